@@ -1,0 +1,55 @@
+# Helpers that give every folder the same shape: one library of the folder's
+# sources, one test program of its tests/ folder, labelled with the folder name.
+
+# voya_library(<name> [QT] [DEPS <targets>...])
+# Builds lib<name> from the *.cpp files directly in the calling folder.
+function(voya_library name)
+  cmake_parse_arguments(ARG "QT;SHARED" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${sources} ${headers})
+  else()
+    add_library(${name} STATIC ${sources} ${headers})
+  endif()
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(ARG_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets)
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/voya_qt_pch.h)
+  endif()
+endfunction()
+
+# voya_tests(<label> [QT] [DEPS <targets>...])
+# Builds <label>_tests from tests/*.cpp and registers every test case with CTest
+# under the label, so that `ctest -L <label>` runs just this library's tests.
+function(voya_tests label)
+  if(NOT VOYA_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(exe ${label}_tests)
+  add_executable(${exe} ${sources})
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  set(env "VOYA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VOYA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  if(ARG_QT)
+    set_target_properties(${exe} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${exe} PRIVATE Qt6::Widgets Qt6::Test)
+    target_precompile_headers(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/voya_qt_pch.h)
+    set(env "${env};QT_QPA_PLATFORM=offscreen")
+  endif()
+  # A test program may bring its own main (Qt tests need a QApplication).
+  file(GLOB own_main CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
+  if(NOT own_main)
+    target_link_libraries(${exe} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${exe}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${label} ENVIRONMENT "${env}" TIMEOUT 120)
+endfunction()

@@ -1,0 +1,3 @@
+#include "pulExceptions.h"
+
+void Abort() { throw EAbort(); }

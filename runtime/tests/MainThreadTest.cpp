@@ -1,0 +1,54 @@
+#include "pulExceptions.h"
+#include "pulMainThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+TEST(MainThread, SynchronizeRunsOnMainThreadAndReturnsErrors) {
+  InitMainThread();
+  std::atomic<bool> ranOnMain{false};
+  std::atomic<bool> gotError{false};
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    Synchronize([&] { ranOnMain = IsMainThread(); });
+    try {
+      Synchronize([] { throw Exception("из главного потока"); });
+    } catch (const Exception& e) {
+      gotError = e.Message() == "из главного потока";
+    }
+    finished = true;
+  });
+  for (int i = 0; i < 500 && !finished; ++i) ProcessMessages(10);
+  worker.join();
+  EXPECT_TRUE(ranOnMain);
+  EXPECT_TRUE(gotError);
+}
+
+TEST(MainThread, SynchronizeOnMainThreadRunsAtOnce) {
+  InitMainThread();
+  int calls = 0;
+  Synchronize([&] { ++calls; });
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(MainThread, QueuedCallsRunInOrderAtTheNextCheck) {
+  InitMainThread();
+  std::string order;
+  Queue([&] { order += "a"; });
+  Queue([&] { order += "b"; });
+  EXPECT_TRUE(order.empty());
+  EXPECT_TRUE(CheckSynchronize());
+  EXPECT_EQ(order, "ab");
+  EXPECT_FALSE(CheckSynchronize());
+}
+
+TEST(Exceptions, AbortIsSilentException) {
+  EXPECT_THROW(Abort(), EAbort);
+  try {
+    Abort();
+  } catch (const Exception& e) {
+    EXPECT_NE(dynamic_cast<const EAbort*>(&e), nullptr);
+  }
+}
