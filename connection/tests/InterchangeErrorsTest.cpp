@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "rotInterchangeErrors.h"
+
+namespace {
+struct Registered {
+  Registered() { RegisterServerInterchangeErrors(); }
+  ~Registered() { UnregisterServerInterchangeErrors(); }
+};
+} // namespace
+
+TEST(InterchangeErrors, ReplacesIdentifierLines) {
+  Registered r;
+  struct Case {
+    std::string In, Out;
+    bool Replaced;
+  } cases[] = {
+      {"Ошибка\r\nas_SessionNotFound",
+       "Ошибка\r\nНе был выполнен вход на сервер приложений или сеанс клиента был завершен аварийно.", true},
+      {"as_accessdenied.  ", "Доступ запрещен.", true},
+      {"AS_RESOURCEISBLOCKED:\nдальше", "Ресурс блокирован.\nдальше", true},
+      {"Просто текст\nas_Unknown_Thing", "Просто текст\nas_Unknown_Thing", false},
+      {"", "", false},
+      {"\n\nas_Forbidden\n\nas_Deprecated", "\n\nОперация запрещена.\n\nОперация больше не поддерживается.", true},
+  };
+  for (auto& c : cases) {
+    std::string t = c.In;
+    EXPECT_EQ(ReplaceInterchangeErrorIds(t), c.Replaced) << c.In;
+    EXPECT_EQ(t, c.Out);
+  }
+}
+
+TEST(InterchangeErrors, RegistryRules) {
+  Registered r;
+  EXPECT_TRUE(IsInterchangeErrorRegistered("AS_ServerStopping"));
+  EXPECT_EQ(GetInterchangeErrorText("as_AccessDenied"), "Доступ запрещен");
+  try {
+    GetInterchangeErrorText("as_Nope");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Идентификатор as_Nope кросс-серверной ошибки не зарегистрирован");
+  }
+  static const TrotInterchangeError dup[] = {{"x_New", "Новое"}, {"AS_ACCESSDENIED", "Дубль"}};
+  try {
+    RegisterInterchangeErrors(dup, 1, dup);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Дублируется идентификатор AS_ACCESSDENIED кросс-серверной ошибки");
+  }
+  EXPECT_TRUE(IsInterchangeErrorRegistered("x_New")); // rows before the duplicate stay
+  UnregisterInterchangeErrors(dup);
+  EXPECT_FALSE(IsInterchangeErrorRegistered("x_New"));
+  EXPECT_TRUE(IsInterchangeErrorRegistered("as_AccessDenied"));
+  try {
+    RaiseInterchangeError("as_Forbidden");
+  } catch (Exception& e) {
+    EXPECT_STREQ(e.what(), "as_Forbidden");
+    EXPECT_TRUE(ReplaceExceptionInterchangeErrorIds(e));
+    EXPECT_STREQ(e.what(), "Операция запрещена.");
+  }
+}
