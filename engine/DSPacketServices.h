@@ -1,0 +1,33 @@
+// The store's packet operations (loading, streaming, cloning, delta, reconcile, row requests)
+// live in the packet half of the engine; the store reaches them through this table, which that
+// half fills when it starts (RegisterDSPacketServices). A missing entry answers 12290.
+#pragma once
+
+#include "DSIntf.h"
+
+#include <memory>
+#include <vector>
+
+class TDSBase;
+class TDSCursor;
+
+struct TDSPacketServices {
+  DBResult (*AppendData)(TDSBase& Store, const Variant& Packet, bool Last) = nullptr;
+  DBResult (*StreamDS)(TDSBase& Store, Variant& Packet) = nullptr;
+  DBResult (*Clone)(TDSBase& Store, uint32_t Kind, bool Recurse, bool CopyParams,
+                    std::shared_ptr<IDSBase>& Result) = nullptr;
+  DBResult (*GetDelta)(TDSBase& Store, std::shared_ptr<IDSBase>& Delta) = nullptr;
+  DBResult (*Reconcile)(TDSBase& Store, const Variant& Delta, const Variant& Errors, void* ClientData,
+                        pfDSReconcile Callback) = nullptr;
+  DBResult (*Reconcile_MD)(TDSBase& Store, IDSBase* ReconcileDS, const Variant& Delta, const Variant& Errors,
+                           void* ClientData, pfDSReconcile_MD Callback) = nullptr;
+  // Chain: the asking cursor first, then its masters up to the top store's cursor.
+  DBResult (*BuildRowRequest)(TDSBase& Store, const std::vector<TDSCursor*>& Chain, bool KeysOnly,
+                              bool FetchedBlobs, bool FetchedDetails, bool InclMetaData, Variant& Packet) = nullptr;
+  DBResult (*RefreshStoreRecord)(TDSBase& Store, const Variant& Packet, const std::vector<TDSCursor*>& Chain) = nullptr;
+};
+
+// The process-wide table (function-local static of the store's module).
+TDSPacketServices& DSPacketServices();
+void RegisterDSPacketServices(const TDSPacketServices& Services);
+void UnregisterDSPacketServices();
