@@ -1,5 +1,8 @@
 #include "pulMainThread.h"
 
+#include "pulExcepts.h"
+#include "pulExceptions.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -29,6 +32,9 @@ struct TMainThreadState {
   std::thread::id MainId = std::this_thread::get_id();
   TWakeMainThreadHook Wake;
   TProcessMessagesHook ProcessHook;
+  uint64_t Wakes = 0; // counts WakeMainThread calls, so a waiting CheckSynchronize returns
+  TApplicationExceptionHandler AppHandler;
+  THandleExceptionProc HandleProc;
 };
 
 TMainThreadState& State() {
@@ -82,8 +88,11 @@ bool CheckSynchronize(int TimeoutMs) {
   std::deque<TQueuedCall> calls;
   {
     std::unique_lock guard(s.Lock);
-    if (s.Calls.empty() && TimeoutMs > 0)
-      s.Pending.wait_for(guard, std::chrono::milliseconds(TimeoutMs), [&] { return !s.Calls.empty(); });
+    if (s.Calls.empty() && TimeoutMs > 0) {
+      uint64_t wakes = s.Wakes;
+      s.Pending.wait_for(guard, std::chrono::milliseconds(TimeoutMs),
+                         [&] { return !s.Calls.empty() || s.Wakes != wakes; });
+    }
     calls.swap(s.Calls);
   }
   for (auto& item : calls) {
@@ -101,7 +110,12 @@ bool CheckSynchronize(int TimeoutMs) {
       }
       s.Finished.notify_all();
     } else if (error) {
-      // A queued call has nobody to report to: it is lost like an unhandled message.
+      // Nobody waits for a queued call: its error goes to the application's handler. The calls
+      // after it and the workers waiting for them must not suffer from a handler that fails.
+      try {
+        HandleExceptionProc(error);
+      } catch (...) {
+      }
     }
   }
   return !calls.empty();
@@ -130,4 +144,67 @@ void ProcessMessages(int MaxWaitMs) {
     hook(MaxWaitMs);
   else
     CheckSynchronize(MaxWaitMs);
+}
+
+void WakeMainThread() {
+  auto& s = State();
+  TWakeMainThreadHook wake;
+  {
+    std::lock_guard guard(s.Lock);
+    ++s.Wakes;
+    wake = s.Wake;
+  }
+  s.Pending.notify_all();
+  if (wake) wake();
+}
+
+void SetApplicationExceptionHandler(TApplicationExceptionHandler Handler) {
+  auto& s = State();
+  std::lock_guard guard(s.Lock);
+  s.AppHandler = std::move(Handler);
+}
+
+bool HasApplicationExceptionHandler() {
+  auto& s = State();
+  std::lock_guard guard(s.Lock);
+  return static_cast<bool>(s.AppHandler);
+}
+
+void ApplicationHandleException(const void* Sender, std::exception_ptr Error) {
+  if (!Error) return;
+  try {
+    std::rethrow_exception(Error);
+  } catch (const EAbort&) {
+    return;
+  } catch (...) {
+  }
+  if (HandleRegisteredException(Error)) return;
+  TApplicationExceptionHandler handler;
+  {
+    auto& s = State();
+    std::lock_guard guard(s.Lock);
+    handler = s.AppHandler;
+  }
+  if (handler) handler(Sender, Error);
+}
+
+THandleExceptionProc SetHandleExceptionProc(THandleExceptionProc Proc) {
+  auto& s = State();
+  std::lock_guard guard(s.Lock);
+  THandleExceptionProc previous = std::move(s.HandleProc);
+  s.HandleProc = std::move(Proc);
+  return previous;
+}
+
+void HandleExceptionProc(std::exception_ptr Error) {
+  THandleExceptionProc proc;
+  {
+    auto& s = State();
+    std::lock_guard guard(s.Lock);
+    proc = s.HandleProc;
+  }
+  if (proc)
+    proc(Error);
+  else
+    ApplicationHandleException(nullptr, Error);
 }

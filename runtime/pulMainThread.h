@@ -6,6 +6,7 @@
 // without them (tests, tools) the main thread serves queued calls itself while it waits.
 #pragma once
 
+#include <exception>
 #include <functional>
 
 // Records the calling thread as the main thread (done once at start-up; the first thread that
@@ -33,3 +34,24 @@ using TProcessMessagesHook = std::function<void(int MaxWaitMs)>;
 void SetProcessMessagesHook(TProcessMessagesHook Hook);
 // Main thread: one turn of the message pump (the hook, else CheckSynchronize(MaxWaitMs)).
 void ProcessMessages(int MaxWaitMs = 0);
+
+// Wakes the main thread out of CheckSynchronize's wait and the user interface's loop (through the
+// wake hook), so that a main-thread wait notices at once an event set by a worker.
+void WakeMainThread();
+
+// The application's exception handler: the user interface installs one that shows the error with
+// Sender as its source. Without one, exceptions handed to it are not shown.
+using TApplicationExceptionHandler = std::function<void(const void* Sender, std::exception_ptr Error)>;
+void SetApplicationExceptionHandler(TApplicationExceptionHandler Handler);
+bool HasApplicationExceptionHandler();
+// Offers Error to the exception handler registry first (RegisterExceptionHandler); what no
+// registered handler takes goes to the application's handler. The silent abort is never shown.
+void ApplicationHandleException(const void* Sender, std::exception_ptr Error);
+
+// The replaceable routine through which threads and units hand an exception to the application's
+// exception handler. The default passes it to ApplicationHandleException without a sender.
+// Exceptions of calls posted with Queue end here as well, since nobody waits for them.
+using THandleExceptionProc = std::function<void(std::exception_ptr Error)>;
+// Installs Proc (an empty one restores the default) and returns the previous routine.
+THandleExceptionProc SetHandleExceptionProc(THandleExceptionProc Proc);
+void HandleExceptionProc(std::exception_ptr Error);
