@@ -30,4 +30,43 @@ public:
   using Exception::Exception;
 };
 
+// The platform's common error classes.
+class EConvertError : public Exception {
+public:
+  using Exception::Exception;
+};
+class EInvalidCast : public Exception {
+public:
+  using Exception::Exception;
+};
+class EInvalidOperation : public Exception {
+public:
+  using Exception::Exception;
+};
+class EStreamError : public Exception {
+public:
+  using Exception::Exception;
+};
+class EReadError : public EStreamError {
+public:
+  using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError {
+public:
+  using EStreamError::EStreamError;
+};
+class EFCreateError : public EStreamError {
+public:
+  using EStreamError::EStreamError;
+};
+class EFOpenError : public EStreamError {
+public:
+  using EStreamError::EStreamError;
+};
+// Input that breaks a binary layout (a truncated or malformed buffer).
+class EpulFormatError : public EpulError {
+public:
+  using EpulError::EpulError;
+};
+
 [[noreturn]] void Abort();

@@ -1,0 +1,27 @@
+// Text between the program's UTF-8, UTF-16 (wide) and the ANSI code page (Windows-1251)
+// that single-byte strings of the wire formats and variants carry.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The replacement for characters that the ANSI code page cannot hold.
+inline constexpr char AnsiReplacementChar = '?';
+
+// ANSI (Windows-1251 bytes) -> UTF-8 / UTF-16. Every byte maps to one character; the byte
+// that 1251 leaves undefined (0x98) maps to U+0098, so any byte string survives a round trip.
+std::string AnsiToUtf8(std::string_view Ansi);
+std::u16string AnsiToWide(std::string_view Ansi);
+
+// UTF-8 / UTF-16 -> ANSI. Characters outside the code page become '?'.
+std::string Utf8ToAnsi(std::string_view Utf8);
+std::string WideToAnsi(std::u16string_view Wide);
+
+// UTF-8 <-> UTF-16. Malformed UTF-8 sequences and lone surrogates become U+FFFD.
+std::u16string Utf8ToWide(std::string_view Utf8);
+std::string WideToUtf8(std::u16string_view Wide);
+
+// One character of the code page.
+char16_t AnsiCharToWide(unsigned char C);
+// The code-page byte of a character, or -1 when the page has none.
+int WideCharToAnsi(char32_t C);
