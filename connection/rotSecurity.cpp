@@ -5,6 +5,7 @@
 #include <ctime>
 #include <random>
 
+#include "pulCodePage.h"
 #include "rotText.h"
 
 namespace {
@@ -91,7 +92,7 @@ struct TReader {
     if (Data.size() - Pos < n) Fail();
     std::string s(reinterpret_cast<const char*>(Data.data() + Pos), n);
     Pos += n;
-    return Ansi1251ToUtf8(s);
+    return AnsiToUtf8(s);
   }
   std::string Wide() {
     uint32_t n = U32();
@@ -99,7 +100,7 @@ struct TReader {
     std::u16string w(n, u'\0');
     for (uint32_t i = 0; i < n; ++i) w[i] = static_cast<char16_t>(Data[Pos + 2 * i] | (Data[Pos + 2 * i + 1] << 8));
     Pos += 2 * size_t(n);
-    return Utf16ToUtf8(w);
+    return WideToUtf8(w);
   }
   [[noreturn]] static void Fail() { throw EpulLoginDataError("Неверный формат сохраненных учетных данных"); }
 };
@@ -219,7 +220,7 @@ uint32_t UnscrambleBuffer(uint32_t Seed, void* Block, size_t Length) {
 }
 
 TBytes PackLoginData(const std::string& UserName, const std::string& Password) {
-  std::u16string user = Utf8ToUtf16(UserName), pass = Utf8ToUtf16(Password);
+  std::u16string user = Utf8ToWide(UserName), pass = Utf8ToWide(Password);
   TBytes out;
   out.reserve(9 + 2 * (user.size() + pass.size()));
   out.push_back(2);
@@ -255,9 +256,9 @@ void UnpackLoginData(const TBytes& Data, std::string& UserName, std::string& Pas
 TMD5Digest ComputePasswordHash(const std::string& UserAlias, const std::string& Password) {
   std::u16string text;
   text.push_back(static_cast<char16_t>(rotScrambleSeed & 0xFFFF));
-  text += UpperCaseUtf16(Utf8ToUtf16(UserAlias));
+  text += UpperCaseUtf16(Utf8ToWide(UserAlias));
   text.push_back(static_cast<char16_t>(rotScrambleSeed >> 16));
-  text += Utf8ToUtf16(Password);
+  text += Utf8ToWide(Password);
   std::string bytes;
   AppendUtf16Bytes(bytes, text);
   return MD5Buffer(bytes.data(), bytes.size());
@@ -268,7 +269,7 @@ std::string ComputeDigestText(const std::string& Nonce, const std::string& Creat
   for (auto& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   std::string bytes;
-  AppendUtf16Bytes(bytes, Utf8ToUtf16(Nonce + Created + lower));
+  AppendUtf16Bytes(bytes, Utf8ToWide(Nonce + Created + lower));
   return SHA1DigestToHex(SHA1Buffer(bytes.data(), bytes.size()));
 }
 
