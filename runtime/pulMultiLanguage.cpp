@@ -310,6 +310,150 @@ int MLCompareBytes(const std::string& A, const std::string& B, TpulLanguageId La
   return MLCompareTexts(ta, tb, IgnoreCase);
 }
 
+// ---- the Variant forms ----------------------------------------------------------------
+
+namespace {
+
+enum class THolder { None, Ansi, Wide };
+
+THolder HolderOf(const Variant& V) {
+  switch (V.VarType()) {
+    case varEmpty: case varNull: return THolder::None;
+    case varString: return THolder::Ansi;
+    case varOleStr: return THolder::Wide;
+    default: throw EVariantBadVarTypeError();
+  }
+}
+
+std::string WideBytes(const std::u16string& W) {
+  std::string b(W.size() * 2, '\0');
+  for (size_t i = 0; i < W.size(); ++i) {
+    b[2 * i] = char(W[i] & 0xFF);
+    b[2 * i + 1] = char(W[i] >> 8);
+  }
+  return b;
+}
+
+std::u16string BytesToWide(const std::string& B) {
+  std::u16string w(B.size() / 2, u'\0');
+  for (size_t i = 0; i < w.size(); ++i)
+    w[i] = char16_t(static_cast<unsigned char>(B[2 * i]) | static_cast<unsigned char>(B[2 * i + 1]) << 8);
+  return w;
+}
+
+// Stores changed entry bytes back: no bytes make Null; a wide holder stays wide.
+void StoreBytes(Variant& V, THolder Holder, std::string Bytes) {
+  if (Bytes.empty()) V = Variant::Null();
+  else if (Holder == THolder::Wide) V = Variant(BytesToWide(Bytes));
+  else V = Variant::FromAnsi(std::move(Bytes));
+}
+
+}  // namespace
+
+void MLVariantBytes(const Variant& V, std::string& Bytes) {
+  const Variant& v = V.Deref();
+  switch (HolderOf(v)) {
+    case THolder::None: Bytes.clear(); break;
+    case THolder::Ansi: Bytes = v.RawAnsi(); break;
+    case THolder::Wide: Bytes = WideBytes(v.RawWide()); break;
+  }
+}
+
+std::u16string GetMLText(const Variant& V, TpulLanguageId Lang, bool ExactOnly) {
+  std::string b;
+  MLVariantBytes(V, b);
+  return MLGetTextBytes(b, Lang, ExactOnly);
+}
+
+bool GetMLTextByIndex(const Variant& V, int Index, TpulLanguageId& LangId, std::u16string& Text) {
+  std::string b;
+  MLVariantBytes(V, b);
+  return MLGetTextByIndexBytes(b, Index, LangId, Text);
+}
+
+bool FindMLTextEntryById(const Variant& V, TpulLanguageId LangId, int& Index) {
+  std::string b;
+  MLVariantBytes(V, b);
+  return MLFindEntryByIdBytes(b, LangId, Index);
+}
+
+bool FindMLTextEntry(const Variant& V, TpulLanguageId Lang, int& Index) {
+  std::string b;
+  MLVariantBytes(V, b);
+  return MLFindEntryBytes(b, Lang, Index);
+}
+
+void SetMLText(Variant& V, TpulLanguageId LangId, const std::u16string& Text) {
+  const THolder holder = HolderOf(V.Deref());
+  std::string b;
+  MLVariantBytes(V, b);
+  const std::string before = b;
+  MLSetTextBytes(b, LangId, Text);
+  if (b == before && holder != THolder::None) return;
+  if (b.empty() && holder == THolder::None) return;  // nothing set on a value with no entries
+  StoreBytes(V, holder, std::move(b));
+}
+
+void AppendMLText(Variant& V, TpulLanguageId LangId, const std::u16string& Text) {
+  if (Text.empty()) {
+    HolderOf(V.Deref());
+    return;
+  }
+  const THolder holder = HolderOf(V.Deref());
+  std::string b;
+  MLVariantBytes(V, b);
+  MLAppendTextBytes(b, LangId, Text);
+  StoreBytes(V, holder, std::move(b));
+}
+
+void AppendMLTextValue(Variant& V, const Variant& Source, const std::u16string& Separator) {
+  HolderOf(V.Deref());
+  std::string src;
+  MLVariantBytes(Source, src);
+  TpulLanguageId id = 0;
+  std::u16string text;
+  for (int i = 0; MLGetTextByIndexBytes(src, i, id, text); ++i) {
+    int index;
+    if (!Separator.empty() && FindMLTextEntryById(V, id, index)) AppendMLText(V, id, Separator + text);
+    else AppendMLText(V, id, text);
+  }
+}
+
+bool SameMLText(const Variant& V1, const Variant& V2) {
+  const Variant &a = V1.Deref(), &b = V2.Deref();
+  const THolder ha = HolderOf(a), hb = HolderOf(b);
+  if (ha == THolder::None || hb == THolder::None) return a.VarType() == b.VarType();
+  std::string ba, bb;
+  MLVariantBytes(a, ba);
+  MLVariantBytes(b, bb);
+  return ba == bb;
+}
+
+int CompareMLText(const Variant& V1, const Variant& V2, TpulLanguageId Lang, bool IgnoreCase) {
+  const Variant &a = V1.Deref(), &b = V2.Deref();
+  const THolder ha = HolderOf(a), hb = HolderOf(b);
+  if (ha != THolder::None && hb != THolder::None) {
+    std::string ba, bb;
+    MLVariantBytes(a, ba);
+    MLVariantBytes(b, bb);
+    return MLCompareBytes(ba, bb, Lang, IgnoreCase);
+  }
+  if (ha != THolder::None) return 1;
+  if (hb != THolder::None) return -1;
+  // Both hold no entries: Empty sorts before Null, so the order stays total.
+  if (a.VarType() == b.VarType()) return 0;
+  return a.VarType() == varEmpty ? -1 : 1;
+}
+
+void MLTextToOleVariant(const Variant& Source, Variant& Dest) {
+  const Variant& s = Source.Deref();
+  if (HolderOf(s) != THolder::Ansi) {
+    Dest = s;
+    return;
+  }
+  Dest = Variant(BytesToWide(s.RawAnsi()));
+}
+
 // ---- languages and locales -----------------------------------------------------------
 
 namespace {
@@ -328,51 +472,51 @@ struct TLocaleInfo {
 };
 
 const TLocaleInfo kLocales[] = {
-    {0x0401, "ARA", "ar_SA", 1256, '.', ',', '/', "dd/MM/yy", "hh:nn:ss", "ر.س."},
-    {0x0402, "BGR", "bg_BG", 1251, ',', ' ', '.', "d.M.yyyy", "H:nn:ss", "лв."},
-    {0x0404, "CHT", "zh_TW", 950, '.', ',', '/', "yyyy/M/d", "H:nn:ss", "NT$"},
-    {0x0804, "CHS", "zh_CN", 936, '.', ',', '/', "yyyy/M/d", "H:nn:ss", "¥"},
-    {0x0405, "CSY", "cs_CZ", 1250, ',', ' ', '.', "dd.MM.yyyy", "H:nn:ss", "Kč"},
-    {0x0406, "DAN", "da_DK", 1252, ',', '.', '-', "dd-MM-yyyy", "hh:nn:ss", "kr"},
-    {0x0407, "DEU", "de_DE", 1252, ',', '.', '.', "dd.MM.yyyy", "hh:nn:ss", "€"},
-    {0x0807, "DES", "de_CH", 1252, '.', '\'', '.', "dd.MM.yyyy", "hh:nn:ss", "CHF"},
-    {0x0C07, "DEA", "de_AT", 1252, ',', '.', '.', "dd.MM.yyyy", "hh:nn:ss", "€"},
-    {0x0408, "ELL", "el_GR", 1253, ',', '.', '/', "d/M/yyyy", "h:nn:ss", "€"},
-    {0x0409, "ENU", "en_US", 1252, '.', ',', '/', "M/d/yyyy", "h:nn:ss", "$"},
-    {0x0809, "ENG", "en_GB", 1252, '.', ',', '/', "dd/MM/yyyy", "hh:nn:ss", "£"},
-    {0x0C09, "ENA", "en_AU", 1252, '.', ',', '/', "d/MM/yyyy", "h:nn:ss", "$"},
-    {0x1009, "ENC", "en_CA", 1252, '.', ',', '/', "dd/MM/yyyy", "h:nn:ss", "$"},
-    {0x0C0A, "ESN", "es_ES", 1252, ',', '.', '/', "dd/MM/yyyy", "H:nn:ss", "€"},
-    {0x040B, "FIN", "fi_FI", 1252, ',', ' ', '.', "d.M.yyyy", "H:nn:ss", "€"},
-    {0x040C, "FRA", "fr_FR", 1252, ',', ' ', '/', "dd/MM/yyyy", "hh:nn:ss", "€"},
-    {0x040D, "HEB", "he_IL", 1255, '.', ',', '/', "dd/MM/yyyy", "HH:nn:ss", "₪"},
-    {0x040E, "HUN", "hu_HU", 1250, ',', ' ', '.', "yyyy.MM.dd", "H:nn:ss", "Ft"},
-    {0x0410, "ITA", "it_IT", 1252, ',', '.', '/', "dd/MM/yyyy", "H.nn.ss", "€"},
-    {0x0411, "JPN", "ja_JP", 932, '.', ',', '/', "yyyy/MM/dd", "H:nn:ss", "¥"},
-    {0x0412, "KOR", "ko_KR", 949, '.', ',', '-', "yyyy-MM-dd", "h:nn:ss", "₩"},
-    {0x0413, "NLD", "nl_NL", 1252, ',', '.', '-', "d-M-yyyy", "H:nn:ss", "€"},
-    {0x0414, "NOR", "nb_NO", 1252, ',', ' ', '.', "dd.MM.yyyy", "hh:nn:ss", "kr"},
-    {0x0415, "PLK", "pl_PL", 1250, ',', ' ', '-', "yyyy-MM-dd", "hh:nn:ss", "zł"},
-    {0x0416, "PTB", "pt_BR", 1252, ',', '.', '/', "dd/MM/yyyy", "H:nn:ss", "R$"},
-    {0x0816, "PTG", "pt_PT", 1252, ',', ' ', '-', "dd-MM-yyyy", "H:nn:ss", "€"},
-    {0x0418, "ROM", "ro_RO", 1250, ',', '.', '.', "dd.MM.yyyy", "H:nn:ss", "lei"},
-    {0x0419, "RUS", "ru_RU", 1251, ',', ' ', '.', "dd.MM.yyyy", "H:nn:ss", "р."},
-    {0x041A, "HRV", "hr_HR", 1250, ',', '.', '.', "d.M.yyyy", "H:nn:ss", "kn"},
-    {0x041B, "SKY", "sk_SK", 1250, ',', ' ', '.', "d.M.yyyy", "H:nn:ss", "€"},
-    {0x041D, "SVE", "sv_SE", 1252, ',', ' ', '-', "yyyy-MM-dd", "HH:nn:ss", "kr"},
-    {0x041F, "TRK", "tr_TR", 1254, ',', '.', '.', "dd.MM.yyyy", "HH:nn:ss", "TL"},
-    {0x0422, "UKR", "uk_UA", 1251, ',', ' ', '.', "dd.MM.yyyy", "H:nn:ss", "грн."},
-    {0x0423, "BEL", "be_BY", 1251, ',', ' ', '.', "dd.MM.yyyy", "H:nn:ss", "р."},
-    {0x0425, "ETI", "et_EE", 1257, ',', ' ', '.', "d.MM.yyyy", "H:nn:ss", "€"},
-    {0x0426, "LVI", "lv_LV", 1257, ',', ' ', '.', "yyyy.MM.dd.", "H:nn:ss", "€"},
-    {0x0427, "LTH", "lt_LT", 1257, ',', ' ', '.', "yyyy.MM.dd", "HH:nn:ss", "€"},
-    {0x0428, "TAJ", "tg_TJ", 1251, ',', ' ', '.', "dd.MM.yy", "H:nn:ss", "т.р."},
-    {0x042B, "HYE", "hy_AM", 0, '.', ',', '.', "dd.MM.yyyy", "H:nn:ss", "դր."},
-    {0x042C, "AZE", "az_AZ", 1254, ',', ' ', '.', "dd.MM.yyyy", "H:nn:ss", "man."},
-    {0x0437, "KAT", "ka_GE", 0, ',', ' ', '.', "dd.MM.yyyy", "H:nn:ss", "Lari"},
-    {0x043F, "KKZ", "kk_KZ", 1251, ',', ' ', '.', "dd.MM.yyyy", "H:nn:ss", "Т"},
-    {0x0440, "KYR", "ky_KG", 1251, ',', ' ', '.', "dd.MM.yy", "H:nn:ss", "сом"},
-    {0x0443, "UZB", "uz_UZ", 1254, ',', ' ', '/', "dd/MM yyyy", "H:nn:ss", "su'm"},
+    {0x0401, "ARA", "ar_SA", 1256, '.', ',', '/', "dd/mm/yy", "hh:nn:ss", "ر.س."},
+    {0x0402, "BGR", "bg_BG", 1251, ',', ' ', '.', "d.m.yyyy", "h:nn:ss", "лв."},
+    {0x0404, "CHT", "zh_TW", 950, '.', ',', '/', "yyyy/m/d", "h:nn:ss", "NT$"},
+    {0x0804, "CHS", "zh_CN", 936, '.', ',', '/', "yyyy/m/d", "h:nn:ss", "¥"},
+    {0x0405, "CSY", "cs_CZ", 1250, ',', ' ', '.', "dd.mm.yyyy", "h:nn:ss", "Kč"},
+    {0x0406, "DAN", "da_DK", 1252, ',', '.', '-', "dd-mm-yyyy", "hh:nn:ss", "kr"},
+    {0x0407, "DEU", "de_DE", 1252, ',', '.', '.', "dd.mm.yyyy", "hh:nn:ss", "€"},
+    {0x0807, "DES", "de_CH", 1252, '.', '\'', '.', "dd.mm.yyyy", "hh:nn:ss", "CHF"},
+    {0x0C07, "DEA", "de_AT", 1252, ',', '.', '.', "dd.mm.yyyy", "hh:nn:ss", "€"},
+    {0x0408, "ELL", "el_GR", 1253, ',', '.', '/', "d/m/yyyy", "h:nn:ss", "€"},
+    {0x0409, "ENU", "en_US", 1252, '.', ',', '/', "m/d/yyyy", "h:nn:ss", "$"},
+    {0x0809, "ENG", "en_GB", 1252, '.', ',', '/', "dd/mm/yyyy", "hh:nn:ss", "£"},
+    {0x0C09, "ENA", "en_AU", 1252, '.', ',', '/', "d/mm/yyyy", "h:nn:ss", "$"},
+    {0x1009, "ENC", "en_CA", 1252, '.', ',', '/', "dd/mm/yyyy", "h:nn:ss", "$"},
+    {0x0C0A, "ESN", "es_ES", 1252, ',', '.', '/', "dd/mm/yyyy", "h:nn:ss", "€"},
+    {0x040B, "FIN", "fi_FI", 1252, ',', ' ', '.', "d.m.yyyy", "h:nn:ss", "€"},
+    {0x040C, "FRA", "fr_FR", 1252, ',', ' ', '/', "dd/mm/yyyy", "hh:nn:ss", "€"},
+    {0x040D, "HEB", "he_IL", 1255, '.', ',', '/', "dd/mm/yyyy", "hh:nn:ss", "₪"},
+    {0x040E, "HUN", "hu_HU", 1250, ',', ' ', '.', "yyyy.mm.dd", "h:nn:ss", "Ft"},
+    {0x0410, "ITA", "it_IT", 1252, ',', '.', '/', "dd/mm/yyyy", "h.nn.ss", "€"},
+    {0x0411, "JPN", "ja_JP", 932, '.', ',', '/', "yyyy/mm/dd", "h:nn:ss", "¥"},
+    {0x0412, "KOR", "ko_KR", 949, '.', ',', '-', "yyyy-mm-dd", "h:nn:ss", "₩"},
+    {0x0413, "NLD", "nl_NL", 1252, ',', '.', '-', "d-m-yyyy", "h:nn:ss", "€"},
+    {0x0414, "NOR", "nb_NO", 1252, ',', ' ', '.', "dd.mm.yyyy", "hh:nn:ss", "kr"},
+    {0x0415, "PLK", "pl_PL", 1250, ',', ' ', '-', "yyyy-mm-dd", "hh:nn:ss", "zł"},
+    {0x0416, "PTB", "pt_BR", 1252, ',', '.', '/', "dd/mm/yyyy", "h:nn:ss", "R$"},
+    {0x0816, "PTG", "pt_PT", 1252, ',', ' ', '-', "dd-mm-yyyy", "h:nn:ss", "€"},
+    {0x0418, "ROM", "ro_RO", 1250, ',', '.', '.', "dd.mm.yyyy", "h:nn:ss", "lei"},
+    {0x0419, "RUS", "ru_RU", 1251, ',', ' ', '.', "dd.mm.yyyy", "h:nn:ss", "р."},
+    {0x041A, "HRV", "hr_HR", 1250, ',', '.', '.', "d.m.yyyy", "h:nn:ss", "kn"},
+    {0x041B, "SKY", "sk_SK", 1250, ',', ' ', '.', "d.m.yyyy", "h:nn:ss", "€"},
+    {0x041D, "SVE", "sv_SE", 1252, ',', ' ', '-', "yyyy-mm-dd", "hh:nn:ss", "kr"},
+    {0x041F, "TRK", "tr_TR", 1254, ',', '.', '.', "dd.mm.yyyy", "hh:nn:ss", "TL"},
+    {0x0422, "UKR", "uk_UA", 1251, ',', ' ', '.', "dd.mm.yyyy", "h:nn:ss", "грн."},
+    {0x0423, "BEL", "be_BY", 1251, ',', ' ', '.', "dd.mm.yyyy", "h:nn:ss", "р."},
+    {0x0425, "ETI", "et_EE", 1257, ',', ' ', '.', "d.mm.yyyy", "h:nn:ss", "€"},
+    {0x0426, "LVI", "lv_LV", 1257, ',', ' ', '.', "yyyy.mm.dd.", "h:nn:ss", "€"},
+    {0x0427, "LTH", "lt_LT", 1257, ',', ' ', '.', "yyyy.mm.dd", "hh:nn:ss", "€"},
+    {0x0428, "TAJ", "tg_TJ", 1251, ',', ' ', '.', "dd.mm.yy", "h:nn:ss", "т.р."},
+    {0x042B, "HYE", "hy_AM", 0, '.', ',', '.', "dd.mm.yyyy", "h:nn:ss", "դր."},
+    {0x042C, "AZE", "az_AZ", 1254, ',', ' ', '.', "dd.mm.yyyy", "h:nn:ss", "man."},
+    {0x0437, "KAT", "ka_GE", 0, ',', ' ', '.', "dd.mm.yyyy", "h:nn:ss", "Lari"},
+    {0x043F, "KKZ", "kk_KZ", 1251, ',', ' ', '.', "dd.mm.yyyy", "h:nn:ss", "Т"},
+    {0x0440, "KYR", "ky_KG", 1251, ',', ' ', '.', "dd.mm.yy", "h:nn:ss", "сом"},
+    {0x0443, "UZB", "uz_UZ", 1254, ',', ' ', '/', "dd/mm yyyy", "h:nn:ss", "su'm"},
 };
 
 // The table sorted by primary language, sublanguage and sort id, built once.
@@ -431,9 +575,9 @@ std::string FromStrftime(const char* Pattern) {
     switch (*p) {
       case 'd': out += "dd"; break;
       case 'e': out += "d"; break;
-      case 'm': out += "MM"; break;
-      case 'b': case 'h': out += "MMM"; break;
-      case 'B': out += "MMMM"; break;
+      case 'm': out += "mm"; break;
+      case 'b': case 'h': out += "mmm"; break;
+      case 'B': out += "mmmm"; break;
       case 'Y': out += "yyyy"; break;
       case 'y': out += "yy"; break;
       case 'H': out += "hh"; break;
@@ -443,7 +587,7 @@ std::string FromStrftime(const char* Pattern) {
       case 'p': out += "AMPM"; break;
       case 'a': out += "ddd"; break;
       case 'A': out += "dddd"; break;
-      case 'D': out += "MM/dd/yy"; break;
+      case 'D': out += "mm/dd/yy"; break;
       case 'T': out += "hh:nn:ss"; break;
       case 'R': out += "hh:nn"; break;
       case '%': out += '%'; break;
@@ -459,19 +603,16 @@ char FirstSeparator(const std::string& Pattern, char Default) {
   return Default;
 }
 
-TpulFormatSettings MakeFormatSettings(uint32_t LCID) {
-  TpulFormatSettings fs;
-  fs.LCID = LCID;
+TFormatSettings MakeFormatSettings(uint32_t LCID) {
+  TFormatSettings fs;
   const TLocaleInfo* info = LocaleByLCID(LCID);
   if (!info) info = LocaleByLCID(0x0409);
   fs.DecimalSeparator = info->Decimal;
   fs.ThousandSeparator = info->Thousand;
   fs.DateSeparator = info->DateSep;
   fs.ShortDateFormat = info->ShortDate;
-  fs.LongDateFormat = info->ShortDate;
   fs.LongTimeFormat = info->LongTime;
   fs.TimeSeparator = FirstSeparator(fs.LongTimeFormat, ':');
-  fs.CurrencyString = info->Currency;
   // An installed POSIX locale knows better than the built-in table.
   const std::string name = std::string(info->Posix) + ".UTF-8";
   if (locale_t loc = newlocale(LC_ALL_MASK, name.c_str(), locale_t(0))) {
@@ -489,16 +630,12 @@ TpulFormatSettings MakeFormatSettings(uint32_t LCID) {
     }
     freelocale(loc);
   }
-  // The short time is the long one without its seconds.
-  fs.ShortTimeFormat = fs.LongTimeFormat;
-  if (auto p = fs.ShortTimeFormat.rfind("ss"); p != std::string::npos && p > 0)
-    fs.ShortTimeFormat.erase(p - 1, 3);
   return fs;
 }
 
 struct TFormatCache {
   std::mutex Lock;
-  std::vector<std::unique_ptr<TpulFormatSettings>> Items;
+  std::vector<std::pair<uint32_t, std::unique_ptr<TFormatSettings>>> Items;
 };
 
 TFormatCache& FormatCache() {
@@ -539,14 +676,14 @@ uint8_t LanguageCodeToCharset(TpulLanguageId Lang) {
   return CodePageToCharset(cp);
 }
 
-const TpulFormatSettings& LanguageCodeToFormatSettings(TpulLanguageId Lang) {
+const TFormatSettings& LanguageCodeToFormatSettings(TpulLanguageId Lang) {
   const uint32_t lcid = LanguageCodeToLCID(Lang);
   TFormatCache& cache = FormatCache();
   std::lock_guard<std::mutex> guard(cache.Lock);
-  for (const auto& fs : cache.Items)
-    if (fs->LCID == lcid) return *fs;
-  cache.Items.push_back(std::make_unique<TpulFormatSettings>(MakeFormatSettings(lcid)));
-  return *cache.Items.back();
+  for (const auto& [id, fs] : cache.Items)
+    if (id == lcid) return *fs;
+  cache.Items.emplace_back(lcid, std::make_unique<TFormatSettings>(MakeFormatSettings(lcid)));
+  return *cache.Items.back().second;
 }
 
 void SetDataLanguageHook(TpulDataLanguageHook Hook) { DataHookSlot() = std::move(Hook); }

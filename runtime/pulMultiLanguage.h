@@ -11,15 +11,16 @@
 #include <functional>
 #include <string>
 
-#include "pulExceptions.h"
+#include "Variant.h"
+#include "pulFormat.h"
 
 // Packed language id: up to three ANSI letters, the first in the lowest byte.
 using TpulLanguageId = uint32_t;
 
 // Raised for a holder that is not Empty, Null or a string.
-class EVariantBadVarTypeError : public Exception {
+class EVariantBadVarTypeError : public EVariantError {
 public:
-  EVariantBadVarTypeError() : Exception("Неверный тип варианта") {}
+  EVariantBadVarTypeError() : EVariantError("Неверный тип варианта") {}
 };
 
 // ---- language ids -------------------------------------------------------------------
@@ -47,6 +48,24 @@ int MLCompareBytes(const std::string& A, const std::string& B, TpulLanguageId La
 // Collation of two texts in the user's locale; -1, 0 or 1.
 int MLCompareTexts(const std::u16string& A, const std::u16string& B, bool IgnoreCase);
 
+// ---- the Variant forms ---------------------------------------------------------------
+
+// The entry bytes of a holder (none for Empty and Null); EVariantBadVarTypeError for a
+// holder that is not Empty, Null or a string.
+void MLVariantBytes(const Variant& V, std::string& Bytes);
+
+std::u16string GetMLText(const Variant& V, TpulLanguageId Lang, bool ExactOnly = false);
+bool GetMLTextByIndex(const Variant& V, int Index, TpulLanguageId& LangId, std::u16string& Text);
+bool FindMLTextEntryById(const Variant& V, TpulLanguageId LangId, int& Index);
+bool FindMLTextEntry(const Variant& V, TpulLanguageId Lang, int& Index);
+void SetMLText(Variant& V, TpulLanguageId LangId, const std::u16string& Text);
+void AppendMLText(Variant& V, TpulLanguageId LangId, const std::u16string& Text);
+void AppendMLTextValue(Variant& V, const Variant& Source, const std::u16string& Separator);
+bool SameMLText(const Variant& V1, const Variant& V2);
+// A total order: Empty < Null < a string of no bytes < other strings (by the chosen text).
+int CompareMLText(const Variant& V1, const Variant& V2, TpulLanguageId Lang, bool IgnoreCase);
+void MLTextToOleVariant(const Variant& Source, Variant& Dest);
+
 // ---- languages, locales and format settings ---------------------------------------------
 
 // Windows locale identifier of the language, 0 when no known locale agrees.
@@ -54,21 +73,8 @@ uint32_t LanguageCodeToLCID(TpulLanguageId Lang);
 // Font character set of the locale's ANSI code page (the system's 1251 when unknown).
 uint8_t LanguageCodeToCharset(TpulLanguageId Lang);
 
-// The locale's formats and separators, Delphi style patterns.
-struct TpulFormatSettings {
-  uint32_t LCID = 0;
-  char DecimalSeparator = '.';
-  char ThousandSeparator = ',';
-  char DateSeparator = '/';
-  char TimeSeparator = ':';
-  std::string ShortDateFormat;
-  std::string LongDateFormat;
-  std::string ShortTimeFormat;
-  std::string LongTimeFormat;
-  std::string CurrencyString;
-};
 // Cached per locale under a lock; the reference stays valid until exit.
-const TpulFormatSettings& LanguageCodeToFormatSettings(TpulLanguageId Lang);
+const TFormatSettings& LanguageCodeToFormatSettings(TpulLanguageId Lang);
 
 // ---- hooks installed by the language manager and the multi-language editors ------------
 

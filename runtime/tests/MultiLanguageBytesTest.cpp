@@ -154,11 +154,11 @@ TEST(MultiLanguageBytes, Locales) {
   EXPECT_EQ(LanguageCodeToCharset(LanguageCodeToId("DEU")), 0);
   EXPECT_EQ(LanguageCodeToCharset(LanguageCodeToId("PLK")), 238);
 
-  const TpulFormatSettings& ru = LanguageCodeToFormatSettings(RUS);
-  EXPECT_EQ(ru.LCID, 0x0419u);
+  const TFormatSettings& ru = LanguageCodeToFormatSettings(RUS);
   EXPECT_EQ(ru.DecimalSeparator, ',');
+  EXPECT_EQ(LanguageCodeToFormatSettings(LanguageCodeToId("ENU")).DecimalSeparator, '.');
   // The cache hands out one record per locale, also to concurrent callers.
-  std::vector<const TpulFormatSettings*> seen(8);
+  std::vector<const TFormatSettings*> seen(8);
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([&, i] { seen[size_t(i)] = &LanguageCodeToFormatSettings(LanguageCodeToId(i % 2 ? "RUS" : "UKR")); });
