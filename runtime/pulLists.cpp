@@ -610,7 +610,7 @@ void* TpulObjectList::ConvertItem(void* Item) {
   if (!FCloneRoutine) {
     std::string name = obj ? obj->ClassName() : "nil";
     std::string msg = "Не могу значение " + name + " присвоить " + name;
-    throw EListAssignError(msg);
+    throw EConvertError(msg);
   }
   return FCloneRoutine(obj);
 }
@@ -803,14 +803,14 @@ void TpulStringList::LoadFromStream(std::istream& Stream) {
 
 void TpulStringList::SaveToFile(const std::string& FileName) const {
   std::ofstream f(FileName, std::ios::binary | std::ios::trunc);
-  if (!f) throw Exception("Не могу создать файл \"" + FileName + "\"");
+  if (!f) throw EFCreateError("Не могу создать файл \"" + FileName + "\"");
   SaveToStream(f);
-  if (!f) throw Exception("Ошибка записи в файл \"" + FileName + "\"");
+  if (!f) throw EWriteError("Ошибка записи в файл \"" + FileName + "\"");
 }
 
 void TpulStringList::LoadFromFile(const std::string& FileName) {
   std::ifstream f(FileName, std::ios::binary);
-  if (!f) throw Exception("Не могу открыть файл \"" + FileName + "\"");
+  if (!f) throw EFOpenError("Не могу открыть файл \"" + FileName + "\"");
   LoadFromStream(f);
 }
 
@@ -1023,4 +1023,209 @@ int32_t pulCompareTextIgnoreCase(const std::string& A, const std::string& B) {
   if (i < A.size()) return 1;
   if (j < B.size()) return -1;
   return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TpulVariantList: every place of the block holds a constructed variant (Empty beyond Count).
+
+TpulVariantList::~TpulVariantList() { DestroyItems(); }
+
+void* TpulVariantList::AllocateBlock(int32_t Capacity) {
+  void* p = std::malloc(ItemsSize(Capacity));
+  if (!p) throw std::bad_alloc();
+  auto* v = static_cast<Variant*>(p);
+  for (int32_t i = 0; i < Capacity; ++i) new (v + i) Variant();
+  return p;
+}
+
+void TpulVariantList::RelocateBlock(void* NewBlock, void* OldBlock, int32_t N) {
+  auto* d = static_cast<Variant*>(NewBlock);
+  auto* s = static_cast<Variant*>(OldBlock);
+  for (int32_t i = 0; i < N; ++i) d[i] = std::move(s[i]);
+}
+
+void TpulVariantList::FreeBlock(void* Block, int32_t Capacity) {
+  auto* v = static_cast<Variant*>(Block);
+  for (int32_t i = 0; i < Capacity; ++i) v[i].~Variant();
+  std::free(Block);
+}
+
+void TpulVariantList::InitItems(int32_t Index, int32_t N) {
+  for (int32_t i = Index; i < Index + N; ++i) At(i).Clear();
+}
+
+void TpulVariantList::FinalizeItems(int32_t Index, int32_t N) {
+  for (int32_t i = Index; i < Index + N; ++i) At(i).Clear();
+}
+
+void TpulVariantList::MoveItems(int32_t FromIndex, int32_t ToIndex) {
+  int32_t n = FCount - FromIndex;
+  if (FromIndex == ToIndex || n <= 0) return;
+  if (ToIndex < FromIndex) {
+    for (int32_t k = 0; k < n; ++k) At(ToIndex + k) = std::move(At(FromIndex + k));
+  } else {
+    for (int32_t k = n - 1; k >= 0; --k) At(ToIndex + k) = std::move(At(FromIndex + k));
+  }
+  // Places left behind hold no live value.
+  int32_t lo = ToIndex < FromIndex ? std::max(ToIndex + n, FromIndex) : FromIndex;
+  int32_t hi = ToIndex < FromIndex ? FromIndex + n : std::min(ToIndex, FromIndex + n);
+  for (int32_t i = lo; i < hi; ++i) At(i).Clear();
+}
+
+void TpulVariantList::ExchangeItems(int32_t Index1, int32_t Index2) { At(Index1).Swap(At(Index2)); }
+
+void TpulVariantList::PutItem(int32_t Index, void* Item) {
+  if (Item)
+    At(Index) = *static_cast<const Variant*>(Item);
+  else
+    At(Index).Clear();
+}
+
+void TpulVariantList::CopyItems(int32_t Index, int32_t N, const void* Source) {
+  auto* s = static_cast<const Variant*>(Source);
+  for (int32_t i = 0; i < N; ++i) At(Index + i) = s[i];
+}
+
+std::unique_ptr<TpulList> TpulVariantList::NewList() const { return std::make_unique<TpulVariantList>(); }
+
+int32_t TpulVariantList::CompareItems(const void* ItemKey, const void* Key, void* UserData) const {
+  return CompareVariants(ItemKey, Key, UserData);
+}
+
+void TpulVariantList::RotateItems(int32_t First, int32_t Middle, int32_t Last) {
+  auto* v = reinterpret_cast<Variant*>(FItems);
+  std::rotate(v + First, v + Middle, v + Last);
+}
+
+void* TpulVariantList::GetItem(int32_t Index) const {
+  CheckIndex(Index);
+  return &At(Index);
+}
+
+Variant TpulVariantList::GetValue(int32_t Index) const { return *static_cast<const Variant*>(GetItem(Index)); }
+
+void* TpulVariantList::FindFirstThat(const TpulListTest& Test) const {
+  int32_t n = FCount;
+  for (int32_t i = 0; i < n; ++i)
+    if (Test(&At(i))) return &At(i);
+  return nullptr;
+}
+
+void TpulVariantList::ForEach(const TpulListAction& Action) const {
+  int32_t n = FCount;
+  for (int32_t i = 0; i < n; ++i) Action(&At(i));
+}
+
+void* TpulVariantList::FindLastThat(const TpulListTest& Test) const {
+  for (int32_t i = FCount - 1; i >= 0; --i)
+    if (Test(&At(i))) return &At(i);
+  return nullptr;
+}
+
+bool TpulVariantList::Equals(const IpulList& List) const {
+  if (List.GetCount() != FCount) return false;
+  if (FSortOptions && (FSortOptions->Compare || FSortOptions->GetKey)) return TpulList::Equals(List);
+  // Without a routine the stored records must be the same: kind and value or shared reference.
+  auto* other = static_cast<const Variant*>(List.Memory());
+  for (int32_t i = 0; i < FCount; ++i)
+    if (At(i).VarType() != other[i].VarType() || At(i).RawInt64() != other[i].RawInt64()) return false;
+  return true;
+}
+
+Variant TpulVariantList::GetAsArray() const {
+  Variant a = VarArrayCreate({0, FCount - 1}, varVariant);
+  for (int32_t i = 0; i < FCount; ++i) a.PutElement(i, At(i));
+  return a;
+}
+
+void TpulVariantList::SetAsArray(const Variant& V) {
+  const Variant& a = V.Deref();
+  if (!a.IsArray() || VarArrayDimCount(a) != 1) throw EVariantInvalidArgError("Неверное значение параметра");
+  int32_t lo = VarArrayLowBound(a, 1), hi = VarArrayHighBound(a, 1);
+  SetCount(0);
+  SetCount(hi - lo + 1);
+  for (int32_t i = lo; i <= hi; ++i) At(i - lo) = a.GetElement(i);
+}
+
+void TpulVariantList::AddValues(std::initializer_list<Variant> Values) {
+  for (const auto& v : Values) Add(v);
+}
+
+Variant TpulVariantList::ExtractValue(int32_t Index) {
+  Variant v = GetValue(Index);
+  Delete(Index);
+  return v;
+}
+
+int32_t TpulVariantList::IndexOf(const Variant& V) const {
+  int32_t i;
+  return TpulList::Find(KeyOf(&V), i) ? i : -1;
+}
+
+void TpulVariantList::Insert(int32_t Index, const Variant& V) {
+  const Variant& a = V.Deref();
+  if (!a.IsArray()) {
+    TpulList::Insert(Index, const_cast<Variant*>(&V));
+    return;
+  }
+  int32_t lo = VarArrayLowBound(a, 1), hi = VarArrayHighBound(a, 1);
+  for (int32_t i = lo; i <= hi; ++i) {
+    Variant e = a.GetElement(i);
+    TpulList::Insert(Index + (i - lo), &e);
+  }
+}
+
+void TpulVariantList::InsertValues(int32_t Index, std::initializer_list<Variant> Values) {
+  int32_t k = 0;
+  for (const auto& v : Values) {
+    int32_t before = FCount;
+    Insert(Index + k, v);
+    k += FCount - before;
+  }
+}
+
+int32_t TpulVariantList::Remove(const Variant& V) {
+  int32_t i = IndexOf(V);
+  if (i >= 0) DeleteRange(i, 1);
+  return i;
+}
+
+void TpulVariantList::PackValues(uint32_t Flags) {
+  auto packed = [&](const Variant& v) {
+    return ((Flags & 1) && v.IsNull()) || ((Flags & 2) && v.IsEmpty());
+  };
+  int32_t i = FCount - 1;
+  while (i >= 0) {
+    if (packed(At(i))) {
+      int32_t hi = i;
+      while (i > 0 && packed(At(i - 1))) --i;
+      DeleteRange(i, hi - i + 1);
+    }
+    --i;
+  }
+}
+
+std::unique_ptr<TpulVariantList> TpulVariantList::CloneValues() const {
+  auto list = std::make_unique<TpulVariantList>();
+  list->Assign(*this);
+  return list;
+}
+
+int32_t CompareVariants(const void* A, const void* B, void*) {
+  const Variant& a = static_cast<const Variant*>(A)->Deref();
+  const Variant& b = static_cast<const Variant*>(B)->Deref();
+  if (a.IsEmpty()) return b.IsEmpty() ? 0 : -1;
+  if (a.IsNull()) return b.IsNull() ? 0 : -1;
+  if (b.IsEmpty() || b.IsNull()) return 1;
+  if (a.IsArray() && b.IsArray() && VarArrayLowBound(a, 1) == VarArrayLowBound(b, 1) &&
+      VarArrayHighBound(a, 1) == VarArrayHighBound(b, 1)) {
+    for (int32_t i = VarArrayLowBound(a, 1); i <= VarArrayHighBound(a, 1); ++i) {
+      Variant x = a.GetElement(i), y = b.GetElement(i);
+      int32_t c = CompareVariants(&x, &y, nullptr);
+      if (c != 0) return c;
+    }
+    return 0;
+  }
+  int c = VarCompareValue(a, b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

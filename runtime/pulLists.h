@@ -3,6 +3,7 @@
 // (objects, shared strings, inline records) change only the virtual item operations.
 #pragma once
 
+#include "Variant.h"
 #include "pulExceptions.h"
 
 #include <cstddef>
@@ -16,12 +17,6 @@
 
 // The platform's list error: every index, count, capacity and duplicates error of the lists.
 class EListError : public Exception {
-public:
-  using Exception::Exception;
-};
-
-// The assign error of an owning object list that must copy an object but cannot.
-class EListAssignError : public Exception {
 public:
   using Exception::Exception;
 };
@@ -349,6 +344,67 @@ private:
   int32_t FElementSize;
 };
 
+// Variants kept inline in the block; items are element addresses (const Variant*).
+class TpulVariantList : public TpulList {
+public:
+  using TpulList::TpulList;
+  ~TpulVariantList() override;
+
+  Variant GetValue(int32_t Index) const;
+  void SetValue(int32_t Index, const Variant& V) { SetItem(Index, const_cast<Variant*>(&V)); }
+  const Variant& operator[](int32_t Index) const { return *static_cast<const Variant*>(GetItem(Index)); }
+  Variant* Values() const { return reinterpret_cast<Variant*>(FItems); }
+  // A one-dimensional variant array 0..Count-1 of copies, and back from any 1-D array.
+  Variant GetAsArray() const;
+  void SetAsArray(const Variant& V);
+  int32_t Add(const Variant& V) { return TpulList::Add(const_cast<Variant*>(&V)); }
+  void AddValues(std::initializer_list<Variant> Values);
+  void Assign(const IpulList& List) override { TpulList::Assign(List); }
+  Variant ExtractValue(int32_t Index);
+  Variant FirstValue() const { return GetValue(0); }
+  Variant LastValue() const { return GetValue(FCount - 1); }
+  int32_t IndexOf(const Variant& V) const;
+  // An array value is spread: its elements go in one after another.
+  void Insert(int32_t Index, const Variant& V);
+  void InsertValues(int32_t Index, std::initializer_list<Variant> Values);
+  int32_t Remove(const Variant& V);
+  bool Find(const Variant& Key, int32_t& Index) const { return TpulList::Find(&Key, Index); }
+  // Deletes Null values (Flags bit 1) and Empty values (bit 2), run by run from the end.
+  void PackValues(uint32_t Flags);
+  std::unique_ptr<TpulVariantList> CloneValues() const;
+
+  bool Equals(const IpulList& List) const override;
+  void* GetItem(int32_t Index) const override;
+  void* FindFirstThat(const TpulListTest& Test) const override;
+  void ForEach(const TpulListAction& Action) const override;
+  void* FindLastThat(const TpulListTest& Test) const override;
+  void Pack() override { PackValues(1); }
+
+  using TpulList::Add;
+  using TpulList::Find;
+  using TpulList::IndexOf;
+  using TpulList::Insert;
+  using TpulList::Remove;
+
+protected:
+  void InitItems(int32_t Index, int32_t N) override;
+  void FinalizeItems(int32_t Index, int32_t N) override;
+  void MoveItems(int32_t FromIndex, int32_t ToIndex) override;
+  void ExchangeItems(int32_t Index1, int32_t Index2) override;
+  void PutItem(int32_t Index, void* Item) override;
+  void CopyItems(int32_t Index, int32_t N, const void* Source) override;
+  std::unique_ptr<TpulList> NewList() const override;
+  size_t ItemsSize(int32_t N) const override { return sizeof(Variant) * static_cast<size_t>(N); }
+  int32_t CompareItems(const void* ItemKey, const void* Key, void* UserData) const override;
+  void RotateItems(int32_t First, int32_t Middle, int32_t Last) override;
+  void* AllocateBlock(int32_t Capacity) override;
+  void RelocateBlock(void* NewBlock, void* OldBlock, int32_t N) override;
+  void FreeBlock(void* Block, int32_t Capacity) override;
+
+private:
+  Variant& At(int32_t Index) const { return reinterpret_cast<Variant*>(FItems)[Index]; }
+};
+
 // Ready compare routines for common key kinds.
 int32_t CompareIntegers(const void* A, const void* B, void* UserData);
 int32_t CompareLeadingIntegers(const void* A, const void* B, void* UserData);
@@ -359,6 +415,8 @@ int32_t CompareTextItems(const void* A, const void* B, void* UserData);      // 
 int32_t AnsiCompareTextItems(const void* A, const void* B, void* UserData);  // const std::string*
 int32_t CompareDoubles(const void* A, const void* B, void* UserData);
 int32_t CompareGUIDItems(const void* A, const void* B, void* UserData);      // 16-byte GUID records
+// Empty and Null before every value, arrays of equal bounds element by element (const Variant*).
+int32_t CompareVariants(const void* A, const void* B, void* UserData);
 
 // Case-insensitive comparison of UTF-8 texts by the user's letters (Latin and Cyrillic):
 // negative, 0 or positive.

@@ -163,7 +163,7 @@ void TWideStrings::InsertObject(int32_t Index, const std::u16string& S, void* Ob
 
 void TWideStrings::LoadFromFile(const std::string& FileName) {
   std::ifstream f(FileName, std::ios::binary);
-  if (!f) throw Exception("Не могу открыть файл \"" + FileName + "\"");
+  if (!f) throw EFOpenError("Не могу открыть файл \"" + FileName + "\"");
   LoadFromStream(f);
 }
 
@@ -209,9 +209,9 @@ void TWideStrings::Move(int32_t CurIndex, int32_t NewIndex) {
 
 void TWideStrings::SaveToFile(const std::string& FileName) const {
   std::ofstream f(FileName, std::ios::binary | std::ios::trunc);
-  if (!f) throw Exception("Не могу создать файл \"" + FileName + "\"");
+  if (!f) throw EFCreateError("Не могу создать файл \"" + FileName + "\"");
   SaveToStream(f);
-  if (!f) throw Exception("Ошибка записи в файл \"" + FileName + "\"");
+  if (!f) throw EWriteError("Ошибка записи в файл \"" + FileName + "\"");
 }
 
 void TWideStrings::SaveToStream(std::ostream& Stream) const {

@@ -212,7 +212,7 @@ TEST(TypedLists, OwningObjectList) {
   try {
     L.CloneList();
     FAIL();
-  } catch (const EListAssignError& e) {
+  } catch (const EConvertError& e) {
     EXPECT_EQ(e.Message(), "Не могу значение Named присвоить Named");
   }
   EXPECT_EQ(freed, 2);
@@ -311,4 +311,66 @@ TEST(TypedLists, CompareRoutines) {
   std::string ru1 = "ёлка", ru2 = "ЕЛЬ", ru3 = "Жук";
   EXPECT_GT(AnsiCompareTextItems(&ru1, &ru2, nullptr), 0);
   EXPECT_LT(AnsiCompareTextItems(&ru1, &ru3, nullptr), 0);
+}
+
+namespace {
+std::string Dump(const TpulVariantList& L) {
+  std::string s;
+  for (int32_t i = 0; i < L.Count(); ++i) {
+    const Variant& v = L[i];
+    s += v.IsEmpty() ? "E" : v.IsNull() ? "N" : std::to_string(v.AsInteger());
+    s += ' ';
+  }
+  return s;
+}
+}  // namespace
+
+TEST(TypedLists, VariantListValues) {
+  TpulVariantList L;
+  L.AddValues({1, Variant::Null(), Variant::Null(), 2, Variant()});
+  auto C = L.CloneValues();
+  L.PackValues(1);
+  EXPECT_EQ(Dump(L), "1 2 E ");
+  C->PackValues(3);
+  EXPECT_EQ(Dump(*C), "1 2 ");
+
+  TpulVariantList T;
+  for (int k = 0; k < 10; ++k) T.Add(Variant(k));
+  Variant a = VarArrayCreate({5, 7}, varVariant);
+  for (int k = 5; k <= 7; ++k) a.PutElement(k, Variant(k * 10));
+  T.SetAsArray(a);
+  EXPECT_EQ(Dump(T), "50 60 70 ");
+  Variant back = T.GetAsArray();
+  EXPECT_EQ(VarArrayLowBound(back, 1), 0);
+  EXPECT_EQ(VarArrayHighBound(back, 1), 2);
+
+  TpulVariantList I;
+  I.Add(1);
+  I.Insert(0, VarArrayOf({10, 20}));
+  EXPECT_EQ(Dump(I), "10 20 1 ");
+  I.InsertValues(1, {VarArrayOf({7, 8}), 9});
+  EXPECT_EQ(Dump(I), "10 7 8 9 20 1 ");
+  I.MoveRange(0, 4, 2);
+  EXPECT_EQ(Dump(I), "8 9 20 1 10 7 ");
+  EXPECT_EQ(I.ExtractValue(0).AsInteger(), 8);
+  EXPECT_EQ(I.Remove(Variant(20)), 1);
+
+  TpulVariantList S(CompareVariants, nullptr, nullptr, dupIgnore, true);
+  S.AddValues({3, Variant::Null(), Variant(), 3});
+  EXPECT_EQ(Dump(S), "N E 3 ");  // Empty and Null before values; between them the first is smaller
+  EXPECT_EQ(S.IndexOf(Variant(3)), 2);
+  EXPECT_EQ(S.Add(VarArrayOf({1, 2})), 3);
+  EXPECT_EQ(S.Add(VarArrayOf({1, 2})), 3);
+  EXPECT_EQ(S.Count(), 4);
+
+  // A stored value is an independent copy.
+  Variant text = std::u16string(u"строка");
+  TpulVariantList W;
+  W.Add(text);
+  text = 5;
+  EXPECT_EQ(W[0].AsString(), "строка");
+  for (int k = 0; k < 100; ++k) W.Insert(0, Variant(k));
+  W.DeleteRange(0, 100);
+  EXPECT_EQ(W.FirstValue().AsString(), "строка");
+  EXPECT_TRUE(W.Equals(*W.CloneValues()));
 }
