@@ -1,12 +1,13 @@
 // voyadesk: the agency desktop client.
-#include "pulMainThread.h"
+#include "pulVisualLibrary.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  InitMainThread();
+  QApplication::setApplicationName(QStringLiteral("VoyaDesk"));
+  TpulVisualLibraryScope library; // the main loop serves synchronised and postponed calls
   QMainWindow desktop;
   desktop.setObjectName("bifDesktopForm");
   desktop.setWindowTitle(QStringLiteral("VoyaDesk"));

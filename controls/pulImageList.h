@@ -1,0 +1,38 @@
+// The platform's image list: images of one size addressed by index. Controls that show one of
+// its images repaint when it changes and drop it when it is destroyed.
+#pragma once
+
+#include <QObject>
+#include <QPixmap>
+#include <QSize>
+
+#include <vector>
+
+class TpulImageList : public QObject {
+  Q_OBJECT
+public:
+  explicit TpulImageList(QObject* Owner = nullptr, int Width = 16, int Height = 16);
+
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  QSize ImageSize() const { return QSize(FWidth, FHeight); }
+  int Count() const { return static_cast<int>(FImages.size()); }
+
+  // Adds an image, scaled to the list's size when it differs; returns its index.
+  int Add(const QPixmap& Image);
+  void Replace(int Index, const QPixmap& Image);
+  void Delete(int Index);
+  void Clear();
+  // The image at Index; a null pixmap for an index out of range.
+  QPixmap GetPixmap(int Index) const;
+  void Draw(QPainter& Painter, int X, int Y, int Index, bool Enabled = true) const;
+
+signals:
+  void Changed();
+
+private:
+  QPixmap Fit(const QPixmap& Image) const;
+  int FWidth;
+  int FHeight;
+  std::vector<QPixmap> FImages;
+};
