@@ -2,6 +2,7 @@
 
 #include "pulDialogs.h"
 #include "pulMainThread.h"
+#include "pulThread.h"
 
 #include <QCoreApplication>
 
@@ -10,6 +11,8 @@ namespace {
 struct TApplicationState {
   TApplicationExceptionEvent OnException;
   bool Terminated = false;
+  TThreadExceptionProc PreviousThreadProc;
+  bool Installed = false;
 };
 
 TApplicationState& State() {
@@ -17,23 +20,10 @@ TApplicationState& State() {
   return state;
 }
 
-} // namespace
-
-std::string ApplicationTitle() {
-  return QCoreApplication::applicationName().toStdString();
-}
-
-void SetApplicationTitle(const std::string& Title) {
-  QCoreApplication::setApplicationName(QString::fromStdString(Title));
-}
-
-void SetOnApplicationException(TApplicationExceptionEvent Handler) { State().OnException = std::move(Handler); }
-
-void ApplicationHandleException(std::exception_ptr E) {
-  if (!E) return;
+void ShowApplicationException(const void* Sender, std::exception_ptr E) {
   try {
     if (State().OnException)
-      State().OnException(E);
+      State().OnException(Sender, E);
     else
       ShowExceptionMessage(E, "");
   } catch (...) {
@@ -41,14 +31,35 @@ void ApplicationHandleException(std::exception_ptr E) {
   }
 }
 
-void ApplicationHandleCurrentException() { ApplicationHandleException(std::current_exception()); }
+} // namespace
+
+std::string ApplicationTitle() { return QCoreApplication::applicationName().toStdString(); }
+
+void SetApplicationTitle(const std::string& Title) {
+  QCoreApplication::setApplicationName(QString::fromStdString(Title));
+}
+
+void SetOnApplicationException(TApplicationExceptionEvent Handler) { State().OnException = std::move(Handler); }
+
+void ApplicationHandleCurrentException() { ApplicationHandleException(nullptr, std::current_exception()); }
 
 bool ApplicationTerminated() { return State().Terminated; }
 void SetApplicationTerminated(bool Value) { State().Terminated = Value; }
 
-void HandleThreadException(std::exception_ptr E) {
-  if (IsMainThread())
-    ApplicationHandleException(E);
-  else
-    Synchronize([E] { ApplicationHandleException(E); });
+void InstallApplication() {
+  auto& s = State();
+  if (s.Installed) return;
+  s.Installed = true;
+  SetApplicationExceptionHandler(ShowApplicationException);
+  // Exceptions that end a worker thread reach the main thread's handler.
+  s.PreviousThreadProc =
+      SetThreadExceptionProc([](TpulThread* Thread, std::exception_ptr E) { HandleThreadException(Thread, E); });
+}
+
+void UninstallApplication() {
+  auto& s = State();
+  if (!s.Installed) return;
+  s.Installed = false;
+  SetThreadExceptionProc(std::move(s.PreviousThreadProc));
+  SetApplicationExceptionHandler(nullptr);
 }

@@ -1,5 +1,6 @@
 // The application object's services that the platform's TApplication gave the library: the
-// title, the exception handler every caught-but-unhandled error goes to, and the terminated flag.
+// title, the display of exceptions that reach the application's exception handler (the runtime's
+// ApplicationHandleException, pulMainThread.h), and the terminated flag.
 #pragma once
 
 #include <exception>
@@ -10,18 +11,17 @@
 std::string ApplicationTitle();
 void SetApplicationTitle(const std::string& Title);
 
-// The application's exception handler: OnApplicationException when set, else the program's
-// display of exceptions (ShowExceptionMessage). Never lets an exception escape.
-using TApplicationExceptionEvent = std::function<void(std::exception_ptr E)>;
+// Replaces the display of exceptions that reach the application's handler (default:
+// ShowExceptionMessage); empty restores the default.
+using TApplicationExceptionEvent = std::function<void(const void* Sender, std::exception_ptr E)>;
 void SetOnApplicationException(TApplicationExceptionEvent Handler);
-void ApplicationHandleException(std::exception_ptr E);
-// Shorthand for use inside a catch block.
+// Hands the exception being handled to the application's handler (use inside a catch block).
 void ApplicationHandleCurrentException();
 
 // Set while the program is closing; message boxes still show then (ShowExceptionMessage).
 bool ApplicationTerminated();
 void SetApplicationTerminated(bool Value);
 
-// Hands an exception raised in a worker thread to the main thread's exception handler
-// (a synchronised call; on the main thread directly).
-void HandleThreadException(std::exception_ptr E);
+// Installs the application's exception handler and the worker-thread exception route.
+void InstallApplication();
+void UninstallApplication();

@@ -2,6 +2,7 @@
 
 #include "pulApplication.h"
 #include "pulExceptions.h"
+#include "pulExcepts.h"
 #include "pulImageList.h"
 #include "pulWindowUtils.h"
 
@@ -278,18 +279,6 @@ void ShowError(const std::string& Msg, int X, int Y) {
 bool ConfirmWarning(const std::string& Msg, int X, int Y, uint8_t DefaultButton) {
   return MessageFormPosHelp(AppendFullStop(Msg), mtWarning, MsgDlgButtons({mbOK, mbCancel}), 0, X, Y, "",
                             DefaultButton) == mrOk;
-}
-
-std::string GetExceptionText(std::exception_ptr E) {
-  try {
-    std::rethrow_exception(E);
-  } catch (const Exception& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Неизвестная ошибка";
-  }
 }
 
 void ShowExceptionMessage(std::exception_ptr E, const std::string& Fmt) {

@@ -75,8 +75,6 @@ bool ConfirmWarning(const std::string& Msg, int X = -1, int Y = -1, uint8_t Defa
 // captioned with the application's title, shown even while the program is closing. Fmt, when
 // given, takes the message for its "%s".
 void ShowExceptionMessage(std::exception_ptr E, const std::string& Fmt = "");
-// The message text of an exception object.
-std::string GetExceptionText(std::exception_ptr E);
 // The text with its right end trimmed and "." added unless empty or ending in ! - . : ; ?
 std::string AppendFullStop(const std::string& Text);
 

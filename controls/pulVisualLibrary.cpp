@@ -1,11 +1,13 @@
 #include "pulVisualLibrary.h"
 
+#include "pulApplication.h"
 #include "pulControls.h"
 #include "pulDialogs.h"
 #include "pulVclUtils.h"
 
 void InitializeVisualLibrary() {
   InstallVclUtils();
+  InstallApplication();
   InstallControls();
   InstallDialogs();
 }
@@ -13,5 +15,6 @@ void InitializeVisualLibrary() {
 void FinalizeVisualLibrary() {
   UninstallDialogs();
   UninstallControls();
+  UninstallApplication();
   UninstallVclUtils();
 }

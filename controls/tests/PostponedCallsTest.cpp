@@ -101,7 +101,7 @@ TEST(PostponedCalls, FreedObjectDropsItsCallsOnlyAndCancelRemovesAllEntries) {
 
 TEST(PostponedCalls, AnErrorIsReportedAndTheRestStillRun) {
   std::vector<std::string> reported;
-  SetOnApplicationException([&](std::exception_ptr e) {
+  SetOnApplicationException([&](const void*, std::exception_ptr e) {
     try {
       std::rethrow_exception(e);
     } catch (const std::exception& x) {
