@@ -1,0 +1,221 @@
+#include "TestHelpers.h"
+#include "pulApplication.h"
+#include "pulControls.h"
+#include "pulExceptions.h"
+#include "pulFormRender.h"
+#include "pulForms.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string Log;
+
+class TInnerFrame : public TpulFrame {
+public:
+  explicit TInnerFrame(QWidget* Owner) : TpulFrame(Owner) {
+    setObjectName("frInner");
+    OnCreate = [](QObject*) { Log += "inner;"; };
+    OnDestroy = [](QObject*) { Log += "~inner;"; };
+  }
+};
+
+class TMiddleFrame : public TpulFrame {
+public:
+  explicit TMiddleFrame(QWidget* Owner) : TpulFrame(Owner) {
+    setObjectName("frMiddle");
+    auto* box = new QWidget(this); // frames nested inside plain containers still count
+    frInner = new TInnerFrame(box);
+    OnCreate = [](QObject*) { Log += "middle;"; };
+  }
+  TInnerFrame* frInner;
+};
+
+class TOuterForm : public TpulForm {
+public:
+  TOuterForm() {
+    setObjectName("OuterForm");
+    frMiddle = new TMiddleFrame(this);
+    OnCreate = [](QObject*) { Log += "form;"; };
+    OnDestroy = [](QObject*) { Log += "~form;"; };
+  }
+  TMiddleFrame* frMiddle;
+};
+
+class TFailingFrame : public TpulFrame {
+public:
+  explicit TFailingFrame(QWidget* Owner) : TpulFrame(Owner) {
+    OnCreate = [](QObject*) { throw Exception("frame create failed"); };
+    OnDestroy = [](QObject*) { Log += "~failing;"; };
+  }
+};
+
+class TFailingForm : public TpulForm {
+public:
+  TFailingForm() {
+    OnCreate = [](QObject*) { throw Exception("form create failed"); };
+    OnDestroy = [](QObject*) { Log += "~failingform;"; };
+  }
+};
+
+class TGripForm : public TpulForm {
+public:
+  TGripForm() {
+    setObjectName("GripForm");
+    setWindowTitle("Размер");
+    auto* layout = new QVBoxLayout(this);
+    auto* eName = new QLineEdit(this);
+    eName->setObjectName("eName");
+    eName->setText("Имя");
+    layout->addWidget(eName);
+    auto* bOK = new TpulButton(this);
+    bOK->setObjectName("bOK");
+    bOK->setText("OK");
+    bOK->SetModalResult(mrOk);
+    layout->addWidget(bOK);
+    resize(240, 120);
+  }
+  bool HasSizeGrip() const override { return true; }
+};
+
+} // namespace
+
+TEST(Forms, NestedFramesCreateInnermostFirstThenTheForm) {
+  Log.clear();
+  std::unique_ptr<TOuterForm> form(TpulForm::Create<TOuterForm>());
+  EXPECT_EQ(Log, "inner;middle;form;");
+  // Each runs once, also when asked again.
+  form->DoCreate();
+  form->frMiddle->DoCreate();
+  EXPECT_EQ(Log, "inner;middle;form;");
+  Log.clear();
+  form.reset();
+  EXPECT_EQ(Log, "~form;~inner;");
+}
+
+TEST(Forms, FrameCreatedByCodeRunsItsCreationAtOnce) {
+  Log.clear();
+  std::unique_ptr<TOuterForm> form(TpulForm::Create<TOuterForm>());
+  Log.clear();
+  auto* frame = TpulCustomFrame::Create<TInnerFrame>(form.get());
+  EXPECT_EQ(Log, "inner;");
+  EXPECT_TRUE(frame->Created());
+}
+
+TEST(Forms, FrameWhoseOnCreateRaisesRunsOnDestroyOnceAndTheCallerGetsTheError) {
+  Log.clear();
+  QWidget host;
+  try {
+    TpulCustomFrame::Create<TFailingFrame>(&host);
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "frame create failed");
+  }
+  EXPECT_EQ(Log, "~failing;");
+  EXPECT_TRUE(host.findChildren<TFailingFrame*>().isEmpty());
+}
+
+TEST(Forms, FormWhoseOnCreateRaisesRunsOnDestroyAndPassesTheError) {
+  Log.clear();
+  EXPECT_THROW(TpulForm::Create<TFailingForm>(), Exception);
+  EXPECT_EQ(Log, "~failingform;");
+}
+
+TEST(Forms, ActionEventsAskTheFramesAndReportErrorsAsHandled) {
+  std::unique_ptr<TOuterForm> form(TpulForm::Create<TOuterForm>());
+  form->show();
+  QAction action;
+  int reported = 0;
+  SetOnApplicationException([&](const void*, std::exception_ptr) { ++reported; });
+  form->frMiddle->frInner->OnActionExecute = [](QAction*, bool&) { throw Exception("action failed"); };
+  EXPECT_TRUE(form->ExecuteAction(&action));
+  EXPECT_EQ(reported, 1);
+  form->frMiddle->OnActionUpdate = [&](QAction* a, bool& handled) { handled = a == &action; };
+  EXPECT_TRUE(form->UpdateAction(&action));
+  SetOnApplicationException(nullptr);
+  form->frMiddle->OnActionUpdate = nullptr;
+  EXPECT_FALSE(form->UpdateAction(&action));
+}
+
+TEST(Forms, ModalResultsOfButtonsEscapeAndTheCloseBox) {
+  std::unique_ptr<TGripForm> form(TpulForm::Create<TGripForm>());
+  {
+    TModalAnswer answer([](TpulForm& f) { f.findChild<TpulButton*>("bOK")->click(); });
+    EXPECT_EQ(form->ShowModal(), mrOk);
+  }
+  {
+    // No cancel button: Escape does nothing, and the window's close box answers mrCancel.
+    TModalAnswer answer([](TpulForm& f) {
+      PressKey(f, Qt::Key_Escape);
+      EXPECT_EQ(f.ModalResult(), mrNone);
+      f.close();
+    });
+    EXPECT_EQ(form->ShowModal(), mrCancel);
+  }
+  {
+    TModalAnswer answer([](TpulForm& f) {
+      f.SetCancelButton(f.findChild<TpulButton*>("bOK"));
+      PressKey(f, Qt::Key_Escape);
+    });
+    EXPECT_EQ(form->ShowModal(), mrOk);
+  }
+}
+
+TEST(Forms, CyrillicAcceleratorsMatchInEitherCase) {
+  struct Case {
+    char16_t Key;
+    const char* Caption;
+    bool Match;
+  } cases[] = {
+      {u'ф', "&Файл", true}, {u'Ф', "&файл", true}, {u'a', "&Apply", true}, {u'ф', "Ф&айл", false},
+      {u'ф', "&&Файл", false}, {u'в', "Про&должить", false}, {u'д', "Про&должить", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsAccel(QChar(c.Key), QString::fromUtf8(c.Caption)), c.Match) << c.Caption;
+}
+
+TEST(Forms, RenderFormBaseWithSizeGripToPng) {
+  std::unique_ptr<TGripForm> form(TpulForm::Create<TGripForm>());
+  form->show();
+  const std::string path = RenderWidgetToPng(form.get(), "TpulForm");
+  ASSERT_FALSE(path.empty());
+  EXPECT_GT(QFileInfo(QString::fromStdString(path)).size(), 0);
+}
+
+TEST(Forms, RenderFrameBaseToPng) {
+  QWidget host;
+  auto* frame = TpulCustomFrame::Create<TpulFrame>(&host);
+  frame->setFrameShape(QFrame::StyledPanel);
+  auto* layout = new QVBoxLayout(frame);
+  auto* label = new TpulLabel(frame);
+  label->setText("Фрейм");
+  layout->addWidget(label);
+  frame->resize(160, 60);
+  const std::string path = RenderWidgetToPng(frame, "TpulFrame");
+  ASSERT_FALSE(path.empty());
+  TpulScrollBox box;
+  box.resize(100, 80);
+  EXPECT_FALSE(RenderWidgetToPng(&box, "TpulScrollBox").empty());
+}
+
+TEST(Forms, MinimisingADialogWithoutTaskbarButtonMinimisesItsOwnerAndHidesIt) {
+  QWidget owner;
+  owner.resize(200, 100);
+  owner.show();
+  auto* dialog = TpulForm::Create<TpulForm>(&owner);
+  dialog->show();
+  dialog->setWindowState(Qt::WindowMinimized);
+  QApplication::processEvents();
+  EXPECT_TRUE(owner.windowState() & Qt::WindowMinimized);
+  EXPECT_FALSE(dialog->isVisible());
+  owner.setWindowState(Qt::WindowNoState);
+  QApplication::processEvents();
+  EXPECT_TRUE(dialog->isVisible());
+}
