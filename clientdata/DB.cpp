@@ -1061,6 +1061,12 @@ bool LocateMatch(const TField* Field, const Variant& Value, const Variant& Key, 
 TDataSet::TDataSet() { FFields.FDataSet = this; }
 
 TDataSet::~TDataSet() {
+  // Listeners may remove themselves (or others) while being told.
+  while (!FDestroyListeners.empty()) {
+    auto listener = std::move(FDestroyListeners.back());
+    FDestroyListeners.pop_back();
+    if (listener.second) listener.second(this);
+  }
   for (TDataSource* s : std::vector<TDataSource*>(FDataSources)) s->SetDataSet(nullptr);
   for (TDataSet* n : std::vector<TDataSet*>(FNestedDataSets))
     if (n->FDataSetField && n->FDataSetField->DataSet() == this) n->SetDataSetField(nullptr);
@@ -1672,7 +1678,7 @@ Variant TDataSet::FieldValues(const std::string& Names) const {
   GetFieldList(fields, Names);
   std::vector<Variant> values;
   values.reserve(fields.size());
-  for (TField* f : fields) values.push_back(f->AsVariant());
+  for (TField* f : fields) values.push_back(f->ListValue());
   return VarArrayOf(values);
 }
 
@@ -1862,4 +1868,15 @@ void TDataSet::RegisterNestedDataSet(TDataSet* Nested) {
 
 void TDataSet::UnregisterNestedDataSet(TDataSet* Nested) {
   FNestedDataSets.erase(std::remove(FNestedDataSets.begin(), FNestedDataSets.end(), Nested), FNestedDataSets.end());
+}
+
+void TDataSet::AddDestroyListener(const void* Key, std::function<void(TDataSet*)> Listener) {
+  RemoveDestroyListener(Key);
+  FDestroyListeners.emplace_back(Key, std::move(Listener));
+}
+
+void TDataSet::RemoveDestroyListener(const void* Key) {
+  FDestroyListeners.erase(std::remove_if(FDestroyListeners.begin(), FDestroyListeners.end(),
+                                         [&](const auto& l) { return l.first == Key; }),
+                          FDestroyListeners.end());
 }

@@ -226,6 +226,8 @@ public:
   void SetAsBoolean(bool V) { SetAsVariant(Variant(V)); }
   TDateTime AsDateTime() const { return GetAsDateTime(); }
   void SetAsDateTime(TDateTime V) { SetAsVariant(Variant(V)); }
+  // The value as a list of several fields carries it (a multi-language field: wide form).
+  virtual Variant ListValue() const { return GetAsVariant(); }
   // The value the field had when the record was read (old-value state).
   Variant OldValue() const;
   virtual void Clear();
@@ -804,6 +806,13 @@ public:
   virtual void DataEvent(TDataEvent Event, intptr_t Info);
   const std::vector<TDataSource*>& DataSources() const { return FDataSources; }
 
+  // Parameters the dataset sends to its provider (nullptr for a dataset without any).
+  virtual TParams* ProviderParams() { return nullptr; }
+
+  // Objects that must forget this dataset when it is destroyed register here (by key).
+  void AddDestroyListener(const void* Key, std::function<void(TDataSet*)> Listener);
+  void RemoveDestroyListener(const void* Key);
+
   // Nested datasets.
   TDataSetField* DataSetField() const { return FDataSetField; }
   virtual void SetDataSetField(TDataSetField* V);
@@ -915,6 +924,7 @@ private:
   TDataSetField* FDataSetField = nullptr;
   std::vector<TDataSet*> FNestedDataSets;
   bool FCalculating = false;
+  std::vector<std::pair<const void*, std::function<void(TDataSet*)>>> FDestroyListeners;
 };
 
 // Helpers of the layer.

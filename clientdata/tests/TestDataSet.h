@@ -21,6 +21,9 @@ public:
     std::vector<Variant> Values;  // by field number - 1
   };
 
+  TParams Params;
+  TParams* ProviderParams() override { return &Params; }
+
   std::vector<TColumn> Columns;
   std::vector<TRow> Rows;
   int PostCount = 0;
