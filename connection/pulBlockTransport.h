@@ -31,13 +31,13 @@ void WriteSocketBlock(int Socket, const TpulDataBlock& Block);
 // TCP client transport: blocks follow each other on one connection.
 class TpulSocketTransport : public IpulBlockTransport {
 public:
-  TpulSocketTransport(std::string Host, std::string Address, int Port, bool Intercept);
+  TpulSocketTransport(std::string Host, std::string Address, int Port, bool Intercept, bool SkipLocalInterceptor = true);
   ~TpulSocketTransport() override;
   void Open() override;
   void Close() override;
   bool Connected() const override { return FSocket >= 0; }
   TpulDataBlock Exchange(TpulDataBlock Request) override;
-  // The interceptor is used unless the address is a numeric address of this computer.
+  // The interceptor is used unless the address is a numeric address of this computer (when skipping).
   bool UsesInterceptor() const { return FUseInterceptor; }
   // Receive time-out in ms (0 = none).
   void SetReceiveTimeout(int Ms) { FReceiveTimeout = Ms; }
@@ -45,7 +45,7 @@ public:
 private:
   std::string FHost, FAddress;
   int FPort;
-  bool FIntercept, FUseInterceptor = false;
+  bool FIntercept, FSkipLocal, FUseInterceptor = false;
   int FSocket = -1;
   int FReceiveTimeout = 0;
 };

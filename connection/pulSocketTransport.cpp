@@ -62,8 +62,8 @@ void WriteSocketBlock(int Socket, const TpulDataBlock& Block) {
   }
 }
 
-TpulSocketTransport::TpulSocketTransport(std::string Host, std::string Address, int Port, bool Intercept)
-    : FHost(std::move(Host)), FAddress(std::move(Address)), FPort(Port), FIntercept(Intercept) {}
+TpulSocketTransport::TpulSocketTransport(std::string Host, std::string Address, int Port, bool Intercept, bool SkipLocalInterceptor)
+    : FHost(std::move(Host)), FAddress(std::move(Address)), FPort(Port), FIntercept(Intercept), FSkipLocal(SkipLocalInterceptor) {}
 
 TpulSocketTransport::~TpulSocketTransport() { Close(); }
 
@@ -72,7 +72,7 @@ void TpulSocketTransport::Open() {
   const std::string& target = !FAddress.empty() ? FAddress : FHost;
   if (target.empty()) throw EpulSocketError("Не определен адрес");
   // Numeric addresses of this computer skip compression; host names are not tested.
-  FUseInterceptor = FIntercept && !(!FAddress.empty() && IsLocalAddress(FAddress));
+  FUseInterceptor = FIntercept && !(FSkipLocal && !FAddress.empty() && IsLocalAddress(FAddress));
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

@@ -91,7 +91,7 @@ void TpulWebTransport::Open() {
   if (FImpl->Curl) return;
   if (FSettings.URL.empty()) throw Exception("Требуется URL");
   auto url = ParseWebURL(FSettings.URL);
-  FUseInterceptor = FSettings.Intercept && !IsLocalHost(url.Host);
+  FUseInterceptor = FSettings.Intercept && !(FSettings.SkipLocalInterceptor && IsLocalHost(url.Host));
   GlobalInit();
   CURL* c = curl_easy_init();
   if (!c) throw Exception("Не удалось создать HTTP-клиент");

@@ -20,6 +20,8 @@ struct TpulWebSettings {
   // Kept for the configuration: on this platform both choices use the same HTTP client.
   bool UseWinHTTPIfPossible = false;
   bool Intercept = false;
+  // Skip the interceptor when the URL's host is this computer.
+  bool SkipLocalInterceptor = true;
 };
 
 struct TpulParsedURL {

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "AppServerNet.h"
+#include "pulCodePage.h"
+#include "pulConnectionBroker.h"
+#include "rotRemoteDispatch.h"
+
+namespace {
+
+struct TFakeConfig {
+  double Weight = 1;
+  int DelayMs = 0;
+  TrotVersion Version{3, 0, 60, 5};
+  bool KnowsCheck = true;
+  std::string Name;
+};
+
+TFakeConfig Cfg(double Weight, int DelayMs, std::string Name = "", TrotVersion Version = {3, 0, 60, 5}, bool KnowsCheck = true) {
+  TFakeConfig c;
+  c.Weight = Weight;
+  c.DelayMs = DelayMs;
+  c.Name = std::move(Name);
+  c.Version = Version;
+  c.KnowsCheck = KnowsCheck;
+  return c;
+}
+
+class TFakeModule : public IrotDispatch {
+public:
+  Variant Invoke(int32_t DispID, std::vector<Variant>&, const std::vector<bool>&) override {
+    if (DispID == 1) return Variant(u"module");
+    throw EOleSysError("not found", DISP_E_MEMBERNOTFOUND);
+  }
+};
+
+class TFakeRoot : public IrotDispatch {
+public:
+  explicit TFakeRoot(TFakeConfig C) : FC(std::move(C)) {}
+  Variant Invoke(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>&) override {
+    switch (DispID) {
+    case DISPID_GetServerVersion: return FC.Version.ToVariant();
+    case DISPID_CheckVersion:
+      if (FC.KnowsCheck) {
+        Args[2] = FC.Version.ToVariant();
+        return Variant(true);
+      }
+      break;
+    case DISPID_ConnectRequest:
+      std::this_thread::sleep_for(std::chrono::milliseconds(FC.DelayMs));
+      Args[2] = Variant(FC.Weight);
+      return Variant(Utf8ToWide("<Connections server=\"" + FC.Name + "\"/>"));
+    case DISPID_GetModule:
+      if (Args[0].AsString() != "Orders") return Variant();
+      Args[1] = TrotVersion{1, 0, 0, 0}.ToVariant();
+      return Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TFakeModule>()));
+    case 20000003: return VarArrayOf({Variant(u"AS_Role_LookupEx")});
+    default: break;
+    }
+    throw EOleSysError("not found", DISP_E_MEMBERNOTFOUND);
+  }
+
+private:
+  TFakeConfig FC;
+};
+
+struct TFakeLink : TAppServerLink {
+  TrotServerObjectTable Objects;
+};
+
+class TFakeServer {
+public:
+  explicit TFakeServer(TFakeConfig C, TAppServerFront::TKind Kind = TAppServerFront::TKind::Socket)
+      : FConfig(std::move(C)),
+        FFront(
+            Kind,
+            [this](const TpulDataBlock& b, TAppServerLink& l) {
+              return HandleServerBlock(b, static_cast<TFakeLink&>(l).Objects,
+                                       [this] { return std::make_shared<TFakeRoot>(FConfig); });
+            },
+            [] { return std::make_unique<TFakeLink>(); }) {
+    FFront.Start("127.0.0.1", 0);
+  }
+  int Port() const { return FFront.Port(); }
+
+private:
+  TFakeConfig FConfig;
+  TAppServerFront FFront;
+};
+
+struct Registered {
+  Registered() { RegisterConnectionPropertiesClasses(); }
+};
+
+} // namespace
+
+TEST(Broker, SingleSocketConnectsAndChecksVersion) {
+  Registered r;
+  TFakeServer server(Cfg(1, 0, "one"));
+  TgarConnectionBroker broker;
+  broker.SetPropertiesClassName("TgarSocketConnectionProperties");
+  auto& p = dynamic_cast<TgarSocketConnectionProperties&>(*broker.Properties());
+  p.SetHost("localhost");
+  p.Port = server.Port();
+  broker.MinVersion = {3, 0, 60, 0};
+  broker.MaxVersion = {3, 0, 60, 99};
+  broker.Open();
+  ASSERT_TRUE(broker.Connected());
+  EXPECT_EQ(broker.ConnectedIndex(), -1);
+  EXPECT_EQ(broker.ConnectInfo().AsString(), "<Connections server=\"one\"/>");
+  auto names = broker.GetServer()->AS_GetProviderNames();
+  EXPECT_EQ(VarArrayGet(names, {0}).AsString(), "AS_Role_LookupEx");
+
+  TgarChildConnection child;
+  child.SetParentConnection(&broker);
+  child.ChildName = "Orders";
+  child.Open();
+  std::vector<Variant> none;
+  EXPECT_EQ(child.AppServerDispatch()->Invoke(1, none, {}).AsString(), "module");
+  TgarChildConnection unknown;
+  unknown.SetParentConnection(&broker);
+  unknown.ChildName = "Nope";
+  try {
+    unknown.Open();
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Модуль сервера приложений 'Nope' не зарегистрирован на сервере приложений");
+  }
+  broker.Close();
+  EXPECT_FALSE(child.Connected());
+  // A late call through the old server fails with the not-connected message.
+  try {
+    broker.AppServer();
+  } catch (...) {
+  }
+}
+
+TEST(Broker, VersionOutsideRangeAndOlderServers) {
+  Registered r;
+  TFakeServer newer(Cfg(1, 0, "", {3, 0, 61, 0}));
+  TFakeServer older(Cfg(1, 0, "", {3, 0, 60, 7}, false));
+  for (auto* s : {&newer, &older}) {
+    TgarConnectionBroker broker;
+    broker.SetPropertiesClassName("TgarSocketConnectionProperties");
+    auto& p = dynamic_cast<TgarSocketConnectionProperties&>(*broker.Properties());
+    p.SetAddress("127.0.0.1");
+    p.Port = s->Port();
+    broker.MinVersion = {3, 0, 60, 0};
+    broker.MaxVersion = {3, 0, 60, 99};
+    if (s == &newer) {
+      try {
+        broker.Open();
+        FAIL();
+      } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Версия 3.0.61.0 сервера приложений не поддерживается подсистемой клиента сервера "
+                               "приложений для рабочего стола. Текущая версия поддерживает версии с 3.0.60.0 по 3.0.60.99.");
+      }
+      EXPECT_TRUE(broker.UpgradeRequired);
+      EXPECT_FALSE(broker.Connected());
+    } else {
+      broker.Open(); // 17000000 answers where 17000003 is unknown
+      EXPECT_TRUE(broker.Connected());
+    }
+  }
+}
+
+TEST(Broker, HeavierAlternativeWins) {
+  Registered r;
+  TFakeServer light(Cfg(1, 0, "light"));
+  TFakeServer heavy(Cfg(5, 300, "heavy"));
+  TgarConnectionBroker broker;
+  broker.SetPropertiesClassName("TgarSocketConnectionProperties");
+  for (auto* s : {&light, &heavy}) {
+    auto& p = dynamic_cast<TgarSocketConnectionProperties&>(broker.AddBrokerProperties());
+    p.SetAddress("127.0.0.1");
+    p.Port = s->Port();
+  }
+  broker.Open();
+  EXPECT_EQ(broker.ConnectedIndex(), 1);
+  EXPECT_EQ(broker.ConnectInfo().AsString(), "<Connections server=\"heavy\"/>");
+  broker.Close();
+
+  // A dead alternative does not stop the others; all dead: the first one's error.
+  TgarConnectionBroker failing;
+  failing.SetPropertiesClassName("TgarSocketConnectionProperties");
+  auto& dead = dynamic_cast<TgarSocketConnectionProperties&>(failing.AddBrokerProperties());
+  dead.SetAddress("127.0.0.1");
+  dead.Port = 1;
+  auto& alive = dynamic_cast<TgarSocketConnectionProperties&>(failing.AddBrokerProperties());
+  alive.SetAddress("127.0.0.1");
+  alive.Port = light.Port();
+  failing.Open();
+  EXPECT_EQ(failing.ConnectedIndex(), 1);
+  failing.Close();
+  alive.Port = 1;
+  dead.SetHost("");
+  dead.SetAddress("");
+  try {
+    failing.Open();
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Не определен адрес");
+  }
+}
+
+TEST(Broker, SlowWinnerAfterTimeoutIsNotAwaited) {
+  Registered r;
+  TFakeServer fast(Cfg(1, 0));
+  TFakeServer slow(Cfg(9, 1500));
+  TgarConnectionBroker broker;
+  broker.ConcurrentConnectTimeout = 300;
+  broker.SetPropertiesClassName("TgarSocketConnectionProperties");
+  for (auto* s : {&fast, &slow}) {
+    auto& p = dynamic_cast<TgarSocketConnectionProperties&>(broker.AddBrokerProperties());
+    p.SetAddress("127.0.0.1");
+    p.Port = s->Port();
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  broker.Open();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_EQ(broker.ConnectedIndex(), 0);
+  EXPECT_LT(ms, 1200);
+}
+
+TEST(Broker, WebAndPropertiesRules) {
+  Registered r;
+  TFakeServer web(Cfg(1, 0, "web"), TAppServerFront::TKind::Http);
+  TgarConnectionBroker broker;
+  broker.SetPropertiesClassName("TgarWebConnectionProperties");
+  auto& p = dynamic_cast<TgarWebConnectionProperties&>(*broker.Properties());
+  EXPECT_FALSE(p.InterceptData());
+  EXPECT_FALSE(p.IgnoreInvalidCerts);
+  EXPECT_EQ(p.ServerGUID(), "{841D6DB7-5196-4056-845F-87F3A8A4B53B}");
+  p.URL = "http://127.0.0.1:" + std::to_string(web.Port()) + "/";
+  p.SetInterceptData(true);
+  broker.Open();
+  EXPECT_EQ(broker.ConnectInfo().AsString(), "<Connections server=\"web\"/>");
+  EXPECT_EQ(VarArrayGet(broker.GetServer()->AS_GetProviderNames(), {0}).AsString(), "AS_Role_LookupEx");
+  broker.Close();
+
+  TgarSocketConnectionProperties s;
+  EXPECT_TRUE(s.InterceptData());
+  EXPECT_EQ(s.Port, 211);
+  s.SetAddress("10.0.0.1");
+  s.SetHost("server");
+  EXPECT_EQ(s.Address(), "");
+  EXPECT_EQ(s.Host(), "server");
+  EXPECT_THROW(s.SetServerGUID("not a guid"), Exception);
+
+  TpulConnectionBroker empty;
+  try {
+    empty.Open();
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Требуется Connection перед открытием");
+  }
+  EXPECT_THROW(empty.SetPropertiesClassName("TNoSuchClass"), Exception);
+
+  TgarConnectionBroker dcom;
+  dcom.SetPropertiesClassName("TgarDCOMConnectionProperties");
+  try {
+    dcom.Open();
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "DCOM не установлен");
+  }
+}
+
+TEST(Broker, CallsOnClosedConnectionAndCancelledWait) {
+  Registered r;
+  TFakeServer server(Cfg(1, 0));
+  TgarConnectionBroker broker;
+  broker.SetPropertiesClassName("TgarSocketConnectionProperties");
+  auto& p = dynamic_cast<TgarSocketConnectionProperties&>(*broker.Properties());
+  p.SetAddress("127.0.0.1");
+  p.Port = server.Port();
+  auto server1 = broker.GetServer();
+  broker.Close();
+  try {
+    server1->AS_GetProviderNames();
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Соединение с сервером приложений не установлено");
+  }
+  // The wait is stopped by its filter: a silent abort, and the worker finishes on its own.
+  bool stop = true;
+  EXPECT_THROW(OpenConnectionInThread(broker, [&](bool& Stop) { Stop = stop; }), EpulConnectionAppTerminated);
+  OpenConnectionInThread(broker); // a later open works
+  EXPECT_TRUE(broker.Connected());
+  int32_t seen = 0;
+  ExecuteInThread(broker, [&](IAppServer& s) { seen = VarArrayElementCount(s.AS_GetProviderNames()) > 0; });
+  EXPECT_EQ(seen, 1);
+}

@@ -1,0 +1,455 @@
+#include "pulConnection.h"
+
+#include <map>
+#include <mutex>
+
+#include "pulCodePage.h"
+#include "pulInprocTransport.h"
+#include "pulWebTransport.h"
+#include "rotRemoteDispatch.h"
+
+namespace {
+
+std::string LowerAscii(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+struct TInprocEntry {
+  std::string Path, Options, ProgID;
+};
+
+struct TInprocRegistry {
+  std::mutex Lock;
+  std::map<TGUID, TInprocEntry> Items;
+};
+
+TInprocRegistry& Inproc() {
+  static TInprocRegistry r;
+  return r;
+}
+
+struct TPropertiesRegistry {
+  std::mutex Lock;
+  std::map<std::string, TpulConnectionPropertiesFactory> Items; // lower-case names
+};
+
+TPropertiesRegistry& PropertiesClasses() {
+  static TPropertiesRegistry r;
+  return r;
+}
+
+[[noreturn]] void RaiseInvalidGuid(const std::string& Text) {
+  throw Exception("'" + Text + "' не является допустимым значением GUID");
+}
+
+} // namespace
+
+// ---- base --------------------------------------------------------------------------------------
+
+void TpulRemoteConnection::SetConnected(bool Value) {
+  if (Value == Connected()) return;
+  if (Value) {
+    if (BeforeConnect) BeforeConnect(this);
+    DoConnect();
+    if (AfterConnect) AfterConnect(this);
+  } else {
+    if (BeforeDisconnect) BeforeDisconnect(this);
+    DoDisconnect();
+    if (AfterDisconnect) AfterDisconnect(this);
+  }
+}
+
+void TpulRemoteConnection::DoDisconnect() { FAppServer.reset(); }
+
+std::shared_ptr<void> TpulRemoteConnection::WorkerToken() {
+  auto w = FWorkers;
+  {
+    std::lock_guard guard(w->Lock);
+    if (w->Count++ == 0) w->Idle.ResetEvent();
+  }
+  return std::shared_ptr<void>(nullptr, [w](void*) {
+    std::lock_guard guard(w->Lock);
+    if (--w->Count == 0) w->Idle.SetEvent();
+  });
+}
+
+void TpulRemoteConnection::WaitForWorkers() { WaitForHandleWithMessages(FWorkers->Idle, INFINITE); }
+
+// ---- in-process registry ---------------------------------------------------------------------------
+
+void RegisterInprocServer(const TGUID& ClassID, const std::string& LibraryPath, const std::string& Options,
+                          const std::string& ProgID) {
+  auto& r = Inproc();
+  std::lock_guard guard(r.Lock);
+  r.Items[ClassID] = {LibraryPath, Options, ProgID};
+}
+
+void UnregisterInprocServer(const TGUID& ClassID) {
+  auto& r = Inproc();
+  std::lock_guard guard(r.Lock);
+  r.Items.erase(ClassID);
+}
+
+bool FindInprocServer(const TGUID& ClassID, std::string& LibraryPath, std::string& Options) {
+  auto& r = Inproc();
+  std::lock_guard guard(r.Lock);
+  auto it = r.Items.find(ClassID);
+  if (it == r.Items.end()) return false;
+  LibraryPath = it->second.Path;
+  Options = it->second.Options;
+  return true;
+}
+
+bool FindInprocServerByProgID(const std::string& ProgID, TGUID& ClassID) {
+  auto& r = Inproc();
+  std::lock_guard guard(r.Lock);
+  for (auto& [id, e] : r.Items)
+    if (!e.ProgID.empty() && LowerAscii(e.ProgID) == LowerAscii(ProgID)) {
+      ClassID = id;
+      return true;
+    }
+  return false;
+}
+
+// ---- DCOM / in-process -------------------------------------------------------------------------
+
+void TpulDCOMConnection::DoConnect() {
+  TGUID clsid = ServerGUID;
+  if (clsid == GUID_NULL && !ServerName.empty() && !FindInprocServerByProgID(ServerName, clsid))
+    throw Exception("Неверная строка класса: " + ServerName);
+  if (!InprocServer) {
+    // No remote object creation exists here: neither on another computer nor in a local server.
+    throw Exception("DCOM не установлен");
+  }
+  std::string path, options;
+  if (!FindInprocServer(clsid, path, options))
+    throw Exception("Класс не зарегистрирован: " + rotGuidToText(clsid));
+  auto channel = std::make_shared<TrotRemoteChannel>(std::make_shared<TpulInprocTransport>(path, options));
+  FAppServer = channel->Connect(clsid);
+  FChannel = channel;
+}
+
+void TpulDCOMConnection::DoDisconnect() {
+  FAppServer.reset();
+  if (FChannel) FChannel->Close();
+  FChannel.reset();
+}
+
+// ---- streamed ------------------------------------------------------------------------------------
+
+void TpulStreamedConnection::DoConnect() {
+  auto channel = std::make_shared<TrotRemoteChannel>(CreateTransport());
+  try {
+    FAppServer = channel->Connect(ServerGUID == GUID_NULL ? rotAppServerClassID : ServerGUID);
+  } catch (...) {
+    channel->Close(); // the socket goes before the error passes on
+    throw;
+  }
+  FChannel = channel;
+}
+
+void TpulStreamedConnection::DoDisconnect() {
+  FAppServer.reset();
+  if (FChannel) FChannel->Close();
+  FChannel.reset();
+}
+
+std::shared_ptr<IpulBlockTransport> TpulSocketConnection::CreateTransport() {
+  if (SupportCallbacks) throw Exception("Должен быть установлен WinSock 2 для использования socket соединения");
+  if (Address.empty() && Host.empty()) throw EpulSocketError("Не определен адрес");
+  return std::make_shared<TpulSocketTransport>(Host, Address, Port, HasInterceptor(), SkipsLocalInterceptor());
+}
+
+bool& GarWebUseWinHTTPDefault() {
+  static bool value = false;
+  return value;
+}
+
+void TpulWebConnection::SetURL(const std::string& Value) {
+  Close();
+  FURL = Value;
+}
+
+std::shared_ptr<IpulBlockTransport> TpulWebConnection::CreateTransport() {
+  TpulWebSettings s;
+  s.Agent = Agent;
+  s.URL = FURL;
+  s.UserName = UserName;
+  s.Password = Password;
+  s.Proxy = Proxy;
+  s.ProxyByPass = ProxyByPass;
+  s.DirectToNet = DirectToNet;
+  s.IgnoreInvalidCerts = IgnoreInvalidCerts;
+  s.UseCommpression = UseCommpression;
+  s.ConnectTimeout = ConnectTimeout;
+  s.SendTimeout = SendTimeout;
+  s.ReceiveTimeout = ReceiveTimeout;
+  s.UseWinHTTPIfPossible = UseWinHTTPIfPossible;
+  s.Intercept = HasInterceptor();
+  s.SkipLocalInterceptor = SkipsLocalInterceptor();
+  auto t = std::make_shared<TpulWebTransport>(s);
+  t->Open(); // checks the URL now: an empty or non-http URL fails the connect
+  return t;
+}
+
+// ---- properties ----------------------------------------------------------------------------------
+
+std::unique_ptr<TpulRemoteConnection> TpulConnectionProperties::CreateConnection() const {
+  auto c = NewConnection();
+  ApplyTo(*c); // on failure the new connection goes with the unwinding
+  return c;
+}
+
+std::string TpulDispatchConnectionProperties::ServerGUID() const {
+  return FServerGUID == GUID_NULL ? std::string() : rotGuidToText(FServerGUID);
+}
+
+void TpulDispatchConnectionProperties::SetServerGUID(const std::string& Value) {
+  if (Value.empty()) {
+    FServerGUID = TGUID{};
+    return;
+  }
+  TGUID g;
+  if (!rotTryTextToGuid(Value, g)) RaiseInvalidGuid(Value);
+  FServerGUID = g;
+}
+
+void TpulDispatchConnectionProperties::SetServerName(const std::string& Value) {
+  TGUID g{};
+  FServerGUID = FindInprocServerByProgID(Value, g) ? g : TGUID{};
+  FServerName = Value;
+}
+
+void TpulDispatchConnectionProperties::Assign(const TpulConnectionProperties& Source) {
+  TpulConnectionProperties::Assign(Source);
+  if (auto* s = dynamic_cast<const TpulDispatchConnectionProperties*>(&Source)) {
+    FServerGUID = s->FServerGUID;
+    FServerName = s->FServerName;
+  }
+}
+
+void TpulDispatchConnectionProperties::ApplyDispatch(TpulRemoteConnection& Connection) const {
+  if (auto* d = dynamic_cast<TpulDCOMConnection*>(&Connection)) {
+    d->ServerName = FServerName;
+    d->ServerGUID = FServerGUID;
+  } else if (auto* s = dynamic_cast<TpulStreamedConnection*>(&Connection)) {
+    s->ServerName = FServerName;
+    s->ServerGUID = FServerGUID;
+  }
+}
+
+std::unique_ptr<TpulRemoteConnection> TpulCustomDCOMConnectionProperties::NewConnection() const {
+  return std::make_unique<TpulDCOMConnection>();
+}
+
+void TpulCOMConnectionProperties::ApplyTo(TpulRemoteConnection& Connection) const {
+  ApplyDispatch(Connection);
+  auto& c = dynamic_cast<TpulDCOMConnection&>(Connection);
+  c.ComputerName.clear();
+  c.InprocServer = true;
+}
+
+std::unique_ptr<TpulConnectionProperties> TpulCOMConnectionProperties::Clone() const {
+  auto p = std::make_unique<TpulCOMConnectionProperties>();
+  p->Assign(*this);
+  return p;
+}
+
+void TpulDCOMConnectionProperties::ApplyTo(TpulRemoteConnection& Connection) const {
+  ApplyDispatch(Connection);
+  auto& c = dynamic_cast<TpulDCOMConnection&>(Connection);
+  c.ComputerName = ComputerName;
+  c.InprocServer = false;
+}
+
+void TpulDCOMConnectionProperties::Assign(const TpulConnectionProperties& Source) {
+  TpulCustomDCOMConnectionProperties::Assign(Source);
+  if (auto* s = dynamic_cast<const TpulDCOMConnectionProperties*>(&Source)) ComputerName = s->ComputerName;
+}
+
+std::unique_ptr<TpulConnectionProperties> TpulDCOMConnectionProperties::Clone() const {
+  auto p = std::make_unique<TpulDCOMConnectionProperties>();
+  p->Assign(*this);
+  return p;
+}
+
+std::string TpulStreamedConnectionProperties::InterceptGUID() const {
+  return FInterceptGUID == GUID_NULL ? std::string() : rotGuidToText(FInterceptGUID);
+}
+
+void TpulStreamedConnectionProperties::SetInterceptGUID(const std::string& Value) {
+  if (Value.empty()) {
+    FInterceptGUID = TGUID{};
+    return;
+  }
+  TGUID g;
+  if (!rotTryTextToGuid(Value, g)) RaiseInvalidGuid(Value);
+  FInterceptGUID = g;
+}
+
+void TpulStreamedConnectionProperties::SetInterceptName(const std::string& Value) {
+  // The only interceptor known by name is the system's own.
+  FInterceptGUID = LowerAscii(Value) == "rotdatainterceptor" ? garDataInterceptorClassID : TGUID{};
+  FInterceptName = Value;
+}
+
+void TpulStreamedConnectionProperties::Assign(const TpulConnectionProperties& Source) {
+  TpulDispatchConnectionProperties::Assign(Source);
+  if (auto* s = dynamic_cast<const TpulStreamedConnectionProperties*>(&Source)) {
+    FInterceptGUID = s->FInterceptGUID;
+    FInterceptName = s->FInterceptName;
+  }
+}
+
+void TpulStreamedConnectionProperties::ApplyStreamed(TpulStreamedConnection& Connection) const {
+  ApplyDispatch(Connection);
+  Connection.InterceptName = FInterceptName;
+  Connection.InterceptGUID = FInterceptGUID;
+}
+
+void TpulSocketConnectionProperties::SetAddress(const std::string& Value) {
+  FAddress = Value;
+  if (!Value.empty()) FHost.clear();
+}
+
+void TpulSocketConnectionProperties::SetHost(const std::string& Value) {
+  FHost = Value;
+  if (!Value.empty()) FAddress.clear();
+}
+
+std::unique_ptr<TpulRemoteConnection> TpulSocketConnectionProperties::NewConnection() const {
+  return std::make_unique<TpulSocketConnection>();
+}
+
+void TpulSocketConnectionProperties::ApplyTo(TpulRemoteConnection& Connection) const {
+  auto& c = dynamic_cast<TpulSocketConnection&>(Connection);
+  ApplyStreamed(c);
+  c.Address = FAddress;
+  c.Host = FHost;
+  c.Port = Port;
+  c.SupportCallbacks = SupportCallbacks;
+}
+
+void TpulSocketConnectionProperties::Assign(const TpulConnectionProperties& Source) {
+  TpulStreamedConnectionProperties::Assign(Source);
+  if (auto* s = dynamic_cast<const TpulSocketConnectionProperties*>(&Source)) {
+    FAddress = s->FAddress;
+    FHost = s->FHost;
+    Port = s->Port;
+    SupportCallbacks = s->SupportCallbacks;
+  }
+}
+
+std::unique_ptr<TpulConnectionProperties> TpulSocketConnectionProperties::Clone() const {
+  auto p = std::make_unique<TpulSocketConnectionProperties>();
+  p->Assign(*this);
+  return p;
+}
+
+std::unique_ptr<TpulRemoteConnection> TpulWebConnectionProperties::NewConnection() const {
+  return std::make_unique<TpulWebConnection>();
+}
+
+void TpulWebConnectionProperties::ApplyTo(TpulRemoteConnection& Connection) const {
+  auto& c = dynamic_cast<TpulWebConnection&>(Connection);
+  c.Agent = Agent;
+  c.UserName = WideToUtf8(UserName);
+  c.Password = WideToUtf8(Password);
+  c.SetURL(URL);
+  c.DirectToNet = DirectToNet;
+  c.IgnoreInvalidCerts = IgnoreInvalidCerts;
+  c.UseCommpression = UseCommpression;
+  c.ConnectTimeout = ConnectTimeout;
+  c.SendTimeout = SendTimeout;
+  c.ReceiveTimeout = ReceiveTimeout;
+  c.Proxy = Proxy;
+  c.ProxyByPass = ProxyByPass;
+  ApplyStreamed(c);
+}
+
+void TpulWebConnectionProperties::Assign(const TpulConnectionProperties& Source) {
+  TpulStreamedConnectionProperties::Assign(Source);
+  if (auto* s = dynamic_cast<const TpulWebConnectionProperties*>(&Source)) {
+    Agent = s->Agent;
+    URL = s->URL;
+    Proxy = s->Proxy;
+    ProxyByPass = s->ProxyByPass;
+    UserName = s->UserName;
+    Password = s->Password;
+    DirectToNet = s->DirectToNet;
+    IgnoreInvalidCerts = s->IgnoreInvalidCerts;
+    UseCommpression = s->UseCommpression;
+    ConnectTimeout = s->ConnectTimeout;
+    SendTimeout = s->SendTimeout;
+    ReceiveTimeout = s->ReceiveTimeout;
+  }
+}
+
+std::unique_ptr<TpulConnectionProperties> TpulWebConnectionProperties::Clone() const {
+  auto p = std::make_unique<TpulWebConnectionProperties>();
+  p->Assign(*this);
+  return p;
+}
+
+std::unique_ptr<TpulConnectionProperties> TgarCOMConnectionProperties::Clone() const {
+  auto p = std::make_unique<TgarCOMConnectionProperties>();
+  p->Assign(*this);
+  return p;
+}
+
+std::unique_ptr<TpulConnectionProperties> TgarDCOMConnectionProperties::Clone() const {
+  auto p = std::make_unique<TgarDCOMConnectionProperties>();
+  p->Assign(*this);
+  return p;
+}
+
+std::unique_ptr<TpulRemoteConnection> TgarSocketConnectionProperties::NewConnection() const {
+  return std::make_unique<TgarSocketConnection>();
+}
+
+std::unique_ptr<TpulConnectionProperties> TgarSocketConnectionProperties::Clone() const {
+  auto p = std::make_unique<TgarSocketConnectionProperties>();
+  p->Assign(*this);
+  return p;
+}
+
+std::string& GarApplicationTitle() {
+  static std::string title = "voyadesk";
+  return title;
+}
+
+std::unique_ptr<TpulRemoteConnection> TgarWebConnectionProperties::NewConnection() const {
+  return std::make_unique<TgarWebConnection>();
+}
+
+std::unique_ptr<TpulConnectionProperties> TgarWebConnectionProperties::Clone() const {
+  auto p = std::make_unique<TgarWebConnectionProperties>();
+  p->Assign(*this);
+  return p;
+}
+
+void RegisterConnectionPropertiesClass(const std::string& Name, TpulConnectionPropertiesFactory Factory) {
+  auto& r = PropertiesClasses();
+  std::lock_guard guard(r.Lock);
+  r.Items[LowerAscii(Name)] = std::move(Factory);
+}
+
+TpulConnectionPropertiesFactory FindConnectionPropertiesClass(const std::string& Name) {
+  auto& r = PropertiesClasses();
+  std::lock_guard guard(r.Lock);
+  auto it = r.Items.find(LowerAscii(Name));
+  return it == r.Items.end() ? nullptr : it->second;
+}
+
+void RegisterConnectionPropertiesClasses() {
+  RegisterConnectionPropertiesClass("TpulCOMConnectionProperties", [] { return std::make_unique<TpulCOMConnectionProperties>(); });
+  RegisterConnectionPropertiesClass("TpulDCOMConnectionProperties", [] { return std::make_unique<TpulDCOMConnectionProperties>(); });
+  RegisterConnectionPropertiesClass("TpulSocketConnectionProperties", [] { return std::make_unique<TpulSocketConnectionProperties>(); });
+  RegisterConnectionPropertiesClass("TpulWebConnectionProperties", [] { return std::make_unique<TpulWebConnectionProperties>(); });
+  RegisterConnectionPropertiesClass("TgarCOMConnectionProperties", [] { return std::make_unique<TgarCOMConnectionProperties>(); });
+  RegisterConnectionPropertiesClass("TgarDCOMConnectionProperties", [] { return std::make_unique<TgarDCOMConnectionProperties>(); });
+  RegisterConnectionPropertiesClass("TgarSocketConnectionProperties", [] { return std::make_unique<TgarSocketConnectionProperties>(); });
+  RegisterConnectionPropertiesClass("TgarWebConnectionProperties", [] { return std::make_unique<TgarWebConnectionProperties>(); });
+}

@@ -1,0 +1,82 @@
+// The client datasets' way to the application server's providers, and the worker threads that
+// open connections and run server calls while the caller keeps its messages flowing.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Variant.h"
+#include "pulThread.h"
+#include "rotWireVariant.h"
+
+class TpulRemoteConnection;
+
+// The provider interface of the application server.
+class IAppServer {
+public:
+  virtual ~IAppServer() = default;
+  virtual Variant AS_ApplyUpdates(const std::u16string& ProviderName, const Variant& Delta, int32_t MaxErrors,
+                                  int32_t& ErrorCount, Variant& OwnerData) = 0;
+  virtual Variant AS_GetRecords(const std::u16string& ProviderName, int32_t Count, int32_t& RecsOut, int32_t Options,
+                                const std::u16string& CommandText, Variant& Params, Variant& OwnerData) = 0;
+  virtual Variant AS_DataRequest(const std::u16string& ProviderName, const Variant& Data) = 0;
+  virtual Variant AS_GetProviderNames() = 0;
+  virtual Variant AS_GetParams(const std::u16string& ProviderName, Variant& OwnerData) = 0;
+  virtual Variant AS_RowRequest(const std::u16string& ProviderName, const Variant& Row, int32_t RequestType,
+                                Variant& OwnerData) = 0;
+  virtual void AS_Execute(const std::u16string& ProviderName, const std::u16string& CommandText, Variant& Params,
+                          Variant& OwnerData) = 0;
+};
+
+// Dispatch identifiers of IAppServer.
+enum : int32_t {
+  DISPID_AS_ApplyUpdates = 20000000,
+  DISPID_AS_GetRecords = 20000001,
+  DISPID_AS_DataRequest = 20000002,
+  DISPID_AS_GetProviderNames = 20000003,
+  DISPID_AS_GetParams = 20000004,
+  DISPID_AS_RowRequest = 20000005,
+  DISPID_AS_Execute = 20000006,
+};
+
+// IAppServer over a late-bound dispatch; every call checks the connection first and tells it
+// about the call.
+class TpulDispatchAppServer : public IAppServer, public IrotDispatch {
+public:
+  TpulDispatchAppServer(TpulRemoteConnection* Connection, std::shared_ptr<IrotDispatch> Dispatch);
+  std::shared_ptr<IrotDispatch> GetDispatch() const { return FDispatch; }
+  // The connection goes: later calls fail with the not-connected message.
+  void Detach();
+
+  Variant AS_ApplyUpdates(const std::u16string& ProviderName, const Variant& Delta, int32_t MaxErrors,
+                          int32_t& ErrorCount, Variant& OwnerData) override;
+  Variant AS_GetRecords(const std::u16string& ProviderName, int32_t Count, int32_t& RecsOut, int32_t Options,
+                        const std::u16string& CommandText, Variant& Params, Variant& OwnerData) override;
+  Variant AS_DataRequest(const std::u16string& ProviderName, const Variant& Data) override;
+  Variant AS_GetProviderNames() override;
+  Variant AS_GetParams(const std::u16string& ProviderName, Variant& OwnerData) override;
+  Variant AS_RowRequest(const std::u16string& ProviderName, const Variant& Row, int32_t RequestType,
+                        Variant& OwnerData) override;
+  void AS_Execute(const std::u16string& ProviderName, const std::u16string& CommandText, Variant& Params,
+                  Variant& OwnerData) override;
+  // Any other late-bound call, with the same connection check.
+  Variant Invoke(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>& ByRef) override;
+
+private:
+  std::shared_ptr<IrotDispatch> Check();
+  std::mutex FLock;
+  TpulRemoteConnection* FConnection;
+  std::shared_ptr<IrotDispatch> FDispatch;
+};
+
+// Opens the connection's server link in a worker thread while the caller waits with messages
+// flowing; a stop through the wait filter raises EpulConnectionAppTerminated and leaves the
+// worker to finish on its own (what it opened is closed again).
+void OpenConnectionInThread(TpulRemoteConnection& Connection, const TpulWaitMessageEvent& Filter = {});
+// Runs Work with the connection's IAppServer in a worker thread, waiting without limit.
+using TpulConnectionWork = std::function<void(IAppServer& Server)>;
+void ExecuteInThread(TpulRemoteConnection& Connection, const TpulConnectionWork& Work,
+                     const TpulWaitMessageEvent& Filter = {});
+// Runs any work in a worker thread with the same wait rules (used by the broker's own steps).
+void RunInWorkerThread(const std::function<void()>& Work, const TpulWaitMessageEvent& Filter = {});
