@@ -1,0 +1,154 @@
+#include "pulDB.h"
+
+#include "pulCodePage.h"
+
+namespace {
+
+std::string WideToBytes(const std::u16string& W) {
+  std::string b(W.size() * 2, '\0');
+  for (size_t i = 0; i < W.size(); ++i) {
+    b[2 * i] = char(W[i] & 0xFF);
+    b[2 * i + 1] = char(W[i] >> 8);
+  }
+  return b;
+}
+
+std::u16string BytesToWide(const std::string& B) {
+  std::u16string w(B.size() / 2, u'\0');
+  for (size_t i = 0; i < w.size(); ++i)
+    w[i] = char16_t(static_cast<unsigned char>(B[2 * i]) | static_cast<unsigned char>(B[2 * i + 1]) << 8);
+  return w;
+}
+
+// The raw blob bytes of the active record (ANSI-string storage, see TBlobField).
+std::string StoredBytes(const TField* Field) {
+  Variant v;
+  if (!Field->GetData(v)) return {};
+  if (v.VarType() == varString) return v.RawAnsi();
+  if (v.VarType() == varOleStr) return WideToBytes(v.RawWide());
+  return v.AsAnsiString();
+}
+
+}  // namespace
+
+// ---- multi-language field --------------------------------------------------------------------
+
+TpulMultiLanguageField::TpulMultiLanguageField() : TBlobField(ftBlob) { SetGraphicHeader(false); }
+
+TpulLanguageId TpulMultiLanguageField::GetLanguage() const {
+  if (FLanguage) return FLanguage;
+  if (const auto& ui = UILanguageHook()) return ui(this, std::string());
+  if (const auto& data = DataLanguageHook()) return data();
+  return DefaultLanguageId();
+}
+
+std::string TpulMultiLanguageField::RawBytes() const { return StoredBytes(this); }
+
+Variant TpulMultiLanguageField::GetAsVariant() const {
+  std::string bytes = RawBytes();
+  if (bytes.empty()) return Variant::Null();
+  return Variant::FromAnsi(std::move(bytes));
+}
+
+std::string TpulMultiLanguageField::GetAsString() const {
+  return WideToUtf8(MLGetTextBytes(RawBytes(), GetLanguage(), false));
+}
+
+std::string TpulMultiLanguageField::GetText(bool) const { return GetAsString(); }
+
+Variant TpulMultiLanguageField::ListValue() const { return GetMultiLanguageFieldValue(this); }
+
+void TpulMultiLanguageField::SetAsStringValue(const std::string& V) {
+  Variant whole = GetAsVariant();
+  SetMLText(whole, GetLanguage(), Utf8ToWide(V));
+  SetVarValue(whole);
+}
+
+Variant TpulMultiLanguageField::ConvertValue(const Variant& V) const {
+  std::string bytes;
+  MLVariantBytes(V, bytes);  // raises for a value that is not a multi-language holder
+  return V;
+}
+
+void TpulMultiLanguageField::SetVarValue(const Variant& V) {
+  std::string bytes;
+  MLVariantBytes(V, bytes);
+  if (bytes.empty()) {
+    Clear();
+    return;
+  }
+  const Variant current = GetAsVariant();
+  const Variant next = Variant::FromAnsi(bytes);
+  if (SameMLText(current, next)) return;
+  SetData(next);
+  if (!FCompanionFieldName.empty()) {
+    TField* companion = DataSet()->FieldByName(FCompanionFieldName);
+    // A changed text negates a positive mark; a null mark becomes 0.
+    const int32_t n = companion->IsNull() ? 0 : companion->AsInteger();
+    if (n > 0 || companion->IsNull()) companion->SetAsInteger(-n);
+  }
+}
+
+void TpulMultiLanguageField::Clear() {
+  if (!FCompanionFieldName.empty()) DataSet()->FieldByName(FCompanionFieldName)->Clear();
+  SetData(Variant::Null());
+}
+
+// ---- wide memo --------------------------------------------------------------------------------
+
+TpulWideMemoField::TpulWideMemoField() : TMemoField() {
+  SetTransliterate(false);
+  SetGraphicHeader(false);
+}
+
+std::u16string TpulWideMemoField::AsWideString() const { return BytesToWide(StoredBytes(this)); }
+
+void TpulWideMemoField::SetAsWideString(const std::u16string& V) { SetAsVariant(Variant(V)); }
+
+Variant TpulWideMemoField::GetAsVariant() const {
+  if (IsNull()) return Variant::Null();
+  return Variant(AsWideString());
+}
+
+std::string TpulWideMemoField::GetAsString() const { return WideToUtf8(AsWideString()); }
+
+std::string TpulWideMemoField::GetText(bool DisplayText) const {
+  if (DisplayText) return IsNull() ? "(memo)" : "(MEMO)";
+  return GetAsString();
+}
+
+void TpulWideMemoField::SetAsStringValue(const std::string& V) { SetAsVariant(Variant(Utf8ToWide(V))); }
+
+Variant TpulWideMemoField::ConvertValue(const Variant& V) const {
+  std::u16string text;
+  try {
+    text = V.VarType() == varOleStr ? V.RawWide() : V.AsWideString();
+  } catch (const EVariantError&) {
+    ConvertError(V, "'%s' нельзя записать в текстовое поле '%s'");
+  }
+  if (text.empty()) return Variant::Null();
+  return Variant::FromAnsi(WideToBytes(text));
+}
+
+// ---- helpers ------------------------------------------------------------------------------------
+
+Variant GetMultiLanguageFieldValue(const TField* Field) {
+  const std::string bytes = StoredBytes(Field);
+  if (bytes.empty()) return Variant::Null();
+  return Variant(BytesToWide(bytes));
+}
+
+std::u16string GetFieldWideText(const TField* Field) {
+  if (auto* memo = dynamic_cast<const TMemoField*>(Field)) {
+    const std::string bytes = StoredBytes(memo);
+    return memo->Transliterate() ? AnsiToWide(bytes) : BytesToWide(bytes);
+  }
+  if (auto* wide = dynamic_cast<const TWideStringField*>(Field)) return wide->AsWideString();
+  return Utf8ToWide(Field->AsString());
+}
+
+std::string GetBlobFieldAsString(const TField* Field) { return StoredBytes(Field); }
+
+void SetBlobFieldAsString(TField* Field, const std::string& Bytes) {
+  Field->SetData(Bytes.empty() ? Variant::Null() : Variant::FromAnsi(Bytes));
+}
