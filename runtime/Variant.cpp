@@ -480,6 +480,14 @@ Variant Variant::FromAnsi(std::string Bytes) {
   return V;
 }
 
+Variant Variant::FromRaw(TVarType Kind, const void* Bytes) {
+  const size_t W = VarTypeWidth(Kind);
+  if (!W || !Bytes) RaiseInvalidArg();
+  Variant V;
+  VariantAccess::SetRaw(V, Kind, Bytes, W);
+  return V;
+}
+
 Variant Variant::ByRef(Variant& Target) noexcept {
   Variant V;
   V.FType = varVariant | varByRef;

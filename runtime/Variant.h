@@ -180,6 +180,8 @@ public:
   // An ANSI string of the bytes as they stand (no conversion; any bytes allowed).
   static Variant FromAnsi(std::string Bytes);
   static Variant FromError(int32_t Code) noexcept { Variant V; V.FType = varError; V.FData.I64 = Code; return V; }
+  // A value of a fixed-width kind (VarTypeWidth > 0) from its little-endian bytes.
+  static Variant FromRaw(TVarType Kind, const void* Bytes);
   // A reference to another variant (kind 0x400C); the target must outlive the reference.
   static Variant ByRef(Variant& Target) noexcept;
   // A reference to a plain value of the given kind (e.g. varInteger at an int32_t).

@@ -1,0 +1,510 @@
+#include "pulSysUtils.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fnmatch.h>
+#include <netdb.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <random>
+
+#include "pulStrUtils.h"
+
+// --- Numbers and memory ----------------------------------------------------------------------
+void SwapMemory(void* A, void* B, size_t Size) {
+  auto* Pa = static_cast<uint8_t*>(A);
+  auto* Pb = static_cast<uint8_t*>(B);
+  size_t I = 0;
+  for (; I + 4 <= Size; I += 4) {
+    uint32_t Ta, Tb;
+    std::memcpy(&Ta, Pa + I, 4);
+    std::memcpy(&Tb, Pb + I, 4);
+    std::memcpy(Pa + I, &Tb, 4);
+    std::memcpy(Pb + I, &Ta, 4);
+  }
+  for (; I < Size; ++I) std::swap(Pa[I], Pb[I]);
+}
+
+int32_t FindIntegerIndex(const int32_t* Values, int32_t Count, int32_t Value) {
+  for (int32_t I = 0; I < Count; ++I)
+    if (Values[I] == Value) return I;
+  return -1;
+}
+
+std::string IntToHexDigits(uint32_t Value, int Digits) {
+  char Buf[32];
+  std::snprintf(Buf, sizeof Buf, "%.*X", Digits < 0 ? 0 : (Digits > 16 ? 16 : Digits), Value);
+  return Buf;
+}
+
+// --- Rounding --------------------------------------------------------------------------------
+long double RoundFloatTo(long double Value, int8_t Digits) {
+  const long double P = std::pow(10.0L, static_cast<long double>(Digits));
+  return Value >= 0 ? std::trunc(Value / P + 0.5L) * P : std::trunc(Value / P - 0.5L) * P;
+}
+
+Currency RoundCurrency(Currency Value, int8_t Digits) {
+  const long double P = std::pow(10.0L, static_cast<long double>(Digits));
+  const long double S = static_cast<long double>(Value.Value);
+  const long double T = S >= 0 ? std::trunc((S / P + 5000.0L) / 10000.0L) : std::trunc((S / P - 5000.0L) / 10000.0L);
+  const long double R = std::nearbyint(P * T * 10000.0L);
+  if (!(R >= -9223372036854775808.0L && R < 9223372036854775808.0L))
+    throw EVariantOverflowError("Переполнение при округлении денежной суммы");
+  return Currency::FromRaw(static_cast<int64_t>(R));
+}
+
+double SimpleRoundTo(double Value, int Digits) {
+  const double P = std::pow(10.0, Digits);
+  return Value >= 0 ? std::trunc(Value / P + 0.5) * P : std::trunc(Value / P - 0.5) * P;
+}
+
+// --- GUIDs -----------------------------------------------------------------------------------
+int32_t CreateGUIDValue(TGUID& GUID) {
+  static std::mutex Lock;
+  static std::mt19937_64 Engine{std::random_device{}()};
+  uint8_t Bytes[16];
+  {
+    std::lock_guard<std::mutex> Guard(Lock);
+    for (int I = 0; I < 16; I += 8) {
+      const uint64_t R = Engine();
+      std::memcpy(Bytes + I, &R, 8);
+    }
+  }
+  std::memcpy(&GUID.Data1, Bytes, 4);
+  std::memcpy(&GUID.Data2, Bytes + 4, 2);
+  std::memcpy(&GUID.Data3, Bytes + 6, 2);
+  std::memcpy(GUID.Data4, Bytes + 8, 8);
+  // A random (version 4, RFC 4122 variant) GUID, as the platform's generator makes.
+  GUID.Data3 = static_cast<uint16_t>((GUID.Data3 & 0x0FFF) | 0x4000);
+  GUID.Data4[0] = static_cast<uint8_t>((GUID.Data4[0] & 0x3F) | 0x80);
+  return 0;
+}
+
+TGUID CreateGUIDValue() {
+  TGUID G;
+  CreateGUIDValue(G);
+  return G;
+}
+
+bool IsNullGUID(const TGUID& GUID) { return GUID == GUID_NULL; }
+
+int CompareGUID(const TGUID& A, const TGUID& B) {
+  if (A.Data1 != B.Data1) return A.Data1 < B.Data1 ? -1 : 1;
+  if (A.Data2 != B.Data2) return A.Data2 < B.Data2 ? -1 : 1;
+  if (A.Data3 != B.Data3) return A.Data3 < B.Data3 ? -1 : 1;
+  for (int I = 0; I < 8; ++I)
+    if (A.Data4[I] != B.Data4[I]) return A.Data4[I] < B.Data4[I] ? -1 : 1;
+  return 0;
+}
+
+std::string FormatGUID(const TGUID& G, std::string_view Prefix, std::string_view Suffix, std::string_view Separator) {
+  char Buf[40];
+  std::string Out(Prefix);
+  std::snprintf(Buf, sizeof Buf, "%08X", G.Data1);
+  Out += Buf;
+  Out += Separator;
+  std::snprintf(Buf, sizeof Buf, "%04X", G.Data2);
+  Out += Buf;
+  Out += Separator;
+  std::snprintf(Buf, sizeof Buf, "%04X", G.Data3);
+  Out += Buf;
+  Out += Separator;
+  std::snprintf(Buf, sizeof Buf, "%02X%02X", G.Data4[0], G.Data4[1]);
+  Out += Buf;
+  Out += Separator;
+  for (int I = 2; I < 8; ++I) {
+    std::snprintf(Buf, sizeof Buf, "%02X", G.Data4[I]);
+    Out += Buf;
+  }
+  Out += Suffix;
+  return Out;
+}
+
+std::string GUIDToBracedString(const TGUID& GUID) { return FormatGUID(GUID, "{", "}", "-"); }
+
+namespace {
+
+bool ReadHex(std::string_view Text, size_t& Pos, int Digits, uint64_t& Value) {
+  Value = 0;
+  for (int I = 0; I < Digits; ++I) {
+    const char C = Text[Pos++];
+    int D;
+    if (C >= '0' && C <= '9') D = C - '0';
+    else if (C >= 'A' && C <= 'F') D = C - 'A' + 10;
+    else if (C >= 'a' && C <= 'f') D = C - 'a' + 10;
+    else return false;
+    Value = (Value << 4) | static_cast<uint64_t>(D);
+  }
+  return true;
+}
+
+bool ReadLiteral(std::string_view Text, size_t& Pos, std::string_view Literal) {
+  if (Text.compare(Pos, Literal.size(), Literal) != 0) return false;
+  Pos += Literal.size();
+  return true;
+}
+
+}  // namespace
+
+bool TryParseGUID(std::string_view Text, TGUID& G, std::string_view Prefix, std::string_view Suffix,
+                  std::string_view Separator) {
+  if (Text.size() != Prefix.size() + 4 * Separator.size() + Suffix.size() + 32) return false;
+  size_t Pos = 0;
+  uint64_t V;
+  if (!ReadLiteral(Text, Pos, Prefix)) return false;
+  if (!ReadHex(Text, Pos, 8, V)) return false;
+  G.Data1 = static_cast<uint32_t>(V);
+  if (!ReadLiteral(Text, Pos, Separator) || !ReadHex(Text, Pos, 4, V)) return false;
+  G.Data2 = static_cast<uint16_t>(V);
+  if (!ReadLiteral(Text, Pos, Separator) || !ReadHex(Text, Pos, 4, V)) return false;
+  G.Data3 = static_cast<uint16_t>(V);
+  if (!ReadLiteral(Text, Pos, Separator)) return false;
+  for (int I = 0; I < 8; ++I) {
+    if (I == 2 && !ReadLiteral(Text, Pos, Separator)) return false;
+    if (!ReadHex(Text, Pos, 2, V)) return false;
+    G.Data4[I] = static_cast<uint8_t>(V);
+  }
+  return ReadLiteral(Text, Pos, Suffix);
+}
+
+bool TryTextToGUID(std::string_view Text, TGUID& GUID) { return TryParseGUID(Text, GUID, "{", "}", "-"); }
+
+TGUID TextToGUID(std::string_view Text) {
+  TGUID G;
+  if (!TryTextToGUID(Text, G)) throw EConvertError("'" + std::string(Text) + "' - неверное значение GUID");
+  return G;
+}
+
+// --- Command line ----------------------------------------------------------------------------
+namespace {
+
+std::mutex& ParamsLock() {
+  static std::mutex M;
+  return M;
+}
+
+std::vector<std::string>& ParamsStore() {
+  static std::vector<std::string> Params;
+  return Params;
+}
+
+bool& ParamsSet() {
+  static bool Set = false;
+  return Set;
+}
+
+void LoadProcessArgs() {
+  if (ParamsSet()) return;
+  ParamsSet() = true;
+  std::ifstream F("/proc/self/cmdline", std::ios::binary);
+  std::string Arg;
+  std::vector<std::string> Args;
+  for (char C; F.get(C);) {
+    if (C == '\0') {
+      Args.push_back(Arg);
+      Arg.clear();
+    } else {
+      Arg += C;
+    }
+  }
+  if (!Arg.empty()) Args.push_back(Arg);
+  ParamsStore() = std::move(Args);
+}
+
+}  // namespace
+
+std::vector<std::string> ParseCommandLine(std::string_view S) {
+  std::vector<std::string> Tokens;
+  size_t I = 0;
+  auto IsSpace = [](char C) { return static_cast<unsigned char>(C) >= 1 && static_cast<unsigned char>(C) <= 32; };
+  while (true) {
+    while (I < S.size() && IsSpace(S[I])) ++I;
+    if (I >= S.size() || S[I] == '\0') break;
+    std::string Token;
+    bool Quoted = false;
+    while (I < S.size() && S[I] != '\0' && (Quoted || static_cast<unsigned char>(S[I]) > 32)) {
+      if (S[I] == '"') {
+        if (I + 1 < S.size() && S[I + 1] == '"') {
+          Token += '"';
+          I += 2;
+        } else {
+          Quoted = !Quoted;
+          ++I;
+        }
+      } else {
+        Token += S[I++];
+      }
+    }
+    Tokens.push_back(std::move(Token));
+  }
+  return Tokens;
+}
+
+void SetCommandLine(std::string_view CommandLine) {
+  std::lock_guard<std::mutex> Guard(ParamsLock());
+  ParamsStore() = ParseCommandLine(CommandLine);
+  ParamsSet() = true;
+}
+
+void SetCommandLineArgs(int Argc, const char* const* Argv) {
+  std::lock_guard<std::mutex> Guard(ParamsLock());
+  std::vector<std::string> Args;
+  for (int I = 0; I < Argc; ++I) Args.emplace_back(Argv[I] ? Argv[I] : "");
+  ParamsStore() = std::move(Args);
+  ParamsSet() = true;
+}
+
+int32_t ParamCount() {
+  std::lock_guard<std::mutex> Guard(ParamsLock());
+  LoadProcessArgs();
+  const auto N = static_cast<int32_t>(ParamsStore().size());
+  return N > 0 ? N - 1 : 0;
+}
+
+std::string ParamStr(int32_t Index) {
+  if (Index == 0) return GetModuleFilePath();
+  std::lock_guard<std::mutex> Guard(ParamsLock());
+  LoadProcessArgs();
+  const auto& P = ParamsStore();
+  if (Index < 0 || Index >= static_cast<int32_t>(P.size())) return std::string();
+  return P[static_cast<size_t>(Index)];
+}
+
+std::string GetCommandLineParamValue(std::string_view Name) {
+  const std::string Prefix = std::string(Name) + "=";
+  const int32_t N = ParamCount();
+  for (int32_t I = 1; I <= N; ++I) {
+    const std::string P = ParamStr(I);
+    if (P.size() >= Prefix.size() && AnsiSameText(std::string_view(P).substr(0, Prefix.size()), Prefix))
+      return P.substr(Prefix.size());
+  }
+  return std::string();
+}
+
+// --- Paths, files and folders ----------------------------------------------------------------
+std::string JoinPath(std::string_view Left, std::string_view Right) {
+  auto IsDelim = [](char C) { return C == '/' || C == '\\'; };
+  std::string Out(Left);
+  if (!Left.empty() && !Right.empty() && !IsDelim(Left.back()) && !IsDelim(Right.front())) Out += PathDelim;
+  Out += Right;
+  return Out;
+}
+
+std::string ExtractFilePath(std::string_view FileName) {
+  const size_t P = FileName.rfind('/');
+  return P == std::string_view::npos ? std::string() : std::string(FileName.substr(0, P + 1));
+}
+
+std::string ExtractFileName(std::string_view FileName) {
+  const size_t P = FileName.rfind('/');
+  return std::string(P == std::string_view::npos ? FileName : FileName.substr(P + 1));
+}
+
+std::string GetSiblingFileName(std::string_view FileName, std::string_view Name) {
+  return JoinPath(ExtractFilePath(FileName), Name);
+}
+
+std::string ReplaceFolderOfFile(std::string_view FileName, std::string_view Folder) {
+  return JoinPath(Folder, ExtractFileName(FileName));
+}
+
+std::string ExtractFileNameOnly(std::string_view Path) {
+  std::string Name = ExtractFileName(Path);
+  const size_t Dot = Name.rfind('.');
+  if (Dot != std::string::npos) Name.resize(Dot);
+  return Name;
+}
+
+namespace {
+bool IsInvalidFileNameChar(char C) {
+  return static_cast<unsigned char>(C) < 32 || std::strchr("\"*/:<>?\\|", C) != nullptr;
+}
+}  // namespace
+
+bool IsValidFileName(std::string_view Name) {
+  for (char C : Name)
+    if (IsInvalidFileNameChar(C)) return false;
+  return true;
+}
+
+std::string ReplaceInvalidFileNameChars(std::string_view Name) {
+  std::string Out(Name);
+  for (char& C : Out)
+    if (IsInvalidFileNameChar(C)) C = ' ';
+  return Out;
+}
+
+std::string ExtractURLHost(std::string_view URL) {
+  size_t Start = 0;
+  const size_t Scheme = URL.find("://");
+  if (Scheme != std::string_view::npos) Start = Scheme + 3;
+  size_t End = URL.size();
+  auto CutAt = [&](char C) {
+    const size_t P = URL.substr(0, End).find(C, Start);
+    if (P != std::string_view::npos) End = P;
+  };
+  CutAt('/');
+  CutAt('?');
+  const size_t At = URL.substr(0, End).find('@', Start);
+  if (At != std::string_view::npos) Start = At + 1;
+  CutAt(':');
+  return Start <= End ? std::string(URL.substr(Start, End - Start)) : std::string();
+}
+
+std::string GetModuleFilePath(const void* Address) {
+  if (Address) {
+    Dl_info Info{};
+    if (dladdr(Address, &Info) && Info.dli_fname) {
+      char Real[4096];
+      if (realpath(Info.dli_fname, Real)) return Real;
+      return Info.dli_fname;
+    }
+  }
+  char Buf[4096];
+  const ssize_t N = readlink("/proc/self/exe", Buf, sizeof Buf - 1);
+  if (N <= 0) return std::string();
+  return std::string(Buf, static_cast<size_t>(N));
+}
+
+std::string GetTempFolder() {
+  const char* T = std::getenv("TMPDIR");
+  std::string Folder = (T && *T) ? T : "/tmp";
+  while (Folder.size() > 1 && Folder.back() == '/') Folder.pop_back();
+  return Folder;
+}
+
+std::string CreateUniqueTempFileName(std::string_view Folder, std::string_view Ext) {
+  std::string F = Folder.empty() ? GetTempFolder() : std::string(Folder);
+  while (F.size() > 1 && F.back() == '/') F.pop_back();
+  return F + "/" + GUIDToBracedString(CreateGUIDValue()) + (Ext.empty() ? std::string(".tmp") : std::string(Ext));
+}
+
+int64_t GetDiskFreeBytes(std::string_view Folder) {
+  struct statvfs S{};
+  if (statvfs(std::string(Folder).c_str(), &S) != 0) return -1;
+  return static_cast<int64_t>(S.f_bavail) * static_cast<int64_t>(S.f_frsize);
+}
+
+TDateTime GetFileDate(const std::string& FileName) {
+  struct stat St{};
+  if (stat(FileName.c_str(), &St) != 0 || S_ISDIR(St.st_mode)) return NoDate;
+  const double Seconds = static_cast<double>(St.st_mtim.tv_sec) + St.st_mtim.tv_nsec / 1e9;
+  return TDateTime(25569.0 + Seconds / 86400.0);
+}
+
+bool DeleteFolderTree(const std::string& Folder, bool DeleteFolders) {
+  DIR* D = opendir(Folder.c_str());
+  if (!D) return false;
+  bool Ok = true;
+  while (dirent* E = readdir(D)) {
+    const std::string Name = E->d_name;
+    if (Name == "." || Name == "..") continue;
+    const std::string Path = JoinPath(Folder, Name);
+    struct stat St{};
+    if (lstat(Path.c_str(), &St) != 0) { Ok = false; continue; }
+    if (S_ISDIR(St.st_mode)) {
+      if (!DeleteFolderTree(Path, DeleteFolders)) Ok = false;
+    } else if (unlink(Path.c_str()) != 0) {
+      Ok = false;
+    }
+  }
+  closedir(D);
+  if (Ok && DeleteFolders) return rmdir(Folder.c_str()) == 0;
+  return Ok;
+}
+
+bool DeleteFilesByMask(const std::string& Mask) {
+  std::string Folder = ExtractFilePath(Mask);
+  const std::string Pattern = ExtractFileName(Mask);
+  DIR* D = opendir(Folder.empty() ? "." : Folder.c_str());
+  if (!D) return true;  // nothing matched
+  bool Ok = true;
+  while (dirent* E = readdir(D)) {
+    const std::string Name = E->d_name;
+    if (Name == "." || Name == ".." || fnmatch(Pattern == "*.*" ? "*" : Pattern.c_str(), Name.c_str(), 0) != 0) continue;
+    const std::string Path = Folder + Name;
+    struct stat St{};
+    if (lstat(Path.c_str(), &St) != 0 || S_ISDIR(St.st_mode)) continue;
+    if (unlink(Path.c_str()) != 0) Ok = false;
+  }
+  closedir(D);
+  return Ok;
+}
+
+// --- User and computer -----------------------------------------------------------------------
+std::string GetComputerNameText() {
+  char Buf[256] = {};
+  if (gethostname(Buf, sizeof Buf - 1) != 0) return std::string();
+  std::string Name = Buf;
+  const size_t Dot = Name.find('.');
+  if (Dot != std::string::npos) Name.resize(Dot);
+  return Name;
+}
+
+std::string GetComputerDNSName() {
+  char Buf[1024] = {};
+  if (gethostname(Buf, sizeof Buf - 1) != 0) return GetComputerNameText();
+  addrinfo Hints{};
+  Hints.ai_flags = AI_CANONNAME;
+  addrinfo* Res = nullptr;
+  std::string Name = Buf;
+  if (getaddrinfo(Buf, nullptr, &Hints, &Res) == 0 && Res) {
+    if (Res->ai_canonname && *Res->ai_canonname) Name = Res->ai_canonname;
+    freeaddrinfo(Res);
+  }
+  return Name.empty() ? GetComputerNameText() : Name;
+}
+
+std::string GetUserNameText() {
+  passwd Pw{};
+  passwd* Result = nullptr;
+  char Buf[4096];
+  if (getpwuid_r(geteuid(), &Pw, Buf, sizeof Buf, &Result) == 0 && Result && Result->pw_name)
+    return Result->pw_name;
+  const char* U = std::getenv("USER");
+  return U ? U : "";
+}
+
+void GetUserAndDomain(std::string& Domain, std::string& User) {
+  // Local accounts carry no domain.
+  Domain.clear();
+  User = GetUserNameText();
+}
+
+std::string GetQualifiedUserName() {
+  std::string Domain, User;
+  GetUserAndDomain(Domain, User);
+  if (!Domain.empty() && !User.empty()) return Domain + "\\" + User;
+  if (!User.empty()) return User;
+  return GetUserNameText();
+}
+
+// --- Ticks and waiting -----------------------------------------------------------------------
+uint32_t GetTickCount() {
+  timespec Ts{};
+  clock_gettime(CLOCK_MONOTONIC, &Ts);
+  const uint64_t Ms = static_cast<uint64_t>(Ts.tv_sec) * 1000u + static_cast<uint64_t>(Ts.tv_nsec) / 1000000u;
+  return static_cast<uint32_t>(Ms);
+}
+
+uint32_t TicksBetween(uint32_t Start, uint32_t Now) {
+  return Now >= Start ? Now - Start : 4294967295u - Start + Now;
+}
+
+uint32_t TicksSince(uint32_t Start) { return TicksBetween(Start, GetTickCount()); }
+
+void WaitTicks(uint32_t Timeout, const std::function<bool()>& Check) {
+  const uint32_t Start = GetTickCount();
+  while (TicksSince(Start) < Timeout) {
+    if (Check && Check()) break;
+  }
+}
