@@ -25,6 +25,15 @@ struct TDSPacketServices {
   DBResult (*BuildRowRequest)(TDSBase& Store, const std::vector<TDSCursor*>& Chain, bool KeysOnly,
                               bool FetchedBlobs, bool FetchedDetails, bool InclMetaData, Variant& Packet) = nullptr;
   DBResult (*RefreshStoreRecord)(TDSBase& Store, const Variant& Packet, const std::vector<TDSCursor*>& Chain) = nullptr;
+
+  // Expressions (filters, constraints, defaults, locate): an evaluator made for a store from a
+  // canExpr block; failures are raised as engine errors.
+  void* (*NewExprEvaluator)(TDSBase& Store, const void* CanExpr, uint32_t Length) = nullptr;
+  void (*FreeExprEvaluator)(void* Evaluator) = nullptr;
+  // True when the expression accepts the record (a null result rejects it).
+  bool (*EvalFilter)(void* Evaluator, const uint8_t* RecBuf) = nullptr;
+  // The expression's value on the record.
+  void (*EvalValue)(void* Evaluator, const uint8_t* RecBuf, Variant& Result) = nullptr;
 };
 
 // The process-wide table (function-local static of the store's module).

@@ -1,0 +1,305 @@
+// The engine's data store: one table in memory with its fields, records, blobs, optional
+// parameters, properties, indexes, change log and nested stores. Cursors (TDSCursor) are the only
+// way records are read and changed from outside.
+#pragma once
+
+#include "AttrInfos.h"
+#include "DSIntf.h"
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class TDSCursor;
+
+// Change-log entry (12 bytes as streamed): kind, three zero bytes, old and new position.
+enum : uint8_t { dsChangeDelete = 2, dsChangeInsert = 4, dsChangeModify = 8, dsChangeDetail = 64 };
+#pragma pack(push, 1)
+struct TDSChangeEntry {
+  uint8_t Kind;
+  uint8_t Zero[3];
+  int32_t OldPos;
+  int32_t NewPos;
+};
+#pragma pack(pop)
+static_assert(sizeof(TDSChangeEntry) == 12);
+
+// An item of the change list: kind 0 (unchanged), 2, 4 or 8.
+struct TDSChangeItem {
+  uint8_t Kind;
+  int32_t Position;
+  uint8_t* Record;
+  bool Droppable;
+  uint8_t* First;  // the record's first version
+};
+
+// Cursor kinds.
+enum : uint32_t { ckClient = 0, ckIndex = 1, ckRange = 2, ckAutoInc = 3, ckReconcile = 4 };
+
+// Store events sent to cursors.
+enum : uint32_t {
+  evRecAdded = 0,
+  evRecChanged = 1,
+  evRecRemoved = 2,
+  evEndOfChange = 3,
+  evReset = 4,
+  evRebuild = 5,
+  evAfterDelete = 6,
+  evCascade = 7,
+  evBatch = 8,
+  evInsertModify = 9,
+  evRollBack = 10,
+  evIndexRemoved = 104,  // an internal index cursor is going away (argument: the cursor)
+};
+
+class TDSBase : public IDSBase, public std::enable_shared_from_this<TDSBase> {
+public:
+  TDSBase();
+  ~TDSBase() override;
+  TDSBase(const TDSBase&) = delete;
+  TDSBase& operator=(const TDSBase&) = delete;
+
+  static std::shared_ptr<TDSBase> New();
+  // The store behind an interface (nullptr for another implementation).
+  static TDSBase* FromIntf(IDSBase* Intf);
+
+  // IDSBase
+  DBResult Create(uint32_t FieldCount, const DSFLDDesc* FieldDescs, const char* Name) override;
+  DBResult AddField(const DSFLDDesc& FieldDesc) override;
+  DBResult AppendData(const Variant& Packet, bool Last) override;
+  DBResult GetOptParameter(uint32_t Index, uint32_t FieldNo, const char*& Name, uint32_t& TypeWord, uint32_t& Length,
+                           const void*& Value) override;
+  DBResult AddOptParameter(uint32_t FieldNo, const char* Name, uint32_t TypeWord, uint32_t Length,
+                           const void* Value) override;
+  DBResult GetProps(DSProps& Props) override;
+  DBResult GetFieldDescs(std::vector<DSFLDDesc>& FieldDescs) override;
+  DBResult GetIndexDescs(std::vector<DSIDXDesc>& IndexDescs) override;
+  DBResult GetDelta(std::shared_ptr<IDSBase>& Delta) override;
+  DBResult StreamDS(Variant& Packet) override;
+  DBResult AcceptChanges() override;
+  DBResult PutBlank(TRecBuf RecBuf, uint32_t RecPos, uint32_t FieldNo, uint32_t BlankValue) override;
+  DBResult CreateIndex(const DSIDXDesc& IndexDesc) override;
+  DBResult RemoveIndex(const char* IndexName) override;
+  DBResult GetErrorString(DBResult Code, std::string& Text) override;
+  DBResult CompareFieldValues(uint32_t FieldType, const void* Value1, const void* Value2, uint32_t Len1,
+                              uint32_t Len2, int32_t& Result) override;
+  DBResult GetProp(uint32_t Prop, void* Value) override;
+  DBResult SetProp(uint32_t Prop, intptr_t Value) override;
+  DBResult SetFieldCalculation(void* ClientData, pfDSCalcField CalcField) override;
+  DBResult Reconcile(const Variant& Delta, const Variant& Errors, void* ClientData, pfDSReconcile Callback) override;
+  DBResult Reserved1(void*) override { return 0; }
+  DBResult Reserved2(void*) override { return 0; }
+  DBResult Reserved3(void*) override { return 0; }
+  DBResult NotSupported1(void*, void*, void*) override { return 12290; }
+  DBResult Reset() override;
+  DBResult RollBack(int32_t SavePoint) override;
+  DBResult GetEmbeddedDS(uint32_t FieldNo, std::shared_ptr<IDSBase>& DS) override;
+  DBResult NotSupported2(void*, void*, void*, void*, void*, void*) override { return 12290; }
+  DBResult NotSupported3(void*, void*, void*, void*) override { return 12290; }
+  DBResult ReleaseBlobs(TRecBuf RecBuf) override;
+  DBResult Clone(uint32_t Kind, bool Recurse, bool CopyParams, std::shared_ptr<IDSBase>& DS) override;
+  DBResult Reconcile_MD(IDSBase* ReconcileDS, const Variant& Delta, const Variant& Errors, void* ClientData,
+                        pfDSReconcile_MD Callback) override;
+  DBResult DropOptParameter(uint32_t FieldNo, const char* Name) override;
+
+  // ---- Structure
+  uint32_t Serial() const { return FSerial; }
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& Value) { FName = Value; }
+  const std::vector<DSFLDDesc>& Fields() const { return FFields; }
+  const DSFLDDesc& Field(uint32_t FieldNo) const;  // 1-based; 9986 when out of range
+  uint32_t FieldCount() const { return uint32_t(FFields.size()); }
+  uint32_t RecordSize() const { return FRecSize; }
+  uint32_t LinkField() const { return FLinkField; }
+  bool HasBlobs() const { return FHasBlobs; }
+  TAttrInfos& Params() { return FParams; }
+  const TAttrInfos& Params() const { return FParams; }
+  // Exposed fields (GetFieldDescs): array elements after the first element subtree left out.
+  std::vector<DSFLDDesc> ExposedFields() const;
+  uint32_t LocaleId() const { return FLCID; }
+
+  // ---- Properties
+  bool LogChanges() const { return FLogChanges; }
+  void SetLogChanges(bool Value) { FLogChanges = Value; }
+  bool ReadOnly() const { return FReadOnly; }
+  bool IsDelta() const { return FIsDelta; }
+  void SetIsDelta(bool Value) { FIsDelta = Value; }
+  bool ConstraintsFlag() const { return FConstraints; }
+  void SetConstraintsFlag(bool Value) { FConstraints = Value; }
+  bool NoMetadata() const { return FNoMetadata; }
+  uint32_t MaxBlobSize() const { return FMaxBlobSize; }
+  int32_t MDSemantics() const { return FMDSemantics; }
+  void SetMDSemantics(int32_t Value) { FMDSemantics = Value; }
+  int32_t XMLMode() const { return FXMLMode; }
+  bool DetailsWanted() const { return FDetailsWanted; }
+  bool AutoIncDisabled() const { return FAutoIncDisabled; }
+  void SetLocaleId(uint32_t Value) { FLCID = Value; }
+
+  // ---- Records
+  const std::vector<uint8_t*>& Records() const { return FRecords; }
+  uint32_t RecordCount() const { return uint32_t(FRecords.size()); }
+  uint8_t* RecordAt(int32_t Position) const;  // 8710 when out of range
+  int32_t NextRecordId() const { return FNextRecId; }
+  void SetNextRecordId(int32_t Value) { FNextRecId = Value; }
+  uint8_t* AllocRecord() const;
+  void FreeRecord(uint8_t* RecBuf);
+  void BlankRecord(uint8_t* RecBuf) const;
+  static uint8_t RecStatus(const uint8_t* RecBuf) { return RecBuf[0]; }
+  static int32_t RecId(const uint8_t* RecBuf);
+  static void SetRecId(uint8_t* RecBuf, int32_t Id);
+  void CopyStoredRecord(int32_t Position, uint8_t* Dest) const;
+  // Lowest position with the record id of Position, copied into Dest when given; 8710 when none below.
+  int32_t FindFirstVersion(int32_t Position, uint8_t* Dest) const;
+  // Value address of a field in a record (no null check).
+  uint8_t* FieldValue(uint8_t* RecBuf, uint32_t FieldNo) const { return RecBuf + FFields[FieldNo - 1].iFldOffsInRec; }
+  const uint8_t* FieldValue(const uint8_t* RecBuf, uint32_t FieldNo) const {
+    return RecBuf + FFields[FieldNo - 1].iFldOffsInRec;
+  }
+  uint8_t& FieldIndicator(uint8_t* RecBuf, uint32_t FieldNo) const { return RecBuf[FFields[FieldNo - 1].iNullOffsInRec]; }
+  uint8_t FieldIndicator(const uint8_t* RecBuf, uint32_t FieldNo) const {
+    return RecBuf[FFields[FieldNo - 1].iNullOffsInRec];
+  }
+  uint32_t ReadFieldValue(const uint8_t* RecBuf, uint32_t FieldNo, void* Value) const;  // returns the indicator
+  void PutFieldValue(uint8_t* RecBuf, uint32_t FieldNo, const void* Value);
+  void GetBlobValue(const uint8_t* RecBuf, uint32_t FieldNo, uint32_t Offset, uint32_t& Length, void* Dest) const;
+  void GetBlobLength(const uint8_t* RecBuf, uint32_t FieldNo, uint32_t& Length) const;
+  void PutBlobValue(uint8_t* RecBuf, uint32_t FieldNo, uint32_t Length, const void* Data);
+  void CommitBlobs(uint8_t* RecBuf);
+  void ReleaseRecordBlobs(uint8_t* RecBuf);
+  int32_t InsertStoreRecord(const uint8_t* RecBuf);                 // the new position
+  int32_t ModifyStoreRecord(int32_t Position, uint8_t* RecBuf);     // the new position
+  void DeleteStoreRecord(int32_t Position);
+  void CheckStoreWritable() const;
+  void ApplyDefaults(uint8_t* RecBuf, const char* ParamName, bool Defaults);
+  // Appends a loaded record as it is (status, id, fields; blobs committed, calculation called, no
+  // checks, no notifications); the position. Used by packet loading.
+  // NewId gives the record the next record id; otherwise it keeps the one it carries.
+  int32_t AppendLoadedRecord(uint8_t* RecBuf, bool NewId = true);
+  // After loading: index orders rebuilt (duplicate keys flagged), cursors rebuilt.
+  void FinishLoad();
+  void CallFieldCalculation(uint8_t* RecBuf);
+  bool RecordsDiffer(const uint8_t* Stored, const uint8_t* RecBuf, bool SkipCalculated) const;
+  // Field copy between record buffers of this store (blob data duplicated).
+  void CopyField(const uint8_t* Src, uint8_t* Dest, uint32_t FieldNo) const;
+  // Removes the buffer at Position from the record list (event 2 with renumbering), frees it.
+  void RemoveRecordAt(int32_t Position, bool Free = true);
+
+  // ---- Indexes and comparison
+  const std::vector<DSIDXDesc>& IndexDescs() const { return FIndexes; }
+  DBResult FindIndex(const char* Name, int32_t& Position, TDSCursor*& Cursor) const;
+  TDSCursor* FindSharedIndexCursor(const DSIDXDesc& Desc) const;
+  int CompareValues(uint32_t FieldType, const void* Value1, const void* Value2, uint32_t Len1, uint32_t Len2,
+                    bool CaseInsensitive) const;
+  int CompareFields(const uint8_t* Rec1, const uint8_t* Rec2, uint32_t FieldNo, bool CaseInsensitive) const;
+  int CompareRecords(const DSIDXDesc* Desc, uint32_t KeyCount, const uint8_t* Rec1, const uint8_t* Rec2,
+                     bool SkipLink, bool Full) const;
+  void CheckUniqueKeys(const uint8_t* RecBuf, const uint8_t* Replaces) const;
+  void PrepareIndexDesc(DSIDXDesc& Desc) const;
+  void BuildKeyRecord(const uint8_t* Source, uint8_t* Dest, const DSIDXDesc& Desc) const;
+  const std::vector<std::unique_ptr<TDSCursor>>& IndexCursors() const { return FIndexCursors; }
+  bool DuplicateKey() const { return FDuplicateKey; }
+  void SetDuplicateKey(bool Value) { FDuplicateKey = Value; }
+  void ClearDuplicateKeys();             // this store and its nested stores
+  bool AnyDuplicateKey() const;
+
+  // ---- Change log
+  const std::vector<std::unique_ptr<TDSChangeEntry>>& ChangeLog() const { return FLog; }
+  void AddChange(uint8_t Kind, int32_t OldPos, int32_t NewPos);
+  std::vector<TDSChangeItem> BuildChangeList(bool Complete, int32_t ParentRecId = -1) const;
+  int32_t ChangeCount() const { return CountChanges(-1); }
+  int32_t CountChanges(int32_t ParentRecId) const;
+  int32_t SavePoint() const { return int32_t(FSaveLog.size()); }
+  DBResult UndoLastStoreChange(int32_t& Position);
+  DBResult RevertStoreRecord(int32_t Position);
+  void AcceptOneRecord(uint8_t Kind, int32_t Position, uint8_t* Record);
+  bool HasDetailChanges(int32_t RecId) const;
+  bool HasOwnDetailEntries(int32_t RecId) const;
+  // Default values of the named parameter ("BDEDEFAULT_X", "BDEDEFAULT_CL") stored into the buffer.
+  void ApplyDefaultValues(uint8_t* RecBuf, const char* ParamName);
+
+  // ---- Nested stores
+  TDSBase* Parent() const { return FParent; }
+  uint32_t ParentFieldNo() const { return FParentFieldNo; }
+  const std::vector<std::shared_ptr<TDSBase>>& NestedStores() const { return FNested; }
+  TDSBase* NestedStoreOfField(uint32_t FieldNo) const;
+  int32_t ParentRecordPosition(const uint8_t* DetailRec) const;
+  int32_t NestedStoreCount() const;
+  TDSBase* TopStore();
+
+  // ---- Cursors and notifications
+  void AttachCursor(TDSCursor* Cursor);
+  void DetachCursor(TDSCursor* Cursor);
+  TDSCursor* FindCursorById(uint32_t Id) const;
+  const std::vector<TDSCursor*>& Cursors() const { return FCursors; }
+  void NotifyCursors(uint32_t Event, intptr_t Arg1, intptr_t Arg2, bool Recurse = false, uint32_t KindMask = 0);
+  TDSCursor* ChangeIndexCursor() const { return FChangeIndexCursor; }
+  void SetChangeIndexCursor(TDSCursor* Cursor) { FChangeIndexCursor = Cursor; }
+  void RebuildIndexCursors();
+
+  // Saves and restores the positions of client cursors around a change.
+  struct TSavedPositions {
+    std::vector<std::pair<TDSCursor*, int64_t>> Items;
+  };
+  std::unique_ptr<TSavedPositions> SaveCursorPositions(bool Nested);
+  void RestoreCursorPositions(std::unique_ptr<TSavedPositions> Saved);
+  void SuspendPositionSaving(bool Suspend);
+
+private:
+  friend class TDSCursor;
+  void Clear();                 // step 1 of Create
+  void ResetData();
+  void AddFieldDesc(const DSFLDDesc& Desc, uint16_t ParentId, bool MakeNested);
+  uint32_t ReadFieldDescs(const DSFLDDesc* Descs, uint32_t Count, uint32_t Start, uint16_t ParentId);
+  void AddLinkField();
+  void GrowRecords(const DSFLDDesc& NewField);
+  void CheckRequiredAndAutoInc(uint8_t* RecBuf, bool AutoInc);
+  void CheckConstraints(uint8_t* RecBuf);
+  int64_t NextAutoIncValue(const uint8_t* RecBuf, uint32_t FieldNo);
+  void RemoveLogEntry(TDSChangeEntry* Entry, bool FromParent);
+  void UndoEntry(TDSChangeEntry* Entry, std::vector<std::pair<TDSBase*, int32_t>>& Noted, int32_t& Position);
+  void ReEvaluate(std::vector<std::pair<TDSBase*, int32_t>>& Noted);
+  void LowerPositionsAbove(int32_t Position);
+  void FreeRecordBlobs(uint8_t* RecBuf) const;
+  void BuildIndexCursor(TDSCursor& Cursor);
+
+  uint32_t FSerial;
+  std::string FName;
+  std::vector<DSFLDDesc> FFields;
+  uint32_t FRecSize = 5;
+  uint32_t FLinkField = 0;
+  bool FHasBlobs = false;
+  std::vector<uint8_t*> FRecords;
+  int32_t FNextRecId = 0;
+  TAttrInfos FParams;
+  std::vector<DSIDXDesc> FIndexes;
+  std::vector<std::unique_ptr<TDSCursor>> FIndexCursors;
+  std::unique_ptr<TDSCursor> FAutoIncCursor;
+  std::vector<std::unique_ptr<TDSChangeEntry>> FLog;
+  std::vector<std::pair<TDSBase*, TDSChangeEntry*>> FSaveLog;
+  std::vector<TDSCursor*> FCursors;
+  uint32_t FNextCursorId = 1;
+  std::unordered_set<uint8_t*> FPendingBlobs;
+  std::vector<std::shared_ptr<TDSBase>> FNested;
+  TDSBase* FParent = nullptr;
+  uint32_t FParentFieldNo = 0;
+  TDSCursor* FChangeIndexCursor = nullptr;
+
+  bool FLogChanges = true;
+  bool FReadOnly = false;
+  bool FConstraints = false;
+  bool FAutoIncDisabled = false;
+  bool FIsDelta = false;
+  bool FNoMetadata = false;
+  uint32_t FMaxBlobSize = 0;
+  int32_t FMDSemantics = 0;
+  int32_t FXMLMode = 0;
+  bool FDisableStringTrim = false;
+  bool FDetailsWanted = true;
+  uint32_t FLCID = 0x0419;
+  pfDSCalcField FCalcField = nullptr;
+  void* FCalcClientData = nullptr;
+  std::string FConstraintMessage;
+  bool FDuplicateKey = false;
+  int32_t FSaveSuspend = 0;
+};

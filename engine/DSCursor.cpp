@@ -1,0 +1,1159 @@
+#include "DSCursor.h"
+
+#include "DSBase.h"
+#include "DSPacketServices.h"
+#include "oxDBError.h"
+#include "oxFieldTypes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+bool SameName(const char* a, const char* b) { return strncasecmp(a, b, 32) == 0; }
+
+struct TRecPos {
+  const uint8_t* Rec;
+  int32_t Pos;
+};
+
+}  // namespace
+
+TDSCursor::TDSCursor(uint32_t Kind) : FKind(Kind) {
+  FFilters.push_back({0, 0, nullptr, nullptr, nullptr});
+  FFilters.push_back({0, 1, nullptr, nullptr, nullptr});
+}
+
+TDSCursor::~TDSCursor() {
+  Unbind();
+  FreeEvaluators();
+}
+
+TDSCursor* TDSCursor::FromIntf(IDSCursor* Intf) { return dynamic_cast<TDSCursor*>(Intf); }
+
+void TDSCursor::FreeEvaluators() {
+  auto freeEv = DSPacketServices().FreeExprEvaluator;
+  for (auto& f : FFilters)
+    if (f.Evaluator) {
+      if (freeEv) freeEv(f.Evaluator);
+      f.Evaluator = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- binding
+
+void TDSCursor::Bind(TDSBase* Store, std::shared_ptr<IDSBase> Intf) {
+  FBase = Store;
+  FBaseIntf = std::move(Intf);
+  Store->AttachCursor(this);
+  FFilters[0].Number = FFilters[1].Number = FId;
+}
+
+void TDSCursor::BindInternal(TDSBase* Store, const DSIDXDesc& Desc) {
+  Bind(Store, nullptr);
+  FIndex = Desc;
+  FDefaultOrder = false;
+  FChangeIndex = false;
+  RebuildView(false, true);
+}
+
+void TDSCursor::Unbind() {
+  if (!FBase) return;
+  FView.clear();
+  FPos = -1;
+  FHasRange = false;
+  FLowKey.clear();
+  FHighKey.clear();
+  if (FMaster) std::erase(FMaster->FDetails, this);
+  FMaster = nullptr;
+  for (TDSCursor* d : FDetails) d->FMaster = nullptr;
+  FDetails.clear();
+  FPinnedMaster.clear();
+  FBase->DetachCursor(this);
+  FBase = nullptr;
+  FIndexCursor = nullptr;
+  FIndex = DSIDXDesc{};
+  FBaseIntf.reset();
+}
+
+DBResult TDSCursor::InitCursor(std::shared_ptr<IDSBase> DataSet) {
+  return EngineGuard([&]() -> DBResult {
+    Unbind();
+    if (!DataSet) return 0;
+    TDSBase* store = TDSBase::FromIntf(DataSet.get());
+    if (!store) return DBERR_INVALIDPARAM;
+    Bind(store, std::move(DataSet));
+    CheckEngineCode(UseIndexOrder(nullptr));
+    RebuildView(false);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::CloneCursor(IDSCursor* Source) {
+  return EngineGuard([&]() -> DBResult {
+    TDSCursor* src = FromIntf(Source);
+    if (!src || !src->FBase) return DBERR_INVALIDPARAM;
+    int32_t count;
+    if (src->FMaster && src->GetRecordCount(count) == DBERR_DETAILSNOTFETCHED) return DBERR_DETAILSNOTFETCHED;
+    Unbind();
+    Bind(src->FBase, src->FBaseIntf ? src->FBaseIntf : src->FBase->shared_from_this());
+    FIndex = src->FIndex;
+    FIndexCursor = src->FIndexCursor;
+    FDefaultOrder = src->FDefaultOrder;
+    FChangeIndex = src->FChangeIndex;
+    FChangeKinds = src->FChangeKinds;
+    auto& sv = DSPacketServices();
+    for (size_t i = 0; i < src->FFilters.size(); ++i) {
+      const TFilterInfo& f = src->FFilters[i];
+      if (f.Kind == 0 && !f.Evaluator) continue;
+      if (f.Kind == 1 && !f.Callback) continue;
+      TFilterInfo copy = f;
+      // A copied expression filter gets an evaluator of its own; the source keeps its one.
+      if (f.Kind == 0) copy.Evaluator = sv.NewExprEvaluator ? sv.NewExprEvaluator(*FBase, nullptr, 0) : nullptr;
+      if (f.Kind == 0 && !copy.Evaluator) continue;
+      FFilters.push_back(copy);
+    }
+    if (src->FMaster) {
+      const uint8_t* pinned = nullptr;
+      if (!src->FPinnedMaster.empty()) pinned = src->FPinnedMaster.data();
+      else if (src->FMaster->FPos >= 0 && src->FMaster->FPos < int32_t(src->FMaster->FView.size()))
+        pinned = src->FMaster->FBase->Records()[src->FMaster->FView[src->FMaster->FPos]];
+      if (pinned) FPinnedMaster.assign(pinned, pinned + src->FMaster->FBase->RecordSize());
+      FMaster = src->FMaster;
+      FMaster->FDetails.push_back(this);
+    }
+    RebuildView(false);
+    return 0;
+  });
+}
+
+// ---------------------------------------------------------------- state
+
+bool TDSCursor::HasLinkValue(int32_t& Link) const {
+  if (FLinkPins > 0 && FPinnedLink >= 0) {
+    Link = FPinnedLink;
+    return true;
+  }
+  if (!FPinnedMaster.empty()) {
+    Link = TDSBase::RecId(FPinnedMaster.data());
+    return true;
+  }
+  if (FMaster && FMaster->FBase && FMaster->FPos >= 0 && FMaster->FPos < int32_t(FMaster->FView.size())) {
+    Link = TDSBase::RecId(FMaster->FBase->Records()[FMaster->FView[FMaster->FPos]]);
+    return true;
+  }
+  return false;
+}
+
+bool TDSCursor::PassesRange(const uint8_t* Rec) const {
+  if (!FHasRange) return true;
+  if (!FLowKey.empty()) {
+    int c = FBase->CompareRecords(&FIndex, FRangeFields, Rec, FLowKey.data(), FBase->LinkField() != 0, false);
+    if (c < 0 || (c == 0 && !FLowIncl)) return false;
+  }
+  if (!FHighKey.empty()) {
+    int c = FBase->CompareRecords(&FIndex, FRangeFields, Rec, FHighKey.data(), FBase->LinkField() != 0, false);
+    if (c > 0 || (c == 0 && !FHighIncl)) return false;
+  }
+  return true;
+}
+
+bool TDSCursor::PassesFilters(const uint8_t* Rec) const {
+  auto& sv = DSPacketServices();
+  for (const TFilterInfo& f : FFilters) {
+    if (f.Kind == 1 && f.Callback && f.Callback(f.ClientData, const_cast<uint8_t*>(Rec)) == 0) return false;
+  }
+  for (const TFilterInfo& f : FFilters) {
+    if (f.Kind == 0 && f.Evaluator && sv.EvalFilter && !sv.EvalFilter(f.Evaluator, Rec)) return false;
+  }
+  return true;
+}
+
+bool TDSCursor::PassesTests(const uint8_t* Rec) const {
+  uint8_t st = Rec[0];
+  if (st & (dsRecOrg | dsUnused)) return false;
+  if (FChangeIndex) {
+    if (st && !(st & (dsRecDeleted | dsRecNew | dsRecModified))) return false;
+    if (FChangeKinds) {
+      uint8_t kind = ((st & dsRecDeleted) && (st & dsRecNew)) ? 0
+                     : (st & dsRecDeleted)                     ? dsRecDeleted
+                     : (st & dsRecNew)                         ? dsRecNew
+                     : (st & dsRecModified)                    ? dsRecModified
+                                                               : 0;
+      if (!(kind & FChangeKinds)) return false;
+    }
+  } else if ((st & dsRecDeleted) && !FBase->IsDelta()) {
+    return false;
+  }
+  if (FKind == ckIndex || FKind == ckAutoInc) return true;
+  if (FMaster || !FPinnedMaster.empty()) {
+    int32_t link;
+    if (!HasLinkValue(link)) return false;
+    uint32_t v;
+    std::memcpy(&v, FBase->FieldValue(Rec, FBase->LinkField()), 4);
+    if (int32_t(v) != link) return false;
+  }
+  if (!PassesRange(Rec)) return false;
+  if (FKind == ckRange) return true;
+  return PassesFilters(Rec);
+}
+
+int TDSCursor::CompareViewRecords(const uint8_t* A, const uint8_t* B) const {
+  if (Indexed()) return FBase->CompareRecords(&FIndex, 0, A, B, false, true);
+  return FBase->CompareRecords(nullptr, 0, A, B, false, true);
+}
+
+void TDSCursor::SortView() {
+  const auto& recs = FBase->Records();
+  std::vector<TRecPos> items;
+  items.reserve(FView.size());
+  for (int32_t p : FView) items.push_back({recs[p], p});
+  if (Indexed()) {
+    const DSIDXDesc* d = &FIndex;
+    TDSBase* s = FBase;
+    std::sort(items.begin(), items.end(), [d, s](const TRecPos& a, const TRecPos& b) {
+      return s->CompareRecords(d, 0, a.Rec, b.Rec, false, true) < 0;
+    });
+  } else {
+    std::sort(items.begin(), items.end(), [](const TRecPos& a, const TRecPos& b) {
+      return TDSBase::RecId(a.Rec) < TDSBase::RecId(b.Rec);
+    });
+  }
+  for (size_t i = 0; i < items.size(); ++i) FView[i] = items[i].Pos;
+  if (FKind == ckIndex && FIndex.bUnique) {
+    for (size_t i = 1; i < items.size(); ++i)
+      if (FBase->CompareRecords(&FIndex, 0, items[i - 1].Rec, items[i].Rec, false, false) == 0) {
+        FInvalid = true;
+        FBase->SetDuplicateKey(true);
+        break;
+      }
+  }
+}
+
+void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
+  if (!FBase) return;
+  if ((FKind == ckIndex || FKind == ckRange || FKind == ckAutoInc) && !Force) return;
+  int64_t saved = KeepPosition ? SavePosition() : -2;
+  FView.clear();
+  FPosLost = false;
+  int32_t link;
+  if ((FMaster || !FPinnedMaster.empty()) && !HasLinkValue(link)) {
+    FPos = -1;
+    ResyncDetails();
+    return;
+  }
+  const auto& recs = FBase->Records();
+  if (Indexed() && FIndexCursor && FIndexCursor != this && !FIndexCursor->Invalid() && FKind != ckIndex) {
+    for (int32_t p : FIndexCursor->FView)
+      if (PassesTests(recs[p])) FView.push_back(p);
+  } else {
+    FView.reserve(recs.size());
+    for (int32_t p = 0; p < int32_t(recs.size()); ++p)
+      if (PassesTests(recs[p])) FView.push_back(p);
+    SortView();
+  }
+  if (KeepPosition) RestorePosition(saved);
+  else FPos = -1;
+  ResyncDetails();
+}
+
+int64_t TDSCursor::SavePosition() const {
+  if (FPos < 0 || FView.empty()) return -2;
+  if (FPos >= int32_t(FView.size())) return -3;
+  return TDSBase::RecId(FBase->Records()[FView[FPos]]);
+}
+
+void TDSCursor::RestorePosition(int64_t Saved) {
+  if (Saved == -2) {
+    FPos = -1;
+  } else if (Saved == -3) {
+    FPos = int32_t(FView.size());
+  } else {
+    const auto& recs = FBase->Records();
+    FPos = -1;
+    for (size_t i = 0; i < FView.size(); ++i)
+      if (TDSBase::RecId(recs[FView[i]]) == Saved) {
+        FPos = int32_t(i);
+        FPosLost = false;
+        break;
+      }
+    if (FPos < 0) ResyncDetails();
+  }
+}
+
+int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {
+  for (size_t i = 0; i < FView.size(); ++i)
+    if (FView[i] == RecPos) return int32_t(i);
+  return -1;
+}
+
+bool TDSCursor::RemoveEntry(int32_t RecPos) {
+  int32_t i = ViewIndexOfRecPos(RecPos);
+  if (i < 0) return false;
+  FView.erase(FView.begin() + i);
+  if (i < FPos) --FPos;
+  else if (i == FPos) FPosLost = true;
+  if (FPos > int32_t(FView.size())) FPos = int32_t(FView.size());
+  return true;
+}
+
+void TDSCursor::InsertSorted(int32_t RecPos) {
+  const auto& recs = FBase->Records();
+  const uint8_t* rec = recs[RecPos];
+  int32_t oldSize = int32_t(FView.size());
+  // First entry greater than the record.
+  auto it = std::upper_bound(FView.begin(), FView.end(), rec, [&](const uint8_t* r, int32_t p) {
+    return CompareViewRecords(r, recs[p]) < 0;
+  });
+  int32_t at = int32_t(it - FView.begin());
+  FView.insert(it, RecPos);
+  if (FPos >= oldSize) FPos = oldSize + 1;
+  else if (at < FPos) ++FPos;
+  else if (at == FPos) FPosLost = true;
+  if (FKind == ckIndex && FIndex.bUnique && FHoldUnique == 0) {
+    bool dup = (at > 0 && FBase->CompareRecords(&FIndex, 0, recs[FView[at - 1]], rec, false, false) == 0) ||
+               (at + 1 < int32_t(FView.size()) &&
+                FBase->CompareRecords(&FIndex, 0, recs[FView[at + 1]], rec, false, false) == 0);
+    if (dup) {
+      FInvalid = true;
+      FBase->SetDuplicateKey(true);
+    }
+  }
+}
+
+void TDSCursor::ViewChanged() {
+  if (FHoldNotify > 0) {
+    FPending = true;
+    return;
+  }
+  FPending = false;
+  if (FNotify) {
+    try {
+      FNotify(FNotifyData);
+    } catch (...) {
+    }
+  }
+}
+
+void TDSCursor::ResyncDetails() {
+  if (FHoldResync > 0) return;
+  for (TDSCursor* d : std::vector<TDSCursor*>(FDetails))
+    if (d->FPinnedMaster.empty()) d->RebuildView(false);
+}
+
+void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
+  if (!FBase && Event != evReset) return;
+  const auto& recs = FBase ? FBase->Records() : std::vector<uint8_t*>();
+  auto passes = [&](int32_t p) { return p >= 0 && p < int32_t(recs.size()) && PassesTests(recs[p]); };
+  switch (Event) {
+    case evRecAdded: {
+      int32_t p = int32_t(Arg1);
+      bool changed = Arg2 ? RemoveEntry(p) : false;
+      if (passes(p)) {
+        InsertSorted(p);
+        changed = true;
+      } else if (!Arg2) {
+        changed = RemoveEntry(p) || changed;
+      }
+      if (changed) ViewChanged();
+      break;
+    }
+    case evRecChanged: {
+      int32_t p = int32_t(Arg1), np = int32_t(Arg2);
+      bool changed = RemoveEntry(p);
+      int32_t target = np < 0 ? p : np;
+      if (np >= 0) RemoveEntry(np);
+      if (passes(target)) {
+        InsertSorted(target);
+        changed = true;
+      }
+      if (changed) ViewChanged();
+      break;
+    }
+    case evRecRemoved: {
+      int32_t p = int32_t(Arg1);
+      bool changed = RemoveEntry(p);
+      if (Arg2) {
+        for (int32_t& v : FView)
+          if (v > p) --v;
+      } else if (passes(p)) {
+        InsertSorted(p);
+        changed = true;
+      }
+      if (changed) ViewChanged();
+      break;
+    }
+    case evEndOfChange:
+      if ((FPending && FHoldNotify == 0) || Arg1) {
+        FPending = true;
+        ViewChanged();
+      }
+      break;
+    case evReset:
+      FView.clear();
+      FPos = -1;
+      FPosLost = Arg1 != 0;
+      break;
+    case evRebuild:
+      if (FKind == ckClient || FKind == ckReconcile || Arg2) RebuildView(Arg1 != 0, true);
+      break;
+    case evAfterDelete:
+      if (FHoldResync == 0 && FPosLost && FPos >= 0 && FPos < int32_t(FView.size())) ResyncDetails();
+      break;
+    case evCascade:
+      FHoldResync = std::max(0, FHoldResync + (Arg1 ? 1 : -1));
+      break;
+    case evBatch:
+      FHoldNotify = std::max(0, FHoldNotify + (Arg1 ? 1 : -1));
+      break;
+    case evInsertModify:
+      FHoldUnique = std::max(0, FHoldUnique + (Arg1 ? 1 : -1));
+      break;
+    case evRollBack:
+      if (Arg1) {
+        if (FLinkPins++ == 0) {
+          int32_t link;
+          FPinnedLink = HasLinkValue(link) ? link : -1;
+        }
+      } else if (FLinkPins > 0 && --FLinkPins == 0) {
+        FPinnedLink = -1;
+      }
+      break;
+    case evIndexRemoved:
+      if (FIndexCursor == reinterpret_cast<TDSCursor*>(Arg1)) FIndexCursor = nullptr;
+      break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------- checks
+
+void TDSCursor::CheckCurrent() const {
+  if (!FBase) RaiseEngineCode(DBERR_NOCURRREC);
+  if (FNoCurrent) RaiseEngineCode(DBERR_NOCURRREC);
+  if (FPos < 0) RaiseEngineCode(DBERR_BOF);
+  if (FPos >= int32_t(FView.size())) RaiseEngineCode(DBERR_EOF);
+}
+
+void TDSCursor::NormalizePosition() {
+  if (FPos < -1) FPos = -1;
+  if (FPos > int32_t(FView.size())) FPos = int32_t(FView.size());
+}
+
+void TDSCursor::CheckIndex(bool ForWrite) const {
+  if (ForWrite) {
+    if (FChangeIndex || FKind == ckIndex || FKind == ckRange) RaiseEngineCode(DBERR_INDEXREADONLY);
+  } else if (!Indexed()) {
+    RaiseEngineCode(DBERR_NOTINDEXED);
+  }
+  if (FIndex.szName[0] && FIndexCursor && FIndexCursor != this) {
+    if (!SameName(FIndexCursor->FIndex.szName, FIndex.szName)) RaiseEngineCode(DBERR_INVALIDINDEXSTRUCT);
+    if (FIndexCursor->Invalid()) RaiseEngineCode(DBERR_INDEXCORRUPT);
+  }
+}
+
+int32_t TDSCursor::KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* Key, uint32_t FieldCount,
+                             bool RecIdFlag) const {
+  const auto& recs = FBase->Records();
+  const DSIDXDesc* d = Indexed() || FKind == ckIndex ? &FIndex : nullptr;
+  bool skipLink = FKind != ckIndex && FBase->LinkField() != 0;
+  auto cmp = [&](int32_t p) { return FBase->CompareRecords(d, FieldCount, recs[p], Key, skipLink, RecIdFlag); };
+  int32_t lo = Start < 0 ? 0 : Start, hi = int32_t(FView.size());
+  bool strict = SearchKind == keySEARCHGT;
+  // First view entry for which "below the key" (or "not above" for a strict search) fails.
+  while (lo < hi) {
+    int32_t mid = lo + (hi - lo) / 2;
+    int c = cmp(FView[mid]);
+    if (c < 0 || (strict && c == 0)) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo >= int32_t(FView.size())) return -1;
+  if (SearchKind == keySEARCHEQ && cmp(FView[lo]) != 0) return -1;
+  return lo;
+}
+
+// ---------------------------------------------------------------- reading
+
+DBResult TDSCursor::GetCursorProps(DSProps& Props) {
+  if (!FBase) return DBERR_INVALIDPARAM;
+  return FBase->GetProps(Props);
+}
+
+DBResult TDSCursor::GetIndexDescs(bool CurrentOnly, std::vector<DSIDXDesc>& IndexDescs) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase) return DBERR_INVALIDPARAM;
+    if (CurrentOnly) IndexDescs.assign(1, FIndex);
+    else IndexDescs = FBase->IndexDescs();
+    return 0;
+  });
+}
+
+DBResult TDSCursor::GetFieldDescs(std::vector<DSFLDDesc>& FieldDescs) {
+  if (!FBase) return DBERR_INVALIDPARAM;
+  return FBase->GetFieldDescs(FieldDescs);
+}
+
+DBResult TDSCursor::GetCurrentRecord(TRecBuf RecBuf) {
+  return EngineGuard([&]() -> DBResult {
+    NormalizePosition();
+    CheckCurrent();
+    if (RecBuf) FBase->CopyStoredRecord(FView[FPos], RecBuf);
+    else FBase->RecordAt(FView[FPos]);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::GetRecordBySeqNo(uint32_t SeqNo, TRecBuf RecBuf) {
+  return EngineGuard([&]() -> DBResult {
+    if (!RecBuf || !FBase) return DBERR_INVALIDPARAM;
+    if (SeqNo < 1) return DBERR_BOF;
+    if (SeqNo > FView.size()) return DBERR_EOF;
+    FBase->CopyStoredRecord(FView[SeqNo - 1], RecBuf);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::GetCurrentBookMark(void* BookMark) {
+  return EngineGuard([&]() -> DBResult {
+    CheckCurrent();
+    if (!BookMark) return DBERR_INVALIDPARAM;
+    TDSBookMark bm{FId, FBase->Serial(), TDSBase::RecId(FBase->Records()[FView[FPos]]), FPos, 0};
+    std::memcpy(BookMark, &bm, sizeof bm);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::GetSequenceNumber(uint32_t& SeqNo) {
+  return EngineGuard([&]() -> DBResult {
+    CheckCurrent();
+    SeqNo = uint32_t(FPos + 1);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::GetRecordAttribute(uint8_t& Attr) {
+  return EngineGuard([&]() -> DBResult {
+    CheckCurrent();
+    const uint8_t* r = FBase->Records()[FView[FPos]];
+    Attr = r[0];
+    if (Attr & (dsRecDeleted | dsRecNew)) Attr &= uint8_t(~dsRecModified);
+    if (FBase->HasOwnDetailEntries(TDSBase::RecId(r))) Attr |= dsDetUpd;
+    return 0;
+  });
+}
+
+DBResult TDSCursor::GetRecordCount(int32_t& Count) {
+  return EngineGuard([&]() -> DBResult {
+    Count = int32_t(FView.size());
+    if (FMaster && FMaster->FBase && FPinnedMaster.empty() && FMaster->FPos >= 0 &&
+        FMaster->FPos < int32_t(FMaster->FView.size()) && FBase && FBase->Parent() == FMaster->FBase) {
+      const uint8_t* m = FMaster->FBase->Records()[FMaster->FView[FMaster->FPos]];
+      uint32_t f = FBase->ParentFieldNo();
+      if (FMaster->FBase->FieldIndicator(m, f) == dsIndValue) {
+        int32_t marker;
+        std::memcpy(&marker, FMaster->FBase->FieldValue(m, f), 4);
+        if (marker < -1) {
+          Count = int32_t(0x80000000);
+          return DBERR_DETAILSNOTFETCHED;
+        }
+      }
+    }
+    return 0;
+  });
+}
+
+// ---------------------------------------------------------------- moving
+
+DBResult TDSCursor::MoveToBOF() {
+  FPos = -1;
+  FPosLost = false;
+  ResyncDetails();
+  return 0;
+}
+
+DBResult TDSCursor::MoveToEOF() {
+  FPos = int32_t(FView.size());
+  FPosLost = false;
+  ResyncDetails();
+  return 0;
+}
+
+DBResult TDSCursor::MoveRelative(int32_t Count) {
+  return EngineGuard([&]() -> DBResult {
+    NormalizePosition();
+    int64_t target = int64_t(FPos) + Count;
+    DBResult r = 0;
+    if (target < 0) {
+      FPos = -1;
+      r = DBERR_BOF;
+    } else if (target >= int64_t(FView.size())) {
+      FPos = int32_t(FView.size());
+      r = DBERR_EOF;
+    } else {
+      FPos = int32_t(target);
+    }
+    FPosLost = false;
+    ResyncDetails();
+    return r;
+  });
+}
+
+DBResult TDSCursor::MoveToSeqNo(uint32_t SeqNo) {
+  return EngineGuard([&]() -> DBResult {
+    if (SeqNo == 0 || SeqNo > FView.size()) return DBERR_RECNOTFOUND;
+    FPos = int32_t(SeqNo - 1);
+    FPosLost = false;
+    ResyncDetails();
+    return 0;
+  });
+}
+
+DBResult TDSCursor::MoveToBookMark(const void* BookMark) {
+  return EngineGuard([&]() -> DBResult {
+    if (!BookMark || !FBase) return DBERR_INVALIDBOOKMARK;
+    TDSBookMark bm;
+    std::memcpy(&bm, BookMark, sizeof bm);
+    if (bm.StoreSerial != FBase->Serial()) return DBERR_INVALIDBOOKMARK;
+    const auto& recs = FBase->Records();
+    for (size_t i = 0; i < FView.size(); ++i)
+      if (TDSBase::RecId(recs[FView[i]]) == bm.RecId) {
+        FPos = int32_t(i);
+        FPosLost = false;
+        ResyncDetails();
+        return 0;
+      }
+    return DBERR_RECNOTFOUND;
+  });
+}
+
+DBResult TDSCursor::MoveToKey(uint32_t SearchKind, uint32_t FieldCount, uint32_t, TRecBuf Key) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase || !Key) return DBERR_INVALIDPARAM;
+    if (FBase->LinkField() && FieldCount > 0) ++FieldCount;
+    if (FieldCount > dsMaxKeyFields) return DBERR_TOOMANYFIELDS;
+    int32_t at = KeySearch(SearchKind, 0, Key, FieldCount, false);
+    if (at < 0) return DBERR_RECNOTFOUND;
+    FPos = at;
+    FPosLost = false;
+    ResyncDetails();
+    return 0;
+  });
+}
+
+DBResult TDSCursor::CompareBookMarks(const void* BookMark1, const void* BookMark2, int32_t& Result) {
+  return EngineGuard([&]() -> DBResult {
+    if (!BookMark1 || !BookMark2 || !FBase) return DBERR_INVALIDBOOKMARK;
+    TDSBookMark a, b;
+    std::memcpy(&a, BookMark1, sizeof a);
+    std::memcpy(&b, BookMark2, sizeof b);
+    if (a.StoreSerial != FBase->Serial() || b.StoreSerial != FBase->Serial()) return DBERR_INVALIDBOOKMARK;
+    int32_t ia = -1, ib = -1;
+    const auto& recs = FBase->Records();
+    for (size_t i = 0; i < FView.size(); ++i) {
+      int32_t id = TDSBase::RecId(recs[FView[i]]);
+      if (id == a.RecId) ia = int32_t(i);
+      if (id == b.RecId) ib = int32_t(i);
+    }
+    if (ia < 0 || ib < 0) return DBERR_INVALIDBOOKMARK;
+    Result = ia == ib ? 2 : ia > ib ? 1 : -1;
+    return 0;
+  });
+}
+
+DBResult TDSCursor::GetRecordKey(TRecBuf RecBuf, TRecBuf KeyBuf) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase || !RecBuf || !KeyBuf) return DBERR_INVALIDPARAM;
+    CheckIndex(false);
+    FBase->BuildKeyRecord(RecBuf, KeyBuf, FIndex);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::GetRecordForKey(uint32_t FieldCount, uint32_t, TRecBuf Key, TRecBuf RecBuf) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase || !Key) return DBERR_INVALIDPARAM;
+    if (FBase->LinkField() && FieldCount > 0) ++FieldCount;
+    if (FieldCount > dsMaxKeyFields) return DBERR_TOOMANYFIELDS;
+    int32_t at = KeySearch(keySEARCHEQ, 0, Key, FieldCount, false);
+    if (at < 0) return DBERR_RECNOTFOUND;
+    if (RecBuf) FBase->CopyStoredRecord(FView[at], RecBuf);
+    return 0;
+  });
+}
+
+// ---------------------------------------------------------------- fields
+
+DBResult TDSCursor::GetField(TRecBuf RecBuf, uint32_t FieldNo, void* Value, uint32_t& Indicator) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase || !RecBuf) return DBERR_INVALIDPARAM;
+    Indicator = FBase->ReadFieldValue(RecBuf, FieldNo, Value);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::PutField(TRecBuf RecBuf, uint32_t FieldNo, const void* Value) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase || !RecBuf) return DBERR_INVALIDPARAM;
+    FBase->PutFieldValue(RecBuf, FieldNo, Value);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::GetBlobLen(TRecBuf RecBuf, uint32_t FieldNo, uint32_t& Length) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase || !RecBuf) return DBERR_INVALIDPARAM;
+    FBase->GetBlobLength(RecBuf, FieldNo, Length);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::GetBlob(TRecBuf RecBuf, uint32_t FieldNo, uint32_t Offset, void* Buffer, uint32_t& Length) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase || !RecBuf) return DBERR_INVALIDPARAM;
+    FBase->GetBlobValue(RecBuf, FieldNo, Offset, Length, Buffer);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::PutBlob(TRecBuf RecBuf, uint32_t FieldNo, uint32_t, const void* Buffer, uint32_t Length) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase || !RecBuf) return DBERR_INVALIDPARAM;
+    FBase->PutBlobValue(RecBuf, FieldNo, Length, Buffer);
+    return 0;
+  });
+}
+
+// ---------------------------------------------------------------- changing
+
+DBResult TDSCursor::InitRecord(TRecBuf RecBuf) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase || !RecBuf) return DBERR_INVALIDPARAM;
+    FBase->BlankRecord(RecBuf);
+    FBase->ApplyDefaults(RecBuf, "BDEDEFAULT_X", true);
+    FBase->ApplyDefaults(RecBuf, "BDEDEFAULT_CL", true);
+    if (FMaster || !FPinnedMaster.empty()) {
+      int32_t link;
+      if (!HasLinkValue(link)) return DBERR_NOMASTERRECORD;
+      uint32_t v = uint32_t(link);
+      FBase->PutFieldValue(RecBuf, FBase->LinkField(), &v);
+    }
+    return 0;
+  });
+}
+
+DBResult TDSCursor::DeleteRecord() {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase) return DBERR_INVALIDPARAM;
+    if (FBase->IsDelta()) return DBERR_NOTSUPPORTED;
+    FBase->CheckStoreWritable();
+    CheckIndex(true);
+    CheckCurrent();
+    FBase->DeleteStoreRecord(FView[FPos]);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::ModifyRecord(TRecBuf RecBuf) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase || !RecBuf) return DBERR_INVALIDPARAM;
+    FBase->CheckStoreWritable();
+    CheckIndex(true);
+    CheckCurrent();
+    FBase->ModifyStoreRecord(FView[FPos], RecBuf);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::InsertRecord(TRecBuf RecBuf) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase || !RecBuf) return DBERR_INVALIDPARAM;
+    if (FBase->IsDelta()) return DBERR_NOTSUPPORTED;
+    FBase->CheckStoreWritable();
+    CheckIndex(true);
+    if (FMaster || !FPinnedMaster.empty()) {
+      int32_t link;
+      if (!HasLinkValue(link)) return DBERR_NOMASTERRECORD;
+      uint32_t v = uint32_t(link);
+      FBase->PutFieldValue(RecBuf, FBase->LinkField(), &v);
+      if (FPinnedMaster.empty() && FMaster && FBase->Parent() == FMaster->FBase) {
+        uint8_t* m = FMaster->FBase->Records()[FMaster->FView[FMaster->FPos]];
+        int32_t present = -1;
+        std::memcpy(FMaster->FBase->FieldValue(m, FBase->ParentFieldNo()), &present, 4);
+        FMaster->FBase->FieldIndicator(m, FBase->ParentFieldNo()) = dsIndValue;
+      }
+    }
+    ++FHoldNotify;
+    int32_t pos;
+    try {
+      pos = FBase->InsertStoreRecord(RecBuf);
+    } catch (...) {
+      --FHoldNotify;
+      throw;
+    }
+    --FHoldNotify;
+    int32_t at = ViewIndexOfRecPos(pos);
+    if (at >= 0) {
+      FPos = at;
+      FPosLost = false;
+    }
+    if (FPending) ViewChanged();
+    return 0;
+  });
+}
+
+DBResult TDSCursor::UndoLastChange(bool FollowChange) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase) return DBERR_INVALIDPARAM;
+    int32_t pos;
+    DBResult r = FBase->UndoLastStoreChange(pos);
+    if (r == DBERR_NOTHINGTOUNDO) return r;
+    if (FollowChange && pos >= 0) {
+      int32_t at = ViewIndexOfRecPos(pos);
+      if (at >= 0) FPos = at;
+    }
+    return r;
+  });
+}
+
+DBResult TDSCursor::RevertRecord() {
+  return EngineGuard([&]() -> DBResult {
+    CheckCurrent();
+    return FBase->RevertStoreRecord(FView[FPos]);
+  });
+}
+
+// ---------------------------------------------------------------- filters and ranges
+
+void TDSCursor::ApplyNewFilter(bool KeepPosition) {
+  int64_t saved = KeepPosition ? SavePosition() : -2;
+  const auto& recs = FBase->Records();
+  std::erase_if(FView, [&](int32_t p) { return !PassesFilters(recs[p]); });
+  RestorePosition(saved);
+  ViewChanged();
+}
+
+DBResult TDSCursor::AddFilter(const void* CanExpr, uint32_t Length, uint32_t& Handle) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase) return DBERR_INVALIDPARAM;
+    auto& sv = DSPacketServices();
+    if (!sv.NewExprEvaluator || !sv.FreeExprEvaluator || !sv.EvalFilter) return DBERR_NOTIMPLEMENTED;
+    void* ev = sv.NewExprEvaluator(*FBase, CanExpr, Length);
+    if (FFilters[0].Evaluator) sv.FreeExprEvaluator(FFilters[0].Evaluator);
+    FFilters[0].Evaluator = ev;
+    Handle = FId * 2;
+    ApplyNewFilter(true);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::AddFilterCallBack(void* ClientData, pfDSFilter Filter, uint32_t& Handle) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase) return DBERR_INVALIDPARAM;
+    FFilters[1].Callback = Filter;
+    FFilters[1].ClientData = ClientData;
+    Handle = FId * 2 + 1;
+    ApplyNewFilter(true);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::DropFilter(uint32_t Handle) {
+  return EngineGuard([&]() -> DBResult {
+    uint32_t number = Handle / 2, kind = Handle % 2;
+    size_t i = 0;
+    while (i < FFilters.size() && !(FFilters[i].Number == number && FFilters[i].Kind == kind)) ++i;
+    if (i == FFilters.size()) return DBERR_INVALIDFILTERHANDLE;
+    auto freeEv = DSPacketServices().FreeExprEvaluator;
+    if (i < 2) {
+      if (FFilters[i].Evaluator && freeEv) freeEv(FFilters[i].Evaluator);
+      FFilters[i].Evaluator = nullptr;
+      FFilters[i].Callback = nullptr;
+      FFilters[i].ClientData = nullptr;
+    } else {
+      for (size_t j = FFilters.size(); j-- > i;)
+        if (FFilters[j].Kind == kind) {
+          if (FFilters[j].Evaluator && freeEv) freeEv(FFilters[j].Evaluator);
+          FFilters.erase(FFilters.begin() + j);
+        }
+    }
+    RebuildView(true);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::SetRange(uint32_t FieldCount, TRecBuf KeyLow, bool LowInclusive, TRecBuf KeyHigh,
+                             bool HighInclusive) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase) return DBERR_INVALIDPARAM;
+    CheckIndex(false);
+    if (FBase->LinkField() && FieldCount > 0) ++FieldCount;
+    if (FieldCount > dsMaxKeyFields) return DBERR_TOOMANYFIELDS;
+    uint32_t size = FBase->RecordSize();
+    FLowKey.assign(KeyLow ? KeyLow : nullptr, KeyLow ? KeyLow + size : nullptr);
+    FHighKey.assign(KeyHigh ? KeyHigh : nullptr, KeyHigh ? KeyHigh + size : nullptr);
+    FLowIncl = LowInclusive;
+    FHighIncl = HighInclusive;
+    FRangeFields = FieldCount;
+    FHasRange = true;
+    RebuildView(true);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::DropRange() {
+  return EngineGuard([&]() -> DBResult {
+    bool had = FHasRange;
+    FHasRange = false;
+    FLowKey.clear();
+    FHighKey.clear();
+    if (had) RebuildView(true);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::LocateWithFilter(const void* CanExpr, uint32_t Length) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase) return DBERR_INVALIDPARAM;
+    auto& sv = DSPacketServices();
+    if (!sv.NewExprEvaluator || !sv.FreeExprEvaluator || !sv.EvalFilter) return DBERR_NOTIMPLEMENTED;
+    void* ev = sv.NewExprEvaluator(*FBase, CanExpr, Length);
+    int32_t found = -1;
+    try {
+      const auto& recs = FBase->Records();
+      for (int32_t i = std::max(FPos + 1, 0); i < int32_t(FView.size()); ++i)
+        if (sv.EvalFilter(ev, recs[FView[i]])) {
+          found = i;
+          break;
+        }
+    } catch (...) {
+      sv.FreeExprEvaluator(ev);
+      throw;
+    }
+    sv.FreeExprEvaluator(ev);
+    if (found < 0) return DBERR_RECNOTFOUND;
+    FPos = found;
+    FPosLost = false;
+    ResyncDetails();
+    return 0;
+  });
+}
+
+// ---------------------------------------------------------------- orders
+
+void TDSCursor::SwitchIndex(int32_t IndexPos, TDSCursor* IndexCursor) {
+  FIndex = FBase->IndexDescs()[IndexPos];
+  FDefaultOrder = IndexPos == 0;
+  FChangeIndex = IndexPos == 1;
+  FIndexCursor = IndexCursor;
+  if (FIndexCursor && FIndexCursor->Invalid()) {
+    FIndexCursor->SetInvalid(false);
+    FIndexCursor->RebuildView(false, true);
+  }
+  if (FChangeIndex) FBase->SetChangeIndexCursor(this);
+  RebuildView(true);
+}
+
+DBResult TDSCursor::UseIndexOrder(const char* IndexName) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase) return DBERR_INVALIDPARAM;
+    std::string name = IndexName ? IndexName : "";
+    if (name.empty()) {
+      int32_t pos;
+      TDSCursor* c;
+      name = (FBase->IsDelta() || FBase->FindIndex("PRIMARY_KEY", pos, c) != 0) ? szDEFAULT_ORDER : "PRIMARY_KEY";
+    }
+    if (FIndex.szName[0] && SameName(FIndex.szName, name.c_str())) return 0;
+    int32_t pos;
+    TDSCursor* ic;
+    DBResult r = FBase->FindIndex(name.c_str(), pos, ic);
+    if (r) return r;
+    SwitchIndex(pos, ic);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::SortOnFields(uint32_t FieldCount, const int32_t* FieldNos, const bool* Descending,
+                                 const bool* CaseInsensitive) {
+  return EngineGuard([&]() -> DBResult {
+    if (!FBase || (FieldCount && !FieldNos)) return DBERR_INVALIDPARAM;
+    uint32_t limit = FBase->LinkField() ? dsMaxKeyFields - 1 : dsMaxKeyFields;
+    if (FieldCount > limit) return DBERR_TOOMANYFIELDS;
+    DSIDXDesc d{};
+    d.iFields = int32_t(FieldCount);
+    for (uint32_t i = 0; i < FieldCount; ++i) {
+      d.iKeyFields[i] = FieldNos[i];
+      d.bDescending[i] = Descending && Descending[i] ? 1 : 0;
+      d.bCaseInsensitive[i] = CaseInsensitive && CaseInsensitive[i] ? 1 : 0;
+    }
+    FBase->PrepareIndexDesc(d);
+    if (std::memcmp(&d, &FIndex, sizeof d) == 0 && !FDefaultOrder && !FChangeIndex) return 0;
+    FIndex = d;
+    FDefaultOrder = d.iFields == 0;
+    FChangeIndex = false;
+    FIndexCursor = FBase->FindSharedIndexCursor(d);
+    RebuildView(true);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::SetNotifyCallBack(void* ClientData, pfCHANGECallBack CallBack) {
+  FNotifyData = ClientData;
+  FNotify = CallBack;
+  return 0;
+}
+
+// ---------------------------------------------------------------- properties
+
+DBResult TDSCursor::GetProp(uint32_t Prop, void* Value) {
+  return EngineGuard([&]() -> DBResult {
+    auto put = [&](int32_t v) {
+      if (!Value) RaiseEngineCode(DBERR_INVALIDPARAM);
+      std::memcpy(Value, &v, 4);
+    };
+    switch (Prop) {
+      case curpropDSBASE:
+        if (!Value) return DBERR_INVALIDPARAM;
+        *static_cast<std::shared_ptr<IDSBase>*>(Value) =
+            FBaseIntf ? FBaseIntf : (FBase ? FBase->shared_from_this() : nullptr);
+        break;
+      case curpropNOCURRENTRECORD: put(FNoCurrent ? -1 : 0); break;
+      case curpropGETORG_RECBUF:
+        CheckCurrent();
+        FBase->FindFirstVersion(FView[FPos], static_cast<uint8_t*>(Value));
+        break;
+      case curpropLINKED: put(FMaster ? -1 : 0); break;
+      case curpropSEQNO_TO_RECPOS: {
+        if (!Value) return DBERR_INVALIDPARAM;
+        int32_t seq;
+        std::memcpy(&seq, Value, 4);
+        if (seq < 1) return DBERR_BOF;
+        if (seq > int32_t(FView.size())) return DBERR_EOF;
+        put(FView[seq - 1] + 1);
+        break;
+      }
+      case curpropSELF: {
+        if (!Value) return DBERR_INVALIDPARAM;
+        TDSCursor* self = this;
+        std::memcpy(Value, &self, sizeof self);
+        break;
+      }
+      default: break;
+    }
+    return 0;
+  });
+}
+
+DBResult TDSCursor::SetProp(uint32_t Prop, intptr_t Value) {
+  return EngineGuard([&]() -> DBResult {
+    if (Prop != curpropNOCURRENTRECORD) return DBERR_NOTSUFFTABLERIGHTS;
+    FNoCurrent = Value != 0;
+    ResyncDetails();
+    return 0;
+  });
+}
+
+DBResult TDSCursor::GetRecordNumber(uint32_t& RecNo) {
+  return EngineGuard([&]() -> DBResult {
+    CheckCurrent();
+    RecNo = uint32_t(TDSBase::RecId(FBase->Records()[FView[FPos]]) + 1);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::GetCursorPosition(uint32_t KeyFields, int32_t& Position) {
+  return EngineGuard([&]() -> DBResult {
+    if (FPos < 0 || FView.empty()) {
+      Position = 1;
+      return DBERR_BOF;
+    }
+    if (FPos >= int32_t(FView.size())) {
+      Position = 2;
+      return DBERR_EOF;
+    }
+    int32_t first = 0, last = int32_t(FView.size()) - 1;
+    if (KeyFields >= 1 && Indexed()) {
+      const auto& recs = FBase->Records();
+      const uint8_t* cur = recs[FView[FPos]];
+      first = last = FPos;
+      while (first > 0 && FBase->CompareRecords(&FIndex, KeyFields, recs[FView[first - 1]], cur, false, false) == 0)
+        --first;
+      while (last + 1 < int32_t(FView.size()) &&
+             FBase->CompareRecords(&FIndex, KeyFields, recs[FView[last + 1]], cur, false, false) == 0)
+        ++last;
+    }
+    Position = first == last ? 3 : FPos == first ? 1 : FPos == last ? 2 : 0;
+    return 0;
+  });
+}
+
+// ---------------------------------------------------------------- master and details
+
+DBResult TDSCursor::LinkCursors(uint32_t FieldCount, const int32_t*, const int32_t*, IDSCursor* Detail) {
+  return EngineGuard([&]() -> DBResult {
+    TDSCursor* d = FromIntf(Detail);
+    if (!d || !d->FBase) return DBERR_INVALIDPARAM;
+    if (d->FMaster == this) return 0;
+    if (FieldCount) return DBERR_NOTIMPLEMENTED;
+    if (!d->FBase->LinkField()) return DBERR_INVALIDLINKEXPR;
+    if (d->FMaster) std::erase(d->FMaster->FDetails, d);
+    d->FMaster = this;
+    FDetails.push_back(d);
+    d->RebuildView(false);
+    return 0;
+  });
+}
+
+DBResult TDSCursor::ResyncLinked() {
+  return EngineGuard([&]() -> DBResult {
+    if (FMaster) RebuildView(false);
+    return 0;
+  });
+}
+
+// ---------------------------------------------------------------- aggregates and server requests
+
+DBResult TDSCursor::AddAggregate(uint32_t, uint32_t, const void*, uintptr_t& Handle) {
+  Handle = 0;
+  return DBERR_NOTIMPLEMENTED;
+}
+DBResult TDSCursor::DropAggregate(uintptr_t) { return DBERR_NOTIMPLEMENTED; }
+DBResult TDSCursor::GetAggregateValue(uintptr_t, void*, bool& Blank) {
+  Blank = true;
+  return DBERR_NOTIMPLEMENTED;
+}
+DBResult TDSCursor::GetAggregateDesc(uintptr_t, DSFLDDesc& Desc) {
+  std::memset(&Desc, 0, sizeof Desc);
+  return DBERR_NOTIMPLEMENTED;
+}
+
+DBResult TDSCursor::GetRowRequestPacket(bool KeysOnly, bool FetchedBlobs, bool FetchedDetails, bool InclMetaData,
+                                        Variant& Packet) {
+  return EngineGuard([&]() -> DBResult {
+    std::vector<TDSCursor*> chain;
+    for (TDSCursor* c = this; c; c = c->FMaster) {
+      c->CheckCurrent();
+      chain.push_back(c);
+    }
+    auto f = DSPacketServices().BuildRowRequest;
+    if (!f) return DBERR_NOTIMPLEMENTED;
+    return f(*FBase, chain, KeysOnly, FetchedBlobs, FetchedDetails, InclMetaData, Packet);
+  });
+}
+
+DBResult TDSCursor::RefreshRecord(const Variant& Packet) {
+  return EngineGuard([&]() -> DBResult {
+    std::vector<TDSCursor*> chain;
+    for (TDSCursor* c = this; c; c = c->FMaster) {
+      c->CheckCurrent();
+      chain.push_back(c);
+    }
+    for (TDSCursor* d : FDetails) {
+      int32_t n;
+      if (d->GetRecordCount(n) == DBERR_DETAILSNOTFETCHED) d->MoveToBOF();
+    }
+    auto f = DSPacketServices().RefreshStoreRecord;
+    if (!f) return DBERR_NOTIMPLEMENTED;
+    return f(*FBase, Packet, chain);
+  });
+}

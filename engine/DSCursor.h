@@ -1,0 +1,176 @@
+// The engine's cursor: an ordered, filtered view over the records of one store with a current
+// position. The store tells every bound cursor about each change so that all views stay current.
+#pragma once
+
+#include "DSIntf.h"
+
+#include <memory>
+#include <vector>
+
+class TDSBase;
+
+// A 20-byte bookmark.
+#pragma pack(push, 1)
+struct TDSBookMark {
+  uint32_t CursorId;
+  uint32_t StoreSerial;
+  int32_t RecId;
+  int32_t ViewPos;
+  int32_t Zero;
+};
+#pragma pack(pop)
+static_assert(sizeof(TDSBookMark) == dsBookMarkSize);
+
+class TDSCursor : public IDSCursor {
+public:
+  explicit TDSCursor(uint32_t Kind = 0);
+  ~TDSCursor() override;
+  TDSCursor(const TDSCursor&) = delete;
+  TDSCursor& operator=(const TDSCursor&) = delete;
+
+  static TDSCursor* FromIntf(IDSCursor* Intf);
+
+  // IDSCursor
+  DBResult InitCursor(std::shared_ptr<IDSBase> DataSet) override;
+  DBResult CloneCursor(IDSCursor* Source) override;
+  DBResult GetCursorProps(DSProps& Props) override;
+  DBResult GetIndexDescs(bool CurrentOnly, std::vector<DSIDXDesc>& IndexDescs) override;
+  DBResult GetFieldDescs(std::vector<DSFLDDesc>& FieldDescs) override;
+  DBResult GetCurrentRecord(TRecBuf RecBuf) override;
+  DBResult GetRecordBySeqNo(uint32_t SeqNo, TRecBuf RecBuf) override;
+  DBResult GetCurrentBookMark(void* BookMark) override;
+  DBResult GetSequenceNumber(uint32_t& SeqNo) override;
+  DBResult GetRecordAttribute(uint8_t& Attr) override;
+  DBResult GetRecordCount(int32_t& Count) override;
+  DBResult MoveToBOF() override;
+  DBResult MoveToEOF() override;
+  DBResult MoveRelative(int32_t Count) override;
+  DBResult MoveToSeqNo(uint32_t SeqNo) override;
+  DBResult MoveToBookMark(const void* BookMark) override;
+  DBResult MoveToKey(uint32_t SearchKind, uint32_t FieldCount, uint32_t Partial, TRecBuf Key) override;
+  DBResult CompareBookMarks(const void* BookMark1, const void* BookMark2, int32_t& Result) override;
+  DBResult GetRecordKey(TRecBuf RecBuf, TRecBuf KeyBuf) override;
+  DBResult GetRecordForKey(uint32_t FieldCount, uint32_t Partial, TRecBuf Key, TRecBuf RecBuf) override;
+  DBResult GetField(TRecBuf RecBuf, uint32_t FieldNo, void* Value, uint32_t& Indicator) override;
+  DBResult PutField(TRecBuf RecBuf, uint32_t FieldNo, const void* Value) override;
+  DBResult GetBlobLen(TRecBuf RecBuf, uint32_t FieldNo, uint32_t& Length) override;
+  DBResult GetBlob(TRecBuf RecBuf, uint32_t FieldNo, uint32_t Offset, void* Buffer, uint32_t& Length) override;
+  DBResult PutBlob(TRecBuf RecBuf, uint32_t FieldNo, uint32_t Offset, const void* Buffer, uint32_t Length) override;
+  DBResult InitRecord(TRecBuf RecBuf) override;
+  DBResult DeleteRecord() override;
+  DBResult ModifyRecord(TRecBuf RecBuf) override;
+  DBResult InsertRecord(TRecBuf RecBuf) override;
+  DBResult UndoLastChange(bool FollowChange) override;
+  DBResult AddFilter(const void* CanExpr, uint32_t Length, uint32_t& Handle) override;
+  DBResult DropFilter(uint32_t Handle) override;
+  DBResult SetRange(uint32_t FieldCount, TRecBuf KeyLow, bool LowInclusive, TRecBuf KeyHigh,
+                    bool HighInclusive) override;
+  DBResult DropRange() override;
+  DBResult SortOnFields(uint32_t FieldCount, const int32_t* FieldNos, const bool* Descending,
+                        const bool* CaseInsensitive) override;
+  DBResult UseIndexOrder(const char* IndexName) override;
+  DBResult SetNotifyCallBack(void* ClientData, pfCHANGECallBack CallBack) override;
+  DBResult AddFilterCallBack(void* ClientData, pfDSFilter Filter, uint32_t& Handle) override;
+  DBResult VerifyField(uint32_t, const void*) override { return 0; }
+  DBResult GetProp(uint32_t Prop, void* Value) override;
+  DBResult RevertRecord() override;
+  DBResult LocateWithFilter(const void* CanExpr, uint32_t Length) override;
+  DBResult AddAggregate(uint32_t Level, uint32_t Length, const void* CanExpr, uintptr_t& Handle) override;
+  DBResult DropAggregate(uintptr_t Handle) override;
+  DBResult GetAggregateValue(uintptr_t Handle, void* Value, bool& Blank) override;
+  DBResult GetAggregateDesc(uintptr_t Handle, DSFLDDesc& Desc) override;
+  DBResult NotSupported() override { return 12290; }
+  DBResult GetCursorPosition(uint32_t KeyFields, int32_t& Position) override;
+  DBResult LinkCursors(uint32_t FieldCount, const int32_t* MasterFields, const int32_t* DetailFields,
+                       IDSCursor* Detail) override;
+  DBResult ResyncLinked() override;
+  DBResult SetProp(uint32_t Prop, intptr_t Value) override;
+  DBResult GetRecordNumber(uint32_t& RecNo) override;
+  DBResult GetRowRequestPacket(bool KeysOnly, bool FetchedBlobs, bool FetchedDetails, bool InclMetaData,
+                               Variant& Packet) override;
+  DBResult RefreshRecord(const Variant& Packet) override;
+
+  // ---- Engine side
+  uint32_t Id() const { return FId; }
+  void SetId(uint32_t Value) { FId = Value; }
+  uint32_t Kind() const { return FKind; }
+  TDSBase* Store() const { return FBase; }
+  const DSIDXDesc& Index() const { return FIndex; }
+  bool Indexed() const { return !FDefaultOrder && !FChangeIndex && FIndex.iFields > 0; }
+  bool Invalid() const { return FInvalid; }
+  void SetInvalid(bool Value) { FInvalid = Value; }
+  const std::vector<int32_t>& View() const { return FView; }
+  int32_t Position() const { return FPos; }
+  TDSCursor* Master() const { return FMaster; }
+  // Binds an internal cursor (no reference on the store).
+  void BindInternal(TDSBase* Store, const DSIDXDesc& Desc);
+  void HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2);
+  void RebuildView(bool KeepPosition, bool Force = false);
+  // Saved position: the record id of the current record, or -2 before the first / -3 after the last.
+  int64_t SavePosition() const;
+  void RestorePosition(int64_t Saved);
+  // Key search over the view from Start; the view index or -1.
+  int32_t KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* Key, uint32_t FieldCount, bool RecIdFlag) const;
+  bool HasLinkValue(int32_t& Link) const;
+  bool PassesTests(const uint8_t* Rec) const;
+  int CompareViewRecords(const uint8_t* A, const uint8_t* B) const;
+  void SetChangeKindFilter(uint8_t Mask) { FChangeKinds = Mask; }
+
+private:
+  struct TFilterInfo {
+    uint32_t Number;
+    uint32_t Kind;  // 0 expression, 1 callback
+    void* Evaluator;
+    pfDSFilter Callback;
+    void* ClientData;
+  };
+
+  void Unbind();
+  void Bind(TDSBase* Store, std::shared_ptr<IDSBase> Intf);
+  void CheckCurrent() const;
+  void NormalizePosition();
+  void CheckIndex(bool ForWrite) const;
+  bool PassesFilters(const uint8_t* Rec) const;
+  bool PassesRange(const uint8_t* Rec) const;
+  void InsertSorted(int32_t RecPos);
+  bool RemoveEntry(int32_t RecPos);
+  void ViewChanged();
+  void ResyncDetails();
+  void SwitchIndex(int32_t IndexPos, TDSCursor* IndexCursor);
+  void SortView();
+  void ApplyNewFilter(bool KeepPosition);
+  void ClearFilters();
+  int32_t ViewIndexOfRecPos(int32_t RecPos) const;
+  void FreeEvaluators();
+
+  std::shared_ptr<IDSBase> FBaseIntf;
+  TDSBase* FBase = nullptr;
+  uint32_t FId = 0;
+  uint32_t FKind;
+  std::vector<int32_t> FView;
+  int32_t FPos = -1;
+  bool FNoCurrent = false;
+  bool FPosLost = false;
+  bool FInvalid = false;
+  DSIDXDesc FIndex{};
+  TDSCursor* FIndexCursor = nullptr;
+  bool FDefaultOrder = true;
+  bool FChangeIndex = false;
+  uint8_t FChangeKinds = 0;
+  bool FHasRange = false;
+  uint32_t FRangeFields = 0;
+  std::vector<uint8_t> FLowKey, FHighKey;
+  bool FLowIncl = true, FHighIncl = true;
+  std::vector<TFilterInfo> FFilters;
+  TDSCursor* FMaster = nullptr;
+  std::vector<TDSCursor*> FDetails;
+  std::vector<uint8_t> FPinnedMaster;
+  int32_t FPinnedLink = -1;
+  int32_t FLinkPins = 0;
+  pfCHANGECallBack FNotify = nullptr;
+  void* FNotifyData = nullptr;
+  bool FPending = false;
+  int32_t FHoldNotify = 0;
+  int32_t FHoldUnique = 0;
+  int32_t FHoldResync = 0;
+};
