@@ -191,21 +191,24 @@ void TpulMemoryStream::SetSize(int64_t NewSize) {
   CheckWritable();
   if (NewSize < 0) throw EStreamError(SWriteError);
   const int64_t OldSize = FSize;
+  const int64_t OldPosition = FPosition;
   SetCapacity(NewSize);
   // Bytes that a growing size uncovers read as zero, never as leftovers.
   if (NewSize > OldSize) std::memset(FMemory + OldSize, 0, static_cast<size_t>(NewSize - OldSize));
   FSize = NewSize;
-  if (FPosition > NewSize) FPosition = NewSize;
+  // The capacity step cut the position to the old size; a position inside the new size stays.
+  FPosition = OldPosition > NewSize ? NewSize : OldPosition;
 }
 
 int64_t TpulMemoryStream::Write(const void* Buffer, int64_t Count) {
   CheckWritable();
   MakeMemoryOwn();
   if (FPosition < 0 || Count < 0) return 0;
-  const int64_t End = FPosition + Count;
+  const int64_t Start = FPosition;
+  const int64_t End = Start + Count;
   if (End <= 0) return 0;
   if (End > FSize) SetSize(End);
-  std::memcpy(FMemory + FPosition, Buffer, static_cast<size_t>(Count));
+  std::memcpy(FMemory + Start, Buffer, static_cast<size_t>(Count));
   FPosition = End;
   return Count;
 }

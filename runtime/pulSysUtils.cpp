@@ -47,24 +47,42 @@ std::string IntToHexDigits(uint32_t Value, int Digits) {
 }
 
 // --- Rounding --------------------------------------------------------------------------------
+namespace {
+long double Pow10(int N) {
+  long double P = 1;
+  for (int I = 0; I < N; ++I) P *= 10;
+  return P;
+}
+}  // namespace
+
 long double RoundFloatTo(long double Value, int8_t Digits) {
-  const long double P = std::pow(10.0L, static_cast<long double>(Digits));
+  // Negative digits scale by an exact power of ten instead of dividing by an inexact 10^-n.
+  if (Digits < 0) {
+    const long double M = Pow10(-Digits);
+    const long double X = Value * M;
+    return (Value >= 0 ? std::trunc(X + 0.5L) : std::trunc(X - 0.5L)) / M;
+  }
+  const long double P = Pow10(Digits);
   return Value >= 0 ? std::trunc(Value / P + 0.5L) * P : std::trunc(Value / P - 0.5L) * P;
 }
 
 Currency RoundCurrency(Currency Value, int8_t Digits) {
-  const long double P = std::pow(10.0L, static_cast<long double>(Digits));
-  const long double S = static_cast<long double>(Value.Value);
-  const long double T = S >= 0 ? std::trunc((S / P + 5000.0L) / 10000.0L) : std::trunc((S / P - 5000.0L) / 10000.0L);
-  const long double R = std::nearbyint(P * T * 10000.0L);
-  if (!(R >= -9223372036854775808.0L && R < 9223372036854775808.0L))
-    throw EVariantOverflowError("Переполнение при округлении денежной суммы");
+  // In scaled units the step is 10^(Digits+4): exact integer arithmetic, halves away from zero.
+  const int Exp = Digits + 4;
+  if (Exp <= 0) return Value;  // finer than the currency's own precision
+  if (Exp > 19) return Currency();
+  __int128 Step = 1;
+  for (int I = 0; I < Exp; ++I) Step *= 10;
+  const __int128 S = Value.Value;
+  const __int128 Half = Step / 2;
+  const __int128 T = S >= 0 ? (S + Half) / Step : -((-S + Half) / Step);
+  const __int128 R = T * Step;
+  if (R > INT64_MAX || R < INT64_MIN) throw EVariantOverflowError("Переполнение при округлении денежной суммы");
   return Currency::FromRaw(static_cast<int64_t>(R));
 }
 
 double SimpleRoundTo(double Value, int Digits) {
-  const double P = std::pow(10.0, Digits);
-  return Value >= 0 ? std::trunc(Value / P + 0.5) * P : std::trunc(Value / P - 0.5) * P;
+  return static_cast<double>(RoundFloatTo(Value, static_cast<int8_t>(Digits)));
 }
 
 // --- GUIDs -----------------------------------------------------------------------------------
