@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pulVerInfo.h"
 #include "rotSecurity.h"
 
 std::string rotGuidToText(const TGUID& G, bool Lower) {
@@ -69,22 +70,12 @@ TGUID rotNewGuid() {
   return g;
 }
 
-std::string TrotVersion::Text() const {
-  return std::to_string(Major) + "." + std::to_string(Minor) + "." + std::to_string(Release) + "." + std::to_string(Build);
-}
+std::string TrotVersion::Text() const { return VersionToText(Packed()); }
 
-Variant TrotVersion::ToVariant() const {
-  Variant a = VarArrayCreate({0, 7}, varByte);
-  TVarArrayLockGuard guard(a);
-  uint64_t p = Packed();
-  std::memcpy(guard.Bytes(), &p, 8);
-  return a;
-}
+Variant TrotVersion::ToVariant() const { return VersionToVarByteArray(Packed()); }
 
 bool TrotVersion::FromVariant(const Variant& V, TrotVersion& Out) {
   if (V.VarType() != (varArray | varByte) || VarArrayDimCount(V) != 1 || VarArrayElementCount(V) != 8) return false;
-  uint64_t p;
-  std::memcpy(&p, VarArrayData(V), 8);
-  Out = FromPacked(p);
+  Out = FromPacked(VarByteArrayToVersion(V));
   return true;
 }
