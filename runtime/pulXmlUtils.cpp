@@ -573,6 +573,28 @@ void TpulXMLNode::RemoveAttribute(const std::string& Name) {
     }
 }
 
+TpulXMLNode TpulXMLNode::AddAttribute(const std::string& Name, const std::string& Namespace, const std::string& Value) {
+  XmlNode n = N(*this);
+  if (!n || n->type != XML_ELEMENT_NODE) throw Exception(SInvalidParameter);
+  std::string local = Namespace.empty() ? Name : XMLLocalNameOf(Name);
+  for (xmlAttrPtr a = n->properties; a; a = a->next)
+    if (S(a->name) == local && NsHref(reinterpret_cast<XmlNode>(a)) == Namespace) {
+      FDoc->Detach(reinterpret_cast<XmlNode>(a));
+      break;
+    }
+  xmlNsPtr ns = Namespace.empty() ? nullptr : NamespaceFor(FDoc->Doc, n, XMLPrefixOf(Name), Namespace, true);
+  xmlAttrPtr attr = xmlNewNsProp(n, ns, X(local), X(Value));
+  if (!attr) throw std::bad_alloc();
+  return TpulXMLNode(FDoc, reinterpret_cast<XmlNode>(attr));
+}
+
+void TpulXMLNode::RemoveAttributeNode(const TpulXMLNode& Attribute) {
+  XmlNode n = N(*this);
+  XmlNode a = N(Attribute);
+  if (!n || !a || a->type != XML_ATTRIBUTE_NODE || a->parent != n) throw Exception(SInvalidParameter);
+  FDoc->Detach(a);
+}
+
 std::string TpulXMLNode::XML() const {
   XmlNode n = N(*this);
   if (!n) return std::string();

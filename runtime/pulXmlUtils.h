@@ -115,6 +115,10 @@ public:
   std::string GetAttribute(const std::string& Name) const;
   void SetAttribute(const std::string& Name, const std::string& Value);
   void RemoveAttribute(const std::string& Name);
+  // A new attribute "p:Name" in Namespace (none when empty) with the value; an attribute of the
+  // same local name and namespace is taken off first.
+  TpulXMLNode AddAttribute(const std::string& Name, const std::string& Namespace, const std::string& Value);
+  void RemoveAttributeNode(const TpulXMLNode& Attribute);
 
   // The node as XML text.
   std::string XML() const;
