@@ -1,0 +1,37 @@
+#include "AppServerCatalog.h"
+
+namespace {
+std::string Lower(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+} // namespace
+
+const TAppServerProvider* TAppServerCatalog::FindProvider(const std::string& Name) const {
+  std::string key = Lower(Name);
+  for (auto& d : FDomains)
+    for (auto& p : d.Providers)
+      if (Lower(p.Name) == key) return &p;
+  return nullptr;
+}
+
+const TAppServerDomain* TAppServerCatalog::FindDomain(const std::string& Name) const {
+  std::string key = Lower(Name);
+  for (auto& d : FDomains)
+    if (Lower(d.Name) == key) return &d;
+  return nullptr;
+}
+
+std::vector<std::string> TAppServerCatalog::ProviderNames(const TAppServerDomain* Domain) const {
+  std::vector<std::string> names;
+  for (auto& d : FDomains)
+    if (!Domain || &d == Domain)
+      for (auto& p : d.Providers) names.push_back(p.Name);
+  return names;
+}
+
+void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
+  Catalog.AddDomain(CommonDomain());
+  Catalog.AddDomain(ToursDomain());
+}

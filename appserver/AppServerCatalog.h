@@ -1,0 +1,41 @@
+// What the stand-in server serves: domains, each with its tables, demo data and named providers.
+// Later subsystems add a domain file of their own and list it in RegisterAppServerDomains.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct TAppServerProvider {
+  std::string Name;      // e.g. "AS_Role_LookupEx"
+  std::string TableName; // the table deltas are applied to (TABLE_NAME of its packets)
+  // The query; parameters are written as :name and bound from the call's parameters.
+  std::string SelectSQL;
+  std::vector<std::string> KeyFields; // columns that identify a row
+  bool ReadOnly = false;
+};
+
+struct TAppServerDomain {
+  std::string Name;     // the server module name it answers to
+  std::string Schema;   // CREATE TABLE IF NOT EXISTS ... (run at every start)
+  std::string DemoData; // run once, when the domain is first created
+  std::vector<TAppServerProvider> Providers;
+};
+
+class TAppServerCatalog {
+public:
+  void AddDomain(TAppServerDomain Domain) { FDomains.push_back(std::move(Domain)); }
+  const std::vector<TAppServerDomain>& Domains() const { return FDomains; }
+  // Provider names are compared without regard to case.
+  const TAppServerProvider* FindProvider(const std::string& Name) const;
+  const TAppServerDomain* FindDomain(const std::string& Name) const;
+  std::vector<std::string> ProviderNames(const TAppServerDomain* Domain = nullptr) const;
+
+private:
+  std::vector<TAppServerDomain> FDomains;
+};
+
+// Every domain file's registration.
+TAppServerDomain CommonDomain();
+TAppServerDomain ToursDomain();
+void RegisterAppServerDomains(TAppServerCatalog& Catalog);

@@ -1,0 +1,269 @@
+#include "AppServerCore.h"
+
+#include "AppServerPackets.h"
+#include "pulCodePage.h"
+#include "pulConnectionBroker.h"
+#include "pulDispatchAppServer.h"
+
+namespace {
+
+struct TLink : TAppServerLink {
+  TrotServerObjectTable Objects;
+};
+
+std::string Quoted(const std::string& Identifier) {
+  std::string out = "\"";
+  for (char c : Identifier) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+[[noreturn]] void NotFound() { throw EOleSysError("Метод сервера не найден", DISP_E_MEMBERNOTFOUND); }
+
+void NeedArgs(const std::vector<Variant>& Args, size_t N) {
+  if (Args.size() != N) throw EOleSysError("Неверное число параметров", DISP_E_BADPARAMCOUNT);
+}
+
+// Parameters of provider calls: [[name, value, ...], ...].
+std::vector<TAppServerParam> ReadParams(const Variant& Params) {
+  std::vector<TAppServerParam> out;
+  if (!VarIsArray(Params) || VarArrayDimCount(Params) != 1) return out;
+  for (int32_t i = VarArrayLowBound(Params, 1); i <= VarArrayHighBound(Params, 1); ++i) {
+    Variant p = VarArrayGet(Params, {i});
+    if (!VarIsArray(p) || VarArrayDimCount(p) != 1 || VarArrayElementCount(p) < 2) continue;
+    int32_t lo = VarArrayLowBound(p, 1);
+    Variant name = VarArrayGet(p, {lo});
+    if (!VarIsStr(name)) continue;
+    out.push_back({name.AsString(), VarArrayGet(p, {lo + 1})});
+  }
+  return out;
+}
+
+// The IAppServer calls, answered for the providers of one domain or of all.
+class TProviderObject : public IrotDispatch {
+public:
+  TProviderObject(TAppServer& Server, const TAppServerDomain* Domain) : FServer(Server), FDomain(Domain) {}
+
+  Variant Invoke(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>&) override {
+    switch (DispID) {
+    case DISPID_AS_ApplyUpdates: {
+      NeedArgs(Args, 5);
+      int32_t errors = 0;
+      Variant r = FServer.ApplyUpdates(Name(Args[0]), Args[1], Args[2].AsInteger(), errors);
+      Args[3] = Variant(static_cast<int>(errors));
+      return r;
+    }
+    case DISPID_AS_GetRecords: {
+      NeedArgs(Args, 7);
+      int32_t recs = 0;
+      Variant r = FServer.GetRecords(Name(Args[0]), Args[1].AsInteger(), recs, Args[3].AsInteger(), Args[5]);
+      Args[2] = Variant(static_cast<int>(recs));
+      return r;
+    }
+    case DISPID_AS_DataRequest:
+      NeedArgs(Args, 2);
+      return FServer.DataRequest(Name(Args[0]), Args[1]);
+    case DISPID_AS_GetProviderNames: {
+      std::vector<Variant> names;
+      for (auto& n : FServer.Catalog().ProviderNames(FDomain)) names.push_back(Variant(Utf8ToWide(n)));
+      return VarArrayOf(names);
+    }
+    case DISPID_AS_GetParams:
+      NeedArgs(Args, 2);
+      return FServer.GetParams(Name(Args[0]));
+    case DISPID_AS_RowRequest:
+      NeedArgs(Args, 4);
+      return FServer.RowRequest(Name(Args[0]), Args[1], Args[2].AsInteger());
+    case DISPID_AS_Execute:
+      NeedArgs(Args, 4);
+      FServer.ExecuteProvider(Name(Args[0]), Args[1].AsString(), Args[2]);
+      return Variant();
+    default:
+      return Other(DispID, Args);
+    }
+  }
+
+protected:
+  virtual Variant Other(int32_t, std::vector<Variant>&) { NotFound(); }
+  std::string Name(const Variant& V) {
+    std::string n = V.AsString();
+    if (FDomain) {
+      bool mine = false;
+      for (auto& p : FDomain->Providers)
+        if (p.Name == n) mine = true;
+      if (!mine) throw Exception("Провайдер " + n + " не найден");
+    }
+    return n;
+  }
+  TAppServer& FServer;
+  const TAppServerDomain* FDomain;
+};
+
+class TRootObject : public TProviderObject {
+public:
+  explicit TRootObject(TAppServer& Server) : TProviderObject(Server, nullptr) {}
+
+protected:
+  Variant Other(int32_t DispID, std::vector<Variant>& Args) override {
+    const auto& o = FServer.Options();
+    switch (DispID) {
+    case DISPID_GetServerVersion: return o.Version.ToVariant();
+    case DISPID_GetModule: {
+      NeedArgs(Args, 2);
+      const TAppServerDomain* d = FServer.Catalog().FindDomain(Args[0].AsString());
+      if (!d) {
+        Args[1] = Variant();
+        return Variant();
+      }
+      Args[1] = TrotVersion{1, 0, 0, 0}.ToVariant();
+      return Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TProviderObject>(FServer, d)));
+    }
+    case DISPID_CheckVersion:
+      NeedArgs(Args, 7);
+      Args[2] = o.Version.ToVariant();
+      return Variant(true); // no upgrade is offered by this server
+    case DISPID_ConnectRequest:
+      NeedArgs(Args, 3);
+      Args[2] = Variant(o.Weight);
+      return o.ConnectionInfo.empty() ? Variant::Null() : Variant(Utf8ToWide(o.ConnectionInfo));
+    default: NotFound();
+    }
+  }
+};
+
+} // namespace
+
+TAppServer::TAppServer(TAppServerOptions Options) : FOptions(std::move(Options)) {
+  RegisterAppServerDomains(FCatalog);
+  FDatabase = std::make_unique<TAppServerDatabase>(FOptions.DatabaseFile);
+  CreateDatabase();
+}
+
+TAppServer::~TAppServer() = default;
+
+void TAppServer::CreateDatabase() {
+  auto& db = *FDatabase;
+  std::lock_guard guard(db.Lock());
+  db.ExecScript("CREATE TABLE IF NOT EXISTS as_demo_domain (name TEXT PRIMARY KEY);");
+  for (auto& d : FCatalog.Domains()) {
+    db.Begin();
+    try {
+      db.ExecScript(d.Schema);
+      if (db.Query("SELECT name FROM as_demo_domain WHERE name = :name", {{"name", Variant(d.Name)}}).Rows.empty()) {
+        db.ExecScript(d.DemoData);
+        db.Execute("INSERT INTO as_demo_domain (name) VALUES (:name)", {{"name", Variant(d.Name)}});
+      }
+      db.Commit();
+    } catch (...) {
+      db.Rollback();
+      throw;
+    }
+  }
+}
+
+std::shared_ptr<IrotDispatch> TAppServer::NewRoot() { return std::make_shared<TRootObject>(*this); }
+
+std::unique_ptr<TAppServerLink> TAppServer::NewLink() { return std::make_unique<TLink>(); }
+
+std::optional<TpulDataBlock> TAppServer::HandleBlock(const TpulDataBlock& Request, TAppServerLink& Link) {
+  return HandleServerBlock(Request, static_cast<TLink&>(Link).Objects, [this] { return NewRoot(); });
+}
+
+const TAppServerProvider& TAppServer::Provider(const std::string& Name) const {
+  const TAppServerProvider* p = FCatalog.FindProvider(Name);
+  if (!p) throw Exception("Провайдер " + Name + " не найден");
+  return *p;
+}
+
+Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& RecsOut, int32_t Options,
+                               Variant& Params) {
+  const auto& p = Provider(Name);
+  // Metadata only: no rows.
+  int maxRows = (Options & 1) && Count == 0 ? 0 : Count;
+  auto rs = FDatabase->Query(p.SelectSQL, ReadParams(Params), maxRows < 0 ? -1 : maxRows);
+  RecsOut = static_cast<int32_t>(rs.Rows.size());
+  return MakeDataPacket(rs);
+}
+
+Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount) {
+  const auto& p = Provider(Name);
+  if (p.ReadOnly) throw Exception("Провайдер " + Name + " не допускает изменений");
+  auto& db = *FDatabase;
+  std::lock_guard guard(db.Lock());
+  auto columns = db.Query(p.SelectSQL, {}, 0).Columns;
+  auto rows = ReadDeltaPacket(Delta, columns.size());
+  std::vector<TAppServerReconcileError> errors;
+  db.Begin();
+  try {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      auto& r = rows[i];
+      std::string sql;
+      std::vector<TAppServerParam> params;
+      // The old row must still be as the client read it: every column compared (IS also matches NULLs).
+      auto whereOld = [&] {
+        std::string w;
+        for (size_t k = 0; k < columns.size(); ++k) {
+          w += (w.empty() ? " WHERE " : " AND ") + Quoted(columns[k].Name) + " IS :o" + std::to_string(k);
+          params.push_back({"o" + std::to_string(k), r.Old[k]});
+        }
+        return w;
+      };
+      if (r.Kind == 4) {
+        std::string names, values;
+        for (size_t k = 0; k < columns.size(); ++k) {
+          if (r.New[k].IsEmpty()) continue;
+          names += (names.empty() ? "" : ", ") + Quoted(columns[k].Name);
+          values += (values.empty() ? ":n" : ", :n") + std::to_string(k);
+          params.push_back({"n" + std::to_string(k), r.New[k]});
+        }
+        sql = "INSERT INTO " + Quoted(p.TableName) + " (" + names + ") VALUES (" + values + ")";
+      } else if (r.Kind == 8) {
+        std::string sets;
+        for (size_t k = 0; k < columns.size(); ++k) {
+          if (r.New[k].IsEmpty()) continue;
+          sets += (sets.empty() ? "" : ", ") + Quoted(columns[k].Name) + " = :n" + std::to_string(k);
+          params.push_back({"n" + std::to_string(k), r.New[k]});
+        }
+        if (sets.empty()) continue;
+        sql = "UPDATE " + Quoted(p.TableName) + " SET " + sets + whereOld();
+      } else {
+        sql = "DELETE FROM " + Quoted(p.TableName) + whereOld();
+      }
+      try {
+        if (db.Execute(sql, params) == 0)
+          errors.push_back({static_cast<int32_t>(i + 1), "Запись была изменена или удалена другим пользователем", 1});
+      } catch (const EAppServerDatabaseError& e) {
+        errors.push_back({static_cast<int32_t>(i + 1), e.what(), 2});
+      }
+      if (MaxErrors >= 0 && static_cast<int32_t>(errors.size()) > MaxErrors) break;
+    }
+    if (MaxErrors >= 0 && static_cast<int32_t>(errors.size()) > MaxErrors) db.Rollback();
+    else db.Commit();
+  } catch (...) {
+    db.Rollback();
+    throw;
+  }
+  ErrorCount = static_cast<int32_t>(errors.size());
+  return errors.empty() ? Variant::Null() : MakeErrorPacket(errors);
+}
+
+Variant TAppServer::DataRequest(const std::string& Name, const Variant& Data) {
+  Provider(Name);
+  return Data; // the stand-in's providers answer a data request with what they got
+}
+
+Variant TAppServer::GetParams(const std::string& Name) {
+  Provider(Name);
+  return Variant::Null();
+}
+
+Variant TAppServer::RowRequest(const std::string& Name, const Variant&, int32_t) {
+  Provider(Name);
+  return Variant::Null();
+}
+
+void TAppServer::ExecuteProvider(const std::string& Name, const std::string&, Variant&) {
+  Provider(Name);
+}

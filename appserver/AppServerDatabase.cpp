@@ -1,0 +1,156 @@
+#include "AppServerDatabase.h"
+
+#include <cstring>
+#include <sqlite3.h>
+
+#include "pulCodePage.h"
+
+struct TAppServerDatabase::TImpl {
+  sqlite3* Db = nullptr;
+};
+
+namespace {
+
+[[noreturn]] void Fail(sqlite3* Db, const std::string& What) {
+  throw EAppServerDatabaseError(What + ": " + (Db ? sqlite3_errmsg(Db) : "нет базы данных"));
+}
+
+struct TStatement {
+  sqlite3_stmt* S = nullptr;
+  ~TStatement() { sqlite3_finalize(S); }
+};
+
+void Bind(sqlite3* Db, sqlite3_stmt* S, const std::vector<TAppServerParam>& Params) {
+  int positional = 0;
+  for (const auto& p : Params) {
+    int index;
+    if (p.Name.empty()) {
+      index = ++positional;
+    } else {
+      index = sqlite3_bind_parameter_index(S, (":" + p.Name).c_str());
+      if (index == 0) continue; // a parameter the statement does not use
+    }
+    const Variant v = p.Value.Resolved();
+    int rc;
+    switch (v.VarType()) {
+    case varEmpty:
+    case varNull: rc = sqlite3_bind_null(S, index); break;
+    case varBoolean: rc = sqlite3_bind_int(S, index, v.AsBoolean() ? 1 : 0); break;
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
+      rc = sqlite3_bind_int64(S, index, v.AsInt64());
+      break;
+    case varSingle: case varDouble: case varCurrency: case varDate: rc = sqlite3_bind_double(S, index, v.AsDouble()); break;
+    case varOleStr: case varString: {
+      std::string t = v.AsString();
+      rc = sqlite3_bind_text(S, index, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    default:
+      if (v.VarType() == (varArray | varByte) && VarArrayDimCount(v) == 1) {
+        rc = sqlite3_bind_blob(S, index, VarArrayData(v), static_cast<int>(VarArrayElementCount(v)), SQLITE_TRANSIENT);
+      } else {
+        throw EAppServerDatabaseError("Неподдерживаемый тип значения параметра " + p.Name);
+      }
+    }
+    if (rc != SQLITE_OK) Fail(Db, "Ошибка при передаче параметра " + p.Name);
+  }
+}
+
+Variant ColumnValue(sqlite3_stmt* S, int i) {
+  switch (sqlite3_column_type(S, i)) {
+  case SQLITE_INTEGER: {
+    int64_t v = sqlite3_column_int64(S, i);
+    if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int>(v));
+    return Variant(static_cast<long long>(v));
+  }
+  case SQLITE_FLOAT: return Variant(sqlite3_column_double(S, i));
+  case SQLITE_TEXT:
+    return Variant(Utf8ToWide(std::string(reinterpret_cast<const char*>(sqlite3_column_text(S, i)),
+                                          static_cast<size_t>(sqlite3_column_bytes(S, i)))));
+  case SQLITE_BLOB: {
+    int n = sqlite3_column_bytes(S, i);
+    Variant a = VarArrayCreate({0, n - 1}, varByte);
+    if (n) {
+      TVarArrayLockGuard g(a);
+      std::memcpy(g.Data(), sqlite3_column_blob(S, i), static_cast<size_t>(n));
+    }
+    return a;
+  }
+  default: return Variant::Null();
+  }
+}
+
+} // namespace
+
+TAppServerDatabase::TAppServerDatabase(const std::string& FileName) : FImpl(new TImpl) {
+  if (sqlite3_open_v2(FileName.c_str(), &FImpl->Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK) {
+    std::string m = FImpl->Db ? sqlite3_errmsg(FImpl->Db) : "нет памяти";
+    sqlite3_close(FImpl->Db);
+    FImpl->Db = nullptr;
+    throw EAppServerDatabaseError("Не удалось открыть базу данных " + FileName + ": " + m);
+  }
+  sqlite3_busy_timeout(FImpl->Db, 5000);
+  ExecScript("PRAGMA foreign_keys = ON;");
+}
+
+TAppServerDatabase::~TAppServerDatabase() { sqlite3_close(FImpl->Db); }
+
+void TAppServerDatabase::ExecScript(const std::string& Sql) {
+  std::lock_guard guard(FLock);
+  char* error = nullptr;
+  if (sqlite3_exec(FImpl->Db, Sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string m = error ? error : "";
+    sqlite3_free(error);
+    throw EAppServerDatabaseError("Ошибка SQL: " + m);
+  }
+}
+
+TAppServerResultSet TAppServerDatabase::Query(const std::string& Sql, const std::vector<TAppServerParam>& Params,
+                                              int MaxRows) {
+  std::lock_guard guard(FLock);
+  TStatement st;
+  if (sqlite3_prepare_v2(FImpl->Db, Sql.c_str(), -1, &st.S, nullptr) != SQLITE_OK) Fail(FImpl->Db, "Ошибка SQL");
+  Bind(FImpl->Db, st.S, Params);
+  TAppServerResultSet rs;
+  int n = sqlite3_column_count(st.S);
+  for (int i = 0; i < n; ++i) {
+    const char* decl = sqlite3_column_decltype(st.S, i);
+    rs.Columns.push_back({sqlite3_column_name(st.S, i), decl ? decl : ""});
+  }
+  for (;;) {
+    if (MaxRows >= 0 && static_cast<int>(rs.Rows.size()) >= MaxRows) break;
+    int rc = sqlite3_step(st.S);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) Fail(FImpl->Db, "Ошибка SQL");
+    std::vector<Variant> row;
+    row.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st.S, i));
+    rs.Rows.push_back(std::move(row));
+  }
+  return rs;
+}
+
+int TAppServerDatabase::Execute(const std::string& Sql, const std::vector<TAppServerParam>& Params) {
+  std::lock_guard guard(FLock);
+  TStatement st;
+  if (sqlite3_prepare_v2(FImpl->Db, Sql.c_str(), -1, &st.S, nullptr) != SQLITE_OK) Fail(FImpl->Db, "Ошибка SQL");
+  Bind(FImpl->Db, st.S, Params);
+  int rc = sqlite3_step(st.S);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(FImpl->Db, "Ошибка SQL");
+  return sqlite3_changes(FImpl->Db);
+}
+
+int64_t TAppServerDatabase::LastInsertRowId() {
+  std::lock_guard guard(FLock);
+  return sqlite3_last_insert_rowid(FImpl->Db);
+}
+
+void TAppServerDatabase::Begin() { ExecScript("BEGIN IMMEDIATE;"); }
+void TAppServerDatabase::Commit() { ExecScript("COMMIT;"); }
+void TAppServerDatabase::Rollback() {
+  try {
+    ExecScript("ROLLBACK;");
+  } catch (...) {
+  }
+}

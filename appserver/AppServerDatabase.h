@@ -1,0 +1,58 @@
+// The stand-in server's embedded database: SQLite with bound parameters only.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Variant.h"
+#include "pulExceptions.h"
+
+class EAppServerDatabaseError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+struct TAppServerColumn {
+  std::string Name;
+  std::string DeclType; // as the table declares it (INTEGER, TEXT, REAL, BLOB, DATETIME, GUID, BOOLEAN)
+};
+
+struct TAppServerResultSet {
+  std::vector<TAppServerColumn> Columns;
+  std::vector<std::vector<Variant>> Rows;
+};
+
+// A named or positional parameter value.
+struct TAppServerParam {
+  std::string Name; // without the leading ':'; empty for positional
+  Variant Value;
+};
+
+class TAppServerDatabase {
+public:
+  explicit TAppServerDatabase(const std::string& FileName);
+  ~TAppServerDatabase();
+  TAppServerDatabase(const TAppServerDatabase&) = delete;
+  TAppServerDatabase& operator=(const TAppServerDatabase&) = delete;
+
+  // Runs one or more statements without parameters (schema, demo data written by us).
+  void ExecScript(const std::string& Sql);
+  // One statement; values are bound, never spliced into the text. MaxRows < 0: all rows.
+  TAppServerResultSet Query(const std::string& Sql, const std::vector<TAppServerParam>& Params = {}, int MaxRows = -1);
+  // One statement; returns the number of rows changed.
+  int Execute(const std::string& Sql, const std::vector<TAppServerParam>& Params = {});
+  int64_t LastInsertRowId();
+
+  // Calls share one connection: a call holds the lock for its whole work.
+  std::recursive_mutex& Lock() { return FLock; }
+  void Begin();
+  void Commit();
+  void Rollback();
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+  std::recursive_mutex FLock;
+};

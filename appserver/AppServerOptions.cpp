@@ -1,0 +1,49 @@
+#include "AppServerOptions.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+TAppServerStartOptions ParseAppServerOptions(const std::vector<std::string>& Args) {
+  TAppServerStartOptions o;
+  auto value = [&](size_t& i) -> const std::string& {
+    if (i + 1 >= Args.size()) throw Exception("Не задано значение параметра " + Args[i]);
+    return Args[++i];
+  };
+  auto number = [&](size_t& i) {
+    const std::string& v = value(i);
+    char* end = nullptr;
+    long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end || n < 0 || n > 65535) throw Exception("Неверное значение параметра " + Args[i - 1] + ": " + v);
+    return static_cast<int>(n);
+  };
+  for (size_t i = 0; i < Args.size(); ++i) {
+    const std::string& a = Args[i];
+    if (a == "--listen") o.Listen = value(i);
+    else if (a == "--port") o.Port = number(i);
+    else if (a == "--http-port") o.HttpPort = number(i);
+    else if (a == "--database") o.Server.DatabaseFile = value(i);
+    else if (a == "--weight") o.Server.Weight = std::atof(value(i).c_str());
+    else if (a == "--connection-info") o.Server.ConnectionInfo = value(i);
+    else throw Exception("Неизвестный параметр " + a);
+  }
+  if (o.Server.DatabaseFile.empty()) o.Server.DatabaseFile = DefaultAppServerDatabase();
+  return o;
+}
+
+std::vector<std::string> SplitAppServerOptions(const std::string& Text) {
+  std::vector<std::string> out;
+  std::istringstream in(Text);
+  std::string word;
+  while (in >> word) out.push_back(word);
+  return out;
+}
+
+std::string DefaultAppServerDatabase() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path base = xdg && *xdg ? xdg : std::filesystem::path(home ? home : ".") / ".local" / "share";
+  auto dir = base / "voyadesk";
+  std::filesystem::create_directories(dir);
+  return (dir / "appserver.db").string();
+}

@@ -1,0 +1,22 @@
+// Command-line and in-process start options of the stand-in server.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "AppServerCore.h"
+
+struct TAppServerStartOptions {
+  TAppServerOptions Server;
+  std::string Listen = "127.0.0.1"; // loopback unless told otherwise
+  int Port = 211;                   // socket front
+  int HttpPort = -1;                // HTTP front; -1: off, 0: any free port
+};
+
+// "--listen ADDR --port N --http-port N --database FILE --weight W --connection-info XML";
+// raises for unknown or incomplete options.
+TAppServerStartOptions ParseAppServerOptions(const std::vector<std::string>& Args);
+// Splits an option string at blanks ("--database /tmp/x.db").
+std::vector<std::string> SplitAppServerOptions(const std::string& Text);
+// The default database file: $XDG_DATA_HOME/voyadesk/appserver.db (folders created).
+std::string DefaultAppServerDatabase();

@@ -1,0 +1,35 @@
+// Common reference data: roles, jobs, currencies.
+#include "AppServerCatalog.h"
+
+TAppServerDomain CommonDomain() {
+  TAppServerDomain d;
+  d.Name = "Common";
+  d.Schema = R"SQL(
+CREATE TABLE IF NOT EXISTS as_role (
+  id INTEGER PRIMARY KEY, guid TEXT NOT NULL UNIQUE, shortname TEXT NOT NULL, name_multilanguage TEXT,
+  externalowned INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS as_job (
+  id INTEGER PRIMARY KEY, shortname TEXT NOT NULL, name_multilanguage TEXT, inactive INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS vkc_currency (
+  id INTEGER PRIMARY KEY, shortname TEXT NOT NULL, name_multilanguage TEXT,
+  displaydigitsafterdecimal INTEGER NOT NULL DEFAULT 2);
+)SQL";
+  d.DemoData = R"SQL(
+INSERT INTO as_role (id, guid, shortname, name_multilanguage) VALUES
+  (1, '{6F1B0A10-2C3D-4E5F-8091-A2B3C4D5E6F7}', 'admin', 'Администратор'),
+  (2, '{6F1B0A11-2C3D-4E5F-8091-A2B3C4D5E6F7}', 'manager', 'Менеджер'),
+  (3, '{6F1B0A12-2C3D-4E5F-8091-A2B3C4D5E6F7}', 'agent', 'Агент');
+INSERT INTO as_job (id, shortname, name_multilanguage, inactive) VALUES
+  (1, 'director', 'Директор', 0), (2, 'manager', 'Менеджер по туризму', 0), (3, 'archivist', 'Архивариус', 1);
+INSERT INTO vkc_currency (id, shortname, name_multilanguage, displaydigitsafterdecimal) VALUES
+  (643, 'RUB', 'Российский рубль', 2), (978, 'EUR', 'Евро', 2), (840, 'USD', 'Доллар США', 2);
+)SQL";
+  d.Providers = {
+      {"AS_Role_LookupEx", "as_role", "SELECT id, guid, shortname, name_multilanguage, externalowned FROM as_role ORDER BY id",
+       {"id"}, false},
+      {"AS_Job_LookupEx", "as_job", "SELECT id, shortname, name_multilanguage, inactive FROM as_job ORDER BY id", {"id"}, false},
+      {"vkc_Currency_Lookup", "vkc_currency",
+       "SELECT id, shortname, name_multilanguage, displaydigitsafterdecimal FROM vkc_currency ORDER BY id", {"id"}, false},
+  };
+  return d;
+}

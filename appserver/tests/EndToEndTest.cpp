@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "pulCodePage.h"
+#include "pulConnectionBroker.h"
+
+namespace {
+
+// The build folder: the test program sits in its appserver/ folder beside the server.
+std::string BinaryDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string(); }
+
+// The real appserver program on free loopback ports.
+class TServerProcess {
+public:
+  explicit TServerProcess(std::string Database) : FDatabase(std::move(Database)) { Start(); }
+  ~TServerProcess() { Stop(); }
+  void Start() {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    std::string exe = BinaryDir() + "/appserver/appserver";
+    std::string port = FSocketPort ? std::to_string(FSocketPort) : "0";
+    std::string http = FHttpPort ? std::to_string(FHttpPort) : "0";
+    FPid = fork();
+    if (FPid == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      execl(exe.c_str(), exe.c_str(), "--listen", "127.0.0.1", "--port", port.c_str(), "--http-port", http.c_str(),
+            "--database", FDatabase.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    FILE* f = fdopen(out[0], "r");
+    char line[512] = {};
+    ASSERT_NE(fgets(line, sizeof line, f), nullptr) << "appserver did not start";
+    fclose(f);
+    ASSERT_EQ(std::sscanf(line, "appserver: socket 127.0.0.1:%d, http 127.0.0.1:%d", &FSocketPort, &FHttpPort), 2) << line;
+  }
+  void Stop() {
+    if (FPid > 0) {
+      kill(FPid, SIGTERM);
+      int status;
+      waitpid(FPid, &status, 0);
+      FPid = -1;
+    }
+  }
+  int SocketPort() const { return FSocketPort; }
+  int HttpPort() const { return FHttpPort; }
+
+private:
+  std::string FDatabase;
+  pid_t FPid = -1;
+  int FSocketPort = 0, FHttpPort = 0;
+};
+
+std::string TempDatabase(const std::string& Name) {
+  auto p = std::filesystem::temp_directory_path() / ("voya_e2e_" + Name + "_" + std::to_string(getpid()) + ".db");
+  std::filesystem::remove(p);
+  return p.string();
+}
+
+void Configure(TgarConnectionBroker& Broker, const std::string& Kind, const TServerProcess* Server,
+               const std::string& Database) {
+  if (Kind == "socket") {
+    Broker.SetPropertiesClassName("TgarSocketConnectionProperties");
+    auto& p = dynamic_cast<TgarSocketConnectionProperties&>(*Broker.Properties());
+    p.SetHost("localhost"); // a host name: blocks pass the interceptor
+    p.Port = Server->SocketPort();
+  } else if (Kind == "web") {
+    Broker.SetPropertiesClassName("TgarWebConnectionProperties");
+    auto& p = dynamic_cast<TgarWebConnectionProperties&>(*Broker.Properties());
+    p.URL = "http://127.0.0.1:" + std::to_string(Server->HttpPort()) + "/appserver";
+  } else {
+    RegisterInprocServer(garAppServerClassID, BinaryDir() + "/appserver/librotappserver.so", "--database " + Database);
+    Broker.SetPropertiesClassName("TgarCOMConnectionProperties");
+  }
+  Broker.MinVersion = {3, 0, 60, 0};
+  Broker.MaxVersion = {3, 0, 60, 99};
+}
+
+Variant Row(const Variant& Packet, int Index) { return VarArrayGet(Packet, {Index + 1}); }
+
+Variant Changed(const Variant& Old, int Column, const Variant& Value) {
+  std::vector<Variant> n(VarArrayElementCount(Old));
+  n[Column] = Value;
+  return VarArrayOf(n);
+}
+
+class EndToEnd : public ::testing::TestWithParam<std::string> {};
+
+} // namespace
+
+TEST_P(EndToEnd, ProvidersEditConflictAndRestart) {
+  RegisterConnectionPropertiesClasses();
+  const std::string kind = GetParam();
+  std::string db = TempDatabase(kind);
+  std::unique_ptr<TServerProcess> server;
+  if (kind != "inproc") server = std::make_unique<TServerProcess>(db);
+
+  TgarConnectionBroker a, b;
+  Configure(a, kind, server.get(), db);
+  Configure(b, kind, server.get(), db);
+  auto sa = a.GetServer();
+  auto sb = b.GetServer();
+
+  Variant names = sa->AS_GetProviderNames();
+  bool found = false;
+  for (int i = 0; i <= VarArrayHighBound(names, 1); ++i) found |= VarArrayGet(names, {i}).AsString() == "vkc_Hotel_View";
+  EXPECT_TRUE(found);
+
+  Variant params, owner;
+  int32_t recs = 0;
+  Variant packet = sa->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner);
+  ASSERT_EQ(recs, 3);
+  EXPECT_EQ(VarArrayGet(Row(packet, 0), {1}).AsString(), "Морская звезда");
+
+  // Parameters are bound: a quote in the value is data, not SQL.
+  Variant byCity = VarArrayOf({VarArrayOf({Variant(u"city"), Variant(u"Сочи' OR '1'='1")})});
+  sa->AS_GetRecords(u"vkc_Hotel_ByCity", -1, recs, 0, u"", byCity, owner);
+  EXPECT_EQ(recs, 0);
+  byCity = VarArrayOf({VarArrayOf({Variant(u"city"), Variant(u"Сочи")})});
+  sa->AS_GetRecords(u"vkc_Hotel_ByCity", -1, recs, 0, u"", byCity, owner);
+  EXPECT_EQ(recs, 1);
+
+  // Both clients read row 1; A changes it first, B's change then conflicts.
+  Variant packetB = sb->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner);
+  Variant oldA = Row(packet, 0), oldB = Row(packetB, 0);
+  int32_t errors = -1;
+  Variant deltaA = VarArrayOf({VarArrayOf({Variant(8), oldA, Changed(oldA, 1, Variant(u"Морская звезда 2"))})});
+  Variant result = sa->AS_ApplyUpdates(u"vkc_Hotel_View", deltaA, 0, errors, owner);
+  EXPECT_EQ(errors, 0);
+  EXPECT_TRUE(result.IsNull());
+  Variant deltaB = VarArrayOf({VarArrayOf({Variant(8), oldB, Changed(oldB, 3, Variant(5))})});
+  result = sb->AS_ApplyUpdates(u"vkc_Hotel_View", deltaB, -1, errors, owner);
+  EXPECT_EQ(errors, 1);
+  ASSERT_TRUE(VarIsArray(result));
+  EXPECT_EQ(VarArrayGet(VarArrayGet(result, {0}), {0}).AsInteger(), 1);
+  packet = sa->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner);
+  EXPECT_EQ(VarArrayGet(Row(packet, 0), {1}).AsString(), "Морская звезда 2");
+  EXPECT_EQ(VarArrayGet(Row(packet, 0), {3}).AsInteger(), 4);
+
+  // Unknown providers are errors of the call, the link goes on.
+  EXPECT_THROW(sa->AS_GetRecords(u"NoSuchProvider", -1, recs, 0, u"", params, owner), EOleException);
+  EXPECT_EQ(VarArrayElementCount(sa->AS_GetProviderNames()), VarArrayElementCount(names));
+
+  if (server) {
+    // After a restart the old link is gone; a new connect works and sees the saved data.
+    server->Stop();
+    EXPECT_ANY_THROW(sa->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner));
+    server->Start();
+    a.Close();
+    sa = a.GetServer();
+    packet = sa->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner);
+    EXPECT_EQ(VarArrayGet(Row(packet, 0), {1}).AsString(), "Морская звезда 2");
+  }
+  a.Close();
+  b.Close();
+  std::filesystem::remove(db);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EndToEnd, ::testing::Values("socket", "web", "inproc"));
