@@ -7,7 +7,7 @@
 #include "pulCodePage.h"
 #include "rotGuid.h"
 #include "rotSecurity.h"
-#include "rotWireVariant.h"
+#include "pulSerialize.h"
 
 namespace {
 
@@ -21,11 +21,7 @@ struct TSizer {
   void Guid(TGUID&) { Size += 16; }
   void Text(std::string& s) { Size += 4 + Utf8ToAnsi(s).size(); }
   void Wide(std::string& s) { Size += 4 + 2 * Utf8ToWide(s).size(); }
-  void Var(Variant& v) {
-    TrotWireWriter w;
-    w.WriteVariant(v);
-    Size += w.Data().size();
-  }
+  void Var(Variant& v) { Size += static_cast<size_t>(GetVariantBufferSize(v)); }
   void Bytes(Variant& v) { Size += 4 + (VarIsArray(v) ? VarArrayElementCount(v) : 0); }
   static constexpr bool Reading = false;
 };
@@ -59,9 +55,9 @@ struct TWriter {
     }
   }
   void Var(Variant& v) {
-    TrotWireWriter w;
-    w.WriteVariant(v);
-    Raw(w.Data().data(), w.Data().size());
+    TpulWriteCursor c(P, static_cast<size_t>(GetVariantBufferSize(v)));
+    WriteVariantToBuffer(c, v);
+    P = c.Pos;
   }
   void Bytes(Variant& v) {
     int32_t n = VarIsArray(v) ? static_cast<int32_t>(VarArrayElementCount(v)) : 0;
@@ -111,13 +107,13 @@ struct TReader {
     s = WideToUtf8(w);
   }
   void Var(Variant& v) {
-    TrotWireReader r(P, Left);
+    TpulReadCursor c(P, Left);
     try {
-      v = r.ReadVariant();
-    } catch (const EInterpreterError&) {
+      ReadVariantFromBuffer(c, v);
+    } catch (const EpulSerializeError&) {
       Short();
     }
-    size_t used = Left - r.Remaining();
+    size_t used = static_cast<size_t>(c.Pos - P);
     P += used;
     Left -= used;
   }
