@@ -797,6 +797,7 @@ DBResult TDSCursor::InsertRecord(TRecBuf RecBuf) {
       FPos = at;
       FPosLost = false;
     }
+    ResyncDetails();
     if (FPending) ViewChanged();
     return 0;
   });
@@ -811,6 +812,7 @@ DBResult TDSCursor::UndoLastChange(bool FollowChange) {
     if (FollowChange && pos >= 0) {
       int32_t at = ViewIndexOfRecPos(pos);
       if (at >= 0) FPos = at;
+      ResyncDetails();
     }
     return r;
   });

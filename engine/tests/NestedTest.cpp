@@ -1,0 +1,151 @@
+#include "EngineTestUtil.h"
+
+namespace {
+
+// A master (ID, NAME, LINES nested: (NO autoinc, TEXT)) with a cursor on each level, linked.
+struct TMasterDetail : TTestTable {
+  std::shared_ptr<IDSBase> DetailIntf;
+  TDSBase* Detail = nullptr;
+  std::shared_ptr<TDSCursor> DetailCursor = std::make_shared<TDSCursor>();
+  std::vector<uint8_t> DBuf;
+
+  TMasterDetail()
+      : TTestTable({MakeField("ID", fldINT32), MakeField("NAME", fldZSTRING, 20), MakeField("LINES", fldTABLE, 2),
+                    MakeField("NO", fldINT32, 0, 0, fldstAUTOINC), MakeField("TEXT", fldZSTRING, 20)}) {
+    EXPECT_EQ(Store->GetEmbeddedDS(3, DetailIntf), 0);
+    Detail = TDSBase::FromIntf(DetailIntf.get());
+    EXPECT_EQ(DetailCursor->InitCursor(DetailIntf), 0);
+    EXPECT_EQ(Cursor->LinkCursors(0, nullptr, nullptr, DetailCursor.get()), 0);
+    DBuf.assign(Detail->RecordSize(), 0);
+  }
+  DBResult AddLine(const char* Text) {
+    DetailCursor->InitRecord(DBuf.data());
+    DetailCursor->PutField(DBuf.data(), 2, Text);
+    return DetailCursor->InsertRecord(DBuf.data());
+  }
+  std::vector<int32_t> Lines() { return Ids(DetailCursor.get()); }
+};
+
+}  // namespace
+
+TEST(EngineNested, StructureAndLinking) {
+  TMasterDetail t;
+  ASSERT_NE(t.Detail, nullptr);
+  EXPECT_EQ(t.Detail->FieldCount(), 3u);
+  EXPECT_EQ(t.Detail->LinkField(), 3u);
+  EXPECT_EQ(t.Detail->Parent(), t.Store.get());
+  EXPECT_EQ(t.Store->NestedStoreCount(), 1);
+  int32_t linked = 0;
+  t.DetailCursor->GetProp(curpropLINKED, &linked);
+  EXPECT_EQ(linked, -1);
+  // No master record: no detail can be made.
+  EXPECT_EQ(t.AddLine("orphan"), 16395);
+  auto plain = std::make_shared<TDSCursor>();
+  TTestTable other;
+  EXPECT_EQ(other.Cursor->LinkCursors(0, nullptr, nullptr, t.Cursor.get()), 10040);
+}
+
+TEST(EngineNested, DetailsFollowTheirMasterAndNumberPerMaster) {
+  TMasterDetail t;
+  t.Insert(1, "first");
+  ASSERT_EQ(t.AddLine("a"), 0);
+  ASSERT_EQ(t.AddLine("b"), 0);
+  t.Insert(2, "second");
+  ASSERT_EQ(t.AddLine("c"), 0);
+  EXPECT_EQ(t.Lines(), std::vector<int32_t>({1}));
+  ASSERT_TRUE(t.MoveToId(1));
+  EXPECT_EQ(t.Lines(), std::vector<int32_t>({1, 2}));
+  // A modified master keeps its details.
+  ASSERT_EQ(t.Rename("renamed"), 0);
+  ASSERT_TRUE(t.MoveToId(1));
+  EXPECT_EQ(t.Lines(), std::vector<int32_t>({1, 2}));
+  // The master's nested value says details are present.
+  const uint8_t* m = t.Store->RecordAt(0);
+  int32_t marker;
+  std::memcpy(&marker, t.Store->FieldValue(m, 3), 4);
+  EXPECT_EQ(marker, -1);
+}
+
+TEST(EngineNested, DetailChangesMarkTheMaster) {
+  TMasterDetail t;
+  t.Store->SetProp(dspropLOGCHANGES, 0);
+  t.Detail->SetProp(dspropLOGCHANGES, 0);
+  t.Insert(1, "m");
+  t.AddLine("a");
+  t.Store->SetProp(dspropLOGCHANGES, 1);
+  t.Detail->SetProp(dspropLOGCHANGES, 1);
+  ASSERT_TRUE(t.MoveToId(1));
+  EXPECT_EQ(t.Changes(), 0);
+  ASSERT_EQ(t.AddLine("b"), 0);
+  ASSERT_EQ(t.Store->ChangeLog().size(), 1u);
+  EXPECT_EQ(t.Store->ChangeLog()[0]->Kind, dsChangeDetail);
+  EXPECT_EQ(t.Changes(), 1);
+  uint8_t attr;
+  t.Cursor->GetRecordAttribute(attr);
+  EXPECT_EQ(attr & dsDetUpd, dsDetUpd);
+  ASSERT_EQ(t.AddLine("c"), 0);
+  EXPECT_EQ(t.Changes(), 1);  // the master counts once
+  int32_t sp;
+  t.Store->GetProp(dspropSAVEPOINT, &sp);
+  EXPECT_EQ(sp, 4);
+  ASSERT_EQ(t.DetailCursor->UndoLastChange(false), 0);
+  EXPECT_EQ(t.Store->ChangeLog().size(), 1u);
+  ASSERT_EQ(t.DetailCursor->UndoLastChange(false), 0);
+  EXPECT_TRUE(t.Store->ChangeLog().empty());
+  EXPECT_EQ(t.Changes(), 0);
+  EXPECT_EQ(t.Lines(), std::vector<int32_t>({1}));
+}
+
+TEST(EngineNested, DeletingAMasterDeletesItsDetails) {
+  TMasterDetail t;
+  t.Store->SetProp(dspropLOGCHANGES, 0);
+  t.Detail->SetProp(dspropLOGCHANGES, 0);
+  t.Insert(1, "m");
+  t.AddLine("a");
+  t.AddLine("b");
+  t.Insert(2, "other");
+  t.AddLine("c");
+  t.Store->SetProp(dspropLOGCHANGES, 1);
+  t.Detail->SetProp(dspropLOGCHANGES, 1);
+  ASSERT_TRUE(t.MoveToId(1));
+  ASSERT_EQ(t.Cursor->DeleteRecord(), 0);
+  int n = 0;
+  for (const uint8_t* r : t.Detail->Records()) n += (r[0] & dsRecDeleted) ? 1 : 0;
+  EXPECT_EQ(n, 2);
+  // Undoing the master's delete alone does not bring the details back.
+  ASSERT_EQ(t.Cursor->UndoLastChange(true), 0);
+  ASSERT_TRUE(t.MoveToId(1));
+  EXPECT_TRUE(t.Lines().empty());
+  // Rolling everything back does.
+  ASSERT_EQ(t.Store->RollBack(0), 0);
+  ASSERT_TRUE(t.MoveToId(1));
+  EXPECT_EQ(t.Lines(), std::vector<int32_t>({1, 2}));
+}
+
+TEST(EngineNested, DeletingWithoutLoggingRemovesDetailsForGood) {
+  TMasterDetail t;
+  t.Store->SetProp(dspropLOGCHANGES, 0);
+  t.Insert(1, "m");
+  t.AddLine("a");
+  t.Detail->AcceptChanges();
+  ASSERT_TRUE(t.MoveToId(1));
+  ASSERT_EQ(t.Cursor->DeleteRecord(), 0);
+  EXPECT_EQ(t.Store->RecordCount(), 0u);
+  EXPECT_EQ(t.Detail->RecordCount(), 0u);
+}
+
+TEST(EngineNested, AcceptChangesReachesTheDetails) {
+  TMasterDetail t;
+  t.Insert(1, "m");
+  t.AddLine("a");
+  t.AddLine("b");
+  EXPECT_EQ(t.Changes(), 1);
+  ASSERT_EQ(t.Store->AcceptChanges(), 0);
+  EXPECT_EQ(t.Changes(), 0);
+  EXPECT_TRUE(t.Detail->ChangeLog().empty());
+  int32_t sp;
+  t.Store->GetProp(dspropSAVEPOINT, &sp);
+  EXPECT_EQ(sp, 0);
+  ASSERT_TRUE(t.MoveToId(1));
+  EXPECT_EQ(t.Lines(), std::vector<int32_t>({1, 2}));
+}
