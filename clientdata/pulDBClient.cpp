@@ -1,0 +1,798 @@
+#include "pulDBClient.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "DSBase.h"
+#include "DSCursor.h"
+#include "ExprParser.h"
+#include "oxBcd.h"
+#include "oxDBError.h"
+#include "oxVariantConv.h"
+#include "pulCodePage.h"
+#include "pulDB.h"
+#include "pulSysUtils.h"
+
+namespace {
+
+const char* const kNoProvider = "Отсутствует поставщик данных или пакет данных";
+
+void CopyName(char (&Dest)[32], const std::string& Name) {
+  std::memset(Dest, 0, sizeof Dest);
+  std::memcpy(Dest, Name.data(), std::min(Name.size(), sizeof Dest - 1));
+}
+
+size_t ValueRoom(const DSFLDDesc& D) { return std::max<size_t>(D.iFldLen, 8) + 8; }
+
+}  // namespace
+
+void FieldTypeToDesc(TFieldType Type, int32_t Size, int32_t Precision, DSFLDDesc& D) {
+  D.iFldSubType = 0;
+  D.iUnits1 = 0;
+  D.iUnits2 = 0;
+  switch (Type) {
+    case ftString: case ftFixedChar:
+      D.iFldType = fldZSTRING;
+      D.iUnits1 = std::max(1, Size) * 3;  // UTF-8 bytes for Size characters
+      if (Type == ftFixedChar) D.iFldSubType = fldstFIXED;
+      break;
+    case ftGuid: D.iFldType = fldZSTRING; D.iFldSubType = fldstGUID; D.iUnits1 = 38; break;
+    case ftWideString: D.iFldType = fldUNICODE; D.iUnits1 = std::max(1, Size) * 2; break;
+    case ftSmallint: D.iFldType = fldINT16; break;
+    case ftWord: D.iFldType = fldUINT16; break;
+    case ftInteger: D.iFldType = fldINT32; break;
+    case ftAutoInc: D.iFldType = fldINT32; D.iFldSubType = fldstAUTOINC; break;
+    case ftLargeint: D.iFldType = fldINT64; break;
+    case ftBoolean: D.iFldType = fldBOOL; break;
+    case ftFloat: D.iFldType = fldFLOAT; break;
+    case ftCurrency: D.iFldType = fldFLOAT; D.iFldSubType = fldstMONEY; break;
+    case ftBCD: D.iFldType = fldBCD; D.iUnits1 = Precision > 0 ? Precision : 32; D.iUnits2 = 4; break;
+    case ftFMTBcd: D.iFldType = fldFMTBCD; D.iUnits1 = Precision > 0 ? Precision : 32; D.iUnits2 = 4; break;
+    case ftDate: D.iFldType = fldDATE; break;
+    case ftTime: D.iFldType = fldTIME; break;
+    case ftDateTime: D.iFldType = fldTIMESTAMP; break;
+    case ftTimeStamp: D.iFldType = fldDATETIME; break;
+    case ftBytes: D.iFldType = fldBYTES; D.iUnits1 = std::max(1, Size); break;
+    case ftVarBytes: D.iFldType = fldVARBYTES; D.iUnits1 = std::max(1, Size); break;
+    case ftMemo: D.iFldType = fldBLOB; D.iFldSubType = fldstMEMO; break;
+    case ftFmtMemo: D.iFldType = fldBLOB; D.iFldSubType = fldstFMTMEMO; break;
+    case ftGraphic: D.iFldType = fldBLOB; D.iFldSubType = fldstGRAPHIC; break;
+    case ftBlob: case ftTypedBinary: case ftParadoxOle: case ftDBaseOle: case ftOraBlob: case ftOraClob:
+      D.iFldType = fldBLOB; D.iFldSubType = fldstBINARY; break;
+    default:
+      throw EDatabaseError(std::string("Тип поля ") + FieldTypeName(Type) + " не поддерживается набором данных");
+  }
+}
+
+TFieldType DescToFieldType(const DSFLDDesc& D, int32_t& Size) {
+  Size = 0;
+  switch (uint32_t(D.iFldType)) {
+    case fldZSTRING:
+      if (D.iFldSubType == int32_t(fldstGUID)) return ftGuid;
+      Size = D.iUnits1 / 3 > 0 && D.iUnits1 % 3 == 0 ? D.iUnits1 / 3 : D.iUnits1;
+      return D.iFldSubType == int32_t(fldstFIXED) ? ftFixedChar : ftString;
+    case fldUNICODE: Size = D.iUnits1 / 2; return ftWideString;
+    case fldINT16: return ftSmallint;
+    case fldUINT16: return ftWord;
+    case fldINT32: return D.iFldSubType == int32_t(fldstAUTOINC) ? ftAutoInc : ftInteger;
+    case fldUINT32: return ftLargeint;
+    case fldINT64: case fldUINT64: return ftLargeint;
+    case fldBOOL: return ftBoolean;
+    case fldFLOAT: case fldFLOATIEEE: return D.iFldSubType == int32_t(fldstMONEY) ? ftCurrency : ftFloat;
+    case fldBCD: Size = D.iUnits2; return ftBCD;
+    case fldFMTBCD: Size = D.iUnits2; return ftFMTBcd;
+    case fldDATE: return ftDate;
+    case fldTIME: return ftTime;
+    case fldTIMESTAMP: return ftDateTime;
+    case fldDATETIME: return ftTimeStamp;
+    case fldBYTES: Size = D.iUnits1; return ftBytes;
+    case fldVARBYTES: Size = D.iUnits1; return ftVarBytes;
+    case fldBLOB:
+      switch (uint32_t(D.iFldSubType)) {
+        case fldstMEMO: case fldstHMEMO: return ftMemo;
+        case fldstFMTMEMO: return ftFmtMemo;
+        case fldstGRAPHIC: return ftGraphic;
+        default: return ftBlob;
+      }
+    case fldTABLE: return ftDataSet;
+    default: return ftUnknown;
+  }
+}
+
+// ---- the dataset ----------------------------------------------------------------------------------
+
+TpulCustomClientDataSet::TpulCustomClientDataSet() { SetFilterOptions(foCaseInsensitive); }
+
+TpulCustomClientDataSet::~TpulCustomClientDataSet() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void TpulCustomClientDataSet::CheckEngineResult(uint16_t Status) const {
+  if (Status == 0) return;
+  std::string text;
+  FormatEngineErrorText(Status, text);
+  if (text.empty()) text = "Ошибка ядра данных " + std::to_string(Status);
+  throw EDBClient(Name().empty() ? text : Name() + ": " + text, Status);
+}
+
+void TpulCustomClientDataSet::CreateEngine() {
+  FDSCursor = std::make_shared<TDSCursor>();
+  CheckEngineResult(FDSCursor->InitCursor(FDSBase));
+  DSProps props{};
+  CheckEngineResult(FDSBase->GetProps(props));
+  FRecBuf.assign(size_t(std::max(props.iRecBufSize, 1)), 0);
+  CheckEngineResult(FDSBase->GetFieldDescs(FDescs));
+  // Key values come from the dataset, not from the engine's counter.
+  FDSBase->SetProp(dspropAUTOINC_DISABLED, 1);
+}
+
+void TpulCustomClientDataSet::CreateDataSet() {
+  CheckInactive();
+  if (FieldDefs().Count() == 0) {
+    // Persistent fields describe the table when no definitions were given.
+    for (const auto& f : Fields())
+      if (f->FieldKind() == fkData) FieldDefs().Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
+  }
+  std::vector<DSFLDDesc> descs;
+  for (int i = 0; i < FieldDefs().Count(); ++i) {
+    const TFieldDef& def = FieldDefs()[i];
+    if (def.InternalCalcField()) continue;
+    DSFLDDesc d{};
+    CopyName(d.szName, def.Name());
+    FieldTypeToDesc(def.DataType(), def.Size(), def.Precision(), d);
+    if (def.Required()) d.iFldAttr |= fldAttrREQUIRED;
+    descs.push_back(d);
+  }
+  auto base = TDSBase::New();
+  FDSBase = base;
+  CheckEngineResult(FDSBase->Create(uint32_t(descs.size()), descs.data(), Name().c_str()));
+  // Provider flags go into the store as the column parameter the packets carry.
+  for (int i = 0; i < FieldDefs().Count(); ++i) {
+    const TFieldDef& def = FieldDefs()[i];
+    if (!def.ProviderFlags()) continue;
+    const int32_t flags = def.ProviderFlags();
+    FDSBase->AddOptParameter(uint32_t(i + 1), "PROVFLAGS", 0x00010004, 4, &flags);
+  }
+  Open();
+}
+
+bool TpulCustomClientDataSet::GetOptParam(uint32_t FieldNo, const char* Name, Variant& Value) const {
+  const char* name = Name;
+  uint32_t typeWord = 0, length = 0;
+  const void* value = nullptr;
+  if (FDSBase->GetOptParameter(0, FieldNo, name, typeWord, length, value) != 0) return false;
+  ParamValueToVariant(typeWord, length, value, Value);
+  return true;
+}
+
+void TpulCustomClientDataSet::InitFieldDefsFromStore() {
+  FieldDefs().Clear();
+  for (size_t i = 0; i < FDescs.size(); ++i) {
+    const DSFLDDesc& d = FDescs[i];
+    if (d.iFieldIDParent != 0) continue;
+    int32_t size = 0;
+    const TFieldType type = DescToFieldType(d, size);
+    TFieldDef& def = FieldDefs().Add(std::string(d.szName, strnlen(d.szName, sizeof d.szName)), type, size,
+                                     (d.iFldAttr & fldAttrREQUIRED) != 0);
+    TFieldAttributes attrs = 0;
+    if (d.iFldAttr & fldAttrREADONLY) attrs |= faReadonly;
+    if (d.iFldAttr & fldAttrHIDDEN) attrs |= faHiddenCol;
+    if (d.iFldAttr & fldAttrREQUIRED) attrs |= faRequired;
+    def.SetAttributes(attrs);
+    if (type == ftBCD || type == ftFMTBcd) def.SetPrecision(d.iUnits1);
+    // Provider flags of the column.
+    Variant flags;
+    if (GetOptParam(d.iFieldID, "PROVFLAGS", flags) && !flags.IsEmpty()) def.SetProviderFlags(TProviderFlags(flags.AsInteger()));
+    if (!def.ProviderFlags()) def.SetProviderFlags(pfInUpdate | pfInWhere);
+  }
+}
+
+std::unique_ptr<TField> TpulCustomClientDataSet::CreateFieldForDef(const TFieldDef& Def) {
+  return TDataSet::CreateFieldForDef(Def);
+}
+
+Variant TpulCustomClientDataSet::DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options) {
+  Variant owner;
+  if (BeforeGetRecords) BeforeGetRecords(this, owner);
+  WrapOwnerData(owner);
+  Variant params = FParams.Count() ? PackParams(FParams) : Variant();
+  Variant packet = FAppServer->AS_GetRecords(FProviderName, Count, RecsOut, Options, FCommandText, params, owner);
+  UnpackParams(params, FParams, true);
+  UnwrapOwnerData(owner);
+  if (AfterGetRecords) AfterGetRecords(this, owner);
+  return packet;
+}
+
+void TpulCustomClientDataSet::InternalOpen() {
+  if (!FDSBase) {
+    Variant packet = FPendingData;
+    FPendingData = Variant();
+    if (packet.IsEmpty() || packet.IsNull()) {
+      if (!FAppServer || FProviderName.empty()) DatabaseError(kNoProvider, this);
+      int32_t recs = 0;
+      packet = DoGetRecords(FPacketRecords, recs, 1 /* metadata */);
+    }
+    auto base = TDSBase::New();
+    FDSBase = base;
+    try {
+      CheckEngineResult(FDSBase->AppendData(packet, true));
+    } catch (...) {
+      FDSBase.reset();
+      throw;
+    }
+  }
+  try {
+    CreateEngine();
+    InitFieldDefsFromStore();
+  } catch (...) {
+    FDSCursor.reset();
+    FDSBase.reset();
+    throw;
+  }
+}
+
+void TpulCustomClientDataSet::InternalClose() {
+  FFilterActive = false;
+  FFilterHandle = 0;
+  FAutoKeyField = nullptr;
+  FAutoKeyCounter = Variant();
+  FDSCursor.reset();
+  FDSBase.reset();
+  FDescs.clear();
+}
+
+void TpulCustomClientDataSet::InternalFirst() { CheckEngineResult(FDSCursor->MoveToBOF()); }
+void TpulCustomClientDataSet::InternalLast() { CheckEngineResult(FDSCursor->MoveToEOF()); }
+
+TGetResult TpulCustomClientDataSet::InternalGetRecord(TGetMode Mode) {
+  DBResult r = 0;
+  switch (Mode) {
+    case gmNext: r = FDSCursor->MoveRelative(1); break;
+    case gmPrior: r = FDSCursor->MoveRelative(-1); break;
+    default: r = FDSCursor->GetCurrentRecord(nullptr); break;
+  }
+  if (r == 0) return grOK;
+  if (r == DBERR_EOF) return Mode == gmCurrent ? grError : grEOF;
+  if (r == DBERR_BOF) return Mode == gmCurrent ? grError : grBOF;
+  if (Mode == gmCurrent) return grError;
+  CheckEngineResult(r);
+  return grError;
+}
+
+void TpulCustomClientDataSet::ReadFieldValue(const DSFLDDesc& D, const uint8_t* Rec, Variant& Value) const {
+  auto* rec = const_cast<uint8_t*>(Rec);
+  if (D.iFldType == int32_t(fldBLOB)) {
+    uint32_t len = 0;
+    CheckEngineResult(FDSCursor->GetBlobLen(rec, D.iFieldID, len));
+    if (len == 0) {
+      Value = Variant::Null();
+      return;
+    }
+    std::string bytes(len, '\0');
+    CheckEngineResult(FDSCursor->GetBlob(rec, D.iFieldID, 0, bytes.data(), len));
+    bytes.resize(len);
+    Value = Variant::FromAnsi(std::move(bytes));
+    return;
+  }
+  std::vector<uint8_t> room(ValueRoom(D));
+  uint32_t indicator = 0;
+  CheckEngineResult(FDSCursor->GetField(rec, D.iFieldID, room.data(), indicator));
+  if (indicator != dsIndValue) {
+    Value = Variant::Null();
+    return;
+  }
+  switch (uint32_t(D.iFldType)) {
+    case fldBYTES: {
+      Variant a = VarArrayCreate({0, D.iUnits1 - 1}, varByte);
+      TVarArrayLockGuard lock(a);
+      std::memcpy(lock.Data(), room.data(), size_t(D.iUnits1));
+      Value = a;
+      return;
+    }
+    case fldVARBYTES: {
+      uint16_t n;
+      std::memcpy(&n, room.data(), 2);
+      Variant a = VarArrayCreate({0, int32_t(n) - 1}, varByte);
+      if (n) {
+        TVarArrayLockGuard lock(a);
+        std::memcpy(lock.Data(), room.data() + 2, n);
+      }
+      Value = a;
+      return;
+    }
+    case fldBCD: case fldFMTBCD: {
+      TBcd bcd;
+      std::memcpy(&bcd, room.data(), sizeof bcd);
+      int64_t raw;
+      if (BcdToCurrency(bcd, raw)) Value = Variant(Currency::FromRaw(raw));
+      else Value = Variant(BcdToDouble(bcd));
+      return;
+    }
+    default:
+      FieldValueToVariant(D, room.data(), Value);
+      if (D.iFldSubType == int32_t(fldstMONEY) && Value.VarType() == varDouble)
+        Value = Variant(Currency::FromDouble(Value.AsDouble()));
+  }
+}
+
+void TpulCustomClientDataSet::WriteFieldValue(const DSFLDDesc& D, uint8_t* Rec, const Variant& Value) {
+  const bool isNull = Value.IsEmpty() || Value.IsNull();
+  if (D.iFldType == int32_t(fldBLOB)) {
+    std::string bytes;
+    if (!isNull) bytes = Value.VarType() == varString ? Value.RawAnsi() : Value.AsAnsiString();
+    CheckEngineResult(FDSCursor->PutBlob(Rec, D.iFieldID, 0, bytes.data(), uint32_t(bytes.size())));
+    return;
+  }
+  if (isNull) {
+    CheckEngineResult(FDSCursor->PutField(Rec, D.iFieldID, nullptr));
+    return;
+  }
+  std::vector<uint8_t> room(ValueRoom(D), 0);
+  bool ok = true;
+  switch (uint32_t(D.iFldType)) {
+    case fldBYTES: case fldVARBYTES: {
+      const size_t n = VarArrayElementCount(Value);
+      const auto* p = static_cast<const uint8_t*>(VarArrayData(Value));
+      if (D.iFldType == int32_t(fldBYTES)) {
+        std::memcpy(room.data(), p, std::min(n, size_t(D.iUnits1)));
+      } else {
+        const uint16_t len = uint16_t(std::min(n, size_t(D.iUnits1)));
+        std::memcpy(room.data(), &len, 2);
+        std::memcpy(room.data() + 2, p, len);
+      }
+      break;
+    }
+    case fldBCD: case fldFMTBCD: {
+      const TBcd bcd = CurrencyToBcd(Value.AsCurrency().Value);
+      std::memcpy(room.data(), &bcd, sizeof bcd);
+      break;
+    }
+    default:
+      ok = VariantToFieldValue(D, Value.VarType() == varCurrency && D.iFldType == int32_t(fldFLOAT) ? Variant(Value.AsDouble()) : Value,
+                               room.data());
+  }
+  if (!ok) DatabaseError("Значение не подходит для поля '" + std::string(D.szName) + "'", this);
+  CheckEngineResult(FDSCursor->PutField(Rec, D.iFieldID, room.data()));
+}
+
+void TpulCustomClientDataSet::InternalReadRecord(std::vector<Variant>& Buffer) {
+  if (FDSCursor->GetCurrentRecord(FRecBuf.data()) != 0) return;
+  for (const auto& f : Fields()) {
+    if (f->FieldKind() != fkData || f->FieldNo() <= 0 || size_t(f->FieldNo()) > FDescs.size()) continue;
+    ReadFieldValue(FDescs[size_t(f->FieldNo() - 1)], FRecBuf.data(), Buffer[size_t(f->BufferSlot())]);
+  }
+}
+
+TBookmark TpulCustomClientDataSet::InternalGetBookmark() const {
+  char bm[dsBookMarkSize];
+  if (FDSCursor->GetCurrentBookMark(bm) != 0) return {};
+  return TBookmark(bm, sizeof bm);
+}
+
+bool TpulCustomClientDataSet::InternalGotoBookmark(const TBookmark& Bookmark) {
+  if (Bookmark.size() != dsBookMarkSize) return false;
+  return FDSCursor->MoveToBookMark(Bookmark.data()) == 0;
+}
+
+void TpulCustomClientDataSet::InternalPost(const std::vector<Variant>& Buffer, bool Inserting, bool) {
+  if (Inserting) CheckEngineResult(FDSCursor->InitRecord(FRecBuf.data()));
+  else CheckEngineResult(FDSCursor->GetCurrentRecord(FRecBuf.data()));
+  for (const auto& f : Fields()) {
+    if (f->FieldKind() != fkData || f->FieldNo() <= 0 || size_t(f->FieldNo()) > FDescs.size()) continue;
+    const DSFLDDesc& d = FDescs[size_t(f->FieldNo() - 1)];
+    if (d.iFldType == int32_t(fldTABLE)) continue;
+    WriteFieldValue(d, FRecBuf.data(), Buffer[size_t(f->BufferSlot())]);
+  }
+  if (Inserting) CheckEngineResult(FDSCursor->InsertRecord(FRecBuf.data()));
+  else CheckEngineResult(FDSCursor->ModifyRecord(FRecBuf.data()));
+}
+
+void TpulCustomClientDataSet::InternalDelete() { CheckEngineResult(FDSCursor->DeleteRecord()); }
+
+void TpulCustomClientDataSet::InternalRefresh() {
+  if (ChangeCount() > 0) DatabaseError("Необходимо сохранить изменения перед обновлением данных", this);
+  if (!FAppServer || FProviderName.empty()) return;
+  int32_t recs = 0;
+  Variant packet = DoGetRecords(FPacketRecords, recs, 1);
+  CheckEngineResult(FDSBase->Reset());
+  CheckEngineResult(FDSBase->AppendData(packet, true));
+  FAutoKeyCounter = Variant();
+}
+
+Variant TpulCustomClientDataSet::InternalOldValue(const TField* Field) const {
+  if (!FDSCursor || Field->FieldNo() <= 0 || size_t(Field->FieldNo()) > FDescs.size()) return Variant::Null();
+  std::vector<uint8_t> org(FRecBuf.size());
+  if (FDSCursor->GetProp(curpropGETORG_RECBUF, org.data()) != 0) return TDataSet::InternalOldValue(Field);
+  Variant v;
+  ReadFieldValue(FDescs[size_t(Field->FieldNo() - 1)], org.data(), v);
+  return v;
+}
+
+int TpulCustomClientDataSet::InternalRecordCount() const {
+  int32_t n = 0;
+  CheckEngineResult(FDSCursor->GetRecordCount(n));
+  return n;
+}
+
+int TpulCustomClientDataSet::InternalRecNo() const {
+  uint32_t n = 0;
+  if (FDSCursor->GetSequenceNumber(n) != 0) return 0;
+  return int(n);
+}
+
+void TpulCustomClientDataSet::InternalSetRecNo(int Value) { FDSCursor->MoveToSeqNo(uint32_t(Value)); }
+
+// ---- automatic keys ------------------------------------------------------------------------------
+
+void TpulCustomClientDataSet::ChooseAutoKeyField() {
+  FAutoKeyField = nullptr;
+  if (!FAutoAssignKeyValue) return;
+  TField* key = nullptr;
+  for (const auto& f : Fields())
+    if (f->ProviderFlags() & pfInKey) {
+      if (key) return;  // a composite key gets no automatic value
+      key = f.get();
+    }
+  if (key && (dynamic_cast<TNumericField*>(key) || dynamic_cast<TGuidField*>(key))) FAutoKeyField = key;
+}
+
+Variant TpulCustomClientDataSet::NextAutoKeyValue() {
+  if (FAutoKeyCounter.IsEmpty()) {
+    // The largest key among all stored records, deleted and original versions included.
+    int64_t top = 0;
+    int32_t count = 0;
+    FDSBase->GetProp(dspropRECORDSINDS, &count);
+    const DSFLDDesc& d = FDescs[size_t(FAutoKeyField->FieldNo() - 1)];
+    for (int32_t i = 0; i < count; ++i) {
+      union {
+        int32_t No;  // in: 1-based store record number
+        TRecBuf Rec; // out: the stored record
+      } req;
+      req.Rec = nullptr;
+      req.No = i + 1;
+      if (FDSBase->GetProp(dspropGETRECORDBYNUMBER, &req) != 0 || !req.Rec) continue;
+      TRecBuf rec = req.Rec;
+      Variant v;
+      ReadFieldValue(d, rec, v);
+      if (!v.IsNull()) top = std::max<int64_t>(top, v.AsInt64());
+    }
+    FAutoKeyCounter = Variant(top);
+  }
+  FAutoKeyCounter = Variant(FAutoKeyCounter.AsInt64() + 1);
+  return FAutoKeyCounter;
+}
+
+void TpulCustomClientDataSet::DoOnNewRecord() {
+  if (!FAutoKeyField && State() == dsInsert) ChooseAutoKeyField();
+  if (FAutoKeyField) {
+    const bool readOnly = FAutoKeyField->ReadOnly();
+    FAutoKeyField->SetReadOnly(false);
+    try {
+      if (dynamic_cast<TGuidField*>(FAutoKeyField)) {
+        FAutoKeyField->SetAsString(GUIDToString(CreateGUIDValue()));
+      } else {
+        FAutoKeyField->SetAsVariant(NextAutoKeyValue());
+      }
+    } catch (...) {
+      FAutoKeyField->SetReadOnly(readOnly);
+      throw;
+    }
+    FAutoKeyField->SetReadOnly(readOnly);
+  }
+  TDataSet::DoOnNewRecord();
+}
+
+void TpulCustomClientDataSet::DoAfterPost() {
+  if (FAutoKeyField && !FAutoKeyCounter.IsEmpty() && !FAutoKeyField->IsNull() &&
+      dynamic_cast<TNumericField*>(FAutoKeyField)) {
+    const int64_t v = FAutoKeyField->AsLargeInt();
+    if (v > FAutoKeyCounter.AsInt64()) FAutoKeyCounter = Variant(v);
+  }
+  TDataSet::DoAfterPost();
+}
+
+// ---- packets and changes -------------------------------------------------------------------------
+
+Variant TpulCustomClientDataSet::Data() {
+  if (!FDSBase) return Variant::Null();
+  Variant packet;
+  CheckEngineResult(FDSBase->StreamDS(packet));
+  return packet;
+}
+
+void TpulCustomClientDataSet::SetData(const Variant& Packet) {
+  Close();
+  FDSBase.reset();
+  if (Packet.IsEmpty() || Packet.IsNull()) return;
+  FPendingData = Packet;
+  Open();
+}
+
+void TpulCustomClientDataSet::AddDataPacket(const Variant& Packet, bool HitEOF) {
+  CheckActive();
+  CheckEngineResult(FDSBase->AppendData(Packet, HitEOF));
+  FAutoKeyCounter = Variant();
+  Resync();
+}
+
+bool TpulCustomClientDataSet::LogChanges() {
+  int32_t v = 0;
+  if (FDSBase) FDSBase->GetProp(dspropLOGCHANGES, &v);
+  return v != 0;
+}
+
+void TpulCustomClientDataSet::SetLogChanges(bool V) {
+  CheckActive();
+  CheckEngineResult(FDSBase->SetProp(dspropLOGCHANGES, V ? 1 : 0));
+}
+
+int32_t TpulCustomClientDataSet::ChangeCount() {
+  if (!FDSBase) return 0;
+  int32_t n = 0;
+  CheckEngineResult(FDSBase->GetProp(dspropNOOFCHANGES, &n));
+  return n;
+}
+
+Variant TpulCustomClientDataSet::Delta() {
+  CheckActive();
+  std::shared_ptr<IDSBase> delta;
+  CheckEngineResult(FDSBase->GetDelta(delta));
+  Variant packet;
+  CheckEngineResult(delta->StreamDS(packet));
+  return packet;
+}
+
+void TpulCustomClientDataSet::MergeChangeLog() {
+  CheckActive();
+  CheckEngineResult(FDSBase->AcceptChanges());
+}
+
+void TpulCustomClientDataSet::CancelUpdates() {
+  CheckActive();
+  Cancel();
+  CheckEngineResult(FDSBase->RollBack(0));
+  FAutoKeyCounter = Variant();
+  Resync();
+}
+
+bool TpulCustomClientDataSet::UndoLastChange(bool FollowChange) {
+  CheckActive();
+  Cancel();
+  const DBResult r = FDSCursor->UndoLastChange(FollowChange);
+  if (r == DBERR_NOTHINGTOUNDO) return false;
+  CheckEngineResult(r);
+  Resync();
+  return true;
+}
+
+void TpulCustomClientDataSet::RevertRecord() {
+  CheckActive();
+  Cancel();
+  CheckEngineResult(FDSCursor->RevertRecord());
+  Resync();
+}
+
+int32_t TpulCustomClientDataSet::SavePoint() {
+  CheckActive();
+  int32_t v = 0;
+  CheckEngineResult(FDSBase->GetProp(dspropSAVEPOINT, &v));
+  return v;
+}
+
+void TpulCustomClientDataSet::SetSavePoint(int32_t V) {
+  CheckActive();
+  Cancel();
+  CheckEngineResult(FDSBase->RollBack(V));
+  FAutoKeyCounter = Variant();
+  Resync();
+}
+
+namespace {
+// Errors the provider reports are not reconciled interactively here: every failed change is
+// skipped and stays in the change log for the caller to mend and apply again.
+int32_t SkipReconcile(void*, int32_t, uint32_t, int32_t, int32_t, const char*, const char*, TRecBuf, TRecBuf,
+                      TRecBuf) {
+  return 1;
+}
+}  // namespace
+
+int32_t TpulCustomClientDataSet::ApplyUpdates(int32_t MaxErrors) {
+  CheckBrowseMode();
+  TpulCustomClientDataSet* top = this;
+  while (auto* parent = dynamic_cast<TpulCustomClientDataSet*>(top->ParentDataSet())) top = parent;
+  if (top->ChangeCount() == 0) {
+    top->MergeChangeLog();
+    return 0;
+  }
+  if (!FAppServer || FProviderName.empty()) DatabaseError(kNoProvider, this);
+  if (BeforeApplyUpdatesGetDelta) BeforeApplyUpdatesGetDelta(this);
+  const Variant delta = top->Delta();
+  Variant owner;
+  if (BeforeApplyUpdates) BeforeApplyUpdates(this, owner);
+  WrapOwnerData(owner);
+  int32_t errors = 0;
+  const Variant results = FAppServer->AS_ApplyUpdates(FProviderName, delta, MaxErrors, errors, owner);
+  UnwrapOwnerData(owner);
+  if (AfterApplyUpdates) AfterApplyUpdates(this, owner);
+  if (!HandleUpdateResults(results)) {
+    if (results.IsEmpty() || results.IsNull()) {
+      top->MergeChangeLog();
+    } else {
+      CheckEngineResult(top->FDSBase->Reconcile(delta, results, this, SkipReconcile));
+    }
+  }
+  top->Resync();
+  return errors;
+}
+
+void TpulCustomClientDataSet::GetTableName(std::string& Name) {
+  Name.clear();
+  Variant v;
+  if (FDSBase && GetOptParam(0, "TABLE_NAME", v)) Name = VarToStr(v);
+}
+
+std::string TpulCustomClientDataSet::ExpandFieldNames(const std::string& Names) const {
+  return Names == KeyFieldsMarker ? GetKeyFieldNames(this) : Names;
+}
+
+Variant TpulCustomClientDataSet::GetKeyValue() { return FieldValues(GetKeyFieldNames(this)); }
+
+// ---- filters -------------------------------------------------------------------------------------
+
+bool TpulCustomClientDataSet::IsFiltering() const { return TDataSet::IsFiltering(); }
+
+void TpulCustomClientDataSet::DropFilterHandle() {
+  if (FFilterActive && FDSCursor) FDSCursor->DropFilter(FFilterHandle);
+  FFilterActive = false;
+}
+
+void TpulCustomClientDataSet::ApplyFilterText() {
+  DropFilterHandle();
+  if (!Filtered() || Filter().empty() || !FDSCursor) return;
+  std::vector<uint8_t> expr;
+  try {
+    expr = CompileFilterExpression(
+        Filter(),
+        [this](std::string_view Name, TExprFieldInfo& Info) {
+          TField* f = FindField(std::string(Name));
+          if (!f || f->FieldNo() <= 0 || size_t(f->FieldNo()) > FDescs.size()) return false;
+          const DSFLDDesc& d = FDescs[size_t(f->FieldNo() - 1)];
+          Info.FieldNo = f->FieldNo();
+          Info.FieldType = uint16_t(d.iFldType);
+          Info.Size = d.iUnits1;
+          return true;
+        },
+        (FilterOptions() & foCaseInsensitive ? uint32_t(epoCaseInsensitive) : 0u) |
+            (FilterOptions() & foNoPartialCompare ? uint32_t(epoNoPartialCompare) : 0u));
+  } catch (const Exception& e) {
+    DatabaseError("Ошибка в условии фильтра: " + std::string(e.what()), this);
+  }
+  CheckEngineResult(FDSCursor->AddFilter(expr.data(), uint32_t(expr.size()), FFilterHandle));
+  FFilterActive = true;
+}
+
+void TpulCustomClientDataSet::SetFilter(const std::string& V) {
+  const std::string old = Filter();
+  TDataSet::SetFilter(V);
+  if (!Active()) return;
+  try {
+    ApplyFilterText();
+  } catch (...) {
+    // A text that does not compile leaves the previous filter in force.
+    TDataSet::SetFilter(old);
+    ApplyFilterText();
+    throw;
+  }
+  First();
+}
+
+void TpulCustomClientDataSet::SetFiltered(bool V) {
+  if (V == Filtered()) return;
+  TDataSet::SetFiltered(V);
+  if (!Active()) return;
+  try {
+    ApplyFilterText();
+  } catch (...) {
+    TDataSet::SetFiltered(!V);
+    throw;
+  }
+  First();
+}
+
+// ---- blob access ------------------------------------------------------------------------------------
+
+int64_t TpulCustomClientDataSet::GetBlobSize(const TField* Field) {
+  std::string bytes;
+  return ReadBlob(Field, bytes) ? int64_t(bytes.size()) : 0;
+}
+
+bool TpulCustomClientDataSet::ReadBlob(const TField* Field, std::string& Bytes) {
+  Variant v;
+  if (!Field->GetData(v)) {
+    Bytes.clear();
+    return Active() && RecordPresent();
+  }
+  Bytes = v.VarType() == varString ? v.RawAnsi() : v.AsAnsiString();
+  return true;
+}
+
+// ---- the local provider ---------------------------------------------------------------------------
+
+void TpulLocalAppServer::AddProvider(const std::string& Name, TpulCustomClientDataSet* DataSet) {
+  FProviders.emplace_back(Name, DataSet);
+}
+
+TpulCustomClientDataSet* TpulLocalAppServer::Provider(const std::string& Name) const {
+  for (const auto& [n, ds] : FProviders)
+    if (SameName(n, Name)) return ds;
+  throw EDatabaseError("Поставщик данных '" + Name + "' не найден");
+}
+
+Variant TpulLocalAppServer::AS_GetRecords(const std::string& ProviderName, int32_t, int32_t& RecsOut, int32_t,
+                                          const std::string&, Variant& Params, Variant&) {
+  TpulCustomClientDataSet* ds = Provider(ProviderName);
+  LastGetRecordsParams = Params;
+  RecsOut = ds->RecordCount();
+  return ds->Data();
+}
+
+Variant TpulLocalAppServer::AS_ApplyUpdates(const std::string& ProviderName, const Variant& Delta, int32_t,
+                                            int32_t& ErrorCount, Variant&) {
+  LastDelta = Delta;
+  ErrorCount = 0;
+  TpulCustomClientDataSet* target = Provider(ProviderName);
+  // Read the delta through a dataset of its own and apply each change by key.
+  TpulClientDataSet delta;
+  delta.SetData(Delta);
+  IDSCursor* cursor = delta.DSCursor();
+  const std::string keys = GetKeyFieldNames(target);
+  for (delta.First(); !delta.Eof(); delta.Next()) {
+    uint8_t attr = 0;
+    cursor->GetRecordAttribute(attr);
+    if (attr & dsRecNew) {
+      target->Append();
+      for (const auto& f : delta.Fields())
+        if (TField* t = target->FindField(f->FieldName())) t->SetAsVariant(f->AsVariant());
+      target->Post();
+    } else if (attr & (dsRecDeleted | dsRecOrg)) {
+      if (!target->Locate(keys, delta.FieldValues(keys), 0)) {
+        ++ErrorCount;
+        continue;
+      }
+      if (attr & dsRecDeleted) {
+        target->Delete();
+        continue;
+      }
+      delta.Next();  // the modified version follows its original
+      target->Edit();
+      for (const auto& f : delta.Fields())
+        if (TField* t = target->FindField(f->FieldName()); t && !f->IsNull()) t->SetAsVariant(f->AsVariant());
+      target->Post();
+    }
+  }
+  target->MergeChangeLog();
+  return Variant::Null();
+}
+
+Variant TpulLocalAppServer::AS_DataRequest(const std::string&, const Variant& Data) { return Data; }
+
+Variant TpulLocalAppServer::AS_GetProviderNames() {
+  std::vector<Variant> names;
+  for (const auto& p : FProviders) names.push_back(Variant(p.first));
+  return VarArrayOf(names);
+}
+
+Variant TpulLocalAppServer::AS_GetParams(const std::string& ProviderName, Variant&) {
+  return PackParams(Provider(ProviderName)->Params());
+}
+
+Variant TpulLocalAppServer::AS_RowRequest(const std::string&, const Variant&, int32_t, Variant&) {
+  return Variant::Null();
+}
+
+void TpulLocalAppServer::AS_Execute(const std::string& ProviderName, const std::string&, Variant& Params, Variant&) {
+  UnpackParams(Params, Provider(ProviderName)->Params(), true);
+}

@@ -1,0 +1,203 @@
+// The client dataset: the dataset layer running on the engine's store and cursor, with
+// provider calls through an application-server interface, filter texts compiled for the
+// engine, a change log and its delta.
+//
+//   TpulClientDataSet ds;  ds.SetAppServer(server);  ds.SetProviderName("Tours");  ds.Open();
+//   ds.Edit(); ...; ds.Post();  ds.ApplyUpdates(0);
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DB.h"
+#include "DSIntf.h"
+#include "pulDBUtils.h"
+
+// Engine failures seen through a client dataset: "<dataset>: <engine text>".
+class EDBClient : public EDatabaseError {
+public:
+  EDBClient(const std::string& Message, uint16_t ErrorCode) : EDatabaseError(Message), FErrorCode(ErrorCode) {}
+  uint16_t ErrorCode() const { return FErrorCode; }
+
+private:
+  uint16_t FErrorCode;
+};
+
+// The application server's provider calls, Variant based. OwnerData travels both ways.
+class IAppServer {
+public:
+  virtual ~IAppServer() = default;
+  virtual Variant AS_ApplyUpdates(const std::string& ProviderName, const Variant& Delta, int32_t MaxErrors,
+                                  int32_t& ErrorCount, Variant& OwnerData) = 0;
+  virtual Variant AS_GetRecords(const std::string& ProviderName, int32_t Count, int32_t& RecsOut, int32_t Options,
+                                const std::string& CommandText, Variant& Params, Variant& OwnerData) = 0;
+  virtual Variant AS_DataRequest(const std::string& ProviderName, const Variant& Data) = 0;
+  virtual Variant AS_GetProviderNames() = 0;
+  virtual Variant AS_GetParams(const std::string& ProviderName, Variant& OwnerData) = 0;
+  virtual Variant AS_RowRequest(const std::string& ProviderName, const Variant& Row, int32_t RequestType,
+                                Variant& OwnerData) = 0;
+  virtual void AS_Execute(const std::string& ProviderName, const std::string& CommandText, Variant& Params,
+                          Variant& OwnerData) = 0;
+};
+
+// Direct access to a field's blob in the active record.
+class IpulBlobFieldAccess {
+public:
+  virtual ~IpulBlobFieldAccess() = default;
+  virtual int64_t GetBlobSize(const TField* Field) = 0;
+  virtual bool ReadBlob(const TField* Field, std::string& Bytes) = 0;
+};
+
+class TpulCustomClientDataSet : public TDataSet, public IpulBoundDetails, public IpulBlobFieldAccess {
+public:
+  TpulCustomClientDataSet();
+  ~TpulCustomClientDataSet() override;
+
+  // Where the data comes from.
+  const std::shared_ptr<IAppServer>& AppServer() const { return FAppServer; }
+  void SetAppServer(std::shared_ptr<IAppServer> V) { FAppServer = std::move(V); }
+  const std::string& ProviderName() const { return FProviderName; }
+  void SetProviderName(const std::string& V) { FProviderName = V; }
+  const std::string& CommandText() const { return FCommandText; }
+  void SetCommandText(const std::string& V) { FCommandText = V; }
+  TParams& Params() { return FParams; }
+  TParams* ProviderParams() override { return &FParams; }
+  TParams& FilterParams() { return FFilterParams; }
+  int32_t PacketRecords() const { return FPacketRecords; }
+  void SetPacketRecords(int32_t V) { FPacketRecords = V; }
+  bool AutoAssignKeyValue() const { return FAutoAssignKeyValue; }
+  void SetAutoAssignKeyValue(bool V) { FAutoAssignKeyValue = V; }
+
+  // A new empty store from FieldDefs.
+  void CreateDataSet();
+  // The data as a packet (loads a packet when set; Null empties the dataset).
+  Variant Data();
+  void SetData(const Variant& Packet);
+  // Appends a packet to the open store.
+  void AddDataPacket(const Variant& Packet, bool HitEOF);
+
+  // Changes.
+  bool LogChanges();
+  void SetLogChanges(bool V);
+  int32_t ChangeCount();
+  Variant Delta();
+  void MergeChangeLog();
+  void CancelUpdates();
+  bool UndoLastChange(bool FollowChange);
+  void RevertRecord();
+  int32_t SavePoint();
+  void SetSavePoint(int32_t V);
+  // Sends the delta to the provider and reconciles the answer; the error count.
+  int32_t ApplyUpdates(int32_t MaxErrors);
+  std::function<void(TDataSet* DataSet, Variant& OwnerData)> BeforeApplyUpdates, AfterApplyUpdates,
+      BeforeGetRecords, AfterGetRecords;
+  std::function<void(TDataSet* DataSet)> BeforeApplyUpdatesGetDelta;
+
+  // The table name the provider gave ("TABLE_NAME"); empty while closed.
+  virtual void GetTableName(std::string& Name);
+  // The dataset's values for a ";"-list of fields (the key marker stands for pfInKey fields).
+  Variant GetKeyValue();
+  std::string ExpandFieldNames(const std::string& Names) const;
+
+  // Filter texts compiled for the engine.
+  void SetFilter(const std::string& V) override;
+  void SetFiltered(bool V) override;
+
+  // Interfaces.
+  const std::vector<TDataSet*>* GetBoundDetailDataSets() override { return nullptr; }
+  int64_t GetBlobSize(const TField* Field) override;
+  bool ReadBlob(const TField* Field, std::string& Bytes) override;
+
+  // The engine objects (nullptr while closed).
+  IDSBase* DSBase() const { return FDSBase.get(); }
+  IDSCursor* DSCursor() const { return FDSCursor.get(); }
+  void CheckEngineResult(uint16_t Status) const;
+
+protected:
+  void InternalOpen() override;
+  void InternalClose() override;
+  void InternalFirst() override;
+  void InternalLast() override;
+  TGetResult InternalGetRecord(TGetMode Mode) override;
+  void InternalReadRecord(std::vector<Variant>& Buffer) override;
+  TBookmark InternalGetBookmark() const override;
+  bool InternalGotoBookmark(const TBookmark& Bookmark) override;
+  void InternalPost(const std::vector<Variant>& Buffer, bool Inserting, bool Append) override;
+  void InternalDelete() override;
+  void InternalRefresh() override;
+  Variant InternalOldValue(const TField* Field) const override;
+  int InternalRecordCount() const override;
+  int InternalRecNo() const override;
+  void InternalSetRecNo(int Value) override;
+  void DoOnNewRecord() override;
+  void DoAfterPost() override;
+  std::unique_ptr<TField> CreateFieldForDef(const TFieldDef& Def) override;
+  bool IsFiltering() const override;
+
+  virtual void WrapOwnerData(Variant& /*OwnerData*/) {}
+  virtual void UnwrapOwnerData(Variant& /*OwnerData*/) {}
+  virtual bool HandleUpdateResults(const Variant& /*Results*/) { return false; }
+  Variant DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options);
+
+private:
+  void CreateEngine();
+  void InitFieldDefsFromStore();
+  // A store or column parameter by name (FieldNo 0: the store's); False when absent.
+  bool GetOptParam(uint32_t FieldNo, const char* Name, Variant& Value) const;
+  void ReadFieldValue(const DSFLDDesc& Desc, const uint8_t* Rec, Variant& Value) const;
+  void WriteFieldValue(const DSFLDDesc& Desc, uint8_t* Rec, const Variant& Value);
+  void ApplyFilterText();
+  void DropFilterHandle();
+  void ChooseAutoKeyField();
+  Variant NextAutoKeyValue();
+
+  std::shared_ptr<IAppServer> FAppServer;
+  std::string FProviderName, FCommandText;
+  TParams FParams, FFilterParams;
+  int32_t FPacketRecords = -1;
+  std::shared_ptr<IDSBase> FDSBase;
+  std::shared_ptr<IDSCursor> FDSCursor;
+  std::vector<DSFLDDesc> FDescs;
+  std::vector<uint8_t> FRecBuf;
+  Variant FPendingData;  // a packet set while closed
+  bool FFilterActive = false;
+  uint32_t FFilterHandle = 0;
+  bool FAutoAssignKeyValue = true;
+  TField* FAutoKeyField = nullptr;
+  Variant FAutoKeyCounter;
+};
+
+class TpulClientDataSet : public TpulCustomClientDataSet {};
+
+// A provider for tests and local work: named tables kept as client datasets in memory; it
+// answers packets of them and applies deltas to them.
+class TpulLocalAppServer : public IAppServer {
+public:
+  // The provider serves the dataset's records (the dataset must stay alive).
+  void AddProvider(const std::string& Name, TpulCustomClientDataSet* DataSet);
+  // What the provider received with its last apply.
+  Variant LastDelta;
+  Variant LastGetRecordsParams;
+
+  Variant AS_ApplyUpdates(const std::string& ProviderName, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
+                          Variant& OwnerData) override;
+  Variant AS_GetRecords(const std::string& ProviderName, int32_t Count, int32_t& RecsOut, int32_t Options,
+                        const std::string& CommandText, Variant& Params, Variant& OwnerData) override;
+  Variant AS_DataRequest(const std::string& ProviderName, const Variant& Data) override;
+  Variant AS_GetProviderNames() override;
+  Variant AS_GetParams(const std::string& ProviderName, Variant& OwnerData) override;
+  Variant AS_RowRequest(const std::string& ProviderName, const Variant& Row, int32_t RequestType,
+                        Variant& OwnerData) override;
+  void AS_Execute(const std::string& ProviderName, const std::string& CommandText, Variant& Params,
+                  Variant& OwnerData) override;
+
+private:
+  TpulCustomClientDataSet* Provider(const std::string& Name) const;
+  std::vector<std::pair<std::string, TpulCustomClientDataSet*>> FProviders;
+};
+
+// Field types between the dataset layer and the engine's descriptors.
+void FieldTypeToDesc(TFieldType Type, int32_t Size, int32_t Precision, DSFLDDesc& Desc);
+TFieldType DescToFieldType(const DSFLDDesc& Desc, int32_t& Size);

@@ -1,0 +1,182 @@
+// The client dataset on the engine: a store made from field definitions, navigation,
+// editing with the change log, automatic keys, filters and packets with a local provider.
+#include <gtest/gtest.h>
+
+#include "pulDBClient.h"
+#include "pulFormat.h"
+
+namespace {
+
+void MakeTours(TpulClientDataSet& ds) {
+  ds.SetName("Tours");
+  ds.FieldDefs().Add("TourId", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  ds.FieldDefs().Add("Name", ftString, 30, true);
+  ds.FieldDefs().Add("Price", ftBCD).SetPrecision(18);
+  ds.FieldDefs().Add("Start", ftDate);
+  ds.FieldDefs().Add("Notes", ftMemo);
+  ds.CreateDataSet();
+}
+
+void AddTour(TpulClientDataSet& ds, const char* Name, int64_t Price) {
+  ds.Append();
+  ds.FieldByName("Name")->SetAsString(Name);
+  ds.FieldByName("Price")->SetAsCurrency(Currency::FromInt(Price));
+  ds.Post();
+}
+
+bool PacketsAvailable(TpulClientDataSet& ds) {
+  try {
+    ds.Data();
+    return true;
+  } catch (const EDBClient& e) {
+    if (e.ErrorCode() == 12290) return false;
+    throw;
+  }
+}
+
+}  // namespace
+
+TEST(ClientDataSet, CreateEditAndChangeLog) {
+  TpulClientDataSet ds;
+  MakeTours(ds);
+  EXPECT_TRUE(ds.IsEmpty());
+  AddTour(ds, "Рим", 100);
+  AddTour(ds, "Осло", 250);
+  AddTour(ds, "Вена", 80);
+  EXPECT_EQ(ds.RecordCount(), 3);
+  // One integer key: new records count up from the largest stored key.
+  std::vector<int> ids;
+  for (ds.First(); !ds.Eof(); ds.Next()) ids.push_back(ds.FieldByName("tourid")->AsInteger());
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ds.ChangeCount(), 3);
+  ds.MergeChangeLog();
+  EXPECT_EQ(ds.ChangeCount(), 0);
+
+  ds.First();
+  ds.Edit();
+  ds.FieldByName("Notes")->SetAsString("у моря");
+  ds.FieldByName("Start")->SetAsDateTime(EncodeDate(2026, 6, 1));
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("Notes")->AsString(), "у моря");
+  EXPECT_EQ(ds.FieldByName("Price")->AsCurrency(), Currency::FromInt(100));
+  EXPECT_EQ(ds.FieldByName("Start")->AsDateTime(), EncodeDate(2026, 6, 1));
+  EXPECT_EQ(ds.ChangeCount(), 1);
+  EXPECT_TRUE(ds.UndoLastChange(true));
+  EXPECT_TRUE(ds.FieldByName("Notes")->IsNull());
+  EXPECT_EQ(ds.ChangeCount(), 0);
+
+  ds.Last();
+  ds.Delete();
+  EXPECT_EQ(ds.RecordCount(), 2);
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Осло");
+  AddTour(ds, "Лион", 90);
+  EXPECT_EQ(ds.FieldByName("TourId")->AsInteger(), 4);  // the deleted 3 still counts
+  ds.CancelUpdates();
+  EXPECT_EQ(ds.RecordCount(), 3);
+}
+
+TEST(ClientDataSet, BadInputKeepsTheDataSetUsable) {
+  TpulClientDataSet ds;
+  MakeTours(ds);
+  AddTour(ds, "Рим", 100);
+  ds.Edit();
+  EXPECT_THROW(ds.FieldByName("Price")->SetAsString("много"), EDatabaseError);
+  EXPECT_THROW(ds.FieldByName("Nope"), EDatabaseError);
+  ds.FieldByName("Name")->Clear();
+  EXPECT_THROW(ds.Post(), EDatabaseError);
+  EXPECT_EQ(ds.State(), dsEdit);
+  ds.Cancel();
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Рим");
+  EXPECT_EQ(ds.ChangeCount(), 1);
+
+  TpulClientDataSet empty;
+  empty.SetName("Empty");
+  try {
+    empty.Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Empty: Отсутствует поставщик данных или пакет данных");
+  }
+  EXPECT_FALSE(empty.Active());
+}
+
+TEST(ClientDataSet, BookmarksLocateLookup) {
+  TpulClientDataSet ds;
+  MakeTours(ds);
+  for (const char* n : {"Рим", "Осло", "Вена", "Лион"}) AddTour(ds, n, 10);
+  ds.First();
+  ds.Next();
+  const TBookmark bm = ds.GetBookmark();
+  EXPECT_TRUE(ds.Locate("Name", Variant("вена"), loCaseInsensitive));
+  EXPECT_EQ(ds.RecNo(), 3);
+  EXPECT_EQ(ds.Lookup("TourId", Variant(4), "Name").AsString(), "Лион");
+  EXPECT_EQ(ds.RecNo(), 3);
+  ds.GotoBookmark(bm);
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Осло");
+  ds.SetRecNo(4);
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Лион");
+  EXPECT_EQ(GetKeyFieldNames(&ds), "TourId");
+  EXPECT_EQ(ds.GetKeyValue().AsInteger(), 4);
+}
+
+TEST(ClientDataSet, GuidKeys) {
+  TpulClientDataSet ds;
+  ds.FieldDefs().Add("Id", ftGuid).SetProviderFlags(pfInKey);
+  ds.FieldDefs().Add("Name", ftString, 10);
+  ds.CreateDataSet();
+  ds.Append();
+  ds.Post();
+  const std::string first = ds.FieldByName("Id")->AsString();
+  ds.Append();
+  ds.Post();
+  EXPECT_EQ(first.size(), 38u);
+  EXPECT_NE(first, ds.FieldByName("Id")->AsString());
+}
+
+TEST(ClientDataSet, FilterTexts) {
+  TpulClientDataSet ds;
+  MakeTours(ds);
+  for (const char* n : {"Рим", "Осло", "Вена"}) AddTour(ds, n, 10);
+  ds.SetFilter("TourId >= 2 and Name <> 'Вена'");
+  try {
+    ds.SetFiltered(true);
+  } catch (const EDBClient& e) {
+    if (e.ErrorCode() == 12290) GTEST_SKIP() << "engine expressions are not installed yet";
+    throw;
+  }
+  EXPECT_EQ(ds.RecordCount(), 1);
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Осло");
+  // A text that does not parse: a clear error, the old filter stays.
+  EXPECT_THROW(ds.SetFilter("TourId >"), EDatabaseError);
+  EXPECT_EQ(ds.Filter(), "TourId >= 2 and Name <> 'Вена'");
+  EXPECT_EQ(ds.RecordCount(), 1);
+  ds.SetFiltered(false);
+  EXPECT_EQ(ds.RecordCount(), 3);
+}
+
+TEST(ClientDataSet, OpenFromProviderEditApply) {
+  TpulClientDataSet server;
+  MakeTours(server);
+  for (const char* n : {"Рим", "Осло"}) AddTour(server, n, 10);
+  if (!PacketsAvailable(server)) GTEST_SKIP() << "engine packets are not installed yet";
+  server.MergeChangeLog();
+  auto provider = std::make_shared<TpulLocalAppServer>();
+  provider->AddProvider("Tours", &server);
+
+  TpulClientDataSet ds;
+  ds.SetAppServer(provider);
+  ds.SetProviderName("Tours");
+  ds.Open();
+  EXPECT_EQ(ds.RecordCount(), 2);
+  ds.Last();
+  ds.Edit();
+  ds.FieldByName("Name")->SetAsString("Осло-2");
+  ds.Post();
+  AddTour(ds, "Вена", 30);
+  EXPECT_EQ(ds.ApplyUpdates(0), 0);
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  EXPECT_FALSE(provider->LastDelta.IsEmpty());
+  EXPECT_TRUE(server.Locate("Name", Variant("Осло-2"), 0));
+  EXPECT_TRUE(server.Locate("Name", Variant("Вена"), 0));
+  EXPECT_EQ(ds.ApplyUpdates(0), 0);  // nothing to send: the provider is not called
+}
