@@ -226,6 +226,7 @@ public:
       : FInstance(Instance), FResourceName(std::move(ResourceName)), FResourceNumber(ResourceNumber) {}
   TpulXMLDocument GetSchema() override;
   const std::string& ResourceName() const { return FResourceName; }
+  const void* Instance() const { return FInstance; }
 
 private:
   const void* FInstance;  // the module holding the resource; the program's when nullptr
