@@ -26,6 +26,9 @@ struct TDSPacketServices {
                               bool FetchedBlobs, bool FetchedDetails, bool InclMetaData, Variant& Packet) = nullptr;
   DBResult (*RefreshStoreRecord)(TDSBase& Store, const Variant& Packet, const std::vector<TDSCursor*>& Chain) = nullptr;
 
+  // A new packet writer (the writer's class factory hands these out).
+  std::shared_ptr<IDSWriter> (*NewWriter)() = nullptr;
+
   // Expressions (filters, constraints, defaults, locate): an evaluator made for a store from a
   // canExpr block; failures are raised as engine errors.
   void* (*NewExprEvaluator)(TDSBase& Store, const void* CanExpr, uint32_t Length) = nullptr;
