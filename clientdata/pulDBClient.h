@@ -50,7 +50,19 @@ public:
   virtual bool ReadBlob(const TField* Field, std::string& Bytes) = 0;
 };
 
-class TpulCustomClientDataSet : public TDataSet, public IpulBoundDetails, public IpulBlobFieldAccess {
+// Filter texts with parameter references: ":Name" or "?" (never both in one text).
+// Collects the references of Text into Params (raises for a text that mixes both kinds).
+void ParseFilterParams(const std::string& Text, TParams& Params);
+// Replaces the references by value texts: named and positional ones from Params when given,
+// else positional ones from Values. Numbers are written with "." whatever the locale.
+void ExpandParameters(const std::string& Text, const std::vector<Variant>& Values, const TParams* Params,
+                      std::string& Output);
+// Provider parameters for a call: output and result values cleared, all parameters packed.
+void PackProviderParams(TParams& Params, Variant& Packed);
+void UnpackProviderParams(const Variant& Packed, TParams& Params);
+
+class TpulCustomClientDataSet : public TDataSet, public IpulBoundDetails, public IpulBlobFieldAccess,
+                                public IpulDataSetParams {
 public:
   TpulCustomClientDataSet();
   ~TpulCustomClientDataSet() override;
@@ -101,9 +113,16 @@ public:
   Variant GetKeyValue();
   std::string ExpandFieldNames(const std::string& Names) const;
 
-  // Filter texts compiled for the engine.
+  // Filter texts compiled for the engine; ":Name" and "?" take their values from FilterParams.
   void SetFilter(const std::string& V) override;
   void SetFiltered(bool V) override;
+  // Applies the current FilterParams values again.
+  virtual void Refilter();
+  // The filter as the engine sees it (references replaced); empty when not filtering.
+  const std::string& ExpandedFilter() const { return FExpandedFilter; }
+  // Values by name from FilterParams, else Params; a changed provider parameter closes the
+  // dataset, a changed filter parameter re-filters it. True when something changed.
+  bool SetParamValues(const std::string& Names, const Variant& Values) override;
 
   // Interfaces.
   const std::vector<TDataSet*>* GetBoundDetailDataSets() override { return nullptr; }
@@ -163,6 +182,7 @@ private:
   std::vector<uint8_t> FRecBuf;
   Variant FPendingData;  // a packet set while closed
   bool FFilterActive = false;
+  std::string FExpandedFilter;
   uint32_t FFilterHandle = 0;
   bool FAutoAssignKeyValue = true;
   TField* FAutoKeyField = nullptr;
