@@ -138,7 +138,7 @@ TpulMessageForm::TpulMessageForm(QWidget* Owner) : TpulForm(Owner) {}
 
 TModalResult TpulMessageForm::ShowModal() {
   QPointer<QWidget> active = QApplication::activeWindow();
-  if (QWidget* app = FindThreadWindow()) ActivateAppWindow(app);
+  if (TpulWindow app = FindThreadWindow()) ActivateAppWindow(app);
   if (active) active->activateWindow();
   return TpulForm::ShowModal();
 }

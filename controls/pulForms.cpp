@@ -115,7 +115,9 @@ void TpulForm::accept() { done(mrOk); }
 void TpulForm::SetCancelButton(QAbstractButton* Button) { FCancelButton = Button; }
 
 TModalResult TpulForm::ShowModal() {
-  RunDisableTaskWindowsPreHook();
+  // Qt's modality blocks the other windows; what the program does before its windows are
+  // disabled for a modal loop still happens.
+  EndDesktopUpdate(true);
   FModalResult = mrNone;
   if (TestHook()) {
     setModal(true);

@@ -4,8 +4,10 @@
 #include "pulControls.h"
 #include "pulDialogs.h"
 #include "pulVclUtils.h"
+#include "pulWindowUtils.h"
 
 void InitializeVisualLibrary() {
+  InstallWindowSystem();
   InstallVclUtils();
   InstallApplication();
   InstallControls();
@@ -17,4 +19,5 @@ void FinalizeVisualLibrary() {
   UninstallControls();
   UninstallApplication();
   UninstallVclUtils();
+  UninstallWindowSystem();
 }

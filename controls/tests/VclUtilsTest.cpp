@@ -1,5 +1,6 @@
 #include "TestHelpers.h"
 #include "pulVclUtils.h"
+#include "pulWindowUtils.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -205,6 +206,24 @@ TEST(ParentChain, QueriesAndDeepEnabling) {
   QWidget* found = nullptr;
   EXPECT_TRUE(GetParentInterface<QWidget>(edit, found));
   EXPECT_EQ(found, edit);
+}
+
+TEST(WindowServices, CountedDisablingOfTopLevelWidgetsReleasesDesktopLocksFirst) {
+  QWidget a, b;
+  a.show();
+  b.show();
+  BeginDesktopUpdate(false);
+  std::vector<TpulWindow> list = DisableTaskWindowsCounted(AsWindow(&a));
+  EXPECT_EQ(DesktopUpdateLockCount(), 0);
+  EXPECT_TRUE(a.isEnabled());
+  EXPECT_FALSE(b.isEnabled());
+  EXPECT_EQ(DisabledWindowCount(AsWindow(&b)), 1u);
+  EnableTaskWindowsCounted(std::move(list));
+  EXPECT_TRUE(b.isEnabled());
+  EXPECT_EQ(FindWindowToActivate(&a) != &a, true);
+  b.showMinimized();
+  ActivateAppWindow(AsWindow(&b));
+  EXPECT_FALSE(b.isMinimized());
 }
 
 #include "VclUtilsTest.moc"
