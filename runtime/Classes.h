@@ -1,0 +1,61 @@
+// The platform's non-visual component: a named object with an owner that owns and frees the
+// components created with it as their owner. Data modules, datasets, connections and other
+// non-visual parts derive from it; the visual side keeps Qt's object tree.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pulExceptions.h"
+
+class EComponentError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// Component state flags.
+using TComponentState = uint32_t;
+inline constexpr TComponentState csLoading = 0x0001;
+inline constexpr TComponentState csReading = 0x0002;
+inline constexpr TComponentState csWriting = 0x0004;
+inline constexpr TComponentState csDestroying = 0x0008;
+inline constexpr TComponentState csDesigning = 0x0010;
+inline constexpr TComponentState csAncestor = 0x0020;
+inline constexpr TComponentState csUpdating = 0x0040;
+inline constexpr TComponentState csFixups = 0x0080;
+inline constexpr TComponentState csFreeNotification = 0x0100;
+inline constexpr TComponentState csInline = 0x0200;
+inline constexpr TComponentState csDesignInstance = 0x0400;
+
+class TComponent {
+public:
+  // With an owner the component is owned: the owner frees it when the owner is destroyed.
+  explicit TComponent(TComponent* Owner = nullptr);
+  virtual ~TComponent();
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  const std::string& Name() const { return FName; }
+  // Names are unique among an owner's components, without regard to case.
+  void SetName(const std::string& Name);
+  TComponent* Owner() const { return FOwner; }
+  int32_t ComponentCount() const { return static_cast<int32_t>(FComponents.size()); }
+  TComponent* Components(int32_t Index) const;
+  TComponent* FindComponent(std::string_view Name) const;
+  // The class name as written in the source ("TgarGridDBTableView").
+  virtual std::string ClassName() const;
+  TComponentState ComponentState() const { return FComponentState; }
+  void SetComponentState(TComponentState Flags, bool On);
+  // Moves the component to another owner (nullptr: no owner; the caller then owns it).
+  void SetOwner(TComponent* Owner);
+
+private:
+  void InsertComponent(TComponent* Component);
+  void RemoveComponent(TComponent* Component);
+  std::string FName;
+  TComponent* FOwner = nullptr;
+  std::vector<TComponent*> FComponents;
+  TComponentState FComponentState = 0;
+};
