@@ -78,7 +78,10 @@ void Synchronize(const std::function<void()>& Call) {
   auto& s = State();
   std::unique_lock guard(s.Lock);
   s.Finished.wait(guard, [&] { return sync->Done; });
-  if (sync->Error) std::rethrow_exception(sync->Error);
+  // The worker takes the error over, so that the exception object ends in the thread that handles it.
+  std::exception_ptr error = std::move(sync->Error);
+  guard.unlock();
+  if (error) std::rethrow_exception(error);
 }
 
 void Queue(std::function<void()> Call) { Enqueue({std::move(Call), nullptr}); }
@@ -105,7 +108,7 @@ bool CheckSynchronize(int TimeoutMs) {
     if (item.Sync) {
       {
         std::lock_guard guard(s.Lock);
-        item.Sync->Error = error;
+        item.Sync->Error = std::move(error);
         item.Sync->Done = true;
       }
       s.Finished.notify_all();

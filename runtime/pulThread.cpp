@@ -84,6 +84,22 @@ int32_t WaitForHandleWithMessages(TpulEvent& Handle, uint32_t Timeout, const Tpu
   return stop ? WAIT_ABANDONED : result;
 }
 
+bool WaitWithCallback(uint32_t Milliseconds, const std::function<bool(uint32_t Elapsed)>& Callback) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool main = IsMainThread();
+  for (;;) {
+    const auto elapsed = static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    if (Callback && Callback(elapsed)) return true;
+    if (elapsed >= Milliseconds) return false;
+    const int slice = static_cast<int>(std::min<uint32_t>(Milliseconds - elapsed, 50));
+    if (main)
+      ProcessMessages(slice);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+  }
+}
+
 // ---- process-wide routine for exceptions of threads that free themselves -------------------------
 
 namespace {
@@ -180,7 +196,7 @@ void TpulThread::ThreadProc() {
     std::lock_guard guard(FLock);
     if (!FKilled) FHandle->FExitCode = FReturnValue.load();
     freeIt = FFreeOnTerminate;
-    fatal = FFatalException;
+    if (freeIt) fatal = FFatalException; // nobody else will take it
     // Under the lock, so that TerminateAndWait and this end agree on who frees the object.
     FEnded.SetEvent();
   }

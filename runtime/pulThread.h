@@ -181,6 +181,15 @@ private:
   std::unique_ptr<TpulEvent> FTerminateEvent;
 };
 
+// Waits until Milliseconds have passed since the call (keeping messages flowing on the main thread),
+// calling Callback with the elapsed milliseconds every round; a Callback that returns true ends the
+// wait at once, and the result is then true.
+bool WaitWithCallback(uint32_t Milliseconds, const std::function<bool(uint32_t Elapsed)>& Callback);
+
+// The hidden window through which COM delivers calls to a thread's apartment: there is none here
+// (interfaces do not cross apartments), so there is nothing to serve and the answer is none.
+inline void* FindOleMainThreadWindow() { return nullptr; }
+
 // Hands an exception to the application's exception handler with Thread as the sender: from a
 // worker through a synchronized call, on the main thread directly. Null E: the one being handled.
 void HandleThreadException(TpulThread* Thread, std::exception_ptr E = nullptr);

@@ -16,7 +16,16 @@ TpulCurrencyWords Rouble() {
                                     "копейки", "копеек");
 }
 
+// Tests replace the process-wide tables; each starts from the built-in ones.
+void InstallBuiltInWords() {
+  TpulNumberWordsTable t;
+  AddNumberWords(t, RussianNumberWords());
+  AddNumberWords(t, EnglishNumberWords());
+  SetNumberWords(t);
+}
+
 void InstallRouble() {
+  InstallBuiltInWords();
   TpulCurrencyWordsTable t;
   AddCurrencyWords(t, Rouble());
   SetCurrencyWords(t);
@@ -35,6 +44,7 @@ TEST(InWords, PluralForms) {
 
 // The built-in Russian table must read right to a Russian speaker.
 TEST(InWords, RussianNumbers) {
+  InstallBuiltInWords();
   struct Case {
     int64_t N;
     G Gender;

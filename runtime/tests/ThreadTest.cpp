@@ -356,3 +356,19 @@ TEST(ApartmentHolder, RequestsToAHolderWhoseThreadEndedFailAtOnce) {
   EXPECT_FALSE(holder.ReleaseInterface(cookie));
   EXPECT_THROW(holder.PutInterface(std::make_shared<int>(1)), EThread);
 }
+
+TEST(Thread, WaitWithCallbackRunsRoundsUntilTheTimeOrTheCallbackEnds) {
+  InitMainThread();
+  int rounds = 0;
+  uint32_t last = 0;
+  EXPECT_FALSE(WaitWithCallback(120, [&](uint32_t Elapsed) {
+    ++rounds;
+    last = Elapsed;
+    return false;
+  }));
+  EXPECT_GE(last, 120u);
+  EXPECT_GE(rounds, 2);
+  rounds = 0;
+  EXPECT_TRUE(WaitWithCallback(10000, [&](uint32_t) { return ++rounds == 3; }));
+  EXPECT_EQ(rounds, 3);
+}
