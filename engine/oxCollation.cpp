@@ -23,7 +23,7 @@ constexpr char16_t CyrillicOrder[] = u"абвгґдеёєжзиіїйклмно�
 
 struct TTables {
   std::array<TWeight, 128> Ascii{};
-  std::array<uint32_t, 0x60> Cyr{};  // U+0400..U+045F lower-case rank + 1, 0 = none
+  std::array<uint32_t, 0x100> Cyr{};  // U+0400..U+04FF lower-case rank + 1, 0 = none
 
   TTables() {
     for (int c = 0; c < 128; ++c) {
@@ -34,7 +34,8 @@ struct TTables {
       Ascii[c] = w;
     }
     uint32_t rank = 1;
-    for (const char16_t* p = CyrillicOrder; *p; ++p, ++rank) Cyr[*p - 0x400] = rank;
+    for (const char16_t* p = CyrillicOrder; *p; ++p, ++rank)
+      if (*p >= 0x400 && *p < 0x500) Cyr[*p - 0x400] = rank;
   }
 };
 
@@ -50,11 +51,12 @@ constexpr char Latin1Base[] = "aaaaaaaceeeeiiiidnooooo/ouuuuyty";
 TWeight WeightOf(uint32_t cp) {
   const TTables& t = Tables();
   if (cp < 128) return t.Ascii[cp];
-  if (cp >= 0x400 && cp < 0x460) {
+  if (cp >= 0x400 && cp < 0x500) {
     uint32_t lower = cp;
     uint8_t upper = 0;
     if (cp >= 0x410 && cp < 0x430) lower = cp + 0x20, upper = 1;
     else if (cp < 0x410) lower = cp + 0x50, upper = 1;
+    else if (cp >= 0x460 && (cp & 1) == 0) lower = cp + 1, upper = 1;  // the paired letters from U+0460 on
     uint32_t r = t.Cyr[lower - 0x400];
     if (r) return {GroupCyrillic + r * 4, 0, upper};
     return {GroupCyrillic + 0x1000 + lower, 0, upper};

@@ -37,6 +37,7 @@ TEST(EngineCollation, CaseInsensitiveAndCaseOrder) {
       {"abc", "ab", false, 1}, {"Москва", "москва", true, 0}, {"Москва", "москва", false, 1},
       {"Ёлка", "ёлка", true, 0}, {"Елка", "Ёлка", true, -1}, {"Zebra", "apple", true, 1},
       {"Zebra", "Яблоко", false, -1}, {"O'Neil", "ONeil", false, -1},
+      {"Ґанок", "ґанок", true, 0},   {"ганок", "ґанок", false, -1}, {"ґ", "д", false, -1},
   };
   for (const auto& c : cases) EXPECT_EQ(Cmp(c.A, c.B, c.IgnoreCase), c.Expected) << c.A << " vs " << c.B;
 }
