@@ -65,6 +65,8 @@ std::u16string TWideStrings::GetTextStr() const {
   return text;
 }
 
+char16_t* TWideStrings::GetText() const { return StrNewW(GetTextStr().c_str()); }
+
 void TWideStrings::Put(int32_t Index, const std::u16string& S) {
   void* obj = GetObject(Index);
   Delete(Index);

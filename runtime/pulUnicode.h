@@ -64,6 +64,9 @@ public:
   std::u16string operator[](int32_t Index) const { return Get(Index); }
   std::u16string Text() const { return GetTextStr(); }
   void SetText(const std::u16string& Text) { SetTextStr(Text); }
+  // The text as a zero-terminated buffer (free it with StrDisposeW), and back from one.
+  char16_t* GetText() const;
+  void SetText(const char16_t* Buffer) { SetTextStr(Buffer ? std::u16string(Buffer) : std::u16string()); }
 
   [[noreturn]] static void Error(const char* Msg, int32_t Data);
 

@@ -984,6 +984,16 @@ TpulXMLDocument ParseInto(std::shared_ptr<TpulXMLDocumentData> Data, std::string
     wellFormed = doc && ctxt->wellFormed && ctxt->nsWellFormed;
     xmlFreeParserCtxt(ctxt);
   }
+  // Document type declarations are refused (entity tricks, external references).
+  if (wellFormed && (doc->intSubset || doc->extSubset)) {
+    xmlFreeDoc(doc);
+    TpulXMLParseError err;
+    err.ErrorCode = -1;
+    err.Reason = "Объявление DTD в XML документе запрещено";
+    err.Line = 1;
+    err.SrcText = LineOf(Bytes, 1);
+    RaiseParseError(err);
+  }
   if (!wellFormed) {
     if (doc) xmlFreeDoc(doc);
     TpulXMLParseError err = capture.Error;

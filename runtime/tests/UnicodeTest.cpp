@@ -73,6 +73,9 @@ TEST(WideStringList, StreamsAndText) {
   EXPECT_EQ(R.Count(), 0);
 
   R.SetText(u"a\r\n\r\nb\n");
+  char16_t* buffer = R.GetText();
+  EXPECT_EQ(std::u16string(buffer), u"a\r\n\r\nb\r\n");
+  StrDisposeW(buffer);
   EXPECT_EQ(R.Count(), 3);
   EXPECT_EQ(R.Text(), u"a\r\n\r\nb\r\n");
 }

@@ -74,6 +74,11 @@ TEST(XmlDocuments, ParseErrorsNameReasonLineAndSource) {
   for (const char* bad : {"", "<a>", "<a></b>", "<p:a/>", "<a x='1' x='2'/>", "text", "<a>&undefined;</a>"})
     EXPECT_FALSE(IsWellFormedXML(bad)) << bad;
   EXPECT_TRUE(IsWellFormedXML("<a><![CDATA[x<y]]></a>"));
+  // Document types are refused: no entity expansion tricks, no external references.
+  std::string laughs = "<?xml version='1.0'?><!DOCTYPE l [<!ENTITY a 'aaaaaaaaaa'>"
+                       "<!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'><!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>]><l>&c;</l>";
+  EXPECT_THROW(LoadXMLDocumentFromText(laughs, false), EpulXMLParseError);
+  EXPECT_FALSE(IsWellFormedXML("<!DOCTYPE r SYSTEM 'file:///etc/passwd'><r/>"));
 }
 
 TEST(XmlDocuments, RootNamespaceMustBeOneOfTheGiven) {
