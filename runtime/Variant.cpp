@@ -536,11 +536,19 @@ Variant Variant::Resolved() const {
 }
 
 int32_t Variant::AsInteger() const {
+  switch (FType) {  // the common kinds without the general path
+    case varInteger: return FData.I32;
+    case varSmallint: return FData.I16;
+    case varByte: return FData.U8;
+    default: break;
+  }
   Variant Tmp;
   return static_cast<int32_t>(ToInt64Impl(Resolve(*this, Tmp), INT32_MIN, INT32_MAX, "Integer"));
 }
 
 int64_t Variant::AsInt64() const {
+  if (FType == varInt64) return FData.I64;
+  if (FType == varInteger) return FData.I32;
   Variant Tmp;
   return ToInt64Impl(Resolve(*this, Tmp), INT64_MIN, INT64_MAX, "Int64");
 }
@@ -551,6 +559,8 @@ bool Variant::AsBoolean() const {
 }
 
 double Variant::AsDouble() const {
+  if (FType == varDouble) return FData.Dbl;
+  if (FType == varInteger) return FData.I32;
   Variant Tmp;
   return ToDoubleImpl(Resolve(*this, Tmp), "Double");
 }
@@ -777,7 +787,7 @@ int VarCompareValue(const Variant& A, const Variant& B) {
   const Variant& Rb = Resolve(B, TmpB);
   const TVarType Ta = Ra.VarType(), Tb = Rb.VarType();
   // Null first, then Empty-against-Empty; Empty otherwise compares as zero or empty text.
-  if (Ta == varNull || Tb == varNull) return (Ta == varNull ? 0 : 1) - (Tb == varNull ? 0 : 1) == 0 ? 0 : (Ta == varNull ? -1 : 1);
+  if (Ta == varNull || Tb == varNull) return Ta == Tb ? 0 : (Ta == varNull ? -1 : 1);
   if ((Ta & varArray) || (Tb & varArray)) {
     if (!((Ta & varArray) && (Tb & varArray))) return (Ta & varArray) ? 1 : -1;
     const int Dims = VarArrayDimCount(Ra);

@@ -285,11 +285,25 @@ void ReadArray(TpulReadCursor& C, Variant& V, uint32_t Tag, int Depth) {
   S.Low = Low;
   S.High = High;
   S.Total = static_cast<size_t>(Total);
-  ForEachIndexLastFastest(S, [&](const std::vector<int32_t>& Idx) {
-    Variant E;
-    ReadVariant(C, E, Depth + 1);
-    VarArrayPut(A, E, Idx.data(), Dims);
-  });
+  if (Elem == varVariant) {
+    // Whole variants go straight into their slots (storage order: first dimension fastest).
+    std::vector<size_t> Stride(static_cast<size_t>(Dims), 1);
+    for (size_t D = 1; D < Stride.size(); ++D)
+      Stride[D] = Stride[D - 1] * static_cast<size_t>(static_cast<int64_t>(High[D - 1]) - Low[D - 1] + 1);
+    TVarArrayLockGuard Lock(A);
+    auto* Slots = static_cast<Variant*>(Lock.Data());
+    ForEachIndexLastFastest(S, [&](const std::vector<int32_t>& Idx) {
+      size_t Offset = 0;
+      for (size_t D = 0; D < Stride.size(); ++D) Offset += static_cast<size_t>(Idx[D] - Low[D]) * Stride[D];
+      ReadVariant(C, Slots[Offset], Depth + 1);
+    });
+  } else {
+    ForEachIndexLastFastest(S, [&](const std::vector<int32_t>& Idx) {
+      Variant E;
+      ReadVariant(C, E, Depth + 1);
+      VarArrayPut(A, E, Idx.data(), Dims);
+    });
+  }
   V = std::move(A);
 }
 

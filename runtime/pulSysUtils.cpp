@@ -17,6 +17,8 @@
 #include <mutex>
 #include <random>
 
+#include "pulCodePage.h"
+#include "pulFormat.h"
 #include "pulStrUtils.h"
 
 // --- Numbers and memory ----------------------------------------------------------------------
@@ -504,6 +506,209 @@ std::string GetQualifiedUserName() {
   if (!Domain.empty() && !User.empty()) return Domain + "\\" + User;
   if (!User.empty()) return User;
   return GetUserNameText();
+}
+
+// --- Formatting ------------------------------------------------------------------------------
+namespace {
+
+[[noreturn]] void RaiseFormat(std::string_view Pattern) {
+  throw EConvertError("Формат '" + std::string(Pattern) + "' неверен или несовместим с аргументом");
+}
+
+// Groups the integer digits of a fixed text by threes with the settings' separator.
+std::string GroupThousands(const std::string& Fixed, const TFormatSettings& FS) {
+  size_t Start = (!Fixed.empty() && Fixed[0] == '-') ? 1 : 0;
+  size_t End = Fixed.find(FS.DecimalSeparator, Start);
+  if (End == std::string::npos) End = Fixed.size();
+  std::string Out = Fixed.substr(0, Start);
+  for (size_t I = Start; I < End; ++I) {
+    Out += Fixed[I];
+    const size_t Left = End - I - 1;
+    if (Left > 0 && Left % 3 == 0) Out += FS.ThousandSeparator;
+  }
+  Out += Fixed.substr(End);
+  return Out;
+}
+
+std::string FixedText(long double V, int Prec, const TFormatSettings& FS) {
+  char Buf[512];
+  std::snprintf(Buf, sizeof Buf, "%.*Lf", Prec, V);
+  std::string T = Buf;
+  for (char& C : T)
+    if (C == '.') C = FS.DecimalSeparator;
+  return T;
+}
+
+std::string ScientificText(long double V, int Prec, const TFormatSettings& FS) {
+  // The platform's form: d.ddddE+ddd with Prec significant digits.
+  char Buf[128];
+  std::snprintf(Buf, sizeof Buf, "%.*LE", Prec > 0 ? Prec - 1 : 0, V);
+  std::string T = Buf;
+  const size_t E = T.find('E');
+  std::string Mant = T.substr(0, E);
+  for (char& C : Mant)
+    if (C == '.') C = FS.DecimalSeparator;
+  const int Exp = std::atoi(T.c_str() + E + 1);
+  char ExpBuf[16];
+  std::snprintf(ExpBuf, sizeof ExpBuf, "E%c%03d", Exp < 0 ? '-' : '+', Exp < 0 ? -Exp : Exp);
+  return Mant + ExpBuf;
+}
+
+}  // namespace
+
+std::string Format(std::string_view Pattern, std::initializer_list<Variant> Args) {
+  return Format(Pattern, Args, FormatSettings());
+}
+
+std::string Format(std::string_view Pattern, std::initializer_list<Variant> Args, const TFormatSettings& FS) {
+  const Variant* A = Args.begin();
+  const size_t N = Args.size();
+  size_t Next = 0;
+  std::string Out;
+  auto TakeInt = [&]() -> int {
+    if (Next >= N || !VarIsOrdinal(A[Next])) RaiseFormat(Pattern);
+    return A[Next++].AsInteger();
+  };
+  for (size_t I = 0; I < Pattern.size();) {
+    const char C = Pattern[I];
+    if (C != '%') {
+      Out += C;
+      ++I;
+      continue;
+    }
+    if (++I >= Pattern.size()) RaiseFormat(Pattern);
+    if (Pattern[I] == '%') {
+      Out += '%';
+      ++I;
+      continue;
+    }
+    // [index ":"]
+    size_t J = I;
+    int Number = -1;
+    if (Pattern[J] == '*') {
+      Number = TakeInt();
+      ++J;
+    } else {
+      while (J < Pattern.size() && Pattern[J] >= '0' && Pattern[J] <= '9') Number = (Number < 0 ? 0 : Number * 10) + (Pattern[J++] - '0');
+    }
+    if (J < Pattern.size() && Pattern[J] == ':') {
+      if (Number < 0) Number = 0;
+      Next = static_cast<size_t>(Number);
+      Number = -1;
+      ++J;
+    }
+    bool Left = false;
+    if (Number < 0 && J < Pattern.size() && Pattern[J] == '-') {
+      Left = true;
+      ++J;
+    }
+    int Width = Number;
+    if (Width < 0) {
+      if (J < Pattern.size() && Pattern[J] == '*') {
+        Width = TakeInt();
+        ++J;
+      } else {
+        while (J < Pattern.size() && Pattern[J] >= '0' && Pattern[J] <= '9') Width = (Width < 0 ? 0 : Width * 10) + (Pattern[J++] - '0');
+      }
+    }
+    int Prec = -1;
+    if (J < Pattern.size() && Pattern[J] == '.') {
+      ++J;
+      Prec = 0;
+      if (J < Pattern.size() && Pattern[J] == '*') {
+        Prec = TakeInt();
+        ++J;
+      } else {
+        while (J < Pattern.size() && Pattern[J] >= '0' && Pattern[J] <= '9') Prec = Prec * 10 + (Pattern[J++] - '0');
+      }
+    }
+    if (J >= Pattern.size() || Next >= N) RaiseFormat(Pattern);
+    const char Type = static_cast<char>(Pattern[J] | 0x20);
+    const Variant& Arg = A[Next++].Deref();
+    std::string Text;
+    switch (Type) {
+      case 'd':
+      case 'u': {
+        if (!VarIsOrdinal(Arg)) RaiseFormat(Pattern);
+        int64_t V = Arg.AsInt64();
+        if (Type == 'u' && V < 0) V = static_cast<int64_t>(static_cast<uint32_t>(V));
+        std::string Digits = std::to_string(V);
+        if (V < 0) Digits.erase(0, 1);
+        while (Prec > 0 && static_cast<int>(Digits.size()) < Prec) Digits.insert(0, "0");
+        Text = (V < 0 ? "-" : "") + Digits;
+        break;
+      }
+      case 'x': {
+        if (!VarIsOrdinal(Arg)) RaiseFormat(Pattern);
+        char Buf[32];
+        const int64_t V = Arg.AsInt64();
+        if (V >= INT32_MIN && V <= UINT32_MAX) std::snprintf(Buf, sizeof Buf, "%.*X", Prec < 0 ? 0 : Prec, static_cast<uint32_t>(V));
+        else std::snprintf(Buf, sizeof Buf, "%.*llX", Prec < 0 ? 0 : Prec, static_cast<unsigned long long>(V));
+        Text = Buf;
+        break;
+      }
+      case 'e':
+      case 'f':
+      case 'g':
+      case 'n':
+      case 'm': {
+        if (!VarIsNumeric(Arg)) RaiseFormat(Pattern);
+        const long double V = Arg.VarType() == varCurrency ? static_cast<long double>(Arg.RawInt64()) / 10000.0L
+                                                           : static_cast<long double>(Arg.AsDouble());
+        if (Type == 'e') Text = ScientificText(V, Prec < 0 ? 15 : Prec, FS);
+        else if (Type == 'f') Text = FixedText(V, Prec < 0 ? 2 : Prec, FS);
+        else if (Type == 'g') Text = FloatToStr(static_cast<double>(V), FS);
+        else Text = GroupThousands(FixedText(V, Prec < 0 ? 2 : Prec, FS), FS);
+        break;
+      }
+      case 'p': {
+        char Buf[32];
+        std::snprintf(Buf, sizeof Buf, "%016llX", static_cast<unsigned long long>(Arg.RawInt64()));
+        Text = Buf;
+        break;
+      }
+      case 's': {
+        if (VarIsArray(Arg)) RaiseFormat(Pattern);
+        Text = VarToStr(Arg);
+        if (Prec >= 0 && Utf8Length(Text) > Prec) Text = PadRight(Text, U' ', Prec);
+        break;
+      }
+      default: RaiseFormat(Pattern);
+    }
+    const int Len = Utf8Length(Text);
+    if (Width > Len) Text = Left ? Text + std::string(static_cast<size_t>(Width - Len), ' ')
+                                 : std::string(static_cast<size_t>(Width - Len), ' ') + Text;
+    Out += Text;
+    I = J + 1;
+  }
+  return Out;
+}
+
+std::u16string WideFormat(std::u16string_view Pattern, std::initializer_list<Variant> Args) {
+  return Utf8ToWide(Format(WideToUtf8(Pattern), Args));
+}
+
+// --- Sorting ---------------------------------------------------------------------------------
+void QuickSortItems(void** Items, int32_t L, int32_t R, const TListSortCompare& Compare) {
+  while (true) {
+    int32_t I = L, J = R;
+    uint32_t M = (static_cast<uint32_t>(L) + static_cast<uint32_t>(R)) >> 1;
+    void* P = Items[M];
+    do {
+      while (Compare(Items[I], P) < 0) ++I;
+      while (Compare(Items[J], P) > 0) --J;
+      if (I <= J) {
+        std::swap(Items[I], Items[J]);
+        if (M == static_cast<uint32_t>(I)) M = static_cast<uint32_t>(J);
+        else if (M == static_cast<uint32_t>(J)) M = static_cast<uint32_t>(I);
+        ++I;
+        --J;
+      }
+    } while (I <= J);
+    if (L < J) QuickSortItems(Items, L, J, Compare);
+    L = I;
+    if (I >= R) break;
+  }
 }
 
 // --- Ticks and waiting -----------------------------------------------------------------------

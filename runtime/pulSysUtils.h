@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,24 @@ std::string GetComputerDNSName();
 std::string GetUserNameText();
 void GetUserAndDomain(std::string& Domain, std::string& User);
 std::string GetQualifiedUserName();
+
+// --- Formatting ------------------------------------------------------------------------------
+// The platform's Format over variant arguments: "%" [index ":"] ["-"] [width] ["." prec] type,
+// type one of d u e f g n m p s x ("%%" is a percent sign; "*" takes width or precision from
+// the arguments). The result is complete whatever its length. A specifier that does not fit
+// its argument raises EConvertError "Формат '%s' неверен или несовместим с аргументом".
+struct TFormatSettings;
+std::string Format(std::string_view Pattern, std::initializer_list<Variant> Args);
+std::string Format(std::string_view Pattern, std::initializer_list<Variant> Args, const TFormatSettings& FS);
+std::u16string WideFormat(std::u16string_view Pattern, std::initializer_list<Variant> Args);
+
+// --- Sorting ---------------------------------------------------------------------------------
+// The platform list's quick sort over item pointers (equal items keep no particular order).
+using TListSortCompare = std::function<int(void* A, void* B)>;
+void QuickSortItems(void** Items, int32_t L, int32_t R, const TListSortCompare& Compare);
+inline void SortItems(void** Items, int32_t Count, const TListSortCompare& Compare) {
+  if (Count > 1) QuickSortItems(Items, 0, Count - 1, Compare);
+}
 
 // --- Ticks and waiting -----------------------------------------------------------------------
 // Milliseconds since the machine started, wrapping at 32 bits.

@@ -28,7 +28,10 @@ bool VarIsEmptyValue(const Variant& V) {
   return false;
 }
 
-int32_t VarToIntDef(const Variant& V, int32_t Default) { return VarIsEmptyValue(V) ? Default : V.AsInteger(); }
+int32_t VarToIntDef(const Variant& V, int32_t Default) {
+  if (V.VarType() == varInteger) return static_cast<int32_t>(V.RawInt64());
+  return VarIsEmptyValue(V) ? Default : V.AsInteger();
+}
 int32_t VarToIntOrZero(const Variant& V) { return VarToIntDef(V, 0); }
 int64_t VarToInt64Def(const Variant& V, int64_t Default) { return VarIsEmptyValue(V) ? Default : V.AsInt64(); }
 int64_t VarToInt64OrZero(const Variant& V) { return VarToInt64Def(V, 0); }

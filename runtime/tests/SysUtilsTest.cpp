@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "pulFormat.h"
 #include "pulSysUtils.h"
 
 namespace {
@@ -152,6 +153,53 @@ TEST(UserAndComputer, NamesAreAvailable) {
   EXPECT_EQ(GetQualifiedUserName(), GetUserNameText());
   EXPECT_EQ(GetComputerNameText().find('.'), std::string::npos);
   EXPECT_FALSE(GetComputerDNSName().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Format, SpecifiersOverVariants) {
+  TFormatSettings FS = TFormatSettings::Russian();
+  FS.ThousandSeparator = ' ';
+  struct Case {
+    const char* Pattern;
+    std::initializer_list<Variant> Args;
+    const char* Text;
+  };
+  const Case Cases[] = {
+      {"%s: %s", {"Заказ", "сохранён"}, "Заказ: сохранён"},
+      {"%d|%5d|%-5d|%.3d", {7, 42, 42, 5}, "7|   42|42   |005"},
+      {"%x %.4x", {255, 255}, "FF 00FF"},
+      {"%.2f", {1.005}, "1,00"},
+      {"%n", {1234567.891}, "1 234 567,89"},
+      {"%g", {0.5}, "0,5"},
+      {"%e", {12345.678}, "1,23456780000000E+004"},
+      {"%1:s %0:s", {"a", "b"}, "b a"},
+      {"%*d", {4, 7}, "   7"},
+      {"%.3s", {"абвгд"}, "абв"},
+      {"100%%", {}, "100%"},
+      {"%d", {int64_t(-12345678901)}, "-12345678901"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Format(C.Pattern, C.Args, FS), C.Text) << C.Pattern;
+  EXPECT_THROW(Format("%d", {"x"}), EConvertError);
+  EXPECT_THROW(Format("%s %s", {"x"}), EConvertError);
+  EXPECT_THROW(Format("%q", {1}), EConvertError);
+  const std::string Long(5000, 'x');
+  EXPECT_EQ(Format("%s!", {Long}).size(), 5001u);
+  EXPECT_EQ(WideFormat(u"%s=%d", {u"ключ", 5}), u"ключ=5");
+}
+
+TEST(QuickSort, SortsWithThePivotRule) {
+  std::vector<int> Values = {5, 3, 9, 1, 5, 7, 2, 8, 0, 6};
+  std::vector<void*> Items;
+  for (int& V : Values) Items.push_back(&V);
+  SortItems(Items.data(), static_cast<int32_t>(Items.size()),
+            [](void* A, void* B) { return *static_cast<int*>(A) - *static_cast<int*>(B); });
+  std::vector<int> Sorted;
+  for (void* P : Items) Sorted.push_back(*static_cast<int*>(P));
+  EXPECT_EQ(Sorted, (std::vector<int>{0, 1, 2, 3, 5, 5, 6, 7, 8, 9}));
+  SortItems(Items.data(), 0, [](void*, void*) { return 0; });
 }
 
 }  // namespace
