@@ -96,6 +96,13 @@ bool TryTextToVersion(const std::string& Text, uint64_t& Version) {
   return true;
 }
 
+uint64_t TextToVersion(const std::string& Text) {
+  uint64_t v;
+  if (!TryTextToVersion(Text, v))
+    throw EConvertError("'" + Text + "' - неверный номер версии: ожидаются четыре числа от 0 до 65535 через точку");
+  return v;
+}
+
 Variant VersionToVarByteArray(uint64_t Version) {
   Variant result = VarArrayCreate({0, 7}, varByte);
   TVarArrayLockGuard lock(result);

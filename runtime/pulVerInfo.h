@@ -30,6 +30,8 @@ Variant VersionToVarByteArray(uint64_t Version);
 uint64_t VarByteArrayToVersion(const Variant& Array);
 // "a.b.c.d" (each 0-65535) to the packed form; false for any other text.
 bool TryTextToVersion(const std::string& Text, uint64_t& Version);
+// The same; any other text raises EConvertError naming it.
+uint64_t TextToVersion(const std::string& Text);
 
 // The version property of components (minimum and maximum server versions); zero means none.
 class TpulPersistentVersion {

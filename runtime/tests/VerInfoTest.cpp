@@ -47,6 +47,13 @@ TEST(VerInfo, ShortOrWrongArraysRaise) {
   for (const char* bad : {"", "1.2.3", "1.2.3.4.5", "1.2.3.65536", "1..2.3", "a.b.c.d", "1.2.3.4 "})
     EXPECT_FALSE(TryTextToVersion(bad, v)) << bad;
   EXPECT_TRUE(TryTextToVersion("65535.0.0.1", v));
+  EXPECT_EQ(TextToVersion("3.0.60.1"), MakeVersion(3, 0, 60, 1));
+  try {
+    TextToVersion("3.0.x");
+    ADD_FAILURE();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message().rfind("'3.0.x' - неверный номер версии", 0), 0u) << e.Message();
+  }
 }
 
 TEST(VerInfo, PersistentVersion) {
