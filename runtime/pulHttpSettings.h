@@ -60,6 +60,19 @@ void ConfigureWinHTTPRequest(void* Request, int Scheme, const TpulHttpErrorHandl
 void ConfigureWinInetRequest(void* Request, int Scheme, const TpulHttpErrorHandler& Handler,
                              const TpulHttpRequestSettings& Settings);
 
+// The same, in the argument order the web transports use.
+inline void WinHTTPRequest(void* Request, int Scheme, const std::string& UserName, const std::string& Password,
+                           bool IgnoreInvalidCerts, bool Decompress, int32_t ConnectTimeout, int32_t SendTimeout,
+                           int32_t ReceiveTimeout, const TpulHttpErrorHandler& ErrorCheck) {
+  ConfigureWinHTTPRequest(Request, Scheme, ErrorCheck,
+                          {UserName, Password, IgnoreInvalidCerts, ConnectTimeout, SendTimeout, ReceiveTimeout, Decompress});
+}
+inline void WinInetRequest(void* Request, int Scheme, bool IgnoreInvalidCerts, bool Decode, int32_t ConnectTimeout,
+                           int32_t SendTimeout, int32_t ReceiveTimeout, const TpulHttpErrorHandler& ErrorCheck) {
+  ConfigureWinInetRequest(Request, Scheme, ErrorCheck,
+                          {{}, {}, IgnoreInvalidCerts, ConnectTimeout, SendTimeout, ReceiveTimeout, Decode});
+}
+
 // Whether the HTTP library is ready (initialised once per process, then the answer is kept).
 bool LoadWinHTTP();
 

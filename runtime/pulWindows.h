@@ -64,6 +64,9 @@ void EnableTaskWindowsCounted(std::vector<TpulWindow> List);
 uint32_t DisabledWindowCount(TpulWindow Wnd);
 
 void SendMessageToThreadWindows(uint32_t Msg, uintptr_t WParam, const std::string& Text);
+inline void EnumThreadWindowsOf(uint32_t Msg, uintptr_t WParam, const std::string& Text) {
+  SendMessageToThreadWindows(Msg, WParam, Text);
+}
 void UpdateAllWindows();
 bool ActivateAppWindow(TpulWindow Wnd);
 void SetAppWindowStyle(TpulWindow Wnd, bool ShowOnTaskbar, bool ToolWindow);

@@ -73,6 +73,10 @@ std::string FormatLinuxVersion(const std::string& PrettyName, bool Is64, const s
 std::map<std::string, std::string> ParseOsRelease(const std::string& Text);
 std::string GetRegisteredOwner();
 std::string GetRegisteredOrganization();
+inline void GetRegisteredOwnerInfo(std::string& Owner, std::string& Organization) {
+  Owner = GetRegisteredOwner();
+  Organization = GetRegisteredOrganization();
+}
 
 // ---- languages ----
 
@@ -113,3 +117,4 @@ bool HasResourceModuleForLocale(uint32_t Locale, const std::string& Module);
 // is none for Lang); ResourceModule tells which was chosen.
 void SetResourceLanguage(TpulLanguageId Lang);
 std::string ResourceModule(const std::string& Module);
+inline void SwitchResourceModules(TpulLanguageId Lang) { SetResourceLanguage(Lang); }

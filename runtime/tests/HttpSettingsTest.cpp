@@ -81,6 +81,8 @@ TEST(HttpSettings, ConfiguringARealRequest) {
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(failures, 0);
   EXPECT_NO_THROW(ConfigureWinInetRequest(curl, INTERNET_SCHEME_HTTP, nullptr, s));
+  EXPECT_NO_THROW(WinHTTPRequest(curl, WINHTTP_INTERNET_SCHEME_HTTPS, "u", "p", true, true, 1, 2, 3, nullptr));
+  EXPECT_NO_THROW(WinInetRequest(curl, INTERNET_SCHEME_HTTPS, true, true, 1, 2, 3, nullptr));
   curl_easy_cleanup(curl);
 }
 
