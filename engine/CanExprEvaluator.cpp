@@ -9,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "oxBcd.h"
+
 namespace {
 
 constexpr uint32_t MAX_DEPTH = 200;
@@ -485,85 +487,19 @@ bool ExprLikeMatch(std::string_view Value, std::string_view Pattern) {
   return p == Pattern.size();
 }
 
-// ---- BCD records
+// ---- BCD records (the engine's TBcd)
 
 bool BcdFromText(std::string_view Text, uint8_t* Record) {
-  std::memset(Record, 0, BCD_RECORD_SIZE);
-  size_t i = 0;
-  while (i < Text.size() && Text[i] == ' ') ++i;
-  bool Neg = false;
-  if (i < Text.size() && (Text[i] == '-' || Text[i] == '+')) Neg = Text[i++] == '-';
-  std::string Int, Frac;
-  bool Dot = false, Any = false;
-  for (; i < Text.size(); ++i) {
-    char c = Text[i];
-    if ((c == '.' || c == ',') && !Dot) { Dot = true; continue; }
-    if (c < '0' || c > '9') break;
-    Any = true;
-    (Dot ? Frac : Int) += c;
-  }
-  while (i < Text.size() && Text[i] == ' ') ++i;
-  if (!Any || i != Text.size()) return false;
-  size_t z = Int.find_first_not_of('0');
-  Int = z == std::string::npos ? "" : Int.substr(z);
-  std::string Digits = Int + Frac;
-  if (Digits.empty()) { Digits = "0"; }
-  if (Digits.size() > 64 || Frac.size() > 63) return false;
-  bool Zero = Digits.find_first_not_of('0') == std::string::npos;
-  Record[0] = uint8_t(Digits.size());
-  Record[1] = uint8_t(Frac.size()) | ((Neg && !Zero) ? 0x80 : 0);
-  for (size_t k = 0; k < Digits.size(); ++k) {
-    uint8_t d = uint8_t(Digits[k] - '0');
-    Record[2 + k / 2] |= (k % 2 == 0) ? uint8_t(d << 4) : d;
-  }
+  TBcd B;
+  if (!TryStrToBcd(std::string(Text), B)) return false;
+  std::memcpy(Record, &B, sizeof(B));
   return true;
 }
 
 std::string BcdToText(const uint8_t* Record) {
-  int32_t Prec = std::min<int32_t>(Record[0], 64);
-  int32_t Scale = std::min<int32_t>(Record[1] & 0x3F, Prec);
-  bool Neg = (Record[1] & 0x80) != 0;
-  std::string Int, Frac;
-  for (int32_t k = 0; k < Prec; ++k) {
-    uint8_t b = Record[2 + k / 2];
-    uint8_t d = (k % 2 == 0) ? (b >> 4) : (b & 0x0F);
-    if (d > 9) d = 9;
-    (k < Prec - Scale ? Int : Frac) += char('0' + d);
-  }
-  size_t z = Int.find_first_not_of('0');
-  Int = z == std::string::npos ? "0" : Int.substr(z);
-  size_t t = Frac.find_last_not_of('0');
-  Frac = t == std::string::npos ? "" : Frac.substr(0, t + 1);
-  std::string Out = Int;
-  if (!Frac.empty()) Out += "." + Frac;
-  if (Neg && Out != "0") Out.insert(Out.begin(), '-');
-  return Out;
-}
-
-bool BcdNormalize(const uint8_t* Record, int32_t Precision, uint8_t* Out) {
-  std::memset(Out, 0, BCD_RECORD_SIZE);
-  if (Precision < 0 || Precision > 64) return false;
-  if (Precision == 0) { Out[0] = 1; return true; }
-  int32_t Prec = std::min<int32_t>(Record[0], 64);
-  int32_t Scale = std::min<int32_t>(Record[1] & 0x3F, Prec);
-  std::string Digits;
-  for (int32_t k = 0; k < Prec; ++k) {
-    uint8_t b = Record[2 + k / 2];
-    uint8_t d = (k % 2 == 0) ? (b >> 4) : (b & 0x0F);
-    Digits += char('0' + std::min<uint8_t>(d, 9));
-  }
-  std::string Int = Digits.substr(0, Prec - Scale), Frac = Digits.substr(Prec - Scale);
-  size_t z = Int.find_first_not_of('0');
-  Int = z == std::string::npos ? "" : Int.substr(z);
-  if (Scale > Precision || int32_t(Int.size()) > Precision - Scale) return false;
-  std::string Norm = std::string(Precision - Scale - Int.size(), '0') + Int + Frac;
-  Out[0] = uint8_t(Precision);
-  Out[1] = uint8_t(Scale) | (Record[1] & 0x80);
-  for (size_t k = 0; k < Norm.size(); ++k) {
-    uint8_t d = uint8_t(Norm[k] - '0');
-    Out[2 + k / 2] |= (k % 2 == 0) ? uint8_t(d << 4) : d;
-  }
-  return true;
+  TBcd B;
+  std::memcpy(&B, Record, sizeof(B));
+  return BcdToStr(B);
 }
 
 // ---- the evaluator
@@ -807,6 +743,18 @@ bool TCanExprEvaluator::FindSimpleKey(int32_t& FieldNo, TExprValue& Constant, bo
 
 void TCanExprEvaluator::GetFieldValue(int32_t, const std::string&, TExprValue& Value) { Value.SetNull(); }
 
+// Constants and fields are the most frequent operands: they are answered without the general
+// dispatch.
+inline const TExprValue& TCanExprEvaluator::Operand(int32_t Index) {
+  TNode& N = FNodes[Index];
+  if (N.Class == nodeCONST && !N.Function) return N.Value;
+  if (N.Class == nodeFIELD) {
+    GetFieldValue(N.FieldNo, N.Name, N.Value);
+    return N.Value;
+  }
+  return Eval(Index);
+}
+
 const TExprValue& TCanExprEvaluator::Eval(int32_t Index) {
   TNode& N = FNodes[Index];
   switch (N.Class) {
@@ -936,7 +884,7 @@ void VariantArith(uint32_t Op, const TExprValue& A, const TExprValue& B, TExprVa
 
 void TCanExprEvaluator::EvalBinary(TNode& N) {
   TExprValue& R = N.Value;
-  const TExprValue& A0 = Eval(N.A);
+  const TExprValue& A0 = Operand(N.A);
   if (N.Op == canASSIGN) {
     if (&A0 != &R) R = A0;
     return;
@@ -944,15 +892,26 @@ void TCanExprEvaluator::EvalBinary(TNode& N) {
   // Operand values live in their own nodes; the right one is evaluated after the left one
   // has been read, so a shared node is not overwritten underneath us.
   const TExprValue* PA = &A0;
-  TExprValue Saved;
-  if (N.A == N.B) { Saved = A0; PA = &Saved; }
-  const TExprValue& B0 = Eval(N.B);
+  if (N.A == N.B) { N.Scratch = A0; PA = &N.Scratch; }
+  const TExprValue& B0 = Operand(N.B);
   const TExprValue& A = *PA;
   const TExprValue& B = B0;
   switch (N.Op) {
     case canEQ: case canNE: case canGT: case canLT: case canGE: case canLE: {
       if (A.IsNull() || B.IsNull()) { R.SetNull(eftBool, 2); return; }
-      int32_t c = ExprCompareValues(A, B);
+      int32_t c;
+      // Plain numbers compare directly; everything else by the generic rules.
+      bool ANum = (A.Kind == TExprKind::Int || A.Kind == TExprKind::Float) && !IsBcdType(A.FieldType);
+      bool BNum = (B.Kind == TExprKind::Int || B.Kind == TExprKind::Float) && !IsBcdType(B.FieldType);
+      if (ANum && BNum) {
+        if (A.Kind == TExprKind::Int && B.Kind == TExprKind::Int) c = A.I == B.I ? 0 : (A.I < B.I ? -1 : 1);
+        else {
+          double a = A.Kind == TExprKind::Int ? double(A.I) : A.D, b = B.Kind == TExprKind::Int ? double(B.I) : B.D;
+          c = a == b ? 0 : (a < b ? -1 : 1);  // NaN: not comparable, reads as greater
+        }
+      } else {
+        c = ExprCompareValues(A, B);
+      }
       bool v = N.Op == canEQ ? c == 0 : N.Op == canNE ? c != 0 : N.Op == canGT ? c > 0
              : N.Op == canLT ? c < 0 : N.Op == canGE ? c >= 0 : c <= 0;
       // "Not comparable" reads as greater; it must not make less-or-equal true.
@@ -1062,11 +1021,10 @@ void TCanExprEvaluator::EvalBinary(TNode& N) {
 void TCanExprEvaluator::EvalCompare(TNode& N) {
   TExprValue& R = N.Value;
   if (N.Op != canEQ && N.Op != canNE && N.Op != canLIKE) { R.SetNull(); return; }
-  const TExprValue& A0 = Eval(N.A);
-  TExprValue Saved;
+  const TExprValue& A0 = Operand(N.A);
   const TExprValue* PA = &A0;
-  if (N.A == N.B) { Saved = A0; PA = &Saved; }
-  const TExprValue& B = Eval(N.B);
+  if (N.A == N.B) { N.Scratch = A0; PA = &N.Scratch; }
+  const TExprValue& B = Operand(N.B);
   const TExprValue& A = *PA;
   if (A.IsNull() || B.IsNull()) { R.SetNull(eftBool, 2); return; }
   int32_t c;

@@ -47,6 +47,7 @@ private:
   void Compile();
   int32_t CompileNode(uint32_t Offset, uint32_t Depth);
   const TExprValue& Eval(int32_t Index);
+  const TExprValue& Operand(int32_t Index);
   void EvalUnary(TNode& N);
   void EvalBinary(TNode& N);
   void EvalCompare(TNode& N);
@@ -70,8 +71,6 @@ void ExprValueToString(const TExprValue& Value, std::string& Out);
 void ExprUpperCase(std::string_view Text, std::string& Out);
 void ExprLowerCase(std::string_view Text, std::string& Out);
 
-// BCD records and decimal text, used by expressions and by the packet writer.
-bool BcdFromText(std::string_view Text, uint8_t* Record);  // Record: 34 bytes
+// 34-byte BCD records and their decimal text.
+bool BcdFromText(std::string_view Text, uint8_t* Record);
 std::string BcdToText(const uint8_t* Record);
-// Normalises to Precision digits keeping the scale; false when the value does not fit.
-bool BcdNormalize(const uint8_t* Record, int32_t Precision, uint8_t* Out);

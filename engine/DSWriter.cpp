@@ -67,6 +67,7 @@ DBResult TDSWriter::Init_Sequential(uint32_t Version, uint16_t Columns) {
   FVersion = Version;
   FColumns = Columns;
   FInfos.clear();
+  FFixedSize.clear();
   FTopSlots = 0;
   WriteHeader();
   return DBERR_NONE;
@@ -112,6 +113,11 @@ DBResult TDSWriter::AddColumnDesc(const DSDataPacketFldDesc& Desc) {
       Info.Count = 0;
     }
     FInfos.push_back(Info);
+    uint32_t Code = TypeCodeOf(Info.TypeWord), Size = ValueSizeOf(Info.TypeWord);
+    bool Plain = !(Info.TypeWord & dsVaryingFldType) && !Info.ArrayElement && Size > 0 &&
+                 ((Code >= dsfldINT && Code <= dsfldFLOATIEEE) || (Code >= dsfldDATE && Code <= dsfldTIMESTAMP) ||
+                  Code == dsfldBYTES);
+    FFixedSize.push_back(Plain ? Size : 0);
     if (Nested) FDescribing = int32_t(FInfos.size() - 1);
     return DBERR_NONE;
   });
@@ -180,11 +186,55 @@ void TDSWriter::AdvanceAfterValue(uint32_t Column, bool NestedWithoutRows) {
   }
   uint32_t Width = LevelWidth(FLevel);
   if (Width == 0) Invalid();
-  FPosition = (FPosition + 1) % Width;
-  if (FPosition == 0) FRowStart = true;
+  if (++FPosition >= Width) {
+    FPosition = 0;
+    FRowStart = true;
+  }
 }
 
 DBResult TDSWriter::PutField(uint32_t FieldStatus, uint32_t Length, const void* Value) {
+  if (FRowStart && FLevel == 0 && FRowsTag && !FXMLMode && Length == 1 && Value) {
+    size_t Area = (size_t(FTopSlots) + 3) / 4;
+    if (FSize + 1 + Area > FBuf.size()) Grow(1 + Area);
+    uint8_t* Out = FBuf.data() + FSize;
+    Out[0] = *static_cast<const uint8_t*>(Value);
+    if (Area <= 8) {
+      for (size_t i = 1; i <= Area; ++i) Out[i] = 0;
+    } else {
+      std::memset(Out + 1, 0, Area);
+    }
+    FTopNullPos = FSize + 1;
+    FSize += 1 + Area;
+    FTopCounter = 0;
+    FRowStart = false;
+    return DBERR_NONE;
+  }
+  // The common case first: a present fixed-size value of a top-level row. Its two null bits are
+  // already 0 (the area is cleared when the row starts).
+  if (!FRowStart && FLevel == 0 && FieldStatus == 0 && !FXMLMode && Value) {
+    uint32_t Column = FPosition;
+    if (Column < FFixedSize.size() && FFixedSize[Column] == Length && Length != 0 && FTopCounter < FTopSlots) {
+      ++FTopCounter;
+      if (FSize + Length > FBuf.size()) Grow(Length);
+      uint8_t* Out = FBuf.data() + FSize;
+      switch (Length) {
+        case 4: std::memcpy(Out, Value, 4); break;
+        case 8: std::memcpy(Out, Value, 8); break;
+        case 2: std::memcpy(Out, Value, 2); break;
+        default: std::memcpy(Out, Value, Length); break;
+      }
+      FSize += Length;
+      if (++FPosition >= FColumns) {
+        FPosition = 0;
+        FRowStart = true;
+      }
+      return DBERR_NONE;
+    }
+  }
+  return PutFieldSlow(FieldStatus, Length, Value);
+}
+
+DBResult TDSWriter::PutFieldSlow(uint32_t FieldStatus, uint32_t Length, const void* Value) {
   return EngineGuard([&]() -> DBResult {
     if (FXMLMode) {
       XMLPutField(FieldStatus, Length, Value);

@@ -46,6 +46,7 @@ public:
   };
 
 private:
+  [[gnu::noinline]] DBResult PutFieldSlow(uint32_t FieldStatus, uint32_t Length, const void* Value);
   void WriteHeader();
   void Append(const void* Data, size_t Size);
   void AppendByte(uint8_t B) { if (FSize == FBuf.size()) Grow(1); FBuf[FSize++] = B; }
@@ -66,6 +67,7 @@ private:
   uint32_t FVersion = 1;
   uint16_t FColumns = 0;
   std::vector<TFldInfo> FInfos;
+  std::vector<uint32_t> FFixedSize;  // per column: the value size when it is a plain fixed value, else 0
   std::vector<uint8_t> FBuf;  // binary output; FSize bytes are used
   size_t FSize = 0;
   std::string FText;          // XML output

@@ -15,9 +15,13 @@ namespace {
 
 // The columns of a packet grouped by level.
 struct TLayout {
+  enum TKind : uint8_t { kFixed, kVarying, kNone, kNested, kRefused };
   struct TColumn {
     DSDataPacketFldDesc Desc;
     uint32_t Repeat = 1;  // value slots: the element count for an array's element column
+    TKind Kind = kFixed;
+    uint32_t Size = 0;    // fixed: value size; varying: prefix width
+    DBResult Refusal = 0;
   };
   std::vector<TColumn> Columns;
   std::vector<std::vector<uint32_t>> Levels;  // level 0 top; level k + 1 for nested column k
@@ -32,6 +36,7 @@ struct TLayout {
     C.Desc = D;
     if (!Columns.empty() && TypeCodeOf(Columns.back().Desc.iFieldType) == dsfldARRAY)
       C.Repeat = ValueSizeOf(Columns.back().Desc.iFieldType);
+    Classify(C);
     uint32_t Index = uint32_t(Columns.size());
     Columns.push_back(C);
     size_t Level = Describing.empty() ? 0 : size_t(Describing.back()) + 1;
@@ -43,6 +48,21 @@ struct TLayout {
       if (Describing.size() >= MaxNesting) Mismatch();
       Describing.push_back(int32_t(Index));
     }
+  }
+  static void Classify(TColumn& C) {
+    uint32_t Tw = C.Desc.iFieldType, Code = TypeCodeOf(Tw);
+    C.Size = ValueSizeOf(Tw);
+    bool Varying = Tw & dsVaryingFldType;
+    if (Code == dsfldUNKNOWN || Code > dsfldFMTBCD) { C.Kind = kRefused; C.Refusal = DBERR_NOTSUFFTABLERIGHTS; }
+    else if (((Code == dsfldZSTRING || Code == dsfldUNICODE) && !Varying) || Code == dsfldREF || Code == dsfldNONE16 ||
+             Code == dsfldSQLTIMESTAMP) { C.Kind = kRefused; C.Refusal = DBERR_NOTIMPLEMENTED; }
+    else if (Varying) {
+      C.Kind = kVarying;
+      if (C.Size != 1 && C.Size != 2 && C.Size != 4) { C.Kind = kRefused; C.Refusal = DBERR_DATAPACKETMISMATCH; }
+    }
+    else if (Code == dsfldADT || Code == dsfldARRAY) C.Kind = kNone;
+    else if (Code == dsfldEMBEDDEDTBL) C.Kind = kNested;
+    else C.Kind = kFixed;
   }
   void EndLevel() {
     if (!Describing.empty()) Describing.pop_back();
@@ -161,42 +181,41 @@ private:
       uint64_t Slot = 0;
       for (uint32_t C : Cols) {
         const TLayout::TColumn& Col = L.Columns[C];
-        uint32_t Tw = Col.Desc.iFieldType, Code = TypeCodeOf(Tw), Size = ValueSizeOf(Tw);
         for (uint32_t R = 0; R < Col.Repeat; ++R, ++Slot) {
           uint32_t State = (P[Area + Slot / 4] >> ((Slot % 4) * 2)) & 3;
           if (State != 0) {
             FSink.PutValue(C, State, 0, nullptr);
             continue;
           }
-          CheckReadableType(Tw);
-          if (Tw & dsVaryingFldType) {
-            uint32_t Len = 0;
-            if (Size == 1) Len = Byte();
-            else if (Size == 2) Len = Get<uint16_t>();
-            else if (Size == 4) Len = Get<uint32_t>();
-            else Mismatch();
-            uint32_t Bytes = Size == 4 ? (Len & 0x7FFFFFFFu) : Len;
-            Need(Bytes);
-            FSink.PutValue(C, 0, Len, P + Pos);
-            Pos += Bytes;
-            continue;
+          switch (Col.Kind) {
+            case TLayout::kFixed:
+              if (Col.Size > N - Pos) Mismatch();
+              FSink.PutValue(C, 0, Col.Size, P + Pos);
+              Pos += Col.Size;
+              break;
+            case TLayout::kVarying: {
+              uint32_t Len = Col.Size == 1 ? Byte() : Col.Size == 2 ? Get<uint16_t>() : Get<uint32_t>();
+              uint32_t Bytes = Col.Size == 4 ? (Len & 0x7FFFFFFFu) : Len;
+              Need(Bytes);
+              FSink.PutValue(C, 0, Len, P + Pos);
+              Pos += Bytes;
+              break;
+            }
+            case TLayout::kNone:
+              FSink.PutValue(C, 0, 0, nullptr);
+              break;
+            case TLayout::kNested: {
+              Need(4);
+              int32_t Marker;
+              std::memcpy(&Marker, P + Pos, 4);
+              FSink.PutValue(C, 0, 4, P + Pos);
+              Pos += 4;
+              if (Marker == -1 || Marker >= 0) ReadRows(int32_t(C) + 1, Depth + 1);
+              break;
+            }
+            case TLayout::kRefused:
+              RaiseEngineCode(Col.Refusal);
           }
-          if (Code == dsfldADT || Code == dsfldARRAY) {
-            FSink.PutValue(C, 0, 0, nullptr);
-            continue;
-          }
-          if (Code == dsfldEMBEDDEDTBL) {
-            Need(4);
-            int32_t Marker;
-            std::memcpy(&Marker, P + Pos, 4);
-            FSink.PutValue(C, 0, 4, P + Pos);
-            Pos += 4;
-            if (Marker == -1 || Marker >= 0) ReadRows(int32_t(C) + 1, Depth + 1);
-            continue;
-          }
-          Need(Size);
-          FSink.PutValue(C, 0, Size, P + Pos);
-          Pos += Size;
         }
       }
     }
