@@ -1,0 +1,1231 @@
+#include "DSPackets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "DSBase.h"
+#include "DSPacketServices.h"
+#include "DSWriter.h"
+#include "PacketReader.h"
+#include "Variant.h"
+#include "oxBcd.h"
+#include "oxDBError.h"
+#include "oxFieldTypes.h"
+
+namespace {
+
+constexpr uint32_t ErrorFieldCount = 6;
+const char* const ErrorFieldNames[ErrorFieldCount] = {"ERROR_RECORDNO", "ERROR_RESPONSE", "ERROR_MESSAGE",
+                                                      "ERROR_CONTEXT",  "ERROR_CATEGORY", "ERROR_CODE"};
+
+bool IsLink(const DSFLDDesc& F) { return (F.iFldAttr & fldAttrLINK) != 0; }
+bool Streamed(const DSFLDDesc& F) { return !IsLink(F) && !F.bCalculated; }
+bool IsTable(const DSFLDDesc& F) { return F.iFldType == int32_t(fldTABLE); }
+
+template <typename T>
+T Load(const void* P) {
+  T V;
+  std::memcpy(&V, P, sizeof(T));
+  return V;
+}
+
+uint32_t CountColumns(const TDSBase& S) {
+  uint32_t N = 0;
+  for (const DSFLDDesc& F : S.Fields()) {
+    if (!Streamed(F)) continue;
+    ++N;
+    if (IsTable(F))
+      if (TDSBase* Nested = S.NestedStoreOfField(F.iFieldID)) N += CountColumns(*Nested);
+  }
+  return N;
+}
+
+void Check(DBResult R) { CheckEngineCode(R); }
+
+// ---------------------------------------------------------------- streaming
+
+void WriteParams(const TAttrInfos& Params, uint32_t Key, IDSWriter& W) { Check(Params.WriteTo(W, Key)); }
+
+void WriteChangeLog(const TDSBase& S, TDSWriter& W);
+
+void WriteMetadata(TDSBase& S, TDSWriter& W) {
+  for (const DSFLDDesc& F : S.Fields()) {
+    if (!Streamed(F)) continue;
+    DSDataPacketFldDesc D{};
+    TAttrInfos Own;
+    FieldDescToPacketDesc(F, F.iFieldID, D, Own);
+    TDSBase* Nested = IsTable(F) ? S.NestedStoreOfField(F.iFieldID) : nullptr;
+    // The size bits of a nested table count the descriptors below it, whatever the field says.
+    if (IsTable(F)) D.iFieldType = (D.iFieldType & ~dsSizeBitsMask) | (Nested ? CountColumns(*Nested) : 0);
+    Check(W.AddColumnDesc(D));
+    for (const TAttrInfo& P : Own.Items())
+      if (P.Key == F.iFieldID && S.Params().Find(F.iFieldID, P.Name.c_str()) < 0)
+        Check(W.AddAttribute(0, P.Name.c_str(), P.TypeWord, uint32_t(P.Value.size()), P.Value.data()));
+    WriteParams(S.Params(), F.iFieldID, W);
+    if (IsTable(F)) {
+      if (Nested) {
+        WriteMetadata(*Nested, W);
+        WriteChangeLog(*Nested, W);
+        WriteParams(Nested->Params(), 0, W);
+      }
+      Check(W.AddAttribute(1, nullptr, 0, 0, nullptr));
+    }
+  }
+}
+
+void WriteChangeLog(const TDSBase& S, TDSWriter& W) {
+  std::vector<uint8_t> V(4);
+  uint32_t Count = 0;
+  for (const auto& E : S.ChangeLog()) {
+    if (E->Kind == dsChangeDetail) continue;
+    const uint8_t* P = reinterpret_cast<const uint8_t*>(E.get());
+    V.insert(V.end(), P, P + sizeof(TDSChangeEntry));
+    ++Count;
+  }
+  if (!Count) return;
+  std::memcpy(V.data(), &Count, 4);
+  Check(W.AddAttribute(1, "CHANGE_LOG", 0x008B000C, uint32_t(V.size()), V.data()));
+}
+
+struct TStreamState {
+  // Per nested store: its record positions ordered by link value, then position.
+  std::unordered_map<const TDSBase*, std::vector<int32_t>> Sorted;
+  // Per store with nested tables: the position of the newest version of each record id. Only
+  // that version carries the detail rows; loading would otherwise duplicate them under every
+  // version of a changed master.
+  std::unordered_map<const TDSBase*, std::unordered_map<int32_t, const uint8_t*>> Newest;
+};
+
+void WriteRows(TDSBase& S, TDSWriter& W, const std::vector<int32_t>* Positions, TStreamState& State);
+
+void WriteRecord(TDSBase& S, TDSWriter& W, uint8_t* Rec, TStreamState& State) {
+  uint8_t Status = Rec[0];
+  Check(W.PutField(0, 1, &Status));
+  for (const DSFLDDesc& F : S.Fields()) {
+    if (!Streamed(F)) continue;
+    uint32_t No = F.iFieldID;
+    uint8_t Ind = S.FieldIndicator(Rec, No);
+    if (Ind != dsIndValue) {
+      Check(W.PutField(Ind, 0, nullptr));
+      continue;
+    }
+    const uint8_t* V = S.FieldValue(Rec, No);
+    switch (uint32_t(F.iFldType)) {
+      case fldZSTRING:
+        Check(W.PutField(0, uint32_t(strnlen(reinterpret_cast<const char*>(V), F.iFldLen)), V));
+        break;
+      case fldBLOB: {
+        DSBlobSlot Slot = Load<DSBlobSlot>(V);
+        Check(W.PutField(0, Slot.iCommittedLen, Slot.pCommitted));
+        break;
+      }
+      case fldVARBYTES:
+      case fldUNICODE: {
+        uint16_t N = std::min<uint16_t>(Load<uint16_t>(V), uint16_t(F.iFldLen - 2));
+        Check(W.PutField(0, N, V + 2));
+        break;
+      }
+      case fldTABLE: {
+        int32_t Marker = Load<int32_t>(V);
+        Check(W.PutField(0, 4, &Marker));
+        if (Marker < 0 && Marker != -1) break;
+        auto& Newest = State.Newest[&S];
+        if (Newest.empty())
+          for (const uint8_t* R : S.Records()) Newest[TDSBase::RecId(R)] = R;
+        bool Carries = Newest[TDSBase::RecId(Rec)] == Rec;
+        if (TDSBase* Nested = Carries ? S.NestedStoreOfField(No) : nullptr) {
+          std::vector<int32_t>& Sorted = State.Sorted[Nested];
+          uint32_t Link = Nested->LinkField();
+          if (Sorted.empty() && Nested->RecordCount()) {
+            Sorted.resize(Nested->RecordCount());
+            for (size_t i = 0; i < Sorted.size(); ++i) Sorted[i] = int32_t(i);
+            std::stable_sort(Sorted.begin(), Sorted.end(), [&](int32_t a, int32_t b) {
+              return Load<uint32_t>(Nested->FieldValue(Nested->Records()[a], Link)) <
+                     Load<uint32_t>(Nested->FieldValue(Nested->Records()[b], Link));
+            });
+          }
+          uint32_t Id = uint32_t(TDSBase::RecId(Rec));
+          auto Range = std::equal_range(Sorted.begin(), Sorted.end(), Id,
+                                        [&](const auto& a, const auto& b) {
+                                          auto Key = [&](const auto& x) -> uint32_t {
+                                            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, uint32_t>) return x;
+                                            else return Load<uint32_t>(Nested->FieldValue(Nested->Records()[x], Link));
+                                          };
+                                          return Key(a) < Key(b);
+                                        });
+          std::vector<int32_t> Rows(Range.first, Range.second);
+          WriteRows(*Nested, W, &Rows, State);
+        }
+        Check(W.EndOfNestedRows());
+        break;
+      }
+      default:
+        Check(W.PutField(0, F.iFldLen, V));
+        break;
+    }
+  }
+}
+
+void WriteRows(TDSBase& S, TDSWriter& W, const std::vector<int32_t>* Positions, TStreamState& State) {
+  if (Positions) {
+    for (int32_t P : *Positions) WriteRecord(S, W, S.Records()[P], State);
+    return;
+  }
+  for (uint8_t* Rec : S.Records()) WriteRecord(S, W, Rec, State);
+}
+
+void StartWriter(TDSBase& S, TDSWriter& W) {
+  W.SetXMLMode(S.XMLMode());
+  Check(W.Init_Sequential(1, uint16_t(CountColumns(S))));
+  WriteMetadata(S, W);
+}
+
+// ---------------------------------------------------------------- loading
+
+struct TLoadLevel {
+  TDSBase* Store = nullptr;
+  bool KnowsFields = false;
+  std::vector<uint32_t> Columns;        // packet column indexes of this level, in order
+  std::vector<uint32_t> FieldOfColumn;  // the store's field number for each of them
+  TAttrInfos DatasetParams;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> KnownParams;
+  std::vector<TDSChangeEntry> ChangeLog;
+  struct TRow {
+    uint8_t Status;
+    int32_t ParentRow;
+    size_t FirstValue;
+  };
+  std::vector<TRow> Rows;
+  struct TValue {
+    uint8_t State;
+    uint32_t Length;
+    size_t Offset;
+  };
+  std::vector<TValue> Values;
+};
+
+class TLoadSink : public IDSPacketSink {
+public:
+  std::vector<DSDataPacketFldDesc> Descs;
+  TAttrInfos ColumnParams;  // keyed by packet column index + 1
+  std::vector<int32_t> LevelOfColumn;
+  std::vector<uint32_t> SlotOfColumn;
+  std::vector<TLoadLevel> Levels;  // index: packet level (0 top, k + 1 for nested column k)
+  std::vector<int32_t> Describing{0};
+  std::vector<uint8_t> Stream;
+  std::vector<int32_t> CurrentRow;  // per level: the row being read
+  bool StructureBuilt = false;
+
+  void AddColumnDesc(const DSDataPacketFldDesc& D) override {
+    Descs.push_back(D);
+    uint32_t Index = uint32_t(Descs.size() - 1);
+    LevelOfColumn.push_back(Describing.back());
+    if (TypeCodeOf(D.iFieldType) == dsfldEMBEDDEDTBL) Describing.push_back(int32_t(Index) + 1);
+  }
+  void AddParameter(uint32_t Area, const char* Name, uint32_t TypeWord, uint32_t Length, const void* Value) override {
+    if (!*Name) {
+      if (Describing.size() > 1) Describing.pop_back();
+      return;
+    }
+    if (Area == 0) {
+      if (!Descs.empty()) ColumnParams.Add(uint32_t(Descs.size()), Name, TypeWord, Length, Value);
+      return;
+    }
+    PendingParams.push_back({Describing.back(), Name, TypeWord, std::vector<uint8_t>(static_cast<const uint8_t*>(Value),
+                                                                                       static_cast<const uint8_t*>(Value) + Length)});
+  }
+  void RowStart(int32_t Level, uint8_t Status) override {
+    TLoadLevel& L = LevelAt(Level);
+    int32_t Parent = -1;
+    if (Level > 0) {
+      int32_t ParentLevel = LevelOfColumn.at(size_t(Level - 1));
+      Parent = CurrentRow.at(size_t(ParentLevel));
+      if (Parent < 0) RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
+    }
+    L.Rows.push_back({Status, Parent, L.Values.size()});
+    L.Values.resize(L.Values.size() + L.Columns.size(), {1, 0, 0});
+    CurrentRow.at(size_t(Level)) = int32_t(L.Rows.size() - 1);
+  }
+  void PutValue(uint32_t Column, uint32_t State, uint32_t Length, const uint8_t* Data) override {
+    int32_t Level = LevelOfColumn.at(Column);
+    TLoadLevel& L = LevelAt(Level);
+    if (L.Rows.empty()) RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
+    TLoadLevel::TValue& V = L.Values[L.Rows.back().FirstValue + SlotOfColumn.at(Column)];
+    V.State = uint8_t(State);
+    V.Length = Length;
+    V.Offset = Stream.size();
+    uint32_t N = Length & 0x7FFFFFFFu;
+    if (State == 0 && N && Data) Stream.insert(Stream.end(), Data, Data + N);
+  }
+  void EndOfNestedRows(int32_t) override {}
+
+  // Levels from the column list (recorded or known): each nested column opens the next level.
+  void BuildStructure(size_t LevelCount) {
+    Levels.assign(LevelCount, TLoadLevel());
+    CurrentRow.assign(LevelCount, -1);
+    SlotOfColumn.assign(Descs.size(), 0);
+    for (uint32_t C = 0; C < Descs.size(); ++C) {
+      TLoadLevel& L = Levels.at(size_t(LevelOfColumn[C]));
+      SlotOfColumn[C] = uint32_t(L.Columns.size());
+      L.Columns.push_back(C);
+    }
+    StructureBuilt = true;
+  }
+
+  struct TPendingParam {
+    int32_t Level;
+    std::string Name;
+    uint32_t TypeWord;
+    std::vector<uint8_t> Value;
+  };
+  std::vector<TPendingParam> PendingParams;
+
+private:
+  TLoadLevel& LevelAt(int32_t Level) {
+    if (!StructureBuilt) BuildStructure(Descs.size() + 1);
+    if (Level < 0 || size_t(Level) >= Levels.size()) RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
+    return Levels[size_t(Level)];
+  }
+};
+
+// Columns of a store that knows its fields, in the order it streams them: LevelOfColumn and the
+// field numbers of each level.
+void DescribeKnown(TDSBase& S, int32_t Level, TLoadSink& Sink, std::vector<std::pair<int32_t, TDSBase*>>& Stores) {
+  Stores.push_back({Level, &S});
+  for (const DSFLDDesc& F : S.Fields()) {
+    if (!Streamed(F)) continue;
+    DSDataPacketFldDesc D{};
+    TAttrInfos Own;
+    FieldDescToPacketDesc(F, F.iFieldID, D, Own);
+    TDSBase* Nested = IsTable(F) ? S.NestedStoreOfField(F.iFieldID) : nullptr;
+    if (IsTable(F)) D.iFieldType = (D.iFieldType & ~dsSizeBitsMask) | (Nested ? CountColumns(*Nested) : 0);
+    Sink.Descs.push_back(D);
+    uint32_t Index = uint32_t(Sink.Descs.size() - 1);
+    Sink.LevelOfColumn.push_back(Level);
+    if (Nested) DescribeKnown(*Nested, int32_t(Index) + 1, Sink, Stores);
+  }
+}
+
+void FieldNumbersOfKnown(TDSBase& S, int32_t Level, std::vector<TLoadLevel>& Levels) {
+  TLoadLevel& L = Levels.at(size_t(Level));
+  L.Store = &S;
+  L.KnowsFields = true;
+  size_t k = 0;
+  for (const DSFLDDesc& F : S.Fields()) {
+    if (!Streamed(F)) continue;
+    if (k >= L.Columns.size()) RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
+    uint32_t C = L.Columns[k++];
+    L.FieldOfColumn.push_back(F.iFieldID);
+    if (IsTable(F))
+      if (TDSBase* Nested = S.NestedStoreOfField(F.iFieldID)) FieldNumbersOfKnown(*Nested, int32_t(C) + 1, Levels);
+  }
+}
+
+// Field descriptors for Create from the packet's columns of a level (nested ones recursively).
+void CollectFieldDescs(TLoadSink& Sink, int32_t Level, std::vector<DSFLDDesc>& Out) {
+  TLoadLevel& L = Sink.Levels.at(size_t(Level));
+  for (uint32_t C : L.Columns) {
+    DSFLDDesc F{};
+    PacketDescToFieldDesc(Sink.Descs[C], C + 1, Sink.ColumnParams, F);
+    F.iFldAttr = Sink.Descs[C].iAttributes;
+    size_t At = Out.size();
+    Out.push_back(F);
+    if (TypeCodeOf(Sink.Descs[C].iFieldType) == dsfldEMBEDDEDTBL) {
+      CollectFieldDescs(Sink, int32_t(C) + 1, Out);
+      Out[At].iUnits1 = int32_t(Sink.Levels.at(C + 1).Columns.size());
+    }
+  }
+}
+
+void AssignCreatedStores(TDSBase& S, int32_t Level, TLoadSink& Sink) {
+  TLoadLevel& L = Sink.Levels.at(size_t(Level));
+  L.Store = &S;
+  L.KnowsFields = false;
+  for (size_t k = 0; k < L.Columns.size(); ++k) {
+    uint32_t No = uint32_t(k + 1);
+    L.FieldOfColumn.push_back(No);
+    uint32_t C = L.Columns[k];
+    for (const TAttrInfo& P : Sink.ColumnParams.Items())
+      if (P.Key == C + 1) {
+        S.Params().Delete(No, P.Name.c_str());
+        S.Params().Add(No, P.Name.c_str(), P.TypeWord, uint32_t(P.Value.size()), P.Value.data());
+      }
+    if (TypeCodeOf(Sink.Descs[C].iFieldType) == dsfldEMBEDDEDTBL) {
+      TDSBase* Nested = S.NestedStoreOfField(No);
+      if (!Nested) RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
+      AssignCreatedStores(*Nested, int32_t(C) + 1, Sink);
+    }
+  }
+}
+
+void CreateKeyIndex(TDSBase& S, const std::string& Name, const std::vector<uint8_t>& Value, uint32_t TypeWord) {
+  if (Value.size() < 4) return;
+  uint32_t Count = Load<uint32_t>(Value.data()), Size = ValueSizeOf(TypeWord);
+  if (Size != 2 && Size != 4) return;
+  if (Count == 0 || Count > dsMaxKeyFields || 4 + uint64_t(Count) * Size > Value.size()) return;
+  DSIDXDesc D{};
+  std::string IndexName = Name == "PRIMARY_KEY" ? Name : std::string();
+  for (uint32_t i = 0; i < Count; ++i) {
+    uint32_t No = Size == 2 ? Load<uint16_t>(&Value[4 + i * 2]) : Load<uint32_t>(&Value[4 + i * 4]);
+    if (No < 1 || No > S.FieldCount()) return;
+    D.iKeyFields[i] = int32_t(No);
+    if (Name != "PRIMARY_KEY") {
+      if (!IndexName.empty()) IndexName += ";";
+      IndexName += DescName(S.Field(No).szName);
+    }
+  }
+  SetDescName(D.szName, IndexName.c_str());
+  D.iFields = int32_t(Count);
+  D.bUnique = 1;
+  S.CreateIndex(D);  // an index that already exists stays as it is
+}
+
+void ApplyDatasetParams(TLoadSink& Sink) {
+  for (const TLoadSink::TPendingParam& P : Sink.PendingParams) {
+    if (P.Level < 0 || size_t(P.Level) >= Sink.Levels.size()) continue;
+    TLoadLevel& L = Sink.Levels[size_t(P.Level)];
+    if (!L.Store) continue;
+    if (P.Name == "CHANGE_LOG") {
+      if (P.Value.size() < 4) RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
+      uint32_t Count = Load<uint32_t>(P.Value.data());
+      if (uint64_t(Count) * sizeof(TDSChangeEntry) > P.Value.size() - 4) RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
+      for (uint32_t i = 0; i < Count; ++i) L.ChangeLog.push_back(Load<TDSChangeEntry>(&P.Value[4 + i * 12]));
+      continue;
+    }
+    if (L.KnowsFields) continue;
+    TDSBase& S = *L.Store;
+    bool Flag = P.Value.size() >= 2 && Load<int16_t>(P.Value.data()) != 0;
+    int32_t Int = P.Value.size() >= 4 ? Load<int32_t>(P.Value.data()) : 0;
+    if (P.Name == "DATASET_DELTA") S.SetIsDelta(Flag);
+    else if (P.Name == "READONLY") S.SetProp(dspropREADONLY, Flag ? -1 : 0);
+    else if (P.Name == "CONSTRAINTS") S.SetConstraintsFlag(Flag);
+    else if (P.Name == "MD_SEMANTICS") S.SetMDSemantics(Int);
+    else if (P.Name == "LCID") S.SetLocaleId(uint32_t(Int));
+    else {
+      S.Params().Delete(0, P.Name.c_str());
+      S.Params().Add(0, P.Name.c_str(), P.TypeWord, uint32_t(P.Value.size()), P.Value.data());
+      if (P.Name == "PRIMARY_KEY" || P.Name == "UNIQUE_KEY") CreateKeyIndex(S, P.Name, P.Value, P.TypeWord);
+    }
+  }
+}
+
+void StoreValue(TDSBase& S, uint8_t* Rec, uint32_t No, const TLoadLevel::TValue& V, const uint8_t* Data) {
+  const DSFLDDesc& F = S.Field(No);
+  uint8_t* Dest = S.FieldValue(Rec, No);
+  uint32_t Len = V.Length & 0x7FFFFFFFu;
+  switch (uint32_t(F.iFldType)) {
+    case fldZSTRING: {
+      uint32_t N = std::min<uint32_t>(Len, F.iFldLen ? F.iFldLen - 1 : 0);
+      std::memcpy(Dest, Data, N);
+      Dest[N] = 0;
+      break;
+    }
+    case fldBCD:
+    case fldFMTBCD:
+      std::memset(Dest, 0, sizeof(TBcd));
+      std::memcpy(Dest, Data, std::min<uint32_t>(Len, sizeof(TBcd)));
+      break;
+    case fldVARBYTES:
+    case fldUNICODE: {
+      uint16_t N = uint16_t(std::min<uint32_t>(Len, F.iFldLen - 2));
+      std::memcpy(Dest, &N, 2);
+      std::memcpy(Dest + 2, Data, N);
+      break;
+    }
+    case fldBLOB:
+      S.PutBlobValue(Rec, No, V.Length & 0x80000000u ? dsBlobNotFetched : Len, Data);
+      break;
+    default:
+      if (Len < F.iFldLen) std::memset(Dest, 0, F.iFldLen);
+      std::memcpy(Dest, Data, std::min<uint32_t>(Len, F.iFldLen));
+      break;
+  }
+  S.FieldIndicator(Rec, No) = dsIndValue;
+}
+
+void FreeRecords(TDSBase& S, std::vector<uint8_t*>& Records) {
+  for (uint8_t*& R : Records)
+    if (R) {
+      S.ReleaseRecordBlobs(R);
+      S.FreeRecord(R);
+      R = nullptr;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- public byte-level forms
+
+void StreamStore(TDSBase& S, std::vector<uint8_t>& Packet) {
+  TDSWriter W;
+  StartWriter(S, W);
+  if (S.IsDelta()) { int16_t T = -1; Check(W.AddAttribute(1, "DATASET_DELTA", 0x00030002, 2, &T)); }
+  if (S.ReadOnly()) { int16_t T = -1; Check(W.AddAttribute(1, "READONLY", 0x00030002, 2, &T)); }
+  if (S.ConstraintsFlag()) { int16_t T = -1; Check(W.AddAttribute(1, "CONSTRAINTS", 0x00030002, 2, &T)); }
+  if (S.MDSemantics()) { int32_t V = S.MDSemantics(); Check(W.AddAttribute(1, "MD_SEMANTICS", 0x00010004, 4, &V)); }
+  if (S.LocaleId() != 0x0419) { int32_t V = int32_t(S.LocaleId()); Check(W.AddAttribute(1, "LCID", 0x00010004, 4, &V)); }
+  WriteChangeLog(S, W);
+  WriteParams(S.Params(), 0, W);
+  if (S.NoMetadata()) Check(W.Reset());
+  TStreamState State;
+  WriteRows(S, W, nullptr, State);
+  Check(W.GetDataPacketBytes(Packet));
+}
+
+uint16_t LoadStore(TDSBase& S, const uint8_t* Data, size_t Size) {
+  TLoadSink Sink;
+  std::vector<std::pair<int32_t, TDSBase*>> KnownStores;
+  bool Knows = S.FieldCount() > 0;
+  std::vector<DSDataPacketFldDesc> Known;
+  if (Knows) {
+    DescribeKnown(S, 0, Sink, KnownStores);
+    Known = Sink.Descs;
+    Sink.BuildStructure(Sink.Descs.size() + 1);
+  }
+  TDSPacketReadOptions Options;
+  if (Knows) Options.KnownColumns = &Known;
+  // A store that knows its fields reads rows by its own columns; the packet's are ignored.
+  struct TFilter : IDSPacketSink {
+    TLoadSink& Inner;
+    bool Knows;
+    size_t PacketColumns = 0;
+    TFilter(TLoadSink& I, bool K) : Inner(I), Knows(K) {}
+    void AddColumnDesc(const DSDataPacketFldDesc& D) override {
+      ++PacketColumns;
+      if (!Knows) Inner.AddColumnDesc(D);
+    }
+    void AddParameter(uint32_t Area, const char* Name, uint32_t TypeWord, uint32_t Length, const void* Value) override {
+      if (!Knows) { Inner.AddParameter(Area, Name, TypeWord, Length, Value); return; }
+      if (Area == 1 && std::strcmp(Name, "CHANGE_LOG") == 0)
+        Inner.PendingParams.push_back({0, Name, TypeWord, std::vector<uint8_t>(static_cast<const uint8_t*>(Value),
+                                                                               static_cast<const uint8_t*>(Value) + Length)});
+    }
+    void RowStart(int32_t Level, uint8_t Status) override {
+      if (Knows && PacketColumns && PacketColumns != Inner.Descs.size()) RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
+      Inner.RowStart(Level, Status);
+    }
+    void PutValue(uint32_t Column, uint32_t State, uint32_t Length, const uint8_t* Data) override {
+      if (Column >= Inner.Descs.size()) RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
+      Inner.PutValue(Column, State, Length, Data);
+    }
+    void EndOfNestedRows(int32_t Level) override { Inner.EndOfNestedRows(Level); }
+  } Filter(Sink, Knows);
+  ReadDataPacket(Data, Size, Filter, Options);
+
+  if (!Sink.StructureBuilt) Sink.BuildStructure(Sink.Descs.size() + 1);
+  bool Created = false;
+  if (Knows) {
+    FieldNumbersOfKnown(S, 0, Sink.Levels);
+  } else {
+    if (Sink.Descs.empty()) {
+      if (Sink.Levels[0].Rows.empty()) return 0;  // an empty packet
+      RaiseEngineCode(DBERR_NOMETADATA);
+    }
+    std::vector<DSFLDDesc> Fields;
+    CollectFieldDescs(Sink, 0, Fields);
+    Check(S.Create(uint32_t(Fields.size()), Fields.data(), nullptr));
+    AssignCreatedStores(S, 0, Sink);
+    Created = true;
+  }
+  try {
+    ApplyDatasetParams(Sink);
+    // Build every record first; nothing is appended when one fails.
+    std::vector<std::vector<uint8_t*>> Built(Sink.Levels.size());
+    try {
+      for (size_t Lv = 0; Lv < Sink.Levels.size(); ++Lv) {
+        TLoadLevel& L = Sink.Levels[Lv];
+        if (!L.Store) continue;
+        for (const TLoadLevel::TRow& R : L.Rows) {
+          uint8_t* Rec = L.Store->AllocRecord();
+          Built[Lv].push_back(Rec);
+          Rec[0] = R.Status;
+          for (size_t k = 0; k < L.Columns.size(); ++k) {
+            const TLoadLevel::TValue& V = L.Values[R.FirstValue + k];
+            uint32_t No = L.FieldOfColumn.at(k);
+            if (V.State == 2) L.Store->FieldIndicator(Rec, No) = dsIndBlank;
+            else if (V.State != 0) L.Store->FieldIndicator(Rec, No) = dsIndNull;
+            else StoreValue(*L.Store, Rec, No, V, Sink.Stream.data() + V.Offset);
+          }
+        }
+      }
+    } catch (...) {
+      for (size_t Lv = 0; Lv < Built.size(); ++Lv)
+        if (Sink.Levels[Lv].Store) FreeRecords(*Sink.Levels[Lv].Store, Built[Lv]);
+      throw;
+    }
+    // Append, parents before their details; a detail row links to the id its parent row received.
+    S.ClearDuplicateKeys();
+    std::vector<std::vector<int32_t>> Ids(Sink.Levels.size());
+    for (size_t Lv = 0; Lv < Sink.Levels.size(); ++Lv) {
+      TLoadLevel& L = Sink.Levels[Lv];
+      if (!L.Store) continue;
+      TDSBase& T = *L.Store;
+      int32_t Base = int32_t(T.RecordCount());
+      // A modified row shares the record id of the version it replaces.
+      std::unordered_map<int32_t, int32_t> ModifiedFrom;
+      for (const TDSChangeEntry& E : L.ChangeLog)
+        if (E.Kind == dsChangeModify) ModifiedFrom[E.NewPos] = E.OldPos;
+      for (size_t k = 0; k < L.Rows.size(); ++k) {
+        uint8_t* Rec = Built[Lv][k];
+        Built[Lv][k] = nullptr;
+        if (Lv > 0 && T.LinkField()) {
+          int32_t ParentLevel = Sink.LevelOfColumn[Lv - 1];
+          int32_t ParentId = Ids[size_t(ParentLevel)].at(size_t(L.Rows[k].ParentRow));
+          uint32_t Link = uint32_t(ParentId);
+          std::memcpy(T.FieldValue(Rec, T.LinkField()), &Link, 4);
+          T.FieldIndicator(Rec, T.LinkField()) = dsIndValue;
+        }
+        bool NewId = true;
+        auto M = ModifiedFrom.find(int32_t(k));
+        if (M != ModifiedFrom.end()) {
+          int32_t Old = M->second + Base;
+          if (Old < Base || Old >= int32_t(T.RecordCount())) {
+            T.ReleaseRecordBlobs(Rec);
+            T.FreeRecord(Rec);
+            RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
+          }
+          TDSBase::SetRecId(Rec, TDSBase::RecId(T.Records()[size_t(Old)]));
+          NewId = false;
+        }
+        int32_t Pos = T.AppendLoadedRecord(Rec, NewId);
+        Ids[Lv].push_back(TDSBase::RecId(T.Records()[size_t(Pos)]));
+      }
+      // The log entries, in their order, once every row of the level is in place.
+      int32_t End = int32_t(T.RecordCount());
+      for (const TDSChangeEntry& E : L.ChangeLog) {
+        if (E.OldPos < 0 || E.NewPos < 0 || E.OldPos + Base >= End || E.NewPos + Base >= End)
+          RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
+        T.AddChange(E.Kind, E.OldPos + Base, E.NewPos + Base);
+      }
+    }
+    S.FinishLoad();
+  } catch (...) {
+    if (Created) S.Create(0, nullptr, nullptr);
+    throw;
+  }
+  return S.AnyDuplicateKey() ? DBERR_INDEXCORRUPT : 0;
+}
+
+// ---------------------------------------------------------------- cloning
+
+namespace {
+
+void CloneDescs(const TDSBase& S, bool Recurse, bool ErrorFields, std::vector<DSFLDDesc>& Out) {
+  if (ErrorFields) {
+    for (uint32_t i = 0; i < ErrorFieldCount; ++i) {
+      DSFLDDesc E{};
+      SetDescName(E.szName, ErrorFieldNames[i]);
+      E.iFldType = (i == 2 || i == 3) ? int32_t(fldZSTRING) : int32_t(fldINT32);
+      E.iUnits1 = i == 2 ? 255 : i == 3 ? 127 : 4;
+      Out.push_back(E);
+    }
+  }
+  for (const DSFLDDesc& F : S.Fields()) {
+    if (F.bCalculated) continue;
+    DSFLDDesc D{};
+    std::memcpy(D.szName, F.szName, 32);
+    D.iFldType = F.iFldType;
+    D.iFldSubType = F.iFldSubType;
+    D.iUnits1 = F.iUnits1;
+    D.iUnits2 = F.iUnits2;
+    D.iFldAttr = F.iFldAttr;
+    if (ErrorFields) D.iFldAttr &= ~int32_t(fldAttrREADONLY | fldAttrREQUIRED);
+    size_t At = Out.size();
+    Out.push_back(D);
+    if (IsTable(F)) {
+      TDSBase* Nested = S.NestedStoreOfField(F.iFieldID);
+      int32_t Children = 0;
+      if (Recurse && Nested) {
+        size_t Before = Out.size();
+        CloneDescs(*Nested, true, ErrorFields, Out);
+        // Count the nested store's own (direct) fields among what was added.
+        for (const DSFLDDesc& NF : Nested->Fields())
+          if (!NF.bCalculated) ++Children;
+        if (ErrorFields) Children += int32_t(ErrorFieldCount);
+        uint32_t NonLink = 0;
+        for (size_t k = Before; k < Out.size(); ++k)
+          if (!(Out[k].iFldAttr & fldAttrLINK)) ++NonLink;
+        if (ErrorFields) Out[At].iUnits2 = int32_t(NonLink);
+      }
+      Out[At].iUnits1 = Children;
+    }
+  }
+}
+
+void CopyParamsAndKeys(const TDSBase& S, TDSBase& C, uint32_t Kind, bool ErrorFields) {
+  for (const TAttrInfo& P : S.Params().Items()) {
+    if (Kind == 1 && !(P.TypeWord & dsIncInDelta)) continue;
+    uint32_t Key = P.Key ? P.Key + (ErrorFields ? ErrorFieldCount : 0) : 0;
+    C.Params().Add(Key, P.Name.c_str(), P.TypeWord, uint32_t(P.Value.size()), P.Value.data());
+    if (P.Key == 0 && (P.Name == "PRIMARY_KEY" || P.Name == "UNIQUE_KEY")) {
+      std::vector<uint8_t> V = P.Value;
+      if (ErrorFields && V.size() >= 4) {
+        uint32_t Count = Load<uint32_t>(V.data()), Size = ValueSizeOf(P.TypeWord);
+        for (uint32_t i = 0; i < Count && 4 + (i + 1) * Size <= V.size(); ++i) {
+          if (Size == 2) { uint16_t n = uint16_t(Load<uint16_t>(&V[4 + i * 2]) + ErrorFieldCount); std::memcpy(&V[4 + i * 2], &n, 2); }
+          else if (Size == 4) { uint32_t n = Load<uint32_t>(&V[4 + i * 4]) + ErrorFieldCount; std::memcpy(&V[4 + i * 4], &n, 4); }
+        }
+      }
+      CreateKeyIndex(C, P.Name, V, P.TypeWord);
+    }
+  }
+  for (const DSFLDDesc& F : S.Fields()) {
+    if (!IsTable(F) || F.bCalculated) continue;
+    TDSBase* From = S.NestedStoreOfField(F.iFieldID);
+    TDSBase* To = C.NestedStoreOfField(F.iFieldID + (ErrorFields ? ErrorFieldCount : 0));
+    if (From && To) CopyParamsAndKeys(*From, *To, Kind, ErrorFields);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<TDSBase> CloneStore(TDSBase& S, uint32_t Kind, bool Recurse, bool CopyParams) {
+  bool ErrorFields = S.IsDelta() && Kind == 2;
+  std::vector<DSFLDDesc> Descs;
+  CloneDescs(S, Recurse, ErrorFields, Descs);
+  std::shared_ptr<TDSBase> C = TDSBase::New();
+  Check(C->Create(uint32_t(Descs.size()), Descs.data(), nullptr));
+  if (CopyParams) CopyParamsAndKeys(S, *C, Kind, ErrorFields);
+  return C;
+}
+
+// ---------------------------------------------------------------- delta
+
+namespace {
+
+// The change items of a store in the order in which they become rows of its delta, per store
+// of the tree. The same walk builds the delta and finds, when reconciling, the store record
+// behind each delta row (so decisions land on the right record also when droppable items were
+// left out of the delta).
+struct TDeltaItem {
+  TDSChangeItem Item;
+  int32_t ParentRow;  // index of the parent's delta item in its store's list, -1 at the top
+  bool Keep;
+};
+using TDeltaOrder = std::map<const TDSBase*, std::vector<TDeltaItem>>;
+
+bool WalkDelta(const TDSBase& S, int32_t ParentRecId, int32_t ParentRow, TDeltaOrder& Order) {
+  std::vector<TDeltaItem>& List = Order[&S];
+  bool Added = false;
+  for (const TDSChangeItem& It : S.BuildChangeList(false, ParentRecId)) {
+    size_t At = List.size();
+    List.push_back({It, ParentRow, false});
+    bool Included = It.Kind == dsChangeDelete || It.Kind == dsChangeInsert || It.Kind == dsChangeModify;
+    if (It.Kind != dsChangeModify) {
+      for (const auto& N : S.NestedStores()) {
+        if (It.Kind == dsChangeDelete && (N->MDSemantics() & 1)) continue;
+        if (WalkDelta(*N, TDSBase::RecId(It.Record), int32_t(At), Order)) Included = true;
+      }
+    }
+    if (!Included && It.Droppable) {
+      // Left out: its nested walk added nothing either.
+      List.pop_back();
+      continue;
+    }
+    List[At].Keep = true;
+    Added = true;
+  }
+  return Added;
+}
+
+void FillDelta(TDSBase& S, TDSBase& D, const TDeltaOrder& Order, int32_t ParentRow, uint32_t ParentDeltaId,
+               std::map<const TDSBase*, std::vector<int32_t>>& DeltaIds) {
+  auto It = Order.find(&S);
+  if (It == Order.end()) return;
+  const std::vector<TDeltaItem>& List = It->second;
+  std::vector<int32_t>& Ids = DeltaIds[&S];
+  if (Ids.size() < List.size()) Ids.resize(List.size(), -1);
+  const uint8_t* PrevUnchanged = nullptr;
+  for (size_t i = 0; i < List.size(); ++i) {
+    const TDeltaItem& DI = List[i];
+    if (DI.ParentRow != ParentRow) continue;
+    const TDSChangeItem& Item = DI.Item;
+    uint8_t* Rec = D.AllocRecord();
+    std::memcpy(Rec, Item.Record, 5);  // status and record id
+    try {
+      for (const DSFLDDesc& F : D.Fields()) S.CopyField(Item.Record, Rec, F.iFieldID);
+    } catch (...) {
+      D.ReleaseRecordBlobs(Rec);
+      D.FreeRecord(Rec);
+      throw;
+    }
+    Rec[0] = Item.Kind;
+    if (Item.Kind == dsChangeModify && PrevUnchanged) {
+      for (const DSFLDDesc& F : D.Fields()) {
+        uint32_t No = F.iFieldID;
+        if (IsTable(F) || IsLink(F) || F.iFldType == int32_t(fldADT) || F.iFldType == int32_t(fldARRAY)) continue;
+        uint8_t A = D.FieldIndicator(Rec, No), B = S.FieldIndicator(PrevUnchanged, No);
+        bool Same = (A != dsIndValue && A == B) || (A == dsIndValue && B == dsIndValue && S.CompareFields(Item.Record, PrevUnchanged, No, false) == 0);
+        if (Same) {
+          if (F.iFldType == int32_t(fldBLOB)) D.PutBlobValue(Rec, No, 0, nullptr);
+          D.FieldIndicator(Rec, No) = dsIndBlank;
+        }
+      }
+    }
+    if (Item.Kind == 0) PrevUnchanged = Item.Record;
+    if (ParentRow >= 0 && D.LinkField()) {
+      std::memcpy(D.FieldValue(Rec, D.LinkField()), &ParentDeltaId, 4);
+      D.FieldIndicator(Rec, D.LinkField()) = dsIndValue;
+    }
+    uint32_t Max = S.MaxBlobSize();
+    if (Item.Kind == dsChangeModify && Max > 0) {
+      for (const DSFLDDesc& F : D.Fields()) {
+        if (F.iFldType != int32_t(fldBLOB) || D.FieldIndicator(Rec, F.iFieldID) != dsIndValue) continue;
+        DSBlobSlot Slot = Load<DSBlobSlot>(D.FieldValue(Rec, F.iFieldID));
+        uint32_t Len = Slot.bPending ? Slot.iPendingLen : Slot.iCommittedLen;
+        if ((Len & ~dsBlobNotFetched) > Max) {
+          D.PutBlobValue(Rec, F.iFieldID, 0, nullptr);
+          D.FieldIndicator(Rec, F.iFieldID) = dsIndNull;
+        }
+      }
+    }
+    for (const DSFLDDesc& F : D.Fields())
+      if (IsTable(F)) {
+        int32_t Zero = 0;
+        std::memcpy(D.FieldValue(Rec, F.iFieldID), &Zero, 4);
+        D.FieldIndicator(Rec, F.iFieldID) = dsIndValue;
+      }
+    int32_t Pos = D.AppendLoadedRecord(Rec, true);
+    uint32_t Id = uint32_t(TDSBase::RecId(D.Records()[size_t(Pos)]));
+    Ids[i] = int32_t(Id);
+    if (Item.Kind != dsChangeModify) {
+      for (size_t n = 0; n < S.NestedStores().size() && n < D.NestedStores().size(); ++n)
+        FillDelta(*S.NestedStores()[n], *D.NestedStores()[n], Order, int32_t(i), Id, DeltaIds);
+    }
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<TDSBase> BuildDelta(TDSBase& S) {
+  if (S.SavePoint() == 0) RaiseEngineCode(DBERR_DELTAISEMPTY);
+  std::shared_ptr<TDSBase> D = CloneStore(S, 1, true, true);
+  D->SetIsDelta(true);
+  D->SetLogChanges(false);
+  TDeltaOrder Order;
+  WalkDelta(S, -1, -1, Order);
+  std::map<const TDSBase*, std::vector<int32_t>> Ids;
+  FillDelta(S, *D, Order, -1, 0, Ids);
+  D->FinishLoad();
+  return D;
+}
+
+// ---------------------------------------------------------------- reconcile
+
+namespace {
+
+struct TDecision {
+  int32_t Position;  // the store record the decision is for (first version for a modify)
+  int32_t Action;
+};
+
+struct TReconcile {
+  void* ClientData;
+  pfDSReconcile_MD Callback;
+  TDeltaOrder Order;
+  std::map<const TDSBase*, std::vector<TDecision>> Decisions;
+  // Delta rows of each source store, in delta order (loaded delta store -> its rows in order).
+  bool Aborted = false;
+};
+
+int32_t FieldNoByName(const TDSBase& S, const char* Name) {
+  for (const DSFLDDesc& F : S.Fields())
+    if (DescName(F.szName) == Name) return F.iFieldID;
+  return 0;
+}
+
+int32_t IntField(const TDSBase& S, const uint8_t* Rec, int32_t No, bool& Present) {
+  Present = No > 0 && S.FieldIndicator(Rec, uint32_t(No)) == dsIndValue;
+  if (!Present) return 0;
+  return Load<int32_t>(S.FieldValue(Rec, uint32_t(No)));
+}
+
+std::string TextField(const TDSBase& S, const uint8_t* Rec, int32_t No) {
+  if (No <= 0 || S.FieldIndicator(Rec, uint32_t(No)) != dsIndValue) return {};
+  const DSFLDDesc& F = S.Field(uint32_t(No));
+  const char* P = reinterpret_cast<const char*>(S.FieldValue(Rec, uint32_t(No)));
+  return std::string(P, strnlen(P, F.iFldLen));
+}
+
+// Copies one field between stores with the same field type (blob data duplicated).
+void CopyFieldAcross(const TDSBase& From, const uint8_t* Src, uint32_t FromNo, TDSBase& To, uint8_t* Dest, uint32_t ToNo) {
+  const DSFLDDesc& FF = From.Field(FromNo);
+  const DSFLDDesc& TF = To.Field(ToNo);
+  uint8_t Ind = From.FieldIndicator(Src, FromNo);
+  if (FF.iFldType != TF.iFldType) return;
+  if (TF.iFldType == int32_t(fldBLOB)) {
+    if (Ind == dsIndValue) {
+      DSBlobSlot Slot = Load<DSBlobSlot>(From.FieldValue(Src, FromNo));
+      uint32_t Len = Slot.bPending ? Slot.iPendingLen : Slot.iCommittedLen;
+      const uint8_t* Data = Slot.bPending ? Slot.pPending : Slot.pCommitted;
+      To.PutBlobValue(Dest, ToNo, (Len & dsBlobNotFetched) ? dsBlobNotFetched : Len, Data);
+    } else {
+      To.PutBlobValue(Dest, ToNo, 0, nullptr);
+    }
+    To.CommitBlobs(Dest);
+    To.FieldIndicator(Dest, ToNo) = Ind;
+    return;
+  }
+  std::memcpy(To.FieldValue(Dest, ToNo), From.FieldValue(Src, FromNo), std::min(FF.iFldLen, TF.iFldLen));
+  To.FieldIndicator(Dest, ToNo) = Ind;
+}
+
+// Rows of a store in record order, optionally only those linked to a parent id.
+std::vector<int32_t> RowsOf(const TDSBase& S, int32_t ParentId) {
+  std::vector<int32_t> Rows;
+  for (size_t i = 0; i < S.Records().size(); ++i) {
+    if (ParentId >= 0) {
+      if (!S.LinkField()) continue;
+      if (Load<int32_t>(S.FieldValue(S.Records()[i], S.LinkField())) != ParentId) continue;
+    }
+    Rows.push_back(int32_t(i));
+  }
+  return Rows;
+}
+
+void Process(TReconcile& R, TDSBase& S, TDSBase& D, TDSBase& E, int32_t EParentId, std::vector<int32_t>& Path) {
+  int32_t NoRecNo = FieldNoByName(E, "ERROR_RECORDNO"), NoResp = FieldNoByName(E, "ERROR_RESPONSE");
+  int32_t NoMsg = FieldNoByName(E, "ERROR_MESSAGE"), NoCtx = FieldNoByName(E, "ERROR_CONTEXT");
+  int32_t NoCode = FieldNoByName(E, "ERROR_CODE");
+  if (!NoRecNo || !NoResp || !NoCode) RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
+  // Delta rows of S in delta order, and the store record each stands for.
+  const std::vector<TDeltaItem>& Items = R.Order[&S];
+  std::vector<const TDeltaItem*> Kept;
+  for (const TDeltaItem& I : Items)
+    if (I.Keep) Kept.push_back(&I);
+  int32_t PrevAction = 0;
+  for (int32_t ERow : RowsOf(E, EParentId)) {
+    uint8_t* ERec = E.Records()[size_t(ERow)];
+    bool Has = false;
+    int32_t RecNo = IntField(E, ERec, NoRecNo, Has);
+    // The delta row with record id RecNo - 1 (ids follow packet order in a freshly loaded store).
+    int32_t DPos = -1;
+    for (size_t i = 0; i < D.Records().size(); ++i)
+      if (TDSBase::RecId(D.Records()[i]) == RecNo - 1) { DPos = int32_t(i); break; }
+    if (!Has || DPos < 0) RaiseEngineCode(DBERR_RECNOTFOUND);
+    uint8_t* Upd = D.Records()[size_t(DPos)];
+    for (size_t n = 0; n < S.NestedStores().size() && n < D.NestedStores().size() && n < E.NestedStores().size(); ++n) {
+      Path.push_back(int32_t(S.NestedStores()[n]->ParentFieldNo()));
+      Process(R, *S.NestedStores()[n], *D.NestedStores()[n], *E.NestedStores()[n], TDSBase::RecId(ERec), Path);
+      Path.pop_back();
+      if (R.Aborted) return;
+    }
+    bool HasResp = false;
+    int32_t Response = IntField(E, ERec, NoResp, HasResp);
+    if (!HasResp) continue;
+    bool HasCode = false;
+    int32_t Code = IntField(E, ERec, NoCode, HasCode);
+    std::string Message = TextField(E, ERec, NoMsg), Context = TextField(E, ERec, NoCtx);
+    // Conflict values: E's field k + 6 into S's field k.
+    uint8_t* Conflict = S.AllocRecord();
+    std::vector<uint32_t> Copied;
+    try {
+      for (const DSFLDDesc& F : S.Fields()) {
+        uint32_t EN = F.iFieldID + ErrorFieldCount;
+        if (EN > E.FieldCount() || IsTable(F) || IsLink(F) || F.bCalculated) continue;
+        if (E.FieldIndicator(ERec, EN) == dsIndBlank) continue;
+        CopyFieldAcross(E, ERec, EN, S, Conflict, F.iFieldID);
+        Copied.push_back(F.iFieldID);
+      }
+      uint8_t Kind = Upd[0] & 14;
+      // The store record behind the row: delta row DPos is the DPos-th kept change item.
+      int32_t KeyIndex = DPos;
+      if (Kind == dsChangeModify && DPos > 0) KeyIndex = DPos - 1;
+      if (KeyIndex >= int32_t(Kept.size())) RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
+      int32_t KeyPosition = Kept[size_t(KeyIndex)]->Item.Position;
+      uint8_t* Org = nullptr;
+      if (Kind == dsChangeDelete) Org = Upd;
+      else if (Kind == dsChangeModify && DPos > 0) Org = D.Records()[size_t(DPos - 1)];
+      int32_t Action;
+      if (HasCode && Code == 0) Action = 4;
+      else if (R.Callback)
+        Action = R.Callback(R.ClientData, PrevAction, Kind, Response, Code, Message.c_str(), Context.c_str(), Upd, Org,
+                            Copied.empty() ? nullptr : Conflict, int32_t(Path.size()), Path.data());
+      else Action = 2;
+      PrevAction = Action;
+      if (Copied.empty() && (Action == 3 || Action == 6)) Action = 1;
+      if (Action == 2) {
+        R.Aborted = true;
+        S.ReleaseRecordBlobs(Conflict);
+        S.FreeRecord(Conflict);
+        return;
+      }
+      uint8_t* Target = nullptr;
+      if (Action == 3 && Kind != dsChangeInsert) Target = Org;
+      else if (Action == 4 && HasCode && Code == 0) Target = Upd;
+      else if (Action == 6 && Kind != dsChangeInsert) Target = Upd;
+      if (Target)
+        for (uint32_t No : Copied) CopyFieldAcross(S, Conflict, No, D, Target, No);
+      R.Decisions[&S].push_back({KeyPosition, Action});
+    } catch (...) {
+      S.ReleaseRecordBlobs(Conflict);
+      S.FreeRecord(Conflict);
+      throw;
+    }
+    S.ReleaseRecordBlobs(Conflict);
+    S.FreeRecord(Conflict);
+  }
+}
+
+void CopyDeltaRow(TDSBase& D, const uint8_t* Row, TDSBase& S, uint8_t* Rec) {
+  for (const DSFLDDesc& F : D.Fields()) {
+    if (IsLink(F) || IsTable(F) || D.FieldIndicator(Row, F.iFieldID) == dsIndBlank) continue;
+    if (F.iFieldID > S.FieldCount()) continue;
+    CopyFieldAcross(D, Row, F.iFieldID, S, Rec, F.iFieldID);
+  }
+}
+
+void Apply(TReconcile& R, TDSBase& S, TDSBase& D) {
+  for (size_t n = 0; n < S.NestedStores().size() && n < D.NestedStores().size(); ++n)
+    Apply(R, *S.NestedStores()[n], *D.NestedStores()[n]);
+  const std::vector<TDeltaItem>& Items = R.Order[&S];
+  std::vector<const TDeltaItem*> Kept;
+  for (const TDeltaItem& I : Items)
+    if (I.Keep) Kept.push_back(&I);
+  const std::vector<TDecision>& Decisions = R.Decisions[&S];
+  struct TStep {
+    int32_t Position;
+    uint8_t Kind;
+    int32_t Action;
+    uint8_t* Row;
+  };
+  std::vector<TStep> Steps;
+  for (size_t i = 0; i < Kept.size() && i < D.Records().size(); ++i) {
+    const TDSChangeItem& It = Kept[i]->Item;
+    if (It.Kind == 0) continue;
+    const TDSChangeItem& T = (It.Kind == dsChangeModify && i > 0) ? Kept[i - 1]->Item : It;
+    int32_t Action = 3;
+    for (const TDecision& Dc : Decisions)
+      if (Dc.Position == T.Position) Action = Dc.Action;
+    Steps.push_back({It.Kind == dsChangeModify ? It.Position : T.Position, It.Kind, Action, D.Records()[i]});
+  }
+  // Highest positions first, so that records leaving the list do not move the ones still to do.
+  std::stable_sort(Steps.begin(), Steps.end(), [](const TStep& a, const TStep& b) { return a.Position > b.Position; });
+  for (const TStep& St : Steps) {
+    if (St.Position < 0 || St.Position >= int32_t(S.RecordCount())) continue;
+    uint8_t* Rec = S.Records()[size_t(St.Position)];
+    switch (St.Action) {
+      case 3:
+        if (St.Kind != dsChangeInsert) CopyDeltaRow(D, St.Row, S, Rec);
+        break;
+      case 4:
+        if (St.Kind != dsChangeDelete) CopyDeltaRow(D, St.Row, S, Rec);
+        S.AcceptOneRecord(St.Kind, St.Position, Rec);
+        break;
+      case 5:
+        S.AcceptOneRecord(St.Kind, St.Position, Rec);
+        break;
+      case 6:
+        if (St.Kind != dsChangeInsert) CopyDeltaRow(D, St.Row, S, Rec);
+        S.AcceptOneRecord(St.Kind, St.Position, Rec);
+        break;
+      default:
+        break;
+    }
+  }
+  S.NotifyCursors(evEndOfChange, 0, 0);
+}
+
+std::shared_ptr<TDSBase> LoadPacketStore(const Variant& Packet) {
+  const uint8_t* Data;
+  size_t Size;
+  PacketBytes(Packet, Data, Size);
+  std::shared_ptr<TDSBase> S = TDSBase::New();
+  LoadStore(*S, Data, Size);
+  return S;
+}
+
+DBResult ReconcileMD(TDSBase& S, IDSBase*, const Variant& Delta, const Variant& Errors, void* ClientData,
+                     pfDSReconcile_MD Callback) {
+  return EngineGuard([&]() -> DBResult {
+    std::shared_ptr<TDSBase> D = LoadPacketStore(Delta);
+    std::shared_ptr<TDSBase> E = LoadPacketStore(Errors);
+    TReconcile R{ClientData, Callback, {}, {}, false};
+    WalkDelta(S, -1, -1, R.Order);
+    std::vector<int32_t> Path;
+    Process(R, S, *D, *E, -1, Path);
+    if (R.Aborted) return 0;
+    Apply(R, S, *D);
+    S.FinishLoad();
+    return 0;
+  });
+}
+
+struct TPlainReconcile {
+  void* ClientData;
+  pfDSReconcile Callback;
+};
+
+int32_t PlainAdapter(void* ClientData, int32_t PrevAction, uint32_t UpdateKind, int32_t ErrResponse, int32_t ErrCode,
+                     const char* ErrMessage, const char* ErrContext, TRecBuf RecUpd, TRecBuf RecOrg, TRecBuf RecConflict,
+                     int32_t, const int32_t*) {
+  auto* P = static_cast<TPlainReconcile*>(ClientData);
+  if (!P->Callback) return ErrResponse == 1 ? 1 : 2;
+  return P->Callback(P->ClientData, PrevAction, UpdateKind, ErrResponse, ErrCode, ErrMessage, ErrContext, RecUpd, RecOrg,
+                     RecConflict);
+}
+
+// ---------------------------------------------------------------- expression services
+
+void* NewEvaluator(TDSBase& Store, const void* CanExpr, uint32_t Length) {
+  auto E = std::make_unique<TDSExprEvaluator>(Store);
+  try {
+    E->SetExpression(static_cast<const uint8_t*>(CanExpr), CanExpr ? Length : 0);
+  } catch (const EExprError&) {
+    RaiseEngineCode(DBERR_INVALIDPARAM);
+  }
+  return E.release();
+}
+
+void FreeEvaluator(void* Evaluator) { delete static_cast<TDSExprEvaluator*>(Evaluator); }
+
+bool EvalFilter(void* Evaluator, const uint8_t* RecBuf) {
+  return static_cast<TDSExprEvaluator*>(Evaluator)->EvaluateOnRecord(RecBuf);
+}
+
+void EvalValue(void* Evaluator, const uint8_t* RecBuf, Variant& Result) {
+  auto* E = static_cast<TDSExprEvaluator*>(Evaluator);
+  E->Bind(RecBuf);
+  try {
+    ExprValueToVariant(E->Evaluate(), Result);
+  } catch (const EOXDBError&) {
+    throw;
+  } catch (const std::exception&) {
+    RaiseEngineCode(DBERR_CONSTRAINTFAILED);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- evaluator on store records
+
+bool TDSExprEvaluator::EvaluateOnRecord(const uint8_t* RecBuf) {
+  FRecord = RecBuf;
+  try {
+    const TExprValue& V = Evaluate();
+    if (V.IsNull()) return false;
+    if (V.Kind == TExprKind::Bool) return V.B;
+    if (V.Kind == TExprKind::Int) return V.I != 0;
+    if (V.Kind == TExprKind::Float) return V.D != 0;
+    return false;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TDSExprEvaluator::GetFieldValue(int32_t FieldNo, const std::string&, TExprValue& Value) {
+  if (FieldNo < 1 || uint32_t(FieldNo) > FStore.FieldCount()) {
+    Value.SetNull();
+    return;
+  }
+  const DSFLDDesc& F = FStore.Field(uint32_t(FieldNo));
+  uint16_t Type = uint16_t(F.iFldType);
+  uint32_t Size = F.iFldLen;
+  if (!FRecord || FStore.FieldIndicator(FRecord, uint32_t(FieldNo)) != dsIndValue) {
+    Value.SetNull(Type, Size);
+    return;
+  }
+  const uint8_t* V = FStore.FieldValue(FRecord, uint32_t(FieldNo));
+  switch (uint32_t(F.iFldType)) {
+    case fldZSTRING: Value.SetString(std::string_view(reinterpret_cast<const char*>(V), strnlen(reinterpret_cast<const char*>(V), Size)), Type, Size); break;
+    case fldDATE: Value.SetDateTime(double(Load<int32_t>(V) - DATE_DELTA), Type, 4); break;
+    case fldTIME: Value.SetDateTime(Load<int32_t>(V) / MSECS_PER_DAY, Type, 4); break;
+    case fldTIMESTAMP: Value.SetDateTime(std::round(Load<double>(V)) / MSECS_PER_DAY - DATE_DELTA, Type, 8); break;
+    case fldBOOL: Value.SetBool(Load<int16_t>(V) != 0); break;
+    case fldINT16: Value.SetInt(Load<int16_t>(V), Type, 2); break;
+    case fldINT32: Value.SetInt(Load<int32_t>(V), Type, 4); break;
+    case fldUINT16: Value.SetInt(Load<uint16_t>(V), Type, 2); break;
+    case fldUINT32: Value.SetInt(Load<uint32_t>(V), Type, 4); break;
+    case fldINT64: Value.SetInt(Load<int64_t>(V), Type, 8); break;
+    case fldUINT64: Value.SetInt(int64_t(Load<uint64_t>(V)), Type, 8); break;
+    case fldFLOAT:
+    case fldFLOATIEEE: Value.SetFloat(Load<double>(V), Type, 8); break;
+    case fldBCD:
+    case fldFMTBCD: Value.SetBcd(V, Type); break;
+    case fldUNICODE: {
+      uint16_t Bytes = std::min<uint16_t>(Load<uint16_t>(V), uint16_t(Size - 2));
+      std::string U;
+      for (uint32_t i = 0; i + 1 < Bytes; i += 2) {
+        uint32_t c = Load<uint16_t>(V + 2 + i);
+        if (c < 0x80) U += char(c);
+        else if (c < 0x800) { U += char(0xC0 | (c >> 6)); U += char(0x80 | (c & 0x3F)); }
+        else { U += char(0xE0 | (c >> 12)); U += char(0x80 | ((c >> 6) & 0x3F)); U += char(0x80 | (c & 0x3F)); }
+      }
+      Value.SetString(U, Type, Size);
+      break;
+    }
+    case fldBLOB:
+    case fldBYTES:
+    case fldVARBYTES: throw Exception("Not implemented yet");
+    default: throw Exception("Capability not supported");
+  }
+}
+
+void ExprValueToVariant(const TExprValue& V, Variant& Result) {
+  switch (V.Kind) {
+    case TExprKind::Null: Result = Variant::Null(); break;
+    case TExprKind::Bool: Result = Variant(V.B); break;
+    case TExprKind::Int:
+      if (V.I >= INT32_MIN && V.I <= INT32_MAX) Result = Variant(int32_t(V.I));
+      else Result = Variant(int64_t(V.I));
+      break;
+    case TExprKind::Float: Result = Variant(V.D); break;
+    case TExprKind::DateTime: Result = Variant(TDateTime(V.D)); break;
+    case TExprKind::Currency: Result = Variant(Currency::FromRaw(V.I)); break;
+    case TExprKind::String: Result = Variant(V.S); break;
+    case TExprKind::Bcd: Result = Variant::FromAnsi(V.S); break;
+    case TExprKind::List: Result = Variant::Null(); break;
+  }
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterEnginePacketServices() {
+  TDSPacketServices S;
+  S.AppendData = [](TDSBase& Store, const Variant& Packet, bool) -> DBResult {
+    return EngineGuard([&]() -> DBResult {
+      const uint8_t* Data;
+      size_t Size;
+      PacketBytes(Packet, Data, Size);
+      return LoadStore(Store, Data, Size);
+    });
+  };
+  S.StreamDS = [](TDSBase& Store, Variant& Packet) -> DBResult {
+    return EngineGuard([&]() -> DBResult {
+      std::vector<uint8_t> Bytes;
+      StreamStore(Store, Bytes);
+      Variant A = VarArrayCreate({0, int32_t(Bytes.size()) - 1}, varByte);
+      std::memcpy(VarArrayLock(A), Bytes.data(), Bytes.size());
+      VarArrayUnlock(A);
+      Packet = std::move(A);
+      return 0;
+    });
+  };
+  S.Clone = [](TDSBase& Store, uint32_t Kind, bool Recurse, bool CopyParams, std::shared_ptr<IDSBase>& Result) -> DBResult {
+    return EngineGuard([&]() -> DBResult {
+      Result = CloneStore(Store, Kind, Recurse, CopyParams);
+      return 0;
+    });
+  };
+  S.GetDelta = [](TDSBase& Store, std::shared_ptr<IDSBase>& Delta) -> DBResult {
+    return EngineGuard([&]() -> DBResult {
+      Delta = BuildDelta(Store);
+      return 0;
+    });
+  };
+  S.Reconcile_MD = ReconcileMD;
+  S.Reconcile = [](TDSBase& Store, const Variant& Delta, const Variant& Errors, void* ClientData,
+                   pfDSReconcile Callback) -> DBResult {
+    TPlainReconcile P{ClientData, Callback};
+    return ReconcileMD(Store, nullptr, Delta, Errors, &P, PlainAdapter);
+  };
+  S.NewExprEvaluator = NewEvaluator;
+  S.FreeExprEvaluator = FreeEvaluator;
+  S.EvalFilter = EvalFilter;
+  S.EvalValue = EvalValue;
+  RegisterDSPacketServices(S);
+}

@@ -1,0 +1,41 @@
+// The store's packet operations: streaming a store into a packet, loading packets into a store,
+// cloning its structure, the delta of its changes and reconciling the server's answer; and the
+// expression evaluator bound to a store's record buffers. RegisterEnginePacketServices puts them
+// into the store's service table (DSPacketServices.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "CanExprEvaluator.h"
+#include "DSIntf.h"
+
+class TDSBase;
+class Variant;
+
+void RegisterEnginePacketServices();
+
+// Evaluates an expression on one record buffer of a store.
+class TDSExprEvaluator : public TCanExprEvaluator {
+public:
+  explicit TDSExprEvaluator(const TDSBase& Store) : FStore(Store) {}
+  void Bind(const uint8_t* RecBuf) { FRecord = RecBuf; }
+  // True only for a non-null true value; false also when the evaluation fails.
+  bool EvaluateOnRecord(const uint8_t* RecBuf);
+
+protected:
+  void GetFieldValue(int32_t FieldNo, const std::string& FieldName, TExprValue& Value) override;
+  const TDSBase& FStore;
+  const uint8_t* FRecord = nullptr;
+};
+
+// The expression value as a variant (BCD values: a 34-character string of the raw record).
+void ExprValueToVariant(const TExprValue& Value, Variant& Result);
+
+// Byte-level forms of the store operations (the service entries wrap them).
+void StreamStore(TDSBase& Store, std::vector<uint8_t>& Packet);
+// Returns 0 or 8965 (duplicate key met by a unique index); failures raise engine errors.
+uint16_t LoadStore(TDSBase& Store, const uint8_t* Data, size_t Size);
+std::shared_ptr<TDSBase> CloneStore(TDSBase& Store, uint32_t Kind, bool Recurse, bool CopyParams);
+std::shared_ptr<TDSBase> BuildDelta(TDSBase& Store);

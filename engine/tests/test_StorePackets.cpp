@@ -1,0 +1,243 @@
+#include "EngineTestUtil.h"
+
+#include "DSPackets.h"
+#include "DSPacketServices.h"
+#include "ExprParser.h"
+#include "PacketReader.h"
+#include "Variant.h"
+
+namespace {
+
+// The packet services are installed for these tests only.
+class StorePackets : public ::testing::Test {
+protected:
+  void SetUp() override { RegisterEnginePacketServices(); }
+  void TearDown() override { UnregisterDSPacketServices(); }
+};
+
+// Master (ID, NAME, LINES nested (NO, TEXT), NOTE blob) with linked cursors.
+struct TOrders : TTestTable {
+  std::shared_ptr<IDSBase> DetailIntf;
+  TDSBase* Detail = nullptr;
+  std::shared_ptr<TDSCursor> DetailCursor = std::make_shared<TDSCursor>();
+  std::vector<uint8_t> DBuf;
+
+  TOrders()
+      : TTestTable({MakeField("ID", fldINT32), MakeField("NAME", fldZSTRING, 20), MakeField("LINES", fldTABLE, 2),
+                    MakeField("NO", fldINT32), MakeField("TEXT", fldZSTRING, 20), MakeField("NOTE", fldBLOB)}) {
+    EXPECT_EQ(Store->GetEmbeddedDS(3, DetailIntf), 0);
+    Detail = TDSBase::FromIntf(DetailIntf.get());
+    EXPECT_EQ(DetailCursor->InitCursor(DetailIntf), 0);
+    EXPECT_EQ(Cursor->LinkCursors(0, nullptr, nullptr, DetailCursor.get()), 0);
+    DBuf.assign(Detail->RecordSize(), 0);
+  }
+  DBResult AddLine(int32_t No, const char* Text) {
+    DetailCursor->InitRecord(DBuf.data());
+    DetailCursor->PutField(DBuf.data(), 1, &No);
+    DetailCursor->PutField(DBuf.data(), 2, Text);
+    return DetailCursor->InsertRecord(DBuf.data());
+  }
+};
+
+std::vector<uint8_t> Stream(TDSBase& S) {
+  std::vector<uint8_t> P;
+  StreamStore(S, P);
+  return P;
+}
+
+std::string Name(TDSBase& S, int32_t Pos) {
+  return reinterpret_cast<const char*>(S.FieldValue(S.Records()[size_t(Pos)], 2));
+}
+
+}  // namespace
+
+TEST_F(StorePackets, StreamLoadRoundTripWithNestedRowsBlobsAndChangeLog) {
+  TOrders t;
+  ASSERT_EQ(t.Insert(1, "Ivanov"), 0);
+  ASSERT_EQ(t.AddLine(1, "tour"), 0);
+  ASSERT_EQ(t.AddLine(2, "hotel"), 0);
+  ASSERT_EQ(t.Insert(2, "Petrov"), 0);
+  ASSERT_EQ(t.Insert(3, "Sidorov"), 0);
+  ASSERT_EQ(t.AddLine(1, "flight"), 0);
+  ASSERT_TRUE(t.MoveToId(2));
+  ASSERT_EQ(t.Cursor->DeleteRecord(), 0);
+  ASSERT_TRUE(t.MoveToId(3));
+  ASSERT_EQ(t.Rename("Sidorova"), 0);
+  std::vector<uint8_t> Bin = Stream(*t.Store);
+  // Load into an empty store: same structure, records, statuses and change log.
+  auto Copy = TDSBase::New();
+  ASSERT_EQ(LoadStore(*Copy, Bin.data(), Bin.size()), 0);
+  EXPECT_EQ(Copy->FieldCount(), t.Store->FieldCount());
+  EXPECT_EQ(Copy->RecordCount(), t.Store->RecordCount());
+  // Own entries come back in order; detail-change marks are made again by the detail rows.
+  auto Log = [](TDSBase& S) {
+    std::string R;
+    for (auto& E : S.ChangeLog())
+      if (E->Kind != dsChangeDetail) R += std::to_string(E->Kind) + ":" + std::to_string(E->OldPos) + ">" + std::to_string(E->NewPos) + " ";
+    return R;
+  };
+  EXPECT_EQ(Log(*Copy), Log(*t.Store));
+  EXPECT_EQ(Log(*Copy->NestedStores()[0]), Log(*t.Detail));
+  std::vector<uint8_t> Again = Stream(*Copy);
+  EXPECT_EQ(Again, Bin);
+  ASSERT_EQ(Copy->NestedStores().size(), 1u);
+  EXPECT_EQ(Copy->NestedStores()[0]->RecordCount(), 3u);
+  // The XML form carries the same content.
+  t.Store->SetProp(dspropXML_STREAMMODE, 1);
+  std::vector<uint8_t> Xml = Stream(*t.Store);
+  ASSERT_EQ(std::string(Xml.begin(), Xml.begin() + 5), "<?xml");
+  auto FromXml = TDSBase::New();
+  ASSERT_EQ(LoadStore(*FromXml, Xml.data(), Xml.size()), 0);
+  // XML writes blank (untouched) values like nulls; everything else comes back as it was.
+  FromXml->SetProp(dspropXML_STREAMMODE, 1);
+  EXPECT_EQ(Stream(*FromXml), Xml);
+  EXPECT_EQ(FromXml->RecordCount(), t.Store->RecordCount());
+  // A second packet appends its rows after the existing ones.
+  ASSERT_EQ(LoadStore(*Copy, Bin.data(), Bin.size()), 0);
+  EXPECT_EQ(Copy->RecordCount(), 2 * t.Store->RecordCount());
+  // A bad packet leaves the store as it was.
+  std::vector<uint8_t> Bad(Bin.begin(), Bin.end() - 3);
+  EXPECT_THROW(LoadStore(*Copy, Bad.data(), Bad.size()), EOXDBError);
+  EXPECT_EQ(Copy->RecordCount(), 2 * t.Store->RecordCount());
+}
+
+TEST_F(StorePackets, RowsWithoutMetadataAppendToAStoreThatHasTheFields) {
+  TTestTable t;
+  t.Insert(1, "a");
+  t.Store->SetProp(dspropDONTINCLMETADATA, 1);
+  std::vector<uint8_t> P = Stream(*t.Store);
+  auto Empty = TDSBase::New();
+  EXPECT_THROW(LoadStore(*Empty, P.data(), P.size()), EOXDBError);
+  TTestTable Other;
+  ASSERT_EQ(LoadStore(*Other.Store, P.data(), P.size()), 0);
+  EXPECT_EQ(Other.Ids(), std::vector<int32_t>({1}));
+}
+
+TEST_F(StorePackets, DeltaHoldsTheChangesInOrder) {
+  TTestTable t;
+  t.Insert(1, "one");
+  t.Insert(2, "two");
+  t.Insert(3, "three");
+  t.Insert(4, "four");
+  ASSERT_EQ(t.Store->AcceptChanges(), 0);
+  std::shared_ptr<IDSBase> None;
+  EXPECT_EQ(t.Store->GetDelta(None), DBERR_DELTAISEMPTY);
+  t.Insert(5, "five");
+  ASSERT_TRUE(t.MoveToId(2));
+  ASSERT_EQ(t.Cursor->DeleteRecord(), 0);
+  ASSERT_TRUE(t.MoveToId(3));
+  ASSERT_EQ(t.Rename("THREE"), 0);
+  ASSERT_TRUE(t.MoveToId(4));  // modified and modified back: no row
+  ASSERT_EQ(t.Rename("4"), 0);
+  ASSERT_TRUE(t.MoveToId(4));
+  ASSERT_EQ(t.Rename("four"), 0);
+  std::shared_ptr<TDSBase> D = BuildDelta(*t.Store);
+  ASSERT_EQ(D->RecordCount(), 4u);
+  std::vector<int> Status;
+  for (uint8_t* R : D->Records()) Status.push_back(R[0]);
+  EXPECT_EQ(Status, std::vector<int>({4, 2, 0, 8}));
+  EXPECT_TRUE(D->IsDelta());
+  // The modified row keeps the changed name; the untouched ID is marked unchanged.
+  EXPECT_EQ(D->FieldIndicator(D->Records()[3], 1), dsIndBlank);
+  EXPECT_EQ(Name(*D, 3), "THREE");
+}
+
+TEST_F(StorePackets, ReconcileDecisionsLandOnTheirRecordWhenDroppableItemsWereLeftOut) {
+  TTestTable t;
+  t.Insert(1, "one");
+  t.Insert(2, "two");
+  ASSERT_EQ(t.Store->AcceptChanges(), 0);
+  // Record 1 changed and changed back (left out of the delta), record 2 changed.
+  ASSERT_TRUE(t.MoveToId(1));
+  ASSERT_EQ(t.Rename("x"), 0);
+  ASSERT_TRUE(t.MoveToId(1));
+  ASSERT_EQ(t.Rename("one"), 0);
+  ASSERT_TRUE(t.MoveToId(2));
+  ASSERT_EQ(t.Rename("mine"), 0);
+  std::shared_ptr<TDSBase> D = BuildDelta(*t.Store);
+  ASSERT_EQ(D->RecordCount(), 2u);  // first version and modified version of record 2
+  std::vector<uint8_t> DeltaBytes = Stream(*D);
+  // The server answers for delta row 2 with its own value of NAME.
+  std::shared_ptr<TDSBase> E = CloneStore(*D, 2, true, false);
+  ASSERT_EQ(E->FieldCount(), D->FieldCount() + 6);
+  uint8_t* Row = E->AllocRecord();
+  int32_t RecNo = 2, Response = 1, Code = 1;
+  std::memcpy(E->FieldValue(Row, 1), &RecNo, 4);
+  E->FieldIndicator(Row, 1) = 0;
+  std::memcpy(E->FieldValue(Row, 2), &Response, 4);
+  E->FieldIndicator(Row, 2) = 0;
+  std::strcpy(reinterpret_cast<char*>(E->FieldValue(Row, 3)), "changed by another user");
+  E->FieldIndicator(Row, 3) = 0;
+  std::memcpy(E->FieldValue(Row, 6), &Code, 4);
+  E->FieldIndicator(Row, 6) = 0;
+  std::strcpy(reinterpret_cast<char*>(E->FieldValue(Row, 8)), "theirs");
+  E->FieldIndicator(Row, 8) = 0;
+  E->AppendLoadedRecord(Row);
+  std::vector<uint8_t> ErrorBytes = Stream(*E);
+  auto ToVariant = [](const std::vector<uint8_t>& B) {
+    Variant A = VarArrayCreate({0, int32_t(B.size()) - 1}, varByte);
+    std::memcpy(VarArrayLock(A), B.data(), B.size());
+    VarArrayUnlock(A);
+    return A;
+  };
+  struct TSeen {
+    int Calls = 0;
+    uint32_t Kind = 0;
+    std::string Message;
+    std::string Conflict;
+  } Seen;
+  pfDSReconcile_MD Correct = [](void* Data, int32_t, uint32_t Kind, int32_t, int32_t, const char* Message, const char*,
+                                TRecBuf, TRecBuf, TRecBuf Conflict, int32_t, const int32_t*) -> int32_t {
+    auto* S = static_cast<TSeen*>(Data);
+    ++S->Calls;
+    S->Kind = Kind;
+    S->Message = Message;
+    if (Conflict) S->Conflict = "present";
+    return 6;  // refresh: take the server's values
+  };
+  ASSERT_EQ(t.Store->Reconcile_MD(nullptr, ToVariant(DeltaBytes), ToVariant(ErrorBytes), &Seen, Correct), 0);
+  EXPECT_EQ(Seen.Calls, 1);
+  EXPECT_EQ(Seen.Kind, 8u);
+  EXPECT_EQ(Seen.Message, "changed by another user");
+  EXPECT_EQ(Seen.Conflict, "present");
+  // Record 2 took the server's value and left the change log; record 1 is untouched.
+  std::vector<std::string> Names;
+  for (size_t i = 0; i < t.Store->RecordCount(); ++i) Names.push_back(Name(*t.Store, int32_t(i)));
+  EXPECT_NE(std::find(Names.begin(), Names.end(), "theirs"), Names.end());
+  EXPECT_EQ(std::find(Names.begin(), Names.end(), "mine"), Names.end());
+  EXPECT_EQ(t.Changes(), 0);
+  // Without a callback through Reconcile: response 1 skips, the change stays.
+  TTestTable u;
+  u.Insert(1, "one");
+  u.Insert(2, "two");
+  u.Store->AcceptChanges();
+  ASSERT_TRUE(u.MoveToId(1));
+  ASSERT_EQ(u.Rename("x"), 0);
+  ASSERT_TRUE(u.MoveToId(1));
+  ASSERT_EQ(u.Rename("one"), 0);
+  ASSERT_TRUE(u.MoveToId(2));
+  ASSERT_EQ(u.Rename("mine"), 0);
+  ASSERT_EQ(u.Store->Reconcile(ToVariant(DeltaBytes), ToVariant(ErrorBytes), nullptr, nullptr), 0);
+  EXPECT_GT(u.Changes(), 0);
+}
+
+TEST_F(StorePackets, CloneAndFilterServices) {
+  TTestTable t({MakeField("ID", fldINT32), MakeField("NAME", fldZSTRING, 20), MakeField("CALC", fldINT32)});
+  std::shared_ptr<TDSBase> C = CloneStore(*t.Store, 0, true, false);
+  EXPECT_EQ(C->FieldCount(), 3u);
+  t.Insert(1, "Anna");
+  t.Insert(2, "Boris");
+  std::vector<uint8_t> Expr = CompileFilterExpression("NAME like 'B%' and ID > 1", [&](std::string_view N, TExprFieldInfo& I) {
+    for (const DSFLDDesc& F : t.Store->Fields())
+      if (DescName(F.szName) == N) {
+        I = {F.iFieldID, uint16_t(F.iFldType), F.iFldLen};
+        return true;
+      }
+    return false;
+  });
+  uint32_t Handle = 0;
+  ASSERT_EQ(t.Cursor->AddFilter(Expr.data(), uint32_t(Expr.size()), Handle), 0);
+  EXPECT_EQ(t.Ids(), std::vector<int32_t>({2}));
+  uint8_t Junk[12] = {2, 0, 12, 0, 1, 0, 10, 0, 12, 0};
+  EXPECT_NE(t.Cursor->AddFilter(Junk, sizeof(Junk), Handle), 0);
+}
