@@ -636,7 +636,13 @@ Variant TVarBytesField::ConvertValue(const Variant& V) const {
   return BytesToArray(bytes);
 }
 
-std::string TVarBytesField::GetText(bool) const { return IsNull() ? std::string() : "(" + std::string(FieldTypeName(DataType())) + ")"; }
+std::string TVarBytesField::GetText(bool) const {
+  if (IsNull()) return {};
+  std::string text = "(";
+  text += FieldTypeName(DataType());
+  text += ')';
+  return text;
+}
 
 Variant TBlobField::ConvertValue(const Variant& V) const {
   try {
@@ -1240,16 +1246,12 @@ void TDataSet::CheckBrowseMode() {
   }
 }
 
-void TDataSet::ClearBuffers() {
-  std::fill(FBuffer.begin(), FBuffer.end(), Variant::Null());
-  FOldBuffer = FBuffer;
-}
+void TDataSet::ClearBuffers() { std::fill(FBuffer.begin(), FBuffer.end(), Variant::Null()); }
 
 void TDataSet::LoadCurrent() {
   std::fill(FBuffer.begin(), FBuffer.end(), Variant::Null());
   InternalReadRecord(FBuffer);
   CalculateFields();
-  FOldBuffer = FBuffer;
 }
 
 bool TDataSet::FilterRecord() {
@@ -1266,7 +1268,10 @@ bool TDataSet::FilterRecord() {
 }
 
 bool TDataSet::MoveRecord(TGetMode Mode) {
-  const TBookmark start = FRecordPresent ? InternalGetBookmark() : TBookmark();
+  // A failing move leaves the source where it was; only skipping filtered records needs
+  // the way back.
+  const bool filtering = IsFiltering();
+  const TBookmark start = filtering && FRecordPresent ? InternalGetBookmark() : TBookmark();
   for (;;) {
     if (InternalGetRecord(Mode) != grOK) {
       if (!start.empty()) InternalGotoBookmark(start);
@@ -1346,6 +1351,7 @@ int TDataSet::RecordCount() const {
   // Filtered by an event: count the records that pass.
   auto* self = const_cast<TDataSet*>(this);
   const TBookmark bm = self->FRecordPresent ? self->InternalGetBookmark() : TBookmark();
+  MaterializeBuffer();
   const std::vector<Variant> buffer = FBuffer;
   int n = 0;
   self->InternalFirst();
@@ -1360,6 +1366,7 @@ int TDataSet::RecNo() const {
   if (!IsFiltering()) return InternalRecNo();
   auto* self = const_cast<TDataSet*>(this);
   const TBookmark bm = self->InternalGetBookmark();
+  MaterializeBuffer();
   const std::vector<Variant> buffer = FBuffer;
   int n = 1;
   while (self->MoveRecord(gmPrior)) ++n;
@@ -1454,6 +1461,7 @@ void TDataSet::Edit() {
   CheckBrowseMode();
   if (BeforeEdit) BeforeEdit(this);
   CheckOperation(this, OnEditError, [&] { InternalEdit(); });
+  MaterializeBuffer();
   FOldBuffer = FBuffer;
   SetState(dsEdit);
   DataEvent(deRecordChange, 0);
@@ -1608,8 +1616,21 @@ bool TDataSet::GetFieldData(const TField* Field, Variant& Value) const {
     Value = Variant::Null();
     return false;
   }
+  if (buffer == &FBuffer && FBuffer[size_t(slot)].IsEmpty() && Field->FieldKind() == fkData) {
+    InternalLoadField(Field, FBuffer[size_t(slot)]);
+    if (FBuffer[size_t(slot)].IsEmpty()) FBuffer[size_t(slot)] = Variant::Null();
+  }
   Value = (*buffer)[size_t(slot)];
   return !IsNullValue(Value);
+}
+
+void TDataSet::MaterializeBuffer() const {
+  for (const auto& f : FFields.FItems) {
+    const int slot = f->BufferSlot();
+    if (f->FieldKind() != fkData || slot < 0 || size_t(slot) >= FBuffer.size() || !FBuffer[size_t(slot)].IsEmpty()) continue;
+    InternalLoadField(f.get(), FBuffer[size_t(slot)]);
+    if (FBuffer[size_t(slot)].IsEmpty()) FBuffer[size_t(slot)] = Variant::Null();
+  }
 }
 
 void TDataSet::SetFieldData(TField* Field, const Variant& Value) {
@@ -1714,12 +1735,14 @@ bool TDataSet::Locate(const std::string& KeyFields, const Variant& KeyValues, TL
     for (size_t i = 0; i < fields.size(); ++i) keys.push_back(v.GetElement(VarArrayLowBound(v, 1) + int32_t(i)));
   }
   const TBookmark start = FRecordPresent ? InternalGetBookmark() : TBookmark();
+  MaterializeBuffer();
   const std::vector<Variant> saved = FBuffer;
   InternalFirst();
   bool found = false;
   while (!found && MoveRecord(gmNext)) {
     std::fill(FBuffer.begin(), FBuffer.end(), Variant::Null());
     InternalReadRecord(FBuffer);
+    MaterializeBuffer();
     CalculateFields();
     found = true;
     for (size_t i = 0; i < fields.size() && found; ++i)
@@ -1757,6 +1780,7 @@ Variant TDataSet::Lookup(const std::string& KeyFields, const Variant& KeyValues,
   GetFieldList(results, ResultFields);
   // Reads without moving: the position and the buffer come back afterwards.
   const TBookmark start = FRecordPresent ? InternalGetBookmark() : TBookmark();
+  MaterializeBuffer();
   const std::vector<Variant> saved = FBuffer;
   const TDataSetState state = SetTempState(dsBrowse);
   const bool present = FRecordPresent;
@@ -1767,6 +1791,7 @@ Variant TDataSet::Lookup(const std::string& KeyFields, const Variant& KeyValues,
     while (MoveRecord(gmNext)) {
       std::fill(FBuffer.begin(), FBuffer.end(), Variant::Null());
       InternalReadRecord(FBuffer);
+      MaterializeBuffer();
       CalculateFields();
       bool match = true;
       for (size_t i = 0; i < fields.size() && match; ++i)

@@ -846,8 +846,12 @@ protected:
   // Moves to the next or prior record (grEOF / grBOF without moving when there is none),
   // or checks the current one (gmCurrent: grError when there is none).
   virtual TGetResult InternalGetRecord(TGetMode Mode) = 0;
-  // Reads the data fields of the cursor's record into the buffer (by field BufferSlot).
+  // Reads the data fields of the cursor's record into the buffer (by field BufferSlot); a
+  // slot may be left Empty to be read later by InternalLoadField.
   virtual void InternalReadRecord(std::vector<Variant>& Buffer) = 0;
+  virtual void InternalLoadField(const TField* /*Field*/, Variant& Value) const { Value = Variant::Null(); }
+  // Reads every slot still left for later (before the buffer is copied or compared).
+  void MaterializeBuffer() const;
   virtual TBookmark InternalGetBookmark() const = 0;
   virtual bool InternalGotoBookmark(const TBookmark& Bookmark) = 0;
   virtual void InternalInitRecord(std::vector<Variant>& Buffer);
@@ -915,7 +919,10 @@ private:
   std::string FFilterText;
   TFields FFields;
   TFieldDefs FFieldDefs;
-  std::vector<Variant> FBuffer, FOldBuffer, FKeyBuffer;
+  // The current record's values by buffer slot. A data slot left Empty by InternalReadRecord
+  // is read on first use through InternalLoadField (so scrolling decodes nothing unused).
+  mutable std::vector<Variant> FBuffer;
+  std::vector<Variant> FOldBuffer, FKeyBuffer;
   bool FAppending = false;
   int FDisableCount = 0;
   TDataSetState FDisableState = dsInactive;

@@ -413,10 +413,14 @@ void TpulCustomClientDataSet::InternalLast() { CheckEngineResult(FDSCursor->Move
 
 TGetResult TpulCustomClientDataSet::InternalGetRecord(TGetMode Mode) {
   DBResult r = 0;
-  switch (Mode) {
-    case gmNext: r = FDSCursor->MoveRelative(1); break;
-    case gmPrior: r = FDSCursor->MoveRelative(-1); break;
-    default: r = FDSCursor->GetCurrentRecord(nullptr); break;
+  if (Mode == gmCurrent) {
+    r = FDSCursor->GetCurrentRecord(nullptr);
+  } else {
+    // A failed move must leave the cursor where it was: the engine stops on the crack past
+    // the end, so a cursor that stood on a record steps back onto it.
+    const bool onRecord = FDSCursor->GetCurrentRecord(nullptr) == 0;
+    r = FDSCursor->MoveRelative(Mode == gmNext ? 1 : -1);
+    if ((r == DBERR_EOF || r == DBERR_BOF) && onRecord) FDSCursor->MoveRelative(Mode == gmNext ? -1 : 1);
   }
   if (r == 0) return grOK;
   if (r == DBERR_EOF) return Mode == gmCurrent ? grError : grEOF;
@@ -441,9 +445,16 @@ void TpulCustomClientDataSet::ReadFieldValue(const DSFLDDesc& D, const uint8_t* 
     Value = Variant::FromAnsi(std::move(bytes));
     return;
   }
-  std::vector<uint8_t> room(ValueRoom(D));
+  // Most values fit a buffer on the stack; long strings and bytes get one of their own.
+  alignas(16) uint8_t small[256];
+  std::vector<uint8_t> large;
+  uint8_t* room = small;
+  if (ValueRoom(D) > sizeof small) {
+    large.resize(ValueRoom(D));
+    room = large.data();
+  }
   uint32_t indicator = 0;
-  CheckEngineResult(FDSCursor->GetField(rec, D.iFieldID, room.data(), indicator));
+  CheckEngineResult(FDSCursor->GetField(rec, D.iFieldID, room, indicator));
   if (indicator != dsIndValue) {
     Value = Variant::Null();
     return;
@@ -452,31 +463,31 @@ void TpulCustomClientDataSet::ReadFieldValue(const DSFLDDesc& D, const uint8_t* 
     case fldBYTES: {
       Variant a = VarArrayCreate({0, D.iUnits1 - 1}, varByte);
       TVarArrayLockGuard lock(a);
-      std::memcpy(lock.Data(), room.data(), size_t(D.iUnits1));
+      std::memcpy(lock.Data(), room, size_t(D.iUnits1));
       Value = a;
       return;
     }
     case fldVARBYTES: {
       uint16_t n;
-      std::memcpy(&n, room.data(), 2);
+      std::memcpy(&n, room, 2);
       Variant a = VarArrayCreate({0, int32_t(n) - 1}, varByte);
       if (n) {
         TVarArrayLockGuard lock(a);
-        std::memcpy(lock.Data(), room.data() + 2, n);
+        std::memcpy(lock.Data(), room + 2, n);
       }
       Value = a;
       return;
     }
     case fldBCD: case fldFMTBCD: {
       TBcd bcd;
-      std::memcpy(&bcd, room.data(), sizeof bcd);
+      std::memcpy(&bcd, room, sizeof bcd);
       int64_t raw;
       if (BcdToCurrency(bcd, raw)) Value = Variant(Currency::FromRaw(raw));
       else Value = Variant(BcdToDouble(bcd));
       return;
     }
     default:
-      FieldValueToVariant(D, room.data(), Value);
+      FieldValueToVariant(D, room, Value);
       if (D.iFldSubType == int32_t(fldstMONEY) && Value.VarType() == varDouble)
         Value = Variant(Currency::FromDouble(Value.AsDouble()));
   }
@@ -524,10 +535,22 @@ void TpulCustomClientDataSet::WriteFieldValue(const DSFLDDesc& D, uint8_t* Rec, 
 
 void TpulCustomClientDataSet::InternalReadRecord(std::vector<Variant>& Buffer) {
   if (FDSCursor->GetCurrentRecord(FRecBuf.data()) != 0) return;
-  for (const auto& f : Fields()) {
-    if (f->FieldKind() != fkData || f->FieldNo() <= 0 || size_t(f->FieldNo()) > FDescs.size()) continue;
-    ReadFieldValue(FDescs[size_t(f->FieldNo() - 1)], FRecBuf.data(), Buffer[size_t(f->BufferSlot())]);
+  // The record is copied; its values are decoded when a field asks for them.
+  for (const auto& f : Fields())
+    if (f->FieldKind() == fkData) Buffer[size_t(f->BufferSlot())] = Variant();
+}
+
+void TpulCustomClientDataSet::InternalLoadField(const TField* Field, Variant& Value) const {
+  if (Field->FieldNo() <= 0 || size_t(Field->FieldNo()) > FDescs.size()) {
+    Value = Variant::Null();
+    return;
   }
+  const DSFLDDesc& d = FDescs[size_t(Field->FieldNo() - 1)];
+  if (d.iFldType == int32_t(fldTABLE)) {
+    Value = Variant::Null();
+    return;
+  }
+  ReadFieldValue(d, FRecBuf.data(), Value);
 }
 
 TBookmark TpulCustomClientDataSet::InternalGetBookmark() const {

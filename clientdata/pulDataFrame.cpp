@@ -59,8 +59,18 @@ void RemoveOne(List& L, Key K) {
 // ---- errors --------------------------------------------------------------------------------------
 
 std::string GetDataFrameErrorPrefix(const TpulCustomDataFrame* Frame) {
-  std::string prefix = Frame->Name().empty() ? "[" + Frame->ClassName() + "]" : Frame->Name();
-  if (!Frame->OwnerClassName().empty()) prefix = Frame->OwnerClassName().substr(1) + "." + prefix;
+  std::string prefix;
+  if (!Frame->OwnerClassName().empty()) {
+    prefix.append(Frame->OwnerClassName(), 1, std::string::npos);
+    prefix += '.';
+  }
+  if (Frame->Name().empty()) {
+    prefix += '[';
+    prefix += Frame->ClassName();
+    prefix += ']';
+  } else {
+    prefix += Frame->Name();
+  }
   return prefix;
 }
 
