@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <map>
 #include <string>
 #include <unordered_map>
 
 #include "DSBase.h"
+#include "DSCursor.h"
 #include "DSPacketServices.h"
 #include "DSWriter.h"
 #include "PacketReader.h"
@@ -1182,6 +1184,158 @@ void ExprValueToVariant(const TExprValue& V, Variant& Result) {
   }
 }
 
+// ---------------------------------------------------------------- row requests and refresh
+
+namespace {
+
+int32_t CurrentPosition(const TDSCursor& C) {
+  int32_t P = C.Position();
+  if (P < 0 || size_t(P) >= C.View().size()) RaiseEngineCode(DBERR_NOCURRREC);
+  return C.View()[size_t(P)];
+}
+
+const DSIDXDesc* PrimaryKey(const TDSBase& S) {
+  for (const DSIDXDesc& D : S.IndexDescs())
+    if (strcasecmp(DescName(D.szName).c_str(), "PRIMARY_KEY") == 0) return &D;
+  return nullptr;
+}
+
+bool IsKeyField(const DSIDXDesc& D, uint32_t No) {
+  for (int32_t i = 0; i < D.iFields && i < int32_t(dsMaxKeyFields); ++i)
+    if (uint32_t(D.iKeyFields[i]) == No) return true;
+  return false;
+}
+
+}  // namespace
+
+void BuildRowRequestPacket(const std::vector<TDSCursor*>& Chain, bool KeysOnly, bool FetchedBlobs, bool FetchedDetails,
+                           bool InclMetaData, std::vector<uint8_t>& Packet) {
+  if (Chain.empty()) RaiseEngineCode(DBERR_INVALIDPARAM);
+  TDSBase& Top = *Chain.back()->Store();
+  std::shared_ptr<TDSBase> R = CloneStore(Top, 1, true, true);
+  R->SetProp(dspropDONTINCLMETADATA, InclMetaData ? 0 : -1);
+  TDSBase* Level = R.get();
+  int32_t ParentId = -1;
+  for (size_t c = Chain.size(); c-- > 0;) {
+    TDSCursor& Cur = *Chain[c];
+    TDSBase& S = *Cur.Store();
+    bool Asking = c == 0;
+    if (c + 1 < Chain.size()) {
+      Level = Level->NestedStoreOfField(S.ParentFieldNo());
+      if (!Level) RaiseEngineCode(DBERR_INVALIDPARAM);
+    }
+    int32_t Pos = CurrentPosition(Cur);
+    int32_t First = -1;
+    try {
+      First = S.FindFirstVersion(Pos, nullptr);
+    } catch (const EOXDBError&) {
+      First = -1;  // no earlier version: the record itself
+    }
+    const uint8_t* Src = S.Records()[size_t(First >= 0 ? First : Pos)];
+    const DSIDXDesc* Key = PrimaryKey(S);
+    if (KeysOnly && Asking && !Key) RaiseEngineCode(DBERR_NOSUCHINDEX);
+    uint8_t* Row = Level->AllocRecord();
+    try {
+      Row[0] = 0;
+      for (const DSFLDDesc& F : Level->Fields()) {
+        uint32_t No = F.iFieldID;
+        if (IsLink(F)) {
+          if (ParentId >= 0) {
+            uint32_t Link = uint32_t(ParentId);
+            std::memcpy(Level->FieldValue(Row, No), &Link, 4);
+            Level->FieldIndicator(Row, No) = dsIndValue;
+          }
+          continue;
+        }
+        // Keys only: the key fields of the level's primary key (all fields above the asking
+        // level when it has none) and the nested tables.
+        if (KeysOnly && !IsTable(F) && Key && !IsKeyField(*Key, No)) continue;
+        CopyFieldAcross(S, Src, No, *Level, Row, No);
+        if (!Asking) continue;
+        if (FetchedBlobs && F.iFldType == int32_t(fldBLOB)) {
+          Level->PutBlobValue(Row, No, 0, nullptr);
+          Level->FieldIndicator(Row, No) = dsIndNull;
+        }
+        if (FetchedDetails && IsTable(F) && Level->FieldIndicator(Row, No) == dsIndValue) {
+          int32_t Marker = Load<int32_t>(Level->FieldValue(Row, No));
+          TDSBase* Nested = S.NestedStoreOfField(No);
+          if (Marker < 0 && Marker != -1 && Nested && Nested->DetailsWanted()) {
+            int32_t Zero = 0;
+            std::memcpy(Level->FieldValue(Row, No), &Zero, 4);
+            Level->FieldIndicator(Row, No) = dsIndNull;
+          }
+        }
+      }
+    } catch (...) {
+      Level->ReleaseRecordBlobs(Row);
+      Level->FreeRecord(Row);
+      throw;
+    }
+    int32_t At = Level->AppendLoadedRecord(Row, true);
+    ParentId = TDSBase::RecId(Level->Records()[size_t(At)]);
+  }
+  StreamStore(*R, Packet);
+}
+
+uint16_t RefreshCurrentRecord(const std::vector<TDSCursor*>& Chain, const uint8_t* Data, size_t Size) {
+  if (Chain.empty()) RaiseEngineCode(DBERR_INVALIDPARAM);
+  TDSBase& Top = *Chain.back()->Store();
+  std::shared_ptr<TDSBase> C = CloneStore(Top, 0, true, false);
+  LoadStore(*C, Data, Size);
+  TDSBase* Level = C.get();
+  for (size_t c = Chain.size() - 1; c-- > 0;) {
+    Level = Level->NestedStoreOfField(Chain[c]->Store()->ParentFieldNo());
+    if (!Level) RaiseEngineCode(DBERR_RECNOTFOUND);
+  }
+  if (Level->RecordCount() == 0) RaiseEngineCode(DBERR_RECNOTFOUND);
+  TDSCursor& Asking = *Chain.front();
+  TDSBase& T = *Asking.Store();
+  int32_t Pos = CurrentPosition(Asking);
+  uint8_t* Q = T.Records()[size_t(Pos)];
+  const uint8_t* R = Level->Records()[0];
+  auto Saved = T.SaveCursorPositions(true);
+  T.ClearDuplicateKeys();
+  for (const DSFLDDesc& F : Level->Fields()) {
+    if (IsLink(F) || Level->FieldIndicator(R, F.iFieldID) == dsIndBlank || F.iFieldID > T.FieldCount()) continue;
+    CopyFieldAcross(*Level, R, F.iFieldID, T, Q, F.iFieldID);
+  }
+  T.CallFieldCalculation(Q);
+  T.CommitBlobs(Q);
+  // The detail rows of the answer join the record's details.
+  struct TAdd {
+    static void Details(TDSBase& From, const uint8_t* FromRec, TDSBase& To, const uint8_t* ToRec) {
+      for (const DSFLDDesc& F : To.Fields()) {
+        if (!IsTable(F)) continue;
+        TDSBase* TN = To.NestedStoreOfField(F.iFieldID);
+        TDSBase* FN = From.NestedStoreOfField(F.iFieldID);
+        if (!TN || !FN || !FN->LinkField() || !TN->LinkField()) continue;
+        for (int32_t P : RowsOf(*FN, TDSBase::RecId(FromRec))) {
+          const uint8_t* Src = FN->Records()[size_t(P)];
+          uint8_t* Rec = TN->AllocRecord();
+          try {
+            Rec[0] = 0;
+            for (const DSFLDDesc& G : FN->Fields())
+              if (!IsLink(G) && G.iFieldID <= TN->FieldCount()) CopyFieldAcross(*FN, Src, G.iFieldID, *TN, Rec, G.iFieldID);
+            uint32_t Link = uint32_t(TDSBase::RecId(ToRec));
+            std::memcpy(TN->FieldValue(Rec, TN->LinkField()), &Link, 4);
+            TN->FieldIndicator(Rec, TN->LinkField()) = dsIndValue;
+          } catch (...) {
+            TN->ReleaseRecordBlobs(Rec);
+            TN->FreeRecord(Rec);
+            throw;
+          }
+          int32_t At = TN->AppendLoadedRecord(Rec, true);
+          Details(*FN, Src, *TN, TN->Records()[size_t(At)]);
+        }
+      }
+    }
+  };
+  TAdd::Details(*Level, R, T, Q);
+  T.FinishLoad();
+  T.RestoreCursorPositions(std::move(Saved));
+  return T.AnyDuplicateKey() ? DBERR_INDEXCORRUPT : 0;
+}
+
 // ---------------------------------------------------------------- registration
 
 void RegisterEnginePacketServices() {
@@ -1223,6 +1377,27 @@ void RegisterEnginePacketServices() {
     TPlainReconcile P{ClientData, Callback};
     return ReconcileMD(Store, nullptr, Delta, Errors, &P, PlainAdapter);
   };
+  S.BuildRowRequest = [](TDSBase&, const std::vector<TDSCursor*>& Chain, bool KeysOnly, bool FetchedBlobs,
+                        bool FetchedDetails, bool InclMetaData, Variant& Packet) -> DBResult {
+    return EngineGuard([&]() -> DBResult {
+      std::vector<uint8_t> Bytes;
+      BuildRowRequestPacket(Chain, KeysOnly, FetchedBlobs, FetchedDetails, InclMetaData, Bytes);
+      Variant A = VarArrayCreate({0, int32_t(Bytes.size()) - 1}, varByte);
+      std::memcpy(VarArrayLock(A), Bytes.data(), Bytes.size());
+      VarArrayUnlock(A);
+      Packet = std::move(A);
+      return 0;
+    });
+  };
+  S.RefreshStoreRecord = [](TDSBase&, const Variant& Packet, const std::vector<TDSCursor*>& Chain) -> DBResult {
+    return EngineGuard([&]() -> DBResult {
+      const uint8_t* Data;
+      size_t Size;
+      PacketBytes(Packet, Data, Size);
+      return RefreshCurrentRecord(Chain, Data, Size);
+    });
+  };
+  S.NewWriter = []() -> std::shared_ptr<IDSWriter> { return std::make_shared<TDSWriter>(); };
   S.NewExprEvaluator = NewEvaluator;
   S.FreeExprEvaluator = FreeEvaluator;
   S.EvalFilter = EvalFilter;

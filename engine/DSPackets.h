@@ -12,6 +12,7 @@
 #include "DSIntf.h"
 
 class TDSBase;
+class TDSCursor;
 class Variant;
 
 void RegisterEnginePacketServices();
@@ -39,3 +40,8 @@ void StreamStore(TDSBase& Store, std::vector<uint8_t>& Packet);
 uint16_t LoadStore(TDSBase& Store, const uint8_t* Data, size_t Size);
 std::shared_ptr<TDSBase> CloneStore(TDSBase& Store, uint32_t Kind, bool Recurse, bool CopyParams);
 std::shared_ptr<TDSBase> BuildDelta(TDSBase& Store);
+// Chain: the asking cursor first, then its masters up to the top store's cursor.
+void BuildRowRequestPacket(const std::vector<TDSCursor*>& Chain, bool KeysOnly, bool FetchedBlobs, bool FetchedDetails,
+                           bool InclMetaData, std::vector<uint8_t>& Packet);
+// Returns 0 or 8965; 8710 (raised) when the answer holds no row.
+uint16_t RefreshCurrentRecord(const std::vector<TDSCursor*>& Chain, const uint8_t* Data, size_t Size);

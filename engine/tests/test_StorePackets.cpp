@@ -45,6 +45,12 @@ std::vector<uint8_t> Stream(TDSBase& S) {
   return P;
 }
 
+int32_t Load32(const uint8_t* P) {
+  int32_t V;
+  std::memcpy(&V, P, 4);
+  return V;
+}
+
 std::string Name(TDSBase& S, int32_t Pos) {
   return reinterpret_cast<const char*>(S.FieldValue(S.Records()[size_t(Pos)], 2));
 }
@@ -240,4 +246,39 @@ TEST_F(StorePackets, CloneAndFilterServices) {
   EXPECT_EQ(t.Ids(), std::vector<int32_t>({2}));
   uint8_t Junk[12] = {2, 0, 12, 0, 1, 0, 10, 0, 12, 0};
   EXPECT_NE(t.Cursor->AddFilter(Junk, sizeof(Junk), Handle), 0);
+}
+
+TEST_F(StorePackets, RowRequestNamesTheCurrentRecordAndRefreshTakesTheAnswer) {
+  TTestTable t;
+  t.Insert(1, "one");
+  t.Insert(2, "two");
+  ASSERT_TRUE(t.MoveToId(2));
+  std::vector<TDSCursor*> Chain{t.Cursor.get()};
+  std::vector<uint8_t> P;
+  EXPECT_THROW(BuildRowRequestPacket(Chain, true, false, false, true, P), EOXDBError);  // no primary key
+  ASSERT_EQ(t.Store->CreateIndex(MakeIndex("PRIMARY_KEY", {1}, true)), 0);
+  ASSERT_TRUE(t.MoveToId(2));
+  BuildRowRequestPacket(Chain, true, false, false, true, P);
+  auto R = TDSBase::New();
+  ASSERT_EQ(LoadStore(*R, P.data(), P.size()), 0);
+  ASSERT_EQ(R->RecordCount(), 1u);
+  EXPECT_EQ(Load32(R->FieldValue(R->Records()[0], 1)), 2);
+  EXPECT_EQ(R->FieldIndicator(R->Records()[0], 2), dsIndBlank);  // keys only
+  // The server's answer: the same record with another name.
+  TTestTable Answer;
+  Answer.Insert(2, "TWO");
+  std::vector<uint8_t> A = Stream(*Answer.Store);
+  EXPECT_EQ(RefreshCurrentRecord(Chain, A.data(), A.size()), 0);
+  ASSERT_TRUE(t.MoveToId(2));
+  std::vector<uint8_t> Buf(t.Store->RecordSize());
+  t.Cursor->GetCurrentRecord(Buf.data());
+  EXPECT_STREQ(reinterpret_cast<const char*>(t.Store->FieldValue(Buf.data(), 2)), "TWO");
+  TTestTable NoRows;
+  std::vector<uint8_t> Empty = Stream(*NoRows.Store);
+  try {
+    RefreshCurrentRecord(Chain, Empty.data(), Empty.size());
+    ADD_FAILURE();
+  } catch (const EOXDBError& E) {
+    EXPECT_EQ(E.ErrorCode(), DBERR_RECNOTFOUND);
+  }
 }
