@@ -130,6 +130,8 @@ void* TpulList::GetItem(int32_t Index) const {
 
 void TpulList::SetItem(int32_t Index, void* Item) {
   CheckIndex(Index);
+  // Storing the item already there: releasing it first would lose it.
+  if (GetItem(Index) == Item) return;
   FinalizeItems(Index, 1);
   PutItem(Index, Item);
 }
@@ -831,6 +833,24 @@ std::unique_ptr<TpulRecordList> TpulRecordList::CreateSorted(int32_t ElementSize
 
 TpulRecordList::~TpulRecordList() { DestroyItems(); }
 
+int32_t TpulRecordList::Add(void* Item) {
+  if (!InBlock(Item)) return TpulList::Add(Item);
+  std::vector<uint8_t> copy(static_cast<const uint8_t*>(Item), static_cast<const uint8_t*>(Item) + FElementSize);
+  return TpulList::Add(copy.data());
+}
+
+void TpulRecordList::Insert(int32_t Index, void* Item) {
+  if (!InBlock(Item)) return TpulList::Insert(Index, Item);
+  std::vector<uint8_t> copy(static_cast<const uint8_t*>(Item), static_cast<const uint8_t*>(Item) + FElementSize);
+  TpulList::Insert(Index, copy.data());
+}
+
+void TpulRecordList::SetItem(int32_t Index, void* Item) {
+  if (!InBlock(Item)) return TpulList::SetItem(Index, Item);
+  std::vector<uint8_t> copy(static_cast<const uint8_t*>(Item), static_cast<const uint8_t*>(Item) + FElementSize);
+  TpulList::SetItem(Index, copy.data());
+}
+
 void** TpulRecordList::ItemsPointer() const { throw EListError(SFeatureNotSupported); }
 
 void TpulRecordList::Pack() { throw EListError(SFeatureNotSupported); }
@@ -1050,6 +1070,24 @@ void TpulVariantList::FreeBlock(void* Block, int32_t Capacity) {
   std::free(Block);
 }
 
+int32_t TpulVariantList::Add(void* Item) {
+  if (!InBlock(Item)) return TpulList::Add(Item);
+  Variant copy = *static_cast<const Variant*>(Item);
+  return TpulList::Add(&copy);
+}
+
+void TpulVariantList::Insert(int32_t Index, void* Item) {
+  if (!InBlock(Item)) return TpulList::Insert(Index, Item);
+  Variant copy = *static_cast<const Variant*>(Item);
+  TpulList::Insert(Index, &copy);
+}
+
+void TpulVariantList::SetItem(int32_t Index, void* Item) {
+  if (!InBlock(Item)) return TpulList::SetItem(Index, Item);
+  Variant copy = *static_cast<const Variant*>(Item);
+  TpulList::SetItem(Index, &copy);
+}
+
 void TpulVariantList::InitItems(int32_t Index, int32_t N) {
   for (int32_t i = Index; i < Index + N; ++i) At(i).Clear();
 }
@@ -1165,7 +1203,7 @@ int32_t TpulVariantList::IndexOf(const Variant& V) const {
 void TpulVariantList::Insert(int32_t Index, const Variant& V) {
   const Variant& a = V.Deref();
   if (!a.IsArray()) {
-    TpulList::Insert(Index, const_cast<Variant*>(&V));
+    Insert(Index, static_cast<void*>(const_cast<Variant*>(&V)));
     return;
   }
   int32_t lo = VarArrayLowBound(a, 1), hi = VarArrayHighBound(a, 1);

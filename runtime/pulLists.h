@@ -187,6 +187,10 @@ public:
   [[noreturn]] static void Error(const char* Msg, int32_t Data);
 
 protected:
+  bool InBlock(const void* Item) const {
+    auto* p = static_cast<const uint8_t*>(Item);
+    return FItems && p >= FItems && p < FItems + ItemsSize(FCapacity);
+  }
   // The virtual item operations the typed lists change.
   virtual void InitItems(int32_t Index, int32_t N);
   virtual void FinalizeItems(int32_t Index, int32_t N);
@@ -322,6 +326,10 @@ public:
   ~TpulRecordList() override;
 
   int32_t ElementSize() const { return FElementSize; }
+  // A record taken from this list's own block is copied first: the block may move.
+  int32_t Add(void* Item) override;
+  void Insert(int32_t Index, void* Item) override;
+  void SetItem(int32_t Index, void* Item) override;
   void** ItemsPointer() const override;
   void* GetItem(int32_t Index) const override;
   void* FindFirstThat(const TpulListTest& Test) const override;
@@ -357,7 +365,11 @@ public:
   // A one-dimensional variant array 0..Count-1 of copies, and back from any 1-D array.
   Variant GetAsArray() const;
   void SetAsArray(const Variant& V);
-  int32_t Add(const Variant& V) { return TpulList::Add(const_cast<Variant*>(&V)); }
+  int32_t Add(const Variant& V) { return Add(static_cast<void*>(const_cast<Variant*>(&V))); }
+  // A value taken from this list's own block is copied first: the block may move.
+  int32_t Add(void* Item) override;
+  void Insert(int32_t Index, void* Item) override;
+  void SetItem(int32_t Index, void* Item) override;
   void AddValues(std::initializer_list<Variant> Values);
   void Assign(const IpulList& List) override { TpulList::Assign(List); }
   Variant ExtractValue(int32_t Index);

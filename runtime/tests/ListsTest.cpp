@@ -373,4 +373,28 @@ TEST(TypedLists, VariantListValues) {
   W.DeleteRange(0, 100);
   EXPECT_EQ(W.FirstValue().AsString(), "строка");
   EXPECT_TRUE(W.Equals(*W.CloneValues()));
+
+  // Values taken from the list itself survive the block moving under them.
+  TpulVariantList Self;
+  Self.Add(Variant(std::u16string(u"первый")));
+  for (int k = 0; k < 40; ++k) Self.Add(Self[0]);
+  Self.Insert(0, Self[Self.Count() - 1]);
+  Self.SetValue(1, Self[1]);
+  for (int32_t k = 0; k < Self.Count(); ++k) EXPECT_EQ(Self[k].AsString(), "первый");
+}
+
+TEST(TypedLists, StoringAnItemFromTheListItself) {
+  int freed = 0;
+  TpulObjectList L(true);
+  L.AddObject(std::make_unique<Named>("a", &freed));
+  L.SetItem(0, L.GetItem(0));
+  EXPECT_EQ(freed, 0);
+  EXPECT_EQ(static_cast<Named*>(L.Objects(0))->Name, "a");
+
+  TpulRecordList R(16);
+  uint8_t rec[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  R.Add(rec);
+  for (int k = 0; k < 40; ++k) R.Add(R.GetItem(0));
+  R.Insert(0, R.GetItem(R.Count() - 1));
+  for (int32_t k = 0; k < R.Count(); ++k) EXPECT_EQ(std::memcmp(R.GetItem(k), rec, 16), 0);
 }
