@@ -136,7 +136,7 @@ public:
   // Removes the most recently registered object of exactly that class.
   template <class T> void UnregisterData() {
     for (auto it = FDataList.rbegin(); it != FDataList.rend(); ++it)
-      if (typeid(**it) == typeid(T)) {
+      if (const TgarCustomConfigurationData* d = it->get(); typeid(*d) == typeid(T)) {
         FDataList.erase(std::next(it).base());
         return;
       }
