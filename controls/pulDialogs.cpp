@@ -4,6 +4,8 @@
 #include "pulExceptions.h"
 #include "pulExcepts.h"
 #include "pulImageList.h"
+#include "pulStrUtils.h"
+#include "pulSysUtils.h"
 #include "pulWindowUtils.h"
 
 #include <QApplication>
@@ -90,16 +92,16 @@ struct TEditProcs {
   TGetEditControlValueProc GetValue;
 };
 
-QWidget* DefaultCreateEditControl(TpulEditForm* Form, const QVariant& Value) {
+QWidget* DefaultCreateEditControl(TpulEditForm* Form, const Variant& Value) {
   auto* edit = new QLineEdit(Form);
   edit->setObjectName("Edit");
-  edit->setText(Value.toString());
+  edit->setText(QString::fromStdString(VarToStr(Value)));
   edit->selectAll();
   return edit;
 }
 
-void DefaultGetEditControlValue(QWidget* Control, QVariant& Value) {
-  if (auto* edit = qobject_cast<QLineEdit*>(Control)) Value = edit->text();
+void DefaultGetEditControlValue(QWidget* Control, Variant& Value) {
+  if (auto* edit = qobject_cast<QLineEdit*>(Control)) Value = Variant(edit->text().toStdString());
 }
 
 TEditProcs& EditProcs() {
@@ -121,15 +123,6 @@ std::string MsgDlgCaption(TMsgDlgType DlgType) {
   case mtConfirmation: return "Подтверждение";
   default: return ApplicationTitle();
   }
-}
-
-std::string AppendFullStop(const std::string& Text) {
-  std::string s = Text;
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.pop_back();
-  if (s.empty()) return s;
-  static const std::string stops = "!-.:;?";
-  if (stops.find(s.back()) != std::string::npos) return s;
-  return s + ".";
 }
 
 // ================================================================ message form
@@ -281,6 +274,23 @@ bool ConfirmWarning(const std::string& Msg, int X, int Y, uint8_t DefaultButton)
                             DefaultButton) == mrOk;
 }
 
+void ShowInformationFmt(const std::string& Fmt, std::initializer_list<Variant> Args, int X, int Y) {
+  ShowInformation(Format(Fmt, Args), X, Y);
+}
+
+void ShowWarningFmt(const std::string& Fmt, std::initializer_list<Variant> Args, int X, int Y) {
+  ShowWarning(Format(Fmt, Args), X, Y);
+}
+
+void ShowErrorFmt(const std::string& Fmt, std::initializer_list<Variant> Args, int X, int Y) {
+  ShowError(Format(Fmt, Args), X, Y);
+}
+
+bool ConfirmWarningFmt(const std::string& Fmt, std::initializer_list<Variant> Args, int X, int Y,
+                       uint8_t DefaultButton) {
+  return ConfirmWarning(Format(Fmt, Args), X, Y, DefaultButton);
+}
+
 void ShowExceptionMessage(std::exception_ptr E, const std::string& Fmt) {
   if (!E) return;
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
@@ -293,11 +303,7 @@ void ShowExceptionMessage(std::exception_ptr E, const std::string& Fmt) {
   std::string text;
   try {
     text = GetExceptionText(E);
-    if (!Fmt.empty()) {
-      std::string f = Fmt;
-      if (auto pos = f.find("%s"); pos != std::string::npos) f.replace(pos, 2, text);
-      text = f;
-    }
+    if (!Fmt.empty()) text = Format(Fmt, {Variant(text)});
     text = AppendFullStop(text);
     auto form = CreateMessageForm(text, mtError, MsgDlgButtons({mbOK}), mbDefault, ApplicationTitle());
     // Seen even while the program is closing.
@@ -328,7 +334,7 @@ void SetEditControlProcs(TCreateEditControlProc Create, TGetEditControlValueProc
 void RestoreDefaultEditControlProcs() { SetEditControlProcs(nullptr, nullptr); }
 
 std::unique_ptr<TpulEditForm> CreateInputForm(const std::string& Caption, const std::string& Prompt,
-                                               const QVariant& Value) {
+                                               const Variant& Value) {
   auto form = std::unique_ptr<TpulEditForm>(TpulForm::Create<TpulEditForm>());
   form->setObjectName("EditForm");
   form->setWindowTitle(QString::fromStdString(Caption));
@@ -371,7 +377,7 @@ std::unique_ptr<TpulEditForm> CreateInputForm(const std::string& Caption, const 
   return form;
 }
 
-bool InputValueQuery(const std::string& Caption, const std::string& Prompt, QVariant& Value) {
+bool InputValueQuery(const std::string& Caption, const std::string& Prompt, Variant& Value) {
   auto form = CreateInputForm(Caption, Prompt, Value);
   if (form->ShowModal() != mrOk) return false;
   EditProcs().GetValue(form->Editor, Value);

@@ -7,7 +7,7 @@
 #include "pulControls.h"
 #include "pulForms.h"
 
-#include <QVariant>
+#include "Variant.h"
 
 #include <cstdint>
 #include <exception>
@@ -70,13 +70,17 @@ void ShowWarning(const std::string& Msg, int X = -1, int Y = -1);
 void ShowError(const std::string& Msg, int X = -1, int Y = -1);
 // OK and Cancel; DefaultButton mbOK, mbCancel or mbDefault. True exactly when OK was chosen.
 bool ConfirmWarning(const std::string& Msg, int X = -1, int Y = -1, uint8_t DefaultButton = mbDefault);
+// The same with the message formatted from Fmt and Args (the runtime's Format).
+void ShowInformationFmt(const std::string& Fmt, std::initializer_list<Variant> Args, int X = -1, int Y = -1);
+void ShowWarningFmt(const std::string& Fmt, std::initializer_list<Variant> Args, int X = -1, int Y = -1);
+void ShowErrorFmt(const std::string& Fmt, std::initializer_list<Variant> Args, int X = -1, int Y = -1);
+bool ConfirmWarningFmt(const std::string& Fmt, std::initializer_list<Variant> Args, int X = -1, int Y = -1,
+                       uint8_t DefaultButton = mbDefault);
 
 // The program's display of an exception: nothing for the silent abort; else an error box
 // captioned with the application's title, shown even while the program is closing. Fmt, when
 // given, takes the message for its "%s".
 void ShowExceptionMessage(std::exception_ptr E, const std::string& Fmt = "");
-// The text with its right end trimmed and "." added unless empty or ending in ! - . : ; ?
-std::string AppendFullStop(const std::string& Text);
 
 // ---- input form ----
 
@@ -87,17 +91,18 @@ public:
   QWidget* Editor = nullptr;
 };
 
-// The input form's editor factory, replaceable by the client application.
-using TCreateEditControlProc = std::function<QWidget*(TpulEditForm* Form, const QVariant& Value)>;
-using TGetEditControlValueProc = std::function<void(QWidget* Control, QVariant& Value)>;
+// The input form's editor factory, replaceable by the client application. The default is a
+// single-line text editor holding the value as text, all of it selected; it returns a string.
+using TCreateEditControlProc = std::function<QWidget*(TpulEditForm* Form, const Variant& Value)>;
+using TGetEditControlValueProc = std::function<void(QWidget* Control, Variant& Value)>;
 void SetEditControlProcs(TCreateEditControlProc Create, TGetEditControlValueProc GetValue);
 // Back to the single-line text editor.
 void RestoreDefaultEditControlProcs();
 
 std::unique_ptr<TpulEditForm> CreateInputForm(const std::string& Caption, const std::string& Prompt,
-                                               const QVariant& Value);
+                                               const Variant& Value);
 // Asks for one value; on OK Value takes the editor's value and the result is True.
-bool InputValueQuery(const std::string& Caption, const std::string& Prompt, QVariant& Value);
+bool InputValueQuery(const std::string& Caption, const std::string& Prompt, Variant& Value);
 
 // ---- visual style ----
 

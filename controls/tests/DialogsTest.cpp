@@ -3,6 +3,7 @@
 #include "pulDialogs.h"
 #include "pulExceptions.h"
 #include "pulFormRender.h"
+#include "pulStrUtils.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -92,6 +93,18 @@ TEST(MessageBoxes, FullStopRule) {
                {"Стоп!  ", "Стоп!"},  {"а;", "а;"},                   {"x -", "x -"},     {"Текст  \t", "Текст."},
                {"   ", ""}};
   for (const auto& c : cases) EXPECT_EQ(AppendFullStop(c.In), c.Out) << c.In;
+}
+
+TEST(MessageBoxes, FormattedVariants) {
+  std::vector<std::string> texts;
+  TModalAnswer answer([&](TpulForm& f) {
+    texts.push_back(f.findChild<QLabel*>("Message")->text().toStdString());
+    f.findChild<TpulButton*>("OK")->click();
+  });
+  ShowErrorFmt("Поле %s не найдено в наборе %d", {Variant("Id"), Variant(3)});
+  ShowInformationFmt("Записей: %d", {Variant(12)});
+  EXPECT_TRUE(ConfirmWarningFmt("Удалить %s?", {Variant("тур")}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Поле Id не найдено в наборе 3.", "Записей: 12.", "Удалить тур?"}));
 }
 
 TEST(MessageBoxes, ConfirmWarningDefaultsAndAnswers) {
@@ -212,7 +225,7 @@ TEST(MessageBoxes, ExceptionMessageSilentForAbortAndShownWhileTerminating) {
 }
 
 TEST(InputForm, OkReplacesTheValueAndCancelKeepsIt) {
-  QVariant value = QStringLiteral("Москва");
+  Variant value("Москва");
   {
     TModalAnswer answer([](TpulForm& f) {
       auto* prompt = f.findChild<QLabel*>("Prompt");
@@ -228,7 +241,7 @@ TEST(InputForm, OkReplacesTheValueAndCancelKeepsIt) {
       PressKey(f, Qt::Key_Return);
     });
     EXPECT_TRUE(InputValueQuery("Поиск", "Город:", value));
-    EXPECT_EQ(value.toString().toStdString(), "Казань");
+    EXPECT_EQ(VarToStr(value), "Казань");
   }
   {
     TModalAnswer answer([](TpulForm& f) {
@@ -236,25 +249,25 @@ TEST(InputForm, OkReplacesTheValueAndCancelKeepsIt) {
       PressKey(f, Qt::Key_Escape);
     });
     EXPECT_FALSE(InputValueQuery("Поиск", "Город:", value));
-    EXPECT_EQ(value.toString().toStdString(), "Казань");
+    EXPECT_EQ(VarToStr(value), "Казань");
   }
 }
 
 TEST(InputForm, ReplaceableEditorFactory) {
   SetEditControlProcs(
-      [](TpulEditForm* f, const QVariant& v) {
+      [](TpulEditForm* f, const Variant& v) {
         auto* e = new QLineEdit(f);
         e->setObjectName("Number");
-        e->setText(QString::number(v.toInt() * 2));
+        e->setText(QString::number(VarToStr(v) == "21" ? 42 : 0));
         return e;
       },
-      [](QWidget* c, QVariant& v) { v = qobject_cast<QLineEdit*>(c)->text().toInt(); });
-  QVariant value = 21;
+      [](QWidget* c, Variant& v) { v = Variant(qobject_cast<QLineEdit*>(c)->text().toInt()); });
+  Variant value(21);
   TModalAnswer answer([](TpulForm& f) { f.findChild<TpulButton*>("OK")->click(); });
   EXPECT_TRUE(InputValueQuery("Число", "Значение:", value));
   RestoreDefaultEditControlProcs();
-  EXPECT_EQ(value.toInt(), 42);
-  auto form = CreateInputForm("Поиск", "Город:", QStringLiteral("Москва"));
+  EXPECT_EQ(VarToStr(value), "42");
+  auto form = CreateInputForm("Поиск", "Город:", Variant("Москва"));
   EXPECT_FALSE(RenderWidgetToPng(form.get(), "TpulEditForm").empty());
 }
 
