@@ -184,7 +184,7 @@ Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& 
   int maxRows = (Options & 1) && Count == 0 ? 0 : Count;
   auto rs = FDatabase->Query(p.SelectSQL, ReadParams(Params), maxRows < 0 ? -1 : maxRows);
   RecsOut = static_cast<int32_t>(rs.Rows.size());
-  return MakeDataPacket(rs);
+  return MakeDataPacket(rs, p);
 }
 
 Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount) {
@@ -193,7 +193,7 @@ Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, 
   auto& db = *FDatabase;
   std::lock_guard guard(db.Lock());
   auto columns = db.Query(p.SelectSQL, {}, 0).Columns;
-  auto rows = ReadDeltaPacket(Delta, columns.size());
+  auto rows = ReadDeltaPacket(Delta, columns);
   std::vector<TAppServerReconcileError> errors;
   db.Begin();
   try {
@@ -246,7 +246,7 @@ Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, 
     throw;
   }
   ErrorCount = static_cast<int32_t>(errors.size());
-  return errors.empty() ? Variant::Null() : MakeErrorPacket(errors);
+  return errors.empty() ? Variant::Null() : MakeErrorPacket(errors, columns);
 }
 
 Variant TAppServer::DataRequest(const std::string& Name, const Variant& Data) {

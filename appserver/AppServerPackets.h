@@ -1,24 +1,38 @@
-// Packets of provider calls. The engine's binary packet format replaces this layout when the
-// engine's writer is available; until then both sides use these variant arrays:
-//   data packet: [[column names], [row 1 values], [row 2 values], ...]
-//   delta:       [[kind, [old values], [new values]], ...] with kind 8 modify, 4 insert, 2 delete;
-//                a new value that is Empty is unchanged
-//   errors:      [[record number (1-based), message, error code], ...]
+// Packets of provider calls in the engine's binary format: data packets with the provider's
+// table name and key, deltas read back into rows, and the reconcile error packet.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "AppServerCatalog.h"
 #include "AppServerDatabase.h"
 #include "Variant.h"
 
-Variant MakeDataPacket(const TAppServerResultSet& Rows);
+// A data packet of the rows; key columns carry the key flag and the packet the primary key.
+Variant MakeDataPacket(const TAppServerResultSet& Rows, const TAppServerProvider& Provider);
+
+// The rows of a data packet with its columns (tests, tools).
+std::vector<std::vector<Variant>> ReadPacketRows(const Variant& Packet, std::vector<TAppServerColumn>& Columns);
+
+// One change of a delta, values in the order of Columns; an Empty new value is unchanged.
 struct TAppServerDeltaRow {
-  int Kind = 0;
+  int Kind = 0; // 8 modify, 4 insert, 2 delete
   std::vector<Variant> Old, New;
 };
-// Raises for a malformed delta.
-std::vector<TAppServerDeltaRow> ReadDeltaPacket(const Variant& Delta, size_t ColumnCount);
+// Reads a delta packet; its columns are matched to Columns by name (others are ignored). Raises
+// for a malformed packet.
+std::vector<TAppServerDeltaRow> ReadDeltaPacket(const Variant& Delta, const std::vector<TAppServerColumn>& Columns);
+// The client's side: a delta of rows over Columns (used by tests and tools).
+Variant MakeDeltaPacket(const std::vector<TAppServerColumn>& Columns, const std::vector<TAppServerDeltaRow>& Rows);
+
 struct TAppServerReconcileError {
-  int32_t RecordNo = 0;
+  int32_t RecordNo = 0; // 1-based delta row
   std::string Message;
   int32_t Code = 0;
 };
-Variant MakeErrorPacket(const std::vector<TAppServerReconcileError>& Errors);
+// The error packet: ERROR_RECORDNO, ERROR_RESPONSE, ERROR_MESSAGE, ERROR_CONTEXT, ERROR_CATEGORY,
+// ERROR_CODE, then the delta's columns (left blank).
+Variant MakeErrorPacket(const std::vector<TAppServerReconcileError>& Errors, const std::vector<TAppServerColumn>& Columns);
+// Reads an error packet back (tests, tools).
+std::vector<TAppServerReconcileError> ReadErrorPacket(const Variant& Packet);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "AppServerPackets.h"
 #include "pulCodePage.h"
 #include "pulConnectionBroker.h"
 
@@ -82,12 +83,17 @@ void Configure(TgarConnectionBroker& Broker, const std::string& Kind, const TSer
   Broker.MaxVersion = {3, 0, 60, 99};
 }
 
-Variant Row(const Variant& Packet, int Index) { return VarArrayGet(Packet, {Index + 1}); }
+std::vector<TAppServerColumn> Columns;
 
-Variant Changed(const Variant& Old, int Column, const Variant& Value) {
-  std::vector<Variant> n(VarArrayElementCount(Old));
-  n[Column] = Value;
-  return VarArrayOf(n);
+std::vector<Variant> Row(const Variant& Packet, int Index) { return ReadPacketRows(Packet, Columns).at(static_cast<size_t>(Index)); }
+
+Variant Modify(const std::vector<Variant>& Old, int Column, const Variant& Value) {
+  TAppServerDeltaRow r;
+  r.Kind = 8;
+  r.Old = Old;
+  r.New.assign(Old.size(), Variant());
+  r.New[static_cast<size_t>(Column)] = Value;
+  return MakeDeltaPacket(Columns, {r});
 }
 
 class EndToEnd : public ::testing::TestWithParam<std::string> {};
@@ -116,7 +122,7 @@ TEST_P(EndToEnd, ProvidersEditConflictAndRestart) {
   int32_t recs = 0;
   Variant packet = sa->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner);
   ASSERT_EQ(recs, 3);
-  EXPECT_EQ(VarArrayGet(Row(packet, 0), {1}).AsString(), "Морская звезда");
+  EXPECT_EQ(Row(packet, 0)[1].AsString(), "Морская звезда");
 
   // Parameters are bound: a quote in the value is data, not SQL.
   Variant byCity = VarArrayOf({VarArrayOf({Variant(u"city"), Variant(u"Сочи' OR '1'='1")})});
@@ -128,20 +134,22 @@ TEST_P(EndToEnd, ProvidersEditConflictAndRestart) {
 
   // Both clients read row 1; A changes it first, B's change then conflicts.
   Variant packetB = sb->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner);
-  Variant oldA = Row(packet, 0), oldB = Row(packetB, 0);
+  auto oldA = Row(packet, 0), oldB = Row(packetB, 0);
   int32_t errors = -1;
-  Variant deltaA = VarArrayOf({VarArrayOf({Variant(8), oldA, Changed(oldA, 1, Variant(u"Морская звезда 2"))})});
+  Variant deltaA = Modify(oldA, 1, Variant(u"Морская звезда 2"));
   Variant result = sa->AS_ApplyUpdates(u"vkc_Hotel_View", deltaA, 0, errors, owner);
   EXPECT_EQ(errors, 0);
   EXPECT_TRUE(result.IsNull());
-  Variant deltaB = VarArrayOf({VarArrayOf({Variant(8), oldB, Changed(oldB, 3, Variant(5))})});
+  Variant deltaB = Modify(oldB, 3, Variant(5));
   result = sb->AS_ApplyUpdates(u"vkc_Hotel_View", deltaB, -1, errors, owner);
   EXPECT_EQ(errors, 1);
-  ASSERT_TRUE(VarIsArray(result));
-  EXPECT_EQ(VarArrayGet(VarArrayGet(result, {0}), {0}).AsInteger(), 1);
+  auto reconcile = ReadErrorPacket(result);
+  ASSERT_EQ(reconcile.size(), 1u);
+  EXPECT_EQ(reconcile[0].RecordNo, 1);
+  EXPECT_EQ(reconcile[0].Message, "Запись была изменена или удалена другим пользователем");
   packet = sa->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner);
-  EXPECT_EQ(VarArrayGet(Row(packet, 0), {1}).AsString(), "Морская звезда 2");
-  EXPECT_EQ(VarArrayGet(Row(packet, 0), {3}).AsInteger(), 4);
+  EXPECT_EQ(Row(packet, 0)[1].AsString(), "Морская звезда 2");
+  EXPECT_EQ(Row(packet, 0)[3].AsInteger(), 4);
 
   // Unknown providers are errors of the call, the link goes on.
   EXPECT_THROW(sa->AS_GetRecords(u"NoSuchProvider", -1, recs, 0, u"", params, owner), EOleException);
@@ -155,7 +163,7 @@ TEST_P(EndToEnd, ProvidersEditConflictAndRestart) {
     a.Close();
     sa = a.GetServer();
     packet = sa->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner);
-    EXPECT_EQ(VarArrayGet(Row(packet, 0), {1}).AsString(), "Морская звезда 2");
+    EXPECT_EQ(Row(packet, 0)[1].AsString(), "Морская звезда 2");
   }
   a.Close();
   b.Close();
