@@ -27,3 +27,17 @@ extern const int rotServerInterchangeErrorsHigh;
 // Start-up and shutdown of this module's table.
 void RegisterServerInterchangeErrors();
 void UnregisterServerInterchangeErrors();
+
+// The business tables (tourism common data "vkc_", tour-operator business "vko_", hotel adapter "vka_").
+extern const TrotInterchangeError rotCommonDataInterchangeErrors[];
+extern const int rotCommonDataInterchangeErrorsHigh;
+void RegisterCommonDataInterchangeErrors();
+void UnregisterCommonDataInterchangeErrors();
+extern const TrotInterchangeError rotTourOperatorInterchangeErrors[];
+extern const int rotTourOperatorInterchangeErrorsHigh;
+void RegisterTourOperatorInterchangeErrors();
+void UnregisterTourOperatorInterchangeErrors();
+extern const TrotInterchangeError rotHotelAdapterInterchangeErrors[];
+extern const int rotHotelAdapterInterchangeErrorsHigh;
+void RegisterHotelAdapterInterchangeErrors();
+void UnregisterHotelAdapterInterchangeErrors();

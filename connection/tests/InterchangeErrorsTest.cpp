@@ -59,3 +59,23 @@ TEST(InterchangeErrors, RegistryRules) {
     EXPECT_STREQ(e.what(), "Операция запрещена.");
   }
 }
+
+TEST(InterchangeErrors, AllTablesRegisterTogether) {
+  RegisterServerInterchangeErrors();
+  RegisterCommonDataInterchangeErrors();
+  RegisterTourOperatorInterchangeErrors();
+  RegisterHotelAdapterInterchangeErrors();
+  EXPECT_EQ(rotServerInterchangeErrorsHigh + 1, 70);
+  EXPECT_EQ(rotCommonDataInterchangeErrorsHigh + 1, 195);
+  EXPECT_EQ(rotTourOperatorInterchangeErrorsHigh + 1, 180);
+  EXPECT_EQ(rotHotelAdapterInterchangeErrorsHigh + 1, 56);
+  EXPECT_EQ(GetInterchangeErrorText("vko_UnableStopSale_Error"), "Невозможно остановить продажу.");
+  EXPECT_EQ(GetInterchangeErrorText("VKA_CMInventoryService_PriceList_Empty"), "Прайслист для синхронизации цен пуст.");
+  EXPECT_TRUE(IsInterchangeErrorRegistered("TariffLineRate_DefaultDateGridExists_Error"));
+  UnregisterTourOperatorInterchangeErrors();
+  EXPECT_FALSE(IsInterchangeErrorRegistered("vko_UnableStopSale_Error"));
+  EXPECT_TRUE(IsInterchangeErrorRegistered("vkc_Employee_ErrorUser"));
+  UnregisterHotelAdapterInterchangeErrors();
+  UnregisterCommonDataInterchangeErrors();
+  UnregisterServerInterchangeErrors();
+}
