@@ -196,6 +196,9 @@ public:
                      bool SkipLink, bool Full) const;
   void CheckUniqueKeys(const uint8_t* RecBuf, const uint8_t* Replaces) const;
   void PrepareIndexDesc(DSIDXDesc& Desc) const;
+  // Appends a binary key of the record under the index, record id last, whose byte order is the
+  // order of CompareRecords with the full flag; false for key types that have no such key.
+  bool AppendSortKey(const DSIDXDesc& Desc, const uint8_t* Rec, std::vector<uint8_t>& Key) const;
   void BuildKeyRecord(const uint8_t* Source, uint8_t* Dest, const DSIDXDesc& Desc) const;
   const std::vector<std::unique_ptr<TDSCursor>>& IndexCursors() const { return FIndexCursors; }
   bool DuplicateKey() const { return FDuplicateKey; }

@@ -204,26 +204,86 @@ int TDSCursor::CompareViewRecords(const uint8_t* A, const uint8_t* B) const {
   return FBase->CompareRecords(nullptr, 0, A, B, false, true);
 }
 
+namespace {
+
+// A sort item of a view sorted by binary keys: the first eight key bytes inline, the rest in one
+// arena, so that most comparisons touch no record memory at all.
+struct TKeyItem {
+  uint64_t Prefix;
+  uint64_t Prefix2;
+  uint32_t Offset;  // of the key's 16-bit length in the arena; the key follows it
+  int32_t Pos;
+};
+
+bool SortByKeys(const TDSBase& Store, const DSIDXDesc& Desc, std::vector<int32_t>& View) {
+  const auto& recs = Store.Records();
+  // Scratch kept per thread: a sort of a large view then touches no fresh pages.
+  thread_local std::vector<uint8_t> arena;
+  thread_local std::vector<TKeyItem> items;
+  arena.clear();
+  items.clear();
+  arena.reserve(View.size() * 28);
+  items.reserve(View.size());
+  for (int32_t p : View) {
+    uint32_t off = uint32_t(arena.size());
+    arena.push_back(0);
+    arena.push_back(0);
+    if (!Store.AppendSortKey(Desc, recs[p], arena)) return false;
+    size_t len = arena.size() - off - 2;
+    if (len > 0xFFFF) return false;
+    arena[off] = uint8_t(len >> 8);
+    arena[off + 1] = uint8_t(len);
+    const uint8_t* k = arena.data() + off + 2;
+    uint64_t prefix = 0, prefix2 = 0;
+    for (uint32_t i = 0; i < 8; ++i) prefix = (prefix << 8) | (i < len ? k[i] : 0);
+    for (uint32_t i = 8; i < 16; ++i) prefix2 = (prefix2 << 8) | (i < len ? k[i] : 0);
+    items.push_back({prefix, prefix2, off, p});
+  }
+  const uint8_t* base = arena.data();
+  std::sort(items.begin(), items.end(), [base](const TKeyItem& a, const TKeyItem& b) {
+    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+    if (a.Prefix2 != b.Prefix2) return a.Prefix2 < b.Prefix2;
+    const uint8_t* ka = base + a.Offset;
+    const uint8_t* kb = base + b.Offset;
+    uint32_t la = (uint32_t(ka[0]) << 8) | ka[1], lb = (uint32_t(kb[0]) << 8) | kb[1];
+    la = la > 16 ? la - 16 : 0;
+    lb = lb > 16 ? lb - 16 : 0;
+    int c = std::memcmp(ka + 18, kb + 18, std::min(la, lb));
+    return c ? c < 0 : la < lb;
+  });
+  for (size_t i = 0; i < items.size(); ++i) View[i] = items[i].Pos;
+  // Very large scratch is not kept.
+  if (arena.capacity() > (size_t(256) << 20)) std::vector<uint8_t>().swap(arena);
+  if (items.capacity() > (size_t(16) << 20)) std::vector<TKeyItem>().swap(items);
+  return true;
+}
+
+}  // namespace
+
 void TDSCursor::SortView() {
   const auto& recs = FBase->Records();
-  std::vector<TRecPos> items;
-  items.reserve(FView.size());
-  for (int32_t p : FView) items.push_back({recs[p], p});
-  if (Indexed()) {
-    const DSIDXDesc* d = &FIndex;
-    TDSBase* s = FBase;
-    std::sort(items.begin(), items.end(), [d, s](const TRecPos& a, const TRecPos& b) {
-      return s->CompareRecords(d, 0, a.Rec, b.Rec, false, true) < 0;
-    });
-  } else {
-    std::sort(items.begin(), items.end(), [](const TRecPos& a, const TRecPos& b) {
-      return TDSBase::RecId(a.Rec) < TDSBase::RecId(b.Rec);
-    });
+  bool sorted = false;
+  if (Indexed() && FView.size() > 64) sorted = SortByKeys(*FBase, FIndex, FView);
+  if (!sorted) {
+    std::vector<TRecPos> items;
+    items.reserve(FView.size());
+    for (int32_t p : FView) items.push_back({recs[p], p});
+    if (Indexed()) {
+      const DSIDXDesc* d = &FIndex;
+      TDSBase* s = FBase;
+      std::sort(items.begin(), items.end(), [d, s](const TRecPos& a, const TRecPos& b) {
+        return s->CompareRecords(d, 0, a.Rec, b.Rec, false, true) < 0;
+      });
+    } else {
+      std::sort(items.begin(), items.end(), [](const TRecPos& a, const TRecPos& b) {
+        return TDSBase::RecId(a.Rec) < TDSBase::RecId(b.Rec);
+      });
+    }
+    for (size_t i = 0; i < items.size(); ++i) FView[i] = items[i].Pos;
   }
-  for (size_t i = 0; i < items.size(); ++i) FView[i] = items[i].Pos;
   if (FKind == ckIndex && FIndex.bUnique) {
-    for (size_t i = 1; i < items.size(); ++i)
-      if (FBase->CompareRecords(&FIndex, 0, items[i - 1].Rec, items[i].Rec, false, false) == 0) {
+    for (size_t i = 1; i < FView.size(); ++i)
+      if (FBase->CompareRecords(&FIndex, 0, recs[FView[i - 1]], recs[FView[i]], false, false) == 0) {
         FInvalid = true;
         FBase->SetDuplicateKey(true);
         break;

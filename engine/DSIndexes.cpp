@@ -270,3 +270,95 @@ void TDSBase::RebuildIndexCursors() {
       c->RebuildView(false, true);
     }
 }
+
+namespace {
+
+template <typename T>
+void PutBigEndian(std::vector<uint8_t>& Key, T Value) {
+  for (int i = int(sizeof(T)) - 1; i >= 0; --i) Key.push_back(uint8_t(uint64_t(Value) >> (8 * i)));
+}
+
+}  // namespace
+
+bool TDSBase::AppendSortKey(const DSIDXDesc& Desc, const uint8_t* Rec, std::vector<uint8_t>& Key) const {
+  for (int32_t i = 0; i < Desc.iFields && i < int32_t(dsMaxKeyFields); ++i) {
+    int32_t fld = Desc.iKeyFields[i];
+    if (fld < 1 || fld > int32_t(FFields.size())) continue;
+    const DSFLDDesc& f = FFields[fld - 1];
+    size_t start = Key.size();
+    const uint8_t* v = Rec + f.iFldOffsInRec;
+    if (Rec[f.iNullOffsInRec] != dsIndValue) {
+      Key.push_back(0);
+    } else {
+      Key.push_back(1);
+      switch (uint32_t(f.iFldType)) {
+        case fldZSTRING: {
+          const char* s = reinterpret_cast<const char*>(v);
+          AppendStringSortKey(s, strnlen(s, f.iFldLen), Desc.bCaseInsensitive[i] != 0, Key);
+          break;
+        }
+        case fldDATE: case fldINT32: case fldTIME: {
+          int32_t x;
+          std::memcpy(&x, v, 4);
+          PutBigEndian(Key, uint32_t(x) ^ 0x80000000u);
+          break;
+        }
+        case fldINT16: {
+          int16_t x;
+          std::memcpy(&x, v, 2);
+          PutBigEndian(Key, uint16_t(uint16_t(x) ^ 0x8000u));
+          break;
+        }
+        case fldUINT16: {
+          uint16_t x;
+          std::memcpy(&x, v, 2);
+          PutBigEndian(Key, x);
+          break;
+        }
+        case fldUINT32: {
+          uint32_t x;
+          std::memcpy(&x, v, 4);
+          PutBigEndian(Key, x);
+          break;
+        }
+        case fldINT64: {
+          int64_t x;
+          std::memcpy(&x, v, 8);
+          PutBigEndian(Key, uint64_t(x) ^ 0x8000000000000000ull);
+          break;
+        }
+        case fldUINT64: {
+          uint64_t x;
+          std::memcpy(&x, v, 8);
+          PutBigEndian(Key, x);
+          break;
+        }
+        case fldBOOL: {
+          uint16_t x;
+          std::memcpy(&x, v, 2);
+          Key.push_back(x ? 1 : 0);
+          break;
+        }
+        case fldFLOAT: case fldFLOATIEEE: case fldTIMESTAMP: {
+          double d;
+          std::memcpy(&d, v, 8);
+          uint64_t bits;
+          if (std::isnan(d)) {
+            bits = 0xFFF8000000000000ull;  // after every number
+          } else {
+            if (d == 0) d = 0;  // -0 and +0 are equal
+            std::memcpy(&bits, &d, 8);
+            bits = (bits & 0x8000000000000000ull) ? ~bits : bits | 0x8000000000000000ull;
+          }
+          PutBigEndian(Key, bits);
+          break;
+        }
+        default: return false;
+      }
+    }
+    if (Desc.bDescending[i])
+      for (size_t k = start; k < Key.size(); ++k) Key[k] = uint8_t(~Key[k]);
+  }
+  PutBigEndian(Key, uint32_t(RecId(Rec)) ^ 0x80000000u);
+  return true;
+}

@@ -42,7 +42,7 @@ void Trim(TDec& d) {
 
 bool FromDec(TDec d, TBcd& b) {
   std::memset(&b, 0, sizeof b);
-  if (d.Digits.empty()) d.Digits = "0";
+  if (d.Digits.empty()) d.Digits.push_back('0');
   if (d.Digits.size() > 64 || d.Scale > 63) return false;
   b.Precision = static_cast<uint8_t>(d.Digits.size());
   b.SignSpecialPlaces = static_cast<uint8_t>(d.Scale | (d.Neg ? 0x80 : 0));
@@ -252,13 +252,18 @@ bool BcdToCurrency(const TBcd& Bcd, int64_t& Value) {
   Trim(d);
   if (d.Scale > 4) {  // round half away from zero to four places
     bool up = d.Digits[d.Digits.size() - d.Scale + 4] >= '5';
-    d.Digits.resize(d.Digits.size() - (d.Scale - 4));
+    d.Digits.erase(d.Digits.size() - size_t(d.Scale - 4));
     d.Scale = 4;
     if (up) {
       int i = int(d.Digits.size()) - 1;
       while (i >= 0 && d.Digits[i] == '9') d.Digits[i--] = '0';
-      if (i < 0) d.Digits.insert(0, 1, '1');
-      else ++d.Digits[i];
+      if (i < 0) {
+        std::string carried(1, '1');
+        carried += d.Digits;
+        d.Digits.swap(carried);
+      } else {
+        ++d.Digits[i];
+      }
     }
   }
   d.Digits += std::string(4 - d.Scale, '0');

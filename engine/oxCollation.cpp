@@ -136,3 +136,157 @@ int CompareStringSortW(const char16_t* A, size_t LenA, const char16_t* B, size_t
   return CompareImpl(A, A + LenA, B, B + LenB, IgnoreCase,
                      [](const char16_t*& p, const char16_t* e) { return NextUtf16(p, e); });
 }
+
+namespace {
+
+// Rank of an ASCII symbol (a code point below 0x80 that is neither digit nor letter), 0 to 65.
+uint32_t SymbolRank(uint32_t cp) {
+  static const std::array<uint8_t, 128> ranks = [] {
+    std::array<uint8_t, 128> r{};
+    uint8_t n = 0;
+    for (int c = 0; c < 128; ++c)
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) r[c] = n++;
+    return r;
+  }();
+  return ranks[cp];
+}
+
+// The primary code of a weight: one byte for letters, digits and ASCII symbols; longer codes
+// behind a lead byte that keeps their group's place in the order. Returns the bytes written.
+size_t PutPrimaryCode(const TWeight& w, uint8_t* out) {
+  uint32_t group = w.Primary >> 20, off = w.Primary & 0xFFFFF;
+  switch (group) {
+    case 0:
+      if (off < 0x80) {
+        out[0] = uint8_t(1 + SymbolRank(off));
+        return 1;
+      }
+      out[0] = 0x61, out[1] = uint8_t(off >> 16), out[2] = uint8_t(off >> 8), out[3] = uint8_t(off);
+      return 4;
+    case 1: out[0] = uint8_t(0x62 + off); return 1;
+    case 2: out[0] = uint8_t(0x6C + off / 4); return 1;
+    case 3:
+      if (off / 4 <= 48 && off % 4 == 0) {
+        out[0] = uint8_t(0x86 + off / 4);
+        return 1;
+      }
+      out[0] = 0xB8, out[1] = uint8_t(off >> 8), out[2] = uint8_t(off);
+      return 3;
+    default:
+      out[0] = 0xF0, out[1] = uint8_t(off >> 16), out[2] = uint8_t(off >> 8), out[3] = uint8_t(off);
+      return 4;
+  }
+}
+
+// One-byte codes of the ASCII characters and of the two-byte UTF-8 characters U+0080..U+047F.
+struct TKeyChar {
+  uint8_t Code;  // 0: no one-byte code
+  uint8_t Accent;
+  uint8_t Upper;
+};
+
+struct TKeyTables {
+  std::array<TKeyChar, 128> Ascii{};
+  std::array<TKeyChar, 0x480> Two{};
+  TKeyTables() {
+    uint8_t buf[4];
+    for (uint32_t c = 0; c < 128; ++c) {
+      TWeight w = WeightOf(c);
+      Ascii[c] = {PutPrimaryCode(w, buf) == 1 ? buf[0] : uint8_t(0), w.Accent, w.Upper};
+    }
+    for (uint32_t c = 0x80; c < 0x480; ++c) {
+      TWeight w = WeightOf(c);
+      Two[c] = {PutPrimaryCode(w, buf) == 1 ? buf[0] : uint8_t(0), w.Accent, w.Upper};
+    }
+  }
+};
+
+const TKeyTables& KeyTables() {
+  static const TKeyTables t;
+  return t;
+}
+
+}  // namespace
+
+void AppendStringSortKey(const char* Text, size_t Len, bool IgnoreCase, std::vector<uint8_t>& Key) {
+  auto p = reinterpret_cast<const unsigned char*>(Text);
+  auto e = p + Len;
+  const TKeyTables& kt = KeyTables();
+  // Room for the worst case: four primary bytes per character and two levels of pairs.
+  uint8_t small[1024];
+  std::vector<uint8_t> large;
+  size_t need = 8 * Len + 8;
+  uint8_t* buf = small;
+  if (need > sizeof small) {
+    large.resize(need);
+    buf = large.data();
+  }
+  uint8_t* out = buf;
+  // Non-zero accents and upper cases, by character position.
+  uint8_t accentPos[256], accentVal[256], casePos[256];
+  size_t accents = 0, cases = 0, chars = 0;
+  bool dense = false;
+  while (p < e) {
+    TKeyChar kc{0, 0, 0};
+    TWeight w{0, 0, 0};
+    bool haveWeight = false;
+    if (*p < 0x80) {
+      kc = kt.Ascii[*p++];
+    } else if ((p[0] & 0xE0) == 0xC0 && p + 1 < e && (p[1] & 0xC0) == 0x80 &&
+               (uint32_t((p[0] & 0x1F) << 6) | (p[1] & 0x3F)) < 0x480) {
+      kc = kt.Two[((p[0] & 0x1F) << 6) | (p[1] & 0x3F)];
+      if (!kc.Code) {
+        w = WeightOf(NextUtf8(p, e));
+        haveWeight = true;
+      } else {
+        p += 2;
+      }
+    } else {
+      w = WeightOf(NextUtf8(p, e));
+      haveWeight = true;
+    }
+    if (haveWeight) {
+      out += PutPrimaryCode(w, out);
+      kc.Accent = w.Accent;
+      kc.Upper = w.Upper;
+    } else {
+      *out++ = kc.Code;
+    }
+    if (chars < 255) {
+      if (kc.Accent) accentPos[accents] = uint8_t(chars), accentVal[accents++] = kc.Accent;
+      if (kc.Upper) casePos[cases++] = uint8_t(chars);
+    } else {
+      dense = true;
+    }
+    ++chars;
+  }
+  *out++ = 0;
+  if (dense) {
+    // A text of 255 characters or more: both levels written in full, each value + 1, then 0.
+    Key.insert(Key.end(), buf, out);
+    auto q = reinterpret_cast<const unsigned char*>(Text);
+    std::vector<uint8_t> acc, up;
+    while (q < e) {
+      TWeight w = WeightOf(NextUtf8(q, e));
+      acc.push_back(uint8_t(1 + w.Accent));
+      up.push_back(uint8_t(1 + w.Upper));
+    }
+    Key.insert(Key.end(), acc.begin(), acc.end());
+    Key.push_back(0);
+    if (!IgnoreCase) {
+      Key.insert(Key.end(), up.begin(), up.end());
+      Key.push_back(0);
+    }
+    return;
+  }
+  // Accent level, then case level. Both matter only between texts of equal letters (and so of
+  // equal length); each is written as its non-zero entries, (255 - position, value), ended by 0:
+  // an earlier non-zero entry sorts higher, as in a plain comparison of the two sequences.
+  for (size_t i = 0; i < accents; ++i) *out++ = uint8_t(255 - accentPos[i]), *out++ = accentVal[i];
+  *out++ = 0;
+  if (!IgnoreCase) {
+    for (size_t i = 0; i < cases; ++i) *out++ = uint8_t(255 - casePos[i]), *out++ = 1;
+    *out++ = 0;
+  }
+  Key.insert(Key.end(), buf, out);
+}

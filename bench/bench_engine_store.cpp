@@ -1,0 +1,184 @@
+// links: engine runtime SQLite::SQLite3
+// The data store's hot paths on one million rows of integer, string, date and float columns:
+// building an index on a string + integer key against a plain std::sort of the same keys, and a
+// load plus index run against SQLite in memory.
+#include "DSBase.h"
+#include "DSCursor.h"
+#include "oxFieldTypes.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Rows = 1'000'000;
+
+struct TRow {
+  int32_t Id;
+  std::string Name;
+  int32_t Day;
+  double Amount;
+};
+
+const std::vector<TRow>& SampleRows() {
+  static const std::vector<TRow> rows = [] {
+    static const char* const Syllables[] = {"ка", "ли", "мо", "ра", "ne", "to", "va", "ser", "Ан", "Ol", "ён", "де"};
+    std::mt19937 rng(42);
+    std::vector<TRow> r;
+    r.reserve(Rows);
+    for (int i = 0; i < Rows; ++i) {
+      std::string name;
+      int parts = 2 + int(rng() % 3);
+      for (int p = 0; p < parts; ++p) name += Syllables[rng() % 12];
+      r.push_back({int32_t(rng() % 1000), name, 730000 + int32_t(rng() % 5000), double(rng() % 100000) / 100});
+    }
+    return r;
+  }();
+  return rows;
+}
+
+DSFLDDesc Field(const char* Name, int32_t Type, int32_t Width = 0) {
+  DSFLDDesc d{};
+  SetDescName(d.szName, Name);
+  d.iFldType = Type;
+  d.iUnits1 = Width;
+  return d;
+}
+
+std::shared_ptr<TDSBase> LoadStore() {
+  auto store = TDSBase::New();
+  DSFLDDesc f[] = {Field("ID", fldINT32), Field("NAME", fldZSTRING, 40), Field("DAY", fldDATE),
+                   Field("AMOUNT", fldFLOAT)};
+  store->Create(4, f, "BENCH");
+  for (const TRow& r : SampleRows()) {
+    uint8_t* rec = store->AllocRecord();
+    store->PutFieldValue(rec, 1, &r.Id);
+    store->PutFieldValue(rec, 2, r.Name.c_str());
+    store->PutFieldValue(rec, 3, &r.Day);
+    store->PutFieldValue(rec, 4, &r.Amount);
+    store->AppendLoadedRecord(rec);
+  }
+  store->FinishLoad();
+  return store;
+}
+
+DSIDXDesc NameIdIndex() {
+  DSIDXDesc d{};
+  SetDescName(d.szName, "BYNAME");
+  d.iFields = 2;
+  d.iKeyFields[0] = 2;
+  d.iKeyFields[1] = 1;
+  return d;
+}
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+void BM_StdSortOfKeys(benchmark::State& State) {
+  std::vector<std::pair<std::string, int32_t>> keys;
+  for (const TRow& r : SampleRows()) keys.emplace_back(r.Name, r.Id);
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto copy = keys;
+    State.ResumeTiming();
+    std::sort(copy.begin(), copy.end());
+    benchmark::DoNotOptimize(copy.data());
+  }
+}
+BENCHMARK(BM_StdSortOfKeys)->Unit(benchmark::kMillisecond);
+
+void BM_IndexBuild(benchmark::State& State) {
+  auto store = LoadStore();
+  for (auto _ : State) {
+    store->CreateIndex(NameIdIndex());
+    State.PauseTiming();
+    store->RemoveIndex("BYNAME");
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond);
+
+// Both in one run, reported as the ratio the store must keep (at most 1.5).
+void BM_IndexBuildOverStdSort(benchmark::State& State) {
+  auto store = LoadStore();
+  std::vector<std::pair<std::string, int32_t>> keys;
+  for (const TRow& r : SampleRows()) keys.emplace_back(r.Name, r.Id);
+  double sortTime = 0, indexTime = 0;
+  for (auto _ : State) {
+    auto copy = keys;
+    auto t0 = std::chrono::steady_clock::now();
+    std::sort(copy.begin(), copy.end());
+    auto t1 = std::chrono::steady_clock::now();
+    store->CreateIndex(NameIdIndex());
+    auto t2 = std::chrono::steady_clock::now();
+    store->RemoveIndex("BYNAME");
+    sortTime += Seconds(t0, t1);
+    indexTime += Seconds(t1, t2);
+  }
+  State.counters["index_over_std_sort"] = indexTime / sortTime;
+}
+BENCHMARK(BM_IndexBuildOverStdSort)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double EngineLoadAndIndex() {
+  auto t0 = std::chrono::steady_clock::now();
+  auto store = LoadStore();
+  store->CreateIndex(NameIdIndex());
+  return Seconds(t0, std::chrono::steady_clock::now());
+}
+
+double SQLiteLoadAndIndex() {
+  auto t0 = std::chrono::steady_clock::now();
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  sqlite3_exec(db, "CREATE TABLE T (ID INTEGER, NAME TEXT, DAY INTEGER, AMOUNT REAL)", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO T VALUES (?, ?, ?, ?)", -1, &st, nullptr);
+  for (const TRow& r : SampleRows()) {
+    sqlite3_bind_int(st, 1, r.Id);
+    sqlite3_bind_text(st, 2, r.Name.c_str(), int(r.Name.size()), SQLITE_STATIC);
+    sqlite3_bind_int(st, 3, r.Day);
+    sqlite3_bind_double(st, 4, r.Amount);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "CREATE INDEX BYNAME ON T (NAME, ID)", nullptr, nullptr, nullptr);
+  double s = Seconds(t0, std::chrono::steady_clock::now());
+  sqlite3_close(db);
+  return s;
+}
+
+void BM_LoadAndIndexEngine(benchmark::State& State) {
+  SampleRows();
+  for (auto _ : State) benchmark::DoNotOptimize(EngineLoadAndIndex());
+}
+BENCHMARK(BM_LoadAndIndexEngine)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndIndexSQLite(benchmark::State& State) {
+  SampleRows();
+  for (auto _ : State) benchmark::DoNotOptimize(SQLiteLoadAndIndex());
+}
+BENCHMARK(BM_LoadAndIndexSQLite)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndIndexEngineOverSQLite(benchmark::State& State) {
+  SampleRows();
+  double engine = 0, sqlite = 0;
+  for (auto _ : State) {
+    engine += EngineLoadAndIndex();
+    sqlite += SQLiteLoadAndIndex();
+  }
+  State.counters["engine_over_sqlite"] = engine / sqlite;
+}
+BENCHMARK(BM_LoadAndIndexEngineOverSQLite)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
