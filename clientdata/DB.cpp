@@ -230,6 +230,11 @@ int32_t TField::DataSize() const {
   }
 }
 
+void TField::SetFieldKind(TFieldKind V) {
+  FFieldKind = V;
+  if (FDataSet) FDataSet->UpdateCalcFieldsFlag();
+}
+
 int TField::Index() const { return FDataSet ? FDataSet->Fields().IndexOf(this) : -1; }
 
 void TField::SetDataSet(TDataSet* V) {
@@ -1112,6 +1117,7 @@ TField* TDataSet::AddField(std::unique_ptr<TField> Field) {
   TField* f = Field.get();
   f->FDataSet = this;
   FFields.FItems.push_back(std::move(Field));
+  UpdateCalcFieldsFlag();
   if (Active()) {
     f->SetBufferSlot(int(FFields.FItems.size()) - 1);
     FBuffer.resize(FFields.FItems.size(), Variant::Null());
@@ -1159,6 +1165,7 @@ void TDataSet::OpenCursor() {
     }
   }
   for (size_t i = 0; i < FFields.FItems.size(); ++i) FFields.FItems[i]->SetBufferSlot(int(i));
+  UpdateCalcFieldsFlag();
   FBuffer.assign(FFields.FItems.size(), Variant::Null());
   FOldBuffer = FBuffer;
   FKeyBuffer = FBuffer;
@@ -1249,7 +1256,7 @@ void TDataSet::CheckBrowseMode() {
 void TDataSet::ClearBuffers() { std::fill(FBuffer.begin(), FBuffer.end(), Variant::Null()); }
 
 void TDataSet::LoadCurrent() {
-  std::fill(FBuffer.begin(), FBuffer.end(), Variant::Null());
+  // Data slots are written by the source; calculated ones are reset by CalculateFields.
   InternalReadRecord(FBuffer);
   CalculateFields();
 }
@@ -1661,6 +1668,12 @@ void TDataSet::SetFieldData(TField* Field, const Variant& Value) {
   buffer[size_t(slot)] = Value;
 }
 
+void TDataSet::UpdateCalcFieldsFlag() {
+  FHasCalcFields = false;
+  for (const auto& f : FFields.FItems)
+    if (f->FieldKind() == fkCalculated || f->FieldKind() == fkLookup) FHasCalcFields = true;
+}
+
 void TDataSet::ComputeLookupField(TField* Field) {
   TDataSet* lookup = Field->LookupDataSet();
   if (!lookup || !lookup->Active() || Field->KeyFields().empty()) return;
@@ -1671,11 +1684,7 @@ void TDataSet::ComputeLookupField(TField* Field) {
 }
 
 void TDataSet::CalculateFields() {
-  if (FCalculating) return;
-  bool any = false;
-  for (const auto& f : FFields.FItems)
-    if (f->FieldKind() == fkCalculated || f->FieldKind() == fkLookup) any = true;
-  if (!any) return;
+  if (FCalculating || !FHasCalcFields) return;
   FCalculating = true;
   const TDataSetState save = SetTempState(dsCalcFields);
   try {
@@ -1856,6 +1865,7 @@ void TDataSet::SendPendingNotifications() {
 }
 
 void TDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
+  if (FDataSources.empty() && FNestedDataSets.empty() && FDisableCount == 0) return;
   if (FDisableCount == 0) {
     for (TDataSource* s : std::vector<TDataSource*>(FDataSources)) s->DataEvent(Event, Info);
   } else if (Event == deUpdateState && FState == dsInactive) {

@@ -169,7 +169,7 @@ public:
   virtual void SetSize(int32_t V) { FSize = V; }
   virtual int32_t DataSize() const;
   TFieldKind FieldKind() const { return FFieldKind; }
-  void SetFieldKind(TFieldKind V) { FFieldKind = V; }
+  void SetFieldKind(TFieldKind V);
   int32_t FieldNo() const { return FFieldNo; }
   void SetFieldNo(int32_t V) { FFieldNo = V; }
   int Index() const;  // position among the dataset's fields
@@ -908,6 +908,7 @@ private:
   std::vector<Variant>& BufferOf(TDataSetState State);
   const std::vector<Variant>* BufferForRead() const;
   void ComputeLookupField(TField* Field);
+  void UpdateCalcFieldsFlag();
 
   std::string FName;
   intptr_t FTag = 0;
@@ -931,6 +932,7 @@ private:
   TDataSetField* FDataSetField = nullptr;
   std::vector<TDataSet*> FNestedDataSets;
   bool FCalculating = false;
+  bool FHasCalcFields = false;
   std::vector<std::pair<const void*, std::function<void(TDataSet*)>>> FDestroyListeners;
 };
 

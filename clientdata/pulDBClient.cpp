@@ -282,6 +282,7 @@ void TpulCustomClientDataSet::CheckEngineResult(uint16_t Status) const {
 }
 
 void TpulCustomClientDataSet::CreateEngine() {
+  FOnRecord = -1;
   FDSCursor = std::make_shared<TDSCursor>();
   CheckEngineResult(FDSCursor->InitCursor(FDSBase));
   DSProps props{};
@@ -408,19 +409,31 @@ void TpulCustomClientDataSet::InternalClose() {
   FDescs.clear();
 }
 
-void TpulCustomClientDataSet::InternalFirst() { CheckEngineResult(FDSCursor->MoveToBOF()); }
-void TpulCustomClientDataSet::InternalLast() { CheckEngineResult(FDSCursor->MoveToEOF()); }
+void TpulCustomClientDataSet::InternalFirst() {
+  FOnRecord = 0;
+  CheckEngineResult(FDSCursor->MoveToBOF());
+}
+
+void TpulCustomClientDataSet::InternalLast() {
+  FOnRecord = 0;
+  CheckEngineResult(FDSCursor->MoveToEOF());
+}
 
 TGetResult TpulCustomClientDataSet::InternalGetRecord(TGetMode Mode) {
   DBResult r = 0;
   if (Mode == gmCurrent) {
     r = FDSCursor->GetCurrentRecord(nullptr);
+    FOnRecord = r == 0 ? 1 : 0;
   } else {
     // A failed move must leave the cursor where it was: the engine stops on the crack past
     // the end, so a cursor that stood on a record steps back onto it.
-    const bool onRecord = FDSCursor->GetCurrentRecord(nullptr) == 0;
+    if (FOnRecord < 0) FOnRecord = FDSCursor->GetCurrentRecord(nullptr) == 0 ? 1 : 0;
     r = FDSCursor->MoveRelative(Mode == gmNext ? 1 : -1);
-    if ((r == DBERR_EOF || r == DBERR_BOF) && onRecord) FDSCursor->MoveRelative(Mode == gmNext ? -1 : 1);
+    if (r == DBERR_EOF || r == DBERR_BOF) {
+      if (FOnRecord == 1) FDSCursor->MoveRelative(Mode == gmNext ? -1 : 1);
+    } else {
+      FOnRecord = r == 0 ? 1 : -1;
+    }
   }
   if (r == 0) return grOK;
   if (r == DBERR_EOF) return Mode == gmCurrent ? grError : grEOF;
@@ -537,7 +550,7 @@ void TpulCustomClientDataSet::InternalReadRecord(std::vector<Variant>& Buffer) {
   if (FDSCursor->GetCurrentRecord(FRecBuf.data()) != 0) return;
   // The record is copied; its values are decoded when a field asks for them.
   for (const auto& f : Fields())
-    if (f->FieldKind() == fkData) Buffer[size_t(f->BufferSlot())] = Variant();
+    if (f->FieldKind() == fkData) Buffer[size_t(f->BufferSlot())].Clear();
 }
 
 void TpulCustomClientDataSet::InternalLoadField(const TField* Field, Variant& Value) const {
@@ -561,10 +574,12 @@ TBookmark TpulCustomClientDataSet::InternalGetBookmark() const {
 
 bool TpulCustomClientDataSet::InternalGotoBookmark(const TBookmark& Bookmark) {
   if (Bookmark.size() != dsBookMarkSize) return false;
+  FOnRecord = -1;
   return FDSCursor->MoveToBookMark(Bookmark.data()) == 0;
 }
 
 void TpulCustomClientDataSet::InternalPost(const std::vector<Variant>& Buffer, bool Inserting, bool) {
+  FOnRecord = -1;
   if (Inserting) CheckEngineResult(FDSCursor->InitRecord(FRecBuf.data()));
   else CheckEngineResult(FDSCursor->GetCurrentRecord(FRecBuf.data()));
   for (const auto& f : Fields()) {
@@ -577,9 +592,13 @@ void TpulCustomClientDataSet::InternalPost(const std::vector<Variant>& Buffer, b
   else CheckEngineResult(FDSCursor->ModifyRecord(FRecBuf.data()));
 }
 
-void TpulCustomClientDataSet::InternalDelete() { CheckEngineResult(FDSCursor->DeleteRecord()); }
+void TpulCustomClientDataSet::InternalDelete() {
+  FOnRecord = -1;
+  CheckEngineResult(FDSCursor->DeleteRecord());
+}
 
 void TpulCustomClientDataSet::InternalRefresh() {
+  FOnRecord = -1;
   if (ChangeCount() > 0) DatabaseError("Необходимо сохранить изменения перед обновлением данных", this);
   if (!FAppServer || FProviderName.empty()) return;
   int32_t recs = 0;
@@ -610,7 +629,10 @@ int TpulCustomClientDataSet::InternalRecNo() const {
   return int(n);
 }
 
-void TpulCustomClientDataSet::InternalSetRecNo(int Value) { FDSCursor->MoveToSeqNo(uint32_t(Value)); }
+void TpulCustomClientDataSet::InternalSetRecNo(int Value) {
+  FOnRecord = -1;
+  FDSCursor->MoveToSeqNo(uint32_t(Value));
+}
 
 // ---- automatic keys ------------------------------------------------------------------------------
 
@@ -699,6 +721,7 @@ void TpulCustomClientDataSet::SetData(const Variant& Packet) {
 }
 
 void TpulCustomClientDataSet::AddDataPacket(const Variant& Packet, bool HitEOF) {
+  FOnRecord = -1;
   CheckActive();
   CheckEngineResult(FDSBase->AppendData(Packet, HitEOF));
   FAutoKeyCounter = Variant();
@@ -738,6 +761,7 @@ void TpulCustomClientDataSet::MergeChangeLog() {
 }
 
 void TpulCustomClientDataSet::CancelUpdates() {
+  FOnRecord = -1;
   CheckActive();
   Cancel();
   CheckEngineResult(FDSBase->RollBack(0));
@@ -746,6 +770,7 @@ void TpulCustomClientDataSet::CancelUpdates() {
 }
 
 bool TpulCustomClientDataSet::UndoLastChange(bool FollowChange) {
+  FOnRecord = -1;
   CheckActive();
   Cancel();
   const DBResult r = FDSCursor->UndoLastChange(FollowChange);
@@ -756,6 +781,7 @@ bool TpulCustomClientDataSet::UndoLastChange(bool FollowChange) {
 }
 
 void TpulCustomClientDataSet::RevertRecord() {
+  FOnRecord = -1;
   CheckActive();
   Cancel();
   CheckEngineResult(FDSCursor->RevertRecord());
@@ -770,6 +796,7 @@ int32_t TpulCustomClientDataSet::SavePoint() {
 }
 
 void TpulCustomClientDataSet::SetSavePoint(int32_t V) {
+  FOnRecord = -1;
   CheckActive();
   Cancel();
   CheckEngineResult(FDSBase->RollBack(V));
@@ -837,6 +864,7 @@ void TpulCustomClientDataSet::DropFilterHandle() {
 }
 
 void TpulCustomClientDataSet::ApplyFilterText() {
+  FOnRecord = -1;
   DropFilterHandle();
   FExpandedFilter.clear();
   if (!Filtered() || Filter().empty() || !FDSCursor) return;

@@ -182,6 +182,8 @@ private:
   std::vector<DSFLDDesc> FDescs;
   std::vector<uint8_t> FRecBuf;
   Variant FPendingData;  // a packet set while closed
+  // Whether the engine cursor stands on a record: 1 yes, 0 on a crack, -1 not known.
+  int FOnRecord = -1;
   bool FFilterActive = false;
   std::string FExpandedFilter;
   uint32_t FFilterHandle = 0;
