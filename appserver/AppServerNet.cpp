@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "pulBlockTransport.h"
@@ -83,20 +84,36 @@ void TAppServerFront::Stop() {
   if (FAcceptThread.joinable()) FAcceptThread.join();
   ::close(FListen);
   FListen = -1;
-  std::vector<std::thread> workers;
+  std::list<std::thread> workers;
   {
     std::lock_guard guard(FLock);
     for (int c : FClients) ::shutdown(c, SHUT_RDWR); // wakes the workers; they end on their own
     workers.swap(FWorkers);
+    FDone.clear();
   }
   for (auto& t : workers)
     if (t.joinable()) t.join();
   FHttpLink.reset();
 }
 
+void TAppServerFront::JoinDone() {
+  std::vector<std::thread> done;
+  {
+    std::lock_guard guard(FLock);
+    for (auto it : FDone) {
+      done.push_back(std::move(*it));
+      FWorkers.erase(it);
+    }
+    FDone.clear();
+  }
+  for (auto& t : done)
+    if (t.joinable()) t.join();
+}
+
 void TAppServerFront::AcceptLoop() {
   while (!FStopping) {
     int c = accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
+    JoinDone();
     if (c < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       if (FStopping) break;
@@ -113,8 +130,14 @@ void TAppServerFront::AcceptLoop() {
       ::close(c);
       break;
     }
+    if (static_cast<int>(FClients.size()) >= MaxConnections) {
+      ::close(c);
+      continue;
+    }
     FClients.push_back(c);
-    FWorkers.emplace_back([this, c] {
+    FWorkers.emplace_back();
+    auto self = std::prev(FWorkers.end());
+    *self = std::thread([this, c, self] {
       try {
         if (FKind == TKind::Socket) ServeSocket(c);
         else ServeHttp(c);
@@ -124,6 +147,7 @@ void TAppServerFront::AcceptLoop() {
       std::lock_guard g(FLock);
       std::erase(FClients, c);
       ::close(c);
+      if (!FStopping) FDone.push_back(self);
     });
   }
 }
@@ -151,7 +175,7 @@ void TAppServerFront::ServeSocket(int Client) {
   while (!FStopping) {
     TpulDataBlock request;
     try {
-      if (!ReadSocketBlock(Client, request)) return;
+      if (!ReadSocketBlock(Client, request, RestTimeoutMs)) return;
     } catch (const EpulDataBlockError& e) {
       // Out of step with the peer: say why, then drop this connection only.
       try {
@@ -167,6 +191,11 @@ void TAppServerFront::ServeSocket(int Client) {
 }
 
 void TAppServerFront::ServeHttp(int Client) {
+  // HTTP links carry no state between requests: an idle or stalled one is closed after the time-out.
+  if (RestTimeoutMs > 0) {
+    timeval tv{RestTimeoutMs / 1000, (RestTimeoutMs % 1000) * 1000};
+    setsockopt(Client, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  }
   std::string buffer;
   char chunk[8192];
   auto respond = [&](int Code, const char* Reason, const std::string& Type, const std::string& Body, bool Close) {

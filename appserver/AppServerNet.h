@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +35,10 @@ public:
   void Start(const std::string& Address, int Port);
   void Stop();
   int Port() const { return FPort; }
+  // Connections served at once; more are closed at once (each connection holds a thread).
+  int MaxConnections = 256;
+  // The rest of a begun block (or HTTP request) must arrive within this time.
+  int RestTimeoutMs = 60000;
 
 private:
   void AcceptLoop();
@@ -49,7 +54,9 @@ private:
   std::atomic<bool> FStopping{false};
   std::thread FAcceptThread;
   std::mutex FLock;
-  std::vector<std::thread> FWorkers;
+  std::list<std::thread> FWorkers;
+  std::vector<std::list<std::thread>::iterator> FDone; // ended workers, joined by the accept loop
+  void JoinDone();
   std::vector<int> FClients;
   std::unique_ptr<TAppServerLink> FHttpLink; // HTTP links keep their objects for the server's life
   std::mutex FHttpLinkLock;

@@ -23,8 +23,9 @@ public:
 };
 
 // Reads and writes whole blocks on a connected stream socket (both sides use it).
-// Returns false when the peer closed the connection before the first header byte.
-bool ReadSocketBlock(int Socket, TpulDataBlock& Block);
+// Returns false when the peer closed the connection before the first header byte. Once a block
+// has begun, the rest must arrive within RestTimeoutMs (0: no limit).
+bool ReadSocketBlock(int Socket, TpulDataBlock& Block, int RestTimeoutMs = 0);
 void WriteSocketBlock(int Socket, const TpulDataBlock& Block);
 [[noreturn]] void RaiseSocketError(int Code, const char* Call);
 

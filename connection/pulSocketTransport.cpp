@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -14,9 +15,16 @@
 namespace {
 
 // Reads exactly Size bytes; false when the peer closed before the first byte (AllowEof).
-bool ReadExact(int Socket, uint8_t* Data, size_t Size, bool AllowEof) {
+bool ReadExact(int Socket, uint8_t* Data, size_t Size, bool AllowEof, int TimeoutMs = 0) {
   size_t done = 0;
   while (done < Size) {
+    if (TimeoutMs > 0) {
+      pollfd p{Socket, POLLIN, 0};
+      int r = poll(&p, 1, TimeoutMs);
+      if (r == 0) throw EpulDataBlockError("Неверный пакет данных: блок не получен полностью за отведенное время");
+      if (r < 0 && errno != EINTR) RaiseSocketError(errno, "poll");
+      if (r < 0) continue;
+    }
     ssize_t n = recv(Socket, Data + done, Size - done, 0);
     if (n == 0) {
       if (done == 0 && AllowEof) return false;
@@ -39,13 +47,13 @@ void RaiseSocketError(int Code, const char* Call) {
   throw EpulSocketError(buf);
 }
 
-bool ReadSocketBlock(int Socket, TpulDataBlock& Block) {
+bool ReadSocketBlock(int Socket, TpulDataBlock& Block, int RestTimeoutMs) {
   uint8_t header[pulBlockHeaderSize];
   if (!ReadExact(Socket, header, 1, true)) return false;
-  ReadExact(Socket, header + 1, pulBlockHeaderSize - 1, false);
+  ReadExact(Socket, header + 1, pulBlockHeaderSize - 1, false, RestTimeoutMs);
   size_t n = ParseDataBlockHeader(header, Block);
   Block.Body.resize(n);
-  if (n) ReadExact(Socket, Block.Body.data(), n, false);
+  if (n) ReadExact(Socket, Block.Body.data(), n, false, RestTimeoutMs);
   return true;
 }
 
