@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "DSBase.h"
 #include "DSCursor.h"
+#include "DSEngineRegistry.h"
+#include "DSPackets.h"
 #include "ExprParser.h"
 #include "oxBcd.h"
 #include "oxDBError.h"
@@ -25,6 +28,18 @@ void CopyName(char (&Dest)[32], const std::string& Name) {
 }
 
 size_t ValueRoom(const DSFLDDesc& D) { return std::max<size_t>(D.iFldLen, 8) + 8; }
+
+// Every client dataset of the process talks to the one installed engine.
+std::shared_ptr<IDSBase> NewStore() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    InstallEngine();
+    RegisterEnginePacketServices();  // packets, deltas and expressions of the engine
+  });
+  auto store = CreateEngineStore();
+  if (!store) throw EDatabaseError("Ядро данных не установлено");
+  return store;
+}
 
 }  // namespace
 
@@ -283,7 +298,8 @@ void TpulCustomClientDataSet::CheckEngineResult(uint16_t Status) const {
 
 void TpulCustomClientDataSet::CreateEngine() {
   FOnRecord = -1;
-  FDSCursor = std::make_shared<TDSCursor>();
+  FDSCursor = CreateEngineCursor();
+  if (!FDSCursor) throw EDatabaseError("Ядро данных не установлено");
   CheckEngineResult(FDSCursor->InitCursor(FDSBase));
   DSProps props{};
   CheckEngineResult(FDSBase->GetProps(props));
@@ -310,8 +326,7 @@ void TpulCustomClientDataSet::CreateDataSet() {
     if (def.Required()) d.iFldAttr |= fldAttrREQUIRED;
     descs.push_back(d);
   }
-  auto base = TDSBase::New();
-  FDSBase = base;
+  FDSBase = NewStore();
   CheckEngineResult(FDSBase->Create(uint32_t(descs.size()), descs.data(), Name().c_str()));
   // Provider flags go into the store as the column parameter the packets carry.
   for (int i = 0; i < FieldDefs().Count(); ++i) {
@@ -380,8 +395,7 @@ void TpulCustomClientDataSet::InternalOpen() {
       int32_t recs = 0;
       packet = DoGetRecords(FPacketRecords, recs, 1 /* metadata */);
     }
-    auto base = TDSBase::New();
-    FDSBase = base;
+    FDSBase = NewStore();
     try {
       CheckEngineResult(FDSBase->AppendData(packet, true));
     } catch (...) {
@@ -1017,7 +1031,9 @@ Variant TpulLocalAppServer::AS_ApplyUpdates(const std::string& ProviderName, con
       for (const auto& f : delta.Fields())
         if (TField* t = target->FindField(f->FieldName())) t->SetAsVariant(f->AsVariant());
       target->Post();
-    } else if (attr & (dsRecDeleted | dsRecOrg)) {
+    } else {
+      // A deleted row stands alone; a changed row comes as its original version followed by
+      // the changed values (unchanged ones blank).
       if (!target->Locate(keys, delta.FieldValues(keys), 0)) {
         ++ErrorCount;
         continue;
