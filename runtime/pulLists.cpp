@@ -1,5 +1,7 @@
 #include "pulLists.h"
 
+#include "pulStrUtils.h"
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -1001,25 +1003,6 @@ int32_t CompareGUIDItems(const void* A, const void* B, void*) {
 // ---------------------------------------------------------------------------------------------
 // Case-insensitive text order
 
-namespace {
-
-// Next code point of UTF-8 text; malformed bytes stand for themselves.
-char32_t NextCodePoint(const std::string& S, size_t& I) {
-  auto c = static_cast<unsigned char>(S[I++]);
-  if (c < 0x80) return c;
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-  if (extra == 0 || I + static_cast<size_t>(extra) > S.size()) return c;
-  char32_t cp = c & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    auto d = static_cast<unsigned char>(S[I]);
-    if ((d & 0xC0) != 0x80) return c;
-    cp = (cp << 6) | (d & 0x3F);
-    ++I;
-  }
-  return cp;
-}
-
-}  // namespace
 
 char32_t pulFoldCase(char32_t c) {
   if (c >= 'A' && c <= 'Z') return c + 32;
@@ -1029,21 +1012,7 @@ char32_t pulFoldCase(char32_t c) {
   return c;
 }
 
-int32_t pulCompareTextIgnoreCase(const std::string& A, const std::string& B) {
-  size_t i = 0, j = 0;
-  while (i < A.size() && j < B.size()) {
-    char32_t x = pulFoldCase(NextCodePoint(A, i));
-    char32_t y = pulFoldCase(NextCodePoint(B, j));
-    // Ё sorts with Е as the user's locale does, after it.
-    if (x != y) {
-      auto weight = [](char32_t c) -> double { return c == 0x451 ? 0x435 + 0.5 : static_cast<double>(c); };
-      return weight(x) < weight(y) ? -1 : 1;
-    }
-  }
-  if (i < A.size()) return 1;
-  if (j < B.size()) return -1;
-  return 0;
-}
+int32_t pulCompareTextIgnoreCase(const std::string& A, const std::string& B) { return AnsiCompareText(A, B); }
 
 // ---------------------------------------------------------------------------------------------
 // TpulVariantList: every place of the block holds a constructed variant (Empty beyond Count).

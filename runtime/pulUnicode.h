@@ -156,7 +156,3 @@ int32_t WideCompareStr(const std::u16string& A, const std::u16string& B);
 // makes the next mask character literal; case-sensitive.
 bool WideMatchMask(const std::u16string& Text, const std::u16string& Mask, char16_t AnyString = u'*',
                    char16_t AnyChar = u'?', char16_t Escape = 0);
-
-// UTF-8 ⇄ UTF-16; malformed UTF-8 bytes become U+FFFD.
-std::u16string pulUTF8ToWide(const std::string& S);
-std::string pulWideToUTF8(const std::u16string& S);

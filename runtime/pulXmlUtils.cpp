@@ -1,5 +1,6 @@
 #include "pulXmlUtils.h"
 
+#include "pulCodePage.h"
 #include "pulUnicode.h"
 
 #include <libxml/parser.h>
@@ -882,7 +883,7 @@ TSchemaRegistry& Registry() {
 void RegisterXMLSchemaNamespace(const std::string& Pattern) {
   auto& r = Registry();
   std::lock_guard<std::mutex> lock(r.Lock);
-  std::u16string p = pulUTF8ToWide(Pattern);
+  std::u16string p = Utf8ToWide(Pattern);
   int32_t i;
   if (!r.Patterns.Find(p, i)) r.Patterns.Add(p);
 }
@@ -891,7 +892,7 @@ void UnregisterXMLSchemaNamespace(const std::string& Pattern) {
   auto& r = Registry();
   std::lock_guard<std::mutex> lock(r.Lock);
   int32_t i;
-  if (r.Patterns.Find(pulUTF8ToWide(Pattern), i)) {
+  if (r.Patterns.Find(Utf8ToWide(Pattern), i)) {
     delete r.Slot(i);
     r.Patterns.Delete(i);
   }
@@ -903,7 +904,7 @@ std::shared_ptr<TpulXMLSchemaCollection> GetXMLSchemaCollection(const std::vecto
   if (Namespaces.empty()) return nullptr;
   auto& r = Registry();
   std::lock_guard<std::mutex> lock(r.Lock);
-  std::u16string first = pulUTF8ToWide(Namespaces[0]);
+  std::u16string first = Utf8ToWide(Namespaces[0]);
   int32_t index = -1;
   for (int32_t i = r.Patterns.Count() - 1; i >= 0; --i) {
     std::u16string p = r.Patterns.Get(i);
@@ -1073,7 +1074,7 @@ TpulXMLDocument LoadXMLDocumentFromText(const std::string& Text, bool Validate, 
 TpulXMLDocument LoadXMLDocumentFromText(const std::u16string& Text, bool Validate,
                                         const std::vector<std::string>& Namespaces,
                                         const std::vector<TpulXMLSchemaSourceRef>& Schemas) {
-  return LoadXMLDocumentFromText(pulWideToUTF8(Text), Validate, Namespaces, Schemas);
+  return LoadXMLDocumentFromText(WideToUtf8(Text), Validate, Namespaces, Schemas);
 }
 
 TpulXMLDocument LoadXMLDocumentFromAnsiText(const std::string& Bytes, bool Validate,

@@ -3,6 +3,7 @@
 #include "pulBase64.h"
 #include "pulFormat.h"
 #include "pulMultiLanguage.h"
+#include "pulCodePage.h"
 #include "pulUnicode.h"
 
 #include <cmath>
@@ -350,7 +351,7 @@ TpulXMLNode WriteXMLMLText(const TpulXMLNode& Element, const std::string& Name, 
   for (int i = 0; GetMLTextByIndex(Value, i, id, text); ++i) {
     TpulXMLNode entry = AddXMLNode(node, "MLText", ns, false);
     entry.AddAttribute("Lang", std::string(), LanguageIdToCode(id));
-    entry.AddAttribute("Text", std::string(), pulWideToUTF8(text));
+    entry.AddAttribute("Text", std::string(), WideToUtf8(text));
   }
   return node;
 }
@@ -388,7 +389,7 @@ int32_t ReadXMLInteger(const TpulXMLNode& Element, const std::string& Name, cons
   TpulXMLNode node = ReadNode(Element, Name, Namespace, IsAttribute);
   if (!node) return Default;
   try {
-    return Variant(pulUTF8ToWide(GetXMLNodeValue(node))).AsInteger();
+    return Variant(Utf8ToWide(GetXMLNodeValue(node))).AsInteger();
   } catch (const Exception&) {
     RaiseReadError(ChildPath(Element, Name, Namespace, IsAttribute));
   }
@@ -512,7 +513,7 @@ Variant ReadXMLMLText(const TpulXMLNode& Element, const std::string& Name, const
     TpulLanguageId id = code.size() > 3 ? 0 : LanguageCodeToId(code);
     if (id == 0) RaiseReadError(ChildPath(child, "Lang", Namespace, true));
     std::string text = ReadXMLString(child, "Text", Namespace, true);
-    if (!text.empty()) SetMLText(value, id, pulUTF8ToWide(text));
+    if (!text.empty()) SetMLText(value, id, Utf8ToWide(text));
   }
   return value;
 }

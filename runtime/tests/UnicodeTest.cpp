@@ -1,5 +1,7 @@
 #include "pulUnicode.h"
 
+#include "pulCodePage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -114,7 +116,7 @@ TEST(WideStrings, MaskMatchAndRoutines) {
                         {u"urn:schemas-velmarsoft-ru:rot-RESTAccess", u"urn:schemas-velmarsoft-ru:rot-REST*", true},
                         {u"urn:x", u"urn:X", false}, {u"a*c", u"a\\*c", true},  {u"abc", u"a\\*c", false}};
   for (const auto& c : cases)
-    EXPECT_EQ(WideMatchMask(c.text, c.mask, u'*', u'?', u'\\'), c.match) << pulWideToUTF8(c.mask);
+    EXPECT_EQ(WideMatchMask(c.text, c.mask, u'*', u'?', u'\\'), c.match) << WideToUtf8(c.mask);
 
   char16_t* p = StrNewW(u"Ab");
   EXPECT_EQ(StrLenW(p), 2);
@@ -126,6 +128,6 @@ TEST(WideStrings, MaskMatchAndRoutines) {
   StrDisposeW(p);
   EXPECT_EQ(WideUpperCase9x(u"ёжik"), u"ЁЖIK");
   EXPECT_EQ(WideLowerCase9x(u"ЁЖIK"), u"ёжik");
-  EXPECT_EQ(pulWideToUTF8(pulUTF8ToWide("Ж𝄞x")), "Ж𝄞x");
-  EXPECT_EQ(pulUTF8ToWide("\xD0"), u"\uFFFD");
+  EXPECT_EQ(WideToUtf8(Utf8ToWide("Ж𝄞x")), "Ж𝄞x");
+  EXPECT_EQ(Utf8ToWide("\xD0"), u"\uFFFD");
 }

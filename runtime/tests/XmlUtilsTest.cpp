@@ -1,4 +1,5 @@
 #include "pulXmlUtils.h"
+#include "pulCodePage.h"
 #include "pulUnicode.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ TEST(XmlSchemas, RESTAccessEntityCreatesValidatesAndLoads) {
   EXPECT_FALSE(entity.IsValidText("<Security xmlns='urn:schemas-velmarsoft-ru:rot-RESTAccess'/>"));  // no UserAlias
   EXPECT_FALSE(entity.IsValidText("<Security UserAlias='a'/>"));
   EXPECT_FALSE(entity.IsValidText("<Security"));
-  TpulXMLDocument loaded = entity.LoadDocument(Variant(pulUTF8ToWide(text)), true);
+  TpulXMLDocument loaded = entity.LoadDocument(Variant(Utf8ToWide(text)), true);
   EXPECT_EQ(FindXMLChild(loaded.DocumentElement(), "PlainPassword", kNs).Text(), "секрет");
   EXPECT_THROW(entity.LoadDocument(Variant("<Security xmlns='urn:schemas-velmarsoft-ru:rot-RESTAccess'/>"), true),
                EpulXMLParseError);
