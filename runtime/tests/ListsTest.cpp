@@ -398,3 +398,18 @@ TEST(TypedLists, StoringAnItemFromTheListItself) {
   R.Insert(0, R.GetItem(R.Count() - 1));
   for (int32_t k = 0; k < R.Count(); ++k) EXPECT_EQ(std::memcmp(R.GetItem(k), rec, 16), 0);
 }
+
+TEST(TypedLists, SortingInlineRecordsFollowsThePivot) {
+  TpulRecordList R(8, CompareLeadingIntegers, nullptr, nullptr, dupAccept, false);
+  for (int32_t k = 0; k < 300; ++k) {
+    int32_t rec[2] = {(k * 7919) % 211, k};
+    R.Add(rec);
+  }
+  R.SetSorted(true);
+  for (int32_t k = 1; k < R.Count(); ++k)
+    EXPECT_LE(*static_cast<int32_t*>(R.GetItem(k - 1)), *static_cast<int32_t*>(R.GetItem(k)));
+  int32_t key = 5, i;
+  EXPECT_TRUE(R.Find(&key, i));
+  EXPECT_EQ(*static_cast<int32_t*>(R.GetItem(i)), 5);
+  EXPECT_TRUE(i == 0 || *static_cast<int32_t*>(R.GetItem(i - 1)) < 5);  // the first of the equal ones
+}
