@@ -272,3 +272,31 @@ TEST(CanExpr, DayNumbers) {
   ASSERT_TRUE(ExprDecodeDate(D, Y, M, Dd));
   EXPECT_EQ(Y * 10000 + M * 100 + Dd, 20001231);
 }
+
+TEST(CanExpr, BcdArithmeticAndAggregatesKeepTheBcdType) {
+  auto Bcd = [](const char* Text) {
+    uint8_t Rec[BCD_RECORD_SIZE];
+    EXPECT_TRUE(BcdFromText(Text, Rec));
+    TExprValue V;
+    V.SetBcd(Rec);
+    return V;
+  };
+  TTable T;
+  T.Names = {"A"};
+  T.Types = {eftBcd};
+  T.Rows = {{Bcd("10.25")}, {Bcd("0.75")}, {Nul(eftBcd)}};
+  TTableEvaluator E(T);
+  std::vector<uint8_t> Keep;
+  const TExprValue& S = EvalText(E, T, "sum(A)", Keep);
+  EXPECT_EQ(S.FieldType, eftBcd);
+  EXPECT_EQ(BcdToText(reinterpret_cast<const uint8_t*>(S.S.data())), "11");
+  const TExprValue& Avg = EvalText(E, T, "avg(A)", Keep);
+  EXPECT_EQ(Avg.FieldType, eftBcd);
+  EXPECT_EQ(BcdToText(reinterpret_cast<const uint8_t*>(Avg.S.data())), "5.5");
+  E.Row = 0;
+  const TExprValue& M = EvalText(E, T, "A * 2 - 0.5", Keep);
+  EXPECT_EQ(M.FieldType, eftBcd);
+  EXPECT_EQ(BcdToText(reinterpret_cast<const uint8_t*>(M.S.data())), "20");
+  EXPECT_EQ(Filter(T, "A > 1"), "100");
+  EXPECT_EQ(Filter(T, "-A < 0"), "110");
+}
