@@ -415,6 +415,11 @@ void ApplyDatasetParams(TLoadSink& Sink) {
   }
 }
 
+// Empty values may come with no data at all.
+void CopyBytes(uint8_t* Dest, const uint8_t* Data, size_t N) {
+  if (N) std::memcpy(Dest, Data, N);
+}
+
 void StoreValue(TDSBase& S, uint8_t* Rec, uint32_t No, const TLoadLevel::TValue& V, const uint8_t* Data) {
   const DSFLDDesc& F = S.Field(No);
   uint8_t* Dest = S.FieldValue(Rec, No);
@@ -422,20 +427,20 @@ void StoreValue(TDSBase& S, uint8_t* Rec, uint32_t No, const TLoadLevel::TValue&
   switch (uint32_t(F.iFldType)) {
     case fldZSTRING: {
       uint32_t N = std::min<uint32_t>(Len, F.iFldLen ? F.iFldLen - 1 : 0);
-      std::memcpy(Dest, Data, N);
+      CopyBytes(Dest, Data, N);
       Dest[N] = 0;
       break;
     }
     case fldBCD:
     case fldFMTBCD:
       std::memset(Dest, 0, sizeof(TBcd));
-      std::memcpy(Dest, Data, std::min<uint32_t>(Len, sizeof(TBcd)));
+      CopyBytes(Dest, Data, std::min<uint32_t>(Len, sizeof(TBcd)));
       break;
     case fldVARBYTES:
     case fldUNICODE: {
       uint16_t N = uint16_t(std::min<uint32_t>(Len, F.iFldLen - 2));
       std::memcpy(Dest, &N, 2);
-      std::memcpy(Dest + 2, Data, N);
+      CopyBytes(Dest + 2, Data, N);
       break;
     }
     case fldBLOB:
@@ -443,7 +448,7 @@ void StoreValue(TDSBase& S, uint8_t* Rec, uint32_t No, const TLoadLevel::TValue&
       break;
     default:
       if (Len < F.iFldLen) std::memset(Dest, 0, F.iFldLen);
-      std::memcpy(Dest, Data, std::min<uint32_t>(Len, F.iFldLen));
+      CopyBytes(Dest, Data, std::min<uint32_t>(Len, F.iFldLen));
       break;
   }
   S.FieldIndicator(Rec, No) = dsIndValue;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "DSWriter.h"
+#include "DSBase.h"
+#include "DSPackets.h"
 #include "PacketReader.h"
 #include "oxDBError.h"
 
@@ -33,6 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TSink Sink;
   try {
     ReadBinaryPacket(Copy.data(), Copy.size(), Sink);
+  } catch (const EOXDBError&) {
+  } catch (const Exception&) {
+  }
+  // The store's loader on the same bytes: a packet it refuses leaves the store empty.
+  std::shared_ptr<TDSBase> Store = TDSBase::New();
+  try {
+    LoadStore(*Store, Copy.data(), Copy.size());
   } catch (const EOXDBError&) {
   } catch (const Exception&) {
   }

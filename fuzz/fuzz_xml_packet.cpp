@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "DSBase.h"
+#include "DSPackets.h"
 #include "PacketReader.h"
 #include "XMLPacket.h"
 #include "oxDBError.h"
@@ -35,6 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TSink Sink;
   try {
     ReadXMLPacket(Packet.data(), Packet.size(), Sink);
+  } catch (const EOXDBError&) {
+  } catch (const Exception&) {
+  }
+  // The store's loader on the same bytes: a packet it refuses leaves the store empty.
+  std::shared_ptr<TDSBase> Store = TDSBase::New();
+  try {
+    LoadStore(*Store, Packet.data(), Packet.size());
   } catch (const EOXDBError&) {
   } catch (const Exception&) {
   }
