@@ -1,9 +1,12 @@
 #include "DSCursor.h"
 
+#include "DSAggregates.h"
 #include "DSBase.h"
 #include "DSPacketServices.h"
 #include "oxDBError.h"
 #include "oxFieldTypes.h"
+#include "oxVariantConv.h"
+#include "Variant.h"
 
 #include <algorithm>
 #include <cstring>
@@ -315,6 +318,7 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
   }
   if (KeepPosition) RestorePosition(saved);
   else FPos = -1;
+  ResetAggregates();
   ResyncDetails();
 }
 
@@ -352,6 +356,7 @@ bool TDSCursor::RemoveEntry(int32_t RecPos) {
   int32_t i = ViewIndexOfRecPos(RecPos);
   if (i < 0) return false;
   FView.erase(FView.begin() + i);
+  ResetAggregates();
   if (i < FPos) --FPos;
   else if (i == FPos) FPosLost = true;
   if (FPos > int32_t(FView.size())) FPos = int32_t(FView.size());
@@ -368,6 +373,7 @@ void TDSCursor::InsertSorted(int32_t RecPos) {
   });
   int32_t at = int32_t(it - FView.begin());
   FView.insert(it, RecPos);
+  ResetAggregates();
   if (FPos >= oldSize) FPos = oldSize + 1;
   else if (at < FPos) ++FPos;
   else if (at == FPos) FPosLost = true;
@@ -383,6 +389,7 @@ void TDSCursor::InsertSorted(int32_t RecPos) {
 }
 
 void TDSCursor::ViewChanged() {
+  ResetAggregates();
   if (FHoldNotify > 0) {
     FPending = true;
     return;
@@ -1175,18 +1182,73 @@ DBResult TDSCursor::ResyncLinked() {
 
 // ---------------------------------------------------------------- aggregates and server requests
 
-DBResult TDSCursor::AddAggregate(uint32_t, uint32_t, const void*, uintptr_t& Handle) {
-  Handle = 0;
-  return DBERR_NOTIMPLEMENTED;
+void TDSCursor::ResetAggregates() {
+  for (auto& a : FAggregates) a->ResetAggregate();
 }
-DBResult TDSCursor::DropAggregate(uintptr_t) { return DBERR_NOTIMPLEMENTED; }
-DBResult TDSCursor::GetAggregateValue(uintptr_t, void*, bool& Blank) {
-  Blank = true;
-  return DBERR_NOTIMPLEMENTED;
+
+namespace {
+
+TDSAggExprEvaluator* FindAggregate(const std::vector<std::unique_ptr<TDSAggExprEvaluator>>& List, uintptr_t Handle) {
+  for (const auto& a : List)
+    if (reinterpret_cast<uintptr_t>(a.get()) == Handle) return a.get();
+  return nullptr;
 }
-DBResult TDSCursor::GetAggregateDesc(uintptr_t, DSFLDDesc& Desc) {
-  std::memset(&Desc, 0, sizeof Desc);
-  return DBERR_NOTIMPLEMENTED;
+
+}  // namespace
+
+DBResult TDSCursor::AddAggregate(uint32_t Level, uint32_t Length, const void* CanExpr, uintptr_t& Handle) {
+  return EngineGuard([&]() -> DBResult {
+    Handle = 0;
+    if (!FBase || !CanExpr) return DBERR_INVALIDPARAM;
+    auto agg = std::make_unique<TDSAggExprEvaluator>(*this, Level);
+    // The expression buffer carries its own size; the length argument is not used.
+    (void)Length;
+    const auto* buf = static_cast<const uint8_t*>(CanExpr);
+    uint16_t size = 0;
+    std::memcpy(&size, buf + 2, 2);  // the buffer's total size, second word of its header
+    agg->SetExpression(buf, size);
+    Handle = reinterpret_cast<uintptr_t>(agg.get());
+    FAggregates.push_back(std::move(agg));
+    return 0;
+  });
+}
+
+DBResult TDSCursor::DropAggregate(uintptr_t Handle) {
+  return EngineGuard([&]() -> DBResult {
+    std::erase_if(FAggregates, [&](const auto& a) { return reinterpret_cast<uintptr_t>(a.get()) == Handle; });
+    return 0;
+  });
+}
+
+DBResult TDSCursor::GetAggregateValue(uintptr_t Handle, void* Value, bool& Blank) {
+  return EngineGuard([&]() -> DBResult {
+    Blank = true;
+    TDSAggExprEvaluator* a = FindAggregate(FAggregates, Handle);
+    if (!a) return DBERR_INVALIDPARAM;
+    int32_t pos = FPos < 0 ? 0 : FPos >= int32_t(FView.size()) ? int32_t(FView.size()) - 1 : FPos;
+    const TExprValue& v = a->ComputeAggregate(pos);
+    if (v.IsNull()) return 0;
+    DSFLDDesc d{};
+    d.iFldType = v.FieldType;
+    d.iFldLen = v.Size;
+    Variant var;
+    ExprValueToVariant(v, var);
+    if (Value && VariantToFieldValue(d, var, Value)) Blank = false;
+    else Blank = Value == nullptr ? false : true;
+    return 0;
+  });
+}
+
+DBResult TDSCursor::GetAggregateDesc(uintptr_t Handle, DSFLDDesc& Desc) {
+  return EngineGuard([&]() -> DBResult {
+    std::memset(&Desc, 0, sizeof Desc);
+    TDSAggExprEvaluator* a = FindAggregate(FAggregates, Handle);
+    if (!a) return DBERR_INVALIDPARAM;
+    const TExprValue& v = a->ComputeAggregate(-2);
+    Desc.iFldType = v.FieldType;
+    Desc.iFldLen = v.Size;
+    return 0;
+  });
 }
 
 DBResult TDSCursor::GetRowRequestPacket(bool KeysOnly, bool FetchedBlobs, bool FetchedDetails, bool InclMetaData,

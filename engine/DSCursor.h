@@ -8,6 +8,7 @@
 #include <vector>
 
 class TDSBase;
+class TDSAggExprEvaluator;
 
 // A 20-byte bookmark.
 #pragma pack(push, 1)
@@ -115,6 +116,8 @@ public:
   bool PassesTests(const uint8_t* Rec) const;
   int CompareViewRecords(const uint8_t* A, const uint8_t* B) const;
   void SetChangeKindFilter(uint8_t Mask) { FChangeKinds = Mask; }
+  // Maintained aggregates drop their values when the view changes.
+  void ResetAggregates();
 
 private:
   struct TFilterInfo {
@@ -173,4 +176,5 @@ private:
   int32_t FHoldNotify = 0;
   int32_t FHoldUnique = 0;
   int32_t FHoldResync = 0;
+  std::vector<std::unique_ptr<TDSAggExprEvaluator>> FAggregates;
 };

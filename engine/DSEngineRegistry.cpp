@@ -3,6 +3,7 @@
 #include "DSBase.h"
 #include "DSCursor.h"
 #include "DSPacketServices.h"
+#include "DSPackets.h"
 #include "pulSysUtils.h"
 
 #include <mutex>
@@ -90,6 +91,8 @@ void InstallEngine() {
   auto& server = ServerHolder();
   if (server) return;
   server = std::make_unique<TInternalComServer>();
+  // The store's packet and expression operations live in the packet half of the engine.
+  RegisterEnginePacketServices();
   RegisterEngineFactories(*server, "oxbase", CLSID_DSBase, CLSID_DSCursor, CLSID_DSWriter);
 }
 

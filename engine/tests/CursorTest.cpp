@@ -96,9 +96,10 @@ TEST(EngineCursor, CallbackFiltersAndHandles) {
   EXPECT_EQ(t.Cursor->DropFilter(h + 2), 10050);
   ASSERT_EQ(t.Cursor->DropFilter(h), 0);
   EXPECT_EQ(t.Ids().size(), 8u);
-  // Expression filters need the expression evaluator.
+  // A malformed expression is refused with a code and leaves the view as it was.
   uint32_t eh;
-  EXPECT_EQ(t.Cursor->AddFilter("x", 1, eh), 12290);
+  EXPECT_NE(t.Cursor->AddFilter("x", 1, eh), 0);
+  EXPECT_EQ(t.Ids().size(), 8u);
 }
 
 TEST(EngineCursor, KeySearches) {

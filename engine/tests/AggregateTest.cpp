@@ -1,0 +1,127 @@
+#include "DSEngineRegistry.h"
+#include "EngineTestUtil.h"
+#include "ExprParser.h"
+
+namespace {
+
+struct TAggTable : TTestTable {
+  TAggTable() : TTestTable({MakeField("ID", fldINT32), MakeField("GRP", fldINT32), MakeField("AMOUNT", fldINT32)}) {
+    InstallEngine();
+  }
+  void Add(int32_t Id, int32_t Grp, const int32_t* Amount) {
+    Cursor->InitRecord(Buf.data());
+    Cursor->PutField(Buf.data(), 1, &Id);
+    Cursor->PutField(Buf.data(), 2, &Grp);
+    Cursor->PutField(Buf.data(), 3, Amount);
+    ASSERT_EQ(Cursor->InsertRecord(Buf.data()), 0);
+  }
+  std::vector<uint8_t> Compile(const char* Text) {
+    return CompileFilterExpression(Text, [this](std::string_view Name, TExprFieldInfo& Info) {
+      for (uint32_t i = 1; i <= Store->FieldCount(); ++i)
+        if (DescName(Store->Field(i).szName) == Name) {
+          Info.FieldNo = int32_t(i);
+          Info.FieldType = uint16_t(Store->Field(i).iFldType);
+          Info.Size = Store->Field(i).iFldLen;
+          return true;
+        }
+      return false;
+    });
+  }
+  uintptr_t Aggregate(const char* Text, uint32_t Level, std::vector<uint8_t>& Keep) {
+    Keep = Compile(Text);
+    uintptr_t h = 0;
+    EXPECT_EQ(Cursor->AddAggregate(Level, uint32_t(Keep.size()), Keep.data(), h), 0);
+    return h;
+  }
+};
+
+}  // namespace
+
+TEST(EngineAggregates, GroupsNullsAndTypes) {
+  TAggTable t;
+  int32_t two = 2, three = 3, ten = 10;
+  t.Add(1, 1, nullptr);
+  t.Add(2, 1, &two);
+  t.Add(3, 1, &three);
+  t.Add(4, 2, &ten);
+  ASSERT_EQ(t.Store->CreateIndex(MakeIndex("BYGRP", {2, 1})), 0);
+  ASSERT_EQ(t.Cursor->UseIndexOrder("BYGRP"), 0);
+  std::vector<uint8_t> k1, k2, k3, k4;
+  uintptr_t sum = t.Aggregate("SUM(AMOUNT)", 1, k1);
+  uintptr_t avg = t.Aggregate("AVG(AMOUNT)", 1, k2);
+  uintptr_t cnt = t.Aggregate("COUNT(*)", 1, k3);
+  uintptr_t cntf = t.Aggregate("COUNT(AMOUNT)", 0, k4);
+  ASSERT_NE(sum, 0u);
+  ASSERT_EQ(t.Cursor->MoveToSeqNo(1), 0);
+  int32_t i = 0;
+  double d = 0;
+  bool blank = true;
+  ASSERT_EQ(t.Cursor->GetAggregateValue(sum, &i, blank), 0);
+  EXPECT_FALSE(blank);
+  EXPECT_EQ(i, 5);
+  ASSERT_EQ(t.Cursor->GetAggregateValue(avg, &d, blank), 0);
+  EXPECT_DOUBLE_EQ(d, 2.5);
+  t.Cursor->GetAggregateValue(cnt, &i, blank);
+  EXPECT_EQ(i, 3);
+  t.Cursor->GetAggregateValue(cntf, &i, blank);
+  EXPECT_EQ(i, 3);  // the whole view: non-null values only
+  ASSERT_EQ(t.Cursor->MoveToSeqNo(4), 0);
+  t.Cursor->GetAggregateValue(sum, &i, blank);
+  EXPECT_EQ(i, 10);
+  DSFLDDesc desc;
+  ASSERT_EQ(t.Cursor->GetAggregateDesc(cnt, desc), 0);
+  EXPECT_EQ(desc.iFldType, 6);
+  EXPECT_EQ(desc.iFldLen, 4u);
+  ASSERT_EQ(t.Cursor->GetAggregateDesc(avg, desc), 0);
+  EXPECT_EQ(desc.iFldType, 7);
+  EXPECT_EQ(desc.iFldLen, 8u);
+  // A change of the records drops the cached value.
+  t.Add(5, 2, &two);
+  t.Cursor->MoveToSeqNo(5);
+  t.Cursor->GetAggregateValue(sum, &i, blank);
+  EXPECT_EQ(i, 12);
+  EXPECT_EQ(t.Cursor->DropAggregate(sum), 0);
+  EXPECT_EQ(t.Cursor->GetAggregateValue(sum, &i, blank), 9986);
+}
+
+TEST(EngineAggregates, EmptyCursor) {
+  TAggTable t;
+  std::vector<uint8_t> k1, k2;
+  uintptr_t sum = t.Aggregate("SUM(AMOUNT)", 0, k1);
+  uintptr_t cnt = t.Aggregate("COUNT(*)", 0, k2);
+  int32_t i = -1;
+  bool blank = false;
+  ASSERT_EQ(t.Cursor->GetAggregateValue(sum, &i, blank), 0);
+  EXPECT_TRUE(blank);
+  ASSERT_EQ(t.Cursor->GetAggregateValue(cnt, &i, blank), 0);
+  EXPECT_FALSE(blank);
+  EXPECT_EQ(i, 0);
+}
+
+TEST(EngineAggregates, ExpressionFiltersAndLocate) {
+  TAggTable t;
+  int32_t a = 5, b = 50;
+  t.Add(1, 1, &a);
+  t.Add(2, 1, &b);
+  t.Add(3, 2, &b);
+  auto expr = t.Compile("AMOUNT > 10");
+  uint32_t h;
+  ASSERT_EQ(t.Cursor->AddFilter(expr.data(), uint32_t(expr.size()), h), 0);
+  EXPECT_EQ(t.Ids(), std::vector<int32_t>({2, 3}));
+  auto expr2 = t.Compile("GRP = 2");
+  uint32_t h2;
+  ASSERT_EQ(t.Cursor->AddFilter(expr2.data(), uint32_t(expr2.size()), h2), 0);
+  EXPECT_EQ(h2, h);  // the second expression replaces the first under the same handle
+  EXPECT_EQ(t.Ids(), std::vector<int32_t>({3}));
+  ASSERT_EQ(t.Cursor->DropFilter(h), 0);
+  t.Cursor->MoveToBOF();
+  auto loc = t.Compile("AMOUNT = 50");
+  ASSERT_EQ(t.Cursor->LocateWithFilter(loc.data(), uint32_t(loc.size())), 0);
+  uint32_t seq;
+  t.Cursor->GetSequenceNumber(seq);
+  EXPECT_EQ(seq, 2u);
+  ASSERT_EQ(t.Cursor->LocateWithFilter(loc.data(), uint32_t(loc.size())), 0);
+  t.Cursor->GetSequenceNumber(seq);
+  EXPECT_EQ(seq, 3u);
+  EXPECT_EQ(t.Cursor->LocateWithFilter(loc.data(), uint32_t(loc.size())), 8710);
+}
