@@ -188,10 +188,11 @@ TFieldDefs& TFieldDef::ChildDefs() {
 
 bool TFieldDef::HasChildDefs() const { return FChildDefs && FChildDefs->Count() > 0; }
 
-TFieldDef& TFieldDefs::Add(const std::string& Name, TFieldType DataType, int32_t Size, bool Required) {
+TFieldDef& TFieldDefs::Add(const std::string& Name, TFieldType DataType, int32_t Size, bool Required, int32_t FieldNo) {
   if (Name.empty()) throw EDatabaseError("Отсутствует имя поля");
   if (Find(Name)) throw EDatabaseError(Fmt1("Поле с именем '%s' уже существует", Name));
-  FItems.push_back(std::make_unique<TFieldDef>(this, Name, DataType, Size, Required, int32_t(FItems.size() + 1)));
+  FItems.push_back(std::make_unique<TFieldDef>(this, Name, DataType, Size, Required,
+                                               FieldNo > 0 ? FieldNo : int32_t(FItems.size() + 1)));
   FUpdated = true;
   return *FItems.back();
 }

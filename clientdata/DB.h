@@ -127,7 +127,9 @@ private:
 class TFieldDefs {
 public:
   TFieldDefs() = default;
-  TFieldDef& Add(const std::string& Name, TFieldType DataType, int32_t Size = 0, bool Required = false);
+  // FieldNo 0: the next number.
+  TFieldDef& Add(const std::string& Name, TFieldType DataType, int32_t Size = 0, bool Required = false,
+                 int32_t FieldNo = 0);
   void Clear() { FItems.clear(); }
   int Count() const { return int(FItems.size()); }
   TFieldDef& operator[](int Index) const { return *FItems.at(size_t(Index)); }

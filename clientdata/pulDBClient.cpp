@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 #include "DSBase.h"
@@ -316,26 +317,58 @@ void TpulCustomClientDataSet::CreateDataSet() {
     for (const auto& f : Fields())
       if (f->FieldKind() == fkData) FieldDefs().Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
   }
+  // The descriptors of a level, a nested table's columns following it (counted in its units).
+  std::function<void(const TFieldDefs&, std::vector<DSFLDDesc>&)> describe = [&](const TFieldDefs& defs,
+                                                                                 std::vector<DSFLDDesc>& out) {
+    for (int i = 0; i < defs.Count(); ++i) {
+      const TFieldDef& def = defs[i];
+      if (def.InternalCalcField()) continue;
+      DSFLDDesc d{};
+      CopyName(d.szName, def.Name());
+      if (def.DataType() == ftDataSet) {
+        std::vector<DSFLDDesc> children;
+        if (def.HasChildDefs()) describe(const_cast<TFieldDef&>(def).ChildDefs(), children);
+        d.iFldType = fldTABLE;
+        d.iUnits1 = int32_t(children.size());
+        out.push_back(d);
+        out.insert(out.end(), children.begin(), children.end());
+        continue;
+      }
+      FieldTypeToDesc(def.DataType(), def.Size(), def.Precision(), d);
+      if (def.Required()) d.iFldAttr |= fldAttrREQUIRED;
+      out.push_back(d);
+    }
+  };
   std::vector<DSFLDDesc> descs;
-  for (int i = 0; i < FieldDefs().Count(); ++i) {
-    const TFieldDef& def = FieldDefs()[i];
-    if (def.InternalCalcField()) continue;
-    DSFLDDesc d{};
-    CopyName(d.szName, def.Name());
-    FieldTypeToDesc(def.DataType(), def.Size(), def.Precision(), d);
-    if (def.Required()) d.iFldAttr |= fldAttrREQUIRED;
-    descs.push_back(d);
-  }
+  describe(FieldDefs(), descs);
   FDSBase = NewStore();
   CheckEngineResult(FDSBase->Create(uint32_t(descs.size()), descs.data(), Name().c_str()));
-  // Provider flags go into the store as the column parameter the packets carry.
-  for (int i = 0; i < FieldDefs().Count(); ++i) {
-    const TFieldDef& def = FieldDefs()[i];
-    if (!def.ProviderFlags()) continue;
-    const int32_t flags = def.ProviderFlags();
-    FDSBase->AddOptParameter(uint32_t(i + 1), "PROVFLAGS", 0x00010004, 4, &flags);
-  }
+  // Provider flags go into the stores as the column parameter the packets carry.
+  std::function<void(IDSBase*, const TFieldDefs&)> flags = [&](IDSBase* store, const TFieldDefs& defs) {
+    int32_t no = 0;
+    for (int i = 0; i < defs.Count(); ++i) {
+      const TFieldDef& def = defs[i];
+      if (def.InternalCalcField()) continue;
+      ++no;
+      if (def.ProviderFlags()) {
+        const int32_t value = def.ProviderFlags();
+        store->AddOptParameter(uint32_t(no), "PROVFLAGS", 0x00010004, 4, &value);
+      }
+      if (def.DataType() == ftDataSet && def.HasChildDefs()) {
+        std::shared_ptr<IDSBase> nested;
+        if (store->GetEmbeddedDS(uint32_t(no), nested) == 0 && nested)
+          flags(nested.get(), const_cast<TFieldDef&>(def).ChildDefs());
+      }
+    }
+  };
+  flags(FDSBase.get(), FieldDefs());
   Open();
+}
+
+const DSFLDDesc* TpulCustomClientDataSet::DescOf(int32_t FieldNo) const {
+  for (const auto& d : FDescs)
+    if (d.iFieldID == FieldNo && d.iFieldIDParent == 0) return &d;
+  return nullptr;
 }
 
 bool TpulCustomClientDataSet::GetOptParam(uint32_t FieldNo, const char* Name, Variant& Value) const {
@@ -351,11 +384,11 @@ void TpulCustomClientDataSet::InitFieldDefsFromStore() {
   FieldDefs().Clear();
   for (size_t i = 0; i < FDescs.size(); ++i) {
     const DSFLDDesc& d = FDescs[i];
-    if (d.iFieldIDParent != 0) continue;
+    if (d.iFieldIDParent != 0 || (d.iFldAttr & fldAttrLINK)) continue;
     int32_t size = 0;
     const TFieldType type = DescToFieldType(d, size);
     TFieldDef& def = FieldDefs().Add(std::string(d.szName, strnlen(d.szName, sizeof d.szName)), type, size,
-                                     (d.iFldAttr & fldAttrREQUIRED) != 0);
+                                     (d.iFldAttr & fldAttrREQUIRED) != 0, d.iFieldID);
     TFieldAttributes attrs = 0;
     if (d.iFldAttr & fldAttrREADONLY) attrs |= faReadonly;
     if (d.iFldAttr & fldAttrHIDDEN) attrs |= faHiddenCol;
@@ -387,6 +420,31 @@ Variant TpulCustomClientDataSet::DoGetRecords(int32_t Count, int32_t& RecsOut, i
 }
 
 void TpulCustomClientDataSet::InternalOpen() {
+  if (!DataSetField() && FDataSetDataSet && !FDataSetFieldName.empty()) {
+    if (!FDataSetDataSet->Active()) FDataSetDataSet->Open();
+    auto* field = dynamic_cast<TDataSetField*>(FDataSetDataSet->FieldByName(FDataSetFieldName));
+    if (!field) DatabaseError("Поле '" + FDataSetFieldName + "' не является полем вложенного набора данных", this);
+    SetDataSetField(field);
+  }
+  if (TDataSetField* field = DataSetField()) {
+    // A nested dataset: the master's embedded store under a cursor linked to the master's.
+    auto* master = dynamic_cast<TpulCustomClientDataSet*>(field->DataSet());
+    if (!master) DatabaseError("Вложенный набор данных требует клиентский набор данных в качестве главного", this);
+    if (!master->Active()) master->Open();
+    std::shared_ptr<IDSBase> nested;
+    master->CheckEngineResult(master->FDSBase->GetEmbeddedDS(uint32_t(field->FieldNo()), nested));
+    FDSBase = nested;
+    try {
+      CreateEngine();
+      CheckEngineResult(master->FDSCursor->LinkCursors(0, nullptr, nullptr, FDSCursor.get()));
+      InitFieldDefsFromStore();
+    } catch (...) {
+      FDSCursor.reset();
+      FDSBase.reset();
+      throw;
+    }
+    return;
+  }
   if (!FDSBase) {
     Variant packet = FPendingData;
     FPendingData = Variant();
@@ -414,6 +472,8 @@ void TpulCustomClientDataSet::InternalOpen() {
 }
 
 void TpulCustomClientDataSet::InternalClose() {
+  // Nested datasets work on this store: they close first.
+  for (TDataSet* nested : std::vector<TDataSet*>(NestedDataSets())) nested->Close();
   FFilterActive = false;
   FFilterHandle = 0;
   FAutoKeyField = nullptr;
@@ -568,11 +628,12 @@ void TpulCustomClientDataSet::InternalReadRecord(std::vector<Variant>& Buffer) {
 }
 
 void TpulCustomClientDataSet::InternalLoadField(const TField* Field, Variant& Value) const {
-  if (Field->FieldNo() <= 0 || size_t(Field->FieldNo()) > FDescs.size()) {
+  const DSFLDDesc* desc = DescOf(Field->FieldNo());
+  if (!desc) {
     Value = Variant::Null();
     return;
   }
-  const DSFLDDesc& d = FDescs[size_t(Field->FieldNo() - 1)];
+  const DSFLDDesc& d = *desc;
   if (d.iFldType == int32_t(fldTABLE)) {
     Value = Variant::Null();
     return;
@@ -597,9 +658,10 @@ void TpulCustomClientDataSet::InternalPost(const std::vector<Variant>& Buffer, b
   if (Inserting) CheckEngineResult(FDSCursor->InitRecord(FRecBuf.data()));
   else CheckEngineResult(FDSCursor->GetCurrentRecord(FRecBuf.data()));
   for (const auto& f : Fields()) {
-    if (f->FieldKind() != fkData || f->FieldNo() <= 0 || size_t(f->FieldNo()) > FDescs.size()) continue;
-    const DSFLDDesc& d = FDescs[size_t(f->FieldNo() - 1)];
-    if (d.iFldType == int32_t(fldTABLE)) continue;
+    if (f->FieldKind() != fkData) continue;
+    const DSFLDDesc* desc = DescOf(f->FieldNo());
+    if (!desc || desc->iFldType == int32_t(fldTABLE)) continue;
+    const DSFLDDesc& d = *desc;
     WriteFieldValue(d, FRecBuf.data(), Buffer[size_t(f->BufferSlot())]);
   }
   if (Inserting) CheckEngineResult(FDSCursor->InsertRecord(FRecBuf.data()));
@@ -623,11 +685,12 @@ void TpulCustomClientDataSet::InternalRefresh() {
 }
 
 Variant TpulCustomClientDataSet::InternalOldValue(const TField* Field) const {
-  if (!FDSCursor || Field->FieldNo() <= 0 || size_t(Field->FieldNo()) > FDescs.size()) return Variant::Null();
+  const DSFLDDesc* desc = FDSCursor ? DescOf(Field->FieldNo()) : nullptr;
+  if (!desc || desc->iFldType == int32_t(fldTABLE)) return Variant::Null();
   std::vector<uint8_t> org(FRecBuf.size());
   if (FDSCursor->GetProp(curpropGETORG_RECBUF, org.data()) != 0) return TDataSet::InternalOldValue(Field);
   Variant v;
-  ReadFieldValue(FDescs[size_t(Field->FieldNo() - 1)], org.data(), v);
+  ReadFieldValue(*desc, org.data(), v);
   return v;
 }
 
@@ -646,6 +709,29 @@ int TpulCustomClientDataSet::InternalRecNo() const {
 void TpulCustomClientDataSet::InternalSetRecNo(int Value) {
   FOnRecord = -1;
   FDSCursor->MoveToSeqNo(uint32_t(Value));
+}
+
+void TpulCustomClientDataSet::InternalInsert() {
+  // A detail row needs its master row in the store.
+  if (TDataSet* parent = ParentDataSet(); parent && parent->State() == dsInsert) parent->Post();
+}
+
+void TpulCustomClientDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
+  if (Event == deParentScroll && Active() && State() == dsBrowse) {
+    // A new master record shows its details from the first; the same master record (posted,
+    // refreshed) keeps the detail where it was.
+    FOnRecord = -1;
+    TDataSet* parent = ParentDataSet();
+    const TBookmark master = parent ? parent->GetBookmark() : TBookmark();
+    const TBookmark here = GetBookmark();
+    if (!master.empty() && master == FParentBookmark && !here.empty() && BookmarkValid(here)) {
+      Resync();
+    } else {
+      First();
+    }
+    FParentBookmark = master;
+  }
+  TDataSet::DataEvent(Event, Info);
 }
 
 // ---- automatic keys ------------------------------------------------------------------------------
@@ -668,7 +754,9 @@ Variant TpulCustomClientDataSet::NextAutoKeyValue() {
     int64_t top = 0;
     int32_t count = 0;
     FDSBase->GetProp(dspropRECORDSINDS, &count);
-    const DSFLDDesc& d = FDescs[size_t(FAutoKeyField->FieldNo() - 1)];
+    const DSFLDDesc* desc = DescOf(FAutoKeyField->FieldNo());
+    if (!desc) return Variant(int64_t(1));
+    const DSFLDDesc& d = *desc;
     for (int32_t i = 0; i < count; ++i) {
       union {
         int32_t No;  // in: 1-based store record number
@@ -890,8 +978,9 @@ void TpulCustomClientDataSet::ApplyFilterText() {
         expanded,
         [this](std::string_view Name, TExprFieldInfo& Info) {
           TField* f = FindField(std::string(Name));
-          if (!f || f->FieldNo() <= 0 || size_t(f->FieldNo()) > FDescs.size()) return false;
-          const DSFLDDesc& d = FDescs[size_t(f->FieldNo() - 1)];
+          const DSFLDDesc* desc = f ? DescOf(f->FieldNo()) : nullptr;
+          if (!desc) return false;
+          const DSFLDDesc& d = *desc;
           Info.FieldNo = f->FieldNo();
           Info.FieldType = uint16_t(d.iFldType);
           Info.Size = d.iUnits1;
@@ -1021,16 +1110,42 @@ Variant TpulLocalAppServer::AS_ApplyUpdates(const std::string& ProviderName, con
   // Read the delta through a dataset of its own and apply each change by key.
   TpulClientDataSet delta;
   delta.SetData(Delta);
+  ApplyDeltaRows(delta, *target, ErrorCount);
+  target->MergeChangeLog();
+  return Variant::Null();
+}
+
+void TpulLocalAppServer::ApplyDeltaRows(TpulCustomClientDataSet& delta, TpulCustomClientDataSet& Target,
+                                        int32_t& ErrorCount) {
+  TpulCustomClientDataSet* target = &Target;
   IDSCursor* cursor = delta.DSCursor();
   const std::string keys = GetKeyFieldNames(target);
+  // Detail rows of a master row go to the target's nested dataset of the same field.
+  auto applyDetails = [&](TpulCustomClientDataSet& deltaRow) {
+    for (const auto& f : deltaRow.Fields()) {
+      auto* df = dynamic_cast<TDataSetField*>(f.get());
+      auto* tf = df ? dynamic_cast<TDataSetField*>(target->FindField(f->FieldName())) : nullptr;
+      if (!tf) continue;
+      TpulClientDataSet deltaDetail, targetDetail;
+      deltaDetail.SetDataSetField(df);
+      targetDetail.SetDataSetField(tf);
+      deltaDetail.Open();
+      targetDetail.Open();
+      ApplyDeltaRows(deltaDetail, targetDetail, ErrorCount);
+      deltaDetail.SetDataSetField(nullptr);
+      targetDetail.SetDataSetField(nullptr);
+    }
+  };
   for (delta.First(); !delta.Eof(); delta.Next()) {
     uint8_t attr = 0;
     cursor->GetRecordAttribute(attr);
     if (attr & dsRecNew) {
       target->Append();
       for (const auto& f : delta.Fields())
-        if (TField* t = target->FindField(f->FieldName())) t->SetAsVariant(f->AsVariant());
+        if (TField* t = target->FindField(f->FieldName()); t && f->FieldKind() == fkData && !dynamic_cast<TDataSetField*>(t))
+          t->SetAsVariant(f->AsVariant());
       target->Post();
+      applyDetails(delta);
     } else {
       // A deleted row stands alone; a changed row comes as its original version followed by
       // the changed values (unchanged ones blank).
@@ -1042,15 +1157,26 @@ Variant TpulLocalAppServer::AS_ApplyUpdates(const std::string& ProviderName, con
         target->Delete();
         continue;
       }
-      delta.Next();  // the modified version follows its original
+      if (!(attr & dsRecModified)) {
+        // An original: its changed version follows, unless only its details changed.
+        applyDetails(delta);
+        delta.Next();
+        if (delta.Eof()) break;
+        cursor->GetRecordAttribute(attr);
+        if (!(attr & dsRecModified)) {
+          delta.Prior();
+          continue;
+        }
+      }
       target->Edit();
       for (const auto& f : delta.Fields())
-        if (TField* t = target->FindField(f->FieldName()); t && !f->IsNull()) t->SetAsVariant(f->AsVariant());
+        if (TField* t = target->FindField(f->FieldName());
+            t && !f->IsNull() && !dynamic_cast<TDataSetField*>(t))
+          t->SetAsVariant(f->AsVariant());
       target->Post();
+      applyDetails(delta);
     }
   }
-  target->MergeChangeLog();
-  return Variant::Null();
 }
 
 Variant TpulLocalAppServer::AS_DataRequest(const std::string&, const Variant& Data) { return Data; }

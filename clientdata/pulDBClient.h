@@ -79,6 +79,14 @@ public:
   TParams& FilterParams() { return FFilterParams; }
   int32_t PacketRecords() const { return FPacketRecords; }
   void SetPacketRecords(int32_t V) { FPacketRecords = V; }
+  // The master dataset and the name of its nested field this dataset shows (bound on open).
+  TpulCustomClientDataSet* DataSetDataSet() const { return FDataSetDataSet; }
+  void SetDataSetDataSet(TpulCustomClientDataSet* V) {
+    if (V == this) DatabaseError("Циклические связи данных не разрешены", this);
+    FDataSetDataSet = V;
+  }
+  const std::string& DataSetFieldName() const { return FDataSetFieldName; }
+  void SetDataSetFieldName(const std::string& V) { FDataSetFieldName = V; }
   bool AutoAssignKeyValue() const { return FAutoAssignKeyValue; }
   void SetAutoAssignKeyValue(bool V) { FAutoAssignKeyValue = V; }
 
@@ -145,6 +153,8 @@ protected:
   TBookmark InternalGetBookmark() const override;
   bool InternalGotoBookmark(const TBookmark& Bookmark) override;
   void InternalPost(const std::vector<Variant>& Buffer, bool Inserting, bool Append) override;
+  void InternalInsert() override;
+  void DataEvent(TDataEvent Event, intptr_t Info) override;
   void InternalDelete() override;
   void InternalRefresh() override;
   Variant InternalOldValue(const TField* Field) const override;
@@ -164,6 +174,7 @@ protected:
 private:
   void CreateEngine();
   void InitFieldDefsFromStore();
+  const DSFLDDesc* DescOf(int32_t FieldNo) const;
   // A store or column parameter by name (FieldNo 0: the store's); False when absent.
   bool GetOptParam(uint32_t FieldNo, const char* Name, Variant& Value) const;
   void ReadFieldValue(const DSFLDDesc& Desc, const uint8_t* Rec, Variant& Value) const;
@@ -175,6 +186,8 @@ private:
 
   std::shared_ptr<IAppServer> FAppServer;
   std::string FProviderName, FCommandText;
+  TpulCustomClientDataSet* FDataSetDataSet = nullptr;
+  std::string FDataSetFieldName;
   TParams FParams, FFilterParams;
   int32_t FPacketRecords = -1;
   std::shared_ptr<IDSBase> FDSBase;
@@ -184,6 +197,7 @@ private:
   Variant FPendingData;  // a packet set while closed
   // Whether the engine cursor stands on a record: 1 yes, 0 on a crack, -1 not known.
   int FOnRecord = -1;
+  TBookmark FParentBookmark;  // the master record the details were last shown for
   bool FFilterActive = false;
   std::string FExpandedFilter;
   uint32_t FFilterHandle = 0;
@@ -218,6 +232,7 @@ public:
 
 private:
   TpulCustomClientDataSet* Provider(const std::string& Name) const;
+  void ApplyDeltaRows(TpulCustomClientDataSet& Delta, TpulCustomClientDataSet& Target, int32_t& ErrorCount);
   std::vector<std::pair<std::string, TpulCustomClientDataSet*>> FProviders;
 };
 
