@@ -1,12 +1,18 @@
 #include "pulForms.h"
 
 #include "pulApplication.h"
+#include "pulControls.h"
 #include "pulGraphics.h"
 #include "pulVclUtils.h"
 #include "pulWindowUtils.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLocale>
@@ -170,7 +176,33 @@ void TpulForm::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
+  // Accelerators answer without Alt while the focused control does not take text.
+  const QString text = e->text();
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  QWidget* focus = focusWidget();
+  const bool takesText = qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+                         qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus) ||
+                         (qobject_cast<QComboBox*>(focus) && static_cast<QComboBox*>(focus)->isEditable());
+  if (text.size() == 1 && text[0].isPrint() && (mods == Qt::NoModifier || mods == Qt::AltModifier) &&
+      (!takesText || mods == Qt::AltModifier) && DialogChar(text[0])) {
+    e->accept();
+    return;
+  }
   QDialog::keyPressEvent(e);
+}
+
+bool TpulForm::DialogChar(QChar Key) {
+  const QList<QWidget*> widgets = findChildren<QWidget*>();
+  for (QWidget* w : widgets) {
+    if (!w->isVisible() || !w->isEnabled() || w->window() != this) continue;
+    if (auto* button = qobject_cast<QAbstractButton*>(w); button && IsAccel(Key, button->text())) {
+      button->setFocus(Qt::ShortcutFocusReason);
+      button->click();
+      return true;
+    }
+    if (auto* frame = qobject_cast<TpulCustomGroupFrame*>(w); frame && frame->DialogChar(Key)) return true;
+  }
+  return false;
 }
 
 void TpulForm::paintEvent(QPaintEvent* e) {

@@ -83,6 +83,10 @@ public:
   bool UpdateAction(QAction* Action);
   bool ExecuteAction(QAction* Action);
 
+  // A character typed while the focused control does not take text: the visible, enabled button
+  // or group frame whose caption's accelerator it is gets it. True when one did.
+  bool DialogChar(QChar Key);
+
   void done(int r) override;
   void reject() override;
   void accept() override;

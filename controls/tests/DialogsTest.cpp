@@ -144,6 +144,31 @@ TEST(MessageBoxes, StandardRuleWithYesAndNo) {
   EXPECT_EQ(seen.Cancel, "No");
 }
 
+TEST(MessageBoxes, AcceleratorLettersAnswerInEitherCase) {
+  struct Case {
+    Qt::Key Key;
+    const char* Text;
+    int Result;
+  } cases[] = {
+      {Qt::Key(0x0425), "н", mrNo},          // "&Нет"
+      {Qt::Key(0x0414), "Д", mrYes},         // "&Да"
+      {Qt::Key(0x0410), "а", mrYesToAll},    // "Д&а для всех"
+      {Qt::Key(0x0415), "е", mrNoToAll},     // "Н&ет для всех"
+  };
+  for (const auto& c : cases) {
+    TModalAnswer answer([&](TpulForm& f) {
+      f.activateWindow();
+      QApplication::processEvents();
+      QTest::sendKeyEvent(QTest::Click, f.focusWidget() ? f.focusWidget() : &f, c.Key, QString::fromUtf8(c.Text),
+                          Qt::NoModifier);
+    });
+    EXPECT_EQ(MessageFormPosHelp("Заменить?", mtConfirmation,
+                                 MsgDlgButtons({mbYes, mbNo, mbYesToAll, mbNoToAll}), 0, -1, -1, ""),
+              c.Result)
+        << c.Text;
+  }
+}
+
 TEST(MessageBoxes, EveryButtonHasItsNameCaptionAndResult) {
   const TMsgDlgButtons all = 0x7FF;
   auto form = CreateMessageForm("Все кнопки", mtCustom, all, mbDefault);
