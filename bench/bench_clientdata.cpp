@@ -72,8 +72,20 @@ void BM_ClientDataSetLocate(benchmark::State& State) {
   }
 }
 
+void BM_ClientDataSetIndexedLocate(benchmark::State& State) {
+  TpulClientDataSet& ds = Table(int(State.range(0)));
+  ds.SetIndexFieldNames("Id");
+  int key = 0;
+  for (auto _ : State) {
+    benchmark::DoNotOptimize(ds.Locate("Id", Variant(key), 0));
+    key = (key + 7919) % int(State.range(0));
+  }
+  ds.SetIndexFieldNames("");
+}
+
 }  // namespace
 
+BENCHMARK(BM_ClientDataSetIndexedLocate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineScroll)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientDataSetScroll)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientDataSetLocate)->Arg(10000)->Unit(benchmark::kMicrosecond);

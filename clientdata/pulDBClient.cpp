@@ -472,6 +472,7 @@ void TpulCustomClientDataSet::InternalOpen() {
 }
 
 void TpulCustomClientDataSet::InternalClose() {
+  FIndexApplied = false;
   // Nested datasets work on this store: they close first.
   for (TDataSet* nested : std::vector<TDataSet*>(NestedDataSets())) nested->Close();
   FFilterActive = false;
@@ -484,6 +485,10 @@ void TpulCustomClientDataSet::InternalClose() {
 }
 
 void TpulCustomClientDataSet::InternalFirst() {
+  if (!FIndexFieldNames.empty() && !FIndexApplied) {
+    FIndexApplied = true;
+    ApplyIndex();
+  }
   FOnRecord = 0;
   CheckEngineResult(FDSCursor->MoveToBOF());
 }
@@ -1063,6 +1068,113 @@ void TpulCustomClientDataSet::SetFiltered(bool V) {
     throw;
   }
   First();
+}
+
+// ---- index order and keyed searches ------------------------------------------------------------
+
+void TpulCustomClientDataSet::SetIndexFieldNames(const std::string& V) {
+  if (V == FIndexFieldNames) return;
+  const std::string old = FIndexFieldNames;
+  FIndexFieldNames = V;
+  if (!Active()) return;
+  CheckBrowseMode();
+  try {
+    ApplyIndex();
+  } catch (...) {
+    FIndexFieldNames = old;
+    ApplyIndex();
+    throw;
+  }
+  First();
+}
+
+void TpulCustomClientDataSet::ApplyIndex() {
+  FOnRecord = -1;
+  std::vector<int32_t> nos;
+  if (!FIndexFieldNames.empty()) {
+    std::vector<TField*> fields;
+    GetFieldList(fields, FIndexFieldNames);
+    for (TField* f : fields) {
+      if (f->FieldKind() != fkData || !DescOf(f->FieldNo()))
+        DatabaseError("Поле '" + f->FieldName() + "' не может входить в индекс", this);
+      nos.push_back(f->FieldNo());
+    }
+  }
+  CheckEngineResult(FDSCursor->SortOnFields(uint32_t(nos.size()), nos.data(), nullptr, nullptr));
+}
+
+bool TpulCustomClientDataSet::BuildIndexKey(const std::string& KeyFields, const Variant& KeyValues,
+                                            std::vector<uint8_t>& Key, uint32_t& FieldCount) {
+  if (FIndexFieldNames.empty() || TDataSet::IsFiltering() || !FDSCursor) return false;
+  const auto keys = SplitFieldNames(ExpandFieldNames(KeyFields));
+  const auto index = SplitFieldNames(FIndexFieldNames);
+  if (keys.empty() || keys.size() > index.size()) return false;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (!SameName(keys[i], index[i])) return false;
+  const Variant& kv = KeyValues.Deref();
+  if (keys.size() > 1 && (!kv.IsArray() || VarArrayHighBound(kv, 1) - VarArrayLowBound(kv, 1) + 1 < int32_t(keys.size())))
+    return false;
+  Key.assign(FRecBuf.size(), 0);
+  CheckEngineResult(FDSCursor->InitRecord(Key.data()));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    TField* f = FieldByName(keys[i]);
+    const DSFLDDesc* d = DescOf(f->FieldNo());
+    Variant v = keys.size() == 1 ? (kv.IsArray() ? kv.GetElement(VarArrayLowBound(kv, 1)) : kv)
+                                 : kv.GetElement(VarArrayLowBound(kv, 1) + int32_t(i));
+    // Nulls and values of another kind go the slow way with the usual comparison rules.
+    if (!d || d->iFldType == int32_t(fldBLOB) || v.IsNull() || v.IsEmpty()) return false;
+    try {
+      WriteFieldValue(*d, Key.data(), v);
+    } catch (const EDatabaseError&) {
+      return false;
+    }
+  }
+  FieldCount = uint32_t(keys.size());
+  return true;
+}
+
+bool TpulCustomClientDataSet::Locate(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
+  CheckBrowseMode();
+  std::vector<uint8_t> key;
+  uint32_t count = 0;
+  if (Options != 0 || !BuildIndexKey(KeyFields, KeyValues, key, count))
+    return TDataSet::Locate(ExpandFieldNames(KeyFields), KeyValues, Options);
+  const TBookmark start = RecordPresent() ? InternalGetBookmark() : TBookmark();
+  DoBeforeScroll();
+  FOnRecord = -1;
+  if (FDSCursor->MoveToKey(keySEARCHEQ, count, 0, key.data()) != 0) {
+    if (!start.empty()) InternalGotoBookmark(start);
+    return false;
+  }
+  SetCursorFlags(false, false, true);
+  LoadCurrent();
+  DataEvent(deDataSetChange, 0);
+  DoAfterScroll();
+  return true;
+}
+
+Variant TpulCustomClientDataSet::Lookup(const std::string& KeyFields, const Variant& KeyValues,
+                                        const std::string& ResultFields) {
+  CheckActive();
+  std::vector<uint8_t> key;
+  uint32_t count = 0;
+  std::vector<TField*> results;
+  GetFieldList(results, ResultFields);
+  bool plain = true;
+  for (TField* f : results)
+    if (f->FieldKind() != fkData || !DescOf(f->FieldNo())) plain = false;
+  if (!plain || !BuildIndexKey(KeyFields, KeyValues, key, count))
+    return TDataSet::Lookup(ExpandFieldNames(KeyFields), KeyValues, ResultFields);
+  // The record is read into a buffer of its own: the cursor does not move.
+  std::vector<uint8_t> rec(FRecBuf.size());
+  if (FDSCursor->GetRecordForKey(count, 0, key.data(), rec.data()) != 0) return Variant::Null();
+  std::vector<Variant> values;
+  for (TField* f : results) {
+    Variant v;
+    ReadFieldValue(*DescOf(f->FieldNo()), rec.data(), v);
+    values.push_back(v);
+  }
+  return values.size() == 1 ? values[0] : VarArrayOf(values);
 }
 
 // ---- blob access ------------------------------------------------------------------------------------

@@ -121,6 +121,13 @@ public:
   Variant GetKeyValue();
   std::string ExpandFieldNames(const std::string& Names) const;
 
+  // The order of the records: a ";"-list of fields (empty: the order of arrival). Locate and
+  // Lookup on the leading fields of the order search the index (logarithmic).
+  const std::string& IndexFieldNames() const { return FIndexFieldNames; }
+  void SetIndexFieldNames(const std::string& V);
+  bool Locate(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options) override;
+  Variant Lookup(const std::string& KeyFields, const Variant& KeyValues, const std::string& ResultFields) override;
+
   // Filter texts compiled for the engine; ":Name" and "?" take their values from FilterParams.
   void SetFilter(const std::string& V) override;
   void SetFiltered(bool V) override;
@@ -180,6 +187,10 @@ private:
   void ReadFieldValue(const DSFLDDesc& Desc, const uint8_t* Rec, Variant& Value) const;
   void WriteFieldValue(const DSFLDDesc& Desc, uint8_t* Rec, const Variant& Value);
   void ApplyFilterText();
+  void ApplyIndex();
+  // A key record for the leading index fields, or False when the index cannot serve the search.
+  bool BuildIndexKey(const std::string& KeyFields, const Variant& KeyValues, std::vector<uint8_t>& Key,
+                     uint32_t& FieldCount);
   void DropFilterHandle();
   void ChooseAutoKeyField();
   Variant NextAutoKeyValue();
@@ -197,7 +208,9 @@ private:
   Variant FPendingData;  // a packet set while closed
   // Whether the engine cursor stands on a record: 1 yes, 0 on a crack, -1 not known.
   int FOnRecord = -1;
-  TBookmark FParentBookmark;  // the master record the details were last shown for
+  TBookmark FParentBookmark;
+  std::string FIndexFieldNames;
+  bool FIndexApplied = false;  // the order is set on the first positioning after an open  // the master record the details were last shown for
   bool FFilterActive = false;
   std::string FExpandedFilter;
   uint32_t FFilterHandle = 0;

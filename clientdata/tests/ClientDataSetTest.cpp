@@ -180,3 +180,30 @@ TEST(ClientDataSet, OpenFromProviderEditApply) {
   EXPECT_TRUE(server.Locate("Name", Variant("Вена"), 0));
   EXPECT_EQ(ds.ApplyUpdates(0), 0);  // nothing to send: the provider is not called
 }
+
+TEST(ClientDataSet, IndexOrderAndKeyedSearches) {
+  TpulClientDataSet ds;
+  MakeTours(ds);
+  for (const char* n : {"Рим", "Осло", "Вена", "Лион"}) AddTour(ds, n, 10);
+  ds.SetIndexFieldNames("name");
+  std::vector<std::string> names;
+  for (ds.First(); !ds.Eof(); ds.Next()) names.push_back(ds.FieldByName("Name")->AsString());
+  EXPECT_EQ(names, (std::vector<std::string>{"Вена", "Лион", "Осло", "Рим"}));
+  ds.First();
+  EXPECT_TRUE(ds.Locate("Name", Variant("Осло"), 0));
+  EXPECT_EQ(ds.FieldByName("TourId")->AsInteger(), 2);
+  EXPECT_FALSE(ds.Locate("Name", Variant("Париж"), 0));
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Осло");  // stays
+  EXPECT_EQ(ds.Lookup("Name", Variant("Рим"), "TourId;Price").GetElement(0).AsInteger(), 1);
+  EXPECT_TRUE(ds.Lookup("Name", Variant("Париж"), "TourId").IsNull());
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Осло");  // Lookup never moves
+  ds.SetIndexFieldNames("TourId");
+  EXPECT_TRUE(ds.Locate(KeyFieldsMarker, Variant(3), 0));
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Вена");
+  EXPECT_FALSE(ds.Locate("TourId", Variant("x"), 0));  // a key that does not convert finds nothing
+  EXPECT_THROW(ds.SetIndexFieldNames("Nope"), EDatabaseError);
+  EXPECT_EQ(ds.IndexFieldNames(), "TourId");
+  ds.SetIndexFieldNames("");
+  ds.Last();
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Лион");
+}
