@@ -24,8 +24,8 @@ struct TRecPos {
 }  // namespace
 
 TDSCursor::TDSCursor(uint32_t Kind) : FKind(Kind) {
-  FFilters.push_back({0, 0, nullptr, nullptr, nullptr});
-  FFilters.push_back({0, 1, nullptr, nullptr, nullptr});
+  FFilters.push_back({0, 0, nullptr, nullptr, nullptr, {}});
+  FFilters.push_back({0, 1, nullptr, nullptr, nullptr, {}});
 }
 
 TDSCursor::~TDSCursor() {
@@ -113,7 +113,8 @@ DBResult TDSCursor::CloneCursor(IDSCursor* Source) {
       if (f.Kind == 1 && !f.Callback) continue;
       TFilterInfo copy = f;
       // A copied expression filter gets an evaluator of its own; the source keeps its one.
-      if (f.Kind == 0) copy.Evaluator = sv.NewExprEvaluator ? sv.NewExprEvaluator(*FBase, nullptr, 0) : nullptr;
+      if (f.Kind == 0)
+        copy.Evaluator = sv.NewExprEvaluator ? sv.NewExprEvaluator(*FBase, f.Expr.data(), uint32_t(f.Expr.size())) : nullptr;
       if (f.Kind == 0 && !copy.Evaluator) continue;
       FFilters.push_back(copy);
     }
@@ -910,6 +911,8 @@ DBResult TDSCursor::AddFilter(const void* CanExpr, uint32_t Length, uint32_t& Ha
     void* ev = sv.NewExprEvaluator(*FBase, CanExpr, Length);
     if (FFilters[0].Evaluator) sv.FreeExprEvaluator(FFilters[0].Evaluator);
     FFilters[0].Evaluator = ev;
+    const auto* bytes = static_cast<const uint8_t*>(CanExpr);
+    FFilters[0].Expr.assign(bytes, bytes + Length);
     Handle = FId * 2;
     ApplyNewFilter(true);
     return 0;
@@ -939,6 +942,7 @@ DBResult TDSCursor::DropFilter(uint32_t Handle) {
       FFilters[i].Evaluator = nullptr;
       FFilters[i].Callback = nullptr;
       FFilters[i].ClientData = nullptr;
+      FFilters[i].Expr.clear();
     } else {
       for (size_t j = FFilters.size(); j-- > i;)
         if (FFilters[j].Kind == kind) {

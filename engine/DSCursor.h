@@ -126,6 +126,7 @@ private:
     void* Evaluator;
     pfDSFilter Callback;
     void* ClientData;
+    std::vector<uint8_t> Expr;  // the expression of an expression filter, for clones
   };
 
   void Unbind();

@@ -125,3 +125,77 @@ TEST(EngineAggregates, ExpressionFiltersAndLocate) {
   EXPECT_EQ(seq, 3u);
   EXPECT_EQ(t.Cursor->LocateWithFilter(loc.data(), uint32_t(loc.size())), 8710);
 }
+
+namespace {
+
+// A constraint or default parameter: message length, field number, one byte, message, expression.
+std::vector<uint8_t> RuleParam(const std::string& Message, int32_t FieldNo, const std::vector<uint8_t>& Expr) {
+  std::vector<uint8_t> v(9);
+  uint32_t m = uint32_t(Message.size());
+  std::memcpy(v.data(), &m, 4);
+  std::memcpy(v.data() + 4, &FieldNo, 4);
+  v.insert(v.end(), Message.begin(), Message.end());
+  v.insert(v.end(), Expr.begin(), Expr.end());
+  return v;
+}
+
+int32_t CalcCalls = 0;
+DBResult CountCalc(void*, TRecBuf) {
+  ++CalcCalls;
+  return 0;
+}
+
+}  // namespace
+
+TEST(EngineAggregates, ConstraintsAndDefaults) {
+  TAggTable t;
+  auto rule = RuleParam("Сумма должна быть положительной", 0, t.Compile("AMOUNT > 0"));
+  ASSERT_EQ(t.Store->AddOptParameter(0, "BDERECORD_X", MakeTypeWord(dsfldBYTES, 4), uint32_t(rule.size()), rule.data()), 0);
+  auto def = RuleParam("", 2, t.Compile("7"));
+  ASSERT_EQ(t.Store->AddOptParameter(0, "BDEDEFAULT_X", MakeTypeWord(dsfldBYTES, 4), uint32_t(def.size()), def.data()), 0);
+  int32_t neg = -1, pos = 1;
+  t.Cursor->InitRecord(t.Buf.data());
+  int32_t grp = 0;
+  uint32_t ind;
+  t.Cursor->GetField(t.Buf.data(), 2, &grp, ind);
+  EXPECT_EQ(ind, 0u);
+  EXPECT_EQ(grp, 7);  // default applied
+  t.Cursor->PutField(t.Buf.data(), 3, &neg);
+  EXPECT_EQ(t.Cursor->InsertRecord(t.Buf.data()), 11950);
+  std::string text;
+  t.Store->GetErrorString(11950, text);
+  EXPECT_EQ(text, "Сумма должна быть положительной");
+  t.Cursor->PutField(t.Buf.data(), 3, nullptr);  // null fails as well
+  EXPECT_EQ(t.Cursor->InsertRecord(t.Buf.data()), 11950);
+  t.Cursor->PutField(t.Buf.data(), 3, &pos);
+  EXPECT_EQ(t.Cursor->InsertRecord(t.Buf.data()), 0);
+  EXPECT_EQ(t.RecordsInStore(), 1);
+}
+
+TEST(EngineAggregates, ClonedCursorKeepsTheExpressionFilter) {
+  TAggTable t;
+  int32_t a = 5, b = 50;
+  t.Add(1, 1, &a);
+  t.Add(2, 1, &b);
+  auto expr = t.Compile("AMOUNT > 10");
+  uint32_t h;
+  ASSERT_EQ(t.Cursor->AddFilter(expr.data(), uint32_t(expr.size()), h), 0);
+  auto clone = std::make_shared<TDSCursor>();
+  ASSERT_EQ(clone->CloneCursor(t.Cursor.get()), 0);
+  EXPECT_EQ(t.Ids(clone.get()), std::vector<int32_t>({2}));
+  ASSERT_EQ(t.Cursor->DropFilter(h), 0);
+  EXPECT_EQ(t.Ids(clone.get()), std::vector<int32_t>({2}));
+}
+
+TEST(EngineAggregates, FieldCalculationRunsOnStoredAndNewRecords) {
+  TAggTable t;
+  int32_t a = 5;
+  t.Add(1, 1, &a);
+  t.Add(2, 1, &a);
+  CalcCalls = 0;
+  ASSERT_EQ(t.Store->SetFieldCalculation(nullptr, CountCalc), 0);
+  EXPECT_EQ(CalcCalls, 2);
+  t.Add(3, 1, &a);
+  EXPECT_EQ(CalcCalls, 3);
+  t.Store->SetFieldCalculation(nullptr, nullptr);
+}

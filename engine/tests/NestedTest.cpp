@@ -149,3 +149,18 @@ TEST(EngineNested, AcceptChangesReachesTheDetails) {
   ASSERT_TRUE(t.MoveToId(1));
   EXPECT_EQ(t.Lines(), std::vector<int32_t>({1, 2}));
 }
+
+TEST(EngineNested, DetailsNotFetched) {
+  TMasterDetail t;
+  t.Store->SetProp(dspropLOGCHANGES, 0);
+  t.Insert(1, "m");
+  int32_t notFetched = int32_t(0x80000001);
+  t.Store->PutBlank(nullptr, 0, 3, 0);
+  std::memcpy(t.Store->FieldValue(t.Store->RecordAt(0), 3), &notFetched, 4);
+  ASSERT_TRUE(t.MoveToId(1));
+  int32_t count = 0;
+  EXPECT_EQ(t.DetailCursor->GetRecordCount(count), 16394);
+  EXPECT_EQ(uint32_t(count), 0x80000000u);
+  auto clone = std::make_shared<TDSCursor>();
+  EXPECT_EQ(clone->CloneCursor(t.DetailCursor.get()), 16394);
+}
