@@ -282,3 +282,97 @@ TEST_F(StorePackets, RowRequestNamesTheCurrentRecordAndRefreshTakesTheAnswer) {
     EXPECT_EQ(E.ErrorCode(), DBERR_RECNOTFOUND);
   }
 }
+
+TEST_F(StorePackets, DeltaOfDetailChangesAndBlobLimit) {
+  TOrders t;
+  ASSERT_EQ(t.Insert(1, "Ivanov"), 0);
+  ASSERT_EQ(t.AddLine(1, "tour"), 0);
+  ASSERT_EQ(t.Insert(2, "Petrov"), 0);
+  ASSERT_EQ(t.Store->AcceptChanges(), 0);
+  ASSERT_TRUE(t.MoveToId(1));
+  ASSERT_EQ(t.AddLine(2, "hotel"), 0);
+  std::shared_ptr<TDSBase> D = BuildDelta(*t.Store);
+  ASSERT_EQ(D->RecordCount(), 1u);  // the master, unchanged itself
+  EXPECT_EQ(D->Records()[0][0], 0);
+  ASSERT_EQ(D->NestedStores().size(), 1u);
+  TDSBase& Lines = *D->NestedStores()[0];
+  ASSERT_EQ(Lines.RecordCount(), 1u);
+  EXPECT_EQ(Lines.Records()[0][0], 4);
+  uint32_t Link;
+  std::memcpy(&Link, Lines.FieldValue(Lines.Records()[0], Lines.LinkField()), 4);
+  EXPECT_EQ(int32_t(Link), TDSBase::RecId(D->Records()[0]));
+  // The delta travels as a packet and comes back with its detail row under the master.
+  std::vector<uint8_t> P = Stream(*D);
+  auto Back = TDSBase::New();
+  ASSERT_EQ(LoadStore(*Back, P.data(), P.size()), 0);
+  EXPECT_TRUE(Back->IsDelta());
+  ASSERT_EQ(Back->NestedStores().size(), 1u);
+  EXPECT_EQ(Back->NestedStores()[0]->RecordCount(), 1u);
+  // A changed blob above the blob limit leaves the modified row of the delta; one at the limit stays.
+  for (size_t Size : {101u, 100u}) {
+    TOrders b;
+    b.Insert(1, "x");
+    ASSERT_EQ(b.Store->AcceptChanges(), 0);
+    b.Store->SetProp(dspropMAXBLOBSIZE, 100);
+    ASSERT_TRUE(b.MoveToId(1));
+    b.Cursor->GetCurrentRecord(b.Buf.data());
+    std::string Blob(Size, 'b');
+    ASSERT_EQ(b.Cursor->PutBlob(b.Buf.data(), 4, 0, Blob.data(), uint32_t(Blob.size())), 0);
+    ASSERT_EQ(b.Cursor->ModifyRecord(b.Buf.data()), 0);
+    std::shared_ptr<TDSBase> BD = BuildDelta(*b.Store);
+    ASSERT_EQ(BD->RecordCount(), 2u);
+    EXPECT_EQ(BD->FieldIndicator(BD->Records()[1], 4), Size > 100 ? dsIndNull : dsIndValue) << Size;
+  }
+}
+
+TEST_F(StorePackets, ReconcileOfADetailRowWithoutErrorCodeCorrectsItWithoutAsking) {
+  TOrders t;
+  ASSERT_EQ(t.Insert(1, "Ivanov"), 0);
+  ASSERT_EQ(t.Store->AcceptChanges(), 0);
+  ASSERT_TRUE(t.MoveToId(1));
+  ASSERT_EQ(t.AddLine(7, "mine"), 0);
+  std::shared_ptr<TDSBase> D = BuildDelta(*t.Store);
+  std::vector<uint8_t> DeltaBytes = Stream(*D);
+  std::shared_ptr<TDSBase> E = CloneStore(*D, 2, true, false);
+  ASSERT_EQ(E->NestedStores().size(), 1u);
+  TDSBase& EL = *E->NestedStores()[0];
+  auto No = [](TDSBase& S, const char* Name) {
+    for (const DSFLDDesc& F : S.Fields())
+      if (DescName(F.szName) == Name) return F.iFieldID;
+    return uint16_t(0);
+  };
+  auto PutInt = [](TDSBase& S, uint8_t* R, uint32_t F, int32_t V) {
+    std::memcpy(S.FieldValue(R, F), &V, 4);
+    S.FieldIndicator(R, F) = 0;
+  };
+  uint8_t* Top = E->AllocRecord();
+  PutInt(*E, Top, No(*E, "ERROR_RECORDNO"), 1);  // no response: nothing to decide at this level
+  PutInt(*E, Top, No(*E, "LINES"), -1);          // its detail rows follow
+  E->AppendLoadedRecord(Top);
+  uint8_t* Line = EL.AllocRecord();
+  PutInt(EL, Line, No(EL, "ERROR_RECORDNO"), 1);
+  PutInt(EL, Line, No(EL, "ERROR_RESPONSE"), 1);
+  PutInt(EL, Line, No(EL, "ERROR_CODE"), 0);
+  std::strcpy(reinterpret_cast<char*>(EL.FieldValue(Line, No(EL, "TEXT"))), "server text");
+  EL.FieldIndicator(Line, No(EL, "TEXT")) = 0;
+  PutInt(EL, Line, EL.LinkField(), TDSBase::RecId(E->Records()[0]));
+  EL.AppendLoadedRecord(Line);
+  std::vector<uint8_t> ErrorBytes = Stream(*E);
+  auto ToVariant = [](const std::vector<uint8_t>& B) {
+    Variant A = VarArrayCreate({0, int32_t(B.size()) - 1}, varByte);
+    std::memcpy(VarArrayLock(A), B.data(), B.size());
+    VarArrayUnlock(A);
+    return A;
+  };
+  int Calls = 0;
+  pfDSReconcile_MD Count = [](void* Data, int32_t, uint32_t, int32_t, int32_t, const char*, const char*, TRecBuf,
+                              TRecBuf, TRecBuf, int32_t, const int32_t*) -> int32_t {
+    ++*static_cast<int*>(Data);
+    return 1;
+  };
+  ASSERT_EQ(t.Store->Reconcile_MD(nullptr, ToVariant(DeltaBytes), ToVariant(ErrorBytes), &Calls, Count), 0);
+  EXPECT_EQ(Calls, 0);
+  EXPECT_EQ(t.Changes(), 0);
+  ASSERT_EQ(t.Detail->RecordCount(), 1u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(t.Detail->FieldValue(t.Detail->Records()[0], 2)), "server text");
+}
