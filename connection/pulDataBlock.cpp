@@ -51,6 +51,9 @@ void InterceptBlockOut(TpulDataBlock& Block, bool UseInterceptor) {
 
 void InterceptBlockIn(TpulDataBlock& Block) {
   if (!(Block.Flags & pulBlockIntercepted)) return;
-  TrotDataInterceptor(pulMaxBlockBody).DataIn(Block.Body);
+  // The interceptor leaves an empty body's four zero bytes as they are: here they mean no body.
+  static const std::vector<uint8_t> empty(4, 0);
+  if (Block.Body == empty) Block.Body.clear();
+  else TrotDataInterceptor(pulMaxBlockBody).DataIn(Block.Body);
   Block.Flags &= static_cast<uint8_t>(~pulBlockIntercepted);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -139,4 +140,39 @@ TEST(WebURL, Parts) {
   EXPECT_EQ(u.Path, "/app/server?x=1");
   EXPECT_EQ(ParseWebURL("http://h").Port, 80);
   EXPECT_EQ(ParseWebURL("http://[::1]:81/").Host, "::1");
+}
+
+TEST(WebTransport, StatusFrom300RaisesTextAndCode) {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(0x7F000001);
+  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(s, 1), 0);
+  socklen_t len = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  std::thread server([s] {
+    int c = accept(s, nullptr, nullptr);
+    std::string got;
+    char buf[4096];
+    while (got.find("\r\n\r\n") == std::string::npos) {
+      ssize_t n = recv(c, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    const char* answer = "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    send(c, answer, std::strlen(answer), 0);
+    close(c);
+  });
+  TpulWebSettings w;
+  w.URL = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/";
+  TpulWebTransport t(w);
+  try {
+    t.Exchange(Invoke({1}));
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Internal Server Error (500)");
+  }
+  server.join();
+  close(s);
 }

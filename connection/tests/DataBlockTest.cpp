@@ -85,6 +85,14 @@ TEST(DataBlock, RoundTripWithAndWithoutInterceptor) {
   }
 }
 
+TEST(DataBlock, EmptyBodyThroughInterceptor) {
+  TpulDataBlock b;
+  InterceptBlockOut(b, true);
+  EXPECT_EQ(b.Body.size(), 4u);
+  InterceptBlockIn(b);
+  EXPECT_TRUE(b.Body.empty());
+}
+
 TEST(DataBlock, RejectsMalformed) {
   TpulDataBlock b;
   b.Body = Bytes(10);
