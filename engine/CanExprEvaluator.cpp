@@ -518,7 +518,8 @@ struct TCanExprEvaluator::TNode {
   TExprValue Value;                // the node's result, reused record after record
   TExprValue Scratch;              // aggregates: running value
   std::vector<TExprValue> Items;   // list element chain values
-  std::string T1, T2;              // text buffers
+  TExprValue Scratch2;
+  std::string T1, T2, T3, T4;      // text buffers
 };
 
 TCanExprEvaluator::TCanExprEvaluator() = default;
@@ -965,16 +966,22 @@ void TCanExprEvaluator::EvalBinary(TNode& N) {
       return;
     }
     case canMOD: case canREM: case canMIN: case canMAX: case canAVG: case canIN: {
-      TExprValue a = A, b = B;
-      BcdToCurrency(a);
-      BcdToCurrency(b);
+      // BCD operands count as currency here; others are used as they are (no copies).
+      auto AsCurrency = [](const TExprValue& V, TExprValue& Scratch) -> const TExprValue& {
+        if (V.Kind != TExprKind::Bcd && !IsBcdType(V.FieldType)) return V;
+        Scratch = V;
+        BcdToCurrency(Scratch);
+        return Scratch;
+      };
+      const TExprValue& a = AsCurrency(A, N.Scratch);
+      const TExprValue& b = AsCurrency(B, N.Scratch2);
       if (N.Op == canIN) {
         if (a.IsNull() || b.IsNull()) { R.SetNull(eftBool, 2); return; }
         bool Found = false;
         if (b.Kind == TExprKind::List && b.List) {
+          TExprValue Converted;
           for (const TExprValue& E : *b.List) {
-            TExprValue e = E;
-            BcdToCurrency(e);
+            const TExprValue& e = (E.Kind == TExprKind::Bcd || IsBcdType(E.FieldType)) ? (Converted = E, BcdToCurrency(Converted), Converted) : E;
             if (!e.IsNull() && VariantCompare(a, e) == 0) { Found = true; break; }
           }
         } else {
@@ -1035,16 +1042,16 @@ void TCanExprEvaluator::EvalCompare(TNode& N) {
     ExprValueToString(B, SB);
     if (N.Op == canLIKE) {
       if (N.CaseInsensitive) {
-        std::string UA, UB;
-        ExprUpperCase(SA, UA);
-        ExprUpperCase(SB, UB);
-        R.SetBool(ExprLikeMatch(UA, UB));
+        ExprUpperCase(SA, N.T3);
+        ExprUpperCase(SB, N.T4);
+        R.SetBool(ExprLikeMatch(N.T3, N.T4));
       } else {
         R.SetBool(ExprLikeMatch(SA, SB));
       }
       return;
     }
-    std::string UA, UB;
+    std::string& UA = N.T3;
+    std::string& UB = N.T4;
     if (N.Partial > 0) {
       std::string_view a(SA), b(SB);
       a = a.substr(0, Utf8Prefix(a, N.Partial));
