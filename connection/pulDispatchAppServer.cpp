@@ -14,10 +14,10 @@ struct TWorkState {
   std::function<void()> Work;
 };
 
-class TpulConnectionThread : public TpulThread {
+class TWorkThread : public TpulThread {
 public:
-  explicit TpulConnectionThread(std::shared_ptr<TWorkState> State) : TpulThread(true), FState(std::move(State)) {}
-  ~TpulConnectionThread() override { StopAndWait(); }
+  explicit TWorkThread(std::shared_ptr<TWorkState> State) : TpulThread(true), FState(std::move(State)) {}
+  ~TWorkThread() override { StopAndWait(); }
 
 protected:
   void Execute() override {
@@ -118,7 +118,7 @@ void TpulDispatchAppServer::AS_Execute(const std::u16string& ProviderName, const
 void RunInWorkerThread(const std::function<void()>& Work, const TpulWaitMessageEvent& Filter) {
   auto state = std::make_shared<TWorkState>();
   state->Work = Work;
-  auto thread = std::make_unique<TpulConnectionThread>(state);
+  auto thread = std::make_unique<TWorkThread>(state);
   thread->Start();
   int32_t rc = WaitForHandleWithMessages(state->Done, INFINITE, Filter);
   if (rc != WAIT_OBJECT_0) {
@@ -143,4 +143,29 @@ void ExecuteInThread(TpulRemoteConnection& Connection, const TpulConnectionWork&
   auto dispatch = Connection.AppServerDispatch();
   auto server = std::make_shared<TpulDispatchAppServer>(&Connection, dispatch);
   RunInWorkerThread([server, Work, keep = Connection.WorkerToken()] { Work(*server); }, Filter);
+}
+
+TpulConnectionThread::TpulConnectionThread(TpulRemoteConnection* Connection)
+    : TpulThread(true), FConnection(Connection) {
+  if (FConnection) {
+    FToken = FConnection->WorkerToken();
+    if (FConnection->Connected()) FDispatch = FConnection->AppServerDispatch();
+  }
+}
+
+TpulConnectionThread::~TpulConnectionThread() = default;
+
+std::shared_ptr<TpulDispatchAppServer> TpulCustomExecuteConnectionThread::GetAppServer() {
+  return std::make_shared<TpulDispatchAppServer>(FConnection, FDispatch);
+}
+
+TpulExecuteConnectionThread::TpulExecuteConnectionThread(TpulRemoteConnection* Connection, TpulExecuteRoutine Routine,
+                                                         void* UserData, bool CreateSuspended)
+    : TpulCustomExecuteConnectionThread(Connection), FRoutine(std::move(Routine)), FUserData(UserData) {
+  if (!CreateSuspended) Start();
+}
+
+void TpulExecuteConnectionThread::Execute() {
+  auto server = GetAppServer();
+  FRoutine(*server, FUserData);
 }

@@ -70,6 +70,46 @@ private:
   std::shared_ptr<IrotDispatch> FDispatch;
 };
 
+// A worker thread that carries a connection's server interface (kinds here need no marshalling:
+// the interface is used directly). The connection does not go before the thread let go of it.
+class TpulConnectionThread : public TpulThread {
+public:
+  // Takes the connection's server dispatch when it is connected. The most derived class (or the
+  // caller) starts the thread: a base constructor cannot run a subclass's Execute yet.
+  explicit TpulConnectionThread(TpulRemoteConnection* Connection);
+  ~TpulConnectionThread() override;
+  TpulRemoteConnection* Connection() const { return FConnection; }
+
+protected:
+  TpulRemoteConnection* FConnection;
+  std::shared_ptr<IrotDispatch> FDispatch; // the server, for the worker
+  std::shared_ptr<void> FToken;
+};
+
+// The base of threads that work with the server (polling threads derive from it).
+class TpulCustomExecuteConnectionThread : public TpulConnectionThread {
+public:
+  using TpulConnectionThread::TpulConnectionThread;
+  // Worker side: the server as IAppServer over the connection.
+  std::shared_ptr<TpulDispatchAppServer> GetAppServer();
+};
+
+// Runs one routine with the server.
+class TpulExecuteConnectionThread : public TpulCustomExecuteConnectionThread {
+public:
+  using TpulExecuteRoutine = std::function<void(IAppServer& Server, void* UserData)>;
+  TpulExecuteConnectionThread(TpulRemoteConnection* Connection, TpulExecuteRoutine Routine, void* UserData,
+                              bool CreateSuspended);
+  ~TpulExecuteConnectionThread() override { StopAndWait(); }
+
+protected:
+  void Execute() override;
+
+private:
+  TpulExecuteRoutine FRoutine;
+  void* FUserData;
+};
+
 // Opens the connection's server link in a worker thread while the caller waits with messages
 // flowing; a stop through the wait filter raises EpulConnectionAppTerminated and leaves the
 // worker to finish on its own (what it opened is closed again).

@@ -292,4 +292,11 @@ TEST(Broker, CallsOnClosedConnectionAndCancelledWait) {
   int32_t seen = 0;
   ExecuteInThread(broker, [&](IAppServer& s) { seen = VarArrayElementCount(s.AS_GetProviderNames()) > 0; });
   EXPECT_EQ(seen, 1);
+  // A thread of its own with the server, as polling threads use it.
+  int count = 0;
+  TpulExecuteConnectionThread t(
+      &broker, [](IAppServer& S, void* Data) { *static_cast<int*>(Data) = VarArrayElementCount(S.AS_GetProviderNames()); },
+      &count, false);
+  t.WaitForTimeout();
+  EXPECT_EQ(count, 1);
 }
