@@ -14,6 +14,7 @@
 #include "DB.h"
 #include "DSIntf.h"
 #include "pulDBUtils.h"
+#include "pulStreams.h"
 
 // Engine failures seen through a client dataset: "<dataset>: <engine text>".
 class EDBClient : public EDatabaseError {
@@ -148,6 +149,8 @@ public:
   IDSBase* DSBase() const { return FDSBase.get(); }
   IDSCursor* DSCursor() const { return FDSCursor.get(); }
   void CheckEngineResult(uint16_t Status) const;
+  // Tells the dataset that its engine cursor was moved behind its back.
+  void CursorPositionChanged() { FOnRecord = -1; }
 
 protected:
   void InternalOpen() override;
@@ -220,6 +223,44 @@ private:
 };
 
 class TpulClientDataSet : public TpulCustomClientDataSet {};
+
+enum TBlobStreamMode : uint8_t { bmRead, bmWrite, bmReadWrite };
+
+// A blob field's bytes as a stream: read when made, written back to the field when the
+// stream goes (only when it was written to).
+class TpulClientBlobStream : public TpulMemoryStream {
+public:
+  TpulClientBlobStream(TField* Field, TBlobStreamMode Mode);
+  ~TpulClientBlobStream() override;
+  int64_t Write(const void* Buffer, int64_t Count) override;
+  void Truncate();
+  bool Modified() const { return FModified; }
+
+private:
+  TField* FField;
+  bool FModified = false;
+};
+
+// Saves the engine cursor positions of a client dataset and of its nested datasets, and puts
+// them back (masters before their details), for work that must not move them.
+class TpulSaveDSCursorsObject {
+public:
+  TpulSaveDSCursorsObject(TpulCustomClientDataSet* DataSet, IDSCursor* Cursor = nullptr, bool NestedOnly = false);
+  void Restore();
+  static void RestoreAndFree(std::unique_ptr<TpulSaveDSCursorsObject>& Saver);
+
+private:
+  struct TSaved {
+    TpulCustomClientDataSet* DataSet;
+    IDSCursor* Cursor;
+    bool CrackSet = false;
+    char BookMark[dsBookMarkSize] = {};
+    bool AtBOF = false, AtEOF = false;
+  };
+  void SaveCursor(TpulCustomClientDataSet* DataSet, IDSCursor* Cursor);
+  void SaveNestedCursors(TpulCustomClientDataSet* DataSet);
+  std::vector<TSaved> FSaved;
+};
 
 // A provider for tests and local work: named tables kept as client datasets in memory; it
 // answers packets of them and applies deltas to them.

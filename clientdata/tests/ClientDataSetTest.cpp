@@ -207,3 +207,45 @@ TEST(ClientDataSet, IndexOrderAndKeyedSearches) {
   ds.Last();
   EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Лион");
 }
+
+TEST(ClientDataSet, BlobStreamsAndSavedCursors) {
+  TpulClientDataSet ds;
+  MakeTours(ds);
+  AddTour(ds, "Рим", 10);
+  AddTour(ds, "Осло", 20);
+  TField* notes = ds.FieldByName("Notes");
+  EXPECT_THROW(TpulClientBlobStream(notes, bmWrite), EDatabaseError);  // browse state
+  ds.Edit();
+  {
+    TpulClientBlobStream out(notes, bmWrite);
+    out.WriteBuffer("abc", 3);
+  }
+  ds.Post();
+  {
+    TpulClientBlobStream in(notes, bmRead);
+    char buf[8] = {};
+    EXPECT_EQ(in.Read(buf, 8), 3);
+    EXPECT_STREQ(buf, "abc");
+  }
+  notes->SetReadOnly(true);
+  ds.Edit();
+  EXPECT_THROW(TpulClientBlobStream(notes, bmWrite), EDatabaseError);
+  ds.Cancel();
+  notes->SetReadOnly(false);
+
+  // Positions come back, also a cursor that stood before the first record.
+  ds.Last();
+  {
+    TpulSaveDSCursorsObject saved(&ds);
+    ds.DSCursor()->MoveToBOF();
+    saved.Restore();
+  }
+  ds.Resync();
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Осло");
+  ds.DSCursor()->MoveToBOF();
+  auto saver = std::make_unique<TpulSaveDSCursorsObject>(&ds);
+  ds.DSCursor()->MoveRelative(1);
+  TpulSaveDSCursorsObject::RestoreAndFree(saver);
+  EXPECT_FALSE(saver);
+  EXPECT_EQ(ds.DSCursor()->GetCurrentRecord(nullptr), 8705);
+}
