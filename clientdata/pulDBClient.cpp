@@ -979,28 +979,32 @@ void TpulCustomClientDataSet::ApplyFilterText() {
   if (!Filtered() || Filter().empty() || !FDSCursor) return;
   std::string expanded;
   ExpandParameters(Filter(), {}, &FFilterParams, expanded);
-  std::vector<uint8_t> expr;
+  std::vector<uint8_t> expr = CompileExpression(expanded, FilterOptions());
+  CheckEngineResult(FDSCursor->AddFilter(expr.data(), uint32_t(expr.size()), FFilterHandle));
+  FFilterActive = true;
+  FExpandedFilter = expanded;
+}
+
+std::vector<uint8_t> TpulCustomClientDataSet::CompileExpression(const std::string& Text, TFilterOptions Options) {
   try {
-    expr = CompileFilterExpression(
-        expanded,
+    return CompileFilterExpression(
+        Text,
         [this](std::string_view Name, TExprFieldInfo& Info) {
           TField* f = FindField(std::string(Name));
           const DSFLDDesc* desc = f ? DescOf(f->FieldNo()) : nullptr;
           if (!desc) return false;
-          const DSFLDDesc& d = *desc;
           Info.FieldNo = f->FieldNo();
-          Info.FieldType = uint16_t(d.iFldType);
-          Info.Size = d.iUnits1;
+          Info.FieldType = uint16_t(desc->iFldType);
+          Info.Size = desc->iUnits1;
           return true;
         },
-        (FilterOptions() & foCaseInsensitive ? uint32_t(epoCaseInsensitive) : 0u) |
-            (FilterOptions() & foNoPartialCompare ? uint32_t(epoNoPartialCompare) : 0u));
+        (Options & foCaseInsensitive ? uint32_t(epoCaseInsensitive) : 0u) |
+            (Options & foNoPartialCompare ? uint32_t(epoNoPartialCompare) : 0u));
+  } catch (const EDatabaseError&) {
+    throw;
   } catch (const Exception& e) {
     DatabaseError("Ошибка в условии фильтра: " + std::string(e.what()), this);
   }
-  CheckEngineResult(FDSCursor->AddFilter(expr.data(), uint32_t(expr.size()), FFilterHandle));
-  FFilterActive = true;
-  FExpandedFilter = expanded;
 }
 
 void TpulCustomClientDataSet::Refilter() {
@@ -1177,6 +1181,172 @@ Variant TpulCustomClientDataSet::Lookup(const std::string& KeyFields, const Vari
     values.push_back(v);
   }
   return values.size() == 1 ? values[0] : VarArrayOf(values);
+}
+
+// ---- searches that never move ------------------------------------------------------------------
+
+namespace {
+bool ValuesMatch(const Variant& Value, const Variant& Key, bool Text, TLocateOptions Options) {
+  const bool vn = Value.IsNull() || Value.IsEmpty(), kn = Key.Deref().IsNull() || Key.Deref().IsEmpty();
+  if (vn || kn) return vn && kn;
+  if (Text) {
+    std::string a = VarToStr(Value), b = VarToStr(Key);
+    if (Options & loCaseInsensitive) return Options & loPartialKey ? pulCompareTextIgnoreCase(a.substr(0, b.size()), b) == 0
+                                                                   : pulCompareTextIgnoreCase(a, b) == 0;
+    return Options & loPartialKey ? a.compare(0, b.size(), b) == 0 : a == b;
+  }
+  try {
+    return VarCompareValue(Value, Key.Deref()) == 0;
+  } catch (const EVariantError&) {
+    return false;
+  }
+}
+}  // namespace
+
+bool TpulCustomClientDataSet::FindWithoutMoving(const std::string& KeyFields, const Variant& KeyValues,
+                                                TLocateOptions Options, std::vector<uint8_t>& Rec) {
+  CheckActive();
+  Rec.assign(FRecBuf.size(), 0);
+  std::vector<uint8_t> key;
+  uint32_t count = 0;
+  if (Options == 0 && BuildIndexKey(KeyFields, KeyValues, key, count))
+    return FDSCursor->GetRecordForKey(count, 0, key.data(), Rec.data()) == 0;
+  std::vector<TField*> fields;
+  const std::string names = ExpandFieldNames(KeyFields);
+  GetFieldList(fields, names);
+  if (fields.empty()) DatabaseError("Поле '" + KeyFields + "' не найдено", this);
+  const Variant& kv = KeyValues.Deref();
+  std::vector<Variant> keys;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields.size() == 1) keys.push_back(kv.IsArray() ? kv.GetElement(VarArrayLowBound(kv, 1)) : kv);
+    else if (kv.IsArray()) keys.push_back(kv.GetElement(VarArrayLowBound(kv, 1) + int32_t(i)));
+    else DatabaseError("Для нескольких полей нужен массив значений", this);
+    if (fields[i]->FieldKind() != fkData || !DescOf(fields[i]->FieldNo()))
+      DatabaseError("Поле '" + fields[i]->FieldName() + "' не хранится в наборе данных и не может быть ключом поиска", this);
+  }
+  // Walk the own view on the own cursor, then put the cursor back.
+  TpulSaveDSCursorsObject saved(this);
+  bool found = false;
+  try {
+    FDSCursor->MoveToBOF();
+    while (!found && FDSCursor->MoveRelative(1) == 0) {
+      CheckEngineResult(FDSCursor->GetCurrentRecord(Rec.data()));
+      found = true;
+      for (size_t i = 0; i < fields.size() && found; ++i) {
+        Variant v;
+        ReadFieldValue(*DescOf(fields[i]->FieldNo()), Rec.data(), v);
+        const TFieldType t = fields[i]->DataType();
+        found = ValuesMatch(v, keys[i], t == ftString || t == ftWideString || t == ftFixedChar || t == ftGuid, Options);
+      }
+    }
+  } catch (...) {
+    saved.Restore();
+    throw;
+  }
+  saved.Restore();
+  return found;
+}
+
+bool TpulCustomClientDataSet::FindExpressionWithoutMoving(const std::string& Expression, const std::vector<Variant>& Values,
+                                                          TLocateOptions Options, std::vector<uint8_t>& Rec) {
+  CheckActive();
+  std::string text;
+  ExpandParameters(Expression, Values, nullptr, text);
+  const std::vector<uint8_t> expr = CompileExpression(
+      text, TFilterOptions((Options & loCaseInsensitive ? foCaseInsensitive : 0) | (Options & loPartialKey ? 0 : foNoPartialCompare)));
+  Rec.assign(FRecBuf.size(), 0);
+  TpulSaveDSCursorsObject saved(this);
+  bool found = false;
+  try {
+    FDSCursor->MoveToBOF();
+    const DBResult r = FDSCursor->LocateWithFilter(expr.data(), uint32_t(expr.size()));
+    if (r != DBERR_RECNOTFOUND) CheckEngineResult(r);
+    found = r == 0;
+    if (found) CheckEngineResult(FDSCursor->GetCurrentRecord(Rec.data()));
+  } catch (...) {
+    saved.Restore();
+    throw;
+  }
+  saved.Restore();
+  return found;
+}
+
+Variant TpulCustomClientDataSet::ReadResultFields(const std::string& ResultFields, const std::vector<uint8_t>& Rec) {
+  std::vector<TField*> results;
+  GetFieldList(results, ResultFields);
+  std::vector<Variant> values;
+  for (TField* f : results) {
+    const DSFLDDesc* d = DescOf(f->FieldNo());
+    Variant v = Variant::Null();
+    if (d && f->FieldKind() == fkData && d->iFldType != int32_t(fldTABLE)) ReadFieldValue(*d, Rec.data(), v);
+    // A multi-language value travels whole and wide among several fields.
+    if (results.size() > 1 && dynamic_cast<TpulMultiLanguageField*>(f) && v.VarType() == varString) {
+      Variant w;
+      MLTextToOleVariant(v, w);
+      v = w;
+    }
+    values.push_back(v);
+  }
+  if (values.size() == 1) return values[0];
+  return VarArrayOf(values);
+}
+
+Variant TpulCustomClientDataSet::LookupByKey(const Variant& KeyValues, const std::string& ResultFields) {
+  return Lookup(KeyFieldsMarker, KeyValues, ResultFields);
+}
+
+bool TpulCustomClientDataSet::LookupValues(const std::string& KeyFields, const Variant& KeyValues,
+                                           const std::string& ResultFields, TLocateOptions Options, Variant& Values) {
+  Values = Variant::Null();
+  std::vector<uint8_t> rec;
+  if (!FindWithoutMoving(KeyFields, KeyValues, Options, rec)) return false;
+  Values = ReadResultFields(ResultFields, rec);
+  return true;
+}
+
+bool TpulCustomClientDataSet::RecordExists(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
+  std::vector<uint8_t> rec;
+  return FindWithoutMoving(KeyFields, KeyValues, Options, rec);
+}
+
+bool TpulCustomClientDataSet::LookupExpression(const std::string& Expression, const std::vector<Variant>& Values,
+                                               const std::string& ResultFields, TLocateOptions Options,
+                                               Variant& ResultValues) {
+  ResultValues = Variant::Null();
+  std::vector<uint8_t> rec;
+  if (!FindExpressionWithoutMoving(Expression, Values, Options, rec)) return false;
+  ResultValues = ReadResultFields(ResultFields, rec);
+  return true;
+}
+
+bool TpulCustomClientDataSet::ExpressionExists(const std::string& Expression, const std::vector<Variant>& Values,
+                                               TLocateOptions Options) {
+  std::vector<uint8_t> rec;
+  return FindExpressionWithoutMoving(Expression, Values, Options, rec);
+}
+
+bool TpulCustomClientDataSet::LocateExpression(const std::string& Expression, const std::vector<Variant>& Values,
+                                               TLocateOptions Options) {
+  CheckBrowseMode();
+  std::string text;
+  ExpandParameters(Expression, Values, nullptr, text);
+  const std::vector<uint8_t> expr = CompileExpression(
+      text, TFilterOptions((Options & loCaseInsensitive ? foCaseInsensitive : 0) | (Options & loPartialKey ? 0 : foNoPartialCompare)));
+  auto saved = std::make_unique<TpulSaveDSCursorsObject>(this);
+  DoBeforeScroll();
+  FDSCursor->MoveToBOF();
+  const DBResult r = FDSCursor->LocateWithFilter(expr.data(), uint32_t(expr.size()));
+  if (r != 0) {
+    TpulSaveDSCursorsObject::RestoreAndFree(saved);
+    if (r != DBERR_RECNOTFOUND) CheckEngineResult(r);
+    return false;
+  }
+  FOnRecord = -1;
+  SetCursorFlags(false, false, true);
+  LoadCurrent();
+  DataEvent(deDataSetChange, 0);
+  DoAfterScroll();
+  return true;
 }
 
 // ---- blob access ------------------------------------------------------------------------------------

@@ -129,6 +129,20 @@ public:
   bool Locate(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options) override;
   Variant Lookup(const std::string& KeyFields, const Variant& KeyValues, const std::string& ResultFields) override;
 
+  // Searches that never move the current record (position, state, buffers and events stay).
+  Variant LookupByKey(const Variant& KeyValues, const std::string& ResultFields);
+  bool LookupValues(const std::string& KeyFields, const Variant& KeyValues, const std::string& ResultFields,
+                    TLocateOptions Options, Variant& Values);
+  bool RecordExists(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+  bool KeyExists(const Variant& KeyValues, TLocateOptions Options) { return RecordExists(KeyFieldsMarker, KeyValues, Options); }
+  // Expressions in the filter language; each "?" takes the next of Values.
+  bool LookupExpression(const std::string& Expression, const std::vector<Variant>& Values,
+                        const std::string& ResultFields, TLocateOptions Options, Variant& ResultValues);
+  bool ExpressionExists(const std::string& Expression, const std::vector<Variant>& Values, TLocateOptions Options);
+  // Moving searches.
+  bool LocateByKey(const Variant& KeyValues, TLocateOptions Options) { return Locate(KeyFieldsMarker, KeyValues, Options); }
+  bool LocateExpression(const std::string& Expression, const std::vector<Variant>& Values, TLocateOptions Options);
+
   // Filter texts compiled for the engine; ":Name" and "?" take their values from FilterParams.
   void SetFilter(const std::string& V) override;
   void SetFiltered(bool V) override;
@@ -191,6 +205,14 @@ private:
   void WriteFieldValue(const DSFLDDesc& Desc, uint8_t* Rec, const Variant& Value);
   void ApplyFilterText();
   void ApplyIndex();
+  std::vector<uint8_t> CompileExpression(const std::string& Text, TFilterOptions Options);
+  // Finds the first record of the own view that matches, reading it into Rec; the cursor's
+  // position comes back afterwards. False when none matches.
+  bool FindWithoutMoving(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options,
+                         std::vector<uint8_t>& Rec);
+  bool FindExpressionWithoutMoving(const std::string& Expression, const std::vector<Variant>& Values,
+                                   TLocateOptions Options, std::vector<uint8_t>& Rec);
+  Variant ReadResultFields(const std::string& ResultFields, const std::vector<uint8_t>& Rec);
   // A key record for the leading index fields, or False when the index cannot serve the search.
   bool BuildIndexKey(const std::string& KeyFields, const Variant& KeyValues, std::vector<uint8_t>& Key,
                      uint32_t& FieldCount);

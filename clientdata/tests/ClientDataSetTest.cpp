@@ -249,3 +249,46 @@ TEST(ClientDataSet, BlobStreamsAndSavedCursors) {
   EXPECT_FALSE(saver);
   EXPECT_EQ(ds.DSCursor()->GetCurrentRecord(nullptr), 8705);
 }
+
+TEST(ClientDataSet, SearchesThatNeverMove) {
+  TpulClientDataSet ds;
+  MakeTours(ds);
+  for (const char* n : {"Рим", "Осло", "Вена"}) AddTour(ds, n, 10);
+  ds.First();
+  ds.Next();
+  int scrolls = 0;
+  ds.AfterScroll = [&](TDataSet*) { ++scrolls; };
+  struct Case {
+    const char* Fields;
+    Variant Key;
+    TLocateOptions Options;
+    bool Found;
+  };
+  const std::vector<Case> cases = {
+      {"Name", Variant("вена"), loCaseInsensitive, true},
+      {"Name", Variant("вена"), 0, false},
+      {"Name", Variant("Ве"), loPartialKey, true},
+      {"TourId;Name", VarArrayOf({Variant(1), Variant("Рим")}), 0, true},
+      {"TourId;Name", VarArrayOf({Variant(1), Variant("Осло")}), 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ds.RecordExists(c.Fields, c.Key, c.Options), c.Found) << c.Fields;
+  EXPECT_TRUE(ds.KeyExists(Variant(3), 0));
+  Variant values;
+  ASSERT_TRUE(ds.LookupValues("Name", Variant("Рим"), "TourId;Price", 0, values));
+  EXPECT_EQ(values.GetElement(0).AsInteger(), 1);
+  EXPECT_EQ(ds.LookupByKey(Variant(3), "Name").AsString(), "Вена");
+  ASSERT_TRUE(ds.LookupExpression("TourId > ? and Name <> ?", {Variant(1), Variant("Осло")}, "Name", 0, values));
+  EXPECT_EQ(values.AsString(), "Вена");
+  EXPECT_FALSE(ds.ExpressionExists("TourId > ?", {Variant(5)}, 0));
+  EXPECT_THROW(ds.ExpressionExists("TourId >", {}, 0), EDatabaseError);
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Осло");
+  EXPECT_EQ(scrolls, 0);
+  ds.Next();
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Вена");  // the cursor is where it was
+  EXPECT_TRUE(ds.LocateExpression("Name = ?", {Variant("Рим")}, 0));
+  EXPECT_EQ(ds.RecNo(), 1);
+  EXPECT_FALSE(ds.LocateExpression("Name = ?", {Variant("Париж")}, 0));
+  EXPECT_EQ(ds.RecNo(), 1);
+  EXPECT_TRUE(ds.LocateByKey(Variant(2), 0));
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Осло");
+}
