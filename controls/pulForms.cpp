@@ -154,18 +154,18 @@ void TpulForm::setVisible(bool visible) {
   QDialog::setVisible(visible);
 }
 
+bool HandleFormWindowMessage(QWidget* Form, bool /*HasTaskbarButton*/, QEvent* Event) {
+  if (!Form || !Event || Event->type() != QEvent::WindowActivate) return false;
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == Form || Form->isAncestorOf(modal) || !modal->isVisible()) return false;
+  BeginDesktopUpdate(true);
+  modal->raise();
+  modal->activateWindow();
+  return true;
+}
+
 bool TpulForm::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) {
-    // A form blocked by an open modal dialog brings that dialog to the front instead.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != this && !isAncestorOf(modal) && !IsWindowDescendantOf(modal, this) &&
-        modal->isVisible()) {
-      BeginDesktopUpdate(true);
-      modal->raise();
-      modal->activateWindow();
-      return true;
-    }
-  }
+  if (HandleFormWindowMessage(this, HasTaskbarButton(), e)) return true;
   return QDialog::event(e);
 }
 

@@ -169,6 +169,11 @@ public:
   explicit TpulScrollBox(QWidget* Owner = nullptr);
 };
 
+// The window rules of the program's forms, for forms that do not derive from TpulForm (they
+// call it from their event()): activating a form blocked by an open modal dialog brings that
+// dialog to the front instead. True when the event was handled and must not be passed on.
+bool HandleFormWindowMessage(QWidget* Form, bool HasTaskbarButton, QEvent* Event);
+
 // Calls Fn for every frame owned by Root: its descendants that are frames, not looking inside
 // those frames (their own frames are theirs), in creation order.
 void ForEachOwnedFrame(QObject* Root, const std::function<void(TpulCustomFrame*)>& Fn);

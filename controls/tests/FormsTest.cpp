@@ -4,6 +4,9 @@
 #include "pulExceptions.h"
 #include "pulFormRender.h"
 #include "pulForms.h"
+#include "pulMainThread.h"
+#include "pulThread.h"
+#include "pulVclUtils.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -11,7 +14,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 
 namespace {
@@ -218,4 +223,43 @@ TEST(Forms, MinimisingADialogWithoutTaskbarButtonMinimisesItsOwnerAndHidesIt) {
   owner.setWindowState(Qt::WindowNoState);
   QApplication::processEvents();
   EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST(Forms, ActivatingAFormBlockedByAModalDialogBringsTheDialogForward) {
+  QWidget blocked;
+  blocked.show();
+  TpulForm dialog;
+  dialog.setModal(true);
+  dialog.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+  QEvent activate(QEvent::WindowActivate);
+  EXPECT_TRUE(HandleFormWindowMessage(&blocked, false, &activate));
+  EXPECT_EQ(DesktopUpdateLockCount(), 1); // released at the next loop step
+  RunPostponedCalls();
+  EXPECT_EQ(DesktopUpdateLockCount(), 0);
+  EXPECT_FALSE(HandleFormWindowMessage(&dialog, false, &activate));
+  dialog.hide();
+}
+
+TEST(Forms, WorkerThreadExceptionReachesTheMainThreadsDisplay) {
+  std::string shown;
+  bool onMain = false;
+  SetOnApplicationException([&](const void*, std::exception_ptr e) {
+    onMain = IsMainThread();
+    try {
+      std::rethrow_exception(e);
+    } catch (const Exception& x) {
+      shown = x.Message();
+    }
+  });
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    HandleThreadException(nullptr, std::make_exception_ptr(Exception("Сервер недоступен")));
+    done = true;
+  });
+  ASSERT_TRUE(SpinUntil([&] { return done.load(); }));
+  worker.join();
+  SetOnApplicationException(nullptr);
+  EXPECT_TRUE(onMain);
+  EXPECT_EQ(shown, "Сервер недоступен");
 }
