@@ -4,6 +4,7 @@
 #include "pulCodePage.h"
 #include "pulConnectionBroker.h"
 #include "pulDispatchAppServer.h"
+#include "rotSecurity.h"
 
 namespace {
 
@@ -128,7 +129,11 @@ protected:
       NeedArgs(Args, 3);
       Args[2] = Variant(o.Weight);
       return o.ConnectionInfo.empty() ? Variant::Null() : Variant(Utf8ToWide(o.ConnectionInfo));
-    default: NotFound();
+    default: {
+      Variant result;
+      if (FServer.Sessions().Invoke(DispID, Args, result)) return result;
+      NotFound();
+    }
     }
   }
 };
@@ -136,6 +141,7 @@ protected:
 } // namespace
 
 TAppServer::TAppServer(TAppServerOptions Options) : FOptions(std::move(Options)) {
+  FSessions = std::make_unique<TAppServerSessions>(*this);
   RegisterAppServerDomains(FCatalog);
   FDatabase = std::make_unique<TAppServerDatabase>(FOptions.DatabaseFile);
   CreateDatabase();
@@ -153,6 +159,9 @@ void TAppServer::CreateDatabase() {
       db.ExecScript(d.Schema);
       if (db.Query("SELECT name FROM as_demo_domain WHERE name = :name", {{"name", Variant(d.Name)}}).Rows.empty()) {
         db.ExecScript(d.DemoData);
+        if (d.Name == "Common")
+          db.Execute("UPDATE as_user SET passwordhash = :hash WHERE alias = 'admin'",
+                     {{"hash", Variant(MD5DigestToHex(ComputePasswordHash("admin", FOptions.AdminPassword)))}});
         db.Execute("INSERT INTO as_demo_domain (name) VALUES (:name)", {{"name", Variant(d.Name)}});
       }
       db.Commit();

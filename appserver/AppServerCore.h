@@ -9,6 +9,7 @@
 #include "AppServerCatalog.h"
 #include "AppServerDatabase.h"
 #include "AppServerNet.h"
+#include "AppServerSession.h"
 #include "rotGuid.h"
 #include "rotRemoteDispatch.h"
 
@@ -17,6 +18,8 @@ struct TAppServerOptions {
   double Weight = 1;            // answered to the connect request
   std::string ConnectionInfo;   // XML of the alternatives the server proposes; empty: none
   TrotVersion Version{3, 0, 60, 1};
+  // The demo user "admin" gets this password when the database is created.
+  std::string AdminPassword = "admin";
 };
 
 class TAppServer {
@@ -26,6 +29,7 @@ public:
   const TAppServerOptions& Options() const { return FOptions; }
   TAppServerDatabase& Database() { return *FDatabase; }
   const TAppServerCatalog& Catalog() const { return FCatalog; }
+  TAppServerSessions& Sessions() { return *FSessions; }
 
   // The root object of a new link.
   std::shared_ptr<IrotDispatch> NewRoot();
@@ -48,4 +52,5 @@ private:
   TAppServerOptions FOptions;
   std::unique_ptr<TAppServerDatabase> FDatabase;
   TAppServerCatalog FCatalog;
+  std::unique_ptr<TAppServerSessions> FSessions;
 };

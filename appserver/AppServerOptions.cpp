@@ -25,6 +25,7 @@ TAppServerStartOptions ParseAppServerOptions(const std::vector<std::string>& Arg
     else if (a == "--database") o.Server.DatabaseFile = value(i);
     else if (a == "--weight") o.Server.Weight = std::atof(value(i).c_str());
     else if (a == "--connection-info") o.Server.ConnectionInfo = value(i);
+    else if (a == "--admin-password") o.Server.AdminPassword = value(i);
     else throw Exception("Неизвестный параметр " + a);
   }
   if (o.Server.DatabaseFile.empty()) o.Server.DatabaseFile = DefaultAppServerDatabase();

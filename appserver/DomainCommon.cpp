@@ -10,6 +10,9 @@ CREATE TABLE IF NOT EXISTS as_role (
   externalowned INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS as_job (
   id INTEGER PRIMARY KEY, shortname TEXT NOT NULL, name_multilanguage TEXT, inactive INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS as_user (
+  id INTEGER PRIMARY KEY, guid TEXT NOT NULL UNIQUE, alias TEXT NOT NULL UNIQUE, name TEXT NOT NULL,
+  passwordhash TEXT NOT NULL DEFAULT '', active INTEGER NOT NULL DEFAULT 1);
 CREATE TABLE IF NOT EXISTS vkc_currency (
   id INTEGER PRIMARY KEY, shortname TEXT NOT NULL, name_multilanguage TEXT,
   displaydigitsafterdecimal INTEGER NOT NULL DEFAULT 2);
@@ -21,6 +24,8 @@ INSERT INTO as_role (id, guid, shortname, name_multilanguage) VALUES
   (3, '{6F1B0A12-2C3D-4E5F-8091-A2B3C4D5E6F7}', 'agent', 'Агент');
 INSERT INTO as_job (id, shortname, name_multilanguage, inactive) VALUES
   (1, 'director', 'Директор', 0), (2, 'manager', 'Менеджер по туризму', 0), (3, 'archivist', 'Архивариус', 1);
+INSERT INTO as_user (id, guid, alias, name) VALUES
+  (1, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}', 'admin', 'Администратор');
 INSERT INTO vkc_currency (id, shortname, name_multilanguage, displaydigitsafterdecimal) VALUES
   (643, 'RUB', 'Российский рубль', 2), (978, 'EUR', 'Евро', 2), (840, 'USD', 'Доллар США', 2);
 )SQL";
