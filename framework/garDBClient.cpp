@@ -1,0 +1,730 @@
+#include "garDBClient.h"
+
+#include <algorithm>
+
+#include "pulDBUtils.h"
+#include "pulStrUtils.h"
+#include "pulSysUtils.h"
+#include "pulVariants.h"
+#include "rotInterchangeErrors.h"
+
+namespace {
+
+const std::string kNoRefreshTag(1, '\x15');
+
+bool IsArray(const Variant& V) { return VarIsArray(V); }
+
+// Name of an odk value present in a named-value list.
+bool HasNamedValue(const Variant& List, const std::string& Name) { return FindNamedValue(List, Name) >= 0; }
+
+}  // namespace
+
+TgarSessionHooks& SessionHooks() {
+  static TgarSessionHooks Hooks;
+  return Hooks;
+}
+
+// ---- EgarUpdateError ---------------------------------------------------------------------------
+
+void EgarUpdateError::Add(const std::string& Line, int32_t Code) {
+  FLines.emplace_back(Line, Code);
+  std::string Text;
+  for (const auto& L : FLines) Text += L.first + "\n";
+  while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r')) Text.pop_back();
+  SetMessage(Text);
+}
+
+// ---- TgarCustomClientDataSet -------------------------------------------------------------------
+
+TgarCustomClientDataSet::TgarCustomClientDataSet() = default;
+
+TgarCustomClientDataSet::~TgarCustomClientDataSet() { UnregisterRefresh(); }
+
+std::string TgarCustomClientDataSet::DefaultAutoRefreshTag() const {
+  if (!AppServer() || ProviderName().empty() || DataSetField()) return {};
+  const std::string& Name = ProviderName();
+  const size_t Pos = Name.rfind('_');
+  return Pos == std::string::npos ? Name : Name.substr(0, Pos);
+}
+
+std::string TgarCustomClientDataSet::AutoRefreshTag() const {
+  if (FAutoRefreshTag.empty()) return DefaultAutoRefreshTag();
+  if (FAutoRefreshTag == kNoRefreshTag) return {};
+  return FAutoRefreshTag;
+}
+
+void TgarCustomClientDataSet::SetAutoRefreshTag(const std::string& V) {
+  if (V.empty() || AnsiSameText(V, "X"))
+    FAutoRefreshTag = kNoRefreshTag;
+  else if (AnsiSameText(V, DefaultAutoRefreshTag()))
+    FAutoRefreshTag.clear();
+  else
+    FAutoRefreshTag = V;
+}
+
+void TgarCustomClientDataSet::SetProviderName(const std::string& V) {
+  TpulCustomClientDataSet::SetProviderName(V);
+  FTableName.clear();
+}
+
+void TgarCustomClientDataSet::SetAppServer(std::shared_ptr<IAppServer> V) {
+  TpulCustomClientDataSet::SetAppServer(std::move(V));
+  FTableName.clear();
+}
+
+void TgarCustomClientDataSet::WrapOwnerData(Variant& OwnerData) {
+  const Variant Inner = OwnerData;
+  OwnerData = Variant::Null();
+  struct TResetTag {
+    TGUID& Tag;
+    ~TResetTag() { Tag = GUID_NULL; }
+  } Reset{FLinkTag};
+  if (FDesigning) {
+    AddNamedValue(OwnerData, odkDesignTime, Variant(true));
+  } else if (SessionHooks().GetSessionLinkData) {
+    TrotLinkData LinkData;
+    SessionHooks().GetSessionLinkData(LinkData);
+    LinkData.RequestGUID = FLinkTag;
+    AddNamedValue(OwnerData, odkLinkData, WriteLinkData(LinkData));
+  }
+  if (FProhibitUseRepl || IsAutoRefreshing()) AddNamedValue(OwnerData, odkNoReplica, Variant(true));
+  AddNamedValue(OwnerData, odkInnerOwnerData, Inner);
+}
+
+void TgarCustomClientDataSet::UnwrapOwnerData(Variant& OwnerData) {
+  if (!FDesigning && SessionHooks().SetSessionLinkData) {
+    const Variant Data = GetNamedValue(OwnerData, odkLinkData);
+    if (IsArray(Data)) {
+      TrotLinkData LinkData;
+      ReadLinkData(Data, LinkData);
+      SessionHooks().SetSessionLinkData(LinkData);
+    }
+  }
+  const int32_t Confirm = VarToIntDef(GetNamedValue(OwnerData, odkConfirmRequest), 0);
+  if (Confirm > 0 && SessionHooks().ConfirmServerRequest) SessionHooks().ConfirmServerRequest(Confirm);
+  OwnerData = GetNamedValue(OwnerData, odkInnerOwnerData);
+}
+
+bool TgarCustomClientDataSet::HandleUpdateResults(const Variant& Results) {
+  if (!IsArray(Results) || VarArrayDimCount(Results) != 1 ||
+      VarArrayHighBound(Results, 1) - VarArrayLowBound(Results, 1) < 1)
+    return false;
+  const int32_t Low = VarArrayLowBound(Results, 1);
+  const Variant Marker = VarArrayGet(Results, {Low});
+  if (!IsArray(Marker) || VarArrayElementType(Marker) != varByte) return false;
+  if (std::string(VarByteArrayBytes(Marker)) != odkUpdateErrors) return false;
+  const Variant Entries = VarArrayGet(Results, {Low + 1});
+  std::unique_ptr<EgarUpdateError> Error;
+  if (IsArray(Entries))
+    for (int32_t I = VarArrayLowBound(Entries, 1); I <= VarArrayHighBound(Entries, 1); ++I) {
+      const Variant Entry = VarArrayGet(Entries, {I});
+      if (!IsArray(Entry) || VarArrayElementCount(Entry) < 3) continue;
+      const int32_t L = VarArrayLowBound(Entry, 1);
+      const std::string ErrorId = VarToStr(VarArrayGet(Entry, {L}));
+      std::string Message = VarToStr(VarArrayGet(Entry, {L + 1}));
+      const Variant ErrorData = VarArrayGet(Entry, {L + 2});
+      bool Handled = false;
+      if (OnUpdateError) OnUpdateError(this, ErrorId, Message, ErrorData, Handled);
+      if (Handled) continue;
+      if (!Error) Error = std::make_unique<EgarUpdateError>();
+      const int32_t Code = AnsiSameText(ErrorId, odkErrorCode) ? VarToIntDef(ErrorData, 1) : 1;
+      ReplaceInterchangeErrorIds(Message);
+      Error->Add(Message, Code);
+    }
+  if (Error) throw EgarUpdateError(*Error);
+  Abort();
+}
+
+void TgarCustomClientDataSet::GetTableName(std::string& Name) {
+  if (Active()) {
+    TpulCustomClientDataSet::GetTableName(Name);
+    return;
+  }
+  if (FTableName.empty() && AppServer() && !ProviderName().empty()) {
+    Variant OwnerData;
+    WrapOwnerData(OwnerData);
+    AddNamedValue(OwnerData, odkTableName, Variant(true));
+    Variant Sent = OwnerData;
+    const Variant Answer = AppServer()->AS_DataRequest(ProviderName(), OwnerData);
+    UnwrapOwnerData(Sent);
+    const Variant Value = GetNamedValue(Answer, odkTableName);
+    if (!VarIsEmpty(Value)) FTableName = VarToStr(Value);
+  }
+  Name = FTableName;
+}
+
+Variant TgarCustomClientDataSet::DoRowRequest(const Variant& Row, int32_t RequestType, Variant& OwnerData) {
+  if (BeforeRowRequest) BeforeRowRequest(this, OwnerData);
+  WrapOwnerData(OwnerData);
+  Variant Packed;
+  PackProviderParams(Params(), Packed);
+  AddNamedValue(OwnerData, odkRowParams, Packed);
+  const Variant Result = AppServer()->AS_RowRequest(ProviderName(), Row, RequestType, OwnerData);
+  const Variant Returned = GetNamedValue(OwnerData, odkRowParams);
+  if (!VarIsEmpty(Returned)) UnpackProviderParams(Returned, Params());
+  UnwrapOwnerData(OwnerData);
+  if (AfterRowRequest) AfterRowRequest(this, OwnerData);
+  return Result;
+}
+
+// ---- auto-refresh --------------------------------------------------------------------------------
+
+void TgarCustomClientDataSet::RegisterRefresh() {
+  if (FRefreshRegistered || AutoRefreshTag().empty()) return;
+  RegisterAutoRefreshHandler(this, [this](const void* Sender, const std::string& Tag, Variant& Keys,
+                                          TgarAutoRefreshKind Kind) { AutoRefreshHandler(Sender, Tag, Keys, Kind); });
+  FRefreshRegistered = true;
+}
+
+void TgarCustomClientDataSet::UnregisterRefresh() {
+  if (!FRefreshRegistered) return;
+  UnregisterAutoRefreshHandler(this);
+  FRefreshRegistered = false;
+}
+
+void TgarCustomClientDataSet::DoAfterOpen() {
+  RegisterRefresh();
+  TpulCustomClientDataSet::DoAfterOpen();
+}
+
+void TgarCustomClientDataSet::DoBeforeClose() {
+  TpulCustomClientDataSet::DoBeforeClose();
+  UnregisterRefresh();
+}
+
+bool TgarCustomClientDataSet::MatchesAutoRefreshTag(const std::string& Tag, const Variant&, TgarAutoRefreshKind) {
+  return State() == dsBrowse && !DataSetField() && AnsiSameText(AutoRefreshTag(), Tag);
+}
+
+void TgarCustomClientDataSet::BeginNestedUpdate(TgarAutoRefreshKind) {
+  DisableControls();
+  for (TDataSet* D : NestedDataSets()) D->DisableControls();
+}
+
+void TgarCustomClientDataSet::EndNestedUpdate(TgarAutoRefreshKind) {
+  for (TDataSet* D : NestedDataSets()) {
+    D->SetEnableEvent(deLayoutChange);
+    D->EnableControls();
+  }
+  SetEnableEvent(deLayoutChange);
+  EnableControls();
+}
+
+void TgarCustomClientDataSet::AfterAutoRefresh(const void*, const std::string&, bool, TgarAutoRefreshKind,
+                                               const Variant&) {}
+
+void TgarCustomClientDataSet::DeleteRecordUnlogged() {
+  const bool Logging = LogChanges();
+  SetLogChanges(false);
+  try {
+    Delete();
+  } catch (...) {
+    SetLogChanges(Logging);
+    throw;
+  }
+  SetLogChanges(Logging);
+}
+
+void TgarCustomClientDataSet::AutoRefreshHandler(const void* Sender, const std::string& Tag, Variant& Keys,
+                                                 TgarAutoRefreshKind Kind) {
+  if (!MatchesAutoRefreshTag(Tag, Keys, Kind)) return;
+  const std::string KeyFields = GetKeyFieldNames(this);
+  BeginNestedUpdate(Kind);
+  Variant Current;
+  bool HaveCurrent = false;
+  try {
+    if (!IsEmpty() && !KeyFields.empty()) {
+      Current = FieldValues(KeyFields);
+      HaveCurrent = true;
+    }
+    bool Changed = false;
+    if (BeforeRefresh) BeforeRefresh(this);
+    try {
+      if (Kind == arkDeleted) {
+        if (Locate(KeyFields, Keys, 0)) {
+          DeleteRecordUnlogged();
+          Changed = true;
+        }
+      } else {
+        TParams Copy;
+        Copy.Assign(Params());
+        SetKeyParams(Copy, this, Keys);
+        Variant Packed;
+        PackProviderParams(Copy, Packed);
+        Variant OwnerData;
+        WrapOwnerData(OwnerData);
+        int32_t RecsOut = 0;
+        const Variant Packet = AppServer()->AS_GetRecords(ProviderName(), -1, RecsOut, 0, "", Packed, OwnerData);
+        UnwrapOwnerData(OwnerData);
+        if (Kind == arkModified && Locate(KeyFields, Keys, 0)) {
+          DeleteRecordUnlogged();
+          Changed = true;
+        }
+        if (IsArray(Packet)) {
+          const int Before = RecordCount();
+          const bool Logging = LogChanges();
+          SetLogChanges(false);
+          try {
+            AddDataPacket(Packet, true);
+          } catch (...) {
+            SetLogChanges(Logging);
+            throw;
+          }
+          SetLogChanges(Logging);
+          Changed = RecordCount() > Before;
+        }
+      }
+    } catch (...) {
+      if (AfterRefresh) AfterRefresh(this);
+      throw;
+    }
+    if (AfterRefresh) AfterRefresh(this);
+    AfterAutoRefresh(Sender, Tag, Changed, Kind, Keys);
+  } catch (...) {
+    if (Active() && HaveCurrent) Locate(KeyFields, Current, 0);
+    EndNestedUpdate(Kind);
+    throw;
+  }
+  if (Active() && HaveCurrent) Locate(KeyFields, Current, 0);
+  EndNestedUpdate(Kind);
+}
+
+// ---- applied tags --------------------------------------------------------------------------------
+
+namespace {
+struct TAppliedTags {
+  std::mutex Lock;
+  std::vector<std::pair<const void*, TGUID>> Entries;
+};
+TAppliedTags& AppliedTags() {
+  static TAppliedTags Tags;
+  return Tags;
+}
+}  // namespace
+
+void EnsureApplyTag(TGUID& Tag) {
+  if (IsNullGUID(Tag)) Tag = CreateGUIDValue();
+}
+
+void AddAppliedTag(const void* SessionKey, TGUID& Tag) {
+  if (IsNullGUID(Tag)) return;
+  auto& T = AppliedTags();
+  std::lock_guard<std::mutex> G(T.Lock);
+  T.Entries.emplace_back(SessionKey, Tag);
+  Tag = GUID_NULL;
+}
+
+std::vector<TGUID> TakeAppliedTags(const void* SessionKey) {
+  auto& T = AppliedTags();
+  std::lock_guard<std::mutex> G(T.Lock);
+  std::vector<TGUID> Result;
+  for (size_t I = T.Entries.size(); I-- > 0;)
+    if (T.Entries[I].first == SessionKey) {
+      Result.push_back(T.Entries[I].second);
+      T.Entries.erase(T.Entries.begin() + static_cast<std::ptrdiff_t>(I));
+    }
+  return Result;
+}
+
+void RemoveAppliedTags(const void* SessionKey) { (void)TakeAppliedTags(SessionKey); }
+
+namespace {
+const void* CurrentSessionKey() { return SessionHooks().SessionKey ? SessionHooks().SessionKey() : nullptr; }
+}  // namespace
+
+// ---- TgarCustomFrameClientDataset ----------------------------------------------------------------
+
+void TgarCustomFrameClientDataset::AddGeneratedNumber(const std::string& Key, const Variant& Value) {
+  FGeneratedNumbers.push_back({Key, Value});
+}
+
+void TgarCustomFrameClientDataset::TakeGeneratedNumbers(Variant& Value) {
+  if (FGeneratedNumbers.empty()) return;
+  const int32_t Count = static_cast<int32_t>(FGeneratedNumbers.size());
+  int32_t Start = 0;
+  if (VarIsEmpty(Value)) {
+    Value = VarArrayCreate({0, Count - 1}, varVariant);
+  } else {
+    Start = VarArrayHighBound(Value, 1) + 1;
+    VarArrayRedim(Value, Start + Count - 1);
+  }
+  for (int32_t I = 0; I < Count; ++I)
+    VarArrayPut(Value, VarArrayOf({Variant(FGeneratedNumbers[size_t(I)].Key), FGeneratedNumbers[size_t(I)].Value}),
+                {Start + I});
+  FreeGeneratedNumbers();
+}
+
+// ---- TgarFrameClientDataset ----------------------------------------------------------------------
+
+TgarFrameClientDataset::TgarFrameClientDataset() { FDataSetId = CreateGUIDValue(); }
+
+TgarFrameClientDataset::~TgarFrameClientDataset() {
+  try {
+    CancelServerUpdates();
+  } catch (...) {
+  }
+  FreeLockDescriptors();
+  FreeGeneratedNumbers();
+}
+
+void TgarFrameClientDataset::Edit() {
+  if (!IsNullGUID(FApplyTag)) throw Exception("Сохранение текущего документа не завершено. Повторите сохранение");
+  TgarCustomFrameClientDataset::Edit();
+}
+
+TGUID TgarFrameClientDataset::GetLockDescriptor(TgarLockDescriptor* Descriptor, bool Create) {
+  if (!Descriptor) return FDataSetId;
+  if (IsNullGUID(*Descriptor)) {
+    if (!Create) return GUID_NULL;
+    *Descriptor = CreateGUIDValue();
+    FLockDescriptors.push_back(*Descriptor);
+  }
+  return *Descriptor;
+}
+
+void TgarFrameClientDataset::GetLockList(Variant& Value) const {
+  if (FLockDescriptors.empty()) {
+    Value = GUIDToVarByteArray(FDataSetId);
+    return;
+  }
+  Value = VarArrayCreate({0, static_cast<int32_t>(FLockDescriptors.size())}, varVariant);
+  VarArrayPut(Value, GUIDToVarByteArray(FDataSetId), {0});
+  for (size_t I = 0; I < FLockDescriptors.size(); ++I)
+    VarArrayPut(Value, GUIDToVarByteArray(FLockDescriptors[I]), {static_cast<int32_t>(I + 1)});
+}
+
+void TgarFrameClientDataset::ReleaseLockDescriptor(TgarLockDescriptor& Descriptor, bool FreeIt) {
+  auto It = std::find(FLockDescriptors.begin(), FLockDescriptors.end(), Descriptor);
+  if (IsNullGUID(Descriptor) || It == FLockDescriptors.end()) DatabaseError("Дескриптор блокировок не найден", this);
+  Variant OwnerData;
+  WrapOwnerData(OwnerData);
+  AddNamedValue(OwnerData, odkLockRelease, GUIDToVarByteArray(Descriptor));
+  Variant Answer = AppServer()->AS_DataRequest(ProviderName(), OwnerData);
+  if (FreeIt) {
+    FLockDescriptors.erase(std::find(FLockDescriptors.begin(), FLockDescriptors.end(), Descriptor));
+    Descriptor = GUID_NULL;
+  }
+  UnwrapOwnerData(Answer);
+}
+
+void TgarFrameClientDataset::BuildLockKeyText() {
+  if (!FLockKeyText.empty() || FApplyKind == arkInserted) return;
+  std::string Text;
+  auto Append = [&Text](const Variant& V) {
+    const std::string Part = KeyValueToText(V);
+    Text = Text.empty() ? Part : Text + ";" + Part;
+  };
+  if (Active() && !IsEmpty()) {
+    std::vector<TField*> Keys;
+    GetFieldList(Keys, GetKeyFieldNames(this));
+    for (TField* F : Keys) Append(F->Value());
+  } else if (!FKeyParamNames.empty()) {
+    size_t Pos = 0;
+    while (Pos <= FKeyParamNames.size()) {
+      size_t End = FKeyParamNames.find(';', Pos);
+      if (End == std::string::npos) End = FKeyParamNames.size();
+      Append(Params().ParamByName(FKeyParamNames.substr(Pos, End - Pos)).Value());
+      Pos = End + 1;
+    }
+  }
+  FLockKeyText = Text;
+}
+
+void TgarFrameClientDataset::CheckBlockedResources(const Variant& OwnerData, std::string Text, bool Flag) {
+  const Variant Data = GetNamedValue(OwnerData, odkBlockedInfo);
+  if (VarIsEmpty(Data)) return;
+  try {
+    if (Text.empty()) Text = Caption;
+    bool Retry = true;
+    if (SessionHooks().LockConflict) {
+      TrotBlockedInfo Info;
+      ReadBlockedInfo(Data, Info);
+      SessionHooks().LockConflict(Info, Text, Flag, Retry);
+    } else {
+      Retry = false;
+    }
+    if (Retry) throw EgarLockRetry();
+    throw EgarLockCancel();
+  } catch (const EgarLockRetry&) {
+    throw;
+  } catch (...) {
+    if (!FDocumentLocked) FLockKeyText.clear();
+    throw;
+  }
+}
+
+void TgarFrameClientDataset::ReadLockAnswers(const Variant& OwnerData) {
+  CheckBlockedResources(OwnerData, "", false);
+  if (HasNamedValue(OwnerData, odkLockRequest)) FDocumentLocked = FLocksHeld = true;
+}
+
+void TgarFrameClientDataset::WrapOwnerData(Variant& OwnerData) {
+  TgarCustomFrameClientDataset::WrapOwnerData(OwnerData);
+  if (FDocumentLocked) AddNamedValue(OwnerData, odkNoReplica, Variant(true));
+  if (FCall == callGetRecords && FLockOnRequest) {
+    BuildLockKeyText();
+    AddNamedValue(OwnerData, odkLockRequest,
+                  VarArrayOf({GUIDToVarByteArray(FDataSetId), Variant(true), Variant(FLockKeyText)}));
+  } else if (FCall == callApply) {
+    if (FAutoProcessing != dapNone && FApplyKind != arkDeleted) {
+      Variant Packed;
+      PackProviderParams(Params(), Packed);
+      AddNamedValue(OwnerData, odkApplyParams, Packed);
+    }
+    if (FLocksHeld) {
+      Variant List;
+      GetLockList(List);
+      AddNamedValue(OwnerData, odkLockRelease, List);
+    } else if (FLockOnRequest) {
+      BuildLockKeyText();
+      AddNamedValue(OwnerData, odkLockRequest,
+                    VarArrayOf({GUIDToVarByteArray(FDataSetId), Variant(true), Variant(FLockKeyText)}));
+      AddNamedValue(OwnerData, odkLockRelease, Variant(true));
+    }
+    if (FNumbersPending) AddNamedValue(OwnerData, odkDataSetId, GUIDToVarByteArray(FDataSetId));
+  }
+}
+
+void TgarFrameClientDataset::UnwrapOwnerData(Variant& OwnerData) {
+  // Whatever the lock answers raise, the link data the server sent still reaches the session.
+  struct TUnwrap {
+    TgarFrameClientDataset* Self;
+    Variant& Data;
+    ~TUnwrap() noexcept(false) {
+      if (std::uncaught_exceptions() > 0) {
+        try {
+          Self->TgarCustomFrameClientDataset::UnwrapOwnerData(Data);
+        } catch (...) {
+        }
+      } else {
+        Self->TgarCustomFrameClientDataset::UnwrapOwnerData(Data);
+      }
+    }
+  };
+  if (FCall == callGetRecords) {
+    TUnwrap Finally{this, OwnerData};
+    ReadLockAnswers(OwnerData);
+  } else if (FCall == callApply) {
+    TUnwrap Finally{this, OwnerData};
+    const Variant Link = GetNamedValue(OwnerData, odkLinkData);
+    TrotLinkData LinkData;
+    if (IsArray(Link)) ReadLinkData(Link, LinkData);
+    if (IsNullGUID(LinkData.RequestGUID)) {
+      AddAppliedTag(CurrentSessionKey(), FApplyTag);
+      CheckBlockedResources(OwnerData, "", false);
+      if (HasNamedValue(OwnerData, odkLockRequest)) FDocumentLocked = FLocksHeld = true;
+      if (HasNamedValue(OwnerData, odkLockRelease)) {
+        FreeLockDescriptors();
+        FDocumentLocked = FLocksHeld = false;
+      }
+    } else {
+      // The server did not complete this save: the same tag goes with the next one.
+      FreeLockDescriptors();
+      FDocumentLocked = FLocksHeld = false;
+      FreeGeneratedNumbers();
+      FNumbersPending = false;
+    }
+    if (!FDocumentLocked) FLockKeyText.clear();
+  } else {
+    TgarCustomFrameClientDataset::UnwrapOwnerData(OwnerData);
+  }
+}
+
+void TgarFrameClientDataset::DoAfterOpen() {
+  const std::string KeyNames = GetKeyFieldNames(this);
+  if (!FKeyParamNames.empty() && !AnsiSameText(FKeyParamNames, KeyNames))
+    DatabaseError("Имена ключевых полей '" + KeyNames + "' и параметров '" + FKeyParamNames +
+                      "' должны быть одинаковыми",
+                  this);
+  if (FKeyParamNames.empty()) FKeyParamNames = KeyNames;
+  TgarCustomFrameClientDataset::DoAfterOpen();
+}
+
+bool TgarFrameClientDataset::OpenForEdit() {
+  struct TReset {
+    TgarFrameClientDataset* S;
+    ~TReset() {
+      S->FCall = callNone;
+      S->FLockOnRequest = false;
+    }
+  } Reset{this};
+  while (true) {
+    FCall = callGetRecords;
+    FLockOnRequest = !FDocumentLocked;
+    try {
+      Open();
+      return Active();
+    } catch (const EgarLockRetry&) {
+      Close();
+    } catch (const EgarLockCancel&) {
+      Close();
+      return false;
+    }
+  }
+}
+
+int32_t TgarFrameClientDataset::ApplyUpdates(int32_t MaxErrors, TgarAutoRefreshKind Kind) {
+  if (FAutoProcessing != dapNone) {
+    if (ChangeCount() > 1)
+      DatabaseError("В корневом фрейме данных записи должны обрабатываться по одной в любом режиме автоматической "
+                    "обработки",
+                    this);
+    MaxErrors = 0;
+    if (!FDocumentLocked) FLockOnRequest = Kind != arkInserted;
+  }
+  int32_t Result = 0;
+  struct TReset {
+    TgarFrameClientDataset* S;
+    ~TReset() {
+      S->FCall = callNone;
+      S->FLockOnRequest = false;
+      S->SetLinkTag(GUID_NULL);
+    }
+  } Reset{this};
+  Variant Keys;
+  while (true) {
+    FApplyKind = Kind;
+    if (FAutoProcessing != dapNone && Kind != arkDeleted) EnsureApplyTag(FApplyTag);
+    SetLinkTag(FApplyTag);
+    if (FAutoProcessing != dapNone && Kind != arkDeleted && Active() && !IsEmpty()) Keys = GetKeyValue();
+    FCall = callApply;
+    try {
+      Result = TgarCustomFrameClientDataset::ApplyUpdates(MaxErrors);
+      FLastApplyOk = Result == 0;
+      break;
+    } catch (const EgarLockRetry&) {
+      continue;
+    } catch (const EgarLockCancel&) {
+      FLastApplyOk = false;
+      return -1;
+    } catch (const EgarUpdateError& E) {
+      FLastApplyOk = false;
+      if (FAutoProcessing == dapNone) throw;
+      const char* Format = Kind == arkInserted  ? "Невозможно создать новый документ. "
+                           : Kind == arkDeleted ? "Документ не может быть удален. "
+                                                : "Документ не может быть изменен. ";
+      EgarUpdateError Again(E);
+      Again.SetMessage(Format + std::string(E.what()));
+      throw Again;
+    } catch (...) {
+      FLastApplyOk = false;
+      throw;
+    }
+  }
+  if (FLastApplyOk) {
+    FreeGeneratedNumbers();
+    FNumbersPending = false;
+  }
+  if (FAutoProcessing != dapNone && Result == 0) {
+    SetPendingAutoRefresh(Keys, Kind);
+    BroadcastPendingAutoRefresh();
+  }
+  return Result;
+}
+
+void TgarFrameClientDataset::CancelServerUpdates() {
+  AddAppliedTag(CurrentSessionKey(), FApplyTag);
+  if (!AppServer()) return;
+  Variant OwnerData;
+  if (BeforeCancelUpdates) BeforeCancelUpdates(this, OwnerData);
+  if (FLocksHeld || FNumbersPending || !VarIsEmpty(OwnerData)) {
+    WrapOwnerData(OwnerData);
+    if (FLocksHeld) {
+      Variant List;
+      GetLockList(List);
+      AddNamedValue(OwnerData, odkLockRelease, List);
+    }
+    if (FNumbersPending) {
+      Variant Numbers;
+      TakeGeneratedNumbers(Numbers);
+      if (!VarIsEmpty(Numbers)) AddNamedValue(OwnerData, odkGeneratedNumbers, Numbers);
+    }
+    (void)AppServer()->AS_DataRequest(ProviderName(), OwnerData);
+    FreeLockDescriptors();
+    FDocumentLocked = FLocksHeld = false;
+    FreeGeneratedNumbers();
+    FNumbersPending = false;
+    FLockKeyText.clear();
+    UnwrapOwnerData(OwnerData);
+  }
+  if (AfterCancelUpdates) AfterCancelUpdates(this, OwnerData);
+}
+
+bool TgarFrameClientDataset::RequestLock(const Variant& Key, bool Exclusive, const std::string& Message,
+                                         const std::string& Comment, bool Flag, TgarLockDescriptor* Descriptor) {
+  const bool Created = Descriptor && IsNullGUID(*Descriptor);
+  const TGUID LockId = GetLockDescriptor(Descriptor, true);
+  bool Result = false;
+  try {
+    while (true) {
+      Variant OwnerData;
+      WrapOwnerData(OwnerData);
+      AddNamedValue(OwnerData, odkLockRequest,
+                    VarArrayOf({GUIDToVarByteArray(LockId), Variant(false), Key, Variant(Exclusive), Variant(Comment)}));
+      try {
+        Variant Answer;
+        bool Raised = false;
+        try {
+          Answer = AppServer()->AS_DataRequest(ProviderName(), OwnerData);
+        } catch (...) {
+          Raised = true;
+          CheckBlockedResources(OwnerData, Message, Flag);
+          throw;
+        }
+        if (!Raised) {
+          CheckBlockedResources(Answer, Message, Flag);
+          if (HasNamedValue(Answer, odkLockRequest)) {
+            Result = true;
+            FLocksHeld = true;
+          }
+          TgarCustomFrameClientDataset::UnwrapOwnerData(Answer);
+        }
+        break;
+      } catch (const EgarLockRetry&) {
+        continue;
+      } catch (const EgarLockCancel&) {
+        Result = false;
+        break;
+      }
+    }
+  } catch (...) {
+    if (Created) {
+      FLockDescriptors.erase(std::remove(FLockDescriptors.begin(), FLockDescriptors.end(), LockId),
+                             FLockDescriptors.end());
+      *Descriptor = GUID_NULL;
+    }
+    throw;
+  }
+  if (Created && !Result) {
+    FLockDescriptors.erase(std::remove(FLockDescriptors.begin(), FLockDescriptors.end(), LockId),
+                           FLockDescriptors.end());
+    *Descriptor = GUID_NULL;
+  }
+  return Result;
+}
+
+void TgarFrameClientDataset::SetPendingAutoRefresh(const Variant& Keys, TgarAutoRefreshKind Kind) {
+  if (AutoRefreshTag().empty() || !VarIsEmpty(FPendingRefreshKeys)) return;
+  FPendingRefreshKeys = Keys;
+  FPendingRefreshKind = Kind;
+}
+
+void TgarFrameClientDataset::ClearPendingAutoRefresh() {
+  FPendingRefreshKeys = Variant();
+  FPendingRefreshKind = arkModified;
+}
+
+void TgarFrameClientDataset::BroadcastPendingAutoRefresh() {
+  if (VarIsEmpty(FPendingRefreshKeys)) return;
+  Variant Keys = FPendingRefreshKeys;
+  const TgarAutoRefreshKind Kind = FPendingRefreshKind;
+  ClearPendingAutoRefresh();
+  BroadcastAutoRefresh(this, AutoRefreshTag(), Keys, Kind, true);
+}
+
+bool TgarFrameClientDataset::MatchesAutoRefreshTag(const std::string& Tag, const Variant& Keys,
+                                                   TgarAutoRefreshKind Kind) {
+  if (!TgarCustomFrameClientDataset::MatchesAutoRefreshTag(Tag, Keys, Kind)) return false;
+  if (FAutoProcessing != dapDocumentContainer) return true;
+  return Kind != arkInserted && !IsEmpty() && VarSameValues(Keys, GetKeyValue());
+}

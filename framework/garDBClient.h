@@ -1,0 +1,250 @@
+// The framework's client datasets: every provider call carries the session's link data in a
+// named-value OwnerData, update errors of the server become one exception, and a save in one
+// window re-reads the changed records in every other open dataset with the same refresh tag.
+// Frame datasets add the document protocol: locks, identity, apply tags, generated numbers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "garAutoRefresh.h"
+#include "pulDBClient.h"
+#include "rotInterchange.h"
+
+// ---- OwnerData named values ---------------------------------------------------------------------
+inline const std::string odkDesignTime = "{E912BC78-8BAE-44F5-8F0C-31614B4C2134}";
+inline const std::string odkLinkData = "{EDF00376-6C72-4A66-B635-AD866FE75680}";
+inline const std::string odkNoReplica = "{7BCB7727-708C-40ED-B433-AE2FAA5C4D60}";
+inline const std::string odkInnerOwnerData = "{A9DC5080-41F6-4023-A212-28365D7FB978}";
+inline const std::string odkConfirmRequest = "{57D10503-252E-44FC-AF28-84BFFF8B6A1A}";
+inline const std::string odkTableName = "{3E5EC9B8-43A9-4249-92BD-C98287E7C709}";
+inline const std::string odkRowParams = "{AF92F60C-71F1-41B8-9BCE-FF3210B66AEA}";
+inline const std::string odkUpdateErrors = "{4673FF70-DF68-4C90-A30A-119623C13046}";
+inline const std::string odkErrorCode = "{7AAD1747-C235-416C-9D4B-98F845265D98}";
+inline const std::string odkApplyParams = "{49E93763-76D1-4F9B-916A-443A35B1408F}";
+inline const std::string odkLockRequest = "{9C6ADC0F-5333-4991-AF38-105D19D3DE96}";
+inline const std::string odkLockRelease = "{1C28CF64-313C-438D-A056-B4326C7773BB}";
+inline const std::string odkBlockedInfo = "{0DFB9CDD-9FF1-435A-95A0-FD8A0BF8106D}";
+inline const std::string odkDataSetId = "{F365C96E-E21F-44E8-BA7C-A2FE04036970}";
+inline const std::string odkGeneratedNumbers = "{9D1D83A8-8A30-4EE4-AD5B-2B012DFB7FC1}";
+inline const std::string odkNewKeyValue = "{419529E5-3315-47BE-965A-CE3AF651F710}";
+inline const std::string odkUnusedNumber = "{AF8CDA49-93A2-436D-A9ED-14639F8E36E4}";
+
+class TgarCustomClientDataSet;
+class TgarLocalDatabase;
+
+// ---- session hooks ---------------------------------------------------------------------------
+// Installed by the session unit when it starts; empty before. Every use checks for presence.
+struct TgarSessionHooks {
+  // Copies the session's current link data (its applied tags taken) into LinkData.
+  std::function<void(TrotLinkData& LinkData)> GetSessionLinkData;
+  // Hands the received messages of returned link data to the session.
+  std::function<void(const TrotLinkData& LinkData)> SetSessionLinkData;
+  // The object that identifies the current session for the applied-tags list.
+  std::function<const void*()> SessionKey;
+  // Shows the blocked resources; Retry True when the user chose to retry.
+  std::function<void(const TrotBlockedInfo& Info, const std::string& Text, bool Flag, bool& Retry)> LockConflict;
+  std::function<void(int32_t Number)> ConfirmServerRequest;
+  // Gives the local database its data folder and sync context of the current server database.
+  std::function<void(TgarLocalDatabase* LocalDatabase)> LocalDatabaseContext;
+  // Server call 333: the returned list replaces Items.
+  std::function<void(const std::string& ConnectionName, TGUID& StorageGUID, TrotLocalProviderSynchros& Items,
+                     int32_t& Stamp)>
+      LocalDatabaseExchange;
+};
+TgarSessionHooks& SessionHooks();
+
+// ---- errors ------------------------------------------------------------------------------------
+class EgarUpdateError : public Exception {
+public:
+  EgarUpdateError() : Exception("") {}
+  void Add(const std::string& Line, int32_t Code);
+  const std::vector<std::pair<std::string, int32_t>>& Lines() const { return FLines; }
+
+private:
+  std::vector<std::pair<std::string, int32_t>> FLines;
+};
+// Lock conflicts: retry repeats the call, cancel ends it quietly.
+class EgarLockRetry : public Exception {
+public:
+  EgarLockRetry() : Exception("") {}
+};
+class EgarLockCancel : public Exception {
+public:
+  EgarLockCancel() : Exception("") {}
+};
+
+using TgarUpdateErrorEvent = std::function<void(TgarCustomClientDataSet* Sender, const std::string& ErrorId,
+                                                std::string& ErrorMessage, const Variant& ErrorData, bool& Handled)>;
+
+// ---- the framework client dataset ----------------------------------------------------------
+class TgarCustomClientDataSet : public TpulCustomClientDataSet {
+public:
+  TgarCustomClientDataSet();
+  ~TgarCustomClientDataSet() override;
+
+  // The refresh tag: empty gives the default tag (provider name up to its last "_");
+  // "" or "X" switch auto-refresh off.
+  std::string AutoRefreshTag() const;
+  void SetAutoRefreshTag(const std::string& V);
+  // The value written to a form (the no-refresh mark itself); stored only when not empty.
+  const std::string& StoredAutoRefreshTag() const { return FAutoRefreshTag; }
+  std::string DefaultAutoRefreshTag() const;
+
+  bool ProhibitUseRepl() const { return FProhibitUseRepl; }
+  void SetProhibitUseRepl(bool V) { FProhibitUseRepl = V; }
+  bool PrintFetchOnDemand() const { return FPrintFetchOnDemand; }
+  void SetPrintFetchOnDemand(bool V) { FPrintFetchOnDemand = V; }
+  bool Designing() const { return FDesigning; }
+  void SetDesigning(bool V) { FDesigning = V; }
+  void SetLinkTag(const TGUID& Tag) { FLinkTag = Tag; }
+  const TGUID& LinkTag() const { return FLinkTag; }
+  TgarUpdateErrorEvent OnUpdateError;
+
+  void WrapOwnerData(Variant& OwnerData) override;
+  void UnwrapOwnerData(Variant& OwnerData) override;
+  bool HandleUpdateResults(const Variant& Results) override;
+  void GetTableName(std::string& Name) override;
+  void SetProviderName(const std::string& V);
+  void SetAppServer(std::shared_ptr<IAppServer> V);
+
+  // A row request with the dataset's parameters going both ways.
+  Variant DoRowRequest(const Variant& Row, int32_t RequestType, Variant& OwnerData);
+  std::function<void(TDataSet* DataSet, Variant& OwnerData)> BeforeRowRequest, AfterRowRequest;
+
+  // Auto-refresh hooks.
+  virtual bool MatchesAutoRefreshTag(const std::string& Tag, const Variant& Keys, TgarAutoRefreshKind Kind);
+  virtual void BeginNestedUpdate(TgarAutoRefreshKind Kind);
+  virtual void EndNestedUpdate(TgarAutoRefreshKind Kind);
+  virtual void AfterAutoRefresh(const void* Sender, const std::string& Tag, bool Changed, TgarAutoRefreshKind Kind,
+                                const Variant& Keys);
+  // Removes the current record without a change-log entry.
+  void DeleteRecordUnlogged();
+
+protected:
+  void DoAfterOpen() override;
+  void DoBeforeClose() override;
+  void AutoRefreshHandler(const void* Sender, const std::string& Tag, Variant& Keys, TgarAutoRefreshKind Kind);
+
+private:
+  void RegisterRefresh();
+  void UnregisterRefresh();
+
+  std::string FAutoRefreshTag;
+  bool FProhibitUseRepl = false;
+  TGUID FLinkTag{};
+  bool FPrintFetchOnDemand = true;
+  bool FDesigning = false;
+  bool FRefreshRegistered = false;
+  std::string FTableName;
+};
+
+class TgarClientDataSet : public TgarCustomClientDataSet {};
+
+// ---- applied tags ------------------------------------------------------------------------------
+void EnsureApplyTag(TGUID& Tag);
+void AddAppliedTag(const void* SessionKey, TGUID& Tag);
+std::vector<TGUID> TakeAppliedTags(const void* SessionKey);
+void RemoveAppliedTags(const void* SessionKey);
+
+// ---- frame datasets ----------------------------------------------------------------------------
+enum TgarDataFrameAutoProcessingMode : uint8_t { dapNone, dapDocumentContainer, dapDocumentList };
+
+struct TgarGeneratedNumber {
+  std::string Key;
+  Variant Value;
+};
+
+// A lock asked by key: the caller keeps the descriptor's GUID (a value; null = none); the
+// dataset keeps its own list of the GUIDs it handed out, never the caller's variables.
+using TgarLockDescriptor = TGUID;
+
+class TgarCustomFrameClientDataset : public TgarCustomClientDataSet {
+public:
+  void AddGeneratedNumber(const std::string& Key, const Variant& Value);
+  void FreeGeneratedNumbers() { FGeneratedNumbers.clear(); }
+  void TakeGeneratedNumbers(Variant& Value);
+  const std::vector<TgarGeneratedNumber>& GeneratedNumbers() const { return FGeneratedNumbers; }
+
+protected:
+  std::vector<TgarGeneratedNumber> FGeneratedNumbers;
+};
+
+class TgarFrameClientDataset : public TgarCustomFrameClientDataset {
+public:
+  TgarFrameClientDataset();
+  ~TgarFrameClientDataset() override;
+
+  // What the owning data frame tells the dataset (stand-ins until the frame sets them).
+  TgarDataFrameAutoProcessingMode AutoProcessing() const { return FAutoProcessing; }
+  void SetAutoProcessing(TgarDataFrameAutoProcessingMode V) { FAutoProcessing = V; }
+  // The frame's caption for lock-conflict texts.
+  std::string Caption;
+
+  // A save: the document protocol around the base apply. -1 when a lock request was cancelled.
+  // Kind: what the frame is doing (modified, inserted, deleted).
+  int32_t ApplyUpdates(int32_t MaxErrors, TgarAutoRefreshKind Kind = arkModified);
+  // Releases the server's locks and gives generated numbers back.
+  void CancelServerUpdates();
+  std::function<void(TDataSet* DataSet, Variant& OwnerData)> BeforeCancelUpdates, AfterCancelUpdates;
+  // Editing is refused while a save is unfinished (the same apply tag must be sent again).
+  void Edit();
+  // Opens, asking the server for the document lock.
+  bool OpenForEdit();
+  // Asks the server for a lock on Key; Descriptor (when given) receives the lock's GUID.
+  bool RequestLock(const Variant& Key, bool Exclusive, const std::string& Message, const std::string& Comment,
+                   bool Flag, TgarLockDescriptor* Descriptor);
+  void ReleaseLockDescriptor(TgarLockDescriptor& Descriptor, bool FreeIt);
+  TGUID GetLockDescriptor(TgarLockDescriptor* Descriptor, bool Create);
+  void GetLockList(Variant& Value) const;
+  void FreeLockDescriptors() { FLockDescriptors.clear(); }
+  void BuildLockKeyText();
+  void CheckBlockedResources(const Variant& OwnerData, std::string Text, bool Flag);
+
+  void SetPendingAutoRefresh(const Variant& Keys, TgarAutoRefreshKind Kind);
+  void ClearPendingAutoRefresh();
+  void BroadcastPendingAutoRefresh();
+  bool MatchesAutoRefreshTag(const std::string& Tag, const Variant& Keys, TgarAutoRefreshKind Kind) override;
+
+  void WrapOwnerData(Variant& OwnerData) override;
+  void UnwrapOwnerData(Variant& OwnerData) override;
+
+  const TGUID& DataSetId() const { return FDataSetId; }
+  const TGUID& ApplyTag() const { return FApplyTag; }
+  bool DocumentLocked() const { return FDocumentLocked; }
+  bool LocksHeld() const { return FLocksHeld; }
+  bool NumbersPending() const { return FNumbersPending; }
+  void SetNumbersPending(bool V) { FNumbersPending = V; }
+  bool LastApplyOk() const { return FLastApplyOk; }
+  const std::string& LockKeyText() const { return FLockKeyText; }
+  const std::string& KeyParamNames() const { return FKeyParamNames; }
+  void SetKeyParamNames(const std::string& V) { FKeyParamNames = V; }
+  size_t LockDescriptorCount() const { return FLockDescriptors.size(); }
+
+protected:
+  void DoAfterOpen() override;
+
+private:
+  enum TCall : uint8_t { callNone, callGetRecords, callApply };
+  void ReadLockAnswers(const Variant& OwnerData);
+
+  TgarDataFrameAutoProcessingMode FAutoProcessing = dapNone;
+  bool FLockOnRequest = false;
+  std::string FLockKeyText;
+  Variant FPendingRefreshKeys;
+  TgarAutoRefreshKind FPendingRefreshKind = arkModified;
+  bool FDocumentLocked = false;
+  bool FLocksHeld = false;
+  bool FNumbersPending = false;
+  TGUID FDataSetId{};
+  std::vector<TGUID> FLockDescriptors;
+  std::string FKeyParamNames;
+  TGUID FApplyTag{};
+  bool FLastApplyOk = false;
+  TCall FCall = callNone;
+  TgarAutoRefreshKind FApplyKind = arkModified;
+};

@@ -1,0 +1,307 @@
+// The framework datasets against the in-memory provider: wrapped OwnerData, update errors,
+// the lock protocol and two windows on one refresh tag.
+#include <gtest/gtest.h>
+
+#include "garDBClient.h"
+#include "pulDBUtils.h"
+#include "pulSysUtils.h"
+#include "pulVariants.h"
+
+namespace {
+
+// The in-memory provider, answering key-parameter requests with the one record asked for and
+// letting a test change the OwnerData it returns.
+class TTestServer : public TpulLocalAppServer {
+public:
+  std::vector<Variant> Received;  // OwnerData of every call, as sent
+  std::function<void(Variant& OwnerData)> Answer;
+  TpulCustomClientDataSet* Table = nullptr;
+
+  Variant AS_GetRecords(const std::string& ProviderName, int32_t Count, int32_t& RecsOut, int32_t Options,
+                        const std::string& CommandText, Variant& Params, Variant& OwnerData) override {
+    Received.push_back(OwnerData);
+    Variant Result = TpulLocalAppServer::AS_GetRecords(ProviderName, Count, RecsOut, Options, CommandText, Params,
+                                                       OwnerData);
+    TParams P;
+    if (VarIsArray(Params)) UnpackParams(Params, P, false);
+    if (TParam* Id = P.FindParam("Id"); Id && !Id->Value().IsNull() && !Id->Value().IsEmpty()) {
+      TpulClientDataSet Copy;
+      Copy.SetData(Result);
+      Copy.SetLogChanges(false);
+      Copy.First();
+      while (!Copy.Eof())
+        if (VarSameValues(Copy.FieldByName("Id")->Value(), Id->Value()))
+          Copy.Next();
+        else
+          Copy.Delete();
+      Result = Copy.Data();
+    }
+    if (Answer) Answer(OwnerData);
+    return Result;
+  }
+  Variant AS_ApplyUpdates(const std::string& ProviderName, const Variant& Delta, int32_t MaxErrors,
+                          int32_t& ErrorCount, Variant& OwnerData) override {
+    Received.push_back(OwnerData);
+    Variant R = TpulLocalAppServer::AS_ApplyUpdates(ProviderName, Delta, MaxErrors, ErrorCount, OwnerData);
+    if (Answer) Answer(OwnerData);
+    return R;
+  }
+  Variant AS_DataRequest(const std::string&, const Variant& Data) override {
+    Received.push_back(Data);
+    Variant D = Data;
+    if (Answer) Answer(D);
+    return D;
+  }
+};
+
+void MakeTable(TpulClientDataSet& T) {
+  T.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  T.FieldDefs().Add("Name", ftString, 30);
+  T.CreateDataSet();
+  T.SetAutoAssignKeyValue(false);
+  for (int I = 1; I <= 3; ++I) {
+    T.Append();
+    T.FieldByName("Id")->SetAsInteger(I);
+    T.FieldByName("Name")->SetAsString("Банк " + std::to_string(I));
+    T.Post();
+  }
+  T.MergeChangeLog();
+}
+
+struct TFixture : ::testing::Test {
+  TpulClientDataSet Table;
+  std::shared_ptr<TTestServer> Server = std::make_shared<TTestServer>();
+  void SetUp() override {
+    MakeTable(Table);
+    Server->AddProvider("AS_Bank_LookupEx", &Table);
+    Server->Table = &Table;
+  }
+  void Prepare(TgarCustomClientDataSet& D) {
+    D.SetAppServer(Server);
+    D.SetProviderName("AS_Bank_LookupEx");
+    D.Params().CreateParam(ftInteger, "Id", ptInput);
+    D.SetAutoAssignKeyValue(false);
+  }
+};
+
+}  // namespace
+
+TEST_F(TFixture, AutoRefreshTagRules) {
+  TgarClientDataSet D;
+  Prepare(D);
+  EXPECT_EQ(D.AutoRefreshTag(), "AS_Bank");
+  struct Case {
+    const char* Set;
+    const char* Read;
+    bool Stored;
+  } Cases[] = {{"", "", true}, {"x", "", true}, {"as_bank", "AS_Bank", false}, {"vkc_Bank", "vkc_Bank", true}};
+  for (const auto& C : Cases) {
+    D.SetAutoRefreshTag(C.Set);
+    EXPECT_EQ(D.AutoRefreshTag(), C.Read) << C.Set;
+    EXPECT_EQ(!D.StoredAutoRefreshTag().empty(), C.Stored) << C.Set;
+  }
+  D.SetAutoRefreshTag("");
+  EXPECT_EQ(D.StoredAutoRefreshTag(), std::string(1, '\x15'));
+  D.SetProviderName("Plain");
+  D.SetAutoRefreshTag("plain");
+  EXPECT_EQ(D.AutoRefreshTag(), "Plain");
+}
+
+TEST_F(TFixture, OwnerDataIsWrappedWithLinkDataAndUnwrapped) {
+  TrotLinkData Session;
+  Session.SessionId = 7;
+  std::vector<int32_t> Confirmed;
+  std::vector<int32_t> Returned;
+  SessionHooks().GetSessionLinkData = [&](TrotLinkData& L) { L = Session; };
+  SessionHooks().SetSessionLinkData = [&](const TrotLinkData& L) { Returned.push_back(L.SessionId); };
+  SessionHooks().ConfirmServerRequest = [&](int32_t N) { Confirmed.push_back(N); };
+  TgarClientDataSet D;
+  Prepare(D);
+  Variant Inner = Variant("мои данные");
+  Variant Wrapped = Inner;
+  const TGUID Tag = CreateGUIDValue();
+  D.SetLinkTag(Tag);
+  D.SetProhibitUseRepl(true);
+  D.WrapOwnerData(Wrapped);
+  EXPECT_TRUE(IsNullGUID(D.LinkTag()));
+  EXPECT_EQ(VarToStr(GetNamedValue(Wrapped, odkInnerOwnerData)), "мои данные");
+  EXPECT_TRUE(VarToBoolOrFalse(GetNamedValue(Wrapped, odkNoReplica)));
+  TrotLinkData Sent;
+  ReadLinkData(GetNamedValue(Wrapped, odkLinkData), Sent);
+  EXPECT_EQ(Sent.SessionId, 7);
+  EXPECT_EQ(Sent.RequestGUID, Tag);
+  AddNamedValue(Wrapped, odkConfirmRequest, Variant(12));
+  D.UnwrapOwnerData(Wrapped);
+  EXPECT_EQ(VarToStr(Wrapped), "мои данные");
+  EXPECT_EQ(Returned, std::vector<int32_t>{7});
+  EXPECT_EQ(Confirmed, std::vector<int32_t>{12});
+  SessionHooks() = TgarSessionHooks();
+}
+
+TEST_F(TFixture, UpdateErrorsBecomeOneErrorOrTheSilentAbort) {
+  TgarClientDataSet D;
+  Prepare(D);
+  auto Results = [](std::vector<Variant> Entries) {
+    return VarArrayOf({StringToVarByteArray(odkUpdateErrors), VarArrayOf(Entries)});
+  };
+  const Variant Two = Results({VarArrayOf({Variant(odkErrorCode), Variant("Первая"), Variant(42)}),
+                               VarArrayOf({Variant("other"), Variant("Вторая"), Variant()})});
+  try {
+    D.HandleUpdateResults(Two);
+    FAIL();
+  } catch (const EgarUpdateError& E) {
+    EXPECT_STREQ(E.what(), "Первая\nВторая");
+    ASSERT_EQ(E.Lines().size(), 2u);
+    EXPECT_EQ(E.Lines()[0].second, 42);
+    EXPECT_EQ(E.Lines()[1].second, 1);
+  }
+  D.OnUpdateError = [](TgarCustomClientDataSet*, const std::string&, std::string&, const Variant&, bool& Handled) {
+    Handled = true;
+  };
+  EXPECT_THROW(D.HandleUpdateResults(Two), EAbort);
+  EXPECT_FALSE(D.HandleUpdateResults(Variant::Null()));
+  EXPECT_FALSE(D.HandleUpdateResults(VarArrayOf({Variant("{4673FF70-DF68-4C90-A30A-119623C13046}"), Variant()})));
+}
+
+TEST_F(TFixture, LockListAndGeneratedNumbers) {
+  TgarFrameClientDataset D;
+  Prepare(D);
+  Variant List;
+  D.GetLockList(List);
+  EXPECT_EQ(VarArrayElementType(List), varByte);  // a bare 16-byte array, not a one-element list
+  EXPECT_EQ(VarByteArrayToGUID(List), D.DataSetId());
+  TgarLockDescriptor A{}, B{};
+  const TGUID GA = D.GetLockDescriptor(&A, true);
+  D.GetLockDescriptor(&B, true);
+  EXPECT_EQ(GA, A);
+  D.GetLockList(List);
+  EXPECT_EQ(VarArrayHighBound(List, 1), 2);
+  EXPECT_EQ(VarByteArrayToGUID(VarArrayGet(List, {1})), A);
+  TgarLockDescriptor Unknown = CreateGUIDValue();
+  EXPECT_THROW(D.ReleaseLockDescriptor(Unknown, true), EDatabaseError);
+  D.ReleaseLockDescriptor(A, true);
+  EXPECT_TRUE(IsNullGUID(A));
+  EXPECT_EQ(D.LockDescriptorCount(), 1u);
+
+  Variant Numbers;
+  for (int I = 0; I < 3; ++I) D.AddGeneratedNumber("t:f", Variant(I));
+  D.TakeGeneratedNumbers(Numbers);
+  EXPECT_EQ(VarArrayHighBound(Numbers, 1), 2);
+  Numbers = VarArrayOf({VarArrayOf({Variant("a"), Variant(1)}), VarArrayOf({Variant("b"), Variant(2)})});
+  for (int I = 0; I < 3; ++I) D.AddGeneratedNumber("t:f", Variant(10 + I));
+  D.TakeGeneratedNumbers(Numbers);
+  EXPECT_EQ(VarArrayHighBound(Numbers, 1), 4);
+  EXPECT_EQ(VarToIntDef(VarArrayGet(VarArrayGet(Numbers, {2}), {1}), 0), 10);
+  EXPECT_TRUE(D.GeneratedNumbers().empty());
+}
+
+TEST_F(TFixture, RefusedLockCancelsAndStillHandsLinkDataToTheSession) {
+  int Handed = 0;
+  SessionHooks().GetSessionLinkData = [](TrotLinkData&) {};
+  SessionHooks().SetSessionLinkData = [&](const TrotLinkData&) { ++Handed; };
+  int Asked = 0;
+  SessionHooks().LockConflict = [&](const TrotBlockedInfo&, const std::string& Text, bool, bool& Retry) {
+    EXPECT_EQ(Text, "Банки");
+    Retry = ++Asked < 2;  // retry once, then cancel
+  };
+  Server->Answer = [](Variant& O) { AddNamedValue(O, odkBlockedInfo, WriteBlockedInfo(TrotBlockedInfo{})); };
+  TgarFrameClientDataset D;
+  Prepare(D);
+  D.Caption = "Банки";
+  TgarLockDescriptor Desc{};
+  EXPECT_FALSE(D.RequestLock(Variant("A-1"), true, "", "", false, &Desc));
+  EXPECT_EQ(Asked, 2);
+  EXPECT_TRUE(IsNullGUID(Desc));
+  EXPECT_EQ(D.LockDescriptorCount(), 0u);
+
+  // Opening for edit: the refusal closes quietly, and the server's link data was delivered.
+  Asked = 1;
+  Handed = 0;
+  EXPECT_FALSE(D.OpenForEdit());
+  EXPECT_FALSE(D.Active());
+  EXPECT_EQ(Handed, 1);
+  const Variant Request = GetNamedValue(Server->Received.back(), odkLockRequest);
+  ASSERT_TRUE(VarIsArray(Request));
+  EXPECT_TRUE(VarToBoolOrFalse(VarArrayGet(Request, {1})));
+  SessionHooks() = TgarSessionHooks();
+}
+
+TEST_F(TFixture, GrantedLockIsReleasedByTheSave) {
+  // The in-memory provider hands the sent list back: the lock request in it means granted.
+  TgarFrameClientDataset D;
+  Prepare(D);
+  D.SetAutoProcessing(dapDocumentList);
+  D.Params().ParamByName("Id").SetValue(Variant(2));
+  D.SetKeyParamNames("Id");
+  ASSERT_TRUE(D.OpenForEdit());
+  EXPECT_TRUE(D.DocumentLocked());
+  EXPECT_EQ(D.LockKeyText(), "2");
+  D.Edit();
+  D.FieldByName("Name")->SetAsString("Банк два");
+  D.Post();
+  EXPECT_EQ(D.ApplyUpdates(0), 0);
+  const Variant& Sent = Server->Received.back();
+  EXPECT_EQ(VarByteArrayToGUID(GetNamedValue(Sent, odkLockRelease)), D.DataSetId());
+  EXPECT_TRUE(VarIsArray(GetNamedValue(Sent, odkApplyParams)));
+  EXPECT_FALSE(D.DocumentLocked());
+  EXPECT_TRUE(IsNullGUID(D.ApplyTag()));
+}
+
+TEST_F(TFixture, UnfinishedSaveKeepsTheApplyTag) {
+  TGUID Pending = CreateGUIDValue();
+  Server->Answer = [&](Variant& O) {
+    TrotLinkData L;
+    L.RequestGUID = Pending;
+    SetNamedValue(O, odkLinkData, WriteLinkData(L));
+  };
+  SessionHooks().GetSessionLinkData = [](TrotLinkData&) {};
+  TgarFrameClientDataset D;
+  Prepare(D);
+  D.SetAutoProcessing(dapDocumentList);
+  D.Open();
+  D.Edit();
+  D.FieldByName("Name")->SetAsString("новое");
+  D.Post();
+  D.ApplyUpdates(0);
+  const TGUID Tag = D.ApplyTag();
+  EXPECT_FALSE(IsNullGUID(Tag));
+  EXPECT_THROW(D.Edit(), Exception);
+  SessionHooks() = TgarSessionHooks();
+}
+
+TEST_F(TFixture, TwoWindowsOnOneTagSaveAndRefresh) {
+  TgarFrameClientDataset Editor, Viewer;
+  Prepare(Editor);
+  Prepare(Viewer);
+  Editor.SetAutoProcessing(dapDocumentList);
+  Editor.Open();
+  Viewer.Open();
+  ASSERT_EQ(Viewer.RecordCount(), 3);
+  Viewer.Last();  // the viewer stands on record 3 and must stay there
+
+  ASSERT_TRUE(Editor.Locate("Id", Variant(2), 0));
+  Editor.Edit();
+  Editor.FieldByName("Name")->SetAsString("Банк два");
+  Editor.Post();
+  EXPECT_EQ(Editor.ApplyUpdates(0), 0);
+  EXPECT_EQ(VarToStr(Viewer.Lookup("Id", Variant(2), "Name")), "Банк два");
+  EXPECT_EQ(Viewer.RecordCount(), 3);
+  EXPECT_EQ(Viewer.FieldByName("Id")->AsInteger(), 3);
+  EXPECT_EQ(Viewer.ChangeCount(), 0);
+
+  Editor.Append();
+  Editor.FieldByName("Id")->SetAsInteger(4);
+  Editor.FieldByName("Name")->SetAsString("Банк четыре");
+  Editor.Post();
+  EXPECT_EQ(Editor.ApplyUpdates(0, arkInserted), 0);
+  EXPECT_EQ(Viewer.RecordCount(), 4);
+  EXPECT_EQ(VarToStr(Viewer.Lookup("Id", Variant(4), "Name")), "Банк четыре");
+
+  ASSERT_TRUE(Editor.Locate("Id", Variant(1), 0));
+  Editor.SetPendingAutoRefresh(Editor.GetKeyValue(), arkDeleted);  // taken while the record exists
+  Editor.Delete();
+  EXPECT_EQ(Editor.ApplyUpdates(0, arkDeleted), 0);
+  EXPECT_EQ(Viewer.RecordCount(), 3);
+  EXPECT_FALSE(Viewer.Locate("Id", Variant(1), 0));
+  EXPECT_EQ(Viewer.ChangeCount(), 0);
+}
