@@ -600,6 +600,7 @@ void TpulCustomClientDataSet::WriteFieldValue(const DSFLDDesc& D, uint8_t* Rec, 
   }
   std::vector<uint8_t> room(ValueRoom(D), 0);
   bool ok = true;
+  try {
   switch (uint32_t(D.iFldType)) {
     case fldBYTES: case fldVARBYTES: {
       const size_t n = VarArrayElementCount(Value);
@@ -621,6 +622,9 @@ void TpulCustomClientDataSet::WriteFieldValue(const DSFLDDesc& D, uint8_t* Rec, 
     default:
       ok = VariantToFieldValue(D, Value.VarType() == varCurrency && D.iFldType == int32_t(fldFLOAT) ? Variant(Value.AsDouble()) : Value,
                                room.data());
+  }
+  } catch (const EVariantError&) {
+    ok = false;
   }
   if (!ok) DatabaseError("Значение не подходит для поля '" + std::string(D.szName) + "'", this);
   CheckEngineResult(FDSCursor->PutField(Rec, D.iFieldID, room.data()));
@@ -1347,6 +1351,102 @@ bool TpulCustomClientDataSet::LocateExpression(const std::string& Expression, co
   DataEvent(deDataSetChange, 0);
   DoAfterScroll();
   return true;
+}
+
+// ---- records by sequence number ------------------------------------------------------------------
+
+Variant TpulCustomClientDataSet::GetRecordValues(int32_t SeqNo, const std::string& FieldNames) {
+  if (!FDSCursor) return Variant::Null();
+  std::vector<uint8_t> rec(FRecBuf.size());
+  CheckEngineResult(FDSCursor->GetRecordBySeqNo(uint32_t(SeqNo), rec.data()));
+  return ReadResultFields(FieldNames, rec);
+}
+
+Variant TpulCustomClientDataSet::GetRecordOldValues(int32_t SeqNo, const std::string& FieldNames) {
+  if (!FDSCursor) return Variant::Null();
+  std::vector<uint8_t> rec(FRecBuf.size());
+  TpulSaveDSCursorsObject saved(this);
+  try {
+    CheckEngineResult(FDSCursor->MoveToSeqNo(uint32_t(SeqNo)));
+    if (FDSCursor->GetProp(curpropGETORG_RECBUF, rec.data()) != 0) CheckEngineResult(FDSCursor->GetCurrentRecord(rec.data()));
+  } catch (...) {
+    saved.Restore();
+    throw;
+  }
+  saved.Restore();
+  return ReadResultFields(FieldNames, rec);
+}
+
+void TpulCustomClientDataSet::SetRecordValue(int32_t SeqNo, const std::string& FieldName, const Variant& Value) {
+  CheckActive();
+  if (SeqNo == RecNo() && (State() == dsEdit || State() == dsInsert))
+    DatabaseError("Источник данных (DataSet) не должен быть в режиме редактирования или вставки", this);
+  TField* field = FieldByName(FieldName);
+  const DSFLDDesc* d = DescOf(field->FieldNo());
+  if (!d || field->FieldKind() != fkData || d->iFldType == int32_t(fldTABLE))
+    DatabaseError("Поле '" + FieldName + "' не может быть изменено", this);
+  if (field->ReadOnly()) DatabaseError("Поле '" + field->DisplayLabel() + "' не может быть изменено", this);
+  int32_t before = 0;
+  CheckEngineResult(FDSCursor->GetRecordCount(before));
+  if (before == 0) DatabaseError("Не могу выполнить эту операцию для пустого набора данных (dataset)", this);
+  TpulSaveDSCursorsObject saved(this);
+  try {
+    CheckEngineResult(FDSCursor->MoveToSeqNo(uint32_t(SeqNo)));
+    std::vector<uint8_t> rec(FRecBuf.size());
+    CheckEngineResult(FDSCursor->GetCurrentRecord(rec.data()));
+    WriteFieldValue(*d, rec.data(), Value);
+    CheckEngineResult(FDSCursor->ModifyRecord(rec.data()));
+    int32_t after = 0;
+    CheckEngineResult(FDSCursor->GetRecordCount(after));
+    if (after != before)
+      DatabaseError("Данная операция не должна приводить к изменению количества записей в источнике данных (DataSet)", this);
+  } catch (...) {
+    saved.Restore();
+    throw;
+  }
+  saved.Restore();
+  if (State() == dsBrowse) Resync();
+}
+
+int32_t TpulCustomClientDataSet::GetStoreRecordCount() {
+  CheckActive();
+  int32_t n = 0;
+  CheckEngineResult(FDSBase->GetProp(dspropRECORDSINDS, &n));
+  return n;
+}
+
+Variant TpulCustomClientDataSet::GetStoreRecordValues(int32_t StoreRecNo, const std::string& FieldNames) {
+  if (!FDSBase) return Variant::Null();
+  union {
+    int32_t No;
+    TRecBuf Rec;
+  } req;
+  req.Rec = nullptr;
+  req.No = StoreRecNo;
+  if (StoreRecNo < 1 || StoreRecNo > GetStoreRecordCount()) CheckEngineResult(DBERR_RECNOTFOUND);
+  CheckEngineResult(FDSBase->GetProp(dspropGETRECORDBYNUMBER, &req));
+  std::vector<uint8_t> rec(req.Rec, req.Rec + FRecBuf.size());
+  return ReadResultFields(FieldNames, rec);
+}
+
+void TpulCustomClientDataSet::DeleteCurrentRecord() {
+  CheckActive();
+  FOnRecord = -1;
+  CheckEngineResult(FDSCursor->DeleteRecord());
+}
+
+void TpulCustomClientDataSet::DeleteRecordUnlogged() {
+  CheckActive();
+  const bool logging = LogChanges();
+  SetLogChanges(false);
+  try {
+    DeleteCurrentRecord();
+  } catch (...) {
+    SetLogChanges(logging);
+    throw;
+  }
+  SetLogChanges(logging);
+  Resync();
 }
 
 // ---- blob access ------------------------------------------------------------------------------------

@@ -143,6 +143,19 @@ public:
   bool LocateByKey(const Variant& KeyValues, TLocateOptions Options) { return Locate(KeyFieldsMarker, KeyValues, Options); }
   bool LocateExpression(const std::string& Expression, const std::vector<Variant>& Values, TLocateOptions Options);
 
+  // Records by sequence number (1-based position in the view) without making them current.
+  Variant GetRecordValues(int32_t SeqNo, const std::string& FieldNames);
+  Variant GetRecordOldValues(int32_t SeqNo, const std::string& FieldNames);
+  // Writes one field of a record; the record must stay in the view.
+  void SetRecordValue(int32_t SeqNo, const std::string& FieldName, const Variant& Value);
+  // Store records: every version, deleted ones included (1-based).
+  int32_t GetStoreRecordCount();
+  Variant GetStoreRecordValues(int32_t StoreRecNo, const std::string& FieldNames);
+  void DeleteCurrentRecord();
+  // Deletes the current record without a change-log entry (data that never was the user's).
+  void DeleteRecordUnlogged();
+  bool IsChangeLogging() { return LogChanges(); }
+
   // Filter texts compiled for the engine; ":Name" and "?" take their values from FilterParams.
   void SetFilter(const std::string& V) override;
   void SetFiltered(bool V) override;

@@ -292,3 +292,24 @@ TEST(ClientDataSet, SearchesThatNeverMove) {
   EXPECT_TRUE(ds.LocateByKey(Variant(2), 0));
   EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Осло");
 }
+
+TEST(ClientDataSet, RecordsBySequenceNumber) {
+  TpulClientDataSet ds;
+  MakeTours(ds);
+  for (const char* n : {"Рим", "Осло", "Вена"}) AddTour(ds, n, 10);
+  ds.MergeChangeLog();
+  ds.First();
+  EXPECT_EQ(ds.GetRecordValues(3, "Name").AsString(), "Вена");
+  ds.SetRecordValue(2, "Name", Variant("Берген"));
+  EXPECT_EQ(ds.GetRecordValues(2, "TourId;Name").GetElement(1).AsString(), "Берген");
+  EXPECT_EQ(ds.GetRecordOldValues(2, "Name").AsString(), "Осло");
+  EXPECT_EQ(ds.RecNo(), 1);  // nothing moved
+  EXPECT_THROW(ds.SetRecordValue(2, "Price", Variant("дорого")), EDatabaseError);
+  EXPECT_THROW(ds.GetRecordValues(9, "Name"), EDBClient);
+  EXPECT_EQ(ds.GetStoreRecordCount(), 4);  // the original of the changed record counts
+  EXPECT_EQ(ds.GetStoreRecordValues(1, "Name").AsString(), "Рим");
+  ds.Last();
+  ds.DeleteRecordUnlogged();
+  EXPECT_EQ(ds.RecordCount(), 2);
+  EXPECT_EQ(ds.ChangeCount(), 1);  // only the field change is logged
+}
