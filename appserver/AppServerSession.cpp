@@ -1,9 +1,12 @@
 #include "AppServerSession.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "AppServerCore.h"
 #include "pulCodePage.h"
+#include "pulXmlUtils.h"
+#include "pulXmlValues.h"
 #include "rotGuid.h"
 #include "rotLoginSecurity.h"
 
@@ -69,6 +72,20 @@ int32_t TAppServerSessions::Open(std::vector<Variant>& Args) {
   std::string stored = rows.Rows[0][1].AsString();
   std::string checkedAlias;
   if (!VerifyLoginSecurity(security, stored, checkedAlias)) return SessionOpenBadUser;
+  {
+    // Replays of a recorded document are refused: it must be from the last hour and not seen before.
+    auto doc = RESTAccessEntity().LoadDocument(Variant(Utf8ToWide(security)), true);
+    auto digest = FindXMLChildElement(doc.DocumentElement(), "DigestPassword", RESTAccessNamespace);
+    std::string nonce = ReadXMLString(digest, "Nonce", "", true, "");
+    TDateTime created;
+    double now = UtcNow();
+    if (!TryXMLTextToDateTime(ReadXMLString(digest, "Created", "", true, ""), created) ||
+        std::abs(now - created.Value) > 1.0 / 24)
+      return SessionOpenBadUser;
+    std::lock_guard guard(FLock);
+    std::erase_if(FNonces, [&](const auto& e) { return now - e.second > 1.0 / 24; });
+    if (!FNonces.emplace(nonce, now).second) return SessionOpenBadUser;
+  }
   TGUID userGuid{};
   rotTryTextToGuid(rows.Rows[0][0].AsString(), userGuid);
 

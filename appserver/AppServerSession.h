@@ -45,6 +45,8 @@ private:
     std::string Alias;
   };
   std::map<int32_t, TSession> FSessions;
+  // Nonces of accepted log-ins with their time: a digest document is taken once, and only fresh.
+  std::map<std::string, double> FNonces;
   int32_t FNextId = 1;
 };
 

@@ -6,6 +6,7 @@
 #include "AppServerCore.h"
 #include "pulCodePage.h"
 #include "pulConnectionBroker.h"
+#include "pulXmlUtils.h"
 #include "rotLoginSecurity.h"
 
 namespace {
@@ -60,8 +61,12 @@ TEST(Sessions, OpenPingCloseAndRefusals) {
   auto nobody = OpenArgs(BuildLoginSecurity("nobody", "s3cret"));
   EXPECT_EQ(server->Invoke(DISPID_SessionOpen, nobody, OpenByRef).AsInteger(), SessionOpenBadUser);
 
-  auto args = OpenArgs(BuildLoginSecurity("ADMIN", "s3cret"));
+  std::string security = BuildLoginSecurity("ADMIN", "s3cret");
+  auto args = OpenArgs(security);
   ASSERT_EQ(server->Invoke(DISPID_SessionOpen, args, OpenByRef).AsInteger(), SessionOpenOk);
+  // The same document again is a replay.
+  auto replay = OpenArgs(security);
+  EXPECT_EQ(server->Invoke(DISPID_SessionOpen, replay, OpenByRef).AsInteger(), SessionOpenBadUser);
   TrotSessionInfo info;
   ReadSessionInfo(args[10], info);
   EXPECT_GT(info.SessionId, 0);
@@ -72,6 +77,11 @@ TEST(Sessions, OpenPingCloseAndRefusals) {
   EXPECT_EQ(si.ServerVersion.Release, 60);
   EXPECT_EQ(VarArrayElementCount(args[14]), 2u);
   EXPECT_EQ(local.Server->Sessions().Count(), 1u);
+  // A plain password document is not taken by the server.
+  std::string plain = std::string("<Security xmlns=\"") + RESTAccessNamespace +
+                      "\" UserAlias=\"admin\"><PlainPassword>s3cret</PlainPassword></Security>";
+  auto plainArgs = OpenArgs(plain);
+  EXPECT_EQ(server->Invoke(DISPID_SessionOpen, plainArgs, OpenByRef).AsInteger(), SessionOpenBadUser);
 
   TrotLinkData link;
   link.SessionId = info.SessionId;
