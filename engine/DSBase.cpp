@@ -68,6 +68,11 @@ void TDSBase::Clear() {
   FRecSize = 5;
   FLinkField = 0;
   FHasBlobs = false;
+  // A nested store may outlive this one through its own cursors; it no longer has a master.
+  for (auto& n : FNested) {
+    n->FParent = nullptr;
+    n->FParentFieldNo = 0;
+  }
   FNested.clear();
   FAutoIncCursor.reset();
   FIndexCursors.clear();

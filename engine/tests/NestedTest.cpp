@@ -164,3 +164,22 @@ TEST(EngineNested, DetailsNotFetched) {
   auto clone = std::make_shared<TDSCursor>();
   EXPECT_EQ(clone->CloneCursor(t.DetailCursor.get()), 16394);
 }
+
+TEST(EngineNested, NestedStoreOutlivesItsMaster) {
+  std::shared_ptr<IDSBase> nested;
+  auto detailCursor = std::make_shared<TDSCursor>();
+  {
+    TMasterDetail t;
+    t.Insert(1, "m");
+    t.AddLine("a");
+    nested = t.DetailIntf;
+    ASSERT_EQ(detailCursor->InitCursor(nested), 0);
+  }
+  TDSBase* n = TDSBase::FromIntf(nested.get());
+  EXPECT_EQ(n->Parent(), nullptr);
+  std::vector<uint8_t> buf(n->RecordSize());
+  detailCursor->InitRecord(buf.data());
+  detailCursor->PutField(buf.data(), 2, "after");
+  EXPECT_EQ(detailCursor->InsertRecord(buf.data()), 0);
+  EXPECT_EQ(n->RecordCount(), 1u);  // the master's rows went with it; the store still works
+}
