@@ -342,6 +342,39 @@ DBResult TDSBase::AcceptChanges() {
     for (auto& n : FNested) CheckEngineCode(n->AcceptChanges());
     TBatchScope scope(*this, false, false);
     std::vector<TDSChangeItem> list = BuildChangeList(true);
+    if (!FIsDelta) {
+      // All at once: the newest version of each changed record takes the place of its first
+      // version, every other version and every deleted record leaves, the log is emptied and the
+      // orders are rebuilt once.
+      std::unordered_map<const uint8_t*, size_t> at;
+      at.reserve(FRecords.size());
+      for (size_t i = 0; i < FRecords.size(); ++i) at[FRecords[i]] = i;
+      for (const TDSChangeItem& it : list) {
+        if (it.Kind != dsChangeModify && it.Kind != dsChangeInsert) continue;
+        auto a = at.find(it.First), b = at.find(it.Record);
+        if (a == at.end() || b == at.end() || a->second == b->second) continue;
+        std::swap(FRecords[a->second], FRecords[b->second]);
+        std::swap(a->second, b->second);
+      }
+      NotifyCursors(evReset, 0, 0);
+      size_t kept = 0;
+      for (size_t i = 0; i < FRecords.size(); ++i) {
+        uint8_t* r = FRecords[i];
+        if (r[0] & (dsRecOrg | dsRecDeleted | dsUnused)) {
+          FreeRecord(r);
+          continue;
+        }
+        r[0] = 0;
+        FRecords[kept++] = r;
+      }
+      FRecords.resize(kept);
+      FLog.clear();
+      for (TDSBase* s = this; s; s = s->FParent)
+        std::erase_if(s->FSaveLog, [this](const auto& e) { return e.first == this; });
+      RebuildIndexCursors();
+      NotifyCursors(evRebuild, 0, 0);
+      return 0;
+    }
     for (const TDSChangeItem& it : list) {
       switch (it.Kind) {
         case dsChangeModify:
@@ -358,10 +391,7 @@ DBResult TDSBase::AcceptChanges() {
         }
         default: {
           int32_t p = IndexOf(FRecords, it.Record);
-          if (p >= 0) {
-            FRecords[p][0] &= uint8_t(~dsDetUpd);
-            if (!FIsDelta) FRecords[p][0] = 0;
-          }
+          if (p >= 0) FRecords[p][0] &= uint8_t(~(dsDetUpd | dsRecDeltaModified));
           break;
         }
       }

@@ -330,6 +330,7 @@ int64_t TDSCursor::SavePosition() const {
 }
 
 void TDSCursor::RestorePosition(int64_t Saved) {
+  int32_t before = FPos;
   if (Saved == -2) {
     FPos = -1;
   } else if (Saved == -3) {
@@ -343,8 +344,8 @@ void TDSCursor::RestorePosition(int64_t Saved) {
         FPosLost = false;
         break;
       }
-    if (FPos < 0) ResyncDetails();
   }
+  if (FPos != before || FPos < 0) ResyncDetails();
 }
 
 int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {

@@ -146,7 +146,9 @@ TEST(EngineNested, AcceptChangesReachesTheDetails) {
   int32_t sp;
   t.Store->GetProp(dspropSAVEPOINT, &sp);
   EXPECT_EQ(sp, 0);
-  ASSERT_TRUE(t.MoveToId(1));
+  uint32_t recNo = 0;
+  ASSERT_EQ(t.Cursor->GetRecordNumber(recNo), 0);  // the master cursor kept its record
+  EXPECT_EQ(recNo, 1u);
   EXPECT_EQ(t.Lines(), std::vector<int32_t>({1, 2}));
 }
 
