@@ -917,11 +917,22 @@ void TpulCustomClientDataSet::SetSavePoint(int32_t V) {
 }
 
 namespace {
-// Errors the provider reports are not reconciled interactively here: every failed change is
-// skipped and stays in the change log for the caller to mend and apply again.
-int32_t SkipReconcile(void*, int32_t, uint32_t, int32_t, int32_t, const char*, const char*, TRecBuf, TRecBuf,
-                      TRecBuf) {
-  return 1;
+// The engine asks what to do with each change the provider refused; without a handler the
+// change is skipped and stays in the change log for the caller to mend and apply again.
+int32_t ReconcileCallback(void* ClientData, int32_t, uint32_t UpdateKind, int32_t, int32_t ErrCode,
+                          const char* ErrMessage, const char* ErrContext, TRecBuf, TRecBuf, TRecBuf) {
+  auto* ds = static_cast<TpulCustomClientDataSet*>(ClientData);
+  TReconcileAction action = raSkip;
+  if (ds->OnReconcileError) {
+    try {
+      EReconcileError error(ErrMessage ? ErrMessage : "", ErrContext ? ErrContext : "", ErrCode);
+      ds->OnReconcileError(ds, error, TUpdateKind(UpdateKind), action);
+    } catch (...) {
+      HandleExceptionProc(std::current_exception());
+      action = raSkip;
+    }
+  }
+  return int32_t(action);
 }
 }  // namespace
 
@@ -948,7 +959,7 @@ int32_t TpulCustomClientDataSet::ApplyUpdates(int32_t MaxErrors) {
       // Failed changes without an error packet stay in the log: nothing is lost.
       if (errors == 0) top->MergeChangeLog();
     } else {
-      CheckEngineResult(top->FDSBase->Reconcile(delta, results, this, SkipReconcile));
+      CheckEngineResult(top->FDSBase->Reconcile(delta, results, this, ReconcileCallback));
     }
   }
   top->Resync();

@@ -26,6 +26,23 @@ private:
   uint16_t FErrorCode;
 };
 
+// A change the provider refused: its message, context and error code.
+class EReconcileError : public EDatabaseError {
+public:
+  EReconcileError(const std::string& Message, std::string Context, int32_t ErrorCode)
+      : EDatabaseError(Message), FContext(std::move(Context)), FErrorCode(ErrorCode) {}
+  const std::string& Context() const { return FContext; }
+  int32_t ErrorCode() const { return FErrorCode; }
+
+private:
+  std::string FContext;
+  int32_t FErrorCode;
+};
+
+enum TUpdateKind : uint8_t { ukModify, ukInsert, ukDelete };
+// What the engine does with a refused change (its reconcile codes).
+enum TReconcileAction : int32_t { raSkip = 1, raAbort = 2, raMerge = 3, raCorrect = 4, raCancel = 5, raRefresh = 6 };
+
 // The application server's provider calls, Variant based. OwnerData travels both ways.
 class IAppServer {
 public:
@@ -115,6 +132,9 @@ public:
   std::function<void(TDataSet* DataSet, Variant& OwnerData)> BeforeApplyUpdates, AfterApplyUpdates,
       BeforeGetRecords, AfterGetRecords;
   std::function<void(TDataSet* DataSet)> BeforeApplyUpdatesGetDelta;
+  std::function<void(TpulCustomClientDataSet* DataSet, const EReconcileError& E, TUpdateKind UpdateKind,
+                     TReconcileAction& Action)>
+      OnReconcileError;
 
   // The table name the provider gave ("TABLE_NAME"); empty while closed.
   virtual void GetTableName(std::string& Name);

@@ -2,6 +2,7 @@
 // editing with the change log, automatic keys, filters and packets with a local provider.
 #include <gtest/gtest.h>
 
+#include "AppServerPackets.h"
 #include "pulDBClient.h"
 #include "pulFormat.h"
 
@@ -312,4 +313,41 @@ TEST(ClientDataSet, RecordsBySequenceNumber) {
   ds.DeleteRecordUnlogged();
   EXPECT_EQ(ds.RecordCount(), 2);
   EXPECT_EQ(ds.ChangeCount(), 1);  // only the field change is logged
+}
+
+namespace {
+// A provider that refuses the first change of every apply.
+struct RefusingServer : TpulLocalAppServer {
+  Variant AS_ApplyUpdates(const std::string&, const Variant&, int32_t, int32_t& ErrorCount, Variant&) override {
+    ErrorCount = 1;
+    return MakeErrorPacket({{1, "Запись заблокирована другим пользователем", 7}},
+                           {{"TourId", "INTEGER"}, {"Name", "TEXT"}});
+  }
+};
+}  // namespace
+
+TEST(ClientDataSet, RefusedChangesAreReconciledAndKept) {
+  TpulClientDataSet server;
+  MakeTours(server);
+  AddTour(server, "Рим", 10);
+  server.MergeChangeLog();
+  auto provider = std::make_shared<RefusingServer>();
+  provider->AddProvider("Tours", &server);
+  TpulClientDataSet ds;
+  ds.SetAppServer(provider);
+  ds.SetProviderName("Tours");
+  ds.Open();
+  ds.Edit();
+  ds.FieldByName("Name")->SetAsString("Рим-2");
+  ds.Post();
+  std::string seen;
+  ds.OnReconcileError = [&](TpulCustomClientDataSet*, const EReconcileError& e, TUpdateKind kind, TReconcileAction& action) {
+    seen = e.what();
+    EXPECT_EQ(kind, ukModify);
+    EXPECT_EQ(action, raSkip);
+  };
+  EXPECT_EQ(ds.ApplyUpdates(0), 1);
+  EXPECT_EQ(seen, "Запись заблокирована другим пользователем");
+  EXPECT_EQ(ds.ChangeCount(), 1);  // the refused change is still there
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Рим-2");
 }
