@@ -474,6 +474,8 @@ void TpulCustomClientDataSet::InternalOpen() {
 
 void TpulCustomClientDataSet::InternalClose() {
   FIndexApplied = false;
+  FAppendedValues.clear();
+  FAppendedParamName.clear();
   // Nested datasets work on this store: they close first.
   for (TDataSet* nested : std::vector<TDataSet*>(NestedDataSets())) nested->Close();
   FFilterActive = false;
@@ -1457,6 +1459,83 @@ void TpulCustomClientDataSet::DeleteRecordUnlogged() {
     throw;
   }
   SetLogChanges(logging);
+  Resync();
+}
+
+// ---- fetches by parameter ------------------------------------------------------------------------
+
+void TpulCustomClientDataSet::FetchByParam(const std::string& ParamName, const Variant& Value) {
+  if (!FAppServer || FProviderName.empty()) DatabaseError(kNoProvider, this);
+  TParams params(FParams);
+  params.ParamByName(ParamName).SetValue(Value);
+  Variant packed;
+  PackProviderParams(params, packed);
+  Variant owner;
+  if (BeforeGetRecords) BeforeGetRecords(this, owner);
+  WrapOwnerData(owner);
+  int32_t recs = 0;
+  const Variant packet = FAppServer->AS_GetRecords(FProviderName, -1, recs, Active() ? 0 : 1, "", packed, owner);
+  UnwrapOwnerData(owner);
+  if (AfterGetRecords) AfterGetRecords(this, owner);
+  if (packet.IsNull() || packet.IsEmpty()) DatabaseError("Потерян провайдер данных или пакет данных", this);
+  if (!Active()) {
+    SetData(packet);
+    return;
+  }
+  const bool wasEmpty = IsEmpty();
+  AddDataPacket(packet, true);
+  if (wasEmpty && State() == dsBrowse) First();
+}
+
+namespace {
+bool FindValue(const std::vector<Variant>& List, const Variant& V, size_t& Index) {
+  auto it = std::lower_bound(List.begin(), List.end(), V, [](const Variant& a, const Variant& b) {
+    return CompareVariants(&a, &b, nullptr) < 0;
+  });
+  Index = size_t(it - List.begin());
+  return it != List.end() && CompareVariants(&*it, &V, nullptr) == 0;
+}
+}  // namespace
+
+void TpulCustomClientDataSet::DeleteRecordsOfValue(const std::string& FieldName, const Variant& Value) {
+  while (Locate(FieldName, Value, 0)) DeleteRecordUnlogged();
+}
+
+bool TpulCustomClientDataSet::AppendRecordsByParam(const std::string& ParamName, const Variant& Value, bool Refetch) {
+  if (!SameName(ParamName, FAppendedParamName)) {
+    ClearAppendedRecords();
+    FAppendedParamName = ParamName;
+  }
+  size_t index;
+  if (FindValue(FAppendedValues, Value, index)) {
+    if (!Refetch) return false;
+    if (Active()) DeleteRecordsOfValue(ParamName, Value);
+    FAppendedValues.erase(FAppendedValues.begin() + std::ptrdiff_t(index));
+  }
+  FetchByParam(ParamName, Value);
+  FindValue(FAppendedValues, Value, index);
+  FAppendedValues.insert(FAppendedValues.begin() + std::ptrdiff_t(index), Value);
+  return true;
+}
+
+void TpulCustomClientDataSet::RemoveRecordsByParam(const std::string& ParamName, const Variant& Value) {
+  if (!SameName(ParamName, FAppendedParamName)) {
+    ClearAppendedRecords();
+    FAppendedParamName = ParamName;
+  }
+  size_t index;
+  if (!FindValue(FAppendedValues, Value, index)) return;
+  if (Active()) DeleteRecordsOfValue(ParamName, Value);
+  FAppendedValues.erase(FAppendedValues.begin() + std::ptrdiff_t(index));
+}
+
+void TpulCustomClientDataSet::ClearAppendedRecords() {
+  FAppendedValues.clear();
+  FAppendedParamName.clear();
+  if (!Active()) return;
+  CheckEngineResult(FDSBase->Reset());
+  FOnRecord = -1;
+  FAutoKeyCounter = Variant();
   Resync();
 }
 

@@ -176,6 +176,13 @@ public:
   void DeleteRecordUnlogged();
   bool IsChangeLogging() { return LogChanges(); }
 
+  // Fetches that add the records of one parameter value (the parameter is also a field).
+  void FetchByParam(const std::string& ParamName, const Variant& Value);
+  bool AppendRecordsByParam(const std::string& ParamName, const Variant& Value, bool Refetch);
+  void RemoveRecordsByParam(const std::string& ParamName, const Variant& Value);
+  void ClearAppendedRecords();
+  const std::vector<Variant>& AppendedValues() const { return FAppendedValues; }
+
   // Filter texts compiled for the engine; ":Name" and "?" take their values from FilterParams.
   void SetFilter(const std::string& V) override;
   void SetFiltered(bool V) override;
@@ -268,6 +275,9 @@ private:
   int FOnRecord = -1;
   TBookmark FParentBookmark;
   std::string FIndexFieldNames;
+  std::string FAppendedParamName;
+  std::vector<Variant> FAppendedValues;  // sorted, no duplicates
+  void DeleteRecordsOfValue(const std::string& FieldName, const Variant& Value);
   bool FIndexApplied = false;  // the order is set on the first positioning after an open  // the master record the details were last shown for
   bool FFilterActive = false;
   std::string FExpandedFilter;

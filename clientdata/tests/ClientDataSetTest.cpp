@@ -2,6 +2,8 @@
 // editing with the change log, automatic keys, filters and packets with a local provider.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "AppServerPackets.h"
 #include "pulDBClient.h"
 #include "pulFormat.h"
@@ -350,4 +352,63 @@ TEST(ClientDataSet, RefusedChangesAreReconciledAndKept) {
   EXPECT_EQ(seen, "Запись заблокирована другим пользователем");
   EXPECT_EQ(ds.ChangeCount(), 1);  // the refused change is still there
   EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Рим-2");
+}
+
+namespace {
+// A provider that answers the records of one city.
+struct CityServer : TpulLocalAppServer {
+  std::map<int, std::unique_ptr<TpulClientDataSet>> ByCity;
+  Variant AS_GetRecords(const std::string&, int32_t, int32_t& RecsOut, int32_t, const std::string&, Variant& Params,
+                        Variant&) override {
+    TParams p;
+    UnpackParams(Params, p, false);
+    auto it = ByCity.find(p.ParamByName("City").AsInteger());
+    if (it == ByCity.end()) return Variant::Null();
+    RecsOut = it->second->RecordCount();
+    return it->second->Data();
+  }
+};
+}  // namespace
+
+TEST(ClientDataSet, AppendedFetchesByParameter) {
+  auto provider = std::make_shared<CityServer>();
+  for (int city : {1, 2}) {
+    auto t = std::make_unique<TpulClientDataSet>();
+    t->FieldDefs().Add("City", ftInteger);
+    t->FieldDefs().Add("Hotel", ftString, 20);
+    t->CreateDataSet();
+    for (int i = 0; i < city + 1; ++i) {
+      t->Append();
+      t->FieldByName("City")->SetAsInteger(city);
+      t->FieldByName("Hotel")->SetAsString("h" + std::to_string(city) + std::to_string(i));
+      t->Post();
+    }
+    t->MergeChangeLog();
+    provider->ByCity[city] = std::move(t);
+  }
+  TpulClientDataSet ds;
+  ds.SetAppServer(provider);
+  ds.SetProviderName("Hotels");
+  ds.Params().CreateParam(ftInteger, "City", ptInput);
+  EXPECT_TRUE(ds.AppendRecordsByParam("City", Variant(1), false));
+  EXPECT_TRUE(ds.Active());
+  EXPECT_EQ(ds.RecordCount(), 2);
+  EXPECT_TRUE(ds.AppendRecordsByParam("city", Variant(2), false));
+  EXPECT_EQ(ds.RecordCount(), 5);
+  EXPECT_FALSE(ds.AppendRecordsByParam("City", Variant(2), false));
+  EXPECT_TRUE(ds.AppendRecordsByParam("City", Variant(2), true));  // fetched again, not doubled
+  EXPECT_EQ(ds.RecordCount(), 5);
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  ds.RemoveRecordsByParam("City", Variant(1));
+  EXPECT_EQ(ds.RecordCount(), 3);
+  EXPECT_EQ(ds.AppendedValues().size(), 1u);
+  try {
+    ds.AppendRecordsByParam("City", Variant(9), false);
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Потерян провайдер данных или пакет данных");
+  }
+  EXPECT_EQ(ds.AppendedValues().size(), 1u);  // a failed fetch remembers nothing
+  ds.ClearAppendedRecords();
+  EXPECT_EQ(ds.RecordCount(), 0);
 }
