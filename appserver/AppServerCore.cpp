@@ -191,7 +191,25 @@ Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& 
   const auto& p = Provider(Name);
   // Metadata only: no rows.
   int maxRows = (Options & 1) && Count == 0 ? 0 : Count;
-  auto rs = FDatabase->Query(p.SelectSQL, ReadParams(Params), maxRows < 0 ? -1 : maxRows);
+  auto params = ReadParams(Params);
+  // A re-read of one record sends parameters named like the key fields: they select that record.
+  std::string sql = p.SelectSQL, where;
+  auto lower = [](std::string t) {
+    for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  for (size_t k = 0; k < p.KeyFields.size(); ++k) {
+    const std::string& key = p.KeyFields[k];
+    if (lower(sql).find(":" + lower(key)) != std::string::npos) continue;
+    for (auto& prm : params)
+      if (lower(prm.Name) == lower(key)) {
+        where += (where.empty() ? " WHERE " : " AND ") + Quoted(key) + " IS :k" + std::to_string(k);
+        params.push_back({"k" + std::to_string(k), prm.Value});
+        break;
+      }
+  }
+  if (!where.empty()) sql = "SELECT * FROM (" + sql + ")" + where;
+  auto rs = FDatabase->Query(sql, params, maxRows < 0 ? -1 : maxRows);
   RecsOut = static_cast<int32_t>(rs.Rows.size());
   return MakeDataPacket(rs, p);
 }

@@ -132,6 +132,12 @@ TEST_P(EndToEnd, ProvidersEditConflictAndRestart) {
   sa->AS_GetRecords(u"vkc_Hotel_ByCity", -1, recs, 0, u"", byCity, owner);
   EXPECT_EQ(recs, 1);
 
+  // A re-read by key fields returns that record only.
+  Variant byKey = VarArrayOf({VarArrayOf({Variant(u"id"), Variant(2)})});
+  Variant one = sa->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", byKey, owner);
+  EXPECT_EQ(recs, 1);
+  EXPECT_EQ(Row(one, 0)[0].AsInteger(), 2);
+
   // Both clients read row 1; A changes it first, B's change then conflicts.
   Variant packetB = sb->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner);
   auto oldA = Row(packet, 0), oldB = Row(packetB, 0);
