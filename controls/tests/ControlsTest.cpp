@@ -234,3 +234,31 @@ TEST(Controls, RenderTheCommonControls) {
   layout->addWidget(gradient);
   EXPECT_FALSE(RenderWidgetToPng(&panel, "CommonControls").empty());
 }
+
+TEST(Controls, GroupBoxClickFocusesItsFirstChildAndButtonTracksHot) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* outside = new QLineEdit(&window);
+  auto* box = new TpulGroupBox(&window);
+  box->setTitle("Адрес");
+  auto* inner = new QVBoxLayout(box);
+  auto* street = new QLineEdit(box);
+  inner->addWidget(street);
+  auto* button = new TpulButton(&window);
+  button->setText("Найти");
+  layout->addWidget(outside);
+  layout->addWidget(box);
+  layout->addWidget(button);
+  window.show();
+  window.activateWindow();
+  outside->setFocus();
+  QApplication::processEvents();
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() - 3));
+  EXPECT_TRUE(street->hasFocus());
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QApplication::sendEvent(button, &enter);
+  EXPECT_TRUE(button->IsHot());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(button, &leave);
+  EXPECT_FALSE(button->IsHot());
+}

@@ -181,6 +181,11 @@ TEST(HintMessage, ShownPostponedAndHiddenByInputOrTimer) {
   EXPECT_TRUE(hint->isVisible());
   HideHintMessage();
   EXPECT_EQ(CurrentHintMessageWindow(), nullptr);
+  ShowHintMessage(-1, "До нажатия клавиши", 10, 10, false);
+  QWidget target;
+  target.show();
+  QTest::keyClick(&target, Qt::Key_A); // input that ends a hint
+  EXPECT_TRUE(SpinUntil([] { return CurrentHintMessageWindow() == nullptr; }, 2000));
   ShowHintMessage(50, "Скоро исчезнет", 10, 10, false);
   ASSERT_NE(CurrentHintMessageWindow(), nullptr);
   EXPECT_TRUE(SpinUntil([] { return CurrentHintMessageWindow() == nullptr; }, 2000));
