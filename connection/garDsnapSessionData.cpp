@@ -16,7 +16,7 @@ std::shared_mutex& ListLock() {
   return lock;
 }
 
-bool SameName(const std::string& A, const std::string& B) {
+bool SameConnectionName(const std::string& A, const std::string& B) {
   return UpperCaseUtf16(Utf8ToWide(A)) == UpperCaseUtf16(Utf8ToWide(B));
 }
 
@@ -171,7 +171,7 @@ void TgarConnectionConfiguration::ReadEntry(const TpulXMLNode& Element, bool Def
   if (FSection)
     for (int i = 0; i < FSection->Count(); ++i) {
       auto& other = FSection->Items(i);
-      if (&other != this && SameName(other.Name(), name))
+      if (&other != this && SameConnectionName(other.Name(), name))
         throw EgarConfigurationError(Fmt1("Соединение с сервером приложений '%s' уже существует", name));
     }
   SetName(name);
@@ -249,14 +249,14 @@ TgarConnectionConfiguration* TgarConnectionListConfigurationData::FindByID(const
 
 TgarConnectionConfiguration* TgarConnectionListConfigurationData::FindByName(const std::string& Name) const {
   for (auto& c : FItems)
-    if (SameName(c->Name(), Name)) return c.get();
+    if (SameConnectionName(c->Name(), Name)) return c.get();
   return nullptr;
 }
 
 std::string TgarConnectionListConfigurationData::UniqueNewName(const TgarConnectionConfiguration* Except) const {
   auto taken = [&](const std::string& N) {
     for (auto& c : FItems)
-      if (c.get() != Except && SameName(c->Name(), N)) return true;
+      if (c.get() != Except && SameConnectionName(c->Name(), N)) return true;
     return false;
   };
   if (!taken(NewConnectionName)) return NewConnectionName;

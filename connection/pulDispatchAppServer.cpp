@@ -1,11 +1,13 @@
 #include "pulDispatchAppServer.h"
 
+#include "pulCodePage.h"
 #include "pulConnection.h"
 #include "pulConnectionBroker.h"
 
 namespace {
 
-Variant WideArg(const std::u16string& S) { return Variant(S); }
+// Texts travel as wide strings.
+Variant WideArg(const std::string& S) { return Variant(Utf8ToWide(S)); }
 
 // One piece of work on a worker thread; the state outlives an abandoned wait.
 struct TWorkState {
@@ -61,7 +63,7 @@ Variant TpulDispatchAppServer::Invoke(int32_t DispID, std::vector<Variant>& Args
   return Check()->Invoke(DispID, Args, ByRef);
 }
 
-Variant TpulDispatchAppServer::AS_ApplyUpdates(const std::u16string& ProviderName, const Variant& Delta,
+Variant TpulDispatchAppServer::AS_ApplyUpdates(const std::string& ProviderName, const Variant& Delta,
                                                int32_t MaxErrors, int32_t& ErrorCount, Variant& OwnerData) {
   std::vector<Variant> a = {WideArg(ProviderName), Delta, Variant(static_cast<int>(MaxErrors)), Variant(0), OwnerData};
   Variant r = Check()->Invoke(DISPID_AS_ApplyUpdates, a, {false, false, false, true, true});
@@ -70,8 +72,8 @@ Variant TpulDispatchAppServer::AS_ApplyUpdates(const std::u16string& ProviderNam
   return r;
 }
 
-Variant TpulDispatchAppServer::AS_GetRecords(const std::u16string& ProviderName, int32_t Count, int32_t& RecsOut,
-                                             int32_t Options, const std::u16string& CommandText, Variant& Params,
+Variant TpulDispatchAppServer::AS_GetRecords(const std::string& ProviderName, int32_t Count, int32_t& RecsOut,
+                                             int32_t Options, const std::string& CommandText, Variant& Params,
                                              Variant& OwnerData) {
   std::vector<Variant> a = {WideArg(ProviderName), Variant(static_cast<int>(Count)), Variant(0),
                             Variant(static_cast<int>(Options)), WideArg(CommandText), Params, OwnerData};
@@ -82,7 +84,7 @@ Variant TpulDispatchAppServer::AS_GetRecords(const std::u16string& ProviderName,
   return r;
 }
 
-Variant TpulDispatchAppServer::AS_DataRequest(const std::u16string& ProviderName, const Variant& Data) {
+Variant TpulDispatchAppServer::AS_DataRequest(const std::string& ProviderName, const Variant& Data) {
   std::vector<Variant> a = {WideArg(ProviderName), Data};
   return Check()->Invoke(DISPID_AS_DataRequest, a, {false, false});
 }
@@ -92,14 +94,14 @@ Variant TpulDispatchAppServer::AS_GetProviderNames() {
   return Check()->Invoke(DISPID_AS_GetProviderNames, a, {});
 }
 
-Variant TpulDispatchAppServer::AS_GetParams(const std::u16string& ProviderName, Variant& OwnerData) {
+Variant TpulDispatchAppServer::AS_GetParams(const std::string& ProviderName, Variant& OwnerData) {
   std::vector<Variant> a = {WideArg(ProviderName), OwnerData};
   Variant r = Check()->Invoke(DISPID_AS_GetParams, a, {false, true});
   OwnerData = a[1];
   return r;
 }
 
-Variant TpulDispatchAppServer::AS_RowRequest(const std::u16string& ProviderName, const Variant& Row,
+Variant TpulDispatchAppServer::AS_RowRequest(const std::string& ProviderName, const Variant& Row,
                                              int32_t RequestType, Variant& OwnerData) {
   std::vector<Variant> a = {WideArg(ProviderName), Row, Variant(static_cast<int>(RequestType)), OwnerData};
   Variant r = Check()->Invoke(DISPID_AS_RowRequest, a, {false, false, false, true});
@@ -107,7 +109,7 @@ Variant TpulDispatchAppServer::AS_RowRequest(const std::u16string& ProviderName,
   return r;
 }
 
-void TpulDispatchAppServer::AS_Execute(const std::u16string& ProviderName, const std::u16string& CommandText,
+void TpulDispatchAppServer::AS_Execute(const std::string& ProviderName, const std::string& CommandText,
                                        Variant& Params, Variant& OwnerData) {
   std::vector<Variant> a = {WideArg(ProviderName), WideArg(CommandText), Params, OwnerData};
   Check()->Invoke(DISPID_AS_Execute, a, {false, false, true, true});

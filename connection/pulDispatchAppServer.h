@@ -7,27 +7,11 @@
 #include <string>
 
 #include "Variant.h"
+#include "pulDBClient.h"
 #include "pulThread.h"
 #include "rotWireVariant.h"
 
 class TpulRemoteConnection;
-
-// The provider interface of the application server.
-class IAppServer {
-public:
-  virtual ~IAppServer() = default;
-  virtual Variant AS_ApplyUpdates(const std::u16string& ProviderName, const Variant& Delta, int32_t MaxErrors,
-                                  int32_t& ErrorCount, Variant& OwnerData) = 0;
-  virtual Variant AS_GetRecords(const std::u16string& ProviderName, int32_t Count, int32_t& RecsOut, int32_t Options,
-                                const std::u16string& CommandText, Variant& Params, Variant& OwnerData) = 0;
-  virtual Variant AS_DataRequest(const std::u16string& ProviderName, const Variant& Data) = 0;
-  virtual Variant AS_GetProviderNames() = 0;
-  virtual Variant AS_GetParams(const std::u16string& ProviderName, Variant& OwnerData) = 0;
-  virtual Variant AS_RowRequest(const std::u16string& ProviderName, const Variant& Row, int32_t RequestType,
-                                Variant& OwnerData) = 0;
-  virtual void AS_Execute(const std::u16string& ProviderName, const std::u16string& CommandText, Variant& Params,
-                          Variant& OwnerData) = 0;
-};
 
 // Dispatch identifiers of IAppServer.
 enum : int32_t {
@@ -49,16 +33,16 @@ public:
   // The connection goes: later calls fail with the not-connected message.
   void Detach();
 
-  Variant AS_ApplyUpdates(const std::u16string& ProviderName, const Variant& Delta, int32_t MaxErrors,
+  Variant AS_ApplyUpdates(const std::string& ProviderName, const Variant& Delta, int32_t MaxErrors,
                           int32_t& ErrorCount, Variant& OwnerData) override;
-  Variant AS_GetRecords(const std::u16string& ProviderName, int32_t Count, int32_t& RecsOut, int32_t Options,
-                        const std::u16string& CommandText, Variant& Params, Variant& OwnerData) override;
-  Variant AS_DataRequest(const std::u16string& ProviderName, const Variant& Data) override;
+  Variant AS_GetRecords(const std::string& ProviderName, int32_t Count, int32_t& RecsOut, int32_t Options,
+                        const std::string& CommandText, Variant& Params, Variant& OwnerData) override;
+  Variant AS_DataRequest(const std::string& ProviderName, const Variant& Data) override;
   Variant AS_GetProviderNames() override;
-  Variant AS_GetParams(const std::u16string& ProviderName, Variant& OwnerData) override;
-  Variant AS_RowRequest(const std::u16string& ProviderName, const Variant& Row, int32_t RequestType,
+  Variant AS_GetParams(const std::string& ProviderName, Variant& OwnerData) override;
+  Variant AS_RowRequest(const std::string& ProviderName, const Variant& Row, int32_t RequestType,
                         Variant& OwnerData) override;
-  void AS_Execute(const std::u16string& ProviderName, const std::u16string& CommandText, Variant& Params,
+  void AS_Execute(const std::string& ProviderName, const std::string& CommandText, Variant& Params,
                   Variant& OwnerData) override;
   // Any other late-bound call, with the same connection check.
   Variant Invoke(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>& ByRef) override;

@@ -120,55 +120,55 @@ TEST_P(EndToEnd, ProvidersEditConflictAndRestart) {
 
   Variant params, owner;
   int32_t recs = 0;
-  Variant packet = sa->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner);
+  Variant packet = sa->AS_GetRecords("vkc_Hotel_View", -1, recs, 0, "", params, owner);
   ASSERT_EQ(recs, 3);
   EXPECT_EQ(Row(packet, 0)[1].AsString(), "Морская звезда");
 
   // Parameters are bound: a quote in the value is data, not SQL.
   Variant byCity = VarArrayOf({VarArrayOf({Variant(u"city"), Variant(u"Сочи' OR '1'='1")})});
-  sa->AS_GetRecords(u"vkc_Hotel_ByCity", -1, recs, 0, u"", byCity, owner);
+  sa->AS_GetRecords("vkc_Hotel_ByCity", -1, recs, 0, "", byCity, owner);
   EXPECT_EQ(recs, 0);
   byCity = VarArrayOf({VarArrayOf({Variant(u"city"), Variant(u"Сочи")})});
-  sa->AS_GetRecords(u"vkc_Hotel_ByCity", -1, recs, 0, u"", byCity, owner);
+  sa->AS_GetRecords("vkc_Hotel_ByCity", -1, recs, 0, "", byCity, owner);
   EXPECT_EQ(recs, 1);
 
   // A re-read by key fields returns that record only.
   Variant byKey = VarArrayOf({VarArrayOf({Variant(u"id"), Variant(2)})});
-  Variant one = sa->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", byKey, owner);
+  Variant one = sa->AS_GetRecords("vkc_Hotel_View", -1, recs, 0, "", byKey, owner);
   EXPECT_EQ(recs, 1);
   EXPECT_EQ(Row(one, 0)[0].AsInteger(), 2);
 
   // Both clients read row 1; A changes it first, B's change then conflicts.
-  Variant packetB = sb->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner);
+  Variant packetB = sb->AS_GetRecords("vkc_Hotel_View", -1, recs, 0, "", params, owner);
   auto oldA = Row(packet, 0), oldB = Row(packetB, 0);
   int32_t errors = -1;
   Variant deltaA = Modify(oldA, 1, Variant(u"Морская звезда 2"));
-  Variant result = sa->AS_ApplyUpdates(u"vkc_Hotel_View", deltaA, 0, errors, owner);
+  Variant result = sa->AS_ApplyUpdates("vkc_Hotel_View", deltaA, 0, errors, owner);
   EXPECT_EQ(errors, 0);
   EXPECT_TRUE(result.IsNull());
   Variant deltaB = Modify(oldB, 3, Variant(5));
-  result = sb->AS_ApplyUpdates(u"vkc_Hotel_View", deltaB, -1, errors, owner);
+  result = sb->AS_ApplyUpdates("vkc_Hotel_View", deltaB, -1, errors, owner);
   EXPECT_EQ(errors, 1);
   auto reconcile = ReadErrorPacket(result);
   ASSERT_EQ(reconcile.size(), 1u);
   EXPECT_EQ(reconcile[0].RecordNo, 1);
   EXPECT_EQ(reconcile[0].Message, "Запись была изменена или удалена другим пользователем");
-  packet = sa->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner);
+  packet = sa->AS_GetRecords("vkc_Hotel_View", -1, recs, 0, "", params, owner);
   EXPECT_EQ(Row(packet, 0)[1].AsString(), "Морская звезда 2");
   EXPECT_EQ(Row(packet, 0)[3].AsInteger(), 4);
 
   // Unknown providers are errors of the call, the link goes on.
-  EXPECT_THROW(sa->AS_GetRecords(u"NoSuchProvider", -1, recs, 0, u"", params, owner), EOleException);
+  EXPECT_THROW(sa->AS_GetRecords("NoSuchProvider", -1, recs, 0, "", params, owner), EOleException);
   EXPECT_EQ(VarArrayElementCount(sa->AS_GetProviderNames()), VarArrayElementCount(names));
 
   if (server) {
     // After a restart the old link is gone; a new connect works and sees the saved data.
     server->Stop();
-    EXPECT_ANY_THROW(sa->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner));
+    EXPECT_ANY_THROW(sa->AS_GetRecords("vkc_Hotel_View", -1, recs, 0, "", params, owner));
     server->Start();
     a.Close();
     sa = a.GetServer();
-    packet = sa->AS_GetRecords(u"vkc_Hotel_View", -1, recs, 0, u"", params, owner);
+    packet = sa->AS_GetRecords("vkc_Hotel_View", -1, recs, 0, "", params, owner);
     EXPECT_EQ(Row(packet, 0)[1].AsString(), "Морская звезда 2");
   }
   a.Close();
