@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "AppServerCore.h"
+#include "pulConnectionBroker.h"
+#include "pulDBClient.h"
+
+namespace {
+
+struct TSocketServer {
+  std::string File;
+  std::unique_ptr<TAppServer> Server;
+  std::unique_ptr<TAppServerFront> Front;
+  TSocketServer() {
+    File = (std::filesystem::temp_directory_path() / ("voya_cds_" + std::to_string(getpid()) + ".db")).string();
+    std::filesystem::remove(File);
+    TAppServerOptions o;
+    o.DatabaseFile = File;
+    Server = std::make_unique<TAppServer>(o);
+    Front = std::make_unique<TAppServerFront>(
+        TAppServerFront::TKind::Socket,
+        [this](const TpulDataBlock& b, TAppServerLink& l) { return Server->HandleBlock(b, l); }, TAppServer::NewLink);
+    Front->Start("127.0.0.1", 0);
+  }
+  ~TSocketServer() {
+    Front.reset();
+    Server.reset();
+    std::filesystem::remove(File);
+  }
+};
+
+std::unique_ptr<TgarConnectionBroker> Connect(int Port) {
+  auto b = std::make_unique<TgarConnectionBroker>();
+  b->SetPropertiesClassName("TgarSocketConnectionProperties");
+  auto& p = dynamic_cast<TgarSocketConnectionProperties&>(*b->Properties());
+  p.SetAddress("127.0.0.1");
+  p.Port = Port;
+  b->Open();
+  return b;
+}
+
+} // namespace
+
+TEST(ClientDataSets, EditApplyAndReconcileOverTheBroker) {
+  RegisterConnectionPropertiesClasses();
+  TSocketServer local;
+  auto ba = Connect(local.Front->Port()), bb = Connect(local.Front->Port());
+  TpulClientDataSet a, b;
+  a.SetAppServer(ba->GetServer());
+  b.SetAppServer(bb->GetServer());
+  a.SetProviderName("vkc_Hotel_View");
+  b.SetProviderName("vkc_Hotel_View");
+  a.Open();
+  b.Open();
+  ASSERT_EQ(a.RecordCount(), 3);
+  EXPECT_EQ(a.FieldByName("name")->AsString(), "Морская звезда");
+
+  a.Edit();
+  a.FieldByName("name")->SetAsString("Морская звезда 2");
+  a.Post();
+  EXPECT_EQ(a.ApplyUpdates(0), 0);
+
+  std::string reconcileMessage;
+  b.OnReconcileError = [&](TpulCustomClientDataSet*, const EReconcileError& E, TUpdateKind, TReconcileAction& Action) {
+    reconcileMessage = E.what();
+    Action = raCancel;
+  };
+  b.Edit();
+  b.FieldByName("stars")->SetAsString("5");
+  b.Post();
+  EXPECT_EQ(b.ApplyUpdates(-1), 1);
+  EXPECT_EQ(reconcileMessage, "Запись была изменена или удалена другим пользователем");
+
+  TpulClientDataSet c;
+  c.SetAppServer(ba->GetServer());
+  c.SetProviderName("vkc_Hotel_View");
+  c.Open();
+  EXPECT_EQ(c.FieldByName("name")->AsString(), "Морская звезда 2");
+  EXPECT_EQ(c.FieldByName("stars")->AsString(), "4");
+}
