@@ -103,7 +103,9 @@ void TDSBase::CopyField(const uint8_t* Src, uint8_t* Dest, uint32_t FieldNo) con
     const DSBlobSlot& s = Slot(Src + f.iFldOffsInRec);
     DSBlobSlot& d = Slot(Dest + f.iFldOffsInRec);
     uint8_t* previous = d.pCommitted;
-    if (s.bPending && s.pPending) {
+    // Only a pending value the store still holds is carried over; one released or already
+    // committed elsewhere is a stale pointer.
+    if (s.bPending && s.pPending && FPendingBlobs.count(s.pPending)) {
       d = s;
       d.pCommitted = nullptr;
       d.iCommittedLen = 0;
@@ -117,6 +119,11 @@ void TDSBase::CopyField(const uint8_t* Src, uint8_t* Dest, uint32_t FieldNo) con
       }
       d = s;
       d.pCommitted = copy;
+      if (d.bPending && d.pPending) {
+        d.bPending = 0;
+        d.pPending = nullptr;
+        d.iPendingLen = 0;
+      }
     }
     if (previous != d.pCommitted) std::free(previous);
     return;
@@ -251,6 +258,13 @@ void TDSBase::CommitBlobs(uint8_t* RecBuf) {
     if (f.iFldType != int32_t(fldBLOB)) continue;
     DSBlobSlot& s = Slot(RecBuf + f.iFldOffsInRec);
     if (!s.bPending) continue;
+    if (s.pPending && !FPendingBlobs.count(s.pPending)) {
+      // Not the store's: nothing to adopt.
+      s.pPending = nullptr;
+      s.iPendingLen = 0;
+      s.bPending = 0;
+      continue;
+    }
     std::free(s.pCommitted);
     s.pCommitted = s.pPending;
     s.iCommittedLen = s.iPendingLen;

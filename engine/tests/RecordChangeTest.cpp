@@ -117,3 +117,26 @@ TEST(EngineRecords, ModifyKeepsUntouchedBlobsAndCopiesAreIndependent) {
   ASSERT_EQ(t.Cursor->GetBlob(r.data(), 3, 0, out, len), 0);
   EXPECT_EQ(std::string(out, len), "data");
 }
+
+TEST(EngineRecords, ReleasedPendingBlobsAreNeverAdopted) {
+  TTestTable t({MakeField("ID", fldINT32), MakeField("B", fldBLOB)});
+  t.Cursor->InitRecord(t.Buf.data());
+  int32_t one = 1;
+  t.Cursor->PutField(t.Buf.data(), 1, &one);
+  ASSERT_EQ(t.Cursor->PutBlob(t.Buf.data(), 2, 0, "pending", 7), 0);
+  ASSERT_EQ(t.Store->ReleaseBlobs(nullptr), 0);  // the buffer's pending value is gone
+  ASSERT_EQ(t.Cursor->InsertRecord(t.Buf.data()), 0);
+  std::vector<uint8_t> r(t.Buf.size());
+  t.Cursor->GetCurrentRecord(r.data());
+  uint32_t len = 99;
+  EXPECT_EQ(t.Cursor->GetBlobLen(r.data(), 2, len), 0);
+  EXPECT_EQ(len, 0u);
+  // Inserting the same buffer again does not share the first record's blob.
+  t.Cursor->InitRecord(t.Buf.data());
+  t.Cursor->PutField(t.Buf.data(), 1, &one);
+  ASSERT_EQ(t.Cursor->PutBlob(t.Buf.data(), 2, 0, "abc", 3), 0);
+  ASSERT_EQ(t.Cursor->InsertRecord(t.Buf.data()), 0);
+  ASSERT_EQ(t.Cursor->InsertRecord(t.Buf.data()), 0);
+  EXPECT_EQ(t.RecordsInStore(), 3);
+  ASSERT_EQ(t.Store->Reset(), 0);  // frees every record's blobs exactly once
+}
