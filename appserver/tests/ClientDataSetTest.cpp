@@ -12,7 +12,7 @@ namespace {
 struct TSocketServer {
   std::string File;
   std::unique_ptr<TAppServer> Server;
-  std::unique_ptr<TAppServerFront> Front;
+  std::unique_ptr<TAppServerFront> Front, Http;
   TSocketServer() {
     File = (std::filesystem::temp_directory_path() / ("voya_cds_" + std::to_string(getpid()) + ".db")).string();
     std::filesystem::remove(File);
@@ -23,30 +23,47 @@ struct TSocketServer {
         TAppServerFront::TKind::Socket,
         [this](const TpulDataBlock& b, TAppServerLink& l) { return Server->HandleBlock(b, l); }, TAppServer::NewLink);
     Front->Start("127.0.0.1", 0);
+    Http = std::make_unique<TAppServerFront>(
+        TAppServerFront::TKind::Http,
+        [this](const TpulDataBlock& b, TAppServerLink& l) { return Server->HandleBlock(b, l); }, TAppServer::NewLink);
+    Http->Start("127.0.0.1", 0);
   }
   ~TSocketServer() {
+    Http.reset();
     Front.reset();
     Server.reset();
     std::filesystem::remove(File);
   }
 };
 
-std::unique_ptr<TgarConnectionBroker> Connect(int Port) {
+std::unique_ptr<TgarConnectionBroker> Connect(const std::string& Kind, const TSocketServer& S) {
   auto b = std::make_unique<TgarConnectionBroker>();
-  b->SetPropertiesClassName("TgarSocketConnectionProperties");
-  auto& p = dynamic_cast<TgarSocketConnectionProperties&>(*b->Properties());
-  p.SetAddress("127.0.0.1");
-  p.Port = Port;
+  if (Kind == "socket") {
+    b->SetPropertiesClassName("TgarSocketConnectionProperties");
+    auto& p = dynamic_cast<TgarSocketConnectionProperties&>(*b->Properties());
+    p.SetAddress("127.0.0.1");
+    p.Port = S.Front->Port();
+  } else if (Kind == "web") {
+    b->SetPropertiesClassName("TgarWebConnectionProperties");
+    auto& p = dynamic_cast<TgarWebConnectionProperties&>(*b->Properties());
+    p.URL = "http://127.0.0.1:" + std::to_string(S.Http->Port()) + "/";
+  } else {
+    auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    RegisterInprocServer(garAppServerClassID, (dir / "appserver" / "librotappserver.so").string(), "--database " + S.File);
+    b->SetPropertiesClassName("TgarCOMConnectionProperties");
+  }
   b->Open();
   return b;
 }
 
+class ClientDataSets : public ::testing::TestWithParam<std::string> {};
+
 } // namespace
 
-TEST(ClientDataSets, EditApplyAndReconcileOverTheBroker) {
+TEST_P(ClientDataSets, EditApplyAndReconcileOverTheBroker) {
   RegisterConnectionPropertiesClasses();
   TSocketServer local;
-  auto ba = Connect(local.Front->Port()), bb = Connect(local.Front->Port());
+  auto ba = Connect(GetParam(), local), bb = Connect(GetParam(), local);
   TpulClientDataSet a, b;
   a.SetAppServer(ba->GetServer());
   b.SetAppServer(bb->GetServer());
@@ -80,3 +97,5 @@ TEST(ClientDataSets, EditApplyAndReconcileOverTheBroker) {
   EXPECT_EQ(c.FieldByName("name")->AsString(), "Морская звезда 2");
   EXPECT_EQ(c.FieldByName("stars")->AsString(), "4");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ClientDataSets, ::testing::Values("socket", "web", "inproc"));
