@@ -166,6 +166,13 @@ public:
   // Wide text becomes an OLE string (kind 8).
   Variant(const char16_t* Wide);
   Variant(std::u16string Wide);
+  // A character is no text and a pointer is no Boolean: say what is meant.
+  Variant(char) = delete;
+  Variant(char16_t) = delete;
+  Variant(char32_t) = delete;
+  template <class T>
+  Variant(T*) = delete;
+  Variant(std::nullptr_t) = delete;
   Variant(std::shared_ptr<IInterface> Intf);   // kind 13
   Variant(std::shared_ptr<IDispatch> Disp);    // kind 9
   template <class T>
