@@ -376,3 +376,28 @@ TEST_F(StorePackets, ReconcileOfADetailRowWithoutErrorCodeCorrectsItWithoutAskin
   ASSERT_EQ(t.Detail->RecordCount(), 1u);
   EXPECT_STREQ(reinterpret_cast<const char*>(t.Detail->FieldValue(t.Detail->Records()[0], 2)), "server text");
 }
+
+TEST_F(StorePackets, ParametersAndKeysTravelWithThePacket) {
+  TTestTable t;
+  int32_t Flags = 4;  // pfInKey
+  ASSERT_EQ(t.Store->AddOptParameter(1, "PROVFLAGS", 0x00010004, 4, &Flags), 0);
+  uint8_t Key[] = {1, 0, 0, 0, 1, 0};
+  ASSERT_EQ(t.Store->AddOptParameter(0, "PRIMARY_KEY", 0x00820002, sizeof(Key), Key), 0);
+  uint8_t Table[] = {6, 0, 'T', 'o', 'u', 'r', 's', 0};
+  ASSERT_EQ(t.Store->AddOptParameter(0, "TABLE_NAME", 0x00490002, sizeof(Table), Table), 0);
+  t.Insert(1, "a");
+  for (int Mode : {0, 1}) {
+    t.Store->SetProp(dspropXML_STREAMMODE, Mode);
+    std::vector<uint8_t> P = Stream(*t.Store);
+    auto L = TDSBase::New();
+    ASSERT_EQ(LoadStore(*L, P.data(), P.size()), 0) << Mode;
+    EXPECT_GE(L->Params().Find(1, "PROVFLAGS"), 0) << Mode;
+    int32_t T = L->Params().Find(0, "TABLE_NAME");
+    ASSERT_GE(T, 0) << Mode;
+    // The value comes back as the store holds it.
+    EXPECT_EQ(L->Params()[size_t(T)].Value, t.Store->Params()[size_t(t.Store->Params().Find(0, "TABLE_NAME"))].Value);
+    bool HasKey = false;
+    for (const DSIDXDesc& D : L->IndexDescs()) HasKey |= DescName(D.szName) == "PRIMARY_KEY" && D.bUnique;
+    EXPECT_TRUE(HasKey) << Mode;
+  }
+}
