@@ -18,7 +18,9 @@ std::string BinaryDir() { return std::filesystem::read_symlink("/proc/self/exe")
 // The real appserver program on free loopback ports.
 class TServerProcess {
 public:
-  explicit TServerProcess(std::string Database) : FDatabase(std::move(Database)) { Start(); }
+  explicit TServerProcess(std::string Database, std::string Weight = "1") : FDatabase(std::move(Database)), FWeight(std::move(Weight)) {
+    Start();
+  }
   ~TServerProcess() { Stop(); }
   void Start() {
     int out[2];
@@ -31,7 +33,8 @@ public:
       dup2(out[1], 1);
       close(out[0]);
       execl(exe.c_str(), exe.c_str(), "--listen", "127.0.0.1", "--port", port.c_str(), "--http-port", http.c_str(),
-            "--database", FDatabase.c_str(), static_cast<char*>(nullptr));
+            "--database", FDatabase.c_str(), "--weight", FWeight.c_str(),
+            "--connection-info", ("<Connections weight=\"" + FWeight + "\"/>").c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -53,7 +56,7 @@ public:
   int HttpPort() const { return FHttpPort; }
 
 private:
-  std::string FDatabase;
+  std::string FDatabase, FWeight;
   pid_t FPid = -1;
   int FSocketPort = 0, FHttpPort = 0;
 };
@@ -177,3 +180,22 @@ TEST_P(EndToEnd, ProvidersEditConflictAndRestart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EndToEnd, ::testing::Values("socket", "web", "inproc"));
+
+TEST(EndToEndBroker, HeavierServerWins) {
+  RegisterConnectionPropertiesClasses();
+  std::string db1 = TempDatabase("light"), db2 = TempDatabase("heavy");
+  TServerProcess light(db1, "1"), heavy(db2, "5");
+  TgarConnectionBroker broker;
+  broker.SetPropertiesClassName("TgarSocketConnectionProperties");
+  for (auto* s : {&light, &heavy}) {
+    auto& p = dynamic_cast<TgarSocketConnectionProperties&>(broker.AddBrokerProperties());
+    p.SetAddress("127.0.0.1");
+    p.Port = s->SocketPort();
+  }
+  broker.Open();
+  EXPECT_EQ(broker.ConnectedIndex(), 1);
+  EXPECT_EQ(broker.ConnectInfo().AsString(), "<Connections weight=\"5\"/>");
+  broker.Close();
+  std::filesystem::remove(db1);
+  std::filesystem::remove(db2);
+}
