@@ -9,6 +9,9 @@
 #include "Variant.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
 #include <cstring>
 #include <strings.h>
 
@@ -210,6 +213,33 @@ int TDSCursor::CompareViewRecords(const uint8_t* A, const uint8_t* B) const {
 
 namespace {
 
+// Scratch memory of large sorts: blocks of 4 MB and more are laid on huge pages where the system
+// offers them, so that a first large sort does not pay a page fault per 4 KB.
+template <class T>
+struct THugePageAllocator {
+  using value_type = T;
+  THugePageAllocator() = default;
+  template <class U>
+  THugePageAllocator(const THugePageAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    size_t bytes = n * sizeof(T);
+    constexpr size_t Huge = size_t(2) << 20;
+    void* p;
+    if (bytes >= 2 * Huge) {
+      size_t rounded = (bytes + Huge - 1) & ~(Huge - 1);
+      p = std::aligned_alloc(Huge, rounded);
+      if (p) madvise(p, rounded, MADV_HUGEPAGE);
+    } else {
+      p = std::malloc(bytes ? bytes : 1);
+    }
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  template <class U>
+  bool operator==(const THugePageAllocator<U>&) const noexcept { return true; }
+};
+
 // A sort item of a view sorted by binary keys: the first eight key bytes inline, the rest in one
 // arena, so that most comparisons touch no record memory at all.
 struct TKeyItem {
@@ -222,21 +252,23 @@ struct TKeyItem {
 bool SortByKeys(const TDSBase& Store, const DSIDXDesc& Desc, std::vector<int32_t>& View) {
   const auto& recs = Store.Records();
   // Scratch kept per thread: a sort of a large view then touches no fresh pages.
-  thread_local std::vector<uint8_t> arena;
-  thread_local std::vector<TKeyItem> items;
+  thread_local std::vector<uint8_t, THugePageAllocator<uint8_t>> arena;
+  thread_local std::vector<TKeyItem, THugePageAllocator<TKeyItem>> items;
   arena.clear();
   items.clear();
   arena.reserve(View.size() * 28);
   items.reserve(View.size());
+  std::vector<uint8_t> key;
+  key.reserve(256);
   for (int32_t p : View) {
     uint32_t off = uint32_t(arena.size());
-    arena.push_back(0);
-    arena.push_back(0);
-    if (!Store.AppendSortKey(Desc, recs[p], arena)) return false;
-    size_t len = arena.size() - off - 2;
+    key.resize(2);
+    if (!Store.AppendSortKey(Desc, recs[p], key)) return false;
+    size_t len = key.size() - 2;
     if (len > 0xFFFF) return false;
-    arena[off] = uint8_t(len >> 8);
-    arena[off + 1] = uint8_t(len);
+    key[0] = uint8_t(len >> 8);
+    key[1] = uint8_t(len);
+    arena.insert(arena.end(), key.begin(), key.end());
     const uint8_t* k = arena.data() + off + 2;
     uint64_t prefix = 0, prefix2 = 0;
     for (uint32_t i = 0; i < 8; ++i) prefix = (prefix << 8) | (i < len ? k[i] : 0);
@@ -257,8 +289,8 @@ bool SortByKeys(const TDSBase& Store, const DSIDXDesc& Desc, std::vector<int32_t
   });
   for (size_t i = 0; i < items.size(); ++i) View[i] = items[i].Pos;
   // Very large scratch is not kept.
-  if (arena.capacity() > (size_t(256) << 20)) std::vector<uint8_t>().swap(arena);
-  if (items.capacity() > (size_t(16) << 20)) std::vector<TKeyItem>().swap(items);
+  if (arena.capacity() > (size_t(256) << 20)) decltype(arena)().swap(arena);
+  if (items.capacity() > (size_t(16) << 20)) decltype(items)().swap(items);
   return true;
 }
 
