@@ -39,3 +39,7 @@ bool ReportDesignDiagnostic(const std::string& Text);                  // false 
 // is reported and its answer returned.
 bool CheckNilComponentProperty(const TComponent* Component, const TComponent* Property,
                                const std::string& PropertyName);
+
+// The names other subsystems use for the same routines.
+inline std::string DefaultComponentName(const TComponent* Component) { return MakeDefaultComponentName(Component); }
+[[noreturn]] inline void RaiseUnexpectedFailure() { RaiseInvalidParameterValue(); }

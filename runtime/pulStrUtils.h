@@ -57,3 +57,10 @@ std::string AnsiLowerCase(std::string_view S);
 std::string AnsiUpperCase(std::string_view S);
 bool AnsiSameText(std::string_view A, std::string_view B);
 int AnsiCompareText(std::string_view A, std::string_view B);
+
+// The names other subsystems use for the same routines.
+inline std::string StripTrailingPunctuation(std::string_view S) { return TrimTrailingPunctuation(S); }
+inline std::string ReplaceNamePrefix(std::string_view S, std::string_view OldPrefix, std::string_view NewPrefix) {
+  return ReplaceTextPrefix(S, OldPrefix, NewPrefix);
+}
+inline std::string CleanHintText(std::string_view S) { return MakeSingleLine(S); }

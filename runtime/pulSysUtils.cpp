@@ -421,6 +421,20 @@ TDateTime GetFileDate(const std::string& FileName) {
   return TDateTime(25569.0 + Seconds / 86400.0);
 }
 
+TDateTime GetFileDateTime(const std::string& FileName) {
+  struct stat St{};
+  if (stat(FileName.c_str(), &St) != 0 || S_ISDIR(St.st_mode)) return NoDate;
+  tm Local{};
+  const time_t T = St.st_mtim.tv_sec;
+  if (!localtime_r(&T, &Local)) return NoDate;
+  TDateTime D, Tm;
+  if (!TryEncodeDate(Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday, D) ||
+      !TryEncodeTime(Local.tm_hour, Local.tm_min, Local.tm_sec > 59 ? 59 : Local.tm_sec,
+                     static_cast<int>(St.st_mtim.tv_nsec / 1000000), Tm))
+    return NoDate;
+  return ComposeDateTime(D, Tm);
+}
+
 bool DeleteFolderTree(const std::string& Folder, bool DeleteFolders) {
   DIR* D = opendir(Folder.c_str());
   if (!D) return false;

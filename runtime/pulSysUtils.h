@@ -104,6 +104,11 @@ TDateTime GetFileDate(const std::string& FileName);
 bool DeleteFolderTree(const std::string& Folder, bool DeleteFolders);
 bool DeleteFilesByMask(const std::string& Mask);
 
+// Last-write time as a local date-time; NoDate for a missing file or a folder.
+TDateTime GetFileDateTime(const std::string& FileName);
+inline int64_t GetFolderFreeSpace(std::string_view Folder) { return GetDiskFreeBytes(Folder); }
+inline void GetCmdLineParam(std::string_view Name, std::string& Value) { Value = GetCommandLineParamValue(Name); }
+
 // --- User and computer -----------------------------------------------------------------------
 std::string GetComputerNameText();
 std::string GetComputerDNSName();
@@ -128,6 +133,9 @@ void QuickSortItems(void** Items, int32_t L, int32_t R, const TListSortCompare& 
 inline void SortItems(void** Items, int32_t Count, const TListSortCompare& Compare) {
   if (Count > 1) QuickSortItems(Items, 0, Count - 1, Compare);
 }
+
+inline std::string GetLocalComputerName() { return GetComputerDNSName(); }
+inline std::string GetWindowsUserName() { return GetQualifiedUserName(); }
 
 // --- Ticks and waiting -----------------------------------------------------------------------
 // Milliseconds since the machine started, wrapping at 32 bits.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -97,6 +98,8 @@ TEST(Files, DatesAndDeletion) {
   EXPECT_EQ(GetFileDate(Root), NoDate);
   EXPECT_EQ(GetFileDate(Root + "/none"), NoDate);
   EXPECT_GT(GetFileDate(Root + "/a.log"), 45000.0);
+  EXPECT_LT(std::abs(GetFileDateTime(Root + "/a.log") - GetFileDate(Root + "/a.log")), 1.0);  // within a day
+  EXPECT_EQ(GetFileDateTime(Root), NoDate);
   EXPECT_TRUE(DeleteFilesByMask(Root + "/*.log"));
   EXPECT_EQ(GetFileDate(Root + "/a.log"), NoDate);
   EXPECT_NE(GetFileDate(Root + "/b.txt"), NoDate);
