@@ -5,6 +5,7 @@
 #include <ctime>
 #include <random>
 
+#include "pulBase64.h"
 #include "pulCodePage.h"
 #include "rotText.h"
 
@@ -294,47 +295,17 @@ TPasswordDigest ComputePasswordDigestFromHash(const TMD5Digest& Hash) {
   return ComputePasswordDigest(MD5DigestToHex(Hash));
 }
 
-std::string EncodeBase64(const void* Data, size_t Count) {
-  static const char abc[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  const auto* p = static_cast<const uint8_t*>(Data);
-  std::string out;
-  out.reserve((Count + 2) / 3 * 4);
-  for (size_t i = 0; i < Count; i += 3) {
-    uint32_t v = uint32_t(p[i]) << 16;
-    if (i + 1 < Count) v |= uint32_t(p[i + 1]) << 8;
-    if (i + 2 < Count) v |= p[i + 2];
-    out.push_back(abc[(v >> 18) & 63]);
-    out.push_back(abc[(v >> 12) & 63]);
-    out.push_back(i + 1 < Count ? abc[(v >> 6) & 63] : '=');
-    out.push_back(i + 2 < Count ? abc[v & 63] : '=');
-  }
-  return out;
-}
+std::string EncodeBase64(const void* Data, size_t Count) { return Base64EncodeToString(Data, Count); }
 
 bool DecodeBase64(const std::string& Text, TBytes& Out) {
-  Out.clear();
-  uint32_t acc = 0;
-  int bits = 0;
-  size_t pads = 0;
-  for (char ch : Text) {
-    int v;
-    if (ch >= 'A' && ch <= 'Z') v = ch - 'A';
-    else if (ch >= 'a' && ch <= 'z') v = ch - 'a' + 26;
-    else if (ch >= '0' && ch <= '9') v = ch - '0' + 52;
-    else if (ch == '+') v = 62;
-    else if (ch == '/') v = 63;
-    else if (ch == '=') { ++pads; continue; }
-    else if (ch == ' ' || ch == '\r' || ch == '\n' || ch == '\t') continue;
-    else return false;
-    if (pads) return false;
-    acc = (acc << 6) | static_cast<uint32_t>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      Out.push_back(static_cast<uint8_t>(acc >> bits));
-    }
+  Out.assign(static_cast<size_t>(Base64DecodedLength(static_cast<int32_t>(Text.size()))), 0);
+  int32_t n = Base64Decode(Text.data(), static_cast<int32_t>(Text.size()), Out.data(), true);
+  if (n < 0) {
+    Out.clear();
+    return false;
   }
-  return pads <= 2;
+  Out.resize(static_cast<size_t>(n));
+  return true;
 }
 
 std::array<uint8_t, 16> RandomGuidBytes() {
