@@ -728,3 +728,36 @@ bool TgarFrameClientDataset::MatchesAutoRefreshTag(const std::string& Tag, const
   if (FAutoProcessing != dapDocumentContainer) return true;
   return Kind != arkInserted && !IsEmpty() && VarSameValues(Keys, GetKeyValue());
 }
+
+// ---- TgarLocalDatabase ---------------------------------------------------------------------------
+
+void TgarLocalDatabase::DoBeforeSynchronize() {
+  TpulLocalDatabase::DoBeforeSynchronize();
+  if (SessionHooks().LocalDatabaseContext) SessionHooks().LocalDatabaseContext(this);
+}
+
+void TgarLocalDatabase::SynchronizeWithServer(const std::string& ConnectionName, TGUID& StorageGUID,
+                                              TpulLocalProviderSynchros& Items, int32_t& Stamp) {
+  if (!SessionHooks().LocalDatabaseExchange) return;
+  TrotLocalProviderSynchros Wire(Items.size());
+  for (size_t I = 0; I < Items.size(); ++I) {
+    Wire[I].ProviderName = Items[I].ProviderName;
+    Wire[I].SyncVersion = Items[I].ParamSignature;
+    Wire[I].SyncStamp = Items[I].Version;
+    Wire[I].SyncCount = Items[I].VersionDetail;
+    Wire[I].SyncFlag = Items[I].Reset;
+    Wire[I].SyncKey = Items[I].Data;
+    Wire[I].SyncParams = Items[I].DeletedKeys;
+  }
+  SessionHooks().LocalDatabaseExchange(ConnectionName, StorageGUID, Wire, Stamp);
+  Items.resize(Wire.size());
+  for (size_t I = 0; I < Wire.size(); ++I) {
+    Items[I].ProviderName = Wire[I].ProviderName;
+    Items[I].ParamSignature = Wire[I].SyncVersion;
+    Items[I].Version = Wire[I].SyncStamp;
+    Items[I].VersionDetail = Wire[I].SyncCount;
+    Items[I].Reset = Wire[I].SyncFlag;
+    Items[I].Data = Wire[I].SyncKey;
+    Items[I].DeletedKeys = Wire[I].SyncParams;
+  }
+}

@@ -13,6 +13,7 @@
 
 #include "garAutoRefresh.h"
 #include "pulDBClient.h"
+#include "pulLocalDB.h"
 #include "rotInterchange.h"
 
 // ---- OwnerData named values ---------------------------------------------------------------------
@@ -36,6 +37,7 @@ inline const std::string odkUnusedNumber = "{AF8CDA49-93A2-436D-A9ED-14639F8E36E
 
 class TgarCustomClientDataSet;
 class TgarLocalDatabase;
+class TgarCommonClientData;
 
 // ---- session hooks ---------------------------------------------------------------------------
 // Installed by the session unit when it starts; empty before. Every use checks for presence.
@@ -55,6 +57,8 @@ struct TgarSessionHooks {
   std::function<void(const std::string& ConnectionName, TGUID& StorageGUID, TrotLocalProviderSynchros& Items,
                      int32_t& Stamp)>
       LocalDatabaseExchange;
+  // The session's common client data (reference datasets, the time-zone reference).
+  std::function<TgarCommonClientData*()> CommonClientData;
 };
 TgarSessionHooks& SessionHooks();
 
@@ -247,4 +251,14 @@ private:
   bool FLastApplyOk = false;
   TCall FCall = callNone;
   TgarAutoRefreshKind FApplyKind = arkModified;
+};
+
+// ---- the framework's local database --------------------------------------------------------------
+// Takes its server database from the session and synchronises through the session's call 333.
+// Without a session the cached data stays as it is.
+class TgarLocalDatabase : public TpulLocalDatabase {
+protected:
+  void DoBeforeSynchronize() override;
+  void SynchronizeWithServer(const std::string& ConnectionName, TGUID& StorageGUID, TpulLocalProviderSynchros& Items,
+                             int32_t& Stamp) override;
 };

@@ -1,0 +1,54 @@
+// The framework's local database takes its server database and its exchange from the session.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "garDBClient.h"
+#include "pulDBUtils.h"
+#include "pulSysUtils.h"
+
+TEST(GarLocalDatabase, ContextAndExchangeGoThroughTheSessionHooks) {
+  const std::string Folder =
+      (std::filesystem::temp_directory_path() / ("voya-garlocaldb-" + std::to_string(::getpid()))).string();
+  std::filesystem::remove_all(Folder);
+  TpulClientDataSet Source;
+  Source.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Source.CreateDataSet();
+  Source.SetAutoAssignKeyValue(false);
+  Source.Append();
+  Source.FieldByName("Id")->SetAsInteger(7);
+  Source.Post();
+  Source.MergeChangeLog();
+  const Variant Packet = Source.Data();
+
+  TgarLocalDatabase Db;
+  Db.SetLocalDatabaseID(CreateGUIDValue());
+  TgarClientDataSet Jobs;
+  Jobs.SetProviderName("AS_Job_LookupEx");
+  Db.AddDataSet(&Jobs);
+
+  // Without a session there is no server database to synchronise.
+  EXPECT_THROW(Db.Synchronize(), EDatabaseError);
+
+  std::vector<TrotLocalProviderSynchros> Sent;
+  SessionHooks().LocalDatabaseContext = [&](TgarLocalDatabase* L) {
+    L->SetDataFolder(Folder);
+    L->SetSyncContext(CreateGUIDValue(), StringToGUID("{0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}"), 3, "srv", "db");
+  };
+  SessionHooks().LocalDatabaseExchange = [&](const std::string&, TGUID&, TrotLocalProviderSynchros& Items,
+                                             int32_t& Stamp) {
+    Sent.push_back(Items);
+    Items[0].SyncStamp = 11;  // the version
+    Items[0].SyncKey = Packet;
+    Stamp = 2;
+  };
+  Db.Synchronize();
+  ASSERT_EQ(Sent.size(), 1u);
+  EXPECT_EQ(Sent[0][0].ProviderName, "AS_Job_LookupEx");
+  EXPECT_EQ(Jobs.RecordCount(), 1);
+  EXPECT_TRUE(std::filesystem::exists(Db.StorageFileName()));
+  SessionHooks() = TgarSessionHooks();
+  std::filesystem::remove_all(Folder);
+}
