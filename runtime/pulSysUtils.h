@@ -115,6 +115,8 @@ std::string GetComputerDNSName();
 std::string GetUserNameText();
 void GetUserAndDomain(std::string& Domain, std::string& User);
 std::string GetQualifiedUserName();
+inline std::string GetLocalComputerName() { return GetComputerDNSName(); }
+inline std::string GetWindowsUserName() { return GetQualifiedUserName(); }
 
 // --- Formatting ------------------------------------------------------------------------------
 // The platform's Format over variant arguments: "%" [index ":"] ["-"] [width] ["." prec] type,
@@ -133,9 +135,6 @@ void QuickSortItems(void** Items, int32_t L, int32_t R, const TListSortCompare& 
 inline void SortItems(void** Items, int32_t Count, const TListSortCompare& Compare) {
   if (Count > 1) QuickSortItems(Items, 0, Count - 1, Compare);
 }
-
-inline std::string GetLocalComputerName() { return GetComputerDNSName(); }
-inline std::string GetWindowsUserName() { return GetQualifiedUserName(); }
 
 // --- Ticks and waiting -----------------------------------------------------------------------
 // Milliseconds since the machine started, wrapping at 32 bits.
