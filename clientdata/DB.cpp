@@ -950,6 +950,61 @@ void TDataLink::DataEvent(TDataEvent Event, intptr_t Info) {
   }
 }
 
+void TFieldDataLink::SetFieldName(const std::string& V) {
+  if (V == FFieldName) return;
+  FFieldName = V;
+  UpdateField();
+}
+
+void TFieldDataLink::UpdateField() {
+  TField* f = nullptr;
+  if (Active() && !FFieldName.empty()) f = DataSet()->FieldByName(FFieldName);
+  if (f != FField) {
+    FField = f;
+    FModified = false;
+  }
+  if (OnDataChange) OnDataChange(this);
+}
+
+bool TFieldDataLink::CanModify() const {
+  return !ReadOnly() && FField && FField->CanModify();
+}
+
+void TFieldDataLink::Reset() {
+  FModified = false;
+  if (OnDataChange) OnDataChange(this);
+}
+
+void TFieldDataLink::ActiveChanged() {
+  FField = nullptr;
+  if (Active() && !FFieldName.empty()) FField = DataSet()->FindField(FFieldName);
+  FModified = false;
+  if (OnActiveChange) OnActiveChange(this);
+  if (OnDataChange) OnDataChange(this);
+}
+
+void TFieldDataLink::LayoutChanged() { UpdateField(); }
+
+void TFieldDataLink::RecordChanged(TField* Field) {
+  if (Field && Field != FField) return;
+  FModified = false;
+  if (OnDataChange) OnDataChange(this);
+}
+
+void TFieldDataLink::EditingChanged() {
+  if (OnEditingChange) OnEditingChange(this);
+}
+
+void TFieldDataLink::UpdateData() {
+  if (!FModified) return;
+  if (FField && OnUpdateData) OnUpdateData(this);
+  FModified = false;
+}
+
+void TFieldDataLink::FocusControl(TField* Field) {
+  if (Field && Field == FField && OnFocusControl) OnFocusControl(this);
+}
+
 TDataSource::~TDataSource() {
   SetDataSet(nullptr);
   for (TDataLink* l : std::vector<TDataLink*>(FDataLinks)) l->SetDataSource(nullptr);

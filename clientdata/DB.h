@@ -659,6 +659,40 @@ private:
   bool FActive = false, FEditing = false, FReadOnly = false, FUpdating = false;
 };
 
+// The link of a control that shows and edits one field: it finds the field by name when
+// the dataset opens, tells the control when the value, the record or the editing state
+// change, and writes the control's value back before the dataset posts.
+class TFieldDataLink : public TDataLink {
+public:
+  const std::string& FieldName() const { return FFieldName; }
+  void SetFieldName(const std::string& V);
+  TField* Field() const { return FField; }
+  bool CanModify() const;
+  // The control's value differs from the field's (set by the control while the user types).
+  void Modified() { FModified = true; }
+  bool IsModified() const { return FModified; }
+  void Reset();
+
+  std::function<void(TFieldDataLink* Sender)> OnDataChange, OnUpdateData, OnActiveChange, OnEditingChange;
+
+protected:
+  void ActiveChanged() override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* Field) override;
+  void EditingChanged() override;
+  void UpdateData() override;
+  void FocusControl(TField* Field) override;
+
+public:
+  std::function<void(TFieldDataLink* Sender)> OnFocusControl;
+
+private:
+  void UpdateField();
+  std::string FFieldName;
+  TField* FField = nullptr;
+  bool FModified = false;
+};
+
 // The link between a dataset and the data-aware objects that show or follow it.
 class TDataSource {
 public:

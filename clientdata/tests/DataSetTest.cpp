@@ -363,3 +363,37 @@ TEST(DataSet, FieldTypeOfVariantKinds) {
   for (const auto& c : cases) EXPECT_EQ(VarTypeToDataType(c.V), c.T) << VarTypeAsText(c.V.VarType());
   EXPECT_EQ(SplitFieldNames(" A ;\tB;"), (std::vector<std::string>{"A", "B"}));
 }
+
+TEST(DataSet, FieldDataLinkOfAnEditor) {
+  Tours ds;
+  TDataSource src;
+  TFieldDataLink link;
+  std::string shown;
+  std::string typed;
+  link.OnDataChange = [&](TFieldDataLink* l) { shown = l->Field() ? l->Field()->DisplayText() : "<none>"; };
+  link.OnUpdateData = [&](TFieldDataLink* l) { l->Field()->SetText(typed); };
+  int focused = 0;
+  link.OnFocusControl = [&](TFieldDataLink*) { ++focused; };
+  link.SetDataSource(&src);
+  link.SetFieldName("name");
+  src.SetDataSet(&ds);
+  ds.Open();
+  EXPECT_EQ(shown, "Рим");
+  ds.Next();
+  EXPECT_EQ(shown, "Париж");
+  // The user types: the editor starts the edit, marks its value and the post takes it.
+  EXPECT_TRUE(link.Edit());
+  typed = "Лион";
+  link.Modified();
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Лион");
+  EXPECT_FALSE(link.IsModified());
+  // A required-field error moves the focus to the field's editor.
+  ds.Edit();
+  ds.FieldByName("Name")->Clear();
+  EXPECT_THROW(ds.Post(), EDatabaseError);
+  EXPECT_EQ(focused, 1);
+  ds.Cancel();
+  ds.Close();
+  EXPECT_EQ(link.Field(), nullptr);
+}
