@@ -1,0 +1,184 @@
+#include "garDataFrame.h"
+
+#include "pulSysUtils.h"
+
+int32_t DataFrameActionPrivilege(TpulDataFrameAction Action) {
+  switch (Action) {
+    case TpulDataFrameAction::daView: return 1;
+    case TpulDataFrameAction::daEdit: return 2;
+    case TpulDataFrameAction::daNew:
+    case TpulDataFrameAction::daCopy: return 4;
+    case TpulDataFrameAction::daDelete: return 8;
+  }
+  return 0;
+}
+
+// ---- TgarCustomDataFrame -------------------------------------------------------------------------
+
+void TgarCustomDataFrame::SetApplicationDocument(TgarApplicationDocument* Document) {
+  if (Loading) FDocumentSetWhileLoading = true;
+  if (Document == FApplicationDocument) return;
+  FApplicationDocument = Document;
+  if (!Loading) ApplyDocumentSettings(false);
+}
+
+void TgarCustomDataFrame::ApplyDocumentSettings(bool Force) {
+  if (!FApplicationDocument) return;
+  BeginUpdateActions();
+  if (Force || !FDocumentSetWhileLoading) {
+    SetCaption(FApplicationDocument->Caption);
+    SetAllowedActions(FApplicationDocument->AllowedActions);
+  }
+  EndUpdateActions(true);
+}
+
+void TgarCustomDataFrame::ApplyTemplate(bool Force) {
+  if (auto* T = dynamic_cast<TgarCustomDataFrame*>(Template()); T && (Force || !FDocumentSetWhileLoading))
+    FApplicationDocument = T->FApplicationDocument;
+  TpulCustomDataFrame::ApplyTemplate(Force);
+  if (!Force && FDocumentSetWhileLoading) ApplyDocumentSettings(true);
+}
+
+TgarCustomDataFrame* TgarCustomDataFrame::FindDocumentFrame(const TgarApplicationDocument* Document) {
+  for (int I = 0; I < GetDetailFrameCount(); ++I)
+    if (auto* D = dynamic_cast<TgarCustomDataFrame*>(GetDetailFrame(I))) {
+      if (D->FApplicationDocument == Document) return D;
+      if (TgarCustomDataFrame* Found = D->FindDocumentFrame(Document)) return Found;
+    }
+  return nullptr;
+}
+
+TgarCustomDataFrame* TgarCustomDataFrame::GetDocumentFrame(const TgarApplicationDocument* Document) {
+  TgarCustomDataFrame* Found = FindDocumentFrame(Document);
+  if (!Found)
+    throw Exception("Не найден фрейм данных для документа '" + (Document ? Document->Name : std::string()) + "'");
+  return Found;
+}
+
+bool TgarCustomDataFrame::DoCheckAction(TAction Action) {
+  if (FApplicationDocument) FApplicationDocument->CheckGranted(DataFrameActionPrivilege(Action));
+  return TpulCustomDataFrame::DoCheckAction(Action);
+}
+
+bool TgarCustomDataFrame::DoDenyAction(TAction Action) { return TpulCustomDataFrame::DoDenyAction(Action); }
+
+bool TgarCustomDataFrame::CanOpen() {
+  if (FAutoProcessing == dapDocumentContainer) return IsActionAllowed(TAction::daView);
+  return true;
+}
+
+bool TgarCustomDataFrame::DoOpenEditing(TState State, bool WasActive) {
+  if (FAutoProcessing != dapDocumentContainer) return TpulCustomDataFrame::DoOpenEditing(State, WasActive);
+  TDataSet* D = GetDataSet();
+  const bool Existing =
+      State == TState::dsBrowse || State == TState::dsEdit || State == TState::dsCopy || State == TState::dsDelete;
+  if (Existing && D->IsEmpty()) {
+    SetState(TState::dsDeletedByOther, false);  // the document is gone from the server
+    return false;
+  }
+  const int Count = D->Active() ? D->RecordCount() : 0;
+  if ((State == TState::dsNew && Count != 0) || (Existing && Count != 1))
+    RaiseDataFrameError("В корневом фрейме данных должна быть выбрана только одна запись для режима автоматической "
+                        "обработки \"Контейнер документа\"",
+                        this);
+  return TpulCustomDataFrame::DoOpenEditing(State, WasActive);
+}
+
+// ---- TgarClientDataFrame -------------------------------------------------------------------------
+
+std::unique_ptr<TDataSet> TgarClientDataFrame::CreateDataSet() { return std::make_unique<TgarFrameClientDataset>(); }
+
+void TgarClientDataFrame::InitializeDataSet(TDataSet* DataSet) {
+  if (auto* F = dynamic_cast<TgarFrameClientDataset*>(DataSet)) {
+    F->SetAutoProcessing(AutoProcessing());
+    F->Caption = Caption();
+  }
+}
+
+void TgarClientDataFrame::SetAutoProcessing(TgarDataFrameAutoProcessingMode V) {
+  TgarCustomDataFrame::SetAutoProcessing(V);
+  if (auto* F = dynamic_cast<TgarFrameClientDataset*>(DataSetIfAny())) F->SetAutoProcessing(V);
+}
+
+TgarAutoRefreshKind TgarClientDataFrame::KindFromState() const {
+  switch (State()) {
+    case TState::dsDelete: return arkDeleted;
+    case TState::dsNew:
+    case TState::dsCopy: return arkInserted;
+    default: return arkModified;
+  }
+}
+
+void TgarClientDataFrame::CloseDataSet() {
+  if (auto* F = dynamic_cast<TgarFrameClientDataset*>(DataSetIfAny())) F->CancelServerUpdates();
+  TgarCustomDataFrame::CloseDataSet();
+}
+
+void TgarClientDataFrame::DoEdit() {
+  FSavePoint = FrameDataSet()->SavePoint();
+  TgarCustomDataFrame::DoEdit();
+}
+
+void TgarClientDataFrame::DoNew() {
+  FSavePoint = FrameDataSet()->SavePoint();
+  TgarCustomDataFrame::DoNew();
+}
+
+void TgarClientDataFrame::DoCancel() {
+  TgarFrameClientDataset* D = FrameDataSet();
+  TpulCustomDataFrame::DisableFrameControls(this);
+  try {
+    TgarCustomDataFrame::DoCancel();
+    if (D->Active() && D->SavePoint() > FSavePoint) D->SetSavePoint(FSavePoint);
+    D->CancelServerUpdates();
+  } catch (...) {
+    TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+    throw;
+  }
+  TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+}
+
+void TgarClientDataFrame::DoPost() {
+  TgarFrameClientDataset* D = FrameDataSet();
+  const TgarAutoRefreshKind Kind = KindFromState();
+  TgarCustomDataFrame::DoPost();
+  if (D->ChangeCount() <= 0) {
+    D->MergeChangeLog();
+    D->CancelServerUpdates();  // locks and numbers go back
+    return;
+  }
+  try {
+    D->ApplyUpdates(0, Kind);
+  } catch (...) {
+    // Back to editing with the change kept, unless an unfinished save must be repeated as is.
+    if (!D->LastApplyOk() && IsNullGUID(D->ApplyTag()) && D->Active() && !D->IsEmpty()) D->Edit();
+    throw;
+  }
+}
+
+bool TgarClientDataFrame::DoDelete() {
+  TgarFrameClientDataset* D = FrameDataSet();
+  if (AutoProcessing() == dapNone) return TgarCustomDataFrame::DoDelete();
+  if (D->Active() && !D->IsEmpty()) {
+    D->BuildLockKeyText();  // while the record exists
+    Variant Identity;
+    GetFrameIdentityValue(this, Identity);
+    D->SetPendingAutoRefresh(Identity, arkDeleted);
+  }
+  const int32_t Point = D->SavePoint();
+  TgarCustomDataFrame::DoDelete();
+  int32_t Result = -1;
+  try {
+    Result = D->ApplyUpdates(0, arkDeleted);
+  } catch (...) {
+    D->ClearPendingAutoRefresh();
+    D->SetSavePoint(Point);
+    throw;
+  }
+  if (Result != 0) {
+    D->ClearPendingAutoRefresh();
+    D->SetSavePoint(Point);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,81 @@
+// The framework's data frames: a frame knows the application document its records are, takes
+// caption and allowed actions from it and checks the user's privileges before each action;
+// the client data frame turns edit, new, delete and save into immediate server operations
+// through its frame client dataset.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "garDBClient.h"
+#include "pulDataFrame.h"
+
+class EgarAccessDenied : public Exception {
+public:
+  EgarAccessDenied() : Exception("Недостаточно привилегий для выполнения требуемой операции") {}
+};
+
+// The application document as far as data frames use it: the application item tree fills in
+// the privileges the user holds on it.
+class TgarApplicationDocument {
+public:
+  std::string Name, Caption;
+  TpulDataFrameActions AllowedActions = DefaultAllowedActions;
+  int32_t Privileges = 0x7FFFFFFF;
+  void CheckGranted(int32_t Privilege) const {
+    if ((Privileges & Privilege) != Privilege) throw EgarAccessDenied();
+  }
+};
+
+// Privileges of the frame actions: view 1, edit 2, new and copy 4, delete 8.
+int32_t DataFrameActionPrivilege(TpulDataFrameAction Action);
+
+class TgarCustomDataFrame : public TpulCustomDataFrame {
+public:
+  std::string ClassName() const override { return "TgarCustomDataFrame"; }
+  TgarApplicationDocument* ApplicationDocument() const { return FApplicationDocument; }
+  virtual void SetApplicationDocument(TgarApplicationDocument* Document);
+  TgarDataFrameAutoProcessingMode AutoProcessing() const { return FAutoProcessing; }
+  virtual void SetAutoProcessing(TgarDataFrameAutoProcessingMode V) { FAutoProcessing = V; }
+  // Set while the frame is read from its resource: the document's caption and actions stay.
+  bool Loading = false;
+
+  TgarCustomDataFrame* FindDocumentFrame(const TgarApplicationDocument* Document);
+  TgarCustomDataFrame* GetDocumentFrame(const TgarApplicationDocument* Document);
+  void ApplyTemplate(bool Force) override;
+
+protected:
+  bool DoCheckAction(TAction Action) override;
+  bool DoDenyAction(TAction Action) override;
+  bool CanOpen() override;
+  bool DoOpenEditing(TState State, bool WasActive) override;
+  void ApplyDocumentSettings(bool Force);
+
+private:
+  TgarApplicationDocument* FApplicationDocument = nullptr;
+  TgarDataFrameAutoProcessingMode FAutoProcessing = dapNone;
+  bool FDocumentSetWhileLoading = false;
+};
+
+// The root frame of a document, owning a TgarFrameClientDataset.
+class TgarClientDataFrame : public TgarCustomDataFrame {
+public:
+  std::string ClassName() const override { return "TgarClientDataFrame"; }
+  TgarFrameClientDataset* FrameDataSet() { return static_cast<TgarFrameClientDataset*>(GetDataSet()); }
+  void SetAutoProcessing(TgarDataFrameAutoProcessingMode V) override;
+
+protected:
+  std::unique_ptr<TDataSet> CreateDataSet() override;
+  void InitializeDataSet(TDataSet* DataSet) override;
+  void CloseDataSet() override;
+  void DoEdit() override;
+  void DoNew() override;
+  void DoCancel() override;
+  void DoPost() override;
+  bool DoDelete() override;
+
+private:
+  TgarAutoRefreshKind KindFromState() const;
+  int32_t FSavePoint = 0;
+};

@@ -1,0 +1,103 @@
+// Document windows: client data frames save at once, announce the change, and the other window
+// on the same data re-reads it; privileges of the application document guard the actions.
+#include <gtest/gtest.h>
+
+#include "TestServer.h"
+#include "garDataFrame.h"
+#include "pulVariants.h"
+
+namespace {
+
+struct TWindows : ::testing::Test {
+  TpulClientDataSet Table;
+  std::shared_ptr<TTestServer> Server = std::make_shared<TTestServer>();
+  void SetUp() override {
+    Table.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+    Table.FieldDefs().Add("Name", ftString, 30);
+    Table.CreateDataSet();
+    Table.SetAutoAssignKeyValue(false);
+    for (int I = 1; I <= 3; ++I) {
+      Table.Append();
+      Table.FieldByName("Id")->SetAsInteger(I);
+      Table.FieldByName("Name")->SetAsString("Отель " + std::to_string(I));
+      Table.Post();
+    }
+    Table.MergeChangeLog();
+    Server->AddProvider("AS_Hotel_View", &Table);
+  }
+  void Prepare(TgarClientDataFrame& F, TgarDataFrameAutoProcessingMode Mode) {
+    F.SetName("Hotels");
+    F.SetAutoProcessing(Mode);
+    TgarFrameClientDataset* D = F.FrameDataSet();
+    D->SetAppServer(Server);
+    D->SetProviderName("AS_Hotel_View");
+    D->SetAutoAssignKeyValue(false);
+    D->Params().CreateParam(ftInteger, "Id", ptInput);
+  }
+};
+
+}  // namespace
+
+TEST_F(TWindows, SaveInOneWindowRefreshesTheOther) {
+  TgarClientDataFrame Editor, List;
+  Prepare(Editor, dapDocumentList);
+  Prepare(List, dapNone);
+  ASSERT_TRUE(Editor.Open());
+  ASSERT_TRUE(List.Open());
+  TgarFrameClientDataset* E = Editor.FrameDataSet();
+  TgarFrameClientDataset* L = List.FrameDataSet();
+  EXPECT_EQ(E->AutoRefreshTag(), "AS_Hotel");
+
+  ASSERT_TRUE(E->Locate("Id", Variant(2), 0));
+  ASSERT_TRUE(Editor.Edit());
+  E->FieldByName("Name")->SetAsString("Отель у моря");
+  ASSERT_TRUE(Editor.Apply());
+  EXPECT_EQ(Editor.State(), TpulDataFrameState::dsBrowse);
+  EXPECT_EQ(VarToStr(Table.Lookup("Id", Variant(2), "Name")), "Отель у моря");
+  EXPECT_EQ(VarToStr(L->Lookup("Id", Variant(2), "Name")), "Отель у моря");
+  EXPECT_EQ(L->RecordCount(), 3);
+
+  ASSERT_TRUE(E->Locate("Id", Variant(3), 0));
+  ASSERT_TRUE(Editor.Delete());
+  EXPECT_FALSE(Table.Locate("Id", Variant(3), 0));
+  EXPECT_EQ(L->RecordCount(), 2);
+  EXPECT_FALSE(L->Locate("Id", Variant(3), 0));
+  EXPECT_EQ(L->ChangeCount(), 0);
+}
+
+TEST_F(TWindows, DocumentPrivilegesGuardTheActions) {
+  TgarApplicationDocument Doc;
+  Doc.Name = "docHotel";
+  Doc.Caption = "Отели";
+  Doc.Privileges = 1;  // view only
+  TgarClientDataFrame F;
+  Prepare(F, dapDocumentList);
+  F.SetApplicationDocument(&Doc);
+  EXPECT_EQ(F.Caption(), "Отели");
+  ASSERT_TRUE(F.Open());
+  try {
+    F.Edit();
+    ADD_FAILURE();
+  } catch (const EgarAccessDenied& X) {
+    EXPECT_STREQ(X.what(), "Недостаточно привилегий для выполнения требуемой операции");
+  }
+  TgarApplicationDocument Sub;
+  Sub.Name = "docRooms";
+  try {
+    F.GetDocumentFrame(&Sub);
+    ADD_FAILURE();
+  } catch (const Exception& X) {
+    EXPECT_STREQ(X.what(), "Не найден фрейм данных для документа 'docRooms'");
+  }
+}
+
+TEST_F(TWindows, ContainerWhoseDocumentIsGoneIsDeletedByOther) {
+  TgarClientDataFrame F;
+  Prepare(F, dapDocumentContainer);
+  Table.First();
+  while (!Table.Eof()) Table.Delete();
+  Table.MergeChangeLog();
+  // The frame reports the record as discarded and the open as refused.
+  EXPECT_FALSE(F.Open());
+  EXPECT_EQ(F.State(), TpulDataFrameState::dsBrowse);
+}

@@ -1,0 +1,54 @@
+// The in-memory provider for the framework tests: answers key-parameter requests with the one
+// record asked for and lets a test change the OwnerData it returns.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "pulDBClient.h"
+#include "pulDBUtils.h"
+#include "pulVariants.h"
+
+class TTestServer : public TpulLocalAppServer {
+public:
+  std::vector<Variant> Received;  // OwnerData of every call, as sent
+  std::function<void(Variant& OwnerData)> Answer;
+  TpulCustomClientDataSet* Table = nullptr;
+
+  Variant AS_GetRecords(const std::string& ProviderName, int32_t Count, int32_t& RecsOut, int32_t Options,
+                        const std::string& CommandText, Variant& Params, Variant& OwnerData) override {
+    Received.push_back(OwnerData);
+    Variant Result = TpulLocalAppServer::AS_GetRecords(ProviderName, Count, RecsOut, Options, CommandText, Params,
+                                                       OwnerData);
+    TParams P;
+    if (VarIsArray(Params)) UnpackParams(Params, P, false);
+    if (TParam* Id = P.FindParam("Id"); Id && !Id->Value().IsNull() && !Id->Value().IsEmpty()) {
+      TpulClientDataSet Copy;
+      Copy.SetData(Result);
+      Copy.SetLogChanges(false);
+      Copy.First();
+      while (!Copy.Eof())
+        if (VarSameValues(Copy.FieldByName("Id")->Value(), Id->Value()))
+          Copy.Next();
+        else
+          Copy.Delete();
+      Result = Copy.Data();
+    }
+    if (Answer) Answer(OwnerData);
+    return Result;
+  }
+  Variant AS_ApplyUpdates(const std::string& ProviderName, const Variant& Delta, int32_t MaxErrors,
+                          int32_t& ErrorCount, Variant& OwnerData) override {
+    Received.push_back(OwnerData);
+    Variant R = TpulLocalAppServer::AS_ApplyUpdates(ProviderName, Delta, MaxErrors, ErrorCount, OwnerData);
+    if (Answer) Answer(OwnerData);
+    return R;
+  }
+  Variant AS_DataRequest(const std::string&, const Variant& Data) override {
+    Received.push_back(Data);
+    Variant D = Data;
+    if (Answer) Answer(D);
+    return D;
+  }
+};
+
