@@ -23,6 +23,9 @@
 namespace {
 
 const char* const kNoProvider = "Отсутствует поставщик данных или пакет данных";
+// Packet parameters naming the multi-language and the wide-text columns.
+const char* const kMLFieldsParam = "OP_4CF5EC7B_D46A_4793_AEBC_88415AFE04E6";
+const char* const kWideFieldsParam = "OP_FD499EB1_2C71_4C8A_8B07_1E72022A2C78";
 
 void CopyName(char (&Dest)[32], const std::string& Name) {
   std::memset(Dest, 0, sizeof Dest);
@@ -363,6 +366,16 @@ void TpulCustomClientDataSet::CreateDataSet() {
     }
   };
   flags(FDSBase.get(), FieldDefs());
+  if (!FAddedMLMappings.empty()) {
+    // The mappings travel with the data, as the server's packets carry them.
+    std::string text;
+    for (const auto& l : FAddedMLMappings) text += (text.empty() ? "" : "\r\n") + l;
+    uint32_t typeWord = 0;
+    std::vector<uint8_t> bytes;
+    VariantToParamValue(Variant(text), false, typeWord, bytes);
+    CheckEngineResult(FDSBase->AddOptParameter(0, kMLFieldsParam, typeWord, uint32_t(bytes.size() - 2), bytes.data() + 2));
+    FAddedMLMappings.clear();
+  }
   Open();
 }
 
@@ -377,7 +390,16 @@ bool TpulCustomClientDataSet::GetOptParam(uint32_t FieldNo, const char* Name, Va
   uint32_t typeWord = 0, length = 0;
   const void* value = nullptr;
   if (FDSBase->GetOptParameter(0, FieldNo, name, typeWord, length, value) != 0) return false;
-  ParamValueToVariant(typeWord, length, value, Value);
+  // The store hands strings out past their 2-byte length prefix; the conversion wants it.
+  if (((typeWord & dsTypeBitsMask) >> dsTypeBitsShift) == dsfldZSTRING && value) {
+    value = static_cast<const uint8_t*>(value) - 2;
+    length += 2;
+  }
+  try {
+    ParamValueToVariant(typeWord, length, value, Value);
+  } catch (const Exception&) {
+    return false;
+  }
   return true;
 }
 
@@ -403,7 +425,78 @@ void TpulCustomClientDataSet::InitFieldDefsFromStore() {
   }
 }
 
+namespace {
+
+std::vector<std::string> SplitText(const std::string& Text, char Separator) {
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (pos <= Text.size()) {
+    size_t end = Text.find(Separator, pos);
+    if (end == std::string::npos) end = Text.size();
+    std::string item = Text.substr(pos, end - pos);
+    if (!item.empty() && item.back() == '\r') item.pop_back();
+    if (!item.empty()) out.push_back(item);
+    pos = end + 1;
+  }
+  return out;
+}
+
+int32_t LeadingInt(const std::string& S) {
+  int32_t v = 0;
+  return TryStrToInt(S, v) ? v : 0;
+}
+}  // namespace
+
+std::string TpulCustomClientDataSet::OptText(const char* Name) const {
+  Variant v;
+  if (!FDSBase || !GetOptParam(0, Name, v) || v.IsEmpty() || v.IsNull()) return {};
+  return VarToStr(v);
+}
+
+void TpulCustomClientDataSet::GetMultiLanguageFields(std::vector<std::string>& Lines) {
+  Lines = SplitText(OptText(kMLFieldsParam), '\n');
+  if (Lines.size() == 1) Lines = SplitText(Lines[0], ';');
+  for (const auto& l : FAddedMLMappings) Lines.push_back(l);
+}
+
+void TpulCustomClientDataSet::GetExtraFieldList(std::vector<std::string>& Names) {
+  Names = SplitText(OptText(kWideFieldsParam), ';');
+}
+
+void TpulCustomClientDataSet::AddMultiLanguageFieldDef(const std::string& Name, int32_t Size, bool Required) {
+  if (Name.empty()) DatabaseError("Отсутствует имя поля", this);
+  FieldDefs().Add(Name, ftBlob, 0, Required);
+  FAddedMLMappings.push_back(Name + "=," + std::to_string(Size));
+}
+
 std::unique_ptr<TField> TpulCustomClientDataSet::CreateFieldForDef(const TFieldDef& Def) {
+  // Columns the packet declares as multi-language or wide text get their own field classes.
+  std::vector<std::string> lines;
+  GetMultiLanguageFields(lines);
+  for (const auto& line : lines) {
+    std::string name, companion;
+    int32_t length = 0;
+    if (const size_t eq = line.find('='); eq != std::string::npos) {
+      name = line.substr(0, eq);
+      const std::string rest = line.substr(eq + 1);
+      const size_t comma = rest.find(',');
+      companion = rest.substr(0, comma);
+      if (comma != std::string::npos) length = LeadingInt(rest.substr(comma + 1));
+    } else {
+      const size_t comma = line.find(',');
+      name = line.substr(0, comma);
+      if (comma != std::string::npos) length = LeadingInt(line.substr(comma + 1));
+    }
+    if (!SameName(name, Def.Name())) continue;
+    auto f = std::make_unique<TpulMultiLanguageField>();
+    f->SetCompanionFieldName(companion);
+    f->SetMLSize(length);
+    return f;
+  }
+  std::vector<std::string> wide;
+  GetExtraFieldList(wide);
+  for (const auto& name : wide)
+    if (SameName(name, Def.Name())) return std::make_unique<TpulWideMemoField>();
   return TDataSet::CreateFieldForDef(Def);
 }
 

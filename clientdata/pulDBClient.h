@@ -136,6 +136,12 @@ public:
                      TReconcileAction& Action)>
       OnReconcileError;
 
+  // A multi-language column for CreateDataSet: a blob definition and its mapping line.
+  void AddMultiLanguageFieldDef(const std::string& Name, int32_t Size, bool Required);
+  // The multi-language mapping lines ("field=companion,length") and the wide-text columns.
+  virtual void GetMultiLanguageFields(std::vector<std::string>& Lines);
+  virtual void GetExtraFieldList(std::vector<std::string>& Names);
+
   // The table name the provider gave ("TABLE_NAME"); empty while closed.
   virtual void GetTableName(std::string& Name);
   // The dataset's values for a ";"-list of fields (the key marker stands for pfInKey fields).
@@ -276,6 +282,8 @@ private:
   TBookmark FParentBookmark;
   std::string FIndexFieldNames;
   std::string FAppendedParamName;
+  std::vector<std::string> FAddedMLMappings;
+  std::string OptText(const char* Name) const;
   std::vector<Variant> FAppendedValues;  // sorted, no duplicates
   void DeleteRecordsOfValue(const std::string& FieldName, const Variant& Value);
   bool FIndexApplied = false;  // the order is set on the first positioning after an open  // the master record the details were last shown for

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "AppServerPackets.h"
+#include "pulDB.h"
 #include "pulDBClient.h"
 #include "pulFormat.h"
 
@@ -411,4 +412,26 @@ TEST(ClientDataSet, AppendedFetchesByParameter) {
   EXPECT_EQ(ds.AppendedValues().size(), 1u);  // a failed fetch remembers nothing
   ds.ClearAppendedRecords();
   EXPECT_EQ(ds.RecordCount(), 0);
+}
+
+TEST(ClientDataSet, MultiLanguageColumnsTravelWithThePacket) {
+  TpulClientDataSet ds;
+  ds.FieldDefs().Add("Id", ftInteger);
+  ds.FieldDefs().Add("NameChanged", ftInteger);
+  ds.AddMultiLanguageFieldDef("Name_multilanguage", 100, false);
+  ds.CreateDataSet();
+  auto* name = dynamic_cast<TpulMultiLanguageField*>(ds.FieldByName("Name_multilanguage"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->MLSize(), 100);
+  name->SetLanguage(LanguageCodeToId("RUS"));
+  ds.Append();
+  name->SetAsString("Рим");
+  ds.Post();
+  EXPECT_EQ(name->AsString(), "Рим");
+
+  TpulClientDataSet copy;
+  copy.SetData(ds.Data());
+  auto* copied = dynamic_cast<TpulMultiLanguageField*>(copy.FieldByName("name_multilanguage"));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(GetMLText(copied->AsVariant(), LanguageCodeToId("RUS")), u"Рим");
 }
