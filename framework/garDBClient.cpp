@@ -506,6 +506,7 @@ void TgarFrameClientDataset::UnwrapOwnerData(Variant& OwnerData) {
     ReadLockAnswers(OwnerData);
   } else if (FCall == callApply) {
     TUnwrap Finally{this, OwnerData};
+    FApplyAnswer = GetNamedValue(OwnerData, odkApplyParams);
     const Variant Link = GetNamedValue(OwnerData, odkLinkData);
     TrotLinkData LinkData;
     if (IsArray(Link)) ReadLinkData(Link, LinkData);
@@ -614,6 +615,38 @@ int32_t TgarFrameClientDataset::ApplyUpdates(int32_t MaxErrors, TgarAutoRefreshK
   if (FLastApplyOk) {
     FreeGeneratedNumbers();
     FNumbersPending = false;
+    const Variant Answer = FApplyAnswer;
+    FApplyAnswer = Variant();
+    if (VarIsArray(Answer) && VarArrayElementCount(Answer) >= 3) {
+      // The saved document as the server has it now: its parameters, its record, its key.
+      const int32_t Low = VarArrayLowBound(Answer, 1);
+      const Variant OutParams = VarArrayGet(Answer, {Low});
+      if (VarIsArray(OutParams)) {
+        TParams Returned;
+        UnpackParams(OutParams, Returned, false);
+        for (const auto& P : Returned)
+          if (TParam* Own = Params().FindParam(P->Name())) Own->SetValue(P->Value());
+      }
+      const bool Logging = LogChanges();
+      SetLogChanges(false);
+      try {
+        if (FAutoProcessing == dapDocumentContainer) {
+          while (!IsEmpty()) Delete();
+        } else {
+          MergeChangeLog();
+          if (!IsEmpty() && Kind != arkDeleted) Delete();
+        }
+        const Variant Packet = VarArrayGet(Answer, {Low + 1});
+        if (VarIsArray(Packet)) AddDataPacket(Packet, true);
+      } catch (...) {
+        SetLogChanges(Logging);
+        throw;
+      }
+      SetLogChanges(Logging);
+      Keys = VarArrayGet(Answer, {Low + 2});
+      const std::string KeyNames = GetKeyFieldNames(this);
+      if (!KeyNames.empty() && !VarIsEmptyValue(Keys)) Locate(KeyNames, Keys, 0);
+    }
   }
   if (FAutoProcessing != dapNone && Result == 0) {
     SetPendingAutoRefresh(Keys, Kind);
@@ -701,6 +734,39 @@ bool TgarFrameClientDataset::RequestLock(const Variant& Key, bool Exclusive, con
     *Descriptor = GUID_NULL;
   }
   return Result;
+}
+
+void TgarFrameClientDataset::ReleaseGeneratedNumbers(const Variant& Numbers) {
+  AddAppliedTag(CurrentSessionKey(), FApplyTag);
+  if (!AppServer() || VarIsEmpty(Numbers)) return;
+  Variant OwnerData;
+  WrapOwnerData(OwnerData);
+  AddNamedValue(OwnerData, odkGeneratedNumbers, Numbers);
+  Variant Answer = AppServer()->AS_DataRequest(ProviderName(), OwnerData);
+  UnwrapOwnerData(Answer);
+}
+
+Variant TgarFrameClientDataset::RequestNumberByKey(const std::string& KeyText) {
+  Variant OwnerData;
+  WrapOwnerData(OwnerData);
+  AddNamedValue(OwnerData, odkNewKeyValue, VarArrayOf({Variant(KeyText)}));
+  Variant Answer = AppServer()->AS_DataRequest(ProviderName(), OwnerData);
+  const Variant Number = GetNamedValue(Answer, odkNewKeyValue);
+  if (!VarIsArray(Number) && VarToIntDef(Number, 0) > 0) {
+    AddGeneratedNumber(KeyText, Number);
+    FNumbersPending = true;
+  }
+  UnwrapOwnerData(Answer);
+  return Number;
+}
+
+void TgarFrameClientDataset::ReleaseGeneratedNumber(const std::string& KeyText, const Variant& Number) {
+  Variant OwnerData;
+  WrapOwnerData(OwnerData);
+  AddNamedValue(OwnerData, odkUnusedNumber, VarArrayOf({Variant(KeyText), Number}));
+  Variant Sent = OwnerData;
+  (void)AppServer()->AS_DataRequest(ProviderName(), OwnerData);
+  UnwrapOwnerData(Sent);
 }
 
 void TgarFrameClientDataset::SetPendingAutoRefresh(const Variant& Keys, TgarAutoRefreshKind Kind) {

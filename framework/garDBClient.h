@@ -209,6 +209,13 @@ public:
   void BuildLockKeyText();
   void CheckBlockedResources(const Variant& OwnerData, std::string Text, bool Flag);
 
+  // Gives numbers collected elsewhere back to the server (a cancelled detail edit).
+  void ReleaseGeneratedNumbers(const Variant& Numbers);
+  // Asks the server for a new number under KeyText; 0 or less when it gave none.
+  Variant RequestNumberByKey(const std::string& KeyText);
+  // Gives one unused number back.
+  void ReleaseGeneratedNumber(const std::string& KeyText, const Variant& Number);
+
   void SetPendingAutoRefresh(const Variant& Keys, TgarAutoRefreshKind Kind);
   void ClearPendingAutoRefresh();
   void BroadcastPendingAutoRefresh();
@@ -251,6 +258,7 @@ private:
   bool FLastApplyOk = false;
   TCall FCall = callNone;
   TgarAutoRefreshKind FApplyKind = arkModified;
+  Variant FApplyAnswer;  // odkApplyParams of the last save
 };
 
 // ---- the framework's local database --------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "garDataFrame.h"
 
 #include "pulSysUtils.h"
+#include "pulVariants.h"
 
 int32_t DataFrameActionPrivilege(TpulDataFrameAction Action) {
   switch (Action) {
@@ -181,4 +182,53 @@ bool TgarClientDataFrame::DoDelete() {
     return false;
   }
   return true;
+}
+
+// ---- locks and numbers for business code ---------------------------------------------------------
+
+namespace {
+[[noreturn]] void NumberError() { throw Exception("Ошибка при генерации номера документа"); }
+}  // namespace
+
+bool TgarClientDataFrame::RequestLock(const Variant& Key, bool Exclusive, const std::string& Message,
+                                      const std::string& Comment, bool Flag, TgarLockDescriptor* Descriptor) {
+  CheckEditingOrPrepared();
+  FrameDataSet()->Caption = Caption();
+  return FrameDataSet()->RequestLock(Key, Exclusive, Message, Comment, Flag, Descriptor);
+}
+
+void TgarClientDataFrame::ReleaseLock(TgarLockDescriptor& Descriptor) {
+  CheckEditingOrPrepared();
+  if (!IsNullGUID(Descriptor)) FrameDataSet()->ReleaseLockDescriptor(Descriptor, true);
+}
+
+void TgarClientDataFrame::RequestGeneratedNumber(const std::string& FieldName, const Variant& ExtraValue,
+                                                 Variant& Number) {
+  CheckEditing();
+  std::string Table;
+  FrameDataSet()->GetTableName(Table);
+  Number = FrameDataSet()->RequestNumberByKey(FormatNamedValueKeyEx(Table, FieldName, ExtraValue));
+}
+
+void TgarClientDataFrame::RegisterGeneratedNumber(const std::string& KeyText, const Variant& Number) {
+  CheckEditing();
+  if (VarToIntDef(Number, 0) <= 0) NumberError();
+  FrameDataSet()->AddGeneratedNumber(KeyText, Number);
+  FrameDataSet()->SetNumbersPending(true);
+}
+
+void TgarClientDataFrame::ReleaseGeneratedNumber(const std::string& FieldName, const Variant& ExtraValue,
+                                                 const Variant& Number) {
+  CheckEditing();
+  std::string Table;
+  FrameDataSet()->GetTableName(Table);
+  FrameDataSet()->ReleaseGeneratedNumber(FormatNamedValueKeyEx(Table, FieldName, ExtraValue), Number);
+}
+
+void TgarClientDataFrame::AssignNewKeyValue(TField* Field, const Variant& ExtraValue) {
+  CheckEditing();
+  Variant Number;
+  RequestGeneratedNumber(Field->FieldName(), ExtraValue, Number);
+  if (VarIsArray(Number) || VarToIntDef(Number, 0) <= 0) NumberError();
+  Field->SetValue(Number);
 }

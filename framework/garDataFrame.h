@@ -65,6 +65,21 @@ public:
   TgarFrameClientDataset* FrameDataSet() { return static_cast<TgarFrameClientDataset*>(GetDataSet()); }
   void SetAutoProcessing(TgarDataFrameAutoProcessingMode V) override;
 
+  // Record locks by key for business code; Descriptor (when given) receives the lock's GUID.
+  bool RequestLock(const Variant& Key, bool Exclusive, const std::string& Message, const std::string& Comment,
+                   bool Flag, TgarLockDescriptor* Descriptor);
+  bool RequestLockByKey(const std::string& KeyText, bool Exclusive, const std::string& Message,
+                        const std::string& Comment, bool Flag, TgarLockDescriptor* Descriptor) {
+    return RequestLock(Variant(KeyText), Exclusive, Message, Comment, Flag, Descriptor);
+  }
+  void ReleaseLock(TgarLockDescriptor& Descriptor);
+  // Server-generated numbers: consumed by the next save, given back by a cancel.
+  void RequestGeneratedNumber(const std::string& FieldName, const Variant& ExtraValue, Variant& Number);
+  void RegisterGeneratedNumber(const std::string& KeyText, const Variant& Number);
+  void ReleaseGeneratedNumber(const std::string& FieldName, const Variant& ExtraValue, const Variant& Number);
+  void AssignNewKeyValue(TField* Field, const Variant& ExtraValue);
+  void AssignNewKey(TField* Field) { AssignNewKeyValue(Field, Variant::Null()); }
+
 protected:
   std::unique_ptr<TDataSet> CreateDataSet() override;
   void InitializeDataSet(TDataSet* DataSet) override;

@@ -4,6 +4,7 @@
 
 #include "TestServer.h"
 #include "garDataFrame.h"
+#include "pulSysUtils.h"
 #include "pulVariants.h"
 
 namespace {
@@ -100,4 +101,26 @@ TEST_F(TWindows, ContainerWhoseDocumentIsGoneIsDeletedByOther) {
   // The frame reports the record as discarded and the open as refused.
   EXPECT_FALSE(F.Open());
   EXPECT_EQ(F.State(), TpulDataFrameState::dsBrowse);
+}
+
+TEST_F(TWindows, NumbersAndLocksForBusinessCode) {
+  TgarClientDataFrame F;
+  Prepare(F, dapDocumentList);
+  ASSERT_TRUE(F.Open());
+  TgarLockDescriptor Desc{};
+  EXPECT_THROW(F.RequestLockByKey("A", true, "", "", false, &Desc), Exception);  // not editing
+  ASSERT_TRUE(F.Edit());
+  // The in-memory provider hands the request back, which reads as granted.
+  EXPECT_TRUE(F.RequestLockByKey("A", true, "", "", false, &Desc));
+  EXPECT_FALSE(IsNullGUID(Desc));
+  EXPECT_TRUE(F.FrameDataSet()->LocksHeld());
+  F.ReleaseLock(Desc);
+  EXPECT_TRUE(IsNullGUID(Desc));
+  EXPECT_THROW(F.RegisterGeneratedNumber("hotel:no", Variant(0)), Exception);
+  F.RegisterGeneratedNumber("hotel:no", Variant(5));
+  EXPECT_TRUE(F.FrameDataSet()->NumbersPending());
+  EXPECT_THROW(F.AssignNewKey(F.FrameDataSet()->FieldByName("Id")), Exception);  // no number given
+  F.Cancel();
+  EXPECT_FALSE(F.FrameDataSet()->NumbersPending());  // given back with the cancel
+  EXPECT_FALSE(F.FrameDataSet()->LocksHeld());
 }

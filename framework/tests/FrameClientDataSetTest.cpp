@@ -261,3 +261,47 @@ TEST_F(TFixture, TwoWindowsOnOneTagSaveAndRefresh) {
   EXPECT_FALSE(Viewer.Locate("Id", Variant(1), 0));
   EXPECT_EQ(Viewer.ChangeCount(), 0);
 }
+
+TEST_F(TFixture, SaveTakesTheServersRecordAndNumbersTravelWithIt) {
+  TgarFrameClientDataset D;
+  Prepare(D);
+  D.SetAutoProcessing(dapDocumentList);
+  D.Open();
+
+  // A number from the server makes the next save carry the dataset's identity.
+  Server->Answer = [](Variant& O) {
+    if (FindNamedValue(O, odkNewKeyValue) >= 0) SetNamedValue(O, odkNewKeyValue, Variant(77));
+  };
+  EXPECT_EQ(VarToIntDef(D.RequestNumberByKey("bank:no"), 0), 77);
+  EXPECT_TRUE(D.NumbersPending());
+
+  // The server answers the save with the stored record (its own name) and the key.
+  Server->Answer = [this](Variant& O) {
+    if (FindNamedValue(O, odkApplyParams) < 0) return;
+    TpulClientDataSet Copy;
+    Copy.SetData(Table.Data());
+    Copy.SetLogChanges(false);
+    Copy.First();
+    while (!Copy.Eof())
+      if (Copy.FieldByName("Id")->AsInteger() == 4) {
+        Copy.Edit();
+        Copy.FieldByName("Name")->SetAsString("Банк 4 (сервер)");
+        Copy.Post();
+        Copy.Next();
+      } else {
+        Copy.Delete();
+      }
+    SetNamedValue(O, odkApplyParams, VarArrayOf({Variant(), Copy.Data(), Variant(4)}));
+  };
+  D.Append();
+  D.FieldByName("Id")->SetAsInteger(4);
+  D.FieldByName("Name")->SetAsString("Банк 4");
+  D.Post();
+  EXPECT_EQ(D.ApplyUpdates(0, arkInserted), 0);
+  EXPECT_EQ(VarByteArrayToGUID(GetNamedValue(Server->Received.back(), odkDataSetId)), D.DataSetId());
+  EXPECT_FALSE(D.NumbersPending());
+  EXPECT_EQ(D.RecordCount(), 4);
+  EXPECT_EQ(D.FieldByName("Id")->AsInteger(), 4);
+  EXPECT_EQ(D.FieldByName("Name")->AsString(), "Банк 4 (сервер)");
+  EXPECT_EQ(D.ChangeCount(), 0);
+}
