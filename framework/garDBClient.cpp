@@ -564,6 +564,85 @@ bool TgarFrameClientDataset::OpenForEdit() {
   }
 }
 
+bool TgarFrameClientDataset::ReopenForEdit() {
+  const bool WasActive = Active();
+  const Variant Kept = WasActive ? Data() : Variant();
+  Close();
+  if (OpenForEdit()) return true;
+  if (WasActive) {
+    SetData(Kept);
+    Open();
+  }
+  return false;
+}
+
+bool TgarFrameClientDataset::RereadCurrentForEdit() {
+  const std::string KeyNames = GetKeyFieldNames(this);
+  const Variant Key = FieldValues(KeyNames);
+  TParams Copy;
+  Copy.Assign(Params());
+  SetKeyParams(Copy, this, Key);
+  Variant Packed;
+  PackProviderParams(Copy, Packed);
+  Variant Wrapped;
+  TgarCustomFrameClientDataset::WrapOwnerData(Wrapped);
+  if (FDocumentLocked) AddNamedValue(Wrapped, odkNoReplica, Variant(true));
+  if (!FDocumentLocked) {
+    BuildLockKeyText();
+    AddNamedValue(Wrapped, odkLockRequest,
+                  VarArrayOf({GUIDToVarByteArray(FDataSetId), Variant(true), Variant(FLockKeyText)}));
+  }
+  while (true) {
+    Variant OwnerData = Wrapped;
+    Variant SentParams = Packed;
+    int32_t RecsOut = 0;
+    Variant Packet;
+    try {
+      std::exception_ptr CallError;
+      try {
+        Packet = AppServer()->AS_GetRecords(ProviderName(), -1, RecsOut, 0, "", SentParams, OwnerData);
+      } catch (...) {
+        CallError = std::current_exception();
+      }
+      {
+        // The answer's link data reaches the session even when the lock answer raises.
+        struct TUnwrap {
+          TgarFrameClientDataset* Self;
+          Variant& Data;
+          bool Done = false;
+          ~TUnwrap() {
+            if (!Done) try {
+                Self->TgarCustomFrameClientDataset::UnwrapOwnerData(Data);
+              } catch (...) {
+              }
+          }
+        } Finally{this, OwnerData};
+        ReadLockAnswers(OwnerData);
+        if (CallError) std::rethrow_exception(CallError);
+        Finally.Done = true;
+        TgarCustomFrameClientDataset::UnwrapOwnerData(OwnerData);
+      }
+    } catch (const EgarLockRetry&) {
+      continue;
+    } catch (const EgarLockCancel&) {
+      return false;
+    }
+    // The current record is replaced by the server's.
+    const bool Logging = LogChanges();
+    SetLogChanges(false);
+    try {
+      if (Locate(KeyNames, Key, 0)) Delete();
+      if (VarIsArray(Packet)) AddDataPacket(Packet, true);
+    } catch (...) {
+      SetLogChanges(Logging);
+      throw;
+    }
+    SetLogChanges(Logging);
+    Locate(KeyNames, Key, 0);
+    return true;
+  }
+}
+
 int32_t TgarFrameClientDataset::ApplyUpdates(int32_t MaxErrors, TgarAutoRefreshKind Kind) {
   if (FAutoProcessing != dapNone) {
     if (ChangeCount() > 1)

@@ -199,6 +199,10 @@ public:
   void Edit();
   // Opens, asking the server for the document lock.
   bool OpenForEdit();
+  // Document container: re-reads the document with its lock; the old data stays when refused.
+  bool ReopenForEdit();
+  // Document list: re-reads the current record with its lock; False when the lock was refused.
+  bool RereadCurrentForEdit();
   // Asks the server for a lock on Key; Descriptor (when given) receives the lock's GUID.
   bool RequestLock(const Variant& Key, bool Exclusive, const std::string& Message, const std::string& Comment,
                    bool Flag, TgarLockDescriptor* Descriptor);

@@ -110,6 +110,30 @@ TgarAutoRefreshKind TgarClientDataFrame::KindFromState() const {
   }
 }
 
+bool TgarClientDataFrame::OpenDataSet(TState IntendedState, bool Reopen) {
+  TgarFrameClientDataset* D = FrameDataSet();
+  const bool List = AutoProcessing() == dapDocumentList, Container = AutoProcessing() == dapDocumentContainer;
+  if (IntendedState != TState::dsEdit || !(List || Container) || !D->Active())
+    return TgarCustomDataFrame::OpenDataSet(IntendedState, Reopen);
+  // Entering editing re-reads the document with its lock.
+  std::unique_ptr<TpulFrameTreeState> Saved = BeginRefresh();
+  bool Result = false;
+  try {
+    if (Container) {
+      Result = D->ReopenForEdit();
+    } else {
+      if (Reopen) D->Close();
+      if (!D->Active()) D->Open();
+      Result = D->Active() && (D->IsEmpty() || D->RereadCurrentForEdit());
+    }
+  } catch (...) {
+    EndRefresh(Saved);
+    throw;
+  }
+  EndRefresh(Saved);
+  return Result;
+}
+
 void TgarClientDataFrame::CloseDataSet() {
   if (auto* F = dynamic_cast<TgarFrameClientDataset*>(DataSetIfAny())) F->CancelServerUpdates();
   TgarCustomDataFrame::CloseDataSet();

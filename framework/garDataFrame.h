@@ -84,6 +84,7 @@ protected:
   std::unique_ptr<TDataSet> CreateDataSet() override;
   void InitializeDataSet(TDataSet* DataSet) override;
   void CloseDataSet() override;
+  bool OpenDataSet(TState IntendedState, bool Reopen) override;
   void DoEdit() override;
   void DoNew() override;
   void DoCancel() override;

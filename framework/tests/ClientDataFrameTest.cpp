@@ -124,3 +124,33 @@ TEST_F(TWindows, NumbersAndLocksForBusinessCode) {
   EXPECT_FALSE(F.FrameDataSet()->NumbersPending());  // given back with the cancel
   EXPECT_FALSE(F.FrameDataSet()->LocksHeld());
 }
+
+TEST_F(TWindows, EditingReReadsTheRecordWithItsLock) {
+  TgarClientDataFrame F;
+  Prepare(F, dapDocumentList);
+  ASSERT_TRUE(F.Open());
+  TgarFrameClientDataset* D = F.FrameDataSet();
+  ASSERT_TRUE(D->Locate("Id", Variant(2), 0));
+  Table.Locate("Id", Variant(2), 0);  // someone else changed it meanwhile
+  Table.Edit();
+  Table.FieldByName("Name")->SetAsString("Отель 2 (новое)");
+  Table.Post();
+  Table.MergeChangeLog();
+  ASSERT_TRUE(F.Edit());
+  EXPECT_EQ(D->FieldByName("Name")->AsString(), "Отель 2 (новое)");
+  EXPECT_TRUE(D->DocumentLocked());
+  EXPECT_EQ(D->LockKeyText(), "2");
+  EXPECT_EQ(D->RecordCount(), 3);
+  F.Cancel();
+  EXPECT_FALSE(D->DocumentLocked());
+
+  // A refused lock leaves the frame browsing and hands the link data on.
+  int Handed = 0;
+  SessionHooks().SetSessionLinkData = [&](const TrotLinkData&) { ++Handed; };
+  SessionHooks().GetSessionLinkData = [](TrotLinkData&) {};
+  Server->Answer = [](Variant& O) { AddNamedValue(O, odkBlockedInfo, WriteBlockedInfo(TrotBlockedInfo{})); };
+  EXPECT_FALSE(F.Edit());
+  EXPECT_EQ(F.State(), TpulDataFrameState::dsBrowse);
+  EXPECT_EQ(Handed, 1);
+  SessionHooks() = TgarSessionHooks();
+}
