@@ -21,7 +21,7 @@ TgarCommonClientData::TgarCommonClientData() : Server(std::make_unique<TgarConne
   for (const auto& I : Items) {
     I.DataSet->SetName(I.Name);
     I.DataSet->SetProviderName(I.Provider);
-    if (I.Cached) ldClient.AddDataSet(I.DataSet);
+    if (I.Cached) I.DataSet->SetLocalDatabase(&ldClient);
   }
 }
 

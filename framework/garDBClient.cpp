@@ -38,7 +38,24 @@ void EgarUpdateError::Add(const std::string& Line, int32_t Code) {
 
 TgarCustomClientDataSet::TgarCustomClientDataSet() = default;
 
-TgarCustomClientDataSet::~TgarCustomClientDataSet() { UnregisterRefresh(); }
+TgarCustomClientDataSet::~TgarCustomClientDataSet() {
+  UnregisterRefresh();
+  if (FLocalDatabase) FLocalDatabase->RemoveDataSet(this);
+}
+
+void TgarCustomClientDataSet::SetLocalDatabase(TpulLocalDatabase* V) {
+  if (V == FLocalDatabase) return;
+  if (V) V->AddDataSet(this);
+  if (FLocalDatabase) FLocalDatabase->RemoveDataSet(this);
+  FLocalDatabase = V;
+  FTableName.clear();
+}
+
+void TgarCustomClientDataSet::NotifyLayoutChanged(bool Nested) {
+  DataEvent(deLayoutChange, 0);
+  if (Nested)
+    for (TDataSet* D : NestedDataSets()) D->DataEvent(deLayoutChange, 0);
+}
 
 std::string TgarCustomClientDataSet::DefaultAutoRefreshTag() const {
   if (!AppServer() || ProviderName().empty() || DataSetField()) return {};

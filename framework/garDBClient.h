@@ -115,6 +115,11 @@ public:
   void GetTableName(std::string& Name) override;
   void SetProviderName(const std::string& V);
   void SetAppServer(std::shared_ptr<IAppServer> V);
+  // The local database that caches this dataset (the dataset joins its list).
+  TpulLocalDatabase* LocalDatabase() const { return FLocalDatabase; }
+  void SetLocalDatabase(TpulLocalDatabase* V);
+  // Tells the dataset's links (and, when asked, its nested datasets') that the layout changed.
+  void NotifyLayoutChanged(bool Nested);
 
   // A row request with the dataset's parameters going both ways.
   Variant DoRowRequest(const Variant& Row, int32_t RequestType, Variant& OwnerData);
@@ -145,6 +150,7 @@ private:
   bool FDesigning = false;
   bool FRefreshRegistered = false;
   std::string FTableName;
+  TpulLocalDatabase* FLocalDatabase = nullptr;
 };
 
 class TgarClientDataSet : public TgarCustomClientDataSet {};

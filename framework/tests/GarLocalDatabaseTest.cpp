@@ -27,7 +27,8 @@ TEST(GarLocalDatabase, ContextAndExchangeGoThroughTheSessionHooks) {
   Db.SetLocalDatabaseID(CreateGUIDValue());
   TgarClientDataSet Jobs;
   Jobs.SetProviderName("AS_Job_LookupEx");
-  Db.AddDataSet(&Jobs);
+  Jobs.SetLocalDatabase(&Db);
+  EXPECT_EQ(Db.DataSets().size(), 1u);
 
   // Without a session there is no server database to synchronise.
   EXPECT_THROW(Db.Synchronize(), EDatabaseError);
