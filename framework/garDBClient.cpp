@@ -79,6 +79,11 @@ void TgarCustomClientDataSet::SetAutoRefreshTag(const std::string& V) {
     FAutoRefreshTag = V;
 }
 
+IAppServer& TgarCustomClientDataSet::Provider() const {
+  if (!AppServer() || ProviderName().empty()) DatabaseError("Отсутствует поставщик данных или пакет данных", this);
+  return *AppServer();
+}
+
 void TgarCustomClientDataSet::SetProviderName(const std::string& V) {
   TpulCustomClientDataSet::SetProviderName(V);
   FTableName.clear();
@@ -176,7 +181,7 @@ Variant TgarCustomClientDataSet::DoRowRequest(const Variant& Row, int32_t Reques
   Variant Packed;
   PackProviderParams(Params(), Packed);
   AddNamedValue(OwnerData, odkRowParams, Packed);
-  const Variant Result = AppServer()->AS_RowRequest(ProviderName(), Row, RequestType, OwnerData);
+  const Variant Result = Provider().AS_RowRequest(ProviderName(), Row, RequestType, OwnerData);
   const Variant Returned = GetNamedValue(OwnerData, odkRowParams);
   if (!VarIsEmpty(Returned)) UnpackProviderParams(Returned, Params());
   UnwrapOwnerData(OwnerData);
@@ -271,7 +276,7 @@ void TgarCustomClientDataSet::AutoRefreshHandler(const void* Sender, const std::
         Variant OwnerData;
         WrapOwnerData(OwnerData);
         int32_t RecsOut = 0;
-        const Variant Packet = AppServer()->AS_GetRecords(ProviderName(), -1, RecsOut, 0, "", Packed, OwnerData);
+        const Variant Packet = Provider().AS_GetRecords(ProviderName(), -1, RecsOut, 0, "", Packed, OwnerData);
         UnwrapOwnerData(OwnerData);
         if (Kind == arkModified && Locate(KeyFields, Keys, 0)) {
           DeleteRecordUnlogged();
@@ -416,7 +421,7 @@ void TgarFrameClientDataset::ReleaseLockDescriptor(TgarLockDescriptor& Descripto
   Variant OwnerData;
   WrapOwnerData(OwnerData);
   AddNamedValue(OwnerData, odkLockRelease, GUIDToVarByteArray(Descriptor));
-  Variant Answer = AppServer()->AS_DataRequest(ProviderName(), OwnerData);
+  Variant Answer = Provider().AS_DataRequest(ProviderName(), OwnerData);
   if (FreeIt) {
     FLockDescriptors.erase(std::find(FLockDescriptors.begin(), FLockDescriptors.end(), Descriptor));
     Descriptor = GUID_NULL;
@@ -617,7 +622,7 @@ bool TgarFrameClientDataset::RereadCurrentForEdit() {
     try {
       std::exception_ptr CallError;
       try {
-        Packet = AppServer()->AS_GetRecords(ProviderName(), -1, RecsOut, 0, "", SentParams, OwnerData);
+        Packet = Provider().AS_GetRecords(ProviderName(), -1, RecsOut, 0, "", SentParams, OwnerData);
       } catch (...) {
         CallError = std::current_exception();
       }
@@ -794,7 +799,7 @@ bool TgarFrameClientDataset::RequestLock(const Variant& Key, bool Exclusive, con
         Variant Answer;
         bool Raised = false;
         try {
-          Answer = AppServer()->AS_DataRequest(ProviderName(), OwnerData);
+          Answer = Provider().AS_DataRequest(ProviderName(), OwnerData);
         } catch (...) {
           Raised = true;
           CheckBlockedResources(OwnerData, Message, Flag);
@@ -846,7 +851,7 @@ Variant TgarFrameClientDataset::RequestNumberByKey(const std::string& KeyText) {
   Variant OwnerData;
   WrapOwnerData(OwnerData);
   AddNamedValue(OwnerData, odkNewKeyValue, VarArrayOf({Variant(KeyText)}));
-  Variant Answer = AppServer()->AS_DataRequest(ProviderName(), OwnerData);
+  Variant Answer = Provider().AS_DataRequest(ProviderName(), OwnerData);
   const Variant Number = GetNamedValue(Answer, odkNewKeyValue);
   if (!VarIsArray(Number) && VarToIntDef(Number, 0) > 0) {
     AddGeneratedNumber(KeyText, Number);
@@ -861,7 +866,7 @@ void TgarFrameClientDataset::ReleaseGeneratedNumber(const std::string& KeyText, 
   WrapOwnerData(OwnerData);
   AddNamedValue(OwnerData, odkUnusedNumber, VarArrayOf({Variant(KeyText), Number}));
   Variant Sent = OwnerData;
-  (void)AppServer()->AS_DataRequest(ProviderName(), OwnerData);
+  (void)Provider().AS_DataRequest(ProviderName(), OwnerData);
   UnwrapOwnerData(Sent);
 }
 

@@ -137,6 +137,8 @@ public:
 protected:
   void DoAfterOpen() override;
   void DoBeforeClose() override;
+  // The application server for a provider call; raises when there is none.
+  IAppServer& Provider() const;
   void AutoRefreshHandler(const void* Sender, const std::string& Tag, Variant& Keys, TgarAutoRefreshKind Kind);
 
 private:
