@@ -43,12 +43,15 @@ function(voya_tests label)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  set(env "VOYA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VOYA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  # Test programs find the tree through these definitions; the environment property carries one
+  # value only, since discovered tests split list properties on ";".
+  target_compile_definitions(${exe} PRIVATE VOYA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VOYA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(env "VOYA_BINARY_DIR=${PROJECT_BINARY_DIR}")
   if(ARG_QT)
     set_target_properties(${exe} PROPERTIES AUTOMOC ON)
     target_link_libraries(${exe} PRIVATE Qt6::Widgets Qt6::Test)
     target_precompile_headers(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/voya_qt_pch.h)
-    set(env "${env};QT_QPA_PLATFORM=offscreen")
+    set(env "QT_QPA_PLATFORM=offscreen")
   endif()
   # A test program may bring its own main (Qt tests need a QApplication).
   file(GLOB own_main CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
