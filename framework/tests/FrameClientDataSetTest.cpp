@@ -305,3 +305,24 @@ TEST_F(TFixture, SaveTakesTheServersRecordAndNumbersTravelWithIt) {
   EXPECT_EQ(D.FieldByName("Name")->AsString(), "Банк 4 (сервер)");
   EXPECT_EQ(D.ChangeCount(), 0);
 }
+
+TEST_F(TFixture, ClosedDatasetAsksTheProviderForItsTableNameOnce) {
+  int Asked = 0;
+  Server->Answer = [&](Variant& O) {
+    if (FindNamedValue(O, odkTableName) < 0) return;
+    ++Asked;
+    SetNamedValue(O, odkTableName, Variant(Asked == 1 ? "" : "vkc_Bank"));
+  };
+  TgarClientDataSet D;
+  Prepare(D);
+  std::string Name;
+  D.GetTableName(Name);
+  EXPECT_EQ(Name, "");  // an empty answer is asked again next time
+  D.GetTableName(Name);
+  EXPECT_EQ(Name, "vkc_Bank");
+  D.GetTableName(Name);
+  EXPECT_EQ(Asked, 2);
+  D.SetProviderName("AS_Other");  // a new provider forgets the cached name
+  D.GetTableName(Name);
+  EXPECT_EQ(Asked, 3);
+}
