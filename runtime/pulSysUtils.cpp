@@ -648,8 +648,9 @@ std::string Format(std::string_view Pattern, std::initializer_list<Variant> Args
         if (Type == 'u' && V < 0) V = static_cast<int64_t>(static_cast<uint32_t>(V));
         std::string Digits = std::to_string(V);
         if (V < 0) Digits.erase(0, 1);
-        while (Prec > 0 && static_cast<int>(Digits.size()) < Prec) Digits.insert(0, "0");
-        Text = (V < 0 ? "-" : "") + Digits;
+        if (Prec > static_cast<int>(Digits.size())) Digits.insert(0, Prec - Digits.size(), '0');
+        if (V < 0) Text = "-";
+        Text += Digits;
         break;
       }
       case 'x': {

@@ -64,11 +64,17 @@ constexpr size_t MaxBlockFileSize = 64 * 1024;
 std::string VersionToText(uint64_t Version, int Parts) {
   const unsigned major = Version >> 48 & 0xFFFF, minor = Version >> 32 & 0xFFFF, release = Version >> 16 & 0xFFFF,
                  build = Version & 0xFFFF;
-  std::string s = std::to_string(major) + "." + std::to_string(minor);
+  // Appended piece by piece: "." + std::to_string(...) trips a false -Wrestrict in GCC 12.
+  std::string s = std::to_string(major);
+  s += '.';
+  s += std::to_string(minor);
   if (Parts == 2) return s;
-  s += "." + std::to_string(release);
+  s += '.';
+  s += std::to_string(release);
   if (Parts == 1) return s;
-  return s + "." + std::to_string(build);
+  s += '.';
+  s += std::to_string(build);
+  return s;
 }
 
 uint64_t MakeVersion(uint16_t Major, uint16_t Minor, uint16_t Release, uint16_t Build) {
