@@ -369,6 +369,14 @@ void TDSCursor::RestorePosition(int64_t Saved) {
     FPos = int32_t(FView.size());
   } else {
     const auto& recs = FBase->Records();
+    // A change moves the saved record by one place at most: look there first.
+    for (int32_t i : {before, before + 1, before - 1})
+      if (i >= 0 && i < int32_t(FView.size()) && TDSBase::RecId(recs[FView[i]]) == Saved) {
+        FPos = i;
+        FPosLost = false;
+        if (FPos != before) ResyncDetails();
+        return;
+      }
     FPos = -1;
     for (size_t i = 0; i < FView.size(); ++i)
       if (TDSBase::RecId(recs[FView[i]]) == Saved) {
@@ -381,6 +389,20 @@ void TDSCursor::RestorePosition(int64_t Saved) {
 }
 
 int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {
+  const auto& recs = FBase->Records();
+  int32_t n = int32_t(FView.size());
+  if (n == 0) return -1;
+  if (FView[n - 1] == RecPos) return n - 1;
+  if (FPos >= 0 && FPos < n && FView[FPos] == RecPos) return FPos;
+  // The view is ordered by its comparison; versions of one record compare equal, so the entry is
+  // found within the equal run. A record replaced in place may sit out of order: then a full scan.
+  if (RecPos >= 0 && RecPos < int32_t(recs.size())) {
+    auto [lo, hi] = std::equal_range(FView.begin(), FView.end(), RecPos, [&](int32_t a, int32_t b) {
+      return CompareViewRecords(recs[a], recs[b]) < 0;
+    });
+    for (auto it = lo; it != hi; ++it)
+      if (*it == RecPos) return int32_t(it - FView.begin());
+  }
   for (size_t i = 0; i < FView.size(); ++i)
     if (FView[i] == RecPos) return int32_t(i);
   return -1;
@@ -445,7 +467,10 @@ void TDSCursor::ResyncDetails() {
 
 void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
   if (!FBase && Event != evReset) return;
-  const auto& recs = FBase ? FBase->Records() : std::vector<uint8_t*>();
+  // Bound to the store's list itself: a conditional with a temporary on one side would copy the
+  // whole list on every event.
+  static const std::vector<uint8_t*> NoRecords;
+  const std::vector<uint8_t*>& recs = FBase ? FBase->Records() : NoRecords;
   auto passes = [&](int32_t p) { return p >= 0 && p < int32_t(recs.size()) && PassesTests(recs[p]); };
   switch (Event) {
     case evRecAdded: {
