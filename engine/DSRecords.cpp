@@ -8,6 +8,7 @@
 #include "oxFieldTypes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -22,8 +23,52 @@ size_t Utf8Cut(const char* s, size_t Len, size_t Max) {
   return n;
 }
 
-DSBlobSlot& Slot(uint8_t* p) { return *reinterpret_cast<DSBlobSlot*>(p); }
-const DSBlobSlot& Slot(const uint8_t* p) { return *reinterpret_cast<const DSBlobSlot*>(p); }
+// A blob slot sits packed, at any address, inside a record buffer: its fields are read into an
+// aligned copy and written back with memcpy, never reached through a pointer into the buffer.
+struct TSlotFields {
+  uint32_t iCommittedLen;
+  uint8_t* pCommitted;
+  uint32_t iPendingLen;
+  uint8_t* pPending;
+  uint8_t bPending;
+};
+
+TSlotFields ReadSlot(const uint8_t* p) {
+  TSlotFields s;
+  std::memcpy(&s.iCommittedLen, p + offsetof(DSBlobSlot, iCommittedLen), sizeof s.iCommittedLen);
+  std::memcpy(&s.pCommitted, p + offsetof(DSBlobSlot, pCommitted), sizeof s.pCommitted);
+  std::memcpy(&s.iPendingLen, p + offsetof(DSBlobSlot, iPendingLen), sizeof s.iPendingLen);
+  std::memcpy(&s.pPending, p + offsetof(DSBlobSlot, pPending), sizeof s.pPending);
+  std::memcpy(&s.bPending, p + offsetof(DSBlobSlot, bPending), sizeof s.bPending);
+  return s;
+}
+
+void WriteSlot(uint8_t* p, const TSlotFields& s) {
+  std::memcpy(p + offsetof(DSBlobSlot, iCommittedLen), &s.iCommittedLen, sizeof s.iCommittedLen);
+  std::memcpy(p + offsetof(DSBlobSlot, pCommitted), &s.pCommitted, sizeof s.pCommitted);
+  std::memcpy(p + offsetof(DSBlobSlot, iPendingLen), &s.iPendingLen, sizeof s.iPendingLen);
+  std::memcpy(p + offsetof(DSBlobSlot, pPending), &s.pPending, sizeof s.pPending);
+  std::memcpy(p + offsetof(DSBlobSlot, bPending), &s.bPending, sizeof s.bPending);
+}
+
+// A slot being changed: read when made, written back when it goes out of scope.
+class TSlotEdit : public TSlotFields {
+public:
+  explicit TSlotEdit(uint8_t* At) : TSlotFields(ReadSlot(At)), FAt(At) {}
+  ~TSlotEdit() { WriteSlot(FAt, *this); }
+  TSlotEdit(const TSlotEdit&) = delete;
+  TSlotEdit& operator=(const TSlotEdit&) = delete;
+  TSlotEdit& operator=(const TSlotFields& Value) {
+    TSlotFields::operator=(Value);
+    return *this;
+  }
+
+private:
+  uint8_t* FAt;
+};
+
+TSlotEdit Slot(uint8_t* p) { return TSlotEdit(p); }
+TSlotFields Slot(const uint8_t* p) { return ReadSlot(p); }
 
 // Brackets a change with the store's notifications.
 struct TBatch {
@@ -67,7 +112,7 @@ void TDSBase::FreeRecordBlobs(uint8_t* RecBuf) const {
   if (!FHasBlobs) return;
   for (const DSFLDDesc& f : FFields)
     if (f.iFldType == int32_t(fldBLOB)) {
-      DSBlobSlot& s = Slot(RecBuf + f.iFldOffsInRec);
+      auto s = Slot(RecBuf + f.iFldOffsInRec);
       std::free(s.pCommitted);
       s.pCommitted = nullptr;
       s.iCommittedLen = 0;
@@ -100,8 +145,8 @@ void TDSBase::CopyField(const uint8_t* Src, uint8_t* Dest, uint32_t FieldNo) con
   const DSFLDDesc& f = FFields[FieldNo - 1];
   Dest[f.iNullOffsInRec] = Src[f.iNullOffsInRec];
   if (f.iFldType == int32_t(fldBLOB)) {
-    const DSBlobSlot& s = Slot(Src + f.iFldOffsInRec);
-    DSBlobSlot& d = Slot(Dest + f.iFldOffsInRec);
+    const auto s = Slot(Src + f.iFldOffsInRec);
+    auto d = Slot(Dest + f.iFldOffsInRec);
     uint8_t* previous = d.pCommitted;
     // Only a pending value the store still holds is carried over; one released or already
     // committed elsewhere is a stale pointer.
@@ -200,7 +245,7 @@ void TDSBase::PutFieldValue(uint8_t* RecBuf, uint32_t FieldNo, const void* Value
 void TDSBase::GetBlobLength(const uint8_t* RecBuf, uint32_t FieldNo, uint32_t& Length) const {
   const DSFLDDesc& f = Field(FieldNo);
   if (f.iFldType != int32_t(fldBLOB)) RaiseEngineCode(DBERR_INVALIDMODIFYREQUEST);
-  const DSBlobSlot& s = Slot(RecBuf + f.iFldOffsInRec);
+  const auto s = Slot(RecBuf + f.iFldOffsInRec);
   if (!s.bPending && (s.iCommittedLen & dsBlobNotFetched)) RaiseEngineCode(DBERR_BLOBNOTFETCHED);
   if (RecBuf[f.iNullOffsInRec] != dsIndValue) {
     Length = 0;
@@ -213,7 +258,7 @@ void TDSBase::GetBlobValue(const uint8_t* RecBuf, uint32_t FieldNo, uint32_t Off
                            void* Dest) const {
   const DSFLDDesc& f = Field(FieldNo);
   if (f.iFldType != int32_t(fldBLOB)) RaiseEngineCode(DBERR_INVALIDMODIFYREQUEST);
-  const DSBlobSlot& s = Slot(RecBuf + f.iFldOffsInRec);
+  const auto s = Slot(RecBuf + f.iFldOffsInRec);
   if (RecBuf[f.iNullOffsInRec] != dsIndValue && !s.bPending && !(s.iCommittedLen & dsBlobNotFetched)) {
     Length = 0;
     return;
@@ -234,7 +279,7 @@ void TDSBase::PutBlobValue(uint8_t* RecBuf, uint32_t FieldNo, uint32_t Length, c
   uint32_t n = Length & ~dsBlobNotFetched;
   if (notFetched && n) RaiseEngineCode(DBERR_INVALIDBLOBLEN);
   if (n && !Data) RaiseEngineCode(DBERR_INVALIDPARAM);
-  DSBlobSlot& s = Slot(RecBuf + f.iFldOffsInRec);
+  auto s = Slot(RecBuf + f.iFldOffsInRec);
   bool reuse = !notFetched && s.bPending && n == s.iPendingLen && s.pPending && FPendingBlobs.count(s.pPending);
   if (!reuse) {
     uint8_t* fresh = nullptr;
@@ -256,7 +301,7 @@ void TDSBase::CommitBlobs(uint8_t* RecBuf) {
   if (!FHasBlobs) return;
   for (const DSFLDDesc& f : FFields) {
     if (f.iFldType != int32_t(fldBLOB)) continue;
-    DSBlobSlot& s = Slot(RecBuf + f.iFldOffsInRec);
+    auto s = Slot(RecBuf + f.iFldOffsInRec);
     if (!s.bPending) continue;
     if (s.pPending && !FPendingBlobs.count(s.pPending)) {
       // Not the store's: nothing to adopt.
@@ -279,7 +324,7 @@ void TDSBase::ReleaseRecordBlobs(uint8_t* RecBuf) {
   if (!FHasBlobs) return;
   for (const DSFLDDesc& f : FFields) {
     if (f.iFldType != int32_t(fldBLOB)) continue;
-    DSBlobSlot& s = Slot(RecBuf + f.iFldOffsInRec);
+    auto s = Slot(RecBuf + f.iFldOffsInRec);
     if (!s.bPending || !s.pPending) continue;
     if (!FPendingBlobs.erase(s.pPending)) RaiseEngineCode(DBERR_INVALIDBLOBHANDLE);
     std::free(s.pPending);
@@ -307,7 +352,7 @@ DBResult TDSBase::PutBlank(TRecBuf RecBuf, uint32_t RecPos, uint32_t FieldNo, ui
     uint8_t* r = RecBuf ? RecBuf : RecordAt(int32_t(RecPos));
     const DSFLDDesc& f = Field(FieldNo);
     if (f.iFldType == int32_t(fldBLOB) && BlankValue) {
-      DSBlobSlot& s = Slot(r + f.iFldOffsInRec);
+      auto s = Slot(r + f.iFldOffsInRec);
       if (RecBuf) {
         if (s.bPending && s.pPending && FPendingBlobs.erase(s.pPending)) std::free(s.pPending);
         s.pPending = nullptr;
@@ -408,8 +453,8 @@ bool TDSBase::RecordsDiffer(const uint8_t* Stored, const uint8_t* RecBuf, bool S
     if (t == fldTABLE) continue;
     uint8_t i1 = Stored[f.iNullOffsInRec], i2 = RecBuf[f.iNullOffsInRec];
     if (t == fldBLOB) {
-      const DSBlobSlot& a = Slot(Stored + f.iFldOffsInRec);
-      const DSBlobSlot& b = Slot(RecBuf + f.iFldOffsInRec);
+      const auto a = Slot(Stored + f.iFldOffsInRec);
+      const auto b = Slot(RecBuf + f.iFldOffsInRec);
       uint32_t la = a.iCommittedLen;
       uint32_t lb = b.bPending ? b.iPendingLen : b.iCommittedLen;
       const uint8_t* da = a.pCommitted;
@@ -466,7 +511,7 @@ int32_t TDSBase::InsertStoreRecord(const uint8_t* RecBuf) {
     // The caller's pending blobs stay with the caller's buffer.
     for (const DSFLDDesc& f : FFields)
       if (f.iFldType == int32_t(fldBLOB) && Slot(nb + f.iFldOffsInRec).bPending) {
-        DSBlobSlot& s = Slot(nb + f.iFldOffsInRec);
+        auto s = Slot(nb + f.iFldOffsInRec);
         s.pPending = nullptr;
         s.bPending = 0;
       }
@@ -521,7 +566,7 @@ int32_t TDSBase::ModifyStoreRecord(int32_t Position, uint8_t* RecBuf) {
   } catch (...) {
     for (const DSFLDDesc& f : FFields)
       if (f.iFldType == int32_t(fldBLOB)) {
-        DSBlobSlot& s = Slot(nb + f.iFldOffsInRec);
+        auto s = Slot(nb + f.iFldOffsInRec);
         s.pPending = nullptr;
         s.bPending = 0;
       }
