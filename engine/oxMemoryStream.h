@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+#include "pulStreams.h"  // TSeekOrigin
 
 class ToxMemoryStream {
 public:

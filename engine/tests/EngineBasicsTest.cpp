@@ -4,6 +4,7 @@
 #include "oxDBError.h"
 #include "oxFieldTypes.h"
 #include "oxMemoryStream.h"
+#include "pulStreams.h"  // both streams in one unit: one seek origin type
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,9 @@ TEST(EngineMemoryStream, CapacityGrowsInBlocks) {
   char out[5] = {};
   EXPECT_EQ(s.Read(out, 5), 2);
   EXPECT_EQ(out[0], 2);
+  EXPECT_EQ(s.Seek(-1, TSeekOrigin::soEnd), 2);
+  TpulMemoryStream runtimeStream;
+  EXPECT_EQ(runtimeStream.Seek(0, TSeekOrigin::soEnd), 0);
 }
 
 TEST(EngineMemoryStream, BorrowedMemoryIsReadOnly) {
