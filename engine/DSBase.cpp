@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
 
 namespace {
@@ -33,8 +34,23 @@ TDSPacketServices& DSPacketServices() {
   static TDSPacketServices services;
   return services;
 }
-void RegisterDSPacketServices(const TDSPacketServices& Services) { DSPacketServices() = Services; }
-void UnregisterDSPacketServices() { DSPacketServices() = TDSPacketServices(); }
+namespace {
+std::mutex& PacketServicesLock() {
+  static std::mutex lock;
+  return lock;
+}
+}  // namespace
+
+void RegisterDSPacketServices(const TDSPacketServices& Services) {
+  std::lock_guard<std::mutex> guard(PacketServicesLock());
+  // Stores in use read the table unlocked: the same table is not written again.
+  if (DSPacketServices() == Services) return;
+  DSPacketServices() = Services;
+}
+void UnregisterDSPacketServices() {
+  std::lock_guard<std::mutex> guard(PacketServicesLock());
+  DSPacketServices() = TDSPacketServices();
+}
 
 // ---------------------------------------------------------------- lifetime
 

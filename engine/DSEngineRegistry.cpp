@@ -88,11 +88,12 @@ void RegisterEngineFactories(TInternalComServer& Server, const std::string& Pref
 
 void InstallEngine() {
   std::lock_guard<std::mutex> lock(ServerLock());
+  // The store's packet and expression operations live in the packet half of the engine; they are
+  // put back even when the server is already up (the table may have been emptied since).
+  RegisterEnginePacketServices();
   auto& server = ServerHolder();
   if (server) return;
   server = std::make_unique<TInternalComServer>();
-  // The store's packet and expression operations live in the packet half of the engine.
-  RegisterEnginePacketServices();
   RegisterEngineFactories(*server, "oxbase", CLSID_DSBase, CLSID_DSCursor, CLSID_DSWriter);
 }
 

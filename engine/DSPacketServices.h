@@ -37,9 +37,12 @@ struct TDSPacketServices {
   bool (*EvalFilter)(void* Evaluator, const uint8_t* RecBuf) = nullptr;
   // The expression's value on the record.
   void (*EvalValue)(void* Evaluator, const uint8_t* RecBuf, Variant& Result) = nullptr;
+
+  bool operator==(const TDSPacketServices&) const = default;
 };
 
 // The process-wide table (function-local static of the store's module).
 TDSPacketServices& DSPacketServices();
+// Registering the table already in place changes nothing (safe to repeat, from any thread).
 void RegisterDSPacketServices(const TDSPacketServices& Services);
 void UnregisterDSPacketServices();

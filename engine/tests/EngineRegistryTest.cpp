@@ -2,6 +2,8 @@
 
 #include "DSBase.h"
 #include "DSCursor.h"
+#include "DSPacketServices.h"
+#include "DSPackets.h"
 #include "pulSysUtils.h"
 
 #include <gtest/gtest.h>
@@ -46,4 +48,16 @@ TEST(EngineRegistry, EveryRequestMakesANewObject) {
   auto c = CreateEngineCursor();
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->InitCursor(s1), 0);
+}
+
+TEST(EngineRegistry, InstallingAgainPutsThePacketServicesBack) {
+  InstallEngine();
+  const TDSPacketServices installed = DSPacketServices();
+  ASSERT_NE(installed.AppendData, nullptr);
+  UnregisterDSPacketServices();
+  InstallEngine();  // the server is already up
+  EXPECT_TRUE(DSPacketServices() == installed);
+  RegisterEnginePacketServices();  // a second registration, as a client library may make
+  InstallEngine();
+  EXPECT_TRUE(DSPacketServices() == installed);
 }
