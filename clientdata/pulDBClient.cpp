@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -822,6 +823,14 @@ void TpulCustomClientDataSet::InternalInsert() {
 }
 
 void TpulCustomClientDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
+  if ((Event == deDataSetChange || Event == deDataSetScroll) && FCalcFieldsByDetails && Active() &&
+      !NestedDataSets().empty() && State() != dsInternalCalc && !IsCalcFieldsUpdating()) {
+    // The details follow the record first, so that its values from them are computed
+    // before the controls show it.
+    for (TDataSet* n : std::vector<TDataSet*>(NestedDataSets()))
+      if (n->Active()) n->DataEvent(deParentScroll, 0);
+    RecalcActiveByDetails();
+  }
   if (Event == deParentScroll && Active() && State() == dsBrowse) {
     // A new master record shows its details from the first; the same master record (posted,
     // refreshed) keeps the detail where it was.
@@ -907,7 +916,95 @@ void TpulCustomClientDataSet::DoAfterPost() {
     const int64_t v = FAutoKeyField->AsLargeInt();
     if (v > FAutoKeyCounter.AsInt64()) FAutoKeyCounter = Variant(v);
   }
+  if (FParentCalcFields) RecalcParentsByDetails();
   TDataSet::DoAfterPost();
+}
+
+void TpulCustomClientDataSet::DoAfterDelete() {
+  if (FParentCalcFields) RecalcParentsByDetails();
+  TDataSet::DoAfterDelete();
+}
+
+// ---- calculated fields from the details ----------------------------------------------------------
+
+bool TpulCustomClientDataSet::IsCalcFieldsUpdating() const {
+  for (const TDataSet* ds = this; ds; ds = ds->ParentDataSet())
+    if (auto* c = dynamic_cast<const TpulCustomClientDataSet*>(ds); c && c->FCalcUpdateCount > 0) return true;
+  return false;
+}
+
+void TpulCustomClientDataSet::BeginCalcFieldsUpdate() {
+  ++FCalcUpdateCount;
+  for (TDataSet* n : std::vector<TDataSet*>(NestedDataSets()))
+    if (auto* c = dynamic_cast<TpulCustomClientDataSet*>(n)) c->BeginCalcFieldsUpdate();
+}
+
+void TpulCustomClientDataSet::EndCalcFieldsUpdate() {
+  // An end without its begin would leave the count below zero and the next begin without
+  // effect: it is ignored.
+  if (FCalcUpdateCount <= 0) return;
+  --FCalcUpdateCount;
+  std::exception_ptr failure;
+  for (TDataSet* n : std::vector<TDataSet*>(NestedDataSets()))
+    if (auto* c = dynamic_cast<TpulCustomClientDataSet*>(n)) {
+      try {
+        c->EndCalcFieldsUpdate();
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  if (!IsCalcFieldsUpdating()) {
+    RecalcActiveByDetails();
+    if (Active()) DataEvent(deRecordChange, 0);
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TpulCustomClientDataSet::RecalcFields(bool Force) {
+  if (!Force && IsCalcFieldsUpdating()) return;
+  FForceCalc = Force;
+  try {
+    RecalcActiveByDetails();
+  } catch (...) {
+    FForceCalc = false;
+    throw;
+  }
+  FForceCalc = false;
+  if (Active()) DataEvent(deRecordChange, 0);
+}
+
+void TpulCustomClientDataSet::RecalcActiveByDetails() {
+  if (!Active() || State() == dsInternalCalc || (State() == dsBrowse && IsEmpty())) return;
+  FCalculatingByDetails = FCalcFieldsByDetails;
+  CalculateFields();  // clears the flag, also when it raises
+}
+
+void TpulCustomClientDataSet::CalculateFields() {
+  if (IsCalcFieldsUpdating() && !FForceCalc) {
+    FCalculatingByDetails = false;
+    return;
+  }
+  const TDataSetState s = State();
+  if (s == dsEdit || s == dsInsert || s == dsSetKey) FCalculatingByDetails = true;
+  try {
+    TDataSet::CalculateFields();
+  } catch (...) {
+    FCalculatingByDetails = false;
+    throw;
+  }
+  FCalculatingByDetails = false;
+}
+
+void TpulCustomClientDataSet::RecalcParentsByDetails() {
+  // Upwards until a master that is closed or inside its own calculation; a master being
+  // edited computes its edit buffer (its stored record is not written).
+  for (TDataSet* p = ParentDataSet(); p; p = p->ParentDataSet()) {
+    if (!p->Active() || p->State() == dsInternalCalc) break;
+    auto* c = dynamic_cast<TpulCustomClientDataSet*>(p);
+    if (!c || !c->FCalcFieldsByDetails || !c->AutoCalcFields() || c->IsCalcFieldsUpdating()) continue;
+    c->RecalcActiveByDetails();
+    c->DataEvent(deRecordChange, 0);
+  }
 }
 
 // ---- packets and changes -------------------------------------------------------------------------

@@ -205,6 +205,27 @@ public:
   int64_t GetBlobSize(const TField* Field) override;
   bool ReadBlob(const TField* Field, std::string& Bytes) override;
 
+  // Calculated fields from the details. A master with CalcFieldsByDetails computes its
+  // active record again once its nested datasets show that record's details (after a
+  // scroll, and after a post or delete in a detail with ParentCalcFields); OnCalcFields
+  // reads the details only while CalculatingByDetails is True.
+  bool CalcFieldsByDetails() const { return FCalcFieldsByDetails; }
+  void SetCalcFieldsByDetails(bool V) { FCalcFieldsByDetails = V; }
+  bool ParentCalcFields() const { return FParentCalcFields; }
+  void SetParentCalcFields(bool V) { FParentCalcFields = V; }
+  const std::string& AutoInternalCalcByDetailFields() const { return FAutoInternalCalcByDetailFields; }
+  void SetAutoInternalCalcByDetailFields(const std::string& V) { FAutoInternalCalcByDetailFields = V; }
+  bool CalculatingByDetails() const { return FCalculatingByDetails; }
+  bool EngineCalculating() const { return FEngineCalculating; }
+  // Nestable suspension of all calculation of this dataset and its nested datasets, for work
+  // that changes many records; every Begin needs its End (also when the work raises).
+  void BeginCalcFieldsUpdate();
+  void EndCalcFieldsUpdate();
+  // True while this dataset or one of its masters is suspended.
+  bool IsCalcFieldsUpdating() const;
+  // Computes the active record's calculated fields again (Force: also while suspended).
+  void RecalcFields(bool Force);
+
   // The engine objects (nullptr while closed).
   IDSBase* DSBase() const { return FDSBase.get(); }
   IDSCursor* DSCursor() const { return FDSCursor.get(); }
@@ -233,6 +254,8 @@ protected:
   void InternalSetRecNo(int Value) override;
   void DoOnNewRecord() override;
   void DoAfterPost() override;
+  void DoAfterDelete() override;
+  void CalculateFields() override;
   std::unique_ptr<TField> CreateFieldForDef(const TFieldDef& Def) override;
   bool IsFiltering() const override;
 
@@ -293,6 +316,14 @@ private:
   bool FAutoAssignKeyValue = true;
   TField* FAutoKeyField = nullptr;
   Variant FAutoKeyCounter;
+  // The masters recompute their active record from the details (after a detail's change).
+  void RecalcParentsByDetails();
+  // The active record's calculated fields with the details in view.
+  void RecalcActiveByDetails();
+  bool FCalcFieldsByDetails = false, FParentCalcFields = false;
+  std::string FAutoInternalCalcByDetailFields;
+  bool FCalculatingByDetails = false, FEngineCalculating = false, FForceCalc = false;
+  int32_t FCalcUpdateCount = 0;
 };
 
 class TpulClientDataSet : public TpulCustomClientDataSet {};

@@ -1,0 +1,132 @@
+// Master values computed from their detail records: after a scroll, after a detail's post or
+// delete, in a master's edit buffer, and held back while calculation is suspended.
+#include <gtest/gtest.h>
+
+#include "pulDBClient.h"
+
+namespace {
+
+struct Document {
+  TpulClientDataSet Orders, Lines;
+  int OrderCalcs = 0, LineCalcs = 0;
+
+  Document() {
+    Orders.SetName("Orders");
+    Orders.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+    TFieldDef& lines = Orders.FieldDefs().Add("Lines", ftDataSet);
+    lines.ChildDefs().Add("No", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+    lines.ChildDefs().Add("Price", ftInteger);
+    Orders.CreateDataSet();
+    Lines.SetName("Lines");
+    Lines.SetDataSetDataSet(&Orders);
+    Lines.SetDataSetFieldName("Lines");
+    Lines.Open();
+    const std::vector<std::vector<int>> prices = {{100, 200}, {50, 25}};
+    for (const auto& order : prices) {
+      Orders.Append();
+      Orders.Post();
+      for (int price : order) {
+        Lines.Append();
+        Lines.FieldByName("Price")->SetAsInteger(price);
+        Lines.Post();
+      }
+    }
+    auto total = std::make_unique<TFloatField>();
+    total->SetFieldName("LinesTotal");
+    total->SetFieldKind(fkCalculated);
+    Orders.AddField(std::move(total));
+    auto twice = std::make_unique<TFloatField>();
+    twice->SetFieldName("Twice");
+    twice->SetFieldKind(fkCalculated);
+    Lines.AddField(std::move(twice));
+    Orders.OnCalcFields = [this](TDataSet*) {
+      ++OrderCalcs;
+      if (!Orders.CalculatingByDetails()) return;
+      double sum = 0;
+      for (int i = 1; i <= Lines.RecordCount(); ++i) sum += Lines.GetRecordValues(i, "Price").AsInt64();
+      Orders.FieldByName("LinesTotal")->SetAsFloat(sum);
+    };
+    Lines.OnCalcFields = [this](TDataSet*) {
+      ++LineCalcs;
+      Lines.FieldByName("Twice")->SetAsFloat(2.0 * Lines.FieldByName("Price")->AsInteger());
+    };
+    Orders.SetCalcFieldsByDetails(true);
+    Lines.SetParentCalcFields(true);
+    Orders.First();
+  }
+  double Total() const { return Orders.FieldByName("LinesTotal")->AsFloat(); }
+};
+
+}  // namespace
+
+TEST(CalcByDetails, MasterShowsTheTotalsOfItsOwnDetailsAfterAScroll) {
+  Document d;
+  EXPECT_EQ(d.Total(), 300.0);
+  d.Orders.Next();
+  EXPECT_EQ(d.Total(), 75.0);
+  d.Orders.Prior();
+  EXPECT_EQ(d.Total(), 300.0);
+}
+
+TEST(CalcByDetails, DetailPostAndDeleteRecalculateTheMastersCurrentRecord) {
+  Document d;
+  d.Lines.First();
+  d.Lines.Edit();
+  d.Lines.FieldByName("Price")->SetAsInteger(1000);
+  d.Lines.Post();
+  EXPECT_EQ(d.Total(), 1200.0);
+  d.Lines.Delete();
+  EXPECT_EQ(d.Total(), 200.0);
+  d.Orders.Next();
+  EXPECT_EQ(d.Total(), 75.0);  // the other order kept its lines
+}
+
+TEST(CalcByDetails, MasterBeingEditedRecalculatesItsEditBufferOnly) {
+  Document d;
+  d.Orders.Edit();
+  d.Lines.Append();
+  d.Lines.FieldByName("Price")->SetAsInteger(5);
+  d.Lines.Post();
+  EXPECT_EQ(d.Orders.State(), dsEdit);
+  EXPECT_EQ(d.Total(), 305.0);
+  d.Orders.Post();
+  EXPECT_EQ(d.Total(), 305.0);
+}
+
+TEST(CalcByDetails, SuspensionCoversTheDetailsAndNeedsEveryEnd) {
+  Document d;
+  d.Orders.BeginCalcFieldsUpdate();
+  d.Orders.BeginCalcFieldsUpdate();
+  EXPECT_TRUE(d.Lines.IsCalcFieldsUpdating());
+  d.LineCalcs = 0;
+  d.Lines.First();
+  d.Lines.Edit();
+  d.Lines.FieldByName("Price")->SetAsInteger(1);
+  d.Lines.Post();
+  EXPECT_EQ(d.LineCalcs, 0);  // a suspended master suspends its details
+  EXPECT_EQ(d.Total(), 300.0);
+  d.Orders.EndCalcFieldsUpdate();
+  EXPECT_TRUE(d.Orders.IsCalcFieldsUpdating());
+  EXPECT_EQ(d.Total(), 300.0);
+  d.Orders.EndCalcFieldsUpdate();
+  EXPECT_FALSE(d.Lines.IsCalcFieldsUpdating());
+  EXPECT_EQ(d.Total(), 201.0);
+  EXPECT_EQ(d.Lines.FieldByName("Twice")->AsFloat(), 2.0);
+}
+
+TEST(CalcByDetails, ForcedRecalculationWorksWhileSuspendedAndAStrayEndIsIgnored) {
+  Document d;
+  d.Orders.EndCalcFieldsUpdate();  // no begin: nothing to resume
+  d.Orders.BeginCalcFieldsUpdate();
+  EXPECT_TRUE(d.Orders.IsCalcFieldsUpdating());
+  d.Lines.First();
+  d.Lines.Edit();
+  d.Lines.FieldByName("Price")->SetAsInteger(0);
+  d.Lines.Post();
+  d.Orders.RecalcFields(false);
+  EXPECT_EQ(d.Total(), 300.0);
+  d.Orders.RecalcFields(true);
+  EXPECT_EQ(d.Total(), 200.0);
+  d.Orders.EndCalcFieldsUpdate();
+  EXPECT_FALSE(d.Orders.IsCalcFieldsUpdating());
+}
