@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pulDBUtils.h"
+#include "pulDataFrame.h"
 #include "pulStrUtils.h"
 #include "pulSysUtils.h"
 #include "pulVariants.h"
@@ -361,19 +362,116 @@ void TgarCustomFrameClientDataset::AddGeneratedNumber(const std::string& Key, co
 }
 
 void TgarCustomFrameClientDataset::TakeGeneratedNumbers(Variant& Value) {
-  if (FGeneratedNumbers.empty()) return;
-  const int32_t Count = static_cast<int32_t>(FGeneratedNumbers.size());
-  int32_t Start = 0;
-  if (VarIsEmpty(Value)) {
-    Value = VarArrayCreate({0, Count - 1}, varVariant);
-  } else {
-    Start = VarArrayHighBound(Value, 1) + 1;
-    VarArrayRedim(Value, Start + Count - 1);
+  if (!FGeneratedNumbers.empty()) {
+    const int32_t Count = static_cast<int32_t>(FGeneratedNumbers.size());
+    int32_t Start = 0;
+    if (VarIsEmpty(Value)) {
+      Value = VarArrayCreate({0, Count - 1}, varVariant);
+    } else {
+      Start = VarArrayHighBound(Value, 1) + 1;
+      VarArrayRedim(Value, Start + Count - 1);
+    }
+    for (int32_t I = 0; I < Count; ++I)
+      VarArrayPut(Value, VarArrayOf({Variant(FGeneratedNumbers[size_t(I)].Key), FGeneratedNumbers[size_t(I)].Value}),
+                  {Start + I});
+    FreeGeneratedNumbers();
   }
-  for (int32_t I = 0; I < Count; ++I)
-    VarArrayPut(Value, VarArrayOf({Variant(FGeneratedNumbers[size_t(I)].Key), FGeneratedNumbers[size_t(I)].Value}),
-                {Start + I});
+  if (!FDataFrame) return;
+  for (int I = 0; I < FDataFrame->GetDetailFrameCount(); ++I)
+    if (auto* D = dynamic_cast<TgarCustomFrameClientDataset*>(FDataFrame->GetDetailFrame(I)->GetDataSet()))
+      D->TakeGeneratedNumbers(Value);
+}
+
+void TgarCustomFrameClientDataset::ClearGeneratedNumbers() {
   FreeGeneratedNumbers();
+  if (!FDataFrame) return;
+  for (int I = 0; I < FDataFrame->GetDetailFrameCount(); ++I)
+    if (auto* D = dynamic_cast<TgarCustomFrameClientDataset*>(FDataFrame->GetDetailFrame(I)->GetDataSet()))
+      D->ClearGeneratedNumbers();
+}
+
+void TgarCustomFrameClientDataset::DataEvent(TDataEvent Event, intptr_t Info) {
+  if (Event == deCheckBrowseMode && FDataFrame && (State() == dsEdit || State() == dsInsert || State() == dsSetKey) &&
+      !FDataFrame->IsInternalChange())
+    RaiseDataFrameError("Недопустим перевод в состояние просмотра источника данных фрейма данных (DataFrame)",
+                        FDataFrame);
+  TgarCustomClientDataSet::DataEvent(Event, Info);
+}
+
+void ForEachNestedFrameDataset(TpulCustomDataFrame* Frame,
+                               const std::function<void(TgarNestedFrameClientDataset*)>& Work) {
+  if (!Frame) return;
+  for (int I = 0; I < Frame->GetDetailFrameCount(); ++I) {
+    TpulCustomDataFrame* Detail = Frame->GetDetailFrame(I);
+    if (auto* D = dynamic_cast<TgarNestedFrameClientDataset*>(Detail->GetDataSet())) Work(D);
+    ForEachNestedFrameDataset(Detail, Work);
+  }
+}
+
+// ---- TgarNestedFrameClientDataset ----------------------------------------------------------------
+
+namespace {
+
+// Status byte and key of every store record (all versions, all master records) through the
+// engine; Visit returns nothing, the walk stops on an error.
+void WalkStoreRecords(TpulCustomClientDataSet* D, const std::string& KeyNames,
+                      const std::function<void(uint8_t Status, const Variant& Key)>& Visit) {
+  IDSBase* Base = D->DSBase();
+  if (!Base || KeyNames.empty()) return;
+  const int32_t Count = D->GetStoreRecordCount();
+  for (int32_t No = 1; No <= Count; ++No) {
+    union {
+      int32_t No;
+      TRecBuf Rec;
+    } Req;
+    Req.Rec = nullptr;
+    Req.No = No;
+    D->CheckEngineResult(Base->GetProp(dspropGETRECORDBYNUMBER, &Req));
+    const uint8_t Status = Req.Rec ? Req.Rec[0] : uint8_t(dsUnused);
+    if (Status & (dsRecOrg | dsUnused)) continue;
+    Visit(Status, D->GetStoreRecordValues(No, KeyNames));
+  }
+}
+
+}  // namespace
+
+TgarNestedFrameClientDataset::TgarNestedFrameClientDataset() = default;
+TgarNestedFrameClientDataset::~TgarNestedFrameClientDataset() = default;
+
+void TgarNestedFrameClientDataset::FreeChangeKeys() { FChangeKeys.reset(); }
+
+void TgarNestedFrameClientDataset::SaveChangeKeys() {
+  if (!FAutoRefreshNotify || FChangeKeys || !Active()) return;
+  FChangeKeys = std::make_unique<TpulUpdateStatusKeyList>(0);
+  try {
+    WalkStoreRecords(this, GetKeyFieldNames(this), [this](uint8_t Status, const Variant& Key) {
+      if (Status & dsRecNew) return;  // rows added by the user: found after the save
+      if (Status & dsRecDeleted)
+        FChangeKeys->Add(Key, 3);
+      else
+        FChangeKeys->Add(Key, (Status & (dsRecModified | dsDetUpd)) ? 1 : 0);
+    });
+  } catch (...) {
+    FChangeKeys.reset();
+    throw;
+  }
+}
+
+void TgarNestedFrameClientDataset::BroadcastChanges() {
+  if (!FChangeKeys) return;
+  std::unique_ptr<TpulUpdateStatusKeyList> Keys = std::move(FChangeKeys);
+  std::string Tag;
+  GetTableName(Tag);
+  Keys->ForEachWithStatus(
+      [&](const Variant& Key, uint8_t Status) {
+        BroadcastAutoRefresh(this, Tag, Key, Status == 3 ? arkDeleted : arkModified, true);
+        return false;
+      },
+      uint8_t((1u << 1) | (1u << 3)));
+  if (!Active()) return;
+  WalkStoreRecords(this, GetKeyFieldNames(this), [&](uint8_t Status, const Variant& Key) {
+    if (!(Status & dsRecDeleted) && !Keys->Contains(Key)) BroadcastAutoRefresh(this, Tag, Key, arkInserted, true);
+  });
 }
 
 // ---- TgarFrameClientDataset ----------------------------------------------------------------------
@@ -381,6 +479,8 @@ void TgarCustomFrameClientDataset::TakeGeneratedNumbers(Variant& Value) {
 TgarFrameClientDataset::TgarFrameClientDataset() { FDataSetId = CreateGUIDValue(); }
 
 TgarFrameClientDataset::~TgarFrameClientDataset() {
+  // The detail frames may be gone already: only this dataset's numbers go back.
+  FDataFrame = nullptr;
   try {
     CancelServerUpdates();
   } catch (...) {
@@ -544,7 +644,7 @@ void TgarFrameClientDataset::UnwrapOwnerData(Variant& OwnerData) {
       // The server did not complete this save: the same tag goes with the next one.
       FreeLockDescriptors();
       FDocumentLocked = FLocksHeld = false;
-      FreeGeneratedNumbers();
+      ClearGeneratedNumbers();
       FNumbersPending = false;
     }
     if (!FDocumentLocked) FLockKeyText.clear();
@@ -691,15 +791,20 @@ int32_t TgarFrameClientDataset::ApplyUpdates(int32_t MaxErrors, TgarAutoRefreshK
     if (FAutoProcessing != dapNone && Kind != arkDeleted && Active() && !IsEmpty()) Keys = GetKeyValue();
     FCall = callApply;
     try {
+      if (Kind != arkDeleted) ForEachNestedFrameDataset(FDataFrame, [](TgarNestedFrameClientDataset* D) { D->SaveChangeKeys(); });
       Result = TgarCustomFrameClientDataset::ApplyUpdates(MaxErrors);
       FLastApplyOk = Result == 0;
+      if (!FLastApplyOk) FreeNestedChangeKeys();
       break;
     } catch (const EgarLockRetry&) {
+      FreeNestedChangeKeys();
       continue;
     } catch (const EgarLockCancel&) {
+      FreeNestedChangeKeys();
       FLastApplyOk = false;
       return -1;
     } catch (const EgarUpdateError& E) {
+      FreeNestedChangeKeys();
       FLastApplyOk = false;
       if (FAutoProcessing == dapNone) throw;
       const char* Format = Kind == arkInserted  ? "Невозможно создать новый документ. "
@@ -709,12 +814,13 @@ int32_t TgarFrameClientDataset::ApplyUpdates(int32_t MaxErrors, TgarAutoRefreshK
       Again.SetMessage(Format + std::string(E.what()));
       throw Again;
     } catch (...) {
+      FreeNestedChangeKeys();
       FLastApplyOk = false;
       throw;
     }
   }
   if (FLastApplyOk) {
-    FreeGeneratedNumbers();
+    ClearGeneratedNumbers();
     FNumbersPending = false;
     const Variant Answer = FApplyAnswer;
     FApplyAnswer = Variant();
@@ -749,8 +855,8 @@ int32_t TgarFrameClientDataset::ApplyUpdates(int32_t MaxErrors, TgarAutoRefreshK
       if (!KeyNames.empty() && !VarIsEmptyValue(Keys)) Locate(KeyNames, Keys, 0);
     }
   }
-  if (FAutoProcessing != dapNone && Result == 0) {
-    SetPendingAutoRefresh(Keys, Kind);
+  if (Result == 0) {
+    if (FAutoProcessing != dapNone) SetPendingAutoRefresh(Keys, Kind);
     BroadcastPendingAutoRefresh();
   }
   return Result;
@@ -776,7 +882,7 @@ void TgarFrameClientDataset::CancelServerUpdates() {
     (void)AppServer()->AS_DataRequest(ProviderName(), OwnerData);
     FreeLockDescriptors();
     FDocumentLocked = FLocksHeld = false;
-    FreeGeneratedNumbers();
+    ClearGeneratedNumbers();  // only this dataset's while it is being destroyed (no frame then)
     FNumbersPending = false;
     FLockKeyText.clear();
     UnwrapOwnerData(OwnerData);
@@ -882,11 +988,39 @@ void TgarFrameClientDataset::ClearPendingAutoRefresh() {
 }
 
 void TgarFrameClientDataset::BroadcastPendingAutoRefresh() {
-  if (VarIsEmpty(FPendingRefreshKeys)) return;
-  Variant Keys = FPendingRefreshKeys;
-  const TgarAutoRefreshKind Kind = FPendingRefreshKind;
-  ClearPendingAutoRefresh();
-  BroadcastAutoRefresh(this, AutoRefreshTag(), Keys, Kind, true);
+  if (!VarIsEmpty(FPendingRefreshKeys)) {
+    Variant Keys = FPendingRefreshKeys;
+    const TgarAutoRefreshKind Kind = FPendingRefreshKind;
+    ClearPendingAutoRefresh();
+    BroadcastAutoRefresh(this, AutoRefreshTag(), Keys, Kind, true);
+  }
+  ForEachNestedFrameDataset(FDataFrame, [](TgarNestedFrameClientDataset* D) { D->BroadcastChanges(); });
+}
+
+void TgarFrameClientDataset::FreeNestedChangeKeys() {
+  ForEachNestedFrameDataset(FDataFrame, [](TgarNestedFrameClientDataset* D) { D->FreeChangeKeys(); });
+}
+
+namespace {
+
+void ReopenNestedDataSets(TDataSet* DataSet) {
+  for (TDataSet* Nested : DataSet->NestedDataSets()) {
+    if (Nested->Active()) {
+      Nested->Close();
+      Nested->Open();
+    }
+    ReopenNestedDataSets(Nested);
+  }
+}
+
+}  // namespace
+
+void TgarFrameClientDataset::ResetData() {
+  if (!Active()) return;
+  CheckEngineResult(DSBase()->Reset());
+  CursorPositionChanged();
+  Resync();
+  ReopenNestedDataSets(this);
 }
 
 bool TgarFrameClientDataset::MatchesAutoRefreshTag(const std::string& Tag, const Variant& Keys,

@@ -37,6 +37,8 @@ inline const std::string odkUnusedNumber = "{AF8CDA49-93A2-436D-A9ED-14639F8E36E
 
 class TgarCustomClientDataSet;
 class TgarLocalDatabase;
+class TpulCustomDataFrame;
+class TpulUpdateStatusKeyList;
 class TgarCommonClientData;
 
 // ---- session hooks ---------------------------------------------------------------------------
@@ -177,14 +179,53 @@ using TgarLockDescriptor = TGUID;
 
 class TgarCustomFrameClientDataset : public TgarCustomClientDataSet {
 public:
+  // The data frame that owns the dataset (set by the frame when it creates it).
+  TpulCustomDataFrame* DataFrame() const { return FDataFrame; }
+  void SetDataFrame(TpulCustomDataFrame* V) { FDataFrame = V; }
+
   void AddGeneratedNumber(const std::string& Key, const Variant& Value);
   void FreeGeneratedNumbers() { FGeneratedNumbers.clear(); }
+  // Appends this dataset's numbers as [key, value] pairs, then those of the detail frames'
+  // datasets (depth first, detail order); the numbers taken are dropped from the lists.
   void TakeGeneratedNumbers(Variant& Value);
+  // Drops the numbers of this dataset and of the detail frames' datasets.
+  void ClearGeneratedNumbers();
   const std::vector<TgarGeneratedNumber>& GeneratedNumbers() const { return FGeneratedNumbers; }
 
 protected:
+  // Only the frame ends the editing of its dataset: a control asking for browse mode is refused.
+  void DataEvent(TDataEvent Event, intptr_t Info) override;
   std::vector<TgarGeneratedNumber> FGeneratedNumbers;
+  TpulCustomDataFrame* FDataFrame = nullptr;
 };
+
+// Datasets of detail frames: nested in the master frame's record, or linked to another frame.
+class TgarChildFrameClientDataset : public TgarCustomFrameClientDataset {};
+
+// A detail frame's dataset bound to a nested (dataset) field of the master frame's dataset.
+// With AutoRefreshNotify a save of the document also tells the other windows which of its
+// rows were changed, added or deleted (the nested table name is the tag).
+class TgarNestedFrameClientDataset : public TgarChildFrameClientDataset {
+public:
+  TgarNestedFrameClientDataset();
+  ~TgarNestedFrameClientDataset() override;
+  bool AutoRefreshNotify() const { return FAutoRefreshNotify; }
+  void SetAutoRefreshNotify(bool V) { FAutoRefreshNotify = V; }
+  // Notes the keys of the rows before a save: 0 unchanged, 1 modified, 3 deleted (new rows
+  // are not noted; after the save they are the rows not in the list).
+  void SaveChangeKeys();
+  void FreeChangeKeys();
+  // Broadcasts the noted changes and the rows added since; frees the list in any case.
+  void BroadcastChanges();
+  const TpulUpdateStatusKeyList* ChangeKeys() const { return FChangeKeys.get(); }
+
+private:
+  bool FAutoRefreshNotify = false;
+  std::unique_ptr<TpulUpdateStatusKeyList> FChangeKeys;
+};
+
+// Calls Work for the nested frame datasets of Frame's detail frames, depth first, detail order.
+void ForEachNestedFrameDataset(TpulCustomDataFrame* Frame, const std::function<void(TgarNestedFrameClientDataset*)>& Work);
 
 class TgarFrameClientDataset : public TgarCustomFrameClientDataset {
 public:
@@ -211,6 +252,8 @@ public:
   bool ReopenForEdit();
   // Document list: re-reads the current record with its lock; False when the lock was refused.
   bool RereadCurrentForEdit();
+  // Refresh of an open document container: the store emptied, nested datasets reopened.
+  void ResetData();
   // Asks the server for a lock on Key; Descriptor (when given) receives the lock's GUID.
   bool RequestLock(const Variant& Key, bool Exclusive, const std::string& Message, const std::string& Comment,
                    bool Flag, TgarLockDescriptor* Descriptor);
@@ -254,6 +297,7 @@ protected:
 private:
   enum TCall : uint8_t { callNone, callGetRecords, callApply };
   void ReadLockAnswers(const Variant& OwnerData);
+  void FreeNestedChangeKeys();
 
   TgarDataFrameAutoProcessingMode FAutoProcessing = dapNone;
   bool FLockOnRequest = false;

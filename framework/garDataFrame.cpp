@@ -91,6 +91,7 @@ std::unique_ptr<TDataSet> TgarClientDataFrame::CreateDataSet() { return std::mak
 
 void TgarClientDataFrame::InitializeDataSet(TDataSet* DataSet) {
   if (auto* F = dynamic_cast<TgarFrameClientDataset*>(DataSet)) {
+    F->SetDataFrame(this);
     F->SetAutoProcessing(AutoProcessing());
     F->Caption = Caption();
   }
@@ -255,4 +256,25 @@ void TgarClientDataFrame::AssignNewKeyValue(TField* Field, const Variant& ExtraV
   RequestGeneratedNumber(Field->FieldName(), ExtraValue, Number);
   if (VarIsArray(Number) || VarToIntDef(Number, 0) <= 0) NumberError();
   Field->SetValue(Number);
+}
+
+// ---- TgarChildClientDataFrame ----------------------------------------------------------------------
+
+std::unique_ptr<TDataSet> TgarChildClientDataFrame::CreateDataSet() {
+  return std::make_unique<TgarNestedFrameClientDataset>();
+}
+
+void TgarChildClientDataFrame::InitializeDataSet(TDataSet* DataSet) {
+  if (auto* D = dynamic_cast<TgarNestedFrameClientDataset*>(DataSet)) D->SetDataFrame(this);
+}
+
+bool TgarChildClientDataFrame::OpenDataSet(TState IntendedState, bool Reopen) {
+  // Bound on open: the master frame may be given after the dataset was made.
+  if (auto* D = dynamic_cast<TgarNestedFrameClientDataset*>(GetDataSet()); D && !D->Active() && DirectMaster()) {
+    if (auto* Master = dynamic_cast<TpulCustomClientDataSet*>(DirectMaster()->GetDataSet())) {
+      D->SetDataSetDataSet(Master);
+      D->SetDataSetFieldName(FDataSetFieldName);
+    }
+  }
+  return TgarCustomDataFrame::OpenDataSet(IntendedState, Reopen);
 }

@@ -95,3 +95,21 @@ private:
   TgarAutoRefreshKind KindFromState() const;
   int32_t FSavePoint = 0;
 };
+
+// A detail frame of a document: shows a nested (dataset) field of its master frame's record.
+class TgarChildClientDataFrame : public TgarCustomDataFrame {
+public:
+  std::string ClassName() const override { return "TgarChildClientDataFrame"; }
+  TgarNestedFrameClientDataset* FrameDataSet() { return static_cast<TgarNestedFrameClientDataset*>(GetDataSet()); }
+  // The master dataset's field whose rows this frame shows.
+  const std::string& DataSetFieldName() const { return FDataSetFieldName; }
+  void SetDataSetFieldName(const std::string& V) { FDataSetFieldName = V; }
+
+protected:
+  std::unique_ptr<TDataSet> CreateDataSet() override;
+  void InitializeDataSet(TDataSet* DataSet) override;
+  bool OpenDataSet(TState IntendedState, bool Reopen) override;
+
+private:
+  std::string FDataSetFieldName;
+};

@@ -1,0 +1,174 @@
+// Detail frames of a document: the nested rows a save changed, added or deleted are announced
+// to the other windows; only the frame ends the editing of its dataset; generated numbers of the
+// whole frame tree travel together.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "garDataFrame.h"
+#include "pulSysUtils.h"
+#include "pulVariants.h"
+
+namespace {
+
+void DefineOrders(TpulClientDataSet& D) {
+  D.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  D.FieldDefs().Add("Client", ftString, 30);
+  TFieldDef& Lines = D.FieldDefs().Add("Lines", ftDataSet);
+  Lines.ChildDefs().Add("No", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Lines.ChildDefs().Add("Service", ftString, 30);
+}
+
+struct TDocument : ::testing::Test {
+  TpulClientDataSet Server, ServerLines;
+  std::shared_ptr<TpulLocalAppServer> Provider = std::make_shared<TpulLocalAppServer>();
+  TgarClientDataFrame Root;
+  TgarChildClientDataFrame* Detail = nullptr;
+
+  void SetUp() override {
+    DefineOrders(Server);
+    Server.CreateDataSet();
+    Server.SetAutoAssignKeyValue(false);
+    ServerLines.SetDataSetDataSet(&Server);
+    ServerLines.SetDataSetFieldName("Lines");
+    ServerLines.SetAutoAssignKeyValue(false);
+    ServerLines.Open();
+    Server.Append();
+    Server.FieldByName("Id")->SetAsInteger(1);
+    Server.FieldByName("Client")->SetAsString("Иванов");
+    Server.Post();
+    for (int No = 1; No <= 3; ++No) {
+      ServerLines.Append();
+      ServerLines.FieldByName("No")->SetAsInteger(No);
+      ServerLines.FieldByName("Service")->SetAsString("услуга " + std::to_string(No));
+      ServerLines.Post();
+    }
+    Server.MergeChangeLog();
+    Provider->AddProvider("AS_Order_View", &Server);
+
+    Root.SetName("Orders");
+    TgarFrameClientDataset* D = Root.FrameDataSet();
+    D->SetAppServer(Provider);
+    D->SetProviderName("AS_Order_View");
+    D->SetAutoAssignKeyValue(false);
+    auto Child = std::make_unique<TgarChildClientDataFrame>();
+    Child->SetName("OrderLines");
+    Child->SetDataSetFieldName("Lines");
+    Detail = static_cast<TgarChildClientDataFrame*>(Root.AddDetailFrame(std::move(Child)));
+    Detail->FrameDataSet()->SetAutoAssignKeyValue(false);
+  }
+};
+
+using TNotice = std::tuple<std::string, int32_t, int>;  // tag, key, kind
+
+}  // namespace
+
+TEST_F(TDocument, SaveAnnouncesChangedAddedAndDeletedNestedRows) {
+  ASSERT_TRUE(Root.Open());
+  ASSERT_TRUE(Detail->Open());
+  TgarFrameClientDataset* Orders = Root.FrameDataSet();
+  TgarNestedFrameClientDataset* Lines = Detail->FrameDataSet();
+  Lines->SetAutoRefreshNotify(true);
+  ASSERT_EQ(Lines->RecordCount(), 3);
+
+  std::vector<TNotice> Notices;
+  int Listener = 0;
+  RegisterAutoRefreshHandler(&Listener, [&](const void* Sender, const std::string& Tag, Variant& Keys,
+                                            TgarAutoRefreshKind Kind) {
+    if (Sender == Lines) Notices.emplace_back(Tag, Keys.AsInteger(), Kind);
+  });
+
+  Root.BeginInternalChange();
+  Orders->Edit();
+  ASSERT_TRUE(Lines->Locate("No", Variant(2), 0));
+  Lines->Edit();
+  Lines->FieldByName("Service")->SetAsString("трансфер");
+  Lines->Post();
+  ASSERT_TRUE(Lines->Locate("No", Variant(3), 0));
+  Lines->Delete();
+  Lines->Append();
+  Lines->FieldByName("No")->SetAsInteger(4);
+  Lines->FieldByName("Service")->SetAsString("экскурсия");
+  Lines->Post();
+  Orders->Post();
+  Root.EndInternalChange();
+
+  EXPECT_EQ(Orders->ApplyUpdates(0), 0);
+  UnregisterAutoRefreshHandler(&Listener);
+  EXPECT_EQ(Lines->ChangeKeys(), nullptr);  // the list lives only from the save to its broadcast
+  std::string Tag;
+  Lines->GetTableName(Tag);
+  std::sort(Notices.begin(), Notices.end());
+  EXPECT_EQ(Notices, (std::vector<TNotice>{{Tag, 2, arkModified}, {Tag, 3, arkDeleted}, {Tag, 4, arkInserted}}));
+}
+
+TEST_F(TDocument, ChangeKeysOnlyWithAutoRefreshNotify) {
+  ASSERT_TRUE(Root.Open());
+  ASSERT_TRUE(Detail->Open());
+  TgarNestedFrameClientDataset* Lines = Detail->FrameDataSet();
+  Lines->SaveChangeKeys();
+  EXPECT_EQ(Lines->ChangeKeys(), nullptr);
+  Lines->SetAutoRefreshNotify(true);
+  Lines->SaveChangeKeys();
+  ASSERT_NE(Lines->ChangeKeys(), nullptr);
+  EXPECT_EQ(Lines->ChangeKeys()->Count(), 3);
+  Lines->FreeChangeKeys();
+  EXPECT_EQ(Lines->ChangeKeys(), nullptr);
+}
+
+TEST_F(TDocument, OnlyTheFrameEndsTheEditingOfItsDataset) {
+  ASSERT_TRUE(Root.Open());
+  TgarFrameClientDataset* Orders = Root.FrameDataSet();
+  Root.BeginInternalChange();
+  Orders->Edit();
+  Root.EndInternalChange();
+  Orders->FieldByName("Client")->SetAsString("Петров");
+  try {
+    Orders->CheckBrowseMode();  // what a control does on leaving
+    ADD_FAILURE();
+  } catch (const Exception& E) {
+    EXPECT_NE(std::string(E.what()).find(
+                  "Недопустим перевод в состояние просмотра источника данных фрейма данных (DataFrame)"),
+              std::string::npos)
+        << E.what();
+  }
+  EXPECT_EQ(Orders->State(), dsEdit);
+  Root.BeginInternalChange();
+  Orders->CheckBrowseMode();
+  Root.EndInternalChange();
+  EXPECT_EQ(Orders->State(), dsBrowse);
+}
+
+TEST_F(TDocument, GeneratedNumbersOfTheWholeTreeTravelTogether) {
+  TgarFrameClientDataset* Orders = Root.FrameDataSet();
+  TgarNestedFrameClientDataset* Lines = Detail->FrameDataSet();
+  Orders->AddGeneratedNumber("orders:id", Variant(10));
+  Lines->AddGeneratedNumber("lines:no", Variant(20));
+  Lines->AddGeneratedNumber("lines:no:1", Variant(21));
+  Variant Value = VarArrayOf({VarArrayOf({Variant("old"), Variant(1)})});
+  Orders->TakeGeneratedNumbers(Value);
+  ASSERT_EQ(VarArrayLowBound(Value, 1), 0);
+  ASSERT_EQ(VarArrayHighBound(Value, 1), 3);
+  const char* Keys[] = {"old", "orders:id", "lines:no", "lines:no:1"};
+  for (int I = 0; I < 4; ++I) EXPECT_EQ(VarToStr(VarArrayGet(VarArrayGet(Value, {I}), {0})), Keys[I]);
+  EXPECT_TRUE(Orders->GeneratedNumbers().empty());
+  EXPECT_TRUE(Lines->GeneratedNumbers().empty());
+
+  Lines->AddGeneratedNumber("lines:no", Variant(22));
+  Orders->ClearGeneratedNumbers();
+  EXPECT_TRUE(Lines->GeneratedNumbers().empty());
+}
+
+TEST_F(TDocument, ResetDataEmptiesTheDocumentAndReopensItsRows) {
+  ASSERT_TRUE(Root.Open());
+  ASSERT_TRUE(Detail->Open());
+  TgarFrameClientDataset* Orders = Root.FrameDataSet();
+  TgarNestedFrameClientDataset* Lines = Detail->FrameDataSet();
+  ASSERT_EQ(Lines->RecordCount(), 3);
+  Orders->ResetData();
+  EXPECT_TRUE(Orders->Active());
+  EXPECT_EQ(Orders->RecordCount(), 0);
+  EXPECT_TRUE(Lines->Active());
+  EXPECT_EQ(Lines->RecordCount(), 0);
+}
