@@ -1,5 +1,7 @@
 #include "garDataFrame.h"
 
+#include <algorithm>
+
 #include "pulSysUtils.h"
 #include "pulVariants.h"
 
@@ -277,4 +279,84 @@ bool TgarChildClientDataFrame::OpenDataSet(TState IntendedState, bool Reopen) {
     }
   }
   return TgarCustomDataFrame::OpenDataSet(IntendedState, Reopen);
+}
+
+// ---- parameters ------------------------------------------------------------------------------------
+
+namespace {
+
+// How many parameters a value without a name fills: the last index set, 0 for a whole value.
+int32_t LastParamIndex(const TParams& Params, const Variant& Value) {
+  if (!VarIsArray(Value)) return 0;
+  const int32_t N = std::min(Params.Count() - 1, VarArrayHighBound(Value, 1) - VarArrayLowBound(Value, 1));
+  return N > 0 ? N : 0;
+}
+
+}  // namespace
+
+void TgarClientDataFrame::GetParamValue(const std::string& Name, Variant& Value) {
+  const TParams& Params = FrameDataSet()->Params();
+  if (!Name.empty()) {
+    Value = Params.ParamByName(Name).Value();
+  } else if (Params.Count() == 0) {
+    Value = Variant();
+  } else if (Params.Count() == 1) {
+    Value = Params[0].Value();
+  } else {
+    Value = VarArrayCreate({0, Params.Count() - 1}, varVariant);
+    for (int I = 0; I < Params.Count(); ++I) VarArrayPut(Value, Params[I].Value(), {I});
+  }
+}
+
+void TgarClientDataFrame::SetParamValue(const std::string& Name, const Variant& Value) {
+  TParams& Params = FrameDataSet()->Params();
+  if (!Name.empty()) {
+    Params.ParamByName(Name).SetValue(Value);
+    return;
+  }
+  if (Params.Count() == 0) return;  // nothing to receive the value
+  const int32_t N = LastParamIndex(Params, Value);
+  if (N == 0) {
+    Params[0].SetValue(Value);
+    return;
+  }
+  const int32_t Low = VarArrayLowBound(Value, 1);
+  for (int32_t I = 0; I <= N; ++I) Params[I].SetValue(VarArrayGet(Value, {Low + I}));
+}
+
+void TgarClientDataFrame::ChangeParamValue(const std::string& Name, const Variant& Value) {
+  SetParamValue(Name, Value);
+  if (!Name.empty()) {
+    FrameDataSet()->SetKeyParamNames(Name);
+    return;
+  }
+  const TParams& Params = FrameDataSet()->Params();
+  if (Params.Count() == 0) return;
+  std::string Names;
+  const int32_t N = LastParamIndex(Params, Value);
+  for (int32_t I = 0; I <= N; ++I) Names += (I ? ";" : "") + Params[I].Name();
+  FrameDataSet()->SetKeyParamNames(Names);
+}
+
+void TgarClientDataFrame::InitParamValue(const std::string& Names, const Variant& Values) {
+  TParams& Params = FrameDataSet()->Params();
+  const bool IsArray = VarIsArray(Values);
+  const int32_t Low = IsArray ? VarArrayLowBound(Values, 1) : 0, High = IsArray ? VarArrayHighBound(Values, 1) : 0;
+  int32_t Index = 0;
+  size_t Pos = 0;
+  while (Pos <= Names.size()) {
+    size_t End = Names.find(';', Pos);
+    if (End == std::string::npos) End = Names.size();
+    const std::string Name = Names.substr(Pos, End - Pos);
+    Pos = End + 1;
+    if (Name.empty()) continue;
+    // Missing values give Null, never a read past the array.
+    const Variant Value = !IsArray ? Values : Low + Index <= High ? VarArrayGet(Values, {Low + Index}) : Variant::Null();
+    ++Index;
+    // A name given twice keeps one parameter: a second one would never be found.
+    TParam* P = Params.FindParam(Name);
+    if (!P) P = &Params.CreateParam(ftUnknown, Name, ptInput);
+    P->SetValue(Value);
+    if (VarIsGUIDText(Value)) P->SetDataType(ftGuid);
+  }
 }

@@ -80,6 +80,15 @@ public:
   void AssignNewKeyValue(TField* Field, const Variant& ExtraValue);
   void AssignNewKey(TField* Field) { AssignNewKeyValue(Field, Variant::Null()); }
 
+  // The dataset's parameters: by name, or without a name all of them in order (one value for
+  // one parameter, an array for several).
+  void GetParamValue(const std::string& Name, Variant& Value) override;
+  void SetParamValue(const std::string& Name, const Variant& Value) override;
+  // Sets the values and makes the parameters set the document's key parameters.
+  void ChangeParamValue(const std::string& Name, const Variant& Value) override;
+  // Input parameters for a ";"-list of names with their values (a GUID text gives a GUID one).
+  void InitParamValue(const std::string& Names, const Variant& Values) override;
+
 protected:
   std::unique_ptr<TDataSet> CreateDataSet() override;
   void InitializeDataSet(TDataSet* DataSet) override;

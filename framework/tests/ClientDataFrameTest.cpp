@@ -154,3 +154,46 @@ TEST_F(TWindows, EditingReReadsTheRecordWithItsLock) {
   EXPECT_EQ(Handed, 1);
   SessionHooks() = TgarSessionHooks();
 }
+
+TEST_F(TWindows, ParameterValuesByNameAndInOrder) {
+  TgarClientDataFrame F;
+  Prepare(F, dapNone);  // one parameter: Id
+  TgarFrameClientDataset* D = F.FrameDataSet();
+  Variant V;
+  F.SetParamValue("", Variant(7));
+  F.GetParamValue("", V);
+  EXPECT_FALSE(VarIsArray(V));  // one parameter gives its value itself
+  EXPECT_EQ(V.AsInteger(), 7);
+  F.SetParamValue("", VarArrayOf({Variant(8)}));  // a one-element array goes whole to parameter 0
+  EXPECT_TRUE(VarIsArray(D->Params()[0].Value()));
+
+  D->Params().CreateParam(ftString, "Name", ptInput);
+  D->Params().CreateParam(ftInteger, "Kind", ptInput);
+  F.ChangeParamValue("", VarArrayOf({Variant(5), Variant("Отель")}));
+  EXPECT_EQ(D->Params()[0].AsInteger(), 5);
+  EXPECT_EQ(D->Params()[1].AsString(), "Отель");
+  EXPECT_TRUE(D->Params()[2].IsNull());
+  EXPECT_EQ(D->KeyParamNames(), "Id;Name");
+  F.ChangeParamValue("", Variant(6));
+  EXPECT_EQ(D->KeyParamNames(), "Id");
+  F.ChangeParamValue("Kind", Variant(2));
+  EXPECT_EQ(D->KeyParamNames(), "Kind");
+  F.GetParamValue("", V);
+  ASSERT_TRUE(VarIsArray(V));
+  EXPECT_EQ(VarArrayHighBound(V, 1), 2);
+  EXPECT_EQ(VarArrayGet(V, {2}).AsInteger(), 2);
+}
+
+TEST_F(TWindows, InitParamValueMakesInputParameters) {
+  TgarClientDataFrame F;
+  TgarFrameClientDataset* D = F.FrameDataSet();
+  F.InitParamValue("Doc;Owner;Extra", VarArrayOf({Variant("{0DFB9CDD-9FF1-435A-95A0-FD8A0BF8106D}"), Variant(3)}));
+  ASSERT_EQ(D->Params().Count(), 3);
+  EXPECT_EQ(D->Params()[0].DataType(), ftGuid);
+  EXPECT_EQ(D->Params()[0].ParamType(), ptInput);
+  EXPECT_EQ(D->Params()[1].AsInteger(), 3);
+  EXPECT_TRUE(D->Params()[2].IsNull());  // fewer values than names
+  F.InitParamValue("Owner", Variant(4));  // the same name again: the one parameter takes it
+  EXPECT_EQ(D->Params().Count(), 3);
+  EXPECT_EQ(D->Params()[1].AsInteger(), 4);
+}
