@@ -929,6 +929,8 @@ protected:
   void SetCursorFlags(bool Bof, bool Eof, bool RecordPresent) { FBof = Bof; FEof = Eof; FRecordPresent = RecordPresent; }
   bool RecordPresent() const { return FRecordPresent; }
   std::vector<Variant>& ActiveBuffer() { return FBuffer; }
+  // The values written to the fields in the set-key state.
+  std::vector<Variant>& KeyBuffer() { return FKeyBuffer; }
   void CheckRequiredFields();
   void RegisterNestedDataSet(TDataSet* Nested);
   void UnregisterNestedDataSet(TDataSet* Nested);

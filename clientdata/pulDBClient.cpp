@@ -1366,6 +1366,120 @@ bool TpulCustomClientDataSet::Locate(const std::string& KeyFields, const Variant
   return true;
 }
 
+// ---- key searches --------------------------------------------------------------------------------
+
+void TpulCustomClientDataSet::SetKey() {
+  CheckBrowseMode();
+  std::fill(KeyBuffer().begin(), KeyBuffer().end(), Variant::Null());
+  SetState(dsSetKey);
+}
+
+void TpulCustomClientDataSet::TakeSearchKey(std::vector<uint8_t>& Key, uint32_t& FieldCount) {
+  if (State() == dsSetKey) {
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange, 0);
+  }
+  CheckBrowseMode();
+  auto index = SplitFieldNames(FIndexFieldNames);
+  if (index.empty()) DatabaseError("Нет активного индекса для поиска по ключу", this);
+  if (FKeyFieldCount > 0 && size_t(FKeyFieldCount) < index.size()) index.resize(size_t(FKeyFieldCount));
+  std::string names;
+  std::vector<Variant> values;
+  for (const auto& name : index) {
+    TField* f = FieldByName(name);
+    names += (names.empty() ? "" : ";") + name;
+    const int slot = f->BufferSlot();
+    values.push_back(slot >= 0 && size_t(slot) < KeyBuffer().size() ? KeyBuffer()[size_t(slot)] : Variant::Null());
+  }
+  const Variant packed = values.size() == 1 ? values[0] : VarArrayOf(values);
+  if (!BuildIndexKey(names, packed, Key, FieldCount))
+    DatabaseError("Поиск по ключу невозможен: значения ключа не подходят к индексу или записи фильтруются событием", this);
+}
+
+bool TpulCustomClientDataSet::GotoKey() {
+  std::vector<uint8_t> key;
+  uint32_t count = 0;
+  TakeSearchKey(key, count);
+  const TBookmark start = RecordPresent() ? InternalGetBookmark() : TBookmark();
+  DoBeforeScroll();
+  FOnRecord = -1;
+  if (FDSCursor->MoveToKey(keySEARCHEQ, count, 0, key.data()) != 0 || InternalGetRecord(gmCurrent) != grOK) {
+    if (!start.empty()) InternalGotoBookmark(start);
+    FOnRecord = -1;
+    return false;
+  }
+  SetCursorFlags(false, false, true);
+  LoadCurrent();
+  DataEvent(deDataSetChange, 0);
+  DoAfterScroll();
+  return true;
+}
+
+void TpulCustomClientDataSet::GotoNearest() {
+  std::vector<uint8_t> key;
+  uint32_t count = 0;
+  TakeSearchKey(key, count);
+  DoBeforeScroll();
+  FOnRecord = -1;
+  const bool found = FDSCursor->MoveToKey(FKeyExclusive ? keySEARCHGT : keySEARCHGEQ, count, 0, key.data()) == 0 &&
+                     InternalGetRecord(gmCurrent) == grOK;
+  // A key above every record lands on the last record.
+  if (!found) {
+    InternalLast();
+    FOnRecord = -1;
+  }
+  if (found || InternalGetRecord(gmPrior) == grOK) {
+    SetCursorFlags(false, false, true);
+    LoadCurrent();
+  } else {
+    SetCursorFlags(true, true, false);
+    ClearBuffers();
+  }
+  DataEvent(deDataSetChange, 0);
+  DoAfterScroll();
+}
+
+bool TpulCustomClientDataSet::FindKey(const std::vector<Variant>& KeyValues) {
+  SetKey();
+  try {
+    std::vector<std::string> index = SplitFieldNames(FIndexFieldNames);
+    for (size_t i = 0; i < KeyValues.size() && i < index.size(); ++i) FieldByName(index[i])->SetAsVariant(KeyValues[i]);
+  } catch (...) {
+    Cancel();
+    throw;
+  }
+  const int32_t saved = FKeyFieldCount;
+  FKeyFieldCount = int32_t(KeyValues.size());
+  try {
+    const bool found = GotoKey();
+    FKeyFieldCount = saved;
+    return found;
+  } catch (...) {
+    FKeyFieldCount = saved;
+    throw;
+  }
+}
+
+void TpulCustomClientDataSet::FindNearest(const std::vector<Variant>& KeyValues) {
+  SetKey();
+  try {
+    std::vector<std::string> index = SplitFieldNames(FIndexFieldNames);
+    for (size_t i = 0; i < KeyValues.size() && i < index.size(); ++i) FieldByName(index[i])->SetAsVariant(KeyValues[i]);
+  } catch (...) {
+    Cancel();
+    throw;
+  }
+  const int32_t saved = FKeyFieldCount;
+  FKeyFieldCount = int32_t(KeyValues.size());
+  try {
+    GotoNearest();
+  } catch (...) {
+    FKeyFieldCount = saved;
+    throw;
+  }
+  FKeyFieldCount = saved;
+}
+
 Variant TpulCustomClientDataSet::Lookup(const std::string& KeyFields, const Variant& KeyValues,
                                         const std::string& ResultFields) {
   CheckActive();

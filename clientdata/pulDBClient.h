@@ -169,6 +169,20 @@ public:
   bool LocateByKey(const Variant& KeyValues, TLocateOptions Options) { return Locate(KeyFieldsMarker, KeyValues, Options); }
   bool LocateExpression(const std::string& Expression, const std::vector<Variant>& Values, TLocateOptions Options);
 
+  // Key searches on the leading fields of the order: SetKey, the key values written to the
+  // fields, then GotoKey (the first equal record; False and no move when none) or GotoNearest
+  // (the first record after the key when KeyExclusive, else not before it; the last record
+  // when the key is above all). KeyFieldCount 0 uses every field of the order.
+  void SetKey();
+  bool GotoKey();
+  void GotoNearest();
+  bool FindKey(const std::vector<Variant>& KeyValues);
+  void FindNearest(const std::vector<Variant>& KeyValues);
+  bool KeyExclusive() const { return FKeyExclusive; }
+  void SetKeyExclusive(bool V) { FKeyExclusive = V; }
+  int32_t KeyFieldCount() const { return FKeyFieldCount; }
+  void SetKeyFieldCount(int32_t V) { FKeyFieldCount = V; }
+
   // Records by sequence number (1-based position in the view) without making them current.
   Variant GetRecordValues(int32_t SeqNo, const std::string& FieldNames);
   Variant GetRecordOldValues(int32_t SeqNo, const std::string& FieldNames);
@@ -320,6 +334,10 @@ private:
   void RecalcParentsByDetails();
   // The active record's calculated fields with the details in view.
   void RecalcActiveByDetails();
+  // The key record of the set-key values; leaves the set-key state.
+  void TakeSearchKey(std::vector<uint8_t>& Key, uint32_t& FieldCount);
+  bool FKeyExclusive = false;
+  int32_t FKeyFieldCount = 0;
   bool FCalcFieldsByDetails = false, FParentCalcFields = false;
   std::string FAutoInternalCalcByDetailFields;
   bool FCalculatingByDetails = false, FEngineCalculating = false, FForceCalc = false;
