@@ -20,6 +20,8 @@ std::string WideToAnsi(std::u16string_view Wide);
 // UTF-8 <-> UTF-16. Malformed UTF-8 sequences and lone surrogates become U+FFFD.
 std::u16string Utf8ToWide(std::string_view Utf8);
 std::string WideToUtf8(std::u16string_view Wide);
+// Appends one code point to UTF-8 text.
+void AppendUtf8(std::string& Out, char32_t C);
 
 // One character of the code page.
 char16_t AnsiCharToWide(unsigned char C);

@@ -42,23 +42,10 @@ std::u32string ToChars(std::string_view S) {
 }
 
 void AppendChar(std::string& Out, char32_t C) {
-  if (C >= 0xDC80 && C <= 0xDCFF) {  // a malformed byte kept as it was
+  if (C >= 0xDC80 && C <= 0xDCFF)  // a malformed byte kept as it was
     Out += static_cast<char>(C - 0xDC00);
-  } else if (C < 0x80) {
-    Out += static_cast<char>(C);
-  } else if (C < 0x800) {
-    Out += static_cast<char>(0xC0 | (C >> 6));
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  } else if (C < 0x10000) {
-    Out += static_cast<char>(0xE0 | (C >> 12));
-    Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  } else {
-    Out += static_cast<char>(0xF0 | (C >> 18));
-    Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-    Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  }
+  else
+    AppendUtf8(Out, C);
 }
 
 std::string FromChars(std::u32string_view S) {
