@@ -1,6 +1,7 @@
 #include "pulLists.h"
 
 #include "pulStrUtils.h"
+#include "pulSysUtils.h"
 
 #include <cxxabi.h>
 
@@ -23,12 +24,6 @@ const char* const SFeatureNotSupported = "Возможность не подде
 
 namespace {
 
-std::string FormatInt(const char* Msg, int32_t Data) {
-  std::string s(Msg);
-  auto p = s.find("%d");
-  if (p != std::string::npos) s.replace(p, 2, std::to_string(Data));
-  return s;
-}
 
 // The growth step for a wanted capacity: 4 up to 8, 16 up to 64, else a quarter rounded up to 4.
 int32_t GrowDelta(int32_t V) {
@@ -63,7 +58,7 @@ void TpulList::DestroyItems() {
   if (FItems || FCount) Clear();
 }
 
-void TpulList::Error(const char* Msg, int32_t Data) { throw EListError(FormatInt(Msg, Data)); }
+void TpulList::Error(const char* Msg, int32_t Data) { throw EListError(Format(Msg, {Data})); }
 
 void TpulList::CheckIndex(int32_t Index) const {
   if (Index < 0 || Index >= FCount) Error(SListIndexError, Index);

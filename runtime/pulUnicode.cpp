@@ -1,5 +1,7 @@
 #include "pulUnicode.h"
 
+#include "pulSysUtils.h"
+
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +15,6 @@ const char* const SSortedListError = "Операция недопустима д
 
 namespace {
 
-std::string FormatInt(const char* Msg, int32_t Data) {
-  std::string s(Msg);
-  auto p = s.find("%d");
-  if (p != std::string::npos) s.replace(p, 2, std::to_string(Data));
-  return s;
-}
 
 // Case mapping by the full Unicode tables of the C.UTF-8 locale; the own table when it is missing.
 locale_t Utf8Locale() {
@@ -52,7 +48,7 @@ char16_t ToLower(char16_t c) {
 // ---------------------------------------------------------------------------------------------
 // TWideStrings
 
-void TWideStrings::Error(const char* Msg, int32_t Data) { throw EStringListError(FormatInt(Msg, Data)); }
+void TWideStrings::Error(const char* Msg, int32_t Data) { throw EStringListError(Format(Msg, {Data})); }
 
 void* TWideStrings::GetObject(int32_t) const { return nullptr; }
 
