@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pulDBUtils.h"
+#include "garDataFrame.h"
 #include "pulDataFrame.h"
 #include "pulStrUtils.h"
 #include "pulSysUtils.h"
@@ -1014,6 +1015,15 @@ void ReopenNestedDataSets(TDataSet* DataSet) {
 }
 
 }  // namespace
+
+bool TgarFrameClientDataset::OpenWithMetadata(bool UseMetadata) {
+  auto* Frame = dynamic_cast<TgarClientDataFrame*>(FDataFrame);
+  if (UseMetadata && !Active() && Frame && Frame->HasMetadata())
+    SetData(Frame->Metadata());
+  else
+    Open();
+  return Active();
+}
 
 void TgarFrameClientDataset::ResetData() {
   if (!Active()) return;

@@ -254,6 +254,9 @@ public:
   bool RereadCurrentForEdit();
   // Refresh of an open document container: the store emptied, nested datasets reopened.
   void ResetData();
+  // Opens from the frame's metadata packet when asked and one is kept (no server call), else
+  // from the provider. Returns Active.
+  bool OpenWithMetadata(bool UseMetadata);
   // Asks the server for a lock on Key; Descriptor (when given) receives the lock's GUID.
   bool RequestLock(const Variant& Key, bool Exclusive, const std::string& Message, const std::string& Comment,
                    bool Flag, TgarLockDescriptor* Descriptor);

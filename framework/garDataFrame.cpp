@@ -116,6 +116,23 @@ TgarAutoRefreshKind TgarClientDataFrame::KindFromState() const {
 bool TgarClientDataFrame::OpenDataSet(TState IntendedState, bool Reopen) {
   TgarFrameClientDataset* D = FrameDataSet();
   const bool List = AutoProcessing() == dapDocumentList, Container = AutoProcessing() == dapDocumentContainer;
+  if (Container && IntendedState == TState::dsNew) {
+    // A new document: no key, no records; the structure from the kept packet when there is one.
+    TpulCustomDataFrame::DisableFrameControls(this);
+    try {
+      if (Reopen) D->Close();
+      ClearKeyParams(D->Params(), D);
+      if (D->Active())
+        D->ResetData();
+      else
+        D->OpenWithMetadata(true);
+    } catch (...) {
+      TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+      throw;
+    }
+    TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+    return true;
+  }
   if (IntendedState != TState::dsEdit || !(List || Container) || !D->Active())
     return TgarCustomDataFrame::OpenDataSet(IntendedState, Reopen);
   // Entering editing re-reads the document with its lock.
@@ -359,4 +376,38 @@ void TgarClientDataFrame::InitParamValue(const std::string& Names, const Variant
     P->SetValue(Value);
     if (VarIsGUIDText(Value)) P->SetDataType(ftGuid);
   }
+}
+
+// ---- metadata ----------------------------------------------------------------------------------------
+
+void TgarClientDataFrame::SetMetadata(const Variant& Packet) {
+  FMetadata = Packet;
+  if (VarIsArray(Packet)) FStoreMetadata = true;
+}
+
+void TgarClientDataFrame::SetStoreMetadata(bool V) {
+  FStoreMetadata = V;
+  if (!V) {
+    FMetadata = Variant();
+    return;
+  }
+  if (HasMetadata()) return;
+  TgarFrameClientDataset* D = FrameDataSet();
+  const bool WasActive = D->Active();
+  if (!WasActive) D->Open();
+  Variant Data;
+  try {
+    Data = D->Data();
+  } catch (...) {
+    if (!WasActive) D->Close();
+    throw;
+  }
+  if (!WasActive) D->Close();
+  TgarClientDataSet Temp;
+  Temp.SetData(Data);
+  Temp.SetLogChanges(false);
+  Temp.First();
+  while (!Temp.IsEmpty()) Temp.Delete();
+  if (Temp.DSBase()) Temp.CheckEngineResult(Temp.DSBase()->SetProp(dspropXML_STREAMMODE, 0));
+  FMetadata = Temp.Data();
 }

@@ -89,6 +89,14 @@ public:
   // Input parameters for a ";"-list of names with their values (a GUID text gives a GUID one).
   void InitParamValue(const std::string& Names, const Variant& Values) override;
 
+  // The dataset's structure kept with the frame, so that a new document opens without asking
+  // the server. Switching it on builds the packet, off drops it; a packet read sets it.
+  bool StoreMetadata() const { return FStoreMetadata; }
+  void SetStoreMetadata(bool V);
+  const Variant& Metadata() const { return FMetadata; }
+  void SetMetadata(const Variant& Packet);
+  bool HasMetadata() const { return VarIsArray(FMetadata); }
+
 protected:
   std::unique_ptr<TDataSet> CreateDataSet() override;
   void InitializeDataSet(TDataSet* DataSet) override;
@@ -103,6 +111,8 @@ protected:
 private:
   TgarAutoRefreshKind KindFromState() const;
   int32_t FSavePoint = 0;
+  bool FStoreMetadata = false;
+  Variant FMetadata;
 };
 
 // A detail frame of a document: shows a nested (dataset) field of its master frame's record.

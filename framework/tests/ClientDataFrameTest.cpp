@@ -197,3 +197,24 @@ TEST_F(TWindows, InitParamValueMakesInputParameters) {
   EXPECT_EQ(D->Params().Count(), 3);
   EXPECT_EQ(D->Params()[1].AsInteger(), 4);
 }
+
+TEST_F(TWindows, NewDocumentOpensFromTheKeptStructureWithoutTheServer) {
+  TgarClientDataFrame F;
+  Prepare(F, dapDocumentContainer);
+  TgarFrameClientDataset* D = F.FrameDataSet();
+  F.SetStoreMetadata(true);
+  ASSERT_TRUE(F.HasMetadata());
+  EXPECT_FALSE(D->Active());  // opened for the structure only
+  const size_t Calls = Server->Received.size();
+  ASSERT_TRUE(F.New());
+  EXPECT_EQ(Server->Received.size(), Calls);
+  EXPECT_EQ(F.State(), TpulDataFrameState::dsNew);
+  EXPECT_TRUE(D->State() == dsInsert || D->State() == dsEdit);
+  ASSERT_NE(D->FindField("Name"), nullptr);
+  F.Cancel();
+  F.Close();
+  ASSERT_TRUE(D->OpenWithMetadata(true));
+  EXPECT_EQ(D->RecordCount(), 0);
+  F.SetStoreMetadata(false);
+  EXPECT_FALSE(F.HasMetadata());
+}
