@@ -4,6 +4,7 @@
 
 #include "pulDBUtils.h"
 #include "garDataFrame.h"
+#include "pulConnectionBroker.h"
 #include "pulDataFrame.h"
 #include "pulStrUtils.h"
 #include "pulSysUtils.h"
@@ -91,7 +92,78 @@ void TgarCustomClientDataSet::SetProviderName(const std::string& V) {
   FTableName.clear();
 }
 
+namespace {
+
+// The server of a connection, asked for on every call: the connection opens on the first one
+// and a reconnect is followed.
+class TgarConnectionAppServer : public IAppServer {
+public:
+  explicit TgarConnectionAppServer(TgarCustomClientDataSet* DataSet) : FDataSet(DataSet) {}
+  Variant AS_ApplyUpdates(const std::string& ProviderName, const Variant& Delta, int32_t MaxErrors,
+                          int32_t& ErrorCount, Variant& OwnerData) override {
+    return Server()->AS_ApplyUpdates(ProviderName, Delta, MaxErrors, ErrorCount, OwnerData);
+  }
+  Variant AS_GetRecords(const std::string& ProviderName, int32_t Count, int32_t& RecsOut, int32_t Options,
+                        const std::string& CommandText, Variant& Params, Variant& OwnerData) override {
+    return Server()->AS_GetRecords(ProviderName, Count, RecsOut, Options, CommandText, Params, OwnerData);
+  }
+  Variant AS_DataRequest(const std::string& ProviderName, const Variant& Data) override {
+    return Server()->AS_DataRequest(ProviderName, Data);
+  }
+  Variant AS_GetProviderNames() override { return Server()->AS_GetProviderNames(); }
+  Variant AS_GetParams(const std::string& ProviderName, Variant& OwnerData) override {
+    return Server()->AS_GetParams(ProviderName, OwnerData);
+  }
+  Variant AS_RowRequest(const std::string& ProviderName, const Variant& Row, int32_t RequestType,
+                        Variant& OwnerData) override {
+    return Server()->AS_RowRequest(ProviderName, Row, RequestType, OwnerData);
+  }
+  void AS_Execute(const std::string& ProviderName, const std::string& CommandText, Variant& Params,
+                  Variant& OwnerData) override {
+    Server()->AS_Execute(ProviderName, CommandText, Params, OwnerData);
+  }
+
+private:
+  // Each call holds the server it was given until it returns.
+  std::shared_ptr<IAppServer> Server() {
+    std::shared_ptr<IAppServer> S;
+    if (FDataSet->ConnectionBroker())
+      S = FDataSet->ConnectionBroker()->GetServer();
+    else if (FDataSet->ChildConnection())
+      S = FDataSet->ChildConnection()->GetServer();
+    if (!S) DatabaseError("Отсутствует поставщик данных или пакет данных", FDataSet);
+    return S;
+  }
+  TgarCustomClientDataSet* FDataSet;
+};
+
+}  // namespace
+
+void TgarCustomClientDataSet::SetConnectionBroker(TgarConnectionBroker* V) {
+  FConnectionBroker = V;
+  ConnectionChanged();
+}
+
+void TgarCustomClientDataSet::SetChildConnection(TgarChildConnection* V) {
+  FChildConnection = V;
+  ConnectionChanged();
+}
+
+void TgarCustomClientDataSet::ConnectionChanged() {
+  if (FConnectionBroker || FChildConnection) {
+    if (!FServerFromConnection) TpulCustomClientDataSet::SetAppServer(std::make_shared<TgarConnectionAppServer>(this));
+    FServerFromConnection = true;
+  } else if (FServerFromConnection) {
+    TpulCustomClientDataSet::SetAppServer(nullptr);
+    FServerFromConnection = false;
+  }
+  FTableName.clear();
+}
+
 void TgarCustomClientDataSet::SetAppServer(std::shared_ptr<IAppServer> V) {
+  FServerFromConnection = false;
+  FConnectionBroker = nullptr;
+  FChildConnection = nullptr;
   TpulCustomClientDataSet::SetAppServer(std::move(V));
   FTableName.clear();
 }

@@ -39,6 +39,8 @@ class TgarCustomClientDataSet;
 class TgarLocalDatabase;
 class TpulCustomDataFrame;
 class TpulUpdateStatusKeyList;
+class TgarConnectionBroker;
+class TgarChildConnection;
 class TgarCommonClientData;
 
 // ---- session hooks ---------------------------------------------------------------------------
@@ -117,6 +119,12 @@ public:
   void GetTableName(std::string& Name) override;
   void SetProviderName(const std::string& V);
   void SetAppServer(std::shared_ptr<IAppServer> V);
+  // The dataset reaches its server through a connection broker or a child connection (the
+  // broker first when both are set); the connection opens on the first provider call.
+  TgarConnectionBroker* ConnectionBroker() const { return FConnectionBroker; }
+  void SetConnectionBroker(TgarConnectionBroker* V);
+  TgarChildConnection* ChildConnection() const { return FChildConnection; }
+  void SetChildConnection(TgarChildConnection* V);
   // The local database that caches this dataset (the dataset joins its list).
   TpulLocalDatabase* LocalDatabase() const { return FLocalDatabase; }
   void SetLocalDatabase(TpulLocalDatabase* V);
@@ -155,6 +163,10 @@ private:
   bool FRefreshRegistered = false;
   std::string FTableName;
   TpulLocalDatabase* FLocalDatabase = nullptr;
+  TgarConnectionBroker* FConnectionBroker = nullptr;
+  TgarChildConnection* FChildConnection = nullptr;
+  bool FServerFromConnection = false;
+  void ConnectionChanged();
 };
 
 class TgarClientDataSet : public TgarCustomClientDataSet {};

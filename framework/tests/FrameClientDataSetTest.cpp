@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "garDBClient.h"
+#include "pulConnectionBroker.h"
 #include "TestServer.h"
 #include "pulDBUtils.h"
 #include "pulSysUtils.h"
@@ -325,4 +326,27 @@ TEST_F(TFixture, ClosedDatasetAsksTheProviderForItsTableNameOnce) {
   D.SetProviderName("AS_Other");  // a new provider forgets the cached name
   D.GetTableName(Name);
   EXPECT_EQ(Asked, 3);
+}
+
+TEST_F(TFixture, ConnectionBrokerIsTheServerOfTheDataset) {
+  TgarConnectionBroker Broker;  // no connection properties: opening it fails
+  TgarClientDataSet D;
+  D.SetProviderName("AS_Bank_LookupEx");
+  EXPECT_EQ(D.AutoRefreshTag(), "");
+  D.SetConnectionBroker(&Broker);
+  EXPECT_EQ(D.AutoRefreshTag(), "AS_Bank");  // a dataset with a server has the default tag
+  try {
+    D.Open();
+    ADD_FAILURE();
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(), "Требуется Connection перед открытием");  // the broker was asked
+  }
+  D.SetConnectionBroker(nullptr);
+  EXPECT_EQ(D.AppServer(), nullptr);
+  EXPECT_EQ(D.AutoRefreshTag(), "");
+  D.SetConnectionBroker(&Broker);
+  D.SetAppServer(Server);  // an explicit server replaces the connection
+  EXPECT_EQ(D.ConnectionBroker(), nullptr);
+  D.Open();
+  EXPECT_EQ(D.RecordCount(), 3);
 }
