@@ -782,6 +782,11 @@ void TpulCustomClientDataSet::InternalDelete() {
 void TpulCustomClientDataSet::InternalRefresh() {
   FOnRecord = -1;
   if (ChangeCount() > 0) DatabaseError("Необходимо сохранить изменения перед обновлением данных", this);
+  if (!FAppendedValues.empty()) {
+    // A dataset made of appended fetches is refreshed by fetching them again.
+    ReloadAppendedRecords();
+    return;
+  }
   if (!FAppServer || FProviderName.empty()) return;
   int32_t recs = 0;
   Variant packet = DoGetRecords(FPacketRecords, recs, 1);
@@ -1769,6 +1774,17 @@ void TpulCustomClientDataSet::DeleteRecordUnlogged() {
 // ---- fetches by parameter ------------------------------------------------------------------------
 
 void TpulCustomClientDataSet::FetchByParam(const std::string& ParamName, const Variant& Value) {
+  const Variant packet = RequestByParam(ParamName, Value);
+  if (!Active()) {
+    SetData(packet);
+    return;
+  }
+  const bool wasEmpty = IsEmpty();
+  AddDataPacket(packet, true);
+  if (wasEmpty && State() == dsBrowse) First();
+}
+
+Variant TpulCustomClientDataSet::RequestByParam(const std::string& ParamName, const Variant& Value) {
   if (!FAppServer || FProviderName.empty()) DatabaseError(kNoProvider, this);
   TParams params(FParams);
   params.ParamByName(ParamName).SetValue(Value);
@@ -1782,13 +1798,7 @@ void TpulCustomClientDataSet::FetchByParam(const std::string& ParamName, const V
   UnwrapOwnerData(owner);
   if (AfterGetRecords) AfterGetRecords(this, owner);
   if (packet.IsNull() || packet.IsEmpty()) DatabaseError("Потерян провайдер данных или пакет данных", this);
-  if (!Active()) {
-    SetData(packet);
-    return;
-  }
-  const bool wasEmpty = IsEmpty();
-  AddDataPacket(packet, true);
-  if (wasEmpty && State() == dsBrowse) First();
+  return packet;
 }
 
 namespace {
@@ -1841,6 +1851,66 @@ void TpulCustomClientDataSet::ClearAppendedRecords() {
   FOnRecord = -1;
   FAutoKeyCounter = Variant();
   Resync();
+}
+
+void TpulCustomClientDataSet::ReloadAppendedRecords() {
+  std::vector<Variant> packets;
+  for (const Variant& v : FAppendedValues) packets.push_back(RequestByParam(FAppendedParamName, v));
+  FOnRecord = -1;
+  FAutoKeyCounter = Variant();
+  CheckEngineResult(FDSBase->Reset());
+  for (const Variant& p : packets) CheckEngineResult(FDSBase->AppendData(p, true));
+}
+
+void TpulCustomClientDataSet::RefetchAppendedRecords() {
+  CheckBrowseMode();
+  if (ChangeCount() > 0) DatabaseError("Необходимо сохранить изменения перед обновлением данных", this);
+  try {
+    ReloadAppendedRecords();
+  } catch (...) {
+    Resync();
+    throw;
+  }
+  Resync();
+}
+
+bool TpulCustomClientDataSet::FilterPacketByAppendedValues(Variant& Packet) {
+  if (FAppendedParamName.empty()) return true;
+  TpulClientDataSet temp;
+  temp.SetData(Packet);
+  temp.SetLogChanges(false);
+  TField* field = temp.FieldByName(FAppendedParamName);
+  temp.First();
+  size_t index;
+  while (!temp.Eof()) {
+    if (FindValue(FAppendedValues, field->AsVariant(), index)) temp.Next();
+    else temp.Delete();
+  }
+  Packet = temp.Data();
+  return !temp.IsEmpty();
+}
+
+void TpulCustomClientDataSet::CollectFieldValues(const std::string& FieldNames, bool AllRecords, Variant& Values) {
+  CheckActive();
+  std::vector<TField*> fields;
+  GetFieldList(fields, FieldNames);
+  // A nested dataset's records of every master: a cursor of its own, not linked.
+  std::shared_ptr<IDSCursor> cursor = FDSCursor;
+  if (AllRecords && DataSetField()) {
+    cursor = CreateEngineCursor();
+    CheckEngineResult(cursor->InitCursor(FDSBase));
+  }
+  int32_t count = 0;
+  if (cursor->GetRecordCount(count) != 0) count = 0;
+  std::vector<Variant> list;
+  std::vector<uint8_t> rec(FRecBuf.size());
+  size_t index;
+  for (int32_t no = 1; no <= count; ++no) {
+    CheckEngineResult(cursor->GetRecordBySeqNo(uint32_t(no), rec.data()));
+    const Variant v = ReadResultFields(FieldNames, rec);
+    if (!FindValue(list, v, index)) list.insert(list.begin() + std::ptrdiff_t(index), v);
+  }
+  Values = list.empty() ? Variant() : VarArrayOf(list);
 }
 
 // ---- blob access ------------------------------------------------------------------------------------

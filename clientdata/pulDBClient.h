@@ -201,6 +201,15 @@ public:
   bool AppendRecordsByParam(const std::string& ParamName, const Variant& Value, bool Refetch);
   void RemoveRecordsByParam(const std::string& ParamName, const Variant& Value);
   void ClearAppendedRecords();
+  // Empties the store and fetches every remembered value again (a refresh does the same).
+  // All requests are made before the store is emptied: a failed one leaves the records.
+  void RefetchAppendedRecords();
+  // Keeps only the records of a packet whose appended field holds a remembered value; False
+  // when none remains. Without appended fetches the packet stays as it is (True).
+  bool FilterPacketByAppendedValues(Variant& Packet);
+  // The distinct values of the fields (one name: values; several: arrays), sorted; Empty
+  // when there are no records. AllRecords: a nested dataset's records of every master.
+  void CollectFieldValues(const std::string& FieldNames, bool AllRecords, Variant& Values);
   const std::vector<Variant>& AppendedValues() const { return FAppendedValues; }
 
   // Filter texts compiled for the engine; ":Name" and "?" take their values from FilterParams.
@@ -323,6 +332,8 @@ private:
   std::string OptText(const char* Name) const;
   std::vector<Variant> FAppendedValues;  // sorted, no duplicates
   void DeleteRecordsOfValue(const std::string& FieldName, const Variant& Value);
+  Variant RequestByParam(const std::string& ParamName, const Variant& Value);
+  void ReloadAppendedRecords();
   bool FIndexApplied = false;  // the order is set on the first positioning after an open  // the master record the details were last shown for
   bool FFilterActive = false;
   std::string FExpandedFilter;
