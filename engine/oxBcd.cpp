@@ -23,7 +23,7 @@ TDec ToDec(const TBcd& b) {
     int digit = (i % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
     d.Digits.push_back(char('0' + (digit > 9 ? 9 : digit)));
   }
-  if (d.Scale > prec) d.Digits.insert(0, std::string(d.Scale - prec, '0'));
+  if (d.Scale > prec) d.Digits.insert(d.Digits.begin(), size_t(d.Scale - prec), '0');
   return d;
 }
 
@@ -58,8 +58,9 @@ int CompareMag(const TDec& a, const TDec& b) {
   int ai = int(a.Digits.size()) - a.Scale, bi = int(b.Digits.size()) - b.Scale;
   if (ai != bi) return ai < bi ? -1 : 1;
   int scale = std::max(a.Scale, b.Scale);
-  std::string x = a.Digits + std::string(scale - a.Scale, '0');
-  std::string y = b.Digits + std::string(scale - b.Scale, '0');
+  std::string x = a.Digits, y = b.Digits;
+  x.append(size_t(scale - a.Scale), '0');
+  y.append(size_t(scale - b.Scale), '0');
   int c = x.compare(y);
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
@@ -67,12 +68,12 @@ int CompareMag(const TDec& a, const TDec& b) {
 // Aligns both to the same scale and the same length.
 void Align(TDec& a, TDec& b) {
   int scale = std::max(a.Scale, b.Scale);
-  a.Digits += std::string(scale - a.Scale, '0');
-  b.Digits += std::string(scale - b.Scale, '0');
+  a.Digits.append(size_t(scale - a.Scale), '0');
+  b.Digits.append(size_t(scale - b.Scale), '0');
   a.Scale = b.Scale = scale;
   size_t len = std::max(a.Digits.size(), b.Digits.size());
-  a.Digits.insert(0, len - a.Digits.size(), '0');
-  b.Digits.insert(0, len - b.Digits.size(), '0');
+  a.Digits.insert(a.Digits.begin(), len - a.Digits.size(), '0');
+  b.Digits.insert(b.Digits.begin(), len - b.Digits.size(), '0');
 }
 
 }  // namespace
@@ -119,11 +120,18 @@ TBcd StrToBcd(const std::string& Text) {
 std::string BcdToStr(const TBcd& Bcd) {
   TDec d = ToDec(Bcd);
   Trim(d);
-  std::string intPart = d.Digits.substr(0, d.Digits.size() - d.Scale);
-  std::string frac = d.Digits.substr(d.Digits.size() - d.Scale);
-  std::string s = d.Neg ? "-" : "";
-  s += intPart.empty() ? "0" : intPart;
-  if (!frac.empty()) s += "." + frac;
+  // Built by appending in place: prepending forms ("." + text) trip a false -Wrestrict in
+  // optimised GCC 12 builds.
+  size_t intLen = d.Digits.size() - size_t(d.Scale);
+  std::string s;
+  s.reserve(d.Digits.size() + 3);
+  if (d.Neg) s.push_back('-');
+  if (intLen == 0) s.push_back('0');
+  else s.append(d.Digits, 0, intLen);
+  if (d.Scale > 0) {
+    s.push_back('.');
+    s.append(d.Digits, intLen, std::string::npos);
+  }
   return s;
 }
 
@@ -148,10 +156,10 @@ bool NormalizeBcdTo(const TBcd& In, TBcd& Out, int Precision, int Scale) {
   TDec d = ToDec(In);
   Trim(d);
   if (d.Scale > Scale) return false;
-  d.Digits += std::string(Scale - d.Scale, '0');
+  d.Digits.append(size_t(Scale - d.Scale), '0');
   d.Scale = Scale;
   if (int(d.Digits.size()) > Precision) return false;
-  d.Digits.insert(0, Precision - d.Digits.size(), '0');
+  d.Digits.insert(d.Digits.begin(), size_t(Precision) - d.Digits.size(), '0');
   return FromDec(d, Out);
 }
 
@@ -191,7 +199,7 @@ TBcd BcdAdd(const TBcd& A, const TBcd& B) {
       r.Digits[i] = char('0' + s % 10);
       carry = s / 10;
     }
-    if (carry) r.Digits.insert(0, 1, '1');
+    if (carry) r.Digits.insert(r.Digits.begin(), '1');
   } else {
     const TDec* big = &a;
     const TDec* small = &b;
@@ -218,7 +226,8 @@ TBcd BcdDivideByInt(const TBcd& A, int64_t Divisor, int Places) {
   bool neg = a.Neg != (Divisor < 0);
   uint64_t div = Divisor < 0 ? uint64_t(-Divisor) : uint64_t(Divisor);
   int scale = std::max(a.Scale, Places);
-  std::string digits = a.Digits + std::string(scale - a.Scale, '0');
+  std::string digits = a.Digits;
+  digits.append(size_t(scale - a.Scale), '0');
   TDec r;
   r.Neg = neg;
   r.Scale = scale;
@@ -239,7 +248,7 @@ TBcd CurrencyToBcd(int64_t Value) {
   d.Neg = Value < 0;
   uint64_t mag = d.Neg ? uint64_t(0) - uint64_t(Value) : uint64_t(Value);
   d.Digits = std::to_string(mag);
-  if (d.Digits.size() < 5) d.Digits.insert(0, 5 - d.Digits.size(), '0');
+  if (d.Digits.size() < 5) d.Digits.insert(d.Digits.begin(), 5 - d.Digits.size(), '0');
   d.Scale = 4;
   Trim(d);
   TBcd b;
@@ -258,15 +267,13 @@ bool BcdToCurrency(const TBcd& Bcd, int64_t& Value) {
       int i = int(d.Digits.size()) - 1;
       while (i >= 0 && d.Digits[i] == '9') d.Digits[i--] = '0';
       if (i < 0) {
-        std::string carried(1, '1');
-        carried += d.Digits;
-        d.Digits.swap(carried);
+        d.Digits.insert(d.Digits.begin(), '1');
       } else {
         ++d.Digits[i];
       }
     }
   }
-  d.Digits += std::string(4 - d.Scale, '0');
+  d.Digits.append(size_t(4 - d.Scale), '0');
   if (d.Digits.size() > 19) return false;
   unsigned __int128 v = 0;
   for (char c : d.Digits) v = v * 10 + unsigned(c - '0');

@@ -240,6 +240,11 @@ TEST(EngineBcd, TextAndCompare) {
   ASSERT_TRUE(BcdToCurrency(StrToBcd("12.3456"), c));
   EXPECT_EQ(c, 123456);
   EXPECT_EQ(BcdToStr(CurrencyToBcd(-5)), "-0.0005");
+  // Carries that lengthen the digits, and fractions without integer digits.
+  EXPECT_EQ(BcdToStr(BcdAdd(StrToBcd("99.95"), StrToBcd("0.05"))), "100");
+  ASSERT_TRUE(BcdToCurrency(StrToBcd("9999.99995"), c));
+  EXPECT_EQ(c, 100000000);
+  EXPECT_EQ(BcdToStr(StrToBcd(".075")), "0.075");
 }
 
 TEST(EngineBcd, Normalisation) {
