@@ -1,7 +1,8 @@
 // links: engine runtime SQLite::SQLite3
 // The data store's hot paths on one million rows of integer, string, date and float columns:
 // building an index on a string + integer key against a plain std::sort of the same keys, and a
-// load plus index run against SQLite in memory.
+// load plus index run against SQLite in memory; appending rows one by one through a cursor (the
+// cost per row must not grow with the table).
 #include "DSBase.h"
 #include "DSCursor.h"
 #include "oxFieldTypes.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -180,5 +182,41 @@ void BM_LoadAndIndexEngineOverSQLite(benchmark::State& State) {
   State.counters["engine_over_sqlite"] = engine / sqlite;
 }
 BENCHMARK(BM_LoadAndIndexEngineOverSQLite)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Rows appended one at a time through a client cursor, as a client dataset appends them, with a
+// second cursor open on an index of the store and the change log on.
+void BM_AppendThroughCursor(benchmark::State& State) {
+  const auto& rows = SampleRows();
+  const int32_t count = int32_t(State.range(0));
+  for (auto _ : State) {
+    auto store = TDSBase::New();
+    DSFLDDesc f[] = {Field("ID", fldINT32), Field("NAME", fldZSTRING, 40), Field("DAY", fldDATE),
+                     Field("AMOUNT", fldFLOAT)};
+    store->Create(4, f, "BENCH");
+    store->CreateIndex(NameIdIndex());
+    auto cursor = std::make_shared<TDSCursor>();
+    cursor->InitCursor(store);
+    auto byName = std::make_shared<TDSCursor>();
+    byName->InitCursor(store);
+    byName->UseIndexOrder("BYNAME");
+    std::vector<uint8_t> buf(store->RecordSize());
+    for (int32_t i = 0; i < count; ++i) {
+      const TRow& r = rows[size_t(i)];
+      cursor->InitRecord(buf.data());
+      cursor->PutField(buf.data(), 1, &r.Id);
+      cursor->PutField(buf.data(), 2, r.Name.c_str());
+      cursor->PutField(buf.data(), 3, &r.Day);
+      cursor->PutField(buf.data(), 4, &r.Amount);
+      cursor->InsertRecord(buf.data());
+    }
+    State.PauseTiming();
+    cursor.reset();
+    byName.reset();
+    store.reset();
+    State.ResumeTiming();
+  }
+  State.SetComplexityN(State.range(0));
+}
+BENCHMARK(BM_AppendThroughCursor)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
