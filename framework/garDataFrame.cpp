@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pulDBUtils.h"
 #include "pulSysUtils.h"
 #include "pulVariants.h"
 
@@ -167,6 +168,63 @@ void TgarClientDataFrame::DoEdit() {
 void TgarClientDataFrame::DoNew() {
   FSavePoint = FrameDataSet()->SavePoint();
   TgarCustomDataFrame::DoNew();
+}
+
+namespace {
+
+// Detail rows of a copy are shown from their first one, down the tree and its linked frames.
+void FirstRecordsBelow(TpulCustomDataFrame* Frame) {
+  for (int I = 0; I < Frame->GetDetailFrameCount(); ++I) {
+    TpulCustomDataFrame* Detail = Frame->GetDetailFrame(I);
+    if (TDataSet* D = Detail->DataSetIfAny(); D && D->Active()) D->First();
+    FirstRecordsBelow(Detail);
+  }
+  for (int I = 0; I < Frame->GetLinkingFrameCount(); ++I) {
+    TpulCustomDataFrame* Linking = Frame->GetLinkingFrame(I);
+    if (TDataSet* D = Linking->DataSetIfAny(); D && D->Active()) D->First();
+    FirstRecordsBelow(Linking);
+  }
+}
+
+}  // namespace
+
+void TgarClientDataFrame::DoCopy() {
+  TgarFrameClientDataset* D = FrameDataSet();
+  TpulCustomDataFrame::DisableFrameControls(this);
+  Variant Kept;  // a document container holds one document: the original waits aside
+  try {
+    FSavePoint = D->SavePoint();
+    TpulStoredDataSet Snapshot(D, 1);
+    if (AutoProcessing() == dapDocumentContainer) {
+      Kept = D->Data();
+      D->DeleteRecordUnlogged();
+    }
+    BeginInternalChange();
+    try {
+      Snapshot.AppendStoredRecords(D);
+      FirstRecordsBelow(this);
+      D->Edit();
+    } catch (...) {
+      EndInternalChange();
+      throw;
+    }
+    EndInternalChange();
+  } catch (...) {
+    try {
+      if (VarIsEmpty(Kept)) {
+        if (D->Active()) {
+          if (D->State() == dsEdit || D->State() == dsInsert) D->Cancel();
+          if (D->SavePoint() > FSavePoint) D->SetSavePoint(FSavePoint);
+        }
+      } else {
+        D->SetData(Kept);
+      }
+    } catch (...) {
+    }
+    TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+    throw;
+  }
+  TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
 }
 
 void TgarClientDataFrame::DoCancel() {

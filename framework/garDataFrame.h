@@ -104,6 +104,7 @@ protected:
   bool OpenDataSet(TState IntendedState, bool Reopen) override;
   void DoEdit() override;
   void DoNew() override;
+  void DoCopy() override;
   void DoCancel() override;
   void DoPost() override;
   bool DoDelete() override;

@@ -218,3 +218,20 @@ TEST_F(TWindows, NewDocumentOpensFromTheKeptStructureWithoutTheServer) {
   F.SetStoreMetadata(false);
   EXPECT_FALSE(F.HasMetadata());
 }
+
+TEST_F(TWindows, CopyAppendsTheCurrentRecordAndCancelTakesItBack) {
+  TgarClientDataFrame F;
+  Prepare(F, dapNone);
+  F.SetAllowedActions(DefaultAllowedActions | (1u << unsigned(TpulDataFrameAction::daCopy)));
+  ASSERT_TRUE(F.Open());
+  TgarFrameClientDataset* D = F.FrameDataSet();
+  ASSERT_TRUE(D->Locate("Id", Variant(2), 0));
+  ASSERT_TRUE(F.Copy());
+  EXPECT_EQ(F.State(), TpulDataFrameState::dsCopy);
+  EXPECT_EQ(D->State(), dsEdit);
+  EXPECT_EQ(D->RecordCount(), 4);
+  EXPECT_EQ(D->FieldByName("Name")->AsString(), "Отель 2");
+  F.Cancel();
+  EXPECT_EQ(D->RecordCount(), 3);
+  EXPECT_EQ(D->ChangeCount(), 0);
+}
