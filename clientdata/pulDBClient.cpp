@@ -501,14 +501,14 @@ std::unique_ptr<TField> TpulCustomClientDataSet::CreateFieldForDef(const TFieldD
   return TDataSet::CreateFieldForDef(Def);
 }
 
-Variant TpulCustomClientDataSet::DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options) {
+Variant TpulCustomClientDataSet::DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options, bool WithParams) {
   Variant owner;
   if (BeforeGetRecords) BeforeGetRecords(this, owner);
   WrapOwnerData(owner);
   Variant params;
-  if (FParams.Count()) PackProviderParams(FParams, params);
+  if (WithParams && FParams.Count()) PackProviderParams(FParams, params);
   Variant packet = FAppServer->AS_GetRecords(FProviderName, Count, RecsOut, Options, FCommandText, params, owner);
-  UnpackProviderParams(params, FParams);
+  if (WithParams) UnpackProviderParams(params, FParams);
   UnwrapOwnerData(owner);
   if (AfterGetRecords) AfterGetRecords(this, owner);
   return packet;
@@ -547,10 +547,13 @@ void TpulCustomClientDataSet::InternalOpen() {
       if (!FAppServer || FProviderName.empty()) DatabaseError(kNoProvider, this);
       int32_t recs = 0;
       packet = DoGetRecords(FPacketRecords, recs, 1 /* metadata */);
+      NoteProviderEnd(FPacketRecords, recs);
+    } else {
+      FProviderEOF = true;
     }
     FDSBase = NewStore();
     try {
-      CheckEngineResult(FDSBase->AppendData(packet, true));
+      CheckEngineResult(FDSBase->AppendData(packet, FProviderEOF));
     } catch (...) {
       FDSBase.reset();
       throw;
@@ -566,7 +569,31 @@ void TpulCustomClientDataSet::InternalOpen() {
   }
 }
 
+int32_t TpulCustomClientDataSet::GetNextPacket() {
+  CheckActive();
+  if (FProviderEOF || !FAppServer || FProviderName.empty()) return 0;
+  int32_t recs = 0;
+  const Variant packet = DoGetRecords(FPacketRecords, recs, 0);
+  NoteProviderEnd(FPacketRecords, recs);
+  FOnRecord = -1;
+  CheckEngineResult(FDSBase->AppendData(packet, FProviderEOF));
+  if (State() == dsBrowse) Resync();
+  return recs;
+}
+
+void TpulCustomClientDataSet::FetchAllPackets() {
+  if (!Active() || FProviderEOF || !FFetchOnDemand || FPacketRecords == 0 || !FAppServer || FProviderName.empty())
+    return;
+  int32_t recs = 0;
+  const Variant packet = DoGetRecords(-1, recs, 0, false);
+  FOnRecord = -1;
+  CheckEngineResult(FDSBase->AppendData(packet, true));
+  FProviderEOF = true;
+  if (State() == dsBrowse) Resync();
+}
+
 void TpulCustomClientDataSet::InternalClose() {
+  FProviderEOF = true;
   FIndexApplied = false;
   FAppendedValues.clear();
   FAppendedParamName.clear();
@@ -790,8 +817,9 @@ void TpulCustomClientDataSet::InternalRefresh() {
   if (!FAppServer || FProviderName.empty()) return;
   int32_t recs = 0;
   Variant packet = DoGetRecords(FPacketRecords, recs, 1);
+  NoteProviderEnd(FPacketRecords, recs);
   CheckEngineResult(FDSBase->Reset());
-  CheckEngineResult(FDSBase->AppendData(packet, true));
+  CheckEngineResult(FDSBase->AppendData(packet, FProviderEOF));
   FAutoKeyCounter = Variant();
 }
 
@@ -1353,6 +1381,7 @@ bool TpulCustomClientDataSet::BuildIndexKey(const std::string& KeyFields, const 
 
 bool TpulCustomClientDataSet::Locate(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
   CheckBrowseMode();
+  FetchAllPackets();
   std::vector<uint8_t> key;
   uint32_t count = 0;
   if (Options != 0 || !BuildIndexKey(KeyFields, KeyValues, key, count))
@@ -1385,6 +1414,7 @@ void TpulCustomClientDataSet::TakeSearchKey(std::vector<uint8_t>& Key, uint32_t&
     DataEvent(deDataSetChange, 0);
   }
   CheckBrowseMode();
+  FetchAllPackets();
   auto index = SplitFieldNames(FIndexFieldNames);
   if (index.empty()) DatabaseError("Нет активного индекса для поиска по ключу", this);
   if (FKeyFieldCount > 0 && size_t(FKeyFieldCount) < index.size()) index.resize(size_t(FKeyFieldCount));
@@ -1488,6 +1518,7 @@ void TpulCustomClientDataSet::FindNearest(const std::vector<Variant>& KeyValues)
 Variant TpulCustomClientDataSet::Lookup(const std::string& KeyFields, const Variant& KeyValues,
                                         const std::string& ResultFields) {
   CheckActive();
+  FetchAllPackets();
   std::vector<uint8_t> key;
   uint32_t count = 0;
   std::vector<TField*> results;
@@ -1654,6 +1685,7 @@ bool TpulCustomClientDataSet::ExpressionExists(const std::string& Expression, co
 bool TpulCustomClientDataSet::LocateExpression(const std::string& Expression, const std::vector<Variant>& Values,
                                                TLocateOptions Options) {
   CheckBrowseMode();
+  FetchAllPackets();
   std::string text;
   ExpandParameters(Expression, Values, nullptr, text);
   const std::vector<uint8_t> expr = CompileExpression(

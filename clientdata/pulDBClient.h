@@ -96,6 +96,15 @@ public:
   TParams* ProviderParams() override { return &FParams; }
   TParams& FilterParams() { return FFilterParams; }
   int32_t PacketRecords() const { return FPacketRecords; }
+  // Records come in packets of PacketRecords (-1: all at once). The searches that move or
+  // look up (Locate, Lookup, LocateExpression, key searches) first fetch what the provider
+  // still holds when FetchOnDemand is on.
+  bool FetchOnDemand() const { return FFetchOnDemand; }
+  void SetFetchOnDemand(bool V) { FFetchOnDemand = V; }
+  bool ProviderEOF() const { return FProviderEOF; }
+  // The next packet appended; the number of records it brought (0 at the provider's end).
+  int32_t GetNextPacket();
+  void FetchAllPackets();
   void SetPacketRecords(int32_t V) { FPacketRecords = V; }
   // The master dataset and the name of its nested field this dataset shows (bound on open).
   TpulCustomClientDataSet* DataSetDataSet() const { return FDataSetDataSet; }
@@ -285,7 +294,8 @@ protected:
   virtual void WrapOwnerData(Variant& /*OwnerData*/) {}
   virtual void UnwrapOwnerData(Variant& /*OwnerData*/) {}
   virtual bool HandleUpdateResults(const Variant& /*Results*/) { return false; }
-  Variant DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options);
+  // WithParams False: the request carries no parameters.
+  Variant DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options, bool WithParams = true);
 
 private:
   void CreateEngine();
@@ -348,6 +358,9 @@ private:
   // The key record of the set-key values; leaves the set-key state.
   void TakeSearchKey(std::vector<uint8_t>& Key, uint32_t& FieldCount);
   bool FKeyExclusive = false;
+  bool FFetchOnDemand = true, FProviderEOF = true;
+  // The provider's end after a packet of RecsOut records asked with Count.
+  void NoteProviderEnd(int32_t Count, int32_t RecsOut) { FProviderEOF = Count < 0 || RecsOut != Count; }
   int32_t FKeyFieldCount = 0;
   bool FCalcFieldsByDetails = false, FParentCalcFields = false;
   std::string FAutoInternalCalcByDetailFields;
