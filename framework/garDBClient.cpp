@@ -1088,6 +1088,15 @@ void ReopenNestedDataSets(TDataSet* DataSet) {
 
 }  // namespace
 
+void TgarFrameClientDataset::DoBeforeOpen() {
+  // The selection being edited in the parameter dataset counts for this open.
+  if (auto* Frame = dynamic_cast<TgarClientDataFrame*>(FDataFrame))
+    if (TgarInternalParamsDataSource* P = Frame->ParamsDataSet();
+        P && P->Active() && (P->State() == dsEdit || P->State() == dsInsert))
+      P->CheckBrowseMode();
+  TgarCustomFrameClientDataset::DoBeforeOpen();
+}
+
 bool TgarFrameClientDataset::OpenWithMetadata(bool UseMetadata) {
   auto* Frame = dynamic_cast<TgarClientDataFrame*>(FDataFrame);
   if (UseMetadata && !Active() && Frame && Frame->HasMetadata())

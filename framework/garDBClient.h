@@ -307,6 +307,7 @@ public:
   size_t LockDescriptorCount() const { return FLockDescriptors.size(); }
 
 protected:
+  void DoBeforeOpen() override;
   void DoAfterOpen() override;
 
 private:

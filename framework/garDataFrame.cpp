@@ -469,3 +469,91 @@ void TgarClientDataFrame::SetStoreMetadata(bool V) {
   if (Temp.DSBase()) Temp.CheckEngineResult(Temp.DSBase()->SetProp(dspropXML_STREAMMODE, 0));
   FMetadata = Temp.Data();
 }
+
+// ---- the parameter dataset -------------------------------------------------------------------------
+
+void TgarClientDataFrame::SetParamsDataSource(bool V) {
+  if (V == ParamsDataSource()) return;
+  if (V) {
+    FParamsDataSource = std::make_unique<TgarInternalParamsDataSource>(this);
+    FParamsDataSource->SetName(Name());
+  } else {
+    FParamsDataSource.reset();
+  }
+}
+
+void TgarInternalParamsDataSource::BuildFieldDefs() {
+  FieldDefs().Clear();
+  for (const auto& P : FDataFrame->FrameDataSet()->Params()) {
+    if (P->ParamType() != ptInput && P->ParamType() != ptInputOutput) continue;
+    const TFieldType Type = P->DataType();
+    const int32_t Size = P->Size();
+    if (Type == ftVarBytes && Size == 2147483647) {
+      FieldDefs().Add(P->Name(), ftBlob);
+    } else if ((Type == ftString && Size == 2147483647) || (Type == ftWideString && Size == 1073741823)) {
+      FieldDefs().Add(P->Name(), ftMemo);
+    } else if (Type == ftGuid) {
+      FieldDefs().Add(P->Name(), ftGuid, 38);
+    } else {
+      if (Size == 0 && (Type == ftString || Type == ftBytes || Type == ftVarBytes || Type == ftFixedChar ||
+                        Type == ftWideString))
+        DatabaseError(Format("Размер параметра '%s' не может быть равен 0", {Variant(P->Name())}), this);
+      TFieldDef& Def = FieldDefs().Add(P->Name(), Type, Size);
+      if (Type == ftBCD || Type == ftFMTBcd) Def.SetPrecision(P->Precision());
+    }
+  }
+  if (FieldDefs().Count() == 0) DatabaseError("Поля не определены.  Не могу создать набор данных (dataset)", this);
+}
+
+void TgarInternalParamsDataSource::OpenParams() {
+  if (Active()) return;
+  BuildFieldDefs();
+  try {
+    CreateDataSet();
+  } catch (const Exception& E) {
+    DatabaseError(Format("Ошибка при открытии источника данных параметров. %s", {Variant(std::string(E.what()))}),
+                  this);
+  }
+  const TParams& Params = FDataFrame->FrameDataSet()->Params();
+  DisableControls();
+  try {
+    SetLogChanges(false);
+    Append();
+    for (const auto& F : Fields()) {
+      if (TParam* P = Params.FindParam(F->FieldName()); P && !P->IsNull()) F->SetValue(P->Value());
+    }
+    FLoading = true;
+    try {
+      Post();
+    } catch (...) {
+      FLoading = false;
+      throw;
+    }
+    FLoading = false;
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+}
+
+void TgarInternalParamsDataSource::DoAfterPost() {
+  TgarClientDataSet::DoAfterPost();
+  if (FLoading) return;
+  TParams& Params = FDataFrame->FrameDataSet()->Params();
+  for (const auto& F : Fields()) {
+    if (TParam* P = Params.FindParam(F->FieldName())) {
+      if (F->IsNull())
+        P->Clear();
+      else
+        P->SetValue(F->Value());
+    }
+  }
+}
+
+bool TgarInternalParamsDataSource::Validate() {
+  if (Active() && (State() == dsEdit || State() == dsInsert)) DataEvent(deUpdateRecord, 0);  // editors write their values
+  bool Valid = true;
+  if (OnValidate) OnValidate(this, this, Valid);
+  return Valid;
+}

@@ -58,6 +58,29 @@ private:
   bool FDocumentSetWhileLoading = false;
 };
 
+class TgarClientDataFrame;
+
+// A one-record dataset over the root dataset's input parameters, for editors of the document's
+// selection; a post writes the values back into the parameters.
+class TgarInternalParamsDataSource : public TgarClientDataSet {
+public:
+  explicit TgarInternalParamsDataSource(TgarClientDataFrame* DataFrame) : FDataFrame(DataFrame) {}
+  TgarClientDataFrame* DataFrame() const { return FDataFrame; }
+  // Builds the fields from the parameters and loads their values.
+  void OpenParams();
+  // Posts a pending edit and asks OnValidate.
+  bool Validate();
+  std::function<void(TgarInternalParamsDataSource* Sender, TDataSet* DataSet, bool& Valid)> OnValidate;
+
+protected:
+  void DoAfterPost() override;
+
+private:
+  void BuildFieldDefs();
+  TgarClientDataFrame* FDataFrame;
+  bool FLoading = false;
+};
+
 // The root frame of a document, owning a TgarFrameClientDataset.
 class TgarClientDataFrame : public TgarCustomDataFrame {
 public:
@@ -96,6 +119,10 @@ public:
   const Variant& Metadata() const { return FMetadata; }
   void SetMetadata(const Variant& Packet);
   bool HasMetadata() const { return VarIsArray(FMetadata); }
+  // The parameter dataset of the frame (created on True, freed on False).
+  bool ParamsDataSource() const { return FParamsDataSource != nullptr; }
+  void SetParamsDataSource(bool V);
+  TgarInternalParamsDataSource* ParamsDataSet() const { return FParamsDataSource.get(); }
 
 protected:
   std::unique_ptr<TDataSet> CreateDataSet() override;
@@ -113,6 +140,7 @@ private:
   TgarAutoRefreshKind KindFromState() const;
   int32_t FSavePoint = 0;
   bool FStoreMetadata = false;
+  std::unique_ptr<TgarInternalParamsDataSource> FParamsDataSource;
   Variant FMetadata;
 };
 

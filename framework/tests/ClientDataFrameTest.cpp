@@ -235,3 +235,53 @@ TEST_F(TWindows, CopyAppendsTheCurrentRecordAndCancelTakesItBack) {
   EXPECT_EQ(D->RecordCount(), 3);
   EXPECT_EQ(D->ChangeCount(), 0);
 }
+
+TEST_F(TWindows, ParameterDatasetEditsTheSelection) {
+  TgarClientDataFrame F;
+  Prepare(F, dapNone);  // input parameter Id (integer)
+  TgarFrameClientDataset* D = F.FrameDataSet();
+  D->Params().CreateParam(ftGuid, "Owner", ptInput);
+  D->Params().CreateParam(ftInteger, "Total", ptOutput);  // not an input: no field
+  D->Params()[0].SetValue(Variant(2));
+  F.SetParamsDataSource(true);
+  TgarInternalParamsDataSource* P = F.ParamsDataSet();
+  ASSERT_NE(P, nullptr);
+  P->OpenParams();
+  EXPECT_EQ(P->RecordCount(), 1);
+  ASSERT_EQ(P->FieldDefs().Count(), 2);
+  EXPECT_EQ(P->FieldByName("Id")->AsInteger(), 2);
+  EXPECT_TRUE(P->FieldByName("Owner")->IsNull());
+  EXPECT_EQ(P->FindField("Total"), nullptr);
+
+  P->Edit();
+  P->FieldByName("Id")->SetAsInteger(3);
+  ASSERT_TRUE(F.Open());  // the pending edit is posted first and selects the record
+  EXPECT_EQ(D->Params()[0].AsInteger(), 3);
+  EXPECT_EQ(P->State(), dsBrowse);
+
+  F.SetParamsDataSource(false);
+  EXPECT_EQ(F.ParamsDataSet(), nullptr);
+}
+
+TEST_F(TWindows, ParameterDatasetRefusesAStringOfSizeZero) {
+  TgarClientDataFrame F;
+  F.FrameDataSet()->Params().CreateParam(ftString, "Code", ptInput);
+  F.SetParamsDataSource(true);
+  try {
+    F.ParamsDataSet()->OpenParams();
+    ADD_FAILURE();
+  } catch (const Exception& E) {
+    EXPECT_NE(std::string(E.what()).find("Размер параметра 'Code' не может быть равен 0"), std::string::npos)
+        << E.what();
+  }
+  TgarClientDataFrame Empty;
+  Empty.SetParamsDataSource(true);
+  try {
+    Empty.ParamsDataSet()->OpenParams();
+    ADD_FAILURE();
+  } catch (const Exception& E) {
+    EXPECT_NE(std::string(E.what()).find("Поля не определены.  Не могу создать набор данных (dataset)"),
+              std::string::npos)
+        << E.what();
+  }
+}
