@@ -356,6 +356,18 @@ bool TgarChildClientDataFrame::OpenDataSet(TState IntendedState, bool Reopen) {
   return TgarCustomDataFrame::OpenDataSet(IntendedState, Reopen);
 }
 
+void TgarChildClientDataFrame::DoCancel() {
+  TgarCustomDataFrame::DoCancel();
+  TpulCustomDataFrame* Root = this;
+  while (Root->DirectMaster()) Root = Root->DirectMaster();
+  auto* RootData = dynamic_cast<TgarFrameClientDataset*>(Root->DataSetIfAny());
+  auto* D = dynamic_cast<TgarNestedFrameClientDataset*>(DataSetIfAny());
+  if (!RootData || !D) return;
+  Variant Numbers;
+  D->TakeGeneratedNumbers(Numbers);
+  if (!VarIsEmpty(Numbers)) RootData->ReleaseGeneratedNumbers(Numbers);
+}
+
 // ---- parameters ------------------------------------------------------------------------------------
 
 namespace {

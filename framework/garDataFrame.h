@@ -157,6 +157,8 @@ protected:
   std::unique_ptr<TDataSet> CreateDataSet() override;
   void InitializeDataSet(TDataSet* DataSet) override;
   bool OpenDataSet(TState IntendedState, bool Reopen) override;
+  // A cancelled detail edit gives the numbers taken for it back through the root dataset.
+  void DoCancel() override;
 
 private:
   std::string FDataSetFieldName;

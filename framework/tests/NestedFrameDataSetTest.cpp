@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <tuple>
 
+#include "TestServer.h"
 #include "garDataFrame.h"
+#include "garDBClient.h"
 #include "pulSysUtils.h"
 #include "pulVariants.h"
 
@@ -22,7 +24,7 @@ void DefineOrders(TpulClientDataSet& D) {
 
 struct TDocument : ::testing::Test {
   TpulClientDataSet Server, ServerLines;
-  std::shared_ptr<TpulLocalAppServer> Provider = std::make_shared<TpulLocalAppServer>();
+  std::shared_ptr<TTestServer> Provider = std::make_shared<TTestServer>();
   TgarClientDataFrame Root;
   TgarChildClientDataFrame* Detail = nullptr;
 
@@ -171,4 +173,18 @@ TEST_F(TDocument, ResetDataEmptiesTheDocumentAndReopensItsRows) {
   EXPECT_EQ(Orders->RecordCount(), 0);
   EXPECT_TRUE(Lines->Active());
   EXPECT_EQ(Lines->RecordCount(), 0);
+}
+
+TEST_F(TDocument, CancelledDetailEditGivesItsNumbersBack) {
+  ASSERT_TRUE(Root.Open());
+  ASSERT_TRUE(Detail->Open());
+  ASSERT_TRUE(Detail->Edit());
+  Detail->FrameDataSet()->AddGeneratedNumber("lines:no", Variant(41));
+  Detail->Cancel();
+  EXPECT_TRUE(Detail->FrameDataSet()->GeneratedNumbers().empty());
+  ASSERT_FALSE(Provider->Received.empty());
+  const Variant Sent = GetNamedValue(Provider->Received.back(), odkGeneratedNumbers);
+  ASSERT_TRUE(VarIsArray(Sent));
+  EXPECT_EQ(VarToStr(VarArrayGet(VarArrayGet(Sent, {0}), {0})), "lines:no");
+  EXPECT_EQ(VarArrayGet(VarArrayGet(Sent, {0}), {1}).AsInteger(), 41);
 }
