@@ -7,6 +7,7 @@
 
 #include "pulCodePage.h"
 #include "pulFormat.h"
+#include "pulLists.h"
 
 // ---- names and small helpers ---------------------------------------------------------------
 
@@ -1734,9 +1735,25 @@ void TDataSet::ComputeLookupField(TField* Field) {
   TDataSet* lookup = Field->LookupDataSet();
   if (!lookup || !lookup->Active() || Field->KeyFields().empty()) return;
   const Variant keys = FieldValues(Field->KeyFields());
-  const Variant result = lookup->Lookup(Field->LookupKeyFields(), keys, Field->LookupResultField());
+  const Variant result = Field->LookupCache() ? Field->LookupListValueOfKey(keys)
+                                             : lookup->Lookup(Field->LookupKeyFields(), keys, Field->LookupResultField());
   const int slot = Field->BufferSlot();
   if (slot >= 0 && size_t(slot) < FBuffer.size()) FBuffer[size_t(slot)] = result;
+}
+
+void TDataSet::CalculateLookupFields() {
+  for (const auto& f : FFields.FItems)
+    if (f->FieldKind() == fkLookup) ComputeLookupField(f.get());
+}
+
+Variant TField::LookupListValueOfKey(const Variant& Key) {
+  for (const auto& [k, v] : FLookupList)
+    if (CompareVariants(&k, &Key, nullptr) == 0) return v;
+  Variant value = Variant::Null();
+  if (FLookupDataSet && FLookupDataSet->Active())
+    value = FLookupDataSet->Lookup(FLookupKeyFields, Key, FLookupResultField);
+  FLookupList.emplace_back(Key, value);
+  return value;
 }
 
 void TDataSet::CalculateFields() {
@@ -1744,10 +1761,9 @@ void TDataSet::CalculateFields() {
   FCalculating = true;
   const TDataSetState save = SetTempState(dsCalcFields);
   try {
-    for (const auto& f : FFields.FItems) {
+    for (const auto& f : FFields.FItems)
       if (f->FieldKind() == fkCalculated) FBuffer[size_t(f->BufferSlot())] = Variant::Null();
-      if (f->FieldKind() == fkLookup) ComputeLookupField(f.get());
-    }
+    CalculateLookupFields();
     if (OnCalcFields) OnCalcFields(this);
   } catch (...) {
     RestoreState(save);

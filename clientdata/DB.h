@@ -207,6 +207,13 @@ public:
   void SetLookupKeyFields(const std::string& V) { FLookupKeyFields = V; }
   const std::string& LookupResultField() const { return FLookupResultField; }
   void SetLookupResultField(const std::string& V) { FLookupResultField = V; }
+  // A cached lookup keeps the values it found by key (a lookup list) instead of searching
+  // each time; RefreshLookupList forgets them.
+  bool LookupCache() const { return FLookupCache; }
+  void SetLookupCache(bool V) { FLookupCache = V; RefreshLookupList(); }
+  void RefreshLookupList() { FLookupList.clear(); }
+  // The cached value for a key (searching the lookup dataset once per key).
+  Variant LookupListValueOfKey(const Variant& Key);
 
   // Values. Reading a field of a closed dataset or without a record gives Null.
   bool IsNull() const;
@@ -291,6 +298,8 @@ private:
   int FBufferSlot = -1;
   TDataSet* FLookupDataSet = nullptr;
   std::string FKeyFields, FLookupKeyFields, FLookupResultField;
+  bool FLookupCache = false;
+  std::vector<std::pair<Variant, Variant>> FLookupList;
 };
 
 class TStringField : public TField {
@@ -908,6 +917,8 @@ protected:
   virtual void CreateFields();
   virtual std::unique_ptr<TField> CreateFieldForDef(const TFieldDef& Def);
   virtual void CalculateFields();
+  // The lookup fields of the active buffer (one search per field here).
+  virtual void CalculateLookupFields();
   virtual void DoOnNewRecord();
   virtual void DoBeforeOpen() { if (BeforeOpen) BeforeOpen(this); }
   virtual void DoAfterOpen() { if (AfterOpen) AfterOpen(this); }

@@ -594,6 +594,10 @@ void TpulCustomClientDataSet::FetchAllPackets() {
 
 void TpulCustomClientDataSet::InternalClose() {
   FProviderEOF = true;
+  FLookupGroups.clear();
+  FLookupGroupsBuilt = false;
+  for (const auto& f : Fields())
+    if (f->FieldKind() == fkLookup) f->RefreshLookupList();
   FIndexApplied = false;
   FAppendedValues.clear();
   FAppendedParamName.clear();
@@ -1026,6 +1030,58 @@ void TpulCustomClientDataSet::CalculateFields() {
     throw;
   }
   FCalculatingByDetails = false;
+}
+
+void TpulCustomClientDataSet::BuildLookupGroups() {
+  FLookupGroups.clear();
+  std::vector<TField*> cached;
+  for (const auto& f : Fields()) {
+    if (f->FieldKind() != fkLookup) continue;
+    if (f->LookupCache()) {
+      cached.push_back(f.get());
+      continue;
+    }
+    auto same = std::find_if(FLookupGroups.begin(), FLookupGroups.end(), [&](const std::vector<TField*>& g) {
+      return g[0]->LookupDataSet() == f->LookupDataSet() && SameName(g[0]->KeyFields(), f->KeyFields()) &&
+             SameName(g[0]->LookupKeyFields(), f->LookupKeyFields());
+    });
+    if (same != FLookupGroups.end()) same->push_back(f.get());
+    else FLookupGroups.push_back({f.get()});
+  }
+  for (TField* f : cached) FLookupGroups.push_back({f});
+  FLookupGroupsBuilt = true;
+  FLookupGroupsFieldCount = size_t(Fields().Count());
+}
+
+void TpulCustomClientDataSet::CalculateLookupFields() {
+  if (!FLookupGroupsBuilt || FLookupGroupsFieldCount != size_t(Fields().Count())) BuildLookupGroups();
+  std::vector<Variant>& buffer = ActiveBuffer();
+  auto put = [&](TField* f, const Variant& v) {
+    const int slot = f->BufferSlot();
+    if (slot >= 0 && size_t(slot) < buffer.size()) buffer[size_t(slot)] = v;
+  };
+  for (const auto& group : FLookupGroups) {
+    TField* first = group[0];
+    TDataSet* lookup = first->LookupDataSet();
+    if (!lookup || !lookup->Active() || first->KeyFields().empty()) continue;
+    const Variant keys = FieldValues(first->KeyFields());
+    if (first->LookupCache()) {
+      put(first, first->LookupListValueOfKey(keys));
+      continue;
+    }
+    std::string results;
+    for (TField* f : group) results += (results.empty() ? "" : ";") + f->LookupResultField();
+    // A client dataset ordered by the lookup keys finds the record by its index without moving.
+    const Variant found = lookup->Lookup(first->LookupKeyFields(), keys, results);
+    if (group.size() == 1) {
+      put(first, found);
+    } else if (found.IsNull() || !found.IsArray()) {
+      for (TField* f : group) put(f, Variant::Null());
+    } else {
+      const int32_t low = VarArrayLowBound(found, 1);
+      for (size_t i = 0; i < group.size(); ++i) put(group[i], found.GetElement(low + int32_t(i)));
+    }
+  }
 }
 
 void TpulCustomClientDataSet::RecalcParentsByDetails() {

@@ -288,6 +288,8 @@ protected:
   void DoAfterPost() override;
   void DoAfterDelete() override;
   void CalculateFields() override;
+  // Lookup fields sharing their lookup dataset and keys are found with one search.
+  void CalculateLookupFields() override;
   std::unique_ptr<TField> CreateFieldForDef(const TFieldDef& Def) override;
   bool IsFiltering() const override;
 
@@ -366,6 +368,12 @@ private:
   std::string FAutoInternalCalcByDetailFields;
   bool FCalculatingByDetails = false, FEngineCalculating = false, FForceCalc = false;
   int32_t FCalcUpdateCount = 0;
+  // Lookup fields in runs that share one search, the cached ones last (built on the first
+  // calculation after opening).
+  std::vector<std::vector<TField*>> FLookupGroups;
+  bool FLookupGroupsBuilt = false;
+  size_t FLookupGroupsFieldCount = 0;
+  void BuildLookupGroups();
 };
 
 class TpulClientDataSet : public TpulCustomClientDataSet {};
