@@ -561,6 +561,9 @@ int32_t TCanExprEvaluator::CompileNode(uint32_t Offset, uint32_t Depth) {
   uint32_t At = CANEXPR_HEADER_SIZE + Offset;
   if (At + 8 > FBuffer.size()) BadBuffer();
   if (FOffsetToNode[At] >= 0) return FOffsetToNode[At];
+  // Operands may share a node, but one that leads back to a node still being read is a cycle:
+  // evaluating it would never end.
+  if (FOffsetToNode[At] <= -2) throw EExprError("Invalid expression buffer: an operand leads back to its own node");
   uint16_t LiteralStart;
   std::memcpy(&LiteralStart, &FBuffer[8], 2);
   auto Word = [&](uint32_t Index) -> uint16_t {
@@ -584,7 +587,7 @@ int32_t TCanExprEvaluator::CompileNode(uint32_t Offset, uint32_t Depth) {
 
   int32_t Index = int32_t(FNodes.size());
   FNodes.emplace_back();
-  FOffsetToNode[At] = Index;
+  FOffsetToNode[At] = -2 - Index;  // in progress until its operands are read
   TNode N;
   std::memcpy(&N.Class, &FBuffer[At], 4);
   std::memcpy(&N.Op, &FBuffer[At + 4], 4);
@@ -707,6 +710,7 @@ int32_t TCanExprEvaluator::CompileNode(uint32_t Offset, uint32_t Depth) {
       break;  // null, continue; unsupported classes fail when evaluated
   }
   FNodes[Index] = std::move(N);
+  FOffsetToNode[At] = Index;
   return Index;
 }
 

@@ -1,6 +1,5 @@
 // An expression buffer whose operand offsets lead back to a node still being read (a cycle) must
-// be refused when it is set; evaluating it would recurse without end. Disabled until the compiler
-// refuses operands that point at a node it has not finished.
+// be refused when it is set; evaluating it would recurse without end.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,7 +19,7 @@ std::vector<uint8_t> Buffer(std::vector<uint8_t> Nodes) {
 
 }  // namespace
 
-TEST(CanExprCycle, DISABLED_OperandLeadingBackIsRefused) {
+TEST(CanExprCycle, OperandLeadingBackIsRefused) {
   const std::vector<std::vector<uint8_t>> cases = {
       // NOT whose operand is itself.
       Buffer({1, 0, 0, 0, 9, 0, 0, 0, 0, 0}),
