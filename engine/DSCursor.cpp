@@ -341,8 +341,10 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
   }
   const auto& recs = FBase->Records();
   if (Indexed() && FIndexCursor && FIndexCursor != this && !FIndexCursor->Invalid() && FKind != ckIndex) {
-    for (int32_t p : FIndexCursor->FView)
-      if (PassesTests(recs[p])) FView.push_back(p);
+    const auto& v = FIndexCursor->FView;
+    auto [lo, hi] = IndexRun();
+    for (auto it = v.begin() + lo; it != v.begin() + hi; ++it)
+      if (PassesTests(recs[*it])) FView.push_back(*it);
   } else {
     FView.reserve(recs.size());
     for (int32_t p = 0; p < int32_t(recs.size()); ++p)
@@ -353,6 +355,55 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
   else FPos = -1;
   ResetAggregates();
   ResyncDetails();
+}
+
+std::pair<size_t, size_t> TDSCursor::IndexRun() const {
+  const auto& v = FIndexCursor->FView;
+  const auto& recs = FBase->Records();
+  size_t lo = 0, hi = v.size();
+  const DSIDXDesc& idx = FIndexCursor->FIndex;
+  // The index's view is ordered by its own descriptor: bounds found in it hold for this cursor only
+  // when both order the same way.
+  if (idx.iFields != FIndex.iFields) return {lo, hi};
+  for (int32_t i = 0; i < idx.iFields && i < int32_t(dsMaxKeyFields); ++i)
+    if (idx.iKeyFields[i] != FIndex.iKeyFields[i] || idx.bDescending[i] != FIndex.bDescending[i] ||
+        idx.bCaseInsensitive[i] != FIndex.bCaseInsensitive[i])
+      return {lo, hi};
+  auto bound = [&](size_t From, size_t To, auto&& Before) {
+    return size_t(std::partition_point(v.begin() + From, v.begin() + To, [&](int32_t p) { return Before(recs[p]); }) -
+                  v.begin());
+  };
+  uint32_t linkField = FBase->LinkField();
+  bool constantLink = linkField == 0;
+  int32_t link;
+  if (linkField && (FMaster || !FPinnedMaster.empty()) && idx.iFields > 0 && idx.iKeyFields[0] == int32_t(linkField) &&
+      HasLinkValue(link)) {
+    // A detail view: the run of its master's link value.
+    std::vector<uint8_t> key(FBase->RecordSize());
+    FBase->BlankRecord(key.data());
+    uint32_t value = uint32_t(link);
+    FBase->PutFieldValue(key.data(), linkField, &value);
+    auto cmp = [&](const uint8_t* r) { return FBase->CompareRecords(&idx, 1, r, key.data(), false, false); };
+    lo = bound(lo, hi, [&](const uint8_t* r) { return cmp(r) < 0; });
+    hi = bound(lo, hi, [&](const uint8_t* r) { return cmp(r) <= 0; });
+    constantLink = true;
+  }
+  if (FHasRange && constantLink) {
+    bool skipLink = linkField != 0;
+    if (!FLowKey.empty()) {
+      lo = bound(lo, hi, [&](const uint8_t* r) {
+        int c = FBase->CompareRecords(&FIndex, FRangeFields, r, FLowKey.data(), skipLink, false);
+        return c < 0 || (c == 0 && !FLowIncl);
+      });
+    }
+    if (!FHighKey.empty()) {
+      hi = bound(lo, hi, [&](const uint8_t* r) {
+        int c = FBase->CompareRecords(&FIndex, FRangeFields, r, FHighKey.data(), skipLink, false);
+        return c < 0 || (c == 0 && FHighIncl);
+      });
+    }
+  }
+  return {lo, hi};
 }
 
 int64_t TDSCursor::SavePosition() const {

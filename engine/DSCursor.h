@@ -5,6 +5,7 @@
 #include "DSIntf.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TDSBase;
@@ -145,6 +146,9 @@ private:
   void ApplyNewFilter(bool KeepPosition);
   void ClearFilters();
   int32_t ViewIndexOfRecPos(int32_t RecPos) const;
+  // Bounds, within the index cursor's view, of the entries this cursor's master link and range can
+  // pass (the whole view when the orders differ).
+  std::pair<size_t, size_t> IndexRun() const;
   void FreeEvaluators();
 
   std::shared_ptr<IDSBase> FBaseIntf;

@@ -40,3 +40,36 @@ TEST(EngineInsertCost, AppendDoesNotSlowDownAsTheTableGrows) {
     EXPECT_LT(last, 4 * first + 0.05) << "logged " << logged << ": first " << first << " s, last " << last << " s";
   }
 }
+
+namespace {
+
+// Seconds taken by Count narrow ranges (five ids each) set on a table of Rows ids under an index.
+double TimeRanges(int32_t Rows, int32_t Count) {
+  TTestTable t;
+  EXPECT_EQ(t.Store->CreateIndex(MakeIndex("BYID", {1})), 0);
+  for (int32_t i = 0; i < Rows; ++i) t.Insert(i, "n");
+  EXPECT_EQ(t.Cursor->UseIndexOrder("BYID"), 0);
+  std::vector<uint8_t> low(t.Store->RecordSize()), high(t.Store->RecordSize());
+  auto t0 = std::chrono::steady_clock::now();
+  for (int32_t i = 0; i < Count; ++i) {
+    int32_t a = (i * 37) % (Rows - 5), b = a + 4;
+    t.Cursor->InitRecord(low.data());
+    t.Cursor->PutField(low.data(), 1, &a);
+    t.Cursor->InitRecord(high.data());
+    t.Cursor->PutField(high.data(), 1, &b);
+    EXPECT_EQ(t.Cursor->SetRange(1, low.data(), true, high.data(), true), 0);
+    int32_t count = 0;
+    t.Cursor->GetRecordCount(count);
+    EXPECT_EQ(count, 5);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+// A range under an index is cut out of the index's order by search, not by testing every record.
+TEST(EngineInsertCost, RangeCostDoesNotFollowTheTableSize) {
+  double small = TimeRanges(1000, 300);
+  double large = TimeRanges(100000, 300);
+  EXPECT_LT(large, 8 * small + 0.02) << "small " << small << " s, large " << large << " s";
+}
