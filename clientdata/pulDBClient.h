@@ -219,6 +219,13 @@ public:
   // The distinct values of the fields (one name: values; several: arrays), sorted; Empty
   // when there are no records. AllRecords: a nested dataset's records of every master.
   void CollectFieldValues(const std::string& FieldNames, bool AllRecords, Variant& Values);
+  // An identifier list for one parameter: the field's values (no name: the single key field)
+  // as 32-bit or 64-bit integers or 16-byte GUIDs, back to back, little-endian; a key field in
+  // record order, another sorted without duplicates; Nulls skipped. Null without records;
+  // other field types raise.
+  void GetFieldValueList(const std::string& FieldName, bool AllRecords, Variant& Value);
+  // The same bytes as the parameter's blob value; no records clear it.
+  void SetParamFromFieldValues(TParam& Param, const std::string& FieldName, bool AllRecords);
   const std::vector<Variant>& AppendedValues() const { return FAppendedValues; }
 
   // Filter texts compiled for the engine; ":Name" and "?" take their values from FilterParams.
@@ -345,6 +352,9 @@ private:
   std::vector<Variant> FAppendedValues;  // sorted, no duplicates
   void DeleteRecordsOfValue(const std::string& FieldName, const Variant& Value);
   Variant RequestByParam(const std::string& ParamName, const Variant& Value);
+  // The cursor that walks the records for value lists (unlinked for AllRecords of a nested dataset).
+  std::shared_ptr<IDSCursor> ValueCursor(bool AllRecords);
+  bool BuildFieldValueList(const std::string& FieldName, bool AllRecords, std::string& Bytes);
   void ReloadAppendedRecords();
   bool FIndexApplied = false;  // the order is set on the first positioning after an open  // the master record the details were last shown for
   bool FFilterActive = false;
