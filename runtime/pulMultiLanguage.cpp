@@ -125,6 +125,16 @@ bool LookupEntry(const std::string& B, TpulLanguageId Lang, TEntry& Found, int& 
   return false;
 }
 
+// Where the last entry that can be read whole ends: the start of any broken tail.
+int64_t WholeEntriesEnd(const std::string& B) {
+  int64_t end = 0;
+  WalkEntries(B, [&](int, const TEntry& e) {
+    if (e.TextWhole) end = e.Offset + kHeader + 2 * int64_t(e.Count);
+    return true;
+  });
+  return end;
+}
+
 bool FindById(const std::string& B, TpulLanguageId LangId, TEntry& Found, int& FoundIndex) {
   bool found = false;
   FoundIndex = -1;
@@ -241,6 +251,9 @@ void MLSetTextBytes(std::string& Bytes, TpulLanguageId LangId, const std::u16str
     return;
   }
   if (L == 0) return;
+  // A tail that cannot be read (a stray byte, half a header, an entry cut short) would hide the
+  // new entry behind it from every reader: the new entry takes its place.
+  Bytes.resize(size_t(WholeEntriesEnd(Bytes)));
   const int64_t O = int64_t(Bytes.size());
   Bytes.resize(size_t(O + kHeader + 2 * L));
   WriteU32(Bytes, O, LangId);

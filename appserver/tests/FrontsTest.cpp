@@ -90,7 +90,7 @@ TEST(AppServerFronts, SocketRejectsMalformedAndKeepsServing) {
   }
   // A truncated block followed by a hang-up ends only its own connection.
   int s = RawConnect(front.Port());
-  send(s, "VYDB\x01\x02\x00\x00\x10\x00\x00\x00ab", 14, 0);
+  send(s, "VYDB\x01\x02\x00\x00\x10\x00\x00\x00" "ab", 14, 0);
   close(s);
   EXPECT_EQ(good.Exchange(Invoke({1, 2})).Body, (std::vector<uint8_t>{2, 1}));
 }

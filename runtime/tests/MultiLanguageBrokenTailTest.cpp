@@ -1,6 +1,5 @@
 // Setting a language's text on a value whose tail is broken (half a header, or an entry of another
 // language whose count runs past the end) must leave a value in which that text can be read.
-// Disabled until the writer drops or repairs the unreadable tail before appending.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +17,7 @@ std::string Entry(const char* Code, const std::u16string& Text) {
 
 }  // namespace
 
-TEST(MultiLanguageBrokenTail, DISABLED_SetTextAfterBrokenTailCanBeReadBack) {
+TEST(MultiLanguageBrokenTail, SetTextAfterBrokenTailCanBeReadBack) {
   const std::string rus = Entry("RUS", u"Рим");
   const std::vector<std::string> values = {
       std::string("\0", 1),                                      // one stray byte
