@@ -1121,6 +1121,47 @@ bool TgarFrameClientDataset::MatchesAutoRefreshTag(const std::string& Tag, const
   return Kind != arkInserted && !IsEmpty() && VarSameValues(Keys, GetKeyValue());
 }
 
+void TgarFrameClientDataset::BeginNestedUpdate(TgarAutoRefreshKind Kind) {
+  if (!FDataFrame) {
+    TgarCustomFrameClientDataset::BeginNestedUpdate(Kind);
+    return;
+  }
+  TpulCustomDataFrame::DisableFrameControls(FDataFrame);
+  if (FAutoProcessing == dapDocumentContainer && Kind != arkDeleted) {
+    try {
+      FRefreshTreeState = TpulCustomDataFrame::SaveFrameTreeState(FDataFrame, true);
+    } catch (...) {
+      TpulCustomDataFrame::EnableFrameControlsAndNotify(FDataFrame, deLayoutChange);
+      throw;
+    }
+  }
+}
+
+void TgarFrameClientDataset::EndNestedUpdate(TgarAutoRefreshKind Kind) {
+  if (!FDataFrame) {
+    TgarCustomFrameClientDataset::EndNestedUpdate(Kind);
+    return;
+  }
+  std::unique_ptr<TpulFrameTreeState> State = std::move(FRefreshTreeState);
+  try {
+    if (State) {
+      TpulCustomDataFrame::CloseFrameLinks(FDataFrame);
+      TpulCustomDataFrame::RestoreFrameTreeState(FDataFrame, *State);
+    }
+  } catch (...) {
+    TpulCustomDataFrame::EnableFrameControlsAndNotify(FDataFrame, deLayoutChange);
+    throw;
+  }
+  TpulCustomDataFrame::EnableFrameControlsAndNotify(FDataFrame, deLayoutChange);
+}
+
+void TgarFrameClientDataset::AfterAutoRefresh(const void* Sender, const std::string& Tag, bool Changed,
+                                              TgarAutoRefreshKind Kind, const Variant& Keys) {
+  TgarCustomFrameClientDataset::AfterAutoRefresh(Sender, Tag, Changed, Kind, Keys);
+  if (FAutoProcessing == dapDocumentContainer && Kind == arkDeleted && Changed)
+    if (auto* Frame = dynamic_cast<TgarCustomDataFrame*>(FDataFrame)) Frame->NotifyRecordDiscarded();
+}
+
 // ---- TgarLocalDatabase ---------------------------------------------------------------------------
 
 void TgarLocalDatabase::DoBeforeSynchronize() {

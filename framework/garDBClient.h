@@ -38,6 +38,7 @@ inline const std::string odkUnusedNumber = "{AF8CDA49-93A2-436D-A9ED-14639F8E36E
 class TgarCustomClientDataSet;
 class TgarLocalDatabase;
 class TpulCustomDataFrame;
+struct TpulFrameTreeState;
 class TpulUpdateStatusKeyList;
 class TgarConnectionBroker;
 class TgarChildConnection;
@@ -290,6 +291,12 @@ public:
   void ClearPendingAutoRefresh();
   void BroadcastPendingAutoRefresh();
   bool MatchesAutoRefreshTag(const std::string& Tag, const Variant& Keys, TgarAutoRefreshKind Kind) override;
+  // Another window's save re-reads this document: the frame tree's controls rest meanwhile and
+  // the tree's positions come back afterwards.
+  void BeginNestedUpdate(TgarAutoRefreshKind Kind) override;
+  void EndNestedUpdate(TgarAutoRefreshKind Kind) override;
+  void AfterAutoRefresh(const void* Sender, const std::string& Tag, bool Changed, TgarAutoRefreshKind Kind,
+                        const Variant& Keys) override;
 
   void WrapOwnerData(Variant& OwnerData) override;
   void UnwrapOwnerData(Variant& OwnerData) override;
@@ -331,6 +338,7 @@ private:
   TCall FCall = callNone;
   TgarAutoRefreshKind FApplyKind = arkModified;
   Variant FApplyAnswer;  // odkApplyParams of the last save
+  std::unique_ptr<TpulFrameTreeState> FRefreshTreeState;
 };
 
 // ---- the framework's local database --------------------------------------------------------------

@@ -41,6 +41,8 @@ public:
   // Set while the frame is read from its resource: the document's caption and actions stay.
   bool Loading = false;
 
+  // The frame's dataset lost its record to another window's delete.
+  using TpulCustomDataFrame::NotifyRecordDiscarded;
   TgarCustomDataFrame* FindDocumentFrame(const TgarApplicationDocument* Document);
   TgarCustomDataFrame* GetDocumentFrame(const TgarApplicationDocument* Document);
   void ApplyTemplate(bool Force) override;

@@ -285,3 +285,22 @@ TEST_F(TWindows, ParameterDatasetRefusesAStringOfSizeZero) {
         << E.what();
   }
 }
+
+TEST_F(TWindows, DeleteInOneWindowDiscardsTheOpenDocumentInAnother) {
+  TgarClientDataFrame List, Doc;
+  Prepare(List, dapDocumentList);
+  Prepare(Doc, dapDocumentContainer);
+  Doc.FrameDataSet()->Params()[0].SetValue(Variant(2));
+  ASSERT_TRUE(List.Open());
+  ASSERT_TRUE(Doc.Open());
+  ASSERT_EQ(Doc.FrameDataSet()->RecordCount(), 1);
+  int Discarded = 0;
+  Doc.OnRecordDiscarded = [&](TpulCustomDataFrame*, TDataSet*) { ++Discarded; };
+  ASSERT_TRUE(List.FrameDataSet()->Locate("Id", Variant(1), 0));
+  ASSERT_TRUE(List.Delete());  // another document: nothing happens here
+  EXPECT_EQ(Discarded, 0);
+  ASSERT_TRUE(List.FrameDataSet()->Locate("Id", Variant(2), 0));
+  ASSERT_TRUE(List.Delete());
+  EXPECT_EQ(Discarded, 1);
+  EXPECT_EQ(Doc.FrameDataSet()->RecordCount(), 0);
+}
