@@ -18,9 +18,10 @@ TEST(EngineStore, RecordLayout) {
   DSProps p;
   ASSERT_EQ(s->GetProps(p), 0);
   EXPECT_STREQ(p.szName, "X");
-  EXPECT_EQ(p.iFields, 2);
-  EXPECT_EQ(p.iBookMarkSize, 20);
-  EXPECT_EQ(p.iIndexes, 2);
+  // Packed members are read by value: the assertions bind references.
+  EXPECT_EQ(int32_t(p.iFields), 2);
+  EXPECT_EQ(int32_t(p.iBookMarkSize), 20);
+  EXPECT_EQ(int32_t(p.iIndexes), 2);
 }
 
 TEST(EngineStore, AddingAFieldBlanksItInStoredRecords) {
