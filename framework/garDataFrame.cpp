@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pulDBUtils.h"
+#include "pulStrUtils.h"
 #include "pulSysUtils.h"
 #include "pulVariants.h"
 
@@ -354,6 +355,11 @@ bool TgarChildClientDataFrame::OpenDataSet(TState IntendedState, bool Reopen) {
     }
   }
   return TgarCustomDataFrame::OpenDataSet(IntendedState, Reopen);
+}
+
+bool TgarChildClientDataFrame::MatchesFrame(const TpulCustomDataFrame* Frame) const {
+  const auto* Other = dynamic_cast<const TgarChildClientDataFrame*>(Frame);
+  return Other && AnsiSameText(Other->FDataSetFieldName, FDataSetFieldName);
 }
 
 void TgarChildClientDataFrame::DoCancel() {

@@ -154,6 +154,8 @@ public:
   // The master dataset's field whose rows this frame shows.
   const std::string& DataSetFieldName() const { return FDataSetFieldName; }
   void SetDataSetFieldName(const std::string& V) { FDataSetFieldName = V; }
+  // The same detail of a template or another copy of the form: the same nested field.
+  bool MatchesFrame(const TpulCustomDataFrame* Frame) const override;
 
 protected:
   std::unique_ptr<TDataSet> CreateDataSet() override;

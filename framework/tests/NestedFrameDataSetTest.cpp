@@ -188,3 +188,12 @@ TEST_F(TDocument, CancelledDetailEditGivesItsNumbersBack) {
   EXPECT_EQ(VarToStr(VarArrayGet(VarArrayGet(Sent, {0}), {0})), "lines:no");
   EXPECT_EQ(VarArrayGet(VarArrayGet(Sent, {0}), {1}).AsInteger(), 41);
 }
+
+TEST_F(TDocument, DetailFramesMatchByTheirNestedField) {
+  TgarChildClientDataFrame Same, Other;
+  Same.SetDataSetFieldName("LINES");
+  Other.SetDataSetFieldName("Payments");
+  EXPECT_TRUE(Detail->MatchesFrame(&Same));
+  EXPECT_FALSE(Detail->MatchesFrame(&Other));
+  EXPECT_FALSE(Detail->MatchesFrame(&Root));
+}
