@@ -1860,6 +1860,43 @@ void TpulCustomClientDataSet::DeleteRecordUnlogged() {
   Resync();
 }
 
+void TpulCustomClientDataSet::AppendPacket(const Variant& Packet) {
+  const bool wasEmpty = IsEmpty();
+  AddDataPacket(Packet, true);
+  if (wasEmpty && State() == dsBrowse) First();
+}
+
+void TpulCustomClientDataSet::ReplaceCurrentRecord(const Variant& Packet) {
+  CheckBrowseMode();
+  const int32_t seqNo = RecNo();
+  if (seqNo <= 0) DatabaseError("Нет текущей записи", this);
+  {
+    // Read once on the side, so that a damaged packet costs no record.
+    TpulClientDataSet check;
+    check.SetData(Packet);
+  }
+  DeleteRecordUnlogged();
+  FOnRecord = -1;
+  CheckEngineResult(FDSBase->AppendData(Packet, true));
+  FAutoKeyCounter = Variant();
+  if (FDSCursor->MoveToSeqNo(uint32_t(seqNo)) != 0) FDSCursor->MoveToEOF();
+  FOnRecord = -1;
+  SetCursorFlags(false, false, true);
+  Resync();
+}
+
+int32_t TpulCustomClientDataSet::RecNoToStoreRecNo(int32_t SeqNo) {
+  if (SeqNo < 0 || !FDSCursor) return -1;
+  int32_t pos = SeqNo;
+  CheckEngineResult(FDSCursor->GetProp(curpropSEQNO_TO_RECPOS, &pos));
+  return pos;
+}
+
+int32_t TpulCustomClientDataSet::GetStoreRecNo() {
+  const int32_t seqNo = RecNo();
+  return seqNo <= 0 ? -1 : RecNoToStoreRecNo(seqNo);
+}
+
 // ---- fetches by parameter ------------------------------------------------------------------------
 
 void TpulCustomClientDataSet::FetchByParam(const std::string& ParamName, const Variant& Value) {

@@ -203,6 +203,14 @@ public:
   void DeleteCurrentRecord();
   // Deletes the current record without a change-log entry (data that never was the user's).
   void DeleteRecordUnlogged();
+  // Adds a packet at the end of data: an empty dataset goes to its first record.
+  void AppendPacket(const Variant& Packet);
+  // The current record replaced by the packet's (unlogged); the cursor comes back to the same
+  // sequence number. A packet that cannot be read raises before anything is deleted.
+  void ReplaceCurrentRecord(const Variant& Packet);
+  // Store record numbers (1-based, as GetStoreRecordValues takes them); -1 without a record.
+  int32_t GetStoreRecNo();
+  int32_t RecNoToStoreRecNo(int32_t SeqNo);
   bool IsChangeLogging() { return LogChanges(); }
 
   // Fetches that add the records of one parameter value (the parameter is also a field).
