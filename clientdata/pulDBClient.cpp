@@ -1892,6 +1892,26 @@ int32_t TpulCustomClientDataSet::RecNoToStoreRecNo(int32_t SeqNo) {
   return pos;
 }
 
+int32_t TpulCustomClientDataSet::CompareStoreRecords(int32_t StoreRecNo1, int32_t StoreRecNo2, TField* Field,
+                                                     bool CaseInsensitive, const TCompareStoreValues& CompareMethod) {
+  CheckActive();
+  if (!Field || Field->DataSet() != this || Field->FieldKind() != fkData)
+    DatabaseError("Поле для сравнения записей должно быть полем данных этого набора", this);
+  DSCompareRequest req{};
+  req.iRecNo1 = StoreRecNo1;
+  req.iRecNo2 = StoreRecNo2;
+  req.iFieldNo = Field->FieldNo();
+  req.bCaseInsensitive = CaseInsensitive ? -1 : 0;
+  if (CompareMethod) {
+    req.pClientData = const_cast<TCompareStoreValues*>(&CompareMethod);
+    req.pCompare = [](void* Data, const void* V1, const void* V2, uint32_t L1, uint32_t L2, int32_t Ci) -> int32_t {
+      return (*static_cast<TCompareStoreValues*>(Data))(V1, V2, L1, L2, Ci != 0);
+    };
+  }
+  CheckEngineResult(FDSBase->GetProp(dspropCOMPAREFIELDS, &req));
+  return req.iResult;
+}
+
 int32_t TpulCustomClientDataSet::GetStoreRecNo() {
   const int32_t seqNo = RecNo();
   return seqNo <= 0 ? -1 : RecNoToStoreRecNo(seqNo);

@@ -211,6 +211,12 @@ public:
   // Store record numbers (1-based, as GetStoreRecordValues takes them); -1 without a record.
   int32_t GetStoreRecNo();
   int32_t RecNoToStoreRecNo(int32_t SeqNo);
+  // Compares one field of two store records (negative, 0, positive); the optional method gets
+  // both values' bytes, their lengths and the case flag.
+  using TCompareStoreValues = std::function<int32_t(const void* Value1, const void* Value2, uint32_t Len1,
+                                                    uint32_t Len2, bool CaseInsensitive)>;
+  int32_t CompareStoreRecords(int32_t StoreRecNo1, int32_t StoreRecNo2, TField* Field, bool CaseInsensitive,
+                              const TCompareStoreValues& CompareMethod = nullptr);
   bool IsChangeLogging() { return LogChanges(); }
 
   // Fetches that add the records of one parameter value (the parameter is also a field).

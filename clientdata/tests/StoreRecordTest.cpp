@@ -58,3 +58,21 @@ TEST(StoreRecord, ReplaceCurrentRecordKeepsThePlaceAndLogsNothing) {
   t.AppendPacket(more.Data());
   EXPECT_EQ(t.RecordCount(), 4);
 }
+
+TEST(StoreRecord, CompareStoreRecordsByOneField) {
+  TpulClientDataSet t;
+  Fill(t, {{10, "рим"}, {20, "РИМ"}, {5, "Вена"}});
+  TField* name = t.FieldByName("Name");
+  EXPECT_NE(t.CompareStoreRecords(1, 2, name, false), 0);
+  EXPECT_EQ(t.CompareStoreRecords(1, 2, name, true), 0);
+  EXPECT_GT(t.CompareStoreRecords(1, 3, t.FieldByName("Id"), false), 0);
+  int calls = 0;
+  EXPECT_EQ(t.CompareStoreRecords(1, 3, name, false,
+                                  [&](const void*, const void*, uint32_t, uint32_t, bool) { return ++calls, 0; }),
+            0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_THROW(t.CompareStoreRecords(1, 99, name, false), EDatabaseError);
+  TpulClientDataSet other;
+  Fill(other, {{1, "x"}});
+  EXPECT_THROW(t.CompareStoreRecords(1, 2, other.FieldByName("Id"), false), EDatabaseError);
+}
