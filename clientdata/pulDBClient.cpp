@@ -1912,6 +1912,28 @@ int32_t TpulCustomClientDataSet::CompareStoreRecords(int32_t StoreRecNo1, int32_
   return req.iResult;
 }
 
+bool TpulCustomClientDataSet::DetailsNotFetched() const {
+  if (!FDSCursor || !DataSetField()) return false;
+  int32_t n = 0;
+  return FDSCursor->GetRecordCount(n) == DBERR_DETAILSNOTFETCHED;
+}
+
+namespace {
+const char* const kClosedDataSet = "Не могу выполнить эту операцию для закрытого набора данных (dataset)";
+}
+
+bool TpulCustomClientDataSet::GetDetailsWanted() const {
+  if (!FDSBase) DatabaseError(kClosedDataSet, this);
+  int32_t v = 0;
+  CheckEngineResult(FDSBase->GetProp(dspropDETAILSWANTED, &v));
+  return v != 0;
+}
+
+void TpulCustomClientDataSet::SetDetailsWanted(bool V) {
+  if (!FDSBase) DatabaseError(kClosedDataSet, this);
+  CheckEngineResult(FDSBase->SetProp(dspropDETAILSWANTED, V ? 1 : 0));
+}
+
 int32_t TpulCustomClientDataSet::GetStoreRecNo() {
   const int32_t seqNo = RecNo();
   return seqNo <= 0 ? -1 : RecNoToStoreRecNo(seqNo);

@@ -279,6 +279,13 @@ public:
   // Computes the active record's calculated fields again (Force: also while suspended).
   void RecalcFields(bool Force);
 
+  // A nested dataset whose records the provider has not sent yet (the engine's answer to its
+  // record count); False for any other dataset.
+  bool DetailsNotFetched() const;
+  // The store's wish to receive its details with the master's records.
+  bool GetDetailsWanted() const;
+  void SetDetailsWanted(bool V);
+
   // The engine objects (nullptr while closed).
   IDSBase* DSBase() const { return FDSBase.get(); }
   IDSCursor* DSCursor() const { return FDSCursor.get(); }

@@ -76,3 +76,21 @@ TEST(StoreRecord, CompareStoreRecordsByOneField) {
   Fill(other, {{1, "x"}});
   EXPECT_THROW(t.CompareStoreRecords(1, 2, other.FieldByName("Id"), false), EDatabaseError);
 }
+
+TEST(StoreRecord, DetailsWantedNeedsAnOpenDataSet) {
+  TpulClientDataSet t;
+  EXPECT_FALSE(t.DetailsNotFetched());
+  try {
+    t.SetDetailsWanted(true);
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("Не могу выполнить эту операцию для закрытого набора данных (dataset)"),
+              std::string::npos);
+  }
+  Fill(t, {{1, "Рим"}});
+  t.SetDetailsWanted(true);
+  EXPECT_TRUE(t.GetDetailsWanted());
+  t.SetDetailsWanted(false);
+  EXPECT_FALSE(t.GetDetailsWanted());
+  EXPECT_FALSE(t.DetailsNotFetched());
+}
