@@ -219,4 +219,42 @@ void BM_AppendThroughCursor(benchmark::State& State) {
 }
 BENCHMARK(BM_AppendThroughCursor)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// Narrow ranges (five ids each) set under an index: the cost must follow the range, not the table.
+void BM_RangeOnIndex(benchmark::State& State) {
+  const int32_t count = int32_t(State.range(0));
+  auto store = TDSBase::New();
+  DSFLDDesc f[] = {Field("ID", fldINT32), Field("NAME", fldZSTRING, 40)};
+  store->Create(2, f, "RANGES");
+  DSIDXDesc byId{};
+  SetDescName(byId.szName, "BYID");
+  byId.iFields = 1;
+  byId.iKeyFields[0] = 1;
+  store->CreateIndex(byId);
+  auto cursor = std::make_shared<TDSCursor>();
+  cursor->InitCursor(store);
+  std::vector<uint8_t> buf(store->RecordSize());
+  for (int32_t i = 0; i < count; ++i) {
+    cursor->InitRecord(buf.data());
+    cursor->PutField(buf.data(), 1, &i);
+    cursor->PutField(buf.data(), 2, "n");
+    cursor->InsertRecord(buf.data());
+  }
+  cursor->UseIndexOrder("BYID");
+  std::vector<uint8_t> low(store->RecordSize()), high(store->RecordSize());
+  int32_t i = 0;
+  for (auto _ : State) {
+    int32_t a = (i++ * 37) % (count - 5), b = a + 4;
+    cursor->InitRecord(low.data());
+    cursor->PutField(low.data(), 1, &a);
+    cursor->InitRecord(high.data());
+    cursor->PutField(high.data(), 1, &b);
+    cursor->SetRange(1, low.data(), true, high.data(), true);
+    int32_t n = 0;
+    cursor->GetRecordCount(n);
+    benchmark::DoNotOptimize(n);
+  }
+  State.SetComplexityN(State.range(0));
+}
+BENCHMARK(BM_RangeOnIndex)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
+
 }  // namespace
