@@ -35,6 +35,10 @@ TFormatSettings& ThreadLocaleFormatSettings();
 
 // Integers: optional blanks before, optional sign, decimal digits, or hexadecimal digits after
 // "$" or "0x". Nothing may follow.
+// Days since 1 January 1970 of a civil date (proleptic Gregorian), and back.
+int64_t DaysFromCivil(int64_t Y, unsigned M, unsigned D);
+void CivilFromDays(int64_t Z, int& Y, int& M, int& D);
+
 bool TryStrToInt(std::string_view S, int32_t& Value);
 bool TryStrToInt64(std::string_view S, int64_t& Value);
 // Floats: optional blanks around, sign, digits with the decimal separator, exponent "E±n".
