@@ -4,22 +4,6 @@
 
 namespace {
 
-std::string WideToBytes(const std::u16string& W) {
-  std::string b(W.size() * 2, '\0');
-  for (size_t i = 0; i < W.size(); ++i) {
-    b[2 * i] = char(W[i] & 0xFF);
-    b[2 * i + 1] = char(W[i] >> 8);
-  }
-  return b;
-}
-
-std::u16string BytesToWide(const std::string& B) {
-  std::u16string w(B.size() / 2, u'\0');
-  for (size_t i = 0; i < w.size(); ++i)
-    w[i] = char16_t(static_cast<unsigned char>(B[2 * i]) | static_cast<unsigned char>(B[2 * i + 1]) << 8);
-  return w;
-}
-
 // The raw blob bytes of the active record (ANSI-string storage, see TBlobField).
 std::string StoredBytes(const TField* Field) {
   Variant v;

@@ -145,3 +145,19 @@ std::string WideToUtf8(std::u16string_view Wide) {
   for (size_t I = 0; I < Wide.size();) AppendUtf8(Out, NextUtf16(Wide, I));
   return Out;
 }
+
+std::string WideToBytes(std::u16string_view W) {
+  std::string b(W.size() * 2, '\0');
+  for (size_t i = 0; i < W.size(); ++i) {
+    b[2 * i] = char(W[i] & 0xFF);
+    b[2 * i + 1] = char(W[i] >> 8);
+  }
+  return b;
+}
+
+std::u16string BytesToWide(std::string_view B) {
+  std::u16string w(B.size() / 2, u'\0');
+  for (size_t i = 0; i < w.size(); ++i)
+    w[i] = char16_t(static_cast<unsigned char>(B[2 * i]) | static_cast<unsigned char>(B[2 * i + 1]) << 8);
+  return w;
+}

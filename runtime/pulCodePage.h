@@ -20,6 +20,10 @@ std::string WideToAnsi(std::u16string_view Wide);
 // UTF-8 <-> UTF-16. Malformed UTF-8 sequences and lone surrogates become U+FFFD.
 std::u16string Utf8ToWide(std::string_view Utf8);
 std::string WideToUtf8(std::u16string_view Wide);
+// UTF-16 text as its little-endian bytes and back (an odd last byte is dropped): the form in which
+// wide texts sit in byte fields and multi-language values.
+std::string WideToBytes(std::u16string_view W);
+std::u16string BytesToWide(std::string_view B);
 // Appends one code point to UTF-8 text.
 void AppendUtf8(std::string& Out, char32_t C);
 

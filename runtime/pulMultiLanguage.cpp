@@ -1,5 +1,7 @@
 #include "pulMultiLanguage.h"
 
+#include "pulCodePage.h"
+
 #include <algorithm>
 #include <cctype>
 #include <tuple>
@@ -338,22 +340,6 @@ THolder HolderOf(const Variant& V) {
   }
 }
 
-std::string WideBytes(const std::u16string& W) {
-  std::string b(W.size() * 2, '\0');
-  for (size_t i = 0; i < W.size(); ++i) {
-    b[2 * i] = char(W[i] & 0xFF);
-    b[2 * i + 1] = char(W[i] >> 8);
-  }
-  return b;
-}
-
-std::u16string BytesToWide(const std::string& B) {
-  std::u16string w(B.size() / 2, u'\0');
-  for (size_t i = 0; i < w.size(); ++i)
-    w[i] = char16_t(static_cast<unsigned char>(B[2 * i]) | static_cast<unsigned char>(B[2 * i + 1]) << 8);
-  return w;
-}
-
 // Stores changed entry bytes back: no bytes make Null; a wide holder stays wide.
 void StoreBytes(Variant& V, THolder Holder, std::string Bytes) {
   if (Bytes.empty()) V = Variant::Null();
@@ -368,7 +354,7 @@ void MLVariantBytes(const Variant& V, std::string& Bytes) {
   switch (HolderOf(v)) {
     case THolder::None: Bytes.clear(); break;
     case THolder::Ansi: Bytes = v.RawAnsi(); break;
-    case THolder::Wide: Bytes = WideBytes(v.RawWide()); break;
+    case THolder::Wide: Bytes = WideToBytes(v.RawWide()); break;
   }
 }
 
