@@ -310,7 +310,7 @@ void TpulCustomClientDataSet::CreateEngine() {
   CheckEngineResult(FDSCursor->InitCursor(FDSBase));
   DSProps props{};
   CheckEngineResult(FDSBase->GetProps(props));
-  FRecBuf.assign(size_t(std::max(props.iRecBufSize, 1)), 0);
+  FRecBuf.assign(size_t(std::max<int32_t>(int32_t(props.iRecBufSize), 1)), 0);
   CheckEngineResult(FDSBase->GetFieldDescs(FDescs));
   // Key values come from the dataset, not from the engine's counter.
   FDSBase->SetProp(dspropAUTOINC_DISABLED, 1);
