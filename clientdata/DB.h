@@ -110,6 +110,8 @@ public:
   // Definitions of the columns of a nested dataset (or an ADT).
   TFieldDefs& ChildDefs();
   bool HasChildDefs() const;
+  // The list that holds this definition.
+  TFieldDefs* Collection() const { return FOwner; }
 
 private:
   TFieldDefs* FOwner;
@@ -585,6 +587,8 @@ public:
   void AssignFieldValue(const TField* Field, const Variant& Value);
   void AssignField(const TField* Field);
   void Assign(const TParam& Source);
+  // The list that holds this parameter.
+  TParams* Collection() const { return FOwner; }
 
 private:
   void SetTyped(TFieldType Type, const Variant& V);

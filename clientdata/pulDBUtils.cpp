@@ -305,7 +305,7 @@ namespace {
 // dataset destroyed in between leaves every holder that lists it.
 class TNestedDataSetsHolder {
 public:
-  explicit TNestedDataSetsHolder(TDataSet* Owner) : FOwner(Owner) {
+  explicit TNestedDataSetsHolder(TDataSet* Owner) {
     GetAllNestedDataSets(Owner, FDataSets);
     for (TDataSet* d : FDataSets) d->AddDestroyListener(this, [this](TDataSet* gone) { Forget(gone); });
   }
@@ -316,7 +316,6 @@ public:
   void Forget(TDataSet* D) { FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), D), FDataSets.end()); }
 
 private:
-  TDataSet* FOwner;
   std::vector<TDataSet*> FDataSets;
 };
 
