@@ -1443,11 +1443,16 @@ bool TpulCustomClientDataSet::Locate(const std::string& KeyFields, const Variant
   uint32_t count = 0;
   if (Options != 0 || !BuildIndexKey(KeyFields, KeyValues, key, count))
     return TDataSet::Locate(ExpandFieldNames(KeyFields), KeyValues, Options);
+  return SeekExactKey(key, count);
+}
+
+bool TpulCustomClientDataSet::SeekExactKey(std::vector<uint8_t>& Key, uint32_t FieldCount) {
   const TBookmark start = RecordPresent() ? InternalGetBookmark() : TBookmark();
   DoBeforeScroll();
   FOnRecord = -1;
-  if (FDSCursor->MoveToKey(keySEARCHEQ, count, 0, key.data()) != 0) {
+  if (FDSCursor->MoveToKey(keySEARCHEQ, FieldCount, 0, Key.data()) != 0 || InternalGetRecord(gmCurrent) != grOK) {
     if (!start.empty()) InternalGotoBookmark(start);
+    FOnRecord = -1;
     return false;
   }
   SetCursorFlags(false, false, true);
@@ -1492,19 +1497,7 @@ bool TpulCustomClientDataSet::GotoKey() {
   std::vector<uint8_t> key;
   uint32_t count = 0;
   TakeSearchKey(key, count);
-  const TBookmark start = RecordPresent() ? InternalGetBookmark() : TBookmark();
-  DoBeforeScroll();
-  FOnRecord = -1;
-  if (FDSCursor->MoveToKey(keySEARCHEQ, count, 0, key.data()) != 0 || InternalGetRecord(gmCurrent) != grOK) {
-    if (!start.empty()) InternalGotoBookmark(start);
-    FOnRecord = -1;
-    return false;
-  }
-  SetCursorFlags(false, false, true);
-  LoadCurrent();
-  DataEvent(deDataSetChange, 0);
-  DoAfterScroll();
-  return true;
+  return SeekExactKey(key, count);
 }
 
 void TpulCustomClientDataSet::GotoNearest() {

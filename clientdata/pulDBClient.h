@@ -390,6 +390,8 @@ private:
   void RecalcActiveByDetails();
   // The key record of the set-key values; leaves the set-key state.
   void TakeSearchKey(std::vector<uint8_t>& Key, uint32_t& FieldCount);
+  // Moves to the first record of an index key, or stays where it was (False).
+  bool SeekExactKey(std::vector<uint8_t>& Key, uint32_t FieldCount);
   bool FKeyExclusive = false;
   bool FFetchOnDemand = true, FProviderEOF = true;
   // The provider's end after a packet of RecsOut records asked with Count.
