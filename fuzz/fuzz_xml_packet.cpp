@@ -1,51 +1,16 @@
 // Feeds arbitrary text after the XML packet prologue to the XML packet reader; bad input must end
 // in an engine error, never in a read outside the buffer.
 // links: engine runtime
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
-#include "DSBase.h"
-#include "DSPackets.h"
-#include "PacketReader.h"
+#include "PacketFuzz.h"
 #include "XMLPacket.h"
-#include "oxDBError.h"
-
-namespace {
-
-struct TSink : IDSPacketSink {
-  size_t Bytes = 0;
-  void AddColumnDesc(const DSDataPacketFldDesc& D) override { Bytes += D.szFieldName[0]; }
-  void AddParameter(uint32_t, const char* Name, uint32_t, uint32_t Length, const void* Value) override {
-    Bytes += std::strlen(Name);
-    if (Length) Bytes += static_cast<const uint8_t*>(Value)[Length - 1];
-  }
-  void RowStart(int32_t, uint8_t Status) override { Bytes += Status; }
-  void PutValue(uint32_t, uint32_t State, uint32_t Length, const uint8_t* Data) override {
-    uint32_t N = Length & 0x7FFFFFFF;
-    if (State == 0 && N && Data) Bytes += Data[0] + Data[N - 1];
-  }
-  void EndOfNestedRows(int32_t) override { ++Bytes; }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::vector<uint8_t> Packet(XMLPacketPrologue, XMLPacketPrologue + XMLPacketPrologueLength);
   Packet.insert(Packet.end(), Data, Data + Size);
   Packet.shrink_to_fit();
-  TSink Sink;
-  try {
-    ReadXMLPacket(Packet.data(), Packet.size(), Sink);
-  } catch (const EOXDBError&) {
-  } catch (const Exception&) {
-  }
-  // The store's loader on the same bytes: a packet it refuses leaves the store empty.
-  std::shared_ptr<TDSBase> Store = TDSBase::New();
-  try {
-    LoadStore(*Store, Packet.data(), Packet.size());
-  } catch (const EOXDBError&) {
-  } catch (const Exception&) {
-  }
+  FuzzPacket([](const uint8_t* P, size_t N, IDSPacketSink& S) { ReadXMLPacket(P, N, S); }, Packet.data(),
+             Packet.size());
   return 0;
 }
