@@ -1524,7 +1524,10 @@ void TpulCustomClientDataSet::GotoNearest() {
   DoAfterScroll();
 }
 
-bool TpulCustomClientDataSet::FindKey(const std::vector<Variant>& KeyValues) {
+// Puts the values into the search key of the index's leading fields; the search that follows
+// uses only as many key fields as values were given.
+template <typename TSearch>
+auto TpulCustomClientDataSet::SearchWithKeyValues(const std::vector<Variant>& KeyValues, TSearch Search) {
   SetKey();
   try {
     std::vector<std::string> index = SplitFieldNames(FIndexFieldNames);
@@ -1535,34 +1538,20 @@ bool TpulCustomClientDataSet::FindKey(const std::vector<Variant>& KeyValues) {
   }
   const int32_t saved = FKeyFieldCount;
   FKeyFieldCount = int32_t(KeyValues.size());
-  try {
-    const bool found = GotoKey();
-    FKeyFieldCount = saved;
-    return found;
-  } catch (...) {
-    FKeyFieldCount = saved;
-    throw;
-  }
+  struct TRestore {
+    int32_t& Count;
+    int32_t Saved;
+    ~TRestore() { Count = Saved; }
+  } restore{FKeyFieldCount, saved};
+  return Search();
+}
+
+bool TpulCustomClientDataSet::FindKey(const std::vector<Variant>& KeyValues) {
+  return SearchWithKeyValues(KeyValues, [this] { return GotoKey(); });
 }
 
 void TpulCustomClientDataSet::FindNearest(const std::vector<Variant>& KeyValues) {
-  SetKey();
-  try {
-    std::vector<std::string> index = SplitFieldNames(FIndexFieldNames);
-    for (size_t i = 0; i < KeyValues.size() && i < index.size(); ++i) FieldByName(index[i])->SetAsVariant(KeyValues[i]);
-  } catch (...) {
-    Cancel();
-    throw;
-  }
-  const int32_t saved = FKeyFieldCount;
-  FKeyFieldCount = int32_t(KeyValues.size());
-  try {
-    GotoNearest();
-  } catch (...) {
-    FKeyFieldCount = saved;
-    throw;
-  }
-  FKeyFieldCount = saved;
+  SearchWithKeyValues(KeyValues, [this] { GotoNearest(); });
 }
 
 Variant TpulCustomClientDataSet::Lookup(const std::string& KeyFields, const Variant& KeyValues,

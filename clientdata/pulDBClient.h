@@ -392,6 +392,8 @@ private:
   void TakeSearchKey(std::vector<uint8_t>& Key, uint32_t& FieldCount);
   // Moves to the first record of an index key, or stays where it was (False).
   bool SeekExactKey(std::vector<uint8_t>& Key, uint32_t FieldCount);
+  template <typename TSearch>
+  auto SearchWithKeyValues(const std::vector<Variant>& KeyValues, TSearch Search);
   bool FKeyExclusive = false;
   bool FFetchOnDemand = true, FProviderEOF = true;
   // The provider's end after a packet of RecsOut records asked with Count.
