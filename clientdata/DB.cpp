@@ -1523,7 +1523,7 @@ void TDataSet::Edit() {
     return;
   }
   CheckBrowseMode();
-  if (BeforeEdit) BeforeEdit(this);
+  DoBeforeEdit();
   CheckOperation(this, OnEditError, [&] { InternalEdit(); });
   MaterializeBuffer();
   FOldBuffer = FBuffer;

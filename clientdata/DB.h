@@ -925,6 +925,7 @@ protected:
   virtual void CalculateLookupFields();
   virtual void DoOnNewRecord();
   virtual void DoBeforeOpen() { if (BeforeOpen) BeforeOpen(this); }
+  virtual void DoBeforeEdit() { if (BeforeEdit) BeforeEdit(this); }
   virtual void DoAfterOpen() { if (AfterOpen) AfterOpen(this); }
   virtual void DoBeforeClose() { if (BeforeClose) BeforeClose(this); }
   virtual void DoAfterClose() { if (AfterClose) AfterClose(this); }

@@ -318,13 +318,28 @@ std::unique_ptr<TField> TpulCustomClientDataSet::CreateFieldForDef(const TFieldD
   return TDataSet::CreateFieldForDef(Def);
 }
 
+void TpulCustomClientDataSet::UnwrapAfterFailedCall(Variant& OwnerData) {
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } reset{FUnwrappingFailedCall};
+  FUnwrappingFailedCall = true;
+  UnwrapOwnerData(OwnerData);
+}
+
 Variant TpulCustomClientDataSet::DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options, bool WithParams) {
   Variant owner;
   if (BeforeGetRecords) BeforeGetRecords(this, owner);
   WrapOwnerData(owner);
   Variant params;
   if (WithParams && FParams.Count()) PackProviderParams(FParams, params);
-  Variant packet = FAppServer->AS_GetRecords(FProviderName, Count, RecsOut, Options, FCommandText, params, owner);
+  Variant packet;
+  try {
+    packet = FAppServer->AS_GetRecords(FProviderName, Count, RecsOut, Options, FCommandText, params, owner);
+  } catch (...) {
+    UnwrapAfterFailedCall(owner);
+    throw;
+  }
   if (WithParams) UnpackProviderParams(params, FParams);
   UnwrapOwnerData(owner);
   if (AfterGetRecords) AfterGetRecords(this, owner);
@@ -915,7 +930,13 @@ int32_t TpulCustomClientDataSet::ApplyUpdates(int32_t MaxErrors) {
   if (BeforeApplyUpdates) BeforeApplyUpdates(this, owner);
   WrapOwnerData(owner);
   int32_t errors = 0;
-  const Variant results = FAppServer->AS_ApplyUpdates(FProviderName, delta, MaxErrors, errors, owner);
+  Variant results;
+  try {
+    results = FAppServer->AS_ApplyUpdates(FProviderName, delta, MaxErrors, errors, owner);
+  } catch (...) {
+    UnwrapAfterFailedCall(owner);
+    throw;
+  }
   UnwrapOwnerData(owner);
   if (AfterApplyUpdates) AfterApplyUpdates(this, owner);
   if (!HandleUpdateResults(results)) {

@@ -324,6 +324,12 @@ protected:
   virtual void WrapOwnerData(Variant& /*OwnerData*/) {}
   virtual void UnwrapOwnerData(Variant& /*OwnerData*/) {}
   virtual bool HandleUpdateResults(const Variant& /*Results*/) { return false; }
+  // True while UnwrapOwnerData runs for a provider call that raised: the OwnerData is what the
+  // call left (at least what was sent); the call's error passes afterwards unless the
+  // unwrapping raises its own.
+  bool UnwrappingFailedCall() const { return FUnwrappingFailedCall; }
+  // The finally step of a provider call that raised: what came back is still unwrapped.
+  void UnwrapAfterFailedCall(Variant& OwnerData);
   // WithParams False: the request carries no parameters.
   Variant DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options, bool WithParams = true);
 
@@ -353,6 +359,7 @@ private:
   Variant NextAutoKeyValue();
 
   std::shared_ptr<IAppServer> FAppServer;
+  bool FUnwrappingFailedCall = false;
   std::string FProviderName, FCommandText;
   TpulCustomClientDataSet* FDataSetDataSet = nullptr;
   std::string FDataSetFieldName;

@@ -30,7 +30,13 @@ Variant TpulCustomClientDataSet::RequestByParam(const std::string& ParamName, co
   if (BeforeGetRecords) BeforeGetRecords(this, owner);
   WrapOwnerData(owner);
   int32_t recs = 0;
-  const Variant packet = FAppServer->AS_GetRecords(FProviderName, -1, recs, Active() ? 0 : 1, "", packed, owner);
+  Variant packet;
+  try {
+    packet = FAppServer->AS_GetRecords(FProviderName, -1, recs, Active() ? 0 : 1, "", packed, owner);
+  } catch (...) {
+    UnwrapAfterFailedCall(owner);
+    throw;
+  }
   UnwrapOwnerData(owner);
   if (AfterGetRecords) AfterGetRecords(this, owner);
   if (packet.IsNull() || packet.IsEmpty()) DatabaseError("Потерян провайдер данных или пакет данных", this);

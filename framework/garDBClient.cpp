@@ -562,9 +562,9 @@ TgarFrameClientDataset::~TgarFrameClientDataset() {
   FreeGeneratedNumbers();
 }
 
-void TgarFrameClientDataset::Edit() {
+void TgarFrameClientDataset::DoBeforeEdit() {
   if (!IsNullGUID(FApplyTag)) throw Exception("Сохранение текущего документа не завершено. Повторите сохранение");
-  TgarCustomFrameClientDataset::Edit();
+  TgarCustomFrameClientDataset::DoBeforeEdit();
 }
 
 TGUID TgarFrameClientDataset::GetLockDescriptor(TgarLockDescriptor* Descriptor, bool Create) {
@@ -699,6 +699,10 @@ void TgarFrameClientDataset::UnwrapOwnerData(Variant& OwnerData) {
   if (FCall == callGetRecords) {
     TUnwrap Finally{this, OwnerData};
     ReadLockAnswers(OwnerData);
+  } else if (FCall == callApply && UnwrappingFailedCall()) {
+    // The save did not come back: only the link data goes to the session; the apply tag stays
+    // for the repeated save.
+    TgarCustomFrameClientDataset::UnwrapOwnerData(OwnerData);
   } else if (FCall == callApply) {
     TUnwrap Finally{this, OwnerData};
     FApplyAnswer = GetNamedValue(OwnerData, odkApplyParams);
@@ -729,9 +733,9 @@ void TgarFrameClientDataset::UnwrapOwnerData(Variant& OwnerData) {
 void TgarFrameClientDataset::DoAfterOpen() {
   const std::string KeyNames = GetKeyFieldNames(this);
   if (!FKeyParamNames.empty() && !AnsiSameText(FKeyParamNames, KeyNames))
-    DatabaseError("Имена ключевых полей '" + KeyNames + "' и параметров '" + FKeyParamNames +
-                      "' должны быть одинаковыми",
-                  this);
+    RaiseDataFrameError("Имена ключевых полей '" + KeyNames + "' и параметров '" + FKeyParamNames +
+                            "' должны быть одинаковыми",
+                        FDataFrame);
   if (FKeyParamNames.empty()) FKeyParamNames = KeyNames;
   TgarCustomFrameClientDataset::DoAfterOpen();
 }
@@ -838,12 +842,28 @@ bool TgarFrameClientDataset::RereadCurrentForEdit() {
   }
 }
 
+namespace {
+
+// The text of a refused save names what the frame was doing.
+const char* SaveErrorText(const TpulCustomDataFrame* Frame, TgarAutoRefreshKind Kind) {
+  using S = TpulDataFrameState;
+  const S State = Frame ? Frame->State() : Kind == arkInserted ? S::dsNew : Kind == arkDeleted ? S::dsDelete : S::dsEdit;
+  switch (State) {
+    case S::dsNew: return "Невозможно создать новый документ. ";
+    case S::dsCopy: return "Невозможно создать копию документа. ";
+    case S::dsDelete: return "Документ не может быть удален. ";
+    default: return "Документ не может быть изменен. ";
+  }
+}
+
+}  // namespace
+
 int32_t TgarFrameClientDataset::ApplyUpdates(int32_t MaxErrors, TgarAutoRefreshKind Kind) {
   if (FAutoProcessing != dapNone) {
     if (ChangeCount() > 1)
-      DatabaseError("В корневом фрейме данных записи должны обрабатываться по одной в любом режиме автоматической "
-                    "обработки",
-                    this);
+      RaiseDataFrameError("В корневом фрейме данных записи должны обрабатываться по одной в любом режиме "
+                          "автоматической обработки",
+                          FDataFrame);
     MaxErrors = 0;
     if (!FDocumentLocked) FLockOnRequest = Kind != arkInserted;
   }
@@ -880,11 +900,8 @@ int32_t TgarFrameClientDataset::ApplyUpdates(int32_t MaxErrors, TgarAutoRefreshK
       FreeNestedChangeKeys();
       FLastApplyOk = false;
       if (FAutoProcessing == dapNone) throw;
-      const char* Format = Kind == arkInserted  ? "Невозможно создать новый документ. "
-                           : Kind == arkDeleted ? "Документ не может быть удален. "
-                                                : "Документ не может быть изменен. ";
       EgarUpdateError Again(E);
-      Again.SetMessage(Format + std::string(E.what()));
+      Again.SetMessage(SaveErrorText(FDataFrame, Kind) + std::string(E.what()));
       throw Again;
     } catch (...) {
       FreeNestedChangeKeys();
@@ -929,6 +946,14 @@ int32_t TgarFrameClientDataset::ApplyUpdates(int32_t MaxErrors, TgarAutoRefreshK
     }
   }
   if (Result == 0) {
+    if (FAutoProcessing == dapDocumentContainer && Active()) {
+      // The parameters name the saved document from now on (none once it is gone).
+      if (IsEmpty()) {
+        ClearKeyParams(Params(), this);
+      } else {
+        AssignKeyParams(Params(), this);
+      }
+    }
     if (FAutoProcessing != dapNone) SetPendingAutoRefresh(Keys, Kind);
     BroadcastPendingAutoRefresh();
   }
@@ -1112,6 +1137,12 @@ void TgarFrameClientDataset::ResetData() {
   CursorPositionChanged();
   Resync();
   ReopenNestedDataSets(this);
+}
+
+bool TgarFrameClientDataset::RefetchAppended() {
+  if (!Active() || AppendedValues().empty()) return false;
+  RefetchAppendedRecords();
+  return true;
 }
 
 bool TgarFrameClientDataset::MatchesAutoRefreshTag(const std::string& Tag, const Variant& Keys,

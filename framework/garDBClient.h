@@ -257,8 +257,6 @@ public:
   // Releases the server's locks and gives generated numbers back.
   void CancelServerUpdates();
   std::function<void(TDataSet* DataSet, Variant& OwnerData)> BeforeCancelUpdates, AfterCancelUpdates;
-  // Editing is refused while a save is unfinished (the same apply tag must be sent again).
-  void Edit();
   // Opens, asking the server for the document lock.
   bool OpenForEdit();
   // Document container: re-reads the document with its lock; the old data stays when refused.
@@ -267,6 +265,8 @@ public:
   bool RereadCurrentForEdit();
   // Refresh of an open document container: the store emptied, nested datasets reopened.
   void ResetData();
+  // Fetches again the records appended by parameter value; False when there are none.
+  bool RefetchAppended();
   // Opens from the frame's metadata packet when asked and one is kept (no server call), else
   // from the provider. Returns Active.
   bool OpenWithMetadata(bool UseMetadata);
@@ -316,6 +316,8 @@ public:
 protected:
   void DoBeforeOpen() override;
   void DoAfterOpen() override;
+  // Editing is refused while a save is unfinished (the same apply tag must be sent again).
+  void DoBeforeEdit() override;
 
 private:
   enum TCall : uint8_t { callNone, callGetRecords, callApply };

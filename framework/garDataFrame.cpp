@@ -117,43 +117,59 @@ TgarAutoRefreshKind TgarClientDataFrame::KindFromState() const {
 
 bool TgarClientDataFrame::OpenDataSet(TState IntendedState, bool Reopen) {
   TgarFrameClientDataset* D = FrameDataSet();
-  const bool List = AutoProcessing() == dapDocumentList, Container = AutoProcessing() == dapDocumentContainer;
-  if (Container && IntendedState == TState::dsNew) {
-    // A new document: no key, no records; the structure from the kept packet when there is one.
-    TpulCustomDataFrame::DisableFrameControls(this);
+  if (AutoProcessing() == dapDocumentContainer) {
+    // One document: a refresh or an edit keeps the tree's positions; entering editing re-reads
+    // it with its lock; a new one starts empty from the kept structure when there is one.
+    std::unique_ptr<TpulFrameTreeState> Saved;
+    const bool Refresh = D->Active() && ((Reopen && IntendedState == TState::dsBrowse) || IntendedState == TState::dsEdit);
+    if (Refresh)
+      Saved = BeginRefresh();
+    else
+      TpulCustomDataFrame::DisableFrameControls(this);
+    auto Finish = [&] {
+      if (Refresh)
+        EndRefresh(Saved);
+      else
+        TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+    };
+    bool Result = true;
     try {
       if (Reopen) D->Close();
-      ClearKeyParams(D->Params(), D);
-      if (D->Active())
-        D->ResetData();
-      else
-        D->OpenWithMetadata(true);
+      if (IntendedState == TState::dsEdit) {
+        Result = D->ReopenForEdit();  // a refused lock leaves the frame browsing
+      } else if (IntendedState == TState::dsNew) {
+        ClearKeyParams(D->Params(), D);
+        if (D->Active())
+          D->ResetData();
+        else
+          D->OpenWithMetadata(true);
+      } else {
+        D->OpenWithMetadata(false);
+      }
     } catch (...) {
-      TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+      Finish();
       throw;
     }
-    TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
-    return true;
+    Finish();
+    return Result;
   }
-  if (IntendedState != TState::dsEdit || !(List || Container) || !D->Active())
-    return TgarCustomDataFrame::OpenDataSet(IntendedState, Reopen);
-  // Entering editing re-reads the document with its lock.
-  std::unique_ptr<TpulFrameTreeState> Saved = BeginRefresh();
-  bool Result = false;
-  try {
-    if (Container) {
-      Result = D->ReopenForEdit();
-    } else {
+  if (AutoProcessing() == dapDocumentList && IntendedState == TState::dsEdit) {
+    // Entering editing re-reads the current record with its lock.
+    std::unique_ptr<TpulFrameTreeState> Saved = BeginRefresh();
+    bool Result = false;
+    try {
       if (Reopen) D->Close();
-      if (!D->Active()) D->Open();
-      Result = D->Active() && (D->IsEmpty() || D->RereadCurrentForEdit());
+      if (D->OpenWithMetadata(false)) Result = D->IsEmpty() || D->RereadCurrentForEdit();
+    } catch (...) {
+      EndRefresh(Saved);
+      throw;
     }
-  } catch (...) {
     EndRefresh(Saved);
-    throw;
+    return Result;
   }
-  EndRefresh(Saved);
-  return Result;
+  // A refresh of records fetched by parameter value fetches those values again.
+  if (GetActive() && Reopen && D->RefetchAppended()) return true;
+  return TgarCustomDataFrame::OpenDataSet(IntendedState, Reopen);
 }
 
 void TgarClientDataFrame::CloseDataSet() {

@@ -304,3 +304,20 @@ TEST_F(TWindows, DeleteInOneWindowDiscardsTheOpenDocumentInAnother) {
   EXPECT_EQ(Discarded, 1);
   EXPECT_EQ(Doc.FrameDataSet()->RecordCount(), 0);
 }
+
+TEST_F(TWindows, SavedNewDocumentBecomesTheContainersKey) {
+  TgarClientDataFrame F;
+  Prepare(F, dapDocumentContainer);
+  TgarFrameClientDataset* D = F.FrameDataSet();
+  F.SetStoreMetadata(true);
+  ASSERT_TRUE(F.New());
+  D->FieldByName("Id")->SetAsInteger(4);
+  D->FieldByName("Name")->SetAsString("Отель 4");
+  ASSERT_TRUE(F.Apply());
+  EXPECT_TRUE(Table.Locate("Id", Variant(4), 0));
+  EXPECT_EQ(D->Params().ParamByName("Id").AsInteger(), 4);  // a reopen reads the saved document
+  EXPECT_EQ(D->RecordCount(), 1);
+  ASSERT_TRUE(F.Refresh());
+  EXPECT_EQ(D->RecordCount(), 1);
+  EXPECT_EQ(D->FieldByName("Name")->AsString(), "Отель 4");
+}

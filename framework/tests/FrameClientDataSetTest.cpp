@@ -350,3 +350,71 @@ TEST_F(TFixture, ConnectionBrokerIsTheServerOfTheDataset) {
   D.Open();
   EXPECT_EQ(D.RecordCount(), 3);
 }
+
+TEST_F(TFixture, FailedCallsStillHandWhatCameBackToTheSession) {
+  int Handed = 0, Asked = 0;
+  SessionHooks().GetSessionLinkData = [](TrotLinkData&) {};
+  SessionHooks().SetSessionLinkData = [&](const TrotLinkData&) { ++Handed; };
+  SessionHooks().LockConflict = [&](const TrotBlockedInfo&, const std::string&, bool, bool& Retry) {
+    ++Asked;
+    Retry = false;
+  };
+  bool Blocked = false;
+  Server->Answer = [&](Variant& O) {
+    if (Blocked) AddNamedValue(O, odkBlockedInfo, WriteBlockedInfo(TrotBlockedInfo{}));
+    throw Exception("Связь с сервером потеряна");
+  };
+  TgarFrameClientDataset D;
+  Prepare(D);
+  D.SetAutoProcessing(dapDocumentList);
+  // A plain failure passes with its own message; the link data was unwrapped on the way.
+  try {
+    D.Open();
+    ADD_FAILURE();
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(), "Связь с сервером потеряна");
+  }
+  EXPECT_EQ(Handed, 1);
+  // A failure that also reports blocked records asks the user; a cancel ends the open quietly.
+  Blocked = true;
+  EXPECT_FALSE(D.OpenForEdit());
+  EXPECT_EQ(Asked, 1);
+  EXPECT_EQ(Handed, 2);
+  EXPECT_FALSE(D.Active());
+
+  // A save whose call fails keeps its apply tag for the repeated save, and editing waits for it.
+  Server->Answer = nullptr;
+  D.Open();
+  ASSERT_TRUE(D.Locate("Id", Variant(1), 0));
+  D.Edit();
+  D.FieldByName("Name")->SetAsString("Банк один");
+  D.Post();
+  Blocked = false;
+  Server->Answer = [&](Variant&) { throw Exception("Связь с сервером потеряна"); };
+  EXPECT_THROW(D.ApplyUpdates(0), Exception);
+  EXPECT_EQ(Handed, 4);  // the open and the failed save
+  EXPECT_FALSE(IsNullGUID(D.ApplyTag()));
+  EXPECT_EQ(D.ChangeCount(), 1);
+  TDataSet& Plain = D;  // the rule holds whoever asks for editing
+  EXPECT_THROW(Plain.Edit(), Exception);
+  EXPECT_EQ(D.State(), dsBrowse);
+  SessionHooks() = TgarSessionHooks();
+}
+
+TEST_F(TFixture, RefetchAppendedFetchesTheValuesAgain) {
+  TgarFrameClientDataset D;
+  Prepare(D);
+  EXPECT_FALSE(D.RefetchAppended());  // closed
+  D.AppendRecordsByParam("Id", Variant(1), false);
+  D.AppendRecordsByParam("Id", Variant(3), false);
+  ASSERT_EQ(D.RecordCount(), 2);
+  Table.Locate("Id", Variant(3), 0);
+  Table.Edit();
+  Table.FieldByName("Name")->SetAsString("Банк 3 (новое)");
+  Table.Post();
+  EXPECT_TRUE(D.RefetchAppended());
+  EXPECT_EQ(D.RecordCount(), 2);
+  EXPECT_EQ(VarToStr(D.Lookup("Id", Variant(3), "Name")), "Банк 3 (новое)");
+  D.ClearAppendedRecords();
+  EXPECT_FALSE(D.RefetchAppended());
+}
