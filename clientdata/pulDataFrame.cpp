@@ -118,12 +118,14 @@ void TpulCustomDataFrame::SetName(const std::string& V) {
 }
 
 void TpulCustomDataFrame::SetCaption(const std::string& V) {
+  if (FLoading) FSetWhileLoading |= 1;
   if (V == FCaption) return;
   FCaption = V;
   NotifyFrameChanged();
 }
 
 void TpulCustomDataFrame::SetAllowedActions(TpulDataFrameActions V) {
+  if (FLoading) FSetWhileLoading |= 2;
   if (V == FAllowedActions) return;
   FAllowedActions = V;
   NotifyFrameChanged();
@@ -329,6 +331,42 @@ void TpulCustomDataFrame::AssignSettingsFrom(TpulCustomDataFrame* Frame, bool Fo
   if (Force || FCaption.empty()) SetCaption(Frame->FCaption);
   if (Force || FAllowedActions == DefaultAllowedActions) SetAllowedActions(Frame->FAllowedActions);
   EndUpdateActions(true);
+}
+
+void TpulCustomDataFrame::ReloadLinkSettings() {
+  if (FMaster) return;
+  if (FLinkedFrame)
+    AssignSettingsFrom(FLinkedFrame, false);
+  else if (FTemplate)
+    ApplyTemplate(false);
+}
+
+TpulCustomDataFrame* TpulCustomDataFrame::GetLinkCounterpart() const {
+  if (!FMaster) return nullptr;
+  const TpulCustomDataFrame* Source = FMaster->FLinkedFrame ? FMaster->FLinkedFrame : FMaster->GetLinkCounterpart();
+  if (!Source) return nullptr;
+  for (auto it = Source->FDetails.rbegin(); it != Source->FDetails.rend(); ++it)
+    if ((*it)->MatchesFrame(this)) return it->get();
+  return nullptr;
+}
+
+bool TpulCustomDataFrame::IsCaptionStored() const {
+  const TpulCustomDataFrame* Ref = GetSettingsFrame();
+  if (!Ref) Ref = FTemplate;
+  return Ref ? FCaption != Ref->FCaption : !FCaption.empty();
+}
+
+bool TpulCustomDataFrame::IsAllowedActionsStored() const {
+  const TpulCustomDataFrame* Ref = GetSettingsFrame();
+  if (!Ref) Ref = FTemplate;
+  return FAllowedActions != (Ref ? Ref->FAllowedActions : DefaultAllowedActions);
+}
+
+uint32_t TpulCustomDataFrame::GetStoredReferences() const {
+  uint32_t Result = 0;
+  if (FTemplate && !GetSettingsFrame()) Result |= 1;
+  if (FLinkedFrame) Result |= 2;
+  return Result;
 }
 
 // ---- dataset and data source ----------------------------------------------------------------------

@@ -78,6 +78,17 @@ public:
   const std::string& OwnerClassName() const { return FOwnerClassName; }
   void SetOwnerClassName(const std::string& V) { FOwnerClassName = V; }
 
+  // Set while the frame is read from its form resource: the settings given there are noted
+  // (bit 0 caption, bit 1 allowed actions; frames of the framework add their own) and are not
+  // replaced by those a template, link or document brings, unless forced.
+  bool Loading() const { return FLoading; }
+  void SetLoading(bool V) { FLoading = V; }
+  uint32_t SetWhileLoading() const { return FSetWhileLoading; }
+  void MarkSetWhileLoading(uint32_t Bits) { FSetWhileLoading |= Bits; }
+  // Takes the settings of the linked frame or template again (a frame with a master has none
+  // of its own).
+  void ReloadLinkSettings();
+
   // Settings.
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& V);
@@ -153,6 +164,15 @@ public:
   virtual void ApplyTemplate(bool Force);
   virtual void AssignSettingsFrom(TpulCustomDataFrame* Frame, bool Force);
   virtual bool MatchesFrame(const TpulCustomDataFrame* /*Frame*/) const { return false; }
+  // The detail frame below Master's linked frame (or its counterpart) that matches this one.
+  TpulCustomDataFrame* GetLinkCounterpart() const;
+  // The frame whose settings this frame takes over: its linked frame, else its counterpart.
+  TpulCustomDataFrame* GetSettingsFrame() const { return FLinkedFrame ? FLinkedFrame : GetLinkCounterpart(); }
+  // What a form resource keeps: the settings that differ from the frame they come from, and
+  // the references (bit 0 the template, bit 1 the linked frame) that must be resolved.
+  virtual bool IsCaptionStored() const;
+  virtual bool IsAllowedActionsStored() const;
+  virtual uint32_t GetStoredReferences() const;
 
   // Positions and identity.
   void GetIdentityFieldNames(std::string& Names);
@@ -323,5 +343,7 @@ private:
   bool FClosingCancel = false;
   bool FOpening = false;
   bool FDestroying = false;
+  bool FLoading = false;
+  uint32_t FSetWhileLoading = 0;
   TBookmark FCopyBookmark;
 };

@@ -18,30 +18,67 @@ int32_t DataFrameActionPrivilege(TpulDataFrameAction Action) {
   return 0;
 }
 
+TgarDeniedActionReporter& DeniedActionReporter() {
+  static TgarDeniedActionReporter Reporter;
+  return Reporter;
+}
+
 // ---- TgarCustomDataFrame -------------------------------------------------------------------------
 
 void TgarCustomDataFrame::SetApplicationDocument(TgarApplicationDocument* Document) {
-  if (Loading) FDocumentSetWhileLoading = true;
-  if (Document == FApplicationDocument) return;
-  FApplicationDocument = Document;
-  if (!Loading) ApplyDocumentSettings(false);
+  if (Loading()) MarkSetWhileLoading(DocumentSetWhileLoading);
+  if (Document != FApplicationDocument) {
+    FApplicationDocument = Document;
+    if (!Loading()) ApplyDocumentSettings(false);
+  }
+  // The template's or link's other settings come back; the document given here stays.
+  if (!Loading() && DocumentFromResource() && (Template() || LinkedFrame())) ReloadLinkSettings();
 }
 
 void TgarCustomDataFrame::ApplyDocumentSettings(bool Force) {
   if (!FApplicationDocument) return;
   BeginUpdateActions();
-  if (Force || !FDocumentSetWhileLoading) {
-    SetCaption(FApplicationDocument->Caption);
-    SetAllowedActions(FApplicationDocument->AllowedActions);
-  }
+  if (Force || !(SetWhileLoading() & 1)) SetCaption(FApplicationDocument->Caption);
+  if (Force || !(SetWhileLoading() & 2)) SetAllowedActions(FApplicationDocument->AllowedActions);
   EndUpdateActions(true);
 }
 
 void TgarCustomDataFrame::ApplyTemplate(bool Force) {
-  if (auto* T = dynamic_cast<TgarCustomDataFrame*>(Template()); T && (Force || !FDocumentSetWhileLoading))
+  if (auto* T = dynamic_cast<TgarCustomDataFrame*>(Template()); T && (Force || !DocumentFromResource()))
     FApplicationDocument = T->FApplicationDocument;
   TpulCustomDataFrame::ApplyTemplate(Force);
-  if (!Force && FDocumentSetWhileLoading) ApplyDocumentSettings(true);
+  if (!Force && DocumentFromResource()) ApplyDocumentSettings(false);
+}
+
+void TgarCustomDataFrame::AssignSettingsFrom(TpulCustomDataFrame* Frame, bool Force) {
+  if (auto* F = dynamic_cast<TgarCustomDataFrame*>(Frame); F && (Force || !DocumentFromResource()))
+    FApplicationDocument = F->FApplicationDocument;
+  TpulCustomDataFrame::AssignSettingsFrom(Frame, Force);
+  if (!Force && DocumentFromResource()) ApplyDocumentSettings(false);
+}
+
+bool TgarCustomDataFrame::IsApplicationDocumentStored() const {
+  const auto* Ref = dynamic_cast<const TgarCustomDataFrame*>(GetSettingsFrame());
+  if (!Ref) Ref = dynamic_cast<const TgarCustomDataFrame*>(Template());
+  return FApplicationDocument != (Ref ? Ref->FApplicationDocument : nullptr);
+}
+
+bool TgarCustomDataFrame::SettingsFollowDocument() const {
+  return FApplicationDocument && !GetSettingsFrame() && !Template() && IsApplicationDocumentStored();
+}
+
+bool TgarCustomDataFrame::IsCaptionStored() const {
+  if (SettingsFollowDocument()) return Caption() != FApplicationDocument->Caption;
+  return TpulCustomDataFrame::IsCaptionStored();
+}
+
+bool TgarCustomDataFrame::IsAllowedActionsStored() const {
+  if (SettingsFollowDocument()) return AllowedActions() != FApplicationDocument->AllowedActions;
+  return TpulCustomDataFrame::IsAllowedActionsStored();
+}
+
+uint32_t TgarCustomDataFrame::GetStoredReferences() const {
+  return TpulCustomDataFrame::GetStoredReferences() | (IsApplicationDocumentStored() ? DocumentSetWhileLoading : 0);
 }
 
 TgarCustomDataFrame* TgarCustomDataFrame::FindDocumentFrame(const TgarApplicationDocument* Document) {
@@ -65,7 +102,11 @@ bool TgarCustomDataFrame::DoCheckAction(TAction Action) {
   return TpulCustomDataFrame::DoCheckAction(Action);
 }
 
-bool TgarCustomDataFrame::DoDenyAction(TAction Action) { return TpulCustomDataFrame::DoDenyAction(Action); }
+bool TgarCustomDataFrame::DoDenyAction(TAction Action) {
+  const bool Allow = TpulCustomDataFrame::DoDenyAction(Action);
+  if (!Allow && DeniedActionReporter()) DeniedActionReporter()(Action, Caption());
+  return Allow;
+}
 
 bool TgarCustomDataFrame::CanOpen() {
   if (FAutoProcessing == dapDocumentContainer) return IsActionAllowed(TAction::daView);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,11 @@ public:
 // Privileges of the frame actions: view 1, edit 2, new and copy 4, delete 8.
 int32_t DataFrameActionPrivilege(TpulDataFrameAction Action);
 
+// Tells the user that an action of a frame was refused (the action and the frame's caption).
+// Installed by the client application when it starts; without it a refusal stays silent.
+using TgarDeniedActionReporter = std::function<void(TpulDataFrameAction Action, const std::string& Caption)>;
+TgarDeniedActionReporter& DeniedActionReporter();
+
 class TgarCustomDataFrame : public TpulCustomDataFrame {
 public:
   std::string ClassName() const override { return "TgarCustomDataFrame"; }
@@ -38,8 +44,13 @@ public:
   virtual void SetApplicationDocument(TgarApplicationDocument* Document);
   TgarDataFrameAutoProcessingMode AutoProcessing() const { return FAutoProcessing; }
   virtual void SetAutoProcessing(TgarDataFrameAutoProcessingMode V) { FAutoProcessing = V; }
-  // Set while the frame is read from its resource: the document's caption and actions stay.
-  bool Loading = false;
+  // The document as a reference the form resource must keep (bit 2 of the stored references).
+  static constexpr uint32_t DocumentSetWhileLoading = 4;
+  virtual bool IsApplicationDocumentStored() const;
+  bool IsCaptionStored() const override;
+  bool IsAllowedActionsStored() const override;
+  uint32_t GetStoredReferences() const override;
+  void AssignSettingsFrom(TpulCustomDataFrame* Frame, bool Force) override;
 
   // The frame's dataset lost its record to another window's delete.
   using TpulCustomDataFrame::NotifyRecordDiscarded;
@@ -57,7 +68,9 @@ protected:
 private:
   TgarApplicationDocument* FApplicationDocument = nullptr;
   TgarDataFrameAutoProcessingMode FAutoProcessing = dapNone;
-  bool FDocumentSetWhileLoading = false;
+  bool DocumentFromResource() const { return SetWhileLoading() & DocumentSetWhileLoading; }
+  // The frame's settings would be written over the document's in a resource.
+  bool SettingsFollowDocument() const;
 };
 
 class TgarClientDataFrame;

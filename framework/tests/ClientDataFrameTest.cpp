@@ -321,3 +321,59 @@ TEST_F(TWindows, SavedNewDocumentBecomesTheContainersKey) {
   EXPECT_EQ(D->RecordCount(), 1);
   EXPECT_EQ(D->FieldByName("Name")->AsString(), "Отель 4");
 }
+
+TEST_F(TWindows, ResourceSettingsStayAndAreStoredOnlyWhereTheyDifferFromTheDocument) {
+  TgarApplicationDocument Hotels, Rooms;
+  Hotels.Caption = "Отели";
+  Rooms.Caption = "Номера";
+  Rooms.AllowedActions = 1;
+  TgarClientDataFrame Plain, Own;
+  // A frame that only names its document follows it and stores nothing of its own.
+  Plain.SetLoading(true);
+  Plain.SetApplicationDocument(&Hotels);
+  Plain.SetLoading(false);
+  Plain.SetApplicationDocument(&Rooms);
+  EXPECT_EQ(Plain.Caption(), "Номера");
+  EXPECT_EQ(Plain.AllowedActions(), 1);
+  EXPECT_FALSE(Plain.IsCaptionStored());
+  EXPECT_FALSE(Plain.IsAllowedActionsStored());
+  EXPECT_EQ(Plain.GetStoredReferences(), 4u);
+  // A caption given in the resource survives a change of document and is stored.
+  Own.SetLoading(true);
+  Own.SetCaption("Мои отели");
+  Own.SetApplicationDocument(&Hotels);
+  Own.SetLoading(false);
+  Own.SetApplicationDocument(&Rooms);
+  EXPECT_EQ(Own.Caption(), "Мои отели");
+  EXPECT_EQ(Own.AllowedActions(), 1);
+  EXPECT_TRUE(Own.IsCaptionStored());
+  // Below a template with the same document the document is the template's to store.
+  TgarClientDataFrame Template, User;
+  Template.SetApplicationDocument(&Rooms);
+  User.SetTemplate(&Template);
+  EXPECT_EQ(User.ApplicationDocument(), &Rooms);
+  EXPECT_EQ(User.GetStoredReferences(), 1u);
+  EXPECT_FALSE(User.IsCaptionStored());
+  User.SetCaption("Другое");
+  EXPECT_TRUE(User.IsCaptionStored());
+}
+
+TEST_F(TWindows, RefusedActionsAreReported) {
+  std::vector<std::pair<TpulDataFrameAction, std::string>> Reported;
+  DeniedActionReporter() = [&](TpulDataFrameAction A, const std::string& Caption) { Reported.emplace_back(A, Caption); };
+  TgarClientDataFrame F;
+  Prepare(F, dapNone);
+  F.SetCaption("Отели");
+  F.SetAllowedActions(ActionBit(TpulDataFrameAction::daView) | ActionBit(TpulDataFrameAction::daEdit));
+  ASSERT_TRUE(F.Open());
+  EXPECT_TRUE(Reported.empty());
+  EXPECT_FALSE(F.Delete());
+  ASSERT_EQ(Reported.size(), 1u);
+  EXPECT_EQ(Reported[0].first, TpulDataFrameAction::daDelete);
+  EXPECT_EQ(Reported[0].second, "Отели");
+  // A deny handler that lets the action through reports nothing.
+  F.OnDenyAction = [](TpulCustomDataFrame*, TpulDataFrameAction, TDataSet*, bool& Allow) { Allow = true; };
+  EXPECT_TRUE(F.IsActionAllowed(TpulDataFrameAction::daNew));
+  EXPECT_EQ(Reported.size(), 1u);
+  DeniedActionReporter() = nullptr;
+}
