@@ -761,7 +761,8 @@ public:
 
   // Opening and closing.
   bool Active() const { return FState != dsInactive; }
-  void SetActive(bool V);
+  // Descendants may open another way (from another dataset's data) before the usual opening.
+  virtual void SetActive(bool V);
   void Open() { SetActive(true); }
   void Close() { SetActive(false); }
   virtual void Refresh();

@@ -109,6 +109,7 @@ TpulCustomClientDataSet::~TpulCustomClientDataSet() {
     Close();
   } catch (...) {
   }
+  if (FCloneDataSet) FCloneDataSet->RemoveDestroyListener(this);
 }
 
 void TpulCustomClientDataSet::CheckEngineResult(uint16_t Status) const {
@@ -119,11 +120,12 @@ void TpulCustomClientDataSet::CheckEngineResult(uint16_t Status) const {
   throw EDBClient(Name().empty() ? text : Name() + ": " + text, Status);
 }
 
-void TpulCustomClientDataSet::CreateEngine() {
+void TpulCustomClientDataSet::CreateEngine(IDSCursor* CloneFrom) {
   FOnRecord = -1;
   FDSCursor = CreateEngineCursor();
   if (!FDSCursor) throw EDatabaseError("Ядро данных не установлено");
-  CheckEngineResult(FDSCursor->InitCursor(FDSBase));
+  if (CloneFrom) CheckEngineResult(FDSCursor->CloneCursor(CloneFrom));
+  else CheckEngineResult(FDSCursor->InitCursor(FDSBase));
   DSProps props{};
   CheckEngineResult(FDSBase->GetProps(props));
   FRecBuf.assign(size_t(std::max<int32_t>(int32_t(props.iRecBufSize), 1)), 0);
@@ -347,6 +349,10 @@ Variant TpulCustomClientDataSet::DoGetRecords(int32_t Count, int32_t& RecsOut, i
 }
 
 void TpulCustomClientDataSet::InternalOpen() {
+  if (FCloneSource) {
+    OpenClone();
+    return;
+  }
   if (!DataSetField() && FDataSetDataSet && !FDataSetFieldName.empty()) {
     if (!FDataSetDataSet->Active()) FDataSetDataSet->Open();
     auto* field = dynamic_cast<TDataSetField*>(FDataSetDataSet->FieldByName(FDataSetFieldName));
@@ -369,6 +375,11 @@ void TpulCustomClientDataSet::InternalOpen() {
       FDSCursor.reset();
       FDSBase.reset();
       throw;
+    }
+    // Under a master that follows changes made through other cursors, the details follow too.
+    if (master->FChangeNotifyCount > 0) {
+      FChangeNotifyCount = master->FChangeNotifyCount;
+      InstallChangeCallback(true);
     }
     return;
   }
@@ -425,6 +436,7 @@ void TpulCustomClientDataSet::FetchAllPackets() {
 }
 
 void TpulCustomClientDataSet::InternalClose() {
+  CloseClone();
   FProviderEOF = true;
   FLookupGroups.clear();
   FLookupGroupsBuilt = false;
@@ -445,9 +457,11 @@ void TpulCustomClientDataSet::InternalClose() {
 }
 
 void TpulCustomClientDataSet::InternalFirst() {
-  if (!FIndexFieldNames.empty() && !FIndexApplied) {
+  if (!FIndexApplied) {
+    // The order and the filter set while closed take effect on the first positioning.
     FIndexApplied = true;
-    ApplyIndex();
+    if (!FIndexFieldNames.empty()) ApplyIndex();
+    if (Filtered() && !Filter().empty() && !FFilterActive) ApplyFilterText();
   }
   FOnRecord = 0;
   CheckEngineResult(FDSCursor->MoveToBOF());
@@ -624,6 +638,11 @@ bool TpulCustomClientDataSet::InternalGotoBookmark(const TBookmark& Bookmark) {
 
 void TpulCustomClientDataSet::InternalPost(const std::vector<Variant>& Buffer, bool Inserting, bool) {
   FOnRecord = -1;
+  ++FOwnChange;
+  struct TOwnChange {
+    int32_t& Count;
+    ~TOwnChange() { --Count; }
+  } own{FOwnChange};
   if (Inserting) CheckEngineResult(FDSCursor->InitRecord(FRecBuf.data()));
   else CheckEngineResult(FDSCursor->GetCurrentRecord(FRecBuf.data()));
   for (const auto& f : Fields()) {
@@ -639,15 +658,43 @@ void TpulCustomClientDataSet::InternalPost(const std::vector<Variant>& Buffer, b
 
 void TpulCustomClientDataSet::InternalDelete() {
   FOnRecord = -1;
-  CheckEngineResult(FDSCursor->DeleteRecord());
+  ++FOwnChange;
+  const DBResult r = FDSCursor->DeleteRecord();
+  --FOwnChange;
+  CheckEngineResult(r);
 }
 
 void TpulCustomClientDataSet::InternalRefresh() {
   FOnRecord = -1;
+  if (FCloneSource) {
+    // A clone shows its source's data: the source is refreshed, and a clone of a nested
+    // dataset takes the source's master record again.
+    TpulCustomClientDataSet* src = FCloneSource;
+    src->Refresh();
+    if (src->DataSetField()) {
+      CheckEngineResult(FDSCursor->CloneCursor(src->FDSCursor.get()));
+      FFilterActive = false;
+      FIndexApplied = false;
+      if (FCloneReset) DropInheritedFilters();
+      InternalFirst();
+    }
+    if (FAutoBriefcase) SetAppServer(nullptr);
+    return;
+  }
   if (ChangeCount() > 0) DatabaseError("Необходимо сохранить изменения перед обновлением данных", this);
   if (!FAppendedValues.empty()) {
     // A dataset made of appended fetches is refreshed by fetching them again.
     ReloadAppendedRecords();
+    if (FAutoBriefcase) SetAppServer(nullptr);
+    return;
+  }
+  if (auto* parent = dynamic_cast<TpulCustomClientDataSet*>(ParentDataSet()); parent && !FAppServer) {
+    // A nested dataset's records come with its parent's: the parent is read again and
+    // found again by its key.
+    const std::string keys = GetKeyFieldNames(parent);
+    const Variant values = keys.empty() || parent->IsEmpty() ? Variant() : parent->FieldValues(keys);
+    parent->Refresh();
+    if (!values.IsEmpty()) parent->Locate(keys, values, 0);
     return;
   }
   if (!FAppServer || FProviderName.empty()) return;
@@ -657,6 +704,7 @@ void TpulCustomClientDataSet::InternalRefresh() {
   CheckEngineResult(FDSBase->Reset());
   CheckEngineResult(FDSBase->AppendData(packet, FProviderEOF));
   FAutoKeyCounter = Variant();
+  if (FAutoBriefcase) SetAppServer(nullptr);
 }
 
 Variant TpulCustomClientDataSet::InternalOldValue(const TField* Field) const {
@@ -732,7 +780,11 @@ void TpulCustomClientDataSet::ChooseAutoKeyField() {
 }
 
 Variant TpulCustomClientDataSet::NextAutoKeyValue() {
-  if (FAutoKeyCounter.IsEmpty()) {
+  // Datasets showing one store hand out keys from one counter: the root source's.
+  TpulCustomClientDataSet* owner = GetRootSource();
+  if (owner == this || !owner->Active() || owner->FDSBase != FDSBase) owner = this;
+  Variant& counter = owner->FAutoKeyCounter;
+  if (counter.IsEmpty()) {
     // The largest key among all stored records, deleted and original versions included.
     int64_t top = 0;
     int32_t count = 0;
@@ -753,10 +805,10 @@ Variant TpulCustomClientDataSet::NextAutoKeyValue() {
       ReadFieldValue(d, rec, v);
       if (!v.IsNull()) top = std::max<int64_t>(top, v.AsInt64());
     }
-    FAutoKeyCounter = Variant(top);
+    counter = Variant(top);
   }
-  FAutoKeyCounter = Variant(FAutoKeyCounter.AsInt64() + 1);
-  return FAutoKeyCounter;
+  counter = Variant(counter.AsInt64() + 1);
+  return counter;
 }
 
 void TpulCustomClientDataSet::DoOnNewRecord() {
@@ -780,10 +832,12 @@ void TpulCustomClientDataSet::DoOnNewRecord() {
 }
 
 void TpulCustomClientDataSet::DoAfterPost() {
-  if (FAutoKeyField && !FAutoKeyCounter.IsEmpty() && !FAutoKeyField->IsNull() &&
-      dynamic_cast<TNumericField*>(FAutoKeyField)) {
+  if (FAutoKeyField && !FAutoKeyField->IsNull() && dynamic_cast<TNumericField*>(FAutoKeyField)) {
+    TpulCustomClientDataSet* owner = GetRootSource();
+    if (owner == this || !owner->Active() || owner->FDSBase != FDSBase) owner = this;
+    Variant& counter = owner->FAutoKeyCounter;
     const int64_t v = FAutoKeyField->AsLargeInt();
-    if (v > FAutoKeyCounter.AsInt64()) FAutoKeyCounter = Variant(v);
+    if (!counter.IsEmpty() && v > counter.AsInt64()) counter = Variant(v);
   }
   if (FParentCalcFields) RecalcParentsByDetails();
   TDataSet::DoAfterPost();

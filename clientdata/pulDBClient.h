@@ -79,15 +79,38 @@ void ExpandParameters(const std::string& Text, const std::vector<Variant>& Value
 void PackProviderParams(TParams& Params, Variant& Packed);
 void UnpackProviderParams(const Variant& Packed, TParams& Params);
 
+class TpulCustomClientDataSet;
+
+// The dataset another one opens as a clone of (its CloneDataSet).
+class IpulCloneSupport {
+public:
+  virtual ~IpulCloneSupport() = default;
+  virtual TpulCustomClientDataSet* GetCloneDataSet() = 0;
+};
+
+// True while the dataset and every dataset above it (parents, then the clone source) are open
+// and neither edit, insert nor take a search key.
+class IpulDataSetBrowseState {
+public:
+  virtual ~IpulDataSetBrowseState() = default;
+  virtual bool IsChainBrowsing() = 0;
+};
+
 class TpulCustomClientDataSet : public TDataSet, public IpulBoundDetails, public IpulBlobFieldAccess,
-                                public IpulDataSetParams {
+                                public IpulDataSetParams, public IpulCloneSupport, public IpulDataSetBrowseState {
 public:
   TpulCustomClientDataSet();
   ~TpulCustomClientDataSet() override;
 
   // Where the data comes from.
   const std::shared_ptr<IAppServer>& AppServer() const { return FAppServer; }
-  void SetAppServer(std::shared_ptr<IAppServer> V) { FAppServer = std::move(V); }
+  // Dropping the server (nullptr in place of one) lets the connection go when nothing else
+  // uses it (ServerReleased).
+  void SetAppServer(std::shared_ptr<IAppServer> V);
+  // After every open and refresh the dataset drops its server: the data stays, the
+  // connection may go. Switched on while open, the server goes at once.
+  bool AutoBriefcase() const { return FAutoBriefcase; }
+  void SetAutoBriefcase(bool V);
   const std::string& ProviderName() const { return FProviderName; }
   void SetProviderName(const std::string& V) { FProviderName = V; }
   const std::string& CommandText() const { return FCommandText; }
@@ -116,6 +139,44 @@ public:
   void SetDataSetFieldName(const std::string& V) { FDataSetFieldName = V; }
   bool AutoAssignKeyValue() const { return FAutoAssignKeyValue; }
   void SetAutoAssignKeyValue(bool V) { FAutoAssignKeyValue = V; }
+
+  // Opening: by a clone of CloneDataSet when one is set, else from the provider or a packet.
+  void SetActive(bool V) override;
+
+  // ---- clones: datasets that show this dataset's store through cursors of their own ----------
+  // A clone sees every change made through the others at once; closing a dataset closes its
+  // clones. Opening a dataset with CloneDataSet set opens the source when needed and clones
+  // it, keeping the clone's own filter and order.
+  TpulCustomClientDataSet* CloneDataSet() const { return FCloneDataSet; }
+  void SetCloneDataSet(TpulCustomClientDataSet* V);
+  TpulCustomClientDataSet* GetCloneDataSet() override { return FCloneDataSet; }
+  // Opens this dataset on Source's store, at Source's current record. Reset: without the
+  // filters, order and provider that Source (and its sources) had; else KeepSettings keeps
+  // this dataset's own filter, order and provider, or they are taken over from Source.
+  void CloneCursor(TDataSet* Source, bool Reset, bool KeepSettings = false);
+  // The dataset whose store this open clone shows; nullptr for any other.
+  TpulCustomClientDataSet* CloneSource() const { return FCloneSource; }
+  const std::vector<TpulCustomClientDataSet*>& Clones() const { return FClones; }
+  // Neither a clone nor nested.
+  bool IsRootDataSet() const;
+  // The dataset whose data this one finally shows: up the clone sources (a nested dataset
+  // without one: the same nested dataset under its parent's source); itself when none.
+  TpulCustomClientDataSet* GetRootSource();
+  // Every other open dataset that shows the same data.
+  void GetSharingDataSets(std::vector<TpulCustomClientDataSet*>& List);
+  bool IsChainBrowsing() override;
+  // The field definitions again: a closed clone takes its source's.
+  void InitFieldDefs();
+
+  // ---- change notification between datasets that share a store ------------------------------
+  // While enabled, a change made through another cursor of the store resynchronises this
+  // dataset (in browse state; in edit state only its blobs follow the store). Counted;
+  // reaches the nested datasets.
+  void EnableChangeNotification();
+  void DisableChangeNotification();
+  int32_t ChangeNotificationCount() const { return FChangeNotifyCount; }
+  // The clones (and theirs) resynchronise as if the store had told them of a change.
+  void NotifyClones();
 
   // A new empty store from FieldDefs.
   void CreateDataSet();
@@ -321,6 +382,13 @@ protected:
   std::unique_ptr<TField> CreateFieldForDef(const TFieldDef& Def) override;
   bool IsFiltering() const override;
 
+  void DoAfterOpen() override;
+  // Called after the server was dropped; a dataset reaching its server through a connection
+  // lets that connection go here when nothing else uses it.
+  virtual void ServerReleased() {}
+  // The change notice of the engine cursor (Algorithm of shared stores).
+  void CursorChangeCallback();
+
   virtual void WrapOwnerData(Variant& /*OwnerData*/) {}
   virtual void UnwrapOwnerData(Variant& /*OwnerData*/) {}
   virtual bool HandleUpdateResults(const Variant& /*Results*/) { return false; }
@@ -334,7 +402,28 @@ protected:
   Variant DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options, bool WithParams = true);
 
 private:
-  void CreateEngine();
+  // The engine cursor over FDSBase; a clone's copies CloneFrom (its order, filters, master).
+  void CreateEngine(IDSCursor* CloneFrom = nullptr);
+  // A clone's own open on its source's store.
+  void OpenClone();
+  void CloseClone();
+  // Drops from the own cursor the filters copied from the sources up the clone chain.
+  void DropInheritedFilters();
+  // The dataset this one shows the data of (the clone source, or for a nested dataset the
+  // nested dataset of the same field under the parent's source); nullptr when none.
+  TpulCustomClientDataSet* SourceDataSet();
+  void CollectSharing(std::vector<TpulCustomClientDataSet*>& List);
+  static void ChangeCallback(void* ClientData);
+  void InstallChangeCallback(bool On);
+  void SourceDestroyed(TDataSet* DataSet);
+  TpulCustomClientDataSet* FCloneDataSet = nullptr;
+  TpulCustomClientDataSet* FCloneSource = nullptr;
+  std::vector<TpulCustomClientDataSet*> FClones;
+  bool FCloning = false, FCloneReset = false, FOpening = false;
+  int32_t FChangeNotifyCount = 0;
+  // The dataset's own changes reach its cursor's callback too; they need no resync.
+  int32_t FOwnChange = 0;
+  bool FAutoBriefcase = false;
   void InitFieldDefsFromStore();
   const DSFLDDesc* DescOf(int32_t FieldNo) const;
   // A store or column parameter by name (FieldNo 0: the store's); False when absent.

@@ -1,0 +1,364 @@
+// Clones: datasets showing one store through cursors of their own; opening by clone, closing
+// and refreshing with the source, shared keys, nested datasets under a clone, the datasets that
+// share data, change notices between them, and dropping the server after open.
+#include <gtest/gtest.h>
+
+#include "pulDBClient.h"
+
+namespace {
+
+void MakeTours(TpulClientDataSet& ds, const std::vector<std::string>& Names) {
+  ds.SetName("Tours");
+  ds.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  ds.FieldDefs().Add("Name", ftString, 30);
+  ds.FieldDefs().Add("Notes", ftMemo);
+  ds.CreateDataSet();
+  for (const auto& n : Names) {
+    ds.Append();
+    ds.FieldByName("Name")->SetAsString(n);
+    ds.Post();
+  }
+  ds.MergeChangeLog();
+  ds.First();
+}
+
+std::string Name(const TDataSet& ds) { return ds.FieldByName("Name")->AsString(); }
+
+std::vector<std::string> Names(TDataSet& ds) {
+  std::vector<std::string> out;
+  for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(Name(ds));
+  return out;
+}
+
+struct Document {
+  TpulClientDataSet Orders, Lines;
+  Document() {
+    Orders.SetName("Orders");
+    Orders.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+    TFieldDef& lines = Orders.FieldDefs().Add("Lines", ftDataSet);
+    lines.ChildDefs().Add("No", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+    lines.ChildDefs().Add("Price", ftInteger);
+    Orders.CreateDataSet();
+    Lines.SetName("Lines");
+    Lines.SetDataSetDataSet(&Orders);
+    Lines.SetDataSetFieldName("Lines");
+    Lines.Open();
+    for (const auto& order : std::vector<std::vector<int>>{{100, 200}, {50}}) {
+      Orders.Append();
+      Orders.Post();
+      for (int price : order) {
+        Lines.Append();
+        Lines.FieldByName("Price")->SetAsInteger(price);
+        Lines.Post();
+      }
+    }
+    Orders.MergeChangeLog();
+    Orders.First();
+  }
+};
+
+std::vector<int> Prices(TDataSet& ds) {
+  std::vector<int> out;
+  for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(ds.FieldByName("Price")->AsInteger());
+  return out;
+}
+
+}  // namespace
+
+TEST(Clone, ShowsTheSourceStoreWithAPositionOfItsOwn) {
+  TpulClientDataSet src, clone;
+  MakeTours(src, {"Рим", "Осло", "Вена"});
+  src.Next();
+  clone.CloneCursor(&src, false);
+  EXPECT_EQ(clone.CloneSource(), &src);
+  EXPECT_EQ(src.Clones(), std::vector<TpulCustomClientDataSet*>{&clone});
+  EXPECT_EQ(Name(clone), "Осло");  // at the source's record
+  clone.Last();
+  EXPECT_EQ(Name(src), "Осло");
+  EXPECT_FALSE(clone.IsRootDataSet());
+  EXPECT_TRUE(src.IsRootDataSet());
+  EXPECT_EQ(clone.GetRootSource(), &src);
+  EXPECT_EQ(src.ChangeNotificationCount(), 1);
+  EXPECT_EQ(clone.ChangeNotificationCount(), 1);
+
+  // Closing the source closes its clones first.
+  src.Close();
+  EXPECT_FALSE(clone.Active());
+  EXPECT_TRUE(src.Clones().empty());
+  EXPECT_EQ(clone.CloneSource(), nullptr);
+}
+
+TEST(Clone, APostThroughOneDatasetIsSeenByTheOtherAtOnce) {
+  TpulClientDataSet src, clone;
+  MakeTours(src, {"Рим", "Осло", "Вена"});
+  clone.CloneCursor(&src, false);
+  int changes = 0;
+  TDataSource source;
+  source.SetDataSet(&src);
+  source.OnDataChange = [&](TDataSource*, TField*) { ++changes; };
+
+  clone.Edit();
+  clone.FieldByName("Name")->SetAsString("Roma");
+  clone.FieldByName("Notes")->SetAsString("у моря");
+  clone.Post();
+  EXPECT_EQ(Name(src), "Roma");
+  EXPECT_EQ(src.FieldByName("Notes")->AsString(), "у моря");
+  EXPECT_GT(changes, 0);
+
+  // A new record in the clone takes the next key of the data both show.
+  clone.Append();
+  clone.FieldByName("Name")->SetAsString("Лион");
+  clone.Post();
+  EXPECT_EQ(clone.FieldByName("Id")->AsInteger(), 4);
+  src.Append();
+  src.Post();
+  EXPECT_EQ(src.FieldByName("Id")->AsInteger(), 5);
+  EXPECT_EQ(clone.RecordCount(), 5);
+
+  // The record under the source is deleted through the clone: the source moves on.
+  src.First();
+  clone.First();
+  clone.Delete();
+  EXPECT_EQ(Name(src), "Осло");
+  EXPECT_EQ(src.RecordCount(), 4);
+
+  // An edit in progress keeps its values while the other posts.
+  src.Edit();
+  src.FieldByName("Name")->SetAsString("Oslo");
+  clone.First();
+  clone.Edit();
+  clone.FieldByName("Notes")->SetAsString("север");
+  clone.Post();
+  EXPECT_EQ(src.State(), dsEdit);
+  EXPECT_EQ(Name(src), "Oslo");
+  src.Cancel();
+}
+
+TEST(Clone, ResetDropsTheFiltersOfTheSourceChainOtherwiseTheyStay) {
+  TpulClientDataSet src, kept, reset, second;
+  MakeTours(src, {"Рим", "Осло", "Вена"});
+  src.SetFilter("Name <> 'Осло'");
+  src.SetFiltered(true);
+  kept.CloneCursor(&src, false, true);
+  EXPECT_EQ(Names(kept), (std::vector<std::string>{"Рим", "Вена"}));
+  reset.CloneCursor(&src, true);
+  EXPECT_EQ(Names(reset), (std::vector<std::string>{"Рим", "Осло", "Вена"}));
+  // A clone of a clone drops the filters of both.
+  kept.SetFilter("Name <> 'Рим'");
+  kept.SetFiltered(true);
+  EXPECT_EQ(Names(kept), (std::vector<std::string>{"Вена"}));
+  second.CloneCursor(&kept, true);
+  EXPECT_EQ(Names(second), (std::vector<std::string>{"Рим", "Осло", "Вена"}));
+  // Settings taken over from the source.
+  TpulClientDataSet copied;
+  copied.CloneCursor(&src, false, false);
+  EXPECT_TRUE(copied.Filtered());
+  EXPECT_EQ(copied.Filter(), "Name <> 'Осло'");
+}
+
+TEST(Clone, OpeningByCloneDataSetOpensTheSource) {
+  TpulClientDataSet table, src, clone;
+  MakeTours(table, {"Рим", "Осло"});
+  auto provider = std::make_shared<TpulLocalAppServer>();
+  provider->AddProvider("Tours", &table);
+  src.SetAppServer(provider);
+  src.SetProviderName("Tours");
+  EXPECT_THROW(clone.SetCloneDataSet(&clone), EDatabaseError);
+  clone.SetCloneDataSet(&src);
+  EXPECT_EQ(clone.GetCloneDataSet(), &src);
+  clone.Open();
+  EXPECT_TRUE(src.Active());
+  EXPECT_EQ(clone.CloneSource(), &src);
+  EXPECT_EQ(Name(clone), "Рим");
+  EXPECT_EQ(clone.RecordCount(), 2);
+  // Another source closes the dataset.
+  TpulClientDataSet other;
+  MakeTours(other, {"Вена"});
+  clone.SetCloneDataSet(&other);
+  EXPECT_FALSE(clone.Active());
+  EXPECT_TRUE(src.Clones().empty());
+  clone.Open();
+  EXPECT_EQ(Name(clone), "Вена");
+}
+
+TEST(Clone, OpenedWhileTheSourceIsStillOpeningDoesNotReopenIt) {
+  TpulClientDataSet src, clone;
+  MakeTours(src, {"Рим", "Осло"});
+  const Variant packet = src.Data();
+  src.SetData(Variant());
+  clone.SetCloneDataSet(&src);
+  int opens = 0;
+  src.AfterOpen = [&](TDataSet*) {
+    ++opens;
+    clone.Open();
+  };
+  src.SetData(packet);
+  EXPECT_EQ(opens, 1);
+  EXPECT_TRUE(clone.Active());
+  EXPECT_EQ(clone.RecordCount(), 2);
+}
+
+TEST(Clone, ADestroyedSourceIsForgotten) {
+  TpulClientDataSet clone;
+  {
+    TpulClientDataSet src;
+    MakeTours(src, {"Рим"});
+    clone.SetCloneDataSet(&src);
+    clone.Open();
+  }
+  EXPECT_FALSE(clone.Active());
+  EXPECT_EQ(clone.CloneDataSet(), nullptr);
+  EXPECT_EQ(clone.CloneSource(), nullptr);
+}
+
+TEST(Clone, InternalCalculatedFieldsAreRefused) {
+  TpulClientDataSet src, clone;
+  MakeTours(src, {"Рим"});
+  auto calc = std::make_unique<TIntegerField>();
+  calc->SetFieldName("Mark");
+  calc->SetFieldKind(fkInternalCalc);
+  clone.AddField(std::move(calc));
+  try {
+    clone.CloneCursor(&src, false);
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(),
+                 "Вычисляемые поля типа InternalCalc не могут быть объявлены в источнике данных (DataSet) являющимся клоном");
+  }
+  EXPECT_FALSE(clone.Active());
+  EXPECT_TRUE(src.Clones().empty());
+}
+
+TEST(Clone, NestedDatasetsUnderAClone) {
+  Document d;
+  TpulClientDataSet clone, cloneLines;
+  clone.CloneCursor(&d.Orders, false);
+  cloneLines.SetDataSetDataSet(&clone);
+  cloneLines.SetDataSetFieldName("Lines");
+  cloneLines.Open();
+  EXPECT_EQ(Prices(cloneLines), (std::vector<int>{100, 200}));
+  clone.Next();
+  EXPECT_EQ(Prices(cloneLines), (std::vector<int>{50}));
+  EXPECT_EQ(Prices(d.Lines), (std::vector<int>{100, 200}));  // the source stays on its order
+
+  EXPECT_EQ(cloneLines.GetRootSource(), &d.Lines);
+  std::vector<TpulCustomClientDataSet*> sharing;
+  d.Lines.GetSharingDataSets(sharing);
+  EXPECT_EQ(sharing, std::vector<TpulCustomClientDataSet*>{&cloneLines});
+  cloneLines.GetSharingDataSets(sharing);
+  EXPECT_EQ(sharing, std::vector<TpulCustomClientDataSet*>{&d.Lines});
+  clone.GetSharingDataSets(sharing);
+  EXPECT_EQ(sharing, std::vector<TpulCustomClientDataSet*>{&d.Orders});
+
+  // A detail added under the clone's order shows under the source when it stands there.
+  cloneLines.Append();
+  cloneLines.FieldByName("Price")->SetAsInteger(7);
+  cloneLines.Post();
+  d.Orders.Next();
+  EXPECT_EQ(Prices(d.Lines), (std::vector<int>{50, 7}));
+  EXPECT_EQ(cloneLines.ChangeNotificationCount(), 1);
+}
+
+TEST(Clone, ACloneOfANestedDatasetShowsTheDetailsOfItsMasterRecord) {
+  Document d;
+  TpulClientDataSet lines;
+  lines.CloneCursor(&d.Lines, false);
+  d.Orders.Next();
+  EXPECT_EQ(Prices(lines), (std::vector<int>{100, 200}));
+  EXPECT_EQ(lines.GetRootSource(), &d.Lines);
+}
+
+TEST(Clone, ChainBrowsing) {
+  Document d;
+  TpulClientDataSet clone, cloneLines;
+  clone.CloneCursor(&d.Orders, false);
+  cloneLines.SetDataSetDataSet(&clone);
+  cloneLines.SetDataSetFieldName("Lines");
+  cloneLines.Open();
+  EXPECT_TRUE(cloneLines.IsChainBrowsing());
+  d.Orders.Edit();
+  EXPECT_FALSE(cloneLines.IsChainBrowsing());  // up the parent, then the clone source
+  d.Orders.Cancel();
+  clone.Edit();
+  EXPECT_FALSE(cloneLines.IsChainBrowsing());
+  clone.Cancel();
+  cloneLines.Edit();
+  EXPECT_FALSE(cloneLines.IsChainBrowsing());
+  cloneLines.Cancel();
+  EXPECT_TRUE(cloneLines.IsChainBrowsing());
+  clone.Close();
+  EXPECT_FALSE(cloneLines.IsChainBrowsing());
+}
+
+TEST(Clone, NotificationCountsAndTheNestedDatasets) {
+  Document d;
+  EXPECT_EQ(d.Lines.ChangeNotificationCount(), 0);
+  d.Orders.EnableChangeNotification();
+  EXPECT_EQ(d.Lines.ChangeNotificationCount(), 1);
+  d.Orders.EnableChangeNotification();
+  EXPECT_EQ(d.Orders.ChangeNotificationCount(), 2);
+  d.Orders.DisableChangeNotification();
+  d.Orders.DisableChangeNotification();
+  d.Orders.DisableChangeNotification();  // never below zero
+  EXPECT_EQ(d.Orders.ChangeNotificationCount(), 0);
+  EXPECT_EQ(d.Lines.ChangeNotificationCount(), 0);
+  // A nested dataset opened later takes the master's count over.
+  d.Lines.Close();
+  d.Orders.EnableChangeNotification();
+  d.Lines.Open();
+  EXPECT_EQ(d.Lines.ChangeNotificationCount(), 1);
+}
+
+namespace {
+struct CountingDataSet : TpulClientDataSet {
+  int Released = 0;
+  void ServerReleased() override { ++Released; }
+};
+}  // namespace
+
+TEST(Clone, RefreshingACloneRefreshesItsSource) {
+  TpulClientDataSet table;
+  MakeTours(table, {"Рим", "Осло"});
+  auto provider = std::make_shared<TpulLocalAppServer>();
+  provider->AddProvider("Tours", &table);
+  TpulClientDataSet src, clone;
+  src.SetAppServer(provider);
+  src.SetProviderName("Tours");
+  src.Open();
+  clone.CloneCursor(&src, false);
+  table.Append();
+  table.FieldByName("Name")->SetAsString("Вена");
+  table.Post();
+  table.MergeChangeLog();
+  clone.Refresh();
+  EXPECT_EQ(src.RecordCount(), 3);
+  EXPECT_EQ(Names(clone), (std::vector<std::string>{"Рим", "Осло", "Вена"}));
+  EXPECT_TRUE(clone.Active());
+}
+
+TEST(Clone, AutoBriefcaseDropsTheServerAfterOpenAndRefresh) {
+  TpulClientDataSet table;
+  MakeTours(table, {"Рим", "Осло"});
+  auto provider = std::make_shared<TpulLocalAppServer>();
+  provider->AddProvider("Tours", &table);
+  CountingDataSet ds;
+  ds.SetAppServer(provider);
+  ds.SetProviderName("Tours");
+  ds.SetAutoBriefcase(true);
+  ds.Open();
+  EXPECT_EQ(ds.AppServer(), nullptr);
+  EXPECT_EQ(ds.Released, 1);
+  EXPECT_EQ(ds.RecordCount(), 2);
+  ds.SetAppServer(provider);
+  ds.Refresh();
+  EXPECT_EQ(ds.AppServer(), nullptr);
+  EXPECT_EQ(ds.Released, 2);
+  // Switched on while open: at once. Replacing nothing releases nothing.
+  ds.SetAutoBriefcase(false);
+  ds.SetAppServer(provider);
+  ds.SetAutoBriefcase(true);
+  EXPECT_EQ(ds.AppServer(), nullptr);
+  EXPECT_EQ(ds.Released, 3);
+  ds.SetAppServer(nullptr);
+  EXPECT_EQ(ds.Released, 3);
+}
