@@ -110,6 +110,7 @@ TpulCustomClientDataSet::~TpulCustomClientDataSet() {
   } catch (...) {
   }
   if (FCloneDataSet) FCloneDataSet->RemoveDestroyListener(this);
+  SetLocalDatabase(nullptr);
 }
 
 void TpulCustomClientDataSet::CheckEngineResult(uint16_t Status) const {
@@ -682,6 +683,11 @@ void TpulCustomClientDataSet::InternalRefresh() {
     return;
   }
   if (ChangeCount() > 0) DatabaseError("Необходимо сохранить изменения перед обновлением данных", this);
+  FRefreshing = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } done{FRefreshing};
   if (!FAppendedValues.empty()) {
     // A dataset made of appended fetches is refreshed by fetching them again.
     ReloadAppendedRecords();
@@ -695,6 +701,11 @@ void TpulCustomClientDataSet::InternalRefresh() {
     const Variant values = keys.empty() || parent->IsEmpty() ? Variant() : parent->FieldValues(keys);
     parent->Refresh();
     if (!values.IsEmpty()) parent->Locate(keys, values, 0);
+    return;
+  }
+  if (FLocalDatabase) {
+    RefreshFromLocalDatabase();
+    if (FAutoBriefcase) SetAppServer(nullptr);
     return;
   }
   if (!FAppServer || FProviderName.empty()) return;

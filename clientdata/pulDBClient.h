@@ -16,6 +16,8 @@
 #include "pulDBUtils.h"
 #include "pulStreams.h"
 
+class TpulCustomLocalDatabase;
+
 // Engine failures seen through a client dataset: "<dataset>: <engine text>".
 class EDBClient : public EDatabaseError {
 public:
@@ -347,6 +349,18 @@ public:
   bool GetDetailsWanted() const;
   void SetDetailsWanted(bool V);
 
+  // The local database that caches this dataset (the dataset joins its list; a refused join
+  // leaves none). An open takes the data from it, a refresh synchronises it.
+  TpulCustomLocalDatabase* LocalDatabase() const { return FLocalDatabase; }
+  void SetLocalDatabase(TpulCustomLocalDatabase* V);
+  // True during Refresh.
+  bool Refreshing() const { return FRefreshing; }
+  // The connection objects the dataset reaches its server through, compared by identity (here
+  // the application server stands for the broker), and the child connection's name.
+  virtual void GetConnectionIdentity(const void*& Broker, const void*& Child, std::string& ChildName) const;
+  // Empties the store without change-log entries.
+  void EmptyDataSet();
+
   // The engine objects (nullptr while closed).
   IDSBase* DSBase() const { return FDSBase.get(); }
   IDSCursor* DSCursor() const { return FDSCursor.get(); }
@@ -447,6 +461,12 @@ private:
   void ChooseAutoKeyField();
   Variant NextAutoKeyValue();
 
+  friend class TpulCustomLocalDatabase;
+  TpulCustomLocalDatabase* FLocalDatabase = nullptr;
+  bool FRefreshing = false;
+  // The local database's part of an open: True when it left the dataset active.
+  bool OpenFromLocalDatabase();
+  void RefreshFromLocalDatabase();
   std::shared_ptr<IAppServer> FAppServer;
   bool FUnwrappingFailedCall = false;
   std::string FProviderName, FCommandText;

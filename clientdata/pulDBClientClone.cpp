@@ -31,6 +31,7 @@ void TpulCustomClientDataSet::SetActive(bool V) {
     TDataSet::SetActive(V);
     return;
   }
+  if (OpenFromLocalDatabase()) return;
   if (FCloneDataSet && !FCloning) {
     // A source half-way through its own opening is not opened again.
     if (!FCloneDataSet->Active() && !FCloneDataSet->FOpening) FCloneDataSet->Open();

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <shared_mutex>
 #include <system_error>
 #include <thread>
 
@@ -22,6 +24,8 @@
 #include "pulSerialize.h"
 #include "pulStrUtils.h"
 #include "pulSysUtils.h"
+#include "pulThread.h"
+#include "pulTimezone.h"
 #include "pulVariants.h"
 #include "pulXmlUtils.h"
 #include "pulXmlValues.h"
@@ -29,6 +33,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+const char* const kSameConnection =
+    "Источники данных (DataSet), входящие в одну локальную базу, должны иметь одинаковые параметры соединения";
+const char* const kLoadFailed = "Не удалось загрузить данные локальной базы данных";
 
 const uint8_t kSignature[16] = {0xDA, 0x93, 0xCC, 0x62, 0x80, 0x1E, 0x04, 0x47,
                                 0xB2, 0xFE, 0x45, 0x7F, 0x63, 0x98, 0x0E, 0x08};
@@ -194,7 +202,370 @@ std::string DefaultLocalDatabaseFolder() {
   return JoinPath(Base, "Velmar/LocalDB");
 }
 
-// ---- the per-database lock -------------------------------------------------------------------------
+// ---- the dataset side ------------------------------------------------------------------------------
+
+void TpulCustomClientDataSet::SetLocalDatabase(TpulCustomLocalDatabase* V) {
+  if (V == FLocalDatabase) return;
+  if (TpulCustomLocalDatabase* old = FLocalDatabase) {
+    FLocalDatabase = nullptr;
+    old->UnregisterDataSet(this);
+  }
+  if (!V) return;
+  FLocalDatabase = V;
+  try {
+    V->RegisterDataSet(this);
+  } catch (...) {
+    FLocalDatabase = nullptr;
+    throw;
+  }
+}
+
+void TpulCustomClientDataSet::GetConnectionIdentity(const void*& Broker, const void*& Child,
+                                                    std::string& ChildName) const {
+  Broker = FAppServer.get();
+  Child = nullptr;
+  ChildName.clear();
+}
+
+void TpulCustomClientDataSet::EmptyDataSet() {
+  CheckActive();
+  FOnRecord = -1;
+  CheckEngineResult(FDSBase->Reset());
+  FAutoKeyCounter = Variant();
+  Resync();
+}
+
+bool TpulCustomClientDataSet::OpenFromLocalDatabase() {
+  if (!FLocalDatabase || DataSetField()) return false;
+  if (FLocalDatabase->Multithreaded()) {
+    // The database's data becomes the packet the ordinary open loads.
+    if (FPendingData.IsEmpty() || FPendingData.IsNull()) {
+      Variant data;
+      FLocalDatabase->GetDataSetData(this, false, data);
+      if (VarIsArray(data)) FPendingData = data;
+    }
+    return false;
+  }
+  // A synchronisation in progress is what opens us; otherwise one is run now.
+  if (FLocalDatabase->Synchronizing()) return false;
+  FLocalDatabase->Synchronize();
+  return Active();
+}
+
+void TpulCustomClientDataSet::RefreshFromLocalDatabase() {
+  if (FLocalDatabase->Multithreaded()) {
+    // Asked before the store is emptied: a failure keeps the records.
+    Variant data;
+    FLocalDatabase->GetDataSetData(this, true, data);
+    CheckEngineResult(FDSBase->Reset());
+    if (VarIsArray(data)) CheckEngineResult(FDSBase->AppendData(data, true));
+    FProviderEOF = true;
+  } else if (!FLocalDatabase->Synchronizing()) {
+    FLocalDatabase->Synchronize();
+    // Cached data the dataset could not take closes it; a refresh cannot go on from there.
+    if (!Active()) DatabaseError(kLoadFailed, this);
+  }
+  FOnRecord = -1;
+  FAutoKeyCounter = Variant();
+}
+
+// ---- TpulCustomLocalDatabase -----------------------------------------------------------------------
+
+TpulCustomLocalDatabase::TpulCustomLocalDatabase() = default;
+
+TpulCustomLocalDatabase::~TpulCustomLocalDatabase() {
+  for (auto* d : FDataSets) d->FLocalDatabase = nullptr;
+}
+
+void TpulCustomLocalDatabase::RegisterDataSet(TpulCustomClientDataSet* DataSet) {
+  if (!FDataSets.empty()) {
+    const void *broker1 = nullptr, *child1 = nullptr, *broker2 = nullptr, *child2 = nullptr;
+    std::string name1, name2;
+    FDataSets.front()->GetConnectionIdentity(broker1, child1, name1);
+    DataSet->GetConnectionIdentity(broker2, child2, name2);
+    if (broker1 != broker2 || child1 != child2) DatabaseError(kSameConnection, DataSet);
+  }
+  FDataSets.push_back(DataSet);
+  if (!FMultithreaded) return;
+  try {
+    RegisterMultithreadedDataSet(DataSet);
+  } catch (...) {
+    UnregisterDataSet(DataSet);
+    throw;
+  }
+}
+
+void TpulCustomLocalDatabase::UnregisterDataSet(TpulCustomClientDataSet* DataSet) {
+  FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), DataSet), FDataSets.end());
+}
+
+void TpulCustomLocalDatabase::Synchronize() {
+  if (FDataSets.empty()) return;
+  if (FSharedInstance) {
+    FSharedInstance->SynchronizeShared();
+    return;
+  }
+  DoBeforeSynchronize();
+  FSynchronizing = true;
+  // A dataset that leaves the list meanwhile (destroyed by an event) is not touched again.
+  const std::vector<TpulCustomClientDataSet*> disabled = FDataSets;
+  for (auto* d : disabled) DisableDataSetControls(d, true);
+  auto enable = [&] {
+    for (auto* d : disabled)
+      if (std::find(FDataSets.begin(), FDataSets.end(), d) != FDataSets.end()) EnableDataSetControls(d, true);
+    FSynchronizing = false;
+  };
+  try {
+    DoSynchronize();
+  } catch (...) {
+    enable();
+    throw;
+  }
+  enable();
+  DoAfterSynchronize();
+}
+
+void TpulCustomLocalDatabase::DoBeforeSynchronize() {
+  if (BeforeSynchronize) BeforeSynchronize(this);
+}
+
+void TpulCustomLocalDatabase::DoAfterSynchronize() {
+  if (AfterSynchronize) AfterSynchronize(this);
+}
+
+// ---- multithreaded mode: shared instances and their worker -------------------------------------
+
+namespace {
+
+// A dataset of a shared instance: one per provider, keeping the data of every server database
+// after its last synchronisation.
+class TpulMultithreadedDataSet : public TpulCustomClientDataSet {
+public:
+  Variant StoredData(const TGUID& Database) const {
+    for (const auto& d : FStored)
+      if (d.first == Database) return d.second;
+    return Variant();
+  }
+  void Store(const TGUID& Database, const Variant& Data) {
+    for (auto& d : FStored)
+      if (d.first == Database) {
+        d.second = Data;
+        return;
+      }
+    FStored.emplace_back(Database, Data);
+  }
+  void Remove(const TGUID& Database) {
+    FStored.erase(std::remove_if(FStored.begin(), FStored.end(), [&](const auto& d) { return d.first == Database; }),
+                  FStored.end());
+  }
+
+private:
+  std::vector<std::pair<TGUID, Variant>> FStored;
+};
+
+std::atomic<uint32_t> GMinuteMs{60000};
+
+double MinuteInDays() { return double(GMinuteMs.load()) / 86400000.0; }
+
+// Main thread: the wait keeps serving the workers' synchronized calls, so a worker that holds the
+// lock and waits for the main thread cannot deadlock with it. The user interface's input is not
+// served here: a second open from a click would wait for the lock its own caller holds.
+template <typename TTry>
+void AcquireServing(TTry TryLock) {
+  if (!IsMainThread()) {
+    while (!TryLock(std::chrono::milliseconds(1000))) {
+    }
+    return;
+  }
+  while (!TryLock(std::chrono::milliseconds(10))) CheckSynchronize(0);
+}
+
+class TWriteLock {
+public:
+  explicit TWriteLock(std::shared_timed_mutex& M) : FM(M) {
+    AcquireServing([&](auto Wait) { return FM.try_lock_for(Wait); });
+  }
+  ~TWriteLock() { FM.unlock(); }
+  TWriteLock(const TWriteLock&) = delete;
+  TWriteLock& operator=(const TWriteLock&) = delete;
+
+private:
+  std::shared_timed_mutex& FM;
+};
+
+class TReadLock {
+public:
+  explicit TReadLock(std::shared_timed_mutex& M) : FM(M) {
+    AcquireServing([&](auto Wait) { return FM.try_lock_shared_for(Wait); });
+  }
+  ~TReadLock() { FM.unlock_shared(); }
+  TReadLock(const TReadLock&) = delete;
+  TReadLock& operator=(const TReadLock&) = delete;
+
+private:
+  std::shared_timed_mutex& FM;
+};
+
+struct TSharedRegistry;
+std::atomic<TSharedRegistry*> GRegistry{nullptr};
+
+}  // namespace
+
+struct TpulLocalDatabase::TSharedState {
+  std::shared_timed_mutex Synchronizer;
+  std::string ConnectionName;
+  std::vector<std::unique_ptr<TpulMultithreadedDataSet>> DataSets;
+  TpulMultithreadedDataSet* Find(const std::string& ProviderName) const {
+    for (const auto& d : DataSets)
+      if (AnsiSameText(d->ProviderName(), ProviderName)) return d.get();
+    return nullptr;
+  }
+};
+
+// Synchronises the databases of the shared instances in the background: each one every
+// MultithreadedSyncInterval minutes after its last synchronisation, at most once a minute a few of
+// them; a database no dataset read for three runs is forgotten.
+class TpulLocalDatabaseThread : public TpulTerminatingByEventThread {
+public:
+  explicit TpulLocalDatabaseThread(TSharedRegistry* Registry) : FRegistry(Registry) {}
+  ~TpulLocalDatabaseThread() override { StopAndWait(); }
+  void Terminate() override {
+    TpulTerminatingByEventThread::Terminate();
+    FWake.SetEvent();
+  }
+  void Wake() { FWake.SetEvent(); }
+
+protected:
+  void Execute() override;
+
+private:
+  std::vector<TpulLocalDatabase*> Instances() const;
+  TSharedRegistry* FRegistry;
+  TpulEvent FWake{false, false};
+  TDateTime FLastRun = NoDate;
+};
+
+namespace {
+struct TSharedRegistry {
+  std::mutex Lock;
+  std::vector<std::unique_ptr<TpulLocalDatabase>> Instances;
+  std::unique_ptr<TpulLocalDatabaseThread> Thread;
+};
+
+TSharedRegistry& Registry() {
+  InitializePointerOnce(GRegistry, [] {
+    auto registry = std::make_unique<TSharedRegistry>();
+    registry->Thread = std::make_unique<TpulLocalDatabaseThread>(registry.get());
+    registry->Thread->Start();
+    return registry.release();
+  });
+  return *GRegistry.load();
+}
+
+void WakeSyncThread() {
+  if (WaitForInitializedPointer(GRegistry)) GRegistry.load()->Thread->Wake();
+}
+}  // namespace
+
+void SetLocalDatabaseMinute(uint32_t Milliseconds) { GMinuteMs = std::max<uint32_t>(1, Milliseconds); }
+
+void FinalizeLocalDatabases() {
+  FinalizePointerOnce(GRegistry, [](TSharedRegistry* Registry) {
+    if (Registry->Thread->TerminateAndWait(1000, false) == STILL_ACTIVE) {
+      // Still inside a synchronisation: it goes on using the instances, so they stay alive.
+      (void)Registry->Thread.release();
+      return;
+    }
+    Registry->Thread.reset();
+    while (!Registry->Instances.empty()) Registry->Instances.pop_back();
+    delete Registry;
+  });
+}
+
+std::vector<TpulLocalDatabase*> TpulLocalDatabaseThread::Instances() const {
+  std::lock_guard guard(FRegistry->Lock);
+  std::vector<TpulLocalDatabase*> list;
+  for (const auto& i : FRegistry->Instances) list.push_back(i.get());
+  return list;
+}
+
+void TpulLocalDatabaseThread::Execute() {
+  while (!Terminated()) {
+    const double minute = MinuteInDays();
+    const std::vector<TpulLocalDatabase*> instances = Instances();
+    const double now = NowUTC();
+    for (auto* i : instances) {
+      TWriteLock lock(i->FShared->Synchronizer);
+      for (size_t k = i->FContexts.size(); k-- > 0;) {
+        const auto& c = i->FContexts[k];
+        if (c.NextSyncTime != NoDate && c.NextSyncTime <= now && c.SyncCounter.load() > 2) i->DropContext(k);
+      }
+    }
+    if (FLastRun == NoDate || now >= FLastRun + minute) {
+      struct TDue {
+        TpulLocalDatabase* Instance;
+        TpulDatabaseSyncContext Context;
+      };
+      std::vector<TDue> due;
+      size_t total = 0;
+      for (auto* i : instances) {
+        TReadLock lock(i->FShared->Synchronizer);
+        total += i->FContexts.size();
+        for (const auto& c : i->FContexts)
+          if (c.NextSyncTime != NoDate && c.NextSyncTime <= now) due.push_back({i, c});
+      }
+      std::stable_sort(due.begin(), due.end(),
+                       [](const TDue& a, const TDue& b) { return a.Context.NextSyncTime < b.Context.NextSyncTime; });
+      if (due.size() > total / 10 + 1) due.resize(total / 10 + 1);
+      for (const auto& d : due) {
+        if (Terminated()) break;
+        std::exception_ptr error;
+        {
+          TWriteLock lock(d.Instance->FShared->Synchronizer);
+          try {
+            d.Instance->SynchronizeContext(d.Context);
+          } catch (...) {
+            error = std::current_exception();
+            // Tried again after the interval, not at once.
+            const int32_t k = d.Instance->FindContext(d.Context.DatabaseGUID);
+            if (k >= 0)
+              d.Instance->FContexts[size_t(k)].NextSyncTime =
+                  NowUTC() + d.Instance->MultithreadedSyncInterval() * minute;
+          }
+        }
+        if (error) HandleThreadException(this, error);
+      }
+      if (!due.empty()) FLastRun = NowUTC();
+    }
+    double earliest = NoDate;
+    for (auto* i : instances) {
+      TReadLock lock(i->FShared->Synchronizer);
+      for (const auto& c : i->FContexts)
+        if (c.NextSyncTime != NoDate && (earliest == NoDate || c.NextSyncTime < earliest)) earliest = c.NextSyncTime;
+    }
+    uint32_t wait = INFINITE;
+    if (earliest != NoDate) {
+      double until = earliest;
+      if (FLastRun != NoDate && until < FLastRun + minute) until = FLastRun + minute;
+      const double ms = (until - NowUTC()) * 86400000.0;
+      wait = ms <= 0 ? 0 : uint32_t(std::min(ms + 1, double(INFINITE - 1)));
+    }
+    FWake.WaitFor(wait);
+  }
+}
+
+// ---- TpulLocalDatabase ---------------------------------------------------------------------------
+
+TpulDatabaseSyncContext& TpulDatabaseSyncContext::operator=(const TpulDatabaseSyncContext& Other) {
+  ServerGUID = Other.ServerGUID;
+  DatabaseGUID = Other.DatabaseGUID;
+  DatabaseVersion = Other.DatabaseVersion;
+  ServerName = Other.ServerName;
+  DatabaseName = Other.DatabaseName;
+  NextSyncTime = Other.NextSyncTime;
+  SyncCounter.store(Other.SyncCounter.load());
+  return *this;
+}
 
 struct TpulLocalDatabase::TContextLock {
   std::string FileName;
@@ -221,18 +592,14 @@ struct TpulLocalDatabase::TStorage {
 
 TpulLocalDatabase::TpulLocalDatabase() : FDataFolder(DefaultLocalDatabaseFolder()) {}
 
-TpulLocalDatabase::~TpulLocalDatabase() = default;
-
-void TpulLocalDatabase::AddDataSet(TpulCustomClientDataSet* DataSet) {
-  if (!FDataSets.empty() && FDataSets.front()->AppServer() != DataSet->AppServer())
-    DatabaseError("Источники данных (DataSet), входящие в одну локальную базу, должны иметь одинаковые параметры "
-                  "соединения");
-  FDataSets.push_back(DataSet);
+TpulLocalDatabase::~TpulLocalDatabase() {
+  if (FShared) {
+    // Its own datasets go first (last first), while the instance they unregister from still lives.
+    while (!FShared->DataSets.empty()) FShared->DataSets.pop_back();
+  }
 }
 
-void TpulLocalDatabase::RemoveDataSet(TpulCustomClientDataSet* DataSet) {
-  FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), DataSet), FDataSets.end());
-}
+TpulLocalDatabase* TpulLocalDatabase::Shared() const { return static_cast<TpulLocalDatabase*>(SharedInstance()); }
 
 const TpulDatabaseSyncContext* TpulLocalDatabase::CurrentContext() const {
   return FCurrentContext < 0 ? nullptr : &FContexts[size_t(FCurrentContext)];
@@ -243,45 +610,59 @@ void TpulLocalDatabase::NoContextError() const {
                 GUIDToBracedString(FLocalDatabaseID));
 }
 
+int32_t TpulLocalDatabase::FindContext(const TGUID& DatabaseGUID) const {
+  for (size_t i = 0; i < FContexts.size(); ++i)
+    if (FContexts[i].DatabaseGUID == DatabaseGUID) return int32_t(i);
+  return -1;
+}
+
+void TpulLocalDatabase::DropContext(size_t Index) {
+  const TGUID database = FContexts[Index].DatabaseGUID;
+  if (FShared)
+    for (auto& d : FShared->DataSets) d->Remove(database);
+  FContexts.erase(FContexts.begin() + std::ptrdiff_t(Index));
+  FLocks.erase(FLocks.begin() + std::ptrdiff_t(Index));
+  if (FCurrentContext == int32_t(Index)) FCurrentContext = -1;
+  else if (FCurrentContext > int32_t(Index)) --FCurrentContext;
+}
+
 void TpulLocalDatabase::SetSyncContext(const TGUID& ServerGUID, const TGUID& DatabaseGUID, int32_t DatabaseVersion,
                                        const std::string& ServerName, const std::string& DatabaseName) {
   FCurrentContext = -1;
-  int32_t Index = -1;
-  for (size_t I = 0; I < FContexts.size(); ++I)
-    if (FContexts[I].DatabaseGUID == DatabaseGUID) Index = int32_t(I);
-  bool Prepare = true;
-  if (Index >= 0) {
-    auto& C = FContexts[size_t(Index)];
-    C.ServerGUID = ServerGUID;
-    C.ServerName = ServerName;
-    C.DatabaseName = DatabaseName;
-    Prepare = C.DatabaseVersion != DatabaseVersion;
-    C.DatabaseVersion = DatabaseVersion;
+  int32_t index = FindContext(DatabaseGUID);
+  bool prepare = true;
+  if (index >= 0) {
+    auto& c = FContexts[size_t(index)];
+    c.ServerGUID = ServerGUID;
+    c.ServerName = ServerName;
+    c.DatabaseName = DatabaseName;
+    prepare = c.DatabaseVersion != DatabaseVersion;
+    c.DatabaseVersion = DatabaseVersion;
   } else {
-    TpulDatabaseSyncContext C;
-    C.ServerGUID = ServerGUID;
-    C.DatabaseGUID = DatabaseGUID;
-    C.DatabaseVersion = DatabaseVersion;
-    C.ServerName = ServerName;
-    C.DatabaseName = DatabaseName;
-    FContexts.push_back(C);
+    TpulDatabaseSyncContext c;
+    c.ServerGUID = ServerGUID;
+    c.DatabaseGUID = DatabaseGUID;
+    c.DatabaseVersion = DatabaseVersion;
+    c.ServerName = ServerName;
+    c.DatabaseName = DatabaseName;
+    FContexts.push_back(c);
     FLocks.push_back(nullptr);
-    Index = int32_t(FContexts.size() - 1);
+    index = int32_t(FContexts.size() - 1);
   }
-  FCurrentContext = Index;
-  if (!Prepare) return;
+  FCurrentContext = index;
+  if (!prepare) return;
   try {
     PrepareDatabaseFolder();
   } catch (...) {
-    FContexts[size_t(Index)].DatabaseVersion = 0;  // the next call prepares again
+    FContexts[size_t(index)].DatabaseVersion = 0;  // the next call prepares again
     throw;
   }
 }
 
 std::string TpulLocalDatabase::DatabaseFolder() const {
-  const auto* C = CurrentContext();
-  if (!C) NoContextError();
-  return JoinPath(FDataFolder, GUIDToBracedString(C->DatabaseGUID) + "." + std::to_string(C->DatabaseVersion));
+  const auto* c = CurrentContext();
+  if (!c) NoContextError();
+  return JoinPath(FDataFolder, GUIDToBracedString(c->DatabaseGUID) + "." + std::to_string(c->DatabaseVersion));
 }
 
 std::string TpulLocalDatabase::StorageFileName() const {
@@ -289,23 +670,23 @@ std::string TpulLocalDatabase::StorageFileName() const {
 }
 
 void TpulLocalDatabase::LockDatabase() {
-  const auto* C = CurrentContext();
-  if (!C) NoContextError();
-  auto& L = FLocks[size_t(FCurrentContext)];
-  if (!L) {
-    auto N = std::make_unique<TContextLock>();
-    std::error_code Ec;
-    fs::create_directories(FDataFolder, Ec);
-    N->FileName = JoinPath(FDataFolder, "LocalDB." + GUIDToBracedString(C->DatabaseGUID) + ".lock");
-    N->Fd = ::open(N->FileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (N->Fd < 0) RaiseLastOSError();
-    L = std::move(N);
+  const auto* c = CurrentContext();
+  if (!c) NoContextError();
+  auto& l = FLocks[size_t(FCurrentContext)];
+  if (!l) {
+    auto n = std::make_unique<TContextLock>();
+    std::error_code ec;
+    fs::create_directories(FDataFolder, ec);
+    n->FileName = JoinPath(FDataFolder, "LocalDB." + GUIDToBracedString(c->DatabaseGUID) + ".lock");
+    n->Fd = ::open(n->FileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (n->Fd < 0) RaiseLastOSError();
+    l = std::move(n);
   }
   // Another program may hold it: keep serving the user interface while waiting.
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FLockTimeout);
-  while (::flock(L->Fd, LOCK_EX | LOCK_NB) != 0) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FLockTimeout);
+  while (::flock(l->Fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR) RaiseLastOSError();
-    if (std::chrono::steady_clock::now() >= Deadline)
+    if (std::chrono::steady_clock::now() >= deadline)
       throw Exception("Синхронизация локальной базы данных в данный момент проводится другим приложением");
     if (IsMainThread()) ProcessMessages(20);
     else std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -321,169 +702,186 @@ void TpulLocalDatabase::ReportDamaged(const std::string& FileName, const std::st
 }
 
 void TpulLocalDatabase::PrepareDatabaseFolder() {
-  const auto* C = CurrentContext();
-  if (!C) NoContextError();
+  const auto* c = CurrentContext();
+  if (!c) NoContextError();
   LockDatabase();
   struct TUnlock {
     TpulLocalDatabase* S;
     ~TUnlock() { S->UnlockDatabase(); }
-  } Unlock{this};
-  const std::string Guid = GUIDToBracedString(C->DatabaseGUID);
-  const std::string Target = DatabaseFolder();
-  std::string Found;
-  std::error_code Ec;
-  if (fs::is_directory(FDataFolder, Ec)) {
-    std::vector<std::string> Matches;
-    for (const auto& E : fs::directory_iterator(FDataFolder, Ec)) {
-      const std::string Name = E.path().filename().string();
-      if (E.is_directory() && Name.size() > Guid.size() && AnsiSameText(Name.substr(0, Guid.size() + 1), Guid + "."))
-        Matches.push_back(E.path().string());
+  } unlock{this};
+  const std::string guid = GUIDToBracedString(c->DatabaseGUID);
+  const std::string target = DatabaseFolder();
+  std::string found;
+  std::error_code ec;
+  if (fs::is_directory(FDataFolder, ec)) {
+    std::vector<std::string> matches;
+    for (const auto& e : fs::directory_iterator(FDataFolder, ec)) {
+      const std::string name = e.path().filename().string();
+      if (e.is_directory() && name.size() > guid.size() && AnsiSameText(name.substr(0, guid.size() + 1), guid + "."))
+        matches.push_back(e.path().string());
     }
-    std::sort(Matches.begin(), Matches.end());
-    if (!Matches.empty()) Found = Matches.front();
+    std::sort(matches.begin(), matches.end());
+    if (!matches.empty()) found = matches.front();
   }
-  if (!Found.empty()) {
-    const std::string Ext = fs::path(Found).filename().string().substr(Guid.size() + 1);
-    int32_t Cached = 1;
-    char* End = nullptr;
+  if (!found.empty()) {
+    const std::string ext = fs::path(found).filename().string().substr(guid.size() + 1);
+    int32_t cached = 1;
+    char* end = nullptr;
     errno = 0;
-    const long V = Ext.empty() ? 0 : std::strtol(Ext.c_str(), &End, 10);
-    if (!Ext.empty() && End && *End == '\0' && errno == 0) Cached = int32_t(V);
-    if (Cached != C->DatabaseVersion) {
+    const long v = ext.empty() ? 0 : std::strtol(ext.c_str(), &end, 10);
+    if (!ext.empty() && end && *end == '\0' && errno == 0) cached = int32_t(v);
+    if (cached != c->DatabaseVersion) {
       // Files of another version go; the folders themselves stay.
-      for (auto It = fs::recursive_directory_iterator(Found); It != fs::recursive_directory_iterator(); ++It)
-        if (!It->is_directory()) fs::remove(It->path());
+      for (auto it = fs::recursive_directory_iterator(found); it != fs::recursive_directory_iterator(); ++it)
+        if (!it->is_directory()) fs::remove(it->path());
     }
-    if (Found != Target) fs::rename(Found, Target);
+    if (found != target) fs::rename(found, target);
   } else {
-    fs::create_directories(Target);
+    fs::create_directories(target);
   }
-  const std::string XmlName = JoinPath(Target, "database.xml");
-  TpulXMLDocument Doc;
-  if (fs::exists(XmlName)) {
+  const std::string xmlName = JoinPath(target, "database.xml");
+  TpulXMLDocument doc;
+  if (fs::exists(xmlName)) {
     try {
-      Doc = LoadXMLDocumentFromFile(XmlName, false);
-      if (!Doc.DocumentElement()) Doc = TpulXMLDocument();
-    } catch (const std::exception& E) {
-      ReportDamaged(XmlName, E.what());
-      Doc = TpulXMLDocument();
+      doc = LoadXMLDocumentFromFile(xmlName, false);
+      if (!doc.DocumentElement()) doc = TpulXMLDocument();
+    } catch (const std::exception& e) {
+      ReportDamaged(xmlName, e.what());
+      doc = TpulXMLDocument();
     }
   }
-  if (!Doc) Doc = CreateXMLDocument("LocalDatabase", "UTF-8");
-  const TpulXMLNode Root = Doc.DocumentElement();
-  WriteXMLGUID(Root, "DatabaseGUID", "", C->DatabaseGUID);
-  WriteXMLInteger(Root, "DatabaseVersion", "", C->DatabaseVersion);
-  WriteXMLString(Root, "ServerName", "", C->ServerName);
-  WriteXMLString(Root, "DatabaseName", "", C->DatabaseName);
-  WriteFileReplacing(XmlName, Doc.XML());
+  if (!doc) doc = CreateXMLDocument("LocalDatabase", "UTF-8");
+  const TpulXMLNode root = doc.DocumentElement();
+  WriteXMLGUID(root, "DatabaseGUID", "", c->DatabaseGUID);
+  WriteXMLInteger(root, "DatabaseVersion", "", c->DatabaseVersion);
+  WriteXMLString(root, "ServerName", "", c->ServerName);
+  WriteXMLString(root, "DatabaseName", "", c->DatabaseName);
+  WriteFileReplacing(xmlName, doc.XML());
 }
 
-// ---- synchronisation -------------------------------------------------------------------------------
+// ---- storage ---------------------------------------------------------------------------------------
 
-void TpulLocalDatabase::Synchronize() {
-  DoBeforeSynchronize();
-  for (auto* D : FDataSets) D->DisableControls();
-  try {
-    DoSynchronize();
-  } catch (...) {
-    for (auto* D : FDataSets) D->EnableControls();
-    throw;
+void TpulLocalDatabase::DiscardStorage(TStorage& Storage, TpulLocalProviderSynchros& Items) {
+  std::error_code ec;
+  fs::remove(StorageFileName(), ec);
+  for (auto& it : Items) {
+    it.Version = 0;
+    it.VersionDetail = 0;
+    it.Reset = false;
+    it.Data = Variant();
+    it.DeletedKeys = Variant();
   }
-  for (auto* D : FDataSets) D->EnableControls();
-  if (AfterSynchronize) AfterSynchronize(this);
-}
-
-void TpulLocalDatabase::DoBeforeSynchronize() {
-  if (BeforeSynchronize) BeforeSynchronize(this);
+  Storage.Init(Items.size());
 }
 
 void TpulLocalDatabase::ReadStorage(TStorage& Storage, TpulLocalProviderSynchros& Items) {
-  const std::string FileName = StorageFileName();
-  std::string Raw;
-  if (!ReadWholeFile(FileName, Raw)) return;
+  const std::string fileName = StorageFileName();
+  std::string raw;
+  if (!ReadWholeFile(fileName, raw)) return;
   try {
-    const std::string Data = Inflate(Raw);
-    TReader R(Data);
-    if (Data.size() < 16 || std::memcmp(Data.data(), kSignature, 16) != 0) return;  // not ours: overwritten later
-    R.Skip(16);
-    Storage.StorageGUID = R.GUID();
-    Storage.Stamp = R.Int<int32_t>();
-    const int32_t Count = R.Int<int32_t>();
-    if (Count < 0) throw EStorageFormat("storage file has a negative entry count");
-    for (int32_t I = 0; I < Count; ++I) {
-      const std::string Name = R.String();
-      const int64_t Version = R.Int<int64_t>();
-      const int32_t Detail = R.Int<int32_t>();
-      const int32_t Offset = R.Int<int32_t>();
-      const int32_t Size = R.Int<int32_t>();
-      for (size_t J = 0; J < Items.size(); ++J)
-        if (AnsiSameText(Items[J].ProviderName, Name)) {
-          if (Offset < 0 || Size < 1) {
-            Items[J].Version = 0;
-            Items[J].VersionDetail = 0;
-            Storage.Offsets[J] = -1;
-            Storage.Sizes[J] = 0;
+    const std::string data = Inflate(raw);
+    TReader r(data);
+    if (data.size() < 16 || std::memcmp(data.data(), kSignature, 16) != 0) return;  // not ours: overwritten later
+    r.Skip(16);
+    Storage.StorageGUID = r.GUID();
+    Storage.Stamp = r.Int<int32_t>();
+    const int32_t count = r.Int<int32_t>();
+    if (count < 0) throw EStorageFormat("storage file has a negative entry count");
+    for (int32_t i = 0; i < count; ++i) {
+      const std::string name = r.String();
+      const int64_t version = r.Int<int64_t>();
+      const int32_t detail = r.Int<int32_t>();
+      const int32_t offset = r.Int<int32_t>();
+      const int32_t size = r.Int<int32_t>();
+      for (size_t j = 0; j < Items.size(); ++j)
+        if (AnsiSameText(Items[j].ProviderName, name)) {
+          if (offset < 0 || size < 1) {
+            Items[j].Version = 0;
+            Items[j].VersionDetail = 0;
+            Storage.Offsets[j] = -1;
+            Storage.Sizes[j] = 0;
           } else {
-            Items[J].Version = Version;
-            Items[J].VersionDetail = Detail;
-            Storage.Offsets[J] = Offset;
-            Storage.Sizes[J] = Size;
+            Items[j].Version = version;
+            Items[j].VersionDetail = detail;
+            Storage.Offsets[j] = offset;
+            Storage.Sizes[j] = size;
           }
           break;
         }
     }
-    for (size_t J = 0; J < Items.size(); ++J) {
-      if (Storage.Offsets[J] < 0) continue;
-      const size_t Off = size_t(Storage.Offsets[J]), Size = size_t(Storage.Sizes[J]);
-      if (Off < R.Pos() || Off > Data.size() || Size > Data.size() - Off)
+    for (size_t j = 0; j < Items.size(); ++j) {
+      if (Storage.Offsets[j] < 0) continue;
+      const size_t off = size_t(Storage.Offsets[j]), size = size_t(Storage.Sizes[j]);
+      if (off < r.Pos() || off > data.size() || size > data.size() - off)
         throw EStorageFormat("storage file block lies outside the file");
-      Storage.Packets[J] = BufferToVarByteArray(Data.data() + Off, Size);
+      Storage.Packets[j] = BufferToVarByteArray(data.data() + off, size);
     }
-  } catch (const std::exception& E) {
-    ReportDamaged(FileName, E.what());
-    std::error_code Ec;
-    fs::remove(FileName, Ec);
-    for (auto& It : Items) {
-      It.Version = 0;
-      It.VersionDetail = 0;
-      It.Reset = false;
-      It.Data = Variant();
-      It.DeletedKeys = Variant();
-    }
-    Storage.Init(Items.size());
+  } catch (const std::exception& e) {
+    ReportDamaged(fileName, e.what());
+    DiscardStorage(Storage, Items);
   }
 }
 
 void TpulLocalDatabase::WriteStorage(const TStorage& Storage, const TpulLocalProviderSynchros& Items) {
-  const std::string FileName = StorageFileName();
+  const std::string fileName = StorageFileName();
   try {
-    std::vector<std::string> Blocks(Items.size());
-    for (size_t J = 0; J < Items.size(); ++J)
-      if (FDataSets[J]->Active()) Blocks[J] = std::string(VarByteArrayBytes(FDataSets[J]->Data()));
-    std::string Out(reinterpret_cast<const char*>(kSignature), 16);
-    PutGUID(Out, Storage.StorageGUID);
-    PutInt<int32_t>(Out, Storage.Stamp);
-    PutInt<int32_t>(Out, int32_t(Items.size()));
-    size_t Offset = Out.size();
-    for (const auto& It : Items) Offset += It.ProviderName.size() + 24;
-    for (size_t J = 0; J < Items.size(); ++J) {
-      PutString(Out, Items[J].ProviderName);
-      PutInt<int64_t>(Out, Items[J].Version);
-      PutInt<int32_t>(Out, Items[J].VersionDetail);
-      PutInt<int32_t>(Out, int32_t(Offset));
-      PutInt<int32_t>(Out, int32_t(Blocks[J].size()));
-      Offset += Blocks[J].size();
+    const auto& dataSets = DataSets();
+    const TGUID database = CurrentContext()->DatabaseGUID;
+    std::vector<std::string> blocks(Items.size());
+    for (size_t j = 0; j < Items.size() && j < dataSets.size(); ++j) {
+      Variant packet;
+      if (dataSets[j]->Active()) packet = dataSets[j]->Data();
+      else if (auto* m = dynamic_cast<TpulMultithreadedDataSet*>(dataSets[j]); m && FShared) packet = m->StoredData(database);
+      if (VarIsArray(packet)) blocks[j] = std::string(VarByteArrayBytes(packet));
     }
-    for (const auto& B : Blocks) Out += B;
-    std::error_code Ec;
-    fs::create_directories(fs::path(FileName).parent_path(), Ec);
-    WriteFileReplacing(FileName, Deflate(Out, ZLevel(FCompressionLevel)));
+    std::string out(reinterpret_cast<const char*>(kSignature), 16);
+    PutGUID(out, Storage.StorageGUID);
+    PutInt<int32_t>(out, Storage.Stamp);
+    PutInt<int32_t>(out, int32_t(Items.size()));
+    size_t offset = out.size();
+    for (const auto& it : Items) offset += it.ProviderName.size() + 24;
+    for (size_t j = 0; j < Items.size(); ++j) {
+      PutString(out, Items[j].ProviderName);
+      PutInt<int64_t>(out, Items[j].Version);
+      PutInt<int32_t>(out, Items[j].VersionDetail);
+      PutInt<int32_t>(out, int32_t(offset));
+      PutInt<int32_t>(out, int32_t(blocks[j].size()));
+      offset += blocks[j].size();
+    }
+    for (const auto& b : blocks) out += b;
+    std::error_code ec;
+    fs::create_directories(fs::path(fileName).parent_path(), ec);
+    WriteFileReplacing(fileName, Deflate(out, ZLevel(FCompressionLevel)));
   } catch (...) {
-    std::error_code Ec;
-    fs::remove(FileName, Ec);
+    std::error_code ec;
+    fs::remove(fileName, ec);
     throw;
   }
 }
+
+// ---- synchronisation -------------------------------------------------------------------------------
+
+std::string TpulLocalDatabase::ConnectionName() const {
+  if (!DataSets().empty()) {
+    const void *broker = nullptr, *child = nullptr;
+    std::string name;
+    DataSets().front()->GetConnectionIdentity(broker, child, name);
+    if (broker) return {};
+    if (child) return name;
+  }
+  return FShared ? FShared->ConnectionName : std::string();
+}
+
+namespace {
+// Removes, without change-log entries, the dataset's record of each key found.
+template <typename TEach>
+void DeleteKeysUnlogged(TpulCustomClientDataSet* DataSet, TEach ForEachKey) {
+  if (GetKeyFieldNames(DataSet).empty()) return;
+  ForEachKey([&](const Variant& Key) {
+    if (DataSet->LocateByKey(Key, 0)) DataSet->DeleteRecordUnlogged();
+  });
+}
+}  // namespace
 
 void TpulLocalDatabase::DoSynchronize() {
   if (!CurrentContext()) NoContextError();
@@ -491,113 +889,213 @@ void TpulLocalDatabase::DoSynchronize() {
   struct TUnlock {
     TpulLocalDatabase* S;
     ~TUnlock() { S->UnlockDatabase(); }
-  } Unlock{this};
-  TpulLocalProviderSynchros Items(FDataSets.size());
-  for (size_t J = 0; J < FDataSets.size(); ++J) {
-    Items[J].ProviderName = FDataSets[J]->ProviderName();
-    if (FDataSets[J]->Params().Count()) PackParamDescriptors(FDataSets[J]->Params(), Items[J].ParamSignature);
+  } unlock{this};
+  const std::vector<TpulCustomClientDataSet*> dataSets = DataSets();
+  TpulLocalProviderSynchros items(dataSets.size());
+  for (size_t j = 0; j < dataSets.size(); ++j) {
+    items[j].ProviderName = dataSets[j]->ProviderName();
+    if (dataSets[j]->Params().Count()) PackParamDescriptors(dataSets[j]->Params(), items[j].ParamSignature);
   }
-  TStorage Storage;
-  Storage.Init(Items.size());
-  ReadStorage(Storage, Items);
+  TStorage storage;
+  storage.Init(items.size());
+  ReadStorage(storage, items);
+  const std::string connectionName = ConnectionName();
 
-  bool Retried = false;
-  while (true) {
-    TpulLocalProviderSynchros Exchange = Items;
-    SynchronizeWithServer(ConnectionName, Storage.StorageGUID, Exchange, Storage.Stamp);
-    if (Exchange.size() != Items.size())
+  for (int attempt = 0;; ++attempt) {
+    TpulLocalProviderSynchros answers = items;
+    SynchronizeWithServer(connectionName, storage.StorageGUID, answers, storage.Stamp);
+    if (answers.size() != items.size())
       DatabaseError("Сервер вернул неверный список синхронизации локальной базы данных");
-    bool MustWrite = false;
-    bool AppendFailed = false;
-    for (size_t J = 0; J < FDataSets.size() && !AppendFailed; ++J) {
-      TpulCustomClientDataSet* D = FDataSets[J];
-      const TpulLocalProviderSynchro& Answer = Exchange[J];
-      if (Answer.Reset) {
-        Storage.Offsets[J] = -1;
-        Storage.Sizes[J] = 0;
-        Storage.Packets[J] = Variant();
+    for (size_t j = 0; j < items.size(); ++j) {
+      if (answers[j].Reset) {
+        storage.Offsets[j] = -1;
+        storage.Sizes[j] = 0;
+        storage.Packets[j] = Variant();
       }
-      Items[J].Version = Answer.Version;
-      Items[J].VersionDetail = Answer.VersionDetail;
-      bool Refreshing = false;
-      auto Begin = [&] {
-        if (!Refreshing && D->Active() && D->BeforeRefresh) D->BeforeRefresh(D);
-        Refreshing = true;
+      items[j].Version = answers[j].Version;
+      items[j].VersionDetail = answers[j].VersionDetail;
+    }
+    bool mustWrite = false;
+    std::string appendError;
+    for (size_t j = 0; j < dataSets.size() && appendError.empty(); ++j) {
+      TpulCustomClientDataSet* d = dataSets[j];
+      const TpulLocalProviderSynchro& answer = answers[j];
+      // BeforeRefresh once, before the first change of an open dataset that is not refreshing itself.
+      bool notified = false;
+      auto beginChange = [&] {
+        if (notified || !d->Active() || d->Refreshing()) return;
+        notified = true;
+        if (d->BeforeRefresh) d->BeforeRefresh(d);
       };
       try {
-        if (VarIsArray(Storage.Packets[J])) {
+        if (VarIsArray(storage.Packets[j])) {
           try {
-            Begin();
-            if (D->Active()) D->Close();
-            D->SetData(Storage.Packets[J]);
-            if (!D->Active()) D->Open();
-          } catch (...) {
-            AppendFailed = true;
-          }
-        }
-        if (!AppendFailed && VarIsArray(Answer.Data)) {
-          Begin();
-          if (D->Active()) {
-            const bool Logging = D->LogChanges();
-            D->SetLogChanges(false);
-            try {
-              TpulClientDataSet Temp;
-              Temp.SetData(Answer.Data);
-              const std::string Keys = GetKeyFieldNames(D);
-              for (Temp.First(); !Temp.Eof(); Temp.Next())
-                if (!Keys.empty() && D->Locate(Keys, Temp.FieldValues(Keys), 0)) D->Delete();
-              D->AddDataPacket(Answer.Data, true);
-            } catch (...) {
-              D->SetLogChanges(Logging);
-              throw;
+            if (d->Active()) {
+              beginChange();
+              d->EmptyDataSet();
+              d->AppendPacket(storage.Packets[j]);
+            } else {
+              d->SetData(storage.Packets[j]);
             }
-            D->SetLogChanges(Logging);
-          } else {
-            D->SetData(Answer.Data);
-            D->Open();
+          } catch (const std::exception& e) {
+            appendError = e.what();
+            if (appendError.empty()) appendError = "cached data could not be loaded";
           }
-          MustWrite = true;
         }
-        if (!AppendFailed && VarIsArray(Answer.DeletedKeys) && D->Active()) {
-          Begin();
-          const bool Logging = D->LogChanges();
-          D->SetLogChanges(false);
-          try {
-            const std::string Keys = GetKeyFieldNames(D);
-            for (int32_t K = VarArrayLowBound(Answer.DeletedKeys, 1); K <= VarArrayHighBound(Answer.DeletedKeys, 1);
-                 ++K)
-              if (D->Locate(Keys, VarArrayGet(Answer.DeletedKeys, {K}), 0)) D->Delete();
-          } catch (...) {
-            D->SetLogChanges(Logging);
-            throw;
+        if (appendError.empty() && VarIsArray(answer.Data)) {
+          if (d->Active()) {
+            beginChange();
+            // The records the server sent replace those with the same key.
+            TpulClientDataSet sent;
+            sent.SetData(answer.Data);
+            const std::string keys = GetKeyFieldNames(d);
+            DeleteKeysUnlogged(d, [&](const auto& Each) {
+              for (sent.First(); !sent.Eof(); sent.Next()) Each(sent.FieldValues(keys));
+            });
+            d->AppendPacket(answer.Data);
+          } else {
+            d->SetData(answer.Data);
           }
-          D->SetLogChanges(Logging);
-          MustWrite = true;
+          mustWrite = true;
+        }
+        if (appendError.empty() && VarIsArray(answer.DeletedKeys) && d->Active()) {
+          beginChange();
+          DeleteKeysUnlogged(d, [&](const auto& Each) {
+            for (int32_t k = VarArrayLowBound(answer.DeletedKeys, 1); k <= VarArrayHighBound(answer.DeletedKeys, 1); ++k)
+              Each(VarArrayGet(answer.DeletedKeys, {k}));
+          });
+          mustWrite = true;
         }
       } catch (...) {
-        if (Refreshing && D->AfterRefresh) D->AfterRefresh(D);
+        if (notified && d->AfterRefresh) d->AfterRefresh(d);
         throw;
       }
-      if (Refreshing && D->AfterRefresh) D->AfterRefresh(D);
+      if (notified && d->AfterRefresh) d->AfterRefresh(d);
     }
-    if (AppendFailed && !Retried) {
+    if (!appendError.empty()) {
+      if (attempt > 0) DatabaseError(kLoadFailed);
       // A cached packet the datasets cannot take: drop the cache and ask for everything.
-      Retried = true;
-      ReportDamaged(StorageFileName(), "cached data could not be loaded");
-      for (auto* D : FDataSets) D->Close();
-      std::error_code Ec;
-      fs::remove(StorageFileName(), Ec);
-      for (auto& It : Items) {
-        It.Version = 0;
-        It.VersionDetail = 0;
-        It.Data = Variant();
-        It.DeletedKeys = Variant();
-      }
-      Storage.Init(Items.size());
+      ReportDamaged(StorageFileName(), appendError);
+      for (auto* d : dataSets) d->Close();
+      DiscardStorage(storage, items);
       continue;
     }
-    if (AppendFailed) DatabaseError("Не удалось загрузить данные локальной базы данных");
-    if (MustWrite) WriteStorage(Storage, Items);
+    const TGUID database = CurrentContext()->DatabaseGUID;
+    if (FShared)
+      for (auto* d : dataSets)
+        if (auto* m = dynamic_cast<TpulMultithreadedDataSet*>(d)) {
+          m->Store(database, d->Active() ? d->Data() : Variant());
+          d->Close();
+        }
+    if (mustWrite) WriteStorage(storage, items);
+    if (FShared) {
+      auto& c = FContexts[size_t(FCurrentContext)];
+      ++c.SyncCounter;
+      c.NextSyncTime = NowUTC() + MultithreadedSyncInterval() * MinuteInDays();
+    }
     break;
   }
+}
+
+// ---- multithreaded mode ------------------------------------------------------------------------------
+
+void TpulLocalDatabase::GetThreadDatabase(TpulDatabaseSyncContext& Context) {
+  if (const auto* c = CurrentContext()) Context = *c;
+  else Context = TpulDatabaseSyncContext();
+}
+
+void TpulLocalDatabase::RegisterMultithreadedDataSet(TpulCustomClientDataSet* DataSet) {
+  if (dynamic_cast<TpulMultithreadedDataSet*>(DataSet)) return;
+  const void *broker = nullptr, *child = nullptr;
+  std::string childName;
+  DataSet->GetConnectionIdentity(broker, child, childName);
+  const std::string connectionName = broker ? std::string() : childName;
+  TSharedRegistry& registry = Registry();
+  TpulLocalDatabase* shared = nullptr;
+  {
+    std::lock_guard guard(registry.Lock);
+    for (const auto& i : registry.Instances)
+      if (i->FLocalDatabaseID == FLocalDatabaseID) {
+        shared = i.get();
+        break;
+      }
+    if (shared && shared->FShared->ConnectionName != connectionName) DatabaseError(kSameConnection, DataSet);
+    if (!shared) {
+      std::unique_ptr<TpulLocalDatabase> made = CreateInstance();
+      made->FLocalDatabaseID = FLocalDatabaseID;
+      made->FCompressionLevel = FCompressionLevel;
+      made->FMultithreadedSyncInterval = FMultithreadedSyncInterval;
+      // Where the cache lies and how long it waits for another program are this machine's.
+      made->FDataFolder = FDataFolder;
+      made->FLockTimeout = FLockTimeout;
+      made->FShared = std::make_unique<TSharedState>();
+      made->FShared->ConnectionName = connectionName;
+      shared = made.get();
+      registry.Instances.push_back(std::move(made));
+    }
+  }
+  SetSharedInstance(shared);
+  TWriteLock lock(shared->FShared->Synchronizer);
+  if (shared->FShared->Find(DataSet->ProviderName())) return;
+  auto m = std::make_unique<TpulMultithreadedDataSet>();
+  m->SetProviderName(DataSet->ProviderName());
+  m->Params() = DataSet->Params();
+  m->SetLocalDatabase(shared);
+  shared->FShared->DataSets.push_back(std::move(m));
+}
+
+void TpulLocalDatabase::SynchronizeContext(const TpulDatabaseSyncContext& Context) {
+  SetSyncContext(Context.ServerGUID, Context.DatabaseGUID, Context.DatabaseVersion, Context.ServerName,
+                 Context.DatabaseName);
+  TpulCustomLocalDatabase::Synchronize();
+}
+
+void TpulLocalDatabase::SynchronizeShared() {
+  if (!FShared) {
+    TpulCustomLocalDatabase::Synchronize();
+    return;
+  }
+  TWriteLock lock(FShared->Synchronizer);
+  TpulCustomLocalDatabase::Synchronize();
+}
+
+void TpulLocalDatabase::GetDataSetData(TpulCustomClientDataSet* DataSet, bool Refresh, Variant& Data) {
+  Data = Variant();
+  TpulDatabaseSyncContext context;
+  GetThreadDatabase(context);
+  if (IsNullGUID(context.DatabaseGUID))
+    DatabaseError("Для потока локальной базы данных " + GUIDToBracedString(FLocalDatabaseID) +
+                  " не определена удаленная база данных");
+  TpulLocalDatabase* shared = Shared();
+  TpulMultithreadedDataSet* m = nullptr;
+  if (shared) {
+    TReadLock lock(shared->FShared->Synchronizer);
+    m = shared->FShared->Find(DataSet->ProviderName());
+  }
+  if (!m)
+    DatabaseError("Локальный источник данных (DataSet) " + GUIDToBracedString(FLocalDatabaseID) + "." +
+                  DataSet->ProviderName() + " не зарегистрирован");
+  const TGUID& database = context.DatabaseGUID;
+  // A read tells the worker that the database is still in use.
+  auto noteRead = [&] {
+    const int32_t k = shared->FindContext(database);
+    if (k >= 0) shared->FContexts[size_t(k)].SyncCounter = 0;
+  };
+  bool synchronised = false;
+  if (!Refresh) {
+    TReadLock lock(shared->FShared->Synchronizer);
+    Data = m->StoredData(database);
+    if (VarIsArray(Data)) noteRead();
+  }
+  if (!VarIsArray(Data)) {
+    TWriteLock lock(shared->FShared->Synchronizer);
+    if (!Refresh) Data = m->StoredData(database);
+    if (Refresh || !VarIsArray(Data)) {
+      shared->SynchronizeContext(context);
+      synchronised = true;
+      Data = m->StoredData(database);
+    }
+    noteRead();
+  }
+  if (synchronised) WakeSyncThread();
 }

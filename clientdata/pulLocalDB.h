@@ -3,10 +3,15 @@
 // "database.xml" and one zlib-compressed storage file per local database component; a file
 // lock per server database keeps two programs from synchronising the same cache at once.
 //
-//   TpulLocalDatabase Db;  Db.AddDataSet(&Countries);  Db.SetDataFolder(DefaultLocalDatabaseFolder());
+//   Countries.SetLocalDatabase(&Db);  Db.SetDataFolder(DefaultLocalDatabaseFolder());
 //   Db.SetSyncContext(Server, Database, 8, "srv", "db");  Db.Synchronize();
+//
+// In multithreaded mode the datasets of every component with one LocalDatabaseID are served by one
+// shared instance: a worker thread keeps its databases up to date every MultithreadedSyncInterval
+// minutes, and a dataset takes the data of its thread's server database when it opens or refreshes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,7 +34,13 @@ struct TpulDatabaseSyncContext {
   int32_t DatabaseVersion = 0;
   std::string ServerName, DatabaseName;
   TDateTime NextSyncTime = NoDate;
-  int32_t SyncCounter = 0;
+  // Background synchronisations since a dataset last read this database (readers reset it
+  // concurrently, under the shared lock).
+  std::atomic<int32_t> SyncCounter{0};
+
+  TpulDatabaseSyncContext() = default;
+  TpulDatabaseSyncContext(const TpulDatabaseSyncContext& Other) { *this = Other; }
+  TpulDatabaseSyncContext& operator=(const TpulDatabaseSyncContext& Other);
 };
 
 // One dataset in one synchronisation; crosses to the server and back.
@@ -44,12 +55,62 @@ struct TpulLocalProviderSynchro {
 };
 using TpulLocalProviderSynchros = std::vector<TpulLocalProviderSynchro>;
 
-class TpulLocalDatabase {
+class TpulCustomLocalDatabase;
+using TpulLocalDatabaseNotifyEvent = std::function<void(TpulCustomLocalDatabase* Sender)>;
+
+// The base of a local database: the client datasets bound to it (one connection for all of them)
+// and the synchronisation with its events; the storage is the descendants'.
+class TpulCustomLocalDatabase {
+public:
+  TpulCustomLocalDatabase();
+  // Datasets still bound forget this database.
+  virtual ~TpulCustomLocalDatabase();
+  TpulCustomLocalDatabase(const TpulCustomLocalDatabase&) = delete;
+  TpulCustomLocalDatabase& operator=(const TpulCustomLocalDatabase&) = delete;
+
+  // Datasets are loaded and synchronised by a worker thread.
+  bool Multithreaded() const { return FMultithreaded; }
+  void SetMultithreaded(bool V) { FMultithreaded = V; }
+
+  // Datasets join through TpulCustomClientDataSet::SetLocalDatabase. All of them must reach their
+  // server through the same connection objects.
+  void RegisterDataSet(TpulCustomClientDataSet* DataSet);
+  void UnregisterDataSet(TpulCustomClientDataSet* DataSet);
+  const std::vector<TpulCustomClientDataSet*>& DataSets() const { return FDataSets; }
+
+  // True during Synchronize: a dataset opening meanwhile takes what it gets and starts no
+  // synchronisation of its own.
+  bool Synchronizing() const { return FSynchronizing; }
+  // Nothing without datasets; with a shared instance that one synchronises instead. Otherwise
+  // BeforeSynchronize, the work with the datasets' controls off, AfterSynchronize (on success).
+  void Synchronize();
+  TpulLocalDatabaseNotifyEvent BeforeSynchronize, AfterSynchronize;
+
+  // A dataset joins a multithreaded database.
+  virtual void RegisterMultithreadedDataSet(TpulCustomClientDataSet* DataSet) = 0;
+  // The packet of a dataset of a multithreaded database (Refresh False on open, True on refresh).
+  virtual void GetDataSetData(TpulCustomClientDataSet* DataSet, bool Refresh, Variant& Data) = 0;
+  // The synchronisation a shared instance runs on behalf of the databases that share it.
+  virtual void SynchronizeShared() = 0;
+
+protected:
+  virtual void DoBeforeSynchronize();
+  virtual void DoAfterSynchronize();
+  virtual void DoSynchronize() = 0;
+  TpulCustomLocalDatabase* SharedInstance() const { return FSharedInstance; }
+  void SetSharedInstance(TpulCustomLocalDatabase* V) { FSharedInstance = V; }
+
+private:
+  bool FMultithreaded = false;
+  std::vector<TpulCustomClientDataSet*> FDataSets;
+  bool FSynchronizing = false;
+  TpulCustomLocalDatabase* FSharedInstance = nullptr;
+};
+
+class TpulLocalDatabase : public TpulCustomLocalDatabase {
 public:
   TpulLocalDatabase();
-  virtual ~TpulLocalDatabase();
-  TpulLocalDatabase(const TpulLocalDatabase&) = delete;
-  TpulLocalDatabase& operator=(const TpulLocalDatabase&) = delete;
+  ~TpulLocalDatabase() override;
 
   const TGUID& LocalDatabaseID() const { return FLocalDatabaseID; }
   void SetLocalDatabaseID(const TGUID& V) { FLocalDatabaseID = V; }
@@ -62,13 +123,6 @@ public:
   // How long a synchronisation waits for another program's (ms).
   uint32_t LockTimeout() const { return FLockTimeout; }
   void SetLockTimeout(uint32_t V) { FLockTimeout = V; }
-  // The connection name sent to the server (empty for the broker's own connection).
-  std::string ConnectionName;
-
-  // Datasets of one local database share their connection.
-  void AddDataSet(TpulCustomClientDataSet* DataSet);
-  void RemoveDataSet(TpulCustomClientDataSet* DataSet);
-  const std::vector<TpulCustomClientDataSet*>& DataSets() const { return FDataSets; }
 
   void SetSyncContext(const TGUID& ServerGUID, const TGUID& DatabaseGUID, int32_t DatabaseVersion,
                       const std::string& ServerName, const std::string& DatabaseName);
@@ -81,28 +135,44 @@ public:
   void LockDatabase();
   void UnlockDatabase();
 
-  // BeforeSynchronize, the synchronisation with the datasets' controls off, AfterSynchronize.
-  void Synchronize();
-  std::function<void(TpulLocalDatabase* Sender)> BeforeSynchronize, AfterSynchronize;
   // A damaged file that was dropped to be rebuilt from the server (file name, reason).
   std::function<void(TpulLocalDatabase* Sender, const std::string& FileName, const std::string& Reason)>
       OnDamagedFile;
 
+  void RegisterMultithreadedDataSet(TpulCustomClientDataSet* DataSet) override;
+  void GetDataSetData(TpulCustomClientDataSet* DataSet, bool Refresh, Variant& Data) override;
+  void SynchronizeShared() override;
+  // The instance that synchronises for this multithreaded one (nullptr until a dataset joins).
+  TpulLocalDatabase* Shared() const;
+  bool IsSharedInstance() const { return FShared != nullptr; }
+
 protected:
-  virtual void DoBeforeSynchronize();
-  virtual void DoSynchronize();
+  void DoSynchronize() override;
   // The exchange with the server: Items go out with the cached versions and come back with
   // the server's answer; Stamp and StorageGUID go both ways.
   virtual void SynchronizeWithServer(const std::string& ConnectionName, TGUID& StorageGUID,
                                      TpulLocalProviderSynchros& Items, int32_t& Stamp) = 0;
+  // A new component of the same class: the instance shared by the multithreaded ones.
+  virtual std::unique_ptr<TpulLocalDatabase> CreateInstance() const = 0;
+  // The server database of the calling thread for the multithreaded mode; a null DatabaseGUID
+  // when there is none. Here: the current context, when one was set.
+  virtual void GetThreadDatabase(TpulDatabaseSyncContext& Context);
   void ReportDamaged(const std::string& FileName, const std::string& Reason);
 
 private:
   struct TContextLock;
   struct TStorage;
+  struct TSharedState;
+  friend class TpulLocalDatabaseThread;
   void ReadStorage(TStorage& Storage, TpulLocalProviderSynchros& Items);
   void WriteStorage(const TStorage& Storage, const TpulLocalProviderSynchros& Items);
+  void DiscardStorage(TStorage& Storage, TpulLocalProviderSynchros& Items);
+  std::string ConnectionName() const;
   [[noreturn]] void NoContextError() const;
+  // Shared instance, under its write lock: the context made current and synchronised.
+  void SynchronizeContext(const TpulDatabaseSyncContext& Context);
+  int32_t FindContext(const TGUID& DatabaseGUID) const;
+  void DropContext(size_t Index);
 
   TGUID FLocalDatabaseID{};
   TpulCompressionLevel FCompressionLevel = clMax;
@@ -112,5 +182,11 @@ private:
   std::vector<TpulDatabaseSyncContext> FContexts;
   int32_t FCurrentContext = -1;
   std::vector<std::unique_ptr<TContextLock>> FLocks;  // by context index
-  std::vector<TpulCustomClientDataSet*> FDataSets;
+  std::unique_ptr<TSharedState> FShared;               // only in a shared instance
 };
+
+// Stops the background synchronisation and frees the shared instances (at the program's end;
+// the next multithreaded registration starts afresh).
+void FinalizeLocalDatabases();
+// The length of the background thread's minute (tests shorten it); 60000 ms by default.
+void SetLocalDatabaseMinute(uint32_t Milliseconds);

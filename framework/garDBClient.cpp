@@ -41,17 +41,17 @@ void EgarUpdateError::Add(const std::string& Line, int32_t Code) {
 
 TgarCustomClientDataSet::TgarCustomClientDataSet() = default;
 
-TgarCustomClientDataSet::~TgarCustomClientDataSet() {
-  UnregisterRefresh();
-  if (FLocalDatabase) FLocalDatabase->RemoveDataSet(this);
-}
+TgarCustomClientDataSet::~TgarCustomClientDataSet() { UnregisterRefresh(); }
 
-void TgarCustomClientDataSet::SetLocalDatabase(TpulLocalDatabase* V) {
-  if (V == FLocalDatabase) return;
-  if (V) V->AddDataSet(this);
-  if (FLocalDatabase) FLocalDatabase->RemoveDataSet(this);
-  FLocalDatabase = V;
-  FTableName.clear();
+void TgarCustomClientDataSet::GetConnectionIdentity(const void*& Broker, const void*& Child,
+                                                    std::string& ChildName) const {
+  if (!FConnectionBroker && !FChildConnection) {
+    TpulCustomClientDataSet::GetConnectionIdentity(Broker, Child, ChildName);
+    return;
+  }
+  Broker = FConnectionBroker;
+  Child = FChildConnection;
+  ChildName = FChildConnection ? FChildConnection->ChildName : std::string();
 }
 
 void TgarCustomClientDataSet::NotifyLayoutChanged(bool Nested) {
@@ -1197,8 +1197,15 @@ void TgarFrameClientDataset::AfterAutoRefresh(const void* Sender, const std::str
 
 void TgarLocalDatabase::DoBeforeSynchronize() {
   TpulLocalDatabase::DoBeforeSynchronize();
-  if (SessionHooks().LocalDatabaseContext) SessionHooks().LocalDatabaseContext(this);
+  // A shared instance synchronises the databases its datasets asked for, not the session's.
+  if (!IsSharedInstance() && SessionHooks().LocalDatabaseContext) SessionHooks().LocalDatabaseContext(this);
 }
+
+std::unique_ptr<TpulLocalDatabase> TgarLocalDatabase::CreateInstance() const {
+  return std::make_unique<TgarLocalDatabase>();
+}
+
+void TgarLocalDatabase::GetThreadDatabase(TpulDatabaseSyncContext& Context) { Context = TpulDatabaseSyncContext(); }
 
 void TgarLocalDatabase::SynchronizeWithServer(const std::string& ConnectionName, TGUID& StorageGUID,
                                               TpulLocalProviderSynchros& Items, int32_t& Stamp) {

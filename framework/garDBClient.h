@@ -126,9 +126,8 @@ public:
   void SetConnectionBroker(TgarConnectionBroker* V);
   TgarChildConnection* ChildConnection() const { return FChildConnection; }
   void SetChildConnection(TgarChildConnection* V);
-  // The local database that caches this dataset (the dataset joins its list).
-  TpulLocalDatabase* LocalDatabase() const { return FLocalDatabase; }
-  void SetLocalDatabase(TpulLocalDatabase* V);
+  // The broker or child connection, for the local database's check that its datasets share one.
+  void GetConnectionIdentity(const void*& Broker, const void*& Child, std::string& ChildName) const override;
   // Tells the dataset's links (and, when asked, its nested datasets') that the layout changed.
   void NotifyLayoutChanged(bool Nested);
 
@@ -163,7 +162,6 @@ private:
   bool FDesigning = false;
   bool FRefreshRegistered = false;
   std::string FTableName;
-  TpulLocalDatabase* FLocalDatabase = nullptr;
   TgarConnectionBroker* FConnectionBroker = nullptr;
   TgarChildConnection* FChildConnection = nullptr;
   bool FServerFromConnection = false;
@@ -345,10 +343,13 @@ private:
 
 // ---- the framework's local database --------------------------------------------------------------
 // Takes its server database from the session and synchronises through the session's call 333.
-// Without a session the cached data stays as it is.
+// Without a session there is no server database, and a synchronisation says so. The session
+// names no server database for a worker thread, so the multithreaded mode has none either.
 class TgarLocalDatabase : public TpulLocalDatabase {
 protected:
   void DoBeforeSynchronize() override;
   void SynchronizeWithServer(const std::string& ConnectionName, TGUID& StorageGUID, TpulLocalProviderSynchros& Items,
                              int32_t& Stamp) override;
+  std::unique_ptr<TpulLocalDatabase> CreateInstance() const override;
+  void GetThreadDatabase(TpulDatabaseSyncContext& Context) override;
 };

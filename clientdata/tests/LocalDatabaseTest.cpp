@@ -28,12 +28,14 @@ const TGUID kLocalId = StringToGUID("{95F5EA99-12AB-4F41-9608-43F4DBA144C8}");
 // A server answering with whatever the test put in Answers (by provider position).
 class TTestLocalDatabase : public TpulLocalDatabase {
 public:
+  std::function<void()> OnExchange;
   std::vector<TpulLocalProviderSynchros> Sent;
   TpulLocalProviderSynchros Answers;
   int32_t ServerStamp = 5;
 
 protected:
   void SynchronizeWithServer(const std::string&, TGUID&, TpulLocalProviderSynchros& Items, int32_t& Stamp) override {
+    if (OnExchange) OnExchange();
     Sent.push_back(Items);
     for (size_t I = 0; I < Items.size() && I < Answers.size(); ++I) {
       Items[I].Version = Answers[I].Version;
@@ -43,7 +45,20 @@ protected:
     }
     Stamp = ServerStamp;
   }
+  std::unique_ptr<TpulLocalDatabase> CreateInstance() const override { return std::make_unique<TTestLocalDatabase>(); }
 };
+
+const uint8_t kSignatureBytes[16] = {0xDA, 0x93, 0xCC, 0x62, 0x80, 0x1E, 0x04, 0x47,
+                                     0xB2, 0xFE, 0x45, 0x7F, 0x63, 0x98, 0x0E, 0x08};
+
+std::string Deflated(const std::string& Content) {
+  uLongf Size = compressBound(uLong(Content.size()));
+  std::string Packed(Size, '\0');
+  compress2(reinterpret_cast<Bytef*>(Packed.data()), &Size, reinterpret_cast<const Bytef*>(Content.data()),
+            uLong(Content.size()), 9);
+  Packed.resize(Size);
+  return Packed;
+}
 
 Variant MakePacket(std::initializer_list<std::pair<int, const char*>> Rows) {
   TpulClientDataSet T;
@@ -75,7 +90,7 @@ struct TLocalDb : ::testing::Test {
     Ds.SetProviderName("AS_Country_LookupEx");
     Db.SetLocalDatabaseID(kLocalId);
     Db.SetDataFolder(Folder);
-    Db.AddDataSet(&Ds);
+    Ds.SetLocalDatabase(&Db);
     Db.OnDamagedFile = [this](TpulLocalDatabase*, const std::string& F, const std::string&) { Damaged.push_back(F); };
     Db.SetSyncContext(kServer, kDatabase, Version, "srv", "База");
   }
@@ -257,8 +272,12 @@ TEST_F(TLocalDb, AnotherProgramHoldingTheLockGivesTheBusyError) {
 
 TEST_F(TLocalDb, NoContextIsAnError) {
   TTestLocalDatabase Db;
+  TpulClientDataSet Ds;
   Db.SetLocalDatabaseID(kLocalId);
   Db.SetDataFolder(Folder);
+  Db.Synchronize();  // no datasets: nothing to do, not even a context to ask for
+  Ds.SetProviderName("AS_Country_LookupEx");
+  Ds.SetLocalDatabase(&Db);
   try {
     Db.Synchronize();
     ADD_FAILURE();
@@ -267,4 +286,136 @@ TEST_F(TLocalDb, NoContextIsAnError) {
                                          "данных {95F5EA99-12AB-4F41-9608-43F4DBA144C8}"),
               std::string::npos);
   }
+  EXPECT_TRUE(Db.Sent.empty());
+}
+
+TEST_F(TLocalDb, SynchronizeRunsItsEventsWithTheControlsOff) {
+  TTestLocalDatabase Db;
+  TpulClientDataSet Ds;
+  std::vector<std::string> Log;
+  Db.BeforeSynchronize = [&](TpulCustomLocalDatabase* S) {
+    Log.push_back(std::string("before:") + (S->Synchronizing() ? "busy" : "idle"));
+  };
+  Db.AfterSynchronize = [&](TpulCustomLocalDatabase* S) {
+    Log.push_back(std::string("after:") + (S->Synchronizing() ? "busy" : "idle"));
+  };
+  Db.OnExchange = [&] {
+    Log.push_back(std::string("exchange:") + (Db.Synchronizing() ? "busy" : "idle") +
+                  (Ds.ControlsDisabled() ? ":off" : ":on"));
+  };
+  Setup(Db, Ds);
+  Db.Synchronize();
+  EXPECT_EQ(Log, (std::vector<std::string>{"before:idle", "exchange:busy:off", "after:idle"}));
+  EXPECT_FALSE(Ds.ControlsDisabled());
+
+  // A failure gives the controls back and clears the flag, without AfterSynchronize.
+  Log.clear();
+  Db.OnExchange = [&] { throw Exception("сервер недоступен"); };
+  EXPECT_THROW(Db.Synchronize(), Exception);
+  EXPECT_EQ(Log, (std::vector<std::string>{"before:idle"}));
+  EXPECT_FALSE(Db.Synchronizing());
+  EXPECT_FALSE(Ds.ControlsDisabled());
+}
+
+TEST_F(TLocalDb, DatasetsOfOneDatabaseShareTheirConnection) {
+  auto Server1 = std::make_shared<TpulLocalAppServer>();
+  auto Server2 = std::make_shared<TpulLocalAppServer>();
+  TpulClientDataSet A, B, C;
+  A.SetAppServer(Server1);
+  B.SetAppServer(Server1);
+  C.SetAppServer(Server2);
+  C.SetName("dsOther");
+  {
+    TTestLocalDatabase Db;
+    A.SetLocalDatabase(&Db);
+    B.SetLocalDatabase(&Db);
+    try {
+      C.SetLocalDatabase(&Db);
+      ADD_FAILURE();
+    } catch (const EDatabaseError& E) {
+      EXPECT_NE(std::string(E.what()).find("Источники данных (DataSet), входящие в одну локальную базу, должны иметь "
+                                           "одинаковые параметры соединения"),
+                std::string::npos);
+    }
+    EXPECT_EQ(C.LocalDatabase(), nullptr);
+    EXPECT_EQ(Db.DataSets(), (std::vector<TpulCustomClientDataSet*>{&A, &B}));
+    B.SetLocalDatabase(nullptr);
+    EXPECT_EQ(Db.DataSets(), (std::vector<TpulCustomClientDataSet*>{&A}));
+  }
+  // A destroyed database leaves its datasets unbound.
+  EXPECT_EQ(A.LocalDatabase(), nullptr);
+}
+
+TEST_F(TLocalDb, OpeningSynchronisesAndRefreshSynchronisesAgain) {
+  TTestLocalDatabase Db;
+  TpulClientDataSet Ds;
+  Setup(Db, Ds);
+  Db.Answers.resize(1);
+  Db.Answers[0].Version = 1;
+  Db.Answers[0].Data = MakePacket({{1, "Италия"}, {2, "Норвегия"}});
+  Ds.Open();
+  ASSERT_TRUE(Ds.Active());
+  EXPECT_EQ(Db.Sent.size(), 1u);  // the open inside the synchronisation starts no second one
+  EXPECT_EQ(Ds.RecordCount(), 2);
+
+  int Before = 0, After = 0;
+  Ds.BeforeRefresh = [&](TDataSet*) { ++Before; };
+  Ds.AfterRefresh = [&](TDataSet*) { ++After; };
+  Ds.Locate("Id", Variant(2), 0);
+  Db.Answers[0].Version = 2;
+  Db.Answers[0].Data = MakePacket({{3, "Австрия"}});
+  Db.Answers[0].DeletedKeys = VarArrayOf({Variant(1)});
+  Ds.Refresh();
+  EXPECT_EQ(Db.Sent.size(), 2u);
+  EXPECT_EQ(Db.Sent[1][0].Version, 1);
+  EXPECT_EQ(Before, 1);  // the dataset's own refresh, none from the synchronisation
+  EXPECT_EQ(After, 1);
+  EXPECT_EQ(Ds.RecordCount(), 2);
+  EXPECT_EQ(Ds.FieldByName("Id")->AsInteger(), 2);  // the refresh keeps the record
+  EXPECT_FALSE(Ds.Refreshing());
+
+  // Another synchronisation tells an open dataset once around its changes.
+  Db.Answers[0].Data = MakePacket({{4, "Чехия"}});
+  Db.Answers[0].DeletedKeys = VarArrayOf({Variant(3)});
+  Db.Synchronize();
+  EXPECT_EQ(Before, 2);
+  EXPECT_EQ(After, 2);
+  EXPECT_EQ(VarToStr(Ds.Lookup("Id", Variant(4), "Name")), "Чехия");
+  EXPECT_TRUE(Ds.Lookup("Id", Variant(3), "Name").IsNull());
+  EXPECT_EQ(Ds.ChangeCount(), 0);
+}
+
+TEST_F(TLocalDb, CachedDataTheDatasetCannotTakeIsDroppedAndAskedAgain) {
+  // A well-formed storage file whose data block is not a data packet.
+  const std::string Block = "this is no data packet";
+  std::string Content(reinterpret_cast<const char*>(kSignatureBytes), 16);
+  auto PutInt32 = [&](int32_t V) {
+    for (int I = 0; I < 4; ++I) Content.push_back(char(uint8_t(uint32_t(V) >> (8 * I))));
+  };
+  Content.append(16, '\x11');  // storage GUID
+  PutInt32(7);                 // stamp
+  PutInt32(1);
+  const std::string Name = "AS_Country_LookupEx";
+  PutInt32(int32_t(Name.size()));
+  Content += Name;
+  Content.append("\x05\0\0\0\0\0\0\0", 8);  // version 5
+  PutInt32(0);
+  PutInt32(int32_t(Content.size() + 8));
+  PutInt32(int32_t(Block.size()));
+  Content += Block;
+  fs::create_directories(DbFolder(8));
+  std::ofstream(DbFolder(8) + "/" + GUIDToBracedString(kLocalId), std::ios::binary) << Deflated(Content);
+
+  TTestLocalDatabase Db;
+  TpulClientDataSet Ds;
+  Setup(Db, Ds);
+  Db.Answers.resize(1);
+  Db.Answers[0].Version = 6;
+  Db.Answers[0].Data = MakePacket({{1, "Италия"}});
+  Db.Synchronize();
+  ASSERT_EQ(Db.Sent.size(), 2u);
+  EXPECT_EQ(Db.Sent[0][0].Version, 5);
+  EXPECT_EQ(Db.Sent[1][0].Version, 0);  // everything asked again
+  ASSERT_EQ(Damaged.size(), 1u);
+  EXPECT_EQ(Ds.RecordCount(), 1);
 }
