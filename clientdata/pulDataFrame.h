@@ -299,12 +299,13 @@ protected:
   void CloseTree();
   void NotifyRecordDiscarded();
   bool Destroying() const { return FDestroying; }
+  // Fires the open notification a new or copied record deferred until it exists.
+  void FlushOpenNotification(TState IntendedState);
 
 private:
   TState GetBranchState(TState IntendedState, const TpulCustomDataFrame* Acting) const;
   bool PrepareFrameTree(TState IntendedState, TpulCustomDataFrame* Acting, TpulFrameTreeState* List);
   void NotifyOpenTree(TState IntendedState, TpulCustomDataFrame* Acting);
-  void FlushOpenNotification(TState IntendedState);
   void EditRecord();
   void NewRecord();
   void CopyRecord();

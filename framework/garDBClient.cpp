@@ -1051,14 +1051,14 @@ void TgarFrameClientDataset::ReleaseGeneratedNumbers(const Variant& Numbers) {
   UnwrapOwnerData(Answer);
 }
 
-Variant TgarFrameClientDataset::RequestNumberByKey(const std::string& KeyText) {
+Variant TgarFrameClientDataset::RequestNumberByKey(const std::string& KeyText, TgarCustomFrameClientDataset* Owner) {
   Variant OwnerData;
   WrapOwnerData(OwnerData);
   AddNamedValue(OwnerData, odkNewKeyValue, VarArrayOf({Variant(KeyText)}));
   Variant Answer = Provider().AS_DataRequest(ProviderName(), OwnerData);
   const Variant Number = GetNamedValue(Answer, odkNewKeyValue);
   if (!VarIsArray(Number) && VarToIntDef(Number, 0) > 0) {
-    AddGeneratedNumber(KeyText, Number);
+    (Owner ? Owner : this)->AddGeneratedNumber(KeyText, Number);
     FNumbersPending = true;
   }
   UnwrapOwnerData(Answer);

@@ -280,8 +280,9 @@ public:
 
   // Gives numbers collected elsewhere back to the server (a cancelled detail edit).
   void ReleaseGeneratedNumbers(const Variant& Numbers);
-  // Asks the server for a new number under KeyText; 0 or less when it gave none.
-  Variant RequestNumberByKey(const std::string& KeyText);
+  // Asks the server for a new number under KeyText; 0 or less when it gave none. A number
+  // given is kept with Owner's numbers (this dataset's when none).
+  Variant RequestNumberByKey(const std::string& KeyText, TgarCustomFrameClientDataset* Owner = nullptr);
   // Gives one unused number back.
   void ReleaseGeneratedNumber(const std::string& KeyText, const Variant& Number);
 

@@ -218,17 +218,266 @@ void TgarClientDataFrame::CloseDataSet() {
   TgarCustomDataFrame::CloseDataSet();
 }
 
-void TgarClientDataFrame::DoEdit() {
-  FSavePoint = FrameDataSet()->SavePoint();
-  TgarCustomDataFrame::DoEdit();
+void TgarClientDataFrame::CancelAction(TState IntendedState) {
+  if (State() == TState::dsModifyPrepared)
+    if (auto* F = dynamic_cast<TgarFrameClientDataset*>(DataSetIfAny())) F->CancelServerUpdates();
+  TgarCustomClientDataFrame::CancelAction(IntendedState);
 }
 
-void TgarClientDataFrame::DoNew() {
-  FSavePoint = FrameDataSet()->SavePoint();
-  TgarCustomDataFrame::DoNew();
+void TgarClientDataFrame::ApplyTemplate(bool Force) {
+  BeginUpdateActions();
+  try {
+    if (auto* T = dynamic_cast<TgarClientDataFrame*>(Template())) {
+      TgarFrameClientDataset* Own = FrameDataSet();
+      TgarFrameClientDataset* From = T->FrameDataSet();
+      if (From->ConnectionBroker() || From->ChildConnection()) {
+        Own->SetChildConnection(From->ChildConnection());
+        Own->SetConnectionBroker(From->ConnectionBroker());
+      } else if (From->AppServer()) {
+        Own->SetAppServer(From->AppServer());
+      }
+      Own->Params().Assign(From->Params());
+      Own->SetProviderName(From->ProviderName());
+    }
+    TgarCustomClientDataFrame::ApplyTemplate(Force);
+  } catch (...) {
+    EndUpdateActions(false);
+    throw;
+  }
+  EndUpdateActions(true);
 }
 
 namespace {
+
+// Sets ProhibitUseRepl for a while: every server call made meanwhile reads the master data.
+struct TNoReplica {
+  TgarCustomClientDataSet* DataSet;
+  bool Old;
+  explicit TNoReplica(TgarCustomClientDataSet* D) : DataSet(D), Old(D->ProhibitUseRepl()) { D->SetProhibitUseRepl(true); }
+  ~TNoReplica() { DataSet->SetProhibitUseRepl(Old); }
+};
+
+using TDetailStates = std::vector<std::unique_ptr<TpulFrameTreeState>>;
+
+// Positions of the detail frames, by record number (a save replaces the records by the server's).
+TDetailStates SaveDetailStates(TpulCustomDataFrame* Frame) {
+  TDetailStates States;
+  for (int I = 0; I < Frame->GetDetailFrameCount(); ++I)
+    States.push_back(TpulCustomDataFrame::SaveFrameTreeState(Frame->GetDetailFrame(I), false));
+  return States;
+}
+
+void RestoreDetailStates(TpulCustomDataFrame* Frame, TDetailStates& States) {
+  for (int I = 0; I < Frame->GetDetailFrameCount() && size_t(I) < States.size(); ++I)
+    if (States[size_t(I)]) TpulCustomDataFrame::RestoreFrameTreeState(Frame->GetDetailFrame(I), *States[size_t(I)]);
+}
+
+// Where a frame linked to the saved one stood: on the same record as its source or elsewhere.
+struct TgarApplyLinkPos {
+  TpulCustomDataFrame* Frame;
+  bool SameAsSource;
+  Variant Identity;
+  TDetailStates Details;
+};
+
+void SaveApplyLinkPositions(TpulCustomDataFrame* Frame, std::vector<TgarApplyLinkPos>& List) {
+  for (int I = 0; I < Frame->GetLinkingFrameCount(); ++I) {
+    TpulCustomDataFrame* Linking = Frame->GetLinkingFrame(I);
+    if (!Linking->GetActive() || !Linking->IsLinkValid()) continue;
+    TgarApplyLinkPos Pos{Linking, false, Variant(), {}};
+    Variant Source;
+    TpulCustomDataFrame::GetFrameIdentityValue(Frame, Source);
+    TpulCustomDataFrame::GetFrameIdentityValue(Linking, Pos.Identity);
+    Pos.SameAsSource = VarSameValues(Source, Pos.Identity);
+    Pos.Details = SaveDetailStates(Linking);
+    List.push_back(std::move(Pos));
+    SaveApplyLinkPositions(Linking, List);
+  }
+}
+
+void RestoreApplyLinkPositions(std::vector<TgarApplyLinkPos>& List) {
+  for (TgarApplyLinkPos& Pos : List) {
+    Pos.Frame->OpenLink();
+    Variant Identity = Pos.Identity;
+    if (Pos.SameAsSource && Pos.Frame->LinkedFrame())
+      TpulCustomDataFrame::GetFrameIdentityValue(Pos.Frame->LinkedFrame(), Identity);
+    if (TpulCustomDataFrame::LocateFrameIdentity(Pos.Frame, Identity)) RestoreDetailStates(Pos.Frame, Pos.Details);
+  }
+}
+
+}  // namespace
+
+void TgarClientDataFrame::DoCancel() {
+  TpulCustomDataFrame::DisableFrameControls(this);
+  try {
+    TgarCustomClientDataFrame::DoCancel();
+    FrameDataSet()->CancelServerUpdates();
+  } catch (...) {
+    TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+    throw;
+  }
+  TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+}
+
+void TgarClientDataFrame::DoPost() {
+  TgarFrameClientDataset* D = FrameDataSet();
+  const TgarAutoRefreshKind Kind = KindFromState();
+  bool Ok = true, Notify = true, Saved = false;
+  TpulCustomDataFrame::DisableFrameControls(this);
+  auto Finish = [&] {
+    if (Ok && Notify) {
+      TNoReplica NoReplica(D);
+      TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+    } else {
+      EnableFrameControls();
+    }
+  };
+  try {
+    TgarCustomClientDataFrame::DoPost();
+    if (D->ChangeCount() <= 0) {
+      D->MergeChangeLog();
+      D->CancelServerUpdates();  // locks and numbers go back
+    } else {
+      TDetailStates Details = SaveDetailStates(this);
+      std::vector<TgarApplyLinkPos> Links;
+      SaveApplyLinkPositions(this, Links);
+      int32_t Result = -1;
+      try {
+        Result = D->ApplyUpdates(0, Kind);
+      } catch (...) {
+        if (!D->LastApplyOk()) {
+          if (!IsNullGUID(D->ApplyTag())) {
+            Notify = false;  // an unfinished save: the same one must be repeated as it is
+          } else {
+            Ok = Notify = false;
+            if (D->Active() && !D->IsEmpty()) D->Edit();  // back to editing with the change kept
+          }
+        }
+        throw;
+      }
+      if (!D->LastApplyOk()) {
+        // Refused without an error (a cancelled lock, changes the server skipped): the change
+        // stays in editing instead of passing for saved.
+        Ok = Notify = false;
+        if (IsNullGUID(D->ApplyTag()) && D->Active() && !D->IsEmpty()) D->Edit();
+        Abort();
+      }
+      (void)Result;
+      TNoReplica NoReplica(D);
+      TpulCustomDataFrame::CloseFrameLinks(this);
+      RestoreDetailStates(this, Details);
+      RestoreApplyLinkPositions(Links);
+      Saved = true;
+    }
+  } catch (...) {
+    Finish();
+    throw;
+  }
+  Finish();
+  if (Saved && AutoProcessing() == dapDocumentContainer) {
+    DoOpenEditing(TState::dsBrowse, true);
+    NotifyOpen(TState::dsBrowse);
+  }
+}
+
+bool TgarClientDataFrame::DoDelete() {
+  TgarFrameClientDataset* D = FrameDataSet();
+  const bool Auto = AutoProcessing() != dapNone;
+  TpulCustomDataFrame::DisableFrameControls(this);
+  bool WasEditing = false, Result = false;
+  std::unique_ptr<TpulFrameTreeState> Tree;
+  try {
+    if (D->State() == dsEdit) {
+      BeginInternalChange();
+      try {
+        D->CheckBrowseMode();
+      } catch (...) {
+        EndInternalChange();
+        throw;
+      }
+      EndInternalChange();
+      WasEditing = true;
+    }
+    if (Auto && D->Active() && !D->IsEmpty()) {
+      D->BuildLockKeyText();  // while the record exists
+      Variant Identity;
+      GetFrameIdentityValue(this, Identity);
+      D->SetPendingAutoRefresh(Identity, arkDeleted);
+    }
+    const int32_t Point = D->SavePoint();
+    Tree = SaveFrameTreeState(this, true);
+    BeginInternalChange();
+    try {
+      D->Delete();
+    } catch (...) {
+      EndInternalChange();
+      throw;
+    }
+    EndInternalChange();
+    Result = true;
+    if (Auto) {
+      auto Undo = [&] {
+        D->ClearPendingAutoRefresh();
+        if (D->SavePoint() > Point) D->SetSavePoint(Point);
+        RestoreFrameTreeState(this, *Tree);
+        if (WasEditing && D->Active() && !D->IsEmpty()) D->Edit();
+        Result = false;
+      };
+      int32_t Applied = -1;
+      try {
+        Applied = D->ApplyUpdates(0, arkDeleted);
+      } catch (...) {
+        try {
+          Undo();
+        } catch (...) {
+        }
+        throw;
+      }
+      if (Applied != 0) Undo();
+    }
+  } catch (...) {
+    EnableFrameControls();
+    throw;
+  }
+  if (Result) {
+    TNoReplica NoReplica(D);
+    TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+  } else {
+    EnableFrameControls();
+  }
+  return Result;
+}
+
+// ---- TgarCustomClientDataFrame ---------------------------------------------------------------------
+
+namespace {
+[[noreturn]] void NumberError() { throw Exception("Ошибка при генерации номера документа"); }
+
+// Rolls the change log back to a save point taken earlier (nothing when it is not behind).
+void RollBackTo(TDataSet* DataSet, int32_t SavePoint) {
+  auto* D = dynamic_cast<TpulCustomClientDataSet*>(DataSet);
+  if (D && D->Active() && D->SavePoint() > SavePoint) D->SetSavePoint(SavePoint);
+}
+
+// The identity of the active record, the one being inserted included.
+void ActiveIdentity(TpulCustomDataFrame* Frame, Variant& Value) {
+  Value = Variant();
+  TDataSet* D = Frame->DataSetIfAny();
+  if (!D || !D->Active() || (D->State() != dsInsert && D->IsEmpty())) return;
+  std::string Names;
+  Frame->GetIdentityFieldNames(Names);
+  if (!Names.empty()) Value = D->FieldValues(Names);
+}
+
+void DisableWithNested(TDataSet* D) {
+  D->DisableControls();
+  for (TDataSet* N : D->NestedDataSets()) N->DisableControls();
+}
+
+void EnableWithNested(TDataSet* D) {
+  for (TDataSet* N : D->NestedDataSets()) N->EnableControls();
+  D->EnableControls();
+}
 
 // Detail rows of a copy are shown from their first one, down the tree and its linked frames.
 void FirstRecordsBelow(TpulCustomDataFrame* Frame) {
@@ -246,8 +495,109 @@ void FirstRecordsBelow(TpulCustomDataFrame* Frame) {
 
 }  // namespace
 
-void TgarClientDataFrame::DoCopy() {
-  TgarFrameClientDataset* D = FrameDataSet();
+TgarFrameClientDataset* TgarCustomClientDataFrame::RootDataSet() const {
+  return dynamic_cast<TgarFrameClientDataset*>(GetRootFrame()->GetDataSet());
+}
+
+bool TgarCustomClientDataFrame::IsModified() {
+  if (TgarCustomDataFrame::IsModified()) return true;
+  auto* D = dynamic_cast<TpulCustomClientDataSet*>(DataSetIfAny());
+  return D && D->Active() && D->SavePoint() > FSavePoint;
+}
+
+std::unique_ptr<TpulFrameTreeState> TgarCustomClientDataFrame::BeginRefresh() {
+  std::unique_ptr<TpulFrameTreeState> List = SaveFrameTreeState(this, true);
+  NotifyBeforeRefresh();
+  TpulCustomDataFrame::DisableFrameControls(this);
+  return List;
+}
+
+void TgarCustomClientDataFrame::EndRefresh(std::unique_ptr<TpulFrameTreeState>& List) {
+  struct TAfter {
+    TgarCustomClientDataFrame* Frame;
+    ~TAfter() noexcept(false) {
+      if (std::uncaught_exceptions() > 0) {
+        try {
+          Frame->NotifyAfterRefresh();
+        } catch (...) {
+        }
+      } else {
+        Frame->NotifyAfterRefresh();
+      }
+    }
+  } After{this};
+  try {
+    if (List) RestoreFrameTreeState(this, *List);
+  } catch (...) {
+    List.reset();
+    TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+    throw;
+  }
+  List.reset();
+  TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+}
+
+void TgarCustomClientDataFrame::DoEdit() {
+  auto* D = ClientDataSet();
+  if (D->State() == dsEdit || D->State() == dsInsert) {  // a pending edit ends first
+    BeginInternalChange();
+    try {
+      D->CheckBrowseMode();
+    } catch (...) {
+      EndInternalChange();
+      throw;
+    }
+    EndInternalChange();
+  }
+  FSavePoint = D->SavePoint();
+  TgarCustomDataFrame::DoEdit();
+}
+
+void TgarCustomClientDataFrame::DoNew() {
+  auto* D = ClientDataSet();
+  FSavePoint = D->SavePoint();
+  BeginInternalChange();
+  try {
+    D->Append();
+    // The new record is posted at once (its details need it); one the dataset's filter hides
+    // would vanish from under the user, so it is taken back.
+    DisableWithNested(D);
+    Variant Before, After;
+    try {
+      ActiveIdentity(this, Before);
+      D->Post();
+      ActiveIdentity(this, After);
+    } catch (...) {
+      EnableWithNested(D);
+      throw;
+    }
+    EnableWithNested(D);
+    if (!VarSameValues(Before, After)) {
+      RollBackTo(D, FSavePoint);
+      DatabaseError("Вновь добавленная запись не удовлетворяет условиям фильтрации", D);
+    }
+  } catch (...) {
+    EndInternalChange();
+    throw;
+  }
+  EndInternalChange();
+  for (int I = 0; I < GetDetailFrameCount(); ++I) {
+    RefreshLinks(GetDetailFrame(I), true);
+    GetDetailFrame(I)->SendDataEvent(deLayoutChange, nullptr);
+  }
+  FlushOpenNotification(TState::dsNew);
+  D->DisableControls();
+  try {
+    D->Edit();
+  } catch (...) {
+    D->EnableControls();
+    throw;
+  }
+  D->EnableControls();
+}
+
+void TgarCustomClientDataFrame::DoCopy() {
+  auto* D = ClientDataSet();
   TpulCustomDataFrame::DisableFrameControls(this);
   Variant Kept;  // a document container holds one document: the original waits aside
   try {
@@ -261,18 +611,19 @@ void TgarClientDataFrame::DoCopy() {
     try {
       Snapshot.AppendStoredRecords(D);
       FirstRecordsBelow(this);
-      D->Edit();
     } catch (...) {
       EndInternalChange();
       throw;
     }
     EndInternalChange();
+    FlushOpenNotification(TState::dsCopy);
+    D->Edit();
   } catch (...) {
     try {
       if (VarIsEmpty(Kept)) {
         if (D->Active()) {
           if (D->State() == dsEdit || D->State() == dsInsert) D->Cancel();
-          if (D->SavePoint() > FSavePoint) D->SetSavePoint(FSavePoint);
+          RollBackTo(D, FSavePoint);
         }
       } else {
         D->SetData(Kept);
@@ -285,13 +636,56 @@ void TgarClientDataFrame::DoCopy() {
   TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
 }
 
-void TgarClientDataFrame::DoCancel() {
-  TgarFrameClientDataset* D = FrameDataSet();
+void TgarCustomClientDataFrame::DoCancel() {
+  TDataSet* D = DataSetIfAny();
+  if (!D || !D->Active()) return;
   TpulCustomDataFrame::DisableFrameControls(this);
+  std::unique_ptr<TpulFrameTreeState> Tree;
+  auto Finish = [&] {
+    struct TEnable {
+      TgarCustomClientDataFrame* Frame;
+      ~TEnable() { TpulCustomDataFrame::EnableFrameControlsAndNotify(Frame, deLayoutChange); }
+    } Enable{this};
+    std::unique_ptr<TpulFrameTreeState> List = std::move(Tree);
+    if (List) RestoreFrameTreeState(this, *List);
+  };
   try {
-    TgarCustomDataFrame::DoCancel();
-    if (D->Active() && D->SavePoint() > FSavePoint) D->SetSavePoint(FSavePoint);
-    D->CancelServerUpdates();
+    Tree = SaveFrameTreeState(this, true);
+    BeginInternalChange();
+    try {
+      D->Cancel();
+    } catch (...) {
+      EndInternalChange();
+      throw;
+    }
+    EndInternalChange();
+    RollBackTo(D, FSavePoint);
+  } catch (...) {
+    try {
+      Finish();
+    } catch (...) {
+    }
+    throw;
+  }
+  Finish();
+  // A detail's numbers go back at once: the document itself stays in editing.
+  if (DirectMaster())
+    if (auto* Own = dynamic_cast<TgarCustomFrameClientDataset*>(D))
+      if (TgarFrameClientDataset* Root = RootDataSet()) {
+        Variant Numbers;
+        Own->TakeGeneratedNumbers(Numbers);
+        if (!VarIsEmpty(Numbers)) Root->ReleaseGeneratedNumbers(Numbers);
+      }
+  SetState(TState::dsBrowse, false);
+}
+
+void TgarCustomClientDataFrame::DoPost() {
+  TpulCustomDataFrame::DisableFrameControls(this);
+  std::unique_ptr<TpulFrameTreeState> Tree;
+  try {
+    Tree = SaveFrameTreeState(this, true);
+    TgarCustomDataFrame::DoPost();
+    RestoreFrameTreeState(this, *Tree);
   } catch (...) {
     TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
     throw;
@@ -299,93 +693,59 @@ void TgarClientDataFrame::DoCancel() {
   TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
 }
 
-void TgarClientDataFrame::DoPost() {
-  TgarFrameClientDataset* D = FrameDataSet();
-  const TgarAutoRefreshKind Kind = KindFromState();
-  TgarCustomDataFrame::DoPost();
-  if (D->ChangeCount() <= 0) {
-    D->MergeChangeLog();
-    D->CancelServerUpdates();  // locks and numbers go back
-    return;
-  }
-  try {
-    D->ApplyUpdates(0, Kind);
-  } catch (...) {
-    // Back to editing with the change kept, unless an unfinished save must be repeated as is.
-    if (!D->LastApplyOk() && IsNullGUID(D->ApplyTag()) && D->Active() && !D->IsEmpty()) D->Edit();
-    throw;
-  }
-}
-
-bool TgarClientDataFrame::DoDelete() {
-  TgarFrameClientDataset* D = FrameDataSet();
-  if (AutoProcessing() == dapNone) return TgarCustomDataFrame::DoDelete();
-  if (D->Active() && !D->IsEmpty()) {
-    D->BuildLockKeyText();  // while the record exists
-    Variant Identity;
-    GetFrameIdentityValue(this, Identity);
-    D->SetPendingAutoRefresh(Identity, arkDeleted);
-  }
-  const int32_t Point = D->SavePoint();
+bool TgarCustomClientDataFrame::DoDelete() {
   TgarCustomDataFrame::DoDelete();
-  int32_t Result = -1;
-  try {
-    Result = D->ApplyUpdates(0, arkDeleted);
-  } catch (...) {
-    D->ClearPendingAutoRefresh();
-    D->SetSavePoint(Point);
-    throw;
-  }
-  if (Result != 0) {
-    D->ClearPendingAutoRefresh();
-    D->SetSavePoint(Point);
-    return false;
-  }
+  SendDataEvent(deLayoutChange, nullptr);
   return true;
 }
 
 // ---- locks and numbers for business code ---------------------------------------------------------
 
-namespace {
-[[noreturn]] void NumberError() { throw Exception("Ошибка при генерации номера документа"); }
-}  // namespace
-
-bool TgarClientDataFrame::RequestLock(const Variant& Key, bool Exclusive, const std::string& Message,
-                                      const std::string& Comment, bool Flag, TgarLockDescriptor* Descriptor) {
-  CheckEditingOrPrepared();
-  FrameDataSet()->Caption = Caption();
-  return FrameDataSet()->RequestLock(Key, Exclusive, Message, Comment, Flag, Descriptor);
+bool TgarCustomClientDataFrame::RequestLock(const Variant& Key, bool Exclusive, const std::string& Message,
+                                            const std::string& Comment, bool Flag, TgarLockDescriptor* Descriptor) {
+  GetRootFrame()->CheckEditingOrPrepared();
+  TgarFrameClientDataset* Root = RootDataSet();
+  if (!Root) RaiseDataFrameError("Корневой фрейм данных не является клиентским фреймом данных", this);
+  return Root->RequestLock(Key, Exclusive, Message.empty() ? Caption() : Message, Comment, Flag, Descriptor);
 }
 
-void TgarClientDataFrame::ReleaseLock(TgarLockDescriptor& Descriptor) {
-  CheckEditingOrPrepared();
-  if (!IsNullGUID(Descriptor)) FrameDataSet()->ReleaseLockDescriptor(Descriptor, true);
+void TgarCustomClientDataFrame::ReleaseLock(TgarLockDescriptor& Descriptor) {
+  GetRootFrame()->CheckEditingOrPrepared();
+  if (IsNullGUID(Descriptor)) return;
+  if (TgarFrameClientDataset* Root = RootDataSet()) Root->ReleaseLockDescriptor(Descriptor, true);
 }
 
-void TgarClientDataFrame::RequestGeneratedNumber(const std::string& FieldName, const Variant& ExtraValue,
-                                                 Variant& Number) {
-  CheckEditing();
+void TgarCustomClientDataFrame::RequestGeneratedNumber(const std::string& FieldName, const Variant& ExtraValue,
+                                                       Variant& Number) {
   std::string Table;
-  FrameDataSet()->GetTableName(Table);
-  Number = FrameDataSet()->RequestNumberByKey(FormatNamedValueKeyEx(Table, FieldName, ExtraValue));
+  ClientDataSet()->GetTableName(Table);
+  RequestNumberByKey(FormatNamedValueKeyEx(Table, FieldName, ExtraValue), Number);
 }
 
-void TgarClientDataFrame::RegisterGeneratedNumber(const std::string& KeyText, const Variant& Number) {
+void TgarCustomClientDataFrame::RequestNumberByKey(const std::string& KeyText, Variant& Number) {
   CheckEditing();
-  if (VarToIntDef(Number, 0) <= 0) NumberError();
-  FrameDataSet()->AddGeneratedNumber(KeyText, Number);
-  FrameDataSet()->SetNumbersPending(true);
+  TgarFrameClientDataset* Root = RootDataSet();
+  if (!Root) RaiseDataFrameError("Корневой фрейм данных не является клиентским фреймом данных", this);
+  Number = Root->RequestNumberByKey(KeyText, ClientDataSet());
 }
 
-void TgarClientDataFrame::ReleaseGeneratedNumber(const std::string& FieldName, const Variant& ExtraValue,
-                                                 const Variant& Number) {
+void TgarCustomClientDataFrame::RegisterGeneratedNumber(const std::string& KeyText, const Variant& Number) {
   CheckEditing();
+  if (VarIsArray(Number) || VarToIntDef(Number, 0) <= 0) NumberError();
+  ClientDataSet()->AddGeneratedNumber(KeyText, Number);
+  if (TgarFrameClientDataset* Root = RootDataSet()) Root->SetNumbersPending(true);
+}
+
+void TgarCustomClientDataFrame::ReleaseGeneratedNumber(const std::string& FieldName, const Variant& ExtraValue,
+                                                       const Variant& Number) {
+  GetRootFrame()->CheckEditing();
   std::string Table;
-  FrameDataSet()->GetTableName(Table);
-  FrameDataSet()->ReleaseGeneratedNumber(FormatNamedValueKeyEx(Table, FieldName, ExtraValue), Number);
+  ClientDataSet()->GetTableName(Table);
+  if (TgarFrameClientDataset* Root = RootDataSet())
+    Root->ReleaseGeneratedNumber(FormatNamedValueKeyEx(Table, FieldName, ExtraValue), Number);
 }
 
-void TgarClientDataFrame::AssignNewKeyValue(TField* Field, const Variant& ExtraValue) {
+void TgarCustomClientDataFrame::AssignNewKeyValue(TField* Field, const Variant& ExtraValue) {
   CheckEditing();
   Variant Number;
   RequestGeneratedNumber(Field->FieldName(), ExtraValue, Number);
@@ -411,24 +771,12 @@ bool TgarChildClientDataFrame::OpenDataSet(TState IntendedState, bool Reopen) {
       D->SetDataSetFieldName(FDataSetFieldName);
     }
   }
-  return TgarCustomDataFrame::OpenDataSet(IntendedState, Reopen);
+  return TgarCustomClientDataFrame::OpenDataSet(IntendedState, Reopen);
 }
 
 bool TgarChildClientDataFrame::MatchesFrame(const TpulCustomDataFrame* Frame) const {
   const auto* Other = dynamic_cast<const TgarChildClientDataFrame*>(Frame);
   return Other && AnsiSameText(Other->FDataSetFieldName, FDataSetFieldName);
-}
-
-void TgarChildClientDataFrame::DoCancel() {
-  TgarCustomDataFrame::DoCancel();
-  TpulCustomDataFrame* Root = this;
-  while (Root->DirectMaster()) Root = Root->DirectMaster();
-  auto* RootData = dynamic_cast<TgarFrameClientDataset*>(Root->DataSetIfAny());
-  auto* D = dynamic_cast<TgarNestedFrameClientDataset*>(DataSetIfAny());
-  if (!RootData || !D) return;
-  Variant Numbers;
-  D->TakeGeneratedNumbers(Numbers);
-  if (!VarIsEmpty(Numbers)) RootData->ReleaseGeneratedNumbers(Numbers);
 }
 
 // ---- parameters ------------------------------------------------------------------------------------

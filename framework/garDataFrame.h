@@ -75,6 +75,51 @@ private:
 
 class TgarClientDataFrame;
 
+// The common base of the client data frames: the dataset-level steps of the frame actions with
+// change-log save points, and record locks and server-generated numbers for business code
+// (both go through the root frame's dataset, which talks to the server).
+class TgarCustomClientDataFrame : public TgarCustomDataFrame {
+public:
+  std::string ClassName() const override { return "TgarCustomClientDataFrame"; }
+  TgarCustomFrameClientDataset* ClientDataSet() { return dynamic_cast<TgarCustomFrameClientDataset*>(GetDataSet()); }
+  // The dataset of the root frame (nullptr when the root is not a client data frame).
+  TgarFrameClientDataset* RootDataSet() const;
+
+  // Record locks by key; Descriptor (when given) receives the lock's GUID. The root frame must
+  // be editing or prepared.
+  bool RequestLock(const Variant& Key, bool Exclusive, const std::string& Message, const std::string& Comment,
+                   bool Flag, TgarLockDescriptor* Descriptor);
+  bool RequestLockByKey(const std::string& KeyText, bool Exclusive, const std::string& Message,
+                        const std::string& Comment, bool Flag, TgarLockDescriptor* Descriptor) {
+    return RequestLock(Variant(KeyText), Exclusive, Message, Comment, Flag, Descriptor);
+  }
+  void ReleaseLock(TgarLockDescriptor& Descriptor);
+  // Server-generated numbers: kept with this frame's dataset, consumed by the next save of the
+  // document, given back by a cancel or a close.
+  void RequestGeneratedNumber(const std::string& FieldName, const Variant& ExtraValue, Variant& Number);
+  void RequestNumberByKey(const std::string& KeyText, Variant& Number);
+  void RegisterGeneratedNumber(const std::string& KeyText, const Variant& Number);
+  void ReleaseGeneratedNumber(const std::string& FieldName, const Variant& ExtraValue, const Variant& Number);
+  void AssignNewKeyValue(TField* Field, const Variant& ExtraValue);
+  void AssignNewKey(TField* Field) { AssignNewKeyValue(Field, Variant::Null()); }
+
+  bool IsModified() override;
+  std::unique_ptr<TpulFrameTreeState> BeginRefresh() override;
+  void EndRefresh(std::unique_ptr<TpulFrameTreeState>& List) override;
+  bool AcceptsDataEvent(int Event) override { return Event != deLayoutChange; }
+  void NotifyDataChanged() override { SendDataEvent(deLayoutChange, nullptr); }
+
+protected:
+  void DoEdit() override;
+  void DoNew() override;
+  void DoCopy() override;
+  void DoCancel() override;
+  void DoPost() override;
+  bool DoDelete() override;
+  // Where a cancel or a failed action rolls the change log back to.
+  int32_t FSavePoint = 0;
+};
+
 // A one-record dataset over the root dataset's input parameters, for editors of the document's
 // selection; a post writes the values back into the parameters.
 class TgarInternalParamsDataSource : public TgarClientDataSet {
@@ -97,26 +142,13 @@ private:
 };
 
 // The root frame of a document, owning a TgarFrameClientDataset.
-class TgarClientDataFrame : public TgarCustomDataFrame {
+class TgarClientDataFrame : public TgarCustomClientDataFrame {
 public:
   std::string ClassName() const override { return "TgarClientDataFrame"; }
   TgarFrameClientDataset* FrameDataSet() { return static_cast<TgarFrameClientDataset*>(GetDataSet()); }
   void SetAutoProcessing(TgarDataFrameAutoProcessingMode V) override;
-
-  // Record locks by key for business code; Descriptor (when given) receives the lock's GUID.
-  bool RequestLock(const Variant& Key, bool Exclusive, const std::string& Message, const std::string& Comment,
-                   bool Flag, TgarLockDescriptor* Descriptor);
-  bool RequestLockByKey(const std::string& KeyText, bool Exclusive, const std::string& Message,
-                        const std::string& Comment, bool Flag, TgarLockDescriptor* Descriptor) {
-    return RequestLock(Variant(KeyText), Exclusive, Message, Comment, Flag, Descriptor);
-  }
-  void ReleaseLock(TgarLockDescriptor& Descriptor);
-  // Server-generated numbers: consumed by the next save, given back by a cancel.
-  void RequestGeneratedNumber(const std::string& FieldName, const Variant& ExtraValue, Variant& Number);
-  void RegisterGeneratedNumber(const std::string& KeyText, const Variant& Number);
-  void ReleaseGeneratedNumber(const std::string& FieldName, const Variant& ExtraValue, const Variant& Number);
-  void AssignNewKeyValue(TField* Field, const Variant& ExtraValue);
-  void AssignNewKey(TField* Field) { AssignNewKeyValue(Field, Variant::Null()); }
+  // The template's server, provider and parameters come with its settings.
+  void ApplyTemplate(bool Force) override;
 
   // The dataset's parameters: by name, or without a name all of them in order (one value for
   // one parameter, an array for several).
@@ -144,23 +176,20 @@ protected:
   void InitializeDataSet(TDataSet* DataSet) override;
   void CloseDataSet() override;
   bool OpenDataSet(TState IntendedState, bool Reopen) override;
-  void DoEdit() override;
-  void DoNew() override;
-  void DoCopy() override;
+  void CancelAction(TState IntendedState) override;
   void DoCancel() override;
   void DoPost() override;
   bool DoDelete() override;
 
 private:
   TgarAutoRefreshKind KindFromState() const;
-  int32_t FSavePoint = 0;
   bool FStoreMetadata = false;
   std::unique_ptr<TgarInternalParamsDataSource> FParamsDataSource;
   Variant FMetadata;
 };
 
 // A detail frame of a document: shows a nested (dataset) field of its master frame's record.
-class TgarChildClientDataFrame : public TgarCustomDataFrame {
+class TgarChildClientDataFrame : public TgarCustomClientDataFrame {
 public:
   std::string ClassName() const override { return "TgarChildClientDataFrame"; }
   TgarNestedFrameClientDataset* FrameDataSet() { return static_cast<TgarNestedFrameClientDataset*>(GetDataSet()); }
@@ -174,8 +203,6 @@ protected:
   std::unique_ptr<TDataSet> CreateDataSet() override;
   void InitializeDataSet(TDataSet* DataSet) override;
   bool OpenDataSet(TState IntendedState, bool Reopen) override;
-  // A cancelled detail edit gives the numbers taken for it back through the root dataset.
-  void DoCancel() override;
 
 private:
   std::string FDataSetFieldName;

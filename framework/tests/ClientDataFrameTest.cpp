@@ -377,3 +377,88 @@ TEST_F(TWindows, RefusedActionsAreReported) {
   EXPECT_EQ(Reported.size(), 1u);
   DeniedActionReporter() = nullptr;
 }
+
+TEST_F(TWindows, NewRecordHiddenByTheFilterIsTakenBack) {
+  TgarClientDataFrame F;
+  Prepare(F, dapNone);
+  ASSERT_TRUE(F.Open());
+  TgarFrameClientDataset* D = F.FrameDataSet();
+  D->SetFilter("Id > 1");
+  D->SetFiltered(true);
+  ASSERT_EQ(D->RecordCount(), 2);
+  int NextId = 0;
+  D->OnNewRecord = [&](TDataSet* DataSet) { DataSet->FieldByName("Id")->SetAsInteger(NextId); };
+  try {
+    F.New();
+    ADD_FAILURE();
+  } catch (const EDatabaseError& E) {
+    EXPECT_NE(std::string(E.what()).find("Вновь добавленная запись не удовлетворяет условиям фильтрации"),
+              std::string::npos)
+        << E.what();
+  }
+  EXPECT_EQ(F.State(), TpulDataFrameState::dsBrowse);
+  EXPECT_EQ(D->State(), dsBrowse);
+  EXPECT_EQ(D->ChangeCount(), 0);
+  D->SetFiltered(false);
+  EXPECT_EQ(D->RecordCount(), 3);
+
+  D->SetFiltered(true);
+  NextId = 9;
+  ASSERT_TRUE(F.New());
+  EXPECT_EQ(D->State(), dsEdit);
+  EXPECT_EQ(D->FieldByName("Id")->AsInteger(), 9);
+  F.Cancel();
+  EXPECT_EQ(D->RecordCount(), 2);
+  EXPECT_EQ(D->ChangeCount(), 0);
+}
+
+TEST_F(TWindows, RefusedDeleteRestoresTheRecordAndThePosition) {
+  TgarClientDataFrame F;
+  Prepare(F, dapDocumentList);
+  ASSERT_TRUE(F.Open());
+  TgarFrameClientDataset* D = F.FrameDataSet();
+  ASSERT_TRUE(D->Locate("Id", Variant(2), 0));
+  Server->Answer = [](Variant&) { throw Exception("Удаление запрещено"); };
+  EXPECT_THROW(F.Delete(), Exception);
+  EXPECT_EQ(D->RecordCount(), 3);
+  EXPECT_EQ(D->FieldByName("Id")->AsInteger(), 2);
+  EXPECT_EQ(D->ChangeCount(), 0);
+  EXPECT_EQ(F.State(), TpulDataFrameState::dsBrowse);
+}
+
+TEST_F(TWindows, SaveRefusedWithoutAnErrorStaysInEditing) {
+  TgarClientDataFrame F;
+  Prepare(F, dapDocumentList);
+  ASSERT_TRUE(F.Open());
+  TgarFrameClientDataset* D = F.FrameDataSet();
+  ASSERT_TRUE(D->Locate("Id", Variant(1), 0));
+  ASSERT_TRUE(F.Edit());
+  D->FieldByName("Name")->SetAsString("Отель один");
+  // The server reports the document blocked and nobody is there to retry.
+  Server->Answer = [](Variant& O) {
+    if (FindNamedValue(O, odkLockRelease) >= 0) AddNamedValue(O, odkBlockedInfo, WriteBlockedInfo(TrotBlockedInfo{}));
+  };
+  try {
+    F.Apply();
+  } catch (const EAbort&) {
+  }
+  EXPECT_EQ(F.State(), TpulDataFrameState::dsEdit);
+  EXPECT_EQ(D->State(), dsEdit);
+  EXPECT_EQ(D->FieldByName("Name")->AsString(), "Отель один");
+  EXPECT_EQ(D->ChangeCount(), 1);
+  Server->Answer = nullptr;
+  ASSERT_TRUE(F.Apply());
+  EXPECT_EQ(D->ChangeCount(), 0);
+}
+
+TEST_F(TWindows, TemplateBringsItsServerProviderAndParameters) {
+  TgarClientDataFrame Template, User;
+  Prepare(Template, dapNone);
+  Template.FrameDataSet()->Params()[0].SetValue(Variant(2));
+  User.SetTemplate(&Template);
+  TgarFrameClientDataset* D = User.FrameDataSet();
+  EXPECT_EQ(D->ProviderName(), "AS_Hotel_View");
+  EXPECT_EQ(D->AppServer(), Template.FrameDataSet()->AppServer());
+  ASSERT_EQ(D->Params().Count(), 1);
+  EXPECT_EQ(D->Params()[0].AsInteger(), 2);
+}

@@ -197,3 +197,28 @@ TEST_F(TDocument, DetailFramesMatchByTheirNestedField) {
   EXPECT_FALSE(Detail->MatchesFrame(&Other));
   EXPECT_FALSE(Detail->MatchesFrame(&Root));
 }
+
+TEST_F(TDocument, DetailNumbersStayWithTheDetailAndNewRowsArePostedAtOnce) {
+  Provider->Answer = [](Variant& O) {
+    if (FindNamedValue(O, odkNewKeyValue) >= 0) SetNamedValue(O, odkNewKeyValue, Variant(57));
+  };
+  ASSERT_TRUE(Root.Open());
+  ASSERT_TRUE(Detail->Open());
+  TgarNestedFrameClientDataset* Lines = Detail->FrameDataSet();
+  ASSERT_TRUE(Detail->New());
+  EXPECT_EQ(Root.State(), TpulDataFrameState::dsEdit);
+  EXPECT_EQ(Lines->State(), dsEdit);  // posted already, back in editing
+  EXPECT_EQ(Lines->RecordCount(), 4);
+  Detail->AssignNewKey(Lines->FieldByName("No"));
+  EXPECT_EQ(Lines->FieldByName("No")->AsInteger(), 57);
+  ASSERT_EQ(Lines->GeneratedNumbers().size(), 1u);
+  EXPECT_TRUE(Root.FrameDataSet()->GeneratedNumbers().empty());
+  EXPECT_TRUE(Root.FrameDataSet()->NumbersPending());
+  // The cancel takes the row away and gives its number back through the root.
+  Detail->Cancel();
+  EXPECT_EQ(Lines->RecordCount(), 3);
+  EXPECT_TRUE(Lines->GeneratedNumbers().empty());
+  const Variant Sent = GetNamedValue(Provider->Received.back(), odkGeneratedNumbers);
+  ASSERT_TRUE(VarIsArray(Sent));
+  EXPECT_EQ(VarArrayGet(VarArrayGet(Sent, {0}), {1}).AsInteger(), 57);
+}
