@@ -1028,6 +1028,7 @@ void TpulLocalDatabase::RegisterMultithreadedDataSet(TpulCustomClientDataSet* Da
       // Where the cache lies and how long it waits for another program are this machine's.
       made->FDataFolder = FDataFolder;
       made->FLockTimeout = FLockTimeout;
+      made->OnDamagedFile = OnDamagedFile;  // called on the thread that synchronises
       made->FShared = std::make_unique<TSharedState>();
       made->FShared->ConnectionName = connectionName;
       shared = made.get();

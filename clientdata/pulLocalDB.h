@@ -135,7 +135,8 @@ public:
   void LockDatabase();
   void UnlockDatabase();
 
-  // A damaged file that was dropped to be rebuilt from the server (file name, reason).
+  // A damaged file that was dropped to be rebuilt from the server (file name, reason). A shared
+  // instance takes the handler of the database that made it and calls it on its own thread.
   std::function<void(TpulLocalDatabase* Sender, const std::string& FileName, const std::string& Reason)>
       OnDamagedFile;
 

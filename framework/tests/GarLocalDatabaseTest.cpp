@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "garDBClient.h"
+#include "pulConnectionBroker.h"
 #include "pulDBUtils.h"
 #include "pulSysUtils.h"
 
@@ -52,4 +53,45 @@ TEST(GarLocalDatabase, ContextAndExchangeGoThroughTheSessionHooks) {
   EXPECT_TRUE(std::filesystem::exists(Db.StorageFileName()));
   SessionHooks() = TgarSessionHooks();
   std::filesystem::remove_all(Folder);
+}
+
+TEST(GarLocalDatabase, DatasetsShareTheBrokerOrTheChildConnection) {
+  TgarConnectionBroker Broker;
+  TgarChildConnection Child;
+  Child.ChildName = "Бухгалтерия";
+  TgarLocalDatabase Db;
+  TgarClientDataSet A, B, C;
+  A.SetConnectionBroker(&Broker);
+  B.SetConnectionBroker(&Broker);
+  C.SetChildConnection(&Child);
+  A.SetLocalDatabase(&Db);
+  B.SetLocalDatabase(&Db);  // each has its own server interface, yet the same broker
+  EXPECT_THROW(C.SetLocalDatabase(&Db), EDatabaseError);
+  EXPECT_EQ(Db.DataSets().size(), 2u);
+
+  const void *BrokerId = nullptr, *ChildId = nullptr;
+  std::string Name;
+  C.GetConnectionIdentity(BrokerId, ChildId, Name);
+  EXPECT_EQ(BrokerId, nullptr);
+  EXPECT_EQ(ChildId, &Child);
+  EXPECT_EQ(Name, "Бухгалтерия");
+}
+
+TEST(GarLocalDatabase, TheSessionNamesNoDatabaseForTheMultithreadedMode) {
+  TgarLocalDatabase Db;
+  Db.SetLocalDatabaseID(StringToGUID("{7E0C2A4B-9D13-4F6E-8A25-C1B3D5E7F901}"));
+  Db.SetMultithreaded(true);
+  TgarClientDataSet Jobs;
+  Jobs.SetProviderName("AS_Job_LookupEx");
+  Jobs.SetLocalDatabase(&Db);
+  try {
+    Jobs.Open();
+    ADD_FAILURE();
+  } catch (const EDatabaseError& E) {
+    EXPECT_NE(std::string(E.what()).find("Для потока локальной базы данных {7E0C2A4B-9D13-4F6E-8A25-C1B3D5E7F901} "
+                                         "не определена удаленная база данных"),
+              std::string::npos);
+  }
+  EXPECT_FALSE(Jobs.Active());
+  FinalizeLocalDatabases();
 }
