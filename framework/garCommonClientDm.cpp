@@ -7,28 +7,46 @@ TgarCommonClientData::TgarCommonClientData() : Server(std::make_unique<TgarConne
   Server->MinVersion = {3, 0, 60, 0};
   Server->MaxVersion = {3, 0, 60, 99};
   ldClient.SetLocalDatabaseID(StringToGUID("{95F5EA99-12AB-4F41-9608-43F4DBA144C8}"));
-  struct Item {
+  struct TItem {
     TgarClientDataSet* DataSet;
     const char* Name;
     const char* Provider;
-    bool Cached;
-  } Items[] = {{&dsRoleLookup, "dsRoleLookup", "AS_Role_LookupEx", true},
-               {&dsTimezoneLookup, "dsTimezoneLookup", "AS_Timezone_LookupEx", true},
-               {&dsJobLookup, "dsJobLookup", "AS_Job_LookupEx", true},
-               {&dsRemotingLookup, "dsRemotingLookup", "AS_Remoting_Lookup", true},
-               {&dsNoticeMacroLookup, "dsNoticeMacroLookup", "AS_NoticeMacro_LookupEx", true},
-               {&dsLogObjectLookup, "dsLogObjectLookup", "AS_LogObject_View", false}};
-  for (const auto& I : Items) {
-    I.DataSet->SetName(I.Name);
-    I.DataSet->SetProviderName(I.Provider);
-    if (I.Cached) I.DataSet->SetLocalDatabase(&ldClient);
+    bool Cached, AutoBriefcase;
+  } items[] = {{&dsRoleLookup, "dsRoleLookup", "AS_Role_LookupEx", true, true},
+               {&dsTimezoneLookup, "dsTimezoneLookup", "AS_Timezone_LookupEx", true, true},
+               {&dsJobLookup, "dsJobLookup", "AS_Job_LookupEx", true, true},
+               {&dsRemotingLookup, "dsRemotingLookup", "AS_Remoting_Lookup", true, true},
+               {&dsNoticeMacroLookup, "dsNoticeMacroLookup", "AS_NoticeMacro_LookupEx", true, false},
+               {&dsLogObjectLookup, "dsLogObjectLookup", "AS_LogObject_View", false, false}};
+  for (const auto& i : items) {
+    i.DataSet->SetName(i.Name);
+    i.DataSet->SetProviderName(i.Provider);
+    i.DataSet->SetConnectionBroker(Server.get());
+    i.DataSet->SetAutoBriefcase(i.AutoBriefcase);
+    if (i.Cached) i.DataSet->SetLocalDatabase(&ldClient);
+  }
+  struct TClone {
+    TgarClientDataSet* DataSet;
+    const char* Name;
+    TgarClientDataSet* Source;
+    const char* Filter;
+  } clones[] = {{&dsTimezoneActiveLookup, "dsTimezoneActiveLookup", &dsTimezoneLookup, "Inactive = 0"},
+                {&dsJobActiveLookup, "dsJobActiveLookup", &dsJobLookup, "Inactive = 0"},
+                {&dsRemotingActiveLookup, "dsRemotingActiveLookup", &dsRemotingLookup, "active<>0"},
+                {&dsNoticeMacroActiveLookup, "dsNoticeMacroActiveLookup", &dsNoticeMacroLookup, "Inactive = 0"}};
+  for (const auto& c : clones) {
+    c.DataSet->SetName(c.Name);
+    c.DataSet->SetCloneDataSet(c.Source);
+    c.DataSet->SetFilter(c.Filter);
+    c.DataSet->SetFiltered(true);
   }
 }
 
+// The clones are declared last: they go before the datasets whose data they show.
 TgarCommonClientData::~TgarCommonClientData() = default;
 
 void TgarCommonClientData::SetAppServer(const std::shared_ptr<IAppServer>& AppServer) {
-  for (TgarClientDataSet* D :
+  for (TgarClientDataSet* d :
        {&dsRoleLookup, &dsTimezoneLookup, &dsJobLookup, &dsRemotingLookup, &dsNoticeMacroLookup, &dsLogObjectLookup})
-    D->SetAppServer(AppServer);
+    d->SetAppServer(AppServer);
 }

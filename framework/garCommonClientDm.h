@@ -1,5 +1,6 @@
 // The framework's common client data: its own reference datasets, cached in one local
-// database and fetched through one connection broker.
+// database and fetched through one connection broker; the "active" lookups are clones of their
+// reference datasets that show only the records in use.
 #pragma once
 
 #include <memory>
@@ -16,7 +17,8 @@ public:
   TgarLocalDatabase ldClient;
   TgarClientDataSet dsRoleLookup, dsTimezoneLookup, dsJobLookup, dsRemotingLookup, dsNoticeMacroLookup,
       dsLogObjectLookup;
+  TgarClientDataSet dsTimezoneActiveLookup, dsJobActiveLookup, dsRemotingActiveLookup, dsNoticeMacroActiveLookup;
 
-  // Gives every dataset the server's provider interface.
+  // Gives every reference dataset the server's provider interface in place of the broker.
   void SetAppServer(const std::shared_ptr<IAppServer>& Server);
 };

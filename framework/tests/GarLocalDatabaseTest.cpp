@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <tuple>
 
+#include "garCommonClientDm.h"
 #include "garDBClient.h"
+#include "pulConnection.h"
 #include "pulConnectionBroker.h"
 #include "pulDBUtils.h"
 #include "pulSysUtils.h"
@@ -94,4 +97,62 @@ TEST(GarLocalDatabase, TheSessionNamesNoDatabaseForTheMultithreadedMode) {
   }
   EXPECT_FALSE(Jobs.Active());
   FinalizeLocalDatabases();
+}
+
+TEST(GarLocalDatabase, CommonClientDataOpensItsActiveLookupsFromTheCache) {
+  const std::string Folder =
+      (std::filesystem::temp_directory_path() / ("voya-garcommondm-" + std::to_string(::getpid()))).string();
+  std::filesystem::remove_all(Folder);
+  TpulClientDataSet Jobs;
+  Jobs.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Jobs.FieldDefs().Add("Name", ftString, 40);
+  Jobs.FieldDefs().Add("Inactive", ftInteger);
+  Jobs.CreateDataSet();
+  Jobs.SetAutoAssignKeyValue(false);
+  for (const auto& [Id, Name, Inactive] : {std::tuple{1, "Гид", 0}, std::tuple{2, "Водитель", 1}}) {
+    Jobs.Append();
+    Jobs.FieldByName("Id")->SetAsInteger(Id);
+    Jobs.FieldByName("Name")->SetAsString(Name);
+    Jobs.FieldByName("Inactive")->SetAsInteger(Inactive);
+    Jobs.Post();
+  }
+  Jobs.MergeChangeLog();
+  const Variant Packet = Jobs.Data();
+
+  int Exchanges = 0;
+  bool SendData = true;
+  SessionHooks().LocalDatabaseContext = [&](TgarLocalDatabase* L) {
+    L->SetDataFolder(Folder);
+    L->SetSyncContext(CreateGUIDValue(), StringToGUID("{0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}"), 3, "srv", "db");
+  };
+  SessionHooks().LocalDatabaseExchange = [&](const std::string& ConnectionName, TGUID&,
+                                             TrotLocalProviderSynchros& Items, int32_t&) {
+    ++Exchanges;
+    EXPECT_EQ(ConnectionName, "");  // the broker's own connection
+    EXPECT_EQ(Items.size(), 5u);
+    for (auto& It : Items)
+      if (It.ProviderName == "AS_Job_LookupEx" && SendData) {
+        It.SyncStamp = 1;
+        It.SyncKey = Packet;
+      }
+  };
+  {
+    RegisterConnectionPropertiesClasses();
+    TgarCommonClientData Dm;
+    Dm.dsJobActiveLookup.Open();  // the clone opens its reference dataset, which synchronises
+    EXPECT_EQ(Exchanges, 1);
+    EXPECT_EQ(Dm.dsJobLookup.RecordCount(), 2);
+    EXPECT_EQ(Dm.dsJobActiveLookup.RecordCount(), 1);
+    EXPECT_EQ(Dm.dsJobActiveLookup.FieldByName("Name")->AsString(), "Гид");
+    EXPECT_EQ(Dm.dsJobLookup.AppServer(), nullptr);  // dropped after the open
+  }
+  SendData = false;  // the next session's server has nothing new
+  {
+    TgarCommonClientData Dm;
+    Dm.dsJobActiveLookup.Open();
+    EXPECT_EQ(Exchanges, 2);
+    EXPECT_EQ(Dm.dsJobActiveLookup.RecordCount(), 1);
+  }
+  SessionHooks() = TgarSessionHooks();
+  std::filesystem::remove_all(Folder);
 }
