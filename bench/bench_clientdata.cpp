@@ -1,91 +1,245 @@
-// The client dataset against the engine alone: scrolling a large table end to end, and
-// reading a field of every record. The dataset layer should stay within twice the engine.
+// The client dataset against the engine alone, on one million rows: opening a packet and
+// scrolling it end to end reading three fields of every record, and scrolling alone. Both sides
+// do the same work (the same packet, the same fields read into the same C++ values); the
+// dataset layer must stay within twice the engine ("client_over_engine" counters).
 // links: clientdata engine runtime
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "DSBase.h"
 #include "DSCursor.h"
+#include "DSEngineRegistry.h"
+#include "DSPackets.h"
+#include "oxFieldTypes.h"
 #include "pulDBClient.h"
 
 namespace {
 
-// One table shared by the runs of a size: building it is not what is measured.
-TpulClientDataSet& Table(int Rows) {
-  static std::unique_ptr<TpulClientDataSet> ds;
-  static int rows = -1;
-  if (rows != Rows) {
-    ds = std::make_unique<TpulClientDataSet>();
-    ds->FieldDefs().Add("Id", ftInteger);
-    ds->FieldDefs().Add("Name", ftString, 20);
-    ds->FieldDefs().Add("Price", ftFloat);
-    ds->CreateDataSet();
-    ds->SetLogChanges(false);
-    for (int i = 0; i < Rows; ++i) {
-      ds->Append();
-      ds->FieldByName("Id")->SetAsInteger(i);
-      ds->FieldByName("Name")->SetAsString("тур");
-      ds->FieldByName("Price")->SetAsFloat(i * 0.5);
-      ds->Post();
+constexpr int Rows = 1'000'000;
+
+struct TSums {
+  int64_t Ids = 0;
+  size_t Chars = 0;
+  double Prices = 0;
+};
+
+DSFLDDesc Field(const char* Name, int32_t Type, int32_t Width = 0) {
+  DSFLDDesc d{};
+  SetDescName(d.szName, Name);
+  d.iFldType = Type;
+  d.iUnits1 = Width;
+  return d;
+}
+
+// One packet of Rows records (Id, Name, Price), made once through the store directly:
+// building it is not what is measured.
+const Variant& Packet() {
+  static const Variant packet = [] {
+    InstallEngine();
+    RegisterEnginePacketServices();
+    auto intf = CreateEngineStore();
+    TDSBase* store = TDSBase::FromIntf(intf.get());
+    DSFLDDesc f[] = {Field("Id", fldINT32), Field("Name", fldZSTRING, 60), Field("Price", fldFLOAT)};
+    store->Create(3, f, "BENCH");
+    static const char* const Names[] = {"Рим", "Париж и Версаль", "Прага", "Стамбул: старый город", "Вена"};
+    for (int32_t i = 0; i < Rows; ++i) {
+      uint8_t* rec = store->AllocRecord();
+      const double price = i * 0.5;
+      store->PutFieldValue(rec, 1, &i);
+      store->PutFieldValue(rec, 2, Names[i % 5]);
+      store->PutFieldValue(rec, 3, &price);
+      store->AppendLoadedRecord(rec);
     }
-    rows = Rows;
+    store->FinishLoad();
+    Variant p;
+    intf->StreamDS(p);
+    return p;
+  }();
+  return packet;
+}
+
+// ---- the engine alone
+
+struct TEngineTable {
+  std::shared_ptr<IDSBase> Store;
+  std::shared_ptr<IDSCursor> Cursor;
+};
+
+TEngineTable EngineOpen() {
+  TEngineTable t;
+  t.Store = CreateEngineStore();
+  t.Store->AppendData(Packet(), true);
+  t.Cursor = CreateEngineCursor();
+  t.Cursor->InitCursor(t.Store);
+  return t;
+}
+
+TSums EngineScroll(IDSCursor& Cursor, std::vector<uint8_t>& Rec) {
+  TSums s;
+  char name[64];
+  Cursor.MoveToBOF();
+  while (Cursor.MoveRelative(1) == 0) {
+    Cursor.GetCurrentRecord(Rec.data());
+    int32_t id = 0;
+    double price = 0;
+    uint32_t ind = 0;
+    Cursor.GetField(Rec.data(), 1, &id, ind);
+    Cursor.GetField(Rec.data(), 2, name, ind);
+    const std::string text(name);
+    Cursor.GetField(Rec.data(), 3, &price, ind);
+    s.Ids += id;
+    s.Chars += text.size();
+    s.Prices += price;
   }
-  return *ds;
+  return s;
+}
+
+// ---- the client dataset
+
+TSums ClientScroll(TpulClientDataSet& Ds) {
+  TSums s;
+  TField* id = Ds.FieldByName("Id");
+  TField* name = Ds.FieldByName("Name");
+  TField* price = Ds.FieldByName("Price");
+  for (Ds.First(); !Ds.Eof(); Ds.Next()) {
+    s.Ids += id->AsInteger();
+    s.Chars += name->AsString().size();
+    s.Prices += price->AsFloat();
+  }
+  return s;
+}
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+void BM_EngineOpenScroll(benchmark::State& State) {
+  Packet();
+  for (auto _ : State) {
+    TEngineTable t = EngineOpen();
+    std::vector<uint8_t> rec(4096);
+    benchmark::DoNotOptimize(EngineScroll(*t.Cursor, rec));
+  }
+  State.SetItemsProcessed(State.iterations() * Rows);
+}
+
+void BM_ClientDataSetOpenScroll(benchmark::State& State) {
+  Packet();
+  for (auto _ : State) {
+    TpulClientDataSet ds;
+    ds.SetData(Packet());
+    benchmark::DoNotOptimize(ClientScroll(ds));
+  }
+  State.SetItemsProcessed(State.iterations() * Rows);
+}
+
+// Both in one run, as the ratio the dataset layer must keep (at most 2).
+void BM_OpenScrollClientOverEngine(benchmark::State& State) {
+  Packet();
+  double engine = 0, client = 0;
+  for (auto _ : State) {
+    auto t0 = std::chrono::steady_clock::now();
+    {
+      TEngineTable t = EngineOpen();
+      std::vector<uint8_t> rec(4096);
+      benchmark::DoNotOptimize(EngineScroll(*t.Cursor, rec));
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    {
+      TpulClientDataSet ds;
+      ds.SetData(Packet());
+      benchmark::DoNotOptimize(ClientScroll(ds));
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    engine += Seconds(t0, t1);
+    client += Seconds(t1, t2);
+  }
+  State.counters["client_over_engine"] = client / engine;
 }
 
 void BM_EngineScroll(benchmark::State& State) {
-  TpulClientDataSet& ds = Table(int(State.range(0)));
-  IDSCursor* cursor = ds.DSCursor();
+  TEngineTable t = EngineOpen();
   std::vector<uint8_t> rec(4096);
-  for (auto _ : State) {
-    cursor->MoveToBOF();
-    int64_t sum = 0;
-    while (cursor->MoveRelative(1) == 0) {
-      cursor->GetCurrentRecord(rec.data());
-      int32_t id[2] = {0, 0};
-      uint32_t ind = 0;
-      cursor->GetField(rec.data(), 1, id, ind);
-      sum += id[0];
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  State.SetItemsProcessed(State.iterations() * State.range(0));
+  for (auto _ : State) benchmark::DoNotOptimize(EngineScroll(*t.Cursor, rec));
+  State.SetItemsProcessed(State.iterations() * Rows);
 }
 
 void BM_ClientDataSetScroll(benchmark::State& State) {
-  TpulClientDataSet& ds = Table(int(State.range(0)));
-  TField* id = ds.FieldByName("Id");
+  TpulClientDataSet ds;
+  ds.SetData(Packet());
+  for (auto _ : State) benchmark::DoNotOptimize(ClientScroll(ds));
+  State.SetItemsProcessed(State.iterations() * Rows);
+}
+
+void BM_ScrollClientOverEngine(benchmark::State& State) {
+  TEngineTable t = EngineOpen();
+  std::vector<uint8_t> rec(4096);
+  TpulClientDataSet ds;
+  ds.SetData(Packet());
+  double engine = 0, client = 0;
   for (auto _ : State) {
-    int64_t sum = 0;
-    for (ds.First(); !ds.Eof(); ds.Next()) sum += id->AsInteger();
-    benchmark::DoNotOptimize(sum);
+    auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(EngineScroll(*t.Cursor, rec));
+    auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ClientScroll(ds));
+    auto t2 = std::chrono::steady_clock::now();
+    engine += Seconds(t0, t1);
+    client += Seconds(t1, t2);
   }
-  State.SetItemsProcessed(State.iterations() * State.range(0));
+  State.counters["client_over_engine"] = client / engine;
+}
+
+// Locate on 100 000 rows: a sequential search, and an indexed one (logarithmic).
+TpulClientDataSet& LocateTable() {
+  static std::unique_ptr<TpulClientDataSet> ds = [] {
+    auto d = std::make_unique<TpulClientDataSet>();
+    d->FieldDefs().Add("Id", ftInteger);
+    d->FieldDefs().Add("Name", ftString, 20);
+    d->CreateDataSet();
+    d->SetLogChanges(false);
+    for (int i = 0; i < 100000; ++i) {
+      d->Append();
+      d->FieldByName("Id")->SetAsInteger(i);
+      d->FieldByName("Name")->SetAsString("тур");
+      d->Post();
+    }
+    return d;
+  }();
+  return *ds;
 }
 
 void BM_ClientDataSetLocate(benchmark::State& State) {
-  TpulClientDataSet& ds = Table(int(State.range(0)));
+  TpulClientDataSet& ds = LocateTable();
   int key = 0;
   for (auto _ : State) {
     benchmark::DoNotOptimize(ds.Locate("Id", Variant(key), 0));
-    key = (key + 7919) % int(State.range(0));
+    key = (key + 7919) % 100000;
   }
 }
 
 void BM_ClientDataSetIndexedLocate(benchmark::State& State) {
-  TpulClientDataSet& ds = Table(int(State.range(0)));
+  TpulClientDataSet& ds = LocateTable();
   ds.SetIndexFieldNames("Id");
   int key = 0;
   for (auto _ : State) {
     benchmark::DoNotOptimize(ds.Locate("Id", Variant(key), 0));
-    key = (key + 7919) % int(State.range(0));
+    key = (key + 7919) % 100000;
   }
   ds.SetIndexFieldNames("");
 }
 
 }  // namespace
 
-BENCHMARK(BM_ClientDataSetIndexedLocate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EngineScroll)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClientDataSetScroll)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClientDataSetLocate)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineOpenScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientDataSetOpenScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenScrollClientOverEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EngineScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientDataSetScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollClientOverEngine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ClientDataSetIndexedLocate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClientDataSetLocate)->Unit(benchmark::kMicrosecond);

@@ -275,6 +275,8 @@ void TField::SetData(const Variant& Value) {
 }
 
 bool TField::IsNull() const {
+  TDirectFieldValue d;
+  if (FDataSet && FDataSet->GetFieldDirect(this, d)) return d.Kind == TDirectFieldValue::dvNull;
   Variant v;
   return !GetData(v);
 }
@@ -286,6 +288,11 @@ Variant TField::GetAsVariant() const {
 }
 
 std::string TField::GetAsString() const {
+  TDirectFieldValue d;
+  if (FDataSet && FDataSet->GetFieldDirect(this, d)) {
+    if (d.Kind == TDirectFieldValue::dvNull) return {};
+    if (d.Kind == TDirectFieldValue::dvText) return std::move(d.Text);
+  }
   Variant v;
   if (!GetData(v)) return {};
   return v.AsString();
@@ -314,9 +321,33 @@ T ReadAs(const TField* Field, T Default, F&& Convert) {
 }
 }  // namespace
 
-int32_t TField::GetAsInteger() const { return ReadAs<int32_t>(this, 0, [](const Variant& v) { return v.AsInteger(); }); }
-int64_t TField::GetAsLargeInt() const { return ReadAs<int64_t>(this, 0, [](const Variant& v) { return v.AsInt64(); }); }
-double TField::GetAsFloat() const { return ReadAs<double>(this, 0.0, [](const Variant& v) { return v.AsDouble(); }); }
+// The plain values a shortcut read gives without a Variant; anything else (conversions that may
+// round or raise) takes the Variant path.
+int32_t TField::GetAsInteger() const {
+  TDirectFieldValue d;
+  if (FDataSet && FDataSet->GetFieldDirect(this, d)) {
+    if (d.Kind == TDirectFieldValue::dvNull) return 0;
+    if (d.Kind == TDirectFieldValue::dvInteger && d.Int >= INT32_MIN && d.Int <= INT32_MAX) return int32_t(d.Int);
+  }
+  return ReadAs<int32_t>(this, 0, [](const Variant& v) { return v.AsInteger(); });
+}
+int64_t TField::GetAsLargeInt() const {
+  TDirectFieldValue d;
+  if (FDataSet && FDataSet->GetFieldDirect(this, d)) {
+    if (d.Kind == TDirectFieldValue::dvNull) return 0;
+    if (d.Kind == TDirectFieldValue::dvInteger) return d.Int;
+  }
+  return ReadAs<int64_t>(this, 0, [](const Variant& v) { return v.AsInt64(); });
+}
+double TField::GetAsFloat() const {
+  TDirectFieldValue d;
+  if (FDataSet && FDataSet->GetFieldDirect(this, d)) {
+    if (d.Kind == TDirectFieldValue::dvNull) return 0.0;
+    if (d.Kind == TDirectFieldValue::dvFloat) return d.Float;
+    if (d.Kind == TDirectFieldValue::dvInteger) return double(d.Int);
+  }
+  return ReadAs<double>(this, 0.0, [](const Variant& v) { return v.AsDouble(); });
+}
 Currency TField::GetAsCurrency() const { return ReadAs<Currency>(this, Currency(), [](const Variant& v) { return v.AsCurrency(); }); }
 bool TField::GetAsBoolean() const { return ReadAs<bool>(this, false, [](const Variant& v) { return v.AsBoolean(); }); }
 TDateTime TField::GetAsDateTime() const { return ReadAs<TDateTime>(this, TDateTime(0.0), [](const Variant& v) { return v.AsDateTime(); }); }
@@ -1686,6 +1717,14 @@ bool TDataSet::GetFieldData(const TField* Field, Variant& Value) const {
   }
   Value = (*buffer)[size_t(slot)];
   return !IsNullValue(Value);
+}
+
+bool TDataSet::GetFieldDirect(const TField* Field, TDirectFieldValue& Value) const {
+  // Exactly where GetFieldData would load the slot from the source.
+  if (FState == dsOldValue || Field->FieldKind() != fkData || BufferForRead() != &FBuffer) return false;
+  const int slot = Field->BufferSlot();
+  if (slot < 0 || size_t(slot) >= FBuffer.size() || !FBuffer[size_t(slot)].IsEmpty()) return false;
+  return InternalReadFieldDirect(Field, Value);
 }
 
 void TDataSet::MaterializeBuffer() const {

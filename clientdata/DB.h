@@ -747,6 +747,16 @@ private:
 enum TGetMode : uint8_t { gmCurrent, gmNext, gmPrior };
 enum TGetResult : uint8_t { grOK, grBOF, grEOF, grError };
 
+// A field value read straight from a record source, without a Variant (the typed getters'
+// shortcut while scrolling). Integer: the integer kinds; Float: plain floats; Text: strings as
+// the Variant path would give them back (UTF-8).
+struct TDirectFieldValue {
+  enum TKind : uint8_t { dvNull, dvInteger, dvFloat, dvText } Kind = dvNull;
+  int64_t Int = 0;
+  double Float = 0;
+  std::string Text;
+};
+
 class TDataSet {
 public:
   TDataSet();
@@ -900,6 +910,9 @@ protected:
   // slot may be left Empty to be read later by InternalLoadField.
   virtual void InternalReadRecord(std::vector<Variant>& Buffer) = 0;
   virtual void InternalLoadField(const TField* /*Field*/, Variant& Value) const { Value = Variant::Null(); }
+  // The same as a plain value, for a slot InternalLoadField would fill; False when the source
+  // has no shortcut for the field (the slot is then loaded as a Variant).
+  virtual bool InternalReadFieldDirect(const TField* /*Field*/, TDirectFieldValue& /*Value*/) const { return false; }
   // Reads every slot still left for later (before the buffer is copied or compared).
   void MaterializeBuffer() const;
   virtual TBookmark InternalGetBookmark() const = 0;
@@ -963,6 +976,9 @@ private:
   std::vector<Variant>& BufferOf(TDataSetState State);
   const std::vector<Variant>* BufferForRead() const;
   void ComputeLookupField(TField* Field);
+  // A data field of the current record whose slot is not loaded yet, read by the source's
+  // shortcut (nothing is cached); False when the field must go through the Variant buffer.
+  bool GetFieldDirect(const TField* Field, TDirectFieldValue& Value) const;
   void UpdateCalcFieldsFlag();
 
   std::string FName;

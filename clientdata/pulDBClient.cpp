@@ -8,6 +8,7 @@
 #include "oxBcd.h"
 #include "oxDBError.h"
 #include "oxVariantConv.h"
+#include "pulCodePage.h"
 #include "pulDB.h"
 #include "pulMainThread.h"
 #include "pulSysUtils.h"
@@ -201,6 +202,11 @@ void TpulCustomClientDataSet::CreateDataSet() {
 }
 
 const DSFLDDesc* TpulCustomClientDataSet::DescOf(int32_t FieldNo) const {
+  // Top-level descriptors usually stand at their own number: look there first.
+  if (FieldNo >= 1 && size_t(FieldNo) <= FDescs.size()) {
+    const DSFLDDesc& d = FDescs[size_t(FieldNo) - 1];
+    if (d.iFieldID == FieldNo && d.iFieldIDParent == 0) return &d;
+  }
   for (const auto& d : FDescs)
     if (d.iFieldID == FieldNo && d.iFieldIDParent == 0) return &d;
   return nullptr;
@@ -623,6 +629,76 @@ void TpulCustomClientDataSet::InternalLoadField(const TField* Field, Variant& Va
     return;
   }
   ReadFieldValue(d, FRecBuf.data(), Value);
+}
+
+namespace {
+// Strings travel in Variants as ANSI (Windows-1251) text; a value read without a Variant must
+// come back the same, characters the code page lacks included. ASCII and the Russian letters
+// survive the trip unchanged and need no conversion.
+bool SurvivesAnsi(std::string_view S) {
+  const auto* p = reinterpret_cast<const unsigned char*>(S.data());
+  const size_t n = S.size();
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = p[i];
+    if (c < 0x80) continue;
+    if (i + 1 >= n) return false;
+    const unsigned char c2 = p[i + 1];
+    const bool d0 = c == 0xD0 && (c2 == 0x81 || (c2 >= 0x90 && c2 <= 0xBF));  // Ё, А..Я, а..п
+    const bool d1 = c == 0xD1 && ((c2 >= 0x80 && c2 <= 0x8F) || c2 == 0x91);  // р..я, ё
+    if (!d0 && !d1) return false;
+    ++i;
+  }
+  return true;
+}
+}  // namespace
+
+bool TpulCustomClientDataSet::InternalReadFieldDirect(const TField* Field, TDirectFieldValue& Value) const {
+  const DSFLDDesc* desc = DescOf(Field->FieldNo());
+  if (!desc) return false;
+  const DSFLDDesc& d = *desc;
+  const uint32_t type = uint32_t(d.iFldType);
+  switch (type) {
+    case fldINT16: case fldUINT16: case fldINT32: case fldUINT32: case fldINT64: break;
+    case fldFLOAT: case fldFLOATIEEE:
+      if (d.iFldSubType == int32_t(fldstMONEY)) return false;  // Currency values
+      break;
+    case fldZSTRING: break;
+    default: return false;
+  }
+  alignas(16) uint8_t small[256];
+  std::vector<uint8_t> large;
+  uint8_t* room = small;
+  if (ValueRoom(d) > sizeof small) {
+    large.resize(ValueRoom(d));
+    room = large.data();
+  }
+  uint32_t indicator = 0;
+  CheckEngineResult(FDSCursor->GetField(const_cast<uint8_t*>(FRecBuf.data()), d.iFieldID, room, indicator));
+  if (indicator != dsIndValue) {
+    Value.Kind = TDirectFieldValue::dvNull;
+    return true;
+  }
+  switch (type) {
+    case fldINT16: { int16_t v; std::memcpy(&v, room, 2); Value.Int = v; break; }
+    case fldUINT16: { uint16_t v; std::memcpy(&v, room, 2); Value.Int = v; break; }
+    case fldINT32: { int32_t v; std::memcpy(&v, room, 4); Value.Int = v; break; }
+    case fldUINT32: { uint32_t v; std::memcpy(&v, room, 4); Value.Int = v; break; }
+    case fldINT64: { int64_t v; std::memcpy(&v, room, 8); Value.Int = v; break; }
+    case fldFLOAT: case fldFLOATIEEE:
+      std::memcpy(&Value.Float, room, 8);
+      Value.Kind = TDirectFieldValue::dvFloat;
+      return true;
+    default: {
+      const std::string_view text(reinterpret_cast<const char*>(room),
+                                  strnlen(reinterpret_cast<const char*>(room), size_t(d.iFldLen)));
+      if (SurvivesAnsi(text)) Value.Text.assign(text);
+      else Value.Text = AnsiToUtf8(Utf8ToAnsi(text));
+      Value.Kind = TDirectFieldValue::dvText;
+      return true;
+    }
+  }
+  Value.Kind = TDirectFieldValue::dvInteger;
+  return true;
 }
 
 TBookmark TpulCustomClientDataSet::InternalGetBookmark() const {

@@ -376,6 +376,7 @@ protected:
   TGetResult InternalGetRecord(TGetMode Mode) override;
   void InternalReadRecord(std::vector<Variant>& Buffer) override;
   void InternalLoadField(const TField* Field, Variant& Value) const override;
+  bool InternalReadFieldDirect(const TField* Field, TDirectFieldValue& Value) const override;
   TBookmark InternalGetBookmark() const override;
   bool InternalGotoBookmark(const TBookmark& Bookmark) override;
   void InternalPost(const std::vector<Variant>& Buffer, bool Inserting, bool Append) override;

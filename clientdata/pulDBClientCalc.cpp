@@ -6,7 +6,9 @@ using namespace pul_dbclient;
 // ---- calculated fields from the details ----------------------------------------------------------
 
 bool TpulCustomClientDataSet::IsCalcFieldsUpdating() const {
-  for (const TDataSet* ds = this; ds; ds = ds->ParentDataSet())
+  // Asked on every scroll: the masters only when there are any.
+  if (FCalcUpdateCount > 0) return true;
+  for (const TDataSet* ds = ParentDataSet(); ds; ds = ds->ParentDataSet())
     if (auto* c = dynamic_cast<const TpulCustomClientDataSet*>(ds); c && c->FCalcUpdateCount > 0) return true;
   return false;
 }

@@ -1,0 +1,167 @@
+// Typed getters read a scrolled record straight from the store (no Variant is built); what they
+// give must be exactly what the Variant path gives: texts through the ANSI code page, integers
+// and floats unchanged, Null as the getters' defaults.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pulDBClient.h"
+
+namespace {
+
+struct TRow {
+  const char* Text;  // nullptr: Null
+  int64_t Int;       // INT64_MIN: Null
+  double Float;
+};
+
+void MakeTable(TpulClientDataSet& ds, const std::vector<TRow>& Rows) {
+  ds.FieldDefs().Add("S", ftString, 20);
+  ds.FieldDefs().Add("I", ftInteger);
+  ds.FieldDefs().Add("Small", ftSmallint);
+  ds.FieldDefs().Add("W", ftWord);
+  ds.FieldDefs().Add("L", ftLargeint);
+  ds.FieldDefs().Add("F", ftFloat);
+  ds.FieldDefs().Add("C", ftCurrency);
+  ds.CreateDataSet();
+  for (const TRow& r : Rows) {
+    ds.Append();
+    if (r.Text) ds.FieldByName("S")->SetAsString(r.Text);
+    if (r.Int != INT64_MIN) {
+      ds.FieldByName("I")->SetAsInteger(int32_t(r.Int));
+      ds.FieldByName("Small")->SetAsInteger(int32_t(r.Int % 30000));
+      ds.FieldByName("W")->SetAsInteger(int32_t((r.Int < 0 ? -r.Int : r.Int) % 65536));
+      ds.FieldByName("L")->SetAsLargeInt(r.Int * 1000003);
+      ds.FieldByName("F")->SetAsFloat(r.Float);
+      ds.FieldByName("C")->SetAsFloat(r.Float > 1e12 ? 1.0 : r.Float);
+    }
+    ds.Post();
+  }
+}
+
+// Texts that reach the store from a packet, not through a field (UTF-8 as the server sends it).
+void AddRawTexts(TpulClientDataSet& ds, const std::vector<const char*>& Texts) {
+  IDSCursor* c = ds.DSCursor();
+  std::vector<uint8_t> rec(4096);
+  for (const char* t : Texts) {
+    ASSERT_EQ(c->InitRecord(rec.data()), 0);
+    ASSERT_EQ(c->PutField(rec.data(), 1, t), 0);
+    ASSERT_EQ(c->InsertRecord(rec.data()), 0);
+  }
+  ds.Resync();
+}
+
+TEST(DirectFieldRead, GettersMatchTheVariantPath) {
+  const std::vector<TRow> rows = {
+      {"Рим", 1, 0.5},
+      {"Ёлки и ёжики", -7, -1.25},
+      {"plain ascii", 2147483647, 1e300},
+      {"", -2147483647 - 1, 0.1},
+      {"Café 日本", 42, 3.14159},          // outside the code page: '?' as through a Variant
+      {"Ђ Ѓ ў Ґ", 0, -0.0},                // other letters of the code page
+      {nullptr, INT64_MIN, 0},            // all Null
+  };
+  TpulClientDataSet ds;
+  MakeTable(ds, rows);
+  AddRawTexts(ds, {"Café 日本", "Ёлка", "ѐ ѝ Ѐ", "\xD0", "abc\xD1\x80\xD1"});
+  const char* names[] = {"S", "I", "Small", "W", "L", "F", "C"};
+  int n = 0;
+  for (ds.First(); !ds.Eof(); ds.Next(), ++n) {
+    for (const char* name : names) {
+      TField* f = ds.FieldByName(name);
+      // Read through the shortcut first (the slot is not loaded yet), then through the Variant.
+      ds.Resync();
+      const bool isNull = f->IsNull();
+      const std::string text = f->AsString();
+      ds.Resync();
+      double asFloat = 0;
+      bool floatRaised = false;
+      try {
+        asFloat = f->AsFloat();
+      } catch (const EDatabaseError&) {
+        floatRaised = true;
+      }
+      ds.Resync();
+      int64_t asLarge = 0;
+      bool largeRaised = false;
+      try {
+        asLarge = f->AsLargeInt();
+      } catch (const EDatabaseError&) {
+        largeRaised = true;
+      }
+      ds.Resync();
+      int32_t asInt = 0;
+      bool intRaised = false;
+      try {
+        asInt = f->AsInteger();
+      } catch (const EDatabaseError&) {
+        intRaised = true;
+      }
+      const Variant v = f->AsVariant();  // loads the slot: every read below takes the Variant path
+      SCOPED_TRACE(std::string(name) + " row " + std::to_string(n));
+      EXPECT_EQ(isNull, f->IsNull());
+      EXPECT_EQ(text, f->AsString());
+      bool raised = false;
+      double vf = 0;
+      try {
+        vf = f->AsFloat();
+      } catch (const EDatabaseError&) {
+        raised = true;
+      }
+      EXPECT_EQ(floatRaised, raised);
+      if (!raised) {
+        EXPECT_EQ(asFloat, vf);
+      }
+      raised = false;
+      int64_t vl = 0;
+      try {
+        vl = f->AsLargeInt();
+      } catch (const EDatabaseError&) {
+        raised = true;
+      }
+      EXPECT_EQ(largeRaised, raised);
+      if (!raised) {
+        EXPECT_EQ(asLarge, vl);
+      }
+      raised = false;
+      int32_t vi = 0;
+      try {
+        vi = f->AsInteger();
+      } catch (const EDatabaseError&) {
+        raised = true;
+      }
+      EXPECT_EQ(intRaised, raised);
+      if (!raised) {
+        EXPECT_EQ(asInt, vi);
+      }
+    }
+  }
+  EXPECT_EQ(n, int(rows.size()) + 5);
+}
+
+TEST(DirectFieldRead, TextsOutsideTheCodePageComeBackAsThroughAVariant) {
+  TpulClientDataSet ds;
+  MakeTable(ds, {});
+  AddRawTexts(ds, {"Café 日本", "Ёж"});
+  ds.First();
+  EXPECT_EQ(ds.FieldByName("S")->AsString(), "Caf? ??");
+  ds.Next();
+  EXPECT_EQ(ds.FieldByName("S")->AsString(), "Ёж");
+}
+
+TEST(DirectFieldRead, EditedValuesAreReadFromTheBuffer) {
+  TpulClientDataSet ds;
+  MakeTable(ds, {{"Рим", 1, 1}});
+  ds.First();
+  ds.Edit();
+  ds.FieldByName("S")->SetAsString("Вена");
+  ds.FieldByName("I")->SetAsInteger(5);
+  EXPECT_EQ(ds.FieldByName("S")->AsString(), "Вена");
+  EXPECT_EQ(ds.FieldByName("I")->AsInteger(), 5);
+  ds.Cancel();
+  EXPECT_EQ(ds.FieldByName("S")->AsString(), "Рим");
+  EXPECT_EQ(ds.FieldByName("I")->AsInteger(), 1);
+}
+
+}  // namespace
