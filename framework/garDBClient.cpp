@@ -513,6 +513,12 @@ TgarNestedFrameClientDataset::~TgarNestedFrameClientDataset() = default;
 
 void TgarNestedFrameClientDataset::FreeChangeKeys() { FChangeKeys.reset(); }
 
+void TgarNestedFrameClientDataset::DataEvent(TDataEvent Event, intptr_t Info) {
+  TgarChildFrameClientDataset::DataEvent(Event, Info);
+  if (Event == deParentScroll && FDataFrame && !FDataFrame->IsInternalChange())
+    TpulCustomDataFrame::RefreshLinks(FDataFrame, false);
+}
+
 void TgarNestedFrameClientDataset::SaveChangeKeys() {
   if (!FAutoRefreshNotify || FChangeKeys || !Active()) return;
   FChangeKeys = std::make_unique<TpulUpdateStatusKeyList>(0);
@@ -1101,12 +1107,28 @@ void TgarFrameClientDataset::FreeNestedChangeKeys() {
 
 namespace {
 
+// The open clones of a dataset, cloned again once it is back (closing a dataset closes them).
+std::vector<TpulCustomClientDataSet*> OpenClones(TpulCustomClientDataSet* D) {
+  std::vector<TpulCustomClientDataSet*> List;
+  for (TpulCustomClientDataSet* C : D->Clones())
+    if (C->Active()) List.push_back(C);
+  return List;
+}
+
+void Reclone(TpulCustomClientDataSet* D, const std::vector<TpulCustomClientDataSet*>& Clones) {
+  if (!D->Active()) return;
+  for (TpulCustomClientDataSet* C : Clones) C->CloneCursor(D, false, true);
+}
+
 void ReopenNestedDataSets(TDataSet* DataSet) {
   for (TDataSet* Nested : DataSet->NestedDataSets()) {
+    auto* N = dynamic_cast<TpulCustomClientDataSet*>(Nested);
+    const std::vector<TpulCustomClientDataSet*> Clones = N ? OpenClones(N) : std::vector<TpulCustomClientDataSet*>();
     if (Nested->Active()) {
       Nested->Close();
       Nested->Open();
     }
+    if (N) Reclone(N, Clones);
     ReopenNestedDataSets(Nested);
   }
 }
@@ -1136,6 +1158,7 @@ void TgarFrameClientDataset::ResetData() {
   CheckEngineResult(DSBase()->Reset());
   CursorPositionChanged();
   Resync();
+  Reclone(this, OpenClones(this));
   ReopenNestedDataSets(this);
 }
 

@@ -230,10 +230,17 @@ public:
   void BroadcastChanges();
   const TpulUpdateStatusKeyList* ChangeKeys() const { return FChangeKeys.get(); }
 
+protected:
+  // A move of the master record re-validates the links of the frames linked to this one.
+  void DataEvent(TDataEvent Event, intptr_t Info) override;
+
 private:
   bool FAutoRefreshNotify = false;
   std::unique_ptr<TpulUpdateStatusKeyList> FChangeKeys;
 };
+
+// A linked frame's dataset: a second cursor over another frame's data (a clone of its dataset).
+class TgarLinkedFrameClientDataset : public TgarChildFrameClientDataset {};
 
 // Calls Work for the nested frame datasets of Frame's detail frames, depth first, detail order.
 void ForEachNestedFrameDataset(TpulCustomDataFrame* Frame, const std::function<void(TgarNestedFrameClientDataset*)>& Work);

@@ -980,3 +980,100 @@ bool TgarInternalParamsDataSource::Validate() {
   if (OnValidate) OnValidate(this, this, Valid);
   return Valid;
 }
+
+// ---- TgarLinkedClientDataFrame ---------------------------------------------------------------------
+
+std::unique_ptr<TDataSet> TgarLinkedClientDataFrame::CreateDataSet() {
+  return std::make_unique<TgarLinkedFrameClientDataset>();
+}
+
+void TgarLinkedClientDataFrame::InitializeDataSet(TDataSet* DataSet) {
+  if (auto* D = dynamic_cast<TgarLinkedFrameClientDataset*>(DataSet)) D->SetDataFrame(this);
+}
+
+bool TgarLinkedClientDataFrame::IsValidLinkedFrame(TpulCustomDataFrame* Frame) {
+  return dynamic_cast<TgarCustomClientDataFrame*>(Frame) != nullptr;
+}
+
+void TgarLinkedClientDataFrame::ChangeParamValue(const std::string&, const Variant& Value) { FLinkKeyValue = Value; }
+
+void TgarLinkedClientDataFrame::CheckLinkedFrame() {
+  if (!LinkedFrame())
+    RaiseDataFrameError("Присоединяемый фрейм данных (LinkedDataFrame) должен быть соединен с фреймом источником "
+                        "данных перед открытием",
+                        this);
+}
+
+void TgarLinkedClientDataFrame::TakeLinkMasterIdentity() {
+  FLinkMasterIdentity = Variant();
+  if (LinkedFrame()->IsRootFrame()) return;
+  if (TpulCustomDataFrame* Master = LinkedFrame()->GetMasterFrame())
+    GetFrameIdentityValue(Master, FLinkMasterIdentity);
+}
+
+void TgarLinkedClientDataFrame::OpenLink() {
+  CheckLinkedFrame();
+  TgarLinkedFrameClientDataset* D = FrameDataSet();
+  if (!D->Active()) D->CloneCursor(LinkedFrame()->GetDataSet(), false, true);
+  TakeLinkMasterIdentity();
+}
+
+void TgarLinkedClientDataFrame::CloseLink() {
+  if (TDataSet* D = DataSetIfAny()) D->Close();
+  FLinkMasterIdentity = Variant();
+}
+
+bool TgarLinkedClientDataFrame::IsLinkValid() {
+  if (!LinkedFrame()) return false;
+  if (LinkedFrame()->IsRootFrame()) return true;
+  TpulCustomDataFrame* Master = LinkedFrame()->GetMasterFrame();
+  return !Master || IsCurrentIdentity(Master, FLinkMasterIdentity);
+}
+
+bool TgarLinkedClientDataFrame::OpenDataSet(TState, bool) {
+  CheckLinkedFrame();
+  TgarLinkedFrameClientDataset* D = FrameDataSet();
+  TDataSet* Source = LinkedFrame()->GetDataSet();
+  if (D->Active()) {
+    // Back to the record the source stands on, with this frame's own edit ended and the
+    // source's records all there.
+    if (D->State() == dsEdit || D->State() == dsInsert) {
+      BeginInternalChange();
+      try {
+        D->CheckBrowseMode();
+      } catch (...) {
+        EndInternalChange();
+        throw;
+      }
+      EndInternalChange();
+    }
+    if (auto* S = dynamic_cast<TpulCustomClientDataSet*>(Source); S && S->Active() && !S->ProviderEOF())
+      S->FetchAllPackets();
+    if (const TBookmark Bookmark = Source->GetBookmark(); !Bookmark.empty() && D->BookmarkValid(Bookmark))
+      D->GotoBookmark(Bookmark);
+  } else {
+    D->DisableControls();
+    try {
+      D->CloneCursor(Source, false, true);
+    } catch (...) {
+      D->EnableControls();
+      throw;
+    }
+    D->SetEnableEvent(deLayoutChange);
+    D->EnableControls();
+    TakeLinkMasterIdentity();
+  }
+  for (TpulCustomDataFrame* F = this; F; F = F->GetMasterFrame())
+    if (F->State() == TState::dsDeletedByOther) return false;
+  if (VarIsEmptyValue(FLinkKeyValue)) return true;
+  if (D->Locate(GetKeyFieldNames(D), FLinkKeyValue, 0)) return true;
+  SetState(TState::dsDeletedByOther, false);
+  return false;
+}
+
+void TgarLinkedClientDataFrame::CloseDataSet() {
+  TgarCustomClientDataFrame::CloseDataSet();
+  FLinkMasterIdentity = Variant();
+}
+
+void TgarLinkedClientDataFrame::BeforeRestoreFrameState(bool, Variant&, TpulObject*) { OpenLink(); }

@@ -207,3 +207,32 @@ protected:
 private:
   std::string FDataSetFieldName;
 };
+
+// A frame that shows another client data frame's data through a second cursor (a clone of its
+// dataset); a key value given as its parameter picks the record it shows.
+class TgarLinkedClientDataFrame : public TgarCustomClientDataFrame {
+public:
+  std::string ClassName() const override { return "TgarLinkedClientDataFrame"; }
+  TgarLinkedFrameClientDataset* FrameDataSet() { return static_cast<TgarLinkedFrameClientDataset*>(GetDataSet()); }
+  bool IsValidLinkedFrame(TpulCustomDataFrame* Frame) override;
+  void OpenLink() override;
+  void CloseLink() override;
+  // The link holds while the source frame's master stays on the record it was opened on.
+  bool IsLinkValid() override;
+  // The parameter of a linked frame is the key of the record to show.
+  void ChangeParamValue(const std::string& Name, const Variant& Value) override;
+  const Variant& LinkKeyValue() const { return FLinkKeyValue; }
+
+protected:
+  std::unique_ptr<TDataSet> CreateDataSet() override;
+  void InitializeDataSet(TDataSet* DataSet) override;
+  bool OpenDataSet(TState IntendedState, bool Reopen) override;
+  void CloseDataSet() override;
+  void BeforeRestoreFrameState(bool ByKey, Variant& Value, TpulObject* Extra) override;
+
+private:
+  void CheckLinkedFrame();
+  void TakeLinkMasterIdentity();
+  Variant FLinkKeyValue;
+  Variant FLinkMasterIdentity;
+};

@@ -222,3 +222,31 @@ TEST_F(TDocument, DetailNumbersStayWithTheDetailAndNewRowsArePostedAtOnce) {
   ASSERT_TRUE(VarIsArray(Sent));
   EXPECT_EQ(VarArrayGet(VarArrayGet(Sent, {0}), {1}).AsInteger(), 57);
 }
+
+TEST_F(TDocument, FrameLinkedToADetailFollowsTheMasterRecord) {
+  Server.Append();
+  Server.FieldByName("Id")->SetAsInteger(2);
+  Server.FieldByName("Client")->SetAsString("Петров");
+  Server.Post();
+  ServerLines.Append();
+  ServerLines.FieldByName("No")->SetAsInteger(1);
+  ServerLines.FieldByName("Service")->SetAsString("трансфер");
+  ServerLines.Post();
+  Server.MergeChangeLog();
+  ASSERT_TRUE(Root.Open());
+  ASSERT_TRUE(Root.FrameDataSet()->Locate("Id", Variant(1), 0));
+  TgarLinkedClientDataFrame Card;
+  Card.SetLinkedFrame(Detail);
+  ASSERT_TRUE(Card.Open());
+  TgarLinkedFrameClientDataset* D = Card.FrameDataSet();
+  EXPECT_EQ(D->RecordCount(), 3);
+  EXPECT_TRUE(Card.IsLinkValid());
+  int Reopened = 0;
+  D->AfterOpen = [&](TDataSet*) { ++Reopened; };
+  ASSERT_TRUE(Root.FrameDataSet()->Locate("Id", Variant(2), 0));
+  EXPECT_EQ(Reopened, 1);  // the master moved: the link was opened again
+  EXPECT_TRUE(Card.IsLinkValid());
+  ASSERT_TRUE(D->Active());
+  EXPECT_EQ(D->RecordCount(), 1);
+  EXPECT_EQ(D->FieldByName("Service")->AsString(), "трансфер");
+}
