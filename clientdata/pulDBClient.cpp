@@ -378,6 +378,10 @@ void TpulCustomClientDataSet::InternalOpen() {
       CreateEngine();
       CheckEngineResult(master->FDSCursor->LinkCursors(0, nullptr, nullptr, FDSCursor.get()));
       InitFieldDefsFromStore();
+      // A nested dataset fetches on demand as its master does, beginning with the master's
+      // current record.
+      FFetchOnDemand = master->FFetchOnDemand;
+      if (FFetchOnDemand) CheckDetailRecords();
     } catch (...) {
       FDSCursor.reset();
       FDSBase.reset();
@@ -839,6 +843,7 @@ void TpulCustomClientDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
     // A new master record shows its details from the first; the same master record (posted,
     // refreshed) keeps the detail where it was.
     FOnRecord = -1;
+    if (FFetchOnDemand) CheckDetailRecords();
     TDataSet* parent = ParentDataSet();
     const TBookmark master = parent ? parent->GetBookmark() : TBookmark();
     const TBookmark here = GetBookmark();

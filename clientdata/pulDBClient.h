@@ -45,6 +45,12 @@ enum TUpdateKind : uint8_t { ukModify, ukInsert, ukDelete };
 // What the engine does with a refused change (its reconcile codes).
 enum TReconcileAction : int32_t { raSkip = 1, raAbort = 2, raMerge = 3, raCorrect = 4, raCancel = 5, raRefresh = 6 };
 
+// Get-records options (AS_GetRecords Options), bit values.
+enum TGetRecordOption : int32_t { grMetaData = 1, grReset = 2, grXML = 4, grXMLUTF8 = 8 };
+// Row-request types (AS_RowRequest RequestType), bit values: foRecord means the request carries
+// the whole record (not only its primary key); foBlobs and foDetails name what is wanted.
+enum TFetchOption : int32_t { foRecord = 1, foBlobs = 2, foDetails = 4 };
+
 // The application server's provider calls, Variant based. OwnerData travels both ways.
 class IAppServer {
 public:
@@ -348,6 +354,22 @@ public:
   // The store's wish to receive its details with the master's records.
   bool GetDetailsWanted() const;
   void SetDetailsWanted(bool V);
+  // Row requests for the current record: its delayed blobs or its details not sent yet. The
+  // answer is merged into the stored record without a change-log entry.
+  void FetchBlobs();
+  void FetchDetails();
+  // A nested dataset's own details: the master asks for this nested table alone.
+  void FetchOwnDetails();
+  // True when the records were missing and have been fetched.
+  bool FetchDetailRecords();
+  // Fetches what the nested datasets still lack for the current record (once); True when asked.
+  bool FetchMissingDetails();
+  // Called when the master moves (and when a nested dataset opens) while FetchOnDemand is on.
+  virtual void CheckDetailRecords();
+  // True when the first blob of the current record had not been fetched and now is.
+  bool FetchDelayedBlobs();
+  // The provider call of a row request (the root dataset makes it for its nested datasets).
+  virtual Variant DoRowRequest(const Variant& Row, int32_t RequestType, Variant& OwnerData);
 
   // The local database that caches this dataset (the dataset joins its list; a refused join
   // leaves none). An open takes the data from it, a refresh synchronises it.
@@ -494,6 +516,8 @@ private:
   std::shared_ptr<IDSCursor> ValueCursor(bool AllRecords);
   bool BuildFieldValueList(const std::string& FieldName, bool AllRecords, std::string& Bytes);
   void ReloadAppendedRecords();
+  // One row request on the own cursor and the merge of its answer.
+  void FetchData(bool Blobs, bool Details);
   bool FIndexApplied = false;  // the order is set on the first positioning after an open  // the master record the details were last shown for
   bool FFilterActive = false;
   std::string FExpandedFilter;
@@ -568,15 +592,26 @@ private:
   std::vector<TSaved> FSaved;
 };
 
+// How a local provider sends its records: blobs and details of the top-level rows may wait
+// for a row request (the packets mark them as not fetched).
+enum TpulLocalProviderOption : uint8_t { lpoDelayBlobs = 1, lpoDelayDetails = 2 };
+using TpulLocalProviderOptions = uint8_t;
+
 // A provider for tests and local work: named tables kept as client datasets in memory; it
-// answers packets of them and applies deltas to them.
+// answers packets of them and applies deltas to them. Records go in packets of the asked
+// count, each request continuing where the last one ended (metadata or reset requests, and
+// requests for all records under parameters, start again from the first); a row request
+// answers the blobs or details of one record.
 class TpulLocalAppServer : public IAppServer {
 public:
   // The provider serves the dataset's records (the dataset must stay alive).
-  void AddProvider(const std::string& Name, TpulCustomClientDataSet* DataSet);
-  // What the provider received with its last apply.
+  void AddProvider(const std::string& Name, TpulCustomClientDataSet* DataSet, TpulLocalProviderOptions Options = 0);
+  // What the provider received with its last apply, records request and row request.
   Variant LastDelta;
   Variant LastGetRecordsParams;
+  Variant LastRowRequest;
+  int32_t LastRowRequestType = 0;
+  int32_t RowRequestCount = 0;
 
   Variant AS_ApplyUpdates(const std::string& ProviderName, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
                           Variant& OwnerData) override;
@@ -591,10 +626,23 @@ public:
                   Variant& OwnerData) override;
 
 private:
-  TpulCustomClientDataSet* Provider(const std::string& Name) const;
+  struct TProvider {
+    std::string Name;
+    TpulCustomClientDataSet* DataSet;
+    TpulLocalProviderOptions Options;
+    int32_t Position;  // records sent since the last start
+  };
+  TProvider& FindProvider(const std::string& Name);
+  TpulCustomClientDataSet* Provider(const std::string& Name) { return FindProvider(Name).DataSet; }
   void ApplyDeltaRows(TpulCustomClientDataSet& Delta, TpulCustomClientDataSet& Target, int32_t& ErrorCount);
-  std::vector<std::pair<std::string, TpulCustomClientDataSet*>> FProviders;
+  std::vector<TProvider> FProviders;
 };
+
+// Details-wanted flags of a master's nested datasets, in nested-list order (a closed nested
+// dataset counts as False and is left alone when setting).
+void GetNestedDetailsWanted(TpulCustomClientDataSet* DataSet, std::vector<bool>& Flags);
+void SetNestedDetailsWanted(TpulCustomClientDataSet* DataSet, const std::vector<bool>& Flags);
+void NewNestedDetailsWanted(TpulCustomClientDataSet* DataSet, std::vector<bool>& Flags);
 
 // Field types between the dataset layer and the engine's descriptors.
 void FieldTypeToDesc(TFieldType Type, int32_t Size, int32_t Precision, DSFLDDesc& Desc);

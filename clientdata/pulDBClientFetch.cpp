@@ -2,6 +2,7 @@
 #include "pulDBClientImpl.h"
 
 #include "DSEngineRegistry.h"
+#include "oxDBError.h"
 #include "pulVariants.h"
 #include "pulSysUtils.h"
 
@@ -240,4 +241,140 @@ void TpulCustomClientDataSet::SetParamFromFieldValues(TParam& Param, const std::
   }
   Param.SetDataType(ftBlob);
   Param.SetValue(BufferToVarByteArray(bytes.data(), bytes.size()));
+}
+
+// ---- details and blobs not sent yet --------------------------------------------------------------
+
+namespace {
+const char* const kClosedDataSet = "Не могу выполнить эту операцию для закрытого набора данных (dataset)";
+
+bool HasPrimaryKey(IDSBase* Store) {
+  std::vector<DSIDXDesc> indexes;
+  if (!Store || Store->GetIndexDescs(indexes) != 0) return false;
+  for (const DSIDXDesc& d : indexes)
+    if (SameName(std::string(d.szName, strnlen(d.szName, sizeof d.szName)), "PRIMARY_KEY")) return true;
+  return false;
+}
+}  // namespace
+
+void GetNestedDetailsWanted(TpulCustomClientDataSet* DataSet, std::vector<bool>& Flags) {
+  Flags.clear();
+  for (TDataSet* n : DataSet->NestedDataSets()) {
+    auto* c = dynamic_cast<TpulCustomClientDataSet*>(n);
+    Flags.push_back(c && c->DSBase() && c->GetDetailsWanted());
+  }
+}
+
+void SetNestedDetailsWanted(TpulCustomClientDataSet* DataSet, const std::vector<bool>& Flags) {
+  const std::vector<TDataSet*>& nested = DataSet->NestedDataSets();
+  for (size_t i = 0; i < nested.size() && i < Flags.size(); ++i)
+    if (auto* c = dynamic_cast<TpulCustomClientDataSet*>(nested[i]); c && c->DSBase()) c->SetDetailsWanted(Flags[i]);
+}
+
+void NewNestedDetailsWanted(TpulCustomClientDataSet* DataSet, std::vector<bool>& Flags) {
+  Flags.assign(DataSet->NestedDataSets().size(), false);
+}
+
+Variant TpulCustomClientDataSet::DoRowRequest(const Variant& Row, int32_t RequestType, Variant& OwnerData) {
+  if (!FAppServer || FProviderName.empty()) DatabaseError(kNoProvider, this);
+  WrapOwnerData(OwnerData);
+  Variant answer = FAppServer->AS_RowRequest(FProviderName, Row, RequestType, OwnerData);
+  UnwrapOwnerData(OwnerData);
+  return answer;
+}
+
+void TpulCustomClientDataSet::FetchData(bool Blobs, bool Details) {
+  if (!FDSCursor) DatabaseError(kClosedDataSet, this);
+  // A record being inserted is not in the store yet: it has nothing to fetch.
+  if (State() == dsInsert || !RecordPresent()) return;
+  TpulCustomClientDataSet* root = this;
+  while (auto* parent = dynamic_cast<TpulCustomClientDataSet*>(root->ParentDataSet())) root = parent;
+  // The primary key names the record when the store has one; otherwise the whole record goes.
+  const bool keysOnly = HasPrimaryKey(FDSBase.get());
+  const int32_t type = (Blobs ? foBlobs : 0) | (Details ? foDetails : 0) | (keysOnly ? 0 : foRecord);
+  Variant row;
+  CheckEngineResult(FDSCursor->GetRowRequestPacket(keysOnly, Blobs, Details, true, row));
+  Variant owner;
+  const Variant answer = root->DoRowRequest(row, type, owner);
+  if (answer.IsEmpty() || answer.IsNull()) DatabaseError("Потерян провайдер данных или пакет данных", this);
+  FOnRecord = -1;
+  CheckEngineResult(FDSCursor->RefreshRecord(answer));
+  FOnRecord = -1;
+  if (State() == dsBrowse) Resync();
+  // The nested datasets now show the rows that came.
+  for (TDataSet* n : std::vector<TDataSet*>(NestedDataSets()))
+    if (auto* c = dynamic_cast<TpulCustomClientDataSet*>(n); c && c->Active() && c->State() == dsBrowse) {
+      c->CursorPositionChanged();
+      c->First();
+    }
+}
+
+void TpulCustomClientDataSet::FetchBlobs() { FetchData(true, false); }
+
+void TpulCustomClientDataSet::FetchDetails() { FetchData(false, true); }
+
+void TpulCustomClientDataSet::FetchOwnDetails() {
+  auto* parent = dynamic_cast<TpulCustomClientDataSet*>(ParentDataSet());
+  if (!parent || !parent->FDSBase || !FDSBase) return;
+  // Every nested store of the master, also those no dataset shows, asks for nothing but ours.
+  std::vector<std::pair<std::shared_ptr<IDSBase>, int32_t>> saved;
+  for (const DSFLDDesc& d : parent->FDescs) {
+    if (d.iFieldIDParent != 0 || d.iFldType != int32_t(fldTABLE)) continue;
+    std::shared_ptr<IDSBase> nested;
+    if (parent->FDSBase->GetEmbeddedDS(d.iFieldID, nested) != 0 || !nested) continue;
+    int32_t wanted = 0;
+    CheckEngineResult(nested->GetProp(dspropDETAILSWANTED, &wanted));
+    saved.emplace_back(nested, wanted);
+  }
+  auto restore = [&] {
+    for (const auto& [store, wanted] : saved) store->SetProp(dspropDETAILSWANTED, wanted != 0 ? 1 : 0);
+  };
+  try {
+    for (const auto& s : saved) CheckEngineResult(s.first->SetProp(dspropDETAILSWANTED, s.first == FDSBase ? 1 : 0));
+    parent->FetchDetails();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
+bool TpulCustomClientDataSet::FetchDetailRecords() {
+  if (!FDSCursor) CheckActive();
+  if (!DetailsNotFetched()) return false;
+  FetchOwnDetails();
+  return true;
+}
+
+bool TpulCustomClientDataSet::FetchMissingDetails() {
+  if (!FDSCursor) CheckActive();
+  for (TDataSet* n : NestedDataSets()) {
+    auto* c = dynamic_cast<TpulCustomClientDataSet*>(n);
+    if (c && c->DetailsNotFetched() && c->GetDetailsWanted()) {
+      FetchDetails();
+      return true;
+    }
+  }
+  return false;
+}
+
+void TpulCustomClientDataSet::CheckDetailRecords() {
+  if (DataSetField() && FDSBase && GetDetailsWanted()) FetchDetailRecords();
+}
+
+bool TpulCustomClientDataSet::FetchDelayedBlobs() {
+  if (!FDSCursor) CheckActive();
+  if (!RecordPresent()) return false;
+  for (const auto& f : Fields()) {
+    if (!f->IsBlob() || f->FieldKind() != fkData) continue;
+    const DSFLDDesc* d = DescOf(f->FieldNo());
+    if (!d) return false;
+    std::vector<uint8_t> rec(FRecBuf.size());
+    if (FDSCursor->GetCurrentRecord(rec.data()) != 0) return false;
+    uint32_t length = 0;
+    if (FDSCursor->GetBlobLen(rec.data(), d->iFieldID, length) != DBERR_BLOBNOTFETCHED) return false;
+    FetchBlobs();
+    return true;
+  }
+  return false;
 }
