@@ -246,6 +246,59 @@ public:
   // Moving searches.
   bool LocateByKey(const Variant& KeyValues, TLocateOptions Options) { return Locate(KeyFieldsMarker, KeyValues, Options); }
   bool LocateExpression(const std::string& Expression, const std::vector<Variant>& Values, TLocateOptions Options);
+  // The same family with Values left alone until found (Do...), cleared first (Find...), or
+  // on the key fields (the pfInKey fields).
+  bool DoLookupValues(const std::string& KeyFields, const Variant& KeyValues, const std::string& ResultFields,
+                      Variant& Values, TLocateOptions Options = 0);
+  bool LookupKeyValues(const Variant& KeyValues, const std::string& ResultFields, TLocateOptions Options,
+                       Variant& Values);
+  bool FindKeyValues(const Variant& KeyValues, const std::string& ResultFields, Variant& Values,
+                     TLocateOptions Options = 0);
+  bool DoLookupExpression(const std::string& Expression, const std::vector<Variant>& Values,
+                          const std::string& ResultFields, Variant& ResultValues, TLocateOptions Options = 0);
+  // The result fields of the record whose leading order fields hold KeyValues (one value or
+  // an array); Null when there is none or no order.
+  void GetKeyRecordValues(const Variant& KeyValues, const std::string& ResultFields, Variant& Values);
+  // Field values of the own cursor's current record (Buffer: read into, or taken as read
+  // when not ReRead); Calculate also computes calculated and lookup fields for it. Null
+  // while closed.
+  void GetBufferFieldValues(const std::string& FieldNames, bool Calculate, std::vector<uint8_t>* Buffer, bool ReRead,
+                            Variant& Values);
+
+  // ---- work on a second engine cursor of the caller (the cursor moves; the dataset does not) --
+  // A cursor over the whole store in the store's order, without filter or range; LinkToMaster:
+  // only the details of the parent's current record.
+  void CreateCursor(bool LinkToMaster, std::shared_ptr<IDSCursor>& Cursor);
+  // Makes Cursor the dataset's own (for a while) and hands back the one it had.
+  void ExchangeCursor(const std::shared_ptr<IDSCursor>& Cursor, std::shared_ptr<IDSCursor>& Previous);
+  bool LookupValuesOnCursor(IDSCursor* Cursor, const std::string& KeyFields, const Variant& KeyValues,
+                            const std::string& ResultFields, Variant& Values, TLocateOptions Options = 0);
+  bool LookupCursorValues(IDSCursor* Cursor, const std::string& KeyFields, const Variant& KeyValues,
+                          const std::string& ResultFields, TLocateOptions Options, Variant& Values);
+  bool LookupCursorKeyValues(IDSCursor* Cursor, const Variant& KeyValues, const std::string& ResultFields,
+                             TLocateOptions Options, Variant& Values);
+  // True when found; the cursor stands on the record unless the key was found in its order.
+  bool FindKeyOnCursor(IDSCursor* Cursor, const std::string& KeyFields, const Variant& KeyValues,
+                       TLocateOptions Options = 0);
+  bool DoLookupExpressionOnCursor(IDSCursor* Cursor, const std::string& Expression, const std::vector<Variant>& Values,
+                                  const std::string& ResultFields, Variant& ResultValues, TLocateOptions Options = 0);
+  bool LookupExpressionOnCursor(IDSCursor* Cursor, const std::string& Expression, const std::vector<Variant>& Values,
+                                const std::string& ResultFields, TLocateOptions Options, Variant& ResultValues);
+  // The cursor stands on the first record that matches (True).
+  bool FindExpressionOnCursor(IDSCursor* Cursor, const std::string& Expression, const std::vector<Variant>& Values,
+                              TLocateOptions Options = 0);
+  // Values of the cursor's current record (before the first: the first's, after the last: the
+  // last's; Null for an empty view), calculated ones too when Calculate.
+  void GetCursorFieldValues(IDSCursor* Cursor, const std::string& FieldNames, bool Calculate,
+                            std::vector<uint8_t>* Buffer, bool ReRead, Variant& Values);
+  void FindValuesOnCursor(IDSCursor* Cursor, const std::vector<TField*>& Fields, bool Calculate,
+                          std::vector<uint8_t>* Buffer, bool ReRead, Variant& Values);
+  // 1-based; 0 before the first record, -1 after the last.
+  int32_t GetCursorRecNo(IDSCursor* Cursor);
+  // -1 when the details of the master record were not fetched.
+  int32_t GetCursorRecordCount(IDSCursor* Cursor);
+  // Visits the records in order until the callback answers True; its last answer.
+  bool ForEachCursorRecord(IDSCursor* Cursor, const std::function<bool(IDSCursor* Cursor)>& Callback);
 
   // Key searches on the leading fields of the order: SetKey, the key values written to the
   // fields, then GotoKey (the first equal record; False and no move when none) or GotoNearest
@@ -477,6 +530,18 @@ private:
   bool FindExpressionWithoutMoving(const std::string& Expression, const std::vector<Variant>& Values,
                                    TLocateOptions Options, std::vector<uint8_t>& Rec);
   Variant ReadResultFields(const std::string& ResultFields, const std::vector<uint8_t>& Rec);
+  // Values of the fields in a record buffer; Calculate computes calculated and lookup fields
+  // for that record (the active record stays as it is).
+  Variant ReadRecordFields(const std::vector<TField*>& Fields, const std::vector<uint8_t>& Rec, bool Calculate);
+  // The key search on a cursor. Found: the record is in Rec (when given) and the cursor stands
+  // on it, unless the whole key was found in the cursor's order without moving (Stay).
+  bool FindOnCursor(IDSCursor* Cursor, const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options,
+                    std::vector<uint8_t>* Rec, bool Stay);
+  // Moves the cursor to the first record matching the expression (each "?" the next value).
+  bool SearchExpressionOnCursor(IDSCursor* Cursor, const std::string& Expression, const std::vector<Variant>& Values,
+                                TLocateOptions Options);
+  // Reads the cursor's current record; False for an empty view.
+  bool ReadCursorRecord(IDSCursor* Cursor, std::vector<uint8_t>& Rec);
   // A key record for the leading index fields, or False when the index cannot serve the search.
   bool BuildIndexKey(const std::string& KeyFields, const Variant& KeyValues, std::vector<uint8_t>& Key,
                      uint32_t& FieldCount);

@@ -1,6 +1,7 @@
 #include "pulDBClient.h"
 #include "pulDBClientImpl.h"
 
+#include "DSEngineRegistry.h"
 #include "oxDBError.h"
 #include "pulDB.h"
 
@@ -232,42 +233,106 @@ bool ValuesMatch(const Variant& Value, const Variant& Key, bool Text, TLocateOpt
 }
 }  // namespace
 
-bool TpulCustomClientDataSet::FindWithoutMoving(const std::string& KeyFields, const Variant& KeyValues,
-                                                TLocateOptions Options, std::vector<uint8_t>& Rec) {
+bool TpulCustomClientDataSet::FindOnCursor(IDSCursor* Cursor, const std::string& KeyFields, const Variant& KeyValues,
+                                           TLocateOptions Options, std::vector<uint8_t>* Rec, bool Stay) {
   CheckActive();
-  Rec.assign(FRecBuf.size(), 0);
-  std::vector<uint8_t> key;
-  uint32_t count = 0;
-  if (Options == 0 && BuildIndexKey(KeyFields, KeyValues, key, count))
-    return FDSCursor->GetRecordForKey(count, 0, key.data(), Rec.data()) == 0;
+  int32_t count = 0;
+  const DBResult r = Cursor->GetRecordCount(count);
+  if (r == DBERR_DETAILSNOTFETCHED) return false;
+  CheckEngineResult(r);
+  if (count <= 0) return false;
   std::vector<TField*> fields;
-  const std::string names = ExpandFieldNames(KeyFields);
-  GetFieldList(fields, names);
+  GetFieldList(fields, ExpandFieldNames(KeyFields));
   if (fields.empty()) DatabaseError("Поле '" + KeyFields + "' не найдено", this);
   const Variant& kv = KeyValues.Deref();
   std::vector<Variant> keys;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (fields.size() == 1) keys.push_back(kv.IsArray() ? kv.GetElement(VarArrayLowBound(kv, 1)) : kv);
-    else if (kv.IsArray()) keys.push_back(kv.GetElement(VarArrayLowBound(kv, 1) + int32_t(i)));
+    else if (kv.IsArray() && VarArrayHighBound(kv, 1) - VarArrayLowBound(kv, 1) >= int32_t(i))
+      keys.push_back(kv.GetElement(VarArrayLowBound(kv, 1) + int32_t(i)));
     else DatabaseError("Для нескольких полей нужен массив значений", this);
     if (fields[i]->FieldKind() != fkData || !DescOf(fields[i]->FieldNo()))
       DatabaseError("Поле '" + fields[i]->FieldName() + "' не хранится в наборе данных и не может быть ключом поиска", this);
+    const int32_t type = DescOf(fields[i]->FieldNo())->iFldType;
+    if (type == int32_t(fldBLOB) || type == int32_t(fldTABLE) || type == int32_t(fldBYTES) || type == int32_t(fldVARBYTES))
+      DatabaseError("Тип поля '" + fields[i]->FieldName() + "' не поддерживается", this);
   }
-  // Walk the own view on the own cursor, then put the cursor back.
+  std::vector<uint8_t> own;
+  std::vector<uint8_t>& rec = Rec ? *Rec : own;
+  rec.assign(FRecBuf.size(), 0);
+
+  // The cursor's order serves a key whose leading fields it sorts on (a nested store's order
+  // starts with the link to the master, usable only on a cursor linked to one).
+  bool walkFromHere = false;
+  std::vector<DSIDXDesc> index;
+  const bool filtering = Cursor == FDSCursor.get() && TDataSet::IsFiltering();
+  if (Options == 0 && !filtering && Cursor->GetIndexDescs(true, index) == 0 && !index.empty() && index[0].iFields > 0) {
+    const DSIDXDesc& idx = index[0];
+    bool nested = false;
+    for (const auto& d : FDescs)
+      if (d.iFldAttr & fldAttrLINK) nested = true;
+    int32_t linked = 0;
+    Cursor->GetProp(curpropLINKED, &linked);
+    const int32_t s = nested ? 1 : 0;
+    std::vector<size_t> order;  // key positions of the index fields from s on
+    if (!nested || linked) {
+      for (int32_t i = s; i < idx.iFields && order.size() < fields.size(); ++i) {
+        size_t at = fields.size();
+        for (size_t k = 0; k < fields.size(); ++k)
+          if (fields[k]->FieldNo() == idx.iKeyFields[i]) at = k;
+        if (at == fields.size() || keys[at].IsNull() || keys[at].IsEmpty()) break;
+        order.push_back(at);
+      }
+    }
+    if (!order.empty()) {
+      std::vector<uint8_t> key(FRecBuf.size(), 0);
+      bool written = Cursor->InitRecord(key.data()) == 0;
+      for (size_t k : order) {
+        if (!written) break;
+        try {
+          WriteFieldValue(*DescOf(fields[k]->FieldNo()), key.data(), keys[k]);
+        } catch (const EDatabaseError&) {
+          written = false;  // a value of another kind: compared the slow way
+        }
+      }
+      if (written) {
+        const uint32_t n = uint32_t(order.size());
+        if (order.size() == fields.size() && Stay)
+          return Cursor->GetRecordForKey(n, 0, key.data(), rec.data()) == 0;
+        if (Cursor->MoveToKey(keySEARCHEQ, n, 0, key.data()) != 0) return false;
+        if (order.size() == fields.size()) {
+          CheckEngineResult(Cursor->GetCurrentRecord(rec.data()));
+          return true;
+        }
+        // The first record with the leading values; the rest is compared from there on.
+        Cursor->MoveRelative(-1);
+        walkFromHere = true;
+      }
+    }
+  }
+  if (!walkFromHere) CheckEngineResult(Cursor->MoveToBOF());
+  while (Cursor->MoveRelative(1) == 0) {
+    CheckEngineResult(Cursor->GetCurrentRecord(rec.data()));
+    bool found = true;
+    for (size_t i = 0; i < fields.size() && found; ++i) {
+      Variant v;
+      ReadFieldValue(*DescOf(fields[i]->FieldNo()), rec.data(), v);
+      const TFieldType t = fields[i]->DataType();
+      found = ValuesMatch(v, keys[i], t == ftString || t == ftWideString || t == ftFixedChar || t == ftGuid, Options);
+    }
+    if (found) return true;
+  }
+  return false;
+}
+
+bool TpulCustomClientDataSet::FindWithoutMoving(const std::string& KeyFields, const Variant& KeyValues,
+                                                TLocateOptions Options, std::vector<uint8_t>& Rec) {
+  CheckActive();
+  // Searched on the own cursor, which comes back where it was.
   TpulSaveDSCursorsObject saved(this);
   bool found = false;
   try {
-    FDSCursor->MoveToBOF();
-    while (!found && FDSCursor->MoveRelative(1) == 0) {
-      CheckEngineResult(FDSCursor->GetCurrentRecord(Rec.data()));
-      found = true;
-      for (size_t i = 0; i < fields.size() && found; ++i) {
-        Variant v;
-        ReadFieldValue(*DescOf(fields[i]->FieldNo()), Rec.data(), v);
-        const TFieldType t = fields[i]->DataType();
-        found = ValuesMatch(v, keys[i], t == ftString || t == ftWideString || t == ftFixedChar || t == ftGuid, Options);
-      }
-    }
+    found = FindOnCursor(FDSCursor.get(), KeyFields, KeyValues, Options, &Rec, true);
   } catch (...) {
     saved.Restore();
     throw;
@@ -276,21 +341,27 @@ bool TpulCustomClientDataSet::FindWithoutMoving(const std::string& KeyFields, co
   return found;
 }
 
-bool TpulCustomClientDataSet::FindExpressionWithoutMoving(const std::string& Expression, const std::vector<Variant>& Values,
-                                                          TLocateOptions Options, std::vector<uint8_t>& Rec) {
+bool TpulCustomClientDataSet::SearchExpressionOnCursor(IDSCursor* Cursor, const std::string& Expression,
+                                                       const std::vector<Variant>& Values, TLocateOptions Options) {
   CheckActive();
   std::string text;
   ExpandParameters(Expression, Values, nullptr, text);
   const std::vector<uint8_t> expr = CompileExpression(
       text, TFilterOptions((Options & loCaseInsensitive ? foCaseInsensitive : 0) | (Options & loPartialKey ? 0 : foNoPartialCompare)));
+  CheckEngineResult(Cursor->MoveToBOF());
+  const DBResult r = Cursor->LocateWithFilter(expr.data(), uint32_t(expr.size()));
+  if (r != DBERR_RECNOTFOUND) CheckEngineResult(r);
+  return r == 0;
+}
+
+bool TpulCustomClientDataSet::FindExpressionWithoutMoving(const std::string& Expression, const std::vector<Variant>& Values,
+                                                          TLocateOptions Options, std::vector<uint8_t>& Rec) {
+  CheckActive();
   Rec.assign(FRecBuf.size(), 0);
   TpulSaveDSCursorsObject saved(this);
   bool found = false;
   try {
-    FDSCursor->MoveToBOF();
-    const DBResult r = FDSCursor->LocateWithFilter(expr.data(), uint32_t(expr.size()));
-    if (r != DBERR_RECNOTFOUND) CheckEngineResult(r);
-    found = r == 0;
+    found = SearchExpressionOnCursor(FDSCursor.get(), Expression, Values, Options);
     if (found) CheckEngineResult(FDSCursor->GetCurrentRecord(Rec.data()));
   } catch (...) {
     saved.Restore();
@@ -303,18 +374,63 @@ bool TpulCustomClientDataSet::FindExpressionWithoutMoving(const std::string& Exp
 Variant TpulCustomClientDataSet::ReadResultFields(const std::string& ResultFields, const std::vector<uint8_t>& Rec) {
   std::vector<TField*> results;
   GetFieldList(results, ResultFields);
+  return ReadRecordFields(results, Rec, false);
+}
+
+Variant TpulCustomClientDataSet::ReadRecordFields(const std::vector<TField*>& Fields, const std::vector<uint8_t>& Rec,
+                                                  bool Calculate) {
+  bool calculate = false;
+  if (Calculate)
+    for (TField* f : Fields)
+      if (f->FieldKind() == fkCalculated || f->FieldKind() == fkLookup) calculate = true;
   std::vector<Variant> values;
-  for (TField* f : results) {
-    const DSFLDDesc* d = DescOf(f->FieldNo());
-    Variant v = Variant::Null();
-    if (d && f->FieldKind() == fkData && d->iFldType != int32_t(fldTABLE)) ReadFieldValue(*d, Rec.data(), v);
-    // A multi-language value travels whole and wide among several fields.
-    if (results.size() > 1 && dynamic_cast<TpulMultiLanguageField*>(f) && v.VarType() == varString) {
-      Variant w;
-      MLTextToOleVariant(v, w);
-      v = w;
+  auto collect = [&](auto&& Read) {
+    for (TField* f : Fields) {
+      Variant v = Read(f);
+      // A multi-language value travels whole and wide among several fields.
+      if (Fields.size() > 1 && dynamic_cast<TpulMultiLanguageField*>(f) && v.VarType() == varString) {
+        Variant w;
+        MLTextToOleVariant(v, w);
+        v = w;
+      }
+      values.push_back(v);
     }
-    values.push_back(v);
+  };
+  if (!calculate) {
+    collect([&](TField* f) {
+      const DSFLDDesc* d = DescOf(f->FieldNo());
+      Variant v = Variant::Null();
+      if (d && f->FieldKind() == fkData && d->iFldType != int32_t(fldTABLE)) ReadFieldValue(*d, Rec.data(), v);
+      return v;
+    });
+  } else {
+    // The record takes the place of the active one for the calculation; the active record,
+    // its buffers and the state come back afterwards, also after an error.
+    std::vector<Variant> buffer(ActiveBuffer().size());
+    std::vector<uint8_t> rec = Rec;
+    rec.resize(FRecBuf.size());
+    std::swap(ActiveBuffer(), buffer);
+    std::swap(FRecBuf, rec);
+    const TDataSetState state = SetTempState(dsCalcFields);
+    struct TRestore {
+      TpulCustomClientDataSet& DS;
+      std::vector<Variant>& Buffer;
+      std::vector<uint8_t>& Rec;
+      TDataSetState State;
+      ~TRestore() {
+        DS.RestoreState(State);
+        std::swap(DS.ActiveBuffer(), Buffer);
+        std::swap(DS.FRecBuf, Rec);
+      }
+    } restore{*this, buffer, rec, state};
+    CalculateFields();
+    collect([&](TField* f) {
+      if (f->FieldKind() == fkData && DescOf(f->FieldNo()) && DescOf(f->FieldNo())->iFldType == int32_t(fldTABLE))
+        return Variant::Null();
+      Variant v;
+      if (!f->GetData(v)) v = Variant::Null();
+      return v;
+    });
   }
   if (values.size() == 1) return values[0];
   return VarArrayOf(values);
@@ -327,10 +443,29 @@ Variant TpulCustomClientDataSet::LookupByKey(const Variant& KeyValues, const std
 bool TpulCustomClientDataSet::LookupValues(const std::string& KeyFields, const Variant& KeyValues,
                                            const std::string& ResultFields, TLocateOptions Options, Variant& Values) {
   Values = Variant::Null();
+  return DoLookupValues(KeyFields, KeyValues, ResultFields, Values, Options);
+}
+
+bool TpulCustomClientDataSet::DoLookupValues(const std::string& KeyFields, const Variant& KeyValues,
+                                             const std::string& ResultFields, Variant& Values, TLocateOptions Options) {
+  Values = Variant::Null();
+  std::vector<TField*> results;
+  GetFieldList(results, ResultFields);
   std::vector<uint8_t> rec;
   if (!FindWithoutMoving(KeyFields, KeyValues, Options, rec)) return false;
-  Values = ReadResultFields(ResultFields, rec);
+  Values = ReadRecordFields(results, rec, true);
   return true;
+}
+
+bool TpulCustomClientDataSet::LookupKeyValues(const Variant& KeyValues, const std::string& ResultFields,
+                                              TLocateOptions Options, Variant& Values) {
+  return LookupValues(KeyFieldsMarker, KeyValues, ResultFields, Options, Values);
+}
+
+bool TpulCustomClientDataSet::FindKeyValues(const Variant& KeyValues, const std::string& ResultFields, Variant& Values,
+                                            TLocateOptions Options) {
+  Values = Variant::Null();
+  return LookupValues(KeyFieldsMarker, KeyValues, ResultFields, Options, Values);
 }
 
 bool TpulCustomClientDataSet::RecordExists(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
@@ -342,9 +477,18 @@ bool TpulCustomClientDataSet::LookupExpression(const std::string& Expression, co
                                                const std::string& ResultFields, TLocateOptions Options,
                                                Variant& ResultValues) {
   ResultValues = Variant::Null();
+  return DoLookupExpression(Expression, Values, ResultFields, ResultValues, Options);
+}
+
+bool TpulCustomClientDataSet::DoLookupExpression(const std::string& Expression, const std::vector<Variant>& Values,
+                                                 const std::string& ResultFields, Variant& ResultValues,
+                                                 TLocateOptions Options) {
+  ResultValues = Variant::Null();
+  std::vector<TField*> results;
+  GetFieldList(results, ResultFields);
   std::vector<uint8_t> rec;
   if (!FindExpressionWithoutMoving(Expression, Values, Options, rec)) return false;
-  ResultValues = ReadResultFields(ResultFields, rec);
+  ResultValues = ReadRecordFields(results, rec, true);
   return true;
 }
 
@@ -352,6 +496,184 @@ bool TpulCustomClientDataSet::ExpressionExists(const std::string& Expression, co
                                                TLocateOptions Options) {
   std::vector<uint8_t> rec;
   return FindExpressionWithoutMoving(Expression, Values, Options, rec);
+}
+
+void TpulCustomClientDataSet::GetKeyRecordValues(const Variant& KeyValues, const std::string& ResultFields,
+                                                 Variant& Values) {
+  Values = Variant::Null();
+  if (!Active() || !FDSCursor) return;
+  std::vector<std::string> index = SplitFieldNames(FIndexFieldNames);
+  const Variant& kv = KeyValues.Deref();
+  const size_t n = kv.IsArray() ? size_t(VarArrayHighBound(kv, 1) - VarArrayLowBound(kv, 1) + 1) : 1;
+  if (index.empty() || n == 0 || n > index.size()) return;
+  index.resize(n);
+  std::string names;
+  for (const auto& name : index) names += (names.empty() ? "" : ";") + name;
+  std::vector<uint8_t> key, rec(FRecBuf.size());
+  uint32_t count = 0;
+  if (!BuildIndexKey(names, KeyValues, key, count)) return;
+  if (FDSCursor->GetRecordForKey(count, 0, key.data(), rec.data()) != 0) return;
+  std::vector<TField*> results;
+  GetFieldList(results, ResultFields);
+  Values = ReadRecordFields(results, rec, true);
+}
+
+void TpulCustomClientDataSet::GetBufferFieldValues(const std::string& FieldNames, bool Calculate,
+                                                   std::vector<uint8_t>* Buffer, bool ReRead, Variant& Values) {
+  Values = Variant::Null();
+  if (!FDSCursor) return;
+  std::vector<TField*> fields;
+  GetFieldList(fields, FieldNames);
+  FindValuesOnCursor(FDSCursor.get(), fields, Calculate, Buffer, ReRead, Values);
+}
+
+// ---- a second cursor of the caller -----------------------------------------------------------------
+
+void TpulCustomClientDataSet::CreateCursor(bool LinkToMaster, std::shared_ptr<IDSCursor>& Cursor) {
+  Cursor.reset();
+  if (!FDSBase) DatabaseError("Не могу выполнить эту операцию для закрытого набора данных (dataset)", this);
+  std::shared_ptr<IDSCursor> cursor = CreateEngineCursor();
+  if (!cursor) throw EDatabaseError("Ядро данных не установлено");
+  CheckEngineResult(cursor->InitCursor(FDSBase));
+  if (LinkToMaster)
+    if (auto* parent = dynamic_cast<TpulCustomClientDataSet*>(ParentDataSet()); parent && parent->FDSCursor)
+      CheckEngineResult(parent->FDSCursor->LinkCursors(0, nullptr, nullptr, cursor.get()));
+  Cursor = std::move(cursor);
+}
+
+void TpulCustomClientDataSet::ExchangeCursor(const std::shared_ptr<IDSCursor>& Cursor,
+                                             std::shared_ptr<IDSCursor>& Previous) {
+  CheckBrowseMode();
+  if (!Cursor) DatabaseError("Не могу выполнить эту операцию для закрытого набора данных (dataset)", this);
+  Previous = FDSCursor;
+  // The change notice follows the cursor the dataset works on.
+  if (FChangeNotifyCount > 0) {
+    if (Previous) Previous->SetNotifyCallBack(nullptr, nullptr);
+    Cursor->SetNotifyCallBack(this, &ChangeCallback);
+  }
+  FDSCursor = Cursor;
+  FOnRecord = -1;
+  Resync();
+}
+
+bool TpulCustomClientDataSet::LookupValuesOnCursor(IDSCursor* Cursor, const std::string& KeyFields,
+                                                   const Variant& KeyValues, const std::string& ResultFields,
+                                                   Variant& Values, TLocateOptions Options) {
+  Values = Variant::Null();
+  std::vector<TField*> results;
+  GetFieldList(results, ResultFields);
+  std::vector<uint8_t> rec;
+  if (!FindOnCursor(Cursor, KeyFields, KeyValues, Options, &rec, true)) return false;
+  Values = ReadRecordFields(results, rec, true);
+  return true;
+}
+
+bool TpulCustomClientDataSet::LookupCursorValues(IDSCursor* Cursor, const std::string& KeyFields,
+                                                 const Variant& KeyValues, const std::string& ResultFields,
+                                                 TLocateOptions Options, Variant& Values) {
+  Values = Variant::Null();
+  return LookupValuesOnCursor(Cursor, KeyFields, KeyValues, ResultFields, Values, Options);
+}
+
+bool TpulCustomClientDataSet::LookupCursorKeyValues(IDSCursor* Cursor, const Variant& KeyValues,
+                                                    const std::string& ResultFields, TLocateOptions Options,
+                                                    Variant& Values) {
+  return LookupCursorValues(Cursor, KeyFieldsMarker, KeyValues, ResultFields, Options, Values);
+}
+
+bool TpulCustomClientDataSet::FindKeyOnCursor(IDSCursor* Cursor, const std::string& KeyFields, const Variant& KeyValues,
+                                              TLocateOptions Options) {
+  return FindOnCursor(Cursor, KeyFields, KeyValues, Options, nullptr, true);
+}
+
+bool TpulCustomClientDataSet::DoLookupExpressionOnCursor(IDSCursor* Cursor, const std::string& Expression,
+                                                         const std::vector<Variant>& Values,
+                                                         const std::string& ResultFields, Variant& ResultValues,
+                                                         TLocateOptions Options) {
+  ResultValues = Variant::Null();
+  std::vector<TField*> results;
+  GetFieldList(results, ResultFields);
+  if (!SearchExpressionOnCursor(Cursor, Expression, Values, Options)) return false;
+  std::vector<uint8_t> rec(FRecBuf.size());
+  CheckEngineResult(Cursor->GetCurrentRecord(rec.data()));
+  ResultValues = ReadRecordFields(results, rec, true);
+  return true;
+}
+
+bool TpulCustomClientDataSet::LookupExpressionOnCursor(IDSCursor* Cursor, const std::string& Expression,
+                                                       const std::vector<Variant>& Values,
+                                                       const std::string& ResultFields, TLocateOptions Options,
+                                                       Variant& ResultValues) {
+  return DoLookupExpressionOnCursor(Cursor, Expression, Values, ResultFields, ResultValues, Options);
+}
+
+bool TpulCustomClientDataSet::FindExpressionOnCursor(IDSCursor* Cursor, const std::string& Expression,
+                                                     const std::vector<Variant>& Values, TLocateOptions Options) {
+  return SearchExpressionOnCursor(Cursor, Expression, Values, Options);
+}
+
+bool TpulCustomClientDataSet::ReadCursorRecord(IDSCursor* Cursor, std::vector<uint8_t>& Rec) {
+  Rec.resize(FRecBuf.size());
+  DBResult r = Cursor->GetCurrentRecord(Rec.data());
+  if (r == DBERR_BOF || r == DBERR_EOF) {
+    // On a crack the neighbouring record is read and the cursor put back on the crack.
+    const bool bof = r == DBERR_BOF;
+    r = Cursor->MoveRelative(bof ? 1 : -1);
+    const bool moved = r == 0;
+    if (moved) r = Cursor->GetCurrentRecord(Rec.data());
+    CheckEngineResult(bof ? Cursor->MoveToBOF() : Cursor->MoveToEOF());
+    if (!moved) return false;
+  }
+  CheckEngineResult(r);
+  return true;
+}
+
+void TpulCustomClientDataSet::FindValuesOnCursor(IDSCursor* Cursor, const std::vector<TField*>& Fields, bool Calculate,
+                                                 std::vector<uint8_t>* Buffer, bool ReRead, Variant& Values) {
+  Values = Variant::Null();
+  CheckActive();
+  std::vector<uint8_t> own;
+  std::vector<uint8_t>& rec = Buffer ? *Buffer : own;
+  if (ReRead || !Buffer || rec.size() < FRecBuf.size()) {
+    if (!ReadCursorRecord(Cursor, rec)) return;
+  }
+  Values = ReadRecordFields(Fields, rec, Calculate);
+}
+
+void TpulCustomClientDataSet::GetCursorFieldValues(IDSCursor* Cursor, const std::string& FieldNames, bool Calculate,
+                                                   std::vector<uint8_t>* Buffer, bool ReRead, Variant& Values) {
+  std::vector<TField*> fields;
+  GetFieldList(fields, FieldNames);
+  FindValuesOnCursor(Cursor, fields, Calculate, Buffer, ReRead, Values);
+}
+
+int32_t TpulCustomClientDataSet::GetCursorRecNo(IDSCursor* Cursor) {
+  uint32_t n = 0;
+  const DBResult r = Cursor->GetSequenceNumber(n);
+  if (r == DBERR_BOF) return 0;
+  if (r == DBERR_EOF) return -1;
+  CheckEngineResult(r);
+  return int32_t(n);
+}
+
+int32_t TpulCustomClientDataSet::GetCursorRecordCount(IDSCursor* Cursor) {
+  int32_t n = 0;
+  const DBResult r = Cursor->GetRecordCount(n);
+  if (r == DBERR_DETAILSNOTFETCHED) return -1;
+  CheckEngineResult(r);
+  return n;
+}
+
+bool TpulCustomClientDataSet::ForEachCursorRecord(IDSCursor* Cursor,
+                                                  const std::function<bool(IDSCursor* Cursor)>& Callback) {
+  const int32_t count = GetCursorRecordCount(Cursor);
+  bool answer = false;
+  for (int32_t i = 1; i <= count; ++i) {
+    CheckEngineResult(Cursor->MoveToSeqNo(uint32_t(i)));
+    answer = Callback(Cursor);
+    if (answer) break;
+  }
+  return answer;
 }
 
 bool TpulCustomClientDataSet::LocateExpression(const std::string& Expression, const std::vector<Variant>& Values,
