@@ -471,6 +471,22 @@ void TgarCustomFrameClientDataset::DataEvent(TDataEvent Event, intptr_t Info) {
   TgarCustomClientDataSet::DataEvent(Event, Info);
 }
 
+void TgarCustomFrameClientDataset::Refresh() {
+  if (!FDataFrame || !FDataFrame->GetActive() || FFrameRefreshing) {
+    TgarCustomClientDataSet::Refresh();
+    return;
+  }
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } Reset{FFrameRefreshing};
+  FFrameRefreshing = true;
+  CheckBrowseMode();
+  if (BeforeRefresh) BeforeRefresh(this);
+  FDataFrame->Refresh();
+  if (AfterRefresh) AfterRefresh(this);
+}
+
 void ForEachNestedFrameDataset(TpulCustomDataFrame* Frame,
                                const std::function<void(TgarNestedFrameClientDataset*)>& Work) {
   if (!Frame) return;

@@ -202,12 +202,17 @@ public:
   // Drops the numbers of this dataset and of the detail frames' datasets.
   void ClearGeneratedNumbers();
   const std::vector<TgarGeneratedNumber>& GeneratedNumbers() const { return FGeneratedNumbers; }
+  // A refresh of the dataset is a refresh of its frame tree (positions, links, notices).
+  void Refresh() override;
 
 protected:
   // Only the frame ends the editing of its dataset: a control asking for browse mode is refused.
   void DataEvent(TDataEvent Event, intptr_t Info) override;
   std::vector<TgarGeneratedNumber> FGeneratedNumbers;
   TpulCustomDataFrame* FDataFrame = nullptr;
+
+private:
+  bool FFrameRefreshing = false;
 };
 
 // Datasets of detail frames: nested in the master frame's record, or linked to another frame.

@@ -1,6 +1,7 @@
 #include "garDataFrame.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "pulDBUtils.h"
 #include "pulStrUtils.h"
@@ -857,6 +858,25 @@ void TgarClientDataFrame::InitParamValue(const std::string& Names, const Variant
     P->SetValue(Value);
     if (VarIsGUIDText(Value)) P->SetDataType(ftGuid);
   }
+}
+
+void TgarClientDataFrame::SaveDataToStream(std::ostream& Stream) {
+  TgarFrameClientDataset* D = FrameDataSet();
+  D->CheckActive();
+  IDSBase* Base = D->DSBase();
+  int32_t Mode = 0;
+  D->CheckEngineResult(Base->GetProp(dspropXML_STREAMMODE, &Mode));
+  D->CheckEngineResult(Base->SetProp(dspropXML_STREAMMODE, 1));
+  Variant Packet;
+  try {
+    Packet = D->Data();
+  } catch (...) {
+    Base->SetProp(dspropXML_STREAMMODE, uint32_t(Mode));
+    throw;
+  }
+  D->CheckEngineResult(Base->SetProp(dspropXML_STREAMMODE, uint32_t(Mode)));
+  const std::string_view Bytes = VarByteArrayBytes(Packet);
+  Stream.write(Bytes.data(), std::streamsize(Bytes.size()));
 }
 
 // ---- metadata ----------------------------------------------------------------------------------------

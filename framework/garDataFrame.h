@@ -158,6 +158,8 @@ public:
   void ChangeParamValue(const std::string& Name, const Variant& Value) override;
   // Input parameters for a ";"-list of names with their values (a GUID text gives a GUID one).
   void InitParamValue(const std::string& Names, const Variant& Values) override;
+  // The dataset as an XML data packet (strings in UTF-8).
+  void SaveDataToStream(std::ostream& Stream) override;
 
   // The dataset's structure kept with the frame, so that a new document opens without asking
   // the server. Switching it on builds the packet, off drops it; a packet read sets it.

@@ -2,6 +2,8 @@
 // on the same data re-reads it; privileges of the application document guard the actions.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "TestServer.h"
 #include "garDataFrame.h"
 #include "pulSysUtils.h"
@@ -461,4 +463,42 @@ TEST_F(TWindows, TemplateBringsItsServerProviderAndParameters) {
   EXPECT_EQ(D->AppServer(), Template.FrameDataSet()->AppServer());
   ASSERT_EQ(D->Params().Count(), 1);
   EXPECT_EQ(D->Params()[0].AsInteger(), 2);
+}
+
+TEST_F(TWindows, RefreshOfTheDatasetRefreshesItsFrame) {
+  TgarClientDataFrame F;
+  Prepare(F, dapNone);
+  ASSERT_TRUE(F.Open());
+  TgarFrameClientDataset* D = F.FrameDataSet();
+  int Before = 0, After = 0;
+  F.AddBeforeRefreshHandler(this, [&](TpulCustomDataFrame*) { ++Before; });
+  F.AddAfterRefreshHandler(this, [&](TpulCustomDataFrame*) { ++After; });
+  ASSERT_TRUE(D->Locate("Id", Variant(3), 0));
+  Table.Locate("Id", Variant(3), 0);
+  Table.Edit();
+  Table.FieldByName("Name")->SetAsString("Отель 3 (новое)");
+  Table.Post();
+  D->Refresh();
+  EXPECT_EQ(Before, 1);
+  EXPECT_EQ(After, 1);
+  EXPECT_EQ(F.State(), TpulDataFrameState::dsBrowse);
+  EXPECT_EQ(D->FieldByName("Id")->AsInteger(), 3);
+  EXPECT_EQ(D->FieldByName("Name")->AsString(), "Отель 3 (новое)");
+  F.RemoveBeforeRefreshHandler(this);
+  F.RemoveAfterRefreshHandler(this);
+}
+
+TEST_F(TWindows, DataSavedAsAnXmlPacket) {
+  TgarClientDataFrame F;
+  Prepare(F, dapNone);
+  ASSERT_TRUE(F.Open());
+  std::ostringstream Out;
+  F.SaveDataToStream(Out);
+  const std::string Text = Out.str();
+  EXPECT_EQ(Text.rfind("<?xml", 0), 0u) << Text.substr(0, 60);
+  EXPECT_NE(Text.find("Отель 2"), std::string::npos);  // strings as UTF-8
+  // The dataset itself still streams binary packets.
+  TpulClientDataSet Copy;
+  Copy.SetData(F.FrameDataSet()->Data());
+  EXPECT_EQ(Copy.RecordCount(), 3);
 }
