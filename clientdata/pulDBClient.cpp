@@ -794,7 +794,7 @@ void TpulCustomClientDataSet::InternalRefresh() {
   NoteProviderEnd(FPacketRecords, recs);
   CheckEngineResult(FDSBase->Reset());
   CheckEngineResult(FDSBase->AppendData(packet, FProviderEOF));
-  FAutoKeyCounter = Variant();
+  ClearKeyCounters();
   if (FAutoBriefcase) SetAppServer(nullptr);
 }
 
@@ -961,7 +961,7 @@ void TpulCustomClientDataSet::AddDataPacket(const Variant& Packet, bool HitEOF) 
   FOnRecord = -1;
   CheckActive();
   CheckEngineResult(FDSBase->AppendData(Packet, HitEOF));
-  FAutoKeyCounter = Variant();
+  ClearKeyCounters();
   Resync();
 }
 
@@ -1002,7 +1002,7 @@ void TpulCustomClientDataSet::CancelUpdates() {
   CheckActive();
   Cancel();
   CheckEngineResult(FDSBase->RollBack(0));
-  FAutoKeyCounter = Variant();
+  ClearKeyCounters();
   Resync();
 }
 
@@ -1037,7 +1037,7 @@ void TpulCustomClientDataSet::SetSavePoint(int32_t V) {
   CheckActive();
   Cancel();
   CheckEngineResult(FDSBase->RollBack(V));
-  FAutoKeyCounter = Variant();
+  ClearKeyCounters();
   Resync();
 }
 

@@ -506,6 +506,9 @@ private:
   static void ChangeCallback(void* ClientData);
   void InstallChangeCallback(bool On);
   void SourceDestroyed(TDataSet* DataSet);
+  // Forgets the last keys handed out for the data (the root source's counter and those of
+  // the nested datasets), after the store took records from elsewhere.
+  void ClearKeyCounters();
   TpulCustomClientDataSet* FCloneDataSet = nullptr;
   TpulCustomClientDataSet* FCloneSource = nullptr;
   std::vector<TpulCustomClientDataSet*> FClones;

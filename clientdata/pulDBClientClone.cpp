@@ -329,3 +329,14 @@ void TpulCustomClientDataSet::DoAfterOpen() {
   if (FAutoBriefcase) SetAppServer(nullptr);
   TDataSet::DoAfterOpen();
 }
+
+void TpulCustomClientDataSet::ClearKeyCounters() {
+  FAutoKeyCounter = Variant();
+  std::function<void(TpulCustomClientDataSet*)> clear = [&](TpulCustomClientDataSet* DS) {
+    DS->FAutoKeyCounter = Variant();
+    for (TDataSet* n : DS->NestedDataSets())
+      if (auto* nested = dynamic_cast<TpulCustomClientDataSet*>(n)) clear(nested);
+  };
+  clear(GetRootSource());
+  clear(this);
+}

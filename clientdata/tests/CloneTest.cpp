@@ -362,3 +362,58 @@ TEST(Clone, AutoBriefcaseDropsTheServerAfterOpenAndRefresh) {
   ds.SetAppServer(nullptr);
   EXPECT_EQ(ds.Released, 3);
 }
+
+TEST(Clone, ANestedRefreshReadsTheParentAgainAndKeepsItOnItsKey) {
+  Document table;
+  auto provider = std::make_shared<TpulLocalAppServer>();
+  provider->AddProvider("Orders", &table.Orders);
+  TpulClientDataSet orders, lines, linesClone;
+  orders.SetAppServer(provider);
+  orders.SetProviderName("Orders");
+  orders.Open();
+  lines.SetDataSetDataSet(&orders);
+  lines.SetDataSetFieldName("Lines");
+  lines.Open();
+  orders.Next();
+  EXPECT_EQ(Prices(lines), (std::vector<int>{50}));
+  linesClone.CloneCursor(&lines, false);
+
+  // The server's data changes: a line more under the second order.
+  table.Orders.Last();
+  table.Lines.Append();
+  table.Lines.FieldByName("Price")->SetAsInteger(60);
+  table.Lines.Post();
+  table.Orders.MergeChangeLog();
+
+  lines.Refresh();
+  EXPECT_EQ(orders.FieldByName("Id")->AsInteger(), 2);
+  EXPECT_EQ(Prices(lines), (std::vector<int>{50, 60}));
+
+  // A clone of the nested dataset refreshes through it and shows the same master's lines.
+  table.Lines.Append();
+  table.Lines.FieldByName("Price")->SetAsInteger(70);
+  table.Lines.Post();
+  table.Orders.MergeChangeLog();
+  linesClone.Refresh();
+  EXPECT_TRUE(linesClone.Active());
+  EXPECT_EQ(Prices(linesClone), (std::vector<int>{50, 60, 70}));
+  EXPECT_EQ(orders.FieldByName("Id")->AsInteger(), 2);
+}
+
+TEST(Clone, KeysAreCountedAgainAfterAPacketReachesTheMaster) {
+  Document d, other;
+  for (int price : {1, 2, 3}) {
+    other.Lines.Append();
+    other.Lines.FieldByName("Price")->SetAsInteger(price);
+    other.Lines.Post();
+  }
+  EXPECT_EQ(other.Lines.FieldByName("No")->AsInteger(), 6);
+  other.Orders.MergeChangeLog();
+  d.Lines.Append();
+  d.Lines.Post();
+  EXPECT_EQ(d.Lines.FieldByName("No")->AsInteger(), 4);
+  d.Orders.AddDataPacket(other.Orders.Data(), true);
+  d.Lines.Append();
+  d.Lines.Post();
+  EXPECT_EQ(d.Lines.FieldByName("No")->AsInteger(), 7);  // the packet's details count
+}
