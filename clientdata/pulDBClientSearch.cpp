@@ -73,11 +73,39 @@ bool TpulCustomClientDataSet::BuildIndexKey(const std::string& KeyFields, const 
 bool TpulCustomClientDataSet::Locate(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
   CheckBrowseMode();
   FetchAllPackets();
-  std::vector<uint8_t> key;
-  uint32_t count = 0;
-  if (Options != 0 || !BuildIndexKey(KeyFields, KeyValues, key, count))
-    return TDataSet::Locate(ExpandFieldNames(KeyFields), KeyValues, Options);
-  return SeekExactKey(key, count);
+  // Stored key fields are searched on the engine cursor (through its order when it serves);
+  // calculated ones and records hidden by OnFilterRecord need the dataset's own walk.
+  std::vector<TField*> fields;
+  GetFieldList(fields, ExpandFieldNames(KeyFields));
+  bool stored = !fields.empty() && !TDataSet::IsFiltering();
+  for (TField* f : fields) {
+    const DSFLDDesc* d = DescOf(f->FieldNo());
+    if (f->FieldKind() != fkData || !d || d->iFldType == int32_t(fldBLOB) || d->iFldType == int32_t(fldTABLE) ||
+        d->iFldType == int32_t(fldBYTES) || d->iFldType == int32_t(fldVARBYTES))
+      stored = false;
+  }
+  if (!stored) return TDataSet::Locate(ExpandFieldNames(KeyFields), KeyValues, Options);
+  DoBeforeScroll();
+  auto saved = std::make_unique<TpulSaveDSCursorsObject>(this);
+  bool found = false;
+  try {
+    found = FindOnCursor(FDSCursor.get(), KeyFields, KeyValues, Options, nullptr, false);
+  } catch (...) {
+    TpulSaveDSCursorsObject::RestoreAndFree(saved);
+    throw;
+  }
+  if (!found) {
+    // Not found: the dataset stays exactly where it was, without an after-scroll event.
+    TpulSaveDSCursorsObject::RestoreAndFree(saved);
+    return false;
+  }
+  saved.reset();
+  FOnRecord = -1;
+  SetCursorFlags(false, false, true);
+  LoadCurrent();
+  DataEvent(deDataSetChange, 0);
+  DoAfterScroll();
+  return true;
 }
 
 bool TpulCustomClientDataSet::SeekExactKey(std::vector<uint8_t>& Key, uint32_t FieldCount) {

@@ -66,6 +66,12 @@ struct Document {
   }
 };
 
+std::vector<int> Prices(TDataSet& ds) {
+  std::vector<int> out;
+  for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(ds.FieldByName("Price")->AsInteger());
+  return out;
+}
+
 }  // namespace
 
 TEST(CursorSearch, LookupsLeaveAnEditAndThePositionAlone) {
@@ -232,4 +238,34 @@ TEST(CursorSearch, OtherSearchesOfTheFamily) {
   empty.CreateDataSet();
   empty.CollectFieldValues("Id", false, v);
   EXPECT_TRUE(v.IsEmpty());
+}
+
+TEST(CursorSearch, LocateMovesOnlyWhenFound) {
+  Tours t;
+  t.DS.SetIndexFieldNames("Country;Name");
+  t.DS.First();
+  t.DS.Next();
+  const int at = t.DS.RecNo();
+  int before = 0, after = 0;
+  t.DS.BeforeScroll = [&](TDataSet*) { ++before; };
+  t.DS.AfterScroll = [&](TDataSet*) { ++after; };
+  EXPECT_FALSE(t.DS.Locate("Country;Name", VarArrayOf({Variant("IT"), Variant("Осло")}), 0));
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(t.DS.RecNo(), at);
+  EXPECT_TRUE(t.DS.Locate("Name", Variant("осло"), loCaseInsensitive));
+  EXPECT_EQ(t.DS.FieldByName("Id")->AsInteger(), 2);
+  EXPECT_EQ(t.DS.FieldByName("Twice")->AsInteger(), 500);
+  EXPECT_EQ(after, 1);
+  EXPECT_TRUE(t.DS.Locate("Country;Name", VarArrayOf({Variant("IT"), Variant("Рим")}), 0));
+  EXPECT_EQ(t.DS.FieldByName("Id")->AsInteger(), 1);
+  EXPECT_TRUE(t.DS.LocateByKey(Variant(5), 0));
+  EXPECT_TRUE(t.DS.FieldByName("Name")->IsNull());
+  // A calculated key field is compared by the dataset's own walk.
+  EXPECT_TRUE(t.DS.Locate("Twice", Variant(160), 0));
+  EXPECT_EQ(t.DS.FieldByName("Id")->AsInteger(), 3);
+
+  Document d;
+  EXPECT_TRUE(d.Orders.Locate("Id", Variant(2), 0));
+  EXPECT_EQ(Prices(d.Lines), (std::vector<int>{50}));
 }
