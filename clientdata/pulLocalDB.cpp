@@ -183,6 +183,13 @@ void WriteFileReplacing(const std::string& FileName, const std::string& Bytes) {
     ::unlink(Temp.c_str());
     RaiseLastOSError(E);
   }
+  // The rename itself reaches the disk with the folder.
+  const std::string Folder = fs::path(FileName).parent_path().string();
+  const int Dir = ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Dir >= 0) {
+    ::fsync(Dir);
+    ::close(Dir);
+  }
 }
 
 bool ReadWholeFile(const std::string& FileName, std::string& Bytes) {

@@ -419,3 +419,29 @@ TEST_F(TLocalDb, CachedDataTheDatasetCannotTakeIsDroppedAndAskedAgain) {
   ASSERT_EQ(Damaged.size(), 1u);
   EXPECT_EQ(Ds.RecordCount(), 1);
 }
+
+TEST_F(TLocalDb, AWriteCutShortLeavesThePreviousFileReadable) {
+  {
+    TTestLocalDatabase Db;
+    TpulClientDataSet Ds;
+    Setup(Db, Ds);
+    Db.Answers.resize(1);
+    Db.Answers[0].Version = 3;
+    Db.Answers[0].Data = MakePacket({{1, "Италия"}});
+    Db.Synchronize();
+  }
+  // What a write killed before its rename leaves behind.
+  const std::string File = DbFolder(8) + "/" + GUIDToBracedString(kLocalId);
+  std::ofstream(File + ".tmp", std::ios::binary) << "half of a new file";
+  TTestLocalDatabase Db;
+  TpulClientDataSet Ds;
+  Setup(Db, Ds);
+  Db.Answers.resize(1);
+  Db.Answers[0].Version = 4;
+  Db.Answers[0].Data = MakePacket({{2, "Норвегия"}});
+  Db.Synchronize();
+  EXPECT_TRUE(Damaged.empty());
+  EXPECT_EQ(Db.Sent[0][0].Version, 3);
+  EXPECT_EQ(Ds.RecordCount(), 2);
+  EXPECT_FALSE(fs::exists(File + ".tmp"));
+}
