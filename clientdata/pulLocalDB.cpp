@@ -309,7 +309,7 @@ void TpulCustomLocalDatabase::UnregisterDataSet(TpulCustomClientDataSet* DataSet
 void TpulCustomLocalDatabase::Synchronize() {
   if (FDataSets.empty()) return;
   if (FSharedInstance) {
-    FSharedInstance->SynchronizeShared();
+    SynchronizeThroughShared();
     return;
   }
   DoBeforeSynchronize();
@@ -331,6 +331,8 @@ void TpulCustomLocalDatabase::Synchronize() {
   enable();
   DoAfterSynchronize();
 }
+
+void TpulCustomLocalDatabase::SynchronizeThroughShared() { FSharedInstance->SynchronizeShared(); }
 
 void TpulCustomLocalDatabase::DoBeforeSynchronize() {
   if (BeforeSynchronize) BeforeSynchronize(this);
@@ -695,7 +697,9 @@ void TpulLocalDatabase::LockDatabase() {
     if (errno != EWOULDBLOCK && errno != EINTR) RaiseLastOSError();
     if (std::chrono::steady_clock::now() >= deadline)
       throw Exception("Синхронизация локальной базы данных в данный момент проводится другим приложением");
-    if (IsMainThread()) ProcessMessages(20);
+    // A shared instance is held under its lock: the user interface could only ask for it again.
+    if (IsMainThread() && !FShared) ProcessMessages(20);
+    else if (IsMainThread()) CheckSynchronize(20);
     else std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
@@ -898,6 +902,10 @@ void TpulLocalDatabase::DoSynchronize() {
     ~TUnlock() { S->UnlockDatabase(); }
   } unlock{this};
   const std::vector<TpulCustomClientDataSet*> dataSets = DataSets();
+  // A shared instance's datasets hold nothing between runs (a failed run may have left data of
+  // another server database in them).
+  if (FShared)
+    for (auto* d : dataSets) d->Close();
   TpulLocalProviderSynchros items(dataSets.size());
   for (size_t j = 0; j < dataSets.size(); ++j) {
     items[j].ProviderName = dataSets[j]->ProviderName();
@@ -1067,13 +1075,30 @@ void TpulLocalDatabase::SynchronizeShared() {
   TpulCustomLocalDatabase::Synchronize();
 }
 
+void TpulLocalDatabase::ThreadDatabase(TpulDatabaseSyncContext& Context) {
+  GetThreadDatabase(Context);
+  if (IsNullGUID(Context.DatabaseGUID))
+    DatabaseError("Для потока локальной базы данных " + GUIDToBracedString(FLocalDatabaseID) +
+                  " не определена удаленная база данных");
+}
+
+void TpulLocalDatabase::SynchronizeThroughShared() {
+  TpulDatabaseSyncContext context;
+  ThreadDatabase(context);
+  TpulLocalDatabase* shared = Shared();
+  {
+    TWriteLock lock(shared->FShared->Synchronizer);
+    shared->SynchronizeContext(context);
+    const int32_t k = shared->FindContext(context.DatabaseGUID);
+    if (k >= 0) shared->FContexts[size_t(k)].SyncCounter = 0;
+  }
+  WakeSyncThread();
+}
+
 void TpulLocalDatabase::GetDataSetData(TpulCustomClientDataSet* DataSet, bool Refresh, Variant& Data) {
   Data = Variant();
   TpulDatabaseSyncContext context;
-  GetThreadDatabase(context);
-  if (IsNullGUID(context.DatabaseGUID))
-    DatabaseError("Для потока локальной базы данных " + GUIDToBracedString(FLocalDatabaseID) +
-                  " не определена удаленная база данных");
+  ThreadDatabase(context);
   TpulLocalDatabase* shared = Shared();
   TpulMultithreadedDataSet* m = nullptr;
   if (shared) {

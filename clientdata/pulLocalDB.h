@@ -97,6 +97,8 @@ protected:
   virtual void DoBeforeSynchronize();
   virtual void DoAfterSynchronize();
   virtual void DoSynchronize() = 0;
+  // Synchronize of a database that has a shared instance: the shared instance's SynchronizeShared.
+  virtual void SynchronizeThroughShared();
   TpulCustomLocalDatabase* SharedInstance() const { return FSharedInstance; }
   void SetSharedInstance(TpulCustomLocalDatabase* V) { FSharedInstance = V; }
 
@@ -149,6 +151,9 @@ public:
 
 protected:
   void DoSynchronize() override;
+  // The shared instance synchronises the server database of the calling thread (not the one it
+  // happened to synchronise last).
+  void SynchronizeThroughShared() override;
   // The exchange with the server: Items go out with the cached versions and come back with
   // the server's answer; Stamp and StorageGUID go both ways.
   virtual void SynchronizeWithServer(const std::string& ConnectionName, TGUID& StorageGUID,
@@ -173,6 +178,8 @@ private:
   // Shared instance, under its write lock: the context made current and synchronised.
   void SynchronizeContext(const TpulDatabaseSyncContext& Context);
   int32_t FindContext(const TGUID& DatabaseGUID) const;
+  // The calling thread's server database; raises when there is none.
+  void ThreadDatabase(TpulDatabaseSyncContext& Context);
   void DropContext(size_t Index);
 
   TGUID FLocalDatabaseID{};

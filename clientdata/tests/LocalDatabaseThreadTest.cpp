@@ -144,6 +144,29 @@ TEST_F(TMtLocalDb, DatasetsTakeTheSharedInstancesData) {
   EXPECT_EQ(Db1.Server->WorkerCalls, 0);
 }
 
+TEST_F(TMtLocalDb, SynchronizeWorksOnTheCallersServerDatabase) {
+  const TGUID kOther = StringToGUID("{5D4C3B2A-1F0E-4D9C-8B7A-695847362514}");
+  TMtDatabase Db1, Db2;
+  Db2.Server = Db1.Server;
+  TpulClientDataSet Ds1, Ds2;
+  Setup(Db1, Ds1);
+  Setup(Db2, Ds2, false);
+  Db2.SetSyncContext(kServer, kOther, 2, "srv", "другая");
+  Ds1.Open();
+  Ds2.Open();  // the shared instance now stands on the other database
+  EXPECT_EQ(NameOf(Ds1), "v1");
+  EXPECT_EQ(NameOf(Ds2), "v2");
+  Db1.Synchronize();
+  EXPECT_EQ(Db1.Server->CallsNow(), 3);
+  Ds1.Close();
+  Ds1.Open();
+  Ds2.Close();
+  Ds2.Open();
+  EXPECT_EQ(NameOf(Ds1), "v3");
+  EXPECT_EQ(NameOf(Ds2), "v2");
+  EXPECT_TRUE(fs::exists(Folder + "/" + GUIDToBracedString(kOther) + ".2/" + GUIDToBracedString(kLocalId)));
+}
+
 TEST_F(TMtLocalDb, MissingDatabaseProviderOrConnectionAreErrors) {
   {
     TMtDatabase Db;
