@@ -1326,7 +1326,7 @@ void TDataSet::Refresh() {
     else SetCursorFlags(true, true, false), ClearBuffers();
   }
   DataEvent(deDataSetChange, 0);
-  if (AfterRefresh) AfterRefresh(this);
+  DoAfterRefresh();
 }
 
 void TDataSet::CheckBrowseMode() {

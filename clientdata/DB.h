@@ -940,6 +940,7 @@ protected:
   virtual void DoOnNewRecord();
   virtual void DoBeforeOpen() { if (BeforeOpen) BeforeOpen(this); }
   virtual void DoBeforeEdit() { if (BeforeEdit) BeforeEdit(this); }
+  virtual void DoAfterRefresh() { if (AfterRefresh) AfterRefresh(this); }
   virtual void DoAfterOpen() { if (AfterOpen) AfterOpen(this); }
   virtual void DoBeforeClose() { if (BeforeClose) BeforeClose(this); }
   virtual void DoAfterClose() { if (AfterClose) AfterClose(this); }

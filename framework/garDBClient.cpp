@@ -263,6 +263,115 @@ Variant TgarCustomClientDataSet::DoRowRequest(const Variant& Row, int32_t Reques
   return Result;
 }
 
+// ---- layout changes ------------------------------------------------------------------------------
+
+namespace {
+struct TFlag {
+  bool& Flag;
+  explicit TFlag(bool& F) : Flag(F) { Flag = true; }
+  ~TFlag() { Flag = false; }
+};
+}  // namespace
+
+void TgarCustomClientDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
+  if (Event != deLayoutChange || FBeingNotified || FNotifying) {
+    TpulCustomClientDataSet::DataEvent(Event, Info);
+    return;
+  }
+  if (CloneSource()) {
+    auto* Root = dynamic_cast<TgarCustomClientDataSet*>(GetRootSource());
+    if (Root && Root != this && Root->State() == dsBrowse) {
+      Root->DataEvent(Event, Info);
+      return;
+    }
+    TpulCustomClientDataSet::DataEvent(Event, Info);
+    return;
+  }
+  TpulCustomClientDataSet::DataEvent(Event, Info);
+  std::vector<TpulCustomClientDataSet*> Sharing;
+  GetSharingDataSets(Sharing);
+  for (TpulCustomClientDataSet* S : Sharing)
+    if (auto* G = dynamic_cast<TgarCustomClientDataSet*>(S); G && G != this && G->State() == dsBrowse) {
+      TFlag Mark(G->FBeingNotified);
+      G->DataEvent(Event, Info);
+    }
+}
+
+void TgarCustomClientDataSet::NotifyOwnLinks() {
+  TFlag Mark(FNotifying);
+  DataEvent(deLayoutChange, 0);
+}
+
+void TgarCustomClientDataSet::SetFiltered(bool V) {
+  const bool Changed = V != Filtered();
+  TpulCustomClientDataSet::SetFiltered(V);
+  if (Changed && Active()) NotifyOwnLinks();
+}
+
+void TgarCustomClientDataSet::Refilter() {
+  TpulCustomClientDataSet::Refilter();
+  if (Active()) NotifyOwnLinks();
+}
+
+void TgarCustomClientDataSet::DoAfterRefresh() {
+  if (Active() && !CloneSource() && !DataSetField()) NotifyLayoutChanged(true);
+  TpulCustomClientDataSet::DoAfterRefresh();
+}
+
+// ---- tree-list index and grid access -----------------------------------------------------------
+
+void TgarCustomClientDataSet::SetParentChildIndex(const std::string& KeyFieldNames, const std::string& ParentFieldName) {
+  if (FIndexSaved) return;
+  const std::string List = KeyFieldNames.empty() ? ParentFieldName : ParentFieldName + ";" + KeyFieldNames;
+  const std::string& Current = IndexFieldNames();
+  if (Current.size() >= List.size() && AnsiSameText(Current.substr(0, List.size()), List) &&
+      (Current.size() == List.size() || Current[List.size()] == ';'))
+    return;
+  // The client dataset orders by field names (it keeps no named indexes): the order itself is
+  // what is saved and put back.
+  FSavedIndexFieldNames = Current;
+  FIndexSaved = true;
+  SetIndexFieldNames(List);
+}
+
+void TgarCustomClientDataSet::RestoreIndex() {
+  if (!FIndexSaved) return;
+  const std::string Saved = FSavedIndexFieldNames;
+  FIndexSaved = false;
+  FSavedIndexFieldNames.clear();
+  SetIndexFieldNames(Saved);
+}
+
+int32_t TgarCustomClientDataSet::GridStoreRecNo(int32_t ViewRecNo) {
+  if (ViewRecNo == -1 || !Active()) return -1;
+  return RecNoToStoreRecNo(ViewRecNo);
+}
+
+Variant TgarCustomClientDataSet::GridValue(TField* Field, int32_t StoreRecNo) {
+  if (!Active() || !Field) return Variant::Null();
+  if (!IsEmpty() && StoreRecNo == GetStoreRecNo()) return Field->Value();
+  if (StoreRecNo >= 1 && StoreRecNo <= GetStoreRecordCount()) return GetStoreRecordValues(StoreRecNo, Field->FieldName());
+  return Variant::Null();
+}
+
+std::string TgarCustomClientDataSet::GridDisplayText(TField* Field, int32_t StoreRecNo) {
+  if (!Active() || !Field) return {};
+  if (!IsEmpty() && StoreRecNo == GetStoreRecNo()) return Field->DisplayText();
+  if (StoreRecNo >= 1 && StoreRecNo <= GetStoreRecordCount()) {
+    const Variant V = GetStoreRecordValues(StoreRecNo, Field->FieldName());
+    return V.IsNull() || V.IsEmpty() ? std::string() : VarToStr(V);
+  }
+  return {};
+}
+
+int32_t TgarCustomClientDataSet::GridCompare(TField* Field, int32_t StoreRecNo1, int32_t StoreRecNo2) {
+  if (!Active()) return 0;
+  const int32_t Count = GetStoreRecordCount();
+  if (Count <= 0) return 0;
+  auto Clamp = [Count](int32_t N) { return N < 1 ? 1 : N > Count ? Count : N; };
+  return CompareStoreRecords(Clamp(StoreRecNo1), Clamp(StoreRecNo2), Field, false);
+}
+
 // ---- auto-refresh --------------------------------------------------------------------------------
 
 void TgarCustomClientDataSet::RegisterRefresh() {

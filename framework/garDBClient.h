@@ -144,7 +144,29 @@ public:
   // Removes the current record without a change-log entry.
   void DeleteRecordUnlogged();
 
+  // Filters tell only the dataset's own controls that the layout changed.
+  void SetFiltered(bool V) override;
+  void Refilter() override;
+
+  // The order a database tree list needs: by the parent field, then the key fields. Kept
+  // until RestoreIndex puts the previous order back; a second call meanwhile does nothing.
+  void SetParentChildIndex(const std::string& KeyFieldNames, const std::string& ParentFieldName);
+  void RestoreIndex();
+  bool HasSavedIndex() const { return FIndexSaved; }
+
+  // Records for a grid by store record number (1-based): the current record's values come
+  // from its fields, the others from the store; out of range or closed gives Null.
+  int32_t GridStoreRecNo(int32_t ViewRecNo);
+  Variant GridValue(TField* Field, int32_t StoreRecNo);
+  std::string GridDisplayText(TField* Field, int32_t StoreRecNo);
+  // Compares a field of two store records; numbers out of range are taken as the first or last.
+  int32_t GridCompare(TField* Field, int32_t StoreRecNo1, int32_t StoreRecNo2);
+
 protected:
+  // A layout change repaints every dataset that shows the same data (clones, their nested
+  // counterparts): it goes to the source of a clone, and from there to the others.
+  void DataEvent(TDataEvent Event, intptr_t Info) override;
+  void DoAfterRefresh() override;
   void DoAfterOpen() override;
   void DoBeforeClose() override;
   // The application server for a provider call; raises when there is none.
@@ -166,6 +188,10 @@ private:
   TgarChildConnection* FChildConnection = nullptr;
   bool FServerFromConnection = false;
   void ConnectionChanged();
+  bool FBeingNotified = false, FNotifying = false;
+  void NotifyOwnLinks();
+  bool FIndexSaved = false;
+  std::string FSavedIndexFieldNames;
 };
 
 class TgarClientDataSet : public TgarCustomClientDataSet {};

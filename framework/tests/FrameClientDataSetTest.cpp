@@ -418,3 +418,85 @@ TEST_F(TFixture, RefetchAppendedFetchesTheValuesAgain) {
   D.ClearAppendedRecords();
   EXPECT_FALSE(D.RefetchAppended());
 }
+
+namespace {
+struct TLayoutLink : TDataLink {
+  int Layouts = 0;
+  void LayoutChanged() override { ++Layouts; }
+};
+}  // namespace
+
+TEST_F(TFixture, LayoutChangesRepaintEveryViewOfTheSameData) {
+  TgarClientDataSet Source, Clone;
+  Prepare(Source);
+  Source.Open();
+  Clone.CloneCursor(&Source, false);
+  TDataSource SourceDS, CloneDS;
+  SourceDS.SetDataSet(&Source);
+  CloneDS.SetDataSet(&Clone);
+  TLayoutLink OnSource, OnClone;
+  OnSource.SetDataSource(&SourceDS);
+  OnClone.SetDataSource(&CloneDS);
+  // From the clone: through its source to both.
+  Clone.NotifyLayoutChanged(false);
+  EXPECT_EQ(OnSource.Layouts, 1);
+  EXPECT_EQ(OnClone.Layouts, 1);
+  // From the source: to itself and the clone.
+  Source.NotifyLayoutChanged(false);
+  EXPECT_EQ(OnSource.Layouts, 2);
+  EXPECT_EQ(OnClone.Layouts, 2);
+  // A filter is the dataset's own business.
+  Clone.SetFilter("Id > 1");
+  Clone.SetFiltered(true);
+  EXPECT_EQ(OnSource.Layouts, 2);
+  EXPECT_EQ(OnClone.Layouts, 3);
+  // A refresh repaints the source and, through it, the clone.
+  Source.Refresh();
+  EXPECT_EQ(OnSource.Layouts, 3);
+  EXPECT_EQ(OnClone.Layouts, 4);
+  OnSource.SetDataSource(nullptr);
+  OnClone.SetDataSource(nullptr);
+}
+
+TEST_F(TFixture, TreeListOrderIsSavedAndPutBack) {
+  TgarClientDataSet D;
+  Prepare(D);
+  D.Open();
+  D.SetIndexFieldNames("Name");
+  D.SetParentChildIndex("Id", "Name");
+  EXPECT_EQ(D.IndexFieldNames(), "Name;Id");
+  D.SetParentChildIndex("", "Id");  // a second call waits for the restore
+  EXPECT_EQ(D.IndexFieldNames(), "Name;Id");
+  D.RestoreIndex();
+  EXPECT_EQ(D.IndexFieldNames(), "Name");
+  EXPECT_FALSE(D.HasSavedIndex());
+  D.SetIndexFieldNames("name;ID;Id");
+  D.SetParentChildIndex("Id", "Name");  // the order already begins with the fields
+  EXPECT_FALSE(D.HasSavedIndex());
+}
+
+TEST_F(TFixture, GridReadsRecordsByStoreNumber) {
+  TgarClientDataSet D;
+  Prepare(D);
+  TField* Name = nullptr;
+  EXPECT_TRUE(D.GridValue(Name, 1).IsNull());
+  D.Open();
+  Name = D.FieldByName("Name");
+  ASSERT_TRUE(D.Locate("Id", Variant(2), 0));
+  const int32_t Current = D.GetStoreRecNo();
+  D.Edit();
+  Name->SetAsString("правится");
+  EXPECT_EQ(VarToStr(D.GridValue(Name, Current)), "правится");  // the current record from its field
+  EXPECT_EQ(D.GridDisplayText(Name, Current), "правится");
+  D.Cancel();
+  EXPECT_EQ(VarToStr(D.GridValue(Name, D.GridStoreRecNo(3))), "Банк 3");
+  EXPECT_EQ(D.GridDisplayText(Name, 1), "Банк 1");
+  EXPECT_TRUE(D.GridValue(Name, 0).IsNull());
+  EXPECT_TRUE(D.GridValue(Name, 4).IsNull());
+  EXPECT_EQ(D.GridDisplayText(Name, 4), "");
+  EXPECT_EQ(D.GridStoreRecNo(-1), -1);
+  // Out-of-range numbers compare as the first and last records.
+  EXPECT_LT(D.GridCompare(Name, 0, 100), 0);
+  EXPECT_EQ(D.GridCompare(Name, -5, 1), 0);
+  EXPECT_EQ(D.GridCompare(Name, 3, 100), 0);
+}
