@@ -315,16 +315,44 @@ public:
   void SetKeyFieldCount(int32_t V) { FKeyFieldCount = V; }
 
   // Records by sequence number (1-based position in the view) without making them current.
+  // One field gives its value, several a variant array; calculated and lookup fields are
+  // computed for the record read. Null while closed.
   Variant GetRecordValues(int32_t SeqNo, const std::string& FieldNames);
+  Variant GetRecordFieldValues(int32_t SeqNo, const std::vector<TField*>& Fields);
+  // The same through another cursor of this store (a null field ends the list).
+  Variant GetRecNoValues(IDSCursor* Cursor, int32_t SeqNo, const std::vector<TField*>& Fields);
+  // The values the record had when it was read (its current ones when it is new).
   Variant GetRecordOldValues(int32_t SeqNo, const std::string& FieldNames);
-  // Writes one field of a record; the record must stay in the view.
+  Variant GetRecordFieldValue(int32_t SeqNo, const std::string& FieldNames) { return GetRecordOldValues(SeqNo, FieldNames); }
+  Variant GetRecNoOldValues(IDSCursor* Cursor, int32_t SeqNo, const std::string& FieldNames);
+  // Writes one field of a record; the record must stay in the view (the value is kept all the
+  // same when it leaves it, and the error says so).
   void SetRecordValue(int32_t SeqNo, const std::string& FieldName, const Variant& Value);
+  void WriteRecordValue(int32_t SeqNo, const std::string& FieldName, const Variant& Value) {
+    SetRecordValue(SeqNo, FieldName, Value);
+  }
+  void SetRecNoValue(IDSCursor* Cursor, int32_t SeqNo, const std::string& FieldName, const Variant& Value);
+  // A new record with one field set, all others blank (default values applied), stored through
+  // the own cursor or the given one; the current record stays.
+  void InsertRecordValue(const std::string& FieldName, const Variant& Value, IDSCursor* Cursor = nullptr);
+  // Writes the edit or insert buffer into the store without ending the edit (PostToStore: an
+  // insert goes on as an edit of the stored record; Post or Cancel end it as usual).
+  void PostToCursor(IDSCursor* Cursor);
+  void PostToStore();
   // Store records: every version, deleted ones included (1-based).
   int32_t GetStoreRecordCount();
   Variant GetStoreRecordValues(int32_t StoreRecNo, const std::string& FieldNames);
+  Variant GetStoreRecordValues(int32_t StoreRecNo, const std::vector<TField*>& Fields);
+  // Display texts of a store record's fields (one text, or an array of texts).
+  Variant GetStoreRecordDisplayTexts(int32_t StoreRecNo, const std::vector<TField*>& Fields);
+  // Deletes the record a cursor stands on (details not fetched yet count as fetched and empty).
+  void DeleteRecordOnCursor(IDSCursor* Cursor);
   void DeleteCurrentRecord();
-  // Deletes the current record without a change-log entry (data that never was the user's).
+  // Deletes the current record without a change-log entry (data that never was the user's),
+  // also from a read-only dataset. The dataset always shows its records again afterwards: a
+  // record gone for good must not stay in its buffers.
   void DeleteRecordUnlogged();
+  void DeleteRecordUnloggedResync() { DeleteRecordUnlogged(); }
   // Adds a packet at the end of data: an empty dataset goes to its first record.
   void AppendPacket(const Variant& Packet);
   // The current record replaced by the packet's (unlogged); the cursor comes back to the same
@@ -333,13 +361,17 @@ public:
   // Store record numbers (1-based, as GetStoreRecordValues takes them); -1 without a record.
   int32_t GetStoreRecNo();
   int32_t RecNoToStoreRecNo(int32_t SeqNo);
+  int32_t CursorRecNoToStoreRecNo(IDSCursor* Cursor, int32_t SeqNo);
   // Compares one field of two store records (negative, 0, positive); the optional method gets
   // both values' bytes, their lengths and the case flag.
   using TCompareStoreValues = std::function<int32_t(const void* Value1, const void* Value2, uint32_t Len1,
                                                     uint32_t Len2, bool CaseInsensitive)>;
   int32_t CompareStoreRecords(int32_t StoreRecNo1, int32_t StoreRecNo2, TField* Field, bool CaseInsensitive,
                               const TCompareStoreValues& CompareMethod = nullptr);
-  bool IsChangeLogging() { return LogChanges(); }
+  bool IsChangeLogging();
+  // Rolls the changes back to a save point (nothing when it is the current one); key counters
+  // start again and the values from details are computed again.
+  virtual void RestoreSavePoint(int32_t Value);
 
   // Fetches that add the records of one parameter value (the parameter is also a field).
   void FetchByParam(const std::string& ParamName, const Variant& Value);
@@ -586,6 +618,11 @@ private:
   void ReloadAppendedRecords();
   // One row request on the own cursor and the merge of its answer.
   void FetchData(bool Blobs, bool Details);
+  // Display texts of fields for an engine record, its calculated fields computed for it.
+  Variant ReadRecordTexts(const std::vector<TField*>& Fields, std::vector<uint8_t>& Rec);
+  // The active buffer's loaded data fields written into an engine record.
+  void WriteBufferToRecord(uint8_t* Rec);
+  IDSCursor* CursorOrOwn(IDSCursor* Cursor);
   bool FIndexApplied = false;  // the order is set on the first positioning after an open  // the master record the details were last shown for
   bool FFilterActive = false;
   std::string FExpandedFilter;
