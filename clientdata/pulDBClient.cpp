@@ -110,7 +110,16 @@ TpulCustomClientDataSet::~TpulCustomClientDataSet() {
     Close();
   } catch (...) {
   }
-  if (FCloneDataSet) FCloneDataSet->RemoveDestroyListener(this);
+  // The datasets this one refers to forget it; its bound details forget it as their master.
+  if (FDataSetDataSet)
+    FDataSetDataSet->FBoundDetails.erase(
+        std::remove(FDataSetDataSet->FBoundDetails.begin(), FDataSetDataSet->FBoundDetails.end(), this),
+        FDataSetDataSet->FBoundDetails.end());
+  for (TpulCustomClientDataSet* d : {FCloneDataSet, FDataSetDataSet})
+    if (d) d->RemoveDestroyListener(this);
+  for (TDataSet* d : FBoundDetails)
+    if (auto* detail = dynamic_cast<TpulCustomClientDataSet*>(d); detail && detail->FDataSetDataSet == this)
+      detail->FDataSetDataSet = nullptr;
   SetLocalDatabase(nullptr);
 }
 

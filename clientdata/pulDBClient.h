@@ -139,12 +139,11 @@ public:
   void SetPacketRecords(int32_t V) { FPacketRecords = V; }
   // The master dataset and the name of its nested field this dataset shows (bound on open).
   TpulCustomClientDataSet* DataSetDataSet() const { return FDataSetDataSet; }
-  void SetDataSetDataSet(TpulCustomClientDataSet* V) {
-    if (V == this) DatabaseError("Циклические связи данных не разрешены", this);
-    FDataSetDataSet = V;
-  }
+  // The master is told of this dataset (its bound details) and binds it again whenever it
+  // makes its fields; while the master is closed the dataset has no DataSetField.
+  void SetDataSetDataSet(TpulCustomClientDataSet* V);
   const std::string& DataSetFieldName() const { return FDataSetFieldName; }
-  void SetDataSetFieldName(const std::string& V) { FDataSetFieldName = V; }
+  void SetDataSetFieldName(const std::string& V);
   bool AutoAssignKeyValue() const { return FAutoAssignKeyValue; }
   void SetAutoAssignKeyValue(bool V) { FAutoAssignKeyValue = V; }
 
@@ -408,7 +407,8 @@ public:
   bool SetParamValues(const std::string& Names, const Variant& Values) override;
 
   // Interfaces.
-  const std::vector<TDataSet*>* GetBoundDetailDataSets() override { return nullptr; }
+  // The datasets whose DataSetDataSet this one is (nullptr before the first).
+  const std::vector<TDataSet*>* GetBoundDetailDataSets() override { return FBoundDetails.empty() ? nullptr : &FBoundDetails; }
   int64_t GetBlobSize(const TField* Field) override;
   bool ReadBlob(const TField* Field, std::string& Bytes) override;
 
@@ -505,6 +505,7 @@ protected:
   bool IsFiltering() const override;
 
   void DoAfterOpen() override;
+  void CreateFields() override;
   // Called after the server was dropped; a dataset reaching its server through a connection
   // lets that connection go here when nothing else uses it.
   virtual void ServerReleased() {}
@@ -538,6 +539,13 @@ private:
   static void ChangeCallback(void* ClientData);
   void InstallChangeCallback(bool On);
   void SourceDestroyed(TDataSet* DataSet);
+  // Stops listening for the end of a dataset this one no longer refers to in any role.
+  void ReleaseNotification(TpulCustomClientDataSet* DataSet);
+  // DataSetField from DataSetDataSet and DataSetFieldName (nullptr while the master is closed).
+  void BindDataSetField();
+  // The bound details look their nested field up again (after this dataset made its fields).
+  void RebindBoundDetails();
+  std::vector<TDataSet*> FBoundDetails;
   // Forgets the last keys handed out for the data (the root source's counter and those of
   // the nested datasets), after the store took records from elsewhere.
   void ClearKeyCounters();

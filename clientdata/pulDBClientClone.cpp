@@ -56,14 +56,75 @@ void TpulCustomClientDataSet::SetCloneDataSet(TpulCustomClientDataSet* V) {
   if (V == FCloneDataSet) return;
   if (V == this) DatabaseError(kCyclicLinks, this);
   Close();
-  if (FCloneDataSet && FCloneDataSet != FCloneSource) FCloneDataSet->RemoveDestroyListener(this);
+  TpulCustomClientDataSet* old = FCloneDataSet;
   FCloneDataSet = V;
+  ReleaseNotification(old);
   if (V) V->AddDestroyListener(this, [this](TDataSet* D) { SourceDestroyed(D); });
 }
 
 void TpulCustomClientDataSet::SourceDestroyed(TDataSet* DataSet) {
   if (DataSet == FCloneDataSet) FCloneDataSet = nullptr;
   if (DataSet == FCloneSource) FCloneSource = nullptr;
+  if (DataSet == FDataSetDataSet) FDataSetDataSet = nullptr;
+}
+
+void TpulCustomClientDataSet::ReleaseNotification(TpulCustomClientDataSet* DataSet) {
+  if (DataSet && DataSet != FCloneDataSet && DataSet != FCloneSource && DataSet != FDataSetDataSet)
+    DataSet->RemoveDestroyListener(this);
+}
+
+// ---- the master by name ------------------------------------------------------------------------------
+
+void TpulCustomClientDataSet::SetDataSetDataSet(TpulCustomClientDataSet* V) {
+  if (V == FDataSetDataSet) return;
+  if (V == this) DatabaseError(kCyclicLinks, this);
+  if (TpulCustomClientDataSet* old = FDataSetDataSet) {
+    FDataSetDataSet = nullptr;
+    old->FBoundDetails.erase(std::remove(old->FBoundDetails.begin(), old->FBoundDetails.end(), this),
+                             old->FBoundDetails.end());
+    ReleaseNotification(old);
+  }
+  FDataSetDataSet = V;
+  if (V) {
+    V->AddDestroyListener(this, [this](TDataSet* D) { SourceDestroyed(D); });
+    if (std::find(V->FBoundDetails.begin(), V->FBoundDetails.end(), this) == V->FBoundDetails.end())
+      V->FBoundDetails.push_back(this);
+  }
+  BindDataSetField();
+}
+
+void TpulCustomClientDataSet::SetDataSetFieldName(const std::string& V) {
+  if (V == FDataSetFieldName) return;
+  FDataSetFieldName = V;
+  BindDataSetField();
+}
+
+void TpulCustomClientDataSet::BindDataSetField() {
+  TDataSetField* field = nullptr;
+  if (FDataSetDataSet && !FDataSetFieldName.empty() && FDataSetDataSet->Active() && FDataSetDataSet->Fields().Count()) {
+    TField* f = FDataSetDataSet->FieldByName(FDataSetFieldName);
+    field = dynamic_cast<TDataSetField*>(f);
+    if (!field) throw EInvalidCast("Неверное приведение типа класса");
+  }
+  if (field != DataSetField()) SetDataSetField(field);
+}
+
+void TpulCustomClientDataSet::RebindBoundDetails() {
+  for (TDataSet* d : std::vector<TDataSet*>(FBoundDetails)) {
+    auto* detail = dynamic_cast<TpulCustomClientDataSet*>(d);
+    if (!detail || !detail->FDataSetDataSet || detail->FDataSetFieldName.empty()) continue;
+    try {
+      detail->BindDataSetField();
+    } catch (...) {
+      // One detail that cannot be bound must not stop the master's open.
+      HandleExceptionProc(std::current_exception());
+    }
+  }
+}
+
+void TpulCustomClientDataSet::CreateFields() {
+  TDataSet::CreateFields();
+  RebindBoundDetails();
 }
 
 void TpulCustomClientDataSet::CloneCursor(TDataSet* Source, bool Reset, bool KeepSettings) {
@@ -100,8 +161,10 @@ void TpulCustomClientDataSet::CloneCursor(TDataSet* Source, bool Reset, bool Kee
     throw;
   }
   if (Reset) {
+    // Without the source's filters and order: every record in the store's order.
     DropInheritedFilters();
-    Resync();
+    ApplyIndex();
+    First();
   } else if (const TBookmark bm = src->GetBookmark(); !bm.empty() && BookmarkValid(bm)) {
     FOnRecord = -1;
     InternalGotoBookmark(bm);
@@ -145,7 +208,7 @@ void TpulCustomClientDataSet::CloseClone() {
   if (TpulCustomClientDataSet* src = FCloneSource) {
     FCloneSource = nullptr;
     src->FClones.erase(std::remove(src->FClones.begin(), src->FClones.end(), this), src->FClones.end());
-    if (src != FCloneDataSet) src->RemoveDestroyListener(this);
+    ReleaseNotification(src);
     src->DisableChangeNotification();
   }
 }
@@ -326,6 +389,7 @@ void TpulCustomClientDataSet::SetAutoBriefcase(bool V) {
 }
 
 void TpulCustomClientDataSet::DoAfterOpen() {
+  if (!DefaultFields()) RebindBoundDetails();
   if (FAutoBriefcase) SetAppServer(nullptr);
   TDataSet::DoAfterOpen();
 }

@@ -143,6 +143,14 @@ TEST(Clone, ResetDropsTheFiltersOfTheSourceChainOtherwiseTheyStay) {
   EXPECT_EQ(Names(kept), (std::vector<std::string>{"Рим", "Вена"}));
   reset.CloneCursor(&src, true);
   EXPECT_EQ(Names(reset), (std::vector<std::string>{"Рим", "Осло", "Вена"}));
+  // The source's order goes with Reset and stays otherwise.
+  src.SetIndexFieldNames("Name");
+  TpulClientDataSet ordered, unordered;
+  ordered.CloneCursor(&src, false, true);
+  EXPECT_EQ(Names(ordered), (std::vector<std::string>{"Вена", "Рим"}));
+  unordered.CloneCursor(&src, true);
+  EXPECT_EQ(Names(unordered), (std::vector<std::string>{"Рим", "Осло", "Вена"}));
+  src.SetIndexFieldNames("");
   // A clone of a clone drops the filters of both.
   kept.SetFilter("Name <> 'Рим'");
   kept.SetFiltered(true);
@@ -416,4 +424,49 @@ TEST(Clone, KeysAreCountedAgainAfterAPacketReachesTheMaster) {
   d.Lines.Append();
   d.Lines.Post();
   EXPECT_EQ(d.Lines.FieldByName("No")->AsInteger(), 7);  // the packet's details count
+}
+
+TEST(BoundDetails, BoundWhenTheMasterMakesItsFields) {
+  Document d;
+  const Variant packet = d.Orders.Data();
+  TpulClientDataSet orders, lines;
+  EXPECT_THROW(lines.SetDataSetDataSet(&lines), EDatabaseError);
+  lines.SetDataSetDataSet(&orders);
+  lines.SetDataSetFieldName("Lines");
+  EXPECT_EQ(lines.DataSetField(), nullptr);  // the master is closed
+  ASSERT_NE(orders.GetBoundDetailDataSets(), nullptr);
+  EXPECT_EQ(*orders.GetBoundDetailDataSets(), std::vector<TDataSet*>{&lines});
+  orders.SetData(packet);
+  ASSERT_NE(lines.DataSetField(), nullptr);
+  EXPECT_EQ(lines.DataSetField(), orders.FieldByName("Lines"));
+  lines.Open();
+  EXPECT_EQ(Prices(lines), (std::vector<int>{100, 200}));
+  // Closed and opened again, the master binds the detail to its new field.
+  orders.Close();
+  EXPECT_EQ(lines.DataSetField(), nullptr);
+  orders.SetData(packet);
+  EXPECT_EQ(lines.DataSetField(), orders.FieldByName("Lines"));
+  // A name that is no nested field cannot be bound.
+  EXPECT_THROW(lines.SetDataSetFieldName("Id"), EInvalidCast);
+  lines.SetDataSetFieldName("Lines");
+  // Another master: the first forgets the detail.
+  TpulClientDataSet other;
+  lines.SetDataSetDataSet(&other);
+  EXPECT_EQ(orders.GetBoundDetailDataSets(), nullptr);
+  EXPECT_EQ(lines.DataSetField(), nullptr);
+}
+
+TEST(BoundDetails, DestroyedMastersAndDetailsAreForgotten) {
+  TpulClientDataSet lines;
+  {
+    TpulClientDataSet orders;
+    lines.SetDataSetDataSet(&orders);
+  }
+  EXPECT_EQ(lines.DataSetDataSet(), nullptr);
+  TpulClientDataSet orders;
+  {
+    TpulClientDataSet detail;
+    detail.SetDataSetDataSet(&orders);
+  }
+  EXPECT_EQ(orders.GetBoundDetailDataSets(), nullptr);
 }
