@@ -1721,9 +1721,10 @@ bool TDataSet::GetFieldData(const TField* Field, Variant& Value) const {
 
 bool TDataSet::GetFieldDirect(const TField* Field, TDirectFieldValue& Value) const {
   // Exactly where GetFieldData would load the slot from the source.
-  if (FState == dsOldValue || Field->FieldKind() != fkData || BufferForRead() != &FBuffer) return false;
+  if (Field->FieldKind() != fkData) return false;
+  if (!(FState == dsBrowse && FRecordPresent) && (FState == dsOldValue || BufferForRead() != &FBuffer)) return false;
   const int slot = Field->BufferSlot();
-  if (slot < 0 || size_t(slot) >= FBuffer.size() || !FBuffer[size_t(slot)].IsEmpty()) return false;
+  if (slot < 0 || size_t(slot) >= FBuffer.size() || FBuffer[size_t(slot)].VarType() != varEmpty) return false;
   return InternalReadFieldDirect(Field, Value);
 }
 

@@ -627,7 +627,8 @@ void TpulCustomClientDataSet::InternalReadRecord(std::vector<Variant>& Buffer) {
   if (FDSCursor->GetCurrentRecord(FRecBuf.data()) != 0) return;
   // The record is copied; its values are decoded when a field asks for them.
   for (const auto& f : Fields())
-    if (f->FieldKind() == fkData) Buffer[size_t(f->BufferSlot())].Clear();
+    if (f->FieldKind() == fkData && Buffer[size_t(f->BufferSlot())].VarType() != varEmpty)
+      Buffer[size_t(f->BufferSlot())].Clear();
 }
 
 void TpulCustomClientDataSet::InternalLoadField(const TField* Field, Variant& Value) const {
@@ -649,17 +650,18 @@ namespace {
 // come back the same, characters the code page lacks included. ASCII and the Russian letters
 // survive the trip unchanged and need no conversion.
 bool SurvivesAnsi(std::string_view S) {
+  // Second bytes allowed after 0xD0 (Ё, А..Я, а..п) and 0xD1 (р..я, ё), by their low six bits.
+  constexpr uint64_t AfterD0 = (uint64_t(1) << 0x01) | (~uint64_t(0) << 0x10);
+  constexpr uint64_t AfterD1 = 0xFFFF | (uint64_t(1) << 0x11);
   const auto* p = reinterpret_cast<const unsigned char*>(S.data());
   const size_t n = S.size();
   for (size_t i = 0; i < n; ++i) {
     const unsigned char c = p[i];
     if (c < 0x80) continue;
     if (i + 1 >= n) return false;
-    const unsigned char c2 = p[i + 1];
-    const bool d0 = c == 0xD0 && (c2 == 0x81 || (c2 >= 0x90 && c2 <= 0xBF));  // Ё, А..Я, а..п
-    const bool d1 = c == 0xD1 && ((c2 >= 0x80 && c2 <= 0x8F) || c2 == 0x91);  // р..я, ё
-    if (!d0 && !d1) return false;
-    ++i;
+    const unsigned char c2 = p[++i];
+    const uint64_t allowed = c == 0xD0 ? AfterD0 : c == 0xD1 ? AfterD1 : 0;
+    if ((c2 & 0xC0) != 0x80 || !((allowed >> (c2 & 0x3F)) & 1)) return false;
   }
   return true;
 }
@@ -671,46 +673,41 @@ bool TpulCustomClientDataSet::InternalReadFieldDirect(const TField* Field, TDire
   const DSFLDDesc& d = *desc;
   const uint32_t type = uint32_t(d.iFldType);
   switch (type) {
-    case fldINT16: case fldUINT16: case fldINT32: case fldUINT32: case fldINT64: break;
+    case fldINT16: case fldUINT16: case fldINT32: case fldUINT32: case fldINT64: case fldZSTRING: break;
     case fldFLOAT: case fldFLOATIEEE:
       if (d.iFldSubType == int32_t(fldstMONEY)) return false;  // Currency values
       break;
-    case fldZSTRING: break;
     default: return false;
   }
-  alignas(16) uint8_t small[256];
-  std::vector<uint8_t> large;
-  uint8_t* room = small;
-  if (ValueRoom(d) > sizeof small) {
-    large.resize(ValueRoom(d));
-    room = large.data();
-  }
-  uint32_t indicator = 0;
-  CheckEngineResult(FDSCursor->GetField(const_cast<uint8_t*>(FRecBuf.data()), d.iFieldID, room, indicator));
-  if (indicator != dsIndValue) {
+  // The copied record is read in place at the offsets its descriptor gives (what GetField
+  // would copy out); a descriptor that does not fit the buffer goes the long way.
+  const size_t size = FRecBuf.size();
+  if (size_t(d.iNullOffsInRec) >= size || d.iFldLen == 0 || size_t(d.iFldOffsInRec) + size_t(d.iFldLen) > size)
+    return false;
+  if (FRecBuf[size_t(d.iNullOffsInRec)] != dsIndValue) {
     Value.Kind = TDirectFieldValue::dvNull;
     return true;
   }
+  const uint8_t* v = FRecBuf.data() + d.iFldOffsInRec;
+  Value.Kind = TDirectFieldValue::dvInteger;
   switch (type) {
-    case fldINT16: { int16_t v; std::memcpy(&v, room, 2); Value.Int = v; break; }
-    case fldUINT16: { uint16_t v; std::memcpy(&v, room, 2); Value.Int = v; break; }
-    case fldINT32: { int32_t v; std::memcpy(&v, room, 4); Value.Int = v; break; }
-    case fldUINT32: { uint32_t v; std::memcpy(&v, room, 4); Value.Int = v; break; }
-    case fldINT64: { int64_t v; std::memcpy(&v, room, 8); Value.Int = v; break; }
+    case fldINT16: { int16_t x; std::memcpy(&x, v, 2); Value.Int = x; break; }
+    case fldUINT16: { uint16_t x; std::memcpy(&x, v, 2); Value.Int = x; break; }
+    case fldINT32: { int32_t x; std::memcpy(&x, v, 4); Value.Int = x; break; }
+    case fldUINT32: { uint32_t x; std::memcpy(&x, v, 4); Value.Int = x; break; }
+    case fldINT64: { int64_t x; std::memcpy(&x, v, 8); Value.Int = x; break; }
     case fldFLOAT: case fldFLOATIEEE:
-      std::memcpy(&Value.Float, room, 8);
+      std::memcpy(&Value.Float, v, 8);
       Value.Kind = TDirectFieldValue::dvFloat;
-      return true;
+      break;
     default: {
-      const std::string_view text(reinterpret_cast<const char*>(room),
-                                  strnlen(reinterpret_cast<const char*>(room), size_t(d.iFldLen)));
+      const std::string_view text(reinterpret_cast<const char*>(v),
+                                  strnlen(reinterpret_cast<const char*>(v), size_t(d.iFldLen)));
       if (SurvivesAnsi(text)) Value.Text.assign(text);
       else Value.Text = AnsiToUtf8(Utf8ToAnsi(text));
       Value.Kind = TDirectFieldValue::dvText;
-      return true;
     }
   }
-  Value.Kind = TDirectFieldValue::dvInteger;
   return true;
 }
 
