@@ -2,7 +2,7 @@
 // The data store's hot paths on one million rows of integer, string, date and float columns:
 // building an index on a string + integer key against a plain std::sort of the same keys, and a
 // load plus index run against SQLite in memory; appending rows one by one through a cursor (the
-// cost per row must not grow with the table).
+// cost per row must not grow with the table); rows inserted in the middle of a million-row view.
 #include "DSBase.h"
 #include "DSCursor.h"
 #include "oxFieldTypes.h"
@@ -218,6 +218,34 @@ void BM_AppendThroughCursor(benchmark::State& State) {
   State.SetComplexityN(State.range(0));
 }
 BENCHMARK(BM_AppendThroughCursor)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Rows inserted through a cursor ordered by an index, on one million rows: each lands in the middle
+// of the cursor's view and of the index's own view. The cost per insert must not follow the view's
+// length (items_per_second is inserts per second).
+void BM_InsertMidView(benchmark::State& State) {
+  const auto& rows = SampleRows();
+  auto store = LoadStore();
+  store->CreateIndex(NameIdIndex());
+  auto cursor = std::make_shared<TDSCursor>();
+  cursor->InitCursor(store);
+  cursor->UseIndexOrder("BYNAME");
+  std::vector<uint8_t> buf(store->RecordSize());
+  int32_t id = Rows;
+  constexpr int Batch = 1000;
+  for (auto _ : State) {
+    for (int i = 0; i < Batch; ++i, ++id) {
+      const TRow& r = rows[size_t(id) % rows.size()];
+      cursor->InitRecord(buf.data());
+      cursor->PutField(buf.data(), 1, &id);
+      cursor->PutField(buf.data(), 2, r.Name.c_str());
+      cursor->PutField(buf.data(), 3, &r.Day);
+      cursor->PutField(buf.data(), 4, &r.Amount);
+      cursor->InsertRecord(buf.data());
+    }
+  }
+  State.SetItemsProcessed(State.iterations() * Batch);
+}
+BENCHMARK(BM_InsertMidView)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Narrow ranges (five ids each) set under an index: the cost must follow the range, not the table.
 void BM_RangeOnIndex(benchmark::State& State) {

@@ -6,6 +6,7 @@
 #include "AttrInfos.h"
 #include "DSIntf.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -146,8 +147,12 @@ public:
   void FreeRecord(uint8_t* RecBuf);
   void BlankRecord(uint8_t* RecBuf) const;
   static uint8_t RecStatus(const uint8_t* RecBuf) { return RecBuf[0]; }
-  static int32_t RecId(const uint8_t* RecBuf);
-  static void SetRecId(uint8_t* RecBuf, int32_t Id);
+  static int32_t RecId(const uint8_t* RecBuf) {
+    int32_t id;
+    std::memcpy(&id, RecBuf + 1, 4);
+    return id;
+  }
+  static void SetRecId(uint8_t* RecBuf, int32_t Id) { std::memcpy(RecBuf + 1, &Id, 4); }
   void CopyStoredRecord(int32_t Position, uint8_t* Dest) const;
   // Lowest position with the record id of Position, copied into Dest when given; 8710 when none below.
   int32_t FindFirstVersion(int32_t Position, uint8_t* Dest) const;

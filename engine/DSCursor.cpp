@@ -296,14 +296,20 @@ bool SortByKeys(const TDSBase& Store, const DSIDXDesc& Desc, std::vector<int32_t
 
 }  // namespace
 
-void TDSCursor::SortView() {
+void TDSCursor::SortView(std::vector<int32_t>& View) {
   const auto& recs = FBase->Records();
   bool sorted = false;
-  if (Indexed() && FView.size() > 64) sorted = SortByKeys(*FBase, FIndex, FView);
+  if (!Indexed()) {
+    // Records are appended in id order: a default-order view usually is sorted already.
+    sorted = std::is_sorted(View.begin(), View.end(),
+                            [&](int32_t a, int32_t b) { return TDSBase::RecId(recs[a]) < TDSBase::RecId(recs[b]); });
+  } else if (View.size() > 64) {
+    sorted = SortByKeys(*FBase, FIndex, View);
+  }
   if (!sorted) {
     std::vector<TRecPos> items;
-    items.reserve(FView.size());
-    for (int32_t p : FView) items.push_back({recs[p], p});
+    items.reserve(View.size());
+    for (int32_t p : View) items.push_back({recs[p], p});
     if (Indexed()) {
       const DSIDXDesc* d = &FIndex;
       TDSBase* s = FBase;
@@ -315,11 +321,11 @@ void TDSCursor::SortView() {
         return TDSBase::RecId(a.Rec) < TDSBase::RecId(b.Rec);
       });
     }
-    for (size_t i = 0; i < items.size(); ++i) FView[i] = items[i].Pos;
+    for (size_t i = 0; i < items.size(); ++i) View[i] = items[i].Pos;
   }
   if (FKind == ckIndex && FIndex.bUnique) {
-    for (size_t i = 1; i < FView.size(); ++i)
-      if (FBase->CompareRecords(&FIndex, 0, recs[FView[i - 1]], recs[FView[i]], false, false) == 0) {
+    for (size_t i = 1; i < View.size(); ++i)
+      if (FBase->CompareRecords(&FIndex, 0, recs[View[i - 1]], recs[View[i]], false, false) == 0) {
         FInvalid = true;
         FBase->SetDuplicateKey(true);
         break;
@@ -346,10 +352,12 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
     for (auto it = v.begin() + lo; it != v.begin() + hi; ++it)
       if (PassesTests(recs[*it])) FView.push_back(*it);
   } else {
-    FView.reserve(recs.size());
+    std::vector<int32_t> view;
+    view.reserve(recs.size());
     for (int32_t p = 0; p < int32_t(recs.size()); ++p)
-      if (PassesTests(recs[p])) FView.push_back(p);
-    SortView();
+      if (PassesTests(recs[p])) view.push_back(p);
+    SortView(view);
+    FView.Assign(std::move(view));
   }
   if (KeepPosition) RestorePosition(saved);
   else FPos = -1;
@@ -462,7 +470,7 @@ int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {
 bool TDSCursor::RemoveEntry(int32_t RecPos) {
   int32_t i = ViewIndexOfRecPos(RecPos);
   if (i < 0) return false;
-  FView.erase(FView.begin() + i);
+  FView.Erase(size_t(i));
   ResetAggregates();
   if (i < FPos) --FPos;
   else if (i == FPos) FPosLost = true;
@@ -479,7 +487,7 @@ void TDSCursor::InsertSorted(int32_t RecPos) {
     return CompareViewRecords(r, recs[p]) < 0;
   });
   int32_t at = int32_t(it - FView.begin());
-  FView.insert(it, RecPos);
+  FView.Insert(size_t(at), RecPos);
   ResetAggregates();
   if (FPos >= oldSize) FPos = oldSize + 1;
   else if (at < FPos) ++FPos;
@@ -552,8 +560,7 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
       int32_t p = int32_t(Arg1);
       bool changed = RemoveEntry(p);
       if (Arg2) {
-        for (int32_t& v : FView)
-          if (v > p) --v;
+        FView.LowerAbove(p);
       } else if (passes(p)) {
         InsertSorted(p);
         changed = true;
@@ -1007,7 +1014,7 @@ DBResult TDSCursor::RevertRecord() {
 void TDSCursor::ApplyNewFilter(bool KeepPosition) {
   int64_t saved = KeepPosition ? SavePosition() : -2;
   const auto& recs = FBase->Records();
-  std::erase_if(FView, [&](int32_t p) { return !PassesFilters(recs[p]); });
+  FView.KeepIf([&](int32_t p) { return PassesFilters(recs[p]); });
   RestorePosition(saved);
   ViewChanged();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DSIntf.h"
+#include "DSViewSeq.h"
 
 #include <memory>
 #include <utility>
@@ -101,7 +102,7 @@ public:
   bool Indexed() const { return !FDefaultOrder && !FChangeIndex && FIndex.iFields > 0; }
   bool Invalid() const { return FInvalid; }
   void SetInvalid(bool Value) { FInvalid = Value; }
-  const std::vector<int32_t>& View() const { return FView; }
+  const TDSViewSeq& View() const { return FView; }
   int32_t Position() const { return FPos; }
   TDSCursor* Master() const { return FMaster; }
   // Binds an internal cursor (no reference on the store).
@@ -142,7 +143,8 @@ private:
   void ViewChanged();
   void ResyncDetails();
   void SwitchIndex(int32_t IndexPos, TDSCursor* IndexCursor);
-  void SortView();
+  // Sorts the entries of a view being built (this cursor's order), then checks a unique index.
+  void SortView(std::vector<int32_t>& View);
   void ApplyNewFilter(bool KeepPosition);
   void ClearFilters();
   int32_t ViewIndexOfRecPos(int32_t RecPos) const;
@@ -155,7 +157,7 @@ private:
   TDSBase* FBase = nullptr;
   uint32_t FId = 0;
   uint32_t FKind;
-  std::vector<int32_t> FView;
+  TDSViewSeq FView;
   int32_t FPos = -1;
   bool FNoCurrent = false;
   bool FPosLost = false;

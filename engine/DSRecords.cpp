@@ -80,13 +80,6 @@ struct TBatch {
 
 }  // namespace
 
-int32_t TDSBase::RecId(const uint8_t* RecBuf) {
-  int32_t id;
-  std::memcpy(&id, RecBuf + 1, 4);
-  return id;
-}
-
-void TDSBase::SetRecId(uint8_t* RecBuf, int32_t Id) { std::memcpy(RecBuf + 1, &Id, 4); }
 
 uint8_t* TDSBase::RecordAt(int32_t Position) const {
   if (Position < 0 || size_t(Position) >= FRecords.size()) RaiseEngineCode(DBERR_RECNOTFOUND);

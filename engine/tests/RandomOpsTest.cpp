@@ -12,7 +12,9 @@ TEST(EngineRandomOps, StoreMatchesAModelThroughChangesAndRollBack) {
     TTestTable t;
     t.Store->SetProp(dspropLOGCHANGES, 0);
     std::map<int32_t, std::string> model;
-    for (int i = 0; i < 20; ++i) {
+    // The third run's views are long enough to be kept in blocks.
+    const int rows = seed == 3 ? 2500 : 20;
+    for (int i = 0; i < rows; ++i) {
       t.Insert(i, ("n" + std::to_string(i)).c_str());
       model[i] = "n" + std::to_string(i);
     }
@@ -22,7 +24,7 @@ TEST(EngineRandomOps, StoreMatchesAModelThroughChangesAndRollBack) {
     auto second = std::make_shared<TDSCursor>();
     ASSERT_EQ(second->InitCursor(t.Store), 0);
     ASSERT_EQ(second->UseIndexOrder("BYNAME"), 0);
-    int32_t nextId = 100;
+    int32_t nextId = 10000;
     for (int step = 0; step < 300; ++step) {
       int op = int(rng() % 10);
       if (op < 3) {
@@ -79,6 +81,6 @@ TEST(EngineRandomOps, StoreMatchesAModelThroughChangesAndRollBack) {
     for (auto& [id, name] : start) expected.push_back(id);
     EXPECT_EQ(ids, expected);
     EXPECT_EQ(t.Changes(), 0);
-    EXPECT_EQ(t.RecordsInStore(), 20);
+    EXPECT_EQ(t.RecordsInStore(), rows);
   }
 }

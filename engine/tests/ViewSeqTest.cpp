@@ -1,0 +1,86 @@
+// A cursor's view entries kept in blocks: every operation must leave the same sequence as a plain
+// array would, across the switches between the flat and the block form.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "DSViewSeq.h"
+
+namespace {
+
+void ExpectSame(const TDSViewSeq& Seq, const std::vector<int32_t>& Model, int Step) {
+  ASSERT_EQ(Seq.size(), Model.size()) << "step " << Step;
+  ASSERT_EQ(Seq.ToVector(), Model) << "step " << Step;
+  for (size_t i = 0; i < Model.size(); i += 97) ASSERT_EQ(Seq[i], Model[i]) << "step " << Step << " at " << i;
+  if (!Model.empty()) {
+    ASSERT_EQ(Seq[Model.size() - 1], Model.back());
+  }
+}
+
+TEST(ViewSeq, RandomEditsMatchAPlainArray) {
+  constexpr size_t B = TDSViewSeq::BlockSize;
+  std::mt19937 rng(7);
+  TDSViewSeq seq;
+  std::vector<int32_t> model;
+  int32_t next = 0;
+  // Grow well past several blocks, shrink back to flat, grow again.
+  const struct {
+    size_t Target;
+    int Steps;
+  } phases[] = {{B / 2, 800}, {3 * B + 17, 6000}, {B / 4, 9000}, {5 * B, 9000}, {0, 12000}};
+  int step = 0;
+  for (const auto& ph : phases) {
+    for (int i = 0; i < ph.Steps; ++i, ++step) {
+      const bool grow = model.size() < ph.Target ? rng() % 4 != 0 : rng() % 4 == 0;
+      if (grow || model.empty()) {
+        const size_t at = rng() % (model.size() + 1);
+        seq.Insert(at, next);
+        model.insert(model.begin() + std::ptrdiff_t(at), next);
+        ++next;
+      } else {
+        const size_t at = rng() % model.size();
+        seq.Erase(at);
+        model.erase(model.begin() + std::ptrdiff_t(at));
+      }
+      if (i % 251 == 0) ExpectSame(seq, model, step);
+    }
+    ExpectSame(seq, model, step);
+  }
+}
+
+TEST(ViewSeq, BulkOperationsKeepTheOrder) {
+  constexpr size_t B = TDSViewSeq::BlockSize;
+  for (size_t n : {size_t(0), size_t(1), B - 1, B, B + 1, 4 * B + 3}) {
+    std::vector<int32_t> model(n);
+    for (size_t i = 0; i < n; ++i) model[i] = int32_t(i * 3);
+    TDSViewSeq seq;
+    for (int32_t v : model) seq.push_back(v);
+    ExpectSame(seq, model, int(n));
+    // Rings turned by inserts and removals at the front, then the bulk operations.
+    for (int k = 0; k < 5 && n > 0; ++k) {
+      seq.Insert(0, -1);
+      seq.Erase(0);
+    }
+    ExpectSame(seq, model, int(n));
+    seq.LowerAbove(int32_t(n));
+    for (int32_t& v : model)
+      if (v > int32_t(n)) --v;
+    ExpectSame(seq, model, int(n));
+    seq.KeepIf([](int32_t v) { return v % 2 == 0; });
+    std::erase_if(model, [](int32_t v) { return v % 2 != 0; });
+    ExpectSame(seq, model, int(n));
+    // Iterators serve the standard searches.
+    if (!model.empty()) {
+      const int32_t probe = model[model.size() / 2];
+      EXPECT_EQ(std::lower_bound(seq.begin(), seq.end(), probe) - seq.begin(),
+                std::lower_bound(model.begin(), model.end(), probe) - model.begin());
+    }
+    seq.Assign(model);
+    ExpectSame(seq, model, int(n));
+    seq.clear();
+    EXPECT_TRUE(seq.empty());
+  }
+}
+
+}  // namespace
