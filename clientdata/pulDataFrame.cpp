@@ -595,15 +595,33 @@ bool TpulCustomDataFrame::OpenFrame(TState IntendedState, bool Reopen) {
   return ok;
 }
 
+namespace {
+// The open nested datasets below a dataset, masters before their details.
+void CollectOpenNested(TDataSet* DataSet, std::vector<TDataSet*>& List) {
+  for (TDataSet* n : DataSet->NestedDataSets())
+    if (n->Active()) {
+      List.push_back(n);
+      CollectOpenNested(n, List);
+    }
+}
+}  // namespace
+
 bool TpulCustomDataFrame::OpenDataSet(TState, bool Reopen) {
   TDataSet* ds = GetDataSet();
   std::unique_ptr<TpulFrameTreeState> saved;
+  std::vector<TDataSet*> nested;
   if (Reopen) {
-    if (ds->Active() && !GetMasterFrame()) saved = BeginRefresh();
+    if (ds->Active() && !GetMasterFrame()) {
+      saved = BeginRefresh();
+      CollectOpenNested(ds, nested);
+    }
     ds->Close();
   }
   try {
     ds->Open();
+    // The details are back before the positions are: the tree finds its records again.
+    for (TDataSet* n : nested)
+      if (!n->Active()) n->Open();
   } catch (...) {
     if (saved) EndRefresh(saved);
     throw;

@@ -39,7 +39,8 @@ void EgarUpdateError::Add(const std::string& Line, int32_t Code) {
 
 // ---- TgarCustomClientDataSet -------------------------------------------------------------------
 
-TgarCustomClientDataSet::TgarCustomClientDataSet() = default;
+// Framework datasets fetch only what they are asked for (held-back details wait for a request).
+TgarCustomClientDataSet::TgarCustomClientDataSet() { SetFetchOnDemand(false); }
 
 TgarCustomClientDataSet::~TgarCustomClientDataSet() { UnregisterRefresh(); }
 

@@ -132,7 +132,7 @@ public:
   void NotifyLayoutChanged(bool Nested);
 
   // A row request with the dataset's parameters going both ways.
-  Variant DoRowRequest(const Variant& Row, int32_t RequestType, Variant& OwnerData);
+  Variant DoRowRequest(const Variant& Row, int32_t RequestType, Variant& OwnerData) override;
   std::function<void(TDataSet* DataSet, Variant& OwnerData)> BeforeRowRequest, AfterRowRequest;
 
   // Auto-refresh hooks.

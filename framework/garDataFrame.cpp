@@ -157,6 +157,19 @@ TgarAutoRefreshKind TgarClientDataFrame::KindFromState() const {
   }
 }
 
+namespace {
+
+// A copy needs all of the record: its held-back blobs and details, down the detail frames.
+void FetchCopiedData(TpulCustomDataFrame* Frame) {
+  if (auto* D = dynamic_cast<TpulCustomClientDataSet*>(Frame->DataSetIfAny()); D && D->Active() && !D->IsEmpty()) {
+    D->FetchDelayedBlobs();
+    D->FetchMissingDetails();
+  }
+  for (int I = 0; I < Frame->GetDetailFrameCount(); ++I) FetchCopiedData(Frame->GetDetailFrame(I));
+}
+
+}  // namespace
+
 bool TgarClientDataFrame::OpenDataSet(TState IntendedState, bool Reopen) {
   TgarFrameClientDataset* D = FrameDataSet();
   if (AutoProcessing() == dapDocumentContainer) {
@@ -193,6 +206,7 @@ bool TgarClientDataFrame::OpenDataSet(TState IntendedState, bool Reopen) {
       throw;
     }
     Finish();
+    if (Result && IntendedState == TState::dsCopy) FetchCopiedData(this);
     return Result;
   }
   if (AutoProcessing() == dapDocumentList && IntendedState == TState::dsEdit) {
@@ -211,7 +225,9 @@ bool TgarClientDataFrame::OpenDataSet(TState IntendedState, bool Reopen) {
   }
   // A refresh of records fetched by parameter value fetches those values again.
   if (GetActive() && Reopen && D->RefetchAppended()) return true;
-  return TgarCustomDataFrame::OpenDataSet(IntendedState, Reopen);
+  const bool Result = TgarCustomClientDataFrame::OpenDataSet(IntendedState, Reopen);
+  if (Result && IntendedState == TState::dsCopy) FetchCopiedData(this);
+  return Result;
 }
 
 void TgarClientDataFrame::CloseDataSet() {
@@ -496,6 +512,65 @@ void FirstRecordsBelow(TpulCustomDataFrame* Frame) {
 
 }  // namespace
 
+namespace {
+
+// The detail frames whose details were not there when a tree state was saved.
+class TgarDetailsNotShown : public TpulObject {
+public:
+  std::vector<const TpulCustomDataFrame*> Frames;
+  bool Contains(const TpulCustomDataFrame* F) const {
+    return std::find(Frames.begin(), Frames.end(), F) != Frames.end();
+  }
+};
+
+}  // namespace
+
+void TgarCustomClientDataFrame::SaveFrameState(bool, Variant&, std::unique_ptr<TpulObject>& Extra) {
+  if (IsInLinkedBranch()) return;
+  for (int I = 0; I < GetDetailFrameCount(); ++I) {
+    TpulCustomDataFrame* Detail = GetDetailFrame(I);
+    auto* N = dynamic_cast<TpulCustomClientDataSet*>(Detail->DataSetIfAny());
+    if (!N || !N->Active() || !(N->DetailsNotFetched() || !N->GetDetailsWanted())) continue;
+    if (!Extra) Extra = std::make_unique<TgarDetailsNotShown>();
+    if (auto* List = dynamic_cast<TgarDetailsNotShown*>(Extra.get())) List->Frames.push_back(Detail);
+  }
+}
+
+void TgarCustomClientDataFrame::RestoreFrameState(bool, const Variant&, TpulObject* Extra) {
+  if (IsInLinkedBranch()) return;
+  auto* D = dynamic_cast<TpulCustomClientDataSet*>(DataSetIfAny());
+  if (!D || !D->Active() || D->IsEmpty()) return;
+  const auto* List = dynamic_cast<const TgarDetailsNotShown*>(Extra);
+  if (!List) {
+    D->FetchMissingDetails();
+    return;
+  }
+  // Only the details that were shown before are fetched again; the flags come back after.
+  std::vector<std::pair<TpulCustomClientDataSet*, bool>> Saved;
+  bool Any = false;
+  for (TDataSet* Nested : D->NestedDataSets()) {
+    auto* N = dynamic_cast<TpulCustomClientDataSet*>(Nested);
+    if (!N || !N->Active()) continue;
+    const TpulCustomDataFrame* Owner = nullptr;
+    for (int I = 0; I < GetDetailFrameCount(); ++I)
+      if (GetDetailFrame(I)->DataSetIfAny() == N) Owner = GetDetailFrame(I);
+    const bool Wanted = Owner && !List->Contains(Owner);
+    Saved.emplace_back(N, N->GetDetailsWanted());
+    N->SetDetailsWanted(Wanted);
+    Any = Any || Wanted;
+  }
+  struct TPutBack {
+    std::vector<std::pair<TpulCustomClientDataSet*, bool>>& Flags;
+    ~TPutBack() {
+      for (auto& [N, Flag] : Flags) try {
+          N->SetDetailsWanted(Flag);
+        } catch (...) {
+        }
+    }
+  } PutBack{Saved};
+  if (Any) D->FetchMissingDetails();
+}
+
 TgarFrameClientDataset* TgarCustomClientDataFrame::RootDataSet() const {
   return dynamic_cast<TgarFrameClientDataset*>(GetRootFrame()->GetDataSet());
 }
@@ -764,7 +839,7 @@ void TgarChildClientDataFrame::InitializeDataSet(TDataSet* DataSet) {
   if (auto* D = dynamic_cast<TgarNestedFrameClientDataset*>(DataSet)) D->SetDataFrame(this);
 }
 
-bool TgarChildClientDataFrame::OpenDataSet(TState IntendedState, bool Reopen) {
+bool TgarChildClientDataFrame::OpenDataSet(TState, bool) {
   // Bound on open: the master frame may be given after the dataset was made.
   if (auto* D = dynamic_cast<TgarNestedFrameClientDataset*>(GetDataSet()); D && !D->Active() && DirectMaster()) {
     if (auto* Master = dynamic_cast<TpulCustomClientDataSet*>(DirectMaster()->GetDataSet())) {
@@ -772,7 +847,10 @@ bool TgarChildClientDataFrame::OpenDataSet(TState IntendedState, bool Reopen) {
       D->SetDataSetFieldName(FDataSetFieldName);
     }
   }
-  return TgarCustomClientDataFrame::OpenDataSet(IntendedState, Reopen);
+  // The rows come with the master's record: a reopen of the tree reopens the master, which
+  // brings them back (and keeps this frame's position), so this one is only opened.
+  if (TDataSet* D = GetDataSet(); !D->Active()) D->Open();
+  return true;
 }
 
 bool TgarChildClientDataFrame::MatchesFrame(const TpulCustomDataFrame* Frame) const {

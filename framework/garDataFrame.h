@@ -110,6 +110,10 @@ public:
   void NotifyDataChanged() override { SendDataEvent(deLayoutChange, nullptr); }
 
 protected:
+  // Around a reopen: the detail frames that had not received their details yet are noted, so
+  // that afterwards only the others are fetched for the record found again.
+  void SaveFrameState(bool ByKey, Variant& Value, std::unique_ptr<TpulObject>& Extra) override;
+  void RestoreFrameState(bool ByKey, const Variant& Value, TpulObject* Extra) override;
   void DoEdit() override;
   void DoNew() override;
   void DoCopy() override;

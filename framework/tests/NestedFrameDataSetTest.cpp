@@ -250,3 +250,40 @@ TEST_F(TDocument, FrameLinkedToADetailFollowsTheMasterRecord) {
   EXPECT_EQ(D->RecordCount(), 1);
   EXPECT_EQ(D->FieldByName("Service")->AsString(), "трансфер");
 }
+
+TEST_F(TDocument, RefreshFetchesAgainOnlyTheDetailsThatWereShown) {
+  Provider->AddProvider("AS_OrderHeld_View", &Server, lpoDelayDetails);
+  TgarFrameClientDataset* Orders = Root.FrameDataSet();
+  EXPECT_FALSE(Orders->FetchOnDemand());
+  Orders->SetProviderName("AS_OrderHeld_View");
+  ASSERT_TRUE(Root.Open());
+  TgarNestedFrameClientDataset* Lines = Detail->FrameDataSet();
+  ASSERT_TRUE(Lines->Active());
+  EXPECT_TRUE(Lines->DetailsNotFetched());
+  ASSERT_TRUE(Root.Refresh());
+  EXPECT_EQ(Provider->RowRequestCount, 0);
+  EXPECT_TRUE(Lines->DetailsNotFetched());
+  ASSERT_TRUE(Lines->FetchDetailRecords());
+  ASSERT_TRUE(Lines->Locate("No", Variant(2), 0));
+  EXPECT_EQ(Provider->RowRequestCount, 1);
+  ASSERT_TRUE(Root.Refresh());
+  EXPECT_EQ(Provider->RowRequestCount, 2);
+  EXPECT_EQ(Lines->RecordCount(), 3);
+  EXPECT_EQ(Lines->FieldByName("No")->AsInteger(), 2);  // the detail's position came back too
+}
+
+TEST_F(TDocument, CopyTakesTheHeldBackDetailsFirst) {
+  Provider->AddProvider("AS_OrderHeld_View", &Server, lpoDelayDetails);
+  TgarFrameClientDataset* Orders = Root.FrameDataSet();
+  Orders->SetProviderName("AS_OrderHeld_View");
+  Root.SetAllowedActions(DefaultAllowedActions | ActionBit(TpulDataFrameAction::daCopy));
+  ASSERT_TRUE(Root.Open());
+  TgarNestedFrameClientDataset* Lines = Detail->FrameDataSet();
+  ASSERT_TRUE(Lines->DetailsNotFetched());
+  ASSERT_TRUE(Root.Copy());
+  EXPECT_EQ(Provider->RowRequestCount, 1);
+  EXPECT_EQ(Orders->RecordCount(), 2);
+  EXPECT_EQ(Lines->RecordCount(), 3);
+  Root.Cancel();
+  EXPECT_EQ(Orders->RecordCount(), 1);
+}
