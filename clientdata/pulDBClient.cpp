@@ -732,15 +732,33 @@ void TpulCustomClientDataSet::InternalPost(const std::vector<Variant>& Buffer, b
   } own{FOwnChange};
   if (Inserting) CheckEngineResult(FDSCursor->InitRecord(FRecBuf.data()));
   else CheckEngineResult(FDSCursor->GetCurrentRecord(FRecBuf.data()));
-  for (const auto& f : Fields()) {
-    if (f->FieldKind() != fkData) continue;
-    const DSFLDDesc* desc = DescOf(f->FieldNo());
-    if (!desc || desc->iFldType == int32_t(fldTABLE)) continue;
-    const DSFLDDesc& d = *desc;
-    WriteFieldValue(d, FRecBuf.data(), Buffer[size_t(f->BufferSlot())]);
+  try {
+    for (const auto& f : Fields()) {
+      if (f->FieldKind() != fkData) continue;
+      const DSFLDDesc* desc = DescOf(f->FieldNo());
+      if (!desc || desc->iFldType == int32_t(fldTABLE)) continue;
+      const DSFLDDesc& d = *desc;
+      WriteFieldValue(d, FRecBuf.data(), Buffer[size_t(f->BufferSlot())]);
+    }
+    if (Inserting) CheckEngineResult(FDSCursor->InsertRecord(FRecBuf.data()));
+    else CheckEngineResult(FDSCursor->ModifyRecord(FRecBuf.data()));
+  } catch (...) {
+    // A refused post leaves no blob of the attempt pending in the store.
+    FDSBase->ReleaseBlobs(FRecBuf.data());
+    throw;
   }
-  if (Inserting) CheckEngineResult(FDSCursor->InsertRecord(FRecBuf.data()));
-  else CheckEngineResult(FDSCursor->ModifyRecord(FRecBuf.data()));
+}
+
+void TpulCustomClientDataSet::InternalCancel() {
+  // Blobs written for the record and not stored with it are given back.
+  if (FDSBase && !FRecBuf.empty()) FDSBase->ReleaseBlobs(FRecBuf.data());
+}
+
+bool TpulCustomClientDataSet::BookmarkValid(const TBookmark& Bookmark) const {
+  // Asked of the cursor without moving it: a record gone from the view is no longer valid.
+  if (!FDSCursor || Bookmark.size() != dsBookMarkSize) return false;
+  int32_t order = 0;
+  return FDSCursor->CompareBookMarks(Bookmark.data(), Bookmark.data(), order) == 0;
 }
 
 void TpulCustomClientDataSet::InternalDelete() {

@@ -229,6 +229,7 @@ public:
   // Lookup on the leading fields of the order search the index (logarithmic).
   const std::string& IndexFieldNames() const { return FIndexFieldNames; }
   void SetIndexFieldNames(const std::string& V);
+  bool BookmarkValid(const TBookmark& Bookmark) const override;
   bool Locate(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options) override;
   Variant Lookup(const std::string& KeyFields, const Variant& KeyValues, const std::string& ResultFields) override;
 
@@ -488,6 +489,7 @@ protected:
   bool InternalGotoBookmark(const TBookmark& Bookmark) override;
   void InternalPost(const std::vector<Variant>& Buffer, bool Inserting, bool Append) override;
   void InternalInsert() override;
+  void InternalCancel() override;
   void DataEvent(TDataEvent Event, intptr_t Info) override;
   void InternalDelete() override;
   void InternalRefresh() override;

@@ -182,3 +182,25 @@ TEST(RecordAccess, SavePointsRollBackAndStartKeysAgain) {
   t.Post();
   EXPECT_EQ(t.FieldByName("Id")->AsVariant().AsInt64(), firstKey.AsInt64());  // counted from what is left
 }
+
+TEST(RecordAccess, BookmarksOfRecordsGoneAreNotValidAndNothingMoves) {
+  Tours t;
+  t.Next();
+  const TBookmark second = t.GetBookmark();
+  EXPECT_TRUE(t.BookmarkValid(second));
+  t.Delete();
+  EXPECT_EQ(t.FieldByName("Name")->AsString(), "Вена");
+  EXPECT_FALSE(t.BookmarkValid(second));
+  EXPECT_EQ(t.FieldByName("Name")->AsString(), "Вена");
+  EXPECT_EQ(t.RecNo(), 2);
+  EXPECT_FALSE(t.BookmarkValid(TBookmark("short")));
+}
+
+TEST(RecordAccess, AReadOnlyDatasetRefusesEditsButNotRecordWrites) {
+  Tours t;
+  t.SetReadOnly(true);
+  EXPECT_FALSE(t.CanModify());
+  EXPECT_THROW(t.Edit(), EDatabaseError);
+  t.SetRecordValue(2, "Price", Variant(int32_t(250)));
+  EXPECT_EQ(t.GetRecordValues(2, "Price").AsInteger(), 250);
+}
