@@ -445,3 +445,54 @@ TEST_F(TLocalDb, AWriteCutShortLeavesThePreviousFileReadable) {
   EXPECT_EQ(Ds.RecordCount(), 2);
   EXPECT_FALSE(fs::exists(File + ".tmp"));
 }
+
+TEST_F(TLocalDb, EveryCutAndBadFieldOfTheContentIsSafe) {
+  {
+    TTestLocalDatabase Db;
+    TpulClientDataSet Ds;
+    Setup(Db, Ds);
+    Db.Answers.resize(1);
+    Db.Answers[0].Version = 3;
+    Db.Answers[0].Data = MakePacket({{1, "Италия"}});
+    Db.Synchronize();
+  }
+  const std::string File = DbFolder(8) + "/" + GUIDToBracedString(kLocalId);
+  std::string Packed;
+  {
+    std::ifstream In(File, std::ios::binary);
+    Packed.assign(std::istreambuf_iterator<char>(In), {});
+  }
+  uLongf Size = 1 << 20;
+  std::string Content(Size, '\0');
+  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(Content.data()), &Size, reinterpret_cast<const Bytef*>(Packed.data()),
+                       uLong(Packed.size())),
+            Z_OK);
+  Content.resize(Size);
+  // The entry's fields: name length at 40, offset and size after the name.
+  const size_t NameLen = std::string("AS_Country_LookupEx").size();
+  const size_t OffsetAt = 40 + 4 + NameLen + 12, SizeAt = OffsetAt + 4;
+  std::vector<std::string> Variants;
+  for (size_t Cut = 0; Cut < Content.size(); Cut += 5) Variants.push_back(Content.substr(0, Cut));
+  auto WithInt = [&](size_t At, uint32_t V) {
+    std::string C = Content;
+    for (int I = 0; I < 4; ++I) C[At + size_t(I)] = char(uint8_t(V >> (8 * I)));
+    return C;
+  };
+  for (uint32_t V : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0u}) {
+    Variants.push_back(WithInt(40, V));       // name length
+    Variants.push_back(WithInt(36, V));       // entry count
+    Variants.push_back(WithInt(OffsetAt, V));
+    Variants.push_back(WithInt(SizeAt, V));
+  }
+  for (const auto& C : Variants) {
+    std::ofstream(File, std::ios::binary | std::ios::trunc) << Deflated(C);
+    TTestLocalDatabase Db;
+    TpulClientDataSet Ds;
+    Setup(Db, Ds);
+    Db.Answers.resize(1);
+    Db.Answers[0].Version = 3;
+    Db.Answers[0].Data = MakePacket({{1, "Италия"}});
+    ASSERT_NO_THROW(Db.Synchronize()) << C.size();
+    EXPECT_EQ(Ds.RecordCount(), 1) << C.size();
+  }
+}
