@@ -379,40 +379,34 @@ double MinuteInDays() { return double(GMinuteMs.load()) / 86400000.0; }
 // Main thread: the wait keeps serving the workers' synchronized calls, so a worker that holds the
 // lock and waits for the main thread cannot deadlock with it. The user interface's input is not
 // served here: a second open from a click would wait for the lock its own caller holds.
-template <typename TTry>
-void AcquireServing(TTry TryLock) {
-  if (!IsMainThread()) {
-    while (!TryLock(std::chrono::milliseconds(1000))) {
-    }
-    return;
-  }
-  while (!TryLock(std::chrono::milliseconds(10))) CheckSynchronize(0);
-}
-
 class TWriteLock {
 public:
-  explicit TWriteLock(std::shared_timed_mutex& M) : FM(M) {
-    AcquireServing([&](auto Wait) { return FM.try_lock_for(Wait); });
+  explicit TWriteLock(std::shared_mutex& M) : FM(M) {
+    if (!IsMainThread()) FM.lock();
+    else
+      while (!FM.try_lock()) CheckSynchronize(5);
   }
   ~TWriteLock() { FM.unlock(); }
   TWriteLock(const TWriteLock&) = delete;
   TWriteLock& operator=(const TWriteLock&) = delete;
 
 private:
-  std::shared_timed_mutex& FM;
+  std::shared_mutex& FM;
 };
 
 class TReadLock {
 public:
-  explicit TReadLock(std::shared_timed_mutex& M) : FM(M) {
-    AcquireServing([&](auto Wait) { return FM.try_lock_shared_for(Wait); });
+  explicit TReadLock(std::shared_mutex& M) : FM(M) {
+    if (!IsMainThread()) FM.lock_shared();
+    else
+      while (!FM.try_lock_shared()) CheckSynchronize(5);
   }
   ~TReadLock() { FM.unlock_shared(); }
   TReadLock(const TReadLock&) = delete;
   TReadLock& operator=(const TReadLock&) = delete;
 
 private:
-  std::shared_timed_mutex& FM;
+  std::shared_mutex& FM;
 };
 
 struct TSharedRegistry;
@@ -421,7 +415,7 @@ std::atomic<TSharedRegistry*> GRegistry{nullptr};
 }  // namespace
 
 struct TpulLocalDatabase::TSharedState {
-  std::shared_timed_mutex Synchronizer;
+  std::shared_mutex Synchronizer;
   std::string ConnectionName;
   std::vector<std::unique_ptr<TpulMultithreadedDataSet>> DataSets;
   TpulMultithreadedDataSet* Find(const std::string& ProviderName) const {
