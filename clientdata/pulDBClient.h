@@ -524,7 +524,7 @@ protected:
   // The finally step of a provider call that raised: what came back is still unwrapped.
   void UnwrapAfterFailedCall(Variant& OwnerData);
   // WithParams False: the request carries no parameters.
-  Variant DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options, bool WithParams = true);
+  virtual Variant DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options, bool WithParams = true);
 
 private:
   // The engine cursor over FDSBase; a clone's copies CloneFrom (its order, filters, master).

@@ -1270,12 +1270,40 @@ void TgarFrameClientDataset::DoBeforeOpen() {
   TgarCustomFrameClientDataset::DoBeforeOpen();
 }
 
+Variant TgarFrameClientDataset::DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options, bool WithParams) {
+  struct TCallScope {
+    TCall& Call;
+    TCall Old;
+    ~TCallScope() { Call = Old; }
+  } Scope{FCall, FCall};
+  if (FCall == callNone) FCall = callGetRecords;
+  return TgarCustomFrameClientDataset::DoGetRecords(Count, RecsOut, Options, WithParams);
+}
+
+void TgarFrameClientDataset::InternalOpen() {
+  while (true) {
+    try {
+      TgarCustomFrameClientDataset::InternalOpen();
+      return;
+    } catch (const EgarLockRetry&) {
+      try {
+        InternalClose();
+      } catch (...) {
+      }
+    }
+  }
+}
+
 bool TgarFrameClientDataset::OpenWithMetadata(bool UseMetadata) {
   auto* Frame = dynamic_cast<TgarClientDataFrame*>(FDataFrame);
-  if (UseMetadata && !Active() && Frame && Frame->HasMetadata())
-    SetData(Frame->Metadata());
-  else
-    Open();
+  try {
+    if (UseMetadata && !Active() && Frame && Frame->HasMetadata())
+      SetData(Frame->Metadata());
+    else
+      Open();
+  } catch (const EgarLockCancel&) {
+    // The user gave up on a blocked document: it stays closed, with no error of its own.
+  }
   return Active();
 }
 

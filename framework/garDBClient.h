@@ -351,6 +351,10 @@ public:
   size_t LockDescriptorCount() const { return FLockDescriptors.size(); }
 
 protected:
+  // A lock conflict while opening: retry opens again; cancel passes (the dataset stays closed).
+  void InternalOpen() override;
+  // Every records request reads the server's lock answers (blocked records, a granted lock).
+  Variant DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options, bool WithParams = true) override;
   void DoBeforeOpen() override;
   void DoAfterOpen() override;
   // Editing is refused while a save is unfinished (the same apply tag must be sent again).

@@ -500,3 +500,29 @@ TEST_F(TFixture, GridReadsRecordsByStoreNumber) {
   EXPECT_EQ(D.GridCompare(Name, -5, 1), 0);
   EXPECT_EQ(D.GridCompare(Name, 3, 100), 0);
 }
+
+TEST_F(TFixture, BlockedOpenRetriesOrStaysClosedQuietly) {
+  int Blocked = 1, Asked = 0;
+  bool Retry = true;
+  SessionHooks().LockConflict = [&](const TrotBlockedInfo&, const std::string&, bool, bool& R) {
+    ++Asked;
+    R = Retry;
+  };
+  Server->Answer = [&](Variant& O) {
+    if (Blocked-- > 0) AddNamedValue(O, odkBlockedInfo, WriteBlockedInfo(TrotBlockedInfo{}));
+  };
+  TgarFrameClientDataset D;
+  Prepare(D);
+  const size_t Calls = Server->Received.size();
+  EXPECT_TRUE(D.OpenWithMetadata(false));
+  EXPECT_EQ(Asked, 1);
+  EXPECT_EQ(Server->Received.size(), Calls + 2);
+  EXPECT_EQ(D.RecordCount(), 3);
+  D.Close();
+  Blocked = 1;
+  Retry = false;
+  EXPECT_FALSE(D.OpenWithMetadata(false));
+  EXPECT_FALSE(D.Active());
+  EXPECT_EQ(Asked, 2);
+  SessionHooks() = TgarSessionHooks();
+}
