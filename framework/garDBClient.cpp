@@ -373,6 +373,56 @@ int32_t TgarCustomClientDataSet::GridCompare(TField* Field, int32_t StoreRecNo1,
   return CompareStoreRecords(Clamp(StoreRecNo1), Clamp(StoreRecNo2), Field, false);
 }
 
+// ---- datasets with their own data source ----------------------------------------------------------
+
+TgarCustomClientDataSource::TgarCustomClientDataSource()
+    : FDataSource(std::make_unique<TgarInternalClientDataSource>(this)) {
+  FDataSource->SetDataSet(this);
+}
+
+TgarCustomClientDataSource::~TgarCustomClientDataSource() {
+  FDataSource->SetDataSet(nullptr);
+  FDataSource.reset();
+}
+
+void TgarCustomClientDataSource::SetComponentName(const std::string& V) {
+  const std::string Old = Name();
+  SetName(V);
+  if (!Designing()) return;
+  if (FDataSource->Name().empty() || FDataSource->Name() == Old + "DataSource")
+    FDataSource->SetName(V.empty() ? std::string() : V + "DataSource");
+}
+
+// ---- detail rows for a grid ------------------------------------------------------------------------
+
+void TgarCDSProviderDetailFilterAdapter::PrepareDetail(TgarCustomClientDataSet* Detail, TDataSet* Master,
+                                                       const std::string& DetailKeyFieldName,
+                                                       const Variant& MasterKeyValue, bool FetchByList) {
+  const bool WasClosed = !Detail->Active();
+  auto* FrameData = dynamic_cast<TgarFrameClientDataset*>(Detail);
+  if (WasClosed && FrameData)
+    if (auto* Frame = dynamic_cast<TgarClientDataFrame*>(FrameData->DataFrame()))
+      if (TgarInternalParamsDataSource* P = Frame->ParamsDataSet();
+          P && P->Active() && (P->State() == dsEdit || P->State() == dsInsert))
+        P->CheckBrowseMode();
+  if (FetchByList) {
+    Detail->AppendRecordsByParam(DetailKeyFieldName, MasterKeyValue, false);
+  } else {
+    if (WasClosed) {
+      // The details of every master record in one request: the masters' keys as one list.
+      if (auto* M = dynamic_cast<TpulCustomClientDataSet*>(Master); M && !DetailKeyFieldName.empty())
+        M->SetParamFromFieldValues(Detail->Params().ParamByName(DetailKeyFieldName), "", false);
+      Detail->Open();
+    }
+    Detail->FetchMissingDetails();
+  }
+  if (WasClosed && FrameData && FrameData->DataFrame()) FrameData->DataFrame()->Open();
+  if (!DetailKeyFieldName.empty()) {
+    Detail->SetParentChildIndex(GetKeyFieldNames(Detail), DetailKeyFieldName);
+    Detail->Locate(DetailKeyFieldName, MasterKeyValue, 0);
+  }
+}
+
 // ---- auto-refresh --------------------------------------------------------------------------------
 
 void TgarCustomClientDataSet::RegisterRefresh() {

@@ -196,6 +196,46 @@ private:
 
 class TgarClientDataSet : public TgarCustomClientDataSet {};
 
+class TgarCustomClientDataSource;
+
+// The data source a TgarCustomClientDataSource carries for its editors.
+class TgarInternalClientDataSource : public TDataSource {
+public:
+  explicit TgarInternalClientDataSource(TgarCustomClientDataSource* Parent) : FParent(Parent) {}
+  TgarCustomClientDataSource* ParentComponent() const { return FParent; }
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& V) { FName = V; }
+
+private:
+  TgarCustomClientDataSource* FParent;
+  std::string FName;
+};
+
+// A dataset with its own data source, bound to it for its whole life.
+class TgarCustomClientDataSource : public TgarCustomClientDataSet {
+public:
+  TgarCustomClientDataSource();
+  ~TgarCustomClientDataSource() override;
+  TgarInternalClientDataSource* DataSource() const { return FDataSource.get(); }
+  // Renames the dataset; at design time the data source follows ("<name>DataSource") when it
+  // had no name or carried the old one.
+  void SetComponentName(const std::string& V);
+
+private:
+  std::unique_ptr<TgarInternalClientDataSource> FDataSource;
+};
+
+class TgarClientDataSource : public TgarCustomClientDataSource {};
+
+// What a grid's detail view asks of a detail dataset: the rows of one master key value, ordered
+// for a tree by that key, and the order given back when the view lets go.
+class TgarCDSProviderDetailFilterAdapter {
+public:
+  static void PrepareDetail(TgarCustomClientDataSet* Detail, TDataSet* Master, const std::string& DetailKeyFieldName,
+                            const Variant& MasterKeyValue, bool FetchByList);
+  static void ReleaseDetail(TgarCustomClientDataSet* Detail) { Detail->RestoreIndex(); }
+};
+
 // ---- applied tags ------------------------------------------------------------------------------
 void EnsureApplyTag(TGUID& Tag);
 void AddAppliedTag(const void* SessionKey, TGUID& Tag);

@@ -1059,7 +1059,7 @@ void TgarInternalParamsDataSource::OpenParams() {
 }
 
 void TgarInternalParamsDataSource::DoAfterPost() {
-  TgarClientDataSet::DoAfterPost();
+  TgarCustomClientDataSource::DoAfterPost();
   if (FLoading) return;
   TParams& Params = FDataFrame->FrameDataSet()->Params();
   for (const auto& F : Fields()) {

@@ -126,7 +126,7 @@ protected:
 
 // A one-record dataset over the root dataset's input parameters, for editors of the document's
 // selection; a post writes the values back into the parameters.
-class TgarInternalParamsDataSource : public TgarClientDataSet {
+class TgarInternalParamsDataSource : public TgarCustomClientDataSource {
 public:
   explicit TgarInternalParamsDataSource(TgarClientDataFrame* DataFrame) : FDataFrame(DataFrame) {}
   TgarClientDataFrame* DataFrame() const { return FDataFrame; }

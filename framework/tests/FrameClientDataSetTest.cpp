@@ -526,3 +526,63 @@ TEST_F(TFixture, BlockedOpenRetriesOrStaysClosedQuietly) {
   EXPECT_EQ(Asked, 2);
   SessionHooks() = TgarSessionHooks();
 }
+
+TEST_F(TFixture, DatasetCarriesItsOwnDataSource) {
+  TgarClientDataSource D;
+  ASSERT_NE(D.DataSource(), nullptr);
+  EXPECT_EQ(D.DataSource()->DataSet(), &D);
+  EXPECT_EQ(D.DataSource()->ParentComponent(), &D);
+  D.SetDesigning(true);
+  D.SetComponentName("Banks");
+  EXPECT_EQ(D.DataSource()->Name(), "BanksDataSource");
+  D.SetComponentName("Bankers");
+  EXPECT_EQ(D.DataSource()->Name(), "BankersDataSource");
+  D.DataSource()->SetName("Own");
+  D.SetComponentName("Other");  // a name of its own stays
+  EXPECT_EQ(D.DataSource()->Name(), "Own");
+}
+
+TEST_F(TFixture, GridDetailsByMasterKey) {
+  TpulClientDataSet Accounts;
+  Accounts.FieldDefs().Add("No", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Accounts.FieldDefs().Add("BankId", ftInteger);
+  Accounts.CreateDataSet();
+  Accounts.SetAutoAssignKeyValue(false);
+  const int Banks[] = {1, 2, 2, 3};
+  for (int I = 0; I < 4; ++I) {
+    Accounts.Append();
+    Accounts.FieldByName("No")->SetAsInteger(I + 1);
+    Accounts.FieldByName("BankId")->SetAsInteger(Banks[I]);
+    Accounts.Post();
+  }
+  Accounts.MergeChangeLog();
+  Server->AddProvider("AS_Account_View", &Accounts);
+  TgarClientDataSet Master;
+  Prepare(Master);
+  Master.Open();
+  auto MakeDetail = [&](TgarClientDataSet& D, TFieldType ParamType) {
+    D.SetAppServer(Server);
+    D.SetProviderName("AS_Account_View");
+    D.Params().CreateParam(ParamType, "BankId", ptInput);
+  };
+  // By list: the rows of each master key are appended as the grid asks for them.
+  TgarClientDataSet ByList;
+  MakeDetail(ByList, ftInteger);
+  TgarCDSProviderDetailFilterAdapter::PrepareDetail(&ByList, &Master, "BankId", Variant(2), true);
+  EXPECT_EQ(ByList.RecordCount(), 2);
+  EXPECT_EQ(ByList.IndexFieldNames(), "BankId;No");
+  EXPECT_EQ(ByList.FieldByName("BankId")->AsInteger(), 2);
+  TgarCDSProviderDetailFilterAdapter::PrepareDetail(&ByList, &Master, "BankId", Variant(3), true);
+  EXPECT_EQ(ByList.RecordCount(), 3);
+  EXPECT_EQ(ByList.FieldByName("No")->AsInteger(), 4);
+  TgarCDSProviderDetailFilterAdapter::ReleaseDetail(&ByList);
+  EXPECT_EQ(ByList.IndexFieldNames(), "");
+  // At once: the masters' keys go as one identifier list and the detail opens on it.
+  TgarClientDataSet AtOnce;
+  MakeDetail(AtOnce, ftBlob);
+  TgarCDSProviderDetailFilterAdapter::PrepareDetail(&AtOnce, &Master, "BankId", Variant(2), false);
+  ASSERT_TRUE(AtOnce.Active());
+  const Variant Keys = AtOnce.Params()[0].Value();  // the provider may hand it back as text
+  EXPECT_EQ(VarIsArray(Keys) ? VarByteArrayBytes(Keys).size() : VarToStr(Keys).size(), 12u);  // three 32-bit keys
+  EXPECT_EQ(AtOnce.FieldByName("BankId")->AsInteger(), 2);
+}

@@ -22,13 +22,17 @@ public:
                                                        OwnerData);
     TParams P;
     if (VarIsArray(Params)) UnpackParams(Params, P, false);
-    if (TParam* Id = P.FindParam("Id"); Id && !Id->Value().IsNull() && !Id->Value().IsEmpty()) {
+    // A parameter with a plain value that names a column selects the rows holding it.
+    for (const auto& Param : P) {
+      const Variant V = Param->Value();
+      if (V.IsNull() || V.IsEmpty() || VarIsArray(V) || IsBlobType(Param->DataType())) continue;
       TpulClientDataSet Copy;
       Copy.SetData(Result);
+      if (!Copy.FindField(Param->Name())) continue;
       Copy.SetLogChanges(false);
       Copy.First();
       while (!Copy.Eof())
-        if (VarSameValues(Copy.FieldByName("Id")->Value(), Id->Value()))
+        if (VarSameValues(Copy.FieldByName(Param->Name())->Value(), V))
           Copy.Next();
         else
           Copy.Delete();
