@@ -365,6 +365,11 @@ Variant TpulCustomClientDataSet::DoGetRecords(int32_t Count, int32_t& RecsOut, i
 }
 
 void TpulCustomClientDataSet::InternalOpen() {
+  OpenStore();
+  SetupInternalCalcFields();
+}
+
+void TpulCustomClientDataSet::OpenStore() {
   if (FCloneSource) {
     OpenClone();
     return;
@@ -456,6 +461,10 @@ void TpulCustomClientDataSet::FetchAllPackets() {
 }
 
 void TpulCustomClientDataSet::InternalClose() {
+  // A nested store outlives its dataset: it must not call back into a closed one.
+  if (FCalcRegistered && FDSBase) FDSBase->SetFieldCalculation(nullptr, nullptr);
+  FCalcRegistered = false;
+  FInternalCalcFields.clear();
   CloseClone();
   FProviderEOF = true;
   FLookupGroups.clear();
@@ -629,6 +638,9 @@ void TpulCustomClientDataSet::InternalReadRecord(std::vector<Variant>& Buffer) {
   for (const auto& f : Fields())
     if (f->FieldKind() == fkData && Buffer[size_t(f->BufferSlot())].VarType() != varEmpty)
       Buffer[size_t(f->BufferSlot())].Clear();
+  // Internal calculated values are the store's: read with the record.
+  for (TField* f : FInternalCalcFields)
+    if (const DSFLDDesc* d = DescOf(f->FieldNo())) ReadFieldValue(*d, FRecBuf.data(), Buffer[size_t(f->BufferSlot())]);
 }
 
 void TpulCustomClientDataSet::InternalLoadField(const TField* Field, Variant& Value) const {
@@ -734,7 +746,7 @@ void TpulCustomClientDataSet::InternalPost(const std::vector<Variant>& Buffer, b
   else CheckEngineResult(FDSCursor->GetCurrentRecord(FRecBuf.data()));
   try {
     for (const auto& f : Fields()) {
-      if (f->FieldKind() != fkData) continue;
+      if (f->FieldKind() != fkData && f->FieldKind() != fkInternalCalc) continue;
       const DSFLDDesc* desc = DescOf(f->FieldNo());
       if (!desc || desc->iFldType == int32_t(fldTABLE)) continue;
       const DSFLDDesc& d = *desc;

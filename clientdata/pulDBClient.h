@@ -659,6 +659,19 @@ private:
   std::string FAutoInternalCalcByDetailFields;
   bool FCalculatingByDetails = false, FEngineCalculating = false, FForceCalc = false;
   int32_t FCalcUpdateCount = 0;
+  // Internal calculated fields live in the store: added to it on open, computed by the store's
+  // calculation callback for every record it takes in. The suspension count is the root
+  // source's: how many datasets on its store hold the callback off.
+  std::vector<TField*> FInternalCalcFields;
+  bool FCalcRegistered = false;
+  int32_t FCalcSuspendCount = 0;
+  void OpenStore();
+  void SetupInternalCalcFields();
+  void RegisterStoreCalculation();
+  void UnregisterStoreCalculation();
+  static DBResult StoreCalcCallback(void* ClientData, TRecBuf RecBuf);
+  void CalculateStoreRecord(TRecBuf RecBuf);
+  void ShareInternalCalcValues(TRecBuf RecBuf);
   // Lookup fields in runs that share one search, the cached ones last (built on the first
   // calculation after opening).
   std::vector<std::vector<TField*>> FLookupGroups;

@@ -1,6 +1,8 @@
 #include "pulDBClient.h"
 #include "pulDBClientImpl.h"
 
+#include <cstring>
+
 using namespace pul_dbclient;
 
 // ---- calculated fields from the details ----------------------------------------------------------
@@ -14,6 +16,9 @@ bool TpulCustomClientDataSet::IsCalcFieldsUpdating() const {
 }
 
 void TpulCustomClientDataSet::BeginCalcFieldsUpdate() {
+  // The store stops computing while any dataset on it is suspended (counted on the root source).
+  if (FCalcUpdateCount == 0 && !FInternalCalcFields.empty())
+    if (GetRootSource()->FCalcSuspendCount++ == 0) UnregisterStoreCalculation();
   ++FCalcUpdateCount;
   for (TDataSet* n : std::vector<TDataSet*>(NestedDataSets()))
     if (auto* c = dynamic_cast<TpulCustomClientDataSet*>(n)) c->BeginCalcFieldsUpdate();
@@ -33,6 +38,15 @@ void TpulCustomClientDataSet::EndCalcFieldsUpdate() {
         if (!failure) failure = std::current_exception();
       }
     }
+  if (FCalcUpdateCount == 0 && !FInternalCalcFields.empty()) {
+    TpulCustomClientDataSet* root = GetRootSource();
+    if (root->FCalcSuspendCount > 0 && --root->FCalcSuspendCount == 0 && Active()) {
+      // Registered again, the store computes every record.
+      RegisterStoreCalculation();
+      NotifyClones();
+      if (State() == dsBrowse) Resync();
+    }
+  }
   if (!IsCalcFieldsUpdating()) {
     RecalcActiveByDetails();
     if (Active()) DataEvent(deRecordChange, 0);
@@ -50,6 +64,18 @@ void TpulCustomClientDataSet::RecalcFields(bool Force) {
     throw;
   }
   FForceCalc = false;
+  if (!FInternalCalcFields.empty() && FDSBase && Active()) {
+    TpulCustomClientDataSet* root = GetRootSource();
+    if (Force || root->FCalcSuspendCount == 0) {
+      // Registering makes the store compute every record; a forced run while suspended takes
+      // the callback off again.
+      if (root->FCalcSuspendCount == 0) UnregisterStoreCalculation();
+      RegisterStoreCalculation();
+      if (root->FCalcSuspendCount > 0) UnregisterStoreCalculation();
+      NotifyClones();
+      if (State() == dsBrowse) Resync();
+    }
+  }
   if (Active()) DataEvent(deRecordChange, 0);
 }
 
@@ -136,5 +162,136 @@ void TpulCustomClientDataSet::RecalcParentsByDetails() {
     if (!c || !c->FCalcFieldsByDetails || !c->AutoCalcFields() || c->IsCalcFieldsUpdating()) continue;
     c->RecalcActiveByDetails();
     c->DataEvent(deRecordChange, 0);
+  }
+}
+
+// ---- internal calculated fields in the store -----------------------------------------------------
+
+void TpulCustomClientDataSet::SetupInternalCalcFields() {
+  FInternalCalcFields.clear();
+  for (const auto& f : Fields())
+    if (f->FieldKind() == fkInternalCalc) FInternalCalcFields.push_back(f.get());
+  if (FInternalCalcFields.empty()) return;
+  if (FCloneSource || FCloneDataSet)
+    DatabaseError("Вычисляемые поля типа InternalCalc не могут быть объявлены в источнике данных (DataSet) являющимся клоном",
+                  this);
+  // The store gets a calculated column for every internal calculated field it lacks (a nested
+  // store keeps its columns from an earlier open).
+  bool added = false;
+  for (TField* f : FInternalCalcFields) {
+    const bool present = std::any_of(FDescs.begin(), FDescs.end(), [&](const DSFLDDesc& d) {
+      return d.iFieldIDParent == 0 && SameName(std::string(d.szName, strnlen(d.szName, sizeof d.szName)), f->FieldName());
+    });
+    if (present) continue;
+    if (f->IsBlob() || f->DataType() == ftDataSet)
+      DatabaseError("Поле '" + f->FieldName() + "' не может быть внутренним вычисляемым полем", this);
+    DSFLDDesc d{};
+    CopyName(d.szName, f->FieldName());
+    FieldTypeToDesc(f->DataType(), f->Size(), f->DataType() == ftBCD || f->DataType() == ftFMTBcd ? 32 : 0, d);
+    d.bCalculated = 1;
+    CheckEngineResult(FDSBase->AddField(d));
+    added = true;
+  }
+  if (added) {
+    DSProps props{};
+    CheckEngineResult(FDSBase->GetProps(props));
+    FRecBuf.assign(size_t(std::max<int32_t>(props.iRecBufSize, 1)), 0);
+    CheckEngineResult(FDSBase->GetFieldDescs(FDescs));
+  }
+  for (TField* f : FInternalCalcFields)
+    for (const DSFLDDesc& d : FDescs)
+      if (d.iFieldIDParent == 0 && SameName(std::string(d.szName, strnlen(d.szName, sizeof d.szName)), f->FieldName()))
+        f->SetFieldNo(d.iFieldID);
+  // The columns and slots the open gives the fields, known now: the store computes every
+  // record at once.
+  for (const auto& f : Fields())
+    if (f->FieldKind() == fkData)
+      if (const TFieldDef* def = FieldDefs().Find(f->FieldName())) f->SetFieldNo(def->FieldNo());
+  for (int i = 0; i < Fields().Count(); ++i) Fields()[i]->SetBufferSlot(i);
+  TpulCustomClientDataSet* root = GetRootSource();
+  if (!IsCalcFieldsUpdating() && root->FCalcSuspendCount == 0) RegisterStoreCalculation();
+}
+
+void TpulCustomClientDataSet::RegisterStoreCalculation() {
+  if (FInternalCalcFields.empty() || !FDSBase) return;
+  FCalcRegistered = true;
+  CheckEngineResult(FDSBase->SetFieldCalculation(this, &TpulCustomClientDataSet::StoreCalcCallback));
+}
+
+void TpulCustomClientDataSet::UnregisterStoreCalculation() {
+  if (!FCalcRegistered || !FDSBase) return;
+  FCalcRegistered = false;
+  FDSBase->SetFieldCalculation(nullptr, nullptr);
+}
+
+DBResult TpulCustomClientDataSet::StoreCalcCallback(void* ClientData, TRecBuf RecBuf) {
+  // The engine must not be interrupted: whatever the calculation raises stays here.
+  try {
+    static_cast<TpulCustomClientDataSet*>(ClientData)->CalculateStoreRecord(RecBuf);
+  } catch (...) {
+  }
+  return 0;
+}
+
+void TpulCustomClientDataSet::CalculateStoreRecord(TRecBuf RecBuf) {
+  if (!RecBuf || FEngineCalculating || FInternalCalcFields.empty() || !FDSCursor) return;
+  // The store's record stands in for the active one: data fields are read from it on demand,
+  // the internal calculated ones start from what it holds; all is put back afterwards.
+  std::vector<uint8_t> rec(RecBuf, RecBuf + FRecBuf.size());
+  std::vector<Variant> buffer(size_t(Fields().Count()));
+  for (const auto& f : Fields())
+    if (f->FieldKind() != fkData && f->BufferSlot() >= 0 && size_t(f->BufferSlot()) < buffer.size())
+      buffer[size_t(f->BufferSlot())] = Variant::Null();
+  for (TField* f : FInternalCalcFields)
+    if (const DSFLDDesc* d = DescOf(f->FieldNo())) ReadFieldValue(*d, rec.data(), buffer[size_t(f->BufferSlot())]);
+  std::swap(ActiveBuffer(), buffer);
+  std::swap(FRecBuf, rec);
+  const TDataSetState state = SetTempState(dsInternalCalc);
+  FEngineCalculating = true;
+  auto restore = [&] {
+    FEngineCalculating = false;
+    RestoreState(state);
+    std::swap(FRecBuf, rec);
+    std::swap(ActiveBuffer(), buffer);
+  };
+  try {
+    if (OnCalcFields) OnCalcFields(this);
+    for (TField* f : FInternalCalcFields)
+      if (const DSFLDDesc* d = DescOf(f->FieldNo())) WriteFieldValue(*d, RecBuf, ActiveBuffer()[size_t(f->BufferSlot())]);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  ShareInternalCalcValues(RecBuf);
+}
+
+void TpulCustomClientDataSet::ShareInternalCalcValues(TRecBuf RecBuf) {
+  // Other datasets on this store editing the same record show its new values in their edit
+  // buffers, for the fields they name in AutoInternalCalcByDetailFields.
+  std::vector<TpulCustomClientDataSet*> sharing;
+  GetSharingDataSets(sharing);
+  uint32_t id = 0;
+  std::memcpy(&id, RecBuf + 1, 4);
+  for (TpulCustomClientDataSet* s : sharing) {
+    if (s == this || s->FAutoInternalCalcByDetailFields.empty() || !s->AutoCalcFields()) continue;
+    const TDataSetState st = s->State();
+    if (st != dsEdit && st != dsInsert && st != dsSetKey) continue;
+    uint32_t theirs = 0;
+    if (s->FRecBuf.size() < 5) continue;
+    std::memcpy(&theirs, s->FRecBuf.data() + 1, 4);
+    if (theirs != id) continue;
+    for (const std::string& name : SplitFieldNames(s->FAutoInternalCalcByDetailFields)) {
+      TField* target = s->FindField(name);
+      TField* source = FindField(name);
+      if (!target || !source || target->BufferSlot() < 0) continue;
+      const DSFLDDesc* d = DescOf(source->FieldNo());
+      if (!d) continue;
+      Variant v;
+      ReadFieldValue(*d, RecBuf, v);
+      std::vector<Variant>& b = s->ActiveBuffer();
+      if (size_t(target->BufferSlot()) < b.size()) b[size_t(target->BufferSlot())] = v;
+    }
+    s->DataEvent(deRecordChange, 0);
   }
 }

@@ -35,6 +35,9 @@ Variant TpulCustomClientDataSet::ReadRecordTexts(const std::vector<TField*>& Fie
   // The record stands in for the active one for a moment: its data fields are read from it on
   // demand, the calculated ones computed, and everything is put back afterwards.
   std::vector<Variant> buffer(ActiveBuffer().size());
+  for (TField* f : FInternalCalcFields)
+    if (const DSFLDDesc* d = DescOf(f->FieldNo()); d && size_t(f->BufferSlot()) < buffer.size())
+      ReadFieldValue(*d, Rec.data(), buffer[size_t(f->BufferSlot())]);
   std::swap(ActiveBuffer(), buffer);
   std::swap(FRecBuf, Rec);
   const TDataSetState state = SetTempState(dsCalcFields);

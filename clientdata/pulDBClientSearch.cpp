@@ -428,7 +428,9 @@ Variant TpulCustomClientDataSet::ReadRecordFields(const std::vector<TField*>& Fi
     collect([&](TField* f) {
       const DSFLDDesc* d = DescOf(f->FieldNo());
       Variant v = Variant::Null();
-      if (d && f->FieldKind() == fkData && d->iFldType != int32_t(fldTABLE)) ReadFieldValue(*d, Rec.data(), v);
+      // Internal calculated values are stored with the record.
+      if (d && (f->FieldKind() == fkData || f->FieldKind() == fkInternalCalc) && d->iFldType != int32_t(fldTABLE))
+        ReadFieldValue(*d, Rec.data(), v);
       return v;
     });
   } else {
@@ -437,6 +439,9 @@ Variant TpulCustomClientDataSet::ReadRecordFields(const std::vector<TField*>& Fi
     std::vector<Variant> buffer(ActiveBuffer().size());
     std::vector<uint8_t> rec = Rec;
     rec.resize(FRecBuf.size());
+    for (TField* f : FInternalCalcFields)
+      if (const DSFLDDesc* d = DescOf(f->FieldNo()); d && size_t(f->BufferSlot()) < buffer.size())
+        ReadFieldValue(*d, rec.data(), buffer[size_t(f->BufferSlot())]);
     std::swap(ActiveBuffer(), buffer);
     std::swap(FRecBuf, rec);
     const TDataSetState state = SetTempState(dsCalcFields);
