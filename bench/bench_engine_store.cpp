@@ -2,7 +2,8 @@
 // The data store's hot paths on one million rows of integer, string, date and float columns:
 // building an index on a string + integer key against a plain std::sort of the same keys, and a
 // load plus index run against SQLite in memory; appending rows one by one through a cursor (the
-// cost per row must not grow with the table); rows inserted in the middle of a million-row view.
+// cost per row must not grow with the table); rows inserted in the middle of a million-row view; a
+// detail view in default order following its master over a million detail rows.
 #include "DSBase.h"
 #include "DSCursor.h"
 #include "oxFieldTypes.h"
@@ -246,6 +247,59 @@ void BM_InsertMidView(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * Batch);
 }
 BENCHMARK(BM_InsertMidView)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A master cursor moving over 10 000 masters with 100 detail rows each (one million in the nested
+// store), a detail cursor in default order linked to it: each move shows the next master's rows.
+// The cost per move must follow the master's rows, not the nested store's size.
+void BM_DetailFollowsMaster(benchmark::State& State) {
+  constexpr int32_t Masters = 10000, Lines = 100;
+  auto store = TDSBase::New();
+  DSFLDDesc f[] = {Field("ID", fldINT32), Field("NAME", fldZSTRING, 20), Field("LINES", fldTABLE, 2),
+                   Field("NO", fldINT32), Field("TEXT", fldZSTRING, 20)};
+  store->Create(5, f, "MASTERS");
+  std::shared_ptr<IDSBase> nestedIntf;
+  store->GetEmbeddedDS(3, nestedIntf);
+  TDSBase* nested = TDSBase::FromIntf(nestedIntf.get());
+  const uint32_t link = nested->LinkField();
+  const int32_t present = 0;
+  for (int32_t m = 0; m < Masters; ++m) {
+    uint8_t* rec = store->AllocRecord();
+    store->PutFieldValue(rec, 1, &m);
+    store->PutFieldValue(rec, 2, "master");
+    store->PutFieldValue(rec, 3, &present);
+    store->AppendLoadedRecord(rec);
+  }
+  // Detail rows arrive interleaved, as appended packets and edits leave them.
+  for (int32_t n = 0; n < Lines; ++n)
+    for (int32_t m = 0; m < Masters; ++m) {
+      uint8_t* rec = nested->AllocRecord();
+      const uint32_t owner = uint32_t(m);
+      nested->PutFieldValue(rec, 1, &n);
+      nested->PutFieldValue(rec, 2, "line");
+      nested->PutFieldValue(rec, link, &owner);
+      nested->AppendLoadedRecord(rec);
+    }
+  store->FinishLoad();
+  nested->FinishLoad();
+  auto master = std::make_shared<TDSCursor>();
+  master->InitCursor(store);
+  auto detail = std::make_shared<TDSCursor>();
+  detail->InitCursor(nestedIntf);
+  master->LinkCursors(0, nullptr, nullptr, detail.get());
+  int64_t rows = 0;
+  for (auto _ : State) {
+    if (master->MoveRelative(1) != 0) {
+      master->MoveToBOF();
+      master->MoveRelative(1);
+    }
+    int32_t n = 0;
+    detail->GetRecordCount(n);
+    rows += n;
+  }
+  benchmark::DoNotOptimize(rows);
+  State.counters["rows_per_master"] = double(rows) / double(State.iterations());
+}
+BENCHMARK(BM_DetailFollowsMaster)->Unit(benchmark::kMicrosecond);
 
 // Narrow ranges (five ids each) set under an index: the cost must follow the range, not the table.
 void BM_RangeOnIndex(benchmark::State& State) {

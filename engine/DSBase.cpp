@@ -103,6 +103,7 @@ void TDSBase::ResetData() {
   FPendingBlobs.clear();
   for (uint8_t* r : FRecords) FreeRecord(r);
   FRecords.clear();
+  DropLinkGroups();
   FLog.clear();
   FSaveLog.clear();
   for (TDSBase* p = FParent; p; p = p->FParent)
@@ -160,6 +161,7 @@ void TDSBase::AddFieldDesc(const DSFLDDesc& Desc, uint16_t ParentId, bool MakeNe
     FNested.push_back(nested);
   }
   if (!FRecords.empty()) GrowRecords(f);
+  DropLinkGroups();
 }
 
 void TDSBase::AddLinkField() {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -190,6 +191,14 @@ public:
   // Removes the buffer at Position from the record list (event 2 with renumbering), frees it.
   void RemoveRecordAt(int32_t Position, bool Free = true);
 
+  // Store positions of the records of one link value (a nested store's rows of one master), for
+  // detail views without an index: a view then costs its master's rows, not the whole store.
+  // Built on first use and kept through appends and in-place replacements; any other change of
+  // the record list drops it. A group may also hold positions whose record now has another link
+  // value (callers test the link), never miss one that has it, and is in no particular order.
+  // nullptr for a store without a link field.
+  const std::vector<int32_t>* LinkGroup(uint32_t Link);
+
   // ---- Indexes and comparison
   const std::vector<DSIDXDesc>& IndexDescs() const { return FIndexes; }
   DBResult FindIndex(const char* Name, int32_t& Position, TDSCursor*& Cursor) const;
@@ -270,6 +279,12 @@ private:
   void LowerPositionsAbove(int32_t Position);
   void FreeRecordBlobs(uint8_t* RecBuf) const;
   void BuildIndexCursor(TDSCursor& Cursor);
+  // The record list changed at Position (a buffer appended or replaced there) / in any other way.
+  void NoteRecordAt(int32_t Position);
+  void DropLinkGroups() {
+    FLinkGroups.clear();
+    FLinkGroupsValid = false;
+  }
 
   uint32_t FSerial;
   std::string FName;
@@ -278,6 +293,8 @@ private:
   uint32_t FLinkField = 0;
   bool FHasBlobs = false;
   std::vector<uint8_t*> FRecords;
+  std::unordered_map<uint32_t, std::vector<int32_t>> FLinkGroups;
+  bool FLinkGroupsValid = false;
   int32_t FNextRecId = 0;
   TAttrInfos FParams;
   std::vector<DSIDXDesc> FIndexes;

@@ -341,6 +341,7 @@ DBResult TDSBase::AcceptChanges() {
   return EngineGuard([&]() -> DBResult {
     for (auto& n : FNested) CheckEngineCode(n->AcceptChanges());
     TBatchScope scope(*this, false, false);
+    DropLinkGroups();  // records change places
     std::vector<TDSChangeItem> list = BuildChangeList(true);
     if (!FIsDelta) {
       // All at once: the newest version of each changed record takes the place of its first

@@ -353,9 +353,20 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
       if (PassesTests(recs[*it])) FView.push_back(*it);
   } else {
     std::vector<int32_t> view;
-    view.reserve(recs.size());
-    for (int32_t p = 0; p < int32_t(recs.size()); ++p)
-      if (PassesTests(recs[p])) view.push_back(p);
+    const std::vector<int32_t>* group = nullptr;
+    if ((FMaster || !FPinnedMaster.empty()) && FKind != ckIndex && FKind != ckAutoInc)
+      group = FBase->LinkGroup(uint32_t(link));
+    if (group) {
+      // A detail: only its master's rows are candidates.
+      view = *group;
+      std::sort(view.begin(), view.end());
+      view.erase(std::unique(view.begin(), view.end()), view.end());
+      std::erase_if(view, [&](int32_t p) { return p < 0 || p >= int32_t(recs.size()) || !PassesTests(recs[p]); });
+    } else {
+      view.reserve(recs.size());
+      for (int32_t p = 0; p < int32_t(recs.size()); ++p)
+        if (PassesTests(recs[p])) view.push_back(p);
+    }
     SortView(view);
     FView.Assign(std::move(view));
   }

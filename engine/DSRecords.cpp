@@ -481,8 +481,36 @@ bool TDSBase::RecordsDiffer(const uint8_t* Stored, const uint8_t* RecBuf, bool S
 
 // ---------------------------------------------------------------- changes
 
+const std::vector<int32_t>* TDSBase::LinkGroup(uint32_t Link) {
+  if (!FLinkField) return nullptr;
+  if (!FLinkGroupsValid) {
+    FLinkGroups.clear();
+    const uint32_t offset = FFields[FLinkField - 1].iFldOffsInRec;
+    for (size_t i = 0; i < FRecords.size(); ++i) {
+      uint32_t link;
+      std::memcpy(&link, FRecords[i] + offset, 4);
+      FLinkGroups[link].push_back(int32_t(i));
+    }
+    FLinkGroupsValid = true;
+  }
+  static const std::vector<int32_t> None;
+  auto it = FLinkGroups.find(Link);
+  return it == FLinkGroups.end() ? &None : &it->second;
+}
+
+void TDSBase::NoteRecordAt(int32_t Position) {
+  if (!FLinkGroupsValid) return;
+  uint32_t link;
+  std::memcpy(&link, FieldValue(FRecords[size_t(Position)], FLinkField), 4);
+  std::vector<int32_t>& group = FLinkGroups[link];
+  if (std::find(group.end() - std::min<std::ptrdiff_t>(std::ptrdiff_t(group.size()), 4), group.end(), Position) ==
+      group.end())
+    group.push_back(Position);
+}
+
 void TDSBase::RemoveRecordAt(int32_t Position, bool Free) {
   uint8_t* r = RecordAt(Position);
+  DropLinkGroups();
   FRecords.erase(FRecords.begin() + Position);
   LowerPositionsAbove(Position);
   NotifyCursors(evRecRemoved, Position, 1);
@@ -515,6 +543,7 @@ int32_t TDSBase::InsertStoreRecord(const uint8_t* RecBuf) {
   SetRecId(nb, FNextRecId++);
   FRecords.push_back(nb);
   int32_t pos = int32_t(FRecords.size() - 1);
+  NoteRecordAt(pos);
   CommitBlobs(nb);
   for (const DSFLDDesc& f : FFields)
     if (f.iFldType == int32_t(fldTABLE)) {
@@ -573,6 +602,7 @@ int32_t TDSBase::ModifyStoreRecord(int32_t Position, uint8_t* RecBuf) {
     auto saved = SaveCursorPositions(false);
     if (!RecordsDiffer(stored, nb, true)) {
       FRecords[Position] = nb;
+      NoteRecordAt(Position);
       FreeRecord(stored);
       CommitBlobs(nb);
       NotifyCursors(evRecChanged, Position, -1);
@@ -580,12 +610,14 @@ int32_t TDSBase::ModifyStoreRecord(int32_t Position, uint8_t* RecBuf) {
       nb[0] = uint8_t(stored[0] | (FIsDelta ? dsRecDeltaModified : dsRecModified));
       FRecords.push_back(nb);
       result = int32_t(FRecords.size() - 1);
+      NoteRecordAt(result);
       stored[0] |= dsRecOrg;
       AddChange(dsChangeModify, Position, result);
       CommitBlobs(nb);
       NotifyCursors(evRecChanged, Position, result);
     } else {
       FRecords[Position] = nb;
+      NoteRecordAt(Position);
       FreeRecord(stored);
       CommitBlobs(nb);
       int32_t id = RecId(nb);
@@ -659,6 +691,7 @@ int32_t TDSBase::AppendLoadedRecord(uint8_t* RecBuf, bool NewId) {
   if (NewId) SetRecId(RecBuf, FNextRecId++);
   else if (RecId(RecBuf) >= FNextRecId) FNextRecId = RecId(RecBuf) + 1;
   FRecords.push_back(RecBuf);
+  NoteRecordAt(int32_t(FRecords.size() - 1));
   CallFieldCalculation(RecBuf);
   CommitBlobs(RecBuf);
   return int32_t(FRecords.size() - 1);

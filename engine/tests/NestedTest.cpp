@@ -1,5 +1,8 @@
 #include "EngineTestUtil.h"
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 // A master (ID, NAME, LINES nested: (NO autoinc, TEXT)) with a cursor on each level, linked.
@@ -184,4 +187,72 @@ TEST(EngineNested, NestedStoreOutlivesItsMaster) {
   detailCursor->PutField(buf.data(), 2, "after");
   EXPECT_EQ(detailCursor->InsertRecord(buf.data()), 0);
   EXPECT_EQ(n->RecordCount(), 1u);  // the master's rows went with it; the store still works
+}
+
+// Detail views in default order take their master's rows from the store's groups by link value;
+// through appends, in-place and logged modifies, deletes with and without the log, undo, master
+// deletes and accepted changes they must show exactly what a scan of the whole store shows.
+TEST(EngineNested, DetailViewsMatchAScanThroughChanges) {
+  TMasterDetail t;
+  std::mt19937 rng(5);
+  for (int m = 0; m < 30; ++m) t.Insert(m, "m");
+  auto expected = [&](int32_t MasterId) {
+    std::vector<std::pair<int32_t, int32_t>> rows;  // record id, position
+    const auto& recs = t.Detail->Records();
+    for (size_t i = 0; i < recs.size(); ++i) {
+      const uint8_t* r = recs[i];
+      if (r[0] & (dsRecOrg | dsUnused | dsRecDeleted)) continue;
+      uint32_t link;
+      std::memcpy(&link, t.Detail->FieldValue(r, t.Detail->LinkField()), 4);
+      if (int32_t(link) == MasterId) rows.push_back({TDSBase::RecId(r), int32_t(i)});
+    }
+    std::sort(rows.begin(), rows.end());
+    std::vector<int32_t> positions;
+    for (auto& r : rows) positions.push_back(r.second);
+    return positions;
+  };
+  auto check = [&](int Step) {
+    int32_t count = 0;
+    t.Cursor->GetRecordCount(count);
+    for (int32_t seq = 1; seq <= count; seq += 3) {
+      ASSERT_EQ(t.Cursor->MoveToSeqNo(uint32_t(seq)), 0);
+      uint32_t recNo = 0;
+      ASSERT_EQ(t.Cursor->GetRecordNumber(recNo), 0);
+      const auto& view = t.DetailCursor->View();
+      ASSERT_EQ(view.ToVector(), expected(int32_t(recNo) - 1)) << "step " << Step << " master " << seq;
+    }
+  };
+  for (int step = 0; step < 600; ++step) {
+    int32_t count = 0;
+    t.Cursor->GetRecordCount(count);
+    if (count == 0) break;
+    ASSERT_EQ(t.Cursor->MoveToSeqNo(uint32_t(1 + rng() % uint32_t(count))), 0);
+    const bool log = (step / 100) % 2 == 0;
+    t.Store->SetProp(dspropLOGCHANGES, log);
+    t.Detail->SetProp(dspropLOGCHANGES, log);
+    int32_t lines = 0;
+    t.DetailCursor->GetRecordCount(lines);
+    const int op = int(rng() % 12);
+    if (op < 5 || lines == 0) {
+      ASSERT_EQ(t.AddLine(("l" + std::to_string(step)).c_str()), 0);
+    } else if (op < 8) {
+      ASSERT_EQ(t.DetailCursor->MoveToSeqNo(uint32_t(1 + rng() % uint32_t(lines))), 0);
+      ASSERT_EQ(t.DetailCursor->GetCurrentRecord(t.DBuf.data()), 0);
+      t.DetailCursor->PutField(t.DBuf.data(), 2, ("e" + std::to_string(step)).c_str());
+      ASSERT_EQ(t.DetailCursor->ModifyRecord(t.DBuf.data()), 0);
+    } else if (op < 10) {
+      ASSERT_EQ(t.DetailCursor->MoveToSeqNo(uint32_t(1 + rng() % uint32_t(lines))), 0);
+      ASSERT_EQ(t.DetailCursor->DeleteRecord(), 0);
+    } else if (op == 10) {
+      DBResult r = t.DetailCursor->UndoLastChange(false);
+      ASSERT_TRUE(r == 0 || r == 16386) << r;
+    } else if (step % 7 == 0) {
+      ASSERT_EQ(t.Cursor->DeleteRecord(), 0);
+    } else {
+      ASSERT_EQ(t.Store->AcceptChanges(), 0);
+    }
+    if (step % 5 == 0) check(step);
+  }
+  check(-1);
+  EXPECT_GT(t.Detail->RecordCount(), 100u);
 }
