@@ -470,3 +470,68 @@ TEST(BoundDetails, DestroyedMastersAndDetailsAreForgotten) {
   }
   EXPECT_EQ(orders.GetBoundDetailDataSets(), nullptr);
 }
+
+TEST(Clone, DetailsChangedUnderACloneAreSeenUnderTheSource) {
+  Document d;
+  TpulClientDataSet clone, cloneLines;
+  clone.CloneCursor(&d.Orders, false);
+  cloneLines.SetDataSetDataSet(&clone);
+  cloneLines.SetDataSetFieldName("Lines");
+  cloneLines.Open();
+  d.Lines.Next();
+  cloneLines.Next();
+  cloneLines.Edit();
+  cloneLines.FieldByName("Price")->SetAsInteger(222);
+  cloneLines.Post();
+  EXPECT_EQ(d.Lines.FieldByName("Price")->AsInteger(), 222);
+  // The notices follow a cursor the dataset takes over for a while.
+  std::shared_ptr<IDSCursor> cursor, previous, back;
+  d.Lines.CreateCursor(true, cursor);
+  d.Lines.ExchangeCursor(cursor, previous);
+  d.Lines.Last();
+  cloneLines.Edit();
+  cloneLines.FieldByName("Price")->SetAsInteger(333);
+  cloneLines.Post();
+  EXPECT_EQ(d.Lines.FieldByName("Price")->AsInteger(), 333);
+  d.Lines.ExchangeCursor(previous, back);
+  cloneLines.Edit();
+  cloneLines.FieldByName("Price")->SetAsInteger(444);
+  cloneLines.Post();
+  EXPECT_EQ(d.Lines.FieldByName("Price")->AsInteger(), 444);
+}
+
+TEST(Clone, NotifyClonesResynchronisesThemAndTheirs) {
+  TpulClientDataSet src, clone, second;
+  MakeTours(src, {"Рим", "Осло"});
+  clone.CloneCursor(&src, false);
+  second.CloneCursor(&clone, false);
+  int changes = 0;
+  TDataSource source;
+  source.SetDataSet(&second);
+  source.OnDataChange = [&](TDataSource*, TField*) { ++changes; };
+  src.NotifyClones();
+  EXPECT_EQ(changes, 1);
+  std::vector<TpulCustomClientDataSet*> sharing;
+  src.GetSharingDataSets(sharing);
+  EXPECT_EQ(sharing, (std::vector<TpulCustomClientDataSet*>{&clone, &second}));
+  EXPECT_EQ(second.GetRootSource(), &src);
+}
+
+TEST(Clone, ASecondOpenDuringTheFirstIsRefused) {
+  TpulClientDataSet ds;
+  MakeTours(ds, {"Рим"});
+  const Variant packet = ds.Data();
+  ds.SetData(Variant());
+  ds.BeforeOpen = [](TDataSet* D) { D->Open(); };
+  try {
+    ds.SetData(packet);
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("Обнаружена повторная попытка открыть источник данных (DataSet)"),
+              std::string::npos);
+  }
+  EXPECT_FALSE(ds.Active());
+  ds.BeforeOpen = nullptr;
+  ds.SetData(packet);
+  EXPECT_TRUE(ds.Active());
+}
