@@ -39,6 +39,7 @@ protected:
     Sent.push_back(Items);
     for (size_t I = 0; I < Items.size() && I < Answers.size(); ++I) {
       Items[I].Version = Answers[I].Version;
+      Items[I].VersionDetail = Answers[I].VersionDetail;
       Items[I].Reset = Answers[I].Reset;
       Items[I].Data = Answers[I].Data;
       Items[I].DeletedKeys = Answers[I].DeletedKeys;
@@ -495,4 +496,68 @@ TEST_F(TLocalDb, EveryCutAndBadFieldOfTheContentIsSafe) {
     ASSERT_NO_THROW(Db.Synchronize()) << C.size();
     EXPECT_EQ(Ds.RecordCount(), 1) << C.size();
   }
+}
+
+TEST_F(TLocalDb, TheFileLayoutAndEntriesNoDatasetUses) {
+  auto Content = [&] {
+    std::ifstream In(DbFolder(8) + "/" + GUIDToBracedString(kLocalId), std::ios::binary);
+    const std::string Packed((std::istreambuf_iterator<char>(In)), {});
+    uLongf Size = 1 << 20;
+    std::string C(Size, '\0');
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(C.data()), &Size, reinterpret_cast<const Bytef*>(Packed.data()),
+                         uLong(Packed.size())),
+              Z_OK);
+    C.resize(Size);
+    return C;
+  };
+  auto Int32At = [](const std::string& C, size_t At) {
+    uint32_t V = 0;
+    for (int I = 0; I < 4; ++I) V |= uint32_t(uint8_t(C[At + size_t(I)])) << (8 * I);
+    return int32_t(V);
+  };
+  {
+    // Two datasets: the second one's provider goes out of use afterwards.
+    TTestLocalDatabase Db;
+    TpulClientDataSet Ds, Old;
+    Old.SetProviderName("AS_Old_Lookup");
+    Setup(Db, Ds);
+    Old.SetLocalDatabase(&Db);
+    Db.Answers.resize(2);
+    Db.Answers[0].Version = 0x0102030405LL;
+    Db.Answers[0].VersionDetail = 9;
+    Db.Answers[0].Data = MakePacket({{1, "Италия"}});
+    Db.Synchronize();
+    const std::string C = Content();
+    ASSERT_GE(C.size(), 40u);
+    EXPECT_EQ(C.substr(0, 16), std::string(reinterpret_cast<const char*>(kSignatureBytes), 16));
+    EXPECT_EQ(Int32At(C, 32), 5);  // the server's stamp
+    EXPECT_EQ(Int32At(C, 36), 2);
+    const std::string Name = "AS_Country_LookupEx", OldName = "AS_Old_Lookup";
+    const size_t First = 40, Second = First + 4 + Name.size() + 20;
+    const int32_t DataStart = int32_t(40 + Name.size() + 24 + OldName.size() + 24);
+    EXPECT_EQ(Int32At(C, First), int32_t(Name.size()));
+    EXPECT_EQ(C.substr(First + 4, Name.size()), Name);
+    EXPECT_EQ(Int32At(C, First + 4 + Name.size()), 0x02030405);  // version, low half
+    EXPECT_EQ(Int32At(C, First + 8 + Name.size()), 0x01);
+    EXPECT_EQ(Int32At(C, First + 12 + Name.size()), 9);
+    EXPECT_EQ(Int32At(C, First + 16 + Name.size()), DataStart);
+    const int32_t Size = Int32At(C, First + 20 + Name.size());
+    EXPECT_GT(Size, 0);
+    // An entry without data still has its offset: where its block would begin.
+    EXPECT_EQ(C.substr(Second + 4, OldName.size()), OldName);
+    EXPECT_EQ(Int32At(C, Second + 16 + OldName.size()), DataStart + Size);
+    EXPECT_EQ(Int32At(C, Second + 20 + OldName.size()), 0);
+    EXPECT_EQ(C.size(), size_t(DataStart + Size));
+  }
+  TTestLocalDatabase Db;
+  TpulClientDataSet Ds;
+  Setup(Db, Ds);
+  Db.Answers.resize(1);
+  Db.Answers[0].Version = 7;
+  Db.Answers[0].Data = MakePacket({{2, "Норвегия"}});
+  Db.Synchronize();
+  EXPECT_EQ(Db.Sent[0][0].Version, 0x0102030405LL);
+  EXPECT_EQ(Db.Sent[0][0].VersionDetail, 9);
+  EXPECT_EQ(Ds.RecordCount(), 2);
+  EXPECT_EQ(Int32At(Content(), 36), 1);  // the unused entry is gone
 }
