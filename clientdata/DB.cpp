@@ -1768,7 +1768,8 @@ void TDataSet::SetFieldData(TField* Field, const Variant& Value) {
 void TDataSet::UpdateCalcFieldsFlag() {
   FHasCalcFields = false;
   for (const auto& f : FFields.FItems)
-    if (f->FieldKind() == fkCalculated || f->FieldKind() == fkLookup) FHasCalcFields = true;
+    if (f->FieldKind() == fkCalculated || f->FieldKind() == fkLookup || f->FieldKind() == fkInternalCalc)
+      FHasCalcFields = true;
 }
 
 void TDataSet::ComputeLookupField(TField* Field) {

@@ -831,6 +831,7 @@ void TpulCustomClientDataSet::InternalRefresh() {
   CheckEngineResult(FDSBase->Reset());
   CheckEngineResult(FDSBase->AppendData(packet, FProviderEOF));
   ClearKeyCounters();
+  if (!IsCalcFieldsUpdating()) RecalcByDetailsRecursive();
   if (FAutoBriefcase) SetAppServer(nullptr);
 }
 
@@ -998,6 +999,8 @@ void TpulCustomClientDataSet::AddDataPacket(const Variant& Packet, bool HitEOF) 
   CheckActive();
   CheckEngineResult(FDSBase->AppendData(Packet, HitEOF));
   ClearKeyCounters();
+  if (TpulCustomClientDataSet* root = GetRootSource(); !root->IsCalcFieldsUpdating() && root->FCalcSuspendCount == 0)
+    root->RecalcByDetailsRecursive();
   Resync();
 }
 

@@ -670,7 +670,14 @@ private:
   void RegisterStoreCalculation();
   void UnregisterStoreCalculation();
   static DBResult StoreCalcCallback(void* ClientData, TRecBuf RecBuf);
-  void CalculateStoreRecord(TRecBuf RecBuf);
+  void CalculateStoreRecord(TRecBuf RecBuf, bool ByDetails = false);
+  // The internal calculated fields of every record (or the current one) computed again with
+  // the nested datasets showing that record's details; the store keeps the values.
+  void RecalcByDetails(bool CurrentOnly);
+  // The nested datasets first, then this one, over all records.
+  void RecalcByDetailsRecursive();
+  // A nested dataset that opens makes its masters compute from the details it shows.
+  void RecalcMastersAfterOpen();
   void ShareInternalCalcValues(TRecBuf RecBuf);
   // Lookup fields in runs that share one search, the cached ones last (built on the first
   // calculation after opening).

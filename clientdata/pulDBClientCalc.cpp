@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "DSEngineRegistry.h"
+#include "oxDBError.h"
+
 using namespace pul_dbclient;
 
 // ---- calculated fields from the details ----------------------------------------------------------
@@ -44,6 +47,7 @@ void TpulCustomClientDataSet::EndCalcFieldsUpdate() {
       // Registered again, the store computes every record.
       RegisterStoreCalculation();
       NotifyClones();
+      RecalcByDetails(false);
       if (State() == dsBrowse) Resync();
     }
   }
@@ -73,6 +77,7 @@ void TpulCustomClientDataSet::RecalcFields(bool Force) {
       RegisterStoreCalculation();
       if (root->FCalcSuspendCount > 0) UnregisterStoreCalculation();
       NotifyClones();
+      RecalcByDetails(false);
       if (State() == dsBrowse) Resync();
     }
   }
@@ -160,6 +165,8 @@ void TpulCustomClientDataSet::RecalcParentsByDetails() {
     if (!p->Active() || p->State() == dsInternalCalc) break;
     auto* c = dynamic_cast<TpulCustomClientDataSet*>(p);
     if (!c || !c->FCalcFieldsByDetails || !c->AutoCalcFields() || c->IsCalcFieldsUpdating()) continue;
+    // Stored values follow the details too (a master being edited gets them in its buffer).
+    if (!c->FInternalCalcFields.empty() && c->FCalcSuspendCount == 0) c->RecalcByDetails(true);
     c->RecalcActiveByDetails();
     c->DataEvent(deRecordChange, 0);
   }
@@ -233,7 +240,7 @@ DBResult TpulCustomClientDataSet::StoreCalcCallback(void* ClientData, TRecBuf Re
   return 0;
 }
 
-void TpulCustomClientDataSet::CalculateStoreRecord(TRecBuf RecBuf) {
+void TpulCustomClientDataSet::CalculateStoreRecord(TRecBuf RecBuf, bool ByDetails) {
   if (!RecBuf || FEngineCalculating || FInternalCalcFields.empty() || !FDSCursor) return;
   // The store's record stands in for the active one: data fields are read from it on demand,
   // the internal calculated ones start from what it holds; all is put back afterwards.
@@ -247,9 +254,11 @@ void TpulCustomClientDataSet::CalculateStoreRecord(TRecBuf RecBuf) {
   std::swap(ActiveBuffer(), buffer);
   std::swap(FRecBuf, rec);
   const TDataSetState state = SetTempState(dsInternalCalc);
-  FEngineCalculating = true;
+  const bool byDetails = FCalculatingByDetails;
+  (ByDetails ? FCalculatingByDetails : FEngineCalculating) = true;
   auto restore = [&] {
     FEngineCalculating = false;
+    FCalculatingByDetails = byDetails;
     RestoreState(state);
     std::swap(FRecBuf, rec);
     std::swap(ActiveBuffer(), buffer);
@@ -294,4 +303,96 @@ void TpulCustomClientDataSet::ShareInternalCalcValues(TRecBuf RecBuf) {
     }
     s->DataEvent(deRecordChange, 0);
   }
+}
+
+void TpulCustomClientDataSet::RecalcByDetails(bool CurrentOnly) {
+  if (FInternalCalcFields.empty() || !FCalcFieldsByDetails || !FDSBase || !FDSCursor || !Active()) return;
+  // A second cursor walks the store; the nested datasets follow it instead of the own cursor.
+  std::shared_ptr<IDSCursor> walk = CreateEngineCursor();
+  CheckEngineResult(walk->InitCursor(FDSBase));
+  int32_t count = 0;
+  if (walk->GetRecordCount(count) != 0 || count == 0) return;
+  const bool editing = State() == dsEdit;
+  char editBm[dsBookMarkSize] = {};
+  const bool haveEditBm = editing && FDSCursor->GetCurrentBookMark(editBm) == 0;
+  DBResult r;
+  if (CurrentOnly) {
+    if (!haveEditBm && FDSCursor->GetCurrentBookMark(editBm) != 0) return;
+    r = walk->MoveToBookMark(editBm);
+  } else {
+    walk->MoveToBOF();
+    r = walk->MoveRelative(1);
+  }
+  if (r == DBERR_BOF || r == DBERR_EOF) return;
+  CheckEngineResult(r);
+  if (editing && !AutoCalcFields() && (count == 1 || CurrentOnly)) return;
+  int32_t readOnly = 0;
+  FDSBase->GetProp(dspropREADONLY, &readOnly);
+  if (readOnly) CheckEngineResult(FDSBase->SetProp(dspropREADONLY, 0));
+  std::vector<TpulCustomClientDataSet*> nested;
+  for (TDataSet* n : NestedDataSets())
+    if (auto* c = dynamic_cast<TpulCustomClientDataSet*>(n); c && c->Active() && c->FDSCursor) nested.push_back(c);
+  DisableControls();
+  for (auto* n : nested) n->DisableControls();
+  std::unique_ptr<TpulSaveDSCursorsObject> saved;
+  if (!nested.empty()) saved = std::make_unique<TpulSaveDSCursorsObject>(this, nullptr, true);
+  auto finish = [&] {
+    for (auto* n : nested) FDSCursor->LinkCursors(0, nullptr, nullptr, n->FDSCursor.get());
+    if (saved) {
+      try {
+        saved->Restore();
+      } catch (...) {
+      }
+    }
+    for (auto* n : nested) {
+      n->CursorPositionChanged();
+      if (n->State() == dsBrowse) n->Resync();
+      n->EnableControls();
+    }
+    if (readOnly) FDSBase->SetProp(dspropREADONLY, 1);
+    FOnRecord = -1;
+    EnableControls();
+  };
+  try {
+    for (auto* n : nested) CheckEngineResult(walk->LinkCursors(0, nullptr, nullptr, n->FDSCursor.get()));
+    std::vector<uint8_t> rec(FRecBuf.size());
+    for (;;) {
+      for (auto* n : nested)
+        if (n->State() == dsBrowse) {
+          n->CursorPositionChanged();
+          n->First();
+        }
+      char bm[dsBookMarkSize];
+      CheckEngineResult(walk->GetCurrentBookMark(bm));
+      int32_t order = 1;
+      if (haveEditBm && walk->CompareBookMarks(bm, editBm, order) == 0 && order == 2) {
+        // The record being edited is computed in its edit buffer; the store keeps its own.
+        if (AutoCalcFields()) RecalcActiveByDetails();
+      } else {
+        CheckEngineResult(walk->GetCurrentRecord(rec.data()));
+        CalculateStoreRecord(rec.data(), true);
+        CheckEngineResult(walk->ModifyRecord(rec.data()));
+      }
+      if (CurrentOnly || walk->MoveRelative(1) != 0) break;
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  if (State() == dsBrowse) Resync();
+}
+
+void TpulCustomClientDataSet::RecalcByDetailsRecursive() {
+  for (TDataSet* n : std::vector<TDataSet*>(NestedDataSets()))
+    if (auto* c = dynamic_cast<TpulCustomClientDataSet*>(n); c && c->FCalcUpdateCount == 0 && c->FCalcSuspendCount == 0)
+      c->RecalcByDetailsRecursive();
+  RecalcByDetails(false);
+}
+
+void TpulCustomClientDataSet::RecalcMastersAfterOpen() {
+  for (TDataSet* p = ParentDataSet(); p; p = p->ParentDataSet())
+    if (auto* c = dynamic_cast<TpulCustomClientDataSet*>(p); c && c->FCalcFieldsByDetails && !c->FInternalCalcFields.empty() &&
+                                                              !c->IsCalcFieldsUpdating() && c->FCalcSuspendCount == 0)
+      c->RecalcByDetails(false);
 }

@@ -391,6 +391,7 @@ void TpulCustomClientDataSet::SetAutoBriefcase(bool V) {
 void TpulCustomClientDataSet::DoAfterOpen() {
   if (!DefaultFields()) RebindBoundDetails();
   if (FAutoBriefcase) SetAppServer(nullptr);
+  RecalcMastersAfterOpen();
   TDataSet::DoAfterOpen();
 }
 

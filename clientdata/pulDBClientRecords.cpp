@@ -416,12 +416,10 @@ void TpulCustomClientDataSet::RestoreSavePoint(int32_t Value) {
   SetSavePoint(Value);
   // Keys are counted again from what is left, and the values from details follow the data.
   TpulCustomClientDataSet* root = GetRootSource();
-  std::function<void(TpulCustomClientDataSet*)> clearCounters = [&](TpulCustomClientDataSet* Ds) {
-    Ds->FAutoKeyCounter = Variant();
-    for (TDataSet* n : Ds->NestedDataSets())
-      if (auto* c = dynamic_cast<TpulCustomClientDataSet*>(n)) clearCounters(c);
-  };
-  clearCounters(root);
-  if (!root->IsCalcFieldsUpdating()) root->RecalcFields(false);
+  ClearKeyCounters();
+  if (!root->IsCalcFieldsUpdating()) {
+    root->RecalcByDetailsRecursive();
+    root->RecalcFields(false);
+  }
   if (root->FParentCalcFields || FParentCalcFields) RecalcParentsByDetails();
 }

@@ -138,3 +138,100 @@ TEST(InternalCalc, ClosingTakesTheCallbackOffANestedStore) {
   again.Post();
   EXPECT_EQ(again.RecordCount(), 2);
 }
+
+namespace {
+
+Variant OrdersPacket() {
+  TpulClientDataSet server;
+  server.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  TFieldDef& lines = server.FieldDefs().Add("Lines", ftDataSet);
+  lines.ChildDefs().Add("Price", ftInteger);
+  server.CreateDataSet();
+  TpulClientDataSet rows;
+  rows.SetDataSetDataSet(&server);
+  rows.SetDataSetFieldName("Lines");
+  rows.Open();
+  for (int order = 1; order <= 2; ++order) {
+    server.Append();
+    server.FieldByName("Id")->SetAsInteger(order);
+    server.Post();
+    for (int line = 1; line <= 2; ++line) {
+      rows.Append();
+      rows.FieldByName("Price")->SetAsInteger(order * 100 * line);
+      rows.Post();
+    }
+  }
+  server.MergeChangeLog();
+  return server.Data();
+}
+
+// Orders whose stored total is the sum of their lines, computed with the lines in view.
+struct Orders {
+  TpulClientDataSet Master, Lines;
+  int Walks = 0;
+  Orders() {
+    Add<TIntegerField>(Master, "Id", fkData);
+    Add<TDataSetField>(Master, "Lines", fkData);
+    Add<TIntegerField>(Master, "Total", fkInternalCalc);
+    Master.SetCalcFieldsByDetails(true);
+    Master.OnCalcFields = [this](TDataSet* Ds) {
+      // The details are in view only while calculating by them (in the store's walk, or in
+      // the edit buffer).
+      if (!Master.CalculatingByDetails()) return;
+      ++Walks;
+      int sum = 0;
+      for (int i = 1; i <= Lines.RecordCount(); ++i) sum += Lines.GetRecordValues(i, "Price").AsInteger();
+      Ds->FieldByName("Total")->SetAsInteger(sum);
+    };
+    Master.SetData(OrdersPacket());
+    Lines.SetParentCalcFields(true);
+    Lines.SetDataSetDataSet(&Master);
+    Lines.SetDataSetFieldName("Lines");
+    Lines.Open();
+  }
+};
+
+}  // namespace
+
+TEST(InternalCalc, MastersStoreWhatTheirDetailsSum) {
+  Orders o;
+  // Opening the lines lets the master compute every record from its details.
+  EXPECT_EQ(o.Master.FieldByName("Total")->AsInteger(), 300);
+  EXPECT_EQ(o.Master.GetRecordValues(2, "Total").AsInteger(), 600);
+  EXPECT_EQ(o.Master.RecNo(), 1);
+  EXPECT_EQ(o.Lines.FieldByName("Price")->AsInteger(), 100);  // the lines stay where they were
+  // A posted line makes the master compute its record again and store it.
+  o.Lines.Last();
+  o.Lines.Edit();
+  o.Lines.FieldByName("Price")->SetAsInteger(250);
+  o.Lines.Post();
+  EXPECT_EQ(o.Master.GetRecordValues(1, "Total").AsInteger(), 350);
+  EXPECT_EQ(o.Master.FieldByName("Total")->AsInteger(), 350);
+  EXPECT_EQ(o.Master.GetRecordValues(2, "Total").AsInteger(), 600);
+  EXPECT_EQ(o.Lines.FieldByName("Price")->AsInteger(), 250);
+  // A master being edited gets the value in its edit buffer; the store keeps its own.
+  o.Master.Edit();
+  o.Lines.First();
+  o.Lines.Edit();
+  o.Lines.FieldByName("Price")->SetAsInteger(50);
+  o.Lines.Post();
+  EXPECT_EQ(o.Master.FieldByName("Total")->AsInteger(), 300);
+  EXPECT_EQ(o.Master.GetRecordValues(1, "Total").AsInteger(), 350);
+  o.Master.Post();
+  EXPECT_EQ(o.Master.GetRecordValues(1, "Total").AsInteger(), 300);
+}
+
+TEST(InternalCalc, SavePointsAndSuspensionComputeFromTheDetailsAgain) {
+  Orders o;
+  const int32_t start = o.Master.SavePoint();
+  o.Master.BeginCalcFieldsUpdate();
+  o.Lines.Edit();
+  o.Lines.FieldByName("Price")->SetAsInteger(1);
+  o.Lines.Post();
+  EXPECT_EQ(o.Master.GetRecordValues(1, "Total").AsInteger(), 300);  // suspended
+  o.Master.EndCalcFieldsUpdate();
+  EXPECT_EQ(o.Master.GetRecordValues(1, "Total").AsInteger(), 201);
+  o.Master.RestoreSavePoint(start);
+  EXPECT_EQ(o.Master.GetRecordValues(1, "Total").AsInteger(), 300);
+  EXPECT_EQ(o.Lines.FieldByName("Price")->AsInteger(), 100);
+}
