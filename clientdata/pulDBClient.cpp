@@ -1147,3 +1147,48 @@ std::string TpulCustomClientDataSet::ExpandFieldNames(const std::string& Names) 
 }
 
 Variant TpulCustomClientDataSet::GetKeyValue() { return FieldValues(GetKeyFieldNames(this)); }
+
+// ---- other provider calls, order state, controls ------------------------------------------------
+
+void TpulCustomClientDataSet::Execute() {
+  Variant params;
+  PackProviderParams(FParams, params);
+  DoExecute(params);
+  UnpackProviderParams(params, FParams);
+}
+
+void TpulCustomClientDataSet::DoExecute(Variant& Params) {
+  if (!FAppServer || FProviderName.empty()) DatabaseError(kNoProvider, this);
+  Variant owner;
+  if (BeforeExecute) BeforeExecute(this, owner);
+  WrapOwnerData(owner);
+  FAppServer->AS_Execute(FProviderName, FCommandText, Params, owner);
+  UnwrapOwnerData(owner);
+  if (AfterExecute) AfterExecute(this, owner);
+}
+
+Variant TpulCustomClientDataSet::DataRequest(const Variant& Input) {
+  if (!FAppServer || FProviderName.empty()) DatabaseError(kNoProvider, this);
+  Variant data = Input;
+  WrapOwnerData(data);
+  Variant result = FAppServer->AS_DataRequest(FProviderName, data);
+  UnwrapOwnerData(result);
+  return result;
+}
+
+std::string TpulCustomClientDataSet::GetIndexState() const { return "\n" + FIndexFieldNames; }
+
+void TpulCustomClientDataSet::SetIndexState(const std::string& State) {
+  const size_t lf = State.find('\n');
+  // Only the order by fields exists here; a named order cannot be chosen.
+  if (lf == 0) SetIndexFieldNames(State.substr(1));
+}
+
+void TpulCustomClientDataSet::DisableControlsNested(bool Nested) { DisableDataSetControls(this, Nested); }
+
+void TpulCustomClientDataSet::EnableControlsNested(bool Nested) { EnableDataSetControls(this, Nested); }
+
+void TpulCustomClientDataSet::CheckNotEditing() const {
+  if (State() == dsEdit || State() == dsInsert)
+    DatabaseError("Источник данных (DataSet) не должен быть в режиме редактирования или вставки", this);
+}

@@ -223,6 +223,22 @@ public:
   virtual void GetTableName(std::string& Name);
   // The dataset's values for a ";"-list of fields (the key marker stands for pfInKey fields).
   Variant GetKeyValue();
+
+  // The provider's command run with the dataset's parameters (their returned values come back).
+  void Execute();
+  std::function<void(TDataSet* DataSet, Variant& OwnerData)> BeforeExecute, AfterExecute;
+  // A free-form request to the provider, OwnerData hooks applied both ways.
+  Variant DataRequest(const Variant& Input);
+  // The order as "IndexName<LF>IndexFieldNames" (no named orders here: the first part is
+  // empty); restoring a text with a leading line feed sets IndexFieldNames, another text
+  // changes nothing.
+  std::string GetIndexState() const;
+  void SetIndexState(const std::string& State);
+  // DisableControls / EnableControls, of the nested datasets too when Nested.
+  void DisableControlsNested(bool Nested);
+  void EnableControlsNested(bool Nested);
+  // Raises in edit and insert state.
+  void CheckNotEditing() const;
   std::string ExpandFieldNames(const std::string& Names) const;
 
   // The order of the records: a ";"-list of fields (empty: the order of arrival). Locate and
@@ -525,6 +541,7 @@ protected:
   void UnwrapAfterFailedCall(Variant& OwnerData);
   // WithParams False: the request carries no parameters.
   virtual Variant DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options, bool WithParams = true);
+  virtual void DoExecute(Variant& Params);
 
 private:
   // The engine cursor over FDSBase; a clone's copies CloneFrom (its order, filters, master).

@@ -535,3 +535,60 @@ TEST(Clone, ASecondOpenDuringTheFirstIsRefused) {
   ds.SetData(packet);
   EXPECT_TRUE(ds.Active());
 }
+
+namespace {
+struct WrappingDataSet : TpulClientDataSet {
+  int Wraps = 0, Unwraps = 0;
+  void WrapOwnerData(Variant& OwnerData) override {
+    ++Wraps;
+    OwnerData = VarArrayOf({Variant("wrapped"), OwnerData});
+  }
+  void UnwrapOwnerData(Variant& OwnerData) override {
+    ++Unwraps;
+    if (OwnerData.IsArray()) OwnerData = OwnerData.GetElement(1);
+  }
+};
+}  // namespace
+
+TEST(ClientDataSetCalls, ExecuteAndDataRequestGoThroughTheOwnerDataHooks) {
+  TpulClientDataSet table;
+  MakeTours(table, {"Рим"});
+  table.Params().CreateParam(ftInteger, "Days", ptInput);
+  auto provider = std::make_shared<TpulLocalAppServer>();
+  provider->AddProvider("Tours", &table);
+  WrappingDataSet ds;
+  EXPECT_THROW(ds.Execute(), EDatabaseError);
+  ds.SetAppServer(provider);
+  ds.SetProviderName("Tours");
+  ds.Params().CreateParam(ftInteger, "Days", ptInput).SetAsInteger(7);
+  std::vector<std::string> events;
+  ds.BeforeExecute = [&](TDataSet*, Variant&) { events.push_back("before"); };
+  ds.AfterExecute = [&](TDataSet*, Variant& OwnerData) { events.push_back(OwnerData.IsArray() ? "wrapped" : "after"); };
+  ds.Execute();
+  EXPECT_EQ(table.Params().ParamByName("Days").AsInteger(), 7);
+  EXPECT_EQ(events, (std::vector<std::string>{"before", "after"}));
+  // The local provider answers a request with what it received.
+  EXPECT_EQ(ds.DataRequest(Variant("ping")).AsString(), "ping");
+  EXPECT_EQ(ds.Wraps, 2);
+  EXPECT_EQ(ds.Unwraps, 2);
+}
+
+TEST(ClientDataSetCalls, IndexStateAndEditingChecks) {
+  TpulClientDataSet ds;
+  MakeTours(ds, {"Рим", "Осло"});
+  EXPECT_EQ(ds.GetIndexState(), "\n");
+  ds.SetIndexState("\nName");
+  EXPECT_EQ(ds.IndexFieldNames(), "Name");
+  EXPECT_EQ(Name(ds), "Осло");
+  ds.SetIndexState("Named\nId");  // no named orders: nothing changes
+  ds.SetIndexState("Name");
+  EXPECT_EQ(ds.GetIndexState(), "\nName");
+  ds.CheckNotEditing();
+  ds.Edit();
+  EXPECT_THROW(ds.CheckNotEditing(), EDatabaseError);
+  ds.Cancel();
+  ds.DisableControlsNested(true);
+  EXPECT_TRUE(ds.ControlsDisabled());
+  ds.EnableControlsNested(true);
+  EXPECT_FALSE(ds.ControlsDisabled());
+}
