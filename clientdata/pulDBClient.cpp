@@ -126,7 +126,8 @@ TpulCustomClientDataSet::~TpulCustomClientDataSet() {
 void TpulCustomClientDataSet::CheckEngineResult(uint16_t Status) const {
   if (Status == 0) return;
   std::string text;
-  FormatEngineErrorText(Status, text);
+  // The store knows more than the code: a failed constraint gives its own message.
+  if (!FDSBase || FDSBase->GetErrorString(Status, text) != 0) FormatEngineErrorText(Status, text);
   if (text.empty()) text = "Ошибка ядра данных " + std::to_string(Status);
   throw EDBClient(Name().empty() ? text : Name() + ": " + text, Status);
 }
@@ -145,13 +146,35 @@ void TpulCustomClientDataSet::CreateEngine(IDSCursor* CloneFrom) {
   FDSBase->SetProp(dspropAUTOINC_DISABLED, 1);
 }
 
+namespace {
+void DefsFromFields(const TFields& Fields, TFieldDefs& Defs) {
+  for (int i = 0; i < Fields.Count(); ++i) {
+    TField* f = Fields[i];
+    if (f->FieldKind() != fkData && f->FieldKind() != fkInternalCalc) continue;
+    TFieldDef& def = Defs.Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
+    TFieldAttributes attrs = def.Attributes();
+    if (f->Required()) attrs |= faRequired;
+    if (f->ReadOnly()) attrs |= faReadonly;
+    def.SetAttributes(attrs);
+    def.SetProviderFlags(f->ProviderFlags());
+    if (auto* bcd = dynamic_cast<TBCDField*>(f)) def.SetPrecision(bcd->Precision());
+    if (f->FieldKind() == fkInternalCalc) def.SetInternalCalcField(true);
+    // A nested table's columns come from the persistent fields of the dataset showing it.
+    if (auto* nested = dynamic_cast<TDataSetField*>(f); nested && nested->NestedDataSet())
+      DefsFromFields(nested->NestedDataSet()->Fields(), def.ChildDefs());
+  }
+}
+}  // namespace
+
+void TpulCustomClientDataSet::InitFieldDefsFromFields() {
+  if (FieldDefs().Count() != 0) return;
+  DefsFromFields(Fields(), FieldDefs());
+}
+
 void TpulCustomClientDataSet::CreateDataSet() {
   CheckInactive();
-  if (FieldDefs().Count() == 0) {
-    // Persistent fields describe the table when no definitions were given.
-    for (const auto& f : Fields())
-      if (f->FieldKind() == fkData) FieldDefs().Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
-  }
+  // Persistent fields describe the table when no definitions were given.
+  InitFieldDefsFromFields();
   // The descriptors of a level, a nested table's columns following it (counted in its units).
   std::function<void(const TFieldDefs&, std::vector<DSFLDDesc>&)> describe = [&](const TFieldDefs& defs,
                                                                                  std::vector<DSFLDDesc>& out) {

@@ -185,8 +185,11 @@ public:
   // The clones (and theirs) resynchronise as if the store had told them of a change.
   void NotifyClones();
 
-  // A new empty store from FieldDefs.
+  // A new empty store from FieldDefs (from the persistent fields when there are none).
   void CreateDataSet();
+  // Definitions from the persistent fields (data and internal calculated ones, with their
+  // required and read-only marks, precision and nested columns); only while there are none.
+  void InitFieldDefsFromFields();
   // The data as a packet (loads a packet when set; Null empties the dataset).
   Variant Data();
   void SetData(const Variant& Packet);

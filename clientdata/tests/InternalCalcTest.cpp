@@ -235,3 +235,32 @@ TEST(InternalCalc, SavePointsAndSuspensionComputeFromTheDetailsAgain) {
   EXPECT_EQ(o.Master.GetRecordValues(1, "Total").AsInteger(), 300);
   EXPECT_EQ(o.Lines.FieldByName("Price")->AsInteger(), 100);
 }
+
+TEST(InternalCalc, PersistentFieldsDescribeANewTable) {
+  TpulClientDataSet t;
+  TField* id = Add<TIntegerField>(t, "Id", fkData);
+  id->SetRequired(true);
+  Add<TBCDField>(t, "Amount", fkData)->SetReadOnly(true);
+  static_cast<TBCDField*>(t.FieldByName("Amount"))->SetPrecision(12);
+  Add<TIntegerField>(t, "Twice", fkInternalCalc);
+  t.OnCalcFields = [](TDataSet* Ds) {
+    if (Ds->State() == dsInternalCalc) Ds->FieldByName("Twice")->SetAsInteger(Ds->FieldByName("Id")->AsInteger() * 2);
+  };
+  t.InitFieldDefsFromFields();
+  ASSERT_EQ(t.FieldDefs().Count(), 3);
+  EXPECT_TRUE(t.FieldDefs()[0].Attributes() & faRequired);
+  EXPECT_TRUE(t.FieldDefs()[1].Attributes() & faReadonly);
+  EXPECT_EQ(t.FieldDefs()[1].Precision(), 12);
+  EXPECT_TRUE(t.FieldDefs()[2].InternalCalcField());
+  t.CreateDataSet();
+  t.Append();
+  t.FieldByName("Id")->SetAsInteger(21);
+  t.Post();
+  EXPECT_EQ(t.FieldByName("Twice")->AsInteger(), 42);
+  EXPECT_EQ(t.FieldDefs()[1].Precision(), 12);  // the store's columns, as created
+  TpulClientDataSet other;
+  Add<TIntegerField>(other, "Id", fkData);
+  other.FieldDefs().Add("Other", ftInteger);
+  other.InitFieldDefsFromFields();  // definitions present: nothing changes
+  EXPECT_EQ(other.FieldDefs().Count(), 1);
+}

@@ -2,6 +2,10 @@
 // buffer written into the store, unlogged deletes and save points.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "ExprParser.h"
+#include "oxFieldTypes.h"
 #include "pulDBClient.h"
 
 namespace {
@@ -203,4 +207,34 @@ TEST(RecordAccess, AReadOnlyDatasetRefusesEditsButNotRecordWrites) {
   EXPECT_THROW(t.Edit(), EDatabaseError);
   t.SetRecordValue(2, "Price", Variant(int32_t(250)));
   EXPECT_EQ(t.GetRecordValues(2, "Price").AsInteger(), 250);
+}
+
+TEST(RecordAccess, AFailedConstraintGivesItsOwnMessage) {
+  Tours t;
+  t.SetName("Tours");
+  // A record rule of the store: the price must be positive.
+  const std::vector<uint8_t> expr = CompileFilterExpression("Price > 0", [](std::string_view Name, TExprFieldInfo& Info) {
+    if (Name != "Price") return false;
+    Info.FieldNo = 3;
+    Info.FieldType = uint16_t(fldINT32);
+    Info.Size = 4;
+    return true;
+  });
+  const std::string message = "Цена должна быть больше нуля";
+  std::vector<uint8_t> rule(9);
+  const uint32_t length = uint32_t(message.size());
+  std::memcpy(rule.data(), &length, 4);
+  rule.insert(rule.end(), message.begin(), message.end());
+  rule.insert(rule.end(), expr.begin(), expr.end());
+  ASSERT_EQ(t.DSBase()->AddOptParameter(0, "BDERECORD_X", MakeTypeWord(dsfldBYTES, 4), uint32_t(rule.size()), rule.data()), 0);
+  t.Edit();
+  t.FieldByName("Price")->SetAsInteger(-5);
+  try {
+    t.Post();
+    ADD_FAILURE();
+  } catch (const EDBClient& E) {
+    EXPECT_EQ(std::string(E.what()), "Tours: " + message);
+  }
+  t.Cancel();
+  EXPECT_EQ(t.FieldByName("Price")->AsInteger(), 100);
 }
