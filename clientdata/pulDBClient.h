@@ -605,6 +605,9 @@ private:
   // Moves the cursor to the first record matching the expression (each "?" the next value).
   bool SearchExpressionOnCursor(IDSCursor* Cursor, const std::string& Expression, const std::vector<Variant>& Values,
                                 TLocateOptions Options);
+  // The key fields are all stored in the engine's records (searchable on its cursor), and no
+  // OnFilterRecord hides records from the dataset alone.
+  bool StoredKeyFields(const std::string& KeyFields) const;
   // Reads the cursor's current record; False for an empty view.
   bool ReadCursorRecord(IDSCursor* Cursor, std::vector<uint8_t>& Rec);
   // A key record for the leading index fields, or False when the index cannot serve the search.

@@ -75,16 +75,7 @@ bool TpulCustomClientDataSet::Locate(const std::string& KeyFields, const Variant
   FetchAllPackets();
   // Stored key fields are searched on the engine cursor (through its order when it serves);
   // calculated ones and records hidden by OnFilterRecord need the dataset's own walk.
-  std::vector<TField*> fields;
-  GetFieldList(fields, ExpandFieldNames(KeyFields));
-  bool stored = !fields.empty() && !TDataSet::IsFiltering();
-  for (TField* f : fields) {
-    const DSFLDDesc* d = DescOf(f->FieldNo());
-    if (f->FieldKind() != fkData || !d || d->iFldType == int32_t(fldBLOB) || d->iFldType == int32_t(fldTABLE) ||
-        d->iFldType == int32_t(fldBYTES) || d->iFldType == int32_t(fldVARBYTES))
-      stored = false;
-  }
-  if (!stored) return TDataSet::Locate(ExpandFieldNames(KeyFields), KeyValues, Options);
+  if (!StoredKeyFields(KeyFields)) return TDataSet::Locate(ExpandFieldNames(KeyFields), KeyValues, Options);
   DoBeforeScroll();
   auto saved = std::make_unique<TpulSaveDSCursorsObject>(this);
   bool found = false;
@@ -220,25 +211,28 @@ Variant TpulCustomClientDataSet::Lookup(const std::string& KeyFields, const Vari
                                         const std::string& ResultFields) {
   CheckActive();
   FetchAllPackets();
-  std::vector<uint8_t> key;
-  uint32_t count = 0;
+  if (!StoredKeyFields(KeyFields)) return TDataSet::Lookup(ExpandFieldNames(KeyFields), KeyValues, ResultFields);
   std::vector<TField*> results;
   GetFieldList(results, ResultFields);
-  bool plain = true;
-  for (TField* f : results)
-    if (f->FieldKind() != fkData || !DescOf(f->FieldNo())) plain = false;
-  if (!plain || !BuildIndexKey(KeyFields, KeyValues, key, count))
-    return TDataSet::Lookup(ExpandFieldNames(KeyFields), KeyValues, ResultFields);
-  // The record is read into a buffer of its own: the cursor does not move.
-  std::vector<uint8_t> rec(FRecBuf.size());
-  if (FDSCursor->GetRecordForKey(count, 0, key.data(), rec.data()) != 0) return Variant::Null();
-  std::vector<Variant> values;
-  for (TField* f : results) {
-    Variant v;
-    ReadFieldValue(*DescOf(f->FieldNo()), rec.data(), v);
-    values.push_back(v);
+  // The record is read into a buffer of its own (through the order when it serves): the
+  // cursor does not move; calculated results are computed for that record alone.
+  std::vector<uint8_t> rec;
+  if (!FindWithoutMoving(KeyFields, KeyValues, 0, rec)) return Variant::Null();
+  return ReadRecordFields(results, rec, true);
+}
+
+bool TpulCustomClientDataSet::StoredKeyFields(const std::string& KeyFields) const {
+  if (TDataSet::IsFiltering()) return false;  // OnFilterRecord hides records from the dataset only
+  std::vector<TField*> fields;
+  GetFieldList(fields, ExpandFieldNames(KeyFields));
+  if (fields.empty()) return false;
+  for (TField* f : fields) {
+    const DSFLDDesc* d = DescOf(f->FieldNo());
+    if (f->FieldKind() != fkData || !d || d->iFldType == int32_t(fldBLOB) || d->iFldType == int32_t(fldTABLE) ||
+        d->iFldType == int32_t(fldBYTES) || d->iFldType == int32_t(fldVARBYTES))
+      return false;
   }
-  return values.size() == 1 ? values[0] : VarArrayOf(values);
+  return true;
 }
 
 // ---- searches that never move ------------------------------------------------------------------

@@ -269,3 +269,19 @@ TEST(CursorSearch, LocateMovesOnlyWhenFound) {
   EXPECT_TRUE(d.Orders.Locate("Id", Variant(2), 0));
   EXPECT_EQ(Prices(d.Lines), (std::vector<int>{50}));
 }
+
+TEST(CursorSearch, LookupReadsStoredAndCalculatedResults) {
+  Tours t;
+  t.DS.Next();
+  const int calcs = t.Calcs;
+  const Variant v = t.DS.Lookup("Country;Name", VarArrayOf({Variant("AT"), Variant("Вена")}), "Id;Twice");
+  EXPECT_EQ(v.GetElement(0).AsInteger(), 4);
+  EXPECT_EQ(v.GetElement(1).AsInteger(), 180);
+  EXPECT_EQ(t.Calcs, calcs + 1);  // computed for the found record alone
+  EXPECT_EQ(t.DS.FieldByName("Twice")->AsInteger(), 500);
+  EXPECT_TRUE(t.DS.Lookup("Name", Variant("Париж"), "Id").IsNull());
+  EXPECT_EQ(t.DS.LookupByKey(Variant(3), "Name").AsString(), "Венеция");
+  // A calculated key field: the dataset's own walk.
+  EXPECT_EQ(t.DS.Lookup("Twice", Variant(200), "Name").AsString(), "Рим");
+  EXPECT_EQ(t.DS.RecNo(), 2);
+}
