@@ -677,6 +677,12 @@ void TpulCustomClientDataSet::InternalLoadField(const TField* Field, Variant& Va
     Value = Variant::Null();
     return;
   }
+  if (d.iFldType == int32_t(fldBLOB) && FFetchOnDemand && State() == dsBrowse) {
+    // A blob the provider held back comes when it is first read.
+    uint32_t length = 0;
+    if (FDSCursor->GetBlobLen(const_cast<uint8_t*>(FRecBuf.data()), d.iFieldID, length) == DBERR_BLOBNOTFETCHED)
+      const_cast<TpulCustomClientDataSet*>(this)->FetchData(true, false, false);
+  }
   ReadFieldValue(d, FRecBuf.data(), Value);
 }
 

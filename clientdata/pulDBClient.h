@@ -650,7 +650,7 @@ private:
   bool BuildFieldValueList(const std::string& FieldName, bool AllRecords, std::string& Bytes);
   void ReloadAppendedRecords();
   // One row request on the own cursor and the merge of its answer.
-  void FetchData(bool Blobs, bool Details);
+  void FetchData(bool Blobs, bool Details, bool Resynchronise = true);
   // Display texts of fields for an engine record, its calculated fields computed for it.
   Variant ReadRecordTexts(const std::vector<TField*>& Fields, std::vector<uint8_t>& Rec);
   // The active buffer's loaded data fields written into an engine record.

@@ -283,7 +283,7 @@ Variant TpulCustomClientDataSet::DoRowRequest(const Variant& Row, int32_t Reques
   return answer;
 }
 
-void TpulCustomClientDataSet::FetchData(bool Blobs, bool Details) {
+void TpulCustomClientDataSet::FetchData(bool Blobs, bool Details, bool Resynchronise) {
   if (!FDSCursor) DatabaseError(kClosedDataSet, this);
   // A record being inserted is not in the store yet: it has nothing to fetch.
   if (State() == dsInsert || !RecordPresent()) return;
@@ -300,7 +300,13 @@ void TpulCustomClientDataSet::FetchData(bool Blobs, bool Details) {
   FOnRecord = -1;
   CheckEngineResult(FDSCursor->RefreshRecord(answer));
   FOnRecord = -1;
+  if (!Resynchronise) {
+    // Read in the middle of a field access: only the record's copy is taken again.
+    CheckEngineResult(FDSCursor->GetCurrentRecord(FRecBuf.data()));
+    return;
+  }
   if (State() == dsBrowse) Resync();
+  if (!Details) return;
   // The nested datasets now show the rows that came.
   for (TDataSet* n : std::vector<TDataSet*>(NestedDataSets()))
     if (auto* c = dynamic_cast<TpulCustomClientDataSet*>(n); c && c->Active() && c->State() == dsBrowse) {

@@ -156,3 +156,17 @@ TEST(DetailFetch, TheLocalProviderSendsPacketsOfTheAskedCount) {
   orders.FetchAllPackets();
   EXPECT_EQ(orders.RecordCount(), 3);
 }
+
+TEST(DetailFetch, WithFetchOnDemandABlobComesWhenRead) {
+  OrdersServer s(lpoDelayBlobs);
+  Client c(s, true);
+  c.Orders.Next();
+  EXPECT_EQ(s.Server->RowRequestCount, 0);
+  EXPECT_EQ(c.Orders.FieldByName("Note")->AsString(), std::string(40, 'c'));
+  EXPECT_EQ(s.Server->RowRequestCount, 1);
+  EXPECT_EQ(c.Orders.FieldByName("Note")->AsString(), std::string(40, 'c'));
+  EXPECT_EQ(s.Server->RowRequestCount, 1);
+  EXPECT_EQ(c.Orders.FieldByName("Client")->AsString(), "клиент 2");
+  EXPECT_FALSE(c.Orders.FetchDelayedBlobs());
+  EXPECT_EQ(c.Orders.ChangeCount(), 0);
+}
