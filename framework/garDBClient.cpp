@@ -785,7 +785,11 @@ void TgarFrameClientDataset::ReleaseLockDescriptor(TgarLockDescriptor& Descripto
 }
 
 void TgarFrameClientDataset::BuildLockKeyText() {
-  if (!FLockKeyText.empty() || FApplyKind == arkInserted) return;
+  // A new document or a copy has no key to lock yet.
+  const bool Inserting = FDataFrame ? FDataFrame->State() == TpulDataFrameState::dsNew ||
+                                          FDataFrame->State() == TpulDataFrameState::dsCopy
+                                    : FCall == callApply && FApplyKind == arkInserted;
+  if (!FLockKeyText.empty() || Inserting) return;
   std::string Text;
   auto Append = [&Text](const Variant& V) {
     const std::string Part = KeyValueToText(V);
@@ -1008,18 +1012,15 @@ bool TgarFrameClientDataset::RereadCurrentForEdit() {
     } catch (const EgarLockCancel&) {
       return false;
     }
-    // The current record is replaced by the server's.
-    const bool Logging = LogChanges();
-    SetLogChanges(false);
-    try {
-      if (Locate(KeyNames, Key, 0)) Delete();
-      if (VarIsArray(Packet)) AddDataPacket(Packet, true);
-    } catch (...) {
-      SetLogChanges(Logging);
-      throw;
+    // The current record is replaced by the server's, in its place; the frame tree finds its
+    // positions again afterwards.
+    std::unique_ptr<TpulFrameTreeState> Tree;
+    if (FDataFrame) Tree = TpulCustomDataFrame::SaveFrameTreeState(FDataFrame, true);
+    if (VarIsArray(Packet)) ReplaceCurrentRecord(Packet);
+    if (FDataFrame) {
+      TpulCustomDataFrame::CloseFrameLinks(FDataFrame);
+      TpulCustomDataFrame::RestoreFrameTreeState(FDataFrame, *Tree);
     }
-    SetLogChanges(Logging);
-    Locate(KeyNames, Key, 0);
     return true;
   }
 }
@@ -1376,6 +1377,7 @@ bool TgarFrameClientDataset::MatchesAutoRefreshTag(const std::string& Tag, const
                                                    TgarAutoRefreshKind Kind) {
   if (!TgarCustomFrameClientDataset::MatchesAutoRefreshTag(Tag, Keys, Kind)) return false;
   if (FAutoProcessing != dapDocumentContainer) return true;
+  if (FDataFrame && FDataFrame->State() != TpulDataFrameState::dsBrowse) return false;  // not while it is edited
   return Kind != arkInserted && !IsEmpty() && VarSameValues(Keys, GetKeyValue());
 }
 

@@ -322,6 +322,11 @@ TEST_F(TWindows, SavedNewDocumentBecomesTheContainersKey) {
   ASSERT_TRUE(F.Refresh());
   EXPECT_EQ(D->RecordCount(), 1);
   EXPECT_EQ(D->FieldByName("Name")->AsString(), "Отель 4");
+  // Editing the saved document locks it under its own key.
+  ASSERT_TRUE(F.Edit());
+  EXPECT_TRUE(D->DocumentLocked());
+  EXPECT_EQ(D->LockKeyText(), "4");
+  F.Cancel();
 }
 
 TEST_F(TWindows, ResourceSettingsStayAndAreStoredOnlyWhereTheyDifferFromTheDocument) {
