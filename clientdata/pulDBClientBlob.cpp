@@ -72,10 +72,7 @@ void TpulClientBlobStream::Truncate() {
 
 TpulSaveDSCursorsObject::TpulSaveDSCursorsObject(TpulCustomClientDataSet* DataSet, IDSCursor* Cursor, bool NestedOnly) {
   if (NestedOnly) SaveNestedCursors(DataSet);
-  else {
-    SaveCursor(DataSet, Cursor ? Cursor : DataSet->DSCursor());
-    SaveNestedCursors(DataSet);
-  }
+  else SaveCursor(DataSet, Cursor ? Cursor : DataSet->DSCursor());
 }
 
 void TpulSaveDSCursorsObject::SaveCursor(TpulCustomClientDataSet* DataSet, IDSCursor* Cursor) {
@@ -92,14 +89,14 @@ void TpulSaveDSCursorsObject::SaveCursor(TpulCustomClientDataSet* DataSet, IDSCu
   else if (r == DBERR_EOF) saved.AtEOF = true;
   else DataSet->CheckEngineResult(r);
   FSaved.push_back(saved);
+  // A cursor on a crack has no record whose details the nested cursors could show.
+  if (!saved.CrackSet) SaveNestedCursors(DataSet);
 }
 
 void TpulSaveDSCursorsObject::SaveNestedCursors(TpulCustomClientDataSet* DataSet) {
   for (TDataSet* n : DataSet->NestedDataSets())
-    if (auto* nested = dynamic_cast<TpulCustomClientDataSet*>(n); nested && nested->DSCursor()) {
+    if (auto* nested = dynamic_cast<TpulCustomClientDataSet*>(n); nested && nested->DSCursor())
       SaveCursor(nested, nested->DSCursor());
-      SaveNestedCursors(nested);
-    }
 }
 
 void TpulSaveDSCursorsObject::Restore() {

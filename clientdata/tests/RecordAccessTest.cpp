@@ -238,3 +238,33 @@ TEST(RecordAccess, AFailedConstraintGivesItsOwnMessage) {
   t.Cancel();
   EXPECT_EQ(t.FieldByName("Price")->AsInteger(), 100);
 }
+
+TEST(RecordAccess, SavedCursorPositionsComeBack) {
+  Tours t;
+  IDSCursor* c = t.DSCursor();
+  ASSERT_EQ(c->MoveToBOF(), 0);
+  {
+    TpulSaveDSCursorsObject saved(&t);
+    c->MoveToSeqNo(2);
+    saved.Restore();
+  }
+  EXPECT_EQ(c->MoveRelative(1), 0);  // it stood before the first record
+  uint32_t seq = 0;
+  c->GetSequenceNumber(seq);
+  EXPECT_EQ(seq, 1u);
+  // A cursor on a crack gets its no-current-record flag back.
+  ASSERT_EQ(c->MoveToSeqNo(3), 0);
+  ASSERT_EQ(c->SetProp(curpropNOCURRENTRECORD, 1), 0);
+  auto saver = std::make_unique<TpulSaveDSCursorsObject>(&t);
+  int32_t crack = 0;
+  c->GetProp(curpropNOCURRENTRECORD, &crack);
+  EXPECT_EQ(crack, 0);  // cleared while saved
+  c->MoveToSeqNo(1);
+  TpulSaveDSCursorsObject::RestoreAndFree(saver);
+  EXPECT_EQ(saver, nullptr);
+  c->GetProp(curpropNOCURRENTRECORD, &crack);
+  EXPECT_NE(crack, 0);
+  c->SetProp(curpropNOCURRENTRECORD, 0);
+  c->GetSequenceNumber(seq);
+  EXPECT_EQ(seq, 3u);
+}
