@@ -923,6 +923,8 @@ void TgarFrameClientDataset::DoAfterOpen() {
                             "' должны быть одинаковыми",
                         FDataFrame);
   if (FKeyParamNames.empty()) FKeyParamNames = KeyNames;
+  if (Designing())
+    if (auto* Frame = dynamic_cast<TgarClientDataFrame*>(FDataFrame)) Frame->RebuildMetadata();
   TgarCustomFrameClientDataset::DoAfterOpen();
 }
 

@@ -358,9 +358,8 @@ void TgarClientDataFrame::DoPost() {
       TDetailStates Details = SaveDetailStates(this);
       std::vector<TgarApplyLinkPos> Links;
       SaveApplyLinkPositions(this, Links);
-      int32_t Result = -1;
       try {
-        Result = D->ApplyUpdates(0, Kind);
+        D->ApplyUpdates(0, Kind);
       } catch (...) {
         if (!D->LastApplyOk()) {
           if (!IsNullGUID(D->ApplyTag())) {
@@ -379,7 +378,6 @@ void TgarClientDataFrame::DoPost() {
         if (IsNullGUID(D->ApplyTag()) && D->Active() && !D->IsEmpty()) D->Edit();
         Abort();
       }
-      (void)Result;
       TNoReplica NoReplica(D);
       TpulCustomDataFrame::CloseFrameLinks(this);
       RestoreDetailStates(this, Details);
@@ -964,6 +962,21 @@ void TgarClientDataFrame::SetMetadata(const Variant& Packet) {
   if (VarIsArray(Packet)) FStoreMetadata = true;
 }
 
+namespace {
+
+// The structure of a packet without its records, as a binary packet.
+Variant MetadataOf(const Variant& Data) {
+  TgarClientDataSet Temp;
+  Temp.SetData(Data);
+  Temp.SetLogChanges(false);
+  Temp.First();
+  while (!Temp.IsEmpty()) Temp.Delete();
+  if (Temp.DSBase()) Temp.CheckEngineResult(Temp.DSBase()->SetProp(dspropXML_STREAMMODE, 0));
+  return Temp.Data();
+}
+
+}  // namespace
+
 void TgarClientDataFrame::SetStoreMetadata(bool V) {
   FStoreMetadata = V;
   if (!V) {
@@ -982,13 +995,15 @@ void TgarClientDataFrame::SetStoreMetadata(bool V) {
     throw;
   }
   if (!WasActive) D->Close();
-  TgarClientDataSet Temp;
-  Temp.SetData(Data);
-  Temp.SetLogChanges(false);
-  Temp.First();
-  while (!Temp.IsEmpty()) Temp.Delete();
-  if (Temp.DSBase()) Temp.CheckEngineResult(Temp.DSBase()->SetProp(dspropXML_STREAMMODE, 0));
-  FMetadata = Temp.Data();
+  FMetadata = MetadataOf(Data);
+}
+
+void TgarClientDataFrame::RebuildMetadata() {
+  TgarFrameClientDataset* D = FrameDataSet();
+  if (!FStoreMetadata || !HasMetadata() || !D->Active()) return;
+  const size_t OldSize = VarByteArrayBytes(FMetadata).size();
+  FMetadata = MetadataOf(D->Data());
+  if (VarByteArrayBytes(FMetadata).size() != OldSize && OnDesignModified) OnDesignModified(this);
 }
 
 // ---- the parameter dataset -------------------------------------------------------------------------

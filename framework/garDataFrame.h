@@ -172,6 +172,10 @@ public:
   const Variant& Metadata() const { return FMetadata; }
   void SetMetadata(const Variant& Packet);
   bool HasMetadata() const { return VarIsArray(FMetadata); }
+  // At design time an open of the dataset makes the kept structure again from what the
+  // provider gave; the designer hears of it when the packet changed.
+  void RebuildMetadata();
+  std::function<void(TgarClientDataFrame* Sender)> OnDesignModified;
   // The parameter dataset of the frame (created on True, freed on False).
   bool ParamsDataSource() const { return FParamsDataSource != nullptr; }
   void SetParamsDataSource(bool V);

@@ -507,3 +507,25 @@ TEST_F(TWindows, DataSavedAsAnXmlPacket) {
   Copy.SetData(F.FrameDataSet()->Data());
   EXPECT_EQ(Copy.RecordCount(), 3);
 }
+
+TEST_F(TWindows, DesignTimeOpenMakesTheKeptStructureAgain) {
+  TgarClientDataFrame F;
+  Prepare(F, dapDocumentContainer);
+  TgarFrameClientDataset* D = F.FrameDataSet();
+  F.SetStoreMetadata(true);
+  int Modified = 0;
+  F.OnDesignModified = [&](TgarClientDataFrame*) { ++Modified; };
+  D->SetDesigning(true);
+  D->Open();
+  D->Close();
+  EXPECT_EQ(Modified, 0);  // the same structure
+  Table.Close();  // the provider's table gains a column
+  Table.FieldDefs().Add("Stars", ftInteger);
+  Table.CreateDataSet();
+  D->Open();
+  EXPECT_EQ(Modified, 1);
+  TpulClientDataSet Kept;
+  Kept.SetData(F.Metadata());
+  EXPECT_NE(Kept.FindField("Stars"), nullptr);
+  EXPECT_EQ(Kept.RecordCount(), 0);
+}
