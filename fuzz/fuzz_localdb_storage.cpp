@@ -1,0 +1,62 @@
+// The local database's storage file: any content (compressed here, so that the format rather than
+// zlib is explored) is read, dropped or ignored, and the datasets take what they can; nothing
+// crashes and nothing is read past the end.
+// links: clientdata engine runtime
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pulDBClient.h"
+#include "pulLocalDB.h"
+#include "pulSysUtils.h"
+
+namespace {
+
+class TQuietServerDatabase : public TpulLocalDatabase {
+protected:
+  void SynchronizeWithServer(const std::string&, TGUID&, TpulLocalProviderSynchros&, int32_t&) override {}
+  std::unique_ptr<TpulLocalDatabase> CreateInstance() const override {
+    return std::make_unique<TQuietServerDatabase>();
+  }
+};
+
+const std::string& Folder() {
+  static const std::string F =
+      (std::filesystem::temp_directory_path() / ("voya-fuzz-localdb-" + std::to_string(::getpid()))).string();
+  return F;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  static TQuietServerDatabase Db;
+  static TpulClientDataSet Countries, Jobs;
+  static bool Ready = [] {
+    Db.SetLocalDatabaseID(StringToGUID("{95F5EA99-12AB-4F41-9608-43F4DBA144C8}"));
+    Db.SetDataFolder(Folder());
+    Countries.SetProviderName("AS_Country_LookupEx");
+    Jobs.SetProviderName("AS_Job_LookupEx");
+    Countries.SetLocalDatabase(&Db);
+    Jobs.SetLocalDatabase(&Db);
+    Db.SetSyncContext(CreateGUIDValue(), StringToGUID("{0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}"), 1, "srv", "db");
+    return true;
+  }();
+  (void)Ready;
+  uLongf Packed = compressBound(uLong(Size));
+  std::string Bytes(Packed, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(Bytes.data()), &Packed, Data, uLong(Size), 1) != Z_OK) return 0;
+  Bytes.resize(Packed);
+  std::ofstream(Db.StorageFileName(), std::ios::binary | std::ios::trunc) << Bytes;
+  Countries.Close();
+  Jobs.Close();
+  try {
+    Db.Synchronize();
+  } catch (const Exception&) {
+    // A second cached packet that cannot be taken is reported; the file is gone by then.
+  }
+  return 0;
+}
