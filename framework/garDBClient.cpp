@@ -1369,6 +1369,8 @@ void TgarFrameClientDataset::ResetData() {
   ReopenNestedDataSets(this);
 }
 
+bool TgarFrameClientDataset::IsProviderStored() const { return !FDataFrame || !FDataFrame->Template(); }
+
 bool TgarFrameClientDataset::RefetchAppended() {
   if (!Active() || AppendedValues().empty()) return false;
   RefetchAppendedRecords();

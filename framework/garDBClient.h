@@ -378,6 +378,10 @@ public:
   void WrapOwnerData(Variant& OwnerData) override;
   void UnwrapOwnerData(Variant& OwnerData) override;
 
+  // The server, provider and parameters belong in the form only when the frame has no
+  // template (with one they come from it).
+  bool IsProviderStored() const;
+
   const TGUID& DataSetId() const { return FDataSetId; }
   const TGUID& ApplyTag() const { return FApplyTag; }
   bool DocumentLocked() const { return FDocumentLocked; }

@@ -29,6 +29,9 @@ public:
   }
 };
 
+// A row kind inside a document (document lines), as detail frames name it.
+class TgarApplicationSubDocument : public TgarApplicationDocument {};
+
 // Privileges of the frame actions: view 1, edit 2, new and copy 4, delete 8.
 int32_t DataFrameActionPrivilege(TpulDataFrameAction Action);
 

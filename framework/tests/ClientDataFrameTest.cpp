@@ -462,8 +462,10 @@ TEST_F(TWindows, TemplateBringsItsServerProviderAndParameters) {
   TgarClientDataFrame Template, User;
   Prepare(Template, dapNone);
   Template.FrameDataSet()->Params()[0].SetValue(Variant(2));
+  EXPECT_TRUE(User.FrameDataSet()->IsProviderStored());
   User.SetTemplate(&Template);
   TgarFrameClientDataset* D = User.FrameDataSet();
+  EXPECT_FALSE(D->IsProviderStored());
   EXPECT_EQ(D->ProviderName(), "AS_Hotel_View");
   EXPECT_EQ(D->AppServer(), Template.FrameDataSet()->AppServer());
   ASSERT_EQ(D->Params().Count(), 1);
