@@ -468,6 +468,7 @@ int32_t TpulCustomClientDataSet::GetNextPacket() {
   NoteProviderEnd(FPacketRecords, recs);
   FOnRecord = -1;
   CheckEngineResult(FDSBase->AppendData(packet, FProviderEOF));
+  if (!IsCalcFieldsUpdating() && FCalcSuspendCount == 0) RecalcByDetailsRecursive();
   if (State() == dsBrowse) Resync();
   return recs;
 }
@@ -480,6 +481,7 @@ void TpulCustomClientDataSet::FetchAllPackets() {
   FOnRecord = -1;
   CheckEngineResult(FDSBase->AppendData(packet, true));
   FProviderEOF = true;
+  if (!IsCalcFieldsUpdating() && FCalcSuspendCount == 0) RecalcByDetailsRecursive();
   if (State() == dsBrowse) Resync();
 }
 

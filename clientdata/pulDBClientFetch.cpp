@@ -307,6 +307,8 @@ void TpulCustomClientDataSet::FetchData(bool Blobs, bool Details, bool Resynchro
   }
   if (State() == dsBrowse) Resync();
   if (!Details) return;
+  // Values computed from the details follow the rows that came.
+  if (FCalcFieldsByDetails && !IsCalcFieldsUpdating() && FCalcSuspendCount == 0) RecalcByDetails(true);
   // The nested datasets now show the rows that came.
   for (TDataSet* n : std::vector<TDataSet*>(NestedDataSets()))
     if (auto* c = dynamic_cast<TpulCustomClientDataSet*>(n); c && c->Active() && c->State() == dsBrowse) {

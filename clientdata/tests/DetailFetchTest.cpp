@@ -170,3 +170,37 @@ TEST(DetailFetch, WithFetchOnDemandABlobComesWhenRead) {
   EXPECT_FALSE(c.Orders.FetchDelayedBlobs());
   EXPECT_EQ(c.Orders.ChangeCount(), 0);
 }
+
+TEST(DetailFetch, ValuesFromDetailsFollowTheRowsThatCame) {
+  OrdersServer s(lpoDelayDetails);
+  TpulClientDataSet orders, lines;
+  for (const char* name : {"Id", "Client", "Note", "Lines"}) {
+    std::unique_ptr<TField> f = std::string(name) == "Lines" ? std::unique_ptr<TField>(new TDataSetField)
+                                : std::string(name) == "Id" ? std::unique_ptr<TField>(new TIntegerField)
+                                : std::string(name) == "Note" ? std::unique_ptr<TField>(new TMemoField)
+                                                               : std::unique_ptr<TField>(new TStringField(30));
+    f->SetFieldName(name);
+    orders.AddField(std::move(f));
+  }
+  auto count = std::make_unique<TIntegerField>();
+  count->SetFieldName("LineCount");
+  count->SetFieldKind(fkInternalCalc);
+  orders.AddField(std::move(count));
+  orders.SetCalcFieldsByDetails(true);
+  orders.OnCalcFields = [&](TDataSet*) {
+    if (orders.CalculatingByDetails() && !lines.DetailsNotFetched())
+      orders.FieldByName("LineCount")->SetAsInteger(lines.RecordCount());
+  };
+  orders.SetAppServer(s.Server);
+  orders.SetProviderName("Orders");
+  orders.Open();
+  lines.SetDataSetDataSet(&orders);
+  lines.SetDataSetFieldName("Lines");
+  lines.Open();
+  EXPECT_EQ(orders.FieldByName("LineCount")->AsInteger(), 2);
+  EXPECT_TRUE(orders.GetRecordValues(2, "LineCount").IsNull());  // its lines have not come
+  orders.Next();
+  EXPECT_EQ(orders.FieldByName("LineCount")->AsInteger(), 2);
+  EXPECT_EQ(orders.GetRecordValues(2, "LineCount").AsInteger(), 2);
+  EXPECT_EQ(orders.ChangeCount(), 0);
+}
