@@ -711,7 +711,11 @@ bool SurvivesAnsi(std::string_view S) {
 }  // namespace
 
 bool TpulCustomClientDataSet::InternalReadFieldDirect(const TField* Field, TDirectFieldValue& Value) const {
-  const DSFLDDesc* desc = DescOf(Field->FieldNo());
+  const int32_t no = Field->FieldNo();
+  const DSFLDDesc* desc = no >= 1 && size_t(no) <= FDescs.size() && FDescs[size_t(no) - 1].iFieldID == no &&
+                                  FDescs[size_t(no) - 1].iFieldIDParent == 0
+                              ? &FDescs[size_t(no) - 1]
+                              : DescOf(no);
   if (!desc) return false;
   const DSFLDDesc& d = *desc;
   const uint32_t type = uint32_t(d.iFldType);
