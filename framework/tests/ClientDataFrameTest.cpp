@@ -531,3 +531,17 @@ TEST_F(TWindows, DesignTimeOpenMakesTheKeptStructureAgain) {
   EXPECT_NE(Kept.FindField("Stars"), nullptr);
   EXPECT_EQ(Kept.RecordCount(), 0);
 }
+
+TEST_F(TWindows, EditingRefusedAfterTheLockGivesTheLockBack) {
+  TgarClientDataFrame F;
+  Prepare(F, dapDocumentList);
+  ASSERT_TRUE(F.Open());
+  TgarFrameClientDataset* D = F.FrameDataSet();
+  ASSERT_TRUE(D->Locate("Id", Variant(2), 0));
+  F.OnOpenEditing = [](TpulCustomDataFrame*, TpulDataFrameState, TDataSet*, bool& Allow) { Allow = false; };
+  EXPECT_FALSE(F.Edit());  // the record was re-read with its lock, then the frame said no
+  EXPECT_EQ(F.State(), TpulDataFrameState::dsBrowse);
+  EXPECT_FALSE(D->LocksHeld());
+  EXPECT_FALSE(D->DocumentLocked());
+  EXPECT_EQ(VarByteArrayToGUID(GetNamedValue(Server->Received.back(), odkLockRelease)), D->DataSetId());
+}
