@@ -600,8 +600,9 @@ private:
   Variant ReadRecordFields(const std::vector<TField*>& Fields, const std::vector<uint8_t>& Rec, bool Calculate);
   // The key search on a cursor. Found: the record is in Rec (when given) and the cursor stands
   // on it, unless the whole key was found in the cursor's order without moving (Stay).
+  // BeforeMove (when given) runs once before the cursor first leaves its place.
   bool FindOnCursor(IDSCursor* Cursor, const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options,
-                    std::vector<uint8_t>* Rec, bool Stay);
+                    std::vector<uint8_t>* Rec, bool Stay, const std::function<void()>& BeforeMove = nullptr);
   // Moves the cursor to the first record matching the expression (each "?" the next value).
   bool SearchExpressionOnCursor(IDSCursor* Cursor, const std::string& Expression, const std::vector<Variant>& Values,
                                 TLocateOptions Options);

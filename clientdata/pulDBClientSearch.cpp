@@ -256,7 +256,8 @@ bool ValuesMatch(const Variant& Value, const Variant& Key, bool Text, TLocateOpt
 }  // namespace
 
 bool TpulCustomClientDataSet::FindOnCursor(IDSCursor* Cursor, const std::string& KeyFields, const Variant& KeyValues,
-                                           TLocateOptions Options, std::vector<uint8_t>* Rec, bool Stay) {
+                                           TLocateOptions Options, std::vector<uint8_t>* Rec, bool Stay,
+                                           const std::function<void()>& BeforeMove) {
   CheckActive();
   int32_t count = 0;
   const DBResult r = Cursor->GetRecordCount(count);
@@ -321,6 +322,7 @@ bool TpulCustomClientDataSet::FindOnCursor(IDSCursor* Cursor, const std::string&
         const uint32_t n = uint32_t(order.size());
         if (order.size() == fields.size() && Stay)
           return Cursor->GetRecordForKey(n, 0, key.data(), rec.data()) == 0;
+        if (BeforeMove) BeforeMove();
         if (Cursor->MoveToKey(keySEARCHEQ, n, 0, key.data()) != 0) return false;
         if (order.size() == fields.size()) {
           CheckEngineResult(Cursor->GetCurrentRecord(rec.data()));
@@ -332,7 +334,10 @@ bool TpulCustomClientDataSet::FindOnCursor(IDSCursor* Cursor, const std::string&
       }
     }
   }
-  if (!walkFromHere) CheckEngineResult(Cursor->MoveToBOF());
+  if (!walkFromHere) {
+    if (BeforeMove) BeforeMove();
+    CheckEngineResult(Cursor->MoveToBOF());
+  }
   while (Cursor->MoveRelative(1) == 0) {
     CheckEngineResult(Cursor->GetCurrentRecord(rec.data()));
     bool found = true;
@@ -350,16 +355,18 @@ bool TpulCustomClientDataSet::FindOnCursor(IDSCursor* Cursor, const std::string&
 bool TpulCustomClientDataSet::FindWithoutMoving(const std::string& KeyFields, const Variant& KeyValues,
                                                 TLocateOptions Options, std::vector<uint8_t>& Rec) {
   CheckActive();
-  // Searched on the own cursor, which comes back where it was.
-  TpulSaveDSCursorsObject saved(this);
+  // Searched on the own cursor, which comes back where it was when it had to move (a key
+  // found in the order is read without moving).
+  std::unique_ptr<TpulSaveDSCursorsObject> saved;
   bool found = false;
   try {
-    found = FindOnCursor(FDSCursor.get(), KeyFields, KeyValues, Options, &Rec, true);
+    found = FindOnCursor(FDSCursor.get(), KeyFields, KeyValues, Options, &Rec, true,
+                         [&] { saved = std::make_unique<TpulSaveDSCursorsObject>(this); });
   } catch (...) {
-    saved.Restore();
+    TpulSaveDSCursorsObject::RestoreAndFree(saved);
     throw;
   }
-  saved.Restore();
+  TpulSaveDSCursorsObject::RestoreAndFree(saved);
   return found;
 }
 

@@ -285,3 +285,20 @@ TEST(CursorSearch, LookupReadsStoredAndCalculatedResults) {
   EXPECT_EQ(t.DS.Lookup("Twice", Variant(200), "Name").AsString(), "Рим");
   EXPECT_EQ(t.DS.RecNo(), 2);
 }
+
+TEST(CursorSearch, LookupsDuringAnInsertLeaveItAlone) {
+  Tours t;
+  t.DS.SetIndexFieldNames("Id");
+  t.DS.Next();
+  t.DS.Insert();
+  t.DS.FieldByName("Name")->SetAsString("Лион");
+  Variant v;
+  EXPECT_TRUE(t.DS.LookupValues("Id", Variant(4), "Name", 0, v));   // through the order
+  EXPECT_TRUE(t.DS.LookupValues("Name", Variant("Рим"), "Id", 0, v));  // a walk
+  EXPECT_EQ(v.AsInteger(), 1);
+  EXPECT_EQ(t.DS.State(), dsInsert);
+  t.DS.Post();
+  EXPECT_EQ(t.DS.FieldByName("Name")->AsString(), "Лион");
+  EXPECT_EQ(t.DS.FieldByName("Id")->AsInteger(), 6);
+  EXPECT_EQ(t.DS.RecordCount(), 6);
+}
