@@ -487,6 +487,8 @@ public:
   virtual void GetConnectionIdentity(const void*& Broker, const void*& Child, std::string& ChildName) const;
   // Empties the store without change-log entries.
   void EmptyDataSet();
+  // A dataset being designed opens from its provider, never from its local database.
+  virtual bool IsDesigning() const { return false; }
 
   // The engine objects (nullptr while closed).
   IDSBase* DSBase() const { return FDSBase.get(); }

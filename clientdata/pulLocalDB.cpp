@@ -243,7 +243,7 @@ void TpulCustomClientDataSet::EmptyDataSet() {
 }
 
 bool TpulCustomClientDataSet::OpenFromLocalDatabase() {
-  if (!FLocalDatabase || DataSetField()) return false;
+  if (!FLocalDatabase || DataSetField() || IsDesigning()) return false;
   if (FLocalDatabase->Multithreaded()) {
     // The database's data becomes the packet the ordinary open loads.
     if (FPendingData.IsEmpty() || FPendingData.IsNull()) {

@@ -109,6 +109,7 @@ public:
   bool PrintFetchOnDemand() const { return FPrintFetchOnDemand; }
   void SetPrintFetchOnDemand(bool V) { FPrintFetchOnDemand = V; }
   bool Designing() const { return FDesigning; }
+  bool IsDesigning() const override { return FDesigning; }
   void SetDesigning(bool V) { FDesigning = V; }
   void SetLinkTag(const TGUID& Tag) { FLinkTag = Tag; }
   const TGUID& LinkTag() const { return FLinkTag; }

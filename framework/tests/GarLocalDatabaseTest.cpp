@@ -36,6 +36,15 @@ TEST(GarLocalDatabase, ContextAndExchangeGoThroughTheSessionHooks) {
 
   // Without a session there is no server database to synchronise.
   EXPECT_THROW(Db.Synchronize(), EDatabaseError);
+  // A dataset being designed does not ask its local database (and here has no provider either).
+  Jobs.SetDesigning(true);
+  try {
+    Jobs.Open();
+    ADD_FAILURE();
+  } catch (const EDatabaseError& E) {
+    EXPECT_NE(std::string(E.what()).find("Отсутствует поставщик данных или пакет данных"), std::string::npos);
+  }
+  Jobs.SetDesigning(false);
 
   std::vector<TrotLocalProviderSynchros> Sent;
   SessionHooks().LocalDatabaseContext = [&](TgarLocalDatabase* L) {
