@@ -373,6 +373,8 @@ private:
 };
 
 std::atomic<uint32_t> GMinuteMs{60000};
+// Counts FinalizeLocalDatabases calls: a shared instance of an earlier generation is gone.
+std::atomic<uint32_t> GGeneration{0};
 
 double MinuteInDays() { return double(GMinuteMs.load()) / 86400000.0; }
 
@@ -473,6 +475,7 @@ void WakeSyncThread() {
 void SetLocalDatabaseMinute(uint32_t Milliseconds) { GMinuteMs = std::max<uint32_t>(1, Milliseconds); }
 
 void FinalizeLocalDatabases() {
+  ++GGeneration;
   FinalizePointerOnce(GRegistry, [](TSharedRegistry* Registry) {
     if (Registry->Thread->TerminateAndWait(1000, false) == STILL_ACTIVE) {
       // Still inside a synchronisation: it goes on using the instances, so they stay alive.
@@ -602,7 +605,10 @@ TpulLocalDatabase::~TpulLocalDatabase() {
   }
 }
 
-TpulLocalDatabase* TpulLocalDatabase::Shared() const { return static_cast<TpulLocalDatabase*>(SharedInstance()); }
+TpulLocalDatabase* TpulLocalDatabase::Shared() const {
+  if (FSharedGeneration != GGeneration.load()) return nullptr;
+  return static_cast<TpulLocalDatabase*>(SharedInstance());
+}
 
 const TpulDatabaseSyncContext* TpulLocalDatabase::CurrentContext() const {
   return FCurrentContext < 0 ? nullptr : &FContexts[size_t(FCurrentContext)];
@@ -1045,6 +1051,7 @@ void TpulLocalDatabase::RegisterMultithreadedDataSet(TpulCustomClientDataSet* Da
     }
   }
   SetSharedInstance(shared);
+  FSharedGeneration = GGeneration.load();
   TWriteLock lock(shared->FShared->Synchronizer);
   if (shared->FShared->Find(DataSet->ProviderName())) return;
   auto m = std::make_unique<TpulMultithreadedDataSet>();
@@ -1080,6 +1087,9 @@ void TpulLocalDatabase::SynchronizeThroughShared() {
   TpulDatabaseSyncContext context;
   ThreadDatabase(context);
   TpulLocalDatabase* shared = Shared();
+  if (!shared)
+    DatabaseError("Локальный источник данных (DataSet) " + GUIDToBracedString(FLocalDatabaseID) + "." +
+                  DataSets().front()->ProviderName() + " не зарегистрирован");
   {
     TWriteLock lock(shared->FShared->Synchronizer);
     shared->SynchronizeContext(context);

@@ -145,7 +145,8 @@ public:
   void RegisterMultithreadedDataSet(TpulCustomClientDataSet* DataSet) override;
   void GetDataSetData(TpulCustomClientDataSet* DataSet, bool Refresh, Variant& Data) override;
   void SynchronizeShared() override;
-  // The instance that synchronises for this multithreaded one (nullptr until a dataset joins).
+  // The instance that synchronises for this multithreaded one (nullptr until a dataset joins, and
+  // again once FinalizeLocalDatabases freed it).
   TpulLocalDatabase* Shared() const;
   bool IsSharedInstance() const { return FShared != nullptr; }
 
@@ -191,6 +192,7 @@ private:
   int32_t FCurrentContext = -1;
   std::vector<std::unique_ptr<TContextLock>> FLocks;  // by context index
   std::unique_ptr<TSharedState> FShared;               // only in a shared instance
+  uint32_t FSharedGeneration = 0;                      // of the shared instances SharedInstance belongs to
 };
 
 // Stops the background synchronisation and frees the shared instances (at the program's end;

@@ -211,6 +211,20 @@ TEST_F(TMtLocalDb, MissingDatabaseProviderOrConnectionAreErrors) {
     EXPECT_EQ(Ds2.LocalDatabase(), nullptr);
     EXPECT_TRUE(Db2.DataSets().empty());
   }
+  {
+    // The shared instances freed under a living component: it knows they are gone.
+    TMtDatabase Db;
+    TpulClientDataSet Ds;
+    Setup(Db, Ds);
+    FinalizeLocalDatabases();
+    EXPECT_EQ(Db.Shared(), nullptr);
+    EXPECT_THROW(Ds.Open(), EDatabaseError);
+    EXPECT_THROW(Db.Synchronize(), EDatabaseError);
+    Ds.SetLocalDatabase(nullptr);
+    Ds.SetLocalDatabase(&Db);  // joining again makes a new one
+    Ds.Open();
+    EXPECT_EQ(NameOf(Ds), "v1");
+  }
 }
 
 TEST_F(TMtLocalDb, DamagedStorageAndBusyLockOnTheSharedPath) {
