@@ -176,6 +176,8 @@ void TpulCustomClientDataSet::CloneCursor(TDataSet* Source, bool Reset, bool Kee
 
 void TpulCustomClientDataSet::OpenClone() {
   TpulCustomClientDataSet* src = FCloneSource;
+  // A source closed meanwhile (it was this dataset's own clone) has nothing to show.
+  if (!src->FDSCursor || !src->FDSBase) DatabaseError(kClosedDataSet, src);
   // Fields computed into the store cannot be computed by a dataset that shares it.
   for (const auto& f : Fields())
     if (f->FieldKind() == fkInternalCalc)

@@ -592,3 +592,14 @@ TEST(ClientDataSetCalls, IndexStateAndEditingChecks) {
   ds.EnableControlsNested(true);
   EXPECT_FALSE(ds.ControlsDisabled());
 }
+
+TEST(Clone, CloningOnesOwnCloneFailsClearly) {
+  TpulClientDataSet src, clone;
+  MakeTours(src, {"Рим"});
+  clone.CloneCursor(&src, false);
+  // Closing the source for its new role closes the clone it would show.
+  EXPECT_THROW(src.CloneCursor(&clone, false), EDatabaseError);
+  EXPECT_FALSE(src.Active());
+  EXPECT_FALSE(clone.Active());
+  EXPECT_TRUE(src.Clones().empty());
+}
