@@ -2,6 +2,9 @@
 #include "pulDBClientImpl.h"
 
 #include <mutex>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "DSEngineRegistry.h"
 #include "DSPackets.h"
@@ -692,21 +695,58 @@ namespace {
 // Strings travel in Variants as ANSI (Windows-1251) text; a value read without a Variant must
 // come back the same, characters the code page lacks included. ASCII and the Russian letters
 // survive the trip unchanged and need no conversion.
-bool SurvivesAnsi(std::string_view S) {
-  // Second bytes allowed after 0xD0 (Ё, А..Я, а..п) and 0xD1 (р..я, ё), by their low six bits.
+//   second bytes allowed after 0xD0: 0x81 (Ё), 0x90..0xBF (А..Я, а..п); after 0xD1: 0x80..0x8F
+//   (р..я), 0x91 (ё).
+// From Position on, Lead being the lead byte (0xD0 or 0xD1) that the text before left open.
+bool SurvivesAnsiFrom(const unsigned char* P, size_t N, size_t Position, unsigned Lead) {
   constexpr uint64_t AfterD0 = (uint64_t(1) << 0x01) | (~uint64_t(0) << 0x10);
   constexpr uint64_t AfterD1 = 0xFFFF | (uint64_t(1) << 0x11);
-  const auto* p = reinterpret_cast<const unsigned char*>(S.data());
-  const size_t n = S.size();
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char c = p[i];
-    if (c < 0x80) continue;
-    if (i + 1 >= n) return false;
-    const unsigned char c2 = p[++i];
-    const uint64_t allowed = c == 0xD0 ? AfterD0 : c == 0xD1 ? AfterD1 : 0;
-    if ((c2 & 0xC0) != 0x80 || !((allowed >> (c2 & 0x3F)) & 1)) return false;
+  // The byte at I completes the character Lead began.
+  auto second = [&](unsigned Lead, size_t I) {
+    if (I >= N) return false;
+    const unsigned c2 = P[I];
+    const uint64_t allowed = Lead == 0xD0 ? AfterD0 : Lead == 0xD1 ? AfterD1 : 0;
+    return (c2 & 0xC0) == 0x80 && ((allowed >> (c2 & 0x3F)) & 1);
+  };
+  size_t i = Position;
+  if (Lead && !second(Lead, i++)) return false;
+  for (; i < N; ++i) {
+    const unsigned c = P[i];
+    if (c >= 0x80 && !second(c, ++i)) return false;
   }
   return true;
+}
+
+// The same for N bytes at P, of which Readable may be read (16 bytes at a time where they can).
+bool SurvivesAnsi(const unsigned char* P, size_t N, size_t Readable) {
+  size_t i = 0;
+  unsigned lead = 0;
+#if defined(__SSE2__)
+  for (; i < N && i + 16 <= Readable; i += 16) {
+    const unsigned valid = N - i >= 16 ? 0xFFFFu : (1u << (N - i)) - 1;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i));
+    const unsigned high = unsigned(_mm_movemask_epi8(v)) & valid;
+    if (!high) {
+      if (lead) return false;
+      continue;
+    }
+    auto eq = [valid](__m128i x, int b) {
+      return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(char(b))))) & valid;
+    };
+    const unsigned d0 = eq(v, 0xD0), d1 = eq(v, 0xD1);
+    const unsigned cont = eq(_mm_and_si128(v, _mm_set1_epi8(char(0xC0))), 0x80);
+    if (high != (d0 | d1 | cont)) return false;  // another lead byte
+    // Every continuation byte follows a lead, every lead is followed by one.
+    const unsigned after0 = ((d0 << 1) | (lead == 0xD0)) & 0xFFFF, after1 = ((d1 << 1) | (lead == 0xD1)) & 0xFFFF;
+    if (((after0 | after1) & valid) != cont) return false;
+    const unsigned below90 = eq(_mm_and_si128(v, _mm_set1_epi8(char(0xF0))), 0x80);
+    if ((after0 & below90 & ~eq(v, 0x81)) | (after1 & ~below90 & ~eq(v, 0x91) & valid)) return false;
+    const unsigned last = N - i >= 16 ? 0x8000u : 1u << (N - i - 1);
+    lead = (d0 & last) ? 0xD0 : (d1 & last) ? 0xD1 : 0;
+  }
+  if (i >= N) return lead == 0;
+#endif
+  return SurvivesAnsiFrom(P, N, i, lead);
 }
 }  // namespace
 
@@ -750,7 +790,7 @@ bool TpulCustomClientDataSet::InternalReadFieldDirect(const TField* Field, TDire
     default: {
       const std::string_view text(reinterpret_cast<const char*>(v),
                                   strnlen(reinterpret_cast<const char*>(v), size_t(d.iFldLen)));
-      if (SurvivesAnsi(text)) Value.Text.assign(text);
+      if (SurvivesAnsi(v, text.size(), size - d.iFldOffsInRec)) Value.Text.assign(text);
       else Value.Text = AnsiToUtf8(Utf8ToAnsi(text));
       Value.Kind = TDirectFieldValue::dvText;
     }

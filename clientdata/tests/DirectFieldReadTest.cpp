@@ -64,7 +64,11 @@ TEST(DirectFieldRead, GettersMatchTheVariantPath) {
   };
   TpulClientDataSet ds;
   MakeTable(ds, rows);
-  AddRawTexts(ds, {"Café 日本", "Ёлка", "ѐ ѝ Ѐ", "\xD0", "abc\xD1\x80\xD1"});
+  // Texts around the 16-byte steps of the check: a character split between two steps, odd
+  // characters on either side of a step, a lead byte at the very end.
+  AddRawTexts(ds, {"Café 日本", "Ёлка", "ѐ ѝ Ѐ", "\xD0", "abc\xD1\x80\xD1", "Абвгдежз", "abcdefghijklmnoЖзи",
+                   "abcdefghijklmnoЖé", "Абвгдежзийклмноп рстуфхцчшщъыьэюяё", "aАбвгдежзийклмноѐ",
+                   "aАбвгдежзийклмн\xD0", "abcdefghijklmno\x80", "Ё Ё Ё Ё Ё Ё Ё Ё Ё Ё Ёé", "Привет, мир! Ђ"});
   const char* names[] = {"S", "I", "Small", "W", "L", "F", "C"};
   int n = 0;
   for (ds.First(); !ds.Eof(); ds.Next(), ++n) {
@@ -137,7 +141,7 @@ TEST(DirectFieldRead, GettersMatchTheVariantPath) {
       }
     }
   }
-  EXPECT_EQ(n, int(rows.size()) + 5);
+  EXPECT_EQ(n, int(rows.size()) + 14);
 }
 
 TEST(DirectFieldRead, TextsOutsideTheCodePageComeBackAsThroughAVariant) {
