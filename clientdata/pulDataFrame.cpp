@@ -113,7 +113,9 @@ TpulCustomDataFrame::~TpulCustomDataFrame() {
 
 void TpulCustomDataFrame::SetName(const std::string& V) {
   if (V == FName) return;
+  const std::string Old = FName;
   FName = V;
+  NameChanged(Old);
   NotifyFrameChanged();
 }
 
@@ -294,7 +296,8 @@ void TpulCustomDataFrame::SetLinkedFrame(TpulCustomDataFrame* Frame) {
       for (auto& h : FBeforeRefresh) root->FBeforeRefresh.push_back(h);
       for (auto& h : FAfterRefresh) root->FAfterRefresh.push_back(h);
     }
-    AssignSettingsFrom(Frame, false);
+    // In the designer a new link also copies the linked frame's detail structure.
+    ApplyLink(FDesigning, FDesigning);
   }
 }
 
@@ -333,10 +336,67 @@ void TpulCustomDataFrame::AssignSettingsFrom(TpulCustomDataFrame* Frame, bool Fo
   EndUpdateActions(true);
 }
 
+int TpulCustomDataFrame::IndexOfMatchingFrame(const std::vector<TpulCustomDataFrame*>& List,
+                                              const TpulCustomDataFrame* Frame) {
+  for (int i = int(List.size()) - 1; i >= 0; --i)
+    if (List[size_t(i)]->MatchesFrame(Frame)) return i;
+  return -1;
+}
+
+void TpulCustomDataFrame::AssignChildFrame(TpulCustomDataFrame* Frame) {
+  if (!Frame || Frame == this) return;
+  auto Details = [](const TpulCustomDataFrame* F) {
+    std::vector<TpulCustomDataFrame*> List;
+    for (const auto& d : F->FDetails) List.push_back(d.get());
+    return List;
+  };
+  BeginUpdateActions();
+  try {
+    if (FDesigning && FName.empty() && !Frame->FName.empty()) SetName(Frame->FName);
+    const std::vector<TpulCustomDataFrame*> Source = Details(Frame);
+    for (int i = int(FDetails.size()) - 1; i >= 0; --i) {
+      TpulCustomDataFrame* Own = FDetails[size_t(i)].get();
+      const int Index = IndexOfMatchingFrame(Source, Own);
+      if (Index < 0)
+        RemoveDetailFrame(Own);  // destroyed here
+      else
+        Own->AssignChildFrame(Source[size_t(Index)]);
+    }
+    for (size_t i = 0; i < Source.size(); ++i) {
+      int Index = IndexOfMatchingFrame(Details(this), Source[i]);
+      if (Index < 0) {
+        const TpulDataFrameClass FrameClass = GetChildFrameClass();
+        std::unique_ptr<TpulCustomDataFrame> Made = FrameClass ? FrameClass() : nullptr;
+        if (!Made) RaiseDataFrameError("Класс подчиненного фрейма данных не определен", this);
+        Made->FOwnerClassName = FOwnerClassName;
+        Made->FDesigning = FDesigning;
+        TpulCustomDataFrame* Added = AddDetailFrame(std::move(Made));
+        Added->AssignChildFrame(Source[i]);
+        Index = int(FDetails.size()) - 1;
+      }
+      if (size_t(Index) != i && i < FDetails.size()) {
+        std::unique_ptr<TpulCustomDataFrame> Moved = std::move(FDetails[size_t(Index)]);
+        FDetails.erase(FDetails.begin() + Index);
+        FDetails.insert(FDetails.begin() + std::ptrdiff_t(i), std::move(Moved));
+      }
+    }
+  } catch (...) {
+    EndUpdateActions(true);
+    throw;
+  }
+  EndUpdateActions(true);
+}
+
+void TpulCustomDataFrame::ApplyLink(bool Force, bool WithStructure) {
+  if (!FLinkedFrame) return;
+  if (WithStructure) AssignChildFrame(FLinkedFrame);
+  AssignSettingsFrom(FLinkedFrame, Force);
+}
+
 void TpulCustomDataFrame::ReloadLinkSettings() {
   if (FMaster) return;
   if (FLinkedFrame)
-    AssignSettingsFrom(FLinkedFrame, false);
+    ApplyLink(false, false);
   else if (FTemplate)
     ApplyTemplate(false);
 }

@@ -19,6 +19,9 @@
 
 class TpulCustomDataFrame;
 
+// Makes a frame of a given class (what the frame classes of the streaming system are here).
+using TpulDataFrameClass = std::function<std::unique_ptr<TpulCustomDataFrame>()>;
+
 // Frame states; the ordinals matter (ranges are tested on them).
 enum class TpulDataFrameState : uint8_t {
   dsInactive, dsBrowse, dsEdit, dsNew, dsCopy, dsDelete, dsRefreshing, dsCopying,
@@ -74,6 +77,9 @@ public:
   const std::string& Name() const { return FName; }
   void SetName(const std::string& V);
   virtual std::string ClassName() const { return "TpulCustomDataFrame"; }
+  // Set while the frame is edited in the form designer (component names then follow the frame's).
+  bool Designing() const { return FDesigning; }
+  void SetDesigning(bool V) { FDesigning = V; }
   // The class name of the form or frame that owns this frame (for error prefixes).
   const std::string& OwnerClassName() const { return FOwnerClassName; }
   void SetOwnerClassName(const std::string& V) { FOwnerClassName = V; }
@@ -164,6 +170,16 @@ public:
   virtual void ApplyTemplate(bool Force);
   virtual void AssignSettingsFrom(TpulCustomDataFrame* Frame, bool Force);
   virtual bool MatchesFrame(const TpulCustomDataFrame* /*Frame*/) const { return false; }
+  // The class of the detail frames AssignChildFrame creates (none in the base: such a frame
+  // cannot take over another's detail structure).
+  virtual TpulDataFrameClass GetChildFrameClass() const { return nullptr; }
+  // Makes the detail structure a copy of Frame's, in the same order: surplus detail frames go,
+  // missing ones are created, matching ones take Frame's structure in turn.
+  virtual void AssignChildFrame(TpulCustomDataFrame* Frame);
+  // The highest index in List whose frame matches Frame, -1 when none.
+  static int IndexOfMatchingFrame(const std::vector<TpulCustomDataFrame*>& List, const TpulCustomDataFrame* Frame);
+  // A link's settings, with the linked frame's detail structure when WithStructure.
+  void ApplyLink(bool Force, bool WithStructure);
   // The detail frame below Master's linked frame (or its counterpart) that matches this one.
   TpulCustomDataFrame* GetLinkCounterpart() const;
   // The frame whose settings this frame takes over: its linked frame, else its counterpart.
@@ -252,6 +268,8 @@ public:
 protected:
   // What subclasses supply.
   virtual std::unique_ptr<TDataSet> CreateDataSet() = 0;
+  // After the frame's name changed (OldName: the name it had).
+  virtual void NameChanged(const std::string& /*OldName*/) {}
   virtual void InitializeDataSet(TDataSet* /*DataSet*/) {}
   virtual bool CanOpen() { return true; }
   virtual bool OpenDataSet(TState IntendedState, bool Reopen);
@@ -345,6 +363,7 @@ private:
   bool FOpening = false;
   bool FDestroying = false;
   bool FLoading = false;
+  bool FDesigning = false;
   uint32_t FSetWhileLoading = 0;
   TBookmark FCopyBookmark;
 };

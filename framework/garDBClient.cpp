@@ -359,7 +359,8 @@ std::string TgarCustomClientDataSet::GridDisplayText(TField* Field, int32_t Stor
   if (!Active() || !Field) return {};
   if (!IsEmpty() && StoreRecNo == GetStoreRecNo()) return Field->DisplayText();
   if (StoreRecNo >= 1 && StoreRecNo <= GetStoreRecordCount()) {
-    const Variant V = GetStoreRecordValues(StoreRecNo, Field->FieldName());
+    // The field's own display text (formats, OnGetText), not the bare value.
+    const Variant V = GetStoreRecordDisplayTexts(StoreRecNo, std::vector<TField*>{Field});
     return V.IsNull() || V.IsEmpty() ? std::string() : VarToStr(V);
   }
   return {};

@@ -569,6 +569,10 @@ void TgarCustomClientDataFrame::RestoreFrameState(bool, const Variant&, TpulObje
   if (Any) D->FetchMissingDetails();
 }
 
+TpulDataFrameClass TgarCustomClientDataFrame::GetChildFrameClass() const {
+  return [] { return std::unique_ptr<TpulCustomDataFrame>(std::make_unique<TgarChildClientDataFrame>()); };
+}
+
 TgarFrameClientDataset* TgarCustomClientDataFrame::RootDataSet() const {
   return dynamic_cast<TgarFrameClientDataset*>(GetRootFrame()->GetDataSet());
 }
@@ -851,6 +855,19 @@ bool TgarChildClientDataFrame::OpenDataSet(TState, bool) {
   return true;
 }
 
+void TgarChildClientDataFrame::AssignChildFrame(TpulCustomDataFrame* Frame) {
+  BeginUpdateActions();
+  try {
+    if (const auto* Source = dynamic_cast<const TgarChildClientDataFrame*>(Frame))
+      FDataSetFieldName = Source->FDataSetFieldName;
+    TgarCustomClientDataFrame::AssignChildFrame(Frame);
+  } catch (...) {
+    EndUpdateActions(true);
+    throw;
+  }
+  EndUpdateActions(true);
+}
+
 bool TgarChildClientDataFrame::MatchesFrame(const TpulCustomDataFrame* Frame) const {
   const auto* Other = dynamic_cast<const TgarChildClientDataFrame*>(Frame);
   return Other && AnsiSameText(Other->FDataSetFieldName, FDataSetFieldName);
@@ -1008,11 +1025,18 @@ void TgarClientDataFrame::RebuildMetadata() {
 
 // ---- the parameter dataset -------------------------------------------------------------------------
 
+void TgarClientDataFrame::NameChanged(const std::string& OldName) {
+  TgarCustomClientDataFrame::NameChanged(OldName);
+  if (!Designing() || !FParamsDataSource) return;
+  const std::string& Current = FParamsDataSource->Name();
+  if (Current.empty() || Current == OldName + "Params") FParamsDataSource->SetName(Name() + "Params");
+}
+
 void TgarClientDataFrame::SetParamsDataSource(bool V) {
   if (V == ParamsDataSource()) return;
   if (V) {
     FParamsDataSource = std::make_unique<TgarInternalParamsDataSource>(this);
-    FParamsDataSource->SetName(Name());
+    if (Designing()) FParamsDataSource->SetName(Name() + "Params");
   } else {
     FParamsDataSource.reset();
   }

@@ -84,6 +84,8 @@ class TgarClientDataFrame;
 class TgarCustomClientDataFrame : public TgarCustomDataFrame {
 public:
   std::string ClassName() const override { return "TgarCustomClientDataFrame"; }
+  // Detail frames made for a copied structure are nested-field frames.
+  TpulDataFrameClass GetChildFrameClass() const override;
   TgarCustomFrameClientDataset* ClientDataSet() { return dynamic_cast<TgarCustomFrameClientDataset*>(GetDataSet()); }
   // The dataset of the root frame (nullptr when the root is not a client data frame).
   TgarFrameClientDataset* RootDataSet() const;
@@ -185,6 +187,8 @@ public:
   TgarInternalParamsDataSource* ParamsDataSet() const { return FParamsDataSource.get(); }
 
 protected:
+  // In the designer the parameter dataset keeps the frame's name plus "Params".
+  void NameChanged(const std::string& OldName) override;
   std::unique_ptr<TDataSet> CreateDataSet() override;
   void InitializeDataSet(TDataSet* DataSet) override;
   void CloseDataSet() override;
@@ -211,6 +215,8 @@ public:
   void SetDataSetFieldName(const std::string& V) { FDataSetFieldName = V; }
   // The same detail of a template or another copy of the form: the same nested field.
   bool MatchesFrame(const TpulCustomDataFrame* Frame) const override;
+  // A copied detail shows the same nested field as its source.
+  void AssignChildFrame(TpulCustomDataFrame* Frame) override;
 
 protected:
   std::unique_ptr<TDataSet> CreateDataSet() override;

@@ -494,6 +494,10 @@ TEST_F(TFixture, GridReadsRecordsByStoreNumber) {
   EXPECT_TRUE(D.GridValue(Name, 0).IsNull());
   EXPECT_TRUE(D.GridValue(Name, 4).IsNull());
   EXPECT_EQ(D.GridDisplayText(Name, 4), "");
+  // Records other than the current one show the field's own display text too.
+  Name->OnGetText = [](TField* Sender, std::string& Text, bool) { Text = "[" + Sender->AsString() + "]"; };
+  EXPECT_EQ(D.GridDisplayText(Name, 1), "[Банк 1]");
+  EXPECT_EQ(D.GridDisplayText(Name, Current), "[Банк 2]");
   EXPECT_EQ(D.GridStoreRecNo(-1), -1);
   // Out-of-range numbers compare as the first and last records.
   EXPECT_LT(D.GridCompare(Name, 0, 100), 0);

@@ -287,3 +287,76 @@ TEST_F(TDocument, CopyTakesTheHeldBackDetailsFirst) {
   Root.Cancel();
   EXPECT_EQ(Orders->RecordCount(), 1);
 }
+
+namespace {
+
+TgarChildClientDataFrame* AddNested(TpulCustomDataFrame& Master, const std::string& Field) {
+  auto Child = std::make_unique<TgarChildClientDataFrame>();
+  Child->SetDataSetFieldName(Field);
+  return static_cast<TgarChildClientDataFrame*>(Master.AddDetailFrame(std::move(Child)));
+}
+
+std::vector<std::string> NestedFields(const TpulCustomDataFrame& Frame) {
+  std::vector<std::string> Fields;
+  for (int i = 0; i < Frame.GetDetailFrameCount(); ++i) {
+    auto* D = static_cast<TgarChildClientDataFrame*>(Frame.GetDetailFrame(i));
+    std::string Text = D->DataSetFieldName();
+    if (D->GetDetailFrameCount() > 0) Text += "(" + NestedFields(*D)[0] + ")";
+    Fields.push_back(Text);
+  }
+  return Fields;
+}
+
+}  // namespace
+
+TEST(ChildFrameStructure, CopiesTheSourceDetailsInTheirOrder) {
+  TgarClientDataFrame Source, Target;
+  AddNested(Source, "Payments");
+  AddNested(*AddNested(Source, "Lines"), "Taxes");
+  AddNested(Source, "Notes");
+  // The target has a surplus detail, a matching one out of place and misses two.
+  AddNested(Target, "Extras");
+  TgarChildClientDataFrame* Lines = AddNested(Target, "lines");
+  Target.AssignChildFrame(&Source);
+  EXPECT_EQ(NestedFields(Target), (std::vector<std::string>{"Payments", "Lines(Taxes)", "Notes"}));
+  EXPECT_EQ(Target.GetDetailFrame(1), Lines);  // the matching frame is kept, not remade, and takes the name
+  EXPECT_EQ(Target.GetDetailFrame(0)->ClassName(), "TgarChildClientDataFrame");
+  EXPECT_EQ(Target.GetDetailFrame(0)->DirectMaster(), &Target);
+  // A second copy from a smaller source leaves only what it has.
+  TgarClientDataFrame Small;
+  AddNested(Small, "Notes");
+  Target.AssignChildFrame(&Small);
+  EXPECT_EQ(NestedFields(Target), (std::vector<std::string>{"Notes"}));
+}
+
+TEST(ChildFrameStructure, LinkMadeInTheDesignerTakesTheStructure) {
+  TgarClientDataFrame Source;
+  AddNested(Source, "Lines");
+  TgarLinkedClientDataFrame Designed, Running;
+  Designed.SetDesigning(true);
+  Designed.SetLinkedFrame(&Source);
+  EXPECT_EQ(NestedFields(Designed), (std::vector<std::string>{"Lines"}));
+  Running.SetLinkedFrame(&Source);  // at run time the form brings its own details
+  EXPECT_EQ(Running.GetDetailFrameCount(), 0);
+}
+
+TEST(ParamsDataSetName, FollowsTheFrameInTheDesigner) {
+  TgarClientDataFrame Frame;
+  Frame.SetDesigning(true);
+  Frame.SetName("Orders");
+  Frame.SetParamsDataSource(true);
+  EXPECT_EQ(Frame.ParamsDataSet()->Name(), "OrdersParams");
+  Frame.SetName("Bills");
+  EXPECT_EQ(Frame.ParamsDataSet()->Name(), "BillsParams");
+  Frame.ParamsDataSet()->SetName("Selection");  // a name of its own stays
+  Frame.SetName("Invoices");
+  EXPECT_EQ(Frame.ParamsDataSet()->Name(), "Selection");
+  Frame.ParamsDataSet()->SetName("");
+  Frame.SetName("Acts");
+  EXPECT_EQ(Frame.ParamsDataSet()->Name(), "ActsParams");
+  TgarClientDataFrame Running;
+  Running.SetName("Orders");
+  Running.SetParamsDataSource(true);
+  Running.SetName("Bills");
+  EXPECT_EQ(Running.ParamsDataSet()->Name(), "");
+}
