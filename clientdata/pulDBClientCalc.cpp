@@ -202,7 +202,8 @@ void TpulCustomClientDataSet::SetupInternalCalcFields() {
   if (added) {
     DSProps props{};
     CheckEngineResult(FDSBase->GetProps(props));
-    FRecBuf.assign(size_t(std::max<int32_t>(props.iRecBufSize, 1)), 0);
+    const int32_t size = props.iRecBufSize;
+    FRecBuf.assign(size_t(std::max<int32_t>(size, 1)), 0);
     CheckEngineResult(FDSBase->GetFieldDescs(FDescs));
   }
   for (TField* f : FInternalCalcFields)
