@@ -6,6 +6,7 @@
 #include "pulConnectionBroker.h"
 #include "TestServer.h"
 #include "pulDBUtils.h"
+#include "pulFormat.h"
 #include "pulSysUtils.h"
 #include "pulVariants.h"
 
@@ -222,8 +223,97 @@ TEST_F(TFixture, UnfinishedSaveKeepsTheApplyTag) {
   D.ApplyUpdates(0);
   const TGUID Tag = D.ApplyTag();
   EXPECT_FALSE(IsNullGUID(Tag));
-  EXPECT_THROW(D.Edit(), Exception);
+  try {
+    D.Edit();
+    ADD_FAILURE();
+  } catch (const Exception& X) {
+    EXPECT_STREQ(X.what(), "Сохранение текущего документа не завершено. Повторите сохранение");
+  }
   SessionHooks() = TgarSessionHooks();
+}
+
+TEST_F(TFixture, SaveWhoseAnswerIsLostIsRepeatedWithTheSameTag) {
+  // The server applied the change but the answer never came: the repeated save carries the
+  // same tag, so that the server can tell it from a new one.
+  SessionHooks().GetSessionLinkData = [](TrotLinkData&) {};
+  bool Lose = true;
+  Server->Answer = [&](Variant& O) {
+    if (FindNamedValue(O, odkApplyParams) < 0) return;
+    SetNamedValue(O, odkLinkData, WriteLinkData(TrotLinkData()));
+    if (Lose) throw Exception("Соединение разорвано");
+  };
+  TgarFrameClientDataset D;
+  Prepare(D);
+  D.SetAutoProcessing(dapDocumentList);
+  D.Open();
+  D.Edit();
+  D.FieldByName("Name")->SetAsString("новое");
+  D.Post();
+  EXPECT_THROW(D.ApplyUpdates(0), Exception);
+  const TGUID Tag = D.ApplyTag();
+  ASSERT_FALSE(IsNullGUID(Tag));
+  EXPECT_EQ(D.ChangeCount(), 1);
+  EXPECT_THROW(D.Edit(), Exception);
+  Lose = false;
+  EXPECT_EQ(D.ApplyUpdates(0), 0);
+  TrotLinkData Sent;
+  ReadLinkData(GetNamedValue(Server->Received.back(), odkLinkData), Sent);
+  EXPECT_EQ(Sent.RequestGUID, Tag);
+  EXPECT_TRUE(IsNullGUID(D.ApplyTag()));
+  D.Edit();  // editing is allowed again
+  D.Cancel();
+  SessionHooks() = TgarSessionHooks();
+}
+
+TEST_F(TFixture, FirstPendingNoticeWins) {
+  TgarFrameClientDataset D;
+  Prepare(D);
+  D.Open();
+  std::vector<std::pair<int, int>> Heard;  // key, kind
+  RegisterAutoRefreshHandler(&Heard, [&](const void*, const std::string&, Variant& Keys, TgarAutoRefreshKind Kind) {
+    Heard.emplace_back(VarToIntDef(Keys, 0), Kind);
+  });
+  D.SetPendingAutoRefresh(Variant(2), arkDeleted);
+  D.SetPendingAutoRefresh(Variant(3), arkInserted);  // ignored: one is pending already
+  D.BroadcastPendingAutoRefresh();
+  D.BroadcastPendingAutoRefresh();  // nothing pending any more
+  UnregisterAutoRefreshHandler(&Heard);
+  EXPECT_EQ(Heard, (std::vector<std::pair<int, int>>{{2, arkDeleted}}));
+}
+
+TEST_F(TFixture, LockKeyTextOfAThreePartKeyIsTheSameBeforeAndAfterOpening) {
+  TpulClientDataSet Rooms;
+  Rooms.FieldDefs().Add("Hotel", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Rooms.FieldDefs().Add("Code", ftString, 10).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Rooms.FieldDefs().Add("Day", ftDateTime).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Rooms.CreateDataSet();
+  Rooms.SetAutoAssignKeyValue(false);
+  const TDateTime Day(EncodeDate(2026, 3, 8).Value + EncodeTime(14, 5, 9, 7).Value);
+  Rooms.Append();
+  Rooms.FieldByName("Hotel")->SetAsInteger(7);
+  Rooms.FieldByName("Code")->SetAsString("DBL");
+  Rooms.FieldByName("Day")->SetAsDateTime(Day);
+  Rooms.Post();
+  Rooms.MergeChangeLog();
+  Server->AddProvider("AS_Room_View", &Rooms);
+  TgarFrameClientDataset D;
+  D.SetAppServer(Server);
+  D.SetProviderName("AS_Room_View");
+  D.SetAutoAssignKeyValue(false);
+  D.Params().CreateParam(ftInteger, "Hotel", ptInput).SetValue(Variant(7));
+  D.Params().CreateParam(ftString, "Code", ptInput).SetValue(Variant("DBL"));
+  D.Params().CreateParam(ftDateTime, "Day", ptInput).SetValue(Variant(Day));
+  D.SetKeyParamNames("Hotel;Code;Day");
+  D.BuildLockKeyText();
+  const std::string FromParams = D.LockKeyText();
+  EXPECT_EQ(FromParams, "7;'DBL';20260308140509007");
+  TgarFrameClientDataset Opened;
+  Opened.SetAppServer(Server);
+  Opened.SetProviderName("AS_Room_View");
+  Opened.Open();
+  ASSERT_EQ(Opened.RecordCount(), 1);
+  Opened.BuildLockKeyText();
+  EXPECT_EQ(Opened.LockKeyText(), FromParams);
 }
 
 TEST_F(TFixture, TwoWindowsOnOneTagSaveAndRefresh) {
