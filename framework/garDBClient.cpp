@@ -816,7 +816,8 @@ void TgarFrameClientDataset::CheckBlockedResources(const Variant& OwnerData, std
   const Variant Data = GetNamedValue(OwnerData, odkBlockedInfo);
   if (VarIsEmpty(Data)) return;
   try {
-    if (Text.empty()) Text = Caption;
+    // The frame's caption as it is now (a document may have renamed it since the dataset was made).
+    if (Text.empty()) Text = DataFrame() ? DataFrame()->Caption() : Caption;
     bool Retry = true;
     if (SessionHooks().LockConflict) {
       TrotBlockedInfo Info;

@@ -127,6 +127,58 @@ TEST_F(TWindows, NumbersAndLocksForBusinessCode) {
   EXPECT_FALSE(F.FrameDataSet()->LocksHeld());
 }
 
+TEST_F(TWindows, LockWithoutADescriptorIsTheDocumentsOwnAndEndsWithTheEditing) {
+  TgarClientDataFrame F;
+  Prepare(F, dapDocumentList);
+  F.SetCaption("Отели");
+  ASSERT_TRUE(F.Open());
+  TgarFrameClientDataset* D = F.FrameDataSet();
+  for (const bool Save : {false, true}) {
+    ASSERT_TRUE(F.Edit());
+    ASSERT_TRUE(F.RequestLockByKey("A", true, "", "для брони", false, nullptr));
+    const Variant Request = GetNamedValue(Server->Received.back(), odkLockRequest);
+    ASSERT_TRUE(VarIsArray(Request));
+    EXPECT_EQ(VarByteArrayToGUID(VarArrayGet(Request, {0})), D->DataSetId());
+    EXPECT_FALSE(VarToBoolOrFalse(VarArrayGet(Request, {1})));
+    EXPECT_EQ(VarToStr(VarArrayGet(Request, {2})), "A");
+    EXPECT_TRUE(VarToBoolOrFalse(VarArrayGet(Request, {3})));
+    EXPECT_EQ(VarToStr(VarArrayGet(Request, {4})), "для брони");
+    EXPECT_EQ(D->LockDescriptorCount(), 0u);
+    EXPECT_TRUE(D->LocksHeld());
+    if (Save) {
+      D->FieldByName("Name")->SetAsString("Отель у моря");
+      ASSERT_TRUE(F.Apply());
+    } else {
+      F.Cancel();
+    }
+    // Released with the save or the cancel: the bare identity of the dataset.
+    const Variant Release = GetNamedValue(Server->Received.back(), odkLockRelease);
+    EXPECT_EQ(VarByteArrayToGUID(Release), D->DataSetId());
+    EXPECT_FALSE(D->LocksHeld());
+  }
+  // A refusal the user cancels: False, and no descriptor is left behind.
+  int Asked = 0;
+  SessionHooks().LockConflict = [&](const TrotBlockedInfo&, const std::string& Text, bool, bool& Retry) {
+    EXPECT_EQ(Text, "Отели");
+    ++Asked;
+    Retry = false;
+  };
+  ASSERT_TRUE(F.Edit());
+  Server->Answer = [](Variant& O) {
+    if (FindNamedValue(O, odkLockRequest) >= 0) AddNamedValue(O, odkBlockedInfo, WriteBlockedInfo(TrotBlockedInfo{}));
+  };
+  TgarLockDescriptor Desc{};
+  EXPECT_FALSE(F.RequestLockByKey("B", false, "", "", false, &Desc));
+  EXPECT_EQ(Asked, 1);
+  EXPECT_TRUE(IsNullGUID(Desc));
+  EXPECT_EQ(D->LockDescriptorCount(), 0u);
+  F.Cancel();
+  // The document lock asked by the next edit is refused under the frame's present caption.
+  EXPECT_FALSE(F.Edit());
+  EXPECT_EQ(Asked, 2);
+  SessionHooks() = TgarSessionHooks();
+}
+
 TEST_F(TWindows, EditingReReadsTheRecordWithItsLock) {
   TgarClientDataFrame F;
   Prepare(F, dapDocumentList);
