@@ -359,6 +359,31 @@ TEST_F(TWindows, DeleteInOneWindowDiscardsTheOpenDocumentInAnother) {
   EXPECT_EQ(Doc.FrameDataSet()->RecordCount(), 0);
 }
 
+TEST_F(TWindows, DeletedContainerDocumentIsAnnouncedWithoutAnApplyTag) {
+  SessionHooks().GetSessionLinkData = [](TrotLinkData&) {};
+  TgarClientDataFrame Doc;
+  Prepare(Doc, dapDocumentContainer);
+  Doc.FrameDataSet()->Params()[0].SetValue(Variant(2));
+  ASSERT_TRUE(Doc.Open());
+  std::vector<std::pair<int, int>> Heard;  // key, kind
+  RegisterAutoRefreshHandler(&Heard, [&](const void*, const std::string&, Variant& Keys, TgarAutoRefreshKind Kind) {
+    Heard.emplace_back(VarToIntDef(Keys, 0), Kind);
+  });
+  const size_t Before = Server->Received.size();
+  ASSERT_TRUE(Doc.Delete());
+  UnregisterAutoRefreshHandler(&Heard);
+  SessionHooks() = TgarSessionHooks();
+  EXPECT_FALSE(Table.Locate("Id", Variant(2), 0));
+  EXPECT_EQ(Heard, (std::vector<std::pair<int, int>>{{2, arkDeleted}}));
+  ASSERT_GT(Server->Received.size(), Before);
+  const Variant& Sent = Server->Received[Before];
+  EXPECT_LT(FindNamedValue(Sent, odkApplyParams), 0);
+  TrotLinkData Link;
+  ReadLinkData(GetNamedValue(Sent, odkLinkData), Link);
+  EXPECT_TRUE(IsNullGUID(Link.RequestGUID));
+  EXPECT_TRUE(IsNullGUID(Doc.FrameDataSet()->ApplyTag()));
+}
+
 TEST_F(TWindows, SavedNewDocumentBecomesTheContainersKey) {
   TgarClientDataFrame F;
   Prepare(F, dapDocumentContainer);
