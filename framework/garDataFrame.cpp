@@ -24,6 +24,11 @@ TgarDeniedActionReporter& DeniedActionReporter() {
   return Reporter;
 }
 
+TgarDocumentReopenTest& DocumentReopenTest() {
+  static TgarDocumentReopenTest Test;
+  return Test;
+}
+
 // ---- TgarCustomDataFrame -------------------------------------------------------------------------
 
 void TgarCustomDataFrame::SetApplicationDocument(TgarApplicationDocument* Document) {
@@ -132,6 +137,13 @@ bool TgarCustomDataFrame::DoOpenEditing(TState State, bool WasActive) {
 }
 
 // ---- TgarClientDataFrame -------------------------------------------------------------------------
+
+void TgarClientDataFrame::SetApplicationDocument(TgarApplicationDocument* Document) {
+  TgarApplicationDocument* Old = ApplicationDocument();
+  TgarCustomClientDataFrame::SetApplicationDocument(Document);
+  if (Old == Document || Loading() || !GetActive() || IsEditing()) return;
+  if (const TgarDocumentReopenTest& Test = DocumentReopenTest(); Test && Test(this, Old, Document)) Refresh();
+}
 
 std::unique_ptr<TDataSet> TgarClientDataFrame::CreateDataSet() { return std::make_unique<TgarFrameClientDataset>(); }
 

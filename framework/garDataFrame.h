@@ -40,6 +40,15 @@ int32_t DataFrameActionPrivilege(TpulDataFrameAction Action);
 using TgarDeniedActionReporter = std::function<void(TpulDataFrameAction Action, const std::string& Caption)>;
 TgarDeniedActionReporter& DeniedActionReporter();
 
+class TgarClientDataFrame;
+
+// Whether a root client frame that shows data must read it again when it is bound to another
+// document (the document's kind - edit, new or view - decides); installed by the application
+// items. Without it a new document only brings its settings.
+using TgarDocumentReopenTest = std::function<bool(TgarClientDataFrame* Frame, const TgarApplicationDocument* Old,
+                                                  const TgarApplicationDocument* New)>;
+TgarDocumentReopenTest& DocumentReopenTest();
+
 class TgarCustomDataFrame : public TpulCustomDataFrame {
 public:
   std::string ClassName() const override { return "TgarCustomDataFrame"; }
@@ -154,6 +163,8 @@ private:
 class TgarClientDataFrame : public TgarCustomClientDataFrame {
 public:
   std::string ClassName() const override { return "TgarClientDataFrame"; }
+  // Binds the document and, when DocumentReopenTest asks for it, reads an open frame again.
+  void SetApplicationDocument(TgarApplicationDocument* Document) override;
   TgarFrameClientDataset* FrameDataSet() { return static_cast<TgarFrameClientDataset*>(GetDataSet()); }
   void SetAutoProcessing(TgarDataFrameAutoProcessingMode V) override;
   // The template's server, provider and parameters come with its settings.

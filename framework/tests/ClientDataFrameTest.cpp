@@ -94,6 +94,35 @@ TEST_F(TWindows, DocumentPrivilegesGuardTheActions) {
   }
 }
 
+TEST_F(TWindows, AnotherDocumentKindReadsTheFrameAgainWhenAsked) {
+  TgarApplicationDocument View, Edit;
+  View.Name = "docHotelView";
+  Edit.Name = "docHotelEdit";
+  TgarClientDataFrame F;
+  Prepare(F, dapDocumentList);
+  F.SetApplicationDocument(&View);
+  ASSERT_TRUE(F.Open());
+  std::vector<std::string> Asked;
+  DocumentReopenTest() = [&](TgarClientDataFrame*, const TgarApplicationDocument* Old, const TgarApplicationDocument* New) {
+    Asked.push_back((Old ? Old->Name : "") + ">" + (New ? New->Name : ""));
+    return New == &Edit;
+  };
+  Table.Edit();  // changed on the server meanwhile
+  Table.FieldByName("Name")->SetAsString("Отель у реки");
+  Table.Post();
+  Table.MergeChangeLog();
+  const size_t Calls = Server->Received.size();
+  F.SetApplicationDocument(&Edit);
+  EXPECT_GT(Server->Received.size(), Calls);  // read again
+  EXPECT_EQ(VarToStr(F.FrameDataSet()->Lookup("Id", Variant(3), "Name")), "Отель у реки");
+  F.SetApplicationDocument(&Edit);  // unchanged: not asked
+  const size_t Again = Server->Received.size();
+  F.SetApplicationDocument(&View);
+  EXPECT_EQ(Server->Received.size(), Again);  // the test said no
+  EXPECT_EQ(Asked, (std::vector<std::string>{"docHotelView>docHotelEdit", "docHotelEdit>docHotelView"}));
+  DocumentReopenTest() = nullptr;
+}
+
 TEST_F(TWindows, ContainerWhoseDocumentIsGoneIsDeletedByOther) {
   TgarClientDataFrame F;
   Prepare(F, dapDocumentContainer);
