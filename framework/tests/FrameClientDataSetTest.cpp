@@ -63,6 +63,30 @@ TEST_F(TFixture, AutoRefreshTagRules) {
   D.SetProviderName("Plain");
   D.SetAutoRefreshTag("plain");
   EXPECT_EQ(D.AutoRefreshTag(), "Plain");
+  D.SetProviderName("AS_NoticeEvent_View");
+  EXPECT_EQ(D.AutoRefreshTag(), "AS_NoticeEvent");
+  TgarClientDataSet NoServer;
+  NoServer.SetProviderName("AS_Bank_LookupEx");
+  EXPECT_EQ(NoServer.AutoRefreshTag(), "");  // no broker and no server: no default tag
+}
+
+TEST_F(TFixture, NestedDatasetHasNoDefaultAutoRefreshTag) {
+  TpulClientDataSet Orders;
+  Orders.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Orders.FieldDefs().Add("Lines", ftDataSet).ChildDefs().Add("No", ftInteger);
+  Orders.CreateDataSet();
+  Server->AddProvider("AS_Order_View", &Orders);
+  TgarClientDataSet Master, Lines;
+  Master.SetAppServer(Server);
+  Master.SetProviderName("AS_Order_View");
+  Master.Open();
+  Lines.SetAppServer(Server);
+  Lines.SetProviderName("AS_Order_View");
+  Lines.SetDataSetDataSet(&Master);
+  Lines.SetDataSetFieldName("Lines");
+  Lines.Open();
+  EXPECT_EQ(Master.AutoRefreshTag(), "AS_Order");
+  EXPECT_EQ(Lines.AutoRefreshTag(), "");
 }
 
 TEST_F(TFixture, OwnerDataIsWrappedWithLinkDataAndUnwrapped) {
