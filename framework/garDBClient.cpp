@@ -773,7 +773,7 @@ void TgarFrameClientDataset::GetLockList(Variant& Value) const {
 
 void TgarFrameClientDataset::ReleaseLockDescriptor(TgarLockDescriptor& Descriptor, bool FreeIt) {
   auto It = std::find(FLockDescriptors.begin(), FLockDescriptors.end(), Descriptor);
-  if (IsNullGUID(Descriptor) || It == FLockDescriptors.end()) DatabaseError("Дескриптор блокировок не найден", this);
+  if (IsNullGUID(Descriptor) || It == FLockDescriptors.end()) RaiseDataFrameError("Дескриптор блокировок не найден", FDataFrame);
   Variant OwnerData;
   WrapOwnerData(OwnerData);
   AddNamedValue(OwnerData, odkLockRelease, GUIDToVarByteArray(Descriptor));

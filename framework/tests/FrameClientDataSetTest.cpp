@@ -160,7 +160,12 @@ TEST_F(TFixture, LockListAndGeneratedNumbers) {
   EXPECT_EQ(VarArrayHighBound(List, 1), 2);
   EXPECT_EQ(VarByteArrayToGUID(VarArrayGet(List, {1})), A);
   TgarLockDescriptor Unknown = CreateGUIDValue();
-  EXPECT_THROW(D.ReleaseLockDescriptor(Unknown, true), EDatabaseError);
+  try {
+    D.ReleaseLockDescriptor(Unknown, true);
+    ADD_FAILURE();
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(), "Дескриптор блокировок не найден");  // a dataset without a frame: no prefix
+  }
   D.ReleaseLockDescriptor(A, true);
   EXPECT_TRUE(IsNullGUID(A));
   EXPECT_EQ(D.LockDescriptorCount(), 1u);
@@ -287,6 +292,22 @@ TEST_F(TFixture, SaveWhoseAnswerIsLostIsRepeatedWithTheSameTag) {
   D.Edit();  // editing is allowed again
   D.Cancel();
   SessionHooks() = TgarSessionHooks();
+}
+
+TEST_F(TFixture, KeyParametersMustNameTheKeyFields) {
+  TgarFrameClientDataset D;
+  Prepare(D);
+  D.SetKeyParamNames("Code");
+  try {
+    D.Open();
+    ADD_FAILURE();
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(), "Имена ключевых полей 'Id' и параметров 'Code' должны быть одинаковыми");
+  }
+  D.Close();
+  D.SetKeyParamNames("");
+  D.Open();
+  EXPECT_EQ(D.KeyParamNames(), "Id");  // taken from the key fields
 }
 
 TEST_F(TFixture, FirstPendingNoticeWins) {
