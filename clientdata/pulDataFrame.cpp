@@ -321,18 +321,37 @@ void TpulCustomDataFrame::SetTemplate(TpulCustomDataFrame* Template) {
 void TpulCustomDataFrame::ApplyTemplate(bool Force) {
   if (!FTemplate) return;
   BeginUpdateActions();
-  if (Force || FCaption.empty()) SetCaption(FTemplate->FCaption);
-  if (Force || FAllowedActions == DefaultAllowedActions) SetAllowedActions(FTemplate->FAllowedActions);
+  if (Force || !(FSetWhileLoading & 1)) SetCaption(FTemplate->FCaption);
+  if (Force || !(FSetWhileLoading & 2)) SetAllowedActions(FTemplate->FAllowedActions);
   for (auto it = FDetails.rbegin(); it != FDetails.rend(); ++it)
     if ((*it)->FTemplate) (*it)->ApplyTemplate(Force);
   EndUpdateActions(true);
 }
 
 void TpulCustomDataFrame::AssignSettingsFrom(TpulCustomDataFrame* Frame, bool Force) {
-  if (!Frame) return;
+  if (!Frame || Frame == this) return;
   BeginUpdateActions();
-  if (Force || FCaption.empty()) SetCaption(Frame->FCaption);
-  if (Force || FAllowedActions == DefaultAllowedActions) SetAllowedActions(Frame->FAllowedActions);
+  try {
+    if (Force || !(FSetWhileLoading & 1)) SetCaption(Frame->FCaption);
+    if (Force || !(FSetWhileLoading & 2)) SetAllowedActions(Frame->FAllowedActions);
+    // The template comes along as it is (the other frame's was checked when it was set).
+    if (FTemplate != Frame->FTemplate) {
+      if (FTemplate) {
+        auto& u = FTemplate->FTemplateUsers;
+        u.erase(std::remove(u.begin(), u.end(), this), u.end());
+      }
+      FTemplate = Frame->FTemplate;
+      if (FTemplate) FTemplate->FTemplateUsers.push_back(this);
+    }
+    std::vector<TpulCustomDataFrame*> Source;
+    for (const auto& d : Frame->FDetails) Source.push_back(d.get());
+    for (auto it = FDetails.rbegin(); it != FDetails.rend(); ++it)
+      if (const int Index = IndexOfMatchingFrame(Source, it->get()); Index >= 0)
+        (*it)->AssignSettingsFrom(Source[size_t(Index)], Force);
+  } catch (...) {
+    EndUpdateActions(true);
+    throw;
+  }
   EndUpdateActions(true);
 }
 

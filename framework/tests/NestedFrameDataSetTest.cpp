@@ -360,3 +360,25 @@ TEST(ParamsDataSetName, FollowsTheFrameInTheDesigner) {
   Running.SetName("Bills");
   EXPECT_EQ(Running.ParamsDataSet()->Name(), "");
 }
+
+TEST(ChildFrameStructure, SettingsFollowTheLinkedFrameDownToTheMatchingDetails) {
+  TgarClientDataFrame Source, Template;
+  Source.SetCaption("Заказы");
+  Source.SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
+  AddNested(Source, "Lines")->SetCaption("Строки заказа");
+  AddNested(Source, "Notes")->SetCaption("Примечания");
+  TgarClientDataFrame Target;
+  Target.SetCaption("Старое");  // set at run time: the link's settings replace it
+  TgarChildClientDataFrame* Lines = AddNested(Target, "lines");
+  TgarChildClientDataFrame* Loaded = AddNested(Target, "Notes");
+  Loaded->SetLoading(true);
+  Loaded->SetCaption("Из формы");  // set while loading: kept
+  Loaded->SetLoading(false);
+  Target.AssignSettingsFrom(&Source, false);
+  EXPECT_EQ(Target.Caption(), "Заказы");
+  EXPECT_EQ(Target.AllowedActions(), ActionBit(TpulDataFrameAction::daView));
+  EXPECT_EQ(Lines->Caption(), "Строки заказа");
+  EXPECT_EQ(Loaded->Caption(), "Из формы");
+  Target.AssignSettingsFrom(&Source, true);  // forced: everything
+  EXPECT_EQ(Loaded->Caption(), "Примечания");
+}
