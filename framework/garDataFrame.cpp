@@ -29,12 +29,28 @@ TgarDocumentReopenTest& DocumentReopenTest() {
   return Test;
 }
 
+TgarApplicationDocument::~TgarApplicationDocument() {
+  for (TgarCustomDataFrame* Frame : FFrames) Frame->FApplicationDocument = nullptr;
+}
+
 // ---- TgarCustomDataFrame -------------------------------------------------------------------------
+
+TgarCustomDataFrame::~TgarCustomDataFrame() { BindDocument(nullptr); }
+
+void TgarCustomDataFrame::BindDocument(TgarApplicationDocument* Document) {
+  if (Document == FApplicationDocument) return;
+  if (FApplicationDocument) {
+    auto& Frames = FApplicationDocument->FFrames;
+    Frames.erase(std::remove(Frames.begin(), Frames.end(), this), Frames.end());
+  }
+  FApplicationDocument = Document;
+  if (Document) Document->FFrames.push_back(this);
+}
 
 void TgarCustomDataFrame::SetApplicationDocument(TgarApplicationDocument* Document) {
   if (Loading()) MarkSetWhileLoading(DocumentSetWhileLoading);
   if (Document != FApplicationDocument) {
-    FApplicationDocument = Document;
+    BindDocument(Document);
     if (!Loading()) ApplyDocumentSettings(false);
   }
   // The template's or link's other settings come back; the document given here stays.
@@ -51,14 +67,14 @@ void TgarCustomDataFrame::ApplyDocumentSettings(bool Force) {
 
 void TgarCustomDataFrame::ApplyTemplate(bool Force) {
   if (auto* T = dynamic_cast<TgarCustomDataFrame*>(Template()); T && (Force || !DocumentFromResource()))
-    FApplicationDocument = T->FApplicationDocument;
+    BindDocument(T->FApplicationDocument);
   TpulCustomDataFrame::ApplyTemplate(Force);
   if (!Force && DocumentFromResource()) ApplyDocumentSettings(false);
 }
 
 void TgarCustomDataFrame::AssignSettingsFrom(TpulCustomDataFrame* Frame, bool Force) {
   if (auto* F = dynamic_cast<TgarCustomDataFrame*>(Frame); F && (Force || !DocumentFromResource()))
-    FApplicationDocument = F->FApplicationDocument;
+    BindDocument(F->FApplicationDocument);
   TpulCustomDataFrame::AssignSettingsFrom(Frame, Force);
   if (!Force && DocumentFromResource()) ApplyDocumentSettings(false);
 }

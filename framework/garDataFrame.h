@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "garDBClient.h"
 #include "pulDataFrame.h"
@@ -19,6 +20,8 @@ public:
 
 // The application document as far as data frames use it: the application item tree fills in
 // the privileges the user holds on it.
+class TgarCustomDataFrame;
+
 class TgarApplicationDocument {
 public:
   std::string Name, Caption;
@@ -27,6 +30,23 @@ public:
   void CheckGranted(int32_t Privilege) const {
     if ((Privileges & Privilege) != Privilege) throw EgarAccessDenied();
   }
+  TgarApplicationDocument() = default;
+  // A copy is a document of its own: no frame is bound to it yet.
+  TgarApplicationDocument(const TgarApplicationDocument& Other)
+      : Name(Other.Name), Caption(Other.Caption), AllowedActions(Other.AllowedActions), Privileges(Other.Privileges) {}
+  TgarApplicationDocument& operator=(const TgarApplicationDocument& Other) {
+    Name = Other.Name;
+    Caption = Other.Caption;
+    AllowedActions = Other.AllowedActions;
+    Privileges = Other.Privileges;
+    return *this;
+  }
+  // The frames bound to a document that goes away forget it.
+  virtual ~TgarApplicationDocument();
+
+private:
+  friend class TgarCustomDataFrame;
+  std::vector<TgarCustomDataFrame*> FFrames;
 };
 
 // A row kind inside a document (document lines), as detail frames name it.
@@ -51,6 +71,8 @@ TgarDocumentReopenTest& DocumentReopenTest();
 
 class TgarCustomDataFrame : public TpulCustomDataFrame {
 public:
+  TgarCustomDataFrame() = default;
+  ~TgarCustomDataFrame() override;
   std::string ClassName() const override { return "TgarCustomDataFrame"; }
   TgarApplicationDocument* ApplicationDocument() const { return FApplicationDocument; }
   virtual void SetApplicationDocument(TgarApplicationDocument* Document);
@@ -78,6 +100,9 @@ protected:
   void ApplyDocumentSettings(bool Force);
 
 private:
+  friend class TgarApplicationDocument;
+  // Binds the document (nullptr: none) and keeps the document's list of its frames.
+  void BindDocument(TgarApplicationDocument* Document);
   TgarApplicationDocument* FApplicationDocument = nullptr;
   TgarDataFrameAutoProcessingMode FAutoProcessing = dapNone;
   bool DocumentFromResource() const { return SetWhileLoading() & DocumentSetWhileLoading; }

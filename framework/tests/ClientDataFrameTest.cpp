@@ -123,6 +123,26 @@ TEST_F(TWindows, AnotherDocumentKindReadsTheFrameAgainWhenAsked) {
   DocumentReopenTest() = nullptr;
 }
 
+TEST_F(TWindows, FramesForgetADocumentThatGoesAway) {
+  auto Doc = std::make_unique<TgarApplicationDocument>();
+  Doc->Caption = "Отели";
+  TgarClientDataFrame F, Linked;
+  Prepare(F, dapDocumentList);
+  F.SetApplicationDocument(Doc.get());
+  Linked.AssignSettingsFrom(&F, true);
+  ASSERT_EQ(Linked.ApplicationDocument(), Doc.get());
+  {
+    auto Other = std::make_unique<TgarClientDataFrame>();
+    Other->SetApplicationDocument(Doc.get());
+  }  // a frame going first unbinds itself
+  Doc.reset();
+  EXPECT_EQ(F.ApplicationDocument(), nullptr);
+  EXPECT_EQ(Linked.ApplicationDocument(), nullptr);
+  ASSERT_TRUE(F.Open());
+  EXPECT_TRUE(F.Edit());  // no privileges to check any more
+  F.Cancel();
+}
+
 TEST_F(TWindows, ContainerWhoseDocumentIsGoneIsDeletedByOther) {
   TgarClientDataFrame F;
   Prepare(F, dapDocumentContainer);
