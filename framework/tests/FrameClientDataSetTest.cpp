@@ -145,6 +145,42 @@ TEST_F(TFixture, UpdateErrorsBecomeOneErrorOrTheSilentAbort) {
   EXPECT_FALSE(D.HandleUpdateResults(VarArrayOf({Variant("{4673FF70-DF68-4C90-A30A-119623C13046}"), Variant()})));
 }
 
+TEST_F(TFixture, ServerErrorsOfASaveKeepTheChangeLog) {
+  // The server refuses the save with its own error list instead of the usual error packet.
+  struct TRefusingServer : TTestServer {
+    Variant AS_ApplyUpdates(const std::string&, const Variant&, int32_t, int32_t& ErrorCount,
+                            Variant& OwnerData) override {
+      Received.push_back(OwnerData);
+      ErrorCount = 1;
+      return VarArrayOf({StringToVarByteArray(odkUpdateErrors),
+                         VarArrayOf({VarArrayOf({Variant(odkErrorCode), Variant("Запись занята"), Variant(7)})})});
+    }
+  };
+  auto Refusing = std::make_shared<TRefusingServer>();
+  Refusing->AddProvider("AS_Bank_LookupEx", &Table);
+  TgarClientDataSet D;
+  D.SetAppServer(Refusing);
+  D.SetProviderName("AS_Bank_LookupEx");
+  D.Open();
+  D.Edit();
+  D.FieldByName("Name")->SetAsString("новое");
+  D.Post();
+  try {
+    D.ApplyUpdates(0);
+    ADD_FAILURE();
+  } catch (const EgarUpdateError& E) {
+    EXPECT_STREQ(E.what(), "Запись занята");
+    EXPECT_EQ(E.Lines().at(0).second, 7);
+  }
+  EXPECT_EQ(D.ChangeCount(), 1);
+  D.OnUpdateError = [](TgarCustomClientDataSet*, const std::string&, std::string&, const Variant&, bool& Handled) {
+    Handled = true;
+  };
+  EXPECT_THROW(D.ApplyUpdates(0), EAbort);  // all handled: silently, and nothing reconciled
+  EXPECT_EQ(D.ChangeCount(), 1);
+  EXPECT_EQ(D.FieldByName("Name")->AsString(), "новое");
+}
+
 TEST_F(TFixture, LockListAndGeneratedNumbers) {
   TgarFrameClientDataset D;
   Prepare(D);
