@@ -438,7 +438,7 @@ void TpulCustomClientDataSet::OpenStore() {
     Variant packet = FPendingData;
     FPendingData = Variant();
     if (packet.IsEmpty() || packet.IsNull()) {
-      if (!FAppServer || FProviderName.empty()) DatabaseError(kNoProvider, this);
+      if (FProviderName.empty() || !NeedAppServer()) DatabaseError(kNoProvider, this);
       int32_t recs = 0;
       packet = DoGetRecords(FPacketRecords, recs, 1 /* metadata */);
       NoteProviderEnd(FPacketRecords, recs);
@@ -465,7 +465,7 @@ void TpulCustomClientDataSet::OpenStore() {
 
 int32_t TpulCustomClientDataSet::GetNextPacket() {
   CheckActive();
-  if (FProviderEOF || !FAppServer || FProviderName.empty()) return 0;
+  if (FProviderEOF || FProviderName.empty() || !NeedAppServer()) return 0;
   int32_t recs = 0;
   const Variant packet = DoGetRecords(FPacketRecords, recs, 0);
   NoteProviderEnd(FPacketRecords, recs);
@@ -477,7 +477,7 @@ int32_t TpulCustomClientDataSet::GetNextPacket() {
 }
 
 void TpulCustomClientDataSet::FetchAllPackets() {
-  if (!Active() || FProviderEOF || !FFetchOnDemand || FPacketRecords == 0 || !FAppServer || FProviderName.empty())
+  if (!Active() || FProviderEOF || !FFetchOnDemand || FPacketRecords == 0 || FProviderName.empty() || !NeedAppServer())
     return;
   int32_t recs = 0;
   const Variant packet = DoGetRecords(-1, recs, 0, false);
@@ -899,7 +899,9 @@ void TpulCustomClientDataSet::InternalRefresh() {
     if (FAutoBriefcase) SetAppServer(nullptr);
     return;
   }
-  if (!FAppServer || FProviderName.empty()) return;
+  if (FProviderName.empty()) return;
+  // A provider without a server to ask is an error, not an up-to-date dataset.
+  if (!NeedAppServer()) DatabaseError(kNoProvider, this);
   int32_t recs = 0;
   Variant packet = DoGetRecords(FPacketRecords, recs, 1);
   NoteProviderEnd(FPacketRecords, recs);
@@ -1183,7 +1185,7 @@ int32_t TpulCustomClientDataSet::ApplyUpdates(int32_t MaxErrors) {
     top->MergeChangeLog();
     return 0;
   }
-  if (!FAppServer || FProviderName.empty()) DatabaseError(kNoProvider, this);
+  if (FProviderName.empty() || !NeedAppServer()) DatabaseError(kNoProvider, this);
   if (BeforeApplyUpdatesGetDelta) BeforeApplyUpdatesGetDelta(this);
   const Variant delta = top->Delta();
   Variant owner;
@@ -1233,7 +1235,7 @@ void TpulCustomClientDataSet::Execute() {
 }
 
 void TpulCustomClientDataSet::DoExecute(Variant& Params) {
-  if (!FAppServer || FProviderName.empty()) DatabaseError(kNoProvider, this);
+  if (FProviderName.empty() || !NeedAppServer()) DatabaseError(kNoProvider, this);
   Variant owner;
   if (BeforeExecute) BeforeExecute(this, owner);
   WrapOwnerData(owner);
@@ -1243,7 +1245,7 @@ void TpulCustomClientDataSet::DoExecute(Variant& Params) {
 }
 
 Variant TpulCustomClientDataSet::DataRequest(const Variant& Input) {
-  if (!FAppServer || FProviderName.empty()) DatabaseError(kNoProvider, this);
+  if (FProviderName.empty() || !NeedAppServer()) DatabaseError(kNoProvider, this);
   Variant data = Input;
   WrapOwnerData(data);
   Variant result = FAppServer->AS_DataRequest(FProviderName, data);

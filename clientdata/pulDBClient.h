@@ -193,6 +193,9 @@ public:
   // The data as a packet (loads a packet when set; Null empties the dataset).
   Variant Data();
   void SetData(const Variant& Packet);
+  // Closes, forgets the data and opens again from Packet (a metadata packet gives an empty
+  // dataset of that layout); Null leaves the dataset closed. Nothing is kept for a later open.
+  void ReloadFromPacket(const Variant& Packet) { SetData(Packet); }
   // Appends a packet to the open store.
   void AddDataPacket(const Variant& Packet, bool HitEOF);
 
@@ -532,6 +535,12 @@ protected:
   // Called after the server was dropped; a dataset reaching its server through a connection
   // lets that connection go here when nothing else uses it.
   virtual void ServerReleased() {}
+  // The server for a provider call when the dataset holds none (dropped after open or refresh):
+  // a dataset reaching its server through a connection gives it again here.
+  virtual std::shared_ptr<IAppServer> SupplyAppServer() { return nullptr; }
+  // True when a server is at hand for a provider call, taking one from SupplyAppServer when
+  // none is held.
+  bool NeedAppServer();
   // The change notice of the engine cursor (Algorithm of shared stores).
   void CursorChangeCallback();
 

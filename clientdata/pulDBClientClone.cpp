@@ -384,6 +384,11 @@ void TpulCustomClientDataSet::SetAppServer(std::shared_ptr<IAppServer> V) {
   if (released) ServerReleased();
 }
 
+bool TpulCustomClientDataSet::NeedAppServer() {
+  if (!FAppServer) FAppServer = SupplyAppServer();
+  return FAppServer != nullptr;
+}
+
 void TpulCustomClientDataSet::SetAutoBriefcase(bool V) {
   if (V == FAutoBriefcase) return;
   FAutoBriefcase = V;

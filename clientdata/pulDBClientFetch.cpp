@@ -22,7 +22,7 @@ void TpulCustomClientDataSet::FetchByParam(const std::string& ParamName, const V
 }
 
 Variant TpulCustomClientDataSet::RequestByParam(const std::string& ParamName, const Variant& Value) {
-  if (!FAppServer || FProviderName.empty()) DatabaseError(kNoProvider, this);
+  if (FProviderName.empty() || !NeedAppServer()) DatabaseError(kNoProvider, this);
   TParams params(FParams);
   params.ParamByName(ParamName).SetValue(Value);
   Variant packed;
@@ -276,7 +276,7 @@ void NewNestedDetailsWanted(TpulCustomClientDataSet* DataSet, std::vector<bool>&
 }
 
 Variant TpulCustomClientDataSet::DoRowRequest(const Variant& Row, int32_t RequestType, Variant& OwnerData) {
-  if (!FAppServer || FProviderName.empty()) DatabaseError(kNoProvider, this);
+  if (FProviderName.empty() || !NeedAppServer()) DatabaseError(kNoProvider, this);
   WrapOwnerData(OwnerData);
   Variant answer = FAppServer->AS_RowRequest(FProviderName, Row, RequestType, OwnerData);
   UnwrapOwnerData(OwnerData);

@@ -62,7 +62,9 @@ void TgarCustomClientDataSet::NotifyLayoutChanged(bool Nested) {
 }
 
 std::string TgarCustomClientDataSet::DefaultAutoRefreshTag() const {
-  if (!AppServer() || ProviderName().empty() || DataSetField()) return {};
+  // A server dropped after open still counts while its connection can give it again.
+  const bool Served = AppServer() || (FServerFromConnection && (FConnectionBroker || FChildConnection));
+  if (!Served || ProviderName().empty() || DataSetField()) return {};
   const std::string& Name = ProviderName();
   const size_t Pos = Name.rfind('_');
   return Pos == std::string::npos ? Name : Name.substr(0, Pos);
@@ -84,7 +86,8 @@ void TgarCustomClientDataSet::SetAutoRefreshTag(const std::string& V) {
 }
 
 IAppServer& TgarCustomClientDataSet::Provider() const {
-  if (!AppServer() || ProviderName().empty()) DatabaseError("Отсутствует поставщик данных или пакет данных", this);
+  if (ProviderName().empty() || !const_cast<TgarCustomClientDataSet*>(this)->NeedAppServer())
+    DatabaseError("Отсутствует поставщик данных или пакет данных", this);
   return *AppServer();
 }
 
@@ -159,6 +162,19 @@ void TgarCustomClientDataSet::ConnectionChanged() {
     FServerFromConnection = false;
   }
   FTableName.clear();
+}
+
+std::shared_ptr<IAppServer> TgarCustomClientDataSet::SupplyAppServer() {
+  if (!FServerFromConnection || (!FConnectionBroker && !FChildConnection)) return nullptr;
+  return std::make_shared<TgarConnectionAppServer>(this);
+}
+
+void TgarCustomClientDataSet::ServerReleased() {
+  if (!FServerFromConnection) return;
+  if (FConnectionBroker)
+    FConnectionBroker->CheckDisconnect();
+  else if (FChildConnection)
+    FChildConnection->CheckDisconnect();
 }
 
 void TgarCustomClientDataSet::SetAppServer(std::shared_ptr<IAppServer> V) {
@@ -237,7 +253,7 @@ void TgarCustomClientDataSet::GetTableName(std::string& Name) {
     TpulCustomClientDataSet::GetTableName(Name);
     return;
   }
-  if (FTableName.empty() && AppServer() && !ProviderName().empty()) {
+  if (FTableName.empty() && !ProviderName().empty() && NeedAppServer()) {
     Variant OwnerData;
     WrapOwnerData(OwnerData);
     AddNamedValue(OwnerData, odkTableName, Variant(true));
@@ -1149,7 +1165,7 @@ int32_t TgarFrameClientDataset::ApplyUpdates(int32_t MaxErrors, TgarAutoRefreshK
 
 void TgarFrameClientDataset::CancelServerUpdates() {
   AddAppliedTag(CurrentSessionKey(), FApplyTag);
-  if (!AppServer()) return;
+  if (!NeedAppServer()) return;
   Variant OwnerData;
   if (BeforeCancelUpdates) BeforeCancelUpdates(this, OwnerData);
   if (FLocksHeld || FNumbersPending || !VarIsEmpty(OwnerData)) {
@@ -1230,7 +1246,7 @@ bool TgarFrameClientDataset::RequestLock(const Variant& Key, bool Exclusive, con
 
 void TgarFrameClientDataset::ReleaseGeneratedNumbers(const Variant& Numbers) {
   AddAppliedTag(CurrentSessionKey(), FApplyTag);
-  if (!AppServer() || VarIsEmpty(Numbers)) return;
+  if (VarIsEmpty(Numbers) || !NeedAppServer()) return;
   Variant OwnerData;
   WrapOwnerData(OwnerData);
   AddNamedValue(OwnerData, odkGeneratedNumbers, Numbers);

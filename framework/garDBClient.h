@@ -172,6 +172,10 @@ protected:
   void DoBeforeClose() override;
   // The application server for a provider call; raises when there is none.
   IAppServer& Provider() const;
+  // A server dropped after open or refresh comes back from the broker or child connection,
+  // and dropping it lets that connection go when nothing else holds it.
+  std::shared_ptr<IAppServer> SupplyAppServer() override;
+  void ServerReleased() override;
   void AutoRefreshHandler(const void* Sender, const std::string& Tag, Variant& Keys, TgarAutoRefreshKind Kind);
 
 private:

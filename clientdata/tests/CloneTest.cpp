@@ -371,6 +371,68 @@ TEST(Clone, AutoBriefcaseDropsTheServerAfterOpenAndRefresh) {
   EXPECT_EQ(ds.Released, 3);
 }
 
+namespace {
+// Gives its server again whenever asked, as a dataset on a connection does.
+struct SupplyingDataSet : TpulClientDataSet {
+  std::shared_ptr<IAppServer> Source;
+  int Supplied = 0;
+  std::shared_ptr<IAppServer> SupplyAppServer() override {
+    if (Source) ++Supplied;
+    return Source;
+  }
+};
+}  // namespace
+
+TEST(Clone, ADroppedServerIsSuppliedAgainForTheNextProviderCall) {
+  TpulClientDataSet table;
+  MakeTours(table, {"Рим", "Осло"});
+  auto provider = std::make_shared<TpulLocalAppServer>();
+  provider->AddProvider("Tours", &table);
+  SupplyingDataSet ds;
+  ds.Source = provider;
+  ds.SetProviderName("Tours");
+  ds.SetAutoBriefcase(true);
+  ds.Open();  // the first server is supplied too
+  EXPECT_EQ(ds.AppServer(), nullptr);
+  EXPECT_EQ(ds.RecordCount(), 2);
+
+  table.Append();
+  table.FieldByName("Name")->SetAsString("Вена");
+  table.Post();
+  table.MergeChangeLog();
+  ds.Refresh();
+  EXPECT_EQ(ds.RecordCount(), 3);
+  EXPECT_EQ(ds.AppServer(), nullptr);
+
+  ds.First();
+  ds.Edit();
+  ds.FieldByName("Name")->SetAsString("Roma");
+  ds.Post();
+  EXPECT_EQ(ds.ApplyUpdates(0), 0);
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  EXPECT_EQ(ds.Supplied, 3);
+  table.First();
+  EXPECT_EQ(table.FieldByName("Name")->AsString(), "Roma");
+}
+
+TEST(Clone, ARefreshWithAProviderButNoServerIsAnError) {
+  TpulClientDataSet table;
+  MakeTours(table, {"Рим"});
+  auto provider = std::make_shared<TpulLocalAppServer>();
+  provider->AddProvider("Tours", &table);
+  TpulClientDataSet ds;
+  ds.SetAppServer(provider);
+  ds.SetProviderName("Tours");
+  ds.SetAutoBriefcase(true);
+  ds.Open();
+  EXPECT_THROW(ds.Refresh(), Exception);
+  EXPECT_EQ(ds.RecordCount(), 1);  // the data stays
+  // Without a provider there is nothing to ask: the refresh keeps what is there.
+  ds.SetProviderName("");
+  EXPECT_NO_THROW(ds.Refresh());
+  EXPECT_EQ(ds.RecordCount(), 1);
+}
+
 TEST(Clone, ANestedRefreshReadsTheParentAgainAndKeepsItOnItsKey) {
   Document table;
   auto provider = std::make_shared<TpulLocalAppServer>();

@@ -522,6 +522,34 @@ TEST_F(TFixture, ConnectionBrokerIsTheServerOfTheDataset) {
   EXPECT_EQ(D.RecordCount(), 3);
 }
 
+TEST_F(TFixture, AConnectionDatasetAsksItsConnectionAgainAfterDroppingIt) {
+  TgarConnectionBroker Broker;  // no connection properties: opening it fails
+  TgarClientDataSet D;
+  D.SetProviderName("AS_Bank_LookupEx");
+  D.SetConnectionBroker(&Broker);
+  D.SetAutoBriefcase(true);
+  Table.First();
+  D.SetData(Table.Data());  // opened from a packet: no server call
+  D.Open();
+  EXPECT_EQ(D.AppServer(), nullptr);
+  EXPECT_EQ(D.AutoRefreshTag(), "AS_Bank");  // the connection still serves it
+  for (auto Call : {+[](TgarClientDataSet& X) { X.Refresh(); },
+                    +[](TgarClientDataSet& X) {
+                      X.Edit();
+                      X.FieldByName("Name")->SetAsString("Новый");
+                      X.Post();
+                      X.ApplyUpdates(0);
+                    }}) {
+    try {
+      Call(D);
+      ADD_FAILURE();
+    } catch (const Exception& E) {
+      EXPECT_STREQ(E.what(), "Требуется Connection перед открытием");  // the broker was asked
+    }
+  }
+  EXPECT_EQ(D.RecordCount(), 3);
+}
+
 TEST_F(TFixture, FailedCallsStillHandWhatCameBackToTheSession) {
   int Handed = 0, Asked = 0;
   SessionHooks().GetSessionLinkData = [](TrotLinkData&) {};
