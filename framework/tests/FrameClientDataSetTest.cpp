@@ -179,6 +179,24 @@ TEST_F(TFixture, ServerErrorsOfASaveKeepTheChangeLog) {
   EXPECT_THROW(D.ApplyUpdates(0), EAbort);  // all handled: silently, and nothing reconciled
   EXPECT_EQ(D.ChangeCount(), 1);
   EXPECT_EQ(D.FieldByName("Name")->AsString(), "новое");
+
+  // A document's save says what could not be done.
+  TgarFrameClientDataset Doc;
+  Doc.SetAppServer(Refusing);
+  Doc.SetProviderName("AS_Bank_LookupEx");
+  Doc.SetAutoProcessing(dapDocumentList);
+  Doc.Open();
+  Doc.Edit();
+  Doc.FieldByName("Name")->SetAsString("новое");
+  Doc.Post();
+  try {
+    Doc.ApplyUpdates(0);
+    ADD_FAILURE();
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(), "Документ не может быть изменен. Запись занята");
+  }
+  EXPECT_EQ(Doc.ChangeCount(), 1);
+  EXPECT_FALSE(Doc.LastApplyOk());
 }
 
 TEST_F(TFixture, LockListAndGeneratedNumbers) {
