@@ -123,6 +123,31 @@ TEST_F(TWindows, AnotherDocumentKindReadsTheFrameAgainWhenAsked) {
   DocumentReopenTest() = nullptr;
 }
 
+TEST_F(TWindows, ContainerWhoseLockIsRefusedKeepsItsDocument) {
+  TgarClientDataFrame Doc;
+  Prepare(Doc, dapDocumentContainer);
+  TgarFrameClientDataset* D = Doc.FrameDataSet();
+  D->Params()[0].SetValue(Variant(2));
+  ASSERT_TRUE(Doc.Open());
+  int Asked = 0;
+  SessionHooks().LockConflict = [&](const TrotBlockedInfo&, const std::string&, bool, bool& Retry) {
+    ++Asked;
+    Retry = false;
+  };
+  Server->Answer = [](Variant& O) {
+    if (FindNamedValue(O, odkLockRequest) >= 0) AddNamedValue(O, odkBlockedInfo, WriteBlockedInfo(TrotBlockedInfo{}));
+  };
+  EXPECT_FALSE(Doc.Edit());
+  SessionHooks() = TgarSessionHooks();
+  EXPECT_EQ(Asked, 1);
+  EXPECT_TRUE(D->Active());  // the data read before is back
+  ASSERT_EQ(D->RecordCount(), 1);
+  EXPECT_EQ(D->FieldByName("Name")->AsString(), "Отель 2");
+  EXPECT_FALSE(D->DocumentLocked());
+  EXPECT_EQ(D->LockKeyText(), "");
+  EXPECT_EQ(Doc.State(), TpulDataFrameState::dsBrowse);
+}
+
 TEST_F(TWindows, FramesForgetADocumentThatGoesAway) {
   auto Doc = std::make_unique<TgarApplicationDocument>();
   Doc->Caption = "Отели";
