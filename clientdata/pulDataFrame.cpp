@@ -363,7 +363,10 @@ int TpulCustomDataFrame::IndexOfMatchingFrame(const std::vector<TpulCustomDataFr
 }
 
 void TpulCustomDataFrame::AssignChildFrame(TpulCustomDataFrame* Frame) {
-  if (!Frame || Frame == this) return;
+  if (!Frame) return;
+  // A frame of this frame's own tree would be rebuilt while it is read from.
+  for (const TpulCustomDataFrame* f = Frame; f; f = f->FMaster)
+    if (f == this) return;
   auto Details = [](const TpulCustomDataFrame* F) {
     std::vector<TpulCustomDataFrame*> List;
     for (const auto& d : F->FDetails) List.push_back(d.get());

@@ -327,6 +327,8 @@ TEST(ChildFrameStructure, CopiesTheSourceDetailsInTheirOrder) {
   AddNested(Small, "Notes");
   Target.AssignChildFrame(&Small);
   EXPECT_EQ(NestedFields(Target), (std::vector<std::string>{"Notes"}));
+  Target.AssignChildFrame(Target.GetDetailFrame(0));  // its own detail: nothing to copy from
+  EXPECT_EQ(NestedFields(Target), (std::vector<std::string>{"Notes"}));
 }
 
 TEST(ChildFrameStructure, LinkMadeInTheDesignerTakesTheStructure) {
