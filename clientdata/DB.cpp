@@ -1037,6 +1037,34 @@ void TFieldDataLink::FocusControl(TField* Field) {
   if (Field && Field == FField && OnFocusControl) OnFocusControl(this);
 }
 
+void TMasterDataLink::SetFieldNames(const std::string& V) {
+  if (V == FFieldNames) return;
+  FFieldNames = V;
+  ActiveChanged();
+}
+
+void TMasterDataLink::FindFields() {
+  FFields.clear();
+  if (Active() && !FFieldNames.empty()) DataSet()->GetFieldList(FFields, FFieldNames);
+}
+
+void TMasterDataLink::ActiveChanged() {
+  FindFields();
+  if (Active() && !FFields.empty()) {
+    if (OnMasterChange) OnMasterChange();
+  } else if (OnMasterDisable) {
+    OnMasterDisable();
+  }
+}
+
+void TMasterDataLink::LayoutChanged() { ActiveChanged(); }
+
+void TMasterDataLink::RecordChanged(TField* Field) {
+  if (FFields.empty() || DataSource()->State() == dsSetKey) return;
+  if (Field && std::find(FFields.begin(), FFields.end(), Field) == FFields.end()) return;
+  if (OnMasterChange) OnMasterChange();
+}
+
 TDataSource::~TDataSource() {
   SetDataSet(nullptr);
   for (TDataLink* l : std::vector<TDataLink*>(FDataLinks)) l->SetDataSource(nullptr);

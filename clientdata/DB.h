@@ -706,6 +706,28 @@ private:
   bool FModified = false;
 };
 
+// The link of a detail dataset to its master: it finds the master's link fields by name when
+// the master opens and tells the detail when the master's record (or one of those fields)
+// changes and when the link goes.
+class TMasterDataLink : public TDataLink {
+public:
+  const std::string& FieldNames() const { return FFieldNames; }
+  void SetFieldNames(const std::string& V);
+  const std::vector<TField*>& Fields() const { return FFields; }
+
+  std::function<void()> OnMasterChange, OnMasterDisable;
+
+protected:
+  void ActiveChanged() override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* Field) override;
+
+private:
+  void FindFields();
+  std::string FFieldNames;
+  std::vector<TField*> FFields;
+};
+
 // The link between a dataset and the data-aware objects that show or follow it.
 class TDataSource {
 public:

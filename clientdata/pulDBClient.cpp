@@ -106,9 +106,15 @@ TFieldType DescToFieldType(const DSFLDDesc& D, int32_t& Size) {
 
 // ---- the dataset ----------------------------------------------------------------------------------
 
-TpulCustomClientDataSet::TpulCustomClientDataSet() { SetFilterOptions(foCaseInsensitive); }
+TpulCustomClientDataSet::TpulCustomClientDataSet() {
+  SetFilterOptions(foCaseInsensitive);
+  FMasterLink.OnMasterChange = [this] { MasterChanged(); };
+  FMasterLink.OnMasterDisable = [this] { MasterChanged(); };
+}
 
 TpulCustomClientDataSet::~TpulCustomClientDataSet() {
+  FMasterLink.OnMasterChange = nullptr;
+  FMasterLink.OnMasterDisable = nullptr;
   try {
     Close();
   } catch (...) {
@@ -518,6 +524,7 @@ void TpulCustomClientDataSet::InternalFirst() {
     // The order and the filter set while closed take effect on the first positioning.
     FIndexApplied = true;
     if (!FIndexFieldNames.empty()) ApplyIndex();
+    else if (FMasterLink.Active()) ApplyMasterRange();
     if (Filtered() && !Filter().empty() && !FFilterActive) ApplyFilterText();
   }
   FOnRecord = 0;
@@ -1033,6 +1040,13 @@ void TpulCustomClientDataSet::DoOnNewRecord() {
       throw;
     }
     FAutoKeyField->SetReadOnly(readOnly);
+  }
+  // A detail's new record belongs to the master's current one.
+  const std::vector<TField*>& master = FMasterLink.Fields();
+  if (FMasterLink.Active() && !master.empty()) {
+    const auto index = SplitFieldNames(FIndexFieldNames);
+    for (size_t i = 0; i < master.size() && i < index.size(); ++i)
+      FieldByName(index[i])->SetAsVariant(master[i]->AsVariant());
   }
   TDataSet::DoOnNewRecord();
 }

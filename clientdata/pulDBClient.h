@@ -251,6 +251,13 @@ public:
   // Lookup on the leading fields of the order search the index (logarithmic).
   const std::string& IndexFieldNames() const { return FIndexFieldNames; }
   void SetIndexFieldNames(const std::string& V);
+  // A detail follows the current record of its master (through MasterSource): it shows the
+  // records whose leading order fields (IndexFieldNames) equal the master's MasterFields, and
+  // a new record takes those values.
+  TDataSource* MasterSource() const { return FMasterLink.DataSource(); }
+  void SetMasterSource(TDataSource* V);
+  const std::string& MasterFields() const { return FMasterLink.FieldNames(); }
+  void SetMasterFields(const std::string& V) { FMasterLink.SetFieldNames(V); }
   bool BookmarkValid(const TBookmark& Bookmark) const override;
   bool Locate(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options) override;
   Variant Lookup(const std::string& KeyFields, const Variant& KeyValues, const std::string& ResultFields) override;
@@ -598,6 +605,10 @@ private:
   void WriteFieldValue(const DSFLDDesc& Desc, uint8_t* Rec, const Variant& Value);
   void ApplyFilterText();
   void ApplyIndex();
+  // The range of a detail on its master's current record, or no range without an active link.
+  void ApplyMasterRange();
+  void MasterChanged();
+  TMasterDataLink FMasterLink;
   std::vector<uint8_t> CompileExpression(const std::string& Text, TFilterOptions Options);
   // Finds the first record of the own view that matches, reading it into Rec; the cursor's
   // position comes back afterwards. False when none matches.

@@ -38,6 +38,43 @@ void TpulCustomClientDataSet::ApplyIndex() {
     }
   }
   CheckEngineResult(FDSCursor->SortOnFields(uint32_t(nos.size()), nos.data(), nullptr, nullptr));
+  ApplyMasterRange();
+}
+
+// ---- the master link --------------------------------------------------------------------------------
+
+void TpulCustomClientDataSet::SetMasterSource(TDataSource* V) {
+  if (V && V->DataSet() == this) DatabaseError("Циклическая ссылка на источник данных", this);
+  FMasterLink.SetDataSource(V);
+}
+
+void TpulCustomClientDataSet::ApplyMasterRange() {
+  if (!FDSCursor) return;
+  const std::vector<TField*>& master = FMasterLink.Fields();
+  if (!FMasterLink.Active() || master.empty()) {
+    CheckEngineResult(FDSCursor->DropRange());
+    return;
+  }
+  const auto index = SplitFieldNames(FIndexFieldNames);
+  if (index.size() < master.size())
+    DatabaseError("Полей порядка записей (IndexFieldNames) меньше, чем полей связи с главным набором данных", this);
+  std::vector<uint8_t> key(FRecBuf.size(), 0);
+  CheckEngineResult(FDSCursor->InitRecord(key.data()));
+  for (size_t i = 0; i < master.size(); ++i) {
+    TField* f = FieldByName(index[i]);
+    const DSFLDDesc* d = f->FieldKind() == fkData ? DescOf(f->FieldNo()) : nullptr;
+    if (!d) DatabaseError("Поле '" + f->FieldName() + "' не может входить в индекс", this);
+    WriteFieldValue(*d, key.data(), master[i]->AsVariant());
+  }
+  CheckEngineResult(FDSCursor->SetRange(uint32_t(master.size()), key.data(), true, key.data(), true));
+}
+
+void TpulCustomClientDataSet::MasterChanged() {
+  if (!Active() || !FIndexApplied) return;  // the first positioning applies the range
+  CheckBrowseMode();
+  FOnRecord = -1;
+  ApplyMasterRange();
+  First();
 }
 
 bool TpulCustomClientDataSet::BuildIndexKey(const std::string& KeyFields, const Variant& KeyValues,

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "DB.h"
+#include "pulDBClient.h"
+
+namespace {
+
+void MakeMaster(TpulClientDataSet& ds) {
+  ds.FieldDefs().Add("Id", ftInteger);
+  ds.FieldDefs().Add("Name", ftString, 20);
+  ds.CreateDataSet();
+  int id = 1;
+  for (const char* n : {"Рим", "Осло", "Вена"}) {
+    ds.Append();
+    ds.FieldByName("Id")->SetAsInteger(id++);
+    ds.FieldByName("Name")->SetAsString(n);
+    ds.Post();
+  }
+  ds.First();
+}
+
+void MakeDetail(TpulClientDataSet& ds) {
+  ds.FieldDefs().Add("TourId", ftInteger);
+  ds.FieldDefs().Add("Price", ftInteger);
+  ds.CreateDataSet();
+  for (auto [tour, price] : {std::pair{1, 10}, {2, 20}, {1, 11}, {3, 30}, {2, 21}}) {
+    ds.Append();
+    ds.FieldByName("TourId")->SetAsInteger(tour);
+    ds.FieldByName("Price")->SetAsInteger(price);
+    ds.Post();
+  }
+}
+
+std::vector<int> Prices(TDataSet& ds) {
+  std::vector<int> out;
+  for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(ds.FieldByName("Price")->AsInteger());
+  return out;
+}
+
+}  // namespace
+
+TEST(MasterLink, TheDetailFollowsTheMastersRecordAndNewRecordsTakeItsKey) {
+  TpulClientDataSet master, detail;
+  MakeMaster(master);
+  MakeDetail(detail);
+  TDataSource source;
+  source.SetDataSet(&master);
+  detail.SetIndexFieldNames("TourId");
+  detail.SetMasterFields("Id");
+  detail.SetMasterSource(&source);
+  EXPECT_EQ(Prices(detail), (std::vector<int>{10, 11}));
+  master.Next();
+  EXPECT_EQ(Prices(detail), (std::vector<int>{20, 21}));
+  master.Last();
+  EXPECT_EQ(detail.RecordCount(), 1);
+
+  detail.Append();
+  EXPECT_EQ(detail.FieldByName("TourId")->AsInteger(), 3);
+  detail.FieldByName("Price")->SetAsInteger(31);
+  detail.Post();
+  EXPECT_EQ(Prices(detail), (std::vector<int>{30, 31}));
+
+  // The link gone, the detail shows everything again.
+  detail.SetMasterSource(nullptr);
+  EXPECT_EQ(detail.RecordCount(), 6);
+  detail.SetMasterSource(&source);
+  master.First();
+  EXPECT_EQ(detail.RecordCount(), 2);
+  master.Close();
+  EXPECT_EQ(detail.RecordCount(), 6);
+}
+
+TEST(MasterLink, ADetailWithoutAMatchingOrderIsRefused) {
+  TpulClientDataSet master, detail;
+  MakeMaster(master);
+  MakeDetail(detail);
+  detail.Close();
+  TDataSource source;
+  source.SetDataSet(&master);
+  detail.SetMasterFields("Id");
+  detail.SetMasterSource(&source);
+  EXPECT_THROW(detail.Open(), EDatabaseError);
+  TDataSource own;
+  own.SetDataSet(&detail);
+  EXPECT_THROW(detail.SetMasterSource(&own), EDatabaseError);
+}
+
+TEST(MasterLink, ReloadFromPacketOpensFromThePacketAndNullLeavesItClosed) {
+  TpulClientDataSet master, copy;
+  MakeMaster(master);
+  master.MergeChangeLog();
+  const Variant packet = master.Data();
+  copy.ReloadFromPacket(packet);
+  EXPECT_TRUE(copy.Active());
+  EXPECT_EQ(copy.RecordCount(), 3);
+  copy.ReloadFromPacket(Variant::Null());
+  EXPECT_FALSE(copy.Active());
+  EXPECT_EQ(copy.Data().IsNull(), true);
+}
