@@ -2,13 +2,20 @@
 
 #include "pulSysUtils.h"
 
+namespace {
+void Name(TgarClientDataSource& DataSet, const std::string& Name) {
+  DataSet.SetName(Name);
+  DataSet.DataSource()->SetName(Name + "DataSource");
+}
+}  // namespace
+
 TgarCommonClientData::TgarCommonClientData() : Server(std::make_unique<TgarConnectionBroker>()) {
   Server->SetPropertiesClassName("TgarDCOMConnectionProperties");
   Server->MinVersion = {3, 0, 60, 0};
   Server->MaxVersion = {3, 0, 60, 99};
   ldClient.SetLocalDatabaseID(StringToGUID("{95F5EA99-12AB-4F41-9608-43F4DBA144C8}"));
   struct TItem {
-    TgarClientDataSet* DataSet;
+    TgarClientDataSource* DataSet;
     const char* Name;
     const char* Provider;
     bool Cached, AutoBriefcase;
@@ -19,23 +26,23 @@ TgarCommonClientData::TgarCommonClientData() : Server(std::make_unique<TgarConne
                {&dsNoticeMacroLookup, "dsNoticeMacroLookup", "AS_NoticeMacro_LookupEx", true, false},
                {&dsLogObjectLookup, "dsLogObjectLookup", "AS_LogObject_View", false, false}};
   for (const auto& i : items) {
-    i.DataSet->SetName(i.Name);
+    Name(*i.DataSet, i.Name);
     i.DataSet->SetProviderName(i.Provider);
     i.DataSet->SetConnectionBroker(Server.get());
     i.DataSet->SetAutoBriefcase(i.AutoBriefcase);
     if (i.Cached) i.DataSet->SetLocalDatabase(&ldClient);
   }
   struct TClone {
-    TgarClientDataSet* DataSet;
+    TgarClientDataSource* DataSet;
     const char* Name;
-    TgarClientDataSet* Source;
+    TgarClientDataSource* Source;
     const char* Filter;
   } clones[] = {{&dsTimezoneActiveLookup, "dsTimezoneActiveLookup", &dsTimezoneLookup, "Inactive = 0"},
                 {&dsJobActiveLookup, "dsJobActiveLookup", &dsJobLookup, "Inactive = 0"},
                 {&dsRemotingActiveLookup, "dsRemotingActiveLookup", &dsRemotingLookup, "active<>0"},
                 {&dsNoticeMacroActiveLookup, "dsNoticeMacroActiveLookup", &dsNoticeMacroLookup, "Inactive = 0"}};
   for (const auto& c : clones) {
-    c.DataSet->SetName(c.Name);
+    Name(*c.DataSet, c.Name);
     c.DataSet->SetCloneDataSet(c.Source);
     c.DataSet->SetFilter(c.Filter);
     c.DataSet->SetFiltered(true);
@@ -46,7 +53,7 @@ TgarCommonClientData::TgarCommonClientData() : Server(std::make_unique<TgarConne
 TgarCommonClientData::~TgarCommonClientData() = default;
 
 void TgarCommonClientData::SetAppServer(const std::shared_ptr<IAppServer>& AppServer) {
-  for (TgarClientDataSet* d :
+  for (TgarClientDataSource* d :
        {&dsRoleLookup, &dsTimezoneLookup, &dsJobLookup, &dsRemotingLookup, &dsNoticeMacroLookup, &dsLogObjectLookup})
     d->SetAppServer(AppServer);
 }

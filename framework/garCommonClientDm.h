@@ -15,9 +15,10 @@ public:
 
   std::unique_ptr<TgarConnectionBroker> Server;
   TgarLocalDatabase ldClient;
-  TgarClientDataSet dsRoleLookup, dsTimezoneLookup, dsJobLookup, dsRemotingLookup, dsNoticeMacroLookup,
+  // Each carries its own data source for editors, named after it with "DataSource" appended.
+  TgarClientDataSource dsRoleLookup, dsTimezoneLookup, dsJobLookup, dsRemotingLookup, dsNoticeMacroLookup,
       dsLogObjectLookup;
-  TgarClientDataSet dsTimezoneActiveLookup, dsJobActiveLookup, dsRemotingActiveLookup, dsNoticeMacroActiveLookup;
+  TgarClientDataSource dsTimezoneActiveLookup, dsJobActiveLookup, dsRemotingActiveLookup, dsNoticeMacroActiveLookup;
 
   // Gives every reference dataset the server's provider interface in place of the broker.
   void SetAppServer(const std::shared_ptr<IAppServer>& Server);

@@ -174,4 +174,7 @@ TEST(CommonClientData, ReferenceDatasetsAndTheirCache) {
   EXPECT_EQ(GUIDToBracedString(Dm.ldClient.LocalDatabaseID()), "{95F5EA99-12AB-4F41-9608-43F4DBA144C8}");
   EXPECT_EQ(Dm.ldClient.DataSets().size(), 5u);  // the log objects are not cached
   EXPECT_EQ(Dm.Server->PropertiesClassName(), "TgarDCOMConnectionProperties");
+  // Editors bind to the data source each reference dataset carries.
+  EXPECT_EQ(Dm.dsJobActiveLookup.DataSource()->Name(), "dsJobActiveLookupDataSource");
+  EXPECT_EQ(Dm.dsJobActiveLookup.DataSource()->DataSet(), &Dm.dsJobActiveLookup);
 }
