@@ -523,7 +523,7 @@ void TpulCustomClientDataSet::InternalFirst() {
   if (!FIndexApplied) {
     // The order and the filter set while closed take effect on the first positioning.
     FIndexApplied = true;
-    if (!FIndexFieldNames.empty()) ApplyIndex();
+    if (!CurrentIndexFields().empty()) ApplyIndex();
     else if (FMasterLink.Active()) ApplyMasterRange();
     if (Filtered() && !Filter().empty() && !FFilterActive) ApplyFilterText();
   }
@@ -1044,7 +1044,7 @@ void TpulCustomClientDataSet::DoOnNewRecord() {
   // A detail's new record belongs to the master's current one.
   const std::vector<TField*>& master = FMasterLink.Fields();
   if (FMasterLink.Active() && !master.empty()) {
-    const auto index = SplitFieldNames(FIndexFieldNames);
+    const auto index = SplitFieldNames(CurrentIndexFields());
     for (size_t i = 0; i < master.size() && i < index.size(); ++i)
       FieldByName(index[i])->SetAsVariant(master[i]->AsVariant());
   }
@@ -1267,12 +1267,14 @@ Variant TpulCustomClientDataSet::DataRequest(const Variant& Input) {
   return result;
 }
 
-std::string TpulCustomClientDataSet::GetIndexState() const { return "\n" + FIndexFieldNames; }
+std::string TpulCustomClientDataSet::GetIndexState() const { return FIndexName + "\n" + FIndexFieldNames; }
 
 void TpulCustomClientDataSet::SetIndexState(const std::string& State) {
   const size_t lf = State.find('\n');
-  // Only the order by fields exists here; a named order cannot be chosen.
-  if (lf == 0) SetIndexFieldNames(State.substr(1));
+  if (lf == 0)
+    SetIndexFieldNames(State.substr(1));
+  else if (lf != std::string::npos)
+    SetIndexName(State.substr(0, lf));
 }
 
 void TpulCustomClientDataSet::DisableControlsNested(bool Nested) { DisableDataSetControls(this, Nested); }

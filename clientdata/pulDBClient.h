@@ -235,9 +235,9 @@ public:
   std::function<void(TDataSet* DataSet, Variant& OwnerData)> BeforeExecute, AfterExecute;
   // A free-form request to the provider, OwnerData hooks applied both ways.
   Variant DataRequest(const Variant& Input);
-  // The order as "IndexName<LF>IndexFieldNames" (no named orders here: the first part is
-  // empty); restoring a text with a leading line feed sets IndexFieldNames, another text
-  // changes nothing.
+  // The order as "IndexName<LF>IndexFieldNames"; restoring: a text beginning with the line feed
+  // sets IndexFieldNames, a line feed further on sets IndexName, a text without one changes
+  // nothing.
   std::string GetIndexState() const;
   void SetIndexState(const std::string& State);
   // DisableControls / EnableControls, of the nested datasets too when Nested.
@@ -251,6 +251,17 @@ public:
   // Lookup on the leading fields of the order search the index (logarithmic).
   const std::string& IndexFieldNames() const { return FIndexFieldNames; }
   void SetIndexFieldNames(const std::string& V);
+  // Named orders: IndexName chooses one of IndexDefs (and clears IndexFieldNames; setting
+  // IndexFieldNames clears IndexName). Fields descend with ixDescending or when named in
+  // DescFields, and compare without case with ixCaseInsensitive or when in CaseInsFields.
+  enum : uint32_t { ixDescending = 1, ixCaseInsensitive = 2 };
+  struct TIndexDef {
+    std::string Name, Fields, DescFields, CaseInsFields;
+    uint32_t Options = 0;
+  };
+  std::vector<TIndexDef>& IndexDefs() { return FIndexDefs; }
+  const std::string& IndexName() const { return FIndexName; }
+  void SetIndexName(const std::string& V);
   // A detail follows the current record of its master (through MasterSource): it shows the
   // records whose leading order fields (IndexFieldNames) equal the master's MasterFields, and
   // a new record takes those values.
@@ -662,6 +673,12 @@ private:
   int FOnRecord = -1;
   TBookmark FParentBookmark;
   std::string FIndexFieldNames;
+  std::string FIndexName;
+  std::vector<TIndexDef> FIndexDefs;
+  // The fields of the current order, named or by fields.
+  std::string CurrentIndexFields() const;
+  const TIndexDef* CurrentIndexDef() const;
+  void ChangeIndex(const std::string& Name, const std::string& FieldNames);
   std::string FAppendedParamName;
   std::vector<std::string> FAddedMLMappings;
   std::string OptText(const char* Name) const;

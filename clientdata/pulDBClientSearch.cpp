@@ -1,4 +1,7 @@
 #include "pulDBClient.h"
+
+#include <memory>
+
 #include "pulDBClientImpl.h"
 
 #include "DSEngineRegistry.h"
@@ -10,34 +13,76 @@ using namespace pul_dbclient;
 // ---- index order and keyed searches ------------------------------------------------------------
 
 void TpulCustomClientDataSet::SetIndexFieldNames(const std::string& V) {
-  if (V == FIndexFieldNames) return;
-  const std::string old = FIndexFieldNames;
-  FIndexFieldNames = V;
+  if (V == FIndexFieldNames && (V.empty() || FIndexName.empty())) return;
+  ChangeIndex(std::string(), V);
+}
+
+void TpulCustomClientDataSet::SetIndexName(const std::string& V) {
+  if (V == FIndexName && (V.empty() || FIndexFieldNames.empty())) return;
+  ChangeIndex(V, std::string());
+}
+
+void TpulCustomClientDataSet::ChangeIndex(const std::string& Name, const std::string& FieldNames) {
+  const std::string oldName = FIndexName, oldFields = FIndexFieldNames;
+  FIndexName = Name;
+  FIndexFieldNames = FieldNames;
   if (!Active()) return;
   CheckBrowseMode();
   try {
     ApplyIndex();
   } catch (...) {
-    FIndexFieldNames = old;
+    FIndexName = oldName;
+    FIndexFieldNames = oldFields;
     ApplyIndex();
     throw;
   }
   First();
 }
 
+const TpulCustomClientDataSet::TIndexDef* TpulCustomClientDataSet::CurrentIndexDef() const {
+  if (FIndexName.empty()) return nullptr;
+  for (const TIndexDef& d : FIndexDefs)
+    if (SameName(d.Name, FIndexName)) return &d;
+  return nullptr;
+}
+
+std::string TpulCustomClientDataSet::CurrentIndexFields() const {
+  if (FIndexName.empty()) return FIndexFieldNames;
+  const TIndexDef* def = CurrentIndexDef();
+  return def ? def->Fields : std::string();
+}
+
 void TpulCustomClientDataSet::ApplyIndex() {
   FOnRecord = -1;
+  const TIndexDef* def = CurrentIndexDef();
+  if (!FIndexName.empty() && !def) DatabaseError("Индекс '" + FIndexName + "' не найден", this);
+  const std::string names = CurrentIndexFields();
   std::vector<int32_t> nos;
-  if (!FIndexFieldNames.empty()) {
+  std::unique_ptr<bool[]> desc, noCase;
+  if (!names.empty()) {
     std::vector<TField*> fields;
-    GetFieldList(fields, FIndexFieldNames);
+    GetFieldList(fields, names);
     for (TField* f : fields) {
       if (f->FieldKind() != fkData || !DescOf(f->FieldNo()))
         DatabaseError("Поле '" + f->FieldName() + "' не может входить в индекс", this);
       nos.push_back(f->FieldNo());
     }
+    if (def) {
+      // Flags by field, from the options (every field) or the named lists.
+      auto listed = [](const std::string& List, const TField* F) {
+        for (const auto& n : SplitFieldNames(List))
+          if (SameName(n, F->FieldName())) return true;
+        return false;
+      };
+      desc.reset(new bool[fields.size()]);
+      noCase.reset(new bool[fields.size()]);
+      for (size_t i = 0; i < fields.size(); ++i) {
+        desc[i] = (def->Options & ixDescending) || listed(def->DescFields, fields[i]);
+        noCase[i] = (def->Options & ixCaseInsensitive) || listed(def->CaseInsFields, fields[i]);
+      }
+    }
   }
-  CheckEngineResult(FDSCursor->SortOnFields(uint32_t(nos.size()), nos.data(), nullptr, nullptr));
+  CheckEngineResult(FDSCursor->SortOnFields(uint32_t(nos.size()), nos.data(), desc.get(), noCase.get()));
   ApplyMasterRange();
 }
 
@@ -55,9 +100,9 @@ void TpulCustomClientDataSet::ApplyMasterRange() {
     CheckEngineResult(FDSCursor->DropRange());
     return;
   }
-  const auto index = SplitFieldNames(FIndexFieldNames);
+  const auto index = SplitFieldNames(CurrentIndexFields());
   if (index.size() < master.size())
-    DatabaseError("Полей порядка записей (IndexFieldNames) меньше, чем полей связи с главным набором данных", this);
+    DatabaseError("Полей порядка записей меньше, чем полей связи с главным набором данных", this);
   std::vector<uint8_t> key(FRecBuf.size(), 0);
   CheckEngineResult(FDSCursor->InitRecord(key.data()));
   for (size_t i = 0; i < master.size(); ++i) {
@@ -79,9 +124,12 @@ void TpulCustomClientDataSet::MasterChanged() {
 
 bool TpulCustomClientDataSet::BuildIndexKey(const std::string& KeyFields, const Variant& KeyValues,
                                             std::vector<uint8_t>& Key, uint32_t& FieldCount) {
-  if (FIndexFieldNames.empty() || TDataSet::IsFiltering() || !FDSCursor) return false;
+  if (CurrentIndexFields().empty() || TDataSet::IsFiltering() || !FDSCursor) return false;
+  // An order without case serves the key searches only when the search ignores case too.
+  if (const TIndexDef* def = CurrentIndexDef(); def && ((def->Options & ixCaseInsensitive) || !def->CaseInsFields.empty()))
+    return false;
   const auto keys = SplitFieldNames(ExpandFieldNames(KeyFields));
-  const auto index = SplitFieldNames(FIndexFieldNames);
+  const auto index = SplitFieldNames(CurrentIndexFields());
   if (keys.empty() || keys.size() > index.size()) return false;
   for (size_t i = 0; i < keys.size(); ++i)
     if (!SameName(keys[i], index[i])) return false;
@@ -167,7 +215,7 @@ void TpulCustomClientDataSet::TakeSearchKey(std::vector<uint8_t>& Key, uint32_t&
   }
   CheckBrowseMode();
   FetchAllPackets();
-  auto index = SplitFieldNames(FIndexFieldNames);
+  auto index = SplitFieldNames(CurrentIndexFields());
   if (index.empty()) DatabaseError("Нет активного индекса для поиска по ключу", this);
   if (FKeyFieldCount > 0 && size_t(FKeyFieldCount) < index.size()) index.resize(size_t(FKeyFieldCount));
   std::string names;
@@ -220,7 +268,7 @@ template <typename TSearch>
 auto TpulCustomClientDataSet::SearchWithKeyValues(const std::vector<Variant>& KeyValues, TSearch Search) {
   SetKey();
   try {
-    std::vector<std::string> index = SplitFieldNames(FIndexFieldNames);
+    std::vector<std::string> index = SplitFieldNames(CurrentIndexFields());
     for (size_t i = 0; i < KeyValues.size() && i < index.size(); ++i) FieldByName(index[i])->SetAsVariant(KeyValues[i]);
   } catch (...) {
     Cancel();
@@ -573,7 +621,7 @@ void TpulCustomClientDataSet::GetKeyRecordValues(const Variant& KeyValues, const
                                                  Variant& Values) {
   Values = Variant::Null();
   if (!Active() || !FDSCursor) return;
-  std::vector<std::string> index = SplitFieldNames(FIndexFieldNames);
+  std::vector<std::string> index = SplitFieldNames(CurrentIndexFields());
   const Variant& kv = KeyValues.Deref();
   const size_t n = kv.IsArray() ? size_t(VarArrayHighBound(kv, 1) - VarArrayLowBound(kv, 1) + 1) : 1;
   if (index.empty() || n == 0 || n > index.size()) return;

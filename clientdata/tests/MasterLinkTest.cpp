@@ -97,3 +97,35 @@ TEST(MasterLink, ReloadFromPacketOpensFromThePacketAndNullLeavesItClosed) {
   EXPECT_FALSE(copy.Active());
   EXPECT_EQ(copy.Data().IsNull(), true);
 }
+
+TEST(IndexOrder, NamedOrdersAndTheirStateText) {
+  TpulClientDataSet ds;
+  MakeMaster(ds);
+  ds.IndexDefs().push_back({"ByNameDesc", "Name", "", "", TpulClientDataSet::ixDescending});
+  ds.IndexDefs().push_back({"ById", "Id", "", "", 0});
+  ds.SetIndexName("ByNameDesc");
+  EXPECT_EQ(ds.IndexFieldNames(), "");
+  std::vector<std::string> names;
+  for (ds.First(); !ds.Eof(); ds.Next()) names.push_back(ds.FieldByName("Name")->AsString());
+  EXPECT_EQ(names, (std::vector<std::string>{"Рим", "Осло", "Вена"}));
+  EXPECT_TRUE(ds.FindKey({Variant("Осло")}));
+  EXPECT_EQ(ds.FieldByName("Id")->AsInteger(), 2);
+  EXPECT_EQ(ds.GetIndexState(), "ByNameDesc\n");
+
+  ds.SetIndexFieldNames("Id");
+  EXPECT_EQ(ds.IndexName(), "");
+  EXPECT_EQ(ds.GetIndexState(), "\nId");
+  ds.SetIndexState("ByNameDesc\n");
+  EXPECT_EQ(ds.IndexName(), "ByNameDesc");
+  ds.SetIndexState("no line feed");  // changes nothing
+  EXPECT_EQ(ds.IndexName(), "ByNameDesc");
+  ds.SetIndexState("\nName");
+  EXPECT_EQ(ds.IndexFieldNames(), "Name");
+  EXPECT_EQ(ds.IndexName(), "");
+
+  // An unknown name is refused and the order in use stays.
+  EXPECT_THROW(ds.SetIndexName("Missing"), EDatabaseError);
+  EXPECT_EQ(ds.IndexFieldNames(), "Name");
+  ds.First();
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Вена");
+}
