@@ -642,7 +642,7 @@ TEST(ClientDataSetCalls, IndexStateAndEditingChecks) {
   ds.SetIndexState("\nName");
   EXPECT_EQ(ds.IndexFieldNames(), "Name");
   EXPECT_EQ(Name(ds), "Осло");
-  ds.SetIndexState("Named\nId");  // no named orders: nothing changes
+  EXPECT_THROW(ds.SetIndexState("Named\nId"), EDatabaseError);  // no such named order: nothing changes
   ds.SetIndexState("Name");
   EXPECT_EQ(ds.GetIndexState(), "\nName");
   ds.CheckNotEditing();
