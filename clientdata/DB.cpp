@@ -152,6 +152,7 @@ bool IsBlobType(TFieldType Type) {
 
 TFieldType VarTypeToDataType(TVarType VarType) {
   if (VarType == (varArray | varByte)) return ftVarBytes;
+  if (VarType & varArray) return ftUnknown;  // only byte arrays have a field type
   switch (VarType & varTypeMask) {
     case varSmallint: case varShortInt: case varByte: return ftSmallint;
     case varInteger: case varWord: return ftInteger;
