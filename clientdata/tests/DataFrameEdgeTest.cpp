@@ -27,8 +27,29 @@ struct EdgeFrame : TpulCustomDataFrame {
   }
   RowTable& Data() { return *static_cast<RowTable*>(GetDataSet()); }
 
+  // Another user changed the data: the root's reopen brings only these ids to each frame
+  // (details follow their master's reopen, as nested datasets do).
+  std::vector<int> AfterReopen;
+  std::vector<EdgeFrame*> Tree;
+
+  std::unique_ptr<TpulFrameTreeState> BeginRefresh() override {
+    auto state = TpulCustomDataFrame::BeginRefresh();
+    for (EdgeFrame* f : Tree) {
+      if (f->AfterReopen.empty()) continue;
+      f->Data().Close();
+      f->Data().Rows.clear();
+      for (int id : f->AfterReopen) f->Data().AddRow({Variant(id), Variant("x")});
+      f->Data().Open();
+    }
+    return state;
+  }
+
 protected:
   std::unique_ptr<TDataSet> CreateDataSet() override { return std::make_unique<RowTable>(FirstId, Count); }
+  bool OpenDataSet(S State, bool Reopen) override {
+    if (Reopen && GetMasterFrame() && GetDataSet()->Active()) return true;
+    return TpulCustomDataFrame::OpenDataSet(State, Reopen);
+  }
 };
 
 }  // namespace
@@ -111,4 +132,23 @@ TEST(DataFrameEdges, ALinkGivesItsTemplateAndAnotherTemplateIsRefusedAfterwards)
     EXPECT_STREQ(e.what(), "F: Шаблон фрейма данных должен совпадать с шаблоном ссылочного фрейма данных");
   }
   EXPECT_EQ(f.Template(), &t1);
+}
+
+TEST(DataFrameEdges, ARefreshPositionsWhatItCanAndLeavesTheBranchOfALostRecord) {
+  EdgeFrame root("Root");
+  auto* a = static_cast<EdgeFrame*>(root.AddDetailFrame(std::make_unique<EdgeFrame>("A", 10)));
+  auto* aa = static_cast<EdgeFrame*>(a->AddDetailFrame(std::make_unique<EdgeFrame>("AA", 20)));
+  auto* b = static_cast<EdgeFrame*>(root.AddDetailFrame(std::make_unique<EdgeFrame>("B", 30)));
+  root.Open();
+  a->Data().Next();
+  aa->Data().Next();
+  b->Data().Next();
+  a->AfterReopen = {10, 12};  // the current record of A is gone
+  aa->AfterReopen = {20, 21, 22};
+  b->AfterReopen = {30, 31, 32};
+  root.Tree = {a, aa, b};
+  ASSERT_TRUE(root.Refresh());
+  EXPECT_EQ(a->Data().FieldByName("Id")->AsInteger(), 10);   // where the reopen left it
+  EXPECT_EQ(aa->Data().FieldByName("Id")->AsInteger(), 20);  // not positioned under a lost record
+  EXPECT_EQ(b->Data().FieldByName("Id")->AsInteger(), 31);   // the sibling branch is
 }
