@@ -198,7 +198,8 @@ std::vector<uint8_t> TpulCustomClientDataSet::CompileExpression(const std::strin
         Text,
         [this](std::string_view Name, TExprFieldInfo& Info) {
           TField* f = FindField(std::string(Name));
-          const DSFLDDesc* desc = f ? DescOf(f->FieldNo()) : nullptr;
+          if (!f) DatabaseError("Поле '" + std::string(Name) + "' не найдено", this);
+          const DSFLDDesc* desc = DescOf(f->FieldNo());
           if (!desc) return false;
           Info.FieldNo = f->FieldNo();
           Info.FieldType = uint16_t(desc->iFldType);

@@ -52,3 +52,16 @@ TEST(DatasetHelpers, FieldTypesOfVariantTypes) {
   };
   for (const auto& c : cases) EXPECT_EQ(VarTypeToDataType(c.Type), c.Field) << c.Type;
 }
+
+TEST(DatasetHelpers, AFilterNamingAnUnknownFieldSaysSo) {
+  TpulClientDataSet ds;
+  ds.FieldDefs().Add("Id", ftInteger);
+  ds.CreateDataSet();
+  ds.SetFilter("Nope = 1");
+  try {
+    ds.SetFiltered(true);
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("Поле 'Nope' не найдено"), std::string::npos) << e.what();
+  }
+}
