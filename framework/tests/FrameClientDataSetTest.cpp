@@ -541,7 +541,14 @@ TEST_F(TFixture, ConnectionBrokerIsTheServerOfTheDataset) {
 }
 
 TEST_F(TFixture, AConnectionDatasetAsksItsConnectionAgainAfterDroppingIt) {
-  TgarConnectionBroker Broker;  // no connection properties: opening it fails
+  // No connection properties: opening it fails. Counts the offers to disconnect.
+  struct TBroker : TgarConnectionBroker {
+    int Checks = 0;
+    void CheckDisconnect() override {
+      ++Checks;
+      TgarConnectionBroker::CheckDisconnect();
+    }
+  } Broker;
   TgarClientDataSet D;
   D.SetProviderName("AS_Bank_LookupEx");
   D.SetConnectionBroker(&Broker);
@@ -550,6 +557,7 @@ TEST_F(TFixture, AConnectionDatasetAsksItsConnectionAgainAfterDroppingIt) {
   D.SetData(Table.Data());  // opened from a packet: no server call
   D.Open();
   EXPECT_EQ(D.AppServer(), nullptr);
+  EXPECT_EQ(Broker.Checks, 1);  // dropping the server lets the broker go when unused
   EXPECT_EQ(D.AutoRefreshTag(), "AS_Bank");  // the connection still serves it
   for (auto Call : {+[](TgarClientDataSet& X) { X.Refresh(); },
                     +[](TgarClientDataSet& X) {
