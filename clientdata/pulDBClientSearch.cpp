@@ -13,7 +13,8 @@ using namespace pul_dbclient;
 // ---- index order and keyed searches ------------------------------------------------------------
 
 void TpulCustomClientDataSet::SetIndexFieldNames(const std::string& V) {
-  if (V == FIndexFieldNames && (V.empty() || FIndexName.empty())) return;
+  // An empty list also ends a named order: back to the order of arrival.
+  if (V == FIndexFieldNames && FIndexName.empty()) return;
   ChangeIndex(std::string(), V);
 }
 

@@ -344,19 +344,40 @@ void TgarCustomClientDataSet::SetParentChildIndex(const std::string& KeyFieldNam
   if (Current.size() >= List.size() && AnsiSameText(Current.substr(0, List.size()), List) &&
       (Current.size() == List.size() || Current[List.size()] == ';'))
     return;
-  // The client dataset orders by field names (it keeps no named indexes): the order itself is
-  // what is saved and put back.
-  FSavedIndexFieldNames = Current;
+  const std::string Saved = GetIndexState();
+  if (IsDesigning()) {
+    FSavedIndexState = Saved;
+    FIndexSaved = true;
+    SetIndexFieldNames(List);
+    return;
+  }
+  // At run time the tree's order is a named one, kept among the dataset's orders for the next time.
+  std::string Name;
+  for (const TIndexDef& Def : IndexDefs())
+    if (AnsiSameText(Def.Fields, List)) {
+      Name = Def.Name;
+      break;
+    }
+  if (Name.empty()) {
+    for (int32_t N = 1; Name.empty(); ++N) {
+      const std::string Candidate = Format("GAR_PARENTCHILD_%d", {N});
+      bool Taken = false;
+      for (const TIndexDef& Def : IndexDefs()) Taken = Taken || AnsiSameText(Def.Name, Candidate);
+      if (!Taken) Name = Candidate;
+    }
+    IndexDefs().push_back({Name, List, "", "", 0});
+  }
+  FSavedIndexState = Saved;
   FIndexSaved = true;
-  SetIndexFieldNames(List);
+  SetIndexName(Name);
 }
 
 void TgarCustomClientDataSet::RestoreIndex() {
   if (!FIndexSaved) return;
-  const std::string Saved = FSavedIndexFieldNames;
+  const std::string Saved = FSavedIndexState;
   FIndexSaved = false;
-  FSavedIndexFieldNames.clear();
-  SetIndexFieldNames(Saved);
+  FSavedIndexState.clear();
+  SetIndexState(Saved);
 }
 
 int32_t TgarCustomClientDataSet::GridStoreRecNo(int32_t ViewRecNo) {

@@ -196,7 +196,7 @@ private:
   bool FBeingNotified = false, FNotifying = false;
   void NotifyOwnLinks();
   bool FIndexSaved = false;
-  std::string FSavedIndexFieldNames;
+  std::string FSavedIndexState;  // index name, line feed, index field names
 };
 
 class TgarClientDataSet : public TgarCustomClientDataSet {};

@@ -689,12 +689,22 @@ TEST_F(TFixture, TreeListOrderIsSavedAndPutBack) {
   D.Open();
   D.SetIndexFieldNames("Name");
   D.SetParentChildIndex("Id", "Name");
-  EXPECT_EQ(D.IndexFieldNames(), "Name;Id");
+  EXPECT_EQ(D.IndexName(), "GAR_PARENTCHILD_1");
+  EXPECT_EQ(D.IndexFieldNames(), "");
   D.SetParentChildIndex("", "Id");  // a second call waits for the restore
-  EXPECT_EQ(D.IndexFieldNames(), "Name;Id");
+  EXPECT_EQ(D.IndexName(), "GAR_PARENTCHILD_1");
   D.RestoreIndex();
+  EXPECT_EQ(D.IndexName(), "");
   EXPECT_EQ(D.IndexFieldNames(), "Name");
   EXPECT_FALSE(D.HasSavedIndex());
+  // The next time the same fields find their order again; other fields get the next free name.
+  D.SetParentChildIndex("Id", "Name");
+  EXPECT_EQ(D.IndexName(), "GAR_PARENTCHILD_1");
+  D.RestoreIndex();
+  D.SetParentChildIndex("Name", "Id");
+  EXPECT_EQ(D.IndexName(), "GAR_PARENTCHILD_2");
+  D.RestoreIndex();
+  EXPECT_EQ(D.IndexDefs().size(), 2u);
   D.SetIndexFieldNames("name;ID;Id");
   D.SetParentChildIndex("Id", "Name");  // the order already begins with the fields
   EXPECT_FALSE(D.HasSavedIndex());
@@ -799,13 +809,15 @@ TEST_F(TFixture, GridDetailsByMasterKey) {
   MakeDetail(ByList, ftInteger);
   TgarCDSProviderDetailFilterAdapter::PrepareDetail(&ByList, &Master, "BankId", Variant(2), true);
   EXPECT_EQ(ByList.RecordCount(), 2);
-  EXPECT_EQ(ByList.IndexFieldNames(), "BankId;No");
+  EXPECT_EQ(ByList.IndexDefs().at(0).Fields, "BankId;No");
+  EXPECT_EQ(ByList.IndexName(), ByList.IndexDefs().at(0).Name);
   EXPECT_EQ(ByList.FieldByName("BankId")->AsInteger(), 2);
   TgarCDSProviderDetailFilterAdapter::PrepareDetail(&ByList, &Master, "BankId", Variant(3), true);
   EXPECT_EQ(ByList.RecordCount(), 3);
   EXPECT_EQ(ByList.FieldByName("No")->AsInteger(), 4);
   TgarCDSProviderDetailFilterAdapter::ReleaseDetail(&ByList);
   EXPECT_EQ(ByList.IndexFieldNames(), "");
+  EXPECT_EQ(ByList.IndexName(), "");
   // At once: the masters' keys go as one identifier list and the detail opens on it.
   TgarClientDataSet AtOnce;
   MakeDetail(AtOnce, ftBlob);
