@@ -33,6 +33,13 @@ public:
   TpulLocalProviderSynchros Answers;
   int32_t ServerStamp = 5;
 
+  // The server's one answer: the data of Version.
+  void Answer(int32_t Version, const Variant& Data) {
+    Answers.assign(1, {});
+    Answers[0].Version = Version;
+    Answers[0].Data = Data;
+  }
+
 protected:
   void SynchronizeWithServer(const std::string&, TGUID&, TpulLocalProviderSynchros& Items, int32_t& Stamp) override {
     if (OnExchange) OnExchange();
@@ -95,6 +102,14 @@ struct TLocalDb : ::testing::Test {
     Db.OnDamagedFile = [this](TpulLocalDatabase*, const std::string& F, const std::string&) { Damaged.push_back(F); };
     Db.SetSyncContext(kServer, kDatabase, Version, "srv", "База");
   }
+  // A first session that leaves Italy cached at version 3.
+  void SeedCache() {
+    TTestLocalDatabase Db;
+    TpulClientDataSet Ds;
+    Setup(Db, Ds);
+    Db.Answer(3, MakePacket({{1, "Италия"}}));
+    Db.Synchronize();
+  }
   std::string DbFolder(int V) const { return Folder + "/" + GUIDToBracedString(kDatabase) + "." + std::to_string(V); }
 };
 
@@ -105,9 +120,7 @@ TEST_F(TLocalDb, FirstSyncStoresAndTheNextStartsFromTheCache) {
     TTestLocalDatabase Db;
     TpulClientDataSet Ds;
     Setup(Db, Ds);
-    Db.Answers.resize(1);
-    Db.Answers[0].Version = 3;
-    Db.Answers[0].Data = MakePacket({{1, "Италия"}, {2, "Норвегия"}});
+    Db.Answer(3, MakePacket({{1, "Италия"}, {2, "Норвегия"}}));
     Db.Synchronize();
     EXPECT_EQ(Ds.RecordCount(), 2);
     EXPECT_TRUE(fs::exists(DbFolder(8) + "/" + GUIDToBracedString(kLocalId)));
@@ -116,9 +129,7 @@ TEST_F(TLocalDb, FirstSyncStoresAndTheNextStartsFromTheCache) {
   TTestLocalDatabase Db;
   TpulClientDataSet Ds;
   Setup(Db, Ds);
-  Db.Answers.resize(1);
-  Db.Answers[0].Version = 4;
-  Db.Answers[0].Data = MakePacket({{2, "Норвегия-2"}, {3, "Австрия"}});
+  Db.Answer(4, MakePacket({{2, "Норвегия-2"}, {3, "Австрия"}}));
   Db.Answers[0].DeletedKeys = VarArrayOf({Variant(1)});
   Db.Synchronize();
   ASSERT_EQ(Db.Sent.size(), 1u);
@@ -166,9 +177,7 @@ TEST_F(TLocalDb, DamagedStorageIsReportedAndRebuilt) {
       TTestLocalDatabase Db;
       TpulClientDataSet Ds;
       Setup(Db, Ds);
-      Db.Answers.resize(1);
-      Db.Answers[0].Version = 9;
-      Db.Answers[0].Data = MakePacket({{1, "Италия"}, {2, "Норвегия"}, {3, "Австрия"}});
+      Db.Answer(9, MakePacket({{1, "Италия"}, {2, "Норвегия"}, {3, "Австрия"}}));
       Db.Synchronize();
     }
     const std::string File = DbFolder(8) + "/" + GUIDToBracedString(kLocalId);
@@ -183,9 +192,7 @@ TEST_F(TLocalDb, DamagedStorageIsReportedAndRebuilt) {
     TTestLocalDatabase Db;
     TpulClientDataSet Ds;
     Setup(Db, Ds);
-    Db.Answers.resize(1);
-    Db.Answers[0].Version = 9;
-    Db.Answers[0].Data = MakePacket({{1, "Италия"}, {2, "Норвегия"}, {3, "Австрия"}});
+    Db.Answer(9, MakePacket({{1, "Италия"}, {2, "Норвегия"}, {3, "Австрия"}}));
     Db.Synchronize();
     if (Damaged.empty()) {
       // A flipped bit may still inflate; then the data must have come through intact or rebuilt.
@@ -351,9 +358,7 @@ TEST_F(TLocalDb, OpeningSynchronisesAndRefreshSynchronisesAgain) {
   TTestLocalDatabase Db;
   TpulClientDataSet Ds;
   Setup(Db, Ds);
-  Db.Answers.resize(1);
-  Db.Answers[0].Version = 1;
-  Db.Answers[0].Data = MakePacket({{1, "Италия"}, {2, "Норвегия"}});
+  Db.Answer(1, MakePacket({{1, "Италия"}, {2, "Норвегия"}}));
   Ds.Open();
   ASSERT_TRUE(Ds.Active());
   EXPECT_EQ(Db.Sent.size(), 1u);  // the open inside the synchronisation starts no second one
@@ -410,9 +415,7 @@ TEST_F(TLocalDb, CachedDataTheDatasetCannotTakeIsDroppedAndAskedAgain) {
   TTestLocalDatabase Db;
   TpulClientDataSet Ds;
   Setup(Db, Ds);
-  Db.Answers.resize(1);
-  Db.Answers[0].Version = 6;
-  Db.Answers[0].Data = MakePacket({{1, "Италия"}});
+  Db.Answer(6, MakePacket({{1, "Италия"}}));
   Db.Synchronize();
   ASSERT_EQ(Db.Sent.size(), 2u);
   EXPECT_EQ(Db.Sent[0][0].Version, 5);
@@ -422,24 +425,14 @@ TEST_F(TLocalDb, CachedDataTheDatasetCannotTakeIsDroppedAndAskedAgain) {
 }
 
 TEST_F(TLocalDb, AWriteCutShortLeavesThePreviousFileReadable) {
-  {
-    TTestLocalDatabase Db;
-    TpulClientDataSet Ds;
-    Setup(Db, Ds);
-    Db.Answers.resize(1);
-    Db.Answers[0].Version = 3;
-    Db.Answers[0].Data = MakePacket({{1, "Италия"}});
-    Db.Synchronize();
-  }
+  SeedCache();
   // What a write killed before its rename leaves behind.
   const std::string File = DbFolder(8) + "/" + GUIDToBracedString(kLocalId);
   std::ofstream(File + ".tmp", std::ios::binary) << "half of a new file";
   TTestLocalDatabase Db;
   TpulClientDataSet Ds;
   Setup(Db, Ds);
-  Db.Answers.resize(1);
-  Db.Answers[0].Version = 4;
-  Db.Answers[0].Data = MakePacket({{2, "Норвегия"}});
+  Db.Answer(4, MakePacket({{2, "Норвегия"}}));
   Db.Synchronize();
   EXPECT_TRUE(Damaged.empty());
   EXPECT_EQ(Db.Sent[0][0].Version, 3);
@@ -448,15 +441,7 @@ TEST_F(TLocalDb, AWriteCutShortLeavesThePreviousFileReadable) {
 }
 
 TEST_F(TLocalDb, EveryCutAndBadFieldOfTheContentIsSafe) {
-  {
-    TTestLocalDatabase Db;
-    TpulClientDataSet Ds;
-    Setup(Db, Ds);
-    Db.Answers.resize(1);
-    Db.Answers[0].Version = 3;
-    Db.Answers[0].Data = MakePacket({{1, "Италия"}});
-    Db.Synchronize();
-  }
+  SeedCache();
   const std::string File = DbFolder(8) + "/" + GUIDToBracedString(kLocalId);
   std::string Packed;
   {
@@ -490,9 +475,7 @@ TEST_F(TLocalDb, EveryCutAndBadFieldOfTheContentIsSafe) {
     TTestLocalDatabase Db;
     TpulClientDataSet Ds;
     Setup(Db, Ds);
-    Db.Answers.resize(1);
-    Db.Answers[0].Version = 3;
-    Db.Answers[0].Data = MakePacket({{1, "Италия"}});
+    Db.Answer(3, MakePacket({{1, "Италия"}}));
     ASSERT_NO_THROW(Db.Synchronize()) << C.size();
     EXPECT_EQ(Ds.RecordCount(), 1) << C.size();
   }
@@ -552,9 +535,7 @@ TEST_F(TLocalDb, TheFileLayoutAndEntriesNoDatasetUses) {
   TTestLocalDatabase Db;
   TpulClientDataSet Ds;
   Setup(Db, Ds);
-  Db.Answers.resize(1);
-  Db.Answers[0].Version = 7;
-  Db.Answers[0].Data = MakePacket({{2, "Норвегия"}});
+  Db.Answer(7, MakePacket({{2, "Норвегия"}}));
   Db.Synchronize();
   EXPECT_EQ(Db.Sent[0][0].Version, 0x0102030405LL);
   EXPECT_EQ(Db.Sent[0][0].VersionDetail, 9);
