@@ -3,6 +3,7 @@
 // share data, change notices between them, and dropping the server after open.
 #include <gtest/gtest.h>
 
+#include "OrderLinesDocument.h"
 #include "pulDBClient.h"
 
 namespace {
@@ -30,38 +31,7 @@ std::vector<std::string> Names(TDataSet& ds) {
   return out;
 }
 
-struct Document {
-  TpulClientDataSet Orders, Lines;
-  Document() {
-    Orders.SetName("Orders");
-    Orders.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
-    TFieldDef& lines = Orders.FieldDefs().Add("Lines", ftDataSet);
-    lines.ChildDefs().Add("No", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
-    lines.ChildDefs().Add("Price", ftInteger);
-    Orders.CreateDataSet();
-    Lines.SetName("Lines");
-    Lines.SetDataSetDataSet(&Orders);
-    Lines.SetDataSetFieldName("Lines");
-    Lines.Open();
-    for (const auto& order : std::vector<std::vector<int>>{{100, 200}, {50}}) {
-      Orders.Append();
-      Orders.Post();
-      for (int price : order) {
-        Lines.Append();
-        Lines.FieldByName("Price")->SetAsInteger(price);
-        Lines.Post();
-      }
-    }
-    Orders.MergeChangeLog();
-    Orders.First();
-  }
-};
-
-std::vector<int> Prices(TDataSet& ds) {
-  std::vector<int> out;
-  for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(ds.FieldByName("Price")->AsInteger());
-  return out;
-}
+using Document = TOrderLinesDocument;
 
 }  // namespace
 

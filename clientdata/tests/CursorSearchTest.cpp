@@ -2,6 +2,7 @@
 // calculated fields, and the searches that never move around an edit in progress.
 #include <gtest/gtest.h>
 
+#include "OrderLinesDocument.h"
 #include "pulDBClient.h"
 
 namespace {
@@ -42,35 +43,9 @@ struct Tours {
   }
 };
 
-struct Document {
-  TpulClientDataSet Orders, Lines;
-  Document() {
-    Orders.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
-    TFieldDef& lines = Orders.FieldDefs().Add("Lines", ftDataSet);
-    lines.ChildDefs().Add("No", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
-    lines.ChildDefs().Add("Price", ftInteger);
-    Orders.CreateDataSet();
-    Lines.SetDataSetDataSet(&Orders);
-    Lines.SetDataSetFieldName("Lines");
-    Lines.Open();
-    for (const auto& order : std::vector<std::vector<int>>{{100, 200}, {50}}) {
-      Orders.Append();
-      Orders.Post();
-      for (int price : order) {
-        Lines.Append();
-        Lines.FieldByName("Price")->SetAsInteger(price);
-        Lines.Post();
-      }
-    }
-    Orders.First();
-  }
+struct Document : TOrderLinesDocument {
+  Document() : TOrderLinesDocument(false) {}
 };
-
-std::vector<int> Prices(TDataSet& ds) {
-  std::vector<int> out;
-  for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(ds.FieldByName("Price")->AsInteger());
-  return out;
-}
 
 }  // namespace
 
