@@ -495,6 +495,7 @@ void TpulCustomClientDataSet::FetchAllPackets() {
 }
 
 void TpulCustomClientDataSet::InternalClose() {
+  UpdateAggregates(true);
   // A nested store outlives its dataset: it must not call back into a closed one.
   if (FCalcRegistered && FDSBase) FDSBase->SetFieldCalculation(nullptr, nullptr);
   FCalcRegistered = false;
@@ -589,6 +590,10 @@ void TpulCustomClientDataSet::ReadFieldValue(const DSFLDDesc& D, const uint8_t* 
     Value = Variant::Null();
     return;
   }
+  pul_dbclient::BufferToVariant(D, room, Value);
+}
+
+void pul_dbclient::BufferToVariant(const DSFLDDesc& D, const uint8_t* room, Variant& Value) {
   switch (uint32_t(D.iFldType)) {
     case fldBYTES: {
       Variant a = VarArrayCreate({0, D.iUnits1 - 1}, varByte);

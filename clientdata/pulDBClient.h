@@ -89,6 +89,60 @@ void UnpackProviderParams(const Variant& Packed, TParams& Params);
 
 class TpulCustomClientDataSet;
 
+// ---- aggregates: values computed over the dataset's records --------------------------------
+// An aggregate text ("SUM(Price)", "MAX(Price) - MIN(Price)", "COUNT(*)") is kept by the
+// dataset's cursor while the aggregate and the dataset's AggregatesActive are on; its value
+// follows the records in view (filters, edits, posts). GroupingLevel 0 covers every record in
+// view; N covers the records sharing the first N fields of the order with the current one.
+class TAggregates;
+
+class TAggregate {
+public:
+  const std::string& Expression() const { return FExpression; }
+  void SetExpression(const std::string& V);
+  const std::string& AggregateName() const { return FAggregateName; }
+  void SetAggregateName(const std::string& V) { FAggregateName = V; }
+  bool Active() const { return FActive; }
+  void SetActive(bool V);
+  int32_t GroupingLevel() const { return FGroupingLevel; }
+  void SetGroupingLevel(int32_t V);
+  // True while the dataset's cursor keeps the aggregate.
+  bool InUse() const { return FHandle != 0; }
+  // The value over the records in view; Null when not in use or when there are no values.
+  Variant Value() const;
+  TpulCustomClientDataSet* DataSet() const;
+
+private:
+  friend class TAggregates;
+  friend class TpulCustomClientDataSet;
+  explicit TAggregate(TAggregates* Owner) : FOwner(Owner) {}
+  TAggregates* FOwner;
+  std::string FExpression, FAggregateName;
+  bool FActive = false;
+  int32_t FGroupingLevel = 0;
+  uintptr_t FHandle = 0;
+  IDSCursor* FCursor = nullptr;  // the cursor FHandle belongs to
+};
+
+class TAggregates {
+public:
+  explicit TAggregates(TpulCustomClientDataSet* DataSet) : FDataSet(DataSet) {}
+  TAggregates(const TAggregates&) = delete;
+  TAggregates& operator=(const TAggregates&) = delete;
+  TAggregate& Add();
+  int Count() const { return int(FItems.size()); }
+  TAggregate* operator[](int Index) const { return FItems.at(size_t(Index)).get(); }
+  // By AggregateName, without regard to case; nullptr when none.
+  TAggregate* Find(const std::string& Name) const;
+  void Delete(int Index);
+  void Clear();
+  TpulCustomClientDataSet* DataSet() const { return FDataSet; }
+
+private:
+  TpulCustomClientDataSet* FDataSet;
+  std::vector<std::unique_ptr<TAggregate>> FItems;
+};
+
 // The dataset another one opens as a clone of (its CloneDataSet).
 class IpulCloneSupport {
 public:
@@ -149,6 +203,11 @@ public:
 
   // Opening: by a clone of CloneDataSet when one is set, else from the provider or a packet.
   void SetActive(bool V) override;
+
+  TAggregates& Aggregates() { return FAggregates; }
+  // Off (the default): no aggregate is computed, every value is Null.
+  bool AggregatesActive() const { return FAggregatesActive; }
+  void SetAggregatesActive(bool V);
 
   // ---- clones: datasets that show this dataset's store through cursors of their own ----------
   // A clone sees every change made through the others at once; closing a dataset closes its
@@ -576,6 +635,16 @@ protected:
   virtual void DoExecute(Variant& Params);
 
 private:
+  friend class TAggregate;
+  friend class TAggregates;
+  TAggregates FAggregates{this};
+  bool FAggregatesActive = false;
+  // Adds to the cursor the aggregates that should be computed and drops the others; Drop: all go.
+  void UpdateAggregates(bool Drop = false);
+  void AddAggregateToCursor(TAggregate& A);
+  void DropAggregateFromCursor(TAggregate& A);
+  // The engine's value of an aggregate in use.
+  Variant AggregateValue(const TAggregate& A);
   // The engine cursor over FDSBase; a clone's copies CloneFrom (its order, filters, master).
   void CreateEngine(IDSCursor* CloneFrom = nullptr);
   // A clone's own open on its source's store.

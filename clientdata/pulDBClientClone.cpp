@@ -399,7 +399,16 @@ void TpulCustomClientDataSet::DoAfterOpen() {
   if (!DefaultFields()) RebindBoundDetails();
   if (FAutoBriefcase) SetAppServer(nullptr);
   RecalcMastersAfterOpen();
+  // The aggregates name fields: they go in once the fields exist. One that does not compile
+  // is reported after the open completes; the dataset stays open.
+  std::string aggError;
+  try {
+    UpdateAggregates();
+  } catch (const EDatabaseError& e) {
+    aggError = e.what();
+  }
   TDataSet::DoAfterOpen();
+  if (!aggError.empty()) throw EDatabaseError(aggError);
 }
 
 void TpulCustomClientDataSet::ClearKeyCounters() {

@@ -22,6 +22,9 @@ inline void CopyName(char (&Dest)[32], const std::string& Name) {
 
 inline size_t ValueRoom(const DSFLDDesc& D) { return std::max<size_t>(D.iFldLen, 8) + 8; }
 
+// A value in the engine's buffer layout of D (not a blob) as a Variant.
+void BufferToVariant(const DSFLDDesc& D, const uint8_t* Buffer, Variant& Value);
+
 // Every client dataset of the process talks to the one installed engine.
 std::shared_ptr<IDSBase> NewStore();
 

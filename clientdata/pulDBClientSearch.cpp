@@ -665,6 +665,7 @@ void TpulCustomClientDataSet::ExchangeCursor(const std::shared_ptr<IDSCursor>& C
                                              std::shared_ptr<IDSCursor>& Previous) {
   CheckBrowseMode();
   if (!Cursor) DatabaseError("Не могу выполнить эту операцию для закрытого набора данных (dataset)", this);
+  UpdateAggregates(true);
   Previous = FDSCursor;
   // The change notice follows the cursor the dataset works on.
   if (FChangeNotifyCount > 0) {
@@ -673,6 +674,7 @@ void TpulCustomClientDataSet::ExchangeCursor(const std::shared_ptr<IDSCursor>& C
   }
   FDSCursor = Cursor;
   FOnRecord = -1;
+  UpdateAggregates();
   Resync();
 }
 
