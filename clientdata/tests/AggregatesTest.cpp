@@ -195,3 +195,43 @@ TEST(Aggregates, MoneySumsAndGroupsOfTheOrder) {
   EXPECT_EQ(byCountry.Value().AsDouble(), 5.5);
   EXPECT_EQ(total.Value().AsDouble(), 24);
 }
+
+TEST(Aggregates, ClonesAndExchangedCursorsKeepTheirOwn) {
+  TpulClientDataSet src;
+  MakePrices(src, {10, 20, 30});
+  src.SetAggregatesActive(true);
+  TAggregate& total = AddAgg(src, "Total", "SUM(Price)");
+  TpulClientDataSet clone;
+  clone.SetAggregatesActive(true);
+  TAggregate& cloneTotal = AddAgg(clone, "Total", "SUM(Price)");
+  clone.SetFilter("Price > 10");
+  clone.SetFiltered(true);
+  clone.CloneCursor(&src, false, true);
+  clone.First();
+  EXPECT_EQ(Num(cloneTotal.Value()), 50);
+  EXPECT_EQ(Num(total.Value()), 60);
+  // A change through the clone reaches the source's value.
+  clone.Edit();
+  clone.FieldByName("Price")->SetAsInteger(25);
+  clone.Post();
+  EXPECT_EQ(Num(total.Value()), 65);
+  src.Close();
+  EXPECT_FALSE(clone.Active());
+  EXPECT_TRUE(cloneTotal.Value().IsNull());
+
+  // The aggregates move to the cursor the dataset works on, and back.
+  TpulClientDataSet ds;
+  MakePrices(ds, {1, 2, 3});
+  ds.SetAggregatesActive(true);
+  TAggregate& sum = AddAgg(ds, "Total", "SUM(Price)");
+  ds.SetFilter("Price > 1");
+  ds.SetFiltered(true);
+  ds.First();
+  EXPECT_EQ(Num(sum.Value()), 5);
+  std::shared_ptr<IDSCursor> cursor, previous, back;
+  ds.CreateCursor(false, cursor);
+  ds.ExchangeCursor(cursor, previous);
+  EXPECT_EQ(Num(sum.Value()), 6);  // the new cursor has no filter
+  ds.ExchangeCursor(previous, back);
+  EXPECT_EQ(Num(sum.Value()), 5);
+}
