@@ -136,3 +136,45 @@ std::string GetBlobFieldAsString(const TField* Field) { return StoredBytes(Field
 void SetBlobFieldAsString(TField* Field, const std::string& Bytes) {
   Field->SetData(Bytes.empty() ? Variant::Null() : Variant::FromAnsi(Bytes));
 }
+
+// ---- expression field references ----------------------------------------------------------
+
+namespace {
+
+// The field name an origin gives: "TABLE.FIELD" names FIELD; quotes around it are not part of it.
+std::string_view OriginFieldName(std::string_view Origin) {
+  const size_t dot = Origin.rfind('.');
+  if (dot != std::string_view::npos) Origin.remove_prefix(dot + 1);
+  if (Origin.size() >= 2 && ((Origin.front() == '"' && Origin.back() == '"') || (Origin.front() == '[' && Origin.back() == ']')))
+    Origin = Origin.substr(1, Origin.size() - 2);
+  return Origin;
+}
+
+}  // namespace
+
+TField* ResolveExpressionField(const TDataSet* DataSet, std::string_view Reference, const TExprFieldLookup& Lookup) {
+  TField* field = nullptr;
+  if (!Lookup.FieldName.empty()) {
+    field = DataSet->FindField(Lookup.FieldName);
+  } else if (Lookup.UseOriginNames) {
+    for (const auto& f : DataSet->Fields())
+      if (!f->Origin().empty() && OriginFieldName(f->Origin()) == Reference) {
+        field = f.get();
+        break;
+      }
+  } else {
+    field = DataSet->FindField(std::string(Reference));
+  }
+  if (!field) DatabaseError("Поле '" + std::string(Reference) + "' не найдено", DataSet);
+  if (Lookup.Aggregate && field->FieldKind() == fkCalculated)
+    DatabaseError("Используется поле '" + field->FieldName() +
+                      "' неверного типа вычисляемого поля в aggregate, используйте internalcalc",
+                  DataSet);
+  if (Lookup.Dependencies && field->FieldNo() > 0) {
+    auto& deps = *Lookup.Dependencies;
+    const size_t bit = size_t(field->FieldNo() - 1);
+    if (deps.size() <= bit) deps.resize(bit + 1, false);
+    deps[bit] = true;
+  }
+  return field;
+}

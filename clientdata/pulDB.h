@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "DB.h"
 #include "pulMultiLanguage.h"
@@ -64,3 +66,18 @@ std::u16string GetFieldWideText(const TField* Field);
 // The blob's own bytes, bypassing a multi-language field's language handling.
 std::string GetBlobFieldAsString(const TField* Field);
 void SetBlobFieldAsString(TField* Field, const std::string& Bytes);
+
+// How a field reference in a filter, constraint or aggregate text finds its field.
+struct TExprFieldLookup {
+  // Given explicitly: every reference is this field.
+  std::string FieldName;
+  // Match the names the fields had at the server (the last part of their origin), case-sensitive.
+  bool UseOriginNames = false;
+  // An aggregate's text: a calculated field there cannot be summed over (internal calcs can).
+  bool Aggregate = false;
+  // When set, collects the fields the text depends on: the entry FieldNo - 1 becomes true.
+  std::vector<bool>* Dependencies = nullptr;
+};
+
+// The field a reference names; raises EDatabaseError "Поле '%s' не найдено" for none.
+TField* ResolveExpressionField(const TDataSet* DataSet, std::string_view Reference, const TExprFieldLookup& Lookup);

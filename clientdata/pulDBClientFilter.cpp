@@ -197,8 +197,7 @@ std::vector<uint8_t> TpulCustomClientDataSet::CompileExpression(const std::strin
     return CompileFilterExpression(
         Text,
         [this](std::string_view Name, TExprFieldInfo& Info) {
-          TField* f = FindField(std::string(Name));
-          if (!f) DatabaseError("Поле '" + std::string(Name) + "' не найдено", this);
+          TField* f = ResolveExpressionField(this, Name, TExprFieldLookup());
           const DSFLDDesc* desc = DescOf(f->FieldNo());
           if (!desc) return false;
           Info.FieldNo = f->FieldNo();

@@ -3,6 +3,7 @@
 
 #include "TestDataSet.h"
 #include "pulDB.h"
+#include "pulDBClient.h"
 
 namespace {
 
@@ -119,4 +120,105 @@ TEST(MultiLanguageField, WideMemo) {
   ds.Memo->SetAsVariant(Variant(u""));
   EXPECT_TRUE(ds.Memo->IsNull());
   ds.Cancel();
+}
+
+TEST(MultiLanguageField, EmptyTextRemovesOnlyTheCurrentLanguage) {
+  HookGuard guard;
+  SetDataLanguageHook([] { return LanguageCodeToId("EN"); });
+  Cities ds;
+  ds.Open();
+  ds.Name->SetLanguage(RUS);
+  EXPECT_EQ(ds.Name->AsString(), "Рим");  // the field's own language wins over the session's
+  ds.Edit();
+  ds.Name->SetAsString("");
+  EXPECT_FALSE(ds.Name->IsNull());
+  EXPECT_EQ(ds.FieldByName("NameChanged")->AsInteger(), -5);
+  EXPECT_EQ(ds.Name->AsString(), "Rome");  // no RUS entry left: the EN text is shown
+  EXPECT_EQ(MLGetTextBytes(GetBlobFieldAsString(ds.Name), RUS, true), u"");
+  ds.Cancel();
+}
+
+namespace {
+
+struct CitiesWithCalcs : Cities {
+  CitiesWithCalcs() {
+    auto twice = std::make_unique<TIntegerField>();
+    twice->SetFieldName("Twice");
+    twice->SetFieldKind(fkCalculated);
+    AddField(std::move(twice));
+    auto kept = std::make_unique<TIntegerField>();
+    kept->SetFieldName("Kept");
+    kept->SetFieldKind(fkInternalCalc);
+    AddField(std::move(kept));
+    FieldByName("Id")->SetOrigin("CITIES.CITY_ID");
+    Name->SetOrigin("NAME");
+  }
+};
+
+std::string ErrorOf(const std::function<void()>& F) {
+  try {
+    F();
+  } catch (const EDatabaseError& e) {
+    return e.what();
+  }
+  return "<none>";
+}
+
+}  // namespace
+
+TEST(ExpressionFields, ReferencesResolveByNameOriginOrGivenField) {
+  CitiesWithCalcs ds;
+  ds.Open();
+  TExprFieldLookup byName;
+  EXPECT_EQ(ResolveExpressionField(&ds, "name_multilanguage", byName), ds.Name);
+  TExprFieldLookup byOrigin;
+  byOrigin.UseOriginNames = true;
+  EXPECT_EQ(ResolveExpressionField(&ds, "CITY_ID", byOrigin), ds.FieldByName("Id"));
+  EXPECT_EQ(ResolveExpressionField(&ds, "NAME", byOrigin), ds.Name);
+  // Origins match case-sensitively, and a field's own name is not an origin.
+  EXPECT_NE(ErrorOf([&] { ResolveExpressionField(&ds, "city_id", byOrigin); }).find("Поле 'city_id' не найдено"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf([&] { ResolveExpressionField(&ds, "Id", byOrigin); }).find("Поле 'Id' не найдено"),
+            std::string::npos);
+  TExprFieldLookup given;
+  given.FieldName = "NameChanged";
+  EXPECT_EQ(ResolveExpressionField(&ds, "anything", given), ds.FieldByName("NameChanged"));
+  EXPECT_NE(ErrorOf([&] { ResolveExpressionField(&ds, "Nope", byName); }).find("Поле 'Nope' не найдено"),
+            std::string::npos);
+}
+
+TEST(ExpressionFields, AggregatesRefuseCalculatedFieldsAndDependenciesAreCollected) {
+  CitiesWithCalcs ds;
+  ds.Open();
+  TExprFieldLookup aggregate;
+  aggregate.Aggregate = true;
+  EXPECT_NE(ErrorOf([&] { ResolveExpressionField(&ds, "Twice", aggregate); })
+                .find("Используется поле 'Twice' неверного типа вычисляемого поля в aggregate, используйте internalcalc"),
+            std::string::npos);
+  EXPECT_EQ(ResolveExpressionField(&ds, "Kept", aggregate), ds.FieldByName("Kept"));
+  EXPECT_EQ(ResolveExpressionField(&ds, "Twice", TExprFieldLookup()), ds.FieldByName("Twice"));  // fine in a filter
+  std::vector<bool> deps;
+  TExprFieldLookup collect;
+  collect.Dependencies = &deps;
+  ResolveExpressionField(&ds, "NameChanged", collect);
+  ResolveExpressionField(&ds, "Id", collect);
+  ASSERT_EQ(ds.FieldByName("NameChanged")->FieldNo(), 3);
+  EXPECT_EQ(deps, (std::vector<bool>{true, false, true}));
+}
+
+TEST(ExpressionFields, AClientFilterGoesThroughTheSameResolution) {
+  TpulClientDataSet ds;
+  ds.FieldDefs().Add("Id", ftInteger);
+  ds.CreateDataSet();
+  for (int id : {1, 2}) {
+    ds.Append();
+    ds.FieldByName("Id")->SetAsInteger(id);
+    ds.Post();
+  }
+  ds.SetFilter("id = 2");
+  ds.SetFiltered(true);
+  EXPECT_EQ(ds.RecordCount(), 1);
+  ds.SetFiltered(false);
+  ds.SetFilter("Nope = 1");
+  EXPECT_NE(ErrorOf([&] { ds.SetFiltered(true); }).find("Поле 'Nope' не найдено"), std::string::npos);
 }
