@@ -957,6 +957,61 @@ void TpulCustomClientDataSet::InternalInsert() {
 }
 
 void TpulCustomClientDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
+  if (Event != deDataSetChange || IsCalcFieldsUpdating()) {
+    HandleDataEvent(Event, Info);
+    return;
+  }
+  // The details that change inside this event are collected by the dataset that started it;
+  // their parents recompute once, when the event has passed through all of them.
+  TpulCustomClientDataSet* owner = nullptr;
+  for (TDataSet* d = this; d && !owner; d = d->ParentDataSet())
+    if (auto* c = dynamic_cast<TpulCustomClientDataSet*>(d); c && c->FOwnsChangeCycle) owner = c;
+  const bool starts = !owner;
+  if (starts) {
+    owner = this;
+    FOwnsChangeCycle = true;
+    if (!NestedDataSets().empty()) FParentCalcList = std::make_unique<std::vector<TpulCustomClientDataSet*>>();
+  }
+  if (FParentCalcFields && ParentDataSet() && owner->FParentCalcList) {
+    // Only the deepest details stay listed: their walk upwards covers the rest.
+    auto& list = *owner->FParentCalcList;
+    for (TDataSet* d = this; d; d = d->ParentDataSet()) list.erase(std::remove(list.begin(), list.end(), d), list.end());
+    list.push_back(this);
+  }
+  if (!starts) {
+    HandleDataEvent(Event, Info);
+    return;
+  }
+  try {
+    HandleDataEvent(Event, Info);
+    EndChangeCycle();
+  } catch (...) {
+    FOwnsChangeCycle = false;
+    FParentCalcList.reset();
+    throw;
+  }
+  FOwnsChangeCycle = false;
+  FParentCalcList.reset();
+}
+
+void TpulCustomClientDataSet::EndChangeCycle() {
+  std::vector<TpulCustomClientDataSet*> details;
+  if (FParentCalcList) details = *FParentCalcList;
+  else if (FParentCalcFields) details.push_back(this);
+  for (TpulCustomClientDataSet* detail : details)
+    for (TDataSet* p = detail->ParentDataSet(); p; p = p->ParentDataSet()) {
+      if (!p->Active() || p->State() == dsInternalCalc) break;
+      auto* c = dynamic_cast<TpulCustomClientDataSet*>(p);
+      if (!c || !c->FCalcFieldsByDetails) continue;
+      const auto& fields = c->Fields();
+      if (std::any_of(fields.begin(), fields.end(), [](const auto& f) {
+            return f->FieldKind() == fkCalculated || f->FieldKind() == fkLookup || f->FieldKind() == fkInternalCalc;
+          }))
+        c->RecalcActiveByDetails();
+    }
+}
+
+void TpulCustomClientDataSet::HandleDataEvent(TDataEvent Event, intptr_t Info) {
   if ((Event == deDataSetChange || Event == deDataSetScroll) && FCalcFieldsByDetails && Active() &&
       !NestedDataSets().empty() && State() != dsInternalCalc && !IsCalcFieldsUpdating()) {
     // The details follow the record first, so that its values from them are computed

@@ -811,6 +811,16 @@ private:
   // A nested dataset that opens makes its masters compute from the details it shows.
   void RecalcMastersAfterOpen();
   void ShareInternalCalcValues(TRecBuf RecBuf);
+  // Blobs written while the store computes a record go into that record, not the edit.
+  friend class TpulClientBlobStream;
+  std::vector<TField*> FCalcBlobWrites;
+  void StoreCalcBlob(TField* Field, const std::string& Bytes);
+  // One data-set change: the dataset that started it and, with nested datasets, the deepest
+  // details whose parents recompute their active record when it ends.
+  bool FOwnsChangeCycle = false;
+  std::unique_ptr<std::vector<TpulCustomClientDataSet*>> FParentCalcList;
+  void HandleDataEvent(TDataEvent Event, intptr_t Info);
+  void EndChangeCycle();
   // Lookup fields in runs that share one search, the cached ones last (built on the first
   // calculation after opening).
   std::vector<std::vector<TField*>> FLookupGroups;

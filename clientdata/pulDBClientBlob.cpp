@@ -51,7 +51,11 @@ TpulClientBlobStream::~TpulClientBlobStream() {
   if (!FModified) return;
   try {
     const std::string bytes(static_cast<const char*>(Memory()), size_t(Size()));
-    SetBlobFieldAsString(FField, bytes);
+    // While the store computes a record the blob belongs to that record: the edit is not
+    // touched, nothing is marked modified and no control hears of it.
+    auto* client = dynamic_cast<TpulCustomClientDataSet*>(FField->DataSet());
+    if (client && client->State() == dsInternalCalc) client->StoreCalcBlob(FField, bytes);
+    else SetBlobFieldAsString(FField, bytes);
   } catch (...) {
     HandleExceptionProc(std::current_exception());
   }

@@ -264,16 +264,30 @@ void TpulCustomClientDataSet::CalculateStoreRecord(TRecBuf RecBuf, bool ByDetail
     std::swap(FRecBuf, rec);
     std::swap(ActiveBuffer(), buffer);
   };
+  FCalcBlobWrites.clear();
   try {
     if (OnCalcFields) OnCalcFields(this);
     for (TField* f : FInternalCalcFields)
       if (const DSFLDDesc* d = DescOf(f->FieldNo())) WriteFieldValue(*d, RecBuf, ActiveBuffer()[size_t(f->BufferSlot())]);
+    for (TField* f : FCalcBlobWrites)
+      if (const DSFLDDesc* d = DescOf(f->FieldNo())) WriteFieldValue(*d, RecBuf, ActiveBuffer()[size_t(f->BufferSlot())]);
+    FCalcBlobWrites.clear();
   } catch (...) {
+    FCalcBlobWrites.clear();
     restore();
     throw;
   }
   restore();
   ShareInternalCalcValues(RecBuf);
+}
+
+void TpulCustomClientDataSet::StoreCalcBlob(TField* Field, const std::string& Bytes) {
+  const int slot = Field->BufferSlot();
+  std::vector<Variant>& buffer = ActiveBuffer();
+  if (slot < 0 || size_t(slot) >= buffer.size()) return;
+  buffer[size_t(slot)] = Bytes.empty() ? Variant::Null() : Variant::FromAnsi(Bytes);
+  if (Field->FieldKind() == fkData && std::find(FCalcBlobWrites.begin(), FCalcBlobWrites.end(), Field) == FCalcBlobWrites.end())
+    FCalcBlobWrites.push_back(Field);
 }
 
 void TpulCustomClientDataSet::ShareInternalCalcValues(TRecBuf RecBuf) {

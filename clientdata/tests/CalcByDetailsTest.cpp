@@ -130,3 +130,41 @@ TEST(CalcByDetails, ForcedRecalculationWorksWhileSuspendedAndAStrayEndIsIgnored)
   d.Orders.EndCalcFieldsUpdate();
   EXPECT_FALSE(d.Orders.IsCalcFieldsUpdating());
 }
+
+TEST(CalcByDetails, ADetailsOwnDataSetChangeRecalculatesItsMastersActiveRecord) {
+  Document d;
+  int byDetails = 0;
+  bool fail = false;
+  const auto calc = d.Orders.OnCalcFields;
+  d.Orders.OnCalcFields = [&](TDataSet* Ds) {
+    if (!d.Orders.CalculatingByDetails()) return calc(Ds);
+    ++byDetails;
+    if (fail) throw Exception("calculation failed");
+    calc(Ds);
+  };
+  d.Lines.Resync();
+  EXPECT_EQ(byDetails, 1);
+  // A failing master calculation ends the change all the same: the next one recalculates again.
+  fail = true;
+  EXPECT_THROW(d.Lines.Resync(), Exception);
+  fail = false;
+  byDetails = 0;
+  d.Lines.Resync();
+  EXPECT_EQ(byDetails, 1);
+  // Without ParentCalcFields the detail's change stays its own.
+  d.Lines.SetParentCalcFields(false);
+  d.Lines.Resync();
+  EXPECT_EQ(byDetails, 1);
+  EXPECT_EQ(d.Total(), 300.0);
+}
+
+TEST(CalcByDetails, AMasterChangeRecalculatesFromTheDetailsItShowsAfterwards) {
+  Document d;
+  // Suspended meanwhile, the master's stored view is stale; the change event shows the details
+  // of the new record first and only then computes from them.
+  d.Orders.Next();
+  EXPECT_EQ(d.Total(), 75.0);
+  d.Orders.Resync();
+  EXPECT_EQ(d.Total(), 75.0);
+  EXPECT_EQ(d.Lines.RecordCount(), 2);
+}

@@ -152,3 +152,38 @@ TEST(DataFrameEdges, ARefreshPositionsWhatItCanAndLeavesTheBranchOfALostRecord) 
   EXPECT_EQ(aa->Data().FieldByName("Id")->AsInteger(), 20);  // not positioned under a lost record
   EXPECT_EQ(b->Data().FieldByName("Id")->AsInteger(), 31);   // the sibling branch is
 }
+
+TEST(DataFrameEdges, ClosingADetailOrLinkedFrameCancelsItsRecordsARootOnlyItsHandlers) {
+  // What the dataset holds when the frame starts closing, and the cancel handlers that ran.
+  auto closeWhileEditing = [](EdgeFrame& Frame, EdgeFrame& Root) {
+    Root.Open();
+    if (&Frame != &Root) Frame.Open();
+    EXPECT_TRUE(Frame.Edit());
+    Frame.Data().FieldByName("Name")->SetAsString("не сохранять");
+    TDataSetState atClosing = dsInactive;
+    int cancels = 0;
+    Frame.OnCancel = [&](TpulCustomDataFrame*, TDataSet*) { ++cancels; };
+    Frame.OnChangeState = [&](TpulCustomDataFrame*, S s, TDataSet* Ds) {
+      if (s == S::dsClosing) atClosing = Ds->State();
+    };
+    EXPECT_TRUE(Frame.Close());
+    EXPECT_EQ(Frame.State(), S::dsInactive);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_NE(Frame.Data().Rows[0].Values[1].AsString(), "не сохранять");
+    return atClosing;
+  };
+  {
+    EdgeFrame root("Root");
+    auto* detail = static_cast<EdgeFrame*>(root.AddDetailFrame(std::make_unique<EdgeFrame>("Detail", 10)));
+    EXPECT_EQ(closeWhileEditing(*detail, root), dsBrowse);
+  }
+  {
+    EdgeFrame other("Other"), f("F");
+    f.SetLinkedFrame(&other);
+    EXPECT_EQ(closeWhileEditing(f, f), dsBrowse);
+  }
+  {
+    EdgeFrame root("Root");
+    EXPECT_EQ(closeWhileEditing(root, root), dsEdit);  // the root's records are its handlers' to keep
+  }
+}

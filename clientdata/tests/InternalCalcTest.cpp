@@ -264,3 +264,44 @@ TEST(InternalCalc, PersistentFieldsDescribeANewTable) {
   other.InitFieldDefsFromFields();  // definitions present: nothing changes
   EXPECT_EQ(other.FieldDefs().Count(), 1);
 }
+
+TEST(InternalCalc, ABlobWrittenWhileTheStoreComputesIsKeptQuietly) {
+  // Each record's note is written by the calculation itself: the edit of the dataset is not
+  // involved, so nothing is marked modified and the controls hear no field change.
+  TpulClientDataSet ds;
+  Add<TIntegerField>(ds, "Id", fkData);
+  Add<TMemoField>(ds, "Notes", fkData);
+  Add<TIntegerField>(ds, "Total", fkInternalCalc);
+  TDataSource source;
+  source.SetDataSet(&ds);
+  int fieldChanges = 0;
+  source.OnDataChange = [&](TDataSource*, TField* Field) { fieldChanges += Field != nullptr; };
+  std::string seen;
+  ds.OnCalcFields = [&](TDataSet* Ds) {
+    if (Ds->State() != dsInternalCalc) return;
+    const int id = Ds->FieldByName("Id")->AsInteger();
+    const bool modified = Ds->Modified();
+    {
+      TpulClientBlobStream stream(Ds->FieldByName("Notes"), bmWrite);
+      const std::string text = "note " + std::to_string(id);
+      stream.Write(text.data(), int64_t(text.size()));
+    }
+    seen = Ds->FieldByName("Notes")->AsString();
+    EXPECT_EQ(Ds->Modified(), modified);
+    Ds->FieldByName("Total")->SetAsInteger(id);
+  };
+  ds.FieldDefs().Add("Id", ftInteger);
+  ds.FieldDefs().Add("Notes", ftMemo);
+  ds.CreateDataSet();
+  ds.Append();
+  ds.FieldByName("Id")->SetAsInteger(7);
+  ds.Post();
+  fieldChanges = 0;
+  ds.RecalcFields(true);
+  EXPECT_EQ(seen, "note 7");
+  EXPECT_EQ(fieldChanges, 0);
+  EXPECT_FALSE(ds.Modified());
+  EXPECT_EQ(ds.State(), dsBrowse);
+  EXPECT_EQ(ds.FieldByName("Total")->AsInteger(), 7);
+  EXPECT_EQ(ds.FieldByName("Notes")->AsString(), "note 7");  // the record keeps it
+}
