@@ -689,7 +689,7 @@ private:
   void ApplyMasterRange();
   void MasterChanged();
   TMasterDataLink FMasterLink;
-  std::vector<uint8_t> CompileExpression(const std::string& Text, TFilterOptions Options);
+  std::vector<uint8_t> CompileExpression(const std::string& Text, TFilterOptions Options, bool Aggregate = false);
   // Finds the first record of the own view that matches, reading it into Rec; the cursor's
   // position comes back afterwards. False when none matches.
   bool FindWithoutMoving(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options,

@@ -93,7 +93,7 @@ void TpulCustomClientDataSet::DropAggregateFromCursor(TAggregate& A) {
 void TpulCustomClientDataSet::AddAggregateToCursor(TAggregate& A) {
   std::vector<uint8_t> expr;
   try {
-    expr = CompileExpression(A.Expression(), 0);
+    expr = CompileExpression(A.Expression(), 0, true);
   } catch (const EDatabaseError& e) {
     // The compiler's text without the dataset's name (the new message carries it once) and
     // without the filter wording.

@@ -192,12 +192,15 @@ void TpulCustomClientDataSet::ApplyFilterText() {
   FExpandedFilter = expanded;
 }
 
-std::vector<uint8_t> TpulCustomClientDataSet::CompileExpression(const std::string& Text, TFilterOptions Options) {
+std::vector<uint8_t> TpulCustomClientDataSet::CompileExpression(const std::string& Text, TFilterOptions Options,
+                                                               bool Aggregate) {
+  TExprFieldLookup lookup;
+  lookup.Aggregate = Aggregate;
   try {
     return CompileFilterExpression(
         Text,
-        [this](std::string_view Name, TExprFieldInfo& Info) {
-          TField* f = ResolveExpressionField(this, Name, TExprFieldLookup());
+        [this, &lookup](std::string_view Name, TExprFieldInfo& Info) {
+          TField* f = ResolveExpressionField(this, Name, lookup);
           const DSFLDDesc* desc = DescOf(f->FieldNo());
           if (!desc) return false;
           Info.FieldNo = f->FieldNo();

@@ -235,3 +235,30 @@ TEST(Aggregates, ClonesAndExchangedCursorsKeepTheirOwn) {
   ds.ExchangeCursor(previous, back);
   EXPECT_EQ(Num(sum.Value()), 5);
 }
+
+TEST(Aggregates, ACalculatedFieldCannotBeSummedOver) {
+  TpulClientDataSet ds;
+  MakePrices(ds, {10, 20});
+  auto twice = std::make_unique<TIntegerField>();
+  twice->SetFieldName("Twice");
+  twice->SetFieldKind(fkCalculated);
+  ds.AddField(std::move(twice));
+  ds.OnCalcFields = [](TDataSet* D) { D->FieldByName("Twice")->SetAsInteger(2 * D->FieldByName("Price")->AsInteger()); };
+  ds.SetAggregatesActive(true);
+  TAggregate& a = ds.Aggregates().Add();
+  a.SetAggregateName("Total");
+  a.SetExpression("SUM(Twice)");
+  try {
+    a.SetActive(true);
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("Используется поле 'Twice' неверного типа вычисляемого поля в aggregate, "
+                                         "используйте internalcalc"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_FALSE(a.Active());
+  a.SetExpression("SUM(Price)");
+  a.SetActive(true);
+  EXPECT_EQ(Num(a.Value()), 30);
+}
