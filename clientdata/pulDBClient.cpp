@@ -1119,12 +1119,14 @@ void TpulCustomClientDataSet::DoAfterPost() {
     const int64_t v = FAutoKeyField->AsLargeInt();
     if (!counter.IsEmpty() && v > counter.AsInt64()) counter = Variant(v);
   }
-  if (FParentCalcFields) RecalcParentsByDetails();
+  if (TpulCustomClientDataSet* root = GetRootSource(); root->FParentCalcFields || FParentCalcFields)
+    root->RecalcParentsByDetails(this);
   TDataSet::DoAfterPost();
 }
 
 void TpulCustomClientDataSet::DoAfterDelete() {
-  if (FParentCalcFields) RecalcParentsByDetails();
+  if (TpulCustomClientDataSet* root = GetRootSource(); root->FParentCalcFields || FParentCalcFields)
+    root->RecalcParentsByDetails(this);
   TDataSet::DoAfterDelete();
 }
 

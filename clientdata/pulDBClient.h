@@ -773,7 +773,11 @@ private:
   TField* FAutoKeyField = nullptr;
   Variant FAutoKeyCounter;
   // The masters recompute their active record from the details (after a detail's change).
-  void RecalcParentsByDetails();
+  // Called on the root source: its masters store the values of the sender's parent records
+  // (a clone's detail brings the source's masters there first, and back afterwards).
+  void RecalcParentsByDetails(TpulCustomClientDataSet* Sender = nullptr);
+  void RecalcStoredParentsByDetails(TpulCustomClientDataSet* Sender);
+  void SyncParentsTo(TpulCustomClientDataSet* Sender);
   // The active record's calculated fields with the details in view.
   void RecalcActiveByDetails();
   // The key record of the set-key values; leaves the set-key state.

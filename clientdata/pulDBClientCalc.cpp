@@ -158,17 +158,90 @@ void TpulCustomClientDataSet::CalculateLookupFields() {
   }
 }
 
-void TpulCustomClientDataSet::RecalcParentsByDetails() {
-  // Upwards until a master that is closed or inside its own calculation; a master being
-  // edited computes its edit buffer (its stored record is not written).
-  for (TDataSet* p = ParentDataSet(); p; p = p->ParentDataSet()) {
+void TpulCustomClientDataSet::RecalcParentsByDetails(TpulCustomClientDataSet* Sender) {
+  if (!Sender) Sender = this;
+  RecalcStoredParentsByDetails(Sender);
+  // The masters in view recompute their active record (a master being edited its edit buffer).
+  for (TDataSet* p = Sender->ParentDataSet(); p; p = p->ParentDataSet()) {
     if (!p->Active() || p->State() == dsInternalCalc) break;
     auto* c = dynamic_cast<TpulCustomClientDataSet*>(p);
     if (!c || !c->FCalcFieldsByDetails || !c->AutoCalcFields() || c->IsCalcFieldsUpdating()) continue;
-    // Stored values follow the details too (a master being edited gets them in its buffer).
-    if (!c->FInternalCalcFields.empty() && c->FCalcSuspendCount == 0) c->RecalcByDetails(true);
     c->RecalcActiveByDetails();
     c->DataEvent(deRecordChange, 0);
+  }
+}
+
+void TpulCustomClientDataSet::RecalcStoredParentsByDetails(TpulCustomClientDataSet* Sender) {
+  TDataSet* top = this;
+  while (top->ParentDataSet()) top = top->ParentDataSet();
+  std::function<void(TDataSet*, bool)> controls = [&](TDataSet* Ds, bool Enable) {
+    if (Enable) Ds->EnableControls();
+    else Ds->DisableControls();
+    for (TDataSet* n : std::vector<TDataSet*>(Ds->NestedDataSets())) controls(n, Enable);
+  };
+  bool started = false;
+  std::unique_ptr<TpulSaveBookmarksObject> marks;
+  std::unique_ptr<TpulSaveDSCursorsObject> cursors;
+  auto finish = [&] {
+    if (!started) return;
+    // Put back what the recalculation moved, whatever happened to it.
+    if (cursors) {
+      try {
+        cursors->Restore();
+      } catch (...) {
+      }
+    }
+    if (marks) {
+      try {
+        marks->Restore();
+      } catch (...) {
+      }
+    }
+    controls(top, true);
+  };
+  try {
+    for (TDataSet* p = ParentDataSet(); p; p = p->ParentDataSet()) {
+      auto* c = dynamic_cast<TpulCustomClientDataSet*>(p);
+      if (!c || c->FInternalCalcFields.empty() || !c->FCalcFieldsByDetails || !c->AutoCalcFields() ||
+          c->IsCalcFieldsUpdating() || c->FCalcSuspendCount != 0)
+        continue;
+      if (!started) {
+        started = true;
+        controls(top, false);
+        marks = std::make_unique<TpulSaveBookmarksObject>(top, false, true);
+        if (Sender != this) {
+          auto* topClient = dynamic_cast<TpulCustomClientDataSet*>(top);
+          if (topClient && topClient->FDSCursor) cursors = std::make_unique<TpulSaveDSCursorsObject>(topClient, nullptr, false);
+          SyncParentsTo(Sender);
+        }
+      }
+      c->RecalcByDetails(true);
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TpulCustomClientDataSet::SyncParentsTo(TpulCustomClientDataSet* Sender) {
+  // Level by level, the masters first: each of this dataset's masters stands on the record
+  // the sender's master of the same level stands on (one store, so one kind of bookmark).
+  std::vector<std::pair<TpulCustomClientDataSet*, TpulCustomClientDataSet*>> levels;
+  for (TDataSet *p = ParentDataSet(), *q = Sender->ParentDataSet(); p && q; p = p->ParentDataSet(), q = q->ParentDataSet()) {
+    auto* mine = dynamic_cast<TpulCustomClientDataSet*>(p);
+    auto* theirs = dynamic_cast<TpulCustomClientDataSet*>(q);
+    if (!mine || !theirs) return;
+    levels.emplace_back(mine, theirs);
+  }
+  for (size_t i = levels.size(); i-- > 0;) {
+    auto [mine, theirs] = levels[i];
+    if (mine == theirs || !mine->FDSCursor || !theirs->FDSCursor || mine->FDSBase != theirs->FDSBase) continue;
+    char bm[dsBookMarkSize];
+    if (theirs->FDSCursor->GetCurrentBookMark(bm) != 0) continue;
+    mine->FDSCursor->ResyncLinked();
+    mine->CheckEngineResult(mine->FDSCursor->MoveToBookMark(bm));
+    mine->CursorPositionChanged();
   }
 }
 

@@ -421,5 +421,5 @@ void TpulCustomClientDataSet::RestoreSavePoint(int32_t Value) {
     root->RecalcByDetailsRecursive();
     root->RecalcFields(false);
   }
-  if (root->FParentCalcFields || FParentCalcFields) RecalcParentsByDetails();
+  if (root->FParentCalcFields || FParentCalcFields) root->RecalcParentsByDetails(this);
 }

@@ -305,3 +305,26 @@ TEST(InternalCalc, ABlobWrittenWhileTheStoreComputesIsKeptQuietly) {
   EXPECT_EQ(ds.FieldByName("Total")->AsInteger(), 7);
   EXPECT_EQ(ds.FieldByName("Notes")->AsString(), "note 7");  // the record keeps it
 }
+
+TEST(InternalCalc, ALinePostedUnderACloneIsSummedIntoTheSourcesRecordOfThatOrder) {
+  Orders o;
+  TpulClientDataSet clone, cloneLines;
+  clone.CloneCursor(&o.Master, false);
+  cloneLines.SetDataSetDataSet(&clone);
+  cloneLines.SetDataSetFieldName("Lines");
+  cloneLines.Open();
+  clone.Next();
+  const int before = o.Master.GetRecordValues(2, "Total").AsInteger();
+  cloneLines.First();
+  const int old = cloneLines.FieldByName("Price")->AsInteger();
+  cloneLines.Edit();
+  cloneLines.FieldByName("Price")->SetAsInteger(old + 1000);
+  cloneLines.Post();
+  EXPECT_EQ(o.Master.GetRecordValues(2, "Total").AsInteger(), before + 1000);
+  EXPECT_EQ(o.Master.GetRecordValues(1, "Total").AsInteger(), 300);
+  // The source stays on its own order and line.
+  EXPECT_EQ(o.Master.RecNo(), 1);
+  EXPECT_EQ(o.Master.FieldByName("Total")->AsInteger(), 300);
+  EXPECT_EQ(o.Lines.FieldByName("Price")->AsInteger(), 100);
+  EXPECT_EQ(clone.RecNo(), 2);
+}
