@@ -1285,8 +1285,10 @@ void TDataSet::OpenCursor() {
   UpdateCalcFieldsFlag();
   FBuffer.assign(FFields.FItems.size(), Variant::Null());
   FOldBuffer = FBuffer;
-  FKeyBuffer = FBuffer;
+  AllocKeyBuffers();
 }
+
+void TDataSet::AllocKeyBuffers() { FKeyBuffer.assign(FFields.FItems.size(), Variant::Null()); }
 
 void TDataSet::CloseCursor() {
   InternalClose();

@@ -982,6 +982,8 @@ protected:
   void SetCursorFlags(bool Bof, bool Eof, bool RecordPresent) { FBof = Bof; FEof = Eof; FRecordPresent = RecordPresent; }
   bool RecordPresent() const { return FRecordPresent; }
   std::vector<Variant>& ActiveBuffer() { return FBuffer; }
+  // Sizes the key buffer to the fields (all null) when the cursor opens.
+  virtual void AllocKeyBuffers();
   // The values written to the fields in the set-key state.
   std::vector<Variant>& KeyBuffer() { return FKeyBuffer; }
   void CheckRequiredFields();

@@ -396,6 +396,23 @@ Variant TpulCustomClientDataSet::DoGetRecords(int32_t Count, int32_t& RecsOut, i
   return packet;
 }
 
+Variant TpulCustomClientDataSet::DoGetRecordsWithParams(int32_t Count, int32_t& RecsOut, int32_t Options,
+                                                        Variant& Params) {
+  Variant owner;
+  if (BeforeGetRecords) BeforeGetRecords(this, owner);
+  WrapOwnerData(owner);
+  Variant packet;
+  try {
+    packet = FAppServer->AS_GetRecords(FProviderName, Count, RecsOut, Options, FCommandText, Params, owner);
+  } catch (...) {
+    UnwrapAfterFailedCall(owner);
+    throw;
+  }
+  UnwrapOwnerData(owner);
+  if (AfterGetRecords) AfterGetRecords(this, owner);
+  return packet;
+}
+
 void TpulCustomClientDataSet::InternalOpen() {
   OpenStore();
   SetupInternalCalcFields();
@@ -527,6 +544,8 @@ void TpulCustomClientDataSet::InternalFirst() {
     if (!CurrentIndexFields().empty()) ApplyIndex();
     else if (FMasterLink.Active()) ApplyMasterRange();
     if (Filtered() && !Filter().empty() && !FFilterActive) ApplyFilterText();
+    // A detail opened on a master's record gets that record's details at once.
+    if (MasterDetailsMissing()) FetchMasterDetails();
   }
   FOnRecord = 0;
   CheckEngineResult(FDSCursor->MoveToBOF());

@@ -533,8 +533,9 @@ public:
   // Computes the active record's calculated fields again (Force: also while suspended).
   void RecalcFields(bool Force);
 
-  // A nested dataset whose records the provider has not sent yet (the engine's answer to its
-  // record count); False for any other dataset.
+  // A detail whose records the provider has not sent yet: a nested one by the engine's answer
+  // to its record count; one linked by MasterSource when it shows no records, fetches in no
+  // packets (PacketRecords 0), its provider has more and the master is on a stored record.
   bool DetailsNotFetched() const;
   // The store's wish to receive its details with the master's records.
   bool GetDetailsWanted() const;
@@ -632,6 +633,12 @@ protected:
   void UnwrapAfterFailedCall(Variant& OwnerData);
   // WithParams False: the request carries no parameters.
   virtual Variant DoGetRecords(int32_t Count, int32_t& RecsOut, int32_t Options, bool WithParams = true);
+  // The provider call with parameters of the caller's own (the dataset's Params stay as they are).
+  Variant DoGetRecordsWithParams(int32_t Count, int32_t& RecsOut, int32_t Options, Variant& Params);
+  // The range of a detail on the master's link values: master field i goes to order field i.
+  void SetLinkRanges(const std::vector<TField*>& MasterFields);
+  // The key buffer of an opened dataset; a clone starts from its source's key.
+  void AllocKeyBuffers() override;
   virtual void DoExecute(Variant& Params);
 
 private:
@@ -688,6 +695,8 @@ private:
   // The range of a detail on its master's current record, or no range without an active link.
   void ApplyMasterRange();
   void MasterChanged();
+  bool MasterDetailsMissing() const;
+  void FetchMasterDetails();
   TMasterDataLink FMasterLink;
   std::vector<uint8_t> CompileExpression(const std::string& Text, TFilterOptions Options, bool Aggregate = false);
   // Finds the first record of the own view that matches, reading it into Rec; the cursor's
@@ -875,7 +884,9 @@ private:
 
 // How a local provider sends its records: blobs and details of the top-level rows may wait
 // for a row request (the packets mark them as not fetched).
-enum TpulLocalProviderOption : uint8_t { lpoDelayBlobs = 1, lpoDelayDetails = 2 };
+// A provider may also answer only the records whose fields equal the request's parameters
+// ([name, value, ...] each; names that are no field are ignored), as a detail's provider does.
+enum TpulLocalProviderOption : uint8_t { lpoDelayBlobs = 1, lpoDelayDetails = 2, lpoFilterByParams = 4 };
 using TpulLocalProviderOptions = uint8_t;
 
 // A provider for tests and local work: named tables kept as client datasets in memory; it

@@ -350,8 +350,34 @@ void TpulCustomClientDataSet::FetchOwnDetails() {
 bool TpulCustomClientDataSet::FetchDetailRecords() {
   if (!FDSCursor) CheckActive();
   if (!DetailsNotFetched()) return false;
-  FetchOwnDetails();
+  if (DataSetField()) {
+    FetchOwnDetails();
+    return true;
+  }
+  FetchMasterDetails();
+  if (Active()) First();
   return true;
+}
+
+void TpulCustomClientDataSet::FetchMasterDetails() {
+  // The provider is asked for the records of the master's current one: one parameter per
+  // link field, [order field name, master value, order field type].
+  const std::vector<TField*>& master = FMasterLink.Fields();
+  const auto index = SplitFieldNames(CurrentIndexFields());
+  if (index.size() < master.size())
+    DatabaseError("Полей порядка записей меньше, чем полей связи с главным набором данных", this);
+  std::vector<Variant> items;
+  for (size_t i = 0; i < master.size(); ++i) {
+    TField* f = FieldByName(index[i]);
+    items.push_back(VarArrayOf({Variant(f->FieldName()), master[i]->AsVariant(), Variant(int32_t(f->DataType()))}));
+  }
+  Variant params = VarArrayOf(items);
+  int32_t recs = 0;
+  const Variant packet = DoGetRecordsWithParams(-1, recs, 0, params);
+  FOnRecord = -1;
+  // More masters may follow: the provider's end is not reached by one master's details.
+  CheckEngineResult(FDSBase->AppendData(packet, false));
+  if (!IsCalcFieldsUpdating() && FCalcSuspendCount == 0) RecalcByDetailsRecursive();
 }
 
 bool TpulCustomClientDataSet::FetchMissingDetails() {
@@ -367,7 +393,7 @@ bool TpulCustomClientDataSet::FetchMissingDetails() {
 }
 
 void TpulCustomClientDataSet::CheckDetailRecords() {
-  if (DataSetField() && FDSBase && GetDetailsWanted()) FetchDetailRecords();
+  if (DataSetField() ? FDSBase && GetDetailsWanted() : MasterDetailsMissing()) FetchDetailRecords();
 }
 
 bool TpulCustomClientDataSet::FetchDelayedBlobs() {

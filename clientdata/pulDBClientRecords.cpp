@@ -369,9 +369,19 @@ int32_t TpulCustomClientDataSet::CompareStoreRecords(int32_t StoreRecNo1, int32_
 }
 
 bool TpulCustomClientDataSet::DetailsNotFetched() const {
-  if (!FDSCursor || !DataSetField()) return false;
+  if (!FDSCursor) return false;
+  if (!DataSetField()) return MasterDetailsMissing();
   int32_t n = 0;
   return FDSCursor->GetRecordCount(n) == DBERR_DETAILSNOTFETCHED;
+}
+
+bool TpulCustomClientDataSet::MasterDetailsMissing() const {
+  if (!FDSCursor || DataSetField() || !FMasterLink.Active() || FMasterLink.Fields().empty()) return false;
+  if (!FAppServer || FProviderEOF || FPacketRecords != 0 || FProviderName.empty()) return false;
+  TDataSet* master = FMasterLink.DataSet();
+  if (!master || master->IsEmpty() || master->State() == dsInsert) return false;
+  int32_t n = 0;
+  return FDSCursor->GetRecordCount(n) == 0 && n == 0;
 }
 
 namespace {

@@ -101,18 +101,33 @@ void TpulCustomClientDataSet::ApplyMasterRange() {
     CheckEngineResult(FDSCursor->DropRange());
     return;
   }
+  SetLinkRanges(master);
+}
+
+void TpulCustomClientDataSet::SetLinkRanges(const std::vector<TField*>& MasterFields) {
+  // A nested store keeps its link as the first order field itself: the engine counts it in,
+  // so the master's fields still go to the order fields as the dataset names them.
   const auto index = SplitFieldNames(CurrentIndexFields());
-  if (index.size() < master.size())
+  if (index.size() < MasterFields.size())
     DatabaseError("Полей порядка записей меньше, чем полей связи с главным набором данных", this);
-  std::vector<uint8_t> key(FRecBuf.size(), 0);
-  CheckEngineResult(FDSCursor->InitRecord(key.data()));
-  for (size_t i = 0; i < master.size(); ++i) {
+  std::vector<uint8_t> start(FRecBuf.size(), 0);
+  CheckEngineResult(FDSCursor->InitRecord(start.data()));
+  for (size_t i = 0; i < MasterFields.size(); ++i) {
     TField* f = FieldByName(index[i]);
     const DSFLDDesc* d = f->FieldKind() == fkData ? DescOf(f->FieldNo()) : nullptr;
     if (!d) DatabaseError("Поле '" + f->FieldName() + "' не может входить в индекс", this);
-    WriteFieldValue(*d, key.data(), master[i]->AsVariant());
+    WriteFieldValue(*d, start.data(), MasterFields[i]->AsVariant());
   }
-  CheckEngineResult(FDSCursor->SetRange(uint32_t(master.size()), key.data(), true, key.data(), true));
+  // The range ends where it starts: the records equal to the master's values.
+  const std::vector<uint8_t> end = start;
+  CheckEngineResult(FDSCursor->SetRange(uint32_t(MasterFields.size()), start.data(), true,
+                                        const_cast<uint8_t*>(end.data()), true));
+}
+
+void TpulCustomClientDataSet::AllocKeyBuffers() {
+  TDataSet::AllocKeyBuffers();
+  // A clone searches from where its source's key stands.
+  if (FCloneSource && FCloneSource->KeyBuffer().size() == KeyBuffer().size()) KeyBuffer() = FCloneSource->KeyBuffer();
 }
 
 void TpulCustomClientDataSet::MasterChanged() {
@@ -120,6 +135,8 @@ void TpulCustomClientDataSet::MasterChanged() {
   CheckBrowseMode();
   FOnRecord = -1;
   ApplyMasterRange();
+  // The master's new record may have details the provider has not sent yet.
+  if (MasterDetailsMissing()) FetchMasterDetails();
   First();
 }
 

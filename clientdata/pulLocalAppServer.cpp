@@ -94,6 +94,32 @@ void DeleteAllRows(TpulCustomClientDataSet& Master, const std::string& FieldName
   rows.SetDataSetField(nullptr);
 }
 
+// Keeps the records whose fields equal the parameters that name a field.
+void KeepParamRecords(TpulCustomClientDataSet& Part, const Variant& Params) {
+  std::vector<std::pair<TField*, Variant>> conditions;
+  for (int32_t i = VarArrayLowBound(Params, 1); i <= VarArrayHighBound(Params, 1); ++i) {
+    const Variant item = Params.GetElement(i);
+    if (!VarIsArray(item) || VarArrayHighBound(item, 1) - VarArrayLowBound(item, 1) < 1) continue;
+    const Variant name = item.GetElement(VarArrayLowBound(item, 1));
+    if (!VarIsStr(name)) continue;
+    if (TField* f = Part.FindField(name.AsString())) conditions.emplace_back(f, item.GetElement(VarArrayLowBound(item, 1) + 1));
+  }
+  if (conditions.empty()) return;
+  Part.First();
+  while (!Part.Eof()) {
+    bool keep = true;
+    for (const auto& [field, value] : conditions) {
+      const Variant v = field->AsVariant();
+      if (CompareVariants(&v, &value, nullptr) != 0) keep = false;
+    }
+    if (keep) {
+      Part.Next();
+    } else {
+      Part.DeleteRecordUnlogged();
+    }
+  }
+}
+
 }  // namespace
 
 Variant TpulLocalAppServer::AS_GetRecords(const std::string& ProviderName, int32_t Count, int32_t& RecsOut,
@@ -106,6 +132,7 @@ Variant TpulLocalAppServer::AS_GetRecords(const std::string& ProviderName, int32
   if ((Options & (grMetaData | grReset)) || (Count < 0 && withParams)) p.Position = 0;
   TpulClientDataSet part;
   OpenWorkCopy(part, p.DataSet->Data());
+  if ((p.Options & lpoFilterByParams) && withParams) KeepParamRecords(part, Params);
   const int32_t total = part.RecordCount();
   const int32_t first = std::min(p.Position, total);
   const int32_t last = Count < 0 ? total : std::min(total, first + Count);
