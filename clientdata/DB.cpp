@@ -1288,6 +1288,14 @@ void TDataSet::OpenCursor() {
   AllocKeyBuffers();
 }
 
+void TDataSet::GetDetailDataSets(std::vector<TDataSet*>& List) const {
+  List.clear();
+  for (const TDataSource* source : FDataSources)
+    for (TDataLink* link : source->DataLinks())
+      if (auto* master = dynamic_cast<TMasterDataLink*>(link); master && master->DetailDataSet())
+        List.push_back(master->DetailDataSet());
+}
+
 void TDataSet::AllocKeyBuffers() { FKeyBuffer.assign(FFields.FItems.size(), Variant::Null()); }
 
 void TDataSet::CloseCursor() {

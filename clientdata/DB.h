@@ -716,6 +716,9 @@ public:
   const std::vector<TField*>& Fields() const { return FFields; }
 
   std::function<void()> OnMasterChange, OnMasterDisable;
+  // The dataset that follows the master through this link.
+  TDataSet* DetailDataSet() const { return FDetailDataSet; }
+  void SetDetailDataSet(TDataSet* V) { FDetailDataSet = V; }
 
 protected:
   void ActiveChanged() override;
@@ -724,6 +727,7 @@ protected:
 
 private:
   void FindFields();
+  TDataSet* FDetailDataSet = nullptr;
   std::string FFieldNames;
   std::vector<TField*> FFields;
 };
@@ -755,6 +759,9 @@ private:
   friend class TDataLink;
   void DataEvent(TDataEvent Event, intptr_t Info);
   void NotifyDataLinks(TDataEvent Event, intptr_t Info);
+public:
+  const std::vector<TDataLink*>& DataLinks() const { return FDataLinks; }
+private:
   void AddDataLink(TDataLink* Link);
   void RemoveDataLink(TDataLink* Link);
 
@@ -887,6 +894,8 @@ public:
   void SendPendingNotifications();
   virtual void DataEvent(TDataEvent Event, intptr_t Info);
   const std::vector<TDataSource*>& DataSources() const { return FDataSources; }
+  // The datasets that follow this one through a master link, in the order of its data sources.
+  void GetDetailDataSets(std::vector<TDataSet*>& List) const;
 
   // Parameters the dataset sends to its provider (nullptr for a dataset without any).
   virtual TParams* ProviderParams() { return nullptr; }

@@ -108,6 +108,7 @@ TFieldType DescToFieldType(const DSFLDDesc& D, int32_t& Size) {
 
 TpulCustomClientDataSet::TpulCustomClientDataSet() {
   SetFilterOptions(foCaseInsensitive);
+  FMasterLink.SetDetailDataSet(this);
   FMasterLink.OnMasterChange = [this] { MasterChanged(); };
   FMasterLink.OnMasterDisable = [this] { MasterChanged(); };
 }

@@ -548,7 +548,8 @@ public:
   void FetchOwnDetails();
   // True when the records were missing and have been fetched.
   bool FetchDetailRecords();
-  // Fetches what the nested datasets still lack for the current record (once); True when asked.
+  // Fetches what the nested datasets still lack for the current record (once) and what the
+  // details linked through MasterSource lack; True when anything was asked for.
   bool FetchMissingDetails();
   // Called when the master moves (and when a nested dataset opens) while FetchOnDemand is on.
   virtual void CheckDetailRecords();

@@ -382,14 +382,25 @@ void TpulCustomClientDataSet::FetchMasterDetails() {
 
 bool TpulCustomClientDataSet::FetchMissingDetails() {
   if (!FDSCursor) CheckActive();
+  bool fetched = false;
   for (TDataSet* n : NestedDataSets()) {
     auto* c = dynamic_cast<TpulCustomClientDataSet*>(n);
     if (c && c->DetailsNotFetched() && c->GetDetailsWanted()) {
       FetchDetails();
-      return true;
+      fetched = true;
+      break;
     }
   }
-  return false;
+  std::vector<TDataSet*> details;
+  GetDetailDataSets(details);
+  for (TDataSet* d : details) {
+    auto* c = dynamic_cast<TpulCustomClientDataSet*>(d);
+    if (c && c->Active() && c->DetailsNotFetched()) {
+      c->FetchDetailRecords();
+      fetched = true;
+    }
+  }
+  return fetched;
 }
 
 void TpulCustomClientDataSet::CheckDetailRecords() {

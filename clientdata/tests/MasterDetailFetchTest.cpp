@@ -126,6 +126,20 @@ TEST(MasterDetailFetch, AProviderErrorPassesAndTheDetailKeepsWhatItHad) {
   EXPECT_EQ(l.Prices(), (std::vector<int>{10, 11}));
 }
 
+TEST(MasterDetailFetch, TheMasterFetchesWhatItsLinkedDetailsLack) {
+  Link l;
+  l.Detail.Open();
+  std::vector<TDataSet*> details;
+  l.Master.GetDetailDataSets(details);
+  EXPECT_EQ(details, (std::vector<TDataSet*>{&l.Detail}));
+  EXPECT_FALSE(l.Master.FetchMissingDetails());
+  l.Master.Last();  // a master without details: they stay missing
+  EXPECT_TRUE(l.Master.FetchMissingDetails());
+  l.Detail.SetMasterSource(nullptr);
+  l.Master.GetDetailDataSets(details);
+  EXPECT_TRUE(details.empty());
+}
+
 TEST(MasterDetailFetch, ACloneStartsFromItsSourcesSearchKey) {
   TpulClientDataSet src, clone;
   src.FieldDefs().Add("Id", ftInteger);
