@@ -1332,14 +1332,7 @@ void TDataSet::SetActive(bool V) {
     FState = dsInactive;
     SetState(dsBrowse);
     InternalFirst();
-    if (MoveRecord(gmNext)) {
-      SetCursorFlags(true, false, true);
-      LoadCurrent();
-    } else {
-      SetCursorFlags(true, true, false);
-      ClearBuffers();
-    }
-    DataEvent(deDataSetChange, 0);
+    ShowPositionedRecord(MoveRecord(gmNext), true);
     DoAfterOpen();
     DoAfterScroll();
   } else {
@@ -1528,8 +1521,15 @@ void TDataSet::Resync() {
   if (!Active()) return;
   if (FRecordPresent && MoveRecord(gmCurrent)) {
     LoadCurrent();
-  } else if (MoveRecord(gmNext) || MoveRecord(gmPrior)) {
-    SetCursorFlags(false, false, true);
+    DataEvent(deDataSetChange, 0);
+  } else {
+    ShowPositionedRecord(MoveRecord(gmNext) || MoveRecord(gmPrior));
+  }
+}
+
+void TDataSet::ShowPositionedRecord(bool Found, bool Bof) {
+  if (Found) {
+    SetCursorFlags(Bof, false, true);
     LoadCurrent();
   } else {
     SetCursorFlags(true, true, false);

@@ -989,6 +989,8 @@ protected:
   void ClearBuffers();
   // Positions and state after a change of record order or content.
   void SetCursorFlags(bool Bof, bool Eof, bool RecordPresent) { FBof = Bof; FEof = Eof; FRecordPresent = RecordPresent; }
+  // Shows the record the cursor stands on (Found) or an empty dataset, and tells the links.
+  void ShowPositionedRecord(bool Found, bool Bof = false);
   bool RecordPresent() const { return FRecordPresent; }
   std::vector<Variant>& ActiveBuffer() { return FBuffer; }
   // Sizes the key buffer to the fields (all null) when the cursor opens.

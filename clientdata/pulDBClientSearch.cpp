@@ -269,14 +269,7 @@ void TpulCustomClientDataSet::GotoNearest() {
     InternalLast();
     FOnRecord = -1;
   }
-  if (found || InternalGetRecord(gmPrior) == grOK) {
-    SetCursorFlags(false, false, true);
-    LoadCurrent();
-  } else {
-    SetCursorFlags(true, true, false);
-    ClearBuffers();
-  }
-  DataEvent(deDataSetChange, 0);
+  ShowPositionedRecord(found || InternalGetRecord(gmPrior) == grOK);
   DoAfterScroll();
 }
 
