@@ -15,17 +15,7 @@ struct TWindows : ::testing::Test {
   TpulClientDataSet Table;
   std::shared_ptr<TTestServer> Server = std::make_shared<TTestServer>();
   void SetUp() override {
-    Table.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
-    Table.FieldDefs().Add("Name", ftString, 30);
-    Table.CreateDataSet();
-    Table.SetAutoAssignKeyValue(false);
-    for (int I = 1; I <= 3; ++I) {
-      Table.Append();
-      Table.FieldByName("Id")->SetAsInteger(I);
-      Table.FieldByName("Name")->SetAsString("Отель " + std::to_string(I));
-      Table.Post();
-    }
-    Table.MergeChangeLog();
+    FillNamedTable(Table, "Отель");
     Server->AddProvider("AS_Hotel_View", &Table);
   }
   void Prepare(TgarClientDataFrame& F, TgarDataFrameAutoProcessingMode Mode) {

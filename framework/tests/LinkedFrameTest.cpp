@@ -14,17 +14,7 @@ struct TLinked : ::testing::Test {
   TgarClientDataFrame List;
   TgarLinkedClientDataFrame Card;
   void SetUp() override {
-    Table.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
-    Table.FieldDefs().Add("Name", ftString, 30);
-    Table.CreateDataSet();
-    Table.SetAutoAssignKeyValue(false);
-    for (int I = 1; I <= 3; ++I) {
-      Table.Append();
-      Table.FieldByName("Id")->SetAsInteger(I);
-      Table.FieldByName("Name")->SetAsString("Город " + std::to_string(I));
-      Table.Post();
-    }
-    Table.MergeChangeLog();
+    FillNamedTable(Table, "Город");
     Server->AddProvider("AS_City_View", &Table);
     List.SetName("Cities");
     List.SetAutoProcessing(dapDocumentList);

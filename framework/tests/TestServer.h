@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "pulDBClient.h"
@@ -56,3 +57,17 @@ public:
   }
 };
 
+// A keyed table of Count rows: Id 1..Count, Name "<Prefix> <Id>", with its changes merged.
+inline void FillNamedTable(TpulClientDataSet& Table, const std::string& Prefix, int Count = 3) {
+  Table.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Table.FieldDefs().Add("Name", ftString, 30);
+  Table.CreateDataSet();
+  Table.SetAutoAssignKeyValue(false);
+  for (int I = 1; I <= Count; ++I) {
+    Table.Append();
+    Table.FieldByName("Id")->SetAsInteger(I);
+    Table.FieldByName("Name")->SetAsString(Prefix + " " + std::to_string(I));
+    Table.Post();
+  }
+  Table.MergeChangeLog();
+}
