@@ -1479,28 +1479,27 @@ std::unique_ptr<TpulLocalDatabase> TgarLocalDatabase::CreateInstance() const {
 
 void TgarLocalDatabase::GetThreadDatabase(TpulDatabaseSyncContext& Context) { Context = TpulDatabaseSyncContext(); }
 
+namespace {
+// The local database's item and the server's wire item, field by field (one list for both directions).
+template <class F> void EachSynchroField(TrotLocalProviderSynchro& W, TpulLocalProviderSynchro& L, F Each) {
+  Each(W.ProviderName, L.ProviderName);
+  Each(W.SyncVersion, L.ParamSignature);
+  Each(W.SyncStamp, L.Version);
+  Each(W.SyncCount, L.VersionDetail);
+  Each(W.SyncFlag, L.Reset);
+  Each(W.SyncKey, L.Data);
+  Each(W.SyncParams, L.DeletedKeys);
+}
+}  // namespace
+
 void TgarLocalDatabase::SynchronizeWithServer(const std::string& ConnectionName, TGUID& StorageGUID,
                                               TpulLocalProviderSynchros& Items, int32_t& Stamp) {
   if (!SessionHooks().LocalDatabaseExchange) return;
   TrotLocalProviderSynchros Wire(Items.size());
-  for (size_t I = 0; I < Items.size(); ++I) {
-    Wire[I].ProviderName = Items[I].ProviderName;
-    Wire[I].SyncVersion = Items[I].ParamSignature;
-    Wire[I].SyncStamp = Items[I].Version;
-    Wire[I].SyncCount = Items[I].VersionDetail;
-    Wire[I].SyncFlag = Items[I].Reset;
-    Wire[I].SyncKey = Items[I].Data;
-    Wire[I].SyncParams = Items[I].DeletedKeys;
-  }
+  for (size_t I = 0; I < Items.size(); ++I)
+    EachSynchroField(Wire[I], Items[I], [](auto& W, const auto& L) { W = L; });
   SessionHooks().LocalDatabaseExchange(ConnectionName, StorageGUID, Wire, Stamp);
   Items.resize(Wire.size());
-  for (size_t I = 0; I < Wire.size(); ++I) {
-    Items[I].ProviderName = Wire[I].ProviderName;
-    Items[I].ParamSignature = Wire[I].SyncVersion;
-    Items[I].Version = Wire[I].SyncStamp;
-    Items[I].VersionDetail = Wire[I].SyncCount;
-    Items[I].Reset = Wire[I].SyncFlag;
-    Items[I].Data = Wire[I].SyncKey;
-    Items[I].DeletedKeys = Wire[I].SyncParams;
-  }
+  for (size_t I = 0; I < Wire.size(); ++I)
+    EachSynchroField(Wire[I], Items[I], [](const auto& W, auto& L) { L = W; });
 }
