@@ -352,16 +352,25 @@ void RestoreApplyLinkPositions(std::vector<TgarApplyLinkPos>& List) {
 
 }  // namespace
 
-void TgarClientDataFrame::DoCancel() {
-  TpulCustomDataFrame::DisableFrameControls(this);
+namespace {
+// Runs Body with the frame's controls off; they come back with a layout notice, also after an error.
+template <class TBody> void WithFrameControlsOff(TpulCustomDataFrame* Frame, TBody Body) {
+  TpulCustomDataFrame::DisableFrameControls(Frame);
   try {
-    TgarCustomClientDataFrame::DoCancel();
-    FrameDataSet()->CancelServerUpdates();
+    Body();
   } catch (...) {
-    TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+    TpulCustomDataFrame::EnableFrameControlsAndNotify(Frame, deLayoutChange);
     throw;
   }
-  TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+  TpulCustomDataFrame::EnableFrameControlsAndNotify(Frame, deLayoutChange);
+}
+}  // namespace
+
+void TgarClientDataFrame::DoCancel() {
+  WithFrameControlsOff(this, [this] {
+    TgarCustomClientDataFrame::DoCancel();
+    FrameDataSet()->CancelServerUpdates();
+  });
 }
 
 void TgarClientDataFrame::DoPost() {
@@ -786,17 +795,11 @@ void TgarCustomClientDataFrame::DoCancel() {
 }
 
 void TgarCustomClientDataFrame::DoPost() {
-  TpulCustomDataFrame::DisableFrameControls(this);
-  std::unique_ptr<TpulFrameTreeState> Tree;
-  try {
-    Tree = SaveFrameTreeState(this, true);
+  WithFrameControlsOff(this, [this] {
+    std::unique_ptr<TpulFrameTreeState> Tree = SaveFrameTreeState(this, true);
     TgarCustomDataFrame::DoPost();
     RestoreFrameTreeState(this, *Tree);
-  } catch (...) {
-    TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
-    throw;
-  }
-  TpulCustomDataFrame::EnableFrameControlsAndNotify(this, deLayoutChange);
+  });
 }
 
 bool TgarCustomClientDataFrame::DoDelete() {
