@@ -22,23 +22,32 @@ public:
 // the privileges the user holds on it.
 class TgarCustomDataFrame;
 
+// How a document's editor is shown: in a window, a modal window, or in the control that lists it.
+enum TgarApplicationDocumentDisplayMode : uint8_t { dmShow, dmShowModal, dmInplace };
+
 class TgarApplicationDocument {
 public:
   std::string Name, Caption;
   TpulDataFrameActions AllowedActions = DefaultAllowedActions;
   int32_t Privileges = 0x7FFFFFFF;
+  TgarApplicationDocumentDisplayMode DisplayMode = dmShowModal;
   void CheckGranted(int32_t Privilege) const {
     if ((Privileges & Privilege) != Privilege) throw EgarAccessDenied();
   }
   TgarApplicationDocument() = default;
   // A copy is a document of its own: no frame is bound to it yet.
   TgarApplicationDocument(const TgarApplicationDocument& Other)
-      : Name(Other.Name), Caption(Other.Caption), AllowedActions(Other.AllowedActions), Privileges(Other.Privileges) {}
+      : Name(Other.Name),
+        Caption(Other.Caption),
+        AllowedActions(Other.AllowedActions),
+        Privileges(Other.Privileges),
+        DisplayMode(Other.DisplayMode) {}
   TgarApplicationDocument& operator=(const TgarApplicationDocument& Other) {
     Name = Other.Name;
     Caption = Other.Caption;
     AllowedActions = Other.AllowedActions;
     Privileges = Other.Privileges;
+    DisplayMode = Other.DisplayMode;
     return *this;
   }
   // The frames bound to a document that goes away forget it.

@@ -1,0 +1,199 @@
+// What the grids and the data tree share, so that editing in such a control goes through the data
+// frame and the document framework instead of straight to the dataset: the data provider that
+// turns dataset operations into data-frame operations, the interfaces of a data control, the
+// table of document action events per document kind, the routines that update and execute
+// framework actions on a data control, focus requests and the display-text field classes.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "DB.h"
+#include "garDataFrame.h"
+#include "garFrameInterfaces.h"
+
+class TgarCustomDataFrame;
+
+// The control behind a data frame, as the data provider reaches it.
+class IgarDataControlProviderHelper {
+public:
+  virtual ~IgarDataControlProviderHelper() = default;
+  // nullptr: there is no frame and the dataset is used directly.
+  virtual TgarCustomDataFrame* GetDataFrame() = 0;
+  virtual bool EditCurrentRecord() = 0;
+  virtual bool PostEditing(bool Post) = 0;
+  virtual bool DeleteDocument() = 0;
+};
+
+// Handed out for controls that are not the framework's: no frame, nothing done.
+class TgarDataControlProviderHelperStub : public IgarDataControlProviderHelper {
+public:
+  TgarCustomDataFrame* GetDataFrame() override { return nullptr; }
+  bool EditCurrentRecord() override { return false; }
+  bool PostEditing(bool) override { return false; }
+  bool DeleteDocument() override { return false; }
+};
+
+class IgarMultiDelete {
+public:
+  virtual ~IgarMultiDelete() = default;
+  // Aborts silently when the deletion did not happen.
+  virtual void DeleteCurrentRecord() = 0;
+};
+
+class TgarMultiDeleteHelper : public IgarMultiDelete {
+public:
+  explicit TgarMultiDeleteHelper(IgarDataControlProviderHelper* Helper) : FHelper(Helper) {}
+  void DeleteCurrentRecord() override;
+
+private:
+  IgarDataControlProviderHelper* FHelper;
+};
+
+class IgarSelectedRecordsProvider {
+public:
+  virtual ~IgarSelectedRecordsProvider() = default;
+  virtual void GetSelectedRecords(std::vector<int>& List, bool IncludeFocused) = 0;
+};
+
+// Action modes: 0 not possible, 1 editor in a window, 2 modal editor, 3 inside the control.
+enum : uint8_t { amNone = 0, amShow = 1, amShowModal = 2, amInplace = 3 };
+
+// Export formats of a data control.
+enum TgarExportFormat : uint8_t { efText = 0, efExcel = 1, efHTML = 2, efXML = 3 };
+
+// A data control (a grid level or a data tree) as the framework's actions see it.
+class IgarDataControl {
+public:
+  virtual ~IgarDataControl() = default;
+  virtual QWidget* GetControl() = 0;
+  virtual TgarCustomDataFrame* GetDataFrame() = 0;
+  virtual TDataSource* GetDataSource() = 0;
+  virtual int GetRecordCount() = 0;
+  virtual int GetSelectedRecordCount() = 0;
+  virtual bool CanRefresh() = 0;
+  virtual bool GetMultiSelect() = 0;
+  virtual bool HasRecords() = 0;
+  virtual bool CanSaveView() = 0;
+  virtual bool CanRestoreView() = 0;
+  virtual bool CanExport() = 0;
+  virtual bool IsEditing() = 0;
+  virtual bool IsInserting() = 0;
+  virtual bool PostEditing(bool Post) = 0;
+  virtual bool CanDeleteSelection() = 0;
+  virtual TgarApplicationDocument* GetCurrentDocument() = 0;
+  virtual uint8_t GetDocumentKind() = 0;
+  virtual uint8_t GetDocumentActionMode(TgarApplicationDocument* Document, TpulDataFrameAction Action) = 0;
+  virtual uint8_t GetCurrentActionMode(TpulDataFrameAction Action) = 0;
+  virtual void CopyToClipboard() = 0;
+  virtual void SelectAll() = 0;
+  virtual void ClearSelection() = 0;
+  virtual void RefreshData() = 0;
+  virtual void ExpandAll() = 0;
+  virtual void CollapseAll() = 0;
+  virtual void SaveView() = 0;
+  virtual void RestoreView() = 0;
+  virtual bool OpenCurrentDocument(bool DirectEdit) = 0;
+  virtual bool NewDocument(TgarApplicationDocument* Document) = 0;
+  virtual bool CopyDocument() = 0;
+  virtual void DeleteSelection() = 0;
+  virtual void ExportToFile(TgarExportFormat Format, const std::string& FileName) = 0;
+};
+
+// Document kind: 0 no current document, 1 a document, 2 a sub-document.
+uint8_t DocumentKindOf(const TgarApplicationDocument* Document);
+
+// The framework's standard action events a data control answers.
+enum TgarDataControlEvent : int {
+  evCopy = 3, evDelete = 5, evRefresh = 6, evSelectAll = 12, evUnselectAll = 13, evExpandAll = 31,
+  evCollapseAll = 32, evExportExcel = 33, evExportHTML = 34, evExportText = 35, evExportXML = 36,
+  evSaveView = 41, evRestoreView = 42, evSaveDataToFile = 1022
+};
+enum TgarDataControlAction : uint8_t { dcaNew, dcaCopy, dcaOpen, dcaEdit, dcaDelete, dcaSave, dcaCancel };
+// The document event of an action for a document kind (-1: none).
+int DataControlActionEvent(TgarDataControlAction Action, uint8_t Kind);
+
+// The state of a framework action as the update routine leaves it.
+struct TgarActionState {
+  bool Enabled = true;
+  bool Visible = true;
+};
+
+// Update and execution of the framework action with event number Event on a data control. They
+// answer only while the control is focused or holds the focus (unless Focused is forced); True
+// when the event was handled. An exception goes to the application's handler and counts as handled.
+bool UpdateDataControlAction(IgarDataControl* Control, int Event, TgarActionState& State, bool CheckFocus = true);
+bool ExecuteDataControlAction(IgarDataControl* Control, int Event, bool CheckFocus = true);
+
+// ---- the data provider ---------------------------------------------------------------------------
+
+// The dataset operations of a grid, turned into data-frame operations when the control has a
+// data frame; a refusal ends the operation with the silent abort.
+class TgarDBDataProvider {
+public:
+  explicit TgarDBDataProvider(std::function<IgarDataControlProviderHelper*()> HelperOf)
+      : FHelperOf(std::move(HelperOf)) {}
+  TDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TDataSet* V) { FDataSet = V; }
+  TpulDataFrameAction PreparedAction() const { return FPreparedAction; }
+  bool InFramePost() const { return FInFramePost; }
+  void SetInFramePost(bool V) { FInFramePost = V; }
+
+  void PrepareAction(TpulDataFrameAction Action, TgarApplicationDocument* Document);
+  void UnprepareAction(TpulDataFrameAction Action);
+  void CheckPreparedAction(std::initializer_list<TpulDataFrameAction> Actions);
+
+  void Edit();
+  // Starting to edit through the data link (typing in a cell): the control's EditCurrentRecord.
+  bool EditByLink(bool AutoEdit);
+  void Post();
+  void Cancel();
+  void Insert() { Append(); }
+  void Append();
+  void Delete();
+  void CheckBrowseMode();
+
+  IgarDataControlProviderHelper* Helper() const { return FHelperOf ? FHelperOf() : nullptr; }
+  TgarCustomDataFrame* Frame() const;
+
+private:
+  std::function<IgarDataControlProviderHelper*()> FHelperOf;
+  TDataSet* FDataSet = nullptr;
+  TpulDataFrameAction FPreparedAction = TpulDataFrameAction::daView;
+  bool FInFramePost = false;
+};
+
+// ---- focus requests ------------------------------------------------------------------------------
+
+void PushFocusRequestControl(QWidget* Control, TDataSet* DataSet);
+void PopFocusRequestControl();
+QWidget* GetFocusRequestControl(TDataSet* DataSet);
+
+// ---- display-text field classes ------------------------------------------------------------------
+
+// Fields of these classes sort, group and filter by the text they show.
+void RegisterDisplayTextFieldClass(std::type_index Class);
+void UnregisterDisplayTextFieldClass(std::type_index Class);
+bool IsDisplayTextField(const TField* Field);
+
+// ---- opening documents ---------------------------------------------------------------------------
+
+// How a data control opens a document's edit frame. Installed by the document framework; without
+// it a document that is not edited in place cannot be opened ("Документ не определен" is not
+// shown: the call answers False).
+struct TgarDocumentOpener {
+  std::function<bool(TgarApplicationDocument* Document, IgarDataFrameParentContext* Context, bool DirectEdit)> Open;
+  std::function<bool(TgarApplicationDocument* Document, IgarDataFrameParentContext* Context)> New;
+  std::function<bool(TgarApplicationDocument* Document, IgarDataFrameParentContext* Context)> Copy;
+};
+TgarDocumentOpener& DataControlDocumentOpener();
+
+// Silent abort: ends a platform operation without a message.
+[[noreturn]] void SilentAbort();

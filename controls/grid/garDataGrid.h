@@ -1,0 +1,232 @@
+// The grid of the whole system: levels bind a table view to a data frame (data source and key
+// fields from the frame, child levels for the frame's detail frames) and turn the framework's
+// document actions into editing in the grid or into opening the document's edit frame. The grid
+// shows a status hint with record counts, refreshes through postponed calls and keeps the
+// focused view, record and column, and the expanded details, across refreshes of the data frame.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "garDataCommon.h"
+#include "garGridDBTableView.h"
+
+class QStackedWidget;
+class QTabBar;
+class TgarDataGrid;
+class TgarDataGridSaveStateObject;
+
+class TgarDataGridLevel : public QObject,
+                          public IgarDataControl,
+                          public IgarDataControlProviderHelper,
+                          public IgarDataFrameParentContext {
+  Q_OBJECT
+public:
+  TgarDataGridLevel(TgarDataGrid* Grid, TgarDataGridLevel* ParentLevel);
+  ~TgarDataGridLevel() override;
+
+  TgarDataGrid* Grid() const { return FGrid; }
+  TgarDataGridLevel* ParentLevel() const { return FParentLevel; }
+  // The level itself, or its ancestor right below the grid's root.
+  TgarDataGridLevel* TopLevel();
+  bool IsTopLevel() const { return FParentLevel == nullptr; }
+  const std::vector<TgarDataGridLevel*>& ChildLevels() const { return FChildren; }
+  TgarDataGridLevel* AddChildLevel();
+  // The pattern view of the level (for a child level, copies of it show each master's details).
+  TgarGridDBTableView* View() const { return FView; }
+  void SetView(TgarGridDBTableView* V);
+  // The view of this level in the focused chain (see the grid's focused view); nullptr when the
+  // focus is not in one of its copies or below them. Top levels answer their pattern view.
+  TgarGridDBTableView* FindLevelView() const;
+
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& V) { FCaption = V; }
+  bool SyncByDataFrame() const { return FSyncByDataFrame; }
+  void SetSyncByDataFrame(bool V);
+  bool SyncStructByDataFrame() const { return FSyncStructByDataFrame; }
+  void SetSyncStructByDataFrame(bool V);
+  TgarCustomDataFrame* DataFrame() const { return FDataFrame; }
+  void SetDataFrame(TgarCustomDataFrame* V);
+  bool IsSynchronised() const { return FDataFrame && FSyncByDataFrame; }
+  TgarNewDocumentList& AllowedNewDocuments() { return FAllowedNewDocuments; }
+  void SetAllowedNewDocuments(const TgarNewDocumentList& V) { FAllowedNewDocuments = V; }
+  bool AllowMergeRows = false;
+
+  // Events.
+  std::function<void(QObject* Sender, TgarCustomDataFrame* DataFrame, TgarApplicationDocument*& Document)>
+      OnGetCurrentRecordDocument, OnGetNewRecordDocument;
+  std::function<void(QObject* Sender, TgarApplicationDocument* Document, TgarCustomDataFrame* DataFrame,
+                     bool DirectEdit, bool& Handled)>
+      OnShowDocument;
+  std::function<void(QObject* Sender, TgarApplicationDocument* Document, TgarCustomDataFrame* DataFrame, bool& Handled)>
+      OnShowNewDocument, OnShowDocumentCopy, OnDeleteDocument;
+  std::function<void(QObject* Sender, TgarApplicationDocument* Document)> OnFrameDocumentNew, OnFrameDocumentCopy;
+  std::function<void(QObject* Sender, TgarApplicationDocument* Document, const Variant& KeyValues, bool IsNew)>
+      OnFrameDocumentSaved;
+  std::function<void(QObject* Sender, TgarApplicationDocument* Document, const Variant& KeyValues)>
+      OnFrameDocumentDeleted;
+  std::function<void(QObject* Sender, bool& Allow)> OnCanDataRefresh;
+  std::function<void(QObject* Sender, bool& Handled)> OnDataRefresh, OnExpandAll;
+  std::function<void(QObject* Sender, std::string& Hint)> OnDataHint;
+
+  // Synchronises the level (and its children) with the data frame.
+  void SyncWithDataFrame();
+  // The level's post of itself and all child levels; stops at the first failure.
+  bool PostAllLevels(bool Post);
+  bool IsAnyLevelEditing();
+  // Loads the data of the level and its child levels again (refresh or open).
+  void RefreshLevelData();
+  // The document of the current record (RequireFocused: only for a focused data row).
+  TgarApplicationDocument* CurrentRecordDocument(bool RequireFocused);
+  TgarApplicationDocument* NewRecordDocument(TgarApplicationDocument* Given);
+  // Whether editing a cell may start now (asks "Изменить строку документа?" when not).
+  bool ConfirmCellEdit(const TgarGridColumn* Column);
+  std::string BuildHint();
+
+  // IgarDataControl
+  QWidget* GetControl() override;
+  TgarCustomDataFrame* GetDataFrame() override { return FDataFrame; }
+  TDataSource* GetDataSource() override;
+  int GetRecordCount() override;
+  int GetSelectedRecordCount() override;
+  bool CanRefresh() override;
+  bool GetMultiSelect() override;
+  bool HasRecords() override;
+  bool CanSaveView() override;
+  bool CanRestoreView() override;
+  bool CanExport() override;
+  bool IsEditing() override;
+  bool IsInserting() override;
+  bool PostEditing(bool Post) override;
+  bool CanDeleteSelection() override;
+  TgarApplicationDocument* GetCurrentDocument() override;
+  uint8_t GetDocumentKind() override;
+  uint8_t GetDocumentActionMode(TgarApplicationDocument* Document, TpulDataFrameAction Action) override;
+  uint8_t GetCurrentActionMode(TpulDataFrameAction Action) override;
+  void CopyToClipboard() override;
+  void SelectAll() override;
+  void ClearSelection() override;
+  void RefreshData() override;
+  void ExpandAll() override;
+  void CollapseAll() override;
+  void SaveView() override;
+  void RestoreView() override;
+  bool OpenCurrentDocument(bool DirectEdit) override;
+  bool NewDocument(TgarApplicationDocument* Document) override;
+  bool CopyDocument() override;
+  void DeleteSelection() override;
+  void ExportToFile(TgarExportFormat Format, const std::string& FileName) override;
+
+  // IgarDataControlProviderHelper
+  bool EditCurrentRecord() override { return OpenCurrentDocument(true); }
+  bool DeleteDocument() override;
+
+  // IgarParentContext / IgarDataFrameParentContext
+  QObject* GetContextObject() override { return this; }
+  const TgarNewDocumentList* GetAllowedNewDocuments() override { return &FAllowedNewDocuments; }
+  bool GetParentObject(Variant& KeyValues) override;
+  bool GetParentValue() override { return CopyDocument(); }
+  void DocumentCreated(QObject* Sender, TgarApplicationDocument* Document) override;
+  void DocumentCopied(QObject* Sender, TgarApplicationDocument* Document) override;
+  void DocumentSaved(QObject* Sender, TgarApplicationDocument* Document, const Variant& KeyValues, bool IsNew) override;
+  void DocumentDeleted(QObject* Sender, TgarApplicationDocument* Document, const Variant& KeyValues) override;
+
+private:
+  // Checks an action before running it; nullptr (with the message shown) when refused.
+  bool CheckAction(TpulDataFrameAction Action, TgarApplicationDocument* Document);
+  // Puts the root frame into editing before an in-grid action on a detail level.
+  bool BeginTopDocument(TpulDataFrameAction Action);
+  bool EditRecordInGrid(TgarApplicationDocument* Document);
+  void BindView();
+  void FrameChanged();
+  void AssignKeyFieldsFromDataFrame();
+
+  TgarDataGrid* FGrid;
+  TgarDataGridLevel* FParentLevel;
+  std::vector<TgarDataGridLevel*> FChildren;
+  QPointer<TgarGridDBTableView> FView;
+  std::string FCaption;
+  bool FSyncByDataFrame = true;
+  bool FSyncStructByDataFrame = true;
+  TgarCustomDataFrame* FDataFrame = nullptr;
+  bool FChangeHandlerRegistered = false;
+  TgarNewDocumentList FAllowedNewDocuments;
+};
+
+class TgarDataGrid : public QWidget, public IgarDataFrameParentContext, public IgarMultiLanguageSupport {
+  Q_OBJECT
+public:
+  explicit TgarDataGrid(QWidget* Parent = nullptr);
+  ~TgarDataGrid() override;
+
+  // The levels right below the root, in order.
+  const std::vector<TgarDataGridLevel*>& Levels() const { return FLevels; }
+  TgarDataGridLevel* AddLevel();
+  TgarDataGridLevel* ActiveLevel() const { return FActiveLevel; }
+  void SetActiveLevel(TgarDataGridLevel* Level);
+  // The view the user works in (a detail copy when the focus is inside one).
+  TgarGridDBTableView* FocusedView() const;
+  void SetFocusedView(TgarGridDBTableView* View);
+  std::string Hint() const { return FHint; }
+  void ScheduleHintUpdate();
+  void UpdateHint();
+
+  // Operations of view frames.
+  void RefreshAllLevels();
+  bool PostAllLevels(bool Post);
+  bool IsAnyLevelEditing();
+
+  // Keeping the grid's state across a refresh (begin/end nest; the outermost pair works).
+  void BeginSaveState();
+  void EndSaveState();
+  int SaveStateNesting() const { return FSaveStateCount; }
+
+  // The grid's private messages (message 35001), run at the next loop step.
+  enum TMessageCode { mcRefresh = 1002, mcFocusFirstRow = 1003, mcHint = 1004, mcNew = 1005, mcEditRow = 1006 };
+  void PostGridMessage(TMessageCode Code, TgarDataGridLevel* Level);
+  void HandleGridMessage(TMessageCode Code, TgarDataGridLevel* Level);
+  bool ReplayingKey() const { return FReplayingKey; }
+
+  // IgarDataFrameParentContext, through the active level.
+  QObject* GetContextObject() override;
+  const TgarNewDocumentList* GetAllowedNewDocuments() override;
+  bool GetParentObject(Variant& KeyValues) override;
+  bool NewDocument(TgarApplicationDocument* Document) override;
+  bool GetParentValue() override;
+  void DocumentCreated(QObject* Sender, TgarApplicationDocument* Document) override;
+  void DocumentCopied(QObject* Sender, TgarApplicationDocument* Document) override;
+  void DocumentSaved(QObject* Sender, TgarApplicationDocument* Document, const Variant& KeyValues, bool IsNew) override;
+  void DocumentDeleted(QObject* Sender, TgarApplicationDocument* Document, const Variant& KeyValues) override;
+  TgarCustomDataFrame* GetDataFrame() override;
+
+  // IgarMultiLanguageSupport: a language change repaints the grid.
+  void LanguageChanging() override {}
+  void LanguageChanged() override;
+  void SetLanguage(uint32_t Code) override;
+  uint32_t GetLanguage() override;
+
+private:
+  friend class TgarDataGridLevel;
+  friend class TgarGridDBTableView;
+  void LevelViewChanged(TgarDataGridLevel* Level);
+  void SaveState();
+  void RestoreState();
+
+  std::vector<TgarDataGridLevel*> FLevels;
+  TgarDataGridLevel* FActiveLevel = nullptr;
+  QPointer<TgarGridDBTableView> FFocusedView;
+  QTabBar* FTabs;
+  QStackedWidget* FStack;
+  QWidget* FPatterns;  // hidden holder of the child levels' pattern views
+  std::string FHint;
+  bool FHintScheduled = false;
+  bool FReplayingKey = false;
+  int FSaveStateCount = 0;
+  std::unique_ptr<TgarDataGridSaveStateObject> FState;
+  uint32_t FLanguage = 0;
+};

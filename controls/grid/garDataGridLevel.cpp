@@ -1,0 +1,696 @@
+// The grid level: binds a view to a data frame and runs the document actions.
+#include <QApplication>
+#include <QHeaderView>
+#include <QStackedWidget>
+
+#include <algorithm>
+
+#include "garDataGrid.h"
+#include "garGridExport.h"
+#include "garGridLayout.h"
+#include "pulApplication.h"
+#include "pulDialogs.h"
+#include "pulExceptions.h"
+#include "pulStrUtils.h"
+#include "pulVariants.h"
+#include "pulVclUtils.h"
+
+namespace {
+using S = TpulDataFrameState;
+using A = TpulDataFrameAction;
+
+bool FrameEditing(const TgarCustomDataFrame* F) {
+  return F && (F->State() == S::dsEdit || F->State() == S::dsNew || F->State() == S::dsCopy);
+}
+
+const char* RefusalText(A Action) {
+  switch (Action) {
+    case A::daView: return "Просмотр документа '%s' запрещен";
+    case A::daEdit: return "Изменение документа '%s' запрещено";
+    case A::daNew: return "Создание нового документа '%s' запрещено";
+    case A::daCopy: return "Копирование документа '%s' запрещено";
+    default: return "Удаление документа '%s' запрещено";
+  }
+}
+
+std::string Format1(const char* Pattern, const std::string& Arg) {
+  std::string T = Pattern;
+  if (auto P = T.find("%s"); P != std::string::npos) T.replace(P, 2, Arg);
+  return T;
+}
+}  // namespace
+
+TgarDataGridLevel::TgarDataGridLevel(TgarDataGrid* Grid, TgarDataGridLevel* ParentLevel)
+    : QObject(Grid), FGrid(Grid), FParentLevel(ParentLevel) {}
+
+TgarDataGridLevel::~TgarDataGridLevel() {
+  if (FDataFrame) {
+    FDataFrame->RemoveChangeHandler(this);
+    FDataFrame->RemoveBeforeRefreshHandler(this);
+    FDataFrame->RemoveAfterRefreshHandler(this);
+  }
+}
+
+TgarDataGridLevel* TgarDataGridLevel::TopLevel() {
+  TgarDataGridLevel* L = this;
+  while (L->FParentLevel) L = L->FParentLevel;
+  return L;
+}
+
+TgarDataGridLevel* TgarDataGridLevel::AddChildLevel() {
+  auto* L = new TgarDataGridLevel(FGrid, this);
+  FChildren.push_back(L);
+  if (FView) FView->DataController()->SetHasDetails(true);
+  return L;
+}
+
+void TgarDataGridLevel::SetView(TgarGridDBTableView* V) {
+  if (V == FView) return;
+  if (FView && FView->FLevel == this) FView->FLevel = nullptr;
+  FView = V;
+  if (!V) return;
+  V->FLevel = this;
+  V->DataController()->ProviderHelperOf = [this]() -> IgarDataControlProviderHelper* { return this; };
+  V->DataController()->SetHasDetails(!FChildren.empty());
+  V->setParent(IsTopLevel() ? static_cast<QWidget*>(FGrid->FStack) : FGrid->FPatterns);
+  FGrid->LevelViewChanged(this);
+  if (IsSynchronised()) BindView();
+}
+
+TgarGridDBTableView* TgarDataGridLevel::FindLevelView() const {
+  if (!FView) return nullptr;
+  if (IsTopLevel()) return FView;
+  for (TgarGridDBTableView* V = FGrid->FocusedView(); V; V = V->MasterView())
+    if (V->Level() == this) return V;
+  return nullptr;
+}
+
+void TgarDataGridLevel::SetSyncByDataFrame(bool V) {
+  if (V == FSyncByDataFrame) return;
+  FSyncByDataFrame = V;
+  if (V) SyncWithDataFrame();
+}
+
+void TgarDataGridLevel::SetSyncStructByDataFrame(bool V) {
+  if (V == FSyncStructByDataFrame) return;
+  FSyncStructByDataFrame = V;
+  if (V) SyncWithDataFrame();
+}
+
+void TgarDataGridLevel::SetDataFrame(TgarCustomDataFrame* V) {
+  if (V == FDataFrame) return;
+  if (FDataFrame) {
+    FDataFrame->RemoveChangeHandler(this);
+    FDataFrame->RemoveBeforeRefreshHandler(this);
+    FDataFrame->RemoveAfterRefreshHandler(this);
+  }
+  FDataFrame = V;
+  if (!V) return;
+  SyncWithDataFrame();
+  if (FCaption.empty()) FCaption = V->Caption();
+  if (FSyncByDataFrame || FSyncStructByDataFrame)
+    V->AddChangeHandler(this, [this](TpulCustomDataFrame*) { FrameChanged(); });
+  if (IsTopLevel()) {
+    TgarDataGrid* G = FGrid;
+    V->AddBeforeRefreshHandler(this, [G](TpulCustomDataFrame*) { G->BeginSaveState(); });
+    V->AddAfterRefreshHandler(this, [G](TpulCustomDataFrame*) { G->EndSaveState(); });
+  }
+}
+
+void TgarDataGridLevel::FrameChanged() {
+  if (FDataFrame && FDataFrame->DataSetIfAny() && FDataFrame->DataSetIfAny()->Active()) SyncWithDataFrame();
+}
+
+void TgarDataGridLevel::SyncWithDataFrame() {
+  if (FCaption.empty() && FDataFrame) FCaption = FDataFrame->Caption();
+  if (IsSynchronised()) {
+    if (FAllowedNewDocuments.empty() && FDataFrame->ApplicationDocument())
+      FAllowedNewDocuments.push_back(FDataFrame->ApplicationDocument());
+    if (!FView && FSyncStructByDataFrame) {
+      auto* V = new TgarGridDBTableView(IsTopLevel() ? static_cast<QWidget*>(FGrid->FStack) : FGrid->FPatterns);
+      if (!FDataFrame->Name().empty()) {
+        std::string Rest = FDataFrame->Name();
+        if (Rest.size() > 2 && Rest.compare(0, 2, "df") == 0) Rest = Rest.substr(2);
+        V->setObjectName(QString::fromStdString("gv" + Rest));
+        setObjectName(QString::fromStdString("gl" + Rest));
+      }
+      SetView(V);
+    }
+    if (FView) BindView();
+  }
+  for (size_t I = FChildren.size(); I-- > 0;) FChildren[I]->SyncWithDataFrame();
+  if (FSyncStructByDataFrame && FDataFrame) {
+    for (int I = 0; I < FDataFrame->GetDetailFrameCount(); ++I) {
+      auto* Detail = dynamic_cast<TgarCustomDataFrame*>(FDataFrame->GetDetailFrame(I));
+      if (!Detail) continue;
+      const bool Shown = std::any_of(FChildren.begin(), FChildren.end(),
+                                     [Detail](TgarDataGridLevel* C) { return C->DataFrame() == Detail; });
+      if (!Shown) AddChildLevel()->SetDataFrame(Detail);
+    }
+  }
+  if (FView) FView->DataController()->SetHasDetails(!FChildren.empty());
+}
+
+void TgarDataGridLevel::AssignKeyFieldsFromDataFrame() {
+  if (!IsSynchronised() || !FView) return;
+  TgarGridDBDataController* C = FView->DataController();
+  if (C->KeyFieldNames().empty()) {
+    std::string Names;
+    FDataFrame->GetIdentityFieldNames(Names);
+    C->TakenKeyFieldNames = Names;
+    C->SetKeyFieldNames(Names);
+  }
+  if (C->MasterKeyFieldNames().empty() && FParentLevel && FParentLevel->FDataFrame) {
+    TDataSet* MD = FParentLevel->FDataFrame->DataSetIfAny();
+    if (MD && MD->Active()) {
+      std::string Names;
+      FParentLevel->FDataFrame->GetIdentityFieldNames(Names);
+      C->TakenMasterKeyFieldNames = Names;
+      C->SetMasterKeyFieldNames(Names);
+    }
+  }
+}
+
+void TgarDataGridLevel::BindView() {
+  TgarGridDBTableView* V = FView;
+  V->OptionsData.Editing = true;
+  V->OptionsData.Inserting = V->OptionsData.Appending = V->OptionsData.Deleting = false;
+  AssignKeyFieldsFromDataFrame();
+  TgarGridDBDataController* C = V->DataController();
+  if (!C->OnRefresh)
+    C->OnRefresh = [this](TgarGridDBDataController*) {
+      bool Handled = false;
+      if (OnDataRefresh) OnDataRefresh(this, Handled);
+      if (!Handled && FDataFrame) FDataFrame->Refresh();
+      return true;
+    };
+  C->SetDataSource(FDataFrame->GetDataSource());
+  if (C->ColumnCount() == 0 && C->Active()) {
+    C->CreateAllColumns();
+    V->SyncHeader();
+  }
+  if (!C->property("voyaAutoColumns").toBool()) {
+    C->setProperty("voyaAutoColumns", true);
+    connect(C, &TgarGridDBDataController::RowsRebuilt, V, [C, V] {
+      if (C->ColumnCount() == 0 && C->Active()) {
+        C->CreateAllColumns();
+        V->SyncHeader();
+      }
+    });
+  }
+}
+
+// ---- IgarDataControl --------------------------------------------------------------------------------
+
+QWidget* TgarDataGridLevel::GetControl() { return FindLevelView(); }
+
+TDataSource* TgarDataGridLevel::GetDataSource() {
+  TgarGridDBTableView* V = FindLevelView();
+  return V ? V->DataController()->DataSource() : nullptr;
+}
+
+int TgarDataGridLevel::GetRecordCount() {
+  TgarGridDBTableView* V = FindLevelView();
+  return V ? V->DataController()->FilteredRecordCount() : 0;
+}
+
+int TgarDataGridLevel::GetSelectedRecordCount() {
+  TgarGridDBTableView* V = FindLevelView();
+  return V ? int(V->SelectedRecords(false).size()) : 0;
+}
+
+bool TgarDataGridLevel::IsAnyLevelEditing() {
+  if (IsEditing()) return true;
+  return std::any_of(FChildren.begin(), FChildren.end(), [](TgarDataGridLevel* C) { return C->IsAnyLevelEditing(); });
+}
+
+bool TgarDataGridLevel::CanRefresh() {
+  if (TopLevel()->IsAnyLevelEditing()) return false;
+  if (FDataFrame && FrameEditing(static_cast<TgarCustomDataFrame*>(FDataFrame->GetRootFrame()))) return false;
+  bool Allow = true;
+  if (OnCanDataRefresh) OnCanDataRefresh(this, Allow);
+  return Allow;
+}
+
+bool TgarDataGridLevel::GetMultiSelect() {
+  TgarGridDBTableView* V = FindLevelView();
+  return V && V->MultiSelect();
+}
+
+bool TgarDataGridLevel::HasRecords() {
+  TgarGridDBTableView* V = FindLevelView();
+  if (!V || V->DataController()->rowCount() == 0) return false;
+  return V->DataController()->Grouped() || !FChildren.empty();
+}
+
+bool TgarDataGridLevel::CanSaveView() { return FView && FView->ProfileHelper()->CanSaveToProfile(); }
+bool TgarDataGridLevel::CanRestoreView() { return FView && FView->ProfileHelper()->HasDefault(); }
+
+bool TgarDataGridLevel::CanExport() {
+  TgarGridDBTableView* V = FindLevelView();
+  return V && V->DataController()->ColumnCount() > 0;
+}
+
+bool TgarDataGridLevel::IsEditing() {
+  TgarGridDBTableView* V = FindLevelView();
+  return V && V->DataController()->IsEditing();
+}
+
+bool TgarDataGridLevel::IsInserting() {
+  if (!IsEditing()) return false;
+  return FindLevelView()->DataController()->IsInserting() ||
+         (FDataFrame && (FDataFrame->State() == S::dsNew || FDataFrame->State() == S::dsCopy));
+}
+
+bool TgarDataGridLevel::PostEditing(bool Post) {
+  TgarGridDBTableView* V = FindLevelView();
+  if (!V) return true;
+  TgarGridDBDataController* C = V->DataController();
+  if (!C->IsEditing()) return true;
+  if (V->state() == QAbstractItemView::EditingState)
+    if (QWidget* Editor = V->indexWidget(V->currentIndex()) ? nullptr : QApplication::focusWidget();
+        Editor && V->isAncestorOf(Editor)) {
+      if (Post) V->commitData(Editor);
+      V->closeEditor(Editor, Post ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
+    }
+  C->Provider().SetInFramePost(true);
+  try {
+    if (Post)
+      C->Post();
+    else
+      C->Cancel();
+  } catch (const EAbort&) {
+  } catch (...) {
+    C->Provider().SetInFramePost(false);
+    throw;
+  }
+  C->Provider().SetInFramePost(false);
+  if (!C->IsEditing()) {
+    const int Rec = C->CurrentRecordIndex();
+    if (Rec >= 0) V->FocusRecord(Rec, true);
+    return true;
+  }
+  return false;
+}
+
+bool TgarDataGridLevel::PostAllLevels(bool Post) {
+  if (IsEditing() && !PostEditing(Post)) return false;
+  for (TgarDataGridLevel* C : FChildren)
+    if (!C->PostAllLevels(Post)) return false;
+  return true;
+}
+
+bool TgarDataGridLevel::CanDeleteSelection() {
+  TgarGridDBTableView* V = FindLevelView();
+  if (!V || IsEditing() || !V->MultiSelect()) return false;
+  const std::vector<int> Selected = V->SelectedRecords(false);
+  if (Selected.empty()) return false;
+  return !(Selected.size() == 1 && Selected[0] == V->FocusedRecordIndex());
+}
+
+TgarApplicationDocument* TgarDataGridLevel::CurrentRecordDocument(bool RequireFocused) {
+  TgarGridDBTableView* V = FindLevelView();
+  if (RequireFocused && (!V || V->FocusedRecordIndex() < 0)) return nullptr;
+  TgarApplicationDocument* D = FDataFrame ? FDataFrame->ApplicationDocument() : nullptr;
+  if (OnGetCurrentRecordDocument) OnGetCurrentRecordDocument(this, FDataFrame, D);
+  return D;
+}
+
+TgarApplicationDocument* TgarDataGridLevel::NewRecordDocument(TgarApplicationDocument* Given) {
+  TgarApplicationDocument* D = Given ? Given : FAllowedNewDocuments.empty() ? nullptr : FAllowedNewDocuments.front();
+  if (OnGetNewRecordDocument) OnGetNewRecordDocument(this, FDataFrame, D);
+  return D;
+}
+
+TgarApplicationDocument* TgarDataGridLevel::GetCurrentDocument() { return CurrentRecordDocument(false); }
+uint8_t TgarDataGridLevel::GetDocumentKind() { return DocumentKindOf(GetCurrentDocument()); }
+
+uint8_t TgarDataGridLevel::GetDocumentActionMode(TgarApplicationDocument* Document, TpulDataFrameAction Action) {
+  TgarGridDBTableView* V = FindLevelView();
+  if (!V) return amNone;
+  const TpulDataFrameActions Bit = ActionBit(Action);
+  bool Allowed;
+  if (FDataFrame) {
+    const TpulDataFrameActions Effective = FDataFrame->GetEffectiveAllowedActions();
+    if (!Document || Document == FDataFrame->ApplicationDocument())
+      Allowed = (Effective & Bit) != 0;
+    else if (!FDataFrame->ApplicationDocument())
+      Allowed = (Effective & Bit) && (Document->AllowedActions & Bit);
+    else
+      Allowed = (Document->AllowedActions & Bit) != 0;
+  } else {
+    Allowed = !Document || (Document->AllowedActions & Bit);
+  }
+  if (!Allowed) return amNone;
+  if (Action == A::daNew && Document &&
+      std::find(FAllowedNewDocuments.begin(), FAllowedNewDocuments.end(), Document) == FAllowedNewDocuments.end())
+    return amNone;
+  if ((!Document || Document->DisplayMode == dmInplace) && !IsSynchronised()) {
+    const TgarGridTableOptionsData& O = V->OptionsData;
+    bool Possible = true;
+    switch (Action) {
+      case A::daView: Possible = Document != nullptr; break;
+      case A::daEdit: Possible = O.Editing; break;
+      case A::daNew: case A::daCopy: Possible = O.Inserting || O.Appending; break;
+      case A::daDelete: Possible = O.Deleting; break;
+    }
+    if (!Possible) return amNone;
+  }
+  if (Action == A::daDelete || !Document) return amInplace;
+  switch (Document->DisplayMode) {
+    case dmShow: return amShow;
+    case dmShowModal: return amShowModal;
+    default: return Action == A::daView && !OnShowDocument ? amNone : amInplace;
+  }
+}
+
+uint8_t TgarDataGridLevel::GetCurrentActionMode(TpulDataFrameAction Action) {
+  TgarGridDBTableView* V = FindLevelView();
+  if (!V) return amNone;
+  if (Action != A::daNew && V->DataController()->RecordCount() == 0) return amNone;
+  TgarApplicationDocument* D;
+  if (Action == A::daNew && !IsEditing())
+    D = NewRecordDocument(nullptr);
+  else if (Action == A::daDelete && CanDeleteSelection())
+    D = CurrentRecordDocument(false);
+  else if (V->FocusedRecordIndex() >= 0)
+    D = CurrentRecordDocument(true);
+  else
+    return amNone;
+  return GetDocumentActionMode(D, Action);
+}
+
+bool TgarDataGridLevel::CheckAction(TpulDataFrameAction Action, TgarApplicationDocument* Document) {
+  if (!Document || !FindLevelView()) {
+    ShowWarning("Документ не определен");
+    return false;
+  }
+  if (GetDocumentActionMode(Document, Action) == amNone) {
+    ShowWarning(Format1(RefusalText(Action), Document->Caption));
+    return false;
+  }
+  if (FDataFrame && Document == FDataFrame->ApplicationDocument()) return FDataFrame->IsActionAllowed(Action);
+  return true;
+}
+
+bool TgarDataGridLevel::BeginTopDocument(TpulDataFrameAction Action) {
+  if (!FDataFrame) return true;
+  auto* Root = static_cast<TgarCustomDataFrame*>(FDataFrame->GetRootFrame());
+  if (!Root || Root == FDataFrame || FrameEditing(Root)) return true;
+  const bool Keyed = Action == A::daEdit || Action == A::daCopy || Action == A::daDelete;
+  Variant Key;
+  if (Keyed) TpulCustomDataFrame::GetFrameIdentityValue(FDataFrame, Key);
+  TgarGridDBTableView* V = FindLevelView();
+  QPointer<QWidget> Focus = V;
+  const bool HadFocus = V && V->hasFocus();
+  if (!Root->Edit()) return false;
+  if (HadFocus && Focus && !Focus->hasFocus() && Focus->isVisible()) Focus->setFocus();
+  if (Keyed) {
+    Variant Now;
+    TpulCustomDataFrame::GetFrameIdentityValue(FDataFrame, Now);
+    if (!VarSameValues(Now, Key)) {
+      ShowWarning("Документ был удален пользователем с другой рабочей станции");
+      return false;
+    }
+    if (TgarGridDBTableView* W = FindLevelView()) {
+      const int R = W->DataController()->CurrentRecordIndex();
+      if (R >= 0) W->FocusRecord(R, true);
+    }
+  }
+  return true;
+}
+
+bool TgarDataGridLevel::ConfirmCellEdit(const TgarGridColumn* Column) {
+  TgarGridDBTableView* V = FindLevelView();
+  if (!V || (Column && Column->ShowEditButtons)) return true;
+  TgarGridDBDataController* C = V->DataController();
+  A Action = C->IsInserting() ? A::daNew : A::daEdit;
+  if (FDataFrame && FDataFrame->State() == S::dsNew) Action = A::daNew;
+  if (FDataFrame && FDataFrame->State() == S::dsCopy) Action = A::daCopy;
+  if (!FDataFrame) return true;
+  bool Ok = GetCurrentActionMode(Action) == amInplace;
+  if (Ok && !IsTopLevel() && GetDocumentKind() != 1)
+    Ok = FrameEditing(static_cast<TgarCustomDataFrame*>(FDataFrame->GetRootFrame()));
+  if (Ok) return true;
+  if (ConfirmWarning("Изменить строку документа?")) FGrid->PostGridMessage(TgarDataGrid::mcEditRow, this);
+  return false;
+}
+
+bool TgarDataGridLevel::EditRecordInGrid(TgarApplicationDocument* Document) {
+  TgarGridDBTableView* V = FindLevelView();
+  if (!V) return false;
+  TgarGridDBDataController* C = V->DataController();
+  if (C->IsEditing()) return true;
+  C->Provider().PrepareAction(A::daEdit, Document);
+  try {
+    C->LocateRecord(V->FocusedRecordIndex());
+    C->Edit();
+  } catch (...) {
+    C->Provider().UnprepareAction(A::daEdit);
+    throw;
+  }
+  C->Provider().UnprepareAction(A::daEdit);
+  return C->IsEditing();
+}
+
+bool TgarDataGridLevel::OpenCurrentDocument(bool DirectEdit) {
+  const A Action = DirectEdit ? A::daEdit : A::daView;
+  TgarApplicationDocument* D = CurrentRecordDocument(true);
+  if (!CheckAction(Action, D)) return false;
+  if (IsEditing() && !DirectEdit && !PostEditing(true)) return false;
+  if (IsEditing() && DirectEdit) return EditRecordInGrid(D);
+  bool Handled = false;
+  if (OnShowDocument) OnShowDocument(this, D, FDataFrame, DirectEdit, Handled);
+  if (Handled) return true;
+  if (DirectEdit && !BeginTopDocument(A::daEdit)) return false;
+  if (D->DisplayMode != dmInplace) {
+    auto& Opener = DataControlDocumentOpener();
+    return Opener.Open && Opener.Open(D, this, DirectEdit);
+  }
+  return DirectEdit ? EditRecordInGrid(D) : false;
+}
+
+bool TgarDataGridLevel::NewDocument(TgarApplicationDocument* Document) {
+  TgarApplicationDocument* D = NewRecordDocument(Document);
+  if (!CheckAction(A::daNew, D)) return false;
+  if (IsEditing() && !PostEditing(true)) return false;
+  bool Handled = false;
+  if (OnShowNewDocument) OnShowNewDocument(this, D, FDataFrame, Handled);
+  if (Handled) return true;
+  if (!BeginTopDocument(A::daNew)) return false;
+  if (D->DisplayMode != dmInplace) {
+    auto& Opener = DataControlDocumentOpener();
+    return Opener.New && Opener.New(D, this);
+  }
+  TgarGridDBTableView* V = FindLevelView();
+  if (!V) return false;
+  ShowAndFocusControl(V);
+  TgarGridDBDataController* C = V->DataController();
+  C->Provider().PrepareAction(A::daNew, D);
+  try {
+    C->Append();
+  } catch (const EAbort&) {
+    C->Provider().UnprepareAction(A::daNew);
+    return false;
+  } catch (...) {
+    C->Provider().UnprepareAction(A::daNew);
+    throw;
+  }
+  C->Provider().UnprepareAction(A::daNew);
+  if (C->IsEditing()) {
+    const int R = C->CurrentRecordIndex();
+    if (R >= 0) V->FocusRecord(R, true);
+  }
+  return C->IsEditing();
+}
+
+bool TgarDataGridLevel::CopyDocument() {
+  TgarApplicationDocument* D = CurrentRecordDocument(true);
+  if (!CheckAction(A::daCopy, D)) return false;
+  if (IsEditing() && !PostEditing(true)) return false;
+  bool Handled = false;
+  if (OnShowDocumentCopy) OnShowDocumentCopy(this, D, FDataFrame, Handled);
+  if (Handled) return true;
+  if (!BeginTopDocument(A::daCopy)) return false;
+  if (D->DisplayMode != dmInplace) {
+    auto& Opener = DataControlDocumentOpener();
+    return Opener.Copy && Opener.Copy(D, this);
+  }
+  TgarGridDBTableView* V = FindLevelView();
+  if (!V) return false;
+  TgarGridDBDataController* C = V->DataController();
+  C->Provider().PrepareAction(A::daCopy, D);
+  try {
+    C->Append();
+  } catch (const EAbort&) {
+    C->Provider().UnprepareAction(A::daCopy);
+    return false;
+  } catch (...) {
+    C->Provider().UnprepareAction(A::daCopy);
+    throw;
+  }
+  C->Provider().UnprepareAction(A::daCopy);
+  return C->IsEditing();
+}
+
+bool TgarDataGridLevel::DeleteDocument() {
+  if (IsInserting()) return PostEditing(false);
+  TgarApplicationDocument* D = CurrentRecordDocument(false);
+  if (!D && FDataFrame) {
+    // A frame without a document kind deletes as the frame allows.
+    if (!FDataFrame->IsActionAllowed(A::daDelete)) return false;
+  } else if (!CheckAction(A::daDelete, D)) {
+    return false;
+  }
+  if (IsEditing() && !PostEditing(false)) return false;
+  bool Handled = false;
+  if (OnDeleteDocument) OnDeleteDocument(this, D, FDataFrame, Handled);
+  if (Handled) return true;
+  if (!BeginTopDocument(A::daDelete)) return false;
+  if (!FDataFrame) return false;
+  TgarGridDBTableView* V = FindLevelView();
+  if (V) V->DataController()->Provider().PrepareAction(A::daDelete, D);
+  bool Done = false;
+  try {
+    Done = FDataFrame->Delete();
+  } catch (...) {
+    if (V) V->DataController()->Provider().UnprepareAction(A::daDelete);
+    throw;
+  }
+  if (V) V->DataController()->Provider().UnprepareAction(A::daDelete);
+  return Done;
+}
+
+void TgarDataGridLevel::DeleteSelection() {
+  TgarGridDBTableView* V = FindLevelView();
+  if (!V) return;
+  TgarGridDBDataController* C = V->DataController();
+  std::vector<int> Records = V->SelectedRecords(true);
+  if (Records.empty()) return;
+  if (V->OptionsData.DeletingConfirmation &&
+      !ConfirmWarning(Records.size() > 1 ? "Удалить все выбранные записи?" : "Удалить запись?"))
+    return;
+  if (Records.size() == 1) {
+    C->LocateRecord(Records[0]);
+    try {
+      C->DeleteFocused();
+    } catch (const EAbort&) {
+    }
+    return;
+  }
+  // The record to focus afterwards: upward from the focused one, then downward.
+  int FocusAfter = -1;
+  const int Focused = V->FocusedRecordIndex();
+  auto Listed = [&](int R) { return std::binary_search(Records.begin(), Records.end(), R); };
+  if (Focused >= 0 && !Listed(Focused)) {
+    FocusAfter = Focused;
+  } else if (Focused >= 0) {
+    QModelIndex I = C->IndexOfRecord(Focused);
+    for (QModelIndex U = V->indexAbove(I); U.isValid() && FocusAfter < 0; U = V->indexAbove(U))
+      if (C->RowKind(U) == rkData && !Listed(C->RecordIndexOf(U))) FocusAfter = C->RecordIndexOf(U);
+    for (QModelIndex D = V->indexBelow(I); D.isValid() && FocusAfter < 0; D = V->indexBelow(D))
+      if (C->RowKind(D) == rkData && !Listed(C->RecordIndexOf(D))) FocusAfter = C->RecordIndexOf(D);
+  }
+  try {
+    C->DeleteRecords(Records, FocusAfter);
+  } catch (const EAbort&) {
+  }
+}
+
+void TgarDataGridLevel::CopyToClipboard() {
+  if (TgarGridDBTableView* V = FindLevelView()) V->CopySelectionToClipboard();
+}
+void TgarDataGridLevel::SelectAll() {
+  if (TgarGridDBTableView* V = FindLevelView()) V->SelectAllRows();
+}
+void TgarDataGridLevel::ClearSelection() {
+  if (TgarGridDBTableView* V = FindLevelView()) V->ClearRowSelection();
+}
+void TgarDataGridLevel::RefreshData() { FGrid->PostGridMessage(TgarDataGrid::mcRefresh, this); }
+
+void TgarDataGridLevel::ExpandAll() {
+  bool Handled = false;
+  if (OnExpandAll) OnExpandAll(this, Handled);
+  if (Handled) return;
+  if (TgarGridDBTableView* V = FindLevelView()) V->ExpandAllRows();
+}
+
+void TgarDataGridLevel::CollapseAll() {
+  if (TgarGridDBTableView* V = FindLevelView()) V->CollapseAllRows();
+}
+
+void TgarDataGridLevel::SaveView() {
+  if (!FView) return;
+  IgarProfileParent* P = FView->ProfileHelper()->ProfileParent();
+  if (!P || !P->UsesProfile()) return;
+  TpulXMLNode Node = P->GetProfileNode(true);
+  if (Node) FView->ProfileHelper()->SaveToProfile(Node, false);
+}
+
+void TgarDataGridLevel::RestoreView() {
+  if (FView) FView->ProfileHelper()->RestoreDefault();
+}
+
+void TgarDataGridLevel::ExportToFile(TgarExportFormat Format, const std::string& FileName) {
+  if (TgarGridDBTableView* V = FindLevelView()) ExportGridView(V, Format, FileName, V->MultiSelect());
+}
+
+void TgarDataGridLevel::RefreshLevelData() {
+  if (FView) {
+    TgarGridDBDataController* C = FView->DataController();
+    if (C->Active())
+      C->Refresh();
+    else if (FDataFrame)
+      FDataFrame->Open();
+    else if (TDataSet* D = C->DataSet())
+      D->Open();
+  }
+}
+
+// ---- parent context ------------------------------------------------------------------------------------
+
+bool TgarDataGridLevel::GetParentObject(Variant& KeyValues) {
+  TgarGridDBTableView* V = FindLevelView();
+  if (!V || !V->DataController()->Active()) return false;
+  const int R = V->FocusedRecordIndex();
+  if (R < 0) return false;
+  KeyValues = V->DataController()->GetRecordKey(R);
+  return true;
+}
+
+void TgarDataGridLevel::DocumentCreated(QObject*, TgarApplicationDocument* Document) {
+  if (OnFrameDocumentNew) OnFrameDocumentNew(this, Document);
+}
+
+void TgarDataGridLevel::DocumentCopied(QObject*, TgarApplicationDocument* Document) {
+  if (OnFrameDocumentCopy) OnFrameDocumentCopy(this, Document);
+}
+
+void TgarDataGridLevel::DocumentSaved(QObject*, TgarApplicationDocument* Document, const Variant& KeyValues,
+                                      bool IsNew) {
+  if (TgarGridDBTableView* V = FindLevelView()) {
+    const int R = V->DataController()->FindRecordIndexByKey(KeyValues);
+    if (R >= 0) {
+      V->DataController()->LocateRecord(R);
+      V->FocusRecord(R, true);
+      V->ClearRowSelection();
+      V->selectionModel()->select(V->DataController()->IndexOfRecord(R),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
+  if (OnFrameDocumentSaved) OnFrameDocumentSaved(this, Document, KeyValues, IsNew);
+}
+
+void TgarDataGridLevel::DocumentDeleted(QObject*, TgarApplicationDocument* Document, const Variant& KeyValues) {
+  if (OnFrameDocumentDeleted) OnFrameDocumentDeleted(this, Document, KeyValues);
+}
+
+std::string TgarDataGridLevel::BuildHint() {
+  std::string Hint;
+  if (!FCaption.empty()) {
+    Hint = FCaption + " - " + SelectPluralForm(GetRecordCount(), "документ|документа|документов", true) + ", " +
+           SelectPluralForm(GetSelectedRecordCount(), "отмечен|отмечено|отмечено", true);
+  }
+  if (OnDataHint) OnDataHint(this, Hint);
+  return Hint;
+}

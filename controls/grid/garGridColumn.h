@@ -1,0 +1,52 @@
+// A column of a grid view: the field it shows, its place and width, how it sorts, groups, filters
+// and sums, and the editor kind its cells use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Variant.h"
+
+class TDataSet;
+class TField;
+
+enum TgarSortOrder : uint8_t { soNone, soAscending, soDescending };
+enum TgarSummaryKind : uint8_t { skNone, skSum, skMin, skMax, skCount, skAverage };
+// The cell editor of a column: ekAuto takes the kind that fits the field.
+enum TgarEditKind : uint8_t { ekAuto, ekText, ekNumber, ekDate, ekCheck, ekLookup, ekMLText, ekMemo };
+
+class TgarGridColumn {
+public:
+  // The platform's item identifier: detail clones and layouts find a column by it.
+  int ID = -1;
+  std::string Name;
+  std::string FieldName;
+  std::string Caption;  // empty: the field's display label
+  int Width = 100;
+  bool Visible = true;
+  bool Moving = true;   // the header may be dragged
+  bool Editing = true;  // the cell may be edited
+  bool ShowEditButtons = false;  // the cell is used only through its buttons
+  TgarSortOrder SortOrder = soNone;
+  int SortIndex = -1;
+  int GroupIndex = -1;
+  TgarSummaryKind FooterKind = skNone;
+  // A dataset aggregate shown in the footer instead of a computed summary.
+  std::string FooterAggregateName;
+  std::string FooterFormat;  // %s is the value; empty shows the value alone
+  // The texts a row must show in this column to pass the column's filter (none: no filter).
+  std::vector<std::string> FilterValues;
+  TgarEditKind EditKind = ekAuto;
+  // Lookup columns: the list dataset, its key fields and the field shown.
+  TDataSet* LookupDataSet = nullptr;
+  std::string LookupKeyFieldNames, LookupListFieldName;
+
+  // Resolved by the data controller when the dataset opens (nullptr when absent).
+  TField* Field = nullptr;
+
+  std::string EffectiveCaption() const;
+  bool Filtered() const { return !FilterValues.empty(); }
+  // Copies everything but the identifier and the resolved field.
+  void AssignSettings(const TgarGridColumn& Source);
+};

@@ -1,0 +1,808 @@
+#include "garGridDBDataController.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+#include "garDBClient.h"
+#include "garGridRows.h"
+#include "pulApplication.h"
+#include "pulDBUtils.h"
+#include "pulExceptions.h"
+#include "pulStrUtils.h"
+#include "pulSysUtils.h"
+#include "pulVariants.h"
+
+// ---- the data link ---------------------------------------------------------------------------
+
+class TgarGridDBDataController::TLink : public TDataLink {
+public:
+  explicit TLink(TgarGridDBDataController* Owner) : FOwner(Owner) {}
+
+protected:
+  void ActiveChanged() override { FOwner->DataSetActiveChanged(); }
+  void DataSetChanged() override { FOwner->DataSetChanged(); }
+  void LayoutChanged() override { FOwner->DataSetChanged(); }
+  void DataSetScrolled(int) override { FOwner->DataSetScrolled(); }
+  void RecordChanged(TField* Field) override { FOwner->DataSetRecordChanged(Field); }
+  void EditingChanged() override { FOwner->DataSetEditingChanged(); }
+
+private:
+  TgarGridDBDataController* FOwner;
+};
+
+namespace {
+// While a detail copy moves its master to read the master's details, the other copies of the
+// same detail dataset do not reload.
+int DetailReadDepth = 0;
+}  // namespace
+
+long long& TgarGridDBDataController::DataCallCount() {
+  static long long N = 0;
+  return N;
+}
+
+bool& TgarGridDBDataController::CountDataCalls() {
+  static bool On = false;
+  return On;
+}
+
+TgarGridDBDataController::TgarGridDBDataController(QObject* Parent)
+    : QAbstractItemModel(Parent),
+      FLink(std::make_unique<TLink>(this)),
+      FProvider([this] { return GetProviderHelper(); }),
+      FRoot(std::make_unique<TgarGridRowNode>()) {}
+
+TgarGridDBDataController::~TgarGridDBDataController() {
+  // Gone quietly: the view that listens may be half destroyed already.
+  blockSignals(true);
+  FRebuilding = true;
+  OnPostActivate = nullptr;
+  FLink->SetDataSource(nullptr);
+}
+
+IgarDataControlProviderHelper* TgarGridDBDataController::GetProviderHelper() {
+  static TgarDataControlProviderHelperStub Stub;
+  IgarDataControlProviderHelper* H = ProviderHelperOf ? ProviderHelperOf() : nullptr;
+  return H ? H : &Stub;
+}
+
+void TgarGridDBDataController::SetDataSource(TDataSource* V) {
+  if (V == FDataSource) return;
+  FDataSource = V;
+  FLink->SetDataSource(V);
+  DataSetActiveChanged();
+}
+
+TDataSet* TgarGridDBDataController::DataSet() const { return FDataSource ? FDataSource->DataSet() : nullptr; }
+
+bool TgarGridDBDataController::Active() const {
+  TDataSet* D = DataSet();
+  return D && D->Active() && FLink->Active();
+}
+
+// ---- columns ---------------------------------------------------------------------------------------
+
+TgarGridColumn* TgarGridDBDataController::ColumnByName(const std::string& Name) const {
+  for (const auto& C : FColumns)
+    if (AnsiSameText(C->Name, Name)) return C.get();
+  return nullptr;
+}
+
+TgarGridColumn* TgarGridDBDataController::ColumnByID(int ID) const {
+  for (const auto& C : FColumns)
+    if (C->ID == ID) return C.get();
+  return nullptr;
+}
+
+TgarGridColumn* TgarGridDBDataController::ColumnByFieldName(const std::string& FieldName) const {
+  for (const auto& C : FColumns)
+    if (SameName(C->FieldName, FieldName)) return C.get();
+  return nullptr;
+}
+
+int TgarGridDBDataController::IndexOfColumn(const TgarGridColumn* C) const {
+  for (size_t I = 0; I < FColumns.size(); ++I)
+    if (FColumns[I].get() == C) return int(I);
+  return -1;
+}
+
+TgarGridColumn* TgarGridDBDataController::AddColumn(const std::string& FieldName, const std::string& Name, int ID) {
+  auto C = std::make_unique<TgarGridColumn>();
+  C->ID = ID >= 0 ? ID : FNextID;
+  FNextID = std::max(FNextID, C->ID + 1);
+  C->FieldName = FieldName;
+  C->Name = Name;
+  if (TDataSet* D = DataSet(); D && D->Active()) C->Field = D->FindField(FieldName);
+  const int At = int(FColumns.size());
+  beginInsertColumns({}, At, At);
+  FColumns.push_back(std::move(C));
+  endInsertColumns();
+  return FColumns.back().get();
+}
+
+void TgarGridDBDataController::RemoveColumn(TgarGridColumn* C) {
+  const int At = IndexOfColumn(C);
+  if (At < 0) return;
+  beginRemoveColumns({}, At, At);
+  FColumns.erase(FColumns.begin() + At);
+  endRemoveColumns();
+  ColumnsChanged();
+}
+
+void TgarGridDBDataController::ClearColumns() {
+  if (FColumns.empty()) return;
+  beginResetModel();
+  FColumns.clear();
+  BuildRows();
+  endResetModel();
+}
+
+void TgarGridDBDataController::CreateAllColumns() {
+  TDataSet* D = DataSet();
+  if (!D || !D->Active()) return;
+  for (TField* F : [&] {
+         std::vector<TField*> L;
+         for (int I = 0; I < D->Fields().Count(); ++I) L.push_back(D->Fields()[I]);
+         return L;
+       }()) {
+    if (!F->Visible() || F->DataType() == ftDataSet || ColumnByFieldName(F->FieldName())) continue;
+    TgarGridColumn* C = AddColumn(F->FieldName());
+    C->Width = std::clamp(F->DisplayWidth() * 7 + 8, 40, 300);
+  }
+}
+
+void TgarGridDBDataController::ColumnsChanged() {
+  InvalidateSummaries();
+  ResetRows();
+}
+
+void TgarGridDBDataController::ResolveFields() {
+  TDataSet* D = DataSet();
+  const bool Open = D && D->Active();
+  for (auto& C : FColumns) C->Field = Open ? D->FindField(C->FieldName) : nullptr;
+}
+
+// ---- records ---------------------------------------------------------------------------------------
+
+int32_t TgarGridDBDataController::StoreRecNo(int RecordIndex) const {
+  if (RecordIndex < 0 || RecordIndex >= int(FStoreRecNos.size())) return -1;
+  int32_t& N = FStoreRecNos[size_t(RecordIndex)];
+  if (N == 0) N = FInPlace->GridStoreRecNo(RecordIndex + 1);
+  return N;
+}
+
+int TgarGridDBDataController::CurrentRecordIndex() const {
+  TDataSet* D = DataSet();
+  if (!D || !D->Active() || !FSync) return -1;
+  if (FMaster && FMaster->CurrentRecordIndex() != FMasterRecordIndex) return -1;
+  if (D->State() == dsInsert) return FInsertRow ? FRecordCount : -1;
+  if (D->IsEmpty()) return -1;
+  return D->RecNo() - 1;
+}
+
+bool TgarGridDBDataController::IsEditing() const {
+  TDataSet* D = DataSet();
+  if (!D || !D->Active() || (D->State() != dsEdit && D->State() != dsInsert)) return false;
+  return !FMaster || FMaster->CurrentRecordIndex() == FMasterRecordIndex;
+}
+
+bool TgarGridDBDataController::IsInserting() const { return IsEditing() && DataSet()->State() == dsInsert; }
+
+int TgarGridDBDataController::EditingRecordIndex() const { return IsEditing() ? CurrentRecordIndex() : -1; }
+
+Variant TgarGridDBDataController::GetFieldValue(int RecordIndex, TField* Field) const {
+  if (!Field || RecordIndex < 0 || RecordIndex >= RecordCount()) return Variant::Null();
+  TDataSet* D = DataSet();
+  const bool Current = D && D->Active() && RecordIndex == CurrentRecordIndex();
+  if (RecordIndex == NewRecordIndex()) return Current ? Field->Value() : Variant::Null();
+  if (Current && (D->State() == dsEdit || !InPlace())) return Field->Value();
+  if (InPlace()) {
+    if (D->State() == dsInsert)  // the dataset's current record is the new one: read the store
+      return FInPlace->GetStoreRecordValues(StoreRecNo(RecordIndex), std::vector<TField*>{Field});
+    return FInPlace->GridValue(Field, StoreRecNo(RecordIndex));
+  }
+  const int FieldIndex = Field->Index();
+  if (size_t(RecordIndex) >= FCopyValues.size() || FieldIndex < 0) return Variant::Null();
+  const auto& Row = FCopyValues[size_t(RecordIndex)];
+  return size_t(FieldIndex) < Row.size() ? Row[size_t(FieldIndex)] : Variant::Null();
+}
+
+Variant TgarGridDBDataController::GetValue(int RecordIndex, const TgarGridColumn* Column) const {
+  return Column ? GetFieldValue(RecordIndex, Column->Field) : Variant::Null();
+}
+
+std::string TgarGridDBDataController::GetDisplayText(int RecordIndex, const TgarGridColumn* Column) const {
+  TField* F = Column ? Column->Field : nullptr;
+  if (!F || RecordIndex < 0 || RecordIndex >= RecordCount()) return {};
+  if (Column->LookupDataSet && !Column->LookupKeyFieldNames.empty() && !Column->LookupListFieldName.empty()) {
+    const Variant Key = GetFieldValue(RecordIndex, F);
+    if (VarIsEmptyValue(Key)) return {};
+    const Variant V = Column->LookupDataSet->Lookup(Column->LookupKeyFieldNames, Key, Column->LookupListFieldName);
+    return VarIsEmptyValue(V) ? std::string("(Удалено)") : VarToStr(V);
+  }
+  TDataSet* D = DataSet();
+  const bool Current = D && D->Active() && RecordIndex == CurrentRecordIndex();
+  if (Current) return F->DisplayText();
+  if (RecordIndex == NewRecordIndex()) return {};
+  if (InPlace()) {
+    if (D->State() == dsInsert) return VarToStr(FInPlace->GetStoreRecordDisplayTexts(StoreRecNo(RecordIndex), {F}));
+    return FInPlace->GridDisplayText(F, StoreRecNo(RecordIndex));
+  }
+  const int FieldIndex = F->Index();
+  if (size_t(RecordIndex) >= FCopyTexts.size() || FieldIndex < 0) return {};
+  const auto& Row = FCopyTexts[size_t(RecordIndex)];
+  return size_t(FieldIndex) < Row.size() ? Row[size_t(FieldIndex)] : std::string();
+}
+
+Variant TgarGridDBDataController::GetRecordKey(int RecordIndex) const {
+  TDataSet* D = DataSet();
+  if (!D || !D->Active() || FKeyFieldNames.empty()) return Variant::Null();
+  std::vector<TField*> Fields;
+  D->GetFieldList(Fields, FKeyFieldNames);
+  if (Fields.size() == 1) return GetFieldValue(RecordIndex, Fields[0]);
+  std::vector<Variant> Values;
+  for (TField* F : Fields) Values.push_back(GetFieldValue(RecordIndex, F));
+  return VarArrayOf(Values);
+}
+
+int TgarGridDBDataController::FindRecordIndexByKey(const Variant& Key) const {
+  if (VarIsEmptyValue(Key) && !Key.IsArray()) return -1;
+  const int Current = CurrentRecordIndex();
+  if (Current >= 0 && VarSameValues(GetRecordKey(Current), Key)) return Current;
+  TDataSet* D = DataSet();
+  if (InPlace() && !FKeyFieldNames.empty() && D->State() == dsBrowse) {
+    // The engine finds the key; the cursor comes back where it was.
+    const TBookmark Saved = D->GetBookmark();
+    int Found = -1;
+    {
+      auto* Self = const_cast<TgarGridDBDataController*>(this);
+      Self->FMoving = true;
+      D->DisableControls();
+      try {
+        if (D->Locate(FKeyFieldNames, Key, 0)) Found = D->RecNo() - 1;
+        if (!Saved.empty()) D->GotoBookmark(Saved);
+      } catch (...) {
+        D->EnableControls();
+        Self->FMoving = false;
+        throw;
+      }
+      D->ChangeDisableCount(-1);  // nothing moved for the controls: no notification
+      Self->FMoving = false;
+    }
+    return Found;
+  }
+  for (int R = 0; R < FRecordCount; ++R)
+    if (VarSameValues(GetRecordKey(R), Key)) return R;
+  return -1;
+}
+
+void TgarGridDBDataController::LocateRecord(int RecordIndex) {
+  if (!FSync || RecordIndex < 0 || RecordIndex == CurrentRecordIndex()) return;
+  TDataSet* D = DataSet();
+  if (!D || !D->Active()) return;
+  if (FMaster) FMaster->LocateRecord(FMasterRecordIndex);
+  if (RecordIndex == CurrentRecordIndex()) return;
+  if (IsEditing() || D->State() == dsEdit || D->State() == dsInsert) FProvider.CheckBrowseMode();
+  if (RecordIndex >= FRecordCount) return;
+  FMoving = true;
+  try {
+    D->SetRecNo(RecordIndex + 1);
+  } catch (...) {
+    FMoving = false;
+    throw;
+  }
+  FMoving = false;
+}
+
+void TgarGridDBDataController::FocusedRecordChanged(int RecordIndex) { LocateRecord(RecordIndex); }
+
+// ---- standard mode ----------------------------------------------------------------------------------
+
+void TgarGridDBDataController::SetDetailOf(TgarGridDBDataController* Master, int MasterRecordIndex) {
+  FMaster = Master;
+  FMasterRecordIndex = MasterRecordIndex;
+  ReloadDetail();
+}
+
+void TgarGridDBDataController::ReloadDetail() { ResetRows(); }
+
+void TgarGridDBDataController::LoadCopy() {
+  FCopyValues.clear();
+  FCopyTexts.clear();
+  FRecordCount = 0;
+  TDataSet* D = DataSet();
+  if (!D || !D->Active()) return;
+  TDataSet* MasterSet = FMaster ? FMaster->DataSet() : nullptr;
+  TBookmark MasterSaved;
+  bool MovedMaster = false;
+  if (FMaster) {
+    if (!MasterSet || !MasterSet->Active() || FMasterRecordIndex < 0) return;
+    if (FMaster->CurrentRecordIndex() != FMasterRecordIndex) {
+      // Reading another master record's details moves the master for a moment, unless it edits.
+      if (MasterSet->State() != dsBrowse || FMasterRecordIndex >= FMaster->FRecordCount) return;
+      MasterSaved = MasterSet->GetBookmark();
+      ++DetailReadDepth;
+      FMaster->FMoving = true;
+      MasterSet->DisableControls();
+      MovedMaster = true;
+      try {
+        MasterSet->SetRecNo(FMasterRecordIndex + 1);
+      } catch (...) {
+        MasterSet->EnableControls();
+        FMaster->FMoving = false;
+        --DetailReadDepth;
+        throw;
+      }
+    }
+  }
+  auto Finish = [&] {
+    if (!MovedMaster) return;
+    if (!MasterSaved.empty()) MasterSet->GotoBookmark(MasterSaved);
+    MasterSet->EnableControls();
+    FMaster->FMoving = false;
+    --DetailReadDepth;
+  };
+  try {
+    if (D->State() == dsBrowse) {
+      const TBookmark Saved = D->GetBookmark();
+      D->DisableControls();
+      D->First();
+      while (!D->Eof()) {
+        std::vector<Variant> Values;
+        std::vector<std::string> Texts;
+        for (int I = 0; I < D->Fields().Count(); ++I) {
+          TField* F = D->Fields()[I];
+          Values.push_back(F->DataType() == ftDataSet ? Variant::Null() : F->Value());
+          Texts.push_back(F->DataType() == ftDataSet ? std::string() : F->DisplayText());
+        }
+        FCopyValues.push_back(std::move(Values));
+        FCopyTexts.push_back(std::move(Texts));
+        D->Next();
+      }
+      if (!Saved.empty() && D->BookmarkValid(Saved)) D->GotoBookmark(Saved);
+      D->ChangeDisableCount(-1);
+      FRecordCount = int(FCopyValues.size());
+    } else {
+      // Editing: the copy keeps what it had; the record being edited shows its fields.
+      FRecordCount = int(FCopyValues.size());
+    }
+  } catch (...) {
+    Finish();
+    throw;
+  }
+  Finish();
+}
+
+// ---- rows --------------------------------------------------------------------------------------------
+
+void TgarGridDBDataController::SetHasDetails(bool V) {
+  if (V == FHasDetails) return;
+  FHasDetails = V;
+  ResetRows();
+}
+
+void TgarGridDBDataController::Rebuild() { ResetRows(); }
+
+void TgarGridDBDataController::ResetRows() {
+  if (FRebuilding) return;
+  FRebuilding = true;
+  beginResetModel();
+  try {
+    TDataSet* D = DataSet();
+    const bool Open = D && D->Active() && FLink->Active();
+    FInPlace = nullptr;
+    FInsertRow = false;
+    if (Open && !FMaster && FSync) FInPlace = dynamic_cast<TgarCustomClientDataSet*>(D);
+    if (!Open) {
+      FRecordCount = 0;
+      FCopyValues.clear();
+      FCopyTexts.clear();
+    } else if (InPlace()) {
+      FInsertRow = D->State() == dsInsert;
+      if (!FInsertRow || FStoreRecNos.empty()) {
+        // During an insert the engine's count is that of the stored records already.
+        FRecordCount = FInsertRow ? D->RecordCount() : D->RecordCount();
+      }
+      FStoreRecNos.assign(size_t(FRecordCount), 0);
+    } else {
+      if (FMaster && DetailReadDepth > 0 && FMaster->CurrentRecordIndex() != FMasterRecordIndex) {
+        // moved for another copy's read: keep
+      } else if (D->State() == dsBrowse || FCopyValues.empty()) {
+        LoadCopy();
+      }
+      FInsertRow = D->State() == dsInsert && (!FMaster || FMaster->CurrentRecordIndex() == FMasterRecordIndex) && FSync;
+      FRecordCount = int(FCopyValues.size());
+    }
+    InvalidateSummaries();
+    BuildRows();
+  } catch (...) {
+    FRecordCount = 0;
+    FInPlace = nullptr;
+    FInsertRow = false;
+    BuildRows();
+    endResetModel();
+    FRebuilding = false;
+    throw;
+  }
+  endResetModel();
+  FRebuilding = false;
+  emit RowsRebuilt();
+  if (OnRowsRebuilt) OnRowsRebuilt(this);
+}
+
+void TgarGridDBDataController::BuildRows() { garBuildGridRows(*this, *FRoot, FIdentity, FRowOfRecord, FParentOfRecord, FGroupCount); }
+
+TgarGridRowNode* TgarGridDBDataController::DataRowNode(TNode* Parent, int Row) const {
+  auto& Slot = Parent->DataRows[Row];
+  if (!Slot) {
+    Slot = std::make_unique<TgarGridRowNode>();
+    Slot->Parent = Parent;
+    Slot->Row = Row;
+    Slot->DataRow = true;
+    Slot->RecordIndex = RecordAt(Parent, Row);
+  }
+  return Slot.get();
+}
+
+int TgarGridDBDataController::RecordAt(const TNode* Parent, int Row) const {
+  if (Parent == FRoot.get() && FIdentity) return Row;
+  const int R = Row - int(Parent->Groups.size());
+  if (R < 0 || R >= int(Parent->Records.size())) return -1;
+  return Parent->Records[size_t(R)];
+}
+
+int TgarGridDBDataController::RootRecordRows() const {
+  if (FIdentity) return RecordCount();
+  return int(FRoot->Groups.size() + FRoot->Records.size());
+}
+
+TgarGridRowKind TgarGridDBDataController::RowKind(const QModelIndex& Index) const {
+  if (!Index.isValid() || Index.model() != this) return rkNone;
+  auto* P = static_cast<TNode*>(Index.internalPointer());
+  if (!P) return rkNone;
+  if (P->DataRow) return rkDetail;
+  return Index.row() < int(P->Groups.size()) ? rkGroup : rkData;
+}
+
+TgarGridRowNode* TgarGridDBDataController::NodeOf(const QModelIndex& Index) const {
+  if (!Index.isValid()) return FRoot.get();
+  auto* P = static_cast<TNode*>(Index.internalPointer());
+  switch (RowKind(Index)) {
+    case rkGroup: return P->Groups[size_t(Index.row())].get();
+    case rkData: return DataRowNode(P, Index.row());
+    default: return nullptr;
+  }
+}
+
+int TgarGridDBDataController::RecordIndexOf(const QModelIndex& Index) const {
+  switch (RowKind(Index)) {
+    case rkData: return RecordAt(static_cast<TNode*>(Index.internalPointer()), Index.row());
+    default: return -1;
+  }
+}
+
+QModelIndex TgarGridDBDataController::IndexOfRecord(int RecordIndex, int Column) const {
+  if (RecordIndex < 0 || RecordIndex >= RecordCount() || Column < 0 || Column >= columnCount()) return {};
+  if (FIdentity) return createIndex(RecordIndex, Column, FRoot.get());
+  if (RecordIndex == NewRecordIndex())
+    return createIndex(int(FRoot->Groups.size() + FRoot->Records.size()) - 1, Column, FRoot.get());
+  if (size_t(RecordIndex) >= FRowOfRecord.size() || FRowOfRecord[size_t(RecordIndex)] < 0) return {};
+  return createIndex(FRowOfRecord[size_t(RecordIndex)], Column, FParentOfRecord[size_t(RecordIndex)]);
+}
+
+void TgarGridDBDataController::CollectRowRecords(const QModelIndex& Index, std::vector<int>& Records) const {
+  switch (RowKind(Index)) {
+    case rkData: Records.push_back(RecordIndexOf(Index)); break;
+    case rkGroup: {
+      const TNode* N = NodeOf(Index);
+      std::vector<const TNode*> Stack{N};
+      while (!Stack.empty()) {
+        const TNode* G = Stack.back();
+        Stack.pop_back();
+        Records.insert(Records.end(), G->Records.begin(), G->Records.end());
+        for (const auto& S : G->Groups) Stack.push_back(S.get());
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+int TgarGridDBDataController::FilteredRecordCount() const {
+  if (FIdentity) return RecordCount();
+  int N = 0;
+  std::vector<const TNode*> Stack{FRoot.get()};
+  while (!Stack.empty()) {
+    const TNode* G = Stack.back();
+    Stack.pop_back();
+    N += int(G->Records.size());
+    for (const auto& S : G->Groups) Stack.push_back(S.get());
+  }
+  return N;
+}
+
+// ---- QAbstractItemModel --------------------------------------------------------------------------------
+
+QModelIndex TgarGridDBDataController::index(int Row, int Column, const QModelIndex& Parent) const {
+  if (Row < 0 || Column < 0 || Column >= columnCount()) return {};
+  TNode* P = NodeOf(Parent);
+  if (!P) return {};
+  if (P->DataRow) return Row == 0 ? createIndex(0, Column, P) : QModelIndex();
+  return createIndex(Row, Column, P);
+}
+
+QModelIndex TgarGridDBDataController::parent(const QModelIndex& Child) const {
+  if (!Child.isValid()) return {};
+  auto* P = static_cast<TNode*>(Child.internalPointer());
+  if (!P || P == FRoot.get()) return {};
+  return createIndex(P->Row, 0, P->Parent);
+}
+
+int TgarGridDBDataController::rowCount(const QModelIndex& Parent) const {
+  if (!Parent.isValid()) return RootRecordRows();
+  if (Parent.column() != 0) return 0;
+  switch (RowKind(Parent)) {
+    case rkGroup: {
+      const TNode* N = NodeOf(Parent);
+      return int(N->Groups.size() + N->Records.size());
+    }
+    case rkData: return FHasDetails && RecordIndexOf(Parent) != NewRecordIndex() ? 1 : 0;
+    default: return 0;
+  }
+}
+
+int TgarGridDBDataController::columnCount(const QModelIndex&) const { return int(FColumns.size()); }
+
+bool TgarGridDBDataController::hasChildren(const QModelIndex& Parent) const {
+  if (!Parent.isValid()) return RootRecordRows() > 0;
+  return rowCount(Parent) > 0;
+}
+
+QVariant TgarGridDBDataController::ToQVariant(const Variant& V, const TField* F) const {
+  if (V.IsNull() || V.IsEmpty()) return {};
+  switch (F ? F->DataType() : ftUnknown) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: return qlonglong(V.AsInt64());
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: return V.AsDouble();
+    case ftBoolean: return V.AsBoolean();
+    case ftDate: case ftDateTime: case ftTimeStamp: case ftTime: {
+      // Days since 30 Dec 1899.
+      const double Days = V.AsDateTime().Value;
+      const QDateTime Base(QDate(1899, 12, 30), QTime(0, 0));
+      return Base.addMSecs(qint64(Days * 86400000.0 + (Days >= 0 ? 0.5 : -0.5)));
+    }
+    default: return QString::fromStdString(VarToStr(V));
+  }
+}
+
+Variant TgarGridDBDataController::FromQVariant(const QVariant& V, const TField* F) const {
+  if (!V.isValid() || V.isNull()) return Variant::Null();
+  switch (F ? F->DataType() : ftUnknown) {
+    case ftBoolean: return Variant(V.toBool());
+    case ftDate: case ftDateTime: case ftTimeStamp: case ftTime: {
+      if (V.metaType().id() != QMetaType::QDateTime && V.metaType().id() != QMetaType::QDate) break;
+      const QDateTime Base(QDate(1899, 12, 30), QTime(0, 0));
+      const QDateTime T = V.metaType().id() == QMetaType::QDate ? QDateTime(V.toDate(), QTime(0, 0)) : V.toDateTime();
+      return Variant(TDateTime(double(Base.msecsTo(T)) / 86400000.0));
+    }
+    default: break;
+  }
+  return Variant(V.toString().toStdString());
+}
+
+QVariant TgarGridDBDataController::data(const QModelIndex& Index, int Role) const {
+  if (CountDataCalls()) ++DataCallCount();
+  const TgarGridRowKind Kind = RowKind(Index);
+  if (Kind == rkNone) return {};
+  if (Role == RowKindRole) return int(Kind);
+  if (Kind == rkGroup) {
+    const TNode* N = NodeOf(Index);
+    if (Role == GroupLevelRole) return N->Level;
+    if (Role != Qt::DisplayRole || Index.column() != 0) return {};
+    const TgarGridColumn* C = N->GroupColumn >= 0 ? Column(N->GroupColumn) : nullptr;
+    return QString::fromStdString((C ? C->EffectiveCaption() : std::string()) + " : " + N->Text + " (" +
+                                  std::to_string(N->RecordTotal) + ")");
+  }
+  if (Kind == rkDetail) return {};
+  const int Rec = RecordIndexOf(Index);
+  if (Role == RecordIndexRole) return Rec;
+  const TgarGridColumn* C = Column(Index.column());
+  TField* F = C->Field;
+  if (!F) return {};
+  if (Role == ValueRole) return QVariant::fromValue(GetFieldValue(Rec, F));
+  const bool Check = C->EditKind == ekCheck || (C->EditKind == ekAuto && F->DataType() == ftBoolean);
+  switch (Role) {
+    case Qt::DisplayRole:
+      if (Check) return {};
+      return QString::fromStdString(GetDisplayText(Rec, C));
+    case Qt::EditRole:
+      if (Rec == CurrentRecordIndex() && !Check) return QString::fromStdString(F->Text());
+      return ToQVariant(GetFieldValue(Rec, F), F);
+    case Qt::CheckStateRole:
+      if (!Check) return {};
+      return VarToBoolDef(GetFieldValue(Rec, F), false) ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+      switch (F->DataType()) {
+        case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat:
+        case ftCurrency: case ftBCD: case ftFMTBcd:
+          return int(Qt::AlignRight | Qt::AlignVCenter);
+        default: return int(Qt::AlignLeft | Qt::AlignVCenter);
+      }
+    default: return {};
+  }
+}
+
+bool TgarGridDBDataController::setData(const QModelIndex& Index, const QVariant& Value, int Role) {
+  if (RowKind(Index) != rkData || (Role != Qt::EditRole && Role != Qt::CheckStateRole && Role != ValueRole))
+    return false;
+  const int Rec = RecordIndexOf(Index);
+  TgarGridColumn* C = Column(Index.column());
+  if (!C->Field) return false;
+  try {
+    LocateRecord(Rec);
+    if (CurrentRecordIndex() != Rec) return false;
+    if (!IsEditing() && !StartEditing()) return false;
+    TField* F = C->Field;
+    if (Role == ValueRole)
+      F->SetAsVariant(Value.value<Variant>());
+    else if (Role == Qt::CheckStateRole)
+      F->SetAsBoolean(Value.toInt() == Qt::Checked);
+    else if (Value.metaType().id() == QMetaType::QString)
+      F->SetText(Value.toString().toStdString());
+    else
+      F->SetAsVariant(FromQVariant(Value, F));
+  } catch (const EAbort&) {
+    return false;
+  } catch (...) {
+    ApplicationHandleCurrentException();
+    return false;
+  }
+  return true;
+}
+
+QVariant TgarGridDBDataController::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+  if (Orientation != Qt::Horizontal || Section < 0 || Section >= columnCount()) return {};
+  if (Role == Qt::DisplayRole) return QString::fromStdString(Column(Section)->EffectiveCaption());
+  return {};
+}
+
+Qt::ItemFlags TgarGridDBDataController::flags(const QModelIndex& Index) const {
+  const TgarGridRowKind Kind = RowKind(Index);
+  if (Kind == rkNone) return Qt::NoItemFlags;
+  if (Kind != rkData) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  Qt::ItemFlags Flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  const TgarGridColumn* C = Column(Index.column());
+  TDataSet* D = DataSet();
+  if (FSync && C->Editing && C->Field && C->Field->CanModify() && D && D->CanModify()) {
+    const bool Check = C->EditKind == ekCheck || (C->EditKind == ekAuto && C->Field->DataType() == ftBoolean);
+    Flags |= Check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+  }
+  return Flags;
+}
+
+// ---- the dataset's notifications ---------------------------------------------------------------------
+
+void TgarGridDBDataController::DataSetActiveChanged() {
+  FProvider.SetDataSet(DataSet());
+  ResolveFields();
+  FStoreRecNos.clear();
+  ResetRows();
+  if (Active() && OnPostActivate) OnPostActivate(this);
+}
+
+void TgarGridDBDataController::DataSetChanged() {
+  if (FRebuilding) return;
+  if (FMaster && FMaster->CurrentRecordIndex() != FMasterRecordIndex) return;
+  ResolveFields();
+  FStoreRecNos.clear();
+  ResetRows();
+}
+
+void TgarGridDBDataController::DataSetScrolled() {
+  if (FMoving || FRebuilding) return;
+  emit CurrentRecordMoved(CurrentRecordIndex());
+}
+
+void TgarGridDBDataController::DataSetRecordChanged(TField*) {
+  if (FRebuilding) return;
+  const int Rec = CurrentRecordIndex();
+  InvalidateSummaries();
+  if (Rec < 0) return;
+  const QModelIndex First = IndexOfRecord(Rec, 0);
+  if (First.isValid()) emit dataChanged(First, IndexOfRecord(Rec, std::max(0, columnCount() - 1)));
+}
+
+void TgarGridDBDataController::DataSetEditingChanged() {
+  TDataSet* D = DataSet();
+  const bool Inserting = D && D->State() == dsInsert && (!FMaster || FMaster->CurrentRecordIndex() == FMasterRecordIndex);
+  if (Inserting != FInsertRow) {
+    if (InPlace() || !FMaster) {
+      if (Inserting) {
+        beginResetModel();
+        FInsertRow = true;
+        BuildRows();
+        endResetModel();
+        emit RowsRebuilt();
+        if (OnRowsRebuilt) OnRowsRebuilt(this);
+      } else {
+        FStoreRecNos.clear();
+        ResetRows();
+      }
+    } else {
+      ResetRows();
+    }
+  }
+  emit EditingStateChanged();
+}
+
+// ---- editing -------------------------------------------------------------------------------------------
+
+bool TgarGridDBDataController::StartEditing() {
+  if (IsEditing()) return true;
+  if (!FDataSource) return false;
+  return FProvider.EditByLink(FDataSource->AutoEdit());
+}
+
+void TgarGridDBDataController::Edit() {
+  if (IsEditing()) return;
+  FProvider.SetDataSet(DataSet());
+  FProvider.Edit();
+}
+
+void TgarGridDBDataController::Post() {
+  if (!IsEditing()) return;
+  FProvider.SetDataSet(DataSet());
+  FProvider.Post();
+}
+
+void TgarGridDBDataController::Cancel() {
+  if (!IsEditing()) return;
+  FProvider.Cancel();
+}
+
+void TgarGridDBDataController::Append() {
+  if (FMaster) FMaster->LocateRecord(FMasterRecordIndex);
+  if (IsEditing()) FProvider.CheckBrowseMode();
+  FProvider.Append();
+}
+
+void TgarGridDBDataController::DeleteFocused() {
+  TDataSet* D = DataSet();
+  if (!D || !D->Active()) return;
+  FProvider.Delete();
+}
+
+void TgarGridDBDataController::DeleteRecords(const std::vector<int>& Records, int FocusAfter) {
+  TDataSet* D = DataSet();
+  if (!D || !D->Active() || Records.empty()) return;
+  if (FMaster) FMaster->LocateRecord(FMasterRecordIndex);
+  std::vector<Variant> Keys;
+  for (int R : Records) Keys.push_back(GetRecordKey(R));
+  const Variant FocusKey = FocusAfter >= 0 ? GetRecordKey(FocusAfter) : Variant::Null();
+  IgarDataControlProviderHelper* H = GetProviderHelper();
+  for (size_t I = Keys.size(); I-- > 0;) {
+    if (FKeyFieldNames.empty()) {
+      LocateRecord(Records[I]);
+    } else if (!VarSameValues(D->FieldValues(FKeyFieldNames), Keys[I])) {
+      FMoving = true;
+      const bool Found = D->Locate(FKeyFieldNames, Keys[I], 0);
+      FMoving = false;
+      if (!Found) continue;
+    }
+    if (H->GetDataFrame()) {
+      TgarMultiDeleteHelper(H).DeleteCurrentRecord();
+    } else {
+      FProvider.SetDataSet(D);
+      FProvider.Delete();
+    }
+  }
+  if (!VarIsEmptyValue(FocusKey) || FocusKey.IsArray()) {
+    const int R = FindRecordIndexByKey(FocusKey);
+    if (R >= 0) LocateRecord(R);
+  }
+}
+
+void TgarGridDBDataController::Refresh() {
+  if (OnRefresh && OnRefresh(this)) return;
+  if (TDataSet* D = DataSet(); D && D->Active()) D->Refresh();
+}

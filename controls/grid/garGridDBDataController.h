@@ -1,0 +1,230 @@
+// The grid's data controller: the item model of a grid view over a dataset. Over the framework's
+// client datasets it reads the records in place, by store record number, so that a view touches
+// only the rows it shows; other datasets and the details of one master record are loaded as a
+// copy (the standard mode). Sorting, grouping, column filters and footer summaries are the
+// controller's own; editing goes through its data provider, hence through the data frame.
+//
+// Records are numbered in the dataset's order (record index = RecNo - 1); rows are what the view
+// shows: group rows, data rows and, below an expanded master row, one detail row.
+#pragma once
+
+#include <QAbstractItemModel>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "DB.h"
+#include "garDataCommon.h"
+#include "garGridColumn.h"
+
+Q_DECLARE_METATYPE(Variant)
+
+class TgarCustomClientDataSet;
+struct TgarGridRowNode;
+
+// What a model index stands for.
+enum TgarGridRowKind : uint8_t { rkNone, rkData, rkGroup, rkDetail };
+
+class TgarGridDBDataController : public QAbstractItemModel {
+  Q_OBJECT
+public:
+  // ValueRole: the field value itself (a Variant), read and written without text conversion.
+  enum Roles { RecordIndexRole = Qt::UserRole + 1, RowKindRole, GroupLevelRole, ValueRole };
+
+  explicit TgarGridDBDataController(QObject* Parent = nullptr);
+  ~TgarGridDBDataController() override;
+
+  // ---- binding ----
+  TDataSource* DataSource() const { return FDataSource; }
+  void SetDataSource(TDataSource* V);
+  TDataSet* DataSet() const;
+  const std::string& KeyFieldNames() const { return FKeyFieldNames; }
+  void SetKeyFieldNames(const std::string& V) { FKeyFieldNames = V; }
+  const std::string& MasterKeyFieldNames() const { return FMasterKeyFieldNames; }
+  void SetMasterKeyFieldNames(const std::string& V) { FMasterKeyFieldNames = V; }
+  // The key field names taken from data frames (what need not be stored).
+  std::string TakenKeyFieldNames, TakenMasterKeyFieldNames;
+  TgarDBDataProvider& Provider() { return FProvider; }
+  // The provider reaches the control that owns the data frame through this.
+  std::function<IgarDataControlProviderHelper*()> ProviderHelperOf;
+  IgarDataControlProviderHelper* GetProviderHelper();
+  bool Active() const;
+  // Fired after the dataset became active.
+  std::function<void(TgarGridDBDataController* Sender)> OnPostActivate;
+  // Fired after the rows were rebuilt (data changed, sorted, grouped, filtered).
+  std::function<void(TgarGridDBDataController* Sender)> OnRowsRebuilt;
+  // Refresh instead of the dataset (the level: OnDataRefresh or the data frame's Refresh).
+  std::function<bool(TgarGridDBDataController* Sender)> OnRefresh;
+
+  // A detail copy: the records the detail dataset shows while the master dataset stands on
+  // MasterRecordIndex. The copy does not move the master.
+  void SetDetailOf(TgarGridDBDataController* Master, int MasterRecordIndex);
+  TgarGridDBDataController* MasterController() const { return FMaster; }
+  int MasterRecordIndex() const { return FMasterRecordIndex; }
+  bool IsDetail() const { return FMaster != nullptr; }
+  // Standard mode keeps copies; a detail reloads them when its master stands on its record.
+  void ReloadDetail();
+  // A copy that never follows the dataset's current record (merge dialog).
+  bool SyncWithDataSet() const { return FSync; }
+  void SetSyncWithDataSet(bool V) { FSync = V; }
+  // A filter of records the controller applies before the columns' filters.
+  std::function<bool(TgarGridDBDataController* Sender, int RecordIndex)> RecordFilter;
+
+  // ---- columns ----
+  int ColumnCount() const { return int(FColumns.size()); }
+  TgarGridColumn* Column(int Index) const { return FColumns.at(size_t(Index)).get(); }
+  TgarGridColumn* ColumnByName(const std::string& Name) const;
+  TgarGridColumn* ColumnByID(int ID) const;
+  TgarGridColumn* ColumnByFieldName(const std::string& FieldName) const;
+  int IndexOfColumn(const TgarGridColumn* C) const;
+  TgarGridColumn* AddColumn(const std::string& FieldName, const std::string& Name = {}, int ID = -1);
+  void RemoveColumn(TgarGridColumn* C);
+  void ClearColumns();
+  // Columns for every visible field of the open dataset.
+  void CreateAllColumns();
+  int NextColumnID() const { return FNextID; }
+  void SetNextColumnID(int V) { FNextID = V; }
+  // Call after changing sorting, grouping, filters or visibility of columns.
+  void ColumnsChanged();
+
+  // ---- records ----
+  int RecordCount() const { return FRecordCount + (FInsertRow ? 1 : 0); }
+  Variant GetValue(int RecordIndex, const TgarGridColumn* Column) const;
+  Variant GetFieldValue(int RecordIndex, TField* Field) const;
+  std::string GetDisplayText(int RecordIndex, const TgarGridColumn* Column) const;
+  // The values of KeyFieldNames (one value, or an array for several fields).
+  Variant GetRecordKey(int RecordIndex) const;
+  int FindRecordIndexByKey(const Variant& Key) const;
+  // The record the dataset stands on (-1 when none).
+  int CurrentRecordIndex() const;
+  // Moves the dataset to the record; posts an edit of another record first.
+  void LocateRecord(int RecordIndex);
+  bool IsEditing() const;
+  bool IsInserting() const;
+  int EditingRecordIndex() const;
+  // The inserted record while the dataset inserts (it is not in the store yet).
+  int NewRecordIndex() const { return FInsertRow ? FRecordCount : -1; }
+
+  // ---- rows ----
+  TgarGridRowKind RowKind(const QModelIndex& Index) const;
+  int RecordIndexOf(const QModelIndex& Index) const;
+  QModelIndex IndexOfRecord(int RecordIndex, int Column = 0) const;
+  // All records of a row (a group row: those of its group).
+  void CollectRowRecords(const QModelIndex& Index, std::vector<int>& Records) const;
+  bool Grouped() const { return FGroupCount > 0; }
+  int GroupColumnCount() const { return FGroupCount; }
+  // Rows that pass the filters (data rows only).
+  int FilteredRecordCount() const;
+  bool HasDetails() const { return FHasDetails; }
+  void SetHasDetails(bool V);
+  // Drops the records and re-reads the dataset (after data changes the link did not report).
+  void Rebuild();
+
+  // ---- sorting, grouping, filtering, summaries ----
+  void SortBy(TgarGridColumn* C, TgarSortOrder Order, bool AddToSort = false);
+  void GroupBy(TgarGridColumn* C, int GroupIndex);
+  void SetColumnFilter(TgarGridColumn* C, const std::vector<std::string>& Values);
+  void ClearFilters();
+  // The distinct texts of a column over all records (for a filter list).
+  std::vector<std::string> ColumnValueTexts(const TgarGridColumn* C, size_t Limit = 1000) const;
+  // The footer text of a column (empty when it has no summary).
+  std::string FooterText(const TgarGridColumn* C) const;
+  Variant FooterValue(const TgarGridColumn* C) const;
+
+  // ---- editing (through the provider) ----
+  // Starts editing the focused record as typing would (the provider's edit by link).
+  bool StartEditing();
+  // The provider's edit of the focused record (the level has prepared the action).
+  void Edit();
+  void Post();
+  void Cancel();
+  void Append();
+  void DeleteFocused();
+  // Deletes the records (ascending record indexes), last first, locating each by key.
+  void DeleteRecords(const std::vector<int>& Records, int FocusAfter);
+  void Refresh();
+
+  // Counts data() calls (for the benchmarks; 0 = off unless enabled).
+  static long long& DataCallCount();
+  static bool& CountDataCalls();
+
+  // QAbstractItemModel
+  QModelIndex index(int Row, int Column, const QModelIndex& Parent = {}) const override;
+  QModelIndex parent(const QModelIndex& Child) const override;
+  int rowCount(const QModelIndex& Parent = {}) const override;
+  int columnCount(const QModelIndex& Parent = {}) const override;
+  bool hasChildren(const QModelIndex& Parent = {}) const override;
+  QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
+  QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& Index) const override;
+
+  // Called by the view: the dataset should stand on the focused record.
+  void FocusedRecordChanged(int RecordIndex);
+  // The link's notifications (public for the link class).
+  void DataSetActiveChanged();
+  void DataSetChanged();
+  void DataSetScrolled();
+  void DataSetRecordChanged(TField* Field);
+  void DataSetEditingChanged();
+
+signals:
+  // The dataset moved to another record (not by the view).
+  void CurrentRecordMoved(int RecordIndex);
+  void RowsRebuilt();
+  void EditingStateChanged();
+
+private:
+  using TNode = TgarGridRowNode;
+  class TLink;
+  friend void garBuildGridRows(TgarGridDBDataController&, TgarGridRowNode&, bool&, std::vector<int>&,
+                               std::vector<TgarGridRowNode*>&, int&);
+  friend class TLink;
+
+  void ResolveFields();
+  void LoadCopy();
+  void BuildRows();
+  TNode* NodeOf(const QModelIndex& Index) const;
+  TNode* DataRowNode(TNode* Parent, int Row) const;
+  int RecordAt(const TNode* Parent, int Row) const;
+  int RootRecordRows() const;
+  int32_t StoreRecNo(int RecordIndex) const;
+  bool InPlace() const { return FInPlace != nullptr; }
+  void ResetRows();
+  QVariant ToQVariant(const Variant& V, const TField* F) const;
+  Variant FromQVariant(const QVariant& V, const TField* F) const;
+  void InvalidateSummaries() { FSummaries.clear(); }
+
+  TDataSource* FDataSource = nullptr;
+  std::unique_ptr<TLink> FLink;
+  std::string FKeyFieldNames, FMasterKeyFieldNames;
+  TgarDBDataProvider FProvider;
+  std::vector<std::unique_ptr<TgarGridColumn>> FColumns;
+  int FNextID = 0;
+
+  // Records.
+  TgarCustomClientDataSet* FInPlace = nullptr;
+  int FRecordCount = 0;
+  bool FInsertRow = false;
+  mutable std::vector<int32_t> FStoreRecNos;  // 0: not mapped yet
+  std::vector<std::vector<Variant>> FCopyValues;  // standard mode: by field index
+  std::vector<std::vector<std::string>> FCopyTexts;
+  TgarGridDBDataController* FMaster = nullptr;
+  int FMasterRecordIndex = -1;
+  bool FSync = true;
+
+  // Rows.
+  std::unique_ptr<TNode> FRoot;
+  bool FIdentity = true;           // rows are the records in order
+  std::vector<int> FRowOfRecord;   // not identity: row of a record within its parent
+  std::vector<TNode*> FParentOfRecord;
+  int FGroupCount = 0;
+  bool FHasDetails = false;
+  mutable std::unordered_map<int, Variant> FSummaries;  // by column ID
+
+  bool FMoving = false;  // the controller moves the dataset itself
+  bool FRebuilding = false;
+};

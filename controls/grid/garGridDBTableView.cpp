@@ -1,0 +1,802 @@
+#include "garGridDBTableView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "garDataGrid.h"
+#include "garGridLayout.h"
+#include "pulApplication.h"
+#include "pulDialogs.h"
+#include "pulExceptions.h"
+#include "pulVariants.h"
+#include "pulVclUtils.h"
+
+namespace {
+std::map<TgarEditKind, TgarGridCellDelegate::TEditorFactory>& EditorFactories() {
+  static std::map<TgarEditKind, TgarGridCellDelegate::TEditorFactory> M;
+  return M;
+}
+
+TgarEditKind EffectiveEditKind(const TgarGridColumn* C) {
+  if (C->EditKind != ekAuto) return C->EditKind;
+  if (C->LookupDataSet) return ekLookup;
+  if (!C->Field) return ekText;
+  switch (C->Field->DataType()) {
+    case ftBoolean: return ekCheck;
+    case ftDate: case ftDateTime: case ftTimeStamp: return ekDate;
+    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftFloat: case ftCurrency: case ftBCD:
+    case ftFMTBcd:
+      return ekNumber;
+    case ftMemo: return ekMemo;
+    default: return ekText;
+  }
+}
+}  // namespace
+
+// ---- the detail host: one copy of each child level's view below an expanded master row ----------
+
+class TgarGridDetailHost : public QWidget {
+public:
+  TgarGridDetailHost(TgarGridDBTableView* Master, int MasterRecord) : QWidget(Master->viewport()) {
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(16, 2, 2, 4);
+    TgarDataGridLevel* Level = Master->Level();
+    std::vector<TgarDataGridLevel*> Children = Level ? Level->ChildLevels() : std::vector<TgarDataGridLevel*>();
+    QTabWidget* Tabs = Children.size() > 1 ? new QTabWidget(this) : nullptr;
+    if (Tabs) Layout->addWidget(Tabs);
+    for (TgarDataGridLevel* Child : Children) {
+      TgarGridDBTableView* Pattern = Child->View();
+      if (!Pattern) continue;
+      auto* Copy = new TgarGridDBTableView(Tabs ? static_cast<QWidget*>(Tabs) : this);
+      Copy->FPattern = Pattern;
+      Copy->FMasterView = Master;
+      Copy->FLevel = Child;
+      Copy->setObjectName(Pattern->objectName());
+      Copy->AssignFrom(Pattern);
+      Copy->DataController()->SetKeyFieldNames(Pattern->DataController()->KeyFieldNames());
+      Copy->DataController()->ProviderHelperOf = [Child]() -> IgarDataControlProviderHelper* { return Child; };
+      Copy->DataController()->SetDataSource(Pattern->DataController()->DataSource());
+      Copy->DataController()->SetHasDetails(!Child->ChildLevels().empty());
+      Copy->DataController()->SetDetailOf(Master->DataController(), MasterRecord);
+      Copy->SyncHeader();
+      if (Tabs)
+        Tabs->addTab(Copy, QString::fromStdString(Child->Caption()));
+      else
+        Layout->addWidget(Copy);
+      FViews.push_back(Copy);
+    }
+  }
+  QSize sizeHint() const override {
+    int H = 8;
+    for (TgarGridDBTableView* V : FViews) {
+      const int Rows = std::clamp(V->DataController()->rowCount(), 1, 8);
+      const int RowH = V->sizeHintForRow(0) > 0 ? V->sizeHintForRow(0) : V->fontMetrics().height() + 6;
+      H = std::max(H, V->header()->sizeHint().height() + Rows * RowH + 8 + (V->Footer()->isVisible() ? 22 : 0));
+    }
+    return {200, H + (FViews.size() > 1 ? 28 : 0) + 8};
+  }
+  std::vector<TgarGridDBTableView*> FViews;
+};
+
+// ---- the view --------------------------------------------------------------------------------------
+
+TgarGridDBTableView::TgarGridDBTableView(QWidget* Parent)
+    : QTreeView(Parent), FController(new TgarGridDBDataController(this)) {
+  setModel(FController);
+  setItemDelegate(new TgarGridCellDelegate(this));
+  setUniformRowHeights(true);
+  setRootIsDecorated(false);
+  setAllColumnsShowFocus(false);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  setTextElideMode(Qt::ElideRight);
+  setExpandsOnDoubleClick(false);
+  header()->setSectionsMovable(true);
+  header()->setStretchLastSection(false);
+  header()->setContextMenuPolicy(Qt::CustomContextMenu);
+  FFooter = new TgarGridFooter(this);
+  FFooter->hide();
+  FProfileHelper = new TgarProfileChildGridViewHelper(this);
+  connect(FController, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ControllerAboutToReset(); });
+  connect(FController, &TgarGridDBDataController::RowsRebuilt, this, [this] { ControllerRowsRebuilt(); });
+  connect(FController, &TgarGridDBDataController::CurrentRecordMoved, this,
+          [this](int R) { ControllerRecordMoved(R); });
+  connect(FController, &QAbstractItemModel::dataChanged, this, [this] { FFooter->update(); });
+  connect(this, &QTreeView::expanded, this, [this](const QModelIndex& I) { RowExpanded(I); });
+  connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& I) { RowCollapsed(I); });
+  connect(header(), &QHeaderView::sectionMoved, this,
+          [this](int L, int O, int N) { HeaderSectionMoved(L, O, N); });
+  connect(header(), &QHeaderView::sectionResized, this, [this](int L, int, int W) {
+    if (L < FController->ColumnCount()) FController->Column(L)->Width = W;
+    FFooter->update();
+  });
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int L) {
+    if (L >= FController->ColumnCount()) return;
+    TgarGridColumn* C = FController->Column(L);
+    const bool Add = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+    FController->SortBy(C, C->SortOrder == soAscending ? soDescending : soAscending, Add);
+  });
+  connect(header(), &QWidget::customContextMenuRequested, this, [this](const QPoint& P) { HeaderContextMenu(P); });
+}
+
+TgarGridDBTableView::~TgarGridDBTableView() {
+  FController->disconnect(this);
+  FController->ProviderHelperOf = nullptr;
+}
+
+void TgarGridDBTableView::SetLevel(TgarDataGridLevel* V) { FLevel = V; }
+
+TgarDataGrid* TgarGridDBTableView::Grid() const { return FLevel ? FLevel->Grid() : nullptr; }
+
+void TgarGridDBTableView::SetMultiSelect(bool V) {
+  FMultiSelect = V;
+  setSelectionMode(V ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+int TgarGridDBTableView::FixedColumns() const {
+  if (ColumnMovingFirstFixed) return FFixedColumns;
+  for (int V = 0; V < FController->ColumnCount(); ++V)
+    if (TgarGridColumn* C = ColumnAtVisibleIndex(V); C && C->Moving) return V;
+  return 0;
+}
+
+void TgarGridDBTableView::SetFixedColumns(int V) {
+  if (!ColumnMovingFirstFixed) return;
+  FFixedColumns = std::max(0, V);
+}
+
+bool TgarGridDBTableView::CanChangeItemIndex(TgarGridColumn* Column, int NewIndex) {
+  const int Fixed = FixedColumns();
+  const int Old = VisibleIndexOf(Column);
+  bool Allow = Old < Fixed ? NewIndex == Old : NewIndex >= Fixed;
+  if (Old >= Fixed && OnCanChangeItemIndex) OnCanChangeItemIndex(this, Column, NewIndex, Allow);
+  return Allow;
+}
+
+TgarGridColumn* TgarGridDBTableView::AddColumn(const std::string& FieldName, const std::string& Name) {
+  TgarGridColumn* C = FController->AddColumn(FieldName, Name);
+  SyncHeader();
+  return C;
+}
+
+int TgarGridDBTableView::VisibleIndexOf(TgarGridColumn* Column) const {
+  const int L = FController->IndexOfColumn(Column);
+  return L < 0 ? -1 : header()->visualIndex(L);
+}
+
+TgarGridColumn* TgarGridDBTableView::ColumnAtVisibleIndex(int Index) const {
+  const int L = header()->logicalIndex(Index);
+  return L < 0 || L >= FController->ColumnCount() ? nullptr : FController->Column(L);
+}
+
+bool TgarGridDBTableView::MoveColumn(TgarGridColumn* Column, int NewIndex) {
+  const int From = VisibleIndexOf(Column);
+  if (From < 0 || NewIndex < 0 || NewIndex >= FController->ColumnCount()) return false;
+  if (From == NewIndex) return true;
+  if (!CanChangeItemIndex(Column, NewIndex)) return false;
+  FHeaderMoving = true;
+  header()->moveSection(From, NewIndex);
+  FHeaderMoving = false;
+  return true;
+}
+
+void TgarGridDBTableView::HeaderSectionMoved(int Logical, int OldVisual, int NewVisual) {
+  if (FHeaderMoving || Logical >= FController->ColumnCount()) return;
+  FHeaderMoving = true;
+  header()->moveSection(NewVisual, OldVisual);  // ask first, with the column at its old place
+  TgarGridColumn* C = FController->Column(Logical);
+  if (CanChangeItemIndex(C, NewVisual)) header()->moveSection(OldVisual, NewVisual);
+  FHeaderMoving = false;
+  FFooter->update();
+}
+
+void TgarGridDBTableView::SetColumnVisible(TgarGridColumn* Column, bool Visible) {
+  Column->Visible = Visible;
+  SyncHeader();
+}
+
+void TgarGridDBTableView::SyncHeader() {
+  for (int L = 0; L < FController->ColumnCount(); ++L) {
+    TgarGridColumn* C = FController->Column(L);
+    header()->setSectionHidden(L, !C->Visible || C->GroupIndex >= 0);
+    if (header()->sectionSize(L) != C->Width) header()->resizeSection(L, C->Width);
+  }
+  bool AnyFooter = false;
+  for (int L = 0; L < FController->ColumnCount(); ++L) {
+    const TgarGridColumn* C = FController->Column(L);
+    AnyFooter = AnyFooter || C->FooterKind != skNone || !C->FooterAggregateName.empty();
+  }
+  FFooter->setVisible(OptionsView.Footer || AnyFooter);
+  setRootIsDecorated(FController->Grouped() || FController->HasDetails());
+  updateGeometries();
+  FFooter->update();
+}
+
+TgarGridColumn* TgarGridDBTableView::FocusedColumn() const {
+  const QModelIndex I = currentIndex();
+  if (!I.isValid() || I.column() >= FController->ColumnCount()) return nullptr;
+  return FController->Column(I.column());
+}
+
+void TgarGridDBTableView::SetFocusedColumn(TgarGridColumn* Column) {
+  const int L = FController->IndexOfColumn(Column);
+  const QModelIndex I = currentIndex();
+  if (L < 0 || !I.isValid()) return;
+  FSyncing = true;
+  selectionModel()->setCurrentIndex(I.siblingAtColumn(L), QItemSelectionModel::NoUpdate);
+  FSyncing = false;
+}
+
+void TgarGridDBTableView::AssignFrom(TgarGridDBTableView* Source) {
+  if (!Source || Source == this) return;
+  TgarGridDBDataController* S = Source->DataController();
+  // Columns by identifier, in the source's shown order.
+  std::vector<TgarGridColumn*> Order;
+  for (int V = 0; V < S->ColumnCount(); ++V)
+    if (TgarGridColumn* C = Source->ColumnAtVisibleIndex(V)) Order.push_back(C);
+  FController->ClearColumns();
+  for (TgarGridColumn* C : Order) {
+    TgarGridColumn* T = FController->AddColumn(C->FieldName, C->Name, C->ID);
+    T->AssignSettings(*C);
+  }
+  FController->SetNextColumnID(S->NextColumnID());
+  OptionsBehavior = Source->OptionsBehavior;
+  OptionsData = Source->OptionsData;
+  OptionsView = Source->OptionsView;
+  ColumnMovingFirstFixed = Source->ColumnMovingFirstFixed;
+  FFixedColumns = Source->FFixedColumns;
+  SetMultiSelect(Source->MultiSelect());
+  OnCanChangeItemIndex = Source->OnCanChangeItemIndex;
+  FController->ColumnsChanged();
+  SyncHeader();
+}
+
+// ---- rows and records ----------------------------------------------------------------------------------
+
+int TgarGridDBTableView::FocusedRecordIndex() const { return FController->RecordIndexOf(currentIndex()); }
+
+bool TgarGridDBTableView::FocusRecord(int RecordIndex, bool MakeVisible) {
+  const int Col = currentIndex().isValid() ? currentIndex().column() : 0;
+  const QModelIndex I = FController->IndexOfRecord(RecordIndex, Col);
+  if (!I.isValid()) return false;
+  for (QModelIndex P = I.parent(); P.isValid(); P = P.parent()) expand(P);
+  FSyncing = true;
+  selectionModel()->setCurrentIndex(I, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  FSyncing = false;
+  if (MakeVisible) scrollTo(I);
+  return true;
+}
+
+bool TgarGridDBTableView::IsGroupRowFocused() const { return FController->RowKind(currentIndex()) == rkGroup; }
+
+std::vector<int> TgarGridDBTableView::SelectedRecords(bool IncludeFocused) const {
+  std::vector<int> L;
+  for (const QModelIndex& I : selectionModel()->selectedRows()) FController->CollectRowRecords(I, L);
+  if (L.empty() && IncludeFocused && currentIndex().isValid()) FController->CollectRowRecords(currentIndex(), L);
+  std::sort(L.begin(), L.end());
+  L.erase(std::unique(L.begin(), L.end()), L.end());
+  return L;
+}
+
+int TgarGridDBTableView::SelectedRowCount() const { return int(selectionModel()->selectedRows().size()); }
+
+void TgarGridDBTableView::SelectAllRows() {
+  if (FMultiSelect) selectAll();
+}
+
+void TgarGridDBTableView::ClearRowSelection() { selectionModel()->clearSelection(); }
+
+void TgarGridDBTableView::CopySelectionToClipboard() {
+  std::vector<int> Records = SelectedRecords(true);
+  QStringList Lines;
+  for (int R : Records) {
+    QStringList Cells;
+    for (int V = 0; V < FController->ColumnCount(); ++V) {
+      TgarGridColumn* C = ColumnAtVisibleIndex(V);
+      if (!C || header()->isSectionHidden(FController->IndexOfColumn(C))) continue;
+      Cells << QString::fromStdString(FController->GetDisplayText(R, C));
+    }
+    Lines << Cells.join('\t');
+  }
+  QApplication::clipboard()->setText(Lines.join("\r\n"));
+}
+
+void TgarGridDBTableView::ExpandAllRows() { expandAll(); }
+void TgarGridDBTableView::CollapseAllRows() { collapseAll(); }
+
+bool TgarGridDBTableView::IsMasterRecordExpanded(int RecordIndex) const {
+  const QModelIndex I = FController->IndexOfRecord(RecordIndex);
+  return I.isValid() && isExpanded(I);
+}
+
+void TgarGridDBTableView::ExpandMasterRecord(int RecordIndex, bool Expand) {
+  const QModelIndex I = FController->IndexOfRecord(RecordIndex);
+  if (!I.isValid()) return;
+  for (QModelIndex P = I.parent(); P.isValid(); P = P.parent()) expand(P);
+  setExpanded(I, Expand);
+}
+
+std::vector<Variant> TgarGridDBTableView::ExpandedMasterKeys() const { return FSavedExpanded; }
+
+std::vector<TgarGridDBTableView*> TgarGridDBTableView::DetailViews() const {
+  std::vector<TgarGridDBTableView*> L;
+  for (auto* Host : viewport()->findChildren<TgarGridDetailHost*>(Qt::FindDirectChildrenOnly))
+    L.insert(L.end(), Host->FViews.begin(), Host->FViews.end());
+  return L;
+}
+
+TgarGridDBTableView* TgarGridDBTableView::DetailViewOfRecord(int MasterRecordIndex, TgarDataGridLevel* Level) const {
+  for (TgarGridDBTableView* V : DetailViews())
+    if (V->DataController()->MasterRecordIndex() == MasterRecordIndex && (!Level || V->Level() == Level)) return V;
+  return nullptr;
+}
+
+void TgarGridDBTableView::RowExpanded(const QModelIndex& Index) {
+  if (FController->RowKind(Index) == rkData) {
+    const Variant Key = FController->GetRecordKey(FController->RecordIndexOf(Index));
+    if (std::none_of(FSavedExpanded.begin(), FSavedExpanded.end(), [&](const Variant& K) { return VarSameValues(K, Key); }))
+      FSavedExpanded.push_back(Key);
+    CreateDetailWidget(Index);
+  }
+  if (FController->RowKind(Index) == rkGroup) UpdateSpans(Index);
+}
+
+void TgarGridDBTableView::RowCollapsed(const QModelIndex& Index) {
+  if (FController->RowKind(Index) != rkData) return;
+  const Variant Key = FController->GetRecordKey(FController->RecordIndexOf(Index));
+  FSavedExpanded.erase(std::remove_if(FSavedExpanded.begin(), FSavedExpanded.end(),
+                                      [&](const Variant& K) { return VarSameValues(K, Key); }),
+                       FSavedExpanded.end());
+  const QModelIndex D = FController->index(0, 0, Index);
+  if (D.isValid()) setIndexWidget(D, nullptr);
+}
+
+void TgarGridDBTableView::CreateDetailWidget(const QModelIndex& DataIndex) {
+  const QModelIndex D = FController->index(0, 0, DataIndex);
+  if (!D.isValid() || indexWidget(D)) return;
+  setFirstColumnSpanned(0, DataIndex, true);
+  auto* Host = new TgarGridDetailHost(this, FController->RecordIndexOf(DataIndex));
+  setIndexWidget(D, Host);
+  // The row takes the height of its views.
+  scheduleDelayedItemsLayout();
+}
+
+void TgarGridDBTableView::UpdateSpans(const QModelIndex& Parent) {
+  const int Rows = FController->rowCount(Parent);
+  for (int R = 0; R < Rows; ++R) {
+    const QModelIndex I = FController->index(R, 0, Parent);
+    if (FController->RowKind(I) == rkGroup) setFirstColumnSpanned(R, Parent, true);
+  }
+}
+
+void TgarGridDBTableView::ControllerAboutToReset() {
+  FSavedGroupPaths.clear();
+  FSavedGroupsValid = FController->Grouped();
+  FSavedFocusColumn = currentIndex().isValid() ? currentIndex().column() : FSavedFocusColumn;
+  if (!FSavedGroupsValid) return;
+  // Collapsed groups are remembered by their texts from the top.
+  std::function<void(const QModelIndex&, std::vector<std::string>)> Walk = [&](const QModelIndex& P,
+                                                                              std::vector<std::string> Path) {
+    for (int R = 0; R < FController->rowCount(P); ++R) {
+      const QModelIndex I = FController->index(R, 0, P);
+      if (FController->RowKind(I) != rkGroup) break;
+      std::vector<std::string> Here = Path;
+      Here.push_back(I.data().toString().toStdString());
+      if (!isExpanded(I))
+        FSavedGroupPaths.push_back(Here);
+      else
+        Walk(I, Here);
+    }
+  };
+  Walk({}, {});
+}
+
+void TgarGridDBTableView::ControllerRowsRebuilt() {
+  const bool Details = FController->HasDetails();
+  setUniformRowHeights(!Details);
+  setRootIsDecorated(FController->Grouped() || Details);
+  if (FController->Grouped()) {
+    std::set<std::vector<std::string>> Collapsed(FSavedGroupPaths.begin(), FSavedGroupPaths.end());
+    std::function<void(const QModelIndex&, std::vector<std::string>)> Walk = [&](const QModelIndex& P,
+                                                                                std::vector<std::string> Path) {
+      UpdateSpans(P);
+      for (int R = 0; R < FController->rowCount(P); ++R) {
+        const QModelIndex I = FController->index(R, 0, P);
+        if (FController->RowKind(I) != rkGroup) break;
+        std::vector<std::string> Here = Path;
+        Here.push_back(I.data().toString().toStdString());
+        if (Collapsed.count(Here) || (!OptionsView.GroupRowsExpanded && !FSavedGroupsValid)) continue;
+        expand(I);
+        Walk(I, Here);
+      }
+    };
+    Walk({}, {});
+  }
+  if (FController->Active() && FController->HasDetails()) {
+    // The expanded masters come back by key; those gone are forgotten.
+    const std::vector<Variant> Keys = std::move(FSavedExpanded);
+    FSavedExpanded.clear();
+    for (const Variant& K : Keys) {
+      const int R = FController->FindRecordIndexByKey(K);
+      if (R >= 0) ExpandMasterRecord(R, true);
+    }
+  }
+  const int Current = FController->CurrentRecordIndex();
+  if (Current >= 0) {
+    const QModelIndex I = FController->IndexOfRecord(Current, std::max(0, FSavedFocusColumn));
+    if (I.isValid()) {
+      for (QModelIndex P = I.parent(); P.isValid(); P = P.parent()) expand(P);
+      FSyncing = true;
+      selectionModel()->setCurrentIndex(I, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      FSyncing = false;
+    }
+  }
+  SyncHeader();
+  if (TgarDataGrid* G = Grid()) G->ScheduleHintUpdate();
+}
+
+void TgarGridDBTableView::ControllerRecordMoved(int RecordIndex) {
+  if (RecordIndex < 0) return;
+  FocusRecord(RecordIndex, true);
+}
+
+void TgarGridDBTableView::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
+  QTreeView::currentChanged(Current, Previous);
+  if (FSyncing) return;
+  const int Rec = FController->RecordIndexOf(Current);
+  if (Rec < 0 || Rec == FController->CurrentRecordIndex()) {
+    emit FocusedRecordChanged(Rec);
+    return;
+  }
+  try {
+    FController->FocusedRecordChanged(Rec);
+  } catch (const EAbort&) {
+  } catch (...) {
+    ApplicationHandleCurrentException();
+  }
+  if (FController->CurrentRecordIndex() != Rec) {
+    // Refused (a post that failed): the focus stays on the record being edited.
+    const int Back = FController->CurrentRecordIndex();
+    if (Back >= 0) {
+      const QModelIndex I = FController->IndexOfRecord(Back, Current.column());
+      FSyncing = true;
+      selectionModel()->setCurrentIndex(I, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      FSyncing = false;
+    }
+    return;
+  }
+  emit FocusedRecordChanged(Rec);
+  if (TgarDataGrid* G = Grid()) G->ScheduleHintUpdate();
+}
+
+// ---- editing, keys, focus ---------------------------------------------------------------------------------
+
+bool TgarGridDBTableView::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) {
+  if (Trigger != NoEditTriggers && FController->RowKind(Index) == rkData && (FController->flags(Index) & Qt::ItemIsEditable)) {
+    TgarGridColumn* C = FController->Column(Index.column());
+    if (FLevel && state() != EditingState && !FLevel->ConfirmCellEdit(C)) return false;
+  }
+  return QTreeView::edit(Index, Trigger, Event);
+}
+
+void TgarGridDBTableView::ReplayKey(int Key, Qt::KeyboardModifiers Modifiers) {
+  FReplaying = true;
+  QKeyEvent E(QEvent::KeyPress, Key, Modifiers);
+  keyPressEvent(&E);
+  FReplaying = false;
+}
+
+void TgarGridDBTableView::keyPressEvent(QKeyEvent* Event) {
+  const int Key = Event->key();
+  const Qt::KeyboardModifiers Mods = Event->modifiers() & ~Qt::KeypadModifier;
+  if (!FLevel) {
+    QTreeView::keyPressEvent(Event);
+    return;
+  }
+  try {
+    // Leaving an edited detail row: the post runs after this key handler, then the key again.
+    if (!FReplaying && IsDetail() && FController->IsEditing() &&
+        FController->EditingRecordIndex() == FocusedRecordIndex() && Key == Qt::Key_Down) {
+      QPointer<TgarGridDBTableView> Self(this);
+      PostponeCall(this, [Self, Key, Mods] {
+        if (!Self) return;
+        if (Self->FLevel && !Self->FLevel->PostEditing(true)) return;
+        Self->ReplayKey(Key, Mods);
+      });
+      Event->accept();
+      return;
+    }
+    if (Key == Qt::Key_Escape && state() != EditingState) {
+      FLevel->PostEditing(false);
+      Event->accept();
+      return;
+    }
+    if (Key == Qt::Key_Insert && Mods == Qt::NoModifier) {
+      if (FLevel->GetCurrentActionMode(TpulDataFrameAction::daNew) != amNone)
+        if (TgarDataGrid* G = Grid()) G->PostGridMessage(TgarDataGrid::mcNew, FLevel);
+      Event->accept();
+      return;
+    }
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && (Mods == Qt::NoModifier || Mods == Qt::AltModifier) &&
+        state() != EditingState) {
+      const bool Direct = Mods == Qt::AltModifier;
+      if (!FLevel->IsEditing() &&
+          FLevel->GetCurrentActionMode(Direct ? TpulDataFrameAction::daEdit : TpulDataFrameAction::daView) != amNone) {
+        FLevel->OpenCurrentDocument(Direct);
+        Event->accept();
+        return;
+      }
+    }
+    if (Key == Qt::Key_Delete && Mods == Qt::ControlModifier) {
+      TgarActionState S;
+      if (UpdateDataControlAction(FLevel, evDelete, S, false) && S.Enabled) FLevel->DeleteSelection();
+      Event->accept();
+      return;
+    }
+  } catch (const EAbort&) {
+    Event->accept();
+    return;
+  } catch (...) {
+    ApplicationHandleCurrentException();
+    Event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(Event);
+}
+
+void TgarGridDBTableView::mouseDoubleClickEvent(QMouseEvent* Event) {
+  const QModelIndex I = indexAt(Event->position().toPoint());
+  if (FLevel && Event->button() == Qt::LeftButton && FController->RowKind(I) == rkData &&
+      !(FController->HasDetails() && OptionsBehavior.ExpandMasterRowOnDblClick)) {
+    const bool Direct = Event->modifiers() & Qt::AltModifier;
+    try {
+      if (!FLevel->IsEditing() &&
+          FLevel->GetCurrentActionMode(Direct ? TpulDataFrameAction::daEdit : TpulDataFrameAction::daView) != amNone) {
+        FLevel->OpenCurrentDocument(Direct);
+        Event->accept();
+        return;
+      }
+    } catch (const EAbort&) {
+      return;
+    } catch (...) {
+      ApplicationHandleCurrentException();
+      return;
+    }
+  }
+  if (FController->RowKind(I) == rkData && FController->HasDetails() && OptionsBehavior.ExpandMasterRowOnDblClick) {
+    setExpanded(I.siblingAtColumn(0), !isExpanded(I.siblingAtColumn(0)));
+    return;
+  }
+  QTreeView::mouseDoubleClickEvent(Event);
+}
+
+void TgarGridDBTableView::focusInEvent(QFocusEvent* Event) {
+  QTreeView::focusInEvent(Event);
+  if (TgarDataGrid* G = Grid()) G->SetFocusedView(this);
+}
+
+void TgarGridDBTableView::PostOnExit() {
+  if (!FController->IsEditing() || OptionsData.ContinueEditingOnExit) return;
+  try {
+    const bool CancelIt = OptionsData.CancelOnExit && FController->IsInserting() &&
+                          FController->DataSet() && !FController->DataSet()->Modified();
+    if (FLevel)
+      FLevel->PostEditing(!CancelIt);
+    else if (CancelIt)
+      FController->Cancel();
+    else
+      FController->Post();
+  } catch (const EAbort&) {
+  } catch (...) {
+    ApplicationHandleCurrentException();
+  }
+}
+
+void TgarGridDBTableView::focusOutEvent(QFocusEvent* Event) {
+  QTreeView::focusOutEvent(Event);
+  QWidget* Now = QApplication::focusWidget();
+  if (Now && (Now == this || isAncestorOf(Now))) return;
+  if (Event->reason() == Qt::PopupFocusReason || Event->reason() == Qt::ActiveWindowFocusReason) return;
+  PostOnExit();
+}
+
+void TgarGridDBTableView::changeEvent(QEvent* Event) {
+  QTreeView::changeEvent(Event);
+  if (Event->type() == QEvent::EnabledChange) viewport()->update();
+}
+
+void TgarGridDBTableView::updateGeometries() {
+  QTreeView::updateGeometries();
+  const int FooterHeight = FFooter && FFooter->isVisible() ? FFooter->sizeHint().height() : 0;
+  const QMargins M = viewportMargins();
+  if (M.bottom() != FooterHeight) setViewportMargins(M.left(), M.top(), M.right(), FooterHeight);
+  if (FooterHeight) {
+    const QRect V = viewport()->geometry();
+    FFooter->setGeometry(V.left(), V.bottom() + 1, V.width(), FooterHeight);
+  }
+}
+
+void TgarGridDBTableView::drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
+  if (FController->RowKind(Index) == rkGroup) {
+    Painter->fillRect(Option.rect, palette().color(QPalette::AlternateBase).darker(104));
+    QStyleOptionViewItem O = Option;
+    O.font.setBold(true);
+    QTreeView::drawRow(Painter, O, Index);
+    return;
+  }
+  if (!isEnabled()) Painter->fillRect(Option.rect, palette().color(QPalette::Disabled, QPalette::Window));
+  QTreeView::drawRow(Painter, Option, Index);
+}
+
+void TgarGridDBTableView::HeaderContextMenu(const QPoint& Pos) {
+  const int L = header()->logicalIndexAt(Pos);
+  if (L < 0 || L >= FController->ColumnCount()) return;
+  TgarGridColumn* C = FController->Column(L);
+  QMenu Menu(this);
+  Menu.addAction(QStringLiteral("Сортировать по возрастанию"), this, [this, C] { FController->SortBy(C, soAscending); });
+  Menu.addAction(QStringLiteral("Сортировать по убыванию"), this, [this, C] { FController->SortBy(C, soDescending); });
+  Menu.addAction(QStringLiteral("Группировать по этому столбцу"), this, [this, C] {
+    FController->GroupBy(C, FController->GroupColumnCount());
+    SyncHeader();
+  });
+  if (FController->Grouped())
+    Menu.addAction(QStringLiteral("Разгруппировать"), this, [this] {
+      for (int I = 0; I < FController->ColumnCount(); ++I) FController->Column(I)->GroupIndex = -1;
+      FController->ColumnsChanged();
+      SyncHeader();
+    });
+  QMenu* Filter = Menu.addMenu(QStringLiteral("Фильтр"));
+  Filter->addAction(QStringLiteral("(Все)"), this, [this, C] { FController->SetColumnFilter(C, {}); });
+  for (const std::string& T : FController->ColumnValueTexts(C, 50))
+    Filter->addAction(QString::fromStdString(T.empty() ? std::string("(Пустые)") : T), this,
+                      [this, C, T] { FController->SetColumnFilter(C, {T}); });
+  Menu.exec(header()->viewport()->mapToGlobal(Pos));
+}
+
+// ---- cell editors ------------------------------------------------------------------------------------------
+
+void TgarGridCellDelegate::RegisterEditorFactory(TgarEditKind Kind, TEditorFactory Factory) {
+  if (Factory)
+    EditorFactories()[Kind] = std::move(Factory);
+  else
+    EditorFactories().erase(Kind);
+}
+
+TgarGridCellDelegate::TgarGridCellDelegate(TgarGridDBTableView* View) : QStyledItemDelegate(View), FView(View) {}
+
+QWidget* TgarGridCellDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
+                                            const QModelIndex& Index) const {
+  TgarGridDBDataController* C = FView->DataController();
+  if (C->RowKind(Index) != rkData) return nullptr;
+  const TgarGridColumn* Col = C->Column(Index.column());
+  const TgarEditKind Kind = EffectiveEditKind(Col);
+  if (auto It = EditorFactories().find(Kind); It != EditorFactories().end())
+    if (QWidget* W = It->second(Parent, Col)) return W;
+  switch (Kind) {
+    case ekLookup: {
+      auto* Box = new QComboBox(Parent);
+      Box->setObjectName(QStringLiteral("LookupEditor"));
+      Box->addItem(QString(), QVariant::fromValue(Variant::Null()));
+      if (TDataSet* L = Col->LookupDataSet; L && L->Active()) {
+        const TBookmark B = L->GetBookmark();
+        L->DisableControls();
+        for (L->First(); !L->Eof(); L->Next())
+          Box->addItem(QString::fromStdString(VarToStr(L->FieldValues(Col->LookupListFieldName))),
+                       QVariant::fromValue(L->FieldValues(Col->LookupKeyFieldNames)));
+        if (!B.empty()) L->GotoBookmark(B);
+        L->EnableControls();
+      }
+      return Box;
+    }
+    case ekDate: {
+      auto* E = new QDateEdit(Parent);
+      E->setCalendarPopup(true);
+      E->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+      return E;
+    }
+    default: return QStyledItemDelegate::createEditor(Parent, Option, Index);
+  }
+}
+
+void TgarGridCellDelegate::setEditorData(QWidget* Editor, const QModelIndex& Index) const {
+  if (auto* Box = qobject_cast<QComboBox*>(Editor); Box && Box->objectName() == QLatin1String("LookupEditor")) {
+    const Variant V = Index.data(TgarGridDBDataController::ValueRole).value<Variant>();
+    for (int I = 0; I < Box->count(); ++I)
+      if (VarSameValues(Box->itemData(I).value<Variant>(), V)) {
+        Box->setCurrentIndex(I);
+        break;
+      }
+    return;
+  }
+  if (auto* D = qobject_cast<QDateEdit*>(Editor)) {
+    const QVariant V = Index.data(TgarGridDBDataController::ValueRole).value<Variant>().IsNull()
+                           ? QVariant()
+                           : FView->DataController()->data(Index, Qt::EditRole);
+    if (V.metaType().id() == QMetaType::QDateTime) D->setDate(V.toDateTime().date());
+    return;
+  }
+  if (Editor->property("voyaValueEditor").toBool()) {
+    Editor->setProperty("value", Index.data(TgarGridDBDataController::ValueRole));
+    return;
+  }
+  QStyledItemDelegate::setEditorData(Editor, Index);
+}
+
+void TgarGridCellDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const {
+  if (auto* Box = qobject_cast<QComboBox*>(Editor); Box && Box->objectName() == QLatin1String("LookupEditor")) {
+    Model->setData(Index, Box->currentData(), TgarGridDBDataController::ValueRole);
+    return;
+  }
+  if (auto* D = qobject_cast<QDateEdit*>(Editor)) {
+    Model->setData(Index, QDateTime(D->date(), QTime(0, 0)), Qt::EditRole);
+    return;
+  }
+  if (Editor->property("voyaValueEditor").toBool()) {
+    Model->setData(Index, Editor->property("value"), TgarGridDBDataController::ValueRole);
+    return;
+  }
+  QStyledItemDelegate::setModelData(Editor, Model, Index);
+}
+
+QSize TgarGridCellDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
+  if (FView->DataController()->RowKind(Index) == rkDetail)
+    if (QWidget* W = FView->indexWidget(Index)) return W->sizeHint();
+  return QStyledItemDelegate::sizeHint(Option, Index);
+}
+
+// ---- the footer -----------------------------------------------------------------------------------------------
+
+TgarGridFooter::TgarGridFooter(TgarGridDBTableView* View) : QWidget(View), FView(View) {
+  setObjectName(QStringLiteral("Footer"));
+}
+
+QSize TgarGridFooter::sizeHint() const { return {100, fontMetrics().height() + 8}; }
+
+std::vector<std::string> TgarGridFooter::Texts() const {
+  std::vector<std::string> L;
+  TgarGridDBDataController* C = FView->DataController();
+  for (int V = 0; V < C->ColumnCount(); ++V) {
+    TgarGridColumn* Col = FView->ColumnAtVisibleIndex(V);
+    if (!Col || FView->header()->isSectionHidden(C->IndexOfColumn(Col))) continue;
+    L.push_back(C->FooterText(Col));
+  }
+  return L;
+}
+
+void TgarGridFooter::paintEvent(QPaintEvent*) {
+  QPainter P(this);
+  P.fillRect(rect(), palette().color(QPalette::Button));
+  P.setPen(palette().color(QPalette::Mid));
+  P.drawLine(0, 0, width(), 0);
+  TgarGridDBDataController* C = FView->DataController();
+  QHeaderView* H = FView->header();
+  P.setPen(palette().color(QPalette::ButtonText));
+  for (int L = 0; L < C->ColumnCount(); ++L) {
+    if (H->isSectionHidden(L)) continue;
+    const std::string Text = C->FooterText(C->Column(L));
+    if (Text.empty()) continue;
+    const QRect R(H->sectionViewportPosition(L) + 2, 2, H->sectionSize(L) - 6, height() - 4);
+    QRect Box = R.adjusted(-1, 0, 3, 0);
+    P.setPen(palette().color(QPalette::Mid));
+    P.drawRect(Box.adjusted(0, 0, -1, -1));
+    P.setPen(palette().color(QPalette::ButtonText));
+    P.drawText(R, Qt::AlignRight | Qt::AlignVCenter,
+               fontMetrics().elidedText(QString::fromStdString(Text), Qt::ElideRight, R.width()));
+  }
+}

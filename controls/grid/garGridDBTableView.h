@@ -1,0 +1,201 @@
+// The framework's table view: a tree view over a grid data controller, with group rows, detail
+// rows that hold a copy of the detail level's view per expanded master record, a footer of column
+// summaries, and the keyboard, double-click and focus rules of the framework's grids.
+#pragma once
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "garGridDBDataController.h"
+
+class TgarDataGrid;
+class TgarDataGridLevel;
+class TgarGridFooter;
+class TgarProfileChildGridViewHelper;
+
+struct TgarGridTableOptionsBehavior {
+  bool CellHints = true;
+  bool ExpandMasterRowOnDblClick = false;
+  bool FocusFirstCellOnNewRecord = true;
+  bool FocusCellOnCycle = true;
+  bool FocusCellOnTab = true;
+  bool IncSearch = true;
+  bool FocusFirstDataRowOnActivate = true;
+  bool GoToNextCellOnEnter = false;
+  bool ImmediateEditor = true;
+  bool AlwaysShowEditor = false;
+};
+
+struct TgarGridTableOptionsData {
+  bool Appending = false;
+  bool Deleting = true;
+  bool Editing = true;
+  bool Inserting = true;
+  bool CancelOnExit = false;
+  bool ContinueEditingOnExit = false;
+  bool DeletingConfirmation = true;
+};
+
+struct TgarGridTableOptionsView {
+  bool CellEndEllipsis = true;
+  bool HeaderEndEllipsis = true;
+  bool PreventSaveToProfile = false;
+  bool Footer = false;
+  bool GroupRowsExpanded = true;
+};
+
+class TgarGridDBTableView : public QTreeView {
+  Q_OBJECT
+public:
+  explicit TgarGridDBTableView(QWidget* Parent = nullptr);
+  ~TgarGridDBTableView() override;
+
+  TgarGridDBDataController* DataController() const { return FController; }
+  TgarDataGridLevel* Level() const { return FLevel; }
+  void SetLevel(TgarDataGridLevel* V);
+  TgarDataGrid* Grid() const;
+  // A detail copy shows the detail of one master record; its pattern is the level's view.
+  TgarGridDBTableView* PatternView() const { return FPattern ? FPattern.data() : const_cast<TgarGridDBTableView*>(this); }
+  bool IsPattern() const { return !FPattern; }
+  TgarGridDBTableView* MasterView() const { return FMasterView; }
+  bool IsDetail() const { return FMasterView != nullptr; }
+  // The detail copies this view shows below its expanded rows.
+  std::vector<TgarGridDBTableView*> DetailViews() const;
+  TgarGridDBTableView* DetailViewOfRecord(int MasterRecordIndex, TgarDataGridLevel* Level = nullptr) const;
+
+  TgarGridTableOptionsBehavior OptionsBehavior;
+  TgarGridTableOptionsData OptionsData;
+  TgarGridTableOptionsView OptionsView;
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool V);
+  bool ColumnMovingFirstFixed = true;
+  int FixedColumns() const;
+  void SetFixedColumns(int V);
+  // Whether a column may move to NewIndex (visual index); the event may change the answer.
+  bool CanChangeItemIndex(TgarGridColumn* Column, int NewIndex);
+  std::function<void(TgarGridDBTableView* Sender, TgarGridColumn* Item, int NewIndex, bool& Allow)>
+      OnCanChangeItemIndex;
+
+  // Columns in their shown order; a column's index is its visual place.
+  TgarGridColumn* AddColumn(const std::string& FieldName, const std::string& Name = {});
+  int VisibleIndexOf(TgarGridColumn* Column) const;
+  TgarGridColumn* ColumnAtVisibleIndex(int Index) const;
+  // Moves a column to a visual place (the fixed-columns rule applies); False when refused.
+  bool MoveColumn(TgarGridColumn* Column, int NewIndex);
+  void SetColumnVisible(TgarGridColumn* Column, bool Visible);
+  // Applies the columns' widths and visibility to the header.
+  void SyncHeader();
+  TgarGridColumn* FocusedColumn() const;
+  void SetFocusedColumn(TgarGridColumn* Column);
+  // Makes the target's columns and options those of the source (detail copies, dialogs).
+  void AssignFrom(TgarGridDBTableView* Source);
+
+  // Rows and records.
+  int FocusedRecordIndex() const;
+  // Focuses the record's row (its groups expanded); False when it is not shown.
+  bool FocusRecord(int RecordIndex, bool MakeVisible = true);
+  bool IsGroupRowFocused() const;
+  // Record indexes of the selected rows (a group row: all its records), ascending, each once.
+  std::vector<int> SelectedRecords(bool IncludeFocused) const;
+  int SelectedRowCount() const;
+  void SelectAllRows();
+  void ClearRowSelection();
+  void CopySelectionToClipboard();
+  void ExpandAllRows();
+  void CollapseAllRows();
+  bool IsMasterRecordExpanded(int RecordIndex) const;
+  void ExpandMasterRecord(int RecordIndex, bool Expand);
+  // The key values of the expanded master records (kept across a refresh).
+  std::vector<Variant> ExpandedMasterKeys() const;
+
+  TgarGridFooter* Footer() const { return FFooter; }
+  TgarProfileChildGridViewHelper* ProfileHelper() const { return FProfileHelper; }
+
+  // Replays a postponed key (Down after an edited detail row): the rule does not apply again.
+  void ReplayKey(int Key, Qt::KeyboardModifiers Modifiers);
+  // Posts or cancels the edit when the view is left (the framework level's PostEditing).
+  void PostOnExit();
+
+signals:
+  void FocusedRecordChanged(int RecordIndex);
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void focusInEvent(QFocusEvent* Event) override;
+  void focusOutEvent(QFocusEvent* Event) override;
+  bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
+  void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+  void updateGeometries() override;
+  void drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+  void changeEvent(QEvent* Event) override;
+
+private:
+  void ControllerRowsRebuilt();
+  void ControllerAboutToReset();
+  void ControllerRecordMoved(int RecordIndex);
+  void RowExpanded(const QModelIndex& Index);
+  void RowCollapsed(const QModelIndex& Index);
+  void CreateDetailWidget(const QModelIndex& DataIndex);
+  void UpdateSpans(const QModelIndex& Parent);
+  void HeaderSectionMoved(int Logical, int OldVisual, int NewVisual);
+  void HeaderContextMenu(const QPoint& Pos);
+
+  TgarGridDBDataController* FController;
+  TgarDataGridLevel* FLevel = nullptr;
+  QPointer<TgarGridDBTableView> FPattern;
+  TgarGridDBTableView* FMasterView = nullptr;
+  TgarGridFooter* FFooter;
+  TgarProfileChildGridViewHelper* FProfileHelper;
+  bool FMultiSelect = false;
+  int FFixedColumns = 0;
+  bool FSyncing = false;      // the view moves its current index itself
+  bool FReplaying = false;    // a postponed key is replayed
+  bool FHeaderMoving = false;
+  std::vector<Variant> FSavedExpanded;
+  std::vector<std::vector<std::string>> FSavedGroupPaths;
+  bool FSavedGroupsValid = false;
+  int FSavedFocusColumn = -1;
+
+  friend class TgarGridDetailHost;
+  friend class TgarDataGridLevel;
+};
+
+// The cell editors of the framework's grid columns.
+class TgarGridCellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  explicit TgarGridCellDelegate(TgarGridDBTableView* View);
+  QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+  void setEditorData(QWidget* Editor, const QModelIndex& Index) const override;
+  void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+
+  // Makes cell editors of an editor kind (the multi-language editors register theirs).
+  using TEditorFactory = std::function<QWidget*(QWidget* Parent, const TgarGridColumn* Column)>;
+  static void RegisterEditorFactory(TgarEditKind Kind, TEditorFactory Factory);
+
+private:
+  TgarGridDBTableView* FView;
+};
+
+// The row of column summaries under a view's rows.
+class TgarGridFooter : public QWidget {
+  Q_OBJECT
+public:
+  explicit TgarGridFooter(TgarGridDBTableView* View);
+  QSize sizeHint() const override;
+  // The texts shown, one per visible column in shown order (for tests).
+  std::vector<std::string> Texts() const;
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+
+private:
+  TgarGridDBTableView* FView;
+};

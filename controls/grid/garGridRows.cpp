@@ -1,0 +1,287 @@
+#include "garGridRows.h"
+
+#include <QCollator>
+#include <QString>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <unordered_set>
+
+#include "garDataCommon.h"
+#include "garGridDBDataController.h"
+#include "pulDB.h"
+#include "pulVariants.h"
+
+namespace {
+
+// Texts compare in the user's language without regard to case.
+QCollator& GridCollator() {
+  static QCollator C = [] {
+    QCollator R(QLocale(QLocale::Russian, QLocale::Russia));
+    R.setCaseSensitivity(Qt::CaseInsensitive);
+    return R;
+  }();
+  return C;
+}
+
+bool IsNumericField(const TField* F) {
+  switch (F->DataType()) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat: case ftCurrency:
+    case ftBCD: case ftFMTBcd: case ftBoolean: case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
+      return true;
+    default: return false;
+  }
+}
+
+// A column whose rows order by the text they show (lookups, multi-language and display-text fields).
+bool OrdersByText(const TgarGridColumn* C) {
+  return C->LookupDataSet || IsDisplayTextField(C->Field) || dynamic_cast<const TpulMultiLanguageField*>(C->Field) ||
+         !IsNumericField(C->Field);
+}
+
+struct TSortKey {
+  bool Null = true;
+  double Number = 0;
+  std::optional<QCollatorSortKey> Text;
+};
+
+struct TKeyColumn {
+  const TgarGridColumn* Column;
+  bool Descending;
+  std::vector<TSortKey> Keys;  // by record index
+};
+
+int CompareKeys(const TSortKey& A, const TSortKey& B) {
+  if (A.Null || B.Null) return A.Null == B.Null ? 0 : A.Null ? -1 : 1;
+  if (A.Text) return A.Text->compare(*B.Text);
+  return A.Number < B.Number ? -1 : A.Number > B.Number ? 1 : 0;
+}
+
+void FillKeys(const TgarGridDBDataController& C, TKeyColumn& K, const std::vector<int>& Records, int Count) {
+  K.Keys.assign(size_t(Count), {});
+  const bool ByText = OrdersByText(K.Column);
+  for (int R : Records) {
+    TSortKey& Key = K.Keys[size_t(R)];
+    if (ByText) {
+      const std::string T = C.GetDisplayText(R, K.Column);
+      Key.Null = T.empty();
+      if (!Key.Null) Key.Text = GridCollator().sortKey(QString::fromStdString(T));
+    } else {
+      const Variant V = C.GetValue(R, K.Column);
+      Key.Null = V.IsNull() || V.IsEmpty();
+      if (!Key.Null) Key.Number = V.AsDouble();
+    }
+  }
+}
+
+void BuildGroups(const TgarGridDBDataController& C, TgarGridRowNode& Node, const std::vector<int>& Records,
+                 const std::vector<TKeyColumn>& Keys, size_t Level, size_t GroupLevels) {
+  Node.RecordTotal = int(Records.size());
+  if (Level >= GroupLevels) {
+    Node.Records = Records;
+    return;
+  }
+  const TKeyColumn& K = Keys[Level];
+  size_t Start = 0;
+  while (Start < Records.size()) {
+    size_t End = Start + 1;
+    while (End < Records.size() && CompareKeys(K.Keys[size_t(Records[Start])], K.Keys[size_t(Records[End])]) == 0) ++End;
+    auto G = std::make_unique<TgarGridRowNode>();
+    G->Parent = &Node;
+    G->Row = int(Node.Groups.size());
+    G->Level = int(Level);
+    G->GroupColumn = C.IndexOfColumn(K.Column);
+    G->Text = C.GetDisplayText(Records[Start], K.Column);
+    BuildGroups(C, *G, std::vector<int>(Records.begin() + long(Start), Records.begin() + long(End)), Keys, Level + 1,
+                GroupLevels);
+    Node.Groups.push_back(std::move(G));
+    Start = End;
+  }
+}
+
+void MapRecords(TgarGridRowNode& Node, std::vector<int>& RowOf, std::vector<TgarGridRowNode*>& ParentOf) {
+  for (auto& G : Node.Groups) MapRecords(*G, RowOf, ParentOf);
+  const int Offset = int(Node.Groups.size());
+  for (size_t I = 0; I < Node.Records.size(); ++I) {
+    const int R = Node.Records[I];
+    if (R < 0 || size_t(R) >= RowOf.size()) continue;
+    RowOf[size_t(R)] = Offset + int(I);
+    ParentOf[size_t(R)] = &Node;
+  }
+}
+
+}  // namespace
+
+void garBuildGridRows(TgarGridDBDataController& C, TgarGridRowNode& Root, bool& Identity, std::vector<int>& RowOf,
+                      std::vector<TgarGridRowNode*>& ParentOf, int& GroupCount) {
+  Root.Groups.clear();
+  Root.Records.clear();
+  Root.DataRows.clear();
+  RowOf.clear();
+  ParentOf.clear();
+  const int Count = C.FRecordCount;
+  std::vector<const TgarGridColumn*> GroupCols, SortCols, FilterCols;
+  for (int I = 0; I < C.ColumnCount(); ++I) {
+    const TgarGridColumn* Col = C.Column(I);
+    if (!Col->Field) continue;
+    if (Col->GroupIndex >= 0)
+      GroupCols.push_back(Col);
+    else if (Col->SortOrder != soNone)
+      SortCols.push_back(Col);
+    if (Col->Filtered()) FilterCols.push_back(Col);
+  }
+  std::stable_sort(GroupCols.begin(), GroupCols.end(),
+                   [](auto* A, auto* B) { return A->GroupIndex < B->GroupIndex; });
+  std::stable_sort(SortCols.begin(), SortCols.end(), [](auto* A, auto* B) { return A->SortIndex < B->SortIndex; });
+  GroupCount = int(GroupCols.size());
+  Identity = GroupCols.empty() && SortCols.empty() && FilterCols.empty() && !C.RecordFilter;
+  if (Identity) return;
+
+  std::vector<int> Records;
+  Records.reserve(size_t(Count));
+  std::vector<std::unordered_set<std::string>> Accepted;
+  for (const auto* Col : FilterCols) Accepted.emplace_back(Col->FilterValues.begin(), Col->FilterValues.end());
+  for (int R = 0; R < Count; ++R) {
+    if (C.RecordFilter && !C.RecordFilter(&C, R)) continue;
+    bool Pass = true;
+    for (size_t F = 0; F < FilterCols.size() && Pass; ++F) Pass = Accepted[F].count(C.GetDisplayText(R, FilterCols[F])) > 0;
+    if (Pass) Records.push_back(R);
+  }
+
+  std::vector<TKeyColumn> Keys;
+  for (const auto* Col : GroupCols) Keys.push_back({Col, Col->SortOrder == soDescending, {}});
+  for (const auto* Col : SortCols) Keys.push_back({Col, Col->SortOrder == soDescending, {}});
+  for (auto& K : Keys) FillKeys(C, K, Records, Count);
+  if (!Keys.empty())
+    std::stable_sort(Records.begin(), Records.end(), [&Keys](int A, int B) {
+      for (const auto& K : Keys) {
+        const int R = CompareKeys(K.Keys[size_t(A)], K.Keys[size_t(B)]);
+        if (R != 0) return K.Descending ? R > 0 : R < 0;
+      }
+      return false;
+    });
+  BuildGroups(C, Root, Records, Keys, 0, GroupCols.size());
+  if (C.NewRecordIndex() >= 0) Root.Records.push_back(C.NewRecordIndex());
+  RowOf.assign(size_t(Count), -1);
+  ParentOf.assign(size_t(Count), nullptr);
+  MapRecords(Root, RowOf, ParentOf);
+}
+
+// ---- the controller's sorting, grouping, filters and summaries ----------------------------------------
+
+void TgarGridDBDataController::SortBy(TgarGridColumn* Col, TgarSortOrder Order, bool AddToSort) {
+  if (!Col) return;
+  int Next = 0;
+  for (auto& Other : FColumns) {
+    if (Other.get() == Col) continue;
+    if (!AddToSort && Other->GroupIndex < 0) {
+      Other->SortOrder = soNone;
+      Other->SortIndex = -1;
+    } else if (Other->SortOrder != soNone) {
+      Next = std::max(Next, Other->SortIndex + 1);
+    }
+  }
+  Col->SortOrder = Order;
+  Col->SortIndex = Order == soNone ? -1 : Next;
+  ColumnsChanged();
+}
+
+void TgarGridDBDataController::GroupBy(TgarGridColumn* Col, int GroupIndex) {
+  if (!Col) return;
+  Col->GroupIndex = GroupIndex;
+  if (GroupIndex >= 0 && Col->SortOrder == soNone) Col->SortOrder = soAscending;
+  // Group indexes stay dense: 0, 1, 2 ...
+  std::vector<TgarGridColumn*> Grouped;
+  for (auto& C : FColumns)
+    if (C->GroupIndex >= 0) Grouped.push_back(C.get());
+  std::stable_sort(Grouped.begin(), Grouped.end(), [Col](auto* A, auto* B) {
+    if (A->GroupIndex != B->GroupIndex) return A->GroupIndex < B->GroupIndex;
+    return A == Col;
+  });
+  for (size_t I = 0; I < Grouped.size(); ++I) Grouped[I]->GroupIndex = int(I);
+  ColumnsChanged();
+}
+
+void TgarGridDBDataController::SetColumnFilter(TgarGridColumn* Col, const std::vector<std::string>& Values) {
+  if (!Col) return;
+  Col->FilterValues = Values;
+  ColumnsChanged();
+}
+
+void TgarGridDBDataController::ClearFilters() {
+  for (auto& C : FColumns) C->FilterValues.clear();
+  ColumnsChanged();
+}
+
+std::vector<std::string> TgarGridDBDataController::ColumnValueTexts(const TgarGridColumn* Col, size_t Limit) const {
+  std::set<std::string> Seen;
+  for (int R = 0; R < FRecordCount && Seen.size() < Limit; ++R) Seen.insert(GetDisplayText(R, Col));
+  std::vector<std::string> L(Seen.begin(), Seen.end());
+  std::sort(L.begin(), L.end(), [](const std::string& A, const std::string& B) {
+    return GridCollator().compare(QString::fromStdString(A), QString::fromStdString(B)) < 0;
+  });
+  return L;
+}
+
+Variant TgarGridDBDataController::FooterValue(const TgarGridColumn* Col) const {
+  if (!Col || (Col->FooterKind == skNone && Col->FooterAggregateName.empty())) return Variant::Null();
+  if (auto It = FSummaries.find(Col->ID); It != FSummaries.end()) return It->second;
+  Variant Result = Variant::Null();
+  if (!Col->FooterAggregateName.empty()) {
+    if (auto* D = dynamic_cast<TpulCustomClientDataSet*>(DataSet()); D && D->Active())
+      if (TAggregate* A = D->Aggregates().Find(Col->FooterAggregateName)) Result = A->Value();
+  } else if (Col->Field) {
+    std::vector<int> Records;
+    if (FIdentity) {
+      for (int R = 0; R < RecordCount(); ++R) Records.push_back(R);
+    } else {
+      std::vector<const TNode*> Stack{FRoot.get()};
+      while (!Stack.empty()) {
+        const TNode* G = Stack.back();
+        Stack.pop_back();
+        Records.insert(Records.end(), G->Records.begin(), G->Records.end());
+        for (const auto& S : G->Groups) Stack.push_back(S.get());
+      }
+    }
+    long long N = 0;
+    double Sum = 0;
+    Variant Min, Max;
+    for (int R : Records) {
+      const Variant V = GetFieldValue(R, Col->Field);
+      if (V.IsNull() || V.IsEmpty()) continue;
+      ++N;
+      if (Col->FooterKind == skSum || Col->FooterKind == skAverage) Sum += VarToFloatDef(V, 0);
+      if (Col->FooterKind == skMin && (Min.IsEmpty() || VarCompareValue(V, Min) < 0)) Min = V;
+      if (Col->FooterKind == skMax && (Max.IsEmpty() || VarCompareValue(V, Max) > 0)) Max = V;
+    }
+    switch (Col->FooterKind) {
+      case skCount: Result = Variant(int64_t(N)); break;
+      case skSum: Result = Variant(Sum); break;
+      case skAverage: Result = N ? Variant(Sum / double(N)) : Variant::Null(); break;
+      case skMin: Result = Min.IsEmpty() ? Variant::Null() : Min; break;
+      case skMax: Result = Max.IsEmpty() ? Variant::Null() : Max; break;
+      default: break;
+    }
+  }
+  FSummaries[Col->ID] = Result;
+  return Result;
+}
+
+std::string TgarGridDBDataController::FooterText(const TgarGridColumn* Col) const {
+  const Variant V = FooterValue(Col);
+  if (V.IsNull() || V.IsEmpty()) return {};
+  std::string Text;
+  if (Col->FooterKind == skCount) {
+    Text = std::to_string(V.AsInt64());
+  } else if (V.VarType() == varDouble || V.VarType() == varCurrency || V.VarType() == varSingle) {
+    const double D = V.AsDouble();
+    Text = QLocale(QLocale::Russian).toString(D, 'f', D == double(int64_t(D)) ? 0 : 2).toStdString();
+  } else {
+    Text = VarToStr(V);
+  }
+  if (Col->FooterFormat.empty()) return Text;
+  std::string F = Col->FooterFormat;
+  if (auto P = F.find("%s"); P != std::string::npos) F.replace(P, 2, Text);
+  return F;
+}

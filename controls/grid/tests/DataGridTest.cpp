@@ -1,0 +1,157 @@
+// The grid over a document list: rows read in place, editing through the data frame, the
+// document keys, multi-row delete, and the state a refresh keeps.
+#include <QLabel>
+#include <QTest>
+
+#include "GridFixture.h"
+#include "pulControls.h"
+#include "pulExceptions.h"
+
+TEST_F(TGridFixture, LevelTakesViewKeysAndChildLevelFromTheFrame) {
+  TgarDataGridLevel* L = OpenGrid();
+  ASSERT_NE(L->View(), nullptr);
+  EXPECT_EQ(L->View()->objectName(), "gvOrders");
+  EXPECT_EQ(L->objectName(), "glOrders");
+  ASSERT_EQ(L->ChildLevels().size(), 1u);
+  EXPECT_EQ(L->ChildLevels()[0]->DataFrame(), Detail);
+  EXPECT_EQ(Ctl()->KeyFieldNames(), "Id");
+  EXPECT_EQ(Ctl()->RecordCount(), 5);
+  EXPECT_EQ(Ctl()->rowCount(), 5);
+  EXPECT_NE(Ctl()->ColumnByFieldName("Client"), nullptr);
+  EXPECT_EQ(Ctl()->ColumnByFieldName("Lines"), nullptr);  // nested tables are detail levels
+  EXPECT_EQ(CellText(3, "Client"), "Сидоров");
+  EXPECT_EQ(L->Caption(), "Заказы");
+}
+
+TEST_F(TGridFixture, FocusMovesTheDatasetAndTheDatasetMovesTheFocus) {
+  OpenGrid();
+  View()->setCurrentIndex(Ctl()->IndexOfRecord(2, 1));
+  EXPECT_EQ(Orders()->FieldByName("Id")->AsInteger(), 3);
+  ASSERT_TRUE(Orders()->Locate("Id", Variant(5), 0));
+  EXPECT_EQ(View()->FocusedRecordIndex(), 4);
+}
+
+TEST_F(TGridFixture, EditedCellPostsThroughTheFrame) {
+  TgarDataGridLevel* L = OpenGrid();
+  const QModelIndex Cell = Ctl()->IndexOfRecord(RecordOf(2), Ctl()->IndexOfColumn(Ctl()->ColumnByFieldName("Client")));
+  View()->setCurrentIndex(Cell);
+  ASSERT_TRUE(Ctl()->setData(Cell, QStringLiteral("Петрова-Водкина")));
+  EXPECT_EQ(Root->State(), TpulDataFrameState::dsEdit);  // the frame, not only the dataset
+  EXPECT_TRUE(L->IsEditing());
+  EXPECT_EQ(CellText(2, "Client"), "Петрова-Водкина");
+  ASSERT_TRUE(L->PostEditing(true));
+  EXPECT_EQ(Root->State(), TpulDataFrameState::dsBrowse);
+  EXPECT_EQ(ServerClient(2), "Петрова-Водкина");
+  EXPECT_EQ(CellText(2, "Client"), "Петрова-Водкина");
+}
+
+TEST_F(TGridFixture, RefusedSaveKeepsTheEdit) {
+  TgarDataGridLevel* L = OpenGrid();
+  Root->OnApply = [](TpulCustomDataFrame*, TDataSet*, bool& Allow) { Allow = false; };
+  const QModelIndex Cell = Ctl()->IndexOfRecord(RecordOf(1), Ctl()->IndexOfColumn(Ctl()->ColumnByFieldName("Client")));
+  View()->setCurrentIndex(Cell);
+  ASSERT_TRUE(Ctl()->setData(Cell, QStringLiteral("Новиков")));
+  EXPECT_FALSE(L->PostEditing(true));
+  EXPECT_TRUE(L->IsEditing());
+  EXPECT_EQ(Root->State(), TpulDataFrameState::dsEdit);
+  EXPECT_EQ(ServerClient(1), "Иванов");
+  // Moving to another row posts first; refused, the focus stays on the edited row.
+  View()->setCurrentIndex(Ctl()->IndexOfRecord(RecordOf(4), 1));
+  EXPECT_EQ(View()->FocusedRecordIndex(), RecordOf(1));
+  EXPECT_EQ(CellText(1, "Client"), "Новиков");
+  Root->OnApply = nullptr;
+  EXPECT_TRUE(L->PostEditing(true));
+  EXPECT_EQ(ServerClient(1), "Новиков");
+}
+
+TEST_F(TGridFixture, InsertKeyAddsARecordThroughTheFrame) {
+  TgarDataGridLevel* L = OpenGrid();
+  View()->setFocus();
+  View()->setCurrentIndex(Ctl()->IndexOfRecord(0, 1));
+  QTest::keyClick(View(), Qt::Key_Insert);
+  ASSERT_TRUE(SpinUntil([&] { return L->IsInserting(); }));
+  EXPECT_EQ(Root->State(), TpulDataFrameState::dsNew);
+  EXPECT_EQ(Ctl()->rowCount(), 6);
+  EXPECT_EQ(View()->FocusedRecordIndex(), Ctl()->CurrentRecordIndex());
+  Orders()->FieldByName("Id")->SetAsInteger(6);
+  Orders()->FieldByName("Client")->SetAsString("Григорьев");
+  ASSERT_TRUE(L->PostEditing(true));
+  EXPECT_EQ(ServerClient(6), "Григорьев");
+  EXPECT_EQ(Ctl()->RecordCount(), 6);
+  EXPECT_EQ(CellText(6, "Client"), "Григорьев");
+}
+
+TEST_F(TGridFixture, DeletingWhileInsertingCancelsTheNewRow) {
+  TgarDataGridLevel* L = OpenGrid();
+  ASSERT_TRUE(L->NewDocument(nullptr));
+  ASSERT_TRUE(L->IsInserting());
+  EXPECT_TRUE(L->DeleteDocument());
+  EXPECT_FALSE(L->IsEditing());
+  EXPECT_EQ(Ctl()->RecordCount(), 5);
+  EXPECT_EQ(Server.RecordCount(), 5);
+}
+
+TEST_F(TGridFixture, SelectedRowsAreDeletedOneByOneThroughTheFrame) {
+  TgarDataGridLevel* L = OpenGrid();
+  View()->SetMultiSelect(true);
+  View()->setCurrentIndex(Ctl()->IndexOfRecord(RecordOf(2)));
+  for (int Id : {2, 3, 5})
+    View()->selectionModel()->select(Ctl()->IndexOfRecord(RecordOf(Id)),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  EXPECT_TRUE(L->CanDeleteSelection());
+  EXPECT_EQ(L->GetSelectedRecordCount(), 3);
+  TModalAnswer Yes([](TpulForm& F) { F.findChild<TpulButton*>("OK")->click(); });
+  L->DeleteSelection();
+  EXPECT_EQ(Yes.Calls(), 1);
+  EXPECT_EQ(Server.RecordCount(), 2);
+  for (int Id : {2, 3, 5}) EXPECT_FALSE(Server.Locate("Id", Variant(Id), 0)) << Id;
+  EXPECT_EQ(Ctl()->RecordCount(), 2);
+  // The focus went to the nearest remaining row above the deleted ones.
+  EXPECT_EQ(Orders()->FieldByName("Id")->AsInteger(), 1);
+}
+
+TEST_F(TGridFixture, RefreshKeepsFocusedRecordAndExpandedDetails) {
+  TgarDataGridLevel* L = OpenGrid();
+  View()->setCurrentIndex(Ctl()->IndexOfRecord(RecordOf(3), 1));
+  View()->ExpandMasterRecord(RecordOf(3), true);
+  View()->ExpandMasterRecord(RecordOf(1), true);
+  QApplication::processEvents();
+  TgarGridDBTableView* Lines = View()->DetailViewOfRecord(RecordOf(3));
+  ASSERT_NE(Lines, nullptr);
+  EXPECT_EQ(Lines->DataController()->RecordCount(), 3);
+  EXPECT_EQ(View()->DetailViewOfRecord(RecordOf(1))->DataController()->RecordCount(), 2);
+  // Changed on the server meanwhile.
+  Server.Locate("Id", Variant(3), 0);
+  Server.Edit();
+  Server.FieldByName("Client")->SetAsString("Сидоренко");
+  Server.Post();
+  Server.MergeChangeLog();
+  L->RefreshData();
+  ASSERT_TRUE(SpinUntil([&] { return CellText(3, "Client") == "Сидоренко"; }));
+  EXPECT_EQ(View()->FocusedRecordIndex(), RecordOf(3));
+  EXPECT_EQ(Orders()->FieldByName("Id")->AsInteger(), 3);
+  EXPECT_TRUE(View()->IsMasterRecordExpanded(RecordOf(3)));
+  EXPECT_TRUE(View()->IsMasterRecordExpanded(RecordOf(1)));
+  EXPECT_FALSE(View()->IsMasterRecordExpanded(RecordOf(2)));
+  ASSERT_NE(View()->DetailViewOfRecord(RecordOf(3)), nullptr);
+  EXPECT_EQ(View()->DetailViewOfRecord(RecordOf(3))->DataController()->RecordCount(), 3);
+}
+
+TEST_F(TGridFixture, DetailCopiesShowTheirOwnMastersLines) {
+  OpenGrid();
+  View()->ExpandMasterRecord(RecordOf(1), true);
+  View()->ExpandMasterRecord(RecordOf(5), true);
+  TgarGridDBTableView* A = View()->DetailViewOfRecord(RecordOf(1));
+  TgarGridDBTableView* B = View()->DetailViewOfRecord(RecordOf(5));
+  ASSERT_TRUE(A && B);
+  auto Service = [](TgarGridDBTableView* V, int R) {
+    return V->DataController()->GetDisplayText(R, V->DataController()->ColumnByFieldName("Service"));
+  };
+  EXPECT_EQ(Service(A, 1), "услуга 1.2");
+  EXPECT_EQ(Service(B, 0), "услуга 5.1");
+  EXPECT_EQ(A->Level(), Grid->Levels()[0]->ChildLevels()[0]);
+  // Focusing a detail row puts the master on its record.
+  B->setCurrentIndex(B->DataController()->IndexOfRecord(1, 0));
+  EXPECT_EQ(Orders()->FieldByName("Id")->AsInteger(), 5);
+  EXPECT_EQ(Detail->FrameDataSet()->FieldByName("No")->AsInteger(), 2);
+}
