@@ -1,0 +1,5 @@
+#include "vkcCommonClientIntf.h"
+
+#include "rotWireVariant.h"
+
+void RaiseNoInterface() { throw EOleSysError("Интерфейс не поддерживается", E_NOINTERFACE_CODE); }

@@ -1,0 +1,52 @@
+#include "vkcCommonLookups.h"
+
+#include <map>
+
+#include "pulDBClient.h"
+#include "pulLists.h"
+
+namespace {
+
+struct TNameLess {
+  bool operator()(const std::string& A, const std::string& B) const { return pulCompareTextIgnoreCase(A, B) < 0; }
+};
+
+std::map<std::string, TpulCustomClientDataSet*, TNameLess>& Registry() {
+  static std::map<std::string, TpulCustomClientDataSet*, TNameLess> Lookups;
+  return Lookups;
+}
+
+}  // namespace
+
+void RegisterVkcLookup(const std::string& Name, TpulCustomClientDataSet* DataSet) {
+  if (!DataSet) {
+    UnregisterVkcLookup(Name);
+    return;
+  }
+  Registry()[Name] = DataSet;
+}
+
+void UnregisterVkcLookup(const std::string& Name) { Registry().erase(Name); }
+
+void UnregisterAllVkcLookups() { Registry().clear(); }
+
+TpulCustomClientDataSet* FindVkcLookup(const std::string& Name) {
+  auto It = Registry().find(Name);
+  return It == Registry().end() ? nullptr : It->second;
+}
+
+TpulCustomClientDataSet& VkcLookup(const std::string& Name) {
+  if (TpulCustomClientDataSet* DataSet = FindVkcLookup(Name)) return *DataSet;
+  throw EvkcException("vkcCommonData: справочник '" + Name + "' не найден");
+}
+
+TpulCustomClientDataSet& VkcOpenLookup(const std::string& Name) {
+  TpulCustomClientDataSet& DataSet = VkcLookup(Name);
+  if (!DataSet.Active()) DataSet.Open();
+  return DataSet;
+}
+
+TvkcSwitches& VkcSwitches() {
+  static TvkcSwitches Switches;
+  return Switches;
+}

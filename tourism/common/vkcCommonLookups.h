@@ -1,0 +1,45 @@
+// The reference lookups of the tourism common data module, reached by their component names
+// ("cdsCurrencyLookup", "cdsOrgLookup", ...), and the process-wide switches of the tourism layer.
+//
+// The tourism helpers take no data module: the module that owns the lookups registers each of
+// them here when it is created and unregisters them when it goes, so that the helpers (and their
+// tests, over small in-memory datasets) reach them by name.
+//
+//   RegisterVkcLookup("cdsCurrencyLookup", &Currencies);
+//   TpulCustomClientDataSet& Currencies = VkcLookup("cdsCurrencyLookup");
+#pragma once
+
+#include <string>
+
+#include "pulExceptions.h"
+
+class TpulCustomClientDataSet;
+
+// The error of the tourism layer's own checks (period and record validation, lookups).
+class EvkcException : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// Names compare without regard to case, like component names. A second registration of a name
+// replaces the first; a null dataset unregisters it.
+void RegisterVkcLookup(const std::string& Name, TpulCustomClientDataSet* DataSet);
+void UnregisterVkcLookup(const std::string& Name);
+// Forgets every lookup (the owning module's shutdown, tests).
+void UnregisterAllVkcLookups();
+// The lookup, or nullptr when none is registered under the name.
+TpulCustomClientDataSet* FindVkcLookup(const std::string& Name);
+// The lookup; raises EvkcException "vkcCommonData: справочник '%s' не найден" when it is missing.
+TpulCustomClientDataSet& VkcLookup(const std::string& Name);
+// The lookup opened when it was closed.
+TpulCustomClientDataSet& VkcOpenLookup(const std::string& Name);
+
+// Switches that the agency edition sets at start-up: lists show only groups that are not
+// internal; check combos, lookup lists and hints show full names instead of short codes; the
+// tourism start-up warns a user who is no employee.
+struct TvkcSwitches {
+  bool HideInternalGroups = false;
+  bool ShowFullNames = false;
+  bool WarnUserWithoutEmployee = true;
+};
+TvkcSwitches& VkcSwitches();
