@@ -103,7 +103,7 @@ void SaveDataSetToBlobField(TpulCustomClientDataSet& DataSet, TField* BlobField)
 
 void LoadDataSetFromBlobField(TpulCustomClientDataSet& DataSet, TField* BlobField) {
   const std::string Bytes = GetBlobFieldAsString(BlobField);
-  DataSet.SetData(BufferToVarByteArray(Bytes.data(), Bytes.size()));
+  DataSet.SetData(Bytes.empty() ? Variant::Null() : BufferToVarByteArray(Bytes.data(), Bytes.size()));
 }
 
 void StoreMoneyValueBlob(TField* BlobField, const Variant& AbsoluteValue, const Variant& AddValue,
@@ -157,7 +157,10 @@ std::string FormatCurrencyValue(TpulCustomClientDataSet& Currencies, const Varia
       ISOCode = VarToStr(Element(Values, 2));
     }
   }
-  std::string Text = Format("%.*n", {Variant(Digits), Variant(VarToCurrOrZero(Amount))});
+  // Rounded here, half away from zero, so that the number format has nothing left to round.
+  Currency Value = VarToCurrOrZero(Amount);
+  if (Digits < 4) Value = RoundCurrency(Value, static_cast<int8_t>(-Digits));
+  std::string Text = Format("%.*n", {Variant(Digits), Variant(Value)});
   if (AppendCurrency) {
     if (UseISOCode && !ISOCode.empty())
       Text = Format("%s %s", {Variant(Text), Variant(ISOCode)});
