@@ -50,3 +50,8 @@ TvkcSwitches& VkcSwitches() {
   static TvkcSwitches Switches;
   return Switches;
 }
+
+TpulLanguageId VkcCurrentLanguage() {
+  if (const auto& Hook = DataLanguageHook()) return Hook();
+  return DefaultLanguageId();
+}

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pulExceptions.h"
+#include "pulMultiLanguage.h"
 
 class TpulCustomClientDataSet;
 
@@ -33,6 +34,9 @@ TpulCustomClientDataSet* FindVkcLookup(const std::string& Name);
 TpulCustomClientDataSet& VkcLookup(const std::string& Name);
 // The lookup opened when it was closed.
 TpulCustomClientDataSet& VkcOpenLookup(const std::string& Name);
+
+// The program's current data language (the language manager's, else the default "EN").
+TpulLanguageId VkcCurrentLanguage();
 
 // Switches that the agency edition sets at start-up: lists show only groups that are not
 // internal; check combos, lookup lists and hints show full names instead of short codes; the
