@@ -1,0 +1,101 @@
+#include "vkcTextUtils.h"
+
+#include "DB.h"
+#include "garReferenceLookup.h"
+#include "pulCodePage.h"
+#include "pulDB.h"
+#include "pulDBClient.h"
+#include "pulVariants.h"
+
+std::string JoinNonEmpty(const std::string& A, const std::string& B, const std::string& Separator) {
+  if (A.empty()) return B;
+  if (B.empty()) return A;
+  return A + Separator + B;
+}
+
+void AppendNonEmpty(std::string& S, const std::string& Text, const std::string& Separator) {
+  S = JoinNonEmpty(S, Text, Separator);
+}
+
+std::string GetDisplayNameText(const Variant& Name, const std::string& ShortName, TpulLanguageId Language,
+                               bool ShowName, bool ShortNameWhenNameEmpty) {
+  if (!ShowName) return ShortName;
+  if (VarIsEmptyValue(Name)) return ShortNameWhenNameEmpty ? ShortName : std::string();
+  return WideToUtf8(GetMLText(Name, Language));
+}
+
+namespace {
+
+Variant Element(const Variant& Values, int32_t Index) { return VarArrayGet(Values, {VarArrayLowBound(Values, 1) + Index}); }
+
+}  // namespace
+
+std::string GetReferenceRecordDisplayNameWorker(TpulCustomClientDataSet& Reference, const Variant& Id,
+                                                TpulLanguageId Language, bool ShortNameWhenNameEmpty,
+                                                const std::string& NameField, const std::string& ShortNameField,
+                                                const std::string& ExternalOwnedField, std::string& NameText) {
+  NameText.clear();
+  if (VarIsEmptyValue(Id)) return std::string();
+  if (!Reference.Active()) Reference.Open();
+  const bool HasFlag = Reference.FindField(ExternalOwnedField) != nullptr;
+  Variant Values;
+  LookupReferenceValues(&Reference, Id,
+                        NameField + ";" + ShortNameField + (HasFlag ? ";" + ExternalOwnedField : std::string()), Values);
+  if (Values.IsNull()) return "(Удалено)";
+  const Variant Name = Element(Values, 0);
+  NameText = VarIsEmptyValue(Name) ? std::string() : WideToUtf8(GetMLText(Name, Language));
+  const bool ShowName = HasFlag && VarToBoolOrFalse(Element(Values, 2));
+  return GetDisplayNameText(Name, VarToStr(Element(Values, 1)), Language, ShowName, ShortNameWhenNameEmpty);
+}
+
+std::string GetReferenceRecordDisplayName(TpulCustomClientDataSet& Reference, const Variant& Id, TpulLanguageId Language,
+                                          bool ShortNameWhenNameEmpty, const std::string& NameField,
+                                          const std::string& ShortNameField, const std::string& ExternalOwnedField) {
+  std::string NameText;
+  return GetReferenceRecordDisplayNameWorker(Reference, Id, Language, ShortNameWhenNameEmpty, NameField, ShortNameField,
+                                             ExternalOwnedField, NameText);
+}
+
+std::u16string CollapseBlanks(const std::u16string& Text) {
+  const size_t First = Text.find_first_not_of(u' ');
+  if (First == std::u16string::npos) return std::u16string();
+  std::u16string Result = Text.substr(First, Text.find_last_not_of(u' ') - First + 1);
+  size_t Pos;
+  while ((Pos = Result.find(u"  ")) != std::u16string::npos) Result.erase(Pos, 1);
+  return Result;
+}
+
+bool MultiLanguageTextContains(const Variant& Value, const std::u16string& Text, TpulLanguageId Language) {
+  TpulLanguageId Id = 0;
+  std::u16string Entry;
+  for (int I = 0; GetMLTextByIndex(Value, I, Id, Entry); ++I) {
+    if (Language != 0 && Id == Language) continue;
+    for (char16_t& C : Entry)
+      if (C <= u' ') C = u' ';
+    if (Entry.find(Text) != std::u16string::npos) return true;
+  }
+  return false;
+}
+
+Variant GetFieldMLValue(const TField* Field) {
+  if (!Field || Field->IsNull()) return Variant::Null();
+  return Variant::FromAnsi(GetBlobFieldAsString(Field));
+}
+
+void UpdatePersonFullNameField(TDataSet& DataSet, const std::string& FieldName) {
+  Variant Full = GetFieldMLValue(DataSet.FieldByName("LastName_multilanguage"));
+  if (Full.IsNull()) Full = Variant();
+  AppendMLTextValue(Full, GetFieldMLValue(DataSet.FieldByName("FirstName_multilanguage")), u" ");
+  AppendMLTextValue(Full, GetFieldMLValue(DataSet.FieldByName("MiddleName_multilanguage")), u" ");
+  std::string Bytes;
+  MLVariantBytes(Full, Bytes);
+  TField* Field = DataSet.FieldByName(FieldName);
+  if (Bytes != GetBlobFieldAsString(Field)) SetBlobFieldAsString(Field, Bytes);
+}
+
+std::string MakeSpoIdentity(const std::string& ShortName, int32_t Kind) {
+  std::string Result = Kind == 1 ? "SPO_" + ShortName : ShortName;
+  for (char& C : Result)
+    if ((C >= 0 && C < ' ') || std::string_view("\"*/:<>?\\|").find(C) != std::string_view::npos) C = ' ';
+  return Result;
+}
