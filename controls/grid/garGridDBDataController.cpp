@@ -329,7 +329,7 @@ void TgarGridDBDataController::LoadCopy() {
       try {
         MasterSet->SetRecNo(FMasterRecordIndex + 1);
       } catch (...) {
-        MasterSet->EnableControls();
+        MasterSet->ChangeDisableCount(-1);
         FMaster->FMoving = false;
         --DetailReadDepth;
         throw;
@@ -339,7 +339,8 @@ void TgarGridDBDataController::LoadCopy() {
   auto Finish = [&] {
     if (!MovedMaster) return;
     if (!MasterSaved.empty()) MasterSet->GotoBookmark(MasterSaved);
-    MasterSet->EnableControls();
+    // Back where it was: the master's controls hear nothing of the round trip.
+    MasterSet->ChangeDisableCount(-1);
     FMaster->FMoving = false;
     --DetailReadDepth;
   };

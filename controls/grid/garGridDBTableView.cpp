@@ -84,10 +84,12 @@ public:
     int H = 8;
     for (TgarGridDBTableView* V : FViews) {
       const int Rows = std::clamp(V->DataController()->rowCount(), 1, 8);
-      const int RowH = V->sizeHintForRow(0) > 0 ? V->sizeHintForRow(0) : V->fontMetrics().height() + 6;
-      H = std::max(H, V->header()->sizeHint().height() + Rows * RowH + 8 + (V->Footer()->isVisible() ? 22 : 0));
+      const int RowH = V->fontMetrics().height() + 6;
+      const int Header = V->fontMetrics().height() + 10;
+      const int Footer = V->Footer()->isVisibleTo(V) ? V->Footer()->sizeHint().height() : 0;
+      H = std::max(H, Header + Rows * RowH + Footer + V->horizontalScrollBar()->sizeHint().height() + 6);
     }
-    return {200, H + (FViews.size() > 1 ? 28 : 0) + 8};
+    return {200, H + (FViews.size() > 1 ? 28 : 0) + 6};
   }
   std::vector<TgarGridDBTableView*> FViews;
 };
@@ -287,7 +289,9 @@ bool TgarGridDBTableView::IsGroupRowFocused() const { return FController->RowKin
 
 std::vector<int> TgarGridDBTableView::SelectedRecords(bool IncludeFocused) const {
   std::vector<int> L;
-  for (const QModelIndex& I : selectionModel()->selectedRows()) FController->CollectRowRecords(I, L);
+  // Without multi-selection the highlighted row is only the focus: nothing is selected.
+  if (FMultiSelect)
+    for (const QModelIndex& I : selectionModel()->selectedRows()) FController->CollectRowRecords(I, L);
   if (L.empty() && IncludeFocused && currentIndex().isValid()) FController->CollectRowRecords(currentIndex(), L);
   std::sort(L.begin(), L.end());
   L.erase(std::unique(L.begin(), L.end()), L.end());
@@ -488,7 +492,8 @@ void TgarGridDBTableView::currentChanged(const QModelIndex& Current, const QMode
 // ---- editing, keys, focus ---------------------------------------------------------------------------------
 
 bool TgarGridDBTableView::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) {
-  if (Trigger != NoEditTriggers && FController->RowKind(Index) == rkData && (FController->flags(Index) & Qt::ItemIsEditable)) {
+  const bool Wanted = Trigger == AllEditTriggers || (Trigger & editTriggers());
+  if (Wanted && FController->RowKind(Index) == rkData && (FController->flags(Index) & Qt::ItemIsEditable)) {
     TgarGridColumn* C = FController->Column(Index.column());
     if (FLevel && state() != EditingState && !FLevel->ConfirmCellEdit(C)) return false;
   }

@@ -274,9 +274,6 @@ std::string TgarGridDBDataController::FooterText(const TgarGridColumn* Col) cons
   std::string Text;
   if (Col->FooterKind == skCount) {
     Text = std::to_string(V.AsInt64());
-  } else if (V.VarType() == varDouble || V.VarType() == varCurrency || V.VarType() == varSingle) {
-    const double D = V.AsDouble();
-    Text = QLocale(QLocale::Russian).toString(D, 'f', D == double(int64_t(D)) ? 0 : 2).toStdString();
   } else {
     Text = VarToStr(V);
   }

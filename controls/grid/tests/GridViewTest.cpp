@@ -1,0 +1,222 @@
+// What a person sees and does in a grid view: keys that open documents, sorting, grouping,
+// column filters, footers, fixed columns, layouts in the profile and exports; with a render.
+#include <QLabel>
+#include <QTest>
+
+#include "GridFixture.h"
+#include "garGridExport.h"
+#include "garGridLayout.h"
+#include "pulControls.h"
+#include "pulFormRender.h"
+#include "pulXmlUtils.h"
+
+namespace {
+
+// A frame that keeps its profile section in memory, as the profile manager would.
+class TProfileHost : public QWidget, public IgarProfileParent {
+public:
+  TpulXMLDocument Doc = CreateXMLDocument("Profile", "UTF-8");
+  TpulXMLNode Section;
+  bool UsesProfile() override { return true; }
+  TpulXMLNode GetProfileNode(bool Create) override {
+    if (!Section && Create) Section = Doc.DocumentElement().AppendChild(Doc.CreateElement("TOrderView"));
+    return Section;
+  }
+  void SaveProfile(bool) override {}
+  void LoadProfile() override {}
+};
+
+std::vector<std::string> ColumnTexts(TgarGridDBTableView* V, const std::string& Field) {
+  std::vector<std::string> L;
+  TgarGridDBDataController* C = V->DataController();
+  for (int R = 0; R < C->rowCount(); ++R) {
+    const QModelIndex I = C->index(R, C->IndexOfColumn(C->ColumnByFieldName(Field)));
+    L.push_back(I.data().toString().toStdString());
+  }
+  return L;
+}
+
+}  // namespace
+
+TEST_F(TGridFixture, EnterViewsAndAltEnterEditsADocumentShownInAWindow) {
+  Doc.DisplayMode = dmShowModal;
+  TgarDataGridLevel* L = OpenGrid();
+  std::vector<std::pair<std::string, bool>> Opened;
+  DataControlDocumentOpener().Open = [&](TgarApplicationDocument* D, IgarDataFrameParentContext* Context, bool Direct) {
+    Variant Key;
+    EXPECT_TRUE(Context->GetParentObject(Key));
+    Opened.emplace_back(D->Name + ":" + VarToStr(Key), Direct);
+    return true;
+  };
+  View()->setFocus();
+  View()->setCurrentIndex(Ctl()->IndexOfRecord(RecordOf(4), 1));
+  EXPECT_EQ(L->GetCurrentActionMode(TpulDataFrameAction::daEdit), amShowModal);
+  TModalAnswer A([&](TpulForm& F) {
+    ADD_FAILURE() << F.findChild<QLabel*>("Message")->text().toStdString();
+    F.findChild<TpulButton*>("OK")->click();
+  });
+  QTest::keyClick(View(), Qt::Key_Return, Qt::AltModifier);
+  QTest::keyClick(View(), Qt::Key_Return);
+  DataControlDocumentOpener().Open = nullptr;
+  ASSERT_EQ(Opened.size(), 2u);
+  EXPECT_EQ(Opened[0], std::make_pair(std::string("docOrder:4"), true));
+  EXPECT_EQ(Opened[1], std::make_pair(std::string("docOrder:4"), false));
+  // A document edited in place has no viewer: Enter opens nothing there.
+  Doc.DisplayMode = dmInplace;
+  EXPECT_EQ(L->GetCurrentActionMode(TpulDataFrameAction::daView), amNone);
+  EXPECT_EQ(L->GetCurrentActionMode(TpulDataFrameAction::daEdit), amInplace);
+}
+
+TEST_F(TGridFixture, ActionsFollowTheDocumentKindAndRefusalsAreTold) {
+  TgarDataGridLevel* L = OpenGrid();
+  TgarActionState S;
+  EXPECT_TRUE(UpdateDataControlAction(L, 1003, S, false));  // edit of a document
+  EXPECT_TRUE(S.Enabled);
+  EXPECT_FALSE(UpdateDataControlAction(L, 1009, S, false));  // a sub-document's edit: not this kind
+  EXPECT_TRUE(UpdateDataControlAction(L, evDelete, S, false));
+  Doc.AllowedActions = ActionBit(TpulDataFrameAction::daView);
+  Root->SetApplicationDocument(nullptr);
+  Root->SetApplicationDocument(&Doc);
+  std::string Told;
+  TModalAnswer A([&](TpulForm& F) {
+    Told = F.findChild<QLabel*>("Message")->text().toStdString();
+    F.findChild<TpulButton*>("OK")->click();
+  });
+  View()->setCurrentIndex(Ctl()->IndexOfRecord(0, 1));
+  EXPECT_FALSE(L->OpenCurrentDocument(true));
+  EXPECT_EQ(Told, "Изменение документа 'Заказы' запрещено.");
+  EXPECT_EQ(Root->State(), TpulDataFrameState::dsBrowse);
+}
+
+TEST_F(TGridFixture, SortingGroupingFiltersAndFooter) {
+  OpenGrid();
+  TgarGridDBTableView* V = View();
+  TgarGridDBDataController* C = Ctl();
+  C->SortBy(C->ColumnByFieldName("Client"), soAscending);
+  EXPECT_EQ(ColumnTexts(V, "Client"),
+            (std::vector<std::string>{"Алексеева", "Борисов", "Иванов", "Петрова", "Сидоров"}));
+  C->SortBy(C->ColumnByFieldName("Amount"), soDescending);
+  EXPECT_EQ(ColumnTexts(V, "Client"),
+            (std::vector<std::string>{"Борисов", "Иванов", "Сидоров", "Петрова", "Алексеева"}));
+  // The dataset's order is untouched: the grid sorts its rows, not the records.
+  EXPECT_EQ(C->GetDisplayText(0, C->ColumnByFieldName("Client")), "Иванов");
+  V->setCurrentIndex(C->IndexOfRecord(RecordOf(3), 1));
+  EXPECT_EQ(Orders()->FieldByName("Id")->AsInteger(), 3);
+
+  C->GroupBy(C->ColumnByFieldName("Country"), 0);
+  ASSERT_EQ(C->rowCount(), 3);
+  EXPECT_EQ(C->index(0, 0).data().toString().toStdString(), "Country : Греция (1)");
+  EXPECT_EQ(C->index(1, 0).data().toString().toStdString(), "Country : Египет (2)");
+  EXPECT_EQ(C->index(2, 0).data().toString().toStdString(), "Country : Турция (2)");
+  EXPECT_EQ(V->FocusedRecordIndex(), RecordOf(3));  // the focus followed into its group
+  std::vector<int> Group;
+  C->CollectRowRecords(C->index(1, 0), Group);
+  EXPECT_EQ(Group.size(), 2u);
+
+  C->ColumnByFieldName("Amount")->FooterKind = skSum;
+  C->ColumnByFieldName("Client")->FooterKind = skCount;
+  C->SetColumnFilter(C->ColumnByFieldName("Country"), {"Турция", "Египет"});
+  V->SyncHeader();
+  EXPECT_EQ(C->rowCount(), 2);
+  EXPECT_EQ(C->FilteredRecordCount(), 4);
+  EXPECT_EQ(C->FooterText(C->ColumnByFieldName("Amount")), "4700,5");
+  EXPECT_EQ(C->FooterText(C->ColumnByFieldName("Client")), "4");
+  EXPECT_TRUE(V->Footer()->isVisible());
+}
+
+TEST_F(TGridFixture, FixedColumnsStayInPlace) {
+  OpenGrid();
+  TgarGridDBTableView* V = View();
+  V->SetFixedColumns(1);
+  TgarGridColumn* Id = Ctl()->ColumnByFieldName("Id");
+  TgarGridColumn* Amount = Ctl()->ColumnByFieldName("Amount");
+  EXPECT_FALSE(V->MoveColumn(Id, 2));
+  EXPECT_FALSE(V->MoveColumn(Amount, 0));
+  EXPECT_TRUE(V->MoveColumn(Amount, 1));
+  EXPECT_EQ(V->ColumnAtVisibleIndex(1), Amount);
+  V->OnCanChangeItemIndex = [](TgarGridDBTableView*, TgarGridColumn*, int NewIndex, bool& Allow) { Allow = NewIndex != 3; };
+  EXPECT_FALSE(V->MoveColumn(Amount, 3));
+  V->ColumnMovingFirstFixed = false;
+  EXPECT_EQ(V->FixedColumns(), 0);  // the first movable column
+}
+
+TEST_F(TGridFixture, LayoutIsSavedExplicitlyAndTheDefaultComesBack) {
+  auto* Host = new TProfileHost;
+  Host->setParent(Window.get());
+  Host->setGeometry(0, 0, 760, 460);
+  Grid->setParent(Host);
+  OpenGrid();
+  TgarDataGridLevel* L = Grid->Levels()[0];
+  TgarGridDBTableView* V = View();
+  EXPECT_EQ(V->ProfileHelper()->ProfileKey(), "gvOrders");
+  EXPECT_TRUE(L->CanSaveView());
+  V->ProfileHelper()->SaveDefault();
+  TgarGridColumn* Client = Ctl()->ColumnByFieldName("Client");
+  const int FormWidth = Client->Width;
+  Client->Width = 222;
+  V->MoveColumn(Client, 3);
+  Ctl()->SortBy(Ctl()->ColumnByFieldName("Amount"), soDescending);
+  V->SetColumnVisible(Ctl()->ColumnByFieldName("Country"), false);
+  V->SyncHeader();
+  // Closing writes nothing; the explicit save does.
+  V->ProfileHelper()->SaveToProfile(Host->GetProfileNode(true), true);
+  EXPECT_TRUE(Host->Section.ChildElements().empty());
+  L->SaveView();
+  ASSERT_EQ(Host->Section.ChildElements().size(), 1u);
+  EXPECT_EQ(Host->Section.ChildElements()[0].NodeName(), "gvOrders");
+  L->RestoreView();
+  EXPECT_EQ(V->VisibleIndexOf(Client), 1);
+  EXPECT_EQ(Client->Width, FormWidth);
+  EXPECT_TRUE(Host->Section.ChildElements().empty());  // the default forgets the saved one
+  // Saved again and loaded into a view that was arranged otherwise meanwhile.
+  Client->Width = 150;
+  V->MoveColumn(Client, 2);
+  Ctl()->SortBy(Client, soDescending);
+  L->SaveView();
+  Client->Width = 90;
+  V->MoveColumn(Client, 0);
+  Ctl()->SortBy(Client, soNone);
+  V->ProfileHelper()->LoadFromProfile(Host->Section);
+  EXPECT_EQ(V->VisibleIndexOf(Client), 2);
+  EXPECT_EQ(Client->Width, 150);
+  EXPECT_EQ(Client->SortOrder, soDescending);
+  EXPECT_THROW(RestoreGridViewLayout(V, ""), Exception);
+}
+
+TEST_F(TGridFixture, ExportsTheRowsAsShown) {
+  OpenGrid();
+  Ctl()->GroupBy(Ctl()->ColumnByFieldName("Country"), 0);
+  Ctl()->SetColumnFilter(Ctl()->ColumnByFieldName("Country"), {"Греция"});
+  View()->SyncHeader();
+  EXPECT_EQ(ExportGridViewToString(View(), efText, false),
+            "Id\tClient\tAmount\r\nCountry : Греция (1)\r\n4\tАлексеева\t99,5\r\n");
+  const std::string Html = ExportGridViewToString(View(), efHTML, false);
+  EXPECT_NE(Html.find("<td>Алексеева</td>"), std::string::npos);
+  EXPECT_EQ(ExportGridViewToString(View(), efXML, false),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Grid>\n<Group Text=\"Country : Греция (1)\">\n"
+            "<Row><Cell Column=\"Id\">4</Cell><Cell Column=\"Client\">Алексеева</Cell>"
+            "<Cell Column=\"Amount\">99,5</Cell></Row>\n</Group>\n</Grid>\n");
+}
+
+TEST_F(TGridFixture, RenderOfGroupsFooterAndDetail) {
+  OpenGrid();
+  TgarGridDBDataController* C = Ctl();
+  C->ColumnByFieldName("Client")->Caption = "Клиент";
+  C->ColumnByFieldName("Amount")->Caption = "Сумма";
+  C->ColumnByFieldName("Country")->Caption = "Страна";
+  C->ColumnByFieldName("Client")->Width = 200;
+  C->ColumnByFieldName("Amount")->FooterKind = skSum;
+  C->ColumnByFieldName("Id")->FooterKind = skCount;
+  C->GroupBy(C->ColumnByFieldName("Country"), 0);
+  View()->SyncHeader();
+  View()->ExpandMasterRecord(RecordOf(1), true);
+  View()->setCurrentIndex(C->IndexOfRecord(RecordOf(3), 1));
+  QApplication::processEvents();
+  TgarGridDBTableView* Lines = View()->DetailViewOfRecord(RecordOf(1));
+  ASSERT_NE(Lines, nullptr);
+  EXPECT_EQ(Lines->DataController()->RecordCount(), 2);
+  EXPECT_EQ(View()->Footer()->Texts(), (std::vector<std::string>{"5", "", "4800"}));
+  Grid->UpdateHint();
+  EXPECT_EQ(Grid->Hint(), "Заказы - 5 документов, 0 отмечено");
+  EXPECT_FALSE(RenderWidgetToPng(Window.get(), "GridGroupsFooterDetail").empty());
+}
