@@ -269,6 +269,25 @@ std::vector<std::string> ParseCommandLine(std::string_view S) {
   return Tokens;
 }
 
+std::string GetCommandLineToken(std::string_view CommandLine, int32_t Index) {
+  auto tokens = ParseCommandLine(CommandLine);
+  if (Index < 0 || Index >= static_cast<int32_t>(tokens.size())) return std::string();
+  return std::move(tokens[static_cast<size_t>(Index)]);
+}
+
+std::string QuoteCommandLineToken(std::string_view Token) {
+  bool plain = !Token.empty();
+  for (char C : Token)
+    if (static_cast<unsigned char>(C) <= 32 || C == '"') plain = false;
+  if (plain) return std::string(Token);
+  std::string Out = "\"";
+  for (char C : Token) {
+    if (C == '"') Out += '"';
+    Out += C;
+  }
+  return Out + '"';
+}
+
 void SetCommandLine(std::string_view CommandLine) {
   std::lock_guard<std::mutex> Guard(ParamsLock());
   ParamsStore() = ParseCommandLine(CommandLine);

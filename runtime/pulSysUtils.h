@@ -77,6 +77,12 @@ inline TGUID StringToGUID(std::string_view Text) { return TextToGUID(Text); }
 void SetCommandLine(std::string_view CommandLine);
 void SetCommandLineArgs(int Argc, const char* const* Argv);
 std::vector<std::string> ParseCommandLine(std::string_view CommandLine);
+// Token Index (from 0) of a command-line text by the same rules (leading blanks skipped, a token
+// ends at a blank outside quotes, quotes removed, a doubled quote is one quote); "" past the end.
+std::string GetCommandLineToken(std::string_view CommandLine, int32_t Index);
+// Text that GetCommandLineToken gives back as Token: Token itself, or between double quotes with
+// its quotes doubled when it holds a blank, a quote or nothing at all.
+std::string QuoteCommandLineToken(std::string_view Token);
 int32_t ParamCount();
 // 0: the running program's full file name; 1..ParamCount: the parameter; else "".
 std::string ParamStr(int32_t Index);

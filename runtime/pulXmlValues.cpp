@@ -202,6 +202,27 @@ bool TryXMLTextToDateTime(const std::string& Text, TDateTime& Value) {
   return true;
 }
 
+bool TryXMLVariantToDateTime(const Variant& Value, TDateTime& DateTime) {
+  if (!VarIsStr(Value)) {
+    try {
+      DateTime = Value.AsDateTime();
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  std::string text = Value.AsString();
+  // Milliseconds are one to three digits; a longer fraction is read as none.
+  const size_t t = text.find('T');
+  const size_t dot = t == std::string::npos ? std::string::npos : text.find('.', t);
+  if (dot != std::string::npos) {
+    size_t end = dot + 1;
+    while (end < text.size() && IsDigit(text[end])) ++end;
+    if (end - dot - 1 > 3) text.erase(dot, end - dot);
+  }
+  return TryXMLTextToDateTime(text, DateTime);
+}
+
 bool TryXMLTextToGUID(const std::string& Text, TGUID& Value) {
   size_t p = 0;
   if (p < Text.size() && Text[p] == '{') ++p;

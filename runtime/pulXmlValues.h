@@ -117,6 +117,9 @@ std::string XMLGUIDToText(const TGUID& Value);
 // Parsers of the texts; false when the text is not acceptable.
 bool TryXMLTextToDateTime(const std::string& Text, TDateTime& Value);
 bool TryXMLTextToDate(const std::string& Text, TDateTime& Value);
+// A text value read as an XML Schema date-time (the time minus its zone offset; a fraction of more
+// than three digits counts as 0 ms); a value of another type by the variant date conversion.
+bool TryXMLVariantToDateTime(const Variant& Value, TDateTime& DateTime);
 bool TryXMLTextToGUID(const std::string& Text, TGUID& Value);
 
 // Lookup and removal.

@@ -1,0 +1,68 @@
+// Starting and waiting for processes, command-line tokens, XML date-times from variants.
+#include "Variant.h"
+#include "pulProcess.h"
+#include "pulSysUtils.h"
+#include "pulXmlValues.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+TEST(Process, StartAndWaitForChild) {
+  EXPECT_EQ(WaitForChildExit(StartProcess("/bin/sh", {"-c", "exit 7"})), 7);
+  EXPECT_EQ(WaitForChildExit(StartProcess("/bin/sh", {"-c", "kill -9 $$"})), 128 + 9);
+  // Never through the search path, and a missing program is an error.
+  EXPECT_THROW(StartProcess("sh", {"-c", "exit 0"}), EOSError);
+  EXPECT_THROW(StartProcess("/no/such/program", {}), EOSError);
+}
+
+TEST(Process, WaitForProcessEnd) {
+  const pid_t child = StartProcess("/bin/sleep", {"0.2"});
+  EXPECT_FALSE(WaitForProcessEnd(child, 10));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(WaitForProcessEnd(child, 0xFFFFFFFFu));
+  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  EXPECT_EQ(WaitForChildExit(child), 0);
+  // Ended and reaped: its number stands for nothing, or for a newer process; either way it ended.
+  EXPECT_TRUE(WaitForProcessEnd(child, 0xFFFFFFFFu));
+  EXPECT_THROW(WaitForProcessEnd(0, 0), EOSError);
+}
+
+TEST(CommandLine, TokensRoundTrip) {
+  EXPECT_EQ(GetCommandLineToken("  \"/opt/voya desk/voyadesk\" --login", 0), "/opt/voya desk/voyadesk");
+  EXPECT_EQ(GetCommandLineToken("  \"/opt/voya desk/voyadesk\" --login", 1), "--login");
+  EXPECT_EQ(GetCommandLineToken("a \"b\"\"c\" d", 1), "b\"c");
+  EXPECT_EQ(GetCommandLineToken("a", 3), "");
+  for (const char* path : {"/opt/voyadesk", "/opt/voya desk/voyadesk", "/opt/a\"b/voyadesk", "/x/\"\""}) {
+    SCOPED_TRACE(path);
+    const std::string line = QuoteCommandLineToken(path) + " -arg";
+    EXPECT_EQ(GetCommandLineToken(line, 0), path);
+    EXPECT_EQ(GetCommandLineToken(line, 1), "-arg");
+  }
+  EXPECT_EQ(QuoteCommandLineToken("/opt/voyadesk"), "/opt/voyadesk");
+  EXPECT_EQ(QuoteCommandLineToken("/a b"), "\"/a b\"");
+}
+
+TEST(XmlValues, TryXMLVariantToDateTime) {
+  struct Case {
+    const char* Text;
+    bool Ok;
+    double Seconds; // of 2024-05-06, UTC
+  };
+  const double day = 45418.0;
+  for (const Case& c : {Case{"2024-05-06T10:20:30+03:00", true, 7 * 3600 + 20 * 60 + 30},
+                        Case{"2024-05-06T10:20:30Z", true, 10 * 3600 + 20 * 60 + 30},
+                        Case{"2024-05-06T10:20:30.250-01:30", true, 11 * 3600 + 50 * 60 + 30.25},
+                        Case{"2024-05-06T10:20:30.1234", true, 10 * 3600 + 20 * 60 + 30},
+                        Case{"2024-05-06 10:20:30", false, 0}, Case{"2024-05-06T10:20:30+03", false, 0},
+                        Case{"06.05.2024", false, 0}}) {
+    SCOPED_TRACE(c.Text);
+    TDateTime v;
+    ASSERT_EQ(TryXMLVariantToDateTime(Variant(std::string(c.Text)), v), c.Ok);
+    if (c.Ok) {
+      EXPECT_NEAR(v.Value, day + c.Seconds / 86400.0, 1e-9);
+    }
+  }
+  TDateTime v;
+  EXPECT_TRUE(TryXMLVariantToDateTime(Variant(TDateTime(day)), v));
+  EXPECT_EQ(v.Value, day);
+}
