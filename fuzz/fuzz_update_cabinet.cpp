@@ -1,0 +1,27 @@
+// Feeds arbitrary bytes to the updater's cabinet unpacking as the file "update.cab": it must
+// extract or refuse, never write outside its folder.
+// Seeds: fuzz/seeds/update_cabinet.
+// links: updater
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "pulCabinet.h"
+#include "pulSysUtils.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  static const std::string folder = "/tmp/fuzz_update_cabinet." + std::to_string(getpid());
+  static const std::string target = folder + "/out";
+  DeleteFolderTree(folder, true);
+  std::system(("mkdir -p '" + target + "'").c_str());
+  {
+    std::ofstream out(folder + "/update.cab", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
+  }
+  std::string error;
+  UnpackCabinet(folder + "/update.cab", target, error);
+  return 0;
+}
