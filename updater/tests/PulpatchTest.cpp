@@ -63,7 +63,8 @@ protected:
   }
   void TearDown() override {
     unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(Root);
+    std::error_code ignored;
+    fs::remove_all(Root, ignored);
   }
 
   // The client's command line as the client writes it: its path quoted, with an argument.
@@ -193,7 +194,9 @@ TEST_F(Pulpatch, FileTimesThatDoNotParseFailTheRunAfterThePatch) {
     struct stat st {};
     ASSERT_EQ(stat((App / "voyadesk").c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 1714990830); // later lines are still processed
-    if (!good) {
+    if (good) {
+      EXPECT_TRUE(ClientRestarted());
+    } else {
       EXPECT_TRUE(fs::exists(Update / "patch.tz"));
       EXPECT_FALSE(fs::exists(Update / "patch.rtp"));
     }
