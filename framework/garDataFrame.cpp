@@ -29,23 +29,9 @@ TgarDocumentReopenTest& DocumentReopenTest() {
   return Test;
 }
 
-TgarApplicationDocument::~TgarApplicationDocument() {
-  for (TgarCustomDataFrame* Frame : FFrames) Frame->FApplicationDocument = nullptr;
-}
-
 // ---- TgarCustomDataFrame -------------------------------------------------------------------------
 
-TgarCustomDataFrame::~TgarCustomDataFrame() { BindDocument(nullptr); }
-
-void TgarCustomDataFrame::BindDocument(TgarApplicationDocument* Document) {
-  if (Document == FApplicationDocument) return;
-  if (FApplicationDocument) {
-    auto& Frames = FApplicationDocument->FFrames;
-    Frames.erase(std::remove(Frames.begin(), Frames.end(), this), Frames.end());
-  }
-  FApplicationDocument = Document;
-  if (Document) Document->FFrames.push_back(this);
-}
+TgarCustomDataFrame::~TgarCustomDataFrame() = default;
 
 void TgarCustomDataFrame::SetApplicationDocument(TgarApplicationDocument* Document) {
   if (Loading()) MarkSetWhileLoading(DocumentSetWhileLoading);
@@ -60,8 +46,8 @@ void TgarCustomDataFrame::SetApplicationDocument(TgarApplicationDocument* Docume
 void TgarCustomDataFrame::ApplyDocumentSettings(bool Force) {
   if (!FApplicationDocument) return;
   BeginUpdateActions();
-  if (Force || !(SetWhileLoading() & 1)) SetCaption(FApplicationDocument->Caption);
-  if (Force || !(SetWhileLoading() & 2)) SetAllowedActions(FApplicationDocument->AllowedActions);
+  if (Force || !(SetWhileLoading() & 1)) SetCaption(FApplicationDocument->Caption());
+  if (Force || !(SetWhileLoading() & 2)) SetAllowedActions(FApplicationDocument->AllowedActions());
   EndUpdateActions(true);
 }
 
@@ -82,7 +68,7 @@ void TgarCustomDataFrame::AssignSettingsFrom(TpulCustomDataFrame* Frame, bool Fo
 bool TgarCustomDataFrame::IsApplicationDocumentStored() const {
   const auto* Ref = dynamic_cast<const TgarCustomDataFrame*>(GetSettingsFrame());
   if (!Ref) Ref = dynamic_cast<const TgarCustomDataFrame*>(Template());
-  return FApplicationDocument != (Ref ? Ref->FApplicationDocument : nullptr);
+  return FApplicationDocument.get() != (Ref ? Ref->FApplicationDocument.get() : nullptr);
 }
 
 bool TgarCustomDataFrame::SettingsFollowDocument() const {
@@ -90,12 +76,12 @@ bool TgarCustomDataFrame::SettingsFollowDocument() const {
 }
 
 bool TgarCustomDataFrame::IsCaptionStored() const {
-  if (SettingsFollowDocument()) return Caption() != FApplicationDocument->Caption;
+  if (SettingsFollowDocument()) return Caption() != FApplicationDocument->Caption();
   return TpulCustomDataFrame::IsCaptionStored();
 }
 
 bool TgarCustomDataFrame::IsAllowedActionsStored() const {
-  if (SettingsFollowDocument()) return AllowedActions() != FApplicationDocument->AllowedActions;
+  if (SettingsFollowDocument()) return AllowedActions() != FApplicationDocument->AllowedActions();
   return TpulCustomDataFrame::IsAllowedActionsStored();
 }
 
@@ -115,12 +101,12 @@ TgarCustomDataFrame* TgarCustomDataFrame::FindDocumentFrame(const TgarApplicatio
 TgarCustomDataFrame* TgarCustomDataFrame::GetDocumentFrame(const TgarApplicationDocument* Document) {
   TgarCustomDataFrame* Found = FindDocumentFrame(Document);
   if (!Found)
-    throw Exception("Не найден фрейм данных для документа '" + (Document ? Document->Name : std::string()) + "'");
+    throw Exception("Не найден фрейм данных для документа '" + (Document ? Document->Name() : std::string()) + "'");
   return Found;
 }
 
 bool TgarCustomDataFrame::DoCheckAction(TAction Action) {
-  if (FApplicationDocument) FApplicationDocument->CheckGranted(DataFrameActionPrivilege(Action));
+  if (FApplicationDocument) FApplicationDocument->CheckGranted(static_cast<TgarSecurityPrivileges>(DataFrameActionPrivilege(Action)));
   return TpulCustomDataFrame::DoCheckAction(Action);
 }
 

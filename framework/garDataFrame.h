@@ -10,56 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "garAppFramework.h"
 #include "garDBClient.h"
 #include "pulDataFrame.h"
 
-class EgarAccessDenied : public Exception {
-public:
-  EgarAccessDenied() : Exception("Недостаточно привилегий для выполнения требуемой операции") {}
-};
-
-// The application document as far as data frames use it: the application item tree fills in
-// the privileges the user holds on it.
 class TgarCustomDataFrame;
-
-// How a document's editor is shown: in a window, a modal window, or in the control that lists it.
-enum TgarApplicationDocumentDisplayMode : uint8_t { dmShow, dmShowModal, dmInplace };
-
-class TgarApplicationDocument {
-public:
-  std::string Name, Caption;
-  TpulDataFrameActions AllowedActions = DefaultAllowedActions;
-  int32_t Privileges = 0x7FFFFFFF;
-  TgarApplicationDocumentDisplayMode DisplayMode = dmShowModal;
-  void CheckGranted(int32_t Privilege) const {
-    if ((Privileges & Privilege) != Privilege) throw EgarAccessDenied();
-  }
-  TgarApplicationDocument() = default;
-  // A copy is a document of its own: no frame is bound to it yet.
-  TgarApplicationDocument(const TgarApplicationDocument& Other)
-      : Name(Other.Name),
-        Caption(Other.Caption),
-        AllowedActions(Other.AllowedActions),
-        Privileges(Other.Privileges),
-        DisplayMode(Other.DisplayMode) {}
-  TgarApplicationDocument& operator=(const TgarApplicationDocument& Other) {
-    Name = Other.Name;
-    Caption = Other.Caption;
-    AllowedActions = Other.AllowedActions;
-    Privileges = Other.Privileges;
-    DisplayMode = Other.DisplayMode;
-    return *this;
-  }
-  // The frames bound to a document that goes away forget it.
-  virtual ~TgarApplicationDocument();
-
-private:
-  friend class TgarCustomDataFrame;
-  std::vector<TgarCustomDataFrame*> FFrames;
-};
-
-// A row kind inside a document (document lines), as detail frames name it.
-class TgarApplicationSubDocument : public TgarApplicationDocument {};
 
 // Privileges of the frame actions: view 1, edit 2, new and copy 4, delete 8.
 int32_t DataFrameActionPrivilege(TpulDataFrameAction Action);
@@ -83,7 +38,7 @@ public:
   TgarCustomDataFrame() = default;
   ~TgarCustomDataFrame() override;
   std::string ClassName() const override { return "TgarCustomDataFrame"; }
-  TgarApplicationDocument* ApplicationDocument() const { return FApplicationDocument; }
+  TgarApplicationDocument* ApplicationDocument() const { return FApplicationDocument.get(); }
   virtual void SetApplicationDocument(TgarApplicationDocument* Document);
   TgarDataFrameAutoProcessingMode AutoProcessing() const { return FAutoProcessing; }
   virtual void SetAutoProcessing(TgarDataFrameAutoProcessingMode V) { FAutoProcessing = V; }
@@ -109,10 +64,9 @@ protected:
   void ApplyDocumentSettings(bool Force);
 
 private:
-  friend class TgarApplicationDocument;
-  // Binds the document (nullptr: none) and keeps the document's list of its frames.
-  void BindDocument(TgarApplicationDocument* Document);
-  TgarApplicationDocument* FApplicationDocument = nullptr;
+  // Binds the document (nullptr: none); a document that is freed unbinds itself.
+  void BindDocument(TgarApplicationDocument* Document) { FApplicationDocument = Document; }
+  TComponentPtr<TgarApplicationDocument> FApplicationDocument;
   TgarDataFrameAutoProcessingMode FAutoProcessing = dapNone;
   bool DocumentFromResource() const { return SetWhileLoading() & DocumentSetWhileLoading; }
   // The frame's settings would be written over the document's in a resource.

@@ -13,7 +13,7 @@ TComponent::TComponent(TComponent* Owner) {
 }
 
 TComponent::~TComponent() {
-  FComponentState |= csDestroying;
+  NotifyFree();
   // Owned components go first, the last created first.
   while (!FComponents.empty()) {
     TComponent* C = FComponents.back();
@@ -80,4 +80,54 @@ void TComponent::SetOwner(TComponent* Owner) {
     throw EComponentError("Компонент с именем " + FName + " уже существует");
   if (FOwner) FOwner->RemoveComponent(this);
   if (Owner) Owner->InsertComponent(this);
+}
+
+void TComponent::NotifyFree() {
+  FComponentState |= csDestroying;
+  if (FFreeNotified) return;
+  FFreeNotified = true;
+  // Pointers first, so that a watcher's Notification sees its pointers already cleared.
+  while (!FPointers.empty()) {
+    TComponentPtrBase* P = FPointers.back();
+    FPointers.pop_back();
+    P->FComponent = nullptr;
+  }
+  while (!FFreeNotifies.empty()) {
+    TComponent* C = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
+    auto& Back = C->FFreeNotifies;
+    Back.erase(std::remove(Back.begin(), Back.end(), this), Back.end());
+    C->Notification(this, opRemove);
+  }
+  if (FOwner) FOwner->Notification(this, opRemove);
+}
+
+void TComponent::FreeNotification(TComponent* Component) {
+  if (!Component || Component == this) return;
+  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), Component) == FFreeNotifies.end())
+    FFreeNotifies.push_back(Component);
+  auto& Back = Component->FFreeNotifies;
+  if (std::find(Back.begin(), Back.end(), this) == Back.end()) Back.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* Component) {
+  if (!Component) return;
+  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), Component), FFreeNotifies.end());
+  auto& Back = Component->FFreeNotifies;
+  Back.erase(std::remove(Back.begin(), Back.end(), this), Back.end());
+}
+
+void TComponent::Notification(TComponent*, TOperation) {}
+
+void TComponentPtrBase::Reset(TComponent* Component) {
+  if (Component == FComponent) return;
+  if (FComponent) {
+    auto& List = FComponent->FPointers;
+    List.erase(std::remove(List.begin(), List.end(), this), List.end());
+  }
+  FComponent = Component;
+  if (Component) {
+    if (Component->FFreeNotified) FComponent = nullptr;  // already going away
+    else Component->FPointers.push_back(this);
+  }
 }

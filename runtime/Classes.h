@@ -29,6 +29,48 @@ inline constexpr TComponentState csFreeNotification = 0x0100;
 inline constexpr TComponentState csInline = 0x0200;
 inline constexpr TComponentState csDesignInstance = 0x0400;
 
+class TComponent;
+
+// A pointer to a component that becomes null when the component is freed (the platform's free
+// notification, for holders that are not components themselves).
+class TComponentPtrBase {
+public:
+  TComponentPtrBase() = default;
+  TComponentPtrBase(const TComponentPtrBase& Other) = delete;
+  TComponentPtrBase& operator=(const TComponentPtrBase&) = delete;
+  ~TComponentPtrBase() { Reset(nullptr); }
+
+protected:
+  void Reset(TComponent* Component);
+  TComponent* FComponent = nullptr;
+
+private:
+  friend class TComponent;
+};
+
+template <class T>
+class TComponentPtr : public TComponentPtrBase {
+public:
+  TComponentPtr() = default;
+  explicit TComponentPtr(T* Component) { Reset(Component); }
+  TComponentPtr(const TComponentPtr& Other) : TComponentPtrBase() { Reset(Other.get()); }
+  TComponentPtr& operator=(const TComponentPtr& Other) {
+    Reset(Other.get());
+    return *this;
+  }
+  TComponentPtr& operator=(T* Component) {
+    Reset(Component);
+    return *this;
+  }
+  T* get() const { return static_cast<T*>(FComponent); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  operator T*() const { return get(); }
+  explicit operator bool() const { return FComponent != nullptr; }
+};
+
+enum TOperation : uint8_t { opInsert, opRemove };
+
 class TComponent {
 public:
   // With an owner the component is owned: the owner frees it when the owner is destroyed.
@@ -51,11 +93,28 @@ public:
   // Moves the component to another owner (nullptr: no owner; the caller then owns it).
   void SetOwner(TComponent* Owner);
 
+  // Asks Component to be told (Notification with opRemove) when this component is freed, and
+  // this one when Component is freed; RemoveFreeNotification takes the request back.
+  void FreeNotification(TComponent* Component);
+  void RemoveFreeNotification(TComponent* Component);
+  // Told when a component this one watches (or owns) is freed; the component is still whole as
+  // far as its TComponent part goes, so only compare it or read its name.
+  virtual void Notification(TComponent* Component, TOperation Operation);
+  bool IsDestroying() const { return (FComponentState & csDestroying) != 0; }
+
+protected:
+  // Derived destructors that must tell watchers while they are still whole call this first.
+  void NotifyFree();
+
 private:
+  friend class TComponentPtrBase;
   void InsertComponent(TComponent* Component);
   void RemoveComponent(TComponent* Component);
   std::string FName;
   TComponent* FOwner = nullptr;
   std::vector<TComponent*> FComponents;
+  std::vector<TComponent*> FFreeNotifies;
+  std::vector<TComponentPtrBase*> FPointers;
   TComponentState FComponentState = 0;
+  bool FFreeNotified = false;
 };

@@ -60,9 +60,9 @@ TEST_F(TWindows, SaveInOneWindowRefreshesTheOther) {
 
 TEST_F(TWindows, DocumentPrivilegesGuardTheActions) {
   TgarApplicationDocument Doc;
-  Doc.Name = "docHotel";
-  Doc.Caption = "Отели";
-  Doc.Privileges = 1;  // view only
+  Doc.SetName("docHotel");
+  Doc.SetCaption("Отели");
+  Doc.SetDefaultPrivileges(spView);  // view only
   TgarClientDataFrame F;
   Prepare(F, dapDocumentList);
   F.SetApplicationDocument(&Doc);
@@ -75,7 +75,7 @@ TEST_F(TWindows, DocumentPrivilegesGuardTheActions) {
     EXPECT_STREQ(X.what(), "Недостаточно привилегий для выполнения требуемой операции");
   }
   TgarApplicationDocument Sub;
-  Sub.Name = "docRooms";
+  Sub.SetName("docRooms");
   try {
     F.GetDocumentFrame(&Sub);
     ADD_FAILURE();
@@ -86,15 +86,15 @@ TEST_F(TWindows, DocumentPrivilegesGuardTheActions) {
 
 TEST_F(TWindows, AnotherDocumentKindReadsTheFrameAgainWhenAsked) {
   TgarApplicationDocument View, Edit;
-  View.Name = "docHotelView";
-  Edit.Name = "docHotelEdit";
+  View.SetName("docHotelView");
+  Edit.SetName("docHotelEdit");
   TgarClientDataFrame F;
   Prepare(F, dapDocumentList);
   F.SetApplicationDocument(&View);
   ASSERT_TRUE(F.Open());
   std::vector<std::string> Asked;
   DocumentReopenTest() = [&](TgarClientDataFrame*, const TgarApplicationDocument* Old, const TgarApplicationDocument* New) {
-    Asked.push_back((Old ? Old->Name : "") + ">" + (New ? New->Name : ""));
+    Asked.push_back((Old ? Old->Name() : "") + ">" + (New ? New->Name() : ""));
     return New == &Edit;
   };
   Table.Edit();  // changed on the server meanwhile
@@ -140,7 +140,7 @@ TEST_F(TWindows, ContainerWhoseLockIsRefusedKeepsItsDocument) {
 
 TEST_F(TWindows, FramesForgetADocumentThatGoesAway) {
   auto Doc = std::make_unique<TgarApplicationDocument>();
-  Doc->Caption = "Отели";
+  Doc->SetCaption("Отели");
   TgarClientDataFrame F, Linked;
   Prepare(F, dapDocumentList);
   F.SetApplicationDocument(Doc.get());
@@ -472,9 +472,9 @@ TEST_F(TWindows, SavedNewDocumentBecomesTheContainersKey) {
 
 TEST_F(TWindows, ResourceSettingsStayAndAreStoredOnlyWhereTheyDifferFromTheDocument) {
   TgarApplicationDocument Hotels, Rooms;
-  Hotels.Caption = "Отели";
-  Rooms.Caption = "Номера";
-  Rooms.AllowedActions = 1;
+  Hotels.SetCaption("Отели");
+  Rooms.SetCaption("Номера");
+  Rooms.SetAllowedActions(1);
   TgarClientDataFrame Plain, Own;
   // A frame that only names its document follows it and stores nothing of its own.
   Plain.SetLoading(true);
