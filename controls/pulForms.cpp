@@ -58,7 +58,7 @@ bool AskVisibleFrames(QWidget* Root, Ask ask) {
   for (QObject* c : children) {
     auto* w = qobject_cast<QWidget*>(c);
     if (!w || w->isWindow() || !w->isVisible()) continue;
-    if (auto* frame = qobject_cast<TpulCustomFrame*>(w); frame && ask(frame)) return true;
+    if (auto* target = dynamic_cast<IpulActionTarget*>(w); target && ask(target)) return true;
     if (AskVisibleFrames(w, ask)) return true;
   }
   return false;
@@ -245,10 +245,10 @@ bool TpulForm::eventFilter(QObject* Watched, QEvent* e) {
 
 bool TpulForm::UpdateAction(QAction* Action) {
   if (FDestroying || !isVisible()) return false;
-  auto ask = [Action](TpulCustomFrame* f) { return f->UpdateAction(Action); };
+  auto ask = [Action](IpulActionTarget* t) { return t->UpdateAction(Action); };
   for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget())
-    if (auto* frame = qobject_cast<TpulCustomFrame*>(w)) {
-      if (ask(frame)) return true;
+    if (auto* target = dynamic_cast<IpulActionTarget*>(w)) {
+      if (ask(target)) return true;
       break;
     }
   if (AskActionEvent(OnActionUpdate, Action)) return true;
@@ -257,10 +257,10 @@ bool TpulForm::UpdateAction(QAction* Action) {
 
 bool TpulForm::ExecuteAction(QAction* Action) {
   if (FDestroying) return false;
-  auto ask = [Action](TpulCustomFrame* f) { return f->ExecuteAction(Action); };
+  auto ask = [Action](IpulActionTarget* t) { return t->ExecuteAction(Action); };
   for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget())
-    if (auto* frame = qobject_cast<TpulCustomFrame*>(w)) {
-      if (ask(frame)) return true;
+    if (auto* target = dynamic_cast<IpulActionTarget*>(w)) {
+      if (ask(target)) return true;
       break;
     }
   if (AskActionEvent(OnActionExecute, Action)) return true;

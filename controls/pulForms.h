@@ -29,6 +29,17 @@ using TActionEvent = std::function<void(QAction* Action, bool& Handled)>;
 
 class TpulCustomFrame;
 
+// A control that takes part in action routing (frames, grids, editors): asked to update or
+// execute an action that has no handler of its own; True when it handled it.
+class IpulActionTarget {
+public:
+  virtual bool UpdateAction(QAction* Action) = 0;
+  virtual bool ExecuteAction(QAction* Action) = 0;
+
+protected:
+  ~IpulActionTarget() = default;
+};
+
 class TpulForm : public QDialog {
   Q_OBJECT
 public:
@@ -78,10 +89,11 @@ public:
   QAbstractButton* CancelButton() const { return FCancelButton; }
   void SetCancelButton(QAbstractButton* Button);
 
-  // Finds a handler for an action update/execution: the focused frame, the form's own events,
-  // then every visible frame depth-first. True when one handled it.
-  bool UpdateAction(QAction* Action);
-  bool ExecuteAction(QAction* Action);
+  // Finds a handler for an action update/execution: the focused control (the nearest action
+  // target up from the focus), the form's own events, then every visible action target
+  // depth-first. True when one handled it.
+  virtual bool UpdateAction(QAction* Action);
+  virtual bool ExecuteAction(QAction* Action);
 
   // A character typed while the focused control does not take text: the visible, enabled button
   // or group frame whose caption's accelerator it is gets it. True when one did.
@@ -111,7 +123,7 @@ private:
   QPointer<QWidget> FMinimisedOwner;
 };
 
-class TpulCustomFrame : public QFrame {
+class TpulCustomFrame : public QFrame, public IpulActionTarget {
   Q_OBJECT
 public:
   explicit TpulCustomFrame(QWidget* Owner = nullptr);
@@ -149,8 +161,9 @@ public:
   void Free();
 
   // OnActionUpdate / OnActionExecute; an error in the handler is reported and counts as handled.
-  bool UpdateAction(QAction* Action);
-  bool ExecuteAction(QAction* Action);
+  // Subclasses handle their own actions after calling these.
+  bool UpdateAction(QAction* Action) override;
+  bool ExecuteAction(QAction* Action) override;
 
 private:
   bool FCreated = false;
