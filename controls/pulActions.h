@@ -14,7 +14,7 @@
 
 #include "pulForms.h"
 
-class TpulImageList;
+#include "pulImageList.h"
 class TpulCustomAction;
 
 // A list of actions (the platform's action list): its actions are its children in creation order.

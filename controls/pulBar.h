@@ -23,7 +23,7 @@ class QToolButton;
 class TpulBarManager;
 class TpulBarItemLinks;
 class TpulBarPopupMenu;
-class TpulImageList;
+#include "pulImageList.h"
 
 class TpulBarItemLink {
 public:
