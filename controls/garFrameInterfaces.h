@@ -13,15 +13,14 @@
 class QObject;
 class TgarApplicationDocument;
 class TgarCustomDataFrame;
-
-// The document kinds a view may create (the first one is the default).
-using TgarNewDocumentList = std::vector<TgarApplicationDocument*>;
+// The document kinds a view may create (the application item tree's list, garAppFramework.h).
+class TgarNewDocumentList;
 
 class IgarParentContext {
 public:
   virtual ~IgarParentContext() = default;
   virtual QObject* GetContextObject() = 0;
-  virtual const TgarNewDocumentList* GetAllowedNewDocuments() = 0;
+  virtual TgarNewDocumentList* GetAllowedNewDocuments() = 0;
   // The key of the record selected in the context; False when there is none.
   virtual bool GetParentObject(Variant& KeyValues) = 0;
   virtual bool NewDocument(TgarApplicationDocument* Document) = 0;

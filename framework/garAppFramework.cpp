@@ -818,6 +818,12 @@ void TgarNewDocumentList::SetOwnerItem(TgarApplicationItem* Item) {
 void TgarNewDocumentList::Resolve() {
   if (FResolved) return;
   FResolved = true;
+  if (!FOwner) {
+    // A list without an owner item (a grid level's) holds the documents it was given.
+    FItems.erase(std::remove_if(FItems.begin(), FItems.end(), [](const TEntry& E) { return !E.Document; }),
+                 FItems.end());
+    return;
+  }
   const std::vector<TgarApplicationDocument*> Offered = OfferedDocuments(FOwner.get());
   for (size_t I = FItems.size(); I-- > 0;) {
     TgarApplicationDocument* Found = nullptr;
@@ -844,11 +850,18 @@ void TgarNewDocumentList::Add(TgarApplicationDocument* Document) {
   DoChange();
 }
 
+namespace {
+bool SameEntry(const std::string& ID, const TgarApplicationDocument* Entry, const TgarApplicationDocument* Document) {
+  if (Entry && Entry == Document) return true;
+  return !ID.empty() && AnsiSameText(ID, Document->ObjectID());
+}
+}  // namespace
+
 void TgarNewDocumentList::Remove(TgarApplicationDocument* Document) {
   if (!Document) return;
-  const std::string ID = Document->ObjectID();
   const size_t Before = FItems.size();
-  FItems.erase(std::remove_if(FItems.begin(), FItems.end(), [&](const TEntry& E) { return AnsiSameText(E.ID, ID); }),
+  FItems.erase(std::remove_if(FItems.begin(), FItems.end(),
+                              [&](const TEntry& E) { return SameEntry(E.ID, E.Document.get(), Document); }),
                FItems.end());
   if (FItems.size() != Before) DoChange();
 }
@@ -868,8 +881,8 @@ void TgarNewDocumentList::Delete(int Index) {
 
 bool TgarNewDocumentList::Contains(const TgarApplicationDocument* Document) const {
   if (!Document) return false;
-  const std::string ID = Document->ObjectID();
-  return std::any_of(FItems.begin(), FItems.end(), [&](const TEntry& E) { return AnsiSameText(E.ID, ID); });
+  return std::any_of(FItems.begin(), FItems.end(),
+                     [&](const TEntry& E) { return SameEntry(E.ID, E.Document.get(), Document); });
 }
 
 int TgarNewDocumentList::GetCount() {

@@ -253,7 +253,7 @@ void TgarDataGrid::RestoreState() {
 // ---- parent context through the active level -----------------------------------------------------------
 
 QObject* TgarDataGrid::GetContextObject() { return FActiveLevel ? FActiveLevel->GetContextObject() : this; }
-const TgarNewDocumentList* TgarDataGrid::GetAllowedNewDocuments() {
+TgarNewDocumentList* TgarDataGrid::GetAllowedNewDocuments() {
   return FActiveLevel ? FActiveLevel->GetAllowedNewDocuments() : nullptr;
 }
 bool TgarDataGrid::GetParentObject(Variant& KeyValues) { return FActiveLevel && FActiveLevel->GetParentObject(KeyValues); }

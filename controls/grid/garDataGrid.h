@@ -54,7 +54,7 @@ public:
   void SetDataFrame(TgarCustomDataFrame* V);
   bool IsSynchronised() const { return FDataFrame && FSyncByDataFrame; }
   TgarNewDocumentList& AllowedNewDocuments() { return FAllowedNewDocuments; }
-  void SetAllowedNewDocuments(const TgarNewDocumentList& V) { FAllowedNewDocuments = V; }
+  void SetAllowedNewDocuments(const TgarNewDocumentList& V) { FAllowedNewDocuments.Assign(V); }
   bool AllowMergeRows = false;
 
   // Events.
@@ -128,7 +128,7 @@ public:
 
   // IgarParentContext / IgarDataFrameParentContext
   QObject* GetContextObject() override { return this; }
-  const TgarNewDocumentList* GetAllowedNewDocuments() override { return &FAllowedNewDocuments; }
+  TgarNewDocumentList* GetAllowedNewDocuments() override { return &FAllowedNewDocuments; }
   bool GetParentObject(Variant& KeyValues) override;
   bool GetParentValue() override { return CopyDocument(); }
   void DocumentCreated(QObject* Sender, TgarApplicationDocument* Document) override;
@@ -194,7 +194,7 @@ public:
 
   // IgarDataFrameParentContext, through the active level.
   QObject* GetContextObject() override;
-  const TgarNewDocumentList* GetAllowedNewDocuments() override;
+  TgarNewDocumentList* GetAllowedNewDocuments() override;
   bool GetParentObject(Variant& KeyValues) override;
   bool NewDocument(TgarApplicationDocument* Document) override;
   bool GetParentValue() override;

@@ -124,8 +124,8 @@ void TgarDataGridLevel::FrameChanged() {
 void TgarDataGridLevel::SyncWithDataFrame() {
   if (FCaption.empty() && FDataFrame) FCaption = FDataFrame->Caption();
   if (IsSynchronised()) {
-    if (FAllowedNewDocuments.empty() && FDataFrame->ApplicationDocument())
-      FAllowedNewDocuments.push_back(FDataFrame->ApplicationDocument());
+    if (FAllowedNewDocuments.GetCount() == 0 && FDataFrame->ApplicationDocument())
+      FAllowedNewDocuments.Add(FDataFrame->ApplicationDocument());
     if (!FView && FSyncStructByDataFrame) {
       auto* V = new TgarGridDBTableView(IsTopLevel() ? static_cast<QWidget*>(FGrid->FStack) : FGrid->FPatterns);
       if (!FDataFrame->Name().empty()) {
@@ -317,7 +317,7 @@ TgarApplicationDocument* TgarDataGridLevel::CurrentRecordDocument(bool RequireFo
 }
 
 TgarApplicationDocument* TgarDataGridLevel::NewRecordDocument(TgarApplicationDocument* Given) {
-  TgarApplicationDocument* D = Given ? Given : FAllowedNewDocuments.empty() ? nullptr : FAllowedNewDocuments.front();
+  TgarApplicationDocument* D = Given ? Given : FAllowedNewDocuments.GetCount() == 0 ? nullptr : FAllowedNewDocuments.GetDocument(0);
   if (OnGetNewRecordDocument) OnGetNewRecordDocument(this, FDataFrame, D);
   return D;
 }
@@ -335,17 +335,17 @@ uint8_t TgarDataGridLevel::GetDocumentActionMode(TgarApplicationDocument* Docume
     if (!Document || Document == FDataFrame->ApplicationDocument())
       Allowed = (Effective & Bit) != 0;
     else if (!FDataFrame->ApplicationDocument())
-      Allowed = (Effective & Bit) && (Document->AllowedActions & Bit);
+      Allowed = (Effective & Bit) && (Document->AllowedActions() & Bit);
     else
-      Allowed = (Document->AllowedActions & Bit) != 0;
+      Allowed = (Document->AllowedActions() & Bit) != 0;
   } else {
-    Allowed = !Document || (Document->AllowedActions & Bit);
+    Allowed = !Document || (Document->AllowedActions() & Bit);
   }
   if (!Allowed) return amNone;
   if (Action == A::daNew && Document &&
-      std::find(FAllowedNewDocuments.begin(), FAllowedNewDocuments.end(), Document) == FAllowedNewDocuments.end())
+      !FAllowedNewDocuments.Contains(Document))
     return amNone;
-  if ((!Document || Document->DisplayMode == dmInplace) && !IsSynchronised()) {
+  if ((!Document || Document->DisplayMode() == dmInplace) && !IsSynchronised()) {
     const TgarGridTableOptionsData& O = V->OptionsData;
     bool Possible = true;
     switch (Action) {
@@ -357,7 +357,7 @@ uint8_t TgarDataGridLevel::GetDocumentActionMode(TgarApplicationDocument* Docume
     if (!Possible) return amNone;
   }
   if (Action == A::daDelete || !Document) return amInplace;
-  switch (Document->DisplayMode) {
+  switch (Document->DisplayMode()) {
     case dmShow: return amShow;
     case dmShowModal: return amShowModal;
     default: return Action == A::daView && !OnShowDocument ? amNone : amInplace;
@@ -386,7 +386,7 @@ bool TgarDataGridLevel::CheckAction(TpulDataFrameAction Action, TgarApplicationD
     return false;
   }
   if (GetDocumentActionMode(Document, Action) == amNone) {
-    ShowWarning(Format1(RefusalText(Action), Document->Caption));
+    ShowWarning(Format1(RefusalText(Action), Document->Caption()));
     return false;
   }
   if (FDataFrame && Document == FDataFrame->ApplicationDocument()) return FDataFrame->IsActionAllowed(Action);
@@ -463,7 +463,7 @@ bool TgarDataGridLevel::OpenCurrentDocument(bool DirectEdit) {
   if (OnShowDocument) OnShowDocument(this, D, FDataFrame, DirectEdit, Handled);
   if (Handled) return true;
   if (DirectEdit && !BeginTopDocument(A::daEdit)) return false;
-  if (D->DisplayMode != dmInplace) {
+  if (D->DisplayMode() != dmInplace) {
     auto& Opener = DataControlDocumentOpener();
     return Opener.Open && Opener.Open(D, this, DirectEdit);
   }
@@ -478,7 +478,7 @@ bool TgarDataGridLevel::NewDocument(TgarApplicationDocument* Document) {
   if (OnShowNewDocument) OnShowNewDocument(this, D, FDataFrame, Handled);
   if (Handled) return true;
   if (!BeginTopDocument(A::daNew)) return false;
-  if (D->DisplayMode != dmInplace) {
+  if (D->DisplayMode() != dmInplace) {
     auto& Opener = DataControlDocumentOpener();
     return Opener.New && Opener.New(D, this);
   }
@@ -512,7 +512,7 @@ bool TgarDataGridLevel::CopyDocument() {
   if (OnShowDocumentCopy) OnShowDocumentCopy(this, D, FDataFrame, Handled);
   if (Handled) return true;
   if (!BeginTopDocument(A::daCopy)) return false;
-  if (D->DisplayMode != dmInplace) {
+  if (D->DisplayMode() != dmInplace) {
     auto& Opener = DataControlDocumentOpener();
     return Opener.Copy && Opener.Copy(D, this);
   }

@@ -349,7 +349,10 @@ TEST(AppFramework, NewDocumentListsResolveAgainstTheOwner) {
   EXPECT_THROW(List.GetDocument(3), EListError);
   TgarNewDocumentList Copy;
   Copy.Assign(List);
-  EXPECT_EQ(Copy.GetCount(), 0);  // no owner: nothing is offered
+  EXPECT_EQ(Copy.GetCount(), 0);  // no owner: texts without documents mean nothing
+  Copy.Add(Room);
+  EXPECT_EQ(Copy.GetCount(), 1);  // a list without an owner keeps what it was given
+  Copy.Clear();
   Copy.SetOwnerItem(Exec);
   Copy.SetTexts(List.Texts());
   EXPECT_EQ(Copy.GetCount(), 1);

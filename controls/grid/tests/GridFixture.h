@@ -76,13 +76,13 @@ struct TGridFixture : ::testing::Test {
 
   void SetUp() override {
     FillServer();
-    Doc.Name = "docOrder";
-    Doc.Caption = "Заказы";
-    Doc.DisplayMode = dmInplace;
-    Doc.AllowedActions = DefaultAllowedActions | ActionBit(TpulDataFrameAction::daCopy);
-    LineDoc.Name = "docOrderLine";
-    LineDoc.Caption = "Строки заказа";
-    LineDoc.DisplayMode = dmInplace;
+    Doc.SetName("docOrder");
+    Doc.SetCaption("Заказы");
+    Doc.SetDisplayMode(dmInplace);
+    Doc.SetAllowedActions(DefaultAllowedActions | ActionBit(TpulDataFrameAction::daCopy));
+    LineDoc.SetName("docOrderLine");
+    LineDoc.SetCaption("Строки заказа");
+    LineDoc.SetDisplayMode(dmInplace);
     Root = std::make_unique<TgarClientDataFrame>();
     Root->SetName("dfOrders");
     Root->SetCaption("Заказы");
