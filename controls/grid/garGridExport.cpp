@@ -44,7 +44,10 @@ std::string ExportGridViewToString(TgarGridDBTableView* View, TgarExportFormat F
 
   std::string Out;
   if (Format == efText) {
-    for (size_t I = 0; I < Cols.size(); ++I) Out += (I ? "\t" : "") + TabSafe(Cols[I]->EffectiveCaption());
+    for (size_t I = 0; I < Cols.size(); ++I) {
+      if (I) Out += '\t';
+      Out += TabSafe(Cols[I]->EffectiveCaption());
+    }
     Out += "\r\n";
   } else if (Format == efHTML) {
     Out += "<html><head><meta charset=\"utf-8\"></head><body><table border=\"1\"><tr>";
@@ -73,7 +76,10 @@ std::string ExportGridViewToString(TgarGridDBTableView* View, TgarExportFormat F
       const int Rec = C->RecordIndexOf(I);
       if (!Wanted(Rec)) continue;
       if (Format == efText) {
-        for (size_t K = 0; K < Cols.size(); ++K) Out += (K ? "\t" : "") + TabSafe(C->GetDisplayText(Rec, Cols[K]));
+        for (size_t K = 0; K < Cols.size(); ++K) {
+          if (K) Out += '\t';
+          Out += TabSafe(C->GetDisplayText(Rec, Cols[K]));
+        }
         Out += "\r\n";
       } else if (Format == efHTML) {
         Out += "<tr>";

@@ -1,0 +1,196 @@
+// The grid over a 100 000-row client dataset against a QTableView over a plain table model of the
+// same values, measured in the same run: opening the view (laid out and painted once), scrolling
+// a page (the model's data() calls per page must follow the visible rows, not all rows), and
+// sorting by a text column against the engine building its own index on that column.
+// Goals: opening within 1.5x of the plain view ("grid_over_plain") and under 200 ms.
+// links: grid framework clientdata controls connection engine runtime Qt6::Widgets
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "garDBClient.h"
+#include "garGridDBTableView.h"
+
+namespace {
+
+constexpr int Rows = 100'000;
+const char* const Names[] = {"Москва", "Анталья", "Хургада", "Сочи", "Ираклион", "Дубай", "Тбилиси", "Ереван"};
+
+struct TRowData {
+  int Id;
+  std::string Name;  // empty: null
+  double Price;      // negative: null
+  double Date;
+};
+
+const std::vector<TRowData>& Data() {
+  static const std::vector<TRowData> D = [] {
+    std::vector<TRowData> L;
+    L.reserve(Rows);
+    for (int I = 0; I < Rows; ++I)
+      L.push_back({I + 1, I % 13 == 0 ? std::string() : std::string(Names[(I * 7) % 8]) + " " + std::to_string(I % 997),
+                   I % 11 == 0 ? -1.0 : 100.0 + (I * 37) % 5000, 45000.0 + I % 700});
+    return L;
+  }();
+  return D;
+}
+
+std::unique_ptr<TgarClientDataSet> MakeDataSet() {
+  auto D = std::make_unique<TgarClientDataSet>();
+  D->FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInWhere | pfInUpdate);
+  D->FieldDefs().Add("Name", ftString, 40);
+  D->FieldDefs().Add("Price", ftFloat);
+  D->FieldDefs().Add("Date", ftDate);
+  D->CreateDataSet();
+  D->SetAutoAssignKeyValue(false);
+  D->SetLogChanges(false);
+  D->DisableControls();
+  for (const TRowData& R : Data()) {
+    D->Append();
+    D->Fields()[0]->SetAsInteger(R.Id);
+    if (!R.Name.empty()) D->Fields()[1]->SetAsString(R.Name);
+    if (R.Price >= 0) D->Fields()[2]->SetAsFloat(R.Price);
+    D->Fields()[3]->SetAsDateTime(TDateTime(R.Date));
+    D->Post();
+  }
+  D->EnableControls();
+  D->First();
+  return D;
+}
+
+TgarClientDataSet& SharedDataSet() {
+  static std::unique_ptr<TgarClientDataSet> D = MakeDataSet();
+  return *D;
+}
+
+class TPlainModel : public QAbstractTableModel {
+public:
+  long long Calls = 0;
+  int rowCount(const QModelIndex& P = {}) const override { return P.isValid() ? 0 : Rows; }
+  int columnCount(const QModelIndex& P = {}) const override { return P.isValid() ? 0 : 4; }
+  QVariant data(const QModelIndex& I, int Role) const override {
+    ++const_cast<TPlainModel*>(this)->Calls;
+    if (Role != Qt::DisplayRole) return {};
+    const TRowData& R = Data()[size_t(I.row())];
+    switch (I.column()) {
+      case 0: return R.Id;
+      case 1: return R.Name.empty() ? QVariant() : QString::fromStdString(R.Name);
+      case 2: return R.Price < 0 ? QVariant() : QVariant(R.Price);
+      default: return R.Date;
+    }
+  }
+};
+
+double Seconds(std::chrono::steady_clock::duration D) { return std::chrono::duration<double>(D).count(); }
+
+void BM_OpenGridView(benchmark::State& State) {
+  TgarClientDataSet& D = SharedDataSet();
+  TDataSource Source;
+  Source.SetDataSet(&D);
+  double Grid = 0, Plain = 0;
+  for (auto _ : State) {
+    auto T0 = std::chrono::steady_clock::now();
+    {
+      TgarGridDBTableView View;
+      View.resize(900, 700);
+      for (const char* F : {"Id", "Name", "Price", "Date"}) View.AddColumn(F);
+      View.DataController()->SetDataSource(&Source);
+      View.show();
+      benchmark::DoNotOptimize(View.grab());
+    }
+    auto T1 = std::chrono::steady_clock::now();
+    {
+      TPlainModel Model;
+      QTableView View;
+      View.resize(900, 700);
+      View.setModel(&Model);
+      View.show();
+      benchmark::DoNotOptimize(View.grab());
+    }
+    auto T2 = std::chrono::steady_clock::now();
+    Grid += Seconds(T1 - T0);
+    Plain += Seconds(T2 - T1);
+  }
+  State.counters["grid_ms"] = 1000 * Grid / double(State.iterations());
+  State.counters["plain_ms"] = 1000 * Plain / double(State.iterations());
+  State.counters["grid_over_plain"] = Grid / Plain;
+  Source.SetDataSet(nullptr);
+}
+BENCHMARK(BM_OpenGridView)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ScrollPage(benchmark::State& State) {
+  TgarClientDataSet& D = SharedDataSet();
+  TDataSource Source;
+  Source.SetDataSet(&D);
+  TgarGridDBTableView View;
+  View.resize(900, 700);
+  for (const char* F : {"Id", "Name", "Price", "Date"}) View.AddColumn(F);
+  View.DataController()->SetDataSource(&Source);
+  View.show();
+  View.grab();
+  QScrollBar* Bar = View.verticalScrollBar();
+  const int Page = Bar->pageStep();
+  TgarGridDBDataController::CountDataCalls() = true;
+  TgarGridDBDataController::DataCallCount() = 0;
+  long long Pages = 0;
+  for (auto _ : State) {
+    Bar->setValue((Bar->value() + Page) % std::max(1, Bar->maximum()));
+    benchmark::DoNotOptimize(View.viewport()->grab());
+    ++Pages;
+  }
+  TgarGridDBDataController::CountDataCalls() = false;
+  const int Visible = View.viewport()->height() / std::max(1, View.sizeHintForRow(0));
+  State.counters["visible_rows"] = Visible;
+  State.counters["data_calls_per_page"] = double(TgarGridDBDataController::DataCallCount()) / double(Pages);
+  State.counters["calls_per_visible_cell"] =
+      double(TgarGridDBDataController::DataCallCount()) / double(Pages) / double(std::max(1, Visible * 4));
+  Source.SetDataSet(nullptr);
+}
+BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_SortByText(benchmark::State& State) {
+  TgarClientDataSet& D = SharedDataSet();
+  TDataSource Source;
+  Source.SetDataSet(&D);
+  TgarGridDBDataController C;
+  C.AddColumn("Name");
+  C.SetDataSource(&Source);
+  double Grid = 0, Engine = 0;
+  for (auto _ : State) {
+    auto T0 = std::chrono::steady_clock::now();
+    C.SortBy(C.Column(0), soAscending);
+    auto T1 = std::chrono::steady_clock::now();
+    C.SortBy(C.Column(0), soNone);
+    auto T2 = std::chrono::steady_clock::now();
+    D.SetIndexFieldNames("Name");
+    auto T3 = std::chrono::steady_clock::now();
+    D.SetIndexFieldNames("");
+    Grid += Seconds(T1 - T0);
+    Engine += Seconds(T3 - T2);
+  }
+  State.counters["grid_ms"] = 1000 * Grid / double(State.iterations());
+  State.counters["engine_index_ms"] = 1000 * Engine / double(State.iterations());
+  State.counters["grid_over_engine"] = Grid / Engine;
+  Source.SetDataSet(nullptr);
+}
+BENCHMARK(BM_SortByText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication App(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
