@@ -39,13 +39,13 @@ std::vector<std::string> ColumnTexts(TgarGridDBTableView* V, const std::string& 
 }  // namespace
 
 TEST_F(TGridFixture, EnterViewsAndAltEnterEditsADocumentShownInAWindow) {
-  Doc.DisplayMode = dmShowModal;
+  Doc.SetDisplayMode(dmShowModal);
   TgarDataGridLevel* L = OpenGrid();
   std::vector<std::pair<std::string, bool>> Opened;
   DataControlDocumentOpener().Open = [&](TgarApplicationDocument* D, IgarDataFrameParentContext* Context, bool Direct) {
     Variant Key;
     EXPECT_TRUE(Context->GetParentObject(Key));
-    Opened.emplace_back(D->Name + ":" + VarToStr(Key), Direct);
+    Opened.emplace_back(D->Name() + ":" + VarToStr(Key), Direct);
     return true;
   };
   View()->setFocus();
@@ -62,7 +62,7 @@ TEST_F(TGridFixture, EnterViewsAndAltEnterEditsADocumentShownInAWindow) {
   EXPECT_EQ(Opened[0], std::make_pair(std::string("docOrder:4"), true));
   EXPECT_EQ(Opened[1], std::make_pair(std::string("docOrder:4"), false));
   // A document edited in place has no viewer: Enter opens nothing there.
-  Doc.DisplayMode = dmInplace;
+  Doc.SetDisplayMode(dmInplace);
   EXPECT_EQ(L->GetCurrentActionMode(TpulDataFrameAction::daView), amNone);
   EXPECT_EQ(L->GetCurrentActionMode(TpulDataFrameAction::daEdit), amInplace);
 }
@@ -74,7 +74,7 @@ TEST_F(TGridFixture, ActionsFollowTheDocumentKindAndRefusalsAreTold) {
   EXPECT_TRUE(S.Enabled);
   EXPECT_FALSE(UpdateDataControlAction(L, 1009, S, false));  // a sub-document's edit: not this kind
   EXPECT_TRUE(UpdateDataControlAction(L, evDelete, S, false));
-  Doc.AllowedActions = ActionBit(TpulDataFrameAction::daView);
+  Doc.SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
   Root->SetApplicationDocument(nullptr);
   Root->SetApplicationDocument(&Doc);
   std::string Told;
