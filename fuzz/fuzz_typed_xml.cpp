@@ -21,6 +21,7 @@ void ReadAll(const TpulXMLNode& Element, const std::string& Name, const std::str
   guarded([&] { ReadXMLCurrency(Element, Name, Ns, IsAttribute, Currency()); });
   guarded([&] { ReadXMLDateTime(Element, Name, Ns, IsAttribute, NoDate); });
   guarded([&] { ReadXMLDate(Element, Name, Ns, IsAttribute, NoDate); });
+  guarded([&] { ReadXMLFloat(Element, Name, Ns, IsAttribute, NoDate); });
   guarded([&] { ReadXMLBoolean(Element, Name, Ns, IsAttribute, false); });
   guarded([&] { ReadXMLString(Element, Name, Ns, IsAttribute); });
   guarded([&] { ReadXMLGUID(Element, Name, Ns, IsAttribute); });
