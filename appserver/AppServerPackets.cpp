@@ -179,6 +179,9 @@ struct TRowSink : IDSPacketSink {
   void PutValue(uint32_t Column, uint32_t State, uint32_t Length, const uint8_t* Data) override {
     if (Rows.empty() || Column >= Columns.size()) throw Exception("Неверный формат пакета изменений");
     auto& row = Rows.back();
+    // A 4-byte length prefix carries the "not fetched" flag in its top bit: such a value is
+    // unknown here, like a blank one (and only the lower bits count the bytes that follow).
+    if (State == 0 && (Length & dsBlobNotFetched)) State = dsIndBlank;
     row.States.push_back(State);
     if (State != 0) {
       row.Values.push_back(State == dsIndNull ? Variant::Null() : Variant());
@@ -196,7 +199,7 @@ struct TRowSink : IDSPacketSink {
         v = Variant(Utf8ToWide(s.substr(0, strnlen(s.c_str(), s.size()))));
       } else {
         std::u16string w(Length / 2, u'\0');
-        std::memcpy(w.data(), Data, w.size() * 2);
+        if (!w.empty()) std::memcpy(w.data(), Data, w.size() * 2);
         v = Variant(w);
       }
     } else if (varying) {

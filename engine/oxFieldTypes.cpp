@@ -138,7 +138,7 @@ int32_t GetInt32Param(const TAttrInfos& Params, uint32_t Key, const char* Name) 
   if (i < 0) return 0;
   const auto& v = Params[i].Value;
   int32_t r = 0;
-  std::memcpy(&r, v.data(), v.size() < 4 ? v.size() : 4);
+  if (!v.empty()) std::memcpy(&r, v.data(), v.size() < 4 ? v.size() : 4);  // no value reads as 0
   return r;
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "AppServerPackets.h"
+#include "DSWriter.h"
+#include "oxFieldTypes.h"
 
 TEST(AppServerPackets, DataDeltaAndErrorRoundTrip) {
   TAppServerResultSet rs;
@@ -41,4 +46,59 @@ TEST(AppServerPackets, DataDeltaAndErrorRoundTrip) {
 
   Variant junk = VarArrayCreate({0, 9}, varByte);
   EXPECT_THROW(ReadDeltaPacket(junk, rs.Columns), Exception);
+}
+
+namespace {
+
+// A delta of one inserted row whose only column has a 4-byte length prefix, as a client may send
+// it; the prefix of the value "abcde" is then rewritten to Prefix.
+Variant DeltaWithPrefix(uint32_t TypeCode, uint32_t Prefix) {
+  TDSWriter w;
+  w.Init_Sequential(1, 1);
+  DSDataPacketFldDesc d{};
+  std::strcpy(d.szFieldName, "name");
+  d.iFieldType = MakeTypeWord(TypeCode, 4) | dsVaryingFldType;
+  w.AddColumnDesc(d);
+  uint8_t status = dsRecNew;
+  w.PutField(0, 1, &status);
+  w.PutField(0, 6, "abcdef");
+  std::vector<uint8_t> bytes;
+  w.GetDataPacketBytes(bytes);
+  const uint8_t value[] = {6, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 'f'};
+  auto at = std::search(bytes.begin(), bytes.end(), std::begin(value), std::end(value));
+  EXPECT_NE(at, bytes.end());
+  std::memcpy(&*at, &Prefix, 4);
+  Variant packet = VarArrayCreate({0, static_cast<int32_t>(bytes.size()) - 1}, varByte);
+  TVarArrayLockGuard g(packet);
+  std::memcpy(g.Data(), bytes.data(), bytes.size());
+  return packet;
+}
+
+} // namespace
+
+// The top bit of a 4-byte length means "not fetched": the value is unknown (left out of the
+// insert), and only the lower bits count bytes, so nothing is read or allocated beyond the packet.
+TEST(AppServerPackets, DeltaLengthWithNotFetchedBitIsAnUnknownValue) {
+  struct Case {
+    uint32_t TypeCode, Prefix;
+  } cases[] = {{dsfldZSTRING, 0x80000006u}, {dsfldUNICODE, 0x80000006u}, {dsfldBYTES, 0x80000006u},
+               {dsfldZSTRING, 0x80000000u}, {dsfldBYTES, 0x80000000u}};
+  std::vector<TAppServerColumn> columns = {{"name", "TEXT"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Prefix);
+    Variant delta = DeltaWithPrefix(c.TypeCode, c.Prefix);
+    std::vector<TAppServerDeltaRow> rows;
+    try {
+      rows = ReadDeltaPacket(delta, columns);
+    } catch (const Exception&) {
+      continue; // refusing the packet is as good: nothing was read past it
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Kind, 4);
+    EXPECT_TRUE(rows[0].New[0].IsEmpty());
+  }
+  // The same packets with a plain length read their value.
+  auto rows = ReadDeltaPacket(DeltaWithPrefix(dsfldZSTRING, 6), columns);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].New[0].AsString(), "abcdef");
 }
