@@ -1,7 +1,12 @@
 #include "AppServerDatabase.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "pulCodePage.h"
 
@@ -80,9 +85,37 @@ Variant ColumnValue(sqlite3_stmt* S, int i) {
   }
 }
 
+// The database holds the users' password hashes, which work as passwords under the log-in
+// protocol: its folder (when the server makes it) is private, and so is the file. SQLite gives
+// its journal files the database file's mode.
+void PrepareDatabaseFile(const std::string& FileName) {
+  if (FileName.empty() || FileName == ":memory:" || FileName.rfind("file:", 0) == 0) return;
+  std::filesystem::path file(FileName);
+  auto folder = file.parent_path();
+  if (!folder.empty() && !std::filesystem::exists(folder)) CreatePrivateFolder(folder.string());
+  int fd = ::open(FileName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0)
+    throw EAppServerDatabaseError("Не удалось открыть базу данных " + FileName + ": " + std::strerror(errno));
+  struct stat st{};
+  if (fstat(fd, &st) == 0 && (st.st_mode & 077) && st.st_uid == geteuid()) fchmod(fd, 0600);
+  ::close(fd);
+}
+
 } // namespace
 
+void CreatePrivateFolder(const std::string& Folder) {
+  std::filesystem::path path(Folder);
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+  if (::mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST)
+    throw EAppServerDatabaseError("Не удалось создать папку " + Folder + ": " + std::strerror(errno));
+  struct stat st{};
+  if (::lstat(Folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    throw EAppServerDatabaseError("Не удалось создать папку " + Folder + ": это не папка");
+  if ((st.st_mode & 077) && st.st_uid == geteuid()) ::chmod(Folder.c_str(), 0700);
+}
+
 TAppServerDatabase::TAppServerDatabase(const std::string& FileName) : FImpl(new TImpl) {
+  PrepareDatabaseFile(FileName);
   if (sqlite3_open_v2(FileName.c_str(), &FImpl->Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     std::string m = FImpl->Db ? sqlite3_errmsg(FImpl->Db) : "нет памяти";

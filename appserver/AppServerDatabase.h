@@ -14,6 +14,10 @@ public:
   using Exception::Exception;
 };
 
+// Creates Folder readable by its owner only (its missing parents as usual); an existing folder of
+// ours is made private too.
+void CreatePrivateFolder(const std::string& Folder);
+
 struct TAppServerColumn {
   std::string Name;
   std::string DeclType; // as the table declares it (INTEGER, TEXT, REAL, BLOB, DATETIME, GUID, BOOLEAN)
@@ -32,6 +36,7 @@ struct TAppServerParam {
 
 class TAppServerDatabase {
 public:
+  // Creates the file (mode 0600; a missing folder 0700) when it does not exist.
   explicit TAppServerDatabase(const std::string& FileName);
   ~TAppServerDatabase();
   TAppServerDatabase(const TAppServerDatabase&) = delete;

@@ -2,10 +2,21 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+
+std::string ReadAdminPasswordFile(const std::string& FileName) {
+  std::ifstream in(FileName);
+  std::string line;
+  if (!in || !std::getline(in, line)) throw Exception("Не удалось прочитать пароль администратора из файла " + FileName);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.empty()) throw Exception("Файл " + FileName + " не содержит пароля администратора");
+  return line;
+}
 
 TAppServerStartOptions ParseAppServerOptions(const std::vector<std::string>& Args) {
   TAppServerStartOptions o;
+  if (const char* password = std::getenv("VOYA_ADMIN_PASSWORD"); password && *password) o.Server.AdminPassword = password;
   auto value = [&](size_t& i) -> const std::string& {
     if (i + 1 >= Args.size()) throw Exception("Не задано значение параметра " + Args[i]);
     return Args[++i];
@@ -25,7 +36,11 @@ TAppServerStartOptions ParseAppServerOptions(const std::vector<std::string>& Arg
     else if (a == "--database") o.Server.DatabaseFile = value(i);
     else if (a == "--weight") o.Server.Weight = std::atof(value(i).c_str());
     else if (a == "--connection-info") o.Server.ConnectionInfo = value(i);
-    else if (a == "--admin-password") o.Server.AdminPassword = value(i);
+    else if (a == "--admin-password-file") o.Server.AdminPassword = ReadAdminPasswordFile(value(i));
+    else if (a == "--admin-password")
+      // Arguments are visible to every user of the computer.
+      throw Exception("Пароль администратора не задается в командной строке: используйте --admin-password-file "
+                      "или переменную окружения VOYA_ADMIN_PASSWORD");
     else throw Exception("Неизвестный параметр " + a);
   }
   if (o.Server.DatabaseFile.empty()) o.Server.DatabaseFile = DefaultAppServerDatabase();
@@ -44,7 +59,7 @@ std::string DefaultAppServerDatabase() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
   std::filesystem::path base = xdg && *xdg ? xdg : std::filesystem::path(home ? home : ".") / ".local" / "share";
-  auto dir = base / "voyadesk";
-  std::filesystem::create_directories(dir);
+  auto dir = base / "voyadesk-appserver";
+  CreatePrivateFolder(dir.string());
   return (dir / "appserver.db").string();
 }

@@ -13,10 +13,14 @@ struct TAppServerStartOptions {
   int HttpPort = -1;                // HTTP front; -1: off, 0: any free port
 };
 
-// "--listen ADDR --port N --http-port N --database FILE --weight W --connection-info XML";
-// raises for unknown or incomplete options.
+// "--listen ADDR --port N --http-port N --database FILE --weight W --connection-info XML
+// --admin-password-file FILE"; raises for unknown or incomplete options. The demo administrator's
+// password comes from that file's first line or from VOYA_ADMIN_PASSWORD, never from the arguments
+// (every user of the computer sees them).
 TAppServerStartOptions ParseAppServerOptions(const std::vector<std::string>& Args);
 // Splits an option string at blanks ("--database /tmp/x.db").
 std::vector<std::string> SplitAppServerOptions(const std::string& Text);
-// The default database file: $XDG_DATA_HOME/voyadesk/appserver.db (folders created).
+// The first line of the file (a trailing CR dropped); raises when it is missing or empty.
+std::string ReadAdminPasswordFile(const std::string& FileName);
+// The default database file: $XDG_DATA_HOME/voyadesk-appserver/appserver.db (its folder private).
 std::string DefaultAppServerDatabase();

@@ -5,7 +5,7 @@ set -euo pipefail
 bin=$1
 data=${XDG_DATA_HOME:-$HOME/.local/share}/voyadesk-appserver
 port=${VOYA_PORT:-8211}
-mkdir -p "$data"
+mkdir -p "$(dirname "$data")" && install -d -m 700 "$data"  # the database holds password hashes
 
 server_pid=
 if [ -x "$bin/appserver/appserver" ]; then
