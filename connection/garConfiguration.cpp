@@ -333,12 +333,19 @@ void TgarConfiguration::SaveDocument(const TpulXMLDocument& Document) {
   ResolveFileNames();
   FLoadFileName = FSaveFileName;
   fs::path target(FSaveFileName);
-  fs::create_directories(target.parent_path());
+  // The folder holds the packed log-in: made private when the program creates it.
+  fs::path folder = target.parent_path();
+  if (!folder.empty() && !fs::exists(folder)) {
+    if (folder.has_parent_path()) fs::create_directories(folder.parent_path());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+      throw EgarConfigurationError(folder.string() + ": " + std::strerror(errno));
+  }
   std::string text = GetXMLDocumentText(Document);
-  std::string temp = FSaveFileName + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A new file of a name nobody could have prepared (no link followed, nothing overwritten), private
+  // from the start, then renamed over the old one.
+  std::string temp = FSaveFileName + ".XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) throw EgarConfigurationError(temp + ": " + std::strerror(errno));
-  fchmod(fd, 0600);
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -358,7 +365,6 @@ void TgarConfiguration::SaveDocument(const TpulXMLDocument& Document) {
     ::unlink(temp.c_str());
     throw EgarConfigurationError(FSaveFileName + ": " + std::strerror(e));
   }
-  ::chmod(FSaveFileName.c_str(), 0600);
 }
 
 void TgarConfiguration::Load() {

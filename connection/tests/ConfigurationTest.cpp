@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -65,6 +66,34 @@ TEST(Configuration, NoFileDefaultsAndFirstSave) {
   struct stat st;
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Another user who prepared a link where the file is written cannot make the program write
+// through it; the folder the program creates is private whatever the umask.
+TEST(Configuration, SaveFollowsNoPreparedLinkAndMakesAPrivateFolder) {
+  TConfig t;
+  mode_t old = ::umask(022);
+  fs::path victim = t.Dir.Path / "victim";
+  std::ofstream(victim) << "keep";
+  fs::create_directories(t.Dir.Path / "user");
+  fs::permissions(t.Dir.Path / "user", fs::perms(0700));
+  fs::create_symlink(victim, t.Dir.Path / "user" / "bifcnfg.xml.tmp");
+  t.C.Load();
+  t.C.Save();
+  t.C.Save();
+  EXPECT_EQ(ReadFile(victim), "keep");
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(t.Dir.Path / "user")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"bifcnfg.xml", "bifcnfg.xml.tmp"})); // no temporary file left
+
+  TConfig fresh;
+  fresh.C.Load();
+  fresh.C.Save();
+  struct stat st;
+  ASSERT_EQ(stat((fresh.Dir.Path / "user").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ::umask(old);
 }
 
 TEST(Configuration, SectionsRoundTrip) {
