@@ -1,6 +1,6 @@
 // Feeds arbitrary lines of a file-time list ("name=date-time") to the date-time and name checks
 // that the updater applies to each line: they must accept or refuse, never overrun.
-// Seeds: fuzz/seeds/file_times.
+// Seeds: fuzz/corpus/fuzz_file_times.
 // links: updater runtime
 #include <cstddef>
 #include <cstdint>

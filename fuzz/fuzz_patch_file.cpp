@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the binary patch reader: it must raise or read, never overrun; every
 // entry's data is decoded against a small old file, with new files capped at 1 MiB.
-// Seeds: fuzz/seeds/patch_file.
+// Seeds: fuzz/corpus/fuzz_patch_file.
 // links: patchformat
 #include <cstddef>
 #include <cstdint>

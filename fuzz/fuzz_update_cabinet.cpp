@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the updater's cabinet unpacking as the file "update.cab": it must
 // extract or refuse, never write outside its folder.
-// Seeds: fuzz/seeds/update_cabinet.
+// Seeds: fuzz/corpus/fuzz_update_cabinet.
 // links: updater
 #include <cstddef>
 #include <cstdint>
