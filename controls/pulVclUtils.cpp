@@ -3,6 +3,8 @@
 #include "pulApplication.h"
 #include "pulForms.h"
 #include "pulMainThread.h"
+#include "pulProcess.h"
+#include "pulSysUtils.h"
 #include "pulWindowUtils.h"
 
 #include <QAbstractEventDispatcher>
@@ -17,8 +19,10 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -717,3 +721,84 @@ void UninstallVclUtils() {
   delete Runner().data();
   Runner() = nullptr;
 }
+
+// ---- Restart and update hand-over ----
+
+namespace {
+
+std::atomic<bool>& RestartingFlag() {
+  static std::atomic<bool> flag{false};
+  return flag;
+}
+
+std::string& RestartProgramFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// The text that the parameter parser gives back as Text: between double quotes, quotes doubled.
+std::string QuoteParameter(const std::string& Text) {
+  std::string out = "\"";
+  for (char c : Text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + '"';
+}
+
+// The restart program compares this text; it only marks the call as coming from this program.
+constexpr const char* RestartProgramKey = "{5B0C6E52-3C1D-4F0B-9A51-7D2C8E4A1F36}";
+
+} // namespace
+
+TpulRestartCommand MakeRestartCommand(uint8_t Mode, const std::string& ProgramFolder, const std::string& ProgramPath,
+                                      const std::string& UpdateFolder, int64_t Pid) {
+  const std::string handle = IntToHexDigits(static_cast<uint32_t>(Pid), 8);
+  // Parameter 1 is the command line that starts the program again; its path is quoted there when
+  // it holds a blank or a quote, so that the updater finds the same path in its first token.
+  const std::string program = QuoteParameter(QuoteCommandLineToken(ProgramPath));
+  TpulRestartCommand c;
+  switch (Mode) {
+  case rmRestart:
+    c.File = JoinPath(ProgramFolder, "pulrun");
+    c.Parameters = program + " " + RestartProgramKey + " " + handle;
+    break;
+  case rmUpdate:
+    c.File = JoinPath(ProgramFolder, "pulpatch");
+    c.Parameters = program + " " + handle + " \"" + UpdateFolder + "\"";
+    break;
+  default:
+    break;
+  }
+  return c;
+}
+
+void RestartApplication(uint8_t Mode, const std::string& ProgramPath, const std::string& UpdateFolder) {
+  if (!CallTerminateProcs()) return;
+  const std::string self = GetModuleFilePath();
+  std::string folder = RestartProgramFolder().empty() ? ExtractFilePath(self) : RestartProgramFolder();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const TpulRestartCommand c =
+      MakeRestartCommand(Mode, folder, ProgramPath.empty() ? self : ProgramPath, UpdateFolder, getpid());
+  // The started program waits for this process by its number; the number stays ours until we end.
+  if (!c.File.empty()) StartProcess(c.File, ParseCommandLine(c.Parameters), folder);
+  QuitApplication();
+  RestartingFlag() = true;
+}
+
+void RestartApplicationWithUpdate(const std::string& UpdateFolder, const std::string& ProgramPath, bool Postpone) {
+  if (!Postpone) {
+    RestartApplication(rmUpdate, ProgramPath, UpdateFolder);
+    return;
+  }
+  auto params = std::make_shared<std::pair<std::string, std::string>>(ProgramPath, UpdateFolder);
+  PostponeCall(nullptr, [params] { RestartApplication(rmUpdate, params->first, params->second); });
+}
+
+bool IsApplicationRestarting() { return RestartingFlag(); }
+
+void QuitApplication() {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void SetRestartProgramFolder(const std::string& Folder) { RestartProgramFolder() = Folder; }

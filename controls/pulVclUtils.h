@@ -137,6 +137,38 @@ void DestroyApplicationComponents();
 // Runs Control's action-update step once for a temporary action (frames: OnActionUpdate).
 void ForceActionUpdate(QWidget* Control);
 
+// ---- Restart and update hand-over ----
+
+// 0: restart through the restart program "pulrun"; 1: hand over to the updater "pulpatch".
+enum TpulRestartMode : uint8_t { rmRestart = 0, rmUpdate = 1 };
+
+// What the hand-over starts: the program (its full path) and its parameter text, which the
+// parameter parser splits into the program's arguments.
+struct TpulRestartCommand {
+  std::string File;
+  std::string Parameters;
+};
+// Mode 0: "<path>" <program> {GUID} HANDLE; mode 1: <program> HANDLE "<update folder>", where
+// <program> is the command line that starts ProgramPath again, quoted with its quotes doubled,
+// and HANDLE the process number Pid as eight upper-case hexadecimal digits. The programs are
+// found in ProgramFolder. Another mode gives an empty File.
+TpulRestartCommand MakeRestartCommand(uint8_t Mode, const std::string& ProgramFolder, const std::string& ProgramPath,
+                                      const std::string& UpdateFolder, int64_t Pid);
+
+// Hands the program over and makes it quit: nothing happens when a terminate procedure refuses;
+// a program that cannot be started raises EOSError (the program goes on). An empty ProgramPath
+// is the running program's file. The started program is found beside the running program (or in
+// the folder SetRestartProgramFolder gave) and runs in that folder.
+void RestartApplication(uint8_t Mode, const std::string& ProgramPath, const std::string& UpdateFolder);
+// Mode 1; with Postpone the hand-over runs at the next step of the main loop, so that the caller
+// can finish first (an error then goes to the application's exception handler).
+void RestartApplicationWithUpdate(const std::string& UpdateFolder, const std::string& ProgramPath, bool Postpone);
+bool IsApplicationRestarting();
+// Asks the main loop to end with exit code 0 (at its next step, also when it has not started yet).
+void QuitApplication();
+// Where the started programs are looked for; empty: the running program's folder.
+void SetRestartProgramFolder(const std::string& Folder);
+
 // ---- Start-up ----
 
 // Installs the Qt versions of the runtime's main-thread hooks (wake and process-messages) and

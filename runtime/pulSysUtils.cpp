@@ -765,3 +765,40 @@ void WaitTicks(uint32_t Timeout, const std::function<bool()>& Check) {
     if (Check && Check()) break;
   }
 }
+
+namespace {
+struct TTerminateProcs {
+  std::mutex Lock;
+  int32_t NextId = 1;
+  std::vector<std::pair<int32_t, TTerminateProc>> Procs;
+};
+TTerminateProcs& TerminateProcs() {
+  static TTerminateProcs procs;
+  return procs;
+}
+}  // namespace
+
+int32_t AddTerminateProc(TTerminateProc Proc) {
+  auto& t = TerminateProcs();
+  std::lock_guard<std::mutex> Guard(t.Lock);
+  t.Procs.emplace_back(t.NextId, std::move(Proc));
+  return t.NextId++;
+}
+
+void RemoveTerminateProc(int32_t Id) {
+  auto& t = TerminateProcs();
+  std::lock_guard<std::mutex> Guard(t.Lock);
+  std::erase_if(t.Procs, [Id](const auto& P) { return P.first == Id; });
+}
+
+bool CallTerminateProcs() {
+  std::vector<TTerminateProc> procs;
+  {
+    auto& t = TerminateProcs();
+    std::lock_guard<std::mutex> Guard(t.Lock);
+    for (auto& p : t.Procs) procs.push_back(p.second);
+  }
+  for (auto& p : procs)
+    if (p && !p()) return false;
+  return true;
+}

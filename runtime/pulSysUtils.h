@@ -150,3 +150,12 @@ uint32_t TicksSince(uint32_t Start);
 // Loops until Timeout milliseconds have passed; Check (when given) runs every pass and ends
 // the wait by returning true. The loop itself does not sleep.
 void WaitTicks(uint32_t Timeout, const std::function<bool()>& Check);
+
+// --- Terminate procedures ----------------------------------------------------------------------
+// Asked before the program hands itself over and ends: one that returns false keeps it running.
+using TTerminateProc = std::function<bool()>;
+// Returns an id for RemoveTerminateProc.
+int32_t AddTerminateProc(TTerminateProc Proc);
+void RemoveTerminateProc(int32_t Id);
+// True when every registered procedure agrees (they are asked in the order they were added).
+bool CallTerminateProcs();
