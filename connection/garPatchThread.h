@@ -1,0 +1,49 @@
+// The update download: when the server finds the client's version out of date, its answer to the
+// update call (303) is written into a new private folder that is handed to the updater.
+//
+// The answer's shapes and the files they make (the updater's contract):
+//   bytes                                   -> "setup.exe"
+//   [bytes, ...]                            -> "patch.rtp"
+//   [[bytes, bytes], ...]                   -> "patch.rtp", "patch.tz"
+//   [null, ...]                             -> no patch file
+//   [..., [file name, bytes]]               -> the named file ("update.cab", "update.sh", ...)
+//   [..., null]                             -> no further file
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Variant.h"
+#include "pulThread.h"
+
+class TpulCustomConnection;
+
+inline constexpr int32_t DISPID_GetUpgradePatch = 303;
+
+// A new folder named by a braced GUID in the temporary folder, its missing parents made; the
+// folder itself is open to this user alone (0700), since the updater runs what it holds.
+std::string CreateUpdateFolder();
+// Writes the files of an answer into Folder (new files, mode 0600). A named file whose name is
+// not a plain file name raises EpulError; whatever was written before an error stays.
+void WriteUpdateAnswer(const std::string& Folder, const Variant& Answer);
+
+class TgarPatchThread : public TpulThread {
+public:
+  // Starts at once.
+  TgarPatchThread(TpulCustomConnection& Connection, int32_t Language, uint64_t Version, std::string InternalName);
+  ~TgarPatchThread() override;
+  bool Found() const { return FFound; }
+  const std::string& UpdateFolder() const { return FUpdateFolder; }
+
+protected:
+  void Execute() override;
+
+private:
+  TpulCustomConnection& FConnection;
+  std::string FInternalName;
+  uint64_t FVersion;
+  int32_t FLanguage;
+  std::atomic<bool> FFound{false};
+  std::string FUpdateFolder;
+};
