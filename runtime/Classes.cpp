@@ -131,3 +131,67 @@ void TComponentPtrBase::Reset(TComponent* Component) {
     else Component->FPointers.push_back(this);
   }
 }
+
+// ---- collections ------------------------------------------------------------------------------
+
+int32_t TCollectionItem::Index() const { return FCollection ? FCollection->IndexOf(this) : -1; }
+
+TCollection::~TCollection() {
+  for (auto& Item : FItems) Item->FCollection = nullptr;
+}
+
+TCollectionItem* TCollection::Items(int32_t Index) const {
+  if (Index < 0 || Index >= Count())
+    throw EComponentError("Индекс списка вышел за границы (" + std::to_string(Index) + ")");
+  return FItems[static_cast<size_t>(Index)].get();
+}
+
+TCollectionItem* TCollection::Add(std::unique_ptr<TCollectionItem> Item) {
+  Item->FCollection = this;
+  FItems.push_back(std::move(Item));
+  Changed();
+  return FItems.back().get();
+}
+
+void TCollection::Delete(int32_t Index) {
+  Items(Index);  // checks the index
+  FItems.erase(FItems.begin() + Index);
+  Changed();
+}
+
+void TCollection::Clear() {
+  if (FItems.empty()) return;
+  FItems.clear();
+  Changed();
+}
+
+int32_t TCollection::IndexOf(const TCollectionItem* Item) const {
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I].get() == Item) return static_cast<int32_t>(I);
+  return -1;
+}
+
+void TCollection::EndUpdate() {
+  if (FUpdateCount > 0 && --FUpdateCount == 0) Changed();
+}
+
+void TCollection::SetOrder(std::vector<TCollectionItem*> Items) {
+  if (Items.size() != FItems.size()) throw EComponentError("Новый порядок элементов не совпадает с коллекцией");
+  std::vector<std::unique_ptr<TCollectionItem>> Ordered;
+  Ordered.reserve(FItems.size());
+  for (TCollectionItem* P : Items) {
+    auto It = std::find_if(FItems.begin(), FItems.end(), [P](const auto& Own) { return Own.get() == P; });
+    if (It == FItems.end() || !*It) throw EComponentError("Новый порядок элементов не совпадает с коллекцией");
+    Ordered.push_back(std::move(*It));
+  }
+  FItems = std::move(Ordered);
+  Changed();
+}
+
+void TCollection::Update(TCollectionItem* Item) {
+  if (OnUpdate) OnUpdate(this, Item);
+}
+
+void TCollection::Changed() {
+  if (FUpdateCount == 0) Update(nullptr);
+}

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,4 +119,56 @@ private:
   std::vector<TComponentPtrBase*> FPointers;
   TComponentState FComponentState = 0;
   bool FFreeNotified = false;
+};
+
+// The platform's collection: an ordered list of items it owns (image combo items, check combo
+// items, columns), told of changes in one notice per update bracket.
+class TCollection;
+
+class TCollectionItem {
+public:
+  TCollectionItem() = default;
+  virtual ~TCollectionItem() = default;
+  TCollectionItem(const TCollectionItem&) = delete;
+  TCollectionItem& operator=(const TCollectionItem&) = delete;
+  TCollection* Collection() const { return FCollection; }
+  // The item's position in its collection; -1 without one.
+  int32_t Index() const;
+
+private:
+  friend class TCollection;
+  TCollection* FCollection = nullptr;
+};
+
+class TCollection {
+public:
+  TCollection() = default;
+  virtual ~TCollection();
+  TCollection(const TCollection&) = delete;
+  TCollection& operator=(const TCollection&) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  TCollectionItem* Items(int32_t Index) const;
+  // Takes the item over and puts it at the end.
+  TCollectionItem* Add(std::unique_ptr<TCollectionItem> Item);
+  void Delete(int32_t Index);
+  void Clear();
+  int32_t IndexOf(const TCollectionItem* Item) const;
+  void BeginUpdate() { ++FUpdateCount; }
+  // The last end of nested brackets sends one change notice.
+  void EndUpdate();
+  int32_t UpdateCount() const { return FUpdateCount; }
+  // The items in a new order (a permutation of the present ones).
+  void SetOrder(std::vector<TCollectionItem*> Items);
+
+  // Told of a change: the item, or nullptr for the collection as a whole.
+  std::function<void(TCollection* Sender, TCollectionItem* Item)> OnUpdate;
+
+protected:
+  virtual void Update(TCollectionItem* Item);
+  void Changed();
+
+private:
+  std::vector<std::unique_ptr<TCollectionItem>> FItems;
+  int32_t FUpdateCount = 0;
 };

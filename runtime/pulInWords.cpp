@@ -64,8 +64,8 @@ struct TState {
   std::mutex Lock;
   std::shared_ptr<const TpulNumberWordsTable> Numbers;
   std::shared_ptr<const TpulCurrencyWordsTable> Currencies = std::make_shared<TpulCurrencyWordsTable>();
-  TpulNumberWordsMissingHook NumbersMissing;
-  TpulCurrencyWordsMissingHook CurrenciesMissing;
+  TpulNumberWordsMissingHook OnNumberWordsMissing;
+  TpulCurrencyWordsMissingHook OnCurrencyWordsMissing;
   TState() {
     TpulNumberWordsTable builtIn;
     AddNumberWords(builtIn, RussianNumberWords());
@@ -127,12 +127,7 @@ std::shared_ptr<const TpulNumberWordsTable> GetNumberWords(TpulLanguageId Langua
   auto table = CurrentNumbers();
   Words = FindRecord(*table, Language, [](const TpulNumberWords&) { return true; });
   if (!Words) {
-    TpulNumberWordsMissingHook hook;
-    {
-      auto& s = State();
-      std::lock_guard guard(s.Lock);
-      hook = s.NumbersMissing;
-    }
+    const TpulNumberWordsMissingHook hook = ::OnNumberWordsMissing();
     if (hook) {
       hook(Language);
       table = CurrentNumbers();
@@ -149,12 +144,7 @@ std::shared_ptr<const TpulCurrencyWordsTable> GetCurrencyWords(const Variant& Cu
   auto table = CurrentCurrencies();
   Words = FindRecord(*table, Language, accept);
   if (!Words) {
-    TpulCurrencyWordsMissingHook hook;
-    {
-      auto& s = State();
-      std::lock_guard guard(s.Lock);
-      hook = s.CurrenciesMissing;
-    }
+    const TpulCurrencyWordsMissingHook hook = ::OnCurrencyWordsMissing();
     if (hook) {
       hook(Currency, Language);
       table = CurrentCurrencies();
@@ -313,16 +303,28 @@ const TpulNumberWords& EnglishNumberWords() {
   return words;
 }
 
+TpulNumberWordsMissingHook OnNumberWordsMissing() {
+  auto& s = State();
+  std::lock_guard guard(s.Lock);
+  return s.OnNumberWordsMissing;
+}
+
+TpulCurrencyWordsMissingHook OnCurrencyWordsMissing() {
+  auto& s = State();
+  std::lock_guard guard(s.Lock);
+  return s.OnCurrencyWordsMissing;
+}
+
 void SetOnNumberWordsMissing(TpulNumberWordsMissingHook Hook) {
   auto& s = State();
   std::lock_guard guard(s.Lock);
-  s.NumbersMissing = std::move(Hook);
+  s.OnNumberWordsMissing = std::move(Hook);
 }
 
 void SetOnCurrencyWordsMissing(TpulCurrencyWordsMissingHook Hook) {
   auto& s = State();
   std::lock_guard guard(s.Lock);
-  s.CurrenciesMissing = std::move(Hook);
+  s.OnCurrencyWordsMissing = std::move(Hook);
 }
 
 TpulCurrencyWords CurrencyWordsFromReference(const Variant& Id, int DisplayDigitsAfterDecimal, const std::string& Lang,

@@ -78,7 +78,9 @@ const TpulNumberWords& EnglishNumberWords();
 // Asked to load what is missing; the search is repeated once afterwards.
 using TpulNumberWordsMissingHook = std::function<void(TpulLanguageId Language)>;
 using TpulCurrencyWordsMissingHook = std::function<void(const Variant& Currency, TpulLanguageId Language)>;
+TpulNumberWordsMissingHook OnNumberWordsMissing();
 void SetOnNumberWordsMissing(TpulNumberWordsMissingHook Hook);
+TpulCurrencyWordsMissingHook OnCurrencyWordsMissing();
 void SetOnCurrencyWordsMissing(TpulCurrencyWordsMissingHook Hook);
 
 // A currency-words record from a row of the currency reference and its nested "vkc_CurrInWords"

@@ -14,7 +14,9 @@
 namespace {
 
 constexpr uint32_t TagReference = 0x4000;
-constexpr int MaxDepth = 64;    // nesting of references and arrays of variants
+// Arrays of variants holding arrays are walked recursively: their nesting is bounded. Chains of
+// references are followed in a loop and may be as long as the block.
+constexpr int MaxArrayDepth = 64;
 constexpr int MaxDims = 64;
 
 // Value widths of the layout; 0 for kinds it has no fixed encoding for (Int64 included).
@@ -42,6 +44,17 @@ bool IsBlockKind(uint32_t Kind) { return Kind != varError && WireWidth(Kind) != 
   throw EpulSerializeError(std::string("Повреждённые данные в буфере: ") + What);
 }
 [[noreturn]] void RaiseNoRoom() { throw EpulSerializeError("Недостаточно места в буфере для записи"); }
+// A value to be sized or written that nests arrays deeper than the layout's readers take.
+[[noreturn]] void RaiseTooDeep() {
+  throw EpulSerializeError("Вариантная переменная содержит слишком глубоко вложенные массивы");
+}
+
+// The variant a chain of references to variants finally holds.
+const Variant& FollowReferences(const Variant& V) {
+  const Variant* P = &V;
+  while (P->VarType() == (varVariant | varByRef)) P = static_cast<const Variant*>(P->RawRef());
+  return *P;
+}
 
 void Put(TpulWriteCursor& C, const void* Src, size_t N) {
   if (N > C.Left()) RaiseNoRoom();
@@ -127,6 +140,7 @@ void ForEachIndexLastFastest(const TArrayShape& S, F&& Visit) {
 }
 
 int64_t ArraySizeOf(const Variant& V, int Depth) {
+  if (Depth > MaxArrayDepth) RaiseTooDeep();
   const Variant& A = V.Deref();
   const uint32_t Elem = KindOf(A) & varTypeMask;
   const TArrayShape S = ShapeOf(A);
@@ -142,22 +156,25 @@ int64_t ArraySizeOf(const Variant& V, int Depth) {
   RaiseUnsupported(KindOf(V));
 }
 
-int64_t SizeOf(const Variant& V, int Depth) {
-  if (Depth > MaxDepth) RaiseMalformed("слишком глубокая вложенность");
+int64_t SizeOf(const Variant& Value, int Depth) {
+  // Each reference to a variant is a tag of its own before the value it leads to.
+  int64_t Refs = 0;
+  for (const Variant* P = &Value; P->VarType() == (varVariant | varByRef); P = static_cast<const Variant*>(P->RawRef()))
+    Refs += 4;
+  const Variant& V = FollowReferences(Value);
   const uint32_t T = KindOf(V);
-  if (T & varArray) return ArraySizeOf(V, Depth);
+  if (T & varArray) return Refs + ArraySizeOf(V, Depth);
   const uint32_t Kind = T & varTypeMask;
-  if (T == (varVariant | varByRef)) return 4 + SizeOf(*static_cast<const Variant*>(V.RawRef()), Depth + 1);
   switch (Kind) {
     case varEmpty:
-    case varNull: return 4;
-    case varOleStr: return 8 + 2 * static_cast<int64_t>(V.AsWideString().size());
-    case varString: return 8 + static_cast<int64_t>(V.AsAnsiString().size());
+    case varNull: return Refs + 4;
+    case varOleStr: return Refs + 8 + 2 * static_cast<int64_t>(V.AsWideString().size());
+    case varString: return Refs + 8 + static_cast<int64_t>(V.AsAnsiString().size());
     default: break;
   }
   const size_t W = WireWidth(Kind);
   if (!W) RaiseUnsupported(T);
-  return 4 + static_cast<int64_t>(W);
+  return Refs + 4 + static_cast<int64_t>(W);
 }
 
 int32_t CheckedSize(int64_t Size) {
@@ -169,6 +186,7 @@ int32_t CheckedSize(int64_t Size) {
 void WriteVariant(TpulWriteCursor& C, const Variant& V, int Depth);
 
 void WriteArray(TpulWriteCursor& C, const Variant& V, int Depth) {
+  if (Depth > MaxArrayDepth) RaiseTooDeep();
   const Variant& A = V.Deref();
   const uint32_t Elem = KindOf(A) & varTypeMask;
   const bool Block = IsBlockKind(Elem);
@@ -191,15 +209,13 @@ void WriteArray(TpulWriteCursor& C, const Variant& V, int Depth) {
   });
 }
 
-void WriteVariant(TpulWriteCursor& C, const Variant& V, int Depth) {
-  if (Depth > MaxDepth) RaiseMalformed("слишком глубокая вложенность");
+void WriteVariant(TpulWriteCursor& C, const Variant& Value, int Depth) {
+  const Variant* P = &Value;
+  for (; P->VarType() == (varVariant | varByRef); P = static_cast<const Variant*>(P->RawRef()))
+    PutLE<uint32_t>(C, TagReference);
+  const Variant& V = *P;
   const uint32_t T = KindOf(V);
   if (T & varArray) return WriteArray(C, V, Depth);
-  if (T == (varVariant | varByRef)) {
-    PutLE<uint32_t>(C, TagReference);
-    WriteVariant(C, *static_cast<const Variant*>(V.RawRef()), Depth + 1);
-    return;
-  }
   const uint32_t Kind = T & varTypeMask;
   switch (Kind) {
     case varEmpty:
@@ -239,6 +255,7 @@ void WriteVariant(TpulWriteCursor& C, const Variant& V, int Depth) {
 void ReadVariant(TpulReadCursor& C, Variant& V, int Depth);
 
 void ReadArray(TpulReadCursor& C, Variant& V, uint32_t Tag, int Depth) {
+  if (Depth > MaxArrayDepth) RaiseMalformed("слишком глубокая вложенность массивов");
   const uint32_t Elem = Tag & varTypeMask;
   const bool Block = IsBlockKind(Elem);
   if (!Block && !(Elem == varVariant || Elem == varOleStr || Elem == varString || Elem == varError))
@@ -308,10 +325,10 @@ void ReadArray(TpulReadCursor& C, Variant& V, uint32_t Tag, int Depth) {
 }
 
 void ReadVariant(TpulReadCursor& C, Variant& V, int Depth) {
-  if (Depth > MaxDepth) RaiseMalformed("слишком глубокая вложенность");
   V.Clear();
   uint32_t Tag = GetLE<uint32_t>(C);
-  if (Tag == TagReference) return ReadVariant(C, V, Depth + 1);
+  // A reference to a variant is followed by the variant it holds; the reference is not kept.
+  while (Tag == TagReference) Tag = GetLE<uint32_t>(C);
   Tag &= ~TagReference;
   if (Tag & ~static_cast<uint32_t>(varArray | varTypeMask)) RaiseUnsupported(Tag);
   if (Tag & varArray) return ReadArray(C, V, Tag, Depth);
@@ -356,6 +373,20 @@ int32_t GetVariantArrayBufferSize(const Variant& Value) {
 }
 
 void WriteVariantToBuffer(TpulWriteCursor& Cursor, const Variant& Value) { WriteVariant(Cursor, Value, 0); }
+
+void WriteVariantArrayToBuffer(TpulWriteCursor& Cursor, const Variant& Value) {
+  if (!VarIsArray(Value)) throw EVariantInvalidArgError("Неверный аргумент вариантной операции");
+  WriteArray(Cursor, Value, 0);
+}
+
+void ReadVariantArrayFromBuffer(TpulReadCursor& Cursor, uint32_t Tag, Variant& Value) {
+  if (!(Tag & varArray)) RaiseMalformed("ожидался массив");
+  TpulReadCursor C = Cursor;
+  Variant V;
+  ReadArray(C, V, Tag & ~TagReference, 0);
+  Value = std::move(V);
+  Cursor = C;
+}
 
 void ReadVariantFromBuffer(TpulReadCursor& Cursor, Variant& Value) {
   // The cursor moves only when the whole value was read.

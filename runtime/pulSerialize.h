@@ -48,6 +48,11 @@ int32_t GetVariantArrayBufferSize(const Variant& Value);
 void WriteVariantToBuffer(TpulWriteCursor& Cursor, const Variant& Value);
 void ReadVariantFromBuffer(TpulReadCursor& Cursor, Variant& Value);
 Variant ReadVariantFromBuffer(TpulReadCursor& Cursor);
+// Arrays alone: the writer writes the array's tag first; the reader continues after a tag
+// already read (the array flag set). Arrays of variants may hold arrays 64 levels deep; chains
+// of references may be as long as the block.
+void WriteVariantArrayToBuffer(TpulWriteCursor& Cursor, const Variant& Value);
+void ReadVariantArrayFromBuffer(TpulReadCursor& Cursor, uint32_t Tag, Variant& Value);
 
 // Simple values at a cursor.
 void WriteBooleanToBuffer(TpulWriteCursor& Cursor, bool Value);

@@ -372,6 +372,17 @@ int AnsiCompareText(std::string_view A, std::string_view B) {
   return 0;
 }
 
+int AnsiCompareStr(std::string_view A, std::string_view B) {
+  if (const int C = AnsiCompareText(A, B)) return C;
+  // The same letters: the first that differs in case decides, lower case first.
+  size_t I = 0, J = 0;
+  while (I < A.size() && J < B.size()) {
+    const char32_t Ca = NextChar(A, I), Cb = NextChar(B, J);
+    if (Ca != Cb) return LowerChar(Ca) == Ca ? -1 : 1;
+  }
+  return 0;
+}
+
 bool AnsiSameText(std::string_view A, std::string_view B) {
   size_t I = 0, J = 0;
   while (I < A.size() && J < B.size())

@@ -57,6 +57,8 @@ std::string AnsiLowerCase(std::string_view S);
 std::string AnsiUpperCase(std::string_view S);
 bool AnsiSameText(std::string_view A, std::string_view B);
 int AnsiCompareText(std::string_view A, std::string_view B);
+// The same order, letters that differ only in case ordered lower case first.
+int AnsiCompareStr(std::string_view A, std::string_view B);
 
 // The names other subsystems use for the same routines.
 inline std::string StripTrailingPunctuation(std::string_view S) { return TrimTrailingPunctuation(S); }

@@ -1,5 +1,7 @@
 #include "pulSysUtils.h"
 
+#include "Classes.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fnmatch.h>
@@ -743,6 +745,19 @@ void QuickSortItems(void** Items, int32_t L, int32_t R, const TListSortCompare& 
     L = I;
     if (I >= R) break;
   }
+}
+
+void SortCollection(TCollection& Collection, const std::function<int(TCollectionItem* A, TCollectionItem* B)>& Compare) {
+  if (Collection.Count() == 0) return;
+  std::vector<void*> Order(static_cast<size_t>(Collection.Count()));
+  for (int32_t I = 0; I < Collection.Count(); ++I) Order[static_cast<size_t>(I)] = Collection.Items(I);
+  SortItems(Order.data(), Collection.Count(), [&Compare](void* A, void* B) {
+    return Compare(static_cast<TCollectionItem*>(A), static_cast<TCollectionItem*>(B));
+  });
+  std::vector<TCollectionItem*> Items(Order.size());
+  for (size_t I = 0; I < Order.size(); ++I) Items[I] = static_cast<TCollectionItem*>(Order[I]);
+  // SetOrder tells the collection once.
+  Collection.SetOrder(std::move(Items));
 }
 
 // --- Ticks and waiting -----------------------------------------------------------------------

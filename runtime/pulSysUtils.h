@@ -141,6 +141,11 @@ void QuickSortItems(void** Items, int32_t L, int32_t R, const TListSortCompare& 
 inline void SortItems(void** Items, int32_t Count, const TListSortCompare& Compare) {
   if (Count > 1) QuickSortItems(Items, 0, Count - 1, Compare);
 }
+// Sorts a collection's items with the same quick sort (Compare gets two items) and tells the
+// collection of the change once.
+class TCollection;
+class TCollectionItem;
+void SortCollection(TCollection& Collection, const std::function<int(TCollectionItem* A, TCollectionItem* B)>& Compare);
 
 // --- Ticks and waiting -----------------------------------------------------------------------
 // Milliseconds since the machine started, wrapping at 32 bits.

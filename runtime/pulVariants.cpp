@@ -5,6 +5,7 @@
 #include "pulCodePage.h"
 #include "pulStrUtils.h"
 #include "pulSysUtils.h"
+#include "pulUnicode.h"  // EStringListError, SSortedListError
 
 // ---------------------------------------------------------------------------------------------
 bool VarIsEmptyValue(const Variant& V) {
@@ -293,6 +294,64 @@ void TpulStringVariantList::CheckIndex(int32_t Index) const {
     throw EpulError("Индекс списка вышел за границы (" + std::to_string(Index) + ")");
 }
 
+void TpulStringVariantList::CheckNotSorted() const {
+  if (FSorted) throw EStringListError(SSortedListError);
+}
+
+int TpulStringVariantList::CompareNames(const std::string& A, const std::string& B) const {
+  return FCaseSensitive ? AnsiCompareStr(A, B) : AnsiCompareText(A, B);
+}
+
+bool TpulStringVariantList::Find(const std::string& S, int32_t& Index) const {
+  bool Found = false;
+  int32_t Lo = 0, Hi = Count() - 1;
+  while (Lo <= Hi) {
+    const int32_t Mid = static_cast<int32_t>((static_cast<uint32_t>(Lo) + static_cast<uint32_t>(Hi)) >> 1);
+    const int C = CompareNames(FItems[static_cast<size_t>(Mid)].Name, S);
+    if (C < 0) {
+      Lo = Mid + 1;
+    } else {
+      Hi = Mid - 1;
+      if (C == 0) {
+        Found = true;
+        if (FDuplicates != dupAccept) Lo = Mid;
+      }
+    }
+  }
+  Index = Lo;
+  return Found;
+}
+
+void TpulStringVariantList::SortItems() {
+  if (FItems.size() < 2) return;
+  std::vector<void*> Order(FItems.size());
+  for (size_t I = 0; I < FItems.size(); ++I) Order[I] = &FItems[I];
+  ::SortItems(Order.data(), static_cast<int32_t>(Order.size()), [this](void* A, void* B) {
+    return CompareNames(static_cast<TItem*>(A)->Name, static_cast<TItem*>(B)->Name);
+  });
+  std::vector<TItem> Sorted;
+  Sorted.reserve(FItems.size());
+  for (void* P : Order) Sorted.push_back(std::move(*static_cast<TItem*>(P)));
+  FItems = std::move(Sorted);
+  Changed();
+}
+
+void TpulStringVariantList::Sort() {
+  if (!FSorted) SortItems();
+}
+
+void TpulStringVariantList::SetSorted(bool Value) {
+  if (FSorted == Value) return;
+  if (Value) SortItems();
+  FSorted = Value;
+}
+
+void TpulStringVariantList::SetCaseSensitive(bool Value) {
+  if (FCaseSensitive == Value) return;
+  FCaseSensitive = Value;
+  if (FSorted) SortItems();
+}
+
 void TpulStringVariantList::Changed() {
   if (FUpdateCount > 0) {
     FChangedInUpdate = true;
@@ -314,24 +373,35 @@ const std::string& TpulStringVariantList::Strings(int32_t Index) const {
 }
 
 void TpulStringVariantList::SetStrings(int32_t Index, const std::string& S) {
+  CheckNotSorted();
   CheckIndex(Index);
   FItems[static_cast<size_t>(Index)].Name = S;
   Changed();
 }
 
 int32_t TpulStringVariantList::IndexOf(const std::string& S) const {
+  if (FSorted) {
+    int32_t I;
+    return Find(S, I) ? I : -1;
+  }
   for (size_t I = 0; I < FItems.size(); ++I)
-    if (AnsiSameText(FItems[I].Name, S)) return static_cast<int32_t>(I);
+    if (CompareNames(FItems[I].Name, S) == 0) return static_cast<int32_t>(I);
   return -1;
 }
 
 int32_t TpulStringVariantList::Add(const std::string& S) {
-  FItems.push_back(TItem{S, nullptr});
+  int32_t I = Count();
+  if (FSorted && Find(S, I)) {
+    if (FDuplicates == dupIgnore) return I;
+    if (FDuplicates == dupError) throw EStringListError(SDuplicateString);
+  }
+  FItems.insert(FItems.begin() + I, TItem{S, nullptr});
   Changed();
-  return Count() - 1;
+  return I;
 }
 
 void TpulStringVariantList::Insert(int32_t Index, const std::string& S) {
+  CheckNotSorted();
   if (Index < 0 || Index > Count()) CheckIndex(Index);
   FItems.insert(FItems.begin() + Index, TItem{S, nullptr});
   Changed();
@@ -383,6 +453,7 @@ void TpulStringVariantList::Clear() {
 
 void TpulStringVariantList::Move(int32_t CurIndex, int32_t NewIndex) {
   if (CurIndex == NewIndex) return;
+  CheckNotSorted();
   CheckIndex(CurIndex);
   CheckIndex(NewIndex);
   TItem Item = std::move(FItems[static_cast<size_t>(CurIndex)]);

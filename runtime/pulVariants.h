@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Variant.h"
+#include "pulLists.h"  // TDuplicates
 #include "pulStreams.h"
 
 using TpulVariantDynArray = std::vector<Variant>;
@@ -79,7 +80,10 @@ private:
   Variant FData;
 };
 
-// A string list whose items each carry a variant (Empty = no value).
+// A string list whose items each carry a variant (Empty = no value). Sorted, it keeps its items
+// in name order (without regard to case unless CaseSensitive): Add puts a name in its place and,
+// for a name already there, follows Duplicates (dupIgnore gives the existing item's index, so
+// AddValue replaces that item's value; dupError raises); Insert, SetStrings and Move raise.
 class TpulStringVariantList {
 public:
   TpulStringVariantList() = default;
@@ -101,6 +105,19 @@ public:
   void Delete(int32_t Index);
   void Clear();
   void Move(int32_t CurIndex, int32_t NewIndex);
+  bool Sorted() const { return FSorted; }
+  // Switching it on sorts the items.
+  void SetSorted(bool Value);
+  TDuplicates Duplicates() const { return FDuplicates; }
+  void SetDuplicates(TDuplicates Value) { FDuplicates = Value; }
+  bool CaseSensitive() const { return FCaseSensitive; }
+  // A sorted list is sorted again by the new comparison.
+  void SetCaseSensitive(bool Value);
+  // Binary search of a sorted list: True when found; Index is the item's place (the first of
+  // equal ones unless duplicates are accepted), or where the name would go.
+  bool Find(const std::string& S, int32_t& Index) const;
+  // Sorts an unsorted list by name (equal names keep no particular order).
+  void Sort();
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
   int32_t UpdateCount() const { return FUpdateCount; }
@@ -114,8 +131,13 @@ private:
     std::unique_ptr<Variant> Value;
   };
   void CheckIndex(int32_t Index) const;
+  void CheckNotSorted() const;
+  int CompareNames(const std::string& A, const std::string& B) const;
+  void SortItems();
   void Changed();
   std::vector<TItem> FItems;
   int32_t FUpdateCount = 0;
   bool FChangedInUpdate = false;
+  bool FSorted = false, FCaseSensitive = false;
+  TDuplicates FDuplicates = dupIgnore;
 };

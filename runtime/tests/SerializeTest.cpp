@@ -171,12 +171,57 @@ TEST(VariantBuffer, TruncatedAndMalformedInputRaisesWithoutOverrun) {
     TpulReadCursor C(B.data(), B.size());
     EXPECT_THROW(ReadVariantFromBuffer(C), EpulSerializeError);
   }
-  // Deep nesting of references is refused instead of exhausting the stack.
+  // Arrays of variants nested deeper than the readers take are refused instead of exhausting
+  // the stack.
   Bytes Deep;
-  for (int I = 0; I < 100000; ++I) Deep.insert(Deep.end(), {0, 0x40, 0, 0});
+  for (int I = 0; I < 100000; ++I) Deep.insert(Deep.end(), {0x0C, 0x20, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   Deep.insert(Deep.end(), {0, 0, 0, 0});
   TpulReadCursor C(Deep.data(), Deep.size());
   EXPECT_THROW(ReadVariantFromBuffer(C), EpulSerializeError);
+}
+
+TEST(VariantBuffer, LongChainsOfReferencesAreFollowed) {
+  // A chain of references is no nesting: a hundred thousand of them lead to the value.
+  Bytes Chain;
+  for (int I = 0; I < 100000; ++I) Chain.insert(Chain.end(), {0, 0x40, 0, 0});
+  Chain.insert(Chain.end(), {3, 0, 0, 0, 7, 0, 0, 0});
+  TpulReadCursor C(Chain.data(), Chain.size());
+  const Variant V = ReadVariantFromBuffer(C);
+  EXPECT_EQ(V.VarType(), varInteger);
+  EXPECT_EQ(V.AsInteger(), 7);
+  EXPECT_EQ(C.Pos, Chain.data() + Chain.size());
+  // The writer follows a long chain the same way.
+  std::vector<Variant> Links(1000);
+  Links[0] = Variant(7);
+  for (size_t I = 1; I < Links.size(); ++I) Links[I] = Variant::ByRef(Links[I - 1]);
+  const Bytes B = Write(Links.back());
+  EXPECT_EQ(B.size(), 4 * (Links.size() - 1) + 8);
+  EXPECT_EQ(static_cast<size_t>(GetVariantBufferSize(Links.back())), B.size());
+  EXPECT_EQ(ReadAll(B).AsInteger(), 7);
+}
+
+TEST(VariantBuffer, WriterRefusesArraysNestedTooDeep) {
+  Variant V = Variant(1);
+  for (int I = 0; I < 70; ++I) V = VarArrayOf({V});
+  for (auto Action : {+[](const Variant& X) { (void)GetVariantBufferSize(X); },
+                      +[](const Variant& X) {
+                        std::vector<uint8_t> B(100000);
+                        TpulWriteCursor C(B.data(), B.size());
+                        WriteVariantToBuffer(C, X);
+                      }}) {
+    try {
+      Action(V);
+      FAIL();
+    } catch (const EpulSerializeError& E) {
+      EXPECT_EQ(E.Message(), "Вариантная переменная содержит слишком глубоко вложенные массивы");
+    }
+  }
+  // Sixty levels go through and come back whole.
+  Variant W = Variant(1);
+  for (int I = 0; I < 60; ++I) W = VarArrayOf({W});
+  Variant R = ReadAll(Write(W));
+  for (int I = 0; I < 60; ++I) R = R.GetElement(0);
+  EXPECT_EQ(R.AsInteger(), 1);
 }
 
 TEST(VariantBuffer, WriterStaysInsideItsBlock) {

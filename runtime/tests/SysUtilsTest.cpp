@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "Classes.h"
 #include "pulFormat.h"
+#include "pulStrUtils.h"
 #include "pulSysUtils.h"
 
 namespace {
@@ -203,6 +205,40 @@ TEST(QuickSort, SortsWithThePivotRule) {
   for (void* P : Items) Sorted.push_back(*static_cast<int*>(P));
   EXPECT_EQ(Sorted, (std::vector<int>{0, 1, 2, 3, 5, 5, 6, 7, 8, 9}));
   SortItems(Items.data(), 0, [](void*, void*) { return 0; });
+}
+
+TEST(QuickSort, SortsACollectionAndTellsItOnce) {
+  struct TTextItem : TCollectionItem {
+    explicit TTextItem(std::string T) : Text(std::move(T)) {}
+    std::string Text;
+  };
+  TCollection Items;
+  for (const char* T : {"Рим", "вена", "Осло", "Берген"}) Items.Add(std::make_unique<TTextItem>(T));
+  int Notices = 0;
+  Items.OnUpdate = [&](TCollection*, TCollectionItem* Item) {
+    EXPECT_EQ(Item, nullptr);
+    ++Notices;
+  };
+  auto ByText = [](TCollectionItem* A, TCollectionItem* B) {
+    return AnsiCompareText(static_cast<TTextItem*>(A)->Text, static_cast<TTextItem*>(B)->Text);
+  };
+  SortCollection(Items, ByText);
+  EXPECT_EQ(Notices, 1);
+  std::vector<std::string> Sorted;
+  for (int32_t I = 0; I < Items.Count(); ++I) {
+    Sorted.push_back(static_cast<TTextItem*>(Items.Items(I))->Text);
+    EXPECT_EQ(Items.Items(I)->Index(), I);
+  }
+  EXPECT_EQ(Sorted, (std::vector<std::string>{"Берген", "вена", "Осло", "Рим"}));
+  // Inside an update bracket the notice waits for its end.
+  Items.BeginUpdate();
+  SortCollection(Items, [&](TCollectionItem* A, TCollectionItem* B) { return -ByText(A, B); });
+  EXPECT_EQ(Notices, 1);
+  Items.EndUpdate();
+  EXPECT_EQ(Notices, 2);
+  EXPECT_EQ(static_cast<TTextItem*>(Items.Items(0))->Text, "Рим");
+  TCollection Empty;
+  SortCollection(Empty, ByText);
 }
 
 }  // namespace

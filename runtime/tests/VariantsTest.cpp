@@ -6,6 +6,7 @@
 
 #include "pulSysUtils.h"
 #include "pulVariants.h"
+#include "pulUnicode.h"
 
 namespace {
 
@@ -199,6 +200,51 @@ TEST(StringVariantList, SlotsOwnTheirValues) {
   L.Clear();
   EXPECT_EQ(L.Count(), 0);
   EXPECT_GT(Changes, 0);
+}
+
+TEST(StringVariantList, SortedModeKeepsNamesInOrderWithTheirValues) {
+  TpulStringVariantList L;
+  L.AddValue("Рим", 3);
+  L.AddValue("Вена", 1);
+  L.AddValue("осло", 2);
+  L.SetSorted(true);  // the values move with their names
+  const std::vector<std::pair<std::string, int>> Sorted = {{"Вена", 1}, {"осло", 2}, {"Рим", 3}};
+  for (int32_t I = 0; I < L.Count(); ++I) {
+    EXPECT_EQ(L.Strings(I), Sorted[size_t(I)].first);
+    EXPECT_EQ(L.GetValue(I).AsInteger(), Sorted[size_t(I)].second);
+  }
+  EXPECT_EQ(L.AddValue("Берген", 4), 0);  // in its place
+  int32_t At = -1;
+  EXPECT_TRUE(L.Find("ОСЛО", At));
+  EXPECT_EQ(At, 2);
+  EXPECT_FALSE(L.Find("Париж", At));
+  EXPECT_EQ(At, 3);
+  EXPECT_EQ(L.IndexOf("рим"), 3);
+  // A name already there: ignored by default (AddValue replaces that item's value), refused with
+  // dupError, added beside it with dupAccept.
+  EXPECT_EQ(L.AddValue("вена", 10), 1);
+  EXPECT_EQ(L.Count(), 4);
+  EXPECT_EQ(L.GetValue(1).AsInteger(), 10);
+  L.SetDuplicates(dupError);
+  EXPECT_THROW(L.Add("ВЕНА"), EStringListError);
+  L.SetDuplicates(dupAccept);
+  L.Add("ВЕНА");
+  EXPECT_EQ(L.Count(), 5);
+  // Places are the list's to choose.
+  EXPECT_THROW(L.Insert(0, "Афины"), EStringListError);
+  EXPECT_THROW(L.SetStrings(0, "Афины"), EStringListError);
+  EXPECT_THROW(L.Move(0, 1), EStringListError);
+  // Case-sensitive, a name differing in case is another name; lower case sorts first.
+  TpulStringVariantList C;
+  C.SetCaseSensitive(true);
+  C.SetSorted(true);
+  C.Add("Б");
+  C.Add("б");
+  C.Add("а");
+  EXPECT_EQ(C.Count(), 3);
+  EXPECT_EQ(C.Strings(0), "а");
+  EXPECT_EQ(C.Strings(1), "б");
+  EXPECT_EQ(C.IndexOf("Б"), 2);
 }
 
 }  // namespace
