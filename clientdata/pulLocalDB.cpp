@@ -65,51 +65,106 @@ void PutString(std::string& Out, const std::string& S) {
   Out += S;
 }
 
-// Reads the uncompressed content; every read is checked against the end.
-class TReader {
+// Reads the content of the compressed storage file in order, inflating only as far as a read
+// needs: a file never grows in memory beyond what its own header says it holds. Every read is
+// checked against the end of the content.
+class TStorageReader {
 public:
-  explicit TReader(const std::string& Data) : FData(Data) {}
-  void Need(size_t N) const {
-    if (N > FData.size() - FPos) throw EStorageFormat("storage file is truncated");
+  explicit TStorageReader(const std::string& Compressed) {
+    if (inflateInit(&FZ) != Z_OK) throw EStorageFormat("zlib init failed");
+    FZ.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Compressed.data()));
+    FZ.avail_in = uInt(Compressed.size());
+  }
+  ~TStorageReader() { inflateEnd(&FZ); }
+  TStorageReader(const TStorageReader&) = delete;
+  TStorageReader& operator=(const TStorageReader&) = delete;
+
+  // Up to N bytes (fewer only at the end of the content).
+  size_t ReadSome(void* Dest, size_t N) {
+    auto* Out = static_cast<uint8_t*>(Dest);
+    size_t Done = 0;
+    while (Done < N) {
+      if (FStart == FBuffer.size()) {
+        if (!Fill()) break;
+        continue;
+      }
+      const size_t Take = std::min(N - Done, FBuffer.size() - FStart);
+      if (Out) std::memcpy(Out + Done, FBuffer.data() + FStart, Take);
+      FStart += Take;
+      Done += Take;
+    }
+    FPos += Done;
+    return Done;
+  }
+  void Read(void* Dest, size_t N) {
+    if (ReadSome(Dest, N) != N) throw EStorageFormat("storage file is truncated");
   }
   template <typename T>
   T Int() {
-    Need(sizeof(T));
+    uint8_t B[sizeof(T)];
+    Read(B, sizeof(T));
     uint64_t V = 0;
-    for (size_t I = 0; I < sizeof(T); ++I) V |= uint64_t(uint8_t(FData[FPos + I])) << (8 * I);
-    FPos += sizeof(T);
+    for (size_t I = 0; I < sizeof(T); ++I) V |= uint64_t(B[I]) << (8 * I);
     return T(V);
   }
   TGUID GUID() {
-    Need(16);
-    const auto* B = reinterpret_cast<const uint8_t*>(FData.data() + FPos);
+    uint8_t B[16];
+    Read(B, 16);
     TGUID G;
     G.Data1 = uint32_t(B[0]) | uint32_t(B[1]) << 8 | uint32_t(B[2]) << 16 | uint32_t(B[3]) << 24;
     G.Data2 = uint16_t(B[4] | B[5] << 8);
     G.Data3 = uint16_t(B[6] | B[7] << 8);
     std::memcpy(G.Data4, B + 8, 8);
-    FPos += 16;
     return G;
   }
-  std::string String() {
+  std::string String(size_t MaxLength) {
     const int32_t Len = Int<int32_t>();
     if (Len < 0) throw EStorageFormat("storage file has a negative length");
-    Need(size_t(Len));
-    std::string S = FData.substr(FPos, size_t(Len));
-    FPos += size_t(Len);
+    if (size_t(Len) > MaxLength) throw EStorageFormat("storage file has a name longer than any provider's");
+    std::string S(size_t(Len), '\0');
+    Read(S.data(), S.size());
     return S;
   }
-  void Skip(size_t N) {
-    Need(N);
-    FPos += N;
+  // A block of Size bytes at Offset of the content (not before what was read already); the
+  // bytes are taken as they arrive, so a block the file does not hold is never allocated whole.
+  Variant Block(size_t Offset, size_t Size) {
+    if (Offset < FPos) throw EStorageFormat("storage file block lies outside the file");
+    Skip(Offset - FPos);
+    std::vector<uint8_t> Bytes;
+    while (Bytes.size() < Size) {
+      const size_t At = Bytes.size();
+      Bytes.resize(At + std::min<size_t>(Size - At, 1 << 20));
+      Read(Bytes.data() + At, Bytes.size() - At);
+    }
+    return BufferToVarByteArray(Bytes.data(), Bytes.size());
   }
+  void Skip(size_t N) { Read(nullptr, N); }
   size_t Pos() const { return FPos; }
-  size_t Size() const { return FData.size(); }
 
 private:
-  const std::string& FData;
-  size_t FPos = 0;
+  bool Fill() {
+    if (FEnded) return false;
+    FBuffer.resize(65536);
+    FStart = 0;
+    FZ.next_out = FBuffer.data();
+    FZ.avail_out = uInt(FBuffer.size());
+    const int Rc = inflate(&FZ, Z_NO_FLUSH);
+    if (Rc != Z_OK && Rc != Z_STREAM_END) throw EStorageFormat("storage file is not a valid compressed stream");
+    FBuffer.resize(FBuffer.size() - FZ.avail_out);
+    if (Rc == Z_STREAM_END) FEnded = true;
+    else if (FBuffer.empty() && FZ.avail_in == 0) throw EStorageFormat("storage file is truncated");
+    return !FBuffer.empty() || !FEnded;
+  }
+  z_stream FZ{};
+  std::vector<uint8_t> FBuffer;
+  size_t FStart = 0, FPos = 0;
+  bool FEnded = false;
 };
+
+// What a storage file's header may declare: more providers, or longer names, than any
+// application has are damage, not data.
+constexpr int32_t kMaxStorageEntries = 65536;
+constexpr size_t kMaxProviderNameLength = 1024;
 
 int ZLevel(TpulCompressionLevel L) {
   switch (L) {
@@ -118,32 +173,6 @@ int ZLevel(TpulCompressionLevel L) {
     case clDefault: return Z_DEFAULT_COMPRESSION;
     default: return Z_BEST_COMPRESSION;
   }
-}
-
-std::string Inflate(const std::string& In) {
-  z_stream Z{};
-  if (inflateInit(&Z) != Z_OK) throw EStorageFormat("zlib init failed");
-  std::string Out;
-  char Buf[65536];
-  Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(In.data()));
-  Z.avail_in = uInt(In.size());
-  int Rc = Z_OK;
-  while (Rc != Z_STREAM_END) {
-    Z.next_out = reinterpret_cast<Bytef*>(Buf);
-    Z.avail_out = sizeof(Buf);
-    Rc = inflate(&Z, Z_NO_FLUSH);
-    if (Rc != Z_OK && Rc != Z_STREAM_END) {
-      inflateEnd(&Z);
-      throw EStorageFormat("storage file is not a valid compressed stream");
-    }
-    Out.append(Buf, sizeof(Buf) - Z.avail_out);
-    if (Rc == Z_OK && Z.avail_in == 0 && Z.avail_out != 0) {
-      inflateEnd(&Z);
-      throw EStorageFormat("storage file is truncated");
-    }
-  }
-  inflateEnd(&Z);
-  return Out;
 }
 
 std::string Deflate(const std::string& In, int Level) {
@@ -790,16 +819,15 @@ void TpulLocalDatabase::ReadStorage(TStorage& Storage, TpulLocalProviderSynchros
   std::string raw;
   if (!ReadWholeFile(fileName, raw)) return;
   try {
-    const std::string data = Inflate(raw);
-    TReader r(data);
-    if (data.size() < 16 || std::memcmp(data.data(), kSignature, 16) != 0) return;  // not ours: overwritten later
-    r.Skip(16);
+    TStorageReader r(raw);
+    uint8_t signature[16];
+    if (r.ReadSome(signature, 16) != 16 || std::memcmp(signature, kSignature, 16) != 0) return;  // not ours: overwritten later
     Storage.StorageGUID = r.GUID();
     Storage.Stamp = r.Int<int32_t>();
     const int32_t count = r.Int<int32_t>();
-    if (count < 0) throw EStorageFormat("storage file has a negative entry count");
+    if (count < 0 || count > kMaxStorageEntries) throw EStorageFormat("storage file has an impossible entry count");
     for (int32_t i = 0; i < count; ++i) {
-      const std::string name = r.String();
+      const std::string name = r.String(kMaxProviderNameLength);
       const int64_t version = r.Int<int64_t>();
       const int32_t detail = r.Int<int32_t>();
       const int32_t offset = r.Int<int32_t>();
@@ -820,13 +848,13 @@ void TpulLocalDatabase::ReadStorage(TStorage& Storage, TpulLocalProviderSynchros
           break;
         }
     }
-    for (size_t j = 0; j < Items.size(); ++j) {
-      if (Storage.Offsets[j] < 0) continue;
-      const size_t off = size_t(Storage.Offsets[j]), size = size_t(Storage.Sizes[j]);
-      if (off < r.Pos() || off > data.size() || size > data.size() - off)
-        throw EStorageFormat("storage file block lies outside the file");
-      Storage.Packets[j] = BufferToVarByteArray(data.data() + off, size);
-    }
+    // The blocks of the datasets in ascending offset order; the content is inflated up to the
+    // end of the last of them and no further.
+    std::vector<size_t> order;
+    for (size_t j = 0; j < Items.size(); ++j)
+      if (Storage.Offsets[j] >= 0) order.push_back(j);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return Storage.Offsets[a] < Storage.Offsets[b]; });
+    for (size_t j : order) Storage.Packets[j] = r.Block(size_t(Storage.Offsets[j]), size_t(Storage.Sizes[j]));
   } catch (const std::exception& e) {
     ReportDamaged(fileName, e.what());
     DiscardStorage(Storage, Items);

@@ -1,6 +1,7 @@
 // The local database's storage file: any content (compressed here, so that the format rather than
 // zlib is explored) is read, dropped or ignored, and the datasets take what they can; nothing
-// crashes and nothing is read past the end.
+// crashes and nothing is read past the end. An input that already begins with a zlib header is
+// the file itself (compressed streams that inflate far beyond their size included).
 // links: clientdata engine runtime
 #include <unistd.h>
 #include <zlib.h>
@@ -46,10 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     return true;
   }();
   (void)Ready;
-  uLongf Packed = compressBound(uLong(Size));
-  std::string Bytes(Packed, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(Bytes.data()), &Packed, Data, uLong(Size), 1) != Z_OK) return 0;
-  Bytes.resize(Packed);
+  std::string Bytes;
+  if (Size >= 2 && Data[0] == 0x78 && ((Data[0] << 8) | Data[1]) % 31 == 0) {
+    Bytes.assign(reinterpret_cast<const char*>(Data), Size);
+  } else {
+    uLongf Packed = compressBound(uLong(Size));
+    Bytes.assign(Packed, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(Bytes.data()), &Packed, Data, uLong(Size), 1) != Z_OK) return 0;
+    Bytes.resize(Packed);
+  }
   std::ofstream(Db.StorageFileName(), std::ios::binary | std::ios::trunc) << Bytes;
   Countries.Close();
   Jobs.Close();

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -541,4 +542,80 @@ TEST_F(TLocalDb, TheFileLayoutAndEntriesNoDatasetUses) {
   EXPECT_EQ(Db.Sent[0][0].VersionDetail, 9);
   EXPECT_EQ(Ds.RecordCount(), 2);
   EXPECT_EQ(Int32At(Content(), 36), 1);  // the unused entry is gone
+}
+
+namespace {
+// Content followed by Tail zero bytes, compressed the way a bomb would be: small on disk.
+std::string DeflatedWithZeros(const std::string& Content, size_t Tail) {
+  z_stream Z{};
+  deflateInit(&Z, 1);
+  std::string Out;
+  std::vector<char> Buf(1 << 16);
+  const std::string Zeros(1 << 20, '\0');
+  auto Feed = [&](const std::string& In, int Flush) {
+    Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(In.data()));
+    Z.avail_in = uInt(In.size());
+    do {
+      Z.next_out = reinterpret_cast<Bytef*>(Buf.data());
+      Z.avail_out = uInt(Buf.size());
+      deflate(&Z, Flush);
+      Out.append(Buf.data(), Buf.size() - Z.avail_out);
+    } while (Z.avail_out == 0);
+  };
+  Feed(Content, Z_NO_FLUSH);
+  for (size_t Left = Tail; Left > 0; Left -= std::min(Left, Zeros.size()))
+    Feed(Zeros.substr(0, std::min(Left, Zeros.size())), Z_NO_FLUSH);
+  Feed(std::string(), Z_FINISH);
+  deflateEnd(&Z);
+  return Out;
+}
+
+long PeakResidentKiB() {
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return Usage.ru_maxrss;
+}
+}  // namespace
+
+TEST_F(TLocalDb, AStorageFileInflatesNoFurtherThanItsHeaderSays) {
+  // A quarter of a gigabyte of zeros takes a few hundred kilobytes on disk. Behind a foreign
+  // signature, and behind a header whose one block ends long before, none of it is inflated.
+  const size_t Bomb = size_t(256) << 20;
+  const Variant Packet = MakePacket({{1, "Италия"}});
+  const std::string Block(static_cast<const char*>(VarByteArrayBytes(Packet).data()), VarByteArrayBytes(Packet).size());
+  std::string Header(reinterpret_cast<const char*>(kSignatureBytes), 16);
+  auto PutInt32 = [&](int32_t V) {
+    for (int I = 0; I < 4; ++I) Header.push_back(char(uint8_t(uint32_t(V) >> (8 * I))));
+  };
+  Header.append(16, '\x11');
+  PutInt32(7);
+  PutInt32(1);
+  const std::string Name = "AS_Country_LookupEx";
+  PutInt32(int32_t(Name.size()));
+  Header += Name;
+  Header.append("\x03\0\0\0\0\0\0\0", 8);
+  PutInt32(0);
+  PutInt32(int32_t(Header.size() + 8));
+  PutInt32(int32_t(Block.size()));
+  struct Case {
+    const char* Name;
+    std::string Content;
+    int64_t SentVersion;
+    int Records;
+  } Cases[] = {{"foreign", std::string(), 0, 0}, {"header and one block", Header + Block, 3, 1}};
+  for (const auto& C : Cases) {
+    fs::remove_all(Folder);
+    fs::create_directories(DbFolder(8));
+    std::ofstream(DbFolder(8) + "/" + GUIDToBracedString(kLocalId), std::ios::binary) << DeflatedWithZeros(C.Content, Bomb);
+    const long Before = PeakResidentKiB();
+    TTestLocalDatabase Db;
+    TpulClientDataSet Ds;
+    Setup(Db, Ds);
+    Db.Answer(3, Variant());
+    Db.Synchronize();
+    EXPECT_LT(PeakResidentKiB() - Before, 64 * 1024) << C.Name;
+    EXPECT_TRUE(Damaged.empty()) << C.Name;
+    EXPECT_EQ(Db.Sent[0][0].Version, C.SentVersion) << C.Name;
+    EXPECT_EQ(Ds.Active() ? Ds.RecordCount() : 0, C.Records) << C.Name;
+  }
 }
