@@ -8,6 +8,7 @@
 #include "pulCodePage.h"
 #include "pulFormat.h"
 #include "pulLists.h"
+#include "pulSysUtils.h"
 
 // ---- names and small helpers ---------------------------------------------------------------
 
@@ -130,6 +131,14 @@ void DatabaseError(const std::string& Message, const TField* Component) {
   throw EDatabaseError(Message);
 }
 
+void DatabaseErrorFmt(const std::string& Message, std::initializer_list<Variant> Args, const TDataSet* Component) {
+  DatabaseError(Format(Message, Args), Component);
+}
+
+void DatabaseErrorFmt(const std::string& Message, std::initializer_list<Variant> Args, const TField* Component) {
+  DatabaseError(Format(Message, Args), Component);
+}
+
 const char* FieldTypeName(TFieldType Type) {
   static const char* const names[] = {
       "Unknown", "String", "Smallint", "Integer", "Word", "Boolean", "Float", "Currency", "BCD",
@@ -233,12 +242,28 @@ int32_t TField::DataSize() const {
   }
 }
 
+std::unique_ptr<TField> TField::NewInstance() const {
+  if (auto f = CreateFieldOfType(FDataType, FSize)) return f;
+  return std::make_unique<TField>(FDataType, FSize);
+}
+
 void TField::SetFieldKind(TFieldKind V) {
   FFieldKind = V;
   if (FDataSet) FDataSet->UpdateCalcFieldsFlag();
 }
 
 int TField::Index() const { return FDataSet ? FDataSet->Fields().IndexOf(this) : -1; }
+
+void TField::SetIndex(int Value) {
+  if (!FDataSet) return;
+  auto& items = FDataSet->FFields.FItems;
+  const int from = Index();
+  Value = std::clamp(Value, 0, int(items.size()) - 1);
+  if (from < 0 || from == Value) return;
+  std::unique_ptr<TField> own = std::move(items[size_t(from)]);
+  items.erase(items.begin() + from);
+  items.insert(items.begin() + Value, std::move(own));
+}
 
 void TField::SetDataSet(TDataSet* V) {
   if (V == FDataSet) return;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ public:
 // Raises EDatabaseError; the message is prefixed by "<name>: " when the component is named.
 [[noreturn]] void DatabaseError(const std::string& Message, const TDataSet* Component = nullptr);
 [[noreturn]] void DatabaseError(const std::string& Message, const TField* Component);
+// The same with Message as a format pattern (the platform's Format) and its arguments.
+[[noreturn]] void DatabaseErrorFmt(const std::string& Message, std::initializer_list<Variant> Args,
+                                   const TDataSet* Component = nullptr);
+[[noreturn]] void DatabaseErrorFmt(const std::string& Message, std::initializer_list<Variant> Args,
+                                   const TField* Component);
 
 // ---- enumerations (ordinals as the wire formats carry them) ----------------------------
 
@@ -172,11 +178,15 @@ public:
   int32_t Size() const { return FSize; }
   virtual void SetSize(int32_t V) { FSize = V; }
   virtual int32_t DataSize() const;
+  // A fresh field of this field's own class (size and type as the class makes them).
+  virtual std::unique_ptr<TField> NewInstance() const;
   TFieldKind FieldKind() const { return FFieldKind; }
   void SetFieldKind(TFieldKind V);
   int32_t FieldNo() const { return FFieldNo; }
   void SetFieldNo(int32_t V) { FFieldNo = V; }
   int Index() const;  // position among the dataset's fields
+  // Moves the field to another position among its dataset's fields.
+  void SetIndex(int Value);
   TDataSet* DataSet() const { return FDataSet; }
   // Attaches the field to a dataset (which then owns it) or detaches it (nullptr).
   void SetDataSet(TDataSet* V);

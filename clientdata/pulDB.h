@@ -25,6 +25,7 @@ public:
   // The language shown: the field's own, else the user interface's, else the session's,
   // else the default ("EN").
   virtual TpulLanguageId GetLanguage() const;
+  std::unique_ptr<TField> NewInstance() const override { return std::make_unique<TpulMultiLanguageField>(); }
   void Clear() override;
   Variant ListValue() const override;
 
@@ -48,6 +49,7 @@ private:
 class TpulWideMemoField : public TMemoField {
 public:
   TpulWideMemoField();
+  std::unique_ptr<TField> NewInstance() const override { return std::make_unique<TpulWideMemoField>(); }
   std::u16string AsWideString() const;
   void SetAsWideString(const std::u16string& V);
 

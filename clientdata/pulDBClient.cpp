@@ -339,10 +339,32 @@ void TpulCustomClientDataSet::AddMultiLanguageFieldDef(const std::string& Name, 
 }
 
 std::unique_ptr<TField> TpulCustomClientDataSet::CreateFieldForDef(const TFieldDef& Def) {
-  // Columns the packet declares as multi-language or wide text get their own field classes.
+  if (FForcedFieldClass) return FForcedFieldClass();
+  return TDataSet::CreateFieldForDef(Def);
+}
+
+TField* TpulCustomClientDataSet::ReplaceField(const std::string& Name, const std::function<std::unique_ptr<TField>()>& Make) {
+  TField* old = FieldByName(Name);
+  const int index = old->Index();
+  const TFieldDef* def = FieldDefs().Find(old->FieldName());
+  if (!def) DatabaseError("Поле '" + Name + "' не найдено", this);
+  old->SetDataSet(nullptr);
+  delete old;
+  struct TRestore {
+    std::function<std::unique_ptr<TField>()>& Forced;
+    ~TRestore() { Forced = nullptr; }
+  } restore{FForcedFieldClass};
+  FForcedFieldClass = Make;
+  TField* f = CreateField(*def);
+  f->SetIndex(index);
+  return f;
+}
+
+void TpulCustomClientDataSet::CreateMultiLanguageFields() {
   std::vector<std::string> lines;
   GetMultiLanguageFields(lines);
   for (const auto& line : lines) {
+    if (line.empty()) continue;
     std::string name, companion;
     int32_t length = 0;
     if (const size_t eq = line.find('='); eq != std::string::npos) {
@@ -356,17 +378,18 @@ std::unique_ptr<TField> TpulCustomClientDataSet::CreateFieldForDef(const TFieldD
       name = line.substr(0, comma);
       if (comma != std::string::npos) length = LeadingInt(line.substr(comma + 1));
     }
-    if (!SameName(name, Def.Name())) continue;
-    auto f = std::make_unique<TpulMultiLanguageField>();
+    auto* f = static_cast<TpulMultiLanguageField*>(
+        ReplaceField(name, [] { return std::make_unique<TpulMultiLanguageField>(); }));
     f->SetCompanionFieldName(companion);
     f->SetMLSize(length);
-    return f;
   }
-  std::vector<std::string> wide;
-  GetExtraFieldList(wide);
-  for (const auto& name : wide)
-    if (SameName(name, Def.Name())) return std::make_unique<TpulWideMemoField>();
-  return TDataSet::CreateFieldForDef(Def);
+}
+
+void TpulCustomClientDataSet::CreateExtraFields() {
+  std::vector<std::string> names;
+  GetExtraFieldList(names);
+  for (const auto& name : names)
+    if (!name.empty()) ReplaceField(name, [] { return std::make_unique<TpulWideMemoField>(); });
 }
 
 void TpulCustomClientDataSet::UnwrapAfterFailedCall(Variant& OwnerData) {

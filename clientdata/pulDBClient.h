@@ -283,6 +283,11 @@ public:
   // The multi-language mapping lines ("field=companion,length") and the wide-text columns.
   virtual void GetMultiLanguageFields(std::vector<std::string>& Lines);
   virtual void GetExtraFieldList(std::vector<std::string>& Names);
+  // After the default fields are made: the fields the mapping lines name become multi-language
+  // fields, those of the extra list wide memos, each at its old place ("field not found" for a
+  // name that is no field).
+  void CreateMultiLanguageFields();
+  void CreateExtraFields();
 
   // The table name the provider gave ("TABLE_NAME"); empty while closed.
   virtual void GetTableName(std::string& Name);
@@ -606,6 +611,7 @@ protected:
   void CalculateFields() override;
   // Lookup fields sharing their lookup dataset and keys are found with one search.
   void CalculateLookupFields() override;
+  // The forced field class while a field is replaced, else the type's own.
   std::unique_ptr<TField> CreateFieldForDef(const TFieldDef& Def) override;
   bool IsFiltering() const override;
 
@@ -760,6 +766,9 @@ private:
   void ChangeIndex(const std::string& Name, const std::string& FieldNames);
   std::string FAppendedParamName;
   std::vector<std::string> FAddedMLMappings;
+  std::function<std::unique_ptr<TField>()> FForcedFieldClass;
+  // The field of that name removed and made again from its definition by Make, at its place.
+  TField* ReplaceField(const std::string& Name, const std::function<std::unique_ptr<TField>()>& Make);
   std::string OptText(const char* Name) const;
   std::vector<Variant> FAppendedValues;  // sorted, no duplicates
   void DeleteRecordsOfValue(const std::string& FieldName, const Variant& Value);
@@ -862,25 +871,30 @@ private:
   bool FModified = false;
 };
 
+// One saved engine cursor position: the cursor, whether its no-current-record flag was set
+// (and cleared for the saving), its bookmark, or that it stood before the first or after the
+// last record.
+struct TpulSaveDSCursorRec {
+  TpulCustomClientDataSet* DataSet;
+  IDSCursor* Cursor;
+  bool CrackSet = false;
+  char BookMark[dsBookMarkSize] = {};
+  bool AtBOF = false, AtEOF = false;
+};
+
 // Saves the engine cursor positions of a client dataset and of its nested datasets, and puts
 // them back (masters before their details), for work that must not move them.
 class TpulSaveDSCursorsObject {
 public:
   TpulSaveDSCursorsObject(TpulCustomClientDataSet* DataSet, IDSCursor* Cursor = nullptr, bool NestedOnly = false);
+  void SaveCursor(TpulCustomClientDataSet* DataSet, IDSCursor* Cursor);
+  void SaveNestedCursors(TpulCustomClientDataSet* DataSet);
+  static void RestoreCursor(const TpulSaveDSCursorRec& Rec);
   void Restore();
   static void RestoreAndFree(std::unique_ptr<TpulSaveDSCursorsObject>& Saver);
 
 private:
-  struct TSaved {
-    TpulCustomClientDataSet* DataSet;
-    IDSCursor* Cursor;
-    bool CrackSet = false;
-    char BookMark[dsBookMarkSize] = {};
-    bool AtBOF = false, AtEOF = false;
-  };
-  void SaveCursor(TpulCustomClientDataSet* DataSet, IDSCursor* Cursor);
-  void SaveNestedCursors(TpulCustomClientDataSet* DataSet);
-  std::vector<TSaved> FSaved;
+  std::vector<TpulSaveDSCursorRec> FSaved;
 };
 
 // How a local provider sends its records: blobs and details of the top-level rows may wait

@@ -81,7 +81,7 @@ TpulSaveDSCursorsObject::TpulSaveDSCursorsObject(TpulCustomClientDataSet* DataSe
 
 void TpulSaveDSCursorsObject::SaveCursor(TpulCustomClientDataSet* DataSet, IDSCursor* Cursor) {
   if (!Cursor) return;
-  TSaved saved{DataSet, Cursor};
+  TpulSaveDSCursorRec saved{DataSet, Cursor};
   int32_t crack = 0;
   DataSet->CheckEngineResult(Cursor->GetProp(curpropNOCURRENTRECORD, &crack));
   if (crack) {
@@ -103,16 +103,18 @@ void TpulSaveDSCursorsObject::SaveNestedCursors(TpulCustomClientDataSet* DataSet
       SaveCursor(nested, nested->DSCursor());
 }
 
+void TpulSaveDSCursorsObject::RestoreCursor(const TpulSaveDSCursorRec& Rec) {
+  DBResult r;
+  if (Rec.AtBOF) r = Rec.Cursor->MoveToBOF();
+  else if (Rec.AtEOF) r = Rec.Cursor->MoveToEOF();
+  else r = Rec.Cursor->MoveToBookMark(Rec.BookMark);
+  Rec.DataSet->CheckEngineResult(r);
+  Rec.DataSet->CursorPositionChanged();
+  if (Rec.CrackSet) Rec.DataSet->CheckEngineResult(Rec.Cursor->SetProp(curpropNOCURRENTRECORD, 1));
+}
+
 void TpulSaveDSCursorsObject::Restore() {
-  for (const TSaved& s : FSaved) {
-    DBResult r;
-    if (s.AtBOF) r = s.Cursor->MoveToBOF();
-    else if (s.AtEOF) r = s.Cursor->MoveToEOF();
-    else r = s.Cursor->MoveToBookMark(s.BookMark);
-    s.DataSet->CheckEngineResult(r);
-    s.DataSet->CursorPositionChanged();
-    if (s.CrackSet) s.DataSet->CheckEngineResult(s.Cursor->SetProp(curpropNOCURRENTRECORD, 1));
-  }
+  for (const TpulSaveDSCursorRec& s : FSaved) RestoreCursor(s);
 }
 
 void TpulSaveDSCursorsObject::RestoreAndFree(std::unique_ptr<TpulSaveDSCursorsObject>& Saver) {

@@ -124,6 +124,8 @@ void TpulCustomClientDataSet::RebindBoundDetails() {
 
 void TpulCustomClientDataSet::CreateFields() {
   TDataSet::CreateFields();
+  CreateMultiLanguageFields();
+  CreateExtraFields();
   RebindBoundDetails();
 }
 

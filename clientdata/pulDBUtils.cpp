@@ -7,21 +7,10 @@
 #include "pulCodePage.h"
 #include "pulFormat.h"
 #include "pulMultiLanguage.h"
+#include "pulSysUtils.h"
+#include "pulXmlValues.h"
 
 namespace {
-
-std::string Replace1(std::string Pattern, const std::string& A) {
-  if (auto p = Pattern.find("%s"); p != std::string::npos) Pattern.replace(p, 2, A);
-  return Pattern;
-}
-
-std::string Replace2(std::string Pattern, const std::string& A, const std::string& B) {
-  if (auto p = Pattern.find("%s"); p != std::string::npos) {
-    Pattern.replace(p, 2, A);
-    if (auto q = Pattern.find("%s", p + A.size()); q != std::string::npos) Pattern.replace(q, 2, B);
-  }
-  return Pattern;
-}
 
 bool HasListSeparator(const std::string& Names) { return Names.find(';') != std::string::npos; }
 
@@ -301,48 +290,14 @@ void GetAllNestedDataSets(TDataSet* DataSet, std::vector<TDataSet*>& List) {
 
 namespace {
 
-// The datasets a recursive disable went through, kept per dataset until the enable; a
-// dataset destroyed in between leaves every holder that lists it.
-class TNestedDataSetsHolder {
-public:
-  explicit TNestedDataSetsHolder(TDataSet* Owner) {
-    GetAllNestedDataSets(Owner, FDataSets);
-    for (TDataSet* d : FDataSets) d->AddDestroyListener(this, [this](TDataSet* gone) { Forget(gone); });
-  }
-  ~TNestedDataSetsHolder() {
-    for (TDataSet* d : FDataSets) d->RemoveDestroyListener(this);
-  }
-  const std::vector<TDataSet*>& DataSets() const { return FDataSets; }
-  void Forget(TDataSet* D) { FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), D), FDataSets.end()); }
-
-private:
-  std::vector<TDataSet*> FDataSets;
-};
-
-std::map<TDataSet*, std::unique_ptr<TNestedDataSetsHolder>>& Holders() {
-  static std::map<TDataSet*, std::unique_ptr<TNestedDataSetsHolder>> holders;
+std::map<TDataSet*, std::unique_ptr<TpulNestedDataSetsHolder>>& Holders() {
+  static std::map<TDataSet*, std::unique_ptr<TpulNestedDataSetsHolder>> holders;
   return holders;
 }
 
-TNestedDataSetsHolder* FindHolder(TDataSet* DataSet) {
-  auto it = Holders().find(DataSet);
-  return it == Holders().end() ? nullptr : it->second.get();
-}
-
-TNestedDataSetsHolder& CreateHolder(TDataSet* DataSet) {
-  auto& slot = Holders()[DataSet];
-  slot = std::make_unique<TNestedDataSetsHolder>(DataSet);
-  // The holder goes with its dataset.
-  DataSet->AddDestroyListener(&slot, [](TDataSet* gone) { Holders().erase(gone); });
-  return *slot;
-}
-
-void FreeHolder(TDataSet* DataSet) {
-  auto it = Holders().find(DataSet);
-  if (it == Holders().end()) return;
-  DataSet->RemoveDestroyListener(&it->second);
-  Holders().erase(it);
-}
+TpulNestedDataSetsHolder* FindHolder(TDataSet* DataSet) { return FindNestedDataSetsHolder(DataSet); }
+TpulNestedDataSetsHolder& CreateHolder(TDataSet* DataSet) { return CreateNestedDataSetsHolder(DataSet); }
+void FreeHolder(TDataSet* DataSet) { FreeNestedDataSetsHolder(DataSet); }
 
 void FreeHoldersBelow(TDataSet* DataSet) {
   std::vector<TDataSet*> all;
@@ -355,10 +310,56 @@ void FreeHoldersBelow(TDataSet* DataSet) {
 
 }  // namespace
 
+TpulNestedDataSetsHolder::TpulNestedDataSetsHolder(TDataSet* DataSet) : FDataSet(DataSet) {
+  std::vector<TDataSet*> list;
+  GetAllNestedDataSets(DataSet, list);
+  for (TDataSet* d : list) Add(d);
+}
+
+TpulNestedDataSetsHolder::~TpulNestedDataSetsHolder() {
+  for (TDataSet* d : FDataSets) d->RemoveDestroyListener(this);
+}
+
+void TpulNestedDataSetsHolder::Add(TDataSet* DataSet) {
+  if (std::find(FDataSets.begin(), FDataSets.end(), DataSet) != FDataSets.end()) return;
+  FDataSets.push_back(DataSet);
+  DataSet->AddDestroyListener(this, [this](TDataSet* gone) {
+    FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), gone), FDataSets.end());
+  });
+}
+
+void TpulNestedDataSetsHolder::Remove(TDataSet* DataSet) {
+  auto it = std::find(FDataSets.begin(), FDataSets.end(), DataSet);
+  if (it == FDataSets.end()) return;
+  DataSet->RemoveDestroyListener(this);
+  FDataSets.erase(it);
+}
+
+TpulNestedDataSetsHolder& CreateNestedDataSetsHolder(TDataSet* DataSet) {
+  FreeNestedDataSetsHolder(DataSet);
+  auto& slot = Holders()[DataSet];
+  slot = std::make_unique<TpulNestedDataSetsHolder>(DataSet);
+  // The holder goes with its dataset.
+  DataSet->AddDestroyListener(&slot, [](TDataSet* gone) { Holders().erase(gone); });
+  return *slot;
+}
+
+TpulNestedDataSetsHolder* FindNestedDataSetsHolder(TDataSet* DataSet) {
+  auto it = Holders().find(DataSet);
+  return it == Holders().end() ? nullptr : it->second.get();
+}
+
+void FreeNestedDataSetsHolder(TDataSet* DataSet) {
+  auto it = Holders().find(DataSet);
+  if (it == Holders().end()) return;
+  DataSet->RemoveDestroyListener(&it->second);
+  Holders().erase(it);
+}
+
 void DisableDataSetControls(TDataSet* DataSet, bool Recursive) {
   DataSet->ChangeDisableCount(1);
   if (!Recursive) return;
-  TNestedDataSetsHolder& holder = CreateHolder(DataSet);
+  TpulNestedDataSetsHolder& holder = CreateHolder(DataSet);
   try {
     for (TDataSet* d : holder.DataSets()) DisableDataSetControls(d, true);
   } catch (...) {
@@ -370,7 +371,7 @@ void DisableDataSetControls(TDataSet* DataSet, bool Recursive) {
 void EnableDataSetControls(TDataSet* DataSet, bool Recursive) {
   if (DataSet->DisableCount() > 0) DataSet->ChangeDisableCount(-1);
   if (!Recursive) return;
-  if (TNestedDataSetsHolder* holder = FindHolder(DataSet)) {
+  if (TpulNestedDataSetsHolder* holder = FindHolder(DataSet)) {
     const std::vector<TDataSet*> list = holder->DataSets();
     FreeHolder(DataSet);
     for (TDataSet* d : list) EnableDataSetControls(d, true);
@@ -380,7 +381,7 @@ void EnableDataSetControls(TDataSet* DataSet, bool Recursive) {
 void DisableNestedDataSetControls(TDataSet* DataSet, bool Recursive) {
   DataSet->DisableControls();
   if (!Recursive) return;
-  TNestedDataSetsHolder& holder = CreateHolder(DataSet);
+  TpulNestedDataSetsHolder& holder = CreateHolder(DataSet);
   try {
     for (TDataSet* d : holder.DataSets()) DisableNestedDataSetControls(d, true);
   } catch (...) {
@@ -393,14 +394,14 @@ namespace {
 void LowerCounts(TDataSet* DataSet, bool Recursive) {
   if (DataSet->DisableCount() > 0) DataSet->ChangeDisableCount(-1);
   if (!Recursive) return;
-  if (TNestedDataSetsHolder* holder = FindHolder(DataSet))
+  if (TpulNestedDataSetsHolder* holder = FindHolder(DataSet))
     for (TDataSet* d : std::vector<TDataSet*>(holder->DataSets())) LowerCounts(d, true);
 }
 
 void SendPending(TDataSet* DataSet, bool Recursive) {
   DataSet->SendPendingNotifications();
   if (!Recursive) return;
-  if (TNestedDataSetsHolder* holder = FindHolder(DataSet)) {
+  if (TpulNestedDataSetsHolder* holder = FindHolder(DataSet)) {
     const std::vector<TDataSet*> list = holder->DataSets();
     FreeHolder(DataSet);
     for (TDataSet* d : list) SendPending(d, true);
@@ -422,7 +423,7 @@ void EnableNestedDataSetControls(TDataSet* DataSet, bool Recursive) {
 void SetDataSetEnableEvent(TDataSet* DataSet, TDataEvent Event, bool Recursive) {
   DataSet->SetEnableEvent(Event);
   if (!Recursive) return;
-  if (TNestedDataSetsHolder* holder = FindHolder(DataSet))
+  if (TpulNestedDataSetsHolder* holder = FindHolder(DataSet))
     for (TDataSet* d : holder->DataSets()) SetDataSetEnableEvent(d, Event, true);
 }
 
@@ -478,6 +479,21 @@ void SetFieldValueForced(TField* Field, const Variant& Value) {
   Field->SetReadOnly(readOnly);
 }
 
+TField* CloneField(TDataSet* DataSet, const TField* Field) {
+  std::unique_ptr<TField> f = Field->NewInstance();
+  f->SetSize(Field->Size());
+  f->SetFieldName(Field->FieldName());
+  f->SetRequired(Field->Required());
+  f->SetReadOnly(Field->ReadOnly());
+  f->SetDataType(Field->DataType());
+  if (auto* from = dynamic_cast<const TBCDField*>(Field))
+    if (auto* to = dynamic_cast<TBCDField*>(f.get())) to->SetPrecision(from->Precision());
+  if (auto* from = dynamic_cast<const TStringField*>(Field))
+    if (auto* to = dynamic_cast<TStringField*>(f.get())) to->SetFixedChar(from->FixedChar());
+  f->SetFieldKind(Field->FieldKind());
+  return DataSet->AddField(std::move(f));
+}
+
 // ---- key fields and parameters ------------------------------------------------------------------
 
 std::string GetKeyFieldNames(const TDataSet* DataSet) {
@@ -515,10 +531,10 @@ void SetKeyParams(TParams& Params, const TDataSet* DataSet, const Variant& KeyVa
   for (const auto& f : DataSet->Fields()) {
     if (!(f->ProviderFlags() & pfInKey)) continue;
     TParam* p = Params.FindParam(f->FieldName());
-    if (!p) DatabaseError(Replace1("Не найден параметр соответствующий ключевому полю '%s'", f->FieldName()), DataSet);
+    if (!p) DatabaseErrorFmt("Не найден параметр соответствующий ключевому полю '%s'", {Variant(f->FieldName())}, DataSet);
     if (kv.IsArray()) {
       if (index > VarArrayHighBound(kv, 1))
-        DatabaseError(Replace1("Нет значения для ключевого поля '%s'", f->FieldName()), DataSet);
+        DatabaseErrorFmt("Нет значения для ключевого поля '%s'", {Variant(f->FieldName())}, DataSet);
       p->SetValue(kv.GetElement(index++));
     } else {
       p->SetValue(kv);
@@ -812,6 +828,11 @@ void FieldError(TField* Field, const std::string& Message, const TDataSet* Compo
   DatabaseError(Message, Component);
 }
 
+void FieldErrorFmt(TField* Field, const std::string& Pattern, std::initializer_list<Variant> Arguments,
+                   const TDataSet* Component) {
+  FieldError(Field, Format(Pattern, Arguments), Component);
+}
+
 void CheckFieldNotEmpty(TField* Field) {
   if (Field->Text().empty()) FieldError(Field, "Поле не может быть пустым");
 }
@@ -823,8 +844,8 @@ void CheckFieldByNameNotEmpty(TDataSet* DataSet, const std::string& FieldName) {
 void CheckFieldDateRange(TField* Field, TDateTime Min, TDateTime Max) {
   const double v = Field->AsDateTime();
   if (v < double(Min) || v > double(Max))
-    FieldError(Field, Replace2("Значение даты и времени для поля должно быть в диапазоне %s - %s",
-                               DateTimeToStr(Min), DateTimeToStr(Max)));
+    FieldErrorFmt(Field, "Значение даты и времени для поля должно быть в диапазоне %s - %s",
+                  {Variant(DateTimeToStr(Min)), Variant(DateTimeToStr(Max))});
 }
 
 void CheckFieldDate(TField* Field) {
@@ -836,7 +857,8 @@ void CheckFieldDate(TField* Field) {
 void CheckFieldInterval(TField* FromField, TField* ToField) {
   if (FromField->IsNull() || ToField->IsNull()) return;
   if (VarCompareValue(FromField->AsVariant(), ToField->AsVariant()) > 0)
-    FieldError(FromField, Replace2("Начальное значение интервала %s больше конечного %s", FromField->Text(), ToField->Text()));
+    FieldErrorFmt(FromField, "Начальное значение интервала %s больше конечного %s",
+                  {Variant(FromField->Text()), Variant(ToField->Text())});
 }
 
 // ---- integer arrays --------------------------------------------------------------------------------
@@ -895,4 +917,12 @@ std::string IntegerArrayToText(const std::vector<int32_t>& Items, const std::str
 
 std::string VarIntegerArrayToText(const Variant& V, const std::string& Separator) {
   return IntegerArrayToText(VarBytesToIntegerArray(V), Separator);
+}
+
+// ---- XML -------------------------------------------------------------------------------------------
+
+void WriteXMLAnsiBytes(const TpulXMLNode& Parent, const std::string& Name, const std::string& NamespaceURI,
+                       TpulXMLNode& Node, bool AsAttribute, const std::string& Text) {
+  const std::string bytes = Utf8ToAnsi(Text);
+  Node = WriteXMLBuffer(Parent, Name, NamespaceURI, bytes.data(), bytes.size(), AsAttribute);
 }

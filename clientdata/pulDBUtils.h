@@ -125,6 +125,31 @@ private:
 
 const std::vector<TDataSet*>* GetNestedDataSets(TDataSet* DataSet);
 void GetAllNestedDataSets(TDataSet* DataSet, std::vector<TDataSet*>& List);
+
+// The datasets a recursive disable went through, held until the matching enable: a dataset
+// destroyed in between leaves the list. The holder made for a dataset is kept with it (found
+// again by FindNestedDataSetsHolder) and goes when it is freed or when the dataset goes.
+class TpulNestedDataSetsHolder {
+public:
+  // Holds DataSet's nested datasets and the datasets bound to it (GetAllNestedDataSets).
+  explicit TpulNestedDataSetsHolder(TDataSet* DataSet);
+  ~TpulNestedDataSetsHolder();
+  TpulNestedDataSetsHolder(const TpulNestedDataSetsHolder&) = delete;
+  TpulNestedDataSetsHolder& operator=(const TpulNestedDataSetsHolder&) = delete;
+  TDataSet* DataSet() const { return FDataSet; }
+  const std::vector<TDataSet*>& DataSets() const { return FDataSets; }
+  void Add(TDataSet* DataSet);
+  void Remove(TDataSet* DataSet);
+
+private:
+  TDataSet* FDataSet;
+  std::vector<TDataSet*> FDataSets;
+};
+// A new holder kept with DataSet (replacing one it had).
+TpulNestedDataSetsHolder& CreateNestedDataSetsHolder(TDataSet* DataSet);
+TpulNestedDataSetsHolder* FindNestedDataSetsHolder(TDataSet* DataSet);
+void FreeNestedDataSetsHolder(TDataSet* DataSet);
+
 void DisableDataSetControls(TDataSet* DataSet, bool Recursive);
 void EnableDataSetControls(TDataSet* DataSet, bool Recursive);
 void DisableNestedDataSetControls(TDataSet* DataSet, bool Recursive);
@@ -139,6 +164,10 @@ bool IsDataSetEditing(const TDataSet* DataSet);
 bool IsDataSetOrParentEditing(const TDataSet* DataSet);
 void SetFieldValueAndPost(TDataSet* DataSet, const std::string& FieldName, const Variant& Value);
 void SetFieldValueForced(TField* Field, const Variant& Value);
+// A new field of Field's class with its size, name, required and read-only flags, data type,
+// precision (BCD fields), fixed-char flag (string fields) and field kind, attached to DataSet,
+// which owns it as it owns all its fields.
+TField* CloneField(TDataSet* DataSet, const TField* Field);
 
 // ---- key fields and parameters -----------------------------------------------------------------
 
@@ -176,6 +205,9 @@ Variant MultiLanguageValueFromRows(TDataSet* DataSet, const std::string& Names);
 // ---- field checks ----------------------------------------------------------------------------------
 
 [[noreturn]] void FieldError(TField* Field, const std::string& Message, const TDataSet* Component = nullptr);
+// The same with Pattern formatted with Arguments (the platform's Format).
+[[noreturn]] void FieldErrorFmt(TField* Field, const std::string& Pattern, std::initializer_list<Variant> Arguments,
+                                const TDataSet* Component = nullptr);
 void CheckFieldNotEmpty(TField* Field);
 void CheckFieldByNameNotEmpty(TDataSet* DataSet, const std::string& FieldName);
 void CheckFieldDateRange(TField* Field, TDateTime Min, TDateTime Max);
@@ -190,3 +222,11 @@ Variant IntegerArrayToVarBytes(const std::vector<int32_t>& Items);
 std::vector<int32_t> VarBytesToIntegerArray(const Variant& V);
 std::string IntegerArrayToText(const std::vector<int32_t>& Items, const std::string& Separator);
 std::string VarIntegerArrayToText(const Variant& V, const std::string& Separator);
+
+// ---- XML -------------------------------------------------------------------------------------------
+
+// The child element (or attribute) Name of Parent, found or made, takes the Base64 text of the
+// ANSI (Windows-1251) bytes of Text; Node is that node.
+class TpulXMLNode;
+void WriteXMLAnsiBytes(const TpulXMLNode& Parent, const std::string& Name, const std::string& NamespaceURI,
+                       TpulXMLNode& Node, bool AsAttribute, const std::string& Text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
 #include "pulDBUtils.h"
 
@@ -1209,6 +1210,14 @@ void TpulCustomDataFrame::NotifyRecordDiscarded() {
 }
 
 void TpulCustomDataFrame::SaveDataToStream(std::ostream&) { throw Exception("Возможность не поддерживается"); }
+
+void TpulCustomDataFrame::SaveDataToFile(const std::string& FileName) {
+  std::ofstream file(FileName, std::ios::binary | std::ios::trunc);
+  if (!file) throw EFCreateError("Не могу создать файл \"" + FileName + "\"");
+  SaveDataToStream(file);
+  file.flush();
+  if (!file) throw EWriteError("Ошибка записи в файл \"" + FileName + "\"");
+}
 
 // ---- identity and positions ------------------------------------------------------------------------
 

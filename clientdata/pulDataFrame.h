@@ -252,6 +252,8 @@ public:
   virtual bool DoApply() { return true; }
   virtual void GetChangeCount(int& Count) { Count = 0; }
   virtual void SaveDataToStream(std::ostream& Stream);
+  // SaveDataToStream into a file made anew (or emptied); the file is closed also after an error.
+  void SaveDataToFile(const std::string& FileName);
 
   // Events (the template's handler runs first, with this frame as Sender).
   std::function<void(TpulCustomDataFrame* Sender, TState IntendedState, TDataSet* DataSet)> OnOpen;

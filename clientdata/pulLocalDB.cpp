@@ -375,30 +375,36 @@ void TpulCustomLocalDatabase::DoAfterSynchronize() {
 
 namespace {
 
+// The data a shared instance's dataset keeps for one server database.
+struct TpulMultithreadedData {
+  TGUID DatabaseGUID;
+  Variant Data;
+};
+
 // A dataset of a shared instance: one per provider, keeping the data of every server database
 // after its last synchronisation.
 class TpulMultithreadedDataSet : public TpulCustomClientDataSet {
 public:
   Variant StoredData(const TGUID& Database) const {
     for (const auto& d : FStored)
-      if (d.first == Database) return d.second;
+      if (d.DatabaseGUID == Database) return d.Data;
     return Variant();
   }
   void Store(const TGUID& Database, const Variant& Data) {
     for (auto& d : FStored)
-      if (d.first == Database) {
-        d.second = Data;
+      if (d.DatabaseGUID == Database) {
+        d.Data = Data;
         return;
       }
-    FStored.emplace_back(Database, Data);
+    FStored.push_back({Database, Data});
   }
   void Remove(const TGUID& Database) {
-    FStored.erase(std::remove_if(FStored.begin(), FStored.end(), [&](const auto& d) { return d.first == Database; }),
+    FStored.erase(std::remove_if(FStored.begin(), FStored.end(), [&](const auto& d) { return d.DatabaseGUID == Database; }),
                   FStored.end());
   }
 
 private:
-  std::vector<std::pair<TGUID, Variant>> FStored;
+  std::vector<TpulMultithreadedData> FStored;
 };
 
 std::atomic<uint32_t> GMinuteMs{60000};
@@ -459,10 +465,10 @@ struct TpulLocalDatabase::TSharedState {
 // Synchronises the databases of the shared instances in the background: each one every
 // MultithreadedSyncInterval minutes after its last synchronisation, at most once a minute a few of
 // them; a database no dataset read for three runs is forgotten.
-class TpulLocalDatabaseThread : public TpulTerminatingByEventThread {
+class TpulMultithreadedSynchronizeThread : public TpulTerminatingByEventThread {
 public:
-  explicit TpulLocalDatabaseThread(TSharedRegistry* Registry) : FRegistry(Registry) {}
-  ~TpulLocalDatabaseThread() override { StopAndWait(); }
+  explicit TpulMultithreadedSynchronizeThread(TSharedRegistry* Registry) : FRegistry(Registry) {}
+  ~TpulMultithreadedSynchronizeThread() override { StopAndWait(); }
   void Terminate() override {
     TpulTerminatingByEventThread::Terminate();
     FWake.SetEvent();
@@ -483,13 +489,13 @@ namespace {
 struct TSharedRegistry {
   std::mutex Lock;
   std::vector<std::unique_ptr<TpulLocalDatabase>> Instances;
-  std::unique_ptr<TpulLocalDatabaseThread> Thread;
+  std::unique_ptr<TpulMultithreadedSynchronizeThread> Thread;
 };
 
 TSharedRegistry& Registry() {
   InitializePointerOnce(GRegistry, [] {
     auto registry = std::make_unique<TSharedRegistry>();
-    registry->Thread = std::make_unique<TpulLocalDatabaseThread>(registry.get());
+    registry->Thread = std::make_unique<TpulMultithreadedSynchronizeThread>(registry.get());
     registry->Thread->Start();
     return registry.release();
   });
@@ -517,14 +523,14 @@ void FinalizeLocalDatabases() {
   });
 }
 
-std::vector<TpulLocalDatabase*> TpulLocalDatabaseThread::Instances() const {
+std::vector<TpulLocalDatabase*> TpulMultithreadedSynchronizeThread::Instances() const {
   std::lock_guard guard(FRegistry->Lock);
   std::vector<TpulLocalDatabase*> list;
   for (const auto& i : FRegistry->Instances) list.push_back(i.get());
   return list;
 }
 
-void TpulLocalDatabaseThread::Execute() {
+void TpulMultithreadedSynchronizeThread::Execute() {
   while (!Terminated()) {
     const double minute = MinuteInDays();
     const std::vector<TpulLocalDatabase*> instances = Instances();
@@ -610,7 +616,7 @@ struct TpulLocalDatabase::TContextLock {
   }
 };
 
-struct TpulLocalDatabase::TStorage {
+struct TpulLocalDatabase::TLocalDatabaseStorage {
   TGUID StorageGUID{};
   int32_t Stamp = 0;
   std::vector<int32_t> Offsets;
@@ -801,7 +807,7 @@ void TpulLocalDatabase::PrepareDatabaseFolder() {
 
 // ---- storage ---------------------------------------------------------------------------------------
 
-void TpulLocalDatabase::DiscardStorage(TStorage& Storage, TpulLocalProviderSynchros& Items) {
+void TpulLocalDatabase::DiscardStorage(TLocalDatabaseStorage& Storage, TpulLocalProviderSynchros& Items) {
   std::error_code ec;
   fs::remove(StorageFileName(), ec);
   for (auto& it : Items) {
@@ -814,7 +820,7 @@ void TpulLocalDatabase::DiscardStorage(TStorage& Storage, TpulLocalProviderSynch
   Storage.Init(Items.size());
 }
 
-void TpulLocalDatabase::ReadStorage(TStorage& Storage, TpulLocalProviderSynchros& Items) {
+void TpulLocalDatabase::ReadStorage(TLocalDatabaseStorage& Storage, TpulLocalProviderSynchros& Items) {
   const std::string fileName = StorageFileName();
   std::string raw;
   if (!ReadWholeFile(fileName, raw)) return;
@@ -861,7 +867,7 @@ void TpulLocalDatabase::ReadStorage(TStorage& Storage, TpulLocalProviderSynchros
   }
 }
 
-void TpulLocalDatabase::WriteStorage(const TStorage& Storage, const TpulLocalProviderSynchros& Items) {
+void TpulLocalDatabase::WriteStorage(const TLocalDatabaseStorage& Storage, const TpulLocalProviderSynchros& Items) {
   const std::string fileName = StorageFileName();
   try {
     const auto& dataSets = DataSets();
@@ -939,7 +945,7 @@ void TpulLocalDatabase::DoSynchronize() {
     items[j].ProviderName = dataSets[j]->ProviderName();
     if (dataSets[j]->Params().Count()) PackParamDescriptors(dataSets[j]->Params(), items[j].ParamSignature);
   }
-  TStorage storage;
+  TLocalDatabaseStorage storage;
   storage.Init(items.size());
   ReadStorage(storage, items);
   const std::string connectionName = ConnectionName();

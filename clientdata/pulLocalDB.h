@@ -168,12 +168,12 @@ protected:
 
 private:
   struct TContextLock;
-  struct TStorage;
+  struct TLocalDatabaseStorage;
   struct TSharedState;
-  friend class TpulLocalDatabaseThread;
-  void ReadStorage(TStorage& Storage, TpulLocalProviderSynchros& Items);
-  void WriteStorage(const TStorage& Storage, const TpulLocalProviderSynchros& Items);
-  void DiscardStorage(TStorage& Storage, TpulLocalProviderSynchros& Items);
+  friend class TpulMultithreadedSynchronizeThread;
+  void ReadStorage(TLocalDatabaseStorage& Storage, TpulLocalProviderSynchros& Items);
+  void WriteStorage(const TLocalDatabaseStorage& Storage, const TpulLocalProviderSynchros& Items);
+  void DiscardStorage(TLocalDatabaseStorage& Storage, TpulLocalProviderSynchros& Items);
   std::string ConnectionName() const;
   [[noreturn]] void NoContextError() const;
   // Shared instance, under its write lock: the context made current and synchronised.

@@ -137,7 +137,7 @@ TpulCustomConnection::~TpulCustomConnection() = default;
 void TpulCustomConnection::SetKeepConnection(bool Value) {
   if (FKeepConnection == Value) return;
   FKeepConnection = Value;
-  if (!Value) CheckDisconnect();
+  if (!Value) DisconnectIfUnused();
 }
 
 std::shared_ptr<IAppServer> TpulCustomConnection::GetServer() {
@@ -161,7 +161,7 @@ void TpulCustomConnection::DoCheckUpgradePatch() {
 
 std::shared_ptr<IrotDispatch> TpulCustomConnection::GetUpgradeDispatch() const { return FAppServer; }
 
-void TpulCustomConnection::CheckDisconnect() {
+void TpulCustomConnection::DisconnectIfUnused() {
   if (!Connected() || FKeepConnection) return;
   for (auto* c : FClients)
     if (c->Connected()) return;
@@ -174,7 +174,7 @@ void TpulCustomConnection::RegisterClient(TpulRemoteConnection* Client) {
 
 void TpulCustomConnection::UnregisterClient(TpulRemoteConnection* Client) {
   std::erase(FClients, Client);
-  CheckDisconnect();
+  DisconnectIfUnused();
 }
 
 void TpulCustomConnection::SetServerDispatch(std::shared_ptr<IrotDispatch> Dispatch) {
@@ -450,10 +450,10 @@ void TpulConnectionBroker::DoInvokeServer() {
   if (OnInvokeServer) OnInvokeServer(this);
 }
 
-void TpulConnectionBroker::CheckDisconnect() {
+void TpulConnectionBroker::DisconnectIfUnused() {
   for (auto* c : FClients)
     if (dynamic_cast<TpulChildConnection*>(c) && c->Connected()) return;
-  TpulCustomConnection::CheckDisconnect();
+  TpulCustomConnection::DisconnectIfUnused();
 }
 
 // ---- TpulChildConnection ----------------------------------------------------------------------------------
@@ -502,7 +502,7 @@ void TpulChildConnection::DoConnect() {
 
 void TpulChildConnection::DoDisconnect() {
   ClearServerDispatch();
-  if (FParent) FParent->CheckDisconnect();
+  if (FParent) FParent->DisconnectIfUnused();
 }
 
 void TpulChildConnection::DoInvokeServer() {

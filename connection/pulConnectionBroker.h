@@ -42,7 +42,7 @@ public:
   virtual std::string FormatVersionError(const TrotVersion& Version) const;
   virtual TpulConnectionProperties* GetProperties() const = 0;
   // Disconnects when nothing holds the connection any more and it is not to be kept.
-  virtual void CheckDisconnect();
+  virtual void DisconnectIfUnused();
   [[noreturn]] void RaiseVersionError(const TrotVersion& Version) const;
   virtual void DoCheckUpgradePatch();
   virtual void DoInvokeServer() = 0;
@@ -97,7 +97,7 @@ public:
   void DoConnect() override;
   void DoDisconnect() override;
   void DoInvokeServer() override;
-  void CheckDisconnect() override;
+  void DisconnectIfUnused() override;
 
 private:
   void ConnectConcurrently();

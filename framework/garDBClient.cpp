@@ -172,9 +172,9 @@ std::shared_ptr<IAppServer> TgarCustomClientDataSet::SupplyAppServer() {
 void TgarCustomClientDataSet::ServerReleased() {
   if (!FServerFromConnection) return;
   if (FConnectionBroker)
-    FConnectionBroker->CheckDisconnect();
+    FConnectionBroker->DisconnectIfUnused();
   else if (FChildConnection)
-    FChildConnection->CheckDisconnect();
+    FChildConnection->DisconnectIfUnused();
 }
 
 void TgarCustomClientDataSet::SetAppServer(std::shared_ptr<IAppServer> V) {

@@ -2,9 +2,13 @@
 // snapshots, saved bookmarks and the controls switched through nested datasets.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestDataSet.h"
 #include "pulDBUtils.h"
+#include "pulDB.h"
 #include "pulFormat.h"
+#include "pulXmlUtils.h"
 
 namespace {
 struct Hotels : TTestDataSet {
@@ -247,4 +251,99 @@ TEST(DBUtils, SetFieldValueAndPostCancelsOnError) {
   AppendKeyRecord(&ds, Variant(10));
   EXPECT_EQ(ds.Rows.back().Values[0].AsInteger(), 10);
   EXPECT_TRUE(ds.FieldByName("Id")->ReadOnly());
+}
+
+TEST(DBUtils, FormattedErrorsNameTheDataSet) {
+  Hotels ds;
+  ds.Open();
+  struct Case {
+    std::function<void()> Raise;
+    const char* Text;
+  } Cases[] = {
+      {[&] { DatabaseErrorFmt("Поле '%s' не найдено", {Variant("Город")}, &ds); }, "Hotels: Поле 'Город' не найдено"},
+      {[&] { DatabaseErrorFmt("Записей: %d", {Variant(3)}, ds.FieldByName("Id")); }, "Hotels: Записей: 3"},
+      {[&] { DatabaseErrorFmt("%s и %s", {Variant("a"), Variant("b")}); }, "a и b"},
+      {[&] { FieldErrorFmt(ds.FieldByName("Name"), "Поле %s: %d", {Variant("Name"), Variant(7)}); }, "Поле Name: 7"},
+  };
+  for (const auto& c : Cases) {
+    try {
+      c.Raise();
+      FAIL() << c.Text;
+    } catch (const EDatabaseError& e) {
+      EXPECT_STREQ(e.what(), c.Text);
+    }
+  }
+}
+
+TEST(DBUtils, CloneFieldCopiesTheShapeOntoAnotherDataSet) {
+  Hotels source;
+  auto name = std::make_unique<TStringField>(35);
+  name->SetFieldName("Title");
+  name->SetFixedChar(true);
+  name->SetRequired(true);
+  name->SetReadOnly(true);
+  TField* title = source.AddField(std::move(name));
+  auto price = std::make_unique<TBCDField>();
+  price->SetFieldName("Price");
+  price->SetPrecision(12);
+  price->SetFieldKind(fkCalculated);
+  TField* sum = source.AddField(std::move(price));
+  auto memo = std::make_unique<TpulWideMemoField>();
+  memo->SetFieldName("Memo");
+  TField* wide = source.AddField(std::move(memo));
+
+  TTestDataSet target;
+  auto* t = dynamic_cast<TStringField*>(CloneField(&target, title));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->DataSet(), &target);
+  EXPECT_EQ(t->FieldName(), "Title");
+  EXPECT_EQ(t->Size(), 35);
+  EXPECT_TRUE(t->FixedChar());
+  EXPECT_TRUE(t->Required());
+  EXPECT_TRUE(t->ReadOnly());
+  auto* p = dynamic_cast<TBCDField*>(CloneField(&target, sum));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->Precision(), 12);
+  EXPECT_EQ(p->FieldKind(), fkCalculated);
+  EXPECT_TRUE(dynamic_cast<TpulWideMemoField*>(CloneField(&target, wide)));
+  EXPECT_EQ(target.Fields().Count(), 3);
+  EXPECT_THROW(CloneField(&target, title), EDatabaseError);  // the name is taken there now
+}
+
+TEST(DBUtils, AHolderKeepsTheDataSetsOfItsDataSetUntilOneGoes) {
+  Hotels master;
+  auto detail = std::make_unique<Hotels>();
+  master.Open();
+  detail->Open();
+  auto field = std::make_unique<TDataSetField>();
+  field->SetFieldName("Rooms");
+  detail->SetDataSetField(static_cast<TDataSetField*>(master.AddField(std::move(field))));
+  TpulNestedDataSetsHolder& holder = CreateNestedDataSetsHolder(&master);
+  EXPECT_EQ(FindNestedDataSetsHolder(&master), &holder);
+  EXPECT_EQ(holder.DataSet(), &master);
+  ASSERT_EQ(holder.DataSets().size(), 1u);
+  EXPECT_EQ(holder.DataSets()[0], detail.get());
+  detail.reset();
+  EXPECT_TRUE(holder.DataSets().empty());
+  FreeNestedDataSetsHolder(&master);
+  EXPECT_EQ(FindNestedDataSetsHolder(&master), nullptr);
+  {
+    // The holder goes with its dataset.
+    Hotels gone;
+    CreateNestedDataSetsHolder(&gone);
+  }
+}
+
+TEST(DBUtils, AnsiBytesTravelInXMLAsBase64) {
+  TpulXMLDocument doc = CreateXMLDocument("Root", "UTF-8");
+  TpulXMLNode node;
+  // "Рим" is D0 E8 EC in Windows-1251.
+  WriteXMLAnsiBytes(doc.DocumentElement(), "Name", "", node, false, "Рим");
+  EXPECT_EQ(node.Text(), "0Ojs");
+  WriteXMLAnsiBytes(doc.DocumentElement(), "Code", "", node, true, "AB");
+  EXPECT_TRUE(node.IsAttribute());
+  EXPECT_EQ(doc.DocumentElement().GetAttribute("Code"), "QUI=");
+  WriteXMLAnsiBytes(doc.DocumentElement(), "Name", "", node, false, "");
+  EXPECT_EQ(node.Text(), "");
+  EXPECT_EQ(doc.DocumentElement().ChildElements().size(), 1u);  // found again, not added
 }

@@ -1,6 +1,8 @@
 // Data frames: the edge cases of editing, applying, positions and registries.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "TestDataSet.h"
@@ -100,6 +102,10 @@ TEST(DataFrameEdges, StateAndRegistries) {
 
   std::ostringstream out;
   EXPECT_THROW(f.SaveDataToStream(out), Exception);
+  const std::string file = ::testing::TempDir() + "frame-data-edges.xml";
+  EXPECT_THROW(f.SaveDataToFile(file), Exception);
+  EXPECT_THROW(f.SaveDataToFile(::testing::TempDir() + "no-such-folder/data.xml"), EFCreateError);
+  std::remove(file.c_str());
 }
 
 TEST(DataFrameEdges, RecordNumbersAndTreeStates) {

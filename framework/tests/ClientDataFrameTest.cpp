@@ -2,6 +2,8 @@
 // on the same data re-reads it; privileges of the application document guard the actions.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "TestServer.h"
@@ -645,6 +647,13 @@ TEST_F(TWindows, DataSavedAsAnXmlPacket) {
   const std::string Text = Out.str();
   EXPECT_EQ(Text.rfind("<?xml", 0), 0u) << Text.substr(0, 60);
   EXPECT_NE(Text.find("Отель 2"), std::string::npos);  // strings as UTF-8
+  // The same into a file, which an earlier, longer content does not outlast.
+  const std::string File = ::testing::TempDir() + "frame-data.xml";
+  { std::ofstream(File) << std::string(Text.size() + 100, 'x'); }
+  F.SaveDataToFile(File);
+  std::ifstream In(File, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), Text);
+  std::remove(File.c_str());
   // The dataset itself still streams binary packets.
   TpulClientDataSet Copy;
   Copy.SetData(F.FrameDataSet()->Data());

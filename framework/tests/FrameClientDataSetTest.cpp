@@ -544,9 +544,9 @@ TEST_F(TFixture, AConnectionDatasetAsksItsConnectionAgainAfterDroppingIt) {
   // No connection properties: opening it fails. Counts the offers to disconnect.
   struct TBroker : TgarConnectionBroker {
     int Checks = 0;
-    void CheckDisconnect() override {
+    void DisconnectIfUnused() override {
       ++Checks;
-      TgarConnectionBroker::CheckDisconnect();
+      TgarConnectionBroker::DisconnectIfUnused();
     }
   } Broker;
   TgarClientDataSet D;
