@@ -10,6 +10,9 @@ namespace {
 
 struct TLink : TAppServerLink {
   TrotServerObjectTable Objects;
+  // Set by the link's root object when a session opens through it.
+  std::shared_ptr<std::atomic<bool>> SessionOpened = std::make_shared<std::atomic<bool>>(false);
+  bool HasSession() const override { return *SessionOpened; }
 };
 
 std::string Quoted(const std::string& Identifier) {
@@ -104,7 +107,8 @@ protected:
 
 class TRootObject : public TProviderObject {
 public:
-  explicit TRootObject(TAppServer& Server) : TProviderObject(Server, nullptr) {}
+  TRootObject(TAppServer& Server, std::shared_ptr<std::atomic<bool>> SessionOpened)
+      : TProviderObject(Server, nullptr), FSessionOpened(std::move(SessionOpened)) {}
 
 protected:
   Variant Other(int32_t DispID, std::vector<Variant>& Args) override {
@@ -131,11 +135,17 @@ protected:
       return o.ConnectionInfo.empty() ? Variant::Null() : Variant(Utf8ToWide(o.ConnectionInfo));
     default: {
       Variant result;
-      if (FServer.Sessions().Invoke(DispID, Args, result)) return result;
+      if (FServer.Sessions().Invoke(DispID, Args, result)) {
+        if (DispID == DISPID_SessionOpen && result.AsInteger() == SessionOpenOk && FSessionOpened) *FSessionOpened = true;
+        return result;
+      }
       NotFound();
     }
     }
   }
+
+private:
+  std::shared_ptr<std::atomic<bool>> FSessionOpened;
 };
 
 } // namespace
@@ -172,12 +182,14 @@ void TAppServer::CreateDatabase() {
   }
 }
 
-std::shared_ptr<IrotDispatch> TAppServer::NewRoot() { return std::make_shared<TRootObject>(*this); }
+std::shared_ptr<IrotDispatch> TAppServer::NewRoot() { return std::make_shared<TRootObject>(*this, nullptr); }
 
 std::unique_ptr<TAppServerLink> TAppServer::NewLink() { return std::make_unique<TLink>(); }
 
 std::optional<TpulDataBlock> TAppServer::HandleBlock(const TpulDataBlock& Request, TAppServerLink& Link) {
-  return HandleServerBlock(Request, static_cast<TLink&>(Link).Objects, [this] { return NewRoot(); });
+  auto& link = static_cast<TLink&>(Link);
+  return HandleServerBlock(Request, link.Objects,
+                           [this, &link] { return std::make_shared<TRootObject>(*this, link.SessionOpened); });
 }
 
 const TAppServerProvider& TAppServer::Provider(const std::string& Name) const {

@@ -1,20 +1,27 @@
 #include "AppServerNet.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/random.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include "pulBlockTransport.h"
 
 namespace {
 
-std::string ErrorText(const std::exception& e) { return e.what(); }
+using TClock = std::chrono::steady_clock;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now().time_since_epoch()).count();
+}
 
 TpulDataBlock ErrorBlock(const std::string& Message) {
   TpulDataBlock b;
@@ -35,7 +42,131 @@ bool SendAll(int s, const void* data, size_t size) {
   return true;
 }
 
+// Waits for bytes until Deadline (steady ms); false when it passed or the socket failed.
+bool WaitForBytes(int Socket, int64_t Deadline) {
+  for (;;) {
+    int64_t left = Deadline - NowMs();
+    if (left <= 0) return false;
+    pollfd p{Socket, POLLIN, 0};
+    int r = poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 60000)));
+    if (r > 0) return true;
+    if (r < 0 && errno != EINTR) return false;
+  }
+}
+
+// Appends what arrives before Deadline; false when the peer closed, failed or was too slow.
+bool ReceiveMore(int Socket, std::string& Buffer, int64_t Deadline) {
+  if (!WaitForBytes(Socket, Deadline)) return false;
+  char chunk[16384];
+  for (;;) {
+    ssize_t n = recv(Socket, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    Buffer.append(chunk, static_cast<size_t>(n));
+    return true;
+  }
+}
+
+std::string Lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+// 128 bits from the system's random source, as 32 lower-case hexadecimal digits.
+std::string NewToken() {
+  uint8_t bytes[16];
+  size_t done = 0;
+  while (done < sizeof bytes) {
+    ssize_t n = getrandom(bytes + done, sizeof bytes - done, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Exception(std::string("Нет случайных чисел: ") + std::strerror(errno));
+    done += static_cast<size_t>(n);
+  }
+  static const char digits[] = "0123456789abcdef";
+  std::string t;
+  for (uint8_t b : bytes) {
+    t += digits[b >> 4];
+    t += digits[b & 15];
+  }
+  return t;
+}
+
+TAppServerHttpHead Refuse(int Status, const char* Reason) {
+  TAppServerHttpHead h;
+  h.Status = Status;
+  h.Reason = Reason;
+  h.Close = true;
+  return h;
+}
+
+const char* StatusText(int Status) {
+  switch (Status) {
+  case 200: return "OK";
+  case 400: return "Bad Request";
+  case 405: return "Method Not Allowed";
+  case 408: return "Request Timeout";
+  case 411: return "Length Required";
+  case 413: return "Payload Too Large";
+  case 431: return "Request Header Fields Too Large";
+  case 503: return "Service Unavailable";
+  default: return "Error";
+  }
+}
+
 } // namespace
+
+TAppServerHttpHead ParseHttpRequestHead(const std::string& Head) {
+  TAppServerHttpHead h;
+  size_t lineEnd = Head.find("\r\n");
+  std::string request = Head.substr(0, lineEnd);
+  size_t sp1 = request.find(' '), sp2 = sp1 == std::string::npos ? sp1 : request.find(' ', sp1 + 1);
+  if (sp2 == std::string::npos || request.find(' ', sp2 + 1) != std::string::npos || sp2 == sp1 + 1)
+    return Refuse(400, "Неверный запрос");
+  std::string method = request.substr(0, sp1), version = request.substr(sp2 + 1);
+  if (version != "HTTP/1.1" && version != "HTTP/1.0") return Refuse(400, "Неверная версия HTTP");
+  if (method != "POST") return Refuse(405, "Используйте POST");
+  h.Close = version == "HTTP/1.0";
+  bool haveLength = false;
+  size_t pos = lineEnd == std::string::npos ? Head.size() : lineEnd + 2;
+  while (pos < Head.size()) {
+    size_t end = Head.find("\r\n", pos);
+    if (end == std::string::npos) end = Head.size();
+    std::string line = Head.substr(pos, end - pos);
+    pos = end + 2;
+    if (line.empty()) continue;
+    // Folded header lines are obsolete and ambiguous.
+    if (line[0] == ' ' || line[0] == '\t') return Refuse(400, "Неверный заголовок запроса");
+    size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) return Refuse(400, "Неверный заголовок запроса");
+    std::string name = Lower(line.substr(0, colon)), value = Trim(line.substr(colon + 1));
+    if (name.find_first_of(" \t") != std::string::npos) return Refuse(400, "Неверный заголовок запроса");
+    if (name == "content-length") {
+      if (value.empty() || value.size() > 12 || value.find_first_not_of("0123456789") != std::string::npos)
+        return Refuse(400, "Неверная длина запроса");
+      size_t n = std::stoull(value);
+      // One length only: two different ones would let the two ends read different requests.
+      if (haveLength && n != h.ContentLength) return Refuse(400, "Неверная длина запроса");
+      h.ContentLength = n;
+      haveLength = true;
+    } else if (name == "transfer-encoding") {
+      return Refuse(411, "Требуется Content-Length");
+    } else if (name == "connection") {
+      std::string v = Lower(value);
+      if (v.find("close") != std::string::npos) h.Close = true;
+      else if (v.find("keep-alive") != std::string::npos) h.Close = false;
+    } else if (name == Lower(pulWebLinkHeader)) {
+      h.LinkToken = value;
+    }
+  }
+  if (!haveLength) return Refuse(411, "Требуется Content-Length");
+  return h;
+}
 
 TAppServerFront::TAppServerFront(TKind Kind, TAppServerBlockHandler Handler, TAppServerLinkFactory Links)
     : FKind(Kind), FHandler(std::move(Handler)), FLinks(std::move(Links)) {}
@@ -59,7 +190,7 @@ void TAppServerFront::Start(const std::string& Address, int Port) {
   }
   int one = 1;
   setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  if (bind(s, res->ai_addr, res->ai_addrlen) != 0 || listen(s, 64) != 0) {
+  if (bind(s, res->ai_addr, res->ai_addrlen) != 0 || listen(s, 128) != 0) {
     int e = errno;
     freeaddrinfo(res);
     ::close(s);
@@ -73,7 +204,6 @@ void TAppServerFront::Start(const std::string& Address, int Port) {
                                            : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
   FListen = s;
   FStopping = false;
-  if (FKind == TKind::Http) FHttpLink = FLinks();
   FAcceptThread = std::thread([this] { AcceptLoop(); });
 }
 
@@ -81,19 +211,31 @@ void TAppServerFront::Stop() {
   if (FListen < 0) return;
   FStopping = true;
   ::shutdown(FListen, SHUT_RDWR);
+  FSlotFree.notify_all();
   if (FAcceptThread.joinable()) FAcceptThread.join();
   ::close(FListen);
   FListen = -1;
   std::list<std::thread> workers;
   {
     std::lock_guard guard(FLock);
-    for (int c : FClients) ::shutdown(c, SHUT_RDWR); // wakes the workers; they end on their own
+    for (auto& c : FConnections) ::shutdown(c->Socket, SHUT_RDWR); // wakes the workers; they end on their own
     workers.swap(FWorkers);
     FDone.clear();
   }
   for (auto& t : workers)
     if (t.joinable()) t.join();
-  FHttpLink.reset();
+  std::lock_guard guard(FHttpLinksLock);
+  FHttpLinks.clear();
+}
+
+size_t TAppServerFront::ConnectionCount() {
+  std::lock_guard guard(FLock);
+  return FConnections.size();
+}
+
+size_t TAppServerFront::HttpLinkCount() {
+  std::lock_guard guard(FHttpLinksLock);
+  return FHttpLinks.size();
 }
 
 void TAppServerFront::JoinDone() {
@@ -110,10 +252,36 @@ void TAppServerFront::JoinDone() {
     if (t.joinable()) t.join();
 }
 
+bool TAppServerFront::MakeRoom() {
+  if (static_cast<int>(FConnections.size()) < MaxConnections) return true;
+  // The longest idle connection that carries no session gives up its place; a connection that
+  // was told to go already is waited for.
+  std::shared_ptr<TConnection> victim;
+  for (auto& c : FConnections) {
+    int64_t idle = c->IdleSince;
+    if (idle < 0 || c->HasSession) continue;
+    if (!victim || idle < victim->IdleSince) victim = c;
+  }
+  if (victim) {
+    victim->IdleSince = -1; // once
+    ::shutdown(victim->Socket, SHUT_RDWR);
+  }
+  return false;
+}
+
 void TAppServerFront::AcceptLoop() {
   while (!FStopping) {
-    int c = accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
     JoinDone();
+    pollfd pending{FListen, POLLIN, 0};
+    if (poll(&pending, 1, 200) <= 0) continue;
+    if (FStopping) break;
+    {
+      // Full: the new connection waits in the listen queue until a place is free.
+      std::unique_lock lock(FLock);
+      while (!FStopping && !MakeRoom()) FSlotFree.wait_for(lock, std::chrono::milliseconds(200));
+    }
+    if (FStopping) break;
+    int c = accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
     if (c < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       if (FStopping) break;
@@ -130,25 +298,36 @@ void TAppServerFront::AcceptLoop() {
       ::close(c);
       break;
     }
-    if (static_cast<int>(FClients.size()) >= MaxConnections) {
-      ::close(c);
-      continue;
-    }
-    FClients.push_back(c);
+    auto connection = std::make_shared<TConnection>();
+    connection->Socket = c;
+    connection->IdleSince = NowMs();
+    FConnections.push_back(connection);
     FWorkers.emplace_back();
     auto self = std::prev(FWorkers.end());
-    *self = std::thread([this, c, self] {
+    *self = std::thread([this, connection, self] {
       try {
-        if (FKind == TKind::Socket) ServeSocket(c);
-        else ServeHttp(c);
+        if (FKind == TKind::Socket) ServeSocket(*connection);
+        else ServeHttp(*connection);
       } catch (...) {
         // A broken link ends only this connection.
       }
       std::lock_guard g(FLock);
-      std::erase(FClients, c);
-      ::close(c);
+      FConnections.remove(connection);
+      ::close(connection->Socket);
       if (!FStopping) FDone.push_back(self);
+      FSlotFree.notify_all();
     });
+  }
+}
+
+void TAppServerFront::ServeConnection(int Socket) {
+  TConnection c;
+  c.Socket = Socket;
+  c.IdleSince = NowMs();
+  try {
+    if (FKind == TKind::Socket) ServeSocket(c);
+    else ServeHttp(c);
+  } catch (...) {
   }
 }
 
@@ -163,110 +342,176 @@ TpulDataBlock TAppServerFront::Answer(TpulDataBlock Request, TAppServerLink& Lin
     answer = std::move(*result);
   } catch (const std::exception& e) {
     Reply = true;
-    return ErrorBlock(ErrorText(e));
+    return ErrorBlock(e.what());
   }
   // The answer travels in the mode the request came in.
   InterceptBlockOut(answer, intercepted);
   return answer;
 }
 
-void TAppServerFront::ServeSocket(int Client) {
+void TAppServerFront::ServeSocket(TConnection& Connection) {
+  int client = Connection.Socket;
   auto link = FLinks();
+  bool first = true;
   while (!FStopping) {
+    TpulBlockReadLimits limits;
+    limits.FirstByteTimeoutMs = first ? FirstByteTimeoutMs : IdleTimeoutMs;
+    limits.BlockTimeoutMs = BlockTimeoutMs;
+    limits.MaxBody = link->HasSession() ? MaxBody : std::min(MaxBody, MaxBodyWithoutSession);
+    Connection.HasSession = link->HasSession();
+    Connection.IdleSince = NowMs();
     TpulDataBlock request;
     try {
-      if (!ReadSocketBlock(Client, request, RestTimeoutMs)) return;
+      if (ReadSocketBlock(client, request, limits) != TpulBlockReadResult::Block) return;
     } catch (const EpulDataBlockError& e) {
-      // Out of step with the peer: say why, then drop this connection only.
+      // Out of step with the peer (or too slow, or too big): say why, then drop this connection only.
       try {
-        WriteSocketBlock(Client, ErrorBlock(e.what()));
+        WriteSocketBlock(client, ErrorBlock(e.what()));
       } catch (...) {
       }
       return;
     }
+    Connection.IdleSince = -1;
+    first = false;
     bool reply = false;
     TpulDataBlock answer = Answer(std::move(request), *link, reply);
-    if (reply) WriteSocketBlock(Client, answer);
+    if (reply) WriteSocketBlock(client, answer);
   }
 }
 
-void TAppServerFront::ServeHttp(int Client) {
-  // HTTP links carry no state between requests: an idle or stalled one is closed after the time-out.
-  if (RestTimeoutMs > 0) {
-    timeval tv{RestTimeoutMs / 1000, (RestTimeoutMs % 1000) * 1000};
-    setsockopt(Client, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+std::shared_ptr<TAppServerFront::THttpLink> TAppServerFront::FindHttpLink(const std::string& Token) {
+  if (Token.empty()) return nullptr;
+  std::lock_guard guard(FHttpLinksLock);
+  auto it = FHttpLinks.find(Token);
+  if (it == FHttpLinks.end()) return nullptr;
+  if (it->second->Link->Finished()) {
+    FHttpLinks.erase(it);
+    return nullptr;
   }
+  it->second->LastUsed = NowMs();
+  return it->second;
+}
+
+std::string TAppServerFront::NewHttpLink(std::shared_ptr<THttpLink>& Link, std::string& Refusal) {
+  std::lock_guard guard(FHttpLinksLock);
+  int64_t now = NowMs();
+  // Links nobody used for long, and finished ones, go first; then, when still full, the least
+  // recently used link without a session.
+  std::erase_if(FHttpLinks, [&](const auto& e) {
+    return e.second->Link->Finished() || now - e.second->LastUsed > HttpLinkIdleMs;
+  });
+  if (FHttpLinks.size() >= MaxHttpLinks) {
+    auto victim = FHttpLinks.end();
+    for (auto it = FHttpLinks.begin(); it != FHttpLinks.end(); ++it)
+      if (!it->second->Link->HasSession() && (victim == FHttpLinks.end() || it->second->LastUsed < victim->second->LastUsed))
+        victim = it;
+    if (victim == FHttpLinks.end()) {
+      Refusal = "Превышено число соединений с сервером приложений";
+      return {};
+    }
+    FHttpLinks.erase(victim);
+  }
+  Link = std::make_shared<THttpLink>();
+  Link->Link = FLinks();
+  Link->LastUsed = now;
+  std::string token = NewToken();
+  FHttpLinks[token] = Link;
+  return token;
+}
+
+void TAppServerFront::ServeHttp(TConnection& Connection) {
+  int client = Connection.Socket;
   std::string buffer;
-  char chunk[8192];
-  auto respond = [&](int Code, const char* Reason, const std::string& Type, const std::string& Body, bool Close) {
-    std::string head = "HTTP/1.1 " + std::to_string(Code) + " " + Reason + "\r\nContent-Type: " + Type +
+  auto respond = [&](int Code, const std::string& Type, const std::string& Body, bool Close,
+                     const std::string& Token = {}) {
+    std::string head = "HTTP/1.1 " + std::to_string(Code) + " " + StatusText(Code) + "\r\nContent-Type: " + Type +
                        "\r\nContent-Length: " + std::to_string(Body.size()) +
+                       (Token.empty() ? "" : "\r\n" + std::string(pulWebLinkHeader) + ": " + Token) +
                        (Close ? "\r\nConnection: close" : "") + "\r\n\r\n";
-    return SendAll(Client, head.data(), head.size()) && SendAll(Client, Body.data(), Body.size());
+    return SendAll(client, head.data(), head.size()) && SendAll(client, Body.data(), Body.size());
   };
+  auto respondBlock = [&](const TpulDataBlock& Block, bool Close, const std::string& Token = {}) {
+    auto wire = EncodeDataBlock(Block);
+    return respond(200, "application/octet-stream", std::string(wire.begin(), wire.end()), Close, Token);
+  };
+  bool first = true;
   while (!FStopping) {
-    size_t headerEnd;
-    while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-      if (buffer.size() > 16384) {
-        respond(431, "Request Header Fields Too Large", "text/plain; charset=utf-8", "Слишком длинный заголовок", true);
+    Connection.IdleSince = NowMs();
+    if (buffer.empty()) {
+      int64_t idleEnd = NowMs() + (first ? FirstByteTimeoutMs : HttpIdleTimeoutMs);
+      if (!ReceiveMore(client, buffer, idleEnd)) return;
+    }
+    Connection.IdleSince = -1;
+    first = false;
+    // The whole request, head and body, within one deadline from its first byte.
+    int64_t deadline = NowMs() + BlockTimeoutMs;
+    size_t headEnd;
+    while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
+      if (buffer.size() > MaxHttpHead) {
+        respond(431, "text/plain; charset=utf-8", "Слишком длинный заголовок", true);
         return;
       }
-      ssize_t n = recv(Client, chunk, sizeof chunk, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      buffer.append(chunk, static_cast<size_t>(n));
+      if (!ReceiveMore(client, buffer, deadline)) {
+        if (NowMs() >= deadline) respond(408, "text/plain; charset=utf-8", "Запрос не получен за отведенное время", true);
+        return;
+      }
     }
-    std::string head = buffer.substr(0, headerEnd);
-    buffer.erase(0, headerEnd + 4);
-    std::string lower = head;
-    for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    bool close = lower.find("connection: close") != std::string::npos || lower.find(" http/1.0\r") != std::string::npos;
-    if (lower.rfind("post ", 0) != 0) {
-      respond(405, "Method Not Allowed", "text/plain; charset=utf-8", "Используйте POST", true);
+    if (headEnd > MaxHttpHead) {
+      respond(431, "text/plain; charset=utf-8", "Слишком длинный заголовок", true);
       return;
     }
-    if (lower.find("transfer-encoding:") != std::string::npos) {
-      respond(411, "Length Required", "text/plain; charset=utf-8", "Требуется Content-Length", true);
+    TAppServerHttpHead head = ParseHttpRequestHead(buffer.substr(0, headEnd));
+    buffer.erase(0, headEnd + 4);
+    if (head.Status) {
+      respond(head.Status, "text/plain; charset=utf-8", head.Reason, true);
       return;
     }
-    auto cl = lower.find("\r\ncontent-length:");
-    if (cl == std::string::npos) {
-      respond(411, "Length Required", "text/plain; charset=utf-8", "Требуется Content-Length", true);
+    auto link = FindHttpLink(head.LinkToken);
+    size_t limit = link && link->Link->HasSession() ? MaxBody : std::min(MaxBody, MaxBodyWithoutSession);
+    if (head.ContentLength > limit + pulBlockHeaderSize) {
+      respond(413, "text/plain; charset=utf-8", "Неверный пакет данных: превышен допустимый размер", true);
       return;
     }
-    char* endp = nullptr;
-    unsigned long long length = std::strtoull(lower.c_str() + cl + 17, &endp, 10);
-    if (length > pulMaxBlockBody + pulBlockHeaderSize) {
-      respond(413, "Payload Too Large", "text/plain; charset=utf-8", "Неверный пакет данных: превышен допустимый размер", true);
-      return;
+    while (buffer.size() < head.ContentLength) {
+      if (!ReceiveMore(client, buffer, deadline)) {
+        if (NowMs() >= deadline) respond(408, "text/plain; charset=utf-8", "Запрос не получен за отведенное время", true);
+        return;
+      }
     }
-    while (buffer.size() < length) {
-      ssize_t n = recv(Client, chunk, sizeof chunk, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      buffer.append(chunk, static_cast<size_t>(n));
-    }
-    std::string body = buffer.substr(0, length);
-    buffer.erase(0, length);
+    std::string body = buffer.substr(0, head.ContentLength);
+    buffer.erase(0, head.ContentLength);
     TpulDataBlock request;
     try {
       request = DecodeDataBlock(reinterpret_cast<const uint8_t*>(body.data()), body.size());
     } catch (const std::exception& e) {
       auto wire = EncodeDataBlock(ErrorBlock(e.what()));
-      respond(400, "Bad Request", "application/octet-stream", std::string(wire.begin(), wire.end()), true);
+      respond(400, "application/octet-stream", std::string(wire.begin(), wire.end()), true);
       return;
     }
-    bool reply = false;
-    TpulDataBlock answer;
-    {
-      std::lock_guard guard(FHttpLinkLock);
-      answer = Answer(std::move(request), *FHttpLink, reply);
+    std::string newToken;
+    if (request.Kind == TpulBlockKind::Connect) {
+      // Every connect starts a web link of its own; its objects are reached only with its token.
+      std::string refusal;
+      newToken = NewHttpLink(link, refusal);
+      if (newToken.empty()) {
+        if (!respondBlock(ErrorBlock(refusal), head.Close) || head.Close) return;
+        continue;
+      }
+    } else if (!link) {
+      if (!respondBlock(ErrorBlock("Соединение с сервером приложений не найдено или устарело: подключитесь заново"),
+                        head.Close) ||
+          head.Close)
+        return;
+      continue;
     }
+    bool reply = false;
+    TpulDataBlock answer = Answer(std::move(request), *link->Link, reply);
+    link->LastUsed = NowMs();
     std::string out;
     if (reply) {
       auto wire = EncodeDataBlock(answer);
       out.assign(wire.begin(), wire.end());
     }
-    if (!respond(200, "OK", "application/octet-stream", out, close) || close) return;
+    if (!respond(200, "application/octet-stream", out, head.Close, newToken) || head.Close) return;
   }
 }

@@ -22,10 +22,22 @@ public:
   using Exception::Exception;
 };
 
-// Reads and writes whole blocks on a connected stream socket (both sides use it).
-// Returns false when the peer closed the connection before the first header byte. Once a block
-// has begun, the rest must arrive within RestTimeoutMs (0: no limit).
-bool ReadSocketBlock(int Socket, TpulDataBlock& Block, int RestTimeoutMs = 0);
+// What a reader of blocks from a stream socket allows its peer (0: no limit).
+struct TpulBlockReadLimits {
+  int FirstByteTimeoutMs = 0; // until the first byte of the block
+  int BlockTimeoutMs = 0;     // from the first byte to the last one, for the whole block
+  size_t MaxBody = pulMaxBlockBody;
+};
+
+enum class TpulBlockReadResult { Block, Closed, Idle };
+
+// Reads one whole block: Closed when the peer closed the connection before its first byte, Idle
+// when no byte came within FirstByteTimeoutMs. The body grows as its bytes arrive, so an announced
+// size costs nothing until it is sent. A block that is malformed, above MaxBody, cut short or not
+// complete within BlockTimeoutMs raises EpulDataBlockError.
+TpulBlockReadResult ReadSocketBlock(int Socket, TpulDataBlock& Block, const TpulBlockReadLimits& Limits);
+// The same without a first-byte limit: false when the peer closed the connection before the block.
+bool ReadSocketBlock(int Socket, TpulDataBlock& Block, int BlockTimeoutMs = 0);
 void WriteSocketBlock(int Socket, const TpulDataBlock& Block);
 [[noreturn]] void RaiseSocketError(int Code, const char* Call);
 

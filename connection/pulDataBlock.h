@@ -28,6 +28,10 @@ inline constexpr size_t pulBlockHeaderSize = 12;
 inline constexpr uint8_t pulBlockIntercepted = 0x01; // body passed the data interceptor
 inline constexpr size_t pulMaxBlockBody = 16u << 20;
 
+// Web links carry no state of their own: the server names each client's link in the answer to its
+// connect with this HTTP header, and the client sends it with every later request.
+inline constexpr const char* pulWebLinkHeader = "Voya-Link";
+
 struct TpulDataBlock {
   TpulBlockKind Kind = TpulBlockKind::Result;
   uint8_t Flags = 0;

@@ -1,6 +1,8 @@
 #include "pulBlockTransport.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -14,29 +16,45 @@
 
 namespace {
 
-// Reads exactly Size bytes; false when the peer closed before the first byte (AllowEof).
-bool ReadExact(int Socket, uint8_t* Data, size_t Size, bool AllowEof, int TimeoutMs = 0) {
+using TClock = std::chrono::steady_clock;
+
+// Waits until the socket has bytes to read: false when Deadline passed first (no deadline: waits).
+bool WaitReadable(int Socket, const TClock::time_point* Deadline) {
+  for (;;) {
+    int timeout = -1;
+    if (Deadline) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*Deadline - TClock::now()).count();
+      if (left <= 0) return false;
+      timeout = static_cast<int>(std::min<long long>(left, 60000));
+    }
+    pollfd p{Socket, POLLIN, 0};
+    int r = poll(&p, 1, timeout);
+    if (r > 0) return true;
+    if (r < 0 && errno != EINTR) RaiseSocketError(errno, "poll");
+  }
+}
+
+// Reads up to Size bytes (at least one); 0 when the peer closed the connection.
+size_t ReadSome(int Socket, uint8_t* Data, size_t Size, const TClock::time_point* Deadline) {
+  for (;;) {
+    if (Deadline && !WaitReadable(Socket, Deadline))
+      throw EpulDataBlockError("Неверный пакет данных: блок не получен полностью за отведенное время");
+    ssize_t n = recv(Socket, Data, Size, 0);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+      throw EpulDataBlockError("Неверный пакет данных: блок не получен полностью за отведенное время");
+    RaiseSocketError(errno, "recv");
+  }
+}
+
+void ReadExact(int Socket, uint8_t* Data, size_t Size, const TClock::time_point* Deadline) {
   size_t done = 0;
   while (done < Size) {
-    if (TimeoutMs > 0) {
-      pollfd p{Socket, POLLIN, 0};
-      int r = poll(&p, 1, TimeoutMs);
-      if (r == 0) throw EpulDataBlockError("Неверный пакет данных: блок не получен полностью за отведенное время");
-      if (r < 0 && errno != EINTR) RaiseSocketError(errno, "poll");
-      if (r < 0) continue;
-    }
-    ssize_t n = recv(Socket, Data + done, Size - done, 0);
-    if (n == 0) {
-      if (done == 0 && AllowEof) return false;
-      throw EpulDataBlockError("Неверный пакет данных: блок усечен");
-    }
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseSocketError(errno, "recv");
-    }
-    done += static_cast<size_t>(n);
+    size_t n = ReadSome(Socket, Data + done, Size - done, Deadline);
+    if (n == 0) throw EpulDataBlockError("Неверный пакет данных: блок усечен");
+    done += n;
   }
-  return true;
 }
 
 } // namespace
@@ -47,14 +65,40 @@ void RaiseSocketError(int Code, const char* Call) {
   throw EpulSocketError(buf);
 }
 
-bool ReadSocketBlock(int Socket, TpulDataBlock& Block, int RestTimeoutMs) {
+TpulBlockReadResult ReadSocketBlock(int Socket, TpulDataBlock& Block, const TpulBlockReadLimits& Limits) {
+  if (Limits.FirstByteTimeoutMs > 0) {
+    auto idleEnd = TClock::now() + std::chrono::milliseconds(Limits.FirstByteTimeoutMs);
+    if (!WaitReadable(Socket, &idleEnd)) return TpulBlockReadResult::Idle;
+  }
   uint8_t header[pulBlockHeaderSize];
-  if (!ReadExact(Socket, header, 1, true)) return false;
-  ReadExact(Socket, header + 1, pulBlockHeaderSize - 1, false, RestTimeoutMs);
+  if (ReadSome(Socket, header, 1, nullptr) == 0) return TpulBlockReadResult::Closed;
+  TClock::time_point deadline{};
+  const TClock::time_point* limit = nullptr;
+  if (Limits.BlockTimeoutMs > 0) {
+    deadline = TClock::now() + std::chrono::milliseconds(Limits.BlockTimeoutMs);
+    limit = &deadline;
+  }
+  ReadExact(Socket, header + 1, pulBlockHeaderSize - 1, limit);
   size_t n = ParseDataBlockHeader(header, Block);
-  Block.Body.resize(n);
-  if (n) ReadExact(Socket, Block.Body.data(), n, false, RestTimeoutMs);
-  return true;
+  if (n > Limits.MaxBody) throw EpulDataBlockError("Неверный пакет данных: превышен допустимый размер");
+  // The announced size is only a promise: memory is taken as the bytes come.
+  Block.Body.clear();
+  size_t done = 0;
+  while (done < n) {
+    size_t room = std::min(n, std::max<size_t>(64 * 1024, done * 2));
+    Block.Body.resize(room);
+    size_t got = ReadSome(Socket, Block.Body.data() + done, room - done, limit);
+    if (got == 0) throw EpulDataBlockError("Неверный пакет данных: блок усечен");
+    done += got;
+    Block.Body.resize(done);
+  }
+  return TpulBlockReadResult::Block;
+}
+
+bool ReadSocketBlock(int Socket, TpulDataBlock& Block, int BlockTimeoutMs) {
+  TpulBlockReadLimits limits;
+  limits.BlockTimeoutMs = BlockTimeoutMs;
+  return ReadSocketBlock(Socket, Block, limits) == TpulBlockReadResult::Block;
 }
 
 void WriteSocketBlock(int Socket, const TpulDataBlock& Block) {

@@ -26,23 +26,34 @@ size_t Collect(char* Data, size_t Size, size_t Count, void* User) {
   return n;
 }
 
-// Keeps the reason phrase of the last status line.
-size_t StatusLine(char* Data, size_t Size, size_t Count, void* User) {
-  size_t n = Size * Count;
-  std::string line(Data, n);
-  if (line.rfind("HTTP/", 0) == 0) {
-    auto* reason = static_cast<std::string*>(User);
-    auto sp1 = line.find(' ');
-    auto sp2 = sp1 == std::string::npos ? sp1 : line.find(' ', sp1 + 1);
-    *reason = sp2 == std::string::npos ? "" : line.substr(sp2 + 1);
-    while (!reason->empty() && (reason->back() == '\n' || reason->back() == '\r')) reason->pop_back();
-  }
-  return n;
-}
-
 std::string Lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
+}
+
+struct TResponseHead {
+  std::string Reason; // of the last status line
+  std::string Link;   // the web link the server named
+};
+
+size_t HeaderLine(char* Data, size_t Size, size_t Count, void* User) {
+  size_t n = Size * Count;
+  auto* head = static_cast<TResponseHead*>(User);
+  std::string line(Data, n);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  if (line.rfind("HTTP/", 0) == 0) {
+    auto sp1 = line.find(' ');
+    auto sp2 = sp1 == std::string::npos ? sp1 : line.find(' ', sp1 + 1);
+    head->Reason = sp2 == std::string::npos ? "" : line.substr(sp2 + 1);
+    head->Link.clear();
+  } else if (auto colon = line.find(':'); colon != std::string::npos && Lower(line.substr(0, colon)) == Lower(pulWebLinkHeader)) {
+    auto value = line.substr(colon + 1);
+    value.erase(0, value.find_first_not_of(" \t"));
+    // A token is hexadecimal: nothing else is echoed into the next requests' headers.
+    if (!value.empty() && value.size() <= 64 && value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+      head->Link = value;
+  }
+  return n;
 }
 
 } // namespace
@@ -141,7 +152,8 @@ TpulDataBlock TpulWebTransport::Exchange(TpulDataBlock Request) {
   bool answered = Request.Kind != TpulBlockKind::Release;
   InterceptBlockOut(Request, FUseInterceptor);
   auto wire = EncodeDataBlock(Request);
-  std::string body, reason;
+  std::string body;
+  TResponseHead head;
   char error[CURL_ERROR_SIZE] = {};
   CURL* c = FImpl->Curl;
   curl_easy_setopt(c, CURLOPT_POST, 1L);
@@ -149,8 +161,8 @@ TpulDataBlock TpulWebTransport::Exchange(TpulDataBlock Request) {
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(wire.size()));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, StatusLine);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &reason);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, HeaderLine);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &head);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
   CURLcode rc = curl_easy_perform(c);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
@@ -160,8 +172,13 @@ TpulDataBlock TpulWebTransport::Exchange(TpulDataBlock Request) {
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 300) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%s (%ld)", reason.c_str(), status);
+    std::snprintf(buf, sizeof buf, "%s (%ld)", head.Reason.c_str(), status);
     throw Exception(buf);
+  }
+  if (Request.Kind == TpulBlockKind::Connect && !head.Link.empty()) {
+    // Later requests of this link name it.
+    FImpl->Headers = curl_slist_append(FImpl->Headers, (std::string(pulWebLinkHeader) + ": " + head.Link).c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, FImpl->Headers);
   }
   if (!answered) return {};
   if (body.empty()) throw EpulDataBlockError("Неверный пакет данных");

@@ -122,6 +122,9 @@ TEST(AppServerFronts, HttpRoundTripAndStatus) {
     s.URL = "http://127.0.0.1:" + std::to_string(front.Port()) + "/appserver";
     s.Intercept = intercept;
     TpulWebTransport t(s);
+    TpulDataBlock connect;
+    connect.Kind = TpulBlockKind::Connect;
+    t.Exchange(connect); // names this client's web link
     auto answer = t.Exchange(Invoke(body));
     EXPECT_FALSE(t.UsesInterceptor()); // a local host never compresses
     EXPECT_EQ(answer.Body, std::vector<uint8_t>(body.rbegin(), body.rend()));
