@@ -1,9 +1,19 @@
 // Seeds of the connection's readers: data blocks (plain and through the interceptor), wire
 // variants, remote invoke requests and answers.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
 #include "FuzzSeeds.h"
+#include "garConfiguration.h"
+#include "garDsnapSessionData.h"
 #include "pulDataBlock.h"
 #include "pulDispatchAppServer.h"
 #include "pulSysUtils.h"
+#include "rotInterchange.h"
+#include "rotLoginSecurity.h"
 #include "rotRemoteDispatch.h"
 #include "rotWireVariant.h"
 
@@ -40,9 +50,172 @@ TrotInvokeRequest ConnectCall() {
   return r;
 }
 
+TSeedBytes BytesOf(Variant Array) {
+  TVarArrayLockGuard g(Array);
+  const auto* p = static_cast<const uint8_t*>(g.Data());
+  return TSeedBytes(p, p + VarArrayElementCount(Array));
+}
+
+TSeedBytes Tagged(uint8_t Tag, const TSeedBytes& Bytes) {
+  TSeedBytes out{Tag};
+  out.insert(out.end(), Bytes.begin(), Bytes.end());
+  return out;
+}
+
+const TGUID kGuid = StringToGUID("{95F5EA99-12AB-4F41-9608-43F4DBA144C8}");
+
+TrotLinkData SampleLinkData() {
+  TrotLinkData link;
+  link.SessionId = 7;
+  link.SessionGUID = kGuid;
+  link.RequestGUID = StringToGUID("{2136ABB2-C9EE-469B-82FA-0F9DBBC4D6D9}");
+  link.AppliedTags = {kGuid, kGuid};
+  TrotReceivedMessage m;
+  m.MessageGUID = kGuid;
+  m.KindGUID = StringToGUID("{FE2B4A58-55E5-423F-9D98-17AA33158CC4}");
+  m.SenderInfo = Variant(u"сервер");
+  m.Data = Variant(TDateTime(45351.5));
+  link.Messages = {m};
+  return link;
+}
+
+// Every interchange record once, tagged with the reader the target gives it to.
+void InterchangeSeeds() {
+  TrotClientInfo client;
+  client.ComputerName = "desk-01.agency.local";
+  client.UserName = "ivanov";
+  client.ApplicationName = "voyadesk";
+  client.ConnectionType = 3;
+  client.FileVersion = {3, 0, 60, 1};
+  client.OSName = "Debian GNU/Linux 12";
+  TrotServerInfo server;
+  server.ServerName = "appserver";
+  server.ServerUserName = "Сервер";
+  server.ServerVersion = {3, 0, 60, 1};
+  server.ServerOSName = "Linux";
+  TrotSessionInfo session;
+  session.SessionId = 7;
+  session.SessionGUID = kGuid;
+  session.Database.DatabaseName = "Демонстрационная база";
+  session.Database.Subsystems = {{kGuid, "Туризм", {1, 2, 3, 4}}};
+  session.User.UserName = Variant(u"Администратор");
+  session.User.UserData = Variant::Null();
+  TrotRestrictedAccessInfo restricted;
+  restricted.ServerName = "appserver";
+  restricted.Reason = Variant(u"Обновление");
+  restricted.TimeLeft = 60000;
+  TrotUserProfiles profiles = {{kGuid, "Основной", "<Profile/>", true}};
+  TrotBlockedInfo blocked;
+  blocked.push_back({"as_OrderBook:15", {{true, "desk-02", "petrov", "voyadesk", "appserver", "Петров", 45351.5}}});
+  TrotPrintTree tree;
+  tree.Folders = {{1, 0, kGuid, Variant(u"Счета")}};
+  tree.Forms = {{1, 1, kGuid, Variant(u"Счет"), true, kGuid, kGuid, 2, 45351.5, "Счет на оплату", false, true}};
+  TrotLocalProviderSynchros synchros(1);
+  synchros[0].ProviderName = "AS_Country_LookupEx";
+  synchros[0].SyncStamp = 5;
+  synchros[0].SyncParams = Variant(1);
+  const std::pair<const char*, Variant> records[] = {
+      {"client-info", WriteClientInfo(client)},
+      {"server-info", WriteServerInfo(server)},
+      {"session-info", WriteSessionInfo(session)},
+      {"restricted-access", WriteRestrictedAccessInfo(restricted)},
+      {"received-message", WriteReceivedMessage(SampleLinkData().Messages[0])},
+      {"link-data", WriteLinkData(SampleLinkData())},
+      {"privileges", WriteSecurityPrivileges({{kGuid, 255}, {kGuid, int32_t(0x80000001)}})},
+      {"profiles", WriteUserProfiles(profiles)},
+      {"blocked", WriteBlockedInfo(blocked)},
+      {"print-tree", WritePrintTree(tree)},
+      {"synchros", WriteLocalProviderSynchros(synchros)},
+  };
+  uint8_t tag = 0;
+  for (auto& [name, bytes] : records) WriteSeed("fuzz_interchange", name, Tagged(tag++, BytesOf(bytes)));
+}
+
+// A server object that answers by-reference arguments and results like the stand-in.
+class TAnswering : public IrotDispatch {
+public:
+  Variant Invoke(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>&) override {
+    if (DispID == 1) throw Exception("as_SessionNotFound");
+    for (auto& a : Args) a = VarArrayOf({Variant(u"новое"), Variant(2)});
+    return Variant(u"результат");
+  }
+};
+
+void InvokeAnswerSeeds() {
+  TAnswering target;
+  auto call = GetRecordsCall();
+  auto answer = ExecuteInvokeRequest(target, call, nullptr);
+  WriteSeed("fuzz_invoke_answer", "getrecords", Tagged(0x80 | 0x64, answer)); // out count, params, owner data
+  TrotInvokeRequest failing;
+  failing.DispID = 1;
+  WriteSeed("fuzz_invoke_answer", "exception", Tagged(0x80, ExecuteInvokeRequest(target, failing, nullptr)));
+  TrotWireWriter notFound;
+  notFound.WriteVariant(Variant(DISP_E_MEMBERNOTFOUND));
+  WriteSeed("fuzz_invoke_answer", "member-not-found", Tagged(0, notFound.Data()));
+}
+
+void LoginSeeds() {
+  InitializeLoginSecurity();
+  std::string digest = BuildLoginSecurity("admin", "admin");
+  WriteSeed("fuzz_login_security", "digest", Tagged(0, TSeedBytes(digest.begin(), digest.end())));
+  const char* plain =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Security xmlns=\"urn:schemas-velmarsoft-ru:rot-RESTAccess\" "
+      "UserAlias=\"Иванов\"><PlainPassword>пароль</PlainPassword></Security>";
+  WriteSeed("fuzz_login_security", "plain", Tagged(0, TSeedBytes(plain, plain + std::strlen(plain))));
+  WriteSeed("fuzz_login_security", "link-data", Tagged(1, BytesOf(WriteLinkData(SampleLinkData()))));
+}
+
+void ConfigurationSeeds() {
+  auto folder = std::filesystem::temp_directory_path() / ("voya-seeds-config-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  {
+    TgarConfiguration c;
+    c.DefaultPath = (folder / "bifcnfg.xml").string();
+    c.ProgramFileName = (folder / "bin" / "voyadesk").string();
+    c.ProductVersion = "3.0.60.1";
+    auto& language = c.RegisterData<TgarLanguageConfigurationData>();
+    auto& login = c.RegisterData<TgarLoginConfigurationData>();
+    auto& profile = c.RegisterData<TgarProfileConfigurationData>();
+    auto& list = c.RegisterData<TgarConnectionListConfigurationData>();
+    language.SetName("Русский");
+    login.SetUserName("Иванов");
+    login.SetPassword("пароль");
+    login.SetAuto(true);
+    profile.SetName("Основной");
+    profile.SetGUID(kGuid);
+    auto& web = list.NewConfiguration();
+    web.SetName("Офис");
+    web.SetConnectionType(2);
+    auto& alt = web.AddAlternative();
+    alt.SetURL("https://server.example/appserver");
+    alt.SetUserName("http-user");
+    alt.SetPassword("http-пароль");
+    alt.SetIgnoreInvalidCerts(false);
+    alt.SetUseProxy(true);
+    alt.SetProxy("proxy:3128");
+    web.AddAlternative().SetURL("http://backup.example/appserver");
+    auto& socket = list.NewConfiguration();
+    socket.SetName("Локальный");
+    socket.SetConnectionType(3);
+    socket.SingleProperties()->SetHost("127.0.0.1");
+    socket.SingleProperties()->SetPort(8211);
+    socket.SetDatabaseName("Демонстрационная база");
+    socket.SetDatabaseGUID(kGuid);
+    c.Save();
+    std::ifstream in(folder / "bifcnfg.xml", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    WriteSeed("fuzz_configuration", "bifcnfg.xml", text);
+  }
+  std::filesystem::remove_all(folder);
+}
+
 } // namespace
 
 void WriteConnectionSeeds() {
+  InterchangeSeeds();
+  InvokeAnswerSeeds();
+  LoginSeeds();
+  ConfigurationSeeds();
   const std::pair<const char*, Variant> values[] = {
       {"int", Variant(17000004)},
       {"text", Variant(u"Неверный пакет данных")},

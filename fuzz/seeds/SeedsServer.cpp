@@ -1,6 +1,16 @@
 // Seeds of the stand-in server's request path: provider packets and deltas as clients send them.
 #include "AppServerPackets.h"
+#include "AppServerSession.h"
 #include "FuzzSeeds.h"
+#include "pulCodePage.h"
+#include "pulDataBlock.h"
+#include "pulDispatchAppServer.h"
+#include "pulSysUtils.h"
+#include "rotGuid.h"
+#include "rotInterchange.h"
+#include "rotLoginSecurity.h"
+#include "rotRemoteDispatch.h"
+#include "rotWireVariant.h"
 
 namespace {
 
@@ -33,6 +43,95 @@ void DeltaSeeds() {
   WriteSeed("fuzz_delta_packet", "errors", Bytes(MakeErrorPacket({{1, "Запись изменена", 1}}, columns)));
 }
 
+TrotInvokeRequest Call(int32_t DispID, std::vector<Variant> Args, std::vector<bool> ByRef) {
+  TrotInvokeRequest r;
+  r.DispID = DispID;
+  r.Args = std::move(Args);
+  r.ByRef = std::move(ByRef);
+  r.ByRef.resize(r.Args.size());
+  return r;
+}
+
+Variant LinkData() {
+  TrotLinkData link;
+  link.SessionId = 1;
+  link.SessionGUID = StringToGUID("{95F5EA99-12AB-4F41-9608-43F4DBA144C8}");
+  return WriteLinkData(link);
+}
+
+// The calls a client makes first: log-in, languages, ping, the connect request, a provider call.
+std::vector<TrotInvokeRequest> Calls() {
+  InitializeLoginSecurity();
+  std::vector<Variant> open = {Variant(Utf8ToWide(BuildLoginSecurity("admin", "admin"))),
+                               rotGuidToVariant(AppServerDemoDatabaseGUID), Variant(false), Variant(0), Variant::Null(),
+                               Variant::Null(), Variant(900000), Variant(), Variant(), Variant(), Variant(), Variant(),
+                               Variant(), Variant(), Variant()};
+  std::vector<bool> openByRef = {false, false, false, true, false, false, false, true,
+                                 true,  true,  true,  true, true,  true,  true};
+  Variant owner = VarArrayOf({VarArrayOf({Variant(u"LinkData"), LinkData()})});
+  return {Call(DISPID_SessionOpen, open, openByRef),
+          Call(DISPID_GetLanguages, {}, {}),
+          Call(DISPID_Ping, {LinkData()}, {true}),
+          Call(17000004, {Variant(3), Variant(u"основной"), Variant(0.0)}, {false, false, true}),
+          Call(DISPID_AS_GetRecords,
+               {Variant(u"AS_Country_LookupEx"), Variant(-1), Variant(0), Variant(0), Variant(u""), Variant::Null(), owner},
+               {false, false, true, false, false, true, true}),
+          Call(17000002, {Variant(u"Tours"), Variant()}, {false, true})};
+}
+
+std::string Wire(const TpulDataBlock& Block) {
+  auto w = EncodeDataBlock(Block);
+  return std::string(w.begin(), w.end());
+}
+
+TpulDataBlock Invoke(const TrotInvokeRequest& Request, bool Intercept = false) {
+  TpulDataBlock b;
+  b.Kind = TpulBlockKind::Invoke;
+  b.Body = {1, 0, 0, 0};
+  auto body = EncodeInvokeRequest(Request, nullptr);
+  b.Body.insert(b.Body.end(), body.begin(), body.end());
+  InterceptBlockOut(b, Intercept);
+  return b;
+}
+
+void RequestSeeds() {
+  TpulDataBlock connect;
+  connect.Kind = TpulBlockKind::Connect;
+  connect.Body.resize(16);
+  GuidToBytes(rotAppServerClassID, connect.Body.data());
+  TpulDataBlock release;
+  release.Kind = TpulBlockKind::Release;
+  release.Body = {1, 0, 0, 0};
+  auto calls = Calls();
+  // 0: a socket connection's stream.
+  std::string stream(1, '\0');
+  stream += Wire(connect);
+  for (size_t i = 0; i < calls.size(); ++i) stream += Wire(Invoke(calls[i], i % 2 == 1));
+  stream += Wire(release);
+  WriteSeed("fuzz_server_request", "socket-session", stream);
+  // 1: an HTTP connection's requests.
+  std::string http(1, '\1');
+  auto post = [](const std::string& Body, const std::string& Extra) {
+    return "POST /appserver HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n" + Extra +
+           "Content-Length: " + std::to_string(Body.size()) + "\r\n\r\n" + Body;
+  };
+  http += post(Wire(connect), "");
+  http += post(Wire(Invoke(calls[1])), std::string(pulWebLinkHeader) + ": 00112233445566778899aabbccddeeff\r\n");
+  WriteSeed("fuzz_server_request", "http-requests", http);
+  // 2: single calls on a new link's root object.
+  const char* names[] = {"call-session-open", "call-languages", "call-ping", "call-connect-request", "call-getrecords",
+                         "call-module"};
+  for (size_t i = 0; i < calls.size(); ++i) {
+    auto body = EncodeInvokeRequest(calls[i], nullptr);
+    std::string seed(1, '\2');
+    seed.append(body.begin(), body.end());
+    WriteSeed("fuzz_server_request", names[i], seed);
+  }
+}
+
 } // namespace
 
-void WriteServerSeeds() { DeltaSeeds(); }
+void WriteServerSeeds() {
+  DeltaSeeds();
+  RequestSeeds();
+}

@@ -1,0 +1,50 @@
+// The configuration file bifcnfg.xml: whatever it holds, loading reads what it can, reports the
+// rest as configuration errors, and what was read saves again.
+// links: connection
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "garConfiguration.h"
+#include "garDsnapSessionData.h"
+
+namespace {
+
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path F = [] {
+    auto dir = std::filesystem::temp_directory_path() / ("voya-fuzz-config-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+  }();
+  return F;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  const auto file = Folder() / "bifcnfg.xml";
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(Data),
+                                                                 static_cast<std::streamsize>(Size));
+  TgarConfiguration c;
+  c.DefaultPath = file.string();
+  c.ProgramFileName = (Folder() / "bin" / "voyadesk").string();
+  c.ProductVersion = "3.0.60.1";
+  c.RegisterData<TgarLanguageConfigurationData>();
+  c.RegisterData<TgarLoginConfigurationData>();
+  c.RegisterData<TgarProfileConfigurationData>();
+  c.RegisterData<TgarConnectionListConfigurationData>();
+  try {
+    c.Load();
+  } catch (const Exception&) {
+    return 0;
+  }
+  try {
+    c.Save();
+  } catch (const Exception&) {
+  }
+  return 0;
+}

@@ -1,0 +1,93 @@
+// The stand-in server's request path, as a peer on the network reaches it. The first byte picks
+// the entry: 0 a socket connection's byte stream (blocks one after another), 1 an HTTP
+// connection's byte stream (requests whose bodies are blocks), 2 one invoke request on the root
+// object of a new link (the call's arguments: session calls, log-in documents, link data,
+// provider calls). Whatever comes must be answered or refused, within the server's limits.
+// links: appserverlib
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <thread>
+
+#include "AppServerCore.h"
+
+namespace {
+
+TAppServer& Server() {
+  static TAppServer server([] {
+    TAppServerOptions o;
+    o.DatabaseFile = ":memory:";
+    return o;
+  }());
+  return server;
+}
+
+TAppServerFront& Front(TAppServerFront::TKind Kind) {
+  auto make = [](TAppServerFront::TKind K) {
+    auto* f = new TAppServerFront(
+        K, [](const TpulDataBlock& b, TAppServerLink& l) { return Server().HandleBlock(b, l); }, TAppServer::NewLink);
+    f->FirstByteTimeoutMs = 50;
+    f->BlockTimeoutMs = 50;
+    f->IdleTimeoutMs = 50;
+    f->HttpIdleTimeoutMs = 50;
+    return f;
+  };
+  static TAppServerFront* socket = make(TAppServerFront::TKind::Socket);
+  static TAppServerFront* http = make(TAppServerFront::TKind::Http);
+  return Kind == TAppServerFront::TKind::Socket ? *socket : *http;
+}
+
+void Stream(TAppServerFront& Front, const uint8_t* Data, size_t Size) {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+  // The peer's side: sends everything, then reads the answers until the server closes.
+  std::thread peer([&] {
+    size_t done = 0;
+    while (done < Size) {
+      ssize_t n = send(pair[0], Data + done, Size - done, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    shutdown(pair[0], SHUT_WR);
+    char buf[65536];
+    while (recv(pair[0], buf, sizeof buf, 0) > 0) {
+    }
+  });
+  Front.ServeConnection(pair[1]);
+  close(pair[1]);
+  peer.join();
+  close(pair[0]);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size == 0) return 0;
+  switch (Data[0] % 3) {
+  case 0: Stream(Front(TAppServerFront::TKind::Socket), Data + 1, Size - 1); break;
+  case 1: Stream(Front(TAppServerFront::TKind::Http), Data + 1, Size - 1); break;
+  case 2: {
+    auto link = TAppServer::NewLink();
+    TpulDataBlock connect;
+    connect.Kind = TpulBlockKind::Connect;
+    connect.Body.resize(16);
+    GuidToBytes(rotAppServerClassID, connect.Body.data());
+    try {
+      Server().HandleBlock(connect, *link);
+      TpulDataBlock invoke;
+      invoke.Kind = TpulBlockKind::Invoke;
+      invoke.Body = {1, 0, 0, 0};
+      invoke.Body.insert(invoke.Body.end(), Data + 1, Data + Size);
+      Server().HandleBlock(invoke, *link);
+    } catch (const std::bad_alloc&) {
+      throw; // a request that makes the server allocate beyond reason is a finding
+    } catch (const std::exception&) {
+      // refused: the front answers it with an error block
+    }
+    break;
+  }
+  }
+  return 0;
+}
