@@ -116,7 +116,8 @@ void TpulCustomAction::SetSecondaryShortCuts(const std::string& Value) {
 }
 
 QWidget* ActionTargetForm(QAction* Action) {
-  if (QWidget* Active = QApplication::activeWindow()) return Active;
+  // The active form; popup menus and other windows that are no forms do not count.
+  if (auto* Active = qobject_cast<TpulForm*>(QApplication::activeWindow()); Active && Active->isVisible()) return Active;
   return GetOwnerForm(Action);
 }
 

@@ -1,6 +1,7 @@
 #include "pulBar.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QToolButton>
 
@@ -23,6 +24,16 @@ std::vector<std::pair<QAction*, TpulBarItem*>>& ActionItems() {
 void Unbind(QAction* Action, TpulBarItem* Item) {
   auto& M = ActionItems();
   M.erase(std::remove(M.begin(), M.end(), std::make_pair(Action, Item)), M.end());
+}
+
+// Every entry of an item (its action may be gone already) or of an action.
+void UnbindItem(TpulBarItem* Item) {
+  auto& M = ActionItems();
+  M.erase(std::remove_if(M.begin(), M.end(), [&](const auto& E) { return E.second == Item; }), M.end());
+}
+void UnbindAction(QObject* Action) {
+  auto& M = ActionItems();
+  M.erase(std::remove_if(M.begin(), M.end(), [&](const auto& E) { return E.first == Action; }), M.end());
 }
 
 TpulBarManager* ManagerOf(TpulBarItemLinks* Links) {
@@ -188,7 +199,7 @@ TpulBarItem::TpulBarItem(QObject* Owner, TpulBarManager* Manager) : QObject(Owne
 }
 
 TpulBarItem::~TpulBarItem() {
-  if (FAction) Unbind(FAction, this);
+  UnbindItem(this);
   const std::vector<TpulBarItemLink*> Links = FLinks;
   std::vector<TpulBarItemLinks*> Owners;
   for (TpulBarItemLink* L : Links)
@@ -262,6 +273,7 @@ void TpulBarItem::SetAction(QAction* Action) {
   if (Action) {
     ActionItems().emplace_back(Action, this);
     FActionChanged = connect(Action, &QAction::changed, this, [this] { emit Changed(); });
+    connect(Action, &QObject::destroyed, this, [](QObject* Gone) { UnbindAction(Gone); });
   }
   emit Changed();
 }
@@ -443,6 +455,8 @@ void TpulBar::Rebuild() {
     }
     FControl->addWidget(Button);
   }
+  // Lay the new buttons out now: a picture or a size taken before the next loop step sees them.
+  if (FControl->layout()) FControl->layout()->activate();
 }
 
 TpulBarManager::TpulBarManager(QObject* Owner) : QObject(Owner) {}

@@ -105,6 +105,8 @@ public:
   void setVisible(bool visible) override;
 
 protected:
+  // Records a modal result without ending the modal show (close protocols of subclasses).
+  void SetModalResultValue(TModalResult Value) { FModalResult = Value; }
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void paintEvent(QPaintEvent* e) override;

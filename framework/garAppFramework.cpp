@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "garAppEnvironment.h"
 #include "pulFormat.h"
 #include "pulLists.h"
 #include "pulRtlUtils.h"
@@ -736,6 +737,12 @@ void TgarCustomApplicationFramework::GetPublishedVersions(TgarApplicationItem* I
   if (auto* Suite = dynamic_cast<TgarCustomApplicationSuite*>(Item); Suite && Suite->PublishVersion())
     List.push_back(ReadVersionInfo(Suite->GetModuleFileName()));
   for (int I = 0; I < Item->GetTreeChildCount(); ++I) GetPublishedVersions(Item->GetTreeChild(I), List);
+}
+
+void TgarCustomApplicationFramework::GetApplicationVersion(TpulApplicationVersionInfo& Info) {
+  std::string File;
+  if (TgarCustomApplicationEnvironment* Env = ApplicationEnvironment()) Env->GetModuleFileName(File);
+  Info = ReadVersionInfo(File.empty() ? GetProgramFileName() : File);
 }
 
 TgarCustomApplicationFrameworkImageAdapter* TgarCustomApplicationFramework::ImageAdapter() {

@@ -409,10 +409,6 @@ private:
 
 // ---- the framework (root) -------------------------------------------------------------------------
 
-struct TpulApplicationVersionInfo {
-  std::string Title, Version, Rights;
-};
-using TpulApplicationVersionInfos = std::vector<TpulApplicationVersionInfo>;
 
 // Resolves a server subsystem by its GUID text: its name and version (four 16-bit parts packed).
 using TgarSubsystemResolver =

@@ -17,8 +17,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Variant;
+
+// What the about box lists for the program and each published add-on.
+struct TpulApplicationVersionInfo {
+  std::string Title, Version, Rights;
+};
+using TpulApplicationVersionInfos = std::vector<TpulApplicationVersionInfo>;
 
 // "%d.%d.%d.%d" (Parts 0), "%d.%d.%d" (1) or "%d.%d" (2).
 std::string VersionToText(uint64_t Version, int Parts = 0);

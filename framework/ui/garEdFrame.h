@@ -1,0 +1,21 @@
+// The published edit-frame bases that every document editor of the system extends: the frame
+// of Part 5.106 with its document, view and service action lists.
+#pragma once
+
+#include "garForms.h"
+#include "pulActions.h"
+
+class TgarBaseEditFrame : public TgarCustomEditFrame {
+  Q_OBJECT
+public:
+  using TgarCustomEditFrame::TgarCustomEditFrame;
+};
+
+class TgarEditFrame : public TgarBaseEditFrame {
+  Q_OBJECT
+public:
+  explicit TgarEditFrame(QWidget* Owner = nullptr);
+  TpulActionList* alDocument;
+  TpulActionList* alView;
+  TpulActionList* alService;
+};
