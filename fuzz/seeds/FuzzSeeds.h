@@ -18,3 +18,4 @@ void WriteEngineSeeds();
 void WriteRuntimeSeeds();
 void WriteConnectionSeeds();
 void WriteServerSeeds();
+void WriteFrameworkSeeds();

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     WriteRuntimeSeeds();
     WriteConnectionSeeds();
     WriteServerSeeds();
+    WriteFrameworkSeeds();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
     return 1;

@@ -1,0 +1,32 @@
+// A user profile's text as the server sends it: whatever it holds, a section can be read and
+// written and the profile saved again; a text that does not parse reads as an empty profile.
+// links: framework
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "garProfileManager.h"
+#include "pulMainThread.h"
+#include "pulXmlValues.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  static const bool Quiet = [] {
+    SetApplicationExceptionHandler([](const void*, std::exception_ptr) {});
+    return true;
+  }();
+  (void)Quiet;
+  const std::string Text(reinterpret_cast<const char*>(Data), Size);
+  std::string Saved;
+  TgarProfileManager M;
+  TgarProfileOperations Op;
+  Op.Save = [&](const TGUID&, const std::string&, const std::string& XML) { Saved = XML; };
+  M.SetOperations(Op);
+  M.AddProfile(SharedProfileID, "", Text, false);
+  M.AddProfile(CreateGUIDValue(), "Профиль 1", Text, true);
+  TpulXMLNode Read = M.FindSection("TgarApplicationEditDialog", false);
+  if (Read) (void)ReadXMLString(Read, "Width", "", false);
+  TpulXMLNode Node = M.FindSection("TgarApplicationEditDialog", true);
+  if (Node) WriteXMLInteger(Node, "Width", "", 640, false);
+  M.SaveUserProfile();
+  return 0;
+}

@@ -1,0 +1,28 @@
+// Seeds of the framework's readers: a user profile and a file cache entry.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "FuzzSeeds.h"
+#include "pulFileCache.h"
+#include "pulSysUtils.h"
+
+void WriteFrameworkSeeds() {
+  WriteSeed("fuzz_user_profile", "profile.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profile><TgarApplicationEditDialog><Left>10</Left><Top>20"
+            "</Top><Width>640</Width><Height>480</Height><WindowState>1</WindowState><Grid><Column Name=\"Имя\"/>"
+            "</Grid></TgarApplicationEditDialog></Profile>\n");
+  WriteSeed("fuzz_user_profile", "empty.xml", "<Profile/>");
+  const std::string Folder = (std::filesystem::temp_directory_path() / "voya-seed-cache").string();
+  {
+    TpulFileCache Cache(Folder, 1 << 20, clMax);
+    const TGUID G = TextToGUID("{0F0F0F0F-0000-0000-0000-000000000001}");
+    Cache.SaveString(G, 1, "Шаблон печатной формы " + std::string(200, 'x'));
+    std::ifstream In(Cache.EntryFileName(G, 1), std::ios::binary);
+    WriteSeed("fuzz_file_cache", "entry", TSeedBytes(std::istreambuf_iterator<char>(In), {}));
+    Cache.SaveString(G, 1, "");
+    std::ifstream Empty(Cache.EntryFileName(G, 1), std::ios::binary);
+    WriteSeed("fuzz_file_cache", "empty", TSeedBytes(std::istreambuf_iterator<char>(Empty), {}));
+  }
+  std::filesystem::remove_all(Folder);
+}
