@@ -1,0 +1,130 @@
+#include "pulShellUtils.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QApplication>
+#include <QUrl>
+
+#include <fstream>
+
+#include "pulDialogs.h"
+#include "pulExceptions.h"
+#include "pulSysUtils.h"
+#include "pulWindows.h"
+
+namespace {
+
+TpulFolderDialogTestHook& FolderHook() {
+  static TpulFolderDialogTestHook H;
+  return H;
+}
+
+std::string Home() { return QDir::homePath().toStdString(); }
+
+std::string Standard(QStandardPaths::StandardLocation L) {
+  return QStandardPaths::writableLocation(L).toStdString();
+}
+
+std::string FirstDataDir() {
+  const QStringList Dirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+  return Dirs.size() > 1 ? Dirs.back().toStdString() : std::string("/usr/local/share");
+}
+
+}  // namespace
+
+std::string GetShellFolderPath(TpulShellFolder Folder, bool Create, bool) {
+  std::string Path;
+  switch (Folder) {
+    case sfPersonal: Path = Standard(QStandardPaths::DocumentsLocation); break;
+    case sfAppData: Path = Standard(QStandardPaths::GenericConfigLocation); break;
+    case sfLocalAppData: Path = Standard(QStandardPaths::GenericDataLocation); break;
+    case sfInternetCache: Path = Standard(QStandardPaths::GenericCacheLocation); break;
+    case sfCookies: Path = JoinPath(Standard(QStandardPaths::GenericCacheLocation), "cookies"); break;
+    case sfHistory: Path = JoinPath(Standard(QStandardPaths::GenericDataLocation), "history"); break;
+    case sfCommonAppData: Path = FirstDataDir(); break;
+    case sfWindows: Path = "/"; break;
+    case sfSystem: Path = "/usr/bin"; break;
+    case sfProgramFiles: Path = "/opt"; break;
+    case sfMyPictures: Path = Standard(QStandardPaths::PicturesLocation); break;
+    case sfCommonProgramFiles: Path = "/usr/lib"; break;
+    case sfCommonDocuments: Path = "/usr/share/doc"; break;
+    case sfCommonAdminTools:
+    case sfAdminTools: Path = "/usr/sbin"; break;
+    case sfDesktopDirectory: Path = Standard(QStandardPaths::DesktopLocation); break;
+  }
+  if (Path.empty()) Path = Home();
+  if (Create && !QDir().mkpath(QString::fromStdString(Path)))
+    throw Exception("Не удается создать папку " + Path);
+  return Path;
+}
+
+intptr_t ShellExecuteOpen(const std::string& FileName, const std::string& Parameters, const std::string& Directory,
+                          int, bool WaitIdle) {
+  const QString File = QString::fromStdString(FileName);
+  const QFileInfo Info(File);
+  // A program with parameters is started; documents and links go to the desktop's handler.
+  if (Info.isExecutable() && !Info.isDir()) {
+    const QStringList Args = QProcess::splitCommand(QString::fromStdString(Parameters));
+    qint64 Pid = 0;
+    if (!QProcess::startDetached(Info.absoluteFilePath(), Args, QString::fromStdString(Directory), &Pid))
+      throw Exception("Не удается запустить " + FileName);
+    (void)WaitIdle;
+    return 33;
+  }
+  const QUrl Url = Info.exists() ? QUrl::fromLocalFile(Info.absoluteFilePath()) : QUrl::fromUserInput(File);
+  if (!QDesktopServices::openUrl(Url)) throw Exception("Не удается открыть " + FileName);
+  return 33;
+}
+
+bool IsShellSingleClick() { return QApplication::style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick); }
+
+bool BrowseForFolder(const std::string& Title, const std::string& RootFolder, std::string& Path, uint32_t Options) {
+  std::string Start = Path;
+  while (Start.size() > 1 && (Start.back() == '/' || Start.back() == '\\')) Start.pop_back();
+  if (FolderHook()) {
+    std::string Chosen = Start;
+    if (!FolderHook()(Title, Chosen)) return false;
+    Path = Chosen;
+    return true;
+  }
+  QFileDialog Dialog(FindThreadWindow() ? static_cast<QWidget*>(FindThreadWindow()) : nullptr,
+                     QString::fromStdString(Title),
+                     QString::fromStdString(Start.empty() ? RootFolder : Start));
+  Dialog.setFileMode((Options & bfIncludeFiles) ? QFileDialog::AnyFile : QFileDialog::Directory);
+  Dialog.setOption(QFileDialog::ShowDirsOnly, !(Options & bfIncludeFiles));
+  if (!(Options & bfNewFolder)) Dialog.setOption(QFileDialog::ReadOnly, true);
+  auto Disabled = DisableTaskWindowsCounted(nullptr);
+  const bool Ok = Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty();
+  EnableTaskWindowsCounted(std::move(Disabled));
+  if (Ok) Path = Dialog.selectedFiles().front().toStdString();
+  return Ok;
+}
+
+bool BrowseForComputer(const std::string& Title, std::string& ComputerName) {
+  ComputerName.clear();
+  Variant Value{std::string()};
+  if (!InputValueQuery(Title, "Имя компьютера", Value)) return false;
+  ComputerName = VarToStr(Value);
+  return !ComputerName.empty();
+}
+
+void CreateShellLink(const std::string& LinkFile, const std::string& Target, const std::string& Arguments,
+                     const std::string& WorkingDir, const std::string& Description, const std::string& IconFile,
+                     int IconIndex) {
+  const QFileInfo T(QString::fromStdString(Target));
+  std::ofstream Out(LinkFile, std::ios::trunc);
+  if (!Out) throw Exception("Не удается создать ярлык " + LinkFile);
+  Out << "[Desktop Entry]\nType=Application\nName=" << T.completeBaseName().toStdString() << "\n";
+  Out << "Exec=\"" << T.absoluteFilePath().toStdString() << "\"" << (Arguments.empty() ? "" : " " + Arguments) << "\n";
+  Out << "Path=" << (WorkingDir.empty() ? T.absolutePath().toStdString() : WorkingDir) << "\n";
+  if (!Description.empty()) Out << "Comment=" << Description << "\n";
+  if (!IconFile.empty()) Out << "Icon=" << IconFile << (IconIndex ? "" : "") << "\n";
+  Out.close();
+  if (!Out) throw Exception("Не удается создать ярлык " + LinkFile);
+}
+
+void SetFolderDialogTestHook(TpulFolderDialogTestHook Hook) { FolderHook() = std::move(Hook); }

@@ -1,0 +1,49 @@
+// Desktop folders, the folder dialog's preselection and desktop entries.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+
+#include "pulShellUtils.h"
+
+TEST(ShellUtils, FoldersAreMadeWhenAskedFor) {
+  QTemporaryDir Home;
+  const QByteArray Old = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", (Home.path() + "/data").toUtf8());
+  const std::string Path = GetShellFolderPath(sfLocalAppData, true, true);
+  EXPECT_EQ(Path, (Home.path() + "/data").toStdString());
+  EXPECT_TRUE(QDir(QString::fromStdString(Path)).exists());
+  qputenv("XDG_DATA_HOME", Old);
+}
+
+TEST(ShellUtils, TheFolderDialogPreselectsWithoutATrailingDelimiter) {
+  std::string Seen;
+  SetFolderDialogTestHook([&](const std::string&, std::string& Path) {
+    Seen = Path;
+    Path = "/tmp/chosen";
+    return true;
+  });
+  std::string Path = "/var/tmp/";
+  EXPECT_TRUE(BrowseForFolder("Папка", "", Path, bfNewFolder));
+  EXPECT_EQ(Seen, "/var/tmp");
+  EXPECT_EQ(Path, "/tmp/chosen");
+  SetFolderDialogTestHook([](const std::string&, std::string&) { return false; });
+  EXPECT_FALSE(BrowseForFolder("Папка", "", Path, 0));
+  EXPECT_EQ(Path, "/tmp/chosen");
+  SetFolderDialogTestHook(nullptr);
+}
+
+TEST(ShellUtils, ADesktopEntryStartsTheTargetInItsFolder) {
+  QTemporaryDir Dir;
+  const std::string Link = (Dir.path() + "/voyadesk.desktop").toStdString();
+  CreateShellLink(Link, "/opt/voyadesk/voyadesk", "connection={1}", "", "Велмар", "", 0);
+  std::ifstream In(Link);
+  std::stringstream S;
+  S << In.rdbuf();
+  EXPECT_NE(S.str().find("Exec=\"/opt/voyadesk/voyadesk\" connection={1}\n"), std::string::npos);
+  EXPECT_NE(S.str().find("Path=/opt/voyadesk\n"), std::string::npos);
+  EXPECT_NE(S.str().find("Comment=Велмар\n"), std::string::npos);
+}
