@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "pulApplication.h"
+#include "pulCommImgs.h"
 #include "pulDialogs.h"
 #include "pulStrUtils.h"
 #include "pulSysUtils.h"
@@ -84,7 +85,7 @@ TpulInternalProgressDialog::TpulInternalProgressDialog(TpulProgressDialog* Owner
   aniProgress->setObjectName("aniProgress");
   aniProgress->setGeometry(76, 8, 272, 60);
   aniProgress->setAlignment(Qt::AlignCenter);
-  aniProgress->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(48, 48));
+  CommonImages()->LoadProgressAnimation(aniProgress);
   lPrompt = new TpulLabel(this);
   lPrompt->setObjectName("lPrompt");
   lPrompt->setGeometry(8, 80, 409, 18);

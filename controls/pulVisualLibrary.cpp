@@ -1,6 +1,7 @@
 #include "pulVisualLibrary.h"
 
 #include "pulApplication.h"
+#include "pulCommImgs.h"
 #include "pulControls.h"
 #include "pulDialogs.h"
 #include "pulVclUtils.h"
@@ -15,6 +16,7 @@ void InitializeVisualLibrary() {
 }
 
 void FinalizeVisualLibrary() {
+  FreeCommonImages();
   UninstallDialogs();
   UninstallControls();
   UninstallApplication();

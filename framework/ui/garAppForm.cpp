@@ -11,6 +11,9 @@
 #include "garProfileManager.h"
 #include "pulApplication.h"
 #include "pulCodePage.h"
+#include "pulCommImgs.h"
+#include "pulDialogs.h"
+#include "pulVariants.h"
 #include "pulVclUtils.h"
 #include "pulXmlValues.h"
 
@@ -117,6 +120,7 @@ TpulAction* TgarApplicationForm::MakeAction(const char* Name, int Event, const c
 void TgarApplicationForm::CreateComponents() {
   alApplication = new TpulActionList(this);
   alApplication->setObjectName("alApplication");
+  alApplication->SetImages(CommonImages()->Images16x16);
   bmApplication = new TpulBarManager(this);
   bmApplication->setObjectName("bmApplication");
   aUndo = MakeAction("aUndo", 1);
@@ -270,6 +274,31 @@ void TgarApplicationForm::CreateComponents() {
     aLanguageHint->SetHint(WideToUtf8(Name));
   };
   aLanguageHint->OnExecute = [this](QObject*) { SelectDocumentLanguage(GetLanguage()); };
+  // The user's profiles: an explicit save keeps every window's layout, then the profile.
+  auto SaveAllForms = [] {
+    ForAllLive([](TgarApplicationForm* F) { F->SaveProfile(false); });
+  };
+  aSaveProfile->OnExecute = [SaveAllForms](QObject*) {
+    if (TgarProfileManager* M = GetProfileManager()) {
+      SaveAllForms();
+      M->SaveUserProfile();
+    }
+  };
+  aSaveProfileAs->OnExecute = [SaveAllForms](QObject*) {
+    TgarProfileManager* M = GetProfileManager();
+    if (!M) return;
+    Variant Name(M->NewProfileName());
+    if (!InputValueQuery("Сохранить профиль как...", "Имя профиля", Name) || VarToStr(Name).empty()) return;
+    SaveAllForms();
+    M->SaveCurrentAs(VarToStr(Name));
+  };
+  aDeleteProfile->OnUpdate = [this](QObject*) {
+    TgarProfileManager* M = GetProfileManager();
+    aDeleteProfile->setEnabled(M && !M->IsCurrentNone());
+  };
+  aDeleteProfile->OnExecute = [](QObject*) {
+    if (TgarProfileManager* M = GetProfileManager(); M && !M->IsCurrentNone()) M->DeleteCurrent();
+  };
   aWindowNext->OnUpdate = [this](QObject*) { aWindowNext->setEnabled(LiveForms().size() > 1); };
   aWindowNext->OnExecute = [this](QObject*) { WindowNext(); };
   aWindowPrevious->OnUpdate = [this](QObject*) { aWindowPrevious->setEnabled(LiveForms().size() > 1); };
