@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "rotInterchangeErrors.h"
 
 namespace {
@@ -78,4 +80,42 @@ TEST(InterchangeErrors, AllTablesRegisterTogether) {
   UnregisterHotelAdapterInterchangeErrors();
   UnregisterCommonDataInterchangeErrors();
   UnregisterServerInterchangeErrors();
+}
+
+// Every identifier tells its own story: no two rows of the four tables share a message, and the
+// rows the operator's staff wrote first read as they wrote them.
+TEST(InterchangeErrors, EveryIdentifierHasItsOwnMessage) {
+  std::set<std::string> messages;
+  size_t rows = 0;
+  auto collect = [&](const TrotInterchangeError* Table, int High) {
+    for (int i = 0; i <= High; ++i) {
+      std::string m = Table[i].Message;
+      EXPECT_FALSE(m.empty()) << Table[i].Id;
+      EXPECT_TRUE(messages.insert(m).second) << Table[i].Id << ": " << m;
+      ++rows;
+    }
+  };
+  collect(rotServerInterchangeErrors, rotServerInterchangeErrorsHigh);
+  collect(rotCommonDataInterchangeErrors, rotCommonDataInterchangeErrorsHigh);
+  collect(rotTourOperatorInterchangeErrors, rotTourOperatorInterchangeErrorsHigh);
+  collect(rotHotelAdapterInterchangeErrors, rotHotelAdapterInterchangeErrorsHigh);
+  EXPECT_EQ(rows, 501u);
+  RegisterCommonDataInterchangeErrors();
+  RegisterTourOperatorInterchangeErrors();
+  RegisterHotelAdapterInterchangeErrors();
+  struct Case {
+    const char *Id, *Message;
+  } cases[] = {
+      {"vkc_Employee_ErrorUser", "Сохранение невозможно. Выбранный пользователь уже является сотрудником"},
+      {"vkc_UserInHotelContract_ErrorUser",
+       "Сохранение невозможно. Выбранный пользователь уже является пользователем объекта размещения"},
+      {"vko_TouragencyContract_ErrorUnicTouragency", "Договор с таким турагенством уже существует"},
+      {"vka_HotelAdapter_InvalidInteractPeriod",
+       "Неверный период взаимодействия с программой автоматизации объекта размещения (должен соответствовать периоду "
+       "действия квоты договора с объектом размещения)"},
+  };
+  for (auto& c : cases) EXPECT_EQ(GetInterchangeErrorText(c.Id), c.Message);
+  UnregisterHotelAdapterInterchangeErrors();
+  UnregisterTourOperatorInterchangeErrors();
+  UnregisterCommonDataInterchangeErrors();
 }
