@@ -352,11 +352,22 @@ void TakeBrokerProperties(TrotConnectionConfiguration& Configuration, const Tpul
     toSingle();
     return;
   }
+  // The server proposes alternatives; the user's own settings (certificate checks, credentials,
+  // proxy, time-outs) stay as configured: new alternatives take those of the connection made.
+  TrotConnectionConfiguration own;
+  own.SetConnectionType(kind);
+  if (Configuration.SingleProperties()) {
+    own.SingleProperties()->Assign(*Configuration.SingleProperties());
+  } else if (Configuration.Count() > 0) {
+    int i = Broker.ConnectedIndex();
+    own.SingleProperties()->Assign(Configuration.Properties(i >= 0 && i < Configuration.Count() ? i : 0));
+  }
   if (!Configuration.HasAlternatives()) Configuration.MoveToAlternatives();
   for (size_t j = 0; j < elements.size(); ++j) {
-    auto& alt = static_cast<int>(j) < Configuration.Count() ? Configuration.Properties(static_cast<int>(j))
-                                                             : Configuration.AddAlternative();
-    alt.ReadFromXML(elements[j]);
+    bool added = static_cast<int>(j) >= Configuration.Count();
+    auto& alt = added ? Configuration.AddAlternative() : Configuration.Properties(static_cast<int>(j));
+    if (added) alt.Assign(*own.SingleProperties());
+    alt.ReadServerProposal(elements[j]);
   }
   Configuration.TrimAlternatives(elements.size()); // surplus alternatives go
 }

@@ -46,7 +46,68 @@ const char* ConnectionTypeName(int Type) { return Type >= 0 && Type <= 3 ? Kinds
 // ---- properties -------------------------------------------------------------------------------------
 
 TrotConnectionPropertiesConfiguration::TrotConnectionPropertiesConfiguration(TrotConnectionConfiguration& Configuration)
-    : FConfiguration(Configuration) {}
+    : FConfiguration(Configuration) {
+  FConfiguration.AddProperties(this);
+  // The defaults go through the setters, so the configuration hears of them.
+  SetDefaults();
+  Changed();
+}
+
+TrotConnectionPropertiesConfiguration::~TrotConnectionPropertiesConfiguration() { FConfiguration.RemoveProperties(this); }
+
+void TrotConnectionPropertiesConfiguration::Assign(const TrotConnectionPropertiesConfiguration& Source) {
+  SetTag(Source.FTag);
+  SetComputerName(Source.FComputerName);
+  SetHost(Source.FHost);
+  SetPort(Source.FPort);
+  SetSocketInterceptData(Source.FSocketInterceptData);
+  SetURL(Source.FURL);
+  SetUserName(Source.FUserName);
+  SetPassword(Source.FPassword);
+  SetDirectToNet(Source.FDirectToNet);
+  SetIgnoreInvalidCerts(Source.FIgnoreInvalidCerts);
+  SetUseCompression(Source.FUseCompression);
+  SetConnectTimeout(Source.FConnectTimeout);
+  SetSendTimeout(Source.FSendTimeout);
+  SetReceiveTimeout(Source.FReceiveTimeout);
+  SetWebInterceptData(Source.FWebInterceptData);
+  SetUseProxy(Source.FUseProxy);
+  SetProxyByPass(Source.FProxyByPass);
+  SetProxy(Source.FProxy);
+}
+
+void TrotConnectionPropertiesConfiguration::ReadServerProposal(const TpulXMLNode& Element) {
+  SetTag(ReadXMLString(Element, "Tag", "", true, FTag));
+  switch (FConfiguration.ConnectionType()) {
+  case rotConnectionDCOM:
+    if (auto d = FindXMLChildElement(Element, "DCOM", "")) SetComputerName(ReadXMLString(d, "ComputerName", "", false, FComputerName));
+    break;
+  case rotConnectionWEB:
+    if (auto w = FindXMLChildElement(Element, "Web", "")) {
+      std::string url = ReadXMLString(w, "URL", "", false, FURL);
+      auto scheme = [](const std::string& U) {
+        auto p = U.find("://");
+        std::string s = p == std::string::npos ? "" : U.substr(0, p);
+        for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+      };
+      std::string authority = url.substr(url.find("://") == std::string::npos ? 0 : url.find("://") + 3);
+      authority = authority.substr(0, authority.find_first_of("/?#"));
+      bool web = scheme(url) == "http" || scheme(url) == "https";
+      bool downgrade = scheme(FURL) == "https" && scheme(url) != "https";
+      if (web && !downgrade && authority.find('@') == std::string::npos && !UrlHost(url).empty()) SetURL(url);
+    }
+    break;
+  case rotConnectionSOCKET:
+    if (auto k = FindXMLChildElement(Element, "Socket", "")) {
+      SetHost(ReadXMLString(k, "Host", "", false, FHost));
+      int port = ReadXMLInteger(k, "Port", "", false, FPort);
+      if (port > 0 && port < 65536) SetPort(port);
+    }
+    break;
+  default: break;
+  }
+}
 
 void TrotConnectionPropertiesConfiguration::Changed() { FConfiguration.Changed(true); }
 
@@ -171,21 +232,45 @@ void TrotConnectionPropertiesConfiguration::WriteToXML(const TpulXMLNode& Elemen
 // ---- configuration -----------------------------------------------------------------------------------
 
 TrotConnectionConfiguration::TrotConnectionConfiguration() {
-  FProperties = std::make_unique<TrotConnectionPropertiesConfiguration>(*this);
+  new TrotConnectionPropertiesConfiguration(*this); // taken by AddProperties
 }
 
-TrotConnectionConfiguration::~TrotConnectionConfiguration() = default;
+TrotConnectionConfiguration::~TrotConnectionConfiguration() {
+  if (FProperties) FreeProperties(FProperties);
+  while (FAlternatives && !FAlternatives->empty()) FreeProperties(FAlternatives->back());
+}
+
+void TrotConnectionConfiguration::AddProperties(TrotConnectionPropertiesConfiguration* Properties) {
+  if (FAlternatives) {
+    FAlternatives->push_back(Properties);
+  } else {
+    if (FProperties) throw Exception("Переменная TrotConnectionConfiguration.FProperties уже была инициализирована ранее");
+    FProperties = Properties;
+  }
+  Changed(true);
+}
+
+void TrotConnectionConfiguration::RemoveProperties(TrotConnectionPropertiesConfiguration* Properties) {
+  if (FProperties == Properties) FProperties = nullptr;
+  else if (FAlternatives) std::erase(*FAlternatives, Properties);
+  Changed(true);
+}
+
+void TrotConnectionConfiguration::FreeProperties(TrotConnectionPropertiesConfiguration* Properties) {
+  delete Properties; // its destructor takes it out of the configuration
+}
 
 void TrotConnectionConfiguration::Initialize() {
   Clear();
   FConnectionType = rotConnectionWEB;
   FSync = true;
-  FProperties = std::make_unique<TrotConnectionPropertiesConfiguration>(*this);
+  new TrotConnectionPropertiesConfiguration(*this);
   Changed(true);
 }
 
 void TrotConnectionConfiguration::Clear() {
-  FProperties.reset();
+  if (FProperties) FreeProperties(FProperties);
+  while (FAlternatives && !FAlternatives->empty()) FreeProperties(FAlternatives->back());
   FAlternatives.reset();
   FConnectionType = 0;
   FSync = false;
@@ -210,27 +295,28 @@ TrotConnectionPropertiesConfiguration& TrotConnectionConfiguration::Properties(i
 }
 
 TrotConnectionPropertiesConfiguration& TrotConnectionConfiguration::AddAlternative() {
-  FProperties.reset();
-  if (!FAlternatives) FAlternatives = std::make_unique<std::vector<std::unique_ptr<TrotConnectionPropertiesConfiguration>>>();
-  FAlternatives->push_back(std::make_unique<TrotConnectionPropertiesConfiguration>(*this));
+  if (FProperties) FreeProperties(FProperties);
+  if (!FAlternatives) FAlternatives = std::make_unique<std::vector<TrotConnectionPropertiesConfiguration*>>();
+  auto* p = new TrotConnectionPropertiesConfiguration(*this); // appended by AddProperties
   Changed(true);
-  return *FAlternatives->back();
+  return *p;
 }
 
 void TrotConnectionConfiguration::UseSingleProperties() {
   if (FAlternatives) {
+    while (!FAlternatives->empty()) FreeProperties(FAlternatives->back());
     FAlternatives.reset();
     Changed(true);
   }
-  if (!FProperties) {
-    FProperties = std::make_unique<TrotConnectionPropertiesConfiguration>(*this);
-    Changed(true);
-  }
+  if (!FProperties) new TrotConnectionPropertiesConfiguration(*this);
 }
 
 void TrotConnectionConfiguration::MoveToAlternatives() {
-  if (!FAlternatives) FAlternatives = std::make_unique<std::vector<std::unique_ptr<TrotConnectionPropertiesConfiguration>>>();
-  if (FProperties) FAlternatives->push_back(std::move(FProperties));
+  if (!FAlternatives) FAlternatives = std::make_unique<std::vector<TrotConnectionPropertiesConfiguration*>>();
+  if (FProperties) {
+    FAlternatives->push_back(FProperties);
+    FProperties = nullptr;
+  }
   Changed(true);
 }
 
@@ -239,21 +325,24 @@ void TrotConnectionConfiguration::MoveFirstToSingle() {
     UseSingleProperties();
     return;
   }
-  FProperties = std::move(FAlternatives->front());
+  auto* first = FAlternatives->front();
+  FAlternatives->erase(FAlternatives->begin());
+  while (!FAlternatives->empty()) FreeProperties(FAlternatives->back());
   FAlternatives.reset();
+  FProperties = first;
   Changed(true);
 }
 
 void TrotConnectionConfiguration::ClearAlternatives() {
   if (FAlternatives)
-    while (!FAlternatives->empty()) FAlternatives->pop_back();
+    while (!FAlternatives->empty()) FreeProperties(FAlternatives->back());
   FAlternatives.reset();
   Changed(true);
 }
 
 void TrotConnectionConfiguration::TrimAlternatives(size_t Count) {
   if (!FAlternatives || FAlternatives->size() <= Count) return;
-  FAlternatives->resize(Count);
+  while (FAlternatives->size() > Count) FreeProperties(FAlternatives->back());
   Changed(true);
 }
 
@@ -278,10 +367,10 @@ void TrotConnectionConfiguration::ReadFromXML(const TpulXMLNode& Element) {
     FProperties->ReadFromXML(Element);
     return;
   }
-  FProperties.reset();
-  if (FAlternatives) FAlternatives->clear();
+  ClearAlternatives();
+  if (FProperties) FreeProperties(FProperties);
+  FAlternatives = std::make_unique<std::vector<TrotConnectionPropertiesConfiguration*>>();
   for (auto& child : broker.ChildElements()) AddAlternative().ReadFromXML(child);
-  if (!FAlternatives) FAlternatives = std::make_unique<std::vector<std::unique_ptr<TrotConnectionPropertiesConfiguration>>>();
 }
 
 void TrotConnectionConfiguration::WriteToXML(const TpulXMLNode& Element) const {
@@ -296,7 +385,7 @@ void TrotConnectionConfiguration::WriteToXML(const TpulXMLNode& Element) const {
   e.RemoveAttribute("Tag");
   auto broker = AddXMLChild(Element, "ConnectionBroker", "");
   if (FAlternatives)
-    for (auto& a : *FAlternatives) a->WriteToXML(AddXMLChild(broker, "Connection", ""));
+    for (auto* a : *FAlternatives) a->WriteToXML(AddXMLChild(broker, "Connection", ""));
 }
 
 // ---- remoting kinds -------------------------------------------------------------------------------------

@@ -16,9 +16,15 @@ enum : int { rotConnectionCOM = 0, rotConnectionDCOM = 1, rotConnectionWEB = 2, 
 // "COM", "DCOM", "WEB", "SOCKET".
 const char* ConnectionTypeName(int Type);
 
+// One set of connection properties. It belongs to its configuration from its construction (the
+// constructor hands it over with AddProperties; the configuration frees it) and leaves it when it is
+// destroyed (RemoveProperties).
 class TrotConnectionPropertiesConfiguration {
 public:
   explicit TrotConnectionPropertiesConfiguration(TrotConnectionConfiguration& Configuration);
+  ~TrotConnectionPropertiesConfiguration();
+  TrotConnectionPropertiesConfiguration(const TrotConnectionPropertiesConfiguration&) = delete;
+  TrotConnectionPropertiesConfiguration& operator=(const TrotConnectionPropertiesConfiguration&) = delete;
   TrotConnectionConfiguration& Configuration() const { return FConfiguration; }
 
 #define ROT_PROP(Type, Name)                                                                                             \
@@ -54,6 +60,14 @@ public:
   bool IsInternetConnection() const;
   void ReadFromXML(const TpulXMLNode& Element);
   void WriteToXML(const TpulXMLNode& Element) const;
+  // Every value of Source (through the setters).
+  void Assign(const TrotConnectionPropertiesConfiguration& Source);
+  // What a server may propose for an alternative (its answer to the connect request): the label and
+  // the address of the configuration's kind (web URL, socket host and port, DCOM computer). The
+  // certificate checks, credentials, proxy and the other settings are the user's own and are never
+  // taken from a server; a web address must be http or https without credentials in it, and an
+  // https address is not replaced by a plain http one.
+  void ReadServerProposal(const TpulXMLNode& Element);
 
 private:
   void Changed();
@@ -81,10 +95,17 @@ public:
   bool Sync() const { return FSync; }
   void SetSync(bool Value);
   // The single properties; null when the configuration holds alternatives.
-  TrotConnectionPropertiesConfiguration* SingleProperties() const { return FProperties.get(); }
+  TrotConnectionPropertiesConfiguration* SingleProperties() const { return FProperties; }
   bool HasAlternatives() const { return FAlternatives != nullptr; }
   int Count() const { return FAlternatives ? static_cast<int>(FAlternatives->size()) : 0; }
   TrotConnectionPropertiesConfiguration& Properties(int Index) const;
+
+  // Called by the properties' constructor: with a list of alternatives the object is appended to
+  // it, else it becomes the single properties; a second single object raises "Переменная
+  // TrotConnectionConfiguration.FProperties уже была инициализирована ранее" (the object is not taken).
+  void AddProperties(TrotConnectionPropertiesConfiguration* Properties);
+  // Called by the properties' destructor: the object leaves the configuration.
+  void RemoveProperties(TrotConnectionPropertiesConfiguration* Properties);
 
   TrotConnectionPropertiesConfiguration& AddAlternative();
   void UseSingleProperties();
@@ -102,10 +123,13 @@ public:
   virtual void WriteToXML(const TpulXMLNode& Element) const;
 
 private:
+  // Takes the object out of the configuration, then frees it.
+  void FreeProperties(TrotConnectionPropertiesConfiguration* Properties);
   int FConnectionType = rotConnectionWEB;
   bool FSync = true;
-  std::unique_ptr<TrotConnectionPropertiesConfiguration> FProperties;
-  std::unique_ptr<std::vector<std::unique_ptr<TrotConnectionPropertiesConfiguration>>> FAlternatives;
+  // Owned: freed through FreeProperties.
+  TrotConnectionPropertiesConfiguration* FProperties = nullptr;
+  std::unique_ptr<std::vector<TrotConnectionPropertiesConfiguration*>> FAlternatives;
 };
 
 struct TrotRegisteredRemotingClassInfo {

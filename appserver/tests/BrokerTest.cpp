@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "garDsnapSessionData.h"
+
 #include <chrono>
 #include <thread>
 
@@ -16,6 +18,7 @@ struct TFakeConfig {
   TrotVersion Version{3, 0, 60, 5};
   bool KnowsCheck = true;
   std::string Name;
+  std::string Info; // the connection information answered; empty: one naming the server
 };
 
 TFakeConfig Cfg(double Weight, int DelayMs, std::string Name = "", TrotVersion Version = {3, 0, 60, 5}, bool KnowsCheck = true) {
@@ -51,7 +54,7 @@ public:
     case DISPID_ConnectRequest:
       std::this_thread::sleep_for(std::chrono::milliseconds(FC.DelayMs));
       Args[2] = Variant(FC.Weight);
-      return Variant(Utf8ToWide("<Connections server=\"" + FC.Name + "\"/>"));
+      return Variant(Utf8ToWide(FC.Info.empty() ? "<Connections server=\"" + FC.Name + "\"/>" : FC.Info));
     case DISPID_GetModule:
       if (Args[0].AsString() != "Orders") return Variant();
       Args[1] = TrotVersion{1, 0, 0, 0}.ToVariant();
@@ -299,4 +302,46 @@ TEST(Broker, CallsOnClosedConnectionAndCancelledWait) {
       &count, false);
   t.WaitForTimeout();
   EXPECT_EQ(count, 1);
+}
+
+// What a server answers to the connect request may relabel and readdress the alternatives, but
+// never switches certificate checks off, stores credentials, adds a proxy or leaves http(s).
+TEST(Broker, ServerProposalsChangeOnlyLabelsAndAddresses) {
+  Registered r;
+  TFakeConfig config = Cfg(1, 0, "web");
+  config.Info =
+      "<Connections>"
+      "<Connection Tag=\"a\"><Web><URL>http://other.example:8080/app</URL><Login>AgAAAAAAAAAAAA==</Login>"
+      "<IgnoreInvalidCerts>true</IgnoreInvalidCerts><DirectToNet>true</DirectToNet><UseProxy>true</UseProxy>"
+      "<Proxy>evil:3128</Proxy><InterceptData>false</InterceptData><ReceiveTimeout>1</ReceiveTimeout></Web></Connection>"
+      "<Connection Tag=\"b\"><Web><URL>file:///etc/passwd</URL></Web></Connection>"
+      "<Connection Tag=\"c\"><Web><URL>http://user:pw@third.example/</URL></Web></Connection>"
+      "</Connections>";
+  TFakeServer web(config, TAppServerFront::TKind::Http);
+  TgarConnectionConfiguration c(nullptr);
+  c.Reset();
+  c.SetConnectionType(rotConnectionWEB);
+  std::string own = "http://127.0.0.1:" + std::to_string(web.Port()) + "/";
+  c.SingleProperties()->SetURL(own);
+  c.SingleProperties()->SetReceiveTimeout(60000);
+  TgarConnectionBroker broker;
+  ApplyConnectionConfiguration(c, broker);
+  broker.Open();
+  TakeBrokerProperties(c, broker);
+  ASSERT_EQ(c.Count(), 3);
+  const char* tags[] = {"a", "b", "c"};
+  const std::string urls[] = {"http://other.example:8080/app", own, own};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    auto& alt = c.Properties(i);
+    EXPECT_EQ(alt.Tag(), tags[i]);
+    EXPECT_EQ(alt.URL(), urls[i]);
+    EXPECT_FALSE(alt.IgnoreInvalidCerts());
+    EXPECT_EQ(alt.UserName(), "");
+    EXPECT_FALSE(alt.DirectToNet());
+    EXPECT_FALSE(alt.UseProxy());
+    EXPECT_EQ(alt.Proxy(), "");
+    EXPECT_TRUE(alt.WebInterceptData());
+    EXPECT_EQ(alt.ReceiveTimeout(), 60000);
+  }
 }

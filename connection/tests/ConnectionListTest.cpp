@@ -86,6 +86,75 @@ TEST(ConnectionConfiguration, ReadAndWriteForms) {
                Exception);
 }
 
+// Properties objects join their configuration when made and leave it when freed; a second
+// single set is refused.
+TEST(ConnectionConfiguration, PropertiesJoinAndLeaveTheirConfiguration) {
+  struct TCounting : TrotConnectionConfiguration {
+    int Changes = 0;
+    void Changed(bool) override { ++Changes; }
+  } c;
+  auto* single = c.SingleProperties();
+  ASSERT_NE(single, nullptr);
+  try {
+    new TrotConnectionPropertiesConfiguration(c);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Переменная TrotConnectionConfiguration.FProperties уже была инициализирована ранее");
+  }
+  EXPECT_EQ(c.SingleProperties(), single);
+  c.MoveToAlternatives();
+  int before = c.Changes;
+  auto* extra = new TrotConnectionPropertiesConfiguration(c);
+  EXPECT_EQ(c.Count(), 2);
+  EXPECT_EQ(&c.Properties(1), extra);
+  EXPECT_EQ(extra->Port(), 211); // the defaults, set through the setters
+  EXPECT_GT(c.Changes, before);
+  delete extra;
+  EXPECT_EQ(c.Count(), 1);
+  c.MoveFirstToSingle();
+  EXPECT_EQ(c.SingleProperties(), single);
+  delete single; // leaves: the configuration holds no properties now
+  EXPECT_EQ(c.SingleProperties(), nullptr);
+  EXPECT_EQ(c.Count(), 0);
+  c.UseSingleProperties();
+  EXPECT_NE(c.SingleProperties(), nullptr);
+}
+
+// The label and the address of a server's proposal, and nothing else.
+TEST(ConnectionConfiguration, ServerProposalTakesLabelAndAddressOnly) {
+  struct Case {
+    int Kind;
+    const char *Own, *Proposal, *Tag, *Address;
+  } cases[] = {
+      {rotConnectionWEB, "https://a.example/", "<C Tag='t'><Web><URL>https://b.example/x</URL></Web></C>", "t", "https://b.example/x"},
+      {rotConnectionWEB, "https://a.example/", "<C><Web><URL>http://b.example/x</URL></Web></C>", "", "https://a.example/"},
+      {rotConnectionWEB, "http://a.example/", "<C><Web><URL>http://b.example/</URL></Web></C>", "", "http://b.example/"},
+      {rotConnectionWEB, "http://a.example/", "<C><Web><URL>ftp://b.example/</URL></Web></C>", "", "http://a.example/"},
+      {rotConnectionWEB, "http://a.example/", "<C><Web><URL>http://u:p@b.example/</URL></Web></C>", "", "http://a.example/"},
+      {rotConnectionSOCKET, "a", "<C Tag='s'><Socket><Host>b</Host><Port>8211</Port></Socket></C>", "s", "b:8211"},
+      {rotConnectionSOCKET, "a", "<C><Socket><Host>b</Host><Port>70000</Port></Socket></C>", "", "b:211"},
+      {rotConnectionDCOM, "a", "<C><DCOM><ComputerName>b</ComputerName></DCOM></C>", "", "b"},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.Proposal);
+    TrotConnectionConfiguration c;
+    c.SetConnectionType(k.Kind);
+    auto& p = *c.SingleProperties();
+    p.SetURL(k.Own);
+    p.SetHost(k.Own);
+    p.SetComputerName(k.Own);
+    p.SetUserName("own");
+    TpulXMLDocument doc;
+    p.ReadServerProposal(Element(doc, k.Proposal));
+    EXPECT_EQ(p.Tag(), k.Tag);
+    std::string address = k.Kind == rotConnectionWEB      ? p.URL()
+                          : k.Kind == rotConnectionSOCKET ? p.Host() + ":" + std::to_string(p.Port())
+                                                          : p.ComputerName();
+    EXPECT_EQ(address, k.Address);
+    EXPECT_EQ(p.UserName(), "own");
+  }
+}
+
 TEST(ConnectionConfiguration, RemotingRegistry) {
   TGUID g{1, 2, 3, {4}};
   RegisterRemotingClass(g, false, true, "Первый");
