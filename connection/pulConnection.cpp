@@ -197,7 +197,7 @@ std::shared_ptr<IpulBlockTransport> TpulWebConnection::CreateTransport() {
 // ---- properties ----------------------------------------------------------------------------------
 
 std::unique_ptr<TpulRemoteConnection> TpulConnectionProperties::CreateConnection() const {
-  auto c = NewConnection();
+  auto c = ConnectionClass().Create();
   ApplyTo(*c); // on failure the new connection goes with the unwinding
   return c;
 }
@@ -240,8 +240,8 @@ void TpulDispatchConnectionProperties::ApplyDispatch(TpulRemoteConnection& Conne
   }
 }
 
-std::unique_ptr<TpulRemoteConnection> TpulCustomDCOMConnectionProperties::NewConnection() const {
-  return std::make_unique<TpulDCOMConnection>();
+TpulConnectionClass TpulCustomDCOMConnectionProperties::ConnectionClass() const {
+  return {"TpulDCOMConnection", [] { return std::make_unique<TpulDCOMConnection>(); }};
 }
 
 void TpulCOMConnectionProperties::ApplyTo(TpulRemoteConnection& Connection) const {
@@ -319,8 +319,8 @@ void TpulSocketConnectionProperties::SetHost(const std::string& Value) {
   if (!Value.empty()) FAddress.clear();
 }
 
-std::unique_ptr<TpulRemoteConnection> TpulSocketConnectionProperties::NewConnection() const {
-  return std::make_unique<TpulSocketConnection>();
+TpulConnectionClass TpulSocketConnectionProperties::ConnectionClass() const {
+  return {"TpulSocketConnection", [] { return std::make_unique<TpulSocketConnection>(); }};
 }
 
 void TpulSocketConnectionProperties::ApplyTo(TpulRemoteConnection& Connection) const {
@@ -348,8 +348,8 @@ std::unique_ptr<TpulConnectionProperties> TpulSocketConnectionProperties::Clone(
   return p;
 }
 
-std::unique_ptr<TpulRemoteConnection> TpulWebConnectionProperties::NewConnection() const {
-  return std::make_unique<TpulWebConnection>();
+TpulConnectionClass TpulWebConnectionProperties::ConnectionClass() const {
+  return {"TpulWebConnection", [] { return std::make_unique<TpulWebConnection>(); }};
 }
 
 void TpulWebConnectionProperties::ApplyTo(TpulRemoteConnection& Connection) const {
@@ -405,8 +405,8 @@ std::unique_ptr<TpulConnectionProperties> TgarDCOMConnectionProperties::Clone() 
   return p;
 }
 
-std::unique_ptr<TpulRemoteConnection> TgarSocketConnectionProperties::NewConnection() const {
-  return std::make_unique<TgarSocketConnection>();
+TpulConnectionClass TgarSocketConnectionProperties::ConnectionClass() const {
+  return {"TgarSocketConnection", [] { return std::make_unique<TgarSocketConnection>(); }};
 }
 
 std::unique_ptr<TpulConnectionProperties> TgarSocketConnectionProperties::Clone() const {
@@ -420,8 +420,8 @@ std::string& GarApplicationTitle() {
   return title;
 }
 
-std::unique_ptr<TpulRemoteConnection> TgarWebConnectionProperties::NewConnection() const {
-  return std::make_unique<TgarWebConnection>();
+TpulConnectionClass TgarWebConnectionProperties::ConnectionClass() const {
+  return {"TgarWebConnection", [] { return std::make_unique<TgarWebConnection>(); }};
 }
 
 std::unique_ptr<TpulConnectionProperties> TgarWebConnectionProperties::Clone() const {

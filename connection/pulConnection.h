@@ -166,13 +166,19 @@ protected:
 
 // ---- Properties classes ----------------------------------------------------------------------
 
+// A connection component class: its name and how to make one.
+struct TpulConnectionClass {
+  std::string Name;
+  std::function<std::unique_ptr<TpulRemoteConnection>()> Create;
+};
+
 class TpulConnectionProperties {
 public:
   virtual ~TpulConnectionProperties() = default;
   virtual std::string ClassName() const = 0;
   std::u16string Tag;
-  // The connection component of this kind.
-  virtual std::unique_ptr<TpulRemoteConnection> NewConnection() const = 0;
+  // The connection component class of this kind.
+  virtual TpulConnectionClass ConnectionClass() const = 0;
   virtual void ApplyTo(TpulRemoteConnection& Connection) const = 0;
   virtual bool NeedsMarshalling() const { return false; }
   virtual int ConnectionKind() const = 0;
@@ -200,7 +206,7 @@ protected:
 
 class TpulCustomDCOMConnectionProperties : public TpulDispatchConnectionProperties {
 public:
-  std::unique_ptr<TpulRemoteConnection> NewConnection() const override;
+  TpulConnectionClass ConnectionClass() const override;
 };
 
 class TpulCOMConnectionProperties : public TpulCustomDCOMConnectionProperties {
@@ -246,7 +252,7 @@ public:
   void SetHost(const std::string& Value);
   int Port = 211;
   bool SupportCallbacks = false;
-  std::unique_ptr<TpulRemoteConnection> NewConnection() const override;
+  TpulConnectionClass ConnectionClass() const override;
   void ApplyTo(TpulRemoteConnection& Connection) const override;
   int ConnectionKind() const override { return 3; }
   void Assign(const TpulConnectionProperties& Source) override;
@@ -266,7 +272,7 @@ public:
   bool IgnoreInvalidCerts = false;
   bool UseCommpression = false;
   int ConnectTimeout = 0, SendTimeout = 0, ReceiveTimeout = 0;
-  std::unique_ptr<TpulRemoteConnection> NewConnection() const override;
+  TpulConnectionClass ConnectionClass() const override;
   void ApplyTo(TpulRemoteConnection& Connection) const override;
   int ConnectionKind() const override { return 2; }
   void Assign(const TpulConnectionProperties& Source) override;
@@ -300,7 +306,7 @@ public:
   std::string ClassName() const override { return "TgarSocketConnectionProperties"; }
   bool InterceptData() const { return !(FInterceptGUID == GUID_NULL); }
   void SetInterceptData(bool Value) { FInterceptGUID = Value ? garDataInterceptorClassID : TGUID{}; }
-  std::unique_ptr<TpulRemoteConnection> NewConnection() const override;
+  TpulConnectionClass ConnectionClass() const override;
   std::unique_ptr<TpulConnectionProperties> Clone() const override;
 };
 
@@ -317,7 +323,7 @@ public:
   std::string ClassName() const override { return "TgarWebConnectionProperties"; }
   bool InterceptData() const { return !(FInterceptGUID == GUID_NULL); }
   void SetInterceptData(bool Value) { FInterceptGUID = Value ? garDataInterceptorClassID : TGUID{}; }
-  std::unique_ptr<TpulRemoteConnection> NewConnection() const override;
+  TpulConnectionClass ConnectionClass() const override;
   std::unique_ptr<TpulConnectionProperties> Clone() const override;
 };
 

@@ -131,8 +131,8 @@ bool ActivateAppWindow(TpulWindow Wnd) {
   return WS().BringToFront ? WS().BringToFront(Wnd) : false;
 }
 
-void SetAppWindowStyle(TpulWindow Wnd, bool ShowOnTaskbar, bool ToolWindow) {
-  if (Wnd && WS().SetTaskbarStyle) WS().SetTaskbarStyle(Wnd, ShowOnTaskbar, ToolWindow);
+void SetWindowTaskbarButton(TpulWindow Window, bool Show, bool ToolWindow) {
+  if (Window && WS().SetTaskbarStyle) WS().SetTaskbarStyle(Window, Show, ToolWindow);
 }
 
 bool ShowWindowNoAnimation(TpulWindow Wnd, int ShowCommand) {

@@ -69,7 +69,9 @@ inline void EnumThreadWindowsOf(uint32_t Msg, uintptr_t WParam, const std::strin
 }
 void UpdateAllWindows();
 bool ActivateAppWindow(TpulWindow Wnd);
-void SetAppWindowStyle(TpulWindow Wnd, bool ShowOnTaskbar, bool ToolWindow);
+// Gives a top-level window its own taskbar button (Show) or takes it away (then, with ToolWindow,
+// marks it a tool window).
+void SetWindowTaskbarButton(TpulWindow Window, bool Show, bool ToolWindow);
 bool ShowWindowNoAnimation(TpulWindow Wnd, int ShowCommand);
 bool GetWindowAnimation();
 void SetWindowAnimation(bool Enable);
