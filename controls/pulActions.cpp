@@ -488,3 +488,27 @@ void UpdateActionsOf(QObject* Root) {
     }
   }
 }
+
+namespace {
+QTimer*& IdleTimer() {
+  static QTimer* T = nullptr;
+  return T;
+}
+}  // namespace
+
+void InstallActionIdleUpdates(int IntervalMs) {
+  if (IdleTimer()) return;
+  IdleTimer() = new QTimer(qApp);
+  IdleTimer()->setInterval(IntervalMs);
+  QObject::connect(IdleTimer(), &QTimer::timeout, [] {
+    // The program is idle: the shown windows' commands take their current state.
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (W->isVisible() && qobject_cast<TpulForm*>(W)) UpdateActionsOf(W);
+  });
+  IdleTimer()->start();
+}
+
+void UninstallActionIdleUpdates() {
+  delete IdleTimer();
+  IdleTimer() = nullptr;
+}

@@ -196,3 +196,6 @@ public:
 // Updates every TpulCustomAction owned by Root (a form or frame): menus and bars call it before
 // they show the actions; the visual library also runs it while the program is idle.
 void UpdateActionsOf(QObject* Root);
+// Updates the actions of every shown form while the program is idle (every IntervalMs).
+void InstallActionIdleUpdates(int IntervalMs = 250);
+void UninstallActionIdleUpdates();

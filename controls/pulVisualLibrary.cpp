@@ -1,5 +1,6 @@
 #include "pulVisualLibrary.h"
 
+#include "pulActions.h"
 #include "pulApplication.h"
 #include "pulCommImgs.h"
 #include "pulControls.h"
@@ -13,9 +14,11 @@ void InitializeVisualLibrary() {
   InstallApplication();
   InstallControls();
   InstallDialogs();
+  InstallActionIdleUpdates();
 }
 
 void FinalizeVisualLibrary() {
+  UninstallActionIdleUpdates();
   FreeCommonImages();
   UninstallDialogs();
   UninstallControls();
