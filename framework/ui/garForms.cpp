@@ -276,6 +276,11 @@ bool TgarCustomFrame::CanShowPrintItem(TgarPrintItem* Item) {
   return Allow;
 }
 
+void TgarCustomFrame::DoCreate() {
+  TpulFrame::DoCreate();
+  ActivatePage();
+}
+
 void TgarCustomFrame::SetChangeLogEnabled(bool Enable) { FLogState = Enable ? 2 : 1; }
 
 void TgarCustomFrame::ShowChangeLog(const std::string&, const Variant&) { RaiseNotSupported(); }

@@ -192,6 +192,8 @@ public:
 
   bool UpdateAction(QAction* Action) override;
   bool ExecuteAction(QAction* Action) override;
+  // After the frame's creation step a view opens on the page of its start control.
+  void DoCreate() override;
 
   // Runs the language change-start step (form, then child controls), and the end step.
   void BeginLanguageChange();

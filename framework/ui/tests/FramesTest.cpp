@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QLineEdit>
+#include <QTabWidget>
 
 #include "TestFrames.h"
 #include "garAppEditDlg.h"
@@ -337,4 +339,24 @@ TEST_F(TDesk, AnActionOfOneFormIsNotExecutedByAnother) {
   EXPECT_EQ(Seen, 1);
   A->Free();
   B->Free();
+}
+
+TEST_F(TDesk, AViewOpensOnThePageOfItsStartControl) {
+  class TPaged : public TView {
+  public:
+    QTabWidget* Pages;
+    QLineEdit* Find;
+    TPaged() {
+      Pages = new QTabWidget(this);
+      Pages->addTab(new QWidget, "Список");
+      auto* Params = new QWidget;
+      Find = new QLineEdit(Params);
+      Pages->addTab(Params, "Параметры");
+      SetStartControl(Find);
+    }
+  };
+  auto* Frame = TpulCustomFrame::Create<TPaged>();
+  EXPECT_EQ(Frame->GetPageSheet(), Frame->Pages->widget(1));
+  EXPECT_EQ(Frame->Pages->currentIndex(), 1);
+  delete Frame;
 }
