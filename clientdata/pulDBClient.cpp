@@ -554,6 +554,8 @@ void TpulCustomClientDataSet::InternalClose() {
   for (TDataSet* nested : std::vector<TDataSet*>(NestedDataSets())) nested->Close();
   FFilterActive = false;
   FFilterHandle = 0;
+  FFilterCallbackActive = false;
+  FFilterCallbackHandle = 0;
   FAutoKeyField = nullptr;
   FAutoKeyCounter = Variant();
   FDSCursor.reset();
@@ -567,7 +569,8 @@ void TpulCustomClientDataSet::InternalFirst() {
     FIndexApplied = true;
     if (!CurrentIndexFields().empty()) ApplyIndex();
     else if (FMasterLink.Active()) ApplyMasterRange();
-    if (Filtered() && !Filter().empty() && !FFilterActive) ApplyFilterText();
+    if (Filtered() && ((!Filter().empty() && !FFilterActive) || (OnFilterRecord && !FFilterCallbackActive)))
+      ApplyFilterText();
     // A detail opened on a master's record gets that record's details at once.
     if (MasterDetailsMissing()) FetchMasterDetails();
   }
@@ -921,6 +924,7 @@ void TpulCustomClientDataSet::InternalRefresh() {
     if (src->DataSetField()) {
       CheckEngineResult(FDSCursor->CloneCursor(src->FDSCursor.get()));
       FFilterActive = false;
+      FFilterCallbackActive = false;
       FIndexApplied = false;
       if (FCloneReset) DropInheritedFilters();
       InternalFirst();

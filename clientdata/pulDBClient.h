@@ -501,8 +501,13 @@ public:
   const std::vector<Variant>& AppendedValues() const { return FAppendedValues; }
 
   // Filter texts compiled for the engine; ":Name" and "?" take their values from FilterParams.
+  // OnFilterRecord is the engine's callback filter of the dataset's cursor while Filtered: record
+  // counts, sequence numbers and searches see exactly the records the event accepts. An error
+  // in the event goes to the application's handler and hides that record.
   void SetFilter(const std::string& V) override;
   void SetFiltered(bool V) override;
+  // Sets OnFilterRecord; an open filtered dataset filters again by it at once.
+  void SetOnFilterRecord(std::function<void(TDataSet* DataSet, bool& Accept)> Handler);
   // Applies the current FilterParams values again.
   virtual void Refilter();
   // The filter as the engine sees it (references replaced); empty when not filtering.
@@ -724,9 +729,12 @@ private:
   // Moves the cursor to the first record matching the expression (each "?" the next value).
   bool SearchExpressionOnCursor(IDSCursor* Cursor, const std::string& Expression, const std::vector<Variant>& Values,
                                 TLocateOptions Options);
-  // The key fields are all stored in the engine's records (searchable on its cursor), and no
-  // OnFilterRecord hides records from the dataset alone.
+  // No key field is calculated or a lookup (those exist in the dataset only, not on the cursor).
   bool StoredKeyFields(const std::string& KeyFields) const;
+  // The fields of a key-fields argument: the marker's pfInKey fields, a ";"-list, or one name.
+  void GetKeyFieldList(const std::string& KeyFields, std::vector<TField*>& Fields) const;
+  // Appends "[Field]=value" (or IS NULL, or the Boolean test) for a key search, joined by "and".
+  void AppendFieldCondition(std::string& Condition, const TField* Field, const Variant& Value, bool Partial) const;
   // Reads the cursor's current record; False for an empty view.
   bool ReadCursorRecord(IDSCursor* Cursor, std::vector<uint8_t>& Rec);
   // A key record for the leading index fields, or False when the index cannot serve the search.
@@ -788,6 +796,12 @@ private:
   bool FFilterActive = false;
   std::string FExpandedFilter;
   uint32_t FFilterHandle = 0;
+  // The engine callback filter that runs OnFilterRecord.
+  bool FFilterCallbackActive = false;
+  uint32_t FFilterCallbackHandle = 0;
+  void ApplyFilterCallback();
+  static int32_t FilterRecordCallback(void* ClientData, TRecBuf RecBuf);
+  bool AcceptStoreRecord(const uint8_t* RecBuf);
   bool FAutoAssignKeyValue = true;
   TField* FAutoKeyField = nullptr;
   Variant FAutoKeyCounter;

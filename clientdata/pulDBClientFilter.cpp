@@ -5,6 +5,7 @@
 
 #include "ExprParser.h"
 #include "pulDB.h"
+#include "pulMainThread.h"
 #include "pulSimpleScanner.h"
 
 using namespace pul_dbclient;
@@ -172,17 +173,77 @@ void UnpackProviderParams(const Variant& Packed, TParams& Params) { UnpackParams
 
 // ---- filters -------------------------------------------------------------------------------------
 
-bool TpulCustomClientDataSet::IsFiltering() const { return TDataSet::IsFiltering(); }
+// The engine filters by OnFilterRecord (a callback filter of the cursor), not the dataset.
+bool TpulCustomClientDataSet::IsFiltering() const { return false; }
 
 void TpulCustomClientDataSet::DropFilterHandle() {
   if (FFilterActive && FDSCursor) FDSCursor->DropFilter(FFilterHandle);
   FFilterActive = false;
 }
 
+void TpulCustomClientDataSet::ApplyFilterCallback() {
+  FOnRecord = -1;
+  if (FFilterCallbackActive && FDSCursor) FDSCursor->DropFilter(FFilterCallbackHandle);
+  FFilterCallbackActive = false;
+  if (!Filtered() || !OnFilterRecord || !FDSCursor) return;
+  CheckEngineResult(FDSCursor->AddFilterCallBack(this, &FilterRecordCallback, FFilterCallbackHandle));
+  FFilterCallbackActive = true;
+}
+
+int32_t TpulCustomClientDataSet::FilterRecordCallback(void* ClientData, TRecBuf RecBuf) {
+  auto* ds = static_cast<TpulCustomClientDataSet*>(ClientData);
+  try {
+    return ds->AcceptStoreRecord(RecBuf) ? 1 : 0;
+  } catch (...) {
+    // Nothing may leave the engine's walk: the error is reported and the record stays hidden.
+    ApplicationHandleException(ds, std::current_exception());
+    return 0;
+  }
+}
+
+bool TpulCustomClientDataSet::AcceptStoreRecord(const uint8_t* RecBuf) {
+  if (!OnFilterRecord) return true;
+  // The record takes the place of the active one while the event reads it (data fields are
+  // read from it on demand, internal calculated ones with it); the active record, its buffers
+  // and the state come back afterwards, also after an error.
+  std::vector<Variant> buffer(ActiveBuffer().size());
+  std::vector<uint8_t> rec(RecBuf, RecBuf + FRecBuf.size());
+  for (TField* f : FInternalCalcFields)
+    if (const DSFLDDesc* d = DescOf(f->FieldNo()); d && size_t(f->BufferSlot()) < buffer.size())
+      ReadFieldValue(*d, rec.data(), buffer[size_t(f->BufferSlot())]);
+  std::swap(ActiveBuffer(), buffer);
+  std::swap(FRecBuf, rec);
+  const TDataSetState state = SetTempState(dsFilter);
+  struct TRestore {
+    TpulCustomClientDataSet& DS;
+    std::vector<Variant>& Buffer;
+    std::vector<uint8_t>& Rec;
+    TDataSetState State;
+    ~TRestore() {
+      DS.RestoreState(State);
+      std::swap(DS.ActiveBuffer(), Buffer);
+      std::swap(DS.FRecBuf, Rec);
+    }
+  } restore{*this, buffer, rec, state};
+  CalculateFields();
+  bool accept = true;
+  OnFilterRecord(this, accept);
+  return accept;
+}
+
+void TpulCustomClientDataSet::SetOnFilterRecord(std::function<void(TDataSet* DataSet, bool& Accept)> Handler) {
+  OnFilterRecord = std::move(Handler);
+  if (!Active() || !Filtered()) return;
+  CheckBrowseMode();
+  ApplyFilterCallback();
+  First();
+}
+
 void TpulCustomClientDataSet::ApplyFilterText() {
   FOnRecord = -1;
   DropFilterHandle();
   FExpandedFilter.clear();
+  ApplyFilterCallback();
   if (!Filtered() || Filter().empty() || !FDSCursor) return;
   std::string expanded;
   ExpandParameters(Filter(), {}, &FFilterParams, expanded);

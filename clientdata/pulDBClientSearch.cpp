@@ -1,5 +1,6 @@
 #include "pulDBClient.h"
 
+#include <cmath>
 #include <memory>
 
 #include "pulDBClientImpl.h"
@@ -7,6 +8,8 @@
 #include "DSEngineRegistry.h"
 #include "oxDBError.h"
 #include "pulDB.h"
+#include "pulFormat.h"
+#include "pulVariants.h"
 
 using namespace pul_dbclient;
 
@@ -142,7 +145,7 @@ void TpulCustomClientDataSet::MasterChanged() {
 
 bool TpulCustomClientDataSet::BuildIndexKey(const std::string& KeyFields, const Variant& KeyValues,
                                             std::vector<uint8_t>& Key, uint32_t& FieldCount) {
-  if (CurrentIndexFields().empty() || TDataSet::IsFiltering() || !FDSCursor) return false;
+  if (CurrentIndexFields().empty() || !FDSCursor) return false;
   // An order without case serves the key searches only when the search ignores case too.
   if (const TIndexDef* def = CurrentIndexDef(); def && ((def->Options & ixCaseInsensitive) || !def->CaseInsFields.empty()))
     return false;
@@ -176,8 +179,8 @@ bool TpulCustomClientDataSet::BuildIndexKey(const std::string& KeyFields, const 
 bool TpulCustomClientDataSet::Locate(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
   CheckBrowseMode();
   FetchAllPackets();
-  // Stored key fields are searched on the engine cursor (through its order when it serves);
-  // calculated ones and records hidden by OnFilterRecord need the dataset's own walk.
+  // Key fields of the store are searched on the engine cursor (through its order when it
+  // serves); calculated and lookup ones exist only in the dataset and need its own walk.
   if (!StoredKeyFields(KeyFields)) return TDataSet::Locate(ExpandFieldNames(KeyFields), KeyValues, Options);
   DoBeforeScroll();
   auto saved = std::make_unique<TpulSaveDSCursorsObject>(this);
@@ -234,19 +237,20 @@ void TpulCustomClientDataSet::TakeSearchKey(std::vector<uint8_t>& Key, uint32_t&
   CheckBrowseMode();
   FetchAllPackets();
   auto index = SplitFieldNames(CurrentIndexFields());
-  if (index.empty()) DatabaseError("Нет активного индекса для поиска по ключу", this);
+  if (index.empty()) DatabaseError("Нет активного индекса", this);
   if (FKeyFieldCount > 0 && size_t(FKeyFieldCount) < index.size()) index.resize(size_t(FKeyFieldCount));
-  std::string names;
-  std::vector<Variant> values;
+  // The key buffer's values (already taken by the fields) go into a key record of the index's
+  // leading fields; a field left unset searches for null.
+  Key.assign(FRecBuf.size(), 0);
+  CheckEngineResult(FDSCursor->InitRecord(Key.data()));
   for (const auto& name : index) {
     TField* f = FieldByName(name);
-    names += (names.empty() ? "" : ";") + name;
+    const DSFLDDesc* d = f->FieldKind() == fkData ? DescOf(f->FieldNo()) : nullptr;
+    if (!d) DatabaseError("Нет активного индекса", this);
     const int slot = f->BufferSlot();
-    values.push_back(slot >= 0 && size_t(slot) < KeyBuffer().size() ? KeyBuffer()[size_t(slot)] : Variant::Null());
+    WriteFieldValue(*d, Key.data(), slot >= 0 && size_t(slot) < KeyBuffer().size() ? KeyBuffer()[size_t(slot)] : Variant::Null());
   }
-  const Variant packed = values.size() == 1 ? values[0] : VarArrayOf(values);
-  if (!BuildIndexKey(names, packed, Key, FieldCount))
-    DatabaseError("Поиск по ключу невозможен: значения ключа не подходят к индексу или записи фильтруются событием", this);
+  FieldCount = uint32_t(index.size());
 }
 
 bool TpulCustomClientDataSet::GotoKey() {
@@ -318,38 +322,97 @@ Variant TpulCustomClientDataSet::Lookup(const std::string& KeyFields, const Vari
 }
 
 bool TpulCustomClientDataSet::StoredKeyFields(const std::string& KeyFields) const {
-  if (TDataSet::IsFiltering()) return false;  // OnFilterRecord hides records from the dataset only
   std::vector<TField*> fields;
   GetFieldList(fields, ExpandFieldNames(KeyFields));
-  if (fields.empty()) return false;
-  for (TField* f : fields) {
-    const DSFLDDesc* d = DescOf(f->FieldNo());
-    if (f->FieldKind() != fkData || !d || d->iFldType == int32_t(fldBLOB) || d->iFldType == int32_t(fldTABLE) ||
-        d->iFldType == int32_t(fldBYTES) || d->iFldType == int32_t(fldVARBYTES))
-      return false;
-  }
+  for (TField* f : fields)
+    if (f->FieldKind() == fkCalculated || f->FieldKind() == fkLookup) return false;
   return true;
 }
 
 // ---- searches that never move ------------------------------------------------------------------
 
 namespace {
-bool ValuesMatch(const Variant& Value, const Variant& Key, bool Text, TLocateOptions Options) {
-  const bool vn = Value.IsNull() || Value.IsEmpty(), kn = Key.Deref().IsNull() || Key.Deref().IsEmpty();
-  if (vn || kn) return vn && kn;
-  if (Text) {
-    std::string a = VarToStr(Value), b = VarToStr(Key);
-    if (Options & loCaseInsensitive) return Options & loPartialKey ? pulCompareTextIgnoreCase(a.substr(0, b.size()), b) == 0
-                                                                   : pulCompareTextIgnoreCase(a, b) == 0;
-    return Options & loPartialKey ? a.compare(0, b.size(), b) == 0 : a == b;
+std::string QuotedText(const std::string& Text) {
+  std::string out = "'";
+  for (char c : Text) {
+    out += c;
+    if (c == '\'') out += '\'';
   }
-  try {
-    return VarCompareValue(Value, Key.Deref()) == 0;
-  } catch (const EVariantError&) {
-    return false;
+  return out + "'";
+}
+
+// Numbers as the expression language reads them, whatever the locale.
+std::string NumberText(const Variant& V) {
+  switch (V.VarType()) {
+    case varSingle: case varDouble: return FloatToStr(V.AsDouble(), TFormatSettings::Invariant());
+    case varCurrency: return CurrToStr(V.AsCurrency(), TFormatSettings::Invariant());
+    case varString: case varOleStr: return VarToStr(V);
+    default: return V.AsString();
   }
 }
+
+std::string DateText(const Variant& V, TFieldType Type) {
+  switch (V.VarType()) {
+    case varString: case varOleStr: return VarToStr(V);
+    default: break;
+  }
+  const TDateTime d = V.AsDateTime();
+  if (Type == ftTime) return FormatDateTime("hh:nn:ss.zzz", d);
+  if (double(d) == std::floor(double(d))) return FormatDateTime("yyyy-mm-dd", d);
+  return FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", d);
+}
 }  // namespace
+
+void TpulCustomClientDataSet::AppendFieldCondition(std::string& Condition, const TField* Field, const Variant& Value,
+                                                   bool Partial) const {
+  const Variant& v = Value.Deref();
+  std::string text;
+  const TFieldType type = Field->DataType();
+  switch (type) {
+    case ftString: case ftFixedChar: case ftWideString: case ftSmallint: case ftInteger: case ftWord: case ftFloat:
+    case ftCurrency: case ftBCD: case ftAutoInc: case ftLargeint: case ftFMTBcd: case ftDate: case ftTime:
+    case ftDateTime: case ftGuid: case ftTimeStamp: case ftBoolean:
+      break;
+    default:
+      DatabaseErrorFmt("Тип поля '%s' не поддерживается", {Variant(Field->FieldName())}, this);
+  }
+  if (!Condition.empty()) Condition += " and ";
+  const std::string name = Field->FieldName();
+  if (v.IsNull() || v.IsEmpty()) {
+    Condition += "[" + name + "] IS NULL";
+    return;
+  }
+  switch (type) {
+    case ftBoolean:
+      Condition += "[" + name + (VarToBoolOrFalse(v) ? "]<>0" : "]=0");
+      return;
+    case ftString: case ftFixedChar: case ftWideString:
+      text = QuotedText(VarToStr(v) + (Partial ? "*" : ""));
+      break;
+    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
+      text = QuotedText(DateText(v, type));
+      break;
+    case ftGuid:
+      text = QuotedText(VarToStr(v));
+      break;
+    default:
+      text = NumberText(v);
+  }
+  Condition += "[" + name + "]=" + text;
+}
+
+void TpulCustomClientDataSet::GetKeyFieldList(const std::string& KeyFields, std::vector<TField*>& Fields) const {
+  Fields.clear();
+  if (KeyFields == KeyFieldsMarker) {
+    for (const auto& f : this->Fields())
+      if (f->ProviderFlags() & pfInKey) Fields.push_back(f.get());
+  } else if (KeyFields.find(';') != std::string::npos) {
+    GetFieldList(Fields, KeyFields);
+  } else if (!KeyFields.empty()) {
+    Fields.push_back(FieldByName(KeyFields));
+  }
+  if (Fields.empty()) DatabaseErrorFmt("Поле '%s' не найдено", {Variant(KeyFields)}, this);
+}
 
 bool TpulCustomClientDataSet::FindOnCursor(IDSCursor* Cursor, const std::string& KeyFields, const Variant& KeyValues,
                                            TLocateOptions Options, std::vector<uint8_t>* Rec, bool Stay,
@@ -361,91 +424,74 @@ bool TpulCustomClientDataSet::FindOnCursor(IDSCursor* Cursor, const std::string&
   CheckEngineResult(r);
   if (count <= 0) return false;
   std::vector<TField*> fields;
-  GetFieldList(fields, ExpandFieldNames(KeyFields));
-  if (fields.empty()) DatabaseError("Поле '" + KeyFields + "' не найдено", this);
+  GetKeyFieldList(KeyFields, fields);
   const Variant& kv = KeyValues.Deref();
-  std::vector<Variant> keys;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (fields.size() == 1) keys.push_back(kv.IsArray() ? kv.GetElement(VarArrayLowBound(kv, 1)) : kv);
-    else if (kv.IsArray() && VarArrayHighBound(kv, 1) - VarArrayLowBound(kv, 1) >= int32_t(i))
-      keys.push_back(kv.GetElement(VarArrayLowBound(kv, 1) + int32_t(i)));
-    else DatabaseError("Для нескольких полей нужен массив значений", this);
-    if (fields[i]->FieldKind() != fkData || !DescOf(fields[i]->FieldNo()))
-      DatabaseError("Поле '" + fields[i]->FieldName() + "' не хранится в наборе данных и не может быть ключом поиска", this);
-    const int32_t type = DescOf(fields[i]->FieldNo())->iFldType;
-    if (type == int32_t(fldBLOB) || type == int32_t(fldTABLE) || type == int32_t(fldBYTES) || type == int32_t(fldVARBYTES))
-      DatabaseError("Тип поля '" + fields[i]->FieldName() + "' не поддерживается", this);
-  }
+  // The value of key field i: the array's element at the field's position, or the value whole.
+  auto valueAt = [&](size_t i) { return kv.IsArray() ? kv.GetElement(VarArrayLowBound(kv, 1) + int32_t(i)) : kv; };
   std::vector<uint8_t> own;
   std::vector<uint8_t>& rec = Rec ? *Rec : own;
   rec.assign(FRecBuf.size(), 0);
 
-  // The cursor's order serves a key whose leading fields it sorts on (a nested store's order
-  // starts with the link to the master, usable only on a cursor linked to one).
-  bool walkFromHere = false;
+  // The cursor's order serves a key whose fields lead it, when no options are asked (a nested
+  // store's order starts with the link to the master, usable only on a cursor linked to one).
+  bool fromHere = false;
   std::vector<DSIDXDesc> index;
-  const bool filtering = Cursor == FDSCursor.get() && TDataSet::IsFiltering();
-  if (Options == 0 && !filtering && Cursor->GetIndexDescs(true, index) == 0 && !index.empty() && index[0].iFields > 0) {
+  if (Options == 0 && Cursor->GetIndexDescs(true, index) == 0 && !index.empty() && index[0].iFields > 0) {
     const DSIDXDesc& idx = index[0];
-    bool nested = false;
-    for (const auto& d : FDescs)
-      if (d.iFldAttr & fldAttrLINK) nested = true;
+    const bool nested = DataSetField() != nullptr;
     int32_t linked = 0;
     Cursor->GetProp(curpropLINKED, &linked);
-    const int32_t s = nested ? 1 : 0;
-    std::vector<size_t> order;  // key positions of the index fields from s on
     if (!nested || linked) {
-      for (int32_t i = s; i < idx.iFields && order.size() < fields.size(); ++i) {
-        size_t at = fields.size();
-        for (size_t k = 0; k < fields.size(); ++k)
-          if (fields[k]->FieldNo() == idx.iKeyFields[i]) at = k;
-        if (at == fields.size() || keys[at].IsNull() || keys[at].IsEmpty()) break;
-        order.push_back(at);
-      }
-    }
-    if (!order.empty()) {
-      std::vector<uint8_t> key(FRecBuf.size(), 0);
-      bool written = Cursor->InitRecord(key.data()) == 0;
-      for (size_t k : order) {
-        if (!written) break;
-        try {
-          WriteFieldValue(*DescOf(fields[k]->FieldNo()), key.data(), keys[k]);
-        } catch (const EDatabaseError&) {
-          written = false;  // a value of another kind: compared the slow way
+      const int32_t s = nested ? 1 : 0;
+      std::vector<size_t> order;  // key positions of the index fields from s on
+      if (fields.size() == 1) {
+        if (idx.iFields > s && idx.iKeyFields[s] == fields[0]->FieldNo()) order.push_back(0);
+      } else {
+        for (int32_t i = s; i < idx.iFields && order.size() < fields.size(); ++i) {
+          size_t at = fields.size();
+          for (size_t k = 0; k < fields.size(); ++k)
+            if (fields[k]->FieldNo() == idx.iKeyFields[i]) at = k;
+          if (at == fields.size()) break;
+          order.push_back(at);
         }
       }
-      if (written) {
+      if (!order.empty()) {
+        std::vector<uint8_t> key(FRecBuf.size(), 0);
+        CheckEngineResult(Cursor->InitRecord(key.data()));
+        for (size_t j = 0; j < order.size(); ++j) {
+          const DSFLDDesc* d = DescOf(idx.iKeyFields[s + int32_t(j)]);
+          if (!d) DatabaseError("Нет активного индекса", this);
+          WriteFieldValue(*d, key.data(), valueAt(order[j]));
+        }
         const uint32_t n = uint32_t(order.size());
-        if (order.size() == fields.size() && Stay)
-          return Cursor->GetRecordForKey(n, 0, key.data(), rec.data()) == 0;
+        if (order.size() == fields.size() && Stay) return Cursor->GetRecordForKey(n, 0, key.data(), rec.data()) == 0;
         if (BeforeMove) BeforeMove();
         if (Cursor->MoveToKey(keySEARCHEQ, n, 0, key.data()) != 0) return false;
         if (order.size() == fields.size()) {
           CheckEngineResult(Cursor->GetCurrentRecord(rec.data()));
           return true;
         }
-        // The first record with the leading values; the rest is compared from there on.
+        // The first record with the leading values; the rest is searched from there on.
         Cursor->MoveRelative(-1);
-        walkFromHere = true;
+        fromHere = true;
       }
     }
   }
-  if (!walkFromHere) {
+  std::string condition;
+  for (size_t i = 0; i < fields.size(); ++i)
+    AppendFieldCondition(condition, fields[i], valueAt(i), (Options & loPartialKey) != 0);
+  const std::vector<uint8_t> expr = CompileExpression(
+      condition,
+      TFilterOptions((Options & loCaseInsensitive ? foCaseInsensitive : 0) | (Options & loPartialKey ? 0 : foNoPartialCompare)));
+  if (!fromHere) {
     if (BeforeMove) BeforeMove();
     CheckEngineResult(Cursor->MoveToBOF());
   }
-  while (Cursor->MoveRelative(1) == 0) {
-    CheckEngineResult(Cursor->GetCurrentRecord(rec.data()));
-    bool found = true;
-    for (size_t i = 0; i < fields.size() && found; ++i) {
-      Variant v;
-      ReadFieldValue(*DescOf(fields[i]->FieldNo()), rec.data(), v);
-      const TFieldType t = fields[i]->DataType();
-      found = ValuesMatch(v, keys[i], t == ftString || t == ftWideString || t == ftFixedChar || t == ftGuid, Options);
-    }
-    if (found) return true;
-  }
-  return false;
+  const DBResult found = Cursor->LocateWithFilter(expr.data(), uint32_t(expr.size()));
+  if (found == DBERR_RECNOTFOUND) return false;
+  CheckEngineResult(found);
+  CheckEngineResult(Cursor->GetCurrentRecord(rec.data()));
+  return true;
 }
 
 bool TpulCustomClientDataSet::FindWithoutMoving(const std::string& KeyFields, const Variant& KeyValues,

@@ -204,7 +204,8 @@ TEST(ClientDataSet, IndexOrderAndKeyedSearches) {
   ds.SetIndexFieldNames("TourId");
   EXPECT_TRUE(ds.Locate(KeyFieldsMarker, Variant(3), 0));
   EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Вена");
-  EXPECT_FALSE(ds.Locate("TourId", Variant("x"), 0));  // a key that does not convert finds nothing
+  EXPECT_THROW(ds.Locate("TourId", Variant("x"), 0), EDatabaseError);  // a key that does not convert
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Вена");
   EXPECT_THROW(ds.SetIndexFieldNames("Nope"), EDatabaseError);
   EXPECT_EQ(ds.IndexFieldNames(), "TourId");
   ds.SetIndexFieldNames("");

@@ -4,6 +4,7 @@
 
 #include "OrderLinesDocument.h"
 #include "pulDBClient.h"
+#include "pulFormat.h"
 
 namespace {
 
@@ -276,4 +277,73 @@ TEST(CursorSearch, LookupsDuringAnInsertLeaveItAlone) {
   EXPECT_EQ(t.DS.FieldByName("Name")->AsString(), "Лион");
   EXPECT_EQ(t.DS.FieldByName("Id")->AsInteger(), 6);
   EXPECT_EQ(t.DS.RecordCount(), 6);
+}
+
+TEST(CursorSearch, ConditionsForEveryKindOfKeyField) {
+  TpulClientDataSet ds;
+  ds.SetName("Guests");
+  ds.FieldDefs().Add("Id", ftInteger);
+  ds.FieldDefs().Add("Name", ftString, 30);
+  ds.FieldDefs().Add("Vip", ftBoolean);
+  ds.FieldDefs().Add("Arrival", ftDateTime);
+  ds.FieldDefs().Add("Rate", ftFloat);
+  ds.FieldDefs().Add("Notes", ftMemo);
+  ds.CreateDataSet();
+  ds.SetAutoAssignKeyValue(false);
+  struct Row {
+    int Id;
+    const char* Name;
+    bool Vip;
+    TDateTime Arrival;
+    double Rate;
+  };
+  const TDateTime day = EncodeDate(2026, 5, 2);
+  for (const Row& r : {Row{1, "O'Hara", false, day, 1.5}, Row{2, "Ли", true, day + 0.5, 2.25},
+                       Row{3, "Ян", true, day + 1, 1.5}}) {
+    ds.Append();
+    ds.FieldByName("Id")->SetAsInteger(r.Id);
+    ds.FieldByName("Name")->SetAsString(r.Name);
+    ds.FieldByName("Vip")->SetAsBoolean(r.Vip);
+    ds.FieldByName("Arrival")->SetAsDateTime(r.Arrival);
+    ds.FieldByName("Rate")->SetAsFloat(r.Rate);
+    ds.Post();
+  }
+  ds.First();
+  struct Case {
+    const char* Fields;
+    Variant Key;
+    int Id;  // 0: not found
+  } cases[] = {
+      {"Name", Variant("O'Hara"), 1},
+      {"Vip", Variant(true), 2},
+      {"Vip", Variant(false), 1},
+      {"Arrival", Variant(TDateTime(day + 0.5)), 2},
+      {"Arrival", Variant(TDateTime(day + 1)), 3},
+      {"Rate", Variant(2.25), 2},
+      {"Rate;Vip", VarArrayOf({Variant(1.5), Variant(true)}), 3},
+      {"Vip", Variant::Null(), 0},
+  };
+  for (const auto& c : cases) {
+    Variant id;
+    EXPECT_EQ(ds.LookupValues(c.Fields, c.Key, "Id", 0, id), c.Id != 0) << c.Fields;
+    if (c.Id) {
+      EXPECT_EQ(id.AsInteger(), c.Id) << c.Fields;
+    }
+  }
+  struct Refused {
+    const char* Fields;
+    const char* Text;
+  } refused[] = {
+      {"Notes", "Guests: Тип поля 'Notes' не поддерживается"},
+      {"Nope", "Guests: Поле 'Nope' не найдено"},
+  };
+  for (const auto& r : refused) {
+    try {
+      ds.RecordExists(r.Fields, Variant("x"), 0);
+      FAIL() << r.Fields;
+    } catch (const EDatabaseError& e) {
+      EXPECT_STREQ(e.what(), r.Text);
+    }
+  }
+  EXPECT_EQ(ds.RecNo(), 1);
 }

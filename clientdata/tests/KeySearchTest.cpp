@@ -55,15 +55,20 @@ TEST(KeySearch, GotoKeyFindsEqualRecordsAndStaysWhenNoneMatches) {
   EXPECT_EQ(scrolls, 1);
 }
 
-TEST(KeySearch, WithoutAnOrderOrWithANullKeyTheSearchFailsClearly) {
+TEST(KeySearch, ANullKeySearchesForNullAndWithoutAnOrderTheSearchFails) {
   Tours t;
   t.Next();
-  t.SetKey();  // Id left Null
-  EXPECT_THROW(t.GotoKey(), EDatabaseError);
+  t.SetKey();  // Id left Null: no record has a null Id
+  EXPECT_FALSE(t.GotoKey());
   EXPECT_EQ(t.State(), dsBrowse);
   EXPECT_EQ(t.Id(), 20);
   t.SetIndexFieldNames("");
-  EXPECT_THROW(t.FindKey({Variant(10)}), EDatabaseError);
+  try {
+    t.FindKey({Variant(10)});
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Tours: Нет активного индекса");
+  }
   EXPECT_EQ(t.State(), dsBrowse);
   EXPECT_EQ(t.RecordCount(), 3);
 }
