@@ -272,9 +272,9 @@ Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, 
       }
       try {
         if (db.Execute(sql, params) == 0)
-          errors.push_back({static_cast<int32_t>(i + 1), "Запись была изменена или удалена другим пользователем", 1});
+          errors.push_back({r.RecordNo, "Запись была изменена или удалена другим пользователем", 1});
       } catch (const EAppServerDatabaseError& e) {
-        errors.push_back({static_cast<int32_t>(i + 1), e.what(), 2});
+        errors.push_back({r.RecordNo, e.what(), 2});
       }
       if (MaxErrors >= 0 && static_cast<int32_t>(errors.size()) > MaxErrors) break;
     }

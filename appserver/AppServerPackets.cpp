@@ -325,6 +325,7 @@ std::vector<TAppServerDeltaRow> ReadDeltaPacket(const Variant& Delta, const std:
     } else {
       throw Exception("Неверный формат пакета изменений");
     }
+    d.RecordNo = static_cast<int32_t>(i + 1);
     out.push_back(std::move(d));
   }
   return out;

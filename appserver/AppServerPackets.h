@@ -19,6 +19,9 @@ std::vector<std::vector<Variant>> ReadPacketRows(const Variant& Packet, std::vec
 struct TAppServerDeltaRow {
   int Kind = 0; // 8 modify, 4 insert, 2 delete
   std::vector<Variant> Old, New;
+  // The 1-based number of the delta row that names the change (a modify's changed row), as an
+  // error packet's ERROR_RECORDNO gives it back.
+  int32_t RecordNo = 0;
 };
 // Reads a delta packet; its columns are matched to Columns by name (others are ignored). Raises
 // for a malformed packet.

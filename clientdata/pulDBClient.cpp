@@ -975,7 +975,11 @@ Variant TpulCustomClientDataSet::InternalOldValue(const TField* Field) const {
   const DSFLDDesc* desc = FDSCursor ? DescOf(Field->FieldNo()) : nullptr;
   if (!desc || desc->iFldType == int32_t(fldTABLE)) return Variant::Null();
   std::vector<uint8_t> org(FRecBuf.size());
-  if (FDSCursor->GetProp(curpropGETORG_RECBUF, org.data()) != 0) return TDataSet::InternalOldValue(Field);
+  if (const DBResult r = FDSCursor->GetProp(curpropGETORG_RECBUF, org.data()); r != 0) {
+    // A record without an earlier version is its own original (a new one has none yet).
+    if (r != DBERR_RECNOTFOUND || State() == dsInsert || FDSCursor->GetCurrentRecord(org.data()) != 0)
+      return TDataSet::InternalOldValue(Field);
+  }
   Variant v;
   ReadFieldValue(*desc, org.data(), v);
   return v;
@@ -1290,7 +1294,9 @@ int32_t ReconcileCallback(void* ClientData, int32_t, uint32_t UpdateKind, int32_
   if (ds->OnReconcileError) {
     try {
       EReconcileError error(ErrMessage ? ErrMessage : "", ErrContext ? ErrContext : "", ErrCode);
-      ds->OnReconcileError(ds, error, TUpdateKind(UpdateKind), action);
+      // The engine names the kind by its status bits: 4 inserted, 2 deleted, 8 modified.
+      const TUpdateKind kind = UpdateKind & 4 ? ukInsert : UpdateKind & 2 ? ukDelete : ukModify;
+      ds->OnReconcileError(ds, error, kind, action);
     } catch (...) {
       HandleExceptionProc(std::current_exception());
       action = raSkip;

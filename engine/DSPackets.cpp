@@ -1004,12 +1004,22 @@ void Apply(TReconcile& R, TDSBase& S, TDSBase& D) {
   for (size_t i = 0; i < Kept.size() && i < D.Records().size(); ++i) {
     const TDSChangeItem& It = Kept[i]->Item;
     if (It.Kind == 0) continue;
-    const TDSChangeItem& T = (It.Kind == dsChangeModify && i > 0) ? Kept[i - 1]->Item : It;
+    // A modify is decided on its first version: the record the change log keeps as it was.
+    const bool Modify = It.Kind == dsChangeModify && i > 0;
+    const TDSChangeItem& T = Modify ? Kept[i - 1]->Item : It;
     int32_t Action = 3;
     for (const TDecision& Dc : Decisions)
       if (Dc.Position == T.Position) Action = Dc.Action;
-    Steps.push_back({It.Kind == dsChangeModify ? It.Position : T.Position, It.Kind, Action, D.Records()[i]});
+    // The delta row that took the conflict values: a merge's is the original row.
+    uint8_t* Row = Action == 3 && Modify ? D.Records()[i - 1] : D.Records()[i];
+    Steps.push_back({T.Position, It.Kind, Action, Row});
   }
+  // A record kept after its refused delete keeps one version: a later one that was deleted goes.
+  auto KeepAlone = [&S](uint8_t* Rec) {
+    const int32_t Id = TDSBase::RecId(Rec);
+    for (int32_t i = int32_t(S.RecordCount()) - 1; i >= 0; --i)
+      if (S.Records()[size_t(i)] != Rec && TDSBase::RecId(S.Records()[size_t(i)]) == Id) S.RemoveRecordAt(i);
+  };
   // Highest positions first, so that records leaving the list do not move the ones still to do.
   std::stable_sort(Steps.begin(), Steps.end(), [](const TStep& a, const TStep& b) { return a.Position > b.Position; });
   for (const TStep& St : Steps) {
@@ -1024,11 +1034,16 @@ void Apply(TReconcile& R, TDSBase& S, TDSBase& D) {
         S.AcceptOneRecord(St.Kind, St.Position, Rec);
         break;
       case 5:
-        S.AcceptOneRecord(St.Kind, St.Position, Rec);
+        // Cancel: the record as it was before the change (an insert goes, a deleted record
+        // comes back, a modified one keeps its first version).
+        S.AcceptOneRecord(St.Kind == dsChangeInsert ? uint8_t(dsChangeDelete) : uint8_t(dsChangeModify), St.Position, Rec);
+        if (St.Kind == dsChangeDelete) KeepAlone(Rec);
         break;
       case 6:
+        // Refresh: the server's values; a record whose delete was refused stays with them.
         if (St.Kind != dsChangeInsert) CopyDeltaRow(D, St.Row, S, Rec);
-        S.AcceptOneRecord(St.Kind, St.Position, Rec);
+        S.AcceptOneRecord(St.Kind == dsChangeDelete ? uint8_t(dsChangeModify) : St.Kind, St.Position, Rec);
+        if (St.Kind == dsChangeDelete) KeepAlone(Rec);
         break;
       default:
         break;

@@ -154,7 +154,7 @@ TEST_P(EndToEnd, ProvidersEditConflictAndRestart) {
   EXPECT_EQ(errors, 1);
   auto reconcile = ReadErrorPacket(result);
   ASSERT_EQ(reconcile.size(), 1u);
-  EXPECT_EQ(reconcile[0].RecordNo, 1);
+  EXPECT_EQ(reconcile[0].RecordNo, 2);  // the delta's changed row, after the original one
   EXPECT_EQ(reconcile[0].Message, "Запись была изменена или удалена другим пользователем");
   packet = sa->AS_GetRecords("vkc_Hotel_View", -1, recs, 0, "", params, owner);
   EXPECT_EQ(Row(packet, 0)[1].AsString(), "Морская звезда 2");

@@ -36,6 +36,10 @@ TEST(AppServerPackets, DataDeltaAndErrorRoundTrip) {
   EXPECT_EQ(back[1].New[0].AsInteger(), 3);
   EXPECT_EQ(back[2].Kind, 2);
   EXPECT_TRUE(back[2].Old[1].IsNull());
+  // Errors name the delta's rows: the modify's changed row is the second.
+  EXPECT_EQ(back[0].RecordNo, 2);
+  EXPECT_EQ(back[1].RecordNo, 3);
+  EXPECT_EQ(back[2].RecordNo, 4);
 
   Variant errors = MakeErrorPacket({{2, "Конфликт", 7}}, rs.Columns);
   auto e = ReadErrorPacket(errors);

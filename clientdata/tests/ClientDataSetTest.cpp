@@ -324,7 +324,8 @@ namespace {
 struct RefusingServer : TpulLocalAppServer {
   Variant AS_ApplyUpdates(const std::string&, const Variant&, int32_t, int32_t& ErrorCount, Variant&) override {
     ErrorCount = 1;
-    return MakeErrorPacket({{1, "Запись заблокирована другим пользователем", 7}},
+    // The delta of one modified record: its original row, then the changed one the error names.
+    return MakeErrorPacket({{2, "Запись заблокирована другим пользователем", 7}},
                            {{"TourId", "INTEGER"}, {"Name", "TEXT"}});
   }
 };
