@@ -556,6 +556,7 @@ void TpulCustomClientDataSet::InternalClose() {
   FFilterHandle = 0;
   FFilterCallbackActive = false;
   FFilterCallbackHandle = 0;
+  FMastersWithoutDetails.clear();
   FAutoKeyField = nullptr;
   FAutoKeyCounter = Variant();
   FDSCursor.reset();
@@ -934,6 +935,7 @@ void TpulCustomClientDataSet::InternalRefresh() {
   }
   if (ChangeCount() > 0) DatabaseError("Необходимо сохранить изменения перед обновлением данных", this);
   FRefreshing = true;
+  FMastersWithoutDetails.clear();
   struct TDone {
     bool& Flag;
     ~TDone() { Flag = false; }

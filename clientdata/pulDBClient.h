@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -709,6 +710,10 @@ private:
   void MasterChanged();
   bool MasterDetailsMissing() const;
   void FetchMasterDetails();
+  // The master records (by the key text of their link values) whose details came back empty:
+  // they have none and are not asked for again until the data goes (close, refresh, emptying).
+  std::set<std::string> FMastersWithoutDetails;
+  std::string MasterLinkKey() const;
   TMasterDataLink FMasterLink;
   std::vector<uint8_t> CompileExpression(const std::string& Text, TFilterOptions Options, bool Aggregate = false);
   // Finds the first record of the own view that matches, reading it into Rec; the cursor's

@@ -377,6 +377,9 @@ void TpulCustomClientDataSet::FetchMasterDetails() {
   FOnRecord = -1;
   // More masters may follow: the provider's end is not reached by one master's details.
   CheckEngineResult(FDSBase->AppendData(packet, false));
+  // A master whose details came back empty has none: it is not asked for them again.
+  int32_t count = 0;
+  if (FDSCursor->GetRecordCount(count) == 0 && count == 0) FMastersWithoutDetails.insert(MasterLinkKey());
   if (!IsCalcFieldsUpdating() && FCalcSuspendCount == 0) RecalcByDetailsRecursive();
 }
 

@@ -381,7 +381,13 @@ bool TpulCustomClientDataSet::MasterDetailsMissing() const {
   TDataSet* master = FMasterLink.DataSet();
   if (!master || master->IsEmpty() || master->State() == dsInsert) return false;
   int32_t n = 0;
-  return FDSCursor->GetRecordCount(n) == 0 && n == 0;
+  return FDSCursor->GetRecordCount(n) == 0 && n == 0 && !FMastersWithoutDetails.count(MasterLinkKey());
+}
+
+std::string TpulCustomClientDataSet::MasterLinkKey() const {
+  std::vector<Variant> values;
+  for (TField* f : FMasterLink.Fields()) values.push_back(f->AsVariant());
+  return KeyToText(VarArrayOf(values));
 }
 
 namespace {

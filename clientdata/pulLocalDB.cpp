@@ -268,6 +268,7 @@ void TpulCustomClientDataSet::EmptyDataSet() {
   FOnRecord = -1;
   CheckEngineResult(FDSBase->Reset());
   FAutoKeyCounter = Variant();
+  FMastersWithoutDetails.clear();
   Resync();
 }
 

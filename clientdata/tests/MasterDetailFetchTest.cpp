@@ -81,13 +81,21 @@ TEST(MasterDetailFetch, EachMasterRecordsDetailsAreAskedForOnceByTheLinkValues) 
   EXPECT_FALSE(l.Detail.DetailsNotFetched());
   EXPECT_FALSE(l.Detail.FetchDetailRecords());
   EXPECT_EQ(l.Server->Requests, 3);
-  // A master without details: the detail stays empty and the provider is asked each time.
+  // A master without details: asked once, then known to have none.
   l.Master.Last();
   EXPECT_EQ(l.Detail.RecordCount(), 0);
   EXPECT_EQ(l.Server->Requests, 4);
-  EXPECT_TRUE(l.Detail.DetailsNotFetched());
-  EXPECT_TRUE(l.Detail.FetchDetailRecords());
-  EXPECT_EQ(l.Server->Requests, 5);
+  EXPECT_FALSE(l.Detail.DetailsNotFetched());
+  EXPECT_FALSE(l.Detail.FetchDetailRecords());
+  l.Master.First();
+  l.Master.Last();
+  EXPECT_EQ(l.Detail.RecordCount(), 0);
+  EXPECT_EQ(l.Server->Requests, 4);
+  // Once the detail's data goes, it is asked again.
+  l.Detail.Close();
+  l.Detail.Open();
+  EXPECT_EQ(l.Server->Requests, 6);  // the structure, then the last master's details
+  EXPECT_FALSE(l.Detail.DetailsNotFetched());
 }
 
 TEST(MasterDetailFetch, NothingIsAskedForANewMasterOrADetailThatFetchesInPackets) {
@@ -133,8 +141,11 @@ TEST(MasterDetailFetch, TheMasterFetchesWhatItsLinkedDetailsLack) {
   l.Master.GetDetailDataSets(details);
   EXPECT_EQ(details, (std::vector<TDataSet*>{&l.Detail}));
   EXPECT_FALSE(l.Master.FetchMissingDetails());
-  l.Master.Last();  // a master without details: they stay missing
-  EXPECT_TRUE(l.Master.FetchMissingDetails());
+  const int asked = l.Server->Requests;
+  l.Master.Last();  // a master without details: asked once, then known to have none
+  EXPECT_EQ(l.Server->Requests, asked + 1);
+  EXPECT_FALSE(l.Master.FetchMissingDetails());
+  EXPECT_EQ(l.Server->Requests, asked + 1);
   l.Detail.SetMasterSource(nullptr);
   l.Master.GetDetailDataSets(details);
   EXPECT_TRUE(details.empty());
