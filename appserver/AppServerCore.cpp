@@ -4,6 +4,7 @@
 #include "pulCodePage.h"
 #include "pulConnectionBroker.h"
 #include "pulDispatchAppServer.h"
+#include "rotGuid.h"
 #include "rotSecurity.h"
 
 namespace {
@@ -13,6 +14,7 @@ struct TLink : TAppServerLink {
   // Set by the link's root object when a session opens through it.
   std::shared_ptr<std::atomic<bool>> SessionOpened = std::make_shared<std::atomic<bool>>(false);
   bool HasSession() const override { return *SessionOpened; }
+  bool Internet = false;
 };
 
 std::string Quoted(const std::string& Identifier) {
@@ -51,6 +53,7 @@ public:
   TProviderObject(TAppServer& Server, const TAppServerDomain* Domain) : FServer(Server), FDomain(Domain) {}
 
   Variant Invoke(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>&) override {
+    CheckSession(DispID, Args);
     switch (DispID) {
     case DISPID_AS_ApplyUpdates: {
       NeedArgs(Args, 5);
@@ -91,6 +94,23 @@ public:
 
 protected:
   virtual Variant Other(int32_t, std::vector<Variant>&) { NotFound(); }
+  // Provider calls read and change data: each carries the caller's session in its OwnerData (a
+  // data request in its data), and is refused without a valid one. The provider names are the
+  // server's catalogue, not data, and are listed to anyone connected.
+  void CheckSession(int32_t DispID, const std::vector<Variant>& Args) {
+    int owner = -1;
+    switch (DispID) {
+    case DISPID_AS_ApplyUpdates: owner = 4; break;
+    case DISPID_AS_GetRecords: owner = 6; break;
+    case DISPID_AS_DataRequest: owner = 1; break;
+    case DISPID_AS_GetParams: owner = 1; break;
+    case DISPID_AS_RowRequest: owner = 3; break;
+    case DISPID_AS_Execute: owner = 3; break;
+    default: return;
+    }
+    if (Args.size() <= static_cast<size_t>(owner)) throw EOleSysError("Неверное число параметров", DISP_E_BADPARAMCOUNT);
+    FServer.Sessions().CheckOwnerData(Args[static_cast<size_t>(owner)]);
+  }
   std::string Name(const Variant& V) {
     std::string n = V.AsString();
     if (FDomain) {
@@ -107,8 +127,8 @@ protected:
 
 class TRootObject : public TProviderObject {
 public:
-  TRootObject(TAppServer& Server, std::shared_ptr<std::atomic<bool>> SessionOpened)
-      : TProviderObject(Server, nullptr), FSessionOpened(std::move(SessionOpened)) {}
+  TRootObject(TAppServer& Server, std::shared_ptr<std::atomic<bool>> SessionOpened, bool Internet)
+      : TProviderObject(Server, nullptr), FSessionOpened(std::move(SessionOpened)), FInternet(Internet) {}
 
 protected:
   Variant Other(int32_t DispID, std::vector<Variant>& Args) override {
@@ -135,8 +155,8 @@ protected:
       return o.ConnectionInfo.empty() ? Variant::Null() : Variant(Utf8ToWide(o.ConnectionInfo));
     default: {
       Variant result;
-      if (FServer.Sessions().Invoke(DispID, Args, result)) {
-        if (DispID == DISPID_SessionOpen && result.AsInteger() == SessionOpenOk && FSessionOpened) *FSessionOpened = true;
+      if (FServer.Calls().Invoke(FServer, DispID, Args, FInternet, result)) {
+        if (DispID == DISPID_SessionOpen && result.AsInteger() >= SessionOpenOk && FSessionOpened) *FSessionOpened = true;
         return result;
       }
       NotFound();
@@ -146,15 +166,37 @@ protected:
 
 private:
   std::shared_ptr<std::atomic<bool>> FSessionOpened;
+  bool FInternet;
 };
 
 } // namespace
 
 TAppServer::TAppServer(TAppServerOptions Options) : FOptions(std::move(Options)) {
   FSessions = std::make_unique<TAppServerSessions>(*this);
+  FLogins = std::make_unique<TAppServerLogins>(*this);
+  FLocks = std::make_unique<TAppServerLocks>();
+  // A session's locks go with it, whatever ended it.
+  FSessions->AddEndHandler([this](const TAppServerSession& S) { FLocks->ReleaseSession(S.Id); });
   RegisterAppServerDomains(FCatalog);
+  RegisterAppServerCalls(FCalls);
   FDatabase = std::make_unique<TAppServerDatabase>(FOptions.DatabaseFile);
   CreateDatabase();
+  FLogins->CreateTables();
+  {
+    std::lock_guard guard(FDatabase->Lock());
+    CreateSessionTables(*FDatabase);
+  }
+  // Every answer to a session tells it when the administrator's restriction came or went.
+  FSessions->AddAnswerHandler([this](TAppServerSession& S, std::vector<TrotReceivedMessage>& Messages) {
+    Variant restriction = FLogins->CurrentRestriction();
+    if (FLogins->RestrictionChanged(S, !restriction.IsNull())) {
+      TrotReceivedMessage m;
+      m.MessageGUID = rotNewGuid();
+      m.KindGUID = NotifyAccessRestriction;
+      m.Data = restriction;
+      Messages.push_back(m);
+    }
+  });
 }
 
 TAppServer::~TAppServer() = default;
@@ -182,14 +224,28 @@ void TAppServer::CreateDatabase() {
   }
 }
 
-std::shared_ptr<IrotDispatch> TAppServer::NewRoot() { return std::make_shared<TRootObject>(*this, nullptr); }
+int64_t TAppServer::DataVersion() {
+  auto rows = FDatabase->Query("SELECT value FROM as_server_state WHERE name = 'dataversion'");
+  return rows.Rows.empty() ? 0 : rows.Rows[0][0].AsInt64();
+}
+
+std::shared_ptr<IrotDispatch> TAppServer::NewRoot(bool Internet) {
+  return std::make_shared<TRootObject>(*this, nullptr, Internet);
+}
 
 std::unique_ptr<TAppServerLink> TAppServer::NewLink() { return std::make_unique<TLink>(); }
 
+std::unique_ptr<TAppServerLink> TAppServer::NewWebLink() {
+  auto link = std::make_unique<TLink>();
+  link->Internet = true;
+  return link;
+}
+
 std::optional<TpulDataBlock> TAppServer::HandleBlock(const TpulDataBlock& Request, TAppServerLink& Link) {
   auto& link = static_cast<TLink&>(Link);
-  return HandleServerBlock(Request, link.Objects,
-                           [this, &link] { return std::make_shared<TRootObject>(*this, link.SessionOpened); });
+  return HandleServerBlock(Request, link.Objects, [this, &link] {
+    return std::make_shared<TRootObject>(*this, link.SessionOpened, link.Internet);
+  });
 }
 
 const TAppServerProvider& TAppServer::Provider(const std::string& Name) const {
@@ -278,8 +334,12 @@ Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, 
       }
       if (MaxErrors >= 0 && static_cast<int32_t>(errors.size()) > MaxErrors) break;
     }
-    if (MaxErrors >= 0 && static_cast<int32_t>(errors.size()) > MaxErrors) db.Rollback();
-    else db.Commit();
+    if (MaxErrors >= 0 && static_cast<int32_t>(errors.size()) > MaxErrors) {
+      db.Rollback();
+    } else {
+      db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'");
+      db.Commit();
+    }
   } catch (...) {
     db.Rollback();
     throw;

@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "AppServerCalls.h"
 #include "AppServerCatalog.h"
 #include "AppServerDatabase.h"
+#include "AppServerLocks.h"
+#include "AppServerLogin.h"
 #include "AppServerNet.h"
 #include "AppServerSession.h"
 #include "rotGuid.h"
@@ -20,6 +23,15 @@ struct TAppServerOptions {
   TrotVersion Version{3, 0, 60, 1};
   // The demo user "admin" gets this password when the database is created.
   std::string AdminPassword = "admin";
+  // A session that makes no call for this long is lost (the client's own time-out, when shorter,
+  // is used instead).
+  int64_t SessionTimeoutMs = 900000;
+  // How far the creation time of a log-in document may be from the server's clock.
+  int64_t ClockToleranceMs = 300000;
+  std::string ServerName = "appserver";
+  std::string DatabaseName = "Демонстрационная база";
+  // The connection-context document answered to call 304; empty: none.
+  std::string ConnectionContext;
 };
 
 class TAppServer {
@@ -30,13 +42,20 @@ public:
   TAppServerDatabase& Database() { return *FDatabase; }
   const TAppServerCatalog& Catalog() const { return FCatalog; }
   TAppServerSessions& Sessions() { return *FSessions; }
+  TAppServerLogins& Logins() { return *FLogins; }
+  TAppServerLocks& Locks() { return *FLocks; }
+  const TAppServerCalls& Calls() const { return FCalls; }
 
-  // The root object of a new link.
-  std::shared_ptr<IrotDispatch> NewRoot();
+  // The root object of a new link; Internet: the link came through the web front.
+  std::shared_ptr<IrotDispatch> NewRoot(bool Internet = false);
   // A block of a link (all fronts go through here).
   std::optional<TpulDataBlock> HandleBlock(const TpulDataBlock& Request, TAppServerLink& Link);
   static std::unique_ptr<TAppServerLink> NewLink();
+  // A link of the web front: its sessions count as Internet sessions.
+  static std::unique_ptr<TAppServerLink> NewWebLink();
 
+  // Raised by every save; the local databases of the clients compare it with what they cached.
+  int64_t DataVersion();
   // Provider work, shared by the root and the module objects.
   Variant GetRecords(const std::string& Provider, int32_t Count, int32_t& RecsOut, int32_t Options, Variant& Params);
   Variant ApplyUpdates(const std::string& Provider, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount);
@@ -53,4 +72,12 @@ private:
   std::unique_ptr<TAppServerDatabase> FDatabase;
   TAppServerCatalog FCatalog;
   std::unique_ptr<TAppServerSessions> FSessions;
+  std::unique_ptr<TAppServerLogins> FLogins;
+  std::unique_ptr<TAppServerLocks> FLocks;
+  TAppServerCalls FCalls;
 };
+
+// The session calls' own tables (profiles, the transaction-log switch).
+void CreateSessionTables(TAppServerDatabase& Db);
+// The fixed GUID of the profile every user shares.
+inline constexpr TGUID AppServerSharedProfileGUID = {0x0E4FCF5D, 0xAFBB, 0x4785, {0xA4, 0x8B, 0x20, 0xCD, 0xBB, 0x90, 0xAA, 0x74}};

@@ -28,6 +28,13 @@ TAppServerStartOptions ParseAppServerOptions(const std::vector<std::string>& Arg
     if (v.empty() || *end || n < 0 || n > 65535) throw Exception("Неверное значение параметра " + Args[i - 1] + ": " + v);
     return static_cast<int>(n);
   };
+  auto milliseconds = [&](size_t& i) {
+    const std::string& v = value(i);
+    char* end = nullptr;
+    long long n = std::strtoll(v.c_str(), &end, 10);
+    if (v.empty() || *end || n <= 0) throw Exception("Неверное значение параметра " + Args[i - 1] + ": " + v);
+    return static_cast<int64_t>(n);
+  };
   for (size_t i = 0; i < Args.size(); ++i) {
     const std::string& a = Args[i];
     if (a == "--listen") o.Listen = value(i);
@@ -41,6 +48,9 @@ TAppServerStartOptions ParseAppServerOptions(const std::vector<std::string>& Arg
       // Arguments are visible to every user of the computer.
       throw Exception("Пароль администратора не задается в командной строке: используйте --admin-password-file "
                       "или переменную окружения VOYA_ADMIN_PASSWORD");
+    else if (a == "--session-timeout") o.Server.SessionTimeoutMs = milliseconds(i);
+    else if (a == "--clock-tolerance") o.Server.ClockToleranceMs = milliseconds(i);
+    else if (a == "--connection-context") o.Server.ConnectionContext = value(i);
     else throw Exception("Неизвестный параметр " + a);
   }
   if (o.Server.DatabaseFile.empty()) o.Server.DatabaseFile = DefaultAppServerDatabase();

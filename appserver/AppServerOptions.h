@@ -14,9 +14,10 @@ struct TAppServerStartOptions {
 };
 
 // "--listen ADDR --port N --http-port N --database FILE --weight W --connection-info XML
-// --admin-password-file FILE"; raises for unknown or incomplete options. The demo administrator's
-// password comes from that file's first line or from VOYA_ADMIN_PASSWORD, never from the arguments
-// (every user of the computer sees them).
+// --admin-password-file FILE --session-timeout MS --clock-tolerance MS --connection-context XML";
+// raises for unknown or incomplete options. The demo administrator's password comes from that
+// file's first line or from VOYA_ADMIN_PASSWORD, never from the arguments (every user of the
+// computer sees them).
 TAppServerStartOptions ParseAppServerOptions(const std::vector<std::string>& Args);
 // Splits an option string at blanks ("--database /tmp/x.db").
 std::vector<std::string> SplitAppServerOptions(const std::string& Text);

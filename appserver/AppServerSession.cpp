@@ -1,164 +1,175 @@
 #include "AppServerSession.h"
 
 #include <chrono>
-#include <cmath>
 
 #include "AppServerCore.h"
-#include "pulCodePage.h"
-#include "pulXmlUtils.h"
-#include "pulXmlValues.h"
-#include "rotGuid.h"
-#include "rotLoginSecurity.h"
+#include "pulSysUtils.h"
 
-namespace {
-
-void Need(const std::vector<Variant>& Args, size_t N) {
-  if (Args.size() != N) throw EOleSysError("Неверное число параметров", DISP_E_BADPARAMCOUNT);
-}
-
-double UtcNow() {
+double AppServerUtcNow() {
   using namespace std::chrono;
   double ms = static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
   return 25569.0 + ms / 86400000.0;
 }
 
-int32_t LanguageCode(const char* Code) {
-  int32_t v = 0;
-  for (int i = 0; i < 3 && Code[i]; ++i) v |= static_cast<int32_t>(static_cast<unsigned char>(Code[i])) << (8 * i);
-  return v;
+namespace {
+
+constexpr double MsPerDay = 86400000.0;
+
+[[noreturn]] void SessionNotFound() { throw Exception("as_SessionNotFound"); }
+
+bool Expired(const TAppServerSession& S, double Now) {
+  return S.TimeoutMs > 0 && (Now - S.LastCall) * MsPerDay > static_cast<double>(S.TimeoutMs);
 }
 
-Variant Languages() {
-  return VarArrayOf({VarArrayOf({Variant(static_cast<int>(LanguageCode("RUS"))), Variant(u"Русский"),
-                                 Variant(static_cast<int>(LanguageCode("RUS"))), Variant(static_cast<int>(LanguageCode("RUS"))),
-                                 Variant::Null()}),
-                     VarArrayOf({Variant(static_cast<int>(LanguageCode("ENU"))), Variant(u"English"),
-                                 Variant(static_cast<int>(LanguageCode("ENU"))), Variant(static_cast<int>(LanguageCode("ENU"))),
-                                 Variant::Null()})});
+TrotReceivedMessage Message(const TGUID& Kind, const Variant& Data) {
+  TrotReceivedMessage m;
+  m.MessageGUID = rotNewGuid();
+  m.KindGUID = Kind;
+  m.Data = Data;
+  return m;
 }
 
 } // namespace
 
+TAppServerSessionPtr TAppServerSessions::Create(TAppServerSession Fields) {
+  auto s = std::make_shared<TAppServerSession>(std::move(Fields));
+  s->GUID = rotNewGuid();
+  s->OpenTime = s->LastCall = AppServerUtcNow();
+  std::lock_guard guard(FLock);
+  // Identifiers a peer cannot guess: random, positive, unique among the open sessions.
+  do {
+    uint32_t r = 0;
+    SystemRandomBytes(&r, sizeof r);
+    s->Id = static_cast<int32_t>(r & 0x7FFFFFFF);
+  } while (s->Id == 0 || FSessions.count(s->Id));
+  FSessions[s->Id] = s;
+  return s;
+}
+
+void TAppServerSessions::EndLocked(std::map<int32_t, TAppServerSessionPtr>::iterator It,
+                                   std::vector<TAppServerSessionPtr>& Ended) {
+  Ended.push_back(It->second);
+  FSessions.erase(It);
+}
+
+void TAppServerSessions::RunEndHandlers(const std::vector<TAppServerSessionPtr>& Ended) {
+  if (Ended.empty()) return;
+  std::vector<std::function<void(const TAppServerSession&)>> handlers;
+  {
+    std::lock_guard guard(FLock);
+    handlers = FEndHandlers;
+  }
+  for (auto& s : Ended)
+    for (auto& h : handlers) h(*s);
+}
+
+TAppServerSessionPtr TAppServerSessions::CheckLink(const Variant& LinkVariant, TrotLinkData& Link, bool AllowLost) {
+  try {
+    ReadLinkData(LinkVariant, Link);
+  } catch (const ErotInterchangeError&) {
+    SessionNotFound();
+  }
+  std::vector<TAppServerSessionPtr> ended;
+  TAppServerSessionPtr found;
+  {
+    std::lock_guard guard(FLock);
+    double now = AppServerUtcNow();
+    auto it = FSessions.find(Link.SessionId);
+    if (it != FSessions.end() && it->second->GUID == Link.SessionGUID) {
+      if (Expired(*it->second, now)) EndLocked(it, ended);
+      else {
+        found = it->second;
+        found->LastCall = now;
+      }
+    }
+  }
+  RunEndHandlers(ended);
+  if (!found && !AllowLost) SessionNotFound();
+  return found;
+}
+
+TAppServerSessionPtr TAppServerSessions::CheckOwnerData(const Variant& OwnerData) {
+  Variant link;
+  try {
+    link = GetNamedValue(OwnerData, AppServerLinkDataKey);
+  } catch (const std::exception&) {
+    SessionNotFound();
+  }
+  if (!VarIsArray(link)) SessionNotFound();
+  TrotLinkData data;
+  return CheckLink(link, data);
+}
+
+Variant TAppServerSessions::AnswerLinkData(TAppServerSession& Session, const TrotLinkData& Request, int32_t DispID) {
+  TrotLinkData answer;
+  answer.SessionId = Request.SessionId;
+  answer.SessionGUID = Request.SessionGUID;
+  answer.RequestGUID = Request.RequestGUID;
+  {
+    std::lock_guard guard(FLock);
+    answer.Messages.swap(Session.Pending);
+  }
+  std::vector<TAppServerAnswerHandler> handlers;
+  {
+    std::lock_guard guard(FLock);
+    handlers = FAnswerHandlers;
+  }
+  for (auto& h : handlers) h(Session, answer.Messages);
+  if (DispID == DISPID_Ping) answer.Messages.push_back(Message(NotifyServerTime, Variant(TDateTime(AppServerUtcNow()))));
+  return WriteLinkData(answer);
+}
+
+Variant TAppServerSessions::LostLinkData(const TrotLinkData& Request) {
+  TrotLinkData answer;
+  answer.SessionId = Request.SessionId;
+  answer.SessionGUID = Request.SessionGUID;
+  answer.RequestGUID = Request.RequestGUID;
+  answer.Messages.push_back(Message(NotifySessionLost, Variant::Null()));
+  return WriteLinkData(answer);
+}
+
+void TAppServerSessions::Close(int32_t Id) {
+  std::vector<TAppServerSessionPtr> ended;
+  {
+    std::lock_guard guard(FLock);
+    auto it = FSessions.find(Id);
+    if (it != FSessions.end()) EndLocked(it, ended);
+  }
+  RunEndHandlers(ended);
+}
+
+void TAppServerSessions::Expire() {
+  std::vector<TAppServerSessionPtr> ended;
+  {
+    std::lock_guard guard(FLock);
+    double now = AppServerUtcNow();
+    for (auto it = FSessions.begin(); it != FSessions.end();) {
+      auto next = std::next(it);
+      if (Expired(*it->second, now)) EndLocked(it, ended);
+      it = next;
+    }
+  }
+  RunEndHandlers(ended);
+}
+
+void TAppServerSessions::Notify(int32_t Id, const TGUID& Kind, const Variant& Data) {
+  std::lock_guard guard(FLock);
+  for (auto& [id, s] : FSessions)
+    if (Id == 0 || id == Id) s->Pending.push_back(Message(Kind, Data));
+}
+
+void TAppServerSessions::AddEndHandler(std::function<void(const TAppServerSession&)> Handler) {
+  std::lock_guard guard(FLock);
+  FEndHandlers.push_back(std::move(Handler));
+}
+
+void TAppServerSessions::AddAnswerHandler(TAppServerAnswerHandler Handler) {
+  std::lock_guard guard(FLock);
+  FAnswerHandlers.push_back(std::move(Handler));
+}
+
 size_t TAppServerSessions::Count() {
+  Expire();
   std::lock_guard guard(FLock);
   return FSessions.size();
-}
-
-TrotLinkData TAppServerSessions::CheckLink(const Variant& Link) {
-  TrotLinkData link;
-  try {
-    ReadLinkData(Link, link);
-  } catch (const ErotInterchangeError&) {
-    throw Exception("as_InvalidSessionID");
-  }
-  std::lock_guard guard(FLock);
-  auto it = FSessions.find(link.SessionId);
-  if (it == FSessions.end() || !(it->second.SessionGUID == link.SessionGUID)) throw Exception("as_SessionNotFound");
-  link.AppliedTags.clear();
-  link.Messages.clear();
-  return link;
-}
-
-int32_t TAppServerSessions::Open(std::vector<Variant>& Args) {
-  Need(Args, 15);
-  InitializeLoginSecurity();
-  std::string security = Args[0].AsString();
-  std::string alias;
-  VerifyLoginSecurity(security, "", alias); // reads the alias (and proves the document well formed)
-  auto& db = FServer.Database();
-  auto rows = db.Query("SELECT guid, passwordhash, name FROM as_user WHERE upper(alias) = upper(:alias) AND active <> 0",
-                       {{"alias", Variant(alias)}});
-  if (rows.Rows.empty()) return SessionOpenBadUser;
-  std::string stored = rows.Rows[0][1].AsString();
-  std::string checkedAlias;
-  if (!VerifyLoginSecurity(security, stored, checkedAlias)) return SessionOpenBadUser;
-  {
-    // Replays of a recorded document are refused: it must be from the last hour and not seen before.
-    auto doc = RESTAccessEntity().LoadDocument(Variant(Utf8ToWide(security)), true);
-    auto digest = FindXMLChildElement(doc.DocumentElement(), "DigestPassword", RESTAccessNamespace);
-    std::string nonce = ReadXMLString(digest, "Nonce", "", true, "");
-    TDateTime created;
-    double now = UtcNow();
-    if (!TryXMLTextToDateTime(ReadXMLString(digest, "Created", "", true, ""), created) ||
-        std::abs(now - created.Value) > 1.0 / 24)
-      return SessionOpenBadUser;
-    std::lock_guard guard(FLock);
-    std::erase_if(FNonces, [&](const auto& e) { return now - e.second > 1.0 / 24; });
-    if (!FNonces.emplace(nonce, now).second) return SessionOpenBadUser;
-  }
-  TGUID userGuid{};
-  rotTryTextToGuid(rows.Rows[0][0].AsString(), userGuid);
-
-  TrotSessionInfo info;
-  TGUID sessionGuid = rotNewGuid();
-  {
-    std::lock_guard guard(FLock);
-    info.SessionId = FNextId++;
-    FSessions[info.SessionId] = {sessionGuid, userGuid, alias};
-  }
-  info.SessionGUID = sessionGuid;
-  info.Database.DatabaseId = 1;
-  info.Database.DatabaseGUID = AppServerDemoDatabaseGUID;
-  info.Database.DatabaseVersion = 1;
-  info.Database.DatabaseName = "Демонстрационная база";
-  info.Database.DatabaseServer = "sqlite";
-  info.User.UserGUID = userGuid;
-  info.User.UserName = Variant(Utf8ToWide(rows.Rows[0][2].AsString()));
-  info.User.UserData = Variant::Null();
-  info.User.AllPrivileges = true;
-  info.UserLanguage = LanguageCode("RUS");
-  info.SessionTime = UtcNow();
-
-  TrotServerInfo server;
-  server.ServerName = "appserver";
-  server.ServerUserName = "appserver";
-  server.ServerTime = info.SessionTime;
-  auto v = FServer.Options().Version;
-  server.ServerVersion = {v.Major, v.Minor, v.Release, v.Build};
-  server.ServerOSName = "Linux";
-
-  Args[7] = Variant::Null();
-  Args[8] = Variant(TDateTime(UtcNow()));
-  Args[9] = WriteServerInfo(server);
-  Args[10] = WriteSessionInfo(info);
-  Args[11] = WriteSecurityPrivileges({});
-  Args[12] = WriteUserProfiles({});
-  Args[13] = Variant::Null();
-  Args[14] = Languages();
-  return SessionOpenOk;
-}
-
-bool TAppServerSessions::Invoke(int32_t DispID, std::vector<Variant>& Args, Variant& Result) {
-  switch (DispID) {
-  case DISPID_SessionOpen:
-    Result = Variant(static_cast<int>(Open(Args)));
-    return true;
-  case DISPID_SessionClose: {
-    Need(Args, 1);
-    TrotLinkData link = CheckLink(Args[0]);
-    {
-      std::lock_guard guard(FLock);
-      FSessions.erase(link.SessionId);
-    }
-    Args[0] = WriteLinkData(link);
-    Result = Variant();
-    return true;
-  }
-  case DISPID_Ping:
-    Need(Args, 1);
-    Args[0] = WriteLinkData(CheckLink(Args[0]));
-    Result = Variant();
-    return true;
-  case DISPID_GetDatabases:
-    Result = VarArrayOf({VarArrayOf({rotGuidToVariant(AppServerDemoDatabaseGUID), Variant(u"Демонстрационная база")})});
-    return true;
-  case DISPID_GetLanguages:
-    Result = Languages();
-    return true;
-  case DISPID_GetServerTime:
-    Result = Variant(TDateTime(UtcNow()));
-    return true;
-  default:
-    return false;
-  }
 }

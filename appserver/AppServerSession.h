@@ -1,12 +1,15 @@
-// Sessions of the stand-in server: log-in with the digest security document, link data checks,
-// close, ping, the database list, the language list and the server's clock.
+// Sessions of the stand-in server: who is logged in, the link data that every session call and
+// provider call carries, the time-out, and the notifications waiting for each session.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "AppServerCalls.h"
 #include "Variant.h"
 #include "rotInterchange.h"
 
@@ -15,40 +18,117 @@ class TAppServer;
 // Session dispatch identifiers the stand-in answers.
 enum : int32_t {
   DISPID_GetLanguages = 302,
+  DISPID_GetConnectionContext = 304,
   DISPID_SessionOpen = 305,
   DISPID_SessionClose = 306,
   DISPID_GetDatabases = 307,
+  DISPID_GetUserProfileNames = 308,
   DISPID_Ping = 309,
+  DISPID_ChangeUserPassword = 310,
+  DISPID_LockRecords = 311,
+  DISPID_ReleaseLocks = 312,
+  DISPID_LoadProfile = 313,
+  DISPID_SaveProfile = 314,
+  DISPID_CreateProfile = 315,
+  DISPID_DeleteProfile = 316,
+  DISPID_SetDefaultProfile = 317,
+  DISPID_SaveSharedProfile = 318,
   DISPID_GetServerTime = 319,
+  DISPID_LockResources = 320,
+  DISPID_SynchronizeLocalProviders = 333,
+  DISPID_IsTransactionLogEnabled = 336,
+  DISPID_SetTransactionLogEnabled = 337,
+  DISPID_LockKeys = 338,
+  DISPID_RestorePassword = 339,
+  DISPID_RequestPasswordRestore = 340,
 };
 
 // Answer codes of the session-open call.
-enum : int32_t { SessionOpenOk = 0, SessionOpenBadUser = -1 };
+enum : int32_t {
+  SessionOpenOk = 0,
+  SessionOpenChangePassword = 1,
+  SessionOpenBadUser = -1,
+  SessionOpenUnknownDatabase = -2,
+  SessionOpenInternetForbidden = -3,
+  SessionOpenRestricted = -4,
+  SessionOpenClosed = -5,
+  SessionOpenBadClock = -6,
+};
+
+// Kinds of the notifications carried in returned link data.
+inline constexpr TGUID NotifySessionLost = {0x2136ABB2, 0xC9EE, 0x469B, {0x82, 0xFA, 0x0F, 0x9D, 0xBB, 0xC4, 0xD6, 0xD9}};
+inline constexpr TGUID NotifyServerTime = {0xFE2B4A58, 0x55E5, 0x423F, {0x9D, 0x98, 0x17, 0xAA, 0x33, 0x15, 0x8C, 0xC4}};
+inline constexpr TGUID NotifyAccessRestriction = {0x2508FCE9, 0xE86A, 0x40FC, {0xBD, 0x45, 0x84, 0xEA, 0xAA, 0x57, 0x8F, 0x19}};
+
+// The key under which clients send their link data inside the OwnerData of provider calls.
+inline const std::string AppServerLinkDataKey = "{EDF00376-6C72-4A66-B635-AD866FE75680}";
+
+// One logged-in session. The identity fields are fixed at log-in; the rest is guarded by the
+// sessions' lock.
+struct TAppServerSession {
+  int32_t Id = 0;
+  TGUID GUID{};
+  int64_t UserId = 0;
+  TGUID UserGUID{};
+  std::string Alias;
+  std::string UserName;
+  bool AllPrivileges = false;
+  bool Internet = false;
+  TGUID DatabaseGUID{};
+  int32_t Language = 0;
+  TrotClientInfo Client;
+  double OpenTime = 0; // UTC
+  // Guarded by the sessions' lock:
+  double LastCall = 0;  // UTC
+  int64_t TimeoutMs = 0;
+  bool RestrictionSeen = false;    // the last restriction state this session was told
+  std::vector<TrotReceivedMessage> Pending;
+};
+
+// Adds the notifications a session's answer carries besides those queued for it.
+using TAppServerAnswerHandler = std::function<void(TAppServerSession& Session, std::vector<TrotReceivedMessage>& Messages)>;
 
 class TAppServerSessions {
 public:
   explicit TAppServerSessions(TAppServer& Server) : FServer(Server) {}
-  // Handles a session call; false when DispID is not one of them.
-  bool Invoke(int32_t DispID, std::vector<Variant>& Args, Variant& Result);
-  // Checks the link data of a call (first argument) and gives it back with its messages cleared;
-  // an unknown session raises the server error identifier as_SessionNotFound.
-  TrotLinkData CheckLink(const Variant& Link);
+
+  // A new session with an identifier and GUID from the system's random source.
+  TAppServerSessionPtr Create(TAppServerSession Fields);
+  // The session of a link-data variant, its last-call time stamped; Link receives the unpacked
+  // link data. An unknown, expired or unreadable session raises as_SessionNotFound, or gives null
+  // when AllowLost is set.
+  TAppServerSessionPtr CheckLink(const Variant& LinkVariant, TrotLinkData& Link, bool AllowLost = false);
+  // The session named by the link data inside a provider call's OwnerData (or a data request's
+  // data); raises as_SessionNotFound without a valid one.
+  TAppServerSessionPtr CheckOwnerData(const Variant& OwnerData);
+  // The link data to answer with: the request's identity, the notifications waiting for the
+  // session (taken), and those every answer of this call carries.
+  Variant AnswerLinkData(TAppServerSession& Session, const TrotLinkData& Request, int32_t DispID);
+  // Link data that tells its sender that the session is lost.
+  Variant LostLinkData(const TrotLinkData& Request);
+  // Ends a session (close call, time-out); the end handlers run.
+  void Close(int32_t Id);
+  // Queues a notification for one session, or for every session when Id is 0.
+  void Notify(int32_t Id, const TGUID& Kind, const Variant& Data);
+  // Runs when a session ends, whatever ended it (locks are released there).
+  void AddEndHandler(std::function<void(const TAppServerSession&)> Handler);
+  void AddAnswerHandler(TAppServerAnswerHandler Handler);
   size_t Count();
+  // Drops every session whose time-out has passed.
+  void Expire();
 
 private:
-  int32_t Open(std::vector<Variant>& Args);
+  void EndLocked(std::map<int32_t, TAppServerSessionPtr>::iterator It, std::vector<TAppServerSessionPtr>& Ended);
+  void RunEndHandlers(const std::vector<TAppServerSessionPtr>& Ended);
   TAppServer& FServer;
   std::mutex FLock;
-  struct TSession {
-    TGUID SessionGUID{};
-    TGUID UserGUID{};
-    std::string Alias;
-  };
-  std::map<int32_t, TSession> FSessions;
-  // Nonces of accepted log-ins with their time: a digest document is taken once, and only fresh.
-  std::map<std::string, double> FNonces;
-  int32_t FNextId = 1;
+  std::map<int32_t, TAppServerSessionPtr> FSessions;
+  std::vector<std::function<void(const TAppServerSession&)>> FEndHandlers;
+  std::vector<TAppServerAnswerHandler> FAnswerHandlers;
 };
 
 // The demo database's identity.
 inline constexpr TGUID AppServerDemoDatabaseGUID = {0x95F5EA99, 0x12AB, 0x4F41, {0x96, 0x08, 0x43, 0xF4, 0xDB, 0xA1, 0x44, 0xC8}};
+
+// The server's clock as a UTC date-time (days since 30 Dec 1899).
+double AppServerUtcNow();

@@ -51,36 +51,36 @@ Variant ComputePasswordHashVariant(const std::string& UserAlias, const std::stri
   return a;
 }
 
-std::string BuildLoginSecurity(const std::string& UserAlias, const std::string& Password) {
+std::string BuildLoginSecurity(const std::string& UserAlias, const std::string& Password, int64_t ClockOffsetMs) {
   auto& entity = RESTAccessEntity();
   if (entity.IsValidText(Password)) {
     auto doc = entity.LoadDocument(Variant(Utf8ToWide(Password)), true);
     auto root = doc.DocumentElement();
-    if (root.LocalName() == "Security" && Child(root, "PlainPassword")) return DigestLoginSecurity(Password);
+    if (root.LocalName() == "Security" && Child(root, "PlainPassword")) return DigestLoginSecurity(Password, ClockOffsetMs);
     // A hash or digest in the password field is not a password: it is sent as typed text.
   }
   auto doc = entity.CreateDocument("Security");
   auto root = doc.DocumentElement();
   WriteXMLString(root, "UserAlias", "", UserAlias, true);
   AddXMLString(root, "PlainPassword", RESTAccessNamespace, Password);
-  return DigestLoginSecurity(GetXMLDocumentText(doc));
+  return DigestLoginSecurity(GetXMLDocumentText(doc), ClockOffsetMs);
 }
 
-std::string DigestLoginSecurity(const std::string& Text) {
+std::string DigestLoginSecurity(const std::string& Text, int64_t ClockOffsetMs) {
   auto doc = RESTAccessEntity().LoadDocument(Variant(Utf8ToWide(Text)), true);
   auto root = doc.DocumentElement();
   if (Child(root, "DigestPassword")) return Text;
   TPasswordDigest digest;
   auto hashNode = Child(root, "HashPassword");
   if (hashNode && !hashNode.Text().empty()) {
-    digest = ComputePasswordDigest(hashNode.Text());
+    digest = ComputePasswordDigest(hashNode.Text(), ClockOffsetMs);
     RemoveXMLNode(hashNode);
   } else {
     if (hashNode) RemoveXMLNode(hashNode);
     std::string alias = ReadXMLString(root, "UserAlias", "", true, "");
     auto plain = Child(root, "PlainPassword");
     std::string password = plain ? plain.Text() : std::string();
-    digest = ComputePasswordDigestFromHash(ComputePasswordHash(alias, password));
+    digest = ComputePasswordDigestFromHash(ComputePasswordHash(alias, password), ClockOffsetMs);
     if (plain) RemoveXMLNode(plain);
   }
   auto d = AddXMLChild(root, "DigestPassword", RESTAccessNamespace);
@@ -98,4 +98,16 @@ bool VerifyLoginSecurity(const std::string& Text, const std::string& StoredHashT
   if (!d) return false;
   std::string nonce = ReadXMLString(d, "Nonce", "", true, ""), created = ReadXMLString(d, "Created", "", true, "");
   return ComputeDigestText(nonce, created, StoredHashText) == ReadXMLString(d, "Digest", "", true, "");
+}
+
+void ReadLoginSecurity(const std::string& Text, std::string& UserAlias, std::string& Nonce, std::string& Created) {
+  auto doc = RESTAccessEntity().LoadDocument(Variant(Utf8ToWide(Text)), true);
+  auto root = doc.DocumentElement();
+  UserAlias = ReadXMLString(root, "UserAlias", "", true, "");
+  Nonce.clear();
+  Created.clear();
+  if (auto d = Child(root, "DigestPassword")) {
+    Nonce = ReadXMLString(d, "Nonce", "", true, "");
+    Created = ReadXMLString(d, "Created", "", true, "");
+  }
 }

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <random>
 
 #include "pulBase64.h"
 #include "pulCodePage.h"
+#include "pulSysUtils.h"
 #include "rotText.h"
 
 namespace {
@@ -274,12 +274,12 @@ std::string ComputeDigestText(const std::string& Nonce, const std::string& Creat
   return SHA1DigestToHex(SHA1Buffer(bytes.data(), bytes.size()));
 }
 
-TPasswordDigest ComputePasswordDigest(const std::string& HashText) {
+TPasswordDigest ComputePasswordDigest(const std::string& HashText, int64_t ClockOffsetMs) {
   TPasswordDigest d;
   auto nonce = RandomGuidBytes();
   d.Nonce = EncodeBase64(nonce.data(), nonce.size());
   auto now = std::chrono::system_clock::now();
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() - ClockOffsetMs;
   std::time_t secs = static_cast<std::time_t>(ms / 1000);
   std::tm tm{};
   gmtime_r(&secs, &tm);
@@ -291,8 +291,8 @@ TPasswordDigest ComputePasswordDigest(const std::string& HashText) {
   return d;
 }
 
-TPasswordDigest ComputePasswordDigestFromHash(const TMD5Digest& Hash) {
-  return ComputePasswordDigest(MD5DigestToHex(Hash));
+TPasswordDigest ComputePasswordDigestFromHash(const TMD5Digest& Hash, int64_t ClockOffsetMs) {
+  return ComputePasswordDigest(MD5DigestToHex(Hash), ClockOffsetMs);
 }
 
 std::string EncodeBase64(const void* Data, size_t Count) { return Base64EncodeToString(Data, Count); }
@@ -309,11 +309,8 @@ bool DecodeBase64(const std::string& Text, TBytes& Out) {
 }
 
 std::array<uint8_t, 16> RandomGuidBytes() {
-  static thread_local std::mt19937_64 gen(std::random_device{}());
   std::array<uint8_t, 16> g;
-  uint64_t a = gen(), b = gen();
-  std::memcpy(g.data(), &a, 8);
-  std::memcpy(g.data() + 8, &b, 8);
+  SystemRandomBytes(g.data(), g.size());
   g[7] = static_cast<uint8_t>((g[7] & 0x0F) | 0x40); // version 4 (Data3's high byte in memory order)
   g[8] = static_cast<uint8_t>((g[8] & 0x3F) | 0x80);
   return g;

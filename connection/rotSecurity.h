@@ -61,8 +61,10 @@ struct TPasswordDigest {
   std::string Digest;  // 40 lower-case hex characters
 };
 
-TPasswordDigest ComputePasswordDigest(const std::string& HashText);
-TPasswordDigest ComputePasswordDigestFromHash(const TMD5Digest& Hash);
+// ClockOffsetMs (local clock minus the server's) is taken off the local time for Created, so that
+// a client that knows its clock is off still sends the server's time.
+TPasswordDigest ComputePasswordDigest(const std::string& HashText, int64_t ClockOffsetMs = 0);
+TPasswordDigest ComputePasswordDigestFromHash(const TMD5Digest& Hash, int64_t ClockOffsetMs = 0);
 // Verification on the server's side: SHA-1 of nonce + created + hash text.
 std::string ComputeDigestText(const std::string& Nonce, const std::string& Created, const std::string& HashText);
 

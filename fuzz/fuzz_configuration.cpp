@@ -10,7 +10,7 @@
 #include <string>
 
 #include "garConfiguration.h"
-#include "garDsnapSessionData.h"
+#include "garConnectionList.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <fnmatch.h>
 #include <netdb.h>
 #include <pwd.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,10 +18,10 @@
 #include <ctime>
 #include <fstream>
 #include <mutex>
-#include <random>
 
 #include "pulCodePage.h"
 #include "pulFormat.h"
+#include "pulSerialize.h"
 #include "pulStrUtils.h"
 
 // --- Numbers and memory ----------------------------------------------------------------------
@@ -90,17 +91,22 @@ double SimpleRoundTo(double Value, int Digits) {
 }
 
 // --- GUIDs -----------------------------------------------------------------------------------
-int32_t CreateGUIDValue(TGUID& GUID) {
-  static std::mutex Lock;
-  static std::mt19937_64 Engine{std::random_device{}()};
-  uint8_t Bytes[16];
-  {
-    std::lock_guard<std::mutex> Guard(Lock);
-    for (int I = 0; I < 16; I += 8) {
-      const uint64_t R = Engine();
-      std::memcpy(Bytes + I, &R, 8);
+void SystemRandomBytes(void* Buffer, size_t Count) {
+  auto* P = static_cast<uint8_t*>(Buffer);
+  while (Count > 0) {
+    const ssize_t N = getrandom(P, Count, 0);
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      throw EOSError(std::string("Системный источник случайных чисел недоступен: ") + std::strerror(errno), errno);
     }
+    P += N;
+    Count -= static_cast<size_t>(N);
   }
+}
+
+int32_t CreateGUIDValue(TGUID& GUID) {
+  uint8_t Bytes[16];
+  SystemRandomBytes(Bytes, sizeof Bytes);
   std::memcpy(&GUID.Data1, Bytes, 4);
   std::memcpy(&GUID.Data2, Bytes + 4, 2);
   std::memcpy(&GUID.Data3, Bytes + 6, 2);

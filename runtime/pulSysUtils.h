@@ -52,7 +52,10 @@ Currency RoundCurrency(Currency Value, int8_t Digits);
 double SimpleRoundTo(double Value, int Digits = -2);
 
 // --- GUIDs -----------------------------------------------------------------------------------
-// A new random GUID; returns 0 (success) as the platform's result code.
+// Fills Buffer from the system's random source (getrandom); raises EOSError when it fails.
+void SystemRandomBytes(void* Buffer, size_t Count);
+// A new random GUID from the system's random source; returns 0 (success) as the platform's
+// result code.
 int32_t CreateGUIDValue(TGUID& GUID);
 TGUID CreateGUIDValue();
 bool IsNullGUID(const TGUID& GUID);

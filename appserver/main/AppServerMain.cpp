@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     socketFront.Start(o.Listen, o.Port);
     std::unique_ptr<TAppServerFront> httpFront;
     if (o.HttpPort >= 0) {
-      httpFront = std::make_unique<TAppServerFront>(TAppServerFront::TKind::Http, handler, TAppServer::NewLink);
+      httpFront = std::make_unique<TAppServerFront>(TAppServerFront::TKind::Http, handler, TAppServer::NewWebLink);
       httpFront->Start(o.Listen, o.HttpPort);
     }
     std::signal(SIGINT, OnSignal);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "garDsnapSessionData.h"
+#include "garConnectionList.h"
 
 #include <chrono>
 #include <thread>

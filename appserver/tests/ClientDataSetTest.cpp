@@ -6,6 +6,7 @@
 #include "AppServerCore.h"
 #include "pulConnectionBroker.h"
 #include "pulDBClient.h"
+#include "TestLogin.h"
 
 namespace {
 
@@ -64,7 +65,15 @@ TEST_P(ClientDataSets, EditApplyAndReconcileOverTheBroker) {
   RegisterConnectionPropertiesClasses();
   TSocketServer local;
   auto ba = Connect(GetParam(), local), bb = Connect(GetParam(), local);
-  TpulClientDataSet a, b;
+  // A client that has not logged in reads nothing.
+  TpulClientDataSet anonymous;
+  anonymous.SetAppServer(ba->GetServer());
+  anonymous.SetProviderName("vkc_Hotel_View");
+  EXPECT_THROW(anonymous.Open(), EOleException);
+
+  TLinkedClientDataSet a, b;
+  a.Link = LogIn(*ba->AppServerDispatch(), "admin", "admin");
+  b.Link = LogIn(*bb->AppServerDispatch(), "admin", "admin");
   a.SetAppServer(ba->GetServer());
   b.SetAppServer(bb->GetServer());
   a.SetProviderName("vkc_Hotel_View");
@@ -90,7 +99,8 @@ TEST_P(ClientDataSets, EditApplyAndReconcileOverTheBroker) {
   EXPECT_EQ(b.ApplyUpdates(-1), 1);
   EXPECT_EQ(reconcileMessage, "Запись была изменена или удалена другим пользователем");
 
-  TpulClientDataSet c;
+  TLinkedClientDataSet c;
+  c.Link = a.Link;
   c.SetAppServer(ba->GetServer());
   c.SetProviderName("vkc_Hotel_View");
   c.Open();

@@ -9,6 +9,7 @@
 #include "AppServerPackets.h"
 #include "pulCodePage.h"
 #include "pulConnectionBroker.h"
+#include "TestLogin.h"
 
 namespace {
 
@@ -123,6 +124,15 @@ TEST_P(EndToEnd, ProvidersEditConflictAndRestart) {
 
   Variant params, owner;
   int32_t recs = 0;
+  // Without a session the providers read and change nothing.
+  EXPECT_THROW(sa->AS_GetRecords("vkc_Hotel_View", -1, recs, 0, "", params, owner), EOleException);
+  int32_t refused = -1;
+  EXPECT_THROW(sa->AS_ApplyUpdates("vkc_Hotel_View", Variant::Null(), 0, refused, owner), EOleException);
+  EXPECT_EQ(refused, -1);
+  TrotLinkData linkA = LogIn(*a.AppServerDispatch(), "admin", "admin");
+  TrotLinkData linkB = LogIn(*b.AppServerDispatch(), "admin", "admin");
+  owner = OwnerDataWithLink(linkA);
+  Variant ownerB = OwnerDataWithLink(linkB);
   Variant packet = sa->AS_GetRecords("vkc_Hotel_View", -1, recs, 0, "", params, owner);
   ASSERT_EQ(recs, 3);
   EXPECT_EQ(Row(packet, 0)[1].AsString(), "Морская звезда");
@@ -142,7 +152,7 @@ TEST_P(EndToEnd, ProvidersEditConflictAndRestart) {
   EXPECT_EQ(Row(one, 0)[0].AsInteger(), 2);
 
   // Both clients read row 1; A changes it first, B's change then conflicts.
-  Variant packetB = sb->AS_GetRecords("vkc_Hotel_View", -1, recs, 0, "", params, owner);
+  Variant packetB = sb->AS_GetRecords("vkc_Hotel_View", -1, recs, 0, "", params, ownerB);
   auto oldA = Row(packet, 0), oldB = Row(packetB, 0);
   int32_t errors = -1;
   Variant deltaA = Modify(oldA, 1, Variant(u"Морская звезда 2"));
@@ -150,7 +160,7 @@ TEST_P(EndToEnd, ProvidersEditConflictAndRestart) {
   EXPECT_EQ(errors, 0);
   EXPECT_TRUE(result.IsNull());
   Variant deltaB = Modify(oldB, 3, Variant(5));
-  result = sb->AS_ApplyUpdates("vkc_Hotel_View", deltaB, -1, errors, owner);
+  result = sb->AS_ApplyUpdates("vkc_Hotel_View", deltaB, -1, errors, ownerB);
   EXPECT_EQ(errors, 1);
   auto reconcile = ReadErrorPacket(result);
   ASSERT_EQ(reconcile.size(), 1u);
@@ -171,6 +181,9 @@ TEST_P(EndToEnd, ProvidersEditConflictAndRestart) {
     server->Start();
     a.Close();
     sa = a.GetServer();
+    // The session did not survive the restart: a new log-in is needed.
+    EXPECT_THROW(sa->AS_GetRecords("vkc_Hotel_View", -1, recs, 0, "", params, owner), EOleException);
+    owner = OwnerDataWithLink(LogIn(*a.AppServerDispatch(), "admin", "admin"));
     packet = sa->AS_GetRecords("vkc_Hotel_View", -1, recs, 0, "", params, owner);
     EXPECT_EQ(Row(packet, 0)[1].AsString(), "Морская звезда 2");
   }

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "garDsnapSessionData.h"
+#include "garConnectionList.h"
 #include "pulConnectionBroker.h"
 #include "pulXmlValues.h"
 

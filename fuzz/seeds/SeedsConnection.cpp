@@ -8,7 +8,7 @@
 
 #include "FuzzSeeds.h"
 #include "garConfiguration.h"
-#include "garDsnapSessionData.h"
+#include "garConnectionList.h"
 #include "pulDataBlock.h"
 #include "pulDispatchAppServer.h"
 #include "pulSysUtils.h"

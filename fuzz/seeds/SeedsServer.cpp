@@ -70,7 +70,7 @@ std::vector<TrotInvokeRequest> Calls() {
                                  true,  true,  true,  true, true,  true,  true};
   Variant owner = VarArrayOf({VarArrayOf({Variant(u"LinkData"), LinkData()})});
   return {Call(DISPID_SessionOpen, open, openByRef),
-          Call(DISPID_GetLanguages, {}, {}),
+          Call(DISPID_GetLanguages, {rotGuidToVariant(AppServerDemoDatabaseGUID)}, {false}),
           Call(DISPID_Ping, {LinkData()}, {true}),
           Call(17000004, {Variant(3), Variant(u"основной"), Variant(0.0)}, {false, false, true}),
           Call(DISPID_AS_GetRecords,

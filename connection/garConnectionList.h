@@ -78,10 +78,11 @@ private:
   std::vector<std::unique_ptr<TgarConnectionConfiguration>> FItems;
 };
 
-// The section of the global configuration (registered by InitializeDsnapSessionData).
+// The section of the global configuration (registered by InitializeConnectionList, which the
+// session's start-up calls).
 TgarConnectionListConfigurationData& GetConnectionList();
-void InitializeDsnapSessionData();
-void FinalizeDsnapSessionData();
+void InitializeConnectionList();
+void FinalizeConnectionList();
 
 // Sets up the broker for the configuration: the kind's properties class, one set of properties
 // or one alternative per configured alternative.

@@ -1,4 +1,4 @@
-#include "garDsnapSessionData.h"
+#include "garConnectionList.h"
 
 #include <shared_mutex>
 
@@ -312,9 +312,9 @@ TgarConnectionListConfigurationData& GetConnectionList() {
   return GlobalConfiguration().GetData<TgarConnectionListConfigurationData>();
 }
 
-void InitializeDsnapSessionData() { GlobalConfiguration().RegisterData<TgarConnectionListConfigurationData>(); }
+void InitializeConnectionList() { GlobalConfiguration().RegisterData<TgarConnectionListConfigurationData>(); }
 
-void FinalizeDsnapSessionData() { GlobalConfiguration().UnregisterData<TgarConnectionListConfigurationData>(); }
+void FinalizeConnectionList() { GlobalConfiguration().UnregisterData<TgarConnectionListConfigurationData>(); }
 
 // ---- broker ---------------------------------------------------------------------------------------------------
 

@@ -1,0 +1,42 @@
+#include "AppServerCalls.h"
+
+#include "AppServerCore.h"
+#include "rotInterchange.h"
+
+void TAppServerCalls::Register(int32_t DispID, TAppServerCallKind Kind, int ArgCount, TAppServerCallHandler Handler) {
+  if (!FCalls.emplace(DispID, TEntry{Kind, ArgCount, std::move(Handler)}).second)
+    throw Exception("Метод сервера " + std::to_string(DispID) + " уже зарегистрирован");
+}
+
+bool TAppServerCalls::Invoke(TAppServer& Server, int32_t DispID, std::vector<Variant>& Args, bool Internet,
+                             Variant& Result) const {
+  auto it = FCalls.find(DispID);
+  if (it == FCalls.end()) return false;
+  const TEntry& e = it->second;
+  if (e.ArgCount >= 0 && Args.size() != static_cast<size_t>(e.ArgCount))
+    throw EOleSysError("Неверное число параметров", DISP_E_BADPARAMCOUNT);
+  TAppServerCall call{Server, DispID, Args, nullptr, Internet};
+  if (e.Kind == TAppServerCallKind::Open) {
+    Result = e.Handler(call);
+    return true;
+  }
+  if (Args.empty()) throw EOleSysError("Неверное число параметров", DISP_E_BADPARAMCOUNT);
+  auto& sessions = Server.Sessions();
+  TrotLinkData link;
+  call.Session = sessions.CheckLink(Args[0], link, e.Kind == TAppServerCallKind::LinkKeepAlive);
+  if (!call.Session) {
+    // Only keep-alive calls get here without a session: they learn that it is lost.
+    Args[0] = sessions.LostLinkData(link);
+    Result = Variant();
+    return true;
+  }
+  Result = e.Handler(call);
+  Args[0] = sessions.AnswerLinkData(*call.Session, link, DispID);
+  return true;
+}
+
+void RegisterAppServerCalls(TAppServerCalls& Calls) {
+  RegisterSessionCalls(Calls);
+  RegisterLockCalls(Calls);
+  RegisterSyncCalls(Calls);
+}

@@ -1,0 +1,73 @@
+// The calls of the server's session interface by dispatch identifier. Every file of the stand-in
+// that answers calls registers them here (RegisterAppServerCalls lists the files); the session of
+// a call is checked once, by the table, before any handler that needs one runs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Variant.h"
+
+class TAppServer;
+struct TAppServerSession;
+using TAppServerSessionPtr = std::shared_ptr<TAppServerSession>;
+
+// What a call needs before its handler runs.
+enum class TAppServerCallKind {
+  // No session: the log-in itself and what the log-in dialog asks before it (languages, databases,
+  // profiles of a user, the server's clock, password change and restore).
+  Open,
+  // The first argument is the session's link data: the table checks it (an unknown or expired
+  // session is refused with as_SessionNotFound), and writes it back after the handler with the
+  // notifications that wait for the session.
+  Link,
+  // As Link, but an unknown or expired session is answered, without running the handler, by link
+  // data that carries the "session lost" notification (ping and close: the client learns of the
+  // loss from the answer it reads anyway).
+  LinkKeepAlive,
+};
+
+// One call as the handler sees it.
+struct TAppServerCall {
+  TAppServer& Server;
+  int32_t DispID;
+  // As the client sent them (the link data already taken by the table for link calls); a handler
+  // sets the by-reference ones it answers.
+  std::vector<Variant>& Args;
+  // The caller's checked session for link calls; null for open calls.
+  TAppServerSessionPtr Session;
+  // The connection came through the server's web front (an Internet link).
+  bool Internet = false;
+};
+
+using TAppServerCallHandler = std::function<Variant(TAppServerCall& Call)>;
+
+class TAppServerCalls {
+public:
+  // ArgCount counts every argument, the link data included; -1 takes any count. Registering a
+  // dispatch identifier twice raises.
+  void Register(int32_t DispID, TAppServerCallKind Kind, int ArgCount, TAppServerCallHandler Handler);
+  bool Contains(int32_t DispID) const { return FCalls.count(DispID) != 0; }
+  // Runs the call; false when no file registered DispID. Errors of the call raise.
+  bool Invoke(TAppServer& Server, int32_t DispID, std::vector<Variant>& Args, bool Internet, Variant& Result) const;
+
+private:
+  struct TEntry {
+    TAppServerCallKind Kind;
+    int ArgCount;
+    TAppServerCallHandler Handler;
+  };
+  std::map<int32_t, TEntry> FCalls;
+};
+
+// Every file's registration; a new file of calls adds its line to this function.
+void RegisterAppServerCalls(TAppServerCalls& Calls);
+// The session calls: log-in, close, ping, languages, databases, profiles, passwords, clock.
+void RegisterSessionCalls(TAppServerCalls& Calls);
+// Locks of records, resources and keys.
+void RegisterLockCalls(TAppServerCalls& Calls);
+// The local database's synchronisation.
+void RegisterSyncCalls(TAppServerCalls& Calls);

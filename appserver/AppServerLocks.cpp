@@ -1,0 +1,168 @@
+#include "AppServerLocks.h"
+
+#include "AppServerCore.h"
+#include "pulCodePage.h"
+#include "rotGuid.h"
+
+bool TAppServerLocks::Conflicts(int32_t SessionId, const TRequest& Request, TrotBlockedInfo& Blocked) const {
+  auto it = FHolds.find(Request.Key);
+  if (it == FHolds.end()) return false;
+  TrotBlockedResource resource;
+  resource.Resource = Request.Key;
+  for (auto& h : it->second)
+    if (h.SessionId != SessionId && (h.Exclusive || Request.Exclusive)) resource.Blockers.push_back(h.Info);
+  if (resource.Blockers.empty()) return false;
+  Blocked.push_back(std::move(resource));
+  return true;
+}
+
+void TAppServerLocks::Take(const TAppServerSession& Session, const TRequest& Request, const TGUID& LockGUID) {
+  auto& holds = FHolds[Request.Key];
+  for (auto& h : holds)
+    if (h.SessionId == Session.Id && h.LockGUID == LockGUID) {
+      h.Exclusive = h.Exclusive || Request.Exclusive;
+      h.Info.Exclusive = h.Exclusive;
+      return;
+    }
+  THold h;
+  h.SessionId = Session.Id;
+  h.LockGUID = LockGUID;
+  h.Exclusive = Request.Exclusive;
+  h.Info.Exclusive = Request.Exclusive;
+  h.Info.ComputerName = Session.Client.ComputerName;
+  h.Info.ComputerLoginName = Session.Client.UserName;
+  h.Info.ApplicationName = Session.Client.ApplicationName;
+  h.Info.ServerName = "appserver";
+  h.Info.UserName = Session.UserName;
+  h.Info.LockTime = AppServerUtcNow();
+  holds.push_back(std::move(h));
+}
+
+bool TAppServerLocks::Lock(const TAppServerSession& Session, const std::vector<TRequest>& Keys, const TGUID& LockGUID,
+                           TrotBlockedInfo& Blocked) {
+  std::lock_guard guard(FLock);
+  bool free = true;
+  for (auto& k : Keys) free = !Conflicts(Session.Id, k, Blocked) && free;
+  if (!free) return false;
+  for (auto& k : Keys) Take(Session, k, LockGUID);
+  return true;
+}
+
+std::vector<size_t> TAppServerLocks::LockEach(const TAppServerSession& Session, const std::vector<TRequest>& Keys,
+                                              const TGUID& LockGUID, TrotBlockedInfo& Blocked) {
+  std::lock_guard guard(FLock);
+  std::vector<size_t> taken;
+  for (size_t i = 0; i < Keys.size(); ++i)
+    if (!Conflicts(Session.Id, Keys[i], Blocked)) {
+      Take(Session, Keys[i], LockGUID);
+      taken.push_back(i);
+    }
+  return taken;
+}
+
+void TAppServerLocks::Release(int32_t SessionId, const TGUID& LockGUID) {
+  std::lock_guard guard(FLock);
+  for (auto it = FHolds.begin(); it != FHolds.end();) {
+    std::erase_if(it->second, [&](const THold& h) { return h.SessionId == SessionId && h.LockGUID == LockGUID; });
+    it = it->second.empty() ? FHolds.erase(it) : std::next(it);
+  }
+}
+
+void TAppServerLocks::ReleaseSession(int32_t SessionId) {
+  std::lock_guard guard(FLock);
+  for (auto it = FHolds.begin(); it != FHolds.end();) {
+    std::erase_if(it->second, [&](const THold& h) { return h.SessionId == SessionId; });
+    it = it->second.empty() ? FHolds.erase(it) : std::next(it);
+  }
+}
+
+size_t TAppServerLocks::Count() {
+  std::lock_guard guard(FLock);
+  size_t n = 0;
+  for (auto& [key, holds] : FHolds) n += holds.size();
+  return n;
+}
+
+namespace {
+
+using K = TAppServerCallKind;
+
+std::string Text(const Variant& V) { return V.IsNull() || V.IsEmpty() ? std::string() : V.AsString(); }
+
+// The lock GUID of a call (by reference): a null one is replaced by a new GUID, which goes back.
+TGUID LockGUID(Variant& Arg) {
+  TGUID g{};
+  if (!Arg.IsNull() && !Arg.IsEmpty() && !rotVariantToGuid(Arg, g)) throw Exception("Неверное значение параметра");
+  if (g == GUID_NULL) g = rotNewGuid();
+  Arg = rotGuidToVariant(g);
+  return g;
+}
+
+std::vector<Variant> Elements(const Variant& List) {
+  std::vector<Variant> out;
+  if (!VarIsArray(List)) {
+    if (!List.IsNull() && !List.IsEmpty()) out.push_back(List);
+    return out;
+  }
+  if (VarArrayDimCount(List) != 1) throw Exception("Неверное значение параметра");
+  for (int32_t i = VarArrayLowBound(List, 1); i <= VarArrayHighBound(List, 1); ++i) out.push_back(VarArrayGet(List, {i}));
+  return out;
+}
+
+// 311: text, record key, exclusive, lock GUID (in and out), blocked info (out).
+Variant LockRecords(TAppServerCall& C) {
+  TGUID g = LockGUID(C.Args[4]);
+  TrotBlockedInfo blocked;
+  bool ok = C.Server.Locks().Lock(*C.Session, {{Text(C.Args[2]), C.Args[3].AsBoolean()}}, g, blocked);
+  C.Args[5] = WriteBlockedInfo(blocked);
+  return Variant(ok);
+}
+
+// 320: text, resources [[key, exclusive, text], ...], exclusive, lock GUID, blocked info (out).
+Variant LockResources(TAppServerCall& C) {
+  TGUID g = LockGUID(C.Args[4]);
+  bool all = C.Args[3].AsBoolean();
+  std::vector<TAppServerLocks::TRequest> keys;
+  for (auto& item : Elements(C.Args[2])) {
+    auto parts = Elements(item);
+    if (parts.empty()) throw Exception("Неверное значение параметра");
+    keys.push_back({Text(parts[0]), all || (parts.size() > 1 && parts[1].AsBoolean())});
+  }
+  TrotBlockedInfo blocked;
+  bool ok = C.Server.Locks().Lock(*C.Session, keys, g, blocked);
+  C.Args[5] = WriteBlockedInfo(blocked);
+  return Variant(ok);
+}
+
+// 338: lock-keys provider, table, keys, two flags, operation GUID, lockable keys (out), blocked
+// info (out); the answer is the number of keys taken.
+Variant LockKeys(TAppServerCall& C) {
+  TGUID g = LockGUID(C.Args[6]);
+  std::string table = Text(C.Args[2]);
+  auto values = Elements(C.Args[3]);
+  std::vector<TAppServerLocks::TRequest> keys;
+  for (auto& v : values) keys.push_back({FormatNamedValueKey(table, v), true});
+  TrotBlockedInfo blocked;
+  auto taken = C.Server.Locks().LockEach(*C.Session, keys, g, blocked);
+  std::vector<Variant> lockable;
+  for (size_t i : taken) lockable.push_back(values[i]);
+  C.Args[7] = taken.empty() ? Variant::Null() : VarArrayOf(lockable);
+  C.Args[8] = WriteBlockedInfo(blocked);
+  return Variant(static_cast<int>(taken.size()));
+}
+
+Variant ReleaseLocks(TAppServerCall& C) {
+  TGUID g{};
+  if (!rotVariantToGuid(C.Args[1], g)) throw Exception("Неверное значение параметра");
+  C.Server.Locks().Release(C.Session->Id, g);
+  return Variant();
+}
+
+} // namespace
+
+void RegisterLockCalls(TAppServerCalls& Calls) {
+  Calls.Register(DISPID_LockRecords, K::Link, 6, LockRecords);
+  Calls.Register(DISPID_LockResources, K::Link, 6, LockResources);
+  Calls.Register(DISPID_LockKeys, K::Link, 9, LockKeys);
+  Calls.Register(DISPID_ReleaseLocks, K::Link, 2, ReleaseLocks);
+}

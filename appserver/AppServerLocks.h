@@ -1,0 +1,45 @@
+// Network locks of the stand-in: records, resources and keys that a session holds under a lock
+// GUID, shared or exclusive, released by the session, or when it ends.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "AppServerSession.h"
+#include "rotInterchange.h"
+
+class TAppServerLocks {
+public:
+  struct TRequest {
+    std::string Key;
+    bool Exclusive = false;
+  };
+  // Takes every key for the session under Lock, or none: the keys that others hold in a way that
+  // conflicts (an exclusive lock against any other, any lock against an exclusive request) are
+  // described in Blocked and the result is false. A key the session holds already is taken again.
+  bool Lock(const TAppServerSession& Session, const std::vector<TRequest>& Keys, const TGUID& LockGUID,
+            TrotBlockedInfo& Blocked);
+  // Takes each key that no other session blocks, one by one; returns the keys taken.
+  std::vector<size_t> LockEach(const TAppServerSession& Session, const std::vector<TRequest>& Keys, const TGUID& LockGUID,
+                               TrotBlockedInfo& Blocked);
+  void Release(int32_t SessionId, const TGUID& LockGUID);
+  void ReleaseSession(int32_t SessionId);
+  size_t Count();
+
+private:
+  struct THold {
+    int32_t SessionId = 0;
+    TGUID LockGUID{};
+    bool Exclusive = false;
+    TrotBlockerInfo Info;
+  };
+  bool Conflicts(int32_t SessionId, const TRequest& Request, TrotBlockedInfo& Blocked) const;
+  void Take(const TAppServerSession& Session, const TRequest& Request, const TGUID& LockGUID);
+  std::mutex FLock;
+  std::map<std::string, std::vector<THold>> FHolds;
+};
+
+// Calls 311, 312, 320 and 338.
+void RegisterLockCalls(TAppServerCalls& Calls);

@@ -1,0 +1,169 @@
+// The session calls of the stand-in: log-in and close, ping, the lists the log-in dialog shows,
+// the server's clock, passwords, user profiles and the transaction-log switch.
+#include "AppServerCore.h"
+#include "AppServerLanguages.h"
+#include "pulCodePage.h"
+#include "rotGuid.h"
+
+namespace {
+
+using K = TAppServerCallKind;
+
+std::string Text(const Variant& V) { return V.IsNull() || V.IsEmpty() ? std::string() : V.AsString(); }
+
+Variant Id(int64_t V) { return Variant(static_cast<long long>(V)); }
+
+TGUID Guid(const Variant& V) {
+  TGUID g{};
+  if (!rotVariantToGuid(V, g)) throw Exception("Неверное значение параметра");
+  return g;
+}
+
+[[noreturn]] void AccessDenied() { throw Exception("as_AccessDenied"); }
+
+// A profile of the session's user; raises when the GUID names none of them.
+void CheckOwnProfile(TAppServer& Server, const TAppServerSession& S, const TGUID& Profile) {
+  if (Server.Database()
+          .Query("SELECT 1 FROM as_profile WHERE guid = :guid AND userid = :user",
+                 {{"guid", Variant(rotGuidToText(Profile))}, {"user", Id(S.UserId)}})
+          .Rows.empty())
+    throw Exception("as_ProfileNotFound");
+}
+
+Variant LoadProfile(TAppServerCall& C) {
+  TGUID g = Guid(C.Args[1]);
+  auto& db = C.Server.Database();
+  if (g == AppServerSharedProfileGUID) {
+    auto rows = db.Query("SELECT text FROM as_shared_profile WHERE id = 1");
+    return Variant(Utf8ToWide(rows.Rows.empty() ? std::string() : Text(rows.Rows[0][0])));
+  }
+  auto rows = db.Query("SELECT text FROM as_profile WHERE guid = :guid AND userid = :user",
+                       {{"guid", Variant(rotGuidToText(g))}, {"user", Id(C.Session->UserId)}});
+  if (rows.Rows.empty()) throw Exception("as_ProfileNotFound");
+  return Variant(Utf8ToWide(Text(rows.Rows[0][0])));
+}
+
+Variant SaveProfile(TAppServerCall& C) {
+  TGUID g = Guid(C.Args[1]);
+  CheckOwnProfile(C.Server, *C.Session, g);
+  C.Server.Database().Execute("UPDATE as_profile SET name = :name, text = :text WHERE guid = :guid",
+                              {{"name", Variant(Text(C.Args[2]))}, {"text", Variant(Text(C.Args[3]))},
+                               {"guid", Variant(rotGuidToText(g))}});
+  return Variant();
+}
+
+Variant CreateProfile(TAppServerCall& C) {
+  // The user's GUID the client sends must be the session's own.
+  if (!(Guid(C.Args[3]) == C.Session->UserGUID)) AccessDenied();
+  TGUID g = rotNewGuid();
+  C.Server.Database().Execute(
+      "INSERT INTO as_profile (guid, userid, name, text, isdefault) VALUES (:guid, :user, :name, :text, 0)",
+      {{"guid", Variant(rotGuidToText(g))}, {"user", Id(C.Session->UserId)}, {"name", Variant(Text(C.Args[1]))},
+       {"text", Variant(Text(C.Args[2]))}});
+  return rotGuidToVariant(g);
+}
+
+Variant DeleteProfile(TAppServerCall& C) {
+  TGUID g = Guid(C.Args[1]);
+  CheckOwnProfile(C.Server, *C.Session, g);
+  C.Server.Database().Execute("DELETE FROM as_profile WHERE guid = :guid", {{"guid", Variant(rotGuidToText(g))}});
+  return Variant();
+}
+
+Variant SetDefaultProfile(TAppServerCall& C) {
+  TGUID g = Guid(C.Args[1]);
+  CheckOwnProfile(C.Server, *C.Session, g);
+  auto& db = C.Server.Database();
+  std::lock_guard guard(db.Lock());
+  db.Execute("UPDATE as_profile SET isdefault = (guid = :guid) WHERE userid = :user",
+             {{"guid", Variant(rotGuidToText(g))}, {"user", Id(C.Session->UserId)}});
+  return Variant();
+}
+
+Variant SaveSharedProfile(TAppServerCall& C) {
+  // Every user reads the shared profile; only an administrator writes it.
+  if (!C.Session->AllPrivileges) AccessDenied();
+  C.Server.Database().Execute(
+      "INSERT INTO as_shared_profile (id, text) VALUES (1, :text) ON CONFLICT (id) DO UPDATE SET text = :text",
+      {{"text", Variant(Text(C.Args[1]))}});
+  return Variant();
+}
+
+Variant UserProfileNames(TAppServerCall& C) {
+  auto user = C.Server.Logins().FindUser(Text(C.Args[1]));
+  std::vector<Variant> list;
+  if (user) {
+    auto rows = C.Server.Database().Query("SELECT guid, name FROM as_profile WHERE userid = :user ORDER BY name",
+                                          {{"user", Id(user->Id)}});
+    for (auto& r : rows.Rows) {
+      TGUID g{};
+      rotTryTextToGuid(Text(r[0]), g);
+      list.push_back(VarArrayOf({rotGuidToVariant(g), Variant(Utf8ToWide(Text(r[1])))}));
+    }
+  }
+  return VarArrayOf(list);
+}
+
+Variant IsTransactionLogEnabled(TAppServerCall& C) {
+  auto rows = C.Server.Database().Query("SELECT enabled FROM as_translog WHERE objectname = :name",
+                                        {{"name", Variant(Text(C.Args[1]))}});
+  return Variant(!rows.Rows.empty() && rows.Rows[0][0].AsInteger() != 0);
+}
+
+Variant SetTransactionLogEnabled(TAppServerCall& C) {
+  // Arguments: object name, flag, the caller's value, enabled.
+  if (!C.Session->AllPrivileges) AccessDenied();
+  C.Server.Database().Execute(
+      "INSERT INTO as_translog (objectname, enabled) VALUES (:name, :enabled) "
+      "ON CONFLICT (objectname) DO UPDATE SET enabled = :enabled",
+      {{"name", Variant(Text(C.Args[1]))}, {"enabled", Variant(C.Args[4].AsBoolean() ? 1 : 0)}});
+  return Variant();
+}
+
+} // namespace
+
+void RegisterSessionCalls(TAppServerCalls& Calls) {
+  Calls.Register(DISPID_SessionOpen, K::Open, 15,
+                 [](TAppServerCall& C) { return Variant(static_cast<int>(C.Server.Logins().Open(C))); });
+  Calls.Register(DISPID_SessionClose, K::LinkKeepAlive, 1, [](TAppServerCall& C) {
+    C.Server.Sessions().Close(C.Session->Id);
+    return Variant();
+  });
+  Calls.Register(DISPID_Ping, K::LinkKeepAlive, 1, [](TAppServerCall&) { return Variant(); });
+  Calls.Register(DISPID_GetLanguages, K::Open, 1, [](TAppServerCall&) { return AppServerLanguageList(); });
+  Calls.Register(DISPID_GetConnectionContext, K::Open, 1, [](TAppServerCall& C) {
+    return Variant(Utf8ToWide(C.Server.Options().ConnectionContext));
+  });
+  Calls.Register(DISPID_GetDatabases, K::Open, 0, [](TAppServerCall& C) {
+    // The demo database, and one that this server knows but has not activated (no GUID).
+    return VarArrayOf({VarArrayOf({rotGuidToVariant(AppServerDemoDatabaseGUID), Variant(Utf8ToWide(C.Server.Options().DatabaseName))}),
+                       VarArrayOf({rotGuidToVariant(GUID_NULL), Variant(u"Архив")})});
+  });
+  Calls.Register(DISPID_GetUserProfileNames, K::Open, 2, UserProfileNames);
+  Calls.Register(DISPID_GetServerTime, K::Open, 0, [](TAppServerCall&) { return Variant(TDateTime(AppServerUtcNow())); });
+  Calls.Register(DISPID_ChangeUserPassword, K::Open, 4, [](TAppServerCall& C) {
+    return Variant(C.Server.Logins().ChangePassword(Text(C.Args[1]), C.Args[2], C.Args[3]));
+  });
+  Calls.Register(DISPID_RequestPasswordRestore, K::Open, 11,
+                 [](TAppServerCall& C) { return Variant(C.Server.Logins().RequestRestore(C)); });
+  Calls.Register(DISPID_RestorePassword, K::Open, 10,
+                 [](TAppServerCall& C) { return Variant(C.Server.Logins().ConfirmRestore(C)); });
+  Calls.Register(DISPID_LoadProfile, K::Link, 2, LoadProfile);
+  Calls.Register(DISPID_SaveProfile, K::Link, 4, SaveProfile);
+  Calls.Register(DISPID_CreateProfile, K::Link, 4, CreateProfile);
+  Calls.Register(DISPID_DeleteProfile, K::Link, 2, DeleteProfile);
+  Calls.Register(DISPID_SetDefaultProfile, K::Link, 2, SetDefaultProfile);
+  Calls.Register(DISPID_SaveSharedProfile, K::Link, 2, SaveSharedProfile);
+  Calls.Register(DISPID_IsTransactionLogEnabled, K::Link, 3, IsTransactionLogEnabled);
+  Calls.Register(DISPID_SetTransactionLogEnabled, K::Link, 5, SetTransactionLogEnabled);
+}
+
+void CreateSessionTables(TAppServerDatabase& Db) {
+  Db.ExecScript(R"SQL(
+CREATE TABLE IF NOT EXISTS as_profile (
+  guid TEXT PRIMARY KEY, userid INTEGER NOT NULL, name TEXT NOT NULL, text TEXT NOT NULL DEFAULT '',
+  isdefault INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS as_shared_profile (id INTEGER PRIMARY KEY CHECK (id = 1), text TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS as_translog (objectname TEXT PRIMARY KEY, enabled INTEGER NOT NULL DEFAULT 0);
+)SQL");
+}
