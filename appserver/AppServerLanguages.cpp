@@ -44,9 +44,11 @@ Variant AppServerLanguageList() {
   std::vector<Variant> list;
   for (auto& l : Languages) {
     Variant code(static_cast<int>(LanguageCodeToId(l.Code)));
-    Variant name;
+    Variant name, wire;
     SetMLText(name, LanguageCodeToId("RUS"), l.Name);
-    list.push_back(VarArrayOf({code, name, code, code, NumberWordItems(l.Words())}));
+    // On the wire a multi-language value is a wide string holding its bytes.
+    MLTextToOleVariant(name, wire);
+    list.push_back(VarArrayOf({code, wire, code, code, NumberWordItems(l.Words())}));
   }
   return VarArrayOf(list);
 }

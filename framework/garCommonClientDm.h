@@ -11,7 +11,7 @@
 class TgarCommonClientData {
 public:
   TgarCommonClientData();
-  ~TgarCommonClientData();
+  virtual ~TgarCommonClientData();
 
   std::unique_ptr<TgarConnectionBroker> Server;
   TgarLocalDatabase ldClient;

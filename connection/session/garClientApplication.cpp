@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "garAppFramework.h"
+#include "garLanguageManager.h"
+#include "garProfileManager.h"
 #include "pulMainThread.h"
 
 namespace {
@@ -60,10 +63,13 @@ TgarCommonSessionData::~TgarCommonSessionData() {
   FApplicationFramework.reset();
 }
 
-// The framework's managers join here once they exist; until then a subclass supplies its own.
-std::shared_ptr<TgarLanguageManager> TgarCommonSessionData::CreateLanguageManager() { return nullptr; }
+std::shared_ptr<TgarLanguageManager> TgarCommonSessionData::CreateLanguageManager() {
+  return std::make_shared<TgarLanguageManager>();
+}
 
-std::shared_ptr<TgarProfileManager> TgarCommonSessionData::CreateProfileManager() { return nullptr; }
+std::shared_ptr<TgarProfileManager> TgarCommonSessionData::CreateProfileManager() {
+  return std::make_shared<TgarProfileManager>();
+}
 
 void TgarCommonSessionData::AfterConstruction() {
   FApplicationFramework = CreateApplicationFramework();
@@ -75,8 +81,14 @@ void TgarCommonSessionData::AfterConstruction() {
 
 TgarCustomClientSession::TgarCustomClientSession(TgarCustomClientApplication* Application, bool CreateSessionData)
     : FApplication(Application) {
-  if (CreateSessionData)
+  if (!CreateSessionData) return;
+  try {
     for (auto* c : std::vector(Registries().SessionData)) AddSessionData(c);
+  } catch (...) {
+    // What was made goes last made first, as at destruction.
+    while (!FSessionData.empty()) FSessionData.pop_back();
+    throw;
+  }
 }
 
 TgarCustomClientSession::~TgarCustomClientSession() {
@@ -245,19 +257,19 @@ TgarSessionAccessHooks& SessionAccessHooks() {
 }
 
 void InitializeClientApplication() {
-  auto& h = SessionAccessHooks();
-  h.ProfileManager = [] {
+  SetProfileManagerLookup([] {
     auto* d = GetCommonSessionData();
     return d ? d->ProfileManager() : nullptr;
-  };
-  h.LanguageManager = [] {
+  });
+  SetLanguageManagerLookup([] {
     auto* d = GetCommonSessionData();
     return d ? d->LanguageManager() : nullptr;
-  };
-  h.ApplicationFramework = [] {
+  });
+  SetApplicationFrameworkAccessor([] {
     auto* d = GetCommonSessionData();
     return d ? d->ApplicationFramework() : nullptr;
-  };
+  });
+  auto& h = SessionAccessHooks();
   h.ShowDocumentAccessDenied = [](int Operation, const std::string& Name) {
     if (auto* d = GetCommonSessionData()) d->ShowDocumentAccessDenied(Operation, Name);
   };
@@ -266,4 +278,9 @@ void InitializeClientApplication() {
   };
 }
 
-void FinalizeClientApplication() { SessionAccessHooks() = TgarSessionAccessHooks(); }
+void FinalizeClientApplication() {
+  SessionAccessHooks() = TgarSessionAccessHooks();
+  SetProfileManagerLookup(nullptr);
+  SetLanguageManagerLookup(nullptr);
+  SetApplicationFrameworkAccessor(nullptr);
+}

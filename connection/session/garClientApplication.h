@@ -183,12 +183,10 @@ void UnregisterAddonPermanentComponentProc(TgarAddonPermanentComponentProc Proc)
 // The text of the access-denied message of a document operation (0 view ... 4 delete).
 std::string FormatDocumentAccessDenied(int Operation, const std::string& DocumentName);
 
-// The session's objects for code that does not know the session (installed by
-// InitializeClientApplication, cleared by FinalizeClientApplication).
+// The session's objects for code that does not know the session: InitializeClientApplication
+// installs the framework's lookups of the profile manager, the language manager and the
+// application framework, and these two messages; FinalizeClientApplication clears them.
 struct TgarSessionAccessHooks {
-  std::function<TgarProfileManager*()> ProfileManager;
-  std::function<TgarLanguageManager*()> LanguageManager;
-  std::function<TgarCustomApplicationFramework*()> ApplicationFramework;
   std::function<void(int Operation, const std::string& DocumentName)> ShowDocumentAccessDenied;
   std::function<void(const std::string& Message)> ShowAccessDenied;
 };

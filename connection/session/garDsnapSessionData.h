@@ -14,6 +14,7 @@
 
 #include "Variant.h"
 #include "garClientApplication.h"
+#include "pulThread.h"
 #include "garConnectionList.h"
 #include "rotInterchange.h"
 #include "rotWireVariant.h"
@@ -22,6 +23,8 @@ class TgarCommonClientData;
 class TgarConnectionBroker;
 class TgarLocalDatabase;
 class TgarPingThread;
+class TgarProfileManager;
+class TgarCustomApplicationFramework;
 
 class EgarDsnapSessionDataError : public Exception {
 public:
@@ -105,6 +108,9 @@ public:
   int32_t SessionOpen();
   void CloseSession(bool NotifyServer);
   void Logout();
+  // After the server lost the session: the link is opened again and the user logs in again (the
+  // log-in dialog is shown); the client datasets keep their edits and apply them through it.
+  void Reconnect();
   bool IsConnected() const;
   bool IsOpen() const { return FSessionInfo.SessionId != 0; }
   void CheckBrokerConnected() const;
@@ -248,13 +254,19 @@ protected:
   void ChooseLanguages(int32_t UserLanguage, int32_t AnswerLanguage);
   // The ping thread's report of a failure, on the main thread: shown once until a ping succeeds.
   friend class TgarPingThread;
+  void PingAnswered(const Variant& LinkData);
   void PingFailed(std::exception_ptr Error);
-  void PingSucceeded();
+  // For a call made on another thread: the link data (the session's identity as last set on the
+  // main thread, and the applied tags queued for it) and the server to call.
+  void ThreadCall(Variant& LinkData, std::shared_ptr<IrotDispatch>& Server);
 
 private:
   bool LockLoop(int32_t DispID, const Variant& What, bool Exclusive, TGUID& LockGUID, const std::string& Caption,
                 const std::string& Text, TgarBlockedMessageKind Kind);
   void InstallProfileHooks(bool Install);
+  // Where the hooks went (the common session data outlives this object).
+  TgarProfileManager* FHookedProfiles = nullptr;
+  TgarCustomApplicationFramework* FHookedFramework = nullptr;
 
   std::unique_ptr<TgarPingThread> FPingThread;
   std::atomic<uint32_t> FLastCallTick{0};
@@ -274,7 +286,35 @@ private:
   TrotSessionInfo FSessionInfo;
   TrotClientInfo FClientInfo;
   bool FPingFailureShown = false;
-  int FLanguageRefreshHandler = 0;
+  // The identity the link data of other threads' calls carries.
+  mutable std::mutex FIdentityLock;
+  int32_t FLinkSessionId = 0;
+  TGUID FLinkSessionGUID{};
+  std::shared_ptr<IrotDispatch> FLinkServer;
+  void SetSessionIdentity(const TrotSessionInfo& Info);
+};
+
+// Calls the server every PingInterval while the session is open; the answers' link data is
+// processed on the main thread. A failed ping is reported once and tried again after a growing
+// wait; the thread is always stopped cooperatively.
+class TgarPingThread : public TpulTerminatingByEventThread {
+public:
+  explicit TgarPingThread(TgarDsnapSessionData& Session);
+  ~TgarPingThread() override;
+  // The session lets go: what the thread still queues for the main thread is dropped.
+  void Detach();
+
+protected:
+  void Execute() override;
+
+private:
+  struct TLink {
+    std::mutex Lock;
+    TgarDsnapSessionData* Session;
+  };
+  static TgarDsnapSessionData* AttachedSession(TLink& Link);
+  std::shared_ptr<TLink> FLink;
+  uint32_t FInterval, FRetryInterval;
 };
 
 // The current session's server session. Without a client application, a session or a server
