@@ -340,6 +340,11 @@ void TrotConnectionConfiguration::ClearAlternatives() {
   Changed(true);
 }
 
+void TrotConnectionConfiguration::RemoveAlternative(int Index) {
+  if (!FAlternatives || Index < 0 || Index >= Count()) return;
+  FreeProperties((*FAlternatives)[static_cast<size_t>(Index)]);
+}
+
 void TrotConnectionConfiguration::TrimAlternatives(size_t Count) {
   if (!FAlternatives || FAlternatives->size() <= Count) return;
   while (FAlternatives->size() > Count) FreeProperties(FAlternatives->back());

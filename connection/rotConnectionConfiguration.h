@@ -114,6 +114,8 @@ public:
   void ClearAlternatives();
   // Frees the alternatives from index Count on.
   void TrimAlternatives(size_t Count);
+  // Frees the alternative at Index (nothing for an index out of range).
+  void RemoveAlternative(int Index);
   bool IsInternetConnection() const;
 
   virtual void Changed(bool) {}

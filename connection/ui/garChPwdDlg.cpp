@@ -1,0 +1,85 @@
+#include "garChPwdDlg.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "pulDialogs.h"
+#include "pulGraphics.h"
+
+namespace {
+
+QString Q(const std::string& S) { return QString::fromStdString(S); }
+
+void AddButtons(TpulForm* Form, QVBoxLayout* Main, TpulButton*& OK, TpulButton*& Cancel, const char* OKCaption) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  OK = new TpulButton(Form);
+  OK->setObjectName("bOK");
+  OK->setText(OKCaption);
+  OK->setDefault(true);
+  Cancel = new TpulButton(Form);
+  Cancel->setObjectName("bCancel");
+  Cancel->setText("Отмена");
+  Cancel->SetModalResult(mrCancel);
+  Form->SetCancelButton(Cancel);
+  row->addWidget(OK);
+  row->addWidget(Cancel);
+  Main->addLayout(row);
+}
+
+} // namespace
+
+TgarChangePasswordDialog::TgarChangePasswordDialog(QWidget* Owner) : TpulForm(Owner) {
+  setObjectName("TgarChangePasswordDialog");
+  setWindowTitle("Смена пароля");
+  auto* main = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  eUserName = new QLineEdit(this);
+  eUserName->setObjectName("eUserName");
+  eUserName->setReadOnly(true);
+  form->addRow("&Пользователь:", eUserName);
+  ePassword = new QLineEdit(this);
+  ePassword->setObjectName("ePassword");
+  ePassword->setMaxLength(255);
+  ePassword->setEchoMode(QLineEdit::Password);
+  form->addRow("&Новый пароль:", ePassword);
+  eConfirmation = new QLineEdit(this);
+  eConfirmation->setObjectName("eConfirmation");
+  eConfirmation->setMaxLength(255);
+  eConfirmation->setEchoMode(QLineEdit::Password);
+  form->addRow("По&дтверждение:", eConfirmation);
+  main->addLayout(form);
+  cbAutoLogin = new QCheckBox("&Запомнить введенный пароль пользователя и выполнять автоматический вход в программу", this);
+  cbAutoLogin->setObjectName("cbAutoLogin");
+  main->addWidget(cbAutoLogin);
+  AddButtons(this, main, bOK, bCancel, "ОК");
+  connect(bOK, &QPushButton::clicked, this, &TgarChangePasswordDialog::bOKClick);
+}
+
+void TgarChangePasswordDialog::bOKClick() {
+  if (ePassword->text() != eConfirmation->text()) {
+    ShowError("Неверное подтверждение пароля");
+    eConfirmation->setFocus();
+    return;
+  }
+  SetModalResult(mrOk);
+}
+
+bool ExecuteChangePasswordDialog(const std::string& UserText, std::string& NewPassword, bool& SavePassword,
+                                 bool MaySavePassword) {
+  auto* d = TpulForm::Create<TgarChangePasswordDialog>();
+  struct TFree {
+    TpulForm* F;
+    ~TFree() { F->Free(); }
+  } free{d};
+  d->eUserName->setText(Q(UserText));
+  d->cbAutoLogin->setEnabled(MaySavePassword);
+  d->cbAutoLogin->setChecked(MaySavePassword && SavePassword);
+  d->ePassword->setFocus();
+  if (d->ShowModal() != mrOk) return false;
+  NewPassword = d->ePassword->text().toStdString();
+  SavePassword = d->cbAutoLogin->isChecked();
+  return true;
+}

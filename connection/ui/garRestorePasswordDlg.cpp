@@ -1,0 +1,85 @@
+#include "garRestorePasswordDlg.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "pulDialogs.h"
+#include "pulGraphics.h"
+
+namespace {
+
+QString Q(const std::string& S) { return QString::fromStdString(S); }
+
+void AddButtons(TpulForm* Form, QVBoxLayout* Main, TpulButton*& OK, TpulButton*& Cancel, const char* OKCaption) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  OK = new TpulButton(Form);
+  OK->setObjectName("bOK");
+  OK->setText(OKCaption);
+  OK->setDefault(true);
+  Cancel = new TpulButton(Form);
+  Cancel->setObjectName("bCancel");
+  Cancel->setText("Отмена");
+  Cancel->SetModalResult(mrCancel);
+  Form->SetCancelButton(Cancel);
+  row->addWidget(OK);
+  row->addWidget(Cancel);
+  Main->addLayout(row);
+}
+
+} // namespace
+
+TgarRestorePasswordDialog::TgarRestorePasswordDialog(QWidget* Owner) : TpulForm(Owner) {
+  setObjectName("TgarRestorePasswordDialog");
+  setWindowTitle("Восстановление пароля");
+  auto* main = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  auto* icon = new QLabel(this);
+  icon->setObjectName("iWarning");
+  icon->setPixmap(LoadSystemIconSized(TpulSystemIcon::Exclamation, 32));
+  top->addWidget(icon, 0, Qt::AlignTop);
+  lCaption = new TpulLabel(this);
+  lCaption->setObjectName("lCaption");
+  lCaption->setWordWrap(true);
+  lCaption->setText("Введите код пользователя, а также номер телефона или адрес электронной почты указанные при регистрации.");
+  top->addWidget(lCaption, 1);
+  main->addLayout(top);
+  auto* form = new QFormLayout;
+  eName = new QLineEdit(this);
+  eName->setObjectName("eName");
+  eName->setMaxLength(80);
+  form->addRow("&Пользователь:", eName);
+  eEmailPhone = new QLineEdit(this);
+  eEmailPhone->setObjectName("eEmailPhone");
+  form->addRow("&Телефон или электрнонная почта:", eEmailPhone);
+  main->addLayout(form);
+  auto* note = new TpulLabel(this);
+  note->setObjectName("lNote");
+  note->setWordWrap(true);
+  note->setText("При успешном восстановлении пароля на указанный при регистрации телефон или адрес электронной почты "
+                "будет выслан временный пароль, который будет необходимо изменить при первом входе в систему.");
+  main->addWidget(note);
+  AddButtons(this, main, bOK, bCancel, "Восстановить пароль");
+  bOK->SetModalResult(mrOk);
+  bOK->setEnabled(false);
+  connect(eName, &QLineEdit::textChanged, this, &TgarRestorePasswordDialog::eChange);
+  connect(eEmailPhone, &QLineEdit::textChanged, this, &TgarRestorePasswordDialog::eChange);
+}
+
+void TgarRestorePasswordDialog::eChange() { bOK->setEnabled(!eName->text().isEmpty() && !eEmailPhone->text().isEmpty()); }
+
+bool ExecuteRestorePasswordDialog(std::string& UserAlias, std::string& Contact) {
+  auto* d = TpulForm::Create<TgarRestorePasswordDialog>();
+  struct TFree {
+    TpulForm* F;
+    ~TFree() { F->Free(); }
+  } free{d};
+  d->eName->setText(Q(UserAlias));
+  if (!UserAlias.empty()) d->eEmailPhone->setFocus();
+  if (d->ShowModal() != mrOk) return false;
+  UserAlias = d->eName->text().toStdString();
+  Contact = d->eEmailPhone->text().toStdString();
+  return true;
+}

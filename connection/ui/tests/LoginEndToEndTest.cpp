@@ -1,0 +1,310 @@
+// The log-in of this program against the real stand-in server on loopback, over the socket and the
+// web kinds, with its dialogs answered as a person would.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "AppServerCore.h"
+#include "DialogAnswers.h"
+#include "bifDsnapSessionData.h"
+#include "garAppFramework.h"
+#include "garClientServerTimeSyncDlg.h"
+#include "garDBClient.h"
+#include "garRestrictedAccessFrm.h"
+#include "pulConnectionBroker.h"
+#include "pulMainThread.h"
+#include "pulTimezone.h"
+
+namespace {
+
+// The real appserver program on free loopback ports, restartable on the same ports.
+class TServerProcess {
+public:
+  TServerProcess(std::string Database, int64_t TimeoutMs) : FDatabase(std::move(Database)), FTimeout(TimeoutMs) { Start(); }
+  ~TServerProcess() { Stop(); }
+  void Start() {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    std::string exe = std::string(VOYA_BINARY_DIR) + "/appserver/appserver";
+    std::string port = std::to_string(FSocketPort), http = std::to_string(FHttpPort), timeout = std::to_string(FTimeout);
+    FPid = fork();
+    if (FPid == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      execl(exe.c_str(), exe.c_str(), "--listen", "127.0.0.1", "--port", port.c_str(), "--http-port", http.c_str(),
+            "--database", FDatabase.c_str(), "--session-timeout", timeout.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    FILE* f = fdopen(out[0], "r");
+    char line[512] = {};
+    ASSERT_NE(fgets(line, sizeof line, f), nullptr) << "appserver did not start";
+    fclose(f);
+    ASSERT_EQ(std::sscanf(line, "appserver: socket 127.0.0.1:%d, http 127.0.0.1:%d", &FSocketPort, &FHttpPort), 2) << line;
+  }
+  void Stop() {
+    if (FPid <= 0) return;
+    kill(FPid, SIGTERM);
+    int status;
+    waitpid(FPid, &status, 0);
+    FPid = -1;
+  }
+  int SocketPort() const { return FSocketPort; }
+  int HttpPort() const { return FHttpPort; }
+
+private:
+  std::string FDatabase;
+  int64_t FTimeout;
+  pid_t FPid = -1;
+  int FSocketPort = 0, FHttpPort = 0;
+};
+
+// A database with the users the tests log in as, written before the server process starts.
+std::string PrepareDatabase(const std::string& Name, bool Restricted) {
+  auto file = (std::filesystem::temp_directory_path() / ("voya_login_" + Name + "_" + std::to_string(getpid()) + ".db")).string();
+  std::filesystem::remove(file);
+  TAppServerOptions o;
+  o.DatabaseFile = file;
+  o.AdminPassword = "s3cret";
+  TAppServer server(o);
+  auto add = [&](const std::string& Alias, const std::string& Password, const std::string& Flags) {
+    server.Database().Execute("INSERT INTO as_user (guid, alias, name, passwordhash) VALUES (:g, :a, :n, '')",
+                              {{"g", Variant(rotGuidToText(rotNewGuid()))}, {"a", Variant(Alias)}, {"n", Variant("Пользователь " + Alias)}});
+    auto u = server.Logins().FindUser(Alias);
+    server.Logins().SetPassword(u->Id, Alias, Password, false);
+    if (!Flags.empty())
+      server.Database().Execute("UPDATE as_user SET " + Flags + " WHERE id = :id", {{"id", Variant(static_cast<long long>(u->Id))}});
+  };
+  add("fresh", "temp", "mustchangepassword = 1");
+  add("other", "pw", "");
+  if (Restricted)
+    server.Database().Execute(
+        "INSERT INTO as_access_restriction (id, active, reason, timeleft) VALUES (1, 1, 'Обновление базы', 600000)");
+  return file;
+}
+
+class TCommonData : public TgarCommonSessionData {
+public:
+  using TgarCommonSessionData::TgarCommonSessionData;
+  static const TgarSessionDataClass& StaticClass() {
+    static const TgarSessionDataClass c{"TCommonData", &TgarCommonSessionData::StaticClass(),
+                                        [](TgarCustomClientSession& S) { return std::make_unique<TCommonData>(S); },
+                                        [](const TgarSessionDataClass&) { return false; }};
+    return c;
+  }
+  const TgarSessionDataClass& ClassType() const override { return StaticClass(); }
+  void ShowDocumentAccessDenied(int, const std::string&) override {}
+  void ShowAccessDenied(const std::string&) override {}
+
+protected:
+  std::shared_ptr<TgarCustomApplicationFramework> CreateApplicationFramework() override {
+    auto f = std::make_shared<TgarCustomApplicationFramework>();
+    f->SetFullAccess(true);
+    return f;
+  }
+};
+
+class TApp : public TgarCustomClientApplication {
+public:
+  std::unique_ptr<TgarCustomClientSession> Session;
+  std::vector<std::string> Shown;
+  void HandlePackageError(const std::string&, std::exception_ptr, bool&) override {}
+  TgarCustomClientSession* GetSession() override { return Session.get(); }
+  void HandleException(std::exception_ptr E) override {
+    try {
+      std::rethrow_exception(E ? E : std::current_exception());
+    } catch (const std::exception& e) {
+      Shown.push_back(e.what());
+    }
+  }
+};
+
+class LoginEndToEnd : public ::testing::TestWithParam<std::string> {
+protected:
+  void StartServer(bool Restricted = false, int64_t TimeoutMs = 900000) {
+    FDatabase = PrepareDatabase(GetParam(), Restricted);
+    FServer = std::make_unique<TServerProcess>(FDatabase, TimeoutMs);
+    InitializeBifDsnapSession();
+    RegisterSessionDataClass(TCommonData::StaticClass());
+    auto& list = GetConnectionList();
+    list.ClearList();
+    auto& c = list.NewConfiguration();
+    if (GetParam() == "web") {
+      c.SetConnectionType(rotConnectionWEB);
+      c.SingleProperties()->SetWebDefaults();
+      c.SingleProperties()->SetURL("http://127.0.0.1:" + std::to_string(FServer->HttpPort()) + "/appserver");
+    } else {
+      c.SetConnectionType(rotConnectionSOCKET);
+      c.SingleProperties()->SetSocketDefaults();
+      c.SingleProperties()->SetHost("localhost");
+      c.SingleProperties()->SetPort(FServer->SocketPort());
+    }
+    c.SetSync(false);
+    App.Session = std::make_unique<TgarCustomClientSession>(&App, true);
+  }
+  void TearDown() override {
+    App.Session.reset();
+    UnregisterSessionDataClass(TCommonData::StaticClass());
+    FinalizeBifDsnapSession();
+    TgarDsnapSessionData::LocalClockHook() = nullptr;
+    FServer.reset();
+    if (!FDatabase.empty()) std::filesystem::remove(FDatabase);
+  }
+  TbifDsnapSessionData& Session() { return *App.Session->Find<TbifDsnapSessionData>(); }
+  static TDialogAnswer LoginAs(const std::string& Alias, const std::string& Password) {
+    return {"TgarLoginDialog", {{"eName", Alias}, {"ePassword", Password}}, {}, "bOK", nullptr};
+  }
+  static TDialogAnswer Message(const std::string& Button = "OK") { return {"MessageForm", {}, {}, Button, nullptr}; }
+  TApp App;
+  std::unique_ptr<TServerProcess> FServer;
+  std::string FDatabase;
+};
+
+template <class Pred> bool ServeUntil(Pred Done, int TimeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  while (!Done() && std::chrono::steady_clock::now() < end) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    CheckSynchronize(10);
+  }
+  return Done();
+}
+
+} // namespace
+
+TEST_P(LoginEndToEnd, GoodPasswordThroughTheDialog) {
+  StartServer();
+  TDialogScript script;
+  script.Answers = {LoginAs("admin", "s3cret")};
+  App.Session->Open();
+  EXPECT_TRUE(Session().IsOpen());
+  EXPECT_TRUE(script.Answers.empty());
+  App.Session->Close();
+}
+
+TEST_P(LoginEndToEnd, ThreeWrongPasswordsEndTheStart) {
+  StartServer();
+  TDialogScript script;
+  for (int i = 0; i < 3; ++i) {
+    script.Answers.push_back(LoginAs("admin", "wrong"));
+    script.Answers.push_back(Message());
+  }
+  EXPECT_THROW(App.Session->Open(), EAbort);
+  EXPECT_FALSE(Session().IsOpen());
+  ASSERT_EQ(script.Seen.size(), 6u);
+  EXPECT_NE(script.Seen[5].find("Дается три попытки"), std::string::npos);
+}
+
+TEST_P(LoginEndToEnd, WorkingOnDespiteARestriction) {
+  StartServer(true);
+  TDialogScript script;
+  script.Answers = {LoginAs("admin", "s3cret"), {"TgarRestrictedAccessForm", {}, {{"cbIgnore", true}}, "bOK", nullptr}};
+  App.Session->Open();
+  EXPECT_TRUE(Session().IsOpen());
+  EXPECT_TRUE(script.Answers.empty()); // no second log-in dialog: the next call carried the flag
+}
+
+TEST_P(LoginEndToEnd, ARefusedClockWithinAndBeyondTheAllowedDifference) {
+  StartServer();
+  {
+    TgarDsnapSessionData::LocalClockHook() = [] { return NowUTC().Value + 30.0 / 1440; };
+    TDialogScript script;
+    // Within the hour: no clock dialog; the next pass logs in again with the server's offset.
+    script.Answers = {LoginAs("admin", "s3cret"), LoginAs("admin", "s3cret")};
+    App.Session->Open();
+    EXPECT_TRUE(Session().IsOpen());
+    EXPECT_EQ(script.Seen, (std::vector<std::string>{"TgarLoginDialog", "TgarLoginDialog"}));
+    App.Session->Close();
+  }
+  TgarDsnapSessionData::LocalClockHook() = [] { return NowUTC().Value - 2.0 / 24; };
+  ManualWarningShown() = false;
+  TDialogScript script;
+  // The clock dialog; this program cannot set the clock, the user is told once and works on.
+  script.Answers = {LoginAs("admin", "s3cret"), {"TgarClientServerTimeSynchronizationDialog", {}, {}, "bOK", nullptr},
+                    Message(), LoginAs("admin", "s3cret")};
+  App.Session->Open();
+  EXPECT_TRUE(Session().IsOpen());
+  EXPECT_TRUE(script.Answers.empty());
+}
+
+TEST_P(LoginEndToEnd, APasswordToChangeThenIn) {
+  StartServer();
+  TDialogScript script;
+  script.Answers = {LoginAs("fresh", "temp"), Message(),
+                    {"TgarChangePasswordDialog", {{"ePassword", "Новый1"}, {"eConfirmation", "Новый1"}}, {}, "bOK", nullptr},
+                    Message()};
+  App.Session->Open();
+  EXPECT_TRUE(Session().IsOpen());
+  EXPECT_TRUE(script.Answers.empty());
+  App.Session->Close();
+  script.Answers = {LoginAs("fresh", "Новый1")};
+  App.Session->Open();
+  EXPECT_TRUE(Session().IsOpen());
+}
+
+TEST_P(LoginEndToEnd, PingKeepsTheSessionAndALostOneLogsInAgain) {
+  StartServer(false, 1500);
+  TDialogScript script;
+  script.Answers = {LoginAs("admin", "s3cret")};
+  auto& s = Session();
+  s.PingInterval = 300;
+  s.PingRetryInterval = 100;
+  App.Session->Open();
+  TgarCustomClientDataSet hotels;
+  hotels.SetConnectionBroker(&s.GetConnection());
+  hotels.SetProviderName("vkc_Hotel_View");
+  hotels.Open();
+  // Longer than the server's time-out: the ping keeps the session.
+  auto start = std::chrono::steady_clock::now();
+  ServeUntil([&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(2500); }, 4000);
+  hotels.Edit();
+  hotels.FieldByName("name")->SetAsString("Звезда до перезапуска");
+  hotels.Post();
+  // The server restarts: the session is lost, the user is told and logs in again.
+  bool asked = false;
+  TbifDsnapSessionData::ReloginQuestion() = [&] {
+    asked = true;
+    return true;
+  };
+  script.Answers = {LoginAs("admin", "s3cret")};
+  FServer->Stop();
+  FServer->Start();
+  ASSERT_TRUE(ServeUntil([&] { return asked && s.IsOpen(); }, 15000))
+      << "asked " << asked << " open " << s.IsOpen() << "; shown: " << ::testing::PrintToString(App.Shown)
+      << "; dialogs: " << ::testing::PrintToString(script.Seen);
+  TbifDsnapSessionData::ReloginQuestion() = nullptr;
+  // The edit made before the loss is still in the change log and applies now.
+  EXPECT_EQ(hotels.ChangeCount(), 1);
+  EXPECT_EQ(hotels.ApplyUpdates(0), 0);
+  TgarCustomClientDataSet check;
+  check.SetConnectionBroker(&s.GetConnection());
+  check.SetProviderName("vkc_Hotel_View");
+  check.Open();
+  EXPECT_EQ(check.FieldByName("name")->AsString(), "Звезда до перезапуска");
+}
+
+TEST_P(LoginEndToEnd, ALockOfOneSessionIsRefusedToTheOtherWithTheHolder) {
+  StartServer();
+  TDialogScript script;
+  script.Answers = {LoginAs("admin", "s3cret"), LoginAs("other", "pw")};
+  App.Session->Open();
+  TgarCustomClientSession second(&App, true);
+  second.Open();
+  auto& a = Session();
+  auto& b = *second.Find<TbifDsnapSessionData>();
+  TGUID lockA{}, lockB{};
+  ASSERT_TRUE(a.LockRecords("vkc_Tariff:7", true, lockA, "Тариф"));
+  script.Answers = {Message("Cancel")};
+  EXPECT_FALSE(b.LockRecords("vkc_Tariff:7", true, lockB, "Тариф"));
+  ASSERT_EQ(script.Seen.size(), 3u);
+  EXPECT_NE(script.Seen[2].find("Монопольно блокирован пользователем Администратор"), std::string::npos) << script.Seen[2];
+  second.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LoginEndToEnd, ::testing::Values("socket", "web"));
