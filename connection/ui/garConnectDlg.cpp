@@ -164,10 +164,12 @@ TgarConnectDialog::TgarConnectDialog(TgarConnectionListConfigurationData& List, 
   tsWeb = new QWidget(PageControl);
   tsWeb->setObjectName("tsWeb");
   auto* web = new QVBoxLayout(tsWeb);
-  BrokerBox = TpulCustomFrame::Create<TgarConnectionBrokerBox>(tsWeb);
+  // The frame's synchronise box and alternative tabs serve every kind; only its web group is the
+  // web page's.
+  BrokerBox = TpulCustomFrame::Create<TgarConnectionBrokerBox>(this);
   cbWebInterceptData = Check(BrokerBox->gbWeb, "cbWebInterceptData", "Сервер приложений сжимает и шифрует данные");
   BrokerBox->gbWeb->layout()->addWidget(cbWebInterceptData);
-  web->addWidget(BrokerBox);
+  web->addWidget(BrokerBox->gbWeb);
   tsSocket = new QWidget(PageControl);
   tsSocket->setObjectName("tsSocket");
   auto* socket = new QVBoxLayout(tsSocket);
@@ -183,6 +185,7 @@ TgarConnectDialog::TgarConnectDialog(TgarConnectionListConfigurationData& List, 
   socket->addWidget(cbSocketInterceptData);
   socket->addStretch(1);
   for (auto* page : {tsCOM, tsDCOM, tsWeb, tsSocket}) PageControl->addWidget(page);
+  right->addWidget(BrokerBox);
   right->addWidget(PageControl, 1);
   auto* db = new QFormLayout;
   cbDatabase = new TgarPopupComboBox(this);

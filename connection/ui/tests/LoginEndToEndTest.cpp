@@ -16,6 +16,8 @@
 #include "bifDsnapSessionData.h"
 #include "garAppFramework.h"
 #include "garClientServerTimeSyncDlg.h"
+#include "garConnectDlg.h"
+#include "pulFormRender.h"
 #include "garDBClient.h"
 #include "garRestrictedAccessFrm.h"
 #include "pulConnectionBroker.h"
@@ -305,6 +307,54 @@ TEST_P(LoginEndToEnd, ALockOfOneSessionIsRefusedToTheOtherWithTheHolder) {
   ASSERT_EQ(script.Seen.size(), 3u);
   EXPECT_NE(script.Seen[2].find("Монопольно блокирован пользователем Администратор"), std::string::npos) << script.Seen[2];
   second.Close();
+}
+
+TEST_P(LoginEndToEnd, TheConnectionSettingsDialogEditsKindsAlternativesAndListsDatabases) {
+  StartServer();
+  auto& list = GetConnectionList();
+  auto* d = TpulForm::Create<TgarConnectDialog>(list);
+  d->Fill(nullptr);
+  ASSERT_EQ(d->lvConfigs->count(), 1);
+  auto* c = d->Selected();
+  ASSERT_NE(c, nullptr);
+  auto tabs = [&] {
+    std::vector<std::string> t;
+    for (int i = 0; i < d->BrokerBox->tcBrokerConnection->count(); ++i)
+      t.push_back(d->BrokerBox->tcBrokerConnection->tabText(i).toStdString());
+    return t;
+  };
+  EXPECT_EQ(tabs(), (std::vector<std::string>{"1.", "+"}));
+  // "+" adds an alternative (of the same kind, with its defaults) twice.
+  d->BrokerBox->tcBrokerConnection->setCurrentIndex(1);
+  d->BrokerBox->tcBrokerConnection->setCurrentIndex(2);
+  EXPECT_EQ(tabs(), (std::vector<std::string>{"1.", "2.", "3.", "+"}));
+  EXPECT_EQ(c->Count(), 3);
+  EXPECT_TRUE(d->BrokerBox->bDeleteBrokerConnectionItem->isVisibleTo(d));
+  d->bDeleteBrokerConnectionItemClick();
+  d->bDeleteBrokerConnectionItemClick();
+  EXPECT_EQ(tabs(), (std::vector<std::string>{"1.", "+"}));
+  EXPECT_FALSE(c->HasAlternatives());
+  // The databases come from the server (307) with the default first; a choice is stored.
+  d->cbDatabasePopup();
+  ASSERT_GE(d->cbDatabase->count(), 2);
+  EXPECT_EQ(d->cbDatabase->itemText(0).toStdString(), "По умолчанию");
+  EXPECT_FALSE(d->conDatabaseList->Connected());
+  d->cbDatabase->setCurrentIndex(1);
+  d->StoreConfiguration();
+  EXPECT_FALSE(IsNullGUID(c->DatabaseGUID()));
+  EXPECT_EQ(c->DatabaseName(), d->cbDatabase->itemText(1).toStdString());
+  RenderWidgetToPng(d, std::string("ConnectDialog_") + GetParam());
+  // Another kind: the single properties of the chosen kind; the in-process kind has no alternatives.
+  d->cbConnectionType->setCurrentIndex(rotConnectionCOM);
+  EXPECT_EQ(c->ConnectionType(), rotConnectionCOM);
+  EXPECT_FALSE(d->BrokerBox->tcBrokerConnection->isVisibleTo(d));
+  // Adding and deleting configurations.
+  d->bAddClick();
+  EXPECT_EQ(list.Count(), 2);
+  d->bDeleteClick();
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(d->Selected(), c);
+  d->Free();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LoginEndToEnd, ::testing::Values("socket", "web"));
