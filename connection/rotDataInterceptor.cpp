@@ -1,6 +1,8 @@
 #include "rotDataInterceptor.h"
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <zlib.h>
 
@@ -12,15 +14,82 @@ std::string Fmt(const char* Pattern, int Code) {
   return buf;
 }
 
+// Setting a zlib stream up (and freeing it) costs far more than packing a small block, so a few
+// streams of each kind are kept and reset for each block; a server with many connections keeps
+// no more than that.
+constexpr size_t KeptStreams = 4;
+
+struct TZStreamPool {
+  std::mutex Lock;
+  std::vector<std::unique_ptr<z_stream>> Free[3]; // deflate stored, deflate level 9, inflate
+  ~TZStreamPool() {
+    for (int kind = 0; kind < 3; ++kind)
+      for (auto& z : Free[kind]) kind < 2 ? deflateEnd(z.get()) : inflateEnd(z.get());
+  }
+};
+
+TZStreamPool& Pool() {
+  static TZStreamPool pool;
+  return pool;
+}
+
+// A stream of one kind ready for a new block; given back to the pool (or ended) when it goes.
+class TZStream {
+public:
+  explicit TZStream(int Kind) : FKind(Kind) {
+    auto& pool = Pool();
+    {
+      std::lock_guard guard(pool.Lock);
+      if (!pool.Free[Kind].empty()) {
+        FStream = std::move(pool.Free[Kind].back());
+        pool.Free[Kind].pop_back();
+      }
+    }
+    if (FStream) {
+      FResult = Kind < 2 ? deflateReset(FStream.get()) : inflateReset(FStream.get());
+      if (FResult != Z_OK) End();
+      return;
+    }
+    FStream = std::make_unique<z_stream>();
+    FResult = Kind == 0 ? deflateInit(FStream.get(), 0) : Kind == 1 ? deflateInit(FStream.get(), 9) : inflateInit(FStream.get());
+    if (FResult != Z_OK) FStream.reset();
+  }
+  ~TZStream() {
+    if (!FStream) return;
+    auto& pool = Pool();
+    {
+      std::lock_guard guard(pool.Lock);
+      if (pool.Free[FKind].size() < KeptStreams) {
+        pool.Free[FKind].push_back(std::move(FStream));
+        return;
+      }
+    }
+    End();
+  }
+  TZStream(const TZStream&) = delete;
+  TZStream& operator=(const TZStream&) = delete;
+  int Result() const { return FResult; }
+  z_stream& operator*() { return *FStream; }
+
+private:
+  void End() {
+    FKind < 2 ? deflateEnd(FStream.get()) : inflateEnd(FStream.get());
+    FStream.reset();
+  }
+  int FKind;
+  int FResult = Z_OK;
+  std::unique_ptr<z_stream> FStream;
+};
+
 } // namespace
 
 void TrotDataInterceptor::DataOut(std::vector<uint8_t>& Body) const {
   std::vector<uint8_t> out(4, 0);
   if (!Body.empty()) {
-    z_stream z{};
-    int level = Body.size() < 65 ? 0 : 9;
-    int rc = deflateInit(&z, level);
+    TZStream stream(Body.size() < 65 ? 0 : 1);
+    int rc = stream.Result();
     if (rc != Z_OK) throw ECompressionError(Fmt("Ошибка ZLib при сжатии данных. Код ошибки: %d", rc));
+    z_stream& z = *stream;
     size_t start = (Body.size() + Body.size() / 10 + 267) / 256 * 256;
     out.resize(4 + start);
     z.next_in = Body.data();
@@ -32,13 +101,9 @@ void TrotDataInterceptor::DataOut(std::vector<uint8_t>& Body) const {
       rc = deflate(&z, Z_FINISH);
       produced = z.total_out;
       if (rc == Z_STREAM_END) break;
-      if (rc != Z_OK && rc != Z_BUF_ERROR) {
-        deflateEnd(&z);
-        throw ECompressionError(Fmt("Ошибка ZLib при сжатии данных. Код ошибки: %d", rc));
-      }
+      if (rc != Z_OK && rc != Z_BUF_ERROR) throw ECompressionError(Fmt("Ошибка ZLib при сжатии данных. Код ошибки: %d", rc));
       out.resize(out.size() + 256);
     }
-    deflateEnd(&z);
     out.resize(4 + produced);
     for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(produced >> (8 * i));
   }
@@ -50,9 +115,10 @@ void TrotDataInterceptor::DataIn(std::vector<uint8_t>& Body) const {
   uint32_t n = Body[0] | (Body[1] << 8) | (Body[2] << 16) | (uint32_t(Body[3]) << 24);
   if (n == 0) return;
   if (n > Body.size() - 4) throw EDecompressionError(Fmt("Ошибка ZLib при распаковке сжатых данных. Код ошибки: %d", Z_BUF_ERROR));
-  z_stream z{};
-  int rc = inflateInit(&z);
+  TZStream stream(2);
+  int rc = stream.Result();
   if (rc != Z_OK) throw EDecompressionError(Fmt("Ошибка ZLib при распаковке сжатых данных. Код ошибки: %d", rc));
+  z_stream& z = *stream;
   std::vector<uint8_t> out(std::min<size_t>(size_t(n) * 2, FMaxExpandedSize + 1));
   size_t step = (size_t(n) + 255) / 256 * 256;
   z.next_in = Body.data() + 4;
@@ -64,14 +130,12 @@ void TrotDataInterceptor::DataIn(std::vector<uint8_t>& Body) const {
     if (rc == Z_STREAM_END) break;
     if (rc == Z_BUF_ERROR && z.avail_out != 0) rc = Z_DATA_ERROR; // input ended inside the stream
     if ((rc != Z_OK && rc != Z_BUF_ERROR) || z.total_out > FMaxExpandedSize) {
-      inflateEnd(&z);
       if (rc == Z_OK || rc == Z_BUF_ERROR) rc = Z_MEM_ERROR;
       throw EDecompressionError(Fmt("Ошибка ZLib при распаковке сжатых данных. Код ошибки: %d", rc));
     }
     if (z.avail_out == 0) out.resize(std::min(out.size() + step, FMaxExpandedSize + 1));
   }
   out.resize(z.total_out);
-  inflateEnd(&z);
   if (out.size() > FMaxExpandedSize)
     throw EDecompressionError(Fmt("Ошибка ZLib при распаковке сжатых данных. Код ошибки: %d", Z_MEM_ERROR));
   Body.swap(out);

@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <atomic>
+#include <thread>
+
 #include "pulDataBlock.h"
 #include "rotDataInterceptor.h"
 
@@ -67,6 +70,45 @@ TEST(DataInterceptor, RejectsBadInput) {
   } catch (const EDecompressionError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Ошибка ZLib при распаковке сжатых данных. Код ошибки: ", 0), 0u);
   }
+}
+
+// Streams are kept between blocks: each block is packed the same as the first, and a block that
+// failed half-way leaves nothing behind for the next one, on this thread and on others.
+TEST(DataInterceptor, KeptStreamsStartEveryBlockAfresh) {
+  TrotDataInterceptor i(1000);
+  std::vector<uint8_t> text(300);
+  for (size_t k = 0; k < text.size(); ++k) text[k] = static_cast<uint8_t>("Рим, Прага"[k % 10]);
+  auto first = text;
+  i.DataOut(first);
+  auto cut = first;
+  cut.resize(cut.size() - 5);
+  cut[0] = static_cast<uint8_t>(cut.size() - 4);
+  auto bomb = Bytes(5000, 0);
+  i.DataOut(bomb);
+  for (int round = 0; round < 3; ++round) {
+    auto again = text;
+    i.DataOut(again);
+    EXPECT_EQ(again, first);
+    EXPECT_THROW(i.DataIn(cut), EDecompressionError);
+    auto tooBig = bomb;
+    EXPECT_THROW(i.DataIn(tooBig), EDecompressionError);
+    i.DataIn(again);
+    EXPECT_EQ(again, text);
+  }
+  std::vector<std::thread> threads;
+  std::atomic<int> good{0};
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      for (int k = 0; k < 20; ++k) {
+        auto b = text;
+        i.DataOut(b);
+        if (b != first) continue;
+        i.DataIn(b);
+        if (b == text) ++good;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(good, 160);
 }
 
 TEST(DataBlock, RoundTripWithAndWithoutInterceptor) {
