@@ -1,0 +1,297 @@
+// The session on loopback: connecting and logging in to the stand-in server over a socket, and
+// one small provider call of an open session against a raw socket round trip of the same number
+// of bytes each way, in one run ("call_over_raw" counter). The stand-in runs in this process; its
+// database is the demo one.
+// links: connection_session appserverlib framework connection clientdata engine runtime
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "AppServerCore.h"
+#include "AppServerNet.h"
+#include "garAppFramework.h"
+#include "garCommonClientDm.h"
+#include "garDBClient.h"
+#include "garDsnapSessionData.h"
+#include "pulConnectionBroker.h"
+
+namespace {
+
+const char* const AdminPassword = "s3cret";
+
+// The stand-in server on a free loopback port, with its own database file.
+struct TBenchServer {
+  std::string File;
+  std::unique_ptr<TAppServer> Server;
+  std::unique_ptr<TAppServerFront> Front;
+  TBenchServer() {
+    File = (std::filesystem::temp_directory_path() / ("voya_bench_session_" + std::to_string(getpid()) + ".db")).string();
+    std::filesystem::remove(File);
+    TAppServerOptions options;
+    options.DatabaseFile = File;
+    options.AdminPassword = AdminPassword;
+    Server = std::make_unique<TAppServer>(options);
+    Front = std::make_unique<TAppServerFront>(
+        TAppServerFront::TKind::Socket, [this](const TpulDataBlock& b, TAppServerLink& l) { return Server->HandleBlock(b, l); },
+        TAppServer::NewLink);
+    Front->Start("127.0.0.1", 0);
+  }
+  ~TBenchServer() {
+    Front.reset();
+    Server.reset();
+    std::filesystem::remove(File);
+  }
+};
+
+class TBenchCommonData : public TgarCommonSessionData {
+public:
+  using TgarCommonSessionData::TgarCommonSessionData;
+  static const TgarSessionDataClass& StaticClass() {
+    static const TgarSessionDataClass c{"TBenchCommonData", &TgarCommonSessionData::StaticClass(),
+                                        [](TgarCustomClientSession& S) { return std::make_unique<TBenchCommonData>(S); },
+                                        [](const TgarSessionDataClass&) { return false; }};
+    return c;
+  }
+  const TgarSessionDataClass& ClassType() const override { return StaticClass(); }
+  void ShowDocumentAccessDenied(int, const std::string&) override {}
+  void ShowAccessDenied(const std::string&) override {}
+
+protected:
+  std::shared_ptr<TgarCustomApplicationFramework> CreateApplicationFramework() override {
+    return std::make_shared<TgarCustomApplicationFramework>();
+  }
+};
+
+// Logs in as the demo administrator without dialogs.
+class TBenchSession : public TgarDsnapSessionData {
+public:
+  using TgarDsnapSessionData::TgarDsnapSessionData;
+  static const TgarSessionDataClass& StaticClass() {
+    static const TgarSessionDataClass c{
+        "TBenchSession", &TgarDsnapSessionData::StaticClass(),
+        [](TgarCustomClientSession& S) { return std::make_unique<TBenchSession>(S); },
+        [](const TgarSessionDataClass& O) { return O.InheritsFrom(TgarCommonSessionData::StaticClass()); }};
+    return c;
+  }
+  const TgarSessionDataClass& ClassType() const override { return StaticClass(); }
+  std::unique_ptr<TgarCommonClientData> CreateClientData() override { return std::make_unique<TgarCommonClientData>(); }
+  void ConfirmServerRequest(int32_t) override {}
+  bool Login() override {
+    SetLoginParams("admin", AdminPassword, false, 0, TGUID{});
+    return true;
+  }
+  void ShowOpenError(int32_t) override {}
+  bool RequirePasswordChange() override { return false; }
+  bool SynchronizeClock(int64_t, int64_t) override { return true; }
+  bool ShowRestrictedAccess(bool) override { return true; }
+};
+
+class TBenchApplication : public TgarCustomClientApplication {
+public:
+  std::unique_ptr<TgarCustomClientSession> Session;
+  void HandlePackageError(const std::string&, std::exception_ptr, bool&) override {}
+  TgarCustomClientSession* GetSession() override { return Session.get(); }
+  void HandleException(std::exception_ptr) override {}
+};
+
+// The client side: the session's unit, a socket configuration to Port, one client session.
+struct TBenchClient {
+  TBenchApplication App;
+  explicit TBenchClient(int Port) {
+    InitializeDsnapSession();
+    RegisterSessionDataClass(TBenchCommonData::StaticClass());
+    RegisterSessionDataClass(TBenchSession::StaticClass());
+    auto& list = GetConnectionList();
+    list.ClearList();
+    auto& c = list.NewConfiguration();
+    c.SetConnectionType(rotConnectionSOCKET);
+    c.SingleProperties()->SetSocketDefaults();
+    c.SingleProperties()->SetHost("127.0.0.1");
+    c.SingleProperties()->SetPort(Port);
+    c.SetSync(false);
+    App.Session = std::make_unique<TgarCustomClientSession>(&App, true);
+  }
+  ~TBenchClient() {
+    App.Session.reset();
+    UnregisterSessionDataClass(TBenchSession::StaticClass());
+    UnregisterSessionDataClass(TBenchCommonData::StaticClass());
+    FinalizeDsnapSession();
+  }
+  TBenchSession& Session() { return *App.Session->Find<TBenchSession>(); }
+};
+
+int Listen(int& Port) {
+  int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::listen(s, 4);
+  socklen_t n = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  Port = ntohs(a.sin_port);
+  return s;
+}
+
+int ConnectTo(int Port) {
+  int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  int one = 1;
+  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(Port));
+  ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  return s;
+}
+
+bool ReadExactly(int S, char* Buffer, size_t N) {
+  for (size_t got = 0; got < N;) {
+    ssize_t r = ::read(S, Buffer + got, N - got);
+    if (r <= 0) return false;
+    got += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+bool WriteAll(int S, const char* Buffer, size_t N) {
+  for (size_t put = 0; put < N;) {
+    ssize_t w = ::write(S, Buffer + put, N - put);
+    if (w <= 0) return false;
+    put += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// A relay between the client and the server that counts the bytes of the last exchange.
+struct TCountingRelay {
+  int Listener = -1, Port = 0;
+  std::atomic<size_t> Up{0}, Down{0};
+  std::thread Worker;
+  explicit TCountingRelay(int ServerPort) {
+    Listener = Listen(Port);
+    Worker = std::thread([this, ServerPort] {
+      int client = ::accept(Listener, nullptr, nullptr);
+      int server = ConnectTo(ServerPort);
+      char buffer[65536];
+      fd_set set;
+      for (;;) {
+        FD_ZERO(&set);
+        FD_SET(client, &set);
+        FD_SET(server, &set);
+        if (::select(std::max(client, server) + 1, &set, nullptr, nullptr, nullptr) <= 0) break;
+        int from = FD_ISSET(client, &set) ? client : server, to = from == client ? server : client;
+        ssize_t r = ::read(from, buffer, sizeof buffer);
+        if (r <= 0 || !WriteAll(to, buffer, static_cast<size_t>(r))) break;
+        (from == client ? Up : Down) += static_cast<size_t>(r);
+      }
+      ::close(client);
+      ::close(server);
+    });
+  }
+  ~TCountingRelay() {
+    ::shutdown(Listener, SHUT_RDWR);
+    ::close(Listener);
+    if (Worker.joinable()) Worker.join();
+  }
+};
+
+// One small provider call of an open session: the parameters of a provider, with the session's
+// link data as OwnerData, as a client dataset sends it.
+void SmallProviderCall(TBenchSession& S) {
+  Variant owner = Variant::Null();
+  AddNamedValue(owner, odkLinkData, S.GetLinkDataVariant());
+  AddNamedValue(owner, odkInnerOwnerData, Variant::Null());
+  benchmark::DoNotOptimize(S.GetConnection().GetServer()->AS_GetParams("vkc_Hotel_View", owner));
+}
+
+double ProviderCallSeconds(TBenchSession& S, int Calls) {
+  auto a = std::chrono::steady_clock::now();
+  for (int i = 0; i < Calls; ++i) SmallProviderCall(S);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count() / Calls;
+}
+
+// Request bytes up, answer bytes down, through a plain loopback socket and an echoing thread.
+double RawRoundTripSeconds(size_t Up, size_t Down, int Calls) {
+  int port = 0;
+  int listener = Listen(port);
+  std::thread peer([&] {
+    int s = ::accept(listener, nullptr, nullptr);
+    int one = 1;
+    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    std::vector<char> in(Up), out(Down, 'x');
+    while (ReadExactly(s, in.data(), Up) && WriteAll(s, out.data(), Down)) {
+    }
+    ::close(s);
+  });
+  int s = ConnectTo(port);
+  std::vector<char> out(Up, 'y'), in(Down);
+  auto a = std::chrono::steady_clock::now();
+  for (int i = 0; i < Calls; ++i) {
+    WriteAll(s, out.data(), Up);
+    ReadExactly(s, in.data(), Down);
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count() / Calls;
+  ::close(s);
+  peer.join();
+  ::close(listener);
+  return seconds;
+}
+
+void BM_ConnectAndLogIn(benchmark::State& State) {
+  TBenchServer server;
+  TBenchClient client(server.Front->Port());
+  for (auto _ : State) {
+    client.App.Session->Open();
+    State.PauseTiming();
+    client.App.Session->Close();
+    State.ResumeTiming();
+  }
+}
+
+// The provider call through the session against the raw round trip of its bytes, the best of a
+// few rounds of each, so that other work on the machine does not decide the ratio.
+void BM_ProviderCallOverRawSocket(benchmark::State& State) {
+  TBenchServer server;
+  TCountingRelay relay(server.Front->Port());
+  TBenchClient client(relay.Port);
+  client.App.Session->Open();
+  auto& s = client.Session();
+  SmallProviderCall(s);
+  size_t up = relay.Up, down = relay.Down;
+  SmallProviderCall(s);
+  up = relay.Up - up;
+  down = relay.Down - down;
+  constexpr int Calls = 200;
+  double call = 1e9, raw = 1e9;
+  for (auto _ : State) {
+    call = std::min(call, ProviderCallSeconds(s, Calls));
+    raw = std::min(raw, RawRoundTripSeconds(up, down, Calls));
+  }
+  auto a = std::chrono::steady_clock::now();
+  for (int i = 0; i < Calls; ++i) {
+    std::vector<Variant> none;
+    s.CallServer(DISPID_rotPing, none, {});
+  }
+  State.counters["ping_us"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count() / Calls * 1e6;
+  State.counters["call_us"] = call * 1e6;
+  State.counters["raw_us"] = raw * 1e6;
+  State.counters["call_over_raw"] = call / raw;
+  State.counters["bytes_up"] = static_cast<double>(up);
+  State.counters["bytes_down"] = static_cast<double>(down);
+  client.App.Session->Close();
+}
+
+} // namespace
+
+BENCHMARK(BM_ConnectAndLogIn)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ProviderCallOverRawSocket)->Unit(benchmark::kMillisecond)->Iterations(5);
