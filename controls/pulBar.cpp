@@ -239,7 +239,8 @@ void TpulBarItem::SetEnabled(bool Value) {
   emit Changed();
 }
 
-bool TpulBarItem::Visible() const { return FAction ? FAction->isVisible() : FVisible; }
+// An item switched off stays hidden whatever its action says; otherwise it follows its action.
+bool TpulBarItem::Visible() const { return FVisible && (!FAction || FAction->isVisible()); }
 
 void TpulBarItem::SetVisible(bool Value) {
   FVisible = Value;

@@ -197,6 +197,9 @@ public:
   ~TgarApplicationViewTreeItem() override;
   bool Hidden() const { return FHidden; }
   void SetHidden(bool Value) { FHidden = Value; }
+  // The component's tag: a negative tag on an executive opens its menu group expanded.
+  intptr_t Tag() const { return FTag; }
+  void SetTag(intptr_t Value) { FTag = Value; }
   // Created on first use by the nearest declared ancestor that is a view tree.
   TgarCustomImageAdapter* ImageAdapter();
   bool HasImageAdapter() const { return FImageAdapter != nullptr; }
@@ -212,6 +215,7 @@ private:
   std::unique_ptr<TgarCustomImageAdapter> FImageAdapter;
   int FImageIndex = -1;
   bool FHidden = false;
+  intptr_t FTag = 0;
 };
 
 class TgarApplicationFolder : public TgarApplicationViewTreeItem {

@@ -1,0 +1,90 @@
+#include "bifDesktopTree.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include "garAppFramework.h"
+#include "pulImageList.h"
+#include "garDBExctvFrame.h"
+#include "garWinAppFramework.h"
+
+namespace {
+
+template <class T>
+T* Item(TComponent* Owner, const char* Name, const char* Caption, const char* ObjectID, TgarApplicationItem* Parent) {
+  auto* I = new T(Owner);
+  I->SetName(Name);
+  I->SetCaption(Caption);
+  I->SetObjectID(ObjectID);
+  if (Parent) I->SetParentItem(Parent);
+  return I;
+}
+
+// The module's images: folders, the start page, lists.
+const QStyle::StandardPixmap Images[] = {QStyle::SP_DirOpenIcon, QStyle::SP_DirHomeIcon,
+                                         QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogListView,
+                                         QStyle::SP_FileDialogInfoView, QStyle::SP_DialogYesButton};
+
+struct TView {
+  const char* Name;
+  const char* Caption;
+  const char* ObjectID;
+  const char* FrameClass;
+  const char* Provider;
+  const char* Description;
+  int Image;
+};
+
+const TView ReferenceViews[] = {
+    {"aeHotels", "Отели", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E301}", "TbifHotelViewFrame", "vkc_Hotel_View",
+     "Отели туроператора: город, категория, цена", 2},
+    {"aeCurrencies", "Валюты", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E302}", "TbifCurrencyViewFrame", "vkc_Currency_Lookup",
+     "Валюты расчётов", 3},
+    {"aeJobs", "Должности", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E303}", "TbifJobViewFrame", "AS_Job_LookupEx",
+     "Должности сотрудников", 4},
+    {"aeRoles", "Роли доступа", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E304}", "TbifRoleViewFrame", "AS_Role_LookupEx",
+     "Роли доступа пользователей", 5},
+};
+
+}  // namespace
+
+TbifDesktopModule::TbifDesktopModule() {
+  SetName("bifDesktopModule");
+  FModule = Item<TgarWinApplicationModule>(this, "amDesktop", "Рабочий стол", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E300}",
+                                           nullptr);
+  FModule->SetIsSecurityObject(false);
+  FSmallImages = std::make_unique<TpulImageList>(nullptr, 16, 16);
+  FLargeImages = std::make_unique<TpulImageList>(nullptr, 32, 32);
+  for (QStyle::StandardPixmap P : Images) {
+    const QIcon Icon = QApplication::style()->standardIcon(P);
+    FSmallImages->Add(Icon.pixmap(16, 16));
+    FLargeImages->Add(Icon.pixmap(32, 32));
+  }
+  FModule->ImageAdapter()->SetImages(0, FSmallImages.get());
+  FModule->ImageAdapter()->SetImages(1, FLargeImages.get());
+  afInformation = Item<TgarApplicationFolder>(this, "afInformation", "Информация",
+                                              "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E310}", FModule);
+  auto* Start = Item<TgarApplicationExecutive>(this, "aeStartPage", "Начальная страница",
+                                               "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E311}", afInformation);
+  Start->SetExecutiveFrame("TbifWelcomeExctvFrame");
+  Start->ImageAdapter()->SetImageIndex(1);
+  afInformation->ImageAdapter()->SetImageIndex(0);
+  Start->SetTag(-1);
+  afReference = Item<TgarApplicationFolder>(this, "afReference", "Справочники",
+                                            "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E320}", FModule);
+  for (const TView& V : ReferenceViews) {
+    auto* E = Item<TgarApplicationExecutive>(this, V.Name, V.Caption, V.ObjectID, afReference);
+    E->SetExecutiveFrame(V.FrameClass);
+    E->SetDescription(V.Description);
+    E->SetTag(-1);
+    E->ImageAdapter()->SetImageIndex(V.Image);
+  }
+  afReference->ImageAdapter()->SetImageIndex(0);
+}
+
+TbifDesktopModule::~TbifDesktopModule() = default;
+
+void TbifDesktopModule::Attach(TgarCustomApplicationFramework* Framework) {
+  for (const TView& V : ReferenceViews) RegisterProviderView(V.FrameClass, V.Provider);
+  FModule->AttachToTree(Framework, nullptr);
+}

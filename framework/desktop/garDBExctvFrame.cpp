@@ -1,0 +1,161 @@
+#include "garDBExctvFrame.h"
+
+#include <QVBoxLayout>
+
+#include "DB.h"
+#include "garDataGrid.h"
+#include "garPrint.h"
+#include "pulApplication.h"
+#include "pulClassRegistry.h"
+#include "pulMultiLanguage.h"
+
+// ---- TgarDBExecutiveFrame -------------------------------------------------------------------------
+
+TgarDBExecutiveFrame::TgarDBExecutiveFrame(QWidget* Owner) : TbifBaseExecutiveFrame(Owner) {}
+TgarDBExecutiveFrame::~TgarDBExecutiveFrame() = default;
+
+bool TgarDBExecutiveFrame::OpenData() {
+  TpulCustomDataFrame* F = GetDataFrame();
+  return F && F->Open();
+}
+
+void TgarDBExecutiveFrame::CloseData() {
+  if (TpulCustomDataFrame* F = GetDataFrame()) F->Close();
+}
+
+bool TgarDBExecutiveFrame::IsDataActive() {
+  TpulCustomDataFrame* F = GetDataFrame();
+  return F && F->GetActive();
+}
+
+bool TgarDBExecutiveFrame::IsDataModified(TpulCustomDataFrame* DataFrame) {
+  return IsDataFrameEditing(DataFrame ? DataFrame : GetDataFrame());
+}
+
+void TgarDBExecutiveFrame::DoCreate() {
+  TbifBaseExecutiveFrame::DoCreate();
+  if (TParams* P = GetParams()) FSavedParams = std::make_unique<TParams>(*P);
+}
+
+bool TgarDBExecutiveFrame::CanPrint() { return TbifBaseExecutiveFrame::CanPrint() && IsDataActive(); }
+
+bool TgarDBExecutiveFrame::ParamsModified() {
+  if (!FSavedParams) return false;
+  TParams* P = GetParams();
+  return P && !P->IsEqual(*FSavedParams);
+}
+
+void TgarDBExecutiveFrame::ResetParams() {
+  if (!FSavedParams) return;
+  if (TParams* P = GetParams()) P->Assign(*FSavedParams);
+}
+
+void TgarDBExecutiveFrame::DoBeforePrint(bool Designing, bool Preview, const std::vector<TgarPrintForm*>& Forms) {
+  if (TpulCustomDataFrame* F = GetDataFrame()) PrintManager().AddPrintDataSet(F->GetDataSet(), false);
+  TbifBaseExecutiveFrame::DoBeforePrint(Designing, Preview, Forms);
+}
+
+void TgarDBExecutiveFrame::DoAfterPrint(bool Designing, bool Preview, const std::vector<TgarPrintForm*>& Forms) {
+  TbifBaseExecutiveFrame::DoAfterPrint(Designing, Preview, Forms);
+  if (TpulCustomDataFrame* F = GetDataFrame()) PrintManager().RemovePrintDataSet(F->GetDataSet());
+}
+
+// ---- TgarClientExecutiveFrame ---------------------------------------------------------------------
+
+TgarClientExecutiveFrame::TgarClientExecutiveFrame(QWidget* Owner) : TgarDBExecutiveFrame(Owner) {
+  DataFrame = std::make_unique<TgarClientDataFrame>();
+  DataFrame->SetName("DataFrame");
+}
+
+TgarClientExecutiveFrame::~TgarClientExecutiveFrame() = default;
+
+bool TgarClientExecutiveFrame::IsEditing(TgarClientExecutiveFrame* Frame) {
+  if (!Frame || !Frame->DataFrame || !Frame->DataFrame->DataSetIfAny()) return false;
+  TDataSet* D = Frame->DataFrame->DataSetIfAny();
+  return D && (D->State() == dsEdit || D->State() == dsInsert);
+}
+
+TParams* TgarClientExecutiveFrame::GetParams() { return DataSet() ? &DataSet()->Params() : nullptr; }
+
+bool TgarClientExecutiveFrame::SetLanguageParam() {
+  const std::string Name = GetLanguageParamName();
+  if (Name.empty() || !DataSet()) return false;
+  TParam* P = DataSet()->Params().FindParam(Name);
+  if (!P) return false;
+  P->SetAsString(LanguageIdToCode(GetLanguage()));
+  return true;
+}
+
+void TgarClientExecutiveFrame::DoCreate() {
+  SetLanguageParam();
+  TgarDBExecutiveFrame::DoCreate();
+}
+
+bool TgarClientExecutiveFrame::ParamsModified() {
+  if (!DataFrame || !DataFrame->DataSetIfAny()) return false;
+  return DataSet()->ChangeCount() > 0 || TgarDBExecutiveFrame::ParamsModified();
+}
+
+void TgarClientExecutiveFrame::ResetParams() {
+  if (!DataFrame || !DataFrame->DataSetIfAny()) return;
+  DataSet()->Close();
+  TgarDBExecutiveFrame::ResetParams();
+  DataSet()->Open();
+}
+
+void TgarClientExecutiveFrame::ClearParams() {
+  TgarDBExecutiveFrame::ClearParams();
+  if (DataFrame && DataFrame->DataSetIfAny() && DataSet()->Active()) DataSet()->Edit();
+}
+
+std::string TgarClientExecutiveFrame::GetProviderName() {
+  TgarFrameClientDataset* D = DataSet();
+  if (!D || D->ProviderName().empty() || (!D->ConnectionBroker() && !D->ChildConnection())) return std::string();
+  return D->ProviderName();
+}
+
+Variant TgarClientExecutiveFrame::GetRecordKey() {
+  TgarFrameClientDataset* D = DataSet();
+  if (!D || !D->Active() || D->IsEmpty()) return Variant::Null();
+  const auto St = DataFrame->State();
+  if (St == TpulDataFrameState::dsNew || St == TpulDataFrameState::dsCopy) return Variant::Null();
+  return D->GetKeyValue();
+}
+
+std::function<TgarConnectionBroker*()>& DesktopConnectionBrokerHook() {
+  static std::function<TgarConnectionBroker*()> Hook;
+  return Hook;
+}
+
+// ---- provider views -------------------------------------------------------------------------------
+
+TgarProviderViewFrame::TgarProviderViewFrame(QWidget* Owner) : TgarClientExecutiveFrame(Owner) {
+  auto* L = new QVBoxLayout(this);
+  L->setContentsMargins(0, 0, 0, 0);
+  Grid = new TgarDataGrid(this);
+  Grid->setObjectName("Grid");
+  L->addWidget(Grid);
+}
+
+void TgarProviderViewFrame::DoOpen() {
+  TgarFrameClientDataset* D = DataSet();
+  if (DesktopConnectionBrokerHook()) D->SetConnectionBroker(DesktopConnectionBrokerHook()());
+  D->SetProviderName(GetProviderNameOfView());
+  DataFrame->SetCaption(GetCaption());
+  if (OpenData() && Grid->Levels().empty()) {
+    TgarDataGridLevel* L = Grid->AddLevel();
+    L->SetDataFrame(DataFrame.get());
+  }
+  TgarClientExecutiveFrame::DoOpen();
+}
+
+void RegisterProviderView(const std::string& ClassName, const std::string& ProviderName) {
+  RegisterClassFactory(ClassName, typeid(QWidget), [ProviderName](void* Owner) -> void* {
+    auto* F = new TgarProviderViewFrame(static_cast<QWidget*>(Owner));
+    F->SetProviderNameOfView(ProviderName);
+    return static_cast<QWidget*>(F);
+  });
+  NoteViewClassKind(ClassName, true, true);
+}
+
+void InitializeDataBoundViews() {}

@@ -1,0 +1,91 @@
+// Views over server data: TgarDBExecutiveFrame adds a main data frame, the initial parameters
+// kept after creation, open / close / refresh of the data and the print data set;
+// TgarClientExecutiveFrame binds it to a client data frame, its dataset and data source, and
+// sets the language parameter.
+#pragma once
+
+#include <memory>
+
+#include "bifExctvFrame.h"
+#include "garDataFrame.h"
+#include "pulDataFrame.h"
+
+class TParams;
+class TgarConnectionBroker;
+class TgarDataGrid;
+
+class TgarDBExecutiveFrame : public TbifBaseExecutiveFrame {
+  Q_OBJECT
+public:
+  explicit TgarDBExecutiveFrame(QWidget* Owner = nullptr);
+  ~TgarDBExecutiveFrame() override;
+
+  virtual TpulCustomDataFrame* GetDataFrame() = 0;
+  virtual TParams* GetParams() { return nullptr; }
+  virtual bool OpenData();
+  virtual void CloseData();
+  virtual bool IsDataActive();
+  void Refresh() { OpenData(); }
+  // The data frame (the main one when nil) is editing a record.
+  bool IsDataModified(TpulCustomDataFrame* DataFrame = nullptr);
+
+  bool CanPrint() override;
+  bool ParamsModified() override;
+  void ResetParams() override;
+  void DoBeforePrint(bool Designing, bool Preview, const std::vector<TgarPrintForm*>& Forms) override;
+  void DoAfterPrint(bool Designing, bool Preview, const std::vector<TgarPrintForm*>& Forms) override;
+  // After the components are made: the initial parameters are kept.
+  void DoCreate() override;
+
+protected:
+  std::unique_ptr<TParams> FSavedParams;
+};
+
+class TgarClientExecutiveFrame : public TgarDBExecutiveFrame {
+  Q_OBJECT
+public:
+  explicit TgarClientExecutiveFrame(QWidget* Owner = nullptr);
+  ~TgarClientExecutiveFrame() override;
+
+  std::unique_ptr<TgarClientDataFrame> DataFrame;
+  TgarFrameClientDataset* DataSet() const { return DataFrame ? DataFrame->FrameDataSet() : nullptr; }
+
+  virtual TgarFrameClientDataset* GetDataSet() { return DataSet(); }
+  virtual std::string GetLanguageParamName() { return "language"; }
+  virtual bool SetLanguageParam();
+  static bool IsEditing(TgarClientExecutiveFrame* Frame);
+
+  TpulCustomDataFrame* GetDataFrame() override { return DataFrame.get(); }
+  TParams* GetParams() override;
+  void DoCreate() override;
+  bool ParamsModified() override;
+  void ResetParams() override;
+  void ClearParams() override;
+  std::string GetProviderName() override;
+  Variant GetRecordKey() override;
+};
+
+// How views reach the server: the session's connection broker (set at log-in).
+std::function<TgarConnectionBroker*()>& DesktopConnectionBrokerHook();
+
+// A list view over one provider: the data frame opens on the provider when the view opens and a
+// grid shows its records. Programs declare such views in their item tree without writing a frame
+// (RegisterProviderView).
+class TgarProviderViewFrame : public TgarClientExecutiveFrame {
+  Q_OBJECT
+public:
+  explicit TgarProviderViewFrame(QWidget* Owner = nullptr);
+  TgarDataGrid* Grid;
+  virtual std::string GetProviderNameOfView() { return FProviderNameOfView; }
+  void SetProviderNameOfView(const std::string& Name) { FProviderNameOfView = Name; }
+  TpulActionList* GetToolActions() override { return alView; }
+  void DoOpen() override;
+
+private:
+  std::string FProviderNameOfView;
+};
+
+// Registers ClassName as a provider view over ProviderName.
+void RegisterProviderView(const std::string& ClassName, const std::string& ProviderName);
+
+void InitializeDataBoundViews();

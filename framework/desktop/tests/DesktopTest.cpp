@@ -1,0 +1,248 @@
+#include <QApplication>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "bifDesktopForm.h"
+#include "bifExctvFrame.h"
+#include "bifNavBar.h"
+#include "garAppFramework.h"
+#include "garWinAppFramework.h"
+#include "pulFormRender.h"
+
+namespace {
+
+// A view asked to close when left; it may refuse.
+class TClosingView : public TbifBaseExecutiveFrame {
+public:
+  explicit TClosingView(QWidget* Owner) : TbifBaseExecutiveFrame(Owner) {
+    OnClose = [](QObject*, bool& CanClose) { CanClose = !Refuse; };
+  }
+  static inline bool Refuse = false;
+};
+
+// A view the desktop keeps in its task bar; reusable on request.
+class TKeptView : public TbifExecutiveFrame {
+public:
+  using TbifExecutiveFrame::TbifExecutiveFrame;
+  std::string GetCaption() override { return "Отложенный вид"; }
+  void GetFrameInfo(TbifExctvFrameInfo& Info) override {
+    TbifExecutiveFrame::GetFrameInfo(Info);
+    Info.Reusable = Reusable;
+    Info.HeaderStyle = 1;
+  }
+  uint16_t GetToolbarFlags() override { return Flags; }
+  static inline bool Reusable = false;
+  static inline uint16_t Flags = 0;
+};
+
+class TPlainFrame : public TgarExecutiveFrame {
+public:
+  using TgarExecutiveFrame::TgarExecutiveFrame;
+};
+
+template <class T>
+T* Item(TComponent* Owner, const std::string& Name, const std::string& Caption, TgarApplicationItem* Parent) {
+  auto* I = new T(Owner);
+  I->SetName(Name);
+  I->SetCaption(Caption);
+  I->SetObjectID("G");
+  if (Parent) I->SetParentItem(Parent);
+  return I;
+}
+
+struct TDesktop : ::testing::Test {
+  TgarWinApplicationFramework Fw;
+  TComponent Module;
+  TgarApplicationFolder* Folder = nullptr;
+  TgarApplicationExecutive *eClosing = nullptr, *eKept = nullptr;
+  TbifDesktopForm* Form = nullptr;
+
+  void SetUp() override {
+    RegisterExecutiveFrameClass<TClosingView>("TClosingView");
+    RegisterExecutiveFrameClass<TKeptView>("TKeptView");
+    RegisterClass<TPlainFrame, QWidget, QWidget>("TPlainFrame");
+    TClosingView::Refuse = false;
+    TKeptView::Reusable = false;
+    TKeptView::Flags = 0;
+    auto* M = Item<TgarWinApplicationModule>(&Module, "amTest", "Модуль", nullptr);
+    Folder = Item<TgarApplicationFolder>(&Module, "afWork", "Работа", M);
+    eClosing = Item<TgarApplicationExecutive>(&Module, "aeClosing", "Заявки", Folder);
+    eClosing->SetExecutiveFrame("TClosingView");
+    eClosing->SetTag(-1);
+    eKept = Item<TgarApplicationExecutive>(&Module, "aeKept", "Наличие мест", Folder);
+    eKept->SetExecutiveFrame("TKeptView");
+    // Not listed: a class that is no desktop view, an unregistered one, one outside a folder.
+    Item<TgarApplicationExecutive>(&Module, "aePlain", "Простой", Folder)->SetExecutiveFrame("TPlainFrame");
+    Item<TgarApplicationExecutive>(&Module, "aeMissing", "Нет класса", Folder)->SetExecutiveFrame("TNoSuchView");
+    Item<TgarApplicationExecutive>(&Module, "aeLoose", "Вне папки", M)->SetExecutiveFrame("TClosingView");
+    M->AttachToTree(&Fw, nullptr);
+    SetApplicationFrameworkAccessor([this] { return &Fw; });
+    WelcomeViewClassName().clear();
+    Form = CreateDesktop(nullptr, nullptr);
+  }
+  void TearDown() override {
+    for (TbifDesktopForm* D : GetDesktopForms()) delete D;
+    SetApplicationFrameworkAccessor(nullptr);
+    WelcomeViewClassName() = "TbifWelcomeViewFrame";
+    ClearAppExecutiveInfos();
+  }
+  TbifNavBarItem* MenuItem(const std::string& Caption) {
+    for (TbifNavBarItem* I : Form->bifNavBarFrame->nbMenu->Items())
+      if (I->Caption() == Caption) return I;
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+TEST(ExecutiveInfo, FirstRegistrationWinsAndUnknownNamesAreEmpty) {
+  RegisterAppExecutiveInfo("TFirst", {"Первый", nullptr, nullptr, 3});
+  RegisterAppExecutiveInfo("TFirst", {"Второй", nullptr, nullptr, 4});
+  EXPECT_EQ(GetAppExecutiveCaption("TFirst"), "Первый");
+  EXPECT_EQ(GetAppExecutiveImages("TFirst").ImageIndex, 3);
+  EXPECT_EQ(GetAppExecutiveCaption("tfirst"), "");  // names keep their case
+  const TbifFrameImages None = GetAppExecutiveImages("TUnknown");
+  EXPECT_EQ(None.SmallImages, nullptr);
+  EXPECT_EQ(None.LargeImages, nullptr);
+  EXPECT_EQ(None.ImageIndex, -1);
+  ClearAppExecutiveInfos();
+}
+
+TEST_F(TDesktop, TheMenuListsFolderExecutivesWithRegisteredViewClassesOnly) {
+  ASSERT_EQ(Form->bifNavBarFrame->nbMenu->GroupCount(), 1);
+  TbifNavBarGroup* G = Form->bifNavBarFrame->nbMenu->Group(0);
+  EXPECT_EQ(G->Caption(), "Работа");
+  EXPECT_TRUE(G->Expanded());  // the first executive's negative tag
+  ASSERT_EQ(G->LinkCount(), 2);
+  EXPECT_EQ(G->Link(0)->Caption(), "Заявки");
+  EXPECT_EQ(G->Link(1)->Caption(), "Наличие мест");
+  EXPECT_EQ(GetAppExecutiveCaption("TKeptView"), "Наличие мест");
+  EXPECT_EQ(GetAppExecutiveCaption("TPlainFrame"), "");
+  EXPECT_TRUE(Form->IsMainDesktop());
+}
+
+TEST_F(TDesktop, InaccessibleItemsAreListedWithoutActionOrLeftOut) {
+  for (TbifDesktopForm* D : GetDesktopForms()) delete D;
+  Fw.AddPrivileges(eKept->ObjectGUID(), 0);
+  Form = CreateDesktop(nullptr, nullptr);
+  ASSERT_NE(MenuItem("Наличие мест"), nullptr);
+  EXPECT_EQ(MenuItem("Наличие мест")->Action(), nullptr);
+  EXPECT_FALSE(MenuItem("Наличие мест")->isEnabled());
+  Form->aHideInaccessable->setChecked(true);
+  Form->BuildNavBar();
+  EXPECT_EQ(MenuItem("Наличие мест"), nullptr);
+  EXPECT_NE(MenuItem("Заявки"), nullptr);
+}
+
+TEST_F(TDesktop, ViewsOpenFromTheBarAndAreClosedOrKeptWhenLeft) {
+  MenuItem("Заявки")->click();
+  IbifExecutiveFrame* First = Form->GetCurrentFrame();
+  ASSERT_NE(dynamic_cast<TClosingView*>(First), nullptr);
+  EXPECT_EQ(Form->bApplicationItem->text().toStdString(), "Заявки");
+  EXPECT_TRUE(Form->pToolBar->isVisible());
+  // A view that is not kept closes when another opens.
+  MenuItem("Наличие мест")->click();
+  auto* Kept = dynamic_cast<TKeptView*>(Form->GetCurrentFrame());
+  ASSERT_NE(Kept, nullptr);
+  EXPECT_EQ(Form->Storage()->Count(), 1);
+  // A kept view goes to the task bar; a second click makes a second view (not reusable).
+  MenuItem("Наличие мест")->click();
+  EXPECT_EQ(Form->Storage()->Count(), 2);
+  ASSERT_EQ(Form->bifNavBarFrame->nbTaskBar->GroupCount(), 1);
+  TbifNavBarGroup* Task = Form->bifNavBarFrame->nbTaskBar->Group(0);
+  EXPECT_EQ(Task->Caption(), "Отложенный вид");
+  EXPECT_EQ(Task->HeaderStyle(), 1);
+  EXPECT_EQ(Kept->GetTaskGroup(), Task);
+  // Closing the shown view brings back the last task-bar view, not the welcome page.
+  Form->aClose->Execute();
+  EXPECT_EQ(Form->GetCurrentFrame(), Kept);
+  EXPECT_EQ(Form->bifNavBarFrame->nbTaskBar->GroupCount(), 0);
+  EXPECT_EQ(Kept->GetTaskGroup(), nullptr);
+  // Reusable: the held view is shown again.
+  TKeptView::Reusable = true;
+  Form->aHide->Execute();
+  EXPECT_EQ(Form->GetCurrentFrame(), nullptr);
+  MenuItem("Наличие мест")->click();
+  EXPECT_EQ(Form->GetCurrentFrame(), Kept);
+  EXPECT_EQ(Form->Storage()->Count(), 1);
+}
+
+TEST_F(TDesktop, AViewThatRefusesToCloseStopsTheNextOne) {
+  MenuItem("Заявки")->click();
+  IbifExecutiveFrame* First = Form->GetCurrentFrame();
+  TClosingView::Refuse = true;
+  MenuItem("Наличие мест")->click();
+  EXPECT_EQ(Form->GetCurrentFrame(), First);
+  EXPECT_EQ(Form->Storage()->Count(), 1);
+  EXPECT_FALSE(Form->Storage()->CloseAllFrames());
+  TClosingView::Refuse = false;
+  EXPECT_TRUE(Form->Storage()->CloseAllFrames());
+  EXPECT_EQ(Form->GetCurrentFrame(), nullptr);
+}
+
+TEST_F(TDesktop, StorageRefusesWrongClasses) {
+  struct TCase {
+    const char* Name;
+    const char* Error;
+  } Cases[] = {{"", "Не определено имя класса фрейма!"},
+               {"TNoSuchView", "Не корректное имя класса фрейма!"},
+               {"TPlainFrame", "Фрейм не поддерживает интерфейс IbifExecutiveFrame!"}};
+  RegisterClass<QWidget, QWidget, QWidget>("TNotAFrame");
+  for (const TCase& C : Cases) {
+    try {
+      Form->Storage()->CreateFrame(C.Name);
+      ADD_FAILURE() << C.Name;
+    } catch (const Exception& E) {
+      EXPECT_EQ(std::string(E.what()), C.Error) << C.Name;
+    }
+  }
+  EXPECT_THROW(Form->Storage()->CreateFrame("TNotAFrame"), Exception);
+  EXPECT_EQ(Form->Storage()->Count(), 0);
+  EXPECT_THROW(Form->ShowFrame(nullptr), Exception);
+}
+
+TEST_F(TDesktop, ToolbarFlagWordShowsTheDocumentItems) {
+  TKeptView::Flags = 151;
+  MenuItem("Наличие мест")->click();
+  auto Shown = [this](const char* N) { return Form->BarButton(N)->Visible(); };
+  EXPECT_FALSE(Shown("bbDocumentNew"));  // step 6 hides it; bit 6 is clear
+  EXPECT_TRUE(Shown("bbDocumentSave"));
+  EXPECT_TRUE(Shown("bbDocumentOpen"));
+  EXPECT_TRUE(Shown("bbCut"));
+  EXPECT_TRUE(Shown("bbDocumentNewSub"));
+  EXPECT_TRUE(Shown("bbDocumentDelete"));
+  EXPECT_FALSE(Form->CustomToolBar->Visible());
+  TKeptView::Flags = 8;
+  Form->RefreshActions();
+  EXPECT_TRUE(Form->CustomToolBar->Visible());
+  EXPECT_FALSE(Shown("bbDocumentSave"));
+  EXPECT_FALSE(Shown("bbCut"));
+}
+
+TEST_F(TDesktop, NewWindowTakesTheCurrentViewAlong) {
+  MenuItem("Наличие мест")->click();
+  IbifExecutiveFrame* Kept = Form->GetCurrentFrame();
+  Form->aNewWindow->Execute();
+  ASSERT_EQ(GetDesktopForms().size(), 2u);
+  TbifDesktopForm* Second = GetDesktopForms()[1];
+  EXPECT_FALSE(Second->IsMainDesktop());
+  EXPECT_EQ(Second->GetCurrentFrame(), Kept);
+  EXPECT_EQ(Form->GetCurrentFrame(), nullptr);
+  EXPECT_EQ(Form->Storage()->Count(), 0);
+  EXPECT_EQ(Second->Storage()->Count(), 1);
+  EXPECT_EQ(GetFrameDesktop(Kept->GetFrame()), static_cast<IbifDesktop*>(Second));
+}
+
+TEST_F(TDesktop, NavigationColumnFollowsTheWindowWidth) {
+  Form->resize(800, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(Form->pApplications->width(), 169);
+  Form->resize(1000, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(Form->pApplications->width(), 220);
+  MenuItem("Заявки")->click();
+  MenuItem("Наличие мест")->click();
+  MenuItem("Наличие мест")->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Form, "DesktopWithViews").empty());
+}
