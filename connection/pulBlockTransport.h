@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pulDataBlock.h"
+#include "pulDataIntercept.h"
 
 class IpulBlockTransport {
 public:
@@ -15,6 +16,28 @@ public:
   // Sends a request block and returns the answer (nothing is awaited for a release).
   virtual TpulDataBlock Exchange(TpulDataBlock Request) = 0;
 };
+
+// The interceptor of one transport: made through the process-wide hook on the transport's first
+// block (a failure to make it leaves the transport without one), let go when the transport closes,
+// and made again after that.
+class TpulTransportInterceptor {
+public:
+  // At open: whether blocks are to pass an interceptor of that class.
+  void Configure(bool Wanted, const TGUID& ClassID);
+  // For each block: the interceptor, null when there is none.
+  IDataIntercept* Get();
+  // Wanted and, once tried, made.
+  bool InUse() const { return FWanted && (!FTried || FInterceptor); }
+  void Reset();
+
+private:
+  bool FWanted = false, FTried = false;
+  TGUID FClassID{};
+  std::shared_ptr<IDataIntercept> FInterceptor;
+};
+
+// The class identifier of the system's own interceptor.
+TGUID DataInterceptorClassID();
 
 // Socket errors: the system's message, its code and the call that failed.
 class EpulSocketError : public Exception {
@@ -51,14 +74,17 @@ public:
   bool Connected() const override { return FSocket >= 0; }
   TpulDataBlock Exchange(TpulDataBlock Request) override;
   // The interceptor is used unless the address is a numeric address of this computer (when skipping).
-  bool UsesInterceptor() const { return FUseInterceptor; }
+  bool UsesInterceptor() const { return FInterceptor.InUse(); }
   // Receive time-out in ms (0 = none).
   void SetReceiveTimeout(int Ms) { FReceiveTimeout = Ms; }
+  // The interceptor's class (the system's own unless set).
+  TGUID InterceptClassID = DataInterceptorClassID();
 
 private:
   std::string FHost, FAddress;
   int FPort;
-  bool FIntercept, FSkipLocal, FUseInterceptor = false;
+  bool FIntercept, FSkipLocal;
+  TpulTransportInterceptor FInterceptor;
   int FSocket = -1;
   int FReceiveTimeout = 0;
 };

@@ -102,6 +102,15 @@ bool FindInprocServer(const TGUID& ClassID, std::string& LibraryPath, std::strin
   return true;
 }
 
+bool FindInprocServerProgID(const TGUID& ClassID, std::string& ProgID) {
+  auto& r = Inproc();
+  std::lock_guard guard(r.Lock);
+  auto it = r.Items.find(ClassID);
+  if (it == r.Items.end() || it->second.ProgID.empty()) return false;
+  ProgID = it->second.ProgID;
+  return true;
+}
+
 bool FindInprocServerByProgID(const std::string& ProgID, TGUID& ClassID) {
   auto& r = Inproc();
   std::lock_guard guard(r.Lock);
@@ -159,7 +168,9 @@ void TpulStreamedConnection::DoDisconnect() {
 std::shared_ptr<IpulBlockTransport> TpulSocketConnection::CreateTransport() {
   if (SupportCallbacks) throw Exception("Должен быть установлен WinSock 2 для использования socket соединения");
   if (Address.empty() && Host.empty()) throw EpulSocketError("Не определен адрес");
-  return std::make_shared<TpulSocketTransport>(Host, Address, Port, HasInterceptor(), SkipsLocalInterceptor());
+  auto t = std::make_shared<TpulSocketTransport>(Host, Address, Port, HasInterceptor(), SkipsLocalInterceptor());
+  if (HasInterceptor()) t->InterceptClassID = InterceptGUID;
+  return t;
 }
 
 bool& GarWebUseWinHTTPDefault() {
@@ -188,6 +199,7 @@ std::shared_ptr<IpulBlockTransport> TpulWebConnection::CreateTransport() {
   s.ReceiveTimeout = ReceiveTimeout;
   s.UseWinHTTPIfPossible = UseWinHTTPIfPossible;
   s.Intercept = HasInterceptor();
+  if (HasInterceptor()) s.InterceptClassID = InterceptGUID;
   s.SkipLocalInterceptor = SkipsLocalInterceptor();
   auto t = std::make_shared<TpulWebTransport>(s);
   t->Open(); // checks the URL now: an empty or non-http URL fails the connect
@@ -214,6 +226,9 @@ void TpulDispatchConnectionProperties::SetServerGUID(const std::string& Value) {
   TGUID g;
   if (!rotTryTextToGuid(Value, g)) RaiseInvalidGuid(Value);
   FServerGUID = g;
+  // A class registered with a ProgID gives its name.
+  std::string progID;
+  if (FindInprocServerProgID(g, progID)) FServerName = progID;
 }
 
 void TpulDispatchConnectionProperties::SetServerName(const std::string& Value) {
@@ -287,6 +302,8 @@ void TpulStreamedConnectionProperties::SetInterceptGUID(const std::string& Value
   TGUID g;
   if (!rotTryTextToGuid(Value, g)) RaiseInvalidGuid(Value);
   FInterceptGUID = g;
+  // The only interceptor known by name is the system's own.
+  if (g == garDataInterceptorClassID) FInterceptName = "rotDataInterceptor";
 }
 
 void TpulStreamedConnectionProperties::SetInterceptName(const std::string& Value) {

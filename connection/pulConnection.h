@@ -72,6 +72,7 @@ private:
 void RegisterInprocServer(const TGUID& ClassID, const std::string& LibraryPath, const std::string& Options = "",
                           const std::string& ProgID = "");
 bool FindInprocServerByProgID(const std::string& ProgID, TGUID& ClassID);
+bool FindInprocServerProgID(const TGUID& ClassID, std::string& ProgID);
 void UnregisterInprocServer(const TGUID& ClassID);
 bool FindInprocServer(const TGUID& ClassID, std::string& LibraryPath, std::string& Options);
 

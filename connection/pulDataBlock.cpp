@@ -43,17 +43,29 @@ TpulDataBlock DecodeDataBlock(const uint8_t* Data, size_t Size) {
   return b;
 }
 
-void InterceptBlockOut(TpulDataBlock& Block, bool UseInterceptor) {
-  if (!UseInterceptor) return;
-  TrotDataInterceptor().DataOut(Block.Body);
+void InterceptBlockOut(TpulDataBlock& Block, IDataIntercept* Interceptor) {
+  if (!Interceptor) return;
+  Interceptor->DataOut(Block.Body);
   Block.Flags |= pulBlockIntercepted;
 }
 
-void InterceptBlockIn(TpulDataBlock& Block) {
+void InterceptBlockOut(TpulDataBlock& Block, bool UseInterceptor) {
+  if (!UseInterceptor) return;
+  TrotDataInterceptor own;
+  InterceptBlockOut(Block, &own);
+}
+
+void InterceptBlockIn(TpulDataBlock& Block, IDataIntercept* Interceptor) {
   if (!(Block.Flags & pulBlockIntercepted)) return;
   // The interceptor leaves an empty body's four zero bytes as they are: here they mean no body.
   static const std::vector<uint8_t> empty(4, 0);
-  if (Block.Body == empty) Block.Body.clear();
-  else TrotDataInterceptor(pulMaxBlockBody).DataIn(Block.Body);
+  if (Block.Body == empty) {
+    Block.Body.clear();
+  } else if (Interceptor) {
+    Interceptor->DataIn(Block.Body);
+    if (Block.Body.size() > pulMaxBlockBody) throw EpulDataBlockError("Неверный пакет данных: превышен допустимый размер");
+  } else {
+    TrotDataInterceptor(pulMaxBlockBody).DataIn(Block.Body);
+  }
   Block.Flags &= static_cast<uint8_t>(~pulBlockIntercepted);
 }

@@ -45,6 +45,12 @@ size_t ParseDataBlockHeader(const uint8_t* Header, TpulDataBlock& Block);
 // A whole block held in one buffer (web bodies): exactly header + announced body.
 TpulDataBlock DecodeDataBlock(const uint8_t* Data, size_t Size);
 
-// Applies or removes the interceptor according to the block's flag.
+class IDataIntercept;
+
+// Passes the body through the interceptor (none: the block stays as it is) and flags it.
+void InterceptBlockOut(TpulDataBlock& Block, IDataIntercept* Interceptor);
+// Expands a flagged body with the interceptor (none: the system's own, as the server uses).
+void InterceptBlockIn(TpulDataBlock& Block, IDataIntercept* Interceptor = nullptr);
+// The server's side: answers travel in the mode the request came in, through the system's own
+// interceptor.
 void InterceptBlockOut(TpulDataBlock& Block, bool UseInterceptor);
-void InterceptBlockIn(TpulDataBlock& Block);

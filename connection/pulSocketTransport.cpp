@@ -12,6 +12,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "rotDataInterceptor.h"
 #include "rotLocalAddress.h"
 
 namespace {
@@ -58,6 +59,35 @@ void ReadExact(int Socket, uint8_t* Data, size_t Size, const TClock::time_point*
 }
 
 } // namespace
+
+void TpulTransportInterceptor::Configure(bool Wanted, const TGUID& ClassID) {
+  FWanted = Wanted;
+  FClassID = ClassID;
+}
+
+IDataIntercept* TpulTransportInterceptor::Get() {
+  if (!FWanted) return nullptr;
+  if (!FTried) {
+    FTried = true;
+    try {
+      FInterceptor = CreateDataIntercept(FClassID);
+    } catch (...) {
+      FInterceptor.reset(); // the transport goes on without one
+    }
+  }
+  return FInterceptor.get();
+}
+
+void TpulTransportInterceptor::Reset() {
+  FInterceptor.reset();
+  FTried = false;
+}
+
+TGUID DataInterceptorClassID() {
+  TGUID g{};
+  rotTryTextToGuid(rotDataInterceptorGUID, g);
+  return g;
+}
 
 void RaiseSocketError(int Code, const char* Call) {
   char buf[512];
@@ -124,7 +154,7 @@ void TpulSocketTransport::Open() {
   const std::string& target = !FAddress.empty() ? FAddress : FHost;
   if (target.empty()) throw EpulSocketError("Не определен адрес");
   // Numeric addresses of this computer skip compression; host names are not tested.
-  FUseInterceptor = FIntercept && !(FSkipLocal && !FAddress.empty() && IsLocalAddress(FAddress));
+  FInterceptor.Configure(FIntercept && !(FSkipLocal && !FAddress.empty() && IsLocalAddress(FAddress)), InterceptClassID);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -161,6 +191,7 @@ void TpulSocketTransport::Open() {
 }
 
 void TpulSocketTransport::Close() {
+  FInterceptor.Reset();
   if (FSocket >= 0) {
     ::shutdown(FSocket, SHUT_RDWR);
     ::close(FSocket);
@@ -171,13 +202,14 @@ void TpulSocketTransport::Close() {
 TpulDataBlock TpulSocketTransport::Exchange(TpulDataBlock Request) {
   if (FSocket < 0) Open();
   bool answered = Request.Kind != TpulBlockKind::Release;
-  InterceptBlockOut(Request, FUseInterceptor);
+  IDataIntercept* interceptor = FInterceptor.Get();
+  InterceptBlockOut(Request, interceptor);
   try {
     WriteSocketBlock(FSocket, Request);
     if (!answered) return {};
     TpulDataBlock answer;
     if (!ReadSocketBlock(FSocket, answer)) throw EpulSocketError("Сервер приложений закрыл соединение");
-    InterceptBlockIn(answer);
+    InterceptBlockIn(answer, interceptor);
     if (answer.Kind == TpulBlockKind::Error) throw EpulDataBlockError(std::string(answer.Body.begin(), answer.Body.end()));
     if (answer.Kind != TpulBlockKind::Result) throw EpulDataBlockError("Неверный пакет данных: неожиданный вид ответа");
     return answer;

@@ -102,7 +102,8 @@ void TpulWebTransport::Open() {
   if (FImpl->Curl) return;
   if (FSettings.URL.empty()) throw Exception("Требуется URL");
   auto url = ParseWebURL(FSettings.URL);
-  FUseInterceptor = FSettings.Intercept && !(FSettings.SkipLocalInterceptor && IsLocalHost(url.Host));
+  FInterceptor.Configure(FSettings.Intercept && !(FSettings.SkipLocalInterceptor && IsLocalHost(url.Host)),
+                         FSettings.InterceptClassID);
   GlobalInit();
   CURL* c = curl_easy_init();
   if (!c) throw Exception("Не удалось создать HTTP-клиент");
@@ -141,6 +142,7 @@ void TpulWebTransport::Open() {
 }
 
 void TpulWebTransport::Close() {
+  FInterceptor.Reset();
   if (FImpl->Curl) curl_easy_cleanup(FImpl->Curl);
   FImpl->Curl = nullptr;
   if (FImpl->Headers) curl_slist_free_all(FImpl->Headers);
@@ -150,7 +152,8 @@ void TpulWebTransport::Close() {
 TpulDataBlock TpulWebTransport::Exchange(TpulDataBlock Request) {
   Open();
   bool answered = Request.Kind != TpulBlockKind::Release;
-  InterceptBlockOut(Request, FUseInterceptor);
+  IDataIntercept* interceptor = FInterceptor.Get();
+  InterceptBlockOut(Request, interceptor);
   auto wire = EncodeDataBlock(Request);
   std::string body;
   TResponseHead head;
@@ -183,7 +186,7 @@ TpulDataBlock TpulWebTransport::Exchange(TpulDataBlock Request) {
   if (!answered) return {};
   if (body.empty()) throw EpulDataBlockError("Неверный пакет данных");
   TpulDataBlock answer = DecodeDataBlock(reinterpret_cast<const uint8_t*>(body.data()), body.size());
-  InterceptBlockIn(answer);
+  InterceptBlockIn(answer, interceptor);
   if (answer.Kind == TpulBlockKind::Error) throw EpulDataBlockError(std::string(answer.Body.begin(), answer.Body.end()));
   if (answer.Kind != TpulBlockKind::Result) throw EpulDataBlockError("Неверный пакет данных: неожиданный вид ответа");
   return answer;

@@ -20,6 +20,7 @@ struct TpulWebSettings {
   // Kept for the configuration: on this platform both choices use the same HTTP client.
   bool UseWinHTTPIfPossible = false;
   bool Intercept = false;
+  TGUID InterceptClassID = DataInterceptorClassID();
   // Skip the interceptor when the URL's host is this computer.
   bool SkipLocalInterceptor = true;
 };
@@ -39,12 +40,12 @@ public:
   void Close() override;
   bool Connected() const override;
   TpulDataBlock Exchange(TpulDataBlock Request) override;
-  bool UsesInterceptor() const { return FUseInterceptor; }
+  bool UsesInterceptor() const { return FInterceptor.InUse(); }
   const TpulWebSettings& Settings() const { return FSettings; }
 
 private:
   struct TImpl;
   TpulWebSettings FSettings;
   std::unique_ptr<TImpl> FImpl;
-  bool FUseInterceptor = false;
+  TpulTransportInterceptor FInterceptor;
 };

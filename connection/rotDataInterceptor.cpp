@@ -83,7 +83,7 @@ private:
 
 } // namespace
 
-void TrotDataInterceptor::DataOut(std::vector<uint8_t>& Body) const {
+void TrotDataInterceptor::Compress(std::vector<uint8_t>& Body) const {
   std::vector<uint8_t> out(4, 0);
   if (!Body.empty()) {
     TZStream stream(Body.size() < 65 ? 0 : 1);
@@ -110,7 +110,7 @@ void TrotDataInterceptor::DataOut(std::vector<uint8_t>& Body) const {
   Body.swap(out);
 }
 
-void TrotDataInterceptor::DataIn(std::vector<uint8_t>& Body) const {
+void TrotDataInterceptor::Expand(std::vector<uint8_t>& Body) const {
   if (Body.size() < 4) throw EDecompressionError(Fmt("Ошибка ZLib при распаковке сжатых данных. Код ошибки: %d", Z_DATA_ERROR));
   uint32_t n = Body[0] | (Body[1] << 8) | (Body[2] << 16) | (uint32_t(Body[3]) << 24);
   if (n == 0) return;

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "AppServerOptions.h"
+#include "rotDataInterceptor.h"
+#include "rotRemoteDispatch.h"
 
 namespace {
 
@@ -84,4 +86,38 @@ __attribute__((visibility("default"))) int rotAppServerProcessBlock(void* Link, 
 __attribute__((visibility("default"))) void rotAppServerFreeBlock(uint8_t* Block) { std::free(Block); }
 
 __attribute__((visibility("default"))) void rotAppServerCloseLink(void* Link) { delete static_cast<TInprocLink*>(Link); }
+
+// The server's data interceptor for clients that load this library beside them (librotit.so).
+__attribute__((visibility("default"))) void* rotDataInterceptCreate(const uint8_t* ClassID) {
+  TGUID own{};
+  rotTryTextToGuid(rotDataInterceptorGUID, own);
+  if (!ClassID || !(GuidFromBytes(ClassID) == own)) return nullptr;
+  return new TrotDataInterceptor(pulMaxBlockBody);
+}
+
+__attribute__((visibility("default"))) int rotDataInterceptProcess(void* Intercept, int Out, const uint8_t* In,
+                                                                  size_t InSize, uint8_t** Result, size_t* ResultSize) {
+  *Result = nullptr;
+  *ResultSize = 0;
+  try {
+    std::vector<uint8_t> body(In, In + InSize);
+    auto* i = static_cast<TrotDataInterceptor*>(Intercept);
+    if (Out) i->DataOut(body);
+    else i->DataIn(body);
+    *Result = static_cast<uint8_t*>(std::malloc(body.size() ? body.size() : 1));
+    if (!*Result) return 1;
+    if (!body.empty()) std::memcpy(*Result, body.data(), body.size());
+    *ResultSize = body.size();
+    return 0;
+  } catch (const std::exception& e) {
+    LastError = e.what();
+    return 1;
+  }
+}
+
+__attribute__((visibility("default"))) void rotDataInterceptFreeBlock(uint8_t* Block) { std::free(Block); }
+
+__attribute__((visibility("default"))) void rotDataInterceptRelease(void* Intercept) {
+  delete static_cast<TrotDataInterceptor*>(Intercept);
+}
 }
