@@ -52,6 +52,9 @@ public:
   std::shared_ptr<void> WorkerToken();
   // Log-in settings the broker copies into inner connections (kept; the kinds here ask nothing).
   bool LoginPrompt = false;
+  // Held by a worker for the whole of its open (and of closing again what an abandoned open made),
+  // so that a later open waits for an earlier one that nobody waits for any more.
+  std::mutex& OpenLock() { return *FOpenLock; }
 
 protected:
   // The most derived destructor calls this before its members go.
@@ -65,6 +68,7 @@ private:
     TpulEvent Idle{true, true};
   };
   std::shared_ptr<TWorkers> FWorkers = std::make_shared<TWorkers>();
+  std::shared_ptr<std::mutex> FOpenLock = std::make_shared<std::mutex>();
 };
 
 // In-process servers: class identifier -> shared library (and its start options), in place of

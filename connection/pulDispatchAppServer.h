@@ -44,11 +44,14 @@ public:
                         Variant& OwnerData) override;
   void AS_Execute(const std::string& ProviderName, const std::string& CommandText, Variant& Params,
                   Variant& OwnerData) override;
-  // Any other late-bound call, with the same connection check.
+  // Any other late-bound call, with the same connection check; its errors pass unchanged.
   Variant Invoke(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>& ByRef) override;
 
 private:
   std::shared_ptr<IrotDispatch> Check();
+  // Runs a forwarded call: a failure other than an OLE error or a silent abort becomes the call's
+  // error result (EOleCallError).
+  template <typename F> auto Forward(F&& Call) -> decltype(Call());
   std::mutex FLock;
   TpulRemoteConnection* FConnection;
   std::shared_ptr<IrotDispatch> FDispatch;
@@ -78,6 +81,27 @@ public:
   std::shared_ptr<TpulDispatchAppServer> GetAppServer();
 };
 
+// Opens a connection: the connection's own connect step, in the worker. An error stays with the
+// thread for the waiting caller; when nobody waits any more (Abandon), what was opened is closed
+// again and the error is dropped.
+class TpulOpenConnectionThread : public TpulConnectionThread {
+public:
+  explicit TpulOpenConnectionThread(TpulRemoteConnection* Connection) : TpulConnectionThread(Connection) {}
+  ~TpulOpenConnectionThread() override { StopAndWait(); }
+  // The worker's error, if any (for the caller, after the wait).
+  std::exception_ptr Error() const;
+  // The caller stopped waiting: the thread frees itself when done.
+  void Abandon();
+
+protected:
+  void Execute() override;
+
+private:
+  mutable std::mutex FStateLock;
+  std::exception_ptr FError;
+  bool FAbandoned = false, FConnectDone = false;
+};
+
 // Runs one routine with the server.
 class TpulExecuteConnectionThread : public TpulCustomExecuteConnectionThread {
 public:
@@ -94,11 +118,25 @@ private:
   void* FUserData;
 };
 
-// Opens the connection's server link in a worker thread while the caller waits with messages
-// flowing; a stop through the wait filter raises EpulConnectionAppTerminated and leaves the
-// worker to finish on its own (what it opened is closed again).
+// IAppServer calls whose server or transport failed: the call's error result, with the message of
+// the failure and the name of its class (as COM error information travels).
+class EOleCallError : public EOleException {
+public:
+  EOleCallError(std::string Message, std::string SourceClass)
+      : EOleException(std::move(Message), static_cast<int32_t>(0x80004005)), FSourceClass(std::move(SourceClass)) {}
+  const std::string& SourceClass() const { return FSourceClass; }
+
+private:
+  std::string FSourceClass;
+};
+
+// Opens the connection's server link in a TpulOpenConnectionThread while the caller waits with
+// messages flowing; the worker's error is raised again here with its own class. A stop through the
+// wait filter raises EpulConnectionAppTerminated and leaves the worker to finish on its own (what
+// it opened is closed again).
 void OpenConnectionInThread(TpulRemoteConnection& Connection, const TpulWaitMessageEvent& Filter = {});
-// Runs Work with the connection's IAppServer in a worker thread, waiting without limit.
+// Runs Work with the connection's IAppServer in a TpulExecuteConnectionThread, waiting without
+// limit (the filter may stop the wait, as above); the worker's error is raised again here.
 using TpulConnectionWork = std::function<void(IAppServer& Server)>;
 void ExecuteInThread(TpulRemoteConnection& Connection, const TpulConnectionWork& Work,
                      const TpulWaitMessageEvent& Filter = {});

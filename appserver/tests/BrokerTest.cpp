@@ -345,3 +345,59 @@ TEST(Broker, ServerProposalsChangeOnlyLabelsAndAddresses) {
     EXPECT_EQ(alt.ReceiveTimeout(), 60000);
   }
 }
+
+// Errors of the workers reach the caller with their own class; a failing provider call becomes the
+// call's OLE error; an open nobody waits for any more closes what it opened.
+TEST(Broker, WorkerErrorsAndCallErrors) {
+  Registered r;
+  auto broker = std::make_unique<TgarConnectionBroker>();
+  broker->SetPropertiesClassName("TgarSocketConnectionProperties");
+  auto& p = dynamic_cast<TgarSocketConnectionProperties&>(*broker->Properties());
+  p.SetAddress("127.0.0.1");
+  {
+    TFakeServer gone(Cfg(1, 0));
+    p.Port = gone.Port();
+  }
+  EXPECT_THROW(OpenConnectionInThread(*broker), EpulSocketError);
+
+  TFakeServer slow(Cfg(1, 300));
+  p.Port = slow.Port();
+  EXPECT_THROW(OpenConnectionInThread(*broker, [](bool& Stop) { Stop = true; }), EpulConnectionAppTerminated);
+  OpenConnectionInThread(*broker); // waits for the abandoned open, which closed its link again
+  EXPECT_TRUE(broker->Connected());
+  try {
+    ExecuteInThread(*broker, [](IAppServer&) { throw EpulDataBlockError("сбой в потоке"); });
+    FAIL();
+  } catch (const EpulDataBlockError& e) {
+    EXPECT_STREQ(e.what(), "сбой в потоке");
+  }
+
+  auto server = broker->GetServer();
+  TFakeServer other(Cfg(1, 0));
+  p.Port = other.Port();
+  broker->Close();
+  try {
+    server->AS_GetProviderNames();
+    FAIL();
+  } catch (const EOleCallError& e) {
+    EXPECT_STREQ(e.what(), "Соединение с сервером приложений не установлено");
+  }
+}
+
+TEST(Broker, TransportFailureIsTheCallsOleError) {
+  Registered r;
+  auto slow = std::make_unique<TFakeServer>(Cfg(1, 0));
+  TgarConnectionBroker broker;
+  broker.SetPropertiesClassName("TgarSocketConnectionProperties");
+  auto& p = dynamic_cast<TgarSocketConnectionProperties&>(*broker.Properties());
+  p.SetAddress("127.0.0.1");
+  p.Port = slow->Port();
+  auto server = broker.GetServer();
+  slow.reset(); // the server goes away under the connection
+  try {
+    server->AS_GetProviderNames();
+    FAIL();
+  } catch (const EOleCallError& e) {
+    EXPECT_TRUE(e.SourceClass() == "EpulSocketError" || e.SourceClass() == "EpulDataBlockError") << e.SourceClass();
+  }
+}
