@@ -1,5 +1,6 @@
 #include "pulConnection.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -181,6 +182,36 @@ bool& GarWebUseWinHTTPDefault() {
 void TpulWebConnection::SetURL(const std::string& Value) {
   Close();
   FURL = Value;
+}
+
+void TpulWebConnection::DoConnect() {
+  if (!ObjectBroker) {
+    TpulStreamedConnection::DoConnect();
+    return;
+  }
+  std::vector<std::string> tried;
+  std::exception_ptr last;
+  for (;;) {
+    if (FURL.empty()) {
+      std::string url = ServerGUID == GUID_NULL ? ObjectBroker->GetComputerForProgID(ServerName)
+                                                : ObjectBroker->GetComputerForGUID(ServerGUID);
+      if (url.empty() || std::find(tried.begin(), tried.end(), url) != tried.end()) {
+        if (last) std::rethrow_exception(last);
+        throw Exception("Требуется URL");
+      }
+      FURL = url;
+    }
+    tried.push_back(FURL);
+    try {
+      TpulStreamedConnection::DoConnect();
+      ObjectBroker->SetConnectStatus(FURL, true);
+      return;
+    } catch (...) {
+      last = std::current_exception();
+      ObjectBroker->SetConnectStatus(FURL, false);
+      FURL.clear();
+    }
+  }
 }
 
 std::shared_ptr<IpulBlockTransport> TpulWebConnection::CreateTransport() {

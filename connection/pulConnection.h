@@ -25,6 +25,16 @@ public:
 class TpulRemoteConnection;
 using TpulNotifyEvent = std::function<void(TpulRemoteConnection* Sender)>;
 
+// An object broker: names where a server class is reached (for web connections, the URL) and hears
+// how each attempt went, so that it can offer another place next time.
+class IpulObjectBroker {
+public:
+  virtual ~IpulObjectBroker() = default;
+  virtual std::string GetComputerForGUID(const TGUID& ClassID) = 0;
+  virtual std::string GetComputerForProgID(const std::string& ProgID) = 0;
+  virtual void SetConnectStatus(const std::string& ComputerName, bool Success) = 0;
+};
+
 // The common base of every connection: open or closed, and the server's dispatch when open.
 class TpulRemoteConnection {
 public:
@@ -106,6 +116,8 @@ public:
   TGUID InterceptGUID{};
   std::string InterceptName;
   bool HasInterceptor() const { return !(InterceptGUID == GUID_NULL); }
+  // Where the connection kinds that take one ask for their address (web: the URL).
+  std::shared_ptr<IpulObjectBroker> ObjectBroker;
 
 protected:
   virtual std::shared_ptr<IpulBlockTransport> CreateTransport() = 0;
@@ -150,6 +162,10 @@ public:
   const std::string& URL() const { return FURL; }
   // Disconnects first, always.
   void SetURL(const std::string& Value);
+  // With an ObjectBroker: while URL is empty asks it for one (by server class identifier, else by
+  // server name), tries it, tells it how that went, and after a failure clears URL and asks again;
+  // an empty answer ends with "Требуется URL", a URL offered twice with the last failure.
+  void DoConnect() override;
 
 protected:
   std::shared_ptr<IpulBlockTransport> CreateTransport() override;

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "pulCodePage.h"
+#include "pulMainThread.h"
 
 namespace {
 
@@ -194,6 +195,7 @@ void TpulCustomConnection::DisconnectClients() {
     try {
       c->Close();
     } catch (...) {
+      ApplicationHandleException(this, std::current_exception());
     }
   }
 }
@@ -287,6 +289,7 @@ void TpulConnectionBroker::DoConnect() {
       if (!FInner) FInner = FProperties->CreateConnection();
       FProperties->ApplyTo(*FInner);
       FInner->LoginPrompt = LoginPrompt;
+      if (auto* dispatch = dynamic_cast<TpulStreamedConnection*>(FInner.get())) dispatch->ObjectBroker = ObjectBroker;
       FInner->DoConnect();
       try {
         double weight = 0;
@@ -441,7 +444,8 @@ void TpulConnectionBroker::DoDisconnect() {
     try {
       FInner->Close();
     } catch (...) {
-      // A failing disconnect leaves nothing to do: the link is gone either way.
+      // The link is gone either way; the application hears why it went badly.
+      ApplicationHandleException(this, std::current_exception());
     }
   }
 }

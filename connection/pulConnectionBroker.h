@@ -86,6 +86,8 @@ public:
 
   int ConcurrentConnectTimeout = 3000;
   TpulNotifyEvent OnInvokeServer;
+  // Given to the inner connection of a single connect when it is a dispatch connection.
+  std::shared_ptr<IpulObjectBroker> ObjectBroker;
   int ConnectedIndex() const { return FConnectedIndex; }
   const Variant& ConnectInfo() const { return FConnectInfo; }
   TpulRemoteConnection* InnerConnection() const { return FInner.get(); }

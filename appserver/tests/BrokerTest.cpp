@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "garConnectionList.h"
-
 #include <chrono>
 #include <thread>
 
 #include "AppServerNet.h"
+#include "garConnectionList.h"
+#include "pulMainThread.h"
 #include "pulCodePage.h"
 #include "pulConnectionBroker.h"
 #include "rotRemoteDispatch.h"
@@ -400,4 +400,107 @@ TEST(Broker, TransportFailureIsTheCallsOleError) {
   } catch (const EOleCallError& e) {
     EXPECT_TRUE(e.SourceClass() == "EpulSocketError" || e.SourceClass() == "EpulDataBlockError") << e.SourceClass();
   }
+}
+
+namespace {
+
+// Offers the URLs of its list one after another and notes what it hears.
+struct TListObjectBroker : IpulObjectBroker {
+  std::vector<std::string> URLs;
+  size_t Next = 0;
+  std::vector<std::pair<std::string, bool>> Statuses;
+  std::string GetComputerForGUID(const TGUID&) override { return Next < URLs.size() ? URLs[Next++] : ""; }
+  std::string GetComputerForProgID(const std::string&) override { return ""; }
+  void SetConnectStatus(const std::string& Computer, bool Success) override { Statuses.push_back({Computer, Success}); }
+};
+
+} // namespace
+
+// A web connection with an object broker tries the URLs it offers until one connects.
+TEST(Broker, ObjectBrokerOffersURLsUntilOneConnects) {
+  Registered r;
+  TFakeServer web(Cfg(1, 0, "web"), TAppServerFront::TKind::Http);
+  std::string good = "http://127.0.0.1:" + std::to_string(web.Port()) + "/";
+  std::string refused;
+  {
+    TFakeServer gone(Cfg(1, 0), TAppServerFront::TKind::Http);
+    refused = "http://127.0.0.1:" + std::to_string(gone.Port()) + "/";
+  }
+  auto objects = std::make_shared<TListObjectBroker>();
+  objects->URLs = {refused, good};
+  TgarConnectionBroker broker;
+  broker.SetPropertiesClassName("TgarWebConnectionProperties");
+  broker.ObjectBroker = objects;
+  broker.Open();
+  EXPECT_TRUE(broker.Connected());
+  EXPECT_EQ(objects->Statuses, (std::vector<std::pair<std::string, bool>>{{refused, false}, {good, true}}));
+  broker.Close();
+
+  // Nothing more to offer: the URL is missing; the same failing URL again: its error.
+  for (auto urls : {std::vector<std::string>{}, std::vector<std::string>{refused, refused}}) {
+    objects->URLs = urls;
+    objects->Next = 0;
+    TgarConnectionBroker again;
+    again.SetPropertiesClassName("TgarWebConnectionProperties");
+    again.ObjectBroker = objects;
+    try {
+      again.Open();
+      FAIL();
+    } catch (const Exception& e) {
+      if (urls.empty()) EXPECT_STREQ(e.what(), "Требуется URL");
+      else EXPECT_STRNE(e.what(), "Требуется URL");
+    }
+  }
+}
+
+namespace {
+
+class TBrokenLink : public IrotDispatch {
+public:
+  Variant Invoke(int32_t, std::vector<Variant>&, const std::vector<bool>&) override { return Variant::Null(); }
+};
+
+// A connection whose link cannot be closed cleanly.
+class TFailingCloseConnection : public TpulRemoteConnection {
+public:
+  std::string ClassName() const override { return "TFailingCloseConnection"; }
+  void DoConnect() override { FAppServer = std::make_shared<TBrokenLink>(); }
+  void DoDisconnect() override {
+    FAppServer.reset();
+    throw Exception("сбой при разрыве соединения");
+  }
+};
+
+class TFailingCloseProperties : public TpulConnectionProperties {
+public:
+  std::string ClassName() const override { return "TFailingCloseProperties"; }
+  TpulConnectionClass ConnectionClass() const override {
+    return {"TFailingCloseConnection", [] { return std::make_unique<TFailingCloseConnection>(); }};
+  }
+  void ApplyTo(TpulRemoteConnection&) const override {}
+  int ConnectionKind() const override { return 3; }
+  std::unique_ptr<TpulConnectionProperties> Clone() const override { return std::make_unique<TFailingCloseProperties>(); }
+};
+
+} // namespace
+
+// Errors while disconnecting reach the application's exception handler; the broker is closed anyway.
+TEST(Broker, DisconnectErrorsReachTheApplication) {
+  RegisterConnectionPropertiesClass("TFailingCloseProperties", [] { return std::make_unique<TFailingCloseProperties>(); });
+  std::vector<std::string> seen;
+  SetApplicationExceptionHandler([&](const void*, std::exception_ptr E) {
+    try {
+      std::rethrow_exception(E);
+    } catch (const std::exception& e) {
+      seen.push_back(e.what());
+    }
+  });
+  TgarConnectionBroker broker;
+  broker.SetPropertiesClassName("TFailingCloseProperties");
+  broker.Open();
+  EXPECT_TRUE(broker.Connected());
+  broker.Close();
+  EXPECT_FALSE(broker.Connected());
+  EXPECT_EQ(seen, std::vector<std::string>{"сбой при разрыве соединения"});
+  SetApplicationExceptionHandler(nullptr);
 }
