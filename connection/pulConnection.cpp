@@ -228,13 +228,21 @@ std::shared_ptr<IpulBlockTransport> TpulWebConnection::CreateTransport() {
   s.ConnectTimeout = ConnectTimeout;
   s.SendTimeout = SendTimeout;
   s.ReceiveTimeout = ReceiveTimeout;
-  s.UseWinHTTPIfPossible = UseWinHTTPIfPossible;
+  s.UseWinHTTPIfPossible = FUseWinHTTPIfPossible;
   s.Intercept = HasInterceptor();
   if (HasInterceptor()) s.InterceptClassID = InterceptGUID;
   s.SkipLocalInterceptor = SkipsLocalInterceptor();
-  auto t = std::make_shared<TpulWebTransport>(s);
-  t->Open(); // checks the URL now: an empty or non-http URL fails the connect
+  std::shared_ptr<TpulWebTransport> t = TpulWebTransport::Create(s);
+  t->Open(); // an empty or non-http URL fails the connect
+  FTransport = t;
   return t;
+}
+
+void TpulWebConnection::SetUseWinHTTPIfPossible(bool Value) {
+  FUseWinHTTPIfPossible = Value;
+  // A transport of the other kind goes with the link.
+  if (auto t = FTransport.lock())
+    if ((dynamic_cast<TpulWinHTTPWebTransport*>(t.get()) != nullptr) != TpulWebTransport::ChoosesWinHTTP(Value)) Close();
 }
 
 // ---- properties ----------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 class TrotRemoteChannel;
 class IpulBlockTransport;
+class TpulWebTransport;
 
 // The silent abort raised when the wait for the server was stopped (the program is closing).
 class EpulConnectionAppTerminated : public EAbort {
@@ -158,7 +159,9 @@ public:
   bool IgnoreInvalidCerts = false;
   bool UseCommpression = false;
   int ConnectTimeout = 0, SendTimeout = 0, ReceiveTimeout = 0;
-  bool UseWinHTTPIfPossible = false;
+  bool UseWinHTTPIfPossible() const { return FUseWinHTTPIfPossible; }
+  // A transport of the other kind is dropped with the link.
+  void SetUseWinHTTPIfPossible(bool Value);
   const std::string& URL() const { return FURL; }
   // Disconnects first, always.
   void SetURL(const std::string& Value);
@@ -171,6 +174,8 @@ protected:
   std::shared_ptr<IpulBlockTransport> CreateTransport() override;
   virtual bool SkipsLocalInterceptor() const { return false; }
   std::string FURL;
+  bool FUseWinHTTPIfPossible = false;
+  std::weak_ptr<TpulWebTransport> FTransport;
 };
 
 // Process-wide default of the framework's web connections' WinHTTP choice.
@@ -178,7 +183,7 @@ bool& GarWebUseWinHTTPDefault();
 
 class TgarWebConnection : public TpulWebConnection {
 public:
-  TgarWebConnection() { UseWinHTTPIfPossible = GarWebUseWinHTTPDefault(); }
+  TgarWebConnection() { FUseWinHTTPIfPossible = GarWebUseWinHTTPDefault(); }
   std::string ClassName() const override { return "TgarWebConnection"; }
 
 protected:

@@ -1,21 +1,29 @@
 #include "pulWebTransport.h"
 
+#include <chrono>
 #include <curl/curl.h>
 #include <mutex>
 
+#include "pulWindowsVersion.h"
 #include "rotLocalAddress.h"
 
 namespace {
+
+using TClock = std::chrono::steady_clock;
 
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-[[noreturn]] void RaiseCurl(CURLcode Code, const char* Detail) {
-  std::string m = Detail && *Detail ? Detail : curl_easy_strerror(Code);
-  while (!m.empty() && (m.back() == '\n' || m.back() == '\r')) m.pop_back();
-  throw Exception(m);
+[[noreturn]] void RaiseURLForm() {
+  throw Exception("URL должен быть http- или https-адресом HTTP-модуля сервера приложений, например "
+                  "https://server.example/appserver");
+}
+
+std::string Lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
 }
 
 size_t Collect(char* Data, size_t Size, size_t Count, void* User) {
@@ -24,11 +32,6 @@ size_t Collect(char* Data, size_t Size, size_t Count, void* User) {
   if (out->size() + n > pulMaxBlockBody + pulBlockHeaderSize) return 0; // refuse oversized answers
   out->append(Data, n);
   return n;
-}
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 struct TResponseHead {
@@ -56,62 +59,182 @@ size_t HeaderLine(char* Data, size_t Size, size_t Count, void* User) {
   return n;
 }
 
-} // namespace
+// The send and receive time-outs: the longest silence allowed while the block goes out, and
+// while the answer is awaited or read (the connect time-out is libcurl's own).
+struct TSilence {
+  CURL* Handle = nullptr;
+  int SendMs = 0, ReceiveMs = 0;
+  curl_off_t BlockSize = 0, LastUp = -1, LastDown = -1;
+  TClock::time_point LastChange = TClock::now();
+  int TimedOut = 0; // 1 sending, 2 receiving
+};
 
-TpulParsedURL ParseWebURL(const std::string& URL) {
+int Progress(void* User, curl_off_t, curl_off_t DownNow, curl_off_t, curl_off_t UpNow) {
+  auto* s = static_cast<TSilence*>(User);
+  auto now = TClock::now();
+  curl_off_t connected = 0;
+  curl_easy_getinfo(s->Handle, CURLINFO_PRETRANSFER_TIME_T, &connected);
+  if (connected == 0 || UpNow != s->LastUp || DownNow != s->LastDown) {
+    s->LastChange = now;
+    s->LastUp = UpNow;
+    s->LastDown = DownNow;
+    return 0;
+  }
+  bool sending = UpNow < s->BlockSize;
+  int limit = sending ? s->SendMs : s->ReceiveMs;
+  if (limit > 0 && std::chrono::duration_cast<std::chrono::milliseconds>(now - s->LastChange).count() > limit) {
+    s->TimedOut = sending ? 1 : 2;
+    return 1;
+  }
+  return 0;
+}
+
+TpulParsedURL SplitURL(const std::string& URL) {
   TpulParsedURL u;
   if (URL.empty()) return u;
-  auto sep = URL.find("://");
-  std::string scheme = sep == std::string::npos ? "" : Lower(URL.substr(0, sep));
-  if (scheme != "http" && scheme != "https")
-    throw Exception("URL должен быть http- или https-адресом HTTP-модуля сервера приложений, например "
-                    "https://server.example/appserver");
-  u.Scheme = scheme;
-  std::string rest = URL.substr(sep + 3);
-  auto pathAt = rest.find_first_of("/?");
-  std::string authority = rest.substr(0, pathAt);
-  u.Path = pathAt == std::string::npos ? "/" : rest.substr(pathAt);
-  auto at = authority.rfind('@');
-  if (at != std::string::npos) authority = authority.substr(at + 1);
-  u.Port = scheme == "https" ? 443 : 80;
-  if (!authority.empty() && authority[0] == '[') {
-    auto close = authority.find(']');
-    u.Host = authority.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-    if (close != std::string::npos && close + 1 < authority.size() && authority[close + 1] == ':')
-      u.Port = std::atoi(authority.c_str() + close + 2);
-  } else {
-    auto colon = authority.find(':');
-    u.Host = authority.substr(0, colon);
-    if (colon != std::string::npos) u.Port = std::atoi(authority.c_str() + colon + 1);
+  // The platform's parser.
+  CURLU* h = curl_url();
+  if (!h) throw Exception("Не удалось разобрать URL");
+  auto part = [&](CURLUPart Part, unsigned Flags = 0) {
+    char* v = nullptr;
+    std::string out;
+    if (curl_url_get(h, Part, &v, Flags) == CURLUE_OK && v) out = v;
+    curl_free(v);
+    return out;
+  };
+  bool ok = curl_url_set(h, CURLUPART_URL, URL.c_str(), 0) == CURLUE_OK;
+  if (ok) {
+    u.Scheme = Lower(part(CURLUPART_SCHEME));
+    u.Host = part(CURLUPART_HOST);
+    u.Path = part(CURLUPART_PATH);
+    std::string query = part(CURLUPART_QUERY);
+    if (!query.empty()) u.Path += "?" + query;
+    std::string port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    u.Port = port.empty() ? 0 : std::atoi(port.c_str());
   }
+  curl_url_cleanup(h);
+  if (!ok || (u.Scheme != "http" && u.Scheme != "https") || u.Host.empty()) RaiseURLForm();
+  if (u.Host.size() > 2 && u.Host.front() == '[' && u.Host.back() == ']') u.Host = u.Host.substr(1, u.Host.size() - 2);
+  if (u.Path.empty()) u.Path = "/";
   return u;
 }
 
-struct TpulWebTransport::TImpl {
-  CURL* Curl = nullptr;
+} // namespace
+
+TpulParsedURL ParseWebURL(const std::string& URL) { return SplitURL(URL); }
+
+// ---- common --------------------------------------------------------------------------------------
+
+struct TpulWebTransport::TRequest {
+  CURL* Handle = nullptr;
   curl_slist* Headers = nullptr;
+  std::vector<uint8_t> Block;
+  std::string Body;
+  TResponseHead Head;
+  long Status = 0;
+  ~TRequest() {
+    if (Handle) curl_easy_cleanup(Handle);
+    if (Headers) curl_slist_free_all(Headers);
+  }
 };
 
-TpulWebTransport::TpulWebTransport(TpulWebSettings Settings) : FSettings(std::move(Settings)), FImpl(new TImpl) {}
+TpulWebTransport::TpulWebTransport(TpulWebSettings Settings) : FSettings(std::move(Settings)) {}
 
-TpulWebTransport::~TpulWebTransport() { Close(); }
+TpulWebTransport::~TpulWebTransport() = default;
 
-bool TpulWebTransport::Connected() const { return FImpl->Curl != nullptr; }
+std::unique_ptr<TpulWebTransport> TpulWebTransport::Create(TpulWebSettings Settings) {
+  if (Settings.URL.empty()) throw Exception("Требуется URL");
+  if (ChoosesWinHTTP(Settings.UseWinHTTPIfPossible)) return std::make_unique<TpulWinHTTPWebTransport>(std::move(Settings));
+  return std::make_unique<TpulWinInetWebTransport>(std::move(Settings));
+}
 
-void TpulWebTransport::Open() {
-  if (FImpl->Curl) return;
+bool TpulWebTransport::ChoosesWinHTTP(bool UseWinHTTPIfPossible) {
+  // Only on the Windows editions that have it (this system reports none).
+  uint8_t edition = WindowsEditionCode();
+  return UseWinHTTPIfPossible && edition > 10 && edition < 24;
+}
+
+TpulDataBlock TpulWebTransport::Exchange(TpulDataBlock Request) {
+  Open();
+  bool answered = Request.Kind != TpulBlockKind::Release;
+  IDataIntercept* interceptor = FInterceptor.Get();
+  InterceptBlockOut(Request, interceptor);
+  bool empty = false;
+  TpulDataBlock answer = Receive(Send(EncodeDataBlock(Request)), empty);
+  if (!answered) return {};
+  if (empty) throw EpulDataBlockError("Неверный пакет данных");
+  InterceptBlockIn(answer, interceptor);
+  if (answer.Kind == TpulBlockKind::Error) throw EpulDataBlockError(std::string(answer.Body.begin(), answer.Body.end()));
+  if (answer.Kind != TpulBlockKind::Result) throw EpulDataBlockError("Неверный пакет данных: неожиданный вид ответа");
+  return answer;
+}
+
+// ---- over a platform library -----------------------------------------------------------------------
+
+struct TpulWinAPIWebTransport::TSession {
+  CURLSH* Share = nullptr; // the session: connections, names and TLS sessions kept between requests
+  bool Connected = false;
+  std::string Link;        // the web link the server named for this client
+  ~TSession() {
+    if (Share) curl_share_cleanup(Share);
+  }
+};
+
+TpulWinAPIWebTransport::TpulWinAPIWebTransport(TpulWebSettings Settings) : TpulWebTransport(std::move(Settings)) {
+  ParseURL();
+}
+
+TpulWinAPIWebTransport::~TpulWinAPIWebTransport() { Close(); }
+
+void TpulWinAPIWebTransport::ParseURL() {
+  auto u = SplitURL(FSettings.URL);
+  FScheme = u.Scheme;
+  FHostName = u.Host;
+  FPort = u.Port;
+  FURLPath = u.Path;
+}
+
+bool TpulWinAPIWebTransport::Connected() const { return FSession && FSession->Connected; }
+
+void TpulWinAPIWebTransport::Open() { SetConnected(true); }
+
+void TpulWinAPIWebTransport::Close() { SetConnected(false); }
+
+void TpulWinAPIWebTransport::SetConnected(bool Value) {
+  if (Value == Connected()) return;
+  if (!Value) {
+    FSession.reset();
+    FInterceptor.Reset(); // made again on the next open
+    return;
+  }
   if (FSettings.URL.empty()) throw Exception("Требуется URL");
-  auto url = ParseWebURL(FSettings.URL);
-  FInterceptor.Configure(FSettings.Intercept && !(FSettings.SkipLocalInterceptor && IsLocalHost(url.Host)),
+  ParseURL();
+  FInterceptor.Configure(FSettings.Intercept && !(FSettings.SkipLocalInterceptor && IsLocalHost(FHostName)),
                          FSettings.InterceptClassID);
   GlobalInit();
+  auto session = std::make_unique<TSession>();
+  session->Share = curl_share_init();
+  if (!session->Share) throw Exception("Не удалось создать сеанс " + LibraryName());
+  curl_share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  curl_share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  curl_share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  session->Connected = true;
+  FSession = std::move(session);
+}
+
+std::unique_ptr<TpulWebTransport::TRequest> TpulWinAPIWebTransport::Send(const std::vector<uint8_t>& Block) {
+  auto r = std::make_unique<TRequest>();
+  r->Block = Block;
   CURL* c = curl_easy_init();
-  if (!c) throw Exception("Не удалось создать HTTP-клиент");
-  FImpl->Curl = c;
+  if (!c) throw Exception("Не удалось создать запрос " + LibraryName());
+  r->Handle = c;
+  curl_easy_setopt(c, CURLOPT_SHARE, FSession->Share);
   curl_easy_setopt(c, CURLOPT_URL, FSettings.URL.c_str());
   curl_easy_setopt(c, CURLOPT_USERAGENT, FSettings.Agent.c_str());
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // Access: a named proxy (also with DirectToNet), else direct, else the system's settings.
   if (!FSettings.Proxy.empty()) {
     curl_easy_setopt(c, CURLOPT_PROXY, FSettings.Proxy.c_str());
     std::string bypass = FSettings.ProxyByPass;
@@ -121,73 +244,106 @@ void TpulWebTransport::Open() {
   } else if (FSettings.DirectToNet) {
     curl_easy_setopt(c, CURLOPT_PROXY, ""); // no proxy, not even the environment's
   }
-  if (!FSettings.UserName.empty()) {
-    curl_easy_setopt(c, CURLOPT_USERNAME, FSettings.UserName.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, FSettings.Password.c_str());
-  }
-  if (url.Scheme == "https" && FSettings.IgnoreInvalidCerts) {
+  if (FScheme == "https" && FSettings.IgnoreInvalidCerts) {
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
   }
   if (FSettings.ConnectTimeout > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(FSettings.ConnectTimeout));
-  // The client has one time-out for the whole exchange: sending and receiving together.
-  long total = long(std::max(0, FSettings.SendTimeout)) + long(std::max(0, FSettings.ReceiveTimeout));
-  if (FSettings.SendTimeout > 0 || FSettings.ReceiveTimeout > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, total);
   if (FSettings.UseCommpression) curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
-  FImpl->Headers = curl_slist_append(FImpl->Headers, "Content-Type: application/octet-stream");
-  FImpl->Headers = curl_slist_append(FImpl->Headers, "Accept: application/octet-stream");
-  FImpl->Headers = curl_slist_append(FImpl->Headers, "Cache-Control: no-cache");
-  FImpl->Headers = curl_slist_append(FImpl->Headers, "Expect:");
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, FImpl->Headers);
-}
-
-void TpulWebTransport::Close() {
-  FInterceptor.Reset();
-  if (FImpl->Curl) curl_easy_cleanup(FImpl->Curl);
-  FImpl->Curl = nullptr;
-  if (FImpl->Headers) curl_slist_free_all(FImpl->Headers);
-  FImpl->Headers = nullptr;
-}
-
-TpulDataBlock TpulWebTransport::Exchange(TpulDataBlock Request) {
-  Open();
-  bool answered = Request.Kind != TpulBlockKind::Release;
-  IDataIntercept* interceptor = FInterceptor.Get();
-  InterceptBlockOut(Request, interceptor);
-  auto wire = EncodeDataBlock(Request);
-  std::string body;
-  TResponseHead head;
-  char error[CURL_ERROR_SIZE] = {};
-  CURL* c = FImpl->Curl;
+  r->Headers = curl_slist_append(r->Headers, "Content-Type: application/octet-stream");
+  r->Headers = curl_slist_append(r->Headers, "Accept: application/octet-stream");
+  r->Headers = curl_slist_append(r->Headers, "Cache-Control: no-cache");
+  r->Headers = curl_slist_append(r->Headers, "Expect:");
+  if (!FSession->Link.empty())
+    r->Headers = curl_slist_append(r->Headers, (std::string(pulWebLinkHeader) + ": " + FSession->Link).c_str());
+  ConfigureRequest(*r);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, r->Headers);
   curl_easy_setopt(c, CURLOPT_POST, 1L);
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(wire.data()));
-  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(wire.size()));
+  curl_easy_setopt(c, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(r->Block.data()));
+  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->Block.size()));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &r->Body);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, HeaderLine);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &head);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &r->Head);
+  TSilence silence;
+  silence.Handle = c;
+  silence.SendMs = FSettings.SendTimeout;
+  silence.ReceiveMs = FSettings.ReceiveTimeout;
+  silence.BlockSize = curl_off_t(r->Block.size());
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &silence);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  char error[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
   CURLcode rc = curl_easy_perform(c);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-  if (rc == CURLE_WRITE_ERROR) throw EpulDataBlockError("Неверный пакет данных: превышен допустимый размер");
-  if (rc != CURLE_OK) RaiseCurl(rc, error);
-  long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  if (status >= 300) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%s (%ld)", head.Reason.c_str(), status);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, nullptr);
+  if (rc != CURLE_OK) {
+    // No dialog to ask the user: a clear error, and the caller may send again.
+    std::string detail = *error ? error : curl_easy_strerror(rc);
+    while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
+    switch (rc) {
+    case CURLE_WRITE_ERROR: throw EpulDataBlockError("Неверный пакет данных: превышен допустимый размер");
+    case CURLE_ABORTED_BY_CALLBACK:
+      throw EpulWebRequestError(silence.TimedOut == 1 ? "Истекло время передачи данных серверу приложений"
+                                                      : "Истекло время ожидания ответа сервера приложений");
+    case CURLE_OPERATION_TIMEDOUT:
+      throw EpulWebRequestError("Истекло время установки соединения с сервером приложений: " + detail);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CONNECT_ERROR:
+      throw EpulWebRequestError("Сертификат сервера приложений не принят: " + detail +
+                                ". Проверьте адрес сервера и настройки соединения и повторите попытку");
+    default: throw EpulWebRequestError(detail);
+    }
+  }
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r->Status);
+  return r;
+}
+
+TpulDataBlock TpulWinAPIWebTransport::Receive(std::unique_ptr<TRequest> Request, bool& Empty) {
+  struct TCloser {
+    TpulWinAPIWebTransport* Transport;
+    TRequest& R;
+    ~TCloser() { Transport->CloseRequest(R); }
+  } closer{this, *Request};
+  Empty = false;
+  if (Request->Status >= 300) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%s (%ld)", Request->Head.Reason.c_str(), Request->Status);
     throw Exception(buf);
   }
-  if (Request.Kind == TpulBlockKind::Connect && !head.Link.empty()) {
-    // Later requests of this link name it.
-    FImpl->Headers = curl_slist_append(FImpl->Headers, (std::string(pulWebLinkHeader) + ": " + head.Link).c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, FImpl->Headers);
+  // The answer to a connect names this client's web link: later requests carry it.
+  if (!Request->Head.Link.empty() && Request->Block.size() > 5 &&
+      Request->Block[5] == static_cast<uint8_t>(TpulBlockKind::Connect))
+    FSession->Link = Request->Head.Link;
+  if (Request->Body.empty()) {
+    Empty = true;
+    return {};
   }
-  if (!answered) return {};
-  if (body.empty()) throw EpulDataBlockError("Неверный пакет данных");
-  TpulDataBlock answer = DecodeDataBlock(reinterpret_cast<const uint8_t*>(body.data()), body.size());
-  InterceptBlockIn(answer, interceptor);
-  if (answer.Kind == TpulBlockKind::Error) throw EpulDataBlockError(std::string(answer.Body.begin(), answer.Body.end()));
-  if (answer.Kind != TpulBlockKind::Result) throw EpulDataBlockError("Неверный пакет данных: неожиданный вид ответа");
-  return answer;
+  // Exactly the block its header announces, nothing short of it, nothing after it.
+  return DecodeDataBlock(reinterpret_cast<const uint8_t*>(Request->Body.data()), Request->Body.size());
+}
+
+void TpulWinAPIWebTransport::CloseRequest(TRequest& Request) {
+  if (Request.Handle) curl_easy_cleanup(Request.Handle);
+  Request.Handle = nullptr;
+}
+
+void TpulWinInetWebTransport::ConfigureRequest(TRequest& Request) {
+  // Credentials belong to the connection to the host.
+  if (!FSettings.UserName.empty()) {
+    curl_easy_setopt(Request.Handle, CURLOPT_USERNAME, FSettings.UserName.c_str());
+    curl_easy_setopt(Request.Handle, CURLOPT_PASSWORD, FSettings.Password.c_str());
+  }
+}
+
+void TpulWinHTTPWebTransport::ConfigureRequest(TRequest& Request) {
+  // Credentials are set on each request when there are any.
+  if (!FSettings.UserName.empty()) {
+    curl_easy_setopt(Request.Handle, CURLOPT_USERNAME, FSettings.UserName.c_str());
+    curl_easy_setopt(Request.Handle, CURLOPT_PASSWORD, FSettings.Password.c_str());
+  }
+  curl_easy_setopt(Request.Handle, CURLOPT_FRESH_CONNECT, 0L);
 }

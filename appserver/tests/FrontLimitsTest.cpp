@@ -230,7 +230,7 @@ TEST(AppServerFrontLimits, WebLinksBelongToTheirClients) {
   front.Start("127.0.0.1", 0);
   TpulWebSettings settings;
   settings.URL = "http://127.0.0.1:" + std::to_string(front.Port()) + "/appserver";
-  TpulWebTransport a(settings), b(settings);
+  TpulWinInetWebTransport a(settings), b(settings);
   EXPECT_EQ(a.Exchange(Block(TpulBlockKind::Connect)).Body, std::vector<uint8_t>{1});
   EXPECT_EQ(a.Exchange(Block(TpulBlockKind::Invoke, {0})).Body, std::vector<uint8_t>{2});
   EXPECT_EQ(b.Exchange(Block(TpulBlockKind::Connect)).Body, std::vector<uint8_t>{1});
@@ -267,7 +267,7 @@ TEST(AppServerFrontLimits, WebRequestsRunConcurrently) {
   std::vector<std::thread> clients;
   for (int i = 0; i < 2; ++i)
     clients.emplace_back([&, i] {
-      TpulWebTransport t(settings);
+      TpulWinInetWebTransport t(settings);
       t.Exchange(Block(TpulBlockKind::Connect));
       results[i] = t.Exchange(Block(TpulBlockKind::Invoke, {0})).Body.at(0);
     });
@@ -284,7 +284,7 @@ TEST(AppServerFrontLimits, WebLinksAreForgotten) {
   front.Start("127.0.0.1", 0);
   TpulWebSettings settings;
   settings.URL = "http://127.0.0.1:" + std::to_string(front.Port()) + "/appserver";
-  TpulWebTransport first(settings), second(settings), third(settings);
+  TpulWinInetWebTransport first(settings), second(settings), third(settings);
   first.Exchange(Block(TpulBlockKind::Connect));
   second.Exchange(Block(TpulBlockKind::Connect));
   third.Exchange(Block(TpulBlockKind::Connect));
@@ -293,7 +293,7 @@ TEST(AppServerFrontLimits, WebLinksAreForgotten) {
   EXPECT_EQ(third.Exchange(Block(TpulBlockKind::Invoke, {1, 2})).Body, (std::vector<uint8_t>{2, 1}));
   front.HttpLinkIdleMs = 0;
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  TpulWebTransport fourth(settings);
+  TpulWinInetWebTransport fourth(settings);
   fourth.Exchange(Block(TpulBlockKind::Connect));
   EXPECT_EQ(front.HttpLinkCount(), 1u);
 }

@@ -121,7 +121,7 @@ TEST(AppServerFronts, HttpRoundTripAndStatus) {
     TpulWebSettings s;
     s.URL = "http://127.0.0.1:" + std::to_string(front.Port()) + "/appserver";
     s.Intercept = intercept;
-    TpulWebTransport t(s);
+    TpulWinInetWebTransport t(s);
     TpulDataBlock connect;
     connect.Kind = TpulBlockKind::Connect;
     t.Exchange(connect); // names this client's web link
@@ -130,9 +130,9 @@ TEST(AppServerFronts, HttpRoundTripAndStatus) {
     EXPECT_EQ(answer.Body, std::vector<uint8_t>(body.rbegin(), body.rend()));
   }
   TpulWebSettings s;
-  EXPECT_THROW({ TpulWebTransport t(s); t.Open(); }, Exception);
+  EXPECT_THROW({ TpulWinInetWebTransport t(s); t.Open(); }, Exception);
   s.URL = "ftp://host/x";
-  EXPECT_THROW({ TpulWebTransport t(s); t.Open(); }, Exception);
+  EXPECT_THROW({ TpulWinInetWebTransport t(s); t.Open(); }, Exception);
 }
 
 TEST(WebURL, Parts) {
@@ -169,7 +169,7 @@ TEST(WebTransport, StatusFrom300RaisesTextAndCode) {
   });
   TpulWebSettings w;
   w.URL = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/";
-  TpulWebTransport t(w);
+  TpulWinInetWebTransport t(w);
   try {
     t.Exchange(Invoke({1}));
     ADD_FAILURE();
