@@ -330,7 +330,7 @@ std::vector<uint8_t> ExecuteInvokeRequest(IrotDispatch& Target, TrotInvokeReques
   TrotWireWriter w(Table);
   Variant result;
   try {
-    if (!Request.NamedIDs.empty()) throw EOleSysError("Именованные аргументы не поддерживаются", DISP_E_BADPARAMCOUNT);
+    if (!Request.NamedIDs.empty()) throw EOleSysError("Именованные аргументы не поддерживаются", DISP_E_NONAMEDARGS);
     result = Target.Invoke(Request.DispID, Request.Args, Request.ByRef);
   } catch (const EOleSysError& e) {
     w.WriteVariant(Variant(static_cast<int>(e.ErrorCode())));
@@ -357,16 +357,22 @@ Variant DecodeInvokeAnswer(TrotWireReader& Reader, std::vector<Variant>& Args, c
   if (rc == DISP_E_EXCEPTION) {
     Variant ecode = Reader.ReadVariant();
     Variant text = Reader.ReadVariant();
-    if (ecode.VarType() != varInteger || text.VarType() != varOleStr) Malformed();
+    if (ecode.VarType() != varInteger || text.VarType() != varOleStr || Reader.Remaining()) Malformed();
     throw EOleException(text.AsString(), static_cast<int32_t>(ecode.RawInt64()));
   }
   if (rc < 0) {
+    if (Reader.Remaining()) Malformed(); // a failure code stands alone
     char buf[96];
     std::snprintf(buf, sizeof buf, rc == DISP_E_MEMBERNOTFOUND ? "Метод сервера не найден (%08X)" : "Ошибка вызова сервера (%08X)",
                   static_cast<uint32_t>(rc));
     throw EOleSysError(buf, rc);
   }
-  for (size_t k = Args.size(); k-- > 0;)
-    if (k < ByRef.size() && ByRef[k]) Args[k] = Reader.ReadVariant();
-  return WantResult ? Reader.ReadVariant() : Variant();
+  // Read into a copy: a malformed answer leaves the caller's arguments as they were.
+  std::vector<Variant> values = Args;
+  for (size_t k = values.size(); k-- > 0;)
+    if (k < ByRef.size() && ByRef[k]) values[k] = Reader.ReadVariant();
+  Variant result = WantResult ? Reader.ReadVariant() : Variant();
+  if (Reader.Remaining()) Malformed(); // nothing may follow the answer
+  Args = std::move(values);
+  return result;
 }

@@ -27,6 +27,7 @@ public:
 inline constexpr int32_t DISP_E_MEMBERNOTFOUND = static_cast<int32_t>(0x80020003);
 inline constexpr int32_t DISP_E_EXCEPTION = static_cast<int32_t>(0x80020009);
 inline constexpr int32_t DISP_E_BADPARAMCOUNT = static_cast<int32_t>(0x8002000E);
+inline constexpr int32_t DISP_E_NONAMEDARGS = static_cast<int32_t>(0x80020007);
 inline constexpr uint16_t DISPATCH_METHOD = 1;
 
 // The server's exception as the caller sees it.

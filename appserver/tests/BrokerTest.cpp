@@ -273,7 +273,8 @@ TEST(Broker, WebAndPropertiesRules) {
 
 TEST(Broker, CallsOnClosedConnectionAndCancelledWait) {
   Registered r;
-  TFakeServer server(Cfg(1, 0));
+  // The connect request takes a while: the wait sees its filter before the worker is done.
+  TFakeServer server(Cfg(1, 200));
   TgarConnectionBroker broker;
   broker.SetPropertiesClassName("TgarSocketConnectionProperties");
   auto& p = dynamic_cast<TgarSocketConnectionProperties&>(*broker.Properties());

@@ -167,3 +167,44 @@ TEST(WireVariant, RemoteInvokeRoundTrip) {
     }
   }
 }
+
+// The answer's exact layout: by-reference values in stored order (the last argument first), then
+// the result; named arguments are refused with their own code; nothing may follow an answer.
+TEST(WireVariant, AnswerLayoutNamedArgumentsAndTrailingBytes) {
+  class TTwoOut : public IrotDispatch {
+  public:
+    Variant Invoke(int32_t, std::vector<Variant>& Args, const std::vector<bool>&) override {
+      Args[0] = Variant(1);
+      Args[2] = Variant(2);
+      return Variant(3);
+    }
+  } target;
+  TrotInvokeRequest req;
+  req.DispID = 5;
+  req.Args = {Variant(), Variant(9), Variant()};
+  req.ByRef = {true, false, true};
+  auto answer = ExecuteInvokeRequest(target, req, nullptr);
+  TrotWireWriter expected;
+  expected.WriteVariant(Variant(0));
+  expected.WriteVariant(Variant(2)); // the third argument comes first
+  expected.WriteVariant(Variant(1));
+  expected.WriteVariant(Variant(3));
+  EXPECT_EQ(answer, expected.Data());
+
+  std::vector<Variant> args(3);
+  auto longer = answer;
+  longer.push_back(0);
+  TrotWireReader trailing(longer.data(), longer.size());
+  EXPECT_THROW(DecodeInvokeAnswer(trailing, args, req.ByRef, true), EInterpreterError);
+  EXPECT_TRUE(args[0].IsEmpty()); // a refused answer leaves the arguments as they were
+
+  req.NamedIDs = {1};
+  auto refused = ExecuteInvokeRequest(target, req, nullptr);
+  TrotWireReader r(refused.data(), refused.size());
+  try {
+    DecodeInvokeAnswer(r, args, req.ByRef, true);
+    FAIL();
+  } catch (const EOleSysError& e) {
+    EXPECT_EQ(e.ErrorCode(), DISP_E_NONAMEDARGS);
+  }
+}
