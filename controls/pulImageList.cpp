@@ -1,7 +1,10 @@
 #include "pulImageList.h"
 
+#include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QPainter>
+#include <QPalette>
 
 TpulImageList::TpulImageList(QObject* Owner, int Width, int Height)
     : QObject(Owner), FWidth(Width), FHeight(Height) {}
@@ -46,4 +49,33 @@ void TpulImageList::Draw(QPainter& Painter, int X, int Y, int Index, bool Enable
     Painter.drawPixmap(X, Y, image);
   else
     Painter.drawPixmap(X, Y, QIcon(image).pixmap(image.size(), QIcon::Disabled));
+}
+
+namespace {
+// The image's shape filled with one brush, its transparency kept.
+QPixmap Silhouette(const QPixmap& Image, const QBrush& Brush) {
+  QImage shape = Image.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&shape);
+  p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  p.fillRect(shape.rect(), Brush);
+  p.end();
+  return QPixmap::fromImage(shape);
+}
+}  // namespace
+
+void DrawImageListImage(const TpulImageList& ImageList, int Index, QPainter& Painter, int X, int Y, bool Shadow,
+                        bool Mono, bool Enabled, bool Hot, bool Down, const QBrush* Brush) {
+  const QPixmap image = ImageList.GetPixmap(Index);
+  if (image.isNull()) return;
+  const QPalette palette = QApplication::palette();
+  const QBrush shadow = palette.brush(QPalette::Active, QPalette::Dark);
+  if (Enabled) {
+    if (Shadow && Hot && !Down) Painter.drawPixmap(X + 2, Y + 2, Silhouette(image, shadow));
+    Painter.drawPixmap(X, Y, image);
+  } else if (Mono) {
+    Painter.drawPixmap(X, Y, Silhouette(image, Brush && Brush->style() != Qt::NoBrush ? *Brush : shadow));
+  } else {
+    Painter.drawPixmap(X + 1, Y + 1, Silhouette(image, palette.brush(QPalette::Active, QPalette::Light)));
+    Painter.drawPixmap(X, Y, Silhouette(image, shadow));
+  }
 }

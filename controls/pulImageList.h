@@ -2,6 +2,7 @@
 // its images repaint when it changes and drop it when it is destroyed.
 #pragma once
 
+#include <QBrush>
 #include <QObject>
 #include <QPixmap>
 #include <QSize>
@@ -36,3 +37,11 @@ private:
   int FHeight;
   std::vector<QPixmap> FImages;
 };
+
+// Draws image Index of ImageList as a flat button shows it. Enabled: hot and shadowed (not down),
+// a silhouette of the image in the button-shadow colour first, 2 pixels right and down, then the
+// image itself at X, Y. Disabled: embossed (a light silhouette 1 pixel right and down under a
+// button-shadow one), or, with Mono, one silhouette in Brush (the button-shadow colour when
+// Brush is none).
+void DrawImageListImage(const TpulImageList& ImageList, int Index, QPainter& Painter, int X, int Y, bool Shadow,
+                        bool Mono, bool Enabled, bool Hot, bool Down, const QBrush* Brush = nullptr);
