@@ -272,7 +272,7 @@ void TField::SetDataSet(TDataSet* V) {
     return;
   }
   // Detach: the dataset gives up ownership; the caller takes the field over.
-  auto& items = FDataSet->FFields.FItems;
+  auto& items = FFieldKind == fkAggregate ? FDataSet->FAggFields.FItems : FDataSet->FFields.FItems;
   for (auto it = items.begin(); it != items.end(); ++it)
     if (it->get() == this) {
       it->release();
@@ -782,6 +782,35 @@ std::unique_ptr<TField> CreateFieldOfType(TFieldType Type, int32_t Size) {
   }
 }
 
+// ---- aggregate fields -------------------------------------------------------------------------
+
+TAggregateField::TAggregateField() : TField(ftUnknown) {
+  SetFieldKind(fkAggregate);
+  SetReadOnly(true);
+}
+
+void TAggregateField::Changed() {
+  if (DataSet()) DataSet()->AggregateFieldChanged(this);
+}
+
+void TAggregateField::SetExpression(const std::string& V) {
+  if (V == FExpression) return;
+  FExpression = V;
+  Changed();
+}
+
+void TAggregateField::SetActive(bool V) {
+  if (V == FActive) return;
+  FActive = V;
+  Changed();
+}
+
+void TAggregateField::SetGroupingLevel(int32_t V) {
+  if (V == FGroupingLevel) return;
+  FGroupingLevel = V;
+  Changed();
+}
+
 // ---- field list -------------------------------------------------------------------------------
 
 TField* TFields::FindField(const std::string& Name) const {
@@ -1226,7 +1255,15 @@ TDataSet::~TDataSet() {
   if (FDataSetField) SetDataSetField(nullptr);
 }
 
-TField* TDataSet::FieldByName(const std::string& Name) const { return FFields.FieldByName(Name); }
+TField* TDataSet::FindField(const std::string& Name) const {
+  if (TField* f = FFields.FindField(Name)) return f;
+  return FAggFields.FindField(Name);
+}
+
+TField* TDataSet::FieldByName(const std::string& Name) const {
+  if (TField* f = FindField(Name)) return f;
+  return FFields.FieldByName(Name);  // raises the not-found error
+}
 
 void TDataSet::CheckActive() const {
   if (!Active()) DatabaseError(kClosed, this);
@@ -1254,10 +1291,15 @@ void TDataSet::RestoreState(TDataSetState Value) { FState = Value; }
 TField* TDataSet::AddField(std::unique_ptr<TField> Field) {
   if (!Field) return nullptr;
   if (Field->FieldName().empty()) DatabaseError("Отсутствует имя поля", this);
-  if (FFields.FindField(Field->FieldName()))
+  if (FindField(Field->FieldName()))
     DatabaseError(Fmt1("Поле с именем '%s' уже существует", Field->FieldName()), this);
   TField* f = Field.get();
   f->FDataSet = this;
+  if (f->FieldKind() == fkAggregate) {
+    FAggFields.FItems.push_back(std::move(Field));
+    AggregateFieldChanged(f);
+    return f;
+  }
   FFields.FItems.push_back(std::move(Field));
   UpdateCalcFieldsFlag();
   if (Active()) {
@@ -1761,6 +1803,10 @@ const std::vector<Variant>* TDataSet::BufferForRead() const {
 }
 
 bool TDataSet::GetFieldData(const TField* Field, Variant& Value) const {
+  if (Field->FieldKind() == fkAggregate) {
+    Value = Active() ? GetAggregateValue(Field) : Variant::Null();
+    return !IsNullValue(Value);
+  }
   const std::vector<Variant>* buffer = BufferForRead();
   const int slot = Field->BufferSlot();
   if (FState == dsOldValue && Field->FieldKind() == fkData) {

@@ -534,6 +534,30 @@ private:
   TDataSet* FNestedDataSet = nullptr;
 };
 
+// A value computed over the dataset's records by an aggregate expression ("SUM(Price)"), kept
+// apart from the record fields (the dataset's AggFields); its value is the dataset's, Null while
+// the aggregate is not computed. Read-only.
+class TAggregateField : public TField {
+public:
+  TAggregateField();
+  std::unique_ptr<TField> NewInstance() const override { return std::make_unique<TAggregateField>(); }
+  const std::string& Expression() const { return FExpression; }
+  void SetExpression(const std::string& V);
+  bool Active() const { return FActive; }
+  void SetActive(bool V);
+  int32_t GroupingLevel() const { return FGroupingLevel; }
+  void SetGroupingLevel(int32_t V);
+  const std::string& IndexName() const { return FIndexName; }
+  void SetIndexName(const std::string& V) { FIndexName = V; }
+  bool CanModify() const override { return false; }
+
+private:
+  void Changed();
+  std::string FExpression, FIndexName;
+  bool FActive = false;
+  int32_t FGroupingLevel = 0;
+};
+
 // A fresh field of the class that fits a data type (nullptr for ftUnknown).
 std::unique_ptr<TField> CreateFieldOfType(TFieldType Type, int32_t Size = 0);
 
@@ -863,7 +887,15 @@ public:
   const TFields& Fields() const { return FFields; }
   TFieldDefs& FieldDefs() { return FFieldDefs; }
   const TFieldDefs& FieldDefs() const { return FFieldDefs; }
-  TField* FindField(const std::string& Name) const { return FFields.FindField(Name); }
+  // A record field, else an aggregate field, of that name.
+  TField* FindField(const std::string& Name) const;
+  // The aggregate fields (fkAggregate): not among Fields, found by name all the same.
+  TFields& AggFields() { return FAggFields; }
+  const TFields& AggFields() const { return FAggFields; }
+  // The value of an aggregate field (Null here; datasets that compute aggregates answer).
+  virtual Variant GetAggregateValue(const TField* /*Field*/) const { return Variant::Null(); }
+  // An aggregate field's expression, level or switch changed.
+  virtual void AggregateFieldChanged(TField* /*Field*/) {}
   TField* FieldByName(const std::string& Name) const;
   // One name: that field's value; "A;B": a variant array of the values in order.
   Variant FieldValues(const std::string& Names) const;
@@ -1035,7 +1067,7 @@ private:
   bool FFiltered = false, FInterceptScroll = false;
   TFilterOptions FFilterOptions = 0;
   std::string FFilterText;
-  TFields FFields;
+  TFields FFields, FAggFields;
   TFieldDefs FFieldDefs;
   // The current record's values by buffer slot. A data slot left Empty by InternalReadRecord
   // is read on first use through InternalLoadField (so scrolling decodes nothing unused).

@@ -154,6 +154,12 @@ void TpulCustomClientDataSet::CreateEngine(IDSCursor* CloneFrom) {
   CheckEngineResult(FDSBase->GetFieldDescs(FDescs));
   // Key values come from the dataset, not from the engine's counter.
   FDSBase->SetProp(dspropAUTOINC_DISABLED, 1);
+  FDSBase->SetProp(dspropDISABLE_STRINGTRIM, FDisableStringTrim ? 1 : 0);
+}
+
+void TpulCustomClientDataSet::SetDisableStringTrim(bool V) {
+  FDisableStringTrim = V;
+  if (FDSBase) FDSBase->SetProp(dspropDISABLE_STRINGTRIM, V ? 1 : 0);
 }
 
 namespace {
@@ -677,6 +683,27 @@ void pul_dbclient::BufferToVariant(const DSFLDDesc& D, const uint8_t* room, Vari
 
 void TpulCustomClientDataSet::WriteFieldValue(const DSFLDDesc& D, uint8_t* Rec, const Variant& Value) {
   const bool isNull = Value.IsEmpty() || Value.IsNull();
+  if (!isNull && !FDisableStringTrim && (D.iFldType == int32_t(fldZSTRING) || D.iFldType == int32_t(fldUNICODE)) &&
+      (Value.VarType() == varString || Value.VarType() == varOleStr)) {
+    // Texts lose their trailing blanks on the way into the store.
+    if (Value.VarType() == varOleStr) {
+      std::u16string text = Value.AsWideString();
+      const size_t end = text.find_last_not_of(u' ');
+      if (end + 1 != text.size()) {
+        text.erase(end == std::u16string::npos ? 0 : end + 1);
+        WriteFieldValue(D, Rec, Variant(text));
+        return;
+      }
+    } else {
+      std::string text = Value.AsString();
+      const size_t end = text.find_last_not_of(' ');
+      if (end + 1 != text.size()) {
+        text.erase(end == std::string::npos ? 0 : end + 1);
+        WriteFieldValue(D, Rec, Variant(text));
+        return;
+      }
+    }
+  }
   if (D.iFldType == int32_t(fldBLOB)) {
     std::string bytes;
     if (!isNull) bytes = Value.VarType() == varString ? Value.RawAnsi() : Value.AsAnsiString();
@@ -893,6 +920,7 @@ void TpulCustomClientDataSet::InternalPost(const std::vector<Variant>& Buffer, b
     FDSBase->ReleaseBlobs(FRecBuf.data());
     throw;
   }
+  DoAggregateUpdates();
 }
 
 void TpulCustomClientDataSet::InternalCancel() {
@@ -913,6 +941,7 @@ void TpulCustomClientDataSet::InternalDelete() {
   const DBResult r = FDSCursor->DeleteRecord();
   --FOwnChange;
   CheckEngineResult(r);
+  DoAggregateUpdates();
 }
 
 void TpulCustomClientDataSet::InternalRefresh() {
@@ -1357,6 +1386,33 @@ std::string TpulCustomClientDataSet::ExpandFieldNames(const std::string& Names) 
 Variant TpulCustomClientDataSet::GetKeyValue() { return FieldValues(GetKeyFieldNames(this)); }
 
 // ---- other provider calls, order state, controls ------------------------------------------------
+
+void TpulCustomClientDataSet::FetchParams() {
+  if (FProviderName.empty() || !NeedAppServer()) DatabaseError(kNoProvider, this);
+  Variant owner;
+  if (BeforeGetParams) BeforeGetParams(this, owner);
+  WrapOwnerData(owner);
+  Variant packed;
+  try {
+    packed = FAppServer->AS_GetParams(FProviderName, owner);
+  } catch (...) {
+    UnwrapAfterFailedCall(owner);
+    throw;
+  }
+  UnwrapOwnerData(owner);
+  UnpackParams(packed, FParams, false);
+  if (AfterGetParams) AfterGetParams(this, owner);
+}
+
+TParams& TpulCustomClientDataSet::PSGetParams() {
+  const void* broker = nullptr;
+  const void* child = nullptr;
+  std::string childName;
+  GetConnectionIdentity(broker, child, childName);
+  return broker || child ? FParams : FFilterParams;
+}
+
+void TpulCustomClientDataSet::PSSetParams(const TParams& Params) { PSGetParams().Assign(Params); }
 
 void TpulCustomClientDataSet::Execute() {
   Variant params;

@@ -112,6 +112,8 @@ public:
   // The value over the records in view; Null when not in use or when there are no values.
   Variant Value() const;
   TpulCustomClientDataSet* DataSet() const;
+  // Told after a post or delete of the dataset while the aggregate is active and in use.
+  std::function<void(TAggregate* Sender)> OnUpdate;
 
 private:
   friend class TAggregates;
@@ -298,6 +300,18 @@ public:
   // The provider's command run with the dataset's parameters (their returned values come back).
   void Execute();
   std::function<void(TDataSet* DataSet, Variant& OwnerData)> BeforeExecute, AfterExecute;
+  // The provider's parameters (AS_GetParams) become the dataset's Params; the OwnerData hooks
+  // run as for every provider call.
+  void FetchParams();
+  std::function<void(TDataSet* DataSet, Variant& OwnerData)> BeforeGetParams, AfterGetParams, BeforeRowRequest,
+      AfterRowRequest;
+  // The parameters of the dataset acting as a provider's source: its Params when it reaches a
+  // server through a connection, else its FilterParams.
+  TParams& PSGetParams();
+  void PSSetParams(const TParams& Params);
+  // Off (the default): trailing blanks of the texts written into string fields are cut off.
+  bool DisableStringTrim() const { return FDisableStringTrim; }
+  void SetDisableStringTrim(bool V);
   // A free-form request to the provider, OwnerData hooks applied both ways.
   Variant DataRequest(const Variant& Input);
   // The order as "IndexName<LF>IndexFieldNames"; restoring: a text beginning with the line feed
@@ -617,6 +631,8 @@ protected:
   void CalculateFields() override;
   // Lookup fields sharing their lookup dataset and keys are found with one search.
   void CalculateLookupFields() override;
+  Variant GetAggregateValue(const TField* Field) const override;
+  void AggregateFieldChanged(TField* Field) override;
   // The forced field class while a field is replaced, else the type's own.
   std::unique_ptr<TField> CreateFieldForDef(const TFieldDef& Def) override;
   bool IsFiltering() const override;
@@ -659,6 +675,15 @@ private:
   friend class TAggregates;
   TAggregates FAggregates{this};
   bool FAggregatesActive = false;
+  // The aggregates of the aggregate fields, one per field, kept in step with them.
+  TAggregates FFieldAggregates{this};
+  std::vector<TAggregateField*> FFieldAggregateOwners;
+  TAggregate* FieldAggregate(const TField* Field) const;
+  void SyncFieldAggregates();
+  // Every aggregate of the dataset: its Aggregates, then those of its aggregate fields.
+  std::vector<TAggregate*> AllAggregates() const;
+  // Tells the active aggregates in use that the records changed (OnUpdate).
+  void DoAggregateUpdates();
   // Adds to the cursor the aggregates that should be computed and drops the others; Drop: all go.
   void UpdateAggregates(bool Drop = false);
   void AddAggregateToCursor(TAggregate& A);
@@ -697,6 +722,7 @@ private:
   // The dataset's own changes reach its cursor's callback too; they need no resync.
   int32_t FOwnChange = 0;
   bool FAutoBriefcase = false;
+  bool FDisableStringTrim = false;
   void InitFieldDefsFromStore();
   const DSFLDDesc* DescOf(int32_t FieldNo) const;
   // A store or column parameter by name (FieldNo 0: the store's); False when absent.

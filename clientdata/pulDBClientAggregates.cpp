@@ -5,6 +5,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "pulDB.h"
 
 // ---- TAggregate -----------------------------------------------------------------------------
@@ -108,11 +110,66 @@ void TpulCustomClientDataSet::AddAggregateToCursor(TAggregate& A) {
   A.FCursor = FDSCursor.get();
 }
 
+std::vector<TAggregate*> TpulCustomClientDataSet::AllAggregates() const {
+  std::vector<TAggregate*> all;
+  for (int i = 0; i < FAggregates.Count(); ++i) all.push_back(FAggregates[i]);
+  for (int i = 0; i < FFieldAggregates.Count(); ++i) all.push_back(FFieldAggregates[i]);
+  return all;
+}
+
+TAggregate* TpulCustomClientDataSet::FieldAggregate(const TField* Field) const {
+  for (size_t i = 0; i < FFieldAggregateOwners.size(); ++i)
+    if (FFieldAggregateOwners[i] == Field) return FFieldAggregates[int(i)];
+  return nullptr;
+}
+
+void TpulCustomClientDataSet::SyncFieldAggregates() {
+  // One aggregate per aggregate field, in the order of the fields; those of fields gone go.
+  std::vector<TAggregateField*> fields;
+  for (const auto& f : AggFields())
+    if (auto* a = dynamic_cast<TAggregateField*>(f.get())) fields.push_back(a);
+  for (size_t i = FFieldAggregateOwners.size(); i-- > 0;)
+    if (std::find(fields.begin(), fields.end(), FFieldAggregateOwners[i]) == fields.end()) {
+      FFieldAggregates.Delete(int(i));
+      FFieldAggregateOwners.erase(FFieldAggregateOwners.begin() + std::ptrdiff_t(i));
+    }
+  for (TAggregateField* f : fields) {
+    TAggregate* a = FieldAggregate(f);
+    if (!a) {
+      a = &FFieldAggregates.Add();
+      FFieldAggregateOwners.push_back(f);
+    }
+    // A changed text or level is taken in anew.
+    if (a->FExpression != f->Expression() || a->FGroupingLevel != f->GroupingLevel()) DropAggregateFromCursor(*a);
+    a->FExpression = f->Expression();
+    a->FGroupingLevel = f->GroupingLevel();
+    a->FAggregateName = f->FieldName();
+    a->FActive = f->Active();
+  }
+}
+
+void TpulCustomClientDataSet::AggregateFieldChanged(TField*) {
+  SyncFieldAggregates();
+  if (Active()) UpdateAggregates();
+}
+
+Variant TpulCustomClientDataSet::GetAggregateValue(const TField* Field) const {
+  const TAggregate* a = FieldAggregate(Field);
+  return a ? a->Value() : Variant::Null();
+}
+
+void TpulCustomClientDataSet::DoAggregateUpdates() {
+  if (!FAggregatesActive) return;
+  for (TAggregate* a : AllAggregates())
+    if (a->Active() && a->InUse() && a->OnUpdate) a->OnUpdate(a);
+}
+
 void TpulCustomClientDataSet::UpdateAggregates(bool Drop) {
   // Every aggregate that can go in goes in; the first failure is reported afterwards.
+  SyncFieldAggregates();
   std::string firstError;
-  for (int i = 0; i < FAggregates.Count(); ++i) {
-    TAggregate& a = *FAggregates[i];
+  for (TAggregate* agg : AllAggregates()) {
+    TAggregate& a = *agg;
     const bool wanted = !Drop && FAggregatesActive && a.Active() && FDSCursor;
     if (a.FHandle && (!wanted || a.FCursor != FDSCursor.get())) DropAggregateFromCursor(a);
     if (!wanted || a.FHandle) continue;

@@ -277,9 +277,17 @@ void NewNestedDetailsWanted(TpulCustomClientDataSet* DataSet, std::vector<bool>&
 
 Variant TpulCustomClientDataSet::DoRowRequest(const Variant& Row, int32_t RequestType, Variant& OwnerData) {
   if (FProviderName.empty() || !NeedAppServer()) DatabaseError(kNoProvider, this);
+  if (BeforeRowRequest) BeforeRowRequest(this, OwnerData);
   WrapOwnerData(OwnerData);
-  Variant answer = FAppServer->AS_RowRequest(FProviderName, Row, RequestType, OwnerData);
+  Variant answer;
+  try {
+    answer = FAppServer->AS_RowRequest(FProviderName, Row, RequestType, OwnerData);
+  } catch (...) {
+    UnwrapAfterFailedCall(OwnerData);
+    throw;
+  }
   UnwrapOwnerData(OwnerData);
+  if (AfterRowRequest) AfterRowRequest(this, OwnerData);
   return answer;
 }
 

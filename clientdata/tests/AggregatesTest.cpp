@@ -262,3 +262,45 @@ TEST(Aggregates, ACalculatedFieldCannotBeSummedOver) {
   a.SetActive(true);
   EXPECT_EQ(Num(a.Value()), 30);
 }
+
+TEST(Aggregates, AggregateFieldsStandApartFromTheRecordFieldsAndFollowTheData) {
+  TpulClientDataSet ds;
+  auto total = std::make_unique<TAggregateField>();
+  total->SetFieldName("Total");
+  total->SetExpression("SUM(Price)");
+  total->SetActive(true);
+  TField* field = ds.AddField(std::move(total));
+  EXPECT_EQ(field->FieldKind(), fkAggregate);
+  MakePrices(ds, {10, 30});
+  // Not a record field, but found by name; Null until the aggregates are switched on.
+  EXPECT_EQ(ds.Fields().FindField("Total"), nullptr);
+  EXPECT_EQ(ds.AggFields().Count(), 1);
+  EXPECT_EQ(ds.FieldByName("total"), field);
+  EXPECT_EQ(ds.Fields().Count(), 3);
+  EXPECT_TRUE(field->IsNull());
+  ds.SetAggregatesActive(true);
+  EXPECT_EQ(field->AsInteger(), 40);
+  EXPECT_EQ(field->DisplayText(), "40");
+  EXPECT_FALSE(field->CanModify());
+  // Every post and delete tells the aggregates in use.
+  std::vector<double> told;
+  TAggregate& cnt = AddAgg(ds, "Cnt", "COUNT(*)");
+  cnt.OnUpdate = [&](TAggregate* A) { told.push_back(Num(A->Value())); };
+  ds.Append();
+  ds.FieldByName("Id")->SetAsInteger(3);
+  ds.FieldByName("Price")->SetAsInteger(5);
+  ds.Post();
+  EXPECT_EQ(field->AsInteger(), 45);
+  ds.First();
+  ds.Delete();
+  EXPECT_EQ(field->AsInteger(), 35);
+  EXPECT_EQ(told, (std::vector<double>{3, 2}));
+  // A new text is taken at once; switched off, the field reads Null.
+  static_cast<TAggregateField*>(field)->SetExpression("MAX(Price)");
+  EXPECT_EQ(field->AsInteger(), 30);
+  static_cast<TAggregateField*>(field)->SetActive(false);
+  EXPECT_TRUE(field->IsNull());
+  cnt.SetActive(false);
+  ds.Delete();
+  EXPECT_EQ(told.size(), 2u);  // an aggregate not in use is not told
+}

@@ -635,3 +635,83 @@ TEST(Clone, CloningOnesOwnCloneFailsClearly) {
   EXPECT_FALSE(clone.Active());
   EXPECT_TRUE(src.Clones().empty());
 }
+
+TEST(ClientDataSetCalls, ParametersFetchedFromTheProviderAndRowRequestsGoThroughTheHooks) {
+  TpulClientDataSet table;
+  MakeTours(table, {"Рим"});
+  table.Params().CreateParam(ftInteger, "Days", ptInput).SetAsInteger(7);
+  table.Params().CreateParam(ftString, "Country", ptInputOutput).SetAsString("IT");
+  auto provider = std::make_shared<TpulLocalAppServer>();
+  provider->AddProvider("Tours", &table);
+  WrappingDataSet ds;
+  EXPECT_THROW(ds.FetchParams(), EDatabaseError);  // no provider yet
+  ds.SetAppServer(provider);
+  ds.SetProviderName("Tours");
+  ds.Params().CreateParam(ftInteger, "Old", ptInput);
+  std::vector<std::string> events;
+  ds.BeforeGetParams = [&](TDataSet*, Variant& OwnerData) { events.push_back(OwnerData.IsArray() ? "wrapped" : "before"); };
+  ds.AfterGetParams = [&](TDataSet*, Variant& OwnerData) { events.push_back(OwnerData.IsArray() ? "wrapped" : "after"); };
+  ds.FetchParams();
+  EXPECT_EQ(events, (std::vector<std::string>{"before", "after"}));
+  EXPECT_EQ(ds.Wraps, 1);
+  EXPECT_EQ(ds.Unwraps, 1);
+  // The provider's list replaces the dataset's, types and kinds included.
+  ASSERT_EQ(ds.Params().Count(), 2);
+  EXPECT_EQ(ds.Params().ParamByName("Days").AsInteger(), 7);
+  EXPECT_EQ(ds.Params().ParamByName("Country").ParamType(), ptInputOutput);
+  EXPECT_EQ(ds.Params().FindParam("Old"), nullptr);
+
+  // Row requests: events outside the OwnerData hooks, also when the call fails.
+  struct Failing : TpulLocalAppServer {
+    Variant AS_RowRequest(const std::string&, const Variant&, int32_t, Variant&) override {
+      throw EDatabaseError("нет связи");
+    }
+  };
+  events.clear();
+  ds.BeforeRowRequest = [&](TDataSet*, Variant& OwnerData) { events.push_back(OwnerData.IsArray() ? "wrapped" : "before"); };
+  ds.AfterRowRequest = [&](TDataSet*, Variant& OwnerData) { events.push_back(OwnerData.IsArray() ? "wrapped" : "after"); };
+  ds.Open();
+  ds.SetAppServer(std::make_shared<Failing>());
+  EXPECT_THROW(ds.FetchBlobs(), EDatabaseError);
+  EXPECT_EQ(events, (std::vector<std::string>{"before"}));
+  EXPECT_EQ(ds.Wraps, ds.Unwraps);
+}
+
+TEST(ClientDataSetCalls, AsAProvidersSourceTheParametersAreTheFilterOnesWithoutAServer) {
+  TpulClientDataSet ds;
+  ds.Params().CreateParam(ftInteger, "Days", ptInput);
+  ds.FilterParams().CreateParam(ftString, "Name", ptInput);
+  EXPECT_EQ(&ds.PSGetParams(), &ds.FilterParams());
+  TParams given;
+  given.CreateParam(ftInteger, "Nights", ptInput).SetAsInteger(3);
+  ds.PSSetParams(given);
+  EXPECT_EQ(ds.FilterParams().ParamByName("Nights").AsInteger(), 3);
+  ds.SetAppServer(std::make_shared<TpulLocalAppServer>());
+  EXPECT_EQ(&ds.PSGetParams(), &ds.Params());
+  ds.PSSetParams(given);
+  EXPECT_EQ(ds.Params().Count(), 1);
+  EXPECT_EQ(ds.Params().ParamByName("Nights").AsInteger(), 3);
+}
+
+TEST(ClientDataSetCalls, TrailingBlanksOfTextsAreCutUnlessDisabled) {
+  for (bool keep : {false, true}) {
+    TpulClientDataSet ds;
+    ds.SetDisableStringTrim(keep);
+    ds.FieldDefs().Add("Name", ftString, 20);
+    ds.FieldDefs().Add("Wide", ftWideString, 20);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName("Name")->SetAsString("Рим  ");
+    ds.FieldByName("Wide")->SetAsVariant(Variant(std::u16string(u"Осло ")));
+    ds.Post();
+    ds.Append();
+    ds.FieldByName("Name")->SetAsString("   ");
+    ds.Post();
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("Name")->AsString(), keep ? "Рим  " : "Рим") << keep;
+    EXPECT_EQ(ds.FieldByName("Wide")->AsString(), keep ? "Осло " : "Осло") << keep;
+    ds.Next();
+    EXPECT_EQ(ds.FieldByName("Name")->AsString(), keep ? "   " : "") << keep;
+    EXPECT_FALSE(ds.FieldByName("Name")->IsNull()) << keep;
+  }
+}
