@@ -35,6 +35,10 @@ class EConvertError : public Exception {
 public:
   using Exception::Exception;
 };
+class ERangeError : public Exception {
+public:
+  using Exception::Exception;
+};
 class EInvalidCast : public Exception {
 public:
   using Exception::Exception;

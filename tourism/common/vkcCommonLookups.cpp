@@ -55,3 +55,13 @@ TpulLanguageId VkcCurrentLanguage() {
   if (const auto& Hook = DataLanguageHook()) return Hook();
   return DefaultLanguageId();
 }
+
+std::function<std::string(TpulLanguageId Language)>& LanguageDisplayNameHook() {
+  static std::function<std::string(TpulLanguageId Language)> Hook;
+  return Hook;
+}
+
+std::string VkcLanguageDisplayName(TpulLanguageId Language) {
+  if (const auto& Hook = LanguageDisplayNameHook()) return Hook(Language);
+  return LanguageIdToCode(Language);
+}

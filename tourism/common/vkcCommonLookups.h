@@ -9,6 +9,7 @@
 //   TpulCustomClientDataSet& Currencies = VkcLookup("cdsCurrencyLookup");
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "pulExceptions.h"
@@ -37,6 +38,11 @@ TpulCustomClientDataSet& VkcOpenLookup(const std::string& Name);
 
 // The program's current data language (the language manager's, else the default "EN").
 TpulLanguageId VkcCurrentLanguage();
+
+// The display name of a language (the language manager's list, installed with it); the code
+// itself while none is installed.
+std::function<std::string(TpulLanguageId Language)>& LanguageDisplayNameHook();
+std::string VkcLanguageDisplayName(TpulLanguageId Language);
 
 // Switches that the agency edition sets at start-up: lists show only groups that are not
 // internal; check combos, lookup lists and hints show full names instead of short codes; the
