@@ -65,3 +65,8 @@ std::string VkcLanguageDisplayName(TpulLanguageId Language) {
   if (const auto& Hook = LanguageDisplayNameHook()) return Hook(Language);
   return LanguageIdToCode(Language);
 }
+
+std::function<bool(const std::string& Text, int32_t DefaultButton)>& ConfirmWarningHook() {
+  static std::function<bool(const std::string& Text, int32_t DefaultButton)> Hook;
+  return Hook;
+}

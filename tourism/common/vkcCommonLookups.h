@@ -9,6 +9,7 @@
 //   TpulCustomClientDataSet& Currencies = VkcLookup("cdsCurrencyLookup");
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -43,6 +44,10 @@ TpulLanguageId VkcCurrentLanguage();
 // itself while none is installed.
 std::function<std::string(TpulLanguageId Language)>& LanguageDisplayNameHook();
 std::string VkcLanguageDisplayName(TpulLanguageId Language);
+
+// The warning box with OK and Cancel (DefaultButton 1 or 2), installed by the user interface;
+// without it nothing can be confirmed.
+std::function<bool(const std::string& Text, int32_t DefaultButton)>& ConfirmWarningHook();
 
 // Switches that the agency edition sets at start-up: lists show only groups that are not
 // internal; check combos, lookup lists and hints show full names instead of short codes; the
