@@ -19,3 +19,4 @@ void WriteRuntimeSeeds();
 void WriteConnectionSeeds();
 void WriteServerSeeds();
 void WriteFrameworkSeeds();
+void WriteTourismSeeds();

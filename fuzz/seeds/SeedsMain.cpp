@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     WriteConnectionSeeds();
     WriteServerSeeds();
     WriteFrameworkSeeds();
+    WriteTourismSeeds();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
     return 1;

@@ -1,0 +1,122 @@
+// The text and byte parsers of the tourism layer. The first byte chooses one; the rest is its input:
+// 0 id list texts, 1 date period texts, 2 money keys, 3 environment documents, 4 packed id lists,
+// text lists and check-combo values, 5 wide texts in request streams, 6 names to transliterate.
+// links: tourism_reference tourism_common
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pulExceptions.h"
+#include "pulStrUtils.h"
+#include "pulStreams.h"
+#include "vkcCommonHints.h"
+#include "vkcCustomEnvironment.h"
+#include "vkcIdLists.h"
+#include "vkcMoneyValues.h"
+#include "vkcPeriodValidation.h"
+#include "vkcStreamUtils.h"
+#include "vkcTextUtils.h"
+#include "vkcTransliteration.h"
+
+namespace {
+
+void IdListTexts(const std::string& Text) {
+  TIntegerArray Ids;
+  try {
+    ParseIdListText(Text, false, false, Ids);
+  } catch (const EConvertError&) {
+    return;
+  }
+  // The ids written back as text read as the same ids.
+  std::string Again;
+  for (int32_t Id : Ids) Again += (Again.empty() ? "" : ",") + std::to_string(Id);
+  TIntegerArray Reread;
+  ParseIdListText(Again, false, false, Reread);
+  if (Reread != Ids) __builtin_trap();
+  TStringArray Items;
+  SplitListText(Text, Items, true, true);
+  IdListTextToVarArray(Text, true, true);
+  IdListTextToBlobVariant(Text, true, false);
+}
+
+void PeriodTexts(const std::string& Text) {
+  std::string Error;
+  Variant B, E, Type, Mask, S, Ev;
+  if (ParseDatePeriodText(Text, Error, B, E, Type, Mask, S, Ev) && !B.IsNull() && B.AsDateTime() > E.AsDateTime())
+    __builtin_trap();
+}
+
+void MoneyKeys(const std::string& Text) {
+  Currency Amount;
+  int32_t Id = 0;
+  try {
+    DecodeMoneyKey(Text, Amount, Id);
+  } catch (const EConvertError&) {
+    return;
+  }
+  if (EncodeMoneyKey(Id, Amount) != AnsiUpperCase(Text)) __builtin_trap();
+}
+
+void EnvironmentDocuments(const std::string& Text) {
+  TvkcEnvironmentHelper Helper;
+  try {
+    if (!Helper.LoadFromText(Text)) return;
+  } catch (const Exception&) {
+    return;
+  }
+  for (const char* Name : {"OrgId", "EmployeeId", "Date", "Flag"}) {
+    Helper.ReadValue(Name, "");
+    Helper.ReadFloat(Name, "");
+    Helper.ReadDate(Name, "");
+    Helper.ReadBoolean(Name, "");
+    Helper.ReadValue(Name, "Section");
+  }
+}
+
+void PackedBytes(const std::string& Bytes) {
+  const Variant Packed = Variant::FromAnsi(Bytes);
+  const TIntegerArray Ids = UnpackIds(Packed);
+  if (Ids.size() != Bytes.size() / 4) __builtin_trap();
+  SameIdLists(Packed, Packed);
+  TStringArray Texts;
+  try {
+    VarBytesToStringArray(Packed, Texts);
+  } catch (const EReadError&) {
+  }
+  std::string Text;
+  GetCheckComboBoxText({{1, "A (Альфа)", "A"}, {2, "~B", "~B"}, {0, "", ""}}, ";", Packed, true, Text);
+}
+
+void StreamTexts(const std::string& Bytes) {
+  TpulMemoryStream Stream;
+  Stream.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  Stream.SetPosition(0);
+  std::u16string Text;
+  try {
+    while (Stream.Position() < Stream.Size()) StreamReadWideString(Stream, Text);
+  } catch (const EReadError&) {
+  }
+}
+
+void Names(const std::string& Text) {
+  TransliterateToLatin(Text);
+  MakeSpoIdentity(Text, 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size == 0) return 0;
+  const std::string Text(reinterpret_cast<const char*>(Data) + 1, Size - 1);
+  switch (Data[0] % 7) {
+    case 0: IdListTexts(Text); break;
+    case 1: PeriodTexts(Text); break;
+    case 2: MoneyKeys(Text); break;
+    case 3: EnvironmentDocuments(Text); break;
+    case 4: PackedBytes(Text); break;
+    case 5: StreamTexts(Text); break;
+    default: Names(Text); break;
+  }
+  return 0;
+}
