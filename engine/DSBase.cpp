@@ -121,15 +121,20 @@ void TDSBase::AddFieldDesc(const DSFLDDesc& Desc, uint16_t ParentId, bool MakeNe
   DSFLDDesc f = Desc;
   uint32_t len = 0;
   switch (uint32_t(f.iFldType)) {
+    // Widths beyond what a packet can carry for the type are refused: a 16-bit length.
     case fldZSTRING:
-      if (f.iUnits1 < 0) RaiseEngineCode(DBERR_INVALIDPARAM);
+      if (f.iUnits1 < 0 || f.iUnits1 > 0xFFFF) RaiseEngineCode(DBERR_INVALIDPARAM);
       len = uint32_t(f.iUnits1) + 1;
       break;
     case fldDATE: case fldINT32: case fldTIME: case fldUINT32: len = 4; f.iUnits1 = 4; break;
     case fldBLOB: len = sizeof(DSBlobSlot); break;
     case fldBOOL: case fldINT16: case fldUINT16: len = 2; f.iUnits1 = 2; break;
     case fldFLOAT: case fldTIMESTAMP: case fldINT64: case fldUINT64: len = 8; f.iUnits1 = 8; break;
-    case fldBCD: case fldFMTBCD: len = sizeof(TBcd); break;
+    case fldBCD: case fldFMTBCD:
+      // The BCD record holds 64 digits.
+      if (f.iUnits1 < 0 || f.iUnits1 > 64 || f.iUnits2 < 0 || f.iUnits2 > 64) RaiseEngineCode(DBERR_INVALIDPARAM);
+      len = sizeof(TBcd);
+      break;
     case fldBYTES:
       if (f.iUnits1 < 0) RaiseEngineCode(DBERR_INVALIDPARAM);
       len = uint32_t(f.iUnits1);
@@ -143,7 +148,7 @@ void TDSBase::AddFieldDesc(const DSFLDDesc& Desc, uint16_t ParentId, bool MakeNe
     default: RaiseEngineCode(DBERR_NOTSUFFTABLERIGHTS);
   }
   uint64_t size = uint64_t(FRecSize) + len + 1;
-  if (size > uint64_t(INT32_MAX)) RaiseEngineCode(DBERR_RECTOOBIG);
+  if (size > dsMaxRecordSize) RaiseEngineCode(DBERR_RECTOOBIG);
   f.iFldLen = len;
   f.iNullOffsInRec = FRecSize;
   f.iFldOffsInRec = FRecSize + 1;
@@ -162,6 +167,11 @@ void TDSBase::AddFieldDesc(const DSFLDDesc& Desc, uint16_t ParentId, bool MakeNe
   }
   if (!FRecords.empty()) GrowRecords(f);
   DropLinkGroups();
+}
+
+void TDSBase::SetFieldUnits1(uint32_t FieldNo, int32_t Units1) {
+  Field(FieldNo);  // 9986 when out of range
+  FFields[FieldNo - 1].iUnits1 = Units1;
 }
 
 void TDSBase::AddLinkField() {

@@ -36,6 +36,10 @@ struct TDSChangeItem {
   uint8_t* First;  // the record's first version
 };
 
+// The largest record a store builds. Widths come from packets; a record larger than this is
+// refused (9477) rather than allocated for every row.
+constexpr uint32_t dsMaxRecordSize = 1u << 20;
+
 // Cursor kinds.
 enum : uint32_t { ckClient = 0, ckIndex = 1, ckRange = 2, ckAutoInc = 3, ckReconcile = 4 };
 
@@ -114,6 +118,8 @@ public:
   uint32_t FieldCount() const { return uint32_t(FFields.size()); }
   uint32_t RecordSize() const { return FRecSize; }
   uint32_t LinkField() const { return FLinkField; }
+  // Sets a field's first unit (a loaded nested table counts its nested store's fields in it).
+  void SetFieldUnits1(uint32_t FieldNo, int32_t Units1);
   bool HasBlobs() const { return FHasBlobs; }
   TAttrInfos& Params() { return FParams; }
   const TAttrInfos& Params() const { return FParams; }
@@ -184,6 +190,16 @@ public:
   int32_t AppendLoadedRecord(uint8_t* RecBuf, bool NewId = true);
   // After loading: index orders rebuilt (duplicate keys flagged), cursors rebuilt.
   void FinishLoad();
+  // Where a load starts, and taking back all that a failed load appended after it: records
+  // (freed with their blobs), record ids and change-log entries.
+  struct TLoadMark {
+    size_t Records;
+    int32_t NextRecId;
+    size_t Log;
+    size_t SaveLog;
+  };
+  TLoadMark LoadMark() const { return {FRecords.size(), FNextRecId, FLog.size(), FSaveLog.size()}; }
+  void RollBackLoad(const TLoadMark& Mark);
   void CallFieldCalculation(uint8_t* RecBuf);
   bool RecordsDiffer(const uint8_t* Stored, const uint8_t* RecBuf, bool SkipCalculated) const;
   // Field copy between record buffers of this store (blob data duplicated).

@@ -54,6 +54,15 @@ void WriteParams(const TAttrInfos& Params, uint32_t Key, IDSWriter& W) { Check(P
 
 void WriteChangeLog(const TDSBase& S, TDSWriter& W);
 
+// The dataset parameters the store keeps as properties, for the store and each nested store.
+void WriteDatasetFlags(const TDSBase& S, TDSWriter& W) {
+  if (S.IsDelta()) { int16_t T = -1; Check(W.AddAttribute(1, "DATASET_DELTA", 0x00030002, 2, &T)); }
+  if (S.ReadOnly()) { int16_t T = -1; Check(W.AddAttribute(1, "READONLY", 0x00030002, 2, &T)); }
+  if (S.ConstraintsFlag()) { int16_t T = -1; Check(W.AddAttribute(1, "CONSTRAINTS", 0x00030002, 2, &T)); }
+  if (S.MDSemantics()) { int32_t V = S.MDSemantics(); Check(W.AddAttribute(1, "MD_SEMANTICS", 0x00010004, 4, &V)); }
+  if (S.LocaleId() != 0x0419) { int32_t V = int32_t(S.LocaleId()); Check(W.AddAttribute(1, "LCID", 0x00010004, 4, &V)); }
+}
+
 void WriteMetadata(TDSBase& S, TDSWriter& W) {
   for (const DSFLDDesc& F : S.Fields()) {
     if (!Streamed(F)) continue;
@@ -71,6 +80,7 @@ void WriteMetadata(TDSBase& S, TDSWriter& W) {
     if (IsTable(F)) {
       if (Nested) {
         WriteMetadata(*Nested, W);
+        WriteDatasetFlags(*Nested, W);
         WriteChangeLog(*Nested, W);
         WriteParams(Nested->Params(), 0, W);
       }
@@ -360,6 +370,8 @@ void AssignCreatedStores(TDSBase& S, int32_t Level, TLoadSink& Sink) {
       TDSBase* Nested = S.NestedStoreOfField(No);
       if (!Nested) RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
       AssignCreatedStores(*Nested, int32_t(C) + 1, Sink);
+      // A loaded nested table counts all its nested store's fields, the link field included.
+      S.SetFieldUnits1(No, int32_t(Nested->FieldCount()));
     }
   }
 }
@@ -426,7 +438,8 @@ void StoreValue(TDSBase& S, uint8_t* Rec, uint32_t No, const TLoadLevel::TValue&
   uint32_t Len = V.Length & 0x7FFFFFFFu;
   switch (uint32_t(F.iFldType)) {
     case fldZSTRING: {
-      uint32_t N = std::min<uint32_t>(Len, F.iFldLen ? F.iFldLen - 1 : 0);
+      // A text longer than the width is cut on a character boundary.
+      size_t N = Len ? Utf8CutLength(reinterpret_cast<const char*>(Data), Len, F.iFldLen ? F.iFldLen - 1 : 0) : 0;
       CopyBytes(Dest, Data, N);
       Dest[N] = 0;
       break;
@@ -438,7 +451,8 @@ void StoreValue(TDSBase& S, uint8_t* Rec, uint32_t No, const TLoadLevel::TValue&
       break;
     case fldVARBYTES:
     case fldUNICODE: {
-      uint16_t N = uint16_t(std::min<uint32_t>(Len, F.iFldLen - 2));
+      uint16_t N = uint16_t(F.iFldType == int32_t(fldUNICODE) ? (Len ? Utf16CutLength(Data, Len, F.iFldLen - 2) : 0)
+                                                              : std::min<uint32_t>(Len, F.iFldLen - 2));
       std::memcpy(Dest, &N, 2);
       CopyBytes(Dest + 2, Data, N);
       break;
@@ -470,11 +484,7 @@ void FreeRecords(TDSBase& S, std::vector<uint8_t*>& Records) {
 void StreamStore(TDSBase& S, std::vector<uint8_t>& Packet) {
   TDSWriter W;
   StartWriter(S, W);
-  if (S.IsDelta()) { int16_t T = -1; Check(W.AddAttribute(1, "DATASET_DELTA", 0x00030002, 2, &T)); }
-  if (S.ReadOnly()) { int16_t T = -1; Check(W.AddAttribute(1, "READONLY", 0x00030002, 2, &T)); }
-  if (S.ConstraintsFlag()) { int16_t T = -1; Check(W.AddAttribute(1, "CONSTRAINTS", 0x00030002, 2, &T)); }
-  if (S.MDSemantics()) { int32_t V = S.MDSemantics(); Check(W.AddAttribute(1, "MD_SEMANTICS", 0x00010004, 4, &V)); }
-  if (S.LocaleId() != 0x0419) { int32_t V = int32_t(S.LocaleId()); Check(W.AddAttribute(1, "LCID", 0x00010004, 4, &V)); }
+  WriteDatasetFlags(S, W);
   WriteChangeLog(S, W);
   WriteParams(S.Params(), 0, W);
   if (S.NoMetadata()) Check(W.Reset());
@@ -528,10 +538,7 @@ uint16_t LoadStore(TDSBase& S, const uint8_t* Data, size_t Size) {
   if (Knows) {
     FieldNumbersOfKnown(S, 0, Sink.Levels);
   } else {
-    if (Sink.Descs.empty()) {
-      if (Sink.Levels[0].Rows.empty()) return 0;  // an empty packet
-      RaiseEngineCode(DBERR_NOMETADATA);
-    }
+    if (Sink.Descs.empty()) RaiseEngineCode(DBERR_NOMETADATA);
     std::vector<DSFLDDesc> Fields;
     CollectFieldDescs(Sink, 0, Fields);
     Check(S.Create(uint32_t(Fields.size()), Fields.data(), nullptr));
@@ -564,7 +571,20 @@ uint16_t LoadStore(TDSBase& S, const uint8_t* Data, size_t Size) {
         if (Sink.Levels[Lv].Store) FreeRecords(*Sink.Levels[Lv].Store, Built[Lv]);
       throw;
     }
+    // The change log must fit the rows: positions among them, a modify after the row it replaces.
+    for (const TLoadLevel& L : Sink.Levels)
+      for (const TDSChangeEntry& E : L.ChangeLog)
+        if (E.OldPos < 0 || E.NewPos < 0 || size_t(E.OldPos) >= L.Rows.size() || size_t(E.NewPos) >= L.Rows.size() ||
+            (E.Kind == dsChangeModify && E.OldPos >= E.NewPos)) {
+          for (size_t Lv = 0; Lv < Built.size(); ++Lv)
+            if (Sink.Levels[Lv].Store) FreeRecords(*Sink.Levels[Lv].Store, Built[Lv]);
+          RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
+        }
     // Append, parents before their details; a detail row links to the id its parent row received.
+    // Nothing of the packet stays when something fails on the way.
+    std::vector<TDSBase::TLoadMark> Marks;
+    for (const TLoadLevel& L : Sink.Levels) Marks.push_back(L.Store ? L.Store->LoadMark() : TDSBase::TLoadMark{});
+    try {
     S.ClearDuplicateKeys();
     std::vector<std::vector<int32_t>> Ids(Sink.Levels.size());
     for (size_t Lv = 0; Lv < Sink.Levels.size(); ++Lv) {
@@ -608,6 +628,14 @@ uint16_t LoadStore(TDSBase& S, const uint8_t* Data, size_t Size) {
           RaiseEngineCode(DBERR_DATAPACKETMISMATCH);
         T.AddChange(E.Kind, E.OldPos + Base, E.NewPos + Base);
       }
+    }
+    } catch (...) {
+      for (size_t Lv = Sink.Levels.size(); Lv-- > 0;)
+        if (TDSBase* T = Sink.Levels[Lv].Store) {
+          FreeRecords(*T, Built[Lv]);
+          T->RollBackLoad(Marks[Lv]);
+        }
+      throw;
     }
     S.FinishLoad();
   } catch (...) {

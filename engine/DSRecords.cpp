@@ -15,14 +15,6 @@
 
 namespace {
 
-// Length of the longest prefix of at most Max bytes that does not split a UTF-8 character.
-size_t Utf8Cut(const char* s, size_t Len, size_t Max) {
-  if (Len <= Max) return Len;
-  size_t n = Max;
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-  return n;
-}
-
 // A blob slot sits packed, at any address, inside a record buffer: its fields are read into an
 // aligned copy and written back with memcpy, never reached through a pointer into the buffer.
 struct TSlotFields {
@@ -214,7 +206,9 @@ void TDSBase::PutFieldValue(uint8_t* RecBuf, uint32_t FieldNo, const void* Value
       uint16_t n;
       std::memcpy(&n, Value, 2);
       uint32_t cap = f.iFldLen - 2;
-      if (n > cap) n = uint16_t(f.iFldType == int32_t(fldUNICODE) ? cap & ~1u : cap);
+      const auto* bytes = static_cast<const uint8_t*>(Value) + 2;
+      if (f.iFldType == int32_t(fldUNICODE)) n = uint16_t(Utf16CutLength(bytes, n, cap));
+      else if (n > cap) n = uint16_t(cap);
       std::memset(v, 0, f.iFldLen);
       std::memcpy(v, &n, 2);
       std::memcpy(v + 2, static_cast<const uint8_t*>(Value) + 2, n);
@@ -223,7 +217,7 @@ void TDSBase::PutFieldValue(uint8_t* RecBuf, uint32_t FieldNo, const void* Value
     case fldZSTRING: {
       const char* s = static_cast<const char*>(Value);
       size_t cap = f.iFldLen - 1;
-      size_t n = Utf8Cut(s, strnlen(s, cap + 1), cap);
+      size_t n = Utf8CutLength(s, strnlen(s, cap + 1), cap);
       std::memset(v, 0, f.iFldLen);
       std::memcpy(v, s, n);
       break;
@@ -695,6 +689,18 @@ int32_t TDSBase::AppendLoadedRecord(uint8_t* RecBuf, bool NewId) {
   CallFieldCalculation(RecBuf);
   CommitBlobs(RecBuf);
   return int32_t(FRecords.size() - 1);
+}
+
+void TDSBase::RollBackLoad(const TLoadMark& Mark) {
+  while (FRecords.size() > Mark.Records) {
+    uint8_t* r = FRecords.back();
+    FRecords.pop_back();
+    FreeRecord(r);
+  }
+  FNextRecId = Mark.NextRecId;
+  if (FLog.size() > Mark.Log) FLog.resize(Mark.Log);
+  if (FSaveLog.size() > Mark.SaveLog) FSaveLog.resize(Mark.SaveLog);
+  DropLinkGroups();
 }
 
 void TDSBase::FinishLoad() {

@@ -461,6 +461,7 @@ void TDSWriter::XMLAddAttribute(uint32_t Area, const char* Name, uint32_t TypeWo
     return;
   }
   if (FXML->ParentName() == "FIELDS") FXML->CloseTo(FXML->Depth() - 2);
+  else if (FXML->CurrentName() == "FIELDS") FXML->CloseElement();  // the columns ended with a nested table
   if (FXML->CurrentName() != "PARAMS") FXML->OpenElement("PARAMS");
   static const char* Known[] = {"DATASET_DELTA", "READONLY", "CONSTRAINTS", "MD_SEMANTICS", "LCID", "CHANGE_LOG"};
   for (const char* K : Known)

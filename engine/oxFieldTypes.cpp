@@ -109,6 +109,22 @@ const char* SubTypeName(uint32_t t, uint32_t SubType) {
   }
 }
 
+size_t Utf8CutLength(const char* Text, size_t Length, size_t Max) {
+  if (Length <= Max) return Length;
+  size_t n = Max;
+  while (n > 0 && (static_cast<unsigned char>(Text[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
+
+size_t Utf16CutLength(const uint8_t* Text, size_t Length, size_t Max) {
+  size_t n = (Length <= Max ? Length : Max) & ~size_t(1);
+  if (n < Length && n >= 2) {
+    uint16_t last = uint16_t(Text[n - 2] | (Text[n - 1] << 8));
+    if (last >= 0xD800 && last <= 0xDBFF) n -= 2;  // a high surrogate whose partner was cut off
+  }
+  return n;
+}
+
 void SetDescName(char (&Dest)[32], const char* Name) {
   std::memset(Dest, 0, sizeof Dest);
   if (Name) std::strncpy(Dest, Name, sizeof Dest);

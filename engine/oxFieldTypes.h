@@ -5,6 +5,7 @@
 #include "AttrInfos.h"
 #include "DSIntf.h"
 
+#include <cstddef>
 #include <cstdint>
 
 inline uint32_t TypeCodeOf(uint32_t TypeWord) { return (TypeWord & dsTypeBitsMask) >> dsTypeBitsShift; }
@@ -44,6 +45,12 @@ void FieldDescToPacketDesc(const DSFLDDesc& Field, uint32_t ColumnNo, DSDataPack
 // The reverse, reading the column's attribute parameters from the list.
 void PacketDescToFieldDesc(const DSDataPacketFldDesc& Column, uint32_t ColumnNo, const TAttrInfos& Params,
                            DSFLDDesc& Field);
+
+// Texts cut to a field's width end on a character boundary: the length of the longest prefix of
+// at most Max bytes that does not split a UTF-8 character, or (UTF-16, lengths in bytes) that
+// holds whole code units and does not end inside a surrogate pair.
+size_t Utf8CutLength(const char* Text, size_t Length, size_t Max);
+size_t Utf16CutLength(const uint8_t* Text, size_t Length, size_t Max);
 
 // Copies Name into a fixed 32-byte name (no terminator when exactly 32 characters).
 void SetDescName(char (&Dest)[32], const char* Name);
