@@ -1,16 +1,19 @@
 // appserver --listen ADDR --port N [--http-port N] --database FILE [--weight W]
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
+#include <pthread.h>
 
 #include "AppServerOptions.h"
 
-namespace {
-volatile std::sig_atomic_t Stop = 0;
-void OnSignal(int) { Stop = 1; }
-} // namespace
-
 int main(int argc, char** argv) {
+  // SIGINT and SIGTERM are blocked before any thread starts, so every thread inherits the mask and
+  // the signal waits for this thread's sigwait: one signal stops the server, whichever thread the
+  // kernel would have picked.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   try {
     auto o = ParseAppServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     TAppServer server(o.Server);
@@ -22,13 +25,13 @@ int main(int argc, char** argv) {
       httpFront = std::make_unique<TAppServerFront>(TAppServerFront::TKind::Http, handler, TAppServer::NewWebLink);
       httpFront->Start(o.Listen, o.HttpPort);
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     std::printf("appserver: socket %s:%d", o.Listen.c_str(), socketFront.Port());
     if (httpFront) std::printf(", http %s:%d", o.Listen.c_str(), httpFront->Port());
     std::printf(", database %s\n", o.Server.DatabaseFile.c_str());
     std::fflush(stdout);
-    while (!Stop) pause();
+    int signal = 0;
+    while (sigwait(&stopSignals, &signal) != 0) {
+    }
     if (httpFront) httpFront->Stop();
     socketFront.Stop();
     return 0;
