@@ -1,246 +1,370 @@
+// The data store's paths on the bookings table of EngineBenchData.h:
+//   - a filter on a cursor (two comparisons joined by AND, then the record count), against the
+//     same compiled expression over plain column arrays ("store_over_arrays");
+//   - rows appended one by one through a client cursor, with a second cursor on an index of the
+//     store and the change log on;
+//   - per-row cost at 5 000 000 rows over that at 100 000 for loading, streaming, appending and
+//     filtering ("*_5M_over_100k"), and an indexed key search at the two sizes;
+//   - load + index + filter against SQLite in memory with the same rows, index and WHERE
+//     ("sqlite_over_engine", hit counts checked equal);
+//   - index build against std::sort of the same keys, rows inserted in the middle of a million-row
+//     view, a detail view following its master, narrow ranges under an index.
 // links: engine runtime SQLite::SQLite3
-// The data store's hot paths on one million rows of integer, string, date and float columns:
-// building an index on a string + integer key against a plain std::sort of the same keys, and a
-// load plus index run against SQLite in memory; appending rows one by one through a cursor (the
-// cost per row must not grow with the table); rows inserted in the middle of a million-row view; a
-// detail view in default order following its master over a million detail rows.
-#include "DSBase.h"
-#include "DSCursor.h"
-#include "oxFieldTypes.h"
+#include "EngineBenchData.h"
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <memory>
-#include <random>
-#include <string>
-#include <vector>
+
+using namespace bench;
 
 namespace {
 
-constexpr int Rows = 1'000'000;
-
-struct TRow {
-  int32_t Id;
-  std::string Name;
-  int32_t Day;
-  double Amount;
-};
-
-const std::vector<TRow>& SampleRows() {
-  static const std::vector<TRow> rows = [] {
-    static const char* const Syllables[] = {"ка", "ли", "мо", "ра", "ne", "to", "va", "ser", "Ан", "Ol", "ён", "де"};
-    std::mt19937 rng(42);
-    std::vector<TRow> r;
-    r.reserve(Rows);
-    for (int i = 0; i < Rows; ++i) {
-      std::string name;
-      int parts = 2 + int(rng() % 3);
-      for (int p = 0; p < parts; ++p) name += Syllables[rng() % 12];
-      r.push_back({int32_t(rng() % 1000), name, 730000 + int32_t(rng() % 5000), double(rng() % 100000) / 100});
-    }
-    return r;
-  }();
-  return rows;
+void Sizes(benchmark::internal::Benchmark* B) {
+  B->Arg(100000)->Arg(1000000)->Arg(5000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-DSFLDDesc Field(const char* Name, int32_t Type, int32_t Width = 0) {
-  DSFLDDesc d{};
-  SetDescName(d.szName, Name);
-  d.iFldType = Type;
-  d.iUnits1 = Width;
-  return d;
+std::shared_ptr<TDSCursor> NewCursor(const std::shared_ptr<TDSBase>& Store) {
+  auto c = std::make_shared<TDSCursor>();
+  c->InitCursor(Store);
+  return c;
 }
 
-std::shared_ptr<TDSBase> LoadStore() {
-  auto store = TDSBase::New();
-  DSFLDDesc f[] = {Field("ID", fldINT32), Field("NAME", fldZSTRING, 40), Field("DAY", fldDATE),
-                   Field("AMOUNT", fldFLOAT)};
-  store->Create(4, f, "BENCH");
-  for (const TRow& r : SampleRows()) {
-    uint8_t* rec = store->AllocRecord();
-    store->PutFieldValue(rec, 1, &r.Id);
-    store->PutFieldValue(rec, 2, r.Name.c_str());
-    store->PutFieldValue(rec, 3, &r.Day);
-    store->PutFieldValue(rec, 4, &r.Amount);
-    store->AppendLoadedRecord(rec);
+// ---- filter
+
+void BM_StoreFilter(benchmark::State& State) {
+  const size_t n = size_t(State.range(0));
+  auto store = LoadedStore(n);
+  auto cursor = NewCursor(store);
+  auto expr = FilterExpr();
+  int32_t hits = 0;
+  for (auto _ : State) {
+    uint32_t handle = 0;
+    hits = StoreFilterCount(*cursor, expr, handle);
+    State.PauseTiming();
+    cursor->DropFilter(handle);
+    State.ResumeTiming();
   }
-  store->FinishLoad();
-  return store;
+  State.SetItemsProcessed(int64_t(n) * State.iterations());
+  State.counters["hits"] = hits;
 }
+BENCHMARK(BM_StoreFilter)->Apply(Sizes);
+
+// The same with the cursor's creation (a client dataset opening a filtered view).
+void BM_StoreFilterNewCursor(benchmark::State& State) {
+  const size_t n = size_t(State.range(0));
+  auto store = LoadedStore(n);
+  auto expr = FilterExpr();
+  for (auto _ : State) {
+    auto cursor = NewCursor(store);
+    uint32_t handle = 0;
+    benchmark::DoNotOptimize(StoreFilterCount(*cursor, expr, handle));
+    State.PauseTiming();
+    cursor.reset();
+    State.ResumeTiming();
+  }
+  State.SetItemsProcessed(int64_t(n) * State.iterations());
+}
+BENCHMARK(BM_StoreFilterNewCursor)->Apply(Sizes);
+
+void BM_ArrayFilter(benchmark::State& State) {
+  const size_t n = size_t(State.range(0));
+  const TRows& r = Rows(n);
+  auto expr = FilterExpr();
+  for (auto _ : State) benchmark::DoNotOptimize(ArrayFilterCount(r, n, expr));
+  State.SetItemsProcessed(int64_t(n) * State.iterations());
+}
+BENCHMARK(BM_ArrayFilter)->Apply(Sizes);
+
+void BM_FilterStoreOverArrays(benchmark::State& State) {
+  const size_t n = size_t(State.range(0));
+  auto store = LoadedStore(n);
+  auto cursor = NewCursor(store);
+  const TRows& r = Rows(n);
+  auto expr = FilterExpr();
+  double storeTime = 0, arrayTime = 0;
+  int64_t storeHits = 0, arrayHits = 0;
+  for (auto _ : State) {
+    storeTime = 1e300;
+    for (int i = 0; i < 7; ++i) {
+      uint32_t handle = 0;
+      auto t0 = Clock::now();
+      storeHits = StoreFilterCount(*cursor, expr, handle);
+      storeTime = std::min(storeTime, Seconds(t0, Clock::now()));
+      cursor->DropFilter(handle);
+    }
+    arrayTime = Fastest(7, [&] { arrayHits = ArrayFilterCount(r, n, expr); });
+  }
+  State.counters["store_Mrows_per_s"] = double(n) / storeTime / 1e6;
+  State.counters["arrays_Mrows_per_s"] = double(n) / arrayTime / 1e6;
+  State.counters["store_over_arrays"] = storeTime / arrayTime;
+  State.counters["same_hits"] = storeHits == arrayHits ? 1 : 0;
+}
+BENCHMARK(BM_FilterStoreOverArrays)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- appending through a cursor
 
 DSIDXDesc NameIdIndex() {
   DSIDXDesc d{};
   SetDescName(d.szName, "BYNAME");
   d.iFields = 2;
-  d.iKeyFields[0] = 2;
-  d.iKeyFields[1] = 1;
+  d.iKeyFields[0] = int32_t(fName);
+  d.iKeyFields[1] = int32_t(fId);
   return d;
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
-void BM_StdSortOfKeys(benchmark::State& State) {
-  std::vector<std::pair<std::string, int32_t>> keys;
-  for (const TRow& r : SampleRows()) keys.emplace_back(r.Name, r.Id);
-  for (auto _ : State) {
-    State.PauseTiming();
-    auto copy = keys;
-    State.ResumeTiming();
-    std::sort(copy.begin(), copy.end());
-    benchmark::DoNotOptimize(copy.data());
-  }
-}
-BENCHMARK(BM_StdSortOfKeys)->Unit(benchmark::kMillisecond);
-
-void BM_IndexBuild(benchmark::State& State) {
-  auto store = LoadStore();
-  for (auto _ : State) {
-    store->CreateIndex(NameIdIndex());
-    State.PauseTiming();
-    store->RemoveIndex("BYNAME");
-    State.ResumeTiming();
-  }
-}
-BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond);
-
-// Both in one run, reported as the ratio the store must keep (at most 1.5).
-void BM_IndexBuildOverStdSort(benchmark::State& State) {
-  auto store = LoadStore();
-  std::vector<std::pair<std::string, int32_t>> keys;
-  for (const TRow& r : SampleRows()) keys.emplace_back(r.Name, r.Id);
-  double sortTime = 0, indexTime = 0;
-  for (auto _ : State) {
-    auto copy = keys;
-    auto t0 = std::chrono::steady_clock::now();
-    std::sort(copy.begin(), copy.end());
-    auto t1 = std::chrono::steady_clock::now();
-    store->CreateIndex(NameIdIndex());
-    auto t2 = std::chrono::steady_clock::now();
-    store->RemoveIndex("BYNAME");
-    sortTime += Seconds(t0, t1);
-    indexTime += Seconds(t1, t2);
-  }
-  State.counters["index_over_std_sort"] = indexTime / sortTime;
-}
-BENCHMARK(BM_IndexBuildOverStdSort)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-double EngineLoadAndIndex() {
-  auto t0 = std::chrono::steady_clock::now();
-  auto store = LoadStore();
+// Appends the first N rows through a client cursor, as a client dataset posts them, with a second
+// cursor ordered by an index of the store and the change log on; the store is returned.
+std::shared_ptr<TDSBase> AppendRows(size_t N, double* Seconds = nullptr) {
+  const TRows& r = Rows(N);
+  auto store = TDSBase::New();
+  DSFLDDesc f[] = {Field("Id", fldINT32), Field("Name", fldZSTRING, 40), Field("Amount", fldFLOAT),
+                   Field("Day", fldDATE)};
+  store->Create(4, f, "BOOKINGS");
   store->CreateIndex(NameIdIndex());
-  return Seconds(t0, std::chrono::steady_clock::now());
+  auto cursor = NewCursor(store);
+  auto byName = NewCursor(store);
+  byName->UseIndexOrder("BYNAME");
+  std::vector<uint8_t> buf(store->RecordSize());
+  std::string name;
+  auto t0 = Clock::now();
+  for (size_t i = 0; i < N; ++i) {
+    cursor->InitRecord(buf.data());
+    cursor->PutField(buf.data(), fId, &r.Id[i]);
+    name.assign(r.Name(i));
+    cursor->PutField(buf.data(), fName, r.NameNull[i] ? nullptr : name.c_str());
+    cursor->PutField(buf.data(), fAmount, r.AmountNull[i] ? nullptr : &r.Amount[i]);
+    cursor->PutField(buf.data(), fDay, &r.Day[i]);
+    if (cursor->InsertRecord(buf.data()) != 0) std::abort();
+  }
+  if (Seconds) *Seconds = bench::Seconds(t0, Clock::now());
+  return store;
 }
 
-double SQLiteLoadAndIndex() {
-  auto t0 = std::chrono::steady_clock::now();
+void BM_AppendThroughCursor(benchmark::State& State) {
+  const size_t n = size_t(State.range(0));
+  Rows(n);
+  double seconds = 0;
+  for (auto _ : State) {
+    double s = 0;
+    auto store = AppendRows(n, &s);
+    State.SetIterationTime(s);
+    seconds += s;
+  }
+  State.SetItemsProcessed(int64_t(n) * State.iterations());
+  State.counters["us_per_row"] = seconds / double(State.iterations()) / double(n) * 1e6;
+}
+BENCHMARK(BM_AppendThroughCursor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// ---- per-row cost at 5 M rows over that at 100 k
+
+double LoadSeconds(size_t N, int Runs) {
+  const Variant& packet = Packet(N, false);
+  return Fastest(Runs, [&] {
+    auto store = TDSBase::New();
+    store->AppendData(packet, true);
+  });
+}
+
+double StreamSeconds(size_t N, int Runs) {
+  auto store = LoadedStore(N);
+  return Fastest(Runs, [&] {
+    Variant p;
+    store->StreamDS(p);
+  });
+}
+
+double FilterSeconds(size_t N, int Runs) {
+  auto store = LoadedStore(N);
+  auto cursor = NewCursor(store);
+  auto expr = FilterExpr();
+  double best = 1e300;
+  for (int i = 0; i < Runs; ++i) {
+    uint32_t handle = 0;
+    auto t0 = Clock::now();
+    StoreFilterCount(*cursor, expr, handle);
+    best = std::min(best, Seconds(t0, Clock::now()));
+    cursor->DropFilter(handle);
+  }
+  return best;
+}
+
+double AppendSeconds(size_t N, int Runs) {
+  double best = 1e300;
+  for (int i = 0; i < Runs; ++i) {
+    double s = 0;
+    AppendRows(N, &s);
+    best = std::min(best, s);
+  }
+  return best;
+}
+
+void BM_PerRowGrowth(benchmark::State& State) {
+  constexpr size_t Small = 100000, Large = 5000000;
+  Rows(Large);
+  for (auto _ : State) {
+    auto report = [&](const char* Name, double (*F)(size_t, int), int LargeRuns) {
+      double small = F(Small, 7) / Small, large = F(Large, LargeRuns) / Large;
+      State.counters[std::string(Name) + "_ns_100k"] = small * 1e9;
+      State.counters[std::string(Name) + "_ns_5M"] = large * 1e9;
+      State.counters[std::string(Name) + "_5M_over_100k"] = large / small;
+    };
+    report("load", LoadSeconds, 3);
+    report("stream", StreamSeconds, 3);
+    report("filter", FilterSeconds, 5);
+    report("append", AppendSeconds, 1);
+  }
+}
+BENCHMARK(BM_PerRowGrowth)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A key search through the store's index on Id (a client dataset's indexed Locate), at 100 k and at
+// 5 M rows: per search, and the ratio of the two.
+double KeySearchSeconds(size_t N) {
+  auto store = LoadedStore(N);
+  DSIDXDesc byId{};
+  SetDescName(byId.szName, "BYID");
+  byId.iFields = 1;
+  byId.iKeyFields[0] = int32_t(fId);
+  byId.bUnique = 1;
+  store->CreateIndex(byId);
+  auto cursor = NewCursor(store);
+  cursor->UseIndexOrder("BYID");
+  std::vector<uint8_t> key(store->RecordSize());
+  constexpr int Searches = 200000;
+  uint64_t x = 12345;
+  return Fastest(3, [&] {
+    for (int i = 0; i < Searches; ++i) {
+      x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+      int32_t id = int32_t((x >> 33) % N) + 1;
+      cursor->InitRecord(key.data());
+      cursor->PutField(key.data(), fId, &id);
+      if (cursor->MoveToKey(keySEARCHEQ, 1, 0, key.data()) != 0) std::abort();
+    }
+  }) / Searches;
+}
+
+void BM_IndexedKeySearchGrowth(benchmark::State& State) {
+  for (auto _ : State) {
+    double small = KeySearchSeconds(100000), large = KeySearchSeconds(5000000);
+    State.counters["ns_100k"] = small * 1e9;
+    State.counters["ns_5M"] = large * 1e9;
+    State.counters["5M_over_100k"] = large / small;
+  }
+}
+BENCHMARK(BM_IndexedKeySearchGrowth)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ---- load + index + filter against SQLite
+
+int64_t EngineLoadIndexFilter(const Variant& Packet) {
+  auto store = TDSBase::New();
+  store->AppendData(Packet, true);
+  store->CreateIndex(NameIdIndex());
+  auto cursor = NewCursor(store);
+  uint32_t handle = 0;
+  return StoreFilterCount(*cursor, FilterExpr(), handle);
+}
+
+int64_t SQLiteLoadIndexFilter(const TRows& R, size_t N) {
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
-  sqlite3_exec(db, "CREATE TABLE T (ID INTEGER, NAME TEXT, DAY INTEGER, AMOUNT REAL)", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "CREATE TABLE T (Id INTEGER, Name TEXT, Amount REAL, Day INTEGER)", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO T VALUES (?, ?, ?, ?)", -1, &st, nullptr);
-  for (const TRow& r : SampleRows()) {
-    sqlite3_bind_int(st, 1, r.Id);
-    sqlite3_bind_text(st, 2, r.Name.c_str(), int(r.Name.size()), SQLITE_STATIC);
-    sqlite3_bind_int(st, 3, r.Day);
-    sqlite3_bind_double(st, 4, r.Amount);
+  for (size_t i = 0; i < N; ++i) {
+    sqlite3_bind_int(st, 1, R.Id[i]);
+    if (R.NameNull[i]) sqlite3_bind_null(st, 2);
+    else sqlite3_bind_text(st, 2, R.Name(i).data(), int(R.Name(i).size()), SQLITE_STATIC);
+    if (R.AmountNull[i]) sqlite3_bind_null(st, 3);
+    else sqlite3_bind_double(st, 3, R.Amount[i]);
+    sqlite3_bind_int(st, 4, R.Day[i]);
     sqlite3_step(st);
     sqlite3_reset(st);
   }
   sqlite3_finalize(st);
+  sqlite3_exec(db, "CREATE INDEX BYNAME ON T (Name, Id)", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "CREATE INDEX BYNAME ON T (NAME, ID)", nullptr, nullptr, nullptr);
-  double s = Seconds(t0, std::chrono::steady_clock::now());
+  sqlite3_stmt* sel = nullptr;
+  sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM T WHERE Amount < 500.0 AND Id > 1000", -1, &sel, nullptr);
+  int64_t hits = sqlite3_step(sel) == SQLITE_ROW ? sqlite3_column_int64(sel, 0) : -1;
+  sqlite3_finalize(sel);
   sqlite3_close(db);
-  return s;
+  return hits;
 }
 
-void BM_LoadAndIndexEngine(benchmark::State& State) {
-  SampleRows();
-  for (auto _ : State) benchmark::DoNotOptimize(EngineLoadAndIndex());
-}
-BENCHMARK(BM_LoadAndIndexEngine)->Unit(benchmark::kMillisecond);
-
-void BM_LoadAndIndexSQLite(benchmark::State& State) {
-  SampleRows();
-  for (auto _ : State) benchmark::DoNotOptimize(SQLiteLoadAndIndex());
-}
-BENCHMARK(BM_LoadAndIndexSQLite)->Unit(benchmark::kMillisecond);
-
-void BM_LoadAndIndexEngineOverSQLite(benchmark::State& State) {
-  SampleRows();
+void BM_LoadIndexFilterVersusSQLite(benchmark::State& State) {
+  const size_t n = size_t(State.range(0));
+  const Variant& packet = Packet(n, false);
+  const TRows& r = Rows(n);
   double engine = 0, sqlite = 0;
+  int64_t engineHits = 0, sqliteHits = 0;
   for (auto _ : State) {
-    engine += EngineLoadAndIndex();
-    sqlite += SQLiteLoadAndIndex();
+    engine = Fastest(3, [&] { engineHits = EngineLoadIndexFilter(packet); });
+    sqlite = Fastest(3, [&] { sqliteHits = SQLiteLoadIndexFilter(r, n); });
   }
-  State.counters["engine_over_sqlite"] = engine / sqlite;
+  State.counters["engine_ms"] = engine * 1000;
+  State.counters["sqlite_ms"] = sqlite * 1000;
+  State.counters["sqlite_over_engine"] = sqlite / engine;
+  State.counters["same_hits"] = engineHits == sqliteHits ? 1 : 0;
 }
-BENCHMARK(BM_LoadAndIndexEngineOverSQLite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LoadIndexFilterVersusSQLite)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Rows appended one at a time through a client cursor, as a client dataset appends them, with a
-// second cursor open on an index of the store and the change log on.
-void BM_AppendThroughCursor(benchmark::State& State) {
-  const auto& rows = SampleRows();
-  const int32_t count = int32_t(State.range(0));
-  for (auto _ : State) {
-    auto store = TDSBase::New();
-    DSFLDDesc f[] = {Field("ID", fldINT32), Field("NAME", fldZSTRING, 40), Field("DAY", fldDATE),
-                     Field("AMOUNT", fldFLOAT)};
-    store->Create(4, f, "BENCH");
-    store->CreateIndex(NameIdIndex());
-    auto cursor = std::make_shared<TDSCursor>();
-    cursor->InitCursor(store);
-    auto byName = std::make_shared<TDSCursor>();
-    byName->InitCursor(store);
-    byName->UseIndexOrder("BYNAME");
-    std::vector<uint8_t> buf(store->RecordSize());
-    for (int32_t i = 0; i < count; ++i) {
-      const TRow& r = rows[size_t(i)];
-      cursor->InitRecord(buf.data());
-      cursor->PutField(buf.data(), 1, &r.Id);
-      cursor->PutField(buf.data(), 2, r.Name.c_str());
-      cursor->PutField(buf.data(), 3, &r.Day);
-      cursor->PutField(buf.data(), 4, &r.Amount);
-      cursor->InsertRecord(buf.data());
-    }
-    State.PauseTiming();
-    cursor.reset();
-    byName.reset();
-    store.reset();
-    State.ResumeTiming();
-  }
-  State.SetComplexityN(State.range(0));
+// ---- index build
+
+std::vector<std::pair<std::string, int32_t>> NameIdKeys(size_t N) {
+  const TRows& r = Rows(N);
+  std::vector<std::pair<std::string, int32_t>> keys;
+  keys.reserve(N);
+  for (size_t i = 0; i < N; ++i) keys.emplace_back(r.NameNull[i] ? std::string() : std::string(r.Name(i)), r.Id[i]);
+  return keys;
 }
-BENCHMARK(BM_AppendThroughCursor)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Both in one run; the index must stay within 1.5 times std::sort of the same keys.
+void BM_IndexBuildOverStdSort(benchmark::State& State) {
+  constexpr size_t N = 1000000;
+  auto store = LoadedStore(N);
+  auto keys = NameIdKeys(N);
+  double sortTime = 1e300, indexTime = 1e300;
+  for (auto _ : State) {
+    auto copy = keys;
+    auto t0 = Clock::now();
+    std::sort(copy.begin(), copy.end());
+    auto t1 = Clock::now();
+    store->CreateIndex(NameIdIndex());
+    auto t2 = Clock::now();
+    store->RemoveIndex("BYNAME");
+    sortTime = std::min(sortTime, Seconds(t0, t1));
+    indexTime = std::min(indexTime, Seconds(t1, t2));
+  }
+  State.counters["index_ms"] = indexTime * 1000;
+  State.counters["std_sort_ms"] = sortTime * 1000;
+  State.counters["index_over_std_sort"] = indexTime / sortTime;
+}
+BENCHMARK(BM_IndexBuildOverStdSort)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Rows inserted through a cursor ordered by an index, on one million rows: each lands in the middle
-// of the cursor's view and of the index's own view. The cost per insert must not follow the view's
-// length (items_per_second is inserts per second).
+// of the cursor's view and of the index's own view (items_per_second is inserts per second).
 void BM_InsertMidView(benchmark::State& State) {
-  const auto& rows = SampleRows();
-  auto store = LoadStore();
+  constexpr size_t N = 1000000;
+  const TRows& r = Rows(N);
+  auto store = LoadedStore(N);
   store->CreateIndex(NameIdIndex());
-  auto cursor = std::make_shared<TDSCursor>();
-  cursor->InitCursor(store);
+  auto cursor = NewCursor(store);
   cursor->UseIndexOrder("BYNAME");
   std::vector<uint8_t> buf(store->RecordSize());
-  int32_t id = Rows;
+  int32_t id = int32_t(N) + 1;
+  std::string name;
   constexpr int Batch = 1000;
   for (auto _ : State) {
     for (int i = 0; i < Batch; ++i, ++id) {
-      const TRow& r = rows[size_t(id) % rows.size()];
+      size_t k = size_t(id) % N;
       cursor->InitRecord(buf.data());
-      cursor->PutField(buf.data(), 1, &id);
-      cursor->PutField(buf.data(), 2, r.Name.c_str());
-      cursor->PutField(buf.data(), 3, &r.Day);
-      cursor->PutField(buf.data(), 4, &r.Amount);
+      cursor->PutField(buf.data(), fId, &id);
+      name.assign(r.Name(k));
+      cursor->PutField(buf.data(), fName, name.c_str());
+      cursor->PutField(buf.data(), fAmount, &r.Amount[k]);
+      cursor->PutField(buf.data(), fDay, &r.Day[k]);
       cursor->InsertRecord(buf.data());
     }
   }
@@ -265,7 +389,7 @@ void BM_DetailFollowsMaster(benchmark::State& State) {
   for (int32_t m = 0; m < Masters; ++m) {
     uint8_t* rec = store->AllocRecord();
     store->PutFieldValue(rec, 1, &m);
-    store->PutFieldValue(rec, 2, "master");
+    store->PutFieldValue(rec, 2, "Тур");
     store->PutFieldValue(rec, 3, &present);
     store->AppendLoadedRecord(rec);
   }
@@ -275,12 +399,11 @@ void BM_DetailFollowsMaster(benchmark::State& State) {
       uint8_t* rec = nested->AllocRecord();
       const uint32_t owner = uint32_t(m);
       nested->PutFieldValue(rec, 1, &n);
-      nested->PutFieldValue(rec, 2, "line");
+      nested->PutFieldValue(rec, 2, "Номер");
       nested->PutFieldValue(rec, link, &owner);
       nested->AppendLoadedRecord(rec);
     }
   store->FinishLoad();
-  nested->FinishLoad();
   auto master = std::make_shared<TDSCursor>();
   master->InitCursor(store);
   auto detail = std::make_shared<TDSCursor>();
@@ -312,8 +435,7 @@ void BM_RangeOnIndex(benchmark::State& State) {
   byId.iFields = 1;
   byId.iKeyFields[0] = 1;
   store->CreateIndex(byId);
-  auto cursor = std::make_shared<TDSCursor>();
-  cursor->InitCursor(store);
+  auto cursor = NewCursor(store);
   std::vector<uint8_t> buf(store->RecordSize());
   for (int32_t i = 0; i < count; ++i) {
     cursor->InitRecord(buf.data());

@@ -1,0 +1,238 @@
+// The table the engine benchmarks share: tourists' bookings with an id, a name in Cyrillic or
+// Latin letters (5 % null), an amount (3 % null), a travel date and, in one variant, a note blob
+// (a third of the rows). Rows are made once, deterministically, for the largest size asked for;
+// smaller tables are its first rows. A store is filled through the engine directly and packets
+// are that store streamed: making them is never what a benchmark times.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <malloc.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CanExprEvaluator.h"
+#include "DSBase.h"
+#include "DSCursor.h"
+#include "DSEngineRegistry.h"
+#include "DSPackets.h"
+#include "ExprParser.h"
+#include "Variant.h"
+#include "oxFieldTypes.h"
+
+namespace bench {
+
+struct TRows {
+  std::vector<int32_t> Id;
+  std::string NameBytes;             // every name, one after the other
+  std::vector<uint32_t> NameEnd;     // end of name i in NameBytes
+  std::vector<uint8_t> NameNull;
+  std::vector<double> Amount;
+  std::vector<uint8_t> AmountNull;
+  std::vector<int32_t> Day;          // engine day number (1 = 1 January of the year 1)
+  size_t Size() const { return Id.size(); }
+  std::string_view Name(size_t i) const {
+    size_t b = i ? NameEnd[i - 1] : 0;
+    return std::string_view(NameBytes).substr(b, NameEnd[i] - b);
+  }
+  // A note for every third row: some 60 to 400 bytes of text.
+  static bool HasNote(size_t i) { return i % 3 == 0; }
+  static std::string Note(size_t i) {
+    std::string s = "Трансфер из аэропорта, номер с видом на море; booking ref " + std::to_string(i * 7919 % 1000003);
+    s.append((i * 31) % 300, '*');
+    return s;
+  }
+};
+
+inline const TRows& Rows(size_t N) {
+  static TRows rows;
+  if (rows.Size() >= N) return rows;
+  static const char* const Syllables[] = {"Ка", "ли", "мо", "ра", "Ne", "to", "va", "ser", "Ан", "Ol", "ён", "де",
+                                          "Пе", "тр", "ov", "ски", "Ma", "ri", "на", "Jo"};
+  std::mt19937 rng(42);
+  TRows r;
+  r.Id.reserve(N);
+  r.NameEnd.reserve(N);
+  for (size_t i = 0; i < N; ++i) {
+    r.Id.push_back(int32_t(i + 1));
+    int parts = 3 + int(rng() % 4);
+    for (int p = 0; p < parts; ++p) {
+      if (p == parts / 2 + 1) r.NameBytes += ' ';
+      r.NameBytes += Syllables[rng() % 20];
+    }
+    r.NameEnd.push_back(uint32_t(r.NameBytes.size()));
+    r.NameNull.push_back(rng() % 100 < 5);
+    r.Amount.push_back(double(rng() % 100000) / 100);
+    r.AmountNull.push_back(rng() % 100 < 3);
+    r.Day.push_back(738000 + int32_t(rng() % 3000));
+  }
+  rows = std::move(r);
+  return rows;
+}
+
+inline DSFLDDesc Field(const char* Name, int32_t Type, int32_t Width = 0, int32_t SubType = 0) {
+  DSFLDDesc d{};
+  SetDescName(d.szName, Name);
+  d.iFldType = Type;
+  d.iUnits1 = Width;
+  d.iFldSubType = SubType;
+  return d;
+}
+
+enum : uint32_t { fId = 1, fName = 2, fAmount = 3, fDay = 4, fNote = 5 };
+
+// A store of the first N rows, made through the engine's record operations.
+inline std::shared_ptr<TDSBase> MakeStore(size_t N, bool Notes = false) {
+  InstallEngine();
+  RegisterEnginePacketServices();
+  const TRows& r = Rows(N);
+  auto store = TDSBase::New();
+  std::vector<DSFLDDesc> f = {Field("Id", fldINT32), Field("Name", fldZSTRING, 40), Field("Amount", fldFLOAT),
+                              Field("Day", fldDATE)};
+  if (Notes) f.push_back(Field("Note", fldBLOB, 0, 22));
+  store->Create(uint32_t(f.size()), f.data(), "BOOKINGS");
+  std::string name;
+  for (size_t i = 0; i < N; ++i) {
+    uint8_t* rec = store->AllocRecord();
+    store->PutFieldValue(rec, fId, &r.Id[i]);
+    name.assign(r.Name(i));
+    store->PutFieldValue(rec, fName, r.NameNull[i] ? nullptr : name.c_str());
+    store->PutFieldValue(rec, fAmount, r.AmountNull[i] ? nullptr : &r.Amount[i]);
+    store->PutFieldValue(rec, fDay, &r.Day[i]);
+    if (Notes) {
+      if (TRows::HasNote(i)) {
+        std::string note = TRows::Note(i);
+        store->PutBlobValue(rec, fNote, uint32_t(note.size()), note.data());
+      } else {
+        store->FieldIndicator(rec, fNote) = 1;
+      }
+    }
+    rec[0] = 0;
+    store->AppendLoadedRecord(rec);
+  }
+  store->FinishLoad();
+  return store;
+}
+
+inline size_t PacketSize(const Variant& P) { return VarArrayElementCount(P); }
+
+// The packet of the first N rows, binary or XML; the last one asked for is kept.
+inline const Variant& Packet(size_t N, bool XML, bool Notes = false) {
+  static std::map<std::tuple<size_t, bool, bool>, Variant> cache;
+  auto key = std::make_tuple(N, XML, Notes);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  cache.clear();
+  auto store = MakeStore(N, Notes);
+  store->SetProp(dspropXML_STREAMMODE, XML ? 1 : 0);
+  Variant p;
+  if (store->StreamDS(p) != 0) std::abort();
+  return cache[key] = std::move(p);
+}
+
+inline std::shared_ptr<TDSBase> LoadedStore(size_t N, bool Notes = false) {
+  auto store = TDSBase::New();
+  if (store->AppendData(Packet(N, false, Notes), true) != 0) std::abort();
+  return store;
+}
+
+// ---- the filter both sides evaluate
+
+constexpr const char* FilterText = "Amount < 500.0 and Id > 1000";
+
+inline std::vector<uint8_t> FilterExpr() {
+  return CompileFilterExpression(FilterText, [](std::string_view Name, TExprFieldInfo& Info) {
+    if (Name == "Id") { Info = {int32_t(fId), eftInt32, 4}; return true; }
+    if (Name == "Amount") { Info = {int32_t(fAmount), eftFloat, 8}; return true; }
+    return false;
+  });
+}
+
+// The same compiled expression over plain column arrays.
+class TArrayEvaluator : public TCanExprEvaluator {
+public:
+  explicit TArrayEvaluator(const TRows& R) : FRows(R) {}
+  size_t Row = 0;
+
+protected:
+  void GetFieldValue(int32_t FieldNo, const std::string&, TExprValue& Value) override {
+    switch (FieldNo) {
+      case fId: Value.SetInt(FRows.Id[Row], eftInt32, 4); break;
+      case fAmount:
+        if (FRows.AmountNull[Row]) Value.SetNull(eftFloat, 8);
+        else Value.SetFloat(FRows.Amount[Row]);
+        break;
+      default: Value.SetNull(); break;
+    }
+  }
+
+private:
+  const TRows& FRows;
+};
+
+inline int64_t ArrayFilterCount(const TRows& R, size_t N, const std::vector<uint8_t>& Expr) {
+  TArrayEvaluator e(R);
+  e.SetExpression(Expr.data(), uint32_t(Expr.size()));
+  int64_t hits = 0;
+  for (e.Row = 0; e.Row < N; ++e.Row) {
+    const TExprValue& v = e.Evaluate();
+    hits += v.Kind == TExprKind::Bool && v.B;
+  }
+  return hits;
+}
+
+// The store's filter as a client dataset sets it: an expression filter on a cursor, then the count.
+// The filter stays on the cursor (Handle) until the caller drops it.
+inline int32_t StoreFilterCount(TDSCursor& Cursor, const std::vector<uint8_t>& Expr, uint32_t& Handle) {
+  if (Cursor.AddFilter(Expr.data(), uint32_t(Expr.size()), Handle) != 0) std::abort();
+  int32_t count = 0;
+  Cursor.GetRecordCount(count);
+  return count;
+}
+
+// ---- timing helpers
+
+using Clock = std::chrono::steady_clock;
+inline double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// The fastest of Runs timings of F (other work on the machine only ever adds time).
+template <class F>
+double Fastest(int Runs, F&& Fn) {
+  double best = 1e300;
+  for (int i = 0; i < Runs; ++i) {
+    auto t0 = Clock::now();
+    Fn();
+    best = std::min(best, Seconds(t0, Clock::now()));
+  }
+  return best;
+}
+
+// Resident and peak resident memory of the process (kB), from /proc/self/status.
+inline void MemoryKB(long& Resident, long& Peak) {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  Resident = Peak = 0;
+  while (std::getline(f, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) Resident = std::stol(line.substr(6));
+    if (line.rfind("VmHWM:", 0) == 0) Peak = std::stol(line.substr(6));
+  }
+}
+
+// Starts a new peak: freed heap memory goes back to the system, then the peak resident size
+// becomes the current one.
+inline void ResetPeak() {
+  malloc_trim(0);
+  std::ofstream f("/proc/self/clear_refs");
+  f << "5";
+}
+
+}  // namespace bench
