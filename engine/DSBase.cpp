@@ -82,6 +82,7 @@ void TDSBase::Clear() {
   FLCID = 0x0419;
   FFields.clear();
   FRecSize = 5;
+  UseRecordSize(FRecSize);
   FLinkField = 0;
   FHasBlobs = false;
   // A nested store may outlive this one through its own cursors; it no longer has a master.
@@ -102,7 +103,9 @@ void TDSBase::ResetData() {
   for (uint8_t* p : FPendingBlobs) std::free(p);
   FPendingBlobs.clear();
   for (uint8_t* r : FRecords) FreeRecord(r);
-  FRecords.clear();
+  TDSRecordList().swap(FRecords);
+  // An emptied store gives its record blocks back for the next table.
+  if (FHeap.Live() == 0) FHeap.Reset(FRecSize);
   DropLinkGroups();
   FLog.clear();
   FSaveLog.clear();
@@ -166,6 +169,7 @@ void TDSBase::AddFieldDesc(const DSFLDDesc& Desc, uint16_t ParentId, bool MakeNe
     FNested.push_back(nested);
   }
   if (!FRecords.empty()) GrowRecords(f);
+  else UseRecordSize(FRecSize);
   DropLinkGroups();
 }
 
@@ -183,14 +187,44 @@ void TDSBase::AddLinkField() {
 }
 
 void TDSBase::GrowRecords(const DSFLDDesc& NewField) {
-  for (uint8_t*& r : FRecords) {
-    void* p = std::realloc(r, FRecSize);
-    if (!p) throw std::bad_alloc();
-    r = static_cast<uint8_t*>(p);
+  // Every record moves to a slot of the new size; the old slots go back to their heap.
+  const uint32_t oldSize = NewField.iNullOffsInRec;
+  TDSRecordHeap grown;
+  grown.Reset(FRecSize);
+  std::vector<uint8_t*> moved(FRecords.size());
+  for (size_t i = 0; i < FRecords.size(); ++i) {
+    uint8_t* r = grown.Alloc();
+    std::memcpy(r, FRecords[i], oldSize);
     std::memset(r + NewField.iNullOffsInRec, 0, NewField.iFldLen + 1);
     r[NewField.iNullOffsInRec] = dsIndBlank;
     if (IsBcdKind(uint32_t(NewField.iFldType))) r[NewField.iFldOffsInRec] = 1;
+    moved[i] = r;
   }
+  for (size_t i = 0; i < FRecords.size(); ++i) {
+    FreeRecordSlot(FRecords[i]);
+    FRecords[i] = moved[i];
+  }
+  if (FHeap.Live() > 0) FRetiredHeaps.push_back(std::move(FHeap));
+  FHeap = std::move(grown);
+}
+
+void TDSBase::UseRecordSize(uint32_t Size) {
+  if (FHeap.RecordSize() == Size) return;
+  if (FHeap.Live() > 0) FRetiredHeaps.push_back(std::move(FHeap));
+  FHeap.Reset(Size);
+}
+
+void TDSBase::FreeRecordSlot(uint8_t* RecBuf) const {
+  if (FRetiredHeaps.empty() || FHeap.Owns(RecBuf)) {
+    FHeap.Free(RecBuf);
+    return;
+  }
+  for (size_t i = 0; i < FRetiredHeaps.size(); ++i)
+    if (FRetiredHeaps[i].Owns(RecBuf)) {
+      FRetiredHeaps[i].Free(RecBuf);
+      if (FRetiredHeaps[i].Live() == 0) FRetiredHeaps.erase(FRetiredHeaps.begin() + std::ptrdiff_t(i));
+      return;
+    }
 }
 
 uint32_t TDSBase::ReadFieldDescs(const DSFLDDesc* Descs, uint32_t Count, uint32_t Start, uint16_t ParentId) {

@@ -5,6 +5,8 @@
 
 #include "AttrInfos.h"
 #include "DSIntf.h"
+#include "DSRecordHeap.h"
+#include "pulLargeBlocks.h"
 
 #include <cstring>
 #include <memory>
@@ -58,6 +60,9 @@ enum : uint32_t {
   evRollBack = 10,
   evIndexRemoved = 104,  // an internal index cursor is going away (argument: the cursor)
 };
+
+// The record list of a store: a table of millions of records grows its list in reused blocks.
+using TDSRecordList = std::vector<uint8_t*, TLargeBlockAllocator<uint8_t*>>;
 
 class TDSBase : public IDSBase, public std::enable_shared_from_this<TDSBase> {
 public:
@@ -145,7 +150,7 @@ public:
   void SetLocaleId(uint32_t Value) { FLCID = Value; }
 
   // ---- Records
-  const std::vector<uint8_t*>& Records() const { return FRecords; }
+  const TDSRecordList& Records() const { return FRecords; }
   uint32_t RecordCount() const { return uint32_t(FRecords.size()); }
   uint8_t* RecordAt(int32_t Position) const;  // 8710 when out of range
   int32_t NextRecordId() const { return FNextRecId; }
@@ -188,6 +193,22 @@ public:
   // checks, no notifications); the position. Used by packet loading.
   // NewId gives the record the next record id; otherwise it keeps the one it carries.
   int32_t AppendLoadedRecord(uint8_t* RecBuf, bool NewId = true);
+  // Loading writes records in place: a copy of Blank appended as it is (no id, no checks, no
+  // notification), blob values taken in as committed ones, and, once every row is in, the
+  // field calculation for the records from position From on.
+  uint8_t* AppendRecordForLoad(const uint8_t* Blank) {
+    uint8_t* r = FHeap.Alloc();
+    std::memcpy(r, Blank, FRecSize);
+    try {
+      FRecords.push_back(r);
+    } catch (...) {
+      FreeRecordSlot(r);
+      throw;
+    }
+    return r;
+  }
+  void LoadBlobValue(uint8_t* RecBuf, uint32_t FieldNo, uint32_t Length, const uint8_t* Data);
+  void FinishLoadedRecords(size_t From);
   // After loading: index orders rebuilt (duplicate keys flagged), cursors rebuilt.
   void FinishLoad();
   // Where a load starts, and taking back all that a failed load appended after it: records
@@ -286,6 +307,8 @@ private:
   uint32_t ReadFieldDescs(const DSFLDDesc* Descs, uint32_t Count, uint32_t Start, uint16_t ParentId);
   void AddLinkField();
   void GrowRecords(const DSFLDDesc& NewField);
+  void UseRecordSize(uint32_t Size);
+  void FreeRecordSlot(uint8_t* RecBuf) const;
   void CheckRequiredAndAutoInc(uint8_t* RecBuf, bool AutoInc);
   void CheckConstraints(uint8_t* RecBuf);
   int64_t NextAutoIncValue(const uint8_t* RecBuf, uint32_t FieldNo);
@@ -308,7 +331,11 @@ private:
   uint32_t FRecSize = 5;
   uint32_t FLinkField = 0;
   bool FHasBlobs = false;
-  std::vector<uint8_t*> FRecords;
+  TDSRecordList FRecords;
+  // Record buffers come from the heap of the current record size; heaps of an earlier size stay
+  // until their last buffer is freed.
+  mutable TDSRecordHeap FHeap;
+  mutable std::vector<TDSRecordHeap> FRetiredHeaps;
   std::unordered_map<uint32_t, std::vector<int32_t>> FLinkGroups;
   bool FLinkGroupsValid = false;
   int32_t FNextRecId = 0;

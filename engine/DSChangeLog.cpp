@@ -304,7 +304,7 @@ DBResult TDSBase::RollBack(int32_t SavePoint) {
 // ---------------------------------------------------------------- accept
 
 namespace {
-int32_t IndexOf(const std::vector<uint8_t*>& v, const uint8_t* p) {
+int32_t IndexOf(const TDSRecordList& v, const uint8_t* p) {
   for (size_t i = v.size(); i-- > 0;)
     if (v[i] == p) return int32_t(i);
   return -1;

@@ -249,7 +249,7 @@ struct TKeyItem {
   int32_t Pos;
 };
 
-bool SortByKeys(const TDSBase& Store, const DSIDXDesc& Desc, std::vector<int32_t>& View) {
+bool SortByKeys(const TDSBase& Store, const DSIDXDesc& Desc, TDSViewVector& View) {
   const auto& recs = Store.Records();
   // Scratch kept per thread: a sort of a large view then touches no fresh pages.
   thread_local std::vector<uint8_t, THugePageAllocator<uint8_t>> arena;
@@ -296,7 +296,7 @@ bool SortByKeys(const TDSBase& Store, const DSIDXDesc& Desc, std::vector<int32_t
 
 }  // namespace
 
-void TDSCursor::SortView(std::vector<int32_t>& View) {
+void TDSCursor::SortView(TDSViewVector& View) {
   const auto& recs = FBase->Records();
   bool sorted = false;
   if (!Indexed()) {
@@ -352,13 +352,13 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
     for (auto it = v.begin() + lo; it != v.begin() + hi; ++it)
       if (PassesTests(recs[*it])) FView.push_back(*it);
   } else {
-    std::vector<int32_t> view;
+    TDSViewVector view;
     const std::vector<int32_t>* group = nullptr;
     if ((FMaster || !FPinnedMaster.empty()) && FKind != ckIndex && FKind != ckAutoInc)
       group = FBase->LinkGroup(uint32_t(link));
     if (group) {
       // A detail: only its master's rows are candidates.
-      view = *group;
+      view.assign(group->begin(), group->end());
       std::sort(view.begin(), view.end());
       view.erase(std::unique(view.begin(), view.end()), view.end());
       std::erase_if(view, [&](int32_t p) { return p < 0 || p >= int32_t(recs.size()) || !PassesTests(recs[p]); });
@@ -467,11 +467,11 @@ int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {
   // The view is ordered by its comparison; versions of one record compare equal, so the entry is
   // found within the equal run. A record replaced in place may sit out of order: then a full scan.
   if (RecPos >= 0 && RecPos < int32_t(recs.size())) {
-    auto [lo, hi] = std::equal_range(FView.begin(), FView.end(), RecPos, [&](int32_t a, int32_t b) {
-      return CompareViewRecords(recs[a], recs[b]) < 0;
-    });
-    for (auto it = lo; it != hi; ++it)
-      if (*it == RecPos) return int32_t(it - FView.begin());
+    const uint8_t* rec = recs[size_t(RecPos)];
+    const size_t lo = FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(recs[size_t(p)], rec) < 0; });
+    const size_t hi = FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; });
+    for (size_t i = lo; i < hi; ++i)
+      if (FView[i] == RecPos) return int32_t(i);
   }
   for (size_t i = 0; i < FView.size(); ++i)
     if (FView[i] == RecPos) return int32_t(i);
@@ -494,10 +494,7 @@ void TDSCursor::InsertSorted(int32_t RecPos) {
   const uint8_t* rec = recs[RecPos];
   int32_t oldSize = int32_t(FView.size());
   // First entry greater than the record.
-  auto it = std::upper_bound(FView.begin(), FView.end(), rec, [&](const uint8_t* r, int32_t p) {
-    return CompareViewRecords(r, recs[p]) < 0;
-  });
-  int32_t at = int32_t(it - FView.begin());
+  const int32_t at = int32_t(FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }));
   FView.Insert(size_t(at), RecPos);
   ResetAggregates();
   if (FPos >= oldSize) FPos = oldSize + 1;
@@ -539,8 +536,8 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
   if (!FBase && Event != evReset) return;
   // Bound to the store's list itself: a conditional with a temporary on one side would copy the
   // whole list on every event.
-  static const std::vector<uint8_t*> NoRecords;
-  const std::vector<uint8_t*>& recs = FBase ? FBase->Records() : NoRecords;
+  static const TDSRecordList NoRecords;
+  const TDSRecordList& recs = FBase ? FBase->Records() : NoRecords;
   auto passes = [&](int32_t p) { return p >= 0 && p < int32_t(recs.size()) && PassesTests(recs[p]); };
   switch (Event) {
     case evRecAdded: {

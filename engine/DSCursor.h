@@ -144,7 +144,7 @@ private:
   void ResyncDetails();
   void SwitchIndex(int32_t IndexPos, TDSCursor* IndexCursor);
   // Sorts the entries of a view being built (this cursor's order), then checks a unique index.
-  void SortView(std::vector<int32_t>& View);
+  void SortView(TDSViewVector& View);
   void ApplyNewFilter(bool KeepPosition);
   void ClearFilters();
   int32_t ViewIndexOfRecPos(int32_t RecPos) const;

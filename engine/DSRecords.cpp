@@ -87,8 +87,7 @@ void TDSBase::BlankRecord(uint8_t* RecBuf) const {
 }
 
 uint8_t* TDSBase::AllocRecord() const {
-  auto* r = static_cast<uint8_t*>(std::malloc(FRecSize));
-  if (!r) throw std::bad_alloc();
+  uint8_t* r = FHeap.Alloc();
   BlankRecord(r);
   return r;
 }
@@ -107,7 +106,7 @@ void TDSBase::FreeRecordBlobs(uint8_t* RecBuf) const {
 void TDSBase::FreeRecord(uint8_t* RecBuf) {
   if (!RecBuf) return;
   FreeRecordBlobs(RecBuf);
-  std::free(RecBuf);
+  FreeRecordSlot(RecBuf);
 }
 
 void TDSBase::CopyStoredRecord(int32_t Position, uint8_t* Dest) const {
@@ -689,6 +688,36 @@ int32_t TDSBase::AppendLoadedRecord(uint8_t* RecBuf, bool NewId) {
   CallFieldCalculation(RecBuf);
   CommitBlobs(RecBuf);
   return int32_t(FRecords.size() - 1);
+}
+
+void TDSBase::LoadBlobValue(uint8_t* RecBuf, uint32_t FieldNo, uint32_t Length, const uint8_t* Data) {
+  const DSFLDDesc& f = FFields[FieldNo - 1];
+  const bool notFetched = (Length & dsBlobNotFetched) != 0;
+  const uint32_t n = Length & ~dsBlobNotFetched;
+  if (notFetched && n) RaiseEngineCode(DBERR_INVALIDBLOBLEN);
+  auto s = Slot(RecBuf + f.iFldOffsInRec);
+  std::free(s.pCommitted);
+  s.pCommitted = nullptr;
+  if (n) {
+    if (!Data) RaiseEngineCode(DBERR_INVALIDPARAM);
+    s.pCommitted = static_cast<uint8_t*>(std::malloc(n));
+    if (!s.pCommitted) throw std::bad_alloc();
+    std::memcpy(s.pCommitted, Data, n);
+  }
+  s.iCommittedLen = notFetched ? dsBlobNotFetched : n;
+  s.pPending = nullptr;
+  s.iPendingLen = 0;
+  s.bPending = 0;
+  RecBuf[f.iNullOffsInRec] = (n > 0 || notFetched) ? dsIndValue : dsIndNull;
+}
+
+void TDSBase::FinishLoadedRecords(size_t From) {
+  DropLinkGroups();
+  if (!FCalcField) return;
+  for (size_t i = From; i < FRecords.size(); ++i) {
+    CallFieldCalculation(FRecords[i]);
+    CommitBlobs(FRecords[i]);
+  }
 }
 
 void TDSBase::RollBackLoad(const TLoadMark& Mark) {

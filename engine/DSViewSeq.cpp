@@ -1,113 +1,165 @@
 #include "DSViewSeq.h"
 
-#include <algorithm>
+#include <cstring>
+
+namespace {
+// A chunked view that shrinks below this goes back to one array.
+constexpr size_t FlatBelow = TDSViewSeq::BlockSize / 2;
+}  // namespace
 
 void TDSViewSeq::clear() {
-  FData.clear();
-  FHead.clear();
+  TDSViewVector().swap(FData);
+  FOrder.clear();
+  FCount.clear();
+  FStart.clear();
+  FFreeChunks.clear();
   FSize = 0;
+  FLast = 0;
 }
 
-void TDSViewSeq::ToBlocks() {
-  // A flat array is a run of blocks that all start at 0.
-  const size_t blocks = std::max<size_t>(1, (FSize + BlockMask) >> BlockShift);
-  FData.resize(blocks << BlockShift);
-  FHead.assign(blocks, 0);
+uint32_t TDSViewSeq::NewChunk() {
+  if (!FFreeChunks.empty()) {
+    const uint32_t id = FFreeChunks.back();
+    FFreeChunks.pop_back();
+    return id;
+  }
+  const uint32_t id = uint32_t(FData.size() / BlockSize);
+  FData.resize(FData.size() + BlockSize);
+  return id;
+}
+
+void TDSViewSeq::ToChunks() {
+  // The array becomes its own chunks, three quarters full, so that inserts find room.
+  TDSViewVector flat;
+  flat.swap(FData);
+  const size_t fill = BlockSize * 3 / 4;
+  const size_t chunks = (FSize + fill - 1) / fill;
+  FData.resize(chunks * BlockSize);
+  FOrder.clear();
+  FCount.clear();
+  FStart.clear();
+  for (size_t k = 0; k < chunks; ++k) {
+    const size_t first = k * fill, n = std::min(fill, FSize - first);
+    std::memcpy(&FData[k * BlockSize], &flat[first], n * sizeof(int32_t));
+    FOrder.push_back(uint32_t(k));
+    FCount.push_back(uint32_t(n));
+    FStart.push_back(first);
+  }
+  FLast = 0;
 }
 
 void TDSViewSeq::ToFlat() {
-  std::vector<int32_t> v = ToVector();
-  FHead.clear();
+  TDSViewVector v = ToVector();
+  FOrder.clear();
+  FCount.clear();
+  FStart.clear();
+  FFreeChunks.clear();
   FData = std::move(v);
+  FLast = 0;
 }
 
-std::vector<int32_t> TDSViewSeq::ToVector() const {
-  if (FHead.empty()) return std::vector<int32_t>(FData.begin(), FData.begin() + std::ptrdiff_t(FSize));
-  std::vector<int32_t> v;
-  v.reserve(FSize);
-  for (size_t b = 0; b < FHead.size(); ++b) {
-    const size_t n = std::min(BlockSize, FSize - (b << BlockShift));
-    const int32_t* block = FData.data() + (b << BlockShift);
-    const size_t first = std::min<size_t>(n, BlockSize - FHead[b]);
-    v.insert(v.end(), block + FHead[b], block + FHead[b] + first);
-    v.insert(v.end(), block, block + (n - first));
-  }
+TDSViewVector TDSViewSeq::ToVector() const {
+  if (FOrder.empty()) return TDSViewVector(FData.begin(), FData.begin() + std::ptrdiff_t(FSize));
+  TDSViewVector v(FSize);
+  for (size_t c = 0; c < FOrder.size(); ++c)
+    std::memcpy(&v[FStart[c]], &FData[FOrder[c] * BlockSize], FCount[c] * sizeof(int32_t));
   return v;
 }
 
-void TDSViewSeq::Assign(std::vector<int32_t> Entries) {
+void TDSViewSeq::Assign(TDSViewVector Entries) {
+  FOrder.clear();
+  FCount.clear();
+  FStart.clear();
+  FFreeChunks.clear();
   FSize = Entries.size();
   FData = std::move(Entries);
-  FHead.clear();
-  if (FSize > BlockSize) ToBlocks();
+  FLast = 0;
 }
 
 void TDSViewSeq::LowerAbove(int32_t Position) {
-  for (size_t i = 0; i < FSize; ++i) {
-    int32_t& v = FData[Slot(i)];
-    if (v > Position) --v;
+  if (FOrder.empty()) {
+    for (size_t i = 0; i < FSize; ++i)
+      if (FData[i] > Position) --FData[i];
+    return;
   }
+  for (size_t c = 0; c < FOrder.size(); ++c) {
+    int32_t* chunk = &FData[FOrder[c] * BlockSize];
+    for (uint32_t k = 0; k < FCount[c]; ++k)
+      if (chunk[k] > Position) --chunk[k];
+  }
+}
+
+void TDSViewSeq::push_back(int32_t Value) {
+  if (FOrder.empty()) {
+    if (FData.size() > FSize) FData.resize(FSize);
+    FData.push_back(Value);
+    ++FSize;
+    return;
+  }
+  Insert(FSize, Value);
+}
+
+size_t TDSViewSeq::ChunkForInsert(size_t& Index) {
+  // An index at a chunk boundary goes to the end of the chunk before it (appends fill the last).
+  size_t c = Index == FSize ? FOrder.size() - 1 : ChunkOf(Index);
+  if (Index == FStart[c] && c > 0 && FCount[c - 1] < BlockSize) --c;
+  if (FCount[c] == BlockSize) {
+    // Split: the upper half moves to a new chunk placed after this one.
+    const uint32_t id = NewChunk();
+    const uint32_t half = uint32_t(BlockSize / 2);
+    std::memcpy(&FData[size_t(id) * BlockSize], &FData[FOrder[c] * BlockSize + half], half * sizeof(int32_t));
+    FOrder.insert(FOrder.begin() + std::ptrdiff_t(c + 1), id);
+    FCount.insert(FCount.begin() + std::ptrdiff_t(c + 1), half);
+    FStart.insert(FStart.begin() + std::ptrdiff_t(c + 1), FStart[c] + half);
+    FCount[c] = half;
+    if (Index - FStart[c] > half) ++c;
+  }
+  Index -= FStart[c];
+  return c;
 }
 
 void TDSViewSeq::Insert(size_t Index, int32_t Value) {
   if (Index > FSize) Index = FSize;
-  if (FHead.empty()) {
-    if (FSize < BlockSize) {
+  if (FOrder.empty()) {
+    if (Index == FSize || FSize < BlockSize) {
+      if (FData.size() > FSize) FData.resize(FSize);
       FData.insert(FData.begin() + std::ptrdiff_t(Index), Value);
       ++FSize;
       return;
     }
-    ToBlocks();
+    ToChunks();
   }
-  if (FSize == FHead.size() << BlockShift) {
-    FData.resize(FData.size() + BlockSize);
-    FHead.push_back(0);
-  }
-  const size_t block = Index >> BlockShift, k = Index & BlockMask;
-  const size_t last = FSize >> BlockShift;  // the block that grows by one
-  if (block == last) {
-    const size_t count = FSize - (last << BlockShift);
-    for (size_t j = count; j > k; --j) At(block, j) = At(block, j - 1);
-    At(block, k) = Value;
-  } else {
-    // The block is full: its last entry moves on to the front of the next block, and so on.
-    int32_t carry = At(block, BlockMask);
-    for (size_t j = BlockMask; j > k; --j) At(block, j) = At(block, j - 1);
-    At(block, k) = Value;
-    for (size_t b = block + 1; b <= last; ++b) {
-      const uint32_t head = uint32_t((FHead[b] + BlockMask) & BlockMask);
-      int32_t& slot = FData[(b << BlockShift) | head];
-      const int32_t out = slot;  // the full block's last entry (unused in the last block)
-      slot = carry;
-      FHead[b] = head;
-      carry = out;
-    }
-  }
+  size_t at = Index;
+  const size_t c = ChunkForInsert(at);
+  int32_t* chunk = &FData[FOrder[c] * BlockSize];
+  std::memmove(chunk + at + 1, chunk + at, (FCount[c] - at) * sizeof(int32_t));
+  chunk[at] = Value;
+  ++FCount[c];
+  for (size_t k = c + 1; k < FStart.size(); ++k) ++FStart[k];
   ++FSize;
+  FLast = c;
 }
 
 void TDSViewSeq::Erase(size_t Index) {
   if (Index >= FSize) return;
-  if (FHead.empty()) {
+  if (FOrder.empty()) {
     FData.erase(FData.begin() + std::ptrdiff_t(Index));
     --FSize;
     return;
   }
-  const size_t block = Index >> BlockShift, k = Index & BlockMask;
-  const size_t last = (FSize - 1) >> BlockShift;
-  const size_t count = block == last ? FSize - (last << BlockShift) : BlockSize;
-  for (size_t j = k; j + 1 < count; ++j) At(block, j) = At(block, j + 1);
-  // Each later block hands its first entry back to the end of the block before it.
-  for (size_t b = block; b < last; ++b) {
-    const size_t next = b + 1;
-    const int32_t front = FData[(next << BlockShift) | FHead[next]];
-    FHead[next] = uint32_t((FHead[next] + 1) & BlockMask);
-    At(b, BlockMask) = front;
-  }
+  const size_t c = ChunkOf(Index);
+  const size_t at = Index - FStart[c];
+  int32_t* chunk = &FData[FOrder[c] * BlockSize];
+  std::memmove(chunk + at, chunk + at + 1, (FCount[c] - at - 1) * sizeof(int32_t));
+  --FCount[c];
+  for (size_t k = c + 1; k < FStart.size(); ++k) --FStart[k];
   --FSize;
-  if (FSize == (FHead.size() - 1) << BlockShift) {
-    FHead.pop_back();
-    FData.resize(FHead.size() << BlockShift);
+  if (FCount[c] == 0) {
+    FFreeChunks.push_back(FOrder[c]);
+    FOrder.erase(FOrder.begin() + std::ptrdiff_t(c));
+    FCount.erase(FCount.begin() + std::ptrdiff_t(c));
+    FStart.erase(FStart.begin() + std::ptrdiff_t(c));
   }
-  if (FSize <= BlockSize / 2) ToFlat();
+  FLast = 0;
+  if (FSize < FlatBelow) ToFlat();
 }

@@ -1,22 +1,29 @@
 // The entries of a cursor's view: store record positions in view order.
 //
-// A short view is a plain array. A long one is kept in blocks of BlockSize entries, every block
-// but the last one full, each block a ring with its own start. An insert or a removal in the
-// middle then moves the entries of one block and one entry per later block, instead of the whole
-// tail of a flat array (a sorted insert into a million-row view costs microseconds, not a
-// megabyte move); reading by index stays a shift, a mask and one load.
+// A view that is built whole, or only grows at its end, is one plain array. The first insert or
+// removal in the middle of a long view cuts it into chunks of at most BlockSize entries, each
+// filled as far as its own entries go: an insert then moves the entries of one chunk and raises
+// the start index of the chunks after it (a counter each, not an entry each), a full chunk splits
+// in two and an empty one goes. Reading by position finds the chunk by a binary search over the
+// chunks' starts (the last chunk found is tried first, so that walking the view costs nothing);
+// the bound searches go chunk by chunk. Arrays of large views come from the large-block cache.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 #include <vector>
+
+#include "pulLargeBlocks.h"
+
+using TDSViewVector = std::vector<int32_t, TLargeBlockAllocator<int32_t>>;
 
 class TDSViewSeq {
 public:
-  static constexpr size_t BlockShift = 10;
+  static constexpr size_t BlockShift = 12;
   static constexpr size_t BlockSize = size_t(1) << BlockShift;
-  static constexpr size_t BlockMask = BlockSize - 1;
 
   class const_iterator {
   public:
@@ -52,40 +59,80 @@ public:
 
   size_t size() const { return FSize; }
   bool empty() const { return FSize == 0; }
-  const int32_t& operator[](size_t I) const { return FData[Slot(I)]; }
-  int32_t& operator[](size_t I) { return FData[Slot(I)]; }
+  const int32_t& operator[](size_t I) const {
+    if (FOrder.empty()) return FData[I];
+    const size_t c = ChunkOf(I);
+    return FData[FOrder[c] * BlockSize + (I - FStart[c])];
+  }
+  int32_t& operator[](size_t I) { return const_cast<int32_t&>(std::as_const(*this)[I]); }
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, std::ptrdiff_t(FSize)}; }
 
   void clear();
-  void reserve(size_t N) { FData.reserve(N > BlockSize ? (N + BlockMask) & ~BlockMask : N); }
-  void push_back(int32_t Value) { Insert(FSize, Value); }
+  void reserve(size_t N) {
+    if (FOrder.empty()) FData.reserve(N);
+  }
+  void push_back(int32_t Value);
   void Insert(size_t Index, int32_t Value);
   void Erase(size_t Index);
-  // The entries in order, and back (the order of a sort is made on a plain array).
-  std::vector<int32_t> ToVector() const;
-  void Assign(std::vector<int32_t> Entries);
+  // The entries in order, and back (a sort is made on a plain array).
+  TDSViewVector ToVector() const;
+  void Assign(TDSViewVector Entries);
+  void Assign(const std::vector<int32_t>& Entries) { Assign(TDSViewVector(Entries.begin(), Entries.end())); }
   // Keeps the entries that Keep accepts, in their order.
   template <class F>
   void KeepIf(F&& Keep) {
-    std::vector<int32_t> v = ToVector();
+    if (FOrder.empty()) {
+      FData.resize(FSize);
+      std::erase_if(FData, [&](int32_t p) { return !Keep(p); });
+      FSize = FData.size();
+      return;
+    }
+    TDSViewVector v = ToVector();
     std::erase_if(v, [&](int32_t p) { return !Keep(p); });
     Assign(std::move(v));
   }
   // Every entry above Position lowered by one (a record removed from the store's list).
   void LowerAbove(int32_t Position);
 
-private:
-  size_t Slot(size_t I) const {
-    if (FHead.empty()) return I;
-    const size_t block = I >> BlockShift;
-    return (block << BlockShift) | ((FHead[block] + I) & BlockMask);
+  // The first index whose entry does not satisfy Pred, for a view partitioned by Pred (true
+  // before false): the bound searches without a binary search over single positions.
+  template <class F>
+  size_t PartitionPoint(F&& Pred) const {
+    if (FOrder.empty()) return size_t(std::partition_point(FData.begin(), FData.begin() + std::ptrdiff_t(FSize), Pred) - FData.begin());
+    // Chunks whose first entry satisfies Pred come first; the point lies in the last of them.
+    size_t lo = 0, hi = FOrder.size();
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (Pred(FData[FOrder[mid] * BlockSize])) lo = mid + 1;
+      else hi = mid;
+    }
+    if (lo == 0) return 0;
+    const size_t c = lo - 1;
+    const int32_t* chunk = &FData[FOrder[c] * BlockSize];
+    return FStart[c] + size_t(std::partition_point(chunk, chunk + FCount[c], Pred) - chunk);
   }
-  int32_t& At(size_t Block, size_t K) { return FData[(Block << BlockShift) | ((FHead[Block] + K) & BlockMask)]; }
-  void ToBlocks();
-  void ToFlat();
 
-  std::vector<int32_t> FData;   // flat: FSize entries; blocks: FHead.size() * BlockSize slots
-  std::vector<uint32_t> FHead;  // empty while flat; else the ring start of each block
+private:
+  size_t ChunkOf(size_t I) const {
+    const size_t c = FLast;
+    if (c < FOrder.size() && I >= FStart[c] && I - FStart[c] < FCount[c]) return c;
+    FLast = size_t(std::upper_bound(FStart.begin(), FStart.end(), I) - FStart.begin()) - 1;
+    return FLast;
+  }
+  // The chunk to insert at Index in, split first when full; Index becomes its offset there.
+  size_t ChunkForInsert(size_t& Index);
+  void ToChunks();
+  void ToFlat();
+  uint32_t NewChunk();
+
+  // Flat: FSize entries. Chunked: chunk k holds FData[k * BlockSize ...]; FOrder lists the chunks in
+  // view order with their entry counts and the view index of their first entry.
+  TDSViewVector FData;
+  std::vector<uint32_t> FOrder;
+  std::vector<uint32_t> FCount;
+  std::vector<size_t> FStart;
+  std::vector<uint32_t> FFreeChunks;
   size_t FSize = 0;
+  mutable size_t FLast = 0;
 };

@@ -7,6 +7,7 @@
 #include "oxBcd.h"
 #include "oxDBError.h"
 #include "oxFieldTypes.h"
+#include "pulLargeBlocks.h"
 
 const uint8_t DataPacketMagic[21] = {'O', 'x', 'b', 'a', 's', 'e', ' ', 'd', 'a', 't', 'a',
                                      ' ', 's', 't', 'r', 'e', 'a', 'm', 13, 10, 0};
@@ -29,19 +30,47 @@ bool IsNested(uint32_t TypeWord) { return TypeCodeOf(TypeWord) == dsfldEMBEDDEDT
 
 TDSWriter::TDSWriter() : FXML(std::make_unique<TXMLWriter>(FText)) {}
 
-TDSWriter::~TDSWriter() = default;
+TDSWriter::~TDSWriter() { LargeBlockFree(FBuf, FCap); }
 
-void TDSWriter::Grow(size_t Extra) {
+void TDSWriter::Grow(size_t Extra, bool Exact) {
   size_t Need = FSize + Extra;
-  size_t Cap = FBuf.size() < 8192 ? 8192 : FBuf.size();
+  size_t Cap = FCap < 8192 ? 8192 : FCap;
+  if (Exact) Cap = Need;
   while (Cap < Need) Cap *= 2;
-  FBuf.resize(Cap);
+  auto* Fresh = static_cast<uint8_t*>(LargeBlockAlloc(Cap));
+  if (FSize) std::memcpy(Fresh, FBuf, FSize);
+  LargeBlockFree(FBuf, FCap);
+  FBuf = Fresh;
+  FCap = Cap;
+}
+
+void TDSWriter::ReserveMore(size_t Bytes) {
+  if (FXMLMode) FText.reserve(FText.size() + Bytes);
+  else if (FSize + Bytes > FCap) Grow(Bytes, true);
 }
 
 void TDSWriter::Append(const void* Data, size_t Size) {
-  if (FSize + Size > FBuf.size()) Grow(Size);
+  if (FSize + Size > FCap) Grow(Size);
   if (Size) std::memcpy(&FBuf[FSize], Data, Size);
   FSize += Size;
+}
+
+uint8_t* TDSWriter::RawRows(size_t Count) {
+  if (!FRowsTag) {
+    AppendByte(tagRows);
+    FRowsTag = true;
+  }
+  if (FSize + Count > FCap) Grow(Count);
+  return FBuf + FSize;
+}
+
+TXMLText& TDSWriter::RawXMLRows() {
+  if (!FRowsTag) {
+    FXML->CloseTo(1);
+    FXML->OpenElement("ROWDATA");
+    FRowsTag = true;
+  }
+  return FXML->ChildText();
 }
 
 void TDSWriter::WriteHeader() {
@@ -195,8 +224,8 @@ void TDSWriter::AdvanceAfterValue(uint32_t Column, bool NestedWithoutRows) {
 DBResult TDSWriter::PutField(uint32_t FieldStatus, uint32_t Length, const void* Value) {
   if (FRowStart && FLevel == 0 && FRowsTag && !FXMLMode && Length == 1 && Value) {
     size_t Area = (size_t(FTopSlots) + 3) / 4;
-    if (FSize + 1 + Area > FBuf.size()) Grow(1 + Area);
-    uint8_t* Out = FBuf.data() + FSize;
+    if (FSize + 1 + Area > FCap) Grow(1 + Area);
+    uint8_t* Out = FBuf + FSize;
     Out[0] = *static_cast<const uint8_t*>(Value);
     if (Area <= 8) {
       for (size_t i = 1; i <= Area; ++i) Out[i] = 0;
@@ -215,8 +244,8 @@ DBResult TDSWriter::PutField(uint32_t FieldStatus, uint32_t Length, const void* 
     uint32_t Column = FPosition;
     if (Column < FFixedSize.size() && FFixedSize[Column] == Length && Length != 0 && FTopCounter < FTopSlots) {
       ++FTopCounter;
-      if (FSize + Length > FBuf.size()) Grow(Length);
-      uint8_t* Out = FBuf.data() + FSize;
+      if (FSize + Length > FCap) Grow(Length);
+      uint8_t* Out = FBuf + FSize;
       switch (Length) {
         case 4: std::memcpy(Out, Value, 4); break;
         case 8: std::memcpy(Out, Value, 8); break;
@@ -256,7 +285,7 @@ DBResult TDSWriter::PutFieldSlow(uint32_t FieldStatus, uint32_t Length, const vo
         FInfos[size_t(FLevel - 1)].Counter = 0;
       }
       size_t Area = (size_t(Slots) + 3) / 4;
-      if (FSize + Area > FBuf.size()) Grow(Area);
+      if (FSize + Area > FCap) Grow(Area);
       std::memset(&FBuf[FSize], 0, Area);
       FSize += Area;
       FRowStart = false;
@@ -351,7 +380,7 @@ DBResult TDSWriter::GetDataPacketBytes(std::vector<uint8_t>& Packet) {
       return DBERR_NONE;
     }
     AppendByte(tagEnd);
-    Packet.assign(FBuf.begin(), FBuf.begin() + std::ptrdiff_t(FSize));
+    Packet.assign(FBuf, FBuf + FSize);
     --FSize;  // further rows overwrite the end tag
     return DBERR_NONE;
   });
@@ -359,13 +388,14 @@ DBResult TDSWriter::GetDataPacketBytes(std::vector<uint8_t>& Packet) {
 
 DBResult TDSWriter::GetDataPacket(Variant& Packet) {
   return EngineGuard([&]() -> DBResult {
-    std::vector<uint8_t> Bytes;
-    DBResult R = GetDataPacketBytes(Bytes);
-    if (R) return R;
-    Variant A = VarArrayCreate({0, int32_t(Bytes.size()) - 1}, varByte);
-    std::memcpy(VarArrayLock(A), Bytes.data(), Bytes.size());
-    VarArrayUnlock(A);
-    Packet = std::move(A);
+    if (FXMLMode) {
+      FXML->CloseAll();
+      Packet = VarArrayOfBytes(FText.data(), FText.size());
+      return DBERR_NONE;
+    }
+    AppendByte(tagEnd);
+    --FSize;  // further rows overwrite the end tag
+    Packet = VarArrayOfBytes(FBuf, FSize + 1);
     return DBERR_NONE;
   });
 }

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "DSIntf.h"
-
-class TXMLWriter;
+#include "XMLPacket.h"
 
 extern const uint8_t DataPacketMagic[21];  // "Oxbase data stream" CR LF NUL
 
-class TDSWriter : public IDSWriter {
+class TDSWriter final : public IDSWriter {
 public:
   TDSWriter();
   ~TDSWriter() override;
+  TDSWriter(const TDSWriter&) = delete;
+  TDSWriter& operator=(const TDSWriter&) = delete;
 
   DBResult Init_Sequential(uint32_t Version, uint16_t Columns) override;
   DBResult Init(uint32_t Version, uint16_t Columns, const DSDataPacketFldDesc* ColumnDescs) override;
@@ -35,6 +36,17 @@ public:
   // The packet as bytes (what GetDataPacket puts into its array).
   DBResult GetDataPacketBytes(std::vector<uint8_t>& Packet);
 
+  // Rows that a store writes itself, after its metadata, at the top level. Binary: RawRows makes
+  // room for Count more bytes after the rows tag and returns where they go; RawAdvance adds the
+  // bytes written. XML: RawXMLRows returns the text that the ROW elements (at depth 2) go to. The
+  // writer stays at the start of a top-level row.
+  uint8_t* RawRows(size_t Count);
+  void RawAdvance(size_t Count) { FSize += Count; }
+  TXMLText& RawXMLRows();
+  // Room for Bytes more bytes of output (a guess of the rows still to come).
+  void ReserveMore(size_t Bytes);
+  size_t Size() const { return FXMLMode ? FText.size() : FSize; }
+
   struct TFldInfo {
     char Name[32];
     uint32_t TypeWord;
@@ -49,8 +61,8 @@ private:
   [[gnu::noinline]] DBResult PutFieldSlow(uint32_t FieldStatus, uint32_t Length, const void* Value);
   void WriteHeader();
   void Append(const void* Data, size_t Size);
-  void AppendByte(uint8_t B) { if (FSize == FBuf.size()) Grow(1); FBuf[FSize++] = B; }
-  void Grow(size_t Extra);
+  void AppendByte(uint8_t B) { if (FSize == FCap) Grow(1); FBuf[FSize++] = B; }
+  void Grow(size_t Extra, bool Exact = false);
   uint32_t LevelWidth(int32_t Level) const;
   void ReturnToEnclosing();
   void AdvanceAfterValue(uint32_t Column, bool NestedWithoutRows);
@@ -68,9 +80,10 @@ private:
   uint16_t FColumns = 0;
   std::vector<TFldInfo> FInfos;
   std::vector<uint32_t> FFixedSize;  // per column: the value size when it is a plain fixed value, else 0
-  std::vector<uint8_t> FBuf;  // binary output; FSize bytes are used
+  uint8_t* FBuf = nullptr;    // binary output (a large-block buffer); FSize of FCap bytes are used
+  size_t FCap = 0;
   size_t FSize = 0;
-  std::string FText;          // XML output
+  TXMLText FText;             // XML output
   std::unique_ptr<TXMLWriter> FXML;
   int32_t FXMLMode = 0;
   bool FRowStart = true;

@@ -508,7 +508,7 @@ bool XMLParseDateTime(std::string_view Text, double& DateTime) {
 
 // ---- TXMLWriter
 
-std::string& TXMLWriter::ChildTarget() {
+TXMLText& TXMLWriter::ChildTarget() {
   // Children of the innermost element go where its deferred buffer or its own tag lives.
   for (size_t d = FDepth; d > 0; --d)
     if (FStack[d - 1].Defer) return FStack[d - 1].Children;
@@ -523,7 +523,7 @@ size_t TXMLWriter::OpenElement(std::string_view Name, bool Defer) {
       P.HasChildren = true;
     }
   }
-  std::string& T = ChildTarget();
+  TXMLText& T = ChildTarget();
   T += "\r\n";
   T.append(FDepth * 2, ' ');
   T += '<';
@@ -544,7 +544,7 @@ void TXMLWriter::Attribute(std::string_view Name, std::string_view Value) {
   bool WasDefer = E.Defer;
   E.Defer = false;
   --FDepth;
-  std::string& T = ChildTarget();
+  TXMLText& T = ChildTarget();
   ++FDepth;
   E.Defer = WasDefer;
   T += ' ';
@@ -558,7 +558,7 @@ void TXMLWriter::CloseElement() {
   if (FDepth == 0) return;
   TElement& E = FStack[FDepth - 1];
   --FDepth;
-  std::string& T = ChildTarget();
+  TXMLText& T = ChildTarget();
   if (!E.HasChildren) {
     T += "/>";
   } else {
@@ -573,6 +573,17 @@ void TXMLWriter::CloseElement() {
     T += E.Name;
     T += '>';
   }
+}
+
+TXMLText& TXMLWriter::ChildText() {
+  if (FDepth > 0) {
+    TElement& P = FStack[FDepth - 1];
+    if (!P.HasChildren) {
+      if (!P.Defer) ChildTarget() += '>';
+      P.HasChildren = true;
+    }
+  }
+  return ChildTarget();
 }
 
 void TXMLWriter::CloseTo(size_t Depth) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DSIntf.h"
+#include "pulLargeBlocks.h"
 
 extern const char XMLPacketPrologue[];  // 38 bytes, no byte-order mark
 constexpr size_t XMLPacketPrologueLength = 38;
@@ -33,12 +34,15 @@ void XMLUnescape(std::string_view Text, std::string& Out);
 std::string XMLDateTimeText(double DateTime);
 bool XMLParseDateTime(std::string_view Text, double& DateTime);
 
+// The text of an XML packet: a large one grows in reused blocks.
+using TXMLText = std::basic_string<char, std::char_traits<char>, TLargeBlockAllocator<char>>;
+
 // Writes elements with two spaces of indentation per level. The children of elements opened with
 // Defer go to a side buffer that is emitted when the element closes, so that attributes of the
 // element may still be written after its children (rows with nested tables).
 class TXMLWriter {
 public:
-  explicit TXMLWriter(std::string& Output) : FOut(Output) {}
+  explicit TXMLWriter(TXMLText& Output) : FOut(Output) {}
   size_t OpenElement(std::string_view Name, bool Defer = false);  // returns the new depth index
   void CloseElement();
   void Attribute(std::string_view Name, std::string_view Value);
@@ -47,6 +51,9 @@ public:
   void Reset() { FDepth = 0; }
   size_t Depth() const { return FDepth; }
   std::string_view CurrentName() const;
+  // The text that children of the innermost element go to, its start tag closed: for elements
+  // written as text by the caller (one level deeper, indented by two spaces per open element).
+  TXMLText& ChildText();
   std::string_view ParentName() const;
 
 private:
@@ -54,11 +61,11 @@ private:
     std::string Name;
     bool HasChildren = false;
     bool Defer = false;
-    std::string* Target = nullptr;  // where the start tag was written
-    std::string Children;           // deferred children
+    TXMLText* Target = nullptr;     // where the start tag was written
+    TXMLText Children;              // deferred children
   };
-  std::string& ChildTarget();
-  std::string& FOut;
+  TXMLText& ChildTarget();
+  TXMLText& FOut;
   std::vector<TElement> FStack;  // entries are reused; FDepth are live
   size_t FDepth = 0;
 };

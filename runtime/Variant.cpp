@@ -1,5 +1,7 @@
 #include "Variant.h"
 
+#include "pulLargeBlocks.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -39,7 +41,7 @@ struct TArrayHeap final : THeap {
   std::vector<int32_t> Count;
   size_t Total = 0;
   size_t Width = 0;               // fixed-width kinds: bytes per element
-  std::vector<uint8_t> Raw;       // fixed-width kinds
+  std::vector<uint8_t, TLargeBlockAllocator<uint8_t>> Raw;  // fixed-width kinds; large packets reuse blocks
   std::vector<Variant> Items;     // strings, interfaces, variants
   int LockCount = 0;
 
@@ -847,6 +849,21 @@ Variant VarArrayCreate(const std::vector<int32_t>& Bounds, TVarType ElementType)
   else H->Items.assign(Total, DefaultItem(Elem));
   Variant V;
   VariantAccess::SetHeap(V, varArray | Elem, H.release());
+  return V;
+}
+
+Variant VarArrayOfBytes(const void* Data, size_t Size) {
+  if (Size > size_t(INT32_MAX)) RaiseInvalidArg();
+  auto H = std::make_unique<TArrayHeap>();
+  H->ElemType = varByte;
+  H->Width = 1;
+  H->Low.push_back(0);
+  H->Count.push_back(static_cast<int32_t>(Size));
+  H->Total = Size;
+  const auto* bytes = static_cast<const uint8_t*>(Data);
+  if (Size) H->Raw.assign(bytes, bytes + Size);
+  Variant V;
+  VariantAccess::SetHeap(V, varArray | varByte, H.release());
   return V;
 }
 

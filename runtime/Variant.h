@@ -292,6 +292,8 @@ int VarCompareValue(const Variant& A, const Variant& B);
 // with the first dimension varying fastest, as the wire formats expect.
 Variant VarArrayCreate(std::initializer_list<int32_t> Bounds, TVarType ElementType);
 Variant VarArrayCreate(const std::vector<int32_t>& Bounds, TVarType ElementType);
+// A one-dimensional array of bytes with bounds 0..Size-1 holding a copy of Data (a packet).
+Variant VarArrayOfBytes(const void* Data, size_t Size);
 // A one-dimensional array of variants with bounds 0..n-1.
 Variant VarArrayOf(std::initializer_list<Variant> Values);
 Variant VarArrayOf(const std::vector<Variant>& Values);

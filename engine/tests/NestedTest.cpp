@@ -219,7 +219,8 @@ TEST(EngineNested, DetailViewsMatchAScanThroughChanges) {
       uint32_t recNo = 0;
       ASSERT_EQ(t.Cursor->GetRecordNumber(recNo), 0);
       const auto& view = t.DetailCursor->View();
-      ASSERT_EQ(view.ToVector(), expected(int32_t(recNo) - 1)) << "step " << Step << " master " << seq;
+      ASSERT_EQ(std::vector<int32_t>(view.begin(), view.end()), expected(int32_t(recNo) - 1))
+          << "step " << Step << " master " << seq;
     }
   };
   for (int step = 0; step < 600; ++step) {

@@ -11,7 +11,8 @@ namespace {
 
 void ExpectSame(const TDSViewSeq& Seq, const std::vector<int32_t>& Model, int Step) {
   ASSERT_EQ(Seq.size(), Model.size()) << "step " << Step;
-  ASSERT_EQ(Seq.ToVector(), Model) << "step " << Step;
+  const TDSViewVector All = Seq.ToVector();
+  ASSERT_EQ(std::vector<int32_t>(All.begin(), All.end()), Model) << "step " << Step;
   for (size_t i = 0; i < Model.size(); i += 97) ASSERT_EQ(Seq[i], Model[i]) << "step " << Step << " at " << i;
   if (!Model.empty()) {
     ASSERT_EQ(Seq[Model.size() - 1], Model.back());
@@ -49,6 +50,25 @@ TEST(ViewSeq, RandomEditsMatchAPlainArray) {
   }
 }
 
+TEST(ViewSeq, BoundSearchesOverChunksFilledUnevenly) {
+  // An ordered view grown by inserts at random places: chunks split and fill unevenly.
+  std::mt19937 rng(3);
+  TDSViewSeq seq;
+  std::vector<int32_t> model;
+  for (int i = 0; i < 30000; ++i) {
+    const int32_t v = int32_t(rng() % 100000);
+    const size_t at = size_t(std::upper_bound(model.begin(), model.end(), v) - model.begin());
+    EXPECT_EQ(seq.PartitionPoint([&](int32_t e) { return e <= v; }), at);
+    seq.Insert(at, v);
+    model.insert(model.begin() + std::ptrdiff_t(at), v);
+  }
+  ExpectSame(seq, model, 0);
+  for (int32_t probe : {-1, 0, 50000, 99999, 100000}) {
+    const auto lower = std::lower_bound(model.begin(), model.end(), probe) - model.begin();
+    EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint([&](int32_t e) { return e < probe; })), lower) << probe;
+  }
+}
+
 TEST(ViewSeq, BulkOperationsKeepTheOrder) {
   constexpr size_t B = TDSViewSeq::BlockSize;
   for (size_t n : {size_t(0), size_t(1), B - 1, B, B + 1, 4 * B + 3}) {
@@ -70,11 +90,12 @@ TEST(ViewSeq, BulkOperationsKeepTheOrder) {
     seq.KeepIf([](int32_t v) { return v % 2 == 0; });
     std::erase_if(model, [](int32_t v) { return v % 2 != 0; });
     ExpectSame(seq, model, int(n));
-    // Iterators serve the standard searches.
+    // Iterators serve the standard searches, and the partition point is the lower bound.
     if (!model.empty()) {
       const int32_t probe = model[model.size() / 2];
-      EXPECT_EQ(std::lower_bound(seq.begin(), seq.end(), probe) - seq.begin(),
-                std::lower_bound(model.begin(), model.end(), probe) - model.begin());
+      const auto expected = std::lower_bound(model.begin(), model.end(), probe) - model.begin();
+      EXPECT_EQ(std::lower_bound(seq.begin(), seq.end(), probe) - seq.begin(), expected);
+      EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint([&](int32_t v) { return v < probe; })), expected);
     }
     seq.Assign(model);
     ExpectSame(seq, model, int(n));

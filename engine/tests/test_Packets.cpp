@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "CanExpr.h"
+#include "DSBase.h"
+#include "DSPackets.h"
 #include "DSWriter.h"
 #include "PacketReader.h"
 #include "Variant.h"
 #include "XMLPacket.h"
 #include "oxBcd.h"
 #include "oxDBError.h"
+#include "oxFieldTypes.h"
 
 namespace {
 
@@ -453,4 +456,74 @@ TEST(Packets, SafeArrayByteCountAndPacketBytes) {
   PacketBytes(B, Data, Size);
   EXPECT_EQ(Size, 5u);
   EXPECT_THROW(PacketBytes(Variant(int32_t(3)), Data, Size), EOXDBError);
+}
+
+// A store writes its rows straight from its records; the bytes and the XML text are those the
+// writer makes from the same values given one by one, and they load back to the same records.
+TEST(Packets, AStoreStreamsWhatTheWriterWritesFromItsValues) {
+  auto F = [](const char* Name, int32_t Type, int32_t Units1 = 0, int32_t Units2 = 0) {
+    DSFLDDesc d{};
+    SetDescName(d.szName, Name);
+    d.iFldType = Type;
+    d.iUnits1 = Units1;
+    d.iUnits2 = Units2;
+    return d;
+  };
+  std::vector<DSFLDDesc> Fields = {
+      F("ID", fldINT32),         F("Name", fldZSTRING, 20), F("Long", fldZSTRING, 300), F("Price", fldFLOAT),
+      F("Born", fldDATE),        F("At", fldTIMESTAMP),     F("When", fldTIME),         F("Memo", fldBLOB),
+      F("Amount", fldBCD, 15, 2), F("Small", fldINT16),     F("Big", fldINT64),         F("Flag", fldBOOL),
+      F("Wide", fldUNICODE, 10), F("Raw", fldBYTES, 3),    F("Var", fldVARBYTES, 5),   F("U2", fldUINT16),
+      F("U4", fldUINT32),        F("U8", fldUINT64)};
+  auto S = TDSBase::New();
+  ASSERT_EQ(S->Create(uint32_t(Fields.size()), Fields.data(), "T"), 0);
+  for (int Row = 0; Row < 3; ++Row) {
+    uint8_t* R = S->AllocRecord();
+    R[0] = uint8_t(Row == 0 ? 0 : Row == 1 ? dsRecNew : dsRecModified);
+    int32_t Id = Row + 1, Born = DayNumber(Row == 2 ? 1850 : 2024, 2, 29 - Row), When = 13 * 3600000 + 45 * 60000 + 7250;
+    double Price = Row == 1 ? -0.25 : 1e21 + Row, At = double(Born) * 86400000.0 + When;
+    int16_t Small = int16_t(-7 * Row), Flag = int16_t(-Row);
+    int64_t Big = int64_t(1) << 40;
+    uint16_t U2 = 65535;
+    uint32_t U4 = 4000000000u;
+    uint64_t U8 = ~uint64_t(0);
+    TBcd Amount = StrToBcd(Row ? "-12.5" : "1234567890123.45");
+    uint8_t Wide[2 + 10] = {6, 0, 0x16, 0x04, 'a', 0, 0x3E, 0xD8};
+    uint8_t Raw[3] = {1, 0, 255}, Var[2 + 5] = {2, 0, 0xAB, 0xCD};
+    std::string Long(280, 'x');
+    S->PutFieldValue(R, 1, &Id);
+    S->PutFieldValue(R, 2, Row == 2 ? nullptr : "O'Hara & <Ж>\t\"");
+    S->PutFieldValue(R, 3, Long.c_str());
+    S->PutFieldValue(R, 4, &Price);
+    S->PutFieldValue(R, 5, &Born);
+    S->PutFieldValue(R, 6, &At);
+    S->PutFieldValue(R, 7, &When);
+    if (Row == 0) S->PutBlobValue(R, 8, 5, "blob\x01");
+    if (Row == 1) S->PutBlobValue(R, 8, dsBlobNotFetched, nullptr);
+    S->PutFieldValue(R, 9, &Amount);
+    S->PutFieldValue(R, 10, &Small);
+    S->PutFieldValue(R, 11, &Big);
+    S->PutFieldValue(R, 12, &Flag);
+    S->PutFieldValue(R, 13, Wide);
+    S->PutFieldValue(R, 14, Raw);
+    S->PutFieldValue(R, 15, Var);
+    S->PutFieldValue(R, 16, &U2);
+    S->PutFieldValue(R, 17, &U4);
+    if (Row != 1) S->PutFieldValue(R, 18, &U8);  // row 2 leaves it unchanged (blank)
+    S->AppendLoadedRecord(R);
+  }
+  std::vector<uint8_t> Bin, Xml;
+  StreamStore(*S, Bin);
+  S->SetProp(dspropXML_STREAMMODE, 1);
+  StreamStore(*S, Xml);
+  TRecorder Events = Read(Bin);
+  EXPECT_EQ(Events.Write(0), Bin);
+  EXPECT_EQ(Events.Write(1), Xml) << std::string(Xml.begin(), Xml.end());
+  auto Back = TDSBase::New();
+  ASSERT_EQ(LoadStore(*Back, Bin.data(), Bin.size()), 0);
+  ASSERT_EQ(Back->RecordCount(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_FALSE(S->RecordsDiffer(S->Records()[i], Back->Records()[i], false)) << i;
+    EXPECT_EQ(S->Records()[i][0], Back->Records()[i][0]);
+  }
 }

@@ -401,3 +401,24 @@ TEST_F(StorePackets, ParametersAndKeysTravelWithThePacket) {
     EXPECT_TRUE(HasKey) << Mode;
   }
 }
+
+TEST_F(StorePackets, ALargeStoreStreamsAndLoadsBackWhole) {
+  TTestTable t({MakeField("ID", fldINT32), MakeField("NAME", fldZSTRING, 30), MakeField("NOTE", fldBLOB)});
+  for (int32_t i = 0; i < 5000; ++i) {
+    uint8_t* R = t.Store->AllocRecord();
+    std::string Name = "Турист " + std::to_string(i);
+    t.Store->PutFieldValue(R, 1, &i);
+    t.Store->PutFieldValue(R, 2, i % 7 ? Name.c_str() : nullptr);
+    if (i % 3 == 0) t.Store->PutBlobValue(R, 3, uint32_t(Name.size()), Name.data());
+    t.Store->AppendLoadedRecord(R);
+  }
+  for (int Mode : {0, 1}) {
+    t.Store->SetProp(dspropXML_STREAMMODE, Mode);
+    std::vector<uint8_t> P = Stream(*t.Store);
+    auto Back = TDSBase::New();
+    ASSERT_EQ(LoadStore(*Back, P.data(), P.size()), 0) << Mode;
+    ASSERT_EQ(Back->RecordCount(), 5000u) << Mode;
+    for (size_t i = 0; i < 5000; ++i)
+      ASSERT_FALSE(t.Store->RecordsDiffer(t.Store->Records()[i], Back->Records()[i], false)) << Mode << " " << i;
+  }
+}
