@@ -28,6 +28,7 @@
 #include "ExprParser.h"
 #include "Variant.h"
 #include "oxFieldTypes.h"
+#include "pulLargeBlocks.h"
 
 namespace bench {
 
@@ -157,13 +158,34 @@ inline std::vector<uint8_t> FilterExpr() {
   });
 }
 
-// The same compiled expression over plain column arrays.
+// The same compiled expression over plain column arrays; like the store's evaluator it shows the
+// evaluator where the numbers lie, so both read them in place.
 class TArrayEvaluator : public TCanExprEvaluator {
 public:
   explicit TArrayEvaluator(const TRows& R) : FRows(R) {}
   size_t Row = 0;
+  void SetRow(size_t R) {
+    Row = R;
+    FId = reinterpret_cast<const uint8_t*>(&FRows.Id[R]);
+    FAmount = reinterpret_cast<const uint8_t*>(&FRows.Amount[R]);
+    FAmountNull = &FRows.AmountNull[R];
+  }
 
 protected:
+  bool FieldMemory(int32_t FieldNo, TFieldMemory& M) const override {
+    if (FieldNo == int32_t(fId)) {
+      M.Base = &FId;
+      M.Type = eftInt32;
+      return true;
+    }
+    if (FieldNo == int32_t(fAmount)) {
+      M.Base = &FAmount;
+      M.NullBase = &FAmountNull;
+      M.Type = eftFloat;
+      return true;
+    }
+    return false;
+  }
   void GetFieldValue(int32_t FieldNo, const std::string&, TExprValue& Value) override {
     switch (FieldNo) {
       case fId: Value.SetInt(FRows.Id[Row], eftInt32, 4); break;
@@ -177,15 +199,18 @@ protected:
 
 private:
   const TRows& FRows;
+  const uint8_t* FId = nullptr;
+  const uint8_t* FAmount = nullptr;
+  const uint8_t* FAmountNull = nullptr;
 };
 
 inline int64_t ArrayFilterCount(const TRows& R, size_t N, const std::vector<uint8_t>& Expr) {
   TArrayEvaluator e(R);
   e.SetExpression(Expr.data(), uint32_t(Expr.size()));
   int64_t hits = 0;
-  for (e.Row = 0; e.Row < N; ++e.Row) {
-    const TExprValue& v = e.Evaluate();
-    hits += v.Kind == TExprKind::Bool && v.B;
+  for (size_t i = 0; i < N; ++i) {
+    e.SetRow(i);
+    hits += e.Accepts();
   }
   return hits;
 }
@@ -227,10 +252,16 @@ inline void MemoryKB(long& Resident, long& Peak) {
   }
 }
 
-// Starts a new peak: freed heap memory goes back to the system, then the peak resident size
-// becomes the current one.
-inline void ResetPeak() {
+// Memory freed and kept for reuse (the heap's, the large-block cache's) goes back to the system.
+inline void ReturnFreedMemory() {
+  LargeBlockTrim();
   malloc_trim(0);
+}
+
+// Starts a new peak: freed memory goes back to the system, then the peak resident size becomes the
+// current one.
+inline void ResetPeak() {
+  ReturnFreedMemory();
   std::ofstream f("/proc/self/clear_refs");
   f << "5";
 }

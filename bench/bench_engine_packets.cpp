@@ -4,6 +4,8 @@
 //   - AppendData of a binary and of an XML packet into a fresh store (bytes/s = packet bytes);
 //   - StreamDS of a loaded store, binary and XML (bytes/s = packet bytes);
 //   - the peak memory of a load against the store's resident size once loaded;
+// Each timed case runs once untimed first: the timings are those of a process that has loaded or
+// streamed before (memory reused), "first_ms" is the first run, in memory fresh from the system.
 //   - loading against SQLite in memory inserting the same rows (prepared statement, one
 //     transaction, journal and synchronous writes off): "sqlite_over_engine".
 // links: engine runtime SQLite::SQLite3
@@ -22,6 +24,8 @@ void Sizes(benchmark::internal::Benchmark* B) {
 void Load(benchmark::State& State, bool XML, bool Notes) {
   const size_t n = size_t(State.range(0));
   const Variant& packet = Packet(n, XML, Notes);
+  ReturnFreedMemory();
+  State.counters["first_ms"] = Fastest(1, [&] { TDSBase::New()->AppendData(packet, true); }) * 1000;
   for (auto _ : State) {
     State.PauseTiming();
     auto store = TDSBase::New();
@@ -48,6 +52,11 @@ void Stream(benchmark::State& State, bool XML, bool Notes) {
   auto store = LoadedStore(n, Notes);
   store->SetProp(dspropXML_STREAMMODE, XML ? 1 : 0);
   size_t bytes = 0;
+  ReturnFreedMemory();
+  State.counters["first_ms"] = Fastest(1, [&] {
+    Variant p;
+    store->StreamDS(p);
+  }) * 1000;
   for (auto _ : State) {
     Variant p;
     if (store->StreamDS(p) != 0) State.SkipWithError("StreamDS failed");
@@ -79,6 +88,8 @@ void BM_LoadPeakMemory(benchmark::State& State) {
     MemoryKB(before, peak);
     auto store = TDSBase::New();
     if (store->AppendData(packet, true) != 0) State.SkipWithError("AppendData failed");
+    MemoryKB(after, peak);
+    ReturnFreedMemory();  // what the load freed is not the store's
     MemoryKB(after, peak);
     ratio = double(peak - before) / double(after - before);
     storeMB = double(after - before) / 1024;

@@ -520,6 +520,13 @@ struct TCanExprEvaluator::TNode {
   std::vector<TExprValue> Items;   // list element chain values
   TExprValue Scratch2;
   std::string T1, T2, T3, T4;      // text buffers
+  // A comparison of a field read in place with a number: 1 field first, 2 number first.
+  uint8_t FieldComparison = 0;
+  TFieldMemory Memory;
+  bool NumberIsInt = false;
+  int64_t NumberI = 0;
+  double NumberD = 0;
+  uint8_t Outcome[3] = {};  // the comparison's truth for the field below, equal to, above the number
 };
 
 TCanExprEvaluator::TCanExprEvaluator() = default;
@@ -554,6 +561,115 @@ void TCanExprEvaluator::Compile() {
   // Node count bounds the table; reserving keeps pointers into it stable while compiling.
   FNodes.reserve(FBuffer.size() / 8 + 1);
   FRoot = CompileNode(0, 0);
+  FindFieldComparisons();
+  FPredicate.clear();
+  const TNode& Root = FNodes[size_t(FRoot)];
+  // Only an AND or OR at the root: its value is always a boolean, never null.
+  if (Root.Class == nodeBINARY && (Root.Op == canAND || Root.Op == canOR) && !BuildPredicate(FRoot)) FPredicate.clear();
+  FPredicateStack.resize(FPredicate.size());
+}
+
+bool TCanExprEvaluator::BuildPredicate(int32_t Index) {
+  const TNode& N = FNodes[size_t(Index)];
+  if (N.Class == nodeBINARY && N.FieldComparison) {
+    FPredicate.push_back({0, Index});
+    return true;
+  }
+  if (N.Class == nodeUNARY && N.Op == canNOT) {
+    if (!BuildPredicate(N.A)) return false;
+    FPredicate.push_back({1, Index});
+    return true;
+  }
+  if (N.Class == nodeBINARY && (N.Op == canAND || N.Op == canOR) && N.A != N.B) {
+    if (!BuildPredicate(N.A) || !BuildPredicate(N.B)) return false;
+    FPredicate.push_back({uint8_t(N.Op == canAND ? 2 : 3), Index});
+    return true;
+  }
+  return false;
+}
+
+// The same states EvalUnary and EvalBinary give: NOT keeps null; AND is false with a null operand;
+// OR with a null operand is true when the other is true, else false.
+const TExprValue& TCanExprEvaluator::RunPredicate() {
+  static constexpr uint8_t Not[3] = {1, 0, 2};
+  static constexpr uint8_t And[3][3] = {{0, 0, 0}, {0, 1, 0}, {0, 0, 0}};
+  static constexpr uint8_t Or[3][3] = {{0, 1, 0}, {1, 1, 1}, {0, 1, 0}};
+  uint8_t* Stack = FPredicateStack.data();
+  size_t Top = 0;
+  for (const TPredicateStep& S : FPredicate) {
+    switch (S.Op) {
+      case 0: Stack[Top++] = FieldComparisonState(FNodes[size_t(S.Node)]); break;
+      case 1: Stack[Top - 1] = Not[Stack[Top - 1]]; break;
+      case 2: --Top; Stack[Top - 1] = And[Stack[Top - 1]][Stack[Top]]; break;
+      default: --Top; Stack[Top - 1] = Or[Stack[Top - 1]][Stack[Top]]; break;
+    }
+  }
+  TExprValue& R = FNodes[size_t(FRoot)].Value;
+  R.SetBool(Stack[0] == 1);
+  return R;
+}
+
+bool TCanExprEvaluator::FieldMemory(int32_t, TFieldMemory&) const { return false; }
+
+void TCanExprEvaluator::FindFieldComparisons() {
+  for (TNode& N : FNodes) {
+    if (N.Class != nodeBINARY || N.Op < canEQ || N.Op > canLE || N.A < 0 || N.B < 0 || N.A == N.B) continue;
+    for (uint8_t Side : {uint8_t(1), uint8_t(2)}) {
+      const TNode& F = FNodes[size_t(Side == 1 ? N.A : N.B)];
+      const TNode& C = FNodes[size_t(Side == 1 ? N.B : N.A)];
+      if (F.Class != nodeFIELD || C.Class != nodeCONST || C.Function) continue;
+      const TExprValue& V = C.Value;
+      if ((V.Kind != TExprKind::Int && V.Kind != TExprKind::Float) || IsBcdType(V.FieldType)) continue;
+      TFieldMemory M;
+      if (!FieldMemory(F.FieldNo, M) || !M.Base) continue;
+      if (M.Type != eftInt16 && M.Type != eftInt32 && M.Type != eftInt64 && M.Type != eftUInt16 &&
+          M.Type != eftUInt32 && M.Type != eftFloat)
+        continue;
+      N.FieldComparison = Side;
+      N.Memory = M;
+      N.NumberIsInt = V.Kind == TExprKind::Int;
+      N.NumberI = V.I;
+      N.NumberD = V.D;
+      // EvalBinary compares the first operand with the second: with the number first, "field
+      // below" is "number above".
+      for (int r = -1; r <= 1; ++r) {
+        const int c = Side == 1 ? r : -r;
+        N.Outcome[r + 1] = uint8_t(N.Op == canEQ ? c == 0 : N.Op == canNE ? c != 0 : N.Op == canGT ? c > 0
+                                   : N.Op == canLT ? c < 0 : N.Op == canGE ? c >= 0 : c <= 0);
+      }
+      break;
+    }
+  }
+}
+
+void TCanExprEvaluator::EvalFieldComparison(TNode& N) {
+  const uint8_t State = FieldComparisonState(N);
+  if (State == 2) N.Value.SetNull(eftBool, 2);
+  else N.Value.SetBool(State == 1);
+}
+
+// The number comparison of EvalBinary for a field read in place: 0 false, 1 true, 2 null.
+uint8_t TCanExprEvaluator::FieldComparisonState(const TNode& N) const {
+  const TFieldMemory& M = N.Memory;
+  const uint8_t* Base = *M.Base;
+  if (!Base || (M.NullBase && (*M.NullBase)[M.NullOffset] != 0)) return 2;
+  const uint8_t* P = Base + M.Offset;
+  int64_t I = 0;
+  double D = 0;
+  bool IsInt = true;
+  switch (M.Type) {
+    case eftInt16: { int16_t v; std::memcpy(&v, P, 2); I = v; break; }
+    case eftInt32: { int32_t v; std::memcpy(&v, P, 4); I = v; break; }
+    case eftInt64: std::memcpy(&I, P, 8); break;
+    case eftUInt16: { uint16_t v; std::memcpy(&v, P, 2); I = v; break; }
+    case eftUInt32: { uint32_t v; std::memcpy(&v, P, 4); I = v; break; }
+    default: std::memcpy(&D, P, 8); IsInt = false; break;
+  }
+  if (IsInt && N.NumberIsInt) return N.Outcome[(I > N.NumberI) - (I < N.NumberI) + 1];
+  const double f = IsInt ? double(I) : D, k = N.NumberIsInt ? double(N.NumberI) : N.NumberD;
+  // Not comparable (NaN) reads as greater, whichever operand came first.
+  if (f != f || k != k) return uint8_t(N.FieldComparison == 1 ? N.Outcome[2] : N.Outcome[0]);
+  return N.Outcome[(f > k) - (f < k) + 1];
 }
 
 int32_t TCanExprEvaluator::CompileNode(uint32_t Offset, uint32_t Depth) {
@@ -721,6 +837,11 @@ const TExprValue& TCanExprEvaluator::Evaluate() {
     return NullValue;
   }
   BeginEvaluate();
+  if (!FPredicate.empty()) {
+    const TExprValue& R = RunPredicate();
+    EndEvaluate();
+    return R;
+  }
   try {
     const TExprValue& R = Eval(FRoot);
     EndEvaluate();
@@ -728,6 +849,25 @@ const TExprValue& TCanExprEvaluator::Evaluate() {
   } catch (...) {
     EndEvaluate();
     throw;
+  }
+}
+
+bool TCanExprEvaluator::Accepts() {
+  if (!FPredicate.empty()) {
+    BeginEvaluate();
+    const bool R = RunPredicate().B;
+    EndEvaluate();
+    return R;
+  }
+  try {
+    const TExprValue& V = Evaluate();
+    if (V.IsNull()) return false;
+    if (V.Kind == TExprKind::Bool) return V.B;
+    if (V.Kind == TExprKind::Int) return V.I != 0;
+    if (V.Kind == TExprKind::Float) return V.D != 0;
+    return false;
+  } catch (...) {
+    return false;
   }
 }
 
@@ -888,6 +1028,10 @@ void VariantArith(uint32_t Op, const TExprValue& A, const TExprValue& B, TExprVa
 }  // namespace
 
 void TCanExprEvaluator::EvalBinary(TNode& N) {
+  if (N.FieldComparison) {
+    EvalFieldComparison(N);
+    return;
+  }
   TExprValue& R = N.Value;
   const TExprValue& A0 = Operand(N.A);
   if (N.Op == canASSIGN) {

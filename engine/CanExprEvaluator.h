@@ -25,6 +25,9 @@ public:
   // The value of the root node; without an expression: null, type 0, size 0. Failures of the
   // expression (unsupported nodes, operators, functions; division by zero) go to the caller.
   const TExprValue& Evaluate();
+  // A filter's answer: true only for a value that is not null and true (or a non-zero number);
+  // false also when the evaluation fails.
+  bool Accepts();
 
   // The root node is "field = constant": the field number, the constant and whether the
   // comparison ignores case.
@@ -33,6 +36,19 @@ public:
 protected:
   // A field's value (base: null, type 0, size 0). Value keeps its buffers between calls.
   virtual void GetFieldValue(int32_t FieldNo, const std::string& FieldName, TExprValue& Value);
+  // Where a field's value lies when the evaluator may read it in place: at *Base + Offset (no
+  // value while *Base is null), null when NullBase is given and the byte at *NullBase + NullOffset
+  // is not 0. Type is the record-buffer type (16-, 32-, 64-bit integers, unsigned 16 and 32 bits,
+  // float). A comparison of such a field with a number reads it there instead of asking
+  // GetFieldValue, with the same result. Base: no field lies in memory.
+  struct TFieldMemory {
+    const uint8_t* const* Base = nullptr;
+    int32_t Offset = 0;
+    const uint8_t* const* NullBase = nullptr;
+    int32_t NullOffset = 0;
+    uint16_t Type = 0;
+  };
+  virtual bool FieldMemory(int32_t FieldNo, TFieldMemory& Memory) const;
   // The record walk of aggregate functions (base: an empty walk).
   virtual void First() {}
   virtual void Next() {}
@@ -50,6 +66,11 @@ private:
   const TExprValue& Operand(int32_t Index);
   void EvalUnary(TNode& N);
   void EvalBinary(TNode& N);
+  void FindFieldComparisons();
+  void EvalFieldComparison(TNode& N);
+  uint8_t FieldComparisonState(const TNode& N) const;
+  bool BuildPredicate(int32_t Index);
+  const TExprValue& RunPredicate();
   void EvalCompare(TNode& N);
   void EvalFunction(TNode& N);
   void EvalAggregate(TNode& N);
@@ -59,6 +80,14 @@ private:
   std::vector<TNode> FNodes;
   std::vector<int32_t> FOffsetToNode;
   int32_t FRoot = -1;
+  // An expression made only of in-place field comparisons joined by AND and OR (and NOT) runs as
+  // a small program over their three states (false, true, null), in postfix order.
+  struct TPredicateStep {
+    uint8_t Op;  // 0 comparison, 1 not, 2 and, 3 or
+    int32_t Node;
+  };
+  std::vector<TPredicateStep> FPredicate;
+  std::vector<uint8_t> FPredicateStack;
 };
 
 // Generic comparison of two non-null values: 0 equal, -1 less, 1 greater or not comparable.

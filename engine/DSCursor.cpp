@@ -9,6 +9,7 @@
 #include "Variant.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
@@ -90,8 +91,8 @@ DBResult TDSCursor::InitCursor(std::shared_ptr<IDSBase> DataSet) {
     TDSBase* store = TDSBase::FromIntf(DataSet.get());
     if (!store) return DBERR_INVALIDPARAM;
     Bind(store, std::move(DataSet));
+    // Selecting the order builds the view (the cursor stands before the first record).
     CheckEngineCode(UseIndexOrder(nullptr));
-    RebuildView(false);
     return 0;
   });
 }
@@ -164,6 +165,12 @@ bool TDSCursor::PassesRange(const uint8_t* Rec) const {
     if (c > 0 || (c == 0 && !FHighIncl)) return false;
   }
   return true;
+}
+
+bool TDSCursor::HasFilters() const {
+  for (const TFilterInfo& f : FFilters)
+    if ((f.Kind == 0 && f.Evaluator) || (f.Kind == 1 && f.Callback)) return true;
+  return false;
 }
 
 bool TDSCursor::PassesFilters(const uint8_t* Rec) const {
@@ -296,10 +303,12 @@ bool SortByKeys(const TDSBase& Store, const DSIDXDesc& Desc, TDSViewVector& View
 
 }  // namespace
 
-void TDSCursor::SortView(TDSViewVector& View) {
+void TDSCursor::SortView(TDSViewVector& View, bool InIdOrder) {
   const auto& recs = FBase->Records();
   bool sorted = false;
-  if (!Indexed()) {
+  if (!Indexed() && InIdOrder) {
+    sorted = true;
+  } else if (!Indexed()) {
     // Records are appended in id order: a default-order view usually is sorted already.
     sorted = std::is_sorted(View.begin(), View.end(),
                             [&](int32_t a, int32_t b) { return TDSBase::RecId(recs[a]) < TDSBase::RecId(recs[b]); });
@@ -353,6 +362,7 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
       if (PassesTests(recs[*it])) FView.push_back(*it);
   } else {
     TDSViewVector view;
+    bool inIdOrder = false;
     const std::vector<int32_t>* group = nullptr;
     if ((FMaster || !FPinnedMaster.empty()) && FKind != ckIndex && FKind != ckAutoInc)
       group = FBase->LinkGroup(uint32_t(link));
@@ -362,12 +372,31 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
       std::sort(view.begin(), view.end());
       view.erase(std::unique(view.begin(), view.end()), view.end());
       std::erase_if(view, [&](int32_t p) { return p < 0 || p >= int32_t(recs.size()) || !PassesTests(recs[p]); });
+    } else if (!FChangeIndex && !FMaster && FPinnedMaster.empty() && !FHasRange && !HasFilters()) {
+      // Only the status decides: one pass over the records, which also tells whether they stand
+      // in record-id order already.
+      const uint8_t hidden = uint8_t(dsRecOrg | dsUnused | (FBase->IsDelta() ? 0 : dsRecDeleted));
+      view.resize(recs.size());
+      size_t kept = 0;
+      int32_t lastId = INT32_MIN;
+      bool ascending = true;
+      for (size_t p = 0; p < recs.size(); ++p) {
+        const uint8_t* r = recs[p];
+        const bool visible = !(r[0] & hidden);
+        const int32_t id = TDSBase::RecId(r);
+        ascending &= !visible || id > lastId;
+        lastId = visible ? id : lastId;
+        view[kept] = int32_t(p);
+        kept += visible;
+      }
+      view.resize(kept);
+      inIdOrder = ascending;
     } else {
       view.reserve(recs.size());
       for (int32_t p = 0; p < int32_t(recs.size()); ++p)
         if (PassesTests(recs[p])) view.push_back(p);
     }
-    SortView(view);
+    SortView(view, inIdOrder);
     FView.Assign(std::move(view));
   }
   if (KeepPosition) RestorePosition(saved);
@@ -1019,10 +1048,23 @@ DBResult TDSCursor::RevertRecord() {
 
 // ---------------------------------------------------------------- filters and ranges
 
-void TDSCursor::ApplyNewFilter(bool KeepPosition) {
+void TDSCursor::ApplyNewFilter(bool KeepPosition, uint32_t Kind) {
   int64_t saved = KeepPosition ? SavePosition() : -2;
   const auto& recs = FBase->Records();
-  FView.KeepIf([&](int32_t p) { return PassesFilters(recs[p]); });
+  // The records of the view passed every other test already: only the new filter is asked.
+  const TFilterInfo& f = FFilters[Kind == 0 ? 0 : 1];
+  if (Kind == 0) {
+    auto& sv = DSPacketServices();
+    void* ev = f.Evaluator;
+    if (int32_t* entries = FView.FlatEntries(); entries && sv.FilterPositions)
+      FView.Shrink(sv.FilterPositions(ev, recs.data(), entries, FView.size()));
+    else
+      FView.KeepIf([&](int32_t p) { return sv.EvalFilter(ev, recs[size_t(p)]); });
+  } else {
+    pfDSFilter callback = f.Callback;
+    void* data = f.ClientData;
+    FView.KeepIf([&](int32_t p) { return callback(data, recs[size_t(p)]) != 0; });
+  }
   RestorePosition(saved);
   ViewChanged();
 }
@@ -1038,7 +1080,7 @@ DBResult TDSCursor::AddFilter(const void* CanExpr, uint32_t Length, uint32_t& Ha
     const auto* bytes = static_cast<const uint8_t*>(CanExpr);
     FFilters[0].Expr.assign(bytes, bytes + Length);
     Handle = FId * 2;
-    ApplyNewFilter(true);
+    ApplyNewFilter(true, 0);
     return 0;
   });
 }
@@ -1049,7 +1091,7 @@ DBResult TDSCursor::AddFilterCallBack(void* ClientData, pfDSFilter Filter, uint3
     FFilters[1].Callback = Filter;
     FFilters[1].ClientData = ClientData;
     Handle = FId * 2 + 1;
-    ApplyNewFilter(true);
+    ApplyNewFilter(true, 1);
     return 0;
   });
 }

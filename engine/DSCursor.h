@@ -136,6 +136,7 @@ private:
   void CheckCurrent() const;
   void NormalizePosition();
   void CheckIndex(bool ForWrite) const;
+  bool HasFilters() const;
   bool PassesFilters(const uint8_t* Rec) const;
   bool PassesRange(const uint8_t* Rec) const;
   void InsertSorted(int32_t RecPos);
@@ -144,8 +145,10 @@ private:
   void ResyncDetails();
   void SwitchIndex(int32_t IndexPos, TDSCursor* IndexCursor);
   // Sorts the entries of a view being built (this cursor's order), then checks a unique index.
-  void SortView(TDSViewVector& View);
-  void ApplyNewFilter(bool KeepPosition);
+  // InIdOrder: the entries are known to stand in record-id order.
+  void SortView(TDSViewVector& View, bool InIdOrder = false);
+  // Kind 0: the expression filter just set, 1: the callback filter.
+  void ApplyNewFilter(bool KeepPosition, uint32_t Kind);
   void ClearFilters();
   int32_t ViewIndexOfRecPos(int32_t RecPos) const;
   // Bounds, within the index cursor's view, of the entries this cursor's master link and range can

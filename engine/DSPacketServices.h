@@ -35,6 +35,9 @@ struct TDSPacketServices {
   void (*FreeExprEvaluator)(void* Evaluator) = nullptr;
   // True when the expression accepts the record (a null result rejects it).
   bool (*EvalFilter)(void* Evaluator, const uint8_t* RecBuf) = nullptr;
+  // The same for many records at once: keeps, in order, the positions whose records (Records
+  // indexed by position) the expression accepts; the count kept.
+  size_t (*FilterPositions)(void* Evaluator, const uint8_t* const* Records, int32_t* Positions, size_t Count) = nullptr;
   // The expression's value on the record.
   void (*EvalValue)(void* Evaluator, const uint8_t* RecBuf, Variant& Result) = nullptr;
 

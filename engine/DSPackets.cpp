@@ -546,6 +546,10 @@ bool EvalFilter(void* Evaluator, const uint8_t* RecBuf) {
   return static_cast<TDSExprEvaluator*>(Evaluator)->EvaluateOnRecord(RecBuf);
 }
 
+size_t FilterPositions(void* Evaluator, const uint8_t* const* Records, int32_t* Positions, size_t Count) {
+  return static_cast<TDSExprEvaluator*>(Evaluator)->KeepAccepted(Records, Positions, Count);
+}
+
 void EvalValue(void* Evaluator, const uint8_t* RecBuf, Variant& Result) {
   auto* E = static_cast<TDSExprEvaluator*>(Evaluator);
   E->Bind(RecBuf);
@@ -564,16 +568,45 @@ void EvalValue(void* Evaluator, const uint8_t* RecBuf, Variant& Result) {
 
 bool TDSExprEvaluator::EvaluateOnRecord(const uint8_t* RecBuf) {
   FRecord = RecBuf;
-  try {
-    const TExprValue& V = Evaluate();
-    if (V.IsNull()) return false;
-    if (V.Kind == TExprKind::Bool) return V.B;
-    if (V.Kind == TExprKind::Int) return V.I != 0;
-    if (V.Kind == TExprKind::Float) return V.D != 0;
-    return false;
-  } catch (...) {
-    return false;
+  return Accepts();
+}
+
+size_t TDSExprEvaluator::KeepAccepted(const uint8_t* const* Records, int32_t* Positions, size_t Count) {
+  size_t Kept = 0;
+  constexpr size_t Ahead = 8;  // records are asked for ahead of their turn
+  for (size_t i = 0; i < Count; ++i) {
+    if (i + Ahead < Count) {
+      const uint8_t* Next = Records[Positions[i + Ahead]];
+      __builtin_prefetch(Next);
+      __builtin_prefetch(Next + 64);
+    }
+    const int32_t P = Positions[i];
+    FRecord = Records[P];
+    // Written either way, kept by the count: no branch on the answer.
+    Positions[Kept] = P;
+    Kept += Accepts();
   }
+  return Kept;
+}
+
+bool TDSExprEvaluator::FieldMemory(int32_t FieldNo, TFieldMemory& Memory) const {
+  if (FieldNo < 1 || uint32_t(FieldNo) > FStore.FieldCount()) return false;
+  const DSFLDDesc& F = FStore.Field(uint32_t(FieldNo));
+  switch (uint32_t(F.iFldType)) {
+    case fldINT16: Memory.Type = eftInt16; break;
+    case fldINT32: Memory.Type = eftInt32; break;
+    case fldINT64: Memory.Type = eftInt64; break;
+    case fldUINT16: Memory.Type = eftUInt16; break;
+    case fldUINT32: Memory.Type = eftUInt32; break;
+    case fldFLOAT: Memory.Type = eftFloat; break;
+    default: return false;
+  }
+  // The bound record: a value only when its indicator is 0.
+  Memory.Base = &FRecord;
+  Memory.Offset = int32_t(F.iFldOffsInRec);
+  Memory.NullBase = &FRecord;
+  Memory.NullOffset = int32_t(F.iNullOffsInRec);
+  return true;
 }
 
 void TDSExprEvaluator::GetFieldValue(int32_t FieldNo, const std::string&, TExprValue& Value) {
@@ -853,6 +886,7 @@ void RegisterEnginePacketServices() {
   S.NewExprEvaluator = NewEvaluator;
   S.FreeExprEvaluator = FreeEvaluator;
   S.EvalFilter = EvalFilter;
+  S.FilterPositions = FilterPositions;
   S.EvalValue = EvalValue;
   RegisterDSPacketServices(S);
 }

@@ -24,9 +24,12 @@ public:
   void Bind(const uint8_t* RecBuf) { FRecord = RecBuf; }
   // True only for a non-null true value; false also when the evaluation fails.
   bool EvaluateOnRecord(const uint8_t* RecBuf);
+  // Keeps, in order, the positions whose records the expression accepts; the count kept.
+  size_t KeepAccepted(const uint8_t* const* Records, int32_t* Positions, size_t Count);
 
 protected:
   void GetFieldValue(int32_t FieldNo, const std::string& FieldName, TExprValue& Value) override;
+  bool FieldMemory(int32_t FieldNo, TFieldMemory& Memory) const override;
   const TDSBase& FStore;
   const uint8_t* FRecord = nullptr;
 };

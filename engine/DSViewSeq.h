@@ -92,6 +92,15 @@ public:
     std::erase_if(v, [&](int32_t p) { return !Keep(p); });
     Assign(std::move(v));
   }
+  // A view kept as one array hands it out for work over all its entries in place (nullptr for a
+  // chunked one); Shrink keeps the first Count entries.
+  int32_t* FlatEntries() { return FOrder.empty() ? FData.data() : nullptr; }
+  void Shrink(size_t Count) {
+    if (FOrder.empty() && Count < FSize) {
+      FData.resize(Count);
+      FSize = Count;
+    }
+  }
   // Every entry above Position lowered by one (a record removed from the store's list).
   void LowerAbove(int32_t Position);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "CanExprEvaluator.h"
@@ -299,4 +301,75 @@ TEST(CanExpr, BcdArithmeticAndAggregatesKeepTheBcdType) {
   EXPECT_EQ(BcdToText(reinterpret_cast<const uint8_t*>(M.S.data())), "20");
   EXPECT_EQ(Filter(T, "A > 1"), "100");
   EXPECT_EQ(Filter(T, "-A < 0"), "110");
+}
+
+namespace {
+
+// Rows of an integer and a float column held in memory, as a store's records hold their fields.
+class TMemoryEvaluator : public TCanExprEvaluator {
+public:
+  struct TRow {
+    uint8_t IdNull;
+    int32_t Id;
+    uint8_t PriceNull;
+    double Price;
+  };
+  explicit TMemoryEvaluator(bool InPlace) : FInPlace(InPlace) {}
+  const uint8_t* Current = nullptr;
+
+protected:
+  void GetFieldValue(int32_t FieldNo, const std::string&, TExprValue& Value) override {
+    TRow R;
+    std::memcpy(&R, Current, sizeof R);
+    if (FieldNo == 1) {
+      if (R.IdNull) Value.SetNull(eftInt32, 4);
+      else Value.SetInt(R.Id, eftInt32, 4);
+    } else {
+      if (R.PriceNull) Value.SetNull(eftFloat, 8);
+      else Value.SetFloat(R.Price);
+    }
+  }
+  bool FieldMemory(int32_t FieldNo, TFieldMemory& M) const override {
+    if (!FInPlace) return false;
+    M.Base = M.NullBase = &Current;
+    M.Type = FieldNo == 1 ? eftInt32 : eftFloat;
+    M.Offset = int32_t(FieldNo == 1 ? offsetof(TRow, Id) : offsetof(TRow, Price));
+    M.NullOffset = int32_t(FieldNo == 1 ? offsetof(TRow, IdNull) : offsetof(TRow, PriceNull));
+    return true;
+  }
+
+private:
+  bool FInPlace;
+};
+
+}  // namespace
+
+TEST(CanExpr, FieldsReadInPlaceCompareAsTheirValuesDo) {
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<TMemoryEvaluator::TRow> Rows = {
+      {0, 5, 0, 2.5}, {0, -3, 1, 0}, {1, 0, 0, NaN}, {0, 2147483647, 0, -0.0}, {0, 7, 0, 7}, {0, 0, 0, 1e300}};
+  TTable T;
+  T.Names = {"ID", "Price"};
+  T.Types = {eftInt32, eftFloat};
+  const char* Texts[] = {"ID > 4",        "5 > ID",          "ID = 7",         "ID <> 5",        "ID >= -3",
+                         "-3 <= ID",      "Price < 2.5",     "2.5 <= Price",   "Price = 7",      "ID = Price",
+                         "Price > 0",     "0 < Price",       "ID < 7.5",       "7 >= Price",     "Price <> 1e300",
+                         "ID > 1 and Price < 10", "not (Price >= 0) or ID = 5",
+                         "(ID > 4 or Price < 3) and not (ID = 7)", "ID = 7 or Price <> 2.5 or ID < 0",
+                         "not (ID > 0 and Price > 0)"};
+  for (const char* Text : Texts) {
+    std::vector<uint8_t> B = CompileFilterExpression(Text, T.Resolver());
+    std::string Plain, InPlace;
+    for (bool Memory : {false, true}) {
+      TMemoryEvaluator E(Memory);
+      E.SetExpression(B.data(), uint32_t(B.size()));
+      std::string& Out = Memory ? InPlace : Plain;
+      for (const auto& R : Rows) {
+        E.Current = reinterpret_cast<const uint8_t*>(&R);
+        const TExprValue& V = E.Evaluate();
+        Out += V.IsNull() ? 'n' : (V.Kind == TExprKind::Bool && V.B) ? '1' : '0';
+      }
+    }
+    EXPECT_EQ(InPlace, Plain) << Text;
+  }
 }
