@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "garDBClient.h"
 #include "garGridRows.h"
@@ -70,8 +71,11 @@ IgarDataControlProviderHelper* TgarGridDBDataController::GetProviderHelper() {
 void TgarGridDBDataController::SetDataSource(TDataSource* V) {
   if (V == FDataSource) return;
   FDataSource = V;
+  const bool WasActive = FLink->Active();
   FLink->SetDataSource(V);
-  DataSetActiveChanged();
+  // The link tells of a change of its active state itself; otherwise the records are read here
+  // (once: each reading lays out every row of the view again).
+  if (FLink->Active() == WasActive) DataSetActiveChanged();
 }
 
 TDataSet* TgarGridDBDataController::DataSet() const { return FDataSource ? FDataSource->DataSet() : nullptr; }
@@ -114,6 +118,8 @@ TgarGridColumn* TgarGridDBDataController::AddColumn(const std::string& FieldName
   C->FieldName = FieldName;
   C->Name = Name;
   if (TDataSet* D = DataSet(); D && D->Active()) C->Field = D->FindField(FieldName);
+  FReadFieldsValid = false;
+  DropRowCache();
   const int At = int(FColumns.size());
   beginInsertColumns({}, At, At);
   FColumns.push_back(std::move(C));
@@ -126,6 +132,8 @@ void TgarGridDBDataController::RemoveColumn(TgarGridColumn* C) {
   if (At < 0) return;
   beginRemoveColumns({}, At, At);
   FColumns.erase(FColumns.begin() + At);
+  FReadFieldsValid = false;
+  DropRowCache();
   endRemoveColumns();
   ColumnsChanged();
 }
@@ -134,6 +142,8 @@ void TgarGridDBDataController::ClearColumns() {
   if (FColumns.empty()) return;
   beginResetModel();
   FColumns.clear();
+  FReadFieldsValid = false;
+  DropRowCache();
   BuildRows();
   endResetModel();
 }
@@ -161,6 +171,73 @@ void TgarGridDBDataController::ResolveFields() {
   TDataSet* D = DataSet();
   const bool Open = D && D->Active();
   for (auto& C : FColumns) C->Field = Open ? D->FindField(C->FieldName) : nullptr;
+  FReadFieldsValid = false;
+  DropRowCache();
+}
+
+const std::vector<TField*>& TgarGridDBDataController::ReadFields() const {
+  if (!FReadFieldsValid) {
+    FReadFields.clear();
+    FReadSlots.assign(FColumns.size(), -1);
+    for (size_t I = 0; I < FColumns.size(); ++I)
+      if (TField* F = FColumns[I]->Field; F && F->DataType() != ftDataSet) {
+        FReadSlots[I] = int(FReadFields.size());
+        FReadFields.push_back(F);
+      }
+    FReadFieldsValid = true;
+  }
+  return FReadFields;
+}
+
+namespace {
+// One element of what the dataset gives back for a list of fields: the value itself for one.
+Variant ElementOf(const Variant& V, size_t Count, size_t Index) {
+  if (Count == 1) return V;
+  return V.IsArray() ? V.GetElement(int32_t(Index)) : Variant::Null();
+}
+
+std::string LookupText(const TgarGridColumn* C, const Variant& Key) {
+  if (VarIsEmptyValue(Key)) return {};
+  const Variant V = C->LookupDataSet->Lookup(C->LookupKeyFieldNames, Key, C->LookupListFieldName);
+  return VarIsEmptyValue(V) ? std::string("(Удалено)") : VarToStr(V);
+}
+
+bool IsLookupColumn(const TgarGridColumn* C) {
+  return C->LookupDataSet && !C->LookupKeyFieldNames.empty() && !C->LookupListFieldName.empty();
+}
+}  // namespace
+
+const TgarGridDBDataController::TRowCache& TgarGridDBDataController::ReadRow(int RecordIndex, bool Values) const {
+  if (FRow.Record == RecordIndex && (FRow.HasValues || !Values)) return FRow;
+  const std::vector<TField*>& Fields = ReadFields();
+  const size_t N = FColumns.size();
+  const int32_t StoreNo = StoreRecNo(RecordIndex);
+  FRow.Record = -1;
+  bool Lookups = false;
+  for (const auto& C : FColumns) Lookups = Lookups || IsLookupColumn(C.get());
+  if (Values || Lookups) {
+    FRow.Values.assign(N, Variant::Null());
+    if (!Fields.empty()) {
+      const Variant All = FInPlace->GetStoreRecordValues(StoreNo, Fields);
+      for (size_t I = 0; I < N; ++I)
+        if (FReadSlots[I] >= 0) FRow.Values[I] = ElementOf(All, Fields.size(), size_t(FReadSlots[I]));
+    }
+    FRow.HasValues = true;
+  } else {
+    FRow.HasValues = false;
+  }
+  FRow.Texts.assign(N, std::string());
+  if (!Fields.empty()) {
+    const Variant All = FInPlace->GetStoreRecordDisplayTexts(StoreNo, Fields);
+    for (size_t I = 0; I < N; ++I) {
+      if (FReadSlots[I] < 0) continue;
+      const TgarGridColumn* C = FColumns[I].get();
+      FRow.Texts[I] = IsLookupColumn(C) ? LookupText(C, FRow.Values[I])
+                                        : VarToStr(ElementOf(All, Fields.size(), size_t(FReadSlots[I])));
+    }
+  }
+  FRow.Record = RecordIndex;
+  return FRow;
 }
 
 // ---- records ---------------------------------------------------------------------------------------
@@ -198,9 +275,15 @@ Variant TgarGridDBDataController::GetFieldValue(int RecordIndex, TField* Field) 
   if (RecordIndex == NewRecordIndex()) return Current ? Field->Value() : Variant::Null();
   if (Current && (D->State() == dsEdit || !InPlace())) return Field->Value();
   if (InPlace()) {
-    if (D->State() == dsInsert)  // the dataset's current record is the new one: read the store
-      return FInPlace->GetStoreRecordValues(StoreRecNo(RecordIndex), std::vector<TField*>{Field});
-    return FInPlace->GridValue(Field, StoreRecNo(RecordIndex));
+    // Another record than the one the dataset edits or stands on: straight from the store.
+    const std::vector<TField*>& Fields = ReadFields();
+    for (size_t I = 0; I < Fields.size(); ++I)
+      if (Fields[I] == Field) {
+        const TRowCache& Row = ReadRow(RecordIndex, true);
+        for (size_t C = 0; C < FReadSlots.size(); ++C)
+          if (FReadSlots[C] == int(I)) return Row.Values[C];
+      }
+    return FInPlace->GetStoreRecordValues(StoreRecNo(RecordIndex), std::vector<TField*>{Field});
   }
   const int FieldIndex = Field->Index();
   if (size_t(RecordIndex) >= FCopyValues.size() || FieldIndex < 0) return Variant::Null();
@@ -215,24 +298,64 @@ Variant TgarGridDBDataController::GetValue(int RecordIndex, const TgarGridColumn
 std::string TgarGridDBDataController::GetDisplayText(int RecordIndex, const TgarGridColumn* Column) const {
   TField* F = Column ? Column->Field : nullptr;
   if (!F || RecordIndex < 0 || RecordIndex >= RecordCount()) return {};
-  if (Column->LookupDataSet && !Column->LookupKeyFieldNames.empty() && !Column->LookupListFieldName.empty()) {
-    const Variant Key = GetFieldValue(RecordIndex, F);
-    if (VarIsEmptyValue(Key)) return {};
-    const Variant V = Column->LookupDataSet->Lookup(Column->LookupKeyFieldNames, Key, Column->LookupListFieldName);
-    return VarIsEmptyValue(V) ? std::string("(Удалено)") : VarToStr(V);
-  }
   TDataSet* D = DataSet();
   const bool Current = D && D->Active() && RecordIndex == CurrentRecordIndex();
+  if (!Current && InPlace() && RecordIndex != NewRecordIndex()) {
+    const int C = IndexOfColumn(Column);
+    if (C >= 0) return ReadRow(RecordIndex, false).Texts[size_t(C)];
+  }
+  if (IsLookupColumn(Column)) return LookupText(Column, GetFieldValue(RecordIndex, F));
   if (Current) return F->DisplayText();
   if (RecordIndex == NewRecordIndex()) return {};
-  if (InPlace()) {
-    if (D->State() == dsInsert) return VarToStr(FInPlace->GetStoreRecordDisplayTexts(StoreRecNo(RecordIndex), {F}));
-    return FInPlace->GridDisplayText(F, StoreRecNo(RecordIndex));
-  }
+  if (InPlace()) return VarToStr(FInPlace->GetStoreRecordDisplayTexts(StoreRecNo(RecordIndex), {F}));
   const int FieldIndex = F->Index();
   if (size_t(RecordIndex) >= FCopyTexts.size() || FieldIndex < 0) return {};
   const auto& Row = FCopyTexts[size_t(RecordIndex)];
   return size_t(FieldIndex) < Row.size() ? Row[size_t(FieldIndex)] : std::string();
+}
+
+namespace {
+// A column whose display text is its value as text: plain stored strings without a text event.
+bool ShowsValueText(const TgarGridColumn* C) {
+  const TField* F = C->Field;
+  if (!F || F->FieldKind() != fkData || F->OnGetText || IsLookupColumn(C) || IsDisplayTextField(F)) return false;
+  const std::type_info& T = typeid(*F);
+  return T == typeid(TStringField) || T == typeid(TWideStringField);
+}
+}  // namespace
+
+void TgarGridDBDataController::ReadColumn(const TgarGridColumn* Column, const std::vector<int>& Records,
+                                          std::vector<std::string>* Texts, std::vector<Variant>* Values) const {
+  if (Texts) Texts->assign(Records.size(), std::string());
+  if (Values) Values->assign(Records.size(), Variant::Null());
+  TField* F = Column ? Column->Field : nullptr;
+  if (!F || Records.empty()) return;
+  const int Current = CurrentRecordIndex();
+  const bool Stored = InPlace() && F->DataType() != ftDataSet;
+  // Plain strings are read as values: no record takes the place of the current one for a text.
+  const bool ValueText = Stored && ShowsValueText(Column);
+  const std::vector<TField*> One{F};
+  for (size_t I = 0; I < Records.size(); ++I) {
+    const int R = Records[I];
+    if (!Stored || R == Current || R == NewRecordIndex() || R < 0 || R >= FRecordCount) {
+      if (Texts) (*Texts)[I] = GetDisplayText(R, Column);
+      if (Values) (*Values)[I] = GetFieldValue(R, F);
+      continue;
+    }
+    const int32_t StoreNo = StoreRecNo(R);
+    if (Values || ValueText || IsLookupColumn(Column)) {
+      Variant V = FInPlace->GetStoreRecordValues(StoreNo, One);
+      if (Texts) {
+        if (IsLookupColumn(Column))
+          (*Texts)[I] = LookupText(Column, V);
+        else if (ValueText)
+          (*Texts)[I] = VarToStr(V);
+      }
+      if (Values) (*Values)[I] = std::move(V);
+    }
+    if (Texts && !ValueText && !IsLookupColumn(Column))
+      (*Texts)[I] = VarToStr(FInPlace->GetStoreRecordDisplayTexts(StoreNo, One));
+  }
 }
 
 Variant TgarGridDBDataController::GetRecordKey(int RecordIndex) const {
@@ -388,6 +511,7 @@ void TgarGridDBDataController::Rebuild() { ResetRows(); }
 void TgarGridDBDataController::ResetRows() {
   if (FRebuilding) return;
   FRebuilding = true;
+  DropRowCache();
   beginResetModel();
   try {
     TDataSet* D = DataSet();
@@ -591,6 +715,38 @@ Variant TgarGridDBDataController::FromQVariant(const QVariant& V, const TField* 
   return Variant(V.toString().toStdString());
 }
 
+bool TgarGridDBDataController::IsCheckColumn(const TgarGridColumn* C) const {
+  return C->EditKind == ekCheck || (C->EditKind == ekAuto && C->Field && C->Field->DataType() == ftBoolean);
+}
+
+QVariant TgarGridDBDataController::CellData(int Rec, int Column, int Role, bool Current) const {
+  const TgarGridColumn* C = FColumns[size_t(Column)].get();
+  TField* F = C->Field;
+  if (!F) return {};
+  switch (Role) {
+    case RecordIndexRole: return Rec;
+    case RowKindRole: return int(rkData);
+    case ValueRole: return QVariant::fromValue(GetFieldValue(Rec, F));
+    case Qt::DisplayRole:
+      if (IsCheckColumn(C)) return {};
+      return QString::fromStdString(GetDisplayText(Rec, C));
+    case Qt::EditRole:
+      if (Current && !IsCheckColumn(C)) return QString::fromStdString(F->Text());
+      return ToQVariant(GetFieldValue(Rec, F), F);
+    case Qt::CheckStateRole:
+      if (!IsCheckColumn(C)) return {};
+      return VarToBoolDef(GetFieldValue(Rec, F), false) ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+      switch (F->DataType()) {
+        case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat:
+        case ftCurrency: case ftBCD: case ftFMTBcd:
+          return int(Qt::AlignRight | Qt::AlignVCenter);
+        default: return int(Qt::AlignLeft | Qt::AlignVCenter);
+      }
+    default: return {};
+  }
+}
+
 QVariant TgarGridDBDataController::data(const QModelIndex& Index, int Role) const {
   if (CountDataCalls()) ++DataCallCount();
   const TgarGridRowKind Kind = RowKind(Index);
@@ -606,30 +762,26 @@ QVariant TgarGridDBDataController::data(const QModelIndex& Index, int Role) cons
   }
   if (Kind == rkDetail) return {};
   const int Rec = RecordIndexOf(Index);
-  if (Role == RecordIndexRole) return Rec;
-  const TgarGridColumn* C = Column(Index.column());
-  TField* F = C->Field;
-  if (!F) return {};
-  if (Role == ValueRole) return QVariant::fromValue(GetFieldValue(Rec, F));
-  const bool Check = C->EditKind == ekCheck || (C->EditKind == ekAuto && F->DataType() == ftBoolean);
-  switch (Role) {
-    case Qt::DisplayRole:
-      if (Check) return {};
-      return QString::fromStdString(GetDisplayText(Rec, C));
-    case Qt::EditRole:
-      if (Rec == CurrentRecordIndex() && !Check) return QString::fromStdString(F->Text());
-      return ToQVariant(GetFieldValue(Rec, F), F);
-    case Qt::CheckStateRole:
-      if (!Check) return {};
-      return VarToBoolDef(GetFieldValue(Rec, F), false) ? Qt::Checked : Qt::Unchecked;
-    case Qt::TextAlignmentRole:
-      switch (F->DataType()) {
-        case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat:
-        case ftCurrency: case ftBCD: case ftFMTBcd:
-          return int(Qt::AlignRight | Qt::AlignVCenter);
-        default: return int(Qt::AlignLeft | Qt::AlignVCenter);
-      }
-    default: return {};
+  try {
+    return CellData(Rec, Index.column(), Role, Rec == CurrentRecordIndex());
+  } catch (...) {
+    // A record that cannot be read shows nothing; the view is no place for an error.
+    return {};
+  }
+}
+
+void TgarGridDBDataController::multiData(const QModelIndex& Index, QModelRoleDataSpan RoleDataSpan) const {
+  if (RowKind(Index) != rkData) {
+    for (QModelRoleData& R : RoleDataSpan) R.setData(data(Index, R.role()));
+    return;
+  }
+  if (CountDataCalls()) ++DataCallCount();
+  const int Rec = RecordIndexOf(Index);
+  try {
+    const bool Current = Rec == CurrentRecordIndex();
+    for (QModelRoleData& R : RoleDataSpan) R.setData(CellData(Rec, Index.column(), R.role(), Current));
+  } catch (...) {
+    for (QModelRoleData& R : RoleDataSpan) R.clearData();
   }
 }
 
@@ -667,18 +819,28 @@ QVariant TgarGridDBDataController::headerData(int Section, Qt::Orientation Orien
   return {};
 }
 
+Qt::ItemFlags TgarGridDBDataController::ColumnEditFlag(const TgarGridColumn* C) const {
+  // The field's answer includes its dataset's.
+  if (!FSync || !C->Editing || !C->Field || !C->Field->CanModify()) return Qt::NoItemFlags;
+  return IsCheckColumn(C) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+}
+
 Qt::ItemFlags TgarGridDBDataController::flags(const QModelIndex& Index) const {
   const TgarGridRowKind Kind = RowKind(Index);
   if (Kind == rkNone) return Qt::NoItemFlags;
+  if (Kind == rkDetail) return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
   if (Kind != rkData) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   Qt::ItemFlags Flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  const TgarGridColumn* C = Column(Index.column());
-  TDataSet* D = DataSet();
-  if (FSync && C->Editing && C->Field && C->Field->CanModify() && D && D->CanModify()) {
-    const bool Check = C->EditKind == ekCheck || (C->EditKind == ekAuto && C->Field->DataType() == ftBoolean);
-    Flags |= Check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+  // Tree views ask every row's flags when they lay out: a row without details says so at once.
+  if (!FHasDetails) Flags |= Qt::ItemNeverHasChildren;
+  const size_t Col = size_t(Index.column());
+  if (!FLayoutPass) return Flags | ColumnEditFlag(FColumns[Col].get());
+  if (!FEditableValid) {
+    FEditFlags.clear();
+    for (const auto& C : FColumns) FEditFlags.push_back(ColumnEditFlag(C.get()));
+    FEditableValid = true;
   }
-  return Flags;
+  return Flags | FEditFlags[Col];
 }
 
 // ---- the dataset's notifications ---------------------------------------------------------------------
@@ -692,6 +854,7 @@ void TgarGridDBDataController::DataSetActiveChanged() {
 }
 
 void TgarGridDBDataController::DataSetChanged() {
+  DropRowCache();
   if (FRebuilding) return;
   if (FMaster && FMaster->CurrentRecordIndex() != FMasterRecordIndex) return;
   ResolveFields();
@@ -700,11 +863,13 @@ void TgarGridDBDataController::DataSetChanged() {
 }
 
 void TgarGridDBDataController::DataSetScrolled() {
+  DropRowCache();
   if (FMoving || FRebuilding) return;
   emit CurrentRecordMoved(CurrentRecordIndex());
 }
 
 void TgarGridDBDataController::DataSetRecordChanged(TField*) {
+  DropRowCache();
   if (FRebuilding) return;
   const int Rec = CurrentRecordIndex();
   InvalidateSummaries();
@@ -714,6 +879,7 @@ void TgarGridDBDataController::DataSetRecordChanged(TField*) {
 }
 
 void TgarGridDBDataController::DataSetEditingChanged() {
+  DropRowCache();
   TDataSet* D = DataSet();
   const bool Inserting = D && D->State() == dsInsert && (!FMaster || FMaster->CurrentRecordIndex() == FMasterRecordIndex);
   if (Inserting != FInsertRow) {
@@ -741,6 +907,7 @@ void TgarGridDBDataController::DataSetEditingChanged() {
 bool TgarGridDBDataController::StartEditing() {
   if (IsEditing()) return true;
   if (!FDataSource) return false;
+  DropRowCache();
   return FProvider.EditByLink(FDataSource->AutoEdit());
 }
 

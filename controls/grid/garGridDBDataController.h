@@ -95,6 +95,11 @@ public:
   Variant GetValue(int RecordIndex, const TgarGridColumn* Column) const;
   Variant GetFieldValue(int RecordIndex, TField* Field) const;
   std::string GetDisplayText(int RecordIndex, const TgarGridColumn* Column) const;
+  // A whole column for the given records (sorting, grouping and filtering read columns, not
+  // rows): display texts when Texts is given, values when Values is given; both by position in
+  // Records.
+  void ReadColumn(const TgarGridColumn* Column, const std::vector<int>& Records, std::vector<std::string>* Texts,
+                  std::vector<Variant>* Values) const;
   // The values of KeyFieldNames (one value, or an array for several fields).
   Variant GetRecordKey(int RecordIndex) const;
   int FindRecordIndexByKey(const Variant& Key) const;
@@ -147,7 +152,17 @@ public:
   void DeleteRecords(const std::vector<int>& Records, int FocusAfter);
   void Refresh();
 
-  // Counts data() calls (for the benchmarks; 0 = off unless enabled).
+  // While the view lays out its rows it asks every row's flags: the columns' editability is taken
+  // once per layout instead of once per row.
+  void BeginLayoutPass() const {
+    if (FLayoutPass++ == 0) FEditableValid = false;
+  }
+  void EndLayoutPass() const { --FLayoutPass; }
+
+  // Forgets the record read last (the view does so before it paints: what it shows is read anew).
+  void DropRowCache() const { FRow.Record = -1; }
+
+  // Counts data() and multiData() calls (for the benchmarks; off unless enabled).
   static long long& DataCallCount();
   static bool& CountDataCalls();
 
@@ -158,6 +173,8 @@ public:
   int columnCount(const QModelIndex& Parent = {}) const override;
   bool hasChildren(const QModelIndex& Parent = {}) const override;
   QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+  // A delegate asks all roles of a cell at once: the record is read once for them.
+  void multiData(const QModelIndex& Index, QModelRoleDataSpan RoleDataSpan) const override;
   bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
   QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& Index) const override;
@@ -197,6 +214,22 @@ private:
   QVariant ToQVariant(const Variant& V, const TField* F) const;
   Variant FromQVariant(const QVariant& V, const TField* F) const;
   void InvalidateSummaries() { FSummaries.clear(); }
+  // The cell of a data row for one role; Current: the record is the dataset's current one.
+  QVariant CellData(int RecordIndex, int Column, int Role, bool Current) const;
+  bool IsCheckColumn(const TgarGridColumn* C) const;
+  // The cell flag a column adds to a data row (editable or checkable), or none.
+  Qt::ItemFlags ColumnEditFlag(const TgarGridColumn* C) const;
+  // The fields of the columns in one list (for reading a record's cells at once).
+  const std::vector<TField*>& ReadFields() const;
+  // A stored record's texts (and values when asked) of every column, read at once and kept until
+  // another record is read or anything changes: a view paints a row cell by cell.
+  struct TRowCache {
+    int Record = -1;
+    bool HasValues = false;
+    std::vector<std::string> Texts;  // by column
+    std::vector<Variant> Values;
+  };
+  const TRowCache& ReadRow(int RecordIndex, bool Values) const;
 
   TDataSource* FDataSource = nullptr;
   std::unique_ptr<TLink> FLink;
@@ -224,6 +257,14 @@ private:
   int FGroupCount = 0;
   bool FHasDetails = false;
   mutable std::unordered_map<int, Variant> FSummaries;  // by column ID
+
+  mutable TRowCache FRow;
+  mutable std::vector<TField*> FReadFields;  // non-null column fields
+  mutable std::vector<int> FReadSlots;       // by column: index in FReadFields or -1
+  mutable bool FReadFieldsValid = false;
+  mutable int FLayoutPass = 0;
+  mutable bool FEditableValid = false;
+  mutable std::vector<Qt::ItemFlags> FEditFlags;  // by column, during a layout pass
 
   bool FMoving = false;  // the controller moves the dataset itself
   bool FRebuilding = false;

@@ -637,6 +637,23 @@ void TgarGridDBTableView::updateGeometries() {
   }
 }
 
+void TgarGridDBTableView::doItemsLayout() {
+  FController->BeginLayoutPass();
+  try {
+    QTreeView::doItemsLayout();
+  } catch (...) {
+    FController->EndLayoutPass();
+    throw;
+  }
+  FController->EndLayoutPass();
+}
+
+void TgarGridDBTableView::paintEvent(QPaintEvent* Event) {
+  // What is painted is read anew; within the paint each record is read once for all its cells.
+  FController->DropRowCache();
+  QTreeView::paintEvent(Event);
+}
+
 void TgarGridDBTableView::drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
   if (FController->RowKind(Index) == rkGroup) {
     Painter->fillRect(Option.rect, palette().color(QPalette::AlternateBase).darker(104));

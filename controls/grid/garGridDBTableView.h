@@ -116,6 +116,8 @@ public:
   TgarGridFooter* Footer() const { return FFooter; }
   TgarProfileChildGridViewHelper* ProfileHelper() const { return FProfileHelper; }
 
+  void doItemsLayout() override;
+
   // Replays a postponed key (Down after an edited detail row): the rule does not apply again.
   void ReplayKey(int Key, Qt::KeyboardModifiers Modifiers);
   // Posts or cancels the edit when the view is left (the framework level's PostEditing).
@@ -133,6 +135,7 @@ protected:
   void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
   void updateGeometries() override;
   void drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+  void paintEvent(QPaintEvent* Event) override;
   void changeEvent(QEvent* Event) override;
 
 private:

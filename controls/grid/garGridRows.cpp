@@ -1,29 +1,20 @@
 #include "garGridRows.h"
 
-#include <QCollator>
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <unordered_set>
 
 #include "garDataCommon.h"
 #include "garGridDBDataController.h"
+#include "oxCollation.h"
 #include "pulDB.h"
 #include "pulVariants.h"
 
 namespace {
-
-// Texts compare in the user's language without regard to case.
-QCollator& GridCollator() {
-  static QCollator C = [] {
-    QCollator R(QLocale(QLocale::Russian, QLocale::Russia));
-    R.setCaseSensitivity(Qt::CaseInsensitive);
-    return R;
-  }();
-  return C;
-}
 
 bool IsNumericField(const TField* F) {
   switch (F->DataType()) {
@@ -40,38 +31,69 @@ bool OrdersByText(const TgarGridColumn* C) {
          !IsNumericField(C->Field);
 }
 
-struct TSortKey {
-  bool Null = true;
-  double Number = 0;
-  std::optional<QCollatorSortKey> Text;
-};
-
+// The sort keys of one column, by record index. Texts order as the dataset's own indexes do (the
+// locale's string order without regard to case): each text becomes a binary key whose byte order
+// is that order; its first eight bytes, as a number, decide most comparisons alone.
 struct TKeyColumn {
+  TKeyColumn(const TgarGridColumn* C, bool D) : Column(C), Descending(D) {}
   const TgarGridColumn* Column;
   bool Descending;
-  std::vector<TSortKey> Keys;  // by record index
+  bool ByText = false;
+  std::vector<uint8_t> Null;      // by record
+  std::vector<double> Number;     // numbers
+  std::vector<uint64_t> Prefix;   // texts: the key's first bytes, big-endian
+  std::vector<uint32_t> Offset;   // texts: where the key's remaining bytes start in Bytes
+  std::vector<uint32_t> Length;
+  std::vector<uint8_t> Bytes;
+
+  int Compare(int A, int B) const {
+    const size_t a = size_t(A), b = size_t(B);
+    if (Null[a] || Null[b]) return Null[a] == Null[b] ? 0 : Null[a] ? -1 : 1;
+    if (!ByText) return Number[a] < Number[b] ? -1 : Number[a] > Number[b] ? 1 : 0;
+    if (Prefix[a] != Prefix[b]) return Prefix[a] < Prefix[b] ? -1 : 1;
+    const uint32_t La = Length[a], Lb = Length[b];
+    const int R = std::memcmp(Bytes.data() + Offset[a], Bytes.data() + Offset[b], std::min(La, Lb));
+    if (R) return R < 0 ? -1 : 1;
+    return La == Lb ? 0 : La < Lb ? -1 : 1;
+  }
 };
 
-int CompareKeys(const TSortKey& A, const TSortKey& B) {
-  if (A.Null || B.Null) return A.Null == B.Null ? 0 : A.Null ? -1 : 1;
-  if (A.Text) return A.Text->compare(*B.Text);
-  return A.Number < B.Number ? -1 : A.Number > B.Number ? 1 : 0;
-}
-
 void FillKeys(const TgarGridDBDataController& C, TKeyColumn& K, const std::vector<int>& Records, int Count) {
-  K.Keys.assign(size_t(Count), {});
-  const bool ByText = OrdersByText(K.Column);
-  for (int R : Records) {
-    TSortKey& Key = K.Keys[size_t(R)];
-    if (ByText) {
-      const std::string T = C.GetDisplayText(R, K.Column);
-      Key.Null = T.empty();
-      if (!Key.Null) Key.Text = GridCollator().sortKey(QString::fromStdString(T));
-    } else {
-      const Variant V = C.GetValue(R, K.Column);
-      Key.Null = V.IsNull() || V.IsEmpty();
-      if (!Key.Null) Key.Number = V.AsDouble();
+  K.ByText = OrdersByText(K.Column);
+  K.Null.assign(size_t(Count), 1);
+  if (!K.ByText) {
+    std::vector<Variant> Values;
+    C.ReadColumn(K.Column, Records, nullptr, &Values);
+    K.Number.assign(size_t(Count), 0);
+    for (size_t I = 0; I < Records.size(); ++I) {
+      const Variant& V = Values[I];
+      const size_t R = size_t(Records[I]);
+      K.Null[R] = V.IsNull() || V.IsEmpty();
+      if (!K.Null[R]) K.Number[R] = V.AsDouble();
     }
+    return;
+  }
+  std::vector<std::string> Texts;
+  C.ReadColumn(K.Column, Records, &Texts, nullptr);
+  K.Prefix.assign(size_t(Count), 0);
+  K.Offset.assign(size_t(Count), 0);
+  K.Length.assign(size_t(Count), 0);
+  std::vector<uint8_t> Key;
+  for (size_t I = 0; I < Records.size(); ++I) {
+    const std::string& T = Texts[I];
+    const size_t R = size_t(Records[I]);
+    K.Null[R] = T.empty();
+    if (T.empty()) continue;
+    Key.clear();
+    AppendStringSortKey(T.data(), T.size(), true, Key);
+    uint64_t P = 0;
+    const size_t Head = std::min<size_t>(8, Key.size());
+    for (size_t B = 0; B < 8; ++B) P = (P << 8) | (B < Head ? Key[B] : 0);
+    K.Prefix[R] = P;
+    // No key is a proper prefix of another: equal first bytes of a shorter key mean equal keys.
+    K.Offset[R] = uint32_t(K.Bytes.size());
+    K.Length[R] = uint32_t(Key.size() - Head);
+    K.Bytes.insert(K.Bytes.end(), Key.begin() + long(Head), Key.end());
   }
 }
 
@@ -86,7 +108,7 @@ void BuildGroups(const TgarGridDBDataController& C, TgarGridRowNode& Node, const
   size_t Start = 0;
   while (Start < Records.size()) {
     size_t End = Start + 1;
-    while (End < Records.size() && CompareKeys(K.Keys[size_t(Records[Start])], K.Keys[size_t(Records[End])]) == 0) ++End;
+    while (End < Records.size() && K.Compare(Records[Start], Records[End]) == 0) ++End;
     auto G = std::make_unique<TgarGridRowNode>();
     G->Parent = &Node;
     G->Row = int(Node.Groups.size());
@@ -140,23 +162,27 @@ void garBuildGridRows(TgarGridDBDataController& C, TgarGridRowNode& Root, bool& 
 
   std::vector<int> Records;
   Records.reserve(size_t(Count));
-  std::vector<std::unordered_set<std::string>> Accepted;
-  for (const auto* Col : FilterCols) Accepted.emplace_back(Col->FilterValues.begin(), Col->FilterValues.end());
-  for (int R = 0; R < Count; ++R) {
-    if (C.RecordFilter && !C.RecordFilter(&C, R)) continue;
-    bool Pass = true;
-    for (size_t F = 0; F < FilterCols.size() && Pass; ++F) Pass = Accepted[F].count(C.GetDisplayText(R, FilterCols[F])) > 0;
-    if (Pass) Records.push_back(R);
+  for (int R = 0; R < Count; ++R)
+    if (!C.RecordFilter || C.RecordFilter(&C, R)) Records.push_back(R);
+  // Each filtered column is read whole, and keeps the records whose text it accepts.
+  std::vector<std::string> Texts;
+  for (const auto* Col : FilterCols) {
+    const std::unordered_set<std::string> Accepted(Col->FilterValues.begin(), Col->FilterValues.end());
+    C.ReadColumn(Col, Records, &Texts, nullptr);
+    size_t Kept = 0;
+    for (size_t I = 0; I < Records.size(); ++I)
+      if (Accepted.count(Texts[I])) Records[Kept++] = Records[I];
+    Records.resize(Kept);
   }
 
   std::vector<TKeyColumn> Keys;
-  for (const auto* Col : GroupCols) Keys.push_back({Col, Col->SortOrder == soDescending, {}});
-  for (const auto* Col : SortCols) Keys.push_back({Col, Col->SortOrder == soDescending, {}});
+  for (const auto* Col : GroupCols) Keys.emplace_back(Col, Col->SortOrder == soDescending);
+  for (const auto* Col : SortCols) Keys.emplace_back(Col, Col->SortOrder == soDescending);
   for (auto& K : Keys) FillKeys(C, K, Records, Count);
   if (!Keys.empty())
     std::stable_sort(Records.begin(), Records.end(), [&Keys](int A, int B) {
       for (const auto& K : Keys) {
-        const int R = CompareKeys(K.Keys[size_t(A)], K.Keys[size_t(B)]);
+        const int R = K.Compare(A, B);
         if (R != 0) return K.Descending ? R > 0 : R < 0;
       }
       return false;
@@ -215,11 +241,18 @@ void TgarGridDBDataController::ClearFilters() {
 }
 
 std::vector<std::string> TgarGridDBDataController::ColumnValueTexts(const TgarGridColumn* Col, size_t Limit) const {
+  std::vector<int> Records(size_t(std::max(0, FRecordCount)));
+  for (size_t R = 0; R < Records.size(); ++R) Records[R] = int(R);
+  std::vector<std::string> Texts;
+  ReadColumn(Col, Records, &Texts, nullptr);
   std::set<std::string> Seen;
-  for (int R = 0; R < FRecordCount && Seen.size() < Limit; ++R) Seen.insert(GetDisplayText(R, Col));
+  for (const std::string& T : Texts) {
+    if (Seen.size() >= Limit) break;
+    Seen.insert(T);
+  }
   std::vector<std::string> L(Seen.begin(), Seen.end());
   std::sort(L.begin(), L.end(), [](const std::string& A, const std::string& B) {
-    return GridCollator().compare(QString::fromStdString(A), QString::fromStdString(B)) < 0;
+    return CompareStringSort(A.data(), A.size(), B.data(), B.size(), true) < 0;
   });
   return L;
 }
