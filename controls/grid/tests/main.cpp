@@ -1,5 +1,6 @@
 // The grid test program: one QApplication (offscreen), the visual library's hooks, and a
 // modal-form hook that fails any test that leaves a dialog unanswered instead of blocking.
+#include "garCtrls.h"
 #include "pulForms.h"
 #include "pulVisualLibrary.h"
 
@@ -14,12 +15,14 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     TpulVisualLibraryScope library;
+    InitializeFrameworkControls();
     SetModalFormTestHook([](TpulForm& Form) {
       ADD_FAILURE() << "unanswered modal form: " << Form.objectName().toStdString() << " \""
                     << Form.windowTitle().toStdString() << "\"";
     });
     result = RUN_ALL_TESTS();
     SetModalFormTestHook(nullptr);
+    FinalizeFrameworkControls();
   }
   return result;
 }
