@@ -770,7 +770,8 @@ private:
 class TDataSource {
 public:
   TDataSource() = default;
-  ~TDataSource();
+  // Virtual: frame data sources and others are told apart by their class.
+  virtual ~TDataSource();
   TDataSource(const TDataSource&) = delete;
   TDataSource& operator=(const TDataSource&) = delete;
 

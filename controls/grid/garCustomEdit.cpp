@@ -753,13 +753,6 @@ void TgarImage::contextMenuEvent(QContextMenuEvent* Event) {
 
 // ---- the properties' editor classes -----------------------------------------------------------------------------
 
-#define GAR_EDITOR_OF(Props, Editor)                                    \
-  TgarCustomEdit* Props::CreateEditor(QWidget* Parent) const {          \
-    auto* E = new Editor(Parent);                                       \
-    E->Properties()->Assign(*this);                                     \
-    return E;                                                           \
-  }
-
 GAR_EDITOR_OF(TgarTextEditProperties, TgarTextEdit)
 GAR_EDITOR_OF(TgarMaskEditProperties, TgarMaskEdit)
 GAR_EDITOR_OF(TgarMemoProperties, TgarMemo)

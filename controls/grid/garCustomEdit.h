@@ -54,6 +54,8 @@ public:
   bool ValidateEdit(bool RaiseOnError);
   // Gives typed input up: the value is shown again.
   void Reset();
+  // Shows the value again (after the read-only state may have changed).
+  void RefreshDisplay() { DisplayValue(); }
   // Whether the user may change the value (properties not read-only; bound editors also ask
   // their binding).
   virtual bool CanModify() const;

@@ -533,13 +533,6 @@ void TgarPopupEdit::PopupClosed() {
 
 // ---- the properties' editor classes ----------------------------------------------------------------------------
 
-#define GAR_EDITOR_OF(Props, Editor)                                    \
-  TgarCustomEdit* Props::CreateEditor(QWidget* Parent) const {          \
-    auto* E = new Editor(Parent);                                       \
-    E->Properties()->Assign(*this);                                     \
-    return E;                                                           \
-  }
-
 GAR_EDITOR_OF(TgarDateEditProperties, TgarDateEdit)
 GAR_EDITOR_OF(TgarComboBoxProperties, TgarComboBox)
 GAR_EDITOR_OF(TgarMRUEditProperties, TgarMRUEdit)

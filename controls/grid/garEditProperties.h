@@ -98,6 +98,11 @@ public:
   int ClickKey() const { return FClickKey; }
   void SetClickKey(int V) { FClickKey = V; }
 
+  // The field these properties show values of (grid columns and in-place editors set it; the
+  // data-aware routines find an editor's field through it).
+  class TField* DefaultValuesField() const { return FDefaultValuesField; }
+  void SetDefaultValuesField(class TField* V) { FDefaultValuesField = V; }
+
   // The item these properties belong to (nullptr for an editor's own properties).
   TgarEditRepositoryItem* RepositoryItem() const { return FRepositoryItem; }
 
@@ -123,6 +128,7 @@ private:
   Qt::Alignment FAlignment = Qt::AlignLeft | Qt::AlignVCenter;
   std::vector<TgarEditButton> FButtons;
   TgarEditRepositoryItem* FRepositoryItem = nullptr;
+  class TField* FDefaultValuesField = nullptr;
   int FUpdateCount = 0;
   bool FChangedInUpdate = false;
 };
@@ -137,6 +143,14 @@ public:                                                                         
   }                                                                                        \
   TgarCustomEdit* CreateEditor(QWidget* Parent) const override;                            \
   std::string Description() const override { return Desc; }
+
+// The editor class of a properties class (in the .cpp that knows the editor).
+#define GAR_EDITOR_OF(Props, Editor)                           \
+  TgarCustomEdit* Props::CreateEditor(QWidget* Parent) const { \
+    auto* E = new Editor(Parent);                              \
+    E->Properties()->Assign(*this);                            \
+    return E;                                                  \
+  }
 
 // ---- text editors ----------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The grid test program: one QApplication (offscreen), the visual library's hooks, and a
 // modal-form hook that fails any test that leaves a dialog unanswered instead of blocking.
 #include "garCtrls.h"
+#include "garDBCtrls.h"
 #include "pulForms.h"
 #include "pulVisualLibrary.h"
 
@@ -16,12 +17,14 @@ int main(int argc, char** argv) {
   {
     TpulVisualLibraryScope library;
     InitializeFrameworkControls();
+    InitializeDBControls();
     SetModalFormTestHook([](TpulForm& Form) {
       ADD_FAILURE() << "unanswered modal form: " << Form.objectName().toStdString() << " \""
                     << Form.windowTitle().toStdString() << "\"";
     });
     result = RUN_ALL_TESTS();
     SetModalFormTestHook(nullptr);
+    FinalizeDBControls();
     FinalizeFrameworkControls();
   }
   return result;

@@ -1,0 +1,390 @@
+#include "garLookupComboBox.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "DB.h"
+#include "garDBCtrls.h"
+#include "pulActions.h"
+#include "pulApplication.h"
+#include "pulDataFrame.h"
+#include "pulExceptions.h"
+#include "pulStrUtils.h"
+#include "pulVariants.h"
+#include "pulVclUtils.h"
+
+// ---- properties -------------------------------------------------------------------------------------
+
+TgarCustomLookupProperties::TgarCustomLookupProperties(QObject* Owner) : TgarCustomDropDownEditProperties(Owner) {
+  SetEditingStyle(esEditList);
+  SetImmediateDropDown(true);
+}
+
+void TgarCustomLookupProperties::Assign(const TgarEditProperties& Source) {
+  if (auto* S = dynamic_cast<const TgarCustomLookupProperties*>(&Source)) {
+    FKeyFieldNames = S->FKeyFieldNames;
+    FViewFieldName = S->FViewFieldName;
+    FListAutoRefresh = S->FListAutoRefresh;
+    OnRefresh = S->OnRefresh;
+    OnLookupKeyConvert = S->OnLookupKeyConvert;
+  }
+  TgarCustomDropDownEditProperties::Assign(Source);
+}
+
+void TgarCustomLookupProperties::SetKeyFieldNames(const std::string& V) {
+  FKeyFieldNames = V;
+  FNotFoundKey = Variant();
+  Changed();
+}
+
+std::string TgarCustomLookupProperties::GetDisplayText(const Variant& Value, bool) const {
+  Variant Key = Value;
+  if (OnLookupKeyConvert) OnLookupKeyConvert(const_cast<TgarCustomLookupProperties*>(this), Key);
+  if (VarIsEmptyValue(Key) && !Key.IsArray()) return {};
+  std::string Text;
+  if (FindKeyText(Key, Text)) return Text;
+  // The remembered key is not looked for again.
+  if (!FNotFoundKey.IsEmpty() && VarSameValues(FNotFoundKey, Key)) return "(Удалено)";
+  if (!FListAutoRefresh) return {};
+  auto* Self = const_cast<TgarCustomLookupProperties*>(this);
+  try {
+    if (!Self->RefreshList())
+      if (TDataSet* D = ListDataSet(); D && D->Active() && CanRefreshListDataSet(D)) D->Refresh();
+  } catch (...) {
+    ApplicationHandleCurrentException();
+  }
+  if (FindKeyText(Key, Text)) return Text;
+  FNotFoundKey = Key;
+  return "(Удалено)";
+}
+
+const std::function<void(QObject*)>* TgarCustomLookupProperties::RefreshHandler() {
+  if (OnRefresh) return &OnRefresh;
+  if (RepositoryItem())
+    if (auto* P = dynamic_cast<TgarCustomLookupProperties*>(RepositoryItem()->Properties()); P && P != this && P->OnRefresh)
+      return &P->OnRefresh;
+  return nullptr;
+}
+
+bool TgarCustomLookupProperties::CanRefreshList() { return RefreshHandler() != nullptr; }
+
+bool TgarCustomLookupProperties::RefreshList() {
+  const auto* H = RefreshHandler();
+  if (!H) return false;
+  (*H)(this);
+  return true;
+}
+
+void TgarLookupComboBoxProperties::Assign(const TgarEditProperties& Source) {
+  if (auto* S = dynamic_cast<const TgarLookupComboBoxProperties*>(&Source)) {
+    FListSource = S->FListSource;
+    FListFieldNames = S->FListFieldNames;
+    FListFieldIndex = S->FListFieldIndex;
+    FListOptions = S->FListOptions;
+  }
+  TgarCustomLookupProperties::Assign(Source);
+}
+
+void TgarLookupComboBoxProperties::SetListSource(TDataSource* V) {
+  FListSource = V;
+  Changed();
+}
+
+void TgarLookupComboBoxProperties::SetListFieldNames(const std::string& V) {
+  FListFieldNames = V;
+  Changed();
+}
+
+std::string TgarLookupComboBoxProperties::ListFieldName() const {
+  std::vector<std::string> Names;
+  size_t P = 0;
+  while (P <= FListFieldNames.size()) {
+    const size_t S = FListFieldNames.find(';', P);
+    Names.push_back(Trim(FListFieldNames.substr(P, S == std::string::npos ? std::string::npos : S - P)));
+    if (S == std::string::npos) break;
+    P = S + 1;
+  }
+  if (Names.empty()) return {};
+  return Names[size_t(std::clamp(FListFieldIndex, 0, int(Names.size()) - 1))];
+}
+
+TDataSet* TgarLookupComboBoxProperties::ListDataSet() const { return FListSource ? FListSource->DataSet() : nullptr; }
+
+bool TgarLookupComboBoxProperties::FindKeyText(const Variant& Key, std::string& Text) const {
+  TDataSet* D = ListDataSet();
+  const std::string Field = ListFieldName();
+  if (!D || !D->Active() || KeyFieldNames().empty() || Field.empty()) return false;
+  const Variant V = D->Lookup(KeyFieldNames(), Key, Field);
+  if (!V.IsNull() && !V.IsEmpty()) {
+    Text = VarToStr(V);
+    return true;
+  }
+  // Null: no such record, or a record without a text.
+  const Variant K = D->Lookup(KeyFieldNames(), Key, KeyFieldNames());
+  if (VarIsEmptyValue(K) && !K.IsArray()) return false;
+  Text.clear();
+  return true;
+}
+
+void TgarExtLookupComboBoxProperties::Assign(const TgarEditProperties& Source) {
+  if (auto* S = dynamic_cast<const TgarExtLookupComboBoxProperties*>(&Source)) {
+    FView = S->FView;
+    FListFieldItem = S->FListFieldItem;
+  }
+  TgarCustomLookupProperties::Assign(Source);
+}
+
+void TgarExtLookupComboBoxProperties::SetView(TgarGridDBTableView* V) {
+  FView = V;
+  Changed();
+}
+
+TDataSet* TgarExtLookupComboBoxProperties::ListDataSet() const {
+  return FView ? FView->DataController()->DataSet() : nullptr;
+}
+
+bool TgarExtLookupComboBoxProperties::FindKeyText(const Variant& Key, std::string& Text) const {
+  if (!FView || !FListFieldItem) return false;
+  TgarGridDBDataController* C = FView->DataController();
+  if (!C->Active()) return false;
+  // The controller looks for the key by its own key fields, which are the lookup's.
+  if (C->KeyFieldNames().empty()) C->SetKeyFieldNames(KeyFieldNames());
+  const int R = C->FindRecordIndexByKey(Key);
+  if (R < 0) return false;
+  Text = C->GetDisplayText(R, FListFieldItem);
+  return true;
+}
+
+// ---- editors ----------------------------------------------------------------------------------------
+
+TgarCustomLookupComboBox::TgarCustomLookupComboBox(TgarCustomLookupProperties* Properties, QWidget* Parent)
+    : TgarCustomDropDownEdit(Properties, Parent) {}
+
+TgarGridDBTableView* TgarCustomLookupComboBox::ListView() {
+  if (!FListView) {
+    auto* V = new TgarGridDBTableView;
+    V->setObjectName(QStringLiteral("ListView"));
+    V->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    V->OptionsData.Editing = false;
+    V->OptionsData.Inserting = V->OptionsData.Appending = V->OptionsData.Deleting = false;
+    // The list follows the dataset without moving it: a lookup only reads.
+    V->DataController()->SetSyncWithDataSet(false);
+    connect(V, &QAbstractItemView::clicked, this, [this] { CloseUp(true); });
+    FListView = V;
+    SetupListView(V);
+  }
+  return FListView;
+}
+
+void TgarCustomLookupComboBox::PrepareList() {
+  TgarGridDBTableView* V = ListView();
+  if (FPrepared) return;
+  FPrepared = true;
+  if (OnInitPopup) OnInitPopup(this);
+  SetupListView(V);
+}
+
+void TgarCustomLookupComboBox::ReleaseList() { FPrepared = false; }
+
+Variant TgarCustomLookupComboBox::ListKey(int RecordIndex) {
+  TgarGridDBTableView* V = ListView();
+  const int R = RecordIndex >= 0 ? RecordIndex : V->FocusedRecordIndex();
+  if (R < 0) return Variant::Null();
+  TgarGridDBDataController* C = V->DataController();
+  if (C->KeyFieldNames().empty()) C->SetKeyFieldNames(LookupProperties()->KeyFieldNames());
+  return C->GetRecordKey(R);
+}
+
+QWidget* TgarCustomLookupComboBox::PopupControl() { return ListView(); }
+
+void TgarCustomLookupComboBox::PopupOpening() {
+  FPrepared = false;
+  PrepareList();
+  TgarGridDBTableView* V = ListView();
+  TgarGridDBDataController* C = V->DataController();
+  if (C->KeyFieldNames().empty()) C->SetKeyFieldNames(LookupProperties()->KeyFieldNames());
+  const int R = C->FindRecordIndexByKey(EditValue());
+  if (R >= 0) V->FocusRecord(R);
+  const int Rows = std::clamp(C->rowCount(), 1, std::max(1, DropDownProperties()->DropDownRows()));
+  const int RowH = std::max(1, V->sizeHintForRow(0));
+  V->setFixedHeight(Rows * RowH + (V->header()->isVisible() ? V->header()->height() : 0) + 2 * V->frameWidth());
+}
+
+void TgarCustomLookupComboBox::PopupClosing(bool Accept) {
+  if (Accept && CanModify()) {
+    const Variant Key = ListKey();
+    if (!Key.IsNull() || Key.IsArray()) SetEditValueAsTyped(Key, true);
+  }
+  ReleaseList();
+}
+
+Variant TgarCustomLookupComboBox::ValueOfText(const std::string& Text) const {
+  if (Trim(Text).empty()) return Variant::Null();
+  auto* Self = const_cast<TgarCustomLookupComboBox*>(this);
+  // The shown text of the value itself stands for the value.
+  if (Text == LookupProperties()->GetDisplayText(EditValue())) return EditValue();
+  TgarGridDBTableView* V = Self->ListView();
+  TgarGridDBDataController* C = V->DataController();
+  TgarGridColumn* Col = nullptr;
+  if (auto* P = dynamic_cast<TgarLookupComboBoxProperties*>(LookupProperties()))
+    Col = C->ColumnByFieldName(P->ListFieldName());
+  else if (auto* P = dynamic_cast<TgarExtLookupComboBoxProperties*>(LookupProperties()); P && P->ListFieldItem())
+    Col = C->ColumnByID(P->ListFieldItem()->ID);
+  if (Col) {
+    // An exact text first, else the first text that starts with what was typed; both ignore case.
+    int Starts = -1;
+    for (int R = 0; R < C->RecordCount(); ++R) {
+      const std::string T = C->GetDisplayText(R, Col);
+      if (AnsiSameText(T, Text)) return Self->ListKey(R);
+      if (Starts < 0 && T.size() >= Text.size() && AnsiSameText(T.substr(0, Text.size()), Text)) Starts = R;
+    }
+    if (Starts >= 0) return Self->ListKey(Starts);
+  }
+  throw EpulError("Значение '" + Text + "' не найдено в списке");
+}
+
+void TgarCustomLookupComboBox::keyPressEvent(QKeyEvent* Event) {
+  if (DroppedDown() && (Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down)) {
+    QApplication::sendEvent(ListView(), Event);
+    return;
+  }
+  TgarCustomDropDownEdit::keyPressEvent(Event);
+}
+
+bool TgarCustomLookupComboBox::UpdateAction(QAction* Action) { return UpdateLookupEditorAction(this, Action); }
+bool TgarCustomLookupComboBox::ExecuteAction(QAction* Action) { return ExecuteLookupEditorAction(this, Action); }
+
+TgarLookupComboBox::TgarLookupComboBox(QWidget* Parent) : TgarCustomLookupComboBox(new TgarLookupComboBoxProperties, Parent) {}
+
+void TgarLookupComboBox::SetupListView(TgarGridDBTableView* V) {
+  TgarLookupComboBoxProperties* P = GetProperties();
+  TgarGridDBDataController* C = V->DataController();
+  std::string Names = P->ListFieldNames();
+  // The list's columns are the list fields, in their order.
+  std::vector<std::string> Fields;
+  for (size_t Pos = 0; Pos <= Names.size();) {
+    const size_t S = Names.find(';', Pos);
+    const std::string N = Trim(Names.substr(Pos, S == std::string::npos ? std::string::npos : S - Pos));
+    if (!N.empty()) Fields.push_back(N);
+    if (S == std::string::npos) break;
+    Pos = S + 1;
+  }
+  bool Same = C->ColumnCount() == int(Fields.size());
+  for (size_t I = 0; Same && I < Fields.size(); ++I) Same = SameName(C->Column(int(I))->FieldName, Fields[I]);
+  if (!Same) {
+    C->ClearColumns();
+    for (const std::string& F : Fields) C->AddColumn(F);
+  }
+  C->SetKeyFieldNames(P->KeyFieldNames());
+  C->SetDataSource(P->ListSource());
+  V->header()->setVisible(P->ListOptions().ShowHeader);
+  V->SyncHeader();
+}
+
+TgarExtLookupComboBox::TgarExtLookupComboBox(QWidget* Parent)
+    : TgarCustomLookupComboBox(new TgarExtLookupComboBoxProperties, Parent) {}
+
+void TgarExtLookupComboBox::SetupListView(TgarGridDBTableView* V) {
+  TgarExtLookupComboBoxProperties* P = GetProperties();
+  if (!P->View()) return;
+  // A copy of the view the properties name: its columns, options and data.
+  if (V->DataController()->ColumnCount() != P->View()->DataController()->ColumnCount()) V->AssignFrom(P->View());
+  V->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  V->DataController()->SetKeyFieldNames(P->KeyFieldNames());
+  V->DataController()->SetDataSource(P->View()->DataController()->DataSource());
+}
+
+// ---- actions --------------------------------------------------------------------------------------------
+
+namespace {
+enum : int { evRefreshList = 39 };  // expand and collapse: the data controls' events
+
+int LookupEvent(TgarCustomLookupComboBox* Editor, QAction* Action) {
+  auto* A = dynamic_cast<TpulCustomAction*>(Action);
+  if (!A || Editor->IsInplace() || !IsControlFocusedIn(Editor->InnerControl(), false)) return 0;
+  return A->Event();
+}
+
+bool FrameEditing(TDataSource* Source) {
+  auto* F = dynamic_cast<TpulFrameDataSource*>(Source);
+  if (!F || !F->ParentFrame()) return false;
+  auto* Root = F->ParentFrame()->GetRootFrame();
+  const TpulDataFrameState S = Root ? Root->State() : TpulDataFrameState::dsInactive;
+  return S == TpulDataFrameState::dsEdit || S == TpulDataFrameState::dsNew || S == TpulDataFrameState::dsCopy;
+}
+}  // namespace
+
+bool UpdateLookupEditorAction(TgarCustomLookupComboBox* Editor, QAction* Action) {
+  const int Event = LookupEvent(Editor, Action);
+  if (!Event) return false;
+  try {
+    switch (Event) {
+      case evExpandAll:
+      case evCollapseAll: {
+        if (!dynamic_cast<TgarExtLookupComboBox*>(Editor)) break;
+        TgarGridDBDataController* C = Editor->ListView()->DataController();
+        Action->setEnabled(Editor->DroppedDown() && C->RecordCount() > 0 && (C->Grouped() || C->HasDetails()));
+        return true;
+      }
+      case evRefreshList: {
+        TgarGridDBDataController* C = Editor->ListView()->DataController();
+        TDataSet* D = C->DataSet();
+        if (D && !C->IsEditing() && CanRefreshListDataSet(D)) {
+          Action->setEnabled(!FrameEditing(C->DataSource()) || CanRefreshEditorList(Editor));
+          return true;
+        }
+        if (!CanRefreshEditorList(Editor)) return false;
+        Action->setEnabled(true);
+        return true;
+      }
+      default: break;
+    }
+  } catch (...) {
+    ApplicationHandleCurrentException();
+    return true;
+  }
+  return UpdateEditorAction(Editor, Action);
+}
+
+bool ExecuteLookupEditorAction(TgarCustomLookupComboBox* Editor, QAction* Action) {
+  const int Event = LookupEvent(Editor, Action);
+  if (!Event) return false;
+  try {
+    switch (Event) {
+      case evExpandAll:
+      case evCollapseAll:
+        if (!dynamic_cast<TgarExtLookupComboBox*>(Editor)) break;
+        if (Event == evExpandAll)
+          Editor->ListView()->ExpandAllRows();
+        else
+          Editor->ListView()->CollapseAllRows();
+        return true;
+      case evRefreshList: {
+        TgarGridDBDataController* C = Editor->ListView()->DataController();
+        if (TDataSet* D = C->DataSet()) {
+          const Variant Key = Editor->ListView()->FocusedRecordIndex() >= 0 ? Editor->ListKey() : Variant();
+          if (!RefreshEditorList(Editor)) C->Refresh();
+          C->Rebuild();
+          if (!Key.IsEmpty()) {
+            const int R = C->FindRecordIndexByKey(Key);
+            if (R >= 0) Editor->ListView()->FocusRecord(R);
+          }
+          (void)D;
+        } else {
+          Editor->PrepareList();
+          Editor->ReleaseList();
+        }
+        return true;
+      }
+      default: break;
+    }
+  } catch (...) {
+    ApplicationHandleCurrentException();
+    return true;
+  }
+  return ExecuteEditorAction(Editor, Action);
+}
+
+GAR_EDITOR_OF(TgarLookupComboBoxProperties, TgarLookupComboBox)
+GAR_EDITOR_OF(TgarExtLookupComboBoxProperties, TgarExtLookupComboBox)

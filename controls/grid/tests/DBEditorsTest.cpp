@@ -1,0 +1,266 @@
+// Data-aware editors on the orders frame: editing starts the frame's edit, read-only without the
+// edit right, typed input reaches the record before it is saved; lookup combo boxes over a list
+// of countries: texts, the deleted record's "(Удалено)", the single record, the view field.
+#include <QLabel>
+#include <QTest>
+
+#include "GridFixture.h"
+#include "garDBCtrls.h"
+#include "pulActions.h"
+#include "pulControls.h"
+#include "pulExceptions.h"
+#include "pulFormRender.h"
+#include "pulVclUtils.h"
+
+namespace {
+
+void TypeText(QWidget* W, const QString& Text) {
+  for (QChar C : Text) {
+    QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(C));
+    QApplication::sendEvent(W, &Press);
+  }
+}
+
+// The list of countries a lookup picks from.
+struct TCountries {
+  TpulClientDataSet Data;
+  TDataSource Source;
+  TCountries() {
+    Data.FieldDefs().Add("Code", ftString, 3);
+    Data.FieldDefs().Add("Name", ftString, 30);
+    Data.CreateDataSet();
+    for (auto [Code, Name] : {std::pair{"TR", "Турция"}, {"EG", "Египет"}, {"GR", "Греция"}}) {
+      Data.Append();
+      Data.FieldByName("Code")->SetAsString(Code);
+      Data.FieldByName("Name")->SetAsString(Name);
+      Data.Post();
+    }
+    Data.MergeChangeLog();
+    Source.SetDataSet(&Data);
+  }
+  ~TCountries() { Source.SetDataSet(nullptr); }
+};
+
+template <class E>
+E* AddEditor(QWidget* Window, const char* Name, int Y) {
+  auto* Ed = new E(Window);
+  Ed->setObjectName(Name);
+  Ed->setGeometry(8, Y, 260, 24);
+  return Ed;
+}
+
+void ShowActive(QWidget* W) {
+  W->show();
+  W->activateWindow();
+  QApplication::setActiveWindow(W);
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+TEST_F(TGridFixture, TypingInABoundEditorStartsTheFramesEdit) {
+  ASSERT_TRUE(Root->Open());
+  auto* Client = AddEditor<TgarDBTextEdit>(Window.get(), "eClient", 480);
+  Client->DataBinding()->SetDataSource(Root->GetDataSource());
+  Client->DataBinding()->SetDataField("Client");
+  ShowActive(Window.get());
+  ASSERT_TRUE(Orders()->Locate("Id", Variant(2), 0));
+  EXPECT_EQ(Client->EditingText(), "Петрова");
+  EXPECT_TRUE(Client->CanModify());  // browse, but the frame allows editing
+  Client->InnerControl()->setFocus();
+  ASSERT_TRUE(SpinUntil([&] { return Client->Focused(); }));
+  Client->InnerEdit()->selectAll();
+  TypeText(Client->InnerEdit(), QStringLiteral("Петрова-Водкина"));
+  EXPECT_EQ(Root->State(), TpulDataFrameState::dsEdit);  // the frame, not only the dataset
+  EXPECT_TRUE(Client->EditModified());
+  // Saving takes the typed text first.
+  ASSERT_TRUE(Root->Apply());
+  EXPECT_EQ(ServerClient(2), "Петрова-Водкина");
+  EXPECT_FALSE(Client->EditModified());
+  // Moving to another record shows its value.
+  ASSERT_TRUE(Orders()->Locate("Id", Variant(3), 0));
+  EXPECT_EQ(Client->EditingText(), "Сидоров");
+}
+
+TEST_F(TGridFixture, WithoutTheEditRightABoundEditorIsReadOnly) {
+  Doc.SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
+  Root->SetApplicationDocument(nullptr);
+  Root->SetApplicationDocument(&Doc);
+  ASSERT_TRUE(Root->Open());
+  auto* Amount = AddEditor<TgarDBCalcEdit>(Window.get(), "eAmount", 480);
+  Amount->DataBinding()->SetDataSource(Root->GetDataSource());
+  Amount->DataBinding()->SetDataField("Amount");
+  ShowActive(Window.get());
+  EXPECT_FALSE(Amount->CanModify());
+  EXPECT_TRUE(Amount->InnerEdit()->isReadOnly());
+  Amount->InnerControl()->setFocus();
+  TypeText(Amount->InnerEdit(), QStringLiteral("5"));
+  EXPECT_EQ(Root->State(), TpulDataFrameState::dsBrowse);
+  EXPECT_EQ(Orders()->FieldByName("Amount")->AsFloat(), 1500.5);
+}
+
+TEST_F(TGridFixture, RequiredValuesAndTheFieldBehindAnEditor) {
+  ASSERT_TRUE(Root->Open());
+  auto* Date = AddEditor<TgarDBDateEdit>(Window.get(), "eDate", 480);
+  ShowActive(Window.get());
+  Date->SetEditValue(Variant(NoDate));
+  try {
+    GetRequiredEditValue(Date);
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& E) {
+    EXPECT_STREQ(E.what(), "Поле не может быть пустым");
+  }
+  EXPECT_TRUE(Date->Focused());  // shown and focused for the user
+  Date->SetEditValue(Variant(TDateTime(45000)));
+  EXPECT_EQ(GetRequiredEditValue(Date).AsDateTime().Value, 45000);
+  auto* Client = AddEditor<TgarDBTextEdit>(Window.get(), "eClient", 510);
+  Client->DataBinding()->SetDataSource(Root->GetDataSource());
+  Client->DataBinding()->SetDataField("Client");
+  EXPECT_EQ(GetEditorField(Client), Orders()->FieldByName("Client"));
+  EXPECT_EQ(GetEditorDataSet(Client), Orders());
+  EXPECT_EQ(GetEditorField(Date), nullptr);
+}
+
+TEST(DBEditors, LookupTextsAndTheRecordDeletedMeanwhile) {
+  TCountries Countries;
+  TgarLookupComboBox Box;
+  TgarLookupComboBoxProperties* P = Box.GetProperties();
+  P->SetListSource(&Countries.Source);
+  P->SetKeyFieldNames("Code");
+  P->SetListFieldNames("Name");
+  int Refreshes = 0;
+  P->OnRefresh = [&](QObject* Sender) {
+    EXPECT_EQ(Sender, P);
+    ++Refreshes;
+  };
+  Box.SetEditValue(Variant("EG"));
+  EXPECT_EQ(Box.EditingText(), "Египет");
+  // Gone from the list: refreshed once, then remembered as deleted.
+  Countries.Data.Locate("Code", Variant("EG"), 0);
+  Countries.Data.Delete();
+  EXPECT_EQ(P->GetDisplayText(Variant("EG")), "(Удалено)");
+  EXPECT_EQ(Refreshes, 1);
+  EXPECT_EQ(P->GetDisplayText(Variant("EG")), "(Удалено)");
+  EXPECT_EQ(Refreshes, 1);
+  EXPECT_EQ(P->GetDisplayText(Variant("TR")), "Турция");
+  EXPECT_EQ(P->GetDisplayText(Variant::Null()), "");
+}
+
+TEST(DBEditors, TheOnlyRecordOfAListIsPickedByItself) {
+  TCountries Countries;
+  TgarLookupComboBox Box;
+  TgarLookupComboBoxProperties* P = Box.GetProperties();
+  P->SetListSource(&Countries.Source);
+  P->SetKeyFieldNames("Code");
+  P->SetListFieldNames("Name");
+  // The list's own filter (set when the list is prepared) leaves two records, then one.
+  std::string Keep = "TR;EG";
+  Box.OnInitPopup = [&](TgarCustomDropDownEdit* E) {
+    auto* L = static_cast<TgarCustomLookupComboBox*>(E);
+    L->ListView()->DataController()->RecordFilter = [&, L](TgarGridDBDataController* C, int R) {
+      return Keep.find(VarToStr(C->GetRecordKey(R))) != std::string::npos;
+    };
+    L->ListView()->DataController()->Rebuild();
+  };
+  Variant V;
+  SelectSingleLookupValue(&Box, V);
+  EXPECT_TRUE(V.IsNull());
+  EXPECT_TRUE(Box.EditValue().IsNull());
+  Keep = "GR";
+  SelectSingleLookupValue(&Box, V);
+  EXPECT_EQ(VarToStr(V), "GR");
+  EXPECT_EQ(VarToStr(Box.EditValue()), "GR");
+  EXPECT_TRUE(Box.ModifiedAfterEnter());
+  Keep = "TR;EG;GR";
+  GetFirstLookupValue(&Box, V);
+  EXPECT_EQ(VarToStr(V), "TR");
+}
+
+TEST_F(TGridFixture, ALookupChoiceGoesIntoTheRecordAndItsViewField) {
+  TCountries Countries;
+  ASSERT_TRUE(Root->Open());
+  auto* Country = AddEditor<TgarDBLookupComboBox>(Window.get(), "lcCountry", 480);
+  TgarLookupComboBoxProperties* P = Country->GetProperties();
+  P->SetListSource(&Countries.Source);
+  P->SetKeyFieldNames("Name");
+  P->SetListFieldNames("Code");
+  P->SetViewFieldName("Client");
+  Country->DataBinding()->SetDataSource(Root->GetDataSource());
+  Country->DataBinding()->SetDataField("Country");
+  ShowActive(Window.get());
+  ASSERT_TRUE(Orders()->Locate("Id", Variant(1), 0));
+  // Unchanged value: nothing is touched, though the view field says something else.
+  ApplyLookupEditValue(Country, true);
+  EXPECT_EQ(Root->State(), TpulDataFrameState::dsBrowse);
+  EXPECT_EQ(Orders()->FieldByName("Client")->AsString(), "Иванов");
+  // Business frames apply the choice as soon as it is made.
+  Country->OnEditValueChanged = [&](TgarCustomEdit*) { ApplyLookupEditValue(Country, true); };
+  Country->SetEditValueAsTyped(Variant("Греция"), false);
+  EXPECT_EQ(Root->State(), TpulDataFrameState::dsEdit);
+  EXPECT_EQ(Orders()->FieldByName("Country")->AsString(), "Греция");
+  EXPECT_EQ(Orders()->FieldByName("Client")->AsString(), "GR");
+  Root->Cancel();
+}
+
+TEST(DBEditors, DeleteClearsALookupThatPostsImmediately) {
+  TCountries Countries;
+  TpulForm Form;
+  auto* Box = new TgarLookupComboBox(&Form);
+  TgarLookupComboBoxProperties* P = Box->GetProperties();
+  P->SetListSource(&Countries.Source);
+  P->SetKeyFieldNames("Code");
+  P->SetListFieldNames("Name");
+  P->SetImmediatePost(true);
+  Box->SetEditValue(Variant("TR"));
+  ShowActive(&Form);
+  Box->InnerControl()->setFocus();
+  ASSERT_TRUE(SpinUntil([&] { return Box->Focused(); }));
+  Box->InnerEdit()->selectAll();
+  TpulActionList List;
+  auto* Delete = new TpulAction(&List);
+  Delete->SetEvent(5);
+  ASSERT_TRUE(UpdateLookupEditorAction(Box, Delete));
+  EXPECT_TRUE(Delete->isEnabled());
+  ASSERT_TRUE(ExecuteLookupEditorAction(Box, Delete));
+  EXPECT_TRUE(Box->EditValue().IsNull());  // the value, not characters
+  EXPECT_EQ(Box->EditingText(), "");
+}
+
+TEST(DBEditors, TypedTextFindsTheListRecord) {
+  TCountries Countries;
+  TpulForm Form;
+  auto* Box = new TgarLookupComboBox(&Form);
+  TgarLookupComboBoxProperties* P = Box->GetProperties();
+  P->SetListSource(&Countries.Source);
+  P->SetKeyFieldNames("Code");
+  P->SetListFieldNames("Name");
+  Box->InnerEdit()->setText(QStringLiteral("гре"));
+  Box->InnerEdit()->textEdited(Box->InnerEdit()->text());
+  ASSERT_TRUE(Box->ValidateEdit(true));
+  EXPECT_EQ(VarToStr(Box->EditValue()), "GR");
+  EXPECT_EQ(Box->EditingText(), "Греция");
+  Box->InnerEdit()->setText(QStringLiteral("Франция"));
+  Box->InnerEdit()->textEdited(Box->InnerEdit()->text());
+  EXPECT_FALSE(Box->ValidateEdit(false));
+  EXPECT_EQ(VarToStr(Box->EditValue()), "GR");
+}
+
+TEST(DBEditors, FieldsGetTheirDefaultEditors) {
+  TpulClientDataSet D;
+  D.FieldDefs().Add("S", ftString, 10);
+  D.FieldDefs().Add("I", ftInteger);
+  D.FieldDefs().Add("F", ftFloat);
+  D.FieldDefs().Add("C", ftCurrency);
+  D.FieldDefs().Add("B", ftBoolean);
+  D.FieldDefs().Add("D", ftDate);
+  D.FieldDefs().Add("T", ftTime);
+  D.FieldDefs().Add("M", ftMemo);
+  D.CreateDataSet();
+  const std::pair<const char*, const char*> Cases[] = {
+      {"S", "TgarEditRepositoryMaskItem"},  {"I", "TgarEditRepositorySpinItem"},
+      {"F", "TgarEditRepositoryCalcItem"},  {"C", "TgarEditRepositoryCurrencyItem"},
+      {"B", "TgarEditRepositoryCheckBoxItem"}, {"D", "TgarEditRepositoryDateItem"},
+      {"T", "TgarEditRepositoryTimeItem"},  {"M", "TgarEditRepositoryMemoItem"}};
+  for (auto [Field, Item] : Cases) EXPECT_EQ(DefaultRepositoryItemForField(D.FieldByName(Field))->ClassName(), Item) << Field;
+  EXPECT_EQ(DefaultCurrencyDisplayFormat(), ",0.00");
+}
