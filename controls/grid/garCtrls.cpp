@@ -14,6 +14,7 @@
 #include "garEditorRegistry.h"
 #include "pulApplication.h"
 #include "pulClassRegistry.h"
+#include "pulCommImgs.h"
 #include "pulDialogs.h"
 #include "pulExceptions.h"
 #include "pulRtlUtils.h"
@@ -280,13 +281,8 @@ void SetEditorReadOnly(TgarCustomEdit* Editor, bool ReadOnly, bool ChangeButtons
   P->EndUpdate();
 }
 
-std::function<QPixmap(int ImageIndex)>& CommonButtonBitmapSource() {
-  static std::function<QPixmap(int)> Source;
-  return Source;
-}
-
 void SetEditorsButtonGlyph(const std::vector<TgarEditProperties*>& PropertiesList, int ButtonIndex, int ImageIndex) {
-  const QPixmap Bitmap = CommonButtonBitmapSource() ? CommonButtonBitmapSource()(ImageIndex) : QPixmap();
+  const QPixmap Bitmap = CommonImages()->GetButtonBitmap(ImageIndex);
   for (TgarEditProperties* P : PropertiesList) {
     if (!P || ButtonIndex < 0 || ButtonIndex >= int(P->Buttons().size())) continue;
     TgarEditButton& B = P->ButtonsForUpdate()[size_t(ButtonIndex)];
@@ -458,9 +454,9 @@ TgarPopupMenuTrace& PopupMenuTrace() {
   return T;
 }
 
-void ShowEditorPopupMenu(QWidget* Control, TgarPopupMenuKind MenuKind, QPoint MousePos, bool& Handled) {
+void ShowEditorPopupMenu(QWidget* Control, TgarEditorPopupMenuKind MenuKind, QPoint MousePos, bool& Handled) {
   auto* Provider = FindControlInterface<IgarEditorPopupMenuProvider>(Control);
-  QMenu* Menu = Provider ? Provider->GetPopupMenu(MenuKind) : nullptr;
+  TpulBarPopupMenu* Menu = Provider ? Provider->GetPopupMenu(int(MenuKind)) : nullptr;
   if (!Menu) return;
   if (MousePos == QPoint(-1, -1)) MousePos = Control->rect().center();
   const QPoint Global = Control->mapToGlobal(MousePos);
@@ -470,11 +466,11 @@ void ShowEditorPopupMenu(QWidget* Control, TgarPopupMenuKind MenuKind, QPoint Mo
     PopupMenuTrace().LastPos = Global;
     return;
   }
-  Menu->popup(Global);
+  Menu->Popup(Global);
 }
 
 void ShowDropDownEditorPopupMenu(TgarCustomEdit* Editor, QPoint MousePos, bool& Handled) {
-  ShowEditorPopupMenu(Editor, CanRefreshEditorList(Editor) ? bpmLookupEdit : bpmEdit, MousePos, Handled);
+  ShowEditorPopupMenu(Editor, CanRefreshEditorList(Editor) ? pmkLookupEdit : pmkEdit, MousePos, Handled);
 }
 
 // ---- disabled colour, hint window ------------------------------------------------------------------

@@ -239,12 +239,7 @@ private:
 
 // ---- interfaces ---------------------------------------------------------------------------------------
 
-class IgarEditorPopupMenuProvider {
-public:
-  virtual ~IgarEditorPopupMenuProvider() = default;
-  // The application form's menu of the kind; nullptr when it has none.
-  virtual QMenu* GetPopupMenu(TgarPopupMenuKind Kind) = 0;
-};
+// IgarEditorPopupMenuProvider: the application form's (garAppForm.h).
 
 class IgarRestoreDefaultHandler {
 public:
@@ -274,8 +269,6 @@ public:
 void SetEditorReadOnly(TgarCustomEdit* Editor, bool ReadOnly, bool ChangeButtons = true, bool DropDownButtonOnly = false);
 // Gives button ButtonIndex of each properties object the common button image ImageIndex.
 void SetEditorsButtonGlyph(const std::vector<TgarEditProperties*>& PropertiesList, int ButtonIndex, int ImageIndex);
-// The common button images (12 x 12) by index; installed with the program's common images.
-std::function<QPixmap(int ImageIndex)>& CommonButtonBitmapSource();
 // The editor a control is or belongs to (its inner control); nullptr when none.
 TgarCustomEdit* GetControlEditor(QWidget* Control);
 // True when the control's editor is a drop-down editor that uses Ctrl+Enter itself: its click key
@@ -322,13 +315,13 @@ I* FindControlInterface(QWidget* Control) {
 
 // Pops up the application form's menu of the kind at MousePos (client coordinates of Control;
 // (-1, -1): the centre of the control). Handled becomes True when a menu showed.
-void ShowEditorPopupMenu(QWidget* Control, TgarPopupMenuKind MenuKind, QPoint MousePos, bool& Handled);
+void ShowEditorPopupMenu(QWidget* Control, TgarEditorPopupMenuKind MenuKind, QPoint MousePos, bool& Handled);
 // The drop-down rule: the lookup menu when the editor's list can be refreshed, else the edit menu.
 void ShowDropDownEditorPopupMenu(TgarCustomEdit* Editor, QPoint MousePos, bool& Handled);
 // Tests: menus are not executed, the last one asked for is noted.
 struct TgarPopupMenuTrace {
   bool Active = false;
-  QMenu* LastMenu = nullptr;
+  TpulBarPopupMenu* LastMenu = nullptr;
   QPoint LastPos;
 };
 TgarPopupMenuTrace& PopupMenuTrace();

@@ -747,7 +747,7 @@ void TgarImage::mouseDoubleClickEvent(QMouseEvent* Event) {
 void TgarImage::contextMenuEvent(QContextMenuEvent* Event) {
   // The image menu always, not the library's.
   bool Handled = false;
-  ShowEditorPopupMenu(this, bpmImage,
+  ShowEditorPopupMenu(this, pmkImage,
                       Event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : Event->pos(), Handled);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Variant.h"
+#include "garAppForm.h"
 #include "garEditProperties.h"
 #include "pulForms.h"
 
@@ -67,7 +68,7 @@ public:
   // An in-place editor of a grid (actions are left to the grid).
   bool IsInplace() const { return FInplace; }
   void SetInplace(bool V) { FInplace = V; }
-  virtual TgarPopupMenuKind ContextMenuKind() const { return bpmEdit; }
+  virtual TgarEditorPopupMenuKind ContextMenuKind() const { return pmkEdit; }
   // The editor's own menu, shown instead of the framework's.
   QMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(QMenu* V) { FPopupMenu = V; }
@@ -346,7 +347,7 @@ class TgarImage : public TgarCustomEdit {
 public:
   explicit TgarImage(QWidget* Parent = nullptr);
   TgarImageProperties* GetProperties() const { return static_cast<TgarImageProperties*>(Properties()); }
-  TgarPopupMenuKind ContextMenuKind() const override { return bpmImage; }
+  TgarEditorPopupMenuKind ContextMenuKind() const override { return pmkImage; }
   bool HasPicture() const;
   // Pictures of icon files cannot be cut or copied.
   bool IsIcon() const;

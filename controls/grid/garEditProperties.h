@@ -24,19 +24,6 @@ class TgarEditRepositoryItem;
 // How an editor takes input: free text, text or a list item, a list item only, nothing typed.
 enum TgarEditingStyle : uint8_t { esEdit, esEditList, esFixedList, esNoEdit };
 
-// The application form's popup menus that editors and grids show.
-enum TgarPopupMenuKind : uint8_t {
-  bpmDocument = 0,
-  bpmEdit = 1,
-  bpmLookupEdit = 2,
-  bpmExtLookupEdit = 3,
-  bpmOleContainer = 4,
-  bpmDocumentGrid = 5,
-  bpmSubDocumentGrid = 6,
-  bpmGrid = 7,
-  bpmImage = 8
-};
-
 enum TgarEditButtonKind : uint8_t { bkDown, bkEllipsis, bkGlyph, bkText };
 
 struct TgarEditButton {

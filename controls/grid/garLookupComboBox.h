@@ -149,7 +149,7 @@ class TgarLookupComboBox : public TgarCustomLookupComboBox {
 public:
   explicit TgarLookupComboBox(QWidget* Parent = nullptr);
   TgarLookupComboBoxProperties* GetProperties() const { return static_cast<TgarLookupComboBoxProperties*>(Properties()); }
-  TgarPopupMenuKind ContextMenuKind() const override { return bpmLookupEdit; }
+  TgarEditorPopupMenuKind ContextMenuKind() const override { return pmkLookupEdit; }
 
 protected:
   TgarLookupComboBox(TgarCustomLookupProperties* Properties, QWidget* Parent)
@@ -164,7 +164,7 @@ public:
   TgarExtLookupComboBoxProperties* GetProperties() const {
     return static_cast<TgarExtLookupComboBoxProperties*>(Properties());
   }
-  TgarPopupMenuKind ContextMenuKind() const override { return bpmExtLookupEdit; }
+  TgarEditorPopupMenuKind ContextMenuKind() const override { return pmkExtLookupEdit; }
 
 protected:
   TgarExtLookupComboBox(TgarCustomLookupProperties* Properties, QWidget* Parent)

@@ -16,6 +16,7 @@
 #include "garDropDownEdit.h"
 #include "garEditorRegistry.h"
 #include "pulActions.h"
+#include "pulBar.h"
 #include "pulDialogs.h"
 #include "pulFormRender.h"
 #include "pulVariants.h"
@@ -29,15 +30,16 @@ public:
   TMenuForm() {
     resize(420, 300);
     new QVBoxLayout(this);
-    EditMenu = new QMenu(this);
-    LookupMenu = new QMenu(this);
-    ImageMenu = new QMenu(this);
+    auto* Bars = new TpulBarManager(this);
+    EditMenu = new TpulBarPopupMenu(this, Bars);
+    LookupMenu = new TpulBarPopupMenu(this, Bars);
+    ImageMenu = new TpulBarPopupMenu(this, Bars);
   }
-  QMenu* GetPopupMenu(TgarPopupMenuKind Kind) override {
+  TpulBarPopupMenu* GetPopupMenu(int Kind) override {
     switch (Kind) {
-      case bpmEdit: return EditMenu;
-      case bpmLookupEdit: return LookupMenu;
-      case bpmImage: return ImageMenu;
+      case pmkEdit: return EditMenu;
+      case pmkLookupEdit: return LookupMenu;
+      case pmkImage: return ImageMenu;
       default: return nullptr;
     }
   }
@@ -54,7 +56,7 @@ public:
     QApplication::setActiveWindow(this);
     QApplication::processEvents();
   }
-  QMenu *EditMenu, *LookupMenu, *ImageMenu;
+  TpulBarPopupMenu *EditMenu, *LookupMenu, *ImageMenu;
 };
 
 void Focus(TgarCustomEdit* E) {
