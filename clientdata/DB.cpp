@@ -1333,8 +1333,20 @@ void TDataSet::CreateFields() {
   for (int i = 0; i < FFieldDefs.Count(); ++i) CreateField(FFieldDefs[i]);
 }
 
+void TDataSet::AddDefaultDataFields() {
+  if (FFields.Count() == 0 || !FAddedDataFields.empty()) return;
+  for (const auto& f : FFields.FItems)
+    if (f->FieldKind() == fkData) return;
+  for (int i = 0; i < FFieldDefs.Count(); ++i) {
+    const TFieldDef& def = FFieldDefs[i];
+    if (def.InternalCalcField() || FFields.FindField(def.Name())) continue;
+    FAddedDataFields.push_back(CreateField(def));
+  }
+}
+
 void TDataSet::OpenCursor() {
   InternalOpen();
+  AddDefaultDataFields();
   if (FFields.Count() == 0) {
     FDefaultFields = true;
     CreateFields();
@@ -1372,7 +1384,15 @@ void TDataSet::CloseCursor() {
     for (TDataSet* n : std::vector<TDataSet*>(FNestedDataSets)) n->SetDataSetField(nullptr);
     FFields.FItems.clear();
     FDefaultFields = false;
+  } else if (!FAddedDataFields.empty()) {
+    for (TDataSet* n : std::vector<TDataSet*>(FNestedDataSets))
+      if (n->FDataSetField && std::find(FAddedDataFields.begin(), FAddedDataFields.end(), n->FDataSetField) != FAddedDataFields.end())
+        n->SetDataSetField(nullptr);
+    std::erase_if(FFields.FItems, [&](const std::unique_ptr<TField>& f) {
+      return std::find(FAddedDataFields.begin(), FAddedDataFields.end(), f.get()) != FAddedDataFields.end();
+    });
   }
+  FAddedDataFields.clear();
   FFieldDefs.SetUpdated(false);
   ClearBuffers();
   FBof = FEof = true;

@@ -1038,6 +1038,10 @@ protected:
   std::vector<Variant>& ActiveBuffer() { return FBuffer; }
   // Sizes the key buffer to the fields (all null) when the cursor opens.
   virtual void AllocKeyBuffers();
+  // A dataset that declares only calculated, lookup or aggregate fields gets a data field for
+  // every column of its definitions as well (they go again when it closes), so that code may
+  // declare its own fields without naming every column the server sends.
+  void AddDefaultDataFields();
   // The values written to the fields in the set-key state.
   std::vector<Variant>& KeyBuffer() { return FKeyBuffer; }
   void CheckRequiredFields();
@@ -1084,6 +1088,7 @@ private:
   bool FCalculating = false;
   bool FHasCalcFields = false;
   std::vector<std::pair<const void*, std::function<void(TDataSet*)>>> FDestroyListeners;
+  std::vector<TField*> FAddedDataFields;
 };
 
 // Helpers of the layer.

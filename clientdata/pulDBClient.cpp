@@ -201,9 +201,16 @@ void TpulCustomClientDataSet::CreateDataSet() {
       CopyName(d.szName, def.Name());
       if (def.DataType() == ftDataSet) {
         std::vector<DSFLDDesc> children;
-        if (def.HasChildDefs()) describe(const_cast<TFieldDef&>(def).ChildDefs(), children);
+        int32_t direct = 0;
+        if (def.HasChildDefs()) {
+          const TFieldDefs& childDefs = const_cast<TFieldDef&>(def).ChildDefs();
+          describe(childDefs, children);
+          for (int c = 0; c < childDefs.Count(); ++c)
+            if (!childDefs[c].InternalCalcField()) ++direct;
+        }
         d.iFldType = fldTABLE;
-        d.iUnits1 = int32_t(children.size());
+        // The store counts a nested table's own columns; theirs follow each of them.
+        d.iUnits1 = direct;
         out.push_back(d);
         out.insert(out.end(), children.begin(), children.end());
         continue;
@@ -445,6 +452,7 @@ Variant TpulCustomClientDataSet::DoGetRecordsWithParams(int32_t Count, int32_t& 
 
 void TpulCustomClientDataSet::InternalOpen() {
   OpenStore();
+  AddDefaultDataFields();
   SetupInternalCalcFields();
 }
 

@@ -328,3 +328,49 @@ TEST(InternalCalc, ALinePostedUnderACloneIsSummedIntoTheSourcesRecordOfThatOrder
   EXPECT_EQ(o.Lines.FieldByName("Price")->AsInteger(), 100);
   EXPECT_EQ(clone.RecNo(), 2);
 }
+
+TEST(InternalCalc, DeclaringOnlyCalculatedFieldsKeepsTheColumnsOfThePacket) {
+  TpulClientDataSet ds;
+  Add<TIntegerField>(ds, "Total", fkInternalCalc);
+  ds.OnCalcFields = [](TDataSet* Ds) {
+    if (Ds->State() == dsInternalCalc) Ds->FieldByName("Total")->SetAsInteger(Ds->FieldByName("Price")->AsInteger() * 2);
+  };
+  for (int round = 0; round < 2; ++round) {  // the data fields come again with every open
+    ds.SetData(PricesPacket());
+    ASSERT_EQ(ds.Fields().Count(), 3);
+    EXPECT_EQ(ds.FieldByName("Price")->AsInteger(), 10);
+    EXPECT_EQ(ds.GetRecordValues(3, "Total").AsInteger(), 60);
+    ds.Close();
+    ASSERT_EQ(ds.Fields().Count(), 1);
+    EXPECT_EQ(ds.Fields()[0]->FieldName(), "Total");
+  }
+}
+
+TEST(InternalCalc, NestedTablesInsideNestedTablesAreCreated) {
+  TpulClientDataSet master;
+  TFieldDef& orders = master.FieldDefs().Add("Orders", ftDataSet);
+  orders.ChildDefs().Add("No", ftInteger);
+  TFieldDef& lines = orders.ChildDefs().Add("Lines", ftDataSet);
+  lines.ChildDefs().Add("Qty", ftInteger);
+  lines.ChildDefs().Add("Price", ftInteger);
+  orders.ChildDefs().Add("Note", ftString, 10);
+  master.CreateDataSet();
+  master.Append();
+  master.Post();
+  TpulClientDataSet o, l;
+  o.SetDataSetDataSet(&master);
+  o.SetDataSetFieldName("Orders");
+  o.Open();
+  EXPECT_EQ(o.Fields().Count(), 3);  // No, Lines, Note
+  o.Append();
+  o.FieldByName("Note")->SetAsString("a");
+  o.Post();
+  l.SetDataSetDataSet(&o);
+  l.SetDataSetFieldName("Lines");
+  l.Open();
+  l.Append();
+  l.FieldByName("Price")->SetAsInteger(7);
+  l.Post();
+  EXPECT_EQ(l.RecordCount(), 1);
+  EXPECT_EQ(o.FieldByName("Note")->AsString(), "a");
+}
