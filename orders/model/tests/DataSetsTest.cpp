@@ -1,0 +1,96 @@
+// The book's dataset tree: getters by dataset field name, clones that leave the visible rows
+// alone, and the book-wide order number.
+#include "OrderBookFixture.h"
+#include "vkoOrderBookDataSets.h"
+
+TEST(OrderBookDataSets, TheTreeOpensWithAFrameForEveryNestedDataSet) {
+  TOrderBookFixture B;
+  B.Row(B.AbodeOrders(), {{"Id", V(1)}, {"OrderNumber", V(3)}});
+  B.Row(B.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(1)}});
+  B.Open();
+  EXPECT_EQ(B.Book().FieldByName("DocNumber")->AsInteger(), 1520);
+  TpulCustomClientDataSet& Orders = B.Client(dfnAbodeOrder);
+  EXPECT_EQ(Orders.RecordCount(), 1);
+  EXPECT_EQ(GetAbodeOrderDataSetOfFrame(B.BookFrame()), &Orders);
+  EXPECT_EQ(GetAbodeOrderFrame(B.BookFrame()), B.Tree->GetAbodeOrderDataFrame());
+  // Names compare without regard to case.
+  EXPECT_EQ(GetTouristDataSet(B.Book()), &B.Client(dfnTourist));
+  EXPECT_EQ(GetAbodeOrderRoomDataSet(Orders)->RecordCount(), 1);
+  EXPECT_THROW(GetNestedDataSet(B.Book(), "vko_NoSuchTable"), EDatabaseError);
+  EXPECT_THROW(GetNestedDataSet(B.Book(), "DocNumber"), EInvalidCast);
+}
+
+TEST(OrderBookDataSets, OrderDataSetsByType) {
+  TOrderBookFixture B;
+  B.Open();
+  EXPECT_EQ(GetOrderDataSetByType(B.Book(), 104), &B.Client(dfnServiceOrder));
+  EXPECT_EQ(GetOrderDataSetByType(B.Book(), 105), &B.Client(dfnCustomOrder));
+  EXPECT_EQ(GetOrderDataSetByType(B.Book(), 100), nullptr);
+  EXPECT_EQ(GetOrderDataSetByType(B.Book(), 106), nullptr);
+  // An order without rooms: the place getter gives an empty dataset, no error.
+  EXPECT_TRUE(GetAbodeOrderPlaceDataSet(B.Client(dfnAbodeOrder))->IsEmpty());
+}
+
+TEST(OrderBookDataSets, NextOrderNumberCountsEveryKindAndNeverRepeats) {
+  struct TCase {
+    std::vector<std::pair<int, Variant>> Orders;  // kind index, OrderNumber
+    int32_t Expected;
+  };
+  const std::vector<TCase> Cases = {
+      {{}, 1},
+      {{{0, V(3)}, {2, V(7)}}, 8},
+      // Custom orders count too: their numbers are never handed out again.
+      {{{4, V(1)}, {4, V(2)}}, 3},
+      {{{0, Null()}}, 1},
+      {{{1, V(-5)}}, 1},
+  };
+  for (const auto& C : Cases) {
+    TOrderBookFixture B;
+    int32_t Id = 1;
+    for (const auto& [Kind, Number] : C.Orders)
+      B.Row(B.Nested({OrderKindDataSets[Kind].FieldName}), {{"Id", V(Id++)}, {"OrderNumber", Number}});
+    B.Open();
+    EXPECT_EQ(GetNextOrderNumber(B.Book()), C.Expected);
+    EXPECT_EQ(B.Tree->GetNextOrderNumber(), C.Expected);
+  }
+}
+
+TEST(OrderBookDataSets, AClonesOwnNestedDataSetsFollowItAndLeaveTheVisibleRowsAlone) {
+  TOrderBookFixture B;
+  for (int Order = 1; Order <= 2; ++Order) {
+    B.Row(B.AbodeOrders(), {{"Id", V(Order)}, {"OrderNumber", V(Order)}});
+    for (int Room = 1; Room <= Order; ++Room) B.Row(B.Rooms(), {{"Id", V(Order * 10 + Room)}, {"AbodeOrderId", V(Order)}});
+  }
+  B.Open();
+  TpulCustomClientDataSet& Orders = B.Client(dfnAbodeOrder);
+  Orders.First();
+  {
+    TvkoClone Clone(Orders);
+    Clone->Last();
+    EXPECT_EQ(GetAbodeOrderRoomDataSet(*Clone)->RecordCount(), 2);
+    EXPECT_EQ(Orders.FieldByName("Id")->AsInteger(), 1);
+  }
+  EXPECT_EQ(GetAbodeOrderRoomDataSet(Orders)->RecordCount(), 1);
+}
+
+TEST(OrderBookDataSets, UpdateStatusOfRowsInsertedAndChangedInThisEdit) {
+  TOrderBookFixture B;
+  B.Row(B.TransferOrders(), {{"Id", V(1)}, {"OrderNumber", V(1)}});
+  B.Open();
+  TpulCustomClientDataSet& Orders = B.Client(dfnTransferOrder);
+  EXPECT_EQ(GetRecordUpdateStatus(Orders), usUnmodified);
+  B.EditRow(dfnTransferOrder, {{"SupplierId", V(5)}});
+  EXPECT_EQ(GetRecordUpdateStatus(Orders), usModified);
+  EXPECT_TRUE(IsFieldChanged(Orders, "SupplierId"));
+  EXPECT_FALSE(IsFieldChanged(Orders, "OrgId"));
+  EXPECT_FALSE(IsFieldChanged(Orders, "NoSuchField"));
+  B.NewRow(dfnTransferOrder, {{"Id", V(2)}, {"OrderNumber", V(2)}});
+  EXPECT_EQ(GetRecordUpdateStatus(Orders), usInserted);
+  EXPECT_TRUE(DataSetShowsChanges(Orders, true, false));
+  EXPECT_FALSE(DataSetShowsChanges(Orders, false, true));
+  B.DeleteRow(dfnTransferOrder);
+  EXPECT_FALSE(DataSetShowsChanges(Orders, true, false));  // inserted, then deleted: no change left
+  Orders.First();
+  B.DeleteRow(dfnTransferOrder);
+  EXPECT_TRUE(DataSetShowsChanges(Orders, false, true));
+}

@@ -1,0 +1,33 @@
+// What the order book asks of a hotel's service set evaluator (the contracts subsystem implements
+// it): the set in force for a stay, its age settings, the places without a bed of a placing, the
+// necessary packets and the periods of the necessary services of a stay.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Variant.h"
+
+class TpulCustomClientDataSet;
+
+class IvkcHotelSetLoad {
+public:
+  virtual ~IvkcHotelSetLoad() = default;
+  // False when the set is not found (a null Id gives false).
+  virtual bool LoadHotelSet(const Variant& HotelSetId, const Variant& BeginDate, const Variant& EndDate) = 0;
+  virtual Variant GetNoSeatAge() = 0;
+  virtual Variant GetTouristAgeMethod() = 0;
+  virtual Variant GetInitialAge() = 0;
+  // The number of places without a bed of the placing (0 when the set has no NoSeatAge).
+  virtual int32_t GetRoomPlacingData(const Variant& RoomCategoryId, const Variant& RoomPlacingId) = 0;
+  // Rows of AbodePacketId, BeginDate, EndDate into the necessary list, one per packet period.
+  virtual void AddNecessaryAbodePackets(const Variant& HotelSetId, const Variant& BeginDate, const Variant& EndDate,
+                                        const Variant& TouristTypeId, const Variant& RoomCategoryId,
+                                        const Variant& OrderAmount, const Variant& RoomPlacingId,
+                                        TpulCustomClientDataSet& NecessaryList) = 0;
+  struct TServicePeriod {
+    Variant ServiceId, BeginDate, EndDate, OrderAmount;
+  };
+  virtual void CollectServicePeriods(const Variant& RoomCategoryId, const Variant& RoomPlacingId, const Variant& Clusters,
+                                     std::vector<TServicePeriod>& Periods) = 0;
+};

@@ -1,0 +1,391 @@
+#include "vkoCommonClientOrderBookClasses.h"
+
+#include <algorithm>
+
+#include "garDBClient.h"
+#include "pulDataFrame.h"
+#include "pulVariants.h"
+#include "vkcDataSetUtils.h"
+#include "vkoOrderBookDataSets.h"
+#include "vkoOrderKinds.h"
+
+namespace {
+
+Variant F(const TDataSet& Row, const char* Name) { return FieldValueOrNull(Row, Name); }
+bool IsTrue(const Variant& V) { return VarToBoolOrFalse(V); }
+
+TgarCustomClientDataSet* Checked(TpulCustomDataFrame* Frame) {
+  if (!Frame) return nullptr;
+  auto* DataSet = dynamic_cast<TgarCustomClientDataSet*>(Frame->GetDataSet());
+  if (!DataSet) throw EInvalidCast("Неверное приведение типа класса");
+  return DataSet;
+}
+
+}  // namespace
+
+// ---- the service base -------------------------------------------------------------------------------
+
+#define VKO_FRAME_ACCESSOR(Name) \
+  TpulCustomDataFrame* TvkoOrderBookService::Name() const { return FAccess.Get()->Name(); }
+VKO_FRAME_ACCESSOR(GetOrderBookDataFrame)
+VKO_FRAME_ACCESSOR(GetAbodeOrderDataFrame)
+VKO_FRAME_ACCESSOR(GetAbodeOrderRoomDataFrame)
+VKO_FRAME_ACCESSOR(GetAbodeOrderPlaceDataFrame)
+VKO_FRAME_ACCESSOR(GetAbodeOrderPacketDataFrame)
+VKO_FRAME_ACCESSOR(GetAbodeOrderTouristServiceDataFrame)
+VKO_FRAME_ACCESSOR(GetAbodeOrderRoomServiceDataFrame)
+VKO_FRAME_ACCESSOR(GetTranspOrderDataFrame)
+VKO_FRAME_ACCESSOR(GetTranspOrderSeatDataFrame)
+VKO_FRAME_ACCESSOR(GetTranspOrderServiceDataFrame)
+VKO_FRAME_ACCESSOR(GetTransferOrderDataFrame)
+VKO_FRAME_ACCESSOR(GetTransferOrderTouristDataFrame)
+VKO_FRAME_ACCESSOR(GetServiceOrderDataFrame)
+VKO_FRAME_ACCESSOR(GetServiceOrderTouristDataFrame)
+VKO_FRAME_ACCESSOR(GetServiceOrderServiceDataFrame)
+VKO_FRAME_ACCESSOR(GetServiceOrderVoidedServiceDataFrame)
+VKO_FRAME_ACCESSOR(GetBaseDocumentDataFrame)
+VKO_FRAME_ACCESSOR(GetBaseDocumentItemDataFrame)
+#undef VKO_FRAME_ACCESSOR
+
+#define VKO_DATASET_ACCESSOR(Name, Frame) \
+  TgarCustomClientDataSet* TvkoOrderBookService::Name() const { return Checked(Frame()); }
+VKO_DATASET_ACCESSOR(GetOrderBookDataSet, GetOrderBookDataFrame)
+VKO_DATASET_ACCESSOR(GetAbodeOrderDataSet, GetAbodeOrderDataFrame)
+VKO_DATASET_ACCESSOR(GetAbodeOrderRoomDataSet, GetAbodeOrderRoomDataFrame)
+VKO_DATASET_ACCESSOR(GetAbodeOrderPlaceDataSet, GetAbodeOrderPlaceDataFrame)
+VKO_DATASET_ACCESSOR(GetAbodeOrderTouristServiceDataSet, GetAbodeOrderTouristServiceDataFrame)
+VKO_DATASET_ACCESSOR(GetAbodeOrderRoomServiceDataSet, GetAbodeOrderRoomServiceDataFrame)
+VKO_DATASET_ACCESSOR(GetTranspOrderSeatDataSet, GetTranspOrderSeatDataFrame)
+VKO_DATASET_ACCESSOR(GetTranspOrderServiceDataSet, GetTranspOrderServiceDataFrame)
+VKO_DATASET_ACCESSOR(GetTransferOrderDataSet, GetTransferOrderDataFrame)
+VKO_DATASET_ACCESSOR(GetTransferOrderTouristDataSet, GetTransferOrderTouristDataFrame)
+VKO_DATASET_ACCESSOR(GetServiceOrderDataSet, GetServiceOrderDataFrame)
+VKO_DATASET_ACCESSOR(GetServiceOrderTouristDataSet, GetServiceOrderTouristDataFrame)
+VKO_DATASET_ACCESSOR(GetServiceOrderServiceDataSet, GetServiceOrderServiceDataFrame)
+VKO_DATASET_ACCESSOR(GetBaseDocumentDataSet, GetBaseDocumentDataFrame)
+VKO_DATASET_ACCESSOR(GetBaseDocumentItemDataSet, GetBaseDocumentItemDataFrame)
+#undef VKO_DATASET_ACCESSOR
+
+// ---- the structure -------------------------------------------------------------------------------------
+
+const std::vector<std::string>& OrderStructureFieldNames() {
+  static const std::vector<std::string> Names = {
+      "OrderNumber", "OrderType", "AbodeOrderId", "TranspOrderId", "TransferOrderId", "ServiceOrderId", "OrderBeginDate",
+      "OrderEndDate", "OrderNights", "BeginDate", "EndDate", "HotelId", "HotelRoomCategoryId", "CarrierId", "TripId",
+      "DeparturePointId", "ArrivalPointId", "TransportClassId", "IsRoundTrip", "BackTripId", "TransferId",
+      "DepartureTransferZoneId", "ArrivalTransferZoneId", "DepartureHotelId", "ArrivalHotelId", "DeparturePortId",
+      "ArrivalPortId", "ServiceSetId", "Quantity", "IsPenalty", "ServiceId", "Total", "DepartHotelName_multilanguage",
+      "TouristTypeId", "ArrivalHotelName_multilanguage", "NonStandardServiceId", "RoomPlacingId", "IsAdditional",
+      "AbodePacketId", "IsAvoidPacket", "Cost", "Discount", "OrderAmount", "PersonalDiscount", "Worth", "NumberPosition",
+      "LinkedAbodeOrderId", "BaseDocumentId", "CustomOrderId", "OrderClsid", "OrderTouristRef", "OrderData",
+      "ServiceTypeId"};
+  return Names;
+}
+
+const std::vector<std::string>& OrderStructureKeyFieldNames() {
+  static const std::vector<std::string> Names = {
+      "OrderNumber", "OrderType", "AbodeOrderId", "TranspOrderId", "TransferOrderId", "ServiceOrderId", "BeginDate",
+      "EndDate", "HotelId", "HotelRoomCategoryId", "CarrierId", "TripId", "DeparturePointId", "ArrivalPointId",
+      "TransportClassId", "TransferId", "DepartureTransferZoneId", "ArrivalTransferZoneId", "DepartureHotelId",
+      "ArrivalHotelId", "DeparturePortId", "ArrivalPortId", "ServiceSetId", "ServiceId", "TouristTypeId",
+      "NonStandardServiceId", "RoomPlacingId", "AbodePacketId", "OrderAmount", "IsPenalty", "CustomOrderId", "OrderClsid",
+      "OrderTouristRef", "ServiceTypeId"};
+  return Names;
+}
+
+TvkoOrderStructureBuilder::TvkoOrderStructureBuilder(TComponent* Owner)
+    : TvkoOrderBookService(Owner), FLines(std::make_unique<TgarClientDataSet>()) {
+  FLines->SetName("StructureLines");
+}
+
+TvkoOrderStructureBuilder::~TvkoOrderStructureBuilder() = default;
+
+TpulCustomClientDataSet& TvkoOrderStructureBuilder::Lines() const { return *FLines; }
+
+void TvkoOrderStructureBuilder::Setup(const std::shared_ptr<IvkoOrderBookDataFrameAccess>& Access, uint8_t DocumentTypes,
+                                      TpulCustomClientDataSet* Target) {
+  SetOrderBookAccess(Access);
+  FDocumentTypes = DocumentTypes;
+  FTarget = Target;
+}
+
+bool TvkoOrderStructureBuilder::CanUseDocuments() const {
+  const int32_t Status = VarToIntDef(F(*GetOrderBookDataSet(), "StatusWithCISAbsent"), 0);
+  return !(Status == 1 || Status == 12 || Status == 13 || Status == 16 || Status == 17);
+}
+
+void TvkoOrderStructureBuilder::Run() {
+  TgarCustomClientDataSet* Documents = GetBaseDocumentDataSet();
+  if (CanUseDocuments() && Documents->Active() && Documents->RecordCount() > 0) {
+    Build();
+    return;
+  }
+  Prepare();
+  try {
+    AddAllOrders();
+  } catch (...) {
+    Finish();
+    throw;
+  }
+  Finish();
+}
+
+void TvkoOrderStructureBuilder::Build() {
+  TgarCustomClientDataSet* Documents = GetBaseDocumentDataSet();
+  TvkoClone Clone(*Documents);
+  TpulCustomClientDataSet* Items = ::GetBaseDocumentItemDataSet(*Clone);
+  ForEachCloneRow(*Clone, [&] {
+    const int32_t Type = VarToIntDef(F(*Clone, "DocumentType"), 0), Status = VarToIntDef(F(*Clone, "DocumentStatus"), 0);
+    if (Type < 0 || Type > 7 || !(FDocumentTypes & (1u << Type)) || Status == 1 || Status == 6) return;
+    CopyBaseDocumentItems(*Items, *FTarget, OrderStructureFieldNames(), !FTarget->Active());
+  });
+}
+
+void TvkoOrderStructureBuilder::Prepare() {
+  TpulCustomDataFrame* Frame = GetOrderDataFrame();
+  if (IsDataFrameEditing(Frame)) Frame->Apply();
+  CopyFieldDefs(*FTarget, *FLines);
+  FLines->CreateDataSet();
+  FLines->SetLogChanges(false);
+  FSavedState = SaveFrameTreeStateAndDisable(Frame, true);
+}
+
+void TvkoOrderStructureBuilder::Finish() { RestoreFrameTreeStateAndEnable(GetOrderDataFrame(), FSavedState); }
+
+TDataSet& TvkoOrderStructureBuilder::Order() const { return *GetOrderDataFrame()->GetDataSet(); }
+
+bool TvkoOrderStructureBuilder::FillLine(TDataSet& Source, bool NewLine) {
+  if (NewLine) FLines->Append();
+  else FLines->Edit();
+  bool Complete = true;
+  try {
+    for (const auto& Field : FLines->Fields()) {
+      if (!VarIsEmptyValue(Field->Value())) continue;
+      const std::string& Name = Field->FieldName();
+      if (FillStructureField(Name, *FLines)) continue;
+      if (Name == "IsPenalty") {
+        Field->SetValue(Variant(false));
+        if (Source.FindField("IsAvoided")) Field->SetValue(Source.FieldByName("IsAvoided")->Value());
+        else Complete = false;
+      } else if (TField* From = Source.FindField(Name)) {
+        Field->SetValue(From->Value());
+      } else {
+        Complete = false;
+      }
+    }
+  } catch (...) {
+    if (FLines->State() == dsEdit || FLines->State() == dsInsert) FLines->Post();
+    throw;
+  }
+  FLines->Post();
+  return Complete;
+}
+
+bool TvkoOrderStructureBuilder::FillChain(std::initializer_list<TDataSet*> Sources) {
+  bool First = true, Complete = false;
+  for (TDataSet* Source : Sources) {
+    if (!First && Complete) break;
+    Complete = FillLine(*Source, First);
+    First = false;
+  }
+  return Complete;
+}
+
+bool TvkoOrderStructureBuilder::CancelledWithoutPenalty(const TDataSet& Row) {
+  return IsTrue(F(Row, "IsAvoided")) && VarToCurrOrZero(F(Row, "CustomerPenaltySum")) == Currency();
+}
+
+void TvkoOrderStructureBuilder::AddAllOrders() {
+  TDataSet& Orders = Order();
+  for (Orders.First(); !Orders.Eof(); Orders.Next()) AddOrderLines();
+  MergeLines();
+}
+
+void TvkoOrderStructureBuilder::MergeLines() {
+  const auto& Keys = OrderStructureKeyFieldNames();
+  std::string KeyNames;
+  for (const auto& K : Keys) KeyNames += (KeyNames.empty() ? "" : ";") + K;
+  if (!FTarget->Active()) FTarget->CreateDataSet();
+  for (int32_t I = 1; I <= FLines->RecordCount(); ++I) {
+    const Variant Key = FLines->GetRecordValues(I, KeyNames);
+    int32_t Found = 0;
+    for (int32_t J = 1; J <= FTarget->RecordCount() && !Found; ++J)
+      if (VarSameValues(FTarget->GetRecordValues(J, KeyNames), Key)) Found = J;
+    if (Found) {
+      FTarget->SetRecNo(Found);
+      FTarget->Edit();
+      FTarget->FieldByName("Quantity")->SetAsInteger(VarToIntOrZero(FTarget->FieldByName("Quantity")->Value()) + 1);
+      FTarget->Post();
+      continue;
+    }
+    FTarget->Append();
+    for (const auto& Field : FLines->Fields())
+      if (TField* To = FTarget->FindField(Field->FieldName())) To->SetValue(FLines->GetRecordValues(I, Field->FieldName()));
+    FTarget->FieldByName("Quantity")->SetAsInteger(1);
+    FTarget->Post();
+  }
+}
+
+// ---- the kinds -----------------------------------------------------------------------------------------------
+
+namespace {
+
+bool Put(TDataSet& Lines, const std::string& Name, const char* Field, const Variant& Value) {
+  if (Name != Field) return false;
+  Lines.FieldByName(Name)->SetValue(Value);
+  return true;
+}
+
+bool AnyPenalty(TpulCustomClientDataSet& Rows) { return RowExists(Rows, "CustomerPenaltySum > 0"); }
+
+}  // namespace
+
+bool TvkoAbodeOrderStructureBuilder::FillStructureField(const std::string& N, TDataSet& L) {
+  TDataSet& O = Order();
+  return Put(L, N, "OrderType", Variant(otAbode)) || Put(L, N, "AbodeOrderId", F(O, "Id")) ||
+         Put(L, N, "OrderBeginDate", F(O, "BeginDate")) || Put(L, N, "OrderEndDate", F(O, "EndDate")) ||
+         Put(L, N, "OrderNights", F(O, "OrderAmount")) || Put(L, N, "HotelRoomCategoryId", F(O, "RoomCategoryId"));
+}
+
+void TvkoAbodeOrderStructureBuilder::AddOrderLines() {
+  TpulCustomClientDataSet& O = *static_cast<TpulCustomClientDataSet*>(&Order());
+  TpulCustomClientDataSet *Rooms, *Places, *RoomServices, *TouristServices, *Packets;
+  GetAbodeOrderDetailDataSets(O, Rooms, Places, RoomServices, TouristServices, Packets);
+  for (Rooms->First(); !Rooms->Eof(); Rooms->Next()) {
+    if (CancelledWithoutPenalty(*Rooms)) {
+      bool Penalty = AnyPenalty(*RoomServices);
+      for (Places->First(); !Places->Eof() && !Penalty; Places->Next()) Penalty = AnyPenalty(*TouristServices);
+      if (!Penalty) continue;
+    }
+    for (Places->First(); !Places->Eof(); Places->Next()) {
+      TvkoPacketPeriodDynArray Periods;
+      BuildPacketPeriods(*Packets, F(O, "BeginDate"), VarToIntOrZero(F(O, "OrderAmount")), IsTrue(F(*Rooms, "PricePerRoom")),
+                         false, Periods);
+      for (const auto& P : Periods) {
+        FillChain({Places, Rooms, &O});
+        Lines().Edit();
+        Lines().FieldByName("BeginDate")->SetValue(P.BeginDate);
+        Lines().FieldByName("EndDate")->SetValue(P.EndDate);
+        Lines().FieldByName("AbodePacketId")->SetValue(P.AbodePacketId);
+        Lines().Post();
+      }
+      for (TouristServices->First(); !TouristServices->Eof(); TouristServices->Next())
+        if (!CancelledWithoutPenalty(*TouristServices) && VarIsEmptyValue(F(*TouristServices, "AbodeOrderPacketId")))
+          FillChain({TouristServices, Places, Rooms, &O});
+    }
+    for (RoomServices->First(); !RoomServices->Eof(); RoomServices->Next())
+      if (!CancelledWithoutPenalty(*RoomServices)) FillChain({RoomServices, Rooms, &O});
+  }
+}
+
+bool TvkoTransferOrderStructureBuilder::FillStructureField(const std::string& N, TDataSet& L) {
+  TDataSet& O = Order();
+  return Put(L, N, "OrderType", Variant(otTransfer)) || Put(L, N, "TransferOrderId", F(O, "Id")) ||
+         Put(L, N, "OrderBeginDate", F(O, "DepartureDateTime")) || Put(L, N, "OrderEndDate", F(O, "DepartureDateTime"));
+}
+
+void TvkoTransferOrderStructureBuilder::AddOrderLines() {
+  TpulCustomClientDataSet& O = *static_cast<TpulCustomClientDataSet*>(&Order());
+  TpulCustomClientDataSet* Tourists = ::GetTransferOrderTouristDataSet(O);
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
+    if (!CancelledWithoutPenalty(*Tourists)) FillChain({Tourists, &O});
+}
+
+bool TvkoTranspOrderStructureBuilder::FillStructureField(const std::string& N, TDataSet& L) {
+  auto& O = *static_cast<TpulCustomClientDataSet*>(&Order());
+  const Variant BackId = F(O, "BackTranspOrderId");
+  const bool RoundTrip = !VarIsEmptyValue(BackId);
+  auto OfBack = [&](const char* Field) {
+    Variant V;
+    return RoundTrip && O.LookupValues("Id", BackId, Field, 0, V) ? V : Variant::Null();
+  };
+  if (N == "TranspOrderId") {
+    Variant Id = F(O, "Id");
+    if (IsTrue(F(O, "IsBackTranspOrder"))) {
+      Variant Outbound;
+      if (O.LookupValues("BackTranspOrderId", Id, "Id", 0, Outbound)) Id = Outbound;
+    }
+    L.FieldByName(N)->SetValue(Id);
+    return true;
+  }
+  if (N == "BackTripId") {
+    if (RoundTrip) L.FieldByName(N)->SetValue(OfBack("TripId"));
+    return true;  // known also when left empty
+  }
+  return Put(L, N, "OrderType", Variant(otTransp)) || Put(L, N, "OrderBeginDate", F(O, "DepartureDate")) ||
+         Put(L, N, "BeginDate", F(O, "DepartureDate")) ||
+         Put(L, N, "OrderEndDate", RoundTrip ? OfBack("DepartureDate") : F(O, "ArrivalDateTime")) ||
+         Put(L, N, "IsRoundTrip", Variant(RoundTrip));
+}
+
+void TvkoTranspOrderStructureBuilder::AddOrderLines() {
+  TpulCustomClientDataSet& O = *static_cast<TpulCustomClientDataSet*>(&Order());
+  if (IsTrue(F(O, "IsBackTranspOrder"))) return;
+  TpulCustomClientDataSet *Seats, *Services;
+  GetTranspOrderDetailDataSets(O, Seats, Services);
+  for (Seats->First(); !Seats->Eof(); Seats->Next()) {
+    if (CancelledWithoutPenalty(*Seats) && !AnyPenalty(*Services)) continue;
+    FillChain({Seats, &O});
+    for (Services->First(); !Services->Eof(); Services->Next())
+      if (!CancelledWithoutPenalty(*Services)) FillChain({Services, Seats, &O});
+  }
+}
+
+bool TvkoServiceOrderStructureBuilder::FillStructureField(const std::string& N, TDataSet& L) {
+  TDataSet& O = Order();
+  return Put(L, N, "OrderType", Variant(otService)) || Put(L, N, "ServiceOrderId", F(O, "Id")) ||
+         Put(L, N, "OrderBeginDate", F(O, "BeginDate")) || Put(L, N, "OrderEndDate", F(O, "EndDate"));
+}
+
+void TvkoServiceOrderStructureBuilder::AddOrderLines() {
+  TpulCustomClientDataSet& O = *static_cast<TpulCustomClientDataSet*>(&Order());
+  TpulCustomClientDataSet *Services, *Tourists, *Voided;
+  GetServiceOrderDetailDataSets(O, Services, Tourists, Voided);
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+    const bool Cancelled = IsTrue(F(*Tourists, "IsAvoided"));
+    if (Cancelled && !AnyPenalty(*Voided)) continue;
+    if (!Cancelled)
+      for (Services->First(); !Services->Eof(); Services->Next()) {
+        FillChain({Services, Tourists, &O});
+        if (VarIsEmptyValue(Lines().FieldByName("IsPenalty")->Value())) {
+          Lines().Edit();
+          Lines().FieldByName("IsPenalty")->SetValue(Variant(false));
+          Lines().Post();
+        }
+      }
+    for (Voided->First(); !Voided->Eof(); Voided->Next()) {
+      if (VarToCurrOrZero(F(*Voided, "CustomerPenaltySum")) == Currency()) continue;
+      FillChain({Voided, Tourists, &O});
+      Lines().Edit();
+      Lines().FieldByName("IsPenalty")->SetValue(Variant(true));
+      Lines().Post();
+    }
+  }
+}
+
+bool TvkoCustomOrderStructureBuilder::FillStructureField(const std::string& N, TDataSet& L) {
+  TDataSet& O = Order();
+  return Put(L, N, "OrderType", Variant(otCustom)) || Put(L, N, "CustomOrderId", F(O, "Id")) ||
+         Put(L, N, "OrderBeginDate", F(O, "BeginDate")) || Put(L, N, "OrderEndDate", F(O, "EndDate"));
+}
+
+void TvkoCustomOrderStructureBuilder::AddOrderLines() {
+  TpulCustomClientDataSet& O = *static_cast<TpulCustomClientDataSet*>(&Order());
+  TpulCustomClientDataSet* Tourists = ::GetCustomOrderTouristDataSet(O);
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) FillChain({Tourists, &O});
+}
+
+void BuildOrderStructure(const std::shared_ptr<IvkoOrderBookDataFrameAccess>& Access, uint8_t DocumentTypes,
+                         TpulCustomClientDataSet& Target) {
+  TpulCustomClientDataSet* Items = GetBaseDocumentItemDataSet(*FrameClientDataSet(Access->GetBaseDocumentDataFrame()));
+  CopyFieldDefs(*Items, Target, OrderStructureFieldNames());
+  Target.CreateDataSet();
+  std::unique_ptr<TvkoOrderStructureBuilder> Builders[] = {
+      std::make_unique<TvkoAbodeOrderStructureBuilder>(), std::make_unique<TvkoTransferOrderStructureBuilder>(),
+      std::make_unique<TvkoTranspOrderStructureBuilder>(), std::make_unique<TvkoServiceOrderStructureBuilder>(),
+      std::make_unique<TvkoCustomOrderStructureBuilder>()};
+  for (auto& Builder : Builders) {
+    Builder->Setup(Access, DocumentTypes, &Target);
+    Builder->Run();
+  }
+}

@@ -1,0 +1,410 @@
+#include "vkoOrderBookChecks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "garAppFramework.h"
+#include "pulDBClient.h"
+#include "pulDataFrame.h"
+#include "pulMultiLanguage.h"
+#include "pulStreams.h"
+#include "pulSysUtils.h"
+#include "pulTimezone.h"
+#include "pulVariants.h"
+#include "vkcDataSetUtils.h"
+#include "vkcStreamUtils.h"
+#include "vkoOrderBookDataSets.h"
+#include "vkoOrderInvoiceStatus.h"
+#include "vkoOrderKinds.h"
+
+namespace {
+
+bool IsTrue(const Variant& V) { return VarToBoolOrFalse(V); }
+
+// Whether the tourist takes part in the order the kind's dataset stands on (annulled rows count
+// when Live is off).
+bool TouristInOrder(TpulCustomClientDataSet& Orders, int32_t OrderType, const Variant& TouristId, bool Live) {
+  const std::string Tourist = "TouristId = ?";
+  const std::string LiveTourist = "(TouristId = ?) and ((IsAvoided is null) or (IsAvoided = 0))";
+  switch (OrderType) {
+  case otAbode: {
+    TpulCustomClientDataSet* Rooms = GetAbodeOrderRoomDataSet(Orders);
+    TpulCustomClientDataSet* Places = GetNestedDataSet(*Rooms, dfnAbodeOrderPlace);
+    bool Found = false;
+    ForEachRow(*Rooms, [&] {
+      if (Found || (Live && IsTrue(Rooms->FieldByName("IsAvoided")->Value()))) return;
+      Found = RowExists(*Places, Tourist, {TouristId});
+    });
+    return Found;
+  }
+  case otTransp: return RowExists(*GetTranspOrderSeatDataSet(Orders), Live ? LiveTourist : Tourist, {TouristId});
+  case otTransfer: return RowExists(*GetTransferOrderTouristDataSet(Orders), Tourist, {TouristId});
+  case otService: return RowExists(*GetServiceOrderTouristDataSet(Orders), Tourist, {TouristId});
+  default: return RowExists(*GetCustomOrderTouristDataSet(Orders), Tourist, {TouristId});
+  }
+}
+
+TDateTime LocalToday() { return std::floor(static_cast<double>(UTCTimeToLocalTime(NowUTC()))); }
+
+}  // namespace
+
+bool IsOrderCreatedByCustomer(TDataSet& Book) {
+  if (!Book.Active()) return false;
+  return (!VarIsEmptyValue(FieldValueOrNull(Book, "TouragencyId")) || !VarIsEmptyValue(FieldValueOrNull(Book, "PersonalCardId"))) &&
+         FieldValueOrNull(Book, "CreatorEmployeeId").IsNull();
+}
+
+uint8_t GetOrderBookCustomerKind(const TDataSet& Book) {
+  if (!VarIsEmptyValue(FieldValueOrNull(Book, "SubagencyCardId"))) return ckSubagency;
+  if (!VarIsEmptyValue(FieldValueOrNull(Book, "TouragencyId"))) return ckTouragency;
+  if (!VarIsEmptyValue(FieldValueOrNull(Book, "CorporativeClientId"))) return ckCorporativeClient;
+  if (!VarIsEmptyValue(FieldValueOrNull(Book, "PersonId"))) return ckPrivatePerson;
+  return ckNone;
+}
+
+bool IsOrderStartedOn(TDataSet& Order, int32_t OrderType, TDateTime Today) {
+  const char* Field = (OrderType == otTransp || OrderType == otTransfer) ? "DepartureDateTime" : "BeginDate";
+  const Variant Start = FieldValueOrNull(Order, Field);
+  return !VarIsEmptyValue(Start) && std::floor(Start.AsDateTime()) < std::floor(static_cast<double>(Today));
+}
+
+bool IsOrderStarted(TpulCustomDataFrame* OrderFrame, int32_t OrderType) {
+  return OrderFrame && IsOrderStartedOn(*OrderFrame->GetDataSet(), OrderType, LocalToday());
+}
+
+std::function<TgarApplicationItem*(uint8_t)>& ObjectKindSecurityObjectHook() {
+  static std::function<TgarApplicationItem*(uint8_t)> Hook;
+  return Hook;
+}
+
+bool CheckObjectKindAccess(uint8_t ObjectKind) {
+  if (ObjectKind == 0) return false;
+  const auto& Hook = ObjectKindSecurityObjectHook();
+  TgarApplicationItem* Item = Hook ? Hook(ObjectKind) : nullptr;
+  if (!Item) return false;
+  return HasPrivileges(GetApplicationFramework(), Item->ObjectGUID(), 1, Item->DefaultPrivileges());
+}
+
+bool CanChangeTouristInStartedOrders(TpulCustomDataFrame* BookFrame, const Variant& TouristId, uint8_t ObjectKind) {
+  if (VarIsEmptyValue(TouristId)) return true;
+  const TDateTime Today = LocalToday();
+  for (const auto& K : OrderKindDataSets) {
+    TpulCustomDataFrame* Frame = GetNestedFrame(BookFrame, K.FieldName);
+    TpulCustomClientDataSet& Orders = Frame ? *FrameClientDataSet(Frame) : *GetNestedDataSetOfFrame(BookFrame, K.FieldName);
+    bool Refused = false;
+    ForEachRow(Orders, [&] {
+      if (Refused || !TouristInOrder(Orders, K.OrderType, TouristId, false) || !IsOrderStartedOn(Orders, K.OrderType, Today)) return;
+      Refused = !CheckObjectKindAccess(ObjectKind);
+    });
+    if (Refused) return false;
+  }
+  return true;
+}
+
+std::function<bool(const TGUID&, bool)>& TouristProfileSeatAnswerHook() {
+  static std::function<bool(const TGUID&, bool)> Hook;
+  return Hook;
+}
+
+bool CheckTouristTransportSeats(TpulCustomDataFrame* BookFrame, const Variant& TouristId, Variant& HasReservationNumber,
+                                Variant& HasTicketNumber) {
+  HasReservationNumber = Variant(false);
+  HasTicketNumber = Variant(false);
+  TpulCustomClientDataSet* Orders = GetTranspOrderDataSetOfFrame(BookFrame);
+  TpulCustomClientDataSet* Seats = GetTranspOrderSeatDataSet(*Orders);
+  if (!Seats->Active()) return false;
+  std::shared_ptr<IDSCursor> Cursor;
+  Seats->CreateCursor(false, Cursor);
+  bool Result = false;
+  Seats->ForEachCursorRecord(Cursor.get(), [&](IDSCursor* C) {
+    Variant Seat;
+    Seats->GetCursorFieldValues(C, "TouristId;IsAvoided;TranspOrderId;ReservationNumber;TicketNumber", false, nullptr, true,
+                                Seat);
+    if (!VarSameValues(Seat.GetElement(0), TouristId) || IsTrue(Seat.GetElement(1))) return false;
+    Variant Order;
+    if (!Orders->LookupValues("Id", Seat.GetElement(2), "IsAvoided;TouristProfileClsid", 0, Order) ||
+        IsTrue(Order.GetElement(0)) || VarIsEmptyValue(Order.GetElement(1)))
+      return false;
+    const bool Reservation = !VarIsEmptyValue(Seat.GetElement(3)), Ticket = !VarIsEmptyValue(Seat.GetElement(4));
+    HasReservationNumber = Variant(Reservation);
+    HasTicketNumber = Variant(Ticket);
+    if (!Ticket && !Reservation) return false;
+    const TGUID Clsid = VarToGUIDOrNull(Order.GetElement(1));
+    const auto& Hook = TouristProfileSeatAnswerHook();
+    if (!Hook)
+      throw Exception("Класс профиля туриста с идентификатором '" + GUIDToBracedString(Clsid) + "' не зарегистрирован");
+    Result = Hook(Clsid, Ticket);
+    return Result;
+  });
+  return Result;
+}
+
+bool HasTransportToAccommodationCountry(TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& HotelSets,
+                                        TpulCustomClientDataSet& Hotels, TpulCustomClientDataSet& Points) {
+  TpulCustomClientDataSet* Abode = GetAbodeOrderDataSetOfFrame(BookFrame);
+  TpulCustomClientDataSet* Transp = GetTranspOrderDataSetOfFrame(BookFrame);
+  if (!Abode->Active() || Abode->IsEmpty() || !Transp->Active() || Transp->IsEmpty()) return false;
+  auto Lookup = [](TpulCustomClientDataSet& Ds, const Variant& Key, const char* Field) {
+    Variant V;
+    if (!Ds.Active()) Ds.Open();
+    return (!VarIsEmptyValue(Key) && Ds.LookupValues("Id", Key, Field, 0, V)) ? V : Variant::Null();
+  };
+  auto CountryOfPoint = [&](const Variant& Point) { return Lookup(Points, Point, "CountryId"); };
+  std::vector<std::string> Pairs;
+  auto PairText = [](const Variant& Tourist, const Variant& Country) {
+    return std::to_string(VarToIntOrZero(Tourist)) + "=" + std::to_string(VarToIntOrZero(Country));
+  };
+  TpulCustomClientDataSet* Rooms = GetAbodeOrderRoomDataSet(*Abode);
+  TpulCustomClientDataSet* Places = GetNestedDataSet(*Rooms, dfnAbodeOrderPlace);
+  std::shared_ptr<IDSCursor> PlaceCursor;
+  Places->CreateCursor(false, PlaceCursor);
+  Places->ForEachCursorRecord(PlaceCursor.get(), [&](IDSCursor* C) {
+    Variant Place;
+    Places->GetCursorFieldValues(C, "TouristId;AbodeOrderRoomId;AbodeOrderId", false, nullptr, true, Place);
+    std::shared_ptr<IDSCursor> RoomCursor;
+    Rooms->CreateCursor(false, RoomCursor);
+    Variant RoomAvoided;
+    if (Rooms->LookupCursorValues(RoomCursor.get(), "Id", Place.GetElement(1), "IsAvoided", 0, RoomAvoided) &&
+        IsTrue(RoomAvoided))
+      return false;
+    Variant HotelSet;
+    Abode->LookupValues("Id", Place.GetElement(2), "HotelSetId", 0, HotelSet);
+    const Variant Hotel = Lookup(HotelSets, HotelSet, "HotelId");
+    const Variant Town = Lookup(Hotels, Hotel, "TownId");
+    const std::string Text = PairText(Place.GetElement(0), CountryOfPoint(Town));
+    if (std::find(Pairs.begin(), Pairs.end(), Text) == Pairs.end()) Pairs.push_back(Text);
+    return false;
+  });
+  TpulCustomClientDataSet* Seats = GetTranspOrderSeatDataSet(*Transp);
+  std::shared_ptr<IDSCursor> SeatCursor;
+  Seats->CreateCursor(false, SeatCursor);
+  return Seats->ForEachCursorRecord(SeatCursor.get(), [&](IDSCursor* C) {
+    Variant Seat;
+    Seats->GetCursorFieldValues(C, "TouristId;IsAvoided;TranspOrderId", false, nullptr, true, Seat);
+    if (IsTrue(Seat.GetElement(1))) return false;
+    Variant Points2;
+    if (!Transp->LookupValues("Id", Seat.GetElement(2), "DeparturePointId;ArrivalPointId", 0, Points2)) return false;
+    for (int I = 0; I < 2; ++I) {
+      const std::string Text = PairText(Seat.GetElement(0), CountryOfPoint(Points2.GetElement(I)));
+      if (std::find(Pairs.begin(), Pairs.end(), Text) != Pairs.end()) return true;
+    }
+    return false;
+  });
+}
+
+bool HasAvoidedOrderBookCustomerPenalty(TpulCustomDataFrame* BookFrame) {
+  TDataSet& Book = *BookFrame->GetDataSet();
+  if (!IsTrue(FieldValueOrNull(Book, "IsAvoided"))) return false;
+  auto AnyFree = [](TpulCustomClientDataSet& Ds) {
+    if (!Ds.Active() || !Ds.FindField("CustomerPenaltySum")) return false;
+    std::shared_ptr<IDSCursor> C;
+    Ds.CreateCursor(false, C);
+    return Ds.FindExpressionOnCursor(C.get(), "CustomerPenaltySum is not null", {});
+  };
+  TpulCustomClientDataSet *Rooms, *Places, *RoomServices, *TouristServices, *Packets;
+  GetAbodeOrderDetailDataSets(*GetAbodeOrderDataSetOfFrame(BookFrame), Rooms, Places, RoomServices, TouristServices, Packets);
+  TpulCustomClientDataSet *Seats, *SeatServices;
+  GetTranspOrderDetailDataSets(*GetTranspOrderDataSetOfFrame(BookFrame), Seats, SeatServices);
+  TpulCustomClientDataSet *Services, *Tourists, *Voided;
+  GetServiceOrderDetailDataSets(*GetServiceOrderDataSetOfFrame(BookFrame), Services, Tourists, Voided);
+  return AnyFree(*Rooms) || AnyFree(*TouristServices) || AnyFree(*Packets) || AnyFree(*RoomServices) || AnyFree(*Seats) ||
+         AnyFree(*SeatServices) || AnyFree(*GetTransferOrderTouristDataSet(*GetTransferOrderDataSetOfFrame(BookFrame))) ||
+         AnyFree(*Voided);
+}
+
+const std::vector<std::string>& SupplierIrrelevantFields() {
+  static const std::vector<std::string> Names = {
+      "SentToSupplier", "SentToSupplierChanged", "IncludeBonusSchema", "OrderDateTime", "PromoActionId", "PromoCode",
+      "SpecCommissionTariffId", "SpecDiscountTariffId", "InitialCost", "InitialCurrencyId", "NominalCost",
+      "NominalCurrencyId", "Cost", "CostCurrencyId", "CommissionSum", "CommissionCurrencyId", "CommissionPercent",
+      "SupplierPenaltySum", "SupplierPenaltyCurrencyId", "CustomerPenaltySum", "CustomerPenaltyCurrencyId",
+      "AutoAvoidDate", "OverrideAvoidDate", "CancelAvoid", "vko_AbodeOrderAttachmentFile", "vko_TranspOrderAttachmentFile",
+      "vko_TransferOrderAttachmentFile", "vko_ServiceOrderAttachmentFile", "vko_CustomOrderAttachmentFile"};
+  return Names;
+}
+
+bool HasSupplierRelevantChanges(TpulCustomClientDataSet& Orders) {
+  return HasChangesExceptFields(Orders, SupplierIrrelevantFields());
+}
+
+bool HasChangesExceptFields(TpulCustomClientDataSet& DataSet, const std::vector<std::string>& FieldNames) {
+  if (!DataSet.Active() || DataSet.ChangeCount() == 0) return false;
+  TvkoClone Clone(DataSet);
+  if (DataSet.FindField("Id") && !DataSet.IsEmpty()) {
+    Clone->SetFilter("Id=" + std::to_string(VarToIntOrZero(DataSet.FieldByName("Id")->Value())));
+    Clone->SetFiltered(true);
+  }
+  return HasDataSetChangesExceptFields(*Clone, FieldNames);
+}
+
+bool HasDataSetChangesExceptFields(TpulCustomClientDataSet& DataSet, const std::vector<std::string>& FieldNames) {
+  if (!DataSet.Active()) return false;
+  if (DataSetShowsChanges(DataSet, true, true)) return true;
+  auto Listed = [&](const std::string& Name) { return std::find(FieldNames.begin(), FieldNames.end(), Name) != FieldNames.end(); };
+  bool Changed = false;
+  ForEachRow(DataSet, [&] {
+    if (Changed) return;
+    for (const auto& F : DataSet.Fields()) {
+      if (F->FieldKind() != fkData) continue;
+      const std::string& Name = F->FieldName();
+      if (F->DataType() == ftDataSet) {
+        if (!Listed(Name) && HasDataSetChangesExceptFields(*GetNestedDataSet(DataSet, Name), FieldNames)) Changed = true;
+      } else if (IsMultiLanguageFieldName(Name)) {
+        if (!SameMLText(F->Value(), F->OldValue())) Changed = true;
+      } else if (!VarSameValues(F->Value(), F->OldValue()) && !Listed(Name)) {
+        Changed = true;
+      }
+      if (Changed) return;
+    }
+  });
+  return Changed;
+}
+
+void ResetSentToSupplierFlag(TDataSet& Orders) {
+  if (Orders.State() != dsEdit && Orders.State() != dsInsert) return;
+  if (!FieldValueOrNull(Orders, "SentToSupplierChanged").IsNull()) return;
+  if (TField* Sent = Orders.FindField("SentToSupplier"); Sent && IsTrue(Sent->Value())) Sent->SetValue(Variant(false));
+}
+
+void MarkChangedTouristsOrders(TpulCustomDataFrame* BookFrame) {
+  TpulCustomDataFrame* TouristFrame = GetTouristFrame(BookFrame);
+  TpulCustomClientDataSet* Tourists = TouristFrame ? FrameClientDataSet(TouristFrame) : GetTouristDataSetOfFrame(BookFrame);
+  if (!Tourists->Active() || Tourists->ChangeCount() == 0) return;
+  std::vector<Variant> Changed;
+  {
+    TvkoClone Clone(*Tourists);
+    ForEachCloneRow(*Clone, [&] {
+      for (const char* Name : {"PassportData", "BirthDate", "FullName_multilanguage"})
+        if (TField* F = Clone->FindField(Name); F && IsFieldModified(F)) {
+          Changed.push_back(Clone->FieldByName("Id")->Value());
+          return;
+        }
+    });
+  }
+  for (const Variant& TouristId : Changed)
+    for (const auto& K : OrderKindDataSets) {
+      TpulCustomDataFrame* Frame = GetNestedFrame(BookFrame, K.FieldName);
+      if (!Frame || (IsDataFrameEditing(Frame) && !Frame->Apply())) continue;
+      TpulCustomClientDataSet& Orders = *FrameClientDataSet(Frame);
+      auto State = SaveFrameTreeStateAndDisable(Frame, true);
+      try {
+        for (Orders.First(); !Orders.Eof(); Orders.Next()) {
+          if (IsTrue(Orders.FieldByName("IsAvoided")->Value()) || !TouristInOrder(Orders, K.OrderType, TouristId, true)) continue;
+          const bool Sent = IsTrue(FieldValueOrNull(Orders, "SentToSupplier"));
+          if (Sent && FieldValueOrNull(Orders, "SentToSupplierChanged").IsNull()) {
+            if (Frame->Edit()) {
+              Orders.FieldByName("SentToSupplier")->SetValue(Variant(false));
+              Frame->Apply();
+            }
+          } else if (!Sent && K.OrderType == otAbode && !VarIsEmptyValue(FieldValueOrNull(Orders, "RemotingInteractId")) &&
+                     !VarIsEmptyValue(FieldValueOrNull(Orders, "SupplierOrderNumber"))) {
+            if (Frame->Edit()) {
+              TField* Date = Orders.FieldByName("OrderDateTime");
+              if (!VarIsEmptyValue(Date->Value())) Date->SetValue(Variant(TDateTime(Date->AsDateTime() + 1.0 / 86400000.0)));
+              Frame->Apply();
+            }
+          }
+        }
+      } catch (...) {
+        RestoreFrameTreeStateAndEnable(Frame, State);
+        throw;
+      }
+      RestoreFrameTreeStateAndEnable(Frame, State);
+    }
+}
+
+void AddTouristProfileClsids(int32_t OwnerId, const TGUID& Clsid, TvkoTouristProfileClsidList& List) {
+  for (const auto& [Owner, Id] : List)
+    if (Owner == OwnerId && Id == Clsid) return;
+  List.emplace_back(OwnerId, Clsid);
+}
+
+void CollectOrderBookTouristProfileClsids(TDataSet& Book, TvkoTouristProfileClsidList& List) {
+  for (const auto& K : OrderKindDataSets) {
+    TpulCustomClientDataSet& Orders = *GetNestedDataSet(Book, K.FieldName);
+    if (!Orders.Active() || !Orders.FindField("TouristProfileClsid")) continue;
+    TvkoClone Clone(Orders);
+    ForEachCloneRow(*Clone, [&] {
+      const Variant Clsid = Clone->FieldByName("TouristProfileClsid")->Value();
+      if (IsTrue(Clone->FieldByName("IsAvoided")->Value()) || Clsid.IsNull()) return;
+      std::vector<int32_t> Ids;
+      auto Gather = [&](TpulCustomClientDataSet& Rows) {
+        ForEachCloneRow(Rows, [&] {
+          const Variant Tourist = FieldValueOrNull(Rows, "TouristId");
+          if (VarIsEmptyValue(Tourist) || IsTrue(FieldValueOrNull(Rows, "IsAvoided"))) return;
+          if (std::find(Ids.begin(), Ids.end(), Tourist.AsInteger()) == Ids.end()) Ids.push_back(Tourist.AsInteger());
+        });
+      };
+      switch (K.OrderType) {
+      case otAbode: {
+        TpulCustomClientDataSet* Rooms = GetAbodeOrderRoomDataSet(*Clone);
+        TpulCustomClientDataSet* Places = GetNestedDataSet(*Rooms, dfnAbodeOrderPlace);
+        ForEachCloneRow(*Rooms, [&] {
+          if (!IsTrue(Rooms->FieldByName("IsAvoided")->Value())) Gather(*Places);
+        });
+        break;
+      }
+      case otTransp: Gather(*GetTranspOrderSeatDataSet(*Clone)); break;
+      case otTransfer: Gather(*GetTransferOrderTouristDataSet(*Clone)); break;
+      case otService: Gather(*GetServiceOrderTouristDataSet(*Clone)); break;
+      default: Gather(*GetCustomOrderTouristDataSet(*Clone)); break;
+      }
+      const TGUID Guid = VarToGUIDOrNull(Clsid);
+      for (int32_t Id : Ids) AddTouristProfileClsids(Id, Guid, List);
+    });
+  }
+}
+
+Variant GetNextRoomPlacingNameId(TpulCustomClientDataSet& AbodeOrders) {
+  TpulCustomClientDataSet* Rooms = GetAbodeOrderRoomDataSet(AbodeOrders);
+  int32_t Max = 0;
+  if (Rooms->Active()) {
+    std::shared_ptr<IDSCursor> Cursor;
+    Rooms->CreateCursor(false, Cursor);
+    Rooms->ForEachCursorRecord(Cursor.get(), [&](IDSCursor* C) {
+      Variant V;
+      Rooms->GetCursorFieldValues(C, "RoomPlacingNameId", false, nullptr, true, V);
+      if (!VarIsEmptyValue(V)) Max = std::max(Max, V.AsInteger());
+      return false;
+    });
+  }
+  return Variant(Max + 1);
+}
+
+void ClearPenaltyScheduleOnValueEdit(TDataSet& Orders, TDataSet& Row, const std::string& ScheduleField,
+                                     const std::string& ValueField, const Variant& EnteredValue) {
+  if (VarToStr(FieldValueOrNull(Row, ValueField)).empty() && !VarToStr(EnteredValue).empty())
+    if (TField* Schedule = Orders.FindField(ScheduleField)) Schedule->SetValue(Variant::Null());
+}
+
+void ClearPenaltyScheduleOnValueSet(TDataSet& Orders, TDataSet& Row, const std::string& ScheduleField,
+                                    const std::string& ValueField) {
+  if (VarToStr(FieldOldValue(Row, ValueField)).empty() && !VarToStr(FieldValueOrNull(Row, ValueField)).empty())
+    if (TField* Schedule = Orders.FindField(ScheduleField)) Schedule->SetValue(Variant::Null());
+}
+
+void ClearCustomerPenaltyScheduleOnEdit(TDataSet& Orders, TDataSet& Row, const Variant& EnteredValue) {
+  ClearPenaltyScheduleOnValueEdit(Orders, Row, "CustomerPenaltyScheduleId", "CustomerPenaltyValue", EnteredValue);
+}
+void ClearSupplierPenaltyScheduleOnEdit(TDataSet& Orders, TDataSet& Row, const Variant& EnteredValue) {
+  ClearPenaltyScheduleOnValueEdit(Orders, Row, "SupplierPenaltyScheduleId", "SupplierPenaltyValue", EnteredValue);
+}
+void ClearCustomerPenaltyScheduleOnSet(TDataSet& Orders, TDataSet& Row) {
+  ClearPenaltyScheduleOnValueSet(Orders, Row, "CustomerPenaltyScheduleId", "CustomerPenaltyValue");
+}
+void ClearSupplierPenaltyScheduleOnSet(TDataSet& Orders, TDataSet& Row) {
+  ClearPenaltyScheduleOnValueSet(Orders, Row, "SupplierPenaltyScheduleId", "SupplierPenaltyValue");
+}
+
+void SaveSecondBlobTextToFile(TStream& Stream, TField* BlobField) {
+  const Variant Value = BlobField->Value();
+  if (VarIsEmptyValue(Value)) return;
+  const std::string Bytes = Value.VarType() == varString ? Value.RawAnsi() : std::string(VarByteArrayBytes(Value));
+  TpulMemoryStream Source;
+  Source.Write(Bytes.data(), int64_t(Bytes.size()));
+  Source.SetPosition(0);
+  std::u16string First, Second;
+  StreamReadWideString(Source, First);
+  StreamReadWideString(Source, Second);
+  if (!Second.empty()) Stream.Write(Second.data(), int64_t(Second.size() * sizeof(char16_t)));
+}

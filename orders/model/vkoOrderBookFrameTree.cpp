@@ -1,0 +1,456 @@
+#include "vkoOrderBookFrameTree.h"
+
+#include <algorithm>
+
+#include "garDataFrame.h"
+#include "pulStrUtils.h"
+#include "pulVariants.h"
+#include "rotInterchange.h"
+#include "vkcCommonLookups.h"
+#include "vkoOrderBookCalcFields.h"
+#include "vkoOrderBookDataSets.h"
+#include "vkoOrderDetailTexts.h"
+#include "vkoOrderInvoiceStatus.h"
+#include "vkoOrderKinds.h"
+
+namespace {
+
+struct TCalcField {
+  const char* Name;
+  TFieldType Type;
+  int32_t Size;
+};
+
+using THandler = void (*)(TpulCustomDataFrame*, TpulCustomClientDataSet&);
+using TServiceHandler = void (*)(TpulCustomDataFrame*, TpulCustomClientDataSet&, TpulCustomClientDataSet*);
+
+struct TNode {
+  const char* Name;    // dataset field name
+  const char* Master;  // nullptr: the book
+  const char* FrameName;
+  bool CalcByDetails, ParentCalc, Aggregates;
+  const char* AutoFields;
+  const char* Index;
+  std::vector<TCalcField> Fields;
+  THandler Handler;
+  TServiceHandler ServiceHandler;
+};
+
+std::vector<TCalcField> States() {
+  return {{"IsAvoided", ftBoolean, 0},         {"IsConfirmed", ftBoolean, 0},          {"IsNeedConfirm", ftBoolean, 0},
+          {"IsTotalConfirmed", ftBoolean, 0},  {"IsNeedTotalConfirmed", ftBoolean, 0}, {"IsNeedAvoidance", ftBoolean, 0},
+          {"IgnoreValidateOnIsNeedConfirm", ftBoolean, 0}, {"OrderDateIsManualyEdited", ftBoolean, 0},
+          {"LocalOrderDateTime", ftDateTime, 0}, {"ReservationDateTime", ftDateTime, 0}};
+}
+
+template <class... T>
+std::vector<TCalcField> With(std::vector<TCalcField> A, T... More) {
+  (A.push_back(More), ...);
+  return A;
+}
+
+const char* SixStates = "IsAvoided;IsConfirmed;IsNeedConfirm;IsTotalConfirmed;IsNeedTotalConfirmed;IsNeedAvoidance";
+
+const std::vector<TNode>& Tree() {
+  static const std::vector<TNode> Nodes = {
+      {dfnNonstandardService, nullptr, "dfVko_nonstandardservice", false, false, false, "", "", {}, nullptr, nullptr},
+      {dfnOrderBookHistory, nullptr, "dfVko_orderbookhistory", false, false, false, "", "", {}, nullptr, nullptr},
+      {dfnOrderBookHistoryParam, dfnOrderBookHistory, "dfVko_orderbookhistoryparam", false, false, false, "", "", {}, nullptr,
+       nullptr},
+      {dfnTourist, nullptr, "dfVko_tourist", false, false, false, "", "", {{"IsAvoided", ftBoolean, 0}, {"IsNew", ftBoolean, 0}},
+       nullptr, nullptr},
+      {dfnAbodeOrder, nullptr, "dfVko_abodeorder", true, true, true,
+       "IsAvoided;IsConfirmed;IsNeedConfirm;IsTotalConfirmed;IsNeedTotalConfirmed;IsNeedAvoidance;IsNonStandardServiceExists;"
+       "IsNonStandardRoomPlacing",
+       "",
+       With(States(), TCalcField{"IsNonStandard", ftBoolean, 0}, TCalcField{"IsNonStandardServiceExists", ftBoolean, 0},
+            TCalcField{"IsNonStandardServiceActivExists", ftBoolean, 0}, TCalcField{"OrderBookDocNumber", ftInteger, 0},
+            TCalcField{"AvoidanceDateTime", ftDateTime, 0}),
+       &CalcAbodeOrderInternalFields, nullptr},
+      {dfnAbodeOrderRoom, dfnAbodeOrder, "dfVko_abodeorderroom", true, true, false, "IsNonStandardServiceExists;RoomPlacingId", "",
+       {{"IsNonStandardRoomPlacing", ftBoolean, 0}, {"IsNonStandardServiceExists", ftBoolean, 0},
+        {"IsNonStandardServiceActivExists", ftBoolean, 0}, {"AbodeOrderRoomLinkId", ftInteger, 0}},
+       &CalcAbodeOrderRoomInternalFields, nullptr},
+      {dfnAbodeOrderPlace, dfnAbodeOrderRoom, "dfVko_abodeorderplace", true, true, false,
+       "AbodePacketsValue;IsConfirmed;ConfirmationDateTime", "",
+       {{"NeedHistoryLog", ftBoolean, 0}, {"IsAdditionalCalc", ftInteger, 0}}, &CalcAbodeOrderPlaceInternalFields, nullptr},
+      {dfnAbodeOrderPacket, dfnAbodeOrderPlace, "dfVko_abodeorderpacket", false, true, false, "", "",
+       {{"ClasterState", ftSmallint, 0}, {"NeedHistoryLog", ftBoolean, 0}}, &CalcAbodeOrderPacketInternalFields, nullptr},
+      {dfnAbodeOrderTouristService, dfnAbodeOrderPlace, "dfVko_abodeordertouristservice", false, true, false, "", "",
+       {{"ClasterState", ftSmallint, 0}, {"CurrentServiceId", ftInteger, 0}, {"ServiceMethod", ftInteger, 0},
+        {"ServiceTypeId", ftInteger, 0}, {"IsNonStandard", ftBoolean, 0}, {"NeedHistoryLog", ftBoolean, 0},
+        {"GroupField", ftString, 255}},
+       nullptr, &CalcAbodeOrderTouristServiceInternalFields},
+      {dfnAbodeOrderRoomService, dfnAbodeOrderRoom, "dfVko_abodeorderroomservice", false, true, false, "", "",
+       {{"ClasterState", ftSmallint, 0}, {"CurrentServiceId", ftInteger, 0}, {"ServiceMethod", ftInteger, 0},
+        {"ServiceTypeId", ftInteger, 0}, {"IsNonStandard", ftBoolean, 0}, {"NeedHistoryLog", ftBoolean, 0}},
+       nullptr, &CalcAbodeOrderRoomServiceInternalFields},
+      {dfnAbodeOrderReservation, dfnAbodeOrder, "dfVko_abodeorderreservation", false, true, false, "", "", {}, nullptr, nullptr},
+      {dfnAbodeOrderAttachmentFile, dfnAbodeOrder, "dfVko_abodeorderattachmentfile", false, false, false, "", "", {}, nullptr,
+       nullptr},
+      {dfnAllOrder, nullptr, "dfVko_allorder", false, false, true, "", "", {}, nullptr, nullptr},
+      {dfnTranspOrder, nullptr, "dfVko_transporder", true, true, true, SixStates, "",
+       With(States(), TCalcField{"OrderBookDocNumber", ftInteger, 0}, TCalcField{"LocalTimelimit", ftDateTime, 0},
+            TCalcField{"AvoidanceDateTime", ftDateTime, 0}),
+       &CalcTranspOrderInternalFields, nullptr},
+      {dfnTranspOrderSeat, dfnTranspOrder, "dfVko_transporderseat", false, true, false, "", "", {},
+       &CalcTranspOrderSeatInternalFields, nullptr},
+      {dfnTranspOrderService, dfnTranspOrderSeat, "dfVko_transporderservice", false, true, false, "", "", {},
+       &CalcTranspOrderServiceInternalFields, nullptr},
+      {dfnTranspOrderReservation, dfnTranspOrder, "dfVko_transporderreservation", false, true, false, "", "", {}, nullptr,
+       nullptr},
+      {dfnTranspOrderAttachmentFile, dfnTranspOrder, "dfVko_transporderattachmentfile", false, false, false, "", "", {}, nullptr,
+       nullptr},
+      {dfnTransferOrder, nullptr, "dfVko_transferorder", true, true, true, SixStates, "",
+       With(States(), TCalcField{"TempLinkDepartureTranspOrderId", ftInteger, 0},
+            TCalcField{"TempLinkArrivalTranspOrderId", ftInteger, 0}, TCalcField{"AvoidanceDateTime", ftDateTime, 0},
+            TCalcField{"DummyOverDatetime", ftDateTime, 0}),
+       &CalcTransferOrderInternalFields, nullptr},
+      {dfnTransferOrderTourist, dfnTransferOrder, "dfVko_transferordertourist", false, true, false, "", "",
+       {{"IsNeedConfirm", ftBoolean, 0}}, &CalcTransferOrderTouristInternalFields, nullptr},
+      {dfnTransferOrderAttachmentFile, dfnTransferOrder, "dfVko_transferorderattachmentfile", false, false, false, "", "", {},
+       nullptr, nullptr},
+      {dfnServiceOrder, nullptr, "dfVko_serviceorder", true, true, true,
+       "IsAvoided;IsConfirmed;IsNeedConfirm;IsTotalConfirmed;IsNeedTotalConfirmed;IsNeedAvoidance;BeginDate;EndDate;"
+       "NominalCurrencyId;NominalCost;CostCurrencyId;Cost",
+       "OrderNumber",
+       With(States(), TCalcField{"IsNecessaryOrder", ftBoolean, 0}, TCalcField{"BeginDate", ftDateTime, 0},
+            TCalcField{"EndDate", ftDateTime, 0}, TCalcField{"AvoidanceDateTime", ftDateTime, 0},
+            TCalcField{"DummyOverDatetime", ftDateTime, 0}),
+       &CalcServiceOrderInternalFields, nullptr},
+      {dfnServiceOrderService, dfnServiceOrder, "dfVko_serviceorderservice", false, true, true, "", "",
+       {{"ClasterState", ftSmallint, 0}, {"CurrentServiceId", ftInteger, 0}, {"ServiceMethod", ftInteger, 0},
+        {"ServiceTypeId", ftInteger, 0}, {"IsIndividual", ftBoolean, 0}, {"IsNonStandard", ftBoolean, 0},
+        {"NeedHistoryLog", ftBoolean, 0}},
+       nullptr, &CalcServiceOrderServiceInternalFields},
+      {dfnServiceOrderTourist, dfnServiceOrder, "dfVko_serviceordertourist", true, true, false, "", "", {}, nullptr, nullptr},
+      {dfnServiceOrderVoidedService, dfnServiceOrderTourist, "dfVko_serviceordervoidedservice", false, false, false, "", "",
+       {{"CurrentServiceId", ftInteger, 0}, {"ServiceMethod", ftInteger, 0}, {"ServiceTypeId", ftInteger, 0},
+        {"IsIndividual", ftBoolean, 0}, {"IsNonStandard", ftBoolean, 0}},
+       nullptr, &CalcServiceOrderVoidedServiceInternalFields},
+      {dfnServiceOrderAttachmentFile, dfnServiceOrder, "dfVko_serviceorderattachmentfile", false, false, false, "", "", {},
+       nullptr, nullptr},
+      {dfnCustomOrder, nullptr, "dfVko_customorder", true, true, false,
+       "IsNeedConfirm;IsTotalConfirmed;IsNeedTotalConfirmed;IsNeedAvoidance", "OrderNumber",
+       {{"IsNeedConfirm", ftBoolean, 0}, {"IsTotalConfirmed", ftBoolean, 0}, {"IsNeedTotalConfirmed", ftBoolean, 0},
+        {"IsNeedAvoidance", ftBoolean, 0}, {"IgnoreValidateOnIsNeedConfirm", ftBoolean, 0},
+        {"OrderDateIsManualyEdited", ftBoolean, 0}, {"TouristProfileClsid", ftString, 38},
+        {"OrderDescription", ftWideString, 4000}, {"LocalOrderDateTime", ftDateTime, 0}, {"LocalTimelimit", ftDateTime, 0},
+        {"ReservationDateTime", ftDateTime, 0}},
+       &CalcCustomOrderInternalFields, nullptr},
+      {dfnCustomOrderTourist, dfnCustomOrder, "dfVko_customordertourist", false, false, false, "", "", {}, nullptr, nullptr},
+      {dfnCustomOrderTariff, dfnCustomOrder, "dfVko_customordertariff", false, false, false, "", "", {}, nullptr, nullptr},
+      {dfnCustomOrderAttachmentFile, dfnCustomOrder, "dfVko_customorderattachmentfile", false, false, false, "", "", {}, nullptr,
+       nullptr},
+      {dfnPerson, nullptr, "dfVkc_person", false, true, false, "", "", {}, nullptr, nullptr},
+      {dfnContact, dfnPerson, "dfVkc_contact", false, true, false, "", "", {}, nullptr, nullptr},
+      {dfnBaseDocument, nullptr, "dfVko_basedocument", false, false, false, "", "",
+       {{"CreateOnActiveContract", ftBoolean, 0}, {"CreateOnActiveSale", ftBoolean, 0}, {"IsNullTotal", ftBoolean, 0}},
+       nullptr, nullptr},
+      {dfnBaseDocumentItem, dfnBaseDocument, "dfVko_basedocumentitem", true, false, false, "", "NumberPosition",
+       {{"PersonalDiscount", ftCurrency, 0}}, &CalcBaseDocumentItemInternalFields, nullptr},
+      {dfnBaseDocumentItemExt, dfnBaseDocumentItem, "dfVkc_basedocumentitemext", false, false, false, "", "", {}, nullptr, nullptr},
+      {dfnPayment, dfnBaseDocument, "dfVkc_payment", false, false, false, "", "PayDate", {}, nullptr, nullptr},
+      {dfnPaymentSchedule, dfnBaseDocument, "dfVkc_paymentschedule", false, false, false, "", "", {}, nullptr, nullptr},
+      {dfnCustomerPenaltyCondition, dfnBaseDocument, "dfVko_customerpenaltycondition", false, false, false, "", "", {}, nullptr,
+       nullptr},
+      {dfnSupplierInvoice, nullptr, "dfVko_supplierinvoice", true, false, false, "", "",
+       {{"CreateOnActiveContract", ftBoolean, 0}, {"CreateOnActiveSale", ftBoolean, 0}}, nullptr, nullptr},
+      {dfnSupplierInvoiceItem, dfnSupplierInvoice, "dfVko_supplierinvoiceitem", false, false, false, "", "", {}, nullptr, nullptr},
+      {dfnSupplierPenaltyCondition, dfnSupplierInvoice, "dfVko_supplierpenaltycondition", false, false, false, "", "", {}, nullptr,
+       nullptr},
+      {dfnOrderExtStatusList, nullptr, "dfVko_orderextstatuslist", false, true, false, "", "", {}, nullptr, nullptr},
+  };
+  return Nodes;
+}
+
+std::string Lower(const std::string& S) { return AnsiLowerCase(S); }
+
+void AddCalcField(TDataSet& DataSet, const TCalcField& F) {
+  std::unique_ptr<TField> Field = CreateFieldOfType(F.Type, F.Size);
+  Field->SetFieldName(F.Name);
+  Field->SetFieldKind(fkInternalCalc);
+  DataSet.AddField(std::move(Field));
+}
+
+}  // namespace
+
+TvkoOrderBookFrameTree::TvkoOrderBookFrameTree() : FRoot(std::make_unique<TgarClientDataFrame>()) { BuildTree(); }
+
+TvkoOrderBookFrameTree::~TvkoOrderBookFrameTree() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void TvkoOrderBookFrameTree::BuildTree() {
+  FRoot->SetName("dfVko_orderbook");
+  TgarFrameClientDataset* Book = FRoot->FrameDataSet();
+  Book->SetName("vko_OrderBook");
+  Book->SetProviderName("vko_OrderBook_Edit");
+  Book->Params().CreateParam(ftInteger, "Id", ptInput);
+  Book->SetCalcFieldsByDetails(true);
+  Book->SetAutoInternalCalcByDetailFields("IsAvoided;IsConfirmed;IsNeedConfirm;IsNeedAvoidance;PersonName;EDocNumber");
+  for (const TCalcField& F : std::vector<TCalcField>{{"IsAvoided", ftBoolean, 0},
+                                                     {"IsConfirmed", ftBoolean, 0},
+                                                     {"IsNeedConfirm", ftBoolean, 0},
+                                                     {"IsNeedAvoidance", ftBoolean, 0},
+                                                     {"CalcExchangeRuleId", ftInteger, 0},
+                                                     {"PersonName", ftString, 100},
+                                                     {"ContractName", ftString, 100},
+                                                     {"EVoucherNumber", ftString, 30},
+                                                     {"_AvoidanceDateTime", ftDateTime, 0},
+                                                     {"DummyOverDatetime", ftDateTime, 0}})
+    AddCalcField(*Book, F);
+  TgarClientDataFrame* Root = FRoot.get();
+  Book->OnCalcFields = [Root](TDataSet* Ds) { CalcOrderBookInternalFields(Root, *static_cast<TpulCustomClientDataSet*>(Ds)); };
+  Book->BeforeApplyUpdates = [this](TDataSet*, Variant& OwnerData) {
+    const Variant Operations = FInvoiceOperation.BuildExtraValue(RateDateText);
+    if (!Operations.IsEmpty()) AddNamedValue(OwnerData, InvoiceOperationsExtraValueKey, Operations);
+  };
+  FFrames[Lower("vko_OrderBook")] = Root;
+  for (const TNode& N : Tree()) {
+    TpulCustomDataFrame* Master = N.Master ? FFrames.at(Lower(N.Master)) : Root;
+    auto Child = std::make_unique<TgarChildClientDataFrame>();
+    Child->SetName(N.FrameName);
+    Child->SetDataSetFieldName(N.Name);
+    auto* Frame = static_cast<TgarChildClientDataFrame*>(Master->AddDetailFrame(std::move(Child)));
+    TgarNestedFrameClientDataset* DataSet = Frame->FrameDataSet();
+    DataSet->SetName(N.Name);
+    // Bound now, so that the book's calculations find every nested dataset (closed or open).
+    DataSet->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(Master->GetDataSet()));
+    DataSet->SetDataSetFieldName(N.Name);
+    DataSet->SetCalcFieldsByDetails(N.CalcByDetails);
+    DataSet->SetParentCalcFields(N.ParentCalc);
+    DataSet->SetAutoInternalCalcByDetailFields(N.AutoFields);
+    if (*N.Index) DataSet->SetIndexFieldNames(N.Index);
+    for (const TCalcField& F : N.Fields) AddCalcField(*DataSet, F);
+    if (SameName(N.Name, dfnAllOrder)) {
+      TAggregate& Max = DataSet->Aggregates().Add();
+      Max.SetAggregateName("MaxOrderNumber");
+      Max.SetExpression("Max(OrderNumber)");
+      Max.SetActive(true);
+    } else if (SameName(N.Name, dfnServiceOrderService)) {
+      for (const char* Expression : {"Min(BeginDate)", "Max(EndDate)"}) {
+        TAggregate& A = DataSet->Aggregates().Add();
+        A.SetExpression(Expression);
+        A.SetActive(true);
+      }
+    }
+    DataSet->SetAggregatesActive(N.Aggregates);
+    if (N.Handler) {
+      THandler H = N.Handler;
+      DataSet->OnCalcFields = [Root, H](TDataSet* Ds) { H(Root, *static_cast<TpulCustomClientDataSet*>(Ds)); };
+    } else if (N.ServiceHandler) {
+      TServiceHandler H = N.ServiceHandler;
+      DataSet->OnCalcFields = [Root, H](TDataSet* Ds) {
+        H(Root, *static_cast<TpulCustomClientDataSet*>(Ds), FindVkcLookup("cdsServiceLookup"));
+      };
+    }
+    FFrames[Lower(N.Name)] = Frame;
+  }
+}
+
+void TvkoOrderBookFrameTree::SetAppServer(std::shared_ptr<IAppServer> Server) {
+  FRoot->FrameDataSet()->SetAppServer(std::move(Server));
+}
+void TvkoOrderBookFrameTree::SetConnectionBroker(TgarConnectionBroker* Broker) {
+  FRoot->FrameDataSet()->SetConnectionBroker(Broker);
+}
+void TvkoOrderBookFrameTree::SetChildConnection(TgarChildConnection* Connection) {
+  FRoot->FrameDataSet()->SetChildConnection(Connection);
+}
+
+bool TvkoOrderBookFrameTree::Open(const Variant& BookId) {
+  Close();
+  TgarFrameClientDataset* Book = FRoot->FrameDataSet();
+  Book->Params().ParamByName("Id").SetValue(BookId);
+  // The calculated fields are computed once, when the whole tree is open.
+  Book->BeginCalcFieldsUpdate();
+  try {
+    if (!FRoot->Open()) {
+      Book->EndCalcFieldsUpdate();
+      return false;
+    }
+    std::function<void(TpulCustomDataFrame*)> OpenDetails = [&](TpulCustomDataFrame* Frame) {
+      for (int I = 0; I < Frame->GetDetailFrameCount(); ++I) {
+        TpulCustomDataFrame* Detail = Frame->GetDetailFrame(I);
+        if (!Detail->GetActive()) Detail->Open();
+        OpenDetails(Detail);
+      }
+    };
+    OpenDetails(FRoot.get());
+  } catch (...) {
+    Book->EndCalcFieldsUpdate();
+    throw;
+  }
+  Book->EndCalcFieldsUpdate();
+  FInvoiceOperation.SetOrderBook(FRoot->FrameDataSet());
+  return true;
+}
+
+void TvkoOrderBookFrameTree::Close() {
+  if (FRoot && FRoot->GetActive()) FRoot->Close();
+}
+
+TpulCustomDataFrame* TvkoOrderBookFrameTree::Frame(const std::string& DataSetFieldName) const {
+  auto It = FFrames.find(Lower(DataSetFieldName));
+  return It == FFrames.end() ? nullptr : It->second;
+}
+
+void TvkoOrderBookFrameTree::PrepareSave(uint8_t InvoiceMode, const std::vector<int32_t>& DocumentIds) {
+  TgarFrameClientDataset* Book = FRoot->FrameDataSet();
+  FInvoiceOperation.SetOrderBook(Book);
+  FInvoiceOperation.Analyze(InvoiceMode, DocumentIds, {});
+  if (Book->State() == dsEdit || Book->State() == dsInsert) Book->FieldByName("Status")->SetValue(Variant(CalcOrderBookStatus(*Book)));
+}
+
+// ---- access -------------------------------------------------------------------------------------
+
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetOrderBookDataFrame() { return FRoot.get(); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetTouristDataFrame() { return Frame(dfnTourist); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetOrderBookHistoryDataFrame() { return Frame(dfnOrderBookHistory); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetOrderBookHistoryParamDataFrame() { return Frame(dfnOrderBookHistoryParam); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetAbodeOrderDataFrame() { return Frame(dfnAbodeOrder); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetAbodeOrderRoomDataFrame() { return Frame(dfnAbodeOrderRoom); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetAbodeOrderPlaceDataFrame() { return Frame(dfnAbodeOrderPlace); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetAbodeOrderPacketDataFrame() { return Frame(dfnAbodeOrderPacket); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetAbodeOrderTouristServiceDataFrame() { return Frame(dfnAbodeOrderTouristService); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetAbodeOrderRoomServiceDataFrame() { return Frame(dfnAbodeOrderRoomService); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetTranspOrderDataFrame() { return Frame(dfnTranspOrder); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetTranspOrderSeatDataFrame() { return Frame(dfnTranspOrderSeat); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetTranspOrderServiceDataFrame() { return Frame(dfnTranspOrderService); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetTransferOrderDataFrame() { return Frame(dfnTransferOrder); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetTransferOrderTouristDataFrame() { return Frame(dfnTransferOrderTourist); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetServiceOrderDataFrame() { return Frame(dfnServiceOrder); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetServiceOrderTouristDataFrame() { return Frame(dfnServiceOrderTourist); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetServiceOrderServiceDataFrame() { return Frame(dfnServiceOrderService); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetServiceOrderVoidedServiceDataFrame() { return Frame(dfnServiceOrderVoidedService); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetCustomOrderDataFrame() { return Frame(dfnCustomOrder); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetCustomOrderTouristDataFrame() { return Frame(dfnCustomOrderTourist); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetCustomOrderTariffDataFrame() { return Frame(dfnCustomOrderTariff); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetAllOrderDataFrame() { return Frame(dfnAllOrder); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetBaseDocumentDataFrame() { return Frame(dfnBaseDocument); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetBaseDocumentItemDataFrame() { return Frame(dfnBaseDocumentItem); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetSupplierInvoiceDataFrame() { return Frame(dfnSupplierInvoice); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetPaymentDataFrame() { return Frame(dfnPayment); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetNonstandardServiceDataFrame() { return Frame(dfnNonstandardService); }
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetPersonDataFrame() { return Frame(dfnPerson); }
+
+// ---- common data ---------------------------------------------------------------------------------
+
+namespace {
+Variant BookValue(TgarClientDataFrame& Root, const char* Name) { return FieldValueOrNull(*Root.GetDataSet(), Name); }
+}  // namespace
+
+bool TvkoOrderBookFrameTree::IsCustomerEmpty() {
+  for (const char* Name : {"TouragencyId", "CorporativeClientId", "PersonId"})
+    if (!BookValue(*FRoot, Name).IsNull()) return false;
+  return true;
+}
+
+bool TvkoOrderBookFrameTree::HasSubagency() { return !VarIsEmptyValue(BookValue(*FRoot, "SubagencyId")); }
+bool TvkoOrderBookFrameTree::HasPerson() { return !VarIsEmptyValue(BookValue(*FRoot, "PersonId")); }
+
+void TvkoOrderBookFrameTree::GetPartnerOrgId(Variant& Value) {
+  Value = BookValue(*FRoot, "PartnerOrgId");
+  if (!VarIsEmptyValue(Value)) return;
+  Value = Variant::Null();
+  TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
+  TpulCustomClientDataSet* Rules = FindVkcLookup("cdsPersonWorkRuleLookup");
+  const Variant OrgId = BookValue(*FRoot, "OrgId");
+  if (!Orgs || !Rules || VarIsEmptyValue(OrgId)) return;
+  if (!Orgs->Active()) Orgs->Open();
+  if (!Rules->Active()) Rules->Open();
+  Variant Rule;
+  if (Orgs->LookupValues("Id", OrgId, "PersonWorkRuleId", 0, Rule) && !VarIsEmptyValue(Rule))
+    Rules->LookupValues("Id", Rule, "OrgId", 0, Value);
+}
+
+bool TvkoOrderBookFrameTree::IsStatusBeyondFirst() {
+  TDataSet* Book = FRoot->DataSetIfAny();
+  if (!Book || !Book->Active() || !Book->FindField("Status")) return false;
+  return VarToIntDef(Book->FieldByName("Status")->Value(), 1) != 1 && VarToIntDef(FieldOldValue(*Book, "Status"), 1) != 1;
+}
+
+int32_t TvkoOrderBookFrameTree::GetNextOrderNumber() { return ::GetNextOrderNumber(*FRoot->GetDataSet()); }
+
+TpulCustomDataFrame* TvkoOrderBookFrameTree::GetOrderKindDataFrame(int32_t Kind) {
+  switch (Kind) {
+  case 2: return GetAbodeOrderDataFrame();
+  case 3: return GetTransferOrderDataFrame();
+  case 4: return GetTranspOrderDataFrame();
+  case 5: return GetServiceOrderDataFrame();
+  case 6: return GetCustomOrderDataFrame();
+  default: return nullptr;
+  }
+}
+
+bool TvkoOrderBookFrameTree::HasOrderDocumentChanges(int32_t OrderNumber) {
+  return FInvoiceOperation.HasOrderDocumentChanges(OrderNumber);
+}
+bool TvkoOrderBookFrameTree::HasOrderOperation(int32_t OrderNumber) { return FInvoiceOperation.HasOrderOperation(OrderNumber); }
+bool TvkoOrderBookFrameTree::HasCustomerDocumentChanges() { return FInvoiceOperation.HasCustomerDocumentChanges(); }
+
+bool TvkoOrderBookFrameTree::LoadCurrencyRates(const Variant& FirstId, const Variant& SecondId, TpulCustomClientDataSet& DataSet,
+                                               TDateTime Date) {
+  if (VarIsEmptyValue(FirstId) || VarIsEmptyValue(SecondId) || !CurrencyRatesLoader) return false;
+  return CurrencyRatesLoader(FirstId, SecondId, DataSet, Date);
+}
+
+bool TvkoOrderBookFrameTree::HasBaseDocuments(bool ExcludeDrafts) {
+  TpulCustomClientDataSet* Documents = FrameClientDataSet(GetBaseDocumentDataFrame());
+  if (ExcludeDrafts) return RowExists(*Documents, "DocumentStatus<>? and DocumentStatus<>?", {Variant(6), Variant(1)});
+  return RowExists(*Documents, "DocumentStatus<>?", {Variant(6)});
+}
+
+uint8_t TvkoOrderBookFrameTree::GetOrderInvoiceState(int32_t OrderNumber) {
+  TpulCustomClientDataSet* Summary = FrameClientDataSet(GetAllOrderDataFrame());
+  Variant Row;
+  if (!Summary->Active() || !Summary->LookupValues("OrderNumber", Variant(OrderNumber), "CustomerInvoiceStatus;ServiceTypeId", 0, Row))
+    return 2;
+  if (!Row.GetElement(0).IsNull()) return uint8_t(VarToIntOrZero(Row.GetElement(0)));
+  bool Zero = false;
+  return uint8_t(GetOrderCustomerInvoiceStatus(FRoot.get(), ServiceTypeToOrderType(VarToIntOrZero(Row.GetElement(1))),
+                                               Variant(OrderNumber), Zero));
+}
+
+void TvkoOrderBookFrameTree::AddInvoiceLinkId(int32_t Id) {
+  if (std::find(FInvoiceLinkIds.begin(), FInvoiceLinkIds.end(), Id) == FInvoiceLinkIds.end()) FInvoiceLinkIds.push_back(Id);
+}
+void TvkoOrderBookFrameTree::AddInvoiceLinkId2(int32_t Id) {
+  if (std::find(FInvoiceLinkIds2.begin(), FInvoiceLinkIds2.end(), Id) == FInvoiceLinkIds2.end()) FInvoiceLinkIds2.push_back(Id);
+}
+
+int32_t TvkoOrderBookFrameTree::RegisterTariffDataSet(TDataSet* DataSet) {
+  auto It = std::find(FTariffDataSets.begin(), FTariffDataSets.end(), DataSet);
+  if (It != FTariffDataSets.end()) return int32_t(It - FTariffDataSets.begin());
+  FTariffDataSets.push_back(DataSet);
+  return int32_t(FTariffDataSets.size()) - 1;
+}
+
+void TvkoOrderBookFrameTree::UnregisterTariffDataSet(TDataSet* DataSet) { std::erase(FTariffDataSets, DataSet); }
+
+bool TvkoOrderBookFrameTree::NeedHistoryLog(TpulCustomDataFrame* Frame) const {
+  return Frame != this->Frame(dfnAbodeOrderReservation) && Frame != this->Frame(dfnTranspOrderReservation);
+}
+
+bool TvkoOrderBookFrameTree::CanDeleteTourist(int32_t TouristId) {
+  const Variant Id(TouristId);
+  auto AnyFree = [&](const char* Name, const char* Field) {
+    TpulCustomDataFrame* F = Frame(Name);
+    if (!F) return false;
+    TpulCustomClientDataSet* Ds = FrameClientDataSet(F);
+    if (!Ds->Active() || !Ds->FindField(Field)) return false;
+    std::shared_ptr<IDSCursor> Cursor;
+    Ds->CreateCursor(false, Cursor);
+    return Ds->FindExpressionOnCursor(Cursor.get(), std::string(Field) + " = ?", {Id});
+  };
+  return !AnyFree(dfnAbodeOrderPlace, "TouristId") && !AnyFree(dfnTranspOrderSeat, "TouristId") &&
+         !AnyFree(dfnTransferOrderTourist, "TouristId") && !AnyFree(dfnServiceOrderService, "TouristId");
+}
+
+void TvkoOrderBookFrameTree::RefreshAllOrders() {
+  RebuildOrderBookAllOrders(FRoot.get(), FindVkcLookup("cdsOnceOnlySupplierCardLookup"), false);
+}

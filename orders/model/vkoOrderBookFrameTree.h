@@ -1,0 +1,134 @@
+// The order book as one data frame tree: a root frame on the provider vko_OrderBook_Edit and a
+// child frame for every nested dataset of the book, each dataset declared with its calculated
+// fields, aggregates, orders and calculation handler. It answers the book's access interfaces
+// that need no window; the editor builds on it.
+//
+//   auto Book = std::make_shared<TvkoOrderBookFrameTree>();
+//   Book->SetAppServer(Server);  Book->Open(Variant(BookId));
+//   TpulCustomDataFrame* Orders = Book->GetAbodeOrderDataFrame();
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vkoOrderBookIntf.h"
+#include "vkoOrderInvoiceOperation.h"
+
+class IAppServer;
+class TgarClientDataFrame;
+class TgarConnectionBroker;
+class TgarChildConnection;
+
+class TvkoOrderBookFrameTree : public IvkoOrderBookDataFrameAccess,
+                               public IvkoOrderBookCommonData,
+                               public IvkoOrderBookOrderFrames,
+                               public IvkoOrderBookVerificationHelper,
+                               public IvkoMakeInvoiceHelper,
+                               public IvkoOrderBookTariffRegistry {
+public:
+  TvkoOrderBookFrameTree();
+  ~TvkoOrderBookFrameTree() override;
+  TvkoOrderBookFrameTree(const TvkoOrderBookFrameTree&) = delete;
+  TvkoOrderBookFrameTree& operator=(const TvkoOrderBookFrameTree&) = delete;
+
+  // Where the book comes from: an application server, or a connection of the session.
+  void SetAppServer(std::shared_ptr<IAppServer> Server);
+  void SetConnectionBroker(TgarConnectionBroker* Broker);
+  void SetChildConnection(TgarChildConnection* Connection);
+  // Opens the book with that Id and every frame of the tree.
+  bool Open(const Variant& BookId);
+  void Close();
+  TgarClientDataFrame& BookFrame() { return *FRoot; }
+  // The frame of a dataset of the tree by its dataset field name (nullptr for none).
+  TpulCustomDataFrame* Frame(const std::string& DataSetFieldName) const;
+  // The invoice operations of the next save, bound to the book when it opens.
+  TvkoOrderInvoceOperation& InvoiceOperation() { return FInvoiceOperation; }
+  // Analyzes the save in the mode and writes the book's Status (Part of the editor's save).
+  void PrepareSave(uint8_t InvoiceMode, const std::vector<int32_t>& DocumentIds = {});
+  // The text of the invoice rate date the next save sends with the invoice operations.
+  std::string RateDateText;
+  // Recomputes the order summary (vko_AllOrder) from the five order datasets.
+  void RefreshAllOrders();
+
+  // IvkoOrderBookDataFrameAccess
+  TpulCustomDataFrame* GetOrderBookDataFrame() override;
+  TpulCustomDataFrame* GetTouristDataFrame() override;
+  TpulCustomDataFrame* GetOrderBookHistoryDataFrame() override;
+  TpulCustomDataFrame* GetOrderBookHistoryParamDataFrame() override;
+  TpulCustomDataFrame* GetAbodeOrderDataFrame() override;
+  TpulCustomDataFrame* GetAbodeOrderRoomDataFrame() override;
+  TpulCustomDataFrame* GetAbodeOrderPlaceDataFrame() override;
+  TpulCustomDataFrame* GetAbodeOrderPacketDataFrame() override;
+  TpulCustomDataFrame* GetAbodeOrderTouristServiceDataFrame() override;
+  TpulCustomDataFrame* GetAbodeOrderRoomServiceDataFrame() override;
+  TpulCustomDataFrame* GetTranspOrderDataFrame() override;
+  TpulCustomDataFrame* GetTranspOrderSeatDataFrame() override;
+  TpulCustomDataFrame* GetTranspOrderServiceDataFrame() override;
+  TpulCustomDataFrame* GetTransferOrderDataFrame() override;
+  TpulCustomDataFrame* GetTransferOrderTouristDataFrame() override;
+  TpulCustomDataFrame* GetServiceOrderDataFrame() override;
+  TpulCustomDataFrame* GetServiceOrderTouristDataFrame() override;
+  TpulCustomDataFrame* GetServiceOrderServiceDataFrame() override;
+  TpulCustomDataFrame* GetServiceOrderVoidedServiceDataFrame() override;
+  TpulCustomDataFrame* GetCustomOrderDataFrame() override;
+  TpulCustomDataFrame* GetCustomOrderTouristDataFrame() override;
+  TpulCustomDataFrame* GetCustomOrderTariffDataFrame() override;
+  TpulCustomDataFrame* GetAllOrderDataFrame() override;
+  TpulCustomDataFrame* GetBaseDocumentDataFrame() override;
+  TpulCustomDataFrame* GetBaseDocumentItemDataFrame() override;
+  TpulCustomDataFrame* GetSupplierInvoiceDataFrame() override;
+  TpulCustomDataFrame* GetPaymentDataFrame() override;
+  TpulCustomDataFrame* GetNonstandardServiceDataFrame() override;
+  TpulCustomDataFrame* GetPersonDataFrame() override;
+
+  // IvkoOrderBookCommonData
+  bool IsCustomerEmpty() override;
+  bool HasSubagency() override;
+  bool HasPerson() override;
+  void GetPartnerOrgId(Variant& Value) override;
+  bool IsStatusBeyondFirst() override;
+  int32_t GetNextOrderNumber() override;
+
+  // IvkoOrderBookOrderFrames
+  TpulCustomDataFrame* GetOrderKindDataFrame(int32_t Kind) override;
+
+  // IvkoOrderBookVerificationHelper
+  bool HasOrderDocumentChanges(int32_t OrderNumber) override;
+  bool HasOrderOperation(int32_t OrderNumber) override;
+  bool HasCustomerDocumentChanges() override;
+  bool LoadCurrencyRates(const Variant& FirstId, const Variant& SecondId, TpulCustomClientDataSet& DataSet,
+                         TDateTime Date) override;
+  // The currency rate loader of the session (Part of the tourism layer), installed by it.
+  std::function<bool(const Variant&, const Variant&, TpulCustomClientDataSet&, TDateTime)> CurrencyRatesLoader;
+
+  // IvkoMakeInvoiceHelper
+  void BeginMakeInvoice() override { ++FMakingInvoice; }
+  void EndMakeInvoice() override { --FMakingInvoice; }
+  bool IsMakingInvoice() override { return FMakingInvoice > 0; }
+  bool HasBaseDocuments(bool ExcludeDrafts) override;
+  uint8_t GetOrderInvoiceState(int32_t OrderNumber) override;
+  void AddInvoiceLinkId(int32_t Id) override;
+  void AddInvoiceLinkId2(int32_t Id) override;
+
+  // IvkoOrderBookTariffRegistry
+  int32_t RegisterTariffDataSet(TDataSet* DataSet) override;
+  void UnregisterTariffDataSet(TDataSet* DataSet) override;
+  const std::vector<TDataSet*>& TariffDataSets() const { return FTariffDataSets; }
+
+  // False for the two reservation frames: their changes are not written to the history.
+  bool NeedHistoryLog(TpulCustomDataFrame* Frame) const;
+  // Tourists no place, seat, transfer tourist or service of any order names (cancelled rows count).
+  bool CanDeleteTourist(int32_t TouristId);
+
+private:
+  void BuildTree();
+  std::unique_ptr<TgarClientDataFrame> FRoot;
+  std::map<std::string, TpulCustomDataFrame*> FFrames;  // by lower-case dataset field name
+  TvkoOrderInvoceOperation FInvoiceOperation;
+  int32_t FMakingInvoice = 0;
+  std::vector<int32_t> FInvoiceLinkIds, FInvoiceLinkIds2;
+  std::vector<TDataSet*> FTariffDataSets;
+};

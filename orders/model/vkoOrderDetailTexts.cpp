@@ -1,0 +1,453 @@
+#include "vkoOrderDetailTexts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "pulDBClient.h"
+#include "pulDataFrame.h"
+#include "pulStrUtils.h"
+#include "pulVariants.h"
+#include "vkcCommonLookups.h"
+#include "vkcCommonUtils.h"
+#include "vkcTextUtils.h"
+#include "vkoDocumentNumbers.h"
+#include "vkoOrderBookAllOrder.h"
+#include "vkoOrderBookDataSets.h"
+#include "vkoOrderBookTexts.h"
+#include "vkoOrderCostFields.h"
+#include "vkoOrderKinds.h"
+
+namespace {
+
+Variant F(const TDataSet& Row, const char* Name) { return FieldValueOrNull(Row, Name); }
+bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
+bool IsTrue(const Variant& V) { return VarToBoolOrFalse(V); }
+
+Variant LookupValue(const char* Lookup, const Variant& Key, const char* Field) {
+  TpulCustomClientDataSet* DataSet = FindVkcLookup(Lookup);
+  if (!DataSet || Empty(Key)) return Variant::Null();
+  if (!DataSet->Active()) DataSet->Open();
+  Variant Value;
+  return DataSet->LookupValues("Id", Key, Field, 0, Value) ? Value : Variant::Null();
+}
+
+// A reference record's name: its display name with FullNames, else its short name.
+std::string Name(const char* Lookup, const Variant& Key, bool FullNames, TpulLanguageId Language,
+                 const char* NameField = "Name_MultiLanguage") {
+  TpulCustomClientDataSet* DataSet = FindVkcLookup(Lookup);
+  if (!DataSet || Empty(Key)) return {};
+  if (!DataSet->Active()) DataSet->Open();
+  if (FullNames) return GetReferenceRecordDisplayName(*DataSet, Key, Language, true, NameField);
+  const Variant Short = LookupValue(Lookup, Key, "ShortName");
+  return Empty(Short) ? GetReferenceRecordDisplayName(*DataSet, Key, Language, true, NameField) : VarToStr(Short);
+}
+
+std::string Cut(const std::string& Text) { return TruncateTextWithSuffix(Text, 15, "…"); }
+
+std::string Period(const Variant& Begin, const Variant& End) {
+  return JoinNonEmpty(FormatDateText(Begin), FormatDateText(End), " - ");
+}
+
+int32_t CountRows(TpulCustomClientDataSet& DataSet, bool LiveOnly) {
+  int32_t Count = 0;
+  if (!DataSet.Active()) return 0;
+  for (int32_t I = 1; I <= DataSet.RecordCount(); ++I)
+    if (!LiveOnly || !DataSet.FindField("IsAvoided") || !IsTrue(DataSet.GetRecordValues(I, "IsAvoided"))) ++Count;
+  return Count;
+}
+
+std::string ServiceTypeName(const Variant& ServiceTypeId, TpulLanguageId Language) {
+  TpulCustomClientDataSet* Types = FindVkcLookup("cdsServiceTypeLookup");
+  if (!Types || Empty(ServiceTypeId)) return {};
+  if (VkcSwitches().ShowFullNames) return VarToStr(LookupValue("cdsServiceTypeLookup", ServiceTypeId, "ShortName"));
+  (void)Language;
+  return GetLookupDisplayText(ServiceTypeId, *Types);
+}
+
+std::string QuantityText(int32_t Quantity, int32_t Method) {
+  if (Method < 1 || Method > 8) return std::to_string(Quantity);
+  return FormatServiceMethodQuantity(Quantity, Method, true);
+}
+
+// One service line of a service order or a service list.
+std::string ServiceLineText(const std::string& TypeName, const std::string& ServiceName, const Variant& Begin,
+                            const Variant& End, int32_t Quantity, int32_t Method, const Variant& TouristCount) {
+  std::string Text = TypeName + ": " + ServiceName;
+  Text += ", " + Period(Begin, End);
+  Text += ", " + QuantityText(Quantity, Method);
+  if (Empty(TouristCount)) Text += ", На группу";
+  else Text += ", " + SelectPluralForm(VarToIntOrZero(TouristCount), "турист|туриста|туристов", true);
+  return Text;
+}
+
+}  // namespace
+
+// ---- service list stream ---------------------------------------------------------------------------------
+
+std::vector<TvkoServiceListRecord> ReadServiceList(const Variant& Bytes, size_t MaxRecords, bool& More) {
+  More = false;
+  std::vector<TvkoServiceListRecord> Records;
+  if (VarIsEmptyValue(Bytes)) return Records;
+  const std::string_view Data = VarByteArrayBytes(Bytes);
+  size_t Pos = 0;
+  auto Int = [&]() -> int32_t {
+    if (Data.size() - Pos < 4) throw EvkoServiceListError("Список услуг поврежден: запись обрывается");
+    int32_t V;
+    std::memcpy(&V, Data.data() + Pos, 4);
+    Pos += 4;
+    return V;
+  };
+  auto Moment = [&]() {
+    const int32_t Days = Int(), Seconds = Int();
+    return TDateTime(double(Days) + double(Seconds) / 86400.0);
+  };
+  while (Pos < Data.size()) {
+    if (Records.size() == MaxRecords) {
+      More = true;
+      break;
+    }
+    TvkoServiceListRecord R;
+    Int();  // the record count, repeated in every record
+    R.Kind = Int();
+    R.ServiceId = Int();
+    R.BeginDate = Moment();
+    R.EndDate = Moment();
+    R.Quantity = Int();
+    if (R.Kind == 1) {
+      R.ServiceTypeId = Int();
+      R.ServiceMethod = Int();
+      const int32_t Length = Int();
+      if (Length < 0 || size_t(Length) > Data.size() - Pos || Length % 2 != 0)
+        throw EvkoServiceListError("Список услуг поврежден: длина названия вне записи");
+      R.Name.resize(size_t(Length) / 2);
+      std::memcpy(R.Name.data(), Data.data() + Pos, size_t(Length));
+      Pos += size_t(Length);
+    }
+    Records.push_back(std::move(R));
+  }
+  return Records;
+}
+
+std::string GetServiceListText(bool FullNames, TDataSet& Row, TpulLanguageId Language) {
+  if (!Row.FindField("ServiceList")) return {};
+  bool More = false;
+  const std::vector<TvkoServiceListRecord> Records = ReadServiceList(F(Row, "ServiceList"), 10, More);
+  std::string Text;
+  for (const auto& R : Records) {
+    std::string TypeName, ServiceName;
+    int32_t Method = R.ServiceMethod;
+    if (R.Kind == 1) {
+      TypeName = ServiceTypeName(Variant(R.ServiceTypeId), Language);
+      ServiceName = VarToStr(Variant(R.Name));
+    } else {
+      TypeName = ServiceTypeName(LookupValue("cdsServiceLookup", Variant(R.ServiceId), "ServiceTypeId"), Language);
+      Method = VarToIntOrZero(LookupValue("cdsServiceLookup", Variant(R.ServiceId), "ServiceMethod"));
+      ServiceName = Name("cdsServiceLookup", Variant(R.ServiceId), FullNames, Language);
+    }
+    Text = JoinNonEmpty(Text,
+                        ServiceLineText(TypeName, ServiceName, Variant(R.BeginDate), Variant(R.EndDate), R.Quantity, Method,
+                                        F(Row, "TouristQuantity")),
+                        ", ");
+  }
+  if (More) Text = JoinNonEmpty(Text, "…", ", ");
+  return Text;
+}
+
+// ---- summary texts ------------------------------------------------------------------------------------------
+
+std::string GetAbodeOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language) {
+  const Variant Hotel = F(Orders, "HotelId");
+  std::string Text = Name("cdsHotelLookup", Hotel, FullNames, Language);
+  Text = JoinNonEmpty(Text, Name("cdsTownLookup", LookupValue("cdsHotelLookup", Hotel, "TownId"), FullNames, Language), ", ");
+  Text = JoinNonEmpty(Text, FormatDateText(F(Orders, "BeginDate")), ", ");
+  Text = JoinNonEmpty(Text, FormatDateText(F(Orders, "EndDate")), " - ");
+  const Variant Category = F(Orders, "RoomCategoryId");
+  const std::string Room = JoinNonEmpty(
+      Name("cdsRoomTypeLookup", LookupValue("cdsHotelRoomCategoryLookup", Category, "RoomTypeId"), FullNames, Language, "Name"),
+      Name("cdsHotelRoomCategoryLookup", Category, FullNames, Language, "Name"), " ");
+  Text = JoinNonEmpty(Text, Room, ", ");
+  if (!IsTrue(F(Orders, "IsAvoided")))
+    if (auto* Ds = dynamic_cast<TpulCustomClientDataSet*>(&Orders))
+      Text = JoinNonEmpty(Text, SelectPluralForm(CountRows(*GetAbodeOrderRoomDataSet(*Ds), true), "номер|номера|номеров", true),
+                          ", ");
+  return Text;
+}
+
+namespace {
+
+std::string TranspLegText(bool FullNames, TDataSet& Order, TpulLanguageId Language, int32_t Seats) {
+  std::string Text = "Рейс " + GetTripNumberText(F(Order, "TripId"));
+  Text = JoinNonEmpty(Text, Name("cdsPartnerLookup", F(Order, "CarrierId"), FullNames, Language, "Name"), ", ");
+  Text += ", " + Name("cdsTownLookup", F(Order, "DeparturePointId"), FullNames, Language);
+  Text += " (" + Name("cdsPortLookup", F(Order, "DeparturePortId"), FullNames, Language) + ")";
+  Text += " -> " + Name("cdsTownLookup", F(Order, "ArrivalPointId"), FullNames, Language);
+  Text += " (" + Name("cdsPortLookup", F(Order, "ArrivalPortId"), FullNames, Language) + ")";
+  Text = JoinNonEmpty(Text, FormatDateText(F(Order, "DepartureDateTime")), ", ");
+  Text = JoinNonEmpty(Text, Name("cdsTransportClassLookup", F(Order, "TransportClassId"), FullNames, Language), ", ");
+  return Text + ", " + SelectPluralForm(Seats, "место|места|мест", true);
+}
+
+}  // namespace
+
+std::string GetTranspOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language) {
+  auto* Ds = dynamic_cast<TpulCustomClientDataSet*>(&Orders);
+  if (!Ds) return {};
+  const std::string Out = TranspLegText(FullNames, Orders, Language, CountRows(*GetTranspOrderSeatDataSet(*Ds), true));
+  const Variant BackId = F(Orders, "BackTranspOrderId");
+  if (Empty(BackId)) return Out;
+  TvkoClone Clone(*Ds);
+  if (!Clone->Locate("Id", BackId, 0)) return Out;
+  return "Туда: " + Out + "\r\nОбратно: " +
+         TranspLegText(FullNames, *Clone, Language, CountRows(*GetTranspOrderSeatDataSet(*Clone), true));
+}
+
+std::string GetTransferOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language) {
+  const Variant Transfer = F(Orders, "TransferId");
+  std::string Text = Name("cdsTransferLookup", Transfer, FullNames, Language);
+  if (IsTrue(LookupValue("cdsTransferLookup", Transfer, "Individual")))
+    Text += " (" + Name("cdsTransferClassLookup", LookupValue("cdsTransferLookup", Transfer, "TransferClassId"), FullNames, Language) + ")";
+  auto Side = [&](const char* Point, const char* Port, const char* Hotel, const char* HotelName, const char* Trip) {
+    std::string Where = Name("cdsPortLookup", F(Orders, Port), FullNames, Language);
+    if (Where.empty()) Where = Name("cdsHotelLookup", F(Orders, Hotel), FullNames, Language);
+    if (Where.empty()) Where = VarToStr(Variant(GetMLText(F(Orders, HotelName), Language)));
+    const Variant TripId = F(Orders, Trip);
+    if (!Empty(TripId)) {
+      Where += ", " + GetTripNumberText(TripId);
+      Where = JoinNonEmpty(Where, Name("cdsPartnerLookup", LookupValue("cdsTripLookup", TripId, "CarrierId"), FullNames, Language, "Name"),
+                           ", ");
+    }
+    return Name("cdsTownLookup", F(Orders, Point), FullNames, Language) + " (" + Where;
+  };
+  Text = JoinNonEmpty(Text, Side("DeparturePointId", "DeparturePortId", "DepartureHotelId", "DepartHotelName_multilanguage",
+                                 "DepartureTripId"),
+                      ", ");
+  Text += ") -> " + Side("ArrivalPointId", "ArrivalPortId", "ArrivalHotelId", "ArrivalHotelName_multilanguage", "ArrivalTripId");
+  const Variant Date = Orders.FindField("DepartureDateTime") ? F(Orders, "DepartureDateTime") : F(Orders, "DepartureDate");
+  Text += "), " + FormatDateText(Date);
+  if (!Text.empty()) Text += ", " + SelectPluralForm(VarToIntOrZero(F(Orders, "SeatQuantity")), "место|места|мест", true);
+  return Text;
+}
+
+std::string GetServiceOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language) {
+  auto* Ds = dynamic_cast<TpulCustomClientDataSet*>(&Orders);
+  if (!Ds) return {};
+  TpulCustomClientDataSet *Services, *Tourists, *Voided;
+  GetServiceOrderDetailDataSets(*Ds, Services, Tourists, Voided);
+  TvkoClone Rows(*Services);
+  std::vector<std::string> Lines;
+  const Variant TouristCount = Variant(CountRows(*Tourists, true));
+  auto Line = [&](TDataSet& Row) {
+    const Variant ServiceId = F(Row, "ServiceId");
+    const int32_t Method = VarToIntOrZero(LookupValue("cdsServiceLookup", ServiceId, "ServiceMethod"));
+    return ServiceLineText(ServiceTypeName(LookupValue("cdsServiceLookup", ServiceId, "ServiceTypeId"), Language),
+                           Name("cdsServiceLookup", ServiceId, FullNames, Language), F(Row, "BeginDate"), F(Row, "EndDate"),
+                           VarToIntDef(F(Row, "OrderAmount"), 1), Method, TouristCount);
+  };
+  ForEachCloneRow(*Rows, [&] {
+    if (!IsTrue(F(*Rows, "IsAvoided"))) Lines.push_back(Line(*Rows));
+  });
+  if (Lines.empty()) {
+    // Only cancelled services: those of the tourists, one per service and period.
+    TvkoServiceOrderVoidedServiceList List;
+    TvkoClone TouristRows(*Tourists);
+    ForEachCloneRow(*TouristRows, [&] {
+      TpulCustomClientDataSet* V = GetNestedDataSet(*TouristRows, dfnServiceOrderVoidedService);
+      ForEachCloneRow(*V, [&] {
+        List.Add({F(*V, "ServiceId"), F(*V, "NonstandardServiceId"), VarToDateOrNoDate(F(*V, "BeginDate")),
+                  VarToDateOrNoDate(F(*V, "EndDate")), VarToIntDef(F(*V, "OrderAmount"), 1),
+                  VarToDateOrNoDate(F(*V, "AvoidanceDateTime"))});
+      });
+    });
+    for (const auto& S : List.Items()) {
+      const int32_t Method = VarToIntOrZero(LookupValue("cdsServiceLookup", S.ServiceId, "ServiceMethod"));
+      Lines.push_back(ServiceLineText(ServiceTypeName(LookupValue("cdsServiceLookup", S.ServiceId, "ServiceTypeId"), Language),
+                                      Name("cdsServiceLookup", S.ServiceId, FullNames, Language), Variant(S.BeginDate),
+                                      Variant(S.EndDate), S.OrderAmount, Method, TouristCount));
+    }
+  }
+  std::string Text;
+  const size_t Limit = FullNames ? 10 : Lines.size();
+  for (size_t I = 0; I < Lines.size() && I < Limit; ++I) Text = JoinNonEmpty(Text, Lines[I], ", ");
+  if (Lines.size() > Limit) Text = JoinNonEmpty(Text, "…", ", ");
+  return Text;
+}
+
+std::string GetCustomOrderDetailText(bool, TDataSet& Orders, TpulLanguageId Language) {
+  int32_t Tourists = 0;
+  if (auto* Ds = dynamic_cast<TpulCustomClientDataSet*>(&Orders); Ds && !IsTrue(F(Orders, "IsAvoided")))
+    Tourists = CountRows(*GetCustomOrderTouristDataSet(*Ds), false);
+  return ServiceTypeName(F(Orders, "ServiceTypeId"), Language) + " (" + Period(F(Orders, "BeginDate"), F(Orders, "EndDate")) +
+         "), " + SelectPluralForm(Tourists, "турист|туриста|туристов", true);
+}
+
+std::string GetOrderDetailTextByType(TDataSet& Row, TpulLanguageId Language) {
+  switch (VarToIntOrZero(F(Row, "OrderTypeid"))) {
+  case stAbode: return GetAbodeOrderDetailText(true, Row, Language);
+  case stTransp: return GetTranspOrderDetailText(true, Row, Language);
+  case stTransfer: return GetTransferOrderDetailText(true, Row, Language);
+  case stService: return GetServiceListText(true, Row, Language);
+  case stCustom: return GetCustomOrderDetailText(true, Row, Language);
+  default: return {};
+  }
+}
+
+// ---- summary rows --------------------------------------------------------------------------------------------
+
+void FillAbodeOrderSummary(TDataSet& Summary, TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Orders,
+                           TpulCustomClientDataSet* OnceOnly, bool CheckPrepay) {
+  const TpulLanguageId L = VkcCurrentLanguage();
+  FillAbodeOrderAllOrderRow(Summary, BookFrame, Orders, OnceOnly, CheckPrepay, GetAbodeOrderDetailText(true, Orders, L),
+                            GetAbodeOrderDetailText(false, Orders, L));
+}
+
+void FillTranspOrderSummary(TDataSet& Summary, TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Orders,
+                            TpulCustomClientDataSet* OnceOnly, bool CheckPrepay) {
+  const TpulLanguageId L = VkcCurrentLanguage();
+  const bool Return = IsTrue(F(Orders, "IsBackTranspOrder"));
+  FillTranspOrderAllOrderRow(Summary, BookFrame, Orders, OnceOnly, CheckPrepay,
+                             Return ? std::string() : GetTranspOrderDetailText(true, Orders, L),
+                             Return ? std::string() : GetTranspOrderDetailText(false, Orders, L));
+}
+
+void FillTransferOrderSummary(TDataSet& Summary, TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Orders,
+                              TpulCustomClientDataSet* OnceOnly, bool CheckPrepay) {
+  const TpulLanguageId L = VkcCurrentLanguage();
+  FillTransferOrderAllOrderRow(Summary, BookFrame, Orders, OnceOnly, CheckPrepay, GetTransferOrderDetailText(true, Orders, L),
+                               GetTransferOrderDetailText(false, Orders, L));
+}
+
+void FillServiceOrderSummary(TDataSet& Summary, TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Orders,
+                             TpulCustomClientDataSet* OnceOnly, bool CheckPrepay) {
+  const TpulLanguageId L = VkcCurrentLanguage();
+  FillServiceOrderAllOrderRow(Summary, BookFrame, Orders, OnceOnly, CheckPrepay, GetServiceOrderDetailText(true, Orders, L),
+                              GetServiceOrderDetailText(false, Orders, L));
+}
+
+void FillCustomOrderSummary(TDataSet& Summary, TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Orders,
+                            TpulCustomClientDataSet* OnceOnly, bool CheckPrepay) {
+  const TpulLanguageId L = VkcCurrentLanguage();
+  FillCustomOrderAllOrderRow(Summary, BookFrame, Orders, OnceOnly, CheckPrepay, GetCustomOrderDetailText(true, Orders, L),
+                             GetCustomOrderDetailText(false, Orders, L));
+}
+
+void RebuildOrderBookAllOrders(TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet* OnceOnly, bool CheckPrepay) {
+  TpulCustomClientDataSet& Summary = *GetNestedDataSetOfFrame(BookFrame, dfnAllOrder);
+  Summary.DisableControls();
+  try {
+    Summary.First();
+    while (!Summary.IsEmpty()) Summary.Delete();
+    using TFill = void (*)(TDataSet&, TpulCustomDataFrame*, TpulCustomClientDataSet&, TpulCustomClientDataSet*, bool);
+    const std::pair<int32_t, TFill> Kinds[] = {{otAbode, &FillAbodeOrderSummary},
+                                               {otTransp, &FillTranspOrderSummary},
+                                               {otTransfer, &FillTransferOrderSummary},
+                                               {otService, &FillServiceOrderSummary},
+                                               {otCustom, &FillCustomOrderSummary}};
+    for (const auto& [Kind, Fill] : Kinds) {
+      TpulCustomClientDataSet* Orders = GetOrderDataSetByTypeOfFrame(BookFrame, Kind);
+      if (!Orders->Active()) continue;
+      TvkoClone Clone(*Orders);
+      ForEachCloneRow(*Clone, [&] {
+        Summary.Append();
+        try {
+          Fill(Summary, BookFrame, *Clone, OnceOnly, CheckPrepay);
+          Summary.Post();
+        } catch (...) {
+          Summary.Cancel();
+          throw;
+        }
+      });
+    }
+  } catch (...) {
+    Summary.EnableControls();
+    throw;
+  }
+  Summary.EnableControls();
+}
+
+// ---- captions and lines ----------------------------------------------------------------------------------------
+
+std::string GetOrderLineCaption(const Variant& OrderType, const Variant& OrderNumber, const Variant& OrderBookNumber,
+                                const Variant& IsPenalty, const Variant& Prefix) {
+  if (OrderType.IsNull() || OrderNumber.IsNull() || OrderBookNumber.IsNull()) return {};
+  const int32_t Type = VarToIntOrZero(OrderType);
+  const std::string Kind = GetServiceTypeName(IsOrderType(Type) ? OrderTypeToServiceType(Type) : Type);
+  const std::string Number = FormatOrderNumber(OrderBookNumber, OrderNumber, Prefix);
+  return (IsTrue(IsPenalty) ? "Аннуляция: " : "") + Kind + " №" + Number;
+}
+
+std::string GetPriceCalcDetailsCaption(const Variant& ServiceTypeId, const Variant& TourId, TpulLanguageId Language) {
+  std::string Caption;
+  switch (VarToIntOrZero(ServiceTypeId)) {
+  case stAbode: Caption = "Детали расчета стоимости проживания"; break;
+  case stTransp: Caption = "Детали расчета стоимости перевозки"; break;
+  case stTransfer: Caption = "Детали расчета стоимости трансфера"; break;
+  case stService: Caption = "Детали расчета стоимости услуг"; break;
+  case stCustom: Caption = "Детали расчета стоимости произвольного заказа"; break;
+  default: break;
+  }
+  return JoinNonEmpty(Caption, Name("cdsTourLookup", TourId, true, Language), ": ");
+}
+
+std::string BuildAbodeLineText(const TvkoAbodeLineTextParams& P, TpulLanguageId Language) {
+  auto Named = [&](const char* Lookup, const Variant& Key, const char* Field = "Name_MultiLanguage") {
+    const std::string N = Name(Lookup, Key, !VkcSwitches().ShowFullNames, Language, Field);
+    return P.NoTruncation ? N : Cut(N);
+  };
+  std::string Text = JoinNonEmpty(Named("cdsHotelLookup", P.HotelId),
+                                  Named("cdsTownLookup", LookupValue("cdsHotelLookup", P.HotelId, "TownId")), ", ");
+  const int32_t Nights = int32_t(std::trunc(VarToDateOrNoDate(P.EndDate).Value) - std::trunc(VarToDateOrNoDate(P.BeginDate).Value)) + 1;
+  std::string PeriodText;
+  if (!P.ByMethod) {
+    PeriodText = "с " + FormatDateText(P.BeginDate) + " на " + FormatServiceMethodQuantity(Nights, 3, true);
+  } else if (!Empty(P.ServiceMethod)) {
+    const int32_t Method = VarToIntOrZero(P.ServiceMethod);
+    if (Method == 3) PeriodText = "с " + FormatDateText(P.BeginDate) + " на " + FormatServiceMethodQuantity(Nights, 3, true);
+    else if (Method == 2) PeriodText = "с " + FormatDateText(P.BeginDate) + " по " + FormatDateText(P.EndDate);
+    else
+      PeriodText = "с " + FormatDateText(P.BeginDate) + " по " + FormatDateText(P.EndDate) + " на " +
+                   QuantityText(VarToIntOrZero(P.OrderAmount), Method);
+  }
+  Text = JoinNonEmpty(Text, PeriodText, ", ");
+  const std::string Room = JoinNonEmpty(
+      Named("cdsRoomTypeLookup", LookupValue("cdsHotelRoomCategoryLookup", P.RoomCategoryId, "RoomTypeId"), "Name"),
+      Named("cdsHotelRoomCategoryLookup", P.RoomCategoryId, "Name"), " ");
+  Text = JoinNonEmpty(Text, Room, P.MultiLine && P.NoTruncation ? ",\r\n" : ", ");
+  if (!P.Packet && !P.ByMethod) {
+    std::string Head = GetServiceTypeName(stAbode) + ": ";
+    if (!P.WithoutRoomName && !Empty(P.RoomName)) Head += VarToStr(P.RoomName) + ": ";
+    std::string Placing = Named("cdsRoomPlacingLookup", P.RoomPlacingId);
+    if (Placing.empty()) Placing = VarToStr(Variant(GetMLText(P.RoomPlacingName, Language)));
+    if (Placing.empty()) Placing = "Нестандартный вариант размещения";
+    const std::string Kind = (P.WholeRoom || Empty(P.IsAdditional))
+                                 ? "Весь номер"
+                                 : (IsTrue(P.IsAdditional) ? "Дополнительное место" : "Основное место");
+    Text = Head + Text + ", " + Placing + ", " + Kind;
+  }
+  return Text;
+}
+
+void UpdateOrderConfirmationFromLines(TDataSet& Place, TpulCustomClientDataSet& Packets) {
+  Variant Confirmed = Variant::Null(), When = Variant::Null();
+  if (Packets.Active())
+    for (int32_t I = 1; I <= Packets.RecordCount(); ++I) {
+      const Variant Row = Packets.GetRecordValues(I, "IsAvoided;IsConfirmed;ConfirmationDateTime");
+      if (IsTrue(Row.GetElement(0)) || Row.GetElement(1).IsNull()) continue;
+      Confirmed = Row.GetElement(1);
+      When = Row.GetElement(2);
+    }
+  SetFieldIfExists(Place, "IsConfirmed", Confirmed);
+  SetFieldIfExists(Place, "ConfirmationDateTime", When);
+}
+
+void TvkoServiceOrderVoidedServiceList::Add(const TvkoServiceOrderVoidedService& S) {
+  for (auto& E : FItems) {
+    const bool SameService = (Empty(E.NonstandardServiceId) && Empty(S.NonstandardServiceId) && VarSameValues(E.ServiceId, S.ServiceId)) ||
+                             (Empty(E.ServiceId) && Empty(S.ServiceId) && VarSameValues(E.NonstandardServiceId, S.NonstandardServiceId));
+    if (SameService && E.BeginDate == S.BeginDate && E.EndDate == S.EndDate) {
+      if (S.AvoidanceDateTime > E.AvoidanceDateTime) E = S;
+      return;
+    }
+  }
+  FItems.push_back(S);
+}

@@ -1,0 +1,89 @@
+// The texts by which orders are shown: in the order summary, invoice lines, price calculation
+// details, annulment and verification dialogs. Names come from the tourism lookups.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Variant.h"
+#include "pulMultiLanguage.h"
+
+class TDataSet;
+class TpulCustomClientDataSet;
+class TpulCustomDataFrame;
+
+// ---- the service list stream ------------------------------------------------------------------------
+struct TvkoServiceListRecord {
+  int32_t Kind = 0;  // 1: a non-standard service
+  int32_t ServiceId = 0;
+  TDateTime BeginDate, EndDate;
+  int32_t Quantity = 0;
+  int32_t ServiceTypeId = 0, ServiceMethod = 0;  // kind 1 only
+  std::u16string Name;                          // kind 1 only
+};
+// Reads at most MaxRecords records of a ServiceList byte array; a stream that ends inside a record
+// or states a name running past its end raises EvkoServiceListError.
+class EvkoServiceListError : public Exception {
+public:
+  using Exception::Exception;
+};
+std::vector<TvkoServiceListRecord> ReadServiceList(const Variant& Bytes, size_t MaxRecords, bool& More);
+
+// ---- summary texts ------------------------------------------------------------------------------------
+std::string GetAbodeOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language);
+std::string GetTranspOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language);
+std::string GetTransferOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language);
+std::string GetServiceOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language);
+std::string GetCustomOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language);
+// By the row's OrderTypeid (1, 2, 3, 100, 104): the kind's text with full names (100: the
+// row's service list).
+std::string GetOrderDetailTextByType(TDataSet& Row, TpulLanguageId Language);
+std::string GetServiceListText(bool FullNames, TDataSet& Row, TpulLanguageId Language);
+
+// The summary rows of one order (its texts with and without full names) and of the whole book.
+void FillAbodeOrderSummary(TDataSet& Summary, TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Orders,
+                           TpulCustomClientDataSet* OnceOnly, bool CheckPrepay);
+void FillTranspOrderSummary(TDataSet& Summary, TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Orders,
+                            TpulCustomClientDataSet* OnceOnly, bool CheckPrepay);
+void FillTransferOrderSummary(TDataSet& Summary, TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Orders,
+                              TpulCustomClientDataSet* OnceOnly, bool CheckPrepay);
+void FillServiceOrderSummary(TDataSet& Summary, TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Orders,
+                             TpulCustomClientDataSet* OnceOnly, bool CheckPrepay);
+void FillCustomOrderSummary(TDataSet& Summary, TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Orders,
+                            TpulCustomClientDataSet* OnceOnly, bool CheckPrepay);
+// Empties vko_AllOrder and gives every order of the five kinds its row.
+void RebuildOrderBookAllOrders(TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet* OnceOnly, bool CheckPrepay);
+
+// "%s №%s" (or "Аннуляция: %s №%s" for a penalty line) with the kind's name and the full order
+// number; empty when a value is missing.
+std::string GetOrderLineCaption(const Variant& OrderType, const Variant& OrderNumber, const Variant& OrderBookNumber,
+                                const Variant& IsPenalty, const Variant& Prefix = Variant(""));
+std::string GetPriceCalcDetailsCaption(const Variant& ServiceTypeId, const Variant& TourId, TpulLanguageId Language);
+// The text of one accommodation line for an annulment.
+struct TvkoAbodeLineTextParams {
+  Variant HotelId, BeginDate, OrderAmount, EndDate, ServiceMethod, IsAdditional, RoomPlacingName, RoomPlacingId, RoomName,
+      RoomCategoryId;
+  bool MultiLine = false, NoTruncation = false, WholeRoom = false, WithoutRoomName = false, Packet = false,
+       ByMethod = false;
+};
+std::string BuildAbodeLineText(const TvkoAbodeLineTextParams& P, TpulLanguageId Language);
+// IsConfirmed and ConfirmationDateTime of an abode place row from its live packets.
+void UpdateOrderConfirmationFromLines(TDataSet& Place, TpulCustomClientDataSet& Packets);
+
+// Cancelled services of a service order, one entry per service and period.
+struct TvkoServiceOrderVoidedService {
+  Variant ServiceId, NonstandardServiceId;
+  TDateTime BeginDate, EndDate;
+  int32_t OrderAmount = 0;
+  TDateTime AvoidanceDateTime;
+};
+class TvkoServiceOrderVoidedServiceList {
+public:
+  // A matching entry keeps the row annulled last (by its annulment time).
+  void Add(const TvkoServiceOrderVoidedService& Service);
+  const std::vector<TvkoServiceOrderVoidedService>& Items() const { return FItems; }
+
+private:
+  std::vector<TvkoServiceOrderVoidedService> FItems;
+};

@@ -1,0 +1,43 @@
+#include "vkoReferenceBookItems.h"
+
+#include "garAppFramework.h"
+#include "pulStrUtils.h"
+
+TvkoReferenceBookItemResolver& VkoReferenceBookItemResolver() {
+  static TvkoReferenceBookItemResolver Resolver;
+  return Resolver;
+}
+
+TgarApplicationItem* FindVkoReferenceBookItem(const std::string& Name) {
+  const auto& Resolver = VkoReferenceBookItemResolver();
+  return Resolver ? Resolver(Name) : nullptr;
+}
+
+bool IsVkoReferenceBookItem(const TgarApplicationItem* Item, const std::string& Name) {
+  if (!Item) return false;
+  if (TgarApplicationItem* Known = FindVkoReferenceBookItem(Name)) return Known == Item;
+  return AnsiSameText(Item->Name(), Name);
+}
+
+std::string VkoReferenceBookCaption(const std::string& Name, const std::string& Default) {
+  if (TgarApplicationItem* Item = FindVkoReferenceBookItem(Name); Item && !Item->Caption().empty()) return Item->Caption();
+  return Default;
+}
+
+bool HasVkoReferenceBookPrivilege(const std::string& Name, uint32_t Privileges) {
+  TgarCustomApplicationFramework* Framework = GetApplicationFramework();
+  if (!Framework) return false;
+  TgarApplicationItem* Item = FindVkoReferenceBookItem(Name);
+  if (!Item) return Framework->FullAccess();
+  return HasPrivileges(Framework, Item->ObjectGUID(), Privileges, 0);
+}
+
+std::function<int32_t()>& ApplicationEnvironmentKindHook() {
+  static std::function<int32_t()> Hook;
+  return Hook;
+}
+
+int32_t GetApplicationEnvironmentKind() {
+  const auto& Hook = ApplicationEnvironmentKindHook();
+  return Hook ? Hook() : 0;
+}

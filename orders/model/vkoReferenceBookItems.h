@@ -1,0 +1,29 @@
+// The tour operator's reference-book items the order book library names: application documents,
+// sub-documents and security objects of the reference-book data module ("adOrderBook",
+// "asdAbodeOrder", "asoOrderBookChangeCost", ...). The module installs a resolver while it exists;
+// the library asks it by component name and compares the items it gets by identity.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TgarApplicationItem;
+
+using TvkoReferenceBookItemResolver = std::function<TgarApplicationItem*(const std::string& Name)>;
+TvkoReferenceBookItemResolver& VkoReferenceBookItemResolver();
+// The item of that name, nullptr when no module is installed or it has no such item.
+TgarApplicationItem* FindVkoReferenceBookItem(const std::string& Name);
+// Whether Item is the module's item of that name (a module without such an item: Item's own
+// component name decides, so that items made outside the module still match by name).
+bool IsVkoReferenceBookItem(const TgarApplicationItem* Item, const std::string& Name);
+// The item's caption, else the given default.
+std::string VkoReferenceBookCaption(const std::string& Name, const std::string& Default);
+// Whether the logged-in user holds the privilege bits on the named security object (the
+// framework's privileges; no default privileges). Without a framework there is no user: False.
+bool HasVkoReferenceBookPrivilege(const std::string& Name, uint32_t Privileges);
+
+// The kind of the application environment (1 in the agency edition, 0 otherwise); the agency
+// edition installs its answer at start-up.
+std::function<int32_t()>& ApplicationEnvironmentKindHook();
+int32_t GetApplicationEnvironmentKind();
