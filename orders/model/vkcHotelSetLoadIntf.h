@@ -28,6 +28,8 @@ public:
   struct TServicePeriod {
     Variant ServiceId, BeginDate, EndDate, OrderAmount;
   };
+  // The necessary services of the stay for a room (Clusters Null) or for a tourist with the packet
+  // clusters of the tourist's place.
   virtual void CollectServicePeriods(const Variant& RoomCategoryId, const Variant& RoomPlacingId, const Variant& Clusters,
                                      std::vector<TServicePeriod>& Periods) = 0;
 };

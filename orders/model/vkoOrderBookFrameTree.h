@@ -27,7 +27,8 @@ class TvkoOrderBookFrameTree : public IvkoOrderBookDataFrameAccess,
                                public IvkoOrderBookOrderFrames,
                                public IvkoOrderBookVerificationHelper,
                                public IvkoMakeInvoiceHelper,
-                               public IvkoOrderBookTariffRegistry {
+                               public IvkoOrderBookTariffRegistry,
+                               public IvkoOrderBookHotelSet {
 public:
   TvkoOrderBookFrameTree();
   ~TvkoOrderBookFrameTree() override;
@@ -118,6 +119,11 @@ public:
   void UnregisterTariffDataSet(TDataSet* DataSet) override;
   const std::vector<TDataSet*>& TariffDataSets() const { return FTariffDataSets; }
 
+  // IvkoOrderBookHotelSet: the hotel service set evaluator of the contracts subsystem, installed by
+  // the session (nullptr until then).
+  IvkcHotelSetLoad* GetHotelSetLoad() override { return FHotelSetLoad; }
+  void SetHotelSetLoad(IvkcHotelSetLoad* Value) { FHotelSetLoad = Value; }
+
   // False for the two reservation frames: their changes are not written to the history.
   bool NeedHistoryLog(TpulCustomDataFrame* Frame) const;
   // Tourists no place, seat, transfer tourist or service of any order names (cancelled rows count).
@@ -131,4 +137,5 @@ private:
   int32_t FMakingInvoice = 0;
   std::vector<int32_t> FInvoiceLinkIds, FInvoiceLinkIds2;
   std::vector<TDataSet*> FTariffDataSets;
+  IvkcHotelSetLoad* FHotelSetLoad = nullptr;
 };
