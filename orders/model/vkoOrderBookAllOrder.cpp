@@ -55,7 +55,8 @@ void InvoiceFields(TDataSet& Summary, TpulCustomDataFrame* BookFrame, TDataSet& 
   Put(Summary, "IsZeroInvoice", Variant(Zero));
   Put(Summary, "SupplierInvoiceStatus",
       Variant(GetOrderSupplierInvoiceStatus(BookFrame, OrderType, Number, OrderType == otCustom ? nullptr : OnceOnly)));
-  Put(Summary, "OrderDateTimeWithInvoice", Variant(GetOrderInvoiceDate(BookFrame, Customer, OrderType, Number)));
+  const TDateTime InvoiceDate = GetOrderInvoiceDate(BookFrame, Customer, OrderType, Number);
+  Put(Summary, "OrderDateTimeWithInvoice", InvoiceDate.Value == NoDate.Value ? Variant::Null() : Variant(InvoiceDate));
   Put(Summary, "AllowPrintVoucher", Variant(CanPrintOrderVoucher(Number, OrderType, CheckPrepay, false, *BookFrame->GetDataSet())));
 }
 
@@ -82,7 +83,7 @@ void FillAbodeOrderAllOrderRow(TDataSet& Summary, TpulCustomDataFrame* BookFrame
       bool Service = false, Price = false, Placing = false;
       TpulCustomClientDataSet *Rooms, *Places, *RoomServices, *TouristServices, *Packets;
       GetAbodeOrderDetailDataSets(*Clone, Rooms, Places, RoomServices, TouristServices, Packets);
-      Placing = Exists(*Rooms, "IsNonStandardRoomPlacing = 1");
+      Placing = Exists(*Rooms, "IsNonStandardRoomPlacing = True");
       for (Rooms->First(); !Rooms->Eof() && !(Service && Price); Rooms->Next()) {
         if (VarToBoolOrFalse(Rooms->FieldByName("IsAvoided")->Value())) continue;
         Price = Price || HasNonStandardPrice(*Rooms) || Exists(*RoomServices, NonStandardPriceExpression);

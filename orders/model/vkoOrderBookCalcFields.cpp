@@ -169,10 +169,10 @@ void CalcAbodeOrderInternalFields(TpulCustomDataFrame* BookFrame, TpulCustomClie
              RowExists(*Rooms, RoomExpression);
     };
     SetFieldIfExists(Orders, "IsNonStandardServiceExists",
-                     Variant(Nonstandard("AbodeOrderId = ? and NonStandardServiceId is Not Null", "IsNonStandardRoomPlacing = 1")));
+                     Variant(Nonstandard("AbodeOrderId = ? and NonStandardServiceId is Not Null", "IsNonStandardRoomPlacing = True")));
     SetFieldIfExists(Orders, "IsNonStandardServiceActivExists",
-                     Variant(Nonstandard("AbodeOrderId = ? and NonStandardServiceId is Not Null and IsAvoided = 0",
-                                         "IsNonStandardRoomPlacing = 1 and IsAvoided = 0")));
+                     Variant(Nonstandard("AbodeOrderId = ? and NonStandardServiceId is Not Null and IsAvoided = False",
+                                         "IsNonStandardRoomPlacing = True and IsAvoided = False")));
     CalcAbodeOrderStates(Orders);
   }
   OrderBookDocNumber(BookFrame, Orders);
@@ -194,10 +194,10 @@ void CalcAbodeOrderRoomInternalFields(TpulCustomDataFrame*, TpulCustomClientData
                                                 "AbodeOrderId = ? and AbodeOrderRoomId = ? and NonStandardServiceId is Not Null",
                                                 Keys)));
     SetFieldIfExists(Rooms, "IsNonStandardServiceActivExists",
-                     Variant(RowExists(*RoomServices, "NonStandardServiceId is Not Null and IsAvoided = 0") ||
+                     Variant(RowExists(*RoomServices, "NonStandardServiceId is Not Null and IsAvoided = False") ||
                              ExistsOnFreeCursor(*TouristServices,
                                                 "AbodeOrderId = ? and AbodeOrderRoomId = ? and NonStandardServiceId is Not "
-                                                "Null and IsAvoided = 0",
+                                                "Null and IsAvoided = False",
                                                 Keys)));
   }
   SetFieldIfExists(Rooms, "IsNonStandardRoomPlacing",
@@ -318,7 +318,7 @@ void CalcServiceOrderInternalFields(TpulCustomDataFrame*, TpulCustomClientDataSe
       if (Begin) Begin->SetValue(First.IsEmpty() ? Variant::Null() : First);
       if (End) End->SetValue(Last.IsEmpty() ? Variant::Null() : Last);
     }
-    SetFieldIfExists(Orders, "IsNecessaryOrder", Variant(RowExists(*Services, "IsNecessary = 1")));
+    SetFieldIfExists(Orders, "IsNecessaryOrder", Variant(RowExists(*Services, "IsNecessary = True")));
   }
   DummyOverDatetime(Orders);
 }

@@ -25,7 +25,7 @@ bool IsTrue(const Variant& V) { return VarToBoolOrFalse(V); }
 // when Live is off).
 bool TouristInOrder(TpulCustomClientDataSet& Orders, int32_t OrderType, const Variant& TouristId, bool Live) {
   const std::string Tourist = "TouristId = ?";
-  const std::string LiveTourist = "(TouristId = ?) and ((IsAvoided is null) or (IsAvoided = 0))";
+  const std::string LiveTourist = "(TouristId = ?) and ((IsAvoided is null) or (IsAvoided = False))";
   switch (OrderType) {
   case otAbode: {
     TpulCustomClientDataSet* Rooms = GetAbodeOrderRoomDataSet(Orders);

@@ -286,6 +286,11 @@ bool TvkoOrderBookFrameTree::Open(const Variant& BookId) {
     throw;
   }
   Book->EndCalcFieldsUpdate();
+  // The datasets opened while the book was suspended: suspended again together and released,
+  // every dataset computes its records from their details, the deepest first.
+  Book->BeginCalcFieldsUpdate();
+  Book->EndCalcFieldsUpdate();
+  RefreshAllOrders();
   FInvoiceOperation.SetOrderBook(FRoot->FrameDataSet());
   return true;
 }

@@ -14,7 +14,7 @@ bool Exists(TpulCustomClientDataSet& DataSet, const char* Expression, const std:
 bool Empty(TpulCustomClientDataSet& DataSet) { return !DataSet.Active() || DataSet.IsEmpty(); }
 
 bool HasAvoidedValue(TpulCustomClientDataSet& DataSet, bool Value) {
-  return Exists(DataSet, Value ? "IsAvoided = 1" : "IsAvoided = 0");
+  return Exists(DataSet, Value ? "IsAvoided = True" : "IsAvoided = False");
 }
 
 bool IsTrue(const Variant& V) { return !V.IsNull() && !V.IsEmpty() && VarToBoolOrFalse(V); }
@@ -36,9 +36,9 @@ bool IsMixed(const Variant& V) { return V.VarType() == varInteger && V.AsInteger
 
 void Accumulate(TpulCustomClientDataSet& DataSet, Variant& Acc, bool Total) {
   if (IsMixed(Acc) || Empty(DataSet)) return;
-  const char* First = Total ? "IsConfirmed is not Null" : "IsConfirmed is not Null and IsAvoided = 0";
+  const char* First = Total ? "IsConfirmed is not Null" : "IsConfirmed is not Null and IsAvoided = False";
   const char* Other = Total ? "IsConfirmed is not Null and IsConfirmed = ?"
-                            : "IsConfirmed is not Null and IsConfirmed = ? and IsAvoided = 0";
+                            : "IsConfirmed is not Null and IsConfirmed = ? and IsAvoided = False";
   if (Acc.IsNull()) {
     Variant Value;
     if (!DataSet.LookupExpression(First, {}, "IsConfirmed", 0, Value)) Value = Variant::Null();
@@ -49,33 +49,33 @@ void Accumulate(TpulCustomClientDataSet& DataSet, Variant& Acc, bool Total) {
 
 }  // namespace
 
-bool HasConfirmableRow(TpulCustomClientDataSet& DataSet) { return Exists(DataSet, "IsConfirmed is not null and IsAvoided = 0"); }
+bool HasConfirmableRow(TpulCustomClientDataSet& DataSet) { return Exists(DataSet, "IsConfirmed is not null and IsAvoided = False"); }
 bool HasConfirmableTouristRow(TpulCustomClientDataSet& Tourists) { return HasConfirmableRow(Tourists); }
 bool HasConfirmationRow(TpulCustomClientDataSet& DataSet) { return Exists(DataSet, "IsConfirmed is not null"); }
 bool HasAvoidableRow(TpulCustomClientDataSet& DataSet) {
-  return Exists(DataSet, "((IsConfirmed is null) or (IsConfirmed = 1)) and (IsAvoided = 0)");
+  return Exists(DataSet, "((IsConfirmed is null) or (IsConfirmed = True)) and (IsAvoided = False)");
 }
-bool HasOpenNeedConfirmRow(TpulCustomClientDataSet& DataSet) { return Exists(DataSet, "IsNeedConfirm = 1 and IsAvoided <> 1"); }
+bool HasOpenNeedConfirmRow(TpulCustomClientDataSet& DataSet) { return Exists(DataSet, "IsNeedConfirm = True and IsAvoided <> True"); }
 bool HasOpenNeedAvoidanceRow(TpulCustomClientDataSet& DataSet) {
-  return Exists(DataSet, "IsNeedAvoidance = 1 and IsAvoided <> 1");
+  return Exists(DataSet, "IsNeedAvoidance = True and IsAvoided <> True");
 }
 
 Variant GetConfirmedState(TpulCustomClientDataSet& DataSet) {
   if (Empty(DataSet)) return Variant();
-  return StateOf(Exists(DataSet, "IsAvoided = 0 and IsConfirmed = 1"), Exists(DataSet, "IsAvoided = 0 and IsConfirmed = 0"));
+  return StateOf(Exists(DataSet, "IsAvoided = False and IsConfirmed = True"), Exists(DataSet, "IsAvoided = False and IsConfirmed = False"));
 }
 
 Variant GetTotalConfirmedState(TpulCustomClientDataSet& DataSet) {
   if (Empty(DataSet)) return Variant();
-  return StateOf(Exists(DataSet, "IsConfirmed = 1"), Exists(DataSet, "IsConfirmed = 0"));
+  return StateOf(Exists(DataSet, "IsConfirmed = True"), Exists(DataSet, "IsConfirmed = False"));
 }
 
 Variant GetConfirmedStateEx(TpulCustomClientDataSet& DataSet, bool NeedOnly) {
   if (Empty(DataSet)) return Variant();
-  const bool C1 = Exists(DataSet, "IsAvoided = 0 and IsConfirmed = 1");
-  const bool C0 = Exists(DataSet, "IsAvoided = 0 and IsConfirmed = 0");
-  bool U = Exists(DataSet, NeedOnly ? "IsAvoided = 0 and IsConfirmed is null and IsNeedConfirm = 1"
-                                    : "IsAvoided = 0 and IsConfirmed is null");
+  const bool C1 = Exists(DataSet, "IsAvoided = False and IsConfirmed = True");
+  const bool C0 = Exists(DataSet, "IsAvoided = False and IsConfirmed = False");
+  bool U = Exists(DataSet, NeedOnly ? "IsAvoided = False and IsConfirmed is null and IsNeedConfirm = True"
+                                    : "IsAvoided = False and IsConfirmed is null");
   if (!U) U = !HasAvoidedValue(DataSet, false);
   if (NeedOnly && U) return Variant::Null();
   if (C0 && !C1) return Variant(false);
@@ -88,7 +88,7 @@ Variant GetConfirmedStateEx(TpulCustomClientDataSet& DataSet, bool NeedOnly) {
 Variant GetTotalConfirmedStateEx(TpulCustomClientDataSet& DataSet) {
   if (Empty(DataSet)) return Variant();
   if (Exists(DataSet, "IsConfirmed is null")) return Variant::Null();
-  const bool C1 = Exists(DataSet, "IsConfirmed = 1"), C0 = Exists(DataSet, "IsConfirmed = 0");
+  const bool C1 = Exists(DataSet, "IsConfirmed = True"), C0 = Exists(DataSet, "IsConfirmed = False");
   if (!C1 && !C0) return Variant();
   return StateOf(C1, C0);
 }
@@ -144,7 +144,7 @@ void CalcAbodeOrderStates(TpulCustomClientDataSet& Orders) {
   TpulCustomClientDataSet* Packets = GetNestedDataSet(*Places, dfnAbodeOrderPacket);
   Variant Conf = Variant::Null(), Total = Variant::Null();
   bool IsAvoided = !Empty(*Rooms);
-  if (Exists(*Rooms, "IsAvoided is null or IsAvoided = 0")) IsAvoided = false;
+  if (Exists(*Rooms, "IsAvoided is null or IsAvoided = False")) IsAvoided = false;
   TField* Reservation = Orders.FindField("ReservationDateTime");
   TField* Avoidance = Orders.FindField("AvoidanceDateTime");
   if (Reservation) Reservation->SetValue(Orders.FieldByName("OrderDateTime")->Value());
@@ -212,7 +212,7 @@ void SeatFlags(TpulCustomClientDataSet& Clone, TvkoOrderFlags& F) {
 bool ConfirmationFlags(TpulCustomClientDataSet& Clone, TvkoOrderFlags& F) {
   TpulCustomClientDataSet* Seats = GetTranspOrderSeatDataSet(Clone);
   TpulCustomClientDataSet* Services = GetNestedDataSet(*Seats, dfnTranspOrderService);
-  if (!Seats->LocateExpression("(IsAvoided is null) or (IsAvoided = 0)", {}, 0) || Empty(*Seats)) {
+  if (!Seats->LocateExpression("(IsAvoided is null) or (IsAvoided = False)", {}, 0) || Empty(*Seats)) {
     F.IsAvoided = Variant(true);
     F.IsConfirmed = Variant::Null();
     F.IsNeedConfirm = false;
@@ -352,7 +352,7 @@ Variant GetOrderBookConfirmed(TDataSet& Book) {
   Variant Result;
   for (const auto& K : OrderKindDataSets) {
     TpulCustomClientDataSet& Orders = *GetNestedDataSet(Book, K.FieldName);
-    if (Exists(Orders, "IsNeedConfirm = 1")) Result = CombineBooleanVariants(Result, GetConfirmedStateEx(Orders, true));
+    if (Exists(Orders, "IsNeedConfirm = True")) Result = CombineBooleanVariants(Result, GetConfirmedStateEx(Orders, true));
   }
   return Result;
 }

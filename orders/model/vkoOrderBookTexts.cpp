@@ -94,9 +94,12 @@ std::string GetLookupDisplayText(const Variant& Key, TpulCustomClientDataSet& Lo
 }
 
 std::string GetTripNumberText(const Variant& TripId) {
-  TpulCustomClientDataSet& Trips = VkcOpenLookup("cdsTripLookup");
+  // No trip, or no trip lookup in this session (a process without the tourism reference data).
+  TpulCustomClientDataSet* Trips = VarIsEmptyValue(TripId) ? nullptr : FindVkcLookup("cdsTripLookup");
+  if (!Trips) return {};
+  if (!Trips->Active()) Trips->Open();
   Variant Number;
-  if (VarIsEmptyValue(TripId) || !Trips.LookupValues("Id", TripId, "Number", 0, Number)) return {};
+  if (!Trips->LookupValues("Id", TripId, "Number", 0, Number)) return {};
   return VarToStr(Number);
 }
 

@@ -7,9 +7,11 @@
 #include "pulDBClient.h"
 #include "pulDataFrame.h"
 #include "pulStrUtils.h"
+#include "pulStreams.h"
 #include "pulVariants.h"
 #include "vkcCommonLookups.h"
 #include "vkcCommonUtils.h"
+#include "vkcStreamUtils.h"
 #include "vkcTextUtils.h"
 #include "vkoDocumentNumbers.h"
 #include "vkoOrderBookAllOrder.h"
@@ -100,6 +102,7 @@ std::vector<TvkoServiceListRecord> ReadServiceList(const Variant& Bytes, size_t 
   };
   auto Moment = [&]() {
     const int32_t Days = Int(), Seconds = Int();
+    if (Seconds < 0 || Seconds >= 86400) throw EvkoServiceListError("Список услуг поврежден: неверное время");
     return TDateTime(double(Days) + double(Seconds) / 86400.0);
   };
   while (Pos < Data.size()) {
@@ -127,6 +130,29 @@ std::vector<TvkoServiceListRecord> ReadServiceList(const Variant& Bytes, size_t 
     Records.push_back(std::move(R));
   }
   return Records;
+}
+
+Variant WriteServiceList(const std::vector<TvkoServiceListRecord>& Records) {
+  TpulMemoryStream S;
+  auto Moment = [&](TDateTime T) {
+    const double Days = std::floor(T.Value);
+    StreamWriteInteger(S, int32_t(Days));
+    StreamWriteInteger(S, int32_t(std::lround((T.Value - Days) * 86400.0)));
+  };
+  for (const auto& R : Records) {
+    StreamWriteInteger(S, int32_t(Records.size()));
+    StreamWriteInteger(S, R.Kind);
+    StreamWriteInteger(S, R.ServiceId);
+    Moment(R.BeginDate);
+    Moment(R.EndDate);
+    StreamWriteInteger(S, R.Quantity);
+    if (R.Kind == 1) {
+      StreamWriteInteger(S, R.ServiceTypeId);
+      StreamWriteInteger(S, R.ServiceMethod);
+      StreamWriteWideString(S, R.Name);
+    }
+  }
+  return StreamToVarByteArray(S, 0);
 }
 
 std::string GetServiceListText(bool FullNames, TDataSet& Row, TpulLanguageId Language) {
@@ -333,7 +359,19 @@ void FillCustomOrderSummary(TDataSet& Summary, TpulCustomDataFrame* BookFrame, T
 
 void RebuildOrderBookAllOrders(TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet* OnceOnly, bool CheckPrepay) {
   TpulCustomClientDataSet& Summary = *GetNestedDataSetOfFrame(BookFrame, dfnAllOrder);
+  // The summary is the client's own: its rows are not changes of the book.
+  const bool Logging = Summary.LogChanges();
+  Summary.SetLogChanges(false);
   Summary.DisableControls();
+  // The summary's frame lets its dataset be written directly while its state is saved.
+  TpulCustomDataFrame* SummaryFrame = GetNestedFrame(BookFrame, dfnAllOrder);
+  std::unique_ptr<TpulUpdateDataSetSavedData> Saved;
+  if (SummaryFrame) Saved = TpulCustomDataFrame::SaveFrameStateForUpdate(SummaryFrame);
+  auto Restore = [&] {
+    if (SummaryFrame) TpulCustomDataFrame::RestoreFrameStateAfterUpdate(SummaryFrame, Saved);
+    Summary.EnableControls();
+    Summary.SetLogChanges(Logging);
+  };
   try {
     Summary.First();
     while (!Summary.IsEmpty()) Summary.Delete();
@@ -359,10 +397,10 @@ void RebuildOrderBookAllOrders(TpulCustomDataFrame* BookFrame, TpulCustomClientD
       });
     }
   } catch (...) {
-    Summary.EnableControls();
+    Restore();
     throw;
   }
-  Summary.EnableControls();
+  Restore();
 }
 
 // ---- captions and lines ----------------------------------------------------------------------------------------

@@ -29,6 +29,9 @@ public:
   using Exception::Exception;
 };
 std::vector<TvkoServiceListRecord> ReadServiceList(const Variant& Bytes, size_t MaxRecords, bool& More);
+// The byte array of the records (each starts with the record count; a moment is its whole days
+// and the seconds of its day).
+Variant WriteServiceList(const std::vector<TvkoServiceListRecord>& Records);
 
 // ---- summary texts ------------------------------------------------------------------------------------
 std::string GetAbodeOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language);

@@ -28,8 +28,10 @@ std::string FormatOrderStatusWithAutoAnnulment(const Variant& Status, const Vari
     if (Value == 12 || Value == 13 || Value == 16 || Value == 17)
       Text = JoinNonEmpty(Text, "В заявке есть заказы с невыставленными счетами", "\r\n");
   }
-  const Variant Start = VarIsEmptyValue(NoticeDate) ? Deadline : NoticeDate;
-  if (!VarIsEmptyValue(Deadline) && !VarIsEmptyValue(Start) && NowUtc >= Start.AsDateTime()) {
+  // The warning shows from the notice date on; without a notice date it always shows (a deadline
+  // hours ahead is announced, not hidden until it has passed).
+  const bool Noticed = VarIsEmptyValue(NoticeDate) || NowUtc >= NoticeDate.AsDateTime();
+  if (!VarIsEmptyValue(Deadline) && Noticed) {
     const double Limit = Deadline.AsDateTime();
     if (NowUtc >= Limit) {
       Text = JoinNonEmpty(
