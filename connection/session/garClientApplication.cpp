@@ -1,7 +1,9 @@
 #include "garClientApplication.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "garAppEnvironment.h"
 #include "garAppFramework.h"
 #include "garLanguageManager.h"
 #include "garProfileManager.h"
@@ -187,9 +189,22 @@ void TgarCustomClientApplication::Stop() {
   FStarted = false;
 }
 
-void TgarCustomClientApplication::StartHook() {}
+void TgarCustomClientApplication::StartHook() {
+  auto* environment = ApplicationEnvironment();
+  std::string folder;
+  if (environment) environment->GetAddOnFolder(folder);
+  if (folder.empty()) return;
+  // The add-on folder lies under the program's folder; the program's folder is the system one.
+  std::string program = std::filesystem::path(environment->GetModule()).parent_path().string();
+  if (std::filesystem::path(folder).is_relative()) folder = (std::filesystem::path(program) / folder).string();
+  if (!LoadAddonPackages(folder, program, FPackages, "*.so",
+                         [this](const std::string& Name, std::exception_ptr Error, bool& Stop) {
+                           HandlePackageError(Name, Error, Stop);
+                         }))
+    Abort();
+}
 
-void TgarCustomClientApplication::StopHook() {}
+void TgarCustomClientApplication::StopHook() { UnloadAddonPackages(FPackages); }
 
 TgarCustomClientApplication* GetClientApplication() { return CurrentApplication(); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "pulAddonPackages.h"
 #include "pulExceptions.h"
 
 class EgarClientApplicationError : public Exception {
@@ -150,8 +151,11 @@ public:
   void Start();
   void Stop();
   bool Started() const { return FStarted; }
-  const std::vector<std::string>& Packages() const { return FPackages; }
+  const std::vector<TLoadedAddonPackage>& Packages() const { return FPackages; }
 
+  // The default loads the add-on packages ("*.so") of the application environment's add-on
+  // folder under the program's folder, each failing one reported to HandlePackageError, and
+  // aborts when loading was stopped; the default StopHook unloads them.
   virtual void StartHook();
   virtual void StopHook();
   virtual void HandlePackageError(const std::string& PackageName, std::exception_ptr Error, bool& Stop) = 0;
@@ -163,7 +167,7 @@ public:
   virtual void RemoveActionListProvider(int /*Kind*/, const std::function<void*()>& /*Provider*/) {}
 
 private:
-  std::vector<std::string> FPackages; // full path and handle of each loaded add-on package
+  std::vector<TLoadedAddonPackage> FPackages;
   bool FStarted = false;
 };
 

@@ -209,9 +209,62 @@ void ConfigurationSeeds() {
   std::filesystem::remove_all(folder);
 }
 
+// A package file as the add-on loader reads it: a 64-bit ELF shared object whose dynamic section
+// names the libraries it needs (nothing else of a library is read).
+TSeedBytes PackageImage(const std::vector<std::string>& Needed) {
+  TSeedBytes b(64, 0);
+  auto put = [&](size_t At, uint64_t Value, int Bytes) {
+    if (b.size() < At + static_cast<size_t>(Bytes)) b.resize(At + static_cast<size_t>(Bytes));
+    for (int i = 0; i < Bytes; ++i) b[At + static_cast<size_t>(i)] = static_cast<uint8_t>(Value >> (8 * i));
+  };
+  const uint8_t ident[] = {0x7F, 'E', 'L', 'F', 2, 1, 1};
+  std::copy(std::begin(ident), std::end(ident), b.begin());
+  put(16, 3, 2);  // shared object
+  put(18, 62, 2); // x86-64
+  put(20, 1, 4);
+  put(0x34, 64, 2);
+  // The names, then the dynamic entries, then the section table.
+  const size_t strings = b.size();
+  b.push_back(0);
+  std::vector<uint64_t> offsets;
+  for (auto& n : Needed) {
+    offsets.push_back(b.size() - strings);
+    b.insert(b.end(), n.begin(), n.end());
+    b.push_back(0);
+  }
+  const size_t stringsSize = b.size() - strings;
+  b.resize((b.size() + 7) / 8 * 8);
+  const size_t dynamic = b.size();
+  for (auto o : offsets) {
+    put(b.size(), 1, 8); // needed
+    put(b.size(), o, 8);
+  }
+  put(b.size(), 0, 16); // end
+  const size_t dynamicSize = b.size() - dynamic, sections = b.size();
+  b.resize(sections + 3 * 64);
+  put(sections + 64 + 4, 3, 4); // string table
+  put(sections + 64 + 0x18, strings, 8);
+  put(sections + 64 + 0x20, stringsSize, 8);
+  put(sections + 128 + 4, 6, 4); // dynamic section, linked to the string table
+  put(sections + 128 + 0x18, dynamic, 8);
+  put(sections + 128 + 0x20, dynamicSize, 8);
+  put(sections + 128 + 0x28, 1, 4);
+  put(sections + 128 + 0x38, 16, 8);
+  put(0x28, sections, 8);
+  put(0x3A, 64, 2);
+  put(0x3C, 3, 2);
+  return b;
+}
+
+void PackageSeeds() {
+  WriteSeed("fuzz_package_info", "two-needed", PackageImage({"libaddon_common.so", "libc.so.6"}));
+  WriteSeed("fuzz_package_info", "none-needed", PackageImage({}));
+}
+
 } // namespace
 
 void WriteConnectionSeeds() {
+  PackageSeeds();
   InterchangeSeeds();
   InvokeAnswerSeeds();
   LoginSeeds();
