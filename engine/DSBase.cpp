@@ -598,7 +598,22 @@ TDSCursor* TDSBase::FindCursorById(uint32_t Id) const {
 }
 
 void TDSBase::NotifyCursors(uint32_t Event, intptr_t Arg1, intptr_t Arg2, bool Recurse, uint32_t KindMask) {
-  for (TDSCursor* c : std::vector<TDSCursor*>(FCursors)) {
+  // The cursors as they are now (a handler may detach one), the index cursors first: a view in an
+  // index's order may take its place for a record from the index's own view.
+  TDSCursor* fixed[16];
+  std::vector<TDSCursor*> more;
+  TDSCursor** list = fixed;
+  if (FCursors.size() > 16) {
+    more.resize(FCursors.size());
+    list = more.data();
+  }
+  size_t n = 0;
+  for (TDSCursor* c : FCursors)
+    if (c->Kind() == ckIndex) list[n++] = c;
+  for (TDSCursor* c : FCursors)
+    if (c->Kind() != ckIndex) list[n++] = c;
+  for (size_t i = 0; i < n; ++i) {
+    TDSCursor* c = list[i];
     if (KindMask && (c->Kind() >= 8 || !((KindMask >> c->Kind()) & 1))) continue;
     if (std::find(FCursors.begin(), FCursors.end(), c) == FCursors.end()) continue;
     c->HandleEvent(Event, Arg1, Arg2);

@@ -405,6 +405,15 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
   ResyncDetails();
 }
 
+bool TDSCursor::SameOrderAs(const DSIDXDesc& Other) const {
+  if (Other.iFields != FIndex.iFields) return false;
+  for (int32_t i = 0; i < FIndex.iFields && i < int32_t(dsMaxKeyFields); ++i)
+    if (Other.iKeyFields[i] != FIndex.iKeyFields[i] || Other.bDescending[i] != FIndex.bDescending[i] ||
+        Other.bCaseInsensitive[i] != FIndex.bCaseInsensitive[i])
+      return false;
+  return true;
+}
+
 std::pair<size_t, size_t> TDSCursor::IndexRun() const {
   const auto& v = FIndexCursor->FView;
   const auto& recs = FBase->Records();
@@ -412,11 +421,7 @@ std::pair<size_t, size_t> TDSCursor::IndexRun() const {
   const DSIDXDesc& idx = FIndexCursor->FIndex;
   // The index's view is ordered by its own descriptor: bounds found in it hold for this cursor only
   // when both order the same way.
-  if (idx.iFields != FIndex.iFields) return {lo, hi};
-  for (int32_t i = 0; i < idx.iFields && i < int32_t(dsMaxKeyFields); ++i)
-    if (idx.iKeyFields[i] != FIndex.iKeyFields[i] || idx.bDescending[i] != FIndex.bDescending[i] ||
-        idx.bCaseInsensitive[i] != FIndex.bCaseInsensitive[i])
-      return {lo, hi};
+  if (!SameOrderAs(idx)) return {lo, hi};
   auto bound = [&](size_t From, size_t To, auto&& Before) {
     return size_t(std::partition_point(v.begin() + From, v.begin() + To, [&](int32_t p) { return Before(recs[p]); }) -
                   v.begin());
@@ -522,8 +527,23 @@ void TDSCursor::InsertSorted(int32_t RecPos) {
   const auto& recs = FBase->Records();
   const uint8_t* rec = recs[RecPos];
   int32_t oldSize = int32_t(FView.size());
-  // First entry greater than the record.
-  const int32_t at = int32_t(FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }));
+  // The place after the last entry not greater than the record. A record that sorts last (an
+  // appended one in record order) is seen at once; a view equal to its index's view takes the
+  // place the index cursor has just found for the same record (the index cursors hear of a
+  // change first, and this view, a subset of the index's, is equal to it when it has one entry
+  // less now).
+  int32_t at;
+  if (oldSize == 0 || CompareViewRecords(rec, recs[size_t(FView[size_t(oldSize - 1)])]) >= 0) {
+    at = oldSize;
+  } else if (FIndexCursor && FIndexCursor != this && FKind != ckIndex && Indexed() && !FIndexCursor->FInvalid &&
+             FIndexCursor->FLastInsertPos == RecPos && FIndexCursor->FView.size() == size_t(oldSize) + 1 &&
+             SameOrderAs(FIndexCursor->FIndex)) {
+    at = FIndexCursor->FLastInsertAt;
+  } else {
+    at = int32_t(FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }));
+  }
+  FLastInsertPos = RecPos;
+  FLastInsertAt = at;
   FView.Insert(size_t(at), RecPos);
   ResetAggregates();
   if (FPos >= oldSize) FPos = oldSize + 1;

@@ -154,6 +154,7 @@ private:
   // Bounds, within the index cursor's view, of the entries this cursor's master link and range can
   // pass (the whole view when the orders differ).
   std::pair<size_t, size_t> IndexRun() const;
+  bool SameOrderAs(const DSIDXDesc& Other) const;
   void FreeEvaluators();
 
   std::shared_ptr<IDSBase> FBaseIntf;
@@ -186,5 +187,7 @@ private:
   int32_t FHoldNotify = 0;
   int32_t FHoldUnique = 0;
   int32_t FHoldResync = 0;
+  int32_t FLastInsertPos = -1;  // the record InsertSorted placed last, and where
+  int32_t FLastInsertAt = -1;
   std::vector<std::unique_ptr<TDSAggExprEvaluator>> FAggregates;
 };
