@@ -502,8 +502,8 @@ int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {
   // found within the equal run. A record replaced in place may sit out of order: then a full scan.
   if (RecPos >= 0 && RecPos < int32_t(recs.size())) {
     const uint8_t* rec = recs[size_t(RecPos)];
-    const size_t lo = FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(recs[size_t(p)], rec) < 0; });
-    const size_t hi = FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; });
+    const size_t lo = FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(recs[size_t(p)], rec) < 0; }, recs.data());
+    const size_t hi = FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }, recs.data());
     for (size_t i = lo; i < hi; ++i)
       if (FView[i] == RecPos) return int32_t(i);
   }
@@ -540,7 +540,7 @@ void TDSCursor::InsertSorted(int32_t RecPos) {
              SameOrderAs(FIndexCursor->FIndex)) {
     at = FIndexCursor->FLastInsertAt;
   } else {
-    at = int32_t(FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }));
+    at = int32_t(FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }, recs.data()));
   }
   FLastInsertPos = RecPos;
   FLastInsertAt = at;
@@ -703,11 +703,18 @@ int32_t TDSCursor::KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* 
   int32_t lo = Start < 0 ? 0 : Start, hi = int32_t(FView.size());
   bool strict = SearchKind == keySEARCHGT;
   // First view entry for which "below the key" (or "not above" for a strict search) fails.
-  while (lo < hi) {
-    int32_t mid = lo + (hi - lo) / 2;
-    int c = cmp(FView[mid]);
-    if (c < 0 || (strict && c == 0)) lo = mid + 1;
-    else hi = mid;
+  auto below = [&](int32_t p) {
+    int c = cmp(p);
+    return c < 0 || (strict && c == 0);
+  };
+  if (lo == 0) {
+    lo = int32_t(FView.PartitionPoint(below, recs.data()));
+  } else {
+    while (lo < hi) {
+      int32_t mid = lo + (hi - lo) / 2;
+      if (below(FView[mid])) lo = mid + 1;
+      else hi = mid;
+    }
   }
   if (lo >= int32_t(FView.size())) return -1;
   if (SearchKind == keySEARCHEQ && cmp(FView[lo]) != 0) return -1;

@@ -9,6 +9,18 @@
 
 namespace {
 
+// Record slots for the searches that fetch records ahead: entry e reads slot e (values up to
+// 100 000; -1 is never an entry).
+const uint8_t* const* Slots() {
+  static std::vector<uint8_t> bytes(100001);
+  static std::vector<const uint8_t*> slots = [] {
+    std::vector<const uint8_t*> v(100001);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = &bytes[i];
+    return v;
+  }();
+  return slots.data();
+}
+
 void ExpectSame(const TDSViewSeq& Seq, const std::vector<int32_t>& Model, int Step) {
   ASSERT_EQ(Seq.size(), Model.size()) << "step " << Step;
   const TDSViewVector All = Seq.ToVector();
@@ -59,6 +71,7 @@ TEST(ViewSeq, BoundSearchesOverChunksFilledUnevenly) {
     const int32_t v = int32_t(rng() % 100000);
     const size_t at = size_t(std::upper_bound(model.begin(), model.end(), v) - model.begin());
     EXPECT_EQ(seq.PartitionPoint([&](int32_t e) { return e <= v; }), at);
+    EXPECT_EQ(seq.PartitionPoint([&](int32_t e) { return e <= v; }, Slots()), at);
     seq.Insert(at, v);
     model.insert(model.begin() + std::ptrdiff_t(at), v);
   }
@@ -66,6 +79,7 @@ TEST(ViewSeq, BoundSearchesOverChunksFilledUnevenly) {
   for (int32_t probe : {-1, 0, 50000, 99999, 100000}) {
     const auto lower = std::lower_bound(model.begin(), model.end(), probe) - model.begin();
     EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint([&](int32_t e) { return e < probe; })), lower) << probe;
+    EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint([&](int32_t e) { return e < probe; }, Slots())), lower) << probe;
   }
 }
 
@@ -90,6 +104,12 @@ TEST(ViewSeq, BulkOperationsKeepTheOrder) {
     seq.KeepIf([](int32_t v) { return v % 2 == 0; });
     std::erase_if(model, [](int32_t v) { return v % 2 != 0; });
     ExpectSame(seq, model, int(n));
+    // Every partition point of a plain view, from the smallest sizes up.
+    for (int32_t probe = -1; probe <= (model.empty() ? 0 : model.back() + 1) && probe < 40; ++probe) {
+      const auto expected = std::lower_bound(model.begin(), model.end(), probe) - model.begin();
+      EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint([&](int32_t v) { return v < probe; }, Slots())), expected)
+          << n << " " << probe;
+    }
     // Iterators serve the standard searches, and the partition point is the lower bound.
     if (!model.empty()) {
       const int32_t probe = model[model.size() / 2];
