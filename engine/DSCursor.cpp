@@ -502,8 +502,12 @@ int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {
   // found within the equal run. A record replaced in place may sit out of order: then a full scan.
   if (RecPos >= 0 && RecPos < int32_t(recs.size())) {
     const uint8_t* rec = recs[size_t(RecPos)];
-    const size_t lo = FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(recs[size_t(p)], rec) < 0; }, recs.data());
-    const size_t hi = FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }, recs.data());
+    // (Entries past the list's end, of a removal the view has not yet been told of, count as after.)
+    const size_t n = recs.size();
+    const size_t lo = FView.PartitionPoint(
+        [&](int32_t p) { return size_t(p) < n && CompareViewRecords(recs[size_t(p)], rec) < 0; }, recs.data(), n);
+    const size_t hi = FView.PartitionPoint(
+        [&](int32_t p) { return size_t(p) < n && CompareViewRecords(rec, recs[size_t(p)]) >= 0; }, recs.data(), n);
     for (size_t i = lo; i < hi; ++i)
       if (FView[i] == RecPos) return int32_t(i);
   }
@@ -540,7 +544,7 @@ void TDSCursor::InsertSorted(int32_t RecPos) {
              SameOrderAs(FIndexCursor->FIndex)) {
     at = FIndexCursor->FLastInsertAt;
   } else {
-    at = int32_t(FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }, recs.data()));
+    at = int32_t(FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }, recs.data(), recs.size()));
   }
   FLastInsertPos = RecPos;
   FLastInsertAt = at;
@@ -708,7 +712,7 @@ int32_t TDSCursor::KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* 
     return c < 0 || (strict && c == 0);
   };
   if (lo == 0) {
-    lo = int32_t(FView.PartitionPoint(below, recs.data()));
+    lo = int32_t(FView.PartitionPoint(below, recs.data(), recs.size()));
   } else {
     while (lo < hi) {
       int32_t mid = lo + (hi - lo) / 2;

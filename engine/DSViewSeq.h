@@ -121,35 +121,46 @@ public:
     const int32_t* chunk = &FData[FOrder[c] * BlockSize];
     return FStart[c] + size_t(std::partition_point(chunk, chunk + FCount[c], Pred) - chunk);
   }
-  // The same for a Pred that reads the record at Records[entry]: the entries, record-list slots
-  // and records of the next levels are fetched ahead, so that a search in a large store waits for
-  // about one memory access per level rather than three in a row.
+  // The same for a Pred that reads the record at Records[entry] (of RecordCount): the entries,
+  // record-list slots and records of the next levels are fetched ahead, so that a search in a large
+  // store waits for about one memory access per level rather than three in a row. Entries outside
+  // the list (a view not yet told of a removal) are not fetched.
   template <class F>
-  size_t PartitionPoint(F&& Pred, const uint8_t* const* Records) const {
-    if (FOrder.empty())
-      return PrefetchedPartitionPoint(FSize, [&](size_t i) { return &FData[i]; }, Records, Pred);
+  size_t PartitionPoint(F&& Pred, const uint8_t* const* Records, size_t RecordCount) const {
+    const TRecordSlots slots{Records, RecordCount};
+    if (FOrder.empty()) return PrefetchedPartitionPoint(FSize, [&](size_t i) { return &FData[i]; }, slots, Pred);
     const size_t after = PrefetchedPartitionPoint(
-        FOrder.size(), [&](size_t i) { return &FData[FOrder[i] * BlockSize]; }, Records, Pred);
+        FOrder.size(), [&](size_t i) { return &FData[FOrder[i] * BlockSize]; }, slots, Pred);
     if (after == 0) return 0;
     const size_t c = after - 1;
     const int32_t* chunk = &FData[FOrder[c] * BlockSize];
-    return FStart[c] + PrefetchedPartitionPoint(FCount[c], [&](size_t i) { return chunk + i; }, Records, Pred);
+    return FStart[c] + PrefetchedPartitionPoint(FCount[c], [&](size_t i) { return chunk + i; }, slots, Pred);
   }
 
 private:
+  struct TRecordSlots {
+    const uint8_t* const* Records;
+    size_t Count;
+    void FetchSlot(int32_t Entry) const {
+      if (uint32_t(Entry) < Count) __builtin_prefetch(&Records[Entry]);
+    }
+    void FetchRecord(int32_t Entry) const {
+      if (uint32_t(Entry) < Count) __builtin_prefetch(Records[Entry]);
+    }
+  };
   // The first of N entries (EntryAt(i) is the address of entry i) for which Pred fails, searched
   // without branching on the answers; each step fetches ahead the records of the next level's two
   // candidates, the record-list slots of the four after them and the entries of the eight after those.
   template <class A, class F>
-  static size_t PrefetchedPartitionPoint(size_t N, A&& EntryAt, const uint8_t* const* Records, F&& Pred) {
+  static size_t PrefetchedPartitionPoint(size_t N, A&& EntryAt, const TRecordSlots& Slots, F&& Pred) {
     if (N == 0) return 0;
     size_t base = 0, n = N;
     while (n > 1) {
       const size_t half = n / 2, n2 = n - half, h2 = n2 / 2, n3 = n2 - h2, h3 = n3 / 2, h4 = (n3 - h3) / 2;
       for (size_t b : {base, base + half}) {
-        __builtin_prefetch(Records[*EntryAt(b + h2)]);
+        Slots.FetchRecord(*EntryAt(b + h2));
         for (size_t g : {b, b + h2}) {
-          __builtin_prefetch(&Records[*EntryAt(g + h3)]);
+          Slots.FetchSlot(*EntryAt(g + h3));
           __builtin_prefetch(EntryAt(g + h4));
           __builtin_prefetch(EntryAt(g + h3 + h4));
         }

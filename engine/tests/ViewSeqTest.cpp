@@ -71,7 +71,7 @@ TEST(ViewSeq, BoundSearchesOverChunksFilledUnevenly) {
     const int32_t v = int32_t(rng() % 100000);
     const size_t at = size_t(std::upper_bound(model.begin(), model.end(), v) - model.begin());
     EXPECT_EQ(seq.PartitionPoint([&](int32_t e) { return e <= v; }), at);
-    EXPECT_EQ(seq.PartitionPoint([&](int32_t e) { return e <= v; }, Slots()), at);
+    EXPECT_EQ(seq.PartitionPoint([&](int32_t e) { return e <= v; }, Slots(), 100001), at);
     seq.Insert(at, v);
     model.insert(model.begin() + std::ptrdiff_t(at), v);
   }
@@ -79,7 +79,9 @@ TEST(ViewSeq, BoundSearchesOverChunksFilledUnevenly) {
   for (int32_t probe : {-1, 0, 50000, 99999, 100000}) {
     const auto lower = std::lower_bound(model.begin(), model.end(), probe) - model.begin();
     EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint([&](int32_t e) { return e < probe; })), lower) << probe;
-    EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint([&](int32_t e) { return e < probe; }, Slots())), lower) << probe;
+    EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint([&](int32_t e) { return e < probe; }, Slots(), 100001)), lower) << probe;
+    // Entries past the record list are not fetched ahead; the answer is the same.
+    EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint([&](int32_t e) { return e < probe; }, Slots(), 50000)), lower) << probe;
   }
 }
 
@@ -107,7 +109,7 @@ TEST(ViewSeq, BulkOperationsKeepTheOrder) {
     // Every partition point of a plain view, from the smallest sizes up.
     for (int32_t probe = -1; probe <= (model.empty() ? 0 : model.back() + 1) && probe < 40; ++probe) {
       const auto expected = std::lower_bound(model.begin(), model.end(), probe) - model.begin();
-      EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint([&](int32_t v) { return v < probe; }, Slots())), expected)
+      EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint([&](int32_t v) { return v < probe; }, Slots(), 100001)), expected)
           << n << " " << probe;
     }
     // Iterators serve the standard searches, and the partition point is the lower bound.
