@@ -32,6 +32,8 @@ struct TAppServerOptions {
   std::string DatabaseName = "Демонстрационная база";
   // The connection-context document answered to call 304; empty: none.
   std::string ConnectionContext;
+  // Sessions opened and closed are told on standard error (end-to-end tests read it).
+  bool TraceSessions = false;
 };
 
 class TAppServer {

@@ -1,5 +1,7 @@
 // The session calls of the stand-in: log-in and close, ping, the lists the log-in dialog shows,
 // the server's clock, passwords, user profiles and the transaction-log switch.
+#include <cstdio>
+
 #include "AppServerCore.h"
 #include "AppServerLanguages.h"
 #include "pulCodePage.h"
@@ -124,8 +126,14 @@ Variant SetTransactionLogEnabled(TAppServerCall& C) {
 
 void RegisterSessionCalls(TAppServerCalls& Calls) {
   Calls.Register(DISPID_SessionOpen, K::Open, 15,
-                 [](TAppServerCall& C) { return Variant(static_cast<int>(C.Server.Logins().Open(C))); });
+                 [](TAppServerCall& C) {
+                   const int Code = static_cast<int>(C.Server.Logins().Open(C));
+                   if (C.Server.Options().TraceSessions)
+                     std::fprintf(stderr, "appserver: call 305 answered %d%s\n", Code, Code == SessionOpenOk ? ", session opened" : "");
+                   return Variant(Code);
+                 });
   Calls.Register(DISPID_SessionClose, K::LinkKeepAlive, 1, [](TAppServerCall& C) {
+    if (C.Server.Options().TraceSessions) std::fprintf(stderr, "appserver: call 306 closes a session\n");
     C.Server.Sessions().Close(C.Session->Id);
     return Variant();
   });

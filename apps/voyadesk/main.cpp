@@ -1,26 +1,55 @@
 // voyadesk: the agency desktop client.
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "bifClientApplication.h"
+#include "pulApplication.h"
 #include "pulLocalDB.h"
 #include "pulVisualLibrary.h"
 
-#include <QApplication>
-#include <QMainWindow>
-
 namespace {
+
 // Local database workers stop, and their shared caches go, before the program's objects do.
 struct TLocalDatabasesScope {
   ~TLocalDatabasesScope() { FinalizeLocalDatabases(); }
 };
+
+// The end of the user's session (SIGTERM, SIGHUP) ends the program the regular way: the desktop
+// closes and the server session with it.
+int SignalPipe[2] = {-1, -1};
+void OnEndSession(int) {
+  const char C = 1;
+  (void)!write(SignalPipe[1], &C, 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   TLocalDatabasesScope localDatabases;
+  // The page views' browser engine draws in software; as root (containers) it runs unsandboxed.
+  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", geteuid() == 0 ? "--no-sandbox --disable-gpu" : "--disable-gpu");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VoyaDesk"));
-  TpulVisualLibraryScope library; // the main loop serves synchronised and postponed calls
-  QMainWindow desktop;
-  desktop.setObjectName("bifDesktopForm");
-  desktop.setWindowTitle(QStringLiteral("VoyaDesk"));
-  desktop.resize(1024, 700);
-  desktop.show();
-  return app.exec();
+  TpulVisualLibraryScope library;  // the main loop serves synchronised and postponed calls
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, SignalPipe) == 0) {
+    auto* Notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(Notifier, &QSocketNotifier::activated, &app, [] {
+      char C;
+      (void)!read(SignalPipe[0], &C, 1);
+      SetApplicationTerminated(true);
+      QApplication::quit();
+    });
+    std::signal(SIGTERM, OnEndSession);
+    std::signal(SIGHUP, OnEndSession);
+  }
+  InitializeProgram();
+  const int Code = SetupProgram();
+  FinalizeProgram();
+  return Code;
 }

@@ -612,10 +612,8 @@ void TbifDesktopForm::UpdateSystemButtons() {
   aHide->setVisible(B & sbHide);
   aApply->setVisible(B & sbApply);
   aClose->setVisible(B & sbClose);
-  int W = 6;
-  for (QToolButton* T : {tbNewWindow, tbHide, tbApply, tbClose})
-    if (T->isVisibleTo(tbSysButtons)) W += T->sizeHint().width() + 1;
-  pSysButtons->setFixedWidth(W + 6);
+  // The strip takes the width its visible buttons need.
+  tbSysButtons->adjustSize();
   pSysButtons->setVisible(true);
   aNewWindow->setIcon(CommonImages()->Images24x24 && CommonImages()->Images24x24->Count() > 54
                           ? QIcon(CommonImages()->Images24x24->GetPixmap(FMainDesktop ? 54 : 53))

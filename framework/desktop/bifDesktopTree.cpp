@@ -5,6 +5,9 @@
 
 #include "garAppFramework.h"
 #include "pulImageList.h"
+
+#include <utility>
+#include <vector>
 #include "garDBExctvFrame.h"
 #include "garWinAppFramework.h"
 
@@ -33,17 +36,22 @@ struct TView {
   const char* Provider;
   const char* Description;
   int Image;
+  std::vector<std::pair<std::string, std::string>> Captions;
 };
 
 const TView ReferenceViews[] = {
     {"aeHotels", "Отели", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E301}", "TbifHotelViewFrame", "vkc_Hotel_View",
-     "Отели туроператора: город, категория, цена", 2},
+     "Отели туроператора: город, категория, цена", 2,
+     {{"id", "Код"}, {"name", "Название"}, {"city", "Город"}, {"stars", "Звёзды"}, {"price", "Цена, руб."}}},
     {"aeCurrencies", "Валюты", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E302}", "TbifCurrencyViewFrame", "vkc_Currency_Lookup",
-     "Валюты расчётов", 3},
+     "Валюты расчётов", 3,
+     {{"id", "Код"}, {"shortname", "Обозначение"}, {"name_multilanguage", "Название"}, {"displaydigitsafterdecimal", "Знаков после запятой"}}},
     {"aeJobs", "Должности", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E303}", "TbifJobViewFrame", "AS_Job_LookupEx",
-     "Должности сотрудников", 4},
+     "Должности сотрудников", 4,
+     {{"id", "Код"}, {"shortname", "Обозначение"}, {"name_multilanguage", "Название"}, {"inactive", "Не используется"}}},
     {"aeRoles", "Роли доступа", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E304}", "TbifRoleViewFrame", "AS_Role_LookupEx",
-     "Роли доступа пользователей", 5},
+     "Роли доступа пользователей", 5,
+     {{"id", "Код"}, {"guid", "Идентификатор"}, {"shortname", "Обозначение"}, {"name_multilanguage", "Название"}, {"externalowned", "Внешняя"}}},
 };
 
 }  // namespace
@@ -85,6 +93,6 @@ TbifDesktopModule::TbifDesktopModule() {
 TbifDesktopModule::~TbifDesktopModule() = default;
 
 void TbifDesktopModule::Attach(TgarCustomApplicationFramework* Framework) {
-  for (const TView& V : ReferenceViews) RegisterProviderView(V.FrameClass, V.Provider);
+  for (const TView& V : ReferenceViews) RegisterProviderView(V.FrameClass, V.Provider, V.Captions);
   FModule->AttachToTree(Framework, nullptr);
 }

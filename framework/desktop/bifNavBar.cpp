@@ -42,7 +42,8 @@ QString HeaderSheet(int Style) {
 TbifNavBarItem::TbifNavBarItem(TbifNavBar* Bar, QWidget* Parent) : QPushButton(Parent), FBar(Bar) {
   setFlat(true);
   setCursor(Qt::PointingHandCursor);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // A caption wider than the column is cut rather than widening the bar.
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   setIconSize(QSize(16, 16));
   setStyleSheet("QPushButton{border:none;text-align:left;padding:3px 6px 3px 10px;color:#1c3f7a;background:transparent;}"
                 "QPushButton:hover{color:#3b78d8;text-decoration:underline;}"
@@ -97,7 +98,7 @@ TbifNavBarGroup::TbifNavBarGroup(TbifNavBar* Bar, QWidget* Parent) : QFrame(Pare
   L->setSpacing(0);
   FHeader = new QPushButton(this);
   FHeader->setObjectName("Header");
-  FHeader->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  FHeader->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   FHeader->setCursor(Qt::PointingHandCursor);
   L->addWidget(FHeader);
   FBody = new QWidget(this);

@@ -142,17 +142,22 @@ void TgarProviderViewFrame::DoOpen() {
   if (DesktopConnectionBrokerHook()) D->SetConnectionBroker(DesktopConnectionBrokerHook()());
   D->SetProviderName(GetProviderNameOfView());
   DataFrame->SetCaption(GetCaption());
-  if (OpenData() && Grid->Levels().empty()) {
+  if (OpenData())
+    for (const auto& [Field, Caption] : FieldCaptions)
+      if (TField* F = D->FindField(Field)) F->SetDisplayLabel(Caption);
+  if (DataFrame->GetActive() && Grid->Levels().empty()) {
     TgarDataGridLevel* L = Grid->AddLevel();
     L->SetDataFrame(DataFrame.get());
   }
   TgarClientExecutiveFrame::DoOpen();
 }
 
-void RegisterProviderView(const std::string& ClassName, const std::string& ProviderName) {
-  RegisterClassFactory(ClassName, typeid(QWidget), [ProviderName](void* Owner) -> void* {
+void RegisterProviderView(const std::string& ClassName, const std::string& ProviderName,
+                          const std::vector<std::pair<std::string, std::string>>& FieldCaptions) {
+  RegisterClassFactory(ClassName, typeid(QWidget), [ProviderName, FieldCaptions](void* Owner) -> void* {
     auto* F = new TgarProviderViewFrame(static_cast<QWidget*>(Owner));
     F->SetProviderNameOfView(ProviderName);
+    F->FieldCaptions = FieldCaptions;
     return static_cast<QWidget*>(F);
   });
   NoteViewClassKind(ClassName, true, true);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "bifExctvFrame.h"
 #include "garDataFrame.h"
@@ -79,13 +81,18 @@ public:
   virtual std::string GetProviderNameOfView() { return FProviderNameOfView; }
   void SetProviderNameOfView(const std::string& Name) { FProviderNameOfView = Name; }
   TpulActionList* GetToolActions() override { return alView; }
+  // The document items of the bar: open, edit, delete, actions, refresh.
+  uint16_t GetToolbarFlags() override { return 129; }
   void DoOpen() override;
+  // Captions of the provider's fields ("name" -> "Название").
+  std::vector<std::pair<std::string, std::string>> FieldCaptions;
 
 private:
   std::string FProviderNameOfView;
 };
 
-// Registers ClassName as a provider view over ProviderName.
-void RegisterProviderView(const std::string& ClassName, const std::string& ProviderName);
+// Registers ClassName as a provider view over ProviderName, its fields captioned as given.
+void RegisterProviderView(const std::string& ClassName, const std::string& ProviderName,
+                          const std::vector<std::pair<std::string, std::string>>& FieldCaptions = {});
 
 void InitializeDataBoundViews();

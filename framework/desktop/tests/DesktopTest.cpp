@@ -2,6 +2,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "bifAutomation.h"
 #include "bifDesktopForm.h"
 #include "bifExctvFrame.h"
 #include "bifNavBar.h"
@@ -245,4 +246,19 @@ TEST_F(TDesktop, NavigationColumnFollowsTheWindowWidth) {
   MenuItem("Наличие мест")->click();
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Form, "DesktopWithViews").empty());
+}
+
+TEST(Automation, StartupRequestsTakeTheirValues) {
+  TbifStartupParams P = MakeStartupParams(u"agent", u"secret", "", "", "");
+  EXPECT_EQ(P.ConnectionGUID, GUID_NULL);
+  EXPECT_EQ(P.ProfileGUID, GUID_NULL);
+  EXPECT_EQ(P.Language, "");
+  P = MakeStartupParams(u"agent", u"secret", "{6A0E2D11-4B8C-4F5A-9E21-3C7B5D9F0A42}", "russian", "");
+  EXPECT_EQ(P.Language, "rus");
+  EXPECT_EQ(P.ConnectionGUID, TextToGUID("{6A0E2D11-4B8C-4F5A-9E21-3C7B5D9F0A42}"));
+  EXPECT_ANY_THROW(MakeStartupParams(u"agent", u"", "{not-a-guid}", "", ""));
+  TbifApplication App;
+  EXPECT_TRUE(App.Ready());
+  App.Startup("agent", "", "", "", "");
+  EXPECT_EQ(App.Requests().size(), 1u);
 }

@@ -1,0 +1,142 @@
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QFile>
+#include <QProcess>
+#include <QToolButton>
+
+#include "TestServer.h"
+#include "bifClientApplication.h"
+#include "bifConnectionContext.h"
+#include "bifBrowserView.h"
+#include "bifDesktopForm.h"
+#include "garConfiguration.h"
+#include "garConnectionList.h"
+#include "garDBExctvFrame.h"
+#include "garDataGrid.h"
+#include "pulCodePage.h"
+#include "pulFormRender.h"
+
+namespace {
+
+std::string Home() { return qgetenv("VOYA_TEST_HOME").toStdString(); }
+std::string ConfigFile() { return Home() + "/config/voyadesk/bifcnfg.xml"; }
+std::string Program() { return BuildDir() + "/apps/voyadesk/voyadesk"; }
+
+std::string ReadFile(const std::string& Name) {
+  QFile F(QString::fromStdString(Name));
+  return F.open(QIODevice::ReadOnly) ? F.readAll().toStdString() : std::string();
+}
+
+TbifNavBarItem* MenuItem(TbifDesktopForm* D, const std::string& Caption) {
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Caption() == Caption) return I;
+  return nullptr;
+}
+
+QProcessEnvironment ChildEnvironment() {
+  QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
+  E.insert("QT_QPA_PLATFORM", "offscreen");
+  return E;
+}
+
+}  // namespace
+
+TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) {
+  TStandIn Server(Home());
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  ASSERT_EQ(GetDesktopForms().size(), 1u);
+  TbifDesktopForm* D = GetDesktopForms()[0];
+  EXPECT_TRUE(D->isVisible());
+  EXPECT_EQ(D->windowTitle().toStdString(), "Велмар - Клиент (тест)");
+  EXPECT_NE(D->bsUser->Caption(), "");
+  TbifNavBarItem* Hotels = MenuItem(D, "Отели");
+  ASSERT_NE(Hotels, nullptr);
+  EXPECT_NE(MenuItem(D, "Валюты"), nullptr);
+  // The start page shows once it loaded.
+  auto* Welcome = dynamic_cast<TbifWelcomeViewFrame*>(D->WelcomeView());
+  ASSERT_NE(Welcome, nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return Welcome->Browser()->Loaded(); }));
+  WaitUntil([] { return false; }, 500);
+  EXPECT_FALSE(RenderWidgetToPng(D, "DesktopAfterLogin").empty());
+
+  Hotels->click();
+  auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  EXPECT_EQ(D->bApplicationItem->text().toStdString(), "Отели");
+  ASSERT_TRUE(WaitUntil([&] {
+    return !View->Grid->Levels().empty() && View->DataSet()->Active() && View->DataSet()->RecordCount() == 3;
+  }));
+  View->DataSet()->First();
+  EXPECT_EQ(View->DataSet()->FieldByName("name")->AsString(), "Морская звезда");
+  EXPECT_EQ(View->DataSet()->FieldByName("name")->DisplayLabel(), "Название");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "DesktopHotels").empty());
+
+  App->Stop();
+  EXPECT_TRUE(GetDesktopForms().empty());
+  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 5000)) << Server.Trace();
+}
+
+TEST(Startup, SetContextMergesAndEndsWithoutAWindow) {
+  QTemporaryDir Dir;
+  const std::string Context = Dir.filePath("context.xml").toStdString();
+  QFile F(QString::fromStdString(Context));
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write(StandInContext(4242, "https://agency.example/welcome").c_str());
+  F.close();
+  QProcess P;
+  P.setProcessEnvironment(ChildEnvironment());
+  P.start(QString::fromStdString(Program()), {QString::fromStdString("setcontext=" + Context)});
+  ASSERT_TRUE(P.waitForFinished(30000));
+  EXPECT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
+  const std::string Saved = ReadFile(ConfigFile());
+  EXPECT_NE(Saved.find("<ConnectionContextList>"), std::string::npos) << Saved;
+  EXPECT_NE(Saved.find("https://agency.example/welcome"), std::string::npos);
+  EXPECT_NE(Saved.find("Стенд"), std::string::npos);
+  EXPECT_NE(Saved.find("4242"), std::string::npos);
+}
+
+TEST(Startup, AutomationStartsARunningProgramOverTheSessionBus) {
+  // A private session bus for the program and this test.
+  QProcess Bus;
+  Bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+  ASSERT_TRUE(Bus.waitForReadyRead(10000));
+  const QString Address = QString::fromUtf8(Bus.readLine()).trimmed();
+  TStandIn Server(Home());
+  QProcess Client;
+  QProcessEnvironment E = ChildEnvironment();
+  E.insert("DBUS_SESSION_BUS_ADDRESS", Address);
+  Client.setProcessEnvironment(E);
+  Client.start(QString::fromStdString(Program()), {"-automation"});
+  ASSERT_TRUE(Client.waitForStarted());
+  {
+    QDBusConnection Conn = QDBusConnection::connectToBus(Address, "voyatest");
+    ASSERT_TRUE(Conn.isConnected());
+    QDBusInterface App("org.voyadesk.bifApplication", "/bifApplication", "org.voyadesk.IbifApplication", Conn);
+    ASSERT_TRUE(WaitUntil([&] {
+      QDBusReply<bool> R = App.call("Ready");
+      return R.isValid() && R.value();
+    }));
+    // A malformed GUID is refused and nothing starts.
+    EXPECT_EQ(App.call("Startup", "admin", "x", "{not a guid}", "", "").type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(App.call("SetConnectionContext", QString::fromStdString(StandInContext(Server.Port())), true).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(App.call("Startup", "admin", QString::fromUtf8(TStandIn::Password), StandInConnection(), "rus", "").type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(WaitUntil([&] { return Server.Traced("session opened"); })) << Server.Trace();
+  }
+  QDBusConnection::disconnectFromBus("voyatest");
+  // The end of the user's session ends the program the regular way: the server hears the close.
+  ASSERT_TRUE(WaitUntil([&] { return Server.Traced("session opened"); }));
+  QApplication::processEvents();
+  Client.terminate();
+  EXPECT_TRUE(Client.waitForFinished(30000));
+  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 5000)) << Server.Trace();
+  Bus.terminate();
+  Bus.waitForFinished();
+}

@@ -1,0 +1,358 @@
+#include "bifClientApplication.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include "bifConnectionContext.h"
+#include "bifDesktop.h"
+#include "bifBrowserView.h"
+#include "bifDesktopForm.h"
+#include "bifDesktopTree.h"
+#include "bifDsnapSessionData.h"
+#include "garAppEnvironment.h"
+#include "garAppForm.h"
+#include "garConfiguration.h"
+#include "garConnectionList.h"
+#include "garDBExctvFrame.h"
+#include "garDesktopData.h"
+#include "garFrameworkUI.h"
+#include "garLanguageManager.h"
+#include "garWinAppFramework.h"
+#include "pulActions.h"
+#include "pulApplication.h"
+#include "pulCodePage.h"
+#include "pulCommImgs.h"
+#include "pulDialogs.h"
+#include "pulMultiLanguage.h"
+#include "pulSysUtils.h"
+#include "pulVclUtils.h"
+#include "pulWaitForm.h"
+#include "pulXmlUtils.h"
+
+namespace {
+
+std::unique_ptr<TbifClientApplication>& TheApplication() {
+  static std::unique_ptr<TbifClientApplication> App;
+  return App;
+}
+
+TbifDsnapSessionData* DsnapSession() {
+  TbifClientApplication* App = ClientApplication();
+  TgarCustomClientSession* S = App ? App->GetSession() : nullptr;
+  return S ? S->Find<TbifDsnapSessionData>() : nullptr;
+}
+
+// The program's own views come with every session, beside the views later modules declare.
+void AttachDesktopModule(TgarCustomClientSession& Session, std::unique_ptr<TComponent>& Component) {
+  auto Module = std::make_unique<TbifDesktopModule>();
+  Module->Attach(Session.GetCommonSessionData().ApplicationFramework());
+  Component = std::move(Module);
+}
+
+void InstallSessionHooks() {
+  DesktopConnectionBrokerHook() = []() -> TgarConnectionBroker* {
+    TbifDsnapSessionData* S = DsnapSession();
+    return S ? &S->GetConnection() : nullptr;
+  };
+  ConnectionContextSessionHooks().CurrentConnectionID = []() -> TGUID {
+    TbifDsnapSessionData* S = DsnapSession();
+    return S && S->ConnectionConfiguration() ? S->ConnectionConfiguration()->ID() : GUID_NULL;
+  };
+  ConnectionContextSessionHooks().ConfigurationDeleting = [](TgarConnectionConfiguration* Deleted) {
+    TbifDsnapSessionData* S = DsnapSession();
+    if (!S || S->ConnectionConfiguration() != Deleted) return;
+    TgarConnectionListConfigurationData& List = GetConnectionList();
+    TgarConnectionConfiguration* Next = nullptr;
+    for (int i = 0; i < List.Count(); ++i)
+      if (&List.Items(i) != Deleted && (!Next || List.Items(i).Default())) Next = &List.Items(i);
+    S->SetConnectionConfiguration(Next);
+  };
+  WelcomeContextHook() = [] {
+    TbifWelcomeContext C;
+    if (TbifConnectionContextData* D = GetCurrentConnectionContext()) {
+      C.WelcomeURL = D->WelcomeURL;
+      C.ConnectionGUID = GUIDToBracedString(D->ID);
+    }
+    return C;
+  };
+  SessionWaitHooks().Show = [](const std::string& Text) {
+    ShowWaitForm("", Text.find("Синхронизация") == 0 ? WaitAnimationSync : WaitAnimationConnect, Text,
+                 crWaitForServer);
+  };
+  SessionWaitHooks().Close = [] { CloseWaitForm(); };
+  SessionWaitHooks().CloseDelayed = [] { CloseWaitFormDelayed(); };
+}
+
+void RemoveSessionHooks() {
+  DesktopConnectionBrokerHook() = nullptr;
+  ConnectionContextSessionHooks() = {};
+  WelcomeContextHook() = nullptr;
+  SessionWaitHooks() = {};
+}
+
+// The context's title and logo become the program's.
+void ApplyConnectionContext() {
+  TbifConnectionContextData* D = GetCurrentConnectionContext();
+  if (!D) return;
+  if (!D->ApplicationTitle.empty()) {
+    if (auto* Env = dynamic_cast<TbifApplicationEnvironment*>(ApplicationEnvironment()))
+      Env->SetApplicationTitle(D->ApplicationTitle);
+    SetApplicationTitle(D->ApplicationTitle);
+    QGuiApplication::setApplicationDisplayName(QString::fromStdString(D->ApplicationTitle));
+  }
+  if (D->HasLogo() && CommonImages()->Logo) {
+    QPixmap Picture;
+    const int Size = VarArrayHighBound(D->LogoData, 1) + 1;
+    const char* Formats[] = {"JPG", "GIF", "BMP"};
+    if (Picture.loadFromData(static_cast<const uchar*>(VarArrayData(D->LogoData)), static_cast<uint>(Size),
+                             Formats[D->LogoFormat])) {
+      TpulImageList* Logo = CommonImages()->Logo;
+      Logo->Clear();
+      Logo->Add(Picture);
+    }
+  }
+}
+
+}  // namespace
+
+// ---- common session data --------------------------------------------------------------------------
+
+const TgarSessionDataClass& TbifCommonSessionData::StaticClass() {
+  static const TgarSessionDataClass C{
+      "TbifCommonSessionData", &TgarCommonSessionData::StaticClass(),
+      [](TgarCustomClientSession& S) { return std::make_unique<TbifCommonSessionData>(S); },
+      [](const TgarSessionDataClass&) { return false; }};
+  return C;
+}
+
+void TbifCommonSessionData::ShowDocumentAccessDenied(int Operation, const std::string& DocumentName) {
+  ShowError(FormatDocumentAccessDenied(Operation, DocumentName));
+}
+
+void TbifCommonSessionData::ShowAccessDenied(const std::string& Message) { ShowError(Message); }
+
+std::shared_ptr<TgarCustomApplicationFramework> TbifCommonSessionData::CreateApplicationFramework() {
+  return std::make_shared<TgarWinApplicationFramework>();
+}
+
+// ---- client application ---------------------------------------------------------------------------
+
+TbifClientApplication* ClientApplication() { return TheApplication().get(); }
+
+TbifClientApplication::TbifClientApplication() {
+  SetOnApplicationException([this](const void*, std::exception_ptr E) {
+    try {
+      std::rethrow_exception(E);
+    } catch (const EgarAccessDenied& A) {
+      if (TgarCommonSessionData* C = GetCommonSessionData())
+        C->ShowAccessDenied(A.what());
+      else
+        ShowError(A.what());
+    } catch (...) {
+      ShowExceptionMessage(E);
+    }
+  });
+}
+
+TbifClientApplication::~TbifClientApplication() { SetOnApplicationException(nullptr); }
+
+void TbifClientApplication::HandleException(std::exception_ptr Error) {
+  if (!Error) Error = std::current_exception();
+  if (!Error) return;
+  try {
+    std::rethrow_exception(Error);
+  } catch (const EAbort&) {
+  } catch (...) {
+    ApplicationHandleCurrentException();
+  }
+}
+
+void TbifClientApplication::Start(const std::u16string& UserAlias, const std::u16string& Password,
+                                  const TGUID& ConnectionGUID, const std::string& Language, const TGUID& ProfileGUID) {
+  TgarConfiguration& Config = GlobalConfiguration();
+  // 1-2: the configuration sections.
+  LoadLanguageConfiguration();
+  Config.RegisterData<TgarProfileConfigurationData>();
+  Config.RegisterData<TgarLoginConfigurationData>();
+  RegisterConnectionContextSection();
+  FSectionsRegistered = true;
+  // 3: the session with one object of every registered session-data class.
+  FSession = std::make_unique<TbifClientSession>(this);
+  // 4: the languages of the Language section.
+  if (auto* L = Config.FindData<TgarLanguageConfigurationData>())
+    if (TgarLanguageManager* M = FSession->GetCommonSessionData().LanguageManager())
+      M->SetLanguages(LanguageCodeToId(TgarLanguageConfigurationData::CodeText(L->Lang())),
+                      LanguageCodeToId(TgarLanguageConfigurationData::CodeText(L->UILang())),
+                      LanguageCodeToId(TgarLanguageConfigurationData::CodeText(L->FmtLang())), Variant());
+  // 5: a previous run in this process left the program marked as ending.
+  SetApplicationTerminated(false);
+  // 6: the title.
+  std::string Title;
+  if (TgarCustomApplicationEnvironment* Env = ApplicationEnvironment()) Env->GetApplicationTitle(Title);
+  if (!Title.empty()) {
+    SetApplicationTitle(Title);
+    QGuiApplication::setApplicationDisplayName(QString::fromStdString(Title));
+  }
+  // 8: the shared images.
+  CommonImages();
+  DesktopImages();
+  // 11: the action templates.
+  RegisterActionTemplates<TpulCommonActions>();
+  RegisterActionTemplates<TgarDesktopActions>();
+  // 13-14: the configuration file, the start values, the connection's context.
+  Config.Load();
+  if (TbifDsnapSessionData* S = FSession->Find<TbifDsnapSessionData>()) {
+    const int32_t Lang = Language.empty() ? 0 : static_cast<int32_t>(LanguageCodeToId(Language));
+    S->SetAutomationLogin(WideToUtf8(UserAlias), WideToUtf8(Password), ConnectionGUID, Lang, ProfileGUID);
+    ApplyConnectionContext();
+  }
+  // 15: log-in, session data, permanent components, add-on procedures.
+  FSession->Open();
+  // 16.
+  QApplication::processEvents();
+  EndDesktopUpdate(true);
+  if (ApplicationTerminated()) Abort();
+  // 17-19.
+  CreateDesktop(nullptr, nullptr);
+  Config.Save();
+  CloseWaitForm();
+  // 20.
+  TgarCustomClientApplication::Start();
+}
+
+void TbifClientApplication::StopHook() {
+  // Forms first: desktops and their views go before the session.
+  for (TgarApplicationForm* F : GetApplicationForms(false)) delete F;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (qobject_cast<TpulForm*>(W)) W->deleteLater();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  UnregisterActionTemplates<TgarDesktopActions>();
+  UnregisterActionTemplates<TpulCommonActions>();
+  if (FSession) {
+    try {
+      FSession->Close();
+    } catch (...) {
+      FSession.reset();
+      throw;
+    }
+    FSession.reset();
+  }
+  if (FSectionsRegistered) {
+    TgarConfiguration& Config = GlobalConfiguration();
+    UnregisterConnectionContextSection();
+    Config.UnregisterData<TgarLoginConfigurationData>();
+    Config.UnregisterData<TgarProfileConfigurationData>();
+    Config.UnregisterData<TgarLanguageConfigurationData>();
+    FSectionsRegistered = false;
+  }
+}
+
+bool CanTerminateApplication() {
+  if (QWidget* Modal = QApplication::activeModalWidget()) {
+    if (!dynamic_cast<TgarApplicationForm*>(Modal)) {
+      Modal->raise();
+      return false;
+    }
+    if (!static_cast<TgarApplicationForm*>(Modal)->CloseQuery()) return false;
+  }
+  std::vector<TgarApplicationForm*> Forms = GetApplicationForms(false);
+  for (auto It = Forms.rbegin(); It != Forms.rend(); ++It)
+    if (!(*It)->CloseQuery()) return false;
+  return true;
+}
+
+// ---- command line ---------------------------------------------------------------------------------
+
+bool HasCmdSwitch(const std::string& Name) {
+  const QString Wanted = QString::fromStdString(Name);
+  for (int32_t i = 1; i <= ParamCount(); ++i) {
+    const QString P = QString::fromStdString(ParamStr(i));
+    if (P.size() > 1 && (P[0] == '-' || P[0] == '/') && P.mid(1).compare(Wanted, Qt::CaseInsensitive) == 0)
+      return true;
+  }
+  return false;
+}
+
+TGUID GetConnectionSwitch() {
+  std::string Value;
+  GetCmdLineParam("connection", Value);
+  return Value.empty() ? GUID_NULL : TextToGUID(Value);
+}
+
+bool ApplyContextSwitch() {
+  std::string File;
+  GetCmdLineParam("setcontext", File);
+  if (File.empty()) return false;
+  const TpulXMLDocument Doc = LoadXMLDocumentFromFile(File, false);
+  SetConnectionContextText(Doc.XML(), false);
+  return true;
+}
+
+int StartClient(const TbifStartupParams& Params) {
+  TbifClientApplication* App = ClientApplication();
+  int Code = 0;
+  try {
+    App->Start(Params.UserAlias, Params.Password, Params.ConnectionGUID, Params.Language, Params.ProfileGUID);
+    QApplication::setQuitOnLastWindowClosed(true);
+    Code = QApplication::exec();
+  } catch (...) {
+    App->HandleException(std::current_exception());
+    Code = 1;
+  }
+  try {
+    App->Stop();
+  } catch (...) {
+    App->HandleException(std::current_exception());
+    Code = 1;
+  }
+  return Code;
+}
+
+int SetupProgram() {
+  try {
+    if (ApplyContextSwitch() && !HasCmdSwitch("startup")) return 0;
+  } catch (...) {
+    ClientApplication()->HandleException(std::current_exception());
+    return 1;
+  }
+  // Started for automation: start-up requests come over the session bus.
+  if (HasCmdSwitch("automation")) {
+    int Code = 0;
+    const bool Served = RunAutomationLoop([&Code](const TbifStartupParams& P) { Code = StartClient(P); });
+    return Served ? Code : 1;
+  }
+  TbifStartupParams P;
+  try {
+    P.ConnectionGUID = GetConnectionSwitch();
+  } catch (...) {
+    ClientApplication()->HandleException(std::current_exception());
+    return 1;
+  }
+  return StartClient(P);
+}
+
+void InitializeProgram() {
+  InitializeApplicationEnvironment();
+  InitializeLanguageManager();
+  InitializeFrameworkUI();
+  InitializeClientApplication();
+  InitializeBifDsnapSession();
+  RegisterSessionDataClass(TbifCommonSessionData::StaticClass());
+  InitializeDesktop();
+  RegisterAddonPermanentComponentProc(AttachDesktopModule);
+  InstallSessionHooks();
+  TheApplication() = std::make_unique<TbifClientApplication>();
+}
+
+void FinalizeProgram() {
+  TheApplication().reset();
+  RemoveSessionHooks();
+  UnregisterAddonPermanentComponentProc(AttachDesktopModule);
+  FinalizeDesktop();
+  UnregisterSessionDataClass(TbifCommonSessionData::StaticClass());
+  FinalizeBifDsnapSession();
+  FinalizeClientApplication();
+  FinalizeFrameworkUI();
+  FinalizeLanguageManager();
+  FinalizeApplicationEnvironment();
+}

@@ -1,0 +1,70 @@
+// The program's entry and start-up: the command line (setcontext=, -startup, connection=,
+// -login), the choice between a standalone start and a start by automation, and the client
+// application whose Start builds the session and the desktop in a fixed order and whose
+// StopHook takes them down again, so that the next start in the same process works.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bifAutomation.h"
+#include "garClientApplication.h"
+
+class TbifClientSession : public TgarCustomClientSession {
+public:
+  explicit TbifClientSession(TgarCustomClientApplication* Application) : TgarCustomClientSession(Application, true) {}
+};
+
+// The common session data of this program: the desktop's framework and the messages of refused
+// rights.
+class TbifCommonSessionData : public TgarCommonSessionData {
+public:
+  using TgarCommonSessionData::TgarCommonSessionData;
+  static const TgarSessionDataClass& StaticClass();
+  const TgarSessionDataClass& ClassType() const override { return StaticClass(); }
+  void ShowDocumentAccessDenied(int Operation, const std::string& DocumentName) override;
+  void ShowAccessDenied(const std::string& Message) override;
+
+protected:
+  std::shared_ptr<TgarCustomApplicationFramework> CreateApplicationFramework() override;
+};
+
+class TbifClientApplication : public TgarCustomClientApplication {
+public:
+  TbifClientApplication();
+  ~TbifClientApplication() override;
+  // Builds everything and shows the desktop (the values of an automation start, else empty).
+  void Start(const std::u16string& UserAlias, const std::u16string& Password, const TGUID& ConnectionGUID,
+             const std::string& Language, const TGUID& ProfileGUID);
+  void StopHook() override;
+  void HandlePackageError(const std::string&, std::exception_ptr, bool&) override {}
+  TgarCustomClientSession* GetSession() override { return FSession.get(); }
+  void HandleException(std::exception_ptr Error = nullptr) override;
+  // Shortcut hooks: the first that reports a key handled ends the search (none in this program).
+  std::vector<std::function<bool(int Key)>>& ShortcutHooks() { return FShortcutHooks; }
+
+private:
+  std::unique_ptr<TbifClientSession> FSession;
+  std::vector<std::function<bool(int Key)>> FShortcutHooks;
+  bool FSectionsRegistered = false;
+};
+
+TbifClientApplication* ClientApplication();
+
+// The command line.
+bool HasCmdSwitch(const std::string& Name);
+// The connection parameter's GUID; the null GUID without one; a malformed one raises.
+TGUID GetConnectionSwitch();
+// Merges the setcontext document into the connection contexts; False without the parameter.
+bool ApplyContextSwitch();
+// One client run: start, then the main loop until the desktop closes; the exit code.
+int StartClient(const TbifStartupParams& Params);
+// The body of the program: context switch, then a standalone start or the automation loop.
+int SetupProgram();
+// The program's start-up units and their end (framework UI, language manager, environment,
+// session, desktop).
+void InitializeProgram();
+void FinalizeProgram();
+// Whether the application may end now (no modal window refuses, every application form agrees).
+bool CanTerminateApplication();
