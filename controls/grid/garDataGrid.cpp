@@ -1,4 +1,5 @@
 #include "garDataGrid.h"
+#include "garMLCtrls.h"
 
 #include <QStackedWidget>
 #include <QTabBar>
@@ -277,10 +278,14 @@ void TgarDataGrid::DocumentDeleted(QObject* Sender, TgarApplicationDocument* Doc
 TgarCustomDataFrame* TgarDataGrid::GetDataFrame() { return FActiveLevel ? FActiveLevel->DataFrame() : nullptr; }
 
 void TgarDataGrid::LanguageChanged() {
-  for (TgarGridDBTableView* V : findChildren<TgarGridDBTableView*>()) V->viewport()->update();
+  // Multi-language texts are read again in the new language; sorted and grouped rows follow it.
+  for (TgarGridDBTableView* V : findChildren<TgarGridDBTableView*>()) {
+    V->DataController()->InvalidateDisplayLanguage();
+    V->viewport()->update();
+  }
 }
 void TgarDataGrid::SetLanguage(uint32_t Code) {
   FLanguage = Code;
   LanguageChanged();
 }
-uint32_t TgarDataGrid::GetLanguage() { return FLanguage; }
+uint32_t TgarDataGrid::GetLanguage() { return FLanguage ? FLanguage : GetParentControlLanguage(this, 0); }

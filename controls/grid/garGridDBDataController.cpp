@@ -7,6 +7,7 @@
 
 #include "garDBClient.h"
 #include "garGridRows.h"
+#include "garMLCtrls.h"
 #include "pulApplication.h"
 #include "pulDBUtils.h"
 #include "pulExceptions.h"
@@ -207,8 +208,22 @@ bool IsLookupColumn(const TgarGridColumn* C) {
 }
 }  // namespace
 
+uint32_t TgarGridDBDataController::DisplayLanguage() const {
+  if (!FDisplayLanguageValid) {
+    FDisplayLanguage = DisplayLanguageSource ? DisplayLanguageSource() : 0;
+    FDisplayLanguageValid = true;
+  }
+  return FDisplayLanguage;
+}
+
+void TgarGridDBDataController::InvalidateDisplayLanguage() {
+  FDisplayLanguageValid = false;
+  FRow.Record = -1;
+}
+
 const TgarGridDBDataController::TRowCache& TgarGridDBDataController::ReadRow(int RecordIndex, bool Values) const {
   if (FRow.Record == RecordIndex && (FRow.HasValues || !Values)) return FRow;
+  const TgarControlLanguageScope Language(DisplayLanguage());
   const std::vector<TField*>& Fields = ReadFields();
   const size_t N = FColumns.size();
   const int32_t StoreNo = StoreRecNo(RecordIndex);
@@ -298,6 +313,7 @@ Variant TgarGridDBDataController::GetValue(int RecordIndex, const TgarGridColumn
 std::string TgarGridDBDataController::GetDisplayText(int RecordIndex, const TgarGridColumn* Column) const {
   TField* F = Column ? Column->Field : nullptr;
   if (!F || RecordIndex < 0 || RecordIndex >= RecordCount()) return {};
+  const TgarControlLanguageScope Language(DisplayLanguage());
   TDataSet* D = DataSet();
   const bool Current = D && D->Active() && RecordIndex == CurrentRecordIndex();
   if (!Current && InPlace() && RecordIndex != NewRecordIndex()) {
@@ -330,6 +346,7 @@ void TgarGridDBDataController::ReadColumn(const TgarGridColumn* Column, const st
   if (Values) Values->assign(Records.size(), Variant::Null());
   TField* F = Column ? Column->Field : nullptr;
   if (!F || Records.empty()) return;
+  const TgarControlLanguageScope Language(DisplayLanguage());
   const int Current = CurrentRecordIndex();
   const bool Stored = InPlace() && F->DataType() != ftDataSet;
   // Plain strings are read as values: no record takes the place of the current one for a text.

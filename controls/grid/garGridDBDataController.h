@@ -58,6 +58,11 @@ public:
   std::function<void(TgarGridDBDataController* Sender)> OnRowsRebuilt;
   // Refresh instead of the dataset (the level: OnDataRefresh or the data frame's Refresh).
   std::function<bool(TgarGridDBDataController* Sender)> OnRefresh;
+  // The language multi-language fields show in (the grid's); asked once until invalidated.
+  std::function<uint32_t()> DisplayLanguageSource;
+  uint32_t DisplayLanguage() const;
+  // The language may have changed: texts are read again.
+  void InvalidateDisplayLanguage();
 
   // A detail copy: the records the detail dataset shows while the master dataset stands on
   // MasterRecordIndex. The copy does not move the master.
@@ -259,6 +264,8 @@ private:
   mutable std::unordered_map<int, Variant> FSummaries;  // by column ID
 
   mutable TRowCache FRow;
+  mutable uint32_t FDisplayLanguage = 0;
+  mutable bool FDisplayLanguageValid = false;
   mutable std::vector<TField*> FReadFields;  // non-null column fields
   mutable std::vector<int> FReadSlots;       // by column: index in FReadFields or -1
   mutable bool FReadFieldsValid = false;

@@ -19,6 +19,8 @@
 
 #include "garDataGrid.h"
 #include "garGridLayout.h"
+#include "garMLCtrls.h"
+#include "pulDB.h"
 #include "pulApplication.h"
 #include "pulDialogs.h"
 #include "pulExceptions.h"
@@ -42,7 +44,7 @@ TgarEditKind EffectiveEditKind(const TgarGridColumn* C) {
     case ftFMTBcd:
       return ekNumber;
     case ftMemo: return ekMemo;
-    default: return ekText;
+    default: return dynamic_cast<const TpulMultiLanguageField*>(C->Field) ? ekMLText : ekText;
   }
 }
 }  // namespace
@@ -98,6 +100,7 @@ public:
 
 TgarGridDBTableView::TgarGridDBTableView(QWidget* Parent)
     : QTreeView(Parent), FController(new TgarGridDBDataController(this)) {
+  FController->DisplayLanguageSource = [this] { return GetControlLanguage(this, 0); };
   setModel(FController);
   setItemDelegate(new TgarGridCellDelegate(this));
   setUniformRowHeights(true);
@@ -753,6 +756,10 @@ void TgarGridCellDelegate::setEditorData(QWidget* Editor, const QModelIndex& Ind
     if (V.metaType().id() == QMetaType::QDateTime) D->setDate(V.toDateTime().date());
     return;
   }
+  if (auto* E = qobject_cast<TgarCustomEdit*>(Editor)) {
+    E->SetEditValue(Index.data(TgarGridDBDataController::ValueRole).value<Variant>());
+    return;
+  }
   if (Editor->property("voyaValueEditor").toBool()) {
     Editor->setProperty("value", Index.data(TgarGridDBDataController::ValueRole));
     return;
@@ -767,6 +774,14 @@ void TgarGridCellDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Mod
   }
   if (auto* D = qobject_cast<QDateEdit*>(Editor)) {
     Model->setData(Index, QDateTime(D->date(), QTime(0, 0)), Qt::EditRole);
+    return;
+  }
+  if (auto* E = qobject_cast<TgarCustomEdit*>(Editor)) {
+    // The framework's editors post their typed input first; a refused input changes nothing.
+    if (!E->ValidateEdit(false)) return;
+    if (!E->ModifiedAfterEnter() && VarSameValues(E->EditValue(), Index.data(TgarGridDBDataController::ValueRole).value<Variant>()))
+      return;
+    Model->setData(Index, QVariant::fromValue(E->EditValue()), TgarGridDBDataController::ValueRole);
     return;
   }
   if (Editor->property("voyaValueEditor").toBool()) {

@@ -2,6 +2,7 @@
 // modal-form hook that fails any test that leaves a dialog unanswered instead of blocking.
 #include "garCtrls.h"
 #include "garDBCtrls.h"
+#include "garDBMLCtrls.h"
 #include "pulForms.h"
 #include "pulVisualLibrary.h"
 
@@ -18,12 +19,16 @@ int main(int argc, char** argv) {
     TpulVisualLibraryScope library;
     InitializeFrameworkControls();
     InitializeDBControls();
+    InitializeMLControls();
+    InitializeDBMLControls();
     SetModalFormTestHook([](TpulForm& Form) {
       ADD_FAILURE() << "unanswered modal form: " << Form.objectName().toStdString() << " \""
                     << Form.windowTitle().toStdString() << "\"";
     });
     result = RUN_ALL_TESTS();
     SetModalFormTestHook(nullptr);
+    FinalizeDBMLControls();
+    FinalizeMLControls();
     FinalizeDBControls();
     FinalizeFrameworkControls();
   }
