@@ -1,0 +1,66 @@
+#include "garClientEdFrame.h"
+
+#include "garDBClient.h"
+#include "pulCodePage.h"
+#include "pulDialogs.h"
+#include "pulExceptions.h"
+#include "pulMultiLanguage.h"
+#include "pulRtlUtils.h"
+
+TgarTransactionLogService& TransactionLogService() {
+  static TgarTransactionLogService S;
+  return S;
+}
+
+TgarClientEditFrame::TgarClientEditFrame(QWidget* Owner)
+    : TgarDBEditFrame(Owner), FDataFrame(std::make_unique<TgarClientDataFrame>()) {
+  FDataFrame->SetName("DataFrame");
+  FDataFrame->SetAutoProcessing(dapDocumentContainer);
+  HookDataFrame();
+}
+
+TgarClientEditFrame::~TgarClientEditFrame() = default;
+
+bool TgarClientEditFrame::IsChangeLogEnabled() {
+  const std::string Provider = GetProviderName();
+  const auto& S = TransactionLogService();
+  return !Provider.empty() && S.IsEnabled && S.IsEnabled(Provider, false);
+}
+
+std::string TgarClientEditFrame::GetProviderName() {
+  TgarFrameClientDataset* D = DataSet();
+  if (!D->Active() || D->ProviderName().empty()) return {};
+  if (!D->ConnectionBroker() && !D->ChildConnection() && !D->AppServer()) return {};
+  return D->ProviderName();
+}
+
+Variant TgarClientEditFrame::GetRecordKey() {
+  TgarFrameClientDataset* D = DataSet();
+  const auto State = FDataFrame->State();
+  if (!D->Active() || D->IsEmpty() || State == TpulDataFrameState::dsNew || State == TpulDataFrameState::dsCopy)
+    return Variant::Null();
+  return GetIdentityValue();
+}
+
+void TgarClientEditFrame::SetChangeLogEnabled(bool Enable) {
+  const auto& S = TransactionLogService();
+  if (!S.SetEnabled) RaiseNotSupported();
+  Variant Caption = Variant::Null();
+  SetMLText(Caption, GetLanguage(), Utf8ToWide(FDataFrame->Caption()));
+  S.SetEnabled(GetProviderName(), false, Caption, Enable);
+  TgarDBEditFrame::SetChangeLogEnabled(Enable);
+  ShowInformation("Запись изменений документа '" + FDataFrame->Caption() +
+                  (Enable ? "' в журнал включена" : "' в журнал отключена"));
+}
+
+void TgarClientEditFrame::ShowChangeLog(const std::string& ProviderName, const Variant& Key) {
+  const auto& S = TransactionLogService();
+  if (!S.ShowRecordChangeLog) RaiseNotSupported();
+  S.ShowRecordChangeLog(ProviderName, Key);
+}
+
+void TgarClientEditFrame::ShowDeletedRecords(const std::string& ProviderName) {
+  const auto& S = TransactionLogService();
+  if (!S.ShowObjectChangeLog) RaiseNotSupported();
+  S.ShowObjectChangeLog(ProviderName);
+}
