@@ -3,6 +3,7 @@
 #include "garCtrls.h"
 #include "garDBCtrls.h"
 #include "garDBMLCtrls.h"
+#include "garMergeRowsGridDlg.h"
 #include "pulForms.h"
 #include "pulVisualLibrary.h"
 
@@ -21,12 +22,14 @@ int main(int argc, char** argv) {
     InitializeDBControls();
     InitializeMLControls();
     InitializeDBMLControls();
+    RegisterMergeRowsGridDialog();
     SetModalFormTestHook([](TpulForm& Form) {
       ADD_FAILURE() << "unanswered modal form: " << Form.objectName().toStdString() << " \""
                     << Form.windowTitle().toStdString() << "\"";
     });
     result = RUN_ALL_TESTS();
     SetModalFormTestHook(nullptr);
+    UnregisterMergeRowsGridDialog();
     FinalizeDBMLControls();
     FinalizeMLControls();
     FinalizeDBControls();
