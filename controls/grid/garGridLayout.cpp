@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
 #include <sstream>
 
 #include "garGridDBTableView.h"
@@ -20,19 +21,53 @@ std::string JoinFilter(const std::vector<std::string>& Values) {
   return R;
 }
 
+[[noreturn]] void BadLayout() { throw EpulError("Неверный формат раскладки грида"); }
+
+// A whole decimal number within [Min, Max]; anything else is a bad layout.
+int ReadInt(const std::string& Text, int Min, int Max) {
+  if (Text.empty() || Text.size() > 11) BadLayout();
+  size_t I = Text[0] == '-' ? 1 : 0;
+  if (I == Text.size()) BadLayout();
+  long long V = 0;
+  for (; I < Text.size(); ++I) {
+    if (Text[I] < '0' || Text[I] > '9') BadLayout();
+    V = V * 10 + (Text[I] - '0');
+  }
+  if (Text[0] == '-') V = -V;
+  if (V < Min || V > Max) BadLayout();
+  return int(V);
+}
+
 std::vector<std::string> SplitFilter(const std::string& Text) {
   std::vector<std::string> L;
   size_t P = 0;
   while (P < Text.size()) {
     const size_t Colon = Text.find(':', P);
-    if (Colon == std::string::npos) throw EpulError("Неверный формат раскладки грида");
-    const size_t N = std::stoul(Text.substr(P, Colon - P));
-    if (Colon + 1 + N > Text.size()) throw EpulError("Неверный формат раскладки грида");
+    if (Colon == std::string::npos || Colon == P || Colon - P > 10) BadLayout();
+    const size_t N = size_t(ReadInt(Text.substr(P, Colon - P), 0, 1 << 30));
+    // The length is checked against what is left, so that no sum can wrap.
+    if (N > Text.size() - Colon - 1) BadLayout();
     L.push_back(Text.substr(Colon + 1, N));
     P = Colon + 1 + N;
   }
   return L;
 }
+
+// Limits of what a layout may ask for.
+constexpr int MaxColumns = 1000;
+constexpr int MaxWidth = 100000;
+
+// One column as the layout names it, read whole before anything is changed.
+struct TColumnLayout {
+  int ID = -1;
+  std::string Name, Field, Aggregate;
+  int Width = 100;
+  bool Visible = true;
+  TgarSortOrder Sort = soNone;
+  int SortIndex = -1, Group = -1;
+  TgarSummaryKind Footer = skNone;
+  std::vector<std::string> Filter;
+};
 
 }  // namespace
 
@@ -63,28 +98,57 @@ std::string SaveGridViewLayout(TgarGridDBTableView* View) {
 
 void RestoreGridViewLayout(TgarGridDBTableView* View, const std::string& Layout) {
   if (Layout.empty()) throw EpulError("Раскладка грида пуста");
-  TpulXMLDocument Doc = LoadXMLDocumentFromText(Layout, false);
+  TpulXMLDocument Doc;
+  try {
+    Doc = LoadXMLDocumentFromText(Layout, false);
+  } catch (const EAbort&) {
+    throw;
+  } catch (...) {
+    BadLayout();
+  }
   TpulXMLNode Root = Doc.DocumentElement();
-  if (!Root || Root.NodeName() != "Layout") throw EpulError("Неверный формат раскладки грида");
+  if (!Root || Root.NodeName() != "Layout") BadLayout();
+  // Everything is read and checked first: a bad layout leaves the view as it was.
+  std::vector<TColumnLayout> Columns;
+  for (const TpulXMLNode& N : Root.ChildElements()) {
+    if (N.NodeName() != "Column") continue;
+    if (Columns.size() >= size_t(MaxColumns)) BadLayout();
+    TColumnLayout L;
+    L.ID = ReadInt(N.GetAttribute("ID"), -1, 1 << 30);
+    L.Name = N.GetAttribute("Name");
+    L.Field = N.GetAttribute("Field");
+    L.Width = ReadInt(N.GetAttribute("Width"), 0, MaxWidth);
+    L.Visible = N.GetAttribute("Visible") != "false";
+    L.Sort = TgarSortOrder(ReadInt(N.GetAttribute("Sort"), soNone, soDescending));
+    L.SortIndex = ReadInt(N.GetAttribute("SortIndex"), -1, MaxColumns);
+    L.Group = ReadInt(N.GetAttribute("Group"), -1, MaxColumns);
+    L.Footer = TgarSummaryKind(ReadInt(N.GetAttribute("Footer"), skNone, skAverage));
+    L.Aggregate = N.GetAttribute("Aggregate");
+    L.Filter = SplitFilter(N.GetAttribute("Filter"));
+    // A column named twice would take two places.
+    for (const TColumnLayout& Other : Columns)
+      if (Other.ID == L.ID && L.ID >= 0) BadLayout();
+    Columns.push_back(std::move(L));
+  }
+  const int Fixed = Root.HasAttribute("FixedColumns") ? ReadInt(Root.GetAttribute("FixedColumns"), 0, MaxColumns) : -1;
+
   TgarGridDBDataController* C = View->DataController();
   std::vector<std::pair<TgarGridColumn*, int>> Order;
   int Place = 0;
-  for (const TpulXMLNode& N : Root.ChildElements()) {
-    if (N.NodeName() != "Column") continue;
-    const int ID = std::stoi(N.GetAttribute("ID"));
-    TgarGridColumn* Col = C->ColumnByID(ID);
-    if (!Col) Col = C->AddColumn(N.GetAttribute("Field"), N.GetAttribute("Name"), ID);
-    Col->Width = std::stoi(N.GetAttribute("Width"));
-    Col->Visible = N.GetAttribute("Visible") != "false";
-    Col->SortOrder = TgarSortOrder(std::stoi(N.GetAttribute("Sort")));
-    Col->SortIndex = std::stoi(N.GetAttribute("SortIndex"));
-    Col->GroupIndex = std::stoi(N.GetAttribute("Group"));
-    Col->FooterKind = TgarSummaryKind(std::stoi(N.GetAttribute("Footer")));
-    Col->FooterAggregateName = N.GetAttribute("Aggregate");
-    Col->FilterValues = SplitFilter(N.GetAttribute("Filter"));
+  for (const TColumnLayout& L : Columns) {
+    TgarGridColumn* Col = L.ID >= 0 ? C->ColumnByID(L.ID) : nullptr;
+    if (!Col) Col = C->AddColumn(L.Field, L.Name, L.ID);
+    Col->Width = L.Width;
+    Col->Visible = L.Visible;
+    Col->SortOrder = L.Sort;
+    Col->SortIndex = L.SortIndex;
+    Col->GroupIndex = L.Group;
+    Col->FooterKind = L.Footer;
+    Col->FooterAggregateName = L.Aggregate;
+    Col->FilterValues = L.Filter;
     Order.emplace_back(Col, Place++);
   }
-  if (Root.HasAttribute("FixedColumns")) View->SetFixedColumns(std::stoi(Root.GetAttribute("FixedColumns")));
+  if (Fixed >= 0) View->SetFixedColumns(std::min(Fixed, C->ColumnCount()));
   // The named columns take the first places in their order; the others follow as they were.
   QHeaderView* H = View->header();
   for (const auto& [Col, At] : Order) {

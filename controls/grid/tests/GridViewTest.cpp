@@ -183,6 +183,28 @@ TEST_F(TGridFixture, LayoutIsSavedExplicitlyAndTheDefaultComesBack) {
   EXPECT_THROW(RestoreGridViewLayout(V, ""), Exception);
 }
 
+TEST_F(TGridFixture, ABadLayoutIsRefusedAndChangesNothing) {
+  OpenGrid();
+  TgarGridDBTableView* V = View();
+  const std::string Before = SaveGridViewLayout(V);
+  const std::string Good = R"(<Layout><Column ID="1" Name="Client" Field="Client" Width="90" Visible="true" )"
+                           R"(Sort="0" SortIndex="-1" Group="-1" Footer="0"/>)";
+  // The first column is good; the second breaks the layout: the first is not applied either.
+  for (const char* Bad : {R"(<Column ID="2" Field="Amount" Width="abc" Visible="true" Sort="0" SortIndex="-1" Group="-1" Footer="0"/>)",
+                          R"(<Column ID="2" Field="Amount" Width="10" Visible="true" Sort="9" SortIndex="-1" Group="-1" Footer="0"/>)",
+                          R"(<Column ID="2" Field="Amount" Width="10" Visible="true" Sort="0" SortIndex="-1" Group="-1" Footer="0" Filter="18446744073709551615:x"/>)",
+                          R"(<Column ID="2"/>)", "<Column"}) {
+    SCOPED_TRACE(Bad);
+    try {
+      RestoreGridViewLayout(V, Good + Bad + "</Layout>");
+      ADD_FAILURE() << "accepted";
+    } catch (const Exception& E) {
+      EXPECT_STREQ(E.what(), "Неверный формат раскладки грида");
+    }
+    EXPECT_EQ(SaveGridViewLayout(V), Before);
+  }
+}
+
 TEST_F(TGridFixture, ExportsTheRowsAsShown) {
   OpenGrid();
   Ctl()->GroupBy(Ctl()->ColumnByFieldName("Country"), 0);
