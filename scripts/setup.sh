@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libxml2-dev libcurl4-openssl-dev libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev
-  libzstd-dev libmspack-dev libssl-dev
+  libzstd-dev libmspack-dev libssl-dev libxlsxwriter-dev
   xvfb xauth dbus dbus-x11 fonts-dejavu-core
   clang libclang-rt-14-dev
 )

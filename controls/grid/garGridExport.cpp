@@ -5,8 +5,11 @@
 #include <fstream>
 #include <functional>
 
+#include <xlsxwriter.h>
+
 #include "garGridDBTableView.h"
 #include "pulExceptions.h"
+#include "pulVariants.h"
 
 namespace {
 
@@ -28,20 +31,119 @@ std::string TabSafe(std::string S) {
   return S;
 }
 
-}  // namespace
-
-std::string ExportGridViewToString(TgarGridDBTableView* View, TgarExportFormat Format, bool SelectedOnly) {
-  if (Format == efExcel) throw EpulError("Экспорт в формат Excel не поддерживается");
+// The columns shown, in their shown order.
+std::vector<TgarGridColumn*> ShownColumns(TgarGridDBTableView* View) {
   TgarGridDBDataController* C = View->DataController();
   std::vector<TgarGridColumn*> Cols;
   for (int V = 0; V < C->ColumnCount(); ++V)
     if (TgarGridColumn* Col = View->ColumnAtVisibleIndex(V);
         Col && !View->header()->isSectionHidden(C->IndexOfColumn(Col)))
       Cols.push_back(Col);
+  return Cols;
+}
+
+// Walks the rows as shown (groups expanded): a group row with its text and depth, a data row
+// with its record index; rows left out of a selection are skipped.
+struct TRowVisitor {
+  std::function<void(const std::string& Text, int Depth)> Group;
+  std::function<void()> GroupEnd;
+  std::function<void(int Record)> Row;
+};
+
+void WalkRows(TgarGridDBTableView* View, bool SelectedOnly, const TRowVisitor& Visit) {
+  TgarGridDBDataController* C = View->DataController();
   std::vector<int> Selected;
   if (SelectedOnly) Selected = View->SelectedRecords(true);
-  auto Wanted = [&](int R) { return !SelectedOnly || std::binary_search(Selected.begin(), Selected.end(), R); };
+  std::function<void(const QModelIndex&, int)> Walk = [&](const QModelIndex& Parent, int Depth) {
+    for (int R = 0; R < C->rowCount(Parent); ++R) {
+      const QModelIndex I = C->index(R, 0, Parent);
+      const TgarGridRowKind Kind = C->RowKind(I);
+      if (Kind == rkGroup) {
+        Visit.Group(I.data().toString().toStdString(), Depth);
+        Walk(I, Depth + 1);
+        if (Visit.GroupEnd) Visit.GroupEnd();
+        continue;
+      }
+      if (Kind != rkData) continue;
+      const int Rec = C->RecordIndexOf(I);
+      if (SelectedOnly && !std::binary_search(Selected.begin(), Selected.end(), Rec)) continue;
+      Visit.Row(Rec);
+    }
+  };
+  Walk({}, 0);
+}
 
+bool IsNumberField(const TField* F) {
+  if (!F) return false;
+  switch (F->DataType()) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat: case ftCurrency:
+    case ftBCD: case ftFMTBcd:
+      return true;
+    default: return false;
+  }
+}
+
+void CheckXlsx(lxw_error Error, const std::string& FileName) {
+  if (Error != LXW_NO_ERROR)
+    throw EWriteError("Ошибка записи в файл " + FileName + ": " + lxw_strerror(Error));
+}
+
+void ExportToWorkbook(TgarGridDBTableView* View, const std::string& FileName, bool SelectedOnly) {
+  TgarGridDBDataController* C = View->DataController();
+  const std::vector<TgarGridColumn*> Cols = ShownColumns(View);
+  lxw_workbook* Book = workbook_new(FileName.c_str());
+  if (!Book) throw EFCreateError("Не удается создать файл " + FileName);
+  lxw_worksheet* Sheet = workbook_add_worksheet(Book, nullptr);
+  lxw_format* Bold = workbook_add_format(Book);
+  format_set_bold(Bold);
+  lxw_row_t Row = 0;
+  for (size_t K = 0; K < Cols.size(); ++K) {
+    const lxw_col_t Col = lxw_col_t(K);
+    worksheet_write_string(Sheet, Row, Col, Cols[K]->EffectiveCaption().c_str(), Bold);
+    // Widths follow the view's (pixels to characters, roughly).
+    worksheet_set_column(Sheet, Col, Col, std::max(4.0, Cols[K]->Width / 7.0), nullptr);
+  }
+  worksheet_freeze_panes(Sheet, 1, 0);
+  TRowVisitor Visit;
+  Visit.Group = [&](const std::string& Text, int) { worksheet_write_string(Sheet, ++Row, 0, Text.c_str(), Bold); };
+  Visit.Row = [&](int Rec) {
+    ++Row;
+    for (size_t K = 0; K < Cols.size(); ++K) {
+      const lxw_col_t Col = lxw_col_t(K);
+      if (IsNumberField(Cols[K]->Field) && !Cols[K]->LookupDataSet) {
+        const Variant V = C->GetValue(Rec, Cols[K]);
+        if (VarIsEmptyValue(V)) continue;
+        worksheet_write_number(Sheet, Row, Col, VarToFloatDef(V, 0), nullptr);
+        continue;
+      }
+      const std::string Text = C->GetDisplayText(Rec, Cols[K]);
+      if (!Text.empty()) worksheet_write_string(Sheet, Row, Col, Text.c_str(), nullptr);
+    }
+  };
+  try {
+    WalkRows(View, SelectedOnly, Visit);
+  } catch (...) {
+    workbook_close(Book);
+    throw;
+  }
+  CheckXlsx(workbook_close(Book), FileName);
+}
+
+}  // namespace
+
+const char* ExportFileExtension(TgarExportFormat Format) {
+  switch (Format) {
+    case efText: return "txt";
+    case efExcel: return "xlsx";
+    case efHTML: return "html";
+    default: return "xml";
+  }
+}
+
+std::string ExportGridViewToString(TgarGridDBTableView* View, TgarExportFormat Format, bool SelectedOnly) {
+  if (Format == efExcel) throw EpulError("Книга Excel записывается только в файл");
+  TgarGridDBDataController* C = View->DataController();
+  const std::vector<TgarGridColumn*> Cols = ShownColumns(View);
   std::string Out;
   if (Format == efText) {
     for (size_t I = 0; I < Cols.size(); ++I) {
@@ -56,51 +158,45 @@ std::string ExportGridViewToString(TgarGridDBTableView* View, TgarExportFormat F
   } else {
     Out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Grid>\n";
   }
-  std::function<void(const QModelIndex&)> Walk = [&](const QModelIndex& Parent) {
-    for (int R = 0; R < C->rowCount(Parent); ++R) {
-      const QModelIndex I = C->index(R, 0, Parent);
-      const TgarGridRowKind Kind = C->RowKind(I);
-      if (Kind == rkGroup) {
-        const std::string Text = I.data().toString().toStdString();
-        if (Format == efText)
-          Out += TabSafe(Text) + "\r\n";
-        else if (Format == efHTML)
-          Out += "<tr><td colspan=\"" + std::to_string(Cols.size()) + "\"><b>" + Escape(Text) + "</b></td></tr>\n";
-        else
-          Out += "<Group Text=\"" + Escape(Text) + "\">\n";
-        Walk(I);
-        if (Format == efXML) Out += "</Group>\n";
-        continue;
+  TRowVisitor Visit;
+  Visit.Group = [&](const std::string& Text, int) {
+    if (Format == efText)
+      Out += TabSafe(Text) + "\r\n";
+    else if (Format == efHTML)
+      Out += "<tr><td colspan=\"" + std::to_string(Cols.size()) + "\"><b>" + Escape(Text) + "</b></td></tr>\n";
+    else
+      Out += "<Group Text=\"" + Escape(Text) + "\">\n";
+  };
+  Visit.GroupEnd = [&] {
+    if (Format == efXML) Out += "</Group>\n";
+  };
+  Visit.Row = [&](int Rec) {
+    if (Format == efText) {
+      for (size_t K = 0; K < Cols.size(); ++K) {
+        if (K) Out += '\t';
+        Out += TabSafe(C->GetDisplayText(Rec, Cols[K]));
       }
-      if (Kind != rkData) continue;
-      const int Rec = C->RecordIndexOf(I);
-      if (!Wanted(Rec)) continue;
-      if (Format == efText) {
-        for (size_t K = 0; K < Cols.size(); ++K) {
-          if (K) Out += '\t';
-          Out += TabSafe(C->GetDisplayText(Rec, Cols[K]));
-        }
-        Out += "\r\n";
-      } else if (Format == efHTML) {
-        Out += "<tr>";
-        for (auto* Col : Cols) Out += "<td>" + Escape(C->GetDisplayText(Rec, Col)) + "</td>";
-        Out += "</tr>\n";
-      } else {
-        Out += "<Row>";
-        for (auto* Col : Cols)
-          Out += "<Cell Column=\"" + Escape(Col->Name.empty() ? Col->FieldName : Col->Name) + "\">" +
-                 Escape(C->GetDisplayText(Rec, Col)) + "</Cell>";
-        Out += "</Row>\n";
-      }
+      Out += "\r\n";
+    } else if (Format == efHTML) {
+      Out += "<tr>";
+      for (auto* Col : Cols) Out += "<td>" + Escape(C->GetDisplayText(Rec, Col)) + "</td>";
+      Out += "</tr>\n";
+    } else {
+      Out += "<Row>";
+      for (auto* Col : Cols)
+        Out += "<Cell Column=\"" + Escape(Col->Name.empty() ? Col->FieldName : Col->Name) + "\">" +
+               Escape(C->GetDisplayText(Rec, Col)) + "</Cell>";
+      Out += "</Row>\n";
     }
   };
-  Walk({});
+  WalkRows(View, SelectedOnly, Visit);
   if (Format == efHTML) Out += "</table></body></html>\n";
   if (Format == efXML) Out += "</Grid>\n";
   return Out;
 }
 
 void ExportGridView(TgarGridDBTableView* View, TgarExportFormat Format, const std::string& FileName, bool SelectedOnly) {
+  if (Format == efExcel) return ExportToWorkbook(View, FileName, SelectedOnly);
   const std::string Text = ExportGridViewToString(View, Format, SelectedOnly);
   std::ofstream F(FileName, std::ios::binary | std::ios::trunc);
   if (!F) throw EFCreateError("Не удается создать файл " + FileName);

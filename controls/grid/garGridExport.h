@@ -1,5 +1,7 @@
-// Export of a grid view's rows to a file: text (tab-separated), HTML and XML, in the order the
-// view shows them, groups expanded; only the selected rows when asked.
+// Export of a grid view's rows to a file: text (tab-separated), an Excel workbook, HTML and XML,
+// in the order the view shows them, groups expanded; only the selected rows when asked. The Excel
+// workbook is the Office Open XML one (.xlsx): numbers stay numbers, the header and group rows
+// are bold.
 #pragma once
 
 #include <string>
@@ -9,4 +11,7 @@
 class TgarGridDBTableView;
 
 void ExportGridView(TgarGridDBTableView* View, TgarExportFormat Format, const std::string& FileName, bool SelectedOnly);
+// The text formats only (an Excel workbook is written to a file).
 std::string ExportGridViewToString(TgarGridDBTableView* View, TgarExportFormat Format, bool SelectedOnly);
+// The file extension of a format: "txt", "xlsx", "html", "xml".
+const char* ExportFileExtension(TgarExportFormat Format);

@@ -2,6 +2,10 @@
 // column filters, footers, fixed columns, layouts in the profile and exports; with a render.
 #include <QLabel>
 #include <QTest>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include "GridFixture.h"
 #include "garGridExport.h"
@@ -218,6 +222,54 @@ TEST_F(TGridFixture, ExportsTheRowsAsShown) {
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Grid>\n<Group Text=\"Country : Греция (1)\">\n"
             "<Row><Cell Column=\"Id\">4</Cell><Cell Column=\"Client\">Алексеева</Cell>"
             "<Cell Column=\"Amount\">99,5</Cell></Row>\n</Group>\n</Grid>\n");
+}
+
+namespace {
+// One member of a zip file, inflated (the workbook's parts are stored or deflated).
+std::string ZipMember(const std::string& Zip, const std::string& Name) {
+  auto U16 = [&](size_t P) { return size_t(uint8_t(Zip[P])) | size_t(uint8_t(Zip[P + 1])) << 8; };
+  auto U32 = [&](size_t P) { return U16(P) | U16(P + 2) << 16; };
+  for (size_t P = 0; P + 30 <= Zip.size() && U32(P) == 0x04034b50;) {
+    const size_t Method = U16(P + 8), Packed = U32(P + 18), Size = U32(P + 22);
+    const size_t NameLen = U16(P + 26), Extra = U16(P + 28);
+    const std::string Member = Zip.substr(P + 30, NameLen);
+    const size_t Data = P + 30 + NameLen + Extra;
+    if (Member == Name) {
+      if (Method == 0) return Zip.substr(Data, Size);
+      std::string Out(Size, '\0');
+      z_stream Z{};
+      inflateInit2(&Z, -15);
+      Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Zip.data() + Data));
+      Z.avail_in = uInt(Packed);
+      Z.next_out = reinterpret_cast<Bytef*>(Out.data());
+      Z.avail_out = uInt(Size);
+      inflate(&Z, Z_FINISH);
+      inflateEnd(&Z);
+      return Out;
+    }
+    P = Data + Packed;
+  }
+  return {};
+}
+}  // namespace
+
+TEST_F(TGridFixture, ExportsAnExcelWorkbook) {
+  OpenGrid();
+  Ctl()->GroupBy(Ctl()->ColumnByFieldName("Country"), 0);
+  View()->SyncHeader();
+  const std::string File = std::string(VOYA_BINARY_DIR) + "/grid_export_test.xlsx";
+  ExportGridView(View(), efExcel, File, false);
+  std::ifstream In(File, std::ios::binary);
+  const std::string Zip((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(Zip.substr(0, 2), "PK");
+  const std::string Strings = ZipMember(Zip, "xl/sharedStrings.xml");
+  const std::string Sheet = ZipMember(Zip, "xl/worksheets/sheet1.xml");
+  for (const char* T : {"Client", "Алексеева", "Country : Греция (1)"}) EXPECT_NE(Strings.find(T), std::string::npos) << T;
+  EXPECT_NE(Sheet.find("<v>99.5</v>"), std::string::npos);  // numbers stay numbers
+  EXPECT_NE(Sheet.find("<v>1500.5</v>"), std::string::npos);
+  EXPECT_STREQ(ExportFileExtension(efExcel), "xlsx");
+  std::remove(File.c_str());
+  EXPECT_THROW(ExportGridView(View(), efExcel, "/nonexistent-folder/x.xlsx", false), Exception);
 }
 
 TEST_F(TGridFixture, RenderOfGroupsFooterAndDetail) {
