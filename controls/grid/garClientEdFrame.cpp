@@ -1,6 +1,7 @@
 #include "garClientEdFrame.h"
 
 #include "garDBClient.h"
+#include "garDsnapSessionData.h"
 #include "pulCodePage.h"
 #include "pulDialogs.h"
 #include "pulExceptions.h"
@@ -23,8 +24,10 @@ TgarClientEditFrame::~TgarClientEditFrame() = default;
 
 bool TgarClientEditFrame::IsChangeLogEnabled() {
   const std::string Provider = GetProviderName();
-  const auto& S = TransactionLogService();
-  return !Provider.empty() && S.IsEnabled && S.IsEnabled(Provider, false);
+  if (Provider.empty()) return false;
+  if (const auto& S = TransactionLogService(); S.IsEnabled) return S.IsEnabled(Provider, false);
+  TgarDsnapSessionData* Session = GetDsnapSessionData();
+  return Session && Session->IsTransactionLogEnabled(Provider, false);
 }
 
 std::string TgarClientEditFrame::GetProviderName() {
@@ -44,10 +47,17 @@ Variant TgarClientEditFrame::GetRecordKey() {
 
 void TgarClientEditFrame::SetChangeLogEnabled(bool Enable) {
   const auto& S = TransactionLogService();
-  if (!S.SetEnabled) RaiseNotSupported();
+  TgarDsnapSessionData* Session = GetDsnapSessionData();
+  if (!S.SetEnabled && !Session) RaiseNotSupported();
+  // The caption travels as a multi-language value in a wide string.
   Variant Caption = Variant::Null();
   SetMLText(Caption, GetLanguage(), Utf8ToWide(FDataFrame->Caption()));
-  S.SetEnabled(GetProviderName(), false, Caption, Enable);
+  Variant Wide;
+  MLTextToOleVariant(Caption, Wide);
+  if (S.SetEnabled)
+    S.SetEnabled(GetProviderName(), false, Wide, Enable);
+  else
+    Session->SetTransactionLogEnabled(GetProviderName(), false, Wide, Enable);
   TgarDBEditFrame::SetChangeLogEnabled(Enable);
   ShowInformation("Запись изменений документа '" + FDataFrame->Caption() +
                   (Enable ? "' в журнал включена" : "' в журнал отключена"));

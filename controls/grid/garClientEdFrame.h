@@ -9,8 +9,8 @@
 #include "garDBEdFrame.h"
 #include "garDataFrame.h"
 
-// The session's side of the transaction log (installed by the server session; without it the
-// log is off and cannot be switched or shown).
+// The transaction log's services: switching goes to the server session unless IsEnabled and
+// SetEnabled are given; showing the log is the reports' (without them it is not supported).
 struct TgarTransactionLogService {
   // Whether the log is kept for a provider (Flag: the session's own second argument).
   std::function<bool(const std::string& ProviderName, bool Flag)> IsEnabled;
