@@ -1,23 +1,28 @@
 // The text and byte parsers of the tourism layer. The first byte chooses one; the rest is its input:
 // 0 id list texts, 1 date period texts, 2 money keys, 3 environment documents, 4 packed id lists,
-// text lists and check-combo values, 5 wide texts in request streams, 6 names to transliterate.
+// text lists and check-combo values, 5 wide texts in request streams, 6 names to transliterate,
+// 7 typed prices, 8 typed visits, 9 typed trip times.
 // links: tourism_reference tourism_common
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "pulDBClient.h"
 #include "pulExceptions.h"
 #include "pulStrUtils.h"
 #include "pulStreams.h"
 #include "vkcCommonHints.h"
 #include "vkcCustomEnvironment.h"
+#include "vkcDisplayTexts.h"
 #include "vkcIdLists.h"
 #include "vkcMoneyValues.h"
 #include "vkcPeriodValidation.h"
+#include "vkcPriceText.h"
 #include "vkcStreamUtils.h"
 #include "vkcTextUtils.h"
 #include "vkcTransliteration.h"
+#include "vkcVisitText.h"
 
 namespace {
 
@@ -104,19 +109,86 @@ void Names(const std::string& Text) {
   MakeSpoIdentity(Text, 1);
 }
 
+// Two currencies, made once.
+TpulClientDataSet& Currencies() {
+  static TpulClientDataSet* Data = [] {
+    auto* D = new TpulClientDataSet;
+    D->FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+    D->FieldDefs().Add("DigitsAfterDecimal", ftInteger);
+    D->FieldDefs().Add("DisplayDigitsAfterDecimal", ftInteger);
+    D->FieldDefs().Add("ShortName", ftString, 10);
+    D->FieldDefs().Add("ISOCode", ftString, 3);
+    D->CreateDataSet();
+    for (const auto& [Id, Digits, Name] : {std::tuple{1, 2, "руб"}, std::tuple{2, 0, "йена"}}) {
+      D->Append();
+      D->FieldByName("Id")->SetAsInteger(Id);
+      D->FieldByName("DigitsAfterDecimal")->SetAsInteger(Digits);
+      D->FieldByName("DisplayDigitsAfterDecimal")->SetAsInteger(Digits);
+      D->FieldByName("ShortName")->SetAsString(Name);
+      D->Post();
+    }
+    return D;
+  }();
+  return *Data;
+}
+
+void PriceTexts(const std::string& Text) {
+  for (const TvkcPercentRule Rule : {vprPriceChange, vprShareUpTo100}) {
+    TvkcPriceTextOptions Options;
+    Options.PercentRule = Rule;
+    Options.GetDefaultKind = [](int32_t& Kind, Variant& CurrencyId) {
+      Kind = 1;
+      CurrencyId = Variant(1);
+    };
+    Variant Value;
+    bool Failed = false;
+    std::string Message;
+    ParsePriceText(Currencies(), Options, Text, Value, Failed, Message);
+    // What was read is a packet the display reads back.
+    if (!Value.IsNull()) FormatMoneyValuePacketText(Currencies(), Value, false, false, "");
+    if (Failed && Message.empty()) __builtin_trap();
+  }
+}
+
+void VisitTexts(const std::string& Text) {
+  Variant Value;
+  bool Failed = false;
+  std::string Message;
+  ParseVisitText(true, Text, Value, Failed, Message);
+  const std::string Shown = FormatVisitText(Value);
+  // A visit read without failure shows a text that reads back as the same text.
+  if (!Failed && !Shown.empty()) {
+    Variant Again;
+    ParseVisitText(true, Shown, Again, Failed, Message);
+    if (FormatVisitText(Again) != Shown) __builtin_trap();
+  }
+}
+
+void TripTimeTexts(const std::string& Text) {
+  Variant Value;
+  bool Failed = false;
+  std::string Message;
+  ParseTripTimeText(Text, Value, Failed, Message);
+  if (Failed != !Message.empty()) __builtin_trap();
+  if (!Value.IsNull()) FormatTimeDeltaText(Value);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size == 0) return 0;
   const std::string Text(reinterpret_cast<const char*>(Data) + 1, Size - 1);
-  switch (Data[0] % 7) {
+  switch (Data[0] % 10) {
     case 0: IdListTexts(Text); break;
     case 1: PeriodTexts(Text); break;
     case 2: MoneyKeys(Text); break;
     case 3: EnvironmentDocuments(Text); break;
     case 4: PackedBytes(Text); break;
     case 5: StreamTexts(Text); break;
-    default: Names(Text); break;
+    case 6: Names(Text); break;
+    case 7: PriceTexts(Text); break;
+    case 8: VisitTexts(Text); break;
+    default: TripTimeTexts(Text); break;
   }
   return 0;
 }

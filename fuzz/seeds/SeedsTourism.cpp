@@ -76,6 +76,10 @@ void TextSeeds() {
   WriteSeed(Target, "widestrings.bin",
             Tagged('\5', std::string(static_cast<const char*>(Stream.Memory()), static_cast<size_t>(Stream.Size()))));
   WriteSeed(Target, "name.txt", Tagged('\6', "Подъячев-Щукин Ёлкин"));
+  WriteSeed(Target, "price.txt", Tagged('\7', " +1 000,50 РУБ "));
+  WriteSeed(Target, "percent.txt", Tagged('\7', "-12,5 %"));
+  WriteSeed(Target, "visit.txt", Tagged('\10', "заезд 01.06.2020 - 10.06.2020; выезд 15.06.2020; от 7 суток"));
+  WriteSeed(Target, "triptime.txt", Tagged('\11', "23:40 +1"));
 }
 
 }  // namespace
