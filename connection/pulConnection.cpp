@@ -64,6 +64,54 @@ void TpulRemoteConnection::SetConnected(bool Value) {
 
 void TpulRemoteConnection::DoDisconnect() { FAppServer.reset(); }
 
+namespace {
+
+struct TLoginDialogHook {
+  std::mutex Lock;
+  TpulRemoteLoginDialog Dialog;
+};
+
+TLoginDialogHook& LoginDialogHook() {
+  static TLoginDialogHook h;
+  return h;
+}
+
+} // namespace
+
+void SetRemoteLoginDialog(TpulRemoteLoginDialog Dialog) {
+  auto& h = LoginDialogHook();
+  std::lock_guard guard(h.Lock);
+  h.Dialog = std::move(Dialog);
+}
+
+void TpulRemoteConnection::ConnectWithLogin(const std::function<void()>& Connect) {
+  if (!LoginPrompt) {
+    Connect();
+    return;
+  }
+  std::string username, password;
+  if (OnGetUsername) OnGetUsername(this, username);
+  TpulRemoteLoginDialog dialog;
+  {
+    auto& h = LoginDialogHook();
+    std::lock_guard guard(h.Lock);
+    dialog = h.Dialog;
+  }
+  if (dialog && !dialog(username, password)) Abort();
+  Connect();
+  if (!OnLogin) return;
+  try {
+    OnLogin(this, username, password);
+  } catch (...) {
+    // A refused log-in leaves nothing open.
+    try {
+      DoDisconnect();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
 std::shared_ptr<void> TpulRemoteConnection::WorkerToken() {
   auto w = FWorkers;
   {
@@ -125,7 +173,9 @@ bool FindInprocServerByProgID(const std::string& ProgID, TGUID& ClassID) {
 
 // ---- DCOM / in-process -------------------------------------------------------------------------
 
-void TpulDCOMConnection::DoConnect() {
+void TpulDCOMConnection::DoConnect() { ConnectWithLogin([this] { ConnectServer(); }); }
+
+void TpulDCOMConnection::ConnectServer() {
   TGUID clsid = ServerGUID;
   if (clsid == GUID_NULL && !ServerName.empty() && !FindInprocServerByProgID(ServerName, clsid))
     throw Exception("Неверная строка класса: " + ServerName);
@@ -149,7 +199,9 @@ void TpulDCOMConnection::DoDisconnect() {
 
 // ---- streamed ------------------------------------------------------------------------------------
 
-void TpulStreamedConnection::DoConnect() {
+void TpulStreamedConnection::DoConnect() { ConnectWithLogin([this] { OpenChannel(); }); }
+
+void TpulStreamedConnection::OpenChannel() {
   auto channel = std::make_shared<TrotRemoteChannel>(CreateTransport());
   try {
     FAppServer = channel->Connect(ServerGUID == GUID_NULL ? rotAppServerClassID : ServerGUID);
@@ -184,9 +236,11 @@ void TpulWebConnection::SetURL(const std::string& Value) {
   FURL = Value;
 }
 
-void TpulWebConnection::DoConnect() {
+void TpulWebConnection::DoConnect() { ConnectWithLogin([this] { ConnectURL(); }); }
+
+void TpulWebConnection::ConnectURL() {
   if (!ObjectBroker) {
-    TpulStreamedConnection::DoConnect();
+    OpenChannel();
     return;
   }
   std::vector<std::string> tried;
@@ -203,7 +257,7 @@ void TpulWebConnection::DoConnect() {
     }
     tried.push_back(FURL);
     try {
-      TpulStreamedConnection::DoConnect();
+      OpenChannel();
       ObjectBroker->SetConnectStatus(FURL, true);
       return;
     } catch (...) {

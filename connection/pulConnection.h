@@ -25,6 +25,15 @@ public:
 
 class TpulRemoteConnection;
 using TpulNotifyEvent = std::function<void(TpulRemoteConnection* Sender)>;
+using TpulGetUsernameEvent = std::function<void(TpulRemoteConnection* Sender, std::string& Username)>;
+using TpulLoginEvent =
+    std::function<void(TpulRemoteConnection* Sender, const std::string& Username, const std::string& Password)>;
+
+// The log-in dialog of connections with LoginPrompt: gets the user name known so far, answers false
+// when the user cancels. The user interface installs it; with none installed nobody is asked and the
+// connection goes on with that user name and an empty password.
+using TpulRemoteLoginDialog = std::function<bool(std::string& Username, std::string& Password)>;
+void SetRemoteLoginDialog(TpulRemoteLoginDialog Dialog);
 
 // An object broker: names where a server class is reached (for web connections, the URL) and hears
 // how each attempt went, so that it can offer another place next time.
@@ -61,8 +70,12 @@ public:
   // Held by every worker thread that uses the connection: the connection does not go before the
   // last worker let go of it (workers are never killed; they end on their own).
   std::shared_ptr<void> WorkerToken();
-  // Log-in settings the broker copies into inner connections (kept; the kinds here ask nothing).
+  // Log-in settings the broker copies into its inner connections. With LoginPrompt the dispatch kinds
+  // (in-process, socket, web) ask OnGetUsername and the log-in dialog before they connect and tell
+  // OnLogin both names once connected; a cancelled dialog is a silent abort.
   bool LoginPrompt = false;
+  TpulGetUsernameEvent OnGetUsername;
+  TpulLoginEvent OnLogin;
   // Held by a worker for the whole of its open (and of closing again what an abandoned open made),
   // so that a later open waits for an earlier one that nobody waits for any more.
   std::mutex& OpenLock() { return *FOpenLock; }
@@ -70,6 +83,8 @@ public:
 protected:
   // The most derived destructor calls this before its members go.
   void WaitForWorkers();
+  // The connect step of the dispatch kinds, with the log-in around it.
+  void ConnectWithLogin(const std::function<void()>& Connect);
   std::shared_ptr<IrotDispatch> FAppServer;
 
 private:
@@ -104,6 +119,7 @@ public:
   bool InprocServer = false;
 
 private:
+  void ConnectServer();
   std::shared_ptr<TrotRemoteChannel> FChannel;
 };
 
@@ -122,6 +138,8 @@ public:
 
 protected:
   virtual std::shared_ptr<IpulBlockTransport> CreateTransport() = 0;
+  // Opens the channel over a new transport (the connect step without the log-in).
+  void OpenChannel();
   std::shared_ptr<TrotRemoteChannel> FChannel;
 };
 
@@ -173,6 +191,7 @@ public:
 protected:
   std::shared_ptr<IpulBlockTransport> CreateTransport() override;
   virtual bool SkipsLocalInterceptor() const { return false; }
+  void ConnectURL();
   std::string FURL;
   bool FUseWinHTTPIfPossible = false;
   std::weak_ptr<TpulWebTransport> FTransport;

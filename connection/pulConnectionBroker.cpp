@@ -289,6 +289,8 @@ void TpulConnectionBroker::DoConnect() {
       if (!FInner) FInner = FProperties->CreateConnection();
       FProperties->ApplyTo(*FInner);
       FInner->LoginPrompt = LoginPrompt;
+      FInner->OnGetUsername = OnGetUsername;
+      FInner->OnLogin = OnLogin;
       if (auto* dispatch = dynamic_cast<TpulStreamedConnection*>(FInner.get())) dispatch->ObjectBroker = ObjectBroker;
       FInner->DoConnect();
       try {
@@ -319,6 +321,8 @@ void TpulConnectionBroker::ConnectConcurrently() {
     auto conn = FProperties->CreateConnection();
     FBrokerProperties[i]->ApplyTo(*conn);
     conn->LoginPrompt = LoginPrompt;
+    conn->OnGetUsername = OnGetUsername;
+    conn->OnLogin = OnLogin;
     c->Slots[i].Connection = std::move(conn);
     c->Slots[i].Tag = FBrokerProperties[i]->Tag;
     c->Slots[i].Kind = FBrokerProperties[i]->ConnectionKind();

@@ -505,3 +505,51 @@ TEST(Broker, DisconnectErrorsReachTheApplication) {
   EXPECT_EQ(seen, std::vector<std::string>{"сбой при разрыве соединения"});
   SetApplicationExceptionHandler(nullptr);
 }
+
+// With LoginPrompt the inner connection asks for the user name, shows the log-in dialog and tells
+// OnLogin once connected; a cancelled dialog connects nothing; without LoginPrompt nobody is asked.
+TEST(Broker, LoginPromptAsksBeforeConnectingAndTellsAfter) {
+  Registered r;
+  TFakeServer server(Cfg(1, 0, "one"));
+  struct TCase {
+    bool Prompt, HasDialog, Accept;
+    std::vector<std::string> Heard;
+  };
+  const TCase cases[] = {
+      {true, true, true, {"name", "dialog ivanov", "login ivanov/secret connected"}},
+      {true, true, false, {"name", "dialog ivanov"}},
+      {true, false, false, {"name", "login ivanov/ connected"}},
+      {false, true, true, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> heard;
+    SetRemoteLoginDialog(c.HasDialog ? TpulRemoteLoginDialog([&](std::string& User, std::string& Password) {
+      heard.push_back("dialog " + User);
+      Password = "secret";
+      return c.Accept;
+    })
+                                     : TpulRemoteLoginDialog());
+    TgarConnectionBroker broker;
+    broker.SetPropertiesClassName("TgarSocketConnectionProperties");
+    auto& p = dynamic_cast<TgarSocketConnectionProperties&>(*broker.Properties());
+    p.SetHost("localhost");
+    p.Port = server.Port();
+    broker.LoginPrompt = c.Prompt;
+    broker.OnGetUsername = [&](TpulRemoteConnection*, std::string& User) {
+      heard.push_back("name");
+      User = "ivanov";
+    };
+    broker.OnLogin = [&](TpulRemoteConnection* Sender, const std::string& User, const std::string& Password) {
+      heard.push_back("login " + User + "/" + Password + (Sender->Connected() ? " connected" : ""));
+    };
+    if (c.Prompt && c.HasDialog && !c.Accept) {
+      EXPECT_THROW(broker.Open(), EAbort);
+      EXPECT_FALSE(broker.Connected());
+    } else {
+      broker.Open();
+      EXPECT_TRUE(broker.Connected());
+    }
+    EXPECT_EQ(heard, c.Heard);
+  }
+  SetRemoteLoginDialog({});
+}
