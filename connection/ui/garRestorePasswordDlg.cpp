@@ -64,6 +64,9 @@ TgarRestorePasswordDialog::TgarRestorePasswordDialog(QWidget* Owner) : TpulForm(
   AddButtons(this, main, bOK, bCancel, "Восстановить пароль");
   bOK->SetModalResult(mrOk);
   bOK->setEnabled(false);
+  // The wrapped texts would let the dialog shrink below its buttons.
+  bOK->setMinimumWidth(bOK->fontMetrics().horizontalAdvance(bOK->text()) + 24);
+  setMinimumWidth(480);
   connect(eName, &QLineEdit::textChanged, this, &TgarRestorePasswordDialog::eChange);
   connect(eEmailPhone, &QLineEdit::textChanged, this, &TgarRestorePasswordDialog::eChange);
 }
