@@ -17,6 +17,7 @@
 #include "garAppFramework.h"
 #include "garClientServerTimeSyncDlg.h"
 #include "garConnectDlg.h"
+#include "garLoginDlg.h"
 #include "pulFormRender.h"
 #include "garDBClient.h"
 #include "garRestrictedAccessFrm.h"
@@ -183,10 +184,26 @@ template <class Pred> bool ServeUntil(Pred Done, int TimeoutMs) {
 TEST_P(LoginEndToEnd, GoodPasswordThroughTheDialog) {
   StartServer();
   TDialogScript script;
-  script.Answers = {LoginAs("admin", "s3cret")};
+  // The language list comes from the server (connecting for it); the chosen language is the session's.
+  int32_t chosen = 0;
+  auto login = LoginAs("admin", "s3cret");
+  login.Also = [&](TpulForm& F) {
+    auto* d = dynamic_cast<TgarLoginDialog*>(&F);
+    ASSERT_NE(d, nullptr);
+    d->cbLanguagePopup();
+    ASSERT_GE(d->cbLanguage->count(), 3);
+    EXPECT_EQ(d->cbLanguage->itemText(0).toStdString(), "По умолчанию");
+    d->cbLanguage->setCurrentIndex(2);
+    chosen = d->cbLanguage->currentData().toInt();
+    d->cbProfilePopup();
+    EXPECT_EQ(d->cbProfile->itemText(0).toStdString(), "По умолчанию");
+  };
+  script.Answers = {login};
   App.Session->Open();
   EXPECT_TRUE(Session().IsOpen());
   EXPECT_TRUE(script.Answers.empty());
+  EXPECT_NE(chosen, 0);
+  EXPECT_EQ(Session().Language(), chosen);
   App.Session->Close();
 }
 
