@@ -34,4 +34,5 @@ std::vector<std::string> TAppServerCatalog::ProviderNames(const TAppServerDomain
 void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   Catalog.AddDomain(CommonDomain());
   Catalog.AddDomain(ToursDomain());
+  Catalog.AddDomain(OrderBookDomain());
 }

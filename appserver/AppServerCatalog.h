@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "AppServerDatabase.h"
+#include "Variant.h"
+
+class TAppServer;
+
 struct TAppServerProvider {
   std::string Name;      // e.g. "AS_Role_LookupEx"
   std::string TableName; // the table deltas are applied to (TABLE_NAME of its packets)
@@ -13,6 +18,11 @@ struct TAppServerProvider {
   std::string SelectSQL;
   std::vector<std::string> KeyFields; // columns that identify a row
   bool ReadOnly = false;
+  // A provider that its domain answers itself (nested packets, saves of a whole tree): Read gives
+  // the data packet for the call's parameters, Apply saves a delta with the call's extra values
+  // (OwnerData). Without them the provider runs SelectSQL and applies deltas to TableName.
+  std::function<Variant(TAppServer& Server, const std::vector<TAppServerParam>& Params)> Read = {};
+  std::function<Variant(TAppServer& Server, const Variant& Delta, const Variant& OwnerData, int32_t& ErrorCount)> Apply = {};
 };
 
 struct TAppServerDomain {
@@ -38,4 +48,5 @@ private:
 // Every domain file's registration.
 TAppServerDomain CommonDomain();
 TAppServerDomain ToursDomain();
+TAppServerDomain OrderBookDomain();
 void RegisterAppServerDomains(TAppServerCatalog& Catalog);

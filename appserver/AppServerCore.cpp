@@ -58,7 +58,7 @@ public:
     case DISPID_AS_ApplyUpdates: {
       NeedArgs(Args, 5);
       int32_t errors = 0;
-      Variant r = FServer.ApplyUpdates(Name(Args[0]), Args[1], Args[2].AsInteger(), errors);
+      Variant r = FServer.ApplyUpdates(Name(Args[0]), Args[1], Args[2].AsInteger(), errors, Args[4]);
       Args[3] = Variant(static_cast<int>(errors));
       return r;
     }
@@ -260,6 +260,11 @@ Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& 
   // Metadata only: no rows.
   int maxRows = (Options & 1) && Count == 0 ? 0 : Count;
   auto params = ReadParams(Params);
+  if (p.Read) {
+    Variant packet = p.Read(*this, params);
+    RecsOut = 1;  // the one book, whole
+    return packet;
+  }
   // A re-read of one record sends parameters named like the key fields: they select that record.
   std::string sql = p.SelectSQL, where;
   auto lower = [](std::string t) {
@@ -282,9 +287,11 @@ Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& 
   return MakeDataPacket(rs, p);
 }
 
-Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount) {
+Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
+                                 const Variant& OwnerData) {
   const auto& p = Provider(Name);
   if (p.ReadOnly) throw Exception("Провайдер " + Name + " не допускает изменений");
+  if (p.Apply) return p.Apply(*this, Delta, OwnerData, ErrorCount);
   auto& db = *FDatabase;
   std::lock_guard guard(db.Lock());
   auto columns = db.Query(p.SelectSQL, {}, 0).Columns;

@@ -60,7 +60,8 @@ public:
   int64_t DataVersion();
   // Provider work, shared by the root and the module objects.
   Variant GetRecords(const std::string& Provider, int32_t Count, int32_t& RecsOut, int32_t Options, Variant& Params);
-  Variant ApplyUpdates(const std::string& Provider, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount);
+  Variant ApplyUpdates(const std::string& Provider, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
+                       const Variant& OwnerData = Variant());
   Variant DataRequest(const std::string& Provider, const Variant& Data);
   Variant GetParams(const std::string& Provider);
   Variant RowRequest(const std::string& Provider, const Variant& Row, int32_t RequestType);

@@ -1,0 +1,442 @@
+// Order books on the stand-in: the tables of the book's tree (schema and demo data in sql/), the
+// provider vko_OrderBook_Edit that sends one book as a nested data packet and saves a changed
+// book in one transaction with the invoice operations of its extra values, and the flat
+// providers of the book's history and comments.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "AppServerCore.h"
+#include "AppServerSql.h"
+#include "DomainOrderBook.h"
+#include "pulCodePage.h"
+#include "pulDBClient.h"
+#include "pulVariants.h"
+#include "rotInterchange.h"
+
+namespace {
+
+// The book's tree: every nested dataset with its master and the column that holds the master's Id.
+struct TBookNode {
+  const char* DataSetField;
+  const char* Master;  // "" for the book itself
+  const char* Link;
+};
+
+const TBookNode BookTree[] = {
+    {"vko_NonstandardService", "", "OrderBookId"},
+    {"vko_OrderBookHistory", "", "OrderBookId"},
+    {"vko_OrderBookHistoryParam", "vko_OrderBookHistory", "OrderBookHistoryId"},
+    {"vko_Tourist", "", "OrderBookId"},
+    {"vko_AbodeOrder", "", "OrderBookId"},
+    {"vko_AbodeOrderRoom", "vko_AbodeOrder", "AbodeOrderId"},
+    {"vko_AbodeOrderPlace", "vko_AbodeOrderRoom", "AbodeOrderRoomId"},
+    {"vko_AbodeOrderPacket", "vko_AbodeOrderPlace", "AbodeOrderPlaceId"},
+    {"vko_AbodeOrderTouristService", "vko_AbodeOrderPlace", "AbodeOrderPlaceId"},
+    {"vko_AbodeOrderRoomService", "vko_AbodeOrderRoom", "AbodeOrderRoomId"},
+    {"vko_AbodeOrderReservation", "vko_AbodeOrder", "AbodeOrderId"},
+    {"vko_AbodeOrderAttachmentFile", "vko_AbodeOrder", "AbodeOrderId"},
+    {"vko_AllOrder", "", "OrderBookId"},
+    {"vko_TranspOrder", "", "OrderBookId"},
+    {"vko_TranspOrderSeat", "vko_TranspOrder", "TranspOrderId"},
+    {"vko_TranspOrderService", "vko_TranspOrderSeat", "TranspOrderSeatId"},
+    {"vko_TranspOrderReservation", "vko_TranspOrder", "TranspOrderId"},
+    {"vko_TranspOrderAttachmentFile", "vko_TranspOrder", "TranspOrderId"},
+    {"vko_TransferOrder", "", "OrderBookId"},
+    {"vko_TransferOrderTourist", "vko_TransferOrder", "TransferOrderId"},
+    {"vko_TransferOrderAttachmentFile", "vko_TransferOrder", "TransferOrderId"},
+    {"vko_ServiceOrder", "", "OrderBookId"},
+    {"vko_ServiceOrderService", "vko_ServiceOrder", "ServiceOrderId"},
+    {"vko_ServiceOrderTourist", "vko_ServiceOrder", "ServiceOrderId"},
+    {"vko_ServiceOrderVoidedService", "vko_ServiceOrderTourist", "ServiceOrderTouristId"},
+    {"vko_ServiceOrderAttachmentFile", "vko_ServiceOrder", "ServiceOrderId"},
+    {"vko_CustomOrder", "", "OrderBookId"},
+    {"vko_CustomOrderTourist", "vko_CustomOrder", "CustomOrderId"},
+    {"vko_CustomOrderTariff", "vko_CustomOrder", "CustomOrderId"},
+    {"vko_CustomOrderAttachmentFile", "vko_CustomOrder", "CustomOrderId"},
+    {"vkc_Person", "", "OrderBookId"},
+    {"vkc_Contact", "vkc_Person", "PersonId"},
+    {"vko_BaseDocument", "", "OrderBookId"},
+    {"vko_BaseDocumentItem", "vko_BaseDocument", "BaseDocumentId"},
+    {"vkc_BaseDocumentItemExt", "vko_BaseDocumentItem", "BaseDocumentItemId"},
+    {"vkc_Payment", "vko_BaseDocument", "BaseDocumentId"},
+    {"vkc_PaymentSchedule", "vko_BaseDocument", "BaseDocumentId"},
+    {"vko_CustomerPenaltyCondition", "vko_BaseDocument", "BaseDocumentId"},
+    {"vko_SupplierInvoice", "", "OrderBookId"},
+    {"vko_SupplierInvoiceItem", "vko_SupplierInvoice", "SupplierInvoiceId"},
+    {"vko_SupplierPenaltyCondition", "vko_SupplierInvoice", "SupplierInvoiceId"},
+    {"vko_OrderExtStatusList", "", "OrderBookId"},
+    {"vkc_BaseDocumentContact", "", "OrderBookId"},
+    {"vko_ETicket", "", "OrderBookId"},
+    {"vko_EVoucher", "", "OrderBookId"},
+};
+
+const char* const BookTable = "vko_orderbook";
+
+std::string Lower(std::string S) {
+  for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return S;
+}
+
+bool Same(const std::string& A, const std::string& B) { return Lower(A) == Lower(B); }
+
+std::string TableOf(const std::string& DataSetField) { return DataSetField.empty() ? BookTable : Lower(DataSetField); }
+
+std::vector<const TBookNode*> ChildrenOf(const std::string& Master) {
+  std::vector<const TBookNode*> Out;
+  for (const TBookNode& N : BookTree)
+    if (Same(N.Master, Master)) Out.push_back(&N);
+  return Out;
+}
+
+std::string Quoted(const std::string& Name) { return "\"" + Name + "\""; }
+
+// A column of a table as the table declares it.
+struct TBookColumn {
+  std::string Name;
+  TFieldType Type = ftInteger;
+  int32_t Size = 0;
+};
+
+TBookColumn ColumnOf(const std::string& Name, const std::string& Decl) {
+  const std::string D = Lower(Decl);
+  TBookColumn C{Name};
+  if (D.rfind("varchar", 0) == 0) {
+    C.Type = ftString;
+    const size_t Open = D.find('(');
+    C.Size = Open == std::string::npos ? 255 : std::stoi(D.substr(Open + 1));
+  } else if (D == "boolean") {
+    C.Type = ftBoolean;
+  } else if (D == "datetime") {
+    C.Type = ftDateTime;
+  } else if (D == "currency") {
+    C.Type = ftCurrency;
+  } else if (D == "real") {
+    C.Type = ftFloat;
+  } else if (D == "blob") {
+    C.Type = ftBlob;
+  }
+  return C;
+}
+
+// The columns of a table of the tree (the names are ours, never the caller's).
+std::vector<TBookColumn> Columns(TAppServerDatabase& Db, const std::string& Table) {
+  std::vector<TBookColumn> Out;
+  auto Info = Db.Query("PRAGMA table_info(" + Quoted(Table) + ")");
+  for (const auto& Row : Info.Rows) Out.push_back(ColumnOf(Row[1].AsString(), Row[2].AsString()));
+  return Out;
+}
+
+void DefineFields(TAppServerDatabase& Db, TFieldDefs& Defs, const std::string& DataSetField) {
+  for (const TBookColumn& C : Columns(Db, TableOf(DataSetField))) {
+    TFieldDef& Def = Defs.Add(C.Name, C.Type, C.Size);
+    if (C.Name == "Id") Def.SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  }
+  for (const TBookNode* N : ChildrenOf(DataSetField))
+    DefineFields(Db, Defs.Add(N->DataSetField, ftDataSet).ChildDefs(), N->DataSetField);
+}
+
+// A value of the database as the field takes it.
+Variant FieldValue(const Variant& V, TFieldType Type) {
+  if (V.IsNull() || V.IsEmpty()) return Variant::Null();
+  switch (Type) {
+  case ftBoolean: return Variant(V.AsInt64() != 0);
+  case ftCurrency: return Variant(Currency::FromDouble(V.AsDouble()));
+  case ftDateTime: return Variant(TDateTime(V.AsDouble()));
+  case ftInteger: return Variant(static_cast<int32_t>(V.AsInt64()));
+  default: return V;
+  }
+}
+
+// The nested datasets of the answer, one per path, each standing on its master's current row.
+class TBookWriter {
+public:
+  explicit TBookWriter(TAppServerDatabase& Db) : FDb(Db) {}
+
+  void AddRows(TpulCustomClientDataSet& DataSet, const std::string& DataSetField, const std::string& Link,
+               const Variant& MasterId) {
+    const std::string Table = TableOf(DataSetField);
+    const auto Cols = Columns(FDb, Table);
+    auto Rows = FDb.Query("SELECT * FROM " + Quoted(Table) + " WHERE " + Quoted(Link) + " = :id ORDER BY Id",
+                          {{"id", MasterId}});
+    for (const auto& Row : Rows.Rows) {
+      DataSet.Append();
+      for (size_t I = 0; I < Cols.size() && I < Row.size(); ++I)
+        DataSet.FieldByName(Cols[I].Name)->SetValue(FieldValue(Row[I], Cols[I].Type));
+      DataSet.Post();
+      AddDetails(DataSet, DataSetField, Row[0]);
+    }
+  }
+
+  void AddDetails(TpulCustomClientDataSet& Master, const std::string& DataSetField, const Variant& Id) {
+    for (const TBookNode* N : ChildrenOf(DataSetField)) AddRows(Detail(Master, N->DataSetField), N->DataSetField, N->Link, Id);
+  }
+
+private:
+  TpulCustomClientDataSet& Detail(TpulCustomClientDataSet& Master, const std::string& Name) {
+    auto& D = FDetails[Lower(Name)];
+    if (!D) {
+      D = std::make_unique<TpulClientDataSet>();
+      D->SetDataSetDataSet(&Master);
+      D->SetDataSetFieldName(Name);
+      D->SetAutoAssignKeyValue(false);
+      D->Open();
+    }
+    return *D;
+  }
+  TAppServerDatabase& FDb;
+  std::map<std::string, std::unique_ptr<TpulClientDataSet>> FDetails;
+};
+
+// ---- saving ----------------------------------------------------------------------------------
+
+// Whether a field of the delta's current row is blank (unchanged in a modify) rather than Null.
+bool IsBlank(TpulCustomClientDataSet& Delta, const std::string& Name) {
+  std::vector<DSFLDDesc> Descs;
+  Delta.CheckEngineResult(Delta.DSBase()->GetFieldDescs(Descs));
+  for (const DSFLDDesc& D : Descs) {
+    if (D.iFieldIDParent != 0 || !Same(std::string(D.szName, strnlen(D.szName, sizeof D.szName)), Name)) continue;
+    if (D.iFldType == int32_t(fldBLOB) || D.iFldType == int32_t(fldTABLE)) return false;
+    DSProps Props{};
+    Delta.CheckEngineResult(Delta.DSBase()->GetProps(Props));
+    std::vector<uint8_t> Rec(size_t(Props.iRecBufSize)), Value(std::max<size_t>(size_t(Props.iRecBufSize), D.iFldLen + 16));
+    Delta.CheckEngineResult(Delta.DSCursor()->GetCurrentRecord(Rec.data()));
+    uint32_t Indicator = 0;
+    Delta.CheckEngineResult(Delta.DSCursor()->GetField(Rec.data(), D.iFieldID, Value.data(), Indicator));
+    return Indicator == dsIndBlank;
+  }
+  return true;
+}
+
+Variant BoundValue(TField* F) {
+  const Variant V = F->Value();
+  if (V.IsNull() || V.IsEmpty()) return Variant::Null();
+  if (F->DataType() == ftBoolean) return Variant(V.AsBoolean() ? 1 : 0);
+  if (F->DataType() == ftString || F->DataType() == ftWideString) return Variant(F->AsString());
+  return V;
+}
+
+class TBookSaver {
+public:
+  explicit TBookSaver(TAppServerDatabase& Db) : FDb(Db) {}
+  // The Id given to the book's new row (or the saved book's own).
+  Variant BookId;
+
+  void Save(TpulCustomClientDataSet& Delta, const std::string& DataSetField, const std::string& Link,
+            const Variant& MasterId) {
+    const std::string Table = TableOf(DataSetField);
+    const auto Cols = Columns(FDb, Table);
+    IDSCursor* Cursor = Delta.DSCursor();
+    for (Delta.First(); !Delta.Eof(); Delta.Next()) {
+      uint8_t Attr = 0;
+      Delta.CheckEngineResult(Cursor->GetRecordAttribute(Attr));
+      if (Attr & dsRecNew) {
+        const Variant Id = Insert(Delta, Table, Cols, Link, MasterId);
+        SaveDetails(Delta, DataSetField, Id);
+      } else if (Attr & dsRecDeleted) {
+        Remove(DataSetField, Delta.FieldByName("Id")->Value());
+      } else {
+        // The original row; its changed version follows unless only its details changed.
+        const Variant Id = Delta.FieldByName("Id")->Value();
+        if (DataSetField.empty()) BookId = Id;
+        SaveDetails(Delta, DataSetField, Id);
+        Delta.Next();
+        if (Delta.Eof()) break;
+        Delta.CheckEngineResult(Cursor->GetRecordAttribute(Attr));
+        if (!(Attr & dsRecModified)) {
+          Delta.Prior();
+          continue;
+        }
+        Update(Delta, Table, Cols, Id);
+        SaveDetails(Delta, DataSetField, Id);
+      }
+    }
+  }
+
+private:
+  void SaveDetails(TpulCustomClientDataSet& Delta, const std::string& DataSetField, const Variant& Id) {
+    for (const TBookNode* N : ChildrenOf(DataSetField)) {
+      auto* F = dynamic_cast<TDataSetField*>(Delta.FindField(N->DataSetField));
+      if (!F) continue;
+      TpulClientDataSet Detail;
+      Detail.SetDataSetField(F);
+      Detail.Open();
+      Save(Detail, N->DataSetField, N->Link, Id);
+      Detail.SetDataSetField(nullptr);
+    }
+  }
+
+  Variant NewId(const std::string& Table) {
+    auto R = FDb.Query("SELECT COALESCE(MAX(Id), 0) + 1 FROM " + Quoted(Table));
+    return Variant(static_cast<int32_t>(R.Rows[0][0].AsInt64()));
+  }
+
+  // A new row: the key the client gave it is its own, for this book only; the server gives the
+  // row the next free Id, and references to new tourists and transport legs of this save follow.
+  Variant Insert(TpulCustomClientDataSet& Delta, const std::string& Table, const std::vector<TBookColumn>& Cols,
+                 const std::string& Link, const Variant& MasterId) {
+    const Variant Temporary = Delta.FieldByName("Id")->Value();
+    const Variant Id = NewId(Table);
+    if (!Temporary.IsNull() && !Temporary.IsEmpty()) FNewIds[Table][Temporary.AsInteger()] = Id.AsInteger();
+    if (Table == BookTable) BookId = Id;
+    std::string Names, Values;
+    std::vector<TAppServerParam> Params;
+    for (const TBookColumn& C : Cols) {
+      Variant V;
+      if (C.Name == "Id") {
+        V = Id;
+      } else if (!Link.empty() && Same(C.Name, Link)) {
+        V = MasterId;
+      } else if (TField* F = Delta.FindField(C.Name)) {
+        V = Reference(C.Name, BoundValue(F));
+      } else {
+        continue;
+      }
+      Names += (Names.empty() ? "" : ", ") + Quoted(C.Name);
+      Values += (Values.empty() ? ":p" : ", :p") + std::to_string(Params.size());
+      Params.push_back({"p" + std::to_string(Params.size()), V});
+    }
+    FDb.Execute("INSERT INTO " + Quoted(Table) + " (" + Names + ") VALUES (" + Values + ")", Params);
+    return Id;
+  }
+
+  void Update(TpulCustomClientDataSet& Delta, const std::string& Table, const std::vector<TBookColumn>& Cols,
+              const Variant& Id) {
+    std::string Sets;
+    std::vector<TAppServerParam> Params;
+    for (const TBookColumn& C : Cols) {
+      TField* F = Delta.FindField(C.Name);
+      if (!F || C.Name == "Id" || IsBlank(Delta, C.Name)) continue;
+      if (F->DataType() == ftBlob && F->IsNull()) continue;
+      Sets += (Sets.empty() ? "" : ", ") + Quoted(C.Name) + " = :p" + std::to_string(Params.size());
+      Params.push_back({"p" + std::to_string(Params.size()), Reference(C.Name, BoundValue(F))});
+    }
+    if (Sets.empty()) return;
+    Params.push_back({"id", Id});
+    if (FDb.Execute("UPDATE " + Quoted(Table) + " SET " + Sets + " WHERE Id = :id", Params) != 1)
+      throw Exception("Запись изменена или удалена другим пользователем");
+  }
+
+  // A row and everything under it.
+  void Remove(const std::string& DataSetField, const Variant& Id) {
+    for (const TBookNode* N : ChildrenOf(DataSetField)) {
+      auto Rows = FDb.Query("SELECT Id FROM " + Quoted(TableOf(N->DataSetField)) + " WHERE " + Quoted(N->Link) + " = :id",
+                            {{"id", Id}});
+      for (const auto& R : Rows.Rows) Remove(N->DataSetField, R[0]);
+    }
+    FDb.Execute("DELETE FROM " + Quoted(TableOf(DataSetField)) + " WHERE Id = :id", {{"id", Id}});
+  }
+
+  Variant Reference(const std::string& Column, const Variant& V) {
+    static const std::map<std::string, std::string> Targets = {{"touristid", "vko_tourist"},
+                                                               {"backtransporderid", "vko_transporder"}};
+    auto T = Targets.find(Lower(Column));
+    if (T == Targets.end() || V.IsNull()) return V;
+    const auto& Map = FNewIds[T->second];
+    auto It = Map.find(V.AsInteger());
+    return It == Map.end() ? V : Variant(It->second);
+  }
+
+  TAppServerDatabase& FDb;
+  std::map<std::string, std::map<int32_t, int32_t>> FNewIds;
+};
+
+int32_t IntParam(const std::vector<TAppServerParam>& Params, const std::string& Name, bool& Found) {
+  for (const auto& P : Params)
+    if (Same(P.Name, Name) && !P.Value.IsNull() && !P.Value.IsEmpty()) {
+      Found = true;
+      return P.Value.AsInteger();
+    }
+  Found = false;
+  return 0;
+}
+
+// A value the client's dataset put among its extra values: the framework's datasets send them
+// inside the inner owner data, beside the session's link data.
+Variant ExtraValue(const Variant& OwnerData, const std::string& Key) {
+  if (!VarIsArray(OwnerData)) return Variant();
+  const Variant Inner = GetNamedValue(OwnerData, InnerOwnerDataKey);
+  if (VarIsArray(Inner)) {
+    const Variant V = GetNamedValue(Inner, Key);
+    if (!V.IsEmpty()) return V;
+  }
+  return GetNamedValue(OwnerData, Key);
+}
+
+}  // namespace
+
+Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
+  std::lock_guard Guard(Db.Lock());
+  TpulClientDataSet Book;
+  DefineFields(Db, Book.FieldDefs(), "");
+  Book.CreateDataSet();
+  Book.SetAutoAssignKeyValue(false);
+  bool Found = false;
+  const int32_t Id = IntParam(Params, "Id", Found);
+  if (Found) {
+    TBookWriter Writer(Db);
+    const auto Cols = Columns(Db, BookTable);
+    auto Rows = Db.Query("SELECT * FROM vko_orderbook WHERE Id = :id", {{"id", Variant(Id)}});
+    for (const auto& Row : Rows.Rows) {
+      Book.Append();
+      for (size_t I = 0; I < Cols.size() && I < Row.size(); ++I)
+        Book.FieldByName(Cols[I].Name)->SetValue(FieldValue(Row[I], Cols[I].Type));
+      Book.Post();
+      Writer.AddDetails(Book, "", Row[0]);
+    }
+  }
+  Book.MergeChangeLog();
+  return Book.Data();
+}
+
+Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, const Variant& OwnerData, int32_t& ErrorCount) {
+  ErrorCount = 0;
+  TpulClientDataSet Delta;
+  Delta.SetData(DeltaPacket);
+  std::lock_guard Guard(Db.Lock());
+  Db.Begin();
+  try {
+    TBookSaver Saver(Db);
+    Saver.Save(Delta, "", "", Variant::Null());
+    const Variant Operations = ExtraValue(OwnerData, InvoiceOperationsKey);
+    if (!Operations.IsEmpty() && !Operations.IsNull()) ApplyInvoiceOperations(Db, Saver.BookId, Operations);
+    Db.Commit();
+  } catch (...) {
+    Db.Rollback();
+    throw;
+  }
+  return Variant::Null();
+}
+
+TAppServerDomain OrderBookDomain() {
+  TAppServerDomain d;
+  d.Name = "OrderBook";
+  d.Schema = SqlOrderbook;
+  d.DemoData = SqlOrderbookDemo;
+  TAppServerProvider Edit{"vko_OrderBook_Edit", BookTable, "", {"Id"}, false};
+  Edit.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+    return ReadOrderBook(Server.Database(), Params);
+  };
+  Edit.Apply = [](TAppServer& Server, const Variant& Delta, const Variant& OwnerData, int32_t& ErrorCount) {
+    return SaveOrderBook(Server.Database(), Delta, OwnerData, ErrorCount);
+  };
+  d.Providers = {
+      Edit,
+      {"vko_OrderBookHistory_LoadDetailEx", "vko_orderbookhistory",
+       "SELECT Id, OrderBookId, Event, EventDateTime, CreatorEmployeeId, OrderNumber, IsRead FROM vko_orderbookhistory "
+       "WHERE OrderBookId = :OrderBookId ORDER BY EventDateTime, Id",
+       {"Id"}, true},
+      {"vko_OrderBookHistoryParam_Load", "vko_orderbookhistoryparam",
+       "SELECT p.Id, p.OrderBookHistoryId, p.ParamNo, p.Value FROM vko_orderbookhistoryparam p "
+       "JOIN vko_orderbookhistory h ON h.Id = p.OrderBookHistoryId WHERE h.OrderBookId = :OrderBookId ORDER BY p.Id",
+       {"Id"}, true},
+      {"vko_OrderBookComment_Edit", "vko_orderbookcomment",
+       "SELECT Id, OrderBookId, Text, CreatorEmployeeId, CreationTime, ReadTime FROM vko_orderbookcomment "
+       "WHERE OrderBookId = :OrderBookId ORDER BY CreationTime, Id",
+       {"Id"}, false},
+  };
+  return d;
+}

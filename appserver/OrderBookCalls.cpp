@@ -1,0 +1,177 @@
+// The order book calls of the tour-operator module: prices and penalties (318), a customer's
+// balance (302), comment read times (309) and the e-voucher gateway (355, 356).
+#include <cmath>
+#include <cstring>
+
+#include "DomainOrderBook.h"
+#include "OrderBookPricing.h"
+#include "pulDBClient.h"
+#include "pulFormat.h"
+#include "pulTimezone.h"
+#include "pulVariants.h"
+
+namespace {
+
+Variant MoneyOrNull(bool Has, Currency C) { return Has ? Variant(C) : Variant::Null(); }
+
+void DefineMoney(TFieldDefs& Defs, std::initializer_list<const char*> Names) {
+  for (const char* N : Names) Defs.Add(N, ftCurrency);
+}
+
+// The e-voucher gateway of the demo: one for the tour operator's own hotels.
+const char* const DemoGateway = "{3E0C2D61-7F0B-4C55-9C1A-5A8D21B6E410}";
+
+}  // namespace
+
+Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, int32_t) {
+  const std::vector<TOrderCalcRequest> Orders = ReadOrderCalcRequests(Requests);
+  std::lock_guard Guard(Db.Lock());
+  std::vector<TDemoPenaltyRule> Rules;
+  for (const auto& R : Db.Query("SELECT DaysBefore, CustomerPercent, SupplierPercent FROM vko_demopenaltyrule").Rows)
+    Rules.push_back({static_cast<int32_t>(R[0].AsInt64()), R[1].AsDouble(), R[2].AsDouble()});
+  const TDemoPriceLookup Prices = [&Db](int32_t OrderType, int32_t ObjectId) -> std::optional<TDemoPrice> {
+    auto R = Db.Query("SELECT CurrencyId, NominalPrice, SalePrice, PerDay FROM vko_demoprice "
+                      "WHERE OrderType = :type AND ObjectId = :id",
+                      {{"type", Variant(OrderType)}, {"id", Variant(ObjectId)}});
+    if (R.Rows.empty()) return std::nullopt;
+    const auto& Row = R.Rows[0];
+    return TDemoPrice{static_cast<int32_t>(Row[0].AsInt64()), Currency::FromDouble(Row[1].AsDouble()),
+                      Currency::FromDouble(Row[2].AsDouble()), Row[3].AsInt64() != 0};
+  };
+  const int32_t Today = static_cast<int32_t>(std::floor(NowUTC().Value));
+
+  TpulClientDataSet Totals, Lines;
+  Totals.FieldDefs().Add("OrderId", ftInteger);
+  Totals.FieldDefs().Add("OrderType", ftInteger);
+  Totals.FieldDefs().Add("CurrencyId", ftInteger);
+  DefineMoney(Totals.FieldDefs(), {"InitialCost", "NominalCost", "Cost", "CommissionSum", "CustomerPenaltyValue",
+                                   "SupplierPenaltyValue"});
+  Totals.FieldDefs().Add("IsSaleNoPrice", ftBoolean);
+  Totals.CreateDataSet();
+  Lines.FieldDefs().Add("NumberLine", ftInteger);
+  Lines.FieldDefs().Add("OrderId", ftInteger);
+  Lines.FieldDefs().Add("CurrencyId", ftInteger);
+  DefineMoney(Lines.FieldDefs(), {"InitialCost", "NominalCost", "Cost", "CommissionSum", "CustomerPenaltyValue",
+                                  "SupplierPenaltyValue"});
+  for (const char* N : {"IsInitialNoPrice", "IsNominalNoPrice", "IsSaleNoPrice", "IsSupplierNoPrice", "IsCustomerNoPrice"})
+    Lines.FieldDefs().Add(N, ftBoolean);
+  Lines.CreateDataSet();
+
+  for (const TOrderCalcRequest& Order : Orders) {
+    Currency Initial, Nominal, Sale, Commission, CustomerPenalty, SupplierPenalty;
+    int32_t CurrencyId = 0;
+    bool AllPriced = true, Penalty = false;
+    for (const TOrderCalcLine& Line : Order.Lines) {
+      const TOrderCalcLineResult R = PriceOrderCalcLine(Order.OrderType, Line, Prices, Rules, Today);
+      // Packet lines are inside their place's price: they answer nothing.
+      if (!R.Priced && Line.IsPacketLine) continue;
+      Lines.Append();
+      Lines.FieldByName("NumberLine")->SetValue(Variant(R.NumberLine));
+      Lines.FieldByName("OrderId")->SetValue(Order.OrderId.IsEmpty() ? Variant::Null() : Order.OrderId);
+      if (R.Priced) {
+        Lines.FieldByName("CurrencyId")->SetValue(Variant(R.CurrencyId));
+        Lines.FieldByName("InitialCost")->SetValue(Variant(R.Initial));
+        Lines.FieldByName("NominalCost")->SetValue(Variant(R.Nominal));
+        Lines.FieldByName("Cost")->SetValue(Variant(R.Sale));
+        Lines.FieldByName("CommissionSum")->SetValue(Variant(R.Commission));
+        Lines.FieldByName("CustomerPenaltyValue")->SetValue(MoneyOrNull(R.Penalty, R.CustomerPenalty));
+        Lines.FieldByName("SupplierPenaltyValue")->SetValue(MoneyOrNull(R.Penalty, R.SupplierPenalty));
+        // Totals are summed exactly, in the currency of the order's first priced line.
+        if (CurrencyId == 0) CurrencyId = R.CurrencyId;
+        if (R.CurrencyId == CurrencyId) {
+          Initial = Initial + R.Initial;
+          Nominal = Nominal + R.Nominal;
+          Sale = Sale + R.Sale;
+          Commission = Commission + R.Commission;
+          CustomerPenalty = CustomerPenalty + R.CustomerPenalty;
+          SupplierPenalty = SupplierPenalty + R.SupplierPenalty;
+          Penalty = Penalty || R.Penalty;
+        }
+      } else {
+        AllPriced = false;
+        for (const char* N : {"IsInitialNoPrice", "IsNominalNoPrice", "IsSaleNoPrice", "IsSupplierNoPrice", "IsCustomerNoPrice"})
+          Lines.FieldByName(N)->SetValue(Variant(true));
+      }
+      Lines.Post();
+    }
+    Totals.Append();
+    Totals.FieldByName("OrderId")->SetValue(Order.OrderId.IsEmpty() ? Variant::Null() : Order.OrderId);
+    Totals.FieldByName("OrderType")->SetValue(Variant(Order.OrderType));
+    const bool Any = CurrencyId != 0;
+    Totals.FieldByName("CurrencyId")->SetValue(Any ? Variant(CurrencyId) : Variant::Null());
+    Totals.FieldByName("InitialCost")->SetValue(MoneyOrNull(Any, Initial));
+    Totals.FieldByName("NominalCost")->SetValue(MoneyOrNull(Any, Nominal));
+    Totals.FieldByName("Cost")->SetValue(MoneyOrNull(Any, Sale));
+    Totals.FieldByName("CommissionSum")->SetValue(MoneyOrNull(Any, Commission));
+    Totals.FieldByName("CustomerPenaltyValue")->SetValue(MoneyOrNull(Penalty, CustomerPenalty));
+    Totals.FieldByName("SupplierPenaltyValue")->SetValue(MoneyOrNull(Penalty, SupplierPenalty));
+    Totals.FieldByName("IsSaleNoPrice")->SetValue(Variant(!AllPriced || !Any));
+    Totals.Post();
+  }
+  Totals.MergeChangeLog();
+  Lines.MergeChangeLog();
+  return VarArrayOf({Totals.Data(), Lines.Data()});
+}
+
+Variant CustomerBalance(TAppServerDatabase& Db, const Variant&, const Variant& WalletId) {
+  auto R = Db.Query("SELECT Debt, OverdueDebt, AnnulledBalance, WalletBalance, CreditBalance, CurrencyId "
+                    "FROM vko_democustomer WHERE Id = :id",
+                    {{"id", WalletId.IsEmpty() ? Variant::Null() : WalletId}});
+  if (R.Rows.empty()) return VarArrayOf({Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
+                                         Variant::Null()});
+  std::vector<Variant> Values;
+  for (size_t I = 0; I < 5; ++I)
+    Values.push_back(R.Rows[0][I].IsNull() ? Variant::Null() : Variant(Currency::FromDouble(R.Rows[0][I].AsDouble())));
+  Values.push_back(R.Rows[0][5].IsNull() ? Variant::Null() : Variant(static_cast<int32_t>(R.Rows[0][5].AsInt64())));
+  return VarArrayOf(Values);
+}
+
+Variant SetCommentsReadTime(TAppServerDatabase& Db, const Variant& Ids, const Variant& ReadTime) {
+  std::vector<int32_t> List;
+  if (!Ids.IsNull() && !Ids.IsEmpty()) {
+    if (!VarIsByteArray(Ids) || VarByteArrayBytes(Ids).size() % 4 != 0)
+      throw Exception("Неверный список комментариев");
+    VarByteArrayToIntegerArray(Ids, List);
+  }
+  const Variant Time = ReadTime.IsNull() || ReadTime.IsEmpty() ? Variant::Null() : Variant(ReadTime.AsDouble());
+  std::string Out(4, '\0');
+  int32_t Count = 0;
+  std::lock_guard Guard(Db.Lock());
+  for (int32_t Id : List) {
+    if (Db.Execute("UPDATE vko_orderbookcomment SET ReadTime = :time WHERE Id = :id", {{"time", Time}, {"id", Variant(Id)}}) != 1)
+      continue;
+    auto R = Db.Query("SELECT ReadTime FROM vko_orderbookcomment WHERE Id = :id", {{"id", Variant(Id)}});
+    uint16_t Words[7] = {};
+    if (!R.Rows[0][0].IsNull()) {
+      const TDateTime T(R.Rows[0][0].AsDouble());
+      int Y = 0, M = 0, D = 0, H = 0, N = 0, S = 0, Ms = 0;
+      DecodeDate(T, Y, M, D);
+      DecodeTime(T, H, N, S, Ms);
+      const int W[7] = {Y, M, D, H, N, S, Ms};
+      for (int I = 0; I < 7; ++I) Words[I] = static_cast<uint16_t>(W[I]);
+    }
+    Out.append(reinterpret_cast<const char*>(&Id), 4);
+    Out.append(reinterpret_cast<const char*>(Words), sizeof Words);
+    ++Count;
+  }
+  std::memcpy(Out.data(), &Count, 4);
+  return BufferToVarByteArray(Out.data(), Out.size());
+}
+
+Variant EVoucherGatewayOfBook(TAppServerDatabase& Db, const Variant& BookId, int32_t& Code) {
+  auto R = Db.Query("SELECT HotelId FROM vko_abodeorder WHERE OrderBookId = :id", {{"id", BookId}});
+  std::vector<Variant> Hotels;
+  for (const auto& Row : R.Rows) Hotels.push_back(Row[0]);
+  return EVoucherGatewayOfHotels(Db, Hotels, Code);
+}
+
+Variant EVoucherGatewayOfHotels(TAppServerDatabase&, const std::vector<Variant>& HotelIds, int32_t& Code) {
+  // Books with a hotel of the demo go through the demo gateway; others have none.
+  for (const Variant& H : HotelIds)
+    if (!H.IsNull() && !H.IsEmpty() && H.AsInt64() >= 1 && H.AsInt64() <= 3) {
+      Code = 0;
+      return Variant(std::string(DemoGateway));
+    }
+  Code = 1;
+  return Variant::Null();
+}

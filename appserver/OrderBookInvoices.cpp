@@ -1,0 +1,126 @@
+// The documents a save of an order book makes and annuls, as its invoice operations list them.
+#include "AppServerDatabase.h"
+#include "DomainOrderBook.h"
+#include "pulTimezone.h"
+#include "pulVariants.h"
+
+namespace {
+
+[[noreturn]] void Malformed() { throw Exception("Неверный список операций со счетами"); }
+
+// The order tables and the key column a document item names each order kind by.
+struct TOrderKind {
+  int32_t OrderType;
+  const char* Table;
+  const char* ItemColumn;
+  const char* CostSql;  // the order's price: the sum over its priced rows
+};
+const TOrderKind OrderKinds[] = {
+    {101, "vko_abodeorder", "AbodeOrderId",
+     "SELECT COALESCE(SUM(Cost), 0) FROM vko_abodeorderroom WHERE AbodeOrderId = :id AND COALESCE(IsAvoided, 0) = 0"},
+    {102, "vko_transporder", "TranspOrderId",
+     "SELECT COALESCE(SUM(Cost), 0) FROM vko_transporderseat WHERE TranspOrderId = :id AND COALESCE(IsAvoided, 0) = 0"},
+    {103, "vko_transferorder", "TransferOrderId", "SELECT COALESCE(Cost, 0) FROM vko_transferorder WHERE Id = :id"},
+    {104, "vko_serviceorder", "ServiceOrderId",
+     "SELECT COALESCE(SUM(Cost), 0) FROM vko_serviceorderservice WHERE ServiceOrderId = :id AND COALESCE(IsAvoided, 0) = 0"},
+    {105, "vko_customorder", "CustomOrderId", "SELECT COALESCE(Cost, 0) FROM vko_customorder WHERE Id = :id"},
+};
+
+Variant Int(int64_t V) { return Variant(static_cast<long long>(V)); }
+
+int64_t NextId(TAppServerDatabase& Db, const std::string& Table) {
+  return Db.Query("SELECT COALESCE(MAX(Id), 0) + 1 FROM " + Table).Rows[0][0].AsInt64();
+}
+
+// Makes a customer (type 1) or subagency (type 2) invoice of the orders, a draft.
+void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNumber, int32_t Type,
+                  const std::vector<int32_t>& Orders) {
+  const int64_t DocId = NextId(Db, "vko_basedocument");
+  Db.Execute("INSERT INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, CreationTime) "
+             "VALUES (:id, :book, :number, :type, 1, 0, :now)",
+             {{"id", Int(DocId)}, {"book", BookId}, {"number", Variant(BookNumber)}, {"type", Variant(Type)},
+              {"now", Variant(NowUTC().Value)}});
+  int32_t Position = 0;
+  for (int32_t Number : Orders)
+    for (const TOrderKind& K : OrderKinds) {
+      auto Rows = Db.Query(std::string("SELECT Id FROM ") + K.Table + " WHERE OrderBookId = :book AND OrderNumber = :n",
+                           {{"book", BookId}, {"n", Variant(Number)}});
+      if (Rows.Rows.empty()) continue;
+      const Variant OrderId = Rows.Rows[0][0];
+      const double Worth = Db.Query(K.CostSql, {{"id", OrderId}}).Rows[0][0].AsDouble();
+      Db.Execute(std::string("INSERT INTO vko_basedocumentitem (Id, BaseDocumentId, OrderNumber, ") + K.ItemColumn +
+                     ", NumberPosition, OrderType, Quantity, Worth) VALUES (:id, :doc, :n, :order, :pos, :type, 1, :worth)",
+                 {{"id", Int(NextId(Db, "vko_basedocumentitem"))}, {"doc", Int(DocId)}, {"n", Variant(Number)},
+                  {"order", OrderId}, {"pos", Variant(++Position)}, {"type", Variant(K.OrderType)}, {"worth", Variant(Worth)}});
+    }
+  // The total is the exact sum of the items (no rounding on the way).
+  Db.Execute("UPDATE vko_basedocument SET Total = (SELECT COALESCE(SUM(Worth), 0) FROM vko_basedocumentitem "
+             "WHERE BaseDocumentId = :id) WHERE Id = :id",
+             {{"id", Int(DocId)}});
+}
+
+// Annuls (status 6) the book's documents of the types that list one of the orders.
+void AnnulDocuments(TAppServerDatabase& Db, const Variant& BookId, const char* Types, const std::vector<int32_t>& Orders) {
+  for (int32_t Number : Orders)
+    Db.Execute(std::string("UPDATE vko_basedocument SET DocumentStatus = 6 WHERE OrderBookId = :book AND DocumentType IN (") +
+                   Types + ") AND Id IN (SELECT BaseDocumentId FROM vko_basedocumentitem WHERE OrderNumber = :n)",
+               {{"book", BookId}, {"n", Variant(Number)}});
+}
+
+}  // namespace
+
+std::vector<TInvoiceOperationList> ReadInvoiceOperations(const Variant& Value, std::string& RateDate) {
+  if (!VarIsArray(Value) || VarArrayDimCount(Value) != 1 || VarArrayElementCount(Value) != 8) Malformed();
+  const int32_t Low = VarArrayLowBound(Value, 1);
+  std::vector<TInvoiceOperationList> Lists;
+  for (int32_t I = 1; I <= 6; ++I) {
+    const Variant L = VarArrayGet(Value, {Low + I});
+    TInvoiceOperationList List;
+    if (!L.IsNull() && !L.IsEmpty()) {
+      if (!VarIsByteArray(L) || VarByteArrayBytes(L).size() % 4 != 0) Malformed();
+      std::vector<int32_t> Ints;
+      VarByteArrayToIntegerArray(L, Ints);
+      if (!Ints.empty()) {
+        // The book's number, the count, the numbers.
+        if (Ints.size() < 2 || Ints[1] < 0 || size_t(Ints[1]) != Ints.size() - 2) Malformed();
+        List.BookNumber = Ints[0];
+        List.OrderNumbers.assign(Ints.begin() + 2, Ints.end());
+      }
+    }
+    Lists.push_back(std::move(List));
+  }
+  const Variant Date = VarArrayGet(Value, {Low + 7});
+  RateDate = Date.IsNull() || Date.IsEmpty() ? std::string() : Date.AsString();
+  return Lists;
+}
+
+void ApplyInvoiceOperations(TAppServerDatabase& Db, const Variant& BookId, const Variant& Value) {
+  std::string RateDate;
+  const auto Lists = ReadInvoiceOperations(Value, RateDate);
+  auto Book = Db.Query("SELECT DocNumber FROM vko_orderbook WHERE Id = :id", {{"id", BookId}});
+  if (Book.Rows.empty()) Malformed();
+  const int32_t BookNumber = static_cast<int32_t>(Book.Rows[0][0].AsInt64());
+  static const int32_t Flags[6] = {0x01, 0x04, 0x10, 0x02, 0x08, 0x20};
+  for (size_t I = 0; I < Lists.size(); ++I) {
+    // A list of another book is refused rather than applied to this one.
+    if (!Lists[I].OrderNumbers.empty() && Lists[I].BookNumber != BookNumber) Malformed();
+    for (int32_t Number : Lists[I].OrderNumbers)
+      Db.Execute("INSERT INTO vko_invoiceoperation (OrderBookId, SaveTime, Flag, OrderNumber, RateDate) "
+                 "VALUES (:book, :now, :flag, :n, :date)",
+                 {{"book", BookId}, {"now", Variant(NowUTC().Value)}, {"flag", Variant(Flags[I])}, {"n", Variant(Number)},
+                  {"date", Variant(RateDate)}});
+  }
+  // Annulments first, so that a re-issue (annul and make) leaves the new document standing.
+  AnnulDocuments(Db, BookId, "1, 3", Lists[3].OrderNumbers);
+  AnnulDocuments(Db, BookId, "2", Lists[4].OrderNumbers);
+  for (int32_t Number : Lists[5].OrderNumbers)
+    Db.Execute("UPDATE vko_supplierinvoice SET DocumentStatus = 6 WHERE OrderBookId = :book AND OrderNumber = :n",
+               {{"book", BookId}, {"n", Variant(Number)}});
+  if (!Lists[0].OrderNumbers.empty()) MakeDocument(Db, BookId, BookNumber, 1, Lists[0].OrderNumbers);
+  if (!Lists[1].OrderNumbers.empty()) MakeDocument(Db, BookId, BookNumber, 2, Lists[1].OrderNumbers);
+  for (int32_t Number : Lists[2].OrderNumbers)
+    Db.Execute("INSERT INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total) "
+               "VALUES (:id, :book, :doc, :n, 1, 0, 0)",
+               {{"id", Int(NextId(Db, "vko_supplierinvoice"))}, {"book", BookId}, {"doc", Int(NextId(Db, "vko_supplierinvoice"))},
+                {"n", Variant(Number)}});
+}

@@ -1,0 +1,126 @@
+#include "OrderBookPricing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "pulVariants.h"
+
+namespace {
+
+int32_t Int32At(std::string_view B, size_t At) {
+  int32_t V = 0;
+  std::memcpy(&V, B.data() + At, 4);
+  return V;
+}
+
+int16_t Int16At(std::string_view B, size_t At) {
+  int16_t V = 0;
+  std::memcpy(&V, B.data() + At, 2);
+  return V;
+}
+
+Currency Percent(Currency Amount, double Percent) {
+  return Currency::FromRaw(static_cast<int64_t>(std::llround(static_cast<double>(Amount.Value) * Percent / 100.0)));
+}
+
+Currency Times(Currency Amount, int64_t Count) { return Currency::FromRaw(Amount.Value * Count); }
+
+}  // namespace
+
+std::vector<TOrderCalcLine> ReadOrderCalcLines(std::string_view B) {
+  if (B.size() % OrderCalcLineSize != 0)
+    throw EOrderCalcRequestError("Неверная длина потока строк расчета: " + std::to_string(B.size()));
+  std::vector<TOrderCalcLine> Lines;
+  Lines.reserve(B.size() / OrderCalcLineSize);
+  for (size_t At = 0; At < B.size(); At += OrderCalcLineSize) {
+    const std::string_view L = B.substr(At, OrderCalcLineSize);
+    TOrderCalcLine R;
+    R.NumberLine = Int32At(L, 0);
+    R.BeginDate = Int32At(L, 26);
+    R.EndDate = Int32At(L, 30);
+    R.Amount = Int32At(L, 34);
+    R.HotelId = Int32At(L, 52);
+    R.AbodePacketId = Int32At(L, 76);
+    R.TripId = Int32At(L, 84);
+    R.TransferId = Int32At(L, 132);
+    R.ServiceId = Int32At(L, 148);
+    R.NonStandardServiceId = Int32At(L, 152);
+    R.IsAvoided = Int16At(L, 216);
+    R.IsPacketLine = Int32At(L, 234) == 1;
+    Lines.push_back(R);
+  }
+  return Lines;
+}
+
+std::vector<TOrderCalcRequest> ReadOrderCalcRequests(const Variant& Requests) {
+  std::vector<TOrderCalcRequest> Out;
+  if (Requests.IsNull() || Requests.IsEmpty()) return Out;
+  if (!VarIsArray(Requests) || VarArrayDimCount(Requests) != 1)
+    throw EOrderCalcRequestError("Запрос расчета стоимости должен быть массивом заказов");
+  const int32_t Low = VarArrayLowBound(Requests, 1), High = VarArrayHighBound(Requests, 1);
+  for (int32_t I = Low; I <= High; ++I) {
+    const Variant Header = VarArrayGet(Requests, {I});
+    if (!VarIsArray(Header) || VarArrayDimCount(Header) != 1 || VarArrayElementCount(Header) < 27)
+      throw EOrderCalcRequestError("Неверный заголовок запроса расчета стоимости");
+    const int32_t H = VarArrayLowBound(Header, 1);
+    auto Slot = [&](int32_t N) { return VarArrayGet(Header, {H + N}); };
+    TOrderCalcRequest R;
+    R.OrderId = Slot(0);
+    const Variant Type = Slot(3);
+    R.OrderType = Type.IsNull() || Type.IsEmpty() ? 0 : Type.AsInteger();
+    R.CurrencyId = Slot(18);
+    const Variant Lines = Slot(11);
+    if (!Lines.IsNull() && !Lines.IsEmpty()) {
+      if (!VarIsByteArray(Lines)) throw EOrderCalcRequestError("Поток строк расчета должен быть массивом байтов");
+      R.Lines = ReadOrderCalcLines(VarByteArrayBytes(Lines));
+    }
+    Out.push_back(std::move(R));
+  }
+  return Out;
+}
+
+TOrderCalcLineResult PriceOrderCalcLine(int32_t OrderType, const TOrderCalcLine& Line, const TDemoPriceLookup& Prices,
+                                        const std::vector<TDemoPenaltyRule>& Rules, int32_t Today) {
+  TOrderCalcLineResult R;
+  R.NumberLine = Line.NumberLine;
+  const int64_t Days = std::max<int64_t>(1, int64_t(Line.EndDate) - Line.BeginDate + 1);
+  const int64_t Amount = std::max<int32_t>(1, Line.Amount);
+  std::optional<TDemoPrice> Price;
+  int64_t Units = 0;
+  if (Line.ServiceId != 0) {
+    Price = Prices(104, Line.ServiceId);
+    if (Price) Units = Price->PerDay ? Days * Amount : Amount;
+  } else if (OrderType == 101) {
+    // The place pays every day (night) of its period; its packets are inside that price.
+    if (Line.IsPacketLine) return R;
+    Price = Prices(101, Line.HotelId);
+    Units = Days;
+  } else if (OrderType == 102) {
+    Price = Prices(102, Line.TripId);
+    Units = 1;
+  } else if (OrderType == 103) {
+    Price = Prices(103, Line.TransferId);
+    Units = Amount;
+  }
+  if (!Price) return R;
+  R.Priced = true;
+  R.CurrencyId = Price->CurrencyId;
+  R.Nominal = Times(Price->Nominal, Units);
+  R.Initial = R.Nominal;
+  R.Sale = Times(Price->Sale, Units);
+  R.Commission = Percent(R.Sale, 10);
+  if (Line.IsAvoided == 1) {
+    const int32_t Left = Line.BeginDate - Today;
+    std::vector<TDemoPenaltyRule> Sorted = Rules;
+    std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) { return A.DaysBefore < B.DaysBefore; });
+    R.Penalty = true;
+    for (const auto& Rule : Sorted)
+      if (Left <= Rule.DaysBefore) {
+        R.CustomerPenalty = Percent(R.Sale, Rule.CustomerPercent);
+        R.SupplierPenalty = Percent(R.Nominal, Rule.SupplierPercent);
+        break;
+      }
+  }
+  return R;
+}

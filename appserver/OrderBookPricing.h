@@ -1,0 +1,75 @@
+// Price and penalty calculation of the stand-in (dispatch identifier 318): the client's packed
+// calculation requests are read (every byte stream bounds-checked), each line is priced from the
+// demo price list and, when cancelled, charged by the demo penalty rules; the answer is the two
+// data packets the client loads (order totals, results per line).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Variant.h"
+#include "pulExceptions.h"
+
+class EOrderCalcRequestError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// One line of a request's line stream (238 bytes), the values the stand-in prices by.
+struct TOrderCalcLine {
+  int32_t NumberLine = 0;
+  int32_t BeginDate = 0, EndDate = 0;  // day numbers
+  int32_t Amount = 0;
+  int32_t HotelId = 0, TripId = 0, TransferId = 0, ServiceId = 0, NonStandardServiceId = 0;
+  int32_t AbodePacketId = 0;
+  bool IsPacketLine = false;
+  int16_t IsAvoided = -1;  // -1 Null, 0, 1
+};
+
+inline constexpr size_t OrderCalcLineSize = 238;
+
+// The lines of a line stream; raises EOrderCalcRequestError for a stream that is not a whole number
+// of lines.
+std::vector<TOrderCalcLine> ReadOrderCalcLines(std::string_view Bytes);
+
+// One request as the stand-in reads it from its packed header.
+struct TOrderCalcRequest {
+  Variant OrderId;
+  int32_t OrderType = 0;
+  Variant CurrencyId;
+  std::vector<TOrderCalcLine> Lines;
+};
+// The requests of a call: a variant array whose elements are packed headers of 27 elements.
+std::vector<TOrderCalcRequest> ReadOrderCalcRequests(const Variant& Requests);
+
+struct TDemoPrice {
+  int32_t CurrencyId = 0;
+  Currency Nominal, Sale;
+  bool PerDay = false;
+};
+struct TDemoPenaltyRule {
+  int32_t DaysBefore = 0;
+  double CustomerPercent = 0, SupplierPercent = 0;
+};
+// Finds the price of an object of an order kind (101 hotel, 102 trip, 103 transfer, 104 service).
+using TDemoPriceLookup = std::function<std::optional<TDemoPrice>(int32_t OrderType, int32_t ObjectId)>;
+
+// The priced result of one line.
+struct TOrderCalcLineResult {
+  int32_t NumberLine = 0;
+  bool Priced = false;
+  int32_t CurrencyId = 0;
+  Currency Initial, Nominal, Sale, Commission, CustomerPenalty, SupplierPenalty;
+  bool Penalty = false;
+};
+
+// Prices a line: hotel places by the days of their period (first to last night), services by day (or unit) times
+// quantity, trips per seat, transfers per tourist; packet lines are part of their place's price.
+// A cancelled line is charged by the first rule (fewest days first) whose DaysBefore reaches the
+// days left until the line begins, counted from Today (a day number).
+TOrderCalcLineResult PriceOrderCalcLine(int32_t OrderType, const TOrderCalcLine& Line, const TDemoPriceLookup& Prices,
+                                        const std::vector<TDemoPenaltyRule>& Rules, int32_t Today);

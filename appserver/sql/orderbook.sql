@@ -1,0 +1,255 @@
+-- Order books: one table per dataset of the book's tree. Column names are the client's field
+-- names; every row has the integer key Id and the key of its master row (the link column the
+-- server's tree names). Types: INTEGER, BOOLEAN (0/1), DATETIME (days since 30 Dec 1899, UTC),
+-- CURRENCY (an amount with four decimals), REAL, VARCHAR(n), BLOB.
+
+CREATE TABLE IF NOT EXISTS vko_orderbook (
+  Id INTEGER PRIMARY KEY, DocNumber INTEGER, Status INTEGER, StatusWithCISAbsent INTEGER,
+  TouragencyId INTEGER, SubagencyId INTEGER, SubagencyCardId INTEGER, CorporativeClientId INTEGER,
+  PersonId INTEGER, PersonalCardId INTEGER, CreatorEmployeeId INTEGER, TouragencyContractId INTEGER,
+  CurrencyId INTEGER, ExchangeRuleId INTEGER, DiscountTariffId INTEGER, CommissionTariffId INTEGER,
+  SubagencyCommissionTariffId INTEGER, TourId INTEGER, OrgId INTEGER, PartnerOrgId INTEGER,
+  CreationTime DATETIME, IssuePrepayPercent REAL, BeginDate DATETIME, EndDate DATETIME,
+  Note VARCHAR(250));
+
+CREATE TABLE IF NOT EXISTS vko_nonstandardservice (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, ServiceTypeId INTEGER, ServiceMethod INTEGER,
+  IsIndividual BOOLEAN, Name_multilanguage VARCHAR(100));
+
+-- The change history: an event (action in thousands plus the object or value code) and its
+-- parameters, display texts.
+CREATE TABLE IF NOT EXISTS vko_orderbookhistory (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, Event INTEGER, EventDateTime DATETIME,
+  CreatorEmployeeId INTEGER, OrderNumber INTEGER, IsRead BOOLEAN);
+CREATE TABLE IF NOT EXISTS vko_orderbookhistoryparam (
+  Id INTEGER PRIMARY KEY, OrderBookHistoryId INTEGER NOT NULL, ParamNo INTEGER, Value VARCHAR(200));
+
+CREATE TABLE IF NOT EXISTS vko_tourist (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, FullName_multilanguage VARCHAR(100),
+  BirthDate DATETIME, PassportData VARCHAR(40), IsCustomer BOOLEAN, TouristTypeId INTEGER);
+
+-- Hotel accommodation: order, rooms, places, packets, tourist and room services, reservations.
+CREATE TABLE IF NOT EXISTS vko_abodeorder (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, OrderNumber INTEGER, SupplierId INTEGER,
+  OnceOnlySupplierId INTEGER, OrgId INTEGER, OrgJuridicalPersonId INTEGER, JuridicalPersonId INTEGER,
+  SupplierPaymentScheme INTEGER, PaymentScheme INTEGER, SentToSupplier BOOLEAN, SentToSupplierChanged BOOLEAN,
+  OrderDateTime DATETIME, TourPointId INTEGER, CustomerPenaltyScheduleExists BOOLEAN,
+  SupplierPenaltyScheduleExists BOOLEAN, CustomerPenaltyScheduleId INTEGER, SupplierPenaltyScheduleId INTEGER,
+  InitialTariffId INTEGER, NominalTariffId INTEGER, SaleTariffId INTEGER, SpecDiscountTariffId INTEGER,
+  SpecCommissionTariffId INTEGER, SupplierInvoiceNumber VARCHAR(30), SupplierOrderNumber VARCHAR(30),
+  RemotingInteractId INTEGER, TouristProfileClsid VARCHAR(38),
+  HotelId INTEGER, HotelSetId INTEGER, RoomCategoryId INTEGER, BeginDate DATETIME, EndDate DATETIME,
+  OrderAmount INTEGER, HotelQuotaId INTEGER, CalcByFirstDayPrice BOOLEAN);
+CREATE TABLE IF NOT EXISTS vko_abodeorderroom (
+  Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, IsAvoided BOOLEAN, IsConfirmed BOOLEAN,
+  ConfirmationDateTime DATETIME, AvoidanceDateTime DATETIME, PricePerRoom BOOLEAN, RoomPlacingId INTEGER,
+  RoomPlacingNameId INTEGER, RoomPlacingName_multilanguage VARCHAR(100), DesiredRoomNumber VARCHAR(20),
+  InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY, NominalCurrencyId INTEGER,
+  Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY, CommissionCurrencyId INTEGER,
+  CommissionPercent REAL, CustomerPenaltySum CURRENCY, CustomerPenaltyCurrencyId INTEGER,
+  SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
+CREATE TABLE IF NOT EXISTS vko_abodeorderplace (
+  Id INTEGER PRIMARY KEY, AbodeOrderRoomId INTEGER NOT NULL, AbodeOrderId INTEGER, TouristId INTEGER,
+  TouristTypeId INTEGER, IsAdditional BOOLEAN, IsMain BOOLEAN);
+CREATE TABLE IF NOT EXISTS vko_abodeorderpacket (
+  Id INTEGER PRIMARY KEY, AbodeOrderPlaceId INTEGER NOT NULL, AbodePacketId INTEGER, BeginDate DATETIME,
+  OrderAmount INTEGER, IsConfirmed BOOLEAN, IsAvoided BOOLEAN, ConfirmationDateTime DATETIME,
+  AvoidanceDateTime DATETIME, CustomerPenaltySum CURRENCY, CustomerPenaltyCurrencyId INTEGER,
+  SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
+CREATE TABLE IF NOT EXISTS vko_abodeordertouristservice (
+  Id INTEGER PRIMARY KEY, AbodeOrderPlaceId INTEGER NOT NULL, ServiceId INTEGER, NonStandardServiceId INTEGER,
+  BeginDate DATETIME, EndDate DATETIME, OrderAmount INTEGER, IsConfirmed BOOLEAN, IsAvoided BOOLEAN,
+  ConfirmationDateTime DATETIME, AvoidanceDateTime DATETIME, AbodeOrderId INTEGER, AbodeOrderRoomId INTEGER,
+  AbodeOrderPacketId INTEGER, InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY,
+  NominalCurrencyId INTEGER, Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY,
+  CommissionCurrencyId INTEGER, CommissionPercent REAL, CustomerPenaltySum CURRENCY,
+  CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
+CREATE TABLE IF NOT EXISTS vko_abodeorderroomservice (
+  Id INTEGER PRIMARY KEY, AbodeOrderRoomId INTEGER NOT NULL, ServiceId INTEGER, NonStandardServiceId INTEGER,
+  BeginDate DATETIME, EndDate DATETIME, OrderAmount INTEGER, IsConfirmed BOOLEAN, IsAvoided BOOLEAN,
+  ConfirmationDateTime DATETIME, AvoidanceDateTime DATETIME, AbodeOrderId INTEGER,
+  InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY, NominalCurrencyId INTEGER,
+  Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY, CommissionCurrencyId INTEGER,
+  CommissionPercent REAL, CustomerPenaltySum CURRENCY, CustomerPenaltyCurrencyId INTEGER,
+  SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
+CREATE TABLE IF NOT EXISTS vko_abodeorderreservation (
+  Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, RoomQuantity INTEGER, RoomQuantityByRequest INTEGER);
+CREATE TABLE IF NOT EXISTS vko_abodeorderattachmentfile (
+  Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, FileName VARCHAR(100));
+
+-- Transport: order (an outbound leg names its return leg), seats and their services.
+CREATE TABLE IF NOT EXISTS vko_transporder (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, OrderNumber INTEGER, SupplierId INTEGER,
+  OnceOnlySupplierId INTEGER, OrgId INTEGER, OrgJuridicalPersonId INTEGER, JuridicalPersonId INTEGER,
+  SupplierPaymentScheme INTEGER, PaymentScheme INTEGER, SentToSupplier BOOLEAN, SentToSupplierChanged BOOLEAN,
+  OrderDateTime DATETIME, TourPointId INTEGER, CustomerPenaltyScheduleExists BOOLEAN,
+  SupplierPenaltyScheduleExists BOOLEAN, CustomerPenaltyScheduleId INTEGER, SupplierPenaltyScheduleId INTEGER,
+  InitialTariffId INTEGER, NominalTariffId INTEGER, SaleTariffId INTEGER, SpecDiscountTariffId INTEGER,
+  SpecCommissionTariffId INTEGER, SupplierInvoiceNumber VARCHAR(30), SupplierOrderNumber VARCHAR(30),
+  RemotingInteractId INTEGER, TouristProfileClsid VARCHAR(38),
+  BackTranspOrderId INTEGER, IsBackTranspOrder BOOLEAN, DeparturePointId INTEGER, ArrivalPointId INTEGER,
+  DeparturePortId INTEGER, ArrivalPortId INTEGER, DepartureDate DATETIME, DepartureDateTime DATETIME,
+  ArrivalDateTime DATETIME, CarrierId INTEGER, TripId INTEGER, TransportClassId INTEGER, TranspQuotaId INTEGER,
+  TripTimetableId INTEGER, Timelimit DATETIME, TQCalcRoundTripByDeparturePrice BOOLEAN);
+CREATE TABLE IF NOT EXISTS vko_transporderseat (
+  Id INTEGER PRIMARY KEY, TranspOrderId INTEGER NOT NULL, TouristId INTEGER, TouristTypeId INTEGER,
+  IsAvoided BOOLEAN, IsConfirmed BOOLEAN, IsReserved INTEGER, ReservationNumber VARCHAR(20),
+  TicketNumber VARCHAR(20), IsRoundTripTicket BOOLEAN, Refundable BOOLEAN, ConfirmationDateTime DATETIME,
+  AvoidanceDateTime DATETIME, InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY,
+  NominalCurrencyId INTEGER, Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY,
+  CommissionCurrencyId INTEGER, CommissionPercent REAL, CustomerPenaltySum CURRENCY,
+  CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
+CREATE TABLE IF NOT EXISTS vko_transporderservice (
+  Id INTEGER PRIMARY KEY, TranspOrderSeatId INTEGER NOT NULL, ServiceId INTEGER, ServiceTypeId INTEGER,
+  OrderAmount INTEGER, IsConfirmed BOOLEAN, IsAvoided BOOLEAN, ConfirmationDateTime DATETIME,
+  AvoidanceDateTime DATETIME, InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY,
+  NominalCurrencyId INTEGER, Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY,
+  CommissionCurrencyId INTEGER, CommissionPercent REAL, CustomerPenaltySum CURRENCY,
+  CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
+CREATE TABLE IF NOT EXISTS vko_transporderreservation (
+  Id INTEGER PRIMARY KEY, TranspOrderId INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS vko_transporderattachmentfile (
+  Id INTEGER PRIMARY KEY, TranspOrderId INTEGER NOT NULL, FileName VARCHAR(100));
+
+CREATE TABLE IF NOT EXISTS vko_transferorder (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, OrderNumber INTEGER, SupplierId INTEGER,
+  OnceOnlySupplierId INTEGER, OrgId INTEGER, OrgJuridicalPersonId INTEGER, JuridicalPersonId INTEGER,
+  SupplierPaymentScheme INTEGER, PaymentScheme INTEGER, SentToSupplier BOOLEAN, SentToSupplierChanged BOOLEAN,
+  OrderDateTime DATETIME, TourPointId INTEGER, CustomerPenaltyScheduleExists BOOLEAN,
+  SupplierPenaltyScheduleExists BOOLEAN, CustomerPenaltyScheduleId INTEGER, SupplierPenaltyScheduleId INTEGER,
+  InitialTariffId INTEGER, NominalTariffId INTEGER, SaleTariffId INTEGER, SpecDiscountTariffId INTEGER,
+  SpecCommissionTariffId INTEGER, SupplierInvoiceNumber VARCHAR(30), SupplierOrderNumber VARCHAR(30),
+  RemotingInteractId INTEGER, TouristProfileClsid VARCHAR(38),
+  TransferId INTEGER, DepartureDateTime DATETIME, DeparturePointId INTEGER, ArrivalPointId INTEGER,
+  DeparturePortId INTEGER, ArrivalPortId INTEGER, DepartureHotelId INTEGER, ArrivalHotelId INTEGER,
+  DepartureTransferZoneId INTEGER, ArrivalTransferZoneId INTEGER, LinkedDepartureTranspOrderId INTEGER,
+  LinkedArrivalTranspOrderId INTEGER, LinkedDepartureAbodeOrderId INTEGER, LinkedArrivalAbodeOrderId INTEGER,
+  OverrideAvoidDate DATETIME, AutoAvoidDate DATETIME, CancelAvoid BOOLEAN, SeatQuantity INTEGER,
+  InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY, NominalCurrencyId INTEGER,
+  Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY, CommissionCurrencyId INTEGER,
+  CommissionPercent REAL);
+CREATE TABLE IF NOT EXISTS vko_transferordertourist (
+  Id INTEGER PRIMARY KEY, TransferOrderId INTEGER NOT NULL, TouristId INTEGER, TouristTypeId INTEGER,
+  IsConfirmed BOOLEAN, IsAvoided BOOLEAN, ConfirmationDateTime DATETIME, AvoidanceDateTime DATETIME,
+  CustomerPenaltySum CURRENCY, CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY,
+  SupplierPenaltyCurrencyId INTEGER);
+CREATE TABLE IF NOT EXISTS vko_transferorderattachmentfile (
+  Id INTEGER PRIMARY KEY, TransferOrderId INTEGER NOT NULL, FileName VARCHAR(100));
+
+CREATE TABLE IF NOT EXISTS vko_serviceorder (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, OrderNumber INTEGER, SupplierId INTEGER,
+  OnceOnlySupplierId INTEGER, OrgId INTEGER, OrgJuridicalPersonId INTEGER, JuridicalPersonId INTEGER,
+  SupplierPaymentScheme INTEGER, PaymentScheme INTEGER, SentToSupplier BOOLEAN, SentToSupplierChanged BOOLEAN,
+  OrderDateTime DATETIME, TourPointId INTEGER, CustomerPenaltyScheduleExists BOOLEAN,
+  SupplierPenaltyScheduleExists BOOLEAN, CustomerPenaltyScheduleId INTEGER, SupplierPenaltyScheduleId INTEGER,
+  InitialTariffId INTEGER, NominalTariffId INTEGER, SaleTariffId INTEGER, SpecDiscountTariffId INTEGER,
+  SpecCommissionTariffId INTEGER, SupplierInvoiceNumber VARCHAR(30), SupplierOrderNumber VARCHAR(30),
+  RemotingInteractId INTEGER, TouristProfileClsid VARCHAR(38),
+  ServiceSetId INTEGER, GiveByContractId INTEGER, LinkedDepartureAbodeOrderId INTEGER,
+  OverrideAvoidDate DATETIME, AutoAvoidDate DATETIME, CancelAvoid BOOLEAN);
+CREATE TABLE IF NOT EXISTS vko_serviceorderservice (
+  Id INTEGER PRIMARY KEY, ServiceOrderId INTEGER NOT NULL, ServiceId INTEGER, NonStandardServiceId INTEGER,
+  BeginDate DATETIME, EndDate DATETIME, OrderAmount INTEGER, IsConfirmed BOOLEAN, IsAvoided BOOLEAN,
+  ConfirmationDateTime DATETIME, AvoidanceDateTime DATETIME, IsNecessary BOOLEAN, TouristId INTEGER,
+  InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY, NominalCurrencyId INTEGER,
+  Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY, CommissionCurrencyId INTEGER,
+  CommissionPercent REAL, CustomerPenaltySum CURRENCY, CustomerPenaltyCurrencyId INTEGER,
+  SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
+CREATE TABLE IF NOT EXISTS vko_serviceordertourist (
+  Id INTEGER PRIMARY KEY, ServiceOrderId INTEGER NOT NULL, TouristId INTEGER, TouristTypeId INTEGER,
+  IsConfirmed BOOLEAN, IsAvoided BOOLEAN, ConfirmationDateTime DATETIME);
+CREATE TABLE IF NOT EXISTS vko_serviceordervoidedservice (
+  Id INTEGER PRIMARY KEY, ServiceOrderTouristId INTEGER NOT NULL, ServiceId INTEGER, NonStandardServiceId INTEGER,
+  BeginDate DATETIME, EndDate DATETIME, OrderAmount INTEGER, AvoidanceDateTime DATETIME,
+  CustomerPenaltySum CURRENCY, CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY,
+  SupplierPenaltyCurrencyId INTEGER);
+CREATE TABLE IF NOT EXISTS vko_serviceorderattachmentfile (
+  Id INTEGER PRIMARY KEY, ServiceOrderId INTEGER NOT NULL, FileName VARCHAR(100));
+
+CREATE TABLE IF NOT EXISTS vko_customorder (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, OrderNumber INTEGER, SupplierId INTEGER,
+  OnceOnlySupplierId INTEGER, OrgId INTEGER, OrgJuridicalPersonId INTEGER, JuridicalPersonId INTEGER,
+  SupplierPaymentScheme INTEGER, PaymentScheme INTEGER, SentToSupplier BOOLEAN, SentToSupplierChanged BOOLEAN,
+  OrderDateTime DATETIME, TourPointId INTEGER, CustomerPenaltyScheduleExists BOOLEAN,
+  SupplierPenaltyScheduleExists BOOLEAN, CustomerPenaltyScheduleId INTEGER, SupplierPenaltyScheduleId INTEGER,
+  InitialTariffId INTEGER, NominalTariffId INTEGER, SaleTariffId INTEGER, SpecDiscountTariffId INTEGER,
+  SpecCommissionTariffId INTEGER, SupplierInvoiceNumber VARCHAR(30), SupplierOrderNumber VARCHAR(30),
+  RemotingInteractId INTEGER, TouristProfileClsid VARCHAR(38),
+  ServiceTypeId INTEGER, IsConfirmed BOOLEAN, IsAvoided BOOLEAN, BeginDate DATETIME, EndDate DATETIME,
+  OrderAmount INTEGER, OrderClsid VARCHAR(38), OrderData VARCHAR(200), SupplierCurrencyId INTEGER,
+  Timelimit DATETIME, InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY,
+  NominalCurrencyId INTEGER, Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY,
+  CommissionCurrencyId INTEGER, CommissionPercent REAL, CustomerPenaltySum CURRENCY,
+  CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
+CREATE TABLE IF NOT EXISTS vko_customordertourist (
+  Id INTEGER PRIMARY KEY, CustomOrderId INTEGER NOT NULL, TouristId INTEGER, OrderTouristRef VARCHAR(40));
+CREATE TABLE IF NOT EXISTS vko_customordertariff (
+  Id INTEGER PRIMARY KEY, CustomOrderId INTEGER NOT NULL, Date DATETIME, InitialCost CURRENCY,
+  NominalCost CURRENCY, OrderTouristRef VARCHAR(40));
+CREATE TABLE IF NOT EXISTS vko_customorderattachmentfile (
+  Id INTEGER PRIMARY KEY, CustomOrderId INTEGER NOT NULL, FileName VARCHAR(100));
+
+-- The summary of all orders is the client's own: the server sends it empty.
+CREATE TABLE IF NOT EXISTS vko_allorder (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, ServiceTypeId INTEGER, "Order" VARCHAR(250),
+  OrderHint VARCHAR(250), OrderId INTEGER, OrderNumber INTEGER, TourPointId INTEGER, BeginDate DATETIME,
+  OrderDateTime DATETIME, IsConfirmed BOOLEAN, IsTotalConfirmed BOOLEAN, IsAvoided BOOLEAN,
+  IsNeedConfirmed BOOLEAN, IsNeedTotalConfirmed BOOLEAN, IsNeedAvoidance BOOLEAN, SentToSupplier BOOLEAN,
+  IsNecessaryOrder BOOLEAN, IsNewOrder BOOLEAN, IsInsertedStateOrder BOOLEAN, Images INTEGER,
+  IsNonContractOrder BOOLEAN, IsNonStandardServiceExists BOOLEAN, IsNonStandardPriceExists BOOLEAN,
+  IsNonStandardOrder BOOLEAN, CustomerInvoiceStatus INTEGER, IsZeroInvoice BOOLEAN,
+  SupplierInvoiceStatus INTEGER, OrderDateTimeWithInvoice DATETIME, AllowPrintVoucher BOOLEAN);
+
+CREATE TABLE IF NOT EXISTS vkc_person (Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS vkc_contact (Id INTEGER PRIMARY KEY, PersonId INTEGER NOT NULL);
+
+-- Customer documents (invoices) with their items, payments and schedules; supplier invoices.
+CREATE TABLE IF NOT EXISTS vko_basedocument (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, DocNumber INTEGER, DocumentType INTEGER,
+  DocumentStatus INTEGER, Total CURRENCY, PrepayValue CURRENCY, CreationTime DATETIME);
+CREATE TABLE IF NOT EXISTS vko_basedocumentitem (
+  Id INTEGER PRIMARY KEY, BaseDocumentId INTEGER NOT NULL, BaseDocumentItemId INTEGER, OrderNumber INTEGER,
+  AbodeOrderId INTEGER, TranspOrderId INTEGER, TransferOrderId INTEGER, ServiceOrderId INTEGER,
+  CustomOrderId INTEGER, NumberPosition INTEGER, OrderType INTEGER, Quantity INTEGER, Worth CURRENCY);
+CREATE TABLE IF NOT EXISTS vkc_basedocumentitemext (
+  Id INTEGER PRIMARY KEY, BaseDocumentItemId INTEGER NOT NULL, ExtType INTEGER, Worth CURRENCY);
+CREATE TABLE IF NOT EXISTS vkc_payment (
+  Id INTEGER PRIMARY KEY, BaseDocumentId INTEGER NOT NULL, PayDate DATETIME, PayDocument VARCHAR(40),
+  PayAmount CURRENCY, Fixed BOOLEAN, AvoidanceDateTime DATETIME);
+CREATE TABLE IF NOT EXISTS vkc_paymentschedule (Id INTEGER PRIMARY KEY, BaseDocumentId INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS vko_customerpenaltycondition (Id INTEGER PRIMARY KEY, BaseDocumentId INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS vko_supplierinvoice (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, DocNumber INTEGER, OrderNumber INTEGER,
+  DocumentStatus INTEGER, SupplierPaymentScheme INTEGER, IsPenalty BOOLEAN, Total CURRENCY,
+  AbodeOrderId INTEGER, TranspOrderId INTEGER, TransferOrderId INTEGER, ServiceOrderId INTEGER,
+  CustomOrderId INTEGER);
+CREATE TABLE IF NOT EXISTS vko_supplierinvoiceitem (Id INTEGER PRIMARY KEY, SupplierInvoiceId INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS vko_supplierpenaltycondition (Id INTEGER PRIMARY KEY, SupplierInvoiceId INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS vko_orderextstatuslist (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, ExtStatusId INTEGER);
+CREATE TABLE IF NOT EXISTS vkc_basedocumentcontact (Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS vko_eticket (Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS vko_evoucher (Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL);
+
+-- Comments of an order book and when each was read.
+CREATE TABLE IF NOT EXISTS vko_orderbookcomment (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, Text VARCHAR(2000), CreatorEmployeeId INTEGER,
+  CreationTime DATETIME, ReadTime DATETIME);
+
+-- The invoice operations each save asked for, as the save's extra value listed them.
+CREATE TABLE IF NOT EXISTS vko_invoiceoperation (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, SaveTime DATETIME, Flag INTEGER,
+  OrderNumber INTEGER, RateDate VARCHAR(20));
+
+-- Pricing of the stand-in: prices per unit and day (hotel room categories, services, trips,
+-- transfers, custom service types), commission and penalty rules.
+CREATE TABLE IF NOT EXISTS vko_demoprice (
+  Id INTEGER PRIMARY KEY, OrderType INTEGER NOT NULL, ObjectId INTEGER NOT NULL, CurrencyId INTEGER NOT NULL,
+  NominalPrice CURRENCY NOT NULL, SalePrice CURRENCY NOT NULL, PerDay BOOLEAN NOT NULL,
+  UNIQUE (OrderType, ObjectId));
+-- A cancellation DaysBefore or fewer days before the service begins costs Percent of its price.
+CREATE TABLE IF NOT EXISTS vko_demopenaltyrule (
+  Id INTEGER PRIMARY KEY, DaysBefore INTEGER NOT NULL, CustomerPercent REAL NOT NULL, SupplierPercent REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS vko_democustomer (
+  Id INTEGER PRIMARY KEY, Name VARCHAR(100), CurrencyId INTEGER, CommissionPercent REAL, Debt CURRENCY,
+  OverdueDebt CURRENCY, AnnulledBalance CURRENCY, WalletBalance CURRENCY, CreditBalance CURRENCY);

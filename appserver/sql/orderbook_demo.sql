@@ -1,0 +1,114 @@
+-- Demo order books in several states. Dates are days since 30 Dec 1899 (46539 = 1 June 2027).
+-- Currencies: 1 рубль, 2 евро. Hotels 1 to 3 are the tour domain's.
+
+INSERT OR IGNORE INTO vko_democustomer (Id, Name, CurrencyId, CommissionPercent, Debt, OverdueDebt,
+  AnnulledBalance, WalletBalance, CreditBalance) VALUES
+  (3, 'ООО «Солнечный берег»', 1, 10, 48600.00, 0, 1500.00, 2000.00, 100000.00),
+  (4, 'ИП Сидоров', 1, 8, 0, 0, 0, 0, 50000.00);
+
+-- Prices: hotel places per day, services per unit (per day where PerDay), trips per seat,
+-- transfers per tourist.
+INSERT OR IGNORE INTO vko_demoprice (Id, OrderType, ObjectId, CurrencyId, NominalPrice, SalePrice, PerDay) VALUES
+  (1, 101, 1, 1, 4300.00, 5400.00, 1),
+  (2, 101, 2, 1, 7900.00, 9800.00, 1),
+  (3, 101, 3, 1, 2500.00, 3100.00, 1),
+  (4, 104, 70, 1, 900.00, 1200.00, 1),
+  (5, 104, 71, 1, 2000.00, 2500.00, 0),
+  (6, 102, 501, 1, 8000.00, 9500.00, 0),
+  (7, 103, 601, 1, 700.00, 1000.00, 0);
+INSERT OR IGNORE INTO vko_demopenaltyrule (Id, DaysBefore, CustomerPercent, SupplierPercent) VALUES
+  (1, 30, 10, 5),
+  (2, 7, 50, 30),
+  (3, 1, 100, 100);
+
+-- Book 1520: new, nothing confirmed yet: a hotel order (one room, two places) and a service order.
+INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, TourId,
+  CreationTime, BeginDate, EndDate, Note) VALUES
+  (1, 1520, 1, 3, 1, 1, 10, 46357.5, 46539, 46546, 'Семья Ивановых, море');
+INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
+  (1, 1, 'Иванов Иван Петрович', 29221, '4510 123456', 1, 1),
+  (2, 1, 'Иванова Мария Сергеевна', 30317, '4511 654321', 0, 1);
+INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
+  TourPointId, HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, HotelQuotaId, CalcByFirstDayPrice) VALUES
+  (1, 1, 1, 40, 0, 46357.5, 1, 1, 11, 46539, 46546, 1, 7, 0);
+INSERT OR IGNORE INTO vko_abodeorderroom (Id, AbodeOrderId, IsAvoided, IsConfirmed, PricePerRoom, RoomPlacingId) VALUES
+  (1, 1, 0, 0, 0, 21);
+INSERT OR IGNORE INTO vko_abodeorderplace (Id, AbodeOrderRoomId, AbodeOrderId, TouristId, TouristTypeId, IsAdditional, IsMain) VALUES
+  (1, 1, 1, 1, 1, 0, 1),
+  (2, 1, 1, 2, 1, 0, 0);
+INSERT OR IGNORE INTO vko_abodeorderpacket (Id, AbodeOrderPlaceId, AbodePacketId, BeginDate, OrderAmount, IsConfirmed, IsAvoided) VALUES
+  (1, 1, 31, 46539, 7, 0, 0),
+  (2, 2, 31, 46539, 7, 0, 0);
+INSERT OR IGNORE INTO vko_serviceorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
+  TourPointId, ServiceSetId) VALUES
+  (2, 1, 2, 41, 0, 46357.5, 1, 5);
+INSERT OR IGNORE INTO vko_serviceorderservice (Id, ServiceOrderId, ServiceId, BeginDate, EndDate, OrderAmount,
+  IsConfirmed, IsAvoided) VALUES
+  (1, 2, 70, 46541, 46542, 2, 0, 0);
+INSERT OR IGNORE INTO vko_serviceordertourist (Id, ServiceOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided) VALUES
+  (1, 2, 1, 1, 0, 0),
+  (2, 2, 2, 1, 0, 0);
+INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
+  (1, 1, 1000, 46357.5, NULL, 1);
+INSERT OR IGNORE INTO vko_orderbookcomment (Id, OrderBookId, Text, CreatorEmployeeId, CreationTime) VALUES
+  (1, 1, 'Просьба о номере с видом на море', 1, 46357.6),
+  (2, 1, 'Гостиница подтвердит до пятницы', 2, 46358.4);
+
+-- Book 1521: confirmed, invoiced and partly paid: a hotel order and a transfer.
+INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, TourId,
+  CreationTime, BeginDate, EndDate, IssuePrepayPercent) VALUES
+  (2, 1521, 3, 3, 1, 1, 11, 46366.4, 46578, 46585, 30);
+INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, IsCustomer, TouristTypeId) VALUES
+  (3, 2, 'Петров Олег Игоревич', 31000, 1, 1);
+INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
+  TourPointId, HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, HotelQuotaId) VALUES
+  (3, 2, 1, 40, 1, 46366.4, 2, 2, 12, 46578, 46585, 1, 8);
+INSERT OR IGNORE INTO vko_abodeorderroom (Id, AbodeOrderId, IsAvoided, IsConfirmed, ConfirmationDateTime, RoomPlacingId,
+  Cost, CostCurrencyId) VALUES
+  (2, 3, 0, 1, 46367.3, 22, 68600.00, 1);
+INSERT OR IGNORE INTO vko_abodeorderplace (Id, AbodeOrderRoomId, AbodeOrderId, TouristId, TouristTypeId, IsAdditional, IsMain) VALUES
+  (3, 2, 3, 3, 1, 0, 1);
+INSERT OR IGNORE INTO vko_abodeorderpacket (Id, AbodeOrderPlaceId, AbodePacketId, BeginDate, OrderAmount, IsConfirmed,
+  IsAvoided, ConfirmationDateTime) VALUES
+  (3, 3, 32, 46578, 7, 1, 0, 46367.3);
+INSERT OR IGNORE INTO vko_transferorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
+  TourPointId, TransferId, DepartureDateTime, DeparturePointId, ArrivalPointId, SeatQuantity, Cost, CostCurrencyId) VALUES
+  (4, 2, 2, 42, 1, 46366.4, 2, 601, 46578.5, 7, 8, 1, 1000.00, 1);
+INSERT OR IGNORE INTO vko_transferordertourist (Id, TransferOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided,
+  ConfirmationDateTime) VALUES
+  (1, 4, 3, 1, 1, 0, 46367.3);
+INSERT OR IGNORE INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, PrepayValue,
+  CreationTime) VALUES
+  (1, 2, 1521, 1, 2, 69600.00, 20880.00, 46367.5);
+INSERT OR IGNORE INTO vko_basedocumentitem (Id, BaseDocumentId, OrderNumber, AbodeOrderId, TransferOrderId,
+  NumberPosition, OrderType, Quantity, Worth) VALUES
+  (1, 1, 1, 3, NULL, 1, 101, 1, 68600.00),
+  (2, 1, 2, NULL, 4, 2, 103, 1, 1000.00);
+INSERT OR IGNORE INTO vkc_payment (Id, BaseDocumentId, PayDate, PayDocument, PayAmount, Fixed) VALUES
+  (1, 1, 46368, 'п/п 117', 21000.00, 1);
+INSERT OR IGNORE INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total,
+  AbodeOrderId) VALUES
+  (1, 2, 88, 1, 2, 0, 55300.00, 3);
+INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
+  (2, 2, 1000, 46366.4, NULL, 1),
+  (3, 2, 3005, 46367.3, 1, 1);
+INSERT OR IGNORE INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo, Value) VALUES
+  (1, 3, 1, 'Подтвержден');
+
+-- Book 1522: annulled: a transport order whose seat was cancelled with a penalty.
+INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, TourId,
+  CreationTime, BeginDate, EndDate) VALUES
+  (3, 1522, 5, 4, 1, 1, 12, 46447.6, 46585, 46585);
+INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, IsCustomer, TouristTypeId) VALUES
+  (4, 3, 'Сидоров Пётр Ильич', 25000, 1, 1);
+INSERT OR IGNORE INTO vko_transporder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
+  TourPointId, DeparturePointId, ArrivalPointId, DepartureDate, DepartureDateTime, ArrivalDateTime, CarrierId,
+  TripId, TransportClassId, TQCalcRoundTripByDeparturePrice) VALUES
+  (5, 3, 1, 43, 1, 46447.6, 3, 7, 9, 46585, 46585.375, 46585.5, 44, 501, 1, 0);
+INSERT OR IGNORE INTO vko_transporderseat (Id, TranspOrderId, TouristId, TouristTypeId, IsAvoided, IsConfirmed,
+  IsReserved, ReservationNumber, AvoidanceDateTime, Cost, CostCurrencyId, CustomerPenaltySum,
+  CustomerPenaltyCurrencyId) VALUES
+  (1, 5, 4, 1, 1, 1, 1, 'AB12CD', 46450.4, 9500.00, 1, 950.00, 1);
+INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
+  (4, 3, 1000, 46447.6, NULL, 1),
+  (5, 3, 4002, 46450.4, 1, 0);
