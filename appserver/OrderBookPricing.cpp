@@ -86,6 +86,9 @@ TOrderCalcLineResult PriceOrderCalcLine(int32_t OrderType, const TOrderCalcLine&
   R.NumberLine = Line.NumberLine;
   const int64_t Days = std::max<int64_t>(1, int64_t(Line.EndDate) - Line.BeginDate + 1);
   const int64_t Amount = std::max<int32_t>(1, Line.Amount);
+  // Ten years and a hundred thousand units bound what a line may ask (and keep the sums in range).
+  if (Days > 3660 || Amount > 100000)
+    throw EOrderCalcRequestError("Строка расчета " + std::to_string(Line.NumberLine) + ": слишком длинный период или количество");
   std::optional<TDemoPrice> Price;
   int64_t Units = 0;
   if (Line.ServiceId != 0) {

@@ -1,0 +1,204 @@
+// The order book calls of the stand-in: pricing lines, penalties, balances, comment read times,
+// the e-voucher gateway and the invoice operation lists, with malformed input refused.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+#include "DomainOrderBook.h"
+#include "OrderBookPricing.h"
+#include "AppServerCore.h"
+#include "pulDBClient.h"
+#include "pulVariants.h"
+
+namespace {
+
+struct TLineBytes {
+  std::string Bytes = std::string(OrderCalcLineSize, '\0');
+  void Int(size_t At, int32_t V) { std::memcpy(Bytes.data() + At, &V, 4); }
+  void Short(size_t At, int16_t V) { std::memcpy(Bytes.data() + At, &V, 2); }
+};
+
+// A line of the stream with the values the stand-in reads (offsets of the line layout).
+std::string Line(int32_t Number, int32_t Begin, int32_t End, int32_t Amount, int32_t HotelId, int32_t ServiceId,
+                 int16_t Avoided = 0, bool Packet = false) {
+  TLineBytes L;
+  L.Int(0, Number);
+  L.Int(26, Begin);
+  L.Int(30, End);
+  L.Int(34, Amount);
+  L.Int(52, HotelId);
+  L.Int(148, ServiceId);
+  L.Short(216, Avoided);
+  L.Int(234, Packet ? 1 : 0);
+  return L.Bytes;
+}
+
+Variant Header(int32_t OrderType, int32_t Id, const std::string& Lines) {
+  std::vector<Variant> Slots(27);
+  Slots[0] = Variant(Id);
+  Slots[3] = Variant(OrderType);
+  Slots[11] = BufferToVarByteArray(Lines.data(), Lines.size());
+  return VarArrayOf(Slots);
+}
+
+struct TServer {
+  std::string File;
+  std::unique_ptr<TAppServer> Server;
+  TServer() {
+    File = (std::filesystem::temp_directory_path() / ("voya_obcalls_" + std::to_string(getpid()) + ".db")).string();
+    std::filesystem::remove(File);
+    TAppServerOptions O;
+    O.DatabaseFile = File;
+    Server = std::make_unique<TAppServer>(O);
+  }
+  ~TServer() {
+    Server.reset();
+    std::filesystem::remove(File);
+  }
+  TAppServerDatabase& Db() { return Server->Database(); }
+};
+
+const TDemoPriceLookup Prices = [](int32_t Type, int32_t Id) -> std::optional<TDemoPrice> {
+  if (Type == 101 && Id == 1) return TDemoPrice{1, Currency::FromInt(4300), Currency::FromInt(5400), true};
+  if (Type == 104 && Id == 70) return TDemoPrice{1, Currency::FromInt(900), Currency::FromInt(1200), true};
+  if (Type == 104 && Id == 71) return TDemoPrice{1, Currency::FromInt(2000), Currency::FromInt(2500), false};
+  return std::nullopt;
+};
+const std::vector<TDemoPenaltyRule> Rules = {{30, 10, 5}, {1, 100, 100}, {7, 50, 30}};
+
+}  // namespace
+
+TEST(OrderBookPricing, LinesArePricedByKindAndPeriod) {
+  struct Case {
+    const char* What;
+    int32_t OrderType;
+    TOrderCalcLine Line;
+    bool Priced;
+    int64_t Sale;
+  };
+  const Case Cases[] = {
+      {"a place of seven nights", 101, {1, 100, 106, 0, 1}, true, 7 * 5400},
+      {"its packet is inside the place", 101, {2, 100, 106, 0, 1, 0, 0, 0, 0, 31, true}, false, 0},
+      {"a daily service, two days, two of it", 104, {3, 100, 101, 2, 0, 0, 0, 70}, true, 4 * 1200},
+      {"a service by the unit", 104, {4, 100, 110, 3, 0, 0, 0, 71}, true, 3 * 2500},
+      {"a service of a hotel order", 101, {5, 100, 100, 1, 1, 0, 0, 70}, true, 1200},
+      {"no price", 104, {6, 100, 100, 1, 0, 0, 0, 99}, false, 0},
+  };
+  for (const Case& C : Cases) {
+    const TOrderCalcLineResult R = PriceOrderCalcLine(C.OrderType, C.Line, Prices, Rules, 0);
+    EXPECT_EQ(R.Priced, C.Priced) << C.What;
+    EXPECT_EQ(R.Sale, Currency::FromInt(C.Sale)) << C.What;
+    if (R.Priced) {
+      EXPECT_EQ(R.Commission, Currency::FromInt(C.Sale / 10)) << C.What;
+    }
+  }
+}
+
+TEST(OrderBookPricing, CancelledLinesPayTheRuleOfTheDaysLeft) {
+  struct Case {
+    int32_t Today;
+    int64_t Customer, Supplier;
+  };
+  // A place of 7 nights from day 100: sale 37800, nominal 30100.
+  const Case Cases[] = {{50, 0, 0}, {75, 3780, 1505}, {95, 18900, 9030}, {100, 37800, 30100}, {104, 37800, 30100}};
+  for (const Case& C : Cases) {
+    TOrderCalcLine L{1, 100, 106, 0, 1};
+    L.IsAvoided = 1;
+    const TOrderCalcLineResult R = PriceOrderCalcLine(101, L, Prices, Rules, C.Today);
+    EXPECT_TRUE(R.Penalty);
+    EXPECT_EQ(R.CustomerPenalty, Currency::FromInt(C.Customer)) << C.Today;
+    EXPECT_EQ(R.SupplierPenalty, Currency::FromInt(C.Supplier)) << C.Today;
+  }
+}
+
+TEST(OrderBookPricing, MalformedRequestsAreRefused) {
+  EXPECT_TRUE(ReadOrderCalcRequests(Variant::Null()).empty());
+  EXPECT_THROW(ReadOrderCalcLines(std::string(OrderCalcLineSize + 1, '\0')), EOrderCalcRequestError);
+  EXPECT_THROW(ReadOrderCalcRequests(Variant(5)), EOrderCalcRequestError);
+  EXPECT_THROW(ReadOrderCalcRequests(VarArrayOf({VarArrayOf({Variant(1), Variant(2)})})), EOrderCalcRequestError);
+  std::vector<Variant> Slots(27);
+  Slots[11] = Variant(std::string("text"));
+  EXPECT_THROW(ReadOrderCalcRequests(VarArrayOf({VarArrayOf(Slots)})), EOrderCalcRequestError);
+  const auto Read = ReadOrderCalcRequests(VarArrayOf({Header(101, 7, Line(0, 100, 106, 0, 1, 0) + Line(1, 100, 106, 0, 1, 0))}));
+  ASSERT_EQ(Read.size(), 1u);
+  EXPECT_EQ(Read[0].Lines.size(), 2u);
+  EXPECT_EQ(Read[0].Lines[1].NumberLine, 1);
+}
+
+TEST(OrderBookCalls, PricesAnswerOrderTotalsAndLineResults) {
+  TServer S;
+  // Two places of hotel 1 and a cancelled service a year ahead (no penalty yet); an order without prices.
+  const Variant Requests = VarArrayOf({Header(101, 7, Line(0, 100, 106, 0, 1, 0) + Line(1, 100, 106, 0, 1, 0) +
+                                                         Line(2, 100, 106, 0, 1, 0, 0, true)),
+                                       Header(104, 8, Line(3, 100000, 100000, 1, 0, 99))});
+  const Variant Answer = CalculateOrderPrices(S.Db(), Requests, 0);
+  TpulClientDataSet Totals, Lines;
+  Totals.SetData(VarArrayGet(Answer, {0}));
+  Lines.SetData(VarArrayGet(Answer, {1}));
+  ASSERT_EQ(Totals.RecordCount(), 2);
+  ASSERT_TRUE(Totals.Locate("OrderId", Variant(7), 0));
+  EXPECT_EQ(Totals.FieldByName("Cost")->Value().AsCurrency(), Currency::FromInt(2 * 7 * 5400));
+  EXPECT_EQ(Totals.FieldByName("NominalCost")->Value().AsCurrency(), Currency::FromInt(2 * 7 * 4300));
+  EXPECT_TRUE(Totals.FieldByName("CustomerPenaltyValue")->IsNull());
+  ASSERT_TRUE(Totals.Locate("OrderId", Variant(8), 0));
+  EXPECT_TRUE(Totals.FieldByName("Cost")->IsNull());
+  EXPECT_TRUE(Totals.FieldByName("IsSaleNoPrice")->AsBoolean());
+  // The packet line answers nothing; the unpriced line says so.
+  EXPECT_EQ(Lines.RecordCount(), 3);
+  EXPECT_FALSE(Lines.Locate("NumberLine", Variant(2), 0));
+  ASSERT_TRUE(Lines.Locate("NumberLine", Variant(3), 0));
+  EXPECT_TRUE(Lines.FieldByName("IsCustomerNoPrice")->AsBoolean());
+}
+
+TEST(OrderBookCalls, BalanceCommentsAndGateway) {
+  TServer S;
+  const Variant Balance = CustomerBalance(S.Db(), Variant::Null(), Variant(3));
+  ASSERT_EQ(VarArrayElementCount(Balance), 6u);
+  EXPECT_EQ(VarArrayGet(Balance, {0}).AsCurrency(), Currency::FromInt(48600));
+  EXPECT_EQ(VarArrayGet(Balance, {5}).AsInteger(), 1);
+  EXPECT_TRUE(VarArrayGet(CustomerBalance(S.Db(), Variant::Null(), Variant(77)), {0}).IsNull());
+
+  // Comments 1 and 2 read at 13 Dec 2026 10:30 UTC; a comment that does not exist is left out.
+  const double Time = 46369.4375;
+  const Variant Answer = SetCommentsReadTime(S.Db(), IntegerArrayToVarByteArray({1, 2, 99}), Variant(Time));
+  const std::string_view B = VarByteArrayBytes(Answer);
+  ASSERT_EQ(B.size(), 4u + 2 * 18);
+  int32_t Count = 0, Id = 0;
+  uint16_t Words[7];
+  std::memcpy(&Count, B.data(), 4);
+  std::memcpy(&Id, B.data() + 22, 4);
+  std::memcpy(Words, B.data() + 26, 14);
+  EXPECT_EQ(Count, 2);
+  EXPECT_EQ(Id, 2);
+  EXPECT_EQ(std::vector<uint16_t>(Words, Words + 7), (std::vector<uint16_t>{2026, 12, 13, 10, 30, 0, 0}));
+  EXPECT_THROW(SetCommentsReadTime(S.Db(), BufferToVarByteArray("abc", 3), Variant(Time)), Exception);
+  // Unread again.
+  SetCommentsReadTime(S.Db(), IntegerArrayToVarByteArray({1}), Variant::Null());
+  EXPECT_TRUE(S.Db().Query("SELECT ReadTime FROM vko_orderbookcomment WHERE Id = 1").Rows[0][0].IsNull());
+
+  int32_t Code = -1;
+  EXPECT_FALSE(EVoucherGatewayOfBook(S.Db(), Variant(1), Code).IsNull());
+  EXPECT_EQ(Code, 0);
+  EXPECT_TRUE(EVoucherGatewayOfBook(S.Db(), Variant(3), Code).IsNull());
+  EXPECT_EQ(Code, 1);
+  EXPECT_FALSE(EVoucherGatewayOfHotels(S.Db(), {Variant::Null(), Variant(2)}, Code).IsNull());
+}
+
+TEST(OrderBookCalls, InvoiceOperationListsAreChecked) {
+  std::string Date;
+  const Variant Empty = Variant::Null();
+  auto Value = [&](const Variant& First) {
+    return VarArrayOf({Variant(true), First, Empty, Empty, Empty, Empty, Empty, Variant(std::string("01.05.2027"))});
+  };
+  const auto Lists = ReadInvoiceOperations(Value(IntegerArrayToVarByteArray({1520, 2, 1, 2})), Date);
+  ASSERT_EQ(Lists.size(), 6u);
+  EXPECT_EQ(Lists[0].BookNumber, 1520);
+  EXPECT_EQ(Lists[0].OrderNumbers, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(Date, "01.05.2027");
+  for (const Variant& Bad : {IntegerArrayToVarByteArray({1520, 3, 1, 2}), IntegerArrayToVarByteArray({1520}),
+                             IntegerArrayToVarByteArray({1520, -1}), BufferToVarByteArray("abcdef", 6)})
+    EXPECT_THROW(ReadInvoiceOperations(Value(Bad), Date), Exception);
+  EXPECT_THROW(ReadInvoiceOperations(VarArrayOf({Variant(true)}), Date), Exception);
+}
