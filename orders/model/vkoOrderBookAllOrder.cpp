@@ -4,6 +4,7 @@
 
 #include "pulDBClient.h"
 #include "pulDataFrame.h"
+#include "pulStrUtils.h"
 #include "pulVariants.h"
 #include "vkoOrderBookDataSets.h"
 #include "vkoOrderInvoiceFilters.h"
@@ -13,6 +14,15 @@
 namespace {
 
 void Put(TDataSet& Summary, const char* Name, const Variant& Value) { SetFieldIfExists(Summary, Name, Value); }
+
+// A text of the summary, cut with "…" to what its field holds: a long order (a service order of
+// many services) must not stop the whole book from opening.
+void PutText(TDataSet& Summary, const char* Name, const std::string& Text) {
+  TField* Field = Summary.FindField(Name);
+  if (!Field) return;
+  const int32_t Size = Field->Size();
+  Field->SetValue(Variant(Size > 1 && Utf8Length(Text) > Size ? TruncateTextWithSuffix(Text, Size, "…") : Text));
+}
 
 void CopyStates(TDataSet& Summary, TDataSet& Order) {
   Put(Summary, "IsConfirmed", FieldValueOrNull(Order, "IsConfirmed"));
@@ -26,8 +36,8 @@ void CopyStates(TDataSet& Summary, TDataSet& Order) {
 void CommonFields(TDataSet& Summary, TpulCustomClientDataSet& Order, int32_t ServiceTypeId, const std::string& Hint,
                   const std::string& Text, const char* BeginField) {
   Put(Summary, "ServiceTypeId", Variant(ServiceTypeId));
-  Put(Summary, "Order", Variant(Text));
-  Put(Summary, "OrderHint", Variant(Hint));
+  PutText(Summary, "Order", Text);
+  PutText(Summary, "OrderHint", Hint);
   CopyStates(Summary, Order);
   Put(Summary, "SentToSupplier", FieldValueOrNull(Order, "SentToSupplier"));
   Put(Summary, "OrderId", Order.FieldByName("Id")->Value());
@@ -116,8 +126,8 @@ void FillTranspOrderAllOrderRow(TDataSet& Summary, TpulCustomDataFrame* BookFram
   } else {
     const Variant TourPoint = FieldValueOrNull(Orders, "TourPointId");
     Put(Summary, "TourPointId", TourPoint);
-    Put(Summary, "Order", Variant(Text));
-    Put(Summary, "OrderHint", Variant(Hint));
+    PutText(Summary, "Order", Text);
+    PutText(Summary, "OrderHint", Hint);
     if (!VarIsEmptyValue(TourPoint)) CopyStates(Summary, Orders);
   }
   Put(Summary, "Images", Variant(GetTranspOrderReservationState(Orders, *GetTranspOrderSeatDataSet(Orders), Id)));

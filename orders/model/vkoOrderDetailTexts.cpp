@@ -1,4 +1,5 @@
 #include "vkoOrderDetailTexts.h"
+#include "vkoOrderDetailTexts_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,76 +15,14 @@
 #include "vkcStreamUtils.h"
 #include "vkcTextUtils.h"
 #include "vkoDocumentNumbers.h"
+#include "vkoAbodeOrderHelpers.h"
 #include "vkoOrderBookAllOrder.h"
 #include "vkoOrderBookDataSets.h"
 #include "vkoOrderBookTexts.h"
 #include "vkoOrderCostFields.h"
 #include "vkoOrderKinds.h"
 
-namespace {
-
-Variant F(const TDataSet& Row, const char* Name) { return FieldValueOrNull(Row, Name); }
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
-bool IsTrue(const Variant& V) { return VarToBoolOrFalse(V); }
-
-Variant LookupValue(const char* Lookup, const Variant& Key, const char* Field) {
-  TpulCustomClientDataSet* DataSet = FindVkcLookup(Lookup);
-  if (!DataSet || Empty(Key)) return Variant::Null();
-  if (!DataSet->Active()) DataSet->Open();
-  Variant Value;
-  return DataSet->LookupValues("Id", Key, Field, 0, Value) ? Value : Variant::Null();
-}
-
-// A reference record's name: its display name with FullNames, else its short name.
-std::string Name(const char* Lookup, const Variant& Key, bool FullNames, TpulLanguageId Language,
-                 const char* NameField = "Name_MultiLanguage") {
-  TpulCustomClientDataSet* DataSet = FindVkcLookup(Lookup);
-  if (!DataSet || Empty(Key)) return {};
-  if (!DataSet->Active()) DataSet->Open();
-  if (FullNames) return GetReferenceRecordDisplayName(*DataSet, Key, Language, true, NameField);
-  const Variant Short = LookupValue(Lookup, Key, "ShortName");
-  return Empty(Short) ? GetReferenceRecordDisplayName(*DataSet, Key, Language, true, NameField) : VarToStr(Short);
-}
-
-std::string Cut(const std::string& Text) { return TruncateTextWithSuffix(Text, 15, "…"); }
-
-std::string Period(const Variant& Begin, const Variant& End) {
-  return JoinNonEmpty(FormatDateText(Begin), FormatDateText(End), " - ");
-}
-
-int32_t CountRows(TpulCustomClientDataSet& DataSet, bool LiveOnly) {
-  int32_t Count = 0;
-  if (!DataSet.Active()) return 0;
-  for (int32_t I = 1; I <= DataSet.RecordCount(); ++I)
-    if (!LiveOnly || !DataSet.FindField("IsAvoided") || !IsTrue(DataSet.GetRecordValues(I, "IsAvoided"))) ++Count;
-  return Count;
-}
-
-std::string ServiceTypeName(const Variant& ServiceTypeId, TpulLanguageId Language) {
-  TpulCustomClientDataSet* Types = FindVkcLookup("cdsServiceTypeLookup");
-  if (!Types || Empty(ServiceTypeId)) return {};
-  if (VkcSwitches().ShowFullNames) return VarToStr(LookupValue("cdsServiceTypeLookup", ServiceTypeId, "ShortName"));
-  (void)Language;
-  return GetLookupDisplayText(ServiceTypeId, *Types);
-}
-
-std::string QuantityText(int32_t Quantity, int32_t Method) {
-  if (Method < 1 || Method > 8) return std::to_string(Quantity);
-  return FormatServiceMethodQuantity(Quantity, Method, true);
-}
-
-// One service line of a service order or a service list.
-std::string ServiceLineText(const std::string& TypeName, const std::string& ServiceName, const Variant& Begin,
-                            const Variant& End, int32_t Quantity, int32_t Method, const Variant& TouristCount) {
-  std::string Text = TypeName + ": " + ServiceName;
-  Text += ", " + Period(Begin, End);
-  Text += ", " + QuantityText(Quantity, Method);
-  if (Empty(TouristCount)) Text += ", На группу";
-  else Text += ", " + SelectPluralForm(VarToIntOrZero(TouristCount), "турист|туриста|туристов", true);
-  return Text;
-}
-
-}  // namespace
+using namespace vko_detail_texts;
 
 // ---- service list stream ---------------------------------------------------------------------------------
 
@@ -476,6 +415,8 @@ void UpdateOrderConfirmationFromLines(TDataSet& Place, TpulCustomClientDataSet& 
     }
   SetFieldIfExists(Place, "IsConfirmed", Confirmed);
   SetFieldIfExists(Place, "ConfirmationDateTime", When);
+  // The place's packet clusters as the hotel boards read them.
+  SetFieldIfExists(Place, "AbodePacketsValue", BuildAbodePacketClusters(Packets));
 }
 
 void TvkoServiceOrderVoidedServiceList::Add(const TvkoServiceOrderVoidedService& S) {

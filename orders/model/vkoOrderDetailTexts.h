@@ -71,6 +71,31 @@ struct TvkoAbodeLineTextParams {
        ByMethod = false;
 };
 std::string BuildAbodeLineText(const TvkoAbodeLineTextParams& P, TpulLanguageId Language);
+// What a description of one order row takes besides the row itself.
+struct TvkoOrderDetailDescriptionParams {
+  bool FullNames = false, NoTruncation = false, SingleLine = false;
+  TpulLanguageId Language{};
+  TpulCustomClientDataSet* NonstandardServices = nullptr;  // ServiceTypeId;ServiceMethod;IsIndividual;Name_multilanguage by Id
+  // A custom order: its tourist-reference text, order-data text, service kind (the period's unit) and type.
+  Variant CustomTouristText, CustomOrderDataText, CustomServiceKind, CustomServiceTypeId;
+  Variant ArrivalHotelName, DepartureHotelName;  // multi-language
+  Variant ArrivalHotelId, DepartureHotelId, ArrivalPortId, DeparturePortId;
+  Variant OrderEndDate, ReturnTripId;
+  Variant TouristName;  // multi-language; joined to the tourist text when names are not cut
+  Variant RoomPlacingName;  // multi-language; the placing of a room without RoomPlacingId
+  Variant RoomName;  // the room's own name, shown in abode texts when given
+  bool WholeRoom = false;
+};
+// The description of one order row of any kind (the row's OrderType 101 to 105; empty for others).
+std::string BuildOrderDetailDescription(TDataSet& Row, const TvkoOrderDetailDescriptionParams& P);
+// The same with the lookups of the session's common data.
+std::string GetOrderDetailDescription(TDataSet& Row, const TvkoOrderDetailDescriptionParams& P);
+// The description of a line of a price calculation: the row holds OrderType, NumberLine (and
+// AllNonStandardCostDefined); the line's own values come from the line info of the request
+// (LineInfo); Persons, when given, names the tourist by FullName_multilanguage. A failed line is
+// marked " (Ошибка расчета!)".
+std::string BuildCalcLineDescription(TDataSet& Row, const Variant& LineInfo, TpulCustomClientDataSet* Persons, bool Failed,
+                                     const TvkoOrderDetailDescriptionParams& P);
 // IsConfirmed and ConfirmationDateTime of an abode place row from its live packets.
 void UpdateOrderConfirmationFromLines(TDataSet& Place, TpulCustomClientDataSet& Packets);
 
