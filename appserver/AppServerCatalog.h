@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AppServerCalls.h"
 #include "AppServerDatabase.h"
 #include "Variant.h"
 
@@ -30,6 +31,9 @@ struct TAppServerDomain {
   std::string Schema;   // CREATE TABLE IF NOT EXISTS ... (run at every start)
   std::string DemoData; // run once, when the domain is first created
   std::vector<TAppServerProvider> Providers;
+  // The calls by dispatch identifier of the domain's server module (the object GetModule gives
+  // for its name); none when unset.
+  std::function<void(TAppServerCalls& Calls)> RegisterCalls = {};
 };
 
 class TAppServerCatalog {

@@ -93,7 +93,14 @@ public:
   }
 
 protected:
-  virtual Variant Other(int32_t, std::vector<Variant>&) { NotFound(); }
+  // A module answers the calls its domain registered; the session of a link call is checked by
+  // the module's table as by the root's.
+  virtual Variant Other(int32_t DispID, std::vector<Variant>& Args) {
+    Variant result;
+    const TAppServerCalls* calls = FServer.ModuleCalls(FDomain);
+    if (calls && calls->Invoke(FServer, DispID, Args, false, result)) return result;
+    NotFound();
+  }
   // Provider calls read and change data: each carries the caller's session in its OwnerData (a
   // data request in its data), and is refused without a valid one. The provider names are the
   // server's catalogue, not data, and are listed to anyone connected.
@@ -179,6 +186,8 @@ TAppServer::TAppServer(TAppServerOptions Options) : FOptions(std::move(Options))
   FSessions->AddEndHandler([this](const TAppServerSession& S) { FLocks->ReleaseSession(S.Id); });
   RegisterAppServerDomains(FCatalog);
   RegisterAppServerCalls(FCalls);
+  for (auto& d : FCatalog.Domains())
+    if (d.RegisterCalls) d.RegisterCalls(FModuleCalls[&d]);
   FDatabase = std::make_unique<TAppServerDatabase>(FOptions.DatabaseFile);
   CreateDatabase();
   FLogins->CreateTables();
@@ -246,6 +255,11 @@ std::optional<TpulDataBlock> TAppServer::HandleBlock(const TpulDataBlock& Reques
   return HandleServerBlock(Request, link.Objects, [this, &link] {
     return std::make_shared<TRootObject>(*this, link.SessionOpened, link.Internet);
   });
+}
+
+const TAppServerCalls* TAppServer::ModuleCalls(const TAppServerDomain* Domain) const {
+  auto it = FModuleCalls.find(Domain);
+  return it == FModuleCalls.end() ? nullptr : &it->second;
 }
 
 const TAppServerProvider& TAppServer::Provider(const std::string& Name) const {

@@ -2,6 +2,7 @@
 // answer the client's dispatch calls.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,8 @@ public:
   TAppServerLogins& Logins() { return *FLogins; }
   TAppServerLocks& Locks() { return *FLocks; }
   const TAppServerCalls& Calls() const { return FCalls; }
+  // The calls of a domain's module; nullptr for a domain without calls.
+  const TAppServerCalls* ModuleCalls(const TAppServerDomain* Domain) const;
 
   // The root object of a new link; Internet: the link came through the web front.
   std::shared_ptr<IrotDispatch> NewRoot(bool Internet = false);
@@ -78,6 +81,7 @@ private:
   std::unique_ptr<TAppServerLogins> FLogins;
   std::unique_ptr<TAppServerLocks> FLocks;
   TAppServerCalls FCalls;
+  std::map<const TAppServerDomain*, TAppServerCalls> FModuleCalls;
 };
 
 // The session calls' own tables (profiles, the transaction-log switch).

@@ -423,6 +423,35 @@ TAppServerDomain OrderBookDomain() {
   Edit.Apply = [](TAppServer& Server, const Variant& Delta, const Variant& OwnerData, int32_t& ErrorCount) {
     return SaveOrderBook(Server.Database(), Delta, OwnerData, ErrorCount);
   };
+  d.RegisterCalls = [](TAppServerCalls& Calls) {
+    using K = TAppServerCallKind;
+    // Prices and penalties: link data, the requests, the mode, the answer (by reference).
+    Calls.Register(318, K::Link, 4, [](TAppServerCall& C) {
+      C.Args[3] = CalculateOrderPrices(C.Server.Database(), C.Args[1], C.Args[2].IsEmpty() ? 0 : C.Args[2].AsInteger());
+      return Variant();
+    });
+    // A customer's balance: link data, the payment reference date, the wallet.
+    Calls.Register(302, K::Link, 3, [](TAppServerCall& C) { return CustomerBalance(C.Server.Database(), C.Args[1], C.Args[2]); });
+    // Comment read times: link data, the comments' Ids as 32-bit integers, the read time (Null: unread).
+    Calls.Register(309, K::Link, 3, [](TAppServerCall& C) { return SetCommentsReadTime(C.Server.Database(), C.Args[1], C.Args[2]); });
+    // The e-voucher gateway of a stored book: link data, the book's Id, the gateway and a code (by reference).
+    Calls.Register(355, K::Link, 4, [](TAppServerCall& C) {
+      int32_t Code = 0;
+      C.Args[2] = EVoucherGatewayOfBook(C.Server.Database(), C.Args[1], Code);
+      C.Args[3] = Variant(Code);
+      return Variant();
+    });
+    // Of a new book: link data, the customer's and the person's work rules, the hotels of its
+    // abode orders (an array), the gateway and a code (by reference).
+    Calls.Register(356, K::Link, 6, [](TAppServerCall& C) {
+      std::vector<Variant> Hotels;
+      if (VarIsArray(C.Args[3])) VarToVariantArray(C.Args[3], Hotels);
+      int32_t Code = 0;
+      C.Args[4] = EVoucherGatewayOfHotels(C.Server.Database(), Hotels, Code);
+      C.Args[5] = Variant(Code);
+      return Variant();
+    });
+  };
   d.Providers = {
       Edit,
       {"vko_OrderBookHistory_LoadDetailEx", "vko_orderbookhistory",

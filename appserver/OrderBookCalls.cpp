@@ -114,6 +114,7 @@ Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, in
 }
 
 Variant CustomerBalance(TAppServerDatabase& Db, const Variant&, const Variant& WalletId) {
+  std::lock_guard Guard(Db.Lock());
   auto R = Db.Query("SELECT Debt, OverdueDebt, AnnulledBalance, WalletBalance, CreditBalance, CurrencyId "
                     "FROM vko_democustomer WHERE Id = :id",
                     {{"id", WalletId.IsEmpty() ? Variant::Null() : WalletId}});
@@ -159,6 +160,7 @@ Variant SetCommentsReadTime(TAppServerDatabase& Db, const Variant& Ids, const Va
 }
 
 Variant EVoucherGatewayOfBook(TAppServerDatabase& Db, const Variant& BookId, int32_t& Code) {
+  std::lock_guard Guard(Db.Lock());
   auto R = Db.Query("SELECT HotelId FROM vko_abodeorder WHERE OrderBookId = :id", {{"id", BookId}});
   std::vector<Variant> Hotels;
   for (const auto& Row : R.Rows) Hotels.push_back(Row[0]);
