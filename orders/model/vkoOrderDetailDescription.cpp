@@ -2,6 +2,7 @@
 #include <cmath>
 #include <optional>
 
+#include "vkcCodeTexts.h"
 #include "vkcCommonUtils.h"
 #include "vkoCommonClientOrderBookCalcPrice.h"
 #include "vkoOrderDetailTexts.h"

@@ -348,14 +348,6 @@ void CalcServicePeriod(TDataSet& Row, TpulCustomClientDataSet& Services) {
   if (!End->IsNull()) End->SetAsDateTime(EndOfDay(End->AsDateTime()));
 }
 
-std::string GetServiceMethodText(const Variant& Value) {
-  static const char* const Texts[] = {"По сеансам", "Ежедневно", "По суткам (за период)", "По часам", "По минутам",
-                                      "По часам (на каждый день)", "По минутам (на каждый день)",
-                                      "По сеансам (на каждый день)"};
-  const int32_t Method = VarToIntOrZero(Value);
-  return Method >= 1 && Method <= 8 ? Texts[Method - 1] : std::string();
-}
-
 std::string FormatServiceMethodQuantity(int32_t Quantity, int32_t ServiceMethod, bool WithNumber) {
   const char* Forms = nullptr;
   switch (ServiceMethod) {

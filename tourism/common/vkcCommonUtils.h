@@ -113,9 +113,6 @@ void CalcServicePeriod(TDataSet& Row, TpulCustomClientDataSet& Services);
 // The plural form of the method's unit ("день|дня|дней", ...), with the number when asked;
 // a method outside 1 to 8 raises "Не определен метод оказания услуги".
 std::string FormatServiceMethodQuantity(int32_t Quantity, int32_t ServiceMethod, bool WithNumber);
-// The caption of a service method (1 "По сеансам" ... 8 "По сеансам (на каждый день)"); empty for
-// any other value.
-std::string GetServiceMethodText(const Variant& Value);
 
 // ---- tariffs and trees ------------------------------------------------------------------------------
 
