@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "AppServerCore.h"
+#include "AppServerPackets.h"
 #include "AppServerSql.h"
 #include "DomainOrderBook.h"
 #include "pulCodePage.h"
@@ -366,6 +367,50 @@ Variant ExtraValue(const Variant& OwnerData, const std::string& Key) {
   return GetNamedValue(OwnerData, Key);
 }
 
+// The tariffs a book names (its own and its orders'), or the ids a reload asks for.
+Variant ReadOrderBookTariffs(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+  auto& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  std::vector<Variant> Ids;
+  for (const auto& P : Params)
+    if (Same(P.Name, "TariffIdArray") && !P.Value.IsNull() && !P.Value.IsEmpty()) {
+      if (VarIsByteArray(P.Value)) {
+        if (VarByteArrayBytes(P.Value).size() % 4 != 0) throw Exception("Неверный список тарифов");
+        std::vector<int32_t> Ints;
+        VarByteArrayToIntegerArray(P.Value, Ints);
+        for (int32_t I : Ints) Ids.push_back(Variant(I));
+      } else {
+        VarToVariantArray(P.Value, Ids);
+      }
+    }
+  bool Found = false;
+  const int32_t Book = IntParam(Params, "OrderBookId", Found);
+  if (Ids.empty() && Found) {
+    static const char* const Sql[] = {
+        "SELECT CommissionTariffId, SubagencyCommissionTariffId, DiscountTariffId FROM vko_orderbook WHERE Id = :book"};
+    for (const char* Q : Sql)
+      for (const auto& Row : Db.Query(Q, {{"book", Variant(Book)}}).Rows) Ids.insert(Ids.end(), Row.begin(), Row.end());
+    for (const char* Table : {"vko_abodeorder", "vko_transporder", "vko_transferorder", "vko_serviceorder", "vko_customorder"})
+      for (const auto& Row : Db.Query(std::string("SELECT InitialTariffId, NominalTariffId, SaleTariffId, SpecDiscountTariffId, "
+                                                  "SpecCommissionTariffId FROM ") + Table + " WHERE OrderBookId = :book",
+                                      {{"book", Variant(Book)}}).Rows)
+        Ids.insert(Ids.end(), Row.begin(), Row.end());
+  }
+  std::string In;
+  std::vector<TAppServerParam> Bound;
+  for (const Variant& Id : Ids) {
+    if (Id.IsNull() || Id.IsEmpty() || Bound.size() >= 1000) continue;
+    In += (In.empty() ? ":t" : ", :t") + std::to_string(Bound.size());
+    Bound.push_back({"t" + std::to_string(Bound.size()), Variant(static_cast<long long>(Id.AsInt64()))});
+  }
+  const std::string Where = In.empty() ? " WHERE 0" : " WHERE Id IN (" + In + ")";
+  auto Rows = Db.Query("SELECT Id, TariffType, Name_multilanguage, CurrencyId, Percent, Inactive FROM vko_demotariff" + Where +
+                           " ORDER BY Id",
+                       Bound);
+  const TAppServerProvider* Provider = Server.Catalog().FindProvider("vko_OrderBook_TariffLoad");
+  return MakeDataPacket(Rows, *Provider);
+}
+
 }  // namespace
 
 Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
@@ -452,8 +497,20 @@ TAppServerDomain OrderBookDomain() {
       return Variant();
     });
   };
+  TAppServerProvider Tariffs{"vko_OrderBook_TariffLoad", "vko_demotariff", "", {"Id"}, true};
+  Tariffs.Read = ReadOrderBookTariffs;
   d.Providers = {
       Edit,
+      Tariffs,
+      {"vko_OrderBook_BankAccount_Load", "vko_demobankaccount",
+       "SELECT a.Id, a.OrgId, a.Name, a.AccountNumber, a.Bik, a.CurrencyId FROM vko_demobankaccount a "
+       "JOIN vko_orderbook b ON b.OrgId = a.OrgId WHERE b.Id = :OrderBookId ORDER BY a.Id",
+       {"Id"}, true},
+      {"vko_OrderBook_TouragencyContactLoad", "vko_democontact",
+       "SELECT Id, TouragencyNetworkId, TouragencyContractId, SubagencyCardId, Name, Phone, EMail FROM vko_democontact "
+       "WHERE TouragencyNetworkId = :TouragencyNetworkId OR TouragencyContractId = :TouragencyContractId "
+       "OR SubagencyCardId = :SubagencyCardId ORDER BY Id",
+       {"Id"}, true},
       {"vko_OrderBookHistory_LoadDetailEx", "vko_orderbookhistory",
        "SELECT Id, OrderBookId, Event, EventDateTime, CreatorEmployeeId, OrderNumber, IsRead FROM vko_orderbookhistory "
        "WHERE OrderBookId = :OrderBookId ORDER BY EventDateTime, Id",

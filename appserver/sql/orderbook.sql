@@ -241,6 +241,18 @@ CREATE TABLE IF NOT EXISTS vko_invoiceoperation (
   Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, SaveTime DATETIME, Flag INTEGER,
   OrderNumber INTEGER, RateDate VARCHAR(20));
 
+-- What the editor loads beside a book: tariffs, the bank accounts of the book's organisation and
+-- the contacts of its agency.
+CREATE TABLE IF NOT EXISTS vko_demotariff (
+  Id INTEGER PRIMARY KEY, TariffType INTEGER, Name_multilanguage VARCHAR(100), CurrencyId INTEGER, Percent REAL,
+  Inactive BOOLEAN);
+CREATE TABLE IF NOT EXISTS vko_demobankaccount (
+  Id INTEGER PRIMARY KEY, OrgId INTEGER NOT NULL, Name VARCHAR(100), AccountNumber VARCHAR(30), Bik VARCHAR(12),
+  CurrencyId INTEGER);
+CREATE TABLE IF NOT EXISTS vko_democontact (
+  Id INTEGER PRIMARY KEY, TouragencyNetworkId INTEGER, TouragencyContractId INTEGER, SubagencyCardId INTEGER,
+  Name VARCHAR(100), Phone VARCHAR(30), EMail VARCHAR(60));
+
 -- Pricing of the stand-in: prices per unit and day (hotel room categories, services, trips,
 -- transfers, custom service types), commission and penalty rules.
 CREATE TABLE IF NOT EXISTS vko_demoprice (

@@ -21,10 +21,23 @@ INSERT OR IGNORE INTO vko_demopenaltyrule (Id, DaysBefore, CustomerPercent, Supp
   (2, 7, 50, 30),
   (3, 1, 100, 100);
 
+INSERT OR IGNORE INTO vko_demotariff (Id, TariffType, Name_multilanguage, CurrencyId, Percent, Inactive) VALUES
+  (1, 1001, 'Комиссия агентства 10%', 1, 10, 0),
+  (2, 1003, 'Скидка постоянного клиента 5%', 1, 5, 0),
+  (3, 1001, 'Комиссия субагента 8%', 1, 8, 0),
+  (4, 1001, 'Комиссия прошлого сезона', 1, 12, 1);
+INSERT OR IGNORE INTO vko_demobankaccount (Id, OrgId, Name, AccountNumber, Bik, CurrencyId) VALUES
+  (1, 1, 'ПАО «Северный банк», рублевый счет', '40702810900000001234', '044525999', 1),
+  (2, 1, 'ПАО «Северный банк», счет в евро', '40702978900000005678', '044525999', 2),
+  (3, 2, 'АО «Южный банк»', '40702810100000000001', '046015999', 1);
+INSERT OR IGNORE INTO vko_democontact (Id, TouragencyNetworkId, TouragencyContractId, SubagencyCardId, Name, Phone, EMail) VALUES
+  (1, NULL, 7, NULL, 'Смирнова Елена, менеджер', '+7 862 555-01-01', 'elena@sunshore.example'),
+  (2, 5, NULL, NULL, 'Отдел бронирования сети', '+7 495 555-02-02', 'booking@network.example');
+
 -- Book 1520: new, nothing confirmed yet: a hotel order (one room, two places) and a service order.
-INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, TourId,
-  CreationTime, BeginDate, EndDate, Note) VALUES
-  (1, 1520, 1, 3, 1, 1, 10, 46357.5, 46539, 46546, 'Семья Ивановых, море');
+INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, TouragencyContractId, CurrencyId, ExchangeRuleId,
+  TourId, OrgId, CommissionTariffId, DiscountTariffId, CreationTime, BeginDate, EndDate, Note) VALUES
+  (1, 1520, 1, 3, 7, 1, 1, 10, 1, 1, 2, 46357.5, 46539, 46546, 'Семья Ивановых, море');
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
   (1, 1, 'Иванов Иван Петрович', 29221, '4510 123456', 1, 1),
   (2, 1, 'Иванова Мария Сергеевна', 30317, '4511 654321', 0, 1);

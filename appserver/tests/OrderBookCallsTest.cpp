@@ -9,6 +9,7 @@
 #include "DomainOrderBook.h"
 #include "OrderBookPricing.h"
 #include "AppServerCore.h"
+#include "AppServerPackets.h"
 #include "pulDBClient.h"
 #include "pulVariants.h"
 
@@ -201,4 +202,30 @@ TEST(OrderBookCalls, InvoiceOperationListsAreChecked) {
                              IntegerArrayToVarByteArray({1520, -1}), BufferToVarByteArray("abcdef", 6)})
     EXPECT_THROW(ReadInvoiceOperations(Value(Bad), Date), Exception);
   EXPECT_THROW(ReadInvoiceOperations(VarArrayOf({Variant(true)}), Date), Exception);
+}
+
+TEST(OrderBookCalls, TheEditorsLoadersAnswerTariffsAccountsAndContacts) {
+  TServer S;
+  auto Load = [&](const std::string& Provider, std::vector<std::pair<std::string, Variant>> Params) {
+    std::vector<Variant> List;
+    for (auto& [Name, Value] : Params) List.push_back(VarArrayOf({Variant(Name), Value}));
+    Variant Packed = VarArrayOf(List);
+    int32_t Recs = 0;
+    std::vector<TAppServerColumn> Columns;
+    auto Rows = ReadPacketRows(S.Server->GetRecords(Provider, -1, Recs, 0, Packed), Columns);
+    std::vector<int64_t> Ids;
+    for (auto& R : Rows) Ids.push_back(R[0].AsInt64());
+    return Ids;
+  };
+  // The book's own tariffs, or those a reload names.
+  EXPECT_EQ(Load("vko_OrderBook_TariffLoad", {{"OrderBookId", Variant(1)}}), (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(Load("vko_OrderBook_TariffLoad", {{"OrderBookId", Variant(1)}, {"TariffIdArray", IntegerArrayToVarByteArray({3, 4})}}),
+            (std::vector<int64_t>{3, 4}));
+  EXPECT_TRUE(Load("vko_OrderBook_TariffLoad", {{"OrderBookId", Variant(99)}}).empty());
+  EXPECT_EQ(Load("vko_OrderBook_BankAccount_Load", {{"OrderBookId", Variant(1)}, {"OrderBookIdArray", Variant::Null()}}),
+            (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(Load("vko_OrderBook_TouragencyContactLoad", {{"TouragencyNetworkId", Variant::Null()},
+                                                         {"TouragencyContractId", Variant(7)},
+                                                         {"SubagencyCardId", Variant::Null()}}),
+            (std::vector<int64_t>{1}));
 }
