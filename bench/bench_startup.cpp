@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <chrono>
 #include <csignal>

@@ -153,7 +153,7 @@ TbifDesktopForm::TbifDesktopForm(QWidget* Owner) : TgarApplicationForm(Owner) {
   SL->setContentsMargins(3, 0, 3, 0);
   tbSysButtons = new QToolBar(pSysButtons);
   tbSysButtons->setObjectName("tbSysButtons");
-  tbSysButtons->setIconSize(QSize(24, 24));
+  tbSysButtons->setIconSize(QSize(16, 16));
   SL->addWidget(tbSysButtons);
   BL->addWidget(pSysButtons);
   FWorkspaceLayout->addWidget(pToolBar);
@@ -200,16 +200,17 @@ TbifDesktopForm::TbifDesktopForm(QWidget* Owner) : TgarApplicationForm(Owner) {
   aDoMenuItemClick->OnExecute = [this](QObject*) {
     if (auto* Sender = aDoMenuItemClick->property("bifSender").value<QObject*>()) NavBarItemClick(Sender);
   };
-  QIcon SysIcons[4];
-  if (TpulImageList* L = CommonImages()->Images24x24)
-    for (int i = 0; i < 4; ++i)
-      if (53 + i < L->Count()) SysIcons[i] = QIcon(L->GetPixmap(53 + i));
+  // The system buttons carry their captions beside the window-frame pictures of the style.
+  const QIcon SysIcons[4] = {style()->standardIcon(QStyle::SP_TitleBarNormalButton),
+                             style()->standardIcon(QStyle::SP_TitleBarMinButton),
+                             style()->standardIcon(QStyle::SP_DialogApplyButton),
+                             style()->standardIcon(QStyle::SP_DialogCloseButton)};
   auto SysButton = [this](TpulAction* A, const char* Name, const QIcon& Icon) {
     tbSysButtons->addAction(A);
     auto* B = qobject_cast<QToolButton*>(tbSysButtons->widgetForAction(A));
     B->setObjectName(Name);
-    if (!Icon.isNull()) A->setIcon(Icon);
-    B->setToolButtonStyle(Icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    A->setIcon(Icon);
+    B->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return B;
   };
   tbNewWindow = SysButton(aNewWindow, "tbNewWindow", SysIcons[0]);
@@ -615,9 +616,6 @@ void TbifDesktopForm::UpdateSystemButtons() {
   // The strip takes the width its visible buttons need.
   tbSysButtons->adjustSize();
   pSysButtons->setVisible(true);
-  aNewWindow->setIcon(CommonImages()->Images24x24 && CommonImages()->Images24x24->Count() > 54
-                          ? QIcon(CommonImages()->Images24x24->GetPixmap(FMainDesktop ? 54 : 53))
-                          : aNewWindow->icon());
 }
 
 void TbifDesktopForm::UpdateToolBars() {

@@ -1,5 +1,8 @@
 #include <QApplication>
+#include <QLabel>
 #include <QToolButton>
+
+#include "pulForms.h"
 #include <gtest/gtest.h>
 
 #include "bifAutomation.h"
@@ -261,4 +264,29 @@ TEST(Automation, StartupRequestsTakeTheirValues) {
   EXPECT_TRUE(App.Ready());
   App.Startup("agent", "", "", "", "");
   EXPECT_EQ(App.Requests().size(), 1u);
+}
+
+TEST_F(TDesktop, SystemButtonsFollowTheView) {
+  MenuItem("Наличие мест")->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Form->tbClose->isVisible());
+  EXPECT_TRUE(Form->tbHide->isVisible());
+  EXPECT_FALSE(Form->tbApply->isVisible());
+  EXPECT_GT(Form->pSysButtons->width(), 40);
+}
+
+TEST_F(TDesktop, ClosingTheMainWindowBesideAnotherAsksAndNoHandsOverTheMainRole) {
+  TbifDesktopForm* Second = CreateDesktop(nullptr, Form);
+  ASSERT_FALSE(Second->IsMainDesktop());
+  std::string Asked;
+  SetModalFormTestHook([&](TpulForm& F) {
+    for (QLabel* L : F.findChildren<QLabel*>()) Asked += L->text().toStdString();
+    F.findChild<QAbstractButton*>("No")->click();
+  });
+  EXPECT_TRUE(Form->CloseQuery());
+  SetModalFormTestHook(nullptr);
+  EXPECT_NE(Asked.find("Вы собираетесь закрыть основное окно рабочего стола"), std::string::npos) << Asked;
+  EXPECT_TRUE(Second->IsMainDesktop());
+  // A secondary window closes without a question once its views agree.
+  EXPECT_TRUE(Second->Storage()->CloseAllFrames());
 }

@@ -102,3 +102,12 @@ TEST(WelcomeView, BrowserAddresses) {
   EXPECT_EQ(MakeBrowserURL("Welcome\\Welcome.htm"), "file://" + QDir::currentPath().toStdString() + "/Welcome/Welcome.htm");
   EXPECT_EQ(MakeBrowserURL("C:\\x.htm").substr(0, 7), "file://");
 }
+
+TEST(WelcomeView, ABrowserViewWithoutAddressShowsABlankPage) {
+  TbifBrowserViewFrame View(nullptr);
+  View.GoHome();
+  ASSERT_TRUE(WaitFor([&] { return View.WebBrowser->Loaded(); }));
+  EXPECT_EQ(View.WebBrowser->url().toString().toStdString(), "about:blank");
+  EXPECT_EQ(View.GetToolActions(), View.alView);
+  EXPECT_EQ(View.alView->ActionCount(), 5);
+}
