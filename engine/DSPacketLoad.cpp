@@ -136,7 +136,13 @@ public:
     switch (P.Kind) {
       case TPutKind::Fixed:
         if (Len == P.Length) {
-          std::memcpy(Dest, Data, Len);
+          // The usual sizes as fixed copies, not calls.
+          switch (Len) {
+            case 4: std::memcpy(Dest, Data, 4); break;
+            case 8: std::memcpy(Dest, Data, 8); break;
+            case 2: std::memcpy(Dest, Data, 2); break;
+            default: std::memcpy(Dest, Data, Len); break;
+          }
           break;
         }
         [[fallthrough]];

@@ -267,13 +267,23 @@ private:
       const uint8_t* V = Rec + F.Offset;
       switch (F.Kind) {
         case TOutKind::Fixed:
-          std::memcpy(P, V, F.Size);
+          // The usual sizes as fixed copies, not calls.
+          switch (F.Size) {
+            case 4: std::memcpy(P, V, 4); break;
+            case 8: std::memcpy(P, V, 8); break;
+            case 2: std::memcpy(P, V, 2); break;
+            default: std::memcpy(P, V, F.Size); break;
+          }
           P += F.Size;
           break;
         case TOutKind::String: {
           const size_t N = strnlen(reinterpret_cast<const char*>(V), F.Length);
           PutLength(uint32_t(N), F.Prefix);
-          std::memcpy(P, V, N);
+          // A short text is copied as a whole 16 or 32 bytes of its field: the row's room holds the
+          // field's length, and what lies past the text is written over by what follows.
+          if (N <= 16 && F.Length >= 16) std::memcpy(P, V, 16);
+          else if (N <= 32 && F.Length >= 32) std::memcpy(P, V, 32);
+          else std::memcpy(P, V, N);
           P += N;
           break;
         }
