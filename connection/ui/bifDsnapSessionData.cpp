@@ -1,5 +1,7 @@
 #include "bifDsnapSessionData.h"
 
+#include "garSystemClockWatch.h"
+
 #include <QGuiApplication>
 
 #include "garAppFramework.h"
@@ -116,9 +118,28 @@ void TbifDsnapSessionData::SetAutomationLogin(const std::string& UserAlias, cons
   if (chosen) SetConnectionConfiguration(chosen);
 }
 
-void TbifDsnapSessionData::Open() { TgarDsnapSessionData::Open(); }
+TbifDsnapSessionData::TbifDsnapSessionData(TgarCustomClientSession& Session) : TgarDsnapSessionData(Session) {}
+
+TbifDsnapSessionData::~TbifDsnapSessionData() = default;
+
+void TbifDsnapSessionData::Open() {
+  TgarDsnapSessionData::Open();
+  FClockWatch = std::make_unique<TgarSystemClockWatch>([this] { SystemClockChanged(); });
+}
+
+void TbifDsnapSessionData::SystemClockChanged() {
+  if (!IsConnected() || ApplicationTerminated()) return;
+  try {
+    if (!VerifyServerClock()) QuitSessionApplication();
+  } catch (const EAbort&) {
+    throw;
+  } catch (...) {
+    HandleException();
+  }
+}
 
 void TbifDsnapSessionData::Close() {
+  FClockWatch.reset();
   FAutomationAlias.clear();
   FAutomationPassword.clear();
   FAutomationLanguage = 0;

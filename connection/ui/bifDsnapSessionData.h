@@ -4,9 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "garDsnapSessionData.h"
+
+class TgarSystemClockWatch;
 
 // The wait form the session shows while it connects and synchronises; the start-up installs the
 // framework's (none by default).
@@ -19,7 +22,8 @@ TbifSessionWaitHooks& SessionWaitHooks();
 
 class TbifDsnapSessionData : public TgarDsnapSessionData {
 public:
-  explicit TbifDsnapSessionData(TgarCustomClientSession& Session) : TgarDsnapSessionData(Session) {}
+  explicit TbifDsnapSessionData(TgarCustomClientSession& Session);
+  ~TbifDsnapSessionData() override;
   static const TgarSessionDataClass& StaticClass();
   const TgarSessionDataClass& ClassType() const override { return StaticClass(); }
 
@@ -53,7 +57,12 @@ public:
   // keep are applied after that); the start-up's desktop may install its own question.
   static std::function<bool()>& ReloginQuestion();
 
+  // Someone set the system clock while the session is open: the clock is checked against the
+  // server's again, and a refused one ends the program through the windows' close queries.
+  void SystemClockChanged();
+
 private:
+  std::unique_ptr<TgarSystemClockWatch> FClockWatch;
   std::string FAutomationAlias, FAutomationPassword;
   int32_t FAutomationLanguage = 0;
   TGUID FAutomationProfile{};

@@ -374,4 +374,27 @@ TEST_P(LoginEndToEnd, TheConnectionSettingsDialogEditsKindsAlternativesAndListsD
   d->Free();
 }
 
+TEST_P(LoginEndToEnd, ASetSystemClockIsCheckedAgainstTheServer) {
+  StartServer();
+  TDialogScript script;
+  script.Answers = {LoginAs("admin", "s3cret")};
+  Session().SetAllowedClockDifference(300000);
+  App.Session->Open();
+  ASSERT_TRUE(Session().IsOpen());
+  int quits = 0;
+  SetSessionQuitHook([&] { ++quits; });
+  // Within the allowed difference: nothing to ask.
+  Session().SystemClockChanged();
+  EXPECT_EQ(script.Seen.size(), 1u);
+  // Set two hours off: the clock dialog; accepting works on, refusing ends the program.
+  TgarDsnapSessionData::LocalClockHook() = [] { return NowUTC().Value + 2.0 / 24; };
+  ManualWarningShown() = true;
+  script.Answers = {{"TgarClientServerTimeSynchronizationDialog", {}, {}, "bCancel", nullptr}};
+  Session().SystemClockChanged();
+  EXPECT_EQ(quits, 1);
+  EXPECT_TRUE(script.Answers.empty());
+  SetSessionQuitHook(nullptr);
+  App.Session->Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, LoginEndToEnd, ::testing::Values("socket", "web"));
