@@ -8,9 +8,11 @@
 #include "oxDBError.h"
 #include "oxFieldTypes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -101,6 +103,30 @@ int TDSBase::CompareValues(uint32_t FieldType, const void* Value1, const void* V
 
 int TDSBase::CompareFields(const uint8_t* Rec1, const uint8_t* Rec2, uint32_t FieldNo, bool CaseInsensitive) const {
   const DSFLDDesc& f = FFields[FieldNo - 1];
+  if (f.iFldType == int32_t(fldBLOB)) {
+    // By content: a delta must not take a changed blob for an unchanged one. A blob not fetched
+    // equals only another one not fetched.
+    const bool n1 = Rec1[f.iNullOffsInRec] != dsIndValue, n2 = Rec2[f.iNullOffsInRec] != dsIndValue;
+    uint32_t l1 = 0, l2 = 0;
+    bool f1 = true, f2 = true;
+    try {
+      GetBlobLength(Rec1, FieldNo, l1);
+    } catch (const EOXDBError&) {
+      f1 = false;
+    }
+    try {
+      GetBlobLength(Rec2, FieldNo, l2);
+    } catch (const EOXDBError&) {
+      f2 = false;
+    }
+    if (!f1 || !f2) return f1 == f2 ? 0 : (f1 ? 1 : -1);
+    if (n1 || n2) return n1 == n2 ? 0 : (n1 ? -1 : 1);
+    std::vector<uint8_t> b1(l1), b2(l2);
+    if (l1) GetBlobValue(Rec1, FieldNo, 0, l1, b1.data());
+    if (l2) GetBlobValue(Rec2, FieldNo, 0, l2, b2.data());
+    const int c = std::memcmp(b1.data(), b2.data(), std::min(l1, l2));
+    return c != 0 ? (c < 0 ? -1 : 1) : (l1 < l2 ? -1 : l1 > l2 ? 1 : 0);
+  }
   const uint8_t* v1 = Rec1[f.iNullOffsInRec] == dsIndValue ? Rec1 + f.iFldOffsInRec : nullptr;
   const uint8_t* v2 = Rec2[f.iNullOffsInRec] == dsIndValue ? Rec2 + f.iFldOffsInRec : nullptr;
   return CompareValues(uint32_t(f.iFldType), v1, v2, f.iFldLen, f.iFldLen, CaseInsensitive);
