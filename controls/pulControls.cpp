@@ -380,7 +380,8 @@ void TpulButton::SetSpacing(int Value) {
   Changed();
 }
 void TpulButton::WatchImages(TpulImageList* List) {
-  if (List) connect(List, &TpulImageList::Changed, this, [this] { update(); }, Qt::UniqueConnection);
+  // A unique connection needs a member function (a lambda would not connect at all).
+  if (List) connect(List, &TpulImageList::Changed, this, qOverload<>(&QWidget::update), Qt::UniqueConnection);
 }
 void TpulButton::SetImages(TpulImageList* Value) {
   if (FImages == Value) return;
