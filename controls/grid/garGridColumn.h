@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 class TDataSet;
 class TField;
+class TgarGridDBDataController;
 
 enum TgarSortOrder : uint8_t { soNone, soAscending, soDescending };
 enum TgarSummaryKind : uint8_t { skNone, skSum, skMin, skMax, skCount, skAverage };
@@ -44,6 +46,13 @@ public:
 
   // Resolved by the data controller when the dataset opens (nullptr when absent).
   TField* Field = nullptr;
+
+  // A column without a field whose values its owner keeps per record (the select dialogs'
+  // marks); copies of the column share them. A check column shows its value as a check box and
+  // the setter takes the user's clicks. Such a column neither sorts nor groups.
+  std::function<Variant(TgarGridDBDataController* Controller, int RecordIndex)> OnGetUnboundValue;
+  std::function<void(TgarGridDBDataController* Controller, int RecordIndex, const Variant& Value)> OnSetUnboundValue;
+  bool IsUnbound() const { return !Field && FieldName.empty() && static_cast<bool>(OnGetUnboundValue); }
 
   std::string EffectiveCaption() const;
   bool Filtered() const { return !FilterValues.empty(); }

@@ -307,10 +307,19 @@ Variant TgarGridDBDataController::GetFieldValue(int RecordIndex, TField* Field) 
 }
 
 Variant TgarGridDBDataController::GetValue(int RecordIndex, const TgarGridColumn* Column) const {
+  if (Column && Column->IsUnbound())
+    return RecordIndex >= 0 && RecordIndex < RecordCount()
+               ? Column->OnGetUnboundValue(const_cast<TgarGridDBDataController*>(this), RecordIndex)
+               : Variant::Null();
   return Column ? GetFieldValue(RecordIndex, Column->Field) : Variant::Null();
 }
 
 std::string TgarGridDBDataController::GetDisplayText(int RecordIndex, const TgarGridColumn* Column) const {
+  if (Column && Column->IsUnbound()) {
+    if (Column->EditKind == ekCheck) return {};
+    const Variant V = GetValue(RecordIndex, Column);
+    return V.IsNull() || V.IsEmpty() ? std::string() : VarToStr(V);
+  }
   TField* F = Column ? Column->Field : nullptr;
   if (!F || RecordIndex < 0 || RecordIndex >= RecordCount()) return {};
   const TgarControlLanguageScope Language(DisplayLanguage());
@@ -739,7 +748,11 @@ bool TgarGridDBDataController::IsCheckColumn(const TgarGridColumn* C) const {
 QVariant TgarGridDBDataController::CellData(int Rec, int Column, int Role, bool Current) const {
   const TgarGridColumn* C = FColumns[size_t(Column)].get();
   TField* F = C->Field;
-  if (!F) return {};
+  if (!F) {
+    if (Role == RecordIndexRole) return Rec;
+    if (Role == RowKindRole) return int(rkData);
+    return C->IsUnbound() ? UnboundData(Rec, C, Role) : QVariant();
+  }
   switch (Role) {
     case RecordIndexRole: return Rec;
     case RowKindRole: return int(rkData);
@@ -760,6 +773,21 @@ QVariant TgarGridDBDataController::CellData(int Rec, int Column, int Role, bool 
           return int(Qt::AlignRight | Qt::AlignVCenter);
         default: return int(Qt::AlignLeft | Qt::AlignVCenter);
       }
+    default: return {};
+  }
+}
+
+QVariant TgarGridDBDataController::UnboundData(int RecordIndex, const TgarGridColumn* C, int Role) const {
+  const Variant V = GetValue(RecordIndex, C);
+  switch (Role) {
+    case ValueRole: return QVariant::fromValue(V);
+    case Qt::CheckStateRole:
+      if (C->EditKind != ekCheck) return {};
+      return VarToBoolDef(V, false) ? Qt::Checked : Qt::Unchecked;
+    case Qt::DisplayRole: case Qt::EditRole:
+      if (C->EditKind == ekCheck) return {};
+      return V.IsNull() || V.IsEmpty() ? QVariant() : QVariant(QString::fromStdString(VarToStr(V)));
+    case Qt::TextAlignmentRole: return int((C->EditKind == ekCheck ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     default: return {};
   }
 }
@@ -807,6 +835,25 @@ bool TgarGridDBDataController::setData(const QModelIndex& Index, const QVariant&
     return false;
   const int Rec = RecordIndexOf(Index);
   TgarGridColumn* C = Column(Index.column());
+  if (!C->Field && C->IsUnbound() && C->OnSetUnboundValue) {
+    // The owner keeps the value: no dataset editing.
+    try {
+      Variant V;
+      if (Role == Qt::CheckStateRole)
+        V = Variant(Value.toInt() == Qt::Checked);
+      else if (Role == ValueRole)
+        V = Value.value<Variant>();
+      else
+        V = Variant(Value.toString().toStdString());
+      C->OnSetUnboundValue(this, Rec, V);
+    } catch (const EAbort&) {
+      return false;
+    } catch (...) {
+      ApplicationHandleCurrentException();
+      return false;
+    }
+    return true;
+  }
   if (!C->Field) return false;
   try {
     LocateRecord(Rec);
@@ -837,6 +884,9 @@ QVariant TgarGridDBDataController::headerData(int Section, Qt::Orientation Orien
 }
 
 Qt::ItemFlags TgarGridDBDataController::ColumnEditFlag(const TgarGridColumn* C) const {
+  if (!C->Field && C->IsUnbound())
+    return C->Editing && C->OnSetUnboundValue ? (C->EditKind == ekCheck ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable)
+                                              : Qt::NoItemFlags;
   // The field's answer includes its dataset's.
   if (!FSync || !C->Editing || !C->Field || !C->Field->CanModify()) return Qt::NoItemFlags;
   return IsCheckColumn(C) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;

@@ -217,6 +217,8 @@ private:
   bool InPlace() const { return FInPlace != nullptr; }
   void ResetRows();
   QVariant ToQVariant(const Variant& V, const TField* F) const;
+  // The cell of a column without a field, for one role.
+  QVariant UnboundData(int RecordIndex, const TgarGridColumn* C, int Role) const;
   Variant FromQVariant(const QVariant& V, const TField* F) const;
   void InvalidateSummaries() { FSummaries.clear(); }
   // The cell of a data row for one role; Current: the record is the dataset's current one.
