@@ -20,3 +20,4 @@ void WriteConnectionSeeds();
 void WriteServerSeeds();
 void WriteFrameworkSeeds();
 void WriteTourismSeeds();
+void WriteSelectSeeds();

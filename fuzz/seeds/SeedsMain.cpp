@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     WriteServerSeeds();
     WriteFrameworkSeeds();
     WriteTourismSeeds();
+    WriteSelectSeeds();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
     return 1;

@@ -1,0 +1,32 @@
+// The test program of the pickers and trees: one QApplication (offscreen), the visual library,
+// the framework's forms and the standard action templates, and a modal-form hook that fails any
+// test leaving a dialog unanswered (tests that expect a dialog install their own).
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "garFrameworkUI.h"
+#include "pulActions.h"
+#include "pulForms.h"
+#include "pulVisualLibrary.h"
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("VoyaDesk"));
+  testing::InitGoogleTest(&argc, argv);
+  int result = 0;
+  {
+    TpulVisualLibraryScope library;
+    RegisterActionTemplates<TpulCommonActions>();
+    InitializeFrameworkUI();
+    SetModalFormTestHook([](TpulForm& Form) {
+      ADD_FAILURE() << "unanswered modal form: " << Form.objectName().toStdString() << " \""
+                    << Form.windowTitle().toStdString() << "\"";
+    });
+    result = RUN_ALL_TESTS();
+    SetModalFormTestHook(nullptr);
+    FinalizeFrameworkUI();
+    UnregisterActionTemplates<TpulCommonActions>();
+  }
+  return result;
+}
