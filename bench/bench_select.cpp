@@ -1,0 +1,200 @@
+// A select dialog over a 100 000-record list (nulls, Cyrillic names, numbers and dates), measured
+// in the same run against a plain QTableView over a table model of the same values:
+// - picking one value: the dialog opens on a given key, laid out and painted once; it must read
+//   only the rows it shows ("data_calls_per_record" far below 1) and stay within a small factor
+//   of the plain view ("dialog_over_plain");
+// - marking records into a store of 100 picks: every record's initial mark is looked up, so the
+//   dialog reads each key once; reported against the plain view as well.
+// links: controls_select grid framework_ui framework clientdata controls connection engine runtime Qt6::Widgets
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QTableView>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "garDBClient.h"
+#include "garFrameworkUI.h"
+#include "garGridSelectDlg.h"
+#include "pulActions.h"
+#include "pulVisualLibrary.h"
+
+namespace {
+
+constexpr int Rows = 100'000;
+const char* const Names[] = {"Москва", "Анталья", "Хургада", "Сочи", "Ираклион", "Дубай", "Тбилиси", "Ереван"};
+
+struct TRowData {
+  int Id;
+  std::string Name;  // empty: null
+  double Price;      // negative: null
+  double Date;
+};
+
+const std::vector<TRowData>& Data() {
+  static const std::vector<TRowData> D = [] {
+    std::vector<TRowData> L;
+    L.reserve(Rows);
+    for (int I = 0; I < Rows; ++I)
+      L.push_back({I + 1, I % 13 == 0 ? std::string() : std::string(Names[(I * 7) % 8]) + " " + std::to_string(I % 997),
+                   I % 11 == 0 ? -1.0 : 100.0 + (I * 37) % 5000, 45000.0 + I % 700});
+    return L;
+  }();
+  return D;
+}
+
+std::unique_ptr<TgarClientDataSet> MakeDataSet() {
+  auto D = std::make_unique<TgarClientDataSet>();
+  D->FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInWhere | pfInUpdate);
+  D->FieldDefs().Add("Name", ftString, 40);
+  D->FieldDefs().Add("Price", ftFloat);
+  D->FieldDefs().Add("Date", ftDate);
+  D->CreateDataSet();
+  D->SetAutoAssignKeyValue(false);
+  D->SetLogChanges(false);
+  D->DisableControls();
+  for (const TRowData& R : Data()) {
+    D->Append();
+    D->Fields()[0]->SetAsInteger(R.Id);
+    if (!R.Name.empty()) D->Fields()[1]->SetAsString(R.Name);
+    if (R.Price >= 0) D->Fields()[2]->SetAsFloat(R.Price);
+    D->Fields()[3]->SetAsDateTime(TDateTime(R.Date));
+    D->Post();
+  }
+  D->EnableControls();
+  D->First();
+  return D;
+}
+
+TgarClientDataSet& SharedDataSet() {
+  static std::unique_ptr<TgarClientDataSet> D = MakeDataSet();
+  return *D;
+}
+
+class TPlainModel : public QAbstractTableModel {
+public:
+  int rowCount(const QModelIndex& P = {}) const override { return P.isValid() ? 0 : Rows; }
+  int columnCount(const QModelIndex& P = {}) const override { return P.isValid() ? 0 : 4; }
+  QVariant data(const QModelIndex& I, int Role) const override {
+    if (Role != Qt::DisplayRole) return {};
+    const TRowData& R = Data()[size_t(I.row())];
+    switch (I.column()) {
+      case 0: return R.Id;
+      case 1: return R.Name.empty() ? QVariant() : QString::fromStdString(R.Name);
+      case 2: return R.Price < 0 ? QVariant() : QVariant(R.Price);
+      default: return R.Date;
+    }
+  }
+};
+
+class TListDialog : public TgarGridSelectDialog {
+public:
+  explicit TListDialog(TDataSource* Source) {
+    TgarDataGridLevel* L = AddSelectLevel(Source, "Id", nullptr, "gvList");
+    for (const char* F : {"Id", "Name", "Price", "Date"}) L->View()->AddColumn(F);
+    resize(900, 700);
+  }
+};
+
+double Seconds(std::chrono::steady_clock::duration D) { return std::chrono::duration<double>(D).count(); }
+
+double OpenPlain() {
+  const auto T0 = std::chrono::steady_clock::now();
+  TPlainModel Model;
+  QTableView View;
+  View.resize(900, 700);
+  View.setModel(&Model);
+  View.scrollTo(Model.index(Rows / 2, 0));
+  View.show();
+  benchmark::DoNotOptimize(View.grab());
+  return Seconds(std::chrono::steady_clock::now() - T0);
+}
+
+void BM_OpenSelectValueDialog(benchmark::State& State) {
+  TDataSource Source;
+  Source.SetDataSet(&SharedDataSet());
+  double Dialog = 0, Plain = 0;
+  long long Calls = 0;
+  for (auto _ : State) {
+    TgarGridDBDataController::CountDataCalls() = true;
+    TgarGridDBDataController::DataCallCount() = 0;
+    const auto T0 = std::chrono::steady_clock::now();
+    {
+      TListDialog D(&Source);
+      D.DoCreate();
+      D.Initialize(Variant(Rows / 2), false, nullptr, nullptr, nullptr, {}, -1, Variant());
+      D.show();
+      benchmark::DoNotOptimize(D.grab());
+      if (VarToIntDef(D.GetFocusedKey(), 0) != Rows / 2) State.SkipWithError("the dialog did not start on the value");
+    }
+    Dialog += Seconds(std::chrono::steady_clock::now() - T0);
+    TgarGridDBDataController::CountDataCalls() = false;
+    Calls += TgarGridDBDataController::DataCallCount();
+    Plain += OpenPlain();
+  }
+  const double N = double(State.iterations());
+  State.counters["dialog_ms"] = 1000 * Dialog / N;
+  State.counters["plain_ms"] = 1000 * Plain / N;
+  State.counters["dialog_over_plain"] = Dialog / Plain;
+  State.counters["data_calls_per_record"] = double(Calls) / N / Rows;
+  Source.SetDataSet(nullptr);
+}
+BENCHMARK(BM_OpenSelectValueDialog)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenMarkingDialogWithStore(benchmark::State& State) {
+  TDataSource Source;
+  Source.SetDataSet(&SharedDataSet());
+  // The store: 100 records of the list, as an editor's detail frame would hold them.
+  TgarClientDataFrame Store;
+  TDataSet* S = Store.GetDataSet();
+  auto* SC = static_cast<TpulClientDataSet*>(S);
+  SC->FieldDefs().Add("Id", ftInteger);
+  SC->FieldDefs().Add("Name", ftString, 40);
+  SC->CreateDataSet();
+  for (int I = 1; I <= 100; ++I) {
+    S->Append();
+    S->FieldByName("Id")->SetAsInteger(I * 997);
+    S->Post();
+  }
+  double Dialog = 0, Plain = 0;
+  for (auto _ : State) {
+    const auto T0 = std::chrono::steady_clock::now();
+    {
+      TListDialog D(&Source);
+      D.DoCreate();
+      D.Initialize(Variant(), true, nullptr, nullptr, nullptr, {MakeDBSelectDialogStoreParam(&Store, "Id", "Name")}, 0,
+                   Variant());
+      D.show();
+      benchmark::DoNotOptimize(D.grab());
+      if (!D.HasSelection()) State.SkipWithError("the stored records are not marked");
+    }
+    Dialog += Seconds(std::chrono::steady_clock::now() - T0);
+    Plain += OpenPlain();
+  }
+  const double N = double(State.iterations());
+  State.counters["dialog_ms"] = 1000 * Dialog / N;
+  State.counters["plain_ms"] = 1000 * Plain / N;
+  State.counters["dialog_over_plain"] = Dialog / Plain;
+  Source.SetDataSet(nullptr);
+}
+BENCHMARK(BM_OpenMarkingDialogWithStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication App(argc, argv);
+  TpulVisualLibraryScope Library;
+  RegisterActionTemplates<TpulCommonActions>();
+  InitializeFrameworkUI();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  FinalizeFrameworkUI();
+  UnregisterActionTemplates<TpulCommonActions>();
+  return 0;
+}
