@@ -120,6 +120,26 @@ void KeepParamRecords(TpulCustomClientDataSet& Part, const Variant& Params) {
   }
 }
 
+// The fields that the delta's current row leaves blank: a modified row's unchanged values. A
+// value set to Null reads as Null as well; only the engine's indicator tells the two apart.
+std::vector<bool> BlankFields(TpulCustomClientDataSet& Delta) {
+  std::vector<bool> Blank(size_t(Delta.Fields().Count()), false);
+  IDSCursor* Cursor = Delta.DSCursor();
+  DSProps Props{};
+  std::vector<DSFLDDesc> Descs;
+  if (!Cursor || Cursor->GetCursorProps(Props) != 0 || Props.iRecBufSize <= 0 || Cursor->GetFieldDescs(Descs) != 0)
+    return Blank;
+  std::vector<uint8_t> Rec(size_t(Props.iRecBufSize));
+  if (Cursor->GetCurrentRecord(Rec.data()) != 0) return Blank;
+  for (int I = 0; I < Delta.Fields().Count(); ++I)
+    for (const DSFLDDesc& Desc : Descs)
+      if (Desc.iFieldIDParent == 0 && Desc.iFieldID == Delta.Fields()[I]->FieldNo()) {
+        Blank[size_t(I)] = Desc.iNullOffsInRec < Rec.size() && Rec[Desc.iNullOffsInRec] == dsIndBlank;
+        break;
+      }
+  return Blank;
+}
+
 }  // namespace
 
 Variant TpulLocalAppServer::AS_GetRecords(const std::string& ProviderName, int32_t Count, int32_t& RecsOut,
@@ -328,10 +348,12 @@ void TpulLocalAppServer::ApplyDeltaRows(TpulCustomClientDataSet& delta, TpulCust
         }
       }
       target->Edit();
-      for (const auto& f : delta.Fields())
-        if (TField* t = target->FindField(f->FieldName());
-            t && !f->IsNull() && !dynamic_cast<TDataSetField*>(t))
+      const std::vector<bool> blank = BlankFields(delta);
+      for (int i = 0; i < delta.Fields().Count(); ++i) {
+        TField* f = delta.Fields()[i];
+        if (TField* t = target->FindField(f->FieldName()); t && !blank[size_t(i)] && !dynamic_cast<TDataSetField*>(t))
           t->SetAsVariant(f->AsVariant());
+      }
       target->Post();
       applyDetails(delta);
     }

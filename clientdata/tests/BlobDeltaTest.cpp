@@ -7,7 +7,7 @@ namespace {
 
 struct TDoc : TpulClientDataSet {
   TDoc() {
-    FieldDefs().Add("Id", ftInteger);
+    FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
     FieldDefs().Add("Note", ftString, 20);
     FieldDefs().Add("Doc", ftBlob);
     CreateDataSet();
@@ -47,4 +47,27 @@ TEST(BlobDelta, AChangedBlobIsSentAndAnUnchangedOneIsNot) {
     EXPECT_EQ(ModifiedBlob(D, Null), C.Sent);
     EXPECT_EQ(Null, C.Null);
   }
+}
+
+// The in-process provider applies a value set to Null and leaves the values the delta left blank.
+TEST(BlobDelta, TheLocalProviderTellsNullFromUnchanged) {
+  TDoc Server;
+  Server.Edit();
+  Server.FieldByName("Note")->SetAsString("kept");
+  Server.Post();
+  Server.MergeChangeLog();
+  auto Provider = std::make_shared<TpulLocalAppServer>();
+  Provider->AddProvider("Docs", &Server);
+  TpulClientDataSet Client;
+  Client.SetAppServer(Provider);
+  Client.SetProviderName("Docs");
+  Client.Open();
+  Client.Edit();
+  Client.FieldByName("Note")->Clear();
+  Client.Post();
+  Client.ApplyUpdates(0);
+  Server.First();
+  EXPECT_TRUE(Server.FieldByName("Note")->IsNull());
+  EXPECT_EQ(static_cast<TBlobField*>(Server.FieldByName("Doc"))->BlobBytes(), "first");
+  EXPECT_EQ(Server.FieldByName("Id")->AsInteger(), 1);
 }
