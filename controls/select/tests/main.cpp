@@ -2,6 +2,7 @@
 // the framework's forms and the standard action templates, and a modal-form hook that fails any
 // test leaving a dialog unanswered (tests that expect a dialog install their own).
 #include <QApplication>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include "garFrameworkUI.h"
@@ -20,8 +21,10 @@ int main(int argc, char** argv) {
     RegisterActionTemplates<TpulCommonActions>();
     InitializeFrameworkUI();
     SetModalFormTestHook([](TpulForm& Form) {
+      std::string Texts;
+      for (auto* L : Form.findChildren<QLabel*>()) Texts += " " + L->text().toStdString();
       ADD_FAILURE() << "unanswered modal form: " << Form.objectName().toStdString() << " \""
-                    << Form.windowTitle().toStdString() << "\"";
+                    << Form.windowTitle().toStdString() << "\":" << Texts;
     });
     result = RUN_ALL_TESTS();
     SetModalFormTestHook(nullptr);

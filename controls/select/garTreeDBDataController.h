@@ -1,0 +1,86 @@
+// The tree model of a dataset: every record is a node whose parent is the record whose key field
+// holds the node's parent value (none found, Null, or a loop: a top-level node). Records, their
+// values, texts and editing are those of a grid data controller the model owns (its columns are
+// the tree's columns), so that a tree edits through its data provider and data frame exactly as
+// a grid does; the model adds the hierarchy, sibling order and leaf counts.
+#pragma once
+
+#include <QAbstractItemModel>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "garGridDBDataController.h"
+
+class TgarTreeDBDataController : public QAbstractItemModel {
+  Q_OBJECT
+public:
+  explicit TgarTreeDBDataController(QObject* Parent = nullptr);
+  ~TgarTreeDBDataController() override;
+
+  // The records, columns and editing (its rows are the dataset's records in order).
+  TgarGridDBDataController* Records() const { return FRecords; }
+  TDataSource* DataSource() const { return FRecords->DataSource(); }
+  void SetDataSource(TDataSource* V) { FRecords->SetDataSource(V); }
+  TDataSet* DataSet() const { return FRecords->DataSet(); }
+  const std::string& KeyField() const { return FRecords->KeyFieldNames(); }
+  void SetKeyField(const std::string& V);
+  const std::string& ParentField() const { return FParentField; }
+  void SetParentField(const std::string& V);
+  // The value top-level records carry in their parent field (Null).
+  Variant RootValue() const { return Variant::Null(); }
+
+  // ---- nodes ----
+  int RecordCount() const { return FRecords->RecordCount(); }
+  QModelIndex IndexOfRecord(int RecordIndex, int Column = 0) const;
+  int RecordIndexOf(const QModelIndex& Index) const;
+  int ParentRecord(int RecordIndex) const;
+  const std::vector<int>& ChildRecords(int RecordIndex) const;  // -1: the top-level records
+  bool HasChildren(int RecordIndex) const { return !ChildRecords(RecordIndex).empty(); }
+  // The leaves (records without children) under a record, itself when it is one.
+  void CollectLeaves(int RecordIndex, std::vector<int>& Leaves) const;
+  int LeafCount() const;
+  Variant GetRecordKey(int RecordIndex) const { return FRecords->GetRecordKey(RecordIndex); }
+  int FindRecordIndexByKey(const Variant& Key) const { return FRecords->FindRecordIndexByKey(Key); }
+  // Sorts the siblings by a column's texts (soNone: dataset order).
+  void SortBy(TgarGridColumn* Column, TgarSortOrder Order);
+  // Rebuilds the hierarchy (after changes the dataset did not report).
+  void Rebuild();
+
+  // QAbstractItemModel
+  QModelIndex index(int Row, int Column, const QModelIndex& Parent = {}) const override;
+  QModelIndex parent(const QModelIndex& Child) const override;
+  int rowCount(const QModelIndex& Parent = {}) const override;
+  int columnCount(const QModelIndex& Parent = {}) const override;
+  bool hasChildren(const QModelIndex& Parent = {}) const override;
+  QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
+  QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& Index) const override;
+
+signals:
+  // The dataset moved to another record (not by the view).
+  void CurrentRecordMoved(int RecordIndex);
+  void TreeRebuilt();
+
+private:
+  struct TTree {
+    std::vector<Variant> Keys;               // by record
+    std::vector<int> Parent;                 // by record: parent record or -1
+    std::vector<std::vector<int>> Children;  // by record: children in order
+    std::vector<int> Row;                    // by record: row among its siblings
+    std::vector<int> Roots;
+  };
+  TTree BuildTree() const;
+  QModelIndex SourceIndex(const QModelIndex& Index) const;
+  int RowOf(int RecordIndex) const;
+  void SourceDataChanged(const QModelIndex& From, const QModelIndex& To);
+
+  TgarGridDBDataController* FRecords;
+  std::string FParentField;
+  TTree FTree;
+  TgarGridColumn* FSortColumn = nullptr;
+  TgarSortOrder FSortOrder = soNone;
+  bool FResetting = false;
+};

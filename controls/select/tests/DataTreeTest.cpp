@@ -1,0 +1,235 @@
+// The data tree over a geography list on the in-memory stand-in provider: the hierarchy from the
+// frame's key and parent fields, editing, inserting, moving and deleting through the data frame as
+// the grid does, counts and hint, export and profile names.
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "TestHelpers.h"
+#include "TestServer.h"
+#include "garDataFrame.h"
+#include "garDataTree.h"
+#include "pulControls.h"
+#include "pulFormRender.h"
+#include "pulVariants.h"
+
+namespace {
+
+struct TPlace {
+  int Id;
+  int Parent;  // 0: none
+  const char* Name;
+};
+
+struct DataTree : ::testing::Test {
+  TpulClientDataSet Server;
+  std::shared_ptr<TTestServer> Provider = std::make_shared<TTestServer>();
+  TgarApplicationDocument Doc;
+  std::unique_ptr<TgarClientDataFrame> Frame;
+  std::unique_ptr<QWidget> Window;
+  TgarDataTree* Tree = nullptr;
+
+  void Fill(std::initializer_list<TPlace> Places) {
+    Server.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+    Server.FieldDefs().Add("ParentId", ftInteger);
+    Server.FieldDefs().Add("Name", ftString, 40);
+    Server.CreateDataSet();
+    Server.SetAutoAssignKeyValue(false);
+    for (const TPlace& P : Places) {
+      Server.Append();
+      Server.FieldByName("Id")->SetAsInteger(P.Id);
+      if (P.Parent) Server.FieldByName("ParentId")->SetAsInteger(P.Parent);
+      Server.FieldByName("Name")->SetAsString(P.Name);
+      Server.Post();
+    }
+    Server.MergeChangeLog();
+    Provider->AddProvider("AS_Geo_View", &Server);
+    Doc.SetName("docPlace");
+    Doc.SetCaption("Географические объекты");
+    Doc.SetDisplayMode(dmInplace);
+    Doc.SetAllowedActions(DefaultAllowedActions | ActionBit(TpulDataFrameAction::daCopy));
+    Frame = std::make_unique<TgarClientDataFrame>();
+    Frame->SetName("dfGeo");
+    Frame->SetCaption("География");
+    Frame->SetAutoProcessing(dapDocumentList);
+    Frame->SetApplicationDocument(&Doc);
+    Frame->FrameDataSet()->SetAppServer(Provider);
+    Frame->FrameDataSet()->SetProviderName("AS_Geo_View");
+    Frame->FrameDataSet()->SetAutoAssignKeyValue(false);
+    Frame->FrameDataSet()->Params().CreateParam(ftInteger, "Id", ptInput);
+    Window = std::make_unique<QWidget>();
+    Window->resize(420, 320);
+    Tree = new TgarDataTree(Window.get());
+    Tree->setObjectName("tvGeo");
+    Tree->setGeometry(0, 0, 420, 320);
+    ASSERT_TRUE(Frame->Open());
+    Tree->SetDataFrame(Frame.get());
+    Window->show();
+    QApplication::processEvents();
+  }
+  void Geography() {
+    Fill({{1, 0, "Россия"}, {2, 1, "Московская область"}, {3, 2, "Москва"}, {4, 2, "Подольск"},
+          {5, 1, "Краснодарский край"}, {6, 5, "Сочи"}, {7, 0, "Турция"}, {8, 7, "Анталья"}, {9, 7, "Кемер"},
+          {10, 7, "Аланья"}});
+  }
+  void TearDown() override {
+    Window.reset();
+    Frame.reset();
+  }
+  TgarTreeDBDataController* Ctl() { return Tree->DataController(); }
+  int RecordOf(int Id) { return Ctl()->FindRecordIndexByKey(Variant(Id)); }
+  std::string ServerName(int Id) { return VarToStr(Server.Lookup("Id", Variant(Id), "Name")); }
+  int ServerParent(int Id) { return VarToIntDef(Server.Lookup("Id", Variant(Id), "ParentId"), 0); }
+  QModelIndex Cell(int Id, const char* Field) {
+    return Ctl()->IndexOfRecord(RecordOf(Id), Ctl()->Records()->IndexOfColumn(Ctl()->Records()->ColumnByFieldName(Field)));
+  }
+};
+
+}  // namespace
+
+TEST_F(DataTree, TheFrameGivesKeyParentAndTheHierarchy) {
+  Geography();
+  EXPECT_EQ(Tree->KeyField(), "Id");
+  EXPECT_EQ(Tree->ParentField(), "ParentId");
+  EXPECT_THROW(Tree->SetKeyField("Name"), Exception);
+  try {
+    Tree->SetEditing(false);
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "Свойство только для чтения");
+  }
+  ASSERT_EQ(Ctl()->rowCount(), 2);
+  EXPECT_EQ(Ctl()->ChildRecords(RecordOf(1)).size(), 2u);
+  EXPECT_EQ(Ctl()->ParentRecord(RecordOf(3)), RecordOf(2));
+  // Two top nodes: all collapsed, the first focused.
+  EXPECT_FALSE(Tree->isExpanded(Ctl()->IndexOfRecord(RecordOf(1))));
+  EXPECT_EQ(Tree->FocusedRecordIndex(), RecordOf(1));
+  EXPECT_EQ(Tree->GetRecordCount(), 6);  // leaves
+  EXPECT_EQ(Cell(6, "Name").data().toString().toStdString(), "Сочи");
+}
+
+TEST_F(DataTree, ALoopIsCutWhereItIsMet) {
+  Fill({{1, 0, "Мир"}, {2, 1, "Европа"}, {4, 5, "Петля А"}, {5, 4, "Петля Б"}});
+  // Each of 4 and 5 is the other's parent: one of them becomes a top node, so both are shown.
+  EXPECT_EQ(Ctl()->rowCount(), 2);
+  EXPECT_EQ(Ctl()->ParentRecord(RecordOf(4)), RecordOf(5));
+  EXPECT_EQ(Ctl()->ParentRecord(RecordOf(5)), -1);
+}
+
+TEST_F(DataTree, OneTopNodeIsExpanded) {
+  Fill({{1, 0, "Мир"}, {2, 1, "Европа"}, {3, 2, "Италия"}, {4, 1, "Азия"}});
+  ASSERT_EQ(Ctl()->rowCount(), 1);
+  EXPECT_TRUE(Tree->isExpanded(Ctl()->IndexOfRecord(RecordOf(1))));
+  EXPECT_FALSE(Tree->isExpanded(Ctl()->IndexOfRecord(RecordOf(2))));
+}
+
+TEST_F(DataTree, AnEditedCellPostsThroughTheFrame) {
+  Geography();
+  Tree->expandAll();
+  const QModelIndex C = Cell(9, "Name");
+  Tree->setCurrentIndex(C);
+  ASSERT_TRUE(Ctl()->setData(C, QStringLiteral("Кемер-Бельдиби")));
+  EXPECT_EQ(Frame->State(), TpulDataFrameState::dsEdit);  // the frame, not only the dataset
+  EXPECT_TRUE(Tree->IsEditing());
+  ASSERT_TRUE(Tree->PostEditing(true));
+  EXPECT_EQ(Frame->State(), TpulDataFrameState::dsBrowse);
+  EXPECT_EQ(ServerName(9), "Кемер-Бельдиби");
+  EXPECT_EQ(Cell(9, "Name").data().toString().toStdString(), "Кемер-Бельдиби");
+  // A refused save keeps the edit.
+  Frame->OnApply = [](TpulCustomDataFrame*, TDataSet*, bool& Allow) { Allow = false; };
+  ASSERT_TRUE(Ctl()->setData(Cell(8, "Name"), QStringLiteral("Анталия")));
+  EXPECT_FALSE(Tree->PostEditing(true));
+  EXPECT_TRUE(Tree->IsEditing());
+  EXPECT_EQ(Frame->State(), TpulDataFrameState::dsEdit);
+  EXPECT_EQ(ServerName(8), "Анталья");
+  Frame->OnApply = nullptr;
+  EXPECT_TRUE(Tree->PostEditing(true));
+  EXPECT_EQ(ServerName(8), "Анталия");
+}
+
+TEST_F(DataTree, InsertAddsARecordThroughTheFrame) {
+  Geography();
+  Tree->setFocus();
+  QTest::keyClick(Tree, Qt::Key_Insert);
+  ASSERT_TRUE(Tree->IsInserting());
+  EXPECT_EQ(Frame->State(), TpulDataFrameState::dsNew);
+  TDataSet* D = Frame->GetDataSet();
+  D->FieldByName("Id")->SetAsInteger(11);
+  D->FieldByName("ParentId")->SetAsInteger(7);
+  D->FieldByName("Name")->SetAsString("Бодрум");
+  ASSERT_TRUE(Tree->PostEditing(true));
+  EXPECT_EQ(ServerName(11), "Бодрум");
+  EXPECT_EQ(ServerParent(11), 7);
+  EXPECT_EQ(Ctl()->ParentRecord(RecordOf(11)), RecordOf(7));
+}
+
+TEST_F(DataTree, MovingANodeIsAnEditOfItsParent) {
+  Geography();
+  EXPECT_TRUE(Tree->MoveRecord(RecordOf(6), RecordOf(2)));  // Сочи under Московская область
+  EXPECT_EQ(ServerParent(6), 2);
+  EXPECT_EQ(Ctl()->ParentRecord(RecordOf(6)), RecordOf(2));
+  EXPECT_FALSE(Tree->MoveRecord(RecordOf(1), RecordOf(3)));  // not below itself
+  EXPECT_TRUE(Tree->MoveRecord(RecordOf(5), -1));
+  EXPECT_EQ(ServerParent(5), 0);
+  EXPECT_EQ(Ctl()->rowCount(), 3);
+}
+
+TEST_F(DataTree, DeletingTheLastChildFocusesItsParent) {
+  Geography();
+  Tree->expandAll();
+  Tree->FocusRecord(RecordOf(6));
+  Frame->GetDataSet()->Locate("Id", Variant(6), 0);
+  ASSERT_TRUE(Tree->DeleteDocument());
+  EXPECT_FALSE(Server.Locate("Id", Variant(6), 0));
+  EXPECT_EQ(Tree->FocusedRecordIndex(), RecordOf(5));
+  // A middle child: the next sibling.
+  Tree->expandAll();
+  Tree->FocusRecord(RecordOf(8));
+  Frame->GetDataSet()->Locate("Id", Variant(8), 0);
+  ASSERT_TRUE(Tree->DeleteDocument());
+  EXPECT_EQ(Tree->FocusedRecordIndex(), RecordOf(9));
+}
+
+TEST_F(DataTree, ASelectedParentCountsItsLeaves) {
+  Geography();
+  Tree->expandAll();
+  Tree->selectionModel()->clearSelection();
+  Tree->selectionModel()->select(Ctl()->IndexOfRecord(RecordOf(7)),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  EXPECT_EQ(Tree->GetSelectedRecordCount(), 3);
+  EXPECT_EQ(Tree->Hint(), "Географические объекты - 6 документов, 3 отмечено");
+  EXPECT_TRUE(Tree->CanDeleteSelection());
+  EXPECT_EQ(Tree->SelectedRecords(false), (std::vector<int>{RecordOf(8), RecordOf(9), RecordOf(10)}));
+}
+
+TEST_F(DataTree, ExportFollowsTheTree) {
+  Geography();
+  Tree->SetMultiSelect(false);
+  const std::string Text = Tree->ExportToString(efText);
+  EXPECT_NE(Text.find("Россия\r\n\tМосковская область\r\n\t\tМосква\r\n"), std::string::npos) << Text;
+  EXPECT_NE(Tree->ExportToString(efXML).find("<Node Level=\"1\">"), std::string::npos);
+  EXPECT_NE(Tree->ExportToString(efHTML).find("<td>Турция</td>"), std::string::npos);
+}
+
+TEST_F(DataTree, ProfileNamesAndLayout) {
+  Geography();
+  const std::string Layout = Tree->SaveLayout();
+  Tree->header()->resizeSection(Ctl()->Records()->IndexOfColumn(Ctl()->Records()->ColumnByFieldName("Name")), 250);
+  Tree->RestoreLayout(Layout);
+  EXPECT_EQ(Tree->SaveLayout(), Layout);
+  // Without a profile parent nothing is stored and names change nothing.
+  EXPECT_FALSE(Tree->CanSaveToProfile());
+  Tree->SetProfileName("A");
+  EXPECT_EQ(Tree->ProfileName(), "");
+}
+
+TEST_F(DataTree, Render) {
+  Geography();
+  Tree->expandAll();
+  Tree->FocusRecord(RecordOf(8));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Window.get(), "DataTree").empty());
+}
