@@ -166,9 +166,14 @@ bool TgarCustomDropDownEdit::eventFilter(QObject* Watched, QEvent* Event) {
       return true;
     }
     if (DropDownProperties()->ImmediateDropDown() && !K->text().isEmpty() && K->text()[0].isPrint() &&
-        CanModify() && !DroppedDown() && DropDownProperties()->EditingStyle() != esFixedList) {
+        CanModify() && !DroppedDown() && DropDownProperties()->EditingStyle() != esFixedList && !FResending) {
       const bool Result = TgarCustomTextEdit::eventFilter(Watched, Event);
-      if (!Result) QApplication::sendEvent(Inner(), Event);
+      // The key goes on to the inner edit past this filter (it came back here without end).
+      if (!Result) {
+        FResending = true;
+        QApplication::sendEvent(Inner(), Event);
+        FResending = false;
+      }
       DropDown();
       return true;
     }

@@ -69,6 +69,7 @@ private:
   void WindowHidden();
   TgarDropDownWindow* FWindow = nullptr;
   bool FClosing = false;
+  bool FResending = false;  // a typed key on its way to the inner edit
 };
 
 // ---- the drop-down editors -------------------------------------------------------------------------------

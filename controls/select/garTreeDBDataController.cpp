@@ -242,6 +242,11 @@ int TgarTreeDBDataController::columnCount(const QModelIndex&) const { return FRe
 bool TgarTreeDBDataController::hasChildren(const QModelIndex& Parent) const { return rowCount(Parent) > 0; }
 
 QVariant TgarTreeDBDataController::data(const QModelIndex& Index, int Role) const {
+  if (Role == Qt::CheckStateRole && OnGetStateIndex && Index.column() == 0) {
+    const int State = OnGetStateIndex(RecordIndexOf(Index));
+    if (State < 0) return {};
+    return State ? Qt::Checked : Qt::Unchecked;
+  }
   const QModelIndex S = SourceIndex(Index);
   return S.isValid() ? FRecords->data(S, Role) : QVariant();
 }

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ public:
   void SortBy(TgarGridColumn* Column, TgarSortOrder Order);
   // Rebuilds the hierarchy (after changes the dataset did not report).
   void Rebuild();
+  // The state image of a record's node, shown as a check box in the first column: -1 none,
+  // 0 unchecked, 1 checked.
+  std::function<int(int RecordIndex)> OnGetStateIndex;
 
   // QAbstractItemModel
   QModelIndex index(int Row, int Column, const QModelIndex& Parent = {}) const override;

@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include "garCtrls.h"
+#include "garDBCtrls.h"
 #include "garFrameworkUI.h"
+#include "garLookupCheckTree.h"
 #include "pulActions.h"
 #include "pulForms.h"
 #include "pulVisualLibrary.h"
@@ -20,6 +23,10 @@ int main(int argc, char** argv) {
     TpulVisualLibraryScope library;
     RegisterActionTemplates<TpulCommonActions>();
     InitializeFrameworkUI();
+    InitializeFrameworkControls();
+    InitializeDBControls();
+    RegisterLookupTreeClasses();
+    RegisterLookupCheckTreeClasses();
     SetModalFormTestHook([](TpulForm& Form) {
       std::string Texts;
       for (auto* L : Form.findChildren<QLabel*>()) Texts += " " + L->text().toStdString();
@@ -28,6 +35,10 @@ int main(int argc, char** argv) {
     });
     result = RUN_ALL_TESTS();
     SetModalFormTestHook(nullptr);
+    UnregisterLookupCheckTreeClasses();
+    UnregisterLookupTreeClasses();
+    FinalizeDBControls();
+    FinalizeFrameworkControls();
     FinalizeFrameworkUI();
     UnregisterActionTemplates<TpulCommonActions>();
   }
