@@ -315,6 +315,8 @@ Variant TgarGridDBDataController::GetValue(int RecordIndex, const TgarGridColumn
 }
 
 std::string TgarGridDBDataController::GetDisplayText(int RecordIndex, const TgarGridColumn* Column) const {
+  if (Column && Column->OnGetDisplayText && RecordIndex >= 0 && RecordIndex < RecordCount())
+    return Column->OnGetDisplayText(this, RecordIndex);
   if (Column && Column->IsUnbound()) {
     if (Column->EditKind == ekCheck) return {};
     const Variant V = GetValue(RecordIndex, Column);
@@ -766,6 +768,9 @@ QVariant TgarGridDBDataController::CellData(int Rec, int Column, int Role, bool 
     case Qt::CheckStateRole:
       if (!IsCheckColumn(C)) return {};
       return VarToBoolDef(GetFieldValue(Rec, F), false) ? Qt::Checked : Qt::Unchecked;
+    case Qt::ToolTipRole:
+      if (!C->OnGetHint) return {};
+      return QString::fromStdString(C->OnGetHint(this, Rec));
     case Qt::TextAlignmentRole:
       switch (F->DataType()) {
         case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat:
