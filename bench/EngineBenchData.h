@@ -6,6 +6,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <malloc.h>
@@ -227,6 +228,30 @@ inline int32_t StoreFilterCount(TDSCursor& Cursor, const std::vector<uint8_t>& E
 // ---- timing helpers
 
 using Clock = std::chrono::steady_clock;
+// The peer's side of the comparisons: the same rows in an in-memory SQLite table, inserted through
+// one prepared statement inside a transaction that the caller ends (so an index can join it).
+inline sqlite3* SQLiteTableInTransaction(const TRows& R, size_t N) {
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "CREATE TABLE T (Id INTEGER, Name TEXT, Amount REAL, Day INTEGER)", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO T VALUES (?, ?, ?, ?)", -1, &st, nullptr);
+  for (size_t i = 0; i < N; ++i) {
+    sqlite3_bind_int(st, 1, R.Id[i]);
+    if (R.NameNull[i]) sqlite3_bind_null(st, 2);
+    else sqlite3_bind_text(st, 2, R.Name(i).data(), int(R.Name(i).size()), SQLITE_STATIC);
+    if (R.AmountNull[i]) sqlite3_bind_null(st, 3);
+    else sqlite3_bind_double(st, 3, R.Amount[i]);
+    sqlite3_bind_int(st, 4, R.Day[i]);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  return db;
+}
+
 inline double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 // The fastest of Runs timings of F (other work on the machine only ever adds time).

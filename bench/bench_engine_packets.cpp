@@ -102,24 +102,7 @@ BENCHMARK(BM_LoadPeakMemory)->Arg(1000000)->Arg(5000000)->Iterations(1)->Unit(be
 
 double SQLiteInsert(const TRows& R, size_t N) {
   auto t0 = Clock::now();
-  sqlite3* db = nullptr;
-  sqlite3_open(":memory:", &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "CREATE TABLE T (Id INTEGER, Name TEXT, Amount REAL, Day INTEGER)", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO T VALUES (?, ?, ?, ?)", -1, &st, nullptr);
-  for (size_t i = 0; i < N; ++i) {
-    sqlite3_bind_int(st, 1, R.Id[i]);
-    if (R.NameNull[i]) sqlite3_bind_null(st, 2);
-    else sqlite3_bind_text(st, 2, R.Name(i).data(), int(R.Name(i).size()), SQLITE_STATIC);
-    if (R.AmountNull[i]) sqlite3_bind_null(st, 3);
-    else sqlite3_bind_double(st, 3, R.Amount[i]);
-    sqlite3_bind_int(st, 4, R.Day[i]);
-    sqlite3_step(st);
-    sqlite3_reset(st);
-  }
-  sqlite3_finalize(st);
+  sqlite3* db = SQLiteTableInTransaction(R, N);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   double s = Seconds(t0, Clock::now());
   sqlite3_close(db);
