@@ -51,6 +51,8 @@ function(voya_tests label)
     set_target_properties(${exe} PROPERTIES AUTOMOC ON)
     target_link_libraries(${exe} PRIVATE Qt6::Widgets Qt6::Test)
     target_precompile_headers(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/voya_qt_pch.h)
+    # The shared body of Qt test programs (RunGuiTests).
+    target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/controls/testing)
     set(env "QT_QPA_PLATFORM=offscreen")
   endif()
   # A test program may bring its own main (Qt tests need a QApplication).

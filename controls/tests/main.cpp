@@ -1,25 +1,4 @@
-// The controls test program: one QApplication (offscreen), the visual library's hooks, and a
-// modal-form hook that fails any test that leaves a dialog unanswered instead of blocking.
-#include "pulForms.h"
-#include "pulVisualLibrary.h"
+// The controls test program.
+#include "pulGuiTestMain.h"
 
-#include <QApplication>
-#include <gtest/gtest.h>
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("VoyaDesk"));
-  testing::InitGoogleTest(&argc, argv);
-  int result = 0;
-  {
-    TpulVisualLibraryScope library;
-    SetModalFormTestHook([](TpulForm& Form) {
-      ADD_FAILURE() << "unanswered modal form: " << Form.objectName().toStdString() << " \""
-                    << Form.windowTitle().toStdString() << "\"";
-    });
-    result = RUN_ALL_TESTS();
-    SetModalFormTestHook(nullptr);
-  }
-  return result;
-}
+int main(int argc, char** argv) { return RunGuiTests(argc, argv); }

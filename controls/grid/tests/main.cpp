@@ -1,39 +1,25 @@
-// The grid test program: one QApplication (offscreen), the visual library's hooks, and a
-// modal-form hook that fails any test that leaves a dialog unanswered instead of blocking.
+// The grid test program, with the framework's editors and the merge-rows dialog registered.
 #include "garCtrls.h"
 #include "garDBCtrls.h"
 #include "garDBMLCtrls.h"
 #include "garMergeRowsGridDlg.h"
-#include "pulForms.h"
-#include "pulVisualLibrary.h"
-
-#include <QApplication>
-#include <gtest/gtest.h>
+#include "pulGuiTestMain.h"
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("VoyaDesk"));
-  testing::InitGoogleTest(&argc, argv);
-  int result = 0;
-  {
-    TpulVisualLibraryScope library;
+  TpulGuiTestProgram Program;
+  Program.Setup = [] {
     InitializeFrameworkControls();
     InitializeDBControls();
     InitializeMLControls();
     InitializeDBMLControls();
     RegisterMergeRowsGridDialog();
-    SetModalFormTestHook([](TpulForm& Form) {
-      ADD_FAILURE() << "unanswered modal form: " << Form.objectName().toStdString() << " \""
-                    << Form.windowTitle().toStdString() << "\"";
-    });
-    result = RUN_ALL_TESTS();
-    SetModalFormTestHook(nullptr);
+  };
+  Program.Teardown = [] {
     UnregisterMergeRowsGridDialog();
     FinalizeDBMLControls();
     FinalizeMLControls();
     FinalizeDBControls();
     FinalizeFrameworkControls();
-  }
-  return result;
+  };
+  return RunGuiTests(argc, argv, Program);
 }

@@ -1,31 +1,17 @@
-// The framework UI test program: one QApplication (offscreen), the visual library, the
-// framework's forms and the standard action templates, and a modal-form hook that tests set.
-#include <QApplication>
-#include <gtest/gtest.h>
-
+// The framework UI test program, with the framework's forms and the standard action templates.
 #include "garFrameworkUI.h"
 #include "pulActions.h"
-#include "pulForms.h"
-#include "pulVisualLibrary.h"
+#include "pulGuiTestMain.h"
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("VoyaDesk"));
-  testing::InitGoogleTest(&argc, argv);
-  int result = 0;
-  {
-    TpulVisualLibraryScope library;
+  TpulGuiTestProgram Program;
+  Program.Setup = [] {
     RegisterActionTemplates<TpulCommonActions>();
     InitializeFrameworkUI();
-    SetModalFormTestHook([](TpulForm& Form) {
-      ADD_FAILURE() << "unanswered modal form: " << Form.objectName().toStdString() << " \""
-                    << Form.windowTitle().toStdString() << "\"";
-    });
-    result = RUN_ALL_TESTS();
-    SetModalFormTestHook(nullptr);
+  };
+  Program.Teardown = [] {
     FinalizeFrameworkUI();
     UnregisterActionTemplates<TpulCommonActions>();
-  }
-  return result;
+  };
+  return RunGuiTests(argc, argv, Program);
 }
