@@ -118,7 +118,7 @@ std::string EntryText(const std::u16string& Name, TpulLanguageId Code, bool With
 }
 }  // namespace
 
-void FillLanguageList(TgarLanguageList& Strings, bool WithCodes) {
+void FillLanguageList(TgarLanguageNameList& Strings, bool WithCodes) {
   Strings.clear();
   for (const auto& [Name, Code] : LanguageEntries()) Strings.emplace_back(EntryText(Name, Code, WithCodes), Code);
 }
@@ -789,7 +789,7 @@ TgarLanguageComboBoxProperties::TgarLanguageComboBoxProperties(QObject* Owner)
 void TgarLanguageComboBoxProperties::RebuildItems() {
   Items().clear();
   FAbbreviations.clear();
-  TgarLanguageList L;
+  TgarLanguageNameList L;
   FillLanguageList(L, true);
   for (const auto& [Text, Code] : L) {
     TgarImageComboBoxItem It;

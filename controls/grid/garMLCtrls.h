@@ -47,10 +47,11 @@ private:
 
 // ---- the language list -------------------------------------------------------------------------------
 
-// One entry per language of the program: the text shown and the language code.
-using TgarLanguageList = std::vector<std::pair<std::string, TpulLanguageId>>;
+// One entry per language of the program: the text shown and the language code (the session has
+// its own TgarLanguageList of the server's languages).
+using TgarLanguageNameList = std::vector<std::pair<std::string, TpulLanguageId>>;
 // The names, or "%s (%s)" with name and code when WithCodes.
-void FillLanguageList(TgarLanguageList& Strings, bool WithCodes);
+void FillLanguageList(TgarLanguageNameList& Strings, bool WithCodes);
 // The language's name, or "%s (%s)" with its code; empty for a code not in the list.
 std::string GetLanguageDisplayName(TpulLanguageId Code, bool WithCode);
 // Drops the cached list (rebuilt on next use).
@@ -142,7 +143,7 @@ public:
 private:
   Variant CurrentValue() const;
   TgarCustomMultiLanguageEdit* FEditor;
-  TgarLanguageList FLanguages;
+  TgarLanguageNameList FLanguages;
   Variant FPending;
   bool FHasPending = false;
   bool FGridOpen = false;

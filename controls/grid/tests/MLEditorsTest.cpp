@@ -106,7 +106,7 @@ void Type(QLineEdit* E, const QString& T) {
 }  // namespace
 
 TEST_F(TMLFixture, LanguageListNamesAndDisplayNames) {
-  TgarLanguageList L;
+  TgarLanguageNameList L;
   FillLanguageList(L, true);
   ASSERT_EQ(L.size(), 3u);
   EXPECT_EQ(L[1].first, "Английский (ENU)");
