@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "bifClientApplication.h"
+#include "garClientVwFrame.h"
 #include "pulApplication.h"
 #include "pulLocalDB.h"
 #include "pulVisualLibrary.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     std::signal(SIGHUP, OnEndSession);
   }
   InitializeProgram();
+  RegisterClientViewFrames();
   const int Code = SetupProgram();
   FinalizeProgram();
   return Code;

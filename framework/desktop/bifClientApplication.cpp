@@ -13,10 +13,15 @@
 #include "garAppForm.h"
 #include "garConfiguration.h"
 #include "garConnectionList.h"
+#include "garCtrls.h"
+#include "garDBCtrls.h"
+#include "garDBMLCtrls.h"
 #include "garDBExctvFrame.h"
 #include "garDesktopData.h"
 #include "garFrameworkUI.h"
 #include "garLanguageManager.h"
+#include "garMLCtrls.h"
+#include "garMergeRowsGridDlg.h"
 #include "garWinAppFramework.h"
 #include "pulActions.h"
 #include "pulApplication.h"
@@ -335,6 +340,12 @@ void InitializeProgram() {
   InitializeApplicationEnvironment();
   InitializeLanguageManager();
   InitializeFrameworkUI();
+  // The framework's editors, multi-language editors and the merge-rows dialog, in their order.
+  InitializeFrameworkControls();
+  InitializeDBControls();
+  InitializeMLControls();
+  InitializeDBMLControls();
+  RegisterMergeRowsGridDialog();
   InitializeClientApplication();
   InitializeBifDsnapSession();
   RegisterSessionDataClass(TbifCommonSessionData::StaticClass());
@@ -352,6 +363,11 @@ void FinalizeProgram() {
   UnregisterSessionDataClass(TbifCommonSessionData::StaticClass());
   FinalizeBifDsnapSession();
   FinalizeClientApplication();
+  UnregisterMergeRowsGridDialog();
+  FinalizeDBMLControls();
+  FinalizeMLControls();
+  FinalizeDBControls();
+  FinalizeFrameworkControls();
   FinalizeFrameworkUI();
   FinalizeLanguageManager();
   FinalizeApplicationEnvironment();
