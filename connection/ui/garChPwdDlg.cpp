@@ -5,29 +5,13 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "garDialogButtons.h"
 #include "pulDialogs.h"
 #include "pulGraphics.h"
 
 namespace {
 
 QString Q(const std::string& S) { return QString::fromStdString(S); }
-
-void AddButtons(TpulForm* Form, QVBoxLayout* Main, TpulButton*& OK, TpulButton*& Cancel, const char* OKCaption) {
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  OK = new TpulButton(Form);
-  OK->setObjectName("bOK");
-  OK->setText(OKCaption);
-  OK->setDefault(true);
-  Cancel = new TpulButton(Form);
-  Cancel->setObjectName("bCancel");
-  Cancel->setText("Отмена");
-  Cancel->SetModalResult(mrCancel);
-  Form->SetCancelButton(Cancel);
-  row->addWidget(OK);
-  row->addWidget(Cancel);
-  Main->addLayout(row);
-}
 
 } // namespace
 
@@ -54,7 +38,7 @@ TgarChangePasswordDialog::TgarChangePasswordDialog(QWidget* Owner) : TpulForm(Ow
   cbAutoLogin = new QCheckBox("&Запомнить введенный пароль пользователя и выполнять автоматический вход в программу", this);
   cbAutoLogin->setObjectName("cbAutoLogin");
   main->addWidget(cbAutoLogin);
-  AddButtons(this, main, bOK, bCancel, "ОК");
+  AddOKCancelButtons(this, main, bOK, bCancel, "ОК");
   connect(bOK, &QPushButton::clicked, this, &TgarChangePasswordDialog::bOKClick);
 }
 

@@ -5,29 +5,13 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "garDialogButtons.h"
 #include "pulDialogs.h"
 #include "pulGraphics.h"
 
 namespace {
 
 QString Q(const std::string& S) { return QString::fromStdString(S); }
-
-void AddButtons(TpulForm* Form, QVBoxLayout* Main, TpulButton*& OK, TpulButton*& Cancel, const char* OKCaption) {
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  OK = new TpulButton(Form);
-  OK->setObjectName("bOK");
-  OK->setText(OKCaption);
-  OK->setDefault(true);
-  Cancel = new TpulButton(Form);
-  Cancel->setObjectName("bCancel");
-  Cancel->setText("Отмена");
-  Cancel->SetModalResult(mrCancel);
-  Form->SetCancelButton(Cancel);
-  row->addWidget(OK);
-  row->addWidget(Cancel);
-  Main->addLayout(row);
-}
 
 } // namespace
 
@@ -61,7 +45,7 @@ TgarRestorePasswordDialog::TgarRestorePasswordDialog(QWidget* Owner) : TpulForm(
   note->setText("При успешном восстановлении пароля на указанный при регистрации телефон или адрес электронной почты "
                 "будет выслан временный пароль, который будет необходимо изменить при первом входе в систему.");
   main->addWidget(note);
-  AddButtons(this, main, bOK, bCancel, "Восстановить пароль");
+  AddOKCancelButtons(this, main, bOK, bCancel, "Восстановить пароль");
   bOK->SetModalResult(mrOk);
   bOK->setEnabled(false);
   // The wrapped texts would let the dialog shrink below its buttons.
