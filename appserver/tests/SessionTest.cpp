@@ -218,16 +218,17 @@ TEST(Sessions, ClockAndReplayAcrossRestart) {
 }
 
 TEST(Sessions, TimeOutLosesTheSession) {
-  TLocalServer local("timeout", 150);
+  // Wide margins on both sides: a loaded machine may pause this thread for a good while.
+  TLocalServer local("timeout", 600);
   TClient c(local);
   TrotLinkData link = LogIn(*c.Server, "admin", "s3cret");
-  // Calls within the time-out keep it alive.
-  for (int i = 0; i < 3; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  // Calls within the time-out keep it alive, longer than one time-out in all.
+  for (int i = 0; i < 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     c.Call(DISPID_Ping, link);
     EXPECT_FALSE(HasMessage(link, NotifySessionLost));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
   c.Call(DISPID_Ping, link);
   EXPECT_TRUE(HasMessage(link, NotifySessionLost));
   EXPECT_EQ(local.Server->Sessions().Count(), 0u);

@@ -143,12 +143,13 @@ TEST(RestrictedAccessForm, ModelessQuitGoesThroughCloseQueries) {
   int quits = 0;
   SetSessionQuitHook([&] { ++quits; });
   TrotRestrictedAccessInfo info;
-  info.TimeLeft = 1000;
+  // A minute: the form's own timer, on the real clock, never runs out while the test drives it.
+  info.TimeLeft = 60000;
   EXPECT_TRUE(ShowRestrictedAccessForm(false, true, info, false));
   auto* f = CurrentRestrictedAccessForm();
   ASSERT_NE(f, nullptr);
   EXPECT_FALSE(f->cbIgnore->isVisibleTo(f));
-  int64_t now = 1000;
+  int64_t now = 60000;
   f->Elapsed = [&] { return now; };
   f->TimerTimer();
   EXPECT_EQ(quits, 1);
