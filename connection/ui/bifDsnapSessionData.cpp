@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 
+#include "bifConnectionContext.h"
+#include "garAppEnvironment.h"
 #include "garAppFramework.h"
 #include "garChPwdDlg.h"
 #include "garClientDm.h"
@@ -22,6 +24,7 @@
 #include "pulMultiLanguage.h"
 #include "pulSysUtils.h"
 #include "pulVclUtils.h"
+#include "rotGuid.h"
 #include "rotInterchangeErrors.h"
 #include "rotWireVariant.h"
 
@@ -243,6 +246,32 @@ void TbifDsnapSessionData::DoBeforeConnect() {
 
 void TbifDsnapSessionData::DoAfterConnect() {
   if (SessionWaitHooks().Close) SessionWaitHooks().Close();
+  if (IsConnected() && ConnectionConfiguration() && ConnectionConfiguration()->Sync()) MergeServerConnectionContext();
+}
+
+std::function<void()>& TbifDsnapSessionData::ConnectionContextMergedHook() {
+  static std::function<void()> Hook;
+  return Hook;
+}
+
+void TbifDsnapSessionData::MergeServerConnectionContext() {
+  // The server's word on this program's face; a failure is shown and the connection stands.
+  try {
+    TGUID AppID{};
+    if (auto* Env = dynamic_cast<TbifApplicationEnvironment*>(ApplicationEnvironment())) Env->GetCoClassGUID(AppID);
+    std::vector<Variant> Args = {rotGuidToVariant(AppID)};
+    const Variant Answer = GetAppServer()->Invoke(DISPID_rotGetConnectionContext, Args, {});
+    const std::string Text = Answer.IsNull() || Answer.IsEmpty() ? std::string() : Answer.AsString();
+    if (Text.empty()) return;
+    MergeConnectionContexts(AppID, Text);
+    if (ConnectionContextMergedHook()) ConnectionContextMergedHook()();
+    if (TbifConnectionContextData* D = GetCurrentConnectionContext(); D && !D->ApplicationTitle.empty())
+      ClientInfo().ApplicationName = D->ApplicationTitle;
+  } catch (const EAbort&) {
+    throw;
+  } catch (...) {
+    HandleException();
+  }
 }
 
 void TbifDsnapSessionData::DoBeforeSynchronize() {

@@ -52,6 +52,12 @@ public:
   bool ChangePassword() override;
   bool RestorePassword(std::string& UserAlias) override;
   [[noreturn]] void AbortSession() override;
+  // After connecting with a configuration that follows the server: its connection context for
+  // this program (call 304) joins the contexts.
+  void MergeServerConnectionContext();
+
+  // Called after a connection context from the server was merged (the start-up applies it again).
+  static std::function<void()>& ConnectionContextMergedHook();
 
   // Asked after the server reported the session lost: True logs in again (the edits the windows
   // keep are applied after that); the start-up's desktop may install its own question.

@@ -352,11 +352,13 @@ void InitializeProgram() {
   InitializeDesktop();
   RegisterAddonPermanentComponentProc(AttachDesktopModule);
   InstallSessionHooks();
+  TbifDsnapSessionData::ConnectionContextMergedHook() = ApplyConnectionContext;
   TheApplication() = std::make_unique<TbifClientApplication>();
 }
 
 void FinalizeProgram() {
   TheApplication().reset();
+  TbifDsnapSessionData::ConnectionContextMergedHook() = nullptr;
   RemoveSessionHooks();
   UnregisterAddonPermanentComponentProc(AttachDesktopModule);
   FinalizeDesktop();

@@ -140,3 +140,20 @@ TEST(Startup, AutomationStartsARunningProgramOverTheSessionBus) {
   Bus.terminate();
   Bus.waitForFinished();
 }
+
+TEST(Startup, TheServersConnectionContextRetitlesTheProgramAfterConnecting) {
+  // The stand-in answers a list: this program's context for the stand-in's connection.
+  const std::string Title = "Агентство на стенде";
+  TStandIn Server(Home(), std::string("<List><ConnectionContext ID=\"") + StandInConnection() +
+                              "\"><ApplicationTitle>" + Title + "</ApplicationTitle></ConnectionContext></List>");
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  ASSERT_EQ(GetDesktopForms().size(), 1u);
+  EXPECT_EQ(GetDesktopForms()[0]->windowTitle().toStdString(), Title);
+  App->Stop();
+  // The next start takes the stand-in's own title again.
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+}

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ inline bool WaitUntil(const std::function<bool()>& Done, int Ms = 20000) {
 // appserver on a free loopback port with a fresh database; its trace lines are collected.
 class TStandIn {
 public:
-  explicit TStandIn(const std::string& Folder) {
+  // ConnectionContext: what the server answers when a client asks for its connection context.
+  explicit TStandIn(const std::string& Folder, const std::string& ConnectionContext = "") {
     const std::string Db = Folder + "/appserver.db";
     int Out[2], Err[2];
     if (pipe(Out) != 0 || pipe(Err) != 0) return;
@@ -47,8 +49,14 @@ public:
       close(Err[0]);
       const std::string Exe = BuildDir() + "/appserver/appserver";
       setenv("VOYA_ADMIN_PASSWORD", "Стенд-пароль", 1);
-      execl(Exe.c_str(), Exe.c_str(), "--listen", "127.0.0.1", "--port", "0", "--database", Db.c_str(),
-            "--trace-sessions", static_cast<char*>(nullptr));
+      std::vector<const char*> Args = {Exe.c_str(), "--listen", "127.0.0.1", "--port", "0", "--database", Db.c_str(),
+                                       "--trace-sessions"};
+      if (!ConnectionContext.empty()) {
+        Args.push_back("--connection-context");
+        Args.push_back(ConnectionContext.c_str());
+      }
+      Args.push_back(nullptr);
+      execv(Exe.c_str(), const_cast<char* const*>(Args.data()));
       _exit(127);
     }
     close(Out[1]);
