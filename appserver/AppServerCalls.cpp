@@ -39,4 +39,5 @@ void RegisterAppServerCalls(TAppServerCalls& Calls) {
   RegisterSessionCalls(Calls);
   RegisterLockCalls(Calls);
   RegisterSyncCalls(Calls);
+  RegisterUpdateCalls(Calls);
 }

@@ -71,3 +71,5 @@ void RegisterSessionCalls(TAppServerCalls& Calls);
 void RegisterLockCalls(TAppServerCalls& Calls);
 // The local database's synchronisation.
 void RegisterSyncCalls(TAppServerCalls& Calls);
+// The update packages offered to clients found out of date.
+void RegisterUpdateCalls(TAppServerCalls& Calls);

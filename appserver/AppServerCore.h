@@ -35,6 +35,8 @@ struct TAppServerOptions {
   std::string ConnectionContext;
   // Sessions opened and closed are told on standard error (end-to-end tests read it).
   bool TraceSessions = false;
+  // Update packages, a folder per program's internal name; empty: no updates are offered.
+  std::string UpdateFolder;
 };
 
 class TAppServer {

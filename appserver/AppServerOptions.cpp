@@ -51,6 +51,7 @@ TAppServerStartOptions ParseAppServerOptions(const std::vector<std::string>& Arg
     else if (a == "--session-timeout") o.Server.SessionTimeoutMs = milliseconds(i);
     else if (a == "--clock-tolerance") o.Server.ClockToleranceMs = milliseconds(i);
     else if (a == "--connection-context") o.Server.ConnectionContext = value(i);
+    else if (a == "--update-folder") o.Server.UpdateFolder = value(i);
     else if (a == "--trace-sessions") o.Server.TraceSessions = true;
     else throw Exception("Неизвестный параметр " + a);
   }

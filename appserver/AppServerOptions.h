@@ -14,7 +14,7 @@ struct TAppServerStartOptions {
 };
 
 // "--listen ADDR --port N --http-port N --database FILE --weight W --connection-info XML
-// --admin-password-file FILE --session-timeout MS --clock-tolerance MS --connection-context XML";
+// --admin-password-file FILE --session-timeout MS --clock-tolerance MS --connection-context XML --update-folder DIR";
 // raises for unknown or incomplete options. The demo administrator's password comes from that
 // file's first line or from VOYA_ADMIN_PASSWORD, never from the arguments (every user of the
 // computer sees them).

@@ -8,6 +8,7 @@
 #include "garAppEnvironment.h"
 #include "garAppFramework.h"
 #include "garChPwdDlg.h"
+#include "garPatchDlg.h"
 #include "garClientDm.h"
 #include "garClientServerTimeSyncDlg.h"
 #include "garConnectDlg.h"
@@ -368,11 +369,13 @@ void InitializeBifDsnapSession() {
   InitializeDsnapSession();
   RegisterSessionDataClass(TbifDsnapSessionData::StaticClass());
   SetGarWaitFilterProvider([] { return MakeProcessMessagesHandler(); });
+  SetGarUpgradeHook(CheckUpgradePatch);
   RegisterExceptionHandlerProc(TpulExceptionClass::Of<EOleSysError>(), ReplaceServerErrorIds);
 }
 
 void FinalizeBifDsnapSession() {
   UnregisterExceptionHandlerProc(ReplaceServerErrorIds);
+  SetGarUpgradeHook(nullptr);
   SetGarWaitFilterProvider(nullptr);
   UnregisterSessionDataClass(TbifDsnapSessionData::StaticClass());
   FinalizeDsnapSession();

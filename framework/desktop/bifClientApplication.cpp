@@ -22,6 +22,7 @@
 #include "garLanguageManager.h"
 #include "garMLCtrls.h"
 #include "garMergeRowsGridDlg.h"
+#include "garPatchDlg.h"
 #include "garWinAppFramework.h"
 #include "pulActions.h"
 #include "pulApplication.h"
@@ -254,6 +255,8 @@ void TbifClientApplication::StopHook() {
 
 bool CanTerminateApplication() {
   if (QWidget* Modal = QApplication::activeModalWidget()) {
+    // The update dialog ends the application itself.
+    if (dynamic_cast<IgarPatchDialog*>(Modal)) return true;
     if (!dynamic_cast<TgarApplicationForm*>(Modal)) {
       Modal->raise();
       return false;

@@ -1,0 +1,124 @@
+// The update call as the client's download thread makes it, through the socket front, before any
+// session: the package folder's shapes become the client's update folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+#include "AppServerCore.h"
+#include "AppServerNet.h"
+#include "garPatchThread.h"
+#include "pulConnectionBroker.h"
+#include "pulVerInfo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Put(const fs::path& File, const std::string& Data) {
+  fs::create_directories(File.parent_path());
+  std::ofstream(File, std::ios::binary) << Data;
+}
+
+std::map<std::string, std::string> Files(const fs::path& Folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(Folder)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+struct TUpdateServer {
+  fs::path Root = fs::temp_directory_path() / ("voya_updates_" + std::to_string(getpid()));
+  std::unique_ptr<TAppServer> Server;
+  std::unique_ptr<TAppServerFront> Front;
+  TgarConnectionBroker Broker;
+  explicit TUpdateServer(bool WithFolder = true) {
+    fs::remove_all(Root);
+    TAppServerOptions o;
+    o.DatabaseFile = (Root.string() + ".db");
+    fs::remove(o.DatabaseFile);
+    o.AdminPassword = "s3cret";
+    if (WithFolder) o.UpdateFolder = Root.string();
+    Server = std::make_unique<TAppServer>(o);
+    auto handler = [this](const TpulDataBlock& b, TAppServerLink& l) { return Server->HandleBlock(b, l); };
+    Front = std::make_unique<TAppServerFront>(TAppServerFront::TKind::Socket, handler, TAppServer::NewLink);
+    Front->Start("127.0.0.1", 0);
+    RegisterConnectionPropertiesClasses();
+    Broker.SetPropertiesClassName("TgarSocketConnectionProperties");
+    auto& p = dynamic_cast<TgarSocketConnectionProperties&>(*Broker.Properties());
+    p.SetAddress("127.0.0.1");
+    p.Port = Front->Port();
+    Broker.Open();
+  }
+  ~TUpdateServer() {
+    Broker.Close();
+    Front.reset();
+    Server.reset();
+    fs::remove_all(Root);
+    fs::remove(Root.string() + ".db");
+  }
+  // The download thread's run for a program; its folder's files (none: nothing was found).
+  std::optional<std::map<std::string, std::string>> Download(const std::string& Program) {
+    TgarPatchThread thread(Broker, 0x535552, MakeVersion(3, 0, 60, 1), Program);
+    thread.WaitForTimeout();
+    thread.RaiseFatalException();
+    if (!thread.Found()) return std::nullopt;
+    auto files = Files(thread.UpdateFolder());
+    fs::remove_all(thread.UpdateFolder());
+    return files;
+  }
+};
+
+using TFiles = std::map<std::string, std::string>;
+
+TEST(UpdateCall, PackagesBecomeTheClientsUpdateFolder) {
+  TUpdateServer s;
+  struct TCase {
+    const char* Program;
+    TFiles Package;
+    TFiles Expected;
+  } cases[] = {
+      {"setup", {{"setup.exe", "MZ installer"}, {"patch.rtp", "ignored"}}, {{"setup.exe", "MZ installer"}}},
+      {"patch", {{"patch.rtp", "rtp"}}, {{"patch.rtp", "rtp"}}},
+      {"times", {{"patch.rtp", "rtp"}, {"patch.tz", "tz"}, {"update.cab", "cab"}},
+       {{"patch.rtp", "rtp"}, {"patch.tz", "tz"}, {"update.cab", "cab"}}},
+      {"program", {{"update.sh", "#!/bin/sh\n"}, {"readme.txt", "not sent"}}, {{"update.sh", "#!/bin/sh\n"}}},
+      {"Программа", {{"patch.rtp", "\x00\xff"}}, {{"patch.rtp", "\x00\xff"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Program);
+    for (const auto& [name, data] : c.Package) Put(s.Root / c.Program / name, data);
+    EXPECT_EQ(s.Download(c.Program), c.Expected);
+  }
+}
+
+TEST(UpdateCall, NothingToOffer) {
+  TUpdateServer s;
+  // No package for the program, an empty package, a package of unknown files: nothing found.
+  fs::create_directories(s.Root / "empty");
+  Put(s.Root / "other" / "readme.txt", "x");
+  for (const char* program : {"missing", "empty", "other"}) EXPECT_EQ(s.Download(program), std::nullopt) << program;
+  // A link out of the package is never followed.
+  Put(s.Root / "outside" / "patch.rtp", "secret");
+  fs::create_directories(s.Root / "linked");
+  fs::create_symlink(s.Root / "outside" / "patch.rtp", s.Root / "linked" / "patch.rtp");
+  EXPECT_EQ(s.Download("linked"), std::nullopt);
+  TUpdateServer none(false);
+  EXPECT_EQ(none.Download("missing"), std::nullopt);
+}
+
+TEST(UpdateCall, ProgramNameOnlyNamesAFolderUnderTheRoot) {
+  TUpdateServer s;
+  Put(s.Root / "patch.rtp", "root");
+  Put(s.Root.parent_path() / "patch.rtp.voya", "x");
+  for (const char* program : {"..", ".", "", "../tmp", "a/b"}) {
+    SCOPED_TRACE(program);
+    EXPECT_ANY_THROW(s.Download(program));
+  }
+}
+
+} // namespace
