@@ -1,6 +1,7 @@
 #include "AppServerCalls.h"
 
 #include "AppServerCore.h"
+#include "AppServerPrint.h"
 #include "rotInterchange.h"
 
 void TAppServerCalls::Register(int32_t DispID, TAppServerCallKind Kind, int ArgCount, TAppServerCallHandler Handler) {
@@ -40,4 +41,5 @@ void RegisterAppServerCalls(TAppServerCalls& Calls) {
   RegisterLockCalls(Calls);
   RegisterSyncCalls(Calls);
   RegisterUpdateCalls(Calls);
+  RegisterPrintCalls(Calls);
 }

@@ -1,4 +1,5 @@
 #include "AppServerCore.h"
+#include "AppServerPrint.h"
 
 #include "AppServerPackets.h"
 #include "pulCodePage.h"
@@ -194,6 +195,7 @@ TAppServer::TAppServer(TAppServerOptions Options) : FOptions(std::move(Options))
   {
     std::lock_guard guard(FDatabase->Lock());
     CreateSessionTables(*FDatabase);
+    CreatePrintTables(*FDatabase);
   }
   // Every answer to a session tells it when the administrator's restriction came or went.
   FSessions->AddAnswerHandler([this](TAppServerSession& S, std::vector<TrotReceivedMessage>& Messages) {

@@ -109,11 +109,36 @@ std::vector<Variant> Elements(const Variant& List) {
   return out;
 }
 
-// 311: text, record key, exclusive, lock GUID (in and out), blocked info (out).
+std::mutex& LockKindsGuard() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, TAppServerLockKind>& LockKinds() {
+  static std::map<std::string, TAppServerLockKind> kinds;
+  return kinds;
+}
+
+std::string UpperKind(std::string S) {
+  for (char& c : S)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return S;
+}
+
+// 311: text (or lock kind), record key, exclusive, lock GUID (in and out), blocked info (out).
 Variant LockRecords(TAppServerCall& C) {
   TGUID g = LockGUID(C.Args[4]);
+  const bool exclusive = C.Args[3].AsBoolean();
+  std::vector<TAppServerLocks::TRequest> keys = {{Text(C.Args[2]), exclusive}};
+  TAppServerLockKind expand;
+  {
+    std::lock_guard guard(LockKindsGuard());
+    auto it = LockKinds().find(UpperKind(Text(C.Args[1])));
+    if (it != LockKinds().end()) expand = it->second;
+  }
+  if (expand)
+    for (auto& k : expand(C.Server, keys[0].Key)) keys.push_back({k, exclusive});
   TrotBlockedInfo blocked;
-  bool ok = C.Server.Locks().Lock(*C.Session, {{Text(C.Args[2]), C.Args[3].AsBoolean()}}, g, blocked);
+  bool ok = C.Server.Locks().Lock(*C.Session, keys, g, blocked);
   C.Args[5] = WriteBlockedInfo(blocked);
   return Variant(ok);
 }
@@ -159,6 +184,11 @@ Variant ReleaseLocks(TAppServerCall& C) {
 }
 
 } // namespace
+
+void RegisterLockKind(const std::string& Name, TAppServerLockKind Expand) {
+  std::lock_guard guard(LockKindsGuard());
+  LockKinds()[UpperKind(Name)] = std::move(Expand);
+}
 
 void RegisterLockCalls(TAppServerCalls& Calls) {
   Calls.Register(DISPID_LockRecords, K::Link, 6, LockRecords);

@@ -2,6 +2,7 @@
 // GUID, shared or exclusive, released by the session, or when it ends.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,6 +41,12 @@ private:
   std::mutex FLock;
   std::map<std::string, std::vector<THold>> FHolds;
 };
+
+// A named kind of record lock (the text of call 311, any case): the further keys that a lock of
+// Key takes with it, all in the same way. Other texts only describe the lock.
+class TAppServer;
+using TAppServerLockKind = std::function<std::vector<std::string>(TAppServer& Server, const std::string& Key)>;
+void RegisterLockKind(const std::string& Name, TAppServerLockKind Expand);
 
 // Calls 311, 312, 320 and 338.
 void RegisterLockCalls(TAppServerCalls& Calls);

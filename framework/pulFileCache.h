@@ -11,9 +11,8 @@
 #include <string>
 
 #include "Variant.h"
+#include "pulLocalDB.h"  // TpulCompressionLevel: one definition shared with the local database
 #include "pulSysUtils.h"
-
-enum TpulCompressionLevel : uint8_t { clNone, clFastest, clDefault, clMax };
 
 class TpulFileCache {
 public:

@@ -23,6 +23,7 @@
 #include "garMLCtrls.h"
 #include "garMergeRowsGridDlg.h"
 #include "garPatchDlg.h"
+#include "garPrintServerHooks.h"
 #include "garWinAppFramework.h"
 #include "pulActions.h"
 #include "pulApplication.h"
@@ -349,6 +350,7 @@ void InitializeProgram() {
   InitializeMLControls();
   InitializeDBMLControls();
   RegisterMergeRowsGridDialog();
+  RegisterPrintManagerServerHooks();
   InitializeClientApplication();
   InitializeBifDsnapSession();
   RegisterSessionDataClass(TbifCommonSessionData::StaticClass());
@@ -373,6 +375,7 @@ void FinalizeProgram() {
   FinalizeMLControls();
   FinalizeDBControls();
   FinalizeFrameworkControls();
+  UnregisterPrintManagerServerHooks();
   FinalizeFrameworkUI();
   FinalizeLanguageManager();
   FinalizeApplicationEnvironment();
