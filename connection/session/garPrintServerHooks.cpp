@@ -5,6 +5,7 @@
 #include "garPrint.h"
 #include "pulCodePage.h"
 #include "pulMultiLanguage.h"
+#include "pulVariants.h"
 #include "rotGuid.h"
 #include "rotInterchange.h"
 
@@ -85,9 +86,21 @@ std::u16string CurrentUserName() {
   return GetMLText(s.SessionInfo().User.UserName, language);
 }
 
+// The tag of the session look-up among the print manager's look-ups.
+const int SessionLookupTag = 0;
+
 } // namespace
 
 void RegisterPrintManagerServerHooks() {
+  PrintManager().AddPrintLookupProc(
+      "AS_Session_Lookup", "Велмар",
+      [](const std::string&, const Variant& KeyValues, const std::string&, TpulLanguageId Language, Variant& Result) {
+        Result = Session().GetSessionVariable(VarIsEmptyValue(KeyValues) ? std::string() : KeyValues.AsString(),
+                                              static_cast<int32_t>(Language));
+      },
+      &SessionLookupTag,
+      "Возвращает информацию о текущем соединении с сервером приложения. Возможные значения ключа: 'UserName' - имя "
+      "пользователя, 'UserGUID' - GUID пользователя, 'Language' - текущий язык");
   auto& h = PrintStorageHooks();
   h.LoadPrintTree = LoadPrintTree;
   h.LockPrintFolder = [](int32_t FolderId, const std::string& Name, bool WithContents, Variant& Lock) {
@@ -134,4 +147,7 @@ void RegisterPrintManagerServerHooks() {
   };
 }
 
-void UnregisterPrintManagerServerHooks() { PrintStorageHooks() = TgarPrintStorageHooks(); }
+void UnregisterPrintManagerServerHooks() {
+  PrintStorageHooks() = TgarPrintStorageHooks();
+  if (PrintManagerExists()) PrintManager().RemovePrintLookupProc(&SessionLookupTag);
+}

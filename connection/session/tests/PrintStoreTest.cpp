@@ -168,3 +168,13 @@ TEST_F(TPrintStore, BadRequestsAreRefused) {
   auto Root = PrintManager().BuildPrintTree(Exec);
   EXPECT_EQ(Root->FolderById(Folder)->Name.AsWideString(), Odd);
 }
+
+TEST_F(TPrintStore, TheSessionLookupAnswersTheUserAndLanguages) {
+  Variant Result;
+  ASSERT_TRUE(PrintManager().CallPrintLookup("AS_Session_Lookup", Variant(u"userguid"), Result, 0, ""));
+  EXPECT_EQ(Result.AsString(), GUIDToBracedString(Session().SessionInfo().User.UserGUID));
+  ASSERT_TRUE(PrintManager().CallPrintLookup("AS_Session_Lookup", Variant(u"Language"), Result, 0, ""));
+  EXPECT_EQ(Result.AsString().size(), 3u);
+  ASSERT_TRUE(PrintManager().CallPrintLookup("AS_Session_Lookup", Variant(u"Погода"), Result, 0, ""));
+  EXPECT_TRUE(VarIsNull(Result));
+}
