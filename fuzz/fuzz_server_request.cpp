@@ -4,6 +4,7 @@
 // object of a new link (the call's arguments: session calls, log-in documents, link data,
 // provider calls). Whatever comes must be answered or refused, within the server's limits.
 // links: appserverlib
+#include <algorithm>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -78,8 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       Server().HandleBlock(connect, *link);
       TpulDataBlock invoke;
       invoke.Kind = TpulBlockKind::Invoke;
-      invoke.Body = {1, 0, 0, 0};
-      invoke.Body.insert(invoke.Body.end(), Data + 1, Data + Size);
+      // The dispatch id (1) and then the input; sized once, which also keeps gcc's bounds check quiet.
+      invoke.Body.assign(4 + (Size - 1), 0);
+      invoke.Body[0] = 1;
+      std::copy(Data + 1, Data + Size, invoke.Body.begin() + 4);
       Server().HandleBlock(invoke, *link);
     } catch (const std::bad_alloc&) {
       throw; // a request that makes the server allocate beyond reason is a finding

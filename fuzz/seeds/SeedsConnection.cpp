@@ -1,5 +1,6 @@
 // Seeds of the connection's readers: data blocks (plain and through the interceptor), wire
 // variants, remote invoke requests and answers.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -57,8 +58,9 @@ TSeedBytes BytesOf(Variant Array) {
 }
 
 TSeedBytes Tagged(uint8_t Tag, const TSeedBytes& Bytes) {
-  TSeedBytes out{Tag};
-  out.insert(out.end(), Bytes.begin(), Bytes.end());
+  TSeedBytes out(Bytes.size() + 1);
+  out[0] = Tag;
+  std::copy(Bytes.begin(), Bytes.end(), out.begin() + 1);
   return out;
 }
 
