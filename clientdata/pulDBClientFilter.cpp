@@ -1,4 +1,5 @@
 #include "pulDBClient.h"
+#include "pulExprTexts.h"
 #include "pulDBClientImpl.h"
 
 #include <cmath>
@@ -14,23 +15,6 @@ using namespace pul_dbclient;
 
 namespace {
 const char* const kMixedParams = "Именованные и неименованные параметры не могут быть одновременно использованы";
-
-std::string Quoted(const std::string& Text) {
-  std::string out = "'";
-  for (char c : Text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
-
-std::string NumberText(const Variant& V) {
-  switch (V.VarType()) {
-    case varSingle: case varDouble: return FloatToStr(V.AsDouble(), TFormatSettings::Invariant());
-    case varCurrency: return CurrToStr(V.AsCurrency(), TFormatSettings::Invariant());
-    default: return V.AsString();
-  }
-}
 
 bool IsNumericVar(const Variant& V) {
   switch (V.VarType()) {
@@ -69,10 +53,10 @@ void AppendParamValue(std::string& Out, const TParam& P) {
   switch (P.DataType()) {
     case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftAutoInc:
     case ftLargeint: case ftFMTBcd:
-      Out += NumberText(P.Value());
+      Out += ExprNumberText(P.Value());
       break;
     case ftBoolean: AppendBoolean(Out, P.Value().AsBoolean()); break;
-    default: Out += Quoted(P.Value().AsString());
+    default: Out += ExprQuotedText(P.Value().AsString());
   }
 }
 
@@ -80,8 +64,8 @@ void AppendPlainValue(std::string& Out, const Variant& V) {
   const Variant& v = V.Deref();
   if (v.IsNull() || v.IsEmpty()) Out += "Null";
   else if (v.VarType() == varBoolean) AppendBoolean(Out, v.AsBoolean());
-  else if (IsNumericVar(v)) Out += NumberText(v);
-  else Out += Quoted(v.AsString());
+  else if (IsNumericVar(v)) Out += ExprNumberText(v);
+  else Out += ExprQuotedText(v.AsString());
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "pulDBClient.h"
+#include "pulExprTexts.h"
 
 #include <cmath>
 #include <memory>
@@ -332,25 +333,6 @@ bool TpulCustomClientDataSet::StoredKeyFields(const std::string& KeyFields) cons
 // ---- searches that never move ------------------------------------------------------------------
 
 namespace {
-std::string QuotedText(const std::string& Text) {
-  std::string out = "'";
-  for (char c : Text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
-
-// Numbers as the expression language reads them, whatever the locale.
-std::string NumberText(const Variant& V) {
-  switch (V.VarType()) {
-    case varSingle: case varDouble: return FloatToStr(V.AsDouble(), TFormatSettings::Invariant());
-    case varCurrency: return CurrToStr(V.AsCurrency(), TFormatSettings::Invariant());
-    case varString: case varOleStr: return VarToStr(V);
-    default: return V.AsString();
-  }
-}
-
 std::string DateText(const Variant& V, TFieldType Type) {
   switch (V.VarType()) {
     case varString: case varOleStr: return VarToStr(V);
@@ -387,16 +369,16 @@ void TpulCustomClientDataSet::AppendFieldCondition(std::string& Condition, const
       Condition += "[" + name + (VarToBoolOrFalse(v) ? "]<>0" : "]=0");
       return;
     case ftString: case ftFixedChar: case ftWideString:
-      text = QuotedText(VarToStr(v) + (Partial ? "*" : ""));
+      text = ExprQuotedText(VarToStr(v) + (Partial ? "*" : ""));
       break;
     case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
-      text = QuotedText(DateText(v, type));
+      text = ExprQuotedText(DateText(v, type));
       break;
     case ftGuid:
-      text = QuotedText(VarToStr(v));
+      text = ExprQuotedText(VarToStr(v));
       break;
     default:
-      text = NumberText(v);
+      text = ExprNumberText(v);
   }
   Condition += "[" + name + "]=" + text;
 }
