@@ -149,7 +149,8 @@ TEST(RestrictedAccessForm, ModelessQuitGoesThroughCloseQueries) {
   auto* f = CurrentRestrictedAccessForm();
   ASSERT_NE(f, nullptr);
   EXPECT_FALSE(f->cbIgnore->isVisibleTo(f));
-  int64_t now = 60000;
+  // Far past the minute: the start was read off the real clock, some milliseconds after zero.
+  int64_t now = 10 * 60000;
   f->Elapsed = [&] { return now; };
   f->TimerTimer();
   EXPECT_EQ(quits, 1);
