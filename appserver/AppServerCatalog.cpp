@@ -35,4 +35,5 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   Catalog.AddDomain(CommonDomain());
   Catalog.AddDomain(ToursDomain());
   Catalog.AddDomain(OrderBookDomain());
+  Catalog.AddDomain(AdminDomain());
 }

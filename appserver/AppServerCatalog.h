@@ -24,6 +24,8 @@ struct TAppServerProvider {
   // (OwnerData). Without them the provider runs SelectSQL and applies deltas to TableName.
   std::function<Variant(TAppServer& Server, const std::vector<TAppServerParam>& Params)> Read = {};
   std::function<Variant(TAppServer& Server, const Variant& Delta, const Variant& OwnerData, int32_t& ErrorCount)> Apply = {};
+  // Read and changed by administrators only (user accounts, the change log, server state).
+  bool AdminOnly = false;
 };
 
 struct TAppServerDomain {
@@ -53,4 +55,5 @@ private:
 TAppServerDomain CommonDomain();
 TAppServerDomain ToursDomain();
 TAppServerDomain OrderBookDomain();
+TAppServerDomain AdminDomain();
 void RegisterAppServerDomains(TAppServerCatalog& Catalog);

@@ -1,4 +1,5 @@
 #include "AppServerCore.h"
+#include "AppServerChangeLog.h"
 #include "AppServerPrint.h"
 
 #include "AppServerPackets.h"
@@ -54,19 +55,19 @@ public:
   TProviderObject(TAppServer& Server, const TAppServerDomain* Domain) : FServer(Server), FDomain(Domain) {}
 
   Variant Invoke(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>&) override {
-    CheckSession(DispID, Args);
+    const TAppServerSessionPtr session = CheckSession(DispID, Args);
     switch (DispID) {
     case DISPID_AS_ApplyUpdates: {
       NeedArgs(Args, 5);
       int32_t errors = 0;
-      Variant r = FServer.ApplyUpdates(Name(Args[0]), Args[1], Args[2].AsInteger(), errors, Args[4]);
+      Variant r = FServer.ApplyUpdates(Name(Args[0]), Args[1], Args[2].AsInteger(), errors, Args[4], session.get());
       Args[3] = Variant(static_cast<int>(errors));
       return r;
     }
     case DISPID_AS_GetRecords: {
       NeedArgs(Args, 7);
       int32_t recs = 0;
-      Variant r = FServer.GetRecords(Name(Args[0]), Args[1].AsInteger(), recs, Args[3].AsInteger(), Args[5]);
+      Variant r = FServer.GetRecords(Name(Args[0]), Args[1].AsInteger(), recs, Args[3].AsInteger(), Args[5], session.get());
       Args[2] = Variant(static_cast<int>(recs));
       return r;
     }
@@ -105,7 +106,7 @@ protected:
   // Provider calls read and change data: each carries the caller's session in its OwnerData (a
   // data request in its data), and is refused without a valid one. The provider names are the
   // server's catalogue, not data, and are listed to anyone connected.
-  void CheckSession(int32_t DispID, const std::vector<Variant>& Args) {
+  TAppServerSessionPtr CheckSession(int32_t DispID, const std::vector<Variant>& Args) {
     int owner = -1;
     switch (DispID) {
     case DISPID_AS_ApplyUpdates: owner = 4; break;
@@ -114,10 +115,10 @@ protected:
     case DISPID_AS_GetParams: owner = 1; break;
     case DISPID_AS_RowRequest: owner = 3; break;
     case DISPID_AS_Execute: owner = 3; break;
-    default: return;
+    default: return nullptr;
     }
     if (Args.size() <= static_cast<size_t>(owner)) throw EOleSysError("Неверное число параметров", DISP_E_BADPARAMCOUNT);
-    FServer.Sessions().CheckOwnerData(Args[static_cast<size_t>(owner)]);
+    return FServer.Sessions().CheckOwnerData(Args[static_cast<size_t>(owner)]);
   }
   std::string Name(const Variant& V) {
     std::string n = V.AsString();
@@ -270,9 +271,15 @@ const TAppServerProvider& TAppServer::Provider(const std::string& Name) const {
   return *p;
 }
 
+const TAppServerProvider& TAppServer::Provider(const std::string& Name, const TAppServerSession* Session) const {
+  const TAppServerProvider& p = Provider(Name);
+  if (p.AdminOnly && !(Session && Session->AllPrivileges)) throw Exception("as_AccessDenied");
+  return p;
+}
+
 Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& RecsOut, int32_t Options,
-                               Variant& Params) {
-  const auto& p = Provider(Name);
+                               Variant& Params, const TAppServerSession* Session) {
+  const auto& p = Provider(Name, Session);
   // Metadata only: no rows.
   int maxRows = (Options & 1) && Count == 0 ? 0 : Count;
   auto params = ReadParams(Params);
@@ -304,8 +311,8 @@ Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& 
 }
 
 Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
-                                 const Variant& OwnerData) {
-  const auto& p = Provider(Name);
+                                 const Variant& OwnerData, const TAppServerSession* Session) {
+  const auto& p = Provider(Name, Session);
   if (p.ReadOnly) throw Exception("Провайдер " + Name + " не допускает изменений");
   if (p.Apply) return p.Apply(*this, Delta, OwnerData, ErrorCount);
   auto& db = *FDatabase;
@@ -313,6 +320,7 @@ Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, 
   auto columns = db.Query(p.SelectSQL, {}, 0).Columns;
   auto rows = ReadDeltaPacket(Delta, columns);
   std::vector<TAppServerReconcileError> errors;
+  TAppServerChangeLog log(db, p.Name, Session);
   db.Begin();
   try {
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -352,6 +360,8 @@ Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, 
       try {
         if (db.Execute(sql, params) == 0)
           errors.push_back({r.RecordNo, "Запись была изменена или удалена другим пользователем", 1});
+        else
+          log.Write(columns, p.KeyFields, r, r.Kind == 4 ? db.LastInsertRowId() : 0);
       } catch (const EAppServerDatabaseError& e) {
         errors.push_back({r.RecordNo, e.what(), 2});
       }

@@ -63,10 +63,12 @@ public:
 
   // Raised by every save; the local databases of the clients compare it with what they cached.
   int64_t DataVersion();
-  // Provider work, shared by the root and the module objects.
-  Variant GetRecords(const std::string& Provider, int32_t Count, int32_t& RecsOut, int32_t Options, Variant& Params);
+  // Provider work, shared by the root and the module objects. Session: the caller's (checked by
+  // the caller); a provider for administrators refuses any other, and without one.
+  Variant GetRecords(const std::string& Provider, int32_t Count, int32_t& RecsOut, int32_t Options, Variant& Params,
+                     const TAppServerSession* Session = nullptr);
   Variant ApplyUpdates(const std::string& Provider, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
-                       const Variant& OwnerData = Variant());
+                       const Variant& OwnerData = Variant(), const TAppServerSession* Session = nullptr);
   Variant DataRequest(const std::string& Provider, const Variant& Data);
   Variant GetParams(const std::string& Provider);
   Variant RowRequest(const std::string& Provider, const Variant& Row, int32_t RequestType);
@@ -74,6 +76,7 @@ public:
 
 private:
   const TAppServerProvider& Provider(const std::string& Name) const;
+  const TAppServerProvider& Provider(const std::string& Name, const TAppServerSession* Session) const;
   void CreateDatabase();
 
   TAppServerOptions FOptions;

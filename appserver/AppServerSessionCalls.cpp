@@ -106,9 +106,17 @@ Variant UserProfileNames(TAppServerCall& C) {
   return VarArrayOf(list);
 }
 
+// The logged object: a provider is kept under the catalogue's spelling of its name, which the
+// saves write the log under.
+std::string LogObjectName(TAppServerCall& C) {
+  const std::string Name = Text(C.Args[1]);
+  const TAppServerProvider* P = C.Server.Catalog().FindProvider(Name);
+  return P ? P->Name : Name;
+}
+
 Variant IsTransactionLogEnabled(TAppServerCall& C) {
   auto rows = C.Server.Database().Query("SELECT enabled FROM as_translog WHERE objectname = :name",
-                                        {{"name", Variant(Text(C.Args[1]))}});
+                                        {{"name", Variant(LogObjectName(C))}});
   return Variant(!rows.Rows.empty() && rows.Rows[0][0].AsInteger() != 0);
 }
 
@@ -118,7 +126,7 @@ Variant SetTransactionLogEnabled(TAppServerCall& C) {
   C.Server.Database().Execute(
       "INSERT INTO as_translog (objectname, enabled) VALUES (:name, :enabled) "
       "ON CONFLICT (objectname) DO UPDATE SET enabled = :enabled",
-      {{"name", Variant(Text(C.Args[1]))}, {"enabled", Variant(C.Args[4].AsBoolean() ? 1 : 0)}});
+      {{"name", Variant(LogObjectName(C))}, {"enabled", Variant(C.Args[4].AsBoolean() ? 1 : 0)}});
   return Variant();
 }
 

@@ -22,7 +22,7 @@ Variant Synchronize(TAppServerCall& C) {
     }
     int32_t recs = 0;
     Variant params;
-    item.SyncKey = C.Server.GetRecords(item.ProviderName, -1, recs, 0, params);
+    item.SyncKey = C.Server.GetRecords(item.ProviderName, -1, recs, 0, params, C.Session.get());
     item.SyncFlag = true;
     item.SyncStamp = version;
     item.SyncCount = recs;

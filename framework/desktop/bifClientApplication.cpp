@@ -9,6 +9,8 @@
 #include "bifDesktopForm.h"
 #include "bifDesktopTree.h"
 #include "bifDsnapSessionData.h"
+#include "garChangeLogForm.h"
+#include "garClientAddonData.h"
 #include "garAppEnvironment.h"
 #include "garAppForm.h"
 #include "garConfiguration.h"
@@ -356,6 +358,9 @@ void InitializeProgram() {
   RegisterSessionDataClass(TbifCommonSessionData::StaticClass());
   InitializeDesktop();
   RegisterAddonPermanentComponentProc(AttachDesktopModule);
+  InitializeDesktopData();
+  InitializeClientAddonData();
+  InitializeChangeLogViewer();
   InstallSessionHooks();
   TbifDsnapSessionData::ConnectionContextMergedHook() = ApplyConnectionContext;
   TheApplication() = std::make_unique<TbifClientApplication>();
@@ -365,6 +370,9 @@ void FinalizeProgram() {
   TheApplication().reset();
   TbifDsnapSessionData::ConnectionContextMergedHook() = nullptr;
   RemoveSessionHooks();
+  FinalizeChangeLogViewer();
+  FinalizeClientAddonData();
+  FinalizeDesktopData();
   UnregisterAddonPermanentComponentProc(AttachDesktopModule);
   FinalizeDesktop();
   UnregisterSessionDataClass(TbifCommonSessionData::StaticClass());

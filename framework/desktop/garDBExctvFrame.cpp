@@ -3,11 +3,19 @@
 #include <QVBoxLayout>
 
 #include "DB.h"
+#include "garAppFramework.h"
+#include "garClientAddonData.h"
+#include "garClientEdFrame.h"
 #include "garDataGrid.h"
+#include "garDsnapSessionData.h"
 #include "garPrint.h"
 #include "pulApplication.h"
 #include "pulClassRegistry.h"
+#include "pulCodePage.h"
+#include "pulDialogs.h"
+#include "pulExceptions.h"
 #include "pulMultiLanguage.h"
+#include "pulRtlUtils.h"
 
 // ---- TgarDBExecutiveFrame -------------------------------------------------------------------------
 
@@ -122,6 +130,47 @@ Variant TgarClientExecutiveFrame::GetRecordKey() {
   return D->GetKeyValue();
 }
 
+bool TgarClientExecutiveFrame::IsChangeLogEnabled() {
+  TgarFrameClientDataset* D = DataSet();
+  // The log's name is the provider's, asked even without a connection of the dataset.
+  if (!D || D->ProviderName().empty()) return false;
+  if (const auto& S = TransactionLogService(); S.IsEnabled) return S.IsEnabled(D->ProviderName(), false);
+  TgarDsnapSessionData* Session = GetDsnapSessionData();
+  return Session && Session->IsTransactionLogEnabled(D->ProviderName(), false);
+}
+
+void TgarClientExecutiveFrame::SetChangeLogEnabled(bool Enable) {
+  const auto& S = TransactionLogService();
+  TgarDsnapSessionData* Session = GetDsnapSessionData();
+  if (!S.SetEnabled && !Session) RaiseNotSupported();
+  const TgarApplicationDocument* Document = DataFrame ? DataFrame->ApplicationDocument() : nullptr;
+  const std::string Caption = Document ? Document->Caption() : std::string();
+  // The caption travels as a multi-language value in a wide string.
+  Variant ML = Variant::Null();
+  SetMLText(ML, GetLanguage(), Utf8ToWide(Caption));
+  Variant Wide;
+  MLTextToOleVariant(ML, Wide);
+  if (S.SetEnabled)
+    S.SetEnabled(GetProviderName(), false, Wide, Enable);
+  else
+    Session->SetTransactionLogEnabled(GetProviderName(), false, Wide, Enable);
+  TgarDBExecutiveFrame::SetChangeLogEnabled(Enable);
+  ShowInformation("Запись изменений документа '" + Caption +
+                  (Enable ? "' в журнал включена" : "' в журнал отключена"));
+}
+
+void TgarClientExecutiveFrame::ShowChangeLog(const std::string& ProviderName, const Variant& Key) {
+  const auto& S = TransactionLogService();
+  if (!S.ShowRecordChangeLog) RaiseNotSupported();
+  S.ShowRecordChangeLog(ProviderName, Key);
+}
+
+void TgarClientExecutiveFrame::ShowDeletedRecords(const std::string& ProviderName) {
+  const auto& S = TransactionLogService();
+  if (!S.ShowObjectChangeLog) RaiseNotSupported();
+  S.ShowObjectChangeLog(ProviderName);
+}
+
 std::function<TgarConnectionBroker*()>& DesktopConnectionBrokerHook() {
   static std::function<TgarConnectionBroker*()> Hook;
   return Hook;
@@ -135,6 +184,8 @@ TgarProviderViewFrame::TgarProviderViewFrame(QWidget* Owner) : TgarClientExecuti
   Grid = new TgarDataGrid(this);
   Grid->setObjectName("Grid");
   L->addWidget(Grid);
+  // The service menu offers the change log of the view's object.
+  AddChangeLogActions(alService, false);
 }
 
 void TgarProviderViewFrame::DoOpen() {

@@ -65,6 +65,12 @@ public:
   void ClearParams() override;
   std::string GetProviderName() override;
   Variant GetRecordKey() override;
+  // The change log of the view's object (the session's switch, the log of a record or of the
+  // whole object with its deleted records).
+  bool IsChangeLogEnabled() override;
+  void SetChangeLogEnabled(bool Enable) override;
+  void ShowChangeLog(const std::string& ProviderName, const Variant& Key) override;
+  void ShowDeletedRecords(const std::string& ProviderName) override;
 };
 
 // How views reach the server: the session's connection broker (set at log-in).

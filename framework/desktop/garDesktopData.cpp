@@ -1,6 +1,14 @@
 #include "garDesktopData.h"
 
+#include <QApplication>
+#include <QPalette>
+
+#include "garAppFramework.h"
+#include "garClientApplication.h"
+#include "garCtrls.h"
+#include "garWinAppFramework.h"
 #include "pulCommImgs.h"
+#include "pulControls.h"
 
 namespace {
 struct TDocTemplate {
@@ -64,3 +72,66 @@ TgarDesktopActions::TgarDesktopActions(QObject* Owner) : QObject(Owner) {
     T->SetShortCut(D.ShortCut);
   }
 }
+
+// ---- TgarDesktopData ------------------------------------------------------------------------------
+
+namespace {
+
+TgarDesktopData*& DesktopDataInstance() {
+  static TgarDesktopData* P = nullptr;
+  return P;
+}
+
+TgarStyle* NewStyle(QObject* Owner, const char* Name) {
+  auto* S = new TgarStyle(Owner);
+  S->setObjectName(Name);
+  return S;
+}
+
+QColor BtnFace() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
+
+}  // namespace
+
+TgarEditStyleController::TgarEditStyleController(QObject* Owner)
+    : QObject(Owner), LookAndFeel(new TgarLookAndFeel(this)) {}
+
+TgarDesktopData* DesktopData() { return DesktopDataInstance(); }
+
+TgarDesktopData::TgarDesktopData(TComponent* Owner) : TComponent(Owner), FObjects(std::make_unique<QObject>()) {
+  SetName("garDesktopData");
+  asSetup = new TgarWinApplicationSuite(this);
+  asSetup->SetName("asSetup");
+  asSetup->SetCaption("Настройка");
+  QObject* O = FObjects.get();
+  escEditStyle = new TgarEditStyleController(O);
+  escEditStyle->setObjectName("escEditStyle");
+  lfcLookAndFeel = RootLookAndFeel();
+  srStyles = new QObject(O);
+  srStyles->setObjectName("srStyles");
+  slBtnFaceBackground = NewStyle(srStyles, "slBtnFaceBackground");
+  slBtnFaceBackground->Color = BtnFace();
+  slDisabledEditBackground = NewStyle(srStyles, "slDisabledEditBackground");
+  slWarningText = NewStyle(srStyles, "slWarningText");
+  slWarningText->TextColor = QColor(0x80, 0, 0);  // maroon
+  slApprovedText = NewStyle(srStyles, "slApprovedText");
+  slApprovedText->TextColor = QColor(0, 0x80, 0);  // green
+  DesktopDataInstance() = this;
+  if (TgarCustomApplicationFramework* F = GetApplicationFramework()) asSetup->AttachToTree(F, nullptr);
+  RegisterThemeChangeHandler(this, [this] { ThemeChanged(); });
+  ThemeChanged();
+}
+
+TgarDesktopData::~TgarDesktopData() {
+  UnregisterThemeChangeHandler(this);
+  if (DesktopDataInstance() == this) DesktopDataInstance() = nullptr;
+}
+
+void TgarDesktopData::ThemeChanged() {
+  slDisabledEditBackground->Color = lfcLookAndFeel->NativeStyle() && ThemeServicesEnabled()
+                                        ? QApplication::palette().color(QPalette::Disabled, QPalette::Base)
+                                        : BtnFace();
+}
+
+void InitializeDesktopData() { RegisterPermanentComponentClass(PermanentComponentClassOf<TgarDesktopData>()); }
+
+void FinalizeDesktopData() { UnregisterPermanentComponentClass(PermanentComponentClassOf<TgarDesktopData>()); }

@@ -1,0 +1,154 @@
+// The service module against the real stand-in: the change log of a record written by a save and
+// shown from the view, and the change of the user's password.
+#include <QTemporaryDir>
+
+#include "DialogAnswers.h"
+#include "TestServer.h"
+#include "bifClientApplication.h"
+#include "bifConnectionContext.h"
+#include "bifDesktopForm.h"
+#include "garChangeLogForm.h"
+#include "garClientAddonData.h"
+#include "garClientDm.h"
+#include "garDBExctvFrame.h"
+#include "garDataFrame.h"
+#include "garDataGrid.h"
+#include "garDesktopData.h"
+#include "pulCodePage.h"
+#include "pulFormRender.h"
+
+namespace {
+
+TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Caption() == Caption) return I;
+  return nullptr;
+}
+
+TgarChangeLogForm* OpenChangeLog() {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* F = qobject_cast<TgarChangeLogForm*>(W); F && F->isVisible()) return F;
+  return nullptr;
+}
+
+TpulCustomAction* ServiceAction(TgarProviderViewFrame* View, const char* Name) {
+  return View->alService->findChild<TpulCustomAction*>(Name);
+}
+
+}  // namespace
+
+TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
+  QTemporaryDir Dir;  // a database of its own: the password changes here
+  TStandIn Server(Dir.path().toStdString());
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  TgarClientAddonData* Service = ClientAddonData();
+  ASSERT_NE(Service, nullptr);
+  EXPECT_NE(DesktopData(), nullptr);
+  // This program's session keeps the default rights (the server's list is not applied): no
+  // unlimited selections, no change-log rights.
+  ASSERT_NE(GetClientData(), nullptr);
+  EXPECT_EQ(GetClientData()->RowCountMax, 100000);
+  EXPECT_TRUE(Service->aChangePassword->isVisible());
+  EXPECT_FALSE(Service->aMergeRows->isVisible());
+  TbifDesktopForm* D = GetDesktopForms().at(0);
+  EXPECT_NE(NavItem(D, "Просмотр журнала изменений"), nullptr);
+  EXPECT_NE(NavItem(D, "Объекты журнала изменений"), nullptr);
+
+  TbifNavBarItem* Roles = NavItem(D, "Роли доступа");
+  ASSERT_NE(Roles, nullptr);
+  Roles->click();
+  auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 3; }));
+  EXPECT_FALSE(View->IsChangeLogEnabled());
+
+  TDialogScript Script;
+  // The view's service menu holds the log's actions; without the log's rights the menu keeps
+  // them disabled, and the view itself executes them.
+  TpulCustomAction* Enable = ServiceAction(View, "aLogEnable");
+  ASSERT_NE(Enable, nullptr);
+  EXPECT_TRUE(Enable->Update());
+  EXPECT_FALSE(Enable->isEnabled());
+  View->UpdateAction(Enable);
+  EXPECT_TRUE(Enable->isEnabled());
+  Script.Answers = {{"MessageForm", {}, {}, "OK", nullptr}};
+  View->ExecuteAction(Enable);
+  EXPECT_TRUE(Script.Answers.empty());
+  EXPECT_TRUE(View->IsChangeLogEnabled());
+  TpulCustomAction* Disable = ServiceAction(View, "aLogDisable");
+  View->UpdateAction(Disable);
+  EXPECT_TRUE(Disable->isVisible());
+
+  // A save of the second role is logged.
+  TgarFrameClientDataset* Data = View->DataSet();
+  Data->First();
+  Data->Next();
+  EXPECT_EQ(Data->FieldByName("name_multilanguage")->AsString(), "Менеджер");
+  ASSERT_TRUE(View->DataFrame->Edit());
+  Data->FieldByName("name_multilanguage")->SetAsString("Старший менеджер");
+  ASSERT_TRUE(View->DataFrame->Apply());
+
+  TpulCustomAction* History = ServiceAction(View, "aLogView");
+  View->UpdateAction(History);
+  ASSERT_TRUE(History->isVisible());
+  View->ExecuteAction(History);
+  TgarChangeLogForm* Log = OpenChangeLog();
+  ASSERT_NE(Log, nullptr);
+  TgarFrameClientDataset* Rows = Log->DataFrame()->FrameDataSet();
+  ASSERT_TRUE(WaitUntil([&] { return Rows->Active() && !Log->gLog->Levels().empty(); }));
+  ASSERT_EQ(Rows->RecordCount(), 1);
+  EXPECT_EQ(Rows->FieldByName("changes")->AsString(), "name_multilanguage: Менеджер -> Старший менеджер");
+  EXPECT_EQ(Rows->FieldByName("username")->AsString(), "Администратор");
+  EXPECT_EQ(Rows->FieldByName("operationname")->AsString(), "Изменение");
+  EXPECT_EQ(Rows->FieldByName("recordkey")->AsString(), "2");
+  EXPECT_NE(Log->lObject->text().toStdString().find("запись: 2"), std::string::npos);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Log, "ChangeLogOfRecord").empty());
+  Log->close();
+  QApplication::processEvents();
+
+  // The whole object's log, deleted records among them.
+  Data->Last();
+  ASSERT_TRUE(View->DataFrame->Delete());
+  EXPECT_EQ(Data->RecordCount(), 2);
+  if (Data->ChangeCount() > 0) EXPECT_EQ(Data->ApplyUpdates(0), 0);
+  View->ExecuteAction(ServiceAction(View, "aLogDeleted"));
+  Log = OpenChangeLog();
+  ASSERT_NE(Log, nullptr);
+  Rows = Log->DataFrame()->FrameDataSet();
+  ASSERT_TRUE(WaitUntil([&] { return Rows->Active(); }));
+  EXPECT_EQ(Rows->RecordCount(), 2);
+  Rows->Last();
+  EXPECT_EQ(Rows->FieldByName("operationname")->AsString(), "Удаление");
+  Log->close();
+  QApplication::processEvents();
+
+  // The connection settings: a confirmed dialog takes effect at the next start.
+  Script.Answers = {{"TgarConnectDialog", {}, {}, "bOk", nullptr}, {"MessageForm", {}, {}, "OK", nullptr}};
+  EXPECT_TRUE(Service->aConnectConfig->Execute());
+  EXPECT_TRUE(Script.Answers.empty());
+  ASSERT_EQ(Script.Seen.size(), 3u);
+  EXPECT_EQ(Script.Seen[2], "MessageForm: Изменения вступят в силу при следующем старте программы.");
+
+  // The password: the dialog, the server's change, the message.
+  Script.Answers = {
+      {"TgarChangePasswordDialog", {{"ePassword", "Новый-пароль1"}, {"eConfirmation", "Новый-пароль1"}}, {}, "bOK", nullptr},
+      {"MessageForm", {}, {}, "OK", nullptr}};
+  EXPECT_TRUE(Service->aChangePassword->isVisible());
+  EXPECT_TRUE(Service->aChangePassword->Execute());
+  EXPECT_TRUE(Script.Answers.empty());
+  ASSERT_EQ(Script.Seen.size(), 5u);
+  EXPECT_EQ(Script.Seen[4], "MessageForm: Пароль был изменен.");
+  App->Stop();
+
+  // The next log-in takes the new password.
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  App->Start(u"admin", u"Новый-пароль1", TextToGUID(StandInConnection()), "", GUID_NULL);
+  EXPECT_TRUE(App->Started());
+  App->Stop();
+  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 5000)) << Server.Trace();
+}

@@ -1,0 +1,397 @@
+#include "garClientAddonData.h"
+
+#include <QApplication>
+
+#include <iterator>
+
+#include "garAppFramework.h"
+#include "garClientApplication.h"
+#include "garClientDm.h"
+#include "garDBExctvFrame.h"
+#include "garDsnapSessionData.h"
+#include "garForms.h"
+#include "garWinAppFramework.h"
+#include "pulActions.h"
+#include "pulCommImgs.h"
+#include "pulDialogs.h"
+
+namespace {
+
+TgarClientAddonData*& Instance() {
+  static TgarClientAddonData* P = nullptr;
+  return P;
+}
+
+enum : int { evSaveDataToFile = 1022, evLogEnable = 1023, evLogDisable = 1024, evLogView = 1025, evLogDeleted = 1026,
+             evLog = 1027 };
+
+TpulAction* NewAction(TpulActionList* List, const char* Name, const char* Caption, const char* Hint, int Image,
+                      int Event = 0, const char* Category = "") {
+  auto* A = new TpulAction(List);
+  A->setObjectName(Name);
+  if (Event) A->SetEvent(Event);  // first: a template of the event would overwrite the texts
+  A->SetCaption(Caption);
+  A->SetHint(Hint);
+  A->SetImageIndex(Image);
+  A->SetCategory(Category);
+  return A;
+}
+
+TpulActionList* NewList(QObject* Owner, const char* Name) {
+  auto* L = new TpulActionList(Owner);
+  L->setObjectName(Name);
+  L->SetImages(CommonImages()->Images16x16);
+  return L;
+}
+
+template <class T>
+T* Item(TComponent* Owner, const char* Name, const char* Caption, const char* ObjectID, TgarApplicationItem* Parent) {
+  auto* I = new T(Owner);
+  I->SetName(Name);
+  I->SetCaption(Caption);
+  I->SetObjectID(ObjectID);
+  if (Parent) I->SetParentItem(Parent);
+  return I;
+}
+
+struct TSecurity {
+  const char* Name;
+  const char* Caption;
+  const char* ObjectID;
+  int Default;  // -1: the class default (read)
+};
+
+const TSecurity ModuleSecurity[] = {
+    {"asChangePassword", "Пользователь может изменять пароль", "{D8436888-2734-4584-B783-AD1B8FB6F1BB}", -1},
+    {"asAutoLogin", "Сохранение введенного пароля и автоматический вход в систему",
+     "{30EA860A-A619-4BD5-BFAA-886CE95F8DB4}", -1},
+    {"aViewInaccessable", "Показывать недоступные объекты", "{2DDE3A52-ADB6-43B9-A504-918EA42488C1}", -1},
+    {"asRestrictAccess", "Ограниченный доступ в систему", "{80B976FF-7BD8-4A09-BE3F-65BF6DE46314}", 0},
+    {"asPrintPreviewCanEdit", "Изменение печатных документов при предварительном просмотре",
+     "{534EF940-0C0B-4C38-95DA-4562C99D8F2D}", 0},
+    {"asChangeReportTemplate", "Изменение шаблонов отчетов", "{0FC161B4-8281-4EE1-BC18-197E2AEBEC39}", 0},
+    {"asMergeRows", "Слияние записей справочников", "{EB3CFE77-5826-42B0-AF9E-753E167847F7}", 0},
+    {"asUnlimintedRowCount", "Отсутствие ограничения на количество отбираемых документов",
+     "{66ED1CA7-BC1C-4ED8-93E6-C3083C7426DF}", 0},
+};
+
+// A view of the module: in the change-log folder (F) or hidden from the menus (H).
+struct TExecutive {
+  const char* Name;
+  const char* Caption;
+  const char* Frame;
+  const char* ObjectID;
+  char Place;  // ' ', 'F', 'H'
+  const char* Description;
+};
+
+const TExecutive Executives[] = {
+    {"aeUser", "Пользователи", "TgarUserViewFrame", "{AB3BD7B1-52CC-461C-8A91-5243AC5AED5A}", ' ',
+     "Управление учетными записями пользователей"},
+    {"aeRole", "Роли", "TgarRoleViewFrame", "{4D8508D5-7A51-46B3-8601-07C717BB9C3D}", ' ', "Роли доступа пользователей"},
+    {"aeLanguage", "Языки", "TgarLanguageViewFrame", "{C506E99E-AFE7-42D0-9406-FADA10817867}", ' ',
+     "Языки данных и интерфейса"},
+    {"aeTimezone", "Часовые пояса", "TgarTimezoneViewFrame", "{4E54B19C-C3DA-4184-B98B-7041B7527E3C}", ' ',
+     "Часовые пояса и переход на летнее время"},
+    {"aeJob", "Задания", "TgarJobViewFrame", "{40DBEB42-E45D-48D2-8819-24D853E3C181}", ' ',
+     "Задания, выполняемые сервером по расписанию"},
+    {"aeRemoting", "Удаленное взаимодействие", "TgarRemotingViewFrame", "{5DE09FD9-FCFC-4671-B960-DF8B8FFE2861}", ' ',
+     "Обмен данными с удаленными системами"},
+    {"aeRESTTarget", "Целевые подсистемы REST", "TgarRESTTargetViewFrame", "{74998817-5355-4DCD-A7E6-285742FB7C1A}",
+     ' ', "Подсистемы, доступные через REST"},
+    {"aeNoticeEvent", "События", "TgarNoticeEventViewFrame", "{A6B7AB8D-BD0C-4F86-BCED-F25F39C79A02}", 'F',
+     "События уведомлений"},
+    {"aeNoticeMacro", "Макросы", "TgarNoticeMacroViewFrame", "{2BA8AB22-01DA-4618-80E3-0A21EA55A347}", 'F',
+     "Макросы текстов уведомлений"},
+    {"aeServersMonitoring", "Сервера приложений", "TgarServersMonitoringViewFrame",
+     "{2EEB2622-21B8-4570-8DF1-0C28F92C6703}", 'F', "Работающие сервера приложений"},
+    {"aeSessionsMonitoring", "Сессии", "TgarSessionsMonitoringViewFrame", "{FD9D072D-FC76-43DC-84E7-B2695B68D37B}", 'F',
+     "Открытые сессии пользователей"},
+    {"aeLocksMonitoring", "Блокировки", "TgarLocksMonitoringViewFrame", "{80E76673-9F9E-4C27-BCFF-6288115BD69D}", 'F',
+     "Блокировки документов"},
+    {"aeJobsMonitoring", "Выполнение заданий", "TgarJobsMonitoringViewFrame", "{12160F16-133C-4066-A1BE-9A931B39D1C9}",
+     'F', "Ход выполнения заданий"},
+    {"aeNoticeLog", "Доставка уведомлений", "TgarNoticeLogViewFrame", "{670718A1-854C-4E99-A997-43D88457AFA2}", 'F',
+     "Журнал доставки уведомлений"},
+    {"aeExchangeOutQueue", "Очередь исходящих сообщений", "TgarExchangeOutQueueViewFrame",
+     "{12B05BB0-0F1D-40F2-835B-B29E176B8A63}", 'F', "Сообщения, ожидающие отправки"},
+    {"aeRestrictAccess", "Ограничение доступа", "TgarRestrictAccessViewFrame", "{A5315306-5837-4019-A339-AC456C12AA95}",
+     'F', "Ограничение доступа в систему"},
+    {"aeLogObject", "Объекты журнала изменений", "TgarLogObjectViewFrame", "{8468A8AB-F985-40D6-8CF2-E7A2F6D5A5BD}", 'F',
+     "Объекты, изменения которых записываются в журнал"},
+    {"aeTransactionLog", "Просмотр журнала изменений", "TgarTransactionLogViewFrame",
+     "{BB673834-BF9C-4B4E-B329-5C3D12D1DD90}", 'F', "Изменения документов, записанные в журнал"},
+    {"aeNoticeInternal", "Уведомления", "TgarNoticeInternalViewFrame", "{2644A4AA-34DC-4898-87BF-46CE1AC4406D}", 'H',
+     "Уведомления пользователя"},
+    {"aeMessageInternal", "Сообщения", "TgarMessageInternalViewFrame", "{C9349DCC-829B-4415-8440-AC2EC3586754}", 'H',
+     "Сообщения пользователя"},
+    {"aeAuxCache", "Просмотр данных кэша", "TauxCacheViewFrame", "{516E6F5A-3EEA-49A0-B140-7BA8DD986BCD}", 'H',
+     "Данные кэша клиента"},
+    {"aeAuxQueryLog", "Просмотр журнала поисковых параметров", "TauxQueryLogViewFrame",
+     "{95994C85-83A5-49C2-8D47-25DC98D4AD79}", 'H', "Журнал поисковых параметров"},
+};
+
+// The document of a view and its sub-document. Only the names, captions, frames and privileges
+// the module gives are set; the rest keeps the class defaults.
+struct TDocument {
+  const char* Executive;
+  const char* Name;
+  const char* Caption;
+  const char* Frame;
+  int Default;  // -1: the class default
+  bool InPlace;
+  const char* SubName;
+  const char* SubCaption;
+  const char* SubFrame;
+  bool SubInPlace;
+};
+
+const TDocument Documents[] = {
+    {"aeUser", "adUser", "Учетная запись пользователя", "TgarUserEditFrame", -1, false, "asdUserRole",
+     "Роль доступа пользователя", "", true},
+    {"aeRole", "adRole", "Роль доступа", "TgarRoleEditFrame", -1, false, "asdRoleUser", "Пользователь роли доступа", "",
+     true},
+    {"aeLanguage", "adLanguage", "Язык", "TgarLanguageEditFrame", -1, false, "asdNumInWords", "Правописание чисел",
+     "TgarNumInWordsFrame", true},
+    {"aeTimezone", "adTimezone", "Часовой пояс", "TgarTimezoneEditFrame", -1, false, "asdTimezoneDST",
+     "Переход на летнее/зимнее время", "TgarTimezoneDSTEditFrame", false},
+    {"aeJob", "adJob", "Задание", "TgarJobEditFrame", -1, false, "asdJobSchedule", "Расписание задания",
+     "TgarJobScheduleEditSubFrame", false},
+    {"aeRemoting", "adRemoting", "Удаленное взаимодействие", "TgarRemotingEditFrame", 13, false, nullptr, nullptr,
+     nullptr, false},
+    {"aeRESTTarget", "adRESTTarget", "Целевая подсистема REST", "", -1, true, nullptr, nullptr, nullptr, false},
+    {"aeNoticeEvent", "adNoticeCategory", "Категории", "", 3, true, "asdNoticeEvent", "Список событий", "", false},
+    {"aeNoticeEvent", "adNoticeReceiver", "Получатели уведомлений", "", -1, true, "asdNoticeReceiver",
+     "Получатели уведомлений", "", false},
+    {"aeNoticeMacro", "adNoticeMacro", "Макрос", "", -1, true, nullptr, nullptr, nullptr, false},
+    {"aeServersMonitoring", "adServerMonitoring", "Сервер приложений", "", 0, true, nullptr, nullptr, nullptr, false},
+    {"aeSessionsMonitoring", "adSessionMonitoring", "Сессия", "", 0, true, nullptr, nullptr, nullptr, false},
+    {"aeLocksMonitoring", "adLockMonitoring", "Блокировка", "", 0, true, nullptr, nullptr, nullptr, false},
+    {"aeJobsMonitoring", "adJobMonitoring", "Выполнение задания", "", -1, false, nullptr, nullptr, nullptr, false},
+    {"aeNoticeLog", "adNoticeLog", "Доставка уведомления", "", -1, false, nullptr, nullptr, nullptr, false},
+    {"aeExchangeOutQueue", "adExchangeOutQueue", "Исходящее сообщение", "", -1, true, nullptr, nullptr, nullptr, false},
+    {"aeRestrictAccess", "adRestrictAccess", "Ограничение доступа", "TgarRestrictAccessEditFrame", -1, false, nullptr,
+     nullptr, nullptr, false},
+    {"aeLogObject", "adLogObject", "Объект журнала изменений", "", -1, false, nullptr, nullptr, nullptr, false},
+    {"aeTransactionLog", "adLog", "Запись журнала изменений", "", -1, true, nullptr, nullptr, nullptr, false},
+    {"aeNoticeInternal", "adNoticeInternal", "Уведомление", "", 1, true, nullptr, nullptr, nullptr, false},
+    {"aeMessageInternal", "adMessageInternal", "Сообщение", "", 1, true, nullptr, nullptr, nullptr, false},
+    {"aeAuxCache", "adAuxCache", "Данные кэша", "", 3, true, nullptr, nullptr, nullptr, false},
+    {"aeAuxQueryLog", "adAuxLog", "Поисковые параметры", "", 3, true, nullptr, nullptr, nullptr, false},
+};
+
+// Views of this module the stand-in serves, as lists over its providers.
+struct TProviderView {
+  const char* Frame;
+  const char* Provider;
+  std::vector<std::pair<std::string, std::string>> Captions;
+};
+
+const TProviderView ProviderViews[] = {
+    {"TgarUserViewFrame", "AS_User_View",
+     {{"id", "Код"}, {"guid", "Идентификатор"}, {"alias", "Имя входа"}, {"name", "Имя"}, {"active", "Активна"}}},
+    {"TgarRoleViewFrame", "AS_Role_View",
+     {{"id", "Код"}, {"guid", "Идентификатор"}, {"shortname", "Обозначение"}, {"name_multilanguage", "Название"},
+      {"externalowned", "Внешняя"}}},
+    {"TgarTimezoneViewFrame", "AS_Timezone_View",
+     {{"id", "Код"}, {"guid", "Идентификатор"}, {"name_multilanguage", "Название"}, {"utcoffset", "Смещение, мин"},
+      {"hasdst", "Летнее время"}}},
+    {"TgarJobViewFrame", "AS_Job_View",
+     {{"id", "Код"}, {"name", "Название"}, {"schedule", "Расписание"}, {"active", "Активно"}}},
+    {"TgarLogObjectViewFrame", "AS_LogObject_View", {{"objectname", "Объект"}, {"enabled", "Запись включена"}}},
+    {"TgarTransactionLogViewFrame", "AS_TransactionLog_View",
+     {{"id", "Номер"}, {"objectname", "Объект"}, {"recordkey", "Запись"}, {"operation", "Код операции"},
+      {"changetime", "Время (UTC)"}, {"username", "Пользователь"}, {"changes", "Изменения"},
+      {"operationname", "Операция"}}},
+};
+
+// The change log's actions are for users with its rights; without the data module (no session)
+// they are left to the frame.
+bool ChangeLogActionGranted(int Event) {
+  TgarClientAddonData* D = Instance();
+  if (!D) return true;
+  switch (Event) {
+    case evLogEnable:
+    case evLogDisable:
+      return D->asLogObject->IsGranted(spView);
+    case evLogView:
+    case evLogDeleted:
+      return D->asLogView->IsGranted(spView);
+    default:
+      return true;
+  }
+}
+
+TgarDsnapSessionData* Session() { return GetDsnapSessionData(); }
+
+}  // namespace
+
+// ---- the change log's actions ---------------------------------------------------------------------
+
+void AddChangeLogActions(TpulActionList* List, bool WithSaveToFile) {
+  NewAction(List, "aLog", "Журнал изменений", "Журнал изменений документа|Работа с журналом изменений документа", -1,
+            evLog);
+  if (WithSaveToFile) NewAction(List, "aSaveDataToFile", "Сохранить данные в файле...", "", 15, evSaveDataToFile);
+  NewAction(List, "aLogEnable", "Включить запись изменений", "", 16, evLogEnable, "aLog");
+  NewAction(List, "aLogView", "История изменений документа...", "", 17, evLogView, "aLog");
+  NewAction(List, "aLogDeleted", "Удаленные документы...", "", 19, evLogDeleted, "aLog");
+  NewAction(List, "aLogDisable", "Отключить запись изменений", "", 18, evLogDisable, "aLog");
+  List->OnUpdate = [](QAction* A, bool& Handled) {
+    auto* Action = dynamic_cast<TpulCustomAction*>(A);
+    if (!Action || ChangeLogActionGranted(Action->Event())) return;
+    Action->setEnabled(false);
+    Handled = true;
+  };
+}
+
+std::function<TgarCustomExecutiveFrame*(QWidget* Form)>& ClassicDesktopFrameHook() {
+  static std::function<TgarCustomExecutiveFrame*(QWidget*)> Hook;
+  return Hook;
+}
+
+// ---- TgarClientAddonData --------------------------------------------------------------------------
+
+TgarClientAddonData* ClientAddonData() { return Instance(); }
+
+TgarClientAddonData::TgarClientAddonData(TComponent* Owner) : TComponent(Owner), FActions(std::make_unique<QObject>()) {
+  SetName("garClientAddonData");
+  FActions->setObjectName("garClientAddonData");
+  CreateActions();
+  CreateModule();
+  Instance() = this;
+  if (TgarCustomApplicationFramework* F = GetApplicationFramework()) amClient->AttachToTree(F, nullptr);
+  OfferActionLists(true);
+  aChangePassword->setVisible(asChangePassword->IsGranted(spView));
+  aMergeRows->setVisible(asMergeRows->IsGranted(spView));
+  if (asUnlimintedRowCount->IsGranted(spView))
+    if (TgarClientData* C = GetClientData()) C->RowCountMax = 2147483647;
+}
+
+TgarClientAddonData::~TgarClientAddonData() {
+  OfferActionLists(false);
+  if (Instance() == this) Instance() = nullptr;
+  // The items go with the component; the actions with their owner.
+  FActions.reset();
+}
+
+void TgarClientAddonData::CreateActions() {
+  QObject* O = FActions.get();
+  alClientDesktopService = NewList(O, "alClientDesktopService");
+  aConnectConfig = NewAction(alClientDesktopService, "aConnectConfig", "Параметры соединения...",
+                             "Параметры соединения|Настройка параметров соединения с сервером приложений", 2);
+  aChangePassword = NewAction(alClientDesktopService, "aChangePassword", "Изменить пароль...",
+                              "Изменить пароль|Измение пароля для текущего пользователя", 9);
+  aMergeRows = NewAction(alClientDesktopService, "aMergeRows", "Слияние записей справочника...",
+                         "Слияние записей справочника|Слияние выделенных записей справочника в текущую запись", 11);
+  aConnectConfig->OnExecute = [this](QObject*) { aConnectConfigExecute(); };
+  aChangePassword->OnExecute = [this](QObject*) { aChangePasswordExecute(); };
+  aMergeRows->OnUpdate = [this](QObject*) { aMergeRowsUpdate(aMergeRows); };
+  aMergeRows->OnExecute = [this](QObject*) { aMergeRowsExecute(); };
+
+  alClientCommonService = NewList(O, "alClientCommonService");
+  AddChangeLogActions(alClientCommonService, true);
+  auto Find = [this](const char* Name) { return alClientCommonService->findChild<TpulAction*>(Name); };
+  aLog = Find("aLog");
+  aSaveDataToFile = Find("aSaveDataToFile");
+  aLogEnable = Find("aLogEnable");
+  aLogView = Find("aLogView");
+  aLogDeleted = Find("aLogDeleted");
+  aLogDisable = Find("aLogDisable");
+
+  alClientDocumentService = NewList(O, "alClientDocumentService");
+}
+
+void TgarClientAddonData::CreateModule() {
+  amClient = Item<TgarWinApplicationModule>(this, "amClient", "Администрирование", "",
+                                            nullptr);
+  amClient->SetIsSecurityObject(false);
+  TgarApplicationSecurityObject** Targets[] = {&asChangePassword, &asAutoLogin, &aViewInaccessable, &asRestrictAccess,
+                                               &asPrintPreviewCanEdit, &asChangeReportTemplate, &asMergeRows,
+                                               &asUnlimintedRowCount};
+  for (size_t i = 0; i < std::size(ModuleSecurity); ++i) {
+    const TSecurity& S = ModuleSecurity[i];
+    auto* O = Item<TgarApplicationSecurityObject>(this, S.Name, S.Caption, S.ObjectID, amClient);
+    if (S.Default >= 0) O->SetDefaultPrivileges(static_cast<TgarSecurityPrivileges>(S.Default));
+    *Targets[i] = O;
+  }
+  afTransactionLog = Item<TgarApplicationFolder>(this, "afTransactionLog", "Журнал изменений",
+                                                 "{2903AB17-ADEF-41D1-9F6B-F7BA907C9520}", amClient);
+  for (const TExecutive& E : Executives) {
+    auto* X = Item<TgarApplicationExecutive>(this, E.Name, E.Caption, E.ObjectID, E.Place == 'F' ? afTransactionLog
+                                                                                                  : static_cast<TgarApplicationItem*>(amClient));
+    X->SetExecutiveFrame(E.Frame);
+    X->SetDescription(E.Description);
+    X->SetHidden(E.Place == 'H');
+  }
+  for (const TDocument& D : Documents) {
+    auto* Doc = Item<TgarApplicationDocument>(this, D.Name, D.Caption, "", Executive(D.Executive));
+    Doc->SetEditFrame(D.Frame);
+    if (D.Default >= 0) Doc->SetDefaultPrivileges(static_cast<TgarSecurityPrivileges>(D.Default));
+    if (D.InPlace) Doc->SetDisplayMode(dmInplace);
+    if (D.SubName) {
+      auto* Sub = Item<TgarApplicationSubDocument>(this, D.SubName, D.SubCaption, "", Doc);
+      Sub->SetEditFrame(D.SubFrame);
+      if (D.SubInPlace) Sub->SetDisplayMode(dmInplace);
+    }
+  }
+  auto* LogObject = Executive("aeLogObject");
+  auto* TransactionLog = Executive("aeTransactionLog");
+  asLogObject = Item<TgarApplicationSecurityObject>(this, "asLogObject", "Изменение списка журналируемых объектов",
+                                                    "{843DF32B-58EC-4149-AA77-FBF21A67284D}", LogObject);
+  asLogView = Item<TgarApplicationSecurityObject>(this, "asLogView", "Просмотр журнала изменений",
+                                                  "{3116E562-350F-48E9-B3A1-5F4D390327C0}", TransactionLog);
+  asLogClear = Item<TgarApplicationSecurityObject>(this, "asLogClear", "Очистка журнала изменений",
+                                                   "{0B82D617-3A04-4A32-B17E-109B71FC763E}", TransactionLog);
+  for (TgarApplicationSecurityObject* O : {asLogObject, asLogView, asLogClear}) O->SetDefaultPrivileges(0);
+}
+
+TgarApplicationExecutive* TgarClientAddonData::Executive(const std::string& Name) const {
+  return dynamic_cast<TgarApplicationExecutive*>(FindComponent(Name));
+}
+
+void TgarClientAddonData::OfferActionLists(bool Add) {
+  TgarCustomClientApplication* App = GetClientApplication();
+  if (!App) return;
+  const std::pair<int, TpulActionList*> Offers[] = {{0, alClientDesktopService},
+                                                    {0, alClientCommonService},
+                                                    {1, alClientDocumentService},
+                                                    {1, alClientCommonService}};
+  for (const auto& [Kind, List] : Offers) {
+    auto Provider = [List = List]() -> void* { return List; };
+    if (Add)
+      App->AddActionListProvider(Kind, Provider);
+    else
+      App->RemoveActionListProvider(Kind, Provider);
+  }
+}
+
+void TgarClientAddonData::aConnectConfigExecute() {
+  TgarDsnapSessionData* S = Session();
+  if (S && S->EditConnectionSettings()) ShowInformation("Изменения вступят в силу при следующем старте программы");
+}
+
+void TgarClientAddonData::aChangePasswordExecute() {
+  if (TgarDsnapSessionData* S = Session()) S->ChangePassword();
+}
+
+void TgarClientAddonData::aMergeRowsUpdate(TpulCustomAction* Action) {
+  TgarCustomExecutiveFrame* F = ClassicDesktopFrameHook() ? ClassicDesktopFrameHook()(QApplication::activeWindow()) : nullptr;
+  Action->setEnabled(F && F->CanMergeRows());
+}
+
+void TgarClientAddonData::aMergeRowsExecute() {
+  TgarCustomExecutiveFrame* F = ClassicDesktopFrameHook() ? ClassicDesktopFrameHook()(QApplication::activeWindow()) : nullptr;
+  if (F && F->CanMergeRows()) F->MergeRows();
+}
+
+// ---- start-up -------------------------------------------------------------------------------------
+
+void InitializeClientAddonData() {
+  RegisterPermanentComponentClass(PermanentComponentClassOf<TgarClientAddonData>());
+  for (const TProviderView& V : ProviderViews) RegisterProviderView(V.Frame, V.Provider, V.Captions);
+}
+
+void FinalizeClientAddonData() {
+  for (const TProviderView& V : ProviderViews) UnregisterClassFactory(V.Frame);
+  UnregisterPermanentComponentClass(PermanentComponentClassOf<TgarClientAddonData>());
+}
