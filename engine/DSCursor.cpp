@@ -674,11 +674,15 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
 
 // ---------------------------------------------------------------- checks
 
+DBResult TDSCursor::CurrentResult() const noexcept {
+  if (!FBase || FNoCurrent) return DBERR_NOCURRREC;
+  if (FPos < 0) return DBERR_BOF;
+  if (FPos >= int32_t(FView.size())) return DBERR_EOF;
+  return 0;
+}
+
 void TDSCursor::CheckCurrent() const {
-  if (!FBase) RaiseEngineCode(DBERR_NOCURRREC);
-  if (FNoCurrent) RaiseEngineCode(DBERR_NOCURRREC);
-  if (FPos < 0) RaiseEngineCode(DBERR_BOF);
-  if (FPos >= int32_t(FView.size())) RaiseEngineCode(DBERR_EOF);
+  if (const DBResult r = CurrentResult()) RaiseEngineCode(r);
 }
 
 void TDSCursor::NormalizePosition() {
@@ -749,7 +753,7 @@ DBResult TDSCursor::GetFieldDescs(std::vector<DSFLDDesc>& FieldDescs) {
 DBResult TDSCursor::GetCurrentRecord(TRecBuf RecBuf) {
   return EngineGuard([&]() -> DBResult {
     NormalizePosition();
-    CheckCurrent();
+    if (const DBResult r = CurrentResult()) return r;
     if (RecBuf) FBase->CopyStoredRecord(FView[FPos], RecBuf);
     else FBase->RecordAt(FView[FPos]);
     return 0;
@@ -768,7 +772,7 @@ DBResult TDSCursor::GetRecordBySeqNo(uint32_t SeqNo, TRecBuf RecBuf) {
 
 DBResult TDSCursor::GetCurrentBookMark(void* BookMark) {
   return EngineGuard([&]() -> DBResult {
-    CheckCurrent();
+    if (const DBResult r = CurrentResult()) return r;
     if (!BookMark) return DBERR_INVALIDPARAM;
     TDSBookMark bm{FId, FBase->Serial(), TDSBase::RecId(FBase->Records()[FView[FPos]]), FPos, 0};
     std::memcpy(BookMark, &bm, sizeof bm);
@@ -778,7 +782,7 @@ DBResult TDSCursor::GetCurrentBookMark(void* BookMark) {
 
 DBResult TDSCursor::GetSequenceNumber(uint32_t& SeqNo) {
   return EngineGuard([&]() -> DBResult {
-    CheckCurrent();
+    if (const DBResult r = CurrentResult()) return r;
     SeqNo = uint32_t(FPos + 1);
     return 0;
   });
@@ -786,7 +790,7 @@ DBResult TDSCursor::GetSequenceNumber(uint32_t& SeqNo) {
 
 DBResult TDSCursor::GetRecordAttribute(uint8_t& Attr) {
   return EngineGuard([&]() -> DBResult {
-    CheckCurrent();
+    if (const DBResult r = CurrentResult()) return r;
     const uint8_t* r = FBase->Records()[FView[FPos]];
     Attr = r[0];
     if (Attr & (dsRecDeleted | dsRecNew)) Attr &= uint8_t(~dsRecModified);

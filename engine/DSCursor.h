@@ -133,6 +133,8 @@ private:
 
   void Unbind();
   void Bind(TDSBase* Store, std::shared_ptr<IDSBase> Intf);
+  // The code of a read of the current record: 0, or why there is none (no throw on an empty view).
+  DBResult CurrentResult() const noexcept;
   void CheckCurrent() const;
   void NormalizePosition();
   void CheckIndex(bool ForWrite) const;

@@ -16,6 +16,16 @@ TEST(EngineCursor, MovingInAnEmptyView) {
   EXPECT_EQ(t.Cursor->GetCurrentRecord(t.Buf.data()), 8706);
   EXPECT_EQ(t.Cursor->MoveRelative(-1), 8705);
   EXPECT_EQ(t.Cursor->GetCurrentRecord(t.Buf.data()), 8705);
+  // Reads of the current record answer why there is none, on either side.
+  uint8_t bookMark[20];
+  uint32_t seq;
+  uint8_t attr;
+  EXPECT_EQ(t.Cursor->GetCurrentBookMark(bookMark), 8705);
+  EXPECT_EQ(t.Cursor->GetSequenceNumber(seq), 8705);
+  EXPECT_EQ(t.Cursor->GetRecordAttribute(attr), 8705);
+  t.Cursor->MoveRelative(1);
+  EXPECT_EQ(t.Cursor->GetCurrentBookMark(bookMark), 8706);
+  EXPECT_EQ(t.Cursor->GetSequenceNumber(seq), 8706);
   EXPECT_EQ(t.Cursor->MoveToSeqNo(1), 8710);
   int32_t count;
   EXPECT_EQ(t.Cursor->GetRecordCount(count), 0);
