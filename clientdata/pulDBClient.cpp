@@ -152,6 +152,7 @@ void TpulCustomClientDataSet::CreateEngine(IDSCursor* CloneFrom) {
   CheckEngineResult(FDSBase->GetProps(props));
   FRecBuf.assign(size_t(std::max<int32_t>(int32_t(props.iRecBufSize), 1)), 0);
   CheckEngineResult(FDSBase->GetFieldDescs(FDescs));
+  FCompiledExpressions.clear();
   // Key values come from the dataset, not from the engine's counter.
   FDSBase->SetProp(dspropAUTOINC_DISABLED, 1);
   FDSBase->SetProp(dspropDISABLE_STRINGTRIM, FDisableStringTrim ? 1 : 0);
@@ -576,6 +577,7 @@ void TpulCustomClientDataSet::InternalClose() {
   FDSCursor.reset();
   FDSBase.reset();
   FDescs.clear();
+  FCompiledExpressions.clear();
 }
 
 void TpulCustomClientDataSet::InternalFirst() {

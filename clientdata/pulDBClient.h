@@ -742,6 +742,7 @@ private:
   std::string MasterLinkKey() const;
   TMasterDataLink FMasterLink;
   std::vector<uint8_t> CompileExpression(const std::string& Text, TFilterOptions Options, bool Aggregate = false);
+  std::vector<uint8_t> CompileUncached(const std::string& Text, TFilterOptions Options, bool Aggregate);
   // Finds the first record of the own view that matches, reading it into Rec; the cursor's
   // position comes back afterwards. False when none matches.
   bool FindWithoutMoving(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options,
@@ -791,6 +792,14 @@ private:
   std::shared_ptr<IDSBase> FDSBase;
   std::shared_ptr<IDSCursor> FDSCursor;
   std::vector<DSFLDDesc> FDescs;
+  // Compiled expressions by text and options: searches and existence checks ask the same
+  // conditions again and again. Emptied whenever the store's fields change.
+  struct TCompiledExpression {
+    std::string Key;
+    std::vector<uint8_t> Code;
+  };
+  std::vector<TCompiledExpression> FCompiledExpressions;
+  size_t FCompiledFieldCount = 0;
   std::vector<uint8_t> FRecBuf;
   Variant FPendingData;  // a packet set while closed
   // Whether the engine cursor stands on a record: 1 yes, 0 on a crack, -1 not known.

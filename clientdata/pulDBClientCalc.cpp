@@ -279,6 +279,7 @@ void TpulCustomClientDataSet::SetupInternalCalcFields() {
     FRecBuf.assign(size_t(std::max<int32_t>(size, 1)), 0);
     CheckEngineResult(FDSBase->GetFieldDescs(FDescs));
   }
+  FCompiledExpressions.clear();
   for (TField* f : FInternalCalcFields)
     for (const DSFLDDesc& d : FDescs)
       if (d.iFieldIDParent == 0 && SameName(std::string(d.szName, strnlen(d.szName, sizeof d.szName)), f->FieldName()))

@@ -239,6 +239,28 @@ void TpulCustomClientDataSet::ApplyFilterText() {
 
 std::vector<uint8_t> TpulCustomClientDataSet::CompileExpression(const std::string& Text, TFilterOptions Options,
                                                                bool Aggregate) {
+  // Field numbers and types are baked into the code: a cached one is good while the store
+  // and the field list stand as they were when it was compiled.
+  if (FCompiledFieldCount != size_t(Fields().Count())) {
+    FCompiledExpressions.clear();
+    FCompiledFieldCount = size_t(Fields().Count());
+  }
+  std::string key;
+  key.reserve(Text.size() + 2);
+  key += char('0' + (Options & (foCaseInsensitive | foNoPartialCompare)));
+  key += Aggregate ? 'a' : 'f';
+  key += Text;
+  for (const TCompiledExpression& c : FCompiledExpressions)
+    if (c.Key == key) return c.Code;
+  std::vector<uint8_t> code = CompileUncached(Text, Options, Aggregate);
+  constexpr size_t MaxCompiled = 64;
+  if (FCompiledExpressions.size() >= MaxCompiled) FCompiledExpressions.erase(FCompiledExpressions.begin());
+  FCompiledExpressions.push_back({std::move(key), code});
+  return code;
+}
+
+std::vector<uint8_t> TpulCustomClientDataSet::CompileUncached(const std::string& Text, TFilterOptions Options,
+                                                             bool Aggregate) {
   TExprFieldLookup lookup;
   lookup.Aggregate = Aggregate;
   try {

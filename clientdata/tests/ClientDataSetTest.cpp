@@ -286,6 +286,10 @@ TEST(ClientDataSet, SearchesThatNeverMove) {
   EXPECT_EQ(values.AsString(), "Вена");
   EXPECT_FALSE(ds.ExpressionExists("TourId > ?", {Variant(5)}, 0));
   EXPECT_THROW(ds.ExpressionExists("TourId >", {}, 0), EDatabaseError);
+  EXPECT_TRUE(ds.ExpressionExists("TourId > ?", {Variant(2)}, 0));
+  EXPECT_FALSE(ds.ExpressionExists("TourId > ?", {Variant(5)}, 0));  // asked again: the same answer
+  EXPECT_TRUE(ds.ExpressionExists("Name = ?", {Variant("вена")}, loCaseInsensitive));
+  EXPECT_FALSE(ds.ExpressionExists("Name = ?", {Variant("вена")}, 0));
   EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Осло");
   EXPECT_EQ(scrolls, 0);
   ds.Next();
@@ -436,4 +440,30 @@ TEST(ClientDataSet, MultiLanguageColumnsTravelWithThePacket) {
   auto* copied = dynamic_cast<TpulMultiLanguageField*>(copy.FieldByName("name_multilanguage"));
   ASSERT_NE(copied, nullptr);
   EXPECT_EQ(GetMLText(copied->AsVariant(), LanguageCodeToId("RUS")), u"Рим");
+}
+
+TEST(ClientDataSet, ExpressionsFollowAReshapedStore) {
+  // The same condition on a store made again with its fields in another order and of other types.
+  TpulClientDataSet ds;
+  ds.FieldDefs().Add("Code", ftInteger);
+  ds.FieldDefs().Add("Name", ftString, 20);
+  ds.CreateDataSet();
+  ds.Append();
+  ds.FieldByName("Code")->SetAsInteger(7);
+  ds.FieldByName("Name")->SetAsString("Рим");
+  ds.Post();
+  EXPECT_TRUE(ds.ExpressionExists("Name = ?", {Variant("Рим")}, 0));
+  EXPECT_TRUE(ds.ExpressionExists("Code = 7", {}, 0));
+  ds.Close();
+  ds.FieldDefs().Clear();
+  ds.FieldDefs().Add("Name", ftString, 20);
+  ds.FieldDefs().Add("Code", ftString, 10);
+  ds.CreateDataSet();
+  ds.Append();
+  ds.FieldByName("Name")->SetAsString("Осло");
+  ds.FieldByName("Code")->SetAsString("7");
+  ds.Post();
+  EXPECT_FALSE(ds.ExpressionExists("Name = ?", {Variant("Рим")}, 0));
+  EXPECT_TRUE(ds.ExpressionExists("Name = ?", {Variant("Осло")}, 0));
+  EXPECT_TRUE(ds.ExpressionExists("Code = '7'", {}, 0));
 }
