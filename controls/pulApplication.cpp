@@ -2,7 +2,9 @@
 
 #include "pulDialogs.h"
 #include "pulMainThread.h"
+#include "pulSysUtils.h"
 #include "pulThread.h"
+#include "pulVclUtils.h"
 
 #include <QCoreApplication>
 
@@ -11,6 +13,7 @@ namespace {
 struct TApplicationState {
   TApplicationExceptionEvent OnException;
   bool Terminated = false;
+  bool TerminateQuery = false;
   TThreadExceptionProc PreviousThreadProc;
   bool Installed = false;
 };
@@ -45,6 +48,30 @@ void ApplicationHandleCurrentException() { ApplicationHandleException(nullptr, s
 
 bool ApplicationTerminated() { return State().Terminated; }
 void SetApplicationTerminated(bool Value) { State().Terminated = Value; }
+
+bool QueryTerminateApplication() {
+  auto& s = State();
+  if (s.TerminateQuery) return false;  // a window asked meanwhile tried to end the program again
+  s.TerminateQuery = true;
+  bool Agreed = false;
+  try {
+    Agreed = CallTerminateProcs();
+  } catch (...) {
+    s.TerminateQuery = false;
+    throw;
+  }
+  s.TerminateQuery = false;
+  return Agreed;
+}
+
+bool TerminateApplication() {
+  if (!QueryTerminateApplication()) return false;
+  State().Terminated = true;
+  QuitApplication();
+  return true;
+}
+
+bool ApplicationTerminateQuery() { return State().TerminateQuery; }
 
 void InstallApplication() {
   auto& s = State();

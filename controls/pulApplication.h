@@ -22,6 +22,16 @@ void ApplicationHandleCurrentException();
 bool ApplicationTerminated();
 void SetApplicationTerminated(bool Value);
 
+// Asks every terminate procedure (pulSysUtils.h) whether the program may end now; True when all
+// agree.
+bool QueryTerminateApplication();
+// Ends the program's main loop once every terminate procedure agrees; one that refuses keeps the
+// program running. True when the end was queued.
+bool TerminateApplication();
+// True while the terminate procedures are asked: the program's end is already decided, so windows
+// asked now only ask about what they hold (unsaved documents).
+bool ApplicationTerminateQuery();
+
 // Installs the application's exception handler and the worker-thread exception route.
 void InstallApplication();
 void UninstallApplication();

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPolygonF>
+
+#include "pulVclUtils.h"
 
 #include <cmath>
 #include <QStyle>
@@ -85,6 +88,22 @@ TpulCommonImages::TpulCommonImages(QObject* Owner) : QObject(Owner) {
     CheckStates->Add(P);
   }
   Logo->Add(Dot(QSize(50, 50)));
+  // The program's own cursor 1001: waiting for the server.
+  SetScreenCursorImage(WaitForServerCursor, QCursor(WaitForServerPicture(), 1, 1));
+}
+
+QPixmap TpulCommonImages::WaitForServerPicture() {
+  // An arrow with an hourglass beside it.
+  QPixmap P(32, 32);
+  P.fill(Qt::transparent);
+  QPainter G(&P);
+  G.setRenderHint(QPainter::Antialiasing);
+  G.setPen(QPen(Qt::black, 1));
+  G.setBrush(Qt::white);
+  G.drawPolygon(QPolygonF({{1, 1}, {1, 17}, {5, 13}, {8, 20}, {10, 19}, {7, 12}, {12, 12}}));
+  G.setBrush(QColor(40, 90, 170));
+  G.drawPolygon(QPolygonF({{14, 14}, {26, 14}, {20, 21}, {26, 28}, {14, 28}, {20, 21}}));
+  return P;
 }
 
 QPixmap TpulCommonImages::AnimationFrame(int Resource, int Frame) {

@@ -22,6 +22,9 @@ public:
   // A copy of a button image; the caller owns it.
   QPixmap GetButtonBitmap(int Index) const;
   static QPixmap AnimationFrame(int Resource, int Frame);
+  // The picture of the cursor that the images register under WaitForServerCursor.
+  static QPixmap WaitForServerPicture();
+  static constexpr int16_t WaitForServerCursor = 1001;
 };
 
 // The process's images (made on first use).

@@ -125,7 +125,12 @@ void PaintControlTree(QWidget* Control, QPainter& Painter, int X, int Y) {
 }
 
 void LoadCommonCursors() {
-  // The split and hand cursors are the platform's own shapes (CursorShapeOf); nothing to load.
+  // The program's split and hand cursors are the platform's shapes of the same meaning; the
+  // no-drop cursor is the system's "no".
+  SetScreenCursorImage(crVSplit, QCursor(Qt::SplitVCursor));
+  SetScreenCursorImage(crHSplit, QCursor(Qt::SplitHCursor));
+  SetScreenCursorImage(crHandPoint, QCursor(Qt::PointingHandCursor));
+  SetScreenCursorImage(crNoDrop, QCursor(Qt::ForbiddenCursor));
 }
 
 void InstallControls() {

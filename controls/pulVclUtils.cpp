@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -138,6 +139,7 @@ void ReleaseLock(TWinControlLockUpdate* lock, bool force) {
 // ---------------------------------------------------------------- cursors
 
 struct TCursorState {
+  std::map<TCursor, QCursor> Table;
   std::vector<TCursor> Stack;
   TCursor Screen = crDefault;
   bool OverrideSet = false;
@@ -441,6 +443,16 @@ Qt::CursorShape CursorShapeOf(TCursor Cursor) {
   }
 }
 
+void SetScreenCursorImage(TCursor Cursor, const QCursor& Image) {
+  Cursors().Table[Cursor] = Image;
+}
+
+QCursor ScreenCursorImage(TCursor Cursor) {
+  const auto& t = Cursors().Table;
+  const auto it = t.find(Cursor);
+  return it != t.end() ? it->second : QCursor(CursorShapeOf(Cursor));
+}
+
 TCursor ScreenCursor() { return Cursors().Screen; }
 
 void SetScreenCursor(TCursor Cursor) {
@@ -451,9 +463,9 @@ void SetScreenCursor(TCursor Cursor) {
     if (c.OverrideSet) QGuiApplication::restoreOverrideCursor();
     c.OverrideSet = false;
   } else if (c.OverrideSet) {
-    QGuiApplication::changeOverrideCursor(QCursor(CursorShapeOf(Cursor)));
+    QGuiApplication::changeOverrideCursor(ScreenCursorImage(Cursor));
   } else {
-    QGuiApplication::setOverrideCursor(QCursor(CursorShapeOf(Cursor)));
+    QGuiApplication::setOverrideCursor(ScreenCursorImage(Cursor));
     c.OverrideSet = true;
   }
 }
@@ -774,7 +786,7 @@ TpulRestartCommand MakeRestartCommand(uint8_t Mode, const std::string& ProgramFo
 }
 
 void RestartApplication(uint8_t Mode, const std::string& ProgramPath, const std::string& UpdateFolder) {
-  if (!CallTerminateProcs()) return;
+  if (!QueryTerminateApplication()) return;
   const std::string self = GetModuleFilePath();
   std::string folder = RestartProgramFolder().empty() ? ExtractFilePath(self) : RestartProgramFolder();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

@@ -4,6 +4,8 @@
 // threads reach these through Synchronize/Queue.
 #pragma once
 
+#include <QCursor>
+
 #include "pulMethod.h"
 
 #include <QRect>
@@ -86,6 +88,10 @@ constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBea
                   crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20, crHandPoint = -21,
                   crSizeAll = -22;
 Qt::CursorShape CursorShapeOf(TCursor Cursor);
+// The screen's cursor table: the program's own cursors by number (pictures or shapes it chose);
+// a number without an entry shows the platform's shape (CursorShapeOf).
+void SetScreenCursorImage(TCursor Cursor, const QCursor& Image);
+QCursor ScreenCursorImage(TCursor Cursor);
 
 TCursor ScreenCursor();
 void SetScreenCursor(TCursor Cursor);

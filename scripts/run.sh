@@ -2,7 +2,8 @@
 # Starts the stand-in application server on loopback with its embedded database, gives the client a
 # connection to it (a connection context merged with `voyadesk setcontext=`), then starts the client
 # logged in as the demo user through its automation interface on the session bus (VOYA_LOGIN_DIALOG=1:
-# the log-in dialog instead). Without a display the client runs under Xvfb.
+# the log-in dialog instead); the password travels in environments and on standard input only,
+# never in a command line. Without a display the client runs under Xvfb.
 set -euo pipefail
 
 # The client part (run inside the display and the session bus that the main part provides).
@@ -10,18 +11,15 @@ client_run() {
   cd "$(dirname "$client")"  # the start page Welcome/Welcome.htm lies beside the program
   if [ "${VOYA_LOGIN_DIALOG:-0}" = 1 ]; then
     echo "run: log in as $user"
-    "$client" "connection=$connection"
+    env -u password "$client" "connection=$connection"
     return
   fi
-  "$client" -automation &
+  env -u password "$client" -automation &
   local pid=$!
-  for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.voyadesk.bifApplication /bifApplication \
-      org.voyadesk.IbifApplication.Ready >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  dbus-send --session --print-reply --dest=org.voyadesk.bifApplication /bifApplication \
-    org.voyadesk.IbifApplication.Startup "string:$user" "string:$password" "string:$connection" string: string: >/dev/null
+  # The log-in values go on standard input (printf is the shell's own): no password in any
+  # process's arguments.
+  printf '%s\n%s\n%s\n\n\n' "$user" "$password" "$connection" | "$(dirname "$client")/voyadesk-startup" ||
+    kill "$pid"
   wait "$pid"
 }
 if [ "${1:-}" = "--client" ]; then

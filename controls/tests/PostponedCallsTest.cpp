@@ -1,4 +1,5 @@
 #include "pulApplication.h"
+#include "pulCommImgs.h"
 #include "pulMainThread.h"
 #include "pulVclUtils.h"
 
@@ -139,6 +140,19 @@ TEST(Cursors, StackShowsTheTopAndFallsBackToTheDefault) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   PopScreenCursor(); // unbalanced: ignored
   EXPECT_EQ(ScreenCursorStackDepth(), 0);
+}
+
+TEST(Cursors, TheProgramsOwnCursorsComeFromTheCursorTable) {
+  // Before anything registers 1001 it is the arrow; the shared images bring its picture.
+  EXPECT_EQ(ScreenCursorImage(1234).shape(), Qt::ArrowCursor);
+  CommonImages();
+  EXPECT_EQ(ScreenCursorImage(TpulCommonImages::WaitForServerCursor).shape(), Qt::BitmapCursor);
+  SetScreenCursorImage(1234, QCursor(Qt::DragMoveCursor));
+  PushScreenCursor(1234);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::DragMoveCursor);
+  PopScreenCursor();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(Cursors, TemporaryCursorFallsBackOnceIdle) {

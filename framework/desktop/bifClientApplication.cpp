@@ -31,8 +31,10 @@
 #include "pulApplication.h"
 #include "pulCodePage.h"
 #include "pulCommImgs.h"
+#include "pulControls.h"
 #include "pulDialogs.h"
 #include "pulMultiLanguage.h"
+#include "pulSerialize.h"
 #include "pulSysUtils.h"
 #include "pulVclUtils.h"
 #include "pulWaitForm.h"
@@ -148,7 +150,8 @@ std::shared_ptr<TgarCustomApplicationFramework> TbifCommonSessionData::CreateApp
 
 TbifClientApplication* ClientApplication() { return TheApplication().get(); }
 
-TbifClientApplication::TbifClientApplication() {
+TbifClientApplication::TbifClientApplication()
+    : FEvents(std::make_unique<TbifApplicationEvents>(FShortcutHooks)) {
   SetOnApplicationException([this](const void*, std::exception_ptr E) {
     try {
       std::rethrow_exception(E);
@@ -163,7 +166,10 @@ TbifClientApplication::TbifClientApplication() {
   });
 }
 
-TbifClientApplication::~TbifClientApplication() { SetOnApplicationException(nullptr); }
+TbifClientApplication::~TbifClientApplication() {
+  if (FTerminateProc) RemoveTerminateProc(FTerminateProc);
+  SetOnApplicationException(nullptr);
+}
 
 void TbifClientApplication::HandleException(std::exception_ptr Error) {
   if (!Error) Error = std::current_exception();
@@ -205,6 +211,9 @@ void TbifClientApplication::Start(const std::u16string& UserAlias, const std::u1
   // 8: the shared images.
   CommonImages();
   DesktopImages();
+  // 9: the end of the program asks the open windows first; the program's cursors.
+  if (!FTerminateProc) FTerminateProc = AddTerminateProc(CanTerminateApplication);
+  LoadCommonCursors();
   // 11: the action templates.
   RegisterActionTemplates<TpulCommonActions>();
   RegisterActionTemplates<TgarDesktopActions>();
@@ -237,6 +246,10 @@ void TbifClientApplication::StopHook() {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   UnregisterActionTemplates<TgarDesktopActions>();
   UnregisterActionTemplates<TpulCommonActions>();
+  if (FTerminateProc) {
+    RemoveTerminateProc(FTerminateProc);
+    FTerminateProc = 0;
+  }
   if (FSession) {
     try {
       FSession->Close();
@@ -257,18 +270,22 @@ void TbifClientApplication::StopHook() {
 }
 
 bool CanTerminateApplication() {
+  TgarApplicationForm* Asked = nullptr;
   if (QWidget* Modal = QApplication::activeModalWidget()) {
-    // The update dialog ends the application itself.
-    if (dynamic_cast<IgarPatchDialog*>(Modal)) return true;
-    if (!dynamic_cast<TgarApplicationForm*>(Modal)) {
+    auto* Form = dynamic_cast<TgarApplicationForm*>(Modal);
+    // The update dialog ends the application itself; any other foreign modal window must be
+    // answered first.
+    if (!Form && !dynamic_cast<IgarPatchDialog*>(Modal)) {
       Modal->raise();
+      Modal->activateWindow();
       return false;
     }
-    if (!static_cast<TgarApplicationForm*>(Modal)->CloseQuery()) return false;
+    if (Form && !Form->CloseQuery()) return false;
+    Asked = Form;
   }
   std::vector<TgarApplicationForm*> Forms = GetApplicationForms(false);
   for (auto It = Forms.rbegin(); It != Forms.rend(); ++It)
-    if (!(*It)->CloseQuery()) return false;
+    if (*It != Asked && !(*It)->CloseQuery()) return false;  // a form is asked once
   return true;
 }
 
@@ -288,6 +305,12 @@ TGUID GetConnectionSwitch() {
   std::string Value;
   GetCmdLineParam("connection", Value);
   return Value.empty() ? GUID_NULL : TextToGUID(Value);
+}
+
+bool InternetConnectionAttemptable() {
+  constexpr std::string_view Key = "Software\\Velmar\\voyadesk";
+  const int32_t Machine = RegReadIntegerDef(HKEY_LOCAL_MACHINE, Key, "WorkOffline", 0);
+  return RegReadIntegerDef(HKEY_CURRENT_USER, Key, "WorkOffline", Machine) == 0;
 }
 
 bool ApplyContextSwitch() {
@@ -320,6 +343,7 @@ int StartClient(const TbifStartupParams& Params) {
 }
 
 int SetupProgram() {
+  if (!InternetConnectionAttemptable()) return 0;
   try {
     if (ApplyContextSwitch() && !HasCmdSwitch("startup")) return 0;
   } catch (...) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bifAppEvents.h"
 #include "bifAutomation.h"
 #include "garClientApplication.h"
 
@@ -42,11 +43,13 @@ public:
   TgarCustomClientSession* GetSession() override { return FSession.get(); }
   void HandleException(std::exception_ptr Error = nullptr) override;
   // Shortcut hooks: the first that reports a key handled ends the search (none in this program).
-  std::vector<std::function<bool(int Key)>>& ShortcutHooks() { return FShortcutHooks; }
+  std::vector<TbifApplicationEvents::TShortcutHook>& ShortcutHooks() { return FShortcutHooks; }
 
 private:
   std::unique_ptr<TbifClientSession> FSession;
-  std::vector<std::function<bool(int Key)>> FShortcutHooks;
+  std::vector<TbifApplicationEvents::TShortcutHook> FShortcutHooks;
+  std::unique_ptr<TbifApplicationEvents> FEvents;
+  int32_t FTerminateProc = 0;
   bool FSectionsRegistered = false;
 };
 
@@ -56,6 +59,10 @@ TbifClientApplication* ClientApplication();
 bool HasCmdSwitch(const std::string& Name);
 // The connection parameter's GUID; the null GUID without one; a malformed one raises.
 TGUID GetConnectionSwitch();
+// False when the user set the program to work offline (the setting "WorkOffline" = 1 under
+// Software\Velmar\voyadesk of the settings layer, the user's before the machine's): then no
+// connection may be attempted and the program ends at once, silently.
+bool InternetConnectionAttemptable();
 // Merges the setcontext document into the connection contexts; False without the parameter.
 bool ApplyContextSwitch();
 // One client run: start, then the main loop until the desktop closes; the exit code.

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QResizeEvent>
+#include <QStatusTipEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
@@ -23,6 +25,7 @@
 #include "pulDialogs.h"
 #include "pulImageList.h"
 #include "pulMultiLanguage.h"
+#include "pulStrUtils.h"
 #include "pulVariants.h"
 #include "pulVclUtils.h"
 
@@ -277,6 +280,7 @@ TbifDesktopForm::TbifDesktopForm(QWidget* Owner) : TgarApplicationForm(Owner) {
   }
   aLanguageHint->Update();
   bifNavBarFrame->OnTaskGroupClick = [this](TbifNavBarGroup* G) { TaskGroupClick(G); };
+  WatchNavigationMouse(bifNavBarFrame->nbMain);
   LayoutStatusBar();
 }
 
@@ -570,6 +574,7 @@ void TbifDesktopForm::SetFrameMenu(TpulActionList* Actions, int SelectedIndex) {
   bifNavBarFrame->CollapseMainMenu();
   bifNavBarFrame->SetActiveMenu(Actions);
   if (FCurrentFrame) {
+    if (IbifNavigationMenuClient* C = NavigationMenuClient()) C->SetNavigationMenuGroup(bifNavBarFrame->nbgActiveMenu);
     bifNavBarFrame->SetActiveMenuCaption(FCurrentFrame->GetCaption());
     bifNavBarFrame->nbgActiveMenu->SetSelectedLinkIndex(SelectedIndex);
   }
@@ -720,21 +725,22 @@ bool TbifDesktopForm::CloseQuery() {
       }
       if (!Other) Other = D;
     }
-  if (FMainDesktop || !Other) {
+  // Asked while the program ends (the user already agreed): only the views are asked.
+  if (!ApplicationTerminateQuery() && (FMainDesktop || !Other)) {
     CanClose = false;
     if (Other) {
       const int R = MessageFormPosHelp(
           "Вы собираетесь закрыть основное окно рабочего стола. Завершить работу программы?", mtConfirmation,
           MsgDlgButtons({mbYes, mbNo, mbCancel}), 0, -1, -1, "");
       if (R == mrYes)
-        PostponeCall(qApp, [] { QApplication::quit(); });
+        PostponeCall(qApp, [] { TerminateApplication(); });
       else if (R == mrNo) {
         CanClose = true;
         QApplication::processEvents();
       }
     } else if (MessageFormPosHelp("Завершить работу программы?", mtConfirmation, MsgDlgButtons({mbOK, mbCancel}), 0,
                                   -1, -1, "") == mrOk) {
-      PostponeCall(qApp, [] { QApplication::quit(); });
+      PostponeCall(qApp, [] { TerminateApplication(); });
     }
   }
   if (CanClose) {
@@ -745,6 +751,46 @@ bool TbifDesktopForm::CloseQuery() {
     }
   }
   return CanClose;
+}
+
+IbifNavigationMenuClient* TbifDesktopForm::NavigationMenuClient() {
+  auto* Page = dynamic_cast<TbifExecutiveEditFrame*>(FCurrentFrame);
+  return Page ? dynamic_cast<IbifNavigationMenuClient*>(Page->EditFrame()) : nullptr;
+}
+
+void TbifDesktopForm::WatchNavigationMouse(QWidget* W) {
+  // Items come and go with the menu: every new child is watched too.
+  W->setMouseTracking(true);
+  W->installEventFilter(this);
+  for (QWidget* C : W->findChildren<QWidget*>()) {
+    C->setMouseTracking(true);
+    C->installEventFilter(this);
+  }
+}
+
+bool TbifDesktopForm::eventFilter(QObject* Watched, QEvent* e) {
+  if (e->type() == QEvent::ChildAdded) {
+    if (QObject* C = static_cast<QChildEvent*>(e)->child(); C && C->isWidgetType())
+      WatchNavigationMouse(static_cast<QWidget*>(C));
+  } else if (e->type() == QEvent::MouseMove && Watched->isWidgetType()) {
+    if (IbifNavigationMenuClient* Client = NavigationMenuClient())
+      if (QWidget* Target = Client->GetNavigationMouseControl()) {
+        auto* M = static_cast<QMouseEvent*>(e);
+        const QPointF At = Target->mapFromGlobal(M->globalPosition());
+        QMouseEvent Moved(QEvent::MouseMove, At, M->scenePosition(), M->globalPosition(), M->button(), M->buttons(),
+                          M->modifiers());
+        static_cast<QObject*>(Target)->event(&Moved);
+      }
+  }
+  return TgarApplicationForm::eventFilter(Watched, e);
+}
+
+bool TbifDesktopForm::event(QEvent* e) {
+  if (e->type() == QEvent::StatusTip) {
+    bsHint->SetCaption(CleanHintText(static_cast<QStatusTipEvent*>(e)->tip().toStdString()));
+    return true;
+  }
+  return TgarApplicationForm::event(e);
 }
 
 void TbifDesktopForm::resizeEvent(QResizeEvent* e) {

@@ -17,6 +17,7 @@ class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 class TbifWelcomeViewFrame;
+class IbifNavigationMenuClient;
 
 class TbifDesktopForm : public TgarApplicationForm, public IbifDesktop {
   Q_OBJECT
@@ -78,6 +79,10 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* e) override;
+  // Status tips of actions and controls go to bsHint.
+  bool event(QEvent* e) override;
+  // Mouse moves over the navigation menu also reach a page that follows the menu.
+  bool eventFilter(QObject* Watched, QEvent* e) override;
 
 private:
   friend TbifDesktopForm* CreateDesktop(IbifExecutiveFrame* Frame, TbifDesktopForm* SourceForm);
@@ -97,6 +102,8 @@ private:
   void TaskGroupClick(TbifNavBarGroup* Group);
   void LayoutStatusBar();
   void PlaceFrame(QWidget* Frame);
+  void WatchNavigationMouse(QWidget* W);
+  IbifNavigationMenuClient* NavigationMenuClient();
   bool FMainDesktop = false;
   QPointer<QWidget> FWelcomeView;
   std::unique_ptr<TbifExecutiveFrameStorage> FStorage;

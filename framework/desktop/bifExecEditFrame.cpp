@@ -1,5 +1,7 @@
 #include "bifExecEditFrame.h"
 
+#include <QContextMenuEvent>
+
 #include "garEdForm.h"
 #include "pulApplication.h"
 #include "pulClassRegistry.h"
@@ -70,6 +72,19 @@ uint8_t TbifExecutiveEditFrame::GetSystemButtons() {
 uint16_t TbifExecutiveEditFrame::GetToolbarFlags() {
   if (auto* T = dynamic_cast<IbifDesktopToolbarFlags*>(FEditFrame.data())) return T->GetToolbarFlags();
   return 151;
+}
+
+void TbifExecutiveEditFrame::contextMenuEvent(QContextMenuEvent* e) {
+  if (FEditFrame) {
+    // Straight to the edit frame's handler: sent as an event it would climb back up to this page.
+    QContextMenuEvent Offered(e->reason(), FEditFrame->mapFrom(this, e->pos()), e->globalPos(), e->modifiers());
+    static_cast<QObject*>(FEditFrame.data())->event(&Offered);
+    if (Offered.isAccepted()) {
+      e->accept();
+      return;
+    }
+  }
+  TbifExecutiveFrame::contextMenuEvent(e);
 }
 
 void TbifExecutiveEditFrame::SetEditFrame(TgarCustomEditFrame* EditFrame) {

@@ -27,6 +27,16 @@ public:
   virtual void AdjustFrameInfo(TbifExctvFrameInfo& Info) = 0;
   virtual void SystemButtonsAsked() = 0;
 };
+// An edit frame on a page that follows the desktop's navigation menu (the agent client's).
+class TbifNavBarGroup;
+class IbifNavigationMenuClient {
+public:
+  virtual ~IbifNavigationMenuClient() = default;
+  // The control whose mouse-move handling also follows moves over the navigation menu.
+  virtual QWidget* GetNavigationMouseControl() = 0;
+  // The menu group that lists the page's menu actions.
+  virtual void SetNavigationMenuGroup(TbifNavBarGroup* Group) = 0;
+};
 class IbifDesktopToolbarFlags {
 public:
   virtual ~IbifDesktopToolbarFlags() = default;
@@ -58,6 +68,10 @@ public:
   uint8_t GetSystemButtons() override;
   uint16_t GetToolbarFlags() override;
   virtual QRect GetWorkRect() { return contentsRect(); }
+
+protected:
+  // The hosted edit frame is offered the popup request first.
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
   void EditFrameStateChanged(QObject* Sender);

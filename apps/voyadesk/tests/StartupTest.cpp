@@ -16,6 +16,7 @@
 #include "garDataGrid.h"
 #include "pulCodePage.h"
 #include "pulFormRender.h"
+#include "pulSerialize.h"
 
 namespace {
 
@@ -156,4 +157,67 @@ TEST(Startup, TheServersConnectionContextRetitlesTheProgramAfterConnecting) {
   App->Stop();
   // The next start takes the stand-in's own title again.
   SetConnectionContextText(StandInContext(Server.Port()), true);
+}
+
+TEST(Startup, AProgramSetToWorkOfflineEndsAtOnceWithoutTouchingItsConfiguration) {
+  QTemporaryDir Dir;
+  const QString Config = Dir.filePath("config");
+  QDir().mkpath(Config + "/voyadesk");
+  QFile Reg(Config + "/voyadesk/registry.reg");
+  ASSERT_TRUE(Reg.open(QIODevice::WriteOnly));
+  Reg.write("[Software\\Velmar\\voyadesk]\n\"WorkOffline\"=dword:00000001\n");
+  Reg.close();
+  const std::string Context = Dir.filePath("context.xml").toStdString();
+  QFile F(QString::fromStdString(Context));
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write(StandInContext(4243).c_str());
+  F.close();
+  QProcess P;
+  QProcessEnvironment E = ChildEnvironment();
+  E.insert("XDG_CONFIG_HOME", Config);
+  P.setProcessEnvironment(E);
+  P.start(QString::fromStdString(Program()), {QString::fromStdString("setcontext=" + Context)});
+  ASSERT_TRUE(P.waitForFinished(30000));
+  EXPECT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
+  EXPECT_FALSE(QFile::exists(Config + "/voyadesk/bifcnfg.xml"));
+}
+
+TEST(Startup, TheStartupHelperHandsTheLogInValuesFromItsInput) {
+  QProcess Bus;
+  Bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+  ASSERT_TRUE(Bus.waitForReadyRead(10000));
+  const QString Address = QString::fromUtf8(Bus.readLine()).trimmed();
+  TStandIn Server(Home());
+  QProcessEnvironment E = ChildEnvironment();
+  E.insert("DBUS_SESSION_BUS_ADDRESS", Address);
+  // The program learns the stand-in's connection first.
+  QTemporaryDir Dir;
+  const QString Context = Dir.filePath("context.xml");
+  QFile F(Context);
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write(StandInContext(Server.Port()).c_str());
+  F.close();
+  QProcess Merge;
+  Merge.setProcessEnvironment(E);
+  Merge.start(QString::fromStdString(Program()), {"setcontext=" + Context});
+  ASSERT_TRUE(Merge.waitForFinished(30000));
+  QProcess Client;
+  Client.setProcessEnvironment(E);
+  Client.start(QString::fromStdString(Program()), {"-automation"});
+  ASSERT_TRUE(Client.waitForStarted());
+  QProcess Helper;
+  Helper.setProcessEnvironment(E);
+  Helper.start(QString::fromStdString(BuildDir() + "/apps/voyadesk/voyadesk-startup"), {});
+  ASSERT_TRUE(Helper.waitForStarted());
+  for (const QString& S : Helper.arguments()) EXPECT_EQ(S.indexOf(QString::fromUtf8(TStandIn::Password)), -1);
+  Helper.write(("admin\n" + std::string(TStandIn::Password) + "\n" + StandInConnection() + "\n").c_str());
+  Helper.closeWriteChannel();
+  ASSERT_TRUE(Helper.waitForFinished(30000));
+  EXPECT_EQ(Helper.exitCode(), 0) << Helper.readAllStandardError().toStdString();
+  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("session opened"); })) << Server.Trace();
+  Client.terminate();
+  EXPECT_TRUE(Client.waitForFinished(30000));
+  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 5000)) << Server.Trace();
+  Bus.terminate();
+  Bus.waitForFinished();
 }

@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QStatusTipEvent>
 #include <QToolButton>
 
 #include "pulForms.h"
 #include <gtest/gtest.h>
 
+#include "bifAppEvents.h"
 #include "bifAutomation.h"
 #include "bifDesktopForm.h"
 #include "bifExctvFrame.h"
@@ -289,4 +292,48 @@ TEST_F(TDesktop, ClosingTheMainWindowBesideAnotherAsksAndNoHandsOverTheMainRole)
   EXPECT_TRUE(Second->IsMainDesktop());
   // A secondary window closes without a question once its views agree.
   EXPECT_TRUE(Second->Storage()->CloseAllFrames());
+}
+
+TEST_F(TDesktop, HintsOfActionsAndControlsShowInTheStatusBar) {
+  QStatusTipEvent Tip("Открыть в новом окне\nвторая строка");
+  QCoreApplication::sendEvent(Form, &Tip);
+  EXPECT_EQ(Form->bsHint->Caption(), "Открыть в новом окне вторая строка");
+  // An action's hint is its status tip.
+  EXPECT_EQ(Form->aNewWindow->statusTip().toStdString(), "Открыть в новом окне");
+}
+
+TEST(ApplicationEvents, AShortcutHookSwallowsItsKeyBeforeTheWindows) {
+  std::vector<TbifApplicationEvents::TShortcutHook> Hooks;
+  std::vector<int> Seen;
+  const int CtrlF5 = QKeyCombination(Qt::ControlModifier, Qt::Key_F5).toCombined();
+  const int CtrlF6 = QKeyCombination(Qt::ControlModifier, Qt::Key_F6).toCombined();
+  Hooks.push_back([&](int Key) {
+    Seen.push_back(Key);
+    return Key == CtrlF5;
+  });
+  TbifApplicationEvents Events(Hooks);
+  struct TKeys : QWidget {
+    int Presses = 0;
+    void keyPressEvent(QKeyEvent*) override { ++Presses; }
+  } Target;
+  // A key press sent by the program is offered to the shortcuts first, as a typed one is.
+  for (int Key : {Qt::Key_F5, Qt::Key_F6}) {
+    QKeyEvent Press(QEvent::KeyPress, Key, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&Target, &Press);
+  }
+  EXPECT_EQ(Seen, (std::vector<int>{CtrlF5, CtrlF6}));
+  EXPECT_EQ(Target.Presses, 1);  // only Ctrl+F6 reached the window
+}
+
+TEST(ApplicationEvents, ModalWindowsAreCountedFromFirstShownToLastHidden) {
+  std::vector<TbifApplicationEvents::TShortcutHook> Hooks;
+  TbifApplicationEvents Events(Hooks);
+  QWidget A, B;
+  for (QWidget* W : {&A, &B}) W->setWindowModality(Qt::ApplicationModal);
+  A.show();
+  B.show();
+  EXPECT_EQ(Events.ModalDepth(), 2);
+  B.hide();
+  A.hide();
+  EXPECT_EQ(Events.ModalDepth(), 0);
 }

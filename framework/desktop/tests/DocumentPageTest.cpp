@@ -1,12 +1,20 @@
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include "bifClientApplication.h"
 
 #include "bifDesktopForm.h"
 #include "bifExecEditFrame.h"
 #include "garAppFramework.h"
 #include "garWinAppFramework.h"
 #include "pulDialogs.h"
+#include "pulApplication.h"
 #include "pulForms.h"
+#include "pulSysUtils.h"
 
 namespace {
 
@@ -49,11 +57,37 @@ public:
   }
 };
 
+// A page's edit frame that takes popup requests and follows the navigation menu.
+class TMenuEditFrame : public TPageEditFrame, public IbifNavigationMenuClient {
+public:
+  explicit TMenuEditFrame(QWidget* Owner) : TPageEditFrame(Owner) {
+    Follower = new TFollower(this);
+    Follower->setGeometry(10, 10, 50, 50);
+  }
+  struct TFollower : QWidget {
+    using QWidget::QWidget;
+    int Moves = 0;
+    void mouseMoveEvent(QMouseEvent*) override { ++Moves; }
+  };
+  TFollower* Follower;
+  TbifNavBarGroup* Group = nullptr;
+  std::vector<QPoint> Popups;
+  QWidget* GetNavigationMouseControl() override { return Follower; }
+  void SetNavigationMenuGroup(TbifNavBarGroup* G) override { Group = G; }
+
+protected:
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    Popups.push_back(e->pos());
+    e->accept();
+  }
+};
+
 struct TPages : ::testing::Test {
   TgarWinApplicationFramework Fw;
   TbifDesktopForm* Form = nullptr;
   void SetUp() override {
     RegisterEditFrameClass<TPageEditFrame>("TPageEditFrame");
+    RegisterEditFrameClass<TMenuEditFrame>("TMenuEditFrame");
     TPageEditFrame::Log.clear();
     TPageEditFrame::Modified = TPageEditFrame::CloseRaises = false;
     TPageEditFrame::ApplyResult = true;
@@ -67,9 +101,9 @@ struct TPages : ::testing::Test {
     SetApplicationFrameworkAccessor(nullptr);
     WelcomeViewClassName() = "TbifWelcomeViewFrame";
   }
-  TbifExecutiveEditFrame* Open(bool AsEdit) {
+  TbifExecutiveEditFrame* Open(bool AsEdit, const char* Class = "TPageEditFrame") {
     IbifExecutiveFrame* Page = nullptr;
-    EXPECT_TRUE(EditDocumentInDesktopEx(Form, "TPageEditFrame", Variant(7), nullptr, nullptr, AsEdit, false, false,
+    EXPECT_TRUE(EditDocumentInDesktopEx(Form, Class, Variant(7), nullptr, nullptr, AsEdit, false, false,
                                         false, false, nullptr, nullptr, Page));
     return dynamic_cast<TbifExecutiveEditFrame*>(Page);
   }
@@ -127,4 +161,59 @@ TEST_F(TPages, ImpossibleModesFailBeforeAnyPage) {
                                          false, nullptr, nullptr, Page));
   EXPECT_EQ(Page, nullptr);
   EXPECT_EQ(Form->Storage()->Count(), 0);
+}
+
+TEST_F(TPages, ThePageOffersPopupsToItsEditFrameFirst) {
+  TbifExecutiveEditFrame* Page = Open(true, "TMenuEditFrame");
+  auto* Edit = dynamic_cast<TMenuEditFrame*>(Page->EditFrame());
+  ASSERT_NE(Edit, nullptr);
+  Edit->move(5, 7);
+  QContextMenuEvent E(QContextMenuEvent::Mouse, QPoint(20, 30), Page->mapToGlobal(QPoint(20, 30)));
+  QCoreApplication::sendEvent(Page, &E);
+  ASSERT_EQ(Edit->Popups.size(), 1u);
+  EXPECT_EQ(Edit->Popups[0], QPoint(15, 23));  // in the edit frame's own coordinates
+  EXPECT_TRUE(E.isAccepted());
+}
+
+TEST_F(TPages, APageThatFollowsTheMenuGetsItsGroupAndTheMouseMoves) {
+  Form->show();
+  TbifExecutiveEditFrame* Page = Open(true, "TMenuEditFrame");
+  auto* Edit = dynamic_cast<TMenuEditFrame*>(Page->EditFrame());
+  TbifNavBar* Menu = Form->bifNavBarFrame->nbMain;
+  QMouseEvent Move(QEvent::MouseMove, QPointF(3, 3), Menu->mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(Menu, &Move);
+  EXPECT_EQ(Edit->Follower->Moves, 1);
+  Form->SetFrameMenu(Form->alApplication, -1);
+  EXPECT_EQ(Edit->Group, Form->bifNavBarFrame->nbgActiveMenu);
+}
+
+TEST_F(TPages, EndingTheProgramAsksOpenDocumentsAndACancelKeepsItRunning) {
+  const int32_t Proc = AddTerminateProc(CanTerminateApplication);
+  Open(true);
+  TPageEditFrame::Modified = true;
+  std::string Asked;
+  const char* Answer = "Cancel";
+  SetModalFormTestHook([&](TpulForm& F) {
+    for (QLabel* L : F.findChildren<QLabel*>()) Asked += L->text().toStdString() + "|";
+    F.findChild<QAbstractButton*>(Answer)->click();
+  });
+  EXPECT_FALSE(TerminateApplication());
+  EXPECT_FALSE(ApplicationTerminated());
+  EXPECT_EQ(Form->Storage()->Count(), 1);
+  // Only the document asks: the end of the program was already agreed to.
+  EXPECT_NE(Asked.find("Сохранить изменения?"), std::string::npos) << Asked;
+  EXPECT_EQ(Asked.find("Завершить работу программы?"), std::string::npos) << Asked;
+  Answer = "No";
+  EXPECT_TRUE(TerminateApplication());
+  EXPECT_TRUE(ApplicationTerminated());
+  EXPECT_EQ(Form->Storage()->Count(), 0);
+  RemoveTerminateProc(Proc);
+  // The end was queued: the main loop ends at once.
+  QTimer Guard;
+  Guard.setSingleShot(true);
+  QObject::connect(&Guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  Guard.start(20000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  SetApplicationTerminated(false);
 }
