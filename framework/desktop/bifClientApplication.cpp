@@ -19,6 +19,7 @@
 #include "garDBCtrls.h"
 #include "garDBMLCtrls.h"
 #include "garDBExctvFrame.h"
+#include "garDesktopForm.h"
 #include "garDesktopData.h"
 #include "garFrameworkUI.h"
 #include "garLanguageManager.h"
@@ -231,7 +232,10 @@ void TbifClientApplication::Start(const std::u16string& UserAlias, const std::u1
   EndDesktopUpdate(true);
   if (ApplicationTerminated()) Abort();
   // 17-19.
-  CreateDesktop(nullptr, nullptr);
+  if (ClassicDesktopChosen())
+    OpenClassicDesktop(nullptr, nullptr);
+  else
+    CreateDesktop(nullptr, nullptr);
   Config.Save();
   CloseWaitForm();
   // 20.

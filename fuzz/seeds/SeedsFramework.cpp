@@ -13,6 +13,9 @@ void WriteFrameworkSeeds() {
             "</Top><Width>640</Width><Height>480</Height><WindowState>1</WindowState><Grid><Column Name=\"Имя\"/>"
             "</Grid></TgarApplicationEditDialog></Profile>\n");
   WriteSeed("fuzz_user_profile", "empty.xml", "<Profile/>");
+  WriteSeed("fuzz_desktop_profile", "section.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Desktop_Main><Left>10</Left><Top>20</Top><Width>900</Width><Height>600</Height><WindowState>1</WindowState><FavoritesVisible>true</FavoritesVisible><FavoritesWidth>150</FavoritesWidth><ApplicationsVisible>false</ApplicationsVisible><ApplicationsWidth>220</ApplicationsWidth><HideInaccessable>false</HideInaccessable><Favorites ActiveGroup=\"Работа\"><Group Caption=\"Работа\" IconType=\"0\"><Item GUID=\"{0F0F0F0F-0000-0000-0000-000000000002}\" Caption=\"Заявки\"/><Item GUID=\"{00000000-0000-0000-0000-000000000000}\"/></Group><Group Caption=\"Справочники\" IconType=\"1\"/></Favorites><CurrentAppItem>{0F0F0F0F-0000-0000-0000-000000000002}</CurrentAppItem></Desktop_Main>\n");
+  WriteSeed("fuzz_desktop_profile", "empty.xml", "<Desktop_Sub/>");
   const std::string Folder = (std::filesystem::temp_directory_path() / "voya-seed-cache").string();
   {
     TpulFileCache Cache(Folder, 1 << 20, clMax);

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "TestServer.h"
 #include "bifClientApplication.h"
@@ -13,6 +15,7 @@
 #include "garConfiguration.h"
 #include "garConnectionList.h"
 #include "garDBExctvFrame.h"
+#include "garDesktopForm.h"
 #include "garDataGrid.h"
 #include "pulCodePage.h"
 #include "pulFormRender.h"
@@ -220,4 +223,41 @@ TEST(Startup, TheStartupHelperHandsTheLogInValuesFromItsInput) {
   EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 5000)) << Server.Trace();
   Bus.terminate();
   Bus.waitForFinished();
+}
+
+TEST(Startup, TheClassicDesktopOpensAfterLogInWhenTheSettingChoosesIt) {
+  QTemporaryDir Dir;
+  const QString Reg = Dir.filePath("registry.reg");
+  QFile F(Reg);
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write("[Software\\Velmar\\voyadesk]\n\"ClassicDesktop\"=dword:00000001\n");
+  F.close();
+  SetRegistryFileName(HKEY_CURRENT_USER, Reg.toStdString());
+  TStandIn Server(Home());
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  SetRegistryFileName(HKEY_CURRENT_USER, "");
+  ASSERT_TRUE(App->Started());
+  EXPECT_TRUE(GetDesktopForms().empty());
+  ASSERT_EQ(GetClassicDesktops().size(), 1u);
+  TgarDesktopForm* D = GetClassicDesktops()[0];
+  EXPECT_TRUE(D->isVisible());
+  // The server's reference lists are in the applications tree; one opens over the server's rows.
+  TgarApplicationItem* Hotels = nullptr;
+  for (QTreeWidgetItemIterator It(D->tvApplications); *It; ++It)
+    if ((*It)->text(0) == QString::fromUtf8("Отели")) Hotels = TgarDesktopForm::NodeItem(*It);
+  ASSERT_NE(Hotels, nullptr);
+  ASSERT_TRUE(D->SelectNode(D->FindNode(Hotels)));
+  auto* View = dynamic_cast<TgarProviderViewFrame*>(D->CurrentFrame());
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(WaitUntil([&] {
+    return !View->Grid->Levels().empty() && View->DataSet()->Active() && View->DataSet()->RecordCount() == 3;
+  }));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "ClassicDesktopHotels").empty());
+  App->Stop();
+  EXPECT_TRUE(GetClassicDesktops().empty());
+  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 5000)) << Server.Trace();
 }
