@@ -204,10 +204,7 @@ TEST(Startup, TheStartupHelperHandsTheLogInValuesFromItsInput) {
   Merge.setProcessEnvironment(E);
   Merge.start(QString::fromStdString(Program()), {"setcontext=" + Context});
   ASSERT_TRUE(Merge.waitForFinished(30000));
-  QProcess Client;
-  Client.setProcessEnvironment(E);
-  Client.start(QString::fromStdString(Program()), {"-automation"});
-  ASSERT_TRUE(Client.waitForStarted());
+  // The helper starts first: it waits until the program is on the bus.
   QProcess Helper;
   Helper.setProcessEnvironment(E);
   Helper.start(QString::fromStdString(BuildDir() + "/apps/voyadesk/voyadesk-startup"), {});
@@ -215,7 +212,11 @@ TEST(Startup, TheStartupHelperHandsTheLogInValuesFromItsInput) {
   for (const QString& S : Helper.arguments()) EXPECT_EQ(S.indexOf(QString::fromUtf8(TStandIn::Password)), -1);
   Helper.write(("admin\n" + std::string(TStandIn::Password) + "\n" + StandInConnection() + "\n").c_str());
   Helper.closeWriteChannel();
-  ASSERT_TRUE(Helper.waitForFinished(30000));
+  QProcess Client;
+  Client.setProcessEnvironment(E);
+  Client.start(QString::fromStdString(Program()), {"-automation"});
+  ASSERT_TRUE(Client.waitForStarted());
+  ASSERT_TRUE(Helper.waitForFinished(90000));
   EXPECT_EQ(Helper.exitCode(), 0) << Helper.readAllStandardError().toStdString();
   EXPECT_TRUE(WaitUntil([&] { return Server.Traced("session opened"); })) << Server.Trace();
   Client.terminate();
