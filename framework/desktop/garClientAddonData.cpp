@@ -200,9 +200,8 @@ const TProviderView ProviderViews[] = {
      {{"id", "Код"}, {"name", "Название"}, {"schedule", "Расписание"}, {"active", "Активно"}}},
     {"TgarLogObjectViewFrame", "AS_LogObject_View", {{"objectname", "Объект"}, {"enabled", "Запись включена"}}},
     {"TgarTransactionLogViewFrame", "AS_TransactionLog_View",
-     {{"id", "Номер"}, {"objectname", "Объект"}, {"recordkey", "Запись"}, {"operation", "Код операции"},
-      {"changetime", "Время (UTC)"}, {"username", "Пользователь"}, {"changes", "Изменения"},
-      {"operationname", "Операция"}}},
+     {{"changetime", "Время (UTC)"}, {"username", "Пользователь"}, {"operationname", "Операция"},
+      {"objectname", "Объект"}, {"recordkey", "Запись"}, {"changes", "Изменения"}}},
 };
 
 // The change log's actions are for users with its rights; without the data module (no session)

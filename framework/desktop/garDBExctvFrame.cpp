@@ -193,9 +193,19 @@ void TgarProviderViewFrame::DoOpen() {
   if (DesktopConnectionBrokerHook()) D->SetConnectionBroker(DesktopConnectionBrokerHook()());
   D->SetProviderName(GetProviderNameOfView());
   DataFrame->SetCaption(GetCaption());
-  if (OpenData())
+  if (OpenData() && !FieldCaptions.empty()) {
+    // The captioned fields in their order; the provider's other fields stay out of sight.
+    for (const auto& F : D->Fields()) F->SetVisible(false);
+    int Index = 0;
     for (const auto& [Field, Caption] : FieldCaptions)
-      if (TField* F = D->FindField(Field)) F->SetDisplayLabel(Caption);
+      if (TField* F = D->FindField(Field)) {
+        F->SetDisplayLabel(Caption);
+        F->SetVisible(true);
+        F->SetIndex(Index++);
+        // Unbounded texts of the server would take the widest column each.
+        if (F->DisplayWidth() > 24) F->SetDisplayWidth(24);
+      }
+  }
   if (DataFrame->GetActive() && Grid->Levels().empty()) {
     TgarDataGridLevel* L = Grid->AddLevel();
     L->SetDataFrame(DataFrame.get());

@@ -90,7 +90,7 @@ public:
   // The document items of the bar: open, edit, delete, actions, refresh.
   uint16_t GetToolbarFlags() override { return 129; }
   void DoOpen() override;
-  // Captions of the provider's fields ("name" -> "Название").
+  // Captions of the provider's fields shown, in their order ("name" -> "Название"); none: all.
   std::vector<std::pair<std::string, std::string>> FieldCaptions;
 
 private:

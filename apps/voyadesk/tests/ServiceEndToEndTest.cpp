@@ -65,6 +65,10 @@ TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
   ASSERT_NE(View, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 3; }));
   EXPECT_FALSE(View->IsChangeLogEnabled());
+  // The view's service menu ("Сервис") joins the document bar.
+  EXPECT_TRUE(D->bsiService->Visible());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "DesktopServiceMenu").empty());
 
   TDialogScript Script;
   // The view's service menu holds the log's actions; without the log's rights the menu keeps
@@ -115,7 +119,7 @@ TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
   Data->Last();
   ASSERT_TRUE(View->DataFrame->Delete());
   EXPECT_EQ(Data->RecordCount(), 2);
-  if (Data->ChangeCount() > 0) EXPECT_EQ(Data->ApplyUpdates(0), 0);
+  EXPECT_EQ(Data->ApplyUpdates(0), 0);
   View->ExecuteAction(ServiceAction(View, "aLogDeleted"));
   Log = OpenChangeLog();
   ASSERT_NE(Log, nullptr);
@@ -126,6 +130,17 @@ TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
   EXPECT_EQ(Rows->FieldByName("operationname")->AsString(), "Удаление");
   Log->close();
   QApplication::processEvents();
+
+  // The administrator's view of the whole log.
+  TbifNavBarItem* LogItem = NavItem(D, "Просмотр журнала изменений");
+  ASSERT_NE(LogItem, nullptr);
+  LogItem->click();
+  auto* LogView = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(LogView, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return LogView->DataSet()->Active() && !LogView->Grid->Levels().empty(); }));
+  EXPECT_EQ(LogView->DataSet()->RecordCount(), 2);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "DesktopTransactionLog").empty());
 
   // The connection settings: a confirmed dialog takes effect at the next start.
   Script.Answers = {{"TgarConnectDialog", {}, {}, "bOk", nullptr}, {"MessageForm", {}, {}, "OK", nullptr}};
