@@ -8,6 +8,7 @@
 #include "garClientApplication.h"
 #include "garClientDm.h"
 #include "garDBExctvFrame.h"
+#include "garDesktopForm.h"
 #include "garDsnapSessionData.h"
 #include "garForms.h"
 #include "garWinAppFramework.h"
@@ -243,9 +244,9 @@ void AddChangeLogActions(TpulActionList* List, bool WithSaveToFile) {
   };
 }
 
-std::function<TgarCustomExecutiveFrame*(QWidget* Form)>& ClassicDesktopFrameHook() {
-  static std::function<TgarCustomExecutiveFrame*(QWidget*)> Hook;
-  return Hook;
+TgarCustomExecutiveFrame* ActiveClassicDesktopFrame() {
+  auto* D = dynamic_cast<TgarDesktopForm*>(QApplication::activeWindow());
+  return D ? D->CurrentFrame() : nullptr;
 }
 
 // ---- TgarClientAddonData --------------------------------------------------------------------------
@@ -374,12 +375,12 @@ void TgarClientAddonData::aChangePasswordExecute() {
 }
 
 void TgarClientAddonData::aMergeRowsUpdate(TpulCustomAction* Action) {
-  TgarCustomExecutiveFrame* F = ClassicDesktopFrameHook() ? ClassicDesktopFrameHook()(QApplication::activeWindow()) : nullptr;
+  TgarCustomExecutiveFrame* F = ActiveClassicDesktopFrame();
   Action->setEnabled(F && F->CanMergeRows());
 }
 
 void TgarClientAddonData::aMergeRowsExecute() {
-  TgarCustomExecutiveFrame* F = ClassicDesktopFrameHook() ? ClassicDesktopFrameHook()(QApplication::activeWindow()) : nullptr;
+  TgarCustomExecutiveFrame* F = ActiveClassicDesktopFrame();
   if (F && F->CanMergeRows()) F->MergeRows();
 }
 

@@ -4,7 +4,6 @@
 // every session open and freed at its close.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,9 +62,9 @@ TgarClientAddonData* ClientAddonData();
 // them, and the list disables them for users without the rights of the change log.
 void AddChangeLogActions(TpulActionList* List, bool WithSaveToFile);
 
-// The current view of the classic desktop when Form is one (the merge action works only there);
-// the classic desktop installs it, null without one.
-std::function<TgarCustomExecutiveFrame*(QWidget* Form)>& ClassicDesktopFrameHook();
+// The current view of the active window when that is a classic desktop (only there can records
+// be merged); null otherwise.
+TgarCustomExecutiveFrame* ActiveClassicDesktopFrame();
 
 // The module's start-up: registers the data module as a permanent component of every session,
 // the administration views over the server's providers and the change log's viewer; Finalize

@@ -13,6 +13,8 @@
 #include "garCtrls.h"
 #include "garDBExctvFrame.h"
 #include "garDesktopData.h"
+#include "garDesktopForm.h"
+#include "pulClassRegistry.h"
 #include "garWinAppFramework.h"
 #include "pulConnectionBroker.h"
 #include "pulControls.h"
@@ -126,14 +128,34 @@ TEST_F(TServiceModule, RightsShowThePasswordAndMergeActionsAndEnableTheChangeLog
   // Merging works only on a classic desktop whose current view can merge.
   D.aMergeRows->Update();
   EXPECT_FALSE(D.aMergeRows->isEnabled());
-  TMergeView View;
-  ClassicDesktopFrameHook() = [&View](QWidget*) { return &View; };
+  RegisterClass<TMergeView, QWidget, QWidget>("TMergeView");
+  TComponent Module;
+  auto* M = new TgarWinApplicationModule(&Module);
+  M->SetName("amMerge");
+  auto* Folder = new TgarApplicationFolder(&Module);
+  Folder->SetName("afMerge");
+  Folder->SetCaption("Справочники");
+  Folder->SetParentItem(M);
+  auto* E = new TgarApplicationExecutive(&Module);
+  E->SetName("aeMerge");
+  E->SetCaption("Города");
+  E->SetExecutiveFrame("TMergeView");
+  E->SetParentItem(Folder);
+  M->AttachToTree(&Fw, nullptr);
+  TgarDesktopForm* Classic = OpenClassicDesktop(nullptr, nullptr);
+  ASSERT_TRUE(Classic->SelectNode(Classic->FindNode(E)));
+  auto* View = dynamic_cast<TMergeView*>(Classic->CurrentFrame());
+  ASSERT_NE(View, nullptr);
+  QApplication::setActiveWindow(Classic);
   D.aMergeRows->Update();
   EXPECT_FALSE(D.aMergeRows->isEnabled());
-  View.Can = true;
+  View->Can = true;
   D.aMergeRows->Update();
   EXPECT_TRUE(D.aMergeRows->isEnabled());
-  ClassicDesktopFrameHook() = nullptr;
+  delete Classic;
+  D.aMergeRows->Update();
+  EXPECT_FALSE(D.aMergeRows->isEnabled());
+  UnregisterClassFactory("TMergeView");
 }
 
 TEST(ChangeLogOfViews, ThePartsOfAViewsChangeLogGoToTheSessionsServices) {
