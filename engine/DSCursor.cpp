@@ -25,6 +25,37 @@ struct TRecPos {
   int32_t Pos;
 };
 
+// The first 16 bytes of a binary key as a view key (zero-padded).
+TDSViewKey PackViewKey(const uint8_t* Key, size_t Len) {
+  TDSViewKey k;
+  for (size_t i = 0; i < 8; ++i) k.Hi = (k.Hi << 8) | (i < Len ? Key[i] : 0);
+  for (size_t i = 8; i < 16; ++i) k.Lo = (k.Lo << 8) | (i < Len ? Key[i] : 0);
+  return k;
+}
+
+// The view key of a record under an index; false for a value that has no binary key.
+bool ViewKeyOf(const TDSBase& Store, const DSIDXDesc& Desc, const uint8_t* Rec, TDSViewKey& Key) {
+  thread_local std::vector<uint8_t> buf;
+  buf.clear();
+  if (!Store.AppendSortKey(Desc, Rec, buf)) return false;
+  Key = PackViewKey(buf.data(), buf.size());
+  return true;
+}
+
+// Whether every key field of the index has a binary key (the types AppendSortKey writes).
+bool KeysCoverIndex(const TDSBase& Store, const DSIDXDesc& Desc) {
+  for (int32_t i = 0; i < Desc.iFields && i < int32_t(dsMaxKeyFields); ++i) {
+    const int32_t f = Desc.iKeyFields[i];
+    if (f < 1 || f > int32_t(Store.FieldCount())) return false;
+    switch (uint32_t(Store.Field(uint32_t(f)).iFldType)) {
+      case fldZSTRING: case fldDATE: case fldINT32: case fldTIME: case fldINT16: case fldUINT16: case fldUINT32:
+      case fldINT64: case fldUINT64: case fldBOOL: case fldFLOAT: case fldFLOATIEEE: case fldTIMESTAMP: break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 TDSCursor::TDSCursor(uint32_t Kind) : FKind(Kind) {
@@ -62,6 +93,8 @@ void TDSCursor::BindInternal(TDSBase* Store, const DSIDXDesc& Desc) {
   FIndex = Desc;
   FDefaultOrder = false;
   FChangeIndex = false;
+  // An index's own view keeps its key prefixes, for the searches of inserts and key lookups.
+  FKeyed = FKind == ckIndex && KeysCoverIndex(*Store, Desc);
   RebuildView(false, true);
 }
 
@@ -256,7 +289,8 @@ struct TKeyItem {
   int32_t Pos;
 };
 
-bool SortByKeys(const TDSBase& Store, const DSIDXDesc& Desc, TDSViewVector& View) {
+// Keys, when asked for, receives the view keys in the sorted order.
+bool SortByKeys(const TDSBase& Store, const DSIDXDesc& Desc, TDSViewVector& View, TDSViewKeys* Keys) {
   const auto& recs = Store.Records();
   // Scratch kept per thread: a sort of a large view then touches no fresh pages.
   thread_local std::vector<uint8_t, THugePageAllocator<uint8_t>> arena;
@@ -295,6 +329,10 @@ bool SortByKeys(const TDSBase& Store, const DSIDXDesc& Desc, TDSViewVector& View
     return c ? c < 0 : la < lb;
   });
   for (size_t i = 0; i < items.size(); ++i) View[i] = items[i].Pos;
+  if (Keys) {
+    Keys->resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) (*Keys)[i] = {items[i].Prefix, items[i].Prefix2};
+  }
   // Very large scratch is not kept.
   if (arena.capacity() > (size_t(256) << 20)) decltype(arena)().swap(arena);
   if (items.capacity() > (size_t(16) << 20)) decltype(items)().swap(items);
@@ -303,8 +341,9 @@ bool SortByKeys(const TDSBase& Store, const DSIDXDesc& Desc, TDSViewVector& View
 
 }  // namespace
 
-void TDSCursor::SortView(TDSViewVector& View, bool InIdOrder) {
+void TDSCursor::SortView(TDSViewVector& View, bool InIdOrder, TDSViewKeys* Keys) {
   const auto& recs = FBase->Records();
+  if (Keys) Keys->clear();
   bool sorted = false;
   if (!Indexed() && InIdOrder) {
     sorted = true;
@@ -313,7 +352,7 @@ void TDSCursor::SortView(TDSViewVector& View, bool InIdOrder) {
     sorted = std::is_sorted(View.begin(), View.end(),
                             [&](int32_t a, int32_t b) { return TDSBase::RecId(recs[a]) < TDSBase::RecId(recs[b]); });
   } else if (View.size() > 64) {
-    sorted = SortByKeys(*FBase, FIndex, View);
+    sorted = SortByKeys(*FBase, FIndex, View, Keys);
   }
   if (!sorted) {
     std::vector<TRecPos> items;
@@ -337,6 +376,14 @@ void TDSCursor::SortView(TDSViewVector& View, bool InIdOrder) {
       if (FBase->CompareRecords(&FIndex, 0, recs[View[i - 1]], recs[View[i]], false, false) == 0) {
         FInvalid = true;
         FBase->SetDuplicateKey(true);
+        break;
+      }
+  }
+  if (Keys && Keys->size() != View.size()) {
+    Keys->resize(View.size());
+    for (size_t i = 0; i < View.size(); ++i)
+      if (!ViewKeyOf(*FBase, FIndex, recs[View[i]], (*Keys)[i])) {
+        Keys->clear();
         break;
       }
   }
@@ -396,8 +443,14 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
       for (int32_t p = 0; p < int32_t(recs.size()); ++p)
         if (PassesTests(recs[p])) view.push_back(p);
     }
-    SortView(view, inIdOrder);
-    FView.Assign(std::move(view));
+    if (FKeyed) {
+      TDSViewKeys keys;
+      SortView(view, inIdOrder, &keys);
+      FView.Assign(std::move(view), std::move(keys));
+    } else {
+      SortView(view, inIdOrder);
+      FView.Assign(std::move(view));
+    }
   }
   if (KeepPosition) RestorePosition(saved);
   else FPos = -1;
@@ -504,10 +557,18 @@ int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {
     const uint8_t* rec = recs[size_t(RecPos)];
     // (Entries past the list's end, of a removal the view has not yet been told of, count as after.)
     const size_t n = recs.size();
-    const size_t lo = FView.PartitionPoint(
-        [&](int32_t p) { return size_t(p) < n && CompareViewRecords(recs[size_t(p)], rec) < 0; }, recs.data(), n);
-    const size_t hi = FView.PartitionPoint(
-        [&](int32_t p) { return size_t(p) < n && CompareViewRecords(rec, recs[size_t(p)]) >= 0; }, recs.data(), n);
+    auto before = [&](int32_t p) { return size_t(p) < n && CompareViewRecords(recs[size_t(p)], rec) < 0; };
+    auto notAfter = [&](int32_t p) { return size_t(p) < n && CompareViewRecords(rec, recs[size_t(p)]) >= 0; };
+    size_t lo, hi;
+    TDSViewKey key;
+    if (FView.HasKeys() && ViewKeyOf(*FBase, FIndex, rec, key)) {
+      auto order = [&](const TDSViewKey& e) { return e < key ? -1 : key < e ? 1 : 0; };
+      lo = FView.PartitionPointByKeys(order, before);
+      hi = FView.PartitionPointByKeys(order, notAfter);
+    } else {
+      lo = FView.PartitionPoint(before, recs.data(), n);
+      hi = FView.PartitionPoint(notAfter, recs.data(), n);
+    }
     for (size_t i = lo; i < hi; ++i)
       if (FView[i] == RecPos) return int32_t(i);
   }
@@ -537,18 +598,24 @@ void TDSCursor::InsertSorted(int32_t RecPos) {
   // change first, and this view, a subset of the index's, is equal to it when it has one entry
   // less now).
   int32_t at;
+  TDSViewKey key;
+  const bool keyed = FKeyed && FView.HasKeys() && ViewKeyOf(*FBase, FIndex, rec, key);
   if (oldSize == 0 || CompareViewRecords(rec, recs[size_t(FView[size_t(oldSize - 1)])]) >= 0) {
     at = oldSize;
   } else if (FIndexCursor && FIndexCursor != this && FKind != ckIndex && Indexed() && !FIndexCursor->FInvalid &&
              FIndexCursor->FLastInsertPos == RecPos && FIndexCursor->FView.size() == size_t(oldSize) + 1 &&
              SameOrderAs(FIndexCursor->FIndex)) {
     at = FIndexCursor->FLastInsertAt;
+  } else if (keyed) {
+    at = int32_t(FView.PartitionPointByKeys([&](const TDSViewKey& e) { return e < key ? -1 : key < e ? 1 : 0; },
+                                            [&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }));
   } else {
     at = int32_t(FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }, recs.data(), recs.size()));
   }
   FLastInsertPos = RecPos;
   FLastInsertAt = at;
-  FView.Insert(size_t(at), RecPos);
+  if (keyed || (FKeyed && oldSize == 0 && ViewKeyOf(*FBase, FIndex, rec, key))) FView.Insert(size_t(at), RecPos, key);
+  else FView.Insert(size_t(at), RecPos);
   ResetAggregates();
   if (FPos >= oldSize) FPos = oldSize + 1;
   else if (at < FPos) ++FPos;
@@ -702,11 +769,37 @@ void TDSCursor::CheckIndex(bool ForWrite) const {
   }
 }
 
+bool TDSCursor::SearchKeyOf(const uint8_t* Key, uint32_t FieldCount, bool RecIdFlag, TSearchKeyBytes& Out) const {
+  const uint32_t all = uint32_t(FIndex.iFields);
+  const uint32_t n = FieldCount == 0 || FieldCount > all ? all : FieldCount;
+  // A search that ends with the record id after fewer than all fields has no key of its own.
+  if (RecIdFlag && n < all) return false;
+  DSIDXDesc d = FIndex;
+  d.iFields = int32_t(n);
+  thread_local std::vector<uint8_t> buf;
+  buf.clear();
+  if (!FBase->AppendSortKey(d, Key, buf)) return false;
+  if (!RecIdFlag) buf.resize(buf.size() - 4);  // the key buffer's record id is not searched
+  const size_t m = std::min<size_t>(buf.size(), 16);
+  uint8_t ones[16];
+  std::memset(ones, 0xFF, m);
+  Out.Bytes = PackViewKey(buf.data(), m);
+  Out.Mask = PackViewKey(ones, m);
+  Out.Whole = buf.size() <= 16;
+  return true;
+}
+
 int32_t TDSCursor::KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* Key, uint32_t FieldCount,
                              bool RecIdFlag) const {
   const auto& recs = FBase->Records();
   const DSIDXDesc* d = Indexed() || FKind == ckIndex ? &FIndex : nullptr;
   bool skipLink = FKind != ckIndex && FBase->LinkField() != 0;
+  // A view that holds the same records as its index's (no filter, range or master has left any
+  // out) is searched in the index's view, which keeps key prefixes.
+  if (Start <= 0 && FKind != ckIndex && Indexed() && !skipLink && FIndexCursor && FIndexCursor != this &&
+      !FIndexCursor->FInvalid && FIndexCursor->FView.HasKeys() && FIndexCursor->FView.size() == FView.size() &&
+      SameOrderAs(FIndexCursor->FIndex))
+    return FIndexCursor->KeySearch(SearchKind, 0, Key, FieldCount, RecIdFlag);
   auto cmp = [&](int32_t p) { return FBase->CompareRecords(d, FieldCount, recs[p], Key, skipLink, RecIdFlag); };
   int32_t lo = Start < 0 ? 0 : Start, hi = int32_t(FView.size());
   bool strict = SearchKind == keySEARCHGT;
@@ -715,7 +808,23 @@ int32_t TDSCursor::KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* 
     int c = cmp(p);
     return c < 0 || (strict && c == 0);
   };
-  if (lo == 0) {
+  TSearchKeyBytes key;
+  if (lo == 0 && FKind == ckIndex && FView.HasKeys() && SearchKeyOf(Key, FieldCount, RecIdFlag, key)) {
+    // Bytes that settle the comparison settle the search without reading the record; so does an
+    // equal key that has no bytes beyond them (each field's binary key ends itself).
+    lo = int32_t(FView.PartitionPointByKeys(
+        [&](const TDSViewKey& e) {
+          const int c = key.Order(e);
+          return c != 0 || !key.Whole ? c : strict ? -1 : 1;
+        },
+        below));
+    if (lo >= int32_t(FView.size())) return -1;
+    if (SearchKind != keySEARCHEQ) return lo;
+    const int c = key.Order(FView.KeyAt(size_t(lo)));
+    if (c != 0) return -1;
+    if (key.Whole) return lo;
+    return cmp(FView[lo]) != 0 ? -1 : lo;
+  } else if (lo == 0) {
     lo = int32_t(FView.PartitionPoint(below, recs.data(), recs.size()));
   } else {
     while (lo < hi) {

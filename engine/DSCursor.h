@@ -148,11 +148,25 @@ private:
   void SwitchIndex(int32_t IndexPos, TDSCursor* IndexCursor);
   // Sorts the entries of a view being built (this cursor's order), then checks a unique index.
   // InIdOrder: the entries are known to stand in record-id order.
-  void SortView(TDSViewVector& View, bool InIdOrder = false);
+  // Keys, when given, receives the view keys of the sorted entries (left empty when a value has none).
+  void SortView(TDSViewVector& View, bool InIdOrder = false, TDSViewKeys* Keys = nullptr);
   // Kind 0: the expression filter just set, 1: the callback filter.
   void ApplyNewFilter(bool KeepPosition, uint32_t Kind);
   void ClearFilters();
   int32_t ViewIndexOfRecPos(int32_t RecPos) const;
+  // A searched key's first bytes (at most 16), with the mask of the bytes it has: a view entry
+  // whose masked key differs from them lies on that side of the key, whatever its further fields
+  // (each field's binary key ends itself). False when the search has no such key.
+  struct TSearchKeyBytes {
+    TDSViewKey Bytes, Mask;
+    bool Whole = false;  // the key has no more bytes: equal bytes are an equal key
+    // Below 0: the entry lies before the key; above 0: after it; 0: equal, or not known (!Whole).
+    int Order(const TDSViewKey& Entry) const {
+      const TDSViewKey masked{Entry.Hi & Mask.Hi, Entry.Lo & Mask.Lo};
+      return masked < Bytes ? -1 : Bytes < masked ? 1 : 0;
+    }
+  };
+  bool SearchKeyOf(const uint8_t* Key, uint32_t FieldCount, bool RecIdFlag, TSearchKeyBytes& Out) const;
   // Bounds, within the index cursor's view, of the entries this cursor's master link and range can
   // pass (the whole view when the orders differ).
   std::pair<size_t, size_t> IndexRun() const;
@@ -164,6 +178,7 @@ private:
   uint32_t FId = 0;
   uint32_t FKind;
   TDSViewSeq FView;
+  bool FKeyed = false;  // the view keeps key prefixes (an index's own cursor on keyable fields)
   int32_t FPos = -1;
   bool FNoCurrent = false;
   bool FPosLost = false;

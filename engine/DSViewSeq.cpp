@@ -9,6 +9,9 @@ constexpr size_t FlatBelow = TDSViewSeq::BlockSize / 2;
 
 void TDSViewSeq::clear() {
   TDSViewVector().swap(FData);
+  TDSViewKeys().swap(FKeys);
+  TDSViewKeys().swap(FSummary);
+  FFirstKeys.clear();
   FOrder.clear();
   FCount.clear();
   FStart.clear();
@@ -25,35 +28,65 @@ uint32_t TDSViewSeq::NewChunk() {
   }
   const uint32_t id = uint32_t(FData.size() / BlockSize);
   FData.resize(FData.size() + BlockSize);
+  if (FKeyed) {
+    FKeys.resize(FData.size());
+    FSummary.resize(FData.size() / SummaryStep);
+  }
   return id;
 }
 
-void TDSViewSeq::ToChunks() {
-  // The array becomes its own chunks, three quarters full, so that inserts find room.
+void TDSViewSeq::ToChunks(size_t Fill) {
+  // The array becomes its own chunks, filled so far.
   TDSViewVector flat;
   flat.swap(FData);
-  const size_t fill = BlockSize * 3 / 4;
+  TDSViewKeys flatKeys;
+  flatKeys.swap(FKeys);
+  const size_t fill = std::clamp<size_t>(Fill, 1, BlockSize);
   const size_t chunks = (FSize + fill - 1) / fill;
   FData.resize(chunks * BlockSize);
+  if (FKeyed) {
+    FKeys.resize(chunks * BlockSize);
+    FSummary.assign(chunks * SummaryPerChunk, TDSViewKey{});
+    FFirstKeys.assign(chunks, TDSViewKey{});
+  }
   FOrder.clear();
   FCount.clear();
   FStart.clear();
   for (size_t k = 0; k < chunks; ++k) {
     const size_t first = k * fill, n = std::min(fill, FSize - first);
     std::memcpy(&FData[k * BlockSize], &flat[first], n * sizeof(int32_t));
+    if (FKeyed) std::memcpy(&FKeys[k * BlockSize], &flatKeys[first], n * sizeof(TDSViewKey));
     FOrder.push_back(uint32_t(k));
     FCount.push_back(uint32_t(n));
     FStart.push_back(first);
+    if (FKeyed) RefreshSummary(k, 0);
   }
   FLast = 0;
 }
 
+void TDSViewSeq::RefreshSummary(size_t C, size_t From) {
+  const size_t slot = FOrder[C];
+  const TDSViewKey* keys = &FKeys[slot * BlockSize];
+  TDSViewKey* summary = &FSummary[slot * SummaryPerChunk];
+  for (size_t j = (From + SummaryStep - 1) / SummaryStep; j * SummaryStep < FCount[C]; ++j)
+    summary[j] = keys[j * SummaryStep];
+  if (FCount[C] > 0) FFirstKeys[C] = keys[0];
+}
+
 void TDSViewSeq::ToFlat() {
   TDSViewVector v = ToVector();
+  if (FKeyed) {
+    TDSViewKeys k(FSize);
+    for (size_t c = 0; c < FOrder.size(); ++c)
+      std::memcpy(&k[FStart[c]], &FKeys[FOrder[c] * BlockSize], FCount[c] * sizeof(TDSViewKey));
+    FKeys = std::move(k);
+  }
   FOrder.clear();
   FCount.clear();
   FStart.clear();
   FFreeChunks.clear();
+  TDSViewKeys().swap(FSummary);
+  FFirstKeys.clear();
   FData = std::move(v);
   FLast = 0;
 }
@@ -67,6 +100,7 @@ TDSViewVector TDSViewSeq::ToVector() const {
 }
 
 void TDSViewSeq::Assign(TDSViewVector Entries) {
+  DropKeys();
   FOrder.clear();
   FCount.clear();
   FStart.clear();
@@ -74,6 +108,26 @@ void TDSViewSeq::Assign(TDSViewVector Entries) {
   FSize = Entries.size();
   FData = std::move(Entries);
   FLast = 0;
+}
+
+void TDSViewSeq::Assign(TDSViewVector Entries, TDSViewKeys Keys) {
+  if (Keys.size() != Entries.size()) {
+    Assign(std::move(Entries));
+    return;
+  }
+  Assign(std::move(Entries));
+  FKeys = std::move(Keys);
+  FKeyed = true;
+  // A large keyed view searches by its chunks' summaries.
+  if (FSize > BlockSize) ToChunks();
+}
+
+void TDSViewSeq::DropKeys() {
+  if (!FKeyed) return;
+  FKeyed = false;
+  TDSViewKeys().swap(FKeys);
+  TDSViewKeys().swap(FSummary);
+  FFirstKeys.clear();
 }
 
 void TDSViewSeq::LowerAbove(int32_t Position) {
@@ -90,6 +144,7 @@ void TDSViewSeq::LowerAbove(int32_t Position) {
 }
 
 void TDSViewSeq::push_back(int32_t Value) {
+  DropKeys();
   if (FOrder.empty()) {
     if (FData.size() > FSize) FData.resize(FSize);
     FData.push_back(Value);
@@ -108,10 +163,16 @@ size_t TDSViewSeq::ChunkForInsert(size_t& Index) {
     const uint32_t id = NewChunk();
     const uint32_t half = uint32_t(BlockSize / 2);
     std::memcpy(&FData[size_t(id) * BlockSize], &FData[FOrder[c] * BlockSize + half], half * sizeof(int32_t));
+    if (FKeyed)
+      std::memcpy(&FKeys[size_t(id) * BlockSize], &FKeys[FOrder[c] * BlockSize + half], half * sizeof(TDSViewKey));
     FOrder.insert(FOrder.begin() + std::ptrdiff_t(c + 1), id);
     FCount.insert(FCount.begin() + std::ptrdiff_t(c + 1), half);
     FStart.insert(FStart.begin() + std::ptrdiff_t(c + 1), FStart[c] + half);
     FCount[c] = half;
+    if (FKeyed) {
+      FFirstKeys.insert(FFirstKeys.begin() + std::ptrdiff_t(c + 1), TDSViewKey{});
+      RefreshSummary(c + 1, 0);
+    }
     if (Index - FStart[c] > half) ++c;
   }
   Index -= FStart[c];
@@ -119,11 +180,28 @@ size_t TDSViewSeq::ChunkForInsert(size_t& Index) {
 }
 
 void TDSViewSeq::Insert(size_t Index, int32_t Value) {
+  DropKeys();
+  InsertEntry(Index, Value, nullptr);
+}
+
+void TDSViewSeq::Insert(size_t Index, int32_t Value, const TDSViewKey& Key) {
+  if (FSize == 0 && !FKeyed) {
+    clear();
+    FKeyed = true;
+  }
+  InsertEntry(Index, Value, FKeyed ? &Key : nullptr);
+}
+
+void TDSViewSeq::InsertEntry(size_t Index, int32_t Value, const TDSViewKey* Key) {
   if (Index > FSize) Index = FSize;
   if (FOrder.empty()) {
     if (Index == FSize || FSize < BlockSize) {
       if (FData.size() > FSize) FData.resize(FSize);
       FData.insert(FData.begin() + std::ptrdiff_t(Index), Value);
+      if (Key) {
+        if (FKeys.size() > FSize) FKeys.resize(FSize);
+        FKeys.insert(FKeys.begin() + std::ptrdiff_t(Index), *Key);
+      }
       ++FSize;
       return;
     }
@@ -134,7 +212,13 @@ void TDSViewSeq::Insert(size_t Index, int32_t Value) {
   int32_t* chunk = &FData[FOrder[c] * BlockSize];
   std::memmove(chunk + at + 1, chunk + at, (FCount[c] - at) * sizeof(int32_t));
   chunk[at] = Value;
+  if (Key) {
+    TDSViewKey* keys = &FKeys[FOrder[c] * BlockSize];
+    std::memmove(keys + at + 1, keys + at, (FCount[c] - at) * sizeof(TDSViewKey));
+    keys[at] = *Key;
+  }
   ++FCount[c];
+  if (Key) RefreshSummary(c, at);
   for (size_t k = c + 1; k < FStart.size(); ++k) ++FStart[k];
   ++FSize;
   FLast = c;
@@ -144,6 +228,7 @@ void TDSViewSeq::Erase(size_t Index) {
   if (Index >= FSize) return;
   if (FOrder.empty()) {
     FData.erase(FData.begin() + std::ptrdiff_t(Index));
+    if (FKeyed) FKeys.erase(FKeys.begin() + std::ptrdiff_t(Index));
     --FSize;
     return;
   }
@@ -151,11 +236,17 @@ void TDSViewSeq::Erase(size_t Index) {
   const size_t at = Index - FStart[c];
   int32_t* chunk = &FData[FOrder[c] * BlockSize];
   std::memmove(chunk + at, chunk + at + 1, (FCount[c] - at - 1) * sizeof(int32_t));
+  if (FKeyed) {
+    TDSViewKey* keys = &FKeys[FOrder[c] * BlockSize];
+    std::memmove(keys + at, keys + at + 1, (FCount[c] - at - 1) * sizeof(TDSViewKey));
+  }
   --FCount[c];
+  if (FKeyed) RefreshSummary(c, at);
   for (size_t k = c + 1; k < FStart.size(); ++k) --FStart[k];
   --FSize;
   if (FCount[c] == 0) {
     FFreeChunks.push_back(FOrder[c]);
+    if (FKeyed) FFirstKeys.erase(FFirstKeys.begin() + std::ptrdiff_t(c));
     FOrder.erase(FOrder.begin() + std::ptrdiff_t(c));
     FCount.erase(FCount.begin() + std::ptrdiff_t(c));
     FStart.erase(FStart.begin() + std::ptrdiff_t(c));

@@ -149,3 +149,67 @@ TEST(EngineIndexes, CompareRequestProperty) {
   req.iRecNo2 = 3;
   EXPECT_EQ(t.Store->GetProp(dspropCOMPAREFIELDS, &req), 8710);
 }
+
+// Indexes keep the first bytes of each entry's key beside it and search those first: with long
+// names that share their first letters, equal names in other cases, nulls, and views kept in
+// blocks, every key search lands where a scan of the records puts it, and the order stays that
+// of the records through inserts, renames and deletes.
+TEST(EngineIndexes, KeySearchesAgreeWithAScanOfTheRecords) {
+  TTestTable t({MakeField("ID", fldINT32), MakeField("NAME", fldZSTRING, 40)});
+  ASSERT_EQ(t.Store->CreateIndex(MakeIndex("CI", {2, 1}, false, {0, 0}, {1, 0})), 0);
+  ASSERT_EQ(t.Store->CreateIndex(MakeIndex("DESC", {2, 1}, false, {1, 1})), 0);
+  auto byCi = std::make_shared<TDSCursor>(), byDesc = std::make_shared<TDSCursor>();
+  ASSERT_EQ(byCi->InitCursor(t.Store), 0);
+  ASSERT_EQ(byCi->UseIndexOrder("CI"), 0);
+  ASSERT_EQ(byDesc->InitCursor(t.Store), 0);
+  ASSERT_EQ(byDesc->UseIndexOrder("DESC"), 0);
+  const char* const names[] = {"Константинопольский вокзал", "Константинопольский Вокзал", "константинопольский",
+                               "Константинопольская улица", "Ёжики", "ежики", "Ежики в тумане", "Abc", "abc",
+                               "", nullptr};
+  constexpr int Count = std::size(names);
+  uint32_t x = 11;
+  auto next = [&] { return (x = x * 1103515245u + 12345u) >> 16; };
+  constexpr int32_t Rows = 6000;
+  for (int32_t i = 0; i < Rows; ++i) ASSERT_EQ(t.Insert(int32_t(next() % 100000), names[next() % Count], i % 2 ? byCi.get() : t.Cursor.get()), 0);
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(byDesc->MoveToSeqNo(1 + next() % (Rows - i)), 0);
+    if (i % 3) ASSERT_EQ(t.Rename(names[next() % Count], byDesc.get()), 0);
+    else ASSERT_EQ(byDesc->DeleteRecord(), 0);
+  }
+  std::vector<uint8_t> key(t.Store->RecordSize());
+  for (TDSCursor* c : {byCi.get(), byDesc.get()}) {
+    const auto& view = c->View();
+    for (size_t i = 1; i < view.size(); ++i)
+      ASSERT_LT(t.Store->CompareRecords(&c->Index(), 0, t.Store->RecordAt(view[i - 1]), t.Store->RecordAt(view[i]),
+                                        false, true), 0);
+    const char* const probes[] = {"Константинопольский вокзал", "КОНСТАНТИНОПОЛЬСКИЙ ВОКЗАЛ", "Константинопольский в",
+                                  "Константинопольский", "ЕЖИКИ", "ёжики", "Ежики в тумане!", "", "zz", nullptr};
+    for (const char* probe : probes)
+      for (int32_t id : {-1, 0, 5000, 50000, 99999})
+        for (uint32_t fields : {1u, 2u})
+          for (uint32_t kind : {uint32_t(keySEARCHEQ), uint32_t(keySEARCHGT), uint32_t(keySEARCHGEQ)}) {
+            c->InitRecord(key.data());
+            c->PutField(key.data(), 2, probe);
+            c->PutField(key.data(), 1, &id);
+            // The scan: the first record not below the key (not above it for GT).
+            int32_t expected = -1;
+            for (size_t i = 0; i < view.size() && expected < 0; ++i) {
+              const int cmp = t.Store->CompareRecords(&c->Index(), fields, t.Store->RecordAt(view[i]), key.data(),
+                                                      false, false);
+              if (kind == keySEARCHEQ ? cmp >= 0 : kind == keySEARCHGT ? cmp > 0 : cmp >= 0)
+                expected = cmp != 0 && kind == keySEARCHEQ ? -2 : int32_t(i);
+            }
+            const DBResult r = c->MoveToKey(kind, fields, 0, key.data());
+            const std::string what = std::string(probe ? probe : "(null)") + " " + std::to_string(id) + " " +
+                                     std::to_string(fields) + " " + std::to_string(kind);
+            if (expected < 0) {
+              EXPECT_EQ(r, DBERR_RECNOTFOUND) << what;
+              continue;
+            }
+            ASSERT_EQ(r, 0) << what;
+            uint32_t seq = 0;
+            ASSERT_EQ(c->GetSequenceNumber(seq), 0);
+            EXPECT_EQ(int32_t(seq) - 1, expected) << what;
+          }
+  }
+}

@@ -127,3 +127,75 @@ TEST(ViewSeq, BulkOperationsKeepTheOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TDSViewKey KeyOfValue(int32_t V) { return {uint64_t(V) / 3, uint64_t(V) % 3}; }
+
+}  // namespace
+
+TEST(ViewSeq, KeysStayBesideTheirEntries) {
+  // An ordered view grown and shrunk by keyed inserts and removals, past the block form and back:
+  // each entry keeps its key, and a search by keys alone (ties left to the entries) finds the
+  // bounds a search by the entries finds.
+  std::mt19937 rng(5);
+  TDSViewSeq seq;
+  std::vector<int32_t> model;
+  for (int step = 0; step < 40000; ++step) {
+    const bool grow = step < 20000 ? rng() % 5 != 0 : rng() % 5 == 0;
+    if (grow || model.empty()) {
+      const int32_t v = int32_t(rng() % 200000);
+      const size_t at = size_t(std::upper_bound(model.begin(), model.end(), v) - model.begin());
+      seq.Insert(at, v, KeyOfValue(v));
+      model.insert(model.begin() + std::ptrdiff_t(at), v);
+    } else {
+      const size_t at = rng() % model.size();
+      seq.Erase(at);
+      model.erase(model.begin() + std::ptrdiff_t(at));
+    }
+    if (step % 1999 != 0) continue;
+    ExpectSame(seq, model, step);
+    ASSERT_TRUE(seq.HasKeys());
+    for (size_t i = 0; i < model.size(); i += 13) ASSERT_EQ(seq.KeyAt(i), KeyOfValue(model[i])) << step;
+    for (int32_t probe : {0, 1, 3, 77777, 199999, 200000}) {
+      const TDSViewKey k = KeyOfValue(probe);
+      // Keys tell only the word above: the rest is left to the entries.
+      auto order = [&](const TDSViewKey& e) { return e.Hi < k.Hi ? -1 : e.Hi > k.Hi ? 1 : 0; };
+      const auto lower = std::lower_bound(model.begin(), model.end(), probe) - model.begin();
+      EXPECT_EQ(std::ptrdiff_t(seq.PartitionPointByKeys(order, [&](int32_t e) { return e < probe; })), lower) << probe;
+    }
+  }
+  // A large view assigned with its keys is searched the same, before and after inserts into it.
+  model.clear();
+  TDSViewVector entries;
+  TDSViewKeys keys;
+  for (int32_t v = 0; v < int32_t(3 * TDSViewSeq::BlockSize + 5); ++v) {
+    model.push_back(v * 7);
+    entries.push_back(v * 7);
+    keys.push_back(KeyOfValue(v * 7));
+  }
+  seq.Assign(std::move(entries), std::move(keys));
+  for (int round = 0; round < 3; ++round) {
+    ExpectSame(seq, model, round);
+    for (int32_t probe : {0, 1, 700, 7001, 86000, 86100, 200000}) {
+      const TDSViewKey k = KeyOfValue(probe);
+      auto order = [&](const TDSViewKey& e) { return e.Hi < k.Hi ? -1 : e.Hi > k.Hi ? 1 : 0; };
+      const auto lower = std::lower_bound(model.begin(), model.end(), probe) - model.begin();
+      EXPECT_EQ(std::ptrdiff_t(seq.PartitionPointByKeys(order, [&](int32_t e) { return e < probe; })), lower) << probe;
+    }
+    for (int i = 0; i < 3000; ++i) {
+      const int32_t v = int32_t(rng() % 90000);
+      const size_t at = size_t(std::upper_bound(model.begin(), model.end(), v) - model.begin());
+      seq.Insert(at, v, KeyOfValue(v));
+      model.insert(model.begin() + std::ptrdiff_t(at), v);
+    }
+  }
+  // An insert without a key, or an assignment of entries alone, drops the keys.
+  seq.Insert(0, -5);
+  EXPECT_FALSE(seq.HasKeys());
+  seq.Assign(TDSViewVector{1, 2, 3}, TDSViewKeys{KeyOfValue(1), KeyOfValue(2), KeyOfValue(3)});
+  EXPECT_TRUE(seq.HasKeys());
+  EXPECT_EQ(seq.KeyAt(2), KeyOfValue(3));
+  seq.Assign(std::vector<int32_t>{4, 5});
+  EXPECT_FALSE(seq.HasKeys());
+}
