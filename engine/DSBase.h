@@ -235,6 +235,9 @@ public:
   // value (callers test the link), never miss one that has it, and is in no particular order.
   // nullptr for a store without a link field.
   const std::vector<int32_t>* LinkGroup(uint32_t Link);
+  // The position of the newest version of the record with this id (the last in the list), or -1:
+  // a nested store's change finds its master's record this way. Kept like the link groups.
+  int32_t NewestPositionOf(int32_t Id);
 
   // ---- Indexes and comparison
   const std::vector<DSIDXDesc>& IndexDescs() const { return FIndexes; }
@@ -323,6 +326,8 @@ private:
   void DropLinkGroups() {
     FLinkGroups.clear();
     FLinkGroupsValid = false;
+    std::vector<int32_t>().swap(FNewestById);
+    FNewestValid = false;
   }
 
   uint32_t FSerial;
@@ -338,6 +343,8 @@ private:
   mutable std::vector<TDSRecordHeap> FRetiredHeaps;
   std::unordered_map<uint32_t, std::vector<int32_t>> FLinkGroups;
   bool FLinkGroupsValid = false;
+  std::vector<int32_t> FNewestById;  // by record id: its newest position, -1 for none
+  bool FNewestValid = false;
   int32_t FNextRecId = 0;
   TAttrInfos FParams;
   std::vector<DSIDXDesc> FIndexes;

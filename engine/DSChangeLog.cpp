@@ -38,12 +38,7 @@ void TDSBase::AddChange(uint8_t Kind, int32_t OldPos, int32_t NewPos) {
   if (FParent && FLinkField) {
     uint32_t link;
     std::memcpy(&link, FieldValue(RecordAt(NewPos), FLinkField), 4);
-    int32_t ppos = -1;
-    for (size_t i = FParent->FRecords.size(); i-- > 0;)
-      if (uint32_t(RecId(FParent->FRecords[i])) == link) {
-        ppos = int32_t(i);
-        break;
-      }
+    const int32_t ppos = FParent->NewestPositionOf(int32_t(link));
     if (ppos >= 0) FParent->AddChange(dsChangeDetail, ppos, ppos);
   }
   auto e = std::make_unique<TDSChangeEntry>();

@@ -491,7 +491,43 @@ const std::vector<int32_t>* TDSBase::LinkGroup(uint32_t Link) {
   return it == FLinkGroups.end() ? &None : &it->second;
 }
 
+int32_t TDSBase::NewestPositionOf(int32_t Id) {
+  // Ids are handed out in order, so a table by id is small; a list whose ids are far apart (a
+  // packet may carry any) is searched from its end instead.
+  const size_t limit = 2 * FRecords.size() + 1024;
+  if (!FNewestValid && size_t(FNextRecId) <= limit) {
+    FNewestById.assign(size_t(std::max(FNextRecId, 0)), -1);
+    bool fits = true;
+    for (size_t i = 0; i < FRecords.size() && fits; ++i) {
+      const int32_t id = RecId(FRecords[i]);
+      fits = id >= 0 && size_t(id) < FNewestById.size();
+      if (fits) FNewestById[size_t(id)] = int32_t(i);
+    }
+    FNewestValid = fits;
+    if (!fits) std::vector<int32_t>().swap(FNewestById);
+  }
+  if (FNewestValid) {
+    if (Id < 0 || size_t(Id) >= FNewestById.size()) return -1;
+    const int32_t p = FNewestById[size_t(Id)];
+    if (p < 0 || (size_t(p) < FRecords.size() && RecId(FRecords[size_t(p)]) == Id)) return p;
+    DropLinkGroups();  // out of step: searched the plain way below
+  }
+  for (size_t i = FRecords.size(); i-- > 0;)
+    if (RecId(FRecords[i]) == Id) return int32_t(i);
+  return -1;
+}
+
 void TDSBase::NoteRecordAt(int32_t Position) {
+  if (FNewestValid) {
+    const int32_t id = RecId(FRecords[size_t(Position)]);
+    if (id >= 0 && size_t(id) < 2 * FRecords.size() + 1024) {
+      if (size_t(id) >= FNewestById.size()) FNewestById.resize(size_t(id) + 1, -1);
+      FNewestById[size_t(id)] = std::max(FNewestById[size_t(id)], Position);
+    } else {
+      std::vector<int32_t>().swap(FNewestById);
+      FNewestValid = false;
+    }
+  }
   if (!FLinkGroupsValid) return;
   uint32_t link;
   std::memcpy(&link, FieldValue(FRecords[size_t(Position)], FLinkField), 4);

@@ -257,3 +257,45 @@ TEST(EngineNested, DetailViewsMatchAScanThroughChanges) {
   check(-1);
   EXPECT_GT(t.Detail->RecordCount(), 100u);
 }
+
+// A detail's change marks the newest version of its master (the last in the master's list), also
+// after masters were changed, their changes undone or accepted and records left the list.
+TEST(EngineNested, DetailChangesMarkTheNewestVersionOfTheirMaster) {
+  TMasterDetail t;
+  t.Store->SetProp(dspropLOGCHANGES, 0);
+  t.Detail->SetProp(dspropLOGCHANGES, 0);
+  for (int m = 0; m < 40; ++m) t.Insert(m, "m");
+  t.Store->SetProp(dspropLOGCHANGES, 1);
+  t.Detail->SetProp(dspropLOGCHANGES, 1);
+  std::mt19937 rng(9);
+  for (int step = 0; step < 400; ++step) {
+    int32_t count = 0;
+    t.Cursor->GetRecordCount(count);
+    ASSERT_GT(count, 0);
+    const uint32_t seq = 1 + rng() % uint32_t(count);
+    ASSERT_EQ(t.Cursor->MoveToSeqNo(seq), 0);
+    const int op = int(rng() % 10);
+    if (op < 3) {
+      ASSERT_EQ(t.Rename(("r" + std::to_string(step)).c_str()), 0);
+    } else if (op == 3) {
+      DBResult r = t.Cursor->UndoLastChange(false);
+      ASSERT_TRUE(r == 0 || r == 16386) << r;
+    } else if (op == 4 && step % 3 == 0) {
+      ASSERT_EQ(t.Store->AcceptChanges(), 0);
+    }
+    t.Cursor->GetRecordCount(count);
+    ASSERT_EQ(t.Cursor->MoveToSeqNo(1 + rng() % uint32_t(count)), 0);
+    uint32_t recNo = 0;
+    ASSERT_EQ(t.Cursor->GetRecordNumber(recNo), 0);
+    const int32_t id = int32_t(recNo) - 1;
+    ASSERT_EQ(t.AddLine("x"), 0);
+    const auto& recs = t.Store->Records();
+    int32_t newest = -1;
+    for (size_t i = recs.size(); i-- > 0 && newest < 0;)
+      if (TDSBase::RecId(recs[i]) == id) newest = int32_t(i);
+    const auto& log = t.Store->ChangeLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back()->Kind, dsChangeDetail) << "step " << step;
+    EXPECT_EQ(log.back()->OldPos, newest) << "step " << step;
+  }
+}
