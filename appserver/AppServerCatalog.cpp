@@ -1,5 +1,7 @@
 #include "AppServerCatalog.h"
 
+#include "DomainTourism.h"
+
 namespace {
 std::string Lower(std::string s) {
   for (auto& c : s)
@@ -18,8 +20,17 @@ const TAppServerProvider* TAppServerCatalog::FindProvider(const std::string& Nam
 
 const TAppServerDomain* TAppServerCatalog::FindDomain(const std::string& Name) const {
   std::string key = Lower(Name);
-  for (auto& d : FDomains)
+  for (auto& d : FDomains) {
     if (Lower(d.Name) == key) return &d;
+    for (auto& a : d.Aliases)
+      if (Lower(a) == key) return &d;
+  }
+  return nullptr;
+}
+
+TAppServerDomain* TAppServerCatalog::DomainToExtend(const std::string& Name) {
+  for (auto& d : FDomains)
+    if (d.Name == Name) return &d;
   return nullptr;
 }
 
@@ -36,4 +47,9 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   Catalog.AddDomain(ToursDomain());
   Catalog.AddDomain(OrderBookDomain());
   Catalog.AddDomain(AdminDomain());
+  Catalog.AddDomain(TourismCommonDomain());
+  Catalog.AddDomain(TourismReferenceBookDomain());
+  Catalog.AddDomain(TourOperatorReferenceBookDomain());
+  if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendTourOperatorDomain(*OrderBook);
+  RegisterTourismSubsystems(Catalog);
 }

@@ -8,7 +8,10 @@
 
 #include "AppServerCalls.h"
 #include "AppServerDatabase.h"
+#include "AppServerTreePackets.h"
 #include "Variant.h"
+#include "rotGuid.h"
+#include "rotInterchange.h"
 
 class TAppServer;
 
@@ -26,10 +29,16 @@ struct TAppServerProvider {
   std::function<Variant(TAppServer& Server, const Variant& Delta, const Variant& OwnerData, int32_t& ErrorCount)> Apply = {};
   // Read and changed by administrators only (user accounts, the change log, server state).
   bool AdminOnly = false;
+  // A read-only provider whose rows carry nested datasets and typed fields (reference lookups and
+  // loaders); when set, it answers instead of SelectSQL.
+  std::shared_ptr<const TAppServerTreeQuery> Tree = {};
 };
 
 struct TAppServerDomain {
   std::string Name;     // the server module name it answers to
+  std::vector<std::string> Aliases = {};  // further module names it answers to
+  // Answered with the module to GetModule; client modules accept a range of versions.
+  TrotVersion Version{1, 0, 0, 0};
   std::string Schema;   // CREATE TABLE IF NOT EXISTS ... (run at every start)
   std::string DemoData; // run once, when the domain is first created
   std::vector<TAppServerProvider> Providers;
@@ -45,10 +54,16 @@ public:
   // Provider names are compared without regard to case.
   const TAppServerProvider* FindProvider(const std::string& Name) const;
   const TAppServerDomain* FindDomain(const std::string& Name) const;
+  // A domain to which a later file adds providers and calls (by its own name only); nullptr if none.
+  TAppServerDomain* DomainToExtend(const std::string& Name);
   std::vector<std::string> ProviderNames(const TAppServerDomain* Domain = nullptr) const;
+  // The application subsystems the database reports to a session at log-in.
+  void AddSubsystem(TrotDatabaseSubsystemInfo Subsystem) { FSubsystems.push_back(std::move(Subsystem)); }
+  const std::vector<TrotDatabaseSubsystemInfo>& Subsystems() const { return FSubsystems; }
 
 private:
   std::vector<TAppServerDomain> FDomains;
+  std::vector<TrotDatabaseSubsystemInfo> FSubsystems;
 };
 
 // Every domain file's registration.
@@ -56,4 +71,10 @@ TAppServerDomain CommonDomain();
 TAppServerDomain ToursDomain();
 TAppServerDomain OrderBookDomain();
 TAppServerDomain AdminDomain();
+// The tourism reference database: the tourism common module, the two reference-book modules, and
+// what the tour-operator module (the order book's) adds for the tourism layer.
+TAppServerDomain TourismCommonDomain();
+TAppServerDomain TourismReferenceBookDomain();
+TAppServerDomain TourOperatorReferenceBookDomain();
+void ExtendTourOperatorDomain(TAppServerDomain& OrderBook);
 void RegisterAppServerDomains(TAppServerCatalog& Catalog);

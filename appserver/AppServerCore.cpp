@@ -6,6 +6,7 @@
 #include "pulCodePage.h"
 #include "pulConnectionBroker.h"
 #include "pulDispatchAppServer.h"
+#include "pulStrUtils.h"
 #include "rotGuid.h"
 #include "rotSecurity.h"
 
@@ -26,6 +27,25 @@ std::string Quoted(const std::string& Identifier) {
     out += c;
   }
   return out + "\"";
+}
+
+// Tables that a database of an earlier build already holds take the columns that the domain's
+// schema added since (without constraints; the demo data of a new domain fills them).
+void AddMissingColumns(TAppServerDatabase& Db, const std::string& Schema) {
+  TAppServerDatabase fresh(":memory:");
+  fresh.ExecScript(Schema);
+  for (auto& table : fresh.Query("SELECT name FROM sqlite_master WHERE type = 'table'").Rows) {
+    const std::string name = table[0].AsString();
+    auto present = Db.Query("PRAGMA table_info(" + Quoted(name) + ")").Rows;
+    if (present.empty()) continue;
+    for (auto& column : fresh.Query("PRAGMA table_info(" + Quoted(name) + ")").Rows) {
+      bool found = false;
+      for (auto& p : present) found = found || AnsiSameText(p[1].AsString(), column[1].AsString());
+      if (!found)
+        Db.ExecScript("ALTER TABLE " + Quoted(name) + " ADD COLUMN " + Quoted(column[1].AsString()) + " " +
+                      column[2].AsString() + ";");
+    }
+  }
 }
 
 [[noreturn]] void NotFound() { throw EOleSysError("Метод сервера не найден", DISP_E_MEMBERNOTFOUND); }
@@ -151,7 +171,7 @@ protected:
         Args[1] = Variant();
         return Variant();
       }
-      Args[1] = TrotVersion{1, 0, 0, 0}.ToVariant();
+      Args[1] = d->Version.ToVariant();
       return Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TProviderObject>(FServer, d)));
     }
     case DISPID_CheckVersion:
@@ -220,12 +240,15 @@ void TAppServer::CreateDatabase() {
   for (auto& d : FCatalog.Domains()) {
     db.Begin();
     try {
+      AddMissingColumns(db, d.Schema);
       db.ExecScript(d.Schema);
       if (db.Query("SELECT name FROM as_demo_domain WHERE name = :name", {{"name", Variant(d.Name)}}).Rows.empty()) {
         db.ExecScript(d.DemoData);
-        if (d.Name == "Common")
-          db.Execute("UPDATE as_user SET passwordhash = :hash WHERE alias = 'admin'",
-                     {{"hash", Variant(MD5DigestToHex(ComputePasswordHash("admin", FOptions.AdminPassword)))}});
+        // The demo users log in with the administrator's password setting.
+        for (auto& user : db.Query("SELECT id, alias FROM as_user WHERE passwordhash = ''").Rows)
+          db.Execute("UPDATE as_user SET passwordhash = :hash WHERE id = :id",
+                     {{"hash", Variant(MD5DigestToHex(ComputePasswordHash(user[1].AsString(), FOptions.AdminPassword)))},
+                      {"id", user[0]}});
         db.Execute("INSERT INTO as_demo_domain (name) VALUES (:name)", {{"name", Variant(d.Name)}});
       }
       db.Commit();
@@ -283,6 +306,7 @@ Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& 
   // Metadata only: no rows.
   int maxRows = (Options & 1) && Count == 0 ? 0 : Count;
   auto params = ReadParams(Params);
+  if (p.Tree) return ReadTreePacket(*FDatabase, *p.Tree, params, maxRows < 0 ? -1 : maxRows, RecsOut);
   if (p.Read) {
     Variant packet = p.Read(*this, params);
     RecsOut = 1;  // the one book, whole
@@ -313,7 +337,7 @@ Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& 
 Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
                                  const Variant& OwnerData, const TAppServerSession* Session) {
   const auto& p = Provider(Name, Session);
-  if (p.ReadOnly) throw Exception("Провайдер " + Name + " не допускает изменений");
+  if (p.ReadOnly || p.Tree) throw Exception("Провайдер " + Name + " не допускает изменений");
   if (p.Apply) return p.Apply(*this, Delta, OwnerData, ErrorCount);
   auto& db = *FDatabase;
   std::lock_guard guard(db.Lock());

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "pulCodePage.h"
+#include "pulStrUtils.h"
 
 struct TAppServerDatabase::TImpl {
   sqlite3* Db = nullptr;
@@ -101,6 +102,18 @@ void PrepareDatabaseFile(const std::string& FileName) {
   ::close(fd);
 }
 
+// SQLite's UPPER folds only ASCII letters; TEXT_UPPER folds every letter, so that searches by
+// Cyrillic names ignore case.
+void TextUpper(sqlite3_context* Context, int, sqlite3_value** Values) {
+  if (sqlite3_value_type(Values[0]) == SQLITE_NULL) {
+    sqlite3_result_null(Context);
+    return;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(Values[0]));
+  const std::string upper = AnsiUpperCase(std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(Values[0]))));
+  sqlite3_result_text(Context, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 void CreatePrivateFolder(const std::string& Folder) {
@@ -124,6 +137,8 @@ TAppServerDatabase::TAppServerDatabase(const std::string& FileName) : FImpl(new 
     throw EAppServerDatabaseError("Не удалось открыть базу данных " + FileName + ": " + m);
   }
   sqlite3_busy_timeout(FImpl->Db, 5000);
+  sqlite3_create_function(FImpl->Db, "TEXT_UPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, TextUpper, nullptr,
+                          nullptr);
   ExecScript("PRAGMA foreign_keys = ON;");
 }
 

@@ -249,6 +249,7 @@ int32_t TAppServerLogins::Open(TAppServerCall& Call) {
   info.Database.DatabaseVersion = 1;
   info.Database.DatabaseName = FServer.Options().DatabaseName;
   info.Database.DatabaseServer = "sqlite";
+  info.Database.Subsystems = FServer.Catalog().Subsystems();
   info.User.UserGUID = user->GUID;
   Variant name;
   SetMLText(name, LanguageCodeToId("RUS"), Utf8ToWide(user->Name));

@@ -1,4 +1,4 @@
-// Common reference data: roles, jobs, currencies.
+// Common reference data: roles, jobs and users (the currencies are the tourism layer's).
 #include "AppServerCatalog.h"
 
 TAppServerDomain CommonDomain() {
@@ -13,9 +13,6 @@ CREATE TABLE IF NOT EXISTS as_job (
 CREATE TABLE IF NOT EXISTS as_user (
   id INTEGER PRIMARY KEY, guid TEXT NOT NULL UNIQUE, alias TEXT NOT NULL UNIQUE, name TEXT NOT NULL,
   passwordhash TEXT NOT NULL DEFAULT '', active INTEGER NOT NULL DEFAULT 1);
-CREATE TABLE IF NOT EXISTS vkc_currency (
-  id INTEGER PRIMARY KEY, shortname TEXT NOT NULL, name_multilanguage TEXT,
-  displaydigitsafterdecimal INTEGER NOT NULL DEFAULT 2);
 )SQL";
   d.DemoData = R"SQL(
 INSERT INTO as_role (id, guid, shortname, name_multilanguage) VALUES
@@ -26,15 +23,11 @@ INSERT INTO as_job (id, shortname, name_multilanguage, inactive) VALUES
   (1, 'director', 'Директор', 0), (2, 'manager', 'Менеджер по туризму', 0), (3, 'archivist', 'Архивариус', 1);
 INSERT INTO as_user (id, guid, alias, name) VALUES
   (1, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}', 'admin', 'Администратор');
-INSERT INTO vkc_currency (id, shortname, name_multilanguage, displaydigitsafterdecimal) VALUES
-  (643, 'RUB', 'Российский рубль', 2), (978, 'EUR', 'Евро', 2), (840, 'USD', 'Доллар США', 2);
 )SQL";
   d.Providers = {
       {"AS_Role_LookupEx", "as_role", "SELECT id, guid, shortname, name_multilanguage, externalowned FROM as_role ORDER BY id",
        {"id"}, false},
       {"AS_Job_LookupEx", "as_job", "SELECT id, shortname, name_multilanguage, inactive FROM as_job ORDER BY id", {"id"}, false},
-      {"vkc_Currency_Lookup", "vkc_currency",
-       "SELECT id, shortname, name_multilanguage, displaydigitsafterdecimal FROM vkc_currency ORDER BY id", {"id"}, false},
   };
   return d;
 }

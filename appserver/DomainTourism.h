@@ -1,0 +1,55 @@
+// The tourism layer on the stand-in server: the modules the tourism client's data modules connect
+// to (by child connection name), the subsystems the session reports for it, and its server calls.
+#pragma once
+
+#include <string>
+
+#include "AppServerCalls.h"
+#include "AppServerCatalog.h"
+#include "AppServerDatabase.h"
+#include "Variant.h"
+#include "rotGuid.h"
+
+// The version answered for the tourism modules and reported for both subsystems (the client
+// modules accept 3.0.60.0 to 3.0.60.99, like the server's own version).
+inline constexpr TrotVersion TourismModuleVersion{3, 0, 60, 1};
+inline constexpr TGUID TourismSubsystemGUID = {0x5734BEEE, 0x7495, 0x4ACB, {0xA1, 0x70, 0x1B, 0x3C, 0x08, 0x69, 0xDE, 0xFA}};
+inline constexpr TGUID TourOperatorSubsystemGUID = {0x745AC2B8, 0xAACC, 0x4558, {0xAD, 0xBC, 0x34, 0xF7, 0xCB, 0xFF, 0x31, 0xE4}};
+
+void RegisterTourismSubsystems(TAppServerCatalog& Catalog);
+
+// ---- provider builders ----------------------------------------------------------------------------
+
+// The query of a lookup over Select: all rows, or the row of the parameter Id; with the parameter
+// Version, no rows when the client already holds that data version of the database.
+std::string LookupSql(const std::string& Select, const std::string& Order = "Id");
+// A read-only provider of typed rows with nested datasets.
+TAppServerProvider TreeProvider(const std::string& Name, const std::string& Table, TAppServerTreeQuery Query);
+// A lookup (key Id) over Select, with its nested datasets and the types of its expression columns.
+TAppServerProvider Lookup(const std::string& Name, const std::string& Table, const std::string& Select,
+                          std::vector<TAppServerNestedQuery> Nested = {},
+                          std::vector<std::pair<std::string, std::string>> Types = {});
+// A lookup of a table's whole rows.
+TAppServerProvider TableLookup(const std::string& Name, const std::string& Table,
+                               std::vector<TAppServerNestedQuery> Nested = {});
+// The rows of Table whose Link is the master's Id, as the master's dataset field Field.
+TAppServerNestedQuery Nested(const std::string& Field, const std::string& Table, const std::string& Link,
+                             std::vector<TAppServerNestedQuery> Children = {});
+
+// Calls of the tourism common module: 302 person ids, 303 access rules, 306 currency rates,
+// 308 welcome-page data, 315 promo actions.
+void RegisterTourismCommonCalls(TAppServerCalls& Calls);
+
+// Call 303: the access-rule rows of an employee, [org, employee, document type, rule, allow
+// modify] each; Empty when the employee has none.
+Variant EmployeeAccessRuleRows(TAppServerDatabase& Db, int32_t EmployeeId);
+// The employee whose user is the session's; Null when the user is no employee.
+Variant SessionEmployeeId(TAppServerDatabase& Db, const TGUID& UserGUID);
+// Call 306: rows [source currency, destination currency, rate] from index 1 (index 0 Empty), one
+// per known currency of CurrencyIds, for converting into CurrencyId by the rule at Date.
+Variant CurrencyRateRows(TAppServerDatabase& Db, const Variant& CurrencyIds, int32_t CurrencyId, int32_t RuleId,
+                         double Date);
+// Call 310: the environment document of a customer (XML with a Variables element); empty text
+// when the customer has no contract or card to buy with.
+std::string CustomerEnvironmentDocument(TAppServerDatabase& Db, const Variant& TouragencyId, const Variant& SubagencyId,
+                                        const Variant& CorporativeClientId, const Variant& PersonalCardId);

@@ -1,0 +1,185 @@
+// The reference-book modules of the tourism layer ("vkcReferenceBookRemoteData": tour points and
+// their services, person search, users; "vkoReferenceBookRemoteData": whether a contract or a
+// sale exists for a reference record) and what the tour-operator module ("vkoCommonRemoteData",
+// the order book's module) serves the tourism layer: its two lookups and the customer
+// environment documents (call 310).
+#include "AppServerCore.h"
+#include "DomainTourism.h"
+#include "pulCodePage.h"
+
+namespace {
+
+using TTypes = std::vector<std::pair<std::string, std::string>>;
+
+std::vector<TAppServerProvider> ReferenceBookProviders() {
+  std::vector<TAppServerProvider> L;
+  // The points of one tour (parameter Id), each with the services it offers.
+  L.push_back(TreeProvider("vkc_TourPoint_Load", "vkc_tourpoint",
+                           {"SELECT * FROM vkc_tourpoint WHERE TourId = :Id ORDER BY Id",
+                            {"Id"},
+                            {Nested("vkc_TourService", "vkc_tourservice", "TourPointId")}}));
+  // The services of a tour's points that overlap the period, with a sale tariff when asked, for
+  // the customer's organisation (services of no organisation are everyone's).
+  L.push_back(TreeProvider(
+      "vkc_TourService_Load", "vkc_tourservice",
+      {"SELECT s.* FROM vkc_tourservice s JOIN vkc_tourpoint p ON p.Id = s.TourPointId WHERE p.TourId = :Id "
+       "AND (:BeginDate IS NULL OR s.EndDate IS NULL OR s.EndDate >= :BeginDate) "
+       "AND (:EndDate IS NULL OR s.BeginDate IS NULL OR s.BeginDate <= :EndDate) "
+       "AND (:NeedSaleTariff IS NULL OR :NeedSaleTariff = 0 OR s.SaleTariffId IS NOT NULL) "
+       "AND (:CustomerOrgId IS NULL OR s.OrgId IS NULL OR s.OrgId = :CustomerOrgId) "
+       "ORDER BY s.TourPointId, s.HotelId, s.Id",
+       {"Id"},
+       {}}));
+  // Tour points with what each service of theirs carries, narrowed by every parameter given; tours
+  // in work only unless WithClosedTours. Mode is the load box's and changes nothing here.
+  L.push_back(TreeProvider(
+      "vkc_TourPoint_DataLoad", "vkc_tourservice",
+      {"SELECT s.Id, p.TourId, p.Id AS TourPointId, p.ServiceTypeId, p.DirectionId, "
+       "COALESCE(s.HotelId, p.HotelId) AS HotelId, COALESCE(s.TransportTypeId, p.TransportTypeId) AS TransportTypeId, "
+       "COALESCE(s.DeparturePointId, p.DeparturePointId) AS DeparturePointId, "
+       "COALESCE(s.ArrivalPointId, p.ArrivalPointId) AS ArrivalPointId, COALESCE(s.TripId, p.TripId) AS TripId, "
+       "p.BackTripId, p.Inactive FROM vkc_tourservice s JOIN vkc_tourpoint p ON p.Id = s.TourPointId "
+       "JOIN vkc_tour t ON t.Id = p.TourId WHERE (:TourId IS NULL OR p.TourId = :TourId) "
+       "AND (:ServiceTypeId IS NULL OR p.ServiceTypeId = :ServiceTypeId) "
+       "AND (:HotelId IS NULL OR COALESCE(s.HotelId, p.HotelId) = :HotelId) "
+       "AND (:TransportTypeId IS NULL OR COALESCE(s.TransportTypeId, p.TransportTypeId) = :TransportTypeId) "
+       "AND (:DeparturePointId IS NULL OR COALESCE(s.DeparturePointId, p.DeparturePointId) = :DeparturePointId) "
+       "AND (:ArrivalPointId IS NULL OR COALESCE(s.ArrivalPointId, p.ArrivalPointId) = :ArrivalPointId) "
+       "AND (:CustomerOrgId IS NULL OR s.OrgId IS NULL OR s.OrgId = :CustomerOrgId) "
+       "AND (t.DocumentStatus = 2 OR COALESCE(:WithClosedTours, 0) <> 0) ORDER BY p.TourId, s.Id",
+       {"Id"},
+       {},
+       TTypes{{"HotelId", "INTEGER"}, {"TransportTypeId", "INTEGER"}, {"DeparturePointId", "INTEGER"},
+              {"ArrivalPointId", "INTEGER"}, {"TripId", "INTEGER"}}}));
+  // Persons whose name contains FIO, whose passport number is PassportNumber, or who hold the
+  // personal card PersonCard, any letter case; at most 500.
+  L.push_back(TreeProvider(
+      "vkc_PersonSearch_View", "vkc_physicalperson",
+      {"SELECT p.Id, p.LastName, p.FirstName, p.MiddleName, p.LatinName, p.BirthDate, p.PassportNumber, p.Phone, p.EMail, "
+       "p.CitizenshipId, c.Id AS PersonalCardId, c.DocNumber AS PersonalCardNumber FROM vkc_physicalperson p "
+       "LEFT JOIN vkc_personalcard c ON c.PersonId = p.Id AND c.DocumentStatus = 2 "
+       "WHERE (:FIO IS NULL OR INSTR(TEXT_UPPER(p.LastName || ' ' || COALESCE(p.FirstName, '') || ' ' || "
+       "COALESCE(p.MiddleName, '')), TEXT_UPPER(:FIO)) > 0 OR INSTR(TEXT_UPPER(COALESCE(p.LatinName, '')), TEXT_UPPER(:FIO)) > 0) "
+       "AND (:PassportNumber IS NULL OR REPLACE(p.PassportNumber, ' ', '') = REPLACE(:PassportNumber, ' ', '')) "
+       "AND (:PersonCard IS NULL OR EXISTS (SELECT 1 FROM vkc_personalcard k WHERE k.PersonId = p.Id "
+       "AND TEXT_UPPER(k.DocNumber) = TEXT_UPPER(:PersonCard))) ORDER BY p.LastName, p.FirstName, p.Id LIMIT 500",
+       {"Id"},
+       {},
+       TTypes{{"PersonalCardId", "INTEGER"}, {"PersonalCardNumber", "VARCHAR(20)"}}}));
+  // Users with their employee, never their password hashes; users of hotels and suppliers (the
+  // parameters HotelId and SupplierId) the demo has none of.
+  L.push_back(TreeProvider(
+      "vkc_User_View", "as_user",
+      {"SELECT u.id AS Id, u.guid AS UserGUID, u.alias AS Login, u.name AS UserName, u.active = 0 AS UserDisabled, "
+       "u.internetforbidden = 0 AS InternetAccess, e.Id AS EmployeeId, e.OrgId FROM as_user u "
+       "LEFT JOIN vkc_employee e ON e.UserGUID = u.guid WHERE :HotelId IS NULL AND :SupplierId IS NULL "
+       "AND (:OrgId IS NULL OR e.OrgId = :OrgId) ORDER BY u.id",
+       {"Id"},
+       {},
+       TTypes{{"Id", "INTEGER"}, {"UserGUID", "VARCHAR(38)"}, {"Login", "VARCHAR(40)"}, {"UserName", "VARCHAR(100)"},
+              {"UserDisabled", "BOOLEAN"}, {"InternetAccess", "BOOLEAN"}, {"EmployeeId", "INTEGER"},
+              {"OrgId", "INTEGER"}}}));
+  // Transfers with the zones each serves and the tourist types it carries (the transfer load box).
+  L.push_back(TreeProvider("vkc_Transfer_TransferTariffLoad", "vkc_transfer",
+                           {"SELECT Id, ShortName, SupplierId FROM vkc_transfer WHERE (:Id IS NULL OR Id = :Id) ORDER BY Id",
+                            {"Id"},
+                            {Nested("vkc_TransferZoneList", "vkc_transferzonelist", "TransferId"),
+                             Nested("vkc_TouristTypeAvailList", "vkc_touristtypeavaillist", "TransferId")}}));
+  return L;
+}
+
+// Whether a contract and a sale permission exist, per record of a kind.
+TAppServerProvider ExistsView(const std::string& Name, const std::string& Select, TTypes Keys) {
+  Keys.push_back({"ContractExists", "BOOLEAN"});
+  Keys.push_back({"SaleExists", "BOOLEAN"});
+  std::vector<std::string> KeyFields;
+  for (size_t I = 0; I + 2 < Keys.size(); ++I) KeyFields.push_back(Keys[I].first);
+  return TreeProvider(Name, "vko_suppliercontract", {Select, KeyFields, {}, std::move(Keys)});
+}
+
+std::vector<TAppServerProvider> TourOperatorReferenceProviders() {
+  std::vector<TAppServerProvider> L;
+  L.push_back(ExistsView(
+      "vko_HotelContractExists_View",
+      "SELECT h.id AS HotelID, EXISTS (SELECT 1 FROM vko_suppliercontract c WHERE c.ContractType = 1 AND c.HotelId = h.id) "
+      "AS ContractExists, EXISTS (SELECT 1 FROM vko_salepermission s WHERE s.ContractType = 1 AND s.HotelId = h.id) "
+      "AS SaleExists FROM vkc_hotel h WHERE :HotelID IS NULL OR h.id = :HotelID ORDER BY h.id",
+      {{"HotelID", "INTEGER"}}));
+  L.push_back(ExistsView(
+      "vko_TripContractExists_View",
+      "SELECT TripId AS TripID, DeparturePointId AS DeparturePointID, ArrivalPointId AS ArrivalPointID, "
+      "MAX(Contract) AS ContractExists, MAX(Sale) AS SaleExists FROM ("
+      "SELECT TripId, DeparturePointId, ArrivalPointId, 1 AS Contract, 0 AS Sale FROM vko_suppliercontract "
+      "WHERE ContractType = 2 UNION ALL SELECT TripId, DeparturePointId, ArrivalPointId, 0, 1 FROM vko_salepermission "
+      "WHERE ContractType = 2) WHERE (:TripID IS NULL OR TripId = :TripID) "
+      "AND (:DeparturePointID IS NULL OR DeparturePointId = :DeparturePointID) "
+      "AND (:ArrivalPointID IS NULL OR ArrivalPointId = :ArrivalPointID) "
+      "GROUP BY TripId, DeparturePointId, ArrivalPointId ORDER BY TripId, DeparturePointId, ArrivalPointId",
+      {{"TripID", "INTEGER"}, {"DeparturePointID", "INTEGER"}, {"ArrivalPointID", "INTEGER"}}));
+  L.push_back(ExistsView(
+      "vko_TransferContractExists_View",
+      "SELECT t.Id AS TransferID, EXISTS (SELECT 1 FROM vko_suppliercontract c WHERE c.ContractType = 3 "
+      "AND c.TransferId = t.Id) AS ContractExists, EXISTS (SELECT 1 FROM vko_salepermission s WHERE s.ContractType = 3 "
+      "AND s.TransferId = t.Id) AS SaleExists FROM vkc_transfer t WHERE :TransferID IS NULL OR t.Id = :TransferID "
+      "ORDER BY t.Id",
+      {{"TransferID", "INTEGER"}}));
+  L.push_back(ExistsView(
+      "vko_ServiceContractExists_View",
+      "SELECT s.Id AS ServiceID, s.ServiceSetId AS ServiceSetID, EXISTS (SELECT 1 FROM vko_suppliercontract c "
+      "WHERE c.ContractType = 100 AND c.ServiceId = s.Id AND c.ServiceSetId IS s.ServiceSetId) AS ContractExists, "
+      "EXISTS (SELECT 1 FROM vko_salepermission p WHERE p.ContractType = 100 AND p.ServiceId = s.Id "
+      "AND p.ServiceSetId IS s.ServiceSetId) AS SaleExists FROM vkc_service s WHERE (:ServiceID IS NULL OR s.Id = :ServiceID) "
+      "AND (:ServiceSetID IS NULL OR s.ServiceSetId = :ServiceSetID) ORDER BY s.Id",
+      {{"ServiceID", "INTEGER"}, {"ServiceSetID", "INTEGER"}}));
+  L.push_back(ExistsView(
+      "vko_CustomContractExists_View",
+      "SELECT SupplierId AS SupplierID, OrderClsid, MAX(Contract) AS ContractExists, MAX(Sale) AS SaleExists FROM ("
+      "SELECT SupplierId, OrderClsid, 1 AS Contract, 0 AS Sale FROM vko_suppliercontract WHERE ContractType = 104 "
+      "UNION ALL SELECT SupplierId, OrderClsid, 0, 1 FROM vko_salepermission WHERE ContractType = 104) "
+      "WHERE (:SupplierID IS NULL OR SupplierId = :SupplierID) AND (:OrderClsid IS NULL OR UPPER(OrderClsid) = UPPER(:OrderClsid)) "
+      "GROUP BY SupplierId, OrderClsid ORDER BY SupplierId, OrderClsid",
+      {{"SupplierID", "INTEGER"}, {"OrderClsid", "VARCHAR(38)"}}));
+  // The service sets a supplier's service contracts cover.
+  L.push_back(TreeProvider("vko_ServiceContract_ServiceSetLoad", "vkc_serviceset",
+                           {"SELECT ss.Id, ss.ShortName, ss.Name_MultiLanguage, ss.ServiceTypeId FROM vkc_serviceset ss "
+                            "WHERE ss.Id IN (SELECT c.ServiceSetId FROM vko_suppliercontract c WHERE c.ContractType = 100 "
+                            "AND c.SupplierId = :SupplierId) ORDER BY ss.Id",
+                            {"Id"},
+                            {}}));
+  return L;
+}
+
+}  // namespace
+
+TAppServerDomain TourismReferenceBookDomain() {
+  TAppServerDomain d;
+  d.Name = "vkcReferenceBookRemoteData";
+  d.Version = TourismModuleVersion;
+  d.Providers = ReferenceBookProviders();
+  return d;
+}
+
+TAppServerDomain TourOperatorReferenceBookDomain() {
+  TAppServerDomain d;
+  d.Name = "vkoReferenceBookRemoteData";
+  d.Version = TourismModuleVersion;
+  d.Providers = TourOperatorReferenceProviders();
+  return d;
+}
+
+void ExtendTourOperatorDomain(TAppServerDomain& OrderBook) {
+  OrderBook.Aliases.push_back("vkoCommonRemoteData");
+  OrderBook.Version = TourismModuleVersion;
+  OrderBook.Providers.push_back(TableLookup("vko_TouragencyNetwork_Lookup", "vko_touragencynetwork"));
+  OrderBook.Providers.push_back(TableLookup("vko_OrderExtStatus_Lookup", "vko_orderextstatus"));
+  auto Previous = OrderBook.RegisterCalls;
+  OrderBook.RegisterCalls = [Previous](TAppServerCalls& Calls) {
+    if (Previous) Previous(Calls);
+    // Link data, touragency, subagency, corporate client, personal card, the document (by
+    // reference): empty text when the customer cannot buy.
+    Calls.Register(310, TAppServerCallKind::Link, 6, [](TAppServerCall& C) {
+      C.Args[5] = Variant(Utf8ToWide(CustomerEnvironmentDocument(C.Server.Database(), C.Args[1], C.Args[2], C.Args[3], C.Args[4])));
+      return Variant();
+    });
+  };
+}

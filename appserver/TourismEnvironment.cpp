@@ -1,0 +1,200 @@
+// Call 310 of the tour-operator module: the environment document of an order book's customer, XML
+// whose root holds a Variables element with one attribute per value (integers as decimal text,
+// booleans as 1 or 0, dates as XML Schema dateTime text; a value the customer lacks is left out).
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "AppServerCore.h"
+#include "DomainTourism.h"
+#include "pulFormat.h"
+
+namespace {
+
+bool Missing(const Variant& V) { return V.IsEmpty() || V.IsNull(); }
+
+// An id argument; a value that is no integer is refused, 0 counts as none.
+std::optional<int64_t> Id(const Variant& V, const char* What) {
+  if (Missing(V)) return std::nullopt;
+  const Variant R = V.Resolved();
+  double X = 0;
+  switch (R.VarType()) {
+  case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
+  case varSingle: case varDouble: case varCurrency: X = R.AsDouble(); break;
+  default: throw Exception(std::string("Неверное значение параметра: ") + What);
+  }
+  if (X != std::floor(X) || std::fabs(X) > 2147483647.0) throw Exception(std::string("Неверное значение параметра: ") + What);
+  if (X == 0) return std::nullopt;
+  return static_cast<int64_t>(X);
+}
+
+std::string XmlAttribute(const std::string& Text) {
+  std::string Out;
+  for (char C : Text) switch (C) {
+    case '&': Out += "&amp;"; break;
+    case '<': Out += "&lt;"; break;
+    case '>': Out += "&gt;"; break;
+    case '"': Out += "&quot;"; break;
+    case '\'': Out += "&apos;"; break;
+    default: Out += C;
+    }
+  return Out;
+}
+
+class TVariables {
+public:
+  void Int(const char* Name, const Variant& V) {
+    if (!Missing(V)) Add(Name, std::to_string(V.AsInt64()));
+  }
+  void Bool(const char* Name, const Variant& V) {
+    if (!Missing(V)) Add(Name, V.AsInt64() != 0 ? "1" : "0");
+  }
+  void Text(const char* Name, const Variant& V) {
+    if (!Missing(V)) Add(Name, V.AsString());
+  }
+  void Date(const char* Name, const Variant& V) {
+    if (Missing(V)) return;
+    int Y = 0, M = 0, D = 0;
+    DecodeDate(TDateTime(V.AsDouble()), Y, M, D);
+    char Buffer[32];
+    std::snprintf(Buffer, sizeof Buffer, "%04d-%02d-%02dT00:00:00", Y, M, D);
+    Add(Name, Buffer);
+  }
+  std::string Document() const { return "<Environment><Variables" + FAttributes + "/></Environment>"; }
+
+private:
+  void Add(const char* Name, const std::string& Value) { FAttributes += std::string(" ") + Name + "=\"" + XmlAttribute(Value) + "\""; }
+  std::string FAttributes;
+};
+
+// The first row of a query, as name → value.
+struct TRow {
+  std::vector<TAppServerColumn> Columns;
+  std::vector<Variant> Values;
+  explicit operator bool() const { return !Values.empty(); }
+  Variant operator[](const std::string& Name) const {
+    for (size_t I = 0; I < Columns.size(); ++I)
+      if (Columns[I].Name == Name) return Values[I];
+    return Variant::Null();
+  }
+};
+
+TRow First(TAppServerDatabase& Db, const std::string& Sql, const std::vector<TAppServerParam>& Params) {
+  auto R = Db.Query(Sql, Params, 1);
+  TRow Row;
+  Row.Columns = R.Columns;
+  if (!R.Rows.empty()) Row.Values = R.Rows[0];
+  return Row;
+}
+
+std::string TouragencyDocument(TAppServerDatabase& Db, int64_t Touragency, std::optional<int64_t> Subagency) {
+  const TRow C = First(Db, "SELECT * FROM vko_touragencycontract WHERE TouragencyId = :t AND DocumentStatus = 2 ORDER BY Id",
+                       {{"t", Variant(static_cast<long long>(Touragency))}});
+  if (!C) return {};
+  TVariables V;
+  V.Int("TouragencyId", Variant(static_cast<long long>(Touragency)));
+  V.Int("TouragencyContractId", C["Id"]);
+  V.Text("TouragencyContractDocumentNumber", C["DocNumber"]);
+  V.Date("TouragencyContractDocumentDate", C["DocDate"]);
+  V.Int("TouragencyContractDocumentStatus", C["DocumentStatus"]);
+  V.Bool("TouragencyContractSuspended", C["Suspended"]);
+  V.Int("TouragencyWalletId", C["WalletId"]);
+  V.Int("TouragencyNetworkId", C["TouragencyNetworkId"]);
+  V.Int("TouragencyOrgJuridicalPersonId", C["OrgJuridicalPersonId"]);
+  V.Int("TouragencyJuridicalPersonId", C["JuridicalPersonId"]);
+  V.Int("TouragencyBankAccountId", C["BankAccountId"]);
+  V.Int("TouragencyOrgBankAccountId", C["OrgBankAccountId"]);
+  V.Int("TouragencyCommissionFeeSchemeId", C["CommissionFeeSchemeId"]);
+  V.Int("PartnerOrgId", C["OrgId"]);
+  V.Int("OrgJuridicalPersonId", C["OrgJuridicalPersonId"]);
+  V.Int("JuridicalPersonId", C["JuridicalPersonId"]);
+  V.Int("OrgBankAccountId", C["OrgBankAccountId"]);
+  V.Int("PriceListId", C["PriceListId"]);
+  V.Int("CurrencyId", C["CurrencyId"]);
+  V.Int("ExchangeRuleId", C["ExchangeRuleId"]);
+  V.Int("WorkRuleId", C["WorkRuleId"]);
+  V.Int("ReservationTimeout", C["ReservationTimeout"]);
+  if (!Subagency) {
+    V.Int("PartnerBankAccountId", C["BankAccountId"]);
+    V.Int("CommissionTariffId", C["CommissionTariffId"]);
+    V.Int("CommissionFeeSchemeId", C["CommissionFeeSchemeId"]);
+    V.Bool("CanAccessNetworkOrders", Variant(C["IsSubagencyNetworkOwner"].AsInt64() != 0));
+    return V.Document();
+  }
+  const TRow S = First(Db, "SELECT * FROM vko_subagencycard WHERE SubagencyId = :s AND TouragencyContractId = :c "
+                           "AND DocumentStatus = 2 ORDER BY Id",
+                       {{"s", Variant(static_cast<long long>(*Subagency))}, {"c", C["Id"]}});
+  if (!S) return {};
+  // A subagency buys under its owner's contract: the owner's juridical person and bank account,
+  // the card's commission.
+  V.Int("SubagencyId", Variant(static_cast<long long>(*Subagency)));
+  V.Int("SubagencyCardId", S["Id"]);
+  V.Text("SubagencyCardNumber", S["DocNumber"]);
+  V.Int("SubagencyCardDocumentStatus", S["DocumentStatus"]);
+  V.Bool("SubagencyCardContractSuspended", S["Suspended"]);
+  V.Bool("SubagencyAllowReserveInOwnerBlocks", S["AllowReserveInOwnerBlocks"]);
+  V.Int("CommissionTariffId", S["CommissionTariffId"]);
+  V.Int("SubagencyCommissionTariffId", S["CommissionTariffId"]);
+  V.Int("ContractResponsibleId", S["ResponsibleId"]);
+  return V.Document();
+}
+
+std::string CorporativeClientDocument(TAppServerDatabase& Db, int64_t Client) {
+  const TRow C = First(Db, "SELECT * FROM vkc_corporativeclientcontract WHERE CorporativeClientId = :k "
+                           "AND DocumentStatus = 2 ORDER BY Id",
+                       {{"k", Variant(static_cast<long long>(Client))}});
+  if (!C) return {};
+  TVariables V;
+  V.Int("CorporativeClientId", Variant(static_cast<long long>(Client)));
+  V.Int("CorporativeClientContractId", C["Id"]);
+  V.Int("ContractId", C["Id"]);
+  V.Text("ContractDocumentNumber", C["DocNumber"]);
+  V.Date("ContractDocumentDate", C["DocDate"]);
+  V.Int("ContractDocumentStatus", C["DocumentStatus"]);
+  V.Bool("ContractSuspended", C["Suspended"]);
+  V.Int("ContractResponsibleId", C["ResponsibleId"]);
+  V.Int("PartnerOrgId", C["OrgId"]);
+  V.Int("OrgJuridicalPersonId", C["OrgJuridicalPersonId"]);
+  V.Int("JuridicalPersonId", C["JuridicalPersonId"]);
+  V.Int("PriceListId", C["PriceListId"]);
+  V.Int("CommissionTariffId", C["CommissionTariffId"]);
+  V.Int("CurrencyId", C["CurrencyId"]);
+  V.Int("ExchangeRuleId", C["ExchangeRuleId"]);
+  V.Int("WalletId", C["WalletId"]);
+  V.Int("WorkRuleId", C["WorkRuleId"]);
+  return V.Document();
+}
+
+std::string PersonalCardDocument(TAppServerDatabase& Db, int64_t Card) {
+  const TRow C = First(Db, "SELECT c.*, r.OrgId, r.CurrencyId, r.ExchangeRuleId, r.OrgJuridicalPersonId FROM vkc_personalcard c "
+                           "LEFT JOIN vkc_personworkrule r ON r.Id = c.PersonWorkRuleId WHERE c.Id = :c AND c.DocumentStatus = 2",
+                       {{"c", Variant(static_cast<long long>(Card))}});
+  if (!C) return {};
+  TVariables V;
+  V.Int("PersonalCardId", C["Id"]);
+  V.Int("PhysicalPersonId", C["PersonId"]);
+  V.Int("PersonWorkRuleId", C["PersonWorkRuleId"]);
+  V.Int("PriceListId", C["PriceListId"]);
+  V.Int("BonusSchemeId", C["BonusSchemeId"]);
+  V.Int("WalletId", C["WalletId"]);
+  V.Int("ContractDocumentStatus", C["DocumentStatus"]);
+  V.Int("PartnerOrgId", C["OrgId"]);
+  V.Int("CurrencyId", C["CurrencyId"]);
+  V.Int("ExchangeRuleId", C["ExchangeRuleId"]);
+  V.Int("OrgJuridicalPersonId", C["OrgJuridicalPersonId"]);
+  return V.Document();
+}
+
+}  // namespace
+
+std::string CustomerEnvironmentDocument(TAppServerDatabase& Db, const Variant& TouragencyId, const Variant& SubagencyId,
+                                        const Variant& CorporativeClientId, const Variant& PersonalCardId) {
+  const auto Touragency = Id(TouragencyId, "турагентство"), Subagency = Id(SubagencyId, "субагентство");
+  const auto Client = Id(CorporativeClientId, "корпоративный клиент"), Card = Id(PersonalCardId, "персональная карта");
+  if (Subagency && !Touragency) throw Exception("Субагентство передано без турагентства");
+  std::lock_guard Guard(Db.Lock());
+  if (Touragency) return TouragencyDocument(Db, *Touragency, Subagency);
+  if (Client) return CorporativeClientDocument(Db, *Client);
+  if (Card) return PersonalCardDocument(Db, *Card);
+  return {};
+}
