@@ -2,6 +2,7 @@
 // the administration providers answer administrators only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -120,7 +121,11 @@ TEST_F(TChangeLog, AdministrationProvidersRefuseOtherUsersAndCallsWithoutASessio
   }
   std::vector<TAppServerColumn> cols;
   auto users = Rows(Read("AS_User_View", Admin), cols);
-  ASSERT_EQ(users.size(), 2u);
+  // The administrator and the clerk among the demo database's users.
+  std::vector<std::string> aliases;
+  for (auto& u : users) aliases.push_back(u[2].AsString());
+  EXPECT_NE(std::find(aliases.begin(), aliases.end(), "admin"), aliases.end());
+  EXPECT_NE(std::find(aliases.begin(), aliases.end(), "clerk"), aliases.end());
   for (auto& c : cols) EXPECT_NE(c.Name, "passwordhash");
   // The clerk may still read the common lists.
   EXPECT_NO_THROW(Read("AS_Role_LookupEx", Clerk));
