@@ -16,6 +16,7 @@
 #include "garConfiguration.h"
 #include "garConnectionList.h"
 #include "garCtrls.h"
+#include "garCustomEdit.h"
 #include "garDBCtrls.h"
 #include "garDBMLCtrls.h"
 #include "garDBExctvFrame.h"
@@ -37,6 +38,7 @@
 #include "pulMultiLanguage.h"
 #include "pulSerialize.h"
 #include "pulSysUtils.h"
+#include "pulVariants.h"
 #include "pulVclUtils.h"
 #include "pulWaitForm.h"
 #include "pulXmlUtils.h"
@@ -218,6 +220,8 @@ void TbifClientApplication::Start(const std::u16string& UserAlias, const std::u1
   // 11: the action templates.
   RegisterActionTemplates<TpulCommonActions>();
   RegisterActionTemplates<TgarDesktopActions>();
+  // 12: the input form asks with the framework's text editor.
+  UseTextEditInInputForm(true);
   // 13-14: the configuration file, the start values, the connection's context.
   Config.Load();
   if (TbifDsnapSessionData* S = FSession->Find<TbifDsnapSessionData>()) {
@@ -254,6 +258,7 @@ void TbifClientApplication::StopHook() {
     RemoveTerminateProc(FTerminateProc);
     FTerminateProc = 0;
   }
+  UseTextEditInInputForm(false);
   if (FSession) {
     try {
       FSession->Close();
@@ -271,6 +276,29 @@ void TbifClientApplication::StopHook() {
     Config.UnregisterData<TgarLanguageConfigurationData>();
     FSectionsRegistered = false;
   }
+}
+
+void UseTextEditInInputForm(bool Use) {
+  if (!Use) {
+    RestoreDefaultEditControlProcs();
+    return;
+  }
+  SetEditControlProcs(
+      [](TpulEditForm*, const Variant& Value) -> QWidget* {
+        auto* Edit = new TgarTextEdit();
+        Edit->setObjectName("Editor");
+        Edit->SetEditValue(Value);
+        Edit->SelectAll();
+        return Edit;
+      },
+      [](QWidget* Control, Variant& Value) {
+        if (auto* Edit = dynamic_cast<TgarTextEdit*>(Control)) {
+          Edit->ValidateEdit(false);
+          // A text, as the default editor gives.
+          const Variant& V = Edit->EditValue();
+          Value = Variant(V.IsEmpty() || V.IsNull() ? std::string() : V.AsString());
+        }
+      });
 }
 
 bool CanTerminateApplication() {

@@ -73,5 +73,8 @@ int SetupProgram();
 // session, desktop).
 void InitializeProgram();
 void FinalizeProgram();
+// The input form of the message boxes asks with the framework's text editor (Use), or with its
+// default single-line editor again.
+void UseTextEditInInputForm(bool Use);
 // Whether the application may end now (no modal window refuses, every application form agrees).
 bool CanTerminateApplication();

@@ -64,6 +64,10 @@ TgarFolderFrame::TgarFolderFrame(QWidget* Owner) : TgarExecutiveFrame(Owner) {
   lvItems = new QListWidget(this);
   lvItems->setObjectName("lvItems");
   lvItems->setMouseTracking(true);
+  // Entries stay in place; they can be dragged out (onto the favourites).
+  lvItems->setMovement(QListView::Static);
+  lvItems->setDragEnabled(true);
+  lvItems->setDragDropMode(QAbstractItemView::DragOnly);
   lvItems->installEventFilter(this);
   lvItems->viewport()->installEventFilter(this);
   L->addWidget(lvItems, 1);
@@ -109,6 +113,7 @@ void TgarFolderFrame::SetLargeIcons(bool Large) {
   lvItems->setGridSize(Large ? QSize(110, 80) : QSize());
   lvItems->setWordWrap(Large);
   lvItems->setResizeMode(QListView::Adjust);
+  lvItems->setMovement(QListView::Static);  // the view mode resets it
   (Large ? aLargeIcons : aSmallIcons)->setChecked(true);
   FillList();
 }

@@ -292,3 +292,34 @@ TEST_F(TClassic, TheAddShortcutDialogReturnsTheDesktopsNodeOfTheChosenItem) {
   QTreeWidgetItem* Chosen = ExecuteAddShortcutDialog(D->tvApplications);
   EXPECT_EQ(Chosen, D->FindNode(Folder));
 }
+
+TEST_F(TClassic, ClosingAsksOnTheMainWindowOnlyAndClosesTheFrameOfASecondaryOne) {
+  TgarDesktopForm* Main = OpenClassicDesktop(nullptr, nullptr);
+  TgarDesktopForm* Sub = OpenClassicDesktop(eOrders, Main);
+  SetModalFormTestHook([this](TpulForm& F) {
+    std::string Text;
+    for (QLabel* L : F.findChildren<QLabel*>()) Text += L->text().toStdString();
+    Shown.push_back(Text);
+    F.findChild<QAbstractButton*>("Cancel")->click();
+  });
+  // A secondary window closes without a question; its view closes with it.
+  ASSERT_NE(Sub->CurrentFrame(), nullptr);
+  EXPECT_TRUE(Sub->CloseQuery());
+  EXPECT_TRUE(Shown.empty());
+  EXPECT_EQ(Sub->CurrentFrame(), nullptr);
+  delete Sub;
+  // The main window alone asks whether to end the program; Cancel keeps everything.
+  EXPECT_FALSE(Main->CloseQuery());
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_NE(Shown[0].find("Завершить работу программы?"), std::string::npos) << Shown[0];
+  EXPECT_NE(Main->CurrentFrame(), nullptr);
+}
+
+TEST_F(TClassic, WithoutTheRightToSeeInaccessibleItemsTheyAreLeftOutForGood) {
+  Fw.AddPrivileges(StringToGUID("{2DDE3A52-ADB6-43B9-A504-918EA42488C1}"), 0);
+  TgarDesktopForm* D = OpenClassicDesktop(nullptr, nullptr);
+  EXPECT_TRUE(D->aHideInaccessable->isChecked());
+  EXPECT_FALSE(D->aHideInaccessable->isVisible());
+  EXPECT_EQ(Path(D, {"Закрытая папка"}), nullptr);
+  EXPECT_NE(Path(D, {"Работа"}), nullptr);
+}

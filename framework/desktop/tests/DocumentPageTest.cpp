@@ -9,6 +9,7 @@
 
 #include "bifDesktopForm.h"
 #include "bifExecEditFrame.h"
+#include "garCustomEdit.h"
 #include "garAppFramework.h"
 #include "garWinAppFramework.h"
 #include "pulDialogs.h"
@@ -216,4 +217,25 @@ TEST_F(TPages, EndingTheProgramAsksOpenDocumentsAndACancelKeepsItRunning) {
   Guard.start(20000);
   EXPECT_EQ(QApplication::exec(), 0);
   SetApplicationTerminated(false);
+}
+
+TEST(InputForm, TheProgramAsksWithTheFrameworksTextEditorAndGivesATextBack) {
+  UseTextEditInInputForm(true);
+  Variant Value(std::string("Профиль 1"));
+  SetModalFormTestHook([](TpulForm& F) {
+    auto* Edit = F.findChild<TgarTextEdit*>("Editor");
+    ASSERT_NE(Edit, nullptr);
+    EXPECT_EQ(Edit->EditValue().AsString(), "Профиль 1");
+    Edit->SetEditValueAsTyped(Variant(std::string("Мой профиль")), false);
+    F.findChild<QAbstractButton*>("OK")->click();
+  });
+  EXPECT_TRUE(InputValueQuery("Сохранить профиль", "Наименование профиля:", Value));
+  EXPECT_EQ(Value.AsString(), "Мой профиль");
+  UseTextEditInInputForm(false);
+  SetModalFormTestHook([](TpulForm& F) {
+    EXPECT_EQ(F.findChild<TgarTextEdit*>(), nullptr);
+    F.findChild<QAbstractButton*>("Cancel")->click();
+  });
+  EXPECT_FALSE(InputValueQuery("Сохранить профиль", "Наименование профиля:", Value));
+  SetModalFormTestHook(nullptr);
 }
