@@ -360,7 +360,9 @@ int StartClient(const TbifStartupParams& Params) {
   try {
     App->Start(Params.UserAlias, Params.Password, Params.ConnectionGUID, Params.Language, Params.ProfileGUID);
     QApplication::setQuitOnLastWindowClosed(true);
-    Code = QApplication::exec();
+    // The end of the user's session may have come while the desktop was being built: its quit
+    // found no loop to end then, so none is started.
+    if (!ApplicationTerminated()) Code = QApplication::exec();
   } catch (...) {
     App->HandleException(std::current_exception());
     Code = 1;

@@ -287,6 +287,7 @@ TEST_F(TClassic, TheAddShortcutDialogReturnsTheDesktopsNodeOfTheChosenItem) {
     EXPECT_TRUE(Root->isExpanded());
     Dlg->tvApplications->setCurrentItem(Root->child(0));  // Работа
     EXPECT_TRUE(Dlg->bOK->isEnabled());
+    EXPECT_FALSE(RenderWidgetToPng(Dlg, "AddShortcutDialog").empty());
     Dlg->bOK->click();
   });
   QTreeWidgetItem* Chosen = ExecuteAddShortcutDialog(D->tvApplications);
