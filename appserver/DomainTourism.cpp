@@ -68,10 +68,17 @@ std::vector<TAppServerProvider> CommonLookups() {
   L.push_back(TableLookup("vkc_HotelType_LookupEx", "vkc_hoteltype"));
   // The tree key calcid identifies a geography record; Id is unique only within its level.
   {
-    TAppServerTreeQuery Q{LookupSql("SELECT calcid, calcparentid, Id, level, ShortName, Name_MultiLanguage, ISOCode, "
-                                    "TimeZone, Inactive, ExternalOwned FROM vkc_geography",
+    // ParentTimeZone: the zone of the nearest ancestor that has one (the tree is at most four deep).
+    TAppServerTreeQuery Q{LookupSql("SELECT g.calcid, g.calcparentid, g.Id, g.level, g.ShortName, g.Name_MultiLanguage, "
+                                    "g.ISOCode, g.TimeZone, COALESCE(p1.TimeZone, p2.TimeZone, p3.TimeZone) AS ParentTimeZone, "
+                                    "g.Inactive, g.ExternalOwned FROM vkc_geography g "
+                                    "LEFT JOIN vkc_geography p1 ON p1.calcid = g.calcparentid "
+                                    "LEFT JOIN vkc_geography p2 ON p2.calcid = p1.calcparentid "
+                                    "LEFT JOIN vkc_geography p3 ON p3.calcid = p2.calcparentid",
                                     "level, Id"),
-                          {"calcid"}, {}};
+                          {"calcid"},
+                          {},
+                          {{"ParentTimeZone", "VARCHAR(38)"}}};
     L.push_back(TreeProvider("vkc_Geography_LookupEx", "vkc_geography", std::move(Q)));
   }
   {
@@ -211,10 +218,10 @@ TAppServerDomain TourismCommonDomain() {
   d.Name = "vkcCommonRemoteData";
   d.Version = TourismModuleVersion;
   d.Schema = std::string(SqlTourismCurrency) + SqlTourismGeography + SqlTourismOrg + SqlTourismPartner + SqlTourismHotel +
-             SqlTourismTransport + SqlTourismTour + SqlTourismRules + SqlTourismPerson + SqlTourismContract;
+             SqlTourismTransport + SqlTourismTour + SqlTourismRules + SqlTourismPerson + SqlTourismContract + SqlTourismTrip;
   d.DemoData = std::string(SqlTourismCurrencyDemo) + SqlTourismGeographyDemo + SqlTourismOrgDemo + SqlTourismPartnerDemo +
                SqlTourismHotelDemo + SqlTourismTransportDemo + SqlTourismTourDemo + SqlTourismRulesDemo +
-               SqlTourismPersonDemo + SqlTourismContractDemo;
+               SqlTourismPersonDemo + SqlTourismContractDemo + SqlTourismTripDemo;
   d.Providers = CommonLookups();
   for (auto& P : CommonLoaders()) d.Providers.push_back(std::move(P));
   d.RegisterCalls = RegisterTourismCommonCalls;

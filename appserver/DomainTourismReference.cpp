@@ -79,6 +79,19 @@ std::vector<TAppServerProvider> ReferenceBookProviders() {
        TTypes{{"Id", "INTEGER"}, {"UserGUID", "VARCHAR(38)"}, {"Login", "VARCHAR(40)"}, {"UserName", "VARCHAR(100)"},
               {"UserDisabled", "BOOLEAN"}, {"InternetAccess", "BOOLEAN"}, {"EmployeeId", "INTEGER"},
               {"OrgId", "INTEGER"}}}));
+  // Trips by Id, or every trip of CarrierId: the trip sets of each, its path, and the transport
+  // classes and services its trip sets offer each tourist type (the trip set load box).
+  auto OfTripSets = [](const std::string& Field, const std::string& Table) {
+    return TAppServerNestedQuery{Field, "SELECT c.* FROM " + Table + " c JOIN vkc_triptripset t ON t.TripSetId = c.TripSetId "
+                                        "WHERE t.TripId = :MasterId ORDER BY c.Id", {}};
+  };
+  L.push_back(TreeProvider(
+      "vkc_Trip_TariffLoad", "vkc_trip",
+      {"SELECT Id, CarrierId, Number, TransportTypeId FROM vkc_trip WHERE (:Id IS NOT NULL AND Id = :Id) "
+       "OR (:Id IS NULL AND CarrierId = :CarrierId) ORDER BY Id",
+       {"Id"},
+       {Nested("vkc_TripSet", "vkc_triptripset", "TripId"), Nested("vkc_TripPath", "vkc_trippath", "TripId"),
+        OfTripSets("vkc_TPSClassList", "vkc_tpsclasslist"), OfTripSets("vkc_TPSServiceList", "vkc_tpsservicelist")}}));
   // Transfers with the zones each serves and the tourist types it carries (the transfer load box).
   L.push_back(TreeProvider("vkc_Transfer_TransferTariffLoad", "vkc_transfer",
                            {"SELECT Id, ShortName, SupplierId FROM vkc_transfer WHERE (:Id IS NULL OR Id = :Id) ORDER BY Id",

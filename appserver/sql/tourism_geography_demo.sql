@@ -1,25 +1,26 @@
 -- Russia with the Black Sea coast and the Baltic, Turkey's Antalya coast. Towns 7, 8 and 9 are
--- the points the demo order books travel between (Адлер, Сочи, Калининград).
-INSERT INTO vkc_geography (Id, level, ParentId, ParentLevel, ShortName, Name_MultiLanguage, ISOCode, Inactive) VALUES
-  (1, 1, NULL, NULL, 'RU', 'RUS=Россия|EN=Russia', 'RUS', 0),
-  (2, 1, NULL, NULL, 'TR', 'RUS=Турция|EN=Turkey', 'TUR', 0),
-  (3, 1, NULL, NULL, 'EG', 'RUS=Египет|EN=Egypt', 'EGY', 1),
-  (1, 2, 1, 1, 'Краснодар.', 'RUS=Краснодарский край|EN=Krasnodar Krai', NULL, 0),
-  (2, 2, 1, 1, 'Калинингр.', 'RUS=Калининградская область|EN=Kaliningrad Oblast', NULL, 0),
-  (3, 2, 1, 1, 'Москва', 'RUS=Москва и область|EN=Moscow and region', NULL, 0),
-  (4, 2, 2, 1, 'Анталья', 'RUS=Анталья (провинция)|EN=Antalya Province', NULL, 0),
-  (1, 3, 1, 2, 'Сочи р-н', 'RUS=Большой Сочи|EN=Greater Sochi', NULL, 0),
-  (2, 3, 4, 2, 'Кемер р-н', 'RUS=Район Кемер|EN=Kemer district', NULL, 0),
-  (3, 3, 2, 2, 'Зеленогр.', 'RUS=Зеленоградский район|EN=Zelenogradsk district', NULL, 1),
-  (7, 4, 1, 3, 'Адлер', 'RUS=Адлер|EN=Adler', NULL, 0),
-  (8, 4, 1, 3, 'Сочи', 'RUS=Сочи|EN=Sochi', NULL, 0),
-  (9, 4, 2, 2, 'Калинингр.', 'RUS=Калининград|EN=Kaliningrad', NULL, 0),
-  (10, 4, 1, 3, 'Кр.Поляна', 'RUS=Красная Поляна|EN=Krasnaya Polyana', NULL, 0),
-  (11, 4, 3, 2, 'Москва', 'RUS=Москва|EN=Moscow', NULL, 0),
-  (12, 4, 2, 3, 'Кемер', 'RUS=Кемер|EN=Kemer', NULL, 0),
-  (13, 4, 4, 2, 'Анталья', 'RUS=Анталья|EN=Antalya', NULL, 0),
-  (14, 4, 3, 3, 'Зеленоградск', 'RUS=Зеленоградск|EN=Zelenogradsk', NULL, 0),
-  (15, 4, 1, 2, 'Краснодар', 'RUS=Краснодар|EN=Krasnodar', NULL, 0);
+-- the points the demo order books travel between (Адлер, Сочи, Калининград). Time zones are those
+-- of the administration's list (Moscow for Russia, Kaliningrad for its region).
+INSERT INTO vkc_geography (Id, level, ParentId, ParentLevel, ShortName, Name_MultiLanguage, ISOCode, TimeZone, Inactive) VALUES
+  (1, 1, NULL, NULL, 'RU', 'RUS=Россия|EN=Russia', 'RUS', '{3C9E1A20-5B7D-4F11-9A2E-6D0B8C4F1A02}', 0),
+  (2, 1, NULL, NULL, 'TR', 'RUS=Турция|EN=Turkey', 'TUR', NULL, 0),
+  (3, 1, NULL, NULL, 'EG', 'RUS=Египет|EN=Egypt', 'EGY', NULL, 1),
+  (1, 2, 1, 1, 'Краснодар.', 'RUS=Краснодарский край|EN=Krasnodar Krai', NULL, NULL, 0),
+  (2, 2, 1, 1, 'Калинингр.', 'RUS=Калининградская область|EN=Kaliningrad Oblast', NULL, '{3C9E1A20-5B7D-4F11-9A2E-6D0B8C4F1A01}', 0),
+  (3, 2, 1, 1, 'Москва', 'RUS=Москва и область|EN=Moscow and region', NULL, NULL, 0),
+  (4, 2, 2, 1, 'Анталья', 'RUS=Анталья (провинция)|EN=Antalya Province', NULL, NULL, 0),
+  (1, 3, 1, 2, 'Сочи р-н', 'RUS=Большой Сочи|EN=Greater Sochi', NULL, NULL, 0),
+  (2, 3, 4, 2, 'Кемер р-н', 'RUS=Район Кемер|EN=Kemer district', NULL, NULL, 0),
+  (3, 3, 2, 2, 'Зеленогр.', 'RUS=Зеленоградский район|EN=Zelenogradsk district', NULL, NULL, 1),
+  (7, 4, 1, 3, 'Адлер', 'RUS=Адлер|EN=Adler', NULL, NULL, 0),
+  (8, 4, 1, 3, 'Сочи', 'RUS=Сочи|EN=Sochi', NULL, NULL, 0),
+  (9, 4, 2, 2, 'Калинингр.', 'RUS=Калининград|EN=Kaliningrad', NULL, NULL, 0),
+  (10, 4, 1, 3, 'Кр.Поляна', 'RUS=Красная Поляна|EN=Krasnaya Polyana', NULL, NULL, 0),
+  (11, 4, 3, 2, 'Москва', 'RUS=Москва|EN=Moscow', NULL, NULL, 0),
+  (12, 4, 2, 3, 'Кемер', 'RUS=Кемер|EN=Kemer', NULL, NULL, 0),
+  (13, 4, 4, 2, 'Анталья', 'RUS=Анталья|EN=Antalya', NULL, NULL, 0),
+  (14, 4, 3, 3, 'Зеленоградск', 'RUS=Зеленоградск|EN=Zelenogradsk', NULL, NULL, 0),
+  (15, 4, 1, 2, 'Краснодар', 'RUS=Краснодар|EN=Krasnodar', NULL, NULL, 0);
 
 INSERT INTO vkc_port (Id, ShortName, Name_multilanguage, TransportTypeId, TownId, Inactive) VALUES
   (1, 'AER', 'RUS=Аэропорт Сочи (Адлер)|EN=Sochi International Airport', 1, 7, 0),

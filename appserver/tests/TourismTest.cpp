@@ -191,6 +191,10 @@ TEST(Tourism, LookupsCarryTypedFieldsMultiLanguageNamesAndNestedDatasets) {
   ASSERT_TRUE(Geography->Locate("calcid", Variant(static_cast<long long>(40000000009LL)), 0));
   EXPECT_EQ(Geography->FieldByName("calcparentid")->AsLargeInt(), 20000000002LL);
   EXPECT_EQ(ML(*Geography, "Name_MultiLanguage", "EN"), u"Kaliningrad");
+  // A town takes the time zone of its nearest ancestor that has one.
+  EXPECT_EQ(Text(*Geography, "ParentTimeZone"), "{3C9E1A20-5B7D-4F11-9A2E-6D0B8C4F1A01}");
+  ASSERT_TRUE(Geography->Locate("calcid", Variant(static_cast<long long>(40000000008LL)), 0));
+  EXPECT_EQ(Text(*Geography, "ParentTimeZone"), "{3C9E1A20-5B7D-4F11-9A2E-6D0B8C4F1A02}");
 
   // The bonus scheme's periods hold their levels.
   auto Schemes = S.Open("vkcCommonRemoteData", "vkc_BonusScheme_LookupEx");
@@ -424,6 +428,17 @@ TEST(Tourism, ReferenceBookLoadersAndContractExistenceViews) {
   auto Users = S.Open("vkcReferenceBookRemoteData", "vkc_User_View", {{"HotelId", Variant::Null()}, {"SupplierId", Variant::Null()}, {"OrgId", Variant(3)}});
   EXPECT_EQ(Users->RecordCount(), 2);
   EXPECT_FALSE(Users->FindField("passwordhash"));
+
+  // Trips of a carrier with their trip sets' classes; one trip by Id.
+  auto Trips44 = S.Open("vkcReferenceBookRemoteData", "vkc_Trip_TariffLoad", {{"Id", Variant::Null()}, {"CarrierId", Variant(44)}});
+  EXPECT_EQ(Trips44->RecordCount(), 5);
+  auto Trip = S.Open("vkcReferenceBookRemoteData", "vkc_Trip_TariffLoad", {{"Id", Variant(501)}, {"CarrierId", Variant::Null()}});
+  ASSERT_EQ(Trip->RecordCount(), 1);
+  TpulClientDataSet Classes;
+  Classes.SetDataSetDataSet(Trip.get());
+  Classes.SetDataSetFieldName("vkc_TPSClassList");
+  Classes.Open();
+  EXPECT_EQ(Classes.RecordCount(), 3);
 
   auto Hotels = S.Open("vkoReferenceBookRemoteData", "vko_HotelContractExists_View");
   ASSERT_TRUE(Hotels->LocateByKey(Variant(3), 0));
