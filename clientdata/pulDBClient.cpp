@@ -1049,6 +1049,11 @@ void TpulCustomClientDataSet::InternalInsert() {
 }
 
 void TpulCustomClientDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
+  // Nobody to tell: no data source, no nested dataset, controls enabled. Every event but these two
+  // would pass through to no one (code walking a dataset record by record pays this per move).
+  if (Event != deDataSetChange && Event != deParentScroll && DataSources().empty() && NestedDataSets().empty() &&
+      DisableCount() == 0)
+    return;
   if (Event != deDataSetChange || IsCalcFieldsUpdating()) {
     HandleDataEvent(Event, Info);
     return;
