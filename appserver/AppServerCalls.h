@@ -73,3 +73,8 @@ void RegisterLockCalls(TAppServerCalls& Calls);
 void RegisterSyncCalls(TAppServerCalls& Calls);
 // The update packages offered to clients found out of date.
 void RegisterUpdateCalls(TAppServerCalls& Calls);
+// The version and upgrade check's answer for the programs a client names (its product name and
+// version, and its list of further products): false when the update folder holds a newer package
+// for one of them, so that the client asks for it.
+bool AnswerVersionCheck(const TAppServer& Server, const Variant& Products, const Variant& ProductName,
+                        const Variant& ProductVersion);

@@ -177,7 +177,7 @@ protected:
     case DISPID_CheckVersion:
       NeedArgs(Args, 7);
       Args[2] = o.Version.ToVariant();
-      return Variant(true); // no upgrade is offered by this server
+      return Variant(AnswerVersionCheck(FServer, Args[3], Args[4], Args[5]));
     case DISPID_ConnectRequest:
       NeedArgs(Args, 3);
       Args[2] = Variant(o.Weight);

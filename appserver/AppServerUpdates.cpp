@@ -4,8 +4,12 @@
 //   setup.exe                 a complete installer (answered alone)
 //   patch.rtp [+ patch.tz]    a patch of the program folder and the times of its files
 //   update.*                  an update program or cabinet (at most one)
+//   version                   the version the package brings ("a.b.c.d"): the version check
+//                             sends clients of older versions for it, and they alone get it
 // No folder set, no package for the program: the answer is Null (nothing to do).
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -14,6 +18,7 @@
 #include "AppServerCore.h"
 #include "pulSysUtils.h"
 #include "pulVariants.h"
+#include "pulVerInfo.h"
 
 namespace {
 
@@ -21,6 +26,7 @@ namespace fs = std::filesystem;
 
 // Larger files are not sent: the answer travels as one block.
 constexpr uintmax_t MaxUpdateFileSize = 256u * 1024 * 1024;
+constexpr size_t MaxCheckedProducts = 64;
 
 [[noreturn]] void BadRequest() { throw Exception("Неверный запрос обновления"); }
 
@@ -33,21 +39,58 @@ std::optional<Variant> ReadPackageFile(const fs::path& File) {
   std::ifstream in(File, std::ios::binary);
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) throw Exception("Не удалось прочитать файл обновления " + File.filename().string());
-  return StringToVarByteArray(data);
+  return VarArrayOfBytes(data.data(), data.size()); // the file's bytes as they are
+}
+
+// The program's name comes from the client: it only ever names a folder right under the root.
+std::string ProgramName(const Variant& Name) {
+  if (!VarIsStr(Name)) BadRequest();
+  std::string program = Name.AsString();
+  if (program.empty() || program == "." || program == ".." || !IsValidFileName(program)) BadRequest();
+  return program;
+}
+
+uint64_t ProgramVersion(const Variant& Version) {
+  if (!VarIsArray(Version) || VarByteArrayBytes(Version).size() != 8) BadRequest();
+  return VarByteArrayToVersion(Version);
+}
+
+// The program's package folder; empty when the server offers nothing for it.
+fs::path PackageFolder(const TAppServer& Server, const std::string& Program) {
+  const std::string& root = Server.Options().UpdateFolder;
+  if (root.empty()) return {};
+  fs::path folder = fs::path(root) / Program;
+  struct stat st{};
+  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  return folder;
+}
+
+// The version a package brings; nullopt when it does not say (or says it in another form).
+std::optional<uint64_t> PackageVersion(const fs::path& Folder) {
+  const auto bytes = ReadPackageFile(Folder / "version");
+  if (!bytes) return std::nullopt;
+  std::string text(VarByteArrayBytes(*bytes));
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  uint64_t version = 0;
+  if (!TryTextToVersion(text, version)) return std::nullopt;
+  return version;
+}
+
+// Whether a package newer than Version is there for Program.
+bool NewerPackage(const TAppServer& Server, const std::string& Program, uint64_t Version) {
+  const fs::path folder = PackageFolder(Server, Program);
+  if (folder.empty()) return false;
+  const auto offered = PackageVersion(folder);
+  return offered && *offered > Version;
 }
 
 Variant GetUpgradePatch(TAppServerCall& C) {
-  const std::string& root = C.Server.Options().UpdateFolder;
-  const Variant& name = C.Args[0];
-  if (!VarIsStr(name)) BadRequest();
-  // The program's name comes from the client: it only ever names a folder right under the root.
-  const std::string program = name.AsString();
-  if (program.empty() || program == "." || program == ".." || !IsValidFileName(program)) BadRequest();
-  if (!VarIsArray(C.Args[1]) || VarByteArrayBytes(C.Args[1]).size() != 8) BadRequest();
-  if (root.empty()) return Variant::Null();
-  const fs::path folder = fs::path(root) / program;
-  struct stat st{};
-  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Variant::Null();
+  const std::string program = ProgramName(C.Args[0]);
+  const uint64_t version = ProgramVersion(C.Args[1]);
+  const fs::path folder = PackageFolder(C.Server, program);
+  if (folder.empty()) return Variant::Null();
+  // A package that names its version is for older programs only.
+  if (const auto offered = PackageVersion(folder); offered && *offered <= version) return Variant::Null();
 
   if (auto setup = ReadPackageFile(folder / "setup.exe")) return *setup;
   Variant patch = Variant::Null();
@@ -73,6 +116,32 @@ Variant GetUpgradePatch(TAppServerCall& C) {
 }
 
 } // namespace
+
+bool AnswerVersionCheck(const TAppServer& Server, const Variant& Products, const Variant& ProductName,
+                        const Variant& ProductVersion) {
+  std::vector<std::pair<std::string, uint64_t>> programs;
+  if (VarIsStr(ProductName) && !ProductName.AsString().empty())
+    programs.emplace_back(ProgramName(ProductName), ProgramVersion(ProductVersion));
+  if (VarIsArray(Products)) {
+    // Each product costs a look into the update folder: a client names a handful at most.
+    if (VarArrayElementCount(Products) > MaxCheckedProducts) BadRequest();
+    for (int i = VarArrayLowBound(Products, 1); i <= VarArrayHighBound(Products, 1); ++i) {
+      const Variant item = VarArrayGet(Products, {i});
+      if (!VarIsArray(item) || VarArrayHighBound(item, 1) - VarArrayLowBound(item, 1) != 1) BadRequest();
+      const int low = VarArrayLowBound(item, 1);
+      programs.emplace_back(ProgramName(VarArrayGet(item, {low})), ProgramVersion(VarArrayGet(item, {low + 1})));
+    }
+  }
+  bool upToDate = true;
+  for (const auto& [program, version] : programs) {
+    const bool newer = NewerPackage(Server, program, version);
+    if (Server.Options().TraceSessions)
+      std::fprintf(stderr, "appserver: version check %s %s: %s\n", program.c_str(), VersionToText(version).c_str(),
+                   newer ? "update offered" : "up to date");
+    if (newer) upToDate = false;
+  }
+  return upToDate;
+}
 
 void RegisterUpdateCalls(TAppServerCalls& Calls) {
   // Internal name, packed version, language.

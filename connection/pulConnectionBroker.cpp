@@ -19,8 +19,10 @@ std::string Fmt(std::string Pattern, std::initializer_list<std::string> Args) {
 
 std::string VersionText(const TrotVersion& V) { return V.IsZero() ? "?.?.?.?" : V.Text(); }
 
+// A bound of zero is not set and does not limit: a client that sends only its upgrade identity
+// (no bounds) must still connect to any server version.
 bool InRange(const TrotVersion& V, const TrotVersion& Min, const TrotVersion& Max) {
-  return V.Packed() >= Min.Packed() && V.Packed() <= Max.Packed();
+  return (Min.IsZero() || V.Packed() >= Min.Packed()) && (Max.IsZero() || V.Packed() <= Max.Packed());
 }
 
 // The connect request: the server's connection information and its weight for this link.

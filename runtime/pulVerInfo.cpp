@@ -184,7 +184,12 @@ void TpulVersionInfo::Load() {
   char* real = realpath(FileName.c_str(), nullptr);
   const bool isSelf = real && !self.empty() && self == real;
   free(real);
-  if (isSelf) {
+  const std::string sidecar = FileName + ".version";
+  struct stat sst {};
+  const bool hasSidecar = stat(sidecar.c_str(), &sst) == 0;
+  // The program's own block is built in, unless a block file lies beside it: an update that
+  // changes only that file changes the version the program reports.
+  if (isSelf && !hasSidecar) {
     const std::string v = VOYADESK_VERSION;
     for (auto [k, val] : {std::pair<const char*, std::string>{"FileVersion", v},
                           {"ProductVersion", v},
@@ -201,9 +206,7 @@ void TpulVersionInfo::Load() {
     return;
   }
 
-  const std::string sidecar = FileName + ".version";
-  struct stat sst {};
-  if (stat(sidecar.c_str(), &sst) != 0) return; // no block
+  if (!hasSidecar) return; // no block
   if (!S_ISREG(sst.st_mode) || static_cast<size_t>(sst.st_size) > MaxBlockFileSize)
     throw EpulError("Неверный блок версии \"" + sidecar + "\": не файл или больше " +
                     std::to_string(MaxBlockFileSize) + " байт");

@@ -3,7 +3,8 @@
 // little-endian bytes of the packed form), and the version block of a program file.
 //
 // An ELF file has no version block. On this system a file's block is:
-//  - for the running program itself: the block built into it (the project version and texts);
+//  - for the running program itself: the block built into it (the project version and texts),
+//    unless a block file (below) lies beside it, which then holds (an update may change it);
 //  - for any other file: the text file beside it named after it with ".version" appended, in
 //    UTF-8, one "Key=Value" a line (blank lines and lines starting with "#" or ";" are skipped;
 //    keys compare without regard to case). "FileVersion" and "ProductVersion" must be four

@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 void Put(const fs::path& File, const std::string& Data) {
   fs::create_directories(File.parent_path());
@@ -62,8 +63,9 @@ struct TUpdateServer {
     fs::remove(Root.string() + ".db");
   }
   // The download thread's run for a program; its folder's files (none: nothing was found).
-  std::optional<std::map<std::string, std::string>> Download(const std::string& Program) {
-    TgarPatchThread thread(Broker, 0x535552, MakeVersion(3, 0, 60, 1), Program);
+  std::optional<std::map<std::string, std::string>> Download(const std::string& Program,
+                                                             uint64_t Version = MakeVersion(3, 0, 60, 1)) {
+    TgarPatchThread thread(Broker, 0x535552, Version, Program);
     thread.WaitForTimeout();
     thread.RaiseFatalException();
     if (!thread.Found()) return std::nullopt;
@@ -84,10 +86,10 @@ TEST(UpdateCall, PackagesBecomeTheClientsUpdateFolder) {
   } cases[] = {
       {"setup", {{"setup.exe", "MZ installer"}, {"patch.rtp", "ignored"}}, {{"setup.exe", "MZ installer"}}},
       {"patch", {{"patch.rtp", "rtp"}}, {{"patch.rtp", "rtp"}}},
-      {"times", {{"patch.rtp", "rtp"}, {"patch.tz", "tz"}, {"update.cab", "cab"}},
-       {{"patch.rtp", "rtp"}, {"patch.tz", "tz"}, {"update.cab", "cab"}}},
+      {"times", {{"patch.rtp", "rtp\xc3\xff"}, {"patch.tz", "tz"}, {"update.cab", "cab\x80"}},
+       {{"patch.rtp", "rtp\xc3\xff"}, {"patch.tz", "tz"}, {"update.cab", "cab\x80"}}},
       {"program", {{"update.sh", "#!/bin/sh\n"}, {"readme.txt", "not sent"}}, {{"update.sh", "#!/bin/sh\n"}}},
-      {"Программа", {{"patch.rtp", "\x00\xff"}}, {{"patch.rtp", "\x00\xff"}}},
+      {"Программа", {{"patch.rtp", "\x00\xff"s}}, {{"patch.rtp", "\x00\xff"s}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Program);
@@ -109,6 +111,51 @@ TEST(UpdateCall, NothingToOffer) {
   EXPECT_EQ(s.Download("linked"), std::nullopt);
   TUpdateServer none(false);
   EXPECT_EQ(none.Download("missing"), std::nullopt);
+}
+
+TEST(UpdateCall, VersionCheckSendsOlderProgramsForANewerPackage) {
+  TUpdateServer s;
+  Put(s.Root / "voyadesk" / "version", "3.0.60.2\n");
+  Put(s.Root / "voyadesk" / "patch.rtp", "rtp");
+  Put(s.Root / "unversioned" / "patch.rtp", "rtp");
+  // Connects as a program of that name and version: whether the server asked for the update,
+  // and what the download then finds.
+  auto check = [&](const std::string& Program, uint64_t Version, std::vector<TpulUpgradeProduct> Others = {}) {
+    s.Broker.Close();
+    int asked = 0;
+    s.Broker.OnCheckUpgradePatch = [&](TpulRemoteConnection*) { ++asked; };
+    s.Broker.SetUpgradeInfo(Program, TrotVersion::FromPacked(Version), 0x535552);
+    s.Broker.UpgradeProducts = std::move(Others);
+    s.Broker.Open();
+    s.Broker.ClearUpgradeInfo();
+    s.Broker.OnCheckUpgradePatch = nullptr;
+    return asked;
+  };
+  struct TCase {
+    const char* Program;
+    uint64_t Version;
+    int Asked;
+  } cases[] = {
+      {"voyadesk", MakeVersion(3, 0, 60, 1), 1},
+      {"voyadesk", MakeVersion(2, 9, 65535, 65535), 1},
+      {"voyadesk", MakeVersion(3, 0, 60, 2), 0},
+      {"voyadesk", MakeVersion(3, 1, 0, 0), 0},
+      {"unversioned", MakeVersion(1, 0, 0, 0), 0},
+      {"missing", MakeVersion(1, 0, 0, 0), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Program) + " " + VersionToText(c.Version));
+    EXPECT_EQ(check(c.Program, c.Version), c.Asked);
+    // The download finds the package exactly when it was offered (a package without a version
+    // is there for whoever asks).
+    EXPECT_EQ(s.Download(c.Program, c.Version).has_value(), c.Asked == 1 || std::string(c.Program) == "unversioned");
+  }
+  // A further product of the client's list counts as well.
+  EXPECT_EQ(check("other", MakeVersion(1, 0, 0, 0), {{"voyadesk", TrotVersion::FromPacked(MakeVersion(3, 0, 0, 0))}}), 1);
+  EXPECT_EQ(check("other", MakeVersion(1, 0, 0, 0), {{"voyadesk", TrotVersion::FromPacked(MakeVersion(3, 0, 60, 2))}}),
+            0);
+  // A name that leaves the update folder is refused, not looked up.
+  EXPECT_ANY_THROW(check("../voyadesk", MakeVersion(1, 0, 0, 0)));
 }
 
 TEST(UpdateCall, ProgramNameOnlyNamesAFolderUnderTheRoot) {

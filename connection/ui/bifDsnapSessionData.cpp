@@ -243,9 +243,17 @@ void TbifDsnapSessionData::UpdatePrivileges(const Variant&) {}
 
 void TbifDsnapSessionData::DoBeforeConnect() {
   if (SessionWaitHooks().Show) SessionWaitHooks().Show("Соединение с сервером...");
+  // The server hears which program and version connects, so that it can offer an update.
+  TgarProgramVersionIdentity id;
+  if (GetProgramVersionIdentity(id))
+    GetConnection().SetUpgradeInfo(id.InternalName, TrotVersion::FromPacked(id.Version), id.Language);
 }
 
 void TbifDsnapSessionData::DoAfterConnect() {
+  struct TClear {
+    TgarConnectionBroker& Broker;
+    ~TClear() { Broker.ClearUpgradeInfo(); }
+  } clear{GetConnection()};
   if (SessionWaitHooks().Close) SessionWaitHooks().Close();
   if (IsConnected() && ConnectionConfiguration() && ConnectionConfiguration()->Sync()) MergeServerConnectionContext();
 }

@@ -185,22 +185,28 @@ void StartUpdate(TpulCustomConnection& Connection, const std::string& InternalNa
   throw EpulConnectionAppTerminated();
 }
 
-void CheckUpgradePatch(TpulCustomConnection& Connection) {
+bool GetProgramVersionIdentity(TgarProgramVersionIdentity& Identity) {
   const std::string program = GetProgramFileName();
   TpulVersionInfo info(program);
-  if (!info.HasVersionInfo()) return;
-  const std::string name = info.GetInternalName();
-  const uint64_t version = info.PackedFileVersion();
-  int32_t language = 0;
+  if (!info.HasVersionInfo()) return false;
+  Identity.InternalName = info.GetInternalName();
+  Identity.Version = info.PackedFileVersion();
+  Identity.Language = 0;
   try {
-    language = static_cast<int32_t>(GetLocaleAbbreviation(program));
+    Identity.Language = static_cast<int32_t>(GetLocaleAbbreviation(program));
   } catch (const std::exception&) {
     // A language this system does not know: the server decides without it.
   }
-  if (IsMainThread()) StartUpdate(Connection, name, version, language);
+  return true;
+}
+
+void CheckUpgradePatch(TpulCustomConnection& Connection) {
+  TgarProgramVersionIdentity id;
+  if (!GetProgramVersionIdentity(id)) return;
+  if (IsMainThread()) StartUpdate(Connection, id.InternalName, id.Version, id.Language);
   Synchronize([&] {
     try {
-      StartUpdate(Connection, name, version, language);
+      StartUpdate(Connection, id.InternalName, id.Version, id.Language);
     } catch (const EpulConnectionAppTerminated&) {
     }
   });

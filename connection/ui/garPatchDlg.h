@@ -72,6 +72,16 @@ void SetPatchHandOver(TgarPatchHandOver HandOver);
 // EpulConnectionAppTerminated in every case: the connection attempt and the start end here.
 [[noreturn]] void StartUpdate(TpulCustomConnection& Connection, const std::string& InternalName, uint64_t Version,
                               int32_t Language);
-// The connection's upgrade check: with a version identity of the program (its internal name,
-// file version and language), the update starts; without one nothing happens.
+// What the server is told about this program so that it can find an update for it: the internal
+// name, the packed file version and the language of the program's version block.
+struct TgarProgramVersionIdentity {
+  std::string InternalName;
+  uint64_t Version = 0;
+  int32_t Language = 0;
+};
+// False when the program has no version block (then there is no update check).
+bool GetProgramVersionIdentity(TgarProgramVersionIdentity& Identity);
+
+// The connection's upgrade check: with a version identity of the program, the update starts;
+// without one nothing happens.
 void CheckUpgradePatch(TpulCustomConnection& Connection);
