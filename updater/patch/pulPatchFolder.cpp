@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -262,4 +264,21 @@ uint32_t ApplyFolderPatch(const std::string& Folder, const std::string& PatchFil
     say(PatchMsgInfo, what + s.Entry->Name);
   }
   return PatchOk;
+}
+
+std::string PatchFileTimes(const TpulPatch& Patch, const std::string& NewFolder) {
+  std::string out;
+  for (const auto& e : Patch.Entries) {
+    if (e.Operation == TpulPatchOperation::poDelete) continue;
+    const std::string path = NewFolder + "/" + e.Name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) throw EFileError(ErrorText("Не удалось прочитать время файла", e.Name, errno));
+    struct tm utc {};
+    gmtime_r(&st.st_mtim.tv_sec, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(st.st_mtim.tv_nsec / 1000000));
+    out += e.Name + "=" + text + "\r\n";
+  }
+  return out;
 }

@@ -12,6 +12,11 @@
 // subfolder; names in byte order). Raises EpulPatchError for a symbolic link or an unreadable file.
 TpulPatch BuildFolderPatch(const std::string& OldFolder, const std::string& NewFolder, int Level = 9);
 
+// The file-time list that goes with Patch ("patch.tz"): for each file the patch adds or replaces,
+// "name=YYYY-MM-DDTHH:MM:SS.mmmZ" of its last-write time in NewFolder (UTC), lines ended by CR LF,
+// so that the updater gives the patched files the times they had where the patch was made.
+std::string PatchFileTimes(const TpulPatch& Patch, const std::string& NewFolder);
+
 // Message ids that the applier reports: a step worth logging, an error, and the progress in
 // percent (the text holds the number).
 enum : uint32_t { PatchMsgInfo = 3, PatchMsgError = 4, PatchMsgProgress = 5 };

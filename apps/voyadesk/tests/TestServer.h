@@ -37,7 +37,9 @@ inline bool WaitUntil(const std::function<bool()>& Done, int Ms = 20000) {
 class TStandIn {
 public:
   // ConnectionContext: what the server answers when a client asks for its connection context.
-  explicit TStandIn(const std::string& Folder, const std::string& ConnectionContext = "") {
+  // UpdateFolder: the update packages it offers (none when empty).
+  explicit TStandIn(const std::string& Folder, const std::string& ConnectionContext = "",
+                    const std::string& UpdateFolder = "") {
     const std::string Db = Folder + "/appserver.db";
     int Out[2], Err[2];
     if (pipe(Out) != 0 || pipe(Err) != 0) return;
@@ -54,6 +56,10 @@ public:
       if (!ConnectionContext.empty()) {
         Args.push_back("--connection-context");
         Args.push_back(ConnectionContext.c_str());
+      }
+      if (!UpdateFolder.empty()) {
+        Args.push_back("--update-folder");
+        Args.push_back(UpdateFolder.c_str());
       }
       Args.push_back(nullptr);
       execv(Exe.c_str(), const_cast<char* const*>(Args.data()));

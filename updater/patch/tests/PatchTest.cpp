@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -227,4 +228,17 @@ TEST(PatchFormat, ReaderRefusesBadFiles) {
   const TpulSha256 digest = Sha256(climbing);
   climbing.append(reinterpret_cast<const char*>(digest.data()), digest.size());
   EXPECT_THROW(ReadPatch(climbing), EpulPatchError);
+}
+
+TEST_F(PatchTest, FileTimesListTheNewFilesInUtc) {
+  MakePatch(OldTree, NewTree());
+  // 2024-05-06 07:20:30.5 UTC, as the updater's +03:00 vector reads back.
+  const struct timespec when[2] = {{1714980030, 500000000}, {1714980030, 500000000}};
+  for (const auto& [name, data] : NewTree()) utimensat(AT_FDCWD, (Root / "new" / name).c_str(), when, 0);
+  const TpulPatch patch = BuildFolderPatch((Root / "old").string(), (Root / "new").string(), 3);
+  EXPECT_EQ(PatchFileTimes(patch, (Root / "new").string()),
+            "empty=2024-05-06T07:20:30.500Z\r\n"
+            "plugins/sub/extra.so=2024-05-06T07:20:30.500Z\r\n"
+            "readme.txt=2024-05-06T07:20:30.500Z\r\n"
+            "voyadesk=2024-05-06T07:20:30.500Z\r\n");
 }

@@ -1,5 +1,6 @@
-// pulmkpatch: builds the binary patch that turns one version of the program folder into another.
-//   pulmkpatch [-l LEVEL] OLD_FOLDER NEW_FOLDER PATCH_FILE
+// pulmkpatch: builds the binary patch that turns one version of the program folder into another,
+// and with -t the list of the new files' times that goes with it ("patch.tz").
+//   pulmkpatch [-l LEVEL] [-t TIMES_FILE] OLD_FOLDER NEW_FOLDER PATCH_FILE
 #include "pulPatchFolder.h"
 
 #include <cstdio>
@@ -8,28 +9,40 @@
 #include <fstream>
 #include <string>
 
+namespace {
+
+// Written beside the target and renamed into place: a reader never meets half a file.
+void WriteResultFile(const std::string& Target, const std::string& Bytes) {
+  const std::string temp = Target + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    if (!out.flush()) throw EpulPatchError("Не удалось записать " + temp);
+  }
+  if (std::rename(temp.c_str(), Target.c_str()) != 0) throw EpulPatchError("Не удалось записать " + Target);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
   int level = 9;
+  std::string timesFile;
   int first = 1;
-  if (argc > 2 && std::strcmp(argv[1], "-l") == 0) {
-    level = std::atoi(argv[2]);
-    first = 3;
+  while (first + 1 < argc && argv[first][0] == '-') {
+    if (std::strcmp(argv[first], "-l") == 0) level = std::atoi(argv[first + 1]);
+    else if (std::strcmp(argv[first], "-t") == 0) timesFile = argv[first + 1];
+    else break;
+    first += 2;
   }
   if (argc - first != 3) {
-    std::fprintf(stderr, "usage: pulmkpatch [-l LEVEL] OLD_FOLDER NEW_FOLDER PATCH_FILE\n");
+    std::fprintf(stderr, "usage: pulmkpatch [-l LEVEL] [-t TIMES_FILE] OLD_FOLDER NEW_FOLDER PATCH_FILE\n");
     return 2;
   }
   try {
     const TpulPatch patch = BuildFolderPatch(argv[first], argv[first + 1], level);
     const std::string bytes = WritePatch(patch);
-    const std::string target = argv[first + 2];
-    const std::string temp = target + ".tmp";
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      if (!out.flush()) throw EpulPatchError("Не удалось записать " + temp);
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) throw EpulPatchError("Не удалось записать " + target);
+    WriteResultFile(argv[first + 2], bytes);
+    if (!timesFile.empty()) WriteResultFile(timesFile, PatchFileTimes(patch, argv[first + 1]));
     std::printf("%zu files changed, %zu bytes\n", patch.Entries.size(), bytes.size());
     return 0;
   } catch (const std::exception& e) {
