@@ -842,6 +842,10 @@ private:
   void ApplyFilterCallback();
   static int32_t FilterRecordCallback(void* ClientData, TRecBuf RecBuf);
   bool AcceptStoreRecord(const uint8_t* RecBuf);
+  // Runs Use with the engine record Rec (Size bytes) in the place of the active one, in State:
+  // its internal calculated values loaded and the calculated fields computed for it. The active
+  // record, its buffers and the state come back afterwards, also after an error.
+  void WithStoreRecordActive(const uint8_t* Rec, size_t Size, TDataSetState State, const std::function<void()>& Use);
   bool FAutoAssignKeyValue = true;
   TField* FAutoKeyField = nullptr;
   Variant FAutoKeyCounter;

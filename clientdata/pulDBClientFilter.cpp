@@ -187,17 +187,23 @@ int32_t TpulCustomClientDataSet::FilterRecordCallback(void* ClientData, TRecBuf 
 
 bool TpulCustomClientDataSet::AcceptStoreRecord(const uint8_t* RecBuf) {
   if (!OnFilterRecord) return true;
-  // The record takes the place of the active one while the event reads it (data fields are
-  // read from it on demand, internal calculated ones with it); the active record, its buffers
-  // and the state come back afterwards, also after an error.
+  // The event reads the record as the active one (data fields are read from it on demand).
+  bool accept = true;
+  WithStoreRecordActive(RecBuf, FRecBuf.size(), dsFilter, [&] { OnFilterRecord(this, accept); });
+  return accept;
+}
+
+void TpulCustomClientDataSet::WithStoreRecordActive(const uint8_t* Rec, size_t Size, TDataSetState State,
+                                                    const std::function<void()>& Use) {
   std::vector<Variant> buffer(ActiveBuffer().size());
-  std::vector<uint8_t> rec(RecBuf, RecBuf + FRecBuf.size());
+  std::vector<uint8_t> rec(FRecBuf.size(), 0);
+  std::copy_n(Rec, std::min(Size, rec.size()), rec.begin());
   for (TField* f : FInternalCalcFields)
     if (const DSFLDDesc* d = DescOf(f->FieldNo()); d && size_t(f->BufferSlot()) < buffer.size())
       ReadFieldValue(*d, rec.data(), buffer[size_t(f->BufferSlot())]);
   std::swap(ActiveBuffer(), buffer);
   std::swap(FRecBuf, rec);
-  const TDataSetState state = SetTempState(dsFilter);
+  const TDataSetState state = SetTempState(State);
   struct TRestore {
     TpulCustomClientDataSet& DS;
     std::vector<Variant>& Buffer;
@@ -210,9 +216,7 @@ bool TpulCustomClientDataSet::AcceptStoreRecord(const uint8_t* RecBuf) {
     }
   } restore{*this, buffer, rec, state};
   CalculateFields();
-  bool accept = true;
-  OnFilterRecord(this, accept);
-  return accept;
+  Use();
 }
 
 void TpulCustomClientDataSet::SetOnFilterRecord(std::function<void(TDataSet* DataSet, bool& Accept)> Handler) {

@@ -559,35 +559,14 @@ Variant TpulCustomClientDataSet::ReadRecordFields(const std::vector<TField*>& Fi
       return v;
     });
   } else {
-    // The record takes the place of the active one for the calculation; the active record,
-    // its buffers and the state come back afterwards, also after an error.
-    std::vector<Variant> buffer(ActiveBuffer().size());
-    std::vector<uint8_t> rec = Rec;
-    rec.resize(FRecBuf.size());
-    for (TField* f : FInternalCalcFields)
-      if (const DSFLDDesc* d = DescOf(f->FieldNo()); d && size_t(f->BufferSlot()) < buffer.size())
-        ReadFieldValue(*d, rec.data(), buffer[size_t(f->BufferSlot())]);
-    std::swap(ActiveBuffer(), buffer);
-    std::swap(FRecBuf, rec);
-    const TDataSetState state = SetTempState(dsCalcFields);
-    struct TRestore {
-      TpulCustomClientDataSet& DS;
-      std::vector<Variant>& Buffer;
-      std::vector<uint8_t>& Rec;
-      TDataSetState State;
-      ~TRestore() {
-        DS.RestoreState(State);
-        std::swap(DS.ActiveBuffer(), Buffer);
-        std::swap(DS.FRecBuf, Rec);
-      }
-    } restore{*this, buffer, rec, state};
-    CalculateFields();
-    collect([&](TField* f) {
-      if (f->FieldKind() == fkData && DescOf(f->FieldNo()) && DescOf(f->FieldNo())->iFldType == int32_t(fldTABLE))
-        return Variant::Null();
-      Variant v;
-      if (!f->GetData(v)) v = Variant::Null();
-      return v;
+    WithStoreRecordActive(Rec.data(), Rec.size(), dsCalcFields, [&] {
+      collect([&](TField* f) {
+        if (f->FieldKind() == fkData && DescOf(f->FieldNo()) && DescOf(f->FieldNo())->iFldType == int32_t(fldTABLE))
+          return Variant::Null();
+        Variant v;
+        if (!f->GetData(v)) v = Variant::Null();
+        return v;
+      });
     });
   }
   if (values.size() == 1) return values[0];
