@@ -2,7 +2,7 @@
 // one small provider call of an open session against a raw socket round trip of the same number
 // of bytes each way, in one run ("call_over_raw" counter). The stand-in runs in this process; its
 // database is the demo one.
-// links: connection_session appserverlib framework connection clientdata engine runtime
+// links: session_testing connection_session appserverlib framework connection clientdata engine runtime
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -13,63 +13,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
-#include "AppServerCore.h"
-#include "AppServerNet.h"
-#include "garAppFramework.h"
-#include "garCommonClientDm.h"
+#include "SessionLauncher.h"
 #include "garDBClient.h"
-#include "garDsnapSessionData.h"
 #include "pulConnectionBroker.h"
 
 namespace {
-
-const char* const AdminPassword = "s3cret";
-
-// The stand-in server on a free loopback port, with its own database file.
-struct TBenchServer {
-  std::string File;
-  std::unique_ptr<TAppServer> Server;
-  std::unique_ptr<TAppServerFront> Front;
-  TBenchServer() {
-    File = (std::filesystem::temp_directory_path() / ("voya_bench_session_" + std::to_string(getpid()) + ".db")).string();
-    std::filesystem::remove(File);
-    TAppServerOptions options;
-    options.DatabaseFile = File;
-    options.AdminPassword = AdminPassword;
-    Server = std::make_unique<TAppServer>(options);
-    Front = std::make_unique<TAppServerFront>(
-        TAppServerFront::TKind::Socket, [this](const TpulDataBlock& b, TAppServerLink& l) { return Server->HandleBlock(b, l); },
-        TAppServer::NewLink);
-    Front->Start("127.0.0.1", 0);
-  }
-  ~TBenchServer() {
-    Front.reset();
-    Server.reset();
-    std::filesystem::remove(File);
-  }
-};
-
-class TBenchCommonData : public TgarCommonSessionData {
-public:
-  using TgarCommonSessionData::TgarCommonSessionData;
-  static const TgarSessionDataClass& StaticClass() {
-    static const TgarSessionDataClass c{"TBenchCommonData", &TgarCommonSessionData::StaticClass(),
-                                        [](TgarCustomClientSession& S) { return std::make_unique<TBenchCommonData>(S); },
-                                        [](const TgarSessionDataClass&) { return false; }};
-    return c;
-  }
-  const TgarSessionDataClass& ClassType() const override { return StaticClass(); }
-  void ShowDocumentAccessDenied(int, const std::string&) override {}
-  void ShowAccessDenied(const std::string&) override {}
-
-protected:
-  std::shared_ptr<TgarCustomApplicationFramework> CreateApplicationFramework() override {
-    return std::make_shared<TgarCustomApplicationFramework>();
-  }
-};
 
 // Logs in as the demo administrator without dialogs.
 class TBenchSession : public TgarDsnapSessionData {
@@ -86,7 +36,7 @@ public:
   std::unique_ptr<TgarCommonClientData> CreateClientData() override { return std::make_unique<TgarCommonClientData>(); }
   void ConfirmServerRequest(int32_t) override {}
   bool Login() override {
-    SetLoginParams("admin", AdminPassword, false, 0, TGUID{});
+    SetLoginParams("admin", LoopbackAdminPassword, false, 0, TGUID{});
     return true;
   }
   void ShowOpenError(int32_t) override {}
@@ -95,39 +45,7 @@ public:
   bool ShowRestrictedAccess(bool) override { return true; }
 };
 
-class TBenchApplication : public TgarCustomClientApplication {
-public:
-  std::unique_ptr<TgarCustomClientSession> Session;
-  void HandlePackageError(const std::string&, std::exception_ptr, bool&) override {}
-  TgarCustomClientSession* GetSession() override { return Session.get(); }
-  void HandleException(std::exception_ptr) override {}
-};
-
-// The client side: the session's unit, a socket configuration to Port, one client session.
-struct TBenchClient {
-  TBenchApplication App;
-  explicit TBenchClient(int Port) {
-    InitializeDsnapSession();
-    RegisterSessionDataClass(TBenchCommonData::StaticClass());
-    RegisterSessionDataClass(TBenchSession::StaticClass());
-    auto& list = GetConnectionList();
-    list.ClearList();
-    auto& c = list.NewConfiguration();
-    c.SetConnectionType(rotConnectionSOCKET);
-    c.SingleProperties()->SetSocketDefaults();
-    c.SingleProperties()->SetHost("127.0.0.1");
-    c.SingleProperties()->SetPort(Port);
-    c.SetSync(false);
-    App.Session = std::make_unique<TgarCustomClientSession>(&App, true);
-  }
-  ~TBenchClient() {
-    App.Session.reset();
-    UnregisterSessionDataClass(TBenchSession::StaticClass());
-    UnregisterSessionDataClass(TBenchCommonData::StaticClass());
-    FinalizeDsnapSession();
-  }
-  TBenchSession& Session() { return *App.Session->Find<TBenchSession>(); }
-};
+using TBenchClient = TLoopbackClient<TBenchSession>;
 
 int Listen(int& Port) {
   int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -248,8 +166,8 @@ double RawRoundTripSeconds(size_t Up, size_t Down, int Calls) {
 }
 
 void BM_ConnectAndLogIn(benchmark::State& State) {
-  TBenchServer server;
-  TBenchClient client(server.Front->Port());
+  TLoopbackServer server("bench");
+  TBenchClient client(server.Port);
   for (auto _ : State) {
     client.App.Session->Open();
     State.PauseTiming();
@@ -261,8 +179,8 @@ void BM_ConnectAndLogIn(benchmark::State& State) {
 // The provider call through the session against the raw round trip of its bytes, the best of a
 // few rounds of each, so that other work on the machine does not decide the ratio.
 void BM_ProviderCallOverRawSocket(benchmark::State& State) {
-  TBenchServer server;
-  TCountingRelay relay(server.Front->Port());
+  TLoopbackServer server("bench");
+  TCountingRelay relay(server.Port);
   TBenchClient client(relay.Port);
   client.App.Session->Open();
   auto& s = client.Session();

@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "AppServerCore.h"
+#include "SessionLauncher.h"
 #include "DialogAnswers.h"
 #include "bifDsnapSessionData.h"
 #include "garAppFramework.h"
@@ -75,18 +75,10 @@ std::string PrepareDatabase(const std::string& Name, bool Restricted) {
   std::filesystem::remove(file);
   TAppServerOptions o;
   o.DatabaseFile = file;
-  o.AdminPassword = "s3cret";
+  o.AdminPassword = LoopbackAdminPassword;
   TAppServer server(o);
-  auto add = [&](const std::string& Alias, const std::string& Password, const std::string& Flags) {
-    server.Database().Execute("INSERT INTO as_user (guid, alias, name, passwordhash) VALUES (:g, :a, :n, '')",
-                              {{"g", Variant(rotGuidToText(rotNewGuid()))}, {"a", Variant(Alias)}, {"n", Variant("Пользователь " + Alias)}});
-    auto u = server.Logins().FindUser(Alias);
-    server.Logins().SetPassword(u->Id, Alias, Password, false);
-    if (!Flags.empty())
-      server.Database().Execute("UPDATE as_user SET " + Flags + " WHERE id = :id", {{"id", Variant(static_cast<long long>(u->Id))}});
-  };
-  add("fresh", "temp", "mustchangepassword = 1");
-  add("other", "pw", "");
+  AddLoopbackUser(server, "fresh", "temp", "mustchangepassword = 1");
+  AddLoopbackUser(server, "other", "pw");
   if (Restricted)
     server.Database().Execute(
         "INSERT INTO as_access_restriction (id, active, reason, timeleft) VALUES (1, 1, 'Обновление базы', 600000)");
@@ -111,21 +103,6 @@ protected:
     auto f = std::make_shared<TgarCustomApplicationFramework>();
     f->SetFullAccess(true);
     return f;
-  }
-};
-
-class TApp : public TgarCustomClientApplication {
-public:
-  std::unique_ptr<TgarCustomClientSession> Session;
-  std::vector<std::string> Shown;
-  void HandlePackageError(const std::string&, std::exception_ptr, bool&) override {}
-  TgarCustomClientSession* GetSession() override { return Session.get(); }
-  void HandleException(std::exception_ptr E) override {
-    try {
-      std::rethrow_exception(E ? E : std::current_exception());
-    } catch (const std::exception& e) {
-      Shown.push_back(e.what());
-    }
   }
 };
 
@@ -165,7 +142,7 @@ protected:
     return {"TgarLoginDialog", {{"eName", Alias}, {"ePassword", Password}}, {}, "bOK", nullptr};
   }
   static TDialogAnswer Message(const std::string& Button = "OK") { return {"MessageForm", {}, {}, Button, nullptr}; }
-  TApp App;
+  TLoopbackApplication App;
   std::unique_ptr<TServerProcess> FServer;
   std::string FDatabase;
 };
