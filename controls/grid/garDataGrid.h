@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "garDataCommon.h"
+#include "garDocumentControl.h"
 #include "garGridDBTableView.h"
 
 class QStackedWidget;
@@ -24,7 +25,8 @@ class TgarDataGridSaveStateObject;
 class TgarDataGridLevel : public QObject,
                           public IgarDataControl,
                           public IgarDataControlProviderHelper,
-                          public IgarDataFrameParentContext {
+                          public IgarDataFrameParentContext,
+                          public TgarDocumentControlEvents {
   Q_OBJECT
 public:
   TgarDataGridLevel(TgarDataGrid* Grid, TgarDataGridLevel* ParentLevel);
@@ -57,21 +59,8 @@ public:
   void SetAllowedNewDocuments(const TgarNewDocumentList& V) { FAllowedNewDocuments.Assign(V); }
   bool AllowMergeRows = false;
 
-  // Events.
-  std::function<void(QObject* Sender, TgarCustomDataFrame* DataFrame, TgarApplicationDocument*& Document)>
-      OnGetCurrentRecordDocument, OnGetNewRecordDocument;
-  std::function<void(QObject* Sender, TgarApplicationDocument* Document, TgarCustomDataFrame* DataFrame,
-                     bool DirectEdit, bool& Handled)>
-      OnShowDocument;
-  std::function<void(QObject* Sender, TgarApplicationDocument* Document, TgarCustomDataFrame* DataFrame, bool& Handled)>
-      OnShowNewDocument, OnShowDocumentCopy, OnDeleteDocument;
-  std::function<void(QObject* Sender, TgarApplicationDocument* Document)> OnFrameDocumentNew, OnFrameDocumentCopy;
-  std::function<void(QObject* Sender, TgarApplicationDocument* Document, const Variant& KeyValues, bool IsNew)>
-      OnFrameDocumentSaved;
-  std::function<void(QObject* Sender, TgarApplicationDocument* Document, const Variant& KeyValues)>
-      OnFrameDocumentDeleted;
-  std::function<void(QObject* Sender, bool& Allow)> OnCanDataRefresh;
-  std::function<void(QObject* Sender, bool& Handled)> OnDataRefresh, OnExpandAll;
+  // Events besides the document control's.
+  std::function<void(QObject* Sender, bool& Handled)> OnExpandAll;
   std::function<void(QObject* Sender, std::string& Hint)> OnDataHint;
 
   // Synchronises the level (and its children) with the data frame.
@@ -137,7 +126,7 @@ public:
   void DocumentDeleted(QObject* Sender, TgarApplicationDocument* Document, const Variant& KeyValues) override;
 
 private:
-  // Checks an action before running it; nullptr (with the message shown) when refused.
+  // Checks an action before running it; False (with the message shown) when refused.
   bool CheckAction(TpulDataFrameAction Action, TgarApplicationDocument* Document);
   // Puts the root frame into editing before an in-grid action on a detail level.
   bool BeginTopDocument(TpulDataFrameAction Action);

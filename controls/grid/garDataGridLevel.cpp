@@ -19,25 +19,6 @@ namespace {
 using S = TpulDataFrameState;
 using A = TpulDataFrameAction;
 
-bool FrameEditing(const TgarCustomDataFrame* F) {
-  return F && (F->State() == S::dsEdit || F->State() == S::dsNew || F->State() == S::dsCopy);
-}
-
-const char* RefusalText(A Action) {
-  switch (Action) {
-    case A::daView: return "Просмотр документа '%s' запрещен";
-    case A::daEdit: return "Изменение документа '%s' запрещено";
-    case A::daNew: return "Создание нового документа '%s' запрещено";
-    case A::daCopy: return "Копирование документа '%s' запрещено";
-    default: return "Удаление документа '%s' запрещено";
-  }
-}
-
-std::string Format1(const char* Pattern, const std::string& Arg) {
-  std::string T = Pattern;
-  if (auto P = T.find("%s"); P != std::string::npos) T.replace(P, 2, Arg);
-  return T;
-}
 }  // namespace
 
 TgarDataGridLevel::TgarDataGridLevel(TgarDataGrid* Grid, TgarDataGridLevel* ParentLevel)
@@ -226,7 +207,7 @@ bool TgarDataGridLevel::IsAnyLevelEditing() {
 
 bool TgarDataGridLevel::CanRefresh() {
   if (TopLevel()->IsAnyLevelEditing()) return false;
-  if (FDataFrame && FrameEditing(static_cast<TgarCustomDataFrame*>(FDataFrame->GetRootFrame()))) return false;
+  if (FDataFrame && DataFrameEditing(static_cast<TgarCustomDataFrame*>(FDataFrame->GetRootFrame()))) return false;
   bool Allow = true;
   if (OnCanDataRefresh) OnCanDataRefresh(this, Allow);
   return Allow;
@@ -311,15 +292,11 @@ bool TgarDataGridLevel::CanDeleteSelection() {
 TgarApplicationDocument* TgarDataGridLevel::CurrentRecordDocument(bool RequireFocused) {
   TgarGridDBTableView* V = FindLevelView();
   if (RequireFocused && (!V || V->FocusedRecordIndex() < 0)) return nullptr;
-  TgarApplicationDocument* D = FDataFrame ? FDataFrame->ApplicationDocument() : nullptr;
-  if (OnGetCurrentRecordDocument) OnGetCurrentRecordDocument(this, FDataFrame, D);
-  return D;
+  return CurrentDocumentOf(this, FDataFrame);
 }
 
 TgarApplicationDocument* TgarDataGridLevel::NewRecordDocument(TgarApplicationDocument* Given) {
-  TgarApplicationDocument* D = Given ? Given : FAllowedNewDocuments.GetCount() == 0 ? nullptr : FAllowedNewDocuments.GetDocument(0);
-  if (OnGetNewRecordDocument) OnGetNewRecordDocument(this, FDataFrame, D);
-  return D;
+  return NewDocumentOf(this, FDataFrame, FAllowedNewDocuments, Given);
 }
 
 TgarApplicationDocument* TgarDataGridLevel::GetCurrentDocument() { return CurrentRecordDocument(false); }
@@ -328,23 +305,7 @@ uint8_t TgarDataGridLevel::GetDocumentKind() { return DocumentKindOf(GetCurrentD
 uint8_t TgarDataGridLevel::GetDocumentActionMode(TgarApplicationDocument* Document, TpulDataFrameAction Action) {
   TgarGridDBTableView* V = FindLevelView();
   if (!V) return amNone;
-  const TpulDataFrameActions Bit = ActionBit(Action);
-  bool Allowed;
-  if (FDataFrame) {
-    const TpulDataFrameActions Effective = FDataFrame->GetEffectiveAllowedActions();
-    if (!Document || Document == FDataFrame->ApplicationDocument())
-      Allowed = (Effective & Bit) != 0;
-    else if (!FDataFrame->ApplicationDocument())
-      Allowed = (Effective & Bit) && (Document->AllowedActions() & Bit);
-    else
-      Allowed = (Document->AllowedActions() & Bit) != 0;
-  } else {
-    Allowed = !Document || (Document->AllowedActions() & Bit);
-  }
-  if (!Allowed) return amNone;
-  if (Action == A::daNew && Document &&
-      !FAllowedNewDocuments.Contains(Document))
-    return amNone;
+  if (!DocumentActionAllowed(FDataFrame, Document, Action, FAllowedNewDocuments)) return amNone;
   if ((!Document || Document->DisplayMode() == dmInplace) && !IsSynchronised()) {
     const TgarGridTableOptionsData& O = V->OptionsData;
     bool Possible = true;
@@ -356,12 +317,7 @@ uint8_t TgarDataGridLevel::GetDocumentActionMode(TgarApplicationDocument* Docume
     }
     if (!Possible) return amNone;
   }
-  if (Action == A::daDelete || !Document) return amInplace;
-  switch (Document->DisplayMode()) {
-    case dmShow: return amShow;
-    case dmShowModal: return amShowModal;
-    default: return Action == A::daView && !OnShowDocument ? amNone : amInplace;
-  }
+  return DocumentDisplayActionMode(Document, Action, bool(OnShowDocument));
 }
 
 uint8_t TgarDataGridLevel::GetCurrentActionMode(TpulDataFrameAction Action) {
@@ -381,22 +337,14 @@ uint8_t TgarDataGridLevel::GetCurrentActionMode(TpulDataFrameAction Action) {
 }
 
 bool TgarDataGridLevel::CheckAction(TpulDataFrameAction Action, TgarApplicationDocument* Document) {
-  if (!Document || !FindLevelView()) {
-    ShowWarning("Документ не определен");
-    return false;
-  }
-  if (GetDocumentActionMode(Document, Action) == amNone) {
-    ShowWarning(Format1(RefusalText(Action), Document->Caption()));
-    return false;
-  }
-  if (FDataFrame && Document == FDataFrame->ApplicationDocument()) return FDataFrame->IsActionAllowed(Action);
-  return true;
+  // Without its view the level has no document to act on.
+  return CheckDocumentAction(*this, FDataFrame, Action, FindLevelView() ? Document : nullptr);
 }
 
 bool TgarDataGridLevel::BeginTopDocument(TpulDataFrameAction Action) {
   if (!FDataFrame) return true;
   auto* Root = static_cast<TgarCustomDataFrame*>(FDataFrame->GetRootFrame());
-  if (!Root || Root == FDataFrame || FrameEditing(Root)) return true;
+  if (!Root || Root == FDataFrame || DataFrameEditing(Root)) return true;
   const bool Keyed = Action == A::daEdit || Action == A::daCopy || Action == A::daDelete;
   Variant Key;
   if (Keyed) TpulCustomDataFrame::GetFrameIdentityValue(FDataFrame, Key);
@@ -430,7 +378,7 @@ bool TgarDataGridLevel::ConfirmCellEdit(const TgarGridColumn* Column) {
   if (!FDataFrame) return true;
   bool Ok = GetCurrentActionMode(Action) == amInplace;
   if (Ok && !IsTopLevel() && GetDocumentKind() != 1)
-    Ok = FrameEditing(static_cast<TgarCustomDataFrame*>(FDataFrame->GetRootFrame()));
+    Ok = DataFrameEditing(static_cast<TgarCustomDataFrame*>(FDataFrame->GetRootFrame()));
   if (Ok) return true;
   if (ConfirmWarning("Изменить строку документа?")) FGrid->PostGridMessage(TgarDataGrid::mcEditRow, this);
   return false;

@@ -26,26 +26,6 @@ namespace {
 using S = TpulDataFrameState;
 using A = TpulDataFrameAction;
 
-bool FrameEditing(const TpulCustomDataFrame* F) {
-  return F && (F->State() == S::dsEdit || F->State() == S::dsNew || F->State() == S::dsCopy);
-}
-
-const char* RefusalText(A Action) {
-  switch (Action) {
-    case A::daView: return "Просмотр документа '%s' запрещен";
-    case A::daEdit: return "Изменение документа '%s' запрещено";
-    case A::daNew: return "Создание нового документа '%s' запрещено";
-    case A::daCopy: return "Копирование документа '%s' запрещено";
-    default: return "Удаление документа '%s' запрещено";
-  }
-}
-
-std::string Format1(const char* Pattern, const std::string& Arg) {
-  std::string T = Pattern;
-  if (auto P = T.find("%s"); P != std::string::npos) T.replace(P, 2, Arg);
-  return T;
-}
-
 std::string XmlEscaped(const std::string& T) {
   std::string R;
   for (char C : T) switch (C) {
@@ -365,7 +345,7 @@ bool TgarDataTree::IsInserting() {
 
 bool TgarDataTree::CanRefresh() {
   if (IsEditing()) return false;
-  if (FDataFrame && FrameEditing(FDataFrame->GetRootFrame())) return false;
+  if (FDataFrame && DataFrameEditing(FDataFrame->GetRootFrame())) return false;
   bool Allow = true;
   if (OnCanDataRefresh) OnCanDataRefresh(this, Allow);
   return Allow;
@@ -406,36 +386,17 @@ bool TgarDataTree::CanDeleteSelection() {
 
 TgarApplicationDocument* TgarDataTree::CurrentRecordDocument(bool RequireRecord) {
   if (RequireRecord && FocusedRecordIndex() < 0) return nullptr;
-  TgarApplicationDocument* D = FDataFrame ? FDataFrame->ApplicationDocument() : nullptr;
-  if (OnGetCurrentRecordDocument) OnGetCurrentRecordDocument(this, FDataFrame, D);
-  return D;
+  return CurrentDocumentOf(this, FDataFrame);
 }
 
 TgarApplicationDocument* TgarDataTree::GetCurrentDocument() { return CurrentRecordDocument(false); }
 
 TgarApplicationDocument* TgarDataTree::NewRecordDocument(TgarApplicationDocument* Given) {
-  TgarApplicationDocument* D =
-      Given ? Given : FAllowedNewDocuments.GetCount() == 0 ? nullptr : FAllowedNewDocuments.GetDocument(0);
-  if (OnGetNewRecordDocument) OnGetNewRecordDocument(this, FDataFrame, D);
-  return D;
+  return NewDocumentOf(this, FDataFrame, FAllowedNewDocuments, Given);
 }
 
 uint8_t TgarDataTree::GetDocumentActionMode(TgarApplicationDocument* Document, TpulDataFrameAction Action) {
-  const TpulDataFrameActions Bit = ActionBit(Action);
-  bool Allowed;
-  if (FDataFrame) {
-    const TpulDataFrameActions Effective = FDataFrame->GetEffectiveAllowedActions();
-    if (!Document || Document == FDataFrame->ApplicationDocument())
-      Allowed = (Effective & Bit) != 0;
-    else if (!FDataFrame->ApplicationDocument())
-      Allowed = (Effective & Bit) && (Document->AllowedActions() & Bit);
-    else
-      Allowed = (Document->AllowedActions() & Bit) != 0;
-  } else {
-    Allowed = !Document || (Document->AllowedActions() & Bit);
-  }
-  if (!Allowed) return amNone;
-  if (Action == A::daNew && Document && !FAllowedNewDocuments.Contains(Document)) return amNone;
+  if (!DocumentActionAllowed(FDataFrame, Document, Action, FAllowedNewDocuments)) return amNone;
   if ((!Document || Document->DisplayMode() == dmInplace) && !IsSynchronised()) {
     bool Possible = true;
     switch (Action) {
@@ -446,12 +407,7 @@ uint8_t TgarDataTree::GetDocumentActionMode(TgarApplicationDocument* Document, T
     }
     if (!Possible) return amNone;
   }
-  if (Action == A::daDelete || !Document) return amInplace;
-  switch (Document->DisplayMode()) {
-    case dmShow: return amShow;
-    case dmShowModal: return amShowModal;
-    default: return Action == A::daView && !OnShowDocument ? amNone : amInplace;
-  }
+  return DocumentDisplayActionMode(Document, Action, bool(OnShowDocument));
 }
 
 uint8_t TgarDataTree::GetCurrentActionMode(TpulDataFrameAction Action) {
@@ -469,22 +425,13 @@ uint8_t TgarDataTree::GetCurrentActionMode(TpulDataFrameAction Action) {
 }
 
 bool TgarDataTree::CheckAction(TpulDataFrameAction Action, TgarApplicationDocument* Document) {
-  if (!Document) {
-    ShowWarning("Документ не определен");
-    return false;
-  }
-  if (GetDocumentActionMode(Document, Action) == amNone) {
-    ShowWarning(Format1(RefusalText(Action), Document->Caption()));
-    return false;
-  }
-  if (FDataFrame && Document == FDataFrame->ApplicationDocument()) return FDataFrame->IsActionAllowed(Action);
-  return true;
+  return CheckDocumentAction(*this, FDataFrame, Action, Document);
 }
 
 bool TgarDataTree::PrepareRootEdit(TpulDataFrameAction Action) {
   if (!FDataFrame) return true;
   auto* Root = static_cast<TgarCustomDataFrame*>(FDataFrame->GetRootFrame());
-  if (!Root || Root == FDataFrame || FrameEditing(Root)) return true;
+  if (!Root || Root == FDataFrame || DataFrameEditing(Root)) return true;
   const bool Keyed = Action == A::daEdit || Action == A::daCopy || Action == A::daDelete;
   const Variant Key = FocusedRecordIndex() >= 0 ? FController->GetRecordKey(FocusedRecordIndex()) : Variant::Null();
   if (state() == QAbstractItemView::EditingState) PostEditing(true);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "garDataCommon.h"
+#include "garDocumentControl.h"
 #include "garTreeDBDataController.h"
 
 struct TgarTreeOptionsBehavior {
@@ -49,7 +50,8 @@ class TgarDataTree : public QTreeView,
                      public IgarDataFrameParentContext,
                      public IgarProfileChild,
                      public IgarProfileChildName,
-                     public IgarMultiLanguageSupport {
+                     public IgarMultiLanguageSupport,
+                     public TgarDocumentControlEvents {
   Q_OBJECT
 public:
   explicit TgarDataTree(QWidget* Parent = nullptr);
@@ -84,21 +86,6 @@ public:
   void SetCancelOnExit(bool V) { FOptionsData.CancelOnExit = V; }
   bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
   void SetMultiSelect(bool V);
-
-  std::function<void(QObject* Sender, TgarCustomDataFrame* DataFrame, TgarApplicationDocument*& Document)>
-      OnGetCurrentRecordDocument, OnGetNewRecordDocument;
-  std::function<void(QObject* Sender, TgarApplicationDocument* Document, TgarCustomDataFrame* DataFrame,
-                     bool DirectEdit, bool& Handled)>
-      OnShowDocument;
-  std::function<void(QObject* Sender, TgarApplicationDocument* Document, TgarCustomDataFrame* DataFrame, bool& Handled)>
-      OnShowNewDocument, OnShowDocumentCopy, OnDeleteDocument;
-  std::function<void(QObject* Sender, TgarApplicationDocument* Document)> OnFrameDocumentNew, OnFrameDocumentCopy;
-  std::function<void(QObject* Sender, TgarApplicationDocument* Document, const Variant& KeyValues, bool IsNew)>
-      OnFrameDocumentSaved;
-  std::function<void(QObject* Sender, TgarApplicationDocument* Document, const Variant& KeyValues)>
-      OnFrameDocumentDeleted;
-  std::function<void(QObject* Sender, bool& Allow)> OnCanDataRefresh;
-  std::function<void(QObject* Sender, bool& Handled)> OnDataRefresh;
 
   // ---- records ----
   int FocusedRecordIndex() const { return FController->RecordIndexOf(currentIndex()); }
