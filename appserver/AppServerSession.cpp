@@ -34,8 +34,9 @@ TrotReceivedMessage Message(const TGUID& Kind, const Variant& Data) {
 TAppServerSessionPtr TAppServerSessions::Create(TAppServerSession Fields) {
   auto s = std::make_shared<TAppServerSession>(std::move(Fields));
   s->GUID = rotNewGuid();
-  s->OpenTime = s->LastCall = AppServerUtcNow();
+  s->OpenTime = AppServerUtcNow();
   std::lock_guard guard(FLock);
+  s->LastCall = FNow();
   // Identifiers a peer cannot guess: random, positive, unique among the open sessions.
   do {
     uint32_t r = 0;
@@ -73,7 +74,7 @@ TAppServerSessionPtr TAppServerSessions::CheckLink(const Variant& LinkVariant, T
   TAppServerSessionPtr found;
   {
     std::lock_guard guard(FLock);
-    double now = AppServerUtcNow();
+    double now = FNow();
     auto it = FSessions.find(Link.SessionId);
     if (it != FSessions.end() && it->second->GUID == Link.SessionGUID) {
       if (Expired(*it->second, now)) EndLocked(it, ended);
@@ -142,7 +143,7 @@ void TAppServerSessions::Expire() {
   std::vector<TAppServerSessionPtr> ended;
   {
     std::lock_guard guard(FLock);
-    double now = AppServerUtcNow();
+    double now = FNow();
     for (auto it = FSessions.begin(); it != FSessions.end();) {
       auto next = std::next(it);
       if (Expired(*it->second, now)) EndLocked(it, ended);
@@ -150,6 +151,11 @@ void TAppServerSessions::Expire() {
     }
   }
   RunEndHandlers(ended);
+}
+
+void TAppServerSessions::SetClock(std::function<double()> Now) {
+  std::lock_guard guard(FLock);
+  FNow = Now ? std::move(Now) : std::function<double()>(AppServerUtcNow);
 }
 
 void TAppServerSessions::Notify(int32_t Id, const TGUID& Kind, const Variant& Data) {

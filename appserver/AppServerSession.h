@@ -15,6 +15,9 @@
 
 class TAppServer;
 
+// The server's clock as a UTC date-time (days since 30 Dec 1899).
+double AppServerUtcNow();
+
 // Session dispatch identifiers the stand-in answers.
 enum : int32_t {
   DISPID_GetLanguages = 302,
@@ -116,6 +119,8 @@ public:
   size_t Count();
   // Drops every session whose time-out has passed.
   void Expire();
+  // The clock of the time-outs (UTC days); AppServerUtcNow unless set.
+  void SetClock(std::function<double()> Now);
 
 private:
   void EndLocked(std::map<int32_t, TAppServerSessionPtr>::iterator It, std::vector<TAppServerSessionPtr>& Ended);
@@ -125,10 +130,9 @@ private:
   std::map<int32_t, TAppServerSessionPtr> FSessions;
   std::vector<std::function<void(const TAppServerSession&)>> FEndHandlers;
   std::vector<TAppServerAnswerHandler> FAnswerHandlers;
+  std::function<double()> FNow = AppServerUtcNow;
 };
 
 // The demo database's identity.
 inline constexpr TGUID AppServerDemoDatabaseGUID = {0x95F5EA99, 0x12AB, 0x4F41, {0x96, 0x08, 0x43, 0xF4, 0xDB, 0xA1, 0x44, 0xC8}};
 
-// The server's clock as a UTC date-time (days since 30 Dec 1899).
-double AppServerUtcNow();

@@ -661,6 +661,12 @@ int32_t TpulLocalDatabase::FindContext(const TGUID& DatabaseGUID) const {
   return -1;
 }
 
+bool TpulLocalDatabase::KnowsDatabase(const TGUID& DatabaseGUID) const {
+  if (!FShared) return FindContext(DatabaseGUID) >= 0;
+  TReadLock lock(FShared->Synchronizer);
+  return FindContext(DatabaseGUID) >= 0;
+}
+
 void TpulLocalDatabase::DropContext(size_t Index) {
   const TGUID database = FContexts[Index].DatabaseGUID;
   if (FShared)

@@ -149,6 +149,8 @@ public:
   // again once FinalizeLocalDatabases freed it).
   TpulLocalDatabase* Shared() const;
   bool IsSharedInstance() const { return FShared != nullptr; }
+  // Whether the server database is known here (a shared instance forgets those nobody reads).
+  bool KnowsDatabase(const TGUID& DatabaseGUID) const;
 
 protected:
   void DoSynchronize() override;

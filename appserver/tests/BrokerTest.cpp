@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "AppServerNet.h"
@@ -19,6 +20,20 @@ struct TFakeConfig {
   bool KnowsCheck = true;
   std::string Name;
   std::string Info; // the connection information answered; empty: one naming the server
+  std::shared_future<void> Gate; // when set, the connect request is answered once it is ready
+};
+
+// Holds back the answers of the servers given its future until released (at the latest when it
+// goes, so that no server waits past its test).
+struct TGate {
+  std::promise<void> Promise;
+  std::shared_future<void> Future = Promise.get_future().share();
+  bool Released = false;
+  void Release() {
+    if (!Released) Promise.set_value();
+    Released = true;
+  }
+  ~TGate() { Release(); }
 };
 
 TFakeConfig Cfg(double Weight, int DelayMs, std::string Name = "", TrotVersion Version = {3, 0, 60, 5}, bool KnowsCheck = true) {
@@ -53,6 +68,7 @@ public:
       break;
     case DISPID_ConnectRequest:
       std::this_thread::sleep_for(std::chrono::milliseconds(FC.DelayMs));
+      if (FC.Gate.valid()) FC.Gate.wait();
       Args[2] = Variant(FC.Weight);
       return Variant(Utf8ToWide(FC.Info.empty() ? "<Connections server=\"" + FC.Name + "\"/>" : FC.Info));
     case DISPID_GetModule:
@@ -211,7 +227,16 @@ TEST(Broker, HeavierAlternativeWins) {
 TEST(Broker, SlowWinnerAfterTimeoutIsNotAwaited) {
   Registered r;
   TFakeServer fast(Cfg(1, 0));
-  TFakeServer slow(Cfg(9, 1500));
+  // The heavier one answers only once the broker is open: if the broker waited for it, it would
+  // wait for ever (and win); however slowly the machine runs, the fast one is all it can have.
+  TFakeConfig slowConfig = Cfg(9, 0);
+  TGate gate;
+  slowConfig.Gate = gate.Future;
+  TFakeServer slow(slowConfig);
+  struct TReleaseFirst {
+    TGate& G;
+    ~TReleaseFirst() { G.Release(); }
+  } releaseFirst{gate};
   TgarConnectionBroker broker;
   broker.ConcurrentConnectTimeout = 300;
   broker.SetPropertiesClassName("TgarSocketConnectionProperties");
@@ -220,11 +245,9 @@ TEST(Broker, SlowWinnerAfterTimeoutIsNotAwaited) {
     p.SetAddress("127.0.0.1");
     p.Port = s->Port();
   }
-  auto t0 = std::chrono::steady_clock::now();
   broker.Open();
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  gate.Release();
   EXPECT_EQ(broker.ConnectedIndex(), 0);
-  EXPECT_LT(ms, 1200);
 }
 
 TEST(Broker, WebAndPropertiesRules) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
-#include <thread>
 #include <unistd.h>
 
 #include "AppServerCore.h"
@@ -218,17 +218,20 @@ TEST(Sessions, ClockAndReplayAcrossRestart) {
 }
 
 TEST(Sessions, TimeOutLosesTheSession) {
-  // Wide margins on both sides: a loaded machine may pause this thread for a good while.
+  // The time-outs run on the test's clock: only its steps count, however slowly this thread runs.
+  std::atomic<double> now{AppServerUtcNow()};
   TLocalServer local("timeout", 600);
+  local.Server->Sessions().SetClock([&] { return now.load(); });
+  auto pass = [&](int Ms) { now = now + Ms / 86400000.0; };
   TClient c(local);
   TrotLinkData link = LogIn(*c.Server, "admin", "s3cret");
   // Calls within the time-out keep it alive, longer than one time-out in all.
   for (int i = 0; i < 4; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pass(500);
     c.Call(DISPID_Ping, link);
     EXPECT_FALSE(HasMessage(link, NotifySessionLost));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  pass(601);
   c.Call(DISPID_Ping, link);
   EXPECT_TRUE(HasMessage(link, NotifySessionLost));
   EXPECT_EQ(local.Server->Sessions().Count(), 0u);

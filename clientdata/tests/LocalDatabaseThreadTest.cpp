@@ -273,16 +273,13 @@ TEST_F(TMtLocalDb, TheWorkerKeepsReadDatabasesFreshAndForgetsUnreadOnes) {
   Ds.Open();
   ASSERT_EQ(Db.Server->CallsNow(), 1);
 
-  // Background runs follow, then stop: three runs without a read forget the database.
-  auto Pump = [](int Ms) {
-    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-    while (std::chrono::steady_clock::now() < End) CheckSynchronize(5);
-  };
-  int Last = -1;
-  for (int Round = 0; Round < 20 && Db.Server->CallsNow() != Last; ++Round) {
-    Last = Db.Server->CallsNow();
-    Pump(800);
-  }
+  // Background runs follow, then stop: three runs without a read forget the database. Waited for
+  // as a condition: a loaded machine runs the worker late, never early.
+  TpulLocalDatabase* Shared = Db.Shared();
+  ASSERT_NE(Shared, nullptr);
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Shared->KnowsDatabase(kDatabase) && std::chrono::steady_clock::now() < Deadline) CheckSynchronize(5);
+  ASSERT_FALSE(Shared->KnowsDatabase(kDatabase));
   const int Calls = Db.Server->CallsNow();
   EXPECT_GE(Calls, 4);
   EXPECT_LE(Calls, 6);

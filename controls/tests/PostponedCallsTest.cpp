@@ -18,7 +18,7 @@ namespace {
 
 // Turns the Qt loop until Done or the time runs out.
 template <class Pred>
-bool SpinUntil(Pred Done, int TimeoutMs = 3000) {
+bool SpinUntil(Pred Done, int TimeoutMs = 30000) {
   QElapsedTimer t;
   t.start();
   while (!Done() && t.elapsed() < TimeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -159,6 +159,6 @@ TEST(Cursors, TemporaryCursorFallsBackOnceIdle) {
   SetTemporaryCursor(crHourGlass);
   EXPECT_EQ(ScreenCursor(), crHourGlass);
   EXPECT_TRUE(IsTemporaryCursorActive());
-  ASSERT_TRUE(SpinUntil([] { return !IsTemporaryCursorActive(); }, 2000));
+  ASSERT_TRUE(SpinUntil([] { return !IsTemporaryCursorActive(); }, 30000));
   EXPECT_EQ(ScreenCursor(), crDefault);
 }

@@ -48,7 +48,8 @@ TEST(Restart, HandOverToTheUpdater) {
   SetRestartProgramFolder(dir.string());
   const fs::path marker = dir / "args.txt";
   auto started = [&] {
-    for (int i = 0; i < 300 && !(fs::exists(marker) && fs::file_size(marker) > 0); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(fs::exists(marker) && fs::file_size(marker) > 0) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return fs::exists(marker);
   };

@@ -13,7 +13,7 @@
 
 // Turns the Qt loop until Done or the time runs out.
 template <class Pred>
-inline bool SpinUntil(Pred Done, int TimeoutMs = 3000) {
+inline bool SpinUntil(Pred Done, int TimeoutMs = 30000) {
   QElapsedTimer t;
   t.start();
   while (!Done() && t.elapsed() < TimeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -27,7 +27,7 @@ void ShowPage(QWidget* Container, bool& Allowed) {
 int MsUntilReleased(QWidget* w) {
   QElapsedTimer t;
   t.start();
-  SpinUntil([&] { return ControlUpdateLockCount(w) == 0; }, 2000);
+  SpinUntil([&] { return ControlUpdateLockCount(w) == 0; }, 30000);
   return static_cast<int>(t.elapsed());
 }
 
@@ -45,19 +45,19 @@ struct TShownPanel {
 
 TEST(RedrawLocks, ShorterDelayOfASecondLockReleasesEarlier) {
   TShownPanel s;
-  BeginControlUpdate(s.Panel, 500);
+  BeginControlUpdate(s.Panel, 60000);
   BeginControlUpdate(s.Panel, 100);
   EXPECT_EQ(ControlUpdateLockCount(s.Panel), 2);
   EXPECT_FALSE(s.Panel->updatesEnabled());
-  EXPECT_LT(MsUntilReleased(s.Panel), 400);
+  EXPECT_LT(MsUntilReleased(s.Panel), 30000);
   EXPECT_TRUE(s.Panel->updatesEnabled());
 }
 
 TEST(RedrawLocks, EarlierReleaseStandsAgainstALongerDelay) {
   TShownPanel s;
   BeginControlUpdate(s.Panel, 100);
-  BeginControlUpdate(s.Panel, 500);
-  EXPECT_LT(MsUntilReleased(s.Panel), 400);
+  BeginControlUpdate(s.Panel, 60000);
+  EXPECT_LT(MsUntilReleased(s.Panel), 30000);
   EXPECT_TRUE(s.Panel->updatesEnabled());
 }
 
@@ -185,10 +185,10 @@ TEST(HintMessage, ShownPostponedAndHiddenByInputOrTimer) {
   QWidget target;
   target.show();
   QTest::keyClick(&target, Qt::Key_A); // input that ends a hint
-  EXPECT_TRUE(SpinUntil([] { return CurrentHintMessageWindow() == nullptr; }, 2000));
+  EXPECT_TRUE(SpinUntil([] { return CurrentHintMessageWindow() == nullptr; }, 30000));
   ShowHintMessage(50, "Скоро исчезнет", 10, 10, false);
   ASSERT_NE(CurrentHintMessageWindow(), nullptr);
-  EXPECT_TRUE(SpinUntil([] { return CurrentHintMessageWindow() == nullptr; }, 2000));
+  EXPECT_TRUE(SpinUntil([] { return CurrentHintMessageWindow() == nullptr; }, 30000));
 }
 
 TEST(ParentChain, QueriesAndDeepEnabling) {

@@ -4,8 +4,14 @@
 #include "pulSysUtils.h"
 #include "pulXmlValues.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 TEST(Process, StartAndWaitForChild) {
   EXPECT_EQ(WaitForChildExit(StartProcess("/bin/sh", {"-c", "exit 7"})), 7);
@@ -16,11 +22,22 @@ TEST(Process, StartAndWaitForChild) {
 }
 
 TEST(Process, WaitForProcessEnd) {
-  const pid_t child = StartProcess("/bin/sleep", {"0.2"});
+  // The child runs until the test writes its file: the waits are judged by what happened, not by
+  // how long they took (a loaded machine may pause this thread for any time).
+  const std::string go = (std::filesystem::temp_directory_path() / ("voya-process-go-" + std::to_string(getpid()))).string();
+  std::filesystem::remove(go);
+  const pid_t child = StartProcess("/bin/sh", {"-c", "while [ ! -e '" + go + "' ]; do sleep 0.01; done"});
   EXPECT_FALSE(WaitForProcessEnd(child, 10));
-  const auto start = std::chrono::steady_clock::now();
+  std::atomic<bool> released{false};
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    released = true;
+    std::ofstream(go) << "go";
+  });
   EXPECT_TRUE(WaitForProcessEnd(child, 0xFFFFFFFFu));
-  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  EXPECT_TRUE(released);  // the wait lasted until the child ended
+  releaser.join();
+  std::filesystem::remove(go);
   EXPECT_EQ(WaitForChildExit(child), 0);
   // Ended and reaped: its number stands for nothing, or for a newer process; either way it ended.
   EXPECT_TRUE(WaitForProcessEnd(child, 0xFFFFFFFFu));

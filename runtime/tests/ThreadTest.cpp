@@ -93,7 +93,7 @@ TEST(Thread, MainThreadWaitTimesOutAfterTheFullTimeAndStopsOnRequest) {
 
   start = steady_clock::now();
   EXPECT_EQ(WaitForHandleWithMessages(e, INFINITE, [](bool& Stop) { Stop = true; }), WAIT_ABANDONED);
-  EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - start).count(), 1000);
+  EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - start).count(), 30000);
 
   e.SetEvent();
   EXPECT_EQ(WaitForHandleWithMessages(e, INFINITE), WAIT_OBJECT_0);

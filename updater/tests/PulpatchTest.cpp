@@ -87,8 +87,8 @@ protected:
 
   bool ClientRestarted() {
     // The updater does not wait for the client it starts.
-    for (int i = 0; i < 500 && !fs::exists(Marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    for (int i = 0; i < 100 && fs::exists(Marker) && ReadFile(Marker).empty(); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((!fs::exists(Marker) || ReadFile(Marker).empty()) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return fs::exists(Marker);
   }

@@ -165,5 +165,5 @@ TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
   App->Start(u"admin", u"Новый-пароль1", TextToGUID(StandInConnection()), "", GUID_NULL);
   EXPECT_TRUE(App->Started());
   App->Stop();
-  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 5000)) << Server.Trace();
+  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 30000)) << Server.Trace();
 }

@@ -83,7 +83,7 @@ TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) 
 
   App->Stop();
   EXPECT_TRUE(GetDesktopForms().empty());
-  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 5000)) << Server.Trace();
+  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 30000)) << Server.Trace();
 }
 
 TEST(Startup, SetContextMergesAndEndsWithoutAWindow) {
@@ -140,7 +140,7 @@ TEST(Startup, AutomationStartsARunningProgramOverTheSessionBus) {
   QApplication::processEvents();
   Client.terminate();
   EXPECT_TRUE(Client.waitForFinished(30000));
-  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 5000)) << Server.Trace();
+  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 30000)) << Server.Trace();
   Bus.terminate();
   Bus.waitForFinished();
 }
@@ -221,7 +221,7 @@ TEST(Startup, TheStartupHelperHandsTheLogInValuesFromItsInput) {
   EXPECT_TRUE(WaitUntil([&] { return Server.Traced("session opened"); })) << Server.Trace();
   Client.terminate();
   EXPECT_TRUE(Client.waitForFinished(30000));
-  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 5000)) << Server.Trace();
+  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 30000)) << Server.Trace();
   Bus.terminate();
   Bus.waitForFinished();
 }
@@ -260,5 +260,5 @@ TEST(Startup, TheClassicDesktopOpensAfterLogInWhenTheSettingChoosesIt) {
   EXPECT_FALSE(RenderWidgetToPng(D, "ClassicDesktopHotels").empty());
   App->Stop();
   EXPECT_TRUE(GetClassicDesktops().empty());
-  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 5000)) << Server.Trace();
+  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 30000)) << Server.Trace();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "SessionTestKit.h"
@@ -150,14 +151,25 @@ TEST(DsnapSession, PasswordToChangeThenIn) {
 }
 
 TEST(DsnapSession, PingKeepsTheSessionPastItsTimeOut) {
+  // The server's time-outs run on the test's clock, which steps on between pings: a loaded
+  // machine may make a ping late, but never a step of the clock long.
+  std::atomic<double> now{AppServerUtcNow()};
+  std::atomic<int> answers{0};
   TTestServer server("ping", 700);
+  server.Server->Sessions().SetClock([&] { return now.load(); });
+  server.Server->Sessions().AddAnswerHandler([&](TAppServerSession&, std::vector<TrotReceivedMessage>&) { ++answers; });
   TClient client(server.Port);
   auto& s = client.Session();
-  s.PingInterval = 150;
+  s.PingInterval = 50;
   s.Logins = {{"admin", "s3cret"}};
   client.App.Session->Open();
-  auto start = std::chrono::steady_clock::now();
-  ServeUntil([&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1600); }, 3000);
+  for (int i = 0; i < 4; ++i) {
+    now = now + 500 / 86400000.0;
+    // Two more answers: the second call surely reached the server after the step.
+    const int seen = answers;
+    ASSERT_TRUE(ServeUntil([&] { return answers >= seen + 2; }, 20000));
+  }
+  // Two seconds of the server's clock, near three time-outs, have passed.
   std::vector<Variant> args = {Variant(u"vkc_Tariff"), Variant(false)};
   EXPECT_NO_THROW(s.CallServer(DISPID_rotIsTransactionLogEnabled, args, {}));
   EXPECT_TRUE(client.App.Shown.empty());

@@ -47,7 +47,7 @@ TEST(WaitForm, ANewShowCancelsADelayedClose) {
   ASSERT_NE(CurrentWaitForm(), nullptr);  // still open
   CloseWaitFormDelayed();
   T.restart();
-  while (CurrentWaitForm() && T.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (CurrentWaitForm() && T.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(CurrentWaitForm(), nullptr);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
