@@ -209,7 +209,7 @@ void RegisterConnectionContextSection() {
 void UnregisterConnectionContextSection() {
   if (!RegisteredSection()) return;
   // The registered object may be a subclass: remove exactly that object.
-  GlobalConfiguration().UnregisterData<TbifConnectionContext>();
+  GlobalConfiguration().UnregisterObject(RegisteredSection());
   RegisteredSection() = nullptr;
 }
 

@@ -141,6 +141,14 @@ public:
         return;
       }
   }
+  // Removes that very object, whatever its class (a subclass registered in a base's place).
+  void UnregisterObject(const TgarCustomConfigurationData* Data) {
+    for (auto it = FDataList.begin(); it != FDataList.end(); ++it)
+      if (it->get() == Data) {
+        FDataList.erase(it);
+        return;
+      }
+  }
   // The last registered object of that class or a descendant; null when none.
   template <class T> T* FindData() const {
     for (auto it = FDataList.rbegin(); it != FDataList.rend(); ++it)

@@ -9,8 +9,12 @@
 #include "bifClientApplication.h"
 #include "garClientVwFrame.h"
 #include "pulApplication.h"
+#include "pulDialogs.h"
 #include "pulLocalDB.h"
 #include "pulVisualLibrary.h"
+#include "vkcCommonLookups.h"
+#include "vkcStartup.h"
+#include "zepConnectionContext.h"
 
 namespace {
 
@@ -51,7 +55,16 @@ int main(int argc, char** argv) {
   }
   InitializeProgram();
   RegisterClientViewFrames();
+  // The tourism layer joins every session after log-in; its start-up warnings use the message box.
+  InitializeVkc();
+  InitializeZepConnectionContext();
+  VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
+  ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
   const int Code = SetupProgram();
+  ConfirmWarningHook() = nullptr;
+  VkcShowWarningHook() = nullptr;
+  FinalizeZepConnectionContext();
+  FinalizeVkc();
   FinalizeProgram();
   return Code;
 }

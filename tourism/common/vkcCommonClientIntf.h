@@ -25,6 +25,13 @@ public:
   virtual Variant GetContactPositionId() = 0;
 };
 
+// {99794A2C-563C-4CFA-A627-0E1A4FFF5171}: a set of organisations that an organisation lookup box
+// hands to partner and contract searches.
+class IvkcOrgFilter : public virtual IInterface {
+public:
+  virtual bool ContainsOrg(const Variant& OrgId) = 0;
+};
+
 // The platform's no-interface result.
 inline constexpr int32_t E_NOINTERFACE_CODE = static_cast<int32_t>(0x80004002u);
 

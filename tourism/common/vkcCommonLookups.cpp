@@ -70,3 +70,8 @@ std::function<bool(const std::string& Text, int32_t DefaultButton)>& ConfirmWarn
   static std::function<bool(const std::string& Text, int32_t DefaultButton)> Hook;
   return Hook;
 }
+
+TvkcLookupSetupHooks& VkcLookupSetupHooks() {
+  static TvkcLookupSetupHooks Hooks;
+  return Hooks;
+}

@@ -58,3 +58,13 @@ struct TvkcSwitches {
   bool WarnUserWithoutEmployee = true;
 };
 TvkcSwitches& VkcSwitches();
+
+class TpulCustomLocalDatabase;
+// Hooks of the agency edition, called when the tourism common data module is created, before any
+// cache is synchronised: they may change the partner, juridical person and bank lookups' provider,
+// parameters or local database (none when the module reads an in-process server).
+using TvkcLookupSetupHook = std::function<void(TpulCustomClientDataSet& Lookup, TpulCustomLocalDatabase* Cache)>;
+struct TvkcLookupSetupHooks {
+  TvkcLookupSetupHook Partner, JuridicalPerson, Bank;
+};
+TvkcLookupSetupHooks& VkcLookupSetupHooks();

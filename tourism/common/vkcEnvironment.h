@@ -14,7 +14,7 @@
 #include "vkcCommonClientIntf.h"
 #include "vkcCustomEnvironment.h"
 
-class TvkcEnvironment : public TvkcCustomEnvironment, public IvkcEnvironment {
+class TvkcEnvironment : public TvkcCustomEnvironment, public virtual IvkcEnvironment {
 public:
   void Clear() override;
   // Each value: the document's attribute, else the lookups; Null when unknown.

@@ -1,0 +1,110 @@
+#include "vkcStartup.h"
+
+#include "garAppFramework.h"
+#include "garClientApplication.h"
+#include "garDsnapSessionData.h"
+#include "pulVariants.h"
+#include "vkcCommonDm.h"
+#include "vkcCommonGUIUtils.h"
+#include "vkcCommonLookups.h"
+#include "vkcEnvironment.h"
+#include "vkcReferenceBookDm.h"
+#include "vkoCommonDm.h"
+
+namespace {
+
+const char* const TourismSubsystem = "{5734BEEE-7495-4ACB-A170-1B3C0869DEFA}";
+enum : int32_t { DISPID_EmployeeAccessRules = 303 };
+
+void ReportError() {
+  if (TgarCustomClientApplication* App = GetClientApplication())
+    App->HandleException(std::current_exception());
+  else
+    throw;
+}
+
+}  // namespace
+
+std::function<void(const std::string& Text)>& VkcShowWarningHook() {
+  static std::function<void(const std::string&)> Hook;
+  return Hook;
+}
+
+void CallGetEmployeeAccessRules(const Variant& EmployeeId, Variant& Rows) {
+  Rows = Variant();
+  std::vector<Variant> Args = {Variant(), EmployeeId, Variant()};
+  CallModuleServer(GetVkcCommonServer(), DISPID_EmployeeAccessRules, Args, {true, false, true});
+  Rows = Args[2];
+}
+
+std::string EmployeeContextWarning() {
+  TvkcEnvironment* Env = VkcEnvironment();
+  if (VarIsEmptyValue(Env->GetEmployeeId())) return VkcSwitches().WarnUserWithoutEmployee ? vkcWarnNoEmployee : "";
+  if (VarIsEmptyValue(Env->GetOrgId())) return vkcWarnNoOrg;
+  if (VarIsEmptyValue(Env->GetDefaultCurrencyId()) || VarIsEmptyValue(Env->GetExchangeRuleId())) return vkcWarnNoCurrency;
+  if (VarIsEmptyValue(Env->GetDefaultPricelistId())) return vkcWarnNoPriceList;
+  return std::string();
+}
+
+void VkcCommonAddonProc(TgarCustomClientSession& Session, std::unique_ptr<TComponent>& Component) {
+  Component.reset();
+  TgarCustomApplicationFramework* Framework = GetApplicationFramework();
+  if (!Framework || !Framework->ResolveName(TourismSubsystem)) return;
+  auto Data = std::make_unique<TvkcCommonData>();
+  Data->DataModuleCreate();
+  if (vkcCommonData() != Data.get()) return;
+  try {
+    try {
+      auto* DsnapSession = static_cast<TgarDsnapSessionData*>(&Session.FindSessionData(TgarDsnapSessionData::StaticClass()));
+      // Without a document every value of the employee comes from the lookups.
+      VkcEnvironment()->Load(Framework->UserGUID != TGUID{} ? Framework->UserGUID : DsnapSession->SessionInfo().User.UserGUID, "");
+      Variant Rows;
+      CallGetEmployeeAccessRules(VkcEnvironment()->GetEmployeeId(), Rows);
+      LoadEmployeeAccessRules(Rows);
+    } catch (...) {
+      ReportError();
+    }
+    const std::string Warning = EmployeeContextWarning();
+    if (!Warning.empty() && VkcShowWarningHook()) VkcShowWarningHook()(Warning);
+  } catch (...) {
+    Data.reset();
+    throw;
+  }
+  Component = std::move(Data);
+}
+
+void LimitClockDeviation(TgarDsnapSessionData& Session) { Session.SetAllowedClockDifference(300000); }
+
+std::string SPOIdentityText(TDataSet& Record) {
+  TvkcCommonData* Data = vkcCommonData();
+  if (!Data) return std::string();
+  TgarClientDataSet& Loader = Data->cdsSPOIdentityLoad;
+  const Variant Id = Record.FieldByName("Id")->Value();
+  TParam& Param = Loader.Params().ParamByName("SPOId");
+  if (!Loader.Active() || !VarSameValues(Param.Value(), Id)) {
+    Loader.Close();
+    Param.SetValue(Id);
+    Loader.Open();
+  }
+  return Loader.RecordCount() == 1 ? Loader.FieldByName("SPOIdentity")->AsString() : std::string();
+}
+
+void InitializeVkc() {
+  RegisterSessionOpenProc(LimitClockDeviation);
+  RegisterAddonPermanentComponentProc(VkcCommonAddonProc);
+  RegisterAddonPermanentComponentProc(VkcReferenceBookAddonProc);
+  RegisterAddonPermanentComponentProc(VkoCommonAddonProc);
+  RegisterAddonPermanentComponentProc(VkoReferenceBookAddonProc);
+  // The agency edition, which starts later, sets them again.
+  VkcLookupSetupHooks() = TvkcLookupSetupHooks();
+  VkcSwitches().HideInternalGroups = false;
+}
+
+void FinalizeVkc() {
+  UnregisterSessionOpenProc(LimitClockDeviation);
+  UnregisterAddonPermanentComponentProc(VkoReferenceBookAddonProc);
+  UnregisterAddonPermanentComponentProc(VkoCommonAddonProc);
+  UnregisterAddonPermanentComponentProc(VkcReferenceBookAddonProc);
+  UnregisterAddonPermanentComponentProc(VkcCommonAddonProc);
+  FinalizeVkcEnvironment();
+}

@@ -1,0 +1,43 @@
+// The tourism layer's start-up: the registrations the program makes once at start (InitializeVkc)
+// and removes at exit (FinalizeVkc). Every session open then creates the tourism common data
+// module, loads the employee environment and access rules, warns when the employee's context is
+// incomplete, and creates the reference-book and tour-operator modules.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Classes.h"
+#include "Variant.h"
+
+class TgarCustomClientSession;
+class TgarDsnapSessionData;
+class TDataSet;
+
+// Registrations in the order the layer needs them: the clock limit, the add-on procedures
+// (tourism common data, tourism reference books, tour-operator common data and reference books),
+// the switches and hooks of the agency edition cleared.
+void InitializeVkc();
+void FinalizeVkc();
+
+// The session's add-on procedure: the module (nothing when the server has no tourism subsystem).
+void VkcCommonAddonProc(TgarCustomClientSession& Session, std::unique_ptr<TComponent>& Component);
+// Call 303: the employee's access rule rows.
+void CallGetEmployeeAccessRules(const Variant& EmployeeId, Variant& Rows);
+// At most five minutes of clock deviation (a smaller allowance stays).
+void LimitClockDeviation(TgarDsnapSessionData& Session);
+// The identity text of a logged special offer (the server's, asked once per record).
+std::string SPOIdentityText(TDataSet& Record);
+
+// The start-up warning box (the user interface installs it; without it the warning is dropped).
+std::function<void(const std::string& Text)>& VkcShowWarningHook();
+inline constexpr const char* vkcWarnNoEmployee =
+    "Текущий пользователь не соответствует ни одному сотруднику. Будут недоступны документы";
+inline constexpr const char* vkcWarnNoOrg = "Текущий сотрудник не привязан ни к одной организации. Будут недоступны документы";
+inline constexpr const char* vkcWarnNoCurrency =
+    "Не определена валюта/правило конвертации для организации сотрудника. Информация о ценах будет недоступна";
+inline constexpr const char* vkcWarnNoPriceList =
+    "Не определен прайс-лист по умолчанию для организации сотрудника. Будет использоваться общий прайс-лист";
+// The first warning that applies to VkcEnvironment, or empty.
+std::string EmployeeContextWarning();

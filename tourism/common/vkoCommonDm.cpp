@@ -1,0 +1,292 @@
+#include "vkoCommonDm.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "garAppFramework.h"
+#include "garAutoRefresh.h"
+#include "garClientApplication.h"
+#include "garCommonClientDm.h"
+#include "garDsnapSessionData.h"
+#include "garPrint.h"
+#include "pulFormat.h"
+#include "pulStrUtils.h"
+#include "pulSysUtils.h"
+#include "pulVariants.h"
+#include "vkcCommonDm.h"
+#include "vkcCommonLookups.h"
+#include "vkcEnvironment.h"
+#include "vkcIdLists.h"
+
+namespace {
+
+TvkoCommonData*& Instance() {
+  static TvkoCommonData* Data = nullptr;
+  return Data;
+}
+
+const char* const TourOperatorSuite = "{745AC2B8-AACC-4558-ADBC-34F7CBFF31E4}";
+const char* const PrintGroupName = "Отчеты туроператора";
+
+TvkcPartnerContractLoadData& Contracts() {
+  TvkcCommonData* Data = vkcCommonData();
+  if (!Data) throw Exception("vkcCommonData: модуль общих данных туризма не создан");
+  return Data->PartnerContracts();
+}
+
+int32_t ToInt(const std::string& Text) {
+  int32_t V = 0;
+  if (!TryStrToInt(Text, V)) throw Exception(OrderNumbersError);
+  return V;
+}
+
+int32_t PartnerIdOf(TDataSet* DataSet) { return VarToIntOrZero(DataSet->FieldByName("Id")->Value()); }
+
+void NameLookup(TgarClientDataSource& D, const char* N) {
+  D.SetName(N);
+  D.DataSource()->SetName(std::string(N) + "DataSource");
+}
+
+}  // namespace
+
+TvkoCommonData* vkoCommonData() { return Instance(); }
+
+std::shared_ptr<IrotDispatch> GetVkoCommonServer() {
+  TvkoCommonData* Data = vkoCommonData();
+  if (!Data) throw Exception("vkoCommonData: модуль общих данных туроператора не создан");
+  if (Data->InprocCommonServer()) return Data->InprocCommonServer();
+  TgarDsnapSessionData* Session = GetDsnapSessionData();
+  if (!Session) throw EgarDsnapSessionDataError("Сессия с сервером приложений не открыта");
+  Session->CheckConnected();
+  auto Server = std::dynamic_pointer_cast<IrotDispatch>(Data->ccCommon.GetServer());
+  if (!Server) throw Exception("vkoCommonData: сервер модуля 'vkoCommonRemoteData' недоступен");
+  return Server;
+}
+
+TvkoCommonData::TvkoCommonData(TComponent* Owner) : TComponent(Owner) {
+  SetName("vkoCommonData");
+  ccCommon.ChildName = "vkoCommonRemoteData";
+  ccCommon.MinVersion = {3, 0, 60, 0};
+  ccCommon.MaxVersion = {3, 0, 60, 99};
+  if (TgarDsnapSessionData* Session = GetDsnapSessionData()) ccCommon.SetParentConnection(Session->ClientData().Server.get());
+  ldbCommon.SetLocalDatabaseID(StringToGUID("{39B89F76-AAD9-4636-BF5C-B654BAC31A95}"));
+  NameLookup(cdsTouragencyLookup, "cdsTouragencyLookup");
+  NameLookup(cdsTouragencyActiveLookup, "cdsTouragencyActiveLookup");
+  NameLookup(cdsTouragencyRootOrgActiveLookup, "cdsTouragencyRootOrgActiveLookup");
+  NameLookup(cdsTouragencyRootOrgOnlyActiveLookup, "cdsTouragencyRootOrgOnlyActiveLookup");
+  NameLookup(cdsTouragencyNetworkLookup, "cdsTouragencyNetworkLookup");
+  NameLookup(cdsTouragencyNetworkActiveLookup, "cdsTouragencyNetworkActiveLookup");
+  NameLookup(cdsOrderExtStatusLookup, "cdsOrderExtStatusLookup");
+  NameLookup(cdsOrderExtStatusActiveLookup, "cdsOrderExtStatusActiveLookup");
+  for (auto [D, Provider] : {std::pair{&cdsTouragencyNetworkLookup, "vko_TouragencyNetwork_Lookup"},
+                             std::pair{&cdsOrderExtStatusLookup, "vko_OrderExtStatus_Lookup"}}) {
+    D->SetProviderName(Provider);
+    D->SetChildConnection(&ccCommon);
+    D->SetLocalDatabase(&ldbCommon);
+  }
+  for (auto [Clone, Source] : {std::pair{&cdsTouragencyNetworkActiveLookup, &cdsTouragencyNetworkLookup},
+                               std::pair{&cdsOrderExtStatusActiveLookup, &cdsOrderExtStatusLookup}}) {
+    Clone->SetCloneDataSet(Source);
+    Clone->SetFilter("Inactive = 0");
+    Clone->SetFiltered(true);
+  }
+  // The touragency views: partners with a touragency contract (in work for the active ones, in
+  // the employee's root organisation for the last two).
+  cdsTouragencyLookup.OnFilterRecord = [](TDataSet* D, bool& Accept) {
+    Accept = Contracts().HasTouragencyContract(PartnerIdOf(D), 0);
+  };
+  cdsTouragencyActiveLookup.OnFilterRecord = [](TDataSet* D, bool& Accept) {
+    Accept = Contracts().HasTouragencyContract(PartnerIdOf(D), VkcStatusSet({2}));
+  };
+  cdsTouragencyRootOrgActiveLookup.OnFilterRecord = [](TDataSet* D, bool& Accept) {
+    TvkcEnvironment* Env = VkcEnvironment();
+    const Variant Root = Env->CanAccessFullOrgList() ? Variant::Null() : Env->GetRootOrgId();
+    Accept = Contracts().FindTouragencyContractValues(PartnerIdOf(D), VkcStatusSet({2}), Variant::Null(), false, Root);
+  };
+  cdsTouragencyRootOrgOnlyActiveLookup.OnFilterRecord = [](TDataSet* D, bool& Accept) {
+    const int32_t Id = PartnerIdOf(D);
+    Accept = Contracts().HasTouragencyContract(Id, VkcStatusSet({2})) &&
+             Contracts().FindTouragencyContractValues(Id, VkcStatusSet({2}), Variant::Null(), false,
+                                                      VkcEnvironment()->GetRootOrgId());
+  };
+}
+
+TvkoCommonData::~TvkoCommonData() {
+  try {
+    DataModuleDestroy();
+  } catch (...) {
+  }
+}
+
+void TvkoCommonData::SetAppServer(std::shared_ptr<IAppServer> Providers, std::shared_ptr<IrotDispatch> CommonServer) {
+  FProviders = std::move(Providers);
+  FCommonServer = std::move(CommonServer);
+  for (TgarClientDataSource* D : {&cdsTouragencyNetworkLookup, &cdsOrderExtStatusLookup}) {
+    D->SetLocalDatabase(nullptr);
+    D->SetAppServer(FProviders);
+  }
+}
+
+std::vector<TgarCustomClientDataSet*> TvkoCommonData::OwnDataSets() {
+  return {&cdsTouragencyLookup,        &cdsTouragencyActiveLookup, &cdsTouragencyRootOrgActiveLookup,
+          &cdsTouragencyRootOrgOnlyActiveLookup, &cdsTouragencyNetworkLookup, &cdsTouragencyNetworkActiveLookup,
+          &cdsOrderExtStatusLookup,    &cdsOrderExtStatusActiveLookup};
+}
+
+void TvkoCommonData::DataModuleCreate() {
+  Instance() = this;
+  try {
+    TvkcCommonData* Common = vkcCommonData();
+    if (!Common) throw Exception("vkcCommonData: модуль общих данных туризма не создан");
+    TgarClientDataSource& Partners = Common->Lookup("cdsPartnerLookup");
+    cdsTouragencyLookup.SetCloneDataSet(&Partners);
+    cdsTouragencyActiveLookup.SetCloneDataSet(&cdsTouragencyLookup);
+    cdsTouragencyRootOrgActiveLookup.SetCloneDataSet(&cdsTouragencyActiveLookup);
+    cdsTouragencyRootOrgOnlyActiveLookup.SetCloneDataSet(&Partners);
+    for (TgarClientDataSource* D : {&cdsTouragencyLookup, &cdsTouragencyActiveLookup, &cdsTouragencyRootOrgActiveLookup,
+                                    &cdsTouragencyRootOrgOnlyActiveLookup})
+      D->SetFiltered(true);
+    RegisterAutoRefreshHandler(this, [this](const void* S, const std::string& T, Variant& K, TgarAutoRefreshKind Kind) {
+      HandleAutoRefresh(S, T, K, Kind);
+    });
+    FCreated = true;
+    // A second group of the same caption is refused by the print manager, which ends the creation.
+    PrintManager().RegisterPrintProviderGroup(PrintGroupName, &ccCommon, "vko_PrintForm_");
+    if (!FProviders && !ldbCommon.DataSets().empty() && GetDsnapSessionData()) ldbCommon.Synchronize();
+    for (TgarCustomClientDataSet* D : OwnDataSets()) RegisterVkcLookup(D->Name(), D);
+    Common->AddReportLookupDataSets(OwnDataSets());
+  } catch (...) {
+    Instance() = nullptr;
+    throw;
+  }
+}
+
+void TvkoCommonData::DataModuleDestroy() {
+  if (!FCreated) return;
+  FCreated = false;
+  if (PrintManagerExists() && PrintManager().IndexOfPrintProviderGroup(PrintGroupName) >= 0)
+    PrintManager().UnregisterPrintProviderGroup(PrintGroupName);
+  UnregisterAutoRefreshHandler(this);
+  for (TgarCustomClientDataSet* D : OwnDataSets())
+    if (FindVkcLookup(D->Name()) == D) UnregisterVkcLookup(D->Name());
+  if (TvkcCommonData* Common = vkcCommonData()) Common->RemoveReportLookupDataSets(OwnDataSets());
+  // The clones let go of the partner lookup before it may go.
+  for (TgarClientDataSource* D : {&cdsTouragencyRootOrgActiveLookup, &cdsTouragencyActiveLookup, &cdsTouragencyLookup,
+                                  &cdsTouragencyRootOrgOnlyActiveLookup}) {
+    D->Close();
+    D->SetCloneDataSet(nullptr);
+  }
+  if (Instance() == this) Instance() = nullptr;
+}
+
+void TvkoCommonData::HandleAutoRefresh(const void*, const std::string& Tag, Variant&, TgarAutoRefreshKind) {
+  if (AnsiSameText(Tag, "vkc_PartnerContract") && cdsTouragencyLookup.Active()) cdsTouragencyLookup.Refilter();
+}
+
+void VkoCommonAddonProc(TgarCustomClientSession&, std::unique_ptr<TComponent>& Component) {
+  Component.reset();
+  TgarCustomApplicationFramework* Framework = GetApplicationFramework();
+  if (!vkcCommonData() || !Framework || !Framework->ResolveName(TourOperatorSuite)) return;
+  auto Data = std::make_unique<TvkoCommonData>();
+  Data->DataModuleCreate();
+  if (vkoCommonData() == Data.get()) Component = std::move(Data);
+}
+
+// ---- the order-number list ---------------------------------------------------------------------------
+
+bool OrderNumbersTextToValue(const std::string& Text, Variant& Value, std::string& Error) {
+  Error.clear();
+  if (Trim(Text).empty()) {
+    Value = Variant::Null();
+    return true;
+  }
+  try {
+    std::string S = Text;
+    for (size_t P; (P = S.find("/0")) != std::string::npos;) S.erase(P, 2);
+    // Every item without an order number stands for the whole book: "/0".
+    std::string Items;
+    size_t Start = 0;
+    while (true) {
+      const size_t Comma = S.find(',', Start);
+      std::string Item = S.substr(Start, Comma == std::string::npos ? std::string::npos : Comma - Start);
+      if (Item.find('/') == std::string::npos) Item += "/0";
+      Items += Item;
+      if (Comma == std::string::npos) break;
+      Items += ',';
+      Start = Comma + 1;
+    }
+    std::replace(Items.begin(), Items.end(), '/', ',');
+    Items.erase(std::remove(Items.begin(), Items.end(), ' '), Items.end());
+    std::vector<std::string> Parts;
+    std::stringstream Stream(Items);
+    for (std::string Part; std::getline(Stream, Part, ',');) Parts.push_back(Part);
+    if (Parts.size() % 2 != 0) throw Exception(OrderNumbersError);
+    std::vector<std::pair<int32_t, int32_t>> Pairs;
+    for (size_t I = 0; I < Parts.size(); I += 2) {
+      const std::pair<int32_t, int32_t> P{ToInt(Parts[I]), ToInt(Parts[I + 1])};
+      if (std::find(Pairs.begin(), Pairs.end(), P) == Pairs.end()) Pairs.push_back(P);
+    }
+    TIntegerArray Ids;
+    for (const auto& [Book, Order] : Pairs) {
+      Ids.push_back(Book);
+      Ids.push_back(Order);
+    }
+    Value = PackedIdsToText(Ids);
+    return true;
+  } catch (const std::exception&) {
+    Error = OrderNumbersError;
+    return false;
+  }
+}
+
+std::string OrderNumbersValueToText(const Variant& Value) {
+  if (VarIsEmptyValue(Value)) return std::string();
+  const TIntegerArray Ids = UnpackIds(Value);
+  std::string Text;
+  for (size_t I = 0; I < Ids.size(); ++I) {
+    if (I > 0) Text += (I % 2 == 1) ? "/" : ",";
+    Text += IntToStr(Ids[I]);
+  }
+  for (size_t P; (P = Text.find("/0,")) != std::string::npos;) Text.erase(P, 2);
+  if (Text.size() >= 2 && Text.compare(Text.size() - 2, 2, "/0") == 0) Text.erase(Text.size() - 2);
+  return Text;
+}
+
+// ---- display texts -------------------------------------------------------------------------------------
+
+std::string OrderBookReservationHint(const Variant& Value) {
+  switch (VarToIntDef(Value, -1)) {
+    case 3: return "Забронировано у поставщика";
+    case 2: return "Из квоты";
+    case 1: return "Частично из квоты";
+    default: return "По запросу";
+  }
+}
+
+std::string StopSalePeriodText(const Variant& Value) {
+  const int32_t Hours = VarToIntOrZero(Value);
+  if (Hours == 0) return "(Нет)";
+  return SelectPluralForm(Hours, "час|часа|часов", true);
+}
+
+std::string TransportContractText(const Variant& DocNumber, const Variant& BeginDate, const Variant& EndDate) {
+  std::string Text;
+  if (!VarIsEmptyValue(DocNumber) && !VarToStr(DocNumber).empty()) Text = "Договор № " + VarToStr(DocNumber);
+  if (!VarIsEmptyValue(BeginDate)) Text += " (" + DateTimeToStr(BeginDate.AsDateTime());
+  if (!VarIsEmptyValue(EndDate)) Text += " - " + DateTimeToStr(EndDate.AsDateTime()) + ")";
+  return Text;
+}
+
+bool ConfirmSupplierContractChange(const Variant& PartnerId) {
+  if (VarIsEmptyValue(PartnerId)) return true;
+  Variant Root;
+  Contracts().GetTouragencyContractRootOrgId(VarToIntOrZero(PartnerId), VkcStatusSet({2}), Root);
+  const Variant Own = VkcEnvironment()->GetRootOrgId();
+  // An empty value on one side only also differs.
+  const bool Same = VarIsEmptyValue(Root) ? VarIsEmptyValue(Own) : !VarIsEmptyValue(Own) && VarSameValues(Root, Own);
+  if (Same) return true;
+  return ConfirmWarningHook() &&
+         ConfirmWarningHook()("Выбранный покупатель заключил договор с другой главной организацией. Хотите продолжить "
+                              "оформление заявки на данного покупателя?",
+                              1);
+}

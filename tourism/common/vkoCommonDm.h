@@ -1,0 +1,80 @@
+// The tour operator's common data module: the child connection to the server's tour-operator
+// business module (GetVkoCommonServer), the touragency lookups (four filtered views of the
+// partner lookup, answered by the partner contract loader), the touragency networks and the
+// extended order statuses. One exists per session, made after the tourism common data module when
+// the tour-operator suite is on the server; the rules of its order-number list, hints and the
+// customer question live here too.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "garDBClient.h"
+#include "pulConnectionBroker.h"
+#include "rotWireVariant.h"
+
+class TgarCustomClientSession;
+
+class TvkoCommonData : public TComponent {
+public:
+  static constexpr const char* StaticClassName = "TvkoCommonData";
+  explicit TvkoCommonData(TComponent* Owner = nullptr);
+  ~TvkoCommonData() override;
+  std::string ClassName() const override { return StaticClassName; }
+
+  TgarChildConnection ccCommon;
+  TgarLocalDatabase ldbCommon;
+  TgarClientDataSource cdsTouragencyLookup, cdsTouragencyActiveLookup, cdsTouragencyRootOrgActiveLookup,
+      cdsTouragencyRootOrgOnlyActiveLookup;
+  TgarClientDataSource cdsTouragencyNetworkLookup, cdsOrderExtStatusLookup;
+  TgarClientDataSource cdsTouragencyNetworkActiveLookup, cdsOrderExtStatusActiveLookup;
+
+  // An in-process server for the module's providers and its server module (tests, benchmarks).
+  void SetAppServer(std::shared_ptr<IAppServer> Providers, std::shared_ptr<IrotDispatch> CommonServer);
+  const std::shared_ptr<IrotDispatch>& InprocCommonServer() const { return FCommonServer; }
+  // The creation steps; a failure clears vkoCommonData() and passes.
+  void DataModuleCreate();
+  void DataModuleDestroy();
+  std::vector<TgarCustomClientDataSet*> OwnDataSets();
+  // Partner contracts changed: the touragency filters read them again.
+  void HandleAutoRefresh(const void* Sender, const std::string& Tag, Variant& Keys, TgarAutoRefreshKind Kind);
+
+private:
+  std::shared_ptr<IAppServer> FProviders;
+  std::shared_ptr<IrotDispatch> FCommonServer;
+  bool FCreated = false;
+};
+
+TvkoCommonData* vkoCommonData();
+// The tour-operator module's dispatch; raises while the session is not connected.
+std::shared_ptr<IrotDispatch> GetVkoCommonServer();
+// The session's add-on procedure: the module, when the tourism common data module exists and the
+// tour-operator suite resolves.
+void VkoCommonAddonProc(TgarCustomClientSession& Session, std::unique_ptr<TComponent>& Component);
+
+// ---- the order-number list -----------------------------------------------------------------------
+
+// The typed list ("134544, 150232/4") as the packed text of its (book, order) pairs, 0 for a whole
+// book, each pair once; Null for an empty text. False with the error text for bad input.
+bool OrderNumbersTextToValue(const std::string& Text, Variant& Value, std::string& Error);
+// The stored pairs as typed: "134544,150232/4"; empty for an empty value.
+std::string OrderNumbersValueToText(const Variant& Value);
+inline constexpr const char* OrderNumbersError = "Ввод нескольких номеров документов возможен через запятую";
+inline constexpr const char* OrderNumbersHint =
+    "Ввод номеров нескольких документов осуществляется через запятую.\r\n Например: 134544, 454355, 150232/4.\r\n"
+    "Номер заказа вводится в формате №Заявки/№Заказа.\r\n Например: 130764/1";
+
+// ---- display texts -----------------------------------------------------------------------------------
+
+// The reservation kind's hint: 3 booked with the supplier, 2 from the quota, 1 partly, else on request.
+std::string OrderBookReservationHint(const Variant& Value);
+// The stop-sale period: hours with their plural form, "(Нет)" for Null and 0.
+std::string StopSalePeriodText(const Variant& Value);
+// "Договор № 12 (01.01.2024 - 31.12.2024)" from what is present.
+std::string TransportContractText(const Variant& DocNumber, const Variant& BeginDate, const Variant& EndDate);
+
+// The order customer box's question when the chosen agency's touragency contract in work lies in
+// another root organisation than the employee's; true to go on (also when nothing is asked).
+bool ConfirmSupplierContractChange(const Variant& PartnerId);
