@@ -1,7 +1,8 @@
 // The text and byte parsers of the tourism layer. The first byte chooses one; the rest is its input:
 // 0 id list texts, 1 date period texts, 2 money keys, 3 environment documents, 4 packed id lists,
 // text lists and check-combo values, 5 wide texts in request streams, 6 names to transliterate,
-// 7 typed prices, 8 typed visits, 9 typed trip times.
+// 7 typed prices, 8 typed visits, 9 typed trip times, 10 typed order-number lists, 11 customer
+// environment documents read by the order customer's loaders.
 // links: tourism_reference tourism_common
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,8 @@
 #include "vkcTextUtils.h"
 #include "vkcTransliteration.h"
 #include "vkcVisitText.h"
+#include "vkoCommonDm.h"
+#include "vkoCustomerEnvironment.h"
 
 namespace {
 
@@ -173,12 +176,42 @@ void TripTimeTexts(const std::string& Text) {
   if (!Value.IsNull()) FormatTimeDeltaText(Value);
 }
 
+void OrderNumberLists(const std::string& Text) {
+  Variant Value;
+  std::string Error;
+  if (!OrderNumbersTextToValue(Text, Value, Error)) {
+    if (Error.empty()) __builtin_trap();
+    return;
+  }
+  // What was read shows as a text that reads back as the same list.
+  Variant Again;
+  if (!OrderNumbersTextToValue(OrderNumbersValueToText(Value), Again, Error)) __builtin_trap();
+  if (UnpackIds(Again) != UnpackIds(Value)) __builtin_trap();
+}
+
+void CustomerDocuments(const std::string& Text) {
+  CustomerEnvironmentRequest() = [&Text](const Variant&, const Variant&, const Variant&, const Variant&) { return Text; };
+  auto Agency = std::make_shared<TvkoOrderBookTouragencyLoad>();
+  try {
+    if (LoadTouragencyEnvironment(Agency, Variant(1), Variant::Null())) {
+      Agency->GetCustomerType();
+      Agency->GetContractId();
+      Agency->GetContractDocumentDate();
+      Agency->GetContractSuspended();
+      Agency->GetWalletId();
+      Agency->GetSubagencyOwnerBankAccountId();
+    }
+  } catch (const Exception&) {
+  }
+  CustomerEnvironmentRequest() = nullptr;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size == 0) return 0;
   const std::string Text(reinterpret_cast<const char*>(Data) + 1, Size - 1);
-  switch (Data[0] % 10) {
+  switch (Data[0] % 12) {
     case 0: IdListTexts(Text); break;
     case 1: PeriodTexts(Text); break;
     case 2: MoneyKeys(Text); break;
@@ -188,7 +221,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     case 6: Names(Text); break;
     case 7: PriceTexts(Text); break;
     case 8: VisitTexts(Text); break;
-    default: TripTimeTexts(Text); break;
+    case 9: TripTimeTexts(Text); break;
+    case 10: OrderNumberLists(Text); break;
+    default: CustomerDocuments(Text); break;
   }
   return 0;
 }

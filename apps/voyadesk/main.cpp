@@ -9,9 +9,11 @@
 #include "bifClientApplication.h"
 #include "garClientVwFrame.h"
 #include "pulApplication.h"
+#include "garFramePrint.h"
 #include "pulDialogs.h"
 #include "pulLocalDB.h"
 #include "pulVisualLibrary.h"
+#include "vkcCommonGUIUtils.h"
 #include "vkcCommonLookups.h"
 #include "vkcStartup.h"
 #include "zepConnectionContext.h"
@@ -60,7 +62,13 @@ int main(int argc, char** argv) {
   InitializeZepConnectionContext();
   VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
   ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
+  // Print forms see the tourism lookups and text functions while a frame prints.
+  static const int PrintTag = 0;
+  RegisterBeforePrintHandler(&PrintTag, [](auto*, bool, bool, const auto&) { BeforeTourismPrint(); });
+  RegisterAfterPrintHandler(&PrintTag, [](auto*, bool, bool, const auto&) { AfterTourismPrint(); });
   const int Code = SetupProgram();
+  UnregisterAfterPrintHandler(&PrintTag);
+  UnregisterBeforePrintHandler(&PrintTag);
   ConfirmWarningHook() = nullptr;
   VkcShowWarningHook() = nullptr;
   FinalizeZepConnectionContext();

@@ -80,6 +80,10 @@ void TextSeeds() {
   WriteSeed(Target, "percent.txt", Tagged('\7', "-12,5 %"));
   WriteSeed(Target, "visit.txt", Tagged('\10', "заезд 01.06.2020 - 10.06.2020; выезд 15.06.2020; от 7 суток"));
   WriteSeed(Target, "triptime.txt", Tagged('\11', "23:40 +1"));
+  WriteSeed(Target, "ordernumbers.txt", Tagged('\12', "134544, 150232/4, 150232/04,112/0"));
+  WriteSeed(Target, "customer.xml",
+            Tagged('\13', "<Environment><Variables TouragencyId=\"3\" SubagencyId=\"7\" SubagencyCardId=\"5\" "
+                           "SubagencyCardDocumentStatus=\"2\" ContractDocumentDate=\"2024-01-10T00:00:00Z\"/></Environment>"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "pulSysUtils.h"
 #include "pulVariants.h"
 #include "rotSecurity.h"
+#include "vkcCommonGUIUtils.h"
 #include "vkcCommonLookups.h"
 #include "vkcCommonUtils.h"
 #include "vkcCustomOrder.h"
@@ -303,6 +304,21 @@ void TvkcCommonData::BuildLookups() {
       C.OnFilterRecord = [](TDataSet* DataSet, bool& Accept) { Accept = !FieldIsTrue(DataSet, "RealInactive"); };
     C.SetFiltered(*Spec.Filter || Spec.ByRealInactive);
   }
+  // Lookups over a nested table of their master's record.
+  static const char* const Nested[][3] = {
+      {"cdsTransferZonePortLookup", "cdsTransferZoneLookup", "vkc_TransferZonePort"},
+      {"cdsTransferZoneHotelLookup", "cdsTransferZoneLookup", "vkc_TransferZoneHotel"},
+      {"cdsTourPointLookup", "cdsTourLookup", "vkc_TourPoint"},
+      {"cdsHotelJuridicalPersonLookup", "cdsHotelLookup", "vkc_HotelJuridicalPerson"},
+      {"cdsBonusSchemePeriodLookup", "cdsBonusSchemeLookup", "vkc_BonusSchemePeriod"},
+      {"cdsBonusSchemeLevelLookup", "cdsBonusSchemePeriodLookup", "vkc_BonusSchemeLevel"},
+      {"cdsEVoucherRemotingLookup", "cdsEVoucherWorkRuleLookup", "vkc_EVoucherRemoting"}};
+  for (const auto& N : Nested) {
+    TgarClientDataSource& L = AddLookup(N[0]);
+    L.SetDataSetDataSet(&Lookup(N[1]));
+    L.SetDataSetFieldName(N[2]);
+  }
+  Lookup("cdsTourPointLookup").SetIndexFieldNames("ServiceTypeId");
   // A partner is a corporate client when the loader gives a root organisation for it.
   TgarClientDataSource& Corporative = Lookup("cdsCorporativeClientLookup");
   Corporative.OnFilterRecord = [this](TDataSet* DataSet, bool& Accept) {
@@ -459,7 +475,7 @@ void TvkcCommonData::SetAppServer(std::shared_ptr<IAppServer> Providers, std::sh
   FProviders = std::move(Providers);
   FCommonServer = std::move(CommonServer);
   for (const auto& L : FLookups) {
-    if (L->CloneDataSet()) continue;
+    if (L->CloneDataSet() || L->DataSetDataSet()) continue;
     L->SetLocalDatabase(nullptr);
     L->SetAppServer(FProviders);
   }
@@ -551,6 +567,8 @@ void TvkcCommonData::DataModuleCreate() {
 void TvkcCommonData::DataModuleDestroy() {
   if (!FCreated) return;
   FCreated = false;
+  // A print that is still offered gives the module's datasets back while they exist.
+  AfterTourismPrint();
   UnregisterAutoRefreshHandler(this, &Clones[0]);
   UnregisterAutoRefreshHandler(this, &Clones[1]);
   UnregisterAutoRefreshHandler(this, &Clones[2]);

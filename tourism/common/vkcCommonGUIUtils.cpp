@@ -285,3 +285,24 @@ void UnregisterReportTextFunctions() {
   if (!PrintManagerExists()) return;
   for (const char* Name : ReportFunctionNames) PrintManager().UnregisterPrintFormatFunction(Name);
 }
+
+namespace {
+bool& TourismPrintOffered() {
+  static bool Offered = false;
+  return Offered;
+}
+}  // namespace
+
+void BeforeTourismPrint() {
+  if (TourismPrintOffered() || !vkcCommonData()) return;
+  RegisterCommonPrintData();
+  RegisterReportTextFunctions();
+  TourismPrintOffered() = true;
+}
+
+void AfterTourismPrint() {
+  if (!TourismPrintOffered()) return;
+  TourismPrintOffered() = false;
+  UnregisterReportTextFunctions();
+  UnregisterCommonPrintData();
+}

@@ -63,3 +63,8 @@ void UnregisterCommonPrintData();
 // The five text functions of the category "Вояжник".
 void RegisterReportTextFunctions();
 void UnregisterReportTextFunctions();
+
+// Around any print of a frame (the user interface calls them): the module's datasets and the text
+// functions are offered once before it and taken back after it.
+void BeforeTourismPrint();
+void AfterTourismPrint();

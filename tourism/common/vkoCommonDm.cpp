@@ -201,8 +201,16 @@ bool OrderNumbersTextToValue(const std::string& Text, Variant& Value, std::strin
     return true;
   }
   try {
+    // A "/0" that is the whole order number marks the whole book; one that begins a number
+    // ("150232/04") stays, or the order would melt into the book number.
     std::string S = Text;
-    for (size_t P; (P = S.find("/0")) != std::string::npos;) S.erase(P, 2);
+    for (size_t P = 0; (P = S.find("/0", P)) != std::string::npos;) {
+      const char Next = P + 2 < S.size() ? S[P + 2] : ',';
+      if (Next == ',' || Next == ' ')
+        S.erase(P, 2);
+      else
+        P += 2;
+    }
     // Every item without an order number stands for the whole book: "/0".
     std::string Items;
     size_t Start = 0;

@@ -86,6 +86,8 @@ TEST(TourOperatorCommonData, OrderNumberLists) {
       {"150232/4, 150232/4", {150232, 4}, "150232/4"},
       {"112, 12", {112, 0, 12, 0}, "112,12"},
       {"130764/0, 130764", {130764, 0}, "130764"},
+      // An order number written with a leading zero stays the order of that book.
+      {"150232/04", {150232, 4}, "150232/4"},
   };
   for (const Case& C : Cases) {
     Variant Value;
