@@ -275,6 +275,10 @@ void TvkcCommonData::BuildLookups() {
     L.SetProviderName(std::string("vkc_") + E.Name + (E.Kind == 'E' ? "_LookupEx" : "_Lookup"));
     L.SetChildConnection(&ccCommon);
     L.SetLocalDatabase(E.Partner ? &ldbPartner : &ldbCommon);
+    // One record by its key, or the rows newer than the cached version (both empty: all); a
+    // lookup opened from its cache can still re-read one record.
+    L.Params().CreateParam(ftInteger, "Id", ptInput);
+    L.Params().CreateParam(ftInteger, "Version", ptInput);
   }
   Lookup("cdsBonusSchemeLookup").SetAutoRefreshTag("vkc_BonusScheme");
   Lookup("cdsCommonTariffLookup").SetAutoRefreshTag("vkc_Tariff");
@@ -502,7 +506,7 @@ void TvkcCommonData::SynchronizeCaches() {
     }
   } Enable{ldbPartner};
   Sync(ldbPartner);
-  if (Session) Sync(Session->ClientData().ldClient);
+  (void)Session;
   Sync(ldbCommon);
 }
 

@@ -230,9 +230,8 @@ TEST(TourismCommonData, PrintNamesOfTheModulesDataSets) {
 TEST(TourismCommonData, OrganisationChangeReadsPastTheCache) {
   TTourismServer S;
   TgarClientDataSource& Orgs = S.Data->Lookup("cdsOrgLookup");
-  // The server's lookups take the key and the version of the cached data.
-  Orgs.Params().CreateParam(ftInteger, "Id", ptInput);
-  Orgs.Params().CreateParam(ftInteger, "Version", ptInput).SetValue(Variant(3));
+  // The version of the cached data.
+  Orgs.Params().ParamByName("Version").SetValue(Variant(3));
   Orgs.Open();
   S.Orgs.Add({6, 1, 1, 0, 10, 1, 100, Variant::Null(), Variant::Null()});
   int Sender = 0;

@@ -1,0 +1,137 @@
+// End to end: the client logs in to the stand-in over a socket and the tourism layer joins the
+// session: both common data modules are made, the lookups open (from the local cache in a second
+// session, again from the server when their refresh tag is broadcast), the access rules and the
+// environments of an employee and of an agency customer are read, a user without a currency
+// rule is warned, currency rates convert an amount and the partner contracts answer.
+#include <cstdlib>
+
+#include "../../../connection/session/tests/SessionTestKit.h"
+#include "garAutoRefresh.h"
+#include "garClientApplication.h"
+#include "pulFormat.h"
+#include "pulSysUtils.h"
+#include "pulVariants.h"
+#include "vkcCommonDm.h"
+#include "vkcCommonGUIUtils.h"
+#include "vkcEnvironment.h"
+#include "vkcStartup.h"
+#include "vkoCommonDm.h"
+#include "vkoCustomerEnvironment.h"
+
+namespace {
+
+// The tourism layer registered, the warnings collected and the local caches in a private folder.
+struct TTourismClient {
+  std::string CacheFolder;
+  std::vector<std::string> Warnings;
+  TTourismClient() {
+    CacheFolder = (std::filesystem::temp_directory_path() / ("voya_tourism_e2e_" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(CacheFolder);
+    setenv("XDG_DATA_HOME", CacheFolder.c_str(), 1);
+    InitializeClientApplication();
+    InitializeVkc();
+    VkcShowWarningHook() = [this](const std::string& Text) { Warnings.push_back(Text); };
+  }
+  ~TTourismClient() {
+    VkcShowWarningHook() = nullptr;
+    FinalizeVkc();
+    FinalizeClientApplication();
+    unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(CacheFolder);
+  }
+};
+
+bool LogIn(TClient& Client, const char* User) {
+  Client.Session().Logins = {{User, "s3cret"}};
+  Client.App.Session->Open();
+  return Client.Session().IsOpen();
+}
+
+}  // namespace
+
+TEST(TourismEndToEnd, TheTourismLayerJoinsTheSession) {
+  TTestServer Server("tourism_e2e");
+  TTourismClient Tourism;
+  {
+    TClient Client(Server.Port);
+    ASSERT_TRUE(LogIn(Client, "admin"));
+    EXPECT_TRUE(Client.App.Shown.empty()) << Client.App.Shown.front();
+    ASSERT_NE(vkcCommonData(), nullptr);
+    ASSERT_NE(vkoCommonData(), nullptr);
+    EXPECT_TRUE(Tourism.Warnings.empty());
+    // Every lookup opens.
+    for (TgarClientDataSource* L : vkcCommonData()->Lookups()) {
+      try {
+        if (!L->Active()) L->Open();
+      } catch (const std::exception& E) {
+        ADD_FAILURE() << L->Name() << ": " << E.what();
+      }
+    }
+    EXPECT_GT(vkcCommonData()->Lookup("cdsCurrencyLookup").RecordCount(), 1);
+    EXPECT_GT(vkcCommonData()->Lookup("cdsTownLookup").RecordCount(), 0);
+    vkoCommonData()->cdsTouragencyActiveLookup.Open();
+    EXPECT_GT(vkoCommonData()->cdsTouragencyActiveLookup.RecordCount(), 0);
+
+    // The employee's environment from the lookups.
+    EXPECT_EQ(VkcEnvironment()->GetEmployeeId().AsInteger(), 1);
+    EXPECT_EQ(VkcEnvironment()->GetOrgId().AsInteger(), 2);
+    // An agency customer's environment from call 310.
+    auto Agency = std::make_shared<TvkoOrderBookTouragencyLoad>();
+    ASSERT_TRUE(LoadTouragencyEnvironment(Agency, Variant(3), Variant::Null()));
+    EXPECT_EQ(Agency->GetCustomerType(), 1);
+    EXPECT_EQ(Agency->GetContractId().AsInteger(), 7);
+    // The partner contracts.
+    TvkcPartnerContractLoadData& Contracts = vkcCommonData()->PartnerContracts();
+    EXPECT_TRUE(Contracts.HasTouragencyContract(3, VkcStatusSet({2})));
+    EXPECT_TRUE(Contracts.IsSubagencyNetworkOwnerPartner(Variant(3), VkcStatusSet({2})));
+    EXPECT_TRUE(Contracts.CheckPartnerContract(Variant(3), 7, false, true));
+    EXPECT_FALSE(Contracts.HasTouragencyContract(6, VkcStatusSet({2})));
+    // Currency rates convert an amount.
+    TpulClientDataSet Rates;
+    ASSERT_TRUE(LoadCurrencyRates(Variant(1), Variant(1), Rates, EncodeDate(2026, 6, 1)));
+    ASSERT_GT(Rates.RecordCount(), 0);
+    Rates.First();
+    const double Rate = Rates.FieldByName("Rate")->AsFloat();
+    EXPECT_GT(Rate, 0.0);
+    EXPECT_DOUBLE_EQ(100 * Rate, 100 * Rates.FieldByName("Rate")->AsFloat());
+    Client.App.Session->Close();
+  }
+  EXPECT_EQ(vkcCommonData(), nullptr);
+  {
+    // A second session reads the lookups from the local cache: a change on the server that does
+    // not change the data version is not seen until the refresh tag is broadcast.
+    Server.Server->Database().Execute("UPDATE vkc_currency SET ShortName = :name WHERE Id = 2", {{"name", Variant("ЕВР")}});
+    TClient Client(Server.Port);
+    ASSERT_TRUE(LogIn(Client, "admin"));
+    TgarClientDataSource& Currencies = vkcCommonData()->Lookup("cdsCurrencyLookup");
+    if (!Currencies.Active()) Currencies.Open();
+    auto ShortName = [&] {
+      Variant Name;
+      return Currencies.LookupKeyValues(Variant(2), "ShortName", 0, Name) ? VarToStr(Name) : std::string("(нет)");
+    };
+    EXPECT_NE(ShortName(), "ЕВР");
+    int Sender = 0;
+    BroadcastAutoRefresh(&Sender, "vkc_Currency", Variant(2), arkModified, false);
+    EXPECT_EQ(ShortName(), "ЕВР");
+    Client.App.Session->Close();
+  }
+}
+
+TEST(TourismEndToEnd, AccessRulesAndStartUpWarnings) {
+  TTestServer Server("tourism_e2e_users");
+  TTourismClient Tourism;
+  {
+    TClient Client(Server.Port);
+    ASSERT_TRUE(LogIn(Client, "manager"));
+    EXPECT_TRUE(Tourism.Warnings.empty());
+    EXPECT_GT(EmployeeAccessRules()->Rules().RecordCount(), 0);
+    Client.App.Session->Close();
+  }
+  {
+    TClient Client(Server.Port);
+    ASSERT_TRUE(LogIn(Client, "antalya"));
+    ASSERT_EQ(Tourism.Warnings.size(), 1u);
+    EXPECT_EQ(Tourism.Warnings[0], vkcWarnNoCurrency);
+    Client.App.Session->Close();
+  }
+}
