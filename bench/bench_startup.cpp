@@ -1,6 +1,11 @@
-// The program's start on the local stand-in: log-in, session data, the desktop built and shown
-// (StartClient's work before its main loop), against a bare Qt main window shown in the same run.
-// Goals: start to desktop shown under 1 s, and within 3x of the bare window ("start_over_bare").
+// The program's start on the local stand-in, against a bare Qt main window started in the same run.
+// Two views of it:
+// - as a person sees it: a process starts, and the time ends when its window is shown; the bare peer is
+//   a program with nothing but QApplication and a main window (bench_startup_bare); the client is this
+//   program started again as a child that does what voyadesk does (program set-up, log-in, desktop).
+//   Goals: under 1 s, and within 3x of the bare program ("process_start_over_bare");
+// - in process: the log-in, session data and desktop against showing a bare window in a running program
+//   (where the client's own time goes once Qt is up).
 // links: desktop Qt6::Widgets
 #include <benchmark/benchmark.h>
 
@@ -12,7 +17,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +34,54 @@ namespace {
 
 const char* const Connection = "{6A0E2D11-4B8C-4F5A-9E21-3C7B5D9F0A42}";
 double BareSeconds = 0, StartSeconds = 0;
+double BareProcessSeconds = 0;
+std::string ChildProgram, BareProgram;
+int ServerPort = 0;
+
+// Starts Program with Args and times until it writes its first line (its window is shown); then waits,
+// untimed, for its end.
+double TimeUntilShown(benchmark::State& State, const std::string& Program, const std::vector<std::string>& Args) {
+  int Out[2];
+  if (pipe(Out) != 0) {
+    State.SkipWithError("pipe");
+    return 0;
+  }
+  std::vector<char*> Argv{const_cast<char*>(Program.c_str())};
+  for (const auto& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+  Argv.push_back(nullptr);
+  const auto T0 = std::chrono::steady_clock::now();
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    dup2(Out[1], 1);
+    execv(Program.c_str(), Argv.data());
+    _exit(127);
+  }
+  close(Out[1]);
+  char C = 0;
+  const bool Shown = read(Out[0], &C, 1) == 1;
+  const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+  State.PauseTiming();
+  close(Out[0]);
+  int Status = 0;
+  waitpid(Pid, &Status, 0);
+  State.ResumeTiming();
+  if (!Shown || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) State.SkipWithError("the child did not show its window");
+  return Seconds;
+}
+
+void BM_ProcessBareWindow(benchmark::State& State) {
+  double Total = 0;
+  for (auto _ : State) Total += TimeUntilShown(State, BareProgram, {});
+  BareProcessSeconds = Total / static_cast<double>(State.iterations());
+}
+
+void BM_ProcessStartToDesktop(benchmark::State& State) {
+  double Total = 0;
+  for (auto _ : State) Total += TimeUntilShown(State, ChildProgram, {"--child-start", std::to_string(ServerPort)});
+  const double Seconds = Total / static_cast<double>(State.iterations());
+  State.counters["process_start_s"] = Seconds;
+  if (BareProcessSeconds > 0) State.counters["process_start_over_bare"] = Seconds / BareProcessSeconds;
+}
 
 void Settle(QWidget* W) {
   while (!W->isVisible() || !W->windowHandle() || !W->windowHandle()->isExposed()) QApplication::processEvents();
@@ -63,20 +118,54 @@ void BM_StartToDesktop(benchmark::State& State) {
   if (BareSeconds > 0) State.counters["start_over_bare"] = StartSeconds / BareSeconds;
 }
 
+BENCHMARK(BM_ProcessBareWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProcessStartToDesktop)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartToDesktop)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-}  // namespace
+void SetContext(int Port) {
+  SetConnectionContextText(std::string("<ConnectionContext ID=\"") + Connection +
+                               "\"><Connection Name=\"Стенд\" Type=\"SOCKET\"><Socket><Host>localhost</Host><Port>" +
+                               std::to_string(Port) + "</Port></Socket></Connection></ConnectionContext>",
+                           true);
+}
 
-int main(int argc, char** argv) {
-  QTemporaryDir Home;
-  qputenv("XDG_CONFIG_HOME", (Home.path() + "/config").toUtf8());
-  qputenv("XDG_DATA_HOME", (Home.path() + "/data").toUtf8());
+void PrepareWebEngine() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu --disable-logging");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// The child: voyadesk's start with the demo log-in, telling its parent when the desktop is shown.
+int ChildStart(int argc, char** argv, int Port) {
+  PrepareWebEngine();
   QApplication App(argc, argv);
+  {
+    TpulVisualLibraryScope Library;
+    InitializeProgram();
+    SetContext(Port);
+    ClientApplication()->Start(u"admin", u"admin", TextToGUID(Connection), "", GUID_NULL);
+    Settle(GetDesktopForms().front());
+    (void)!write(1, "\n", 1);
+    ClientApplication()->Stop();
+    FinalizeProgram();
+  }
+  FinalizeLocalDatabases();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--child-start") return ChildStart(argc, argv, std::atoi(argv[2]));
+  QTemporaryDir Home;
+  qputenv("XDG_CONFIG_HOME", (Home.path() + "/config").toUtf8());
+  qputenv("XDG_DATA_HOME", (Home.path() + "/data").toUtf8());
+  PrepareWebEngine();
+  QApplication App(argc, argv);
+  ChildProgram = QCoreApplication::applicationFilePath().toStdString();
+  BareProgram = std::string(VOYA_BENCH_BINARY_DIR) + "/bench/bench_startup_bare";
   // The stand-in beside the benchmark (its default demo password).
   const std::string Server = std::string(VOYA_BENCH_BINARY_DIR) + "/appserver/appserver";
   const std::string Db = Home.path().toStdString() + "/appserver.db";
@@ -93,14 +182,12 @@ int main(int argc, char** argv) {
   char Line[256] = {};
   int Port = 0;
   if (read(Out[0], Line, sizeof Line - 1) > 0) std::sscanf(Line, "appserver: socket 127.0.0.1:%d", &Port);
+  ServerPort = Port;
   int Code = 0;
   {
     TpulVisualLibraryScope Library;
     InitializeProgram();
-    SetConnectionContextText(std::string("<ConnectionContext ID=\"") + Connection +
-                                 "\"><Connection Name=\"Стенд\" Type=\"SOCKET\"><Socket><Host>localhost</Host><Port>" +
-                                 std::to_string(Port) + "</Port></Socket></Connection></ConnectionContext>",
-                             true);
+    SetContext(Port);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
