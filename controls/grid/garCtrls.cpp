@@ -12,6 +12,7 @@
 
 #include "garDropDownEdit.h"
 #include "garEditorRegistry.h"
+#include "garExtCtrls.h"
 #include "pulApplication.h"
 #include "pulClassRegistry.h"
 #include "pulCommImgs.h"
@@ -552,9 +553,11 @@ void InitializeFrameworkControls() {
   RegisterThemeChangeHandler(&DisabledColorSlot(), [] { UpdateDisabledControlColor(); });
   UpdateDisabledControlColor();
   RegisterEditorClasses();
+  InitializeExtControls();
 }
 
 void FinalizeFrameworkControls() {
+  FinalizeExtControls();
   UnregisterEditorClasses();
   UnregisterThemeChangeHandler(&DisabledColorSlot());
   UnregisterShowControlHandler(TShowControlHandler::Of(&ShowTabSheet));

@@ -134,6 +134,18 @@ TgarButtonEditProperties::TgarButtonEditProperties(QObject* Owner) : TgarTextEdi
   ButtonsForUpdate().push_back(B);
 }
 
+void TgarButtonEditProperties::Assign(const TgarEditProperties& Source) {
+  if (auto* S = dynamic_cast<const TgarButtonEditProperties*>(&Source)) OnGetDisplayText = S->OnGetDisplayText;
+  TgarTextEditProperties::Assign(Source);
+}
+
+std::string TgarButtonEditProperties::GetDisplayText(const Variant& Value, bool Focused) const {
+  if (!OnGetDisplayText) return TgarTextEditProperties::GetDisplayText(Value, Focused);
+  std::string Text;
+  OnGetDisplayText(Value, Text);
+  return Text;
+}
+
 TgarSpinEditProperties::TgarSpinEditProperties(QObject* Owner) : TgarTextEditProperties(Owner) {
   SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }

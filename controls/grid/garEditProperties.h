@@ -191,6 +191,11 @@ class TgarButtonEditProperties : public TgarTextEditProperties {
   GAR_EDIT_PROPERTIES(TgarButtonEditProperties, TgarButtonEdit, "ButtonEdit|Represents a text editor with buttons")
 public:
   explicit TgarButtonEditProperties(QObject* Owner = nullptr);
+  void Assign(const TgarEditProperties& Source) override;
+  // The text shown for a value when set (a user column's editor shows the user's name for the
+  // GUID it holds); copying properties copies it.
+  std::function<void(const Variant& Value, std::string& Text)> OnGetDisplayText;
+  std::string GetDisplayText(const Variant& Value, bool Focused = false) const override;
 };
 
 // Numbers typed and stepped: integers or floats between MinValue and MaxValue (both 0: no bounds).

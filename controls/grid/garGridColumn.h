@@ -12,6 +12,7 @@
 class TDataSet;
 class TField;
 class TgarGridDBDataController;
+class TgarEditProperties;
 
 enum TgarSortOrder : uint8_t { soNone, soAscending, soDescending };
 enum TgarSummaryKind : uint8_t { skNone, skSum, skMin, skMax, skCount, skAverage };
@@ -56,6 +57,9 @@ public:
   // Texts computed for a record in place of the field's (a user column shows the user's name for
   // the GUID it holds, and name and description as the hint); copies of the column share them.
   std::function<std::string(const TgarGridDBDataController* Controller, int RecordIndex)> OnGetDisplayText, OnGetHint;
+  // The editor settings of the column's cells (a repository item's or its owner's; not owned):
+  // cells are edited with the properties' editor and show their display text. Copies share them.
+  TgarEditProperties* Properties = nullptr;
 
   std::string EffectiveCaption() const;
   bool Filtered() const { return !FilterValues.empty(); }

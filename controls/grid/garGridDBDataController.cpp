@@ -317,6 +317,10 @@ Variant TgarGridDBDataController::GetValue(int RecordIndex, const TgarGridColumn
 std::string TgarGridDBDataController::GetDisplayText(int RecordIndex, const TgarGridColumn* Column) const {
   if (Column && Column->OnGetDisplayText && RecordIndex >= 0 && RecordIndex < RecordCount())
     return Column->OnGetDisplayText(this, RecordIndex);
+  if (Column && Column->Properties && RecordIndex >= 0 && RecordIndex < RecordCount()) {
+    const TgarControlLanguageScope Language(DisplayLanguage());
+    return Column->Properties->GetDisplayText(GetValue(RecordIndex, Column));
+  }
   if (Column && Column->IsUnbound()) {
     if (Column->EditKind == ekCheck) return {};
     const Variant V = GetValue(RecordIndex, Column);

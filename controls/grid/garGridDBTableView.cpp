@@ -710,6 +710,23 @@ QWidget* TgarGridCellDelegate::createEditor(QWidget* Parent, const QStyleOptionV
   TgarGridDBDataController* C = FView->DataController();
   if (C->RowKind(Index) != rkData) return nullptr;
   const TgarGridColumn* Col = C->Column(Index.column());
+  QWidget* Made = MakeEditor(Parent, Option, Index, Col);
+  // The view's (or, in a detail copy, its pattern's) handler sees every framework editor.
+  if (auto* E = qobject_cast<TgarCustomEdit*>(Made)) {
+    const auto& Init = FView->OnInitEdit ? FView->OnInitEdit : FView->PatternView()->OnInitEdit;
+    if (Init) Init(FView, Col, E, C->RecordIndexOf(Index));
+  }
+  return Made;
+}
+
+QWidget* TgarGridCellDelegate::MakeEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index,
+                                          const TgarGridColumn* Col) const {
+  if (Col->Properties) {
+    TgarCustomEdit* E = Col->Properties->CreateEditor(Parent);
+    E->setObjectName(QStringLiteral("CellEditor"));
+    E->SetInplace(true);
+    return E;
+  }
   const TgarEditKind Kind = EffectiveEditKind(Col);
   if (auto It = EditorFactories().find(Kind); It != EditorFactories().end())
     if (QWidget* W = It->second(Parent, Col)) return W;

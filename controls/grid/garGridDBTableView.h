@@ -13,6 +13,7 @@
 
 #include "garGridDBDataController.h"
 
+class TgarCustomEdit;
 class TgarDataGrid;
 class TgarDataGridLevel;
 class TgarGridFooter;
@@ -113,6 +114,12 @@ public:
   // The key values of the expanded master records (kept across a refresh).
   std::vector<Variant> ExpandedMasterKeys() const;
 
+  // Called for every framework editor a cell opens in place (after it is made, before it shows
+  // the value): the column, the editor and the record edited.
+  std::function<void(TgarGridDBTableView* Sender, const TgarGridColumn* Column, TgarCustomEdit* Edit,
+                     int RecordIndex)>
+      OnInitEdit;
+
   TgarGridFooter* Footer() const { return FFooter; }
   TgarProfileChildGridViewHelper* ProfileHelper() const { return FProfileHelper; }
 
@@ -184,6 +191,8 @@ public:
   static void RegisterEditorFactory(TgarEditKind Kind, TEditorFactory Factory);
 
 private:
+  QWidget* MakeEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index,
+                      const TgarGridColumn* Col) const;
   TgarGridDBTableView* FView;
 };
 
