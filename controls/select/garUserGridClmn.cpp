@@ -2,8 +2,39 @@
 
 #include <algorithm>
 
+#include <QPointer>
+
+#include "garCustomEdit.h"
 #include "garGridDBDataController.h"
+#include "garGridDBTableView.h"
 #include "pulExceptions.h"
+
+// A view's watcher: takes the view's init-edit handler and hooks the in-place editors of covered
+// columns after the handler it replaced has run.
+class TgarGridViewWatcher : public QObject {
+public:
+  TgarGridViewWatcher(TgarColumnsManager* Manager, TgarGridDBTableView* View)
+      : FManager(Manager), FView(View), FController(View->DataController()), FPrevious(View->OnInitEdit) {
+    View->OnInitEdit = [this](TgarGridDBTableView* Sender, const TgarGridColumn* Column, TgarCustomEdit* Edit,
+                              int Record) {
+      if (FPrevious) FPrevious(Sender, Column, Edit, Record);
+      if (!Edit) return;
+      if (TgarGridColumnCover* C = FManager->FindCover(Sender, Column)) C->HookEditor(Edit, Sender->DataController(), Record);
+    };
+    connect(View, &QObject::destroyed, this, [this] { FManager->ViewFreed(nullptr, FController); });
+  }
+  ~TgarGridViewWatcher() override {
+    if (FView) FView->OnInitEdit = FPrevious;
+  }
+  TgarGridDBTableView* View() const { return FView; }
+  TgarGridDBDataController* Controller() const { return FController; }
+
+private:
+  TgarColumnsManager* FManager;
+  QPointer<TgarGridDBTableView> FView;
+  TgarGridDBDataController* FController;  // for matching only once the view is gone
+  std::function<void(TgarGridDBTableView*, const TgarGridColumn*, TgarCustomEdit*, int)> FPrevious;
+};
 
 TgarCellLocator MakeCellLocator(const TgarGridDBDataController* DataController, int RecordIndex, int ItemIndex) {
   return {DataController, RecordIndex, ItemIndex};
@@ -16,10 +47,12 @@ void ClearCellLocator(TgarCellLocator& Locator) { Locator = TgarCellLocator{}; }
 TgarGridColumnCover::TgarGridColumnCover(TgarGridDBDataController* Controller, TgarGridColumn* Column,
                                          TgarCellDataClass CellDataClass)
     : FController(Controller), FColumn(Column), FCellData(CellDataClass ? CellDataClass() : std::make_unique<TgarEmptyCellData>()),
-      FEmptyCellData(std::make_unique<TgarEmptyCellData>()) {
+      FEmptyCellData(std::make_unique<TgarEmptyCellData>()), FEditProperties(std::make_unique<TgarButtonEditProperties>()) {
   FCellData->Cover = FEmptyCellData->Cover = this;
   // The cell is used through its button only: nobody types a GUID.
   FColumn->ShowEditButtons = true;
+  FEditProperties->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  FColumn->Properties = FEditProperties.get();
   FColumn->OnGetDisplayText = [this](const TgarGridDBDataController* C, int Record) {
     std::string Text;
     GetDisplayText(MakeCellLocator(C, Record, C->IndexOfColumn(FColumn)), Text);
@@ -33,8 +66,49 @@ TgarGridColumnCover::TgarGridColumnCover(TgarGridDBDataController* Controller, T
 }
 
 TgarGridColumnCover::~TgarGridColumnCover() {
+  UnhookEditor();
+  if (FOrphaned) return;
   FColumn->OnGetDisplayText = nullptr;
   FColumn->OnGetHint = nullptr;
+  if (FColumn->Properties == FEditProperties.get()) FColumn->Properties = nullptr;
+}
+
+namespace {
+// Remembers the hooked editor and its properties while both live.
+class THookGuard : public QObject {
+public:
+  explicit THookGuard(TgarCustomEdit* Edit) : Edit(Edit) {}
+  QPointer<TgarCustomEdit> Edit;
+};
+}  // namespace
+
+void TgarGridColumnCover::HookEditor(TgarCustomEdit* Edit, const TgarGridDBDataController* Controller, int RecordIndex) {
+  UnhookEditor();
+  TgarEditProperties* P = Edit->Properties();
+  P->SetReadOnly(true);
+  const TgarCellLocator Locator = MakeCellLocator(Controller, RecordIndex, ColumnIndex());
+  P->OnButtonClick = [this, Edit, Controller, RecordIndex](QObject* Sender, int Index) {
+    ButtonClick(Sender, Index, Edit->EditValue(), RecordIndex, Controller);
+  };
+  if (auto* B = dynamic_cast<TgarButtonEditProperties*>(P))
+    B->OnGetDisplayText = [this, Locator](const Variant&, std::string& Text) { GetDisplayText(Locator, Text); };
+  std::string Hint;
+  GetHint(Locator, Hint);
+  Edit->setToolTip(QString::fromStdString(Hint));
+  FHook = std::make_unique<THookGuard>(Edit);
+  Edit->RefreshDisplay();
+}
+
+TgarCustomEdit* TgarGridColumnCover::HookedEditor() const {
+  return FHook ? static_cast<THookGuard*>(FHook.get())->Edit.data() : nullptr;
+}
+
+void TgarGridColumnCover::UnhookEditor() {
+  TgarCustomEdit* E = HookedEditor();
+  FHook.reset();
+  if (!E) return;
+  E->Properties()->OnButtonClick = nullptr;
+  if (auto* B = dynamic_cast<TgarButtonEditProperties*>(E->Properties())) B->OnGetDisplayText = nullptr;
 }
 
 int TgarGridColumnCover::ColumnIndex() const { return FController->IndexOfColumn(FColumn); }
@@ -86,9 +160,11 @@ void TgarGridColumnCover::GetValueText(const Variant& Value, std::string& Text) 
   CellDataOfValue(Value)->GetEditText(Text);
 }
 
-void TgarGridColumnCover::ButtonClick(QObject* Edit, int ButtonIndex, const Variant& EditValue, int RecordIndex) {
+void TgarGridColumnCover::ButtonClick(QObject* Edit, int ButtonIndex, const Variant& EditValue, int RecordIndex,
+                                      const TgarGridDBDataController* Controller) {
+  if (!Controller) Controller = FController;
   TgarCustomCellData* D =
-      UsesEditValue() ? CellDataOfValue(EditValue) : CellDataOfLocator(MakeCellLocator(FController, RecordIndex, ColumnIndex()));
+      UsesEditValue() ? CellDataOfValue(EditValue) : CellDataOfLocator(MakeCellLocator(Controller, RecordIndex, ColumnIndex()));
   D->ButtonClick(Edit, ButtonIndex);
   if (OnButtonClick) OnButtonClick(D, Edit, ButtonIndex);
 }
@@ -157,9 +233,47 @@ void TgarEditValueLookupGridColumn::GetCellData(TgarCustomCellData*& CellData) {
 
 // ---- manager ------------------------------------------------------------------------------------------------------
 
+TgarColumnsManager::TgarColumnsManager() = default;
+
+TgarColumnsManager::~TgarColumnsManager() { ClearCovers(); }
+
 TgarGridColumnCover* TgarColumnsManager::AddCover(std::unique_ptr<TgarGridColumnCover> Cover) {
+  if (auto* View = qobject_cast<TgarGridDBTableView*>(Cover->DataController()->QObject::parent())) {
+    const bool Watched = std::any_of(FWatchers.begin(), FWatchers.end(), [View](const auto& W) { return W->View() == View; });
+    if (!Watched) FWatchers.push_back(std::make_unique<TgarGridViewWatcher>(this, View));
+  }
   FCovers.push_back(std::move(Cover));
   return FCovers.back().get();
+}
+
+void TgarColumnsManager::ClearCovers() {
+  FWatchers.clear();
+  FCovers.clear();
+}
+
+TgarGridColumnCover* TgarColumnsManager::FindCover(TgarGridDBTableView* View, const TgarGridColumn* Column) const {
+  const TgarGridDBDataController* Pattern = View->PatternView()->DataController();
+  const int Index = View->DataController()->IndexOfColumn(Column);
+  for (const auto& C : FCovers)
+    if (C->Column() == Column || (C->DataController() == Pattern && Index >= 0 && C->ColumnIndex() == Index))
+      return C.get();
+  return nullptr;
+}
+
+void TgarColumnsManager::ViewFreed(TgarGridDBTableView*, TgarGridDBDataController* Controller) {
+  // The columns go with the view: their covers are freed without touching them, and the
+  // view's handler is not put back.
+  for (auto& C : FCovers)
+    if (C->DataController() == Controller) C->Orphan();
+  FCovers.erase(std::remove_if(FCovers.begin(), FCovers.end(),
+                               [Controller](const auto& C) { return C->DataController() == Controller; }),
+                FCovers.end());
+  auto It = std::find_if(FWatchers.begin(), FWatchers.end(), [Controller](const auto& W) { return W->Controller() == Controller; });
+  if (It != FWatchers.end()) {
+    // Deleted later: the watcher's own signal is running.
+    It->release()->deleteLater();
+    FWatchers.erase(It);
+  }
 }
 
 void TgarColumnsManager::ColumnFreed(const TgarGridColumn* Column) {

@@ -12,9 +12,14 @@
 #include "garUserInfoProviders.h"
 
 class QObject;
+class TgarButtonEditProperties;
+class TgarColumnsManager;
+class TgarCustomEdit;
 class TgarGridColumn;
 class TgarGridDBDataController;
+class TgarGridDBTableView;
 class TgarGridColumnCover;
+class TgarGridViewWatcher;
 
 struct TgarCellLocator {
   const TgarGridDBDataController* DataController = nullptr;
@@ -76,8 +81,18 @@ public:
   void GetDisplayText(const TgarCellLocator& Locator, std::string& Text);
   void GetHint(const TgarCellLocator& Locator, std::string& Text);
   void GetValueText(const Variant& Value, std::string& Text);
-  // The cell data of the editor's value (UsesEditValue) or of the record, then OnButtonClick.
-  virtual void ButtonClick(QObject* Edit, int ButtonIndex, const Variant& EditValue, int RecordIndex);
+  // The cell data of the editor's value (UsesEditValue) or of the record (of Controller, the
+  // cover's own by default; a detail copy has its own), then OnButtonClick.
+  virtual void ButtonClick(QObject* Edit, int ButtonIndex, const Variant& EditValue, int RecordIndex,
+                           const TgarGridDBDataController* Controller = nullptr);
+  // The column's editor settings: the framework's button edit, aligned left.
+  TgarButtonEditProperties* EditProperties() const { return FEditProperties.get(); }
+  // Points an in-place editor of the column at the cover: read-only, its button the cover's, its
+  // text and hint those of the record edited. Unhooked when the cover goes.
+  void HookEditor(TgarCustomEdit* Edit, const TgarGridDBDataController* Controller, int RecordIndex);
+  TgarCustomEdit* HookedEditor() const;
+  // The column went with its view: the cover no longer touches it.
+  void Orphan() { FOrphaned = true; }
 
   // Null first; the controller's value of the record in the column of ItemIndex.
   Variant GetCellValueOf(const TgarCellLocator& Locator, int ItemIndex) const;
@@ -88,14 +103,19 @@ public:
   std::function<void(const Variant& Value, TgarCustomCellData*& CellData)> OnGetCellData;
   std::function<void(TgarCustomCellData* CellData, QObject* Edit, int ButtonIndex)> OnButtonClick;
 
-protected:
-  TgarCustomCellData* CellData() const { return FCellData.get(); }
   int ColumnIndex() const;
 
+protected:
+  TgarCustomCellData* CellData() const { return FCellData.get(); }
+
 private:
+  void UnhookEditor();
   TgarGridDBDataController* FController;
   TgarGridColumn* FColumn;
   std::unique_ptr<TgarCustomCellData> FCellData, FEmptyCellData;
+  std::unique_ptr<TgarButtonEditProperties> FEditProperties;
+  std::unique_ptr<class QObject> FHook;  // a guard on the hooked editor
+  bool FOrphaned = false;
 };
 
 class TgarRecordKeyGridColumn : public TgarGridColumnCover {
@@ -146,16 +166,26 @@ private:
   std::function<void(const Variant& Value, TgarCustomCellData*& CellData)> FHandler;
 };
 
-// Owns the covers of a frame's grids.
+// Owns the covers of a frame's grids. A cover of a column in a grid view gets a watcher of that
+// view, which hooks every in-place editor of a covered column (detail copies included); a view
+// that goes frees its covers and its watcher.
 class TgarColumnsManager {
 public:
-  ~TgarColumnsManager() { ClearCovers(); }
+  TgarColumnsManager();
+  ~TgarColumnsManager();
   TgarGridColumnCover* AddCover(std::unique_ptr<TgarGridColumnCover> Cover);
-  // Frees the covers of a column that goes (a view that goes frees those of its columns).
+  // Frees the covers of a column that goes.
   void ColumnFreed(const TgarGridColumn* Column);
-  void ClearCovers() { FCovers.clear(); }
+  // Frees the watchers, then the covers.
+  void ClearCovers();
   int CoverCount() const { return int(FCovers.size()); }
+  int WatcherCount() const { return int(FWatchers.size()); }
+  // The cover of a view's column (a detail copy's column: the same place in its pattern).
+  TgarGridColumnCover* FindCover(TgarGridDBTableView* View, const TgarGridColumn* Column) const;
 
 private:
+  friend class TgarGridViewWatcher;
+  void ViewFreed(TgarGridDBTableView* View, TgarGridDBDataController* Controller);
+  std::vector<std::unique_ptr<TgarGridViewWatcher>> FWatchers;
   std::vector<std::unique_ptr<TgarGridColumnCover>> FCovers;
 };

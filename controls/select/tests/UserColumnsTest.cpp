@@ -1,6 +1,7 @@
 // User columns and user-info providers: a grid column holding a user GUID shows the user's name
 // (the description when the name is empty) and name and description as the hint; providers read
 // and write the three values in a dataset, a data frame and a record.
+#include <QApplication>
 #include <QModelIndex>
 #include <gtest/gtest.h>
 
@@ -8,7 +9,9 @@
 
 #include "DB.h"
 #include "TestServer.h"
+#include "garCustomEdit.h"
 #include "garDataFrame.h"
+#include "garGridDBTableView.h"
 #include "garGridDBDataController.h"
 #include "garUserGridClmn.h"
 #include "pulCodePage.h"
@@ -161,4 +164,69 @@ TEST(UserInfoProviders, TheSameUserIntoABrowsingFrameChangesOnlyTheTexts) {
   EXPECT_EQ(Frame.State(), TpulDataFrameState::dsEdit);
   EXPECT_EQ(Frame.GetDataSet()->FieldByName("userguid")->AsString(), Petrov);
   Frame.Cancel();
+}
+
+TEST(UserColumnsInAGrid, ACoveredCellIsEditedOnlyThroughItsButton) {
+  TpulClientDataSet Data;
+  DefineUsers(Data);
+  Data.First();
+  TDataSource Source;
+  Source.SetDataSet(&Data);
+  QWidget Window;
+  Window.resize(400, 200);
+  auto* View = new TgarGridDBTableView(&Window);
+  View->resize(400, 200);
+  TgarGridColumn* Col = View->AddColumn("userguid");
+  View->DataController()->SetDataSource(&Source);
+  // A handler of the view's own stays in force before the cover's.
+  int OwnInits = 0;
+  View->OnInitEdit = [&](TgarGridDBTableView*, const TgarGridColumn*, TgarCustomEdit*, int) { ++OwnInits; };
+  auto Manager = std::make_unique<TgarColumnsManager>();
+  auto* Cover = static_cast<TgarDCUserColumn*>(Manager->AddCover(
+      std::make_unique<TgarDCUserColumn>(View->DataController(), Col, false, "userguid", "ugName", "ugDescription")));
+  EXPECT_EQ(Manager->WatcherCount(), 1);
+  std::string Chosen;
+  Cover->OnButtonClick = [&](TgarCustomCellData* D, QObject*, int) {
+    Chosen = VarToStr(static_cast<TgarGuidUserData*>(D)->UserInfo.UserGUID);
+  };
+  Window.show();
+  QApplication::processEvents();
+  TgarGridDBDataController* C = View->DataController();
+  const QModelIndex Cell = C->index(1, C->IndexOfColumn(Col));
+  View->setCurrentIndex(Cell);
+  static_cast<QAbstractItemView*>(View)->edit(Cell);
+  auto* Editor = View->findChild<TgarButtonEdit*>("CellEditor");
+  ASSERT_NE(Editor, nullptr);
+  EXPECT_EQ(OwnInits, 1);
+  EXPECT_FALSE(Editor->CanModify());  // nobody types a GUID
+  EXPECT_EQ(Editor->EditingText(), "Кассир");
+  EXPECT_EQ(Editor->toolTip().toStdString(), "\r\nКассир");
+  EXPECT_EQ(Cover->HookedEditor(), Editor);
+  Editor->ClickButton(0);
+  EXPECT_EQ(Chosen, Petrov);
+  EXPECT_NE(Data.State(), dsEdit);
+  // The view goes: its covers and its watcher go, and nothing is put back into the freed view.
+  delete View;
+  EXPECT_EQ(Manager->CoverCount(), 0);
+  Manager.reset();
+  Source.SetDataSet(nullptr);
+}
+
+TEST(UserColumnsInAGrid, ClearingTheCoversPutsTheViewsHandlerBack) {
+  TpulClientDataSet Data;
+  DefineUsers(Data);
+  TDataSource Source;
+  Source.SetDataSet(&Data);
+  TgarGridDBTableView View;
+  TgarGridColumn* Col = View.AddColumn("userguid");
+  View.DataController()->SetDataSource(&Source);
+  {
+    TgarColumnsManager Manager;
+    Manager.AddCover(std::make_unique<TgarUserColumn>(View.DataController(), Col, false));
+    EXPECT_TRUE(static_cast<bool>(View.OnInitEdit));
+    EXPECT_NE(Col->Properties, nullptr);
+  }
+  EXPECT_FALSE(static_cast<bool>(View.OnInitEdit));
+  EXPECT_EQ(Col->Properties, nullptr);
+  Source.SetDataSet(nullptr);
 }
