@@ -19,6 +19,8 @@
 
 #include "GridBenchData.h"
 #include "garDBClient.h"
+#include "garDataFrame.h"
+#include "pulDBClient.h"
 #include "garFrameworkUI.h"
 #include "garGridSelectDlg.h"
 #include "pulActions.h"
@@ -100,17 +102,27 @@ BENCHMARK(BM_OpenSelectValueDialog)->Unit(benchmark::kMillisecond)->Iterations(5
 void BM_OpenMarkingDialogWithStore(benchmark::State& State) {
   TDataSource Source;
   Source.SetDataSet(&SharedDataSet());
-  // The store: 100 records of the list, as an editor's detail frame would hold them.
-  TgarClientDataFrame Store;
-  TDataSet* S = Store.GetDataSet();
-  auto* SC = static_cast<TpulClientDataSet*>(S);
-  SC->FieldDefs().Add("Id", ftInteger);
-  SC->FieldDefs().Add("Name", ftString, 40);
-  SC->CreateDataSet();
+  // The store: 100 records of the list, as an editor's detail frame would hold them. A frame's
+  // dataset is changed only through the frame, so the store is loaded from a provider as an
+  // editor's frame is (records posted straight into the frame's dataset are refused).
+  TpulClientDataSet Picks;
+  Picks.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Picks.FieldDefs().Add("Name", ftString, 40);
+  Picks.CreateDataSet();
   for (int I = 1; I <= 100; ++I) {
-    S->Append();
-    S->FieldByName("Id")->SetAsInteger(I * 997);
-    S->Post();
+    Picks.Append();
+    Picks.FieldByName("Id")->SetAsInteger(I * 997);
+    Picks.Post();
+  }
+  Picks.MergeChangeLog();
+  auto Server = std::make_shared<TpulLocalAppServer>();
+  Server->AddProvider("AS_Picks", &Picks);
+  TgarClientDataFrame Store;
+  Store.FrameDataSet()->SetAppServer(Server);
+  Store.FrameDataSet()->SetProviderName("AS_Picks");
+  if (!Store.Open()) {
+    State.SkipWithError("the store did not open");
+    return;
   }
   double Dialog = 0, Plain = 0;
   for (auto _ : State) {
