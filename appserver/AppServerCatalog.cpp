@@ -44,6 +44,7 @@ std::vector<std::string> TAppServerCatalog::ProviderNames(const TAppServerDomain
 
 void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   Catalog.AddDomain(CommonDomain());
+  Catalog.AddDomain(UsersDomain());
   Catalog.AddDomain(ToursDomain());
   Catalog.AddDomain(OrderBookDomain());
   Catalog.AddDomain(AdminDomain());

@@ -71,6 +71,7 @@ TAppServerDomain CommonDomain();
 TAppServerDomain ToursDomain();
 TAppServerDomain OrderBookDomain();
 TAppServerDomain AdminDomain();
+TAppServerDomain UsersDomain();
 // The tourism reference database: the tourism common module, the two reference-book modules, and
 // what the tour-operator module (the order book's) adds for the tourism layer.
 TAppServerDomain TourismCommonDomain();

@@ -76,6 +76,7 @@ public:
 
   Variant Invoke(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>&) override {
     const TAppServerSessionPtr session = CheckSession(DispID, Args);
+    const TAppServerCallSessionScope Caller(session);
     switch (DispID) {
     case DISPID_AS_ApplyUpdates: {
       NeedArgs(Args, 5);

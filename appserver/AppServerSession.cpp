@@ -89,6 +89,18 @@ TAppServerSessionPtr TAppServerSessions::CheckLink(const Variant& LinkVariant, T
   return found;
 }
 
+namespace {
+thread_local TAppServerSessionPtr CallSession;
+}
+
+TAppServerSessionPtr CurrentCallSession() { return CallSession; }
+
+TAppServerCallSessionScope::TAppServerCallSessionScope(TAppServerSessionPtr Session) : FPrevious(std::move(CallSession)) {
+  CallSession = std::move(Session);
+}
+
+TAppServerCallSessionScope::~TAppServerCallSessionScope() { CallSession = std::move(FPrevious); }
+
 TAppServerSessionPtr TAppServerSessions::CheckOwnerData(const Variant& OwnerData) {
   Variant link;
   try {

@@ -133,6 +133,20 @@ private:
   std::function<double()> FNow = AppServerUtcNow;
 };
 
+// The session of the provider call being answered on this thread (null outside one): providers
+// that answer from the caller's own session read it here.
+TAppServerSessionPtr CurrentCallSession();
+class TAppServerCallSessionScope {
+public:
+  explicit TAppServerCallSessionScope(TAppServerSessionPtr Session);
+  ~TAppServerCallSessionScope();
+  TAppServerCallSessionScope(const TAppServerCallSessionScope&) = delete;
+  TAppServerCallSessionScope& operator=(const TAppServerCallSessionScope&) = delete;
+
+private:
+  TAppServerSessionPtr FPrevious;
+};
+
 // The demo database's identity.
 inline constexpr TGUID AppServerDemoDatabaseGUID = {0x95F5EA99, 0x12AB, 0x4F41, {0x96, 0x08, 0x43, 0xF4, 0xDB, 0xA1, 0x44, 0xC8}};
 

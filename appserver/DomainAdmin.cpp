@@ -13,8 +13,7 @@ TAppServerDomain AdminDomain() {
     return p;
   };
   d.Providers = {
-      // Password hashes never leave the server: accounts are listed, not edited here.
-      admin({"AS_User_View", "as_user", "SELECT id, guid, alias, name, active FROM as_user ORDER BY id", {"id"}, true}),
+      // The user accounts' list is the users domain's "AS_User_View".
       admin({"AS_Role_View", "as_role", "SELECT id, guid, shortname, name_multilanguage, externalowned FROM as_role ORDER BY id",
              {"id"}, false}),
       admin({"AS_Timezone_View", "as_timezone",
