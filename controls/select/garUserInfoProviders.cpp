@@ -10,8 +10,30 @@
 
 namespace {
 
+// Whole entries, each a language id of up to three letters: a multi-language value. Anything else
+// is a plain text (a column the server sends as text) and is shown as it stands.
+bool IsMultiLanguageValue(const Variant& V) {
+  if (!VarIsStr(V)) return false;
+  std::string B;
+  MLVariantBytes(V, B);
+  size_t Offset = 0;
+  auto Byte = [&B](size_t I) { return static_cast<unsigned char>(B[I]); };
+  while (Offset + 8 <= B.size()) {
+    if (Byte(Offset + 3) != 0) return false;
+    for (size_t I = 0; I < 3; ++I) {
+      const unsigned char C = Byte(Offset + I);
+      if (C && !((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'))) return false;
+    }
+    const uint32_t Count = Byte(Offset + 4) | Byte(Offset + 5) << 8 | Byte(Offset + 6) << 16 | uint32_t(Byte(Offset + 7)) << 24;
+    if (Count > (B.size() - Offset - 8) / 2) return false;
+    Offset += 8 + 2 * size_t(Count);
+  }
+  return Offset == B.size() && !B.empty();
+}
+
 std::string TextIn(const Variant& V, uint32_t Language) {
   if (V.IsNull() || V.IsEmpty()) return {};
+  if (!IsMultiLanguageValue(V)) return VarToStr(V);
   return WideToUtf8(GetMLText(V, Language));
 }
 
