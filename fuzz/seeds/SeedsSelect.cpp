@@ -21,4 +21,8 @@ void WriteSelectSeeds() {
   Keys.Add(Variant(std::string("Гостиница")));
   Keys.Add(Variant(std::string("{A82E7978-008F-478F-95E1-6157A6E26CE4}")));
   Write("texts");
+  // Typed texts of the tree lookup: the first byte opens the drop-down (odd) or not.
+  WriteSeed("fuzz_lookup_tree_text", "closed", std::string("\0\xD0\x9C\xD0\xBE\xD1\x81\n\xD1\x82\xD1\x83\xD1\x80\n", 15));
+  WriteSeed("fuzz_lookup_tree_text", "open", "\x01\xD0\x90\xD0\xBB\nzz\n\xD1\x80\xD0\xBE\xD1\x81\n");
+  WriteSeed("fuzz_lookup_tree_text", "latin", "\x01\xC3\xA9\n\xC3\x89tat\n\n");
 }
