@@ -20,6 +20,7 @@
 #include "garUserBx.h"
 #include "garUserEditExFrame.h"
 #include "pulControls.h"
+#include "pulFormRender.h"
 #include "pulForms.h"
 #include "pulVariants.h"
 
@@ -126,6 +127,7 @@ TEST_F(TUsersEndToEnd, AUserControlFindsAUserByAPattern) {
     F->eFindName->setText("Сид%");
     F->bFind->click();
     ASSERT_EQ(F->gvFind->DataController()->RecordCount(), 1);
+    EXPECT_FALSE(RenderWidgetToPng(&Form, "UserSearchFrame").empty());
     Form.findChild<TpulButton*>("bOK")->click();
   });
   Control->SelectUser();
