@@ -1,3 +1,4 @@
+#include "garDesktopClose.h"
 #include "bifDesktopForm.h"
 
 #include <QApplication>
@@ -715,34 +716,8 @@ void TbifDesktopForm::OpenExecutive(TgarApplicationExecutive* Executive) {
 bool TbifDesktopForm::CloseQuery() {
   if (!TgarApplicationForm::CloseQuery()) return false;
   if (FClosing) return true;
-  bool CanClose = true;
-  TbifDesktopForm* Other = nullptr;
-  for (TbifDesktopForm* D : LiveDesktops())
-    if (D != this && D->isVisible()) {
-      if (D->IsMainDesktop()) {
-        Other = D;
-        break;
-      }
-      if (!Other) Other = D;
-    }
-  // Asked while the program ends (the user already agreed): only the views are asked.
-  if (!ApplicationTerminateQuery() && (FMainDesktop || !Other)) {
-    CanClose = false;
-    if (Other) {
-      const int R = MessageFormPosHelp(
-          "Вы собираетесь закрыть основное окно рабочего стола. Завершить работу программы?", mtConfirmation,
-          MsgDlgButtons({mbYes, mbNo, mbCancel}), 0, -1, -1, "");
-      if (R == mrYes)
-        PostponeCall(qApp, [] { TerminateApplication(); });
-      else if (R == mrNo) {
-        CanClose = true;
-        QApplication::processEvents();
-      }
-    } else if (MessageFormPosHelp("Завершить работу программы?", mtConfirmation, MsgDlgButtons({mbOK, mbCancel}), 0,
-                                  -1, -1, "") == mrOk) {
-      PostponeCall(qApp, [] { TerminateApplication(); });
-    }
-  }
+  TbifDesktopForm* Other = FindOtherDesktop(LiveDesktops(), static_cast<const TbifDesktopForm*>(this));
+  bool CanClose = AskDesktopClose(FMainDesktop, Other != nullptr);
   if (CanClose) {
     CanClose = FStorage->CloseAllFrames();
     if (CanClose) {

@@ -1,3 +1,4 @@
+#include "garDesktopClose.h"
 #include "garDesktopForm.h"
 
 #include <QApplication>
@@ -1172,34 +1173,8 @@ void TgarDesktopForm::LanguageChanged() {
 bool TgarDesktopForm::CloseQuery() {
   if (!TgarApplicationForm::CloseQuery()) return false;
   if (FClosing) return true;
-  bool CanClose = true;
-  TgarDesktopForm* Other = nullptr;
-  for (TgarDesktopForm* D : Live())
-    if (D != this && D->isVisible()) {
-      if (D->IsMainDesktop()) {
-        Other = D;
-        break;
-      }
-      if (!Other) Other = D;
-    }
-  // Asked while the program ends (the user already agreed): only the frame is asked.
-  if (!ApplicationTerminateQuery() && (FMainDesktop || !Other)) {
-    CanClose = false;
-    if (Other) {
-      const int R = MessageFormPosHelp(
-          "Вы собираетесь закрыть основное окно рабочего стола. Завершить работу программы?", mtConfirmation,
-          MsgDlgButtons({mbYes, mbNo, mbCancel}), 0, -1, -1, "");
-      if (R == mrYes)
-        PostponeCall(qApp, [] { TerminateApplication(); });
-      else if (R == mrNo) {
-        CanClose = true;
-        QApplication::processEvents();
-      }
-    } else if (MessageFormPosHelp("Завершить работу программы?", mtConfirmation, MsgDlgButtons({mbOK, mbCancel}), 0,
-                                  -1, -1, "") == mrOk) {
-      PostponeCall(qApp, [] { TerminateApplication(); });
-    }
-  }
+  TgarDesktopForm* Other = FindOtherDesktop(Live(), static_cast<const TgarDesktopForm*>(this));
+  bool CanClose = AskDesktopClose(FMainDesktop, Other != nullptr);
   if (CanClose && FSelected) {
     // The current item is remembered; the frame closes with the selection.
     FLastItem = FCurrentItem;

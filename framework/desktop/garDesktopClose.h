@@ -1,0 +1,18 @@
+// The question a desktop window asks when it closes, shared by the web-client and the classic desktops.
+#pragma once
+
+// Of the visible desktops other than Self, the main one, else the first.
+template <class TDesktop, class TList>
+TDesktop* FindOtherDesktop(const TList& Live, const TDesktop* Self) {
+  TDesktop* Other = nullptr;
+  for (TDesktop* D : Live)
+    if (D != Self && D->isVisible()) {
+      if (D->IsMainDesktop()) return D;
+      if (!Other) Other = D;
+    }
+  return Other;
+}
+
+// Whether a desktop may close now. The main desktop, or the last one, asks whether to end the program
+// (posted when the user agrees); while the program ends the user has agreed already, so nothing is asked.
+bool AskDesktopClose(bool MainDesktop, bool OtherOpen);
