@@ -1,65 +1,17 @@
 // Opening every lookup of the tourism common data module after log-in to the stand-in (demo
 // tourism database, socket on loopback): once read from the server past the local caches, once
 // from the warm local caches, in one run ("cache_over_server" counter of the second).
-// links: tourism_common connection_session appserverlib framework connection clientdata engine runtime
+// links: tourism_common session_testing connection_session appserverlib framework connection clientdata engine runtime
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
-#include "AppServerCore.h"
-#include "AppServerNet.h"
-#include "garAppFramework.h"
-#include "garCommonClientDm.h"
-#include "garDsnapSessionData.h"
+#include "SessionLauncher.h"
 #include "vkcCommonDm.h"
 
 namespace {
-
-const char* const AdminPassword = "s3cret";
-
-struct TBenchServer {
-  std::string File;
-  std::unique_ptr<TAppServer> Server;
-  std::unique_ptr<TAppServerFront> Front;
-  TBenchServer() {
-    File = (std::filesystem::temp_directory_path() / ("voya_bench_tourism_" + std::to_string(getpid()) + ".db")).string();
-    std::filesystem::remove(File);
-    TAppServerOptions options;
-    options.DatabaseFile = File;
-    options.AdminPassword = AdminPassword;
-    Server = std::make_unique<TAppServer>(options);
-    Front = std::make_unique<TAppServerFront>(
-        TAppServerFront::TKind::Socket, [this](const TpulDataBlock& b, TAppServerLink& l) { return Server->HandleBlock(b, l); },
-        TAppServer::NewLink);
-    Front->Start("127.0.0.1", 0);
-  }
-  ~TBenchServer() {
-    Front.reset();
-    Server.reset();
-    std::filesystem::remove(File);
-  }
-};
-
-class TBenchCommonData : public TgarCommonSessionData {
-public:
-  using TgarCommonSessionData::TgarCommonSessionData;
-  static const TgarSessionDataClass& StaticClass() {
-    static const TgarSessionDataClass c{"TBenchCommonData", &TgarCommonSessionData::StaticClass(),
-                                        [](TgarCustomClientSession& S) { return std::make_unique<TBenchCommonData>(S); },
-                                        [](const TgarSessionDataClass&) { return false; }};
-    return c;
-  }
-  const TgarSessionDataClass& ClassType() const override { return StaticClass(); }
-  void ShowDocumentAccessDenied(int, const std::string&) override {}
-  void ShowAccessDenied(const std::string&) override {}
-
-protected:
-  std::shared_ptr<TgarCustomApplicationFramework> CreateApplicationFramework() override {
-    return std::make_shared<TgarCustomApplicationFramework>();
-  }
-};
 
 class TBenchSession : public TgarDsnapSessionData {
 public:
@@ -75,7 +27,7 @@ public:
   std::unique_ptr<TgarCommonClientData> CreateClientData() override { return std::make_unique<TgarCommonClientData>(); }
   void ConfirmServerRequest(int32_t) override {}
   bool Login() override {
-    SetLoginParams("admin", AdminPassword, false, 0, TGUID{});
+    SetLoginParams("admin", LoopbackAdminPassword, false, 0, TGUID{});
     return true;
   }
   void ShowOpenError(int32_t) override {}
@@ -84,43 +36,21 @@ public:
   bool ShowRestrictedAccess(bool) override { return true; }
 };
 
-class TBenchApplication : public TgarCustomClientApplication {
-public:
-  std::unique_ptr<TgarCustomClientSession> Session;
-  void HandlePackageError(const std::string&, std::exception_ptr, bool&) override {}
-  TgarCustomClientSession* GetSession() override { return Session.get(); }
-  void HandleException(std::exception_ptr) override {}
-};
-
 // The stand-in, a logged-in client and a private local database folder, for the whole run.
 struct TBenchWorld {
-  std::string CacheFolder;
-  TBenchServer Server;
-  TBenchApplication App;
+  std::string CacheFolder =
+      (std::filesystem::temp_directory_path() / ("voya_bench_tourism_cache_" + std::to_string(getpid()))).string();
+  TLoopbackServer Server{"tourism_bench"};
+  std::unique_ptr<TLoopbackClient<TBenchSession>> Client;
   TBenchWorld() {
-    CacheFolder = (std::filesystem::temp_directory_path() / ("voya_bench_tourism_cache_" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(CacheFolder);
     setenv("XDG_DATA_HOME", CacheFolder.c_str(), 1);
-    InitializeDsnapSession();
-    RegisterSessionDataClass(TBenchCommonData::StaticClass());
-    RegisterSessionDataClass(TBenchSession::StaticClass());
-    auto& list = GetConnectionList();
-    list.ClearList();
-    auto& c = list.NewConfiguration();
-    c.SetConnectionType(rotConnectionSOCKET);
-    c.SingleProperties()->SetSocketDefaults();
-    c.SingleProperties()->SetHost("127.0.0.1");
-    c.SingleProperties()->SetPort(Server.Front->Port());
-    c.SetSync(false);
-    App.Session = std::make_unique<TgarCustomClientSession>(&App, true);
-    App.Session->Open();
+    Client = std::make_unique<TLoopbackClient<TBenchSession>>(Server.Port);
+    Client->App.Session->Open();
   }
   ~TBenchWorld() {
-    App.Session->Close();
-    App.Session.reset();
-    UnregisterSessionDataClass(TBenchSession::StaticClass());
-    UnregisterSessionDataClass(TBenchCommonData::StaticClass());
-    FinalizeDsnapSession();
+    Client->App.Session->Close();
+    Client.reset();
     std::filesystem::remove_all(CacheFolder);
   }
 };
