@@ -8,6 +8,9 @@
 
 #include "bifClientApplication.h"
 #include "garClientVwFrame.h"
+#include "garLookupCheckTree.h"
+#include "garLookupTree.h"
+#include "garUserEditExFrame.h"
 #include "pulApplication.h"
 #include "garFramePrint.h"
 #include "pulDialogs.h"
@@ -57,6 +60,10 @@ int main(int argc, char** argv) {
   }
   InitializeProgram();
   RegisterClientViewFrames();
+  // The pickers' editors and the user search frame, by the names forms and documents ask for them.
+  RegisterLookupTreeClasses();
+  RegisterLookupCheckTreeClasses();
+  RegisterUserEditExFrame();
   // The tourism layer joins every session after log-in; its start-up warnings use the message box.
   InitializeVkc();
   InitializeZepConnectionContext();
@@ -73,6 +80,9 @@ int main(int argc, char** argv) {
   VkcShowWarningHook() = nullptr;
   FinalizeZepConnectionContext();
   FinalizeVkc();
+  UnregisterUserEditExFrame();
+  UnregisterLookupCheckTreeClasses();
+  UnregisterLookupTreeClasses();
   FinalizeProgram();
   return Code;
 }
