@@ -125,6 +125,8 @@ TModalResult TpulForm::ShowModal() {
   // disabled for a modal loop still happens.
   EndDesktopUpdate(true);
   FModalResult = mrNone;
+  // The user's session has ended: nobody is there to answer.
+  if (ApplicationTerminated()) return FModalResult = mrCancel;
   if (TestHook()) {
     setModal(true);
     show();

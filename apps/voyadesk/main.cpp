@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
       (void)!read(SignalPipe[0], &C, 1);
       SetApplicationTerminated(true);
       QApplication::quit();
+      // Before the main loop runs (the log-in dialog at start) quit has no loop to end: the open
+      // modal windows are cancelled, and no other is shown any more.
+      for (QWidget* W : QApplication::topLevelWidgets())
+        if (W->isVisible() && W->isModal()) W->close();
     });
     std::signal(SIGTERM, OnEndSession);
     std::signal(SIGHUP, OnEndSession);

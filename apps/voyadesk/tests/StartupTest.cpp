@@ -1,8 +1,11 @@
+#include <csignal>
+
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -261,4 +264,31 @@ TEST(Startup, TheClassicDesktopOpensAfterLogInWhenTheSettingChoosesIt) {
   App->Stop();
   EXPECT_TRUE(GetClassicDesktops().empty());
   EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 30000)) << Server.Trace();
+}
+
+TEST(Startup, TheEndOfTheSessionEndsAProgramWaitingAtItsLogInDialog) {
+  TStandIn Server(Home());
+  ASSERT_GT(Server.Port(), 0);
+  QTemporaryDir Dir;
+  const std::string Context = Dir.filePath("context.xml").toStdString();
+  QFile F(QString::fromStdString(Context));
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write(StandInContext(Server.Port()).c_str());
+  F.close();
+  QProcess P;
+  QProcessEnvironment E = ChildEnvironment();
+  E.insert("XDG_CONFIG_HOME", Dir.filePath("config"));
+  E.insert("XDG_DATA_HOME", Dir.filePath("data"));
+  P.setProcessEnvironment(E);
+  // Nothing saved to log in with: the program stops at its log-in dialog.
+  P.start(QString::fromStdString(Program()), {QString::fromStdString("setcontext=" + Context), "-startup"});
+  ASSERT_TRUE(P.waitForStarted());
+  // Whether the end comes before the dialog shows or while it waits, the program ends.
+  EXPECT_FALSE(P.waitForFinished(3000));
+  ::kill(static_cast<pid_t>(P.processId()), SIGTERM);
+  EXPECT_TRUE(P.waitForFinished(30000));
+  if (P.state() != QProcess::NotRunning) {
+    P.kill();
+    P.waitForFinished();
+  }
 }
