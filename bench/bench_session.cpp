@@ -21,31 +21,7 @@
 
 namespace {
 
-// Logs in as the demo administrator without dialogs.
-class TBenchSession : public TgarDsnapSessionData {
-public:
-  using TgarDsnapSessionData::TgarDsnapSessionData;
-  static const TgarSessionDataClass& StaticClass() {
-    static const TgarSessionDataClass c{
-        "TBenchSession", &TgarDsnapSessionData::StaticClass(),
-        [](TgarCustomClientSession& S) { return std::make_unique<TBenchSession>(S); },
-        [](const TgarSessionDataClass& O) { return O.InheritsFrom(TgarCommonSessionData::StaticClass()); }};
-    return c;
-  }
-  const TgarSessionDataClass& ClassType() const override { return StaticClass(); }
-  std::unique_ptr<TgarCommonClientData> CreateClientData() override { return std::make_unique<TgarCommonClientData>(); }
-  void ConfirmServerRequest(int32_t) override {}
-  bool Login() override {
-    SetLoginParams("admin", LoopbackAdminPassword, false, 0, TGUID{});
-    return true;
-  }
-  void ShowOpenError(int32_t) override {}
-  bool RequirePasswordChange() override { return false; }
-  bool SynchronizeClock(int64_t, int64_t) override { return true; }
-  bool ShowRestrictedAccess(bool) override { return true; }
-};
-
-using TBenchClient = TLoopbackClient<TBenchSession>;
+using TBenchClient = TLoopbackClient<TLoopbackAdminSession>;
 
 int Listen(int& Port) {
   int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -125,14 +101,14 @@ struct TCountingRelay {
 
 // One small provider call of an open session: the parameters of a provider, with the session's
 // link data as OwnerData, as a client dataset sends it.
-void SmallProviderCall(TBenchSession& S) {
+void SmallProviderCall(TLoopbackAdminSession& S) {
   Variant owner = Variant::Null();
   AddNamedValue(owner, odkLinkData, S.GetLinkDataVariant());
   AddNamedValue(owner, odkInnerOwnerData, Variant::Null());
   benchmark::DoNotOptimize(S.GetConnection().GetServer()->AS_GetParams("vkc_Hotel_View", owner));
 }
 
-double ProviderCallSeconds(TBenchSession& S, int Calls) {
+double ProviderCallSeconds(TLoopbackAdminSession& S, int Calls) {
   auto a = std::chrono::steady_clock::now();
   for (int i = 0; i < Calls; ++i) SmallProviderCall(S);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count() / Calls;

@@ -13,39 +13,16 @@
 
 namespace {
 
-class TBenchSession : public TgarDsnapSessionData {
-public:
-  using TgarDsnapSessionData::TgarDsnapSessionData;
-  static const TgarSessionDataClass& StaticClass() {
-    static const TgarSessionDataClass c{
-        "TBenchSession", &TgarDsnapSessionData::StaticClass(),
-        [](TgarCustomClientSession& S) { return std::make_unique<TBenchSession>(S); },
-        [](const TgarSessionDataClass& O) { return O.InheritsFrom(TgarCommonSessionData::StaticClass()); }};
-    return c;
-  }
-  const TgarSessionDataClass& ClassType() const override { return StaticClass(); }
-  std::unique_ptr<TgarCommonClientData> CreateClientData() override { return std::make_unique<TgarCommonClientData>(); }
-  void ConfirmServerRequest(int32_t) override {}
-  bool Login() override {
-    SetLoginParams("admin", LoopbackAdminPassword, false, 0, TGUID{});
-    return true;
-  }
-  void ShowOpenError(int32_t) override {}
-  bool RequirePasswordChange() override { return false; }
-  bool SynchronizeClock(int64_t, int64_t) override { return true; }
-  bool ShowRestrictedAccess(bool) override { return true; }
-};
-
 // The stand-in, a logged-in client and a private local database folder, for the whole run.
 struct TBenchWorld {
   std::string CacheFolder =
       (std::filesystem::temp_directory_path() / ("voya_bench_tourism_cache_" + std::to_string(getpid()))).string();
   TLoopbackServer Server{"tourism_bench"};
-  std::unique_ptr<TLoopbackClient<TBenchSession>> Client;
+  std::unique_ptr<TLoopbackClient<TLoopbackAdminSession>> Client;
   TBenchWorld() {
     std::filesystem::remove_all(CacheFolder);
     setenv("XDG_DATA_HOME", CacheFolder.c_str(), 1);
-    Client = std::make_unique<TLoopbackClient<TBenchSession>>(Server.Port);
+    Client = std::make_unique<TLoopbackClient<TLoopbackAdminSession>>(Server.Port);
     Client->App.Session->Open();
   }
   ~TBenchWorld() {

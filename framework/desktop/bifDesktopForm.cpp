@@ -257,28 +257,7 @@ TbifDesktopForm::TbifDesktopForm(QWidget* Owner) : TgarApplicationForm(Owner) {
   Root->addWidget(StatusBar->Control(this));
 
   // What the form shows when created.
-  std::string Title;
-  if (TgarCustomApplicationEnvironment* Env = ApplicationEnvironment()) Env->GetApplicationTitle(Title);
-  if (!Title.empty()) setWindowTitle(Q(Title));
-  if (QScreen* S = QGuiApplication::primaryScreen()) {
-    const QRect Work = S->availableGeometry();
-    QRect G(QPoint(0, 0), size());
-    G.moveCenter(Work.center());
-    if (Work.height() < G.height()) {
-      G.setTop(Work.top());
-      G.setHeight(Work.height());
-    }
-    if (Work.width() < G.width()) {
-      G.setLeft(Work.left());
-      G.setWidth(Work.width());
-    }
-    setGeometry(G);
-  }
-  if (TgarCustomApplicationFramework* Fw = GetApplicationFramework()) {
-    bsServer->SetCaption(WideToUtf8(Fw->ServerName) + "\\" + WideToUtf8(Fw->DatabaseName));
-    bsUser->SetCaption(WideToUtf8(GetMLText(Fw->UserName, GetLanguage(), false)));
-    if (!VarIsEmptyValue(Fw->UserData)) bsUser->SetHint(WideToUtf8(GetMLText(Fw->UserData, GetLanguage(), false)));
-  }
+  ShowDesktopTitlePlaceAndUser(this, bsServer, bsUser, GetLanguage());
   aLanguageHint->Update();
   bifNavBarFrame->OnTaskGroupClick = [this](TbifNavBarGroup* G) { TaskGroupClick(G); };
   WatchNavigationMouse(bifNavBarFrame->nbMain);

@@ -1,6 +1,13 @@
 #include "garDesktopClose.h"
 
 #include <QApplication>
+#include <QScreen>
+
+#include "garAppFramework.h"
+#include "garAppEnvironment.h"
+#include "pulBar.h"
+#include "pulCodePage.h"
+#include "pulVariants.h"
 
 #include "pulApplication.h"
 #include "pulDialogs.h"
@@ -21,4 +28,29 @@ bool AskDesktopClose(bool MainDesktop, bool OtherOpen) {
                          "") == mrOk)
     PostponeCall(qApp, [] { TerminateApplication(); });
   return false;
+}
+
+void ShowDesktopTitlePlaceAndUser(QWidget* Form, TpulBarStatic* Server, TpulBarStatic* User, TpulLanguageId Language) {
+  std::string Title;
+  if (TgarCustomApplicationEnvironment* Env = ApplicationEnvironment()) Env->GetApplicationTitle(Title);
+  if (!Title.empty()) Form->setWindowTitle(QString::fromStdString(Title));
+  if (QScreen* S = QGuiApplication::primaryScreen()) {
+    const QRect Work = S->availableGeometry();
+    QRect G(QPoint(0, 0), Form->size());
+    G.moveCenter(Work.center());
+    if (Work.height() < G.height()) {
+      G.setTop(Work.top());
+      G.setHeight(Work.height());
+    }
+    if (Work.width() < G.width()) {
+      G.setLeft(Work.left());
+      G.setWidth(Work.width());
+    }
+    Form->setGeometry(G);
+  }
+  if (TgarCustomApplicationFramework* Fw = GetApplicationFramework()) {
+    Server->SetCaption(WideToUtf8(Fw->ServerName) + "\\" + WideToUtf8(Fw->DatabaseName));
+    User->SetCaption(WideToUtf8(GetMLText(Fw->UserName, Language, false)));
+    if (!VarIsEmptyValue(Fw->UserData)) User->SetHint(WideToUtf8(GetMLText(Fw->UserData, Language, false)));
+  }
 }

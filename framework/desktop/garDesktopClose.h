@@ -1,5 +1,15 @@
-// The question a desktop window asks when it closes, shared by the web-client and the classic desktops.
+// What the web-client and the classic desktops share: their first placement and status texts, and the
+// question a desktop window asks when it closes.
 #pragma once
+
+#include "pulMultiLanguage.h"
+
+class QWidget;
+class TpulBarStatic;
+
+// The application's title, the window centred in the work area (cut to fit), and the server and user
+// in the status bar.
+void ShowDesktopTitlePlaceAndUser(QWidget* Form, TpulBarStatic* Server, TpulBarStatic* User, TpulLanguageId Language);
 
 // Of the visible desktops other than Self, the main one, else the first.
 template <class TDesktop, class TList>

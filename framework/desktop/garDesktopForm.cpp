@@ -320,28 +320,7 @@ TgarDesktopForm::TgarDesktopForm(QWidget* Owner) : TgarApplicationForm(Owner) {
   bApplicationItem->setEnabled(true);
 
   // Caption, place, status texts.
-  std::string AppTitle;
-  if (TgarCustomApplicationEnvironment* Env = ApplicationEnvironment()) Env->GetApplicationTitle(AppTitle);
-  if (!AppTitle.empty()) setWindowTitle(Q(AppTitle));
-  if (QScreen* S = QGuiApplication::primaryScreen()) {
-    const QRect Work = S->availableGeometry();
-    QRect G(QPoint(0, 0), size());
-    G.moveCenter(Work.center());
-    if (Work.height() < G.height()) {
-      G.setTop(Work.top());
-      G.setHeight(Work.height());
-    }
-    if (Work.width() < G.width()) {
-      G.setLeft(Work.left());
-      G.setWidth(Work.width());
-    }
-    setGeometry(G);
-  }
-  if (TgarCustomApplicationFramework* Fw = GetApplicationFramework()) {
-    bsServer->SetCaption(WideToUtf8(Fw->ServerName) + "\\" + WideToUtf8(Fw->DatabaseName));
-    bsUser->SetCaption(WideToUtf8(GetMLText(Fw->UserName, GetLanguage(), false)));
-    if (!VarIsEmptyValue(Fw->UserData)) bsUser->SetHint(WideToUtf8(GetMLText(Fw->UserData, GetLanguage(), false)));
-  }
+  ShowDesktopTitlePlaceAndUser(this, bsServer, bsUser, GetLanguage());
   aLanguageHint->Update();
   FillProfileList();
   LayoutStatusBar();

@@ -97,6 +97,30 @@ protected:
   }
 };
 
+// A server session that logs in as the loopback administrator without dialogs (benchmarks).
+class TLoopbackAdminSession : public TgarDsnapSessionData {
+public:
+  using TgarDsnapSessionData::TgarDsnapSessionData;
+  static const TgarSessionDataClass& StaticClass() {
+    static const TgarSessionDataClass c{
+        "TLoopbackAdminSession", &TgarDsnapSessionData::StaticClass(),
+        [](TgarCustomClientSession& S) { return std::make_unique<TLoopbackAdminSession>(S); },
+        [](const TgarSessionDataClass& O) { return O.InheritsFrom(TgarCommonSessionData::StaticClass()); }};
+    return c;
+  }
+  const TgarSessionDataClass& ClassType() const override { return StaticClass(); }
+  std::unique_ptr<TgarCommonClientData> CreateClientData() override { return std::make_unique<TgarCommonClientData>(); }
+  void ConfirmServerRequest(int32_t) override {}
+  bool Login() override {
+    SetLoginParams("admin", LoopbackAdminPassword, false, 0, TGUID{});
+    return true;
+  }
+  void ShowOpenError(int32_t) override {}
+  bool RequirePasswordChange() override { return false; }
+  bool SynchronizeClock(int64_t, int64_t) override { return true; }
+  bool ShowRestrictedAccess(bool) override { return true; }
+};
+
 // The client application; the texts of the errors it would show are kept in Shown.
 class TLoopbackApplication : public TgarCustomClientApplication {
 public:
