@@ -13,6 +13,20 @@
 
 namespace {
 
+// Holds back the answers of the servers given it until released (at the latest when it goes, so
+// that no server waits past its test); Held counts the requests that reached it.
+struct TGate {
+  std::promise<void> Promise;
+  std::shared_future<void> Future = Promise.get_future().share();
+  std::atomic<int> Held{0};
+  bool Released = false;
+  void Release() {
+    if (!Released) Promise.set_value();
+    Released = true;
+  }
+  ~TGate() { Release(); }
+};
+
 struct TFakeConfig {
   double Weight = 1;
   int DelayMs = 0;
@@ -20,20 +34,14 @@ struct TFakeConfig {
   bool KnowsCheck = true;
   std::string Name;
   std::string Info; // the connection information answered; empty: one naming the server
-  std::shared_future<void> Gate; // when set, the connect request is answered once it is ready
+  TGate* Gate = nullptr; // when set, the connect request is answered once it is released
 };
 
-// Holds back the answers of the servers given its future until released (at the latest when it
-// goes, so that no server waits past its test).
-struct TGate {
-  std::promise<void> Promise;
-  std::shared_future<void> Future = Promise.get_future().share();
-  bool Released = false;
-  void Release() {
-    if (!Released) Promise.set_value();
-    Released = true;
-  }
-  ~TGate() { Release(); }
+// Releases a gate when the test ends; declared after the servers the gate holds back, it goes
+// before them, so that no worker of theirs still waits when they stop.
+struct TReleaseFirst {
+  TGate& G;
+  ~TReleaseFirst() { G.Release(); }
 };
 
 TFakeConfig Cfg(double Weight, int DelayMs, std::string Name = "", TrotVersion Version = {3, 0, 60, 5}, bool KnowsCheck = true) {
@@ -68,7 +76,10 @@ public:
       break;
     case DISPID_ConnectRequest:
       std::this_thread::sleep_for(std::chrono::milliseconds(FC.DelayMs));
-      if (FC.Gate.valid()) FC.Gate.wait();
+      if (FC.Gate) {
+        ++FC.Gate->Held;
+        FC.Gate->Future.wait();
+      }
       Args[2] = Variant(FC.Weight);
       return Variant(Utf8ToWide(FC.Info.empty() ? "<Connections server=\"" + FC.Name + "\"/>" : FC.Info));
     case DISPID_GetModule:
@@ -108,6 +119,22 @@ private:
   TFakeConfig FConfig;
   TAppServerFront FFront;
 };
+
+// An open whose wait is stopped by its filter while the gate holds the connect request: a silent
+// abort; the worker, let go then, finishes on its own and closes what it opened.
+void AbandonHeldOpen(TpulRemoteConnection& Connection, TGate& Gate) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  EXPECT_THROW(OpenConnectionInThread(Connection,
+                                      [&](bool& Stop) { Stop = Gate.Held > 0 || std::chrono::steady_clock::now() > giveUp; }),
+               EpulConnectionAppTerminated);
+  EXPECT_EQ(Gate.Held, 1);
+  Gate.Release();
+  // The worker holds the open lock until it is done.
+  std::unique_lock done(Connection.OpenLock(), std::defer_lock);
+  while (!done.try_lock()) CheckSynchronize(10);
+  done.unlock();
+  EXPECT_FALSE(Connection.Connected());
+}
 
 struct Registered {
   Registered() { RegisterConnectionPropertiesClasses(); }
@@ -190,6 +217,8 @@ TEST(Broker, HeavierAlternativeWins) {
   TFakeServer light(Cfg(1, 0, "light"));
   TFakeServer heavy(Cfg(5, 300, "heavy"));
   TgarConnectionBroker broker;
+  // The late heavier one is waited for, however slowly a loaded machine lets it answer.
+  broker.ConcurrentConnectTimeout = 60000;
   broker.SetPropertiesClassName("TgarSocketConnectionProperties");
   for (auto* s : {&light, &heavy}) {
     auto& p = dynamic_cast<TgarSocketConnectionProperties&>(broker.AddBrokerProperties());
@@ -231,12 +260,9 @@ TEST(Broker, SlowWinnerAfterTimeoutIsNotAwaited) {
   // wait for ever (and win); however slowly the machine runs, the fast one is all it can have.
   TFakeConfig slowConfig = Cfg(9, 0);
   TGate gate;
-  slowConfig.Gate = gate.Future;
+  slowConfig.Gate = &gate;
   TFakeServer slow(slowConfig);
-  struct TReleaseFirst {
-    TGate& G;
-    ~TReleaseFirst() { G.Release(); }
-  } releaseFirst{gate};
+  TReleaseFirst releaseFirst{gate};
   TgarConnectionBroker broker;
   broker.ConcurrentConnectTimeout = 300;
   broker.SetPropertiesClassName("TgarSocketConnectionProperties");
@@ -296,13 +322,22 @@ TEST(Broker, WebAndPropertiesRules) {
 
 TEST(Broker, CallsOnClosedConnectionAndCancelledWait) {
   Registered r;
-  // The connect request takes a while: the wait sees its filter before the worker is done.
-  TFakeServer server(Cfg(1, 200));
+  // The connect requests are held until the test lets them go: the wait stops while the worker is
+  // surely still busy, however slowly either of them runs.
+  TFakeConfig config = Cfg(1, 0);
+  TGate gate;
+  config.Gate = &gate;
+  TFakeServer server(config);
+  TReleaseFirst releaseFirst{gate};
   TgarConnectionBroker broker;
   broker.SetPropertiesClassName("TgarSocketConnectionProperties");
   auto& p = dynamic_cast<TgarSocketConnectionProperties&>(*broker.Properties());
   p.SetAddress("127.0.0.1");
   p.Port = server.Port();
+  AbandonHeldOpen(broker, gate);
+  OpenConnectionInThread(broker); // a later open works
+  EXPECT_TRUE(broker.Connected());
+  // Calls through a server taken before the connection closed fail.
   auto server1 = broker.GetServer();
   broker.Close();
   try {
@@ -311,11 +346,7 @@ TEST(Broker, CallsOnClosedConnectionAndCancelledWait) {
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "Соединение с сервером приложений не установлено");
   }
-  // The wait is stopped by its filter: a silent abort, and the worker finishes on its own.
-  bool stop = true;
-  EXPECT_THROW(OpenConnectionInThread(broker, [&](bool& Stop) { Stop = stop; }), EpulConnectionAppTerminated);
-  OpenConnectionInThread(broker); // a later open works
-  EXPECT_TRUE(broker.Connected());
+  OpenConnectionInThread(broker);
   int32_t seen = 0;
   ExecuteInThread(broker, [&](IAppServer& s) { seen = VarArrayElementCount(s.AS_GetProviderNames()) > 0; });
   EXPECT_EQ(seen, 1);
@@ -384,10 +415,14 @@ TEST(Broker, WorkerErrorsAndCallErrors) {
   }
   EXPECT_THROW(OpenConnectionInThread(*broker), EpulSocketError);
 
-  TFakeServer slow(Cfg(1, 300));
+  TGate gate;
+  TFakeConfig slowConfig = Cfg(1, 0);
+  slowConfig.Gate = &gate;
+  TFakeServer slow(slowConfig);
+  TReleaseFirst releaseFirst{gate};
   p.Port = slow.Port();
-  EXPECT_THROW(OpenConnectionInThread(*broker, [](bool& Stop) { Stop = true; }), EpulConnectionAppTerminated);
-  OpenConnectionInThread(*broker); // waits for the abandoned open, which closed its link again
+  AbandonHeldOpen(*broker, gate);
+  OpenConnectionInThread(*broker);
   EXPECT_TRUE(broker->Connected());
   try {
     ExecuteInThread(*broker, [](IAppServer&) { throw EpulDataBlockError("сбой в потоке"); });

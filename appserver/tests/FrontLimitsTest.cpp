@@ -79,8 +79,9 @@ bool ClosedWithin(int Socket, int Ms, std::string* Got = nullptr) {
   return false;
 }
 
+// Deadlines are generous: they only end a test that would otherwise hang.
 template <typename F>
-bool WaitFor(F Condition, int Ms = 3000) {
+bool WaitFor(F Condition, int Ms = 30000) {
   auto start = TClock::now();
   while (!Condition()) {
     if (MsSince(start) > Ms) return false;
@@ -102,7 +103,7 @@ std::string RawPost(int Port, const std::string& Head, const std::string& Body) 
                         std::to_string(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body;
   send(s, request.data(), request.size(), MSG_NOSIGNAL);
   std::string got;
-  ClosedWithin(s, 3000, &got);
+  ClosedWithin(s, 30000, &got);
   close(s);
   return got;
 }
@@ -114,36 +115,36 @@ std::string WireOf(const TpulDataBlock& B) {
 
 } // namespace
 
-// Silent connections that fill every place give way to a client that speaks, at once; and each
-// of them ends when its first-byte deadline passes.
+// Silent connections that fill every place give way to a client that speaks, at once: one of them
+// is closed to make room, long before any first-byte deadline.
 TEST(AppServerFrontLimits, SilentConnectionsDoNotLockOutAClient) {
   TAppServerFront front(TAppServerFront::TKind::Socket, Echo, PlainLink);
   front.MaxConnections = 8;
-  front.FirstByteTimeoutMs = 60000;
+  front.FirstByteTimeoutMs = 10 * 60000;
   front.Start("127.0.0.1", 0);
   std::vector<int> silent;
   for (int i = 0; i < 8; ++i) silent.push_back(RawConnect(front.Port()));
   ASSERT_TRUE(WaitFor([&] { return front.ConnectionCount() == 8; }));
-  auto start = TClock::now();
   TpulSocketTransport client("", "127.0.0.1", front.Port(), false);
-  client.SetReceiveTimeout(5000);
+  client.SetReceiveTimeout(60000);
   EXPECT_EQ(client.Exchange(Block(TpulBlockKind::Invoke, {1, 2})).Body, (std::vector<uint8_t>{2, 1}));
-  EXPECT_LT(MsSince(start), 2000);
+  // The room was made before the client was served: its place's peer reads the end at once.
   int closed = 0;
   for (int s : silent) closed += ClosedWithin(s, 100);
   EXPECT_GE(closed, 1);
   for (int s : silent) close(s);
 }
 
+// The first byte's deadline is the only one short enough to end a silent connection while the
+// test waits.
 TEST(AppServerFrontLimits, FirstBytesHaveAShortDeadlineAndLaterSilenceIsAllowed) {
   TAppServerFront front(TAppServerFront::TKind::Socket, Echo, PlainLink);
   front.FirstByteTimeoutMs = 200;
-  front.IdleTimeoutMs = 60000;
+  front.BlockTimeoutMs = 10 * 60000;
+  front.IdleTimeoutMs = 10 * 60000;
   front.Start("127.0.0.1", 0);
   int silent = RawConnect(front.Port());
-  auto start = TClock::now();
-  EXPECT_TRUE(ClosedWithin(silent, 3000));
-  EXPECT_LT(MsSince(start), 2000);
+  EXPECT_TRUE(ClosedWithin(silent, 60000));
   close(silent);
   // A client that has spoken may pause between its calls (it pings every few minutes).
   TpulSocketTransport client("", "127.0.0.1", front.Port(), false);
@@ -152,7 +153,8 @@ TEST(AppServerFrontLimits, FirstBytesHaveAShortDeadlineAndLaterSilenceIsAllowed)
   EXPECT_EQ(client.Exchange(Block(TpulBlockKind::Invoke, {3, 4})).Body, (std::vector<uint8_t>{4, 3}));
 }
 
-// One byte now and then does not keep a block alive: the whole block has one deadline.
+// One byte now and then does not keep a block alive: the whole block has one deadline. A byte
+// comes every 100 ms, far within every other deadline, so only the block's can end it.
 TEST(AppServerFrontLimits, SlowBytesDoNotKeepABlockAlive) {
   for (auto kind : {TAppServerFront::TKind::Socket, TAppServerFront::TKind::Http}) {
     TAppServerFront front(kind, Echo, PlainLink);
@@ -164,12 +166,11 @@ TEST(AppServerFrontLimits, SlowBytesDoNotKeepABlockAlive) {
     auto begun = TClock::now();
     std::string got;
     bool closed = false;
-    while (MsSince(begun) < 4000 && !closed) {
+    while (MsSince(begun) < 60000 && !closed) {
       send(s, "x", 1, MSG_NOSIGNAL);
       closed = ClosedWithin(s, 100, &got);
     }
     EXPECT_TRUE(closed);
-    EXPECT_LT(MsSince(begun), 2000);
     EXPECT_NE(got.find("за отведенное время"), std::string::npos) << got;
     close(s);
   }
@@ -204,7 +205,7 @@ TEST(AppServerFrontLimits, RequestsBeforeASessionAreSmall) {
   std::string header = Header(1 << 20);
   send(s, header.data(), header.size(), MSG_NOSIGNAL);
   std::string got;
-  EXPECT_TRUE(ClosedWithin(s, 3000, &got));
+  EXPECT_TRUE(ClosedWithin(s, 30000, &got));
   EXPECT_NE(got.find("превышен допустимый размер"), std::string::npos);
   close(s);
 
@@ -256,7 +257,7 @@ TEST(AppServerFrontLimits, WebRequestsRunConcurrently) {
         std::unique_lock guard(lock);
         ++inside;
         both.notify_all();
-        bool met = both.wait_for(guard, std::chrono::seconds(5), [&] { return inside >= 2; });
+        bool met = both.wait_for(guard, std::chrono::seconds(60), [&] { return inside >= 2; });
         return Block(TpulBlockKind::Result, {uint8_t(met)});
       },
       PlainLink);

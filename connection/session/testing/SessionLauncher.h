@@ -77,13 +77,16 @@ struct TLoopbackServer {
   }
 };
 
-// The common session data of a loopback client: no dialogs, a plain application framework.
-class TLoopbackCommonData : public TgarCommonSessionData {
+// The common session data of a loopback client: no dialogs, a plain application framework (with
+// every right when FullAccess is set, as the end-to-end tests of the log-in have it).
+template <bool FullAccess>
+class TLoopbackCommonDataOf : public TgarCommonSessionData {
 public:
   using TgarCommonSessionData::TgarCommonSessionData;
   static const TgarSessionDataClass& StaticClass() {
-    static const TgarSessionDataClass c{"TLoopbackCommonData", &TgarCommonSessionData::StaticClass(),
-                                        [](TgarCustomClientSession& S) { return std::make_unique<TLoopbackCommonData>(S); },
+    static const TgarSessionDataClass c{FullAccess ? "TLoopbackFullAccessData" : "TLoopbackCommonData",
+                                        &TgarCommonSessionData::StaticClass(),
+                                        [](TgarCustomClientSession& S) { return std::make_unique<TLoopbackCommonDataOf>(S); },
                                         [](const TgarSessionDataClass&) { return false; }};
     return c;
   }
@@ -93,9 +96,13 @@ public:
 
 protected:
   std::shared_ptr<TgarCustomApplicationFramework> CreateApplicationFramework() override {
-    return std::make_shared<TgarCustomApplicationFramework>();
+    auto f = std::make_shared<TgarCustomApplicationFramework>();
+    f->SetFullAccess(FullAccess);
+    return f;
   }
 };
+using TLoopbackCommonData = TLoopbackCommonDataOf<false>;
+using TLoopbackFullAccessData = TLoopbackCommonDataOf<true>;
 
 // A server session that logs in as the loopback administrator without dialogs (benchmarks).
 class TLoopbackAdminSession : public TgarDsnapSessionData {

@@ -30,19 +30,19 @@ namespace {
 // The real appserver program on free loopback ports, restartable on the same ports.
 class TServerProcess {
 public:
-  TServerProcess(std::string Database, int64_t TimeoutMs) : FDatabase(std::move(Database)), FTimeout(TimeoutMs) { Start(); }
+  explicit TServerProcess(std::string Database) : FDatabase(std::move(Database)) { Start(); }
   ~TServerProcess() { Stop(); }
   void Start() {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     std::string exe = std::string(VOYA_BINARY_DIR) + "/appserver/appserver";
-    std::string port = std::to_string(FSocketPort), http = std::to_string(FHttpPort), timeout = std::to_string(FTimeout);
+    std::string port = std::to_string(FSocketPort), http = std::to_string(FHttpPort);
     FPid = fork();
     if (FPid == 0) {
       dup2(out[1], 1);
       close(out[0]);
       execl(exe.c_str(), exe.c_str(), "--listen", "127.0.0.1", "--port", port.c_str(), "--http-port", http.c_str(),
-            "--database", FDatabase.c_str(), "--session-timeout", timeout.c_str(), static_cast<char*>(nullptr));
+            "--database", FDatabase.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -64,7 +64,6 @@ public:
 
 private:
   std::string FDatabase;
-  int64_t FTimeout;
   pid_t FPid = -1;
   int FSocketPort = 0, FHttpPort = 0;
 };
@@ -85,34 +84,13 @@ std::string PrepareDatabase(const std::string& Name, bool Restricted) {
   return file;
 }
 
-class TCommonData : public TgarCommonSessionData {
-public:
-  using TgarCommonSessionData::TgarCommonSessionData;
-  static const TgarSessionDataClass& StaticClass() {
-    static const TgarSessionDataClass c{"TCommonData", &TgarCommonSessionData::StaticClass(),
-                                        [](TgarCustomClientSession& S) { return std::make_unique<TCommonData>(S); },
-                                        [](const TgarSessionDataClass&) { return false; }};
-    return c;
-  }
-  const TgarSessionDataClass& ClassType() const override { return StaticClass(); }
-  void ShowDocumentAccessDenied(int, const std::string&) override {}
-  void ShowAccessDenied(const std::string&) override {}
-
-protected:
-  std::shared_ptr<TgarCustomApplicationFramework> CreateApplicationFramework() override {
-    auto f = std::make_shared<TgarCustomApplicationFramework>();
-    f->SetFullAccess(true);
-    return f;
-  }
-};
-
 class LoginEndToEnd : public ::testing::TestWithParam<std::string> {
 protected:
-  void StartServer(bool Restricted = false, int64_t TimeoutMs = 900000) {
+  void StartServer(bool Restricted = false) {
     FDatabase = PrepareDatabase(GetParam(), Restricted);
-    FServer = std::make_unique<TServerProcess>(FDatabase, TimeoutMs);
+    FServer = std::make_unique<TServerProcess>(FDatabase);
     InitializeBifDsnapSession();
-    RegisterSessionDataClass(TCommonData::StaticClass());
+    RegisterSessionDataClass(TLoopbackFullAccessData::StaticClass());
     auto& list = GetConnectionList();
     list.ClearList();
     auto& c = list.NewConfiguration();
@@ -131,7 +109,7 @@ protected:
   }
   void TearDown() override {
     App.Session.reset();
-    UnregisterSessionDataClass(TCommonData::StaticClass());
+    UnregisterSessionDataClass(TLoopbackFullAccessData::StaticClass());
     FinalizeBifDsnapSession();
     TgarDsnapSessionData::LocalClockHook() = nullptr;
     FServer.reset();
@@ -244,21 +222,33 @@ TEST_P(LoginEndToEnd, APasswordToChangeThenIn) {
   EXPECT_TRUE(Session().IsOpen());
 }
 
+// The ping keeping a session past the server's time-out runs on a clock the session tests step;
+// here the real program answers the pings, and their finding the session lost brings the log-in.
 TEST_P(LoginEndToEnd, PingKeepsTheSessionAndALostOneLogsInAgain) {
-  StartServer(false, 1500);
+  StartServer();
   TDialogScript script;
   script.Answers = {LoginAs("admin", "s3cret")};
   auto& s = Session();
-  s.PingInterval = 300;
-  s.PingRetryInterval = 100;
+  s.PingInterval = 100;
+  s.PingRetryInterval = 50;
   App.Session->Open();
   TgarCustomClientDataSet hotels;
   hotels.SetConnectionBroker(&s.GetConnection());
   hotels.SetProviderName("vkc_Hotel_View");
   hotels.Open();
-  // Longer than the server's time-out: the ping keeps the session.
-  auto start = std::chrono::steady_clock::now();
-  ServeUntil([&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(2500); }, 4000);
+  // The ping thread stamps each call, made once the one before it was answered: three stamps, two
+  // answered pings, whose failures would have been shown.
+  int pings = 0;
+  uint32_t stamp = s.LastCallTick();
+  ASSERT_TRUE(ServeUntil(
+      [&] {
+        if (s.LastCallTick() != stamp) ++pings, stamp = s.LastCallTick();
+        return pings >= 3;
+      },
+      60000));
+  CheckSynchronize(0); // the last answer's report
+  EXPECT_TRUE(App.Shown.empty()) << ::testing::PrintToString(App.Shown);
+  EXPECT_TRUE(s.IsOpen());
   hotels.Edit();
   hotels.FieldByName("name")->SetAsString("Звезда до перезапуска");
   hotels.Post();
@@ -271,7 +261,7 @@ TEST_P(LoginEndToEnd, PingKeepsTheSessionAndALostOneLogsInAgain) {
   script.Answers = {LoginAs("admin", "s3cret")};
   FServer->Stop();
   FServer->Start();
-  ASSERT_TRUE(ServeUntil([&] { return asked && s.IsOpen(); }, 15000))
+  ASSERT_TRUE(ServeUntil([&] { return asked && s.IsOpen(); }, 60000))
       << "asked " << asked << " open " << s.IsOpen() << "; shown: " << ::testing::PrintToString(App.Shown)
       << "; dialogs: " << ::testing::PrintToString(script.Seen);
   TbifDsnapSessionData::ReloginQuestion() = nullptr;
