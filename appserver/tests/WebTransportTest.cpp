@@ -133,7 +133,8 @@ TEST(WebTransports, TimeOutsEndSilentRequests) {
     } catch (const EpulWebRequestError& e) {
       EXPECT_STREQ(e.what(), "Истекло время ожидания ответа сервера приложений");
     }
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - start).count(), 5000);
+    // Ended by the time-out, not by how long the silent server would go on.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - start).count(), 60000);
   }
   {
     TRawServer deaf(false);

@@ -1,10 +1,10 @@
+#include "TestHelpers.h"
 #include "pulApplication.h"
 #include "pulCommImgs.h"
 #include "pulMainThread.h"
 #include "pulVclUtils.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -15,15 +15,6 @@
 #include <thread>
 
 namespace {
-
-// Turns the Qt loop until Done or the time runs out.
-template <class Pred>
-bool SpinUntil(Pred Done, int TimeoutMs = 30000) {
-  QElapsedTimer t;
-  t.start();
-  while (!Done() && t.elapsed() < TimeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return Done();
-}
 
 class TRecorder : public QObject {
 public:

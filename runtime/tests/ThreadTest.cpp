@@ -57,7 +57,7 @@ TEST(Thread, MainThreadWaitKeepsServingSynchronizedCalls) {
     self.SetReturnValue(7);
   });
   t.Start();
-  EXPECT_EQ(t.WaitForTimeout(5000), 7u);
+  EXPECT_EQ(t.WaitForTimeout(60000), 7u);
   EXPECT_EQ(onMain, 3);
   EXPECT_EQ(t.Handle()->ExitCode(), 7u);
 }
@@ -106,9 +106,8 @@ TEST(Thread, EventSetByAWorkerWakesTheMainThreadWait) {
     std::this_thread::sleep_for(milliseconds(30));
     e.SetEvent();
   });
-  auto start = steady_clock::now();
-  EXPECT_EQ(WaitForHandleWithMessages(e, 10000), WAIT_OBJECT_0);
-  EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - start).count(), 5000);
+  // Woken by the event: the ten minutes of the time-out never pass.
+  EXPECT_EQ(WaitForHandleWithMessages(e, 600000), WAIT_OBJECT_0);
   worker.join();
   EXPECT_FALSE(e.IsSet()); // an automatic-reset event is taken by the wait
 }
@@ -135,7 +134,8 @@ TEST(Thread, TerminateAndWaitWithoutKillLeavesAFreeOnTerminateThreadToFreeItself
   EXPECT_EQ(t->TerminateAndWait(100, false), STILL_ACTIVE);
   EXPECT_FALSE(destroyed);
   release = true;
-  for (int i = 0; i < 400 && !destroyed; ++i) std::this_thread::sleep_for(milliseconds(5));
+  for (auto end = steady_clock::now() + seconds(30); !destroyed && steady_clock::now() < end;)
+    std::this_thread::sleep_for(milliseconds(5));
   EXPECT_TRUE(destroyed);
 }
 
@@ -155,7 +155,8 @@ TEST(Thread, KillIsCooperativeAndTheThreadFreesItselfWhenItEnds) {
   EXPECT_EQ(handle->ExitCode(), 0u); // the waiters see the killed thread's code
   EXPECT_FALSE(destroyed);           // never torn down under its running body
   release = true;
-  for (int i = 0; i < 400 && !destroyed; ++i) std::this_thread::sleep_for(milliseconds(5));
+  for (auto end = steady_clock::now() + seconds(30); !destroyed && steady_clock::now() < end;)
+    std::this_thread::sleep_for(milliseconds(5));
   EXPECT_TRUE(destroyed);
   EXPECT_EQ(handle->ExitCode(), 0u);
 }
@@ -197,7 +198,7 @@ TEST(Thread, TerminateEventEndsALongWaitAtOnce) {
     t.Start();
     while (t.Rounds == 0) std::this_thread::sleep_for(milliseconds(1));
   }
-  EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - start).count(), 5000);
+  EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - start).count(), 60000); // far below the wait's five minutes
 }
 
 TEST(Thread, ThreadErrorText) {

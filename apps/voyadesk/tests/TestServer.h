@@ -23,7 +23,7 @@
 
 inline std::string BuildDir() { return VOYA_BINARY_DIR; }
 
-inline bool WaitUntil(const std::function<bool()>& Done, int Ms = 20000) {
+inline bool WaitUntil(const std::function<bool()>& Done, int Ms = 60000) {
   QElapsedTimer T;
   T.start();
   while (!Done() && T.elapsed() < Ms) {

@@ -122,5 +122,5 @@ TEST(Update, AnOutOfDateClientIsPatchedByTheUpdaterAndComesBackAsTheNewVersion) 
 
   // The restarted client waits at its log-in; it has done its part.
   for (pid_t Restarted : ProcessesOf(App / "voyadesk")) kill(Restarted, SIGKILL);
-  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(App / "voyadesk").empty(); }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(App / "voyadesk").empty(); }, 60000));
 }

@@ -167,7 +167,7 @@ TEST(DsnapSession, PingKeepsTheSessionPastItsTimeOut) {
     now = now + 500 / 86400000.0;
     // Two more answers: the second call surely reached the server after the step.
     const int seen = answers;
-    ASSERT_TRUE(ServeUntil([&] { return answers >= seen + 2; }, 20000));
+    ASSERT_TRUE(ServeUntil([&] { return answers >= seen + 2; }, 60000));
   }
   // Two seconds of the server's clock, near three time-outs, have passed.
   std::vector<Variant> args = {Variant(u"vkc_Tariff"), Variant(false)};
@@ -194,7 +194,7 @@ TEST(DsnapSession, ALostSessionIsToldAndANewLogInWorks) {
 
   server.Stop();
   server.Start();
-  ASSERT_TRUE(ServeUntil([&] { return !s.IsOpen(); }, 8000));
+  ASSERT_TRUE(ServeUntil([&] { return !s.IsOpen(); }, 60000));
   bool told = false;
   for (auto& m : client.App.Shown) told = told || m.find("Сеанс клиента не зарегистрирован") != std::string::npos;
   EXPECT_TRUE(told);

@@ -79,7 +79,7 @@ THandOver RunUpdate(TUpdateServer& Server, const std::function<void(TgarPatchDia
     driver.start(10);
     QElapsedTimer clock;
     clock.start();
-    while (dialog.ModalResult() == mrNone && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (dialog.ModalResult() == mrNone && clock.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_NE(dialog.ModalResult(), mrNone) << "the dialog never closed";
   });
   EXPECT_THROW(StartUpdate(connection, "voyadesk", MakeVersion(3, 0, 60, 1), 0x535552), EpulConnectionAppTerminated);

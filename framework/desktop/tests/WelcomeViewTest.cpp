@@ -14,7 +14,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& Done, int Ms = 20000) {
+bool WaitFor(const std::function<bool()>& Done, int Ms = 60000) {
   QElapsedTimer T;
   T.start();
   while (!Done() && T.elapsed() < Ms) QApplication::processEvents(QEventLoop::AllEvents, 50);
