@@ -128,14 +128,6 @@ std::string FormatDateTimeText(const Variant& DateTime, bool WithTime) {
   return JoinNonEmpty(FormatDateText(DateTime), FormatTimeText(DateTime), " ");
 }
 
-std::string FormatAgeRangeText(const Variant& AgeFrom, const Variant& AgeTo) {
-  const bool NoFrom = VarIsEmptyValue(AgeFrom), NoTo = VarIsEmptyValue(AgeTo);
-  if (NoFrom && NoTo) return {};
-  if (NoTo) return "с " + SelectPluralForm(VarToIntOrZero(AgeFrom), "года|лет|лет", true);
-  if (NoFrom) return "до " + SelectPluralForm(VarToIntOrZero(AgeTo), "года|лет|лет", true);
-  return VarToStr(AgeFrom) + " - " + SelectPluralForm(VarToIntOrZero(AgeTo), "года|лет|лет", true);
-}
-
 std::string FormatTripScheduleText(const Variant& TripId, const Variant& ArrivalDateTime, const Variant& DepartureDateTime,
                                    bool DisplayNames, TpulLanguageId Language) {
   if (VarIsEmptyValue(TripId)) return {};

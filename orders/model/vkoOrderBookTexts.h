@@ -8,6 +8,7 @@
 
 #include "Variant.h"
 #include "pulMultiLanguage.h"
+#include "vkcDisplayTexts.h"
 
 class TpulCustomClientDataSet;
 
@@ -46,8 +47,7 @@ bool IsTouristTypeFitForAge(const Variant& BirthDate, const Variant& TouristType
 std::string FormatDateText(const Variant& Date);
 std::string FormatTimeText(const Variant& DateTime);
 std::string FormatDateTimeText(const Variant& DateTime, bool WithTime);
-// "с %s" / "до %s" / "a - b" with "года|лет|лет"; empty when both are empty.
-std::string FormatAgeRangeText(const Variant& AgeFrom, const Variant& AgeTo);
+// The age range ("с %s", "до %s", "a - b" years) is the tourism layer's FormatAgeRangeText.
 // The partner's, town's, port's... display name (ExternalOwned, ShortName, the name field), or
 // with DisplayNames off its plain name in the language.
 std::string ReferenceNameText(const char* Lookup, const Variant& Id, bool DisplayNames, TpulLanguageId Language,
