@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DSIntf.h"
+#include "garLogFuncs.h"
 #include "pulDBClient.h"
 #include "pulVariants.h"
 
@@ -16,46 +17,6 @@ std::vector<TgarPacketViewerHandler>& Handlers() {
 bool IsNestedField(const TField* F) { return F->DataType() == ftDataSet; }
 
 }  // namespace
-
-// ---- rows of a change packet ------------------------------------------------------------------------
-
-uint8_t DeltaRowStatus(TDataSet* DataSet) {
-  auto* D = dynamic_cast<TpulCustomClientDataSet*>(DataSet);
-  if (!D || !D->DSCursor() || !D->Active() || D->IsEmpty()) return 0;
-  uint8_t Attr = 0;
-  D->CheckEngineResult(D->DSCursor()->GetRecordAttribute(Attr));
-  return Attr;
-}
-
-std::vector<Variant> DeltaRowValues(TDataSet* DataSet) {
-  std::vector<Variant> Values;
-  const int Count = DataSet->Fields().Count();
-  Values.reserve(size_t(Count));
-  for (int I = 0; I < Count; ++I) {
-    TField* F = DataSet->Fields()[I];
-    Values.push_back(IsNestedField(F) ? Variant::Null() : F->Value());
-  }
-  auto* D = dynamic_cast<TpulCustomClientDataSet*>(DataSet);
-  IDSCursor* Cursor = D ? D->DSCursor() : nullptr;
-  if (!Cursor) return Values;
-  // A change packet leaves the unchanged fields of a modified row blank: they read as Null, so
-  // the engine's indicator tells them from a value that was set to Null.
-  DSProps Props{};
-  std::vector<DSFLDDesc> Descs;
-  if (Cursor->GetCursorProps(Props) != 0 || Props.iRecBufSize <= 0 || Cursor->GetFieldDescs(Descs) != 0) return Values;
-  std::vector<uint8_t> Rec(size_t(Props.iRecBufSize));
-  if (Cursor->GetCurrentRecord(Rec.data()) != 0) return Values;
-  for (int I = 0; I < Count; ++I) {
-    TField* F = DataSet->Fields()[I];
-    if (IsNestedField(F) || F->FieldKind() != fkData) continue;
-    for (const DSFLDDesc& Desc : Descs)
-      if (Desc.iFieldIDParent == 0 && Desc.iFieldID == F->FieldNo()) {
-        if (Desc.iNullOffsInRec < Rec.size() && Rec[Desc.iNullOffsInRec] == dsIndBlank) Values[size_t(I)] = Variant();
-        break;
-      }
-  }
-  return Values;
-}
 
 // ---- a record ---------------------------------------------------------------------------------------
 

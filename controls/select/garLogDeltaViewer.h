@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DB.h"
+#include "garLogFuncs.h"
 #include "pulExceptions.h"
 
 class EgarPacketDataSetError : public Exception {
@@ -129,9 +130,4 @@ private:
   IgarPacketDataSetViewerControlsPtr FControls;
 };
 
-// The row status of a change packet's current row (the engine's record attribute), 0 for a
-// dataset that is not a client dataset.
-uint8_t DeltaRowStatus(TDataSet* DataSet);
-// The values of the current row by field index; fields left blank in a change packet (unchanged)
-// are Empty.
-std::vector<Variant> DeltaRowValues(TDataSet* DataSet);
+// The rows of a change packet are read by DeltaRowStatus and DeltaRowValues (garLogFuncs.h).

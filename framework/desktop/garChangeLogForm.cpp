@@ -11,6 +11,7 @@
 #include "garDBExctvFrame.h"
 #include "garDataFrame.h"
 #include "garDataGrid.h"
+#include "garLogFuncs.h"
 #include "pulControls.h"
 
 namespace {
@@ -116,6 +117,8 @@ TgarChangeLogForm* ShowObjectChangeLog(const std::string& ProviderName, int Flag
 }
 
 void InitializeChangeLogViewer() {
+  // The log's own entries are named by the registry of log functions from the start.
+  InitializeLogFuncs();
   TgarTransactionLogService& S = TransactionLogService();
   if (S.ShowRecordChangeLog || S.ShowObjectChangeLog) return;
   S.ShowRecordChangeLog = [](const std::string& Provider, const Variant& Key) { ShowRecordChangeLog(Provider, 0, Key); };
@@ -124,6 +127,7 @@ void InitializeChangeLogViewer() {
 }
 
 void FinalizeChangeLogViewer() {
+  FinalizeLogFuncs();
   if (!Installed) return;
   TransactionLogService().ShowRecordChangeLog = nullptr;
   TransactionLogService().ShowObjectChangeLog = nullptr;

@@ -37,7 +37,8 @@ std::string ChangeLogKeyText(const Variant& Key);
 TgarChangeLogForm* ShowRecordChangeLog(const std::string& ProviderName, int Flag, const Variant& RecordKey);
 TgarChangeLogForm* ShowObjectChangeLog(const std::string& ProviderName, int Flag);
 
-// Installs these as the change log's viewers of views and edit frames (when none is installed);
-// Finalize removes them.
+// Installs these as the change log's viewers of views and edit frames (when none is installed)
+// and registers the log's own functions (garLogFuncs.h); Finalize removes them and frees the
+// registry of log functions.
 void InitializeChangeLogViewer();
 void FinalizeChangeLogViewer();

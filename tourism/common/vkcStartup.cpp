@@ -3,6 +3,8 @@
 #include "garAppFramework.h"
 #include "garClientApplication.h"
 #include "garDsnapSessionData.h"
+#include "garLogFuncs.h"
+#include "pulStrUtils.h"
 #include "pulVariants.h"
 #include "vkcCommonDm.h"
 #include "vkcCommonGUIUtils.h"
@@ -15,6 +17,12 @@ namespace {
 
 const char* const TourismSubsystem = "{5734BEEE-7495-4ACB-A170-1B3C0869DEFA}";
 enum : int32_t { DISPID_EmployeeAccessRules = 303 };
+
+// The change log's functions for the tourism objects.
+void SPOLogIdentity(const std::string&, TDataSet* Packet, std::string& Text) {
+  if (Packet) Text = SPOIdentityText(*Packet);
+}
+TgarEditProperties* HotelContractLogEditor(const std::string&, TField* Field) { return HotelContractLogFieldEditor(Field); }
 
 void ReportError() {
   if (TgarCustomClientApplication* App = GetClientApplication())
@@ -89,6 +97,18 @@ std::string SPOIdentityText(TDataSet& Record) {
   return Loader.RecordCount() == 1 ? Loader.FieldByName("SPOIdentity")->AsString() : std::string();
 }
 
+TgarEditProperties*& VkcIntegerNumberListProperties() {
+  static TgarEditProperties* Properties = nullptr;
+  return Properties;
+}
+
+TgarEditProperties* HotelContractLogFieldEditor(TField* Field) {
+  if (!Field || Field->DataType() != ftVarBytes) return nullptr;
+  const std::string& Name = Field->FieldName();
+  return AnsiSameText(Name, "VisitSteps") || AnsiSameText(Name, "VisitDurations") ? VkcIntegerNumberListProperties()
+                                                                                 : nullptr;
+}
+
 void InitializeVkc() {
   RegisterSessionOpenProc(LimitClockDeviation);
   RegisterAddonPermanentComponentProc(VkcCommonAddonProc);
@@ -97,10 +117,17 @@ void InitializeVkc() {
   RegisterAddonPermanentComponentProc(VkoReferenceBookAddonProc);
   // The agency edition, which starts later, sets them again.
   VkcLookupSetupHooks() = TvkcLookupSetupHooks();
+  VkcLookupLoadedHooks() = TvkcLookupLoadedHooks();
   VkcSwitches().HideInternalGroups = false;
+  RegisterLogIdentityFunction("vkc_SPO", SPOLogIdentity);
+  RegisterLogFieldFilter("vkc_HotelContract", HotelContractLogEditor);
+  RegisterLogIdentityFunction("vko_TouragencyContract", TouragencyContractLogIdentity);
 }
 
 void FinalizeVkc() {
+  UnregisterLogIdentityFunction("vko_TouragencyContract", TouragencyContractLogIdentity);
+  UnregisterLogFieldFilter("vkc_HotelContract", HotelContractLogEditor);
+  UnregisterLogIdentityFunction("vkc_SPO", SPOLogIdentity);
   UnregisterSessionOpenProc(LimitClockDeviation);
   UnregisterAddonPermanentComponentProc(VkoReferenceBookAddonProc);
   UnregisterAddonPermanentComponentProc(VkoCommonAddonProc);

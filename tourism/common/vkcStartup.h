@@ -13,11 +13,15 @@
 
 class TgarCustomClientSession;
 class TgarDsnapSessionData;
+class TgarEditProperties;
 class TDataSet;
+class TField;
 
 // Registrations in the order the layer needs them: the clock limit, the add-on procedures
 // (tourism common data, tourism reference books, tour-operator common data and reference books),
-// the switches and hooks of the agency edition cleared.
+// the switches and hooks of the agency edition cleared, the change log's names of special offers
+// and touragency contracts and its editor of hotel contract visit lists. FinalizeVkc removes them
+// in reverse.
 void InitializeVkc();
 void FinalizeVkc();
 
@@ -29,6 +33,12 @@ void CallGetEmployeeAccessRules(const Variant& EmployeeId, Variant& Rows);
 void LimitClockDeviation(TgarDsnapSessionData& Session);
 // The identity text of a logged special offer (the server's, asked once per record).
 std::string SPOIdentityText(TDataSet& Record);
+// The change log's editor of a hotel contract field: the integer list item's properties for the
+// stored visit steps and durations; nullptr (the log's default) for any other field.
+TgarEditProperties* HotelContractLogFieldEditor(TField* Field);
+// The properties of the integer list repository item (comma-separated numbers), installed by the
+// visual layer; nullptr while it has none.
+TgarEditProperties*& VkcIntegerNumberListProperties();
 
 // The start-up warning box (the user interface installs it; without it the warning is dropped).
 std::function<void(const std::string& Text)>& VkcShowWarningHook();

@@ -8,6 +8,7 @@
 #include "garClientApplication.h"
 #include "garCommonClientDm.h"
 #include "garDsnapSessionData.h"
+#include "garLogFuncs.h"
 #include "garPrint.h"
 #include "pulFormat.h"
 #include "pulStrUtils.h"
@@ -181,6 +182,16 @@ void TvkoCommonData::DataModuleDestroy() {
 
 void TvkoCommonData::HandleAutoRefresh(const void*, const std::string& Tag, Variant&, TgarAutoRefreshKind) {
   if (AnsiSameText(Tag, "vkc_PartnerContract") && cdsTouragencyLookup.Active()) cdsTouragencyLookup.Refilter();
+}
+
+void TouragencyContractLogIdentity(const std::string&, TDataSet* Packet, std::string& Text) {
+  if (!Packet) return;
+  if (!Packet->Active()) Packet->Open();
+  Packet->First();
+  if (TField* Number = Packet->FindField("TouragencyContractDocNumber"); Number && !Packet->Eof())
+    Text = "№ " + Number->AsString();
+  else
+    GetLogRecordIdentity(Packet, Text);
 }
 
 void VkoCommonAddonProc(TgarCustomClientSession&, std::unique_ptr<TComponent>& Component) {

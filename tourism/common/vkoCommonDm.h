@@ -53,6 +53,9 @@ std::shared_ptr<IrotDispatch> GetVkoCommonServer();
 // The session's add-on procedure: the module, when the tourism common data module exists and the
 // tour-operator suite resolves.
 void VkoCommonAddonProc(TgarCustomClientSession& Session, std::unique_ptr<TComponent>& Component);
+// The change log's name of a touragency contract: "№ " and its TouragencyContractDocNumber, else
+// the log's default identity.
+void TouragencyContractLogIdentity(const std::string& ObjectName, TDataSet* Packet, std::string& Text);
 
 // ---- the order-number list -----------------------------------------------------------------------
 
