@@ -61,9 +61,12 @@ INSERT INTO vkc_onceonlysuppliercard (Id, ShortName, OrgId, SupplierId, HotelId,
   (2, 'Своя машина', 3, NULL, NULL, 7, 2),
   (3, 'Старый гид', NULL, 41, NULL, 8, 3);
 INSERT INTO vkc_evoucherworkrule (Id, ShortName, Name_multilanguage) VALUES
-  (1, 'ГИС ЭП', 'RUS=Электронная путёвка|EN=E-voucher register');
+  (1, 'ГИС ЭП', 'RUS=Электронная путёвка|EN=E-voucher register'),
+  (2, 'Агрегатор', 'RUS=Агрегатор путёвок|EN=Voucher aggregator');
 INSERT INTO vkc_evoucherremoting (Id, EVoucherWorkRuleId, InteractionName, RemotingInteractParams, RemotingInteractID, RemotingGuid) VALUES
-  (1, 1, 'ГИС ЭП (тест)', 'endpoint=https://evoucher.example/test', 1, '{3E0C2D61-7F0B-4C55-9C1A-5A8D21B6E410}');
+  (1, 1, 'ГИС ЭП (тест)', 'endpoint=https://evoucher.example/test', 1, '{3E0C2D61-7F0B-4C55-9C1A-5A8D21B6E410}'),
+  (2, 1, 'ГИС ЭП', 'endpoint=https://evoucher.example/prod', 2, '{3E0C2D61-7F0B-4C55-9C1A-5A8D21B6E411}'),
+  (3, 2, 'Агрегатор', 'endpoint=https://vouchers.example/api', 1, '{3E0C2D61-7F0B-4C55-9C1A-5A8D21B6E412}');
 INSERT INTO vko_orderextstatus (Id, ShortName, Name_multilanguage, Inactive) VALUES
   (1, 'Виза', 'RUS=Ожидается виза|EN=Waiting for visa', 0),
   (2, 'Документы', 'RUS=Документы выданы|EN=Documents issued', 0),

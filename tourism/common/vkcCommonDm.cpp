@@ -103,7 +103,7 @@ const TClone Clones[] = {
     {"cdsGeographyRegionActiveLookup", "cdsGeographyLookup", "(Inactive = 0) and (Level < 3)", false},
     {"cdsGeographyAreaActiveLookup", "cdsGeographyLookup", "(Inactive = 0) and (Level < 4)", false},
     {"cdsGeographyTownActiveLookup", "cdsGeographyLookup", "Inactive = 0", false},
-    {"cdsGeographyPortTownActiveLookup", "cdsGeographyLookup", "(Inactive = 0) and (Level = 4)", false},
+    {"cdsGeographyPortTownActiveLookup", "cdsGeographyLookup", "Inactive = 0", false},
     {"cdsPartnerActiveLookup", "cdsPartnerLookup", "Inactive = 0", false},
     {"cdsCarrierActiveLookup", "cdsPartnerLookup", "Inactive = 0 and TypeId = 101", false},
     {"cdsSupplierActiveLookup", "cdsPartnerLookup", "Inactive = 0 and IsServiceProvider <> 0", false},
@@ -119,15 +119,40 @@ bool HasOwnClone(const std::string& Name) {
   return std::any_of(std::begin(Clones), std::end(Clones), [&](const TClone& C) { return AnsiSameText(C.Name, Name); });
 }
 
+// The level clones of the geography and their active clones: they locate and apply by Id.
+const char* const GeographyLevelClones[] = {"cdsCountryLookup",       "cdsRegionLookup",       "cdsAreaLookup",
+                                            "cdsTownLookup",          "cdsCountryActiveLookup", "cdsRegionActiveLookup",
+                                            "cdsAreaActiveLookup",    "cdsTownActiveLookup"};
+
+// Cursor clones over the whole data of a nested lookup (every master's records, not only the
+// current master's).
+const char* const CursorClones[][2] = {{"cdsBonusSchemePeriodClone", "cdsBonusSchemePeriodLookup"},
+                                       {"cdsBonusSchemeLevelClone", "cdsBonusSchemeLevelLookup"},
+                                       {"cdsEVoucherRemotingClone", "cdsEVoucherRemotingLookup"},
+                                       {"cdsTerminalLookup", "cdsPortTerminalLookup"}};
+
 // Tree lookups with a RealInactive of their own.
 const char* const TreeLookups[] = {"cdsOrgLookup", "cdsGroupPartnerLookup", "cdsGroupHotelLookup"};
 
 
-void AddInternalCalc(TDataSet& DataSet, const char* Name, TFieldType Type, int32_t Size = 0) {
+void AddCalcField(TDataSet& DataSet, const char* Name, TFieldType Type, int32_t Size, TFieldKind Kind) {
   std::unique_ptr<TField> Field = CreateFieldOfType(Type, Size);
   Field->SetFieldName(Name);
-  Field->SetFieldKind(fkInternalCalc);
+  Field->SetFieldKind(Kind);
   DataSet.AddField(std::move(Field));
+}
+void AddInternalCalc(TDataSet& DataSet, const char* Name, TFieldType Type, int32_t Size = 0) {
+  AddCalcField(DataSet, Name, Type, Size, fkInternalCalc);
+}
+
+// Takes the clone off its master: a cursor of its own over the whole store of its source.
+void UnlinkCloneCursor(TpulCustomClientDataSet& Clone) {
+  TpulCustomClientDataSet* Source = Clone.CloneSource();
+  if (!Source) return;
+  std::shared_ptr<IDSCursor> Whole, Linked;
+  Source->CreateCursor(false, Whole);
+  Clone.ExchangeCursor(Whole, Linked);
+  Clone.First();
 }
 
 bool FieldIsTrue(TDataSet* DataSet, const char* Name) {
@@ -316,13 +341,47 @@ void TvkcCommonData::BuildLookups() {
       {"cdsHotelJuridicalPersonLookup", "cdsHotelLookup", "vkc_HotelJuridicalPerson"},
       {"cdsBonusSchemePeriodLookup", "cdsBonusSchemeLookup", "vkc_BonusSchemePeriod"},
       {"cdsBonusSchemeLevelLookup", "cdsBonusSchemePeriodLookup", "vkc_BonusSchemeLevel"},
-      {"cdsEVoucherRemotingLookup", "cdsEVoucherWorkRuleLookup", "vkc_EVoucherRemoting"}};
+      {"cdsEVoucherRemotingLookup", "cdsEVoucherWorkRuleLookup", "vkc_EVoucherRemoting"},
+      // The source of the terminal lookup.
+      {"cdsPortTerminalLookup", "cdsPortLookup", "vkc_Terminal"}};
   for (const auto& N : Nested) {
     TgarClientDataSource& L = AddLookup(N[0]);
     L.SetDataSetDataSet(&Lookup(N[1]));
     L.SetDataSetFieldName(N[2]);
   }
   Lookup("cdsTourPointLookup").SetIndexFieldNames("ServiceTypeId");
+  for (const auto& C : CursorClones) {
+    TgarClientDataSource& Clone = AddLookup(C[0]);
+    Clone.SetCloneDataSet(&Lookup(C[1]));
+    CallChained(Clone.AfterOpen, [](TDataSet* D) { UnlinkCloneCursor(*static_cast<TpulCustomClientDataSet*>(D)); });
+  }
+  TgarClientDataSource& ActiveTerminals = AddLookup("cdsTerminalActiveLookup");
+  ActiveTerminals.SetCloneDataSet(&Lookup("cdsTerminalLookup"));
+  ActiveTerminals.SetFilter("Inactive = 0");
+  ActiveTerminals.SetFiltered(true);
+  // The sales sum of a bonus level with its scheme's currency, as one key.
+  for (const char* Name : {"cdsBonusSchemeLevelLookup", "cdsBonusSchemeLevelClone"}) {
+    TgarClientDataSource& Levels = Lookup(Name);
+    AddCalcField(Levels, "SalesSumValue", ftString, 24, fkCalculated);
+    Levels.OnCalcFields = [this](TDataSet* D) { D->FieldByName("SalesSumValue")->SetValue(BonusLevelSalesSumValue(D)); };
+  }
+  // The tourist places of a room placing, additional ones last.
+  FRoomTouristPlacing = std::make_unique<TgarClientDataSource>();
+  FRoomTouristPlacing->SetName("cdsRoomTouristPlacing");
+  FRoomTouristPlacing->SetDataSetDataSet(&Lookup("cdsRoomPlacingLookup"));
+  FRoomTouristPlacing->SetDataSetFieldName("vkc_RoomTouristPlacing");
+  FRoomTouristPlacing->SetIndexFieldNames("IsAdditional");
+  CallChained(Lookup("cdsRoomPlacingLookup").AfterOpen, [this](TDataSet*) {
+    if (!FRoomTouristPlacing->Active()) FRoomTouristPlacing->Open();
+  });
+  Lookup("cdsTripLookup").SetIndexFieldNames("Id;CarrierId");
+  // The level clones of the geography locate and apply by Id, not by the tree's key.
+  for (const char* Name : GeographyLevelClones)
+    CallChained(Lookup(Name).AfterOpen, [](TDataSet* D) {
+      if (TField* CalcId = D->FindField("CalcId")) CalcId->SetProviderFlags(CalcId->ProviderFlags() & ~pfInKey);
+      if (TField* Id = D->FindField("Id")) Id->SetProviderFlags(Id->ProviderFlags() | pfInKey);
+    });
+  BuildGeographyTreeFilters();
   // A partner is a corporate client when the loader gives a root organisation for it.
   TgarClientDataSource& Corporative = Lookup("cdsCorporativeClientLookup");
   Corporative.OnFilterRecord = [this](TDataSet* DataSet, bool& Accept) {
@@ -370,15 +429,85 @@ void TvkcCommonData::BuildLookups() {
   };
   // The partner lookup tells the contract loader after every read.
   TgarClientDataSource& Partners = Lookup("cdsPartnerLookup");
-  auto PartnersRead = [this](TDataSet*) {
+  auto PartnersRead = [this](TDataSet* D) {
+    if (VkcLookupLoadedHooks().Partner) VkcLookupLoadedHooks().Partner(*static_cast<TpulCustomClientDataSet*>(D));
     if (FPartnerContracts && FPartnerContracts->PartnerSource()) FPartnerContracts->RefreshContracts();
   };
+  for (auto [Name, Hook] : {std::pair{"cdsJuridicalPersonLookup", &TvkcLookupLoadedHooks::JuridicalPerson},
+                            std::pair{"cdsBankLookup", &TvkcLookupLoadedHooks::Bank}})
+    CallChained(Lookup(Name).AfterRefresh, [Hook](TDataSet* D) {
+      if (const TvkcLookupLoadedHook& Loaded = VkcLookupLoadedHooks().*Hook) Loaded(*static_cast<TpulCustomClientDataSet*>(D));
+    });
   CallChained(Partners.AfterOpen, PartnersRead);
   CallChained(Partners.AfterRefresh, PartnersRead);
   // The currency words follow the currencies.
   CallChained(Lookup("cdsCurrencyLookup").AfterRefresh, [](TDataSet* D) {
     LoadCurrencyWords(*static_cast<TpulCustomClientDataSet*>(D));
   });
+}
+
+Variant TvkcCommonData::BonusLevelSalesSumValue(TDataSet* Level) {
+  TField* Sum = Level->FindField("SalesSum");
+  TField* Period = Level->FindField("BonusSchemePeriodId");
+  if (!Sum || Sum->IsNull() || !Period) return Variant::Null();
+  // The currency is the scheme's: the level's period, then its scheme.
+  Variant Scheme, Currency;
+  TgarClientDataSource& Periods = Lookup("cdsBonusSchemePeriodClone");
+  TgarClientDataSource& Schemes = Lookup("cdsBonusSchemeLookup");
+  if (!Periods.Active() || !Schemes.Active() ||
+      !Periods.LookupValues("Id", Period->Value(), "BonusSchemeId", 0, Scheme) || VarIsEmptyValue(Scheme) ||
+      !Schemes.LookupValues("Id", Scheme, "CurrencyId", 0, Currency) || VarIsEmptyValue(Currency))
+    return Variant::Null();
+  return Variant(EncodeMoneyKey(Currency.AsInteger(), Sum->AsCurrency()));
+}
+
+void TvkcCommonData::BuildGeographyTreeFilters() {
+  // Whether a clone (opened first when closed) has a record whose Field is Id.
+  auto Has = [this](const char* CloneName, const char* Field, const Variant& Id) {
+    TgarClientDataSource& Clone = Lookup(CloneName);
+    if (!Clone.Active()) Clone.Open();
+    Variant Found;
+    return !VarIsEmptyValue(Id) && Clone.LookupValues(Field, Id, Field, 0, Found);
+  };
+  auto LevelOf = [](TDataSet* D) { return VarToIntOrZero(D->FieldByName("level")->Value()); };
+  // Towns, areas, regions: a record passes when a record of that level lies within it (or is it).
+  const struct {
+    const char* Name;
+    const char* Consulted;
+    int MaxLevel;
+  } Trees[] = {{"cdsGeographyTownActiveLookup", "cdsTownActiveLookup", 4},
+               {"cdsGeographyAreaActiveLookup", "cdsAreaLookup", 3},
+               {"cdsGeographyRegionActiveLookup", "cdsRegionLookup", 2}};
+  static const char* const ByLevel[] = {"", "CountryId", "RegionId", "AreaId", "Id"};
+  for (const auto& T : Trees) {
+    TgarClientDataSource& Tree = Lookup(T.Name);
+    Tree.OnFilterRecord = [this, Has, LevelOf, T](TDataSet* D, bool& Accept) {
+      const int Level = LevelOf(D);
+      Accept = Level >= 1 && Level <= T.MaxLevel &&
+               Has(T.Consulted, Level == T.MaxLevel ? "Id" : ByLevel[Level], D->FieldByName("Id")->Value());
+    };
+    Tree.SetFiltered(true);
+    CallChained(Tree.AfterRefresh, [](TDataSet* D) { static_cast<TpulCustomClientDataSet*>(D)->Refilter(); });
+  }
+  // Port towns: a town inside the known country, region and area, with a port.
+  TgarClientDataSource& PortTowns = Lookup("cdsGeographyPortTownActiveLookup");
+  PortTowns.OnFilterRecord = [this, Has, LevelOf](TDataSet* D, bool& Accept) {
+    Accept = false;
+    if (LevelOf(D) != 4 || !Has("cdsCountryLookup", "Id", D->FieldByName("CountryId")->Value())) return;
+    for (auto [Field, Clone] : {std::pair{"RegionId", "cdsRegionLookup"}, std::pair{"AreaId", "cdsAreaLookup"}}) {
+      const Variant Id = D->FieldByName(Field)->Value();
+      if (!VarIsEmptyValue(Id) && !Has(Clone, "Id", Id)) return;
+    }
+    Accept = Has("cdsPortLookup", "TownId", D->FieldByName("Id")->Value());
+  };
+  PortTowns.SetFiltered(true);
+}
+
+void TvkcCommonData::OpenCursorClones() {
+  for (const auto& C : CursorClones) {
+    TgarClientDataSource& Clone = Lookup(C[0]);
+    if (!Clone.Active()) Clone.Open();
+  }
 }
 
 void TvkcCommonData::CompleteGeography(TDataSet* DataSet) {
@@ -556,6 +685,7 @@ void TvkcCommonData::DataModuleCreate() {
                                std::pair{&VkcLookupSetupHooks().Bank, "cdsBankLookup"}})
       if (*Hook) (*Hook)(Lookup(Name), FProviders ? nullptr : &ldbPartner);
     SynchronizeCaches();
+    OpenCursorClones();
     OpenCurrencyWords();
     LoadClassTables();
     for (const auto& L : FLookups) RegisterVkcLookup(L->Name(), L.get());

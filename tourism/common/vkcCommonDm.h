@@ -79,9 +79,16 @@ private:
   void LoadClassTables();
   void SynchronizeCaches();
   void CompleteGeography(TDataSet* DataSet);
+  void BuildGeographyTreeFilters();
+  // The cursor clones over whole nested lookups, opened at creation.
+  void OpenCursorClones();
+  // A bonus level's sales sum and its scheme's currency as a money key; Null without a sum.
+  Variant BonusLevelSalesSumValue(TDataSet* Level);
   void OpenCurrencyWords();
 
   std::vector<std::unique_ptr<TgarClientDataSource>> FLookups;
+  // The nested tourist places of the room placings, in their order (not a lookup of its own).
+  std::unique_ptr<TgarClientDataSource> FRoomTouristPlacing;
   std::unique_ptr<TvkcPartnerContractLoadData> FPartnerContracts;
   std::vector<TgarCustomClientDataSet*> FReportLookups;
   std::shared_ptr<IAppServer> FProviders;

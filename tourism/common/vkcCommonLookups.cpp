@@ -75,3 +75,8 @@ TvkcLookupSetupHooks& VkcLookupSetupHooks() {
   static TvkcLookupSetupHooks Hooks;
   return Hooks;
 }
+
+TvkcLookupLoadedHooks& VkcLookupLoadedHooks() {
+  static TvkcLookupLoadedHooks Hooks;
+  return Hooks;
+}

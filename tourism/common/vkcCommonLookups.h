@@ -68,3 +68,11 @@ struct TvkcLookupSetupHooks {
   TvkcLookupSetupHook Partner, JuridicalPerson, Bank;
 };
 TvkcLookupSetupHooks& VkcLookupSetupHooks();
+// Hooks of the agency edition called with the lookup after the partner lookup opens or refreshes
+// (before the partner contract loader reads the partners again) and after the juridical person
+// and bank lookups refresh.
+using TvkcLookupLoadedHook = std::function<void(TpulCustomClientDataSet& Lookup)>;
+struct TvkcLookupLoadedHooks {
+  TvkcLookupLoadedHook Partner, JuridicalPerson, Bank;
+};
+TvkcLookupLoadedHooks& VkcLookupLoadedHooks();

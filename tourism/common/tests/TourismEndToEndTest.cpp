@@ -8,6 +8,7 @@
 #include "../../../connection/session/tests/SessionTestKit.h"
 #include "garAutoRefresh.h"
 #include "garClientApplication.h"
+#include "garLogFuncs.h"
 #include "pulFormat.h"
 #include "pulSysUtils.h"
 #include "pulVariants.h"
@@ -86,6 +87,26 @@ TEST(TourismEndToEnd, TheTourismLayerJoinsTheSession) {
     EXPECT_TRUE(Contracts.IsSubagencyNetworkOwnerPartner(Variant(3), VkcStatusSet({2})));
     EXPECT_TRUE(Contracts.CheckPartnerContract(Variant(3), 7, false, true));
     EXPECT_FALSE(Contracts.HasTouragencyContract(6, VkcStatusSet({2})));
+    // The change log names a special offer by the server's identity text.
+    TpulClientDataSet Offer, OfferDelta;
+    Offer.FieldDefs().Add("Id", ftInteger);
+    Offer.CreateDataSet();
+    Offer.Append();
+    Offer.FieldByName("Id")->SetAsInteger(1);
+    Offer.Post();
+    OfferDelta.SetData(Offer.Delta());
+    std::string Identity;
+    GetLogDeltaIdentity("vkc_SPO", &OfferDelta, Identity);
+    EXPECT_EQ(Identity.rfind("СПО-2026/01", 0), 0u) << Identity;
+    // The cursor clones list the nested rows of every master.
+    const std::pair<const char*, int32_t> Clones[] = {{"cdsTerminalLookup", 4}, {"cdsTerminalActiveLookup", 3},
+                                                      {"cdsBonusSchemePeriodClone", 3}, {"cdsBonusSchemeLevelClone", 5},
+                                                      {"cdsEVoucherRemotingClone", 3}};
+    for (const auto& [Name, Rows] : Clones) {
+      TgarClientDataSource& Clone = vkcCommonData()->Lookup(Name);
+      if (!Clone.Active()) Clone.Open();
+      EXPECT_EQ(Clone.RecordCount(), Rows) << Name;
+    }
     // Currency rates convert an amount.
     TpulClientDataSet Rates;
     ASSERT_TRUE(LoadCurrencyRates(Variant(1), Variant(1), Rates, EncodeDate(2026, 6, 1)));

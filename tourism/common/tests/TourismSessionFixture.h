@@ -63,6 +63,21 @@ struct TTourismServer {
                                   {{"RowId", ftInteger}, {"PartnerId", ftInteger}, {"ContractType", ftInteger},
                                    {"ContractId", ftInteger}, {"DocumentStatus", ftInteger}, {"RootOrgId", ftInteger},
                                    {"OrgId", ftInteger}, {"TouragencyNetworkId", ftInteger}});
+  // The module opens the cursor clones over these nested tables when it is created.
+  TTestLookup& Ports = T.Make("vkc_Port_LookupEx", {{"Id", ftInteger}, {"TownId", ftInteger}, {"Inactive", ftInteger},
+                                                    {"vkc_Terminal", ftDataSet, 0,
+                                                     {{"Id", ftInteger}, {"PortId", ftInteger}, {"Inactive", ftInteger}}}});
+  TTestLookup& BonusSchemes =
+      T.Make("vkc_BonusScheme_LookupEx",
+             {{"Id", ftInteger}, {"CurrencyId", ftInteger}, {"Inactive", ftInteger},
+              {"vkc_BonusSchemePeriod", ftDataSet, 0,
+               {{"Id", ftInteger}, {"BonusSchemeId", ftInteger},
+                {"vkc_BonusSchemeLevel", ftDataSet, 0,
+                 {{"Id", ftInteger}, {"BonusSchemePeriodId", ftInteger}, {"SalesSum", ftCurrency}}}}}});
+  TTestLookup& EVoucherRules = T.Make("vkc_EVoucherWorkRule_LookupEx",
+                                      {{"Id", ftInteger}, {"Inactive", ftInteger},
+                                       {"vkc_EVoucherRemoting", ftDataSet, 0,
+                                        {{"Id", ftInteger}, {"EVoucherWorkRuleId", ftInteger}, {"InteractionName", ftString, 60}}}});
   std::unique_ptr<TvkcCommonData> Data;
 
   TTourismServer() {
@@ -86,6 +101,17 @@ struct TTourismServer {
     for (int Id : {20, 30, 40}) Partners.Add({Id, 0, "P" + std::to_string(Id)});
     // Agency 20 in root 1 (in work), agency 30 in root 5 (in work), 40 only a draft in root 1.
     Contracts.Add({1, 20, 3, 1, 2, 1, 2, 77}).Add({2, 30, 3, 2, 2, 5, 5, Variant::Null()}).Add({3, 40, 3, 3, 1, 1, 2, Variant::Null()});
+    // Two ports in Sochi (town 3), none in Dzhubga (town 5); terminal 2 is closed.
+    Ports.Add({1, 3, 0}).AddDetail("vkc_Terminal", {1, 1, 0}).AddDetail("vkc_Terminal", {2, 1, 1});
+    Ports.Add({2, 3, 0}).AddDetail("vkc_Terminal", {3, 2, 0});
+    // Scheme 1 in euros with one level; scheme 2 in roubles, a level without a sum and one with.
+    BonusSchemes.Add({1, 2, 0}).AddDetail("vkc_BonusSchemePeriod", {10, 1})
+        .AddSubDetail("vkc_BonusSchemePeriod", "vkc_BonusSchemeLevel", {100, 10, Currency::FromInt(1000)});
+    BonusSchemes.Add({2, 1, 0}).AddDetail("vkc_BonusSchemePeriod", {20, 2})
+        .AddSubDetail("vkc_BonusSchemePeriod", "vkc_BonusSchemeLevel", {200, 20, Variant::Null()})
+        .AddSubDetail("vkc_BonusSchemePeriod", "vkc_BonusSchemeLevel", {201, 20, Currency::FromInt(500)});
+    EVoucherRules.Add({1, 0}).AddDetail("vkc_EVoucherRemoting", {1, 1, "ГИС ЭП (тест)"});
+    EVoucherRules.Add({2, 0}).AddDetail("vkc_EVoucherRemoting", {2, 2, "Реестр А"}).AddDetail("vkc_EVoucherRemoting", {3, 2, "Реестр Б"});
     Data = std::make_unique<TvkcCommonData>();
     Data->SetAppServer(T.Server, Module);
     Data->DataModuleCreate();

@@ -87,20 +87,30 @@ public:
     Table.MergeChangeLog();
     return *this;
   }
+  // A row of a nested dataset of the nested FieldName, under the last row of both.
+  TTestLookup& AddSubDetail(const std::string& FieldName, const std::string& SubFieldName, const std::vector<Variant>& Values) {
+    TpulClientDataSet& D = Detail(FieldName);
+    TpulClientDataSet& Sub = Detail(FieldName + "." + SubFieldName, &D, SubFieldName);
+    Table.Last();
+    D.Last();
+    AppendRow(Sub, Values);
+    Table.MergeChangeLog();
+    return *this;
+  }
   void Reopen() {
     Lookup.Close();
     Lookup.Open();
   }
 
 private:
-  TpulClientDataSet& Detail(const std::string& FieldName) {
+  TpulClientDataSet& Detail(const std::string& Key, TpulClientDataSet* Master = nullptr, std::string FieldName = "") {
     for (auto& [Name, D] : FDetails)
-      if (Name == FieldName) return *D;
+      if (Name == Key) return *D;
     auto D = std::make_unique<TpulClientDataSet>();
-    D->SetDataSetDataSet(&Table);
-    D->SetDataSetFieldName(FieldName);
+    D->SetDataSetDataSet(Master ? Master : &Table);
+    D->SetDataSetFieldName(FieldName.empty() ? Key : FieldName);
     D->Open();
-    FDetails.emplace_back(FieldName, std::move(D));
+    FDetails.emplace_back(Key, std::move(D));
     return *FDetails.back().second;
   }
   std::string FName;
