@@ -32,6 +32,10 @@ struct TAppServerProvider {
   // A read-only provider whose rows carry nested datasets and typed fields (reference lookups and
   // loaders); when set, it answers instead of SelectSQL.
   std::shared_ptr<const TAppServerTreeQuery> Tree = {};
+  // An administrators' provider that every logged-in session may read in a reduced form: the
+  // query for sessions without all privileges (only the columns ordinary screens need). Changes
+  // stay the administrators'.
+  std::string UserSelectSQL = {};
 };
 
 struct TAppServerDomain {

@@ -295,15 +295,18 @@ const TAppServerProvider& TAppServer::Provider(const std::string& Name) const {
   return *p;
 }
 
-const TAppServerProvider& TAppServer::Provider(const std::string& Name, const TAppServerSession* Session) const {
+const TAppServerProvider& TAppServer::Provider(const std::string& Name, const TAppServerSession* Session,
+                                              bool Reading) const {
   const TAppServerProvider& p = Provider(Name);
-  if (p.AdminOnly && !(Session && Session->AllPrivileges)) throw Exception("as_AccessDenied");
+  const bool Admin = Session && Session->AllPrivileges;
+  const bool ReducedRead = Reading && Session && !p.UserSelectSQL.empty();
+  if (p.AdminOnly && !Admin && !ReducedRead) throw Exception("as_AccessDenied");
   return p;
 }
 
 Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& RecsOut, int32_t Options,
                                Variant& Params, const TAppServerSession* Session) {
-  const auto& p = Provider(Name, Session);
+  const auto& p = Provider(Name, Session, true);
   // Metadata only: no rows.
   int maxRows = (Options & 1) && Count == 0 ? 0 : Count;
   auto params = ReadParams(Params);
@@ -314,7 +317,7 @@ Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& 
     return packet;
   }
   // A re-read of one record sends parameters named like the key fields: they select that record.
-  std::string sql = p.SelectSQL, where;
+  std::string sql = p.UserSelectSQL.empty() || (Session && Session->AllPrivileges) ? p.SelectSQL : p.UserSelectSQL, where;
   auto lower = [](std::string t) {
     for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return t;

@@ -76,7 +76,9 @@ public:
 
 private:
   const TAppServerProvider& Provider(const std::string& Name) const;
-  const TAppServerProvider& Provider(const std::string& Name, const TAppServerSession* Session) const;
+  // The provider Session may use: an administrators' one only with all privileges, or for reading
+  // by a logged-in session when it has a reduced query for other users.
+  const TAppServerProvider& Provider(const std::string& Name, const TAppServerSession* Session, bool Reading = false) const;
   void CreateDatabase();
 
   TAppServerOptions FOptions;

@@ -30,6 +30,20 @@ ORDER BY u.id
 LIMIT CASE WHEN :RowCount > 0 THEN :RowCount ELSE -1 END
 )SQL";
 
+// What every logged-in user may see of the accounts, for picking a user in the user box: who
+// they are and whether the account is closed, nothing of its rights.
+const char* const UserNamesSql = R"SQL(
+SELECT u.id, u.guid, u.alias, u.name, u.name AS name_multilanguage, c.description_multilanguage,
+  CASE WHEN u.active = 0 THEN 1 ELSE 0 END AS disabled
+FROM as_user u LEFT JOIN as_user_card c ON c.userid = u.id
+WHERE (:guid IS NULL OR u.guid = :guid)
+  AND (:UserAlias IS NULL OR u.alias LIKE :UserAlias)
+  AND (:UserName IS NULL OR u.name LIKE :UserName)
+  AND (:UserDisabled IS NULL OR (u.active = 0) = (:UserDisabled <> 0))
+ORDER BY u.id
+LIMIT CASE WHEN :RowCount > 0 THEN :RowCount ELSE -1 END
+)SQL";
+
 // One row per session value; the values are bound, never written into the text.
 const char* const SessionLookupSql = R"SQL(
 SELECT 'UserName' AS keyname, :username AS value
@@ -55,8 +69,8 @@ TAppServerDomain UsersDomain() {
   d.Schema = SqlUsers;
   d.DemoData = SqlUsersDemo;
   d.Providers = {
-      // Read by administrators only, as the administration's list always was.
-      {"AS_User_View", "as_user", UserViewSql, {"id"}, true, {}, {}, true},
+      // The administration's list for administrators; every other user reads the names only.
+      {"AS_User_View", "as_user", UserViewSql, {"id"}, true, {}, {}, true, {}, UserNamesSql},
       {"AS_Session_Lookup", "", SessionLookupSql, {"keyname"}, true, ReadSessionLookup},
   };
   return d;

@@ -66,9 +66,6 @@ CREATE TABLE IF NOT EXISTS vkc_eticketbody (
 CREATE TABLE IF NOT EXISTS vkc_hotelcurationreceiver (
   Id INTEGER PRIMARY KEY, HotelId INTEGER NOT NULL, EmployeeId INTEGER NOT NULL);
 
--- Agency welcome page data (call 308) and promo action requests (call 315) answered by the server.
-CREATE TABLE IF NOT EXISTS vkc_promoactionrequest (
-  Id INTEGER PRIMARY KEY, SessionUserId INTEGER, PromoCode VARCHAR(20), RequestTime DATETIME);
 -- Person ids submitted by person editors (call 302) for the server's duplicate search.
 CREATE TABLE IF NOT EXISTS vkc_submittedperson (
   Id INTEGER PRIMARY KEY, SessionUserId INTEGER, PersonId INTEGER NOT NULL, SubmitTime DATETIME);

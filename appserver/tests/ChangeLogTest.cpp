@@ -114,13 +114,29 @@ TEST_F(TChangeLog, SavesOfALoggedObjectWriteWhoChangedWhichRecordHow) {
 }
 
 TEST_F(TChangeLog, AdministrationProvidersRefuseOtherUsersAndCallsWithoutASession) {
-  for (const char* p : {"AS_User_View", "AS_Role_View", "AS_Timezone_View", "AS_Job_View", "AS_LogObject_View",
-                        "AS_TransactionLog_View"}) {
+  for (const char* p : {"AS_Role_View", "AS_Timezone_View", "AS_Job_View", "AS_LogObject_View", "AS_TransactionLog_View"}) {
     EXPECT_THROW(Read(p, Clerk), Exception) << p;  // as_AccessDenied
     EXPECT_NO_THROW(Read(p, Admin)) << p;
   }
   std::vector<TAppServerColumn> cols;
   auto users = Rows(Read("AS_User_View", Admin), cols);
+  auto Names = [](const std::vector<TAppServerColumn>& Columns) {
+    std::vector<std::string> List;
+    for (auto& c : Columns) List.push_back(c.Name);
+    return List;
+  };
+  EXPECT_EQ(Names(cols), (std::vector<std::string>{"id", "guid", "alias", "name", "active", "name_multilanguage",
+                                                   "description_multilanguage", "internetaccess", "disabled", "issystem"}));
+  // Any other user picks users from their names only: nothing of their rights, and no changes.
+  std::vector<TAppServerColumn> clerkCols;
+  auto named = Rows(Read("AS_User_View", Clerk), clerkCols);
+  EXPECT_EQ(named.size(), users.size());
+  EXPECT_EQ(Names(clerkCols), (std::vector<std::string>{"id", "guid", "alias", "name", "name_multilanguage",
+                                                        "description_multilanguage", "disabled"}));
+  auto one = Rows(Read("AS_User_View", Clerk, VarArrayOf({Param("UserAlias", Variant(u"adm%"))})), clerkCols);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0][2].AsString(), "admin");
+  EXPECT_THROW(Apply("AS_User_View", MakeDeltaPacket(clerkCols, {}), Clerk), Exception);
   // The administrator and the clerk among the demo database's users.
   std::vector<std::string> aliases;
   for (auto& u : users) aliases.push_back(u[2].AsString());

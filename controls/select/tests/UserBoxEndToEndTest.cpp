@@ -141,3 +141,34 @@ TEST_F(TUsersEndToEnd, AUserControlFindsAUserByAPattern) {
   EXPECT_EQ(Pages[1], 2);  // a user: the user's page
   EXPECT_EQ(VarToStr(Control->UserInfo().UserGUID), Sidorova);  // cancelled: unchanged
 }
+
+TEST_F(TUsersEndToEnd, AnOrdinaryUserPicksAUserFromTheNamesOnly) {
+  Client->App.Session->Close();
+  Client->Session().Logins = {{"manager", "s3cret"}};
+  Client->App.Session->Open();
+  ASSERT_TRUE(Client->Session().IsOpen());
+  // The user view answers with who the users are, nothing of their rights.
+  auto Users = Frame("AS_User_View");
+  ASSERT_TRUE(Users->Open());
+  TDataSet* D = Users->GetDataSet();
+  EXPECT_GE(D->RecordCount(), 4);
+  for (const char* Field : {"guid", "alias", "name_multilanguage", "description_multilanguage", "disabled"})
+    EXPECT_NE(D->FindField(Field), nullptr) << Field;
+  for (const char* Field : {"internetaccess", "issystem", "active", "passwordhash"})
+    EXPECT_EQ(D->FindField(Field), nullptr) << Field;
+  // The user box's search finds a colleague.
+  QWidget Window;
+  auto* Edit = new TgarButtonEdit(&Window);
+  auto* Control = new TgarUserControl(Edit, MakeUserColumnOptions(0, false, false, nullptr, nullptr, nullptr, false));
+  SetModalFormTestHook([&](TpulForm& Form) {
+    TgarUserEditExFrame* F = SearchFrameOf(Form);
+    ASSERT_NE(F, nullptr);
+    F->eFindAlias->setText("petr%");
+    F->bFind->click();
+    ASSERT_EQ(F->gvFind->DataController()->RecordCount(), 1);
+    Form.findChild<TpulButton*>("bOK")->click();
+  });
+  Control->SelectUser();
+  EXPECT_EQ(VarToStr(Control->UserInfo().UserGUID), Petrov);
+  EXPECT_EQ(Edit->EditingText(), "Петров Пётр");
+}
