@@ -600,12 +600,23 @@ void TDSCursor::InsertSorted(int32_t RecPos) {
   int32_t at;
   TDSViewKey key;
   const bool keyed = FKeyed && FView.HasKeys() && ViewKeyOf(*FBase, FIndex, rec, key);
-  if (oldSize == 0 || CompareViewRecords(rec, recs[size_t(FView[size_t(oldSize - 1)])]) >= 0) {
-    at = oldSize;
-  } else if (FIndexCursor && FIndexCursor != this && FKind != ckIndex && Indexed() && !FIndexCursor->FInvalid &&
-             FIndexCursor->FLastInsertPos == RecPos && FIndexCursor->FView.size() == size_t(oldSize) + 1 &&
-             SameOrderAs(FIndexCursor->FIndex)) {
+  // (The last entry's record of a large view in an index's order is seldom in cache: its key, or
+  // the index's answer, is asked first.)
+  auto sortsLast = [&] {
+    if (oldSize == 0) return true;
+    if (keyed) {
+      const TDSViewKey& last = FView.KeyAt(size_t(oldSize - 1));
+      if (key < last) return false;
+      if (last < key) return true;
+    }
+    return CompareViewRecords(rec, recs[size_t(FView[size_t(oldSize - 1)])]) >= 0;
+  };
+  if (FIndexCursor && FIndexCursor != this && FKind != ckIndex && Indexed() && !FIndexCursor->FInvalid &&
+      FIndexCursor->FLastInsertPos == RecPos && FIndexCursor->FView.size() == size_t(oldSize) + 1 &&
+      SameOrderAs(FIndexCursor->FIndex)) {
     at = FIndexCursor->FLastInsertAt;
+  } else if (sortsLast()) {
+    at = oldSize;
   } else if (keyed) {
     at = int32_t(FView.PartitionPointByKeys([&](const TDSViewKey& e) { return e < key ? -1 : key < e ? 1 : 0; },
                                             [&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }));

@@ -3,111 +3,177 @@
 #include <cstring>
 
 namespace {
-// A chunked view that shrinks below this goes back to one array.
+// A tree that shrinks below this goes back to one array.
 constexpr size_t FlatBelow = TDSViewSeq::BlockSize / 2;
 }  // namespace
 
 void TDSViewSeq::clear() {
   TDSViewVector().swap(FData);
   TDSViewKeys().swap(FKeys);
-  TDSViewKeys().swap(FSummary);
-  FFirstKeys.clear();
-  FOrder.clear();
-  FCount.clear();
-  FStart.clear();
-  FFreeChunks.clear();
+  FKeyed = false;
+  std::vector<uint32_t>().swap(FLeafCount);
+  FFreeLeaves.clear();
+  std::vector<TInner>().swap(FInner);
+  TDSViewKeys().swap(FInnerKeys);
+  FFreeInner.clear();
+  FRoot = 0;
+  FDepth = 0;
   FSize = 0;
-  FLast = 0;
+  ForgetLeaf();
 }
 
-uint32_t TDSViewSeq::NewChunk() {
-  if (!FFreeChunks.empty()) {
-    const uint32_t id = FFreeChunks.back();
-    FFreeChunks.pop_back();
+size_t TDSViewSeq::Locate(size_t I) const {
+  uint32_t node = FRoot;
+  size_t start = 0, off = I;
+  for (uint32_t level = FDepth; level > 0; --level) {
+    const TInner& n = FInner[node];
+    uint32_t c = 0;
+    while (c + 1 < n.N && off >= n.Count[c]) {
+      off -= n.Count[c];
+      start += n.Count[c];
+      ++c;
+    }
+    node = n.Child[c];
+  }
+  FCacheLeaf = node;
+  FCacheStart = start;
+  FCacheCount = FLeafCount[node];
+  return size_t(node) * LeafSize + off;
+}
+
+uint32_t TDSViewSeq::NewLeaf() {
+  if (!FFreeLeaves.empty()) {
+    const uint32_t id = FFreeLeaves.back();
+    FFreeLeaves.pop_back();
+    FLeafCount[id] = 0;
     return id;
   }
-  const uint32_t id = uint32_t(FData.size() / BlockSize);
-  FData.resize(FData.size() + BlockSize);
-  if (FKeyed) {
-    FKeys.resize(FData.size());
-    FSummary.resize(FData.size() / SummaryStep);
-  }
+  const uint32_t id = uint32_t(FLeafCount.size());
+  FLeafCount.push_back(0);
+  FData.resize(FLeafCount.size() * LeafSize);
+  if (FKeyed) FKeys.resize(FData.size());
   return id;
 }
 
-void TDSViewSeq::ToChunks(size_t Fill) {
-  // The array becomes its own chunks, filled so far.
+uint32_t TDSViewSeq::NewInner() {
+  uint32_t id;
+  if (!FFreeInner.empty()) {
+    id = FFreeInner.back();
+    FFreeInner.pop_back();
+  } else {
+    id = uint32_t(FInner.size());
+    FInner.emplace_back();
+    if (FKeyed) FInnerKeys.resize(FInner.size() * Fanout);
+  }
+  FInner[id].N = 0;
+  return id;
+}
+
+void TDSViewSeq::ToTree(size_t Fill) {
+  // The array's entries go into leaves filled so far, and inner levels are built over them until
+  // one node holds them all.
   TDSViewVector flat;
   flat.swap(FData);
   TDSViewKeys flatKeys;
   flatKeys.swap(FKeys);
-  const size_t fill = std::clamp<size_t>(Fill, 1, BlockSize);
-  const size_t chunks = (FSize + fill - 1) / fill;
-  FData.resize(chunks * BlockSize);
-  if (FKeyed) {
-    FKeys.resize(chunks * BlockSize);
-    FSummary.assign(chunks * SummaryPerChunk, TDSViewKey{});
-    FFirstKeys.assign(chunks, TDSViewKey{});
-  }
-  FOrder.clear();
-  FCount.clear();
-  FStart.clear();
-  for (size_t k = 0; k < chunks; ++k) {
+  const size_t fill = std::clamp<size_t>(Fill, 1, LeafSize);
+  const size_t leaves = (FSize + fill - 1) / fill;
+  FData.resize(leaves * LeafSize);
+  if (FKeyed) FKeys.resize(leaves * LeafSize);
+  FLeafCount.assign(leaves, 0);
+  FFreeLeaves.clear();
+  FInner.clear();
+  FInnerKeys.clear();
+  FFreeInner.clear();
+  std::vector<uint32_t> ids(leaves);
+  std::vector<size_t> counts(leaves);
+  std::vector<int32_t> firsts(leaves);
+  TDSViewKeys firstKeys(FKeyed ? leaves : 0);
+  for (size_t k = 0; k < leaves; ++k) {
     const size_t first = k * fill, n = std::min(fill, FSize - first);
-    std::memcpy(&FData[k * BlockSize], &flat[first], n * sizeof(int32_t));
-    if (FKeyed) std::memcpy(&FKeys[k * BlockSize], &flatKeys[first], n * sizeof(TDSViewKey));
-    FOrder.push_back(uint32_t(k));
-    FCount.push_back(uint32_t(n));
-    FStart.push_back(first);
-    if (FKeyed) RefreshSummary(k, 0);
+    std::memcpy(&FData[k * LeafSize], &flat[first], n * sizeof(int32_t));
+    if (FKeyed) {
+      std::memcpy(&FKeys[k * LeafSize], &flatKeys[first], n * sizeof(TDSViewKey));
+      firstKeys[k] = flatKeys[first];
+    }
+    FLeafCount[k] = uint32_t(n);
+    ids[k] = uint32_t(k);
+    counts[k] = n;
+    firsts[k] = flat[first];
   }
-  FLast = 0;
-}
-
-void TDSViewSeq::RefreshSummary(size_t C, size_t From) {
-  const size_t slot = FOrder[C];
-  const TDSViewKey* keys = &FKeys[slot * BlockSize];
-  TDSViewKey* summary = &FSummary[slot * SummaryPerChunk];
-  for (size_t j = (From + SummaryStep - 1) / SummaryStep; j * SummaryStep < FCount[C]; ++j)
-    summary[j] = keys[j * SummaryStep];
-  if (FCount[C] > 0) FFirstKeys[C] = keys[0];
+  const size_t innerFill = Fanout * 3 / 4;
+  FDepth = 0;
+  do {
+    const size_t groups = (ids.size() + innerFill - 1) / innerFill;
+    std::vector<uint32_t> upIds(groups);
+    std::vector<size_t> upCounts(groups);
+    std::vector<int32_t> upFirsts(groups);
+    TDSViewKeys upKeys(FKeyed ? groups : 0);
+    for (size_t g = 0; g < groups; ++g) {
+      const uint32_t node = NewInner();
+      TInner& n = FInner[node];
+      const size_t from = g * innerFill, m = std::min(innerFill, ids.size() - from);
+      size_t total = 0;
+      for (size_t j = 0; j < m; ++j) {
+        n.Child[j] = ids[from + j];
+        n.Count[j] = uint32_t(counts[from + j]);
+        n.First[j] = firsts[from + j];
+        if (FKeyed) FInnerKeys[size_t(node) * Fanout + j] = firstKeys[from + j];
+        total += counts[from + j];
+      }
+      n.N = uint32_t(m);
+      upIds[g] = node;
+      upCounts[g] = total;
+      upFirsts[g] = n.First[0];
+      if (FKeyed) upKeys[g] = firstKeys[from];
+    }
+    ids = std::move(upIds);
+    counts = std::move(upCounts);
+    firsts = std::move(upFirsts);
+    firstKeys = std::move(upKeys);
+    ++FDepth;
+  } while (ids.size() > 1);
+  FRoot = ids[0];
+  ForgetLeaf();
 }
 
 void TDSViewSeq::ToFlat() {
   TDSViewVector v = ToVector();
   if (FKeyed) {
     TDSViewKeys k(FSize);
-    for (size_t c = 0; c < FOrder.size(); ++c)
-      std::memcpy(&k[FStart[c]], &FKeys[FOrder[c] * BlockSize], FCount[c] * sizeof(TDSViewKey));
+    size_t at = 0;
+    ForEachLeaf(FRoot, FDepth, [&](uint32_t Leaf) {
+      std::memcpy(&k[at], &FKeys[size_t(Leaf) * LeafSize], FLeafCount[Leaf] * sizeof(TDSViewKey));
+      at += FLeafCount[Leaf];
+    });
     FKeys = std::move(k);
   }
-  FOrder.clear();
-  FCount.clear();
-  FStart.clear();
-  FFreeChunks.clear();
-  TDSViewKeys().swap(FSummary);
-  FFirstKeys.clear();
+  std::vector<uint32_t>().swap(FLeafCount);
+  FFreeLeaves.clear();
+  std::vector<TInner>().swap(FInner);
+  TDSViewKeys().swap(FInnerKeys);
+  FFreeInner.clear();
+  FRoot = 0;
+  FDepth = 0;
   FData = std::move(v);
-  FLast = 0;
+  ForgetLeaf();
 }
 
 TDSViewVector TDSViewSeq::ToVector() const {
-  if (FOrder.empty()) return TDSViewVector(FData.begin(), FData.begin() + std::ptrdiff_t(FSize));
+  if (!Tree()) return TDSViewVector(FData.begin(), FData.begin() + std::ptrdiff_t(FSize));
   TDSViewVector v(FSize);
-  for (size_t c = 0; c < FOrder.size(); ++c)
-    std::memcpy(&v[FStart[c]], &FData[FOrder[c] * BlockSize], FCount[c] * sizeof(int32_t));
+  size_t at = 0;
+  ForEachLeaf(FRoot, FDepth, [&](uint32_t Leaf) {
+    std::memcpy(&v[at], &FData[size_t(Leaf) * LeafSize], FLeafCount[Leaf] * sizeof(int32_t));
+    at += FLeafCount[Leaf];
+  });
   return v;
 }
 
 void TDSViewSeq::Assign(TDSViewVector Entries) {
-  DropKeys();
-  FOrder.clear();
-  FCount.clear();
-  FStart.clear();
-  FFreeChunks.clear();
+  clear();
   FSize = Entries.size();
   FData = std::move(Entries);
-  FLast = 0;
 }
 
 void TDSViewSeq::Assign(TDSViewVector Entries, TDSViewKeys Keys) {
@@ -118,65 +184,40 @@ void TDSViewSeq::Assign(TDSViewVector Entries, TDSViewKeys Keys) {
   Assign(std::move(Entries));
   FKeys = std::move(Keys);
   FKeyed = true;
-  // A large keyed view searches by its chunks' summaries.
-  if (FSize > BlockSize) ToChunks();
+  // A large keyed view searches by its inner nodes' keys.
+  if (FSize > BlockSize) ToTree();
 }
 
 void TDSViewSeq::DropKeys() {
   if (!FKeyed) return;
   FKeyed = false;
   TDSViewKeys().swap(FKeys);
-  TDSViewKeys().swap(FSummary);
-  FFirstKeys.clear();
+  TDSViewKeys().swap(FInnerKeys);
 }
 
 void TDSViewSeq::LowerAbove(int32_t Position) {
-  if (FOrder.empty()) {
+  if (!Tree()) {
     for (size_t i = 0; i < FSize; ++i)
       if (FData[i] > Position) --FData[i];
     return;
   }
-  for (size_t c = 0; c < FOrder.size(); ++c) {
-    int32_t* chunk = &FData[FOrder[c] * BlockSize];
-    for (uint32_t k = 0; k < FCount[c]; ++k)
-      if (chunk[k] > Position) --chunk[k];
-  }
+  // Slots of free leaves and nodes are lowered too: they are never read.
+  for (int32_t& e : FData)
+    if (e > Position) --e;
+  for (TInner& n : FInner)
+    for (uint32_t c = 0; c < n.N && c < Fanout; ++c)
+      if (n.First[c] > Position) --n.First[c];
 }
 
 void TDSViewSeq::push_back(int32_t Value) {
   DropKeys();
-  if (FOrder.empty()) {
+  if (!Tree()) {
     if (FData.size() > FSize) FData.resize(FSize);
     FData.push_back(Value);
     ++FSize;
     return;
   }
-  Insert(FSize, Value);
-}
-
-size_t TDSViewSeq::ChunkForInsert(size_t& Index) {
-  // An index at a chunk boundary goes to the end of the chunk before it (appends fill the last).
-  size_t c = Index == FSize ? FOrder.size() - 1 : ChunkOf(Index);
-  if (Index == FStart[c] && c > 0 && FCount[c - 1] < BlockSize) --c;
-  if (FCount[c] == BlockSize) {
-    // Split: the upper half moves to a new chunk placed after this one.
-    const uint32_t id = NewChunk();
-    const uint32_t half = uint32_t(BlockSize / 2);
-    std::memcpy(&FData[size_t(id) * BlockSize], &FData[FOrder[c] * BlockSize + half], half * sizeof(int32_t));
-    if (FKeyed)
-      std::memcpy(&FKeys[size_t(id) * BlockSize], &FKeys[FOrder[c] * BlockSize + half], half * sizeof(TDSViewKey));
-    FOrder.insert(FOrder.begin() + std::ptrdiff_t(c + 1), id);
-    FCount.insert(FCount.begin() + std::ptrdiff_t(c + 1), half);
-    FStart.insert(FStart.begin() + std::ptrdiff_t(c + 1), FStart[c] + half);
-    FCount[c] = half;
-    if (FKeyed) {
-      FFirstKeys.insert(FFirstKeys.begin() + std::ptrdiff_t(c + 1), TDSViewKey{});
-      RefreshSummary(c + 1, 0);
-    }
-    if (Index - FStart[c] > half) ++c;
-  }
-  Index -= FStart[c];
-  return c;
+  InsertInTree(FSize, Value, nullptr);
 }
 
 void TDSViewSeq::Insert(size_t Index, int32_t Value) {
@@ -194,7 +235,7 @@ void TDSViewSeq::Insert(size_t Index, int32_t Value, const TDSViewKey& Key) {
 
 void TDSViewSeq::InsertEntry(size_t Index, int32_t Value, const TDSViewKey* Key) {
   if (Index > FSize) Index = FSize;
-  if (FOrder.empty()) {
+  if (!Tree()) {
     if (Index == FSize || FSize < BlockSize) {
       if (FData.size() > FSize) FData.resize(FSize);
       FData.insert(FData.begin() + std::ptrdiff_t(Index), Value);
@@ -205,52 +246,180 @@ void TDSViewSeq::InsertEntry(size_t Index, int32_t Value, const TDSViewKey* Key)
       ++FSize;
       return;
     }
-    ToChunks();
+    ToTree();
   }
-  size_t at = Index;
-  const size_t c = ChunkForInsert(at);
-  int32_t* chunk = &FData[FOrder[c] * BlockSize];
-  std::memmove(chunk + at + 1, chunk + at, (FCount[c] - at) * sizeof(int32_t));
-  chunk[at] = Value;
+  InsertInTree(Index, Value, Key);
+}
+
+void TDSViewSeq::SplitChild(uint32_t Node, uint32_t C, uint32_t Level, uint32_t Keep) {
+  uint32_t right, moved;
+  size_t total = 0;
+  int32_t first;
+  const TDSViewKey* firstKey = nullptr;
+  const uint32_t left = FInner[Node].Child[C];
+  if (Level == 0) {
+    right = NewLeaf();
+    moved = FLeafCount[left] - Keep;
+    std::memcpy(&FData[size_t(right) * LeafSize], &FData[size_t(left) * LeafSize + Keep], moved * sizeof(int32_t));
+    if (FKeyed) {
+      std::memcpy(&FKeys[size_t(right) * LeafSize], &FKeys[size_t(left) * LeafSize + Keep], moved * sizeof(TDSViewKey));
+      firstKey = &FKeys[size_t(right) * LeafSize];
+    }
+    FLeafCount[left] = Keep;
+    FLeafCount[right] = moved;
+    total = moved;
+    first = FData[size_t(right) * LeafSize];
+  } else {
+    right = NewInner();
+    TInner& l = FInner[left];
+    TInner& r = FInner[right];
+    moved = l.N - Keep;
+    std::memcpy(r.Child, l.Child + Keep, moved * sizeof(uint32_t));
+    std::memcpy(r.Count, l.Count + Keep, moved * sizeof(uint32_t));
+    std::memcpy(r.First, l.First + Keep, moved * sizeof(int32_t));
+    if (FKeyed) {
+      std::memcpy(&FInnerKeys[size_t(right) * Fanout], &FInnerKeys[size_t(left) * Fanout + Keep], moved * sizeof(TDSViewKey));
+      firstKey = &FInnerKeys[size_t(right) * Fanout];
+    }
+    l.N = Keep;
+    r.N = moved;
+    for (uint32_t j = 0; j < moved; ++j) total += r.Count[j];
+    first = r.First[0];
+  }
+  // The new node goes in after the one split (the parent has room: full nodes are split on the
+  // way down, before their child is).
+  TInner& p = FInner[Node];
+  const uint32_t after = p.N - (C + 1);
+  std::memmove(p.Child + C + 2, p.Child + C + 1, after * sizeof(uint32_t));
+  std::memmove(p.Count + C + 2, p.Count + C + 1, after * sizeof(uint32_t));
+  std::memmove(p.First + C + 2, p.First + C + 1, after * sizeof(int32_t));
+  p.Child[C + 1] = right;
+  p.Count[C + 1] = uint32_t(total);
+  p.First[C + 1] = first;
+  p.Count[C] -= uint32_t(total);
+  if (FKeyed) {
+    TDSViewKey* keys = &FInnerKeys[size_t(Node) * Fanout];
+    std::memmove(keys + C + 2, keys + C + 1, after * sizeof(TDSViewKey));
+    keys[C + 1] = *firstKey;
+  }
+  ++p.N;
+}
+
+void TDSViewSeq::InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key) {
+  ForgetLeaf();
+  if (FInner[FRoot].N == Fanout) {
+    // A full root gets a parent, and is split below as any full child.
+    const uint32_t old = FRoot;
+    const uint32_t root = NewInner();
+    TInner& r = FInner[root];
+    r.N = 1;
+    r.Child[0] = old;
+    r.Count[0] = uint32_t(FSize);
+    r.First[0] = FInner[old].First[0];
+    if (FKeyed) FInnerKeys[size_t(root) * Fanout] = FInnerKeys[size_t(old) * Fanout];
+    FRoot = root;
+    ++FDepth;
+  }
+  uint32_t node = FRoot;
+  size_t off = Index;
+  for (uint32_t level = FDepth; level > 0; --level) {
+    // An index at the boundary of two children goes to the end of the first.
+    uint32_t c = 0;
+    {
+      const TInner& n = FInner[node];
+      while (c + 1 < n.N && off > n.Count[c]) off -= n.Count[c++];
+    }
+    const uint32_t child = FInner[node].Child[c];
+    const uint32_t filled = level == 1 ? FLeafCount[child] : FInner[child].N;
+    const uint32_t room = level == 1 ? LeafSize : Fanout;
+    if (filled == room) {
+      // Split in halves; an insert at the child's very end (appending) keeps it full and starts
+      // the next, so that a view grown at its end is left with full leaves.
+      const bool atEnd = off == FInner[node].Count[c];
+      SplitChild(node, c, level - 1, atEnd ? room - 1 : room / 2);
+      const TInner& n = FInner[node];
+      if (off > n.Count[c]) off -= n.Count[c++];
+    }
+    TInner& n = FInner[node];
+    ++n.Count[c];
+    if (off == 0) {
+      n.First[c] = Value;
+      if (Key) FInnerKeys[size_t(node) * Fanout + c] = *Key;
+    }
+    node = n.Child[c];
+  }
+  int32_t* entries = &FData[size_t(node) * LeafSize];
+  const uint32_t count = FLeafCount[node];
+  std::memmove(entries + off + 1, entries + off, (count - off) * sizeof(int32_t));
+  entries[off] = Value;
   if (Key) {
-    TDSViewKey* keys = &FKeys[FOrder[c] * BlockSize];
-    std::memmove(keys + at + 1, keys + at, (FCount[c] - at) * sizeof(TDSViewKey));
-    keys[at] = *Key;
+    TDSViewKey* keys = &FKeys[size_t(node) * LeafSize];
+    std::memmove(keys + off + 1, keys + off, (count - off) * sizeof(TDSViewKey));
+    keys[off] = *Key;
   }
-  ++FCount[c];
-  if (Key) RefreshSummary(c, at);
-  for (size_t k = c + 1; k < FStart.size(); ++k) ++FStart[k];
+  ++FLeafCount[node];
   ++FSize;
-  FLast = c;
+}
+
+bool TDSViewSeq::EraseInTree(uint32_t Node, uint32_t Level, size_t Index) {
+  if (Level == 0) {
+    int32_t* entries = &FData[size_t(Node) * LeafSize];
+    const uint32_t count = FLeafCount[Node];
+    std::memmove(entries + Index, entries + Index + 1, (count - Index - 1) * sizeof(int32_t));
+    if (FKeyed) {
+      TDSViewKey* keys = &FKeys[size_t(Node) * LeafSize];
+      std::memmove(keys + Index, keys + Index + 1, (count - Index - 1) * sizeof(TDSViewKey));
+    }
+    if (--FLeafCount[Node] > 0) return true;
+    FFreeLeaves.push_back(Node);
+    return false;
+  }
+  TInner& n = FInner[Node];
+  uint32_t c = 0;
+  while (c + 1 < n.N && Index >= n.Count[c]) Index -= n.Count[c++];
+  const uint32_t child = n.Child[c];
+  TDSViewKey* keys = FKeyed ? &FInnerKeys[size_t(Node) * Fanout] : nullptr;
+  if (EraseInTree(child, Level - 1, Index)) {
+    --n.Count[c];
+    if (Index == 0) {
+      // The child's first entry went: its new first is the parent's to know.
+      if (Level == 1) {
+        n.First[c] = FData[size_t(child) * LeafSize];
+        if (keys) keys[c] = FKeys[size_t(child) * LeafSize];
+      } else {
+        n.First[c] = FInner[child].First[0];
+        if (keys) keys[c] = FInnerKeys[size_t(child) * Fanout];
+      }
+    }
+    return true;
+  }
+  // An emptied child goes; nodes are not merged otherwise (a tree that shrinks far becomes flat).
+  const uint32_t after = n.N - (c + 1);
+  std::memmove(n.Child + c, n.Child + c + 1, after * sizeof(uint32_t));
+  std::memmove(n.Count + c, n.Count + c + 1, after * sizeof(uint32_t));
+  std::memmove(n.First + c, n.First + c + 1, after * sizeof(int32_t));
+  if (keys) std::memmove(keys + c, keys + c + 1, after * sizeof(TDSViewKey));
+  if (--n.N > 0) return true;
+  FFreeInner.push_back(Node);
+  return false;
 }
 
 void TDSViewSeq::Erase(size_t Index) {
   if (Index >= FSize) return;
-  if (FOrder.empty()) {
+  if (!Tree()) {
     FData.erase(FData.begin() + std::ptrdiff_t(Index));
     if (FKeyed) FKeys.erase(FKeys.begin() + std::ptrdiff_t(Index));
     --FSize;
     return;
   }
-  const size_t c = ChunkOf(Index);
-  const size_t at = Index - FStart[c];
-  int32_t* chunk = &FData[FOrder[c] * BlockSize];
-  std::memmove(chunk + at, chunk + at + 1, (FCount[c] - at - 1) * sizeof(int32_t));
-  if (FKeyed) {
-    TDSViewKey* keys = &FKeys[FOrder[c] * BlockSize];
-    std::memmove(keys + at, keys + at + 1, (FCount[c] - at - 1) * sizeof(TDSViewKey));
-  }
-  --FCount[c];
-  if (FKeyed) RefreshSummary(c, at);
-  for (size_t k = c + 1; k < FStart.size(); ++k) --FStart[k];
+  ForgetLeaf();
+  EraseInTree(FRoot, FDepth, Index);
   --FSize;
-  if (FCount[c] == 0) {
-    FFreeChunks.push_back(FOrder[c]);
-    if (FKeyed) FFirstKeys.erase(FFirstKeys.begin() + std::ptrdiff_t(c));
-    FOrder.erase(FOrder.begin() + std::ptrdiff_t(c));
-    FCount.erase(FCount.begin() + std::ptrdiff_t(c));
-    FStart.erase(FStart.begin() + std::ptrdiff_t(c));
+  // A root left with one child hands the root over to it.
+  while (FDepth > 1 && FInner[FRoot].N == 1) {
+    FFreeInner.push_back(FRoot);
+    FRoot = FInner[FRoot].Child[0];
+    --FDepth;
   }
-  FLast = 0;
   if (FSize < FlatBelow) ToFlat();
 }

@@ -1,21 +1,21 @@
 // The entries of a cursor's view: store record positions in view order.
 //
 // A view that is built whole, or only grows at its end, is one plain array. The first insert or
-// removal in the middle of a long view cuts it into chunks of at most BlockSize entries, each
-// filled as far as its own entries go: an insert then moves the entries of one chunk and raises
-// the start index of the chunks after it (a counter each, not an entry each), a full chunk splits
-// in two and an empty one goes. Reading by position finds the chunk by a binary search over the
-// chunks' starts (the last chunk found is tried first, so that walking the view costs nothing);
-// the bound searches go chunk by chunk. Arrays of large views come from the large-block cache.
+// removal in the middle of a long view turns it into a B-tree: leaves of at most LeafSize entries,
+// inner nodes holding for each child its entry count and its first entry (and first key, below).
+// An insert or removal then moves at most one leaf's entries and touches one node per level, so
+// its cost hardly grows with the view: a large store's view lies mostly out of cache, and the few
+// lines of one path are what it reads. Reading by position descends by the counts; the leaf found
+// last is tried first, so that walking the view costs nothing. Arrays of large views come from
+// the large-block cache.
 //
 // A view in an index's order may also keep the first 16 bytes of each entry's binary sort key
 // beside it (same layout as the entries): a search then compares those in the view's own arrays
 // and reads a record only when the bytes cannot tell, instead of reading a record scattered
 // through the store at every step. The keys are an aid only: an operation that is given no key
-// for an entry drops them all, and searches then read records as before. A keyed view in chunks
-// also keeps each chunk's first key in view order and every 64th key of each chunk, so that a
-// search reads a few compact lines (the chunks' first keys, one chunk's summary, one block of 64
-// keys) instead of a line per step; a large keyed view is kept in chunks for that reason.
+// for an entry drops them all, and searches then read records as before. Inner nodes of a keyed
+// view keep their children's first keys, so that a search reads one node's keys per level; a
+// large keyed view is kept as a tree for that reason.
 #pragma once
 
 #include <algorithm>
@@ -44,8 +44,12 @@ using TDSViewKeys = std::vector<TDSViewKey, TLargeBlockAllocator<TDSViewKey>>;
 
 class TDSViewSeq {
 public:
+  // Views below this stay one array whatever is done to them.
   static constexpr size_t BlockShift = 10;
   static constexpr size_t BlockSize = size_t(1) << BlockShift;
+  // Entries per leaf and children per inner node of the tree form.
+  static constexpr uint32_t LeafSize = 64;
+  static constexpr uint32_t Fanout = 32;
 
   class const_iterator {
   public:
@@ -82,17 +86,15 @@ public:
   size_t size() const { return FSize; }
   bool empty() const { return FSize == 0; }
   const int32_t& operator[](size_t I) const {
-    if (FOrder.empty()) return FData[I];
-    const size_t c = ChunkOf(I);
-    return FData[FOrder[c] * BlockSize + (I - FStart[c])];
+    if (!Tree()) return FData[I];
+    return FData[SlotOf(I)];
   }
-  int32_t& operator[](size_t I) { return const_cast<int32_t&>(std::as_const(*this)[I]); }
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, std::ptrdiff_t(FSize)}; }
 
   void clear();
   void reserve(size_t N) {
-    if (FOrder.empty()) FData.reserve(N);
+    if (!Tree()) FData.reserve(N);
   }
   void push_back(int32_t Value);
   void Insert(size_t Index, int32_t Value);
@@ -110,16 +112,15 @@ public:
   // An insert that keeps the keys (an empty keyless view becomes keyed).
   void Insert(size_t Index, int32_t Value, const TDSViewKey& Key);
   const TDSViewKey& KeyAt(size_t I) const {
-    if (FOrder.empty()) return FKeys[I];
-    const size_t c = ChunkOf(I);
-    return FKeys[FOrder[c] * BlockSize + (I - FStart[c])];
+    if (!Tree()) return FKeys[I];
+    return FKeys[SlotOf(I)];
   }
 
   // Keeps the entries that Keep accepts, in their order.
   template <class F>
   void KeepIf(F&& Keep) {
     DropKeys();
-    if (FOrder.empty()) {
+    if (!Tree()) {
       FData.resize(FSize);
       std::erase_if(FData, [&](int32_t p) { return !Keep(p); });
       FSize = FData.size();
@@ -130,10 +131,10 @@ public:
     Assign(std::move(v));
   }
   // A view kept as one array hands it out for work over all its entries in place (nullptr for a
-  // chunked one); Shrink keeps the first Count entries.
-  int32_t* FlatEntries() { return FOrder.empty() ? FData.data() : nullptr; }
+  // tree); Shrink keeps the first Count entries.
+  int32_t* FlatEntries() { return Tree() ? nullptr : FData.data(); }
   void Shrink(size_t Count) {
-    if (FOrder.empty() && Count < FSize) {
+    if (!Tree() && Count < FSize) {
       DropKeys();
       FData.resize(Count);
       FSize = Count;
@@ -146,18 +147,12 @@ public:
   // before false): the bound searches without a binary search over single positions.
   template <class F>
   size_t PartitionPoint(F&& Pred) const {
-    if (FOrder.empty()) return size_t(std::partition_point(FData.begin(), FData.begin() + std::ptrdiff_t(FSize), Pred) - FData.begin());
-    // Chunks whose first entry satisfies Pred come first; the point lies in the last of them.
-    size_t lo = 0, hi = FOrder.size();
-    while (lo < hi) {
-      const size_t mid = (lo + hi) / 2;
-      if (Pred(FData[FOrder[mid] * BlockSize])) lo = mid + 1;
-      else hi = mid;
-    }
-    if (lo == 0) return 0;
-    const size_t c = lo - 1;
-    const int32_t* chunk = &FData[FOrder[c] * BlockSize];
-    return FStart[c] + size_t(std::partition_point(chunk, chunk + FCount[c], Pred) - chunk);
+    if (!Tree()) return size_t(std::partition_point(FData.begin(), FData.begin() + std::ptrdiff_t(FSize), Pred) - FData.begin());
+    return Descend(
+        [&](size_t N, const int32_t* Entries, const TDSViewKey*) {
+          return size_t(std::partition_point(Entries, Entries + N, Pred) - Entries);
+        },
+        false);
   }
   // The same for a Pred that reads the record at Records[entry] (of RecordCount): the entries,
   // record-list slots and records of the next levels are fetched ahead, so that a search in a large
@@ -166,13 +161,12 @@ public:
   template <class F>
   size_t PartitionPoint(F&& Pred, const uint8_t* const* Records, size_t RecordCount) const {
     const TRecordSlots slots{Records, RecordCount};
-    if (FOrder.empty()) return PrefetchedPartitionPoint(FSize, [&](size_t i) { return &FData[i]; }, slots, Pred);
-    const size_t after = PrefetchedPartitionPoint(
-        FOrder.size(), [&](size_t i) { return &FData[FOrder[i] * BlockSize]; }, slots, Pred);
-    if (after == 0) return 0;
-    const size_t c = after - 1;
-    const int32_t* chunk = &FData[FOrder[c] * BlockSize];
-    return FStart[c] + PrefetchedPartitionPoint(FCount[c], [&](size_t i) { return chunk + i; }, slots, Pred);
+    if (!Tree()) return PrefetchedPartitionPoint(FSize, [&](size_t i) { return &FData[i]; }, slots, Pred);
+    return Descend(
+        [&](size_t N, const int32_t* Entries, const TDSViewKey*) {
+          return PrefetchedPartitionPoint(N, [&](size_t i) { return Entries + i; }, slots, Pred);
+        },
+        false);
   }
 
   // The same over a keyed view: KeyOrder(Key) answers below 0 when the entry's key alone shows
@@ -185,40 +179,72 @@ public:
       const int c = KeyOrder(*Key);
       return c != 0 ? c < 0 : bool(Pred(*Entry));
     };
-    if (FOrder.empty()) return KeyedPartitionPoint(FSize, FKeys.data(), FData.data(), test);
-    // The chunk: the last whose first entry passes.
-    size_t lo = 0, hi = FOrder.size();
-    while (lo < hi) {
-      const size_t mid = (lo + hi) / 2;
-      if (test(&FFirstKeys[mid], &FData[FOrder[mid] * BlockSize])) lo = mid + 1;
-      else hi = mid;
-    }
-    if (lo == 0) return 0;
-    const size_t c = lo - 1, count = FCount[c];
-    const TDSViewKey* keys = &FKeys[FOrder[c] * BlockSize];
-    const int32_t* entries = &FData[FOrder[c] * BlockSize];
-    const TDSViewKey* summary = &FSummary[FOrder[c] * SummaryPerChunk];
-    // The block of 64: the last whose first entry passes (the chunk's first does).
-    const size_t blocks = (count + SummaryStep - 1) / SummaryStep;
-    for (size_t j = 0; j < blocks; j += 4) __builtin_prefetch(summary + j);
-    lo = 1, hi = blocks;
-    while (lo < hi) {
-      const size_t mid = (lo + hi) / 2;
-      if (test(&summary[mid], &entries[mid * SummaryStep])) lo = mid + 1;
-      else hi = mid;
-    }
-    const size_t first = (lo - 1) * SummaryStep, n = std::min(SummaryStep, count - first);
-    for (size_t j = 0; j < n; j += 4) __builtin_prefetch(keys + first + j);
-    lo = 0, hi = n;
-    while (lo < hi) {
-      const size_t mid = (lo + hi) / 2;
-      if (test(&keys[first + mid], &entries[first + mid])) lo = mid + 1;
-      else hi = mid;
-    }
-    return FStart[c] + first + lo;
+    if (!Tree()) return KeyedPartitionPoint(FSize, FKeys.data(), FData.data(), test);
+    return Descend(
+        [&](size_t N, const int32_t* Entries, const TDSViewKey* Keys) {
+          for (size_t j = 0; j < N; j += 4) __builtin_prefetch(Keys + j);
+          return KeyedPartitionPoint(N, Keys, Entries, test);
+        },
+        true);
   }
 
 private:
+  // ---- the tree form
+  // Inner node: its children (leaves at the lowest inner level, inner nodes above), the entries
+  // under each and each one's first entry; the first keys lie in FInnerKeys in the same layout.
+  struct TInner {
+    uint32_t N = 0;
+    uint32_t Child[Fanout];
+    uint32_t Count[Fanout];
+    int32_t First[Fanout];
+  };
+  bool Tree() const { return FDepth > 0; }
+  // Where entry I lies in FData (and FKeys); the leaf found is remembered for the next call.
+  size_t SlotOf(size_t I) const {
+    if (I - FCacheStart < FCacheCount) return size_t(FCacheLeaf) * LeafSize + (I - FCacheStart);
+    return Locate(I);
+  }
+  size_t Locate(size_t I) const;
+  // The partition point over the whole tree: Search(N, Entries, Keys) gives the partition point of
+  // N entries (and their keys, when Keyed); at an inner node those are its children's first ones,
+  // and the point lies under the last child whose first entry passes.
+  template <class S>
+  size_t Descend(S&& Search, bool Keyed) const {
+    uint32_t node = FRoot;
+    size_t before = 0;
+    for (uint32_t level = FDepth; level > 0; --level) {
+      const TInner& n = FInner[node];
+      const size_t passing = Search(n.N, n.First, Keyed ? &FInnerKeys[size_t(node) * Fanout] : nullptr);
+      if (passing == 0) return before;  // only at the root: a lower node's first entry passes
+      const size_t c = passing - 1;
+      for (size_t k = 0; k < c; ++k) before += n.Count[k];
+      node = n.Child[c];
+    }
+    const size_t at = size_t(node) * LeafSize;
+    return before + Search(FLeafCount[node], &FData[at], Keyed ? &FKeys[at] : nullptr);
+  }
+  void ToTree(size_t Fill = LeafSize * 3 / 4);
+  void ToFlat();
+  uint32_t NewLeaf();
+  uint32_t NewInner();
+  // Splits child C of inner node Node (Level: the child's height, 0 a leaf), at Keep entries or
+  // children kept in the left part.
+  void SplitChild(uint32_t Node, uint32_t C, uint32_t Level, uint32_t Keep);
+  void InsertEntry(size_t Index, int32_t Value, const TDSViewKey* Key);
+  void InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key);
+  // Removes entry Index from the subtree of Node (Level its height); false when it became empty.
+  bool EraseInTree(uint32_t Node, uint32_t Level, size_t Index);
+  void ForgetLeaf() const { FCacheCount = 0; }
+  template <class F>
+  void ForEachLeaf(uint32_t Node, uint32_t Level, F&& Visit) const {
+    if (Level == 0) {
+      Visit(Node);
+      return;
+    }
+    const TInner& n = FInner[Node];
+    for (uint32_t c = 0; c < n.N; ++c) ForEachLeaf(n.Child[c], Level - 1, Visit);
+  }
+
   // Over the N keys and entries of a flat view; the keys of the next two levels are fetched ahead.
   template <class T>
   static size_t KeyedPartitionPoint(size_t N, const TDSViewKey* Keys, const int32_t* Entries, T&& Test) {
@@ -268,37 +294,23 @@ private:
     }
     return base + (Pred(*EntryAt(base)) ? 1 : 0);
   }
-  size_t ChunkOf(size_t I) const {
-    const size_t c = FLast;
-    if (c < FOrder.size() && I >= FStart[c] && I - FStart[c] < FCount[c]) return c;
-    FLast = size_t(std::upper_bound(FStart.begin(), FStart.end(), I) - FStart.begin()) - 1;
-    return FLast;
-  }
-  // The chunk to insert at Index in, split first when full; Index becomes its offset there.
-  size_t ChunkForInsert(size_t& Index);
-  void InsertEntry(size_t Index, int32_t Value, const TDSViewKey* Key);
-  // The first key and the summary of chunk C (its place in view order) from its entry From on.
-  void RefreshSummary(size_t C, size_t From);
-  // Fill: entries per chunk (three quarters leave room for inserts).
-  void ToChunks(size_t Fill = BlockSize * 3 / 4);
-  void ToFlat();
-  uint32_t NewChunk();
 
-  // Flat: FSize entries. Chunked: chunk k holds FData[k * BlockSize ...]; FOrder lists the chunks in
-  // view order with their entry counts and the view index of their first entry.
+  // Flat: FData holds the FSize entries (and FKeys their keys, while FKeyed). Tree: leaf k holds
+  // FData[k * LeafSize ...] (FLeafCount[k] of them), FRoot is an inner node FDepth levels above
+  // the leaves.
   TDSViewVector FData;
-  TDSViewKeys FKeys;  // beside FData, in its layout, while FKeyed
+  TDSViewKeys FKeys;
   bool FKeyed = false;
-  // Keyed and chunked: chunk k's every SummaryStep-th key at FSummary[k * SummaryPerChunk ...];
-  // FFirstKeys: the first key of each chunk, in FOrder's order.
-  static constexpr size_t SummaryStep = 64;
-  static constexpr size_t SummaryPerChunk = BlockSize / SummaryStep;
-  TDSViewKeys FSummary;
-  std::vector<TDSViewKey> FFirstKeys;
-  std::vector<uint32_t> FOrder;
-  std::vector<uint32_t> FCount;
-  std::vector<size_t> FStart;
-  std::vector<uint32_t> FFreeChunks;
+  std::vector<uint32_t> FLeafCount;
+  std::vector<uint32_t> FFreeLeaves;
+  std::vector<TInner> FInner;
+  TDSViewKeys FInnerKeys;  // Fanout per inner node, while FKeyed
+  std::vector<uint32_t> FFreeInner;
+  uint32_t FRoot = 0;
+  uint32_t FDepth = 0;  // 0: flat
   size_t FSize = 0;
-  mutable size_t FLast = 0;
+  // The leaf found last and the view index of its first entry (FCacheCount 0: none).
+  mutable uint32_t FCacheLeaf = 0;
+  mutable uint32_t FCacheCount = 0;
+  mutable size_t FCacheStart = 0;
 };

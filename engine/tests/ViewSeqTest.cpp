@@ -199,3 +199,63 @@ TEST(ViewSeq, KeysStayBesideTheirEntries) {
   seq.Assign(std::vector<int32_t>{4, 5});
   EXPECT_FALSE(seq.HasKeys());
 }
+
+TEST(ViewSeq, DeepTreesKeepOrderAndSearchesThroughRemovals) {
+  // A view grown at its end far past two inner levels (with keys and without), then edited at
+  // random places and at its front: positions, keys and both kinds of searches stay those of a
+  // plain array, also once the first entries under inner nodes went.
+  for (bool keyed : {false, true}) {
+    std::mt19937 rng(keyed ? 11 : 13);
+    TDSViewSeq seq;
+    std::vector<int32_t> model;
+    auto insert = [&](size_t At, int32_t V) {
+      if (keyed) seq.Insert(At, V, KeyOfValue(V));
+      else seq.Insert(At, V);
+      model.insert(model.begin() + std::ptrdiff_t(At), V);
+    };
+    for (int32_t v = 0; v < 140000; ++v) {
+      insert(model.size(), v * 4);
+      if (v == 2000) insert(10, 37);  // the first insert in the middle: the view becomes a tree
+    }
+    for (int i = 0; i < 3000; ++i) {
+      const int32_t v = int32_t(rng() % 560000) | 1;
+      insert(size_t(std::upper_bound(model.begin(), model.end(), v) - model.begin()), v);
+      const size_t gone = i % 3 == 0 ? 0 : rng() % model.size();
+      seq.Erase(gone);
+      model.erase(model.begin() + std::ptrdiff_t(gone));
+    }
+    ExpectSame(seq, model, keyed);
+    ASSERT_EQ(seq.HasKeys(), keyed);
+    for (size_t i = 0; i < model.size(); i += 1009) {
+      ASSERT_EQ(*(seq.begin() + std::ptrdiff_t(i)), model[i]);
+      if (keyed) {
+        ASSERT_EQ(seq.KeyAt(i), KeyOfValue(model[i]));
+      }
+    }
+    for (int32_t probe : {-1, 0, 1, 2999, 3001, 280000, 280001, 559999, 560000, 600000}) {
+      const auto lower = std::lower_bound(model.begin(), model.end(), probe) - model.begin();
+      auto below = [&](int32_t e) { return e < probe; };
+      EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint(below)), lower) << probe;
+      EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint(below, Slots(), 100001)), lower) << probe;
+      if (keyed && probe >= 0) {  // (the test keys keep the order of values from 0 up)
+        const TDSViewKey k = KeyOfValue(probe);
+        auto order = [&](const TDSViewKey& e) { return e.Hi < k.Hi ? -1 : e.Hi > k.Hi ? 1 : 0; };
+        EXPECT_EQ(std::ptrdiff_t(seq.PartitionPointByKeys(order, below)), lower) << probe;
+      }
+    }
+    // Lowering every entry above a position reaches the first entries kept in inner nodes.
+    seq.LowerAbove(100);
+    for (int32_t& v : model)
+      if (v > 100) --v;
+    ExpectSame(seq, model, keyed);
+    const auto lower = std::lower_bound(model.begin(), model.end(), 200003) - model.begin();
+    EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint([](int32_t e) { return e < 200003; })), lower);
+    // Removing most entries from the front brings it back to one array.
+    while (model.size() > 300) {
+      seq.Erase(0);
+      model.erase(model.begin());
+    }
+    ExpectSame(seq, model, keyed);
+    EXPECT_NE(seq.FlatEntries(), nullptr);
+  }
+}
