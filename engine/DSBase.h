@@ -63,6 +63,8 @@ enum : uint32_t {
 
 // The record list of a store: a table of millions of records grows its list in reused blocks.
 using TDSRecordList = std::vector<uint8_t*, TLargeBlockAllocator<uint8_t*>>;
+// The change log and its save points grow with every change of a large table just as well.
+using TDSChangeLog = std::vector<std::unique_ptr<TDSChangeEntry>, TLargeBlockAllocator<std::unique_ptr<TDSChangeEntry>>>;
 
 class TDSBase : public IDSBase, public std::enable_shared_from_this<TDSBase> {
 public:
@@ -261,7 +263,7 @@ public:
   bool AnyDuplicateKey() const;
 
   // ---- Change log
-  const std::vector<std::unique_ptr<TDSChangeEntry>>& ChangeLog() const { return FLog; }
+  const TDSChangeLog& ChangeLog() const { return FLog; }
   void AddChange(uint8_t Kind, int32_t OldPos, int32_t NewPos);
   std::vector<TDSChangeItem> BuildChangeList(bool Complete, int32_t ParentRecId = -1) const;
   int32_t ChangeCount() const { return CountChanges(-1); }
@@ -350,8 +352,8 @@ private:
   std::vector<DSIDXDesc> FIndexes;
   std::vector<std::unique_ptr<TDSCursor>> FIndexCursors;
   std::unique_ptr<TDSCursor> FAutoIncCursor;
-  std::vector<std::unique_ptr<TDSChangeEntry>> FLog;
-  std::vector<std::pair<TDSBase*, TDSChangeEntry*>> FSaveLog;
+  TDSChangeLog FLog;
+  std::vector<std::pair<TDSBase*, TDSChangeEntry*>, TLargeBlockAllocator<std::pair<TDSBase*, TDSChangeEntry*>>> FSaveLog;
   std::vector<TDSCursor*> FCursors;
   uint32_t FNextCursorId = 1;
   std::unordered_set<uint8_t*> FPendingBlobs;

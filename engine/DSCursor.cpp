@@ -25,11 +25,12 @@ struct TRecPos {
   int32_t Pos;
 };
 
-// The first 16 bytes of a binary key as a view key (zero-padded).
+// The first bytes of a binary key as a view key (zero-padded).
 TDSViewKey PackViewKey(const uint8_t* Key, size_t Len) {
   TDSViewKey k;
   for (size_t i = 0; i < 8; ++i) k.Hi = (k.Hi << 8) | (i < Len ? Key[i] : 0);
-  for (size_t i = 8; i < 16; ++i) k.Lo = (k.Lo << 8) | (i < Len ? Key[i] : 0);
+  for (size_t i = 8; i < 16; ++i) k.Mid = (k.Mid << 8) | (i < Len ? Key[i] : 0);
+  for (size_t i = 16; i < 24; ++i) k.Lo = (k.Lo << 8) | (i < Len ? Key[i] : 0);
   return k;
 }
 
@@ -331,7 +332,10 @@ bool SortByKeys(const TDSBase& Store, const DSIDXDesc& Desc, TDSViewVector& View
   for (size_t i = 0; i < items.size(); ++i) View[i] = items[i].Pos;
   if (Keys) {
     Keys->resize(items.size());
-    for (size_t i = 0; i < items.size(); ++i) (*Keys)[i] = {items[i].Prefix, items[i].Prefix2};
+    for (size_t i = 0; i < items.size(); ++i) {
+      const uint8_t* k = base + items[i].Offset;
+      (*Keys)[i] = PackViewKey(k + 2, (uint32_t(k[0]) << 8) | k[1]);
+    }
   }
   // Very large scratch is not kept.
   if (arena.capacity() > (size_t(256) << 20)) decltype(arena)().swap(arena);
@@ -791,12 +795,12 @@ bool TDSCursor::SearchKeyOf(const uint8_t* Key, uint32_t FieldCount, bool RecIdF
   buf.clear();
   if (!FBase->AppendSortKey(d, Key, buf)) return false;
   if (!RecIdFlag) buf.resize(buf.size() - 4);  // the key buffer's record id is not searched
-  const size_t m = std::min<size_t>(buf.size(), 16);
-  uint8_t ones[16];
+  const size_t m = std::min<size_t>(buf.size(), TDSViewKey::Bytes);
+  uint8_t ones[TDSViewKey::Bytes];
   std::memset(ones, 0xFF, m);
   Out.Bytes = PackViewKey(buf.data(), m);
   Out.Mask = PackViewKey(ones, m);
-  Out.Whole = buf.size() <= 16;
+  Out.Whole = buf.size() <= TDSViewKey::Bytes;
   return true;
 }
 

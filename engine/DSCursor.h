@@ -154,7 +154,7 @@ private:
   void ApplyNewFilter(bool KeepPosition, uint32_t Kind);
   void ClearFilters();
   int32_t ViewIndexOfRecPos(int32_t RecPos) const;
-  // A searched key's first bytes (at most 16), with the mask of the bytes it has: a view entry
+  // A searched key's first bytes (at most a view key's), with the mask of the bytes it has: a view entry
   // whose masked key differs from them lies on that side of the key, whatever its further fields
   // (each field's binary key ends itself). False when the search has no such key.
   struct TSearchKeyBytes {
@@ -162,7 +162,7 @@ private:
     bool Whole = false;  // the key has no more bytes: equal bytes are an equal key
     // Below 0: the entry lies before the key; above 0: after it; 0: equal, or not known (!Whole).
     int Order(const TDSViewKey& Entry) const {
-      const TDSViewKey masked{Entry.Hi & Mask.Hi, Entry.Lo & Mask.Lo};
+      const TDSViewKey masked{Entry.Hi & Mask.Hi, Entry.Mid & Mask.Mid, Entry.Lo & Mask.Lo};
       return masked < Bytes ? -1 : Bytes < masked ? 1 : 0;
     }
   };

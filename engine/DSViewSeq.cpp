@@ -11,6 +11,8 @@ void TDSViewSeq::clear() {
   TDSViewVector().swap(FData);
   TDSViewKeys().swap(FKeys);
   FKeyed = false;
+  FEntryPages.clear();
+  FKeyPages.clear();
   std::vector<uint32_t>().swap(FLeafCount);
   FFreeLeaves.clear();
   std::vector<TInner>().swap(FInner);
@@ -22,7 +24,7 @@ void TDSViewSeq::clear() {
   ForgetLeaf();
 }
 
-size_t TDSViewSeq::Locate(size_t I) const {
+TDSViewSeq::TSlot TDSViewSeq::Locate(size_t I) const {
   uint32_t node = FRoot;
   size_t start = 0, off = I;
   for (uint32_t level = FDepth; level > 0; --level) {
@@ -38,7 +40,7 @@ size_t TDSViewSeq::Locate(size_t I) const {
   FCacheLeaf = node;
   FCacheStart = start;
   FCacheCount = FLeafCount[node];
-  return size_t(node) * LeafSize + off;
+  return {node, uint32_t(off)};
 }
 
 uint32_t TDSViewSeq::NewLeaf() {
@@ -49,10 +51,17 @@ uint32_t TDSViewSeq::NewLeaf() {
     return id;
   }
   const uint32_t id = uint32_t(FLeafCount.size());
+  if ((id & (PageLeaves - 1)) == 0) {
+    FEntryPages.emplace_back(static_cast<int32_t*>(LargeBlockAlloc(EntryPageBytes)));
+    if (FKeyed) AddKeyPages();
+  }
   FLeafCount.push_back(0);
-  FData.resize(FLeafCount.size() * LeafSize);
-  if (FKeyed) FKeys.resize(FData.size());
   return id;
+}
+
+void TDSViewSeq::AddKeyPages() {
+  while (FKeyPages.size() < FEntryPages.size())
+    FKeyPages.emplace_back(static_cast<TDSViewKey*>(LargeBlockAlloc(KeyPageBytes)));
 }
 
 uint32_t TDSViewSeq::NewInner() {
@@ -78,10 +87,11 @@ void TDSViewSeq::ToTree(size_t Fill) {
   flatKeys.swap(FKeys);
   const size_t fill = std::clamp<size_t>(Fill, 1, LeafSize);
   const size_t leaves = (FSize + fill - 1) / fill;
-  FData.resize(leaves * LeafSize);
-  if (FKeyed) FKeys.resize(leaves * LeafSize);
-  FLeafCount.assign(leaves, 0);
+  FEntryPages.clear();
+  FKeyPages.clear();
+  FLeafCount.clear();
   FFreeLeaves.clear();
+  for (size_t k = 0; k < leaves; ++k) NewLeaf();
   FInner.clear();
   FInnerKeys.clear();
   FFreeInner.clear();
@@ -91,9 +101,9 @@ void TDSViewSeq::ToTree(size_t Fill) {
   TDSViewKeys firstKeys(FKeyed ? leaves : 0);
   for (size_t k = 0; k < leaves; ++k) {
     const size_t first = k * fill, n = std::min(fill, FSize - first);
-    std::memcpy(&FData[k * LeafSize], &flat[first], n * sizeof(int32_t));
+    std::memcpy(LeafEntries(uint32_t(k)), &flat[first], n * sizeof(int32_t));
     if (FKeyed) {
-      std::memcpy(&FKeys[k * LeafSize], &flatKeys[first], n * sizeof(TDSViewKey));
+      std::memcpy(LeafKeys(uint32_t(k)), &flatKeys[first], n * sizeof(TDSViewKey));
       firstKeys[k] = flatKeys[first];
     }
     FLeafCount[k] = uint32_t(n);
@@ -143,11 +153,13 @@ void TDSViewSeq::ToFlat() {
     TDSViewKeys k(FSize);
     size_t at = 0;
     ForEachLeaf(FRoot, FDepth, [&](uint32_t Leaf) {
-      std::memcpy(&k[at], &FKeys[size_t(Leaf) * LeafSize], FLeafCount[Leaf] * sizeof(TDSViewKey));
+      std::memcpy(&k[at], LeafKeys(Leaf), FLeafCount[Leaf] * sizeof(TDSViewKey));
       at += FLeafCount[Leaf];
     });
     FKeys = std::move(k);
   }
+  FEntryPages.clear();
+  FKeyPages.clear();
   std::vector<uint32_t>().swap(FLeafCount);
   FFreeLeaves.clear();
   std::vector<TInner>().swap(FInner);
@@ -164,7 +176,7 @@ TDSViewVector TDSViewSeq::ToVector() const {
   TDSViewVector v(FSize);
   size_t at = 0;
   ForEachLeaf(FRoot, FDepth, [&](uint32_t Leaf) {
-    std::memcpy(&v[at], &FData[size_t(Leaf) * LeafSize], FLeafCount[Leaf] * sizeof(int32_t));
+    std::memcpy(&v[at], LeafEntries(Leaf), FLeafCount[Leaf] * sizeof(int32_t));
     at += FLeafCount[Leaf];
   });
   return v;
@@ -193,6 +205,7 @@ void TDSViewSeq::DropKeys() {
   FKeyed = false;
   TDSViewKeys().swap(FKeys);
   TDSViewKeys().swap(FInnerKeys);
+  FKeyPages.clear();
 }
 
 void TDSViewSeq::LowerAbove(int32_t Position) {
@@ -201,9 +214,12 @@ void TDSViewSeq::LowerAbove(int32_t Position) {
       if (FData[i] > Position) --FData[i];
     return;
   }
-  // Slots of free leaves and nodes are lowered too: they are never read.
-  for (int32_t& e : FData)
-    if (e > Position) --e;
+  // (Free leaves hold none; the first entries of free nodes are lowered too, and never read.)
+  for (uint32_t leaf = 0; leaf < FLeafCount.size(); ++leaf) {
+    int32_t* e = LeafEntries(leaf);
+    for (uint32_t i = 0; i < FLeafCount[leaf]; ++i)
+      if (e[i] > Position) --e[i];
+  }
   for (TInner& n : FInner)
     for (uint32_t c = 0; c < n.N && c < Fanout; ++c)
       if (n.First[c] > Position) --n.First[c];
@@ -260,15 +276,15 @@ void TDSViewSeq::SplitChild(uint32_t Node, uint32_t C, uint32_t Level, uint32_t 
   if (Level == 0) {
     right = NewLeaf();
     moved = FLeafCount[left] - Keep;
-    std::memcpy(&FData[size_t(right) * LeafSize], &FData[size_t(left) * LeafSize + Keep], moved * sizeof(int32_t));
+    std::memcpy(LeafEntries(right), LeafEntries(left) + Keep, moved * sizeof(int32_t));
     if (FKeyed) {
-      std::memcpy(&FKeys[size_t(right) * LeafSize], &FKeys[size_t(left) * LeafSize + Keep], moved * sizeof(TDSViewKey));
-      firstKey = &FKeys[size_t(right) * LeafSize];
+      std::memcpy(LeafKeys(right), LeafKeys(left) + Keep, moved * sizeof(TDSViewKey));
+      firstKey = LeafKeys(right);
     }
     FLeafCount[left] = Keep;
     FLeafCount[right] = moved;
     total = moved;
-    first = FData[size_t(right) * LeafSize];
+    first = LeafEntries(right)[0];
   } else {
     right = NewInner();
     TInner& l = FInner[left];
@@ -348,12 +364,12 @@ void TDSViewSeq::InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key
     }
     node = n.Child[c];
   }
-  int32_t* entries = &FData[size_t(node) * LeafSize];
+  int32_t* entries = LeafEntries(node);
   const uint32_t count = FLeafCount[node];
   std::memmove(entries + off + 1, entries + off, (count - off) * sizeof(int32_t));
   entries[off] = Value;
   if (Key) {
-    TDSViewKey* keys = &FKeys[size_t(node) * LeafSize];
+    TDSViewKey* keys = LeafKeys(node);
     std::memmove(keys + off + 1, keys + off, (count - off) * sizeof(TDSViewKey));
     keys[off] = *Key;
   }
@@ -363,11 +379,11 @@ void TDSViewSeq::InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key
 
 bool TDSViewSeq::EraseInTree(uint32_t Node, uint32_t Level, size_t Index) {
   if (Level == 0) {
-    int32_t* entries = &FData[size_t(Node) * LeafSize];
+    int32_t* entries = LeafEntries(Node);
     const uint32_t count = FLeafCount[Node];
     std::memmove(entries + Index, entries + Index + 1, (count - Index - 1) * sizeof(int32_t));
     if (FKeyed) {
-      TDSViewKey* keys = &FKeys[size_t(Node) * LeafSize];
+      TDSViewKey* keys = LeafKeys(Node);
       std::memmove(keys + Index, keys + Index + 1, (count - Index - 1) * sizeof(TDSViewKey));
     }
     if (--FLeafCount[Node] > 0) return true;
@@ -384,8 +400,8 @@ bool TDSViewSeq::EraseInTree(uint32_t Node, uint32_t Level, size_t Index) {
     if (Index == 0) {
       // The child's first entry went: its new first is the parent's to know.
       if (Level == 1) {
-        n.First[c] = FData[size_t(child) * LeafSize];
-        if (keys) keys[c] = FKeys[size_t(child) * LeafSize];
+        n.First[c] = LeafEntries(child)[0];
+        if (keys) keys[c] = LeafKeys(child)[0];
       } else {
         n.First[c] = FInner[child].First[0];
         if (keys) keys[c] = FInnerKeys[size_t(child) * Fanout];

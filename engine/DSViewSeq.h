@@ -9,7 +9,7 @@
 // last is tried first, so that walking the view costs nothing. Arrays of large views come from
 // the large-block cache.
 //
-// A view in an index's order may also keep the first 16 bytes of each entry's binary sort key
+// A view in an index's order may also keep the first 24 bytes of each entry's binary sort key
 // beside it (same layout as the entries): a search then compares those in the view's own arrays
 // and reads a record only when the bytes cannot tell, instead of reading a record scattered
 // through the store at every step. The keys are an aid only: an operation that is given no key
@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,14 +31,17 @@
 
 using TDSViewVector = std::vector<int32_t, TLargeBlockAllocator<int32_t>>;
 
-// The first 16 bytes of a binary sort key, big-endian in two words (zero-padded), so that the
-// words compare as the bytes do.
+// The first 24 bytes of a binary sort key, big-endian in three words (zero-padded), so that the
+// words compare as the bytes do. (24 rather than 16: a name and the key field after it usually
+// fit, so that entries with equal names are told apart without reading their records.)
 struct TDSViewKey {
   uint64_t Hi = 0;
+  uint64_t Mid = 0;
   uint64_t Lo = 0;
+  static constexpr size_t Bytes = 24;
   friend bool operator==(const TDSViewKey&, const TDSViewKey&) = default;
   friend auto operator<=>(const TDSViewKey& A, const TDSViewKey& B) {
-    return A.Hi != B.Hi ? A.Hi <=> B.Hi : A.Lo <=> B.Lo;
+    return A.Hi != B.Hi ? A.Hi <=> B.Hi : A.Mid != B.Mid ? A.Mid <=> B.Mid : A.Lo <=> B.Lo;
   }
 };
 using TDSViewKeys = std::vector<TDSViewKey, TLargeBlockAllocator<TDSViewKey>>;
@@ -87,7 +91,8 @@ public:
   bool empty() const { return FSize == 0; }
   const int32_t& operator[](size_t I) const {
     if (!Tree()) return FData[I];
-    return FData[SlotOf(I)];
+    const TSlot at = SlotOf(I);
+    return LeafEntries(at.Leaf)[at.Offset];
   }
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, std::ptrdiff_t(FSize)}; }
@@ -113,7 +118,8 @@ public:
   void Insert(size_t Index, int32_t Value, const TDSViewKey& Key);
   const TDSViewKey& KeyAt(size_t I) const {
     if (!Tree()) return FKeys[I];
-    return FKeys[SlotOf(I)];
+    const TSlot at = SlotOf(I);
+    return LeafKeys(at.Leaf)[at.Offset];
   }
 
   // Keeps the entries that Keep accepts, in their order.
@@ -182,7 +188,9 @@ public:
     if (!Tree()) return KeyedPartitionPoint(FSize, FKeys.data(), FData.data(), test);
     return Descend(
         [&](size_t N, const int32_t* Entries, const TDSViewKey* Keys) {
-          for (size_t j = 0; j < N; j += 4) __builtin_prefetch(Keys + j);
+          // One node's keys are a few lines: all are asked for at once.
+          const char* k = reinterpret_cast<const char*>(Keys);
+          for (size_t b = 0; b < N * sizeof(TDSViewKey); b += 64) __builtin_prefetch(k + b);
           return KeyedPartitionPoint(N, Keys, Entries, test);
         },
         true);
@@ -199,12 +207,34 @@ private:
     int32_t First[Fanout];
   };
   bool Tree() const { return FDepth > 0; }
-  // Where entry I lies in FData (and FKeys); the leaf found is remembered for the next call.
-  size_t SlotOf(size_t I) const {
-    if (I - FCacheStart < FCacheCount) return size_t(FCacheLeaf) * LeafSize + (I - FCacheStart);
+  // Leaves lie in pages of PageLeaves, so that a growing tree never copies them.
+  static constexpr uint32_t PageShift = 8;
+  static constexpr uint32_t PageLeaves = 1u << PageShift;
+  static constexpr size_t EntryPageBytes = size_t(PageLeaves) * LeafSize * sizeof(int32_t);
+  static constexpr size_t KeyPageBytes = size_t(PageLeaves) * LeafSize * sizeof(TDSViewKey);
+  struct TEntryPageFree {
+    void operator()(int32_t* P) const noexcept { LargeBlockFree(P, EntryPageBytes); }
+  };
+  struct TKeyPageFree {
+    void operator()(TDSViewKey* P) const noexcept { LargeBlockFree(P, KeyPageBytes); }
+  };
+  int32_t* LeafEntries(uint32_t Leaf) const {
+    return FEntryPages[Leaf >> PageShift].get() + size_t(Leaf & (PageLeaves - 1)) * LeafSize;
+  }
+  TDSViewKey* LeafKeys(uint32_t Leaf) const {
+    return FKeyPages[Leaf >> PageShift].get() + size_t(Leaf & (PageLeaves - 1)) * LeafSize;
+  }
+  // Where entry I lies; the leaf found is remembered for the next call.
+  struct TSlot {
+    uint32_t Leaf;
+    uint32_t Offset;
+  };
+  TSlot SlotOf(size_t I) const {
+    if (I - FCacheStart < FCacheCount) return {FCacheLeaf, uint32_t(I - FCacheStart)};
     return Locate(I);
   }
-  size_t Locate(size_t I) const;
+  TSlot Locate(size_t I) const;
+  void AddKeyPages();
   // The partition point over the whole tree: Search(N, Entries, Keys) gives the partition point of
   // N entries (and their keys, when Keyed); at an inner node those are its children's first ones,
   // and the point lies under the last child whose first entry passes.
@@ -220,8 +250,7 @@ private:
       for (size_t k = 0; k < c; ++k) before += n.Count[k];
       node = n.Child[c];
     }
-    const size_t at = size_t(node) * LeafSize;
-    return before + Search(FLeafCount[node], &FData[at], Keyed ? &FKeys[at] : nullptr);
+    return before + Search(FLeafCount[node], LeafEntries(node), Keyed ? LeafKeys(node) : nullptr);
   }
   void ToTree(size_t Fill = LeafSize * 3 / 4);
   void ToFlat();
@@ -296,11 +325,13 @@ private:
   }
 
   // Flat: FData holds the FSize entries (and FKeys their keys, while FKeyed). Tree: leaf k holds
-  // FData[k * LeafSize ...] (FLeafCount[k] of them), FRoot is an inner node FDepth levels above
-  // the leaves.
+  // LeafEntries(k) (FLeafCount[k] of them) and LeafKeys(k), FRoot is an inner node FDepth levels
+  // above the leaves.
   TDSViewVector FData;
   TDSViewKeys FKeys;
   bool FKeyed = false;
+  std::vector<std::unique_ptr<int32_t, TEntryPageFree>> FEntryPages;
+  std::vector<std::unique_ptr<TDSViewKey, TKeyPageFree>> FKeyPages;  // while FKeyed
   std::vector<uint32_t> FLeafCount;
   std::vector<uint32_t> FFreeLeaves;
   std::vector<TInner> FInner;
