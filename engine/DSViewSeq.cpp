@@ -51,17 +51,15 @@ uint32_t TDSViewSeq::NewLeaf() {
     return id;
   }
   const uint32_t id = uint32_t(FLeafCount.size());
-  if ((id & (PageLeaves - 1)) == 0) {
-    FEntryPages.emplace_back(static_cast<int32_t*>(LargeBlockAlloc(EntryPageBytes)));
-    if (FKeyed) AddKeyPages();
-  }
+  uint32_t index;
+  if (PageOf(id, index) == FEntryPages.size()) FEntryPages.Add();
+  if (FKeyed) AddKeyPages();
   FLeafCount.push_back(0);
   return id;
 }
 
 void TDSViewSeq::AddKeyPages() {
-  while (FKeyPages.size() < FEntryPages.size())
-    FKeyPages.emplace_back(static_cast<TDSViewKey*>(LargeBlockAlloc(KeyPageBytes)));
+  while (FKeyPages.size() < FEntryPages.size()) FKeyPages.Add();
 }
 
 uint32_t TDSViewSeq::NewInner() {

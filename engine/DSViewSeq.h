@@ -23,7 +23,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -207,23 +206,44 @@ private:
     int32_t First[Fanout];
   };
   bool Tree() const { return FDepth > 0; }
-  // Leaves lie in pages of PageLeaves, so that a growing tree never copies them.
-  static constexpr uint32_t PageShift = 8;
-  static constexpr uint32_t PageLeaves = 1u << PageShift;
-  static constexpr size_t EntryPageBytes = size_t(PageLeaves) * LeafSize * sizeof(int32_t);
-  static constexpr size_t KeyPageBytes = size_t(PageLeaves) * LeafSize * sizeof(TDSViewKey);
-  struct TEntryPageFree {
-    void operator()(int32_t* P) const noexcept { LargeBlockFree(P, EntryPageBytes); }
-  };
-  struct TKeyPageFree {
-    void operator()(TDSViewKey* P) const noexcept { LargeBlockFree(P, KeyPageBytes); }
-  };
-  int32_t* LeafEntries(uint32_t Leaf) const {
-    return FEntryPages[Leaf >> PageShift].get() + size_t(Leaf & (PageLeaves - 1)) * LeafSize;
+  // Leaves lie in pages that are never copied as the tree grows: the first holds 64 leaves and
+  // each next one twice as many as the one before, so that a small tree keeps small pages and a
+  // large one lies on few (large blocks of 2 MiB and more come on huge pages: few page faults).
+  static constexpr uint32_t FirstPageShift = 6;
+  static uint32_t PageOf(uint32_t Leaf, uint32_t& Index) {
+    const uint32_t q = (Leaf >> FirstPageShift) + 1;
+    const uint32_t p = uint32_t(31 - __builtin_clz(q));
+    Index = Leaf - (((1u << p) - 1) << FirstPageShift);
+    return p;
   }
-  TDSViewKey* LeafKeys(uint32_t Leaf) const {
-    return FKeyPages[Leaf >> PageShift].get() + size_t(Leaf & (PageLeaves - 1)) * LeafSize;
-  }
+  template <class T>
+  class TLeafPages {
+  public:
+    TLeafPages() = default;
+    TLeafPages(const TLeafPages&) = delete;
+    TLeafPages& operator=(const TLeafPages&) = delete;
+    ~TLeafPages() { clear(); }
+    static size_t Bytes(size_t Page) { return (size_t(1) << (FirstPageShift + Page)) * LeafSize * sizeof(T); }
+    size_t size() const { return FPages.size(); }
+    void Add() {
+      FPages.reserve(FPages.size() + 1);
+      FPages.push_back(static_cast<T*>(LargeBlockAlloc(Bytes(FPages.size()))));
+    }
+    void clear() noexcept {
+      for (size_t p = 0; p < FPages.size(); ++p) LargeBlockFree(FPages[p], Bytes(p));
+      FPages.clear();
+    }
+    T* Leaf(uint32_t Leaf) const {
+      uint32_t index;
+      const uint32_t p = PageOf(Leaf, index);
+      return FPages[p] + size_t(index) * LeafSize;
+    }
+
+  private:
+    std::vector<T*> FPages;
+  };
+  int32_t* LeafEntries(uint32_t Leaf) const { return FEntryPages.Leaf(Leaf); }
+  TDSViewKey* LeafKeys(uint32_t Leaf) const { return FKeyPages.Leaf(Leaf); }
   // Where entry I lies; the leaf found is remembered for the next call.
   struct TSlot {
     uint32_t Leaf;
@@ -330,8 +350,8 @@ private:
   TDSViewVector FData;
   TDSViewKeys FKeys;
   bool FKeyed = false;
-  std::vector<std::unique_ptr<int32_t, TEntryPageFree>> FEntryPages;
-  std::vector<std::unique_ptr<TDSViewKey, TKeyPageFree>> FKeyPages;  // while FKeyed
+  TLeafPages<int32_t> FEntryPages;
+  TLeafPages<TDSViewKey> FKeyPages;  // while FKeyed
   std::vector<uint32_t> FLeafCount;
   std::vector<uint32_t> FFreeLeaves;
   std::vector<TInner> FInner;
