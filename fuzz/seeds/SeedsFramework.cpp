@@ -1,9 +1,10 @@
-// Seeds of the framework's readers: a user profile and a file cache entry.
+// Seeds of the framework's readers: a user profile, a file cache entry and the change log's deltas.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "FuzzSeeds.h"
+#include "pulDBClient.h"
 #include "pulFileCache.h"
 #include "pulSysUtils.h"
 
@@ -28,4 +29,21 @@ void WriteFrameworkSeeds() {
     WriteSeed("fuzz_file_cache", "empty", TSeedBytes(std::istreambuf_iterator<char>(Empty), {}));
   }
   std::filesystem::remove_all(Folder);
+  // The change log: a logging switch, and a renamed record's delta packet.
+  WriteSeed("fuzz_log_delta", "enable-logging", std::string("\x07vkc_SPO\x01", 9));
+  TpulClientDataSet Table;
+  Table.FieldDefs().Add("Id", ftInteger);
+  Table.FieldDefs().Add("ShortName", ftString, 30);
+  Table.CreateDataSet();
+  Table.Append();
+  Table.FieldByName("Id")->SetAsInteger(1);
+  Table.FieldByName("ShortName")->SetAsString("Сочи");
+  Table.Post();
+  Table.MergeChangeLog();
+  Table.Edit();
+  Table.FieldByName("ShortName")->SetAsString("Сочи-2026");
+  Table.Post();
+  const Variant Delta = Table.Delta();
+  const auto* P = static_cast<const uint8_t*>(VarArrayData(Delta));
+  WriteSeed("fuzz_log_delta", "renamed-record", TSeedBytes(P, P + VarArrayElementCount(Delta)));
 }
