@@ -371,8 +371,8 @@ void TvkcCommonData::BuildLookups() {
   FRoomTouristPlacing->SetDataSetDataSet(&Lookup("cdsRoomPlacingLookup"));
   FRoomTouristPlacing->SetDataSetFieldName("vkc_RoomTouristPlacing");
   FRoomTouristPlacing->SetIndexFieldNames("IsAdditional");
-  CallChained(Lookup("cdsRoomPlacingLookup").AfterOpen, [this](TDataSet*) {
-    if (!FRoomTouristPlacing->Active()) FRoomTouristPlacing->Open();
+  CallChained(Lookup("cdsRoomPlacingLookup").AfterOpen, [this](TDataSet* D) {
+    if (D->FindField("vkc_RoomTouristPlacing") && !FRoomTouristPlacing->Active()) FRoomTouristPlacing->Open();
   });
   Lookup("cdsTripLookup").SetIndexFieldNames("Id;CarrierId");
   // The level clones of the geography locate and apply by Id, not by the tree's key.

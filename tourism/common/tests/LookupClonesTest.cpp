@@ -124,6 +124,17 @@ TEST(TourismLookupClones, LevelClonesLocateAndApplyById) {
   EXPECT_FALSE(S.Data->Lookup("cdsGeographyLookup").FieldByName("Id")->ProviderFlags() & pfInKey);
 }
 
+TEST(TourismLookupClones, ARoomPlacingListsItsAdditionalPlacesLast) {
+  TTourismServer S;
+  TgarClientDataSource& Placings = S.Data->Lookup("cdsRoomPlacingLookup");
+  Placings.Open();
+  auto* Places = dynamic_cast<TDataSetField*>(Placings.FieldByName("vkc_RoomTouristPlacing"));
+  ASSERT_NE(Places, nullptr);
+  auto* Nested = dynamic_cast<TpulCustomClientDataSet*>(Places->NestedDataSet());
+  ASSERT_NE(Nested, nullptr);
+  EXPECT_EQ(Ids(*Nested), (std::vector<int32_t>{3, 4}));
+}
+
 TEST(TourismLookupClones, LoadedHooksFollowThePartnerLookup) {
   int Calls = 0;
   VkcLookupLoadedHooks().Partner = [&](TpulCustomClientDataSet& Lookup) {

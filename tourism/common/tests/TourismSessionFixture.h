@@ -78,6 +78,10 @@ struct TTourismServer {
                                       {{"Id", ftInteger}, {"Inactive", ftInteger},
                                        {"vkc_EVoucherRemoting", ftDataSet, 0,
                                         {{"Id", ftInteger}, {"EVoucherWorkRuleId", ftInteger}, {"InteractionName", ftString, 60}}}});
+  TTestLookup& RoomPlacings = T.Make("vkc_RoomPlacing_LookupEx",
+                                     {{"Id", ftInteger}, {"Inactive", ftInteger},
+                                      {"vkc_RoomTouristPlacing", ftDataSet, 0,
+                                       {{"Id", ftInteger}, {"RoomPlacingId", ftInteger}, {"IsAdditional", ftBoolean}}}});
   std::unique_ptr<TvkcCommonData> Data;
 
   TTourismServer() {
@@ -112,6 +116,8 @@ struct TTourismServer {
         .AddSubDetail("vkc_BonusSchemePeriod", "vkc_BonusSchemeLevel", {201, 20, Currency::FromInt(500)});
     EVoucherRules.Add({1, 0}).AddDetail("vkc_EVoucherRemoting", {1, 1, "ГИС ЭП (тест)"});
     EVoucherRules.Add({2, 0}).AddDetail("vkc_EVoucherRemoting", {2, 2, "Реестр А"}).AddDetail("vkc_EVoucherRemoting", {3, 2, "Реестр Б"});
+    // An extra bed listed before the main places.
+    RoomPlacings.Add({23, 0}).AddDetail("vkc_RoomTouristPlacing", {4, 23, true}).AddDetail("vkc_RoomTouristPlacing", {3, 23, false});
     Data = std::make_unique<TvkcCommonData>();
     Data->SetAppServer(T.Server, Module);
     Data->DataModuleCreate();
