@@ -22,11 +22,7 @@ class QTabBar;
 class TgarDataGrid;
 class TgarDataGridSaveStateObject;
 
-class TgarDataGridLevel : public QObject,
-                          public IgarDataControl,
-                          public IgarDataControlProviderHelper,
-                          public IgarDataFrameParentContext,
-                          public TgarDocumentControlEvents {
+class TgarDataGridLevel : public QObject, public TgarDocumentControl {
   Q_OBJECT
 public:
   TgarDataGridLevel(TgarDataGrid* Grid, TgarDataGridLevel* ParentLevel);
@@ -48,16 +44,10 @@ public:
 
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& V) { FCaption = V; }
-  bool SyncByDataFrame() const { return FSyncByDataFrame; }
   void SetSyncByDataFrame(bool V);
   bool SyncStructByDataFrame() const { return FSyncStructByDataFrame; }
   void SetSyncStructByDataFrame(bool V);
-  TgarCustomDataFrame* DataFrame() const { return FDataFrame; }
   void SetDataFrame(TgarCustomDataFrame* V);
-  bool IsSynchronised() const { return FDataFrame && FSyncByDataFrame; }
-  TgarNewDocumentList& AllowedNewDocuments() { return FAllowedNewDocuments; }
-  void SetAllowedNewDocuments(const TgarNewDocumentList& V) { FAllowedNewDocuments.Assign(V); }
-  bool AllowMergeRows = false;
 
   // Events besides the document control's.
   std::function<void(QObject* Sender, bool& Handled)> OnExpandAll;
@@ -70,16 +60,12 @@ public:
   bool IsAnyLevelEditing();
   // Loads the data of the level and its child levels again (refresh or open).
   void RefreshLevelData();
-  // The document of the current record (RequireFocused: only for a focused data row).
-  TgarApplicationDocument* CurrentRecordDocument(bool RequireFocused);
-  TgarApplicationDocument* NewRecordDocument(TgarApplicationDocument* Given);
   // Whether editing a cell may start now (asks "Изменить строку документа?" when not).
   bool ConfirmCellEdit(const TgarGridColumn* Column);
   std::string BuildHint();
 
   // IgarDataControl
   QWidget* GetControl() override;
-  TgarCustomDataFrame* GetDataFrame() override { return FDataFrame; }
   TDataSource* GetDataSource() override;
   int GetRecordCount() override;
   int GetSelectedRecordCount() override;
@@ -93,7 +79,6 @@ public:
   bool IsInserting() override;
   bool PostEditing(bool Post) override;
   bool CanDeleteSelection() override;
-  TgarApplicationDocument* GetCurrentDocument() override;
   uint8_t GetDocumentKind() override;
   uint8_t GetDocumentActionMode(TgarApplicationDocument* Document, TpulDataFrameAction Action) override;
   uint8_t GetCurrentActionMode(TpulDataFrameAction Action) override;
@@ -105,32 +90,26 @@ public:
   void CollapseAll() override;
   void SaveView() override;
   void RestoreView() override;
-  bool OpenCurrentDocument(bool DirectEdit) override;
-  bool NewDocument(TgarApplicationDocument* Document) override;
-  bool CopyDocument() override;
   void DeleteSelection() override;
   void ExportToFile(TgarExportFormat Format, const std::string& FileName) override;
 
-  // IgarDataControlProviderHelper
-  bool EditCurrentRecord() override { return OpenCurrentDocument(true); }
-  bool DeleteDocument() override;
-
   // IgarParentContext / IgarDataFrameParentContext
   QObject* GetContextObject() override { return this; }
-  TgarNewDocumentList* GetAllowedNewDocuments() override { return &FAllowedNewDocuments; }
   bool GetParentObject(Variant& KeyValues) override;
-  bool GetParentValue() override { return CopyDocument(); }
   void DocumentCreated(QObject* Sender, TgarApplicationDocument* Document) override;
   void DocumentCopied(QObject* Sender, TgarApplicationDocument* Document) override;
   void DocumentSaved(QObject* Sender, TgarApplicationDocument* Document, const Variant& KeyValues, bool IsNew) override;
   void DocumentDeleted(QObject* Sender, TgarApplicationDocument* Document, const Variant& KeyValues) override;
 
+protected:
+  // TgarDocumentControl
+  TgarGridDBDataController* ActionRecords() override;
+  int FocusedActionRecord() override;
+  bool BeginTopDocument(TpulDataFrameAction Action) override;
+  bool AppendDocumentRecord(TpulDataFrameAction Action, TgarApplicationDocument* Document) override;
+  bool DeleteDocumentRecord(TgarApplicationDocument* Document) override;
+
 private:
-  // Checks an action before running it; False (with the message shown) when refused.
-  bool CheckAction(TpulDataFrameAction Action, TgarApplicationDocument* Document);
-  // Puts the root frame into editing before an in-grid action on a detail level.
-  bool BeginTopDocument(TpulDataFrameAction Action);
-  bool EditRecordInGrid(TgarApplicationDocument* Document);
   void BindView();
   void FrameChanged();
   void AssignKeyFieldsFromDataFrame();
@@ -140,11 +119,8 @@ private:
   std::vector<TgarDataGridLevel*> FChildren;
   QPointer<TgarGridDBTableView> FView;
   std::string FCaption;
-  bool FSyncByDataFrame = true;
   bool FSyncStructByDataFrame = true;
-  TgarCustomDataFrame* FDataFrame = nullptr;
   bool FChangeHandlerRegistered = false;
-  TgarNewDocumentList FAllowedNewDocuments;
 };
 
 class TgarDataGrid : public QWidget, public IgarDataFrameParentContext, public IgarMultiLanguageSupport {

@@ -289,17 +289,16 @@ bool TgarDataGridLevel::CanDeleteSelection() {
   return !(Selected.size() == 1 && Selected[0] == V->FocusedRecordIndex());
 }
 
-TgarApplicationDocument* TgarDataGridLevel::CurrentRecordDocument(bool RequireFocused) {
+TgarGridDBDataController* TgarDataGridLevel::ActionRecords() {
   TgarGridDBTableView* V = FindLevelView();
-  if (RequireFocused && (!V || V->FocusedRecordIndex() < 0)) return nullptr;
-  return CurrentDocumentOf(this, FDataFrame);
+  return V ? V->DataController() : nullptr;
 }
 
-TgarApplicationDocument* TgarDataGridLevel::NewRecordDocument(TgarApplicationDocument* Given) {
-  return NewDocumentOf(this, FDataFrame, FAllowedNewDocuments, Given);
+int TgarDataGridLevel::FocusedActionRecord() {
+  TgarGridDBTableView* V = FindLevelView();
+  return V ? V->FocusedRecordIndex() : -1;
 }
 
-TgarApplicationDocument* TgarDataGridLevel::GetCurrentDocument() { return CurrentRecordDocument(false); }
 uint8_t TgarDataGridLevel::GetDocumentKind() { return DocumentKindOf(GetCurrentDocument()); }
 
 uint8_t TgarDataGridLevel::GetDocumentActionMode(TgarApplicationDocument* Document, TpulDataFrameAction Action) {
@@ -334,11 +333,6 @@ uint8_t TgarDataGridLevel::GetCurrentActionMode(TpulDataFrameAction Action) {
   else
     return amNone;
   return GetDocumentActionMode(D, Action);
-}
-
-bool TgarDataGridLevel::CheckAction(TpulDataFrameAction Action, TgarApplicationDocument* Document) {
-  // Without its view the level has no document to act on.
-  return CheckDocumentAction(*this, FDataFrame, Action, FindLevelView() ? Document : nullptr);
 }
 
 bool TgarDataGridLevel::BeginTopDocument(TpulDataFrameAction Action) {
@@ -384,129 +378,22 @@ bool TgarDataGridLevel::ConfirmCellEdit(const TgarGridColumn* Column) {
   return false;
 }
 
-bool TgarDataGridLevel::EditRecordInGrid(TgarApplicationDocument* Document) {
+bool TgarDataGridLevel::AppendDocumentRecord(TpulDataFrameAction Action, TgarApplicationDocument* Document) {
   TgarGridDBTableView* V = FindLevelView();
   if (!V) return false;
+  // A new record is shown and focused; a copy stays where the user is.
+  if (Action == A::daNew) ShowAndFocusControl(V);
   TgarGridDBDataController* C = V->DataController();
-  if (C->IsEditing()) return true;
-  C->Provider().PrepareAction(A::daEdit, Document);
-  try {
-    C->LocateRecord(V->FocusedRecordIndex());
-    C->Edit();
-  } catch (...) {
-    C->Provider().UnprepareAction(A::daEdit);
-    throw;
-  }
-  C->Provider().UnprepareAction(A::daEdit);
-  return C->IsEditing();
-}
-
-bool TgarDataGridLevel::OpenCurrentDocument(bool DirectEdit) {
-  const A Action = DirectEdit ? A::daEdit : A::daView;
-  TgarApplicationDocument* D = CurrentRecordDocument(true);
-  if (!CheckAction(Action, D)) return false;
-  if (IsEditing() && !DirectEdit && !PostEditing(true)) return false;
-  if (IsEditing() && DirectEdit) return EditRecordInGrid(D);
-  bool Handled = false;
-  if (OnShowDocument) OnShowDocument(this, D, FDataFrame, DirectEdit, Handled);
-  if (Handled) return true;
-  if (DirectEdit && !BeginTopDocument(A::daEdit)) return false;
-  if (D->DisplayMode() != dmInplace) {
-    auto& Opener = DataControlDocumentOpener();
-    return Opener.Open && Opener.Open(D, this, DirectEdit);
-  }
-  return DirectEdit ? EditRecordInGrid(D) : false;
-}
-
-bool TgarDataGridLevel::NewDocument(TgarApplicationDocument* Document) {
-  TgarApplicationDocument* D = NewRecordDocument(Document);
-  if (!CheckAction(A::daNew, D)) return false;
-  if (IsEditing() && !PostEditing(true)) return false;
-  bool Handled = false;
-  if (OnShowNewDocument) OnShowNewDocument(this, D, FDataFrame, Handled);
-  if (Handled) return true;
-  if (!BeginTopDocument(A::daNew)) return false;
-  if (D->DisplayMode() != dmInplace) {
-    auto& Opener = DataControlDocumentOpener();
-    return Opener.New && Opener.New(D, this);
-  }
-  TgarGridDBTableView* V = FindLevelView();
-  if (!V) return false;
-  ShowAndFocusControl(V);
-  TgarGridDBDataController* C = V->DataController();
-  C->Provider().PrepareAction(A::daNew, D);
-  try {
-    C->Append();
-  } catch (const EAbort&) {
-    C->Provider().UnprepareAction(A::daNew);
-    return false;
-  } catch (...) {
-    C->Provider().UnprepareAction(A::daNew);
-    throw;
-  }
-  C->Provider().UnprepareAction(A::daNew);
-  if (C->IsEditing()) {
+  if (!AppendRecordFor(*C, Action, Document)) return false;
+  if (Action == A::daNew) {
     const int R = C->CurrentRecordIndex();
     if (R >= 0) V->FocusRecord(R, true);
   }
-  return C->IsEditing();
+  return true;
 }
 
-bool TgarDataGridLevel::CopyDocument() {
-  TgarApplicationDocument* D = CurrentRecordDocument(true);
-  if (!CheckAction(A::daCopy, D)) return false;
-  if (IsEditing() && !PostEditing(true)) return false;
-  bool Handled = false;
-  if (OnShowDocumentCopy) OnShowDocumentCopy(this, D, FDataFrame, Handled);
-  if (Handled) return true;
-  if (!BeginTopDocument(A::daCopy)) return false;
-  if (D->DisplayMode() != dmInplace) {
-    auto& Opener = DataControlDocumentOpener();
-    return Opener.Copy && Opener.Copy(D, this);
-  }
-  TgarGridDBTableView* V = FindLevelView();
-  if (!V) return false;
-  TgarGridDBDataController* C = V->DataController();
-  C->Provider().PrepareAction(A::daCopy, D);
-  try {
-    C->Append();
-  } catch (const EAbort&) {
-    C->Provider().UnprepareAction(A::daCopy);
-    return false;
-  } catch (...) {
-    C->Provider().UnprepareAction(A::daCopy);
-    throw;
-  }
-  C->Provider().UnprepareAction(A::daCopy);
-  return C->IsEditing();
-}
-
-bool TgarDataGridLevel::DeleteDocument() {
-  if (IsInserting()) return PostEditing(false);
-  TgarApplicationDocument* D = CurrentRecordDocument(false);
-  if (!D && FDataFrame) {
-    // A frame without a document kind deletes as the frame allows.
-    if (!FDataFrame->IsActionAllowed(A::daDelete)) return false;
-  } else if (!CheckAction(A::daDelete, D)) {
-    return false;
-  }
-  if (IsEditing() && !PostEditing(false)) return false;
-  bool Handled = false;
-  if (OnDeleteDocument) OnDeleteDocument(this, D, FDataFrame, Handled);
-  if (Handled) return true;
-  if (!BeginTopDocument(A::daDelete)) return false;
-  if (!FDataFrame) return false;
-  TgarGridDBTableView* V = FindLevelView();
-  if (V) V->DataController()->Provider().PrepareAction(A::daDelete, D);
-  bool Done = false;
-  try {
-    Done = FDataFrame->Delete();
-  } catch (...) {
-    if (V) V->DataController()->Provider().UnprepareAction(A::daDelete);
-    throw;
-  }
-  if (V) V->DataController()->Provider().UnprepareAction(A::daDelete);
-  return Done;
+bool TgarDataGridLevel::DeleteDocumentRecord(TgarApplicationDocument* Document) {
+  return DeleteThroughFrame(ActionRecords(), Document);
 }
 
 void TgarDataGridLevel::DeleteSelection() {

@@ -1,5 +1,6 @@
 #include "garDocumentControl.h"
 
+#include "garGridDBDataController.h"
 #include "pulDialogs.h"
 
 namespace {
@@ -23,18 +24,126 @@ std::string Format1(const char* Pattern, const std::string& Arg) {
 }
 }  // namespace
 
-TgarApplicationDocument* TgarDocumentControlEvents::CurrentDocumentOf(QObject* Sender, TgarCustomDataFrame* Frame) const {
-  TgarApplicationDocument* D = Frame ? Frame->ApplicationDocument() : nullptr;
-  if (OnGetCurrentRecordDocument) OnGetCurrentRecordDocument(Sender, Frame, D);
+TgarApplicationDocument* TgarDocumentControl::CurrentRecordDocument(bool RequireFocused) {
+  if (RequireFocused && FocusedActionRecord() < 0) return nullptr;
+  TgarApplicationDocument* D = FDataFrame ? FDataFrame->ApplicationDocument() : nullptr;
+  if (OnGetCurrentRecordDocument) OnGetCurrentRecordDocument(GetContextObject(), FDataFrame, D);
   return D;
 }
 
-TgarApplicationDocument* TgarDocumentControlEvents::NewDocumentOf(QObject* Sender, TgarCustomDataFrame* Frame,
-                                                                 TgarNewDocumentList& Allowed,
-                                                                 TgarApplicationDocument* Given) const {
-  TgarApplicationDocument* D = Given ? Given : Allowed.GetCount() == 0 ? nullptr : Allowed.GetDocument(0);
-  if (OnGetNewRecordDocument) OnGetNewRecordDocument(Sender, Frame, D);
+TgarApplicationDocument* TgarDocumentControl::NewRecordDocument(TgarApplicationDocument* Given) {
+  TgarApplicationDocument* D =
+      Given ? Given : FAllowedNewDocuments.GetCount() == 0 ? nullptr : FAllowedNewDocuments.GetDocument(0);
+  if (OnGetNewRecordDocument) OnGetNewRecordDocument(GetContextObject(), FDataFrame, D);
   return D;
+}
+
+bool TgarDocumentControl::CheckAction(TpulDataFrameAction Action, TgarApplicationDocument* Document) {
+  // Without its records shown the control has no document to act on.
+  return CheckDocumentAction(*this, FDataFrame, Action, ActionRecords() ? Document : nullptr);
+}
+
+bool TgarDocumentControl::OpenCurrentDocument(bool DirectEdit) {
+  const A Action = DirectEdit ? A::daEdit : A::daView;
+  TgarApplicationDocument* D = CurrentRecordDocument(true);
+  if (!CheckAction(Action, D)) return false;
+  if (IsEditing() && !DirectEdit && !PostEditing(true)) return false;
+  if (IsEditing() && DirectEdit) return true;
+  bool Handled = false;
+  if (OnShowDocument) OnShowDocument(GetContextObject(), D, FDataFrame, DirectEdit, Handled);
+  if (Handled) return true;
+  if (DirectEdit && !BeginTopDocument(A::daEdit)) return false;
+  if (D->DisplayMode() != dmInplace) {
+    auto& Opener = DataControlDocumentOpener();
+    return Opener.Open && Opener.Open(D, this, DirectEdit);
+  }
+  return DirectEdit ? EditDocumentRecord(D) : false;
+}
+
+bool TgarDocumentControl::NewDocument(TgarApplicationDocument* Document) {
+  return AddDocument(A::daNew, NewRecordDocument(Document), OnShowNewDocument);
+}
+
+bool TgarDocumentControl::CopyDocument() { return AddDocument(A::daCopy, CurrentRecordDocument(true), OnShowDocumentCopy); }
+
+bool TgarDocumentControl::AddDocument(
+    TpulDataFrameAction Action, TgarApplicationDocument* D,
+    const std::function<void(QObject*, TgarApplicationDocument*, TgarCustomDataFrame*, bool&)>& Show) {
+  if (!CheckAction(Action, D)) return false;
+  if (IsEditing() && !PostEditing(true)) return false;
+  bool Handled = false;
+  if (Show) Show(GetContextObject(), D, FDataFrame, Handled);
+  if (Handled) return true;
+  if (!BeginTopDocument(Action)) return false;
+  if (D->DisplayMode() != dmInplace) {
+    auto& Opener = DataControlDocumentOpener();
+    if (Action == A::daNew) return Opener.New && Opener.New(D, this);
+    return Opener.Copy && Opener.Copy(D, this);
+  }
+  return AppendDocumentRecord(Action, D);
+}
+
+bool TgarDocumentControl::DeleteDocument() {
+  if (IsInserting()) return PostEditing(false);
+  TgarApplicationDocument* D = CurrentRecordDocument(false);
+  if (!D && FDataFrame) {
+    // A frame without a document kind deletes as the frame allows.
+    if (!FDataFrame->IsActionAllowed(A::daDelete)) return false;
+  } else if (!CheckAction(A::daDelete, D)) {
+    return false;
+  }
+  if (IsEditing() && !PostEditing(false)) return false;
+  bool Handled = false;
+  if (OnDeleteDocument) OnDeleteDocument(GetContextObject(), D, FDataFrame, Handled);
+  if (Handled) return true;
+  if (!BeginTopDocument(A::daDelete)) return false;
+  if (!FDataFrame) return false;
+  return DeleteDocumentRecord(D);
+}
+
+bool TgarDocumentControl::EditDocumentRecord(TgarApplicationDocument* Document) {
+  TgarGridDBDataController* R = ActionRecords();
+  if (!R) return false;
+  if (R->IsEditing()) return true;
+  R->Provider().PrepareAction(A::daEdit, Document);
+  try {
+    R->LocateRecord(FocusedActionRecord());
+    R->Edit();
+  } catch (...) {
+    R->Provider().UnprepareAction(A::daEdit);
+    throw;
+  }
+  R->Provider().UnprepareAction(A::daEdit);
+  return R->IsEditing();
+}
+
+bool TgarDocumentControl::AppendRecordFor(TgarGridDBDataController& Records, TpulDataFrameAction Action,
+                                          TgarApplicationDocument* Document) {
+  Records.Provider().PrepareAction(Action, Document);
+  try {
+    Records.Append();
+  } catch (const EAbort&) {
+    Records.Provider().UnprepareAction(Action);
+    return false;
+  } catch (...) {
+    Records.Provider().UnprepareAction(Action);
+    throw;
+  }
+  Records.Provider().UnprepareAction(Action);
+  return Records.IsEditing();
+}
+
+bool TgarDocumentControl::DeleteThroughFrame(TgarGridDBDataController* Records, TgarApplicationDocument* Document) {
+  if (Records) Records->Provider().PrepareAction(A::daDelete, Document);
+  bool Done = false;
+  try {
+    Done = FDataFrame->Delete();
+  } catch (...) {
+    if (Records) Records->Provider().UnprepareAction(A::daDelete);
+    throw;
+  }
+  if (Records) Records->Provider().UnprepareAction(A::daDelete);
+  return Done;
 }
 
 bool DataFrameEditing(const TpulCustomDataFrame* Frame) {

@@ -384,16 +384,7 @@ bool TgarDataTree::CanDeleteSelection() {
   return Rows.front() != currentIndex().siblingAtColumn(0) || FController->hasChildren(Rows.front());
 }
 
-TgarApplicationDocument* TgarDataTree::CurrentRecordDocument(bool RequireRecord) {
-  if (RequireRecord && FocusedRecordIndex() < 0) return nullptr;
-  return CurrentDocumentOf(this, FDataFrame);
-}
-
-TgarApplicationDocument* TgarDataTree::GetCurrentDocument() { return CurrentRecordDocument(false); }
-
-TgarApplicationDocument* TgarDataTree::NewRecordDocument(TgarApplicationDocument* Given) {
-  return NewDocumentOf(this, FDataFrame, FAllowedNewDocuments, Given);
-}
+TgarGridDBDataController* TgarDataTree::ActionRecords() { return FController->Records(); }
 
 uint8_t TgarDataTree::GetDocumentActionMode(TgarApplicationDocument* Document, TpulDataFrameAction Action) {
   if (!DocumentActionAllowed(FDataFrame, Document, Action, FAllowedNewDocuments)) return amNone;
@@ -424,11 +415,7 @@ uint8_t TgarDataTree::GetCurrentActionMode(TpulDataFrameAction Action) {
   return GetDocumentActionMode(D, Action);
 }
 
-bool TgarDataTree::CheckAction(TpulDataFrameAction Action, TgarApplicationDocument* Document) {
-  return CheckDocumentAction(*this, FDataFrame, Action, Document);
-}
-
-bool TgarDataTree::PrepareRootEdit(TpulDataFrameAction Action) {
+bool TgarDataTree::BeginTopDocument(TpulDataFrameAction Action) {
   if (!FDataFrame) return true;
   auto* Root = static_cast<TgarCustomDataFrame*>(FDataFrame->GetRootFrame());
   if (!Root || Root == FDataFrame || DataFrameEditing(Root)) return true;
@@ -453,53 +440,10 @@ bool TgarDataTree::PrepareRootEdit(TpulDataFrameAction Action) {
   return true;
 }
 
-bool TgarDataTree::EditInTree(TgarApplicationDocument* Document) {
-  TgarGridDBDataController* R = FController->Records();
-  if (R->IsEditing()) return true;
-  R->Provider().PrepareAction(A::daEdit, Document);
-  try {
-    R->LocateRecord(FocusedRecordIndex());
-    R->Edit();
-  } catch (...) {
-    R->Provider().UnprepareAction(A::daEdit);
-    throw;
-  }
-  R->Provider().UnprepareAction(A::daEdit);
-  return R->IsEditing();
-}
-
-bool TgarDataTree::OpenCurrentDocument(bool DirectEdit) {
-  const A Action = DirectEdit ? A::daEdit : A::daView;
-  TgarApplicationDocument* D = CurrentRecordDocument(true);
-  if (!CheckAction(Action, D)) return false;
-  if (IsEditing() && !DirectEdit && !PostEditing(true)) return false;
-  if (IsEditing() && DirectEdit) return true;
-  bool Handled = false;
-  if (OnShowDocument) OnShowDocument(this, D, FDataFrame, DirectEdit, Handled);
-  if (Handled) return true;
-  if (DirectEdit && !PrepareRootEdit(A::daEdit)) return false;
-  if (D->DisplayMode() != dmInplace) {
-    auto& Opener = DataControlDocumentOpener();
-    return Opener.Open && Opener.Open(D, this, DirectEdit);
-  }
-  return DirectEdit ? EditInTree(D) : false;
-}
-
-bool TgarDataTree::AppendInTree(TpulDataFrameAction Action, TgarApplicationDocument* Document) {
+bool TgarDataTree::AppendDocumentRecord(TpulDataFrameAction Action, TgarApplicationDocument* Document) {
   ShowAndFocusControl(this);
   TgarGridDBDataController* R = FController->Records();
-  R->Provider().PrepareAction(Action, Document);
-  try {
-    R->Append();
-  } catch (const EAbort&) {
-    R->Provider().UnprepareAction(Action);
-    return false;
-  } catch (...) {
-    R->Provider().UnprepareAction(Action);
-    throw;
-  }
-  R->Provider().UnprepareAction(Action);
-  if (!R->IsEditing()) return false;
+  if (!AppendRecordFor(*R, Action, Document)) return false;
   const int Rec = R->CurrentRecordIndex();
   if (Rec >= 0) FocusRecord(Rec, true);
   if (OptionsBehavior.FocusFirstCellOnNewRecord && currentIndex().isValid())
@@ -507,50 +451,7 @@ bool TgarDataTree::AppendInTree(TpulDataFrameAction Action, TgarApplicationDocum
   return true;
 }
 
-bool TgarDataTree::NewDocument(TgarApplicationDocument* Document) {
-  TgarApplicationDocument* D = NewRecordDocument(Document);
-  if (!CheckAction(A::daNew, D)) return false;
-  if (IsEditing() && !PostEditing(true)) return false;
-  bool Handled = false;
-  if (OnShowNewDocument) OnShowNewDocument(this, D, FDataFrame, Handled);
-  if (Handled) return true;
-  if (!PrepareRootEdit(A::daNew)) return false;
-  if (D->DisplayMode() != dmInplace) {
-    auto& Opener = DataControlDocumentOpener();
-    return Opener.New && Opener.New(D, this);
-  }
-  return AppendInTree(A::daNew, D);
-}
-
-bool TgarDataTree::CopyDocument() {
-  TgarApplicationDocument* D = CurrentRecordDocument(true);
-  if (!CheckAction(A::daCopy, D)) return false;
-  if (IsEditing() && !PostEditing(true)) return false;
-  bool Handled = false;
-  if (OnShowDocumentCopy) OnShowDocumentCopy(this, D, FDataFrame, Handled);
-  if (Handled) return true;
-  if (!PrepareRootEdit(A::daCopy)) return false;
-  if (D->DisplayMode() != dmInplace) {
-    auto& Opener = DataControlDocumentOpener();
-    return Opener.Copy && Opener.Copy(D, this);
-  }
-  return AppendInTree(A::daCopy, D);
-}
-
-bool TgarDataTree::DeleteDocument() {
-  if (IsInserting()) return PostEditing(false);
-  TgarApplicationDocument* D = CurrentRecordDocument(false);
-  if (!D && FDataFrame) {
-    if (!FDataFrame->IsActionAllowed(A::daDelete)) return false;
-  } else if (!CheckAction(A::daDelete, D)) {
-    return false;
-  }
-  if (IsEditing() && !PostEditing(false)) return false;
-  bool Handled = false;
-  if (OnDeleteDocument) OnDeleteDocument(this, D, FDataFrame, Handled);
-  if (Handled) return true;
-  if (!PrepareRootEdit(A::daDelete)) return false;
-  if (!FDataFrame) return false;
+bool TgarDataTree::DeleteDocumentRecord(TgarApplicationDocument* D) {
   // The focus goes to the next sibling, else the previous one, else the parent.
   const int Rec = FocusedRecordIndex();
   if (Rec >= 0) {
@@ -563,17 +464,13 @@ bool TgarDataTree::DeleteDocument() {
     else Next = P;
     FFocusAfterDelete = Next >= 0 ? FController->GetRecordKey(Next) : Variant();
   }
-  TgarGridDBDataController* R = FController->Records();
-  R->Provider().PrepareAction(A::daDelete, D);
   bool Done = false;
   try {
-    Done = FDataFrame->Delete();
+    Done = DeleteThroughFrame(FController->Records(), D);
   } catch (...) {
-    R->Provider().UnprepareAction(A::daDelete);
     FFocusAfterDelete = Variant();
     throw;
   }
-  R->Provider().UnprepareAction(A::daDelete);
   if (!FFocusAfterDelete.IsEmpty()) {
     const int F = FController->FindRecordIndexByKey(FFocusAfterDelete);
     FFocusAfterDelete = Variant();
@@ -716,11 +613,11 @@ bool TgarDataTree::MoveRecord(int RecordIndex, int NewParentRecord) {
   const Variant Key = FController->GetRecordKey(RecordIndex);
   R->LocateRecord(RecordIndex);
   FocusRecord(RecordIndex, false);
-  if (!PrepareRootEdit(A::daEdit)) return false;
+  if (!BeginTopDocument(A::daEdit)) return false;
   const int Moved = R->FindRecordIndexByKey(Key);
   if (Moved < 0) return false;
   FocusRecord(Moved, false);
-  if (!EditInTree(Doc)) return false;
+  if (!EditDocumentRecord(Doc)) return false;
   Parent->SetAsVariant(NewValue);
   return PostEditing(true);
 }

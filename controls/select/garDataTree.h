@@ -45,13 +45,10 @@ struct TgarTreeOptionsView {
 };
 
 class TgarDataTree : public QTreeView,
-                     public IgarDataControl,
-                     public IgarDataControlProviderHelper,
-                     public IgarDataFrameParentContext,
+                     public TgarDocumentControl,
                      public IgarProfileChild,
                      public IgarProfileChildName,
-                     public IgarMultiLanguageSupport,
-                     public TgarDocumentControlEvents {
+                     public IgarMultiLanguageSupport {
   Q_OBJECT
 public:
   explicit TgarDataTree(QWidget* Parent = nullptr);
@@ -62,14 +59,8 @@ public:
   void SyncHeader();
 
   // ---- published ----
-  bool SyncByDataFrame() const { return FSyncByDataFrame; }
   void SetSyncByDataFrame(bool V);
-  TgarCustomDataFrame* DataFrame() const { return FDataFrame; }
   void SetDataFrame(TgarCustomDataFrame* V);
-  bool IsSynchronised() const { return FDataFrame && FSyncByDataFrame; }
-  TgarNewDocumentList& AllowedNewDocuments() { return FAllowedNewDocuments; }
-  void SetAllowedNewDocuments(const TgarNewDocumentList& V) { FAllowedNewDocuments.Assign(V); }
-  bool AllowMergeRows = false;
   // Read only while synchronised (raise "Свойство только для чтения").
   void SetDataSource(TDataSource* V);
   void SetKeyField(const std::string& V);
@@ -98,7 +89,6 @@ public:
 
   // IgarDataControl
   QWidget* GetControl() override { return this; }
-  TgarCustomDataFrame* GetDataFrame() override { return FDataFrame; }
   TDataSource* GetDataSource() override { return FController->DataSource(); }
   int GetRecordCount() override;
   int GetSelectedRecordCount() override;
@@ -112,7 +102,6 @@ public:
   bool IsInserting() override;
   bool PostEditing(bool Post) override;
   bool CanDeleteSelection() override;
-  TgarApplicationDocument* GetCurrentDocument() override;
   uint8_t GetDocumentKind() override { return DocumentKindOf(GetCurrentDocument()); }
   uint8_t GetDocumentActionMode(TgarApplicationDocument* Document, TpulDataFrameAction Action) override;
   uint8_t GetCurrentActionMode(TpulDataFrameAction Action) override;
@@ -124,22 +113,13 @@ public:
   void CollapseAll() override { collapseAll(); }
   void SaveView() override;
   void RestoreView() override { RestoreDefault(); }
-  bool OpenCurrentDocument(bool DirectEdit) override;
-  bool NewDocument(TgarApplicationDocument* Document) override;
-  bool CopyDocument() override;
   void DeleteSelection() override;
   void ExportToFile(TgarExportFormat Format, const std::string& FileName) override;
   std::string ExportToString(TgarExportFormat Format) const;
 
-  // IgarDataControlProviderHelper
-  bool EditCurrentRecord() override { return OpenCurrentDocument(true); }
-  bool DeleteDocument() override;
-
   // IgarParentContext / IgarDataFrameParentContext
   QObject* GetContextObject() override { return this; }
-  TgarNewDocumentList* GetAllowedNewDocuments() override { return &FAllowedNewDocuments; }
   bool GetParentObject(Variant& KeyValues) override;
-  bool GetParentValue() override { return CopyDocument(); }
   void DocumentCreated(QObject* Sender, TgarApplicationDocument* Document) override;
   void DocumentCopied(QObject* Sender, TgarApplicationDocument* Document) override;
   void DocumentSaved(QObject* Sender, TgarApplicationDocument* Document, const Variant& KeyValues, bool IsNew) override;
@@ -167,6 +147,14 @@ public:
   uint32_t GetLanguage() override { return FLanguage; }
 
 protected:
+  // TgarDocumentControl
+  TgarGridDBDataController* ActionRecords() override;
+  int FocusedActionRecord() override { return FocusedRecordIndex(); }
+  // Before an edit inside the tree of a detail frame.
+  bool BeginTopDocument(TpulDataFrameAction Action) override;
+  bool AppendDocumentRecord(TpulDataFrameAction Action, TgarApplicationDocument* Document) override;
+  bool DeleteDocumentRecord(TgarApplicationDocument* Document) override;
+
   void keyPressEvent(QKeyEvent* Event) override;
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
@@ -185,25 +173,15 @@ private:
   void RecordMoved(int RecordIndex);
   void UpdateHint();
   void CheckWritable() const;
-  bool CheckAction(TpulDataFrameAction Action, TgarApplicationDocument* Document);
-  // Puts the root frame into editing before an edit inside the tree of a detail frame.
-  bool PrepareRootEdit(TpulDataFrameAction Action);
-  TgarApplicationDocument* CurrentRecordDocument(bool RequireRecord);
-  TgarApplicationDocument* NewRecordDocument(TgarApplicationDocument* Given);
-  bool EditInTree(TgarApplicationDocument* Document);
-  bool AppendInTree(TpulDataFrameAction Action, TgarApplicationDocument* Document);
   IgarProfileParent* ProfileParent() const;
 
   TgarTreeDBDataController* FController;
-  bool FSyncByDataFrame = true;
   bool FSyncing = false;  // the tree sets its read-only properties itself
   bool FMoving = false;   // the view moves its current index itself
   bool FRefreshing = false;  // inside the root frame's refresh: a reload
   bool FFirstLoad = true;    // no data shown yet: the next nodes are a reload
   std::vector<Variant> FExpandedKeys;  // saved across a change of the hierarchy
-  TgarCustomDataFrame* FDataFrame = nullptr;
   TpulCustomDataFrame* FRootFrame = nullptr;  // its refresh notifications hold the tree's updates
-  TgarNewDocumentList FAllowedNewDocuments;
   TgarTreeOptionsData FOptionsData;
   std::string FProfileName, FDefaultLayout;
   std::string FHint;
