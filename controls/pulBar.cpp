@@ -370,6 +370,14 @@ TpulBar::TpulBar(TpulBarManager* Manager, const std::string& Name)
   connect(FItemLinks, &TpulBarItemLinks::Changed, this, &TpulBar::ScheduleRebuild);
 }
 
+TpulBarStatic* TpulBar::AddStatic(QObject* Owner, const std::string& Name, int Width) {
+  auto* S = new TpulBarStatic(Owner, FManager);
+  S->setObjectName(QString::fromStdString(Name));
+  S->SetWidth(Width);
+  FItemLinks->Add(S);
+  return S;
+}
+
 void TpulBar::ScheduleRebuild() {
   // Later: the change may come from a click on one of the buttons a rebuild replaces.
   if (FRebuildPending || !FControl) return;

@@ -225,6 +225,8 @@ public:
   std::string Caption() const { return FCaption; }
   void SetCaption(const std::string& Value) { FCaption = Value; }
   TpulBarItemLinks* ItemLinks() const { return FItemLinks; }
+  // Adds a static text (a status bar's panel) of Width pixels, owned by Owner.
+  TpulBarStatic* AddStatic(QObject* Owner, const std::string& Name, int Width);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   // The tool bar widget that shows the bar (made on first use, parented by Parent).

@@ -60,6 +60,11 @@ bool TgarDocumentControl::OpenCurrentDocument(bool DirectEdit) {
   return DirectEdit ? EditDocumentRecord(D) : false;
 }
 
+std::optional<bool> TgarDocumentControl::OpenCurrentDocumentIfPossible(bool DirectEdit) {
+  if (IsEditing() || GetCurrentActionMode(DirectEdit ? A::daEdit : A::daView) == amNone) return std::nullopt;
+  return OpenCurrentDocument(DirectEdit);
+}
+
 bool TgarDocumentControl::NewDocument(TgarApplicationDocument* Document) {
   return AddDocument(A::daNew, NewRecordDocument(Document), OnShowNewDocument);
 }

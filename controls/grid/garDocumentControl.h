@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "garDataCommon.h"
@@ -55,6 +56,11 @@ public:
   bool OpenCurrentDocument(bool DirectEdit) override;
   bool NewDocument(TgarApplicationDocument* Document) override;
   bool CopyDocument() override;
+
+  // What Enter or a double click asks for: when nothing is edited and the action is possible, the
+  // current document opens for viewing (DirectEdit: for editing). Empty when not tried, else
+  // whether it opened.
+  std::optional<bool> OpenCurrentDocumentIfPossible(bool DirectEdit);
 
   // IgarDataControlProviderHelper
   bool EditCurrentRecord() override { return OpenCurrentDocument(true); }

@@ -543,10 +543,7 @@ void TgarGridDBTableView::keyPressEvent(QKeyEvent* Event) {
     }
     if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && (Mods == Qt::NoModifier || Mods == Qt::AltModifier) &&
         state() != EditingState) {
-      const bool Direct = Mods == Qt::AltModifier;
-      if (!FLevel->IsEditing() &&
-          FLevel->GetCurrentActionMode(Direct ? TpulDataFrameAction::daEdit : TpulDataFrameAction::daView) != amNone) {
-        FLevel->OpenCurrentDocument(Direct);
+      if (FLevel->OpenCurrentDocumentIfPossible(Mods == Qt::AltModifier)) {
         Event->accept();
         return;
       }
@@ -572,11 +569,8 @@ void TgarGridDBTableView::mouseDoubleClickEvent(QMouseEvent* Event) {
   const QModelIndex I = indexAt(Event->position().toPoint());
   if (FLevel && Event->button() == Qt::LeftButton && FController->RowKind(I) == rkData &&
       !(FController->HasDetails() && OptionsBehavior.ExpandMasterRowOnDblClick)) {
-    const bool Direct = Event->modifiers() & Qt::AltModifier;
     try {
-      if (!FLevel->IsEditing() &&
-          FLevel->GetCurrentActionMode(Direct ? TpulDataFrameAction::daEdit : TpulDataFrameAction::daView) != amNone) {
-        FLevel->OpenCurrentDocument(Direct);
+      if (FLevel->OpenCurrentDocumentIfPossible(Event->modifiers() & Qt::AltModifier)) {
         Event->accept();
         return;
       }

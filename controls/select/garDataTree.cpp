@@ -715,9 +715,9 @@ void TgarDataTree::keyPressEvent(QKeyEvent* Event) {
     if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && (Mods == Qt::NoModifier || Mods == Qt::AltModifier) &&
         state() != EditingState) {
       const bool Direct = Mods == Qt::AltModifier;
-      if (!IsEditing() && GetCurrentActionMode(Direct ? A::daEdit : A::daView) != amNone) {
+      if (const auto Opened = OpenCurrentDocumentIfPossible(Direct)) {
         // An edit inside the tree shows the focused cell's editor.
-        if (OpenCurrentDocument(Direct) && Direct && IsEditing() && currentIndex().isValid() &&
+        if (*Opened && Direct && IsEditing() && currentIndex().isValid() &&
             (FController->flags(currentIndex()) & Qt::ItemIsEditable))
           QTreeView::edit(currentIndex(), AllEditTriggers, nullptr);
         Event->accept();
@@ -741,7 +741,7 @@ void TgarDataTree::mouseDoubleClickEvent(QMouseEvent* Event) {
     const bool Direct = Event->modifiers() & Qt::AltModifier;
     bool Done = false;
     try {
-      if (!IsEditing() && GetCurrentActionMode(Direct ? A::daEdit : A::daView) != amNone) Done = OpenCurrentDocument(Direct);
+      Done = OpenCurrentDocumentIfPossible(Direct).value_or(false);
     } catch (const EAbort&) {
       return;
     } catch (...) {

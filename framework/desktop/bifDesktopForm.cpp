@@ -242,17 +242,10 @@ TbifDesktopForm::TbifDesktopForm(QWidget* Owner) : TgarApplicationForm(Owner) {
   bsiService->SetVisible(false);
 
   StatusBar = bmApplication->AddBar("Status");
-  auto Static = [this](const char* Name, int Width) {
-    auto* S = new TpulBarStatic(this, bmApplication);
-    S->setObjectName(Name);
-    S->SetWidth(Width);
-    StatusBar->ItemLinks()->Add(S);
-    return S;
-  };
-  bsHint = Static("bsHint", 500);
-  bsUser = Static("bsUser", 160);
-  bsServer = Static("bsServer", 200);
-  bsLanguage = Static("bsLanguage", 40);
+  bsHint = StatusBar->AddStatic(this, "bsHint", 500);
+  bsUser = StatusBar->AddStatic(this, "bsUser", 160);
+  bsServer = StatusBar->AddStatic(this, "bsServer", 200);
+  bsLanguage = StatusBar->AddStatic(this, "bsLanguage", 40);
   bsLanguage->SetAction(aLanguageHint);
   Root->addWidget(StatusBar->Control(this));
 

@@ -588,17 +588,10 @@ void TgarDesktopForm::CreateBars() {
   bsiService->SetVisible(false);
 
   StatusBar = bmApplication->AddBar("Status");
-  auto Static = [this](const char* Name, int Width) {
-    auto* S = new TpulBarStatic(this, bmApplication);
-    S->setObjectName(Name);
-    S->SetWidth(Width);
-    StatusBar->ItemLinks()->Add(S);
-    return S;
-  };
-  bsHint = Static("bsHint", 500);
-  bsUser = Static("bsUser", 160);
-  bsServer = Static("bsServer", 200);
-  bsLanguage = Static("bsLanguage", 40);
+  bsHint = StatusBar->AddStatic(this, "bsHint", 500);
+  bsUser = StatusBar->AddStatic(this, "bsUser", 160);
+  bsServer = StatusBar->AddStatic(this, "bsServer", 200);
+  bsLanguage = StatusBar->AddStatic(this, "bsLanguage", 40);
   bsLanguage->SetAction(aLanguageHint);
 
   auto Popup = [this, Button](const char* Name, std::initializer_list<TpulAction*> Actions) {

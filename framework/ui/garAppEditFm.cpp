@@ -62,18 +62,11 @@ TgarApplicationEditForm::TgarApplicationEditForm(QWidget* Owner) : TgarEditForm(
   Layout->addWidget(bSpace, 1);
 
   StatusBar = bmApplication->AddBar("Status");
-  auto Static = [this](const char* Name, int Width) {
-    auto* S = new TpulBarStatic(this, bmApplication);
-    S->setObjectName(Name);
-    S->SetWidth(Width);
-    StatusBar->ItemLinks()->Add(S);
-    return S;
-  };
-  bsHint = Static("bsHint", 200);
-  bsLanguage = Static("bsLanguage", 40);
+  bsHint = StatusBar->AddStatic(this, "bsHint", 200);
+  bsLanguage = StatusBar->AddStatic(this, "bsLanguage", 40);
   bsLanguage->SetAction(aLanguageHint);
-  bsUser = Static("bsUser", 120);
-  bsServer = Static("bsServer", 160);
+  bsUser = StatusBar->AddStatic(this, "bsUser", 120);
+  bsServer = StatusBar->AddStatic(this, "bsServer", 160);
   Layout->addWidget(StatusBar->Control(this));
 
   if (TgarCustomApplicationFramework* Fw = GetApplicationFramework())

@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "DesktopModuleFixture.h"
 #include "garAddShortcutDlg.h"
 #include "garDesktopForm.h"
 #include "garDesktopProfile.h"
@@ -34,21 +35,9 @@ public:
   using QWidget::QWidget;
 };
 
-template <class T>
-T* Item(TComponent* Owner, const std::string& Name, const std::string& Caption, TgarApplicationItem* Parent) {
-  auto* I = new T(Owner);
-  I->SetName(Name);
-  I->SetCaption(Caption);
-  I->SetObjectID("G");
-  if (Parent) I->SetParentItem(Parent);
-  return I;
-}
-
-struct TClassic : ::testing::Test {
-  TgarWinApplicationFramework Fw;
-  TComponent Module;
+struct TClassic : TDesktopModule {
   TgarProfileManager Profiles;
-  TgarApplicationFolder *Folder = nullptr, *Closed = nullptr;
+  TgarApplicationFolder* Closed = nullptr;
   TgarApplicationExecutive *eOrders = nullptr, *eMissing = nullptr, *eWrong = nullptr, *eSecret = nullptr;
   std::vector<std::string> Shown;  // texts of the message boxes
 
@@ -56,8 +45,7 @@ struct TClassic : ::testing::Test {
     RegisterClass<TClassicView, QWidget, QWidget>("TClassicView");
     RegisterClass<TNotAView, QWidget, QWidget>("TNotAView");
     TClassicView::Refuse = false;
-    auto* M = Item<TgarWinApplicationModule>(&Module, "amTest", "Модуль", nullptr);
-    Folder = Item<TgarApplicationFolder>(&Module, "afWork", "Работа", M);
+    MakeModule();
     Folder->SetDescription("Заявки и места");
     eOrders = Item<TgarApplicationExecutive>(&Module, "aeOrders", "Заявки", Folder);
     eOrders->SetExecutiveFrame("TClassicView");
@@ -65,13 +53,12 @@ struct TClassic : ::testing::Test {
     eMissing->SetExecutiveFrame("TNoSuchView");
     eWrong = Item<TgarApplicationExecutive>(&Module, "aeWrong", "Не вид", Folder);
     eWrong->SetExecutiveFrame("TNotAView");
-    Closed = Item<TgarApplicationFolder>(&Module, "afClosed", "Закрытая папка", M);
+    Closed = Item<TgarApplicationFolder>(&Module, "afClosed", "Закрытая папка", Root);
     Closed->SetIsSecurityObject(true);
     eSecret = Item<TgarApplicationExecutive>(&Module, "aeSecret", "Секрет", Closed);
     eSecret->SetExecutiveFrame("TClassicView");
     Fw.AddPrivileges(Closed->ObjectGUID(), 0);
-    M->AttachToTree(&Fw, nullptr);
-    SetApplicationFrameworkAccessor([this] { return &Fw; });
+    AttachModule();
     SetProfileManagerLookup([this] { return &Profiles; });
     SetModalFormTestHook([this](TpulForm& F) {
       std::string Text;
@@ -85,7 +72,7 @@ struct TClassic : ::testing::Test {
     for (TgarDesktopForm* D : GetClassicDesktops()) delete D;
     SetModalFormTestHook(nullptr);
     SetProfileManagerLookup(nullptr);
-    SetApplicationFrameworkAccessor(nullptr);
+    TDesktopModule::TearDown();
   }
   static QTreeWidgetItem* Child(QTreeWidgetItem* Node, const std::string& Text) {
     for (int i = 0; Node && i < Node->childCount(); ++i)

@@ -7,6 +7,7 @@
 #include "pulForms.h"
 #include <gtest/gtest.h>
 
+#include "DesktopModuleFixture.h"
 #include "bifAppEvents.h"
 #include "bifAutomation.h"
 #include "bifDesktopForm.h"
@@ -47,20 +48,7 @@ public:
   using TgarExecutiveFrame::TgarExecutiveFrame;
 };
 
-template <class T>
-T* Item(TComponent* Owner, const std::string& Name, const std::string& Caption, TgarApplicationItem* Parent) {
-  auto* I = new T(Owner);
-  I->SetName(Name);
-  I->SetCaption(Caption);
-  I->SetObjectID("G");
-  if (Parent) I->SetParentItem(Parent);
-  return I;
-}
-
-struct TDesktop : ::testing::Test {
-  TgarWinApplicationFramework Fw;
-  TComponent Module;
-  TgarApplicationFolder* Folder = nullptr;
+struct TDesktop : TDesktopModule {
   TgarApplicationExecutive *eClosing = nullptr, *eKept = nullptr;
   TbifDesktopForm* Form = nullptr;
 
@@ -71,8 +59,7 @@ struct TDesktop : ::testing::Test {
     TClosingView::Refuse = false;
     TKeptView::Reusable = false;
     TKeptView::Flags = 0;
-    auto* M = Item<TgarWinApplicationModule>(&Module, "amTest", "Модуль", nullptr);
-    Folder = Item<TgarApplicationFolder>(&Module, "afWork", "Работа", M);
+    MakeModule();
     eClosing = Item<TgarApplicationExecutive>(&Module, "aeClosing", "Заявки", Folder);
     eClosing->SetExecutiveFrame("TClosingView");
     eClosing->SetTag(-1);
@@ -81,15 +68,14 @@ struct TDesktop : ::testing::Test {
     // Not listed: a class that is no desktop view, an unregistered one, one outside a folder.
     Item<TgarApplicationExecutive>(&Module, "aePlain", "Простой", Folder)->SetExecutiveFrame("TPlainFrame");
     Item<TgarApplicationExecutive>(&Module, "aeMissing", "Нет класса", Folder)->SetExecutiveFrame("TNoSuchView");
-    Item<TgarApplicationExecutive>(&Module, "aeLoose", "Вне папки", M)->SetExecutiveFrame("TClosingView");
-    M->AttachToTree(&Fw, nullptr);
-    SetApplicationFrameworkAccessor([this] { return &Fw; });
+    Item<TgarApplicationExecutive>(&Module, "aeLoose", "Вне папки", Root)->SetExecutiveFrame("TClosingView");
+    AttachModule();
     WelcomeViewClassName().clear();
     Form = CreateDesktop(nullptr, nullptr);
   }
   void TearDown() override {
     for (TbifDesktopForm* D : GetDesktopForms()) delete D;
-    SetApplicationFrameworkAccessor(nullptr);
+    TDesktopModule::TearDown();
     WelcomeViewClassName() = "TbifWelcomeViewFrame";
     ClearAppExecutiveInfos();
   }
