@@ -1,65 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "AppServerPackets.h"
+#include "AppServerProcess.h"
 #include "pulCodePage.h"
 #include "pulConnectionBroker.h"
 #include "TestLogin.h"
 
 namespace {
 
-// The build folder: the test program sits in its appserver/ folder beside the server.
-std::string BinaryDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string(); }
-
-// The real appserver program on free loopback ports.
-class TServerProcess {
-public:
-  explicit TServerProcess(std::string Database, std::string Weight = "1") : FDatabase(std::move(Database)), FWeight(std::move(Weight)) {
-    Start();
-  }
-  ~TServerProcess() { Stop(); }
-  void Start() {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    std::string exe = BinaryDir() + "/appserver/appserver";
-    std::string port = FSocketPort ? std::to_string(FSocketPort) : "0";
-    std::string http = FHttpPort ? std::to_string(FHttpPort) : "0";
-    FPid = fork();
-    if (FPid == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      execl(exe.c_str(), exe.c_str(), "--listen", "127.0.0.1", "--port", port.c_str(), "--http-port", http.c_str(),
-            "--database", FDatabase.c_str(), "--weight", FWeight.c_str(),
-            "--connection-info", ("<Connections weight=\"" + FWeight + "\"/>").c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    FILE* f = fdopen(out[0], "r");
-    char line[512] = {};
-    ASSERT_NE(fgets(line, sizeof line, f), nullptr) << "appserver did not start";
-    fclose(f);
-    ASSERT_EQ(std::sscanf(line, "appserver: socket 127.0.0.1:%d, http 127.0.0.1:%d", &FSocketPort, &FHttpPort), 2) << line;
-  }
-  void Stop() {
-    if (FPid > 0) {
-      kill(FPid, SIGTERM);
-      int status;
-      waitpid(FPid, &status, 0);
-      FPid = -1;
-    }
-  }
-  int SocketPort() const { return FSocketPort; }
-  int HttpPort() const { return FHttpPort; }
-
-private:
-  std::string FDatabase, FWeight;
-  pid_t FPid = -1;
-  int FSocketPort = 0, FHttpPort = 0;
+// The real appserver program on free loopback ports; Weight is its share of the clients, which
+// its connection information also names.
+struct TServerProcess : TAppServerProcess {
+  explicit TServerProcess(std::string Database, const std::string& Weight = "1")
+      : TAppServerProcess(std::move(Database),
+                          {"--weight", Weight, "--connection-info", "<Connections weight=\"" + Weight + "\"/>"}) {}
 };
 
 std::string TempDatabase(const std::string& Name) {
@@ -80,7 +38,7 @@ void Configure(TgarConnectionBroker& Broker, const std::string& Kind, const TSer
     auto& p = dynamic_cast<TgarWebConnectionProperties&>(*Broker.Properties());
     p.URL = "http://127.0.0.1:" + std::to_string(Server->HttpPort()) + "/appserver";
   } else {
-    RegisterInprocServer(garAppServerClassID, BinaryDir() + "/appserver/librotappserver.so", "--database " + Database);
+    RegisterInprocServer(garAppServerClassID, std::string(VOYA_BINARY_DIR) + "/appserver/librotappserver.so", "--database " + Database);
     Broker.SetPropertiesClassName("TgarCOMConnectionProperties");
   }
   Broker.MinVersion = {3, 0, 60, 0};

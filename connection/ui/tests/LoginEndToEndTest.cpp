@@ -5,12 +5,11 @@
 #include <QApplication>
 #include <QCheckBox>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "AppServerProcess.h"
 #include "SessionLauncher.h"
 #include "DialogAnswers.h"
 #include "bifDsnapSessionData.h"
@@ -26,47 +25,6 @@
 #include "pulTimezone.h"
 
 namespace {
-
-// The real appserver program on free loopback ports, restartable on the same ports.
-class TServerProcess {
-public:
-  explicit TServerProcess(std::string Database) : FDatabase(std::move(Database)) { Start(); }
-  ~TServerProcess() { Stop(); }
-  void Start() {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    std::string exe = std::string(VOYA_BINARY_DIR) + "/appserver/appserver";
-    std::string port = std::to_string(FSocketPort), http = std::to_string(FHttpPort);
-    FPid = fork();
-    if (FPid == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      execl(exe.c_str(), exe.c_str(), "--listen", "127.0.0.1", "--port", port.c_str(), "--http-port", http.c_str(),
-            "--database", FDatabase.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    FILE* f = fdopen(out[0], "r");
-    char line[512] = {};
-    ASSERT_NE(fgets(line, sizeof line, f), nullptr) << "appserver did not start";
-    fclose(f);
-    ASSERT_EQ(std::sscanf(line, "appserver: socket 127.0.0.1:%d, http 127.0.0.1:%d", &FSocketPort, &FHttpPort), 2) << line;
-  }
-  void Stop() {
-    if (FPid <= 0) return;
-    kill(FPid, SIGTERM);
-    int status;
-    waitpid(FPid, &status, 0);
-    FPid = -1;
-  }
-  int SocketPort() const { return FSocketPort; }
-  int HttpPort() const { return FHttpPort; }
-
-private:
-  std::string FDatabase;
-  pid_t FPid = -1;
-  int FSocketPort = 0, FHttpPort = 0;
-};
 
 // A database with the users the tests log in as, written before the server process starts.
 std::string PrepareDatabase(const std::string& Name, bool Restricted) {
@@ -88,7 +46,7 @@ class LoginEndToEnd : public ::testing::TestWithParam<std::string> {
 protected:
   void StartServer(bool Restricted = false) {
     FDatabase = PrepareDatabase(GetParam(), Restricted);
-    FServer = std::make_unique<TServerProcess>(FDatabase);
+    FServer = std::make_unique<TAppServerProcess>(FDatabase);
     InitializeBifDsnapSession();
     RegisterSessionDataClass(TLoopbackFullAccessData::StaticClass());
     auto& list = GetConnectionList();
@@ -121,7 +79,7 @@ protected:
   }
   static TDialogAnswer Message(const std::string& Button = "OK") { return {"MessageForm", {}, {}, Button, nullptr}; }
   TLoopbackApplication App;
-  std::unique_ptr<TServerProcess> FServer;
+  std::unique_ptr<TAppServerProcess> FServer;
   std::string FDatabase;
 };
 
