@@ -272,7 +272,7 @@ bool TpulCustomClientDataSet::GetOptParam(uint32_t FieldNo, const char* Name, Va
   const char* name = Name;
   uint32_t typeWord = 0, length = 0;
   const void* value = nullptr;
-  if (FDSBase->GetOptParameter(0, FieldNo, name, typeWord, length, value) != 0) return false;
+  if (!FDSBase || FDSBase->GetOptParameter(0, FieldNo, name, typeWord, length, value) != 0) return false;
   // The store hands strings out past their 2-byte length prefix; the conversion wants it.
   if (((typeWord & dsTypeBitsMask) >> dsTypeBitsShift) == dsfldZSTRING && value) {
     value = static_cast<const uint8_t*>(value) - 2;

@@ -600,6 +600,9 @@ public:
   // The engine objects (nullptr while closed).
   IDSBase* DSBase() const { return FDSBase.get(); }
   IDSCursor* DSCursor() const { return FDSCursor.get(); }
+  // A store or column parameter by name (FieldNo 0: the store's, such as the optional parameters
+  // a packet carries); False when absent or while closed.
+  bool GetOptParam(uint32_t FieldNo, const char* Name, Variant& Value) const;
   void CheckEngineResult(uint16_t Status) const;
   // Tells the dataset that its engine cursor was moved behind its back.
   void CursorPositionChanged() { FOnRecord = -1; }
@@ -725,8 +728,6 @@ private:
   bool FDisableStringTrim = false;
   void InitFieldDefsFromStore();
   const DSFLDDesc* DescOf(int32_t FieldNo) const;
-  // A store or column parameter by name (FieldNo 0: the store's); False when absent.
-  bool GetOptParam(uint32_t FieldNo, const char* Name, Variant& Value) const;
   void ReadFieldValue(const DSFLDDesc& Desc, const uint8_t* Rec, Variant& Value) const;
   void WriteFieldValue(const DSFLDDesc& Desc, uint8_t* Rec, const Variant& Value);
   void ApplyFilterText();

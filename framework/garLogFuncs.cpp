@@ -77,23 +77,6 @@ void UnregisterKind(const std::string& ObjectName, int32_t Kind, void* Func) {
   if (Registry()) Registry()->Unregister(ObjectName, Kind, Func);
 }
 
-// The value of a field that names a delta packet's current row: an inserted or deleted row's
-// own value; for an original row the value its modification (the next row) assigned, else the
-// original one.
-Variant IdentityValue(TDataSet* Packet, TField* Field) {
-  const uint8_t Status = DeltaRowStatus(Packet);
-  if (Status & (dsRecNew | dsRecDeleted | dsRecModified)) return Field->Value();
-  const Variant Old = Field->Value();
-  Variant New;
-  Packet->Next();
-  if (!Packet->Eof() && (DeltaRowStatus(Packet) & dsRecModified)) {
-    const std::vector<Variant> Row = DeltaRowValues(Packet);
-    if (Field->Index() >= 0 && size_t(Field->Index()) < Row.size()) New = Row[size_t(Field->Index())];
-  }
-  Packet->First();
-  return New.IsEmpty() ? Old : New;
-}
-
 }  // namespace
 
 // ---- the lists --------------------------------------------------------------------------------
@@ -261,10 +244,24 @@ void GetLogRecordIdentity(TDataSet* Packet, std::string& Text) {
     Prefix = "№ ";
   }
   if (!Field) return;
-  Text = Prefix + VarToStr(IdentityValue(Packet, Field));
+  Text = Prefix + VarToStr(GetLogRowFieldValue(Packet, Field));
 }
 
 void GetLogCustomDeltaText(const Variant& Delta, std::string& Text) { Text = VarToStr(Delta); }
+
+Variant GetLogRowFieldValue(TDataSet* Packet, TField* Field) {
+  const uint8_t Status = DeltaRowStatus(Packet);
+  if (Status & (dsRecNew | dsRecDeleted | dsRecModified)) return Field->Value();
+  const Variant Old = Field->Value();
+  Variant New;
+  Packet->Next();
+  if (!Packet->Eof() && (DeltaRowStatus(Packet) & dsRecModified)) {
+    const std::vector<Variant> Row = DeltaRowValues(Packet);
+    if (Field->Index() >= 0 && size_t(Field->Index()) < Row.size()) New = Row[size_t(Field->Index())];
+  }
+  Packet->First();
+  return New.IsEmpty() ? Old : New;
+}
 
 // ---- the log's own entries ----------------------------------------------------------------------------
 

@@ -102,6 +102,10 @@ void GetLogObjectFunctions(const std::string& ObjectName, TgarLogObjectFunctions
 // as text.
 void GetLogRecordIdentity(TDataSet* Packet, std::string& Text);
 void GetLogCustomDeltaText(const Variant& Delta, std::string& Text);
+// A field's value on a delta packet's first row as it names the record: an inserted or deleted
+// row's own value; for an original row the value its modification (the next row) assigned, else
+// the original one. The packet stays on its first row.
+Variant GetLogRowFieldValue(TDataSet* Packet, TField* Field);
 
 // The log's own entries: the time up to which a clear removed the changes, and the document
 // whose logging was switched on or off.

@@ -3,6 +3,7 @@
 #include "garAppFramework.h"
 #include "garClientApplication.h"
 #include "garDsnapSessionData.h"
+#include "garLogDeltaViewer.h"
 #include "garLogFuncs.h"
 #include "pulStrUtils.h"
 #include "pulVariants.h"
@@ -122,9 +123,11 @@ void InitializeVkc() {
   RegisterLogIdentityFunction("vkc_SPO", SPOLogIdentity);
   RegisterLogFieldFilter("vkc_HotelContract", HotelContractLogEditor);
   RegisterLogIdentityFunction("vko_TouragencyContract", TouragencyContractLogIdentity);
+  RegisterPacketViewerHandler(TouragencyContractLogRecords);
 }
 
 void FinalizeVkc() {
+  UnregisterPacketViewerHandler(TouragencyContractLogRecords);
   UnregisterLogIdentityFunction("vko_TouragencyContract", TouragencyContractLogIdentity);
   UnregisterLogFieldFilter("vkc_HotelContract", HotelContractLogEditor);
   UnregisterLogIdentityFunction("vkc_SPO", SPOLogIdentity);

@@ -8,6 +8,7 @@
 #include "garClientApplication.h"
 #include "garCommonClientDm.h"
 #include "garDsnapSessionData.h"
+#include "garLogDeltaViewer.h"
 #include "garLogFuncs.h"
 #include "garPrint.h"
 #include "pulFormat.h"
@@ -192,6 +193,37 @@ void TouragencyContractLogIdentity(const std::string&, TDataSet* Packet, std::st
     Text = "№ " + Number->AsString();
   else
     GetLogRecordIdentity(Packet, Text);
+}
+
+void TouragencyContractLogRecords(const std::string& ObjectName, TDataSet* DataSet, TgarPacketDataSetRecords& Records,
+                                  bool&) {
+  if (!DataSet || !AnsiSameText(ObjectName, "vko_TouragencyContract")) return;
+  Variant Id, Number;
+  if (auto* Packet = dynamic_cast<TpulCustomClientDataSet*>(DataSet)) {
+    Packet->GetOptParam(0, "OP_LOG_SUBAGENCYCARD_TCID", Id);
+    Packet->GetOptParam(0, "OP_LOG_SUBAGENCYCARD_TCDOCNUMBER", Number);
+  }
+  if (VarIsEmptyValue(Id) && VarIsEmptyValue(Number) && DataSet->FindField("SubagencyId")) {
+    DataSet->First();
+    if (!DataSet->Eof()) {
+      if (TField* F = DataSet->FindField("TouragencyContractId")) Id = GetLogRowFieldValue(DataSet, F);
+      if (TField* F = DataSet->FindField("TouragencyContractDocNumber")) Number = GetLogRowFieldValue(DataSet, F);
+    }
+  }
+  if (VarIsEmptyValue(Id) && VarIsEmptyValue(Number)) return;
+  auto Contract = std::make_unique<TpulClientDataSet>();
+  Contract->SetName("vko_TouragencyContract");
+  Contract->FieldDefs().Add("Id", ftInteger);
+  // Contract numbers are text on this server ("ТА-15"), so the number is kept as text.
+  Contract->FieldDefs().Add("DocNumber", ftString, 20);
+  Contract->CreateDataSet();
+  Contract->Append();
+  Contract->FieldByName("Id")->SetValue(VarIsEmptyValue(Id) ? Variant::Null() : Id);
+  Contract->FieldByName("DocNumber")->SetValue(VarIsEmptyValue(Number) ? Variant::Null() : Variant(VarToStr(Number)));
+  Contract->Post();
+  AddPacketRecord(Records, 0, Contract.get(), pkUnchanged, true);
+  Contract.release();
+  DataSet->SetName("vko_SubagencyCard");
 }
 
 void VkoCommonAddonProc(TgarCustomClientSession&, std::unique_ptr<TComponent>& Component) {

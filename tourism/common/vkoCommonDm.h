@@ -15,6 +15,8 @@
 #include "pulConnectionBroker.h"
 #include "rotWireVariant.h"
 
+class TgarPacketDataSetRecords;
+
 class TgarCustomClientSession;
 
 class TvkoCommonData : public TComponent {
@@ -56,6 +58,11 @@ void VkoCommonAddonProc(TgarCustomClientSession& Session, std::unique_ptr<TCompo
 // The change log's name of a touragency contract: "№ " and its TouragencyContractDocNumber, else
 // the log's default identity.
 void TouragencyContractLogIdentity(const std::string& ObjectName, TDataSet* Packet, std::string& Text);
+// The change log's record expansion of a touragency contract's entry that changed a subagency
+// card: the contract (from the packet's parameters, else from the card's fields) as a record of
+// its own above the card, and the logged dataset named "vko_SubagencyCard".
+void TouragencyContractLogRecords(const std::string& ObjectName, TDataSet* DataSet, TgarPacketDataSetRecords& Records,
+                                  bool& Handled);
 
 // ---- the order-number list -----------------------------------------------------------------------
 
