@@ -284,9 +284,8 @@ struct THugePageAllocator {
 // A sort item of a view sorted by binary keys: the first eight key bytes inline, the rest in one
 // arena, so that most comparisons touch no record memory at all.
 struct TKeyItem {
-  uint64_t Prefix;
-  uint64_t Prefix2;
-  uint32_t Offset;  // of the key's 16-bit length in the arena; the key follows it
+  TDSViewKey Prefix;  // the first bytes, as a view keeps them
+  uint32_t Offset;    // of the key's 16-bit length in the arena; the key follows it
   int32_t Pos;
 };
 
@@ -311,31 +310,24 @@ bool SortByKeys(const TDSBase& Store, const DSIDXDesc& Desc, TDSViewVector& View
     key[0] = uint8_t(len >> 8);
     key[1] = uint8_t(len);
     arena.insert(arena.end(), key.begin(), key.end());
-    const uint8_t* k = arena.data() + off + 2;
-    uint64_t prefix = 0, prefix2 = 0;
-    for (uint32_t i = 0; i < 8; ++i) prefix = (prefix << 8) | (i < len ? k[i] : 0);
-    for (uint32_t i = 8; i < 16; ++i) prefix2 = (prefix2 << 8) | (i < len ? k[i] : 0);
-    items.push_back({prefix, prefix2, off, p});
+    items.push_back({PackViewKey(key.data() + 2, len), off, p});
   }
   const uint8_t* base = arena.data();
+  constexpr uint32_t inlined = TDSViewKey::Bytes;
   std::sort(items.begin(), items.end(), [base](const TKeyItem& a, const TKeyItem& b) {
     if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
-    if (a.Prefix2 != b.Prefix2) return a.Prefix2 < b.Prefix2;
     const uint8_t* ka = base + a.Offset;
     const uint8_t* kb = base + b.Offset;
     uint32_t la = (uint32_t(ka[0]) << 8) | ka[1], lb = (uint32_t(kb[0]) << 8) | kb[1];
-    la = la > 16 ? la - 16 : 0;
-    lb = lb > 16 ? lb - 16 : 0;
-    int c = std::memcmp(ka + 18, kb + 18, std::min(la, lb));
+    la = la > inlined ? la - inlined : 0;
+    lb = lb > inlined ? lb - inlined : 0;
+    int c = std::memcmp(ka + 2 + inlined, kb + 2 + inlined, std::min(la, lb));
     return c ? c < 0 : la < lb;
   });
   for (size_t i = 0; i < items.size(); ++i) View[i] = items[i].Pos;
   if (Keys) {
     Keys->resize(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-      const uint8_t* k = base + items[i].Offset;
-      (*Keys)[i] = PackViewKey(k + 2, (uint32_t(k[0]) << 8) | k[1]);
-    }
+    for (size_t i = 0; i < items.size(); ++i) (*Keys)[i] = items[i].Prefix;
   }
   // Very large scratch is not kept.
   if (arena.capacity() > (size_t(256) << 20)) decltype(arena)().swap(arena);

@@ -13,10 +13,9 @@ void TDSViewSeq::clear() {
   FKeyed = false;
   FEntryPages.clear();
   FKeyPages.clear();
-  std::vector<uint32_t>().swap(FLeafCount);
+  FLeaves = 0;
   FFreeLeaves.clear();
   std::vector<TInner>().swap(FInner);
-  TDSViewKeys().swap(FInnerKeys);
   FFreeInner.clear();
   FRoot = 0;
   FDepth = 0;
@@ -25,7 +24,7 @@ void TDSViewSeq::clear() {
 }
 
 TDSViewSeq::TSlot TDSViewSeq::Locate(size_t I) const {
-  uint32_t node = FRoot;
+  uint32_t node = FRoot, count = 0;
   size_t start = 0, off = I;
   for (uint32_t level = FDepth; level > 0; --level) {
     const TInner& n = FInner[node];
@@ -36,10 +35,11 @@ TDSViewSeq::TSlot TDSViewSeq::Locate(size_t I) const {
       ++c;
     }
     node = n.Child[c];
+    count = n.Count[c];
   }
   FCacheLeaf = node;
   FCacheStart = start;
-  FCacheCount = FLeafCount[node];
+  FCacheCount = count;
   return {node, uint32_t(off)};
 }
 
@@ -47,14 +47,13 @@ uint32_t TDSViewSeq::NewLeaf() {
   if (!FFreeLeaves.empty()) {
     const uint32_t id = FFreeLeaves.back();
     FFreeLeaves.pop_back();
-    FLeafCount[id] = 0;
     return id;
   }
-  const uint32_t id = uint32_t(FLeafCount.size());
+  const uint32_t id = FLeaves;
   uint32_t index;
   if (PageOf(id, index) == FEntryPages.size()) FEntryPages.Add();
   if (FKeyed) AddKeyPages();
-  FLeafCount.push_back(0);
+  ++FLeaves;
   return id;
 }
 
@@ -70,7 +69,6 @@ uint32_t TDSViewSeq::NewInner() {
   } else {
     id = uint32_t(FInner.size());
     FInner.emplace_back();
-    if (FKeyed) FInnerKeys.resize(FInner.size() * Fanout);
   }
   FInner[id].N = 0;
   return id;
@@ -87,11 +85,10 @@ void TDSViewSeq::ToTree(size_t Fill) {
   const size_t leaves = (FSize + fill - 1) / fill;
   FEntryPages.clear();
   FKeyPages.clear();
-  FLeafCount.clear();
+  FLeaves = 0;
   FFreeLeaves.clear();
   for (size_t k = 0; k < leaves; ++k) NewLeaf();
   FInner.clear();
-  FInnerKeys.clear();
   FFreeInner.clear();
   std::vector<uint32_t> ids(leaves);
   std::vector<size_t> counts(leaves);
@@ -104,7 +101,6 @@ void TDSViewSeq::ToTree(size_t Fill) {
       std::memcpy(LeafKeys(uint32_t(k)), &flatKeys[first], n * sizeof(TDSViewKey));
       firstKeys[k] = flatKeys[first];
     }
-    FLeafCount[k] = uint32_t(n);
     ids[k] = uint32_t(k);
     counts[k] = n;
     firsts[k] = flat[first];
@@ -126,7 +122,7 @@ void TDSViewSeq::ToTree(size_t Fill) {
         n.Child[j] = ids[from + j];
         n.Count[j] = uint32_t(counts[from + j]);
         n.First[j] = firsts[from + j];
-        if (FKeyed) FInnerKeys[size_t(node) * Fanout + j] = firstKeys[from + j];
+        if (FKeyed) n.Key[j] = firstKeys[from + j];
         total += counts[from + j];
       }
       n.N = uint32_t(m);
@@ -150,18 +146,17 @@ void TDSViewSeq::ToFlat() {
   if (FKeyed) {
     TDSViewKeys k(FSize);
     size_t at = 0;
-    ForEachLeaf(FRoot, FDepth, [&](uint32_t Leaf) {
-      std::memcpy(&k[at], LeafKeys(Leaf), FLeafCount[Leaf] * sizeof(TDSViewKey));
-      at += FLeafCount[Leaf];
+    ForEachLeaf(FRoot, FDepth, [&](uint32_t Leaf, uint32_t Count) {
+      std::memcpy(&k[at], LeafKeys(Leaf), Count * sizeof(TDSViewKey));
+      at += Count;
     });
     FKeys = std::move(k);
   }
   FEntryPages.clear();
   FKeyPages.clear();
-  std::vector<uint32_t>().swap(FLeafCount);
+  FLeaves = 0;
   FFreeLeaves.clear();
   std::vector<TInner>().swap(FInner);
-  TDSViewKeys().swap(FInnerKeys);
   FFreeInner.clear();
   FRoot = 0;
   FDepth = 0;
@@ -173,9 +168,9 @@ TDSViewVector TDSViewSeq::ToVector() const {
   if (!Tree()) return TDSViewVector(FData.begin(), FData.begin() + std::ptrdiff_t(FSize));
   TDSViewVector v(FSize);
   size_t at = 0;
-  ForEachLeaf(FRoot, FDepth, [&](uint32_t Leaf) {
-    std::memcpy(&v[at], LeafEntries(Leaf), FLeafCount[Leaf] * sizeof(int32_t));
-    at += FLeafCount[Leaf];
+  ForEachLeaf(FRoot, FDepth, [&](uint32_t Leaf, uint32_t Count) {
+    std::memcpy(&v[at], LeafEntries(Leaf), Count * sizeof(int32_t));
+    at += Count;
   });
   return v;
 }
@@ -202,7 +197,6 @@ void TDSViewSeq::DropKeys() {
   if (!FKeyed) return;
   FKeyed = false;
   TDSViewKeys().swap(FKeys);
-  TDSViewKeys().swap(FInnerKeys);
   FKeyPages.clear();
 }
 
@@ -212,12 +206,12 @@ void TDSViewSeq::LowerAbove(int32_t Position) {
       if (FData[i] > Position) --FData[i];
     return;
   }
-  // (Free leaves hold none; the first entries of free nodes are lowered too, and never read.)
-  for (uint32_t leaf = 0; leaf < FLeafCount.size(); ++leaf) {
-    int32_t* e = LeafEntries(leaf);
-    for (uint32_t i = 0; i < FLeafCount[leaf]; ++i)
+  ForEachLeaf(FRoot, FDepth, [&](uint32_t Leaf, uint32_t Count) {
+    int32_t* e = LeafEntries(Leaf);
+    for (uint32_t i = 0; i < Count; ++i)
       if (e[i] > Position) --e[i];
-  }
+  });
+  // (The first entries of free nodes are lowered too, and never read.)
   for (TInner& n : FInner)
     for (uint32_t c = 0; c < n.N && c < Fanout; ++c)
       if (n.First[c] > Position) --n.First[c];
@@ -269,22 +263,20 @@ void TDSViewSeq::SplitChild(uint32_t Node, uint32_t C, uint32_t Level, uint32_t 
   uint32_t right, moved;
   size_t total = 0;
   int32_t first;
-  const TDSViewKey* firstKey = nullptr;
+  TDSViewKey firstKey{};
   const uint32_t left = FInner[Node].Child[C];
   if (Level == 0) {
     right = NewLeaf();
-    moved = FLeafCount[left] - Keep;
+    moved = FInner[Node].Count[C] - Keep;
     std::memcpy(LeafEntries(right), LeafEntries(left) + Keep, moved * sizeof(int32_t));
     if (FKeyed) {
       std::memcpy(LeafKeys(right), LeafKeys(left) + Keep, moved * sizeof(TDSViewKey));
-      firstKey = LeafKeys(right);
+      firstKey = LeafKeys(right)[0];
     }
-    FLeafCount[left] = Keep;
-    FLeafCount[right] = moved;
     total = moved;
     first = LeafEntries(right)[0];
   } else {
-    right = NewInner();
+    right = NewInner();  // (before the references: it may move the nodes)
     TInner& l = FInner[left];
     TInner& r = FInner[right];
     moved = l.N - Keep;
@@ -292,8 +284,8 @@ void TDSViewSeq::SplitChild(uint32_t Node, uint32_t C, uint32_t Level, uint32_t 
     std::memcpy(r.Count, l.Count + Keep, moved * sizeof(uint32_t));
     std::memcpy(r.First, l.First + Keep, moved * sizeof(int32_t));
     if (FKeyed) {
-      std::memcpy(&FInnerKeys[size_t(right) * Fanout], &FInnerKeys[size_t(left) * Fanout + Keep], moved * sizeof(TDSViewKey));
-      firstKey = &FInnerKeys[size_t(right) * Fanout];
+      std::memcpy(r.Key, l.Key + Keep, moved * sizeof(TDSViewKey));
+      firstKey = r.Key[0];
     }
     l.N = Keep;
     r.N = moved;
@@ -312,9 +304,8 @@ void TDSViewSeq::SplitChild(uint32_t Node, uint32_t C, uint32_t Level, uint32_t 
   p.First[C + 1] = first;
   p.Count[C] -= uint32_t(total);
   if (FKeyed) {
-    TDSViewKey* keys = &FInnerKeys[size_t(Node) * Fanout];
-    std::memmove(keys + C + 2, keys + C + 1, after * sizeof(TDSViewKey));
-    keys[C + 1] = *firstKey;
+    std::memmove(p.Key + C + 2, p.Key + C + 1, after * sizeof(TDSViewKey));
+    p.Key[C + 1] = firstKey;
   }
   ++p.N;
 }
@@ -330,11 +321,11 @@ void TDSViewSeq::InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key
     r.Child[0] = old;
     r.Count[0] = uint32_t(FSize);
     r.First[0] = FInner[old].First[0];
-    if (FKeyed) FInnerKeys[size_t(root) * Fanout] = FInnerKeys[size_t(old) * Fanout];
+    if (FKeyed) r.Key[0] = FInner[old].Key[0];
     FRoot = root;
     ++FDepth;
   }
-  uint32_t node = FRoot;
+  uint32_t node = FRoot, count = 0;
   size_t off = Index;
   for (uint32_t level = FDepth; level > 0; --level) {
     // An index at the boundary of two children goes to the end of the first.
@@ -344,7 +335,7 @@ void TDSViewSeq::InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key
       while (c + 1 < n.N && off > n.Count[c]) off -= n.Count[c++];
     }
     const uint32_t child = FInner[node].Child[c];
-    const uint32_t filled = level == 1 ? FLeafCount[child] : FInner[child].N;
+    const uint32_t filled = level == 1 ? FInner[node].Count[c] : FInner[child].N;
     const uint32_t room = level == 1 ? LeafSize : Fanout;
     if (filled == room) {
       // Split in halves; an insert at the child's very end (appending) keeps it full and starts
@@ -355,15 +346,14 @@ void TDSViewSeq::InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key
       if (off > n.Count[c]) off -= n.Count[c++];
     }
     TInner& n = FInner[node];
-    ++n.Count[c];
+    count = n.Count[c]++;
     if (off == 0) {
       n.First[c] = Value;
-      if (Key) FInnerKeys[size_t(node) * Fanout + c] = *Key;
+      if (Key) n.Key[c] = *Key;
     }
     node = n.Child[c];
   }
   int32_t* entries = LeafEntries(node);
-  const uint32_t count = FLeafCount[node];
   std::memmove(entries + off + 1, entries + off, (count - off) * sizeof(int32_t));
   entries[off] = Value;
   if (Key) {
@@ -371,38 +361,38 @@ void TDSViewSeq::InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key
     std::memmove(keys + off + 1, keys + off, (count - off) * sizeof(TDSViewKey));
     keys[off] = *Key;
   }
-  ++FLeafCount[node];
   ++FSize;
 }
 
 bool TDSViewSeq::EraseInTree(uint32_t Node, uint32_t Level, size_t Index) {
-  if (Level == 0) {
-    int32_t* entries = LeafEntries(Node);
-    const uint32_t count = FLeafCount[Node];
-    std::memmove(entries + Index, entries + Index + 1, (count - Index - 1) * sizeof(int32_t));
-    if (FKeyed) {
-      TDSViewKey* keys = LeafKeys(Node);
-      std::memmove(keys + Index, keys + Index + 1, (count - Index - 1) * sizeof(TDSViewKey));
-    }
-    if (--FLeafCount[Node] > 0) return true;
-    FFreeLeaves.push_back(Node);
-    return false;
-  }
-  TInner& n = FInner[Node];
+  TInner& n = FInner[Node];  // (removals add no node: the reference stays good)
   uint32_t c = 0;
   while (c + 1 < n.N && Index >= n.Count[c]) Index -= n.Count[c++];
   const uint32_t child = n.Child[c];
-  TDSViewKey* keys = FKeyed ? &FInnerKeys[size_t(Node) * Fanout] : nullptr;
-  if (EraseInTree(child, Level - 1, Index)) {
+  bool kept;
+  if (Level == 1) {
+    const uint32_t count = n.Count[c];
+    int32_t* entries = LeafEntries(child);
+    std::memmove(entries + Index, entries + Index + 1, (count - Index - 1) * sizeof(int32_t));
+    if (FKeyed) {
+      TDSViewKey* keys = LeafKeys(child);
+      std::memmove(keys + Index, keys + Index + 1, (count - Index - 1) * sizeof(TDSViewKey));
+    }
+    kept = count > 1;
+    if (!kept) FFreeLeaves.push_back(child);
+  } else {
+    kept = EraseInTree(child, Level - 1, Index);
+  }
+  if (kept) {
     --n.Count[c];
     if (Index == 0) {
       // The child's first entry went: its new first is the parent's to know.
       if (Level == 1) {
         n.First[c] = LeafEntries(child)[0];
-        if (keys) keys[c] = LeafKeys(child)[0];
+        if (FKeyed) n.Key[c] = LeafKeys(child)[0];
       } else {
         n.First[c] = FInner[child].First[0];
-        if (keys) keys[c] = FInnerKeys[size_t(child) * Fanout];
+        if (FKeyed) n.Key[c] = FInner[child].Key[0];
       }
     }
     return true;
@@ -412,7 +402,7 @@ bool TDSViewSeq::EraseInTree(uint32_t Node, uint32_t Level, size_t Index) {
   std::memmove(n.Child + c, n.Child + c + 1, after * sizeof(uint32_t));
   std::memmove(n.Count + c, n.Count + c + 1, after * sizeof(uint32_t));
   std::memmove(n.First + c, n.First + c + 1, after * sizeof(int32_t));
-  if (keys) std::memmove(keys + c, keys + c + 1, after * sizeof(TDSViewKey));
+  if (FKeyed) std::memmove(n.Key + c, n.Key + c + 1, after * sizeof(TDSViewKey));
   if (--n.N > 0) return true;
   FFreeInner.push_back(Node);
   return false;

@@ -198,8 +198,10 @@ public:
 private:
   // ---- the tree form
   // Inner node: its children (leaves at the lowest inner level, inner nodes above), the entries
-  // under each and each one's first entry; the first keys lie in FInnerKeys in the same layout.
+  // under each (a leaf's count is kept here only, so that a descent reads no other line for it),
+  // each one's first entry and, in a keyed view, first key.
   struct TInner {
+    TDSViewKey Key[Fanout];
     uint32_t N = 0;
     uint32_t Child[Fanout];
     uint32_t Count[Fanout];
@@ -260,17 +262,18 @@ private:
   // and the point lies under the last child whose first entry passes.
   template <class S>
   size_t Descend(S&& Search, bool Keyed) const {
-    uint32_t node = FRoot;
+    uint32_t node = FRoot, count = 0;
     size_t before = 0;
     for (uint32_t level = FDepth; level > 0; --level) {
       const TInner& n = FInner[node];
-      const size_t passing = Search(n.N, n.First, Keyed ? &FInnerKeys[size_t(node) * Fanout] : nullptr);
+      const size_t passing = Search(n.N, n.First, Keyed ? n.Key : nullptr);
       if (passing == 0) return before;  // only at the root: a lower node's first entry passes
       const size_t c = passing - 1;
       for (size_t k = 0; k < c; ++k) before += n.Count[k];
       node = n.Child[c];
+      count = n.Count[c];
     }
-    return before + Search(FLeafCount[node], LeafEntries(node), Keyed ? LeafKeys(node) : nullptr);
+    return before + Search(count, LeafEntries(node), Keyed ? LeafKeys(node) : nullptr);
   }
   void ToTree(size_t Fill = LeafSize * 3 / 4);
   void ToFlat();
@@ -281,17 +284,18 @@ private:
   void SplitChild(uint32_t Node, uint32_t C, uint32_t Level, uint32_t Keep);
   void InsertEntry(size_t Index, int32_t Value, const TDSViewKey* Key);
   void InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key);
-  // Removes entry Index from the subtree of Node (Level its height); false when it became empty.
+  // Removes entry Index from the subtree of inner node Node (Level its height above the leaves);
+  // false when it became empty.
   bool EraseInTree(uint32_t Node, uint32_t Level, size_t Index);
   void ForgetLeaf() const { FCacheCount = 0; }
+  // Visit(leaf, its entry count) for the leaves under inner node Node, in order.
   template <class F>
   void ForEachLeaf(uint32_t Node, uint32_t Level, F&& Visit) const {
-    if (Level == 0) {
-      Visit(Node);
-      return;
-    }
     const TInner& n = FInner[Node];
-    for (uint32_t c = 0; c < n.N; ++c) ForEachLeaf(n.Child[c], Level - 1, Visit);
+    for (uint32_t c = 0; c < n.N; ++c) {
+      if (Level == 1) Visit(n.Child[c], n.Count[c]);
+      else ForEachLeaf(n.Child[c], Level - 1, Visit);
+    }
   }
 
   // Over the N keys and entries of a flat view; the keys of the next two levels are fetched ahead.
@@ -345,17 +349,16 @@ private:
   }
 
   // Flat: FData holds the FSize entries (and FKeys their keys, while FKeyed). Tree: leaf k holds
-  // LeafEntries(k) (FLeafCount[k] of them) and LeafKeys(k), FRoot is an inner node FDepth levels
-  // above the leaves.
+  // LeafEntries(k) and LeafKeys(k) (as many as its parent counts), FRoot is an inner node FDepth
+  // levels above the leaves.
   TDSViewVector FData;
   TDSViewKeys FKeys;
   bool FKeyed = false;
   TLeafPages<int32_t> FEntryPages;
   TLeafPages<TDSViewKey> FKeyPages;  // while FKeyed
-  std::vector<uint32_t> FLeafCount;
+  uint32_t FLeaves = 0;  // leaf ids handed out
   std::vector<uint32_t> FFreeLeaves;
   std::vector<TInner> FInner;
-  TDSViewKeys FInnerKeys;  // Fanout per inner node, while FKeyed
   std::vector<uint32_t> FFreeInner;
   uint32_t FRoot = 0;
   uint32_t FDepth = 0;  // 0: flat
