@@ -522,18 +522,6 @@ bool TpulCustomDataFrame::IsInternalChange() const {
   return false;
 }
 
-template <typename F>
-void TpulCustomDataFrame::InternalChange(F&& Work) {
-  BeginInternalChange();
-  try {
-    Work();
-  } catch (...) {
-    EndInternalChange();
-    throw;
-  }
-  EndInternalChange();
-}
-
 // ---- events -------------------------------------------------------------------------------------
 
 void TpulCustomDataFrame::CallOnOpen(TState State) {

@@ -144,6 +144,18 @@ public:
   void UpdateFrameRecords();
   void BeginInternalChange() { ++FInternalChange; }
   void EndInternalChange() { --FInternalChange; }
+  // Runs Work as an internal change; the change ends however Work ends.
+  template <typename F>
+  void InternalChange(F&& Work) {
+    BeginInternalChange();
+    try {
+      Work();
+    } catch (...) {
+      EndInternalChange();
+      throw;
+    }
+    EndInternalChange();
+  }
   bool IsInternalChange() const;
 
   // The tree.
@@ -340,8 +352,6 @@ private:
   static void SaveTree(TpulCustomDataFrame* Frame, TpulFrameTreeState& List);
   bool AnyMasterDeletedByOther() const;
   void ReleaseDataSet();
-  template <typename F>
-  void InternalChange(F&& Work);
 
   std::string FName, FOwnerClassName, FCaption, FDesignLink, FIdentityFieldName;
   TpulCustomDataFrame* FMaster = nullptr;

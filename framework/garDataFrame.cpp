@@ -426,14 +426,7 @@ bool TgarClientDataFrame::DoDelete() {
   std::unique_ptr<TpulFrameTreeState> Tree;
   try {
     if (D->State() == dsEdit) {
-      BeginInternalChange();
-      try {
-        D->CheckBrowseMode();
-      } catch (...) {
-        EndInternalChange();
-        throw;
-      }
-      EndInternalChange();
+      InternalChange([&] { D->CheckBrowseMode(); });
       WasEditing = true;
     }
     if (Auto && D->Active() && !D->IsEmpty()) {
@@ -444,14 +437,7 @@ bool TgarClientDataFrame::DoDelete() {
     }
     const int32_t Point = D->SavePoint();
     Tree = SaveFrameTreeState(this, true);
-    BeginInternalChange();
-    try {
-      D->Delete();
-    } catch (...) {
-      EndInternalChange();
-      throw;
-    }
-    EndInternalChange();
+    InternalChange([&] { D->Delete(); });
     Result = true;
     if (Auto) {
       auto Undo = [&] {
@@ -641,14 +627,7 @@ void TgarCustomClientDataFrame::EndRefresh(std::unique_ptr<TpulFrameTreeState>& 
 void TgarCustomClientDataFrame::DoEdit() {
   auto* D = ClientDataSet();
   if (D->State() == dsEdit || D->State() == dsInsert) {  // a pending edit ends first
-    BeginInternalChange();
-    try {
-      D->CheckBrowseMode();
-    } catch (...) {
-      EndInternalChange();
-      throw;
-    }
-    EndInternalChange();
+    InternalChange([&] { D->CheckBrowseMode(); });
   }
   FSavePoint = D->SavePoint();
   TgarCustomDataFrame::DoEdit();
@@ -657,8 +636,7 @@ void TgarCustomClientDataFrame::DoEdit() {
 void TgarCustomClientDataFrame::DoNew() {
   auto* D = ClientDataSet();
   FSavePoint = D->SavePoint();
-  BeginInternalChange();
-  try {
+  InternalChange([&] {
     D->Append();
     // The new record is posted at once (its details need it); one the dataset's filter hides
     // would vanish from under the user, so it is taken back.
@@ -677,11 +655,7 @@ void TgarCustomClientDataFrame::DoNew() {
       RollBackTo(D, FSavePoint);
       DatabaseError("Вновь добавленная запись не удовлетворяет условиям фильтрации", D);
     }
-  } catch (...) {
-    EndInternalChange();
-    throw;
-  }
-  EndInternalChange();
+  });
   for (int I = 0; I < GetDetailFrameCount(); ++I) {
     RefreshLinks(GetDetailFrame(I), true);
     GetDetailFrame(I)->SendDataEvent(deLayoutChange, nullptr);
@@ -708,15 +682,10 @@ void TgarCustomClientDataFrame::DoCopy() {
       Kept = D->Data();
       D->DeleteRecordUnlogged();
     }
-    BeginInternalChange();
-    try {
+    InternalChange([&] {
       Snapshot.AppendStoredRecords(D);
       FirstRecordsBelow(this);
-    } catch (...) {
-      EndInternalChange();
-      throw;
-    }
-    EndInternalChange();
+    });
     FlushOpenNotification(TState::dsCopy);
     D->Edit();
   } catch (...) {
@@ -752,14 +721,7 @@ void TgarCustomClientDataFrame::DoCancel() {
   };
   try {
     Tree = SaveFrameTreeState(this, true);
-    BeginInternalChange();
-    try {
-      D->Cancel();
-    } catch (...) {
-      EndInternalChange();
-      throw;
-    }
-    EndInternalChange();
+    InternalChange([&] { D->Cancel(); });
     RollBackTo(D, FSavePoint);
   } catch (...) {
     try {
@@ -1192,14 +1154,7 @@ bool TgarLinkedClientDataFrame::OpenDataSet(TState, bool) {
     // Back to the record the source stands on, with this frame's own edit ended and the
     // source's records all there.
     if (D->State() == dsEdit || D->State() == dsInsert) {
-      BeginInternalChange();
-      try {
-        D->CheckBrowseMode();
-      } catch (...) {
-        EndInternalChange();
-        throw;
-      }
-      EndInternalChange();
+      InternalChange([&] { D->CheckBrowseMode(); });
     }
     if (auto* S = dynamic_cast<TpulCustomClientDataSet*>(Source); S && S->Active() && !S->ProviderEOF())
       S->FetchAllPackets();
