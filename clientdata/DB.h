@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Variant.h"
@@ -813,12 +814,12 @@ enum TGetResult : uint8_t { grOK, grBOF, grEOF, grError };
 
 // A field value read straight from a record source, without a Variant (the typed getters'
 // shortcut while scrolling). Integer: the integer kinds; Float: plain floats; Text: strings as
-// the Variant path would give them back (UTF-8).
+// the Variant path would give them back (UTF-8), valid until the source reads or moves again.
 struct TDirectFieldValue {
   enum TKind : uint8_t { dvNull, dvInteger, dvFloat, dvText } Kind = dvNull;
   int64_t Int = 0;
   double Float = 0;
-  std::string Text;
+  std::string_view Text;
 };
 
 class TDataSet {
@@ -1009,6 +1010,8 @@ protected:
   virtual void CreateFields();
   virtual std::unique_ptr<TField> CreateFieldForDef(const TFieldDef& Def);
   virtual void CalculateFields();
+  // Whether any field is calculated or a lookup (CalculateFields has anything to do).
+  bool HasCalcFields() const { return FHasCalcFields; }
   // The lookup fields of the active buffer (one search per field here).
   virtual void CalculateLookupFields();
   virtual void DoOnNewRecord();
@@ -1061,7 +1064,14 @@ private:
   void ComputeLookupField(TField* Field);
   // A data field of the current record whose slot is not loaded yet, read by the source's
   // shortcut (nothing is cached); False when the field must go through the Variant buffer.
-  bool GetFieldDirect(const TField* Field, TDirectFieldValue& Value) const;
+  bool GetFieldDirect(const TField* Field, TDirectFieldValue& Value) const {
+    // Exactly where GetFieldData would load the slot from the source.
+    if (Field->FieldKind() != fkData) return false;
+    if (!(FState == dsBrowse && FRecordPresent) && (FState == dsOldValue || BufferForRead() != &FBuffer)) return false;
+    const size_t slot = size_t(Field->BufferSlot());  // -1: out of range
+    if (slot >= FBuffer.size() || FBuffer[slot].VarType() != varEmpty) return false;
+    return InternalReadFieldDirect(Field, Value);
+  }
   void UpdateCalcFieldsFlag();
 
   std::string FName;

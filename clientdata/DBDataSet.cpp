@@ -665,15 +665,6 @@ bool TDataSet::GetFieldData(const TField* Field, Variant& Value) const {
   return !IsNullValue(Value);
 }
 
-bool TDataSet::GetFieldDirect(const TField* Field, TDirectFieldValue& Value) const {
-  // Exactly where GetFieldData would load the slot from the source.
-  if (Field->FieldKind() != fkData) return false;
-  if (!(FState == dsBrowse && FRecordPresent) && (FState == dsOldValue || BufferForRead() != &FBuffer)) return false;
-  const int slot = Field->BufferSlot();
-  if (slot < 0 || size_t(slot) >= FBuffer.size() || FBuffer[size_t(slot)].VarType() != varEmpty) return false;
-  return InternalReadFieldDirect(Field, Value);
-}
-
 void TDataSet::MaterializeBuffer() const {
   for (const auto& f : FFields.FItems) {
     const int slot = f->BufferSlot();

@@ -154,7 +154,7 @@ std::string TField::GetAsString() const {
   TDirectFieldValue d;
   if (FDataSet && FDataSet->GetFieldDirect(this, d)) {
     if (d.Kind == TDirectFieldValue::dvNull) return {};
-    if (d.Kind == TDirectFieldValue::dvText) return std::move(d.Text);
+    if (d.Kind == TDirectFieldValue::dvText) return std::string(d.Text);
   }
   Variant v;
   if (!GetData(v)) return {};

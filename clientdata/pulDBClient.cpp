@@ -2,9 +2,6 @@
 #include "pulDBClientImpl.h"
 
 #include <mutex>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "DSEngineRegistry.h"
 #include "DSPackets.h"
@@ -152,6 +149,7 @@ void TpulCustomClientDataSet::CreateEngine(IDSCursor* CloneFrom) {
   CheckEngineResult(FDSBase->GetProps(props));
   FRecBuf.assign(size_t(std::max<int32_t>(int32_t(props.iRecBufSize), 1)), 0);
   CheckEngineResult(FDSBase->GetFieldDescs(FDescs));
+  BuildDirectLayouts();
   FCompiledExpressions.clear();
   // Key values come from the dataset, not from the engine's counter.
   FDSBase->SetProp(dspropAUTOINC_DISABLED, 1);
@@ -577,6 +575,7 @@ void TpulCustomClientDataSet::InternalClose() {
   FDSCursor.reset();
   FDSBase.reset();
   FDescs.clear();
+  FDirectLayouts.clear();
   FCompiledExpressions.clear();
 }
 
@@ -785,113 +784,6 @@ void TpulCustomClientDataSet::InternalLoadField(const TField* Field, Variant& Va
       const_cast<TpulCustomClientDataSet*>(this)->FetchData(true, false, false);
   }
   ReadFieldValue(d, FRecBuf.data(), Value);
-}
-
-namespace {
-// Strings travel in Variants as ANSI (Windows-1251) text; a value read without a Variant must
-// come back the same, characters the code page lacks included. ASCII and the Russian letters
-// survive the trip unchanged and need no conversion.
-//   second bytes allowed after 0xD0: 0x81 (Ё), 0x90..0xBF (А..Я, а..п); after 0xD1: 0x80..0x8F
-//   (р..я), 0x91 (ё).
-// From Position on, Lead being the lead byte (0xD0 or 0xD1) that the text before left open.
-bool SurvivesAnsiFrom(const unsigned char* P, size_t N, size_t Position, unsigned Lead) {
-  constexpr uint64_t AfterD0 = (uint64_t(1) << 0x01) | (~uint64_t(0) << 0x10);
-  constexpr uint64_t AfterD1 = 0xFFFF | (uint64_t(1) << 0x11);
-  // The byte at I completes the character Lead began.
-  auto second = [&](unsigned Lead, size_t I) {
-    if (I >= N) return false;
-    const unsigned c2 = P[I];
-    const uint64_t allowed = Lead == 0xD0 ? AfterD0 : Lead == 0xD1 ? AfterD1 : 0;
-    return (c2 & 0xC0) == 0x80 && ((allowed >> (c2 & 0x3F)) & 1);
-  };
-  size_t i = Position;
-  if (Lead && !second(Lead, i++)) return false;
-  for (; i < N; ++i) {
-    const unsigned c = P[i];
-    if (c >= 0x80 && !second(c, ++i)) return false;
-  }
-  return true;
-}
-
-// The same for N bytes at P, of which Readable may be read (16 bytes at a time where they can).
-bool SurvivesAnsi(const unsigned char* P, size_t N, size_t Readable) {
-  size_t i = 0;
-  unsigned lead = 0;
-#if defined(__SSE2__)
-  for (; i < N && i + 16 <= Readable; i += 16) {
-    const unsigned valid = N - i >= 16 ? 0xFFFFu : (1u << (N - i)) - 1;
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i));
-    const unsigned high = unsigned(_mm_movemask_epi8(v)) & valid;
-    if (!high) {
-      if (lead) return false;
-      continue;
-    }
-    auto eq = [valid](__m128i x, int b) {
-      return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(char(b))))) & valid;
-    };
-    const unsigned d0 = eq(v, 0xD0), d1 = eq(v, 0xD1);
-    const unsigned cont = eq(_mm_and_si128(v, _mm_set1_epi8(char(0xC0))), 0x80);
-    if (high != (d0 | d1 | cont)) return false;  // another lead byte
-    // Every continuation byte follows a lead, every lead is followed by one.
-    const unsigned after0 = ((d0 << 1) | (lead == 0xD0)) & 0xFFFF, after1 = ((d1 << 1) | (lead == 0xD1)) & 0xFFFF;
-    if (((after0 | after1) & valid) != cont) return false;
-    const unsigned below90 = eq(_mm_and_si128(v, _mm_set1_epi8(char(0xF0))), 0x80);
-    if ((after0 & below90 & ~eq(v, 0x81)) | (after1 & ~below90 & ~eq(v, 0x91) & valid)) return false;
-    const unsigned last = N - i >= 16 ? 0x8000u : 1u << (N - i - 1);
-    lead = (d0 & last) ? 0xD0 : (d1 & last) ? 0xD1 : 0;
-  }
-  if (i >= N) return lead == 0;
-#endif
-  return SurvivesAnsiFrom(P, N, i, lead);
-}
-}  // namespace
-
-bool TpulCustomClientDataSet::InternalReadFieldDirect(const TField* Field, TDirectFieldValue& Value) const {
-  const int32_t no = Field->FieldNo();
-  const DSFLDDesc* desc = no >= 1 && size_t(no) <= FDescs.size() && FDescs[size_t(no) - 1].iFieldID == no &&
-                                  FDescs[size_t(no) - 1].iFieldIDParent == 0
-                              ? &FDescs[size_t(no) - 1]
-                              : DescOf(no);
-  if (!desc) return false;
-  const DSFLDDesc& d = *desc;
-  const uint32_t type = uint32_t(d.iFldType);
-  switch (type) {
-    case fldINT16: case fldUINT16: case fldINT32: case fldUINT32: case fldINT64: case fldZSTRING: break;
-    case fldFLOAT: case fldFLOATIEEE:
-      if (d.iFldSubType == int32_t(fldstMONEY)) return false;  // Currency values
-      break;
-    default: return false;
-  }
-  // The copied record is read in place at the offsets its descriptor gives (what GetField
-  // would copy out); a descriptor that does not fit the buffer goes the long way.
-  const size_t size = FRecBuf.size();
-  if (size_t(d.iNullOffsInRec) >= size || d.iFldLen == 0 || size_t(d.iFldOffsInRec) + size_t(d.iFldLen) > size)
-    return false;
-  if (FRecBuf[size_t(d.iNullOffsInRec)] != dsIndValue) {
-    Value.Kind = TDirectFieldValue::dvNull;
-    return true;
-  }
-  const uint8_t* v = FRecBuf.data() + d.iFldOffsInRec;
-  Value.Kind = TDirectFieldValue::dvInteger;
-  switch (type) {
-    case fldINT16: { int16_t x; std::memcpy(&x, v, 2); Value.Int = x; break; }
-    case fldUINT16: { uint16_t x; std::memcpy(&x, v, 2); Value.Int = x; break; }
-    case fldINT32: { int32_t x; std::memcpy(&x, v, 4); Value.Int = x; break; }
-    case fldUINT32: { uint32_t x; std::memcpy(&x, v, 4); Value.Int = x; break; }
-    case fldINT64: { int64_t x; std::memcpy(&x, v, 8); Value.Int = x; break; }
-    case fldFLOAT: case fldFLOATIEEE:
-      std::memcpy(&Value.Float, v, 8);
-      Value.Kind = TDirectFieldValue::dvFloat;
-      break;
-    default: {
-      const std::string_view text(reinterpret_cast<const char*>(v),
-                                  strnlen(reinterpret_cast<const char*>(v), size_t(d.iFldLen)));
-      if (SurvivesAnsi(v, text.size(), size - d.iFldOffsInRec)) Value.Text.assign(text);
-      else Value.Text = AnsiToUtf8(Utf8ToAnsi(text));
-      Value.Kind = TDirectFieldValue::dvText;
-    }
-  }
-  return true;
 }
 
 TBookmark TpulCustomClientDataSet::InternalGetBookmark() const {

@@ -793,6 +793,16 @@ private:
   std::shared_ptr<IDSBase> FDSBase;
   std::shared_ptr<IDSCursor> FDSCursor;
   std::vector<DSFLDDesc> FDescs;
+  // Where each top-level field's value sits in the record buffer, by field number - 1: worked
+  // out with the descriptors, so that typed reads of a scrolled record need not look them up.
+  struct TDirectLayout {
+    enum TKind : uint8_t { dkNone, dkInt16, dkUInt16, dkInt32, dkUInt32, dkInt64, dkFloat, dkText } Kind = dkNone;
+    uint32_t NullOffset = 0, ValueOffset = 0, Length = 0;
+  };
+  std::vector<TDirectLayout> FDirectLayouts;
+  // A text read directly that had to take the code page's trip (what the last read points to).
+  mutable std::string FDirectText;
+  void BuildDirectLayouts();
   // Compiled expressions by text and options: searches and existence checks ask the same
   // conditions again and again. Emptied whenever the store's fields change.
   struct TCompiledExpression {

@@ -91,6 +91,11 @@ void TpulCustomClientDataSet::RecalcActiveByDetails() {
 }
 
 void TpulCustomClientDataSet::CalculateFields() {
+  // Nothing to compute (every move of a plain dataset asks): only the flag ends as below.
+  if (!HasCalcFields()) {
+    FCalculatingByDetails = false;
+    return;
+  }
   if (IsCalcFieldsUpdating() && !FForceCalc) {
     FCalculatingByDetails = false;
     return;
@@ -278,6 +283,7 @@ void TpulCustomClientDataSet::SetupInternalCalcFields() {
     const int32_t size = props.iRecBufSize;
     FRecBuf.assign(size_t(std::max<int32_t>(size, 1)), 0);
     CheckEngineResult(FDSBase->GetFieldDescs(FDescs));
+    BuildDirectLayouts();
   }
   FCompiledExpressions.clear();
   for (TField* f : FInternalCalcFields)

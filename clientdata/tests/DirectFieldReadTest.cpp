@@ -144,6 +144,46 @@ TEST(DirectFieldRead, GettersMatchTheVariantPath) {
   EXPECT_EQ(n, int(rows.size()) + 14);
 }
 
+// The text read directly, then through the Variant (the slot loaded), of every record.
+std::vector<std::pair<std::string, std::string>> DirectAndVariantTexts(TpulClientDataSet& ds, const char* Name) {
+  std::vector<std::pair<std::string, std::string>> texts;
+  TField* f = ds.FieldByName(Name);
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    const std::string direct = f->AsString();
+    const Variant v = f->AsVariant();
+    texts.emplace_back(direct, f->AsString());
+  }
+  return texts;
+}
+
+TEST(DirectFieldRead, TextsOfEveryWidthAndPlaceInTheRecord) {
+  // Texts that fill their field, end on a 16-byte step or just past it, carry characters of the
+  // code page that are not Russian letters («», №, —, Ђ), or malformed bytes; in a text field that
+  // is the last of the record (fewer than 16 bytes readable after it) and in wide ones.
+  const std::vector<const char*> texts = {
+      "",  "a", "Я", "ё", "Ё", "abcdefghijklmnop", "abcdefghijklmnopq", "Абвгдежз", "Абвгдежзи", "abcdefghijklmnoЯ",
+      "«Рим» №5 — тур", "Ђорђе", "x\xD0", "\xD1\x92", "\xD0\x80", "\xD0\xC0", "\xC3\xA9t\xC3\xA9", "\x80" "abc",
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789", "Съешь же ещё этих мягких французских булок"};
+  for (int width : {3, 8, 16, 17, 40, 100}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    TpulClientDataSet ds;
+    ds.FieldDefs().Add("I", ftInteger);
+    ds.FieldDefs().Add("S", ftString, width);
+    ds.CreateDataSet();
+    IDSCursor* c = ds.DSCursor();
+    std::vector<uint8_t> rec(4096);
+    for (const char* t : texts) {
+      ASSERT_EQ(c->InitRecord(rec.data()), 0);
+      ASSERT_EQ(c->PutField(rec.data(), 2, t), 0);
+      ASSERT_EQ(c->InsertRecord(rec.data()), 0);
+    }
+    ds.Resync();
+    const auto read = DirectAndVariantTexts(ds, "S");
+    ASSERT_EQ(read.size(), texts.size());
+    for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i].first, read[i].second) << "text " << i;
+  }
+}
+
 TEST(DirectFieldRead, TextsOutsideTheCodePageComeBackAsThroughAVariant) {
   TpulClientDataSet ds;
   MakeTable(ds, {});
