@@ -157,7 +157,7 @@ std::vector<TColumn> ColumnsOf(const std::vector<TAppServerColumn>& Columns, con
 
 Variant Finish(TDSWriter& W) {
   Variant packet;
-  Check(W.GetDataPacket(packet));
+  Check(W.TakeDataPacket(packet));
   return packet;
 }
 

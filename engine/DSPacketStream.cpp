@@ -543,5 +543,5 @@ void StreamStore(TDSBase& S, std::vector<uint8_t>& Packet) {
 void StreamStore(TDSBase& S, Variant& Packet) {
   TDSWriter W;
   StreamInto(S, W);
-  Check(W.GetDataPacket(Packet));
+  Check(W.TakeDataPacket(Packet));
 }

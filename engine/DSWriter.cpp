@@ -400,6 +400,25 @@ DBResult TDSWriter::GetDataPacket(Variant& Packet) {
   });
 }
 
+DBResult TDSWriter::TakeDataPacket(Variant& Packet) {
+  if (FXMLMode) return GetDataPacket(Packet);
+  return EngineGuard([&]() -> DBResult {
+    AppendByte(tagEnd);
+    if (FCap - FSize > FSize / 8) {
+      // A block much larger than its packet (a small one in the first blocks) is copied: a packet
+      // that is kept holds no more than it needs.
+      Packet = VarArrayOfBytes(FBuf, FSize);
+      return DBERR_NONE;
+    }
+    uint8_t* block = FBuf;
+    const size_t capacity = FCap, size = FSize;
+    FBuf = nullptr;
+    FCap = FSize = 0;
+    Packet = VarArrayAdoptBytes(block, capacity, size);
+    return DBERR_NONE;
+  });
+}
+
 DBResult TDSWriter::GetColumnCount(uint32_t& Columns) {
   Columns = uint32_t(FInfos.size());
   return DBERR_NONE;

@@ -33,6 +33,9 @@ public:
   DBResult SetXMLMode(int32_t Mode) override;
   int32_t GetXMLMode() override;
 
+  // The packet as GetDataPacket gives it, a binary one taking the writer's buffer over instead of
+  // copying it: the writer's last call (it holds nothing afterwards).
+  DBResult TakeDataPacket(Variant& Packet);
   // The packet as bytes (what GetDataPacket puts into its array).
   DBResult GetDataPacketBytes(std::vector<uint8_t>& Packet);
 

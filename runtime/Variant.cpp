@@ -2,6 +2,7 @@
 
 #include "pulLargeBlocks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -35,13 +36,65 @@ struct TIntfHeap final : THeap {
   explicit TIntfHeap(std::shared_ptr<IInterface> I) : Intf(std::move(I)) {}
 };
 
+// The elements of a fixed-width array: a block of the large-block cache, so that large packets
+// reuse blocks, and so that a packet writer's block can become an array without a copy.
+class TRawBytes {
+public:
+  TRawBytes() = default;
+  TRawBytes(const TRawBytes& O) { assign(O.data(), O.data() + O.size()); }
+  TRawBytes& operator=(const TRawBytes&) = delete;
+  ~TRawBytes() { LargeBlockFree(FData, FCapacity); }
+  uint8_t* data() noexcept { return FData; }
+  const uint8_t* data() const noexcept { return FData; }
+  size_t size() const noexcept { return FSize; }
+  void assign(size_t N, uint8_t Value) {
+    Reserve(N, false);
+    if (N) std::memset(FData, Value, N);
+    FSize = N;
+  }
+  void assign(const uint8_t* First, const uint8_t* Last) {
+    const size_t n = size_t(Last - First);
+    Reserve(n, false);
+    if (n) std::memcpy(FData, First, n);
+    FSize = n;
+  }
+  void resize(size_t N, uint8_t Value) {
+    if (N > FSize) {
+      Reserve(N, true);
+      std::memset(FData + FSize, Value, N - FSize);
+    }
+    FSize = N;
+  }
+  // Takes over Block (Capacity bytes of LargeBlockAlloc), of which the first Size are the elements.
+  void Adopt(void* Block, size_t Capacity, size_t Size) noexcept {
+    LargeBlockFree(FData, FCapacity);
+    FData = static_cast<uint8_t*>(Block);
+    FCapacity = Capacity;
+    FSize = Size;
+  }
+
+private:
+  void Reserve(size_t N, bool Keep) {
+    if (N <= FCapacity) return;
+    const size_t capacity = Keep ? std::max(N, FCapacity * 2) : N;
+    auto* fresh = static_cast<uint8_t*>(LargeBlockAlloc(capacity));
+    if (Keep && FSize) std::memcpy(fresh, FData, FSize);
+    LargeBlockFree(FData, FCapacity);
+    FData = fresh;
+    FCapacity = capacity;
+  }
+
+  uint8_t* FData = nullptr;
+  size_t FCapacity = 0, FSize = 0;
+};
+
 struct TArrayHeap final : THeap {
   TVarType ElemType = varVariant;
   std::vector<int32_t> Low;
   std::vector<int32_t> Count;
   size_t Total = 0;
   size_t Width = 0;               // fixed-width kinds: bytes per element
-  std::vector<uint8_t, TLargeBlockAllocator<uint8_t>> Raw;  // fixed-width kinds; large packets reuse blocks
+  TRawBytes Raw;                  // fixed-width kinds
   std::vector<Variant> Items;     // strings, interfaces, variants
   int LockCount = 0;
 
@@ -862,6 +915,23 @@ Variant VarArrayOfBytes(const void* Data, size_t Size) {
   H->Total = Size;
   const auto* bytes = static_cast<const uint8_t*>(Data);
   if (Size) H->Raw.assign(bytes, bytes + Size);
+  Variant V;
+  VariantAccess::SetHeap(V, varArray | varByte, H.release());
+  return V;
+}
+
+Variant VarArrayAdoptBytes(void* Block, size_t Capacity, size_t Size) {
+  if (Size > size_t(INT32_MAX) || Size > Capacity) {
+    LargeBlockFree(Block, Capacity);
+    RaiseInvalidArg();
+  }
+  auto H = std::make_unique<TArrayHeap>();
+  H->ElemType = varByte;
+  H->Width = 1;
+  H->Low.push_back(0);
+  H->Count.push_back(static_cast<int32_t>(Size));
+  H->Total = Size;
+  H->Raw.Adopt(Block, Capacity, Size);
   Variant V;
   VariantAccess::SetHeap(V, varArray | varByte, H.release());
   return V;

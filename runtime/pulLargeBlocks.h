@@ -25,6 +25,12 @@ void LargeBlockTrim() noexcept;
 void SetLargeBlockRetention(size_t MaxBytes, double Seconds) noexcept;
 size_t LargeBlockKeptBytes() noexcept;
 
+class Variant;
+// A byte array variant (bounds 0..Size-1) taking over Block, a block of LargeBlockAlloc(Capacity)
+// whose first Size bytes are its elements, instead of copying them (a finished packet). The block
+// is the array's afterwards, or freed when the array cannot be made.
+Variant VarArrayAdoptBytes(void* Block, size_t Capacity, size_t Size);
+
 // A standard allocator over the large-block cache, for containers that grow large.
 template <class T>
 struct TLargeBlockAllocator {

@@ -221,6 +221,35 @@ TEST(BinaryPacket, SeventyFourBytes) {
   EXPECT_EQ(Hex(P), Expected);
 }
 
+TEST(BinaryPacket, ATakenPacketHasTheBytesOfACopiedOne) {
+  // A small packet (copied from a block much larger than it) and one that fills a reserved block
+  // (the block handed over), binary and XML.
+  for (int32_t Mode : {0, 1})
+    for (int32_t Rows : {3, 60000}) {
+      SCOPED_TRACE(std::to_string(Mode) + " " + std::to_string(Rows));
+      auto Make = [&](TDSWriter& W) {
+        W.SetXMLMode(Mode);
+        W.Init_Sequential(1, 1);
+        W.AddColumnDesc(Col("ID", 0x00010004));
+        W.ReserveMore(size_t(Rows) * 5 + 64);
+        const uint8_t Status = 0;
+        for (int32_t I = 0; I < Rows; ++I) {
+          W.PutField(0, 1, &Status);
+          W.PutField(0, 4, &I);
+        }
+      };
+      TDSWriter Copying, Taking;
+      Make(Copying);
+      Make(Taking);
+      std::vector<uint8_t> Expected;
+      ASSERT_EQ(Copying.GetDataPacketBytes(Expected), 0);
+      Variant Packet;
+      ASSERT_EQ(Taking.TakeDataPacket(Packet), 0);
+      ASSERT_EQ(VarArrayElementCount(Packet), Expected.size());
+      EXPECT_EQ(std::memcmp(VarArrayData(Packet), Expected.data(), Expected.size()), 0);
+    }
+}
+
 TEST(BinaryPacket, WriterStateAndSize) {
   TDSWriter W;
   W.Init_Sequential(1, 1);

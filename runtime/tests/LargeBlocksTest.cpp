@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Variant.h"
 #include "pulLargeBlocks.h"
 
 TEST(LargeBlocks, AFreedBlockServesTheNextRequestOfItsSizeClass) {
@@ -43,4 +44,30 @@ TEST(LargeBlocks, KeptBlocksStayWithinTheLimitOldestGoingFirst) {
   EXPECT_EQ(LargeBlockKeptBytes(), 0u);
   SetLargeBlockRetention(size_t(512) << 20, 30);
   LargeBlockTrim();
+}
+
+TEST(LargeBlocks, AByteArrayTakesOverABlockWithoutCopyingIt) {
+  for (const size_t Capacity : {size_t(64), size_t(1) << 20}) {
+    SCOPED_TRACE(Capacity);
+    auto* Block = static_cast<uint8_t*>(LargeBlockAlloc(Capacity));
+    for (size_t I = 0; I < 40; ++I) Block[I] = uint8_t(I * 7);
+    Variant A = VarArrayAdoptBytes(Block, Capacity, 40);
+    ASSERT_EQ(A.VarType(), varArray | varByte);
+    EXPECT_EQ(VarArrayLowBound(A, 1), 0);
+    EXPECT_EQ(VarArrayHighBound(A, 1), 39);
+    EXPECT_EQ(VarArrayData(A), Block);  // the block itself
+    EXPECT_EQ(VarArrayGet(A, {39}).AsInteger(), int32_t(uint8_t(39 * 7)));
+    // A copy shares it until one side changes; a change leaves the other as it was.
+    Variant B = A;
+    VarArrayPut(B, Variant(int32_t(200)), {0});
+    EXPECT_EQ(VarArrayGet(A, {0}).AsInteger(), 0);
+    EXPECT_EQ(VarArrayGet(B, {0}).AsInteger(), 200);
+    // Growing keeps the elements and zeroes the new ones.
+    VarArrayRedim(A, 99);
+    EXPECT_EQ(VarArrayGet(A, {39}).AsInteger(), int32_t(uint8_t(39 * 7)));
+    EXPECT_EQ(VarArrayGet(A, {99}).AsInteger(), 0);
+  }
+  // More elements than the block holds: refused (and the block freed).
+  void* Block = LargeBlockAlloc(16);
+  EXPECT_THROW(VarArrayAdoptBytes(Block, 16, 17), EVariantError);
 }
