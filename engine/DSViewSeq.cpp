@@ -81,6 +81,24 @@ void TDSViewSeq::ToTree(size_t Fill) {
   flat.swap(FData);
   TDSViewKeys flatKeys;
   flatKeys.swap(FKeys);
+  try {
+    BuildTree(flat, flatKeys, Fill);
+  } catch (...) {
+    // Out of memory: the view stays the array it was.
+    FEntryPages.clear();
+    FKeyPages.clear();
+    FLeaves = 0;
+    FFreeLeaves.clear();
+    FInner.clear();
+    FFreeInner.clear();
+    FDepth = 0;
+    FData.swap(flat);
+    FKeys.swap(flatKeys);
+    throw;
+  }
+}
+
+void TDSViewSeq::BuildTree(const TDSViewVector& Flat, const TDSViewKeys& FlatKeys, size_t Fill) {
   const size_t fill = std::clamp<size_t>(Fill, 1, LeafSize);
   const size_t leaves = (FSize + fill - 1) / fill;
   FEntryPages.clear();
@@ -96,14 +114,14 @@ void TDSViewSeq::ToTree(size_t Fill) {
   TDSViewKeys firstKeys(FKeyed ? leaves : 0);
   for (size_t k = 0; k < leaves; ++k) {
     const size_t first = k * fill, n = std::min(fill, FSize - first);
-    std::memcpy(LeafEntries(uint32_t(k)), &flat[first], n * sizeof(int32_t));
+    std::memcpy(LeafEntries(uint32_t(k)), &Flat[first], n * sizeof(int32_t));
     if (FKeyed) {
-      std::memcpy(LeafKeys(uint32_t(k)), &flatKeys[first], n * sizeof(TDSViewKey));
-      firstKeys[k] = flatKeys[first];
+      std::memcpy(LeafKeys(uint32_t(k)), &FlatKeys[first], n * sizeof(TDSViewKey));
+      firstKeys[k] = FlatKeys[first];
     }
     ids[k] = uint32_t(k);
     counts[k] = n;
-    firsts[k] = flat[first];
+    firsts[k] = Flat[first];
   }
   const size_t innerFill = Fanout * 3 / 4;
   FDepth = 0;
@@ -310,7 +328,26 @@ void TDSViewSeq::SplitChild(uint32_t Node, uint32_t C, uint32_t Level, uint32_t 
   ++p.N;
 }
 
+void TDSViewSeq::ReserveNodes() {
+  // Whatever a change may need is taken before it changes anything, so that running out of memory
+  // leaves the tree as it was: a leaf, an inner node per level and one for a new root, and room
+  // in the free lists for what a removal gives back.
+  if (FFreeLeaves.empty()) {
+    FFreeLeaves.reserve(1);
+    const uint32_t id = NewLeaf();
+    FFreeLeaves.push_back(id);
+  }
+  while (FFreeInner.size() < FDepth + 1) {
+    FFreeInner.reserve(FFreeInner.size() + 1);
+    FInner.emplace_back();
+    FFreeInner.push_back(uint32_t(FInner.size() - 1));
+  }
+  FFreeLeaves.reserve(FFreeLeaves.size() + 1);
+  FFreeInner.reserve(FFreeInner.size() + 2 * size_t(FDepth));
+}
+
 void TDSViewSeq::InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key) {
+  ReserveNodes();
   ForgetLeaf();
   if (FInner[FRoot].N == Fanout) {
     // A full root gets a parent, and is split below as any full child.
@@ -416,6 +453,7 @@ void TDSViewSeq::Erase(size_t Index) {
     --FSize;
     return;
   }
+  ReserveNodes();
   ForgetLeaf();
   EraseInTree(FRoot, FDepth, Index);
   --FSize;

@@ -276,6 +276,8 @@ private:
     return before + Search(count, LeafEntries(node), Keyed ? LeafKeys(node) : nullptr);
   }
   void ToTree(size_t Fill = LeafSize * 3 / 4);
+  void BuildTree(const TDSViewVector& Flat, const TDSViewKeys& FlatKeys, size_t Fill);
+  void ReserveNodes();
   void ToFlat();
   uint32_t NewLeaf();
   uint32_t NewInner();
