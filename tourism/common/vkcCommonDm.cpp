@@ -375,7 +375,14 @@ void TvkcCommonData::BuildLookups() {
     if (D->FindField("vkc_RoomTouristPlacing") && !FRoomTouristPlacing->Active()) FRoomTouristPlacing->Open();
   });
   Lookup("cdsTripLookup").SetIndexFieldNames("Id;CarrierId");
-  // The level clones of the geography locate and apply by Id, not by the tree's key.
+  // The level clones of the geography are ordered and searched by Id. The order is the dataset's
+  // own: Id repeats across levels, so the lookup's packet cannot carry it as a unique key.
+  for (const char* Name : {"cdsCountryLookup", "cdsRegionLookup", "cdsAreaLookup", "cdsTownLookup"}) {
+    TgarClientDataSource& Level = Lookup(Name);
+    Level.IndexDefs().push_back({"PSEUDO_PRIMARY_KEY", "Id", "", "", 0});
+    Level.SetIndexName("PSEUDO_PRIMARY_KEY");
+  }
+  // They locate and apply by Id, not by the tree's key.
   for (const char* Name : GeographyLevelClones)
     CallChained(Lookup(Name).AfterOpen, [](TDataSet* D) {
       if (TField* CalcId = D->FindField("CalcId")) CalcId->SetProviderFlags(CalcId->ProviderFlags() & ~pfInKey);

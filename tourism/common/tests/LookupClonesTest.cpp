@@ -1,7 +1,7 @@
 // The clones of the tourism common data module that differ from the "Inactive = 0" pattern: the
 // cursor clones over whole nested tables (bonus periods and levels, e-voucher interactions,
 // terminals), the geography trees that show only branches holding a usable record, the level
-// clones keyed by Id, the bonus level's sales sum key and the agency edition's loaded hooks.
+// clones keyed and ordered by Id, the bonus level's sales sum key and the agency edition's loaded hooks.
 #include <gtest/gtest.h>
 
 #include "TourismSessionFixture.h"
@@ -122,6 +122,16 @@ TEST(TourismLookupClones, LevelClonesLocateAndApplyById) {
   }
   // The tree's own lookup keeps its key.
   EXPECT_FALSE(S.Data->Lookup("cdsGeographyLookup").FieldByName("Id")->ProviderFlags() & pfInKey);
+}
+
+TEST(TourismLookupClones, LevelClonesAreOrderedAndSearchedById) {
+  TTourismServer S;
+  // A town with the Id of the country arrives last.
+  S.Geography.Add({Variant(1 + 4 * 10000000000LL), Variant(2 + 2 * 10000000000LL), 4, 1, 0, "Анапа"});
+  TgarClientDataSource& Towns = S.Data->Lookup("cdsTownLookup");
+  EXPECT_EQ(Ids(Towns), (std::vector<int32_t>{1, 3, 5}));
+  ASSERT_TRUE(Towns.FindKey({Variant(1)}));
+  EXPECT_EQ(Towns.FieldByName("Name")->AsString(), "Анапа");
 }
 
 TEST(TourismLookupClones, ARoomPlacingListsItsAdditionalPlacesLast) {

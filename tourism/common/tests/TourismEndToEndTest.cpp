@@ -2,7 +2,9 @@
 // session: both common data modules are made, the lookups open (from the local cache in a second
 // session, again from the server when their refresh tag is broadcast), the access rules and the
 // environments of an employee and of an agency customer are read, a user without a currency
-// rule is warned, currency rates convert an amount and the partner contracts answer.
+// rule is warned, currency rates convert an amount, the partner contracts answer and the geography
+// level clones are searched by Id.
+#include <algorithm>
 #include <cstdlib>
 
 #include "../../../connection/session/tests/SessionTestKit.h"
@@ -155,4 +157,38 @@ TEST(TourismEndToEnd, AccessRulesAndStartUpWarnings) {
     EXPECT_EQ(Tourism.Warnings[0], vkcWarnNoCurrency);
     Client.App.Session->Close();
   }
+}
+
+TEST(TourismEndToEnd, GeographyLevelClonesAreOrderedAndSearchedById) {
+  TTestServer Server("tourism_e2e_geography");
+  TTourismClient Tourism;
+  TClient Client(Server.Port);
+  ASSERT_TRUE(LogIn(Client, "admin"));
+  auto Ids = [](TgarClientDataSource& D) {
+    std::vector<int32_t> List;
+    for (D.First(); !D.Eof(); D.Next()) List.push_back(D.FieldByName("Id")->AsInteger());
+    return List;
+  };
+  for (const char* Name : {"cdsCountryLookup", "cdsRegionLookup", "cdsAreaLookup", "cdsTownLookup"}) {
+    TgarClientDataSource& Level = vkcCommonData()->Lookup(Name);
+    if (!Level.Active()) Level.Open();
+    EXPECT_EQ(Level.IndexName(), "PSEUDO_PRIMARY_KEY") << Name;
+    const std::vector<int32_t> List = Ids(Level);
+    EXPECT_FALSE(List.empty()) << Name;
+    EXPECT_TRUE(std::is_sorted(List.begin(), List.end())) << Name;
+  }
+  // Id 1 is a country, a region and an area: the country clone's key search finds the country,
+  // and an Id no country has moves nothing.
+  TgarClientDataSource& Countries = vkcCommonData()->Lookup("cdsCountryLookup");
+  ASSERT_TRUE(Countries.FindKey({Variant(2)}));
+  EXPECT_EQ(Countries.FieldByName("ShortName")->AsString(), "TR");
+  ASSERT_TRUE(Countries.FindKey({Variant(1)}));
+  EXPECT_EQ(Countries.FieldByName("ShortName")->AsString(), "RU");
+  EXPECT_EQ(Countries.FieldByName("level")->AsInteger(), 1);
+  EXPECT_FALSE(Countries.FindKey({Variant(4)}));
+  EXPECT_EQ(Countries.FieldByName("ShortName")->AsString(), "RU");
+  Variant Name;
+  ASSERT_TRUE(Countries.LookupValues("Id", Variant(3), "ShortName", 0, Name));
+  EXPECT_EQ(VarToStr(Name), "EG");
+  Client.App.Session->Close();
 }
