@@ -270,26 +270,15 @@ void TgarDBSelectDialog::CopyRecordToStore(TDC* Controller, int Record, TDataSet
   }
 }
 
-bool TgarDBSelectDialog::AppendToStore(TDC* Controller, int Record) {
-  TgarDBSelectDialogLevelRecord* L = FindLevelRecord(Controller);
-  if (!L || !L->StoreDataFrame) return true;
-  try {
-    if (!L->StoreDataFrame->New()) return false;
-    CopyRecordToStore(Controller, Record, L->StoreDataFrame->GetDataSet(), L->StoreKeyFields, L->StoreDataFields);
-  } catch (const EDatabaseError& E) {
-    throw Exception(Format("Внутненняя ошибка. Ошибка при записи данных в StoreDataFrame. \r\nView.Name=%s,\r\n"
-                           "StoreDataFrame.Name=%s,\r\nStoreKeyFields=%s,\r\nStoreDataFields=%s.\r\n%s",
-                           {Variant(LevelViewName(Controller)), Variant(L->StoreDataFrame->Name()),
-                            Variant(L->StoreKeyFields), Variant(L->StoreDataFields), Variant(E.Message())}));
-  }
-  return true;
-}
+bool TgarDBSelectDialog::AppendToStore(TDC* Controller, int Record) { return WriteToStore(Controller, Record, true); }
 
-bool TgarDBSelectDialog::UpdateInStore(TDC* Controller, int Record) {
+bool TgarDBSelectDialog::UpdateInStore(TDC* Controller, int Record) { return WriteToStore(Controller, Record, false); }
+
+bool TgarDBSelectDialog::WriteToStore(TDC* Controller, int Record, bool New) {
   TgarDBSelectDialogLevelRecord* L = FindLevelRecord(Controller);
   if (!L || !L->StoreDataFrame) return true;
   try {
-    if (!L->StoreDataFrame->Edit()) return false;
+    if (!(New ? L->StoreDataFrame->New() : L->StoreDataFrame->Edit())) return false;
     CopyRecordToStore(Controller, Record, L->StoreDataFrame->GetDataSet(), L->StoreKeyFields, L->StoreDataFields);
   } catch (const EDatabaseError& E) {
     throw Exception(Format("Внутненняя ошибка. Ошибка при записи данных в StoreDataFrame. \r\nView.Name=%s,\r\n"

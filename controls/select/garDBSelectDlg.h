@@ -121,6 +121,8 @@ public:
 
 private:
   std::string LevelViewName(TDC* Controller);
+  // A new (New) or the edited record of the level's store frame, with the record's values.
+  bool WriteToStore(TDC* Controller, int Record, bool New);
   std::vector<std::unique_ptr<TgarDBSelectDialogLevelRecord>> FLevels;
   std::string FDatasetParams;
   Variant FDatasetParamValues;
