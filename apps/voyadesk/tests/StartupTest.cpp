@@ -3,7 +3,9 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -67,7 +69,7 @@ TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) 
   // The start page shows once it loaded.
   auto* Welcome = dynamic_cast<TbifWelcomeViewFrame*>(D->WelcomeView());
   ASSERT_NE(Welcome, nullptr);
-  EXPECT_TRUE(WaitUntil([&] { return Welcome->Browser()->Loaded(); }));
+  EXPECT_TRUE(WaitUntil([&] { return Welcome->Browser() && Welcome->Browser()->Loaded(); }));
   WaitUntil([] { return false; }, 500);
   EXPECT_FALSE(RenderWidgetToPng(D, "DesktopAfterLogin").empty());
 
@@ -87,6 +89,53 @@ TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) 
   App->Stop();
   EXPECT_TRUE(GetDesktopForms().empty());
   EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 30000)) << Server.Trace();
+}
+
+TEST(Startup, TheEndOfTheSessionEndsAProgramShowingItsDesktopWithoutAsking) {
+  QProcess Bus;
+  Bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+  ASSERT_TRUE(Bus.waitForReadyRead(10000));
+  const QString Address = QString::fromUtf8(Bus.readLine()).trimmed();
+  TStandIn Server(Home());
+  QTemporaryDir Dir;
+  const QString Config = Dir.filePath("config/voyadesk/bifcnfg.xml");
+  QProcess Client;
+  QProcessEnvironment E = ChildEnvironment();
+  E.insert("DBUS_SESSION_BUS_ADDRESS", Address);
+  E.insert("XDG_CONFIG_HOME", Dir.filePath("config"));
+  E.insert("XDG_DATA_HOME", Dir.filePath("data"));
+  Client.setProcessEnvironment(E);
+  Client.start(QString::fromStdString(Program()), {"-automation"});
+  ASSERT_TRUE(Client.waitForStarted());
+  {
+    QDBusConnection Conn = QDBusConnection::connectToBus(Address, "voyaend");
+    QDBusInterface App("org.voyadesk.bifApplication", "/bifApplication", "org.voyadesk.IbifApplication", Conn);
+    ASSERT_TRUE(WaitUntil([&] {
+      QDBusReply<bool> R = App.call("Ready");
+      return R.isValid() && R.value();
+    }));
+    ASSERT_EQ(App.call("SetConnectionContext", QString::fromStdString(StandInContext(Server.Port())), true).type(),
+              QDBusMessage::ReplyMessage);
+    const QDateTime Merged = QFileInfo(Config).lastModified();
+    ASSERT_EQ(App.call("Startup", "admin", QString::fromUtf8(TStandIn::Password), StandInConnection(), "", "").type(),
+              QDBusMessage::ReplyMessage);
+    // The start saves the configuration once the desktop is shown.
+    ASSERT_TRUE(WaitUntil([&] {
+      return Server.Traced("session opened") && QFileInfo(Config).lastModified() != Merged;
+    })) << Server.Trace();
+  }
+  QDBusConnection::disconnectFromBus("voyaend");
+  // No question about ending the program waits for an answer: it ends, and the server hears the close.
+  Client.terminate();
+  EXPECT_TRUE(Client.waitForFinished(30000));
+  EXPECT_EQ(Client.exitStatus(), QProcess::NormalExit);
+  EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 30000)) << Server.Trace();
+  if (Client.state() != QProcess::NotRunning) {
+    Client.kill();
+    Client.waitForFinished();
+  }
+  Bus.terminate();
+  Bus.waitForFinished();
 }
 
 TEST(Startup, SetContextMergesAndEndsWithoutAWindow) {

@@ -1,0 +1,145 @@
+#include "VoyadeskProgram.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QWindow>
+
+#include <csignal>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "bifClientApplication.h"
+#include "bifDesktopForm.h"
+#include "garClientVwFrame.h"
+#include "garDesktopForm.h"
+#include "garFramePrint.h"
+#include "garLookupCheckTree.h"
+#include "garLookupTree.h"
+#include "garUserEditExFrame.h"
+#include "pulApplication.h"
+#include "pulDialogs.h"
+#include "pulLocalDB.h"
+#include "pulVisualLibrary.h"
+#include "vkcCommonGUIUtils.h"
+#include "vkcCommonLookups.h"
+#include "vkcStartup.h"
+#include "zepConnectionContext.h"
+
+namespace {
+
+// Local database workers stop, and their shared caches go, before the program's objects do.
+struct TLocalDatabasesScope {
+  ~TLocalDatabasesScope() { FinalizeLocalDatabases(); }
+};
+
+// The end of the user's session (SIGTERM, SIGHUP) ends the program the regular way: the desktop
+// closes and the server session with it.
+int SignalPipe[2] = {-1, -1};
+void OnEndSession(int) {
+  const char C = 1;
+  (void)!write(SignalPipe[1], &C, 1);
+}
+
+void WatchEndOfSession(QApplication& App) {
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, SignalPipe) != 0) return;
+  auto* Notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, &App);
+  QObject::connect(Notifier, &QSocketNotifier::activated, &App, [] {
+    char C;
+    (void)!read(SignalPipe[0], &C, 1);
+    SetApplicationTerminated(true);
+    // Every running loop ends at once, the main loop and a modal window's: the desktop is not asked
+    // whether to end the program (its question would wait for nobody).
+    QCoreApplication::exit(0);
+    // Before the main loop runs (the log-in dialog at start) there is none to end: the open modal
+    // windows are cancelled, and no other is shown any more.
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (W->isVisible() && W->isModal()) W->close();
+  });
+  std::signal(SIGTERM, OnEndSession);
+  std::signal(SIGHUP, OnEndSession);
+}
+
+bool IsDesktopWindow(QWindow* Window) {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (W->windowHandle() == Window && (qobject_cast<TbifDesktopForm*>(W) || qobject_cast<TgarDesktopForm*>(W)))
+      return true;
+  return false;
+}
+
+// Sees the first desktop window exposed; the handler runs once that expose has been handled (the
+// window painted), before anything the desktop put off until then.
+class TDesktopShownWatch : public QObject {
+public:
+  explicit TDesktopShownWatch(std::function<void()> Shown) : FShown(std::move(Shown)) {}
+
+protected:
+  bool eventFilter(QObject* Object, QEvent* Event) override {
+    if (Event->type() == QEvent::Expose && FShown) {
+      auto* Window = qobject_cast<QWindow*>(Object);
+      if (Window && Window->isExposed() && IsDesktopWindow(Window)) {
+        QMetaObject::invokeMethod(this, [Shown = std::move(FShown)] { Shown(); }, Qt::QueuedConnection);
+        FShown = nullptr;
+      }
+    }
+    return false;
+  }
+
+private:
+  std::function<void()> FShown;
+};
+
+const int PrintTag = 0;
+
+}  // namespace
+
+void InitializeVoyadesk() {
+  InitializeProgram();
+  RegisterClientViewFrames();
+  // The pickers' editors and the user search frame, by the names forms and documents ask for them.
+  RegisterLookupTreeClasses();
+  RegisterLookupCheckTreeClasses();
+  RegisterUserEditExFrame();
+  // The tourism layer joins every session after log-in; its start-up warnings use the message box.
+  InitializeVkc();
+  InitializeZepConnectionContext();
+  VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
+  ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
+  // Print forms see the tourism lookups and text functions while a frame prints.
+  RegisterBeforePrintHandler(&PrintTag, [](auto*, bool, bool, const auto&) { BeforeTourismPrint(); });
+  RegisterAfterPrintHandler(&PrintTag, [](auto*, bool, bool, const auto&) { AfterTourismPrint(); });
+}
+
+void FinalizeVoyadesk() {
+  UnregisterAfterPrintHandler(&PrintTag);
+  UnregisterBeforePrintHandler(&PrintTag);
+  ConfirmWarningHook() = nullptr;
+  VkcShowWarningHook() = nullptr;
+  FinalizeZepConnectionContext();
+  FinalizeVkc();
+  UnregisterUserEditExFrame();
+  UnregisterLookupCheckTreeClasses();
+  UnregisterLookupTreeClasses();
+  FinalizeProgram();
+}
+
+int RunVoyadesk(int argc, char** argv, std::function<void()> OnDesktopShown) {
+  TLocalDatabasesScope LocalDatabases;
+  // The page views' browser engine draws in software; as root (containers) it runs unsandboxed.
+  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", geteuid() == 0 ? "--no-sandbox --disable-gpu" : "--disable-gpu");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication App(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("VoyaDesk"));
+  TpulVisualLibraryScope Library;  // the main loop serves synchronised and postponed calls
+  WatchEndOfSession(App);
+  std::unique_ptr<TDesktopShownWatch> ShownWatch;
+  if (OnDesktopShown) {
+    ShownWatch = std::make_unique<TDesktopShownWatch>(std::move(OnDesktopShown));
+    App.installEventFilter(ShownWatch.get());
+  }
+  InitializeVoyadesk();
+  const int Code = SetupProgram();
+  FinalizeVoyadesk();
+  return Code;
+}
