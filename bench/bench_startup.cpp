@@ -2,11 +2,12 @@
 // Two views of it:
 // - as a person sees it: a process starts, and the time ends when its window is shown; the bare peer is
 //   a program with nothing but QApplication and a main window (bench_startup_bare); the client is this
-//   program started again as a child that does what voyadesk does (program set-up, log-in, desktop).
+//   program started again as a child that runs voyadesk's own run (RunVoyadesk: program set-up, the
+//   saved automatic log-in, desktop) and marks the moment its desktop window is exposed and painted.
 //   Goals: under 1 s, and within 3x of the bare program ("process_start_over_bare");
 // - in process: the log-in, session data and desktop against showing a bare window in a running program
 //   (where the client's own time goes once Qt is up).
-// links: desktop Qt6::Widgets
+// links: voyadesk_program Qt6::Widgets
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,9 +27,11 @@
 #include "bifClientApplication.h"
 #include "bifConnectionContext.h"
 #include "bifDesktopForm.h"
+#include "garConfiguration.h"
 #include "pulCodePage.h"
 #include "pulLocalDB.h"
 #include "pulVisualLibrary.h"
+#include "VoyadeskProgram.h"
 
 namespace {
 
@@ -36,11 +39,11 @@ const char* const Connection = "{6A0E2D11-4B8C-4F5A-9E21-3C7B5D9F0A42}";
 double BareSeconds = 0, StartSeconds = 0;
 double BareProcessSeconds = 0;
 std::string ChildProgram, BareProgram;
-int ServerPort = 0;
 
 // Starts Program with Args and times until it writes its first line (its window is shown); then waits,
-// untimed, for its end.
-double TimeUntilShown(benchmark::State& State, const std::string& Program, const std::vector<std::string>& Args) {
+// untimed (Timed: the benchmark's timer is running and is paused meanwhile), for its end.
+double TimeUntilShown(benchmark::State& State, const std::string& Program, const std::vector<std::string>& Args,
+                      bool Timed = true) {
   int Out[2];
   if (pipe(Out) != 0) {
     State.SkipWithError("pipe");
@@ -60,11 +63,11 @@ double TimeUntilShown(benchmark::State& State, const std::string& Program, const
   char C = 0;
   const bool Shown = read(Out[0], &C, 1) == 1;
   const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
-  State.PauseTiming();
+  if (Timed) State.PauseTiming();
   close(Out[0]);
   int Status = 0;
   waitpid(Pid, &Status, 0);
-  State.ResumeTiming();
+  if (Timed) State.ResumeTiming();
   if (!Shown || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) State.SkipWithError("the child did not show its window");
   return Seconds;
 }
@@ -75,12 +78,21 @@ void BM_ProcessBareWindow(benchmark::State& State) {
   BareProcessSeconds = Total / static_cast<double>(State.iterations());
 }
 
+// Each iteration starts the bare program as well (untimed here), right before the client: on a shared
+// machine whose load drifts, the ratio of such pairs is steadier than that of two separate series.
 void BM_ProcessStartToDesktop(benchmark::State& State) {
-  double Total = 0;
-  for (auto _ : State) Total += TimeUntilShown(State, ChildProgram, {"--child-start", std::to_string(ServerPort)});
+  double Total = 0, PairedBare = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    PairedBare += TimeUntilShown(State, BareProgram, {}, false);
+    State.ResumeTiming();
+    Total += TimeUntilShown(State, ChildProgram, {"--child-start"});
+  }
   const double Seconds = Total / static_cast<double>(State.iterations());
   State.counters["process_start_s"] = Seconds;
+  State.counters["paired_bare_s"] = PairedBare / static_cast<double>(State.iterations());
   if (BareProcessSeconds > 0) State.counters["process_start_over_bare"] = Seconds / BareProcessSeconds;
+  if (PairedBare > 0) State.counters["process_start_over_paired_bare"] = Total / PairedBare;
 }
 
 void Settle(QWidget* W) {
@@ -137,28 +149,33 @@ void PrepareWebEngine() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-// The child: voyadesk's start with the demo log-in, telling its parent when the desktop is shown.
-int ChildStart(int argc, char** argv, int Port) {
-  PrepareWebEngine();
-  QApplication App(argc, argv);
-  {
-    TpulVisualLibraryScope Library;
-    InitializeProgram();
-    SetContext(Port);
-    ClientApplication()->Start(u"admin", u"admin", TextToGUID(Connection), "", GUID_NULL);
-    Settle(GetDesktopForms().front());
+// The saved log-in of the demo user, with the automatic log-in that skips the dialog.
+void SaveAutomaticLogin() {
+  TgarConfiguration& Config = GlobalConfiguration();
+  auto& Login = Config.RegisterData<TgarLoginConfigurationData>();
+  Login.SetUserName("admin");
+  Login.SetPassword("admin");
+  Login.SetAuto(true);
+  Login.Store();
+  Config.UnregisterData<TgarLoginConfigurationData>();
+}
+
+// The child: voyadesk's own run from its folder (its start page lies there), with no command line
+// (the default connection and the saved log-in); once the desktop is shown it tells its parent and
+// ends the way the end of the user's session ends it.
+int ChildStart(char* Program) {
+  if (chdir((std::string(VOYA_BENCH_BINARY_DIR) + "/apps/voyadesk").c_str()) != 0) return 1;
+  char* Argv[] = {Program, nullptr};
+  return RunVoyadesk(1, Argv, [] {
     (void)!write(1, "\n", 1);
-    ClientApplication()->Stop();
-    FinalizeProgram();
-  }
-  FinalizeLocalDatabases();
-  return 0;
+    raise(SIGTERM);
+  });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--child-start") return ChildStart(argc, argv, std::atoi(argv[2]));
+  if (argc == 2 && std::string(argv[1]) == "--child-start") return ChildStart(argv[0]);
   QTemporaryDir Home;
   qputenv("XDG_CONFIG_HOME", (Home.path() + "/config").toUtf8());
   qputenv("XDG_DATA_HOME", (Home.path() + "/data").toUtf8());
@@ -182,16 +199,16 @@ int main(int argc, char** argv) {
   char Line[256] = {};
   int Port = 0;
   if (read(Out[0], Line, sizeof Line - 1) > 0) std::sscanf(Line, "appserver: socket 127.0.0.1:%d", &Port);
-  ServerPort = Port;
   int Code = 0;
   {
     TpulVisualLibraryScope Library;
-    InitializeProgram();
+    InitializeVoyadesk();
     SetContext(Port);
+    SaveAutomaticLogin();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    FinalizeProgram();
+    FinalizeVoyadesk();
   }
   FinalizeLocalDatabases();
   kill(Pid, SIGTERM);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include "pulGraphics.h"
 #include "pulVclUtils.h"
 
 #include <cmath>
@@ -68,15 +69,14 @@ TpulCommonImages::TpulCommonImages(QObject* Owner) : QObject(Owner) {
   CheckStates = new TpulImageList(this, 13, 13);
   Logo = new TpulImageList(this, 50, 50);
   ButtonImages = new TpulImageList(this, 12, 12);
-  QStyle* S = QApplication::style();
   for (int I = 0; I < 73; ++I) {
     const QStyle::StandardPixmap G = GlyphOf(I);
     const bool Known = G != QStyle::SP_CustomBase;
-    Images16x16->Add(Known ? S->standardIcon(G).pixmap(16, 16) : Dot(QSize(16, 16)));
-    Images24x24->Add(Known ? S->standardIcon(G).pixmap(24, 24) : Dot(QSize(24, 24)));
+    Images16x16->Add(Known ? StandardStyleIcon(G).pixmap(16, 16) : Dot(QSize(16, 16)));
+    Images24x24->Add(Known ? StandardStyleIcon(G).pixmap(24, 24) : Dot(QSize(24, 24)));
   }
   for (QStyle::StandardPixmap G : {QStyle::SP_ArrowDown, QStyle::SP_ArrowUp, QStyle::SP_ArrowLeft, QStyle::SP_ArrowRight})
-    ButtonImages->Add(S->standardIcon(G).pixmap(12, 12));
+    ButtonImages->Add(StandardStyleIcon(G).pixmap(12, 12));
   for (int State = 0; State < 3; ++State) {
     QPixmap P(13, 13);
     P.fill(Qt::white);

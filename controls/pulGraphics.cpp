@@ -9,6 +9,8 @@
 #include <QStyle>
 
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 int MulDiv(int A, int B, int C) {
   if (C == 0) return -1;
@@ -93,6 +95,23 @@ void DrawSizeGrip(QPainter& Painter, const QRect& Rect, TpulGripCorner Corner) {
   Painter.restore();
 }
 
+namespace {
+std::map<std::pair<const QStyle*, int>, QIcon>& StyleIcons() {
+  static std::map<std::pair<const QStyle*, int>, QIcon> Icons;
+  return Icons;
+}
+}  // namespace
+
+QIcon StandardStyleIcon(QStyle::StandardPixmap Pixmap) {
+  auto& Icons = StyleIcons();
+  // The pictures go with the application, before its platform does.
+  if (Icons.empty()) qAddPostRoutine([] { StyleIcons().clear(); });
+  QStyle* Style = QApplication::style();
+  auto [It, Added] = Icons.try_emplace({Style, static_cast<int>(Pixmap)});
+  if (Added) It->second = Style->standardIcon(Pixmap);
+  return It->second;
+}
+
 QPixmap LoadSystemIconSized(TpulSystemIcon Icon, int Size) {
   QStyle::StandardPixmap sp = QStyle::SP_DesktopIcon;
   switch (Icon) {
@@ -102,7 +121,7 @@ QPixmap LoadSystemIconSized(TpulSystemIcon Icon, int Size) {
   case TpulSystemIcon::Exclamation: sp = QStyle::SP_MessageBoxWarning; break;
   case TpulSystemIcon::Asterisk: sp = QStyle::SP_MessageBoxInformation; break;
   }
-  QIcon icon = QApplication::style()->standardIcon(sp);
+  QIcon icon = StandardStyleIcon(sp);
   QPixmap pixmap = icon.pixmap(Size, Size);
   if (pixmap.isNull()) throw EpulError("Системный значок не найден");
   if (pixmap.size() != QSize(Size, Size)) pixmap = pixmap.scaled(Size, Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 #include <QRect>
+#include <QStyle>
 
 #include <cstdint>
 
@@ -34,6 +36,10 @@ void DrawSizeGrip(QPainter& Painter, const QRect& Rect, TpulGripCorner Corner);
 // The square in Corner of Rect whose side is the width of a vertical scroll bar.
 QRect GetSizeGripRect(const QRect& Rect, TpulGripCorner Corner);
 int VerticalScrollBarWidth();
+
+// The application style's standard icon, looked up once per style and icon: each lookup searches the
+// icon themes, and the image lists ask for the same few icons many times while the program starts.
+QIcon StandardStyleIcon(QStyle::StandardPixmap Pixmap);
 
 // System icons by name.
 enum class TpulSystemIcon : uint8_t { Application, Hand, Question, Exclamation, Asterisk };

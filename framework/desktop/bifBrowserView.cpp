@@ -8,9 +8,10 @@
 #include <QJsonValue>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEngineSettings>
+#include <QTimer>
+#include <QWindow>
 
+#include "bifWebEngine.h"
 #include "garAppEnvironment.h"
 #include "pulActions.h"
 #include "pulApplication.h"
@@ -94,35 +95,33 @@ std::string GetWelcomePageURL() {
 
 // ---- browser --------------------------------------------------------------------------------------
 
-TbifWebPage::TbifWebPage(QObject* Parent) : QWebEnginePage(Parent) {}
-
-bool TbifWebPage::acceptNavigationRequest(const QUrl& Url, NavigationType Type, bool IsMainFrame) {
-  if (OnBeforeNavigate && !OnBeforeNavigate(Url)) return false;
-  return QWebEnginePage::acceptNavigationRequest(Url, Type, IsMainFrame);
-}
-
-TbifWebBrowser::TbifWebBrowser(QWidget* Parent) : QWebEngineView(Parent) {
+TbifWebBrowser::TbifWebBrowser(QWidget* Parent) : QWidget(Parent) {
   setObjectName("WebBrowser");
-  FPage = new TbifWebPage(this);
-  setPage(FPage);
-  // Silent: script errors show no dialogs.
-  FPage->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-  connect(this, &QWebEngineView::loadStarted, this, [this] { FLoaded = false; });
-  connect(this, &QWebEngineView::loadFinished, this, [this](bool Ok) {
+  TbifWebEngineEvents Events;
+  Events.BeforeNavigate = [this](const QUrl& Url) { return !OnBeforeNavigate || OnBeforeNavigate(Url); };
+  Events.LoadStarted = [this] { FLoaded = false; };
+  Events.LoadFinished = [this](bool Ok) {
     FLoaded = true;
     if (OnDownloadComplete) OnDownloadComplete(Ok);
-  });
-  auto Watch = [this](QWebEnginePage::WebAction A, int Command) {
-    QAction* Act = FPage->action(A);
-    connect(Act, &QAction::changed, this, [this, Act, Command] {
-      if (OnCommandStateChange) OnCommandStateChange(Command, Act->isEnabled());
-    });
   };
-  Watch(QWebEnginePage::Forward, 1);
-  Watch(QWebEnginePage::Back, 2);
+  Events.CommandStateChange = [this](int Command, bool Enabled) {
+    if (OnCommandStateChange) OnCommandStateChange(Command, Enabled);
+  };
+  FView = WebEngineModule()(this, Events);
+  auto* L = new QVBoxLayout(this);
+  L->setContentsMargins(0, 0, 0, 0);
+  L->addWidget(FView->Widget());
 }
 
-void TbifWebBrowser::Navigate(const std::string& Url) { load(QUrl(QString::fromStdString(Url))); }
+void TbifWebBrowser::Navigate(const std::string& Url) { FView->Load(QUrl(QString::fromStdString(Url))); }
+QUrl TbifWebBrowser::url() const { return FView->Url(); }
+void TbifWebBrowser::back() { FView->Back(); }
+void TbifWebBrowser::forward() { FView->Forward(); }
+void TbifWebBrowser::reload() { FView->Reload(); }
+
+void TbifWebBrowser::RunJavaScript(const QString& Script, std::function<void(const QVariant&)> Done) {
+  FView->RunJavaScript(Script, std::move(Done));
+}
 
 void TbifWebBrowser::ApplyTagValues(const TbifTagValueList& Values, bool Mark, bool SkipNullNames,
                                     std::function<void(const std::vector<TbifTagValue>&)> Done) {
@@ -135,7 +134,7 @@ void TbifWebBrowser::ApplyTagValues(const TbifTagValueList& Values, bool Mark, b
   const QString Script = QString("%1(%2,%3,%4)")
                              .arg(QString::fromUtf8(FillScript), List, Mark ? "true" : "false",
                                   SkipNullNames ? "true" : "false");
-  FPage->runJavaScript(Script, [Done](const QVariant& Result) {
+  RunJavaScript(Script, [Done](const QVariant& Result) {
     if (!Done) return;
     std::vector<TbifTagValue> Elements;
     for (const QVariant& E : Result.toList()) {
@@ -273,16 +272,52 @@ TbifWelcomeViewFrame::~TbifWelcomeViewFrame() {
 }
 
 void TbifWelcomeViewFrame::garBaseExecutiveFrameCreate(QObject*) {
-  FBrowser = new TbifWebBrowser(this);
   auto* L = new QVBoxLayout(this);
   L->setContentsMargins(0, 0, 0, 0);
-  L->addWidget(FBrowser);
+  FCreated = true;
+  if (isVisible()) CreateBrowserWhenIdle();
+}
+
+void TbifWelcomeViewFrame::showEvent(QShowEvent* Event) {
+  TgarExecutiveFrame::showEvent(Event);
+  if (FCreated) CreateBrowserWhenIdle();
+}
+
+// Once the window is on the screen and painted, the loop's next idle turn creates the browser.
+void TbifWelcomeViewFrame::CreateBrowserWhenIdle() {
+  if (FBrowser || FBrowserPlanned) return;
+  QWindow* Window = window()->windowHandle();
+  if (!Window) return;
+  FBrowserPlanned = true;
+  if (Window->isExposed())
+    QTimer::singleShot(0, this, [this] { CreateBrowser(); });
+  else
+    Window->installEventFilter(this);
+}
+
+bool TbifWelcomeViewFrame::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::Expose) {
+    auto* Window = qobject_cast<QWindow*>(Watched);
+    if (Window && Window->isExposed()) {
+      Window->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] { CreateBrowser(); });
+    }
+  }
+  return TgarExecutiveFrame::eventFilter(Watched, Event);
+}
+
+void TbifWelcomeViewFrame::CreateBrowser() {
+  if (FBrowser) return;
+  FBrowser = new TbifWebBrowser(this);
+  layout()->addWidget(FBrowser);
   FBrowser->OnDownloadComplete = [this](bool Ok) { DownloadComplete(Ok); };
-  FBrowser->Page()->OnBeforeNavigate = [this](const QUrl& Url) { return BeforeNavigate(Url); };
+  FBrowser->OnBeforeNavigate = [this](const QUrl& Url) { return BeforeNavigate(Url); };
   BindBrowserActions({alTools, aBack, aForward, aStop, aRefresh, aHome}, FBrowser, [this] { GoHome(); });
+  if (FHomePending) GoHome();
 }
 
 void TbifWelcomeViewFrame::GoHome() {
+  FHomePending = !FBrowser;
   if (FBrowser) FBrowser->Navigate(MakeBrowserURL(FPageURL));
 }
 

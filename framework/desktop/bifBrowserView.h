@@ -5,8 +5,8 @@
 // elements after each load.
 #pragma once
 
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include <QUrl>
+#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -38,28 +38,21 @@ std::function<TbifWelcomeContext()>& WelcomeContextHook();
 // The context's welcome address, else "Welcome\Welcome.htm" of the current folder.
 std::string GetWelcomePageURL();
 
-class TbifWebBrowser;
+class IbifWebEngineView;
 
-// The page of the browser: asks its owner before every navigation.
-class TbifWebPage : public QWebEnginePage {
-  Q_OBJECT
-public:
-  explicit TbifWebPage(QObject* Parent);
-  // False cancels the navigation.
-  std::function<bool(const QUrl& Url)> OnBeforeNavigate;
-
-protected:
-  bool acceptNavigationRequest(const QUrl& Url, NavigationType Type, bool IsMainFrame) override;
-  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
-};
-
-class TbifWebBrowser : public QWebEngineView {
+// The browser control: a page of the browser engine module, made when the control is.
+class TbifWebBrowser : public QWidget {
   Q_OBJECT
 public:
   explicit TbifWebBrowser(QWidget* Parent);
-  TbifWebPage* Page() const { return FPage; }
   void Navigate(const std::string& Url);
+  QUrl url() const;
   std::string LocationURL() const { return url().toString().toStdString(); }
+  void back();
+  void forward();
+  void reload();
+  // Runs Script in the page; Done gets its result.
+  void RunJavaScript(const QString& Script, std::function<void(const QVariant& Result)> Done = nullptr);
   // Sets the inner text of every element with that tag and Name attribute (both without regard to
   // case); Done runs after the page did it. Nothing without a loaded document.
   void SetElementText(const std::string& Tag, const std::string& Name, const std::string& Text,
@@ -69,11 +62,13 @@ public:
   void ApplyTagValues(const TbifTagValueList& Values, bool Mark, bool SkipNullNames,
                       std::function<void(const std::vector<TbifTagValue>& Elements)> Done);
   bool Loaded() const { return FLoaded; }
+  // Asked before every navigation; False cancels it.
+  std::function<bool(const QUrl& Url)> OnBeforeNavigate;
   std::function<void(bool Ok)> OnDownloadComplete;
   std::function<void(int Command, bool Enabled)> OnCommandStateChange;
 
 private:
-  TbifWebPage* FPage;
+  IbifWebEngineView* FView = nullptr;
   bool FLoaded = false;
 };
 
@@ -119,6 +114,8 @@ public:
   ~TbifWelcomeViewFrame() override;
   TpulActionList* alTools;
   TpulAction *aBack, *aForward, *aStop, *aRefresh, *aHome;
+  // The browser comes once the view's window has been shown (null until then): the browser engine
+  // starts while the person already sees the desktop, and the page fills in a moment later.
   TbifWebBrowser* Browser() const { return FBrowser; }
   const std::string& PageURL() const { return FPageURL; }
 
@@ -140,14 +137,19 @@ public:
 
 protected:
   void garBaseExecutiveFrameCreate(QObject* Sender);
+  void showEvent(QShowEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  void CreateBrowserWhenIdle();
+  void CreateBrowser();
   bool BeforeNavigate(const QUrl& Url);
   void DownloadComplete(bool Ok);
   void CreateShortcut();
   std::string FPageURL;
   std::function<void(bool)> FNavigationEvent;
   TbifWebBrowser* FBrowser = nullptr;
+  bool FCreated = false, FBrowserPlanned = false, FHomePending = false;
 };
 
 class TbifWelcomeExctvFrame : public TbifBaseExecutiveFrame {

@@ -4,6 +4,7 @@
 #include <QStyle>
 
 #include "garAppFramework.h"
+#include "pulGraphics.h"
 #include "pulImageList.h"
 
 #include <utility>
@@ -64,7 +65,7 @@ TbifDesktopModule::TbifDesktopModule() {
   FSmallImages = std::make_unique<TpulImageList>(nullptr, 16, 16);
   FLargeImages = std::make_unique<TpulImageList>(nullptr, 32, 32);
   for (QStyle::StandardPixmap P : Images) {
-    const QIcon Icon = QApplication::style()->standardIcon(P);
+    const QIcon Icon = StandardStyleIcon(P);
     FSmallImages->Add(Icon.pixmap(16, 16));
     FLargeImages->Add(Icon.pixmap(32, 32));
   }

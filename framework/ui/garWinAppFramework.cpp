@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "pulGraphics.h"
+
 TpulImageList* TgarWinImageAdapter::OwnImages(int Index) const {
   if (Index != 0 && Index != 1) RaiseImageListIndexError();
   return FLists[Index].data();
@@ -44,8 +46,7 @@ const QStyle::StandardPixmap PrintKinds[] = {QStyle::SP_DialogSaveButton, QStyle
                                              QStyle::SP_FileDialogDetailedView};
 
 void Fill(TpulImageList* List, const QStyle::StandardPixmap* Pixmaps, size_t Count) {
-  QStyle* S = QApplication::style();
-  for (size_t I = 0; I < Count; ++I) List->Add(S->standardIcon(Pixmaps[I]).pixmap(List->ImageSize()));
+  for (size_t I = 0; I < Count; ++I) List->Add(StandardStyleIcon(Pixmaps[I]).pixmap(List->ImageSize()));
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(WelcomeView, TheMainDesktopFillsTheTagsMarksThePageAndCreatesShortcuts) {
     ++Infos;
     M.findChild<QAbstractButton*>("OK")->click();
   });
-  View->Browser()->page()->runJavaScript("document.getElementById('sc').click()");
+  View->Browser()->RunJavaScript("document.getElementById('sc').click()");
   ASSERT_TRUE(WaitFor([&] { return Infos > 0; }));
   EXPECT_TRUE(QDir(Dir.path()).entryList({"*.desktop"}).size() == 1);
   EXPECT_EQ(View->Browser()->url().fileName().toStdString(), "Welcome.htm");  // never navigated
