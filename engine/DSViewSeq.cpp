@@ -161,25 +161,22 @@ void TDSViewSeq::BuildTree(const TDSViewVector& Flat, const TDSViewKeys& FlatKey
 
 void TDSViewSeq::ToFlat() {
   TDSViewVector v = ToVector();
+  TDSViewKeys k;
   if (FKeyed) {
-    TDSViewKeys k(FSize);
+    k.resize(FSize);
     size_t at = 0;
     ForEachLeaf(FRoot, FDepth, [&](uint32_t Leaf, uint32_t Count) {
       std::memcpy(&k[at], LeafKeys(Leaf), Count * sizeof(TDSViewKey));
       at += Count;
     });
-    FKeys = std::move(k);
   }
-  FEntryPages.clear();
-  FKeyPages.clear();
-  FLeaves = 0;
-  FFreeLeaves.clear();
-  std::vector<TInner>().swap(FInner);
-  FFreeInner.clear();
-  FRoot = 0;
-  FDepth = 0;
+  // The tree's pages and nodes go the way they go in clear(); the entries come back as the flat array.
+  const bool Keyed = FKeyed;
+  clear();
+  FKeyed = Keyed;
+  if (Keyed) FKeys = std::move(k);
   FData = std::move(v);
-  ForgetLeaf();
+  FSize = FData.size();
 }
 
 TDSViewVector TDSViewSeq::ToVector() const {

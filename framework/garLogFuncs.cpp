@@ -171,38 +171,37 @@ uint8_t IsLogCustomDelta(const std::string& ObjectName, const Variant& Delta) {
   return Answer;
 }
 
-void GetLogDeltaIdentity(const std::string& ObjectName, TDataSet* Packet, std::string& Text) {
+namespace {
+// The identity look-up of kinds 1 and 2: the object's own function, then those for all objects (called
+// with an empty name) until one gives text, then the default.
+template <class TFunc, class TArg>
+void LookUpIdentity(const std::string& ObjectName, int32_t Kind, TFunc TgarLogObjectFunctions::*Own, TArg Arg,
+                    std::string& Text, void (*Default)(TArg, std::string&)) {
   TgarLogFuncs* R = LogFuncs();
   if (!R) {
-    GetLogRecordIdentity(Packet, Text);
+    Default(Arg, Text);
     return;
   }
   Text.clear();
   if (!ObjectName.empty())
-    if (TgarLogObjectEntry* E = R->FindObject(ObjectName); E && E->Functions.GetDeltaIdentityFunc)
-      E->Functions.GetDeltaIdentityFunc(ObjectName, Packet, Text);
-  for (void* F : R->ForAll(1).Items()) {
+    if (TgarLogObjectEntry* E = R->FindObject(ObjectName); E && E->Functions.*Own)
+      (E->Functions.*Own)(ObjectName, Arg, Text);
+  for (void* F : R->ForAll(Kind).Items()) {
     if (!Text.empty()) break;
-    AsFunc<TgarGetDeltaIdentityFunc>(F)(std::string(), Packet, Text);
+    AsFunc<TFunc>(F)(std::string(), Arg, Text);
   }
-  if (Text.empty()) GetLogRecordIdentity(Packet, Text);
+  if (Text.empty()) Default(Arg, Text);
+}
+}  // namespace
+
+void GetLogDeltaIdentity(const std::string& ObjectName, TDataSet* Packet, std::string& Text) {
+  LookUpIdentity<TgarGetDeltaIdentityFunc, TDataSet*>(ObjectName, 1, &TgarLogObjectFunctions::GetDeltaIdentityFunc,
+                                                      Packet, Text, &GetLogRecordIdentity);
 }
 
 void GetLogCustomDeltaIdentity(const std::string& ObjectName, const Variant& Delta, std::string& Text) {
-  TgarLogFuncs* R = LogFuncs();
-  if (!R) {
-    GetLogCustomDeltaText(Delta, Text);
-    return;
-  }
-  Text.clear();
-  if (!ObjectName.empty())
-    if (TgarLogObjectEntry* E = R->FindObject(ObjectName); E && E->Functions.GetCustomDeltaIdentityFunc)
-      E->Functions.GetCustomDeltaIdentityFunc(ObjectName, Delta, Text);
-  for (void* F : R->ForAll(2).Items()) {
-    if (!Text.empty()) break;
-    AsFunc<TgarGetCustomDeltaIdentityFunc>(F)(std::string(), Delta, Text);
-  }
-  if (Text.empty()) GetLogCustomDeltaText(Delta, Text);
+  LookUpIdentity<TgarGetCustomDeltaIdentityFunc, const Variant&>(
+      ObjectName, 2, &TgarLogObjectFunctions::GetCustomDeltaIdentityFunc, Delta, Text, &GetLogCustomDeltaText);
 }
 
 TgarEditProperties* GetLogEditProperties(const std::string& ObjectName, TField* Field) {

@@ -905,19 +905,29 @@ Variant VarArrayCreate(const std::vector<int32_t>& Bounds, TVarType ElementType)
   return V;
 }
 
-Variant VarArrayOfBytes(const void* Data, size_t Size) {
-  if (Size > size_t(INT32_MAX)) RaiseInvalidArg();
+namespace {
+// A one-dimensional byte array [0, Size) whose bytes Fill puts in place.
+template <class F>
+Variant NewByteArray(size_t Size, F&& Fill) {
   auto H = std::make_unique<TArrayHeap>();
   H->ElemType = varByte;
   H->Width = 1;
   H->Low.push_back(0);
   H->Count.push_back(static_cast<int32_t>(Size));
   H->Total = Size;
-  const auto* bytes = static_cast<const uint8_t*>(Data);
-  if (Size) H->Raw.assign(bytes, bytes + Size);
+  Fill(H->Raw);
   Variant V;
   VariantAccess::SetHeap(V, varArray | varByte, H.release());
   return V;
+}
+}  // namespace
+
+Variant VarArrayOfBytes(const void* Data, size_t Size) {
+  if (Size > size_t(INT32_MAX)) RaiseInvalidArg();
+  return NewByteArray(Size, [&](TRawBytes& Raw) {
+    const auto* bytes = static_cast<const uint8_t*>(Data);
+    if (Size) Raw.assign(bytes, bytes + Size);
+  });
 }
 
 Variant VarArrayAdoptBytes(void* Block, size_t Capacity, size_t Size) {
@@ -925,16 +935,7 @@ Variant VarArrayAdoptBytes(void* Block, size_t Capacity, size_t Size) {
     LargeBlockFree(Block, Capacity);
     RaiseInvalidArg();
   }
-  auto H = std::make_unique<TArrayHeap>();
-  H->ElemType = varByte;
-  H->Width = 1;
-  H->Low.push_back(0);
-  H->Count.push_back(static_cast<int32_t>(Size));
-  H->Total = Size;
-  H->Raw.Adopt(Block, Capacity, Size);
-  Variant V;
-  VariantAccess::SetHeap(V, varArray | varByte, H.release());
-  return V;
+  return NewByteArray(Size, [&](TRawBytes& Raw) { Raw.Adopt(Block, Capacity, Size); });
 }
 
 Variant VarArrayOf(std::initializer_list<Variant> Values) { return VarArrayOf(std::vector<Variant>(Values)); }
