@@ -44,12 +44,12 @@ std::vector<pid_t> ProcessesOf(const fs::path& Program) {
 TEST(Update, AnOutOfDateClientIsPatchedByTheUpdaterAndComesBackAsTheNewVersion) {
   QTemporaryDir Dir;
   const fs::path Root = Dir.path().toStdString();
-  // The program folder: a copy of the built client with the updater and its patch library, at a
+  // The program folder: a copy of the built client with its browser module, the updater and its patch library, at a
   // path with a blank and Cyrillic letters; its version is the block file beside the program.
   const fs::path App = Root / "Программы" / "voya desk";
   fs::create_directories(App);
   const fs::path Built = fs::path(BuildDir()) / "apps" / "voyadesk";
-  for (const char* File : {"voyadesk", "pulpatch", "libpatchw.so"}) fs::copy_file(Built / File, App / File);
+  for (const char* File : {"voyadesk", "libvoyaweb.so", "pulpatch", "libpatchw.so"}) fs::copy_file(Built / File, App / File);
   const std::string OldVersion = "FileVersion=3.0.60.1\nInternalName=voyadesk\n";
   const std::string NewVersion = "FileVersion=3.0.60.2\nInternalName=voyadesk\n";
   Write(App / "voyadesk.version", OldVersion);
