@@ -4,7 +4,8 @@
 //   - rows appended one by one through a client cursor, with a second cursor on an index of the
 //     store and the change log on;
 //   - per-row cost at 5 000 000 rows over that at 100 000 for loading, streaming, appending and
-//     filtering ("*_5M_over_100k"), and an indexed key search at the two sizes;
+//     filtering ("*_5M_over_100k"; appending on fresh and on reused memory, the same way at both
+//     sizes), and an indexed key search at the two sizes;
 //   - load + index + filter against SQLite in memory with the same rows, index and WHERE
 //     ("sqlite_over_engine", hit counts checked equal);
 //   - index build against std::sort of the same keys, rows inserted in the middle of a million-row
@@ -15,6 +16,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+
+#include <sys/resource.h>
 
 using namespace bench;
 
@@ -115,7 +118,14 @@ DSIDXDesc NameIdIndex() {
 
 // Appends the first N rows through a client cursor, as a client dataset posts them, with a second
 // cursor ordered by an index of the store and the change log on; the store is returned.
-std::shared_ptr<TDSBase> AppendRows(size_t N, double* Seconds = nullptr) {
+// Page faults of the process so far (first touches of memory new to it).
+long PageFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
+
+std::shared_ptr<TDSBase> AppendRows(size_t N, double* Seconds = nullptr, long* Faults = nullptr) {
   const TRows& r = Rows(N);
   auto store = TDSBase::New();
   DSFLDDesc f[] = {Field("Id", fldINT32), Field("Name", fldZSTRING, 40), Field("Amount", fldFLOAT),
@@ -127,6 +137,7 @@ std::shared_ptr<TDSBase> AppendRows(size_t N, double* Seconds = nullptr) {
   byName->UseIndexOrder("BYNAME");
   std::vector<uint8_t> buf(store->RecordSize());
   std::string name;
+  const long faults0 = PageFaults();
   auto t0 = Clock::now();
   for (size_t i = 0; i < N; ++i) {
     cursor->InitRecord(buf.data());
@@ -138,6 +149,7 @@ std::shared_ptr<TDSBase> AppendRows(size_t N, double* Seconds = nullptr) {
     if (cursor->InsertRecord(buf.data()) != 0) std::abort();
   }
   if (Seconds) *Seconds = bench::Seconds(t0, Clock::now());
+  if (Faults) *Faults = PageFaults() - faults0;
   return store;
 }
 
@@ -189,30 +201,49 @@ double FilterSeconds(size_t N, int Runs) {
   return best;
 }
 
-double AppendSeconds(size_t N, int Runs) {
+// Appending is measured alike at both sizes: the same number of runs, each into a fresh store, and
+// the memory a run starts from in the same state. Fresh: every run starts from memory new to the
+// process (what a table built for the first time gets), kept blocks and the heap's free memory
+// having gone back to the system. Warm: a first run that is not timed, then the timed runs reuse
+// the memory that the run before them left (a table built after another one was closed).
+// The page faults of the fastest run, per row, are kept for the report.
+double AppendFaultsPerRow = 0;
+double AppendSeconds(size_t N, int Runs, bool Fresh) {
+  if (!Fresh) {
+    ReturnFreedMemory();
+    AppendRows(N);
+  }
   double best = 1e300;
   for (int i = 0; i < Runs; ++i) {
+    if (Fresh) ReturnFreedMemory();
     double s = 0;
-    AppendRows(N, &s);
+    long faults = 0;
+    AppendRows(N, &s, &faults);
+    if (s < best) AppendFaultsPerRow = double(faults) / double(N);
     best = std::min(best, s);
   }
   return best;
 }
+double AppendFresh(size_t N, int Runs) { return AppendSeconds(N, Runs, true); }
+double AppendWarm(size_t N, int Runs) { return AppendSeconds(N, Runs, false); }
 
 void BM_PerRowGrowth(benchmark::State& State) {
   constexpr size_t Small = 100000, Large = 5000000;
   Rows(Large);
   for (auto _ : State) {
-    auto report = [&](const char* Name, double (*F)(size_t, int), int LargeRuns) {
-      double small = F(Small, 7) / Small, large = F(Large, LargeRuns) / Large;
+    auto report = [&](const char* Name, double (*F)(size_t, int), int SmallRuns, int LargeRuns) {
+      double small = F(Small, SmallRuns) / Small, large = F(Large, LargeRuns) / Large;
       State.counters[std::string(Name) + "_ns_100k"] = small * 1e9;
       State.counters[std::string(Name) + "_ns_5M"] = large * 1e9;
       State.counters[std::string(Name) + "_5M_over_100k"] = large / small;
+      return AppendFaultsPerRow;
     };
-    report("load", LoadSeconds, 3);
-    report("stream", StreamSeconds, 3);
-    report("filter", FilterSeconds, 5);
-    report("append", AppendSeconds, 1);
+    report("load", LoadSeconds, 7, 3);
+    report("stream", StreamSeconds, 7, 3);
+    report("filter", FilterSeconds, 7, 5);
+    // (The append reports also give the page faults per row of their 5 M run.)
+    State.counters["append_faults_per_row_5M"] = report("append", AppendFresh, 3, 3);
+    State.counters["append_warm_faults_per_row_5M"] = report("append_warm", AppendWarm, 3, 3);
   }
 }
 BENCHMARK(BM_PerRowGrowth)->Iterations(1)->Unit(benchmark::kSecond);

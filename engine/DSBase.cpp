@@ -107,7 +107,7 @@ void TDSBase::ResetData() {
   // An emptied store gives its record blocks back for the next table.
   if (FHeap.Live() == 0) FHeap.Reset(FRecSize);
   DropLinkGroups();
-  FLog.clear();
+  ClearLog();
   FSaveLog.clear();
   for (TDSBase* p = FParent; p; p = p->FParent)
     std::erase_if(p->FSaveLog, [this](const auto& e) { return e.first == this; });
@@ -623,7 +623,8 @@ void TDSBase::NotifyCursors(uint32_t Event, intptr_t Arg1, intptr_t Arg2, bool R
 }
 
 std::unique_ptr<TDSBase::TSavedPositions> TDSBase::SaveCursorPositions(bool Nested) {
-  auto saved = std::make_unique<TSavedPositions>();
+  std::unique_ptr<TSavedPositions> saved = FSpareSaved ? std::move(FSpareSaved) : std::make_unique<TSavedPositions>();
+  saved->Items.clear();
   if (FSaveSuspend > 0) return saved;
   for (TDSCursor* c : FCursors)
     if (c->Kind() == ckClient) saved->Items.emplace_back(c, c->SavePosition());
@@ -642,6 +643,7 @@ void TDSBase::RestoreCursorPositions(std::unique_ptr<TSavedPositions> Saved) {
     if (!s || std::find(s->FCursors.begin(), s->FCursors.end(), c) == s->FCursors.end()) continue;
     c->RestorePosition(pos);
   }
+  if (!FSpareSaved) FSpareSaved = std::move(Saved);
 }
 
 void TDSBase::SuspendPositionSaving(bool Suspend) {

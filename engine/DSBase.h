@@ -63,8 +63,10 @@ enum : uint32_t {
 
 // The record list of a store: a table of millions of records grows its list in reused blocks.
 using TDSRecordList = std::vector<uint8_t*, TLargeBlockAllocator<uint8_t*>>;
-// The change log and its save points grow with every change of a large table just as well.
-using TDSChangeLog = std::vector<std::unique_ptr<TDSChangeEntry>, TLargeBlockAllocator<std::unique_ptr<TDSChangeEntry>>>;
+// The change log and its save points grow with every change of a large table just as well. The
+// entries themselves lie in the store's log heap (16-byte slots in blocks): one heap allocation
+// per change would cost twice the bytes and scatter the log through the process's heap.
+using TDSChangeLog = std::vector<TDSChangeEntry*, TLargeBlockAllocator<TDSChangeEntry*>>;
 
 class TDSBase : public IDSBase, public std::enable_shared_from_this<TDSBase> {
 public:
@@ -318,6 +320,8 @@ private:
   void CheckConstraints(uint8_t* RecBuf);
   int64_t NextAutoIncValue(const uint8_t* RecBuf, uint32_t FieldNo);
   void RemoveLogEntry(TDSChangeEntry* Entry, bool FromParent);
+  // Empties the log (the save points that refer to it are the caller's).
+  void ClearLog();
   void UndoEntry(TDSChangeEntry* Entry, std::vector<std::pair<TDSBase*, int32_t>>& Noted, int32_t& Position);
   void ReEvaluate(std::vector<std::pair<TDSBase*, int32_t>>& Noted);
   void LowerPositionsAbove(int32_t Position);
@@ -353,6 +357,7 @@ private:
   std::vector<std::unique_ptr<TDSCursor>> FIndexCursors;
   std::unique_ptr<TDSCursor> FAutoIncCursor;
   TDSChangeLog FLog;
+  TDSRecordHeap FLogEntries;  // owns the entries of FLog
   std::vector<std::pair<TDSBase*, TDSChangeEntry*>, TLargeBlockAllocator<std::pair<TDSBase*, TDSChangeEntry*>>> FSaveLog;
   std::vector<TDSCursor*> FCursors;
   uint32_t FNextCursorId = 1;
@@ -379,4 +384,6 @@ private:
   std::string FConstraintMessage;
   bool FDuplicateKey = false;
   int32_t FSaveSuspend = 0;
+  // Every insert saves and restores the client cursors' positions: the list is kept for the next.
+  std::unique_ptr<TSavedPositions> FSpareSaved;
 };

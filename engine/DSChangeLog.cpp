@@ -41,14 +41,18 @@ void TDSBase::AddChange(uint8_t Kind, int32_t OldPos, int32_t NewPos) {
     const int32_t ppos = FParent->NewestPositionOf(int32_t(link));
     if (ppos >= 0) FParent->AddChange(dsChangeDetail, ppos, ppos);
   }
-  auto e = std::make_unique<TDSChangeEntry>();
-  std::memset(e.get(), 0, sizeof *e);
+  auto* e = reinterpret_cast<TDSChangeEntry*>(FLogEntries.Alloc());
+  std::memset(e, 0, sizeof *e);
   e->Kind = Kind;
   e->OldPos = OldPos;
   e->NewPos = NewPos;
-  TDSChangeEntry* raw = e.get();
-  FLog.push_back(std::move(e));
-  for (TDSBase* s = this; s; s = s->FParent) s->FSaveLog.emplace_back(this, raw);
+  try {
+    FLog.push_back(e);
+  } catch (...) {
+    FLogEntries.Free(reinterpret_cast<uint8_t*>(e));
+    throw;
+  }
+  for (TDSBase* s = this; s; s = s->FParent) s->FSaveLog.emplace_back(this, e);
 }
 
 void TDSBase::RemoveLogEntry(TDSChangeEntry* Entry, bool) {
@@ -64,9 +68,18 @@ void TDSBase::RemoveLogEntry(TDSChangeEntry* Entry, bool) {
   }
   for (TDSBase* s = this; s; s = s->FParent)
     std::erase_if(s->FSaveLog, [&](const auto& p) { return p.first == this && p.second == Entry; });
-  auto it = std::find_if(FLog.begin(), FLog.end(), [&](const auto& p) { return p.get() == Entry; });
-  if (it != FLog.end()) FLog.erase(it);
+  // (Searched from the end: the entry removed is most often one of the last.)
+  auto it = std::find(FLog.rbegin(), FLog.rend(), Entry);
+  if (it != FLog.rend()) {
+    FLog.erase(std::next(it).base());
+    FLogEntries.Free(reinterpret_cast<uint8_t*>(Entry));
+  }
   if (parentEntry) FParent->RemoveLogEntry(parentEntry, true);
+}
+
+void TDSBase::ClearLog() {
+  FLog.clear();
+  FLogEntries.Reset(sizeof(TDSChangeEntry));
 }
 
 void TDSBase::LowerPositionsAbove(int32_t Position) {
@@ -92,7 +105,7 @@ std::vector<TDSChangeItem> TDSBase::BuildChangeList(bool Complete, int32_t Paren
     int32_t id = RecId(FRecords[e->OldPos]);
     auto& v = byId[id];
     if (v.empty()) order.push_back(id);
-    v.push_back(e.get());
+    v.push_back(e);
   }
   for (int32_t id : order) {
     const auto& entries = byId[id];
@@ -245,7 +258,7 @@ DBResult TDSBase::UndoLastStoreChange(int32_t& Position) {
   TDSChangeEntry* e = nullptr;
   for (auto it = FLog.rbegin(); it != FLog.rend(); ++it)
     if ((*it)->Kind != dsChangeDetail) {
-      e = it->get();
+      e = *it;
       break;
     }
   if (!e) return DBERR_NOTHINGTOUNDO;
@@ -268,7 +281,7 @@ DBResult TDSBase::RevertStoreRecord(int32_t Position) {
     TDSChangeEntry* e = nullptr;
     for (auto it = FLog.rbegin(); it != FLog.rend(); ++it)
       if ((*it)->Kind != dsChangeDetail && (*it)->NewPos == p) {
-        e = it->get();
+        e = *it;
         break;
       }
     if (!e) break;
@@ -311,7 +324,7 @@ void TDSBase::AcceptOneRecord(uint8_t Kind, int32_t Position, uint8_t* Record) {
   int32_t id = RecId(r);
   for (size_t i = FLog.size(); i-- > 0;) {
     if (i >= FLog.size()) continue;
-    TDSChangeEntry* e = FLog[i].get();
+    TDSChangeEntry* e = FLog[i];
     if (e->Kind == dsChangeDetail || e->NewPos >= int32_t(FRecords.size())) continue;
     uint8_t* nr = FRecords[e->NewPos];
     if (RecId(nr) != id) continue;
@@ -364,7 +377,7 @@ DBResult TDSBase::AcceptChanges() {
         FRecords[kept++] = r;
       }
       FRecords.resize(kept);
-      FLog.clear();
+      ClearLog();
       for (TDSBase* s = this; s; s = s->FParent)
         std::erase_if(s->FSaveLog, [this](const auto& e) { return e.first == this; });
       RebuildIndexCursors();
@@ -392,7 +405,7 @@ DBResult TDSBase::AcceptChanges() {
         }
       }
     }
-    while (!FLog.empty()) RemoveLogEntry(FLog.back().get(), false);
+    while (!FLog.empty()) RemoveLogEntry(FLog.back(), false);
     // Buffers swapped above: cursors rebuild their order.
     NotifyCursors(evRebuild, 1, 0);
     return 0;

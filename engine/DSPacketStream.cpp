@@ -67,7 +67,7 @@ void WriteChangeLog(const TDSBase& S, TDSWriter& W) {
   uint32_t Count = 0;
   for (const auto& E : S.ChangeLog()) {
     if (E->Kind == dsChangeDetail) continue;
-    const uint8_t* P = reinterpret_cast<const uint8_t*>(E.get());
+    const uint8_t* P = reinterpret_cast<const uint8_t*>(E);
     V.insert(V.end(), P, P + sizeof(TDSChangeEntry));
     ++Count;
   }

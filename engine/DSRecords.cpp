@@ -763,7 +763,10 @@ void TDSBase::RollBackLoad(const TLoadMark& Mark) {
     FreeRecord(r);
   }
   FNextRecId = Mark.NextRecId;
-  if (FLog.size() > Mark.Log) FLog.resize(Mark.Log);
+  while (FLog.size() > Mark.Log) {
+    FLogEntries.Free(reinterpret_cast<uint8_t*>(FLog.back()));
+    FLog.pop_back();
+  }
   if (FSaveLog.size() > Mark.SaveLog) FSaveLog.resize(Mark.SaveLog);
   DropLinkGroups();
 }
