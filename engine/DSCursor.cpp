@@ -101,7 +101,8 @@ void TDSCursor::BindInternal(TDSBase* Store, const DSIDXDesc& Desc) {
 
 void TDSCursor::Unbind() {
   if (!FBase) return;
-  FView.clear();
+  FView = &FOwnView;
+  FView->clear();
   FPos = -1;
   FHasRange = false;
   FLowKey.clear();
@@ -159,8 +160,8 @@ DBResult TDSCursor::CloneCursor(IDSCursor* Source) {
     if (src->FMaster) {
       const uint8_t* pinned = nullptr;
       if (!src->FPinnedMaster.empty()) pinned = src->FPinnedMaster.data();
-      else if (src->FMaster->FPos >= 0 && src->FMaster->FPos < int32_t(src->FMaster->FView.size()))
-        pinned = src->FMaster->FBase->Records()[src->FMaster->FView[src->FMaster->FPos]];
+      else if (src->FMaster->FPos >= 0 && src->FMaster->FPos < int32_t(src->FMaster->FView->size()))
+        pinned = src->FMaster->FBase->Records()[(*src->FMaster->FView)[src->FMaster->FPos]];
       if (pinned) FPinnedMaster.assign(pinned, pinned + src->FMaster->FBase->RecordSize());
       FMaster = src->FMaster;
       FMaster->FDetails.push_back(this);
@@ -181,8 +182,8 @@ bool TDSCursor::HasLinkValue(int32_t& Link) const {
     Link = TDSBase::RecId(FPinnedMaster.data());
     return true;
   }
-  if (FMaster && FMaster->FBase && FMaster->FPos >= 0 && FMaster->FPos < int32_t(FMaster->FView.size())) {
-    Link = TDSBase::RecId(FMaster->FBase->Records()[FMaster->FView[FMaster->FPos]]);
+  if (FMaster && FMaster->FBase && FMaster->FPos >= 0 && FMaster->FPos < int32_t(FMaster->FView->size())) {
+    Link = TDSBase::RecId(FMaster->FBase->Records()[(*FMaster->FView)[FMaster->FPos]]);
     return true;
   }
   return false;
@@ -389,7 +390,11 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
   if (!FBase) return;
   if ((FKind == ckIndex || FKind == ckRange || FKind == ckAutoInc) && !Force) return;
   int64_t saved = KeepPosition ? SavePosition() : -2;
-  FView.clear();
+  if (FKind == ckIndex)
+    for (TDSCursor* c : FBase->Cursors())
+      if (c->FView == &FOwnView) c->UnshareView();
+  FView = &FOwnView;
+  FView->clear();
   FPosLost = false;
   int32_t link;
   if ((FMaster || !FPinnedMaster.empty()) && !HasLinkValue(link)) {
@@ -398,11 +403,13 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
     return;
   }
   const auto& recs = FBase->Records();
-  if (Indexed() && FIndexCursor && FIndexCursor != this && !FIndexCursor->Invalid() && FKind != ckIndex) {
-    const auto& v = FIndexCursor->FView;
+  if (CanShareIndexView()) {
+    FView = &FIndexCursor->FOwnView;
+  } else if (Indexed() && FIndexCursor && FIndexCursor != this && !FIndexCursor->Invalid() && FKind != ckIndex) {
+    const auto& v = *FIndexCursor->FView;
     auto [lo, hi] = IndexRun();
     for (auto it = v.begin() + lo; it != v.begin() + hi; ++it)
-      if (PassesTests(recs[*it])) FView.push_back(*it);
+      if (PassesTests(recs[*it])) FView->push_back(*it);
   } else {
     TDSViewVector view;
     bool inIdOrder = false;
@@ -442,10 +449,10 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
     if (FKeyed) {
       TDSViewKeys keys;
       SortView(view, inIdOrder, &keys);
-      FView.Assign(std::move(view), std::move(keys));
+      FView->Assign(std::move(view), std::move(keys));
     } else {
       SortView(view, inIdOrder);
-      FView.Assign(std::move(view));
+      FView->Assign(std::move(view));
     }
   }
   if (KeepPosition) RestorePosition(saved);
@@ -464,7 +471,7 @@ bool TDSCursor::SameOrderAs(const DSIDXDesc& Other) const {
 }
 
 std::pair<size_t, size_t> TDSCursor::IndexRun() const {
-  const auto& v = FIndexCursor->FView;
+  const auto& v = *FIndexCursor->FView;
   const auto& recs = FBase->Records();
   size_t lo = 0, hi = v.size();
   const DSIDXDesc& idx = FIndexCursor->FIndex;
@@ -509,9 +516,9 @@ std::pair<size_t, size_t> TDSCursor::IndexRun() const {
 }
 
 int64_t TDSCursor::SavePosition() const {
-  if (FPos < 0 || FView.empty()) return -2;
-  if (FPos >= int32_t(FView.size())) return -3;
-  return TDSBase::RecId(FBase->Records()[FView[FPos]]);
+  if (FPos < 0 || FView->empty()) return -2;
+  if (FPos >= int32_t(FView->size())) return -3;
+  return TDSBase::RecId(FBase->Records()[(*FView)[FPos]]);
 }
 
 void TDSCursor::RestorePosition(int64_t Saved) {
@@ -519,20 +526,20 @@ void TDSCursor::RestorePosition(int64_t Saved) {
   if (Saved == -2) {
     FPos = -1;
   } else if (Saved == -3) {
-    FPos = int32_t(FView.size());
+    FPos = int32_t(FView->size());
   } else {
     const auto& recs = FBase->Records();
     // A change moves the saved record by one place at most: look there first.
     for (int32_t i : {before, before + 1, before - 1})
-      if (i >= 0 && i < int32_t(FView.size()) && TDSBase::RecId(recs[FView[i]]) == Saved) {
+      if (i >= 0 && i < int32_t(FView->size()) && TDSBase::RecId(recs[(*FView)[i]]) == Saved) {
         FPos = i;
         FPosLost = false;
         if (FPos != before) ResyncDetails();
         return;
       }
     FPos = -1;
-    for (size_t i = 0; i < FView.size(); ++i)
-      if (TDSBase::RecId(recs[FView[i]]) == Saved) {
+    for (size_t i = 0; i < FView->size(); ++i)
+      if (TDSBase::RecId(recs[(*FView)[i]]) == Saved) {
         FPos = int32_t(i);
         FPosLost = false;
         break;
@@ -543,10 +550,10 @@ void TDSCursor::RestorePosition(int64_t Saved) {
 
 int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {
   const auto& recs = FBase->Records();
-  int32_t n = int32_t(FView.size());
+  int32_t n = int32_t(FView->size());
   if (n == 0) return -1;
-  if (FView[n - 1] == RecPos) return n - 1;
-  if (FPos >= 0 && FPos < n && FView[FPos] == RecPos) return FPos;
+  if ((*FView)[n - 1] == RecPos) return n - 1;
+  if (FPos >= 0 && FPos < n && (*FView)[FPos] == RecPos) return FPos;
   // The view is ordered by its comparison; versions of one record compare equal, so the entry is
   // found within the equal run. A record replaced in place may sit out of order: then a full scan.
   if (RecPos >= 0 && RecPos < int32_t(recs.size())) {
@@ -557,37 +564,82 @@ int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {
     auto notAfter = [&](int32_t p) { return size_t(p) < n && CompareViewRecords(rec, recs[size_t(p)]) >= 0; };
     size_t lo, hi;
     TDSViewKey key;
-    if (FView.HasKeys() && ViewKeyOf(*FBase, FIndex, rec, key)) {
+    if (FView->HasKeys() && ViewKeyOf(*FBase, FIndex, rec, key)) {
       auto order = [&](const TDSViewKey& e) { return e < key ? -1 : key < e ? 1 : 0; };
-      lo = FView.PartitionPointByKeys(order, before);
-      hi = FView.PartitionPointByKeys(order, notAfter);
+      lo = FView->PartitionPointByKeys(order, before);
+      hi = FView->PartitionPointByKeys(order, notAfter);
     } else {
-      lo = FView.PartitionPoint(before, recs.data(), n);
-      hi = FView.PartitionPoint(notAfter, recs.data(), n);
+      lo = FView->PartitionPoint(before, recs.data(), n);
+      hi = FView->PartitionPoint(notAfter, recs.data(), n);
     }
     for (size_t i = lo; i < hi; ++i)
-      if (FView[i] == RecPos) return int32_t(i);
+      if ((*FView)[i] == RecPos) return int32_t(i);
   }
-  for (size_t i = 0; i < FView.size(); ++i)
-    if (FView[i] == RecPos) return int32_t(i);
+  for (size_t i = 0; i < FView->size(); ++i)
+    if ((*FView)[i] == RecPos) return int32_t(i);
   return -1;
 }
 
 bool TDSCursor::RemoveEntry(int32_t RecPos) {
   int32_t i = ViewIndexOfRecPos(RecPos);
   if (i < 0) return false;
-  FView.Erase(size_t(i));
+  const int32_t before = int32_t(FView->size());
+  FView->Erase(size_t(i));
+  NoteViewOp(false, i, before);
   ResetAggregates();
-  if (i < FPos) --FPos;
-  else if (i == FPos) FPosLost = true;
-  if (FPos > int32_t(FView.size())) FPos = int32_t(FView.size());
+  PositionAfterRemove(i, before);
+  return true;
+}
+
+void TDSCursor::PositionAfterRemove(int32_t At, int32_t SizeBefore) {
+  if (At < FPos) --FPos;
+  else if (At == FPos) FPosLost = true;
+  if (FPos > SizeBefore - 1) FPos = SizeBefore - 1;
+}
+
+void TDSCursor::PositionAfterInsert(int32_t At, int32_t SizeBefore) {
+  if (FPos >= SizeBefore) FPos = SizeBefore + 1;
+  else if (At < FPos) ++FPos;
+  else if (At == FPos) FPosLost = true;
+}
+
+bool TDSCursor::CanShareIndexView() const {
+  // The index's view holds every record that passes the status tests, in this cursor's order:
+  // the same view as this cursor's own while nothing else narrows it.
+  return FKind == ckClient && Indexed() && FIndexCursor && FIndexCursor != this && FIndexCursor->FKind == ckIndex &&
+         !FIndexCursor->FInvalid && !FIndexCursor->SharesIndexView() && SameOrderAs(FIndexCursor->FIndex) &&
+         !FMaster && FPinnedMaster.empty() && !FHasRange && !HasFilters();
+}
+
+void TDSCursor::UnshareView() {
+  if (!SharesIndexView()) return;
+  FOwnView.Assign(FView->ToVector());
+  FView = &FOwnView;
+}
+
+bool TDSCursor::FollowIndexView(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
+  const TViewOps& ops = FIndexCursor->FViewOps;
+  if (ops.Event != Event || ops.Arg1 != Arg1 || ops.Arg2 != Arg2) {
+    // The index cursor did not hear of this change: its view cannot be followed, so this
+    // cursor's own is rebuilt.
+    UnshareView();
+    RebuildView(true, true);
+    return true;
+  }
+  for (uint32_t i = 0; i < ops.Count; ++i) {
+    const TViewOp& op = ops.Ops[i];
+    if (op.Insert) PositionAfterInsert(op.At, op.SizeBefore);
+    else PositionAfterRemove(op.At, op.SizeBefore);
+  }
+  if (ops.Count == 0) return false;
+  ResetAggregates();
   return true;
 }
 
 void TDSCursor::InsertSorted(int32_t RecPos) {
   const auto& recs = FBase->Records();
   const uint8_t* rec = recs[RecPos];
-  int32_t oldSize = int32_t(FView.size());
+  int32_t oldSize = int32_t(FView->size());
   // The place after the last entry not greater than the record. A record that sorts last (an
   // appended one in record order) is seen at once; a view equal to its index's view takes the
   // place the index cursor has just found for the same record (the index cursors hear of a
@@ -595,42 +647,41 @@ void TDSCursor::InsertSorted(int32_t RecPos) {
   // less now).
   int32_t at;
   TDSViewKey key;
-  const bool keyed = FKeyed && FView.HasKeys() && ViewKeyOf(*FBase, FIndex, rec, key);
+  const bool keyed = FKeyed && FView->HasKeys() && ViewKeyOf(*FBase, FIndex, rec, key);
   // (The last entry's record of a large view in an index's order is seldom in cache: its key, or
   // the index's answer, is asked first.)
   auto sortsLast = [&] {
     if (oldSize == 0) return true;
     if (keyed) {
-      const TDSViewKey& last = FView.KeyAt(size_t(oldSize - 1));
+      const TDSViewKey& last = FView->KeyAt(size_t(oldSize - 1));
       if (key < last) return false;
       if (last < key) return true;
     }
-    return CompareViewRecords(rec, recs[size_t(FView[size_t(oldSize - 1)])]) >= 0;
+    return CompareViewRecords(rec, recs[size_t((*FView)[size_t(oldSize - 1)])]) >= 0;
   };
   if (FIndexCursor && FIndexCursor != this && FKind != ckIndex && Indexed() && !FIndexCursor->FInvalid &&
-      FIndexCursor->FLastInsertPos == RecPos && FIndexCursor->FView.size() == size_t(oldSize) + 1 &&
+      FIndexCursor->FLastInsertPos == RecPos && FIndexCursor->FView->size() == size_t(oldSize) + 1 &&
       SameOrderAs(FIndexCursor->FIndex)) {
     at = FIndexCursor->FLastInsertAt;
   } else if (sortsLast()) {
     at = oldSize;
   } else if (keyed) {
-    at = int32_t(FView.PartitionPointByKeys([&](const TDSViewKey& e) { return e < key ? -1 : key < e ? 1 : 0; },
+    at = int32_t(FView->PartitionPointByKeys([&](const TDSViewKey& e) { return e < key ? -1 : key < e ? 1 : 0; },
                                             [&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }));
   } else {
-    at = int32_t(FView.PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }, recs.data(), recs.size()));
+    at = int32_t(FView->PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }, recs.data(), recs.size()));
   }
   FLastInsertPos = RecPos;
   FLastInsertAt = at;
-  if (keyed || (FKeyed && oldSize == 0 && ViewKeyOf(*FBase, FIndex, rec, key))) FView.Insert(size_t(at), RecPos, key);
-  else FView.Insert(size_t(at), RecPos);
+  if (keyed || (FKeyed && oldSize == 0 && ViewKeyOf(*FBase, FIndex, rec, key))) FView->Insert(size_t(at), RecPos, key);
+  else FView->Insert(size_t(at), RecPos);
+  NoteViewOp(true, at, oldSize);
   ResetAggregates();
-  if (FPos >= oldSize) FPos = oldSize + 1;
-  else if (at < FPos) ++FPos;
-  else if (at == FPos) FPosLost = true;
+  PositionAfterInsert(at, oldSize);
   if (FKind == ckIndex && FIndex.bUnique && FHoldUnique == 0) {
-    bool dup = (at > 0 && FBase->CompareRecords(&FIndex, 0, recs[FView[at - 1]], rec, false, false) == 0) ||
-               (at + 1 < int32_t(FView.size()) &&
-                FBase->CompareRecords(&FIndex, 0, recs[FView[at + 1]], rec, false, false) == 0);
+    bool dup = (at > 0 && FBase->CompareRecords(&FIndex, 0, recs[(*FView)[at - 1]], rec, false, false) == 0) ||
+               (at + 1 < int32_t(FView->size()) &&
+                FBase->CompareRecords(&FIndex, 0, recs[(*FView)[at + 1]], rec, false, false) == 0);
     if (dup) {
       FInvalid = true;
       FBase->SetDuplicateKey(true);
@@ -666,6 +717,16 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
   static const TDSRecordList NoRecords;
   const TDSRecordList& recs = FBase ? FBase->Records() : NoRecords;
   auto passes = [&](int32_t p) { return p >= 0 && p < int32_t(recs.size()) && PassesTests(recs[p]); };
+  if (Event == evRecAdded || Event == evRecChanged || Event == evRecRemoved) {
+    if (SharesIndexView()) {
+      if (FollowIndexView(Event, Arg1, Arg2)) ViewChanged();
+      return;
+    }
+    FViewOps.Event = Event;
+    FViewOps.Arg1 = Arg1;
+    FViewOps.Arg2 = Arg2;
+    FViewOps.Count = 0;
+  }
   switch (Event) {
     case evRecAdded: {
       int32_t p = int32_t(Arg1);
@@ -695,7 +756,7 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
       int32_t p = int32_t(Arg1);
       bool changed = RemoveEntry(p);
       if (Arg2) {
-        FView.LowerAbove(p);
+        FView->LowerAbove(p);
       } else if (passes(p)) {
         InsertSorted(p);
         changed = true;
@@ -710,7 +771,8 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
       }
       break;
     case evReset:
-      FView.clear();
+      FView = &FOwnView;
+      FView->clear();
       FPos = -1;
       FPosLost = Arg1 != 0;
       break;
@@ -718,7 +780,7 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
       if (FKind == ckClient || FKind == ckReconcile || Arg2) RebuildView(Arg1 != 0, true);
       break;
     case evAfterDelete:
-      if (FHoldResync == 0 && FPosLost && FPos >= 0 && FPos < int32_t(FView.size())) ResyncDetails();
+      if (FHoldResync == 0 && FPosLost && FPos >= 0 && FPos < int32_t(FView->size())) ResyncDetails();
       break;
     case evCascade:
       FHoldResync = std::max(0, FHoldResync + (Arg1 ? 1 : -1));
@@ -740,7 +802,10 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
       }
       break;
     case evIndexRemoved:
-      if (FIndexCursor == reinterpret_cast<TDSCursor*>(Arg1)) FIndexCursor = nullptr;
+      if (FIndexCursor == reinterpret_cast<TDSCursor*>(Arg1)) {
+        UnshareView();
+        FIndexCursor = nullptr;
+      }
       break;
     default: break;
   }
@@ -751,7 +816,7 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
 DBResult TDSCursor::CurrentResult() const noexcept {
   if (!FBase || FNoCurrent) return DBERR_NOCURRREC;
   if (FPos < 0) return DBERR_BOF;
-  if (FPos >= int32_t(FView.size())) return DBERR_EOF;
+  if (FPos >= int32_t(FView->size())) return DBERR_EOF;
   return 0;
 }
 
@@ -761,7 +826,7 @@ void TDSCursor::CheckCurrent() const {
 
 void TDSCursor::NormalizePosition() {
   if (FPos < -1) FPos = -1;
-  if (FPos > int32_t(FView.size())) FPos = int32_t(FView.size());
+  if (FPos > int32_t(FView->size())) FPos = int32_t(FView->size());
 }
 
 void TDSCursor::CheckIndex(bool ForWrite) const {
@@ -804,11 +869,11 @@ int32_t TDSCursor::KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* 
   // A view that holds the same records as its index's (no filter, range or master has left any
   // out) is searched in the index's view, which keeps key prefixes.
   if (Start <= 0 && FKind != ckIndex && Indexed() && !skipLink && FIndexCursor && FIndexCursor != this &&
-      !FIndexCursor->FInvalid && FIndexCursor->FView.HasKeys() && FIndexCursor->FView.size() == FView.size() &&
+      !FIndexCursor->FInvalid && FIndexCursor->FView->HasKeys() && FIndexCursor->FView->size() == FView->size() &&
       SameOrderAs(FIndexCursor->FIndex))
     return FIndexCursor->KeySearch(SearchKind, 0, Key, FieldCount, RecIdFlag);
   auto cmp = [&](int32_t p) { return FBase->CompareRecords(d, FieldCount, recs[p], Key, skipLink, RecIdFlag); };
-  int32_t lo = Start < 0 ? 0 : Start, hi = int32_t(FView.size());
+  int32_t lo = Start < 0 ? 0 : Start, hi = int32_t(FView->size());
   bool strict = SearchKind == keySEARCHGT;
   // First view entry for which "below the key" (or "not above" for a strict search) fails.
   auto below = [&](int32_t p) {
@@ -816,32 +881,32 @@ int32_t TDSCursor::KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* 
     return c < 0 || (strict && c == 0);
   };
   TSearchKeyBytes key;
-  if (lo == 0 && FKind == ckIndex && FView.HasKeys() && SearchKeyOf(Key, FieldCount, RecIdFlag, key)) {
+  if (lo == 0 && FKind == ckIndex && FView->HasKeys() && SearchKeyOf(Key, FieldCount, RecIdFlag, key)) {
     // Bytes that settle the comparison settle the search without reading the record; so does an
     // equal key that has no bytes beyond them (each field's binary key ends itself).
-    lo = int32_t(FView.PartitionPointByKeys(
+    lo = int32_t(FView->PartitionPointByKeys(
         [&](const TDSViewKey& e) {
           const int c = key.Order(e);
           return c != 0 || !key.Whole ? c : strict ? -1 : 1;
         },
         below));
-    if (lo >= int32_t(FView.size())) return -1;
+    if (lo >= int32_t(FView->size())) return -1;
     if (SearchKind != keySEARCHEQ) return lo;
-    const int c = key.Order(FView.KeyAt(size_t(lo)));
+    const int c = key.Order(FView->KeyAt(size_t(lo)));
     if (c != 0) return -1;
     if (key.Whole) return lo;
-    return cmp(FView[lo]) != 0 ? -1 : lo;
+    return cmp((*FView)[lo]) != 0 ? -1 : lo;
   } else if (lo == 0) {
-    lo = int32_t(FView.PartitionPoint(below, recs.data(), recs.size()));
+    lo = int32_t(FView->PartitionPoint(below, recs.data(), recs.size()));
   } else {
     while (lo < hi) {
       int32_t mid = lo + (hi - lo) / 2;
-      if (below(FView[mid])) lo = mid + 1;
+      if (below((*FView)[mid])) lo = mid + 1;
       else hi = mid;
     }
   }
-  if (lo >= int32_t(FView.size())) return -1;
-  if (SearchKind == keySEARCHEQ && cmp(FView[lo]) != 0) return -1;
+  if (lo >= int32_t(FView->size())) return -1;
+  if (SearchKind == keySEARCHEQ && cmp((*FView)[lo]) != 0) return -1;
   return lo;
 }
 
@@ -870,8 +935,8 @@ DBResult TDSCursor::GetCurrentRecord(TRecBuf RecBuf) {
   return EngineGuard([&]() -> DBResult {
     NormalizePosition();
     if (const DBResult r = CurrentResult()) return r;
-    if (RecBuf) FBase->CopyStoredRecord(FView[FPos], RecBuf);
-    else FBase->RecordAt(FView[FPos]);
+    if (RecBuf) FBase->CopyStoredRecord((*FView)[FPos], RecBuf);
+    else FBase->RecordAt((*FView)[FPos]);
     return 0;
   });
 }
@@ -880,8 +945,8 @@ DBResult TDSCursor::GetRecordBySeqNo(uint32_t SeqNo, TRecBuf RecBuf) {
   return EngineGuard([&]() -> DBResult {
     if (!RecBuf || !FBase) return DBERR_INVALIDPARAM;
     if (SeqNo < 1) return DBERR_BOF;
-    if (SeqNo > FView.size()) return DBERR_EOF;
-    FBase->CopyStoredRecord(FView[SeqNo - 1], RecBuf);
+    if (SeqNo > FView->size()) return DBERR_EOF;
+    FBase->CopyStoredRecord((*FView)[SeqNo - 1], RecBuf);
     return 0;
   });
 }
@@ -890,7 +955,7 @@ DBResult TDSCursor::GetCurrentBookMark(void* BookMark) {
   return EngineGuard([&]() -> DBResult {
     if (const DBResult r = CurrentResult()) return r;
     if (!BookMark) return DBERR_INVALIDPARAM;
-    TDSBookMark bm{FId, FBase->Serial(), TDSBase::RecId(FBase->Records()[FView[FPos]]), FPos, 0};
+    TDSBookMark bm{FId, FBase->Serial(), TDSBase::RecId(FBase->Records()[(*FView)[FPos]]), FPos, 0};
     std::memcpy(BookMark, &bm, sizeof bm);
     return 0;
   });
@@ -907,7 +972,7 @@ DBResult TDSCursor::GetSequenceNumber(uint32_t& SeqNo) {
 DBResult TDSCursor::GetRecordAttribute(uint8_t& Attr) {
   return EngineGuard([&]() -> DBResult {
     if (const DBResult r = CurrentResult()) return r;
-    const uint8_t* r = FBase->Records()[FView[FPos]];
+    const uint8_t* r = FBase->Records()[(*FView)[FPos]];
     Attr = r[0];
     if (Attr & (dsRecDeleted | dsRecNew)) Attr &= uint8_t(~dsRecModified);
     if (FBase->HasOwnDetailEntries(TDSBase::RecId(r))) Attr |= dsDetUpd;
@@ -917,10 +982,10 @@ DBResult TDSCursor::GetRecordAttribute(uint8_t& Attr) {
 
 DBResult TDSCursor::GetRecordCount(int32_t& Count) {
   return EngineGuard([&]() -> DBResult {
-    Count = int32_t(FView.size());
+    Count = int32_t(FView->size());
     if (FMaster && FMaster->FBase && FPinnedMaster.empty() && FMaster->FPos >= 0 &&
-        FMaster->FPos < int32_t(FMaster->FView.size()) && FBase && FBase->Parent() == FMaster->FBase) {
-      const uint8_t* m = FMaster->FBase->Records()[FMaster->FView[FMaster->FPos]];
+        FMaster->FPos < int32_t(FMaster->FView->size()) && FBase && FBase->Parent() == FMaster->FBase) {
+      const uint8_t* m = FMaster->FBase->Records()[(*FMaster->FView)[FMaster->FPos]];
       uint32_t f = FBase->ParentFieldNo();
       if (FMaster->FBase->FieldIndicator(m, f) == dsIndValue) {
         int32_t marker;
@@ -945,7 +1010,7 @@ DBResult TDSCursor::MoveToBOF() {
 }
 
 DBResult TDSCursor::MoveToEOF() {
-  FPos = int32_t(FView.size());
+  FPos = int32_t(FView->size());
   FPosLost = false;
   ResyncDetails();
   return 0;
@@ -959,8 +1024,8 @@ DBResult TDSCursor::MoveRelative(int32_t Count) {
     if (target < 0) {
       FPos = -1;
       r = DBERR_BOF;
-    } else if (target >= int64_t(FView.size())) {
-      FPos = int32_t(FView.size());
+    } else if (target >= int64_t(FView->size())) {
+      FPos = int32_t(FView->size());
       r = DBERR_EOF;
     } else {
       FPos = int32_t(target);
@@ -973,7 +1038,7 @@ DBResult TDSCursor::MoveRelative(int32_t Count) {
 
 DBResult TDSCursor::MoveToSeqNo(uint32_t SeqNo) {
   return EngineGuard([&]() -> DBResult {
-    if (SeqNo == 0 || SeqNo > FView.size()) return DBERR_RECNOTFOUND;
+    if (SeqNo == 0 || SeqNo > FView->size()) return DBERR_RECNOTFOUND;
     FPos = int32_t(SeqNo - 1);
     FPosLost = false;
     ResyncDetails();
@@ -988,8 +1053,8 @@ DBResult TDSCursor::MoveToBookMark(const void* BookMark) {
     std::memcpy(&bm, BookMark, sizeof bm);
     if (bm.StoreSerial != FBase->Serial()) return DBERR_INVALIDBOOKMARK;
     const auto& recs = FBase->Records();
-    for (size_t i = 0; i < FView.size(); ++i)
-      if (TDSBase::RecId(recs[FView[i]]) == bm.RecId) {
+    for (size_t i = 0; i < FView->size(); ++i)
+      if (TDSBase::RecId(recs[(*FView)[i]]) == bm.RecId) {
         FPos = int32_t(i);
         FPosLost = false;
         ResyncDetails();
@@ -1022,8 +1087,8 @@ DBResult TDSCursor::CompareBookMarks(const void* BookMark1, const void* BookMark
     if (a.StoreSerial != FBase->Serial() || b.StoreSerial != FBase->Serial()) return DBERR_INVALIDBOOKMARK;
     int32_t ia = -1, ib = -1;
     const auto& recs = FBase->Records();
-    for (size_t i = 0; i < FView.size(); ++i) {
-      int32_t id = TDSBase::RecId(recs[FView[i]]);
+    for (size_t i = 0; i < FView->size(); ++i) {
+      int32_t id = TDSBase::RecId(recs[(*FView)[i]]);
       if (id == a.RecId) ia = int32_t(i);
       if (id == b.RecId) ib = int32_t(i);
     }
@@ -1049,7 +1114,7 @@ DBResult TDSCursor::GetRecordForKey(uint32_t FieldCount, uint32_t, TRecBuf Key, 
     if (FieldCount > dsMaxKeyFields) return DBERR_TOOMANYFIELDS;
     int32_t at = KeySearch(keySEARCHEQ, 0, Key, FieldCount, false);
     if (at < 0) return DBERR_RECNOTFOUND;
-    if (RecBuf) FBase->CopyStoredRecord(FView[at], RecBuf);
+    if (RecBuf) FBase->CopyStoredRecord((*FView)[at], RecBuf);
     return 0;
   });
 }
@@ -1121,7 +1186,7 @@ DBResult TDSCursor::DeleteRecord() {
     FBase->CheckStoreWritable();
     CheckIndex(true);
     CheckCurrent();
-    FBase->DeleteStoreRecord(FView[FPos]);
+    FBase->DeleteStoreRecord((*FView)[FPos]);
     return 0;
   });
 }
@@ -1132,7 +1197,7 @@ DBResult TDSCursor::ModifyRecord(TRecBuf RecBuf) {
     FBase->CheckStoreWritable();
     CheckIndex(true);
     CheckCurrent();
-    FBase->ModifyStoreRecord(FView[FPos], RecBuf);
+    FBase->ModifyStoreRecord((*FView)[FPos], RecBuf);
     return 0;
   });
 }
@@ -1149,7 +1214,7 @@ DBResult TDSCursor::InsertRecord(TRecBuf RecBuf) {
       uint32_t v = uint32_t(link);
       FBase->PutFieldValue(RecBuf, FBase->LinkField(), &v);
       if (FPinnedMaster.empty() && FMaster && FBase->Parent() == FMaster->FBase) {
-        uint8_t* m = FMaster->FBase->Records()[FMaster->FView[FMaster->FPos]];
+        uint8_t* m = FMaster->FBase->Records()[(*FMaster->FView)[FMaster->FPos]];
         int32_t present = -1;
         std::memcpy(FMaster->FBase->FieldValue(m, FBase->ParentFieldNo()), &present, 4);
         FMaster->FBase->FieldIndicator(m, FBase->ParentFieldNo()) = dsIndValue;
@@ -1164,7 +1229,13 @@ DBResult TDSCursor::InsertRecord(TRecBuf RecBuf) {
       throw;
     }
     --FHoldNotify;
-    int32_t at = ViewIndexOfRecPos(pos);
+    // (A view shared with the index cursor has the record where the index cursor placed it.)
+    int32_t at = -1;
+    if (SharesIndexView() && FIndexCursor->FLastInsertPos == pos && size_t(FIndexCursor->FLastInsertAt) < FView->size() &&
+        (*FView)[size_t(FIndexCursor->FLastInsertAt)] == pos)
+      at = FIndexCursor->FLastInsertAt;
+    else
+      at = ViewIndexOfRecPos(pos);
     if (at >= 0) {
       FPos = at;
       FPosLost = false;
@@ -1193,7 +1264,7 @@ DBResult TDSCursor::UndoLastChange(bool FollowChange) {
 DBResult TDSCursor::RevertRecord() {
   return EngineGuard([&]() -> DBResult {
     CheckCurrent();
-    return FBase->RevertStoreRecord(FView[FPos]);
+    return FBase->RevertStoreRecord((*FView)[FPos]);
   });
 }
 
@@ -1201,20 +1272,21 @@ DBResult TDSCursor::RevertRecord() {
 
 void TDSCursor::ApplyNewFilter(bool KeepPosition, uint32_t Kind) {
   int64_t saved = KeepPosition ? SavePosition() : -2;
+  UnshareView();
   const auto& recs = FBase->Records();
   // The records of the view passed every other test already: only the new filter is asked.
   const TFilterInfo& f = FFilters[Kind == 0 ? 0 : 1];
   if (Kind == 0) {
     auto& sv = DSPacketServices();
     void* ev = f.Evaluator;
-    if (int32_t* entries = FView.FlatEntries(); entries && sv.FilterPositions)
-      FView.Shrink(sv.FilterPositions(ev, recs.data(), entries, FView.size()));
+    if (int32_t* entries = FView->FlatEntries(); entries && sv.FilterPositions)
+      FView->Shrink(sv.FilterPositions(ev, recs.data(), entries, FView->size()));
     else
-      FView.KeepIf([&](int32_t p) { return sv.EvalFilter(ev, recs[size_t(p)]); });
+      FView->KeepIf([&](int32_t p) { return sv.EvalFilter(ev, recs[size_t(p)]); });
   } else {
     pfDSFilter callback = f.Callback;
     void* data = f.ClientData;
-    FView.KeepIf([&](int32_t p) { return callback(data, recs[size_t(p)]) != 0; });
+    FView->KeepIf([&](int32_t p) { return callback(data, recs[size_t(p)]) != 0; });
   }
   RestorePosition(saved);
   ViewChanged();
@@ -1311,8 +1383,8 @@ DBResult TDSCursor::LocateWithFilter(const void* CanExpr, uint32_t Length) {
     int32_t found = -1;
     try {
       const auto& recs = FBase->Records();
-      for (int32_t i = std::max(FPos + 1, 0); i < int32_t(FView.size()); ++i)
-        if (sv.EvalFilter(ev, recs[FView[i]])) {
+      for (int32_t i = std::max(FPos + 1, 0); i < int32_t(FView->size()); ++i)
+        if (sv.EvalFilter(ev, recs[(*FView)[i]])) {
           found = i;
           break;
         }
@@ -1410,7 +1482,7 @@ DBResult TDSCursor::GetProp(uint32_t Prop, void* Value) {
       case curpropNOCURRENTRECORD: put(FNoCurrent ? -1 : 0); break;
       case curpropGETORG_RECBUF:
         CheckCurrent();
-        FBase->FindFirstVersion(FView[FPos], static_cast<uint8_t*>(Value));
+        FBase->FindFirstVersion((*FView)[FPos], static_cast<uint8_t*>(Value));
         break;
       case curpropLINKED: put(FMaster ? -1 : 0); break;
       case curpropSEQNO_TO_RECPOS: {
@@ -1418,8 +1490,8 @@ DBResult TDSCursor::GetProp(uint32_t Prop, void* Value) {
         int32_t seq;
         std::memcpy(&seq, Value, 4);
         if (seq < 1) return DBERR_BOF;
-        if (seq > int32_t(FView.size())) return DBERR_EOF;
-        put(FView[seq - 1] + 1);
+        if (seq > int32_t(FView->size())) return DBERR_EOF;
+        put((*FView)[seq - 1] + 1);
         break;
       }
       case curpropSELF: {
@@ -1446,30 +1518,30 @@ DBResult TDSCursor::SetProp(uint32_t Prop, intptr_t Value) {
 DBResult TDSCursor::GetRecordNumber(uint32_t& RecNo) {
   return EngineGuard([&]() -> DBResult {
     CheckCurrent();
-    RecNo = uint32_t(TDSBase::RecId(FBase->Records()[FView[FPos]]) + 1);
+    RecNo = uint32_t(TDSBase::RecId(FBase->Records()[(*FView)[FPos]]) + 1);
     return 0;
   });
 }
 
 DBResult TDSCursor::GetCursorPosition(uint32_t KeyFields, int32_t& Position) {
   return EngineGuard([&]() -> DBResult {
-    if (FPos < 0 || FView.empty()) {
+    if (FPos < 0 || FView->empty()) {
       Position = 1;
       return DBERR_BOF;
     }
-    if (FPos >= int32_t(FView.size())) {
+    if (FPos >= int32_t(FView->size())) {
       Position = 2;
       return DBERR_EOF;
     }
-    int32_t first = 0, last = int32_t(FView.size()) - 1;
+    int32_t first = 0, last = int32_t(FView->size()) - 1;
     if (KeyFields >= 1 && Indexed()) {
       const auto& recs = FBase->Records();
-      const uint8_t* cur = recs[FView[FPos]];
+      const uint8_t* cur = recs[(*FView)[FPos]];
       first = last = FPos;
-      while (first > 0 && FBase->CompareRecords(&FIndex, KeyFields, recs[FView[first - 1]], cur, false, false) == 0)
+      while (first > 0 && FBase->CompareRecords(&FIndex, KeyFields, recs[(*FView)[first - 1]], cur, false, false) == 0)
         --first;
-      while (last + 1 < int32_t(FView.size()) &&
-             FBase->CompareRecords(&FIndex, KeyFields, recs[FView[last + 1]], cur, false, false) == 0)
+      while (last + 1 < int32_t(FView->size()) &&
+             FBase->CompareRecords(&FIndex, KeyFields, recs[(*FView)[last + 1]], cur, false, false) == 0)
         ++last;
     }
     Position = first == last ? 3 : FPos == first ? 1 : FPos == last ? 2 : 0;
@@ -1546,7 +1618,7 @@ DBResult TDSCursor::GetAggregateValue(uintptr_t Handle, void* Value, bool& Blank
     Blank = true;
     TDSAggExprEvaluator* a = FindAggregate(FAggregates, Handle);
     if (!a) return DBERR_INVALIDPARAM;
-    int32_t pos = FPos < 0 ? 0 : FPos >= int32_t(FView.size()) ? int32_t(FView.size()) - 1 : FPos;
+    int32_t pos = FPos < 0 ? 0 : FPos >= int32_t(FView->size()) ? int32_t(FView->size()) - 1 : FPos;
     const TExprValue& v = a->ComputeAggregate(pos);
     if (v.IsNull()) return 0;
     DSFLDDesc d{};

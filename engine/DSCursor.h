@@ -102,7 +102,9 @@ public:
   bool Indexed() const { return !FDefaultOrder && !FChangeIndex && FIndex.iFields > 0; }
   bool Invalid() const { return FInvalid; }
   void SetInvalid(bool Value) { FInvalid = Value; }
-  const TDSViewSeq& View() const { return FView; }
+  const TDSViewSeq& View() const { return *FView; }
+  // The view is its index cursor's own (this cursor keeps only its position in it).
+  bool SharesIndexView() const { return FView != &FOwnView; }
   int32_t Position() const { return FPos; }
   TDSCursor* Master() const { return FMaster; }
   // Binds an internal cursor (no reference on the store).
@@ -177,7 +179,11 @@ private:
   TDSBase* FBase = nullptr;
   uint32_t FId = 0;
   uint32_t FKind;
-  TDSViewSeq FView;
+  // A client cursor in an index's order with no filter, range or master reads its index cursor's
+  // view instead of keeping a copy of its own: a change of the store then moves one view's entries,
+  // not two (the index cursor hears of a change first and tells what it did through FViewOps).
+  TDSViewSeq FOwnView;
+  TDSViewSeq* FView = &FOwnView;
   bool FKeyed = false;  // the view keeps key prefixes (an index's own cursor on keyable fields)
   int32_t FPos = -1;
   bool FNoCurrent = false;
@@ -206,5 +212,29 @@ private:
   int32_t FHoldResync = 0;
   int32_t FLastInsertPos = -1;  // the record InsertSorted placed last, and where
   int32_t FLastInsertAt = -1;
+  // What the handling of the last store event did to the view: entries removed and inserted, in
+  // order, with the view's size before each (at most two removals and an insert per event).
+  struct TViewOp {
+    bool Insert;
+    int32_t At;
+    int32_t SizeBefore;
+  };
+  struct TViewOps {
+    uint32_t Event = ~0u;
+    intptr_t Arg1 = 0, Arg2 = 0;
+    uint32_t Count = 0;
+    TViewOp Ops[4];
+  } FViewOps;
+  void NoteViewOp(bool Insert, int32_t At, int32_t SizeBefore) {
+    if (FViewOps.Count < 4) FViewOps.Ops[FViewOps.Count++] = {Insert, At, SizeBefore};
+  }
+  // The position moved as the index cursor's view was changed by the event; whether it changed.
+  bool FollowIndexView(uint32_t Event, intptr_t Arg1, intptr_t Arg2);
+  bool CanShareIndexView() const;
+  // Back to a view of its own, a copy of the shared one.
+  void UnshareView();
+  // Position moves for an entry removed at At / inserted at At (the view had SizeBefore entries).
+  void PositionAfterRemove(int32_t At, int32_t SizeBefore);
+  void PositionAfterInsert(int32_t At, int32_t SizeBefore);
   std::vector<std::unique_ptr<TDSAggExprEvaluator>> FAggregates;
 };

@@ -1,0 +1,174 @@
+#include "EngineTestUtil.h"
+
+#include <random>
+
+// A client cursor in an index's order reads the index cursor's view instead of a copy of its own.
+// It is held against a cursor in the same order that keeps its own view (a filter that passes
+// everything gives it one), in a table changed the same way: both must show the same records and
+// stand at the same place through every kind of change.
+
+namespace {
+
+int32_t PassAll(void*, TRecBuf) { return 1; }
+
+// A table with an index on (NAME, ID) and a client cursor in that order; with Own, the cursor is
+// given a filter that passes everything, so that it keeps a view of its own.
+struct TWorld {
+  TTestTable T;
+  std::shared_ptr<TDSCursor> C = std::make_shared<TDSCursor>();
+  int Notices = 0;  // the cursor's change notifications
+
+  TWorld(int Rows, bool Own) {
+    for (int i = 0; i < Rows; ++i) T.Insert(i, ("n" + std::to_string(i % 97)).c_str());
+    EXPECT_EQ(T.Store->CreateIndex(MakeIndex("BYNAME", {2, 1})), 0);
+    EXPECT_EQ(C->InitCursor(T.Store), 0);
+    EXPECT_EQ(C->UseIndexOrder("BYNAME"), 0);
+    C->SetNotifyCallBack(&Notices, [](void* N) { ++*static_cast<int*>(N); });
+    uint32_t handle;
+    if (Own) {
+      EXPECT_EQ(C->AddFilterCallBack(nullptr, PassAll, handle), 0);
+    }
+  }
+  std::pair<int64_t, int32_t> Place();
+};
+
+// Where a cursor stands: its sequence number (or the read's code), the current record's id.
+std::pair<int64_t, int32_t> Place(TDSCursor& C, std::vector<uint8_t>& Buf) {
+  uint32_t seq = 0;
+  const DBResult r = C.GetSequenceNumber(seq);
+  int32_t id = -1;
+  if (C.GetCurrentRecord(Buf.data()) == 0) {
+    uint32_t ind;
+    C.GetField(Buf.data(), 1, &id, ind);
+  }
+  return {r ? -int64_t(r) : int64_t(seq), id};
+}
+std::pair<int64_t, int32_t> TWorld::Place() { return ::Place(*C, T.Buf); }
+
+void ExpectAlike(TWorld& A, TWorld& B, const std::string& Where) {
+  ASSERT_EQ(A.C->View().ToVector(), B.C->View().ToVector()) << Where;
+  ASSERT_EQ(A.Place(), B.Place()) << Where;
+  int32_t a = -1, b = -2;
+  A.C->GetRecordCount(a);
+  B.C->GetRecordCount(b);
+  ASSERT_EQ(a, b) << Where;
+  ASSERT_EQ(A.Notices, B.Notices) << Where;
+}
+
+}  // namespace
+
+TEST(EngineSharedView, FollowsChangesAsAViewOfItsOwnWould) {
+  // 40 rows keep the views plain arrays; 3000 make the index's a tree.
+  for (int rows : {40, 3000}) {
+    TWorld shared(rows, false), own(rows, true);
+    ASSERT_TRUE(shared.C->SharesIndexView());
+    ASSERT_FALSE(own.C->SharesIndexView());
+    shared.Notices = own.Notices = 0;
+    std::mt19937 rng{uint32_t(rows)};
+    int32_t nextId = 100000;
+    for (int step = 0; step < 400; ++step) {
+      const std::string where = std::to_string(rows) + " rows, step " + std::to_string(step);
+      int32_t count = 0;
+      shared.C->GetRecordCount(count);
+      const uint32_t pick = rng() % 12, seq = count > 0 ? 1 + rng() % uint32_t(count) : 0,
+                     other = count > 0 ? 1 + rng() % uint32_t(count) : 0;
+      const int op = int(rng() % 10);
+      const bool throughOrdered = rng() % 2;
+      const std::string name = "n" + std::to_string(rng() % 97);
+      const int32_t id = nextId++;
+      // The same steps in both tables: the ordered cursor stands somewhere (a record, before the
+      // first, after the last), then a change goes through it or through the default-order cursor.
+      for (TWorld* w : {&shared, &own}) {
+        if (pick == 0) w->C->MoveToBOF();
+        else if (pick == 1) w->C->MoveToEOF();
+        else if (seq > 0) w->C->MoveToSeqNo(seq);
+        TDSCursor* through = throughOrdered ? w->C.get() : w->T.Cursor.get();
+        if (!throughOrdered && other > 0) through->MoveToSeqNo(other);
+        if (op < 4) w->T.Insert(id, name.c_str(), through);
+        else if (op < 6) {
+          if (through->GetCurrentRecord(w->T.Buf.data()) == 0) w->T.Rename(name.c_str(), through);
+        } else if (op < 8) through->DeleteRecord();
+        else w->T.Cursor->UndoLastChange(true);
+      }
+      ASSERT_NO_FATAL_FAILURE(ExpectAlike(shared, own, where + " (op " + std::to_string(op) + ")"));
+      ASSERT_TRUE(shared.C->SharesIndexView()) << where;
+    }
+    // Rolling back half the changes and accepting the rest go through every cursor at once.
+    for (TWorld* w : {&shared, &own}) {
+      w->C->MoveToSeqNo(3);
+      ASSERT_EQ(w->T.Store->RollBack(w->T.Store->SavePoint() / 2), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectAlike(shared, own, "roll back"));
+    for (TWorld* w : {&shared, &own}) ASSERT_EQ(w->T.Store->AcceptChanges(), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectAlike(shared, own, "accept"));
+    ASSERT_TRUE(shared.C->SharesIndexView());
+  }
+}
+
+TEST(EngineSharedView, FiltersRangesAndTheIndexGoingAwayGiveAViewOfItsOwn) {
+  TWorld t(2000, false);
+  const std::vector<int32_t> all = t.T.Ids(t.C.get());
+  ASSERT_EQ(all.size(), 2000u);
+
+  // A filter narrows only this cursor's view; dropped, the cursor reads the index's again.
+  uint32_t handle;
+  auto oddIds = [](void* Store, TRecBuf R) -> int32_t {
+    int32_t id = 0;
+    static_cast<TDSBase*>(Store)->ReadFieldValue(R, 1, &id);
+    return id % 2;
+  };
+  ASSERT_EQ(t.C->AddFilterCallBack(t.T.Store.get(), oddIds, handle), 0);
+  EXPECT_FALSE(t.C->SharesIndexView());
+  EXPECT_EQ(t.T.Ids(t.C.get()).size(), all.size() / 2);
+  ASSERT_EQ(t.C->DropFilter(handle), 0);
+  EXPECT_TRUE(t.C->SharesIndexView());
+  EXPECT_EQ(t.T.Ids(t.C.get()), all);
+
+  // So does a range.
+  std::vector<uint8_t> low(t.T.Store->RecordSize()), high(t.T.Store->RecordSize());
+  t.C->InitRecord(low.data());
+  t.C->PutField(low.data(), 2, "n1");
+  t.C->InitRecord(high.data());
+  t.C->PutField(high.data(), 2, "n2");
+  ASSERT_EQ(t.C->SetRange(1, low.data(), true, high.data(), false), 0);
+  EXPECT_FALSE(t.C->SharesIndexView());
+  const size_t inRange = t.T.Ids(t.C.get()).size();
+  EXPECT_GT(inRange, 0u);
+  EXPECT_LT(inRange, all.size());
+  ASSERT_EQ(t.C->DropRange(), 0);
+  EXPECT_TRUE(t.C->SharesIndexView());
+
+  // A cursor sorted on the index's fields reads its view too, and keeps the records and its place
+  // when the index is removed under it.
+  auto sorted = std::make_shared<TDSCursor>();
+  ASSERT_EQ(sorted->InitCursor(t.T.Store), 0);
+  int32_t fields[] = {2, 1};
+  ASSERT_EQ(sorted->SortOnFields(2, fields, nullptr, nullptr), 0);
+  EXPECT_TRUE(sorted->SharesIndexView());
+  ASSERT_EQ(sorted->MoveToSeqNo(700), 0);
+  std::vector<uint8_t> b(t.T.Store->RecordSize());
+  const auto place = Place(*sorted, b);
+  ASSERT_EQ(t.C->UseIndexOrder(nullptr), 0);
+  ASSERT_EQ(t.T.Store->RemoveIndex("BYNAME"), 0);
+  EXPECT_FALSE(sorted->SharesIndexView());
+  EXPECT_EQ(Place(*sorted, b), place);
+  ASSERT_EQ(t.T.Insert(-5, "a", sorted.get()), 0);
+  std::vector<int32_t> ids = t.T.Ids(sorted.get());
+  ASSERT_EQ(ids.size(), all.size() + 1);
+  EXPECT_EQ(ids.front(), -5);
+}
+
+TEST(EngineSharedView, ClonesShareTheViewAndKeepTheirOwnPlaces) {
+  TWorld t(1500, false);
+  ASSERT_EQ(t.C->MoveToSeqNo(10), 0);
+  auto clone = std::make_shared<TDSCursor>();
+  ASSERT_EQ(clone->CloneCursor(t.C.get()), 0);
+  EXPECT_TRUE(clone->SharesIndexView());
+  ASSERT_EQ(clone->MoveToSeqNo(1000), 0);
+  ASSERT_EQ(t.T.Insert(-1, "a"), 0);  // sorts first: both places move down by one
+  uint32_t a = 0, c = 0;
+  ASSERT_EQ(t.C->GetSequenceNumber(a), 0);
+  ASSERT_EQ(clone->GetSequenceNumber(c), 0);
+  EXPECT_EQ(a, 11u);
+  EXPECT_EQ(c, 1001u);
+}
