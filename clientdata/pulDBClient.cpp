@@ -940,6 +940,18 @@ void TpulCustomClientDataSet::InternalInsert() {
   if (TDataSet* parent = ParentDataSet(); parent && parent->State() == dsInsert) parent->Post();
 }
 
+namespace {
+
+// A master of the dataset is computing a record: what the details show now is part of that
+// computation, not a record anyone looks at.
+bool MasterCalculating(const TDataSet& DataSet) {
+  for (const TDataSet* p = DataSet.ParentDataSet(); p; p = p->ParentDataSet())
+    if (p->State() == dsInternalCalc || p->State() == dsCalcFields) return true;
+  return false;
+}
+
+}  // namespace
+
 void TpulCustomClientDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
   // Nobody to tell: no data source, no nested dataset, controls enabled. Every event but these two
   // would pass through to no one (code walking a dataset record by record pays this per move).
@@ -987,7 +999,10 @@ void TpulCustomClientDataSet::EndChangeCycle() {
   std::vector<TpulCustomClientDataSet*> details;
   if (FParentCalcList) details = *FParentCalcList;
   else if (FParentCalcFields) details.push_back(this);
-  for (TpulCustomClientDataSet* detail : details)
+  for (TpulCustomClientDataSet* detail : details) {
+    // A master that is computing a record (the store's walk or its active record) moves the
+    // details itself: neither it nor the masters between are recomputed from inside that.
+    if (MasterCalculating(*detail)) continue;
     for (TDataSet* p = detail->ParentDataSet(); p; p = p->ParentDataSet()) {
       if (!p->Active() || p->State() == dsInternalCalc) break;
       auto* c = dynamic_cast<TpulCustomClientDataSet*>(p);
@@ -998,11 +1013,12 @@ void TpulCustomClientDataSet::EndChangeCycle() {
           }))
         c->RecalcActiveByDetails();
     }
+  }
 }
 
 void TpulCustomClientDataSet::HandleDataEvent(TDataEvent Event, intptr_t Info) {
   if ((Event == deDataSetChange || Event == deDataSetScroll) && FCalcFieldsByDetails && Active() &&
-      !NestedDataSets().empty() && State() != dsInternalCalc && !IsCalcFieldsUpdating()) {
+      !NestedDataSets().empty() && State() != dsInternalCalc && !IsCalcFieldsUpdating() && !MasterCalculating(*this)) {
     // The details follow the record first, so that its values from them are computed
     // before the controls show it.
     for (TDataSet* n : std::vector<TDataSet*>(NestedDataSets()))

@@ -312,10 +312,21 @@ void TpulCustomClientDataSet::UnregisterStoreCalculation() {
   FDSBase->SetFieldCalculation(nullptr, nullptr);
 }
 
+namespace {
+
+// The store the by-detail walk is writing a record into: that record was computed completely
+// just before (its detail values included); the store's own calculation of the written record
+// would compute it again without the details and lose what they gave.
+thread_local const IDSBase* WalkWritingStore = nullptr;
+
+}  // namespace
+
 DBResult TpulCustomClientDataSet::StoreCalcCallback(void* ClientData, TRecBuf RecBuf) {
   // The engine must not be interrupted: whatever the calculation raises stays here.
   try {
-    static_cast<TpulCustomClientDataSet*>(ClientData)->CalculateStoreRecord(RecBuf);
+    auto* dataSet = static_cast<TpulCustomClientDataSet*>(ClientData);
+    if (WalkWritingStore && WalkWritingStore == dataSet->FDSBase.get()) return 0;
+    dataSet->CalculateStoreRecord(RecBuf);
   } catch (...) {
   }
   return 0;
@@ -431,7 +442,11 @@ void TpulCustomClientDataSet::RecalcByDetails(bool CurrentOnly) {
   for (auto* n : nested) n->DisableControls();
   std::unique_ptr<TpulSaveDSCursorsObject> saved;
   if (!nested.empty()) saved = std::make_unique<TpulSaveDSCursorsObject>(this, nullptr, true);
+  // The whole walk is one calculation: the details it moves do not make this dataset or its
+  // masters recompute their active records on the way.
+  const TDataSetState previous = SetTempState(dsInternalCalc);
   auto finish = [&] {
+    RestoreState(previous);
     for (auto* n : nested) FDSCursor->LinkCursors(0, nullptr, nullptr, n->FDSCursor.get());
     if (saved) {
       try {
@@ -462,11 +477,24 @@ void TpulCustomClientDataSet::RecalcByDetails(bool CurrentOnly) {
       int32_t order = 1;
       if (haveEditBm && walk->CompareBookMarks(bm, editBm, order) == 0 && order == 2) {
         // The record being edited is computed in its edit buffer; the store keeps its own.
-        if (AutoCalcFields()) RecalcActiveByDetails();
+        if (AutoCalcFields()) {
+          RestoreState(previous);
+          try {
+            RecalcActiveByDetails();
+          } catch (...) {
+            SetTempState(dsInternalCalc);
+            throw;
+          }
+          SetTempState(dsInternalCalc);
+        }
       } else {
         CheckEngineResult(walk->GetCurrentRecord(rec.data()));
         CalculateStoreRecord(rec.data(), true);
-        CheckEngineResult(walk->ModifyRecord(rec.data()));
+        const IDSBase* writing = WalkWritingStore;
+        WalkWritingStore = FDSBase.get();
+        const DBResult written = walk->ModifyRecord(rec.data());
+        WalkWritingStore = writing;
+        CheckEngineResult(written);
       }
       if (CurrentOnly || walk->MoveRelative(1) != 0) break;
     }
