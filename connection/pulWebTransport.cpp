@@ -1,9 +1,9 @@
 #include "pulWebTransport.h"
 
 #include <chrono>
-#include <curl/curl.h>
 #include <mutex>
 
+#include "pulCurlLibrary.h"
 #include "pulWindowsVersion.h"
 #include "rotLocalAddress.h"
 
@@ -13,7 +13,7 @@ using TClock = std::chrono::steady_clock;
 
 void GlobalInit() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] { CurlLibrary().global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 [[noreturn]] void RaiseURLForm() {
@@ -73,7 +73,7 @@ int Progress(void* User, curl_off_t, curl_off_t DownNow, curl_off_t, curl_off_t 
   auto* s = static_cast<TSilence*>(User);
   auto now = TClock::now();
   curl_off_t connected = 0;
-  curl_easy_getinfo(s->Handle, CURLINFO_PRETRANSFER_TIME_T, &connected);
+  CurlLibrary().easy_getinfo(s->Handle, CURLINFO_PRETRANSFER_TIME_T, &connected);
   if (connected == 0 || UpNow != s->LastUp || DownNow != s->LastDown) {
     s->LastChange = now;
     s->LastUp = UpNow;
@@ -93,16 +93,16 @@ TpulParsedURL SplitURL(const std::string& URL) {
   TpulParsedURL u;
   if (URL.empty()) return u;
   // The platform's parser.
-  CURLU* h = curl_url();
+  CURLU* h = CurlLibrary().url();
   if (!h) throw Exception("Не удалось разобрать URL");
   auto part = [&](CURLUPart Part, unsigned Flags = 0) {
     char* v = nullptr;
     std::string out;
-    if (curl_url_get(h, Part, &v, Flags) == CURLUE_OK && v) out = v;
-    curl_free(v);
+    if (CurlLibrary().url_get(h, Part, &v, Flags) == CURLUE_OK && v) out = v;
+    CurlLibrary().free(v);
     return out;
   };
-  bool ok = curl_url_set(h, CURLUPART_URL, URL.c_str(), 0) == CURLUE_OK;
+  bool ok = CurlLibrary().url_set(h, CURLUPART_URL, URL.c_str(), 0) == CURLUE_OK;
   if (ok) {
     u.Scheme = Lower(part(CURLUPART_SCHEME));
     u.Host = part(CURLUPART_HOST);
@@ -112,7 +112,7 @@ TpulParsedURL SplitURL(const std::string& URL) {
     std::string port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
     u.Port = port.empty() ? 0 : std::atoi(port.c_str());
   }
-  curl_url_cleanup(h);
+  CurlLibrary().url_cleanup(h);
   if (!ok || (u.Scheme != "http" && u.Scheme != "https") || u.Host.empty()) RaiseURLForm();
   if (u.Host.size() > 2 && u.Host.front() == '[' && u.Host.back() == ']') u.Host = u.Host.substr(1, u.Host.size() - 2);
   if (u.Path.empty()) u.Path = "/";
@@ -133,8 +133,8 @@ struct TpulWebTransport::TRequest {
   TResponseHead Head;
   long Status = 0;
   ~TRequest() {
-    if (Handle) curl_easy_cleanup(Handle);
-    if (Headers) curl_slist_free_all(Headers);
+    if (Handle) CurlLibrary().easy_cleanup(Handle);
+    if (Headers) CurlLibrary().slist_free_all(Headers);
   }
 };
 
@@ -176,7 +176,7 @@ struct TpulWinAPIWebTransport::TSession {
   bool Connected = false;
   std::string Link;        // the web link the server named for this client
   ~TSession() {
-    if (Share) curl_share_cleanup(Share);
+    if (Share) CurlLibrary().share_cleanup(Share);
   }
 };
 
@@ -213,11 +213,11 @@ void TpulWinAPIWebTransport::SetConnected(bool Value) {
                          FSettings.InterceptClassID);
   GlobalInit();
   auto session = std::make_unique<TSession>();
-  session->Share = curl_share_init();
+  session->Share = CurlLibrary().share_init();
   if (!session->Share) throw Exception("Не удалось создать сеанс " + LibraryName());
-  curl_share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-  curl_share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-  curl_share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  CurlLibrary().share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  CurlLibrary().share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  CurlLibrary().share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   session->Connected = true;
   FSession = std::move(session);
 }
@@ -225,62 +225,62 @@ void TpulWinAPIWebTransport::SetConnected(bool Value) {
 std::unique_ptr<TpulWebTransport::TRequest> TpulWinAPIWebTransport::Send(const std::vector<uint8_t>& Block) {
   auto r = std::make_unique<TRequest>();
   r->Block = Block;
-  CURL* c = curl_easy_init();
+  CURL* c = CurlLibrary().easy_init();
   if (!c) throw Exception("Не удалось создать запрос " + LibraryName());
   r->Handle = c;
-  curl_easy_setopt(c, CURLOPT_SHARE, FSession->Share);
-  curl_easy_setopt(c, CURLOPT_URL, FSettings.URL.c_str());
-  curl_easy_setopt(c, CURLOPT_USERAGENT, FSettings.Agent.c_str());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  CurlLibrary().easy_setopt(c, CURLOPT_SHARE, FSession->Share);
+  CurlLibrary().easy_setopt(c, CURLOPT_URL, FSettings.URL.c_str());
+  CurlLibrary().easy_setopt(c, CURLOPT_USERAGENT, FSettings.Agent.c_str());
+  CurlLibrary().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  CurlLibrary().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  CurlLibrary().easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   // Access: a named proxy (also with DirectToNet), else direct, else the system's settings.
   if (!FSettings.Proxy.empty()) {
-    curl_easy_setopt(c, CURLOPT_PROXY, FSettings.Proxy.c_str());
+    CurlLibrary().easy_setopt(c, CURLOPT_PROXY, FSettings.Proxy.c_str());
     std::string bypass = FSettings.ProxyByPass;
     for (auto& ch : bypass)
       if (ch == ';' || ch == ' ') ch = ',';
-    if (!bypass.empty()) curl_easy_setopt(c, CURLOPT_NOPROXY, bypass.c_str());
+    if (!bypass.empty()) CurlLibrary().easy_setopt(c, CURLOPT_NOPROXY, bypass.c_str());
   } else if (FSettings.DirectToNet) {
-    curl_easy_setopt(c, CURLOPT_PROXY, ""); // no proxy, not even the environment's
+    CurlLibrary().easy_setopt(c, CURLOPT_PROXY, ""); // no proxy, not even the environment's
   }
   if (FScheme == "https" && FSettings.IgnoreInvalidCerts) {
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+    CurlLibrary().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+    CurlLibrary().easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
   }
-  if (FSettings.ConnectTimeout > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(FSettings.ConnectTimeout));
-  if (FSettings.UseCommpression) curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
-  r->Headers = curl_slist_append(r->Headers, "Content-Type: application/octet-stream");
-  r->Headers = curl_slist_append(r->Headers, "Accept: application/octet-stream");
-  r->Headers = curl_slist_append(r->Headers, "Cache-Control: no-cache");
-  r->Headers = curl_slist_append(r->Headers, "Expect:");
+  if (FSettings.ConnectTimeout > 0) CurlLibrary().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(FSettings.ConnectTimeout));
+  if (FSettings.UseCommpression) CurlLibrary().easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  r->Headers = CurlLibrary().slist_append(r->Headers, "Content-Type: application/octet-stream");
+  r->Headers = CurlLibrary().slist_append(r->Headers, "Accept: application/octet-stream");
+  r->Headers = CurlLibrary().slist_append(r->Headers, "Cache-Control: no-cache");
+  r->Headers = CurlLibrary().slist_append(r->Headers, "Expect:");
   if (!FSession->Link.empty())
-    r->Headers = curl_slist_append(r->Headers, (std::string(pulWebLinkHeader) + ": " + FSession->Link).c_str());
+    r->Headers = CurlLibrary().slist_append(r->Headers, (std::string(pulWebLinkHeader) + ": " + FSession->Link).c_str());
   ConfigureRequest(*r);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, r->Headers);
-  curl_easy_setopt(c, CURLOPT_POST, 1L);
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(r->Block.data()));
-  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->Block.size()));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &r->Body);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, HeaderLine);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &r->Head);
+  CurlLibrary().easy_setopt(c, CURLOPT_HTTPHEADER, r->Headers);
+  CurlLibrary().easy_setopt(c, CURLOPT_POST, 1L);
+  CurlLibrary().easy_setopt(c, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(r->Block.data()));
+  CurlLibrary().easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->Block.size()));
+  CurlLibrary().easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
+  CurlLibrary().easy_setopt(c, CURLOPT_WRITEDATA, &r->Body);
+  CurlLibrary().easy_setopt(c, CURLOPT_HEADERFUNCTION, HeaderLine);
+  CurlLibrary().easy_setopt(c, CURLOPT_HEADERDATA, &r->Head);
   TSilence silence;
   silence.Handle = c;
   silence.SendMs = FSettings.SendTimeout;
   silence.ReceiveMs = FSettings.ReceiveTimeout;
   silence.BlockSize = curl_off_t(r->Block.size());
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &silence);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  CurlLibrary().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
+  CurlLibrary().easy_setopt(c, CURLOPT_XFERINFODATA, &silence);
+  CurlLibrary().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   char error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-  CURLcode rc = curl_easy_perform(c);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, nullptr);
+  CurlLibrary().easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+  CURLcode rc = CurlLibrary().easy_perform(c);
+  CurlLibrary().easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+  CurlLibrary().easy_setopt(c, CURLOPT_XFERINFODATA, nullptr);
   if (rc != CURLE_OK) {
     // No dialog to ask the user: a clear error, and the caller may send again.
-    std::string detail = *error ? error : curl_easy_strerror(rc);
+    std::string detail = *error ? error : CurlLibrary().easy_strerror(rc);
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
     switch (rc) {
     case CURLE_WRITE_ERROR: throw EpulDataBlockError("Неверный пакет данных: превышен допустимый размер");
@@ -298,7 +298,7 @@ std::unique_ptr<TpulWebTransport::TRequest> TpulWinAPIWebTransport::Send(const s
     default: throw EpulWebRequestError(detail);
     }
   }
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r->Status);
+  CurlLibrary().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r->Status);
   return r;
 }
 
@@ -327,23 +327,23 @@ TpulDataBlock TpulWinAPIWebTransport::Receive(std::unique_ptr<TRequest> Request,
 }
 
 void TpulWinAPIWebTransport::CloseRequest(TRequest& Request) {
-  if (Request.Handle) curl_easy_cleanup(Request.Handle);
+  if (Request.Handle) CurlLibrary().easy_cleanup(Request.Handle);
   Request.Handle = nullptr;
 }
 
 void TpulWinInetWebTransport::ConfigureRequest(TRequest& Request) {
   // Credentials belong to the connection to the host.
   if (!FSettings.UserName.empty()) {
-    curl_easy_setopt(Request.Handle, CURLOPT_USERNAME, FSettings.UserName.c_str());
-    curl_easy_setopt(Request.Handle, CURLOPT_PASSWORD, FSettings.Password.c_str());
+    CurlLibrary().easy_setopt(Request.Handle, CURLOPT_USERNAME, FSettings.UserName.c_str());
+    CurlLibrary().easy_setopt(Request.Handle, CURLOPT_PASSWORD, FSettings.Password.c_str());
   }
 }
 
 void TpulWinHTTPWebTransport::ConfigureRequest(TRequest& Request) {
   // Credentials are set on each request when there are any.
   if (!FSettings.UserName.empty()) {
-    curl_easy_setopt(Request.Handle, CURLOPT_USERNAME, FSettings.UserName.c_str());
-    curl_easy_setopt(Request.Handle, CURLOPT_PASSWORD, FSettings.Password.c_str());
+    CurlLibrary().easy_setopt(Request.Handle, CURLOPT_USERNAME, FSettings.UserName.c_str());
+    CurlLibrary().easy_setopt(Request.Handle, CURLOPT_PASSWORD, FSettings.Password.c_str());
   }
-  curl_easy_setopt(Request.Handle, CURLOPT_FRESH_CONNECT, 0L);
+  CurlLibrary().easy_setopt(Request.Handle, CURLOPT_FRESH_CONNECT, 0L);
 }

@@ -1,8 +1,7 @@
 #include "pulHttpSettings.h"
 
+#include "pulCurlLibrary.h"
 #include "pulExceptions.h"
-
-#include <curl/curl.h>
 
 #include <mutex>
 
@@ -38,8 +37,8 @@ void Apply(void* Request, const std::vector<TpulHttpStep>& Steps, const TpulHttp
     for (const auto& o : step) {
       if (code != CURLE_OK) break;
       auto option = static_cast<CURLoption>(o.Option);
-      code = o.IsText ? curl_easy_setopt(static_cast<CURL*>(Request), option, o.Text.c_str())
-                      : curl_easy_setopt(static_cast<CURL*>(Request), option, o.Number);
+      code = o.IsText ? CurlLibrary().easy_setopt(static_cast<CURL*>(Request), option, o.Text.c_str())
+                      : CurlLibrary().easy_setopt(static_cast<CURL*>(Request), option, o.Number);
     }
     const bool failed = code != CURLE_OK;
     if (failed) SetLastHttpError(code);
@@ -93,8 +92,13 @@ void ConfigureWinInetRequest(void* Request, int Scheme, const TpulHttpErrorHandl
 bool LoadWinHTTP() {
   // Initialised once; the library is released at program exit.
   static const bool ready = [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return false;
-    std::atexit([] { curl_global_cleanup(); });
+    try {
+      CurlLibrary();
+    } catch (const EpulError&) {
+      return false; // no HTTP library on this system
+    }
+    if (CurlLibrary().global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return false;
+    std::atexit([] { CurlLibrary().global_cleanup(); });
     return true;
   }();
   return ready;
@@ -108,12 +112,12 @@ void SetLastHttpError(int Code, const std::string& Detail) {
 }
 
 void RaiseWinHTTPError(int ErrorCode) {
-  throw Exception(TrimLineEnds(curl_easy_strerror(static_cast<CURLcode>(ErrorCode))));
+  throw Exception(TrimLineEnds(CurlLibrary().easy_strerror(static_cast<CURLcode>(ErrorCode))));
 }
 
 void RaiseWinInetError(bool Failed) {
   if (!Failed || GLastError == 0) return;
-  std::string text = GLastDetail.empty() ? curl_easy_strerror(static_cast<CURLcode>(GLastError)) : GLastDetail;
+  std::string text = GLastDetail.empty() ? CurlLibrary().easy_strerror(static_cast<CURLcode>(GLastError)) : GLastDetail;
   throw Exception(TrimLineEnds(text));
 }
 

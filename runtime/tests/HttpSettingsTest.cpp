@@ -1,7 +1,7 @@
+#include "pulCurlLibrary.h"
 #include "pulExceptions.h"
 #include "pulHttpSettings.h"
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,7 +67,7 @@ TEST(HttpSettings, StepsFollowTheSettings) {
 TEST(HttpSettings, ConfiguringARealRequest) {
   ASSERT_TRUE(LoadWinHTTP());
   EXPECT_TRUE(LoadWinHTTP());
-  CURL* curl = curl_easy_init();
+  CURL* curl = CurlLibrary().easy_init();
   ASSERT_NE(curl, nullptr);
   TpulHttpRequestSettings s;
   s.UserName = "u";
@@ -83,7 +83,7 @@ TEST(HttpSettings, ConfiguringARealRequest) {
   EXPECT_NO_THROW(ConfigureWinInetRequest(curl, INTERNET_SCHEME_HTTP, nullptr, s));
   EXPECT_NO_THROW(WinHTTPRequest(curl, WINHTTP_INTERNET_SCHEME_HTTPS, "u", "p", true, true, 1, 2, 3, nullptr));
   EXPECT_NO_THROW(WinInetRequest(curl, INTERNET_SCHEME_HTTPS, true, true, 1, 2, 3, nullptr));
-  curl_easy_cleanup(curl);
+  CurlLibrary().easy_cleanup(curl);
 }
 
 TEST(HttpSettings, FailedStepsReachTheHandlerOrRaise) {
