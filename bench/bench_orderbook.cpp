@@ -2,7 +2,8 @@
 // (Cyrillic names, empty fields, several types), through the client's book tree. The peer, in the
 // same run, is loading the same book's packet into one plain client dataset: the counter
 // "open_over_packet" is the price of the tree (nested frames, calculated fields, states, the
-// summary) over reading the data; "price_over_open" weighs asking every price against opening.
+// summary) over reading the data; "client_over_packet" the same without the stand-in's own reading
+// of the book ("server_ms"); "price_over_open" weighs asking every price against opening.
 // links: orders_model appserverlib
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,10 @@ public:
   }
   Variant AS_GetRecords(const std::string& N, int32_t C, int32_t& R, int32_t O, const std::string&, Variant& P,
                         Variant&) override {
-    return FServer.GetRecords(N, C, R, O, P);
+    const auto Start = std::chrono::steady_clock::now();
+    Variant Packet = FServer.GetRecords(N, C, R, O, P);
+    Reading += std::chrono::steady_clock::now() - Start;
+    return Packet;
   }
   Variant AS_DataRequest(const std::string& N, const Variant& D) override { return FServer.DataRequest(N, D); }
   Variant AS_GetProviderNames() override { return Variant::Null(); }
@@ -39,6 +43,9 @@ public:
   void AS_Execute(const std::string& N, const std::string& T, Variant& P, Variant&) override {
     FServer.ExecuteProvider(N, T, P);
   }
+
+  // The time the stand-in spent reading what the client asked for (its share of an opening).
+  std::chrono::steady_clock::duration Reading{};
 
 private:
   TAppServer& FServer;
@@ -113,7 +120,7 @@ double Seconds(std::chrono::steady_clock::duration D) { return std::chrono::dura
 void BM_OpenAndPriceOrderBook(benchmark::State& State) {
   TBench& B = Bench();
   const Variant Packet = BookPacket();
-  double Open = 0, Price = 0, Peer = 0;
+  double Open = 0, Price = 0, Peer = 0, Server = 0;
   for (auto _ : State) {
     auto T0 = std::chrono::steady_clock::now();
     {
@@ -124,8 +131,10 @@ void BM_OpenAndPriceOrderBook(benchmark::State& State) {
     auto T1 = std::chrono::steady_clock::now();
     auto Tree = std::make_shared<TvkoOrderBookFrameTree>();
     Tree->SetAppServer(B.Providers);
+    B.Providers->Reading = {};
     if (!Tree->Open(Variant(BookId))) State.SkipWithError("the book did not open");
     auto T2 = std::chrono::steady_clock::now();
+    Server += Seconds(B.Providers->Reading);
     TpulCustomClientDataSet& Book = *FrameClientDataSet(Tree->GetOrderBookDataFrame());
     Variant LineInfo;
     const Variant Requests = BuildOrderBookCalcRequests(TvkoCalcLookups{}, Book, Variant(1), Variant(1), Variant::Null(),
@@ -137,6 +146,9 @@ void BM_OpenAndPriceOrderBook(benchmark::State& State) {
     Price += Seconds(T3 - T2);
   }
   State.counters["open_over_packet"] = Open / Peer;
+  // The client's own part of the opening: without the stand-in's reading of the book.
+  State.counters["client_over_packet"] = (Open - Server) / Peer;
+  State.counters["server_ms"] = 1000 * Server / double(State.iterations());
   State.counters["price_over_open"] = Price / Open;
   State.counters["open_ms"] = 1000 * Open / double(State.iterations());
   State.counters["price_ms"] = 1000 * Price / double(State.iterations());

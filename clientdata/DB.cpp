@@ -48,8 +48,18 @@ std::string FmtS(const char* Pattern, std::initializer_list<std::string> Args) {
 
 bool SameName(const std::string& A, const std::string& B) {
   if (A.size() != B.size()) return false;
-  if (A == B) return true;
-  return LowerName(A) == LowerName(B);
+  // Every field look-up by name asks: Latin names are compared in place, and only from the first
+  // other character on are both made lower case (character by character, so the parts compare
+  // as the whole names would).
+  const size_t n = A.size();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char a = static_cast<unsigned char>(A[i]), b = static_cast<unsigned char>(B[i]);
+    if (a >= 0x80 || b >= 0x80) return LowerName(A.substr(i)) == LowerName(B.substr(i));
+    if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
+    if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
+    if (a != b) return false;
+  }
+  return true;
 }
 
 std::vector<std::string> SplitFieldNames(const std::string& Names) {

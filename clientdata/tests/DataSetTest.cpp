@@ -397,3 +397,14 @@ TEST(DataSet, FieldDataLinkOfAnEditor) {
   ds.Close();
   EXPECT_EQ(link.Field(), nullptr);
 }
+
+TEST(FieldNames, AreComparedWithoutRegardToCaseInLatinAndRussian) {
+  struct Case {
+    const char *A, *B;
+    bool Same;
+  };
+  const Case Cases[] = {{"OrderNumber", "ORDERNUMBER", true}, {"Id", "id", true},         {"Id", "Ib", false},
+                        {"Имя", "ИМЯ", true},                 {"Ёлка_1", "ёлка_1", true}, {"ЁлкаA", "ёлкаb", false},
+                        {"NameЯ", "nameя", true},             {"Name", "Names", false},   {"Поле", "Пол1", false}};
+  for (const Case& C : Cases) EXPECT_EQ(SameName(C.A, C.B), C.Same) << C.A << " " << C.B;
+}

@@ -307,17 +307,92 @@ int32_t GetNextOrderNumber(TDataSet& Book) {
 
 // ---- clones ---------------------------------------------------------------------------------------------
 
-TvkoClone::TvkoClone(TpulCustomClientDataSet& Source) : FClone(std::make_unique<TgarClientDataSet>()), FDataSet(FClone.get()) {
-  FClone->SetName(Source.Name().empty() ? std::string("Clone") : Source.Name() + "Clone");
-  FClone->CloneCursor(&Source, false);
+namespace {
+
+thread_local TvkoClonePool* ActiveClonePool = nullptr;
+
+void FreeClone(std::unique_ptr<TgarClientDataSet>& Clone) {
+  if (!Clone) return;
+  ReleaseOwnedNestedDataSets(Clone.get());
+  try {
+    Clone->Close();
+  } catch (...) {
+  }
+  Clone.reset();
+}
+
+// A kept clone shows what a new clone of the source would: the same filter and order.
+bool ClonesAlike(TpulCustomClientDataSet& Clone, TpulCustomClientDataSet& Source) {
+  return Clone.Active() && Clone.State() == dsBrowse && Clone.Filtered() == Source.Filtered() &&
+         Clone.Filter() == Source.Filter() && Clone.IndexFieldNames() == Source.IndexFieldNames();
+}
+
+// The records the source's masters stand on (a clone of a detail shows the details of those);
+// false when a master is not browsing.
+bool MasterPlaces(TpulCustomClientDataSet& Source, std::vector<std::string>& Places) {
+  Places.clear();
+  for (TDataSet* Master = Source.ParentDataSet(); Master; Master = Master->ParentDataSet()) {
+    if (!Master->Active() || Master->State() != dsBrowse) return false;
+    Places.push_back(Master->IsEmpty() ? TBookmark() : Master->GetBookmark());
+  }
+  return true;
+}
+
+}  // namespace
+
+TvkoClone::TvkoClone(TpulCustomClientDataSet& Source) : FDataSet(nullptr), FSource(&Source), FPool(ActiveClonePool) {
+  if (FPool && !MasterPlaces(Source, FMasterPlaces)) FPool = nullptr;
+  if (FPool) FClone = FPool->Take(Source, FMasterPlaces);
+  if (!FClone) {
+    FClone = std::make_unique<TgarClientDataSet>();
+    FClone->SetName(Source.Name().empty() ? std::string("Clone") : Source.Name() + "Clone");
+    FClone->CloneCursor(&Source, false);
+  }
+  FDataSet = FClone.get();
 }
 
 TvkoClone::~TvkoClone() {
-  ReleaseOwnedNestedDataSets(FClone.get());
-  try {
-    FClone->Close();
-  } catch (...) {
+  if (FPool && FPool == ActiveClonePool && FPool->Keep(*FSource, FMasterPlaces, FClone)) return;
+  FreeClone(FClone);
+}
+
+TvkoClonePool::TvkoClonePool() : FOuter(ActiveClonePool) { ActiveClonePool = this; }
+
+TvkoClonePool::~TvkoClonePool() {
+  ActiveClonePool = FOuter;
+  for (TIdle& Idle : FIdle) FreeClone(Idle.Clone);
+}
+
+std::unique_ptr<TgarClientDataSet> TvkoClonePool::Take(TpulCustomClientDataSet& Source,
+                                                        const std::vector<std::string>& MasterPlaces) {
+  for (auto It = FIdle.begin(); It != FIdle.end(); ++It) {
+    if (It->Source != &Source || It->MasterPlaces != MasterPlaces) continue;
+    std::unique_ptr<TgarClientDataSet> Clone = std::move(It->Clone);
+    FIdle.erase(It);
+    if (!Source.Active() || !ClonesAlike(*Clone, Source)) {
+      FreeClone(Clone);
+      return nullptr;
+    }
+    const TBookmark Here = Source.IsEmpty() ? TBookmark() : Source.GetBookmark();
+    if (!Here.empty() && Clone->BookmarkValid(Here)) Clone->GotoBookmark(Here);
+    else Clone->First();
+    return Clone;
   }
+  return nullptr;
+}
+
+bool TvkoClonePool::Keep(TpulCustomClientDataSet& Source, std::vector<std::string>& MasterPlaces,
+                         std::unique_ptr<TgarClientDataSet>& Clone) {
+  if (!Clone || !Source.Active() || !ClonesAlike(*Clone, Source)) return false;
+  // One kept clone per source: the one whose masters stood elsewhere would not be taken again.
+  for (auto It = FIdle.begin(); It != FIdle.end(); ++It)
+    if (It->Source == &Source && It->MasterPlaces != MasterPlaces) {
+      FreeClone(It->Clone);
+      FIdle.erase(It);
+      break;
+    }
+  FIdle.push_back({&Source, std::move(MasterPlaces), std::move(Clone)});
+  return true;
 }
 
 // ---- row questions --------------------------------------------------------------------------------------

@@ -169,6 +169,7 @@ int32_t GetNextOrderNumber(TDataSet& Book);
 // A clone of a client dataset of the tree: its own cursor on the same data (at the source's
 // current record), with the source's filter and order; nested datasets of its rows come on demand
 // (GetNestedDataSet) and go with it. Never moves the source.
+class TvkoClonePool;
 class TvkoClone {
 public:
   explicit TvkoClone(TpulCustomClientDataSet& Source);
@@ -182,6 +183,36 @@ public:
 private:
   std::unique_ptr<TgarClientDataSet> FClone;
   TpulCustomClientDataSet* FDataSet;
+  TpulCustomClientDataSet* FSource;
+  TvkoClonePool* FPool;
+  std::vector<std::string> FMasterPlaces;  // where the source's masters stood when the clone was made
+};
+
+// While a pool lives (made on this thread, innermost wins), a freed clone is kept and the next
+// clone of the same source, with the same filter and order and its masters on the same records,
+// is that one again, standing on the source's current record as a new clone would, with the
+// nested datasets it has made so far.
+// Work that makes the same clones for every order of a book makes each of them once:
+//   TvkoClonePool Pool;
+//   for (...each order...) { TvkoClone Orders(Source); ... }
+class TvkoClonePool {
+public:
+  TvkoClonePool();
+  ~TvkoClonePool();
+  TvkoClonePool(const TvkoClonePool&) = delete;
+  TvkoClonePool& operator=(const TvkoClonePool&) = delete;
+
+private:
+  friend class TvkoClone;
+  struct TIdle {
+    TpulCustomClientDataSet* Source;
+    std::vector<std::string> MasterPlaces;
+    std::unique_ptr<TgarClientDataSet> Clone;
+  };
+  std::unique_ptr<TgarClientDataSet> Take(TpulCustomClientDataSet& Source, const std::vector<std::string>& MasterPlaces);
+  bool Keep(TpulCustomClientDataSet& Source, std::vector<std::string>& MasterPlaces, std::unique_ptr<TgarClientDataSet>& Clone);
+  std::vector<TIdle> FIdle;
+  TvkoClonePool* FOuter;
 };
 
 // ---- row questions ----------------------------------------------------------------------------------

@@ -298,6 +298,9 @@ void FillCustomOrderSummary(TDataSet& Summary, TpulCustomDataFrame* BookFrame, T
 
 void RebuildOrderBookAllOrders(TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet* OnceOnly, bool CheckPrepay) {
   TpulCustomClientDataSet& Summary = *GetNestedDataSetOfFrame(BookFrame, dfnAllOrder);
+  // Every order's row asks the same questions on clones of the order datasets: each clone is
+  // made once for all of them.
+  TvkoClonePool Clones;
   // The summary is the client's own: its rows are not changes of the book.
   const bool Logging = Summary.LogChanges();
   Summary.SetLogChanges(false);
