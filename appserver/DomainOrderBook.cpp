@@ -153,30 +153,66 @@ Variant FieldValue(const Variant& V, TFieldType Type) {
 }
 
 // The nested datasets of the answer, one per path, each standing on its master's current row.
+// Each table of the tree is read once for the whole book: the rows of all masters of a level in
+// one query (a few hundred masters at a time), kept by master in Id order.
 class TBookWriter {
 public:
   explicit TBookWriter(TAppServerDatabase& Db) : FDb(Db) {}
 
-  void AddRows(TpulCustomClientDataSet& DataSet, const std::string& DataSetField, const std::string& Link,
-               const Variant& MasterId) {
-    const std::string Table = TableOf(DataSetField);
-    const auto Cols = Columns(FDb, Table);
-    auto Rows = FDb.Query("SELECT * FROM " + Quoted(Table) + " WHERE " + Quoted(Link) + " = :id ORDER BY Id",
-                          {{"id", MasterId}});
-    for (const auto& Row : Rows.Rows) {
-      DataSet.Append();
-      for (size_t I = 0; I < Cols.size() && I < Row.size(); ++I)
-        DataSet.FieldByName(Cols[I].Name)->SetValue(FieldValue(Row[I], Cols[I].Type));
-      DataSet.Post();
-      AddDetails(DataSet, DataSetField, Row[0]);
+  // Reads the rows under the masters (their Ids) of the dataset field, and the rows under those.
+  void Read(const std::string& DataSetField, const std::vector<Variant>& MasterIds) {
+    for (const TBookNode* N : ChildrenOf(DataSetField)) {
+      TTable& Table = FTables[Lower(N->DataSetField)];
+      const std::string Name = TableOf(N->DataSetField);
+      Table.Cols = Columns(FDb, Name);
+      size_t LinkAt = Table.Cols.size();
+      for (size_t I = 0; I < Table.Cols.size(); ++I)
+        if (Same(Table.Cols[I].Name, N->Link)) LinkAt = I;
+      std::vector<Variant> Ids;
+      constexpr size_t Chunk = 500;
+      for (size_t From = 0; From < MasterIds.size() && LinkAt < Table.Cols.size(); From += Chunk) {
+        std::vector<TAppServerParam> Params;
+        std::string List;
+        for (size_t I = From; I < MasterIds.size() && I < From + Chunk; ++I) {
+          const std::string Param = "m" + std::to_string(I - From);
+          List += (List.empty() ? ":" : ", :") + Param;
+          Params.push_back({Param, MasterIds[I]});
+        }
+        auto Rows = FDb.Query("SELECT * FROM " + Quoted(Name) + " WHERE " + Quoted(N->Link) + " IN (" + List + ") ORDER BY Id",
+                              Params);
+        for (auto& Row : Rows.Rows) {
+          if (Row.size() <= LinkAt || Row[LinkAt].IsNull() || Row[LinkAt].IsEmpty()) continue;
+          if (!Row.empty()) Ids.push_back(Row[0]);
+          Table.ByMaster[Row[LinkAt].AsInt64()].push_back(std::move(Row));
+        }
+      }
+      Read(N->DataSetField, Ids);
     }
   }
 
+  // Appends the rows read under the master row with that Id, and theirs.
   void AddDetails(TpulCustomClientDataSet& Master, const std::string& DataSetField, const Variant& Id) {
-    for (const TBookNode* N : ChildrenOf(DataSetField)) AddRows(Detail(Master, N->DataSetField), N->DataSetField, N->Link, Id);
+    if (Id.IsNull() || Id.IsEmpty()) return;
+    for (const TBookNode* N : ChildrenOf(DataSetField)) {
+      TTable& Table = FTables[Lower(N->DataSetField)];
+      auto Rows = Table.ByMaster.find(Id.AsInt64());
+      if (Rows == Table.ByMaster.end()) continue;
+      TpulCustomClientDataSet& DataSet = Detail(Master, N->DataSetField);
+      for (const auto& Row : Rows->second) {
+        DataSet.Append();
+        for (size_t I = 0; I < Table.Cols.size() && I < Row.size(); ++I)
+          DataSet.FieldByName(Table.Cols[I].Name)->SetValue(FieldValue(Row[I], Table.Cols[I].Type));
+        DataSet.Post();
+        AddDetails(DataSet, N->DataSetField, Row[0]);
+      }
+    }
   }
 
 private:
+  struct TTable {
+    std::vector<TBookColumn> Cols;
+    std::map<int64_t, std::vector<std::vector<Variant>>> ByMaster;
+  };
   TpulCustomClientDataSet& Detail(TpulCustomClientDataSet& Master, const std::string& Name) {
     auto& D = FDetails[Lower(Name)];
     if (!D) {
@@ -189,6 +225,7 @@ private:
     return *D;
   }
   TAppServerDatabase& FDb;
+  std::map<std::string, TTable> FTables;
   std::map<std::string, std::unique_ptr<TpulClientDataSet>> FDetails;
 };
 
@@ -425,6 +462,10 @@ Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>
     TBookWriter Writer(Db);
     const auto Cols = Columns(Db, BookTable);
     auto Rows = Db.Query("SELECT * FROM vko_orderbook WHERE Id = :id", {{"id", Variant(Id)}});
+    std::vector<Variant> Ids;
+    for (const auto& Row : Rows.Rows)
+      if (!Row.empty()) Ids.push_back(Row[0]);
+    Writer.Read("", Ids);
     for (const auto& Row : Rows.Rows) {
       Book.Append();
       for (size_t I = 0; I < Cols.size() && I < Row.size(); ++I)

@@ -122,8 +122,11 @@ void BM_OpenAndPriceOrderBook(benchmark::State& State) {
   const Variant Packet = BookPacket();
   double Open = 0, Price = 0, Peer = 0, Server = 0;
   for (auto _ : State) {
+    // The peer takes well under a millisecond: loaded several times, so that one slow load on a
+    // busy machine does not make the ratio.
+    constexpr int PeerLoads = 10;
     auto T0 = std::chrono::steady_clock::now();
-    {
+    for (int I = 0; I < PeerLoads; ++I) {
       TpulClientDataSet Plain;
       Plain.SetData(Packet);
       benchmark::DoNotOptimize(Plain.RecordCount());
@@ -141,7 +144,7 @@ void BM_OpenAndPriceOrderBook(benchmark::State& State) {
                                                         Variant::Null(), nullptr, LineInfo);
     benchmark::DoNotOptimize(CalculateOrderPrices(B.Server->Database(), Requests, 0));
     auto T3 = std::chrono::steady_clock::now();
-    Peer += Seconds(T1 - T0);
+    Peer += Seconds(T1 - T0) / PeerLoads;
     Open += Seconds(T2 - T1);
     Price += Seconds(T3 - T2);
   }

@@ -142,3 +142,56 @@ TEST(OrderBookServer, ASaveThatFailsLeavesTheBookAsItWas) {
   ASSERT_TRUE(Again->Open(Variant(1)));
   EXPECT_EQ(DataSet(*Again, "").FieldByName("Note")->AsString(), "Семья Ивановых, море");
 }
+
+TEST(OrderBookServer, EveryRowOfALargeBookComesUnderItsOwnMaster) {
+  // More places than one read of the server takes masters at once, each with its own packets.
+  TStandInServer S("orderbook_large");
+  auto& Db = S.Server->Database();
+  constexpr int32_t Places = 1203;
+  Db.Begin();
+  Db.Execute("INSERT INTO vko_orderbook (Id, DocNumber, Status) VALUES (500, 9500, 1)");
+  for (int32_t Order = 0; Order < 2; ++Order) {
+    Db.Execute("INSERT INTO vko_abodeorder (Id, OrderBookId, OrderNumber) VALUES (:id, 500, :n)",
+               {{"id", Variant(5000 + Order)}, {"n", Variant(Order + 1)}});
+    Db.Execute("INSERT INTO vko_abodeorderroom (Id, AbodeOrderId) VALUES (:id, :id)", {{"id", Variant(5000 + Order)}});
+  }
+  for (int32_t Place = 0; Place < Places; ++Place) {
+    const int32_t Room = 5000 + Place % 2;
+    Db.Execute("INSERT INTO vko_abodeorderplace (Id, AbodeOrderRoomId, AbodeOrderId) VALUES (:id, :room, :room)",
+               {{"id", Variant(10000 + Place)}, {"room", Variant(Room)}});
+    for (int32_t Packet = 0; Packet <= Place % 3; ++Packet)
+      Db.Execute("INSERT INTO vko_abodeorderpacket (Id, AbodeOrderPlaceId, OrderAmount) VALUES (:id, :place, :place)",
+                 {{"id", Variant(100000 + Place * 3 + Packet)}, {"place", Variant(10000 + Place)}});
+  }
+  Db.Commit();
+  int32_t Recs = 0;
+  Variant Params = VarArrayOf({VarArrayOf({Variant(std::string("Id")), Variant(500)})});
+  TpulClientDataSet Book;
+  Book.SetData(S.Server->GetRecords("vko_OrderBook_Edit", -1, Recs, 0, Params));
+  TpulClientDataSet Orders, Rooms, PlaceRows, Packets;
+  auto Bind = [](TpulClientDataSet& Detail, TpulClientDataSet& Master, const char* Name) {
+    Detail.SetDataSetDataSet(&Master);
+    Detail.SetDataSetFieldName(Name);
+    Detail.Open();
+  };
+  Bind(Orders, Book, "vko_AbodeOrder");
+  Bind(Rooms, Orders, "vko_AbodeOrderRoom");
+  Bind(PlaceRows, Rooms, "vko_AbodeOrderPlace");
+  Bind(Packets, PlaceRows, "vko_AbodeOrderPacket");
+  int32_t SeenPlaces = 0, SeenPackets = 0;
+  for (Orders.First(); !Orders.Eof(); Orders.Next()) {
+    ASSERT_EQ(Rooms.RecordCount(), 1);
+    int32_t Previous = 0;
+    for (PlaceRows.First(); !PlaceRows.Eof(); PlaceRows.Next(), ++SeenPlaces) {
+      const int32_t Place = PlaceRows.FieldByName("Id")->AsInteger();
+      EXPECT_EQ(PlaceRows.FieldByName("AbodeOrderRoomId")->AsInteger(), Rooms.FieldByName("Id")->AsInteger());
+      EXPECT_GT(Place, Previous);  // in Id order
+      Previous = Place;
+      EXPECT_EQ(Packets.RecordCount(), (Place - 10000) % 3 + 1) << Place;
+      for (Packets.First(); !Packets.Eof(); Packets.Next(), ++SeenPackets)
+        EXPECT_EQ(Packets.FieldByName("OrderAmount")->AsInteger(), Place);
+    }
+  }
+  EXPECT_EQ(SeenPlaces, Places);
+  EXPECT_EQ(SeenPackets, Places / 3 * 6);
+}
