@@ -86,11 +86,20 @@ bool Same(const std::string& A, const std::string& B) { return Lower(A) == Lower
 
 std::string TableOf(const std::string& DataSetField) { return DataSetField.empty() ? BookTable : Lower(DataSetField); }
 
-std::vector<const TBookNode*> ChildrenOf(const std::string& Master) {
-  std::vector<const TBookNode*> Out;
-  for (const TBookNode& N : BookTree)
-    if (Same(N.Master, Master)) Out.push_back(&N);
-  return Out;
+// The nodes under a master, found once per master name: reading a book asks for every row.
+const std::vector<const TBookNode*>& ChildrenOf(const std::string& Master) {
+  static const std::map<std::string, std::vector<const TBookNode*>> Children = [] {
+    std::map<std::string, std::vector<const TBookNode*>> Out;
+    Out[""];
+    for (const TBookNode& N : BookTree) {
+      Out[Lower(N.DataSetField)];
+      Out[Lower(N.Master)].push_back(&N);
+    }
+    return Out;
+  }();
+  static const std::vector<const TBookNode*> None;
+  const auto It = Children.find(Lower(Master));
+  return It == Children.end() ? None : It->second;
 }
 
 std::string Quoted(const std::string& Name) { return "\"" + Name + "\""; }
@@ -162,7 +171,7 @@ public:
   // Reads the rows under the masters (their Ids) of the dataset field, and the rows under those.
   void Read(const std::string& DataSetField, const std::vector<Variant>& MasterIds) {
     for (const TBookNode* N : ChildrenOf(DataSetField)) {
-      TTable& Table = FTables[Lower(N->DataSetField)];
+      TTable& Table = FTables[N];
       const std::string Name = TableOf(N->DataSetField);
       Table.Cols = Columns(FDb, Name);
       size_t LinkAt = Table.Cols.size();
@@ -194,14 +203,16 @@ public:
   void AddDetails(TpulCustomClientDataSet& Master, const std::string& DataSetField, const Variant& Id) {
     if (Id.IsNull() || Id.IsEmpty()) return;
     for (const TBookNode* N : ChildrenOf(DataSetField)) {
-      TTable& Table = FTables[Lower(N->DataSetField)];
+      TTable& Table = FTables[N];
       auto Rows = Table.ByMaster.find(Id.AsInt64());
       if (Rows == Table.ByMaster.end()) continue;
       TpulCustomClientDataSet& DataSet = Detail(Master, N->DataSetField);
+      if (Table.Fields.empty())
+        for (const TBookColumn& C : Table.Cols) Table.Fields.push_back(DataSet.FieldByName(C.Name));
       for (const auto& Row : Rows->second) {
         DataSet.Append();
         for (size_t I = 0; I < Table.Cols.size() && I < Row.size(); ++I)
-          DataSet.FieldByName(Table.Cols[I].Name)->SetValue(FieldValue(Row[I], Table.Cols[I].Type));
+          Table.Fields[I]->SetValue(FieldValue(Row[I], Table.Cols[I].Type));
         DataSet.Post();
         AddDetails(DataSet, N->DataSetField, Row[0]);
       }
@@ -211,6 +222,7 @@ public:
 private:
   struct TTable {
     std::vector<TBookColumn> Cols;
+    std::vector<TField*> Fields;  // of the nested dataset, column by column, found at its first row
     std::map<int64_t, std::vector<std::vector<Variant>>> ByMaster;
   };
   TpulCustomClientDataSet& Detail(TpulCustomClientDataSet& Master, const std::string& Name) {
@@ -225,7 +237,7 @@ private:
     return *D;
   }
   TAppServerDatabase& FDb;
-  std::map<std::string, TTable> FTables;
+  std::map<const TBookNode*, TTable> FTables;
   std::map<std::string, std::unique_ptr<TpulClientDataSet>> FDetails;
 };
 

@@ -1,6 +1,7 @@
 #include "pulDBClient.h"
 #include "pulDBClientImpl.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "DSEngineRegistry.h"
@@ -999,21 +1000,30 @@ void TpulCustomClientDataSet::EndChangeCycle() {
   std::vector<TpulCustomClientDataSet*> details;
   if (FParentCalcList) details = *FParentCalcList;
   else if (FParentCalcFields) details.push_back(this);
+  // The masters of all changed details, each once, the deepest first: details side by side
+  // (every order dataset of a book) share their masters, which recompute once for all of them.
+  std::vector<std::pair<int, TpulCustomClientDataSet*>> masters;
   for (TpulCustomClientDataSet* detail : details) {
     // A master that is computing a record (the store's walk or its active record) moves the
     // details itself: neither it nor the masters between are recomputed from inside that.
     if (MasterCalculating(*detail)) continue;
+    int depth = 0;
+    for (TDataSet* d = detail; d->ParentDataSet(); d = d->ParentDataSet()) ++depth;
     for (TDataSet* p = detail->ParentDataSet(); p; p = p->ParentDataSet()) {
+      --depth;
       if (!p->Active() || p->State() == dsInternalCalc) break;
       auto* c = dynamic_cast<TpulCustomClientDataSet*>(p);
       if (!c || !c->FCalcFieldsByDetails) continue;
       const auto& fields = c->Fields();
       if (std::any_of(fields.begin(), fields.end(), [](const auto& f) {
             return f->FieldKind() == fkCalculated || f->FieldKind() == fkLookup || f->FieldKind() == fkInternalCalc;
-          }))
-        c->RecalcActiveByDetails();
+          }) &&
+          std::none_of(masters.begin(), masters.end(), [&](const auto& m) { return m.second == c; }))
+        masters.emplace_back(depth, c);
     }
   }
+  std::stable_sort(masters.begin(), masters.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& m : masters) m.second->RecalcActiveByDetails();
 }
 
 void TpulCustomClientDataSet::HandleDataEvent(TDataEvent Event, intptr_t Info) {

@@ -454,11 +454,32 @@ void TpulCustomClientDataSet::RecalcByDetails(bool CurrentOnly) {
       } catch (...) {
       }
     }
-    for (auto* n : nested) {
-      n->CursorPositionChanged();
-      if (n->State() == dsBrowse) n->Resync();
-      n->EnableControls();
+    // The details show their records again as one change, so that their masters recompute once
+    // for all of them (unless a change going on already collects them).
+    bool cycle = true;
+    for (TDataSet* d = this; d && cycle; d = d->ParentDataSet())
+      if (auto* c = dynamic_cast<TpulCustomClientDataSet*>(d); c && c->FOwnsChangeCycle) cycle = false;
+    if (cycle) {
+      FOwnsChangeCycle = true;
+      FParentCalcList = std::make_unique<std::vector<TpulCustomClientDataSet*>>();
     }
+    auto endCycle = [&] {
+      if (!cycle) return;
+      FOwnsChangeCycle = false;
+      FParentCalcList.reset();
+    };
+    try {
+      for (auto* n : nested) {
+        n->CursorPositionChanged();
+        if (n->State() == dsBrowse) n->Resync();
+        n->EnableControls();
+      }
+      if (cycle) EndChangeCycle();
+    } catch (...) {
+      endCycle();
+      throw;
+    }
+    endCycle();
     if (readOnly) FDSBase->SetProp(dspropREADONLY, 1);
     FOnRecord = -1;
     EnableControls();
