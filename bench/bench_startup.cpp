@@ -78,6 +78,22 @@ void BM_ProcessBareWindow(benchmark::State& State) {
   BareProcessSeconds = Total / static_cast<double>(State.iterations());
 }
 
+// Only the part before main: each program started with a switch that ends it as its main begins (the
+// loading and relocation of the program and its libraries, and its static initialisers), the client paired
+// with a bare start right before it. The client is this program, which links the benchmark library too.
+void BM_ProcessToMain(benchmark::State& State) {
+  double Total = 0, PairedBare = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    PairedBare += TimeUntilShown(State, BareProgram, {"--main"}, false);
+    State.ResumeTiming();
+    Total += TimeUntilShown(State, ChildProgram, {"--child-main"});
+  }
+  State.counters["to_main_s"] = Total / static_cast<double>(State.iterations());
+  State.counters["paired_bare_to_main_s"] = PairedBare / static_cast<double>(State.iterations());
+  if (PairedBare > 0) State.counters["to_main_over_paired_bare"] = Total / PairedBare;
+}
+
 // Each iteration starts the bare program as well (untimed here), right before the client: on a shared
 // machine whose load drifts, the ratio of such pairs is steadier than that of two separate series.
 void BM_ProcessStartToDesktop(benchmark::State& State) {
@@ -132,6 +148,7 @@ void BM_StartToDesktop(benchmark::State& State) {
 
 BENCHMARK(BM_ProcessBareWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ProcessStartToDesktop)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProcessToMain)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartToDesktop)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -175,6 +192,10 @@ int ChildStart(char* Program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--child-main") {
+    (void)!write(1, "\n", 1);
+    return 0;
+  }
   if (argc == 2 && std::string(argv[1]) == "--child-start") return ChildStart(argv[0]);
   QTemporaryDir Home;
   qputenv("XDG_CONFIG_HOME", (Home.path() + "/config").toUtf8());
