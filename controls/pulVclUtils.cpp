@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -379,6 +380,48 @@ void PostponeMethodCall(QObject* Sender, TNotifyMethod Method) {
 
 void PostponeCall(QObject* Context, std::function<void()> Call, const void* Tag) {
   PostponeMethodCall(nullptr, TNotifyMethod::Bind(Context, Tag, [Call = std::move(Call)](QObject*) { Call(); }));
+}
+
+namespace {
+
+// Waits for the first expose of a window, then queues the call; it lives as a child of the widget.
+class TShownWatch : public QObject {
+public:
+  TShownWatch(QWidget* Widget, std::function<void()> Call) : QObject(Widget), FCall(std::move(Call)) {}
+
+  void Fire() {
+    // The expose being handled paints the window; the call follows on the next turn.
+    QTimer::singleShot(0, parent(), [Call = std::move(FCall)] { Call(); });
+    deleteLater();
+  }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Expose && FCall) {
+      auto* Window = qobject_cast<QWindow*>(Watched);
+      if (Window && Window->isExposed()) {
+        Window->removeEventFilter(this);
+        Fire();
+      }
+    }
+    return false;
+  }
+
+private:
+  std::function<void()> FCall;
+};
+
+}  // namespace
+
+bool CallWhenShown(QWidget* Widget, std::function<void()> Call) {
+  QWindow* Window = Widget->window()->windowHandle();
+  if (!Window) return false;
+  auto* Watch = new TShownWatch(Widget, std::move(Call));
+  if (Window->isExposed())
+    Watch->Fire();
+  else
+    Window->installEventFilter(Watch);
+  return true;
 }
 
 void CancelPostponedMethodCall(const TNotifyMethod& Method) {

@@ -70,6 +70,10 @@ int DesktopUpdateLockCount();
 void PostponeMethodCall(QObject* Sender, TNotifyMethod Method);
 // Shorthand for a call tied to Context (dropped when Context dies); cancel it by Context and Tag.
 void PostponeCall(QObject* Context, std::function<void()> Call, const void* Tag = nullptr);
+// Runs Call on the loop's next turn once the window of Widget is on the screen and painted (what a
+// screen does not show at first waits for this); dropped when Widget goes first. False, and nothing
+// planned, when the window has no native window yet (it is not shown).
+bool CallWhenShown(QWidget* Widget, std::function<void()> Call);
 // Removes every queued entry with the same method code and object.
 void CancelPostponedMethodCall(const TNotifyMethod& Method);
 void CancelPostponedCall(QObject* Context, const void* Tag = nullptr);

@@ -20,6 +20,7 @@
 #include "pulApplication.h"
 #include "pulDialogs.h"
 #include "pulLocalDB.h"
+#include "pulStartTrace.h"
 #include "pulVisualLibrary.h"
 #include "vkcCommonGUIUtils.h"
 #include "vkcCommonLookups.h"
@@ -124,6 +125,7 @@ void FinalizeVoyadesk() {
 }
 
 int RunVoyadesk(int argc, char** argv, std::function<void()> OnDesktopShown) {
+  StartTraceStamp("main");
   TLocalDatabasesScope LocalDatabases;
   // The page views' browser engine draws in software; as root (containers) it runs unsandboxed.
   if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
@@ -131,6 +133,7 @@ int RunVoyadesk(int argc, char** argv, std::function<void()> OnDesktopShown) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication App(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VoyaDesk"));
+  StartTraceStamp("QApplication");
   TpulVisualLibraryScope Library;  // the main loop serves synchronised and postponed calls
   WatchEndOfSession(App);
   std::unique_ptr<TDesktopShownWatch> ShownWatch;
@@ -139,6 +142,7 @@ int RunVoyadesk(int argc, char** argv, std::function<void()> OnDesktopShown) {
     App.installEventFilter(ShownWatch.get());
   }
   InitializeVoyadesk();
+  StartTraceStamp("registrations");
   const int Code = SetupProgram();
   FinalizeVoyadesk();
   return Code;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "garAppEnvironment.h"
 #include "garAppFramework.h"
 #include "garLanguageManager.h"
 #include "garProfileManager.h"
 #include "pulMainThread.h"
+#include "pulStartTrace.h"
 
 namespace {
 
@@ -135,6 +137,7 @@ TgarCommonSessionData& TgarCustomClientSession::GetCommonSessionData() const {
 
 void TgarCustomClientSession::Open() {
   for (size_t i = 0; i < FSessionData.size(); ++i) FSessionData[i]->Open();
+  StartTraceStamp("session data opened (log-in)");
   auto handle = [this] {
     if (FApplication) FApplication->HandleException(std::current_exception());
     else HandleExceptionProc(std::current_exception());
@@ -154,6 +157,7 @@ void TgarCustomClientSession::Open() {
     } catch (...) {
       handle();
     }
+    StartTraceStamp("add-on procedure");
   }
   FOpened = true;
 }
@@ -162,7 +166,59 @@ void TgarCustomClientSession::FreePermanentComponents() {
   while (!FPermanentComponents.empty()) FPermanentComponents.pop_back();
 }
 
+void TgarCustomClientSession::AddLoad(std::function<void()> Load) {
+  if (FDeferLoads)
+    FLoads.push_back(std::move(Load));
+  else
+    Load();
+}
+
+void TgarCustomClientSession::RunDeferredLoads() {
+  if (!FOpened || FLoading) return;
+  FLoading = true;
+  struct TDone {
+    bool& Loading;
+    ~TDone() { Loading = false; }
+  } Done{FLoading};
+  while (!FLoads.empty()) {
+    std::function<void()> Load = std::move(FLoads.front());
+    FLoads.erase(FLoads.begin());
+    try {
+      Load();
+    } catch (...) {
+      if (FApplication)
+        FApplication->HandleException(std::current_exception());
+      else
+        HandleExceptionProc(std::current_exception());
+    }
+  }
+  for (auto& Call : std::exchange(FAfterLoads, {})) Queue(std::move(Call));
+}
+
+void TgarCustomClientSession::AfterLoads(std::function<void()> Call) {
+  if (FLoads.empty() && !FLoading)
+    Queue(std::move(Call));
+  else
+    FAfterLoads.push_back(std::move(Call));
+}
+
+void RunDeferredSessionLoads() {
+  TgarCustomClientApplication* App = GetClientApplication();
+  if (TgarCustomClientSession* Session = App ? App->GetSession() : nullptr)
+    if (Session->LoadsPending() && IsMainThread()) Session->RunDeferredLoads();
+}
+
+void AfterDeferredSessionLoads(std::function<void()> Call) {
+  TgarCustomClientApplication* App = GetClientApplication();
+  if (TgarCustomClientSession* Session = App ? App->GetSession() : nullptr)
+    Session->AfterLoads(std::move(Call));
+  else
+    Queue(std::move(Call));
+}
+
 void TgarCustomClientSession::Close() {
+  FLoads.clear();
+  FAfterLoads.clear();
   FOpened = false;
   FreePermanentComponents();
   for (auto it = FSessionData.rbegin(); it != FSessionData.rend(); ++it) (*it)->Close();

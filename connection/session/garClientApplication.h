@@ -132,13 +132,40 @@ public:
   virtual void Open();
   virtual void Close();
 
+  // Work of the add-ons that no first screen needs (the reference caches, the user's environment).
+  // A session that defers it (the desktop program's, whose desktop shows first) keeps each load, in
+  // the order added, until RunDeferredLoads; any other session runs a load at once, inside the
+  // add-on procedure that adds it, whose failure it then is.
+  void SetDeferLoads(bool Defer) { FDeferLoads = Defer; }
+  bool DefersLoads() const { return FDeferLoads; }
+  void AddLoad(std::function<void()> Load);
+  // Runs the kept loads in order; a failing one is shown through the application's handler and the
+  // next one runs. Nothing while the session is not open, and nothing when called by a load (the
+  // rest follow it). Close drops the loads not run yet.
+  void RunDeferredLoads();
+  bool LoadsPending() const { return !FLoads.empty(); }
+  bool LoadsRunning() const { return FLoading; }
+  // Call, queued to the main loop once the kept loads are done (at once when none are kept or
+  // running); dropped by Close.
+  void AfterLoads(std::function<void()> Call);
+
 private:
   void FreePermanentComponents();
   std::vector<std::unique_ptr<TgarCustomSessionData>> FSessionData;
   std::vector<std::unique_ptr<TComponent>> FPermanentComponents;
+  std::vector<std::function<void()>> FLoads, FAfterLoads;
   TgarCustomClientApplication* FApplication;
   bool FOpened = false;
+  bool FDeferLoads = false;
+  bool FLoading = false;
 };
+
+// The current session's deferred loads, run now for whoever needs their data first (see
+// TgarCustomClientSession::RunDeferredLoads).
+void RunDeferredSessionLoads();
+// Call, once the current session's deferred loads are done (queued to the main loop); without a
+// session, queued at once. Work that may wait (the start page) lets the session's data go first.
+void AfterDeferredSessionLoads(std::function<void()> Call);
 
 class TgarCustomClientApplication {
 public:

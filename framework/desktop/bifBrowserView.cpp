@@ -6,13 +6,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QTimer>
-#include <QWindow>
 
 #include "bifWebEngine.h"
 #include "garAppEnvironment.h"
+#include "garClientApplication.h"
 #include "pulActions.h"
 #include "pulApplication.h"
 #include "pulClassRegistry.h"
@@ -20,6 +20,7 @@
 #include "pulDialogs.h"
 #include "pulShellUtils.h"
 #include "pulSysUtils.h"
+#include "pulVclUtils.h"
 
 namespace {
 
@@ -283,27 +284,15 @@ void TbifWelcomeViewFrame::showEvent(QShowEvent* Event) {
   if (FCreated) CreateBrowserWhenIdle();
 }
 
-// Once the window is on the screen and painted, the loop's next idle turn creates the browser.
+// Once the window is on the screen and painted, the loop's next turn creates the browser.
 void TbifWelcomeViewFrame::CreateBrowserWhenIdle() {
   if (FBrowser || FBrowserPlanned) return;
-  QWindow* Window = window()->windowHandle();
-  if (!Window) return;
-  FBrowserPlanned = true;
-  if (Window->isExposed())
-    QTimer::singleShot(0, this, [this] { CreateBrowser(); });
-  else
-    Window->installEventFilter(this);
-}
-
-bool TbifWelcomeViewFrame::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Event->type() == QEvent::Expose) {
-    auto* Window = qobject_cast<QWindow*>(Watched);
-    if (Window && Window->isExposed()) {
-      Window->removeEventFilter(this);
-      QTimer::singleShot(0, this, [this] { CreateBrowser(); });
-    }
-  }
-  return TgarExecutiveFrame::eventFilter(Watched, Event);
+  // The session's deferred data goes first: views wait for it, the page can.
+  FBrowserPlanned = CallWhenShown(this, [View = QPointer(this)] {
+    AfterDeferredSessionLoads([View] {
+      if (View) View->CreateBrowser();
+    });
+  });
 }
 
 void TbifWelcomeViewFrame::CreateBrowser() {

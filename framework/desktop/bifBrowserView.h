@@ -138,7 +138,6 @@ public:
 protected:
   void garBaseExecutiveFrameCreate(QObject* Sender);
   void showEvent(QShowEvent* Event) override;
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   void CreateBrowserWhenIdle();

@@ -37,6 +37,7 @@
 #include "pulDialogs.h"
 #include "pulMultiLanguage.h"
 #include "pulSerialize.h"
+#include "pulStartTrace.h"
 #include "pulSysUtils.h"
 #include "pulVariants.h"
 #include "pulVclUtils.h"
@@ -194,8 +195,11 @@ void TbifClientApplication::Start(const std::u16string& UserAlias, const std::u1
   Config.RegisterData<TgarLoginConfigurationData>();
   RegisterConnectionContextSection();
   FSectionsRegistered = true;
+  StartTraceStamp("configuration sections");
   // 3: the session with one object of every registered session-data class.
   FSession = std::make_unique<TbifClientSession>(this);
+  // What the add-ons read and nobody sees at first waits until the desktop is shown.
+  FSession->SetDeferLoads(true);
   // 4: the languages of the Language section.
   if (auto* L = Config.FindData<TgarLanguageConfigurationData>())
     if (TgarLanguageManager* M = FSession->GetCommonSessionData().LanguageManager())
@@ -214,6 +218,7 @@ void TbifClientApplication::Start(const std::u16string& UserAlias, const std::u1
   // 8: the shared images.
   CommonImages();
   DesktopImages();
+  StartTraceStamp("images");
   // 9: the end of the program asks the open windows first; the program's cursors.
   if (!FTerminateProc) FTerminateProc = AddTerminateProc(CanTerminateApplication);
   LoadCommonCursors();
@@ -222,6 +227,7 @@ void TbifClientApplication::Start(const std::u16string& UserAlias, const std::u1
   RegisterActionTemplates<TgarDesktopActions>();
   // 12: the input form asks with the framework's text editor.
   UseTextEditInInputForm(true);
+  StartTraceStamp("cursors and action templates");
   // 13-14: the configuration file, the start values, the connection's context.
   Config.Load();
   if (TbifDsnapSessionData* S = FSession->Find<TbifDsnapSessionData>()) {
@@ -229,24 +235,52 @@ void TbifClientApplication::Start(const std::u16string& UserAlias, const std::u1
     S->SetAutomationLogin(WideToUtf8(UserAlias), WideToUtf8(Password), ConnectionGUID, Lang, ProfileGUID);
     ApplyConnectionContext();
   }
+  StartTraceStamp("configuration loaded");
   // 15: log-in, session data, permanent components, add-on procedures.
   FSession->Open();
+  StartTraceStamp("session opened");
   // 16.
   QApplication::processEvents();
   EndDesktopUpdate(true);
   if (ApplicationTerminated()) Abort();
-  // 17-19.
+  // 17-19. The configuration is saved once the desktop is on the screen (or at the stop, when it
+  // never was), and the session's deferred loads follow.
+  QWidget* Desktop = nullptr;
   if (ClassicDesktopChosen())
-    OpenClassicDesktop(nullptr, nullptr);
+    Desktop = OpenClassicDesktop(nullptr, nullptr);
   else
-    CreateDesktop(nullptr, nullptr);
-  Config.Save();
+    Desktop = CreateDesktop(nullptr, nullptr);
+  StartTraceStamp("desktop created");
+  FSavePending = true;
+  if (!Desktop || !CallWhenShown(Desktop, [this] { DesktopShown(); })) DesktopShown();
   CloseWaitForm();
   // 20.
   TgarCustomClientApplication::Start();
 }
 
+void TbifClientApplication::DesktopShown() {
+  StartTraceStamp("desktop shown");
+  try {
+    SavePendingConfiguration();
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
+  if (FSession) FSession->RunDeferredLoads();
+  StartTraceStamp("deferred loads");
+}
+
+void TbifClientApplication::SavePendingConfiguration() {
+  if (!FSavePending) return;
+  FSavePending = false;
+  GlobalConfiguration().Save();
+}
+
 void TbifClientApplication::StopHook() {
+  try {
+    SavePendingConfiguration();
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
   // Forms first: desktops and their views go before the session.
   for (TgarApplicationForm* F : GetApplicationForms(false)) delete F;
   for (QWidget* W : QApplication::topLevelWidgets())

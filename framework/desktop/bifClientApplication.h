@@ -46,11 +46,15 @@ public:
   std::vector<TbifApplicationEvents::TShortcutHook>& ShortcutHooks() { return FShortcutHooks; }
 
 private:
+  // Once the desktop is on the screen: the configuration saved, then the session's deferred loads.
+  void DesktopShown();
+  void SavePendingConfiguration();
   std::unique_ptr<TbifClientSession> FSession;
   std::vector<TbifApplicationEvents::TShortcutHook> FShortcutHooks;
   std::unique_ptr<TbifApplicationEvents> FEvents;
   int32_t FTerminateProc = 0;
   bool FSectionsRegistered = false;
+  bool FSavePending = false;
 };
 
 TbifClientApplication* ClientApplication();

@@ -18,6 +18,7 @@
 #include "bifExecEditFrame.h"
 #include "garAppEnvironment.h"
 #include "garAppFramework.h"
+#include "garClientApplication.h"
 #include "garWinAppFramework.h"
 #include "pulApplication.h"
 #include "pulClassRegistry.h"
@@ -26,6 +27,7 @@
 #include "pulDialogs.h"
 #include "pulImageList.h"
 #include "pulMultiLanguage.h"
+#include "pulStartTrace.h"
 #include "pulStrUtils.h"
 #include "pulVariants.h"
 #include "pulVclUtils.h"
@@ -268,6 +270,7 @@ TpulBarItemLinks* TbifDesktopForm::GetViewMenu() { return bsiView->ItemLinks(); 
 
 TbifDesktopForm* CreateDesktop(IbifExecutiveFrame* Frame, TbifDesktopForm* SourceForm) {
   TbifDesktopForm* Form = TpulForm::Create<TbifDesktopForm>();
+  StartTraceStamp("desktop form");
   try {
     if (!HasPrivileges(GetApplicationFramework(), ViewInaccessableID, spView, spView)) {
       Form->aHideInaccessable->setChecked(true);
@@ -291,8 +294,10 @@ TbifDesktopForm* CreateDesktop(IbifExecutiveFrame* Frame, TbifDesktopForm* Sourc
       Form->move(SourceForm->pos() + QPoint(Caption, Caption));
     }
     Form->BuildNavBar();
+    StartTraceStamp("navigation bar");
     Form->show();
     Form->repaint();
+    StartTraceStamp("desktop painted");
     if (Ref && Frame) Ref->MoveCurrentTo(Form);
     if (Form->FMainDesktop && !Form->FCurrentFrame) Form->ShowWelcomeView();
   } catch (...) {
@@ -483,6 +488,8 @@ bool TbifDesktopForm::ShowFrame(IbifExecutiveFrame* Frame) {
 void TbifDesktopForm::CreateExecutiveFrame(const std::string& ClassName, IbifExecutiveFrame*& Frame,
                                            TbifCreateFrameCallback Callback, void* Data) {
   Frame = nullptr;
+  // A view opened before the session's deferred loads ran finds their data.
+  RunDeferredSessionLoads();
   RemoveWelcomeView();
   if (!LeaveCurrent()) return;
   IbifExecutiveFrame* New = FStorage->CreateFrame(ClassName);

@@ -21,6 +21,7 @@
 #include "garAddShortcutDlg.h"
 #include "garAppEnvironment.h"
 #include "garAppFramework.h"
+#include "garClientApplication.h"
 #include "garDesktopProfile.h"
 #include "garExctvFrame.h"
 #include "garFolderFrame.h"
@@ -811,6 +812,8 @@ void TgarDesktopForm::OpenItem(QTreeWidgetItem* Node) {
         throw Design(Format("Имя класса исполняющего фрейма (ExecutiveFrame)%s не может быть пустым", {Class}));
       if (!IsClassRegistered(Class))
         throw Design(Format("Класс исполняющего фрейма (ExecutiveFrame) %s не зарегистрирован", {Class}));
+      // A view opened before the session's deferred loads ran finds their data.
+      RunDeferredSessionLoads();
       QWidget* Created = CreateRegisteredClass<QWidget, QWidget>(Class, this);
       Frame = dynamic_cast<TgarExecutiveFrame*>(Created);
       if (!Frame) {

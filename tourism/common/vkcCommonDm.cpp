@@ -278,6 +278,7 @@ TgarClientDataSource& TvkcCommonData::AddLookup(const std::string& Name) {
 }
 
 TgarClientDataSource* TvkcCommonData::FindLookup(const std::string& Name) const {
+  RunDeferredSessionLoads();  // the lookups' caches are read before a first use
   for (const auto& L : FLookups)
     if (AnsiSameText(L->Name(), Name)) return L.get();
   return nullptr;
@@ -653,6 +654,22 @@ void TvkcCommonData::OpenCurrencyWords() {
 }
 
 void TvkcCommonData::DataModuleCreate() {
+  DeclareModule();
+  try {
+    LoadData();
+  } catch (...) {
+    Instance() = nullptr;
+    throw;
+  }
+}
+
+void TvkcCommonData::LoadData() {
+  SynchronizeCaches();
+  OpenCursorClones();
+  OpenCurrencyWords();
+}
+
+void TvkcCommonData::DeclareModule() {
   Instance() = this;
   try {
     // Number words missing for a language: the session reads them again; currency words: the
@@ -691,9 +708,6 @@ void TvkcCommonData::DataModuleCreate() {
                                std::pair{&VkcLookupSetupHooks().JuridicalPerson, "cdsJuridicalPersonLookup"},
                                std::pair{&VkcLookupSetupHooks().Bank, "cdsBankLookup"}})
       if (*Hook) (*Hook)(Lookup(Name), FProviders ? nullptr : &ldbPartner);
-    SynchronizeCaches();
-    OpenCursorClones();
-    OpenCurrencyWords();
     LoadClassTables();
     for (const auto& L : FLookups) RegisterVkcLookup(L->Name(), L.get());
     RegisterVkcLookup("cdsDocumentStatus", &cdsDocumentStatus);

@@ -46,9 +46,15 @@ public:
   void SetAppServer(std::shared_ptr<IAppServer> Providers, std::shared_ptr<IrotDispatch> CommonServer);
   const std::shared_ptr<IrotDispatch>& InprocCommonServer() const { return FCommonServer; }
 
-  // The creation steps (after the components exist and their connection is set); a failure
-  // clears vkcCommonData() and passes.
+  // The creation steps (after the components exist and their connection is set): DeclareModule,
+  // then LoadData; a failure clears vkcCommonData() and passes.
   void DataModuleCreate();
+  // The steps that read nothing from the server or the caches: hooks, in-memory tables, the
+  // lookups registered by name.
+  void DeclareModule();
+  // The steps that read: the caches synchronised with the server, the cursor clones opened, the
+  // currency words. The session may run them once its desktop is shown.
+  void LoadData();
   void DataModuleDestroy();
 
   // The nested juridical persons of the partner and organisation lookups.

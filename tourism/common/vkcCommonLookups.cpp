@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "garClientApplication.h"
 #include "pulDBClient.h"
 #include "pulLists.h"
 
@@ -31,6 +32,8 @@ void UnregisterVkcLookup(const std::string& Name) { Registry().erase(Name); }
 void UnregisterAllVkcLookups() { Registry().clear(); }
 
 TpulCustomClientDataSet* FindVkcLookup(const std::string& Name) {
+  // A lookup asked for before the session's deferred loads ran: they run now.
+  RunDeferredSessionLoads();
   auto It = Registry().find(Name);
   return It == Registry().end() ? nullptr : It->second;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "garClientApplication.h"
 #include "pulSysUtils.h"
 #include "pulVariants.h"
 #include "vkcCommonLookups.h"
@@ -204,6 +205,7 @@ std::unique_ptr<TvkcEmployeeAccessRuleHelper>& RulesHolder() {
 }  // namespace
 
 TvkcEnvironment* VkcEnvironment() {
+  RunDeferredSessionLoads();  // the employee's environment is loaded by one of them
   auto& Holder = EnvironmentHolder();
   if (!Holder) Holder = std::make_unique<TvkcEnvironment>();
   return Holder.get();

@@ -60,26 +60,33 @@ void VkcCommonAddonProc(TgarCustomClientSession& Session, std::unique_ptr<TCompo
   TgarCustomApplicationFramework* Framework = GetApplicationFramework();
   if (!Framework || !Framework->ResolveName(TourismSubsystem)) return;
   auto Data = std::make_unique<TvkcCommonData>();
-  Data->DataModuleCreate();
+  Data->DeclareModule();
   if (vkcCommonData() != Data.get()) return;
-  try {
-    try {
-      auto* DsnapSession = static_cast<TgarDsnapSessionData*>(&Session.FindSessionData(TgarDsnapSessionData::StaticClass()));
-      // Without a document every value of the employee comes from the lookups.
-      VkcEnvironment()->Load(Framework->UserGUID != TGUID{} ? Framework->UserGUID : DsnapSession->SessionInfo().User.UserGUID, "");
-      Variant Rows;
-      CallGetEmployeeAccessRules(VkcEnvironment()->GetEmployeeId(), Rows);
-      LoadEmployeeAccessRules(Rows);
-    } catch (...) {
-      ReportError();
-    }
-    const std::string Warning = EmployeeContextWarning();
-    if (!Warning.empty() && VkcShowWarningHook()) VkcShowWarningHook()(Warning);
-  } catch (...) {
-    Data.reset();
-    throw;
-  }
+  // What reads (the caches, the environment, the access rules) and the warnings: now, or once the
+  // desktop is shown. Run now, a failure frees the module and passes to the session.
+  TvkcCommonData* Module = Data.get();
+  Session.AddLoad([Module, &Session] { LoadVkcSessionData(*Module, Session); });
   Component = std::move(Data);
+}
+
+void LoadVkcSessionData(TvkcCommonData& Module, TgarCustomClientSession& Session) {
+  Module.LoadData();
+  try {
+    auto* DsnapSession =
+        static_cast<TgarDsnapSessionData*>(&Session.FindSessionData(TgarDsnapSessionData::StaticClass()));
+    TgarCustomApplicationFramework* Framework = GetApplicationFramework();
+    // Without a document every value of the employee comes from the lookups.
+    VkcEnvironment()->Load(Framework && Framework->UserGUID != TGUID{} ? Framework->UserGUID
+                                                                       : DsnapSession->SessionInfo().User.UserGUID,
+                           "");
+    Variant Rows;
+    CallGetEmployeeAccessRules(VkcEnvironment()->GetEmployeeId(), Rows);
+    LoadEmployeeAccessRules(Rows);
+  } catch (...) {
+    ReportError();
+  }
+  const std::string Warning = EmployeeContextWarning();
+  if (!Warning.empty() && VkcShowWarningHook()) VkcShowWarningHook()(Warning);
 }
 
 void LimitClockDeviation(TgarDsnapSessionData& Session) { Session.SetAllowedClockDifference(300000); }

@@ -12,6 +12,7 @@
 #include "Variant.h"
 
 class TgarCustomClientSession;
+class TvkcCommonData;
 class TgarDsnapSessionData;
 class TgarEditProperties;
 class TDataSet;
@@ -25,8 +26,13 @@ class TField;
 void InitializeVkc();
 void FinalizeVkc();
 
-// The session's add-on procedure: the module (nothing when the server has no tourism subsystem).
+// The session's add-on procedure: the module (nothing when the server has no tourism subsystem),
+// whose reading the session runs at once or, when it defers its loads, after its desktop is shown
+// (LoadVkcSessionData).
 void VkcCommonAddonProc(TgarCustomClientSession& Session, std::unique_ptr<TComponent>& Component);
+// The module's data (LoadData), the employee environment and access rules (a failure there is
+// shown and the start-up goes on), then the warning about the employee's context.
+void LoadVkcSessionData(TvkcCommonData& Module, TgarCustomClientSession& Session);
 // Call 303: the employee's access rule rows.
 void CallGetEmployeeAccessRules(const Variant& EmployeeId, Variant& Rows);
 // At most five minutes of clock deviation (a smaller allowance stays).

@@ -136,6 +136,20 @@ std::vector<TgarCustomClientDataSet*> TvkoCommonData::OwnDataSets() {
 }
 
 void TvkoCommonData::DataModuleCreate() {
+  DeclareModule();
+  try {
+    LoadData();
+  } catch (...) {
+    Instance() = nullptr;
+    throw;
+  }
+}
+
+void TvkoCommonData::LoadData() {
+  if (!FProviders && !ldbCommon.DataSets().empty() && GetDsnapSessionData()) ldbCommon.Synchronize();
+}
+
+void TvkoCommonData::DeclareModule() {
   Instance() = this;
   try {
     TvkcCommonData* Common = vkcCommonData();
@@ -154,7 +168,6 @@ void TvkoCommonData::DataModuleCreate() {
     FCreated = true;
     // A second group of the same caption is refused by the print manager, which ends the creation.
     PrintManager().RegisterPrintProviderGroup(PrintGroupName, &ccCommon, "vko_PrintForm_");
-    if (!FProviders && !ldbCommon.DataSets().empty() && GetDsnapSessionData()) ldbCommon.Synchronize();
     for (TgarCustomClientDataSet* D : OwnDataSets()) RegisterVkcLookup(D->Name(), D);
     Common->AddReportLookupDataSets(OwnDataSets());
   } catch (...) {
@@ -226,13 +239,16 @@ void TouragencyContractLogRecords(const std::string& ObjectName, TDataSet* DataS
   DataSet->SetName("vko_SubagencyCard");
 }
 
-void VkoCommonAddonProc(TgarCustomClientSession&, std::unique_ptr<TComponent>& Component) {
+void VkoCommonAddonProc(TgarCustomClientSession& Session, std::unique_ptr<TComponent>& Component) {
   Component.reset();
   TgarCustomApplicationFramework* Framework = GetApplicationFramework();
   if (!vkcCommonData() || !Framework || !Framework->ResolveName(TourOperatorSuite)) return;
   auto Data = std::make_unique<TvkoCommonData>();
-  Data->DataModuleCreate();
-  if (vkoCommonData() == Data.get()) Component = std::move(Data);
+  Data->DeclareModule();
+  if (vkoCommonData() != Data.get()) return;
+  TvkoCommonData* Module = Data.get();
+  Session.AddLoad([Module] { Module->LoadData(); });
+  Component = std::move(Data);
 }
 
 // ---- the order-number list ---------------------------------------------------------------------------

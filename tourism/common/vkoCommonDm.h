@@ -36,8 +36,13 @@ public:
   // An in-process server for the module's providers and its server module (tests, benchmarks).
   void SetAppServer(std::shared_ptr<IAppServer> Providers, std::shared_ptr<IrotDispatch> CommonServer);
   const std::shared_ptr<IrotDispatch>& InprocCommonServer() const { return FCommonServer; }
-  // The creation steps; a failure clears vkoCommonData() and passes.
+  // The creation steps: DeclareModule, then LoadData; a failure clears vkoCommonData() and passes.
   void DataModuleCreate();
+  // The steps that read nothing: the touragency clones, the print group, the lookups registered.
+  void DeclareModule();
+  // The module's cache synchronised with the server (the session may run it once its desktop is
+  // shown).
+  void LoadData();
   void DataModuleDestroy();
   std::vector<TgarCustomClientDataSet*> OwnDataSets();
   // Partner contracts changed: the touragency filters read them again.

@@ -25,6 +25,10 @@
 #include "pulCodePage.h"
 #include "pulFormRender.h"
 #include "pulSerialize.h"
+#include "vkcCommonDm.h"
+#include "vkcEnvironment.h"
+#include "vkcStartup.h"
+#include "vkoCommonDm.h"
 
 namespace {
 
@@ -89,6 +93,35 @@ TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) 
   App->Stop();
   EXPECT_TRUE(GetDesktopForms().empty());
   EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 30000)) << Server.Trace();
+}
+
+TEST(Startup, TheTourismLayerReadsItsDataOnceTheDesktopIsShownAndBeforeTheStartPage) {
+  InitializeVkc();
+  std::vector<std::string> Warnings;
+  VkcShowWarningHook() = [&Warnings](const std::string& Text) { Warnings.push_back(Text); };
+  TStandIn Server(Home());
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  // The modules and their items are there with the desktop; what they read waits for it to be shown.
+  ASSERT_NE(vkcCommonData(), nullptr);
+  EXPECT_NE(vkoCommonData(), nullptr);
+  TgarCustomClientSession* Session = App->GetSession();
+  EXPECT_TRUE(Session->LoadsPending());
+  auto* Welcome = dynamic_cast<TbifWelcomeViewFrame*>(GetDesktopForms().at(0)->WelcomeView());
+  ASSERT_NE(Welcome, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return !Session->LoadsPending() && !Session->LoadsRunning(); }));
+  EXPECT_TRUE(vkcCommonData()->Lookup("cdsTerminalLookup").Active());
+  EXPECT_EQ(VkcEnvironment()->GetEmployeeId().AsInteger(), 1);
+  EXPECT_TRUE(Warnings.empty()) << Warnings.front();
+  // The start page's browser comes after them.
+  EXPECT_TRUE(WaitUntil([&] { return Welcome->Browser() != nullptr; }));
+  App->Stop();
+  EXPECT_EQ(vkcCommonData(), nullptr);
+  VkcShowWarningHook() = nullptr;
+  FinalizeVkc();
 }
 
 TEST(Startup, TheEndOfTheSessionEndsAProgramShowingItsDesktopWithoutAsking) {

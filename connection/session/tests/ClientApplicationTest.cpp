@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "garClientApplication.h"
+#include "pulMainThread.h"
 
 namespace {
 
@@ -153,6 +154,71 @@ TEST(ClientApplication, SessionOpensClosesAndFreesInOrder) {
   UnregisterPermanentComponentClass(PermanentComponentClassOf<TPart>());
   UnregisterPermanentComponentClass(PermanentComponentClassOf<TBrokenPart>());
   UnregisterAddonPermanentComponentProc(AddonProc);
+}
+
+// An add-on whose reading is three loads: the second fails; the first asks for the loads again,
+// as a lookup asked for during a load does.
+void LoadingAddonProc(TgarCustomClientSession& Session, std::unique_ptr<TComponent>&) {
+  Log.push_back("addon");
+  Session.AddLoad([&Session] {
+    Session.RunDeferredLoads();
+    Log.push_back("load 1");
+  });
+  Session.AddLoad([] {
+    Log.push_back("load 2");
+    throw Exception("сбой загрузки");
+  });
+  Session.AddLoad([] { Log.push_back("load 3"); });
+}
+
+TEST(ClientApplication, DeferredLoadsRunInOrderOnceWhenAskedAndNeverAfterClose) {
+  RegisterAddonPermanentComponentProc(LoadingAddonProc);
+  TApp app;
+  app.Session = std::make_unique<TgarCustomClientSession>(&app, false);
+  auto& s = *app.Session;
+  // Not deferred: each load runs inside its add-on, and the failure is the add-on's (the rest of
+  // its loads do not run).
+  Log.clear();
+  s.Open();
+  EXPECT_EQ(Log, (std::vector<std::string>{"addon", "load 1", "load 2"}));
+  EXPECT_EQ(app.Shown, std::vector<std::string>{"сбой загрузки"});
+  EXPECT_FALSE(s.LoadsPending());
+  s.Close();
+
+  // Deferred: kept until asked for; a failure is shown and the next load runs; the calls waiting for
+  // the loads follow them on the main loop.
+  app.Shown.clear();
+  s.SetDeferLoads(true);
+  Log.clear();
+  s.Open();
+  EXPECT_EQ(Log, std::vector<std::string>{"addon"});
+  EXPECT_TRUE(s.LoadsPending());
+  s.AfterLoads([] { Log.push_back("after"); });
+  RunDeferredSessionLoads();
+  EXPECT_EQ(Log, (std::vector<std::string>{"addon", "load 1", "load 2", "load 3"}));
+  EXPECT_EQ(app.Shown, std::vector<std::string>{"сбой загрузки"});
+  EXPECT_FALSE(s.LoadsPending());
+  CheckSynchronize();
+  EXPECT_EQ(Log.back(), "after");
+  s.RunDeferredLoads();
+  EXPECT_EQ(Log.size(), 5u);
+  // Once none are kept, a waiting call is queued at once.
+  s.AfterLoads([] { Log.push_back("after again"); });
+  CheckSynchronize();
+  EXPECT_EQ(Log.back(), "after again");
+  s.Close();
+
+  // Closed before they ran: dropped, with the calls waiting for them.
+  Log.clear();
+  s.Open();
+  s.AfterLoads([] { Log.push_back("after"); });
+  s.Close();
+  s.RunDeferredLoads();
+  CheckSynchronize();
+  EXPECT_EQ(Log, std::vector<std::string>{"addon"});
+  EXPECT_FALSE(s.LoadsPending());
+  app.Session.reset();
+  UnregisterAddonPermanentComponentProc(LoadingAddonProc);
 }
 
 TEST(ClientApplication, DocumentAccessDeniedTexts) {
