@@ -69,24 +69,29 @@ TpulCommonImages::TpulCommonImages(QObject* Owner) : QObject(Owner) {
   CheckStates = new TpulImageList(this, 13, 13);
   Logo = new TpulImageList(this, 50, 50);
   ButtonImages = new TpulImageList(this, 12, 12);
+  // The pictures are drawn when first shown: the start makes the lists, its first screen shows few.
+  auto Glyph = [](QStyle::StandardPixmap G, int Size) {
+    return [G, Size] {
+      return G != QStyle::SP_CustomBase ? StandardStyleIcon(G).pixmap(Size, Size) : Dot(QSize(Size, Size));
+    };
+  };
   for (int I = 0; I < 73; ++I) {
-    const QStyle::StandardPixmap G = GlyphOf(I);
-    const bool Known = G != QStyle::SP_CustomBase;
-    Images16x16->Add(Known ? StandardStyleIcon(G).pixmap(16, 16) : Dot(QSize(16, 16)));
-    Images24x24->Add(Known ? StandardStyleIcon(G).pixmap(24, 24) : Dot(QSize(24, 24)));
+    Images16x16->AddLazy(Glyph(GlyphOf(I), 16));
+    Images24x24->AddLazy(Glyph(GlyphOf(I), 24));
   }
   for (QStyle::StandardPixmap G : {QStyle::SP_ArrowDown, QStyle::SP_ArrowUp, QStyle::SP_ArrowLeft, QStyle::SP_ArrowRight})
-    ButtonImages->Add(StandardStyleIcon(G).pixmap(12, 12));
-  for (int State = 0; State < 3; ++State) {
-    QPixmap P(13, 13);
-    P.fill(Qt::white);
-    QPainter G(&P);
-    G.setPen(Qt::darkGray);
-    G.drawRect(0, 0, 12, 12);
-    if (State == 1) G.drawText(P.rect(), Qt::AlignCenter, QString::fromUtf8("✓"));
-    if (State == 2) G.fillRect(3, 3, 7, 7, Qt::gray);
-    CheckStates->Add(P);
-  }
+    ButtonImages->AddLazy(Glyph(G, 12));
+  for (int State = 0; State < 3; ++State)
+    CheckStates->AddLazy([State] {
+      QPixmap P(13, 13);
+      P.fill(Qt::white);
+      QPainter G(&P);
+      G.setPen(Qt::darkGray);
+      G.drawRect(0, 0, 12, 12);
+      if (State == 1) G.drawText(P.rect(), Qt::AlignCenter, QString::fromUtf8("✓"));
+      if (State == 2) G.fillRect(3, 3, 7, 7, Qt::gray);
+      return P;
+    });
   Logo->Add(Dot(QSize(50, 50)));
   // The program's own cursor 1001: waiting for the server.
   SetScreenCursorImage(WaitForServerCursor, QCursor(WaitForServerPicture(), 1, 1));

@@ -6,16 +6,26 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <utility>
+
 TpulImageList::TpulImageList(QObject* Owner, int Width, int Height)
     : QObject(Owner), FWidth(Width), FHeight(Height) {}
 
 QPixmap TpulImageList::Fit(const QPixmap& Image) const {
-  if (Image.size() == ImageSize()) return Image;
+  if (Image.isNull() || Image.size() == ImageSize()) return Image;
   return Image.scaled(ImageSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 int TpulImageList::Add(const QPixmap& Image) {
   FImages.push_back(Fit(Image));
+  FMakers.emplace_back();
+  emit Changed();
+  return Count() - 1;
+}
+
+int TpulImageList::AddLazy(std::function<QPixmap()> Make) {
+  FImages.emplace_back();
+  FMakers.push_back(std::move(Make));
   emit Changed();
   return Count() - 1;
 }
@@ -23,22 +33,30 @@ int TpulImageList::Add(const QPixmap& Image) {
 void TpulImageList::Replace(int Index, const QPixmap& Image) {
   if (Index < 0 || Index >= Count()) return;
   FImages[Index] = Fit(Image);
+  FMakers[Index] = nullptr;
   emit Changed();
 }
 
 void TpulImageList::Delete(int Index) {
   if (Index < 0 || Index >= Count()) return;
   FImages.erase(FImages.begin() + Index);
+  FMakers.erase(FMakers.begin() + Index);
   emit Changed();
 }
 
 void TpulImageList::Clear() {
   FImages.clear();
+  FMakers.clear();
   emit Changed();
 }
 
 QPixmap TpulImageList::GetPixmap(int Index) const {
   if (Index < 0 || Index >= Count()) return QPixmap();
+  if (FMakers[Index]) {
+    // Taken out first: a maker that asks the list again finds no loop.
+    const std::function<QPixmap()> Make = std::exchange(FMakers[Index], nullptr);
+    FImages[Index] = Fit(Make());
+  }
   return FImages[Index];
 }
 

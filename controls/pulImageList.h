@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QSize>
 
+#include <functional>
 #include <vector>
 
 class TpulImageList : public QObject {
@@ -21,6 +22,9 @@ public:
 
   // Adds an image, scaled to the list's size when it differs; returns its index.
   int Add(const QPixmap& Image);
+  // Adds an image that Make draws when it is first asked for (a list made at start-up whose
+  // pictures the first screen mostly does not show); returns its index.
+  int AddLazy(std::function<QPixmap()> Make);
   void Replace(int Index, const QPixmap& Image);
   void Delete(int Index);
   void Clear();
@@ -35,7 +39,9 @@ private:
   QPixmap Fit(const QPixmap& Image) const;
   int FWidth;
   int FHeight;
-  std::vector<QPixmap> FImages;
+  // An entry whose maker is set has not been drawn yet.
+  mutable std::vector<QPixmap> FImages;
+  mutable std::vector<std::function<QPixmap()>> FMakers;
 };
 
 // Draws image Index of ImageList as a flat button shows it. Enabled: hot and shadowed (not down),

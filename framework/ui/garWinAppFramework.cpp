@@ -45,8 +45,10 @@ const QStyle::StandardPixmap PrintKinds[] = {QStyle::SP_DialogSaveButton, QStyle
                                              QStyle::SP_FileIcon,         QStyle::SP_ArrowForward, QStyle::SP_MessageBoxQuestion,
                                              QStyle::SP_FileDialogDetailedView};
 
+// Drawn when first shown (the start makes the lists; its first screen shows few of them).
 void Fill(TpulImageList* List, const QStyle::StandardPixmap* Pixmaps, size_t Count) {
-  for (size_t I = 0; I < Count; ++I) List->Add(StandardStyleIcon(Pixmaps[I]).pixmap(List->ImageSize()));
+  for (size_t I = 0; I < Count; ++I)
+    List->AddLazy([G = Pixmaps[I], Size = List->ImageSize()] { return StandardStyleIcon(G).pixmap(Size); });
 }
 
 }  // namespace
