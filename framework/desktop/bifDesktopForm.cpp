@@ -238,9 +238,10 @@ TbifDesktopForm::TbifDesktopForm(QWidget* Owner) : TgarApplicationForm(Owner) {
     if (TpulBarButton* Btn = BarButton(B)) DocumentToolBar->ItemLinks()->Add(Btn);
   DocumentToolBar->ItemLinks()->Add(bsiService)->SetBeginGroup(true);
   DocumentToolBar->ItemLinks()->Add(bsiView);
-  PL->addWidget(DocumentToolBar->Control(pButtons));
-  PL->addWidget(CustomToolBar->Control(pButtons));
+  // The bars' buttons are made when the tool bar strip first shows (the first screen hides it).
+  FButtonsLayout = PL;
   PL->addStretch(1);
+  pToolBar->installEventFilter(this);
   bsiService->SetVisible(false);
 
   StatusBar = bmApplication->AddBar("Status");
@@ -723,7 +724,12 @@ void TbifDesktopForm::WatchNavigationMouse(QWidget* W) {
 }
 
 bool TbifDesktopForm::eventFilter(QObject* Watched, QEvent* e) {
-  if (e->type() == QEvent::ChildAdded) {
+  if (Watched == pToolBar) {
+    if (e->type() == QEvent::Show && !DocumentToolBar->HasControl()) {
+      FButtonsLayout->insertWidget(0, DocumentToolBar->Control(pButtons));
+      FButtonsLayout->insertWidget(1, CustomToolBar->Control(pButtons));
+    }
+  } else if (e->type() == QEvent::ChildAdded) {
     if (QObject* C = static_cast<QChildEvent*>(e)->child(); C && C->isWidgetType())
       WatchNavigationMouse(static_cast<QWidget*>(C));
   } else if (e->type() == QEvent::MouseMove && Watched->isWidgetType()) {

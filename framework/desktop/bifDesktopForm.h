@@ -15,6 +15,7 @@
 class QLabel;
 class QToolBar;
 class QToolButton;
+class QHBoxLayout;
 class QVBoxLayout;
 class TbifWelcomeViewFrame;
 class IbifNavigationMenuClient;
@@ -110,6 +111,7 @@ private:
   IbifExecutiveFrame* FCurrentFrame = nullptr;
   QPointer<QWidget> FCurrentWidget;
   QVBoxLayout* FWorkspaceLayout = nullptr;
+  QHBoxLayout* FButtonsLayout = nullptr;
 };
 
 // Creates and shows a desktop; with Frame and SourceForm the source's current view moves into it.

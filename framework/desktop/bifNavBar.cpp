@@ -45,9 +45,6 @@ TbifNavBarItem::TbifNavBarItem(TbifNavBar* Bar, QWidget* Parent) : QPushButton(P
   // A caption wider than the column is cut rather than widening the bar.
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   setIconSize(QSize(16, 16));
-  setStyleSheet("QPushButton{border:none;text-align:left;padding:3px 6px 3px 10px;color:#1c3f7a;background:transparent;}"
-                "QPushButton:hover{color:#3b78d8;text-decoration:underline;}"
-                "QPushButton:disabled{color:#8a8a8a;}");
   connect(this, &QPushButton::clicked, this, &TbifNavBarItem::ItemClicked);
 }
 
@@ -195,6 +192,11 @@ void TbifNavBarGroup::SetControl(QWidget* Control) {
 // ---- bar ------------------------------------------------------------------------------------------
 
 TbifNavBar::TbifNavBar(QWidget* Parent) : QFrame(Parent) {
+  // The links' look, read once for all of them rather than once per link.
+  setStyleSheet("TbifNavBarItem{border:none;text-align:left;padding:3px 6px 3px 10px;color:#1c3f7a;"
+                "background:transparent;}"
+                "TbifNavBarItem:hover{color:#3b78d8;text-decoration:underline;}"
+                "TbifNavBarItem:disabled{color:#8a8a8a;}");
   FLayout = new QVBoxLayout(this);
   FLayout->setContentsMargins(8, 8, 8, 8);
   FLayout->setSpacing(10);
