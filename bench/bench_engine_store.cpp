@@ -231,19 +231,24 @@ void BM_PerRowGrowth(benchmark::State& State) {
   constexpr size_t Small = 100000, Large = 5000000;
   Rows(Large);
   for (auto _ : State) {
-    auto report = [&](const char* Name, double (*F)(size_t, int), int SmallRuns, int LargeRuns) {
-      double small = F(Small, SmallRuns) / Small, large = F(Large, LargeRuns) / Large;
-      State.counters[std::string(Name) + "_ns_100k"] = small * 1e9;
-      State.counters[std::string(Name) + "_ns_5M"] = large * 1e9;
-      State.counters[std::string(Name) + "_5M_over_100k"] = large / small;
-      return AppendFaultsPerRow;
+    auto report = [&](const std::string& Name, double (*F)(size_t, int), int SmallRuns, int LargeRuns) {
+      double small = F(Small, SmallRuns) / Small;
+      const double smallFaults = AppendFaultsPerRow;
+      double large = F(Large, LargeRuns) / Large;
+      State.counters[Name + "_ns_100k"] = small * 1e9;
+      State.counters[Name + "_ns_5M"] = large * 1e9;
+      State.counters[Name + "_5M_over_100k"] = large / small;
+      // (The append reports also give the page faults per row of their fastest runs.)
+      if (Name.starts_with("append")) {
+        State.counters[Name + "_faults_per_row_100k"] = smallFaults;
+        State.counters[Name + "_faults_per_row_5M"] = AppendFaultsPerRow;
+      }
     };
     report("load", LoadSeconds, 7, 3);
     report("stream", StreamSeconds, 7, 3);
     report("filter", FilterSeconds, 7, 5);
-    // (The append reports also give the page faults per row of their 5 M run.)
-    State.counters["append_faults_per_row_5M"] = report("append", AppendFresh, 3, 3);
-    State.counters["append_warm_faults_per_row_5M"] = report("append_warm", AppendWarm, 3, 3);
+    report("append", AppendFresh, 5, 5);
+    report("append_warm", AppendWarm, 5, 5);
   }
 }
 BENCHMARK(BM_PerRowGrowth)->Iterations(1)->Unit(benchmark::kSecond);
