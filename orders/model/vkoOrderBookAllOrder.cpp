@@ -183,7 +183,8 @@ void FillCustomOrderAllOrderRow(TDataSet& Summary, TpulCustomDataFrame* BookFram
 int32_t GetAbodeOrderReservationState(TpulCustomClientDataSet& Orders, TpulCustomClientDataSet& Reservations,
                                       const Variant& OrderId) {
   if (!Orders.Active() || Orders.IsEmpty()) return 0;
-  if (Orders.State() == dsBrowse) Orders.Locate("Id", OrderId, 0);
+  // The summary's rebuild hands over the dataset already standing on the order.
+  if (Orders.State() == dsBrowse && !VarSameValues(Orders.FieldByName("Id")->Value(), OrderId)) Orders.Locate("Id", OrderId, 0);
   const bool Quota = Exists(Reservations, "RoomQuantity > 0");
   const bool ByRequest = Exists(Reservations, "RoomQuantityByRequest > 0");
   if (Quota && ByRequest) return 1;
@@ -193,7 +194,7 @@ int32_t GetAbodeOrderReservationState(TpulCustomClientDataSet& Orders, TpulCusto
 
 int32_t GetTranspOrderReservationState(TpulCustomClientDataSet& Orders, TpulCustomClientDataSet&, const Variant& OrderId) {
   if (!Orders.Active() || Orders.IsEmpty()) return 0;
-  if (Orders.State() == dsBrowse) Orders.Locate("Id", OrderId, 0);
+  if (Orders.State() == dsBrowse && !VarSameValues(Orders.FieldByName("Id")->Value(), OrderId)) Orders.Locate("Id", OrderId, 0);
   TvkoClone Clone(Orders);
   if (!Clone->Locate("Id", OrderId, 0)) return 0;
   TpulCustomClientDataSet* Seats = GetTranspOrderSeatDataSet(*Clone);

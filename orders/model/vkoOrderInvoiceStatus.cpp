@@ -85,7 +85,10 @@ bool IsFreeOfCustomerInvoice(TpulCustomClientDataSet& Clone, int32_t OrderType, 
 // The first counted document (by the filter) with an item of the order; false when none.
 bool FindDocumentOfOrder(TpulCustomDataFrame* BookFrame, const std::string& Filter, const Variant& OrderNumber,
                          const std::function<void(TDataSet&)>& Found) {
-  TvkoClone Documents(*GetBaseDocumentDataSetOfFrame(BookFrame));
+  // A book without documents (every new one) asks for every order: no clone to make then.
+  TpulCustomClientDataSet& Source = *GetBaseDocumentDataSetOfFrame(BookFrame);
+  if (Source.Active() && Source.IsEmpty()) return false;
+  TvkoClone Documents(Source);
   Documents->SetFilter(Filter);
   Documents->SetFiltered(true);
   TpulCustomClientDataSet* Items = GetBaseDocumentItemDataSet(*Documents);
