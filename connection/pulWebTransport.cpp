@@ -93,16 +93,17 @@ TpulParsedURL SplitURL(const std::string& URL) {
   TpulParsedURL u;
   if (URL.empty()) return u;
   // The platform's parser.
-  CURLU* h = CurlLibrary().url();
+  const TpulCurlLibrary& Curl = CurlLibrary();
+  CURLU* h = Curl.url();
   if (!h) throw Exception("Не удалось разобрать URL");
   auto part = [&](CURLUPart Part, unsigned Flags = 0) {
     char* v = nullptr;
     std::string out;
-    if (CurlLibrary().url_get(h, Part, &v, Flags) == CURLUE_OK && v) out = v;
-    CurlLibrary().free(v);
+    if (Curl.url_get(h, Part, &v, Flags) == CURLUE_OK && v) out = v;
+    Curl.free(v);
     return out;
   };
-  bool ok = CurlLibrary().url_set(h, CURLUPART_URL, URL.c_str(), 0) == CURLUE_OK;
+  bool ok = Curl.url_set(h, CURLUPART_URL, URL.c_str(), 0) == CURLUE_OK;
   if (ok) {
     u.Scheme = Lower(part(CURLUPART_SCHEME));
     u.Host = part(CURLUPART_HOST);
@@ -112,7 +113,7 @@ TpulParsedURL SplitURL(const std::string& URL) {
     std::string port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
     u.Port = port.empty() ? 0 : std::atoi(port.c_str());
   }
-  CurlLibrary().url_cleanup(h);
+  Curl.url_cleanup(h);
   if (!ok || (u.Scheme != "http" && u.Scheme != "https") || u.Host.empty()) RaiseURLForm();
   if (u.Host.size() > 2 && u.Host.front() == '[' && u.Host.back() == ']') u.Host = u.Host.substr(1, u.Host.size() - 2);
   if (u.Path.empty()) u.Path = "/";
@@ -212,75 +213,77 @@ void TpulWinAPIWebTransport::SetConnected(bool Value) {
   FInterceptor.Configure(FSettings.Intercept && !(FSettings.SkipLocalInterceptor && IsLocalHost(FHostName)),
                          FSettings.InterceptClassID);
   GlobalInit();
+  const TpulCurlLibrary& Curl = CurlLibrary();
   auto session = std::make_unique<TSession>();
-  session->Share = CurlLibrary().share_init();
+  session->Share = Curl.share_init();
   if (!session->Share) throw Exception("Не удалось создать сеанс " + LibraryName());
-  CurlLibrary().share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-  CurlLibrary().share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-  CurlLibrary().share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  Curl.share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  Curl.share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  Curl.share_setopt(session->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   session->Connected = true;
   FSession = std::move(session);
 }
 
 std::unique_ptr<TpulWebTransport::TRequest> TpulWinAPIWebTransport::Send(const std::vector<uint8_t>& Block) {
+  const TpulCurlLibrary& Curl = CurlLibrary();
   auto r = std::make_unique<TRequest>();
   r->Block = Block;
-  CURL* c = CurlLibrary().easy_init();
+  CURL* c = Curl.easy_init();
   if (!c) throw Exception("Не удалось создать запрос " + LibraryName());
   r->Handle = c;
-  CurlLibrary().easy_setopt(c, CURLOPT_SHARE, FSession->Share);
-  CurlLibrary().easy_setopt(c, CURLOPT_URL, FSettings.URL.c_str());
-  CurlLibrary().easy_setopt(c, CURLOPT_USERAGENT, FSettings.Agent.c_str());
-  CurlLibrary().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  CurlLibrary().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  CurlLibrary().easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  Curl.easy_setopt(c, CURLOPT_SHARE, FSession->Share);
+  Curl.easy_setopt(c, CURLOPT_URL, FSettings.URL.c_str());
+  Curl.easy_setopt(c, CURLOPT_USERAGENT, FSettings.Agent.c_str());
+  Curl.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  Curl.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   // Access: a named proxy (also with DirectToNet), else direct, else the system's settings.
   if (!FSettings.Proxy.empty()) {
-    CurlLibrary().easy_setopt(c, CURLOPT_PROXY, FSettings.Proxy.c_str());
+    Curl.easy_setopt(c, CURLOPT_PROXY, FSettings.Proxy.c_str());
     std::string bypass = FSettings.ProxyByPass;
     for (auto& ch : bypass)
       if (ch == ';' || ch == ' ') ch = ',';
-    if (!bypass.empty()) CurlLibrary().easy_setopt(c, CURLOPT_NOPROXY, bypass.c_str());
+    if (!bypass.empty()) Curl.easy_setopt(c, CURLOPT_NOPROXY, bypass.c_str());
   } else if (FSettings.DirectToNet) {
-    CurlLibrary().easy_setopt(c, CURLOPT_PROXY, ""); // no proxy, not even the environment's
+    Curl.easy_setopt(c, CURLOPT_PROXY, ""); // no proxy, not even the environment's
   }
   if (FScheme == "https" && FSettings.IgnoreInvalidCerts) {
-    CurlLibrary().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
-    CurlLibrary().easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+    Curl.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+    Curl.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
   }
-  if (FSettings.ConnectTimeout > 0) CurlLibrary().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(FSettings.ConnectTimeout));
-  if (FSettings.UseCommpression) CurlLibrary().easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
-  r->Headers = CurlLibrary().slist_append(r->Headers, "Content-Type: application/octet-stream");
-  r->Headers = CurlLibrary().slist_append(r->Headers, "Accept: application/octet-stream");
-  r->Headers = CurlLibrary().slist_append(r->Headers, "Cache-Control: no-cache");
-  r->Headers = CurlLibrary().slist_append(r->Headers, "Expect:");
+  if (FSettings.ConnectTimeout > 0) Curl.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(FSettings.ConnectTimeout));
+  if (FSettings.UseCommpression) Curl.easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  r->Headers = Curl.slist_append(r->Headers, "Content-Type: application/octet-stream");
+  r->Headers = Curl.slist_append(r->Headers, "Accept: application/octet-stream");
+  r->Headers = Curl.slist_append(r->Headers, "Cache-Control: no-cache");
+  r->Headers = Curl.slist_append(r->Headers, "Expect:");
   if (!FSession->Link.empty())
-    r->Headers = CurlLibrary().slist_append(r->Headers, (std::string(pulWebLinkHeader) + ": " + FSession->Link).c_str());
+    r->Headers = Curl.slist_append(r->Headers, (std::string(pulWebLinkHeader) + ": " + FSession->Link).c_str());
   ConfigureRequest(*r);
-  CurlLibrary().easy_setopt(c, CURLOPT_HTTPHEADER, r->Headers);
-  CurlLibrary().easy_setopt(c, CURLOPT_POST, 1L);
-  CurlLibrary().easy_setopt(c, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(r->Block.data()));
-  CurlLibrary().easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->Block.size()));
-  CurlLibrary().easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
-  CurlLibrary().easy_setopt(c, CURLOPT_WRITEDATA, &r->Body);
-  CurlLibrary().easy_setopt(c, CURLOPT_HEADERFUNCTION, HeaderLine);
-  CurlLibrary().easy_setopt(c, CURLOPT_HEADERDATA, &r->Head);
+  Curl.easy_setopt(c, CURLOPT_HTTPHEADER, r->Headers);
+  Curl.easy_setopt(c, CURLOPT_POST, 1L);
+  Curl.easy_setopt(c, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(r->Block.data()));
+  Curl.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->Block.size()));
+  Curl.easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
+  Curl.easy_setopt(c, CURLOPT_WRITEDATA, &r->Body);
+  Curl.easy_setopt(c, CURLOPT_HEADERFUNCTION, HeaderLine);
+  Curl.easy_setopt(c, CURLOPT_HEADERDATA, &r->Head);
   TSilence silence;
   silence.Handle = c;
   silence.SendMs = FSettings.SendTimeout;
   silence.ReceiveMs = FSettings.ReceiveTimeout;
   silence.BlockSize = curl_off_t(r->Block.size());
-  CurlLibrary().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
-  CurlLibrary().easy_setopt(c, CURLOPT_XFERINFODATA, &silence);
-  CurlLibrary().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  Curl.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
+  Curl.easy_setopt(c, CURLOPT_XFERINFODATA, &silence);
+  Curl.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   char error[CURL_ERROR_SIZE] = {};
-  CurlLibrary().easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-  CURLcode rc = CurlLibrary().easy_perform(c);
-  CurlLibrary().easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-  CurlLibrary().easy_setopt(c, CURLOPT_XFERINFODATA, nullptr);
+  Curl.easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+  CURLcode rc = Curl.easy_perform(c);
+  Curl.easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+  Curl.easy_setopt(c, CURLOPT_XFERINFODATA, nullptr);
   if (rc != CURLE_OK) {
     // No dialog to ask the user: a clear error, and the caller may send again.
-    std::string detail = *error ? error : CurlLibrary().easy_strerror(rc);
+    std::string detail = *error ? error : Curl.easy_strerror(rc);
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
     switch (rc) {
     case CURLE_WRITE_ERROR: throw EpulDataBlockError("Неверный пакет данных: превышен допустимый размер");
@@ -298,7 +301,7 @@ std::unique_ptr<TpulWebTransport::TRequest> TpulWinAPIWebTransport::Send(const s
     default: throw EpulWebRequestError(detail);
     }
   }
-  CurlLibrary().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r->Status);
+  Curl.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r->Status);
   return r;
 }
 
