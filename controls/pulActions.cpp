@@ -84,8 +84,8 @@ void TpulCustomAction::SetHint(const std::string& Value) {
 void TpulCustomAction::SetImageIndex(int Value) {
   FImageIndex = Value;
   TpulActionList* List = ActionList();
-  if (List && List->Images() && Value >= 0) setIcon(QIcon(List->Images()->GetPixmap(Value)));
-  else setIcon(QIcon());
+  // Drawn from the list when first shown: most actions made at start-up never show theirs.
+  setIcon(List && Value >= 0 ? ImageListIcon(List->Images(), Value) : QIcon());
 }
 
 void TpulCustomAction::SetAutoCheck(bool Value) {

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 
 #include <utility>
 
@@ -67,6 +69,53 @@ void TpulImageList::Draw(QPainter& Painter, int X, int Y, int Index, bool Enable
     Painter.drawPixmap(X, Y, image);
   else
     Painter.drawPixmap(X, Y, QIcon(image).pixmap(image.size(), QIcon::Disabled));
+}
+
+namespace {
+
+class TImageListIconEngine : public QIconEngine {
+public:
+  TImageListIconEngine(TpulImageList* List, int Index) : FList(List), FIndex(Index) {}
+  void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) override {
+    Icon().paint(Painter, Rect, Qt::AlignCenter, Mode, State);
+  }
+  QSize actualSize(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
+    return Icon().actualSize(Size, Mode, State);
+  }
+  QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
+    return Icon().pixmap(Size, Mode, State);
+  }
+  QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override {
+    return Icon().availableSizes(Mode, State);
+  }
+  bool isNull() override { return Icon().isNull(); }
+  QString key() const override { return QStringLiteral("TpulImageList"); }
+  QIconEngine* clone() const override {
+    auto* Copy = new TImageListIconEngine(FList, FIndex);
+    Copy->FIcon = FIcon;
+    Copy->FResolved = FResolved;
+    return Copy;
+  }
+
+private:
+  const QIcon& Icon() {
+    if (!FResolved) {
+      FResolved = true;
+      if (FList) FIcon = QIcon(FList->GetPixmap(FIndex));
+    }
+    return FIcon;
+  }
+  QPointer<TpulImageList> FList;
+  int FIndex;
+  QIcon FIcon;
+  bool FResolved = false;
+};
+
+}  // namespace
+
+QIcon ImageListIcon(TpulImageList* List, int Index) {
+  if (!List || Index < 0) return QIcon();
+  return QIcon(new TImageListIconEngine(List, Index));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QBrush>
+#include <QIcon>
 #include <QObject>
 #include <QPixmap>
 #include <QSize>
@@ -43,6 +44,10 @@ private:
   mutable std::vector<QPixmap> FImages;
   mutable std::vector<std::function<QPixmap()>> FMakers;
 };
+
+// An icon of image Index of List that takes the picture from the list when it is first drawn or
+// asked about (actions made at start-up mostly never show theirs); a null icon once the list is gone.
+QIcon ImageListIcon(TpulImageList* List, int Index);
 
 // Draws image Index of ImageList as a flat button shows it. Enabled: hot and shadowed (not down),
 // a silhouette of the image in the button-shadow colour first, 2 pixels right and down, then the
