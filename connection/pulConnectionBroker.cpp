@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 
 #include "pulCodePage.h"
 #include "pulMainThread.h"

@@ -48,7 +48,7 @@ TbifApplicationEnvironment::TbifApplicationEnvironment() {
 std::string TbifApplicationEnvironment::GetModule() const { return GetProgramFileName(); }
 
 void TbifApplicationEnvironment::GetApplicationTitle(std::string& Title) const {
-  Title = FApplicationTitle.empty() ? std::string("Велмар") + " - " + "Клиент" : FApplicationTitle;
+  Title = FApplicationTitle.empty() ? std::string("Велмар - Клиент") : FApplicationTitle;
 }
 
 void TbifApplicationEnvironment::GetCoClassGUID(TGUID& GUID) const {

@@ -81,7 +81,7 @@ TEST(InterceptorHook, TransportsTakeTheirInterceptorFromTheHook) {
 
 // The default hook: the server's in-process library beside the program answers for its class.
 TEST(InterceptorHook, DefaultHookUsesTheServerLibrary) {
-  DataInterceptLibraryPath() = std::string(VOYA_BINARY_DIR) + "/appserver/librotappserver.so";
+  DataInterceptLibraryPath() = std::string(VOYA_BINARY_DIR "/appserver/librotappserver.so");
   auto interceptor = DefaultDataInterceptHook(DataInterceptorClassID());
   ASSERT_NE(interceptor, nullptr);
   std::vector<uint8_t> body(1000, 'a'), wire = body;

@@ -99,7 +99,7 @@ TEST_F(PacketLoad, WidthsBeyondTheTypeAndTooBigRecordsAreRefused) {
   };
   for (const Case& C : Cases) {
     auto S = TDSBase::New();
-    EXPECT_EQ(LoadCode(*S, OneValuePacket(C.TypeWord, C.Width, C.TypeWord == twBcd ? std::string("\x01") + std::string(33, '\0') : "x")),
+    EXPECT_EQ(LoadCode(*S, OneValuePacket(C.TypeWord, C.Width, C.TypeWord == twBcd ? std::string(1, '\x01').append(33, '\0') : "x")),
               C.Code)
         << C.TypeWord << " " << C.Width;
     if (C.Code) {
