@@ -47,6 +47,15 @@ TbifNavBarItem* MenuItem(TbifDesktopForm* D, const std::string& Caption) {
   return nullptr;
 }
 
+// The program logged in to the stand-in as its administrator.
+void StartAsAdmin(TStandIn& Server, TbifClientApplication*& App) {
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+}
+
 QProcessEnvironment ChildEnvironment() {
   QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
   E.insert("QT_QPA_PLATFORM", "offscreen");
@@ -57,11 +66,8 @@ QProcessEnvironment ChildEnvironment() {
 
 TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) {
   TStandIn Server(Home());
-  ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
-  ASSERT_TRUE(App->Started());
+  TbifClientApplication* App = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartAsAdmin(Server, App));
   ASSERT_EQ(GetDesktopForms().size(), 1u);
   TbifDesktopForm* D = GetDesktopForms()[0];
   EXPECT_TRUE(D->isVisible());
@@ -100,11 +106,8 @@ TEST(Startup, TheTourismLayerReadsItsDataOnceTheDesktopIsShownAndBeforeTheStartP
   std::vector<std::string> Warnings;
   VkcShowWarningHook() = [&Warnings](const std::string& Text) { Warnings.push_back(Text); };
   TStandIn Server(Home());
-  ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
-  ASSERT_TRUE(App->Started());
+  TbifClientApplication* App = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartAsAdmin(Server, App));
   // The modules and their items are there with the desktop; what they read waits for it to be shown.
   ASSERT_NE(vkcCommonData(), nullptr);
   EXPECT_NE(vkoCommonData(), nullptr);
@@ -235,11 +238,8 @@ TEST(Startup, TheServersConnectionContextRetitlesTheProgramAfterConnecting) {
   const std::string Title = "Агентство на стенде";
   TStandIn Server(Home(), std::string("<List><ConnectionContext ID=\"") + StandInConnection() +
                               "\"><ApplicationTitle>" + Title + "</ApplicationTitle></ConnectionContext></List>");
-  ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
-  ASSERT_TRUE(App->Started());
+  TbifClientApplication* App = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartAsAdmin(Server, App));
   ASSERT_EQ(GetDesktopForms().size(), 1u);
   EXPECT_EQ(GetDesktopForms()[0]->windowTitle().toStdString(), Title);
   App->Stop();
