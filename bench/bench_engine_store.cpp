@@ -254,37 +254,60 @@ void BM_PerRowGrowth(benchmark::State& State) {
 BENCHMARK(BM_PerRowGrowth)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A key search through the store's index on Id (a client dataset's indexed Locate), at 100 k and at
-// 5 M rows: per search, and the ratio of the two.
-double KeySearchSeconds(size_t N) {
-  auto store = LoadedStore(N);
-  DSIDXDesc byId{};
-  SetDescName(byId.szName, "BYID");
-  byId.iFields = 1;
-  byId.iKeyFields[0] = int32_t(fId);
-  byId.bUnique = 1;
-  store->CreateIndex(byId);
-  auto cursor = NewCursor(store);
-  cursor->UseIndexOrder("BYID");
-  std::vector<uint8_t> key(store->RecordSize());
-  constexpr int Searches = 200000;
-  uint64_t x = 12345;
-  return Fastest(3, [&] {
+// 5 M rows: per search, and the ratio of the two. The two stores are searched in turns, five passes
+// each, so that both sizes meet the same load of the machine; each size's fastest pass counts, and
+// the spread of the ratio over the pairs of passes is given too.
+class TKeySearch {
+public:
+  explicit TKeySearch(size_t N) : FN(N), FStore(LoadedStore(N)) {
+    DSIDXDesc byId{};
+    SetDescName(byId.szName, "BYID");
+    byId.iFields = 1;
+    byId.iKeyFields[0] = int32_t(fId);
+    byId.bUnique = 1;
+    FStore->CreateIndex(byId);
+    FCursor = NewCursor(FStore);
+    FCursor->UseIndexOrder("BYID");
+    FKey.resize(FStore->RecordSize());
+  }
+  // Seconds per search over one pass of random ids.
+  double Pass() {
+    constexpr int Searches = 200000;
+    auto t0 = Clock::now();
     for (int i = 0; i < Searches; ++i) {
-      x = x * 6364136223846793005ULL + 1442695040888963407ULL;
-      int32_t id = int32_t((x >> 33) % N) + 1;
-      cursor->InitRecord(key.data());
-      cursor->PutField(key.data(), fId, &id);
-      if (cursor->MoveToKey(keySEARCHEQ, 1, 0, key.data()) != 0) std::abort();
+      FX = FX * 6364136223846793005ULL + 1442695040888963407ULL;
+      int32_t id = int32_t((FX >> 33) % FN) + 1;
+      FCursor->InitRecord(FKey.data());
+      FCursor->PutField(FKey.data(), fId, &id);
+      if (FCursor->MoveToKey(keySEARCHEQ, 1, 0, FKey.data()) != 0) std::abort();
     }
-  }) / Searches;
-}
+    return Seconds(t0, Clock::now()) / Searches;
+  }
+
+private:
+  size_t FN;
+  std::shared_ptr<TDSBase> FStore;
+  std::shared_ptr<TDSCursor> FCursor;
+  std::vector<uint8_t> FKey;
+  uint64_t FX = 12345;
+};
 
 void BM_IndexedKeySearchGrowth(benchmark::State& State) {
   for (auto _ : State) {
-    double small = KeySearchSeconds(100000), large = KeySearchSeconds(5000000);
-    State.counters["ns_100k"] = small * 1e9;
-    State.counters["ns_5M"] = large * 1e9;
-    State.counters["5M_over_100k"] = large / small;
+    TKeySearch small(100000), large(5000000);
+    double bestSmall = 1e300, bestLarge = 1e300, lowRatio = 1e300, highRatio = 0;
+    for (int pass = 0; pass < 5; ++pass) {
+      const double s = small.Pass(), l = large.Pass();
+      bestSmall = std::min(bestSmall, s);
+      bestLarge = std::min(bestLarge, l);
+      lowRatio = std::min(lowRatio, l / s);
+      highRatio = std::max(highRatio, l / s);
+    }
+    State.counters["ns_100k"] = bestSmall * 1e9;
+    State.counters["ns_5M"] = bestLarge * 1e9;
+    State.counters["5M_over_100k"] = bestLarge / bestSmall;
+    State.counters["pass_ratio_low"] = lowRatio;
+    State.counters["pass_ratio_high"] = highRatio;
   }
 }
 BENCHMARK(BM_IndexedKeySearchGrowth)->Iterations(1)->Unit(benchmark::kSecond);

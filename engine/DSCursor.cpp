@@ -565,9 +565,9 @@ int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {
     size_t lo, hi;
     TDSViewKey key;
     if (FView->HasKeys() && ViewKeyOf(*FBase, FIndex, rec, key)) {
-      auto order = [&](const TDSViewKey& e) { return e < key ? -1 : key < e ? 1 : 0; };
-      lo = FView->PartitionPointByKeys(order, before);
-      hi = FView->PartitionPointByKeys(order, notAfter);
+      const TDSViewKeyProbe probe{key};
+      lo = FView->PartitionPointByKeys(probe, before);
+      hi = FView->PartitionPointByKeys(probe, notAfter);
     } else {
       lo = FView->PartitionPoint(before, recs.data(), n);
       hi = FView->PartitionPoint(notAfter, recs.data(), n);
@@ -666,8 +666,8 @@ void TDSCursor::InsertSorted(int32_t RecPos) {
   } else if (sortsLast()) {
     at = oldSize;
   } else if (keyed) {
-    at = int32_t(FView->PartitionPointByKeys([&](const TDSViewKey& e) { return e < key ? -1 : key < e ? 1 : 0; },
-                                            [&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }));
+    at = int32_t(FView->PartitionPointByKeys(TDSViewKeyProbe{key},
+                                             [&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }));
   } else {
     at = int32_t(FView->PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }, recs.data(), recs.size()));
   }
@@ -884,12 +884,7 @@ int32_t TDSCursor::KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* 
   if (lo == 0 && FKind == ckIndex && FView->HasKeys() && SearchKeyOf(Key, FieldCount, RecIdFlag, key)) {
     // Bytes that settle the comparison settle the search without reading the record; so does an
     // equal key that has no bytes beyond them (each field's binary key ends itself).
-    lo = int32_t(FView->PartitionPointByKeys(
-        [&](const TDSViewKey& e) {
-          const int c = key.Order(e);
-          return c != 0 || !key.Whole ? c : strict ? -1 : 1;
-        },
-        below));
+    lo = int32_t(FView->PartitionPointByKeys({key.Bytes, key.Mask, !key.Whole ? 0 : strict ? -1 : 1}, below));
     if (lo >= int32_t(FView->size())) return -1;
     if (SearchKind != keySEARCHEQ) return lo;
     const int c = key.Order(FView->KeyAt(size_t(lo)));

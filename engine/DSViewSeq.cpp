@@ -15,7 +15,7 @@ void TDSViewSeq::clear() {
   FKeyPages.clear();
   FLeaves = 0;
   FFreeLeaves.clear();
-  std::vector<TInner>().swap(FInner);
+  decltype(FInner)().swap(FInner);
   FFreeInner.clear();
   FRoot = 0;
   FDepth = 0;
@@ -140,7 +140,7 @@ void TDSViewSeq::BuildTree(const TDSViewVector& Flat, const TDSViewKeys& FlatKey
         n.Child[j] = ids[from + j];
         n.Count[j] = uint32_t(counts[from + j]);
         n.First[j] = firsts[from + j];
-        if (FKeyed) n.Key[j] = firstKeys[from + j];
+        if (FKeyed) n.SetKey(uint32_t(j), firstKeys[from + j]);
         total += counts[from + j];
       }
       n.N = uint32_t(m);
@@ -299,8 +299,8 @@ void TDSViewSeq::SplitChild(uint32_t Node, uint32_t C, uint32_t Level, uint32_t 
     std::memcpy(r.Count, l.Count + Keep, moved * sizeof(uint32_t));
     std::memcpy(r.First, l.First + Keep, moved * sizeof(int32_t));
     if (FKeyed) {
-      std::memcpy(r.Key, l.Key + Keep, moved * sizeof(TDSViewKey));
-      firstKey = r.Key[0];
+      r.MoveKeys(0, l, Keep, moved);
+      firstKey = r.Key(0);
     }
     l.N = Keep;
     r.N = moved;
@@ -319,8 +319,8 @@ void TDSViewSeq::SplitChild(uint32_t Node, uint32_t C, uint32_t Level, uint32_t 
   p.First[C + 1] = first;
   p.Count[C] -= uint32_t(total);
   if (FKeyed) {
-    std::memmove(p.Key + C + 2, p.Key + C + 1, after * sizeof(TDSViewKey));
-    p.Key[C + 1] = firstKey;
+    p.MoveKeys(C + 2, p, C + 1, after);
+    p.SetKey(C + 1, firstKey);
   }
   ++p.N;
 }
@@ -355,7 +355,7 @@ void TDSViewSeq::InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key
     r.Child[0] = old;
     r.Count[0] = uint32_t(FSize);
     r.First[0] = FInner[old].First[0];
-    if (FKeyed) r.Key[0] = FInner[old].Key[0];
+    if (FKeyed) r.SetKey(0, FInner[old].Key(0));
     FRoot = root;
     ++FDepth;
   }
@@ -383,7 +383,7 @@ void TDSViewSeq::InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key
     count = n.Count[c]++;
     if (off == 0) {
       n.First[c] = Value;
-      if (Key) n.Key[c] = *Key;
+      if (Key) n.SetKey(c, *Key);
     }
     node = n.Child[c];
   }
@@ -423,10 +423,10 @@ bool TDSViewSeq::EraseInTree(uint32_t Node, uint32_t Level, size_t Index) {
       // The child's first entry went: its new first is the parent's to know.
       if (Level == 1) {
         n.First[c] = LeafEntries(child)[0];
-        if (FKeyed) n.Key[c] = LeafKeys(child)[0];
+        if (FKeyed) n.SetKey(c, LeafKeys(child)[0]);
       } else {
         n.First[c] = FInner[child].First[0];
-        if (FKeyed) n.Key[c] = FInner[child].Key[0];
+        if (FKeyed) n.SetKey(c, FInner[child].Key(0));
       }
     }
     return true;
@@ -436,7 +436,7 @@ bool TDSViewSeq::EraseInTree(uint32_t Node, uint32_t Level, size_t Index) {
   std::memmove(n.Child + c, n.Child + c + 1, after * sizeof(uint32_t));
   std::memmove(n.Count + c, n.Count + c + 1, after * sizeof(uint32_t));
   std::memmove(n.First + c, n.First + c + 1, after * sizeof(int32_t));
-  if (FKeyed) std::memmove(n.Key + c, n.Key + c + 1, after * sizeof(TDSViewKey));
+  if (FKeyed) n.MoveKeys(c, n, c + 1, after);
   if (--n.N > 0) return true;
   FFreeInner.push_back(Node);
   return false;

@@ -22,6 +22,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -44,6 +45,31 @@ struct TDSViewKey {
   }
 };
 using TDSViewKeys = std::vector<TDSViewKey, TLargeBlockAllocator<TDSViewKey>>;
+
+// What a search by keys compares each entry's key with: an entry lies before the point sought when
+// its key, masked, is below Bytes, and after it when above; an equal one lies before it when OnEqual
+// is below 0, after it when above 0, and with OnEqual 0 its record tells. (Bytes has no bits
+// outside Mask.)
+struct TDSViewKeyProbe {
+  TDSViewKey Bytes;
+  TDSViewKey Mask{~uint64_t(0), ~uint64_t(0), ~uint64_t(0)};
+  int OnEqual = 0;
+  // By the first word alone (0: equal there); a search reads the other two only then.
+  int OrderHi(uint64_t Hi) const {
+    const uint64_t h = Hi & Mask.Hi;
+    return h < Bytes.Hi ? -1 : h > Bytes.Hi ? 1 : 0;
+  }
+  int OrderRest(uint64_t Mid, uint64_t Lo) const {
+    const uint64_t m = Mid & Mask.Mid, l = Lo & Mask.Lo;
+    if (m != Bytes.Mid) return m < Bytes.Mid ? -1 : 1;
+    if (l != Bytes.Lo) return l < Bytes.Lo ? -1 : 1;
+    return OnEqual;
+  }
+  int Order(const TDSViewKey& Entry) const {
+    const int c = OrderHi(Entry.Hi);
+    return c != 0 ? c : OrderRest(Entry.Mid, Entry.Lo);
+  }
+};
 
 class TDSViewSeq {
 public:
@@ -154,10 +180,7 @@ public:
   size_t PartitionPoint(F&& Pred) const {
     if (!Tree()) return size_t(std::partition_point(FData.begin(), FData.begin() + std::ptrdiff_t(FSize), Pred) - FData.begin());
     return Descend(
-        [&](size_t N, const int32_t* Entries, const TDSViewKey*) {
-          return size_t(std::partition_point(Entries, Entries + N, Pred) - Entries);
-        },
-        false);
+        [&](size_t N, const int32_t* Entries) { return size_t(std::partition_point(Entries, Entries + N, Pred) - Entries); });
   }
   // The same for a Pred that reads the record at Records[entry] (of RecordCount): the entries,
   // record-list slots and records of the next levels are fetched ahead, so that a search in a large
@@ -168,46 +191,94 @@ public:
     const TRecordSlots slots{Records, RecordCount};
     if (!Tree()) return PrefetchedPartitionPoint(FSize, [&](size_t i) { return &FData[i]; }, slots, Pred);
     return Descend(
-        [&](size_t N, const int32_t* Entries, const TDSViewKey*) {
+        [&](size_t N, const int32_t* Entries) {
           return PrefetchedPartitionPoint(N, [&](size_t i) { return Entries + i; }, slots, Pred);
-        },
-        false);
+        });
   }
 
-  // The same over a keyed view: KeyOrder(Key) answers below 0 when the entry's key alone shows
-  // that Pred holds, above 0 that it fails, 0 when the key cannot tell (Pred then reads the
-  // entry's record).
-  template <class K, class F>
-  size_t PartitionPointByKeys(K&& KeyOrder, F&& Pred) const {
-    // The entry is read only when its key cannot tell: the entries lie in another array.
+  // The same over a keyed view, searched by Probe (Pred reads an entry's record when its key
+  // cannot tell). The leaf of the entry found is remembered: reading that entry next costs no descent.
+  template <class F>
+  size_t PartitionPointByKeys(const TDSViewKeyProbe& Probe, F&& Pred) const {
     auto test = [&](const TDSViewKey* Key, const int32_t* Entry) {
-      const int c = KeyOrder(*Key);
+      const int c = Probe.Order(*Key);
       return c != 0 ? c < 0 : bool(Pred(*Entry));
     };
     if (!Tree()) return KeyedPartitionPoint(FSize, FKeys.data(), FData.data(), test);
-    return Descend(
-        [&](size_t N, const int32_t* Entries, const TDSViewKey* Keys) {
-          // One node's keys are a few lines: all are asked for at once.
-          const char* k = reinterpret_cast<const char*>(Keys);
-          for (size_t b = 0; b < N * sizeof(TDSViewKey); b += 64) __builtin_prefetch(k + b);
-          return KeyedPartitionPoint(N, Keys, Entries, test);
-        },
-        true);
+    // Each level asks for the lines of its node that the search reads, all at once (in a large
+    // tree the lower nodes lie out of cache), then searches the first words of its children's keys.
+    uint32_t node = FRoot, count = 0;
+    size_t before = 0;
+    for (uint32_t level = FDepth; level > 0; --level) {
+      const TInner& n = FInner[node];
+      FetchLines(&n, offsetof(TInner, First));
+      const size_t passing = InnerPartitionPoint(n, Probe, Pred);
+      if (passing == 0) return before;  // only at the root: a lower node's first entry passes
+      const size_t c = passing - 1;
+      for (size_t k = 0; k < c; ++k) before += n.Count[k];
+      node = n.Child[c];
+      count = n.Count[c];
+    }
+    const TDSViewKey* keys = LeafKeys(node);
+    FetchLines(keys, count * sizeof(TDSViewKey));
+    const size_t at = KeyedPartitionPoint(count, keys, LeafEntries(node), test);
+    FCacheLeaf = node;
+    FCacheStart = before;
+    FCacheCount = count;
+    return before + at;
   }
 
 private:
   // ---- the tree form
   // Inner node: its children (leaves at the lowest inner level, inner nodes above), the entries
   // under each (a leaf's count is kept here only, so that a descent reads no other line for it),
-  // each one's first entry and, in a keyed view, first key.
+  // each one's first entry and, in a keyed view, first key. The keys' words lie in three arrays,
+  // the first words at the front with the counts and children after them: a search by keys reads
+  // those nine lines (the other words only where the first ones are equal) rather than the node's
+  // nineteen.
   struct TInner {
-    TDSViewKey Key[Fanout];
-    uint32_t N = 0;
-    uint32_t Child[Fanout];
+    uint64_t KeyHi[Fanout];
     uint32_t Count[Fanout];
+    uint32_t Child[Fanout];
+    uint32_t N = 0;
     int32_t First[Fanout];
+    uint64_t KeyMid[Fanout];
+    uint64_t KeyLo[Fanout];
+    TDSViewKey Key(uint32_t C) const { return {KeyHi[C], KeyMid[C], KeyLo[C]}; }
+    void SetKey(uint32_t C, const TDSViewKey& K) {
+      KeyHi[C] = K.Hi;
+      KeyMid[C] = K.Mid;
+      KeyLo[C] = K.Lo;
+    }
+    // Keys of children From.. of Src (may be this node) to To.. here.
+    void MoveKeys(uint32_t To, const TInner& Src, uint32_t From, uint32_t Count) {
+      std::memmove(KeyHi + To, Src.KeyHi + From, Count * sizeof(uint64_t));
+      std::memmove(KeyMid + To, Src.KeyMid + From, Count * sizeof(uint64_t));
+      std::memmove(KeyLo + To, Src.KeyLo + From, Count * sizeof(uint64_t));
+    }
   };
   bool Tree() const { return FDepth > 0; }
+  static void FetchLines(const void* P, size_t Bytes) {
+    const char* b = static_cast<const char*>(P);
+    for (size_t o = 0; o < Bytes; o += 64) __builtin_prefetch(b + o);
+  }
+  // The passing children of inner node N (true before false), by their first keys.
+  template <class F>
+  static size_t InnerPartitionPoint(const TInner& N, const TDSViewKeyProbe& Probe, F&& Pred) {
+    auto test = [&](size_t C) {
+      int c = Probe.OrderHi(N.KeyHi[C]);
+      if (c == 0) c = Probe.OrderRest(N.KeyMid[C], N.KeyLo[C]);
+      return c != 0 ? c < 0 : bool(Pred(N.First[C]));
+    };
+    size_t base = 0, n = N.N;
+    if (n == 0) return 0;
+    while (n > 1) {
+      const size_t half = n / 2;
+      if (test(base + half)) base += half;
+      n -= half;
+    }
+    return base + (test(base) ? 1 : 0);
+  }
   // Leaves lie in pages that are never copied as the tree grows: the first holds 64 leaves and
   // each next one twice as many as the one before, so that a small tree keeps small pages and a
   // large one lies on few (large blocks of 2 MiB and more come on huge pages: few page faults).
@@ -257,23 +328,23 @@ private:
   }
   TSlot Locate(size_t I) const;
   void AddKeyPages();
-  // The partition point over the whole tree: Search(N, Entries, Keys) gives the partition point of
-  // N entries (and their keys, when Keyed); at an inner node those are its children's first ones,
-  // and the point lies under the last child whose first entry passes.
+  // The partition point over the whole tree: Search(N, Entries) gives the partition point of N
+  // entries; at an inner node those are its children's first ones, and the point lies under the
+  // last child whose first entry passes.
   template <class S>
-  size_t Descend(S&& Search, bool Keyed) const {
+  size_t Descend(S&& Search) const {
     uint32_t node = FRoot, count = 0;
     size_t before = 0;
     for (uint32_t level = FDepth; level > 0; --level) {
       const TInner& n = FInner[node];
-      const size_t passing = Search(n.N, n.First, Keyed ? n.Key : nullptr);
+      const size_t passing = Search(n.N, n.First);
       if (passing == 0) return before;  // only at the root: a lower node's first entry passes
       const size_t c = passing - 1;
       for (size_t k = 0; k < c; ++k) before += n.Count[k];
       node = n.Child[c];
       count = n.Count[c];
     }
-    return before + Search(count, LeafEntries(node), Keyed ? LeafKeys(node) : nullptr);
+    return before + Search(count, LeafEntries(node));
   }
   void ToTree(size_t Fill = LeafSize * 3 / 4);
   void BuildTree(const TDSViewVector& Flat, const TDSViewKeys& FlatKeys, size_t Fill);
@@ -360,7 +431,8 @@ private:
   TLeafPages<TDSViewKey> FKeyPages;  // while FKeyed
   uint32_t FLeaves = 0;  // leaf ids handed out
   std::vector<uint32_t> FFreeLeaves;
-  std::vector<TInner> FInner;
+  // (From the large-block cache: a large tree's nodes lie on huge pages.)
+  std::vector<TInner, TLargeBlockAllocator<TInner>> FInner;
   std::vector<uint32_t> FFreeInner;
   uint32_t FRoot = 0;
   uint32_t FDepth = 0;  // 0: flat

@@ -2,6 +2,7 @@
 // array would, across the switches between the flat and the block form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -132,6 +133,30 @@ namespace {
 
 TDSViewKey KeyOfValue(int32_t V) { return {uint64_t(V) / 3, uint64_t(V) % 3}; }
 
+// Searches by keys for Probe (a value from 0 up) in a keyed view holding Model (in order) find
+// what searches of the plain array find: a probe of the first word only leaves ties to the
+// entries, a probe of the whole key settles all but equal keys by the other words, and one that
+// also says where equal keys lie reads no entry.
+void ExpectKeySearches(const TDSViewSeq& Seq, const std::vector<int32_t>& Model, int32_t Probe) {
+  const TDSViewKey k = KeyOfValue(Probe);
+  const auto lower = std::lower_bound(Model.begin(), Model.end(), Probe) - Model.begin();
+  const auto upper = std::upper_bound(Model.begin(), Model.end(), Probe) - Model.begin();
+  auto below = [&](int32_t e) { return e < Probe; };
+  auto unread = [&](int32_t) {
+    ADD_FAILURE() << "entry read for " << Probe;
+    return false;
+  };
+  EXPECT_EQ(std::ptrdiff_t(Seq.PartitionPointByKeys({{k.Hi, 0, 0}, {~uint64_t(0), 0, 0}}, below)), lower) << Probe;
+  EXPECT_EQ(std::ptrdiff_t(Seq.PartitionPointByKeys({k}, below)), lower) << Probe;
+  EXPECT_EQ(std::ptrdiff_t(Seq.PartitionPointByKeys({k, TDSViewKeyProbe{}.Mask, 1}, unread)), lower) << Probe;
+  EXPECT_EQ(std::ptrdiff_t(Seq.PartitionPointByKeys({k, TDSViewKeyProbe{}.Mask, -1}, unread)), upper) << Probe;
+  // The entry found is read through the leaf the search remembered.
+  if (size_t(upper) < Model.size()) {
+    EXPECT_EQ(Seq[size_t(upper)], Model[size_t(upper)]);
+    EXPECT_EQ(Seq.KeyAt(size_t(upper)), KeyOfValue(Model[size_t(upper)]));
+  }
+}
+
 }  // namespace
 
 TEST(ViewSeq, KeysStayBesideTheirEntries) {
@@ -157,13 +182,7 @@ TEST(ViewSeq, KeysStayBesideTheirEntries) {
     ExpectSame(seq, model, step);
     ASSERT_TRUE(seq.HasKeys());
     for (size_t i = 0; i < model.size(); i += 13) ASSERT_EQ(seq.KeyAt(i), KeyOfValue(model[i])) << step;
-    for (int32_t probe : {0, 1, 3, 77777, 199999, 200000}) {
-      const TDSViewKey k = KeyOfValue(probe);
-      // Keys tell only the word above: the rest is left to the entries.
-      auto order = [&](const TDSViewKey& e) { return e.Hi < k.Hi ? -1 : e.Hi > k.Hi ? 1 : 0; };
-      const auto lower = std::lower_bound(model.begin(), model.end(), probe) - model.begin();
-      EXPECT_EQ(std::ptrdiff_t(seq.PartitionPointByKeys(order, [&](int32_t e) { return e < probe; })), lower) << probe;
-    }
+    for (int32_t probe : {0, 1, 3, 77777, 199999, 200000}) ExpectKeySearches(seq, model, probe);
   }
   // A large view assigned with its keys is searched the same, before and after inserts into it.
   model.clear();
@@ -177,12 +196,7 @@ TEST(ViewSeq, KeysStayBesideTheirEntries) {
   seq.Assign(std::move(entries), std::move(keys));
   for (int round = 0; round < 3; ++round) {
     ExpectSame(seq, model, round);
-    for (int32_t probe : {0, 1, 700, 7001, 86000, 86100, 200000}) {
-      const TDSViewKey k = KeyOfValue(probe);
-      auto order = [&](const TDSViewKey& e) { return e.Hi < k.Hi ? -1 : e.Hi > k.Hi ? 1 : 0; };
-      const auto lower = std::lower_bound(model.begin(), model.end(), probe) - model.begin();
-      EXPECT_EQ(std::ptrdiff_t(seq.PartitionPointByKeys(order, [&](int32_t e) { return e < probe; })), lower) << probe;
-    }
+    for (int32_t probe : {0, 1, 700, 7001, 86000, 86100, 200000}) ExpectKeySearches(seq, model, probe);
     for (int i = 0; i < 3000; ++i) {
       const int32_t v = int32_t(rng() % 90000);
       const size_t at = size_t(std::upper_bound(model.begin(), model.end(), v) - model.begin());
@@ -237,11 +251,7 @@ TEST(ViewSeq, DeepTreesKeepOrderAndSearchesThroughRemovals) {
       auto below = [&](int32_t e) { return e < probe; };
       EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint(below)), lower) << probe;
       EXPECT_EQ(std::ptrdiff_t(seq.PartitionPoint(below, Slots(), 100001)), lower) << probe;
-      if (keyed && probe >= 0) {  // (the test keys keep the order of values from 0 up)
-        const TDSViewKey k = KeyOfValue(probe);
-        auto order = [&](const TDSViewKey& e) { return e.Hi < k.Hi ? -1 : e.Hi > k.Hi ? 1 : 0; };
-        EXPECT_EQ(std::ptrdiff_t(seq.PartitionPointByKeys(order, below)), lower) << probe;
-      }
+      if (keyed && probe >= 0) ExpectKeySearches(seq, model, probe);  // (the test keys keep the order of values from 0 up)
     }
     // Lowering every entry above a position reaches the first entries kept in inner nodes.
     seq.LowerAbove(100);
