@@ -209,6 +209,7 @@ public:
     // tree the lower nodes lie out of cache), then searches the first words of its children's keys.
     uint32_t node = FRoot, count = 0;
     size_t before = 0;
+    uint64_t from = 0, to = 0;  // the first words of the leaf's first key and of the next leaf's
     for (uint32_t level = FDepth; level > 0; --level) {
       const TInner& n = FInner[node];
       FetchLines(&n, offsetof(TInner, First));
@@ -218,10 +219,10 @@ public:
       for (size_t k = 0; k < c; ++k) before += n.Count[k];
       node = n.Child[c];
       count = n.Count[c];
+      from = n.KeyHi[c];
+      to = c + 1 < n.N ? n.KeyHi[c + 1] : from;
     }
-    const TDSViewKey* keys = LeafKeys(node);
-    FetchLines(keys, count * sizeof(TDSViewKey));
-    const size_t at = KeyedPartitionPoint(count, keys, LeafEntries(node), test);
+    const size_t at = LeafPartitionPoint(LeafKeys(node), LeafEntries(node), count, from, to, Probe, test);
     FCacheLeaf = node;
     FCacheStart = before;
     FCacheCount = count;
@@ -371,6 +372,30 @@ private:
     }
   }
 
+  // Over the Count keys and entries of a leaf whose keys' first words run from From to below To
+  // (To not above From: not known). Where the probe's first word lies between them, the search
+  // starts where it would lie if the leaf's keys were spread evenly (ids, dates, amounts mostly
+  // are): the few keys around that place are fetched first and tried, and the search goes on
+  // beside them only when the place was wrong. A leaf out of cache then costs one wait for memory
+  // instead of one per step of a binary search through its lines.
+  template <class T>
+  static size_t LeafPartitionPoint(const TDSViewKey* Keys, const int32_t* Entries, size_t Count, uint64_t From,
+                                   uint64_t To, const TDSViewKeyProbe& Probe, T&& Test) {
+    const uint64_t at = Probe.Bytes.Hi;
+    if (Count == 0 || To <= From || at < From || at >= To) {
+      FetchLines(Keys, Count * sizeof(TDSViewKey));
+      return KeyedPartitionPoint(Count, Keys, Entries, Test);
+    }
+    const size_t guess = size_t(static_cast<unsigned __int128>(at - From) * Count / (To - From));
+    const size_t w0 = guess >= Window / 2 ? guess - Window / 2 : 0, w1 = std::min(Count, guess + Window / 2);
+    FetchLines(Keys + w0, (w1 - w0) * sizeof(TDSViewKey));
+    FetchLines(Keys, Count * sizeof(TDSViewKey));
+    if (!Test(Keys + w0, Entries + w0)) return KeyedPartitionPoint(w0, Keys, Entries, Test);
+    if (Test(Keys + w1 - 1, Entries + w1 - 1))
+      return w1 + KeyedPartitionPoint(Count - w1, Keys + w1, Entries + w1, Test);
+    return w0 + 1 + KeyedPartitionPoint(w1 - w0 - 2, Keys + w0 + 1, Entries + w0 + 1, Test);
+  }
+  static constexpr size_t Window = 8;
   // Over the N keys and entries of a flat view; the keys of the next two levels are fetched ahead.
   template <class T>
   static size_t KeyedPartitionPoint(size_t N, const TDSViewKey* Keys, const int32_t* Entries, T&& Test) {

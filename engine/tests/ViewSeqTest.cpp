@@ -269,3 +269,36 @@ TEST(ViewSeq, DeepTreesKeepOrderAndSearchesThroughRemovals) {
     EXPECT_NE(seq.FlatEntries(), nullptr);
   }
 }
+
+TEST(ViewSeq, KeySearchesFindTheSameWhateverTheSpreadOfKeys) {
+  // A leaf's search starts where its key would lie were the leaf's keys spread evenly: keys spread
+  // evenly, bunched at one end of their leaves, and in runs of equal first words, searched for
+  // every key and between keys, give the bounds of the plain array.
+  const struct {
+    const char* Name;
+    int32_t (*Value)(int32_t);
+  } spreads[] = {
+      {"even", [](int32_t I) { return I * 3; }},
+      {"bunched", [](int32_t I) { return (I / 48) * 100000 + (I % 48) * (I % 48) * 40; }},
+      {"runs", [](int32_t I) { return (I / 7) * 3; }},
+  };
+  for (const auto& spread : spreads) {
+    std::vector<int32_t> model;
+    TDSViewVector entries;
+    TDSViewKeys keys;
+    for (int32_t i = 0; i < 20000; ++i) {
+      const int32_t v = spread.Value(i);
+      model.push_back(v);
+      entries.push_back(v);
+      keys.push_back(KeyOfValue(v));
+    }
+    TDSViewSeq seq;
+    seq.Assign(std::move(entries), std::move(keys));
+    for (size_t i = 0; i < model.size(); i += 7) {
+      ExpectKeySearches(seq, model, model[i]);
+      ExpectKeySearches(seq, model, model[i] + 1);
+    }
+    ExpectKeySearches(seq, model, model.back() + 5);
+    if (HasFailure()) FAIL() << spread.Name;
+  }
+}
