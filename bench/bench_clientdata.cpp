@@ -1,7 +1,8 @@
 // The client dataset against the engine alone, on one million rows: opening a packet and
 // scrolling it end to end reading three fields of every record, and scrolling alone. Both sides
 // do the same work (the same packet, the same fields read into the same C++ values); the
-// dataset layer must stay within twice the engine ("client_over_engine" counters).
+// dataset layer must stay within twice the engine ("client_over_engine" counters). Also key and
+// expression searches (Locate) on 100 000 rows and on a small dataset searched repeatedly.
 // links: clientdata engine runtime
 #include <benchmark/benchmark.h>
 
@@ -235,6 +236,43 @@ void BM_ClientDataSetIndexedLocate(benchmark::State& State) {
   ds.SetIndexFieldNames("");
 }
 
+// Searches by expression on a small dataset, as a form asks its few rows the same questions over
+// and over (the seats of an order: the first one not avoided; a tourist by name): per search,
+// one question asked again and again, and a non-indexed Locate cycling through four names.
+TpulClientDataSet& SmallTable() {
+  static std::unique_ptr<TpulClientDataSet> ds = [] {
+    auto d = std::make_unique<TpulClientDataSet>();
+    d->FieldDefs().Add("Id", ftInteger);
+    d->FieldDefs().Add("Name", ftString, 40);
+    d->FieldDefs().Add("IsAvoided", ftBoolean);
+    d->CreateDataSet();
+    d->SetLogChanges(false);
+    static const char* const Names[] = {"Иванов Пётр", "Smith John", "Петрова Анна", "Сидоров Олег"};
+    for (int i = 0; i < 40; ++i) {
+      d->Append();
+      d->FieldByName("Id")->SetAsInteger(i);
+      d->FieldByName("Name")->SetAsString(std::string(Names[i % 4]) + " " + std::to_string(i));
+      if (i < 30) d->FieldByName("IsAvoided")->SetAsBoolean(true);
+      else if (i % 2) d->FieldByName("IsAvoided")->SetAsBoolean(false);
+      d->Post();
+    }
+    return d;
+  }();
+  return *ds;
+}
+
+void BM_ClientDataSetLocateExpressionSmall(benchmark::State& State) {
+  TpulClientDataSet& ds = SmallTable();
+  for (auto _ : State) benchmark::DoNotOptimize(ds.LocateExpression("(IsAvoided is null) or (IsAvoided = False)", {}, 0));
+}
+
+void BM_ClientDataSetLocateSmall(benchmark::State& State) {
+  TpulClientDataSet& ds = SmallTable();
+  static const char* const Wanted[] = {"Иванов Пётр 36", "Smith John 37", "Петрова Анна 38", "Сидоров Олег 39"};
+  int i = 0;
+  for (auto _ : State) benchmark::DoNotOptimize(ds.Locate("Name", Variant(std::string(Wanted[i++ % 4])), 0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_EngineOpenScroll)->Unit(benchmark::kMillisecond);
@@ -245,3 +283,5 @@ BENCHMARK(BM_ClientDataSetScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollClientOverEngine)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ClientDataSetIndexedLocate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClientDataSetLocate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClientDataSetLocateExpressionSmall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClientDataSetLocateSmall)->Unit(benchmark::kMicrosecond);

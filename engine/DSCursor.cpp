@@ -78,6 +78,45 @@ void TDSCursor::FreeEvaluators() {
       if (freeEv) freeEv(f.Evaluator);
       f.Evaluator = nullptr;
     }
+  FreeSearchEvaluators();
+}
+
+void TDSCursor::FreeSearchEvaluators() {
+  auto freeEv = DSPacketServices().FreeExprEvaluator;
+  for (auto& e : FSearchEvaluators)
+    if (freeEv) freeEv(e.Evaluator);
+  FSearchEvaluators.clear();
+}
+
+void TDSCursor::FreeEvaluatorOfSearch(void* Evaluator) {
+  for (auto it = FSearchEvaluators.begin(); it != FSearchEvaluators.end(); ++it)
+    if (it->Evaluator == Evaluator) {
+      DSPacketServices().FreeExprEvaluator(Evaluator);
+      FSearchEvaluators.erase(it);
+      return;
+    }
+}
+
+void* TDSCursor::SearchEvaluator(const void* CanExpr, uint32_t Length) {
+  const auto* bytes = static_cast<const uint8_t*>(CanExpr);
+  const uint32_t serial = FBase->Serial();
+  const size_t recordSize = FBase->RecordSize();
+  for (size_t i = 0; i < FSearchEvaluators.size(); ++i) {
+    TSearchEvaluator& e = FSearchEvaluators[i];
+    if (e.StoreSerial == serial && e.RecordSize == recordSize && e.Expr.size() == Length && (Length == 0 || std::memcmp(e.Expr.data(), bytes, Length) == 0)) {
+      std::rotate(FSearchEvaluators.begin(), FSearchEvaluators.begin() + std::ptrdiff_t(i), FSearchEvaluators.begin() + std::ptrdiff_t(i) + 1);
+      return FSearchEvaluators.front().Evaluator;
+    }
+  }
+  auto& sv = DSPacketServices();
+  TSearchEvaluator made{serial, recordSize, std::vector<uint8_t>(bytes, bytes + (bytes ? Length : 0)), nullptr};
+  made.Evaluator = sv.NewExprEvaluator(*FBase, CanExpr, Length);
+  if (FSearchEvaluators.size() == KeptSearchEvaluators) {
+    sv.FreeExprEvaluator(FSearchEvaluators.back().Evaluator);
+    FSearchEvaluators.pop_back();
+  }
+  FSearchEvaluators.insert(FSearchEvaluators.begin(), std::move(made));
+  return FSearchEvaluators.front().Evaluator;
 }
 
 // ---------------------------------------------------------------- binding
@@ -101,6 +140,7 @@ void TDSCursor::BindInternal(TDSBase* Store, const DSIDXDesc& Desc) {
 
 void TDSCursor::Unbind() {
   if (!FBase) return;
+  FreeSearchEvaluators();
   FView = &FOwnView;
   FView->clear();
   FPos = -1;
@@ -771,6 +811,7 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
       }
       break;
     case evReset:
+      FreeSearchEvaluators();  // (the store's fields may change)
       FView = &FOwnView;
       FView->clear();
       FPos = -1;
@@ -1374,7 +1415,7 @@ DBResult TDSCursor::LocateWithFilter(const void* CanExpr, uint32_t Length) {
     if (!FBase) return DBERR_INVALIDPARAM;
     auto& sv = DSPacketServices();
     if (!sv.NewExprEvaluator || !sv.FreeExprEvaluator || !sv.EvalFilter) return DBERR_NOTIMPLEMENTED;
-    void* ev = sv.NewExprEvaluator(*FBase, CanExpr, Length);
+    void* ev = SearchEvaluator(CanExpr, Length);
     int32_t found = -1;
     try {
       const auto& recs = FBase->Records();
@@ -1384,10 +1425,10 @@ DBResult TDSCursor::LocateWithFilter(const void* CanExpr, uint32_t Length) {
           break;
         }
     } catch (...) {
-      sv.FreeExprEvaluator(ev);
+      // (An evaluation that failed leaves no evaluator behind.)
+      FreeEvaluatorOfSearch(ev);
       throw;
     }
-    sv.FreeExprEvaluator(ev);
     if (found < 0) return DBERR_RECNOTFOUND;
     FPos = found;
     FPosLost = false;

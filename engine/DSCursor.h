@@ -199,6 +199,20 @@ private:
   std::vector<uint8_t> FLowKey, FHighKey;
   bool FLowIncl = true, FHighIncl = true;
   std::vector<TFilterInfo> FFilters;
+  // Evaluators of the last searches by expression (LocateWithFilter), the most recent first: a
+  // dataset asks its rows the same few questions over and over, and building an evaluator costs
+  // as much as trying a few dozen records. Each is good for the store and fields it was built for.
+  struct TSearchEvaluator {
+    uint32_t StoreSerial = 0;
+    size_t RecordSize = 0;
+    std::vector<uint8_t> Expr;
+    void* Evaluator = nullptr;
+  };
+  static constexpr size_t KeptSearchEvaluators = 4;
+  std::vector<TSearchEvaluator> FSearchEvaluators;
+  void* SearchEvaluator(const void* CanExpr, uint32_t Length);
+  void FreeEvaluatorOfSearch(void* Evaluator);
+  void FreeSearchEvaluators();
   TDSCursor* FMaster = nullptr;
   std::vector<TDSCursor*> FDetails;
   std::vector<uint8_t> FPinnedMaster;

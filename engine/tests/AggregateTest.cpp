@@ -126,6 +126,46 @@ TEST(EngineAggregates, ExpressionFiltersAndLocate) {
   EXPECT_EQ(t.Cursor->LocateWithFilter(loc.data(), uint32_t(loc.size())), 8710);
 }
 
+TEST(EngineAggregates, RepeatedSearchesByExpressionKeepTheirAnswers) {
+  // A cursor keeps the evaluators of its last searches: asked more questions than it keeps, over
+  // and over, each answers as the first time; a store made anew with other fields (the same code
+  // reading another place of the record) is searched with an evaluator of its own.
+  TAggTable t;
+  for (int32_t id = 1; id <= 6; ++id) {
+    const int32_t amount = id * 10;
+    t.Add(id, id % 2, &amount);
+  }
+  auto seqOf = [&](const std::vector<uint8_t>& Expr) {
+    t.Cursor->MoveToBOF();
+    if (t.Cursor->LocateWithFilter(Expr.data(), uint32_t(Expr.size())) != 0) return 0u;
+    uint32_t seq = 0;
+    t.Cursor->GetSequenceNumber(seq);
+    return seq;
+  };
+  std::vector<std::vector<uint8_t>> questions;
+  for (int32_t id = 1; id <= 6; ++id) questions.push_back(t.Compile(("AMOUNT = " + std::to_string(id * 10)).c_str()));
+  questions.push_back(t.Compile("AMOUNT > 100"));
+  for (int round = 0; round < 3; ++round)
+    for (size_t q = 0; q < questions.size(); ++q) EXPECT_EQ(seqOf(questions[q]), q < 6 ? q + 1 : 0u) << round;
+  const std::vector<uint8_t> fifty = questions[4];
+  ASSERT_EQ(seqOf(fifty), 5u);
+  // ID, a text in the middle, AMOUNT: the same question now reads a field further on.
+  const DSFLDDesc wider[] = {MakeField("ID", fldINT32), MakeField("NOTE", fldZSTRING, 24), MakeField("AMOUNT", fldINT32)};
+  ASSERT_EQ(t.Store->Create(3, wider, "T"), 0);
+  ASSERT_EQ(t.Cursor->InitCursor(t.Store), 0);
+  t.Buf.assign(t.Store->RecordSize(), 0);
+  for (int32_t id = 1; id <= 3; ++id) {
+    const int32_t amount = id == 2 ? 50 : 0;
+    t.Cursor->InitRecord(t.Buf.data());
+    t.Cursor->PutField(t.Buf.data(), 1, &id);
+    t.Cursor->PutField(t.Buf.data(), 2, "пятьдесят");
+    t.Cursor->PutField(t.Buf.data(), 3, &amount);
+    ASSERT_EQ(t.Cursor->InsertRecord(t.Buf.data()), 0);
+  }
+  EXPECT_EQ(t.Compile("AMOUNT = 50"), fifty);
+  EXPECT_EQ(seqOf(fifty), 2u);
+}
+
 namespace {
 
 // A constraint or default parameter: message length, field number, one byte, message, expression.
