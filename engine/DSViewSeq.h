@@ -386,7 +386,7 @@ private:
       FetchLines(Keys, Count * sizeof(TDSViewKey));
       return KeyedPartitionPoint(Count, Keys, Entries, Test);
     }
-    const size_t guess = size_t(static_cast<unsigned __int128>(at - From) * Count / (To - From));
+    const size_t guess = std::min(Count - 1, size_t(double(at - From) / double(To - From) * double(Count)));
     const size_t w0 = guess >= Window / 2 ? guess - Window / 2 : 0, w1 = std::min(Count, guess + Window / 2);
     FetchLines(Keys + w0, (w1 - w0) * sizeof(TDSViewKey));
     FetchLines(Keys, Count * sizeof(TDSViewKey));
