@@ -375,9 +375,9 @@ private:
   // Over the Count keys and entries of a leaf whose keys' first words run from From to below To
   // (To not above From: not known). Where the probe's first word lies between them, the search
   // starts where it would lie if the leaf's keys were spread evenly (ids, dates, amounts mostly
-  // are): the few keys around that place are fetched first and tried, and the search goes on
-  // beside them only when the place was wrong. A leaf out of cache then costs one wait for memory
-  // instead of one per step of a binary search through its lines.
+  // are): the lines of the few keys around that place are asked for first, then the rest, and
+  // the search goes on beside those keys only when the place was wrong. A leaf out of cache then
+  // costs about one wait for memory, not a wait for the lines a binary search reads in turn.
   template <class T>
   static size_t LeafPartitionPoint(const TDSViewKey* Keys, const int32_t* Entries, size_t Count, uint64_t From,
                                    uint64_t To, const TDSViewKeyProbe& Probe, T&& Test) {
