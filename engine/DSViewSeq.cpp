@@ -26,16 +26,27 @@ void TDSViewSeq::clear() {
 TDSViewSeq::TSlot TDSViewSeq::Locate(size_t I) const {
   uint32_t node = FRoot, count = 0;
   size_t start = 0, off = I;
-  for (uint32_t level = FDepth; level > 0; --level) {
-    const TInner& n = FInner[node];
-    uint32_t c = 0;
-    while (c + 1 < n.N && off >= n.Count[c]) {
-      off -= n.Count[c];
-      start += n.Count[c];
-      ++c;
+  if (I + 1 == FSize) {
+    // The last entry (asked for at every insert in order) lies under each node's last child.
+    for (uint32_t level = FDepth; level > 0; --level) {
+      const TInner& n = FInner[node];
+      node = n.Child[n.N - 1];
+      count = n.Count[n.N - 1];
     }
-    node = n.Child[c];
-    count = n.Count[c];
+    off = count - 1;
+    start = I - off;
+  } else {
+    for (uint32_t level = FDepth; level > 0; --level) {
+      const TInner& n = FInner[node];
+      uint32_t c = 0;
+      while (c + 1 < n.N && off >= n.Count[c]) {
+        off -= n.Count[c];
+        start += n.Count[c];
+        ++c;
+      }
+      node = n.Child[c];
+      count = n.Count[c];
+    }
   }
   FCacheLeaf = node;
   FCacheStart = start;

@@ -266,9 +266,19 @@ private:
   // The passing children of inner node N (true before false), by their first keys.
   template <class F>
   static size_t InnerPartitionPoint(const TInner& N, const TDSViewKeyProbe& Probe, F&& Pred) {
+    // (Keys that share their first words, as names do, read the other words at several steps:
+    // those lines are all asked for at the first such step.)
+    bool fetched = false;
     auto test = [&](size_t C) {
       int c = Probe.OrderHi(N.KeyHi[C]);
-      if (c == 0) c = Probe.OrderRest(N.KeyMid[C], N.KeyLo[C]);
+      if (c == 0) {
+        if (!fetched) {
+          FetchLines(N.KeyMid, N.N * sizeof(uint64_t));
+          FetchLines(N.KeyLo, N.N * sizeof(uint64_t));
+          fetched = true;
+        }
+        c = Probe.OrderRest(N.KeyMid[C], N.KeyLo[C]);
+      }
       return c != 0 ? c < 0 : bool(Pred(N.First[C]));
     };
     size_t base = 0, n = N.N;
@@ -378,18 +388,21 @@ private:
   // are): the lines of the few keys around that place are asked for first, then the rest, and
   // the search goes on beside those keys only when the place was wrong. A leaf out of cache then
   // costs about one wait for memory, not a wait for the lines a binary search reads in turn.
+  // The leaf's entries are asked for after its keys: an insert moves them next.
   template <class T>
   static size_t LeafPartitionPoint(const TDSViewKey* Keys, const int32_t* Entries, size_t Count, uint64_t From,
                                    uint64_t To, const TDSViewKeyProbe& Probe, T&& Test) {
     const uint64_t at = Probe.Bytes.Hi;
     if (Count == 0 || To <= From || at < From || at >= To) {
       FetchLines(Keys, Count * sizeof(TDSViewKey));
+      FetchLines(Entries, Count * sizeof(int32_t));
       return KeyedPartitionPoint(Count, Keys, Entries, Test);
     }
     const size_t guess = std::min(Count - 1, size_t(double(at - From) / double(To - From) * double(Count)));
     const size_t w0 = guess >= Window / 2 ? guess - Window / 2 : 0, w1 = std::min(Count, guess + Window / 2);
     FetchLines(Keys + w0, (w1 - w0) * sizeof(TDSViewKey));
     FetchLines(Keys, Count * sizeof(TDSViewKey));
+    FetchLines(Entries, Count * sizeof(int32_t));
     if (!Test(Keys + w0, Entries + w0)) return KeyedPartitionPoint(w0, Keys, Entries, Test);
     if (Test(Keys + w1 - 1, Entries + w1 - 1))
       return w1 + KeyedPartitionPoint(Count - w1, Keys + w1, Entries + w1, Test);

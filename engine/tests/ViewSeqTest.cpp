@@ -28,7 +28,13 @@ void ExpectSame(const TDSViewSeq& Seq, const std::vector<int32_t>& Model, int St
   ASSERT_EQ(std::vector<int32_t>(All.begin(), All.end()), Model) << "step " << Step;
   for (size_t i = 0; i < Model.size(); i += 97) ASSERT_EQ(Seq[i], Model[i]) << "step " << Step << " at " << i;
   if (!Model.empty()) {
+    // The last entry found by its own way down, another leaf having been found before; its
+    // neighbour then from the leaf remembered.
+    ASSERT_EQ(Seq[0], Model.front());
     ASSERT_EQ(Seq[Model.size() - 1], Model.back());
+    if (Model.size() > 1) {
+      ASSERT_EQ(Seq[Model.size() - 2], Model[Model.size() - 2]);
+    }
   }
 }
 
