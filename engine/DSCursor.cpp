@@ -156,6 +156,7 @@ void TDSCursor::Unbind() {
   FBase = nullptr;
   FIndexCursor = nullptr;
   FIndex = DSIDXDesc{};
+  FKeyed = false;
   FBaseIntf.reset();
 }
 
@@ -182,6 +183,7 @@ DBResult TDSCursor::CloneCursor(IDSCursor* Source) {
     Bind(src->FBase, src->FBaseIntf ? src->FBaseIntf : src->FBase->shared_from_this());
     FIndex = src->FIndex;
     FIndexCursor = src->FIndexCursor;
+    FKeyed = FKind == ckClient && src->FKeyed;
     FDefaultOrder = src->FDefaultOrder;
     FChangeIndex = src->FChangeIndex;
     FChangeKinds = src->FChangeKinds;
@@ -489,7 +491,8 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
     if (FKeyed) {
       TDSViewKeys keys;
       SortView(view, inIdOrder, &keys);
-      FView->Assign(std::move(view), std::move(keys));
+      // (A client's view is mostly read by position: it stays one array until changed in its middle.)
+      FView->Assign(std::move(view), std::move(keys), FKind != ckIndex);
     } else {
       SortView(view, inIdOrder);
       FView->Assign(std::move(view));
@@ -922,7 +925,8 @@ int32_t TDSCursor::KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* 
     return c < 0 || (strict && c == 0);
   };
   TSearchKeyBytes key;
-  if (lo == 0 && FKind == ckIndex && FView->HasKeys() && SearchKeyOf(Key, FieldCount, RecIdFlag, key)) {
+  if (lo == 0 && (FKind == ckIndex || FKeyed) && !skipLink && FView->HasKeys() &&
+      SearchKeyOf(Key, FieldCount, RecIdFlag, key)) {
     // Bytes that settle the comparison settle the search without reading the record; so does an
     // equal key that has no bytes beyond them (each field's binary key ends itself).
     lo = int32_t(FView->PartitionPointByKeys({key.Bytes, key.Mask, !key.Whole ? 0 : strict ? -1 : 1}, below));
@@ -1444,6 +1448,7 @@ void TDSCursor::SwitchIndex(int32_t IndexPos, TDSCursor* IndexCursor) {
   FDefaultOrder = IndexPos == 0;
   FChangeIndex = IndexPos == 1;
   FIndexCursor = IndexCursor;
+  if (FKind != ckIndex) FKeyed = false;
   if (FIndexCursor && FIndexCursor->Invalid()) {
     FIndexCursor->SetInvalid(false);
     FIndexCursor->RebuildView(false, true);
@@ -1490,6 +1495,10 @@ DBResult TDSCursor::SortOnFields(uint32_t FieldCount, const int32_t* FieldNos, c
     FDefaultOrder = d.iFields == 0;
     FChangeIndex = false;
     FIndexCursor = FBase->FindSharedIndexCursor(d);
+    // An order no index of the store keeps is kept with key prefixes in this cursor's own view, as
+    // an index keeps them, so that key searches and inserts compare those instead of reading
+    // records (not under a master link, whose searches pass over the link field).
+    FKeyed = FKind == ckClient && Indexed() && !FIndexCursor && FBase->LinkField() == 0 && KeysCoverIndex(*FBase, d);
     RebuildView(true);
     return 0;
   });

@@ -184,7 +184,7 @@ private:
   // not two (the index cursor hears of a change first and tells what it did through FViewOps).
   TDSViewSeq FOwnView;
   TDSViewSeq* FView = &FOwnView;
-  bool FKeyed = false;  // the view keeps key prefixes (an index's own cursor on keyable fields)
+  bool FKeyed = false;  // the view keeps key prefixes (an index's own cursor, or a client cursor in an order of its own, on keyable fields)
   int32_t FPos = -1;
   bool FNoCurrent = false;
   bool FPosLost = false;

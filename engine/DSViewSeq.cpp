@@ -207,7 +207,7 @@ void TDSViewSeq::Assign(TDSViewVector Entries) {
   FData = std::move(Entries);
 }
 
-void TDSViewSeq::Assign(TDSViewVector Entries, TDSViewKeys Keys) {
+void TDSViewSeq::Assign(TDSViewVector Entries, TDSViewKeys Keys, bool Flat) {
   if (Keys.size() != Entries.size()) {
     Assign(std::move(Entries));
     return;
@@ -215,8 +215,7 @@ void TDSViewSeq::Assign(TDSViewVector Entries, TDSViewKeys Keys) {
   Assign(std::move(Entries));
   FKeys = std::move(Keys);
   FKeyed = true;
-  // A large keyed view searches by its inner nodes' keys.
-  if (FSize > BlockSize) ToTree();
+  if (FSize > BlockSize && !Flat) ToTree();
 }
 
 void TDSViewSeq::DropKeys() {

@@ -138,7 +138,9 @@ public:
   bool HasKeys() const { return FKeyed; }
   void DropKeys();
   // The entries with their keys (Keys[i] is the key of Entries[i]).
-  void Assign(TDSViewVector Entries, TDSViewKeys Keys);
+  // A large keyed view is made a tree at once (its searches then read the inner nodes' keys),
+  // unless Flat asks it to stay one array until the first change in its middle.
+  void Assign(TDSViewVector Entries, TDSViewKeys Keys, bool Flat = false);
   // An insert that keeps the keys (an empty keyless view becomes keyed).
   void Insert(size_t Index, int32_t Value, const TDSViewKey& Key);
   const TDSViewKey& KeyAt(size_t I) const {

@@ -172,3 +172,55 @@ TEST(EngineSharedView, ClonesShareTheViewAndKeepTheirOwnPlaces) {
   EXPECT_EQ(a, 11u);
   EXPECT_EQ(c, 1001u);
 }
+
+TEST(EngineSharedView, AnOrderOfItsOwnKeepsKeysAndMatchesTheIndex) {
+  // A client cursor sorted on a field no index keeps keeps key prefixes in its own view; it is held
+  // against a cursor in the same order over an index of another table changed the same way: the
+  // same records in the same places through inserts, renames, removals and undos, and key searches
+  // that stop at the same record; ascending and descending.
+  for (auto [rows, descending] : {std::pair{40, false}, std::pair{3000, false}, std::pair{3000, true}}) {
+    TTestTable own, indexed;
+    for (TTestTable* t : {&own, &indexed})
+      for (int i = 0; i < rows; ++i) t->Insert(i, ("n" + std::to_string(i % 97)).c_str());
+    DSIDXDesc byNameIndex = MakeIndex("BYNAME", {2});
+    byNameIndex.bDescending[0] = descending;
+    ASSERT_EQ(indexed.Store->CreateIndex(byNameIndex), 0);
+    auto keyed = std::make_shared<TDSCursor>(), shared = std::make_shared<TDSCursor>();
+    ASSERT_EQ(keyed->InitCursor(own.Store), 0);
+    ASSERT_EQ(shared->InitCursor(indexed.Store), 0);
+    const int32_t byName[] = {2};
+    const bool desc[] = {descending};
+    ASSERT_EQ(keyed->SortOnFields(1, byName, desc, nullptr), 0);
+    ASSERT_EQ(shared->SortOnFields(1, byName, desc, nullptr), 0);
+    ASSERT_TRUE(keyed->View().HasKeys());
+    ASSERT_TRUE(shared->SharesIndexView());
+    std::mt19937 rng{uint32_t(rows)};
+    int32_t nextId = 100000;
+    for (int step = 0; step < 400; ++step) {
+      const std::string where =
+          std::to_string(rows) + " rows" + (descending ? " descending" : "") + ", step " + std::to_string(step);
+      int32_t count = 0;
+      keyed->GetRecordCount(count);
+      const uint32_t seq = count > 0 ? 1 + rng() % uint32_t(count) : 0;
+      const int op = int(rng() % 10);
+      const std::string name = "n" + std::to_string(rng() % 97);
+      const int32_t id = nextId++;
+      for (auto [c, t] : {std::pair{keyed.get(), &own}, std::pair{shared.get(), &indexed}}) {
+        if (seq > 0) c->MoveToSeqNo(seq);
+        if (op < 4) t->Insert(id, name.c_str(), c);
+        else if (op < 6) {
+          if (c->GetCurrentRecord(t->Buf.data()) == 0) t->Rename(name.c_str(), c);
+        } else if (op < 8) c->DeleteRecord();
+        else t->Cursor->UndoLastChange(true);
+      }
+      ASSERT_EQ(keyed->View().ToVector(), shared->View().ToVector()) << where;
+      for (auto [c, t] : {std::pair{keyed.get(), &own}, std::pair{shared.get(), &indexed}}) {
+        c->InitRecord(t->Buf.data());
+        c->PutField(t->Buf.data(), 2, name.c_str());
+        c->MoveToKey(keySEARCHEQ, 1, 0, t->Buf.data());
+      }
+      ASSERT_EQ(Place(*keyed, own.Buf), Place(*shared, indexed.Buf)) << where;
+    }
+    EXPECT_TRUE(keyed->View().HasKeys());
+  }
+}
