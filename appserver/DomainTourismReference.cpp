@@ -181,7 +181,7 @@ TAppServerDomain TourOperatorReferenceBookDomain() {
 }
 
 void ExtendTourOperatorDomain(TAppServerDomain& OrderBook) {
-  OrderBook.Aliases.push_back("vkoCommonRemoteData");
+  OrderBook.Aliases.emplace_back("vkoCommonRemoteData");
   OrderBook.Version = TourismModuleVersion;
   OrderBook.Providers.push_back(TableLookup("vko_TouragencyNetwork_Lookup", "vko_touragencynetwork"));
   OrderBook.Providers.push_back(TableLookup("vko_OrderExtStatus_Lookup", "vko_orderextstatus"));
