@@ -929,7 +929,8 @@ int32_t TDSCursor::KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* 
       SearchKeyOf(Key, FieldCount, RecIdFlag, key)) {
     // Bytes that settle the comparison settle the search without reading the record; so does an
     // equal key that has no bytes beyond them (each field's binary key ends itself).
-    lo = int32_t(FView->PartitionPointByKeys({key.Bytes, key.Mask, !key.Whole ? 0 : strict ? -1 : 1}, below));
+    // (Only a key that does not fit reads the entries, and then only the few it compares.)
+    lo = int32_t(FView->PartitionPointByKeys({key.Bytes, key.Mask, !key.Whole ? 0 : strict ? -1 : 1, false}, below));
     if (lo >= int32_t(FView->size())) return -1;
     if (SearchKind != keySEARCHEQ) return lo;
     const int c = key.Order(FView->KeyAt(size_t(lo)));

@@ -20,6 +20,7 @@ void TDSViewSeq::clear() {
   FRoot = 0;
   FDepth = 0;
   FSize = 0;
+  FBuiltFill = 0;
   ForgetLeaf();
 }
 
@@ -103,6 +104,7 @@ void TDSViewSeq::ToTree(size_t Fill) {
     FInner.clear();
     FFreeInner.clear();
     FDepth = 0;
+    FBuiltFill = 0;
     FData.swap(flat);
     FKeys.swap(flatKeys);
     throw;
@@ -168,6 +170,12 @@ void TDSViewSeq::BuildTree(const TDSViewVector& Flat, const TDSViewKeys& FlatKey
   } while (ids.size() > 1);
   FRoot = ids[0];
   ForgetLeaf();
+  FBuiltFill = FKeyed && FSize > 0 ? uint32_t(fill) : 0;
+  if (FBuiltFill) {
+    FBuiltFrom = FlatKeys[0].Hi;
+    FBuiltTo = FlatKeys[FSize - 1].Hi;
+    FStraightTries = FStraightMisses = 0;
+  }
 }
 
 void TDSViewSeq::ToFlat() {
@@ -221,6 +229,7 @@ void TDSViewSeq::Assign(TDSViewVector Entries, TDSViewKeys Keys, bool Flat) {
 void TDSViewSeq::DropKeys() {
   if (!FKeyed) return;
   FKeyed = false;
+  FBuiltFill = 0;
   TDSViewKeys().swap(FKeys);
   FKeyPages.clear();
 }
@@ -356,6 +365,7 @@ void TDSViewSeq::ReserveNodes() {
 void TDSViewSeq::InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key) {
   ReserveNodes();
   ForgetLeaf();
+  FBuiltFill = 0;
   if (FInner[FRoot].N == Fanout) {
     // A full root gets a parent, and is split below as any full child.
     const uint32_t old = FRoot;
@@ -462,6 +472,7 @@ void TDSViewSeq::Erase(size_t Index) {
   }
   ReserveNodes();
   ForgetLeaf();
+  FBuiltFill = 0;
   EraseInTree(FRoot, FDepth, Index);
   --FSize;
   // A root left with one child hands the root over to it.

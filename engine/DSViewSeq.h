@@ -54,6 +54,10 @@ struct TDSViewKeyProbe {
   TDSViewKey Bytes;
   TDSViewKey Mask{~uint64_t(0), ~uint64_t(0), ~uint64_t(0)};
   int OnEqual = 0;
+  // The caller goes on to the leaf's entries and all its keys (an insert moves them): they are
+  // asked for together with the keys the search reads. A search that only finds a place asks for
+  // the few keys it reads, which leaves the caches and address translations to the nodes above.
+  bool WholeLeaf = true;
   // By the first word alone (0: equal there); a search reads the other two only then.
   int OrderHi(uint64_t Hi) const {
     const uint64_t h = Hi & Mask.Hi;
@@ -207,6 +211,8 @@ public:
       return c != 0 ? c < 0 : bool(Pred(*Entry));
     };
     if (!Tree()) return KeyedPartitionPoint(FSize, FKeys.data(), FData.data(), test);
+    size_t found;
+    if (FBuiltFill != 0 && StraightPartitionPoint(Probe, test, found)) return found;
     // Each level asks for the lines of its node that the search reads, all at once (in a large
     // tree the lower nodes lie out of cache), then searches the first words of its children's keys.
     uint32_t node = FRoot, count = 0;
@@ -397,20 +403,51 @@ private:
     const uint64_t at = Probe.Bytes.Hi;
     if (Count == 0 || To <= From || at < From || at >= To) {
       FetchLines(Keys, Count * sizeof(TDSViewKey));
-      FetchLines(Entries, Count * sizeof(int32_t));
+      if (Probe.WholeLeaf) FetchLines(Entries, Count * sizeof(int32_t));
       return KeyedPartitionPoint(Count, Keys, Entries, Test);
     }
     const size_t guess = std::min(Count - 1, size_t(double(at - From) / double(To - From) * double(Count)));
     const size_t w0 = guess >= Window / 2 ? guess - Window / 2 : 0, w1 = std::min(Count, guess + Window / 2);
     FetchLines(Keys + w0, (w1 - w0) * sizeof(TDSViewKey));
-    FetchLines(Keys, Count * sizeof(TDSViewKey));
-    FetchLines(Entries, Count * sizeof(int32_t));
+    if (Probe.WholeLeaf) {
+      FetchLines(Keys, Count * sizeof(TDSViewKey));
+      FetchLines(Entries, Count * sizeof(int32_t));
+    }
     if (!Test(Keys + w0, Entries + w0)) return KeyedPartitionPoint(w0, Keys, Entries, Test);
     if (Test(Keys + w1 - 1, Entries + w1 - 1))
       return w1 + KeyedPartitionPoint(Count - w1, Keys + w1, Entries + w1, Test);
     return w0 + 1 + KeyedPartitionPoint(w1 - w0 - 2, Keys + w0 + 1, Entries + w0 + 1, Test);
   }
   static constexpr size_t Window = 8;
+  // A tree as BuildTree left it (FBuiltFill entries in each leaf, leaf k after leaf k - 1) is
+  // searched straight in the leaf where the key would lie were all keys spread evenly between the
+  // first and the last (ids mostly are): the keys around that place are fetched, and when they
+  // bracket the key the search ends there, having read no inner node (a large tree's lowest nodes
+  // lie out of cache: one wait for memory fewer). Otherwise the search goes down the tree; when
+  // more than one guess in eight misses, the keys are not spread so and guesses stop.
+  template <class T>
+  bool StraightPartitionPoint(const TDSViewKeyProbe& Probe, T&& Test, size_t& Found) const {
+    const uint64_t at = Probe.Bytes.Hi;
+    if (at <= FBuiltFrom || at >= FBuiltTo || FStraightMisses * 8 > FStraightTries + 64) return false;
+    ++FStraightTries;
+    const size_t guess =
+        std::min(FSize - 1, size_t(double(at - FBuiltFrom) / double(FBuiltTo - FBuiltFrom) * double(FSize - 1)));
+    const uint32_t leaf = uint32_t(guess / FBuiltFill);
+    const size_t start = size_t(leaf) * FBuiltFill, count = std::min<size_t>(FBuiltFill, FSize - start);
+    const size_t off = guess - start, w0 = off >= Window / 2 ? off - Window / 2 : 0, w1 = std::min(count, w0 + Window);
+    const TDSViewKey* keys = LeafKeys(leaf);
+    const int32_t* entries = LeafEntries(leaf);
+    FetchLines(keys + w0, (w1 - w0) * sizeof(TDSViewKey));
+    if (w1 - w0 < 2 || !Test(keys + w0, entries + w0) || Test(keys + w1 - 1, entries + w1 - 1)) {
+      ++FStraightMisses;
+      return false;
+    }
+    Found = start + w0 + 1 + KeyedPartitionPoint(w1 - w0 - 2, keys + w0 + 1, entries + w0 + 1, Test);
+    FCacheLeaf = leaf;
+    FCacheStart = start;
+    FCacheCount = uint32_t(count);
+    return true;
+  }
   // Over the N keys and entries of a flat view; the keys of the next two levels are fetched ahead.
   template <class T>
   static size_t KeyedPartitionPoint(size_t N, const TDSViewKey* Keys, const int32_t* Entries, T&& Test) {
@@ -477,6 +514,11 @@ private:
   uint32_t FRoot = 0;
   uint32_t FDepth = 0;  // 0: flat
   size_t FSize = 0;
+  // While the tree is as BuildTree left it: its leaves' fill (0: changed since, or no keys), the
+  // first words of its first and last keys, and how its straight searches went.
+  uint32_t FBuiltFill = 0;
+  uint64_t FBuiltFrom = 0, FBuiltTo = 0;
+  mutable size_t FStraightTries = 0, FStraightMisses = 0;
   // The leaf found last and the view index of its first entry (FCacheCount 0: none).
   mutable uint32_t FCacheLeaf = 0;
   mutable uint32_t FCacheCount = 0;

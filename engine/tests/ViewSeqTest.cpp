@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "DSViewSeq.h"
@@ -306,5 +307,91 @@ TEST(ViewSeq, KeySearchesFindTheSameWhateverTheSpreadOfKeys) {
     }
     ExpectKeySearches(seq, model, model.back() + 5);
     if (HasFailure()) FAIL() << spread.Name;
+  }
+}
+
+namespace {
+
+// The first 24 bytes of a text, as a view keeps them.
+TDSViewKey KeyOfText(const std::string& Text) {
+  uint64_t w[3] = {0, 0, 0};
+  for (size_t i = 0; i < std::min<size_t>(Text.size(), TDSViewKey::Bytes); ++i)
+    w[i / 8] |= uint64_t(uint8_t(Text[i])) << (56 - 8 * (i % 8));
+  return {w[0], w[1], w[2]};
+}
+
+}  // namespace
+
+TEST(ViewSeq, BuiltTreesSearchedStraightFindWhatAPlainArrayFinds) {
+  // A keyed tree as built from an array is searched straight where its keys' spread puts a key;
+  // keys spread evenly, with gaps, with two slopes (the guesses miss, then stop), in runs of equal
+  // keys and as Cyrillic names longer than the key bytes give the bounds of the plain array, also
+  // after an insert or a removal (the tree no longer as built) and once built again.
+  std::mt19937 rng(19);
+  const struct {
+    const char* Name;
+    int32_t (*Value)(int32_t, std::mt19937&);
+  } spreads[] = {
+      {"even", [](int32_t I, std::mt19937&) { return I + 1; }},
+      {"gaps", [](int32_t I, std::mt19937& R) { return I * 4 + int32_t(R() % 4); }},
+      {"two slopes", [](int32_t I, std::mt19937&) { return I < 30000 ? I : 30000 + (I - 30000) * 500; }},
+      {"runs", [](int32_t I, std::mt19937&) { return (I / 5) * 2; }},
+  };
+  for (const auto& spread : spreads) {
+    std::vector<int32_t> model;
+    for (int32_t i = 0; i < 60000; ++i) model.push_back(spread.Value(i, rng));
+    std::sort(model.begin(), model.end());
+    TDSViewSeq seq;
+    auto build = [&] {
+      TDSViewVector entries(model.begin(), model.end());
+      TDSViewKeys keys;
+      for (int32_t v : model) keys.push_back(KeyOfValue(v));
+      seq.Assign(std::move(entries), std::move(keys));
+    };
+    auto probeAll = [&] {
+      for (int i = 0; i < 3000; ++i) ExpectKeySearches(seq, model, model[rng() % model.size()] + int32_t(rng() % 3));
+      for (int32_t probe : {0, model.front(), model.back(), model.back() + 1}) ExpectKeySearches(seq, model, probe);
+    };
+    build();
+    probeAll();
+    const int32_t v = model[model.size() / 3] + 1;
+    const size_t at = size_t(std::upper_bound(model.begin(), model.end(), v) - model.begin());
+    seq.Insert(at, v, KeyOfValue(v));
+    model.insert(model.begin() + std::ptrdiff_t(at), v);
+    probeAll();
+    seq.Erase(7);
+    model.erase(model.begin() + 7);
+    probeAll();
+    build();
+    probeAll();
+    if (HasFailure()) FAIL() << spread.Name;
+  }
+
+  // Names, many longer than the key's bytes and some equal: ties are settled by the entries.
+  const char* first[] = {"Иванов", "Петрова", "Smith", "Соколовский-Тарасов", "Ёлкин", "Ng"};
+  std::vector<std::string> names;
+  for (int i = 0; i < 30000; ++i)
+    names.push_back(std::string(first[rng() % 6]) + " " + std::to_string(rng() % 5000));
+  std::sort(names.begin(), names.end());
+  TDSViewVector entries;
+  TDSViewKeys keys;
+  for (size_t i = 0; i < names.size(); ++i) {
+    entries.push_back(int32_t(i));
+    keys.push_back(KeyOfText(names[i]));
+  }
+  TDSViewSeq seq;
+  seq.Assign(std::move(entries), std::move(keys));
+  for (int i = 0; i < 2000; ++i) {
+    const std::string probe = i % 2 ? names[rng() % names.size()] : names[rng() % names.size()] + "0";
+    const auto lower = std::lower_bound(names.begin(), names.end(), probe) - names.begin();
+    const auto upper = std::upper_bound(names.begin(), names.end(), probe) - names.begin();
+    const TDSViewKeyProbe byKey{KeyOfText(probe), TDSViewKeyProbe{}.Mask, 0, false};
+    ASSERT_EQ(std::ptrdiff_t(seq.PartitionPointByKeys(byKey, [&](int32_t e) { return names[size_t(e)] < probe; })), lower)
+        << probe;
+    ASSERT_EQ(std::ptrdiff_t(seq.PartitionPointByKeys(byKey, [&](int32_t e) { return names[size_t(e)] <= probe; })), upper)
+        << probe;
+    if (size_t(lower) < names.size()) {
+      ASSERT_EQ(seq[size_t(lower)], lower);
+    }
   }
 }
