@@ -283,6 +283,16 @@ public:
     }
     return Seconds(t0, Clock::now()) / Searches;
   }
+  // Rows appended with new ids (a table added to after its index was built).
+  void AppendIds(int Count) {
+    auto c = NewCursor(FStore);
+    for (int i = 0; i < Count; ++i) {
+      int32_t id = int32_t(FN) + 1 + i;
+      c->InitRecord(FKey.data());
+      c->PutField(FKey.data(), fId, &id);
+      if (c->InsertRecord(FKey.data()) != 0) std::abort();
+    }
+  }
 
 private:
   size_t FN;
@@ -292,9 +302,11 @@ private:
   uint64_t FX = 12345;
 };
 
-void BM_IndexedKeySearchGrowth(benchmark::State& State) {
+void KeySearchGrowth(benchmark::State& State, int Appended) {
   for (auto _ : State) {
     TKeySearch small(100000), large(5000000);
+    small.AppendIds(Appended);
+    large.AppendIds(Appended);
     double bestSmall = 1e300, bestLarge = 1e300, lowRatio = 1e300, highRatio = 0;
     for (int pass = 0; pass < 5; ++pass) {
       const double s = small.Pass(), l = large.Pass();
@@ -310,7 +322,11 @@ void BM_IndexedKeySearchGrowth(benchmark::State& State) {
     State.counters["pass_ratio_high"] = highRatio;
   }
 }
+void BM_IndexedKeySearchGrowth(benchmark::State& State) { KeySearchGrowth(State, 0); }
 BENCHMARK(BM_IndexedKeySearchGrowth)->Iterations(1)->Unit(benchmark::kSecond);
+// The same once 1 000 rows were added after the index was built (the search then goes down the tree).
+void BM_IndexedKeySearchGrowthAfterAppends(benchmark::State& State) { KeySearchGrowth(State, 1000); }
+BENCHMARK(BM_IndexedKeySearchGrowthAfterAppends)->Iterations(1)->Unit(benchmark::kSecond);
 
 // ---- load + index + filter against SQLite
 

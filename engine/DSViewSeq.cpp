@@ -172,6 +172,8 @@ void TDSViewSeq::BuildTree(const TDSViewVector& Flat, const TDSViewKeys& FlatKey
   ForgetLeaf();
   FBuiltFill = FKeyed && FSize > 0 ? uint32_t(fill) : 0;
   if (FBuiltFill) {
+    FBuiltSize = FSize;
+    FBuiltPlaces = true;
     FBuiltFrom = FlatKeys[0].Hi;
     FBuiltTo = FlatKeys[FSize - 1].Hi;
     FStraightTries = FStraightMisses = 0;
@@ -365,7 +367,7 @@ void TDSViewSeq::ReserveNodes() {
 void TDSViewSeq::InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key) {
   ReserveNodes();
   ForgetLeaf();
-  FBuiltFill = 0;
+  FBuiltPlaces = false;
   if (FInner[FRoot].N == Fanout) {
     // A full root gets a parent, and is split below as any full child.
     const uint32_t old = FRoot;
@@ -472,7 +474,7 @@ void TDSViewSeq::Erase(size_t Index) {
   }
   ReserveNodes();
   ForgetLeaf();
-  FBuiltFill = 0;
+  FBuiltPlaces = false;
   EraseInTree(FRoot, FDepth, Index);
   --FSize;
   // A root left with one child hands the root over to it.

@@ -212,7 +212,8 @@ public:
     };
     if (!Tree()) return KeyedPartitionPoint(FSize, FKeys.data(), FData.data(), test);
     size_t found;
-    if (FBuiltFill != 0 && StraightPartitionPoint(Probe, test, found)) return found;
+    uint32_t guessed = NoLeaf;
+    if (FBuiltFill != 0 && StraightPartitionPoint(Probe, test, found, guessed)) return found;
     // Each level asks for the lines of its node that the search reads, all at once (in a large
     // tree the lower nodes lie out of cache), then searches the first words of its children's keys.
     uint32_t node = FRoot, count = 0;
@@ -230,6 +231,7 @@ public:
       from = n.KeyHi[c];
       to = c + 1 < n.N ? n.KeyHi[c + 1] : from;
     }
+    if (guessed != NoLeaf && guessed != node) ++FStraightMisses;
     const size_t at = LeafPartitionPoint(LeafKeys(node), LeafEntries(node), count, from, to, Probe, test);
     FCacheLeaf = node;
     FCacheStart = before;
@@ -423,21 +425,30 @@ private:
   // searched straight in the leaf where the key would lie were all keys spread evenly between the
   // first and the last (ids mostly are): the keys around that place are fetched, and when they
   // bracket the key the search ends there, having read no inner node (a large tree's lowest nodes
-  // lie out of cache: one wait for memory fewer). Otherwise the search goes down the tree; when
-  // more than one guess in eight misses, the keys are not spread so and guesses stop.
+  // lie out of cache: one wait for memory fewer). Otherwise the search goes down the tree. Once
+  // entries were inserted or removed, positions no longer follow from leaf numbers, but keys stay
+  // in their leaves until a leaf is split or emptied: the guessed leaf's keys are then fetched
+  // while the search goes down the tree (Guessed), so that the two waits overlap. When more than
+  // one guess in eight misses, the keys are not spread so (or the leaves have moved) and guesses stop.
+  static constexpr uint32_t NoLeaf = ~uint32_t(0);
   template <class T>
-  bool StraightPartitionPoint(const TDSViewKeyProbe& Probe, T&& Test, size_t& Found) const {
+  bool StraightPartitionPoint(const TDSViewKeyProbe& Probe, T&& Test, size_t& Found, uint32_t& Guessed) const {
     const uint64_t at = Probe.Bytes.Hi;
     if (at <= FBuiltFrom || at >= FBuiltTo || FStraightMisses * 8 > FStraightTries + 64) return false;
     ++FStraightTries;
-    const size_t guess =
-        std::min(FSize - 1, size_t(double(at - FBuiltFrom) / double(FBuiltTo - FBuiltFrom) * double(FSize - 1)));
+    const size_t guess = std::min(
+        FBuiltSize - 1, size_t(double(at - FBuiltFrom) / double(FBuiltTo - FBuiltFrom) * double(FBuiltSize - 1)));
     const uint32_t leaf = uint32_t(guess / FBuiltFill);
-    const size_t start = size_t(leaf) * FBuiltFill, count = std::min<size_t>(FBuiltFill, FSize - start);
+    const size_t start = size_t(leaf) * FBuiltFill;
+    const size_t count = FBuiltPlaces ? std::min<size_t>(FBuiltFill, FSize - start) : FBuiltFill;
     const size_t off = guess - start, w0 = off >= Window / 2 ? off - Window / 2 : 0, w1 = std::min(count, w0 + Window);
     const TDSViewKey* keys = LeafKeys(leaf);
-    const int32_t* entries = LeafEntries(leaf);
     FetchLines(keys + w0, (w1 - w0) * sizeof(TDSViewKey));
+    if (!FBuiltPlaces) {
+      Guessed = leaf;
+      return false;
+    }
+    const int32_t* entries = LeafEntries(leaf);
     if (w1 - w0 < 2 || !Test(keys + w0, entries + w0) || Test(keys + w1 - 1, entries + w1 - 1)) {
       ++FStraightMisses;
       return false;
@@ -514,10 +525,13 @@ private:
   uint32_t FRoot = 0;
   uint32_t FDepth = 0;  // 0: flat
   size_t FSize = 0;
-  // While the tree is as BuildTree left it: its leaves' fill (0: changed since, or no keys), the
-  // first words of its first and last keys, and how its straight searches went.
+  // The keyed tree as BuildTree left it: its leaves' fill (0: none, or no keys since), its size, the
+  // first words of its first and last keys, whether no entry was inserted or removed since, and how
+  // its straight searches went.
   uint32_t FBuiltFill = 0;
+  size_t FBuiltSize = 0;
   uint64_t FBuiltFrom = 0, FBuiltTo = 0;
+  bool FBuiltPlaces = false;
   mutable size_t FStraightTries = 0, FStraightMisses = 0;
   // The leaf found last and the view index of its first entry (FCacheCount 0: none).
   mutable uint32_t FCacheLeaf = 0;
