@@ -16,6 +16,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include <sys/resource.h>
 
@@ -125,6 +127,16 @@ long PageFaults() {
   return u.ru_minflt + u.ru_majflt;
 }
 
+// The name index holds inserts back and places them in batches, unless VOYA_BENCH_HOLD=0 (to time
+// the inserts made one by one beside it).
+bool HoldInserts() {
+  static const bool hold = [] {
+    const char* v = std::getenv("VOYA_BENCH_HOLD");
+    return !(v && std::string(v) == "0");
+  }();
+  return hold;
+}
+
 std::shared_ptr<TDSBase> AppendRows(size_t N, double* Seconds = nullptr, long* Faults = nullptr) {
   const TRows& r = Rows(N);
   auto store = TDSBase::New();
@@ -135,6 +147,7 @@ std::shared_ptr<TDSBase> AppendRows(size_t N, double* Seconds = nullptr, long* F
   auto cursor = NewCursor(store);
   auto byName = NewCursor(store);
   byName->UseIndexOrder("BYNAME");
+  store->SetHoldInserts(HoldInserts());
   std::vector<uint8_t> buf(store->RecordSize());
   std::string name;
   const long faults0 = PageFaults();
@@ -148,6 +161,10 @@ std::shared_ptr<TDSBase> AppendRows(size_t N, double* Seconds = nullptr, long* F
     cursor->PutField(buf.data(), fDay, &r.Day[i]);
     if (cursor->InsertRecord(buf.data()) != 0) std::abort();
   }
+  // The first record in name order, read as a dataset opened on that order would: every insert the
+  // name index still holds back is placed by then.
+  byName->MoveToBOF();
+  if (byName->MoveRelative(1) != 0 || byName->GetCurrentRecord(buf.data()) != 0) std::abort();
   if (Seconds) *Seconds = bench::Seconds(t0, Clock::now());
   if (Faults) *Faults = PageFaults() - faults0;
   return store;
@@ -232,6 +249,7 @@ void BM_PerRowGrowth(benchmark::State& State) {
   Rows(Large);
   for (auto _ : State) {
     auto report = [&](const std::string& Name, double (*F)(size_t, int), int SmallRuns, int LargeRuns) {
+      if (const char* only = std::getenv("VOYA_BENCH_GROWTH"); only && Name != only) return;
       double small = F(Small, SmallRuns) / Small;
       const double smallFaults = AppendFaultsPerRow;
       double large = F(Large, LargeRuns) / Large;

@@ -297,6 +297,12 @@ public:
   TDSCursor* ChangeIndexCursor() const { return FChangeIndexCursor; }
   void SetChangeIndexCursor(TDSCursor* Cursor) { FChangeIndexCursor = Cursor; }
   void RebuildIndexCursors();
+  // Index views may hold back plain inserts and place them in batches (on unless turned off, which
+  // places what they hold). A change of records that comes with no notification first places them
+  // (MergeHeldInserts, here and in the nested stores).
+  void SetHoldInserts(bool Value);
+  bool HoldsInserts() const { return FHoldInserts; }
+  void MergeHeldInserts();
 
   // Saves and restores the positions of client cursors around a change.
   struct TSavedPositions {
@@ -368,6 +374,7 @@ private:
   TDSCursor* FChangeIndexCursor = nullptr;
 
   bool FLogChanges = true;
+  bool FHoldInserts = true;
   bool FReadOnly = false;
   bool FConstraints = false;
   bool FAutoIncDisabled = false;

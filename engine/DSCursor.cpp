@@ -141,8 +141,9 @@ void TDSCursor::BindInternal(TDSBase* Store, const DSIDXDesc& Desc) {
 void TDSCursor::Unbind() {
   if (!FBase) return;
   FreeSearchEvaluators();
-  FView = &FOwnView;
-  FView->clear();
+  ReadViewOf(this);
+  FOwnView.clear();
+  FHeld.clear();
   FPos = -1;
   FHasRange = false;
   FLowKey.clear();
@@ -202,8 +203,8 @@ DBResult TDSCursor::CloneCursor(IDSCursor* Source) {
     if (src->FMaster) {
       const uint8_t* pinned = nullptr;
       if (!src->FPinnedMaster.empty()) pinned = src->FPinnedMaster.data();
-      else if (src->FMaster->FPos >= 0 && src->FMaster->FPos < int32_t(src->FMaster->FView->size()))
-        pinned = src->FMaster->FBase->Records()[(*src->FMaster->FView)[src->FMaster->FPos]];
+      else if (src->FMaster->FPos >= 0 && src->FMaster->FPos < int32_t(src->FMaster->Seq().size()))
+        pinned = src->FMaster->FBase->Records()[src->FMaster->Seq()[src->FMaster->FPos]];
       if (pinned) FPinnedMaster.assign(pinned, pinned + src->FMaster->FBase->RecordSize());
       FMaster = src->FMaster;
       FMaster->FDetails.push_back(this);
@@ -224,8 +225,8 @@ bool TDSCursor::HasLinkValue(int32_t& Link) const {
     Link = TDSBase::RecId(FPinnedMaster.data());
     return true;
   }
-  if (FMaster && FMaster->FBase && FMaster->FPos >= 0 && FMaster->FPos < int32_t(FMaster->FView->size())) {
-    Link = TDSBase::RecId(FMaster->FBase->Records()[(*FMaster->FView)[FMaster->FPos]]);
+  if (FMaster && FMaster->FBase && FMaster->FPos >= 0 && FMaster->FPos < int32_t(FMaster->Seq().size())) {
+    Link = TDSBase::RecId(FMaster->FBase->Records()[FMaster->Seq()[FMaster->FPos]]);
     return true;
   }
   return false;
@@ -432,11 +433,14 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
   if (!FBase) return;
   if ((FKind == ckIndex || FKind == ckRange || FKind == ckAutoInc) && !Force) return;
   int64_t saved = KeepPosition ? SavePosition() : -2;
+  // (Cursors reading an index's view take a copy of it first, its held inserts placed; the view
+  // built anew holds every record, those included.)
   if (FKind == ckIndex)
     for (TDSCursor* c : FBase->Cursors())
-      if (c->FView == &FOwnView) c->UnshareView();
-  FView = &FOwnView;
-  FView->clear();
+      if (c->FViewOwner == this && c != this) c->UnshareView();
+  ReadViewOf(this);
+  FOwnView.clear();
+  FHeld.clear();
   FPosLost = false;
   int32_t link;
   if ((FMaster || !FPinnedMaster.empty()) && !HasLinkValue(link)) {
@@ -446,12 +450,12 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
   }
   const auto& recs = FBase->Records();
   if (CanShareIndexView()) {
-    FView = &FIndexCursor->FOwnView;
+    ReadViewOf(FIndexCursor);
   } else if (Indexed() && FIndexCursor && FIndexCursor != this && !FIndexCursor->Invalid() && FKind != ckIndex) {
-    const auto& v = *FIndexCursor->FView;
+    const auto& v = FIndexCursor->Seq();
     auto [lo, hi] = IndexRun();
     for (auto it = v.begin() + lo; it != v.begin() + hi; ++it)
-      if (PassesTests(recs[*it])) FView->push_back(*it);
+      if (PassesTests(recs[*it])) Seq().push_back(*it);
   } else {
     TDSViewVector view;
     bool inIdOrder = false;
@@ -492,10 +496,10 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
       TDSViewKeys keys;
       SortView(view, inIdOrder, &keys);
       // (A client's view is mostly read by position: it stays one array until changed in its middle.)
-      FView->Assign(std::move(view), std::move(keys), FKind != ckIndex);
+      Seq().Assign(std::move(view), std::move(keys), FKind != ckIndex);
     } else {
       SortView(view, inIdOrder);
-      FView->Assign(std::move(view));
+      Seq().Assign(std::move(view));
     }
   }
   if (KeepPosition) RestorePosition(saved);
@@ -514,7 +518,7 @@ bool TDSCursor::SameOrderAs(const DSIDXDesc& Other) const {
 }
 
 std::pair<size_t, size_t> TDSCursor::IndexRun() const {
-  const auto& v = *FIndexCursor->FView;
+  const auto& v = FIndexCursor->Seq();
   const auto& recs = FBase->Records();
   size_t lo = 0, hi = v.size();
   const DSIDXDesc& idx = FIndexCursor->FIndex;
@@ -559,9 +563,9 @@ std::pair<size_t, size_t> TDSCursor::IndexRun() const {
 }
 
 int64_t TDSCursor::SavePosition() const {
-  if (FPos < 0 || FView->empty()) return -2;
-  if (FPos >= int32_t(FView->size())) return -3;
-  return TDSBase::RecId(FBase->Records()[(*FView)[FPos]]);
+  if (FPos < 0 || Seq().empty()) return -2;
+  if (FPos >= int32_t(Seq().size())) return -3;
+  return TDSBase::RecId(FBase->Records()[Seq()[FPos]]);
 }
 
 void TDSCursor::RestorePosition(int64_t Saved) {
@@ -569,20 +573,20 @@ void TDSCursor::RestorePosition(int64_t Saved) {
   if (Saved == -2) {
     FPos = -1;
   } else if (Saved == -3) {
-    FPos = int32_t(FView->size());
+    FPos = int32_t(Seq().size());
   } else {
     const auto& recs = FBase->Records();
     // A change moves the saved record by one place at most: look there first.
     for (int32_t i : {before, before + 1, before - 1})
-      if (i >= 0 && i < int32_t(FView->size()) && TDSBase::RecId(recs[(*FView)[i]]) == Saved) {
+      if (i >= 0 && i < int32_t(Seq().size()) && TDSBase::RecId(recs[Seq()[i]]) == Saved) {
         FPos = i;
         FPosLost = false;
         if (FPos != before) ResyncDetails();
         return;
       }
     FPos = -1;
-    for (size_t i = 0; i < FView->size(); ++i)
-      if (TDSBase::RecId(recs[(*FView)[i]]) == Saved) {
+    for (size_t i = 0; i < Seq().size(); ++i)
+      if (TDSBase::RecId(recs[Seq()[i]]) == Saved) {
         FPos = int32_t(i);
         FPosLost = false;
         break;
@@ -593,10 +597,10 @@ void TDSCursor::RestorePosition(int64_t Saved) {
 
 int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {
   const auto& recs = FBase->Records();
-  int32_t n = int32_t(FView->size());
+  int32_t n = int32_t(Seq().size());
   if (n == 0) return -1;
-  if ((*FView)[n - 1] == RecPos) return n - 1;
-  if (FPos >= 0 && FPos < n && (*FView)[FPos] == RecPos) return FPos;
+  if (Seq()[n - 1] == RecPos) return n - 1;
+  if (FPos >= 0 && FPos < n && Seq()[FPos] == RecPos) return FPos;
   // The view is ordered by its comparison; versions of one record compare equal, so the entry is
   // found within the equal run. A record replaced in place may sit out of order: then a full scan.
   if (RecPos >= 0 && RecPos < int32_t(recs.size())) {
@@ -607,27 +611,27 @@ int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {
     auto notAfter = [&](int32_t p) { return size_t(p) < n && CompareViewRecords(rec, recs[size_t(p)]) >= 0; };
     size_t lo, hi;
     TDSViewKey key;
-    if (FView->HasKeys() && ViewKeyOf(*FBase, FIndex, rec, key)) {
+    if (Seq().HasKeys() && ViewKeyOf(*FBase, FIndex, rec, key)) {
       const TDSViewKeyProbe probe{key};
-      lo = FView->PartitionPointByKeys(probe, before);
-      hi = FView->PartitionPointByKeys(probe, notAfter);
+      lo = Seq().PartitionPointByKeys(probe, before);
+      hi = Seq().PartitionPointByKeys(probe, notAfter);
     } else {
-      lo = FView->PartitionPoint(before, recs.data(), n);
-      hi = FView->PartitionPoint(notAfter, recs.data(), n);
+      lo = Seq().PartitionPoint(before, recs.data(), n);
+      hi = Seq().PartitionPoint(notAfter, recs.data(), n);
     }
     for (size_t i = lo; i < hi; ++i)
-      if ((*FView)[i] == RecPos) return int32_t(i);
+      if (Seq()[i] == RecPos) return int32_t(i);
   }
-  for (size_t i = 0; i < FView->size(); ++i)
-    if ((*FView)[i] == RecPos) return int32_t(i);
+  for (size_t i = 0; i < Seq().size(); ++i)
+    if (Seq()[i] == RecPos) return int32_t(i);
   return -1;
 }
 
 bool TDSCursor::RemoveEntry(int32_t RecPos) {
   int32_t i = ViewIndexOfRecPos(RecPos);
   if (i < 0) return false;
-  const int32_t before = int32_t(FView->size());
-  FView->Erase(size_t(i));
+  const int32_t before = int32_t(Seq().size());
+  Seq().Erase(size_t(i));
   NoteViewOp(false, i, before);
   ResetAggregates();
   PositionAfterRemove(i, before);
@@ -656,8 +660,8 @@ bool TDSCursor::CanShareIndexView() const {
 
 void TDSCursor::UnshareView() {
   if (!SharesIndexView()) return;
-  FOwnView.Assign(FView->ToVector());
-  FView = &FOwnView;
+  FOwnView.Assign(Seq().ToVector());
+  ReadViewOf(this);
 }
 
 bool TDSCursor::FollowIndexView(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
@@ -682,7 +686,7 @@ bool TDSCursor::FollowIndexView(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
 void TDSCursor::InsertSorted(int32_t RecPos) {
   const auto& recs = FBase->Records();
   const uint8_t* rec = recs[RecPos];
-  int32_t oldSize = int32_t(FView->size());
+  int32_t oldSize = int32_t(Seq().size());
   // The place after the last entry not greater than the record. A record that sorts last (an
   // appended one in record order) is seen at once; a view equal to its index's view takes the
   // place the index cursor has just found for the same record (the index cursors hear of a
@@ -690,46 +694,119 @@ void TDSCursor::InsertSorted(int32_t RecPos) {
   // less now).
   int32_t at;
   TDSViewKey key;
-  const bool keyed = FKeyed && FView->HasKeys() && ViewKeyOf(*FBase, FIndex, rec, key);
+  const bool keyed = FKeyed && Seq().HasKeys() && ViewKeyOf(*FBase, FIndex, rec, key);
   // (The last entry's record of a large view in an index's order is seldom in cache: its key, or
   // the index's answer, is asked first.)
   auto sortsLast = [&] {
     if (oldSize == 0) return true;
     if (keyed) {
-      const TDSViewKey& last = FView->KeyAt(size_t(oldSize - 1));
+      const TDSViewKey& last = Seq().KeyAt(size_t(oldSize - 1));
       if (key < last) return false;
       if (last < key) return true;
     }
-    return CompareViewRecords(rec, recs[size_t((*FView)[size_t(oldSize - 1)])]) >= 0;
+    return CompareViewRecords(rec, recs[size_t(Seq()[size_t(oldSize - 1)])]) >= 0;
   };
   if (FIndexCursor && FIndexCursor != this && FKind != ckIndex && Indexed() && !FIndexCursor->FInvalid &&
-      FIndexCursor->FLastInsertPos == RecPos && FIndexCursor->FView->size() == size_t(oldSize) + 1 &&
+      FIndexCursor->FLastInsertPos == RecPos && FIndexCursor->Seq().size() == size_t(oldSize) + 1 &&
       SameOrderAs(FIndexCursor->FIndex)) {
     at = FIndexCursor->FLastInsertAt;
   } else if (sortsLast()) {
     at = oldSize;
   } else if (keyed) {
-    at = int32_t(FView->PartitionPointByKeys(TDSViewKeyProbe{key},
+    at = int32_t(Seq().PartitionPointByKeys(TDSViewKeyProbe{key},
                                              [&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }));
   } else {
-    at = int32_t(FView->PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }, recs.data(), recs.size()));
+    at = int32_t(Seq().PartitionPoint([&](int32_t p) { return CompareViewRecords(rec, recs[size_t(p)]) >= 0; }, recs.data(), recs.size()));
   }
   FLastInsertPos = RecPos;
   FLastInsertAt = at;
-  if (keyed || (FKeyed && oldSize == 0 && ViewKeyOf(*FBase, FIndex, rec, key))) FView->Insert(size_t(at), RecPos, key);
-  else FView->Insert(size_t(at), RecPos);
+  if (keyed || (FKeyed && oldSize == 0 && ViewKeyOf(*FBase, FIndex, rec, key))) Seq().Insert(size_t(at), RecPos, key);
+  else Seq().Insert(size_t(at), RecPos);
   NoteViewOp(true, at, oldSize);
   ResetAggregates();
   PositionAfterInsert(at, oldSize);
   if (FKind == ckIndex && FIndex.bUnique && FHoldUnique == 0) {
-    bool dup = (at > 0 && FBase->CompareRecords(&FIndex, 0, recs[(*FView)[at - 1]], rec, false, false) == 0) ||
-               (at + 1 < int32_t(FView->size()) &&
-                FBase->CompareRecords(&FIndex, 0, recs[(*FView)[at + 1]], rec, false, false) == 0);
+    bool dup = (at > 0 && FBase->CompareRecords(&FIndex, 0, recs[Seq()[at - 1]], rec, false, false) == 0) ||
+               (at + 1 < int32_t(Seq().size()) &&
+                FBase->CompareRecords(&FIndex, 0, recs[Seq()[at + 1]], rec, false, false) == 0);
     if (dup) {
       FInvalid = true;
       FBase->SetDuplicateKey(true);
     }
   }
+}
+
+bool TDSCursor::HoldInsert(int32_t RecPos) {
+  if (FKind != ckIndex || !FKeyed || FIndex.bUnique || FInvalid || FPos >= 0 || !FBase->HoldsInserts()) return false;
+  if (!FOwnView.HasKeys() && !FOwnView.empty()) return false;
+  const auto& recs = FBase->Records();
+  if (RecPos < 0 || size_t(RecPos) >= recs.size() || !PassesTests(recs[size_t(RecPos)])) return false;
+  // Only cursors that read this view standing before its first record: their places do not
+  // depend on where the record goes. A cursor in this order with a view of its own (filter,
+  // range, master) would take the index's place for the record: the insert is made now.
+  for (const TDSCursor* c : FBase->Cursors())
+    if (c != this && ((c->FViewOwner == this && c->FPos >= 0) || (c->FIndexCursor == this && c->FViewOwner != this)))
+      return false;
+  TDSViewKey key;
+  if (!ViewKeyOf(*FBase, FIndex, recs[size_t(RecPos)], key)) return false;
+  const int32_t sizeBefore = int32_t(FOwnView.size() + FHeld.size());
+  FHeld.push_back({RecPos, key});
+  // Readers follow an insert at the end: no place they stand at moves for it (they stand before
+  // the first record), and the view's size is right.
+  FLastInsertPos = -1;
+  NoteViewOp(true, sizeBefore, sizeBefore);
+  ResetAggregates();
+  if (FHeld.size() >= HeldInsertsCap) MergeHeld();
+  return true;
+}
+
+void TDSCursor::MergeHeld() {
+  if (FHeld.empty()) return;
+  const auto& recs = FBase->Records();
+  const size_t n = recs.size();
+  // (A position the list no longer holds is never read: such an entry sorts after the others.)
+  auto recAt = [&](int32_t p) -> const uint8_t* { return size_t(p) < n ? recs[size_t(p)] : nullptr; };
+  auto before = [&](const uint8_t* A, const uint8_t* B) {
+    return A && (!B || CompareViewRecords(A, B) < 0);
+  };
+  // In the view's order (keys first, records where the keys' bytes tie), then as they came: each
+  // then goes where inserting them one by one as they came would have put it, since every insert
+  // goes after the entries not above it.
+  std::stable_sort(FHeld.begin(), FHeld.end(), [&](const THeldInsert& A, const THeldInsert& B) {
+    if (A.Key != B.Key) return A.Key < B.Key;
+    return before(recAt(A.Pos), recAt(B.Pos));
+  });
+  TDSViewSeq& view = FOwnView;
+  const size_t m = FHeld.size();
+  // The memory waits of the inserts overlap: the lowest inner node on the path of the insert Ahead
+  // * 2 places on is asked for, and the leaf of the one Ahead places on, while this one is made.
+  constexpr size_t Ahead = 4;
+  FHeldNodes.assign(m, ~0u);
+  auto fetchNode = [&](size_t j) { FHeldNodes[j] = view.FetchPathOf(FHeld[j].Key); };
+  auto fetchLeaf = [&](size_t j) { view.FetchLeafOf(FHeldNodes[j], FHeld[j].Key); };
+  for (size_t j = 0; j < std::min(m, 2 * Ahead); ++j) fetchNode(j);
+  for (size_t j = 0; j < std::min(m, Ahead); ++j) fetchLeaf(j);
+  size_t done = 0;
+  try {
+    for (; done < m; ++done) {
+      if (done + 2 * Ahead < m) fetchNode(done + 2 * Ahead);
+      if (done + Ahead < m) fetchLeaf(done + Ahead);
+      const THeldInsert& h = FHeld[done];
+      const uint8_t* rec = recAt(h.Pos);
+      const auto notAbove = [&](int32_t p) { return !before(rec, recAt(p)); };
+      size_t at;
+      if (view.empty()) at = 0;
+      else if (view.HasKeys()) at = view.PartitionPointByKeys(TDSViewKeyProbe{h.Key}, notAbove);
+      else at = view.PartitionPoint(notAbove, recs.data(), n);
+      view.Insert(at, h.Pos, h.Key);
+    }
+  } catch (...) {
+    // (The view is as it was before the insert that failed: the rest stay held.)
+    FHeld.erase(FHeld.begin(), FHeld.begin() + std::ptrdiff_t(done));
+    throw;
+  }
+  FHeld.clear();
+  if (FHeldNodes.capacity() > 4 * HeldInsertsCap) std::vector<uint32_t>().swap(FHeldNodes);
 }
 
 void TDSCursor::ViewChanged() {
@@ -760,6 +837,15 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
   static const TDSRecordList NoRecords;
   const TDSRecordList& recs = FBase ? FBase->Records() : NoRecords;
   auto passes = [&](int32_t p) { return p >= 0 && p < int32_t(recs.size()) && PassesTests(recs[p]); };
+  // Held inserts are placed before anything else is done to the view, while the store's records
+  // still stand as they were when the inserts were held back: a change other than a plain insert
+  // is announced by evBatch before the store changes anything (a plain insert's says so).
+  if (!FHeld.empty()) {
+    const bool plainInsert = (Event == evRecAdded && Arg2 == 0) || (Event == evBatch && (!Arg1 || Arg2 == 1)) ||
+                             Event == evInsertModify || Event == evEndOfChange;
+    if (Event == evReset) FHeld.clear();
+    else if (!plainInsert) MergeHeld();
+  }
   if (Event == evRecAdded || Event == evRecChanged || Event == evRecRemoved) {
     if (SharesIndexView()) {
       if (FollowIndexView(Event, Arg1, Arg2)) ViewChanged();
@@ -773,6 +859,10 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
   switch (Event) {
     case evRecAdded: {
       int32_t p = int32_t(Arg1);
+      if (!Arg2 && HoldInsert(p)) {
+        ViewChanged();
+        break;
+      }
       bool changed = Arg2 ? RemoveEntry(p) : false;
       if (passes(p)) {
         InsertSorted(p);
@@ -799,7 +889,7 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
       int32_t p = int32_t(Arg1);
       bool changed = RemoveEntry(p);
       if (Arg2) {
-        FView->LowerAbove(p);
+        Seq().LowerAbove(p);
       } else if (passes(p)) {
         InsertSorted(p);
         changed = true;
@@ -815,8 +905,10 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
       break;
     case evReset:
       FreeSearchEvaluators();  // (the store's fields may change)
-      FView = &FOwnView;
-      FView->clear();
+      // (The store's records are gone: what was held back goes with the view.)
+      ReadViewOf(this);
+      FOwnView.clear();
+      FHeld.clear();
       FPos = -1;
       FPosLost = Arg1 != 0;
       break;
@@ -824,7 +916,7 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
       if (FKind == ckClient || FKind == ckReconcile || Arg2) RebuildView(Arg1 != 0, true);
       break;
     case evAfterDelete:
-      if (FHoldResync == 0 && FPosLost && FPos >= 0 && FPos < int32_t(FView->size())) ResyncDetails();
+      if (FHoldResync == 0 && FPosLost && FPos >= 0 && FPos < int32_t(Seq().size())) ResyncDetails();
       break;
     case evCascade:
       FHoldResync = std::max(0, FHoldResync + (Arg1 ? 1 : -1));
@@ -860,7 +952,13 @@ void TDSCursor::HandleEvent(uint32_t Event, intptr_t Arg1, intptr_t Arg2) {
 DBResult TDSCursor::CurrentResult() const noexcept {
   if (!FBase || FNoCurrent) return DBERR_NOCURRREC;
   if (FPos < 0) return DBERR_BOF;
-  if (FPos >= int32_t(FView->size())) return DBERR_EOF;
+  size_t size;
+  try {
+    size = Seq().size();
+  } catch (...) {
+    return DBERR_NOMEMORY;  // (placing held inserts found no memory)
+  }
+  if (FPos >= int32_t(size)) return DBERR_EOF;
   return 0;
 }
 
@@ -870,7 +968,7 @@ void TDSCursor::CheckCurrent() const {
 
 void TDSCursor::NormalizePosition() {
   if (FPos < -1) FPos = -1;
-  if (FPos > int32_t(FView->size())) FPos = int32_t(FView->size());
+  if (FPos > int32_t(Seq().size())) FPos = int32_t(Seq().size());
 }
 
 void TDSCursor::CheckIndex(bool ForWrite) const {
@@ -913,11 +1011,11 @@ int32_t TDSCursor::KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* 
   // A view that holds the same records as its index's (no filter, range or master has left any
   // out) is searched in the index's view, which keeps key prefixes.
   if (Start <= 0 && FKind != ckIndex && Indexed() && !skipLink && FIndexCursor && FIndexCursor != this &&
-      !FIndexCursor->FInvalid && FIndexCursor->FView->HasKeys() && FIndexCursor->FView->size() == FView->size() &&
+      !FIndexCursor->FInvalid && FIndexCursor->Seq().HasKeys() && FIndexCursor->Seq().size() == Seq().size() &&
       SameOrderAs(FIndexCursor->FIndex))
     return FIndexCursor->KeySearch(SearchKind, 0, Key, FieldCount, RecIdFlag);
   auto cmp = [&](int32_t p) { return FBase->CompareRecords(d, FieldCount, recs[p], Key, skipLink, RecIdFlag); };
-  int32_t lo = Start < 0 ? 0 : Start, hi = int32_t(FView->size());
+  int32_t lo = Start < 0 ? 0 : Start, hi = int32_t(Seq().size());
   bool strict = SearchKind == keySEARCHGT;
   // First view entry for which "below the key" (or "not above" for a strict search) fails.
   auto below = [&](int32_t p) {
@@ -925,29 +1023,29 @@ int32_t TDSCursor::KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* 
     return c < 0 || (strict && c == 0);
   };
   TSearchKeyBytes key;
-  if (lo == 0 && (FKind == ckIndex || FKeyed) && !skipLink && FView->HasKeys() &&
+  if (lo == 0 && (FKind == ckIndex || FKeyed) && !skipLink && Seq().HasKeys() &&
       SearchKeyOf(Key, FieldCount, RecIdFlag, key)) {
     // Bytes that settle the comparison settle the search without reading the record; so does an
     // equal key that has no bytes beyond them (each field's binary key ends itself).
     // (Only a key that does not fit reads the entries, and then only the few it compares.)
-    lo = int32_t(FView->PartitionPointByKeys({key.Bytes, key.Mask, !key.Whole ? 0 : strict ? -1 : 1, false}, below));
-    if (lo >= int32_t(FView->size())) return -1;
+    lo = int32_t(Seq().PartitionPointByKeys({key.Bytes, key.Mask, !key.Whole ? 0 : strict ? -1 : 1, false}, below));
+    if (lo >= int32_t(Seq().size())) return -1;
     if (SearchKind != keySEARCHEQ) return lo;
-    const int c = key.Order(FView->KeyAt(size_t(lo)));
+    const int c = key.Order(Seq().KeyAt(size_t(lo)));
     if (c != 0) return -1;
     if (key.Whole) return lo;
-    return cmp((*FView)[lo]) != 0 ? -1 : lo;
+    return cmp(Seq()[lo]) != 0 ? -1 : lo;
   } else if (lo == 0) {
-    lo = int32_t(FView->PartitionPoint(below, recs.data(), recs.size()));
+    lo = int32_t(Seq().PartitionPoint(below, recs.data(), recs.size()));
   } else {
     while (lo < hi) {
       int32_t mid = lo + (hi - lo) / 2;
-      if (below((*FView)[mid])) lo = mid + 1;
+      if (below(Seq()[mid])) lo = mid + 1;
       else hi = mid;
     }
   }
-  if (lo >= int32_t(FView->size())) return -1;
-  if (SearchKind == keySEARCHEQ && cmp((*FView)[lo]) != 0) return -1;
+  if (lo >= int32_t(Seq().size())) return -1;
+  if (SearchKind == keySEARCHEQ && cmp(Seq()[lo]) != 0) return -1;
   return lo;
 }
 
@@ -976,8 +1074,8 @@ DBResult TDSCursor::GetCurrentRecord(TRecBuf RecBuf) {
   return EngineGuard([&]() -> DBResult {
     NormalizePosition();
     if (const DBResult r = CurrentResult()) return r;
-    if (RecBuf) FBase->CopyStoredRecord((*FView)[FPos], RecBuf);
-    else FBase->RecordAt((*FView)[FPos]);
+    if (RecBuf) FBase->CopyStoredRecord(Seq()[FPos], RecBuf);
+    else FBase->RecordAt(Seq()[FPos]);
     return 0;
   });
 }
@@ -986,8 +1084,8 @@ DBResult TDSCursor::GetRecordBySeqNo(uint32_t SeqNo, TRecBuf RecBuf) {
   return EngineGuard([&]() -> DBResult {
     if (!RecBuf || !FBase) return DBERR_INVALIDPARAM;
     if (SeqNo < 1) return DBERR_BOF;
-    if (SeqNo > FView->size()) return DBERR_EOF;
-    FBase->CopyStoredRecord((*FView)[SeqNo - 1], RecBuf);
+    if (SeqNo > Seq().size()) return DBERR_EOF;
+    FBase->CopyStoredRecord(Seq()[SeqNo - 1], RecBuf);
     return 0;
   });
 }
@@ -996,7 +1094,7 @@ DBResult TDSCursor::GetCurrentBookMark(void* BookMark) {
   return EngineGuard([&]() -> DBResult {
     if (const DBResult r = CurrentResult()) return r;
     if (!BookMark) return DBERR_INVALIDPARAM;
-    TDSBookMark bm{FId, FBase->Serial(), TDSBase::RecId(FBase->Records()[(*FView)[FPos]]), FPos, 0};
+    TDSBookMark bm{FId, FBase->Serial(), TDSBase::RecId(FBase->Records()[Seq()[FPos]]), FPos, 0};
     std::memcpy(BookMark, &bm, sizeof bm);
     return 0;
   });
@@ -1013,7 +1111,7 @@ DBResult TDSCursor::GetSequenceNumber(uint32_t& SeqNo) {
 DBResult TDSCursor::GetRecordAttribute(uint8_t& Attr) {
   return EngineGuard([&]() -> DBResult {
     if (const DBResult r = CurrentResult()) return r;
-    const uint8_t* r = FBase->Records()[(*FView)[FPos]];
+    const uint8_t* r = FBase->Records()[Seq()[FPos]];
     Attr = r[0];
     if (Attr & (dsRecDeleted | dsRecNew)) Attr &= uint8_t(~dsRecModified);
     if (FBase->HasOwnDetailEntries(TDSBase::RecId(r))) Attr |= dsDetUpd;
@@ -1023,10 +1121,10 @@ DBResult TDSCursor::GetRecordAttribute(uint8_t& Attr) {
 
 DBResult TDSCursor::GetRecordCount(int32_t& Count) {
   return EngineGuard([&]() -> DBResult {
-    Count = int32_t(FView->size());
+    Count = int32_t(Seq().size());
     if (FMaster && FMaster->FBase && FPinnedMaster.empty() && FMaster->FPos >= 0 &&
-        FMaster->FPos < int32_t(FMaster->FView->size()) && FBase && FBase->Parent() == FMaster->FBase) {
-      const uint8_t* m = FMaster->FBase->Records()[(*FMaster->FView)[FMaster->FPos]];
+        FMaster->FPos < int32_t(FMaster->Seq().size()) && FBase && FBase->Parent() == FMaster->FBase) {
+      const uint8_t* m = FMaster->FBase->Records()[FMaster->Seq()[FMaster->FPos]];
       uint32_t f = FBase->ParentFieldNo();
       if (FMaster->FBase->FieldIndicator(m, f) == dsIndValue) {
         int32_t marker;
@@ -1051,7 +1149,7 @@ DBResult TDSCursor::MoveToBOF() {
 }
 
 DBResult TDSCursor::MoveToEOF() {
-  FPos = int32_t(FView->size());
+  FPos = int32_t(Seq().size());
   FPosLost = false;
   ResyncDetails();
   return 0;
@@ -1065,8 +1163,8 @@ DBResult TDSCursor::MoveRelative(int32_t Count) {
     if (target < 0) {
       FPos = -1;
       r = DBERR_BOF;
-    } else if (target >= int64_t(FView->size())) {
-      FPos = int32_t(FView->size());
+    } else if (target >= int64_t(Seq().size())) {
+      FPos = int32_t(Seq().size());
       r = DBERR_EOF;
     } else {
       FPos = int32_t(target);
@@ -1079,7 +1177,7 @@ DBResult TDSCursor::MoveRelative(int32_t Count) {
 
 DBResult TDSCursor::MoveToSeqNo(uint32_t SeqNo) {
   return EngineGuard([&]() -> DBResult {
-    if (SeqNo == 0 || SeqNo > FView->size()) return DBERR_RECNOTFOUND;
+    if (SeqNo == 0 || SeqNo > Seq().size()) return DBERR_RECNOTFOUND;
     FPos = int32_t(SeqNo - 1);
     FPosLost = false;
     ResyncDetails();
@@ -1094,8 +1192,8 @@ DBResult TDSCursor::MoveToBookMark(const void* BookMark) {
     std::memcpy(&bm, BookMark, sizeof bm);
     if (bm.StoreSerial != FBase->Serial()) return DBERR_INVALIDBOOKMARK;
     const auto& recs = FBase->Records();
-    for (size_t i = 0; i < FView->size(); ++i)
-      if (TDSBase::RecId(recs[(*FView)[i]]) == bm.RecId) {
+    for (size_t i = 0; i < Seq().size(); ++i)
+      if (TDSBase::RecId(recs[Seq()[i]]) == bm.RecId) {
         FPos = int32_t(i);
         FPosLost = false;
         ResyncDetails();
@@ -1128,8 +1226,8 @@ DBResult TDSCursor::CompareBookMarks(const void* BookMark1, const void* BookMark
     if (a.StoreSerial != FBase->Serial() || b.StoreSerial != FBase->Serial()) return DBERR_INVALIDBOOKMARK;
     int32_t ia = -1, ib = -1;
     const auto& recs = FBase->Records();
-    for (size_t i = 0; i < FView->size(); ++i) {
-      int32_t id = TDSBase::RecId(recs[(*FView)[i]]);
+    for (size_t i = 0; i < Seq().size(); ++i) {
+      int32_t id = TDSBase::RecId(recs[Seq()[i]]);
       if (id == a.RecId) ia = int32_t(i);
       if (id == b.RecId) ib = int32_t(i);
     }
@@ -1155,7 +1253,7 @@ DBResult TDSCursor::GetRecordForKey(uint32_t FieldCount, uint32_t, TRecBuf Key, 
     if (FieldCount > dsMaxKeyFields) return DBERR_TOOMANYFIELDS;
     int32_t at = KeySearch(keySEARCHEQ, 0, Key, FieldCount, false);
     if (at < 0) return DBERR_RECNOTFOUND;
-    if (RecBuf) FBase->CopyStoredRecord((*FView)[at], RecBuf);
+    if (RecBuf) FBase->CopyStoredRecord(Seq()[at], RecBuf);
     return 0;
   });
 }
@@ -1227,7 +1325,7 @@ DBResult TDSCursor::DeleteRecord() {
     FBase->CheckStoreWritable();
     CheckIndex(true);
     CheckCurrent();
-    FBase->DeleteStoreRecord((*FView)[FPos]);
+    FBase->DeleteStoreRecord(Seq()[FPos]);
     return 0;
   });
 }
@@ -1238,7 +1336,7 @@ DBResult TDSCursor::ModifyRecord(TRecBuf RecBuf) {
     FBase->CheckStoreWritable();
     CheckIndex(true);
     CheckCurrent();
-    FBase->ModifyStoreRecord((*FView)[FPos], RecBuf);
+    FBase->ModifyStoreRecord(Seq()[FPos], RecBuf);
     return 0;
   });
 }
@@ -1255,7 +1353,7 @@ DBResult TDSCursor::InsertRecord(TRecBuf RecBuf) {
       uint32_t v = uint32_t(link);
       FBase->PutFieldValue(RecBuf, FBase->LinkField(), &v);
       if (FPinnedMaster.empty() && FMaster && FBase->Parent() == FMaster->FBase) {
-        uint8_t* m = FMaster->FBase->Records()[(*FMaster->FView)[FMaster->FPos]];
+        uint8_t* m = FMaster->FBase->Records()[FMaster->Seq()[FMaster->FPos]];
         int32_t present = -1;
         std::memcpy(FMaster->FBase->FieldValue(m, FBase->ParentFieldNo()), &present, 4);
         FMaster->FBase->FieldIndicator(m, FBase->ParentFieldNo()) = dsIndValue;
@@ -1272,8 +1370,8 @@ DBResult TDSCursor::InsertRecord(TRecBuf RecBuf) {
     --FHoldNotify;
     // (A view shared with the index cursor has the record where the index cursor placed it.)
     int32_t at = -1;
-    if (SharesIndexView() && FIndexCursor->FLastInsertPos == pos && size_t(FIndexCursor->FLastInsertAt) < FView->size() &&
-        (*FView)[size_t(FIndexCursor->FLastInsertAt)] == pos)
+    if (SharesIndexView() && FIndexCursor->FLastInsertPos == pos && size_t(FIndexCursor->FLastInsertAt) < Seq().size() &&
+        Seq()[size_t(FIndexCursor->FLastInsertAt)] == pos)
       at = FIndexCursor->FLastInsertAt;
     else
       at = ViewIndexOfRecPos(pos);
@@ -1305,7 +1403,7 @@ DBResult TDSCursor::UndoLastChange(bool FollowChange) {
 DBResult TDSCursor::RevertRecord() {
   return EngineGuard([&]() -> DBResult {
     CheckCurrent();
-    return FBase->RevertStoreRecord((*FView)[FPos]);
+    return FBase->RevertStoreRecord(Seq()[FPos]);
   });
 }
 
@@ -1320,14 +1418,14 @@ void TDSCursor::ApplyNewFilter(bool KeepPosition, uint32_t Kind) {
   if (Kind == 0) {
     auto& sv = DSPacketServices();
     void* ev = f.Evaluator;
-    if (int32_t* entries = FView->FlatEntries(); entries && sv.FilterPositions)
-      FView->Shrink(sv.FilterPositions(ev, recs.data(), entries, FView->size()));
+    if (int32_t* entries = Seq().FlatEntries(); entries && sv.FilterPositions)
+      Seq().Shrink(sv.FilterPositions(ev, recs.data(), entries, Seq().size()));
     else
-      FView->KeepIf([&](int32_t p) { return sv.EvalFilter(ev, recs[size_t(p)]); });
+      Seq().KeepIf([&](int32_t p) { return sv.EvalFilter(ev, recs[size_t(p)]); });
   } else {
     pfDSFilter callback = f.Callback;
     void* data = f.ClientData;
-    FView->KeepIf([&](int32_t p) { return callback(data, recs[size_t(p)]) != 0; });
+    Seq().KeepIf([&](int32_t p) { return callback(data, recs[size_t(p)]) != 0; });
   }
   RestorePosition(saved);
   ViewChanged();
@@ -1424,8 +1522,8 @@ DBResult TDSCursor::LocateWithFilter(const void* CanExpr, uint32_t Length) {
     int32_t found = -1;
     try {
       const auto& recs = FBase->Records();
-      for (int32_t i = std::max(FPos + 1, 0); i < int32_t(FView->size()); ++i)
-        if (sv.EvalFilter(ev, recs[(*FView)[i]])) {
+      for (int32_t i = std::max(FPos + 1, 0); i < int32_t(Seq().size()); ++i)
+        if (sv.EvalFilter(ev, recs[Seq()[i]])) {
           found = i;
           break;
         }
@@ -1528,7 +1626,7 @@ DBResult TDSCursor::GetProp(uint32_t Prop, void* Value) {
       case curpropNOCURRENTRECORD: put(FNoCurrent ? -1 : 0); break;
       case curpropGETORG_RECBUF:
         CheckCurrent();
-        FBase->FindFirstVersion((*FView)[FPos], static_cast<uint8_t*>(Value));
+        FBase->FindFirstVersion(Seq()[FPos], static_cast<uint8_t*>(Value));
         break;
       case curpropLINKED: put(FMaster ? -1 : 0); break;
       case curpropSEQNO_TO_RECPOS: {
@@ -1536,8 +1634,8 @@ DBResult TDSCursor::GetProp(uint32_t Prop, void* Value) {
         int32_t seq;
         std::memcpy(&seq, Value, 4);
         if (seq < 1) return DBERR_BOF;
-        if (seq > int32_t(FView->size())) return DBERR_EOF;
-        put((*FView)[seq - 1] + 1);
+        if (seq > int32_t(Seq().size())) return DBERR_EOF;
+        put(Seq()[seq - 1] + 1);
         break;
       }
       case curpropSELF: {
@@ -1564,30 +1662,30 @@ DBResult TDSCursor::SetProp(uint32_t Prop, intptr_t Value) {
 DBResult TDSCursor::GetRecordNumber(uint32_t& RecNo) {
   return EngineGuard([&]() -> DBResult {
     CheckCurrent();
-    RecNo = uint32_t(TDSBase::RecId(FBase->Records()[(*FView)[FPos]]) + 1);
+    RecNo = uint32_t(TDSBase::RecId(FBase->Records()[Seq()[FPos]]) + 1);
     return 0;
   });
 }
 
 DBResult TDSCursor::GetCursorPosition(uint32_t KeyFields, int32_t& Position) {
   return EngineGuard([&]() -> DBResult {
-    if (FPos < 0 || FView->empty()) {
+    if (FPos < 0 || Seq().empty()) {
       Position = 1;
       return DBERR_BOF;
     }
-    if (FPos >= int32_t(FView->size())) {
+    if (FPos >= int32_t(Seq().size())) {
       Position = 2;
       return DBERR_EOF;
     }
-    int32_t first = 0, last = int32_t(FView->size()) - 1;
+    int32_t first = 0, last = int32_t(Seq().size()) - 1;
     if (KeyFields >= 1 && Indexed()) {
       const auto& recs = FBase->Records();
-      const uint8_t* cur = recs[(*FView)[FPos]];
+      const uint8_t* cur = recs[Seq()[FPos]];
       first = last = FPos;
-      while (first > 0 && FBase->CompareRecords(&FIndex, KeyFields, recs[(*FView)[first - 1]], cur, false, false) == 0)
+      while (first > 0 && FBase->CompareRecords(&FIndex, KeyFields, recs[Seq()[first - 1]], cur, false, false) == 0)
         --first;
-      while (last + 1 < int32_t(FView->size()) &&
-             FBase->CompareRecords(&FIndex, KeyFields, recs[(*FView)[last + 1]], cur, false, false) == 0)
+      while (last + 1 < int32_t(Seq().size()) &&
+             FBase->CompareRecords(&FIndex, KeyFields, recs[Seq()[last + 1]], cur, false, false) == 0)
         ++last;
     }
     Position = first == last ? 3 : FPos == first ? 1 : FPos == last ? 2 : 0;
@@ -1664,7 +1762,7 @@ DBResult TDSCursor::GetAggregateValue(uintptr_t Handle, void* Value, bool& Blank
     Blank = true;
     TDSAggExprEvaluator* a = FindAggregate(FAggregates, Handle);
     if (!a) return DBERR_INVALIDPARAM;
-    int32_t pos = FPos < 0 ? 0 : FPos >= int32_t(FView->size()) ? int32_t(FView->size()) - 1 : FPos;
+    int32_t pos = FPos < 0 ? 0 : FPos >= int32_t(Seq().size()) ? int32_t(Seq().size()) - 1 : FPos;
     const TExprValue& v = a->ComputeAggregate(pos);
     if (v.IsNull()) return 0;
     DSFLDDesc d{};

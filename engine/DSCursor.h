@@ -102,9 +102,10 @@ public:
   bool Indexed() const { return !FDefaultOrder && !FChangeIndex && FIndex.iFields > 0; }
   bool Invalid() const { return FInvalid; }
   void SetInvalid(bool Value) { FInvalid = Value; }
-  const TDSViewSeq& View() const { return *FView; }
+  // (Inserts the view holds back are merged first, as for every use of the view.)
+  const TDSViewSeq& View() const { return Seq(); }
   // The view is its index cursor's own (this cursor keeps only its position in it).
-  bool SharesIndexView() const { return FView != &FOwnView; }
+  bool SharesIndexView() const { return FViewOwner != this; }
   int32_t Position() const { return FPos; }
   TDSCursor* Master() const { return FMaster; }
   // Binds an internal cursor (no reference on the store).
@@ -122,6 +123,11 @@ public:
   void SetChangeKindFilter(uint8_t Mask) { FChangeKinds = Mask; }
   // Maintained aggregates drop their values when the view changes.
   void ResetAggregates();
+  // Places the inserts this index cursor's view holds back (none outside an index cursor).
+  void MergeHeld();
+  size_t HeldCount() const { return FHeld.size(); }
+  // Inserts held back before they are merged at the latest.
+  static constexpr size_t HeldInsertsCap = 1024;
 
 private:
   struct TFilterInfo {
@@ -182,8 +188,28 @@ private:
   // A client cursor in an index's order with no filter, range or master reads its index cursor's
   // view instead of keeping a copy of its own: a change of the store then moves one view's entries,
   // not two (the index cursor hears of a change first and tells what it did through FViewOps).
+  // The view read is FViewOwner's FOwnView, and it is reached only through Seq().
   TDSViewSeq FOwnView;
-  TDSViewSeq* FView = &FOwnView;
+  TDSCursor* FViewOwner = this;
+  // An index cursor's view may hold back records inserted while no cursor's place in it depends on
+  // where they go (every cursor reading it stands before its first record, none keeps a copy in its
+  // order, the index is not unique); they are placed, in key order, before the view is next used.
+  // Until then the view counts them (places after them are known: the end) but holds only the others.
+  struct THeldInsert {
+    int32_t Pos;
+    TDSViewKey Key;
+  };
+  std::vector<THeldInsert> FHeld;
+  std::vector<uint32_t> FHeldNodes;  // (scratch of the merge)
+  // The view, its held inserts placed: every use of the view's entries or places goes through here.
+  TDSViewSeq& Seq() const {
+    if (!FViewOwner->FHeld.empty()) FViewOwner->MergeHeld();
+    return FViewOwner->FOwnView;
+  }
+  // The view this cursor reads: its own, or its index cursor's.
+  void ReadViewOf(TDSCursor* Owner) { FViewOwner = Owner; }
+  // Holds back the insert of the record at RecPos when nothing needs its place now; false: insert it.
+  bool HoldInsert(int32_t RecPos);
   bool FKeyed = false;  // the view keeps key prefixes (an index's own cursor, or a client cursor in an order of its own, on keyable fields)
   int32_t FPos = -1;
   bool FNoCurrent = false;

@@ -289,6 +289,17 @@ void TDSBase::CheckUniqueKeys(const uint8_t* RecBuf, const uint8_t* Replaces) co
   }
 }
 
+void TDSBase::SetHoldInserts(bool Value) {
+  FHoldInserts = Value;
+  if (!Value) MergeHeldInserts();
+}
+
+void TDSBase::MergeHeldInserts() {
+  for (auto& c : FIndexCursors)
+    if (c) c->MergeHeld();
+  for (auto& n : FNested) n->MergeHeldInserts();
+}
+
 void TDSBase::RebuildIndexCursors() {
   for (auto& c : FIndexCursors)
     if (c) {

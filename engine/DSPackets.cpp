@@ -424,6 +424,8 @@ void CopyDeltaRow(TDSBase& D, const uint8_t* Row, TDSBase& S, uint8_t* Rec) {
 }
 
 void Apply(TReconcile& R, TDSBase& S, TDSBase& D) {
+  // (Records change in place below before any cursor hears of it.)
+  S.MergeHeldInserts();
   for (size_t n = 0; n < S.NestedStores().size() && n < D.NestedStores().size(); ++n)
     Apply(R, *S.NestedStores()[n], *D.NestedStores()[n]);
   const std::vector<TDeltaItem>& Items = R.Order[&S];
@@ -784,6 +786,7 @@ uint16_t RefreshCurrentRecord(const std::vector<TDSCursor*>& Chain, const uint8_
   uint8_t* Q = T.Records()[size_t(Pos)];
   const uint8_t* R = Level->Records()[0];
   auto Saved = T.SaveCursorPositions(true);
+  T.MergeHeldInserts();  // (the record changes in place below before any cursor hears of it)
   T.ClearDuplicateKeys();
   for (const DSFLDDesc& F : Level->Fields()) {
     if (IsLink(F) || Level->FieldIndicator(R, F.iFieldID) == dsIndBlank || F.iFieldID > T.FieldCount()) continue;

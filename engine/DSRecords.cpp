@@ -62,11 +62,14 @@ private:
 TSlotEdit Slot(uint8_t* p) { return TSlotEdit(p); }
 TSlotFields Slot(const uint8_t* p) { return ReadSlot(p); }
 
-// Brackets a change with the store's notifications.
+// Brackets a change with the store's notifications (the opening one tells whether the change is a
+// plain insert: index views place the inserts they hold back before any other).
 struct TBatch {
   TDSBase& S;
   bool Nested;
-  TBatch(TDSBase& Store, bool Recurse) : S(Store), Nested(Recurse) { S.NotifyCursors(evBatch, 1, 0, Nested); }
+  TBatch(TDSBase& Store, bool Recurse, bool PlainInsert = false) : S(Store), Nested(Recurse) {
+    S.NotifyCursors(evBatch, 1, PlainInsert ? 1 : 0, Nested);
+  }
   ~TBatch() { S.NotifyCursors(evBatch, 0, 0, Nested); }
 };
 
@@ -582,7 +585,7 @@ int32_t TDSBase::InsertStoreRecord(const uint8_t* RecBuf) {
   if (FLogChanges) AddChange(dsChangeInsert, pos, pos);
   NotifyCursors(evInsertModify, 1, 0, false, 1u << ckIndex);
   {
-    TBatch batch(*this, false);
+    TBatch batch(*this, false, true);
     auto saved = SaveCursorPositions(false);
     NotifyCursors(evRecAdded, pos, 0);
     RestoreCursorPositions(std::move(saved));

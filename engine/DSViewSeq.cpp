@@ -485,3 +485,40 @@ void TDSViewSeq::Erase(size_t Index) {
   }
   if (FSize < FlatBelow) ToFlat();
 }
+
+namespace {
+
+// The child of an inner node under which Key lies: the last whose first key is not above it.
+template <class TNode>
+uint32_t ChildForKey(const TNode& N, const TDSViewKey& Key) {
+  uint32_t lo = 1, hi = N.N;
+  while (lo < hi) {
+    const uint32_t mid = (lo + hi) / 2;
+    if (N.KeyHi[mid] < Key.Hi || (N.KeyHi[mid] == Key.Hi && !(Key < N.Key(mid)))) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo - 1;
+}
+
+}  // namespace
+
+uint32_t TDSViewSeq::FetchPathOf(const TDSViewKey& Key) const {
+  if (!Tree() || !FKeyed) return ~0u;
+  uint32_t node = FRoot;
+  for (uint32_t level = FDepth; level > 1; --level) {
+    const TInner& n = FInner[node];
+    if (n.N == 0) return ~0u;
+    node = n.Child[ChildForKey(n, Key)];
+  }
+  FetchLines(&FInner[node], sizeof(TInner));
+  return node;
+}
+
+void TDSViewSeq::FetchLeafOf(uint32_t Node, const TDSViewKey& Key) const {
+  if (!Tree() || !FKeyed || Node >= FInner.size()) return;
+  const TInner& n = FInner[Node];
+  if (n.N == 0 || n.N > Fanout) return;
+  const uint32_t c = ChildForKey(n, Key);
+  FetchLines(LeafKeys(n.Child[c]), n.Count[c] * sizeof(TDSViewKey));
+  FetchLines(LeafEntries(n.Child[c]), n.Count[c] * sizeof(int32_t));
+}

@@ -239,6 +239,14 @@ public:
     return before + at;
   }
 
+  // Asks for the lines an insert of a record with Key reads first, in two steps some inserts apart,
+  // so that the waits of several inserts overlap: FetchPathOf descends the levels above the lowest
+  // inner nodes (read by every insert, they stay in cache) and asks for the lowest inner node on the
+  // path, which it returns; FetchLeafOf then asks for the keys and entries of that node's child where
+  // Key lies. Hints only: nothing is changed, and a node changed since costs a wasted fetch.
+  uint32_t FetchPathOf(const TDSViewKey& Key) const;
+  void FetchLeafOf(uint32_t Node, const TDSViewKey& Key) const;
+
 private:
   // ---- the tree form
   // Inner node: its children (leaves at the lowest inner level, inner nodes above), the entries
