@@ -1027,8 +1027,9 @@ int32_t TDSCursor::KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* 
       SearchKeyOf(Key, FieldCount, RecIdFlag, key)) {
     // Bytes that settle the comparison settle the search without reading the record; so does an
     // equal key that has no bytes beyond them (each field's binary key ends itself).
-    // (Only a key that does not fit reads the entries, and then only the few it compares.)
-    lo = int32_t(Seq().PartitionPointByKeys({key.Bytes, key.Mask, !key.Whole ? 0 : strict ? -1 : 1, false}, below));
+    // (A key that fits reads no entry: the leaf's entries are asked for only with a longer one.)
+    lo = int32_t(
+        Seq().PartitionPointByKeys({key.Bytes, key.Mask, !key.Whole ? 0 : strict ? -1 : 1, !key.Whole}, below));
     if (lo >= int32_t(Seq().size())) return -1;
     if (SearchKind != keySEARCHEQ) return lo;
     const int c = key.Order(Seq().KeyAt(size_t(lo)));

@@ -326,7 +326,8 @@ TEST(ViewSeq, BuiltTreesSearchedStraightFindWhatAPlainArrayFinds) {
   // A keyed tree as built from an array is searched straight where its keys' spread puts a key;
   // keys spread evenly, with gaps, with two slopes (the guesses miss, then stop), in runs of equal
   // keys and as Cyrillic names longer than the key bytes give the bounds of the plain array, also
-  // after an insert or a removal (the tree no longer as built) and once built again.
+  // after an insert or a removal (the tree no longer as built), after leaves were split and
+  // emptied, and once built again.
   std::mt19937 rng(19);
   const struct {
     const char* Name;
@@ -361,6 +362,19 @@ TEST(ViewSeq, BuiltTreesSearchedStraightFindWhatAPlainArrayFinds) {
     probeAll();
     seq.Erase(7);
     model.erase(model.begin() + 7);
+    probeAll();
+    // Many inserts into one narrow stretch split its leaves, removals of a long run empty others:
+    // the leaves then no longer hold the keys they were built with.
+    for (int i = 0; i < 2000; ++i) {
+      const int32_t w = model[model.size() / 2] + int32_t(rng() % 50);
+      const size_t to = size_t(std::upper_bound(model.begin(), model.end(), w) - model.begin());
+      seq.Insert(to, w, KeyOfValue(w));
+      model.insert(model.begin() + std::ptrdiff_t(to), w);
+    }
+    for (int i = 0; i < 500; ++i) {
+      seq.Erase(model.size() / 4);
+      model.erase(model.begin() + std::ptrdiff_t(model.size() / 4));
+    }
     probeAll();
     build();
     probeAll();
