@@ -21,6 +21,7 @@ void TDSViewSeq::clear() {
   FDepth = 0;
   FSize = 0;
   FBuiltFill = 0;
+  FStraightTries = FStraightMisses = 0;
   ForgetLeaf();
 }
 

@@ -210,8 +210,11 @@ public:
       const int c = Probe.Order(*Key);
       return c != 0 ? c < 0 : bool(Pred(*Entry));
     };
-    if (!Tree()) return KeyedPartitionPoint(FSize, FKeys.data(), FData.data(), test);
     size_t found;
+    if (!Tree()) {
+      if (FSize >= BlockSize && FlatGuessPartitionPoint(Probe, test, found)) return found;
+      return KeyedPartitionPoint(FSize, FKeys.data(), FData.data(), test);
+    }
     uint32_t guessed = NoLeaf;
     if (FBuiltFill != 0 && StraightPartitionPoint(Probe, test, found, guessed)) return found;
     // Each level asks for the lines of its node that the search reads, all at once (in a large
@@ -449,22 +452,45 @@ private:
     const uint32_t leaf = uint32_t(guess / FBuiltFill);
     const size_t start = size_t(leaf) * FBuiltFill;
     const size_t count = FBuiltPlaces ? std::min<size_t>(FBuiltFill, FSize - start) : FBuiltFill;
-    const size_t off = guess - start, w0 = off >= Window / 2 ? off - Window / 2 : 0, w1 = std::min(count, w0 + Window);
     const TDSViewKey* keys = LeafKeys(leaf);
-    FetchLines(keys + w0, (w1 - w0) * sizeof(TDSViewKey));
     if (!FBuiltPlaces) {
+      const size_t w0 = guess - start >= Window / 2 ? guess - start - Window / 2 : 0;
+      FetchLines(keys + w0, (std::min(count, w0 + Window) - w0) * sizeof(TDSViewKey));
       Guessed = leaf;
       return false;
     }
-    const int32_t* entries = LeafEntries(leaf);
-    if (w1 - w0 < 2 || !Test(keys + w0, entries + w0) || Test(keys + w1 - 1, entries + w1 - 1)) {
+    size_t in;
+    if (!BracketedPartitionPoint(keys, LeafEntries(leaf), count, guess - start, Test, in)) {
       ++FStraightMisses;
       return false;
     }
-    Found = start + w0 + 1 + KeyedPartitionPoint(w1 - w0 - 2, keys + w0 + 1, entries + w0 + 1, Test);
+    Found = start + in;
     FCacheLeaf = leaf;
     FCacheStart = start;
     FCacheCount = uint32_t(count);
+    return true;
+  }
+  // A view kept as one array is searched the same way: the keys around the place the key would
+  // have were they spread evenly first (a dataset's order on an id: one line of memory rather than
+  // a binary search's last several), the whole array when they do not bracket it.
+  template <class T>
+  bool FlatGuessPartitionPoint(const TDSViewKeyProbe& Probe, T&& Test, size_t& Found) const {
+    const uint64_t at = Probe.Bytes.Hi, from = FKeys[0].Hi, to = FKeys[FSize - 1].Hi;
+    if (at <= from || at >= to || FStraightMisses * 8 > FStraightTries + 64) return false;
+    ++FStraightTries;
+    const size_t guess = std::min(FSize - 1, size_t(double(at - from) / double(to - from) * double(FSize - 1)));
+    if (BracketedPartitionPoint(FKeys.data(), FData.data(), FSize, guess, Test, Found)) return true;
+    ++FStraightMisses;
+    return false;
+  }
+  // The partition point among Count keys and entries when the Window keys around Off bracket it.
+  template <class T>
+  static bool BracketedPartitionPoint(const TDSViewKey* Keys, const int32_t* Entries, size_t Count, size_t Off,
+                                      T&& Test, size_t& Found) {
+    const size_t w0 = Off >= Window / 2 ? Off - Window / 2 : 0, w1 = std::min(Count, w0 + Window);
+    FetchLines(Keys + w0, (w1 - w0) * sizeof(TDSViewKey));
+    if (w1 - w0 < 2 || !Test(Keys + w0, Entries + w0) || Test(Keys + w1 - 1, Entries + w1 - 1)) return false;
+    Found = w0 + 1 + KeyedPartitionPoint(w1 - w0 - 2, Keys + w0 + 1, Entries + w0 + 1, Test);
     return true;
   }
   // Over the N keys and entries of a flat view; the keys of the next two levels are fetched ahead.

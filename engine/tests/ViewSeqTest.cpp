@@ -338,7 +338,9 @@ TEST(ViewSeq, BuiltTreesSearchedStraightFindWhatAPlainArrayFinds) {
       {"two slopes", [](int32_t I, std::mt19937&) { return I < 30000 ? I : 30000 + (I - 30000) * 500; }},
       {"runs", [](int32_t I, std::mt19937&) { return (I / 5) * 2; }},
   };
-  for (const auto& spread : spreads) {
+  // (Also kept as one array, as a dataset's own order is: searched by the same guess.)
+  for (const auto& spread : spreads)
+  for (bool flat : {false, true}) {
     std::vector<int32_t> model;
     for (int32_t i = 0; i < 60000; ++i) model.push_back(spread.Value(i, rng));
     std::sort(model.begin(), model.end());
@@ -347,7 +349,7 @@ TEST(ViewSeq, BuiltTreesSearchedStraightFindWhatAPlainArrayFinds) {
       TDSViewVector entries(model.begin(), model.end());
       TDSViewKeys keys;
       for (int32_t v : model) keys.push_back(KeyOfValue(v));
-      seq.Assign(std::move(entries), std::move(keys));
+      seq.Assign(std::move(entries), std::move(keys), flat);
     };
     auto probeAll = [&] {
       for (int i = 0; i < 3000; ++i) ExpectKeySearches(seq, model, model[rng() % model.size()] + int32_t(rng() % 3));
@@ -378,7 +380,7 @@ TEST(ViewSeq, BuiltTreesSearchedStraightFindWhatAPlainArrayFinds) {
     probeAll();
     build();
     probeAll();
-    if (HasFailure()) FAIL() << spread.Name;
+    if (HasFailure()) FAIL() << spread.Name << (flat ? " flat" : "");
   }
 
   // Names, many longer than the key's bytes and some equal: ties are settled by the entries.
@@ -393,19 +395,21 @@ TEST(ViewSeq, BuiltTreesSearchedStraightFindWhatAPlainArrayFinds) {
     entries.push_back(int32_t(i));
     keys.push_back(KeyOfText(names[i]));
   }
-  TDSViewSeq seq;
-  seq.Assign(std::move(entries), std::move(keys));
-  for (int i = 0; i < 2000; ++i) {
-    const std::string probe = i % 2 ? names[rng() % names.size()] : names[rng() % names.size()] + "0";
-    const auto lower = std::lower_bound(names.begin(), names.end(), probe) - names.begin();
-    const auto upper = std::upper_bound(names.begin(), names.end(), probe) - names.begin();
-    const TDSViewKeyProbe byKey{KeyOfText(probe), TDSViewKeyProbe{}.Mask, 0, false};
-    ASSERT_EQ(std::ptrdiff_t(seq.PartitionPointByKeys(byKey, [&](int32_t e) { return names[size_t(e)] < probe; })), lower)
-        << probe;
-    ASSERT_EQ(std::ptrdiff_t(seq.PartitionPointByKeys(byKey, [&](int32_t e) { return names[size_t(e)] <= probe; })), upper)
-        << probe;
-    if (size_t(lower) < names.size()) {
-      ASSERT_EQ(seq[size_t(lower)], lower);
+  for (bool flat : {false, true}) {
+    TDSViewSeq seq;
+    seq.Assign(TDSViewVector(entries), TDSViewKeys(keys), flat);
+    for (int i = 0; i < 2000; ++i) {
+      const std::string probe = i % 2 ? names[rng() % names.size()] : names[rng() % names.size()] + "0";
+      const auto lower = std::lower_bound(names.begin(), names.end(), probe) - names.begin();
+      const auto upper = std::upper_bound(names.begin(), names.end(), probe) - names.begin();
+      const TDSViewKeyProbe byKey{KeyOfText(probe), TDSViewKeyProbe{}.Mask, 0, false};
+      ASSERT_EQ(std::ptrdiff_t(seq.PartitionPointByKeys(byKey, [&](int32_t e) { return names[size_t(e)] < probe; })), lower)
+          << probe;
+      ASSERT_EQ(std::ptrdiff_t(seq.PartitionPointByKeys(byKey, [&](int32_t e) { return names[size_t(e)] <= probe; })), upper)
+          << probe;
+      if (size_t(lower) < names.size()) {
+        ASSERT_EQ(seq[size_t(lower)], lower);
+      }
     }
   }
 }
