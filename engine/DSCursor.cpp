@@ -780,7 +780,7 @@ void TDSCursor::MergeHeld() {
   const size_t m = FHeld.size();
   // The memory waits of the inserts overlap: the lowest inner node on the path of the insert Ahead
   // * 2 places on is asked for, and the leaf of the one Ahead places on, while this one is made.
-  constexpr size_t Ahead = 4;
+  constexpr size_t Ahead = 8;
   FHeldNodes.assign(m, ~0u);
   auto fetchNode = [&](size_t j) { FHeldNodes[j] = view.FetchPathOf(FHeld[j].Key); };
   auto fetchLeaf = [&](size_t j) { view.FetchLeafOf(FHeldNodes[j], FHeld[j].Key); };
