@@ -422,3 +422,67 @@ TEST_F(StorePackets, ALargeStoreStreamsAndLoadsBackWhole) {
       ASSERT_FALSE(t.Store->RecordsDiffer(t.Store->Records()[i], Back->Records()[i], false)) << Mode << " " << i;
   }
 }
+
+TEST_F(StorePackets, AReconcileMeetsInsertsAnIndexHoldsBack) {
+  // Rows inserted while a cursor in a name index's order stands before the first record are held
+  // back by the index; a reconcile that cancels some of them and takes the server's values for
+  // others must leave the same views as in a table that held nothing back. (Names alike in their
+  // first 24 bytes: the records, not the key bytes, order them.)
+  auto ToVariant = [](const std::vector<uint8_t>& B) {
+    Variant A = VarArrayCreate({0, int32_t(B.size()) - 1}, varByte);
+    std::memcpy(VarArrayLock(A), B.data(), B.size());
+    VarArrayUnlock(A);
+    return A;
+  };
+  auto name = [](int I) { return "Константинополь " + std::to_string(I * 7 % 23); };
+  struct TTable {
+    TTestTable T{{MakeField("ID", fldINT32), MakeField("NAME", fldZSTRING, 48)}};
+    std::shared_ptr<TDSCursor> By = std::make_shared<TDSCursor>();
+  } held, direct;
+  std::vector<uint8_t> deltaBytes, errorBytes;
+  for (TTable* w : {&held, &direct}) {
+    w->T.Store->SetHoldInserts(w == &held);
+    for (int i = 0; i < 30; ++i) w->T.Insert(i, name(i).c_str());
+    ASSERT_EQ(w->T.Store->AcceptChanges(), 0);
+    ASSERT_EQ(w->T.Store->CreateIndex(MakeIndex("BYNAME", {2})), 0);
+    ASSERT_EQ(w->By->InitCursor(w->T.Store), 0);
+    ASSERT_EQ(w->By->UseIndexOrder("BYNAME"), 0);
+    for (int i = 30; i < 60; ++i) w->T.Insert(i, name(i).c_str());
+    if (w == &held) {
+      EXPECT_EQ(w->T.Store->IndexCursors().front()->HeldCount(), 30u);
+      std::shared_ptr<TDSBase> D = BuildDelta(*w->T.Store);
+      ASSERT_EQ(D->RecordCount(), 30u);
+      deltaBytes = Stream(*D);
+      // The server answers for every third inserted row.
+      std::shared_ptr<TDSBase> E = CloneStore(*D, 2, true, false);
+      for (int32_t recNo = 1; recNo <= 30; recNo += 3) {
+        uint8_t* Row = E->AllocRecord();
+        int32_t Response = 1, Code = 1;
+        std::memcpy(E->FieldValue(Row, 1), &recNo, 4);
+        E->FieldIndicator(Row, 1) = 0;
+        std::memcpy(E->FieldValue(Row, 2), &Response, 4);
+        E->FieldIndicator(Row, 2) = 0;
+        std::strcpy(reinterpret_cast<char*>(E->FieldValue(Row, 3)), "refused");
+        E->FieldIndicator(Row, 3) = 0;
+        std::memcpy(E->FieldValue(Row, 6), &Code, 4);
+        E->FieldIndicator(Row, 6) = 0;
+        E->AppendLoadedRecord(Row);
+      }
+      errorBytes = Stream(*E);
+    }
+  }
+  // Refresh (the insert stays) and cancel (it goes) in turns.
+  pfDSReconcile_MD Decide = [](void* Data, int32_t, uint32_t, int32_t, int32_t, const char*, const char*, TRecBuf,
+                               TRecBuf, TRecBuf, int32_t, const int32_t*) -> int32_t {
+    return ++*static_cast<int*>(Data) % 2 ? 6 : 5;
+  };
+  int calls[2] = {0, 0};
+  ASSERT_EQ(held.T.Store->Reconcile_MD(nullptr, ToVariant(deltaBytes), ToVariant(errorBytes), &calls[0], Decide), 0);
+  ASSERT_EQ(direct.T.Store->Reconcile_MD(nullptr, ToVariant(deltaBytes), ToVariant(errorBytes), &calls[1], Decide), 0);
+  EXPECT_EQ(calls[0], 10);
+  EXPECT_EQ(calls[1], 10);
+  EXPECT_EQ(held.T.Store->RecordCount(), direct.T.Store->RecordCount());
+  EXPECT_LT(held.T.Store->RecordCount(), 60u);
+  EXPECT_EQ(held.By->View().ToVector(), direct.By->View().ToVector());
+  EXPECT_EQ(held.T.Ids(held.By.get()), direct.T.Ids(direct.By.get()));
+}
