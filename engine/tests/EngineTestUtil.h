@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline DSFLDDesc MakeField(const char* Name, int32_t Type, int32_t Units1 = 0, int32_t Units2 = 0,
@@ -101,3 +102,15 @@ struct TTestTable {
     return n;
   }
 };
+
+// Where a cursor stands: its sequence number (or the read's code), the current record's id (first field).
+inline std::pair<int64_t, int32_t> CursorPlace(TDSCursor& C, std::vector<uint8_t>& Buf) {
+  uint32_t seq = 0;
+  const DBResult r = C.GetSequenceNumber(seq);
+  int32_t id = -1;
+  if (C.GetCurrentRecord(Buf.data()) == 0) {
+    uint32_t ind;
+    C.GetField(Buf.data(), 1, &id, ind);
+  }
+  return {r ? -int64_t(r) : int64_t(seq), id};
+}

@@ -33,26 +33,14 @@ struct TWorld {
   size_t Held() const { return Index().HeldCount(); }
 };
 
-// Where a cursor stands: its sequence number (or the read's code), the current record's id.
-std::pair<int64_t, int32_t> Place(TDSCursor& C, std::vector<uint8_t>& Buf) {
-  uint32_t seq = 0;
-  const DBResult r = C.GetSequenceNumber(seq);
-  int32_t id = -1;
-  if (C.GetCurrentRecord(Buf.data()) == 0) {
-    uint32_t ind;
-    C.GetField(Buf.data(), 1, &id, ind);
-  }
-  return {r ? -int64_t(r) : int64_t(seq), id};
-}
-
 void ExpectAlike(TWorld& A, TWorld& B, const std::string& Where) {
   // (Notices first: reading the cursors below places what is held.)
   ASSERT_EQ(A.Notices, B.Notices) << Where;
   ASSERT_EQ(A.ByName->View().ToVector(), B.ByName->View().ToVector()) << Where;
   ASSERT_EQ(A.Index().View().ToVector(), B.Index().View().ToVector()) << Where;
   ASSERT_EQ(A.T.Cursor->View().ToVector(), B.T.Cursor->View().ToVector()) << Where;
-  ASSERT_EQ(Place(*A.ByName, A.T.Buf), Place(*B.ByName, B.T.Buf)) << Where;
-  ASSERT_EQ(Place(*A.T.Cursor, A.T.Buf), Place(*B.T.Cursor, B.T.Buf)) << Where;
+  ASSERT_EQ(CursorPlace(*A.ByName, A.T.Buf), CursorPlace(*B.ByName, B.T.Buf)) << Where;
+  ASSERT_EQ(CursorPlace(*A.T.Cursor, A.T.Buf), CursorPlace(*B.T.Cursor, B.T.Buf)) << Where;
   EXPECT_EQ(A.Held(), 0u) << Where;
 }
 
@@ -180,7 +168,7 @@ TEST(EngineHeldInserts, OnlyWhileNoPlaceInTheViewDependsOnTheInsert) {
   EXPECT_EQ(count, 3002);
   EXPECT_EQ(t.Held(), 0u);
   ASSERT_EQ(t.ByName->MoveRelative(1), 0);
-  EXPECT_EQ(Place(*t.ByName, t.T.Buf), std::make_pair(int64_t(1), int32_t(-1)));
+  EXPECT_EQ(CursorPlace(*t.ByName, t.T.Buf), std::make_pair(int64_t(1), int32_t(-1)));
   // A cursor in the index's order with a view of its own takes the index's places: none held.
   auto own = std::make_shared<TDSCursor>();
   ASSERT_EQ(own->InitCursor(t.T.Store), 0);

@@ -32,18 +32,7 @@ struct TWorld {
   std::pair<int64_t, int32_t> Place();
 };
 
-// Where a cursor stands: its sequence number (or the read's code), the current record's id.
-std::pair<int64_t, int32_t> Place(TDSCursor& C, std::vector<uint8_t>& Buf) {
-  uint32_t seq = 0;
-  const DBResult r = C.GetSequenceNumber(seq);
-  int32_t id = -1;
-  if (C.GetCurrentRecord(Buf.data()) == 0) {
-    uint32_t ind;
-    C.GetField(Buf.data(), 1, &id, ind);
-  }
-  return {r ? -int64_t(r) : int64_t(seq), id};
-}
-std::pair<int64_t, int32_t> TWorld::Place() { return ::Place(*C, T.Buf); }
+std::pair<int64_t, int32_t> TWorld::Place() { return CursorPlace(*C, T.Buf); }
 
 void ExpectAlike(TWorld& A, TWorld& B, const std::string& Where) {
   ASSERT_EQ(A.C->View().ToVector(), B.C->View().ToVector()) << Where;
@@ -147,11 +136,11 @@ TEST(EngineSharedView, FiltersRangesAndTheIndexGoingAwayGiveAViewOfItsOwn) {
   EXPECT_TRUE(sorted->SharesIndexView());
   ASSERT_EQ(sorted->MoveToSeqNo(700), 0);
   std::vector<uint8_t> b(t.T.Store->RecordSize());
-  const auto place = Place(*sorted, b);
+  const auto place = CursorPlace(*sorted, b);
   ASSERT_EQ(t.C->UseIndexOrder(nullptr), 0);
   ASSERT_EQ(t.T.Store->RemoveIndex("BYNAME"), 0);
   EXPECT_FALSE(sorted->SharesIndexView());
-  EXPECT_EQ(Place(*sorted, b), place);
+  EXPECT_EQ(CursorPlace(*sorted, b), place);
   ASSERT_EQ(t.T.Insert(-5, "a", sorted.get()), 0);
   std::vector<int32_t> ids = t.T.Ids(sorted.get());
   ASSERT_EQ(ids.size(), all.size() + 1);
@@ -219,7 +208,7 @@ TEST(EngineSharedView, AnOrderOfItsOwnKeepsKeysAndMatchesTheIndex) {
         c->PutField(t->Buf.data(), 2, name.c_str());
         c->MoveToKey(keySEARCHEQ, 1, 0, t->Buf.data());
       }
-      ASSERT_EQ(Place(*keyed, own.Buf), Place(*shared, indexed.Buf)) << where;
+      ASSERT_EQ(CursorPlace(*keyed, own.Buf), CursorPlace(*shared, indexed.Buf)) << where;
     }
     EXPECT_TRUE(keyed->View().HasKeys());
   }
