@@ -55,6 +55,21 @@ std::string Name(TDSBase& S, int32_t Pos) {
   return reinterpret_cast<const char*>(S.FieldValue(S.Records()[size_t(Pos)], 2));
 }
 
+// A row of the server's error packet: the delta row it answers, its response, message and error code 1.
+uint8_t* ErrorRow(TDSBase& E, int32_t RecNo, int32_t Response, const char* Message) {
+  uint8_t* Row = E.AllocRecord();
+  const int32_t Code = 1;
+  std::memcpy(E.FieldValue(Row, 1), &RecNo, 4);
+  E.FieldIndicator(Row, 1) = 0;
+  std::memcpy(E.FieldValue(Row, 2), &Response, 4);
+  E.FieldIndicator(Row, 2) = 0;
+  std::strcpy(reinterpret_cast<char*>(E.FieldValue(Row, 3)), Message);
+  E.FieldIndicator(Row, 3) = 0;
+  std::memcpy(E.FieldValue(Row, 6), &Code, 4);
+  E.FieldIndicator(Row, 6) = 0;
+  return Row;
+}
+
 }  // namespace
 
 TEST_F(StorePackets, StreamLoadRoundTripWithNestedRowsBlobsAndChangeLog) {
@@ -166,16 +181,7 @@ TEST_F(StorePackets, ReconcileDecisionsLandOnTheirRecordWhenDroppableItemsWereLe
   // The server answers for delta row 2 with its own value of NAME.
   std::shared_ptr<TDSBase> E = CloneStore(*D, 2, true, false);
   ASSERT_EQ(E->FieldCount(), D->FieldCount() + 6);
-  uint8_t* Row = E->AllocRecord();
-  int32_t RecNo = 2, Response = 1, Code = 1;
-  std::memcpy(E->FieldValue(Row, 1), &RecNo, 4);
-  E->FieldIndicator(Row, 1) = 0;
-  std::memcpy(E->FieldValue(Row, 2), &Response, 4);
-  E->FieldIndicator(Row, 2) = 0;
-  std::strcpy(reinterpret_cast<char*>(E->FieldValue(Row, 3)), "changed by another user");
-  E->FieldIndicator(Row, 3) = 0;
-  std::memcpy(E->FieldValue(Row, 6), &Code, 4);
-  E->FieldIndicator(Row, 6) = 0;
+  uint8_t* Row = ErrorRow(*E, 2, 1, "changed by another user");
   std::strcpy(reinterpret_cast<char*>(E->FieldValue(Row, 8)), "theirs");
   E->FieldIndicator(Row, 8) = 0;
   E->AppendLoadedRecord(Row);
@@ -456,17 +462,7 @@ TEST_F(StorePackets, AReconcileMeetsInsertsAnIndexHoldsBack) {
       // The server answers for every third inserted row.
       std::shared_ptr<TDSBase> E = CloneStore(*D, 2, true, false);
       for (int32_t recNo = 1; recNo <= 30; recNo += 3) {
-        uint8_t* Row = E->AllocRecord();
-        int32_t Response = 1, Code = 1;
-        std::memcpy(E->FieldValue(Row, 1), &recNo, 4);
-        E->FieldIndicator(Row, 1) = 0;
-        std::memcpy(E->FieldValue(Row, 2), &Response, 4);
-        E->FieldIndicator(Row, 2) = 0;
-        std::strcpy(reinterpret_cast<char*>(E->FieldValue(Row, 3)), "refused");
-        E->FieldIndicator(Row, 3) = 0;
-        std::memcpy(E->FieldValue(Row, 6), &Code, 4);
-        E->FieldIndicator(Row, 6) = 0;
-        E->AppendLoadedRecord(Row);
+        E->AppendLoadedRecord(ErrorRow(*E, recNo, 1, "refused"));
       }
       errorBytes = Stream(*E);
     }
