@@ -420,18 +420,41 @@ private:
       return KeyedPartitionPoint(Count, Keys, Entries, Test);
     }
     const size_t guess = std::min(Count - 1, size_t(double(at - From) / double(To - From) * double(Count)));
-    const size_t w0 = guess >= Window / 2 ? guess - Window / 2 : 0, w1 = std::min(Count, guess + Window / 2);
+    const auto [w0, w1] = GuessWindow(Count, guess);
     FetchLines(Keys + w0, (w1 - w0) * sizeof(TDSViewKey));
     if (Probe.WholeLeaf) {
       FetchLines(Keys, Count * sizeof(TDSViewKey));
       FetchLines(Entries, Count * sizeof(int32_t));
     }
-    if (!Test(Keys + w0, Entries + w0)) return KeyedPartitionPoint(w0, Keys, Entries, Test);
-    if (Test(Keys + w1 - 1, Entries + w1 - 1))
-      return w1 + KeyedPartitionPoint(Count - w1, Keys + w1, Entries + w1, Test);
-    return w0 + 1 + KeyedPartitionPoint(w1 - w0 - 2, Keys + w0 + 1, Entries + w0 + 1, Test);
+    size_t found, lo, hi;
+    if (BracketedPartitionPoint(Keys, Entries, Count, w0, w1, Test, found, lo, hi)) return found;
+    return lo + KeyedPartitionPoint(hi - lo, Keys + lo, Entries + lo, Test);
   }
   static constexpr size_t Window = 8;
+  // The Window keys around Off that a search from a guessed place reads first: [first, last).
+  static std::pair<size_t, size_t> GuessWindow(size_t Count, size_t Off) {
+    const size_t w0 = Off >= Window / 2 ? Off - Window / 2 : 0;
+    return {w0, std::min(Count, w0 + Window)};
+  }
+  // The partition point among Count keys and entries when the keys [W0, W1) bracket it (true);
+  // otherwise [Lo, Hi) is where it lies.
+  template <class T>
+  static bool BracketedPartitionPoint(const TDSViewKey* Keys, const int32_t* Entries, size_t Count, size_t W0,
+                                      size_t W1, T&& Test, size_t& Found, size_t& Lo, size_t& Hi) {
+    Lo = 0;
+    Hi = Count;
+    if (W1 - W0 < 2) return false;
+    if (!Test(Keys + W0, Entries + W0)) {
+      Hi = W0;
+      return false;
+    }
+    if (Test(Keys + W1 - 1, Entries + W1 - 1)) {
+      Lo = W1;
+      return false;
+    }
+    Found = W0 + 1 + KeyedPartitionPoint(W1 - W0 - 2, Keys + W0 + 1, Entries + W0 + 1, Test);
+    return true;
+  }
   // A tree as BuildTree left it (FBuiltFill entries in each leaf, leaf k after leaf k - 1) is
   // searched straight in the leaf where the key would lie were all keys spread evenly between the
   // first and the last (ids mostly are): the keys around that place are fetched, and when they
@@ -453,14 +476,14 @@ private:
     const size_t start = size_t(leaf) * FBuiltFill;
     const size_t count = FBuiltPlaces ? std::min<size_t>(FBuiltFill, FSize - start) : FBuiltFill;
     const TDSViewKey* keys = LeafKeys(leaf);
+    const auto [w0, w1] = GuessWindow(count, guess - start);
+    FetchLines(keys + w0, (w1 - w0) * sizeof(TDSViewKey));
     if (!FBuiltPlaces) {
-      const size_t w0 = guess - start >= Window / 2 ? guess - start - Window / 2 : 0;
-      FetchLines(keys + w0, (std::min(count, w0 + Window) - w0) * sizeof(TDSViewKey));
       Guessed = leaf;
       return false;
     }
-    size_t in;
-    if (!BracketedPartitionPoint(keys, LeafEntries(leaf), count, guess - start, Test, in)) {
+    size_t in, lo, hi;
+    if (!BracketedPartitionPoint(keys, LeafEntries(leaf), count, w0, w1, Test, in, lo, hi)) {
       ++FStraightMisses;
       return false;
     }
@@ -472,25 +495,19 @@ private:
   }
   // A view kept as one array is searched the same way: the keys around the place the key would
   // have were they spread evenly first (a dataset's order on an id: one line of memory rather than
-  // a binary search's last several), the whole array when they do not bracket it.
+  // a binary search's last several), the part of the array they point to when they do not bracket it.
   template <class T>
   bool FlatGuessPartitionPoint(const TDSViewKeyProbe& Probe, T&& Test, size_t& Found) const {
     const uint64_t at = Probe.Bytes.Hi, from = FKeys[0].Hi, to = FKeys[FSize - 1].Hi;
     if (at <= from || at >= to || FStraightMisses * 8 > FStraightTries + 64) return false;
     ++FStraightTries;
     const size_t guess = std::min(FSize - 1, size_t(double(at - from) / double(to - from) * double(FSize - 1)));
-    if (BracketedPartitionPoint(FKeys.data(), FData.data(), FSize, guess, Test, Found)) return true;
+    const auto [w0, w1] = GuessWindow(FSize, guess);
+    FetchLines(FKeys.data() + w0, (w1 - w0) * sizeof(TDSViewKey));
+    size_t lo, hi;
+    if (BracketedPartitionPoint(FKeys.data(), FData.data(), FSize, w0, w1, Test, Found, lo, hi)) return true;
     ++FStraightMisses;
-    return false;
-  }
-  // The partition point among Count keys and entries when the Window keys around Off bracket it.
-  template <class T>
-  static bool BracketedPartitionPoint(const TDSViewKey* Keys, const int32_t* Entries, size_t Count, size_t Off,
-                                      T&& Test, size_t& Found) {
-    const size_t w0 = Off >= Window / 2 ? Off - Window / 2 : 0, w1 = std::min(Count, w0 + Window);
-    FetchLines(Keys + w0, (w1 - w0) * sizeof(TDSViewKey));
-    if (w1 - w0 < 2 || !Test(Keys + w0, Entries + w0) || Test(Keys + w1 - 1, Entries + w1 - 1)) return false;
-    Found = w0 + 1 + KeyedPartitionPoint(w1 - w0 - 2, Keys + w0 + 1, Entries + w0 + 1, Test);
+    Found = lo + KeyedPartitionPoint(hi - lo, FKeys.data() + lo, FData.data() + lo, Test);
     return true;
   }
   // Over the N keys and entries of a flat view; the keys of the next two levels are fetched ahead.
