@@ -576,17 +576,18 @@ void TDSCursor::RestorePosition(int64_t Saved) {
     FPos = int32_t(Seq().size());
   } else {
     const auto& recs = FBase->Records();
+    const TDSViewSeq& view = Seq();
     // A change moves the saved record by one place at most: look there first.
     for (int32_t i : {before, before + 1, before - 1})
-      if (i >= 0 && i < int32_t(Seq().size()) && TDSBase::RecId(recs[Seq()[i]]) == Saved) {
+      if (i >= 0 && i < int32_t(view.size()) && TDSBase::RecId(recs[view[i]]) == Saved) {
         FPos = i;
         FPosLost = false;
         if (FPos != before) ResyncDetails();
         return;
       }
     FPos = -1;
-    for (size_t i = 0; i < Seq().size(); ++i)
-      if (TDSBase::RecId(recs[Seq()[i]]) == Saved) {
+    for (size_t i = 0; i < view.size(); ++i)
+      if (TDSBase::RecId(recs[view[i]]) == Saved) {
         FPos = int32_t(i);
         FPosLost = false;
         break;
@@ -597,10 +598,11 @@ void TDSCursor::RestorePosition(int64_t Saved) {
 
 int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {
   const auto& recs = FBase->Records();
-  int32_t n = int32_t(Seq().size());
+  const TDSViewSeq& view = Seq();
+  int32_t n = int32_t(view.size());
   if (n == 0) return -1;
-  if (Seq()[n - 1] == RecPos) return n - 1;
-  if (FPos >= 0 && FPos < n && Seq()[FPos] == RecPos) return FPos;
+  if (view[n - 1] == RecPos) return n - 1;
+  if (FPos >= 0 && FPos < n && view[FPos] == RecPos) return FPos;
   // The view is ordered by its comparison; versions of one record compare equal, so the entry is
   // found within the equal run. A record replaced in place may sit out of order: then a full scan.
   if (RecPos >= 0 && RecPos < int32_t(recs.size())) {
@@ -611,19 +613,19 @@ int32_t TDSCursor::ViewIndexOfRecPos(int32_t RecPos) const {
     auto notAfter = [&](int32_t p) { return size_t(p) < n && CompareViewRecords(rec, recs[size_t(p)]) >= 0; };
     size_t lo, hi;
     TDSViewKey key;
-    if (Seq().HasKeys() && ViewKeyOf(*FBase, FIndex, rec, key)) {
+    if (view.HasKeys() && ViewKeyOf(*FBase, FIndex, rec, key)) {
       const TDSViewKeyProbe probe{key};
-      lo = Seq().PartitionPointByKeys(probe, before);
-      hi = Seq().PartitionPointByKeys(probe, notAfter);
+      lo = view.PartitionPointByKeys(probe, before);
+      hi = view.PartitionPointByKeys(probe, notAfter);
     } else {
-      lo = Seq().PartitionPoint(before, recs.data(), n);
-      hi = Seq().PartitionPoint(notAfter, recs.data(), n);
+      lo = view.PartitionPoint(before, recs.data(), n);
+      hi = view.PartitionPoint(notAfter, recs.data(), n);
     }
     for (size_t i = lo; i < hi; ++i)
-      if (Seq()[i] == RecPos) return int32_t(i);
+      if (view[i] == RecPos) return int32_t(i);
   }
-  for (size_t i = 0; i < Seq().size(); ++i)
-    if (Seq()[i] == RecPos) return int32_t(i);
+  for (size_t i = 0; i < view.size(); ++i)
+    if (view[i] == RecPos) return int32_t(i);
   return -1;
 }
 
@@ -1193,8 +1195,9 @@ DBResult TDSCursor::MoveToBookMark(const void* BookMark) {
     std::memcpy(&bm, BookMark, sizeof bm);
     if (bm.StoreSerial != FBase->Serial()) return DBERR_INVALIDBOOKMARK;
     const auto& recs = FBase->Records();
-    for (size_t i = 0; i < Seq().size(); ++i)
-      if (TDSBase::RecId(recs[Seq()[i]]) == bm.RecId) {
+    const TDSViewSeq& view = Seq();
+    for (size_t i = 0; i < view.size(); ++i)
+      if (TDSBase::RecId(recs[view[i]]) == bm.RecId) {
         FPos = int32_t(i);
         FPosLost = false;
         ResyncDetails();
@@ -1227,8 +1230,9 @@ DBResult TDSCursor::CompareBookMarks(const void* BookMark1, const void* BookMark
     if (a.StoreSerial != FBase->Serial() || b.StoreSerial != FBase->Serial()) return DBERR_INVALIDBOOKMARK;
     int32_t ia = -1, ib = -1;
     const auto& recs = FBase->Records();
-    for (size_t i = 0; i < Seq().size(); ++i) {
-      int32_t id = TDSBase::RecId(recs[Seq()[i]]);
+    const TDSViewSeq& view = Seq();
+    for (size_t i = 0; i < view.size(); ++i) {
+      int32_t id = TDSBase::RecId(recs[view[i]]);
       if (id == a.RecId) ia = int32_t(i);
       if (id == b.RecId) ib = int32_t(i);
     }
@@ -1523,8 +1527,9 @@ DBResult TDSCursor::LocateWithFilter(const void* CanExpr, uint32_t Length) {
     int32_t found = -1;
     try {
       const auto& recs = FBase->Records();
-      for (int32_t i = std::max(FPos + 1, 0); i < int32_t(Seq().size()); ++i)
-        if (sv.EvalFilter(ev, recs[Seq()[i]])) {
+      const TDSViewSeq& view = Seq();
+      for (int32_t i = std::max(FPos + 1, 0); i < int32_t(view.size()); ++i)
+        if (sv.EvalFilter(ev, recs[view[i]])) {
           found = i;
           break;
         }
@@ -1681,12 +1686,13 @@ DBResult TDSCursor::GetCursorPosition(uint32_t KeyFields, int32_t& Position) {
     int32_t first = 0, last = int32_t(Seq().size()) - 1;
     if (KeyFields >= 1 && Indexed()) {
       const auto& recs = FBase->Records();
-      const uint8_t* cur = recs[Seq()[FPos]];
+      const TDSViewSeq& view = Seq();
+      const uint8_t* cur = recs[view[FPos]];
       first = last = FPos;
-      while (first > 0 && FBase->CompareRecords(&FIndex, KeyFields, recs[Seq()[first - 1]], cur, false, false) == 0)
+      while (first > 0 && FBase->CompareRecords(&FIndex, KeyFields, recs[view[first - 1]], cur, false, false) == 0)
         --first;
-      while (last + 1 < int32_t(Seq().size()) &&
-             FBase->CompareRecords(&FIndex, KeyFields, recs[Seq()[last + 1]], cur, false, false) == 0)
+      while (last + 1 < int32_t(view.size()) &&
+             FBase->CompareRecords(&FIndex, KeyFields, recs[view[last + 1]], cur, false, false) == 0)
         ++last;
     }
     Position = first == last ? 3 : FPos == first ? 1 : FPos == last ? 2 : 0;
