@@ -702,7 +702,7 @@ void TDSCursor::InsertSorted(int32_t RecPos) {
   auto sortsLast = [&] {
     if (oldSize == 0) return true;
     if (keyed) {
-      const TDSViewKey& last = Seq().KeyAt(size_t(oldSize - 1));
+      const TDSViewKey last = Seq().KeyAt(size_t(oldSize - 1));
       if (key < last) return false;
       if (last < key) return true;
     }
@@ -1034,7 +1034,7 @@ int32_t TDSCursor::KeySearch(uint32_t SearchKind, int32_t Start, const uint8_t* 
         Seq().PartitionPointByKeys({key.Bytes, key.Mask, !key.Whole ? 0 : strict ? -1 : 1, !key.Whole}, below));
     if (lo >= int32_t(Seq().size())) return -1;
     if (SearchKind != keySEARCHEQ) return lo;
-    const int c = key.Order(Seq().KeyAt(size_t(lo)));
+    const int c = key.Order(Seq().KeyAt(size_t(lo), key.Mask));
     if (c != 0) return -1;
     if (key.Whole) return lo;
     return cmp(Seq()[lo]) != 0 ? -1 : lo;

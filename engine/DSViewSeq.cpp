@@ -12,7 +12,7 @@ void TDSViewSeq::clear() {
   TDSViewKeys().swap(FKeys);
   FKeyed = false;
   FEntryPages.clear();
-  FKeyPages.clear();
+  ClearKeyPages();
   FLeaves = 0;
   FFreeLeaves.clear();
   decltype(FInner)().swap(FInner);
@@ -71,7 +71,8 @@ uint32_t TDSViewSeq::NewLeaf() {
 }
 
 void TDSViewSeq::AddKeyPages() {
-  while (FKeyPages.size() < FEntryPages.size()) FKeyPages.Add();
+  for (auto& pages : FKeyPages)
+    while (pages.size() < FEntryPages.size()) pages.Add();
 }
 
 uint32_t TDSViewSeq::NewInner() {
@@ -99,7 +100,7 @@ void TDSViewSeq::ToTree(size_t Fill) {
   } catch (...) {
     // Out of memory: the view stays the array it was.
     FEntryPages.clear();
-    FKeyPages.clear();
+    ClearKeyPages();
     FLeaves = 0;
     FFreeLeaves.clear();
     FInner.clear();
@@ -116,7 +117,7 @@ void TDSViewSeq::BuildTree(const TDSViewVector& Flat, const TDSViewKeys& FlatKey
   const size_t fill = std::clamp<size_t>(Fill, 1, LeafSize);
   const size_t leaves = (FSize + fill - 1) / fill;
   FEntryPages.clear();
-  FKeyPages.clear();
+  ClearKeyPages();
   FLeaves = 0;
   FFreeLeaves.clear();
   for (size_t k = 0; k < leaves; ++k) NewLeaf();
@@ -130,7 +131,8 @@ void TDSViewSeq::BuildTree(const TDSViewVector& Flat, const TDSViewKeys& FlatKey
     const size_t first = k * fill, n = std::min(fill, FSize - first);
     std::memcpy(LeafEntries(uint32_t(k)), &Flat[first], n * sizeof(int32_t));
     if (FKeyed) {
-      std::memcpy(LeafKeys(uint32_t(k)), &FlatKeys[first], n * sizeof(TDSViewKey));
+      const TLeafKeys keys = LeafKeys(uint32_t(k));
+      for (size_t i = 0; i < n; ++i) keys.SetKey(uint32_t(i), FlatKeys[first + i]);
       firstKeys[k] = FlatKeys[first];
     }
     ids[k] = uint32_t(k);
@@ -188,7 +190,8 @@ void TDSViewSeq::ToFlat() {
     k.resize(FSize);
     size_t at = 0;
     ForEachLeaf(FRoot, FDepth, [&](uint32_t Leaf, uint32_t Count) {
-      std::memcpy(&k[at], LeafKeys(Leaf), Count * sizeof(TDSViewKey));
+      const TLeafKeys keys = LeafKeys(Leaf);
+      for (uint32_t i = 0; i < Count; ++i) k[at + i] = keys.Key(i);
       at += Count;
     });
   }
@@ -234,7 +237,7 @@ void TDSViewSeq::DropKeys() {
   FKeyed = false;
   FBuiltFill = 0;
   TDSViewKeys().swap(FKeys);
-  FKeyPages.clear();
+  ClearKeyPages();
 }
 
 void TDSViewSeq::LowerAbove(int32_t Position) {
@@ -307,8 +310,8 @@ void TDSViewSeq::SplitChild(uint32_t Node, uint32_t C, uint32_t Level, uint32_t 
     moved = FInner[Node].Count[C] - Keep;
     std::memcpy(LeafEntries(right), LeafEntries(left) + Keep, moved * sizeof(int32_t));
     if (FKeyed) {
-      std::memcpy(LeafKeys(right), LeafKeys(left) + Keep, moved * sizeof(TDSViewKey));
-      firstKey = LeafKeys(right)[0];
+      LeafKeys(right).MoveKeys(0, LeafKeys(left), Keep, moved);
+      firstKey = LeafKeys(right).Key(0);
     }
     total = moved;
     first = LeafEntries(right)[0];
@@ -414,9 +417,9 @@ void TDSViewSeq::InsertInTree(size_t Index, int32_t Value, const TDSViewKey* Key
   std::memmove(entries + off + 1, entries + off, (count - off) * sizeof(int32_t));
   entries[off] = Value;
   if (Key) {
-    TDSViewKey* keys = LeafKeys(node);
-    std::memmove(keys + off + 1, keys + off, (count - off) * sizeof(TDSViewKey));
-    keys[off] = *Key;
+    const TLeafKeys keys = LeafKeys(node);
+    keys.MoveKeys(uint32_t(off + 1), keys, uint32_t(off), uint32_t(count - off));
+    keys.SetKey(uint32_t(off), *Key);
   }
   ++FSize;
 }
@@ -432,8 +435,8 @@ bool TDSViewSeq::EraseInTree(uint32_t Node, uint32_t Level, size_t Index) {
     int32_t* entries = LeafEntries(child);
     std::memmove(entries + Index, entries + Index + 1, (count - Index - 1) * sizeof(int32_t));
     if (FKeyed) {
-      TDSViewKey* keys = LeafKeys(child);
-      std::memmove(keys + Index, keys + Index + 1, (count - Index - 1) * sizeof(TDSViewKey));
+      const TLeafKeys keys = LeafKeys(child);
+      keys.MoveKeys(uint32_t(Index), keys, uint32_t(Index + 1), uint32_t(count - Index - 1));
     }
     kept = count > 1;
     if (!kept) FFreeLeaves.push_back(child);
@@ -446,7 +449,7 @@ bool TDSViewSeq::EraseInTree(uint32_t Node, uint32_t Level, size_t Index) {
       // The child's first entry went: its new first is the parent's to know.
       if (Level == 1) {
         n.First[c] = LeafEntries(child)[0];
-        if (FKeyed) n.SetKey(c, LeafKeys(child)[0]);
+        if (FKeyed) n.SetKey(c, LeafKeys(child).Key(0));
       } else {
         n.First[c] = FInner[child].First[0];
         if (FKeyed) n.SetKey(c, FInner[child].Key(0));
@@ -520,6 +523,8 @@ void TDSViewSeq::FetchLeafOf(uint32_t Node, const TDSViewKey& Key) const {
   const TInner& n = FInner[Node];
   if (n.N == 0 || n.N > Fanout) return;
   const uint32_t c = ChildForKey(n, Key);
-  FetchLines(LeafKeys(n.Child[c]), n.Count[c] * sizeof(TDSViewKey));
+  const TDSLeafKeyWords keys = LeafKeyWords(n.Child[c]);
+  keys.FetchHi(0, n.Count[c]);
+  keys.FetchRest(0, n.Count[c]);
   FetchLines(LeafEntries(n.Child[c]), n.Count[c] * sizeof(int32_t));
 }

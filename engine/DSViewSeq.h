@@ -10,9 +10,10 @@
 // the large-block cache.
 //
 // A view in an index's order may also keep the first 24 bytes of each entry's binary sort key
-// beside it (same layout as the entries): a search then compares those in the view's own arrays
-// and reads a record only when the bytes cannot tell, instead of reading a record scattered
-// through the store at every step. The keys are an aid only: an operation that is given no key
+// beside it: a search then compares those in the view's own arrays and reads a record only when
+// the bytes cannot tell, instead of reading a record scattered through the store at every step.
+// A tree's leaves keep each key as three words, each word in pages of its own: the first words of
+// all leaves lie together, and most searches read only those. The keys are an aid only: an operation that is given no key
 // for an entry drops them all, and searches then read records as before. Inner nodes of a keyed
 // view keep their children's first keys, so that a search reads one node's keys per level; a
 // large keyed view is kept as a tree for that reason.
@@ -73,6 +74,50 @@ struct TDSViewKeyProbe {
     const int c = OrderHi(Entry.Hi);
     return c != 0 ? c : OrderRest(Entry.Mid, Entry.Lo);
   }
+  // Of key I of Keys (TDSLeafKeyWords or TDSFlatKeyWords): its other words are read only when the
+  // first ones are equal and the probe has bytes there (a search on an id has none: it reads one
+  // word a key).
+  template <class K>
+  int OrderAt(const K& Keys, size_t I) const {
+    const int c = OrderHi(Keys.Hi(I));
+    if (c != 0) return c;
+    if ((Mask.Mid | Mask.Lo) == 0) return OnEqual;
+    return OrderRest(Keys.Mid(I), Keys.Lo(I));
+  }
+};
+
+// Keys read in place: a leaf's, in three arrays of words (its keys' first words together, so that
+// a line holds the first words of eight neighbouring keys), and a flat view's, one array of keys.
+struct TDSLeafKeyWords {
+  const uint64_t* H;
+  const uint64_t* M;
+  const uint64_t* L;
+  uint64_t Hi(size_t I) const { return H[I]; }
+  uint64_t Mid(size_t I) const { return M[I]; }
+  uint64_t Lo(size_t I) const { return L[I]; }
+  TDSViewKey Key(size_t I) const { return {H[I], M[I], L[I]}; }
+  // Ask for the lines of keys [From, To): their first words, and the others.
+  void FetchHi(size_t From, size_t To) const { Fetch(H + From, To - From); }
+  void FetchRest(size_t From, size_t To) const {
+    Fetch(M + From, To - From);
+    Fetch(L + From, To - From);
+  }
+  static void Fetch(const uint64_t* P, size_t Words) {
+    const char* b = reinterpret_cast<const char*>(P);
+    for (size_t o = 0; o < Words * sizeof(uint64_t); o += 64) __builtin_prefetch(b + o);
+  }
+};
+struct TDSFlatKeyWords {
+  const TDSViewKey* K;
+  uint64_t Hi(size_t I) const { return K[I].Hi; }
+  uint64_t Mid(size_t I) const { return K[I].Mid; }
+  uint64_t Lo(size_t I) const { return K[I].Lo; }
+  TDSViewKey Key(size_t I) const { return K[I]; }
+  void FetchHi(size_t From, size_t To) const {
+    const char* b = reinterpret_cast<const char*>(K + From);
+    for (size_t o = 0; o < (To - From) * sizeof(TDSViewKey); o += 64) __builtin_prefetch(b + o);
+  }
+  void FetchRest(size_t, size_t) const {}
 };
 
 class TDSViewSeq {
@@ -147,10 +192,22 @@ public:
   void Assign(TDSViewVector Entries, TDSViewKeys Keys, bool Flat = false);
   // An insert that keeps the keys (an empty keyless view becomes keyed).
   void Insert(size_t Index, int32_t Value, const TDSViewKey& Key);
-  const TDSViewKey& KeyAt(size_t I) const {
+  TDSViewKey KeyAt(size_t I) const {
     if (!Tree()) return FKeys[I];
     const TSlot at = SlotOf(I);
-    return LeafKeys(at.Leaf)[at.Offset];
+    return LeafKeyWords(at.Leaf).Key(at.Offset);
+  }
+  // Key I masked by Mask: a word the mask has no bits of is not read (a search on an id checks
+  // the entry it found by its first word alone).
+  TDSViewKey KeyAt(size_t I, const TDSViewKey& Mask) const {
+    if (!Tree()) {
+      const TDSViewKey& k = FKeys[I];
+      return {k.Hi & Mask.Hi, k.Mid & Mask.Mid, k.Lo & Mask.Lo};
+    }
+    const TSlot at = SlotOf(I);
+    const TDSLeafKeyWords k = LeafKeyWords(at.Leaf);
+    const bool rest = (Mask.Mid | Mask.Lo) != 0;
+    return {k.Hi(at.Offset) & Mask.Hi, rest ? k.Mid(at.Offset) & Mask.Mid : 0, rest ? k.Lo(at.Offset) & Mask.Lo : 0};
   }
 
   // Keeps the entries that Keep accepts, in their order.
@@ -206,14 +263,14 @@ public:
   // cannot tell). The leaf of the entry found is remembered: reading that entry next costs no descent.
   template <class F>
   size_t PartitionPointByKeys(const TDSViewKeyProbe& Probe, F&& Pred) const {
-    auto test = [&](const TDSViewKey* Key, const int32_t* Entry) {
-      const int c = Probe.Order(*Key);
-      return c != 0 ? c < 0 : bool(Pred(*Entry));
+    auto test = [&](const auto& Keys, size_t I, const int32_t* Entries) {
+      const int c = Probe.OrderAt(Keys, I);
+      return c != 0 ? c < 0 : bool(Pred(Entries[I]));
     };
     size_t found;
     if (!Tree()) {
       if (FSize >= BlockSize && FlatGuessPartitionPoint(Probe, test, found)) return found;
-      return KeyedPartitionPoint(FSize, FKeys.data(), FData.data(), test);
+      return KeyedPartitionPoint(TDSFlatKeyWords{FKeys.data()}, FData.data(), 0, FSize, test);
     }
     uint32_t guessed = NoLeaf;
     if (FBuiltFill != 0 && StraightPartitionPoint(Probe, test, found, guessed)) return found;
@@ -235,7 +292,7 @@ public:
       to = c + 1 < n.N ? n.KeyHi[c + 1] : from;
     }
     if (guessed != NoLeaf && guessed != node) ++FStraightMisses;
-    const size_t at = LeafPartitionPoint(LeafKeys(node), LeafEntries(node), count, from, to, Probe, test);
+    const size_t at = LeafPartitionPoint(LeafKeyWords(node), LeafEntries(node), count, from, to, Probe, test);
     FCacheLeaf = node;
     FCacheStart = before;
     FCacheCount = count;
@@ -347,8 +404,34 @@ private:
   private:
     std::vector<T*> FPages;
   };
+  // A leaf's keys: the words of each in three arrays (see TDSLeafKeyWords), each in pages of its
+  // own, so that the first words of all leaves lie together (a search on an id reads those alone:
+  // a quarter of the memory, and of its address translations, that whole keys would take).
+  struct TLeafKeys {
+    uint64_t* Hi;
+    uint64_t* Mid;
+    uint64_t* Lo;
+    TDSViewKey Key(uint32_t I) const { return {Hi[I], Mid[I], Lo[I]}; }
+    void SetKey(uint32_t I, const TDSViewKey& K) const {
+      Hi[I] = K.Hi;
+      Mid[I] = K.Mid;
+      Lo[I] = K.Lo;
+    }
+    // Keys From.. of Src (may be these) to To.. here.
+    void MoveKeys(uint32_t To, const TLeafKeys& Src, uint32_t From, uint32_t Count) const {
+      std::memmove(Hi + To, Src.Hi + From, Count * sizeof(uint64_t));
+      std::memmove(Mid + To, Src.Mid + From, Count * sizeof(uint64_t));
+      std::memmove(Lo + To, Src.Lo + From, Count * sizeof(uint64_t));
+    }
+  };
   int32_t* LeafEntries(uint32_t Leaf) const { return FEntryPages.Leaf(Leaf); }
-  TDSViewKey* LeafKeys(uint32_t Leaf) const { return FKeyPages.Leaf(Leaf); }
+  TLeafKeys LeafKeys(uint32_t Leaf) const {
+    return {FKeyPages[0].Leaf(Leaf), FKeyPages[1].Leaf(Leaf), FKeyPages[2].Leaf(Leaf)};
+  }
+  TDSLeafKeyWords LeafKeyWords(uint32_t Leaf) const {
+    const TLeafKeys k = LeafKeys(Leaf);
+    return {k.Hi, k.Mid, k.Lo};
+  }
   // Where entry I lies; the leaf found is remembered for the next call.
   struct TSlot {
     uint32_t Leaf;
@@ -360,6 +443,9 @@ private:
   }
   TSlot Locate(size_t I) const;
   void AddKeyPages();
+  void ClearKeyPages() noexcept {
+    for (auto& pages : FKeyPages) pages.clear();
+  }
   // The partition point over the whole tree: Search(N, Entries) gives the partition point of N
   // entries; at an inner node those are its children's first ones, and the point lies under the
   // last child whose first entry passes.
@@ -411,24 +497,37 @@ private:
   // costs about one wait for memory, not a wait for the lines a binary search reads in turn.
   // The leaf's entries are asked for after its keys: an insert moves them next.
   template <class T>
-  static size_t LeafPartitionPoint(const TDSViewKey* Keys, const int32_t* Entries, size_t Count, uint64_t From,
+  static size_t LeafPartitionPoint(const TDSLeafKeyWords& Keys, const int32_t* Entries, size_t Count, uint64_t From,
                                    uint64_t To, const TDSViewKeyProbe& Probe, T&& Test) {
     const uint64_t at = Probe.Bytes.Hi;
+    // (Keys whose first words equal the probe's, as names' often do, read the other words: those
+    // lines are all asked for at the first such key.)
+    bool fetched = Probe.WholeLeaf || (Probe.Mask.Mid | Probe.Mask.Lo) == 0;
+    auto test = [&](const TDSLeafKeyWords& K, size_t I, const int32_t* E) {
+      if (!fetched && (K.Hi(I) & Probe.Mask.Hi) == at) {
+        K.FetchRest(0, Count);
+        fetched = true;
+      }
+      return Test(K, I, E);
+    };
+    // (An insert reads all the leaf's lines: it moves its keys and entries next.)
+    auto fetchWhole = [&] {
+      Keys.FetchHi(0, Count);
+      Keys.FetchRest(0, Count);
+      FetchLines(Entries, Count * sizeof(int32_t));
+    };
     if (Count == 0 || To <= From || at < From || at >= To) {
-      FetchLines(Keys, Count * sizeof(TDSViewKey));
-      if (Probe.WholeLeaf) FetchLines(Entries, Count * sizeof(int32_t));
-      return KeyedPartitionPoint(Count, Keys, Entries, Test);
+      if (Probe.WholeLeaf) fetchWhole();
+      else Keys.FetchHi(0, Count);
+      return KeyedPartitionPoint(Keys, Entries, 0, Count, test);
     }
     const size_t guess = std::min(Count - 1, size_t(double(at - From) / double(To - From) * double(Count)));
     const auto [w0, w1] = GuessWindow(Count, guess);
-    FetchLines(Keys + w0, (w1 - w0) * sizeof(TDSViewKey));
-    if (Probe.WholeLeaf) {
-      FetchLines(Keys, Count * sizeof(TDSViewKey));
-      FetchLines(Entries, Count * sizeof(int32_t));
-    }
+    Keys.FetchHi(w0, w1);
+    if (Probe.WholeLeaf) fetchWhole();
     size_t found, lo, hi;
-    if (BracketedPartitionPoint(Keys, Entries, Count, w0, w1, Test, found, lo, hi)) return found;
-    return lo + KeyedPartitionPoint(hi - lo, Keys + lo, Entries + lo, Test);
+    if (BracketedPartitionPoint(Keys, Entries, Count, w0, w1, test, found, lo, hi)) return found;
+    return KeyedPartitionPoint(Keys, Entries, lo, hi, test);
   }
   static constexpr size_t Window = 8;
   // The Window keys around Off that a search from a guessed place reads first: [first, last).
@@ -438,21 +537,21 @@ private:
   }
   // The partition point among Count keys and entries when the keys [W0, W1) bracket it (true);
   // otherwise [Lo, Hi) is where it lies.
-  template <class T>
-  static bool BracketedPartitionPoint(const TDSViewKey* Keys, const int32_t* Entries, size_t Count, size_t W0,
-                                      size_t W1, T&& Test, size_t& Found, size_t& Lo, size_t& Hi) {
+  template <class K, class T>
+  static bool BracketedPartitionPoint(const K& Keys, const int32_t* Entries, size_t Count, size_t W0, size_t W1,
+                                      T&& Test, size_t& Found, size_t& Lo, size_t& Hi) {
     Lo = 0;
     Hi = Count;
     if (W1 - W0 < 2) return false;
-    if (!Test(Keys + W0, Entries + W0)) {
+    if (!Test(Keys, W0, Entries)) {
       Hi = W0;
       return false;
     }
-    if (Test(Keys + W1 - 1, Entries + W1 - 1)) {
+    if (Test(Keys, W1 - 1, Entries)) {
       Lo = W1;
       return false;
     }
-    Found = W0 + 1 + KeyedPartitionPoint(W1 - W0 - 2, Keys + W0 + 1, Entries + W0 + 1, Test);
+    Found = KeyedPartitionPoint(Keys, Entries, W0 + 1, W1 - 1, Test);
     return true;
   }
   // A tree as BuildTree left it (FBuiltFill entries in each leaf, leaf k after leaf k - 1) is
@@ -475,9 +574,9 @@ private:
     const uint32_t leaf = uint32_t(guess / FBuiltFill);
     const size_t start = size_t(leaf) * FBuiltFill;
     const size_t count = FBuiltPlaces ? std::min<size_t>(FBuiltFill, FSize - start) : FBuiltFill;
-    const TDSViewKey* keys = LeafKeys(leaf);
+    const TDSLeafKeyWords keys = LeafKeyWords(leaf);
     const auto [w0, w1] = GuessWindow(count, guess - start);
-    FetchLines(keys + w0, (w1 - w0) * sizeof(TDSViewKey));
+    keys.FetchHi(w0, w1);
     if (!FBuiltPlaces) {
       Guessed = leaf;
       return false;
@@ -503,29 +602,31 @@ private:
     ++FStraightTries;
     const size_t guess = std::min(FSize - 1, size_t(double(at - from) / double(to - from) * double(FSize - 1)));
     const auto [w0, w1] = GuessWindow(FSize, guess);
-    FetchLines(FKeys.data() + w0, (w1 - w0) * sizeof(TDSViewKey));
+    const TDSFlatKeyWords keys{FKeys.data()};
+    keys.FetchHi(w0, w1);
     size_t lo, hi;
-    if (BracketedPartitionPoint(FKeys.data(), FData.data(), FSize, w0, w1, Test, Found, lo, hi)) return true;
+    if (BracketedPartitionPoint(keys, FData.data(), FSize, w0, w1, Test, Found, lo, hi)) return true;
     ++FStraightMisses;
-    Found = lo + KeyedPartitionPoint(hi - lo, FKeys.data() + lo, FData.data() + lo, Test);
+    Found = KeyedPartitionPoint(keys, FData.data(), lo, hi, Test);
     return true;
   }
-  // Over the N keys and entries of a flat view; the keys of the next two levels are fetched ahead.
-  template <class T>
-  static size_t KeyedPartitionPoint(size_t N, const TDSViewKey* Keys, const int32_t* Entries, T&& Test) {
-    if (N == 0) return 0;
-    size_t base = 0, n = N;
+  // Over keys and entries [From, To) (the partition point, From.. To); the first words of the
+  // keys of the next two levels are fetched ahead.
+  template <class K, class T>
+  static size_t KeyedPartitionPoint(const K& Keys, const int32_t* Entries, size_t From, size_t To, T&& Test) {
+    if (To <= From) return From;
+    size_t base = From, n = To - From;
     while (n > 1) {
       const size_t half = n / 2, n2 = n - half, h2 = n2 / 2, h3 = (n2 - h2) / 2;
       for (size_t b : {base, base + half}) {
-        __builtin_prefetch(Keys + b + h2);
-        __builtin_prefetch(Keys + b + h3);
-        __builtin_prefetch(Keys + b + h2 + h3);
+        Keys.FetchHi(b + h2, b + h2 + 1);
+        Keys.FetchHi(b + h3, b + h3 + 1);
+        Keys.FetchHi(b + h2 + h3, b + h2 + h3 + 1);
       }
-      if (Test(Keys + base + half, Entries + base + half)) base += half;
+      if (Test(Keys, base + half, Entries)) base += half;
       n -= half;
     }
-    return base + (Test(Keys + base, Entries + base) ? 1 : 0);
+    return base + (Test(Keys, base, Entries) ? 1 : 0);
   }
   struct TRecordSlots {
     const uint8_t* const* Records;
@@ -567,7 +668,7 @@ private:
   TDSViewKeys FKeys;
   bool FKeyed = false;
   TLeafPages<int32_t> FEntryPages;
-  TLeafPages<TDSViewKey> FKeyPages;  // while FKeyed
+  TLeafPages<uint64_t> FKeyPages[3];  // first, second and third words, while FKeyed
   uint32_t FLeaves = 0;  // leaf ids handed out
   std::vector<uint32_t> FFreeLeaves;
   // (From the large-block cache: a large tree's nodes lie on huge pages.)

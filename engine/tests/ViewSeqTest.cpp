@@ -161,6 +161,8 @@ void ExpectKeySearches(const TDSViewSeq& Seq, const std::vector<int32_t>& Model,
   if (size_t(upper) < Model.size()) {
     EXPECT_EQ(Seq[size_t(upper)], Model[size_t(upper)]);
     EXPECT_EQ(Seq.KeyAt(size_t(upper)), KeyOfValue(Model[size_t(upper)]));
+    // (Read under a mask of the first word only, the other words come back empty.)
+    EXPECT_EQ(Seq.KeyAt(size_t(upper), {~uint64_t(0), 0, 0}), (TDSViewKey{KeyOfValue(Model[size_t(upper)]).Hi, 0, 0}));
   }
 }
 
