@@ -69,7 +69,10 @@ void* MapBlock(size_t Class) {
 // lock held; returns them for unmapping outside it.
 void Expire(TCache& C, std::vector<std::pair<void*, size_t>>& Out) {
   const auto now = TClock::now();
-  for (auto& [cls, list] : C.Free) {
+  for (auto& entry : C.Free) {
+    // A named copy: the lambda below may not capture a structured binding under clang 14.
+    const size_t cls = entry.first;
+    auto& list = entry.second;
     auto keep = std::remove_if(list.begin(), list.end(), [&](const TKept& k) {
       if (now - k.Since < C.Retention) return false;
       Out.emplace_back(k.Block, cls);

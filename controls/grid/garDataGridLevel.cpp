@@ -248,7 +248,7 @@ bool TgarDataGridLevel::PostEditing(bool Post) {
   if (!V) return true;
   TgarGridDBDataController* C = V->DataController();
   if (!C->IsEditing()) return true;
-  if (V->state() == QAbstractItemView::EditingState)
+  if (V->state() == TgarGridDBTableView::EditingState)
     if (QWidget* Editor = V->indexWidget(V->currentIndex()) ? nullptr : QApplication::focusWidget();
         Editor && V->isAncestorOf(Editor)) {
       if (Post) V->commitData(Editor);

@@ -323,7 +323,10 @@ void RebuildOrderBookAllOrders(TpulCustomDataFrame* BookFrame, TpulCustomClientD
                                                {otTransfer, &FillTransferOrderSummary},
                                                {otService, &FillServiceOrderSummary},
                                                {otCustom, &FillCustomOrderSummary}};
-    for (const auto& [Kind, Fill] : Kinds) {
+    for (const auto& KindFill : Kinds) {
+      // Named, not bound: clang 14 cannot capture a structured binding in the lambda below.
+      const int32_t Kind = KindFill.first;
+      const TFill Fill = KindFill.second;
       TpulCustomClientDataSet* Orders = GetOrderDataSetByTypeOfFrame(BookFrame, Kind);
       if (!Orders->Active()) continue;
       TvkoClone Clone(*Orders);

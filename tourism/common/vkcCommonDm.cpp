@@ -443,7 +443,8 @@ void TvkcCommonData::BuildLookups() {
   };
   for (auto [Name, Hook] : {std::pair{"cdsJuridicalPersonLookup", &TvkcLookupLoadedHooks::JuridicalPerson},
                             std::pair{"cdsBankLookup", &TvkcLookupLoadedHooks::Bank}})
-    CallChained(Lookup(Name).AfterRefresh, [Hook](TDataSet* D) {
+    // Captured by an initializer: clang 14 cannot capture a structured binding itself.
+    CallChained(Lookup(Name).AfterRefresh, [Hook = Hook](TDataSet* D) {
       if (const TvkcLookupLoadedHook& Loaded = VkcLookupLoadedHooks().*Hook) Loaded(*static_cast<TpulCustomClientDataSet*>(D));
     });
   CallChained(Partners.AfterOpen, PartnersRead);
