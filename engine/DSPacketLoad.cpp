@@ -102,7 +102,7 @@ public:
       T.SetNextRecordId(Id + 1);
     } else if (auto M = L.ModifiedFrom.find(Row); M != L.ModifiedFrom.end()) {
       // A modified row shares the record id of the version it replaces, which came before it.
-      if (M->second >= Row) Mismatch();
+      if (M->second < 0 || M->second >= Row) Mismatch();
       Id = TDSBase::RecId(T.Records()[L.Mark.Records + size_t(M->second)]);
       if (Id >= T.NextRecordId()) T.SetNextRecordId(Id + 1);
     } else {

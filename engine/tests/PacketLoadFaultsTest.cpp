@@ -168,6 +168,32 @@ TEST_F(PacketLoad, NothingOfAFailedAppendStays) {
   EXPECT_EQ(Fresh->RecordCount(), 0u);
 }
 
+TEST_F(PacketLoad, AModifiedRowNamingARowBeforeThePacketIsRefused) {
+  // The second row claims to be a new version of a row at a negative position: its record id
+  // would be read from before the packet's records.
+  for (int32_t OldPos : {-1, -1000000, INT32_MIN}) {
+    TDSWriter W;
+    W.Init_Sequential(1, 2);
+    W.AddColumnDesc(Column("ID", twInt32));
+    W.AddColumnDesc(Column("NAME", 0x00490001));
+    Width(W, 20);
+    uint8_t Log[4 + 12] = {1, 0, 0, 0, dsChangeModify, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    std::memcpy(Log + 8, &OldPos, 4);
+    W.AddAttribute(1, "CHANGE_LOG", 0x008B000C, sizeof Log, Log);
+    for (int32_t Id : {1, 2}) {
+      uint8_t Status = Id == 1 ? dsRecOrg : dsRecModified;
+      W.PutField(0, 1, &Status);
+      W.PutField(0, 4, &Id);
+      W.PutField(0, 3, "row");
+    }
+    std::vector<uint8_t> Bad;
+    W.GetDataPacketBytes(Bad);
+    auto S = TDSBase::New();
+    EXPECT_EQ(LoadCode(*S, Bad), DBERR_DATAPACKETMISMATCH) << OldPos;
+    EXPECT_EQ(S->RecordCount(), 0u) << OldPos;
+  }
+}
+
 TEST_F(PacketLoad, NestedTablesKeepTheirDatasetFlagsAndMayComeLast) {
   TTestTable T({MakeField("ID", fldINT32), MakeField("LINES", fldTABLE, 2), MakeField("NO", fldINT32),
                 MakeField("TEXT", fldZSTRING, 10)});
