@@ -11,8 +11,8 @@ void WriteSelectSeeds() {
   WriteSeed("fuzz_bdoc_stream", "compound", Binary);
   TgarCheckedKeyValues Keys;
   auto Write = [&](const std::string& Name) {
-    const std::string_view B = VarByteArrayBytes(CheckedKeyValuesToEditValue(Keys));
-    WriteSeed("fuzz_checked_keys", Name, std::string(B));
+    const Variant Value = CheckedKeyValuesToEditValue(Keys);  // the bytes live as long as the value
+    WriteSeed("fuzz_checked_keys", Name, std::string(VarByteArrayBytes(Value)));
   };
   Write("empty");
   for (int Id : {17, 3, 250}) Keys.Add(Variant(Id));
