@@ -13,6 +13,7 @@
 #include "pulDataBlock.h"
 #include "pulDispatchAppServer.h"
 #include "pulSysUtils.h"
+#include "pulVariants.h"
 #include "rotInterchange.h"
 #include "rotLoginSecurity.h"
 #include "rotRemoteDispatch.h"
@@ -241,7 +242,8 @@ TSeedBytes PackageImage(const std::vector<std::string>& Needed) {
     put(b.size(), 1, 8); // needed
     put(b.size(), o, 8);
   }
-  put(b.size(), 0, 16); // end
+  put(b.size(), 0, 8); // end: a null entry of two words
+  put(b.size(), 0, 8);
   const size_t dynamicSize = b.size() - dynamic, sections = b.size();
   b.resize(sections + 3 * 64);
   put(sections + 64 + 4, 3, 4); // string table
@@ -265,7 +267,23 @@ void PackageSeeds() {
 
 } // namespace
 
+// The update call's answers in each of their shapes (installer, patch, patch with file times, a
+// named file, nothing), as the server sends them.
+void UpdateAnswerSeeds() {
+  const Variant null = Variant::Null();
+  const std::pair<const char*, Variant> answers[] = {
+      {"installer", StringToVarByteArray("MZ installer")},
+      {"patch", VarArrayOf({StringToVarByteArray("RTPatch"), null})},
+      {"patch-times-cabinet",
+       VarArrayOf({VarArrayOf({StringToVarByteArray("RTPatch"), StringToVarByteArray("voyadesk=2024-05-06T10:20:30Z")}),
+                   VarArrayOf({Variant(u"update.cab"), StringToVarByteArray("MSCF")})})},
+      {"nothing", VarArrayOf({null, null})},
+  };
+  for (auto& [name, v] : answers) WriteSeed("fuzz_update_answer", name, WireOf(v));
+}
+
 void WriteConnectionSeeds() {
+  UpdateAnswerSeeds();
   PackageSeeds();
   InterchangeSeeds();
   InvokeAnswerSeeds();

@@ -1,0 +1,48 @@
+// The server's answer to the update call as it arrives (a wire variant), written into an update
+// folder. Whatever the answer, every file it makes stays inside that folder.
+// links: connection
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "garPatchThread.h"
+#include "rotWireVariant.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One private scratch folder per process; each input gets a fresh update folder inside it.
+const fs::path& Scratch() {
+  static const fs::path path = [] {
+    char name[] = "/tmp/fuzz_update_answer.XXXXXX";
+    if (!mkdtemp(name)) std::abort();
+    return fs::path(name);
+  }();
+  return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  Variant answer;
+  try {
+    TrotWireReader r(Data, Size);
+    answer = r.ReadVariant();
+  } catch (const Exception&) {
+    return 0;
+  }
+  const fs::path folder = Scratch() / "update";
+  fs::create_directory(folder);
+  try {
+    WriteUpdateAnswer(folder.string(), answer);
+  } catch (const Exception&) {
+  }
+  // A file beside the update folder would be a name that escaped it.
+  for (const auto& entry : fs::directory_iterator(Scratch()))
+    if (entry.path() != folder) std::abort();
+  fs::remove_all(folder);
+  return 0;
+}
