@@ -566,9 +566,12 @@ void TgarPrintManager::AddPrintDataSet(TDataSet* DataSet, bool Flag) {
 
 void TgarPrintManager::RemovePrintDataSet(TDataSet* DataSet) {
   std::vector<TDataSet*> Removed;
+  // Extra datasets made for the removed one live until every technology has been told of them.
+  std::vector<std::unique_ptr<TDataSet>> Owned;
   for (size_t I = FDataSets.size(); I-- > 0;)
     if (FDataSets[I].DataSet == DataSet || FDataSets[I].Tag == DataSet) {
       Removed.push_back(FDataSets[I].DataSet);
+      if (FDataSets[I].Owned) Owned.push_back(std::move(FDataSets[I].Owned));
       FDataSets.erase(FDataSets.begin() + static_cast<std::ptrdiff_t>(I));
     }
   for (TDataSet* D : Removed)
