@@ -148,8 +148,9 @@ TEST_F(TPrintStore, AFolderWhoseFormAnotherSessionHoldsIsNotDeleted) {
   EXPECT_NE(PrintManager().BuildPrintTree(Exec)->FindFormById(Form->Id), nullptr);
 
   Server.Server->Locks().ReleaseSession(Other.Id);
+  const int32_t FormId = Form->Id;  // deleting the folder frees its forms
   EXPECT_TRUE(Folder->Delete());
-  EXPECT_EQ(PrintManager().BuildPrintTree(Exec)->FindFormById(Form->Id), nullptr);
+  EXPECT_EQ(PrintManager().BuildPrintTree(Exec)->FindFormById(FormId), nullptr);
 }
 
 TEST_F(TPrintStore, BadRequestsAreRefused) {

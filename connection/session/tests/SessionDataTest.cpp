@@ -37,7 +37,8 @@ TEST(DsnapSession, LogsInWithTheRightPassword) {
   TTestServer server("good");
   TClient client(server.Port);
   auto& s = client.Session();
-  EXPECT_EQ(What([&] { s.CallServer(DISPID_rotPing, *new std::vector<Variant>(), {}); }),
+  std::vector<Variant> noArgs;
+  EXPECT_EQ(What([&] { s.CallServer(DISPID_rotPing, noArgs, {}); }),
             "Соединение с сервером приложений не установлено");
   s.Logins = {{"admin", "s3cret"}};
   client.App.Session->Open();
