@@ -48,7 +48,12 @@ void EditValueToCheckedKeyValues(const Variant& Value, TgarCheckedKeyValues& Key
   if (Count < 0) throw EpulSerializeError("Неверный формат списка отмеченных значений");
   // Read into a set of its own first: a bad value changes nothing.
   TgarCheckedKeyValues Read(Keys.Owner());
-  for (int32_t I = 0; I < Count; ++I) Read.Add(ReadVariantFromBuffer(C));
+  try {
+    for (int32_t I = 0; I < Count; ++I) Read.Add(ReadVariantFromBuffer(C));
+  } catch (const EVariantError&) {
+    // Keys that cannot be compared with each other (a number beside a text that is none).
+    throw EpulSerializeError("Неверный формат списка отмеченных значений");
+  }
   Keys.Clear();
   for (int32_t I = 0; I < Read.GetCount(); ++I) Keys.Add(Read.GetValue(I));
 }

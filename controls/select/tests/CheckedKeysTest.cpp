@@ -59,8 +59,16 @@ TEST(CheckedKeys, ABrokenValueRaisesAndKeepsTheKeys) {
   K.Add(Variant(5));
   const uint8_t Truncated[] = {2, 0, 0, 0, 3, 0, 0, 0, 9, 0, 0, 0, 3, 0};
   const uint8_t Negative[] = {0xFF, 0xFF, 0xFF, 0xFF};
+  // A number beside a text that is no number: keys that cannot be ordered make no list.
+  const Variant Number(9), Text(std::string("Гостиница"));
+  std::vector<uint8_t> Mixed(size_t(4 + GetVariantBufferSize(Number) + GetVariantBufferSize(Text)));
+  TpulWriteCursor C(Mixed.data(), Mixed.size());
+  WriteInt32ToBuffer(C, 2);
+  WriteVariantToBuffer(C, Number);
+  WriteVariantToBuffer(C, Text);
   for (const Variant& Bad : {BufferToVarByteArray(Truncated, sizeof Truncated),
-                             BufferToVarByteArray(Negative, sizeof Negative), Variant(std::string("1,2"))}) {
+                             BufferToVarByteArray(Negative, sizeof Negative), Variant(std::string("1,2")),
+                             BufferToVarByteArray(Mixed.data(), Mixed.size())}) {
     EXPECT_THROW(EditValueToCheckedKeyValues(Bad, K), EpulSerializeError);
     ASSERT_EQ(K.GetCount(), 1);
     EXPECT_EQ(K.GetValue(0).AsInteger(), 5);
