@@ -117,7 +117,7 @@ TgarGridDBTableView::TgarGridDBTableView(QWidget* Parent)
   header()->setContextMenuPolicy(Qt::CustomContextMenu);
   FFooter = new TgarGridFooter(this);
   FFooter->hide();
-  FProfileHelper = new TgarProfileChildGridViewHelper(this);
+  FProfileHelper = std::make_unique<TgarProfileChildGridViewHelper>(this);
   connect(FController, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ControllerAboutToReset(); });
   connect(FController, &TgarGridDBDataController::RowsRebuilt, this, [this] { ControllerRowsRebuilt(); });
   connect(FController, &TgarGridDBDataController::CurrentRecordMoved, this,

@@ -8,6 +8,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,7 @@ public:
       OnInitEdit;
 
   TgarGridFooter* Footer() const { return FFooter; }
-  TgarProfileChildGridViewHelper* ProfileHelper() const { return FProfileHelper; }
+  TgarProfileChildGridViewHelper* ProfileHelper() const { return FProfileHelper.get(); }
 
   void doItemsLayout() override;
 
@@ -161,7 +162,7 @@ private:
   QPointer<TgarGridDBTableView> FPattern;
   TgarGridDBTableView* FMasterView = nullptr;
   TgarGridFooter* FFooter;
-  TgarProfileChildGridViewHelper* FProfileHelper;
+  std::unique_ptr<TgarProfileChildGridViewHelper> FProfileHelper;  // not a QObject: the view owns it
   bool FMultiSelect = false;
   int FFixedColumns = 0;
   bool FSyncing = false;      // the view moves its current index itself
