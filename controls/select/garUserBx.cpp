@@ -259,7 +259,9 @@ TgarUserBox::TgarUserBox(QWidget* Owner) : TpulFrame(Owner) {
   FColumnsManager = std::make_unique<TgarColumnsManager>();
 }
 
-TgarUserBox::~TgarUserBox() { FColumnsManager.reset(); }
+// The destruction step runs here, while the box is still whole: the frame's own destructor would
+// run it only after this part of the object is gone.
+TgarUserBox::~TgarUserBox() { BeforeDestruction(); }
 
 void TgarUserBox::pulFrameCreate(QObject*) {
   if (!FColumnsManager) FColumnsManager = std::make_unique<TgarColumnsManager>();
