@@ -219,6 +219,12 @@ TbifNavBarGroup* TbifNavBar::AddGroup() {
   return G;
 }
 
+// The items are freed with the bar's widget, when this part of the bar is gone: they no longer
+// report their end to it.
+TbifNavBar::~TbifNavBar() {
+  for (TbifNavBarItem* I : FItems) disconnect(I, &QObject::destroyed, this, nullptr);
+}
+
 TbifNavBarItem* TbifNavBar::AddItem() {
   auto* I = new TbifNavBarItem(this, this);
   I->hide();

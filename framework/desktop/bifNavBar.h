@@ -99,6 +99,7 @@ class TbifNavBar : public QFrame {
   Q_OBJECT
 public:
   explicit TbifNavBar(QWidget* Parent);
+  ~TbifNavBar() override;
   TpulImageList* SmallImages() const { return FSmallImages; }
   TpulImageList* LargeImages() const { return FLargeImages; }
   void SetSmallImages(TpulImageList* List);
