@@ -52,7 +52,8 @@ struct TKeyColumn {
     if (!ByText) return Number[a] < Number[b] ? -1 : Number[a] > Number[b] ? 1 : 0;
     if (Prefix[a] != Prefix[b]) return Prefix[a] < Prefix[b] ? -1 : 1;
     const uint32_t La = Length[a], Lb = Length[b];
-    const int R = std::memcmp(Bytes.data() + Offset[a], Bytes.data() + Offset[b], std::min(La, Lb));
+    // No remaining bytes compare equal; Bytes may then be empty and have no data to point into.
+    const int R = std::min(La, Lb) ? std::memcmp(Bytes.data() + Offset[a], Bytes.data() + Offset[b], std::min(La, Lb)) : 0;
     if (R) return R < 0 ? -1 : 1;
     return La == Lb ? 0 : La < Lb ? -1 : 1;
   }
