@@ -75,7 +75,11 @@ TgarClientExecutiveFrame::TgarClientExecutiveFrame(QWidget* Owner) : TgarDBExecu
   DataFrame->SetName("DataFrame");
 }
 
-TgarClientExecutiveFrame::~TgarClientExecutiveFrame() = default;
+TgarClientExecutiveFrame::~TgarClientExecutiveFrame() {
+  // The grids are freed with the frame's widget, after the data frame: their levels let go of it
+  // while it is still there.
+  for (TgarDataGridLevel* L : findChildren<TgarDataGridLevel*>()) L->SetDataFrame(nullptr);
+}
 
 bool TgarClientExecutiveFrame::IsEditing(TgarClientExecutiveFrame* Frame) {
   if (!Frame || !Frame->DataFrame || !Frame->DataFrame->DataSetIfAny()) return false;
