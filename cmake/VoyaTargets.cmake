@@ -68,3 +68,16 @@ function(voya_tests label)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label} ENVIRONMENT "${env}" TIMEOUT 120)
 endfunction()
+
+# voya_web_sanitizer_options(<target>...): in the sanitized build, programs that may load the browser
+# engine module do not stop at its own new/delete size mismatches (cmake/sanitize/).
+function(voya_web_sanitizer_options)
+  if(NOT VOYA_SANITIZE)
+    return()
+  endif()
+  foreach(target ${ARGN})
+    if(TARGET ${target})
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitize/WebEngineSanitizerOptions.cpp)
+    endif()
+  endforeach()
+endfunction()
