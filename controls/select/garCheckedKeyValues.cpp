@@ -49,7 +49,12 @@ void EditValueToCheckedKeyValues(const Variant& Value, TgarCheckedKeyValues& Key
   // Read into a set of its own first: a bad value changes nothing.
   TgarCheckedKeyValues Read(Keys.Owner());
   try {
-    for (int32_t I = 0; I < Count; ++I) Read.Add(ReadVariantFromBuffer(C));
+    for (int32_t I = 0; I < Count; ++I) {
+      const Variant Key = ReadVariantFromBuffer(C);
+      // Keys are single values; an array is none (and an empty one could not be written back).
+      if (VarIsArray(Key)) throw EpulSerializeError("Неверный формат списка отмеченных значений");
+      Read.Add(Key);
+    }
   } catch (const EVariantError&) {
     // Keys that cannot be compared with each other (a number beside a text that is none).
     throw EpulSerializeError("Неверный формат списка отмеченных значений");

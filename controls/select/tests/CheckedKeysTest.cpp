@@ -66,9 +66,16 @@ TEST(CheckedKeys, ABrokenValueRaisesAndKeepsTheKeys) {
   WriteInt32ToBuffer(C, 2);
   WriteVariantToBuffer(C, Number);
   WriteVariantToBuffer(C, Text);
+  // A key that is an array of values.
+  const Variant Array = VarArrayOf({Variant(1), Variant(2)});
+  std::vector<uint8_t> WithArray(size_t(4 + GetVariantBufferSize(Array)));
+  TpulWriteCursor A(WithArray.data(), WithArray.size());
+  WriteInt32ToBuffer(A, 1);
+  WriteVariantToBuffer(A, Array);
   for (const Variant& Bad : {BufferToVarByteArray(Truncated, sizeof Truncated),
                              BufferToVarByteArray(Negative, sizeof Negative), Variant(std::string("1,2")),
-                             BufferToVarByteArray(Mixed.data(), Mixed.size())}) {
+                             BufferToVarByteArray(Mixed.data(), Mixed.size()),
+                             BufferToVarByteArray(WithArray.data(), WithArray.size())}) {
     EXPECT_THROW(EditValueToCheckedKeyValues(Bad, K), EpulSerializeError);
     ASSERT_EQ(K.GetCount(), 1);
     EXPECT_EQ(K.GetValue(0).AsInteger(), 5);
