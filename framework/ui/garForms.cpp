@@ -122,7 +122,9 @@ TgarCustomFrame::TgarCustomFrame(QWidget* Owner) : TpulFrame(Owner) {
   connect(qApp, &QApplication::focusChanged, this, &TgarCustomFrame::FocusChanged);
 }
 
-TgarCustomFrame::~TgarCustomFrame() = default;
+// The widget's own destructor still moves the focus (and so reports it) after this part of the
+// frame is gone.
+TgarCustomFrame::~TgarCustomFrame() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
 
 void TgarCustomFrame::FocusChanged(QWidget*, QWidget* Now) {
   if (Now && Now != this && isAncestorOf(Now)) FActiveControl = Now;
