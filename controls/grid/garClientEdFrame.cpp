@@ -1,6 +1,7 @@
 #include "garClientEdFrame.h"
 
 #include "garDBClient.h"
+#include "garDataGrid.h"
 #include "garDsnapSessionData.h"
 #include "pulCodePage.h"
 #include "pulDialogs.h"
@@ -20,7 +21,12 @@ TgarClientEditFrame::TgarClientEditFrame(QWidget* Owner)
   HookDataFrame();
 }
 
-TgarClientEditFrame::~TgarClientEditFrame() = default;
+// The data frame is this frame's and goes before the editor's base and the grids (freed with the
+// widget afterwards): they let go of it first.
+TgarClientEditFrame::~TgarClientEditFrame() {
+  UnhookDataFrame();
+  for (TgarDataGridLevel* L : findChildren<TgarDataGridLevel*>()) L->SetDataFrame(nullptr);
+}
 
 bool TgarClientEditFrame::IsChangeLogEnabled() {
   const std::string Provider = GetProviderName();

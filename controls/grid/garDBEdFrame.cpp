@@ -50,7 +50,12 @@ TgarDBEditFrame::TgarDBEditFrame(QWidget* Owner) : TgarEditFrame(Owner) {}
 
 TgarDBEditFrame::~TgarDBEditFrame() {
   // The data frame may outlive the editor: its handler goes back to what it was.
+  UnhookDataFrame();
+}
+
+void TgarDBEditFrame::UnhookDataFrame() {
   if (FHooked) FHooked->OnChangeState = FPreviousStateChange;
+  FHooked = nullptr;
 }
 
 void TgarDBEditFrame::HookDataFrame() {

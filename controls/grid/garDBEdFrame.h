@@ -45,6 +45,9 @@ public:
 protected:
   // Installs the state handler on the main data frame (subclasses call it once their frame exists).
   void HookDataFrame();
+  // Gives the hooked data frame its handler back; a subclass that owns the data frame calls it
+  // before the data frame goes.
+  void UnhookDataFrame();
   bool HandleActionUpdate(TpulCustomAction* Action) override;
   bool HandleActionExecute(TpulCustomAction* Action) override;
 
