@@ -398,8 +398,9 @@ private:
     T* Leaf(uint32_t Leaf) const {
       uint32_t index;
       const uint32_t p = PageOf(Leaf, index);
-      return FPages[p] + size_t(index) * LeafSize;
+      return At(p, index);
     }
+    T* At(uint32_t Page, uint32_t Index) const { return FPages[Page] + size_t(Index) * LeafSize; }
 
   private:
     std::vector<T*> FPages;
@@ -426,7 +427,9 @@ private:
   };
   int32_t* LeafEntries(uint32_t Leaf) const { return FEntryPages.Leaf(Leaf); }
   TLeafKeys LeafKeys(uint32_t Leaf) const {
-    return {FKeyPages[0].Leaf(Leaf), FKeyPages[1].Leaf(Leaf), FKeyPages[2].Leaf(Leaf)};
+    uint32_t index;
+    const uint32_t p = PageOf(Leaf, index);
+    return {FKeyPages[0].At(p, index), FKeyPages[1].At(p, index), FKeyPages[2].At(p, index)};
   }
   TDSLeafKeyWords LeafKeyWords(uint32_t Leaf) const {
     const TLeafKeys k = LeafKeys(Leaf);
