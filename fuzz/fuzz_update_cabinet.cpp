@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const std::string folder = "/tmp/fuzz_update_cabinet." + std::to_string(getpid());
   static const std::string target = folder + "/out";
   DeleteFolderTree(folder, true);
-  std::system(("mkdir -p '" + target + "'").c_str());
+  std::filesystem::create_directories(target);  // no shell: a process per input made the run crawl
   {
     std::ofstream out(folder + "/update.cab", std::ios::binary);
     out.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
