@@ -55,10 +55,18 @@ void EditValueToCheckedKeyValues(const Variant& Value, TgarCheckedKeyValues& Key
       if (VarIsArray(Key)) throw EpulSerializeError("Неверный формат списка отмеченных значений");
       Read.Add(Key);
     }
+    // What is written of these keys must read back the same: they go in once more in their order.
+    // Numbers and dates do not always compare (a number beyond the dates), so keys read in another
+    // order could meet a pair that never met, or land elsewhere.
+    TgarCheckedKeyValues Again(Keys.Owner());
+    for (int32_t I = 0; I < Read.GetCount(); ++I) Again.Add(Read.GetValue(I));
+    bool Same = Again.GetCount() == Read.GetCount();
+    for (int32_t I = 0; Same && I < Read.GetCount(); ++I) Same = VarCompareValue(Again.GetValue(I), Read.GetValue(I)) == 0;
+    if (!Same) throw EpulSerializeError("Неверный формат списка отмеченных значений");
   } catch (const EVariantError&) {
     // Keys that cannot be compared with each other (a number beside a text that is none).
     throw EpulSerializeError("Неверный формат списка отмеченных значений");
   }
-  Keys.Clear();
-  for (int32_t I = 0; I < Read.GetCount(); ++I) Keys.Add(Read.GetValue(I));
+  // Taken as read, in their order: nothing is compared again.
+  Keys.AssignKeys(Read);
 }

@@ -22,6 +22,8 @@ public:
   int32_t IndexOf(const Variant& Key) const;
   bool Contains(const Variant& Key) const { return IndexOf(Key) >= 0; }
   void Clear() { FKeys.Clear(); }
+  // Source's keys, copied as they stand (they are in order already: nothing is compared again).
+  void AssignKeys(const TgarCheckedKeyValues& Source) { FKeys.Assign(Source.FKeys); }
   int32_t GetCount() const { return FKeys.Count(); }
   bool IsEmpty() const { return FKeys.Count() == 0; }
   // Null outside the range.
