@@ -7,6 +7,9 @@
 #include "DSPacketServices.h"
 #include "DSWriter.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 class PacketLoad : public ::testing::Test {
@@ -40,6 +43,25 @@ std::vector<uint8_t> OneValuePacket(uint32_t TypeWord, int32_t WidthValue, const
   uint8_t Status = 0;
   W.PutField(0, 1, &Status);
   W.PutField(0, uint32_t(Value.size()), Value.data());
+  std::vector<uint8_t> P;
+  W.GetDataPacketBytes(P);
+  return P;
+}
+
+// A packet of ID and NAME rows (status, id) named Name, with the change log Log (one entry).
+std::vector<uint8_t> LoggedPacket(const uint8_t (&Log)[16], std::initializer_list<std::pair<uint8_t, int32_t>> Rows,
+                                  const char* Name) {
+  TDSWriter W;
+  W.Init_Sequential(1, uint32_t(Rows.size()));
+  W.AddColumnDesc(Column("ID", twInt32));
+  W.AddColumnDesc(Column("NAME", twString1));
+  Width(W, 20);
+  W.AddAttribute(1, "CHANGE_LOG", 0x008B000C, sizeof Log, Log);
+  for (auto [Status, Id] : Rows) {
+    W.PutField(0, 1, &Status);
+    W.PutField(0, 4, &Id);
+    W.PutField(0, uint32_t(std::strlen(Name)), Name);
+  }
   std::vector<uint8_t> P;
   W.GetDataPacketBytes(P);
   return P;
@@ -138,21 +160,8 @@ TEST_F(PacketLoad, NothingOfAFailedAppendStays) {
   T.Insert(2, "two");
   std::vector<uint8_t> Good = Stream(*T.Store);
   // The same rows with a change-log entry that points past them.
-  TDSWriter W;
-  W.Init_Sequential(1, 2);
-  W.AddColumnDesc(Column("ID", twInt32));
-  W.AddColumnDesc(Column("NAME", 0x00490001));
-  Width(W, 20);
-  uint8_t Log[4 + 12] = {1, 0, 0, 0, dsChangeInsert, 0, 0, 0, 7, 0, 0, 0, 7, 0, 0, 0};
-  W.AddAttribute(1, "CHANGE_LOG", 0x008B000C, sizeof Log, Log);
-  for (int32_t Id : {3, 4}) {
-    uint8_t Status = dsRecNew;
-    W.PutField(0, 1, &Status);
-    W.PutField(0, 4, &Id);
-    W.PutField(0, 3, "new");
-  }
-  std::vector<uint8_t> Bad;
-  W.GetDataPacketBytes(Bad);
+  const uint8_t Log[4 + 12] = {1, 0, 0, 0, dsChangeInsert, 0, 0, 0, 7, 0, 0, 0, 7, 0, 0, 0};
+  const std::vector<uint8_t> Bad = LoggedPacket(Log, {{dsRecNew, 3}, {dsRecNew, 4}}, "new");
   auto S = TDSBase::New();
   ASSERT_EQ(LoadCode(*S, Good), 0);
   const uint32_t Before = S->RecordCount();
@@ -172,22 +181,9 @@ TEST_F(PacketLoad, AModifiedRowNamingARowBeforeThePacketIsRefused) {
   // The second row claims to be a new version of a row at a negative position: its record id
   // would be read from before the packet's records.
   for (int32_t OldPos : {-1, -1000000, INT32_MIN}) {
-    TDSWriter W;
-    W.Init_Sequential(1, 2);
-    W.AddColumnDesc(Column("ID", twInt32));
-    W.AddColumnDesc(Column("NAME", 0x00490001));
-    Width(W, 20);
     uint8_t Log[4 + 12] = {1, 0, 0, 0, dsChangeModify, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
     std::memcpy(Log + 8, &OldPos, 4);
-    W.AddAttribute(1, "CHANGE_LOG", 0x008B000C, sizeof Log, Log);
-    for (int32_t Id : {1, 2}) {
-      uint8_t Status = Id == 1 ? dsRecOrg : dsRecModified;
-      W.PutField(0, 1, &Status);
-      W.PutField(0, 4, &Id);
-      W.PutField(0, 3, "row");
-    }
-    std::vector<uint8_t> Bad;
-    W.GetDataPacketBytes(Bad);
+    const std::vector<uint8_t> Bad = LoggedPacket(Log, {{dsRecOrg, 1}, {dsRecModified, 2}}, "row");
     auto S = TDSBase::New();
     EXPECT_EQ(LoadCode(*S, Bad), DBERR_DATAPACKETMISMATCH) << OldPos;
     EXPECT_EQ(S->RecordCount(), 0u) << OldPos;
