@@ -72,8 +72,10 @@ struct TWorld {
 };
 
 TWorld& World() {
-  static TWorld W;
-  return W;
+  // Kept to the end of the process: destroyed with the other statics, the application went after
+  // parts of Qt it still needed.
+  static TWorld* W = new TWorld;
+  return *W;
 }
 
 void Check(bool Condition) {
@@ -117,5 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
   }
   if (E->DroppedDown()) E->CloseUp(false);
+  // What the program's event loop would do between two inputs: posted events and deferred
+  // deletions pile up otherwise, and the run slows down as its memory grows.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
   return 0;
 }
