@@ -14,14 +14,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One private scratch folder per process; each input gets a fresh update folder inside it.
-const fs::path& Scratch() {
-  static const fs::path path = [] {
+// One private scratch folder per process, gone when the process ends; each input gets a fresh
+// update folder inside it.
+struct TScratch {
+  fs::path Path;
+  TScratch() {
     char name[] = "/tmp/fuzz_update_answer.XXXXXX";
     if (!mkdtemp(name)) std::abort();
-    return fs::path(name);
-  }();
-  return path;
+    Path = name;
+  }
+  ~TScratch() {
+    std::error_code e;
+    fs::remove_all(Path, e);
+  }
+};
+
+const fs::path& Scratch() {
+  static const TScratch scratch;
+  return scratch.Path;
 }
 
 } // namespace
