@@ -660,8 +660,10 @@ void pul_dbclient::BufferToVariant(const DSFLDDesc& D, const uint8_t* room, Vari
   switch (uint32_t(D.iFldType)) {
     case fldBYTES: {
       Variant a = VarArrayCreate({0, D.iUnits1 - 1}, varByte);
-      TVarArrayLockGuard lock(a);
-      std::memcpy(lock.Data(), room, size_t(D.iUnits1));
+      if (D.iUnits1 > 0) {  // a field of no bytes has an empty array, with no data to copy to
+        TVarArrayLockGuard lock(a);
+        std::memcpy(lock.Data(), room, size_t(D.iUnits1));
+      }
       Value = a;
       return;
     }
