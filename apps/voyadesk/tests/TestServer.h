@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -43,8 +44,11 @@ public:
     const std::string Db = Folder + "/appserver.db";
     int Out[2], Err[2];
     if (pipe(Out) != 0 || pipe(Err) != 0) return;
+    const pid_t Parent = getpid();
     FPid = fork();
     if (FPid == 0) {
+      // A test that aborts takes its server with it.
+      if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != Parent) _exit(127);
       dup2(Out[1], 1);
       dup2(Err[1], 2);
       close(Out[0]);
