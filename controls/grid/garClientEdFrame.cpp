@@ -25,7 +25,7 @@ TgarClientEditFrame::TgarClientEditFrame(QWidget* Owner)
 // widget afterwards): they let go of it first.
 TgarClientEditFrame::~TgarClientEditFrame() {
   UnhookDataFrame();
-  for (TgarDataGridLevel* L : findChildren<TgarDataGridLevel*>()) L->SetDataFrame(nullptr);
+  TgarDataGridLevel::ReleaseDataFrames(this);
 }
 
 bool TgarClientEditFrame::IsChangeLogEnabled() {

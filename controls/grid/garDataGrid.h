@@ -48,6 +48,9 @@ public:
   bool SyncStructByDataFrame() const { return FSyncStructByDataFrame; }
   void SetSyncStructByDataFrame(bool V);
   void SetDataFrame(TgarCustomDataFrame* V);
+  // Every grid level under Owner lets go of its data frame: an owner whose data frame goes before
+  // its grids (freed with its widget afterwards) calls it first.
+  static void ReleaseDataFrames(QObject* Owner);
 
   // Events besides the document control's.
   std::function<void(QObject* Sender, bool& Handled)> OnExpandAll;

@@ -98,6 +98,10 @@ void TgarDataGridLevel::SetDataFrame(TgarCustomDataFrame* V) {
   }
 }
 
+void TgarDataGridLevel::ReleaseDataFrames(QObject* Owner) {
+  for (TgarDataGridLevel* L : Owner->findChildren<TgarDataGridLevel*>()) L->SetDataFrame(nullptr);
+}
+
 void TgarDataGridLevel::FrameChanged() {
   if (FDataFrame && FDataFrame->DataSetIfAny() && FDataFrame->DataSetIfAny()->Active()) SyncWithDataFrame();
 }

@@ -78,7 +78,7 @@ TgarClientExecutiveFrame::TgarClientExecutiveFrame(QWidget* Owner) : TgarDBExecu
 TgarClientExecutiveFrame::~TgarClientExecutiveFrame() {
   // The grids are freed with the frame's widget, after the data frame: their levels let go of it
   // while it is still there.
-  for (TgarDataGridLevel* L : findChildren<TgarDataGridLevel*>()) L->SetDataFrame(nullptr);
+  TgarDataGridLevel::ReleaseDataFrames(this);
 }
 
 bool TgarClientExecutiveFrame::IsEditing(TgarClientExecutiveFrame* Frame) {
