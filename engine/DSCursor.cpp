@@ -758,7 +758,7 @@ bool TDSCursor::HoldInsert(int32_t RecPos) {
   FLastInsertPos = -1;
   NoteViewOp(true, sizeBefore, sizeBefore);
   ResetAggregates();
-  if (FHeld.size() >= HeldInsertsCap) MergeHeld();
+  if (FHeld.size() >= std::max(HeldInsertsCap, FOwnView.size() / HeldShare)) MergeHeld();
   return true;
 }
 
@@ -780,6 +780,17 @@ void TDSCursor::MergeHeld() {
   });
   TDSViewSeq& view = FOwnView;
   const size_t m = FHeld.size();
+  if (view.empty() || (view.HasKeys() && (view.IsFlat() || m * HeldWholeShare >= view.size()))) {
+    // (A held insert goes after the entries not above it.)
+    view.MergeSorted(
+        m, [&](size_t J) { return FHeld[J].Pos; }, [&](size_t J) { return FHeld[J].Key; },
+        [&](size_t J, int32_t Entry, const TDSViewKey& Key) {
+          const THeldInsert& h = FHeld[J];
+          return h.Key != Key ? h.Key < Key : before(recAt(h.Pos), recAt(Entry));
+        });
+    FHeld.clear();
+    return;
+  }
   // The memory waits of the inserts overlap: the lowest inner node on the path of the insert Ahead
   // * 2 places on is asked for, and the leaf of the one Ahead places on, while this one is made.
   constexpr size_t Ahead = 8;

@@ -126,8 +126,14 @@ public:
   // Places the inserts this index cursor's view holds back (none outside an index cursor).
   void MergeHeld();
   size_t HeldCount() const { return FHeld.size(); }
-  // Inserts held back before they are merged at the latest.
+  // Inserts held back before they are placed at the latest: this many, or the view's entries over
+  // HeldShare if more. They are merged with the whole view in one pass into one array when the view
+  // is one array or they are at least its entries over HeldWholeShare; fewer are inserted into the
+  // tree one by one. (So appending to a large view copies each entry a few times over, in order,
+  // rather than searching a tree mostly out of cache for each insert.)
   static constexpr size_t HeldInsertsCap = 1024;
+  static constexpr size_t HeldShare = 4;
+  static constexpr size_t HeldWholeShare = 16;
 
 private:
   struct TFilterInfo {

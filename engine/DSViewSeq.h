@@ -1,7 +1,8 @@
 // The entries of a cursor's view: store record positions in view order.
 //
-// A view that is built whole, or only grows at its end, is one plain array. The first insert or
-// removal in the middle of a long view turns it into a B-tree: leaves of at most LeafSize entries,
+// A view that is built whole, only grows at its end, or takes new entries in merges of many at
+// once, is one plain array. The first single insert or removal in the middle of a long view turns
+// it into a B-tree: leaves of at most LeafSize entries,
 // inner nodes holding for each child its entry count and its first entry (and first key, below).
 // An insert or removal then moves at most one leaf's entries and touches one node per level, so
 // its cost hardly grows with the view: a large store's view lies mostly out of cache, and the few
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -185,6 +187,8 @@ public:
 
   // ---- keys beside the entries
   bool HasKeys() const { return FKeyed; }
+  // Kept as one array (not a tree).
+  bool IsFlat() const { return !Tree(); }
   void DropKeys();
   // The entries with their keys (Keys[i] is the key of Entries[i]).
   // A large keyed view is made a tree at once (its searches then read the inner nodes' keys),
@@ -208,6 +212,37 @@ public:
     const TDSLeafKeyWords k = LeafKeyWords(at.Leaf);
     const bool rest = (Mask.Mid | Mask.Lo) != 0;
     return {k.Hi(at.Offset) & Mask.Hi, rest ? k.Mid(at.Offset) & Mask.Mid : 0, rest ? k.Lo(at.Offset) & Mask.Lo : 0};
+  }
+
+  // Merges Count new entries, in order, into the view in one pass and keeps it one array (a tree
+  // becomes one first; the view is keyed after): new entry J is EntryOf(J) with key KeyOf(J), and
+  // goes before an entry of the view when Before(J, Entry, Key) says so of that entry and its key.
+  // Made from the back in place, the arrays growing as vectors grow, so that merges one after
+  // another copy little. On a failure (out of memory) the view is as it was (Before must not throw).
+  template <class E, class K, class B>
+  void MergeSorted(size_t Count, E&& EntryOf, K&& KeyOf, B&& Before) {
+    if (FSize == 0 && !FKeyed) {
+      clear();
+      FKeyed = true;
+    }
+    if (!FKeyed) throw std::logic_error("a merge by keys into a view without keys");
+    if (Tree()) ToFlat();
+    FData.resize(FSize + Count);
+    FKeys.resize(FSize + Count);
+    size_t v = FSize, j = Count, out = FSize + Count;
+    while (j > 0) {
+      --out;
+      if (v > 0 && Before(j - 1, FData[v - 1], FKeys[v - 1])) {
+        --v;
+        FData[out] = FData[v];
+        FKeys[out] = FKeys[v];
+      } else {
+        --j;
+        FData[out] = EntryOf(j);
+        FKeys[out] = KeyOf(j);
+      }
+    }
+    FSize += Count;
   }
 
   // Keeps the entries that Keep accepts, in their order.

@@ -47,9 +47,10 @@ void ExpectAlike(TWorld& A, TWorld& B, const std::string& Where) {
 }  // namespace
 
 TEST(EngineHeldInserts, AViewThatHoldsInsertsBackMatchesOneThatMakesThemAtOnce) {
-  // 40 rows keep the index's view a plain array; 3000 make it a tree. Bursts of inserts run past
-  // the most a view holds. Without the change log, records are replaced and leave the list in place.
-  for (auto [rows, log] : {std::pair{40, true}, std::pair{3000, true}, std::pair{3000, false}}) {
+  // 40 rows keep the index's view a plain array; 3000 make it a tree; at 6000 a view holds more
+  // than the fixed least (a share of the view). Bursts of inserts run past the most a view holds.
+  // Without the change log, records are replaced and leave the list in place.
+  for (auto [rows, log] : {std::pair{40, true}, std::pair{3000, true}, std::pair{3000, false}, std::pair{6000, true}}) {
     TWorld held(rows, true, MakeIndex("BYNAME", {2}), log), direct(rows, false, MakeIndex("BYNAME", {2}), log);
     std::mt19937 rng{uint32_t(rows) + 7};
     int32_t nextId = 100100;
@@ -61,7 +62,8 @@ TEST(EngineHeldInserts, AViewThatHoldsInsertsBackMatchesOneThatMakesThemAtOnce) 
       direct.ByName->GetRecordCount(count);
       const int op = int(rng() % 16);
       const uint32_t seq = count > 0 ? 1 + rng() % uint32_t(count) : 0;
-      const int burst = rng() % 8 == 0 ? 1100 + int(rng() % 300) : 1 + int(rng() % 60);
+      const size_t most = std::max(TDSCursor::HeldInsertsCap, size_t(count) / TDSCursor::HeldShare);
+      const int burst = rng() % 8 == 0 ? int(most) + 76 + int(rng() % 300) : 1 + int(rng() % 60);
       const uint32_t seed = rng();
       const int prelude = int(rng() % 20);
       DBResult results[2];
@@ -79,7 +81,10 @@ TEST(EngineHeldInserts, AViewThatHoldsInsertsBackMatchesOneThatMakesThemAtOnce) 
           case 0: case 1: case 2: case 3: case 4:  // inserts, the ordered cursor before its first record
             by.MoveToBOF();
             for (int k = 0; k < burst && res == 0; ++k) res = w->T.Insert(nextId + k, TWorld::Name(int(r())).c_str());
-            if (w == &held) mostHeld = std::max(mostHeld, held.Held());
+            if (w == &held) {
+              mostHeld = std::max(mostHeld, held.Held());
+              EXPECT_LE(held.Held(), std::max(TDSCursor::HeldInsertsCap, size_t(count + prelude + burst) / TDSCursor::HeldShare));
+            }
             break;
           case 5:  // inserts with the ordered cursor standing on a record or after the last
             if (seq > 0 && seq % 3) by.MoveToSeqNo(seq);
@@ -128,12 +133,11 @@ TEST(EngineHeldInserts, AViewThatHoldsInsertsBackMatchesOneThatMakesThemAtOnce) 
         }
         results[i++] = res;
       }
-      nextId += 2100;
+      nextId += burst + 200;
       ASSERT_EQ(results[0], results[1]) << where << " (op " << op << ")";
       ASSERT_NO_FATAL_FAILURE(ExpectAlike(held, direct, where + " (op " + std::to_string(op) + ")"));
     }
     EXPECT_GT(mostHeld, 0u) << rows;
-    EXPECT_LE(mostHeld, TDSCursor::HeldInsertsCap) << rows;
     for (TWorld* w : {&held, &direct}) ASSERT_EQ(w->T.Store->AcceptChanges(), 0);
     ASSERT_NO_FATAL_FAILURE(ExpectAlike(held, direct, "accept"));
   }
@@ -189,14 +193,18 @@ TEST(EngineHeldInserts, OnlyWhileNoPlaceInTheViewDependsOnTheInsert) {
 }
 
 TEST(EngineHeldInserts, AFullListIsPlacedAndAUniqueIndexNeverHolds) {
-  TWorld t(100, true);
-  t.ByName->MoveToBOF();
-  for (size_t k = 0; k < TDSCursor::HeldInsertsCap - 1; ++k) t.T.Insert(int32_t(1000 + k), TWorld::Name(int(k)).c_str());
-  EXPECT_EQ(t.Held(), TDSCursor::HeldInsertsCap - 1);
-  t.T.Insert(-1, "а");
-  EXPECT_EQ(t.Held(), 0u);
-  t.T.Insert(-2, "а");
-  EXPECT_EQ(t.Held(), 1u);
+  // (A small view holds the fixed least, a large one its share.)
+  for (int rows : {100, 8000}) {
+    TWorld t(rows, true);
+    const size_t most = std::max(TDSCursor::HeldInsertsCap, size_t(rows) / TDSCursor::HeldShare);
+    t.ByName->MoveToBOF();
+    for (size_t k = 0; k < most - 1; ++k) t.T.Insert(int32_t(100000 + k), TWorld::Name(int(k)).c_str());
+    EXPECT_EQ(t.Held(), most - 1) << rows;
+    t.T.Insert(-1, "а");
+    EXPECT_EQ(t.Held(), 0u) << rows;
+    t.T.Insert(-2, "а");
+    EXPECT_EQ(t.Held(), 1u) << rows;
+  }
 
   // (Its key searches check every insert.)
   TWorld unique(100, true, MakeIndex("BYID", {1}, true));
