@@ -758,12 +758,17 @@ bool TDSCursor::HoldInsert(int32_t RecPos) {
   FLastInsertPos = -1;
   NoteViewOp(true, sizeBefore, sizeBefore);
   ResetAggregates();
-  if (FHeld.size() >= std::max(HeldInsertsCap, FOwnView.size() / HeldShare)) MergeHeld();
+  if (FHeld.size() >= std::max(HeldInsertsCap, FOwnView.size() / HeldShare)) MergeHeld(true);
   return true;
 }
 
-void TDSCursor::MergeHeld() {
+void TDSCursor::MergeHeld(bool MoreToCome) {
   if (FHeld.empty()) return;
+  // The list's room is kept while inserts go on being held, and let go when the view is read.
+  auto placed = [&] {
+    FHeld.clear();
+    if (!MoreToCome && FHeld.capacity() > 4 * HeldInsertsCap) std::vector<THeldInsert>().swap(FHeld);
+  };
   const auto& recs = FBase->Records();
   const size_t n = recs.size();
   // (A position the list no longer holds is never read: such an entry sorts after the others.)
@@ -788,7 +793,7 @@ void TDSCursor::MergeHeld() {
           const THeldInsert& h = FHeld[J];
           return h.Key != Key ? h.Key < Key : before(recAt(h.Pos), recAt(Entry));
         });
-    FHeld.clear();
+    placed();
     return;
   }
   // The memory waits of the inserts overlap: the lowest inner node on the path of the insert Ahead
@@ -818,7 +823,7 @@ void TDSCursor::MergeHeld() {
     FHeld.erase(FHeld.begin(), FHeld.begin() + std::ptrdiff_t(done));
     throw;
   }
-  FHeld.clear();
+  placed();
   if (FHeldNodes.capacity() > 4 * HeldInsertsCap) std::vector<uint32_t>().swap(FHeldNodes);
 }
 

@@ -123,8 +123,9 @@ public:
   void SetChangeKindFilter(uint8_t Mask) { FChangeKinds = Mask; }
   // Maintained aggregates drop their values when the view changes.
   void ResetAggregates();
-  // Places the inserts this index cursor's view holds back (none outside an index cursor).
-  void MergeHeld();
+  // Places the inserts this index cursor's view holds back (none outside an index cursor); MoreToCome:
+  // the list is full and inserts go on (its room is kept).
+  void MergeHeld(bool MoreToCome = false);
   size_t HeldCount() const { return FHeld.size(); }
   // Inserts held back before they are placed at the latest: this many, or the view's entries over
   // HeldShare if more. They are merged with the whole view in one pass into one array when the view
