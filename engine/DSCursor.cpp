@@ -12,6 +12,8 @@
 #include <climits>
 #include <cstdlib>
 #include <new>
+#include <span>
+#include <utility>
 #include <sys/mman.h>
 #include <cstring>
 #include <strings.h>
@@ -324,6 +326,33 @@ struct THugePageAllocator {
   template <class U>
   bool operator==(const THugePageAllocator<U>&) const noexcept { return true; }
 };
+
+// A 64-bit word and where it came from.
+struct TWordAt {
+  uint64_t Word;
+  uint32_t At;
+};
+using TWordsAt = std::vector<TWordAt, TLargeBlockAllocator<TWordAt>>;
+
+// Sorts Items by Word, equal words keeping their order: a counting pass a byte, from the lowest;
+// a byte that every word has alike costs no pass. (Linear, where a comparison sort of a list many
+// times larger pays for each doubling of it.)
+void RadixSortWords(TWordsAt& Items) {
+  const size_t n = Items.size();
+  if (n < 2) return;
+  size_t counts[8][256] = {};
+  for (const TWordAt& w : Items)
+    for (int b = 0; b < 8; ++b) ++counts[b][(w.Word >> (8 * b)) & 0xFF];
+  TWordsAt scratch(n);
+  for (int b = 0; b < 8; ++b) {
+    size_t* c = counts[b];
+    if (c[(Items[0].Word >> (8 * b)) & 0xFF] == n) continue;
+    size_t sum = 0;
+    for (size_t& k : std::span(c, 256)) sum += std::exchange(k, sum);
+    for (const TWordAt& w : Items) scratch[c[(w.Word >> (8 * b)) & 0xFF]++] = w;
+    Items.swap(scratch);
+  }
+}
 
 // A sort item of a view sorted by binary keys: the first eight key bytes inline, the rest in one
 // arena, so that most comparisons touch no record memory at all.
@@ -779,12 +808,30 @@ void TDSCursor::MergeHeld(bool MoreToCome) {
   // In the view's order (keys first, records where the keys' bytes tie), then as they came: each
   // then goes where inserting them one by one as they came would have put it, since every insert
   // goes after the entries not above it.
-  std::stable_sort(FHeld.begin(), FHeld.end(), [&](const THeldInsert& A, const THeldInsert& B) {
+  const auto inOrder = [&](const THeldInsert& A, const THeldInsert& B) {
     if (A.Key != B.Key) return A.Key < B.Key;
     return before(recAt(A.Pos), recAt(B.Pos));
-  });
-  TDSViewSeq& view = FOwnView;
+  };
   const size_t m = FHeld.size();
+  if (m < HeldRadixFrom) {
+    std::stable_sort(FHeld.begin(), FHeld.end(), inOrder);
+  } else {
+    // A long list (a share of a large view): by the keys' first words in radix passes, which keep
+    // arrival order, then each run of equal first words by the whole order.
+    TWordsAt order(m);
+    for (size_t i = 0; i < m; ++i) order[i] = {FHeld[i].Key.Hi, uint32_t(i)};
+    RadixSortWords(order);
+    for (size_t i = 0, j; i < m; i = j) {
+      for (j = i + 1; j < m && order[j].Word == order[i].Word;) ++j;
+      if (j - i > 1)
+        std::stable_sort(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(j),
+                         [&](const TWordAt& A, const TWordAt& B) { return inOrder(FHeld[A.At], FHeld[B.At]); });
+    }
+    std::vector<THeldInsert> sorted(m);
+    for (size_t i = 0; i < m; ++i) sorted[i] = FHeld[order[i].At];
+    FHeld.swap(sorted);
+  }
+  TDSViewSeq& view = FOwnView;
   if (view.empty() || (view.HasKeys() && (view.IsFlat() || m * HeldWholeShare >= view.size()))) {
     // (A held insert goes after the entries not above it.)
     view.MergeSorted(

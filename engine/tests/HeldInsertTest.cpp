@@ -27,8 +27,11 @@ struct TWorld {
     EXPECT_EQ(ByName->UseIndexOrder(Index.szName), 0);
     ByName->SetNotifyCallBack(&Notices, [](void* N) { ++*static_cast<int*>(N); });
   }
-  // (Names alike in their first 24 bytes: records, not key bytes, order them.)
-  static std::string Name(int I) { return "Константинополь " + std::to_string(I % 37); }
+  // (Most names alike in their first 24 bytes: records, not key bytes, order them; every fifth a
+  // short one, told apart by its first key bytes.)
+  static std::string Name(int I) {
+    return I % 5 == 0 ? "Я" + std::to_string(I % 101) : "Константинополь " + std::to_string(I % 37);
+  }
   TDSCursor& Index() const { return *T.Store->IndexCursors().front(); }
   size_t Held() const { return Index().HeldCount(); }
 };
