@@ -1,27 +1,19 @@
 // The configuration file bifcnfg.xml: whatever it holds, loading reads what it can, reports the
 // rest as configuration errors, and what was read saves again.
 // links: connection
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "garConfiguration.h"
 #include "garConnectionList.h"
 
 namespace {
 
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path F = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("voya-fuzz-config-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
-  }();
-  return F;
-}
+const std::filesystem::path& Folder() { return FuzzScratchFolder("voya-fuzz-config"); }
 
 } // namespace
 

@@ -2,13 +2,12 @@
 // whatever they hold, a merge either applies them or raises, and the configuration file it writes
 // loads again.
 // links: connection
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "bifConnectionContext.h"
 #include "garConnectionList.h"
 #include "pulSysUtils.h"
@@ -19,8 +18,7 @@ void Setup() {
   static bool Done = false;
   if (Done) return;
   Done = true;
-  auto Dir = std::filesystem::temp_directory_path() / ("voya-fuzz-context-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(Dir);
+  const auto& Dir = FuzzScratchFolder("voya-fuzz-context");
   GlobalConfiguration().DefaultPath = (Dir / "bifcnfg.xml").string();
   GlobalConfiguration().ProductVersion = "3.0.60.1";
   InitializeConnectionList();

@@ -3,7 +3,6 @@
 // crashes and nothing is read past the end. An input that already begins with a zlib header is
 // the file itself (compressed streams that inflate far beyond their size included).
 // links: clientdata engine runtime
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "pulDBClient.h"
 #include "pulLocalDB.h"
 #include "pulSysUtils.h"
@@ -26,14 +26,14 @@ protected:
 };
 
 const std::string& Folder() {
-  static const std::string F =
-      (std::filesystem::temp_directory_path() / ("voya-fuzz-localdb-" + std::to_string(::getpid()))).string();
+  static const std::string F = (FuzzScratchFolder("voya-fuzz-localdb") / "data").string();
   return F;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  (void)Folder();  // made before the database, gone after it
   static TQuietServerDatabase Db;
   static TpulClientDataSet Countries, Jobs;
   static bool Ready = [] {

@@ -1,25 +1,20 @@
 // The files read beside the program: the read-only settings (.reg layout) and a program file's
 // version block (.version). The first byte picks the reader, the rest is the file.
 // links: runtime
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "pulSerialize.h"
 #include "pulVerInfo.h"
 
 namespace {
 
 const std::string& Folder() {
-  static const std::string F = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("voya-fuzz-settings-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
-  }();
+  static const std::string F = FuzzScratchFolder("voya-fuzz-settings").string();
   return F;
 }
 

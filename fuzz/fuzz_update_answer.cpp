@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "garPatchThread.h"
 #include "rotWireVariant.h"
 
@@ -14,25 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One private scratch folder per process, gone when the process ends; each input gets a fresh
-// update folder inside it.
-struct TScratch {
-  fs::path Path;
-  TScratch() {
-    char name[] = "/tmp/fuzz_update_answer.XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    Path = name;
-  }
-  ~TScratch() {
-    std::error_code e;
-    fs::remove_all(Path, e);
-  }
-};
-
-const fs::path& Scratch() {
-  static const TScratch scratch;
-  return scratch.Path;
-}
+// Each input gets a fresh update folder inside the run's scratch folder.
+const fs::path& Scratch() { return FuzzScratchFolder("fuzz_update_answer"); }
 
 } // namespace
 

@@ -8,24 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
+#include "FuzzScratch.h"
 #include "pulCabinet.h"
 #include "pulSysUtils.h"
 
-namespace {
-// The run's folder, gone when the process ends (every replay left one behind in /tmp).
-struct TFolder {
-  const std::string Path = "/tmp/fuzz_update_cabinet." + std::to_string(getpid());
-  ~TFolder() { DeleteFolderTree(Path, true); }
-};
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  static const TFolder run;
-  const std::string& folder = run.Path;
+  static const std::string folder = FuzzScratchFolder("fuzz_update_cabinet").string();
   static const std::string target = folder + "/out";
-  DeleteFolderTree(folder, true);
+  DeleteFolderTree(target, true);
   std::filesystem::create_directories(target);  // no shell: a process per input made the run crawl
   {
     std::ofstream out(folder + "/update.cab", std::ios::binary);
