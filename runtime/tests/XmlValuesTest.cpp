@@ -85,6 +85,10 @@ TEST(XmlValues, ReadingGivesDefaultsAndNamesThePathOnErrors) {
   EXPECT_EQ(ReadXMLString(vars, "Missing", kNs, false, "d"), "d");
   EXPECT_EQ(ReadError([&] { GetXMLChild(vars, "Missing", kNs); }),
             "Ошибка чтения данных узла '/Env/Variables/{urn:x}Missing' XML документа");
+  // A node of the name that is no element (a profile held a processing instruction "Width") is
+  // the read error too, even for text.
+  EXPECT_EQ(ReadError([&] { ReadXMLString(Root("<Form><?Width 640?></Form>"), "Width", "", false, "d"); }),
+            "Ошибка чтения данных узла '/Form/Width' XML документа");
 }
 
 TEST(XmlValues, AttributesInTheElementsOwnNamespace) {
