@@ -24,5 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   std::string error;
   UnpackCabinet(folder + "/update.cab", target, error);
+  // A file beside the cabinet and its folder would be a name that escaped the folder.
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename() != "out" && entry.path().filename() != "update.cab") std::abort();
   return 0;
 }
