@@ -334,23 +334,45 @@ struct TWordAt {
 };
 using TWordsAt = std::vector<TWordAt, TLargeBlockAllocator<TWordAt>>;
 
-// Sorts Items by Word, equal words keeping their order: a counting pass a byte, from the lowest;
-// a byte that every word has alike costs no pass. (Linear, where a comparison sort of a list many
-// times larger pays for each doubling of it.)
-void RadixSortWords(TWordsAt& Items) {
-  const size_t n = Items.size();
-  if (n < 2) return;
+// Sorts Items[0, N) by Word, equal words keeping their order (Scratch: room for N): a counting
+// pass a byte, from the lowest; a byte that every word has alike costs no pass. (Linear, where a
+// comparison sort of a list many times larger pays for each doubling of it.)
+void RadixSortWords(TWordAt* Items, TWordAt* Scratch, size_t N) {
+  if (N < 2) return;
   size_t counts[8][256] = {};
-  for (const TWordAt& w : Items)
+  for (const TWordAt& w : std::span(Items, N))
     for (int b = 0; b < 8; ++b) ++counts[b][(w.Word >> (8 * b)) & 0xFF];
-  TWordsAt scratch(n);
+  TWordAt* from = Items;
+  TWordAt* to = Scratch;
   for (int b = 0; b < 8; ++b) {
     size_t* c = counts[b];
-    if (c[(Items[0].Word >> (8 * b)) & 0xFF] == n) continue;
+    if (c[(Items[0].Word >> (8 * b)) & 0xFF] == N) continue;
     size_t sum = 0;
     for (size_t& k : std::span(c, 256)) sum += std::exchange(k, sum);
-    for (const TWordAt& w : Items) scratch[c[(w.Word >> (8 * b)) & 0xFF]++] = w;
-    Items.swap(scratch);
+    for (const TWordAt& w : std::span(from, N)) to[c[(w.Word >> (8 * b)) & 0xFF]++] = w;
+    std::swap(from, to);
+  }
+  if (from != Items) std::copy(from, from + N, Items);
+}
+
+// Sorts Items[0, N), whose keys (KeyOf(At)) are equal in their words before Word (0 the first),
+// by the rest of their keys in radix passes a word at a time, and runs too short for that, or of
+// whole keys alike, by Less (the whole order); arrival order is kept where Less tells none.
+template <class K, class L>
+void SortByKeyWords(TWordAt* Items, TWordAt* Scratch, size_t N, int Word, const K& KeyOf, const L& Less) {
+  if (N < 2) return;
+  if (N < 64 || Word > 2) {
+    std::stable_sort(Items, Items + N, [&](const TWordAt& A, const TWordAt& B) { return Less(A.At, B.At); });
+    return;
+  }
+  for (TWordAt& w : std::span(Items, N)) {
+    const TDSViewKey& k = KeyOf(w.At);
+    w.Word = Word == 0 ? k.Hi : Word == 1 ? k.Mid : k.Lo;
+  }
+  RadixSortWords(Items, Scratch, N);
+  for (size_t i = 0, j; i < N; i = j) {
+    for (j = i + 1; j < N && Items[j].Word == Items[i].Word;) ++j;
+    SortByKeyWords(Items + i, Scratch + i, j - i, Word + 1, KeyOf, Less);
   }
 }
 
@@ -796,7 +818,7 @@ void TDSCursor::MergeHeld(bool MoreToCome) {
   // The list's room is kept while inserts go on being held, and let go when the view is read.
   auto placed = [&] {
     FHeld.clear();
-    if (!MoreToCome && FHeld.capacity() > 4 * HeldInsertsCap) std::vector<THeldInsert>().swap(FHeld);
+    if (!MoreToCome && FHeld.capacity() > 4 * HeldInsertsCap) THeldList().swap(FHeld);
   };
   const auto& recs = FBase->Records();
   const size_t n = recs.size();
@@ -816,18 +838,14 @@ void TDSCursor::MergeHeld(bool MoreToCome) {
   if (m < HeldRadixFrom) {
     std::stable_sort(FHeld.begin(), FHeld.end(), inOrder);
   } else {
-    // A long list (a share of a large view): by the keys' first words in radix passes, which keep
-    // arrival order, then each run of equal first words by the whole order.
-    TWordsAt order(m);
-    for (size_t i = 0; i < m; ++i) order[i] = {FHeld[i].Key.Hi, uint32_t(i)};
-    RadixSortWords(order);
-    for (size_t i = 0, j; i < m; i = j) {
-      for (j = i + 1; j < m && order[j].Word == order[i].Word;) ++j;
-      if (j - i > 1)
-        std::stable_sort(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(j),
-                         [&](const TWordAt& A, const TWordAt& B) { return inOrder(FHeld[A.At], FHeld[B.At]); });
-    }
-    std::vector<THeldInsert> sorted(m);
+    // A long list (a share of a large view): by its keys' words in radix passes, which keep
+    // arrival order, then runs of whole keys alike by their records.
+    TWordsAt order(m), scratch(m);
+    for (size_t i = 0; i < m; ++i) order[i].At = uint32_t(i);
+    SortByKeyWords(
+        order.data(), scratch.data(), m, 0, [&](uint32_t At) -> const TDSViewKey& { return FHeld[At].Key; },
+        [&](uint32_t A, uint32_t B) { return inOrder(FHeld[A], FHeld[B]); });
+    THeldList sorted(m);
     for (size_t i = 0; i < m; ++i) sorted[i] = FHeld[order[i].At];
     FHeld.swap(sorted);
   }

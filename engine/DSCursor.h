@@ -208,7 +208,8 @@ private:
     int32_t Pos;
     TDSViewKey Key;
   };
-  std::vector<THeldInsert> FHeld;
+  using THeldList = std::vector<THeldInsert, TLargeBlockAllocator<THeldInsert>>;
+  THeldList FHeld;
   std::vector<uint32_t> FHeldNodes;  // (scratch of the merge)
   // The view, its held inserts placed: every use of the view's entries or places goes through here.
   TDSViewSeq& Seq() const {

@@ -27,10 +27,12 @@ struct TWorld {
     EXPECT_EQ(ByName->UseIndexOrder(Index.szName), 0);
     ByName->SetNotifyCallBack(&Notices, [](void* N) { ++*static_cast<int*>(N); });
   }
-  // (Most names alike in their first 24 bytes: records, not key bytes, order them; every fifth a
-  // short one, told apart by its first key bytes.)
+  // (Names in families that share their first key bytes: one told apart in its first eight,
+  // one in its second eight, one after them; equal names are told apart by their records.)
   static std::string Name(int I) {
-    return I % 5 == 0 ? "Я" + std::to_string(I % 101) : "Константинополь " + std::to_string(I % 37);
+    if (I % 5 == 0) return "Я" + std::to_string(I % 101);
+    if (I % 5 == 1) return "Константин" + std::to_string(I % 53);
+    return "Константинополь " + std::to_string(I % 37);
   }
   TDSCursor& Index() const { return *T.Store->IndexCursors().front(); }
   size_t Held() const { return Index().HeldCount(); }
