@@ -135,7 +135,7 @@ public:
   static constexpr size_t HeldInsertsCap = 1024;
   static constexpr size_t HeldShare = 4;
   static constexpr size_t HeldWholeShare = 16;
-  // Held lists this long are sorted by radix passes over their keys' first words.
+  // Held lists this long are sorted by radix passes over their keys' words, a word at a time.
   static constexpr size_t HeldRadixFrom = 2048;
 
 private:

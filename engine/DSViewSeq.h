@@ -218,7 +218,8 @@ public:
   // becomes one first; the view is keyed after): new entry J is EntryOf(J) with key KeyOf(J), and
   // goes before an entry of the view when Before(J, Entry, Key) says so of that entry and its key.
   // Made from the back in place, the arrays growing as vectors grow, so that merges one after
-  // another copy little. On a failure (out of memory) the view is as it was (Before must not throw).
+  // another seldom move the arrays. On a failure (out of memory) the view is as it was (Before
+  // must not throw).
   template <class E, class K, class B>
   void MergeSorted(size_t Count, E&& EntryOf, K&& KeyOf, B&& Before) {
     if (FSize == 0 && !FKeyed) {
