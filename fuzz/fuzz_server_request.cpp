@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <thread>
 
 #include "AppServerCore.h"
@@ -25,19 +26,19 @@ TAppServer& Server() {
   return server;
 }
 
-TAppServerFront& Front(TAppServerFront::TKind Kind) {
-  auto make = [](TAppServerFront::TKind K) {
-    auto* f = new TAppServerFront(
-        K, [](const TpulDataBlock& b, TAppServerLink& l) { return Server().HandleBlock(b, l); }, TAppServer::NewLink);
-    f->FirstByteTimeoutMs = 50;
-    f->BlockTimeoutMs = 50;
-    f->IdleTimeoutMs = 50;
-    f->HttpIdleTimeoutMs = 50;
-    return f;
-  };
-  static TAppServerFront* socket = make(TAppServerFront::TKind::Socket);
-  static TAppServerFront* http = make(TAppServerFront::TKind::Http);
-  return Kind == TAppServerFront::TKind::Socket ? *socket : *http;
+// A front of its own for each input: web links made by one input do not outlive it (kept across
+// inputs they filled the front's table, and every input that added one looked like a leak, each
+// answered by a full leak scan: 90 inputs a second), and an input replays as it ran. Few web
+// links, so that one input can reach the making of room.
+std::unique_ptr<TAppServerFront> NewFront(TAppServerFront::TKind Kind) {
+  auto f = std::make_unique<TAppServerFront>(
+      Kind, [](const TpulDataBlock& b, TAppServerLink& l) { return Server().HandleBlock(b, l); }, TAppServer::NewLink);
+  f->FirstByteTimeoutMs = 50;
+  f->BlockTimeoutMs = 50;
+  f->IdleTimeoutMs = 50;
+  f->HttpIdleTimeoutMs = 50;
+  f->MaxHttpLinks = 4;
+  return f;
 }
 
 void Stream(TAppServerFront& Front, const uint8_t* Data, size_t Size) {
@@ -67,8 +68,8 @@ void Stream(TAppServerFront& Front, const uint8_t* Data, size_t Size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size == 0) return 0;
   switch (Data[0] % 3) {
-  case 0: Stream(Front(TAppServerFront::TKind::Socket), Data + 1, Size - 1); break;
-  case 1: Stream(Front(TAppServerFront::TKind::Http), Data + 1, Size - 1); break;
+  case 0: Stream(*NewFront(TAppServerFront::TKind::Socket), Data + 1, Size - 1); break;
+  case 1: Stream(*NewFront(TAppServerFront::TKind::Http), Data + 1, Size - 1); break;
   case 2: {
     auto link = TAppServer::NewLink();
     TpulDataBlock connect;
