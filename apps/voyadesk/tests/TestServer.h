@@ -10,13 +10,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "AppServerChild.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,40 +43,17 @@ public:
   explicit TStandIn(const std::string& Folder, const std::string& ConnectionContext = "",
                     const std::string& UpdateFolder = "") {
     const std::string Db = Folder + "/appserver.db";
-    int Out[2], Err[2];
-    if (pipe(Out) != 0 || pipe(Err) != 0) return;
-    const pid_t Parent = getpid();
-    FPid = fork();
-    if (FPid == 0) {
-      // A test that aborts takes its server with it.
-      if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != Parent) _exit(127);
-      dup2(Out[1], 1);
-      dup2(Err[1], 2);
-      close(Out[0]);
-      close(Err[0]);
-      const std::string Exe = BuildDir() + "/appserver/appserver";
-      setenv("VOYA_ADMIN_PASSWORD", "Стенд-пароль", 1);
-      std::vector<const char*> Args = {Exe.c_str(), "--listen", "127.0.0.1", "--port", "0", "--database", Db.c_str(),
-                                       "--trace-sessions"};
-      if (!ConnectionContext.empty()) {
-        Args.push_back("--connection-context");
-        Args.push_back(ConnectionContext.c_str());
-      }
-      if (!UpdateFolder.empty()) {
-        Args.push_back("--update-folder");
-        Args.push_back(UpdateFolder.c_str());
-      }
-      Args.push_back(nullptr);
-      execv(Exe.c_str(), const_cast<char* const*>(Args.data()));
-      _exit(127);
-    }
-    close(Out[1]);
-    close(Err[1]);
-    FILE* F = fdopen(Out[0], "r");
+    std::vector<std::string> Args = {"--listen", "127.0.0.1", "--port", "0", "--database", Db, "--trace-sessions"};
+    if (!ConnectionContext.empty()) Args.insert(Args.end(), {"--connection-context", ConnectionContext});
+    if (!UpdateFolder.empty()) Args.insert(Args.end(), {"--update-folder", UpdateFolder});
+    int Out = -1, Err = -1;
+    FPid = SpawnAppServer(BuildDir(), Args, &Out, &Err, {{"VOYA_ADMIN_PASSWORD", Password}});
+    if (FPid <= 0) return;
+    FILE* F = fdopen(Out, "r");
     char Line[512] = {};
     if (fgets(Line, sizeof Line, F)) std::sscanf(Line, "appserver: socket 127.0.0.1:%d", &FPort);
     fclose(F);
-    FReader = std::thread([this, Fd = Err[0]] {
+    FReader = std::thread([this, Fd = Err] {
       FILE* E = fdopen(Fd, "r");
       char L[512];
       while (fgets(L, sizeof L, E)) {

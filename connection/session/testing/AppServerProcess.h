@@ -10,10 +10,10 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+
+#include "AppServerChild.h"
 
 class TAppServerProcess {
 public:
@@ -26,27 +26,10 @@ public:
   TAppServerProcess& operator=(const TAppServerProcess&) = delete;
 
   void Start() {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const std::string exe = std::string(VOYA_BINARY_DIR) + "/appserver/appserver";
-    std::vector<std::string> args = {exe,       "--listen",    "127.0.0.1", "--port", std::to_string(FSocketPort),
-                                     "--http-port", std::to_string(FHttpPort), "--database", FDatabase};
-    args.insert(args.end(), FArguments.begin(), FArguments.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t parent = getpid();
-    FPid = fork();
-    if (FPid == 0) {
-      // A test that aborts takes its server with it.
-      if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
-      dup2(out[1], 1);
-      close(out[0]);
-      execv(exe.c_str(), argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    FILE* f = fdopen(out[0], "r");
+    int out = -1;
+    FPid = SpawnAppServer(VOYA_BINARY_DIR, Arguments(), &out);
+    ASSERT_GT(FPid, 0) << "appserver did not start";
+    FILE* f = fdopen(out, "r");
     char line[512] = {};
     ASSERT_NE(fgets(line, sizeof line, f), nullptr) << "appserver did not start";
     fclose(f);
@@ -63,6 +46,12 @@ public:
   int HttpPort() const { return FHttpPort; }
 
 private:
+  std::vector<std::string> Arguments() const {
+    std::vector<std::string> args = {"--listen", "127.0.0.1", "--port", std::to_string(FSocketPort),
+                                     "--http-port", std::to_string(FHttpPort), "--database", FDatabase};
+    args.insert(args.end(), FArguments.begin(), FArguments.end());
+    return args;
+  }
   std::string FDatabase;
   std::vector<std::string> FArguments;
   pid_t FPid = -1;
