@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>

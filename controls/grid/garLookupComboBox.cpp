@@ -1,5 +1,6 @@
 #include "garLookupComboBox.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
