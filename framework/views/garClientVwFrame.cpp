@@ -1,5 +1,6 @@
 #include "garClientVwFrame.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTabBar>
