@@ -1,0 +1,462 @@
+#include "garAbstractDateGrid.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "DB.h"
+
+TgarAbstractDateGrid::TgarAbstractDateGrid() {
+  CaptionClass = [] { return std::make_unique<TgarCaptionRect>(); };
+}
+
+void TgarAbstractDateGrid::Init() {
+  InitializeBoardDrawing();
+  CellPainters = std::make_unique<TgarDateCellPainterContainer>(this);
+  BoardParams = CreateBoardParams();
+  ReservationData = CreateReservationData();
+  ReservationData->Init();
+  ColumnInfos = std::make_unique<TgarDateColumnInfoList>();
+  Intervals = std::make_unique<TgarADateIntervalList>(true);
+  RecordInfos = std::make_unique<TgarRecordInfoList>();
+  RecordInfos->Grid = this;
+  Areas = std::make_unique<TgarDateGridAreaItemList>(this);
+  MultiSelection = std::make_unique<TgarMultiSelectionManager>();
+  DisabledPainter = std::make_unique<TgarDisabledDateIntervalItemsPainter>(this);
+  InitDefaults();
+}
+
+TgarAbstractDateGrid::~TgarAbstractDateGrid() = default;
+
+TgarRecordInfoFactory TgarAbstractDateGrid::GetRecordInfoClass() const {
+  if (RecordInfoClass) return RecordInfoClass;
+  return [](int32_t RowId, TgarAbstractDateGrid* G) { return std::make_unique<TgarRecordInfo>(RowId, G); };
+}
+
+// ---- loading ------------------------------------------------------------------------------------
+
+void TgarAbstractDateGrid::LoadBoard(const TgarReservationBoardParams& Params, const TgarDataSetArray& DataSets) {
+  GetItemStorage()->ClearSelection();
+  const bool KeepColumns = Params.BeginDate == BoardParams->BeginDate && Params.EndDate == BoardParams->EndDate &&
+                           ColumnInfos->Count() > 0;
+  ResetBoard(KeepColumns);
+  try {
+    BoardParams->Assign(&Params);
+    if (OnBeforeLoad) OnBeforeLoad(this);
+    ReservationData->Load(DataSets);
+    Prepare();
+    SetRowDataSet(ReservationData->RowsDataSet);
+    BeginUpdate();
+    try {
+      BuildColumns(KeepColumns, BoardParams->BeginDate, BoardParams->EndDate);
+      if (ItemsSuspended) CellPainters->Clear();
+      else PaintItems();
+      SetupColumns();
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+    if (OnAfterLoad) OnAfterLoad(this);
+  } catch (...) {
+    ResetBoard(false);
+    throw;
+  }
+}
+
+void TgarAbstractDateGrid::ResetBoard(bool KeepColumns) {
+  GetItemStorage()->ResetSelection();
+  CellPainters->Clear();
+  ColumnInfos->Clear();
+  if (!KeepColumns) ClearDateColumns();
+  ReservationData->Clear();
+  RecordInfos->Clear();
+  UnbindRowDataSet();
+  MultiSelection->Clear();
+}
+
+void TgarAbstractDateGrid::BuildColumns(bool KeepColumns, TgarDate Begin, TgarDate End) {
+  if (Begin > End) throw EgarBoardError("Начальная дата больше конечной!");
+  CellPainters->Clear();
+  ColumnInfos->Clear();
+  if (!KeepColumns) {
+    ClearDateColumns();
+    for (TgarDate D = Begin; D <= End; D += Quantum) BuildDateHeader(D);
+  }
+  const TgarDate BoardBegin = GetBoardBeginDate(), BoardEnd = GetBoardEndDate();
+  const int32_t N = int32_t(std::trunc((BoardEnd - BoardBegin) / Quantum));
+  int32_t C = GetFirstDateColumnIndex();
+  ColumnInfos->Grow(N + std::max(C, 0));
+  for (TgarDate D = BoardBegin; D <= BoardEnd; D += Quantum) {
+    auto Info = CreateColumnInfo(D);
+    Info->ColumnIndex = C, Info->BeginDate = D, Info->EndDate = D + Quantum - OneMillisecond;
+    ColumnInfos->Put(std::move(Info));
+    ++C;
+  }
+  FixRowHeaderBands();
+}
+
+void TgarAbstractDateGrid::RebuildItems() {
+  BeginUpdate();
+  try {
+    PaintItems();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TgarAbstractDateGrid::LoadRecordInfos(TDataSet* Rows, const TgarRecordInfoFactory& Class) {
+  TField* IdF = GetItemStorage()->GetIdField(Rows);
+  if (!IdF) throw EgarBoardError("Не найдены поля Id или MasterId");
+  RecordInfos->Clear();
+  RecordInfos->Grow(Rows->RecordCount() + 1);
+  Rows->DisableControls();
+  struct TEnable {
+    TDataSet* D;
+    ~TEnable() { D->EnableControls(); }
+  } Enable{Rows};
+  for (Rows->First(); !Rows->Eof(); Rows->Next()) {
+    if (IdF->IsNull()) continue;
+    const int32_t Id = IdF->AsInteger();
+    auto Info = Class(Id, this);
+    Info->Load(Rows);
+    RecordInfos->SetItem(Id, std::move(Info));
+  }
+}
+
+void TgarAbstractDateGrid::BuildCells() {
+  CellPainters->Clear();
+  TgarDateIntervalItemStorage* S = GetItemStorage();
+  CellPainters->Reserve(size_t(RecordInfos->Count()) * size_t(std::max(1, ColumnInfos->Count())) / 4 + 16);
+  int32_t LastRow = -1;
+  TgarRecordInfo* Info = nullptr;
+  for (int32_t I = 0; I < S->Count(); ++I) {
+    TgarDateIntervalItem* Item = S->GetItem(I);
+    if (!Item) continue;
+    AddItemToCells(Item);
+    if (Item->RowId != LastRow || !Info) Info = GetRecordInfo(Item->RowId, true), LastRow = Item->RowId;
+    ItemPlaced(Info, Item);
+  }
+}
+
+void TgarAbstractDateGrid::SetCaptionStyle(int32_t Kind) {
+  switch (Kind) {
+    case 1: CaptionClass = [] { return std::make_unique<TgarCaptionRoundRect>(); }; break;
+    case 2: CaptionClass = [] { return std::make_unique<TgarNonFlatBorderCaptionRect>(); }; break;
+    case 3: CaptionClass = [] { return std::make_unique<TgarSizeblePictureRect>(); }; break;
+    case 4: CaptionClass = [] { return std::make_unique<TgarGradCaptionRect>(); }; break;
+    default: CaptionClass = [] { return std::make_unique<TgarCaptionRect>(); };
+  }
+  InvalidateView();
+}
+
+TgarDateCellPainter* TgarAbstractDateGrid::FindCell(int32_t RowId, TgarDate Date) const {
+  if (RowId < 0 || Date < GetBoardBeginDate() || Date > GetBoardEndDate()) return nullptr;
+  TgarRecordInfo* Info = GetRecordInfo(RowId, false);
+  if (!Info) return nullptr;
+  for (TgarDateCellPainter* P : Info->Cells)
+    if (P->BeginDate <= Date && Date <= P->EndDate) return P;
+  return nullptr;
+}
+
+TgarPeriod TgarAbstractDateGrid::QuantumPeriodOf(TgarDate Date) const {
+  const TgarDate B = GetBoardBeginDate() + std::trunc((Date - GetBoardBeginDate()) / Quantum) * Quantum;
+  return {B, B + Quantum - OneMillisecond};
+}
+
+std::vector<TgarDateIntervalItem*> TgarAbstractDateGrid::ItemsAtPoint(int32_t X, int32_t Y) const {
+  std::vector<TgarDateIntervalItem*> L;
+  int32_t Column = -1;
+  double FX = 0, FY = 0;
+  const int32_t Value = HitTestCell(X, Y, Column, FX, FY);
+  TgarDateCellPainter* P = Value >= 0 ? GetPainterByValue(Value) : nullptr;
+  if (!P) return L;
+  const TgarDate D = GetColumnDate(Column) + FX * Quantum;
+  for (int32_t I = 0; I < P->GetItemCount(); ++I)
+    if (TgarDateIntervalItem* It = P->GetItem(I); It && ContainsDate(*It, D) && It->CoversHeight(FY)) L.push_back(It);
+  return L;
+}
+
+// ---- selection ----------------------------------------------------------------------------------
+
+int32_t TgarAbstractDateGrid::GetSelectedItemRowId() const {
+  TgarDateIntervalItem* I = GetSelectedItem();
+  return I ? I->RowId : -1;
+}
+
+void TgarAbstractDateGrid::SetAnchorFromSelection(bool UseLast) {
+  Anchor = UseLast ? GetItemStorage()->SelLastIndex : GetItemStorage()->SelFirstIndex;
+}
+
+TgarSelectionState TgarAbstractDateGrid::SelectionState() const {
+  const TgarDateIntervalItemStorage* S = GetItemStorage();
+  return {S->SelFirstIndex, S->SelLastIndex, S->SelBeginDate, S->SelEndDate};
+}
+
+void TgarAbstractDateGrid::SelectItem(int32_t Id, bool Extend) {
+  TgarDateIntervalItemStorage* S = GetItemStorage();
+  if (Id == Cursor && Id >= 0 && Id == S->CurrentIndex) return;
+  if (Id < 0 && !Extend) {
+    const TgarSelectionState Old = SelectionState();
+    Cursor = -1;
+    S->ClearSelection();
+    RepaintSelectionChange(SelectionState(), Old);
+    return;
+  }
+  TgarDateIntervalItem* Item = S->GetItem(Id);
+  if (!Item) return;
+  if (!Extend) {
+    if (!SelectItemsAndRepaint(Id, Id)) return;
+    Anchor = Id;
+  } else if (!SelectItemsAndRepaint(Anchor, Id))
+    return;
+  Cursor = Id;
+  S->SetCurrent(Id);
+  MakeItemVisible(Item);
+}
+
+bool TgarAbstractDateGrid::SelectItemsAndRepaint(int32_t A, int32_t B) {
+  if (A > B) std::swap(A, B);
+  const TgarSelectionState Old = SelectionState();
+  bool Changed = false;
+  if (!GetItemStorage()->SelectItems(A, B, Changed)) return false;
+  if (Changed) RepaintSelectionChange(SelectionState(), Old);
+  return true;
+}
+
+TgarRect TgarAbstractDateGrid::SelectionRect(const TgarDateIntervalItem* First, const TgarDateIntervalItem* Last) const {
+  if (!First || !Last || First->RowId != Last->RowId) return NoRect;
+  TgarRect R = GetCellBounds(First->RowId, First->GetBeginDate());
+  R.Right = GetCellBounds(Last->RowId, Last->GetEndDate()).Right;
+  return R;
+}
+
+TgarRect TgarAbstractDateGrid::GetSelectionRect(const TgarSelectionState& State) const {
+  return SelectionRect(GetItemStorage()->GetItem(State.First), GetItemStorage()->GetItem(State.Last));
+}
+
+void TgarAbstractDateGrid::RepaintSelectionChange(const TgarSelectionState& New, const TgarSelectionState& Old) {
+  for (const TgarSelectionState* St : {&Old, &New}) {
+    const TgarRect R = GetSelectionRect(*St);
+    if (R.Width() < 1 || R.Height() < 1) {
+      if (TgarDateIntervalItem* F = GetItemStorage()->GetItem(St->First)) InvalidateRow(F->RowId);
+    } else
+      InvalidateRect(R);
+  }
+  InvalidateSelectionChange({New.Begin, New.End}, {Old.Begin, Old.End});
+  TgarDateIntervalItemStorage* S = GetItemStorage();
+  SelectionItemsChanged(S->GetItem(New.First), S->GetItem(New.Last), S->GetItem(Old.First), S->GetItem(Old.Last));
+}
+
+void TgarAbstractDateGrid::InvalidateSelectionChange(const TgarPeriod& New, const TgarPeriod& Old) {
+  for (TgarDate D : {Old.Begin, Old.End, New.Begin, New.End}) {
+    const TgarRect R = GetColumnBounds(D);
+    if (!R.IsEmpty()) InvalidateRect(R);
+  }
+}
+
+int32_t TgarAbstractDateGrid::FirstEnabledOfRow(int32_t RowId, bool Last) const {
+  if (RowId < 0) return -1;
+  const auto Items = GetItemStorage()->ItemsOfRow(RowId);
+  if (Last) {
+    for (auto It = Items.rbegin(); It != Items.rend(); ++It)
+      if (!(*It)->IsDisabled()) return (*It)->Id;
+  } else
+    for (TgarDateIntervalItem* I : Items)
+      if (!I->IsDisabled()) return I->Id;
+  return -1;
+}
+
+int32_t TgarAbstractDateGrid::BestOverlapInRow(int32_t RowId, const TgarDateIntervalItem& Current, double Start) const {
+  double Best = Start;
+  int32_t Id = -1;
+  for (TgarDateIntervalItem* I : GetItemStorage()->ItemsOfRow(RowId)) {
+    if (I->IsDisabled()) continue;
+    const double L = OverlapLength(Current, *I);
+    if (L > Best || (Id < 0 && L >= Best)) Best = L, Id = I->Id;
+  }
+  return Id;
+}
+
+int32_t TgarAbstractDateGrid::MoveTarget(TgarMoveKind Kind) const {
+  TgarDateIntervalItemStorage* S = GetItemStorage();
+  TgarDateIntervalItem* Cur = S->GetItem(Cursor);
+  switch (Kind) {
+    case mkLeft: case mkRight: {
+      if (!Cur) return Cursor;
+      const bool Left = Kind == mkLeft;
+      if (Left ? Cur->IsFirstEnabledInRow() : Cur->IsGroupEnd) {
+        const int32_t Row = GetNextRowId(Cur->RowId, Left ? mkUp : mkDown);
+        const int32_t T = FirstEnabledOfRow(Row, Left);
+        return T >= 0 ? T : Cursor;
+      }
+      const int32_t T = Cursor + (Left ? -1 : 1);
+      TgarDateIntervalItem* I = S->GetItem(T);
+      return I && !I->IsDisabled() ? T : Cursor;
+    }
+    case mkUp: case mkDown: {
+      if (!Cur) return Cursor;
+      // Rows further up (down) are searched past rows without an overlapping enabled item.
+      for (int32_t Row = GetNextRowId(Cur->RowId, Kind); Row >= 0; Row = GetNextRowId(Row, Kind)) {
+        double Best = 0;
+        int32_t Id = -1;
+        for (TgarDateIntervalItem* I : S->ItemsIntersecting(*Cur)) {
+          if (I->RowId != Row || I->IsDisabled()) continue;
+          const double L = OverlapLength(*Cur, *I);
+          if (L < 0) continue;
+          if (Id < 0 || L > Best) Best = L, Id = I->Id;
+        }
+        if (Id >= 0) return Id;
+      }
+      return Cursor;
+    }
+    case mkHome: case mkEnd: return Cur ? FirstEnabledOfRow(Cur->RowId, Kind == mkEnd) : -1;
+    case mkFirst: case mkLast: {
+      const int32_t Row = GetNextRowId(Cur ? Cur->RowId : -1, Kind);
+      return FirstEnabledOfRow(Row, Kind == mkLast);
+    }
+    case mkPageUp: case mkPageDown: {
+      if (!Cur) return -1;
+      const int32_t Row = GetNextRowId(Cur->RowId, Kind);
+      return Row < 0 ? -1 : BestOverlapInRow(Row, *Cur, -999999.0);
+    }
+  }
+  return Cursor;
+}
+
+void TgarAbstractDateGrid::MoveSelection(TgarMoveKind Kind, bool Extend) {
+  int32_t Target = MoveTarget(Kind);
+  if (CustomMoves) Target = CustomMove(GetCursorItem(), Kind);
+  if (Target < 0 && Extend) return;
+  SelectItem(Target, Extend);
+}
+
+// ---- cells --------------------------------------------------------------------------------------
+
+void TgarAbstractDateGrid::AddItemToCells(TgarDateIntervalItem* Item) {
+  const TgarDate B = GetBoardBeginDate(), E = GetBoardEndDate();
+  for (TgarDate Q = B + std::trunc((Item->GetBeginDate() - B) / Quantum) * Quantum; Q <= Item->GetEndDate();
+       Q += Quantum) {
+    if (Q < B || Q > E) continue;
+    TgarDateCellPainter* P = FindCell(Item->RowId, Q);
+    if (!P) {
+      auto New = CreateCellPainter();
+      New->RowId = Item->RowId;
+      const TgarPeriod Period = QuantumPeriodOf(Q);
+      New->BeginDate = Period.Begin, New->EndDate = Period.End;
+      P = New.get();
+      const int32_t Index = CellPainters->Add(std::move(New));
+      if (TgarRecordInfo* Info = GetRecordInfo(Item->RowId, true)) Info->Cells.push_back(P);
+      SetCellValue(Item->RowId, Index, Q);
+    }
+    P->AddItem(Item);
+  }
+}
+
+void TgarAbstractDateGrid::RemoveItemFromCells(TgarDateIntervalItem* Item) {
+  const TgarDate B = GetBoardBeginDate(), E = GetBoardEndDate();
+  for (TgarDate Q = B + std::trunc((Item->GetBeginDate() - B) / Quantum) * Quantum; Q <= Item->GetEndDate();
+       Q += Quantum) {
+    if (Q < B || Q > E) continue;
+    if (TgarDateCellPainter* P = GetCellPainterAt(Item->RowId, Q)) P->RemoveItem(Item->Id);
+  }
+}
+
+void TgarAbstractDateGrid::ApplyChange(TgarDateIntervalItem* New, TgarDateIntervalItem* Old) {
+  if (New && !Old) {
+    AddItemToCells(New);
+    InvalidateItem(New);
+  } else if (Old && !New) {
+    RemoveItemFromCells(Old);
+    InvalidateItem(Old);
+  } else if (New && Old) {
+    if (!New->IsEqual(*Old)) {
+      RemoveItemFromCells(Old);
+      AddItemToCells(New);
+      InvalidateItem(Old);
+    }
+    InvalidateItem(New);
+  }
+}
+
+void TgarAbstractDateGrid::InvalidateItem(const TgarDateIntervalItem* Item) {
+  if (Item) InvalidateRect(GetIntervalBounds(Item->RowId, Item->GetBeginDate(), Item->GetEndDate()));
+}
+
+void TgarAbstractDateGrid::InvalidateCell(int32_t RowId, TgarDate Date) { InvalidateRect(GetCellBounds(RowId, Date)); }
+
+void TgarAbstractDateGrid::InvalidateDateRange(TgarDate Begin, TgarDate End) {
+  if (Begin <= 0) return;
+  TgarRect R = GetClientBounds();
+  const int32_t XB = DateToX(Begin), XE = DateToX(End);
+  if (XB >= R.Left && XB < R.Right) R.Left = XB;
+  if (XE >= R.Left && XE < R.Right) R.Right = XE;
+  InvalidateRect(R);
+}
+
+TgarRect TgarAbstractDateGrid::AreaRect(const TgarDateGridAreaItem& A) const {
+  if (A.FirstRowId != A.LastRowId) return NoRect;
+  return GetIntervalBounds(A.FirstRowId, A.BeginDate, A.EndDate);
+}
+
+// ---- painting -----------------------------------------------------------------------------------
+
+void TgarAbstractDateGrid::PaintSelection(TgarCanvas& Canvas, const TgarRect& Local, const TgarRect& Cell) {
+  TgarFillCellBlending W;
+  W.Alpha = 85;
+  W.SpanFromBounds = true;
+  const TgarPeriod P = GetSelectionRange();
+  TgarRect B = GetIntervalBounds(GetItemStorage()->SelRowId, P.Begin, P.End);
+  B.Left -= Cell.Left, B.Right -= Cell.Left, B.Top -= Cell.Top, B.Bottom -= Cell.Top;
+  W.Bounds = B;
+  W.Style = DisabledDrawStyle;
+  W.Draw(Canvas, Local);
+}
+
+void TgarAbstractDateGrid::PaintCellItems(TgarCanvas& Canvas, int32_t Column, const TgarRect& Cell,
+                                          const TgarRect& Local, int32_t CellValue, int32_t) {
+  if (CellValue < 0) return;
+  if (TgarDateCellPainter* P = GetPainterByValue(CellValue)) {
+    P->ColumnInfo = GetColumnInfo(Column);
+    P->Paint(Canvas, Local, Cell);
+  }
+}
+
+void TgarAbstractDateGrid::DrawDateCell(QPainter& Target, int32_t Column, const TgarRect& Cell, int32_t CellValue,
+                                        int32_t RowId) {
+  QImage& Buffer = CellBuffer();
+  const int32_t W = Cell.Right - Cell.Left + 1, H = Cell.Bottom - Cell.Top + 1;
+  if (W <= 0 || H <= 0) return;
+  if (Buffer.width() != W || Buffer.height() != H) Buffer = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
+  const TgarRect Local{0, 0, W - 1, H - 1};
+  TgarDateColumnInfo* Info = GetColumnInfo(Column);
+  const int32_t First = GetFirstDateColumnIndex();
+  if (First < 0 || Column < First || !Info) return;
+  {
+    TgarCanvas Canvas(Buffer);
+    Canvas.BrushColor = 0x00FFFFFF;
+    Canvas.FillRect({0, 0, W, H});
+    PaintCellItems(Canvas, Column, Cell, Local, CellValue, RowId);
+    Info->Painter->RowId = RowId;
+    Info->Painter->Paint(Canvas, Local, Cell);
+    DisabledPainter->Intervals = GetDisabledIntervals().CollectForCell(*Info, RowId);
+    DisabledPainter->ColumnInfo = Info;
+    DisabledPainter->Paint(Canvas, Local, Cell);
+    DisabledPainter->Intervals.reset();
+    if (Areas->Count() > 0) Areas->DrawAreas(RowId, Canvas, Cell, Local, Info->BeginDate, Info->EndDate);
+    DrawCellExtras(Canvas, Column, Cell, Local, CellValue, RowId);
+    if (!IsFocused() && HasSelectedItem() && RowId == GetItemStorage()->SelRowId) {
+      const TgarPeriod P = GetSelectionRange();
+      if (IntersectsPeriod(*Info, P.Begin, P.End)) PaintSelection(Canvas, Local, Cell);
+    }
+  }
+  // The copy ignores the alpha byte, as a bit-block transfer does.
+  for (int32_t Y = 0; Y < H; ++Y) {
+    auto* L = reinterpret_cast<uint32_t*>(Buffer.scanLine(Y));
+    for (int32_t X = 0; X < W; ++X) L[X] |= 0xFF000000u;
+  }
+  Target.drawImage(Cell.Left, Cell.Top, Buffer, 0, 0, W, H);
+}

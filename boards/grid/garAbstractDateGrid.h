@@ -1,0 +1,163 @@
+// The controller behind every board: owns the model (parameters, reservation data with the item
+// storage, row records, cell painters, column infos, marked areas, multi-selection), loads the board
+// from datasets, keeps the selection and the keyboard moves, and composes date cells through the
+// cell painters. What depends on the view (geometry, cell values, repainting) is virtual and
+// implemented by TgarDateQuantumGrid. A concrete board is made in two steps: construct, then Init().
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "garRBModel.h"
+
+class QPainter;
+
+using TgarCaptionFactory = std::function<std::unique_ptr<TgarCaptionRect>()>;
+
+// Move kinds of the keyboard and of drag auto-scrolling.
+enum TgarMoveKind : int32_t {
+  mkLeft = 0, mkUp, mkRight, mkDown, mkHome, mkEnd, mkFirst, mkLast, mkPageUp, mkPageDown
+};
+
+struct TgarSelectionState {
+  int32_t First = -1, Last = -1;
+  TgarDate Begin = 0, End = 0;
+};
+
+class TgarAbstractDateGrid {
+public:
+  TgarAbstractDateGrid();
+  virtual ~TgarAbstractDateGrid();
+  TgarAbstractDateGrid(const TgarAbstractDateGrid&) = delete;
+  TgarAbstractDateGrid& operator=(const TgarAbstractDateGrid&) = delete;
+  // Makes the owned objects through the descendant's factories; call once after construction.
+  void Init();
+
+  bool CustomMoves = false;
+  double Quantum = 1.0;
+  std::unique_ptr<TgarDateCellPainterContainer> CellPainters;
+  std::unique_ptr<TgarReservationBoardParams> BoardParams;
+  std::unique_ptr<TgarAbstractReservationData> ReservationData;
+  std::unique_ptr<TgarDateColumnInfoList> ColumnInfos;
+  std::unique_ptr<TgarADateIntervalList> Intervals;
+  std::unique_ptr<TgarRecordInfoList> RecordInfos;
+  std::unique_ptr<TgarDateGridAreaItemList> Areas;
+  std::unique_ptr<TgarMultiSelectionManager> MultiSelection;
+  std::unique_ptr<TgarDisabledDateIntervalItemsPainter> DisabledPainter;
+  int32_t Cursor = 0;
+  int32_t Anchor = 0;
+  TgarCaptionFactory CaptionClass;
+  std::function<void(TgarAbstractDateGrid*)> OnAfterLoad;
+  std::function<void(TgarAbstractDateGrid*)> OnBeforeLoad;
+  TgarRecordInfoFactory RecordInfoClass;
+  bool MultiSelect = false;
+  bool ItemsSuspended = false;
+
+  // ---- virtual operations --------------------------------------------------------------------------
+  virtual void ItemPlaced(TgarRecordInfo*, TgarDateIntervalItem*) {}
+  virtual int32_t CustomMove(TgarDateIntervalItem* Item, TgarMoveKind Kind) = 0;
+  virtual void Prepare() {}
+  virtual int32_t GetFirstDateColumnIndex() const = 0;
+  virtual void PaintItems() { BuildCells(); }
+  virtual bool RowExists(int32_t RowId) const = 0;
+  virtual int32_t GetNextRowId(int32_t RowId, TgarMoveKind Kind) const = 0;
+  virtual void SelectedRowChanged(int32_t, int32_t) {}
+  virtual void SelectionItemsChanged(TgarDateIntervalItem*, TgarDateIntervalItem*, TgarDateIntervalItem*,
+                                     TgarDateIntervalItem*) {}
+  virtual bool IsFocused() const = 0;
+  virtual void BeginUpdate() = 0;
+  virtual void EndUpdate() = 0;
+  virtual void SetRowDataSet(TDataSet* DataSet) = 0;
+  virtual void UnbindRowDataSet() = 0;
+  virtual void SetupColumns() = 0;
+  virtual void BuildDateHeader(TgarDate Date) = 0;
+  virtual void ClearDateColumns() = 0;
+  virtual void FixRowHeaderBands() {}
+  virtual std::unique_ptr<TgarDateCellPainter> CreateCellPainter() = 0;
+  virtual std::unique_ptr<TgarReservationBoardParams> CreateBoardParams() = 0;
+  virtual std::unique_ptr<TgarAbstractReservationData> CreateReservationData() = 0;
+  virtual std::unique_ptr<TgarDateColumnInfo> CreateColumnInfo(TgarDate Date) = 0;
+  virtual TgarRecordInfoFactory GetRecordInfoClass() const;
+  virtual TgarDateIntervalItemStorage* GetItemStorage() const { return ReservationData->Items.get(); }
+  virtual int32_t HitTestCell(int32_t X, int32_t Y, int32_t& Column, double& XFraction, double& YFraction) const = 0;
+  virtual int32_t GetCellValueAt(int32_t X, int32_t Y) const = 0;
+  virtual TgarDate GetColumnDate(int32_t Column) const = 0;
+  virtual TgarRect GetColumnRangeAtDate(TgarDate Date) const = 0;
+  virtual TgarDateColumnInfo* GetColumnInfoAtDate(TgarRect& R, TgarDate Date) const = 0;
+  virtual int32_t DateToX(TgarDate Date) const = 0;
+  virtual TgarRect GetCellBounds(int32_t RowId, TgarDate Date) const = 0;
+  virtual TgarRect GetColumnBounds(TgarDate Date) const = 0;
+  virtual TgarRect GetIntervalBounds(int32_t RowId, TgarDate Begin, TgarDate End) const = 0;
+  virtual TgarRect GetClientBounds() const = 0;
+  virtual void InvalidateView() = 0;
+  virtual void InvalidateRect(const TgarRect& R) = 0;
+  virtual void InvalidateRow(int32_t RowId) = 0;
+  virtual TgarRect GetSelectionRect(const TgarSelectionState& State) const;
+  virtual void FocusCell(int32_t RowId, int32_t Column) = 0;
+  virtual void MakeItemVisible(TgarDateIntervalItem* Item) = 0;
+  virtual int32_t GetCellValue(int32_t RowId, TgarDate Date) const = 0;
+  virtual void SetCellValue(int32_t RowId, int32_t Value, TgarDate Date) = 0;
+  virtual void InvalidateSelectionChange(const TgarPeriod& New, const TgarPeriod& Old);
+  virtual void PaintSelection(TgarCanvas& Canvas, const TgarRect& Local, const TgarRect& Cell);
+  virtual void PaintCellItems(TgarCanvas& Canvas, int32_t Column, const TgarRect& Cell, const TgarRect& Local,
+                              int32_t CellValue, int32_t RowId);
+  virtual void DrawCellExtras(TgarCanvas&, int32_t, const TgarRect&, const TgarRect&, int32_t, int32_t) {}
+  virtual void DrawDateCell(QPainter& Target, int32_t Column, const TgarRect& Cell, int32_t CellValue, int32_t RowId);
+  virtual void InitDefaults() {}
+
+  // ---- loading -------------------------------------------------------------------------------------
+  void LoadBoard(const TgarReservationBoardParams& Params, const TgarDataSetArray& DataSets);
+  void ResetBoard(bool KeepColumns);
+  void BuildColumns(bool KeepColumns, TgarDate Begin, TgarDate End);
+  void BeginItemsUpdate() { BeginUpdate(), ItemsSuspended = true; }
+  void EndItemsUpdate() { ItemsSuspended = false, EndUpdate(); }
+  void RebuildItems();
+  void LoadRecordInfos(TDataSet* Rows, const TgarRecordInfoFactory& Class);
+  void BuildCells();
+
+  TgarDate GetBoardBeginDate() const { return BoardParams->BeginDate; }
+  TgarDate GetBoardEndDate() const { return BoardParams->EndDate + Quantum - OneMinute; }
+  void SetCaptionStyle(int32_t Kind);
+
+  TgarDateColumnInfo* GetColumnInfo(int32_t Column) const { return ColumnInfos->GetItem(Column); }
+  TgarDateCellPainter* GetPainterByValue(int32_t Value) const { return CellPainters->GetPainter(Value); }
+  TgarDateCellPainter* GetCellPainterAt(int32_t RowId, TgarDate Date) const {
+    return GetPainterByValue(GetCellValue(RowId, Date));
+  }
+  TgarDisabledDateIntervalItems& GetDisabledIntervals() const { return GetItemStorage()->DisabledIntervals; }
+  TgarRecordInfo* GetRecordInfo(int32_t RowId, bool Create = true) const {
+    return RecordInfos->GetRecordInfo(RowId, Create);
+  }
+  TgarDateCellPainter* FindCell(int32_t RowId, TgarDate Date) const;
+  TgarPeriod QuantumPeriodOf(TgarDate Date) const;
+  std::vector<TgarDateIntervalItem*> ItemsAtPoint(int32_t X, int32_t Y) const;
+
+  // ---- selection -------------------------------------------------------------------------------------
+  bool HasSelectedItem() const { return GetItemStorage()->SelFirstIndex >= 0; }
+  TgarDateIntervalItem* GetSelectedItem() const { return GetItemStorage()->FirstSelected(); }
+  TgarDateIntervalItem* GetLastSelectedItem() const { return GetItemStorage()->LastSelected(); }
+  TgarPeriod GetSelectionRange() const { return GetItemStorage()->GetSelectionPeriod(); }
+  int32_t GetSelectedItemRowId() const;
+  TgarDateIntervalItem* GetCursorItem() const { return Cursor < 0 ? nullptr : GetItemStorage()->GetItem(Cursor); }
+  void SetAnchorFromSelection(bool UseLast);
+  void SelectItem(int32_t Id, bool Extend);
+  bool SelectItemsAndRepaint(int32_t A, int32_t B);
+  void MoveSelection(TgarMoveKind Kind, bool Extend);
+  TgarSelectionState SelectionState() const;
+  void RepaintSelectionChange(const TgarSelectionState& New, const TgarSelectionState& Old);
+  TgarRect SelectionRect(const TgarDateIntervalItem* First, const TgarDateIntervalItem* Last) const;
+
+  // ---- cells of items ----------------------------------------------------------------------------------
+  void AddItemToCells(TgarDateIntervalItem* Item);
+  void RemoveItemFromCells(TgarDateIntervalItem* Item);
+  void ApplyChange(TgarDateIntervalItem* New, TgarDateIntervalItem* Old);
+  void InvalidateItem(const TgarDateIntervalItem* Item);
+  void InvalidateCell(int32_t RowId, TgarDate Date);
+  void InvalidateDateRange(TgarDate Begin, TgarDate End);
+  TgarRect AreaRect(const TgarDateGridAreaItem& Area) const;
+
+private:
+  int32_t MoveTarget(TgarMoveKind Kind) const;
+  int32_t FirstEnabledOfRow(int32_t RowId, bool Last) const;
+  int32_t BestOverlapInRow(int32_t RowId, const TgarDateIntervalItem& Current, double Start) const;
+};

@@ -1,0 +1,807 @@
+#include "garDateQuantumGrid.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+#include "DB.h"
+#include "pulFormat.h"
+
+namespace {
+const char* const MonthNames[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                                  "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+const char* const DayNames[] = {"Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"};
+
+// 0 = Sunday, as the platform counts.
+int WeekDay(TgarDate D) { return ((int64_t(std::floor(D)) - 1) % 7 + 7) % 7; }
+}  // namespace
+
+// ---- view ---------------------------------------------------------------------------------------
+
+TgarBoardView::TgarBoardView(QWidget* Parent) : QAbstractScrollArea(Parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setMouseTracking(true);
+  setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  horizontalScrollBar()->setSingleStep(25);
+  verticalScrollBar()->setSingleStep(17);
+  FRowTops = {0};
+}
+
+TgarBoardView::~TgarBoardView() = default;
+
+void TgarBoardView::LoadRows(TDataSet* Rows, const std::function<int32_t(int32_t)>& AdjustHeight) {
+  ClearRows();
+  if (!Rows || !Rows->Active()) return;
+  TField* IdF = Rows->FindField("Id");
+  if (!IdF) return;
+  std::vector<TField*> Fields;
+  for (const auto& C : FixedColumns) Fields.push_back(Rows->FindField(C.FieldName));
+  Rows->DisableControls();
+  for (Rows->First(); !Rows->Eof(); Rows->Next()) {
+    if (IdF->IsNull()) continue;
+    TRow R;
+    R.Key = IdF->AsInteger();
+    if (RowFilter && !RowFilter(R.Key)) continue;
+    R.Height = AdjustHeight ? AdjustHeight(R.Key) : DataRowHeight;
+    for (TField* F : Fields) R.Texts.push_back(F ? QString::fromStdString(F->AsString()) : QString());
+    FRowOfKey[R.Key] = int32_t(FRows.size());
+    FRows.push_back(std::move(R));
+  }
+  Rows->EnableControls();
+  ResetCells();
+  RecalcRowTops();
+}
+
+void TgarBoardView::ClearRows() {
+  FRows.clear();
+  FRowOfKey.clear();
+  FCells.clear();
+  FocusedRow = -1;
+  RecalcRowTops();
+}
+
+int32_t TgarBoardView::RowIndexOf(int32_t Key) const {
+  auto It = FRowOfKey.find(Key);
+  return It == FRowOfKey.end() ? -1 : It->second;
+}
+
+void TgarBoardView::ResetCells() { FCells.assign(FRows.size() * FDateColumns.size(), -1); }
+
+int32_t TgarBoardView::CellValue(int32_t R, int32_t C) const {
+  if (R < 0 || C < 0 || R >= RowCount() || C >= int32_t(FDateColumns.size())) return -1;
+  const size_t I = size_t(R) * FDateColumns.size() + size_t(C);
+  return I < FCells.size() ? FCells[I] : -1;
+}
+
+void TgarBoardView::SetCellValue(int32_t R, int32_t C, int32_t Value) {
+  if (R < 0 || C < 0 || R >= RowCount() || C >= int32_t(FDateColumns.size())) return;
+  if (FCells.size() != FRows.size() * FDateColumns.size()) ResetCells();
+  FCells[size_t(R) * FDateColumns.size() + size_t(C)] = Value;
+}
+
+int32_t TgarBoardView::FixedWidth() const {
+  int32_t W = 0;
+  for (const auto& C : FixedColumns) W += C.Width;
+  return W;
+}
+
+void TgarBoardView::RecalcRowTops() {
+  FRowTops.assign(FRows.size() + 1, 0);
+  for (size_t I = 0; I < FRows.size(); ++I) FRowTops[I + 1] = FRowTops[I] + FRows[I].Height;
+  UpdateScrollBars();
+}
+
+void TgarBoardView::SetRowHeight(int32_t RowIndex, int32_t Height) {
+  if (RowIndex < 0 || RowIndex >= RowCount() || Height <= 0) return;
+  FRows[size_t(RowIndex)].Height = Height;
+}
+
+int32_t TgarBoardView::RowTop(int32_t RowIndex) const {
+  return HeaderHeight() + FRowTops[size_t(std::clamp(RowIndex, 0, RowCount()))] - TopPos();
+}
+
+int32_t TgarBoardView::RowAtY(int32_t Y) const {
+  const int32_t Content = Y - HeaderHeight() + TopPos();
+  if (Y < HeaderHeight() || Content < 0 || Content >= TotalRowsHeight()) return -1;
+  auto It = std::upper_bound(FRowTops.begin(), FRowTops.end(), Content);
+  return int32_t(It - FRowTops.begin()) - 1;
+}
+
+int32_t TgarBoardView::TopPos() const { return verticalScrollBar()->value(); }
+void TgarBoardView::SetTopPos(int32_t Pixels) { verticalScrollBar()->setValue(Pixels); }
+
+void TgarBoardView::SetLeftPos(int32_t Pixels) {
+  horizontalScrollBar()->setValue(Pixels);
+  FLeftPos = horizontalScrollBar()->value();
+}
+
+int32_t TgarBoardView::VisibleRowCount() const {
+  const int32_t H = viewport()->height() - HeaderHeight();
+  return std::max(1, H / std::max(1, DataRowHeight));
+}
+
+void TgarBoardView::UpdateScrollBars() {
+  const int32_t DateWidth = int32_t(FDateColumns.size()) * ColumnWidth;
+  const int32_t VisibleW = std::max(0, viewport()->width() - FixedWidth());
+  horizontalScrollBar()->setRange(0, std::max(0, DateWidth - VisibleW));
+  horizontalScrollBar()->setPageStep(std::max(1, VisibleW));
+  const int32_t VisibleH = std::max(0, viewport()->height() - HeaderHeight());
+  verticalScrollBar()->setRange(0, std::max(0, TotalRowsHeight() - VisibleH));
+  verticalScrollBar()->setPageStep(std::max(1, VisibleH));
+  FLeftPos = horizontalScrollBar()->value();
+}
+
+void TgarBoardView::resizeEvent(QResizeEvent* E) {
+  QAbstractScrollArea::resizeEvent(E);
+  UpdateScrollBars();
+}
+
+void TgarBoardView::scrollContentsBy(int, int) {
+  FLeftPos = horizontalScrollBar()->value();
+  viewport()->update();
+}
+
+void TgarBoardView::paintEvent(QPaintEvent* E) {
+  QPainter P(viewport());
+  P.fillRect(E->rect(), palette().base());
+  if (Grid) Grid->ViewPaint(this, P, E->rect());
+  PaintHeader(P, E->rect());
+}
+
+void TgarBoardView::PaintHeader(QPainter& P, const QRect& Clip) {
+  const int32_t H = HeaderLineHeight, Fixed = FixedWidth();
+  if (!Clip.intersects(QRect(0, 0, viewport()->width(), HeaderHeight()))) return;
+  const QColor Face(0xD4, 0xD0, 0xC8), Line(0x80, 0x80, 0x80), RestText(0x80, 0, 0);
+  P.save();
+  auto Cell = [&](const QRect& R, const QString& Text, bool Rest, bool Bold = false) {
+    P.fillRect(R, Face);
+    P.setPen(Line);
+    P.drawLine(R.right(), R.top(), R.right(), R.bottom());
+    P.drawLine(R.left(), R.bottom(), R.right(), R.bottom());
+    P.setPen(Rest ? RestText : QColor(Qt::black));
+    QFont F = P.font();
+    F.setBold(Bold);
+    P.setFont(F);
+    P.drawText(R.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine,
+               P.fontMetrics().elidedText(Text, Qt::ElideRight, std::max(0, R.width() - 4)));
+  };
+  // Date bands, clipped to the scrolling area.
+  P.setClipRect(QRect(Fixed, 0, std::max(0, viewport()->width() - Fixed), HeaderHeight()));
+  auto BandRect = [&](const TBand& B, int Line) {
+    const int32_t L = ColumnLeft(B.First), R = ColumnLeft(B.Last + 1);
+    return QRect(L, Line * H, R - L, H);
+  };
+  if (DateBandsVisible) {
+    for (size_t I = 0; I < MonthBands.size(); ++I) {
+      const QRect R = BandRect(MonthBands[I], 0);
+      if (R.right() < Fixed || R.left() > viewport()->width()) continue;
+      if (!Grid || !Grid->DrawBandHeader(P, R, int32_t(I) + 1)) Cell(R, MonthBands[I].Caption, false);
+    }
+    for (const auto& B : DayBands) {
+      const QRect R = BandRect(B, 1);
+      if (R.right() >= Fixed && R.left() <= viewport()->width()) Cell(R, B.Caption, B.RestDay);
+    }
+  }
+  for (size_t C = 0; C < FDateColumns.size(); ++C) {
+    const int32_t L = ColumnLeft(int32_t(C));
+    if (L + ColumnWidth < Fixed || L > viewport()->width()) continue;
+    Cell(QRect(L, 2 * H, ColumnWidth, H), FDateColumns[C].Caption, FDateColumns[C].RestDay);
+  }
+  // The frozen part: the first band and the leading columns' captions.
+  P.setClipRect(QRect(0, 0, Fixed, HeaderHeight()));
+  const QRect First(0, 0, Fixed, H);
+  if (!Grid || !Grid->DrawBandHeader(P, First, 0)) Cell(First, FirstBandCaption, false);
+  int32_t X = 0;
+  for (const auto& C : FixedColumns) {
+    Cell(QRect(X, H, C.Width, 2 * H), C.Caption, false);
+    X += C.Width;
+  }
+  P.restore();
+}
+
+void TgarBoardView::mousePressEvent(QMouseEvent* E) {
+  setFocus(Qt::MouseFocusReason);
+  if (Grid)
+    Grid->ViewMouseDown(this, E->button(), E->modifiers(), int32_t(E->position().x()), int32_t(E->position().y()));
+}
+void TgarBoardView::mouseMoveEvent(QMouseEvent* E) {
+  if (Grid) Grid->ViewMouseMove(this, E->modifiers(), int32_t(E->position().x()), int32_t(E->position().y()));
+}
+void TgarBoardView::mouseReleaseEvent(QMouseEvent*) {
+  if (Grid) Grid->ViewMouseUp(this);
+}
+void TgarBoardView::leaveEvent(QEvent*) {
+  if (Grid) Grid->ViewMouseLeave(this);
+}
+void TgarBoardView::keyPressEvent(QKeyEvent* E) {
+  int Key = E->key();
+  if (Grid) Grid->ViewKeyDown(this, Key, E->modifiers());
+  if (Key == Qt::Key_Tab || Key == Qt::Key_Backtab) QAbstractScrollArea::keyPressEvent(E);
+}
+void TgarBoardView::focusInEvent(QFocusEvent* E) {
+  QAbstractScrollArea::focusInEvent(E);
+  if (Grid) Grid->ViewFocus(this, true);
+}
+void TgarBoardView::focusOutEvent(QFocusEvent* E) {
+  QAbstractScrollArea::focusOutEvent(E);
+  if (Grid) Grid->ViewFocus(this, false);
+}
+
+TgarHintWindow::TgarHintWindow(QWidget* Parent) : QLabel(Parent, Qt::ToolTip) {
+  setObjectName("BoardHint");
+  setTextFormat(Qt::PlainText);
+  setMargin(3);
+  setStyleSheet("QLabel { background: #FFFFE1; color: black; border: 1px solid #808080; }");
+}
+
+void TgarHintWindow::ShowAt(const QPoint& TopLeft, const QString& Text) {
+  setText(Text);
+  adjustSize();
+  move(TopLeft);
+  show();
+}
+
+// ---- grid ---------------------------------------------------------------------------------------
+
+TgarDateQuantumGrid::TgarDateQuantumGrid(TgarBoardView* V) : HomeView(V), View(V) {
+  V->Grid = this;
+  DragTimer.setInterval(50);
+  DragTimer.setSingleShot(false);
+  QObject::connect(&DragTimer, &QTimer::timeout, [this] { DragTimerTick(); });
+  Hint = new TgarHintWindow(V);
+}
+
+TgarDateQuantumGrid::~TgarDateQuantumGrid() {
+  DragTimer.stop();
+  for (TgarBoardView* L : LinkedViews) L->Grid = nullptr;
+  HomeView->Grid = nullptr;
+}
+
+QString TgarDateQuantumGrid::HintText() const { return Hint && Hint->isVisible() ? Hint->text() : QString(); }
+
+int32_t TgarDateQuantumGrid::GetFirstDateColumnIndex() const {
+  return View->DateColumns().empty() ? -1 : int32_t(View->FixedColumns.size());
+}
+
+int32_t TgarDateQuantumGrid::GetNextRowId(int32_t RowId, TgarMoveKind Kind) const {
+  const int32_t N = View->RowCount();
+  if (N == 0) return -1;
+  const int32_t I = View->RowIndexOf(RowId);
+  int32_t T = -1;
+  switch (Kind) {
+    case mkUp: T = I - 1; break;
+    case mkDown: T = I < 0 ? -1 : I + 1; break;
+    case mkHome: case mkEnd: T = I; break;
+    case mkFirst: T = 0; break;
+    case mkLast: T = N - 1; break;
+    case mkPageUp: T = I < 0 ? -1 : std::max(0, I - View->VisibleRowCount()); break;
+    case mkPageDown: T = I < 0 ? -1 : std::min(N - 1, I + View->VisibleRowCount()); break;
+    default: return -1;
+  }
+  return T >= 0 && T < N ? View->RowAt(T).Key : -1;
+}
+
+bool TgarDateQuantumGrid::IsFocused() const { return View->hasFocus() || Focused; }
+
+void TgarDateQuantumGrid::BeginUpdate() { ++View->UpdateLocks; }
+void TgarDateQuantumGrid::EndUpdate() {
+  if (View->UpdateLocks > 0 && --View->UpdateLocks == 0) {
+    View->UpdateScrollBars();
+    View->viewport()->update();
+  }
+}
+
+void TgarDateQuantumGrid::SetRowDataSet(TDataSet* DataSet) {
+  FRows = DataSet;
+  auto Height = [this](int32_t Key) {
+    int32_t H = DefaultRowHeight();
+    if (HasVariableRowHeight()) AdjustRowHeight(Key, H);
+    return H;
+  };
+  View->LoadRows(DataSet, Height);
+  for (TgarBoardView* L : LinkedViews) L->LoadRows(DataSet, Height);
+}
+
+void TgarDateQuantumGrid::UnbindRowDataSet() {
+  FRows = nullptr;
+  View->ClearRows();
+  for (TgarBoardView* L : LinkedViews) L->ClearRows();
+}
+
+void TgarDateQuantumGrid::BuildDateHeader(TgarDate Date) {
+  for (TgarBoardView* V : [&] {
+         std::vector<TgarBoardView*> All{HomeView};
+         All.insert(All.end(), LinkedViews.begin(), LinkedViews.end());
+         return All;
+       }()) {
+    int Y = 0, M = 0, D = 0;
+    DecodeDate(Date, Y, M, D);
+    auto& Cols = V->DateColumns();
+    const int32_t C = int32_t(Cols.size());
+    Cols.push_back({Date, QString::fromUtf8(DayNames[WeekDay(Date)]), false});
+    if (V->MonthBands.empty() || V->MonthBands.back().Caption !=
+                                     QString::fromUtf8(MonthNames[M - 1]) + " " + QString::number(Y))
+      V->MonthBands.push_back({C, C, QString::fromUtf8(MonthNames[M - 1]) + " " + QString::number(Y)});
+    V->MonthBands.back().Last = C;
+    V->DayBands.push_back({C, C, QString::number(D)});
+    V->ColumnWidth = ColumnWidth;
+  }
+}
+
+void TgarDateQuantumGrid::ClearDateColumns() {
+  for (TgarBoardView* V : [&] {
+         std::vector<TgarBoardView*> All{HomeView};
+         All.insert(All.end(), LinkedViews.begin(), LinkedViews.end());
+         return All;
+       }()) {
+    V->DateColumns().clear();
+    V->MonthBands.clear();
+    V->DayBands.clear();
+    V->ResetCells();
+  }
+}
+
+int32_t TgarDateQuantumGrid::ColumnOfDate(TgarDate Date) const {
+  if (View->DateColumns().empty() || Date < GetBoardBeginDate() || Date > GetBoardEndDate()) return -1;
+  const int32_t C = int32_t(std::trunc((Date - GetBoardBeginDate()) / Quantum));
+  return C < int32_t(View->DateColumns().size()) ? GetFirstDateColumnIndex() + C : -1;
+}
+
+int32_t TgarDateQuantumGrid::HitTestCell(int32_t X, int32_t Y, int32_t& Column, double& XF, double& YF) const {
+  Column = -1, XF = YF = 0;
+  const int32_t R = View->RowAtY(Y);
+  if (R < 0 || X < View->FixedWidth() || X >= View->viewport()->width()) return -1;
+  const int32_t C = (X - View->ColumnLeft(0)) / std::max(1, View->ColumnWidth);
+  if (C < 0 || C >= int32_t(View->DateColumns().size())) return -1;
+  Column = GetFirstDateColumnIndex() + C;
+  const int32_t Value = View->CellValue(R, C);
+  if (Value < 0) return -1;
+  const int32_t L = View->ColumnLeft(C), T = View->RowTop(R);
+  XF = double(X - L) / std::max(1, View->ColumnWidth - 1);
+  YF = double(Y - T) / std::max(1, View->RowHeight(R) - 1);
+  return Value;
+}
+
+int32_t TgarDateQuantumGrid::GetCellValueAt(int32_t X, int32_t Y) const {
+  int32_t C;
+  double A, B;
+  return HitTestCell(X, Y, C, A, B);
+}
+
+TgarDate TgarDateQuantumGrid::GetColumnDate(int32_t Column) const {
+  return GetBoardBeginDate() + (Column - GetFirstDateColumnIndex()) * Quantum;
+}
+
+TgarRect TgarDateQuantumGrid::GetColumnRangeAtDate(TgarDate Date) const {
+  const int32_t C = ColumnOfDate(Date);
+  if (C < 0) return NoRect;
+  const int32_t L = View->ColumnLeft(C - GetFirstDateColumnIndex());
+  return {L, 2 * View->HeaderLineHeight, L + View->ColumnWidth - 1, View->HeaderHeight()};
+}
+
+TgarDateColumnInfo* TgarDateQuantumGrid::GetColumnInfoAtDate(TgarRect& R, TgarDate Date) const {
+  R = GetColumnRangeAtDate(Date);
+  if (R == NoRect) return nullptr;
+  return GetColumnInfo(ColumnOfDate(Date));
+}
+
+int32_t TgarDateQuantumGrid::DateToX(TgarDate Date) const {
+  Date = std::clamp(Date, GetBoardBeginDate(), GetBoardEndDate());
+  const int32_t C = ColumnOfDate(Date);
+  if (C < 0) return -1;
+  const TgarRect R = GetColumnRangeAtDate(Date);
+  return R.Left + int32_t(std::trunc((Date - GetColumnDate(C)) * View->ColumnWidth / Quantum));
+}
+
+TgarRect TgarDateQuantumGrid::GetCellBounds(int32_t RowId, TgarDate Date) const {
+  const int32_t R = View->RowIndexOf(RowId), C = ColumnOfDate(Date);
+  if (R < 0 || C < 0) return NoRect;
+  const int32_t L = View->ColumnLeft(C - GetFirstDateColumnIndex()), T = View->RowTop(R);
+  return {L, T, L + View->ColumnWidth - 1, T + View->RowHeight(R) - 2};
+}
+
+TgarRect TgarDateQuantumGrid::GetColumnBounds(TgarDate Date) const {
+  const TgarRect H = GetColumnRangeAtDate(Date);
+  if (H == NoRect) return {};
+  return {H.Left, 0, H.Right + 1, View->viewport()->height()};
+}
+
+TgarRect TgarDateQuantumGrid::GetIntervalBounds(int32_t RowId, TgarDate Begin, TgarDate End) const {
+  const int32_t R = View->RowIndexOf(RowId);
+  if (R < 0) return NoRect;
+  const int32_t T = View->RowTop(R);
+  return {DateToX(Begin) + 1, T, DateToX(End) + 1, T + View->RowHeight(R) - 2};
+}
+
+TgarRect TgarDateQuantumGrid::GetClientBounds() const {
+  return {0, 0, View->viewport()->width(), View->viewport()->height()};
+}
+
+void TgarDateQuantumGrid::InvalidateView() {
+  View->viewport()->update();
+  for (TgarBoardView* L : LinkedViews) L->viewport()->update();
+}
+
+void TgarDateQuantumGrid::InvalidateRect(const TgarRect& R) {
+  if (R == NoRect) return;
+  View->viewport()->update(QRect(R.Left, R.Top, R.Right - R.Left + 1, R.Bottom - R.Top + 1));
+}
+
+void TgarDateQuantumGrid::InvalidateRow(int32_t RowId) {
+  const int32_t R = View->RowIndexOf(RowId);
+  if (R >= 0) View->viewport()->update(QRect(0, View->RowTop(R), View->viewport()->width(), View->RowHeight(R)));
+}
+
+void TgarDateQuantumGrid::FocusCell(int32_t RowId, int32_t) { View->FocusedRow = View->RowIndexOf(RowId); }
+
+void TgarDateQuantumGrid::MakeItemVisible(TgarDateIntervalItem* Item) {
+  if (!Item) return;
+  const int32_t R = View->RowIndexOf(Item->RowId);
+  View->FocusedRow = R;
+  if (R >= 0) {
+    const int32_t Top = View->RowTop(R), H = View->viewport()->height();
+    if (Top < View->HeaderHeight()) View->SetTopPos(View->TopPos() - (View->HeaderHeight() - Top));
+    else if (Top + View->RowHeight(R) > H) View->SetTopPos(View->TopPos() + Top + View->RowHeight(R) - H);
+  }
+  const int32_t B = DateToX(Item->GetBeginDate()), F = DateToX(Item->GetEndDate());
+  const int32_t L = View->DateAreaLeft() + 20, Rt = View->viewport()->width() - 20;
+  if (B < L && F <= Rt) ScrollDateToLeft(Item->GetBeginDate());
+  else if (F > Rt && B >= L) ScrollDateToRight(Item->GetEndDate());
+}
+
+int32_t TgarDateQuantumGrid::GetCellValue(int32_t RowId, TgarDate Date) const {
+  const int32_t C = ColumnOfDate(Date);
+  return C < 0 ? -1 : View->CellValue(View->RowIndexOf(RowId), C - GetFirstDateColumnIndex());
+}
+
+void TgarDateQuantumGrid::SetCellValue(int32_t RowId, int32_t Value, TgarDate Date) {
+  const int32_t C = ColumnOfDate(Date);
+  if (C < 0) return;
+  View->SetCellValue(View->RowIndexOf(RowId), C - GetFirstDateColumnIndex(), Value);
+  for (TgarBoardView* L : LinkedViews)
+    if (L != View) L->SetCellValue(L->RowIndexOf(RowId), C - GetFirstDateColumnIndex(), Value);
+  if (View != HomeView) HomeView->SetCellValue(HomeView->RowIndexOf(RowId), C - GetFirstDateColumnIndex(), Value);
+}
+
+std::unique_ptr<TgarDateColumnInfo> TgarDateQuantumGrid::CreateColumnInfo(TgarDate Date) {
+  auto I = std::make_unique<TgarDateColumnInfo>(Date);
+  I->Init();
+  return I;
+}
+
+void TgarDateQuantumGrid::SetColumnWidth(int32_t Width) {
+  if (Width <= 0 || Width == ColumnWidth || View->DateColumns().empty()) return;
+  ColumnWidth = Width;
+  for (TgarBoardView* V : {HomeView}) V->ColumnWidth = Width, V->UpdateScrollBars(), V->viewport()->update();
+  for (TgarBoardView* V : LinkedViews) V->ColumnWidth = Width, V->UpdateScrollBars(), V->viewport()->update();
+}
+
+void TgarDateQuantumGrid::SetRowHeight(int32_t Height) {
+  if (Height <= 0) return;
+  auto Apply = [&](TgarBoardView* V) {
+    V->DataRowHeight = Height;
+    for (int32_t R = 0; R < V->RowCount(); ++R) {
+      int32_t H = Height;
+      if (HasVariableRowHeight()) AdjustRowHeight(V->RowAt(R).Key, H);
+      V->SetRowHeight(R, H);
+    }
+    V->RecalcRowTops();
+    V->viewport()->update();
+  };
+  Apply(HomeView);
+  for (TgarBoardView* V : LinkedViews) Apply(V);
+}
+
+void TgarDateQuantumGrid::SetRestDayColumn(int32_t Column) {
+  const int32_t C = Column - GetFirstDateColumnIndex();
+  auto& Cols = View->DateColumns();
+  if (GetFirstDateColumnIndex() < 0 || C < 0 || C >= int32_t(Cols.size())) return;
+  Cols[size_t(C)].RestDay = true;
+  if (size_t(C) < View->DayBands.size()) View->DayBands[size_t(C)].RestDay = true;
+}
+
+void TgarDateQuantumGrid::SetDateBandsVisible(bool Visible) {
+  if (View->DateBandsVisible == Visible) return;
+  View->DateBandsVisible = Visible;
+  View->viewport()->update();
+}
+
+void TgarDateQuantumGrid::ScrollDateToLeft(TgarDate Date) {
+  View->SetLeftPos(DateToX(Date) + View->LeftPos() - View->DateAreaLeft() - 20);
+}
+
+void TgarDateQuantumGrid::ScrollDateToRight(TgarDate Date) {
+  View->SetLeftPos(DateToX(Date) + View->LeftPos() - View->viewport()->width() + 20);
+}
+
+TgarRect TgarDateQuantumGrid::GetItemRect(const TgarDateIntervalItem& Item) const {
+  const int32_t R = View->RowIndexOf(Item.RowId);
+  if (R < 0) return NoRect;
+  TgarRect Out{std::max(DateToX(Item.GetBeginDate()), View->DateAreaLeft()), View->RowTop(R),
+               DateToX(Item.GetEndDate()), View->RowTop(R) + View->RowHeight(R)};
+  const TgarSpan H = Item.GetHeights();
+  const int32_t Top = Out.Top, Height = Out.Bottom - Out.Top;
+  Out.Top = Top + int32_t(std::lround(Height * H.From));
+  Out.Bottom = Top + int32_t(std::lround(Height * H.To));
+  return Out;
+}
+
+int32_t TgarDateQuantumGrid::GetRowKeyAt(int32_t X, int32_t Y, int32_t* Top, int32_t* Bottom) const {
+  const int32_t R = View->RowAtY(Y);
+  if (R < 0 || X < 0) return -1;
+  if (Top) *Top = View->RowTop(R);
+  if (Bottom) *Bottom = View->RowTop(R) + View->RowHeight(R);
+  return View->RowAt(R).Key;
+}
+
+void TgarDateQuantumGrid::ShowItemHint(const TgarRect& R, const std::string& Text) {
+  if (Text.empty()) return;
+  Hint->setParent(View, Qt::ToolTip);
+  Hint->ShowAt(View->viewport()->mapToGlobal(QPoint(R.Left + 4, R.Top + 4)), QString::fromStdString(Text));
+}
+
+void TgarDateQuantumGrid::ShowDragHint(const TgarRect& ItemRect, const TgarRect&, const std::string& Text) {
+  ShowItemHint(ItemRect, Text);
+}
+
+void TgarDateQuantumGrid::HideHint() {
+  if (Hint) Hint->hide();
+}
+
+TgarDateIntervalItem* TgarDateQuantumGrid::SelectTopItem(const std::vector<TgarDateIntervalItem*>& Items) const {
+  TgarDateIntervalItem* Best = nullptr;
+  for (TgarDateIntervalItem* I : Items)
+    if (!Best || I->ZOrder > Best->ZOrder) Best = I;
+  return Best;
+}
+
+TgarDateIntervalItem* TgarDateQuantumGrid::NearestItem(int32_t X, int32_t Y) const {
+  int32_t Column;
+  double FX, FY;
+  const int32_t V = HitTestCell(X, Y, Column, FX, FY);
+  TgarDateCellPainter* P = V >= 0 ? GetPainterByValue(V) : nullptr;
+  if (!P) return nullptr;
+  const TgarDate D = GetColumnDate(Column) + FX * Quantum;
+  double Best = 2147483647.0;
+  TgarDateIntervalItem* Found = nullptr;
+  for (int32_t I = 0; I < P->GetItemCount(); ++I) {
+    TgarDateIntervalItem* It = P->GetItem(I);
+    if (!It || !It->CoversHeight(FY)) continue;
+    if (ContainsDate(*It, D)) return It;
+    const double Dist = It->GetBeginDate() > D ? It->GetBeginDate() - D : D - It->GetEndDate();
+    if (Dist < Best) Best = Dist, Found = It;
+  }
+  return Found;
+}
+
+void TgarDateQuantumGrid::CellMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int32_t X, int32_t Y) {
+  auto Items = ItemsAtPoint(X, Y);
+  if (Items.empty() && NearestItemOnClick)
+    if (TgarDateIntervalItem* N = NearestItem(X, Y)) Items.push_back(N);
+  ItemMouseDown(Button, Shift, X, Y, Items);
+}
+
+void TgarDateQuantumGrid::ItemMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int32_t X, int32_t Y,
+                                        const std::vector<TgarDateIntervalItem*>& Items) {
+  const bool Extend = Shift & Qt::ShiftModifier;
+  if (!Items.empty()) {
+    TgarDateIntervalItem* Item = Items.front();
+    bool Allow = true;
+    if (OnItemMouseDown) OnItemMouseDown(this, Button, Shift, X, Y, Item, Allow);
+    if (!Allow) return;
+    DragTicks = 0;
+    DragTimer.start();
+    SelectItem(Item->Id, Extend);
+    DragY = Y;
+  } else if (ClearSelectionOnEmptyClick)
+    SelectItem(-1, Extend);
+}
+
+void TgarDateQuantumGrid::CellMouseMove(Qt::KeyboardModifiers Shift, int32_t X, int32_t Y) {
+  static const TgarDateIntervalItem* LastHinted = nullptr;
+  if (DragY < 0) {
+    const auto Items = ItemsAtPoint(X, Y);
+    if (Items.empty()) {
+      if (HoverItemId >= 0) ItemMouseLeave(HoverItemId), HideHint();
+      HoverItemId = -1;
+      return;
+    }
+    TgarDateIntervalItem* Top = SelectTopItem(Items);
+    if (Top->Id != HoverItemId) {
+      if (HoverItemId >= 0) ItemMouseLeave(HoverItemId);
+      ItemMouseEnter(Top->Id);
+      HoverItemId = Top->Id;
+      ShowItemHint(GetItemRect(*Top), Top->GetHintText());
+    }
+    return;
+  }
+  const auto Items = ItemsAtPoint(X, DragY);
+  if (Items.empty() || DragTicks < 1) return;
+  SelectItem(Items.front()->Id, true);
+  (void)Shift;
+  if (SelectItemsOnDrag())
+    if (TgarDateIntervalItem* S = GetSelectedItem(); S && S != LastHinted) {
+      LastHinted = S;
+      ShowDragHint(GetItemRect(*S), GetClientBounds(), S->GetHintText());
+    }
+}
+
+void TgarDateQuantumGrid::CellKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+  if (OnKeyDown) {
+    bool Allow = true;
+    OnKeyDown(this, Key, Shift, Allow);
+    if (!Allow) return;
+  }
+  const bool Ext = Shift & Qt::ShiftModifier, Ctrl = Shift & Qt::ControlModifier;
+  switch (Key) {
+    case Qt::Key_Return: case Qt::Key_Enter: DoChange(); break;
+    case Qt::Key_PageUp: MoveSelection(mkPageUp, Ext); break;
+    case Qt::Key_PageDown: MoveSelection(mkPageDown, Ext); break;
+    case Qt::Key_End: MoveSelection(Ctrl ? mkLast : mkEnd, Ext); break;
+    case Qt::Key_Home: MoveSelection(Ctrl ? mkFirst : mkHome, Ext); break;
+    case Qt::Key_Left: MoveSelection(mkLeft, Ext); break;
+    case Qt::Key_Up: MoveSelection(mkUp, Ext); break;
+    case Qt::Key_Right: MoveSelection(mkRight, Ext); break;
+    case Qt::Key_Down: MoveSelection(mkDown, Ext); break;
+    default: break;
+  }
+}
+
+void TgarDateQuantumGrid::GetDrawColors(int32_t, int32_t, TgarDrawStyle& Style) const { Style = DefaultDrawStyle; }
+
+void TgarDateQuantumGrid::DrawFixedCell(QPainter& P, const QRect& R, const QString& Text, int32_t RowIndex,
+                                        int32_t Column) {
+  TgarDrawStyle S;
+  GetDrawColors(RowIndex, Column, S);
+  P.fillRect(R, ToQColor(S.BrushColor));
+  P.setPen(ToQColor(S.FontColor));
+  const QRect T = R.adjusted(3, 1, -1, 0);
+  P.drawText(T, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+             P.fontMetrics().elidedText(Text, Qt::ElideRight, std::max(0, T.width())));
+  P.setPen(ToQColor(S.PenColor));
+  P.drawLine(R.right(), R.top(), R.right(), R.bottom());
+}
+
+// ---- what the view hands on ---------------------------------------------------------------------
+
+void TgarDateQuantumGrid::ViewPaint(TgarBoardView* V, QPainter& P, const QRect& Clip) {
+  InView(V, [&] {
+    if (V->RowCount() == 0) return;
+    const int32_t Fixed = V->FixedWidth(), Header = V->HeaderHeight();
+    const int32_t FirstRow = std::max(0, V->RowAtY(std::max(Clip.top(), Header)));
+    const int32_t NCols = int32_t(V->DateColumns().size());
+    const int32_t First = GetFirstDateColumnIndex();
+    const QColor GridLine(0xD0, 0xD0, 0xD0);
+    const int32_t ClipRight = Clip.right() + 1;
+    int32_t C0 = std::max(0, (std::max(Clip.left(), Fixed) - V->ColumnLeft(0)) / std::max(1, V->ColumnWidth));
+    for (int32_t R = FirstRow; R < V->RowCount(); ++R) {
+      const int32_t Top = V->RowTop(R), H = V->RowHeight(R);
+      if (Top > Clip.bottom()) break;
+      if (Top + H < Clip.top()) continue;
+      const int32_t Key = V->RowAt(R).Key;
+      // Date cells, clipped to the scrolling part.
+      P.setClipRect(QRect(Fixed, Header, std::max(0, V->viewport()->width() - Fixed), V->viewport()->height()));
+      for (int32_t C = C0; C < NCols; ++C) {
+        const int32_t L = V->ColumnLeft(C);
+        if (L >= ClipRight) break;
+        DrawDateCell(P, First + C, {L, Top, L + V->ColumnWidth - 1, Top + H - 2}, V->CellValue(R, C), Key);
+      }
+      P.setClipping(false);
+      P.fillRect(QRect(std::max(Fixed, Clip.left()), Top + H - 1, Clip.width(), 1), GridLine);
+      // The frozen cells.
+      if (Clip.left() < Fixed) {
+        int32_t X = 0;
+        for (size_t F = 0; F < V->FixedColumns.size(); ++F) {
+          const QRect CR(X, Top, V->FixedColumns[F].Width, H - 1);
+          if (OwnDrawFixedCells) DrawFixedCell(P, CR, V->RowAt(R).Texts[F], R, int32_t(F));
+          X += V->FixedColumns[F].Width;
+        }
+        P.fillRect(QRect(0, Top + H - 1, Fixed, 1), GridLine);
+      }
+    }
+  });
+}
+
+void TgarDateQuantumGrid::ViewMouseDown(TgarBoardView* V, Qt::MouseButton B, Qt::KeyboardModifiers M, int32_t X,
+                                        int32_t Y) {
+  InView(V, [&] {
+    FDragView = V;
+    DragTicks = 0;
+    DragTimer.start();
+    if (ViewClicked(X, Y)) return;
+    if (B == Qt::LeftButton || AllowAnyButton) CellMouseDown(B, M, X, Y);
+  });
+}
+
+void TgarDateQuantumGrid::ViewMouseMove(TgarBoardView* V, Qt::KeyboardModifiers M, int32_t X, int32_t Y) {
+  FLastMouse = {X, Y};
+  InView(V, [&] {
+    ViewMouseMoved(X, Y);
+    CellMouseMove(M, X, Y);
+    if (OnMouseMove) OnMouseMove(this, M, X, Y);
+  });
+}
+
+void TgarDateQuantumGrid::ViewMouseUp(TgarBoardView* V) {
+  DragTimer.stop();
+  InView(V, [&] { CellMouseUp(); });
+}
+
+void TgarDateQuantumGrid::ViewMouseLeave(TgarBoardView* V) {
+  V->viewport()->unsetCursor();
+  HideHint();
+  HoverItemId = -1;
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
+void TgarDateQuantumGrid::ViewKeyDown(TgarBoardView* V, int& Key, Qt::KeyboardModifiers M) {
+  InView(V, [&] { CellKeyDown(Key, M); });
+}
+
+void TgarDateQuantumGrid::ViewFocus(TgarBoardView* V, bool In) {
+  Focused = In;
+  if (HasSelectedItem()) InView(V, [&] { InvalidateView(); });
+}
+
+void TgarDateQuantumGrid::DragTimerTick() {
+  ++DragTicks;
+  if (FDragView) InView(FDragView, [&] { AutoScrollTick(); });
+  else AutoScrollTick();
+}
+
+void TgarDateQuantumGrid::AutoScrollTick() {
+  TgarDateIntervalItem* Item = GetCursorItem();
+  if (!Item || DragY < 0) return;
+  const TgarRect Client = GetClientBounds();
+  const int32_t X = FLastMouse.x();
+  if (X >= View->DateAreaLeft() && X < Client.Right && FLastMouse.y() >= Client.Top && FLastMouse.y() < Client.Bottom)
+    return;
+  if (X > DateToX(Item->GetEndDate())) MoveSelection(mkRight, true);
+  else if (X < DateToX(Item->GetBeginDate())) MoveSelection(mkLeft, true);
+}
+
+void TgarDateQuantumGrid::CopyCellsInto(TgarBoardView* V) {
+  V->ResetCells();
+  for (int32_t R = 0; R < V->RowCount(); ++R) {
+    TgarRecordInfo* Info = GetRecordInfo(V->RowAt(R).Key, false);
+    if (!Info) continue;
+    for (TgarDateCellPainter* P : Info->Cells) {
+      const int32_t C = ColumnOfDate((P->BeginDate + P->EndDate) / 2);
+      if (C >= 0) V->SetCellValue(R, C - GetFirstDateColumnIndex(), P->Index);
+    }
+  }
+}
+
+void TgarDateQuantumGrid::AddLinkedView(TgarBoardView* L) {
+  if (!IsLinkedView(L)) {
+    LinkedViews.push_back(L);
+    L->Grid = this;
+    L->FixedColumns = HomeView->FixedColumns;
+    L->ColumnWidth = HomeView->ColumnWidth;
+    L->DataRowHeight = HomeView->DataRowHeight;
+    L->DateColumns() = HomeView->DateColumns();
+    L->MonthBands = HomeView->MonthBands;
+    L->DayBands = HomeView->DayBands;
+    QObject::connect(L, &QObject::destroyed, [this, L] {
+      std::erase(LinkedViews, L);
+      if (View == L) View = HomeView;
+      if (FDragView == L) FDragView = nullptr, DragTimer.stop();
+    });
+    if (FRows) {
+      const int32_t H = DefaultRowHeight();
+      L->LoadRows(FRows, [H](int32_t) { return H; });
+    }
+  }
+  CopyCellsInto(L);
+  L->viewport()->update();
+}
+
+bool TgarDateQuantumGrid::IsLinkedView(TgarBoardView* V) const {
+  return std::find(LinkedViews.begin(), LinkedViews.end(), V) != LinkedViews.end();
+}

@@ -1,0 +1,255 @@
+// The board widget (TgarBoardView, a QAbstractScrollArea) and the quantum date grid that serves
+// it: frozen leading columns, header bands of months and days over one integer column per day,
+// the integer cell store (a cell holds its painter's index, −1 when empty), hit tests, geometry,
+// invalidation, horizontal scrolling by LeftPos, variable row height, mouse and keyboard selection
+// with a 50 ms drag timer, item hints and linked views (several views over one board).
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "garAbstractDateGrid.h"
+
+class TgarDateQuantumGrid;
+
+// A leading (frozen) column: the rows dataset's field shown, its caption and width.
+struct TgarFixedColumn {
+  std::string FieldName;
+  QString Caption;
+  int32_t Width = 80;
+};
+
+class TgarBoardView : public QAbstractScrollArea {
+  Q_OBJECT
+public:
+  explicit TgarBoardView(QWidget* Parent = nullptr);
+  ~TgarBoardView() override;
+
+  struct TRow {
+    int32_t Key = -1;
+    int32_t Height = 17;
+    std::vector<QString> Texts;
+  };
+  struct TDateColumn {
+    TgarDate Date = 0;
+    QString Caption;
+    bool RestDay = false;
+  };
+  struct TBand {
+    int32_t First = 0, Last = 0;  // date column indexes
+    QString Caption;
+    bool RestDay = false;
+  };
+
+  std::vector<TgarFixedColumn> FixedColumns;
+  QString FirstBandCaption;
+  int32_t HeaderLineHeight = 18;
+  int32_t DataRowHeight = 17;
+  int32_t ColumnWidth = 25;
+  bool DateBandsVisible = true;
+  // Rows a linked view shows (all when unset).
+  std::function<bool(int32_t Key)> RowFilter;
+
+  TgarDateQuantumGrid* Grid = nullptr;
+
+  // Rows and the cell store.
+  void LoadRows(TDataSet* Rows, const std::function<int32_t(int32_t Key)>& AdjustHeight);
+  void ClearRows();
+  int32_t RowCount() const { return int32_t(FRows.size()); }
+  const TRow& RowAt(int32_t Index) const { return FRows[size_t(Index)]; }
+  int32_t RowIndexOf(int32_t Key) const;
+  std::vector<TDateColumn>& DateColumns() { return FDateColumns; }
+  std::vector<TBand> MonthBands, DayBands;
+  int32_t CellValue(int32_t RowIndex, int32_t DateColumn) const;
+  void SetCellValue(int32_t RowIndex, int32_t DateColumn, int32_t Value);
+  void ResetCells();
+
+  // Geometry in viewport coordinates.
+  int32_t HeaderHeight() const { return HeaderLineHeight * 3; }
+  int32_t FixedWidth() const;
+  int32_t DateAreaLeft() const { return FixedWidth(); }
+  int32_t ColumnLeft(int32_t DateColumn) const { return FixedWidth() - FLeftPos + DateColumn * ColumnWidth; }
+  int32_t RowTop(int32_t RowIndex) const;
+  int32_t RowHeight(int32_t RowIndex) const { return FRows[size_t(RowIndex)].Height; }
+  int32_t RowAtY(int32_t Y) const;
+  int32_t TotalRowsHeight() const { return FRowTops.empty() ? 0 : FRowTops.back(); }
+  int32_t LeftPos() const { return FLeftPos; }
+  void SetLeftPos(int32_t Pixels);
+  int32_t TopPos() const;
+  void SetTopPos(int32_t Pixels);
+  int32_t VisibleRowCount() const;
+  void UpdateScrollBars();
+  void SetRowHeight(int32_t RowIndex, int32_t Height);
+  void RecalcRowTops();
+
+  int32_t FocusedRow = -1;
+  int32_t UpdateLocks = 0;
+
+protected:
+  void paintEvent(QPaintEvent* E) override;
+  void resizeEvent(QResizeEvent* E) override;
+  void scrollContentsBy(int DX, int DY) override;
+  void mousePressEvent(QMouseEvent* E) override;
+  void mouseMoveEvent(QMouseEvent* E) override;
+  void mouseReleaseEvent(QMouseEvent* E) override;
+  void leaveEvent(QEvent* E) override;
+  void keyPressEvent(QKeyEvent* E) override;
+  void focusInEvent(QFocusEvent* E) override;
+  void focusOutEvent(QFocusEvent* E) override;
+  bool focusNextPrevChild(bool) override { return false; }
+
+private:
+  void PaintHeader(QPainter& P, const QRect& Clip);
+  std::vector<TRow> FRows;
+  std::vector<int32_t> FRowTops;  // prefix sums, RowCount + 1 entries
+  std::unordered_map<int32_t, int32_t> FRowOfKey;
+  std::vector<TDateColumn> FDateColumns;
+  std::vector<int32_t> FCells;
+  int32_t FLeftPos = 0;
+};
+
+// The hint window of boards: a text near an item; links are shown as links.
+class TgarHintWindow : public QLabel {
+  Q_OBJECT
+public:
+  explicit TgarHintWindow(QWidget* Parent);
+  void ShowAt(const QPoint& GlobalTopLeft, const QString& Text);
+};
+
+class TgarDateQuantumGrid : public TgarAbstractDateGrid {
+public:
+  explicit TgarDateQuantumGrid(TgarBoardView* View);
+  ~TgarDateQuantumGrid() override;
+
+  TgarBoardView* HomeView;
+  TgarBoardView* View;
+  std::vector<TgarBoardView*> LinkedViews;
+  std::function<void(TgarDateQuantumGrid*)> OnChange;
+  bool NearestItemOnClick = false;
+  int32_t HoverItemId = -1;
+  int32_t ColumnWidth = 25;
+  std::function<void(TgarDateQuantumGrid*, int& Key, Qt::KeyboardModifiers, bool& Allow)> OnKeyDown;
+  std::function<void(TgarDateQuantumGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int32_t, int32_t,
+                     TgarDateIntervalItem*, bool& Allow)>
+      OnItemMouseDown;
+  std::function<void(TgarDateQuantumGrid*, Qt::KeyboardModifiers, int32_t, int32_t)> OnMouseMove;
+  std::function<void(TgarDateQuantumGrid*)> OnMouseLeave;
+  bool ClearSelectionOnEmptyClick = true;
+  bool OwnDrawFixedCells = true;
+  bool AllowAnyButton = false;
+  bool Focused = false;
+  int32_t DragY = -1;
+  // The drag timer (50 ms while a button is held); tests call DragTimerTick() to drive it.
+  QTimer DragTimer;
+  int32_t DragTicks = 0;
+  TgarHintWindow* Hint = nullptr;
+  QString HintText() const;
+
+  // New virtual operations.
+  virtual void AdjustRowHeight(int32_t, int32_t&) {}
+  virtual void DoChange() {
+    if (OnChange) OnChange(this);
+  }
+  virtual void GetDrawColors(int32_t RowIndex, int32_t Column, TgarDrawStyle& Style) const;
+  virtual TgarDateIntervalItem* SelectTopItem(const std::vector<TgarDateIntervalItem*>& Items) const;
+  virtual void CellMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int32_t X, int32_t Y);
+  virtual void ItemMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int32_t X, int32_t Y,
+                             const std::vector<TgarDateIntervalItem*>& Items);
+  virtual void CellMouseMove(Qt::KeyboardModifiers Shift, int32_t X, int32_t Y);
+  virtual void CellMouseUp() { DragY = -1; }
+  virtual void CellKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+  virtual bool DrawBandHeader(QPainter&, const QRect&, int32_t /*BandIndex*/) { return false; }
+  virtual void ItemMouseEnter(int32_t) {}
+  virtual void ItemMouseLeave(int32_t) {}
+  virtual std::string GetKeyFieldNames() const { return "Id"; }
+  virtual bool HasVariableRowHeight() const { return false; }
+  virtual bool SelectItemsOnDrag() const { return false; }
+  virtual void DrawFixedCell(QPainter& P, const QRect& R, const QString& Text, int32_t RowIndex, int32_t Column);
+  virtual void ViewMouseMoved(int32_t, int32_t) {}
+  virtual bool ViewClicked(int32_t, int32_t) { return false; }
+
+  // Implementations of the abstract grid.
+  int32_t CustomMove(TgarDateIntervalItem*, TgarMoveKind) override { return -1; }
+  int32_t GetFirstDateColumnIndex() const override;
+  bool RowExists(int32_t RowId) const override { return View->RowIndexOf(RowId) >= 0; }
+  int32_t GetNextRowId(int32_t RowId, TgarMoveKind Kind) const override;
+  bool IsFocused() const override;
+  void BeginUpdate() override;
+  void EndUpdate() override;
+  void SetRowDataSet(TDataSet* DataSet) override;
+  void UnbindRowDataSet() override;
+  void SetupColumns() override {}
+  void BuildDateHeader(TgarDate Date) override;
+  void ClearDateColumns() override;
+  int32_t HitTestCell(int32_t X, int32_t Y, int32_t& Column, double& XF, double& YF) const override;
+  int32_t GetCellValueAt(int32_t X, int32_t Y) const override;
+  TgarDate GetColumnDate(int32_t Column) const override;
+  TgarRect GetColumnRangeAtDate(TgarDate Date) const override;
+  TgarDateColumnInfo* GetColumnInfoAtDate(TgarRect& R, TgarDate Date) const override;
+  int32_t DateToX(TgarDate Date) const override;
+  TgarRect GetCellBounds(int32_t RowId, TgarDate Date) const override;
+  TgarRect GetColumnBounds(TgarDate Date) const override;
+  TgarRect GetIntervalBounds(int32_t RowId, TgarDate Begin, TgarDate End) const override;
+  TgarRect GetClientBounds() const override;
+  void InvalidateView() override;
+  void InvalidateRect(const TgarRect& R) override;
+  void InvalidateRow(int32_t RowId) override;
+  void FocusCell(int32_t RowId, int32_t Column) override;
+  void MakeItemVisible(TgarDateIntervalItem* Item) override;
+  int32_t GetCellValue(int32_t RowId, TgarDate Date) const override;
+  void SetCellValue(int32_t RowId, int32_t Value, TgarDate Date) override;
+  std::unique_ptr<TgarDateColumnInfo> CreateColumnInfo(TgarDate Date) override;
+
+  int32_t ColumnOfDate(TgarDate Date) const;
+  void SetColumnWidth(int32_t Width);
+  void SetRowHeight(int32_t Height);
+  int32_t DefaultRowHeight() const { return View->DataRowHeight > 0 ? View->DataRowHeight : 16; }
+  void SetRestDayColumn(int32_t Column);
+  void SetDateBandsVisible(bool Visible);
+  void ScrollDateToLeft(TgarDate Date);
+  void ScrollDateToRight(TgarDate Date);
+  TgarRect GetItemRect(const TgarDateIntervalItem& Item) const;
+  int32_t GetRowKeyAt(int32_t X, int32_t Y, int32_t* Top = nullptr, int32_t* Bottom = nullptr) const;
+  void ShowItemHint(const TgarRect& R, const std::string& Text);
+  void ShowDragHint(const TgarRect& ItemRect, const TgarRect& Client, const std::string& Text);
+  void HideHint();
+  TgarDateIntervalItem* NearestItem(int32_t X, int32_t Y) const;
+  void AddLinkedView(TgarBoardView* LinkedView);
+  bool IsLinkedView(TgarBoardView* V) const;
+  void DragTimerTick();
+  void AutoScrollTick();
+
+  // What the view hands on.
+  void ViewPaint(TgarBoardView* V, QPainter& P, const QRect& Clip);
+  void ViewMouseDown(TgarBoardView* V, Qt::MouseButton B, Qt::KeyboardModifiers M, int32_t X, int32_t Y);
+  void ViewMouseMove(TgarBoardView* V, Qt::KeyboardModifiers M, int32_t X, int32_t Y);
+  void ViewMouseUp(TgarBoardView* V);
+  void ViewMouseLeave(TgarBoardView* V);
+  void ViewKeyDown(TgarBoardView* V, int& Key, Qt::KeyboardModifiers M);
+  void ViewFocus(TgarBoardView* V, bool In);
+
+private:
+  // Runs with View set to the view an event came from.
+  template <class F>
+  void InView(TgarBoardView* V, F&& Fn) {
+    TgarBoardView* Saved = View;
+    View = V;
+    try {
+      Fn();
+    } catch (...) {
+      View = Saved;
+      throw;
+    }
+    View = Saved;
+  }
+  void CopyCellsInto(TgarBoardView* V);
+  TDataSet* FRows = nullptr;
+  TgarBoardView* FDragView = nullptr;
+  QPoint FLastMouse{-1, -1};
+};

@@ -1,0 +1,669 @@
+#include "garRBDrawing.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+// ---- colours ------------------------------------------------------------------------------------
+
+TColor ColorToRGB(TColor Color) {
+  if ((Color & 0xFF000000u) != 0xFF000000u) return Color;
+  switch (Color & 0xFF) {
+    case 5: return 0x00FFFFFF;   // window
+    case 8: return 0x00000000;   // window text
+    case 13: return 0x006A240A;  // highlight
+    case 14: return 0x00FFFFFF;  // highlight text
+    case 15: return 0x00C8D0D4;  // button face
+    case 16: return 0x00808080;  // button shadow
+    case 11: return 0x00C8D0D4;  // inactive border
+    case 18: return 0x00000000;  // button text
+    case 20: return 0x00FFFFFF;  // button highlight
+    default: return 0x00808080;
+  }
+}
+
+QColor ToQColor(TColor Color) {
+  const TColor C = ColorToRGB(Color);
+  return QColor(int(C & 0xFF), int((C >> 8) & 0xFF), int((C >> 16) & 0xFF));
+}
+
+uint32_t ColorToPixel(TColor Color) {
+  const TColor C = ColorToRGB(Color);
+  return (C & 0xFF00FF00u) | ((C & 0xFF) << 16) | ((C >> 16) & 0xFF);
+}
+
+bool IntersectRect(TgarRect& Out, const TgarRect& A, const TgarRect& B) {
+  Out = {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
+  if (Out.IsEmpty()) {
+    Out = {};
+    return false;
+  }
+  return true;
+}
+
+TgarRect SpanRect(const TgarRect& R, const TgarSpan& Span) {
+  if (R.Right < R.Left) return R;
+  const double W = R.Right - R.Left + 1;
+  TgarRect Out = R;
+  Out.Left = R.Left + int32_t(std::lround(W * Span.From));
+  Out.Right = R.Left + int32_t(std::lround(W * Span.To));
+  return Out;
+}
+
+// ---- canvas -------------------------------------------------------------------------------------
+
+TgarCanvas::TgarCanvas(QImage& I) : Image(I), Painter(&I) {}
+TgarCanvas::~TgarCanvas() = default;
+
+void TgarCanvas::FillRect(const TgarRect& R) {
+  if (R.IsEmpty() || BrushClear) return;
+  Painter.fillRect(R.ToQRect(), ToQColor(BrushColor));
+}
+
+void TgarCanvas::ApplyPen() {
+  if (PenStyle == psClear) {
+    Painter.setPen(Qt::NoPen);
+    return;
+  }
+  QPen P(ToQColor(PenColor));
+  P.setWidth(PenWidth <= 1 ? 0 : PenWidth);
+  P.setCapStyle(Qt::FlatCap);
+  switch (PenStyle) {
+    case psDash: P.setStyle(Qt::DashLine); break;
+    case psDot: P.setStyle(Qt::DotLine); break;
+    case psDashDot: P.setStyle(Qt::DashDotLine); break;
+    case psDashDotDot: P.setStyle(Qt::DashDotDotLine); break;
+    default: P.setStyle(Qt::SolidLine);
+  }
+  Painter.setPen(P);
+}
+
+void TgarCanvas::LineTo(int32_t X, int32_t Y) {
+  const int32_t DX = (X > FX) - (X < FX), DY = (Y > FY) - (Y < FY);
+  if ((DX || DY) && PenStyle != psClear) {
+    ApplyPen();
+    Painter.drawLine(FX, FY, X - DX, Y - DY);
+  }
+  FX = X, FY = Y;
+}
+
+void TgarCanvas::RoundRect(const TgarRect& R, int32_t EllipseW, int32_t EllipseH) {
+  if (R.IsEmpty()) return;
+  ApplyPen();
+  if (BrushClear) Painter.setBrush(Qt::NoBrush);
+  else Painter.setBrush(ToQColor(BrushColor));
+  Painter.drawRoundedRect(QRect(R.Left, R.Top, R.Width() - 1, R.Height() - 1), EllipseW / 2.0, EllipseH / 2.0);
+  Painter.setBrush(Qt::NoBrush);
+}
+
+void TgarCanvas::DrawFocusRect(const TgarRect& R) {
+  if (R.Width() < 2 || R.Height() < 2) return;
+  Painter.save();
+  Painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  QPen P(Qt::white);
+  P.setWidth(0);
+  P.setStyle(Qt::DotLine);
+  Painter.setPen(P);
+  Painter.setBrush(Qt::NoBrush);
+  Painter.drawRect(QRect(R.Left, R.Top, R.Width() - 1, R.Height() - 1));
+  Painter.restore();
+}
+
+QFont TgarCanvas::CurrentFont() {
+  QFont F = FontName.empty() ? QFont() : QFont(QString::fromStdString(FontName));
+  F.setPointSize(std::max(1, FontSize));
+  F.setBold(FontStyle & fsBold);
+  F.setItalic(FontStyle & fsItalic);
+  F.setUnderline(FontStyle & fsUnderline);
+  F.setStrikeOut(FontStyle & fsStrikeOut);
+  return F;
+}
+
+namespace {
+// Font metrics are asked for every caption of every cell: keep them per font.
+const QFontMetrics& MetricsOf(const QFont& F) {
+  static std::map<QString, std::unique_ptr<QFontMetrics>> Cache;
+  const QString Key = F.key();
+  auto It = Cache.find(Key);
+  if (It == Cache.end()) It = Cache.emplace(Key, std::make_unique<QFontMetrics>(F)).first;
+  return *It->second;
+}
+}  // namespace
+
+int32_t TgarCanvas::TextWidth(const std::string& Text) {
+  return MetricsOf(CurrentFont()).horizontalAdvance(QString::fromStdString(Text));
+}
+
+int32_t TgarCanvas::TextHeight(const std::string&) { return MetricsOf(CurrentFont()).height(); }
+
+void TgarCanvas::TextRect(const TgarRect& Clip, int32_t X, int32_t Y, const std::string& Text) {
+  if (Clip.IsEmpty()) return;
+  const QFont F = CurrentFont();
+  Painter.save();
+  Painter.setClipRect(Clip.ToQRect());
+  Painter.setFont(F);
+  Painter.setPen(ToQColor(FontColor));
+  Painter.drawText(X, Y + MetricsOf(F).ascent(), QString::fromStdString(Text));
+  Painter.restore();
+}
+
+void TgarCanvas::StretchDraw(const TgarRect& Dest, const QImage& Source, const TgarRect& S, bool Smooth) {
+  Painter.setRenderHint(QPainter::SmoothPixmapTransform, Smooth);
+  Painter.drawImage(Dest.ToQRect(), Source, S.ToQRect());
+  Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void TgarCanvas::Draw(int32_t X, int32_t Y, const QImage& Picture) { Painter.drawImage(X, Y, Picture); }
+
+// ---- global state -------------------------------------------------------------------------------
+
+namespace {
+struct TDrawingGlobals {
+  QImage Patterns[8];
+  QImage Buffer;
+  TgarWidthBorder SourceSplit;
+  TgarBitmapPatternsList PatternsList;
+  TDrawingGlobals() {
+    for (auto& P : Patterns) P = QImage(32, 32, QImage::Format_ARGB32_Premultiplied), P.fill(0);
+    Buffer = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+  }
+};
+std::unique_ptr<TDrawingGlobals>& GlobalsPtr() {
+  static std::unique_ptr<TDrawingGlobals> G;
+  return G;
+}
+TDrawingGlobals& Globals() {
+  auto& G = GlobalsPtr();
+  if (!G) InitializeBoardDrawing();
+  return *G;
+}
+}  // namespace
+
+TgarDrawStyle DefaultDrawStyle, SelectedDrawStyle, DisabledDrawStyle, RestDayDrawStyle, SelectionFrameDrawStyle,
+    ErrorDrawStyle;
+
+void InitializeBoardDrawing() {
+  auto& G = GlobalsPtr();
+  if (G) return;
+  G = std::make_unique<TDrawingGlobals>();
+  DefaultDrawStyle = {clWindow, clBtnShadow, psSolid, 0, 0x00000000, 0, &G->Patterns[7]};
+  SelectedDrawStyle = {0x006A240A, 0x00000000, psSolid, 0, 0x00FEFFFF, 0, &G->Patterns[1]};
+  DisabledDrawStyle = {0x00C0C0C0, 0x00808080, psSolid, 0, 0x00808080, 0, &G->Patterns[2]};
+  RestDayDrawStyle = {0x00000080, 0x00000000, psSolid, 0, 0x00000080, 0, nullptr};
+  SelectionFrameDrawStyle = {0x00FFFFFF, clHighlight, psSolid, 2, 0x00000000, 0, nullptr};
+  ErrorDrawStyle = {0x000000FF, 0x00000000, psSolid, 0, 0x00000000, 0, &G->Patterns[6]};
+}
+
+void FinalizeBoardDrawing() { GlobalsPtr().reset(); }
+
+QImage& PatternBitmap(int N) { return Globals().Patterns[std::clamp(N, 1, 8) - 1]; }
+QImage& CellBuffer() { return Globals().Buffer; }
+TgarBitmapPatternsList& BitmapPatternsList() { return Globals().PatternsList; }
+
+// ---- pixel operations ---------------------------------------------------------------------------
+
+namespace {
+bool ClipToImage(const QImage& I, const TgarRect& R, TgarRect& Out) {
+  return IntersectRect(Out, R, TgarRect{0, 0, I.width(), I.height()});
+}
+
+inline uint32_t BlendPixel(uint32_t P, uint32_t C, uint32_t A) {
+  uint32_t Out = 0;
+  for (int Shift = 0; Shift < 32; Shift += 8) {
+    const uint32_t Pb = (P >> Shift) & 0xFF, Cb = (C >> Shift) & 0xFF;
+    Out |= (((Pb * (255 - A) + Cb * A) >> 8) & 0xFF) << Shift;
+  }
+  return Out;
+}
+
+// The painter may hold drawing back: pixels are touched only after it has drawn everything.
+uint32_t* Line(QImage& I, int Y) {
+  return reinterpret_cast<uint32_t*>(const_cast<uchar*>(static_cast<const QImage&>(I).constScanLine(Y)));
+}
+}  // namespace
+
+void BlendRect(TgarCanvas& Canvas, const TgarRect& R, TColor Color, uint8_t Alpha) {
+  TgarRect C;
+  if (!ClipToImage(Canvas.Image, R, C)) return;
+  const uint32_t Px = ColorToPixel(Color);
+  for (int32_t Y = C.Top; Y < C.Bottom; ++Y) {
+    uint32_t* L = Line(Canvas.Image, Y);
+    for (int32_t X = C.Left; X < C.Right; ++X) L[X] = BlendPixel(L[X], Px, Alpha);
+  }
+}
+
+void DotBlendRect(TgarCanvas& Canvas, const TgarRect& R, TColor Color) {
+  TgarRect C;
+  if (!ClipToImage(Canvas.Image, R, C)) return;
+  const uint32_t Px = ColorToPixel(Color);
+  // The rows Top, Top+2, ... of the rectangle as given, only those inside the image.
+  for (int32_t Y = R.Top; Y < C.Bottom; Y += 2) {
+    if (Y < C.Top) continue;
+    uint32_t* L = Line(Canvas.Image, Y);
+    const int32_t Start = ((Y / 2) % 2 == 0) ? R.Left + 2 : R.Left;
+    for (int32_t X = Start; X < C.Right; X += 4)
+      if (X >= C.Left) L[X] = BlendPixel(L[X], Px, 80);
+  }
+}
+
+TColor LighterColor(TColor Color) {
+  const TColor C = ColorToRGB(Color);
+  TColor Out = 0;
+  for (int Shift = 0; Shift < 24; Shift += 8) {
+    const uint32_t B = (C >> Shift) & 0xFF;
+    Out |= std::min<uint32_t>(255, ((B + 63) * 176) / 128) << Shift;
+  }
+  return Out;
+}
+
+TColor DarkerColor(TColor Color) {
+  const TColor C = ColorToRGB(Color);
+  TColor Out = 0;
+  for (int Shift = 0; Shift < 24; Shift += 8) Out |= (((C >> Shift) & 0xFF) / 2) << Shift;
+  return Out;
+}
+
+void DrawRaisedBorder(TgarCanvas& Canvas, const TgarRect& R, TColor Color) {
+  TgarCanvasState Keep(Canvas);
+  const int32_t L = R.Left + 1, T = R.Top + 1, Rt = R.Right - 1, B = R.Bottom - 1;
+  Canvas.PenColor = LighterColor(Color);
+  Canvas.MoveTo(Rt, T);
+  Canvas.LineTo(L, T);
+  Canvas.LineTo(L, B - 1);
+  Canvas.PenColor = DarkerColor(Color);
+  Canvas.LineTo(Rt, B - 1);
+  Canvas.LineTo(Rt, T);
+}
+
+void DrawBorderLines(TgarCanvas& Canvas, const TgarRect& R, uint8_t Flags) {
+  if (Flags & bfOutline) {
+    Canvas.MoveTo(R.Left, R.Top);
+    Canvas.LineTo(R.Right, R.Top);
+    Canvas.LineTo(R.Right, R.Bottom - 1);
+    Canvas.LineTo(R.Left, R.Bottom - 1);
+    Canvas.LineTo(R.Left, R.Top);
+    return;
+  }
+  if (Flags & bfLeft) Canvas.MoveTo(R.Left, R.Top), Canvas.LineTo(R.Left, R.Bottom);
+  if (Flags & bfTop) Canvas.MoveTo(R.Left, R.Top), Canvas.LineTo(R.Right, R.Top);
+  if (Flags & bfRight) Canvas.MoveTo(R.Right, R.Top), Canvas.LineTo(R.Right, R.Bottom);
+  if (Flags & bfBottom) Canvas.MoveTo(R.Left, R.Bottom - 1), Canvas.LineTo(R.Right, R.Bottom - 1);
+}
+
+void TgarWidthBorder::Split(const TgarRect& R) {
+  Last = R;
+  const int32_t Rows[3][2] = {{R.Top, R.Top + 3}, {R.Top + 4, R.Bottom - 4}, {R.Bottom - 3, R.Bottom}};
+  const int32_t Cols[3][2] = {{R.Left, R.Left + 3}, {R.Left + 4, R.Right - 4}, {R.Right - 3, R.Right}};
+  for (int Y = 0; Y < 3; ++Y)
+    for (int X = 0; X < 3; ++X) Parts[Y * 3 + X] = {Cols[X][0], Rows[Y][0], Cols[X][1], Rows[Y][1]};
+}
+
+void DrawNineGrid(const QImage* Source, TgarCanvas& Canvas, const TgarRect& Dest, bool Halftone) {
+  if (!Source || Source->isNull()) return;
+  TgarWidthBorder& S = Globals().SourceSplit;
+  const TgarRect SR{0, 0, Source->width() - 1, Source->height() - 1};
+  if (!(S.Last == SR) || S.Parts[8].Right == 0) S.Split(SR);
+  TgarWidthBorder D;
+  D.Split(Dest);
+  for (int I = 0; I < 9; ++I) {
+    const TgarRect& A = S.Parts[I];
+    const TgarRect& B = D.Parts[I];
+    // Sizes are counted inclusively.
+    if (A.Right < A.Left || A.Bottom < A.Top || B.Right < B.Left || B.Bottom < B.Top) continue;
+    Canvas.StretchDraw({B.Left, B.Top, B.Right + 1, B.Bottom + 1}, *Source, {A.Left, A.Top, A.Right + 1, A.Bottom + 1},
+                       Halftone);
+  }
+}
+
+// ---- draw items ---------------------------------------------------------------------------------
+
+void TgarFillCell::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
+  if (!(Span.From <= Span.To && Span.To > 0 && Span.From < 1)) return;
+  TgarCanvasState Keep(Canvas);
+  Canvas.BrushColor = Style.BrushColor;
+  Canvas.BrushClear = false;
+  Canvas.PenColor = Style.PenColor;
+  const TgarRect R = SpanRect(CellRect, Span);
+  Canvas.FillRect(R);
+  DrawBorderLines(Canvas, R, BorderFlags);
+}
+
+void TgarRectDrawItem::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
+  TgarCanvasState Keep(Canvas);
+  Canvas.PenColor = Style.PenColor;
+  Canvas.PenStyle = FramePenStyle;
+  Canvas.PenWidth = Style.PenWidth;
+  if (!UseBounds) Bounds = SpanRect(CellRect, Span);
+  TgarRect F = Bounds;
+  F.Top -= Inset / 2;
+  F.Bottom += Inset - Inset / 2;
+  Canvas.MoveTo(F.Left, F.Top);
+  Canvas.LineTo(F.Right - 1, F.Top);
+  if (CellRect.Right < F.Right - 1) Canvas.MoveTo(F.Right - 1, F.Bottom - 1);
+  else Canvas.LineTo(F.Right - 1, F.Bottom - 1);
+  Canvas.LineTo(F.Left, F.Bottom - 1);
+  if (F.Left >= CellRect.Left) Canvas.LineTo(F.Left, F.Top);
+}
+
+void TgarScrabDrawItem::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
+  TgarCanvasState Keep(Canvas);
+  Canvas.PenColor = Style.BrushColor;
+  Canvas.PenStyle = psSolid;
+  Canvas.PenWidth = 1;
+  const int32_t BL = AtRight ? CellRect.Right - 5 : CellRect.Left;
+  const int32_t BR = AtRight ? CellRect.Right : CellRect.Left + 5;
+  const int32_t H = CellRect.Bottom - CellRect.Top + 1;
+  for (int32_t I = 0; I < H; ++I) {
+    const int32_t Y = CellRect.Top + I;
+    const int32_t D = int32_t(std::lround(2 * std::sin(2 * M_PI * I / H)));
+    if (AtRight) Canvas.MoveTo(BL - D, Y), Canvas.LineTo(BR, Y);
+    else Canvas.MoveTo(BL, Y), Canvas.LineTo(BR + D, Y);
+  }
+}
+
+void TgarFillCellBlending::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
+  TgarSpan S = Span;
+  if (SpanFromBounds) {
+    const double W = CellRect.Right - CellRect.Left + 1;
+    S.From = (Bounds.Left - CellRect.Left) / W;
+    S.To = (Bounds.Right - CellRect.Left) / W;
+  }
+  if (!(S.To > 0 && S.From < 1)) return;
+  const TgarRect R = SpanRect(CellRect, {std::max(0.0, S.From), std::min(1.0, S.To)});
+  if (Alpha != 0) BlendRect(Canvas, R, Style.BrushColor, Alpha);
+  else DotBlendRect(Canvas, R, Style.BrushColor);
+  if (BorderFlags == 0) return;
+  TgarCanvasState Keep(Canvas);
+  Canvas.PenColor = Style.PenColor;
+  Canvas.PenWidth = Style.PenWidth;
+  Canvas.PenStyle = Style.PenStyle;
+  if ((BorderFlags & bfLeft) && S.From >= 0) Canvas.MoveTo(R.Left, R.Top), Canvas.LineTo(R.Left, R.Bottom);
+  if ((BorderFlags & bfRight) && S.To <= 1) Canvas.MoveTo(R.Right - 1, R.Top), Canvas.LineTo(R.Right - 1, R.Bottom);
+  if (BorderFlags & bfTop) Canvas.MoveTo(R.Left, R.Top), Canvas.LineTo(R.Right - 1, R.Top);
+  if (BorderFlags & bfBottom) Canvas.MoveTo(R.Left, R.Bottom - 2), Canvas.LineTo(R.Right - 1, R.Bottom - 2);
+}
+
+void TgarDrawVertLine::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
+  TgarCanvasState Keep(Canvas);
+  Canvas.PenColor = Style.PenColor;
+  Canvas.PenStyle = LinePenStyle;
+  Canvas.PenWidth = Style.PenWidth;
+  const int32_t X = CellRect.Left + int32_t(std::trunc((CellRect.Right - CellRect.Left) * Position));
+  Canvas.MoveTo(X, CellRect.Top);
+  Canvas.LineTo(X, CellRect.Bottom);
+}
+
+void TgarCaptionRect::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
+  Bounds.Top = CellRect.Top;
+  Bounds.Bottom = CellRect.Bottom;
+  {
+    TgarCanvasState Keep(Canvas);
+    Canvas.BrushColor = Style.BrushColor;
+    Canvas.BrushClear = false;
+    Canvas.PenColor = Style.PenColor;
+    Canvas.PenStyle = psSolid;
+    Canvas.PenWidth = 1;
+    Canvas.FillRect(Bounds);
+    DrawBorderLines(Canvas, Bounds, BorderFlags);
+  }
+  DrawCaption(Canvas, CellRect, Bounds);
+  if (Focused) Canvas.DrawFocusRect({Bounds.Left + 1, Bounds.Top + 1, Bounds.Right, Bounds.Bottom - 1});
+}
+
+void TgarCaptionRect::DrawCaption(TgarCanvas& Canvas, const TgarRect& ClipRect, const TgarRect& TextBounds) {
+  if (Caption.empty()) return;
+  TgarCanvasState Keep(Canvas);
+  Canvas.FontColor = Style.FontColor;
+  const int32_t W = TextBounds.Right - TextBounds.Left;
+  int32_t S = int32_t(std::lround(0.4 * W));
+  if (S > 8) S = 8;
+  if (S <= 4) S = 5;
+  const std::string SavedName = Canvas.FontName;
+  const int SavedSize = Canvas.FontSize;
+  if (!((S == Canvas.FontSize || S == 8) && Canvas.TextWidth(Caption) <= W)) {
+    Canvas.FontSize = S;
+    Canvas.FontName = "Small Fonts";
+    while (Canvas.TextWidth(Caption) > W && Canvas.FontSize > 5) --Canvas.FontSize;
+  }
+  const int32_t TW = Canvas.TextWidth(Caption), TH = Canvas.TextHeight(Caption);
+  const int32_t X = TextBounds.Left + (TextBounds.Right - TextBounds.Left - TW + 1) / 2;
+  const int32_t Y = TextBounds.Top + (TextBounds.Bottom - TextBounds.Top - TH + 1) / 2;
+  Canvas.TextRect(ClipRect, X, Y, Caption);
+  Canvas.FontName = SavedName;
+  Canvas.FontSize = SavedSize;
+}
+
+void TgarNonFlatBorderCaptionRect::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
+  const bool WasFocused = Focused;
+  Focused = false;
+  TgarCaptionRect::Draw(Canvas, CellRect);
+  Focused = WasFocused;
+  DrawRaisedBorder(Canvas, Bounds, Style.BrushColor);
+  if (Focused) Canvas.DrawFocusRect({Bounds.Left + 2, Bounds.Top + 2, Bounds.Right - 1, Bounds.Bottom - 2});
+}
+
+void TgarCaptionRoundRect::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
+  Bounds.Top = CellRect.Top;
+  Bounds.Bottom = CellRect.Bottom;
+  {
+    TgarCanvasState Keep(Canvas);
+    Canvas.BrushColor = Style.BrushColor;
+    Canvas.BrushClear = false;
+    Canvas.PenColor = Style.PenColor;
+    Canvas.PenStyle = psSolid;
+    Canvas.PenWidth = 1;
+    Canvas.RoundRect(Bounds, 4, 4);
+    if (Focused) {
+      Canvas.PenColor = 0x00FFFFFF;
+      Canvas.BrushClear = true;
+      Canvas.RoundRect({Bounds.Left + 1, Bounds.Top + 1, Bounds.Right - 1, Bounds.Bottom - 1}, 5, 5);
+    }
+  }
+  DrawCaption(Canvas, CellRect, Bounds);
+}
+
+void TgarHVCaptionRect::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
+  const double H = CellRect.Bottom - CellRect.Top + 1;
+  Bounds.Top = CellRect.Top + int32_t(std::lround(H * Heights.From));
+  Bounds.Bottom = CellRect.Top + int32_t(std::lround(H * Heights.To));
+  TgarRect R;
+  if (!IntersectRect(R, Bounds, CellRect)) return;
+  if (Alpha != 0) BlendRect(Canvas, R, Style.BrushColor, Alpha);
+  else {
+    TgarCanvasState Keep(Canvas);
+    Canvas.BrushColor = Style.BrushColor;
+    Canvas.BrushClear = false;
+    Canvas.FillRect(R);
+  }
+  {
+    TgarCanvasState Keep(Canvas);
+    Canvas.PenColor = Style.PenColor;
+    Canvas.PenStyle = FramePenStyle;
+    Canvas.PenWidth = Style.PenWidth;
+    const int32_t B = Bounds.Bottom - 1;
+    Canvas.MoveTo(R.Left, R.Top);
+    Canvas.LineTo(R.Right - 1, R.Top);
+    Canvas.LineTo(R.Right - 1, B - 1);
+    Canvas.LineTo(R.Left, B - 1);
+    Canvas.LineTo(R.Left, R.Top);
+  }
+  DrawCaption(Canvas, CellRect, Bounds);
+  if (Focused) Canvas.DrawFocusRect({Bounds.Left + 1, Bounds.Top + 1, Bounds.Right, Bounds.Bottom - 1});
+}
+
+void TgarSizeblePictureRect::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
+  Bounds.Top = CellRect.Top;
+  Bounds.Bottom = CellRect.Bottom - 1;
+  if (Style.Bitmap) DrawNineGrid(BitmapPatternsList().GetPattern(Style.Bitmap, Bounds), Canvas, Bounds, false);
+  DrawCaption(Canvas, CellRect, Bounds);
+  if (Focused) Canvas.DrawFocusRect({Bounds.Left + 1, Bounds.Top + 1, Bounds.Right, Bounds.Bottom - 1});
+}
+
+void TgarPictureCellRect::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
+  if (Graphic) Canvas.Draw(CellRect.Left, CellRect.Top, *Graphic);
+  DrawCaption(Canvas, CellRect, CellRect);
+  if (Focused) Canvas.DrawFocusRect({CellRect.Left + 1, CellRect.Top + 1, CellRect.Right, CellRect.Bottom - 1});
+}
+
+// ---- gradients ----------------------------------------------------------------------------------
+
+double BuiltInGradWeight(double Pos, double Param, void*) { return std::fabs(std::pow(std::fabs(2 * Pos - 1), Param)); }
+
+TgarColorArray::TgarColorArray(const TgarGradShape& S) : Shape(S) {
+  if (!Shape.Func) Shape.Param = S.Func ? S.Param : 1;
+}
+
+void TgarColorArray::SetCount(int32_t Count) {
+  if (Count == FCount) return;
+  FCount = std::max(0, Count);
+  FData.assign(size_t(FCount), 0);
+  Recalculate();
+}
+
+void TgarColorArray::SetParams(int32_t Count, TColor Color1, TColor Color2, double From, double To,
+                               const TgarGradShape& S) {
+  if (Count == FCount && Color1 == FColor1 && Color2 == FColor2 && From == FFrom && To == FTo &&
+      S.Func == Shape.Func && S.Param == Shape.Param && S.Data == Shape.Data)
+    return;
+  FColor1 = Color1, FColor2 = Color2, FFrom = From, FTo = To, Shape = S;
+  if (Count != FCount) FCount = std::max(0, Count), FData.assign(size_t(FCount), 0);
+  Recalculate();
+}
+
+void TgarColorArray::Recalculate() {
+  if (FCount <= 0) return;
+  const double X = FCount == 1 ? FTo - FFrom : (FTo - FFrom) / (FCount - 1);
+  const double C1 = FColor1 & 0xFF, C2 = FColor2 & 0xFF;
+  for (int32_t I = 0; I < FCount; ++I) {
+    const double Weight = Shape.Func ? Shape.Func(FFrom + I * X, Shape.Param, Shape.Data)
+                                     : BuiltInGradWeight(FFrom + I * X, Shape.Param, nullptr);
+    const auto V = uint32_t(std::clamp<long>(std::lround(Weight * (C2 - C1) + C1), 0, 255));
+    FData[size_t(I)] = V | (V << 8) | (V << 16);
+  }
+}
+
+TColor TgarColorArray::GetColor(int32_t Index) const {
+  if (Index < 0 || Index >= FCount) return clNone;
+  return FData[size_t(Index)];
+}
+
+void TgarGradCaptionRect::Prepare() {
+  const double W = Style.PenWidth == 0 ? 1 : Style.PenWidth;
+  if (!HorzShape.Func) HorzShape.Param = (Bounds.Right - Bounds.Left) * 0.3 / W;
+  if (!VertShape.Func) VertShape.Param = (Bounds.Bottom - Bounds.Top) * 0.3 / W;
+}
+
+void TgarGradCaptionRect::RenderGradient(QImage& Target, const TgarRect& R) {
+  TgarRect C;
+  if (!IntersectRect(C, R, {0, 0, Target.width(), Target.height()})) return;
+  const double BW = Bounds.Right - Bounds.Left + 1, BH = Bounds.Bottom - Bounds.Top + 1;
+  HorzColors.SetParams(C.Right - C.Left, 0x00FFFFFF, 0, (R.Left - Bounds.Left + 1) / BW,
+                       (R.Right - Bounds.Left + 1) / BW, HorzShape);
+  VertColors.SetParams(C.Bottom - C.Top, 0x00FFFFFF, 0, (R.Top - Bounds.Top + 1) / BH,
+                       (R.Bottom - Bounds.Top + 1) / BH, VertShape);
+  const uint32_t B = ColorToPixel(Style.BrushColor), P = ColorToPixel(Style.PenColor);
+  for (int32_t Y = C.Top; Y < C.Bottom; ++Y) {
+    uint32_t* L = Line(Target, Y);
+    const uint32_t V = VertColors.GetColor(Y - C.Top) & 0xFF;
+    for (int32_t X = C.Left; X < C.Right; ++X) {
+      const uint32_t H = HorzColors.GetColor(X - C.Left) & 0xFF;
+      const uint32_t T = (H * V) >> 8;
+      uint32_t Out = 0;
+      for (int Shift = 0; Shift < 32; Shift += 8)
+        Out |= (((T * ((B >> Shift) & 0xFF) + (255 - T) * ((P >> Shift) & 0xFF)) >> 8) & 0xFF) << Shift;
+      L[X] = Out;
+    }
+  }
+}
+
+void TgarGradCaptionRect::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
+  const double H = CellRect.Bottom - CellRect.Top + 1;
+  Bounds.Top = CellRect.Top + int32_t(std::lround(H * Heights.From));
+  Bounds.Bottom = CellRect.Top + int32_t(std::lround(H * Heights.To)) - 1;
+  TgarRect R;
+  if (!IntersectRect(R, CellRect, Bounds)) return;
+  Prepare();
+  RenderGradient(Canvas.Image, R);
+  DrawCaption(Canvas, CellRect, Bounds);
+  if (FrameColor != clNone) {
+    TgarCanvasState Keep(Canvas);
+    Canvas.PenColor = FrameColor;
+    Canvas.PenStyle = psSolid;
+    Canvas.PenWidth = 1;
+    DrawBorderLines(Canvas, Bounds, bfOutline);
+  }
+}
+
+void TgarGradientFillRect::Prepare() {
+  TgarGradCaptionRect::Prepare();
+  HorzShape.Param *= EdgeFactor;
+  VertShape.Param *= EdgeFactor;
+}
+
+void TgarGradientFillRect::Draw(TgarCanvas& Canvas, const TgarRect& R) {
+  const int32_t W = R.Right - R.Left + 1, H = R.Bottom - R.Top + 1;
+  if (W <= 0 || H <= 0) return;
+  QImage Temp(W, H, QImage::Format_ARGB32_Premultiplied);
+  Temp.fill(0);
+  Bounds = {0, 0, W - 1, H - 1};
+  Prepare();
+  RenderGradient(Temp, {0, 0, W, H});
+  Canvas.Draw(R.Left, R.Top, Temp);
+  if (FrameColor != clNone) {
+    TgarCanvasState Keep(Canvas);
+    Canvas.PenColor = FrameColor;
+    Canvas.PenStyle = psSolid;
+    Canvas.PenWidth = 1;
+    DrawBorderLines(Canvas, R, bfOutline);
+  }
+}
+
+// ---- painters and patterns ----------------------------------------------------------------------
+
+void TgarCellPainter::Paint(TgarCanvas& Canvas, const TgarRect& CellRect, const TgarRect& CellOrigin) {
+  std::unique_ptr<TgarDrawCellInfo> Info = CreateDrawCellInfo();
+  if (!Info) return;
+  for (auto& Item : Info->Items) {
+    Item->Inset = Info->Inset;
+    Item->Bounds.Left -= CellOrigin.Left;
+    Item->Bounds.Right -= CellOrigin.Left;
+    if (Info->Inset == 0) Item->Draw(Canvas, CellRect);
+    else {
+      TgarRect R = CellRect;
+      R.Top += Info->Inset / 2;
+      R.Bottom -= Info->Inset - Info->Inset / 2;
+      Item->Draw(Canvas, R);
+    }
+  }
+}
+
+const TgarBitmapPatterns& TgarBitmapPatternsList::GetPatterns(const QImage* Bitmap) {
+  if (!Bitmap) throw EgarBoardError("Invalid Bitmap Link!");
+  for (auto& P : FList)
+    if (P->Source == Bitmap) return *P;
+  auto P = std::make_unique<TgarBitmapPatterns>();
+  P->Source = Bitmap;
+  auto Make = [&](QImage& V, int W, int H) {
+    V = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
+    V.fill(0);
+    TgarCanvas C(V);
+    DrawNineGrid(Bitmap, C, {0, 0, W - 1, H - 1}, true);
+  };
+  Make(P->V16x16, 16, 16);
+  Make(P->V32x16, 32, 16);
+  Make(P->V9x16, 9, 16);
+  Make(P->V16x32, 16, 32);
+  FList.push_back(std::move(P));
+  return *FList.back();
+}
+
+const QImage* TgarBitmapPatternsList::GetPattern(const QImage* Bitmap, const TgarRect& R) {
+  const int32_t W = R.Right - R.Left + 1, H = R.Bottom - R.Top + 1;
+  if (W >= 32 && H >= 32) return Bitmap;
+  const TgarBitmapPatterns& P = GetPatterns(Bitmap);
+  if (W >= 32) return &P.V32x16;
+  if (W < 16) return &P.V9x16;
+  return H < 32 ? &P.V16x16 : &P.V16x32;
+}

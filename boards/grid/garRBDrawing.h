@@ -1,0 +1,333 @@
+// Drawing of board cells: draw styles, the shared off-screen cell buffer, the pixel operations
+// (washes, raised borders, nine-grid stretching, gradients) and the draw items a cell painter
+// lists for one cell. Cells are composed in the buffer and copied to the screen once.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+using TColor = uint32_t;  // $00BBGGRR; system colours $FF0000nn
+
+inline constexpr TColor clNone = 0x1FFFFFFF;
+inline constexpr TColor clWindow = 0xFF000005;
+inline constexpr TColor clWindowText = 0xFF000008;
+inline constexpr TColor clBtnShadow = 0xFF000010;
+inline constexpr TColor clHighlight = 0xFF00000D;
+inline constexpr TColor clInactiveBorder = 0xFF00000B;
+
+// A system colour as the classic look shows it; other colours unchanged (top byte kept).
+TColor ColorToRGB(TColor Color);
+// The TColor as an opaque Qt colour.
+QColor ToQColor(TColor Color);
+
+// Pen styles in the platform's order.
+enum : uint8_t { psSolid = 0, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+// Font style bits.
+enum : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+// Border flags of fills and captions.
+enum : uint8_t { bfOutline = 1, bfLeft = 2, bfTop = 4, bfRight = 8, bfBottom = 16 };
+
+// A rectangle with the platform's meaning: fills cover Left..Right-1 and Top..Bottom-1.
+struct TgarRect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool operator==(const TgarRect&) const = default;
+  int32_t Width() const { return Right - Left; }
+  int32_t Height() const { return Bottom - Top; }
+  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
+};
+inline constexpr TgarRect NoRect{-1, -1, -1, -1};
+bool IntersectRect(TgarRect& Out, const TgarRect& A, const TgarRect& B);
+
+struct TgarSpan {
+  double From = 0, To = 1;
+};
+
+struct TgarDrawStyle {
+  TColor BrushColor = 0;
+  TColor PenColor = 0;
+  uint8_t PenStyle = psSolid;
+  uint8_t PenWidth = 0;
+  TColor FontColor = 0;
+  uint8_t FontStyle = 0;
+  const QImage* Bitmap = nullptr;  // pattern picture, not owned
+};
+
+// The canvas draw items work on: the image being composed and the platform's drawing state.
+class TgarCanvas {
+public:
+  explicit TgarCanvas(QImage& Image);
+  ~TgarCanvas();
+  QImage& Image;
+  QPainter Painter;
+  TColor BrushColor = 0x00FFFFFF;
+  bool BrushClear = false;
+  TColor PenColor = 0;
+  uint8_t PenStyle = psSolid;
+  uint8_t PenWidth = 1;
+  TColor FontColor = 0;
+  uint8_t FontStyle = 0;
+  int FontSize = 8;
+  std::string FontName;
+
+  void FillRect(const TgarRect& R);
+  void MoveTo(int32_t X, int32_t Y) { FX = X, FY = Y; }
+  // A line from the pen position to (X, Y), the end point not drawn.
+  void LineTo(int32_t X, int32_t Y);
+  void RoundRect(const TgarRect& R, int32_t EllipseW, int32_t EllipseH);
+  void DrawFocusRect(const TgarRect& R);
+  int32_t TextWidth(const std::string& Text);
+  int32_t TextHeight(const std::string& Text);
+  void TextRect(const TgarRect& Clip, int32_t X, int32_t Y, const std::string& Text);
+  void StretchDraw(const TgarRect& Dest, const QImage& Source, const TgarRect& SourceRect, bool Smooth);
+  void Draw(int32_t X, int32_t Y, const QImage& Picture);
+
+private:
+  QFont CurrentFont();
+  void ApplyPen();
+  int32_t FX = 0, FY = 0;
+};
+
+// The saved drawing settings an item changes, restored when it goes out of scope.
+class TgarCanvasState {
+public:
+  explicit TgarCanvasState(TgarCanvas& C)
+      : FC(C), FBrush(C.BrushColor), FBrushClear(C.BrushClear), FPen(C.PenColor), FPenStyle(C.PenStyle),
+        FPenWidth(C.PenWidth), FFont(C.FontColor) {}
+  ~TgarCanvasState() {
+    FC.BrushColor = FBrush, FC.BrushClear = FBrushClear, FC.PenColor = FPen, FC.PenStyle = FPenStyle;
+    FC.PenWidth = FPenWidth, FC.FontColor = FFont;
+  }
+  TgarCanvasState(const TgarCanvasState&) = delete;
+  TgarCanvasState& operator=(const TgarCanvasState&) = delete;
+
+private:
+  TgarCanvas& FC;
+  TColor FBrush;
+  bool FBrushClear;
+  TColor FPen;
+  uint8_t FPenStyle, FPenWidth;
+  TColor FFont;
+};
+
+// Global drawing state (made at start-up, freed at exit; made on first use otherwise).
+QImage& PatternBitmap(int N);  // 1..8
+QImage& CellBuffer();
+extern TgarDrawStyle DefaultDrawStyle, SelectedDrawStyle, DisabledDrawStyle, RestDayDrawStyle,
+    SelectionFrameDrawStyle, ErrorDrawStyle;
+void InitializeBoardDrawing();
+void FinalizeBoardDrawing();
+
+// The covered part of a rectangle for a span of fractions (R unchanged when Right < Left).
+TgarRect SpanRect(const TgarRect& R, const TgarSpan& Span);
+
+// Pixel operations on the canvas image, clipped to it; each byte of a pixel separately.
+uint32_t ColorToPixel(TColor Color);
+void BlendRect(TgarCanvas& Canvas, const TgarRect& R, TColor Color, uint8_t Alpha);
+void DotBlendRect(TgarCanvas& Canvas, const TgarRect& R, TColor Color);
+TColor LighterColor(TColor Color);
+TColor DarkerColor(TColor Color);
+void DrawRaisedBorder(TgarCanvas& Canvas, const TgarRect& R, TColor Color);
+void DrawBorderLines(TgarCanvas& Canvas, const TgarRect& R, uint8_t Flags);
+void DrawNineGrid(const QImage* Source, TgarCanvas& Canvas, const TgarRect& Dest, bool Halftone);
+
+// ---- draw items -------------------------------------------------------------------------------
+
+class TgarDrawItem {
+public:
+  virtual ~TgarDrawItem() = default;
+  int32_t Inset = 0;
+  TgarRect Bounds;
+  TgarDrawStyle Style;
+  virtual void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) = 0;
+};
+
+class TgarFillCell : public TgarDrawItem {
+public:
+  TgarSpan Span;
+  uint8_t BorderFlags = 0;
+  void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+};
+
+class TgarRectDrawItem : public TgarDrawItem {
+public:
+  bool UseBounds = false;
+  TgarSpan Span;
+  uint8_t FramePenStyle = psSolid;
+  void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+};
+
+class TgarScrabDrawItem : public TgarDrawItem {
+public:
+  bool AtRight = false;
+  void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+};
+
+class TgarFillCellBlending : public TgarDrawItem {
+public:
+  uint8_t BorderFlags = 0;
+  bool SpanFromBounds = false;
+  TgarSpan Span;
+  uint8_t Alpha = 0;
+  void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+};
+
+class TgarDrawVertLine : public TgarDrawItem {
+public:
+  double Position = 0;
+  uint8_t LinePenStyle = psSolid;
+  void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+};
+
+class TgarCaptionRect : public TgarDrawItem {
+public:
+  uint8_t BorderFlags = 0;
+  bool Focused = false;
+  std::string Caption;
+  void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+  void DrawCaption(TgarCanvas& Canvas, const TgarRect& ClipRect, const TgarRect& TextBounds);
+};
+
+class TgarHeightsCaptionRect : public TgarCaptionRect {
+public:
+  TgarSpan Heights{0, 1};
+};
+
+class TgarNonFlatBorderCaptionRect : public TgarCaptionRect {
+public:
+  void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+};
+
+class TgarCaptionRoundRect : public TgarCaptionRect {
+public:
+  void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+};
+
+class TgarHVCaptionRect : public TgarCaptionRect {
+public:
+  uint8_t Alpha = 0;
+  TgarSpan Heights{0, 1};
+  uint8_t FramePenStyle = psSolid;
+  void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+};
+
+class TgarSizeblePictureRect : public TgarCaptionRect {
+public:
+  void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+};
+
+class TgarPictureCellRect : public TgarCaptionRect {
+public:
+  const QImage* Graphic = nullptr;
+  void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+};
+
+// ---- gradients ----------------------------------------------------------------------------------
+
+using TgarGradFunc = double (*)(double Pos, double Param, void* Data);
+struct TgarGradShape {
+  TgarGradFunc Func = nullptr;  // unset: the built-in |2·Pos − 1|^Param
+  double Param = 1;
+  void* Data = nullptr;
+};
+double BuiltInGradWeight(double Pos, double Param, void* Data);
+
+class TgarColorArray {
+public:
+  explicit TgarColorArray(const TgarGradShape& Shape = {});
+  TgarGradShape Shape;
+  int32_t Count() const { return FCount; }
+  void SetParams(int32_t Count, TColor Color1, TColor Color2, double From, double To, const TgarGradShape& Shape);
+  void SetCount(int32_t Count);
+  TColor GetColor(int32_t Index) const;
+
+private:
+  void Recalculate();
+  int32_t FCount = 0;
+  TColor FColor1 = 0, FColor2 = 0;
+  double FFrom = 0, FTo = 0;
+  std::vector<TColor> FData;
+};
+
+class TgarGradCaptionRect : public TgarHeightsCaptionRect {
+public:
+  TgarColorArray HorzColors, VertColors;
+  TgarGradShape HorzShape, VertShape;
+  TColor FrameColor = 0;
+  void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+
+protected:
+  virtual void Prepare();
+  void RenderGradient(QImage& Target, const TgarRect& R);
+};
+
+class TgarGradientFillRect : public TgarGradCaptionRect {
+public:
+  double EdgeFactor = 1.0;
+  void Draw(TgarCanvas& Canvas, const TgarRect& R) override;
+
+protected:
+  void Prepare() override;
+};
+
+// ---- lists and painters -------------------------------------------------------------------------
+
+class TgarDrawCellInfo {
+public:
+  int32_t Inset = 0;
+  std::vector<std::unique_ptr<TgarDrawItem>> Items;
+  int32_t Count() const { return int32_t(Items.size()); }
+  TgarDrawItem* Add(std::unique_ptr<TgarDrawItem> Item) {
+    Items.push_back(std::move(Item));
+    return Items.back().get();
+  }
+  template <class T>
+  T* AddNew() {
+    return static_cast<T*>(Add(std::make_unique<T>()));
+  }
+  void Clear() { Items.clear(); }
+};
+
+class TgarCellPainter {
+public:
+  virtual ~TgarCellPainter() = default;
+  // The items of the cell, or nil when it has nothing to draw.
+  virtual std::unique_ptr<TgarDrawCellInfo> CreateDrawCellInfo() = 0;
+  virtual void Paint(TgarCanvas& Canvas, const TgarRect& CellRect, const TgarRect& CellOrigin);
+};
+
+// The nine-grid split of a rectangle (4-pixel corners), kept until another rectangle is split.
+struct TgarWidthBorder {
+  TgarRect Last{0, 0, 31, 31};
+  TgarRect Parts[9];
+  void Split(const TgarRect& R);
+};
+
+// Pre-stretched variants of a pattern picture.
+struct TgarBitmapPatterns {
+  const QImage* Source = nullptr;
+  QImage V16x16, V32x16, V9x16, V16x32;
+};
+class TgarBitmapPatternsList {
+public:
+  const TgarBitmapPatterns& GetPatterns(const QImage* Bitmap);
+  const QImage* GetPattern(const QImage* Bitmap, const TgarRect& R);
+  void Clear() { FList.clear(); }
+
+private:
+  std::vector<std::unique_ptr<TgarBitmapPatterns>> FList;
+};
+TgarBitmapPatternsList& BitmapPatternsList();
+
+// The board module's errors.
+#include "pulExceptions.h"
+class EgarBoardError : public Exception {
+public:
+  using Exception::Exception;
+};

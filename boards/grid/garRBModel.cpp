@@ -1,0 +1,493 @@
+#include "garRBModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DB.h"
+#include "garAbstractDateGrid.h"
+
+TField* FindIntegerField(TDataSet* DataSet, const std::string& Name) {
+  if (!DataSet) return nullptr;
+  TField* F = DataSet->FindField(Name);
+  if (!F) return nullptr;
+  switch (F->DataType()) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: return F;
+    default: return nullptr;
+  }
+}
+
+// ---- items --------------------------------------------------------------------------------------
+
+bool TgarDateIntervalItem::IsSelected() const { return Storage && Storage->IsItemSelected(*this); }
+bool TgarDateIntervalItem::IsCurrent() const { return Storage && Storage->CurrentIndex == Id; }
+bool TgarDateIntervalItem::IsDisabled() const { return Storage && Storage->IsItemDisabled(*this); }
+
+bool TgarDateIntervalItem::IsEqual(const TgarDateIntervalItem& O) const {
+  return RowId == O.RowId && GetBeginDate() == O.GetBeginDate() && GetEndDate() == O.GetEndDate();
+}
+
+bool TgarDateIntervalItem::IsAttached() const { return Storage && Storage->GetGrid(); }
+TgarAbstractDateGrid* TgarDateIntervalItem::Grid() const { return Storage ? Storage->GetGrid() : nullptr; }
+
+TgarRect TgarDateIntervalItem::GetBounds() const {
+  if (!IsAttached()) return NoRect;
+  TgarRect R = Grid()->GetIntervalBounds(RowId, GetBeginDate(), GetEndDate());
+  const TgarSpan H = GetHeights();
+  const int32_t Top = R.Top, Height = R.Bottom - R.Top + 1;
+  R.Bottom = Top + int32_t(std::trunc(Height * H.To));
+  R.Top = Top + int32_t(std::trunc(Height * H.From));
+  return R;
+}
+
+TgarRecordInfo* TgarDateIntervalItem::GetRecordInfo() const {
+  return IsAttached() ? Grid()->GetRecordInfo(RowId, true) : nullptr;
+}
+
+void TgarDateIntervalItem::Invalidate() const {
+  if (IsAttached()) Grid()->InvalidateItem(this);
+}
+
+void TgarDateIntervalItem::SetZOrder(int32_t Value) {
+  if (Value < 0 || Value == ZOrder) return;
+  ZOrder = Value;
+  Invalidate();
+}
+
+TgarDateIntervalItem* TgarDateIntervalItem::NextInGroup() const {
+  if (IsGroupEnd || !Storage) return nullptr;
+  for (int32_t I = Id + 1; I < Storage->Count(); ++I)
+    if (TgarDateIntervalItem* N = Storage->GetItem(I)) return N;
+  return nullptr;
+}
+
+TgarDateIntervalItem* TgarDateIntervalItem::PrevInRow() const {
+  if (!Storage) return nullptr;
+  for (int32_t I = Id - 1; I >= 0; --I)
+    if (TgarDateIntervalItem* P = Storage->GetItem(I)) return P->RowId == RowId ? P : nullptr;
+  return nullptr;
+}
+
+bool TgarDateIntervalItem::IsFirstEnabledInRow() const {
+  for (TgarDateIntervalItem* P = PrevInRow(); P; P = P->PrevInRow())
+    if (!P->IsDisabled()) return false;
+  return true;
+}
+
+// ---- disabled periods ---------------------------------------------------------------------------
+
+bool TgarDisabledDateIntervalItems::HitsItem(const TgarDateIntervalItem* Item, const TgarADateInterval* I) const {
+  return Item && I && IntervalsIntersect(*Item, *I);
+}
+
+void TgarDisabledDateIntervalItems::AddRowInterval(int32_t RowId, TgarADateInterval* Interval) {
+  std::unique_ptr<TgarADateInterval> Owned(Interval);
+  if (TgarMasterDateIntervalList* L = ByRow.ListOf(RowId)) L->Add(Owned.release());
+}
+
+bool TgarDisabledDateIntervalItems::IsDisabled(const TgarDateIntervalItem& Item, bool IncludeMarked) const {
+  auto Hits = [&](const TgarADateIntervalList* L) {
+    if (!L) return false;
+    for (int32_t I = 0; I < L->Count(); ++I) {
+      const TgarADateInterval* D = L->GetItem(I);
+      if (!IncludeMarked && D && D->GetCaption() == "E") continue;
+      if (HitsItem(&Item, D)) return true;
+    }
+    return false;
+  };
+  return Hits(&Common) || Hits(ByRow.ListOf(Item.RowId));
+}
+
+std::unique_ptr<TgarADateIntervalList> TgarDisabledDateIntervalItems::CollectForCell(const TgarADateInterval& Column,
+                                                                                    int32_t RowId) const {
+  auto L = std::make_unique<TgarADateIntervalList>(false);
+  Common.CollectIntersecting(Column, *L);
+  if (const TgarMasterDateIntervalList* R = ByRow.ListOf(RowId)) R->CollectIntersecting(Column, *L);
+  return L;
+}
+
+void TgarDisabledDateIntervalItems::LoadRowLists(TDataSet* Rows, TField* IdField) {
+  ByRow.Clear();
+  ByRow.Grow(Rows->RecordCount() + 1);
+  for (Rows->First(); !Rows->Eof(); Rows->Next())
+    if (!IdField->IsNull()) {
+      const int32_t Id = IdField->AsInteger();
+      ByRow.SetItem(Id, std::make_unique<TgarRecordIntervalList>(Id));
+    }
+}
+
+// ---- multi-selection ----------------------------------------------------------------------------
+
+bool TgarRBSelection::Merge(const TgarRBSelection* Other) {
+  if (!Other || Other->MasterId != MasterId || !IntervalsIntersect(*this, *Other)) return false;
+  BeginDate = std::min(BeginDate, Other->BeginDate);
+  EndDate = std::max(EndDate, Other->EndDate);
+  return true;
+}
+
+void TgarMultiSelectionManager::AddSelection(int32_t MasterId, TgarDate Begin, TgarDate End) {
+  auto* S = new TgarRBSelection;
+  S->MasterId = MasterId, S->BeginDate = Begin, S->EndDate = End;
+  TgarMasterDateIntervalList* L = GetList(MasterId);
+  std::vector<TgarRBSelection*> Hit;
+  for (int32_t I = 0; I < L->Count(); ++I)
+    if (auto* O = dynamic_cast<TgarRBSelection*>(L->GetItem(I)); O && IntervalsIntersect(*S, *O)) Hit.push_back(O);
+  if (!Hit.empty()) {
+    bool All = true;
+    for (TgarRBSelection* O : Hit) All = S->Merge(O) && All;
+    if (All)
+      for (TgarRBSelection* O : Hit) L->Remove(O);
+  }
+  L->Add(S);
+}
+
+bool TgarMultiSelectionManager::IsSelected(const TgarDateIntervalItem& Item) const {
+  const TgarMasterDateIntervalList* L = FindList(Item.RowId);
+  return L && L->AnyContains(IntervalMiddle(Item));
+}
+
+// ---- storage ------------------------------------------------------------------------------------
+
+TgarDateIntervalItemStorage::TgarDateIntervalItemStorage(TgarAbstractReservationData* Owner) : ReservationData(Owner) {}
+TgarDateIntervalItemStorage::~TgarDateIntervalItemStorage() = default;
+
+bool TgarDateIntervalItemStorage::IsGroupEnd(const TgarDateIntervalItem* Item, const TgarDateIntervalItem* Next) const {
+  return !Next || Next->RowId != Item->RowId;
+}
+
+std::unique_ptr<TgarDateIntervalItem> TgarDateIntervalItemStorage::NewItem(int32_t Id, int32_t RowId) {
+  auto I = CreateItem(Id, RowId);
+  I->Storage = this;
+  return I;
+}
+
+void TgarDateIntervalItemStorage::SelectionChanged(TgarDateIntervalItem* First, TgarDateIntervalItem* Last) {
+  if (OnSelectionChange) OnSelectionChange(First, Last);
+}
+
+bool TgarDateIntervalItemStorage::CanSelectItems(int32_t First, int32_t Last) {
+  for (int32_t I = First; I <= Last; ++I)
+    if (TgarDateIntervalItem* It = GetItem(I); It && It->IsDisabled()) return false;
+  return true;
+}
+
+bool TgarDateIntervalItemStorage::IsItemDisabled(const TgarDateIntervalItem& Item) const {
+  return DisabledIntervals.IsDisabled(Item, false);
+}
+
+void TgarDateIntervalItemStorage::DeleteItem(int32_t Id) {
+  if (Id >= 0 && Id < Count()) FItems[size_t(Id)].reset();
+}
+
+TgarDateIntervalItem* TgarDateIntervalItemStorage::Put(std::unique_ptr<TgarDateIntervalItem> Item) {
+  const int32_t Id = Item->Id;
+  if (Id < 0) throw EgarBoardError("Некорректный идентификатор DateIntervalItem.Id");
+  if (Id >= Count()) FItems.resize(size_t(Id) + 1);
+  if (FItems[size_t(Id)]) throw EgarBoardError("Ошибка ключа DateIntervalItem.Id");
+  FItems[size_t(Id)] = std::move(Item);
+  return FItems[size_t(Id)].get();
+}
+
+void TgarDateIntervalItemStorage::LoadFromDataSet(TDataSet* Items) {
+  TField* IdF = GetIdField(Items);
+  TField* MasterF = GetMasterIdField(Items);
+  if (!IdF || !MasterF) throw EgarBoardError("Не найдены поля Id или MasterId");
+  TgarDataSetFieldList Fields;
+  CreateFieldList(Items, Fields);
+  FItems.resize(FItems.size() + size_t(Items->RecordCount()) + 1);
+  for (Items->First(); !Items->Eof(); Items->Next()) {
+    if (IdF->IsNull() || MasterF->IsNull()) continue;
+    auto Item = NewItem(IdF->AsInteger(), MasterF->AsInteger());
+    Item->LoadFromFields(Fields);
+    if (Item->IsValid()) Put(std::move(Item));
+  }
+  TgarDateIntervalItem* Prev = nullptr;
+  for (auto& P : FItems) {
+    if (!P) continue;
+    if (Prev) Prev->IsGroupEnd = IsGroupEnd(Prev, P.get());
+    Prev = P.get();
+  }
+  if (Prev) Prev->IsGroupEnd = IsGroupEnd(Prev, nullptr);
+}
+
+std::vector<TgarDateIntervalItem*> TgarDateIntervalItemStorage::ItemsOfRow(int32_t RowId) const {
+  std::vector<TgarDateIntervalItem*> L;
+  if (RowId < 0) return L;
+  for (auto& P : FItems)
+    if (P && P->RowId == RowId) L.push_back(P.get());
+  return L;
+}
+
+std::vector<TgarDateIntervalItem*> TgarDateIntervalItemStorage::ItemsBetween(const TgarDateIntervalItem* First,
+                                                                             const TgarDateIntervalItem* Last) const {
+  std::vector<TgarDateIntervalItem*> L;
+  if (!First || !Last) return L;
+  for (int32_t I = First->Id; I <= Last->Id; ++I)
+    if (TgarDateIntervalItem* It = GetItem(I)) L.push_back(It);
+  return L;
+}
+
+std::vector<TgarDateIntervalItem*> TgarDateIntervalItemStorage::ItemsIntersecting(const TgarDateIntervalItem& Item) const {
+  std::vector<TgarDateIntervalItem*> L;
+  for (auto& P : FItems)
+    if (P && IntervalsIntersect(Item, *P)) L.push_back(P.get());
+  return L;
+}
+
+void TgarDateIntervalItemStorage::ResetSelection() {
+  CurrentIndex = SelFirstIndex = SelLastIndex = SelRowId = -1;
+  SelBeginDate = SelEndDate = 0;
+}
+
+bool TgarDateIntervalItemStorage::ClearSelection() {
+  const int32_t OldRow = SelRowId;
+  ResetSelection();
+  if (OldRow != -1)
+    if (TgarAbstractDateGrid* G = GetGrid()) G->SelectedRowChanged(OldRow, -1);
+  SelectionChanged(nullptr, nullptr);
+  return true;
+}
+
+bool TgarDateIntervalItemStorage::SelectItems(int32_t First, int32_t Last, bool& Changed) {
+  Changed = false;
+  if (Last < First || !CanSelectItems(First, Last)) return false;
+  TgarDateIntervalItem* F = GetItem(First);
+  TgarDateIntervalItem* L = GetItem(Last);
+  if (!F || !L || F->RowId != L->RowId) return false;
+  if (OnCanSelectItems) {
+    bool Allow = true;
+    OnCanSelectItems(F, L, Allow);
+    if (!Allow) return false;
+  }
+  Changed = First != SelFirstIndex || Last != SelLastIndex;
+  const int32_t OldRow = SelRowId;
+  SelFirstIndex = First, SelLastIndex = Last;
+  SelBeginDate = F->GetBeginDate(), SelEndDate = L->GetEndDate();
+  SelRowId = F->RowId;
+  TgarAbstractDateGrid* G = GetGrid();
+  if (OldRow != SelRowId && G) G->SelectedRowChanged(OldRow, SelRowId);
+  SelectionChanged(F, L);
+  if (Changed && G && G->MultiSelect) G->MultiSelection->AddSelection(SelRowId, SelBeginDate, SelEndDate);
+  return true;
+}
+
+bool TgarDateIntervalItemStorage::IsItemSelected(const TgarDateIntervalItem& Item) const {
+  if (Item.Id >= SelFirstIndex && Item.Id <= SelLastIndex && SelFirstIndex >= 0) return true;
+  const TgarAbstractDateGrid* G = GetGrid();
+  return G && G->MultiSelect && G->MultiSelection->IsSelected(Item);
+}
+
+TgarAbstractDateGrid* TgarDateIntervalItemStorage::GetGrid() {
+  if (!FGrid && ReservationData) FGrid = ReservationData->Grid;
+  return FGrid;
+}
+TgarAbstractDateGrid* TgarDateIntervalItemStorage::GetGrid() const {
+  return FGrid ? FGrid : ReservationData ? ReservationData->Grid : nullptr;
+}
+
+// ---- loading ------------------------------------------------------------------------------------
+
+void TgarReservationBoardParams::Assign(const TgarReservationBoardParams* Source) {
+  if (!Source) return;
+  if (Source->EndDate - Source->BeginDate < 0) throw EgarBoardError("Начальная дата больше конечной!");
+  BeginDate = Source->BeginDate;
+  EndDate = Source->EndDate;
+}
+
+void TgarRecordInfo::Load(TDataSet*) {}
+
+TgarRecordInfo* TgarRecordInfoList::GetRecordInfo(int32_t RowId, bool CreateIfMissing) {
+  if (auto* R = dynamic_cast<TgarRecordInfo*>(GetItem(RowId))) return R;
+  if (!CreateIfMissing || RowId < 0 || !Grid) return nullptr;
+  TgarAbstractReservationData* Data = Grid->ReservationData.get();
+  if (!Data || !Data->HasActiveRows() || Data->RowsDataSet->State() != dsBrowse) return nullptr;
+  TDataSet* Rows = Data->RowsDataSet;
+  TField* IdF = Data->Items->GetIdField(Rows);
+  if (!IdF) return nullptr;
+  Rows->DisableControls();
+  struct TEnable {
+    TDataSet* D;
+    ~TEnable() { D->EnableControls(); }
+  } Enable{Rows};
+  if (!Rows->Locate(IdF->FieldName(), Variant(RowId), {})) return nullptr;
+  auto Info = Grid->GetRecordInfoClass()(RowId, Grid);
+  Info->Load(Rows);
+  TgarRecordInfo* Raw = Info.get();
+  SetItem(RowId, std::move(Info));
+  return Raw;
+}
+
+void TgarRecordInfoList::ClearCells() {
+  for (int32_t I = 0; I < Count(); ++I)
+    if (auto* R = dynamic_cast<TgarRecordInfo*>(GetItem(I))) R->Cells.clear();
+}
+
+void TgarAbstractReservationData::Clear() {
+  if (Items) Items->Clear();
+  RowsDataSet = nullptr;
+  Loaded = false;
+}
+
+bool TgarAbstractReservationData::HasActiveRows() const { return RowsDataSet && RowsDataSet->Active(); }
+
+void TgarAbstractReservationData::Load(const TgarDataSetArray& DataSets) {
+  Loaded = false;
+  if (DataSets.size() < 2 || !DataSets[0] || !DataSets[1] || !DataSets[0]->Active() || !DataSets[1]->Active())
+    throw EgarBoardError("Таблицы с данными для шахматки не существуют или не активны!");
+  RowsDataSet = DataSets[0];
+  try {
+    Grid->LoadRecordInfos(DataSets[0], Grid->GetRecordInfoClass());
+    Items->LoadFromDataSet(DataSets[1]);
+    TField* IdF = Items->GetIdField(DataSets[0]);
+    if (!IdF) throw EgarBoardError("Не найдены поля Id или MasterId");
+    Items->DisabledIntervals.LoadRowLists(DataSets[0], IdF);
+  } catch (const std::exception& E) {
+    Loaded = false;
+    RowsDataSet = nullptr;
+    Items->Clear();
+    // The cause stays with the error: the board's message first, the reason after it.
+    throw EgarBoardError(std::string("Ошибка загрузки данных в массив TDateIntervalItemList") + "\n" + E.what());
+  }
+  Loaded = true;
+}
+
+// ---- painters -----------------------------------------------------------------------------------
+
+TgarRect TgarDateCellPainter::ItemRect(const TgarADateInterval& Item) const {
+  TgarRect Out = NoRect;
+  auto XOf = [&](TgarDate D) {
+    TgarRect Col;
+    TgarDateColumnInfo* Info = Grid->GetColumnInfoAtDate(Col, D);
+    const double F = Info ? DateFraction(*Info, D) : D - std::floor(D);
+    return Col.Left + int32_t(std::lround((Col.Right - Col.Left) * F));
+  };
+  Out.Left = XOf(Item.GetBeginDate());
+  Out.Right = XOf(std::min(Item.GetEndDate(), Grid->GetBoardEndDate()));
+  return Out;
+}
+
+std::unique_ptr<TgarCaptionRect> TgarDateCellPainter::CreateCaptionItem(const TgarDateIntervalItem& Item,
+                                                                        std::unique_ptr<TgarCaptionRect> D) const {
+  if (!D) D = Grid->CaptionClass ? Grid->CaptionClass() : std::make_unique<TgarCaptionRect>();
+  FillCaptionItem(Item, *D);
+  return D;
+}
+
+void TgarDateCellPainter::FillCaptionItem(const TgarDateIntervalItem& Item, TgarCaptionRect& D) const {
+  if (Item.IsDisabled()) D.Style = DisabledDrawStyle;
+  else if (Item.IsSelected()) D.Style = SelectedDrawStyle;
+  else Item.GetDrawStyle(D.Style);
+  const TgarRect R = ItemRect(Item);
+  D.Bounds.Left = R.Left, D.Bounds.Right = R.Right;
+  D.Caption = Item.GetCaption();
+  D.BorderFlags = bfLeft | bfTop | bfRight | bfBottom;
+  D.Focused = Item.IsCurrent();
+}
+
+TgarDateCellPainter* TgarDateCellPainter::NextCell() const {
+  return ColumnInfo ? Grid->GetCellPainterAt(RowId, ColumnInfo->GetBeginDate() + Grid->Quantum) : nullptr;
+}
+TgarDateCellPainter* TgarDateCellPainter::PrevCell() const {
+  return ColumnInfo ? Grid->GetCellPainterAt(RowId, ColumnInfo->GetBeginDate() - Grid->Quantum) : nullptr;
+}
+
+int32_t TgarDateCellPainter::FindItemIdByDay(int32_t Z, TgarDate Date) const {
+  for (int32_t I = 0; I < GetItemCount(); ++I)
+    if (TgarDateIntervalItem* It = GetItem(I);
+        It && It->ZOrder == Z && std::floor(It->GetBeginDate()) == std::floor(Date))
+      return It->Id;
+  return -1;
+}
+
+int32_t TgarDateCellPainter::FindLastItemIdByDay(int32_t Z, TgarDate Date) const {
+  for (int32_t I = GetItemCount() - 1; I >= 0; --I)
+    if (TgarDateIntervalItem* It = GetItem(I); It && It->ZOrder == Z && std::floor(It->GetEndDate()) == std::floor(Date))
+      return It->Id;
+  return -1;
+}
+
+void TgarListCellPainter::RemoveItem(int32_t Id) {
+  std::erase_if(Items, [Id](TgarDateIntervalItem* I) { return I->Id == Id; });
+}
+
+std::unique_ptr<TgarDrawCellInfo> TgarListCellPainter::CreateDrawCellInfo() {
+  if (Items.empty()) return nullptr;
+  auto Info = std::make_unique<TgarDrawCellInfo>();
+  for (TgarDateIntervalItem* I : Items) Info->Add(CreateCaptionItem(*I));
+  return Info;
+}
+
+int32_t TgarDateCellPainterContainer::Add(std::unique_ptr<TgarDateCellPainter> P) {
+  P->Index = Count();
+  FList.push_back(std::move(P));
+  return Count() - 1;
+}
+
+void TgarDateCellPainterContainer::Clear() {
+  if (Grid && Grid->RecordInfos) Grid->RecordInfos->ClearCells();
+  FList.clear();
+}
+
+void TgarDateColumnInfoList::Put(std::unique_ptr<TgarDateColumnInfo> Info) {
+  if (!Info) return;
+  const int32_t I = Info->ColumnIndex;
+  if (I < 0) throw EgarBoardError("Некорректный идентификатор столбца");
+  if (I >= Count()) FItems.resize(size_t(I) + 1);
+  if (FItems[size_t(I)]) throw EgarBoardError("Ошибка ключа DateColumnInfo.Id");
+  FItems[size_t(I)] = std::move(Info);
+}
+
+std::unique_ptr<TgarDrawCellInfo> TgarDisabledDateIntervalItemsPainter::CreateDrawCellInfo() {
+  if (!Intervals) return nullptr;
+  auto Info = std::make_unique<TgarDrawCellInfo>();
+  // A scratch painter gives the intervals' extents in the painted column.
+  struct TExtent : TgarDateCellPainter {
+    using TgarDateCellPainter::TgarDateCellPainter;
+    void AddItem(TgarDateIntervalItem*) override {}
+    TgarDateIntervalItem* GetItem(int32_t) const override { return nullptr; }
+    int32_t GetItemCount() const override { return 0; }
+    std::unique_ptr<TgarDrawCellInfo> CreateDrawCellInfo() override { return nullptr; }
+  } Extent(Grid);
+  for (int32_t I = 0; I < Intervals->Count(); ++I) {
+    const TgarADateInterval* D = Intervals->GetItem(I);
+    auto* B = Info->AddNew<TgarFillCellBlending>();
+    D->GetDrawStyle(B->Style);
+    B->Alpha = uint8_t(B->Style.BrushColor >> 24);
+    B->SpanFromBounds = true;
+    B->Bounds = Extent.ItemRect(*D);
+  }
+  Intervals.reset();
+  return Info;
+}
+
+TgarDateGridAreaItemList::TgarDateGridAreaItemList(TgarAbstractDateGrid* G) : Grid(G) {
+  FrameItem.UseBounds = true;
+  FrameItem.FramePenStyle = psDot;
+  FrameItem.Style.PenColor = 0x00008000;
+  FrameItem.Style.PenWidth = 1;
+}
+
+int32_t TgarDateGridAreaItemList::AddArea(int32_t FirstRowId, int32_t LastRowId, TgarDate Begin, TgarDate End) {
+  FAreas.push_back({FirstRowId, LastRowId, Begin, End});
+  Grid->InvalidateRect(Grid->AreaRect(FAreas.back()));
+  return Count() - 1;
+}
+
+void TgarDateGridAreaItemList::DeleteArea(int32_t Index) {
+  if (Index < 0 || Index >= Count()) return;
+  const TgarRect R = Grid->AreaRect(FAreas[size_t(Index)]);
+  FAreas.erase(FAreas.begin() + Index);
+  Grid->InvalidateRect(R);
+}
+
+void TgarDateGridAreaItemList::DrawAreas(int32_t RowId, TgarCanvas& Canvas, const TgarRect& Cell, const TgarRect& Local,
+                                         TgarDate Begin, TgarDate End) {
+  const TgarDateInterval Column(DefaultDrawStyle, Begin, End, {});
+  for (const auto& A : FAreas) {
+    if (A.FirstRowId > RowId || RowId > A.LastRowId) continue;
+    const TgarDateInterval Period(DefaultDrawStyle, A.BeginDate, A.EndDate, {});
+    if (OverlapLength(Period, Column) <= 0) continue;
+    const TgarRect R = Grid->AreaRect(A);
+    FrameItem.Bounds = {R.Left - Cell.Left, Local.Top, R.Right - Cell.Left, Local.Bottom};
+    FrameItem.Draw(Canvas, Local);
+  }
+}

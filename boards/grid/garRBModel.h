@@ -1,0 +1,348 @@
+// The model of a board: items and their storage with the selection, disabled periods and
+// multi-selection; load parameters, row records and the reservation data that loads a board from
+// its datasets; cell painters (one per row and date quantum holding items), date column infos and
+// marked areas. The grid controller that owns them is TgarAbstractDateGrid.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "garDateIntervals.h"
+
+class TDataSet;
+class TField;
+class TgarAbstractDateGrid;
+class TgarDateIntervalItemStorage;
+class TgarRecordInfo;
+
+// The fields an item reads, in the order the storage listed them (an entry may be nil).
+class TgarDataSetFieldList {
+public:
+  std::vector<TField*> Items;
+  int32_t Count() const { return int32_t(Items.size()); }
+  void Add(TField* F) { Items.push_back(F); }
+  void Clear() { Items.clear(); }
+  TField* operator[](int32_t I) const { return I >= 0 && I < Count() ? Items[size_t(I)] : nullptr; }
+};
+
+// The integer field of that name, nil when absent or not an integer field.
+TField* FindIntegerField(TDataSet* DataSet, const std::string& Name);
+
+// Item flags.
+enum : uint8_t { ifBeginsBeforeBoard = 1, ifEndsAfterBoard = 2 };
+
+class TgarDateIntervalItem : public TgarADateInterval {
+public:
+  TgarDateIntervalItem(int32_t Id, int32_t RowId) : Id(Id), RowId(RowId) {}
+  int32_t Id;
+  int32_t RowId;
+  bool IsGroupEnd = false;
+  uint8_t Flags = 0;
+  int32_t ZOrder = 0;
+  TgarDateIntervalItemStorage* Storage = nullptr;
+
+  virtual void LoadFromFields(const TgarDataSetFieldList& Fields) = 0;
+  virtual bool IsValid() const { return true; }
+  virtual bool IsSelected() const;
+  virtual bool IsCurrent() const;
+  virtual bool IsDisabled() const;
+  virtual std::string GetHintText() const { return {}; }
+  virtual bool StateFlag() const { return false; }
+  virtual bool HasError() const { return false; }
+  virtual TgarSpan GetHeights() const { return {0, 1}; }
+  virtual bool CanEdit() const { return false; }
+  virtual TgarPeriod GetPeriod() const { return {GetBeginDate(), GetEndDate()}; }
+  virtual bool IsEqual(const TgarDateIntervalItem& Other) const;
+  virtual bool Assign(const TgarDateIntervalItem&) { return false; }
+
+  bool IsAttached() const;
+  TgarAbstractDateGrid* Grid() const;
+  TgarRect GetBounds() const;
+  TgarRecordInfo* GetRecordInfo() const;
+  void Invalidate() const;
+  void SetZOrder(int32_t Value);
+  TgarDateIntervalItem* NextInGroup() const;
+  TgarDateIntervalItem* PrevInRow() const;
+  bool IsFirstEnabledInRow() const;
+  bool CoversHeight(double Y) const {
+    const TgarSpan H = GetHeights();
+    return H.From <= Y && Y <= H.To;
+  }
+};
+
+// Periods in which items cannot be selected; washed over the cells.
+class TgarDisabledDateIntervalItems {
+public:
+  TgarADateIntervalList Common{true};
+  TgarRecordsDateIntervalList ByRow;
+  virtual ~TgarDisabledDateIntervalItems() = default;
+  virtual bool HitsItem(const TgarDateIntervalItem* Item, const TgarADateInterval* Interval) const;
+  void AddRowInterval(int32_t RowId, TgarADateInterval* Interval);  // takes the interval
+  bool IsDisabled(const TgarDateIntervalItem& Item, bool IncludeMarked) const;
+  std::unique_ptr<TgarADateIntervalList> CollectForCell(const TgarADateInterval& Column, int32_t RowId) const;
+  void LoadRowLists(TDataSet* Rows, TField* IdField);
+};
+
+class TgarRBSelection : public TgarADateInterval {
+public:
+  TgarDate BeginDate = 0, EndDate = 0;
+  int32_t MasterId = -1;
+  TgarDate GetBeginDate() const override { return BeginDate; }
+  TgarDate GetEndDate() const override { return EndDate; }
+  void GetDrawStyle(TgarDrawStyle& S) const override { S = SelectedDrawStyle; }
+  std::string GetCaption() const override { return {}; }
+  bool Merge(const TgarRBSelection* Other);
+};
+
+class TgarMultiSelectionManager : public TgarMasterDateIntervalListStorage {
+public:
+  void AddSelection(int32_t MasterId, TgarDate Begin, TgarDate End);
+  bool IsSelected(const TgarDateIntervalItem& Item) const;
+};
+
+class TgarAbstractReservationData;
+
+class TgarDateIntervalItemStorage {
+public:
+  virtual ~TgarDateIntervalItemStorage();
+  TgarDateIntervalItemStorage(const TgarDateIntervalItemStorage&) = delete;
+  TgarDateIntervalItemStorage& operator=(const TgarDateIntervalItemStorage&) = delete;
+  explicit TgarDateIntervalItemStorage(TgarAbstractReservationData* Owner);
+
+  TgarDisabledDateIntervalItems DisabledIntervals;
+  TgarAbstractReservationData* ReservationData;
+  int32_t SelLastIndex = -1, SelFirstIndex = -1;
+  TgarDate SelBeginDate = 0, SelEndDate = 0;
+  int32_t SelRowId = -1;
+  int32_t CurrentIndex = -1;
+  std::function<void(TgarDateIntervalItem* First, TgarDateIntervalItem* Last)> OnSelectionChange;
+  std::function<void(TgarDateIntervalItem* First, TgarDateIntervalItem* Last, bool& Allow)> OnCanSelectItems;
+
+  // The list's factories and field choices.
+  virtual TField* GetMasterIdField(TDataSet* DataSet) = 0;
+  virtual TField* GetIdField(TDataSet* DataSet) { return FindIntegerField(DataSet, "Id"); }
+  virtual bool IsGroupEnd(const TgarDateIntervalItem* Item, const TgarDateIntervalItem* Next) const;
+  virtual void CreateFieldList(TDataSet* DataSet, TgarDataSetFieldList& Fields) = 0;
+  virtual std::unique_ptr<TgarDateIntervalItem> CreateItem(int32_t Id, int32_t RowId) = 0;
+  std::unique_ptr<TgarDateIntervalItem> NewItem(int32_t Id, int32_t RowId);
+  virtual void SelectionChanged(TgarDateIntervalItem* First, TgarDateIntervalItem* Last);
+  virtual bool CanSelectItems(int32_t First, int32_t Last);
+  virtual bool IsItemDisabled(const TgarDateIntervalItem& Item) const;
+
+  int32_t Count() const { return int32_t(FItems.size()); }
+  TgarDateIntervalItem* GetItem(int32_t Id) const {
+    return Id >= 0 && Id < Count() ? FItems[size_t(Id)].get() : nullptr;
+  }
+  void DeleteItem(int32_t Id);
+  void Clear() { FItems.clear(); }
+  TgarDateIntervalItem* Put(std::unique_ptr<TgarDateIntervalItem> Item);
+  void LoadFromDataSet(TDataSet* Items);
+  std::vector<TgarDateIntervalItem*> ItemsOfRow(int32_t RowId) const;
+  std::vector<TgarDateIntervalItem*> ItemsBetween(const TgarDateIntervalItem* First, const TgarDateIntervalItem* Last) const;
+  std::vector<TgarDateIntervalItem*> ItemsIntersecting(const TgarDateIntervalItem& Item) const;
+  TgarDateIntervalItem* FirstSelected() const { return GetItem(SelFirstIndex); }
+  TgarDateIntervalItem* LastSelected() const { return GetItem(SelLastIndex); }
+  TgarPeriod GetSelectionPeriod() const { return {SelBeginDate, SelEndDate}; }
+  void SetCurrent(int32_t Id) {
+    if (GetItem(Id)) CurrentIndex = Id;
+  }
+  void ResetSelection();
+  bool ClearSelection();
+  bool SelectItems(int32_t First, int32_t Last, bool& Changed);
+  bool IsItemSelected(const TgarDateIntervalItem& Item) const;
+  TgarAbstractDateGrid* GetGrid();
+  TgarAbstractDateGrid* GetGrid() const;
+
+private:
+  std::vector<std::unique_ptr<TgarDateIntervalItem>> FItems;
+  TgarAbstractDateGrid* FGrid = nullptr;
+};
+
+// ---- loading --------------------------------------------------------------------------------------
+
+class TgarReservationBoardParams {
+public:
+  virtual ~TgarReservationBoardParams() = default;
+  TgarDate BeginDate = 0, EndDate = 0;
+  virtual void Assign(const TgarReservationBoardParams* Source);
+};
+
+using TgarDataSetArray = std::vector<TDataSet*>;
+
+class TgarMasterRecordInfo {
+public:
+  virtual ~TgarMasterRecordInfo() = default;
+  virtual bool IsSameAs(const TgarMasterRecordInfo*) const { return false; }
+  virtual std::string GetCaption() const { return {}; }
+  virtual void Assign(const TgarMasterRecordInfo*) {}
+};
+
+class TgarDateCellPainter;
+
+class TgarRecordInfo : public TgarObject {
+public:
+  TgarRecordInfo(int32_t RowId, TgarAbstractDateGrid* Grid) : RowId(RowId), Grid(Grid) {}
+  int32_t RowId;
+  TgarAbstractDateGrid* Grid;
+  uint32_t Flags = 0;
+  std::vector<TgarDateCellPainter*> Cells;  // not owned
+  virtual void Load(TDataSet* Rows);
+};
+using TgarRecordInfoFactory = std::function<std::unique_ptr<TgarRecordInfo>(int32_t RowId, TgarAbstractDateGrid* Grid)>;
+
+class TgarRecordInfoList : public TgarDirectObjectAccessArray {
+public:
+  TgarAbstractDateGrid* Grid = nullptr;
+  TgarRecordInfo* GetRecordInfo(int32_t RowId, bool CreateIfMissing);
+  void ClearCells();
+};
+
+class TgarAbstractReservationData {
+public:
+  explicit TgarAbstractReservationData(TgarAbstractDateGrid* Grid) : Grid(Grid) {}
+  virtual ~TgarAbstractReservationData() = default;
+  // Two-step construction: the storage comes from the descendant's factory.
+  void Init() { Items = CreateItemStorage(); }
+  TgarAbstractDateGrid* Grid;
+  TDataSet* RowsDataSet = nullptr;
+  std::unique_ptr<TgarDateIntervalItemStorage> Items;
+  bool Loaded = false;
+  virtual std::unique_ptr<TgarDateIntervalItemStorage> CreateItemStorage() = 0;
+  virtual void Clear();
+  virtual void Load(const TgarDataSetArray& DataSets);
+  bool HasActiveRows() const;
+};
+
+// ---- painters, columns, areas --------------------------------------------------------------------
+
+class TgarGridCellPainter : public TgarCellPainter {
+public:
+  explicit TgarGridCellPainter(TgarAbstractDateGrid* Grid) : Grid(Grid) {}
+  int32_t Index = -1;
+  TgarAbstractDateGrid* Grid;
+  const TgarADateInterval* ColumnInfo = nullptr;
+};
+
+class TgarDateCellPainter : public TgarGridCellPainter {
+public:
+  using TgarGridCellPainter::TgarGridCellPainter;
+  TgarDate BeginDate = 0, EndDate = 0;
+  int32_t RowId = -1;
+  virtual void RemoveItem(int32_t) {}
+  virtual void AddItem(TgarDateIntervalItem* Item) = 0;
+  virtual TgarDateIntervalItem* GetItem(int32_t Index) const = 0;
+  virtual int32_t GetItemCount() const = 0;
+
+  TgarRect ItemRect(const TgarADateInterval& Item) const;
+  std::unique_ptr<TgarCaptionRect> CreateCaptionItem(const TgarDateIntervalItem& Item,
+                                                     std::unique_ptr<TgarCaptionRect> DrawItem = nullptr) const;
+  void FillCaptionItem(const TgarDateIntervalItem& Item, TgarCaptionRect& DrawItem) const;
+  TgarDateCellPainter* NextCell() const;
+  TgarDateCellPainter* PrevCell() const;
+  TgarDateIntervalItem* FirstItem() const { return GetItem(0); }
+  TgarDateIntervalItem* LastItem() const { return GetItem(GetItemCount() - 1); }
+  int32_t FindItemIdByDay(int32_t Z, TgarDate Date) const;
+  int32_t FindLastItemIdByDay(int32_t Z, TgarDate Date) const;
+};
+
+// A painter that keeps its items in a list (most boards need no more).
+class TgarListCellPainter : public TgarDateCellPainter {
+public:
+  using TgarDateCellPainter::TgarDateCellPainter;
+  std::vector<TgarDateIntervalItem*> Items;
+  void AddItem(TgarDateIntervalItem* Item) override { Items.push_back(Item); }
+  void RemoveItem(int32_t Id) override;
+  TgarDateIntervalItem* GetItem(int32_t I) const override {
+    return I >= 0 && I < int32_t(Items.size()) ? Items[size_t(I)] : nullptr;
+  }
+  int32_t GetItemCount() const override { return int32_t(Items.size()); }
+  std::unique_ptr<TgarDrawCellInfo> CreateDrawCellInfo() override;
+};
+
+class TgarDateCellPainterContainer {
+public:
+  explicit TgarDateCellPainterContainer(TgarAbstractDateGrid* Grid) : Grid(Grid) {}
+  TgarAbstractDateGrid* Grid;
+  int32_t Count() const { return int32_t(FList.size()); }
+  int32_t Add(std::unique_ptr<TgarDateCellPainter> Painter);
+  TgarDateCellPainter* GetPainter(int32_t Index) const {
+    return Index >= 0 && Index < Count() ? FList[size_t(Index)].get() : nullptr;
+  }
+  void Reserve(size_t N) { FList.reserve(N); }
+  void Clear();
+
+private:
+  std::vector<std::unique_ptr<TgarDateCellPainter>> FList;
+};
+
+class TgarDateColumnInfo;
+
+class TgarDateColumnPainter : public TgarCellPainter {
+public:
+  int32_t RowId = -1;
+  std::unique_ptr<TgarDrawCellInfo> CreateDrawCellInfo() override { return nullptr; }
+};
+
+class TgarDateColumnInfo : public TgarADateInterval {
+public:
+  explicit TgarDateColumnInfo(TgarDate BeginDate) : BeginDate(BeginDate) {}
+  // Second construction step: the painter from the descendant's factory.
+  void Init() { Painter = CreatePainter(); }
+  TgarDate BeginDate, EndDate = 0;
+  int32_t ColumnIndex = -1;
+  std::unique_ptr<TgarDateColumnPainter> Painter;
+  TgarDate GetBeginDate() const override { return BeginDate; }
+  TgarDate GetEndDate() const override { return EndDate; }
+  void GetDrawStyle(TgarDrawStyle& S) const override { S = SelectedDrawStyle; }
+  std::string GetCaption() const override { return {}; }
+  virtual std::unique_ptr<TgarDateColumnPainter> CreatePainter() { return std::make_unique<TgarDateColumnPainter>(); }
+};
+
+class TgarDateColumnInfoList {
+public:
+  int32_t Count() const { return int32_t(FItems.size()); }
+  void Put(std::unique_ptr<TgarDateColumnInfo> Info);
+  void Grow(int32_t N) { FItems.resize(FItems.size() + size_t(std::max(0, N))); }
+  TgarDateColumnInfo* GetItem(int32_t Index) const {
+    return Index >= 0 && Index < Count() ? FItems[size_t(Index)].get() : nullptr;
+  }
+  void Clear() { FItems.clear(); }
+
+private:
+  std::vector<std::unique_ptr<TgarDateColumnInfo>> FItems;
+};
+
+class TgarDisabledDateIntervalItemsPainter : public TgarGridCellPainter {
+public:
+  using TgarGridCellPainter::TgarGridCellPainter;
+  std::unique_ptr<TgarADateIntervalList> Intervals;  // borrowing, set for one paint
+  std::unique_ptr<TgarDrawCellInfo> CreateDrawCellInfo() override;
+};
+
+struct TgarDateGridAreaItem {
+  int32_t FirstRowId = -1, LastRowId = -1;
+  TgarDate BeginDate = 0, EndDate = 0;
+};
+
+class TgarDateGridAreaItemList {
+public:
+  explicit TgarDateGridAreaItemList(TgarAbstractDateGrid* Grid);
+  TgarAbstractDateGrid* Grid;
+  TgarRectDrawItem FrameItem;
+  int32_t Count() const { return int32_t(FAreas.size()); }
+  const TgarDateGridAreaItem* GetArea(int32_t I) const {
+    return I >= 0 && I < Count() ? &FAreas[size_t(I)] : nullptr;
+  }
+  int32_t AddArea(int32_t FirstRowId, int32_t LastRowId, TgarDate Begin, TgarDate End);
+  void DeleteArea(int32_t Index);
+  void Clear() {
+    while (Count() > 0) DeleteArea(0);
+  }
+  void DrawAreas(int32_t RowId, TgarCanvas& Canvas, const TgarRect& Cell, const TgarRect& Local, TgarDate Begin,
+                 TgarDate End);
+
+private:
+  std::vector<TgarDateGridAreaItem> FAreas;
+};

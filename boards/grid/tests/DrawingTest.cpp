@@ -1,0 +1,211 @@
+// Drawing primitives: the byte formulas of washes and borders, spans of cells, fills, frames,
+// colour ramps and pattern variants, checked pixel by pixel on small images.
+#include <gtest/gtest.h>
+
+#include "garRBDrawing.h"
+
+namespace {
+
+QImage Image(int W, int H, uint32_t Fill) {
+  QImage I(W, H, QImage::Format_ARGB32_Premultiplied);
+  I.fill(Fill);
+  return I;
+}
+uint32_t Px(const QImage& I, int X, int Y) { return reinterpret_cast<const uint32_t*>(I.constScanLine(Y))[X]; }
+
+uint32_t Blend(uint32_t P, uint32_t C, uint32_t A) {
+  uint32_t Out = 0;
+  for (int S = 0; S < 32; S += 8) Out |= ((((P >> S) & 255) * (255 - A) + ((C >> S) & 255) * A) / 256) << S;
+  return Out;
+}
+
+}  // namespace
+
+TEST(BoardDrawing, BlendRectWorksOnEveryByteAfterSwappingRedAndBlue) {
+  struct Case {
+    uint32_t Pixel;
+    TColor Color;
+    uint8_t Alpha;
+  } Cases[] = {{0xFF102030, 0x00405060, 128}, {0xFFFFFFFF, 0x00000080, 40}, {0xFF000000, 0x3CF0CAA6, 60}};
+  for (const Case& C : Cases) {
+    QImage I = Image(3, 2, C.Pixel);
+    {
+      TgarCanvas Canvas(I);
+      BlendRect(Canvas, {1, 0, 3, 1}, C.Color, C.Alpha);
+    }
+    const uint32_t Swapped = (C.Color & 0xFF00FF00u) | ((C.Color & 0xFF) << 16) | ((C.Color >> 16) & 0xFF);
+    EXPECT_EQ(ColorToPixel(C.Color), Swapped);
+    EXPECT_EQ(Px(I, 0, 0), C.Pixel);
+    EXPECT_EQ(Px(I, 1, 0), Blend(C.Pixel, Swapped, C.Alpha));
+    EXPECT_EQ(Px(I, 2, 0), Blend(C.Pixel, Swapped, C.Alpha));
+    EXPECT_EQ(Px(I, 1, 1), C.Pixel) << "the bottom edge is not washed";
+  }
+}
+
+TEST(BoardDrawing, DotBlendRectWashesEveryFourthPixelOfEverySecondRow) {
+  QImage I = Image(8, 4, 0xFFFFFFFF);
+  {
+    TgarCanvas Canvas(I);
+    DotBlendRect(Canvas, {0, 0, 8, 4}, 0x00000080);
+  }
+  const uint32_t W = Blend(0xFFFFFFFF, ColorToPixel(0x00000080), 80);
+  for (int Y = 0; Y < 4; ++Y)
+    for (int X = 0; X < 8; ++X) {
+      const bool Washed = (Y == 0 && (X == 2 || X == 6)) || (Y == 2 && (X == 0 || X == 4));
+      EXPECT_EQ(Px(I, X, Y), Washed ? W : 0xFFFFFFFFu) << X << "," << Y;
+    }
+}
+
+TEST(BoardDrawing, LighterAndDarkerBytes) {
+  struct Case {
+    TColor In, Lighter, Darker;
+  } Cases[] = {{0x00000000, 0x00565656, 0}, {0x00808080, 0x00FFFFFF, 0x00404040}, {0x12203040, 0, 0x00101820}};
+  for (const Case& C : Cases) {
+    EXPECT_EQ(DarkerColor(C.In), C.Darker);
+    // ((b + 63) * 176) / 128, at most 255, for each of the three colour bytes.
+    TColor L = 0;
+    for (int S = 0; S < 24; S += 8) L |= std::min<uint32_t>(255, ((((C.In >> S) & 255) + 63) * 176) / 128) << S;
+    EXPECT_EQ(LighterColor(C.In), L);
+  }
+  EXPECT_EQ(LighterColor(0), 0x00565656u);
+}
+
+TEST(BoardDrawing, FillCellCoversItsSpanOfTheCell) {
+  struct Case {
+    double From, To;
+    int FirstFilled, LastFilled;  // -1: nothing
+  } Cases[] = {{0.5, 1, 10, 19}, {0, 0, -1, -1}, {0, 0.25, 0, 4}, {0.9, 0.5, -1, -1}, {1, 1.2, -1, -1}};
+  for (const Case& C : Cases) {
+    QImage I = Image(20, 4, 0xFFFFFFFF);
+    {
+      TgarCanvas Canvas(I);
+      TgarFillCell F;
+      F.Style.BrushColor = 0x000000FF;
+      F.Span = {C.From, C.To};
+      F.Draw(Canvas, {0, 0, 19, 3});
+    }
+    for (int X = 0; X < 20; ++X) {
+      const bool Filled = C.FirstFilled >= 0 && X >= C.FirstFilled && X <= C.LastFilled;
+      EXPECT_EQ(Px(I, X, 1), Filled ? 0xFFFF0000u : 0xFFFFFFFFu) << C.From << ".." << C.To << " x=" << X;
+    }
+  }
+}
+
+TEST(BoardDrawing, BlendingWashDrawsNoEdgeWhereItsSpanLeavesTheCell) {
+  struct Case {
+    double From, To;
+    bool Left, Right;
+  } Cases[] = {{-0.5, 0.5, false, true}, {0.5, 1.5, true, false}, {0.2, 0.6, true, true}};
+  for (const Case& C : Cases) {
+    QImage I = Image(20, 6, 0xFFFFFFFF);
+    {
+      TgarCanvas Canvas(I);
+      TgarFillCellBlending B;
+      B.Style.BrushColor = 0x00C0C0C0;
+      B.Style.PenColor = 0x000000FF;
+      B.Alpha = 85;
+      B.Span = {C.From, C.To};
+      B.BorderFlags = bfLeft | bfRight;
+      B.Draw(Canvas, {0, 0, 19, 5});
+    }
+    const TgarRect R = SpanRect({0, 0, 19, 5}, {std::max(0.0, C.From), std::min(1.0, C.To)});
+    EXPECT_EQ(Px(I, R.Left, 2) == 0xFFFF0000u, C.Left) << C.From;
+    EXPECT_EQ(Px(I, R.Right - 1, 2) == 0xFFFF0000u, C.Right) << C.To;
+  }
+}
+
+TEST(BoardDrawing, FrameSpanningTheCellDrawsOnlyTopAndBottom) {
+  QImage I = Image(10, 8, 0xFFFFFFFF);
+  {
+    TgarCanvas Canvas(I);
+    TgarRectDrawItem F;
+    F.UseBounds = true;
+    F.Style.PenColor = 0x00000000;
+    F.Bounds = {-5, 1, 20, 7};
+    F.Draw(Canvas, {0, 0, 9, 7});
+  }
+  for (int X = 0; X < 10; ++X) {
+    EXPECT_EQ(Px(I, X, 1), 0xFF000000u) << X;
+    EXPECT_EQ(Px(I, X, 6), 0xFF000000u) << X;
+  }
+  for (int Y = 2; Y < 6; ++Y) {
+    EXPECT_EQ(Px(I, 0, Y), 0xFFFFFFFFu);
+    EXPECT_EQ(Px(I, 9, Y), 0xFFFFFFFFu);
+  }
+}
+
+TEST(BoardDrawing, ColourRampAndItsBounds) {
+  TgarColorArray A;
+  A.SetParams(3, 0, 255, 0, 1, {});
+  EXPECT_EQ(A.GetColor(0), 0x00FFFFFFu);
+  EXPECT_EQ(A.GetColor(1), 0x00000000u);
+  EXPECT_EQ(A.GetColor(2), 0x00FFFFFFu);
+  EXPECT_EQ(A.GetColor(3), clNone);
+  EXPECT_EQ(A.GetColor(-1), clNone);
+  TgarGradShape Half;
+  Half.Param = 2;
+  A.SetParams(5, 0x00000010, 0x000000F0, 0, 1, Half);
+  // |2·0.25 − 1|² = 0.25: 16 + 0.25·224 = 72.
+  EXPECT_EQ(A.GetColor(1), 0x00484848u);
+}
+
+TEST(BoardDrawing, PatternVariantsBySize) {
+  QImage Source(32, 32, QImage::Format_ARGB32_Premultiplied);
+  Source.fill(0xFF336699);
+  TgarBitmapPatternsList L;
+  struct Case {
+    TgarRect R;
+    int W, H;
+  } Cases[] = {{{0, 0, 39, 19}, 32, 16}, {{0, 0, 9, 39}, 9, 16}, {{0, 0, 19, 19}, 16, 16}, {{0, 0, 19, 39}, 16, 32}};
+  for (const Case& C : Cases) {
+    const QImage* P = L.GetPattern(&Source, C.R);
+    ASSERT_TRUE(P);
+    EXPECT_EQ(P->width(), C.W);
+    EXPECT_EQ(P->height(), C.H);
+  }
+  EXPECT_EQ(L.GetPattern(&Source, {0, 0, 39, 39}), &Source);
+  try {
+    L.GetPatterns(nullptr);
+    FAIL();
+  } catch (const EgarBoardError& E) {
+    EXPECT_STREQ(E.what(), "Invalid Bitmap Link!");
+  }
+}
+
+TEST(BoardDrawing, EmptyCaptionDrawsNoText) {
+  QImage I = Image(20, 10, 0xFFFFFFFF);
+  {
+    TgarCanvas Canvas(I);
+    TgarCaptionRect C;
+    C.Style.BrushColor = 0x00FFFFFF;
+    C.Style.PenColor = 0x00FFFFFF;
+    C.Bounds = {0, 0, 20, 10};
+    C.Draw(Canvas, {0, 0, 19, 9});
+  }
+  for (int Y = 0; Y < 10; ++Y)
+    for (int X = 0; X < 20; ++X) ASSERT_EQ(Px(I, X, Y), 0xFFFFFFFFu);
+}
+
+TEST(BoardDrawing, CellPainterShiftsItemsToTheCellAndInsetsThem) {
+  struct TPainter : TgarCellPainter {
+    std::unique_ptr<TgarDrawCellInfo> CreateDrawCellInfo() override {
+      auto I = std::make_unique<TgarDrawCellInfo>();
+      I->Inset = 4;
+      auto* C = I->AddNew<TgarCaptionRect>();
+      C->Style.BrushColor = 0x00000000;
+      C->Style.PenColor = 0x00000000;
+      C->Bounds = {105, 0, 110, 0};
+      return I;
+    }
+  } P;
+  QImage I = Image(20, 10, 0xFFFFFFFF);
+  {
+    TgarCanvas Canvas(I);
+    P.Paint(Canvas, {0, 0, 19, 9}, {100, 0, 119, 9});
+  }
+  EXPECT_EQ(Px(I, 5, 5), 0xFF000000u);
+  EXPECT_EQ(Px(I, 4, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(Px(I, 10, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(Px(I, 5, 1), 0xFFFFFFFFu) << "the inset moves the top down by 2";
+  EXPECT_EQ(Px(I, 5, 2), 0xFF000000u);
+}

@@ -1,0 +1,213 @@
+// The board widget and its grid: header bands, cell store, geometry and hit tests, keyboard moves,
+// mouse selection, dragging driven by the drag timer's ticks, and linked views.
+#include <QApplication>
+#include <QTest>
+
+#include "BoardFixture.h"
+
+namespace {
+
+// Rows 1..3. Row 1: items 0..2 (days 1, 2, 3); row 2: items 3..4 (days 1..2, 3..4); row 3: item 5 (day 9).
+struct TBoard : TTestBoard {
+  double D = Day(2027, 3, 1);
+  TBoard() {
+    MakeRows(Rows, {1, 2, 3});
+    MakeItems(Items, {{0, 1, D + 0.1, D + 0.9, "a"},
+                      {1, 1, D + 1.1, D + 1.9, "b"},
+                      {2, 1, D + 2.1, D + 2.9, "c"},
+                      {3, 2, D + 0.1, D + 1.9, "d"},
+                      {4, 2, D + 2.1, D + 3.9, "e"},
+                      {5, 3, D + 8.1, D + 8.9, "f"}});
+    Load(D, D + 20);
+  }
+  QPoint CenterOf(int Id) {
+    const TgarRect R = Grid.GetItemRect(*Grid.GetItemStorage()->GetItem(Id));
+    return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  }
+};
+
+}  // namespace
+
+TEST(BoardGrid, HeaderBandsOfMonthsAndDays) {
+  TTestBoard B;
+  MakeRows(B.Rows, {1});
+  MakeItems(B.Items, {});
+  B.Load(Day(2027, 1, 30), Day(2027, 2, 2));
+  ASSERT_EQ(B.View.MonthBands.size(), 2u);
+  EXPECT_EQ(B.View.MonthBands[0].Caption, "Январь 2027");
+  EXPECT_EQ(B.View.MonthBands[1].Caption, "Февраль 2027");
+  std::vector<QString> Days, Weekdays;
+  for (auto& Band : B.View.DayBands) Days.push_back(Band.Caption);
+  for (auto& C : B.View.DateColumns()) Weekdays.push_back(C.Caption);
+  EXPECT_EQ(Days, (std::vector<QString>{"30", "31", "1", "2"}));
+  EXPECT_EQ(Weekdays, (std::vector<QString>{"Сб", "Вс", "Пн", "Вт"}));
+  EXPECT_EQ(B.Grid.GetFirstDateColumnIndex(), 1);
+  // The same period again keeps the date columns; another one makes them anew.
+  const int Builds = B.Grid.HeaderBuilds;
+  B.Load(Day(2027, 1, 30), Day(2027, 2, 2));
+  EXPECT_EQ(B.Grid.HeaderBuilds, Builds);
+  B.Load(Day(2027, 1, 30), Day(2027, 2, 3));
+  EXPECT_EQ(B.Grid.HeaderBuilds, Builds + 5);
+  EXPECT_EQ(B.View.DateColumns().size(), 5u);
+}
+
+TEST(BoardGrid, CellsHoldPainterIndexesAndHitTestsFindItems) {
+  TBoard B;
+  EXPECT_EQ(B.Grid.GetCellValue(1, B.D), 0) << "the first painter has index 0";
+  EXPECT_EQ(B.Grid.GetCellValue(3, B.D), -1);
+  EXPECT_GE(B.Grid.GetCellValue(3, B.D + 8.5), 0);
+  // Item 3 covers two cells of row 2.
+  EXPECT_NE(B.Grid.GetCellPainterAt(2, B.D), nullptr);
+  EXPECT_NE(B.Grid.GetCellPainterAt(2, B.D + 1), nullptr);
+  const QPoint P = B.CenterOf(1);
+  int32_t Column;
+  double FX, FY;
+  EXPECT_GE(B.Grid.HitTestCell(P.x(), P.y(), Column, FX, FY), 0);
+  EXPECT_EQ(B.Grid.GetColumnDate(Column), B.D + 1);
+  EXPECT_NEAR(FX, 0.5, 0.1);
+  EXPECT_NEAR(FY, 0.5, 0.15);
+  const auto Items = B.Grid.ItemsAtPoint(P.x(), P.y());
+  ASSERT_EQ(Items.size(), 1u);
+  EXPECT_EQ(Items[0]->Id, 1);
+  EXPECT_EQ(B.Grid.GetRowKeyAt(P.x(), P.y()), 1);
+  // Dates outside the board are clamped to its ends.
+  EXPECT_EQ(B.Grid.DateToX(B.D - 5), B.Grid.DateToX(B.D));
+  EXPECT_EQ(B.Grid.DateToX(B.D + 100), B.Grid.DateToX(B.Grid.GetBoardEndDate()));
+  EXPECT_EQ(B.Grid.GetCellBounds(99, B.D), NoRect);
+}
+
+TEST(BoardGrid, KeyboardMovesFollowTheMoveTable) {
+  struct Case {
+    int From;
+    int Key;
+    Qt::KeyboardModifiers Mods;
+    int To;
+  } Cases[] = {
+      {3, Qt::Key_Left, {}, 2},                      // first of row 2 → last of row 1
+      {2, Qt::Key_Right, {}, 3},                     // last of row 1 → first of row 2
+      {1, Qt::Key_Up, {}, 1},                        // first row: stays
+      {1, Qt::Key_Down, {}, 3},                      // best overlap on row 2
+      {4, Qt::Key_Home, {}, 3},
+      {3, Qt::Key_End, {}, 4},
+      {4, Qt::Key_Home, Qt::ControlModifier, 0},
+      {0, Qt::Key_End, Qt::ControlModifier, 5},
+      {0, Qt::Key_Down, {}, 3},
+      {4, Qt::Key_Down, {}, 4},                      // nothing overlaps below: stays
+      {0, Qt::Key_PageDown, {}, 5},                  // nearest item of the page row
+  };
+  for (const Case& C : Cases) {
+    TBoard B;
+    B.View.resize(600, 120);  // one page is two rows
+    B.Grid.SelectItem(C.From, false);
+    QTest::keyClick(&B.View, Qt::Key(C.Key), C.Mods);
+    EXPECT_EQ(B.Grid.Cursor, C.To) << "from " << C.From << " key " << C.Key;
+    EXPECT_EQ(B.Grid.GetItemStorage()->SelFirstIndex, C.To);
+  }
+}
+
+TEST(BoardGrid, ShiftExtendsWithinOneRowOnly) {
+  TBoard B;
+  B.Grid.SelectItem(0, false);
+  QTest::keyClick(&B.View, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(&B.View, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(B.Grid.GetItemStorage()->SelFirstIndex, 0);
+  EXPECT_EQ(B.Grid.GetItemStorage()->SelLastIndex, 2);
+  QTest::keyClick(&B.View, Qt::Key_Right, Qt::ShiftModifier);  // item 3 lies on row 2: refused
+  EXPECT_EQ(B.Grid.GetItemStorage()->SelLastIndex, 2);
+  EXPECT_DOUBLE_EQ(B.Grid.GetSelectionRange().Begin, B.D + 0.1);
+  EXPECT_DOUBLE_EQ(B.Grid.GetSelectionRange().End, B.D + 2.9);
+}
+
+TEST(BoardGrid, ClicksSelectAndEmptyClicksClear) {
+  TBoard B;
+  B.View.show();
+  QTest::mouseClick(B.View.viewport(), Qt::LeftButton, {}, B.CenterOf(4));
+  EXPECT_EQ(B.Grid.GetItemStorage()->SelFirstIndex, 4);
+  const QPoint Empty(B.Grid.DateToX(B.D + 12) + 5, B.CenterOf(4).y());
+  QTest::mouseClick(B.View.viewport(), Qt::LeftButton, {}, Empty);
+  EXPECT_EQ(B.Grid.GetItemStorage()->SelFirstIndex, -1);
+  // With the nearest-item option a click between two items of a cell takes the nearer one.
+  B.Grid.NearestItemOnClick = true;
+  const QPoint Gap(B.Grid.DateToX(B.D + 1.0) + 2, B.CenterOf(1).y());
+  QTest::mouseClick(B.View.viewport(), Qt::LeftButton, {}, Gap);
+  EXPECT_EQ(B.Grid.GetItemStorage()->SelFirstIndex, 1);
+}
+
+TEST(BoardGrid, DraggingExtendsAfterTheFirstTickAlongTheStartRow) {
+  TBoard B;
+  B.View.show();
+  const QPoint Start = B.CenterOf(0);
+  QTest::mousePress(B.View.viewport(), Qt::LeftButton, {}, Start);
+  EXPECT_TRUE(B.Grid.DragTimer.isActive());
+  B.Grid.DragTimer.stop();  // the test drives the ticks itself
+  QMouseEvent Move1(QEvent::MouseMove, QPointF(B.CenterOf(1).x(), Start.y() + 30), QPointF(), Qt::NoButton,
+                    Qt::LeftButton, {});
+  QApplication::sendEvent(B.View.viewport(), &Move1);
+  EXPECT_EQ(B.Grid.GetItemStorage()->SelLastIndex, 0) << "no tick yet";
+  B.Grid.DragTimerTick();
+  QApplication::sendEvent(B.View.viewport(), &Move1);
+  EXPECT_EQ(B.Grid.GetItemStorage()->SelFirstIndex, 0);
+  EXPECT_EQ(B.Grid.GetItemStorage()->SelLastIndex, 1) << "the row where the drag started, however far down";
+  // Held right of the view, every tick extends by one item.
+  QMouseEvent Out(QEvent::MouseMove, QPointF(B.View.viewport()->width() + 40, Start.y()), QPointF(), Qt::NoButton,
+                  Qt::LeftButton, {});
+  QApplication::sendEvent(B.View.viewport(), &Out);
+  B.Grid.DragTimerTick();
+  EXPECT_EQ(B.Grid.GetItemStorage()->SelLastIndex, 2);
+  QTest::mouseRelease(B.View.viewport(), Qt::LeftButton, {}, Start);
+  EXPECT_EQ(B.Grid.DragY, -1);
+}
+
+TEST(BoardGrid, HoverShowsTheItemsHint) {
+  TBoard B;
+  B.View.show();
+  QTest::mouseMove(B.View.viewport(), B.CenterOf(4));
+  EXPECT_EQ(B.Grid.HintText(), "hint e");
+  EXPECT_EQ(B.Grid.HoverItemId, 4);
+}
+
+TEST(BoardGrid, WidthAndHeightChanges) {
+  TBoard B;
+  B.Grid.SetColumnWidth(0);
+  EXPECT_EQ(B.View.ColumnWidth, 25);
+  B.Grid.SetColumnWidth(25);
+  EXPECT_EQ(B.View.ColumnWidth, 25);
+  B.Grid.SetColumnWidth(40);
+  EXPECT_EQ(B.View.ColumnWidth, 40);
+  EXPECT_EQ(B.Grid.GetCellBounds(1, B.D + 1).Left - B.Grid.GetCellBounds(1, B.D).Left, 40);
+  B.Grid.SetRowHeight(30);
+  EXPECT_EQ(B.View.RowHeight(0), 30);
+  B.Grid.ScrollDateToLeft(B.D + 5);
+  EXPECT_EQ(B.Grid.DateToX(B.D + 5), B.View.DateAreaLeft() + 20);
+}
+
+TEST(BoardGrid, LinkedViewsShowTheSameCells) {
+  TBoard B;
+  TgarBoardView Second;
+  Second.resize(500, 150);
+  Second.RowFilter = [](int32_t Key) { return Key >= 2; };
+  B.Grid.AddLinkedView(&Second);
+  EXPECT_EQ(Second.RowCount(), 2);
+  EXPECT_EQ(Second.CellValue(Second.RowIndexOf(2), 0), B.Grid.GetCellValue(2, B.D));
+  EXPECT_TRUE(B.Grid.IsLinkedView(&Second));
+  QImage A(500, 150, QImage::Format_ARGB32_Premultiplied);
+  Second.viewport()->render(&A);
+  SUCCEED();
+}
+
+TEST(BoardGrid, UnfocusedSelectionIsAGreyWash) {
+  TBoard B;
+  B.Grid.SelectItem(1, false);
+  B.Grid.Focused = false;
+  QImage I(600, 200, QImage::Format_ARGB32_Premultiplied);
+  B.View.viewport()->render(&I);
+  const TgarRect R = B.Grid.GetItemRect(*B.Grid.GetItemStorage()->GetItem(1));
+  const QPoint P(R.Left + 3, R.Top + 3);
+  const QColor Unfocused = I.pixelColor(P);
+  B.Grid.Focused = true;
+  B.View.viewport()->render(&I);
+  const QColor FocusedColour = I.pixelColor(P);
+  // Focused: the selected style's dark blue; unfocused: washed grey over it.
+  EXPECT_EQ(FocusedColour, QColor(10, 36, 106));
+  EXPECT_NE(Unfocused, FocusedColour);
+}
