@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 
