@@ -2,6 +2,7 @@
 
 #include "AppServerCore.h"
 #include "AppServerPrint.h"
+#include "protCheck.h"
 #include "rotInterchange.h"
 
 void TAppServerCalls::Register(int32_t DispID, TAppServerCallKind Kind, int ArgCount, TAppServerCallHandler Handler) {
@@ -9,13 +10,34 @@ void TAppServerCalls::Register(int32_t DispID, TAppServerCallKind Kind, int ArgC
     throw Exception("Метод сервера " + std::to_string(DispID) + " уже зарегистрирован");
 }
 
+void TAppServerCalls::Register(const TprotCall& Call, TAppServerCallHandler Handler) {
+  const TAppServerCallKind Kind = Call.Session == TprotSession::None   ? TAppServerCallKind::Open
+                                  : Call.Session == TprotSession::Link ? TAppServerCallKind::Link
+                                                                       : TAppServerCallKind::LinkKeepAlive;
+  Register(Call.DispID, Kind, static_cast<int>(Call.Args.size()), std::move(Handler));
+  FCalls[Call.DispID].Descriptor = &Call;
+}
+
+const TprotCall* TAppServerCalls::Descriptor(int32_t DispID) const {
+  auto it = FCalls.find(DispID);
+  return it == FCalls.end() ? nullptr : it->second.Descriptor;
+}
+
+std::vector<int32_t> TAppServerCalls::DispIDs() const {
+  std::vector<int32_t> out;
+  for (const auto& [id, entry] : FCalls) out.push_back(id);
+  return out;
+}
+
 bool TAppServerCalls::Invoke(TAppServer& Server, int32_t DispID, std::vector<Variant>& Args, bool Internet,
-                             Variant& Result) const {
+                             Variant& Result, const std::vector<bool>* ByRef) const {
   auto it = FCalls.find(DispID);
   if (it == FCalls.end()) return false;
   const TEntry& e = it->second;
   if (e.ArgCount >= 0 && Args.size() != static_cast<size_t>(e.ArgCount))
     throw EOleSysError("Неверное число параметров", DISP_E_BADPARAMCOUNT);
+  // Flags are compared only where the caller gave one per argument (a wire call always does).
+  if (e.Descriptor) protCheckArguments(*e.Descriptor, Args, ByRef && ByRef->size() == Args.size() ? ByRef : nullptr);
   TAppServerCall call{Server, DispID, Args, nullptr, Internet};
   if (e.Kind == TAppServerCallKind::Open) {
     Result = e.Handler(call);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Variant.h"
+#include "protDescriptors.h"
 
 class TAppServer;
 struct TAppServerSession;
@@ -47,18 +48,29 @@ using TAppServerCallHandler = std::function<Variant(TAppServerCall& Call)>;
 
 class TAppServerCalls {
 public:
-  // ArgCount counts every argument, the link data included; -1 takes any count. Registering a
-  // dispatch identifier twice raises.
+  // A call of the shared contract (protocol/): its descriptor gives the dispatch identifier, the
+  // session it needs and its arguments, which are checked before the handler runs (a call whose
+  // arguments do not match is refused with the descriptor's words). Registering an identifier
+  // twice raises.
+  void Register(const TprotCall& Call, TAppServerCallHandler Handler);
+  // A call not declared in the contract yet. ArgCount counts every argument, the link data
+  // included; -1 takes any count.
   void Register(int32_t DispID, TAppServerCallKind Kind, int ArgCount, TAppServerCallHandler Handler);
   bool Contains(int32_t DispID) const { return FCalls.count(DispID) != 0; }
-  // Runs the call; false when no file registered DispID. Errors of the call raise.
-  bool Invoke(TAppServer& Server, int32_t DispID, std::vector<Variant>& Args, bool Internet, Variant& Result) const;
+  // The descriptor of a registered call; nullptr when it has none or is not registered.
+  const TprotCall* Descriptor(int32_t DispID) const;
+  std::vector<int32_t> DispIDs() const;
+  // Runs the call; false when no file registered DispID. Errors of the call raise. ByRef: the
+  // by-reference flag of each argument as the call came (checked against the descriptor).
+  bool Invoke(TAppServer& Server, int32_t DispID, std::vector<Variant>& Args, bool Internet, Variant& Result,
+              const std::vector<bool>* ByRef = nullptr) const;
 
 private:
   struct TEntry {
     TAppServerCallKind Kind;
     int ArgCount;
     TAppServerCallHandler Handler;
+    const TprotCall* Descriptor = nullptr;
   };
   std::map<int32_t, TEntry> FCalls;
 };

@@ -10,6 +10,19 @@ std::string Lower(std::string s) {
 }
 } // namespace
 
+TAppServerProvider DeclaredProvider(const TprotProvider& Descriptor, std::string SelectSQL) {
+  TAppServerProvider P;
+  P.Name = Descriptor.Name;
+  P.TableName = Descriptor.Table;
+  P.SelectSQL = std::move(SelectSQL);
+  for (const TprotField& F : Descriptor.Rows.Fields)
+    if (F.Key()) P.KeyFields.push_back(F.Name);
+  P.ReadOnly = Descriptor.ReadOnly();
+  P.AdminOnly = Descriptor.AdminOnly();
+  P.Declared = &Descriptor;
+  return P;
+}
+
 const TAppServerProvider* TAppServerCatalog::FindProvider(const std::string& Name) const {
   std::string key = Lower(Name);
   for (auto& d : FDomains)

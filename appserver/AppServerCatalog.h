@@ -10,6 +10,7 @@
 #include "AppServerDatabase.h"
 #include "AppServerTreePackets.h"
 #include "Variant.h"
+#include "protDescriptors.h"
 #include "rotGuid.h"
 #include "rotInterchange.h"
 
@@ -36,7 +37,14 @@ struct TAppServerProvider {
   // query for sessions without all privileges (only the columns ordinary screens need). Changes
   // stay the administrators'.
   std::string UserSelectSQL = {};
+  // The provider's descriptor in the shared contract (protocol/): its packets carry exactly the
+  // fields declared there. Providers not declared yet type their fields from their query.
+  const TprotProvider* Declared = nullptr;
 };
+
+// A provider bound to its descriptor: name, table, key, read-only and administrators' marks come
+// from the descriptor; the stand-in adds its query (parameters written :name, bound by name).
+TAppServerProvider DeclaredProvider(const TprotProvider& Descriptor, std::string SelectSQL);
 
 struct TAppServerDomain {
   std::string Name;     // the server module name it answers to

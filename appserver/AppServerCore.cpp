@@ -74,7 +74,7 @@ class TProviderObject : public IrotDispatch {
 public:
   TProviderObject(TAppServer& Server, const TAppServerDomain* Domain) : FServer(Server), FDomain(Domain) {}
 
-  Variant Invoke(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>&) override {
+  Variant Invoke(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>& ByRef) override {
     const TAppServerSessionPtr session = CheckSession(DispID, Args);
     const TAppServerCallSessionScope Caller(session);
     switch (DispID) {
@@ -111,17 +111,17 @@ public:
       FServer.ExecuteProvider(Name(Args[0]), Args[1].AsString(), Args[2]);
       return Variant();
     default:
-      return Other(DispID, Args);
+      return Other(DispID, Args, ByRef);
     }
   }
 
 protected:
   // A module answers the calls its domain registered; the session of a link call is checked by
   // the module's table as by the root's.
-  virtual Variant Other(int32_t DispID, std::vector<Variant>& Args) {
+  virtual Variant Other(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>& ByRef) {
     Variant result;
     const TAppServerCalls* calls = FServer.ModuleCalls(FDomain);
-    if (calls && calls->Invoke(FServer, DispID, Args, false, result)) return result;
+    if (calls && calls->Invoke(FServer, DispID, Args, false, result, &ByRef)) return result;
     NotFound();
   }
   // Provider calls read and change data: each carries the caller's session in its OwnerData (a
@@ -161,7 +161,7 @@ public:
       : TProviderObject(Server, nullptr), FSessionOpened(std::move(SessionOpened)), FInternet(Internet) {}
 
 protected:
-  Variant Other(int32_t DispID, std::vector<Variant>& Args) override {
+  Variant Other(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>& ByRef) override {
     const auto& o = FServer.Options();
     switch (DispID) {
     case DISPID_GetServerVersion: return o.Version.ToVariant();
@@ -185,7 +185,7 @@ protected:
       return o.ConnectionInfo.empty() ? Variant::Null() : Variant(Utf8ToWide(o.ConnectionInfo));
     default: {
       Variant result;
-      if (FServer.Calls().Invoke(FServer, DispID, Args, FInternet, result)) {
+      if (FServer.Calls().Invoke(FServer, DispID, Args, FInternet, result, &ByRef)) {
         if (DispID == DISPID_SessionOpen && result.AsInteger() >= SessionOpenOk && FSessionOpened) *FSessionOpened = true;
         return result;
       }
@@ -310,7 +310,9 @@ Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& 
   // Metadata only: no rows.
   int maxRows = (Options & 1) && Count == 0 ? 0 : Count;
   auto params = ReadParams(Params);
-  if (p.Tree) return ReadTreePacket(*FDatabase, *p.Tree, params, maxRows < 0 ? -1 : maxRows, RecsOut);
+  if (p.Tree)
+    return ReadTreePacket(*FDatabase, *p.Tree, params, maxRows < 0 ? -1 : maxRows, RecsOut,
+                          p.Declared ? &p.Declared->Rows : nullptr, p.Declared ? p.TableName : std::string());
   if (p.Read) {
     Variant packet = p.Read(*this, params);
     RecsOut = 1;  // the one book, whole
@@ -347,6 +349,7 @@ Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, 
   std::lock_guard guard(db.Lock());
   auto columns = db.Query(p.SelectSQL, {}, 0).Columns;
   auto rows = ReadDeltaPacket(Delta, columns);
+  ReadableMLValues(ProviderFields(p, {columns, {}}), columns, rows);
   std::vector<TAppServerReconcileError> errors;
   TAppServerChangeLog log(db, p.Name, Session);
   db.Begin();

@@ -191,8 +191,8 @@ void RegisterLockKind(const std::string& Name, TAppServerLockKind Expand) {
 }
 
 void RegisterLockCalls(TAppServerCalls& Calls) {
-  Calls.Register(DISPID_LockRecords, K::Link, 6, LockRecords);
-  Calls.Register(DISPID_LockResources, K::Link, 6, LockResources);
-  Calls.Register(DISPID_LockKeys, K::Link, 9, LockKeys);
-  Calls.Register(DISPID_ReleaseLocks, K::Link, 2, ReleaseLocks);
+  Calls.Register(protSession::LockRecords, LockRecords);
+  Calls.Register(protSession::LockResources, LockResources);
+  Calls.Register(protSession::LockKeys, LockKeys);
+  Calls.Register(protSession::ReleaseLocks, ReleaseLocks);
 }

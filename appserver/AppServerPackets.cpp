@@ -1,4 +1,5 @@
 #include "AppServerPackets.h"
+#include "AppServerPacketWriter.h"
 
 #include <cstring>
 #include <map>
@@ -67,15 +68,6 @@ uint32_t TypeWordOf(const TColumn& C) {
 
 void PutInt32Attr(TDSWriter& W, uint32_t Area, const char* Name, int32_t Value) {
   Check(W.AddAttribute(Area, Name, MakeTypeWord(dsfldINT, 4) | dsIncInDelta, 4, &Value));
-}
-
-void PutStringAttr(TDSWriter& W, uint32_t Area, const char* Name, const std::string& Value) {
-  std::vector<uint8_t> v(2 + Value.size() + 1, 0);
-  uint16_t len = static_cast<uint16_t>(Value.size() + 1);
-  std::memcpy(v.data(), &len, 2);
-  std::memcpy(v.data() + 2, Value.data(), Value.size());
-  Check(W.AddAttribute(Area, Name, MakeTypeWord(dsfldZSTRING, 2) | dsVaryingFldType | dsIncInDelta,
-                       static_cast<uint32_t>(v.size()), v.data()));
 }
 
 void DescribeColumns(TDSWriter& W, const std::vector<TColumn>& Columns, const std::vector<bool>& InKey) {
@@ -244,33 +236,37 @@ TRowSink ReadPacket(const Variant& Packet) {
 
 } // namespace
 
+std::vector<TAppServerField> ProviderFields(const TAppServerProvider& Provider, const TAppServerResultSet& Rows) {
+  if (Provider.Declared) return FieldsOf(Provider.Declared->Rows);
+  std::vector<TAppServerField> Fields;
+  for (size_t I = 0; I < Rows.Columns.size(); ++I) {
+    Fields.push_back(FieldOfColumn(Rows.Columns[I], Rows.Rows, I, true));
+    for (const auto& K : Provider.KeyFields)
+      if (Lower(K) == Lower(Rows.Columns[I].Name)) Fields.back().Key = true;
+  }
+  return Fields;
+}
+
 Variant MakeDataPacket(const TAppServerResultSet& Rows, const TAppServerProvider& Provider) {
-  auto columns = ColumnsOf(Rows.Columns, Rows.Rows);
-  std::vector<bool> inKey(columns.size());
-  std::vector<uint16_t> key;
-  for (auto& k : Provider.KeyFields)
-    for (size_t i = 0; i < columns.size(); ++i)
-      if (Lower(columns[i].Name) == Lower(k)) {
-        inKey[i] = true;
-        key.push_back(static_cast<uint16_t>(i + 1));
-      }
-  TDSWriter w;
-  Check(w.Init_Sequential(1, static_cast<uint16_t>(columns.size())));
-  DescribeColumns(w, columns, inKey);
-  PutStringAttr(w, 1, "TABLE_NAME", Provider.TableName);
-  if (!key.empty()) {
-    std::vector<uint8_t> v(4 + 2 * key.size());
-    uint32_t n = static_cast<uint32_t>(key.size());
-    std::memcpy(v.data(), &n, 4);
-    std::memcpy(v.data() + 4, key.data(), 2 * key.size());
-    Check(w.AddAttribute(1, "PRIMARY_KEY", 0x00820002, static_cast<uint32_t>(v.size()), v.data()));
+  return WriteProviderPacket(ProviderFields(Provider, Rows), Provider.TableName, Rows);
+}
+
+void ReadableMLValues(const std::vector<TAppServerField>& Fields, const std::vector<TAppServerColumn>& Columns,
+                      std::vector<TAppServerDeltaRow>& Rows) {
+  for (size_t C = 0; C < Columns.size(); ++C) {
+    bool ML = false;
+    for (const auto& F : Fields) ML = ML || (F.Type == TprotFieldType::MLText && Lower(F.Name) == Lower(Columns[C].Name));
+    if (!ML) continue;
+    auto Readable = [](Variant& V) {
+      if (V.IsEmpty() || V.IsNull()) return;
+      const std::string Text = MLTextToReadable(V);
+      V = Text.empty() ? Variant::Null() : Variant(Utf8ToWide(Text));
+    };
+    for (auto& R : Rows) {
+      if (C < R.Old.size()) Readable(R.Old[C]);
+      if (C < R.New.size()) Readable(R.New[C]);
+    }
   }
-  for (auto& r : Rows.Rows) {
-    uint8_t status = 0;
-    Check(w.PutField(0, 1, &status));
-    for (size_t i = 0; i < columns.size(); ++i) PutValue(w, columns[i], r[i]);
-  }
-  return Finish(w);
 }
 
 std::vector<std::vector<Variant>> ReadPacketRows(const Variant& Packet, std::vector<TAppServerColumn>& Columns) {

@@ -7,10 +7,14 @@
 
 #include "AppServerCatalog.h"
 #include "AppServerDatabase.h"
+#include "AppServerPacketWriter.h"
 #include "Variant.h"
 
-// A data packet of the rows; key columns carry the key flag and the packet the primary key.
+// A data packet of the rows, written by the one packet writer over the provider's declared fields
+// (or, for a provider not declared yet, the fields its query's columns give); key fields flagged.
 Variant MakeDataPacket(const TAppServerResultSet& Rows, const TAppServerProvider& Provider);
+// The fields of the provider's packets for rows of that result set.
+std::vector<TAppServerField> ProviderFields(const TAppServerProvider& Provider, const TAppServerResultSet& Rows);
 
 // The rows of a data packet with its columns (tests, tools).
 std::vector<std::vector<Variant>> ReadPacketRows(const Variant& Packet, std::vector<TAppServerColumn>& Columns);
@@ -26,6 +30,10 @@ struct TAppServerDeltaRow {
 // Reads a delta packet; its columns are matched to Columns by name (others are ignored). Raises
 // for a malformed packet.
 std::vector<TAppServerDeltaRow> ReadDeltaPacket(const Variant& Delta, const std::vector<TAppServerColumn>& Columns);
+// The multi-language values of a delta (blobs of the client's multi-language fields) in their
+// readable form, as the stand-in's tables keep them.
+void ReadableMLValues(const std::vector<TAppServerField>& Fields, const std::vector<TAppServerColumn>& Columns,
+                      std::vector<TAppServerDeltaRow>& Rows);
 // The client's side: a delta of rows over Columns (used by tests and tools).
 Variant MakeDeltaPacket(const std::vector<TAppServerColumn>& Columns, const std::vector<TAppServerDeltaRow>& Rows);
 

@@ -7,24 +7,11 @@
 #include "AppServerPrintSchema.h"
 #include "pulCodePage.h"
 #include "rotGuid.h"
+#include "protPrint.h"
 #include "rotInterchange.h"
 
 namespace {
 
-using K = TAppServerCallKind;
-
-enum : int32_t {
-  DISPID_GetPrintTree = 323,
-  DISPID_GetPrintFormTemplate = 324,
-  DISPID_CreatePrintFolder = 325,
-  DISPID_RenamePrintFolder = 326,
-  DISPID_RenamePrintForm = 327,
-  DISPID_DeletePrintFolder = 328,
-  DISPID_DeletePrintForm = 329,
-  DISPID_CreatePrintForm = 330,
-  DISPID_SavePrintForm = 331,
-  DISPID_SetPrintFormVisible = 332,
-};
 
 std::string Text(const Variant& V) { return V.IsNull() || V.IsEmpty() ? std::string() : V.AsString(); }
 
@@ -277,16 +264,16 @@ std::vector<std::string> FolderLockContents(TAppServer& Server, const std::strin
 
 void RegisterPrintCalls(TAppServerCalls& Calls) {
   RegisterLockKind("AS_LockPrintFolderWithContents", FolderLockContents);
-  Calls.Register(DISPID_GetPrintTree, K::Link, 3, GetPrintTree);
-  Calls.Register(DISPID_GetPrintFormTemplate, K::Link, 3, GetPrintFormTemplate);
-  Calls.Register(DISPID_CreatePrintFolder, K::Link, 4, CreatePrintFolder);
-  Calls.Register(DISPID_RenamePrintFolder, K::Link, 3, [](TAppServerCall& C) { return Rename(C, "as_printfolder"); });
-  Calls.Register(DISPID_RenamePrintForm, K::Link, 3, [](TAppServerCall& C) { return Rename(C, "as_printform"); });
-  Calls.Register(DISPID_DeletePrintFolder, K::Link, 2, DeletePrintFolder);
-  Calls.Register(DISPID_DeletePrintForm, K::Link, 2, DeletePrintForm);
-  Calls.Register(DISPID_CreatePrintForm, K::Link, 9, CreatePrintForm);
-  Calls.Register(DISPID_SavePrintForm, K::Link, 8, SavePrintForm);
-  Calls.Register(DISPID_SetPrintFormVisible, K::Link, 3, SetPrintFormVisible);
+  Calls.Register(protPrint::GetPrintTree, GetPrintTree);
+  Calls.Register(protPrint::GetPrintFormTemplate, GetPrintFormTemplate);
+  Calls.Register(protPrint::CreatePrintFolder, CreatePrintFolder);
+  Calls.Register(protPrint::RenamePrintFolder, [](TAppServerCall& C) { return Rename(C, "as_printfolder"); });
+  Calls.Register(protPrint::RenamePrintForm, [](TAppServerCall& C) { return Rename(C, "as_printform"); });
+  Calls.Register(protPrint::DeletePrintFolder, DeletePrintFolder);
+  Calls.Register(protPrint::DeletePrintForm, DeletePrintForm);
+  Calls.Register(protPrint::CreatePrintForm, CreatePrintForm);
+  Calls.Register(protPrint::SavePrintForm, SavePrintForm);
+  Calls.Register(protPrint::SetPrintFormVisible, SetPrintFormVisible);
 }
 
 void CreatePrintTables(TAppServerDatabase& Db) { Db.ExecScript(AppServerPrintSchema); }

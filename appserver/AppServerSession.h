@@ -11,6 +11,7 @@
 
 #include "AppServerCalls.h"
 #include "Variant.h"
+#include "protSession.h"
 #include "rotInterchange.h"
 
 class TAppServer;
@@ -18,32 +19,32 @@ class TAppServer;
 // The server's clock as a UTC date-time (days since 30 Dec 1899).
 double AppServerUtcNow();
 
-// Session dispatch identifiers the stand-in answers.
+// Session dispatch identifiers the stand-in answers: those of the shared contract.
 enum : int32_t {
-  DISPID_GetLanguages = 302,
-  DISPID_GetConnectionContext = 304,
-  DISPID_SessionOpen = 305,
-  DISPID_SessionClose = 306,
-  DISPID_GetDatabases = 307,
-  DISPID_GetUserProfileNames = 308,
-  DISPID_Ping = 309,
-  DISPID_ChangeUserPassword = 310,
-  DISPID_LockRecords = 311,
-  DISPID_ReleaseLocks = 312,
-  DISPID_LoadProfile = 313,
-  DISPID_SaveProfile = 314,
-  DISPID_CreateProfile = 315,
-  DISPID_DeleteProfile = 316,
-  DISPID_SetDefaultProfile = 317,
-  DISPID_SaveSharedProfile = 318,
-  DISPID_GetServerTime = 319,
-  DISPID_LockResources = 320,
-  DISPID_SynchronizeLocalProviders = 333,
-  DISPID_IsTransactionLogEnabled = 336,
-  DISPID_SetTransactionLogEnabled = 337,
-  DISPID_LockKeys = 338,
-  DISPID_RestorePassword = 339,
-  DISPID_RequestPasswordRestore = 340,
+  DISPID_GetLanguages = protSession::GetLanguages.DispID,
+  DISPID_GetConnectionContext = protSession::GetConnectionContext.DispID,
+  DISPID_SessionOpen = protSession::SessionOpen.DispID,
+  DISPID_SessionClose = protSession::SessionClose.DispID,
+  DISPID_GetDatabases = protSession::GetDatabases.DispID,
+  DISPID_GetUserProfileNames = protSession::GetUserProfileNames.DispID,
+  DISPID_Ping = protSession::Ping.DispID,
+  DISPID_ChangeUserPassword = protSession::ChangeUserPassword.DispID,
+  DISPID_LockRecords = protSession::LockRecords.DispID,
+  DISPID_ReleaseLocks = protSession::ReleaseLocks.DispID,
+  DISPID_LoadProfile = protSession::LoadProfile.DispID,
+  DISPID_SaveProfile = protSession::SaveProfile.DispID,
+  DISPID_CreateProfile = protSession::CreateProfile.DispID,
+  DISPID_DeleteProfile = protSession::DeleteProfile.DispID,
+  DISPID_SetDefaultProfile = protSession::SetDefaultProfile.DispID,
+  DISPID_SaveSharedProfile = protSession::SaveSharedProfile.DispID,
+  DISPID_GetServerTime = protSession::GetServerTime.DispID,
+  DISPID_LockResources = protSession::LockResources.DispID,
+  DISPID_SynchronizeLocalProviders = protSession::SynchronizeLocalProviders.DispID,
+  DISPID_IsTransactionLogEnabled = protSession::IsTransactionLogEnabled.DispID,
+  DISPID_SetTransactionLogEnabled = protSession::SetTransactionLogEnabled.DispID,
+  DISPID_LockKeys = protSession::LockKeys.DispID,
+  DISPID_RestorePassword = protSession::RestorePassword.DispID,
+  DISPID_RequestPasswordRestore = protSession::RequestPasswordRestore.DispID,
 };
 
 // Answer codes of the session-open call.

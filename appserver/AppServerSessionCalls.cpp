@@ -4,6 +4,7 @@
 
 #include "AppServerCore.h"
 #include "AppServerLanguages.h"
+#include "protSession.h"
 #include "pulCodePage.h"
 #include "rotGuid.h"
 
@@ -133,45 +134,42 @@ Variant SetTransactionLogEnabled(TAppServerCall& C) {
 } // namespace
 
 void RegisterSessionCalls(TAppServerCalls& Calls) {
-  Calls.Register(DISPID_SessionOpen, K::Open, 15,
-                 [](TAppServerCall& C) {
+  Calls.Register(protSession::SessionOpen, [](TAppServerCall& C) {
                    const int Code = static_cast<int>(C.Server.Logins().Open(C));
                    if (C.Server.Options().TraceSessions)
                      std::fprintf(stderr, "appserver: call 305 answered %d%s\n", Code, Code == SessionOpenOk ? ", session opened" : "");
                    return Variant(Code);
                  });
-  Calls.Register(DISPID_SessionClose, K::LinkKeepAlive, 1, [](TAppServerCall& C) {
+  Calls.Register(protSession::SessionClose, [](TAppServerCall& C) {
     if (C.Server.Options().TraceSessions) std::fprintf(stderr, "appserver: call 306 closes a session\n");
     C.Server.Sessions().Close(C.Session->Id);
     return Variant();
   });
-  Calls.Register(DISPID_Ping, K::LinkKeepAlive, 1, [](TAppServerCall&) { return Variant(); });
-  Calls.Register(DISPID_GetLanguages, K::Open, 1, [](TAppServerCall&) { return AppServerLanguageList(); });
-  Calls.Register(DISPID_GetConnectionContext, K::Open, 1, [](TAppServerCall& C) {
+  Calls.Register(protSession::Ping, [](TAppServerCall&) { return Variant(); });
+  Calls.Register(protSession::GetLanguages, [](TAppServerCall&) { return AppServerLanguageList(); });
+  Calls.Register(protSession::GetConnectionContext, [](TAppServerCall& C) {
     return Variant(Utf8ToWide(C.Server.Options().ConnectionContext));
   });
-  Calls.Register(DISPID_GetDatabases, K::Open, 0, [](TAppServerCall& C) {
+  Calls.Register(protSession::GetDatabases, [](TAppServerCall& C) {
     // The demo database, and one that this server knows but has not activated (no GUID).
     return VarArrayOf({VarArrayOf({rotGuidToVariant(AppServerDemoDatabaseGUID), Variant(Utf8ToWide(C.Server.Options().DatabaseName))}),
                        VarArrayOf({rotGuidToVariant(GUID_NULL), Variant(u"Архив")})});
   });
-  Calls.Register(DISPID_GetUserProfileNames, K::Open, 2, UserProfileNames);
-  Calls.Register(DISPID_GetServerTime, K::Open, 0, [](TAppServerCall&) { return Variant(TDateTime(AppServerUtcNow())); });
-  Calls.Register(DISPID_ChangeUserPassword, K::Open, 4, [](TAppServerCall& C) {
+  Calls.Register(protSession::GetUserProfileNames, UserProfileNames);
+  Calls.Register(protSession::GetServerTime, [](TAppServerCall&) { return Variant(TDateTime(AppServerUtcNow())); });
+  Calls.Register(protSession::ChangeUserPassword, [](TAppServerCall& C) {
     return Variant(C.Server.Logins().ChangePassword(Text(C.Args[1]), C.Args[2], C.Args[3]));
   });
-  Calls.Register(DISPID_RequestPasswordRestore, K::Open, 11,
-                 [](TAppServerCall& C) { return Variant(C.Server.Logins().RequestRestore(C)); });
-  Calls.Register(DISPID_RestorePassword, K::Open, 10,
-                 [](TAppServerCall& C) { return Variant(C.Server.Logins().ConfirmRestore(C)); });
-  Calls.Register(DISPID_LoadProfile, K::Link, 2, LoadProfile);
-  Calls.Register(DISPID_SaveProfile, K::Link, 4, SaveProfile);
-  Calls.Register(DISPID_CreateProfile, K::Link, 4, CreateProfile);
-  Calls.Register(DISPID_DeleteProfile, K::Link, 2, DeleteProfile);
-  Calls.Register(DISPID_SetDefaultProfile, K::Link, 2, SetDefaultProfile);
-  Calls.Register(DISPID_SaveSharedProfile, K::Link, 2, SaveSharedProfile);
-  Calls.Register(DISPID_IsTransactionLogEnabled, K::Link, 3, IsTransactionLogEnabled);
-  Calls.Register(DISPID_SetTransactionLogEnabled, K::Link, 5, SetTransactionLogEnabled);
+  Calls.Register(protSession::RequestPasswordRestore, [](TAppServerCall& C) { return Variant(C.Server.Logins().RequestRestore(C)); });
+  Calls.Register(protSession::RestorePassword, [](TAppServerCall& C) { return Variant(C.Server.Logins().ConfirmRestore(C)); });
+  Calls.Register(protSession::LoadProfile, LoadProfile);
+  Calls.Register(protSession::SaveProfile, SaveProfile);
+  Calls.Register(protSession::CreateProfile, CreateProfile);
+  Calls.Register(protSession::DeleteProfile, DeleteProfile);
+  Calls.Register(protSession::SetDefaultProfile, SetDefaultProfile);
+  Calls.Register(protSession::SaveSharedProfile, SaveSharedProfile);
+  Calls.Register(protSession::IsTransactionLogEnabled, IsTransactionLogEnabled);
+  Calls.Register(protSession::SetTransactionLogEnabled, SetTransactionLogEnabled);
 }
 
 void CreateSessionTables(TAppServerDatabase& Db) {

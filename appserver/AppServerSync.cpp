@@ -2,6 +2,7 @@
 // whole database, raised by every save; a provider whose cached version differs gets its records
 // again in full.
 #include "AppServerCore.h"
+#include "protSession.h"
 
 namespace {
 
@@ -36,5 +37,5 @@ Variant Synchronize(TAppServerCall& C) {
 } // namespace
 
 void RegisterSyncCalls(TAppServerCalls& Calls) {
-  Calls.Register(DISPID_SynchronizeLocalProviders, TAppServerCallKind::Link, 5, Synchronize);
+  Calls.Register(protSession::SynchronizeLocalProviders, Synchronize);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AppServerDatabase.h"
+#include "AppServerPacketWriter.h"
 #include "Variant.h"
 
 struct TAppServerNestedQuery {
@@ -31,8 +32,7 @@ struct TAppServerTreeQuery {
 };
 
 // The packet of the root rows with their nested rows. MaxRows < 0: all rows; RecsOut: root rows.
+// Declared: the provider's fields (its descriptor's); without them the query's columns give them.
 Variant ReadTreePacket(TAppServerDatabase& Db, const TAppServerTreeQuery& Query,
-                       const std::vector<TAppServerParam>& Params, int32_t MaxRows, int32_t& RecsOut);
-
-// The multi-language value of a readable name ("RUS=…|EN=…"); Null for an empty text.
-Variant MLTextFromReadable(const std::string& Text);
+                       const std::vector<TAppServerParam>& Params, int32_t MaxRows, int32_t& RecsOut,
+                       const TprotDataSet* Declared = nullptr, const std::string& TableName = "");

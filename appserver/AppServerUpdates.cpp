@@ -145,5 +145,5 @@ bool AnswerVersionCheck(const TAppServer& Server, const Variant& Products, const
 
 void RegisterUpdateCalls(TAppServerCalls& Calls) {
   // Internal name, packed version, language.
-  Calls.Register(303, TAppServerCallKind::Open, 3, GetUpgradePatch);
+  Calls.Register(protSession::GetUpgradePatch, GetUpgradePatch);
 }

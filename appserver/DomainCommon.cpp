@@ -1,5 +1,6 @@
 // Common reference data: roles, jobs and users (the currencies are the tourism layer's).
 #include "AppServerCatalog.h"
+#include "protAdmin.h"
 
 TAppServerDomain CommonDomain() {
   TAppServerDomain d;
@@ -25,9 +26,9 @@ INSERT INTO as_user (id, guid, alias, name) VALUES
   (1, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}', 'admin', 'Администратор');
 )SQL";
   d.Providers = {
-      {"AS_Role_LookupEx", "as_role", "SELECT id, guid, shortname, name_multilanguage, externalowned FROM as_role ORDER BY id",
-       {"id"}, false},
-      {"AS_Job_LookupEx", "as_job", "SELECT id, shortname, name_multilanguage, inactive FROM as_job ORDER BY id", {"id"}, false},
+      DeclaredProvider(protAdmin::AS_Role_LookupEx,
+                       "SELECT id, guid, shortname, name_multilanguage, externalowned FROM as_role ORDER BY id"),
+      DeclaredProvider(protAdmin::AS_Job_LookupEx, "SELECT id, shortname, name_multilanguage, inactive FROM as_job ORDER BY id"),
   };
   return d;
 }

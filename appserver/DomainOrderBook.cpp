@@ -13,6 +13,7 @@
 #include "AppServerPackets.h"
 #include "AppServerSql.h"
 #include "DomainOrderBook.h"
+#include "protOrderBook.h"
 #include "pulCodePage.h"
 #include "pulDBClient.h"
 #include "pulVariants.h"
@@ -140,25 +141,37 @@ std::vector<TBookColumn> Columns(TAppServerDatabase& Db, const std::string& Tabl
   return Out;
 }
 
-void DefineFields(TAppServerDatabase& Db, TFieldDefs& Defs, const std::string& DataSetField) {
-  for (const TBookColumn& C : Columns(Db, TableOf(DataSetField))) {
-    TFieldDef& Def = Defs.Add(C.Name, C.Type, C.Size);
-    if (C.Name == "Id") Def.SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+TprotFieldType ProtocolType(TFieldType Type) {
+  switch (Type) {
+  case ftString: return TprotFieldType::String;
+  case ftBoolean: return TprotFieldType::Boolean;
+  case ftDateTime: return TprotFieldType::DateTime;
+  case ftCurrency: return TprotFieldType::Currency;
+  case ftFloat: return TprotFieldType::Float;
+  case ftBlob: return TprotFieldType::Blob;
+  default: return TprotFieldType::Integer;
   }
-  for (const TBookNode* N : ChildrenOf(DataSetField))
-    DefineFields(Db, Defs.Add(N->DataSetField, ftDataSet).ChildDefs(), N->DataSetField);
 }
 
-// A value of the database as the field takes it.
-Variant FieldValue(const Variant& V, TFieldType Type) {
-  if (V.IsNull() || V.IsEmpty()) return Variant::Null();
-  switch (Type) {
-  case ftBoolean: return Variant(V.AsInt64() != 0);
-  case ftCurrency: return Variant(Currency::FromDouble(V.AsDouble()));
-  case ftDateTime: return Variant(TDateTime(V.AsDouble()));
-  case ftInteger: return Variant(static_cast<int32_t>(V.AsInt64()));
-  default: return V;
+// The fields of a dataset of the tree as its table declares them, with its nested datasets.
+std::vector<TAppServerField> BookFields(TAppServerDatabase& Db, const std::string& DataSetField) {
+  std::vector<TAppServerField> Out;
+  for (const TBookColumn& C : Columns(Db, TableOf(DataSetField))) {
+    TAppServerField F;
+    F.Name = C.Name;
+    F.Type = ProtocolType(C.Type);
+    F.Size = C.Size;
+    F.Key = C.Name == "Id";
+    Out.push_back(std::move(F));
   }
+  for (const TBookNode* N : ChildrenOf(DataSetField)) {
+    TAppServerField F;
+    F.Name = N->DataSetField;
+    F.Type = TprotFieldType::DataSet;
+    F.Nested = BookFields(Db, N->DataSetField);
+    Out.push_back(std::move(F));
+  }
+  return Out;
 }
 
 // The nested datasets of the answer, one per path, each standing on its master's current row.
@@ -199,46 +212,25 @@ public:
     }
   }
 
-  // Appends the rows read under the master row with that Id, and theirs.
-  void AddDetails(TpulCustomClientDataSet& Master, const std::string& DataSetField, const Variant& Id) {
-    if (Id.IsNull() || Id.IsEmpty()) return;
-    for (const TBookNode* N : ChildrenOf(DataSetField)) {
-      TTable& Table = FTables[N];
-      auto Rows = Table.ByMaster.find(Id.AsInt64());
-      if (Rows == Table.ByMaster.end()) continue;
-      TpulCustomClientDataSet& DataSet = Detail(Master, N->DataSetField);
-      if (Table.Fields.empty())
-        for (const TBookColumn& C : Table.Cols) Table.Fields.push_back(DataSet.FieldByName(C.Name));
-      for (const auto& Row : Rows->second) {
-        DataSet.Append();
-        for (size_t I = 0; I < Table.Cols.size() && I < Row.size(); ++I)
-          Table.Fields[I]->SetValue(FieldValue(Row[I], Table.Cols[I].Type));
-        DataSet.Post();
-        AddDetails(DataSet, N->DataSetField, Row[0]);
-      }
+  // The rows read under the master row with that Id, with their columns.
+  TAppServerResultSet Rows(const std::string& DataSetField, const Variant& Id) const {
+    TAppServerResultSet Out;
+    if (Id.IsNull() || Id.IsEmpty()) return Out;
+    for (const auto& [Node, Table] : FTables) {
+      if (!Same(Node->DataSetField, DataSetField)) continue;
+      for (const TBookColumn& C : Table.Cols) Out.Columns.push_back({C.Name, ""});
+      if (auto It = Table.ByMaster.find(Id.AsInt64()); It != Table.ByMaster.end()) Out.Rows = It->second;
     }
+    return Out;
   }
 
 private:
   struct TTable {
     std::vector<TBookColumn> Cols;
-    std::vector<TField*> Fields;  // of the nested dataset, column by column, found at its first row
     std::map<int64_t, std::vector<std::vector<Variant>>> ByMaster;
   };
-  TpulCustomClientDataSet& Detail(TpulCustomClientDataSet& Master, const std::string& Name) {
-    auto& D = FDetails[Lower(Name)];
-    if (!D) {
-      D = std::make_unique<TpulClientDataSet>();
-      D->SetDataSetDataSet(&Master);
-      D->SetDataSetFieldName(Name);
-      D->SetAutoAssignKeyValue(false);
-      D->Open();
-    }
-    return *D;
-  }
   TAppServerDatabase& FDb;
   std::map<const TBookNode*, TTable> FTables;
-  std::map<std::string, std::unique_ptr<TpulClientDataSet>> FDetails;
 };
 
 // ---- saving ----------------------------------------------------------------------------------
@@ -464,30 +456,19 @@ Variant ReadOrderBookTariffs(TAppServer& Server, const std::vector<TAppServerPar
 
 Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
   std::lock_guard Guard(Db.Lock());
-  TpulClientDataSet Book;
-  DefineFields(Db, Book.FieldDefs(), "");
-  Book.CreateDataSet();
-  Book.SetAutoAssignKeyValue(false);
   bool Found = false;
   const int32_t Id = IntParam(Params, "Id", Found);
-  if (Found) {
-    TBookWriter Writer(Db);
-    const auto Cols = Columns(Db, BookTable);
-    auto Rows = Db.Query("SELECT * FROM vko_orderbook WHERE Id = :id", {{"id", Variant(Id)}});
-    std::vector<Variant> Ids;
-    for (const auto& Row : Rows.Rows)
-      if (!Row.empty()) Ids.push_back(Row[0]);
-    Writer.Read("", Ids);
-    for (const auto& Row : Rows.Rows) {
-      Book.Append();
-      for (size_t I = 0; I < Cols.size() && I < Row.size(); ++I)
-        Book.FieldByName(Cols[I].Name)->SetValue(FieldValue(Row[I], Cols[I].Type));
-      Book.Post();
-      Writer.AddDetails(Book, "", Row[0]);
-    }
-  }
-  Book.MergeChangeLog();
-  return Book.Data();
+  // Without an Id: the book's fields and no row.
+  const auto Book = Db.Query("SELECT * FROM vko_orderbook WHERE Id = :id", {{"id", Found ? Variant(Id) : Variant::Null()}});
+  TBookWriter Writer(Db);
+  std::vector<Variant> Ids;
+  for (const auto& Row : Book.Rows)
+    if (!Row.empty()) Ids.push_back(Row[0]);
+  Writer.Read("", Ids);
+  return WriteProviderPacket(BookFields(Db, ""), "", Book,
+                             [&](const TAppServerField& Field, const TAppServerResultSet& Master, size_t Row) {
+                               return Writer.Rows(Field.Name, Master.Rows[Row].empty() ? Variant::Null() : Master.Rows[Row][0]);
+                             });
 }
 
 Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, const Variant& OwnerData, int32_t& ErrorCount) {
@@ -522,18 +503,17 @@ TAppServerDomain OrderBookDomain() {
     return SaveOrderBook(Server.Database(), Delta, OwnerData, ErrorCount);
   };
   d.RegisterCalls = [](TAppServerCalls& Calls) {
-    using K = TAppServerCallKind;
     // Prices and penalties: link data, the requests, the mode, the answer (by reference).
-    Calls.Register(318, K::Link, 4, [](TAppServerCall& C) {
+    Calls.Register(protOrderBook::CalculatePrices, [](TAppServerCall& C) {
       C.Args[3] = CalculateOrderPrices(C.Server.Database(), C.Args[1], C.Args[2].IsEmpty() ? 0 : C.Args[2].AsInteger());
       return Variant();
     });
     // A customer's balance: link data, the payment reference date, the wallet.
-    Calls.Register(302, K::Link, 3, [](TAppServerCall& C) { return CustomerBalance(C.Server.Database(), C.Args[1], C.Args[2]); });
+    Calls.Register(protOrderBook::CustomerBalance, [](TAppServerCall& C) { return CustomerBalance(C.Server.Database(), C.Args[1], C.Args[2]); });
     // Comment read times: link data, the comments' Ids as 32-bit integers, the read time (Null: unread).
-    Calls.Register(309, K::Link, 3, [](TAppServerCall& C) { return SetCommentsReadTime(C.Server.Database(), C.Args[1], C.Args[2]); });
+    Calls.Register(protOrderBook::SetCommentsReadTime, [](TAppServerCall& C) { return SetCommentsReadTime(C.Server.Database(), C.Args[1], C.Args[2]); });
     // The e-voucher gateway of a stored book: link data, the book's Id, the gateway and a code (by reference).
-    Calls.Register(355, K::Link, 4, [](TAppServerCall& C) {
+    Calls.Register(protOrderBook::EVoucherGatewayOfBook, [](TAppServerCall& C) {
       int32_t Code = 0;
       C.Args[2] = EVoucherGatewayOfBook(C.Server.Database(), C.Args[1], Code);
       C.Args[3] = Variant(Code);
@@ -541,7 +521,7 @@ TAppServerDomain OrderBookDomain() {
     });
     // Of a new book: link data, the customer's and the person's work rules, the hotels of its
     // abode orders (an array), the gateway and a code (by reference).
-    Calls.Register(356, K::Link, 6, [](TAppServerCall& C) {
+    Calls.Register(protOrderBook::EVoucherGatewayOfNewBook, [](TAppServerCall& C) {
       std::vector<Variant> Hotels;
       if (VarIsArray(C.Args[3])) VarToVariantArray(C.Args[3], Hotels);
       int32_t Code = 0;

@@ -5,6 +5,7 @@
 // environment documents (call 310).
 #include "AppServerCore.h"
 #include "DomainTourism.h"
+#include "protTourism.h"
 #include "pulCodePage.h"
 
 namespace {
@@ -190,7 +191,7 @@ void ExtendTourOperatorDomain(TAppServerDomain& OrderBook) {
     if (Previous) Previous(Calls);
     // Link data, touragency, subagency, corporate client, personal card, the document (by
     // reference): empty text when the customer cannot buy.
-    Calls.Register(310, TAppServerCallKind::Link, 6, [](TAppServerCall& C) {
+    Calls.Register(protTourism::CustomerEnvironment, [](TAppServerCall& C) {
       C.Args[5] = Variant(Utf8ToWide(CustomerEnvironmentDocument(C.Server.Database(), C.Args[1], C.Args[2], C.Args[3], C.Args[4])));
       return Variant();
     });

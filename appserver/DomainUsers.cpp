@@ -6,6 +6,7 @@
 #include "AppServerPackets.h"
 #include "AppServerSession.h"
 #include "AppServerSql.h"
+#include "protAdmin.h"
 #include "pulExceptions.h"
 #include "pulMultiLanguage.h"
 #include "pulSysUtils.h"
@@ -31,10 +32,10 @@ LIMIT CASE WHEN :RowCount > 0 THEN :RowCount ELSE -1 END
 )SQL";
 
 // What every logged-in user may see of the accounts, for picking a user in the user box: who
-// they are and whether the account is closed, nothing of its rights.
+// they are and whether the account is closed, nothing of its rights (those columns stay Null).
 const char* const UserNamesSql = R"SQL(
-SELECT u.id, u.guid, u.alias, u.name, u.name AS name_multilanguage, c.description_multilanguage,
-  CASE WHEN u.active = 0 THEN 1 ELSE 0 END AS disabled
+SELECT u.id, u.guid, u.alias, u.name, NULL AS active, u.name AS name_multilanguage, c.description_multilanguage,
+  NULL AS internetaccess, CASE WHEN u.active = 0 THEN 1 ELSE 0 END AS disabled, NULL AS issystem
 FROM as_user u LEFT JOIN as_user_card c ON c.userid = u.id
 WHERE (:guid IS NULL OR u.guid = :guid)
   AND (:UserAlias IS NULL OR u.alias LIKE :UserAlias)
@@ -58,7 +59,7 @@ Variant ReadSessionLookup(TAppServer& Server, const std::vector<TAppServerParam>
   auto Rows = Server.Database().Query(SessionLookupSql, {{"username", Variant(S->UserName)},
                                                          {"userguid", Variant(GUIDToBracedString(S->UserGUID))},
                                                          {"language", Language.empty() ? Variant::Null() : Variant(Language)}});
-  return MakeDataPacket(Rows, *Server.Catalog().FindProvider("AS_Session_Lookup"));
+  return MakeDataPacket(Rows, *Server.Catalog().FindProvider(protAdmin::AS_Session_Lookup.Name));
 }
 
 }  // namespace
@@ -68,10 +69,11 @@ TAppServerDomain UsersDomain() {
   d.Name = "Users";
   d.Schema = SqlUsers;
   d.DemoData = SqlUsersDemo;
-  d.Providers = {
-      // The administration's list for administrators; every other user reads the names only.
-      {"AS_User_View", "as_user", UserViewSql, {"id"}, true, {}, {}, true, {}, UserNamesSql},
-      {"AS_Session_Lookup", "", SessionLookupSql, {"keyname"}, true, ReadSessionLookup},
-  };
+  // The administration's list for administrators; every other user reads the names only.
+  TAppServerProvider Users = DeclaredProvider(protAdmin::AS_User_View, UserViewSql);
+  Users.UserSelectSQL = UserNamesSql;
+  TAppServerProvider Session = DeclaredProvider(protAdmin::AS_Session_Lookup, SessionLookupSql);
+  Session.Read = ReadSessionLookup;
+  d.Providers = {Users, Session};
   return d;
 }

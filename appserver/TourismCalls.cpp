@@ -6,6 +6,7 @@
 
 #include "AppServerCore.h"
 #include "DomainTourism.h"
+#include "protTourism.h"
 #include "pulStrUtils.h"
 #include "pulSysUtils.h"
 #include "pulVariants.h"
@@ -253,16 +254,15 @@ Variant CurrencyRateRows(TAppServerDatabase& Db, const Variant& CurrencyIds, int
 }
 
 void RegisterTourismCommonCalls(TAppServerCalls& Calls) {
-  using K = TAppServerCallKind;
   // Link data, the ids, an answer (by reference): the number of ids taken.
-  Calls.Register(302, K::Link, 3, SubmitPersonIds);
+  Calls.Register(protTourism::SubmitPersonIds, SubmitPersonIds);
   // Link data, the employee, the rule rows (by reference).
-  Calls.Register(303, K::Link, 3, AccessRules);
+  Calls.Register(protTourism::EmployeeAccessRules, AccessRules);
   // Link data, currency ids (from index 1), the currency to convert into, the rule, the date,
   // the rate rows (by reference).
-  Calls.Register(306, K::Link, 6, CurrencyRates);
+  Calls.Register(protTourism::CurrencyRates, CurrencyRates);
   // Link data, the kind, four values, two answers (by reference).
-  Calls.Register(308, K::Link, 8, WelcomePageData);
+  Calls.Register(protTourism::CommonServerData, WelcomePageData);
   // Link data, the customer, the code, thirteen further values, the answer (by reference).
-  Calls.Register(315, K::Link, 16, PromoActions);
+  Calls.Register(protTourism::PromoActions, PromoActions);
 }

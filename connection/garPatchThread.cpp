@@ -6,6 +6,10 @@
 #include "pulSysUtils.h"
 #include "pulVariants.h"
 #include "pulVerInfo.h"
+#include "protSession.h"
+#include "rotProtocolCall.h"
+
+static_assert(DISPID_GetUpgradePatch == protSession::GetUpgradePatch.DispID);
 
 #include <cerrno>
 #include <fcntl.h>
@@ -101,7 +105,7 @@ void TgarPatchThread::Execute() {
   auto server = FConnection.GetUpgradeDispatch();
   if (!server) throw EpulError("Нет соединения с сервером приложений");
   std::vector<Variant> args = {Variant(Utf8ToWide(FInternalName)), VersionToVarByteArray(FVersion), Variant(FLanguage)};
-  const Variant answer = server->Invoke(DISPID_GetUpgradePatch, args, {false, false, false});
+  const Variant answer = rotInvoke(*server, protSession::GetUpgradePatch, args);
   if (IsNothing(answer) || Terminated()) return;
   FUpdateFolder = CreateUpdateFolder();
   WriteUpdateAnswer(FUpdateFolder, answer);

@@ -9,6 +9,8 @@
 #include "AppServerCore.h"
 #include "AppServerPackets.h"
 #include "TestLogin.h"
+#include "pulMultiLanguage.h"
+#include "pulVariants.h"
 #include "pulDispatchAppServer.h"
 
 namespace {
@@ -58,6 +60,13 @@ struct TChangeLog : ::testing::Test {
 
 Variant Param(const std::string& Name, const Variant& Value) { return VarArrayOf({Variant(Utf8ToWide(Name)), Value}); }
 
+// A multi-language value as the client's multi-language field sends it: the blob of its bytes.
+Variant MLBlob(const std::string& Readable) {
+  std::string Bytes;
+  MLVariantBytes(MLTextFromReadable(Readable), Bytes);
+  return BufferToVarByteArray(Bytes.data(), Bytes.size());
+}
+
 } // namespace
 
 TEST_F(TChangeLog, SavesOfALoggedObjectWriteWhoChangedWhichRecordHow) {
@@ -66,7 +75,7 @@ TEST_F(TChangeLog, SavesOfALoggedObjectWriteWhoChangedWhichRecordHow) {
   ASSERT_EQ(roles.size(), 3u);
   // Not logged yet: a save leaves no trace.
   TAppServerDeltaRow m{8, roles[1], std::vector<Variant>(cols.size())};
-  m.New[3] = Variant(u"Старший менеджер");
+  m.New[3] = MLBlob("Старший менеджер");
   ASSERT_EQ(Apply("AS_Role_View", MakeDeltaPacket(cols, {m}), Admin), 0);
   std::vector<TAppServerColumn> logCols;
   EXPECT_TRUE(Rows(Read("AS_TransactionLog_View", Admin), logCols).empty());
@@ -75,9 +84,9 @@ TEST_F(TChangeLog, SavesOfALoggedObjectWriteWhoChangedWhichRecordHow) {
   SetLog("as_role_view", true);
   roles = Rows(Read("AS_Role_View", Admin), cols);
   TAppServerDeltaRow m2{8, roles[1], std::vector<Variant>(cols.size())};
-  m2.New[3] = Variant(u"Менеджер'); DROP TABLE as_role; --");
+  m2.New[3] = MLBlob("Менеджер'); DROP TABLE as_role; --");
   TAppServerDeltaRow ins{4, {}, {Variant(), Variant(u"{6F1B0A13-2C3D-4E5F-8091-A2B3C4D5E6F7}"), Variant(u"guide"),
-                                 Variant(u"Гид"), Variant(0)}};
+                                 MLBlob("Гид"), Variant(0)}};
   TAppServerDeltaRow del{2, roles[2], {}};
   ASSERT_EQ(Apply("AS_Role_View", MakeDeltaPacket(cols, {m2, ins, del}), Admin), 0);
 
@@ -131,8 +140,12 @@ TEST_F(TChangeLog, AdministrationProvidersRefuseOtherUsersAndCallsWithoutASessio
   std::vector<TAppServerColumn> clerkCols;
   auto named = Rows(Read("AS_User_View", Clerk), clerkCols);
   EXPECT_EQ(named.size(), users.size());
-  EXPECT_EQ(Names(clerkCols), (std::vector<std::string>{"id", "guid", "alias", "name", "name_multilanguage",
-                                                        "description_multilanguage", "disabled"}));
+  // The same fields as the administrator's, those of the rights left Null.
+  EXPECT_EQ(Names(clerkCols), Names(cols));
+  for (const auto& Row : named)
+    for (size_t Rights : {4u, 7u, 9u}) {
+      EXPECT_TRUE(Row[Rights].IsNull()) << clerkCols[Rights].Name;
+    }
   auto one = Rows(Read("AS_User_View", Clerk, VarArrayOf({Param("UserAlias", Variant(u"adm%"))})), clerkCols);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0][2].AsString(), "admin");

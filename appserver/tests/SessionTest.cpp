@@ -286,7 +286,7 @@ TEST(Sessions, LocksConflictBetweenSessionsAndGoWithTheSession) {
   // Keys: the free ones are taken, the held one is reported.
   Variant keys = VarArrayOf({Variant(7), Variant(8)});
   EXPECT_EQ(b.Call(DISPID_LockKeys, lb, {Variant(u"p"), Variant(u"vkc_Tariff"), keys, Variant(false), Variant(false), Variant::Null(), Variant(), Variant()},
-                   {false, false, false, false, false, true, true, true}).AsInteger(), 1);
+                   {false, false, false, false, false, false, true, true}).AsInteger(), 1);
   EXPECT_EQ(VarArrayGet(b.Last[7], {0}).AsInteger(), 8);
   a.Call(DISPID_ReleaseLocks, la, {lockA});
   EXPECT_TRUE(b.Call(DISPID_LockRecords, lb, {Variant(u""), Variant(Utf8ToWide(key)), Variant(false), Variant::Null(), Variant()}, byRef).AsBoolean());

@@ -6,9 +6,12 @@
 #include "garAppFramework.h"
 #include "garCommonClientDm.h"
 #include "garDBClient.h"
+#include "garDeclaredCalls.h"
 #include "garDsnapSessionData.h"
 #include "garLanguageManager.h"
 #include "garProfileManager.h"
+#include "protCheck.h"
+#include "protSession.h"
 #include "pulCodePage.h"
 #include "pulConnectionBroker.h"
 #include "pulDispatchAppServer.h"
@@ -16,8 +19,50 @@
 #include "pulMultiLanguage.h"
 #include "pulSysUtils.h"
 #include "rotGuid.h"
+#include "rotProtocolCall.h"
 #include "rotSecurity.h"
 #include "rotText.h"
+
+// The session header keeps its identifiers as numbers (it is read everywhere); they are the
+// contract's.
+#define VOYA_SAME_ID(Name, Call) static_assert(DISPID_rot##Name == protSession::Call.DispID, #Name)
+VOYA_SAME_ID(GetLanguages, GetLanguages);
+VOYA_SAME_ID(CheckUpgradePatch, GetUpgradePatch);
+VOYA_SAME_ID(GetConnectionContext, GetConnectionContext);
+VOYA_SAME_ID(SessionOpen, SessionOpen);
+VOYA_SAME_ID(SessionClose, SessionClose);
+VOYA_SAME_ID(GetDatabases, GetDatabases);
+VOYA_SAME_ID(GetUserProfileNames, GetUserProfileNames);
+VOYA_SAME_ID(Ping, Ping);
+VOYA_SAME_ID(ChangeUserPassword, ChangeUserPassword);
+VOYA_SAME_ID(LockRecords, LockRecords);
+VOYA_SAME_ID(ReleaseLocks, ReleaseLocks);
+VOYA_SAME_ID(LoadProfile, LoadProfile);
+VOYA_SAME_ID(SaveProfile, SaveProfile);
+VOYA_SAME_ID(CreateProfile, CreateProfile);
+VOYA_SAME_ID(DeleteProfile, DeleteProfile);
+VOYA_SAME_ID(SetDefaultProfile, SetDefaultProfile);
+VOYA_SAME_ID(SaveSharedProfile, SaveSharedProfile);
+VOYA_SAME_ID(GetServerTime, GetServerTime);
+VOYA_SAME_ID(LockResources, LockResources);
+VOYA_SAME_ID(SynchronizeLocalProviders, SynchronizeLocalProviders);
+VOYA_SAME_ID(IsTransactionLogEnabled, IsTransactionLogEnabled);
+VOYA_SAME_ID(SetTransactionLogEnabled, SetTransactionLogEnabled);
+VOYA_SAME_ID(LockKeys, LockKeys);
+VOYA_SAME_ID(RestorePassword, RestorePassword);
+VOYA_SAME_ID(RequestPasswordRestore, RequestPasswordRestore);
+#undef VOYA_SAME_ID
+
+Variant CallDeclared(TgarDsnapSessionData& Session, const TprotCall& Call, std::vector<Variant>& Args) {
+  std::vector<Variant> checked;
+  checked.reserve(Args.size() + 1);
+  checked.push_back(Variant());  // the link data's place
+  checked.insert(checked.end(), Args.begin(), Args.end());
+  rotCheckCallArguments(Call, checked);
+  std::vector<bool> byRef = protByRefFlags(Call);
+  byRef.erase(byRef.begin());
+  return Session.CallServer(Call.DispID, Args, byRef);
+}
 
 namespace {
 
@@ -120,7 +165,7 @@ void TgarDsnapSessionData::ReadLanguages(const Variant& LanguageList) {
 
 void TgarDsnapSessionData::ReloadLanguages() {
   std::vector<Variant> args = {rotGuidToVariant(FConnectionConfiguration ? FConnectionConfiguration->DatabaseGUID() : TGUID{})};
-  ReadLanguages(GetAppServer()->Invoke(DISPID_rotGetLanguages, args, {}));
+  ReadLanguages(rotInvoke(*GetAppServer(), protSession::GetLanguages, args));
   UpdateUserInterface();
 }
 
@@ -128,7 +173,7 @@ void TgarDsnapSessionData::GetServerLanguages(TgarLanguageList& List) {
   CheckBrokerConnected();
   List.clear();
   std::vector<Variant> args = {rotGuidToVariant(FConnectionConfiguration ? FConnectionConfiguration->DatabaseGUID() : TGUID{})};
-  Variant answer = GetAppServer()->Invoke(DISPID_rotGetLanguages, args, {});
+  Variant answer = rotInvoke(*GetAppServer(), protSession::GetLanguages, args);
   auto* languages = Languages(*this);
   TpulLanguageId ui = languages ? languages->GetUILanguage() : LanguageCodeToId("RUS");
   for (auto& entry : Elements(answer)) {
@@ -140,7 +185,7 @@ void TgarDsnapSessionData::GetServerLanguages(TgarLanguageList& List) {
 
 void TgarDsnapSessionData::GetServerDatabases(IrotDispatch& Server, TgarGUIDList& List) {
   std::vector<Variant> none;
-  ReadGUIDList(Server.Invoke(DISPID_rotGetDatabases, none, {}), List);
+  ReadGUIDList(rotInvoke(Server, protSession::GetDatabases, none), List);
 }
 
 void TgarDsnapSessionData::GetUserProfileNames(const std::string& UserAlias, TgarGUIDList& List) {
@@ -148,7 +193,7 @@ void TgarDsnapSessionData::GetUserProfileNames(const std::string& UserAlias, Tga
   List.clear();
   std::vector<Variant> args = {rotGuidToVariant(FConnectionConfiguration ? FConnectionConfiguration->DatabaseGUID() : TGUID{}),
                                Variant(Utf8ToWide(UserAlias))};
-  ReadGUIDList(GetAppServer()->Invoke(DISPID_rotGetUserProfileNames, args, {}), List);
+  ReadGUIDList(rotInvoke(*GetAppServer(), protSession::GetUserProfileNames, args), List);
 }
 
 void TgarDsnapSessionData::LoadUserProfiles(const Variant& PackedProfiles) {
@@ -170,33 +215,33 @@ void TgarDsnapSessionData::LoadUserProfiles(const Variant& PackedProfiles) {
 
 std::string TgarDsnapSessionData::LoadProfile(const TGUID& Profile) {
   std::vector<Variant> args = {rotGuidToVariant(Profile)};
-  return Text(CallServer(DISPID_rotLoadProfile, args, {}));
+  return Text(CallDeclared(*this, protSession::LoadProfile, args));
 }
 
 void TgarDsnapSessionData::SaveProfile(const TGUID& Profile, const std::string& Name, const std::string& XML) {
   std::vector<Variant> args = {rotGuidToVariant(Profile), Variant(Utf8ToWide(Name)), Variant(Utf8ToWide(XML))};
-  CallServer(DISPID_rotSaveProfile, args, {});
+  CallDeclared(*this, protSession::SaveProfile, args);
 }
 
 TGUID TgarDsnapSessionData::CreateProfile(const std::string& Name, const std::string& XML) {
   std::vector<Variant> args = {Variant(Utf8ToWide(Name)), Variant(Utf8ToWide(XML)),
                                rotGuidToVariant(FSessionInfo.User.UserGUID)};
-  return GuidOf(CallServer(DISPID_rotCreateProfile, args, {}));
+  return GuidOf(CallDeclared(*this, protSession::CreateProfile, args));
 }
 
 void TgarDsnapSessionData::DeleteProfile(const TGUID& Profile) {
   std::vector<Variant> args = {rotGuidToVariant(Profile)};
-  CallServer(DISPID_rotDeleteProfile, args, {});
+  CallDeclared(*this, protSession::DeleteProfile, args);
 }
 
 void TgarDsnapSessionData::SetDefaultProfile(const TGUID& Profile) {
   std::vector<Variant> args = {rotGuidToVariant(Profile)};
-  CallServer(DISPID_rotSetDefaultProfile, args, {});
+  CallDeclared(*this, protSession::SetDefaultProfile, args);
 }
 
 void TgarDsnapSessionData::SaveSharedProfile(const std::string& XML) {
   std::vector<Variant> args = {Variant(Utf8ToWide(XML))};
-  CallServer(DISPID_rotSaveSharedProfile, args, {});
+  CallDeclared(*this, protSession::SaveSharedProfile, args);
 }
 
 // ---- passwords ----------------------------------------------------------------------------------------------
@@ -205,7 +250,7 @@ bool TgarDsnapSessionData::ChangeUserPassword(const std::string& NewPassword) {
   std::vector<Variant> args = {rotGuidToVariant(FConnectionConfiguration ? FConnectionConfiguration->DatabaseGUID() : TGUID{}),
                                Variant(Utf8ToWide(FUserAlias)), Packed(FUserAlias, FPassword),
                                Packed(FUserAlias, NewPassword)};
-  bool ok = GetAppServer()->Invoke(DISPID_rotChangeUserPassword, args, {}).AsBoolean();
+  bool ok = rotInvoke(*GetAppServer(), protSession::ChangeUserPassword, args).AsBoolean();
   if (ok) FPassword = NewPassword;
   return ok;
 }
@@ -219,14 +264,12 @@ bool TgarDsnapSessionData::RestoreUserPassword(const std::string& UserAlias, con
                                   Variant(u""), Variant(u""), Variant(), Variant(), Variant(u""), Variant(u""),
                                   Variant(static_cast<int16_t>(0)), Variant(static_cast<int>(language))};
   auto server = GetAppServer();
-  if (!server->Invoke(DISPID_rotRequestPasswordRestore, request,
-                      {false, false, true, true, true, true, true, true, true, true, false})
-           .AsBoolean())
+  if (!rotInvoke(*server, protSession::RequestPasswordRestore, request).AsBoolean())
     return false;
   // The confirmation sends back what the request answered, in the same order.
   std::vector<Variant> confirm = {database, Variant(Utf8ToWide(UserAlias)), Variant(Utf8ToWide(Contact))};
   for (size_t i = 3; i <= 9; ++i) confirm.push_back(request[i]);
-  return server->Invoke(DISPID_rotRestorePassword, confirm, {}).AsBoolean();
+  return rotInvoke(*server, protSession::RestorePassword, confirm).AsBoolean();
 }
 
 // ---- locks ----------------------------------------------------------------------------------------------------
@@ -255,7 +298,8 @@ bool TgarDsnapSessionData::LockLoop(int32_t DispID, const Variant& What, bool Ex
                                     const std::string& Caption, const std::string& Text, TgarBlockedMessageKind Kind) {
   while (true) {
     std::vector<Variant> args = {Variant(Utf8ToWide(Text)), What, Variant(Exclusive), rotGuidToVariant(LockGUID), Variant()};
-    bool locked = CallServer(DispID, args, {false, false, false, true, true}).AsBoolean();
+    const TprotCall& Call = DispID == DISPID_rotLockRecords ? protSession::LockRecords : protSession::LockResources;
+    bool locked = CallDeclared(*this, Call, args).AsBoolean();
     if (locked) {
       TGUID given{};
       if (rotVariantToGuid(args[3], given) && !(given == GUID_NULL)) LockGUID = given;
@@ -285,7 +329,7 @@ int32_t TgarDsnapSessionData::LockKeys(const std::string& TableName, const Varia
   Blocked.clear();
   std::vector<Variant> args = {Variant(Utf8ToWide(LockKeysProvider)), Variant(Utf8ToWide(TableName)), Keys,
                                Variant(Flag1), Variant(Flag2), rotGuidToVariant(OperationGUID), Variant(), Variant()};
-  int32_t answer = CallServer(DISPID_rotLockKeys, args, {false, false, false, false, false, false, true, true}).AsInteger();
+  int32_t answer = CallDeclared(*this, protSession::LockKeys, args).AsInteger();
   if (answer != 0) {
     LockableKeys = args[6];
     if (VarIsArray(args[7])) ReadBlockedInfo(args[7], Blocked);
@@ -295,21 +339,21 @@ int32_t TgarDsnapSessionData::LockKeys(const std::string& TableName, const Varia
 
 void TgarDsnapSessionData::ReleaseLocks(const TGUID& LockGUID) {
   std::vector<Variant> args = {rotGuidToVariant(LockGUID)};
-  CallServer(DISPID_rotReleaseLocks, args, {});
+  CallDeclared(*this, protSession::ReleaseLocks, args);
 }
 
 // ---- transaction log, local database, print variables --------------------------------------------------------
 
 bool TgarDsnapSessionData::IsTransactionLogEnabled(const std::string& ObjectName, bool Flag) {
   std::vector<Variant> args = {Variant(Utf8ToWide(ObjectName)), Variant(Flag)};
-  return CallServer(DISPID_rotIsTransactionLogEnabled, args, {}).AsBoolean();
+  return CallDeclared(*this, protSession::IsTransactionLogEnabled, args).AsBoolean();
 }
 
 void TgarDsnapSessionData::SetTransactionLogEnabled(const std::string& ObjectName, bool Flag, const Variant& Value,
                                                     bool Enabled) {
   // The argument order the server's method gives: name, flag, the caller's value, enabled.
   std::vector<Variant> args = {Variant(Utf8ToWide(ObjectName)), Variant(Flag), Value, Variant(Enabled)};
-  CallServer(DISPID_rotSetTransactionLogEnabled, args, {});
+  CallDeclared(*this, protSession::SetTransactionLogEnabled, args);
 }
 
 void TgarDsnapSessionData::SynchronizeLocalProviders(const std::string& Text, TGUID& StorageGUID, int32_t& Stamp,
@@ -322,7 +366,7 @@ void TgarDsnapSessionData::SynchronizeLocalProviders(const std::string& Text, TG
     auto* dispatch = dynamic_cast<IrotDispatch*>(&Server);
     if (!dispatch) throw EgarDsnapSessionDataError("Соединение с сервером приложений не установлено");
     StampLastCall();
-    dispatch->Invoke(DISPID_rotSynchronizeLocalProviders, args, {true, false, false, true, true});
+    rotInvoke(*dispatch, protSession::SynchronizeLocalProviders, args);
   });
   Stamp = args[3].IsEmpty() || args[3].IsNull() ? 0 : args[3].AsInteger();
   TrotLocalProviderSynchros answer;

@@ -19,6 +19,8 @@
 #include "pulWindowsVersion.h"
 #include "rotGuid.h"
 #include "rotLoginSecurity.h"
+#include "protSession.h"
+#include "rotProtocolCall.h"
 
 namespace {
 
@@ -284,9 +286,7 @@ int32_t TgarDsnapSessionData::SessionOpen() {
                                  Variant(),
                                  Variant(),
                                  Variant()};
-    const std::vector<bool> byRef = {false, false, false, true, false, false, false, true,
-                                     true,  true,  true,  true, true,  true,  true};
-    answer = GetAppServer()->Invoke(DISPID_rotSessionOpen, args, byRef).AsInteger();
+    answer = rotInvoke(*GetAppServer(), protSession::SessionOpen, args).AsInteger();
     if (answer >= 0) {
       TrotSessionInfo info;
       TrotServerInfo server;
@@ -513,7 +513,7 @@ void TgarDsnapSessionData::CloseSession(bool NotifyServer) {
     try {
       StampLastCall();
       std::vector<Variant> args = {GetLinkDataVariant()};
-      GetAppServer()->Invoke(DISPID_rotSessionClose, args, {true});
+      rotInvoke(*GetAppServer(), protSession::SessionClose, args);
       // The server no longer knows the session: only its notifications are read.
       TrotLinkData back;
       if (VarIsArray(args[0])) {
@@ -702,7 +702,7 @@ void TgarDsnapSessionData::CheckClockDifference(double ServerTime) { CheckClock(
 bool TgarDsnapSessionData::VerifyServerClock(int64_t Allowed) {
   std::vector<Variant> none;
   double local = LocalUTCNow();
-  double server = GetAppServer()->Invoke(DISPID_rotGetServerTime, none, {}).AsDouble();
+  double server = rotInvoke(*GetAppServer(), protSession::GetServerTime, none).AsDouble();
   int64_t measured = static_cast<int64_t>(std::llround((local - server) * MsPerDay));
   bool ok = CheckClockAgainst(Allowed, server, local);
   // The server refused the clock: what this program sends and compares from now on follows the

@@ -4,6 +4,8 @@
 
 #include "garDsnapSessionData.h"
 #include "pulMainThread.h"
+#include "protSession.h"
+#include "rotProtocolCall.h"
 
 TgarPingThread::TgarPingThread(TgarDsnapSessionData& Session)
     : FLink(std::make_shared<TLink>()), FInterval(static_cast<uint32_t>(std::max(1, Session.PingInterval))),
@@ -42,7 +44,7 @@ void TgarPingThread::Execute() {
         link->Session->ThreadCall(linkData, server);
       }
       std::vector<Variant> args = {linkData};
-      server->Invoke(DISPID_rotPing, args, {true});
+      rotInvoke(*server, protSession::Ping, args);
       // Processed on the main thread; dropped when the session let go of the thread meanwhile.
       Queue([link, answer = args[0]] {
         if (auto* s = AttachedSession(*link)) s->PingAnswered(answer);

@@ -1,8 +1,10 @@
 #include "garPrintServerHooks.h"
 
+#include "garDeclaredCalls.h"
 #include "garDsnapSessionData.h"
 #include "garLanguageManager.h"
 #include "garPrint.h"
+#include "protPrint.h"
 #include "pulCodePage.h"
 #include "pulMultiLanguage.h"
 #include "pulVariants.h"
@@ -11,26 +13,13 @@
 
 namespace {
 
-enum : int32_t {
-  DISPID_rotGetPrintTree = 323,
-  DISPID_rotGetPrintFormTemplate = 324,
-  DISPID_rotCreatePrintFolder = 325,
-  DISPID_rotRenamePrintFolder = 326,
-  DISPID_rotRenamePrintForm = 327,
-  DISPID_rotDeletePrintFolder = 328,
-  DISPID_rotDeletePrintForm = 329,
-  DISPID_rotCreatePrintForm = 330,
-};
-
 TgarDsnapSessionData& Session() {
   auto* s = GetDsnapSessionData();
   if (!s) throw EgarDsnapSessionDataError("Соединение с сервером приложений не установлено");
   return *s;
 }
 
-Variant Call(int32_t DispID, std::vector<Variant> Args, const std::vector<bool>& ByRef = {}) {
-  return Session().CallServer(DispID, Args, ByRef);
-}
+Variant Call(const TprotCall& Declared, std::vector<Variant> Args) { return CallDeclared(Session(), Declared, Args); }
 
 // Names travel as multi-language values typed as wide strings.
 Variant WireName(const Variant& Name) {
@@ -61,7 +50,7 @@ void LoadPrintTree(TgarPrintRoot* Root, bool Flag) {
   for (int i = 0; i < Root->GetCount(); ++i)
     if (auto* c = dynamic_cast<TgarPrintCategory*>(Root->GetItem(i))) categories.push_back(rotGuidToVariant(c->CategoryGUID()));
   TrotPrintTree tree;
-  ReadPrintTree(Call(DISPID_rotGetPrintTree, {VarArrayOf(categories), Variant(Flag)}), tree);
+  ReadPrintTree(Call(protPrint::GetPrintTree, {VarArrayOf(categories), Variant(Flag)}), tree);
   auto& manager = PrintManager();
   for (const auto* f : CreationOrder(tree.Folders))
     manager.AddStoredFolder(Root, f->FolderId, f->ParentFolderId, f->FolderGUID, f->FolderName);
@@ -116,27 +105,27 @@ void RegisterPrintManagerServerHooks() {
   };
   h.LoadPrintFormTemplate = [](int32_t FormId, bool /*Locked*/, Variant& Template) {
     // The server's flag is always sent as false; what it would mean lies with the server.
-    Template = Call(DISPID_rotGetPrintFormTemplate, {Variant(FormId), Variant(false)});
+    Template = Call(protPrint::GetPrintFormTemplate, {Variant(FormId), Variant(false)});
   };
   h.CreatePrintFolder = [](const TGUID& CategoryGUID, int32_t ParentFolderId, const Variant& Name) {
-    return Call(DISPID_rotCreatePrintFolder, {rotGuidToVariant(CategoryGUID), Variant(ParentFolderId), WireName(Name)})
+    return Call(protPrint::CreatePrintFolder, {rotGuidToVariant(CategoryGUID), Variant(ParentFolderId), WireName(Name)})
         .AsInteger();
   };
   h.UpdatePrintFolder = [](int32_t FolderId, const Variant& NewName) {
-    return Call(DISPID_rotRenamePrintFolder, {Variant(FolderId), WireName(NewName)}).AsBoolean();
+    return Call(protPrint::RenamePrintFolder, {Variant(FolderId), WireName(NewName)}).AsBoolean();
   };
   h.UpdatePrintForm = [](int32_t FormId, const Variant& NewName) {
-    return Call(DISPID_rotRenamePrintForm, {Variant(FormId), WireName(NewName)}).AsBoolean();
+    return Call(protPrint::RenamePrintForm, {Variant(FormId), WireName(NewName)}).AsBoolean();
   };
-  h.DeletePrintFolder = [](int32_t FolderId) { Call(DISPID_rotDeletePrintFolder, {Variant(FolderId)}); };
-  h.DeletePrintForm = [](int32_t FormId) { Call(DISPID_rotDeletePrintForm, {Variant(FormId)}); };
+  h.DeletePrintFolder = [](int32_t FolderId) { Call(protPrint::DeletePrintFolder, {Variant(FolderId)}); };
+  h.DeletePrintForm = [](int32_t FormId) { Call(protPrint::DeletePrintForm, {Variant(FormId)}); };
   h.CreatePrintForm = [](const TGUID& CategoryGUID, const TGUID& TechGUID, int32_t ParentFolderId, const Variant& Name,
                          const Variant& Template, TGUID& TemplateGUID, int32_t& TemplateVersion, TDateTime& ModifiedAt,
                          std::u16string& ModifiedBy) {
     std::vector<Variant> args = {rotGuidToVariant(CategoryGUID), rotGuidToVariant(TechGUID), Variant(ParentFolderId),
                                  WireName(Name), Template, Variant(), Variant(TemplateVersion), Variant(ModifiedAt)};
     const int32_t id =
-        Session().CallServer(DISPID_rotCreatePrintForm, args, {false, false, false, false, false, true, true, true}).AsInteger();
+        CallDeclared(Session(), protPrint::CreatePrintForm, args).AsInteger();
     TGUID g{};
     if (!rotVariantToGuid(args[5], g)) throw EgarDsnapSessionDataError("Неверный ответ сервера");
     TemplateGUID = g;

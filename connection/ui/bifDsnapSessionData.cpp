@@ -27,6 +27,8 @@
 #include "pulVclUtils.h"
 #include "rotGuid.h"
 #include "rotInterchangeErrors.h"
+#include "protSession.h"
+#include "rotProtocolCall.h"
 #include "rotWireVariant.h"
 
 namespace {
@@ -269,7 +271,7 @@ void TbifDsnapSessionData::MergeServerConnectionContext() {
     TGUID AppID{};
     if (auto* Env = dynamic_cast<TbifApplicationEnvironment*>(ApplicationEnvironment())) Env->GetCoClassGUID(AppID);
     std::vector<Variant> Args = {rotGuidToVariant(AppID)};
-    const Variant Answer = GetAppServer()->Invoke(DISPID_rotGetConnectionContext, Args, {});
+    const Variant Answer = rotInvoke(*GetAppServer(), protSession::GetConnectionContext, Args);
     const std::string Text = Answer.IsNull() || Answer.IsEmpty() ? std::string() : Answer.AsString();
     if (Text.empty()) return;
     MergeConnectionContexts(AppID, Text);

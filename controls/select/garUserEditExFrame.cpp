@@ -14,6 +14,7 @@
 #include "garDsnapSessionData.h"
 #include "garGridDBTableView.h"
 #include "garLanguageManager.h"
+#include "protAdmin.h"
 #include "pulClassRegistry.h"
 #include "pulCodePage.h"
 #include "pulDB.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-const char* const UserViewProvider = "AS_User_View";
+const char* const UserViewProvider = protAdmin::AS_User_View.Name;
+namespace User = protAdmin::User;
 
 std::unique_ptr<TgarClientDataFrame> MakeUserFrame(const char* Name) {
   auto F = std::make_unique<TgarClientDataFrame>();
@@ -101,8 +103,8 @@ TgarUserEditExFrame::TgarUserEditExFrame(QWidget* Owner)
   gvFind = new TgarGridDBTableView(tsFind);
   gvFind->setObjectName(QStringLiteral("gvFind"));
   F->addWidget(gvFind, 1);
-  gvFind->AddColumn("name_multilanguage", "clName")->Caption = "Имя";
-  gvFind->AddColumn("alias", "clAlias")->Caption = "Псевдоним";
+  gvFind->AddColumn(User::name_multilanguage, "clName")->Caption = "Имя";
+  gvFind->AddColumn(User::alias, "clAlias")->Caption = "Псевдоним";
   gvFind->AddColumn("description_multilanguage", "clDescription")->Caption = "Описание";
   FFindSource->SetDataSet(FFind->GetDataSet());
   gvFind->DataController()->SetDataSource(FFindSource.get());
@@ -135,7 +137,8 @@ void TgarUserEditExFrame::InitFindDataFrame(TgarInitFindDataFrameEvent Handler) 
 }
 
 void TgarUserEditExFrame::Find() {
-  FFind->InitParamValue("UserName;UserAlias", VarArrayOf({PatternOf(eFindName), PatternOf(eFindAlias)}));
+  FFind->InitParamValue(std::string(User::UserName) + ";" + User::UserAlias,
+                        VarArrayOf({PatternOf(eFindName), PatternOf(eFindAlias)}));
   if (FFind->GetActive()) FFind->Close();
   FFind->Open();
   gvFind->setFocus();
@@ -143,8 +146,8 @@ void TgarUserEditExFrame::Find() {
 }
 
 void TgarUserEditExFrame::ReadRecord(TDataSet* D, TgarUserInfo& Info) {
-  SetUserInfoValues(D->FieldByName("guid")->AsVariant(), MLValueOf(D->FindField("name_multilanguage")),
-                    MLValueOf(D->FindField("description_multilanguage")), Info);
+  SetUserInfoValues(D->FieldByName(User::guid)->AsVariant(), MLValueOf(D->FindField(User::name_multilanguage)),
+                    MLValueOf(D->FindField(User::description_multilanguage)), Info);
 }
 
 bool TgarUserEditExFrame::ChooseFocused() {
@@ -184,7 +187,7 @@ void TgarUserEditExFrame::ShowUser() {
 }
 
 bool TgarUserEditExFrame::LoadUser(const Variant& Key) {
-  FUser->InitParamValue("guid", Key);
+  FUser->InitParamValue(User::guid, Key);
   if (FUser->GetActive()) FUser->Close();
   FUser->Open();
   TDataSet* D = FUser->GetDataSet();

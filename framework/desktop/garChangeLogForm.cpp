@@ -12,11 +12,13 @@
 #include "garDataFrame.h"
 #include "garDataGrid.h"
 #include "garLogFuncs.h"
+#include "protAdmin.h"
 #include "pulControls.h"
 
 namespace {
 
-const char* const LogProvider = "AS_TransactionLog_View";
+const char* const LogProvider = protAdmin::AS_TransactionLog_View.Name;
+namespace Log = protAdmin::TransactionLog;
 
 // The columns in their order, with captions and widths in characters.
 struct TLogColumn {
@@ -25,8 +27,8 @@ struct TLogColumn {
   int Width;
 };
 const TLogColumn LogColumns[] = {
-    {"changetime", "Время (UTC)", 19}, {"username", "Пользователь", 16}, {"operationname", "Операция", 11},
-    {"recordkey", "Запись", 8},        {"changes", "Изменения", 60},
+    {Log::changetime, "Время (UTC)", 19}, {Log::username, "Пользователь", 16}, {Log::operationname, "Операция", 11},
+    {Log::recordkey, "Запись", 8},        {Log::changes, "Изменения", 60},
 };
 
 bool Installed = false;
@@ -80,8 +82,8 @@ void TgarChangeLogForm::OpenLog(const std::string& ObjectName, const Variant& Ke
   TgarFrameClientDataset* D = FDataFrame->FrameDataSet();
   if (DesktopConnectionBrokerHook()) D->SetConnectionBroker(DesktopConnectionBrokerHook()());
   D->SetProviderName(LogProvider);
-  D->Params().CreateParam(ftString, "objectname", ptInput).SetAsString(ObjectName);
-  TParam& P = D->Params().CreateParam(ftString, "recordkey", ptInput);
+  D->Params().CreateParam(ftString, Log::objectname, ptInput).SetAsString(ObjectName);
+  TParam& P = D->Params().CreateParam(ftString, Log::recordkey, ptInput);
   if (KeyText.empty())
     P.Clear();
   else
@@ -95,7 +97,7 @@ void TgarChangeLogForm::OpenLog(const std::string& ObjectName, const Variant& Ke
       F->SetDisplayWidth(C.Width);
       F->SetIndex(Index++);
     }
-  for (const char* Hidden : {"id", "objectname", "operation"})
+  for (const char* Hidden : {Log::id, Log::objectname, Log::operation})
     if (TField* F = D->FindField(Hidden)) F->SetVisible(false);
   if (gLog->Levels().empty()) gLog->AddLevel()->SetDataFrame(FDataFrame.get());
 }

@@ -12,6 +12,7 @@
 #include "garDsnapSessionData.h"
 #include "garForms.h"
 #include "garWinAppFramework.h"
+#include "protAdmin.h"
 #include "pulActions.h"
 #include "pulCommImgs.h"
 #include "pulDialogs.h"
@@ -189,20 +190,25 @@ struct TProviderView {
 };
 
 const TProviderView ProviderViews[] = {
-    {"TgarUserViewFrame", "AS_User_View",
-     {{"id", "Код"}, {"guid", "Идентификатор"}, {"alias", "Имя входа"}, {"name", "Имя"}, {"active", "Активна"}}},
-    {"TgarRoleViewFrame", "AS_Role_View",
-     {{"id", "Код"}, {"guid", "Идентификатор"}, {"shortname", "Обозначение"}, {"name_multilanguage", "Название"},
-      {"externalowned", "Внешняя"}}},
-    {"TgarTimezoneViewFrame", "AS_Timezone_View",
-     {{"id", "Код"}, {"guid", "Идентификатор"}, {"name_multilanguage", "Название"}, {"utcoffset", "Смещение, мин"},
-      {"hasdst", "Летнее время"}}},
-    {"TgarJobViewFrame", "AS_Job_View",
-     {{"id", "Код"}, {"name", "Название"}, {"schedule", "Расписание"}, {"active", "Активно"}}},
-    {"TgarLogObjectViewFrame", "AS_LogObject_View", {{"objectname", "Объект"}, {"enabled", "Запись включена"}}},
-    {"TgarTransactionLogViewFrame", "AS_TransactionLog_View",
-     {{"changetime", "Время (UTC)"}, {"username", "Пользователь"}, {"operationname", "Операция"},
-      {"objectname", "Объект"}, {"recordkey", "Запись"}, {"changes", "Изменения"}}},
+    {"TgarUserViewFrame", protAdmin::AS_User_View.Name,
+     {{protAdmin::User::id, "Код"}, {protAdmin::User::guid, "Идентификатор"}, {protAdmin::User::alias, "Имя входа"},
+      {protAdmin::User::name, "Имя"}, {protAdmin::User::active, "Активна"}}},
+    {"TgarRoleViewFrame", protAdmin::AS_Role_View.Name,
+     {{protAdmin::Role::id, "Код"}, {protAdmin::Role::guid, "Идентификатор"}, {protAdmin::Role::shortname, "Обозначение"},
+      {protAdmin::Role::name_multilanguage, "Название"}, {protAdmin::Role::externalowned, "Внешняя"}}},
+    {"TgarTimezoneViewFrame", protAdmin::AS_Timezone_View.Name,
+     {{protAdmin::Timezone::id, "Код"}, {protAdmin::Timezone::guid, "Идентификатор"},
+      {protAdmin::Timezone::name_multilanguage, "Название"}, {protAdmin::Timezone::utcoffset, "Смещение, мин"},
+      {protAdmin::Timezone::hasdst, "Летнее время"}}},
+    {"TgarJobViewFrame", protAdmin::AS_Job_View.Name,
+     {{protAdmin::SchedJob::id, "Код"}, {protAdmin::SchedJob::name, "Название"}, {protAdmin::SchedJob::schedule, "Расписание"},
+      {protAdmin::SchedJob::active, "Активно"}}},
+    {"TgarLogObjectViewFrame", protAdmin::AS_LogObject_View.Name,
+     {{protAdmin::LogObject::objectname, "Объект"}, {protAdmin::LogObject::enabled, "Запись включена"}}},
+    {"TgarTransactionLogViewFrame", protAdmin::AS_TransactionLog_View.Name,
+     {{protAdmin::TransactionLog::changetime, "Время (UTC)"}, {protAdmin::TransactionLog::username, "Пользователь"},
+      {protAdmin::TransactionLog::operationname, "Операция"}, {protAdmin::TransactionLog::objectname, "Объект"},
+      {protAdmin::TransactionLog::recordkey, "Запись"}, {protAdmin::TransactionLog::changes, "Изменения"}}},
 };
 
 // The change log's actions are for users with its rights; without the data module (no session)

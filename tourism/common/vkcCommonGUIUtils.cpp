@@ -5,10 +5,13 @@
 #include "garClientApplication.h"
 #include "garDBClient.h"
 #include "garPrint.h"
+#include "protCheck.h"
+#include "protTourism.h"
 #include "pulCodePage.h"
 #include "pulMultiLanguage.h"
 #include "pulStrUtils.h"
 #include "pulVariants.h"
+#include "rotProtocolCall.h"
 #include "vkcCommonDm.h"
 #include "vkcCommonLookups.h"
 #include "vkcCommonUtils.h"
@@ -16,8 +19,6 @@
 #include "vkcVisitText.h"
 
 namespace {
-
-enum : int32_t { DISPID_CurrencyRates = 306, DISPID_CommonServerData = 308, DISPID_PromoActions = 315 };
 
 Variant Element(const Variant& A, int32_t Index) { return VarArrayGet(A, {VarArrayLowBound(A, 1) + Index}); }
 
@@ -30,7 +31,8 @@ void RequestCurrencyRates(const Variant& CurrencyIds, int32_t CurrencyId, int32_
   Rates = Variant();
   std::vector<Variant> Args = {Variant(), CurrencyIds, Variant(CurrencyId), Variant(ConversionRuleId),
                                Variant(Date), Variant()};
-  CallModuleServer(GetVkcCommonServer(), DISPID_CurrencyRates, Args, {true, false, false, false, false, true});
+  rotCheckCallArguments(protTourism::CurrencyRates, Args);
+  CallModuleServer(GetVkcCommonServer(), protTourism::CurrencyRates.DispID, Args, protByRefFlags(protTourism::CurrencyRates));
   Rates = Args[5];
 }
 
@@ -69,8 +71,9 @@ void RequestCommonServerData308(int32_t Kind, const Variant& A, const Variant& B
                                 Variant& Second, Variant& First) {
   try {
     std::vector<Variant> Args = {Variant(), Variant(Kind), A, B, C, D, Variant(), Variant()};
-    CallModuleServer(GetVkcCommonServer(), DISPID_CommonServerData, Args,
-                     {true, false, false, false, false, false, true, true});
+    rotCheckCallArguments(protTourism::CommonServerData, Args);
+    CallModuleServer(GetVkcCommonServer(), protTourism::CommonServerData.DispID, Args,
+                     protByRefFlags(protTourism::CommonServerData));
     Second = Args[6];
     First = Args[7].IsNull() ? Variant(0) : Args[7];
   } catch (...) {
@@ -87,9 +90,8 @@ bool RequestPromoActions(const Variant& P1, const std::u16string& Code, const st
   Args[1] = P1;
   Args[2] = Variant(Code);
   for (size_t I = 0; I < 12 && I < P3toP14.size(); ++I) Args[3 + I] = P3toP14[I];
-  std::vector<bool> ByRef(16, false);
-  ByRef[0] = ByRef[6] = ByRef[14] = ByRef[15] = true;
-  CallModuleServer(GetVkcCommonServer(), DISPID_PromoActions, Args, ByRef);
+  rotCheckCallArguments(protTourism::PromoActions, Args);
+  CallModuleServer(GetVkcCommonServer(), protTourism::PromoActions.DispID, Args, protByRefFlags(protTourism::PromoActions));
   Result = Args[15];
   return !VarIsEmptyValue(Result);
 }

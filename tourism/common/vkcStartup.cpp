@@ -5,8 +5,11 @@
 #include "garDsnapSessionData.h"
 #include "garLogDeltaViewer.h"
 #include "garLogFuncs.h"
+#include "protCheck.h"
+#include "protTourism.h"
 #include "pulStrUtils.h"
 #include "pulVariants.h"
+#include "rotProtocolCall.h"
 #include "vkcCommonDm.h"
 #include "vkcCommonGUIUtils.h"
 #include "vkcCommonLookups.h"
@@ -17,7 +20,6 @@
 namespace {
 
 const char* const TourismSubsystem = "{5734BEEE-7495-4ACB-A170-1B3C0869DEFA}";
-enum : int32_t { DISPID_EmployeeAccessRules = 303 };
 
 // The change log's functions for the tourism objects.
 void SPOLogIdentity(const std::string&, TDataSet* Packet, std::string& Text) {
@@ -42,7 +44,9 @@ std::function<void(const std::string& Text)>& VkcShowWarningHook() {
 void CallGetEmployeeAccessRules(const Variant& EmployeeId, Variant& Rows) {
   Rows = Variant();
   std::vector<Variant> Args = {Variant(), EmployeeId, Variant()};
-  CallModuleServer(GetVkcCommonServer(), DISPID_EmployeeAccessRules, Args, {true, false, true});
+  rotCheckCallArguments(protTourism::EmployeeAccessRules, Args);
+  CallModuleServer(GetVkcCommonServer(), protTourism::EmployeeAccessRules.DispID, Args,
+                   protByRefFlags(protTourism::EmployeeAccessRules));
   Rows = Args[2];
 }
 

@@ -1,15 +1,12 @@
 #include "vkoCustomerEnvironment.h"
 
+#include "protCheck.h"
+#include "protTourism.h"
 #include "pulVariants.h"
+#include "rotProtocolCall.h"
 #include "vkcCommonLookups.h"
 #include "vkcCommonDm.h"
 #include "vkoCommonDm.h"
-
-namespace {
-
-enum : int32_t { DISPID_CustomerEnvironment = 310 };
-
-}  // namespace
 
 // ---- the request -------------------------------------------------------------------------------------
 
@@ -25,7 +22,9 @@ std::string RequestCustomerEnvironment(const Variant& TouragencyId, const Varian
   auto Arg = [](const Variant& V) { return VarIsEmptyValue(V) ? Variant::Null() : V; };
   std::vector<Variant> Args = {Variant(), Arg(TouragencyId), Arg(SubagencyId), Arg(CorporativeClientId),
                                Arg(PersonalCardId), Variant()};
-  CallModuleServer(GetVkoCommonServer(), DISPID_CustomerEnvironment, Args, {true, false, false, false, false, true});
+  rotCheckCallArguments(protTourism::CustomerEnvironment, Args);
+  CallModuleServer(GetVkoCommonServer(), protTourism::CustomerEnvironment.DispID, Args,
+                   protByRefFlags(protTourism::CustomerEnvironment));
   return VarIsEmptyValue(Args[5]) ? std::string() : VarToStr(Args[5]);
 }
 

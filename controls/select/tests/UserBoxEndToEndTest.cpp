@@ -154,8 +154,14 @@ TEST_F(TUsersEndToEnd, AnOrdinaryUserPicksAUserFromTheNamesOnly) {
   EXPECT_GE(D->RecordCount(), 4);
   for (const char* Field : {"guid", "alias", "name_multilanguage", "description_multilanguage", "disabled"})
     EXPECT_NE(D->FindField(Field), nullptr) << Field;
-  for (const char* Field : {"internetaccess", "issystem", "active", "passwordhash"})
-    EXPECT_EQ(D->FindField(Field), nullptr) << Field;
+  // The view's fields are the administrator's, those of the rights empty in every row.
+  EXPECT_EQ(D->FindField("passwordhash"), nullptr);
+  for (D->First(); !D->Eof(); D->Next())
+    for (const char* Field : {"internetaccess", "issystem", "active"}) {
+      ASSERT_NE(D->FindField(Field), nullptr) << Field;
+      EXPECT_TRUE(D->FieldByName(Field)->IsNull()) << Field;
+    }
+  D->First();
   // The user box's search finds a colleague.
   QWidget Window;
   auto* Edit = new TgarButtonEdit(&Window);

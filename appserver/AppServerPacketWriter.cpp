@@ -1,0 +1,280 @@
+#include "AppServerPacketWriter.h"
+
+#include <cctype>
+#include <memory>
+
+#include "oxVariantConv.h"
+#include "pulCodePage.h"
+#include "pulDBClient.h"
+#include "pulMultiLanguage.h"
+#include "pulStrUtils.h"
+
+namespace {
+
+std::string Upper(std::string S) {
+  for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  return S;
+}
+
+bool EndsWith(const std::string& Text, const std::string& Tail) {
+  return Text.size() >= Tail.size() && Text.compare(Text.size() - Tail.size(), Tail.size(), Tail) == 0;
+}
+
+TFieldType EngineType(TprotFieldType T) {
+  switch (T) {
+  case TprotFieldType::String: return ftString;
+  case TprotFieldType::Memo: return ftMemo;
+  case TprotFieldType::Integer: return ftInteger;
+  case TprotFieldType::Largeint: return ftLargeint;
+  case TprotFieldType::Boolean: return ftBoolean;
+  case TprotFieldType::Float: return ftFloat;
+  case TprotFieldType::Currency: return ftCurrency;
+  case TprotFieldType::DateTime: return ftDateTime;
+  case TprotFieldType::Blob: return ftBlob;
+  case TprotFieldType::Guid: return ftGuid;
+  case TprotFieldType::MLText: return ftBlob;
+  case TprotFieldType::DataSet: return ftDataSet;
+  }
+  return ftString;
+}
+
+// A database value as the field takes it.
+Variant FieldValue(const Variant& V, const TAppServerField& F) {
+  if (V.IsNull() || V.IsEmpty()) return Variant::Null();
+  switch (F.Type) {
+  case TprotFieldType::MLText: return VarIsStr(V) ? MLTextFromReadable(V.AsString()) : V;
+  case TprotFieldType::Boolean: return Variant(V.VarType() == varBoolean ? V.AsBoolean() : V.AsInt64() != 0);
+  case TprotFieldType::Currency: return Variant(Currency::FromDouble(V.AsDouble()));
+  case TprotFieldType::DateTime: return Variant(TDateTime(V.AsDouble()));
+  case TprotFieldType::Integer: return Variant(static_cast<int32_t>(V.AsInt64()));
+  case TprotFieldType::Largeint: return Variant(static_cast<long long>(V.AsInt64()));
+  case TprotFieldType::Float: return Variant(V.AsDouble());
+  case TprotFieldType::String:
+  case TprotFieldType::Memo:
+  case TprotFieldType::Guid: return VarIsStr(V) ? V : Variant(V.AsString());
+  default: return V;
+  }
+}
+
+// A string field is as wide as its longest value when that is more than it declares: the stand-in's
+// texts have no declared width, and a value is never cut.
+int32_t WidthOf(const TAppServerField& F, const TAppServerResultSet& Rows, size_t Column) {
+  int32_t Width = F.Size > 0 ? F.Size : 255;
+  if (Column < Rows.Columns.size())
+    for (const auto& R : Rows.Rows)
+      if (Column < R.size() && VarIsStr(R[Column])) Width = std::max<int32_t>(Width, static_cast<int32_t>(R[Column].AsString().size()));
+  return Width;
+}
+
+// Where each field's values stand in a result set.
+std::vector<size_t> ColumnsOfFields(const std::vector<TAppServerField>& Fields, const TAppServerResultSet& Rows) {
+  std::vector<size_t> At(Fields.size(), SIZE_MAX);
+  for (size_t F = 0; F < Fields.size(); ++F) {
+    if (Fields[F].Type == TprotFieldType::DataSet) continue;
+    for (size_t C = 0; C < Rows.Columns.size(); ++C)
+      if (AnsiSameText(Fields[F].Name, Rows.Columns[C].Name)) At[F] = C;
+    if (At[F] == SIZE_MAX) throw Exception("Поле " + Fields[F].Name + " провайдера не найдено в его запросе");
+  }
+  return At;
+}
+
+void AddPacketParam(TpulCustomClientDataSet& DataSet, const char* Name, const std::string& Text) {
+  uint32_t TypeWord = 0;
+  std::vector<uint8_t> Bytes;
+  VariantToParamValue(Variant(Text), false, TypeWord, Bytes);
+  DataSet.CheckEngineResult(
+      DataSet.DSBase()->AddOptParameter(0, Name, TypeWord, static_cast<uint32_t>(Bytes.size() - 2), Bytes.data() + 2));
+}
+
+struct TLevel {
+  const std::vector<TAppServerField>* Fields = nullptr;
+  std::vector<std::unique_ptr<TLevel>> Children;  // one per DataSet field, in field order
+  std::vector<const TAppServerField*> ChildFields;
+  std::unique_ptr<TpulClientDataSet> DataSet;     // nested levels only
+  std::vector<TField*> Targets;                   // the dataset's field of each field, found at its first row
+};
+
+void Define(TFieldDefs& Defs, TLevel& Level, const std::vector<TAppServerField>& Fields, const TAppServerResultSet* Rows,
+            TpulCustomClientDataSet* Root) {
+  Level.Fields = &Fields;
+  std::vector<size_t> At;
+  if (Rows) At = ColumnsOfFields(Fields, *Rows);
+  for (size_t I = 0; I < Fields.size(); ++I) {
+    const TAppServerField& F = Fields[I];
+    if (F.Type == TprotFieldType::DataSet) {
+      auto Child = std::make_unique<TLevel>();
+      Define(Defs.Add(F.Name, ftDataSet).ChildDefs(), *Child, F.Nested, nullptr, nullptr);
+      Level.Children.push_back(std::move(Child));
+      Level.ChildFields.push_back(&F);
+      continue;
+    }
+    int32_t Size = 0;
+    if (F.Type == TprotFieldType::String) Size = Rows ? WidthOf(F, *Rows, At[I]) : (F.Size > 0 ? F.Size : 255);
+    if (F.Type == TprotFieldType::Guid) Size = 38;
+    TFieldDef* Def;
+    if (F.Type == TprotFieldType::MLText && Root) {
+      Root->AddMultiLanguageFieldDef(F.Name, F.Size > 0 ? F.Size : 255, false);
+      Def = &Defs[Defs.Count() - 1];
+    } else {
+      Def = &Defs.Add(F.Name, EngineType(F.Type), Size);
+    }
+    if (F.Key) Def->SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  }
+}
+
+void AppendRows(TpulCustomClientDataSet& DataSet, TLevel& Level, const TAppServerResultSet& Rows,
+                const TAppServerNestedRows& Nested) {
+  const auto& Fields = *Level.Fields;
+  const std::vector<size_t> At = ColumnsOfFields(Fields, Rows);
+  if (Level.Targets.empty())
+    for (const TAppServerField& F : Fields) Level.Targets.push_back(F.Type == TprotFieldType::DataSet ? nullptr : DataSet.FieldByName(F.Name));
+  for (size_t R = 0; R < Rows.Rows.size(); ++R) {
+    const auto& Row = Rows.Rows[R];
+    DataSet.Append();
+    for (size_t I = 0; I < Fields.size(); ++I)
+      if (Level.Targets[I] && At[I] < Row.size()) Level.Targets[I]->SetValue(FieldValue(Row[At[I]], Fields[I]));
+    DataSet.Post();
+    for (size_t C = 0; C < Level.Children.size(); ++C) {
+      if (!Nested) continue;
+      TLevel& Child = *Level.Children[C];
+      if (!Child.DataSet) {
+        Child.DataSet = std::make_unique<TpulClientDataSet>();
+        Child.DataSet->SetDataSetDataSet(&DataSet);
+        Child.DataSet->SetDataSetFieldName(Level.ChildFields[C]->Name);
+        Child.DataSet->SetAutoAssignKeyValue(false);
+        Child.DataSet->Open();
+      }
+      const TAppServerResultSet Details = Nested(*Level.ChildFields[C], Rows, R);
+      if (!Details.Rows.empty()) AppendRows(*Child.DataSet, Child, Details, Nested);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<TAppServerField> FieldsOf(const TprotDataSet& DataSet) {
+  std::vector<TAppServerField> Out;
+  for (const TprotField& F : DataSet.Fields) {
+    TAppServerField A{F.Name, F.Type, F.Size, F.Key(), {}};
+    if (F.Type == TprotFieldType::DataSet && F.Nested) A.Nested = FieldsOf(*F.Nested);
+    Out.push_back(std::move(A));
+  }
+  return Out;
+}
+
+TAppServerField FieldOfColumn(const TAppServerColumn& C, const std::vector<std::vector<Variant>>& Rows, size_t Index, bool Flat) {
+  const std::string D = Upper(C.DeclType);
+  TAppServerField Out;
+  Out.Name = C.Name;
+  auto FromValues = [&] {
+    Out.Size = 255;
+    for (const auto& Row : Rows) {
+      const Variant& V = Row[Index];
+      if (V.IsNull() || V.IsEmpty()) continue;
+      switch (V.VarType()) {
+      case varInteger: Out.Type = TprotFieldType::Integer; break;
+      case varInt64: Out.Type = TprotFieldType::Largeint; break;
+      case varDouble: Out.Type = TprotFieldType::Float; break;
+      default:
+        if (V.VarType() == (varArray | varByte)) Out.Type = TprotFieldType::Blob;
+      }
+      break;
+    }
+  };
+  if (D.find("MLTEXT") != std::string::npos || EndsWith(Upper(C.Name), "_MULTILANGUAGE")) {
+    Out.Type = TprotFieldType::MLText;
+  } else if (Flat) {
+    // The flat providers' reading: integers, numbers, Booleans, blobs, and text for the rest.
+    if (D.find("BOOL") != std::string::npos) {
+      Out.Type = TprotFieldType::Boolean;
+    } else if (D.find("INT") != std::string::npos) {
+      Out.Type = TprotFieldType::Integer;
+      for (const auto& Row : Rows)
+        if (Index < Row.size() && Row[Index].VarType() == varInt64) Out.Type = TprotFieldType::Largeint;
+    } else if (D.find("REAL") != std::string::npos || D.find("FLOA") != std::string::npos || D.find("DOUB") != std::string::npos) {
+      Out.Type = TprotFieldType::Float;
+    } else if (D.find("BLOB") != std::string::npos) {
+      Out.Type = TprotFieldType::Blob;
+    } else if (D.empty()) {
+      FromValues();
+    } else {
+      Out.Size = 255;
+    }
+  } else if (D.find("BIGINT") != std::string::npos) {
+    Out.Type = TprotFieldType::Largeint;
+  } else if (D.find("BOOL") != std::string::npos) {
+    Out.Type = TprotFieldType::Boolean;
+  } else if (D.find("DATE") != std::string::npos) {
+    Out.Type = TprotFieldType::DateTime;
+  } else if (D.find("CURRENCY") != std::string::npos) {
+    Out.Type = TprotFieldType::Currency;
+  } else if (D.find("GUID") != std::string::npos) {
+    Out.Type = TprotFieldType::Guid;
+  } else if (D.find("INT") != std::string::npos) {
+    Out.Type = TprotFieldType::Integer;
+  } else if (D.find("REAL") != std::string::npos || D.find("FLOA") != std::string::npos || D.find("DOUB") != std::string::npos) {
+    Out.Type = TprotFieldType::Float;
+  } else if (D.rfind("VARCHAR", 0) == 0) {
+    const size_t Open = D.find('(');
+    Out.Size = Open == std::string::npos ? 255 : std::stoi(D.substr(Open + 1));
+  } else if (D == "TEXT") {
+    Out.Type = TprotFieldType::Memo;
+  } else if (D.find("BLOB") != std::string::npos) {
+    Out.Type = TprotFieldType::Blob;
+  } else {
+    FromValues();
+  }
+  return Out;
+}
+
+Variant WriteProviderPacket(const std::vector<TAppServerField>& Fields, const std::string& TableName,
+                            const TAppServerResultSet& Rows, const TAppServerNestedRows& Nested) {
+  // The root dataset outlives the detail datasets that its levels hold.
+  TpulClientDataSet DataSet;
+  TLevel Root;
+  Define(DataSet.FieldDefs(), Root, Fields, &Rows, &DataSet);
+  DataSet.CreateDataSet();
+  if (!TableName.empty()) AddPacketParam(DataSet, "TABLE_NAME", TableName);
+  DataSet.SetAutoAssignKeyValue(false);
+  AppendRows(DataSet, Root, Rows, Nested);
+  DataSet.MergeChangeLog();
+  return DataSet.Data();
+}
+
+Variant MLTextFromReadable(const std::string& Text) {
+  Variant V = Variant::Null();
+  size_t Start = 0;
+  while (Start <= Text.size()) {
+    size_t End = Text.find('|', Start);
+    if (End == std::string::npos) End = Text.size();
+    const std::string Part = Text.substr(Start, End - Start);
+    const size_t Eq = Part.find('=');
+    const std::string Lang = Eq == std::string::npos ? "RUS" : Part.substr(0, Eq);
+    const std::string Name = Eq == std::string::npos ? Part : Part.substr(Eq + 1);
+    if (!Name.empty()) SetMLText(V, LanguageCodeToId(Lang), Utf8ToWide(Name));
+    Start = End + 1;
+  }
+  return V;
+}
+
+std::string MLTextToReadable(const Variant& Value) {
+  if (Value.IsNull() || Value.IsEmpty()) return {};
+  Variant V = Value;
+  if (V.VarType() == (varArray | varByte)) {
+    // A blob's bytes as the client sends them.
+    std::string Bytes(static_cast<const char*>(VarArrayData(V)), static_cast<size_t>(VarArrayElementCount(V)));
+    V = Variant::FromAnsi(std::move(Bytes));
+  }
+  std::string Out;
+  TpulLanguageId Lang = 0;
+  std::u16string Text;
+  int Count = 0;
+  for (int I = 0; GetMLTextByIndex(V, I, Lang, Text); ++I, ++Count) {
+    if (Text.empty()) continue;
+    Out += (Out.empty() ? "" : "|") + LanguageIdToCode(Lang) + "=" + WideToUtf8(Text);
+  }
+  // One Russian text is kept as plain text, as the demo data writes it.
+  const std::string Plain = "RUS=";
+  if (Out.rfind(Plain, 0) == 0 && Out.find('|') == std::string::npos) Out = Out.substr(Plain.size());
+  return Out;
+}

@@ -1,0 +1,250 @@
+// The shared contract against the stand-in's catalogue: every call and provider the contract
+// declares is served, answers in the types it declares, and refuses arguments that do not match;
+// every call and provider the stand-in serves under a descriptor is one the contract lists. A new
+// call or provider is covered once its descriptor is in its module's list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "AppServerCore.h"
+#include "TestLogin.h"
+#include "protCatalog.h"
+#include "protCheck.h"
+#include "pulConnectionBroker.h"
+#include "pulDB.h"
+#include "pulDispatchAppServer.h"
+
+namespace {
+
+struct TServer {
+  std::string File;
+  std::unique_ptr<TAppServer> Server;
+  std::unique_ptr<TAppServerFront> Front;
+  std::unique_ptr<TgarConnectionBroker> Broker;
+  std::shared_ptr<IrotDispatch> Root;
+  TServer() {
+    File = (std::filesystem::temp_directory_path() / ("voya_protocol_" + std::to_string(getpid()) + ".db")).string();
+    std::filesystem::remove(File);
+    TAppServerOptions O;
+    O.DatabaseFile = File;
+    Server = std::make_unique<TAppServer>(O);
+    Front = std::make_unique<TAppServerFront>(
+        TAppServerFront::TKind::Socket, [this](const TpulDataBlock& B, TAppServerLink& L) { return Server->HandleBlock(B, L); },
+        TAppServer::NewLink);
+    Front->Start("127.0.0.1", 0);
+    RegisterConnectionPropertiesClasses();
+    Broker = std::make_unique<TgarConnectionBroker>();
+    Broker->SetPropertiesClassName("TgarSocketConnectionProperties");
+    auto& P = dynamic_cast<TgarSocketConnectionProperties&>(*Broker->Properties());
+    P.SetAddress("127.0.0.1");
+    P.Port = Front->Port();
+    Broker->Open();
+    Root = Broker->AppServerDispatch();
+  }
+  ~TServer() {
+    Root.reset();
+    Broker.reset();
+    Front.reset();
+    Server.reset();
+    std::filesystem::remove(File);
+  }
+  // The object that answers a module's calls: the root's for "".
+  std::shared_ptr<IrotDispatch> Module(const std::string& Name) {
+    if (Name.empty()) return Root;
+    std::vector<Variant> A = {Variant(Utf8ToWide(Name)), Variant()};
+    const Variant M = Root->Invoke(DISPID_GetModule, A, {false, true});
+    return M.VarType() == varDispatch ? std::dynamic_pointer_cast<IrotDispatch>(M.AsInterface()) : nullptr;
+  }
+};
+
+// A value of the argument's type, as a caller that knows nothing of the call would send it.
+Variant SampleOf(const TprotArg& A, const TrotLinkData& Link) {
+  if (A.ByRef() && A.Type != TprotArgType::LinkData) return Variant();
+  switch (A.Type) {
+  case TprotArgType::Any: return Variant::Null();
+  case TprotArgType::LinkData: return WriteLinkData(Link);
+  case TprotArgType::Integer: return Variant(0);
+  case TprotArgType::Boolean: return Variant(false);
+  case TprotArgType::Double: return Variant(0.0);
+  case TprotArgType::DateTime: return Variant(TDateTime(0));
+  case TprotArgType::Text: return Variant(u"");
+  case TprotArgType::Guid: return rotGuidToVariant(TGUID{});
+  case TprotArgType::Bytes: return VarArrayCreate({0, -1}, varByte);
+  case TprotArgType::Array: return VarArrayOf({});
+  }
+  return Variant::Null();
+}
+
+// A value of another type than the argument's; Empty for arguments that take anything.
+Variant WrongValueOf(const TprotArg& A) {
+  switch (A.Type) {
+  case TprotArgType::Any: return Variant();
+  case TprotArgType::Text:
+  case TprotArgType::Guid: return Variant(1.5);
+  default: return Variant(u"нет");
+  }
+}
+
+bool IsArgumentError(const std::string& Text, const TprotCall& C) {
+  return Text.find("Метод сервера " + std::to_string(C.DispID) + " (") != std::string::npos;
+}
+
+TFieldType EngineType(TprotFieldType T) {
+  switch (T) {
+  case TprotFieldType::String: return ftString;
+  case TprotFieldType::Memo: return ftMemo;
+  case TprotFieldType::Integer: return ftInteger;
+  case TprotFieldType::Largeint: return ftLargeint;
+  case TprotFieldType::Boolean: return ftBoolean;
+  case TprotFieldType::Float: return ftFloat;
+  case TprotFieldType::Currency: return ftCurrency;
+  case TprotFieldType::DateTime: return ftDateTime;
+  case TprotFieldType::Blob: return ftBlob;
+  case TprotFieldType::Guid: return ftGuid;
+  case TprotFieldType::MLText: return ftBlob;
+  case TprotFieldType::DataSet: return ftDataSet;
+  }
+  return ftUnknown;
+}
+
+// The packet's fields against the declared ones; Path names the dataset in failure messages.
+void CompareFields(const TprotDataSet& Declared, const TFieldDefs& Defs, TDataSet* Top, const std::string& Path) {
+  ASSERT_EQ(static_cast<size_t>(Defs.Count()), Declared.Fields.size()) << Path << ": the packet's field count";
+  for (size_t I = 0; I < Declared.Fields.size(); ++I) {
+    const TprotField& F = Declared.Fields[I];
+    const TFieldDef& D = Defs[static_cast<int>(I)];
+    const std::string Where = Path + "." + F.Name;
+    EXPECT_EQ(D.Name(), F.Name) << Where << ": the field in its declared place";
+    EXPECT_EQ(D.DataType(), EngineType(F.Type)) << Where << " is declared " << protFieldTypeName(F.Type) << ", the packet has "
+                                                << FieldTypeName(D.DataType());
+    if (F.Type == TprotFieldType::String) {
+      EXPECT_GE(D.Size(), F.Size) << Where << ": the width";
+    }
+    EXPECT_EQ((D.ProviderFlags() & pfInKey) != 0, F.Key()) << Where << ": the key flag";
+    if (F.Type == TprotFieldType::MLText && Top) {
+      EXPECT_NE(dynamic_cast<TpulMultiLanguageField*>(Top->FindField(F.Name)), nullptr) << Where << ": a multi-language field";
+    }
+    if (F.Type == TprotFieldType::DataSet) {
+      ASSERT_NE(F.Nested, nullptr) << Where;
+      CompareFields(*F.Nested, const_cast<TFieldDef&>(D).ChildDefs(), nullptr, Where);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(ProtocolCatalog, EveryDeclaredCallAndProviderIsServedUnderItsDescriptor) {
+  TAppServerOptions O;
+  O.DatabaseFile = ":memory:";
+  TAppServer Server(O);
+  for (const TprotModule& M : ProtocolModules()) {
+    const TAppServerDomain* Domain = *M.Name ? Server.Catalog().FindDomain(M.Name) : nullptr;
+    if (*M.Name) {
+      ASSERT_NE(Domain, nullptr) << "module " << M.Name;
+    }
+    const TAppServerCalls* Calls = *M.Name ? Server.ModuleCalls(Domain) : &Server.Calls();
+    for (const TprotCall* C : M.Calls) {
+      ASSERT_NE(Calls, nullptr) << "module " << M.Name << " has no calls";
+      EXPECT_EQ(Calls->Descriptor(C->DispID), C) << C->Name << " (" << C->DispID << ") of module '" << M.Name << "'";
+      EXPECT_STREQ(C->Module, M.Name) << C->Name;
+    }
+    for (const TprotProvider* P : M.Providers) {
+      EXPECT_STREQ(P->Module, M.Name) << P->Name;
+      const TAppServerProvider* Served = Server.Catalog().FindProvider(P->Name);
+      ASSERT_NE(Served, nullptr) << P->Name;
+      EXPECT_EQ(Served->Declared, P) << P->Name << " is served under its descriptor";
+      bool InDomain = false;
+      for (const auto& Q : Domain->Providers) InDomain = InDomain || &Q == Served;
+      EXPECT_TRUE(InDomain) << P->Name << " is served by module " << M.Name;
+    }
+  }
+  // Whatever the stand-in serves under a descriptor is listed, so that the walk below covers it.
+  auto Listed = [](const TprotCall* C) { return protFindCall(C->Module, C->DispID) == C; };
+  for (int32_t Id : Server.Calls().DispIDs())
+    if (const TprotCall* C = Server.Calls().Descriptor(Id)) {
+      EXPECT_TRUE(Listed(C)) << C->Name << " is not in ProtocolModules";
+    }
+  for (const auto& D : Server.Catalog().Domains()) {
+    if (const TAppServerCalls* Calls = Server.ModuleCalls(&D))
+      for (int32_t Id : Calls->DispIDs())
+        if (const TprotCall* C = Calls->Descriptor(Id)) {
+          EXPECT_TRUE(Listed(C)) << C->Name << " is not in ProtocolModules";
+        }
+    for (const auto& P : D.Providers)
+      if (P.Declared) {
+        EXPECT_EQ(protFindProvider(P.Name), P.Declared) << P.Name << " is not in ProtocolModules";
+      }
+  }
+}
+
+TEST(ProtocolCatalog, EveryDeclaredProviderAnswersWithItsDeclaredFields) {
+  TServer S;
+  const TrotLinkData Link = LogIn(*S.Root, "admin", "admin");
+  for (const TprotModule& M : ProtocolModules())
+    for (const TprotProvider* P : M.Providers) {
+      SCOPED_TRACE(P->Name);
+      std::vector<Variant> A = {Variant(Utf8ToWide(P->Name)), Variant(-1), Variant(0), Variant(0), Variant(u""),
+                                Variant::Null(), OwnerDataWithLink(Link)};
+      const Variant Packet = S.Root->Invoke(DISPID_AS_GetRecords, A, {false, false, true, false, false, true, true});
+      TpulClientDataSet D;
+      D.SetData(Packet);
+      CompareFields(P->Rows, D.FieldDefs(), &D, P->Name);
+      std::string Table;
+      D.GetTableName(Table);
+      EXPECT_EQ(Table, P->Table);
+    }
+}
+
+TEST(ProtocolCatalog, EveryDeclaredCallTakesItsArgumentsAndRefusesOthers) {
+  TServer S;
+  for (const TprotModule& M : ProtocolModules())
+    for (const TprotCall* C : M.Calls) {
+      SCOPED_TRACE(C->Name);
+      // A session of its own for each call: some calls end it.
+      const TrotLinkData Link = LogIn(*S.Root, "admin", "admin");
+      auto Object = S.Module(M.Name);
+      ASSERT_TRUE(Object);
+      std::vector<Variant> Args;
+      for (const TprotArg& A : C->Args) Args.push_back(SampleOf(A, Link));
+      try {
+        const Variant R = Object->Invoke(C->DispID, Args, protByRefFlags(*C));
+        TprotArg Result{"Result", C->Result};
+        EXPECT_TRUE(protArgumentMatches(Result, R)) << "the answer is no " << protArgTypeName(C->Result);
+      } catch (const std::exception& E) {
+        // Sample values may be refused by the call's own checks, never as arguments of the wrong shape.
+        EXPECT_FALSE(IsArgumentError(E.what(), *C)) << E.what();
+      }
+      // A value of another type is refused with the argument's name.
+      for (size_t I = 0; I < C->Args.size(); ++I) {
+        const Variant Wrong = WrongValueOf(C->Args[I]);
+        if (Wrong.IsEmpty() || C->Args[I].Type == TprotArgType::LinkData) continue;
+        std::vector<Variant> Bad;
+        for (const TprotArg& A : C->Args) Bad.push_back(SampleOf(A, Link));
+        Bad[I] = Wrong;
+        try {
+          Object->Invoke(C->DispID, Bad, protByRefFlags(*C));
+          ADD_FAILURE() << "argument " << C->Args[I].Name << " of another type was taken";
+        } catch (const std::exception& E) {
+          EXPECT_TRUE(IsArgumentError(E.what(), *C)) << E.what();
+          EXPECT_NE(std::string(E.what()).find(C->Args[I].Name), std::string::npos) << E.what();
+        }
+        break;
+      }
+    }
+}
+
+TEST(ProtocolCatalog, ArgumentsPassedByReferenceWhereTheContractPassesThemByValueAreRefused) {
+  TServer S;
+  const TrotLinkData Link = LogIn(*S.Root, "admin", "admin");
+  const TprotCall& C = protSession::IsTransactionLogEnabled;
+  std::vector<Variant> Args = {WriteLinkData(Link), Variant(u"AS_Role_View"), Variant(false)};
+  EXPECT_FALSE(S.Root->Invoke(C.DispID, Args, protByRefFlags(C)).AsBoolean());
+  Args = {WriteLinkData(Link), Variant(u"AS_Role_View"), Variant(false)};
+  try {
+    S.Root->Invoke(C.DispID, Args, {true, true, false});
+    ADD_FAILURE() << "a by-reference object name was taken";
+  } catch (const std::exception& E) {
+    EXPECT_NE(std::string(E.what()).find("«ObjectName» передаётся по значению"), std::string::npos) << E.what();
+  }
+}

@@ -1,0 +1,124 @@
+// The framework's reference lists, the users and the administration views: roles, jobs, the user
+// accounts, the session look-up, time zones, scheduled jobs and the change log. Each provider's
+// field names are constants of its namespace, spelt as on the wire.
+#pragma once
+
+#include "protDescriptors.h"
+
+namespace protAdmin {
+
+using F = TprotFieldType;
+
+// ---- roles (the reference list "AS_Role_LookupEx" and the administration's "AS_Role_View") ------
+namespace Role {
+inline constexpr char id[] = "id";
+inline constexpr char guid[] = "guid";
+inline constexpr char shortname[] = "shortname";
+inline constexpr char name_multilanguage[] = "name_multilanguage";
+inline constexpr char externalowned[] = "externalowned";
+inline constexpr TprotField Fields[] = {
+    {id, F::Integer, 0, ffKey}, {guid, F::String, 255}, {shortname, F::String, 255},
+    {name_multilanguage, F::MLText, 100}, {externalowned, F::Integer}};
+}  // namespace Role
+inline constexpr TprotProvider AS_Role_LookupEx{"AS_Role_LookupEx", "Common", "as_role", {}, {Role::Fields}};
+inline constexpr TprotProvider AS_Role_View{"AS_Role_View", "Admin", "as_role", {}, {Role::Fields}, pfAdminOnly};
+
+// ---- jobs (the reference list) -----------------------------------------------------------------------
+namespace Job {
+inline constexpr char id[] = "id";
+inline constexpr char shortname[] = "shortname";
+inline constexpr char name_multilanguage[] = "name_multilanguage";
+inline constexpr char inactive[] = "inactive";
+inline constexpr TprotField Fields[] = {
+    {id, F::Integer, 0, ffKey}, {shortname, F::String, 255}, {name_multilanguage, F::MLText, 100}, {inactive, F::Integer}};
+}  // namespace Job
+inline constexpr TprotProvider AS_Job_LookupEx{"AS_Job_LookupEx", "Common", "as_job", {}, {Job::Fields}};
+
+// ---- user accounts ------------------------------------------------------------------------------------
+// Administrators read every column; every other session the names only (the others Null).
+namespace User {
+inline constexpr char id[] = "id";
+inline constexpr char guid[] = "guid";
+inline constexpr char alias[] = "alias";
+inline constexpr char name[] = "name";
+inline constexpr char active[] = "active";
+inline constexpr char name_multilanguage[] = "name_multilanguage";
+inline constexpr char description_multilanguage[] = "description_multilanguage";
+inline constexpr char internetaccess[] = "internetaccess";
+inline constexpr char disabled[] = "disabled";
+inline constexpr char issystem[] = "issystem";
+inline constexpr TprotField Fields[] = {
+    {id, F::Integer, 0, ffKey},       {guid, F::String, 255},  {alias, F::String, 255},
+    {name, F::String, 255},           {active, F::Integer},    {name_multilanguage, F::MLText, 100},
+    {description_multilanguage, F::MLText, 255}, {internetaccess, F::Integer}, {disabled, F::Integer},
+    {issystem, F::Integer}};
+// Search values: "_" and "%" are patterns of alias and name; an absent value matches all.
+inline constexpr char UserAlias[] = "UserAlias";
+inline constexpr char UserName[] = "UserName";
+inline constexpr char UserDisabled[] = "UserDisabled";
+inline constexpr char InternetAccess[] = "InternetAccess";
+inline constexpr char RowCount[] = "RowCount";
+inline constexpr TprotParam Params[] = {{guid, F::String},           {UserAlias, F::String},     {UserName, F::String},
+                                        {UserDisabled, F::Boolean}, {InternetAccess, F::Boolean}, {RowCount, F::Integer}};
+}  // namespace User
+inline constexpr TprotProvider AS_User_View{"AS_User_View", "Users", "as_user", User::Params, {User::Fields},
+                                            pfReadOnly | pfAdminOnly};
+
+// ---- the session look-up (what the print look-up of the same name gives) -------------------------------
+namespace SessionLookup {
+inline constexpr char keyname[] = "keyname";
+inline constexpr char value[] = "value";
+inline constexpr TprotField Fields[] = {{keyname, F::String, 255, ffKey}, {value, F::String, 255}};
+}  // namespace SessionLookup
+inline constexpr TprotProvider AS_Session_Lookup{"AS_Session_Lookup", "Users", "", {}, {SessionLookup::Fields}, pfReadOnly};
+
+// ---- administration ---------------------------------------------------------------------------------------
+namespace Timezone {
+inline constexpr char id[] = "id";
+inline constexpr char guid[] = "guid";
+inline constexpr char name_multilanguage[] = "name_multilanguage";
+inline constexpr char utcoffset[] = "utcoffset";
+inline constexpr char hasdst[] = "hasdst";
+inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {guid, F::String, 255}, {name_multilanguage, F::MLText, 100},
+                                        {utcoffset, F::Integer}, {hasdst, F::Integer}};
+}  // namespace Timezone
+inline constexpr TprotProvider AS_Timezone_View{"AS_Timezone_View", "Admin", "as_timezone", {}, {Timezone::Fields}, pfAdminOnly};
+
+namespace SchedJob {
+inline constexpr char id[] = "id";
+inline constexpr char name[] = "name";
+inline constexpr char schedule[] = "schedule";
+inline constexpr char active[] = "active";
+inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {name, F::String, 255}, {schedule, F::String, 255},
+                                        {active, F::Integer}};
+}  // namespace SchedJob
+inline constexpr TprotProvider AS_Job_View{"AS_Job_View", "Admin", "as_schedjob", {}, {SchedJob::Fields}, pfAdminOnly};
+
+// The objects whose changes are logged; switched through the session's call, not by saves.
+namespace LogObject {
+inline constexpr char objectname[] = "objectname";
+inline constexpr char enabled[] = "enabled";
+inline constexpr TprotField Fields[] = {{objectname, F::String, 255, ffKey}, {enabled, F::Integer}};
+}  // namespace LogObject
+inline constexpr TprotProvider AS_LogObject_View{"AS_LogObject_View", "Admin", "as_translog", {}, {LogObject::Fields},
+                                                 pfReadOnly | pfAdminOnly};
+
+// The log of one object (objectname), of one record of it (recordkey too), or all of it.
+namespace TransactionLog {
+inline constexpr char id[] = "id";
+inline constexpr char objectname[] = "objectname";
+inline constexpr char recordkey[] = "recordkey";
+inline constexpr char operation[] = "operation";
+inline constexpr char changetime[] = "changetime";
+inline constexpr char username[] = "username";
+inline constexpr char changes[] = "changes";
+inline constexpr char operationname[] = "operationname";
+inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {objectname, F::String, 255}, {recordkey, F::String, 255},
+                                        {operation, F::Integer},     {changetime, F::String, 255}, {username, F::String, 255},
+                                        {changes, F::String, 255},   {operationname, F::String, 255}};
+inline constexpr TprotParam Params[] = {{objectname, F::String}, {recordkey, F::String}};
+}  // namespace TransactionLog
+inline constexpr TprotProvider AS_TransactionLog_View{"AS_TransactionLog_View", "Admin", "as_changelog", TransactionLog::Params,
+                                                      {TransactionLog::Fields}, pfReadOnly | pfAdminOnly};
+
+}  // namespace protAdmin

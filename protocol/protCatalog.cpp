@@ -1,0 +1,52 @@
+#include "protCatalog.h"
+
+#include "protAdmin.h"
+#include "protOrderBook.h"
+#include "protPrint.h"
+#include "protSession.h"
+#include "protTourism.h"
+
+namespace {
+
+constexpr const TprotCall* SessionCalls[] = {
+    &protSession::GetLanguages,        &protSession::GetUpgradePatch,     &protSession::GetConnectionContext,
+    &protSession::SessionOpen,         &protSession::SessionClose,        &protSession::GetDatabases,
+    &protSession::GetUserProfileNames, &protSession::Ping,                &protSession::ChangeUserPassword,
+    &protSession::LockRecords,         &protSession::ReleaseLocks,        &protSession::LoadProfile,
+    &protSession::SaveProfile,         &protSession::CreateProfile,       &protSession::DeleteProfile,
+    &protSession::SetDefaultProfile,   &protSession::SaveSharedProfile,   &protSession::GetServerTime,
+    &protSession::LockResources,       &protSession::SynchronizeLocalProviders,
+    &protSession::IsTransactionLogEnabled, &protSession::SetTransactionLogEnabled, &protSession::LockKeys,
+    &protSession::RestorePassword,     &protSession::RequestPasswordRestore,
+    // The print store.
+    &protPrint::GetPrintTree,          &protPrint::GetPrintFormTemplate,  &protPrint::CreatePrintFolder,
+    &protPrint::RenamePrintFolder,     &protPrint::RenamePrintForm,       &protPrint::DeletePrintFolder,
+    &protPrint::DeletePrintForm,       &protPrint::CreatePrintForm,       &protPrint::SavePrintForm,
+    &protPrint::SetPrintFormVisible,
+};
+
+constexpr const TprotCall* TourismCommonCalls[] = {&protTourism::SubmitPersonIds, &protTourism::EmployeeAccessRules,
+                                                   &protTourism::CurrencyRates, &protTourism::CommonServerData,
+                                                   &protTourism::PromoActions};
+constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices,       &protOrderBook::CustomerBalance,
+                                               &protOrderBook::SetCommentsReadTime,   &protOrderBook::EVoucherGatewayOfBook,
+                                               &protOrderBook::EVoucherGatewayOfNewBook, &protTourism::CustomerEnvironment};
+
+constexpr const TprotProvider* CommonProviders[] = {&protAdmin::AS_Role_LookupEx, &protAdmin::AS_Job_LookupEx};
+constexpr const TprotProvider* UsersProviders[] = {&protAdmin::AS_User_View, &protAdmin::AS_Session_Lookup};
+constexpr const TprotProvider* AdminProviders[] = {&protAdmin::AS_Role_View, &protAdmin::AS_Timezone_View,
+                                                   &protAdmin::AS_Job_View, &protAdmin::AS_LogObject_View,
+                                                   &protAdmin::AS_TransactionLog_View};
+
+constexpr TprotModule Modules[] = {
+    {"", SessionCalls, {}},
+    {"Common", {}, CommonProviders},
+    {"Users", {}, UsersProviders},
+    {"Admin", {}, AdminProviders},
+    {protTourism::CommonModule, TourismCommonCalls, {}},
+    {protOrderBook::Module, OrderBookCalls, {}},
+};
+
+}  // namespace
+
+std::span<const TprotModule> ProtocolModules() { return Modules; }
