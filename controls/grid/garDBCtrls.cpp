@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "garDataCommon.h"
 #include "garEditorRegistry.h"
 #include "pulDB.h"
 #include "pulDBUtils.h"
@@ -325,9 +326,11 @@ void InitializeDBControls() {
   // The library's currency format: one zero per currency decimal of the format settings (two in
   // the system's settings, which carry no other number).
   DefaultCurrencyDisplayFormat() = ",0." + std::string(size_t(CurrencyDecimals), '0');
+  InstallDataControlDocumentOpener();
 }
 
 void FinalizeDBControls() {
+  RemoveDataControlDocumentOpener();
   UnregisterEditProperties("TgarExtLookupComboBoxProperties");
   UnregisterEditProperties("TgarLookupComboBoxProperties");
   UnregisterClassFactory("TgarEditRepositoryExtLookupComboBoxItem");

@@ -1,8 +1,8 @@
 #include "garDBEdFrame.h"
 
 #include <QApplication>
-#include <QFileDialog>
 
+#include "garDataCommon.h"
 #include "garDataFrame.h"
 #include "garPrint.h"
 #include "pulActions.h"
@@ -12,14 +12,12 @@
 
 namespace {
 enum : int {
-  evRefresh = 6,
   evDocumentNew = 1001,
   evDocumentEdit = 1003,
   evDocumentSave = 1004,
   evDocumentDelete = 1005,
   evDocumentCopy = 1014,
   evDocumentCancel = 1016,
-  evSaveDataToFile = 1022,
 };
 
 using S = TpulDataFrameState;
@@ -242,21 +240,3 @@ bool TgarDBEditFrame::HandleActionExecute(TpulCustomAction* Action) {
   }
 }
 
-std::function<std::string()>& SaveDataFileNameHook() {
-  static std::function<std::string()> Hook;
-  return Hook;
-}
-
-bool SaveDataFrameToXmlFile(TpulCustomDataFrame* DataFrame) {
-  if (!DataFrame) return false;
-  std::string Name;
-  if (SaveDataFileNameHook())
-    Name = SaveDataFileNameHook()();
-  else
-    Name = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QString(),
-                                        QStringLiteral("XML (*.xml);;* (*)"))
-               .toStdString();
-  if (Name.empty()) return false;
-  DataFrame->SaveDataToFile(Name);
-  return true;
-}

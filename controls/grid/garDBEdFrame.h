@@ -58,8 +58,4 @@ private:
   std::function<void(TpulCustomDataFrame*, TpulDataFrameState, TDataSet*)> FPreviousStateChange;
 };
 
-// Where the user's answer to a save-data file dialog comes from (tests and scripts give one;
-// empty asks the user).
-std::function<std::string()>& SaveDataFileNameHook();
-// Saves the root data frame's data into an XML file the user chooses; False when none is chosen.
-bool SaveDataFrameToXmlFile(TpulCustomDataFrame* DataFrame);
+// SaveDataFrameToXmlFile (garDataCommon.h) saves the root data frame's data into a file.

@@ -1,10 +1,14 @@
 #include "garDataCommon.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 
 #include <algorithm>
 
+#include "pulActions.h"
 #include "pulApplication.h"
+#include "pulDialogs.h"
 #include "pulExceptions.h"
 #include "pulVclUtils.h"
 
@@ -119,6 +123,13 @@ bool ExecuteDataControlAction(IgarDataControl* Control, int Event, bool CheckFoc
       case evCollapseAll: Control->CollapseAll(); return true;
       case evSaveView: Control->SaveView(); return true;
       case evRestoreView: Control->RestoreView(); return true;
+      case evExportExcel: ExportDataControl(efExcel, Control); return true;
+      case evExportHTML: ExportDataControl(efHTML, Control); return true;
+      case evExportText: ExportDataControl(efText, Control); return true;
+      case evExportXML: ExportDataControl(efXML, Control); return true;
+      case evSaveDataToFile:
+        if (TgarCustomDataFrame* F = Control->GetDataFrame()) SaveDataFrameToXmlFile(F->GetRootFrame());
+        return true;
       default: break;
     }
     const int Action = Event == evDelete ? int(dcaDelete) : DocumentActionOf(Control, Event);
@@ -132,6 +143,21 @@ bool ExecuteDataControlAction(IgarDataControl* Control, int Event, bool CheckFoc
       default: return false;  // copy goes through the frame's parent context
     }
   });
+}
+
+bool UpdateDataControlAction(IgarDataControl* Control, QAction* Action) {
+  auto* A = dynamic_cast<TpulCustomAction*>(Action);
+  if (!A || A->Event() == 0) return false;
+  TgarActionState State{A->isEnabled(), A->isVisible()};
+  if (!UpdateDataControlAction(Control, A->Event(), State)) return false;
+  A->setEnabled(State.Enabled);
+  A->setVisible(State.Visible);
+  return true;
+}
+
+bool ExecuteDataControlAction(IgarDataControl* Control, QAction* Action) {
+  auto* A = dynamic_cast<TpulCustomAction*>(Action);
+  return A && A->Event() != 0 && ExecuteDataControlAction(Control, A->Event());
 }
 
 // ---- the data provider ---------------------------------------------------------------------------
@@ -298,4 +324,125 @@ bool IsDisplayTextField(const TField* Field) {
 TgarDocumentOpener& DataControlDocumentOpener() {
   static TgarDocumentOpener Opener;
   return Opener;
+}
+
+// ---- export and saving to files ------------------------------------------------------------------
+
+namespace {
+struct TFileNames {
+  std::string DataFrame;
+  std::string Export[4];
+};
+TFileNames& FileNames() {
+  static TFileNames Names;
+  return Names;
+}
+
+// "Текстовые Файлы (*.txt)|*.txt|Все файлы|*.*" as Qt's dialog filter: one caption with its
+// patterns a line.
+QString QtFilter(const std::string& Filter) {
+  const QStringList Parts = QString::fromStdString(Filter).split('|');
+  QStringList Lines;
+  for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
+    QString Caption = Parts[I];
+    QString Patterns = Parts[I + 1];
+    Patterns.replace(';', ' ');
+    if (Patterns == QLatin1String("*.*")) Patterns = QStringLiteral("*");
+    if (!Caption.contains('(')) Caption += QStringLiteral(" (") + Patterns + ')';
+    else Caption = Caption.left(Caption.indexOf('(')).trimmed() + QStringLiteral(" (") + Patterns + ')';
+    Lines << Caption;
+  }
+  return Lines.join(QStringLiteral(";;"));
+}
+
+std::string Format1(const char* Pattern, const std::string& Arg) {
+  std::string T = Pattern;
+  if (auto P = T.find("%s"); P != std::string::npos) T.replace(P, 2, Arg);
+  return T;
+}
+}  // namespace
+
+std::function<bool(const TgarSaveFileRequest&, std::string&)>& SaveFileDialogHook() {
+  static std::function<bool(const TgarSaveFileRequest&, std::string&)> Hook;
+  return Hook;
+}
+
+bool ExecuteSaveFileDialog(const TgarSaveFileRequest& Request, std::string& FileName) {
+  if (SaveFileDialogHook()) return SaveFileDialogHook()(Request, FileName);
+  QFileDialog Dialog(QApplication::activeWindow());
+  Dialog.setAcceptMode(QFileDialog::AcceptSave);
+  Dialog.setFileMode(QFileDialog::AnyFile);
+  Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+  Dialog.setOption(QFileDialog::ReadOnly, false);
+  Dialog.setSizeGripEnabled(true);
+  Dialog.setDefaultSuffix(QString::fromStdString(Request.DefaultExt));
+  Dialog.setNameFilter(QtFilter(Request.Filter));
+  if (!Request.FileName.empty()) {
+    const QFileInfo Info(QString::fromStdString(Request.FileName));
+    Dialog.setDirectory(Info.absolutePath());
+    Dialog.selectFile(Info.fileName());
+  }
+  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return false;
+  FileName = Dialog.selectedFiles().first().toStdString();
+  return !FileName.empty();
+}
+
+const char* ExportFormatExtension(TgarExportFormat Format) {
+  switch (Format) {
+    case efText: return "txt";
+    // The workbook written is the Office Open XML one.
+    case efExcel: return "xlsx";
+    case efHTML: return "html";
+    default: return "xml";
+  }
+}
+
+const char* ExportFormatFilter(TgarExportFormat Format) {
+  switch (Format) {
+    case efText: return "Текстовые Файлы (*.txt)|*.txt|Все файлы|*.*";
+    case efExcel: return "Файлы Excel (*.xlsx)|*.xlsx|Все файлы|*.*";
+    case efHTML: return "HTML - файлы (*.htm)|*.htm;*.html|Все файлы|*.*";
+    default: return "XML - файлы (*.xml)|*.xml|Все файлы|*.*";
+  }
+}
+
+std::string LastExportFileName(TgarExportFormat Format) { return FileNames().Export[Format & 3]; }
+
+bool ExportDataControl(TgarExportFormat Format, IgarDataControl* Control) {
+  if (!Control) return false;
+  std::string& Last = FileNames().Export[Format & 3];
+  std::string Name;
+  if (!ExecuteSaveFileDialog({ExportFormatExtension(Format), ExportFormatFilter(Format), Last}, Name)) return false;
+  Control->ExportToFile(Format, Name);
+  Last = Name;
+  ShowInformation(Format1("Данные записаны в файл %s", Name));
+  return true;
+}
+
+bool SaveDataFrameToXmlFile(TpulCustomDataFrame* Frame) {
+  if (!Frame) return false;
+  std::string& Last = FileNames().DataFrame;
+  std::string Name;
+  if (!ExecuteSaveFileDialog({"xml", "XML - файлы (*.xml)|*.xml|Все файлы|*.*", Last}, Name)) return false;
+  Frame->SaveDataToFile(Name);
+  Last = Name;
+  ShowInformation(Format1("Данные записаны в файл %s", Name));
+  return true;
+}
+
+void ClearDataControlFileNames() { FileNames() = TFileNames(); }
+
+// ---- the control behind the focus ----------------------------------------------------------------
+
+TDataSet* GetControlDataSet(QWidget* Control) {
+  auto* C = dynamic_cast<IgarDataSetControl*>(Control);
+  return C ? C->ShownDataSet() : nullptr;
+}
+
+bool IsDataSetOfFocusedControl(QWidget* Control) {
+  TDataSet* Mine = GetControlDataSet(Control);
+  if (!Mine) return false;
+  for (QWidget* W = QApplication::focusWidget(); W; W = W->parentWidget())
+    if (W != Control && GetControlDataSet(W) == Mine) return true;
+  return false;
 }

@@ -19,6 +19,7 @@
 #include "garDataFrame.h"
 #include "garFrameInterfaces.h"
 
+class QAction;
 class TgarCustomDataFrame;
 
 // The control behind a data frame, as the data provider reaches it.
@@ -131,6 +132,10 @@ struct TgarActionState {
 // when the event was handled. An exception goes to the application's handler and counts as handled.
 bool UpdateDataControlAction(IgarDataControl* Control, int Event, TgarActionState& State, bool CheckFocus = true);
 bool ExecuteDataControlAction(IgarDataControl* Control, int Event, bool CheckFocus = true);
+// The same for an action of the framework (a TpulCustomAction with an event number): the update
+// leaves its state on the action. False for other actions.
+bool UpdateDataControlAction(IgarDataControl* Control, QAction* Action);
+bool ExecuteDataControlAction(IgarDataControl* Control, QAction* Action);
 
 // ---- the data provider ---------------------------------------------------------------------------
 
@@ -194,6 +199,53 @@ struct TgarDocumentOpener {
   std::function<bool(TgarApplicationDocument* Document, IgarDataFrameParentContext* Context)> Copy;
 };
 TgarDocumentOpener& DataControlDocumentOpener();
+// The framework's opener: the document's edit frame in its own window (or modal, as the document
+// says), the control as its parent context. Installed at start-up, removed at exit.
+void InstallDataControlDocumentOpener();
+void RemoveDataControlDocumentOpener();
+
+// ---- export and saving to files ------------------------------------------------------------------
+
+// A save dialog as the data controls ask for it: the default extension, the filter in the
+// "caption|patterns|caption|patterns" form, and the file name proposed (its folder is where the
+// dialog starts). The path must exist, an existing file is confirmed before it is overwritten.
+struct TgarSaveFileRequest {
+  std::string DefaultExt;
+  std::string Filter;
+  std::string FileName;
+};
+// Asks for the file name; False when the user cancelled. Tests replace the dialog through the hook.
+bool ExecuteSaveFileDialog(const TgarSaveFileRequest& Request, std::string& FileName);
+std::function<bool(const TgarSaveFileRequest& Request, std::string& FileName)>& SaveFileDialogHook();
+
+// The file dialog's extension and filter of an export format.
+const char* ExportFormatExtension(TgarExportFormat Format);
+const char* ExportFormatFilter(TgarExportFormat Format);
+// The file name chosen last for a format (empty at start).
+std::string LastExportFileName(TgarExportFormat Format);
+// Asks for a file and exports the control into it, then tells where the data went ("Данные
+// записаны в файл %s"). False when the user cancelled (nothing written, nothing remembered).
+bool ExportDataControl(TgarExportFormat Format, IgarDataControl* Control);
+// The same for the dataset of a data frame (its XML packet).
+bool SaveDataFrameToXmlFile(TpulCustomDataFrame* Frame);
+// Forgets the file names remembered (program exit, tests).
+void ClearDataControlFileNames();
+
+// ---- the control behind the focus ----------------------------------------------------------------
+
+// A control that shows the records of a dataset (grid views, data trees).
+class IgarDataSetControl {
+public:
+  virtual TDataSet* ShownDataSet() const = 0;
+
+protected:
+  ~IgarDataSetControl() = default;
+};
+// The dataset a grid view or a data tree shows (nullptr for other controls).
+TDataSet* GetControlDataSet(QWidget* Control);
+// Whether the focused control, or one of its parents, is another control than Control and shows
+// the same dataset.
+bool IsDataSetOfFocusedControl(QWidget* Control);
 
 // Silent abort: ends a platform operation without a message.
 [[noreturn]] void SilentAbort();

@@ -65,6 +65,10 @@ public:
   void RefreshLevelData();
   // Whether editing a cell may start now (asks "Изменить строку документа?" when not).
   bool ConfirmCellEdit(const TgarGridColumn* Column);
+  // A framework action reaching the level's focused view: the data control's rules, then the
+  // document events a detail level passes to its top level. True when handled.
+  bool UpdateFrameworkAction(QAction* Action);
+  bool ExecuteFrameworkAction(QAction* Action);
   std::string BuildHint();
 
   // IgarDataControl
@@ -113,6 +117,9 @@ protected:
   bool DeleteDocumentRecord(TgarApplicationDocument* Document) override;
 
 private:
+  // A detail level with a data frame of its own under a list of documents: the top level answers
+  // the document events.
+  bool PassesDocumentEventsToTop();
   void BindView();
   void FrameChanged();
   void AssignKeyFieldsFromDataFrame();

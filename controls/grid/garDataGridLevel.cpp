@@ -8,6 +8,7 @@
 #include "garDataGrid.h"
 #include "garGridExport.h"
 #include "garGridLayout.h"
+#include "pulActions.h"
 #include "pulApplication.h"
 #include "pulDialogs.h"
 #include "pulExceptions.h"
@@ -64,6 +65,52 @@ TgarGridDBTableView* TgarDataGridLevel::FindLevelView() const {
   for (TgarGridDBTableView* V = FGrid->FocusedView(); V; V = V->MasterView())
     if (V->Level() == this) return V;
   return nullptr;
+}
+
+bool TgarDataGridLevel::PassesDocumentEventsToTop() {
+  if (IsTopLevel() || !FDataFrame) return false;
+  TgarDataGridLevel* Top = TopLevel();
+  auto* TopFrame = Top->DataFrame();
+  if (!TopFrame || TopFrame->AutoProcessing() != dapDocumentList) return false;
+  QWidget* Site = GetControl();
+  return Site && IsControlFocusedIn(Site, true);
+}
+
+bool TgarDataGridLevel::UpdateFrameworkAction(QAction* Action) {
+  if (UpdateDataControlAction(this, Action)) return true;
+  auto* A = dynamic_cast<TpulCustomAction*>(Action);
+  if (!A || !PassesDocumentEventsToTop()) return false;
+  switch (A->Event()) {
+    case 1001: case 1002: case 1003: case 1004: case 1014: case 1016:
+      // A detail that shows documents of its own answered for itself above.
+      if (GetDocumentKind() == 1) return false;
+      return UpdateDataControlAction(TopLevel(), Action);
+    default: return false;
+  }
+}
+
+bool TgarDataGridLevel::ExecuteFrameworkAction(QAction* Action) {
+  if (ExecuteDataControlAction(this, Action)) return true;
+  auto* A = dynamic_cast<TpulCustomAction*>(Action);
+  if (!A || !PassesDocumentEventsToTop()) return false;
+  try {
+    switch (A->Event()) {
+      case 1001: case 1002: case 1004: case 1014: case 1016:
+        return ExecuteDataControlAction(TopLevel(), A->Event(), false);
+      case 1003:
+        if (GetCurrentActionMode(TpulDataFrameAction::daEdit) != amNone)
+          OpenCurrentDocument(true);
+        else
+          TopLevel()->OpenCurrentDocument(true);
+        return true;
+      default: return false;
+    }
+  } catch (const EAbort&) {
+    return true;
+  } catch (...) {
+    ApplicationHandleCurrentException();
+    return true;
+  }
 }
 
 void TgarDataGridLevel::SetSyncByDataFrame(bool V) {

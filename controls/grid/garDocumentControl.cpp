@@ -1,5 +1,6 @@
 #include "garDocumentControl.h"
 
+#include "garDocOpen.h"
 #include "garGridDBDataController.h"
 #include "pulDialogs.h"
 
@@ -195,3 +196,21 @@ bool CheckDocumentAction(IgarDataControl& Control, TgarCustomDataFrame* Frame, T
   if (Frame && Document == Frame->ApplicationDocument()) return Frame->IsActionAllowed(Action);
   return true;
 }
+
+// ---- the framework's document opener -----------------------------------------------------------
+
+void InstallDataControlDocumentOpener() {
+  // The edit frame watches the context's object: the control may go before the editor does.
+  auto& O = DataControlDocumentOpener();
+  O.Open = [](TgarApplicationDocument* Document, IgarDataFrameParentContext* Context, bool DirectEdit) {
+    return OpenDocumentDefault(Document, UnownedParentContext(Context), DirectEdit, false, false, nullptr);
+  };
+  O.New = [](TgarApplicationDocument* Document, IgarDataFrameParentContext* Context) {
+    return CreateNewDocument(Document, UnownedParentContext(Context), nullptr);
+  };
+  O.Copy = [](TgarApplicationDocument* Document, IgarDataFrameParentContext* Context) {
+    return OpenDocumentCopy(Document, UnownedParentContext(Context), nullptr);
+  };
+}
+
+void RemoveDataControlDocumentOpener() { DataControlDocumentOpener() = TgarDocumentOpener(); }

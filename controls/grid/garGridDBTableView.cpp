@@ -588,6 +588,10 @@ void TgarGridDBTableView::mouseDoubleClickEvent(QMouseEvent* Event) {
   QTreeView::mouseDoubleClickEvent(Event);
 }
 
+bool TgarGridDBTableView::UpdateAction(QAction* Action) { return FLevel && FLevel->UpdateFrameworkAction(Action); }
+
+bool TgarGridDBTableView::ExecuteAction(QAction* Action) { return FLevel && FLevel->ExecuteFrameworkAction(Action); }
+
 void TgarGridDBTableView::focusInEvent(QFocusEvent* Event) {
   QTreeView::focusInEvent(Event);
   if (TgarDataGrid* G = Grid()) G->SetFocusedView(this);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "garGridDBDataController.h"
+#include "pulForms.h"
 
 class TgarCustomEdit;
 class TgarDataGrid;
@@ -51,7 +52,7 @@ struct TgarGridTableOptionsView {
   bool GroupRowsExpanded = true;
 };
 
-class TgarGridDBTableView : public QTreeView {
+class TgarGridDBTableView : public QTreeView, public IpulActionTarget, public IgarDataSetControl {
   Q_OBJECT
 public:
   explicit TgarGridDBTableView(QWidget* Parent = nullptr);
@@ -130,6 +131,11 @@ public:
   void ReplayKey(int Key, Qt::KeyboardModifiers Modifiers);
   // Posts or cancels the edit when the view is left (the framework level's PostEditing).
   void PostOnExit();
+
+  // IpulActionTarget: the framework's actions reach the level of the focused view.
+  bool UpdateAction(QAction* Action) override;
+  bool ExecuteAction(QAction* Action) override;
+  TDataSet* ShownDataSet() const override { return FController->DataSet(); }
 
 signals:
   void FocusedRecordChanged(int RecordIndex);

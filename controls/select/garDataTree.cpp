@@ -712,6 +712,14 @@ void TgarDataTree::keyPressEvent(QKeyEvent* Event) {
       Event->accept();
       return;
     }
+    // The tree list's own delete key: the selection (or the focused record) goes, as the
+    // framework's delete action would take it.
+    if (Key == Qt::Key_Delete && Mods == Qt::ControlModifier && state() != EditingState) {
+      TgarActionState S;
+      if (UpdateDataControlAction(this, evDelete, S, false) && S.Enabled) DeleteSelection();
+      Event->accept();
+      return;
+    }
     if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && (Mods == Qt::NoModifier || Mods == Qt::AltModifier) &&
         state() != EditingState) {
       const bool Direct = Mods == Qt::AltModifier;

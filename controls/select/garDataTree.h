@@ -13,6 +13,7 @@
 
 #include "garDataCommon.h"
 #include "garDocumentControl.h"
+#include "pulForms.h"
 #include "garTreeDBDataController.h"
 
 struct TgarTreeOptionsBehavior {
@@ -48,7 +49,9 @@ class TgarDataTree : public QTreeView,
                      public TgarDocumentControl,
                      public IgarProfileChild,
                      public IgarProfileChildName,
-                     public IgarMultiLanguageSupport {
+                     public IgarMultiLanguageSupport,
+                     public IpulActionTarget,
+                     public IgarDataSetControl {
   Q_OBJECT
 public:
   explicit TgarDataTree(QWidget* Parent = nullptr);
@@ -139,6 +142,11 @@ public:
   // The layout as kept in the profile: columns (order, width, visibility) and sorting.
   std::string SaveLayout() const;
   void RestoreLayout(const std::string& Layout);
+
+  // IpulActionTarget: the framework's actions while the tree has the focus.
+  bool UpdateAction(QAction* Action) override { return UpdateDataControlAction(this, Action); }
+  bool ExecuteAction(QAction* Action) override { return ExecuteDataControlAction(this, Action); }
+  TDataSet* ShownDataSet() const override { return FController->DataSet(); }
 
   // IgarMultiLanguageSupport: a language change repaints the tree.
   void LanguageChanging() override {}

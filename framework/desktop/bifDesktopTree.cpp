@@ -37,23 +37,32 @@ struct TView {
   const char* Provider;
   const char* Description;
   int Image;
+  const char* Document;
+  const char* DocumentCaption;
   std::vector<std::pair<std::string, std::string>> Captions;
 };
 
 const TView ReferenceViews[] = {
     {"aeHotels", "Отели", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E301}", "TbifHotelViewFrame", "vkc_Hotel_View",
-     "Отели туроператора: город, категория, цена", 2,
+     "Отели туроператора: город, категория, цена", 2, "adHotel", "Отель",
      {{"id", "Код"}, {"name", "Название"}, {"city", "Город"}, {"stars", "Звёзды"}, {"price", "Цена, руб."}}},
     {"aeCurrencies", "Валюты", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E302}", "TbifCurrencyViewFrame", "vkc_Currency_Lookup",
-     "Валюты расчётов", 3,
+     "Валюты расчётов", 3, "adCurrency", "Валюта",
      {{"id", "Код"}, {"shortname", "Обозначение"}, {"name_multilanguage", "Название"}, {"displaydigitsafterdecimal", "Знаков после запятой"}}},
     {"aeJobs", "Должности", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E303}", "TbifJobViewFrame", "AS_Job_LookupEx",
-     "Должности сотрудников", 4,
+     "Должности сотрудников", 4, "adJob", "Должность",
      {{"id", "Код"}, {"shortname", "Обозначение"}, {"name_multilanguage", "Название"}, {"inactive", "Не используется"}}},
     {"aeRoles", "Роли доступа", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E304}", "TbifRoleViewFrame", "AS_Role_LookupEx",
-     "Роли доступа пользователей", 5,
+     "Роли доступа пользователей", 5, "adRole", "Роль доступа",
      {{"id", "Код"}, {"guid", "Идентификатор"}, {"shortname", "Обозначение"}, {"name_multilanguage", "Название"}, {"externalowned", "Внешняя"}}},
 };
+
+// "TbifHotelViewFrame" -> "TbifHotelEditFrame".
+std::string EditFrameClassOf(const char* ViewFrameClass) {
+  std::string Name = ViewFrameClass;
+  if (auto P = Name.rfind("ViewFrame"); P != std::string::npos) Name.replace(P, 9, "EditFrame");
+  return Name;
+}
 
 }  // namespace
 
@@ -87,6 +96,10 @@ TbifDesktopModule::TbifDesktopModule() {
     E->SetDescription(V.Description);
     E->SetTag(-1);
     E->ImageAdapter()->SetImageIndex(V.Image);
+    // Its records open as cards in a window of their own.
+    auto* D = Item<TgarApplicationDocument>(this, V.Document, V.DocumentCaption, "", E);
+    D->SetEditFrame(EditFrameClassOf(V.FrameClass));
+    D->SetDisplayMode(dmShow);
   }
   afReference->ImageAdapter()->SetImageIndex(0);
 }
@@ -94,6 +107,7 @@ TbifDesktopModule::TbifDesktopModule() {
 TbifDesktopModule::~TbifDesktopModule() = default;
 
 void TbifDesktopModule::Attach(TgarCustomApplicationFramework* Framework) {
-  for (const TView& V : ReferenceViews) RegisterProviderView(V.FrameClass, V.Provider, V.Captions);
+  for (const TView& V : ReferenceViews)
+    RegisterProviderView(V.FrameClass, V.Provider, V.Captions, EditFrameClassOf(V.FrameClass));
   FModule->AttachToTree(Framework, nullptr);
 }

@@ -1,12 +1,18 @@
 #include "garDBExctvFrame.h"
 
+#include <QFormLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "DB.h"
 #include "garAppFramework.h"
 #include "garClientAddonData.h"
 #include "garClientEdFrame.h"
+#include "garDBCtrls.h"
+#include "pulDB.h"
+#include "garDBMLCtrls.h"
 #include "garDataGrid.h"
+#include "garDocOpen.h"
 #include "garDsnapSessionData.h"
 #include "garPrint.h"
 #include "pulApplication.h"
@@ -197,6 +203,14 @@ void TgarProviderViewFrame::DoOpen() {
   if (DesktopConnectionBrokerHook()) D->SetConnectionBroker(DesktopConnectionBrokerHook()());
   D->SetProviderName(GetProviderNameOfView());
   DataFrame->SetCaption(GetCaption());
+  // The view's records are documents of the first kind its item offers.
+  if (!DataFrame->ApplicationDocument())
+    if (TgarApplicationExecutive* E = ApplicationExecutive())
+      for (TgarApplicationItem* Child : E->GetChildren())
+        if (auto* Document = dynamic_cast<TgarApplicationDocument*>(Child)) {
+          DataFrame->SetApplicationDocument(Document);
+          break;
+        }
   if (OpenData() && !FieldCaptions.empty()) {
     // The captioned fields in their order; the provider's other fields stay out of sight.
     for (const auto& F : D->Fields()) F->SetVisible(false);
@@ -218,7 +232,8 @@ void TgarProviderViewFrame::DoOpen() {
 }
 
 void RegisterProviderView(const std::string& ClassName, const std::string& ProviderName,
-                          const std::vector<std::pair<std::string, std::string>>& FieldCaptions) {
+                          const std::vector<std::pair<std::string, std::string>>& FieldCaptions,
+                          const std::string& EditFrameClassName) {
   RegisterClassFactory(ClassName, typeid(QWidget), [ProviderName, FieldCaptions](void* Owner) -> void* {
     auto* F = new TgarProviderViewFrame(static_cast<QWidget*>(Owner));
     F->SetProviderNameOfView(ProviderName);
@@ -226,6 +241,100 @@ void RegisterProviderView(const std::string& ClassName, const std::string& Provi
     return static_cast<QWidget*>(F);
   });
   NoteViewClassKind(ClassName, true, true);
+  if (EditFrameClassName.empty() || FieldCaptions.empty()) return;
+  RegisterClassFactory(EditFrameClassName, typeid(QWidget), [ProviderName, FieldCaptions](void* Owner) -> void* {
+    return static_cast<QWidget*>(
+        new TgarProviderRecordEditFrame(static_cast<QWidget*>(Owner), ProviderName, FieldCaptions));
+  });
+}
+
+// ---- the record card of a provider view ----------------------------------------------------------
+
+TgarProviderRecordEditFrame::TgarProviderRecordEditFrame(QWidget* Owner, const std::string& ProviderName,
+                                                         std::vector<std::pair<std::string, std::string>> FieldCaptions)
+    : TgarClientEditFrame(Owner), FFieldCaptions(std::move(FieldCaptions)) {
+  setObjectName("TgarProviderRecordEditFrame");
+  auto* L = new QFormLayout(this);
+  L->setObjectName("Fields");
+  L->setContentsMargins(12, 12, 12, 12);
+  L->setHorizontalSpacing(12);
+  L->setVerticalSpacing(6);
+  L->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  TgarFrameClientDataset* D = DataSet();
+  if (DesktopConnectionBrokerHook()) D->SetConnectionBroker(DesktopConnectionBrokerHook()());
+  D->SetProviderName(ProviderName);
+  D->SetAutoAssignKeyValue(false);
+  // The provider reads one record when given its key field as a parameter.
+  D->Params().CreateParam(ftInteger, FFieldCaptions.front().first, ptInput);
+  resize(420, 60 + 30 * int(FFieldCaptions.size()));
+}
+
+TgarProviderRecordEditFrame::~TgarProviderRecordEditFrame() {
+  for (auto& [Field, W] : FEditors)
+    if (auto* E = dynamic_cast<IgarDBEditor*>(W)) E->GetDataBinding()->SetDataSource(nullptr);
+}
+
+void TgarProviderRecordEditFrame::BuildEditors() {
+  TgarFrameClientDataset* D = DataSet();
+  if (FBuilt || !D->Active()) return;
+  FBuilt = true;
+  auto* L = static_cast<QFormLayout*>(layout());
+  for (const auto& [Name, Caption] : FFieldCaptions) {
+    TField* F = D->FindField(Name);
+    if (!F) continue;
+    TgarCustomEdit* E;
+    if (F->DataType() == ftBoolean) {
+      auto* C = new TgarDBCheckBox(this);
+      C->DataBinding()->SetDataSource(DataSource());
+      C->DataBinding()->SetDataField(Name);
+      E = C;
+    } else if (dynamic_cast<TpulMultiLanguageField*>(F)) {
+      auto* M = new TgarDBMultiLanguageEdit(this);
+      M->DataBinding()->SetDataSource(DataSource());
+      M->DataBinding()->SetDataField(Name);
+      E = M;
+    } else {
+      auto* T = new TgarDBTextEdit(this);
+      T->DataBinding()->SetDataSource(DataSource());
+      T->DataBinding()->SetDataField(Name);
+      E = T;
+    }
+    E->setObjectName(QString::fromStdString("e" + Name));
+    auto* Label = new QLabel(QString::fromStdString(Caption + ":"), this);
+    Label->setBuddy(E);
+    L->addRow(Label, E);
+    FEditors.emplace_back(Name, E);
+  }
+}
+
+QWidget* TgarProviderRecordEditFrame::FieldEditor(const std::string& FieldName) const {
+  for (const auto& [Name, W] : FEditors)
+    if (Name == FieldName) return W;
+  return nullptr;
+}
+
+bool TgarProviderRecordEditFrame::New() {
+  const bool Done = TgarClientEditFrame::New();
+  BuildEditors();
+  return Done;
+}
+
+bool TgarProviderRecordEditFrame::Copy(const Variant& KeyValues) {
+  const bool Done = TgarClientEditFrame::Copy(KeyValues);
+  BuildEditors();
+  return Done;
+}
+
+bool TgarProviderRecordEditFrame::Edit(const Variant& KeyValues, bool NoCreate) {
+  const bool Done = TgarClientEditFrame::Edit(KeyValues, NoCreate);
+  BuildEditors();
+  return Done;
+}
+
+bool TgarProviderRecordEditFrame::Open(const Variant& KeyValues, bool ReadOnly, bool NoCreate) {
+  const bool Done = TgarClientEditFrame::Open(KeyValues, ReadOnly, NoCreate);
+  BuildEditors();
+  return Done;
 }
 
 void InitializeDataBoundViews() {}

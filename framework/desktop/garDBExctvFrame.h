@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bifExctvFrame.h"
+#include "garClientEdFrame.h"
 #include "garDataFrame.h"
 #include "pulDataFrame.h"
 
@@ -97,8 +98,34 @@ private:
   std::string FProviderNameOfView;
 };
 
-// Registers ClassName as a provider view over ProviderName, its fields captioned as given.
+// Registers ClassName as a provider view over ProviderName, its fields captioned as given. With an
+// edit frame class, the view's records open in that frame: a card of the captioned fields over the
+// same provider, the record read again by its key (the first captioned field).
 void RegisterProviderView(const std::string& ClassName, const std::string& ProviderName,
-                          const std::vector<std::pair<std::string, std::string>>& FieldCaptions = {});
+                          const std::vector<std::pair<std::string, std::string>>& FieldCaptions = {},
+                          const std::string& EditFrameClassName = {});
+
+// The record card of a provider view: one captioned editor a field, over the provider's record
+// with the key given (the key parameter is named after the first captioned field).
+class TgarProviderRecordEditFrame : public TgarClientEditFrame {
+  Q_OBJECT
+public:
+  TgarProviderRecordEditFrame(QWidget* Owner, const std::string& ProviderName,
+                              std::vector<std::pair<std::string, std::string>> FieldCaptions);
+  ~TgarProviderRecordEditFrame() override;
+  bool New() override;
+  bool Copy(const Variant& KeyValues) override;
+  bool Edit(const Variant& KeyValues, bool NoCreate) override;
+  bool Open(const Variant& KeyValues, bool ReadOnly, bool NoCreate) override;
+  // The editor of a field (nullptr before the record was read).
+  QWidget* FieldEditor(const std::string& FieldName) const;
+
+private:
+  // The editors follow the fields' types, known once the dataset is open.
+  void BuildEditors();
+  std::vector<std::pair<std::string, std::string>> FFieldCaptions;
+  std::vector<std::pair<std::string, QWidget*>> FEditors;
+  bool FBuilt = false;
+};
 
 void InitializeDataBoundViews();

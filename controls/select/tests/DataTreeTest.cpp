@@ -2,7 +2,10 @@
 // frame's key and parent fields, editing, inserting, moving and deleting through the data frame as
 // the grid does, counts and hint, export and profile names.
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include "TestServer.h"
 #include "garDataFrame.h"
 #include "garDataTree.h"
+#include "pulActions.h"
 #include "pulControls.h"
 #include "pulFormRender.h"
 #include "pulVariants.h"
@@ -232,4 +236,95 @@ TEST_F(DataTree, Render) {
   Tree->FocusRecord(RecordOf(8));
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Window.get(), "DataTree").empty());
+}
+
+TEST_F(DataTree, CtrlDeleteDeletesTheFocusedRecordAfterTheQuestion) {
+  Geography();
+  Tree->expandAll();
+  Tree->setFocus();
+  Tree->FocusRecord(RecordOf(4));
+  struct TCase {
+    bool Confirm;
+    bool Gone;
+  };
+  for (const TCase& C : {TCase{false, false}, TCase{true, true}}) {
+    std::string Asked;
+    TModalAnswer A([&](TpulForm& F) {
+      Asked = F.findChild<QLabel*>("Message")->text().toStdString();
+      F.findChild<TpulButton*>(C.Confirm ? "OK" : "Cancel")->click();
+    });
+    QTest::keyClick(Tree, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(A.Calls(), 1);
+    EXPECT_EQ(Asked, "Удалить запись?");
+    EXPECT_EQ(Server.Locate("Id", Variant(4), 0), !C.Gone);
+  }
+  // The focus moved to the deleted record's sibling.
+  EXPECT_EQ(Tree->FocusedRecordIndex(), RecordOf(3));
+}
+
+TEST_F(DataTree, TheFormsCommandsReachTheFocusedTree) {
+  Geography();
+  // The tree on a form of the framework: the form offers its commands to the focused control.
+  TpulForm Form;
+  Form.resize(420, 320);
+  Tree->setParent(&Form);
+  Form.show();
+  Form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+  Tree->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), Tree);
+  Tree->expandAll();
+  Tree->FocusRecord(RecordOf(3));
+  // The form's own commands (an action with an event and no handler goes to the focused control).
+  auto* List = new TpulActionList(&Form);
+  auto Make = [&](int Event) {
+    auto* A = new TpulAction(List);
+    A->SetEvent(Event);
+    A->setEnabled(false);
+    return A;
+  };
+  struct TCase {
+    int Event;
+    bool Enabled;
+  } Cases[] = {{6, true}, {31, true}, {32, true}, {35, true}, {1003, true}, {1005, true}, {5, true},
+               {1002, false},  // a document edited in place has no viewer
+               {1004, false}};  // nothing edited: nothing to save
+  for (const TCase& C : Cases) {
+    TpulAction* A = Make(C.Event);
+    EXPECT_EQ(A->Update(), true) << C.Event;
+    EXPECT_EQ(A->isEnabled(), C.Enabled) << C.Event;
+  }
+  // Export asks for a file, writes it and says where.
+  QTemporaryDir Dir;
+  const std::string Name = Dir.path().toStdString() + "/geo.txt";
+  SaveFileDialogHook() = [&](const TgarSaveFileRequest& R, std::string& FileName) {
+    EXPECT_EQ(R.DefaultExt, "txt");
+    EXPECT_EQ(R.Filter, "Текстовые Файлы (*.txt)|*.txt|Все файлы|*.*");
+    FileName = Name;
+    return true;
+  };
+  std::string Told;
+  {
+    TModalAnswer A([&](TpulForm& F) {
+      Told = F.findChild<QLabel*>("Message")->text().toStdString();
+      F.findChild<TpulButton*>("OK")->click();
+    });
+    EXPECT_TRUE(Make(35)->Execute());
+  }
+  EXPECT_EQ(Told, "Данные записаны в файл " + Name + ".");
+  EXPECT_EQ(LastExportFileName(efText), Name);
+  QFile File(QString::fromStdString(Name));
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  // A tree with multi-selection writes its selection: the focused record.
+  EXPECT_TRUE(File.readAll().contains("Москва"));
+  // A cancelled dialog writes nothing and keeps the name remembered.
+  SaveFileDialogHook() = [](const TgarSaveFileRequest&, std::string&) { return false; };
+  EXPECT_TRUE(Make(36)->Execute());
+  EXPECT_EQ(LastExportFileName(efXML), "");
+  SaveFileDialogHook() = nullptr;
+  ClearDataControlFileNames();
+  // Collapse all runs on the tree.
+  EXPECT_TRUE(Make(32)->Execute());
+  EXPECT_FALSE(Tree->isExpanded(Ctl()->IndexOfRecord(RecordOf(1))));
+  Tree->setParent(Window.get());
 }

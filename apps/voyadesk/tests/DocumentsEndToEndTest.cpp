@@ -1,0 +1,142 @@
+// Documents from the desktop's lists against the real stand-in: the commands of the desktop reach
+// the focused grid, Enter on a hotel opens its card in a window of its own, and a data tree over
+// the roles deletes the focused role with the keyboard (the server forgets it).
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+
+#include "DialogAnswers.h"
+#include "TestServer.h"
+#include "bifClientApplication.h"
+#include "bifConnectionContext.h"
+#include "bifDesktopForm.h"
+#include "garAppEditFm.h"
+#include "garDBCtrls.h"
+#include "garDBExctvFrame.h"
+#include "garDataFrame.h"
+#include "garDataGrid.h"
+#include "garDataTree.h"
+#include "pulCodePage.h"
+#include "pulControls.h"
+#include "pulFormRender.h"
+
+namespace {
+
+TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Caption() == Caption) return I;
+  return nullptr;
+}
+
+void PressKey(QWidget* W, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+  QKeyEvent Press(QEvent::KeyPress, Key, Modifiers);
+  QApplication::sendEvent(W, &Press);
+  QKeyEvent Release(QEvent::KeyRelease, Key, Modifiers);
+  QApplication::sendEvent(W, &Release);
+}
+
+TgarApplicationEditForm* OpenEditForm() {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* F = qobject_cast<TgarApplicationEditForm*>(W); F && F->isVisible()) return F;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(DocumentsEndToEnd, EnterOpensAHotelAndCtrlDeleteDeletesFromADataTree) {
+  QTemporaryDir Dir;
+  TStandIn Server(Dir.path().toStdString());
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  TbifDesktopForm* D = GetDesktopForms().at(0);
+  D->activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return D->isActiveWindow(); }));
+
+  TbifNavBarItem* Hotels = NavItem(D, "Отели");
+  ASSERT_NE(Hotels, nullptr);
+  Hotels->click();
+  auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && !View->Grid->Levels().empty(); }));
+  TgarGridDBTableView* Grid = View->Grid->Levels().front()->View();
+  ASSERT_NE(Grid, nullptr);
+  Grid->setFocus();
+  ASSERT_TRUE(Grid->FocusRecord(1));
+  const std::string Name =
+      VarToStr(Grid->DataController()->GetFieldValue(1, View->DataSet()->FieldByName("name")));
+  ASSERT_FALSE(Name.empty());
+
+  // The desktop's commands reach the focused grid: a hotel can be opened, edited, deleted,
+  // refreshed and exported.
+  struct TCase {
+    TpulAction* Action;
+    bool Enabled;
+  } Cases[] = {{D->aDocumentOpen, true}, {D->aDocumentEdit, true}, {D->aDocumentDelete, true},
+               {D->aRefresh, true},      {D->aExportExcel, true}, {D->aDocumentSave, false}};
+  for (const TCase& C : Cases) {
+    C.Action->setEnabled(!C.Enabled);
+    C.Action->Update();
+    EXPECT_EQ(C.Action->isEnabled(), C.Enabled) << C.Action->Name();
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "DesktopHotelsCommands").empty());
+
+  // Enter opens the focused hotel's card in a window of its own (no message on the way).
+  TDialogScript Script;
+  PressKey(Grid, Qt::Key_Return);
+  TgarApplicationEditForm* Card = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Card = OpenEditForm()) != nullptr; }));
+  auto* Frame = Card->findChild<TgarProviderRecordEditFrame*>();
+  ASSERT_NE(Frame, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return Frame->DataSet()->Active(); }));
+  EXPECT_EQ(Frame->DataSet()->RecordCount(), 1);
+  EXPECT_EQ(Frame->DataSet()->FieldByName("name")->AsString(), Name);
+  auto* NameEdit = dynamic_cast<TgarCustomEdit*>(Frame->FieldEditor("name"));
+  ASSERT_NE(NameEdit, nullptr);
+  EXPECT_EQ(VarToStr(NameEdit->EditValue()), Name);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Card, "DesktopHotelCard").empty());
+  Card->close();
+  QApplication::processEvents();
+
+  // A data tree over the roles: Ctrl+Delete deletes the focused role after the question.
+  TgarClientDataFrame Roles;
+  Roles.SetName("dfRoles");
+  Roles.SetCaption("Роли");
+  Roles.SetAutoProcessing(dapDocumentList);
+  Roles.FrameDataSet()->SetConnectionBroker(DesktopConnectionBrokerHook()());
+  Roles.FrameDataSet()->SetProviderName("AS_Role_LookupEx");
+  ASSERT_TRUE(Roles.Open());
+  const int Before = Roles.FrameDataSet()->RecordCount();
+  ASSERT_GE(Before, 2);
+  auto Form = std::make_unique<TpulForm>();
+  Form->resize(420, 300);
+  auto* Tree = new TgarDataTree(Form.get());
+  Tree->setObjectName("tvRoles");
+  Tree->setGeometry(0, 0, 420, 300);
+  Tree->SetDataFrame(&Roles);
+  Form->show();
+  Form->activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return Form->isActiveWindow(); }));
+  Tree->setFocus();
+  const int Last = Tree->DataController()->Records()->RecordCount() - 1;
+  ASSERT_TRUE(Tree->FocusRecord(Last));
+  const Variant Key = Tree->DataController()->Records()->GetRecordKey(Last);
+  Script.Answers = {{"MessageForm", {}, {}, "OK", nullptr}};
+  PressKey(Tree, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_TRUE(Script.Answers.empty());
+  ASSERT_EQ(Script.Seen.size(), 1u);
+  EXPECT_EQ(Script.Seen[0], "MessageForm: Удалить запись?");
+  EXPECT_EQ(Roles.FrameDataSet()->RecordCount(), Before - 1);
+  // The server has forgotten it: a fresh read misses the role.
+  Roles.Close();
+  ASSERT_TRUE(Roles.Open());
+  EXPECT_EQ(Roles.FrameDataSet()->RecordCount(), Before - 1);
+  EXPECT_FALSE(Roles.FrameDataSet()->Locate("id", Key, 0));
+  Tree->SetDataFrame(nullptr);
+  Form.reset();
+  App->Stop();
+}
