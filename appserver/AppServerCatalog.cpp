@@ -61,6 +61,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   Catalog.AddDomain(ToursDomain());
   Catalog.AddDomain(OrderBookDomain());
   Catalog.AddDomain(AdminDomain());
+  Catalog.AddDomain(ReportsDomain());
   Catalog.AddDomain(TourismCommonDomain());
   Catalog.AddDomain(TourismReferenceBookDomain());
   Catalog.AddDomain(TourOperatorReferenceBookDomain());

@@ -11,6 +11,7 @@ packages=(
   libzstd-dev libmspack-dev libssl-dev libxlsxwriter-dev
   xvfb xauth dbus dbus-x11 fonts-dejavu-core
   clang libclang-rt-14-dev
+  qt6-declarative-dev poppler-utils
 )
 
 missing=()

@@ -16,6 +16,7 @@
 #include "garFramePrint.h"
 #include "garLookupCheckTree.h"
 #include "garLookupTree.h"
+#include "garPrintReportTech.h"
 #include "garUserEditExFrame.h"
 #include "pulApplication.h"
 #include "pulDialogs.h"
@@ -101,6 +102,8 @@ void InitializeVoyadesk() {
   RegisterLookupTreeClasses();
   RegisterLookupCheckTreeClasses();
   RegisterUserEditExFrame();
+  // The print technology: stored print forms preview, print and export through the report layer.
+  InitializeReports();
   // The tourism layer joins every session after log-in; its start-up warnings use the message box.
   InitializeVkc();
   InitializeZepConnectionContext();
@@ -119,6 +122,7 @@ void FinalizeVoyadesk() {
   FinalizeZepConnectionContext();
   FinalizeVkc();
   UnregisterUserEditExFrame();
+  FinalizeReports();
   UnregisterLookupCheckTreeClasses();
   UnregisterLookupTreeClasses();
   FinalizeProgram();

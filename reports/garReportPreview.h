@@ -1,0 +1,79 @@
+// The preview window of prepared reports: pages at a chosen zoom, page navigation, printing
+// through the system's print dialog and export of the pages to files.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "garReportPages.h"
+#include "pulResizeableDialog.h"
+
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QScrollArea;
+class QSpinBox;
+class QToolButton;
+class TgarFRXReport;
+
+// Draws one prepared page at a zoom.
+class TgarReportPageView : public QWidget {
+  Q_OBJECT
+public:
+  TgarReportPageView(const TgarPreparedPages* Pages, QWidget* Parent);
+  void SetPage(int Index);
+  int Page() const { return FPage; }
+  void SetZoom(double Zoom);  // 1.0: the page's real size at the screen's resolution
+  double Zoom() const { return FZoom; }
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent* e) override;
+
+private:
+  const TgarPreparedPages* FPages;
+  int FPage = 0;
+  double FZoom = 1.0;
+};
+
+class TgarReportPreviewForm : public TpulResizeableDialog {
+  Q_OBJECT
+public:
+  explicit TgarReportPreviewForm(std::unique_ptr<TgarFRXReport> Report, QWidget* Owner = nullptr);
+  ~TgarReportPreviewForm() override;
+
+  TgarPreparedPages& Pages() const;
+  void GoToPage(int Index);
+  int CurrentPage() const;
+  // Zoom entries: 0..5 percentages, 6 the page's width, 7 the whole page.
+  void SetZoomIndex(int Index);
+  // Prints the pages From..To (0-based, inclusive) on the printer.
+  void PrintTo(QPrinter& Printer, int From, int To);
+  // Writes the pages to a file in the given kind.
+  void ExportTo(TgarReportExportKind Kind, const QString& FileName);
+  // Asks the user for the file an export writes (a save dialog unless a test answers).
+  static std::function<QString(TgarReportExportKind Kind, const QString& Suggested)>& SaveFileNameHook();
+  // Runs the system's print dialog (unless a test answers: it gets the printer and says yes or no).
+  static std::function<bool(QPrinter& Printer)>& PrintDialogHook();
+  void Print();
+  void Export(TgarReportExportKind Kind);
+
+protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+private:
+  void UpdateState();
+  void ApplyFitZoom();
+  std::unique_ptr<TgarFRXReport> FReport;
+  TgarReportPageView* FView = nullptr;
+  QScrollArea* FScroll = nullptr;
+  QSpinBox* FPageBox = nullptr;
+  QLabel* FPageCount = nullptr;
+  QComboBox* FZoomBox = nullptr;
+  int FZoomIndex = 2;
+};
+
+// Shows prepared pages in the preview window, or prints them through the print dialog.
+void ShowPreparedReport(std::unique_ptr<TgarFRXReport> Report, bool Preview);

@@ -1,0 +1,284 @@
+// Preparing reports: bands laid out into pages with groups, sums and page numbers; exports; the
+// script functions; datasets of the template; the scripts' time limit and confinement.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+
+#include "ReportTestKit.h"
+#include "garFRXReport.h"
+#include "garReportScript.h"
+#include "pulFormat.h"
+
+namespace {
+
+const char* const ListBody =
+    "<Page Name=\"Main\">"
+    "<ReportTitle Height=\"12\"><Text Width=\"190\" Height=\"10\" FontSize=\"14\" FontStyle=\"B\">Отели по городам</Text></ReportTitle>"
+    "<PageHeader Height=\"8\"><Text Width=\"100\" Height=\"6\" FontStyle=\"B\">Название</Text>"
+    "<Text Left=\"150\" Width=\"40\" Height=\"6\" FontStyle=\"B\" HAlign=\"Right\">Цена, руб.</Text></PageHeader>"
+    "<MasterData DataSet=\"Hotels\" Height=\"6\">"
+    "<GroupHeader Condition=\"Hotels.city\" Height=\"8\"><Text Width=\"100\" Height=\"7\" FontStyle=\"B\">Город: [Hotels.city]</Text></GroupHeader>"
+    "<GroupFooter Height=\"8\"><Text Width=\"100\" Height=\"7\">Итого по городу [Hotels.city]: [COUNT()]</Text>"
+    "<Text Left=\"150\" Width=\"40\" Height=\"7\" HAlign=\"Right\" DisplayFormat=\"#,##0.00\">[SUM(Hotels.price)]</Text></GroupFooter>"
+    "<Text Width=\"100\" Height=\"6\">[Hotels.\"name\"]</Text>"
+    "<Text Left=\"150\" Width=\"40\" Height=\"6\" HAlign=\"Right\" DisplayFormat=\"#,##0.00\">[Hotels.price]</Text>"
+    "</MasterData>"
+    "<ReportSummary Height=\"10\"><Text Width=\"100\" Height=\"7\" FontStyle=\"B\">Всего</Text>"
+    "<Text Left=\"150\" Width=\"40\" Height=\"7\" HAlign=\"Right\" DisplayFormat=\"#,##0.00\">[SUM(Hotels.price)]</Text></ReportSummary>"
+    "<PageFooter Height=\"8\"><Text Left=\"120\" Width=\"70\" Height=\"6\" HAlign=\"Right\">Страница [Page] из [TotalPages]</Text></PageFooter>"
+    "</Page>";
+
+struct TReportFixture : ::testing::Test {
+  std::unique_ptr<TpulClientDataSet> Hotels = MakeHotels(150);
+  TgarFRXDBDataSet Offered{Hotels.get(), "Hotels"};
+  TgarFRXReport Report;
+  QTemporaryDir Dir;
+  void SetUp() override {
+    Report.AddDataSet(&Offered);
+    Report.SetLanguage("RUS");
+  }
+  std::vector<QString> Texts(int Page) {
+    std::vector<QString> R;
+    for (const TgarPreparedItem& I : Report.PreparedPages().Pages[static_cast<size_t>(Page)].Items)
+      if (I.Kind == TgarReportObjectKind::Text) R.push_back(I.Text);
+    return R;
+  }
+  std::vector<QString> AllTexts() {
+    std::vector<QString> R;
+    for (int P = 0; P < Report.PreparedPages().Count(); ++P)
+      for (const QString& T : Texts(P)) R.push_back(T);
+    return R;
+  }
+  bool Has(const QString& Text) {
+    for (const QString& T : AllTexts())
+      if (T == Text) return true;
+    return false;
+  }
+  // An expression's text in a one-object report.
+  std::string Eval(const std::string& Expression) {
+    Report.PreparedPages().Clear();
+    Report.LoadFromStream(ReportXml("<Page><ReportTitle Height=\"5\"><Text Width=\"100\">[" + Expression +
+                                    "]</Text></ReportTitle></Page>",
+                                    " Language=\"RUS\""));
+    Report.PrepareReport();
+    return Report.PreparedPages().Pages.at(0).Items.at(0).Text.toStdString();
+  }
+};
+
+}  // namespace
+
+TEST_F(TReportFixture, AListReportIsLaidOutIntoPagesWithGroupsSumsAndPageNumbers) {
+  Report.LoadFromStream(ReportXml(ListBody, " Language=\"RUS\""));
+  Report.PrepareReport();
+  const int Pages = Report.PreparedPages().Count();
+  ASSERT_GE(Pages, 4);
+  // Every page has the column heads and its number of the whole.
+  for (int P = 0; P < Pages; ++P) {
+    const auto T = Texts(P);
+    EXPECT_EQ(std::count(T.begin(), T.end(), QStringLiteral("Название")), 1) << P;
+    EXPECT_EQ(std::count(T.begin(), T.end(), QStringLiteral("Страница %1 из %2").arg(P + 1).arg(Pages)), 1) << P;
+  }
+  // Rows 1..50 are Анталья: 50 × 1000,25 + 10 × (0 + … + 49) = 62 262,50.
+  EXPECT_TRUE(Has(QStringLiteral("Город: Анталья")));
+  EXPECT_TRUE(Has(QStringLiteral("Итого по городу Анталья: 50")));
+  EXPECT_TRUE(Has(QStringLiteral("62 262,50")));
+  // All 150: 150 × 1000,25 + 10 × 11 175 = 261 787,50.
+  EXPECT_TRUE(Has(QStringLiteral("261 787,50")));
+  EXPECT_TRUE(Has(QStringLiteral("Отель «Морской бриз» № 150")));
+  // Nothing runs past a page's footer.
+  for (const TgarPreparedPage& P : Report.PreparedPages().Pages) {
+    for (const TgarPreparedItem& I : P.Items) {
+      if (I.Band != TgarReportBandKind::PageFooter) {
+        EXPECT_LE(I.Top + I.Height, 297 - 10 - 8 + 0.01);
+      }
+    }
+  }
+}
+
+TEST_F(TReportFixture, ExportsCarryTheSameTextsAndNumbers) {
+  Report.LoadFromStream(ReportXml(ListBody, " Language=\"RUS\""));
+  Report.PrepareReport();
+  const TgarPreparedPages& P = Report.PreparedPages();
+  const std::string Pdf = Dir.filePath("list.pdf").toStdString();
+  P.ExportToFile(TgarReportExportKind::PDF, Pdf);
+  const std::string Text = PdfText(Pdf);
+  EXPECT_NE(Text.find("Отели по городам"), std::string::npos);
+  EXPECT_NE(Text.find("Отель «Морской бриз» № 150"), std::string::npos);
+  EXPECT_NE(Text.find("261 787,50"), std::string::npos);
+
+  const std::string Book = Dir.filePath("list.xlsx").toStdString();
+  P.ExportToFile(TgarReportExportKind::XLSX, Book);
+  const std::string Sheet = ZipPart(Book, "xl/worksheets/sheet1.xml");
+  const std::string Strings = ZipPart(Book, "xl/sharedStrings.xml");
+  EXPECT_NE(Strings.find("Отель «Морской бриз» № 150"), std::string::npos);
+  // Money is written as numbers with the display format.
+  EXPECT_NE(Sheet.find("<v>261787.5</v>"), std::string::npos);
+  EXPECT_NE(ZipPart(Book, "xl/styles.xml").find("#,##0.00"), std::string::npos);
+
+  struct Case {
+    TgarReportExportKind Kind;
+    const char* Expected;
+  } Cases[] = {
+      {TgarReportExportKind::CSV, "Отель «Морской бриз» № 7;"},
+      {TgarReportExportKind::TXT, "Отель «Морской бриз» № 7\t"},
+      {TgarReportExportKind::HTML, ">Отель «Морской бриз» № 7</div>"},
+      {TgarReportExportKind::XML, "Number=\"261787.5\""},
+      {TgarReportExportKind::PNG, "\x89PNG"},
+  };
+  for (const Case& C : Cases) {
+    std::ostringstream S;
+    P.Export(C.Kind, S);
+    EXPECT_NE(S.str().find(C.Expected), std::string::npos) << ReportExportKindExtension(C.Kind);
+  }
+}
+
+TEST_F(TReportFixture, ScriptFunctionsGiveThePlatformsResults) {
+  struct Case {
+    const char* Expression;
+    const char* Expected;
+  } Cases[] = {
+      {"Decline(21, 'день|дня|дней')", "21 день"},
+      {"Decline(12, 'день|дня|дней')", "12 дней"},
+      {"Decline(1.5, 'день|дня|дней', false)", "дня"},
+      {"Decline(3, 'день|дня')", "3 дня"},
+      {"Decline(5, 'день|дня')", "5 "},
+      {"SimpleRoundTo(-2.5, 0)", "-3"},
+      {"SimpleRoundTo(2.5, 0)", "3"},
+      {"SimpleRoundTo(1.25, -1)", "1,3"},
+      {"WordCount('a,,b c', ', ')", "3"},
+      {"ExtractWord(2, 'a,,b c', ', ')", "b"},
+      {"ExtractWord(5, 'a,,b c', ', ')", ""},
+      {"AnsiReplaceText('Привет, мир', 'МИР', 'всем')", "Привет, всем"},
+      {"AnsiReplaceStr('aAa', 'a', 'b')", "bAb"},
+      {"FormatFloatF('#,##0.00', 1234567.891)", "1 234 567,89"},
+      {"FormatFloatF('0.###', 2.5)", "2,5"},
+      {"FloatToStrF(1.5)", "1,5"},
+      {"FormatF('%s: %d', ['Итого', 42])", "Итого: 42"},
+      {"VarToIntDef(null, 5)", "5"},
+      {"VarToStrBlankDef('', 'нет')", "нет"},
+      {"VarIsBlank('')", "True"},
+      {"VarArraySameValue([1, [2, 3]], [1, [2, 3]])", "True"},
+      {"YearsBetweenExact(43966, 45060)", "2"},
+      {"MonthsBetweenExact(43966, 45060)", "35"},
+      {"DateDiff(45322, 45352).Days", "1"},
+      {"DayOfTheWeek(45658)", "3"},
+      {"DaysBetween(45658.75, 45660.25)", "1"},
+      {"GetMultiLanguageText(0)", ""},
+      {"GetMultiLanguageText(SetMultiLanguageText(null, 'RUS', 'Отель'), 'RUS')", "Отель"},
+      {"GetMultiLanguageText(SetMultiLanguageText(null, 'RUS', 'Отель'), 'DEU', true)", ""},
+      {"Hotels.RecordCount", "150"},
+      {"Hotels.FieldVauesToString('stars', '', true).length", "150"},
+      {"Report.Language", "RUS"},
+      {"(function() { var L = new TpulList(); L.Sorted = true; L.Add(5); L.Add(1); return L.Add(3); })()", "1"},
+      {"typeof XMLHttpRequest + typeof require + typeof Qt + typeof importScripts", "undefinedundefinedundefinedundefined"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(Eval(C.Expression), C.Expected) << C.Expression;
+}
+
+TEST_F(TReportFixture, ScriptsThatLoopAreStoppedByTheTimeLimit) {
+  Report.ScriptTimeLimitMs = 200;
+  Report.LoadFromStream(ReportXml("<Script>function Forever() { for (;;) {} }</Script>"
+                                  "<Page><ReportTitle Height=\"5\" OnBeforePrint=\"Forever\"/></Page>"));
+  try {
+    Report.PrepareReport();
+    ADD_FAILURE() << "prepared";
+  } catch (const EgarReportError& E) {
+    EXPECT_STREQ(E.what(), "Превышено время выполнения сценария отчета");
+  }
+  // The same report runs again once the script behaves.
+  Report.LoadFromStream(ReportXml("<Page><ReportTitle Height=\"5\"><Text Width=\"20\">[1+1]</Text></ReportTitle></Page>"));
+  Report.PrepareReport();
+  EXPECT_EQ(Report.PreparedPages().Pages.at(0).Items.at(0).Text, QStringLiteral("2"));
+}
+
+TEST_F(TReportFixture, ErrorsOfExpressionsNameTheExpression) {
+  struct Case {
+    const char* Body;
+    const char* Expected;
+  } Cases[] = {
+      {"<Page><ReportTitle Height=\"5\"><Text>[1 +* 2]</Text></ReportTitle></Page>", "[1 +* 2]"},
+      {"<Page><ReportTitle Height=\"5\"><Text>[Hotels.nofield]</Text></ReportTitle></Page>", "nofield"},
+      {"<Page><MasterData DataSet=\"Nowhere\" Height=\"5\"/></Page>", "Nowhere"},
+      {"<Page><ReportTitle Height=\"5\"><Text>[CheckSecurityAccess('no guid')]</Text></ReportTitle></Page>", "no guid"},
+  };
+  for (const Case& C : Cases) {
+    try {
+      Report.LoadFromStream(ReportXml(C.Body));
+      Report.PrepareReport();
+      ADD_FAILURE() << C.Body;
+    } catch (const std::exception& E) {
+      EXPECT_NE(std::string(E.what()).find(C.Expected), std::string::npos) << E.what();
+    }
+  }
+}
+
+TEST_F(TReportFixture, ClientDataSetsCloneAndFilterByScript) {
+  Report.LoadFromStream(ReportXml(
+      "<DataSets><TgarFRXClientDataSet Name=\"Cheap\" Clone=\"Hotels\" OnFilterRecord=\"OnlyCheap\"/>"
+      "<TgarFRXClientDataSet Name=\"Nothing\"/></DataSets>"
+      "<Script>function OnlyCheap(DataSet, Accept) { return DataSet.price &lt; 1100; }</Script>"
+      "<Page><MasterData DataSet=\"Cheap\" Height=\"5\"><Text Width=\"50\">[Cheap.name]</Text></MasterData></Page>"));
+  Report.PrepareReport();
+  const auto T = AllTexts();
+  ASSERT_EQ(T.size(), 10u);  // prices 1000,25 … 1090,25
+  EXPECT_EQ(T.back(), QStringLiteral("Отель «Морской бриз» № 10"));
+  // The offered dataset keeps its own place and filter.
+  EXPECT_EQ(Hotels->RecordCount(), 150);
+  // A client dataset with no source of data says so.
+  Report.LoadFromStream(ReportXml("<DataSets><TgarFRXClientDataSet Name=\"Nothing\"/></DataSets>"
+                                  "<Page><MasterData DataSet=\"Nothing\" Height=\"5\"/></Page>"));
+  try {
+    Report.PrepareReport();
+    ADD_FAILURE();
+  } catch (const EgarReportError& E) {
+    EXPECT_STREQ(E.what(), "Nothing: Не задан источник данных");
+  }
+}
+
+TEST_F(TReportFixture, SourcesOfAClientDataSetExcludeEachOther) {
+  TgarReportDataSetDecl D;
+  D.Name = "X";
+  D.ProviderName = "vkc_Hotel_View";
+  TgarFRXClientDataSet C(&Report, D);
+  C.SetClone("Hotels");
+  EXPECT_EQ(C.Decl().ProviderName, "");
+  C.SetProviderName("vkc_Currency_Lookup");  // no provider group: nothing changes
+  EXPECT_EQ(C.Decl().Clone, "Hotels");
+  C.SetProviderGroup("Отчеты");
+  C.SetProviderName("vkc_Currency_Lookup");
+  EXPECT_EQ(C.Decl().Clone, "");
+  C.SetNestedDataSet("Hotels");
+  EXPECT_EQ(C.Decl().ProviderName, "");
+}
+
+TEST(ReportLanguages, ALanguageUnknownToTheManagerIsItsOwnFormatLanguage) {
+  TgarFRXReport R;
+  R.SetLanguage("XYZ");
+  EXPECT_EQ(R.FormatLanguage(), "XYZ");
+  R.SetFormatLanguage("RUS");
+  EXPECT_EQ(R.Language(), "XYZ");
+  EXPECT_EQ(R.FormatLanguage(), "RUS");
+  R.SetLanguage("");
+  EXPECT_EQ(R.StoredFormatLanguage(), "");
+  R.SetLanguage("ENU");
+  R.Clear();
+  EXPECT_EQ(R.StoredLanguage(), "");
+}
+
+TEST(ReportFormats, NumbersByDisplayFormats) {
+  const TFormatSettings FS;
+  struct Case {
+    const char* Format;
+    double Value;
+    const char* Expected;
+  } Cases[] = {
+      {"#,##0.00", 1234.5, "1 234,50"},     {"#,##0.00", -0.004, "0,00"},        {"#,##0.00", -1234.567, "-1 234,57"},
+      {"0.00", 0.125, "0,13"},              {"#.##", 0, "0"},                    {"000", 7, "007"},
+      {"#,##0 'руб.'", 1500, "1 500 руб."}, {"0.00;(0.00);ноль", -2, "(2,00)"},  {"0.00;(0.00);ноль", 0, "ноль"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(FormatFloatF(C.Format, C.Value, FS), C.Expected) << C.Format << " " << C.Value;
+}
