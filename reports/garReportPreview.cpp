@@ -220,6 +220,13 @@ void TgarReportPreviewForm::resizeEvent(QResizeEvent* e) {
   ApplyFitZoom();
 }
 
+void TgarReportPreviewForm::showEvent(QShowEvent* e) {
+  TpulResizeableDialog::showEvent(e);
+  // The page's width is known once the window has its size.
+  if (layout()) layout()->activate();
+  ApplyFitZoom();
+}
+
 void TgarReportPreviewForm::PrintTo(QPrinter& Printer, int From, int To) {
   if (Pages().Count() == 0) return;
   From = std::clamp(From, 0, Pages().Count() - 1);

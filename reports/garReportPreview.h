@@ -62,6 +62,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
 private:
   void UpdateState();

@@ -1,0 +1,112 @@
+// Printing from the desktop against the real stand-in: the hotels list offers the stored print forms
+// of its category, a form previews over the list's data, and the preview prints to a PDF file and
+// exports a workbook.
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "TestServer.h"
+#include "bifClientApplication.h"
+#include "bifConnectionContext.h"
+#include "bifDesktopForm.h"
+#include "garDBExctvFrame.h"
+#include "garPrint.h"
+#include "garPrintReportTech.h"
+#include "garReportPreview.h"
+#include "pulCodePage.h"
+#include "pulFormRender.h"
+
+namespace {
+
+TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Caption() == Caption) return I;
+  return nullptr;
+}
+
+TgarPrintForm* FormNamed(TgarPrintItem* Item, const std::string& Name) {
+  for (int I = 0; I < Item->GetCount(); ++I) {
+    TgarPrintItem* C = Item->GetItem(I);
+    if (auto* F = dynamic_cast<TgarPrintForm*>(C); F && F->GetName() == Name) return F;
+    if (TgarPrintForm* F = FormNamed(C, Name)) return F;
+  }
+  return nullptr;
+}
+
+TgarReportPreviewForm* OpenPreview() {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* F = qobject_cast<TgarReportPreviewForm*>(W); F && F->isVisible()) return F;
+  return nullptr;
+}
+
+std::string CommandOutput(const std::string& Command) {
+  std::string Out;
+  if (FILE* P = popen(Command.c_str(), "r")) {
+    char Buf[4096];
+    size_t N;
+    while ((N = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
+    pclose(P);
+  }
+  return Out;
+}
+
+}  // namespace
+
+TEST(PrintEndToEnd, TheHotelsListPreviewsAStoredFormPrintsItToPdfAndExportsAWorkbook) {
+  QTemporaryDir Dir;
+  TStandIn Server(Dir.path().toStdString());
+  ASSERT_GT(Server.Port(), 0);
+  InitializeReports();
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  TbifDesktopForm* D = GetDesktopForms().at(0);
+  TbifNavBarItem* Hotels = NavItem(D, "Отели");
+  ASSERT_NE(Hotels, nullptr);
+  Hotels->click();
+  auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() > 2; }));
+  EXPECT_TRUE(PrintManager().HasRealTech());
+  EXPECT_TRUE(View->CanPrint());
+
+  // The list's print forms, as its print menu lists them.
+  TgarPrintRoot* Root = View->GetPrintRoot();
+  TgarPrintForm* List = FormNamed(Root, "Отели по городам");
+  ASSERT_NE(List, nullptr);
+  EXPECT_NE(FormNamed(Root, "Ваучер на проживание"), nullptr);
+  EXPECT_NE(FormNamed(Root, "Счёт на оплату"), nullptr);
+  EXPECT_EQ(List->Tech, ReportTech());
+  View->Print({List}, true);
+  TgarReportPreviewForm* Preview = OpenPreview();
+  ASSERT_NE(Preview, nullptr);
+  EXPECT_GE(Preview->Pages().Count(), 1);
+
+  // Export to a workbook and print to a PDF file, through the preview's own commands.
+  const QString Book = Dir.filePath("hotels.xlsx"), Pdf = Dir.filePath("hotels.pdf");
+  TgarReportPreviewForm::SaveFileNameHook() = [&](TgarReportExportKind, const QString&) { return Book; };
+  TgarReportPreviewForm::PrintDialogHook() = [&](QPrinter& P) {
+    P.setOutputFormat(QPrinter::PdfFormat);
+    P.setOutputFileName(Pdf);
+    return true;
+  };
+  Preview->findChild<QAction*>("aExportXLSX")->trigger();
+  Preview->findChild<QAction*>("aPrint")->trigger();
+  TgarReportPreviewForm::SaveFileNameHook() = nullptr;
+  TgarReportPreviewForm::PrintDialogHook() = nullptr;
+  ASSERT_TRUE(QFile::exists(Book));
+  ASSERT_TRUE(QFile::exists(Pdf));
+  const std::string Text = CommandOutput("pdftotext -layout '" + Pdf.toStdString() + "' - 2>/dev/null");
+  EXPECT_NE(Text.find("Отели по городам"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("Морская звезда"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("Всего отелей:"), std::string::npos) << Text;
+  EXPECT_NE(CommandOutput("unzip -p '" + Book.toStdString() + "' xl/sharedStrings.xml").find("Морская звезда"), std::string::npos);
+  EXPECT_NE(CommandOutput("unzip -p '" + Book.toStdString() + "' xl/worksheets/sheet1.xml").find("<v>5400</v>"), std::string::npos);
+  EXPECT_FALSE(RenderWidgetToPng(Preview, "DesktopReportPreview").empty());
+  Preview->close();
+  App->Stop();
+  FinalizeReports();
+}
