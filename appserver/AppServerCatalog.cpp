@@ -1,6 +1,8 @@
 #include "AppServerCatalog.h"
 
 #include "DomainTourism.h"
+#include "protCheck.h"
+#include "pulStrUtils.h"
 
 namespace {
 std::string Lower(std::string s) {
@@ -21,6 +23,18 @@ TAppServerProvider DeclaredProvider(const TprotProvider& Descriptor, std::string
   P.AdminOnly = Descriptor.AdminOnly();
   P.Declared = &Descriptor;
   return P;
+}
+
+void TAppServerCatalog::BindDescriptors() {
+  for (auto& d : FDomains)
+    for (auto& p : d.Providers) {
+      const TprotProvider* Declared = p.Declared ? p.Declared : protFindProvider(p.Name);
+      if (!Declared) continue;
+      if (!AnsiSameText(Declared->Module, d.Name) || !AnsiSameText(Declared->Table, p.TableName))
+        throw Exception("Провайдер " + p.Name + " объявлен в модуле " + Declared->Module + " над таблицей " + Declared->Table +
+                        ", а служит в модуле " + d.Name + " над таблицей " + p.TableName);
+      p.Declared = Declared;
+    }
 }
 
 const TAppServerProvider* TAppServerCatalog::FindProvider(const std::string& Name) const {
@@ -67,4 +81,5 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   Catalog.AddDomain(TourOperatorReferenceBookDomain());
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendTourOperatorDomain(*OrderBook);
   RegisterTourismSubsystems(Catalog);
+  Catalog.BindDescriptors();
 }

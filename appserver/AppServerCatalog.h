@@ -69,6 +69,10 @@ public:
   // A domain to which a later file adds providers and calls (by its own name only); nullptr if none.
   TAppServerDomain* DomainToExtend(const std::string& Name);
   std::vector<std::string> ProviderNames(const TAppServerDomain* Domain = nullptr) const;
+  // Binds every provider that the contract declares (protocol/, by module and name) to its
+  // descriptor, so that its packets carry the declared fields; raises when the descriptor names
+  // another module or table.
+  void BindDescriptors();
   // The application subsystems the database reports to a session at log-in.
   void AddSubsystem(TrotDatabaseSubsystemInfo Subsystem) { FSubsystems.push_back(std::move(Subsystem)); }
   const std::vector<TrotDatabaseSubsystemInfo>& Subsystems() const { return FSubsystems; }

@@ -454,7 +454,7 @@ Variant ReadOrderBookTariffs(TAppServer& Server, const std::vector<TAppServerPar
 
 }  // namespace
 
-Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
+Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params, const TprotDataSet* Declared) {
   std::lock_guard Guard(Db.Lock());
   bool Found = false;
   const int32_t Id = IntParam(Params, "Id", Found);
@@ -465,7 +465,7 @@ Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>
   for (const auto& Row : Book.Rows)
     if (!Row.empty()) Ids.push_back(Row[0]);
   Writer.Read("", Ids);
-  return WriteProviderPacket(BookFields(Db, ""), "", Book,
+  return WriteProviderPacket(Declared ? FieldsOf(*Declared) : BookFields(Db, ""), Declared ? BookTable : "", Book,
                              [&](const TAppServerField& Field, const TAppServerResultSet& Master, size_t Row) {
                                return Writer.Rows(Field.Name, Master.Rows[Row].empty() ? Variant::Null() : Master.Rows[Row][0]);
                              });
@@ -497,7 +497,8 @@ TAppServerDomain OrderBookDomain() {
   d.DemoData = SqlOrderbookDemo;
   TAppServerProvider Edit{"vko_OrderBook_Edit", BookTable, "", {"Id"}, false};
   Edit.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) {
-    return ReadOrderBook(Server.Database(), Params);
+    const TAppServerProvider* Book = Server.Catalog().FindProvider("vko_OrderBook_Edit");
+    return ReadOrderBook(Server.Database(), Params, Book && Book->Declared ? &Book->Declared->Rows : nullptr);
   };
   Edit.Apply = [](TAppServer& Server, const Variant& Delta, const Variant& OwnerData, int32_t& ErrorCount) {
     return SaveOrderBook(Server.Database(), Delta, OwnerData, ErrorCount);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppServerDatabase.h"
+#include "protDescriptors.h"
 #include "Variant.h"
 
 // The extra values of the client's framework datasets, wrapped with the session's link data.
@@ -15,7 +16,9 @@ inline const std::string InnerOwnerDataKey = "{A9DC5080-41F6-4023-A212-28365D7FB
 inline const std::string InvoiceOperationsKey = "{9A0D00CC-C2A5-4AB0-B52F-1A9D6D5CB3BD}";
 
 // The book named by the parameter Id with its whole tree, or the empty tree without one.
-Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params);
+// Declared: the book's fields as the contract declares them (else as its tables do).
+Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params,
+                      const TprotDataSet* Declared = nullptr);
 // Saves a book's delta in one transaction together with its invoice operations; any error undoes
 // all of it.
 Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& Delta, const Variant& OwnerData, int32_t& ErrorCount);

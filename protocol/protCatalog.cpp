@@ -1,10 +1,14 @@
 #include "protCatalog.h"
 
 #include "protAdmin.h"
-#include "protOrderBook.h"
+#include "protOrderBookData.h"
 #include "protPrint.h"
 #include "protSession.h"
 #include "protTourism.h"
+#include "protTours.h"
+#include "protVkcCommon.h"
+#include "protVkcReference.h"
+#include "protVkoReference.h"
 
 namespace {
 
@@ -38,15 +42,20 @@ constexpr const TprotProvider* AdminProviders[] = {&protAdmin::AS_Role_View, &pr
                                                    &protAdmin::AS_Job_View, &protAdmin::AS_LogObject_View,
                                                    &protAdmin::AS_TransactionLog_View};
 
-constexpr TprotModule Modules[] = {
-    {"", SessionCalls, {}},
-    {"Common", {}, CommonProviders},
-    {"Users", {}, UsersProviders},
-    {"Admin", {}, AdminProviders},
-    {protTourism::CommonModule, TourismCommonCalls, {}},
-    {protOrderBook::Module, OrderBookCalls, {}},
-};
-
 }  // namespace
 
-std::span<const TprotModule> ProtocolModules() { return Modules; }
+std::span<const TprotModule> ProtocolModules() {
+  // Built at the first call: the generated modules give their provider lists through functions.
+  static const TprotModule Modules[] = {
+      {"", SessionCalls, {}},
+      {"Common", {}, CommonProviders},
+      {"Users", {}, UsersProviders},
+      {"Admin", {}, AdminProviders},
+      {protTours::Module, {}, protTours::Providers()},
+      {protOrderBook::Module, OrderBookCalls, protOrderBook::Providers()},
+      {protVkcCommon::Module, TourismCommonCalls, protVkcCommon::Providers()},
+      {protVkcReference::Module, {}, protVkcReference::Providers()},
+      {protVkoReference::Module, {}, protVkoReference::Providers()},
+  };
+  return Modules;
+}

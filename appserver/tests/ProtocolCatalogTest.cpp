@@ -109,7 +109,10 @@ TFieldType EngineType(TprotFieldType T) {
 }
 
 // The packet's fields against the declared ones; Path names the dataset in failure messages.
-void CompareFields(const TprotDataSet& Declared, const TFieldDefs& Defs, TDataSet* Top, const std::string& Path) {
+// Multi-language fields of the top level are the client's multi-language fields (the packet's
+// mapping names them); nested ones are blobs holding the value.
+void CompareFields(const TprotDataSet& Declared, TpulCustomClientDataSet& DataSet, bool Top, const std::string& Path) {
+  const TFieldDefs& Defs = DataSet.FieldDefs();
   ASSERT_EQ(static_cast<size_t>(Defs.Count()), Declared.Fields.size()) << Path << ": the packet's field count";
   for (size_t I = 0; I < Declared.Fields.size(); ++I) {
     const TprotField& F = Declared.Fields[I];
@@ -123,11 +126,17 @@ void CompareFields(const TprotDataSet& Declared, const TFieldDefs& Defs, TDataSe
     }
     EXPECT_EQ((D.ProviderFlags() & pfInKey) != 0, F.Key()) << Where << ": the key flag";
     if (F.Type == TprotFieldType::MLText && Top) {
-      EXPECT_NE(dynamic_cast<TpulMultiLanguageField*>(Top->FindField(F.Name)), nullptr) << Where << ": a multi-language field";
+      EXPECT_NE(dynamic_cast<TpulMultiLanguageField*>(DataSet.FindField(F.Name)), nullptr) << Where << ": a multi-language field";
     }
     if (F.Type == TprotFieldType::DataSet) {
       ASSERT_NE(F.Nested, nullptr) << Where;
-      CompareFields(*F.Nested, const_cast<TFieldDef&>(D).ChildDefs(), nullptr, Where);
+      auto* Field = dynamic_cast<TDataSetField*>(DataSet.FindField(F.Name));
+      ASSERT_NE(Field, nullptr) << Where;
+      TpulClientDataSet Detail;
+      Detail.SetDataSetField(Field);
+      Detail.Open();
+      CompareFields(*F.Nested, Detail, false, Where);
+      Detail.SetDataSetField(nullptr);
     }
   }
 }
@@ -189,7 +198,7 @@ TEST(ProtocolCatalog, EveryDeclaredProviderAnswersWithItsDeclaredFields) {
       const Variant Packet = S.Root->Invoke(DISPID_AS_GetRecords, A, {false, false, true, false, false, true, true});
       TpulClientDataSet D;
       D.SetData(Packet);
-      CompareFields(P->Rows, D.FieldDefs(), &D, P->Name);
+      CompareFields(P->Rows, D, true, P->Name);
       std::string Table;
       D.GetTableName(Table);
       EXPECT_EQ(Table, P->Table);

@@ -1,0 +1,1158 @@
+#include "protVkcCommon.h"
+
+namespace protVkcCommon {
+namespace {
+
+using F = TprotFieldType;
+
+constinit const TprotField vkc_Currency_LookupFields_vkc_CurrInWords[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::CurrencyId, F::Integer},
+    {Field::Lang, F::String, 3},
+    {Field::CoinGender, F::Integer},
+    {Field::Coin_1, F::String, 30},
+    {Field::Coin_2_4, F::String, 30},
+    {Field::Coin_5_9, F::String, 30},
+    {Field::SmallcoinGender, F::Integer},
+    {Field::Smallcoin_1, F::String, 30},
+    {Field::Smallcoin_2_4, F::String, 30},
+    {Field::Smallcoin_5_9, F::String, 30},
+};
+constinit const TprotDataSet vkc_Currency_LookupFields_vkc_CurrInWordsSet{vkc_Currency_LookupFields_vkc_CurrInWords};
+constinit const TprotField vkc_Currency_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 10},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::ISOCode, F::String, 3},
+    {Field::DigitsAfterDecimal, F::Integer},
+    {Field::DisplayDigitsAfterDecimal, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::vkc_CurrInWords, F::DataSet, 0, 0, &vkc_Currency_LookupFields_vkc_CurrInWordsSet},
+};
+constinit const TprotDataSet vkc_Currency_LookupFieldsSet{vkc_Currency_LookupFields};
+constinit const TprotField vkc_CurrRateType_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_CurrRateType_LookupFieldsSet{vkc_CurrRateType_LookupFields};
+constinit const TprotField vkc_Org_LookupExFields_vkc_OrgJuridicalPerson[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::OrgId, F::Integer},
+    {Field::JuridicalPersonId, F::Integer},
+    {Field::IsDefault, F::Boolean},
+};
+constinit const TprotDataSet vkc_Org_LookupExFields_vkc_OrgJuridicalPersonSet{vkc_Org_LookupExFields_vkc_OrgJuridicalPerson};
+constinit const TprotField vkc_Org_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ParentId, F::Integer},
+    {Field::RootOrgId, F::Integer},
+    {Field::ShortName, F::String, 23},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::OrgType, F::Integer},
+    {Field::TownId, F::Integer},
+    {Field::ExchangeRuleId, F::Integer},
+    {Field::DefaultCurrencyId, F::Integer},
+    {Field::DefaultPricelistId, F::Integer},
+    {Field::SalesChannelId, F::Integer},
+    {Field::ReportDeliveryURL, F::String, 250},
+    {Field::AllowSupplierContract, F::Boolean},
+    {Field::AllowCustomerContract, F::Boolean},
+    {Field::AllowService, F::Boolean},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::vkc_OrgJuridicalPerson, F::DataSet, 0, 0, &vkc_Org_LookupExFields_vkc_OrgJuridicalPersonSet},
+};
+constinit const TprotDataSet vkc_Org_LookupExFieldsSet{vkc_Org_LookupExFields};
+constinit const TprotField vkc_Employee_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::OrgId, F::Integer},
+    {Field::PositionId, F::Integer},
+    {Field::UserGUID, F::String, 38},
+    {Field::Phone, F::String, 30},
+    {Field::EMail, F::String, 60},
+    {Field::Fired, F::Integer},
+    {Field::Inactive, F::Boolean},
+};
+constinit const TprotDataSet vkc_Employee_LookupExFieldsSet{vkc_Employee_LookupExFields};
+constinit const TprotField vkc_Icon_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::SmallIcon, F::Blob},
+    {Field::LargeIcon, F::Blob},
+};
+constinit const TprotDataSet vkc_Icon_LookupFieldsSet{vkc_Icon_LookupFields};
+constinit const TprotField vkc_GroupPartner_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ParentId, F::Integer},
+    {Field::ShortName, F::String, 23},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Internal, F::Boolean},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_GroupPartner_LookupExFieldsSet{vkc_GroupPartner_LookupExFields};
+constinit const TprotField vkc_PartnerType_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_PartnerType_LookupExFieldsSet{vkc_PartnerType_LookupExFields};
+constinit const TprotField vkc_HotelCategory_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_HotelCategory_LookupExFieldsSet{vkc_HotelCategory_LookupExFields};
+constinit const TprotField vkc_HotelType_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 21},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_HotelType_LookupExFieldsSet{vkc_HotelType_LookupExFields};
+constinit const TprotField vkc_Geography_LookupExFields[] = {
+    {Field::calcid, F::Largeint, 0, ffKey},
+    {Field::calcparentid, F::Largeint},
+    {Field::Id, F::Integer},
+    {Field::level, F::Integer},
+    {Field::ShortName, F::String, 24},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::ISOCode, F::String, 3},
+    {Field::TimeZone, F::String, 38},
+    {Field::ParentTimeZone, F::String, 38},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_Geography_LookupExFieldsSet{vkc_Geography_LookupExFields};
+constinit const TprotField vkc_Partner_LookupExFields_vkc_PartnerGroup[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::PartnerId, F::Integer},
+    {Field::GroupId, F::Integer},
+};
+constinit const TprotDataSet vkc_Partner_LookupExFields_vkc_PartnerGroupSet{vkc_Partner_LookupExFields_vkc_PartnerGroup};
+constinit const TprotField vkc_Partner_LookupExFields_vkc_PartnerJuridicalPerson[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::PartnerId, F::Integer},
+    {Field::JuridicalPersonId, F::Integer},
+};
+constinit const TprotDataSet vkc_Partner_LookupExFields_vkc_PartnerJuridicalPersonSet{vkc_Partner_LookupExFields_vkc_PartnerJuridicalPerson};
+constinit const TprotField vkc_Partner_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 23},
+    {Field::Name, F::String, 150},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::TypeId, F::Integer},
+    {Field::TownId, F::Integer},
+    {Field::CID, F::String, 20},
+    {Field::Phone, F::String, 30},
+    {Field::EMail, F::String, 60},
+    {Field::WebSite, F::String, 100},
+    {Field::IsServiceProvider, F::Boolean},
+    {Field::IsServiceConsumer, F::Boolean},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::vkc_PartnerGroup, F::DataSet, 0, 0, &vkc_Partner_LookupExFields_vkc_PartnerGroupSet},
+    {Field::vkc_PartnerJuridicalPerson, F::DataSet, 0, 0, &vkc_Partner_LookupExFields_vkc_PartnerJuridicalPersonSet},
+};
+constinit const TprotDataSet vkc_Partner_LookupExFieldsSet{vkc_Partner_LookupExFields};
+constinit const TprotField vkc_Partner_LookupExAltFields_vkc_PartnerGroup[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::PartnerId, F::Integer},
+    {Field::GroupId, F::Integer},
+};
+constinit const TprotDataSet vkc_Partner_LookupExAltFields_vkc_PartnerGroupSet{vkc_Partner_LookupExAltFields_vkc_PartnerGroup};
+constinit const TprotField vkc_Partner_LookupExAltFields_vkc_PartnerJuridicalPerson[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::PartnerId, F::Integer},
+    {Field::JuridicalPersonId, F::Integer},
+};
+constinit const TprotDataSet vkc_Partner_LookupExAltFields_vkc_PartnerJuridicalPersonSet{vkc_Partner_LookupExAltFields_vkc_PartnerJuridicalPerson};
+constinit const TprotField vkc_Partner_LookupExAltFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 23},
+    {Field::Name, F::String, 150},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::TypeId, F::Integer},
+    {Field::TownId, F::Integer},
+    {Field::CID, F::String, 20},
+    {Field::Phone, F::String, 30},
+    {Field::EMail, F::String, 60},
+    {Field::WebSite, F::String, 100},
+    {Field::IsServiceProvider, F::Boolean},
+    {Field::IsServiceConsumer, F::Boolean},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::vkc_PartnerGroup, F::DataSet, 0, 0, &vkc_Partner_LookupExAltFields_vkc_PartnerGroupSet},
+    {Field::vkc_PartnerJuridicalPerson, F::DataSet, 0, 0, &vkc_Partner_LookupExAltFields_vkc_PartnerJuridicalPersonSet},
+};
+constinit const TprotDataSet vkc_Partner_LookupExAltFieldsSet{vkc_Partner_LookupExAltFields};
+constinit const TprotField vkc_GroupHotel_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ParentId, F::Integer},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Internal, F::Boolean},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_GroupHotel_LookupExFieldsSet{vkc_GroupHotel_LookupExFields};
+constinit const TprotField vkc_RoomType_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_RoomType_LookupExFieldsSet{vkc_RoomType_LookupExFields};
+constinit const TprotField vkc_Hotel_LookupExFields_vkc_HotelJuridicalPerson[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::HotelId, F::Integer},
+    {Field::JuridicalPersonId, F::Integer},
+};
+constinit const TprotDataSet vkc_Hotel_LookupExFields_vkc_HotelJuridicalPersonSet{vkc_Hotel_LookupExFields_vkc_HotelJuridicalPerson};
+constinit const TprotField vkc_Hotel_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 23},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::TownId, F::Integer},
+    {Field::TypeId, F::Integer},
+    {Field::CategoryId, F::Integer},
+    {Field::HotelStatusId, F::Integer},
+    {Field::GroupId, F::Integer},
+    {Field::SupplierId, F::Integer},
+    {Field::OrgId, F::Integer},
+    {Field::WebLink, F::String, 150},
+    {Field::CID, F::String, 20},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::vkc_HotelJuridicalPerson, F::DataSet, 0, 0, &vkc_Hotel_LookupExFields_vkc_HotelJuridicalPersonSet},
+};
+constinit const TprotDataSet vkc_Hotel_LookupExFieldsSet{vkc_Hotel_LookupExFields};
+constinit const TprotField vkc_AccessRule_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_AccessRule_LookupExFieldsSet{vkc_AccessRule_LookupExFields};
+constinit const TprotField vkc_TransportType_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_TransportType_LookupExFieldsSet{vkc_TransportType_LookupExFields};
+constinit const TprotField vkc_Transport_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TransportTypeId, F::Integer},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_Transport_LookupExFieldsSet{vkc_Transport_LookupExFields};
+constinit const TprotField vkc_TransportClass_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TransportTypeId, F::Integer},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_TransportClass_LookupExFieldsSet{vkc_TransportClass_LookupExFields};
+constinit const TprotField vkc_Port_LookupExFields_vkc_Terminal[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::PortId, F::Integer},
+    {Field::ShortName, F::String, 10},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+};
+constinit const TprotDataSet vkc_Port_LookupExFields_vkc_TerminalSet{vkc_Port_LookupExFields_vkc_Terminal};
+constinit const TprotField vkc_Port_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 13},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::TransportTypeId, F::Integer},
+    {Field::TownId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::vkc_Terminal, F::DataSet, 0, 0, &vkc_Port_LookupExFields_vkc_TerminalSet},
+};
+constinit const TprotDataSet vkc_Port_LookupExFieldsSet{vkc_Port_LookupExFields};
+constinit const TprotField vkc_Trip_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::Number, F::String, 10},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::CarrierId, F::Integer},
+    {Field::TransportTypeId, F::Integer},
+    {Field::TransportId, F::Integer},
+    {Field::DeparturePortId, F::Integer},
+    {Field::ArrivalPortId, F::Integer},
+    {Field::DepartureTownId, F::Integer},
+    {Field::ArrivalTownId, F::Integer},
+    {Field::BackTripId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_Trip_LookupExFieldsSet{vkc_Trip_LookupExFields};
+constinit const TprotField vkc_Transfer_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::SupplierId, F::Integer},
+    {Field::TransferClassId, F::Integer},
+    {Field::Individual, F::Boolean},
+    {Field::DepartureTownId, F::Integer},
+    {Field::ArrivalTownId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_Transfer_LookupExFieldsSet{vkc_Transfer_LookupExFields};
+constinit const TprotField vkc_ServiceType_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::VoucherNumberPrefix, F::String, 5},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_ServiceType_LookupExFieldsSet{vkc_ServiceType_LookupExFields};
+constinit const TprotField vkc_Direction_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_Direction_LookupExFieldsSet{vkc_Direction_LookupExFields};
+constinit const TprotField vkc_Season_LookupExFields_vkc_SeasonPeriod[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::SeasonId, F::Integer},
+    {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},
+};
+constinit const TprotDataSet vkc_Season_LookupExFields_vkc_SeasonPeriodSet{vkc_Season_LookupExFields_vkc_SeasonPeriod};
+constinit const TprotField vkc_Season_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::vkc_SeasonPeriod, F::DataSet, 0, 0, &vkc_Season_LookupExFields_vkc_SeasonPeriodSet},
+};
+constinit const TprotDataSet vkc_Season_LookupExFieldsSet{vkc_Season_LookupExFields};
+constinit const TprotField vkc_Calendar_LookupFields_vkc_RestDay[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::CalendarId, F::Integer},
+    {Field::RestDate, F::DateTime},
+    {Field::IsWorkingDay, F::Integer},
+};
+constinit const TprotDataSet vkc_Calendar_LookupFields_vkc_RestDaySet{vkc_Calendar_LookupFields_vkc_RestDay};
+constinit const TprotField vkc_Calendar_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::WeekEnd, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::vkc_RestDay, F::DataSet, 0, 0, &vkc_Calendar_LookupFields_vkc_RestDaySet},
+};
+constinit const TprotDataSet vkc_Calendar_LookupFieldsSet{vkc_Calendar_LookupFields};
+constinit const TprotField vkc_TouristType_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::AgeFrom, F::Integer},
+    {Field::AgeTo, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_TouristType_LookupExFieldsSet{vkc_TouristType_LookupExFields};
+constinit const TprotField vkc_RoomPlacing_LookupExFields_vkc_RoomTouristPlacing[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::RoomPlacingId, F::Integer},
+    {Field::TouristTypeId, F::Integer},
+    {Field::IsAdditional, F::Boolean},
+    {Field::Quantity, F::Integer},
+};
+constinit const TprotDataSet vkc_RoomPlacing_LookupExFields_vkc_RoomTouristPlacingSet{vkc_RoomPlacing_LookupExFields_vkc_RoomTouristPlacing};
+constinit const TprotField vkc_RoomPlacing_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::BaseSeatQuantity, F::Integer},
+    {Field::ExtSeatQuantity, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::vkc_RoomTouristPlacing, F::DataSet, 0, 0, &vkc_RoomPlacing_LookupExFields_vkc_RoomTouristPlacingSet},
+};
+constinit const TprotDataSet vkc_RoomPlacing_LookupExFieldsSet{vkc_RoomPlacing_LookupExFields};
+constinit const TprotField vkc_TripSet_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_TripSet_LookupExFieldsSet{vkc_TripSet_LookupExFields};
+constinit const TprotField vkc_AbodePacket_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::HotelId, F::Integer},
+    {Field::ShortName, F::String, 20},
+    {Field::Name, F::String, 100},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_AbodePacket_LookupExFieldsSet{vkc_AbodePacket_LookupExFields};
+constinit const TprotField vkc_Event_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::EventSetId, F::Integer},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::Description_multilanguage, F::MLText, 100},
+    {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_Event_LookupExFieldsSet{vkc_Event_LookupExFields};
+constinit const TprotField vkc_EventSet_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_EventSet_LookupExFieldsSet{vkc_EventSet_LookupExFields};
+constinit const TprotField vkc_HotelRoomCategory_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::HotelId, F::Integer},
+    {Field::RoomTypeId, F::Integer},
+    {Field::ShortName, F::String, 20},
+    {Field::Name, F::String, 100},
+    {Field::Description, F::String, 255},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_HotelRoomCategory_LookupExFieldsSet{vkc_HotelRoomCategory_LookupExFields};
+constinit const TprotField vkc_TransferClass_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_TransferClass_LookupExFieldsSet{vkc_TransferClass_LookupExFields};
+constinit const TprotField vkc_TransferZone_LookupExFields_vkc_TransferZonePort[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TransferZoneId, F::Integer},
+    {Field::PortId, F::Integer},
+};
+constinit const TprotDataSet vkc_TransferZone_LookupExFields_vkc_TransferZonePortSet{vkc_TransferZone_LookupExFields_vkc_TransferZonePort};
+constinit const TprotField vkc_TransferZone_LookupExFields_vkc_TransferZoneHotel[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TransferZoneId, F::Integer},
+    {Field::HotelId, F::Integer},
+};
+constinit const TprotDataSet vkc_TransferZone_LookupExFields_vkc_TransferZoneHotelSet{vkc_TransferZone_LookupExFields_vkc_TransferZoneHotel};
+constinit const TprotField vkc_TransferZone_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::TownId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::vkc_TransferZonePort, F::DataSet, 0, 0, &vkc_TransferZone_LookupExFields_vkc_TransferZonePortSet},
+    {Field::vkc_TransferZoneHotel, F::DataSet, 0, 0, &vkc_TransferZone_LookupExFields_vkc_TransferZoneHotelSet},
+};
+constinit const TprotDataSet vkc_TransferZone_LookupExFieldsSet{vkc_TransferZone_LookupExFields};
+constinit const TprotField vkc_ServiceSet_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::ServiceTypeId, F::Integer},
+    {Field::HotelId, F::Integer},
+    {Field::SupplierId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_ServiceSet_LookupExFieldsSet{vkc_ServiceSet_LookupExFields};
+constinit const TprotField vkc_Tour_LookupExFields_vkc_TourPoint[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TourId, F::Integer},
+    {Field::ServiceTypeId, F::Integer},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::DirectionId, F::Integer},
+    {Field::HotelId, F::Integer},
+    {Field::TransportTypeId, F::Integer},
+    {Field::DeparturePointId, F::Integer},
+    {Field::ArrivalPointId, F::Integer},
+    {Field::TripId, F::Integer},
+    {Field::BackTripId, F::Integer},
+    {Field::TransferId, F::Integer},
+    {Field::ServiceSetId, F::Integer},
+    {Field::Inactive, F::Boolean},
+};
+constinit const TprotDataSet vkc_Tour_LookupExFields_vkc_TourPointSet{vkc_Tour_LookupExFields_vkc_TourPoint};
+constinit const TprotField vkc_Tour_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 23},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::DocumentStatus, F::Integer},
+    {Field::OrgId, F::Integer},
+    {Field::DirectionId, F::Integer},
+    {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},
+    {Field::SeasonId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::vkc_TourPoint, F::DataSet, 0, 0, &vkc_Tour_LookupExFields_vkc_TourPointSet},
+};
+constinit const TprotDataSet vkc_Tour_LookupExFieldsSet{vkc_Tour_LookupExFields};
+constinit const TprotField vkc_TaxScheme_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_TaxScheme_LookupExFieldsSet{vkc_TaxScheme_LookupExFields};
+constinit const TprotField vkc_LegalForm_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 10},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_LegalForm_LookupExFieldsSet{vkc_LegalForm_LookupExFields};
+constinit const TprotField vkc_Bank_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name, F::String, 150},
+    {Field::BIC, F::String, 9},
+    {Field::CorrAccount, F::String, 20},
+    {Field::TownId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_Bank_LookupExFieldsSet{vkc_Bank_LookupExFields};
+constinit const TprotField vkc_JuridicalPerson_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 23},
+    {Field::Name, F::String, 150},
+    {Field::LegalFormId, F::Integer},
+    {Field::TownId, F::Integer},
+    {Field::TIN, F::String, 12},
+    {Field::KPP, F::String, 9},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_JuridicalPerson_LookupExFieldsSet{vkc_JuridicalPerson_LookupExFields};
+constinit const TprotField vkc_JuridicalPerson_LookupExAltFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 23},
+    {Field::Name, F::String, 150},
+    {Field::LegalFormId, F::Integer},
+    {Field::TownId, F::Integer},
+    {Field::TIN, F::String, 12},
+    {Field::KPP, F::String, 9},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_JuridicalPerson_LookupExAltFieldsSet{vkc_JuridicalPerson_LookupExAltFields};
+constinit const TprotField vkc_Tax_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::Percent, F::Float},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_Tax_LookupFieldsSet{vkc_Tax_LookupFields};
+constinit const TprotField vkc_ExchangeRule_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::CurrRateTypeId, F::Integer},
+    {Field::MarginPercent, F::Float},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_ExchangeRule_LookupFieldsSet{vkc_ExchangeRule_LookupFields};
+constinit const TprotField vkc_PersonWorkRule_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 23},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::OrgId, F::Integer},
+    {Field::CurrencyId, F::Integer},
+    {Field::ExchangeRuleId, F::Integer},
+    {Field::PriceListId, F::Integer},
+    {Field::OrgJuridicalPersonId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_PersonWorkRule_LookupExFieldsSet{vkc_PersonWorkRule_LookupExFields};
+constinit const TprotField vkc_Position_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_Position_LookupExFieldsSet{vkc_Position_LookupExFields};
+constinit const TprotField vkc_OnceOnlySupplierCard_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 21},
+    {Field::OrgId, F::Integer},
+    {Field::SupplierId, F::Integer},
+    {Field::HotelId, F::Integer},
+    {Field::TownId, F::Integer},
+    {Field::TimeZone, F::String, 38},
+    {Field::DocumentStatus, F::Integer},
+    {Field::Inactive, F::Boolean},
+};
+constinit const TprotDataSet vkc_OnceOnlySupplierCard_LookupFieldsSet{vkc_OnceOnlySupplierCard_LookupFields};
+constinit const TprotField vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_vkc_BonusSchemeLevel[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::BonusSchemePeriodId, F::Integer},
+    {Field::OvernightQuantity, F::Integer},
+    {Field::SalesSum, F::Currency},
+    {Field::CommissionTariffId, F::Integer},
+    {Field::DiscountTariffId, F::Integer},
+};
+constinit const TprotDataSet vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_vkc_BonusSchemeLevelSet{vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_vkc_BonusSchemeLevel};
+constinit const TprotField vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::BonusSchemeId, F::Integer},
+    {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},
+    {Field::vkc_BonusSchemeLevel, F::DataSet, 0, 0, &vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_vkc_BonusSchemeLevelSet},
+};
+constinit const TprotDataSet vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriodSet{vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod};
+constinit const TprotField vkc_BonusScheme_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::BonusSchemeType, F::Integer},
+    {Field::CurrencyId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::vkc_BonusSchemePeriod, F::DataSet, 0, 0, &vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriodSet},
+};
+constinit const TprotDataSet vkc_BonusScheme_LookupExFieldsSet{vkc_BonusScheme_LookupExFields};
+constinit const TprotField vkc_InternetWorkRule_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::OrgId, F::Integer},
+    {Field::ReservationOrgId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_InternetWorkRule_LookupExFieldsSet{vkc_InternetWorkRule_LookupExFields};
+constinit const TprotField vkc_PriceList_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::CurrencyId, F::Integer},
+    {Field::DiscountTariffId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_PriceList_LookupFieldsSet{vkc_PriceList_LookupFields};
+constinit const TprotField vkc_Service_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::ServiceTypeId, F::Integer},
+    {Field::ServiceSetId, F::Integer},
+    {Field::HotelId, F::Integer},
+    {Field::ServiceMethod, F::Integer},
+    {Field::IsIndividual, F::Boolean},
+    {Field::IncludeToVoucher, F::Boolean},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_Service_LookupExFieldsSet{vkc_Service_LookupExFields};
+constinit const TprotField vkc_PaymentSystem_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::Guid, F::String, 38},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_PaymentSystem_LookupExFieldsSet{vkc_PaymentSystem_LookupExFields};
+constinit const TprotField vkc_SaleRule_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::OrgId, F::Integer},
+    {Field::IncludeChildrenOrg, F::Boolean},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_SaleRule_LookupFieldsSet{vkc_SaleRule_LookupFields};
+constinit const TprotField vkc_CommissionFeeScheme_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_CommissionFeeScheme_LookupExFieldsSet{vkc_CommissionFeeScheme_LookupExFields};
+constinit const TprotField vkc_TouragencyWorkRule_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_TouragencyWorkRule_LookupExFieldsSet{vkc_TouragencyWorkRule_LookupExFields};
+constinit const TprotField vkc_CorporativeClientWorkRule_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_CorporativeClientWorkRule_LookupExFieldsSet{vkc_CorporativeClientWorkRule_LookupExFields};
+constinit const TprotField vkc_OriginalDocumentType_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_OriginalDocumentType_LookupFieldsSet{vkc_OriginalDocumentType_LookupFields};
+constinit const TprotField vkc_PromoAction_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::PromoCode, F::String, 20},
+    {Field::VerificationMethod, F::Integer},
+    {Field::DocumentStatus, F::Integer},
+    {Field::DiscountTariffId, F::Integer},
+    {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_PromoAction_LookupFieldsSet{vkc_PromoAction_LookupFields};
+constinit const TprotField vkc_SalesChannel_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_SalesChannel_LookupFieldsSet{vkc_SalesChannel_LookupFields};
+constinit const TprotField vkc_ActionType_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_ActionType_LookupExFieldsSet{vkc_ActionType_LookupExFields};
+constinit const TprotField vkc_CommonTariff_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::BaseTariffId, F::Integer},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::SupplierId, F::Integer},
+    {Field::TariffType, F::Integer},
+    {Field::CurrencyId, F::Integer},
+    {Field::Percent, F::Float},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_CommonTariff_LookupFieldsSet{vkc_CommonTariff_LookupFields};
+constinit const TprotField vkc_PrepayAvoidRule_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_PrepayAvoidRule_LookupExFieldsSet{vkc_PrepayAvoidRule_LookupExFields};
+constinit const TprotField vkc_PrepayTimelimitRule_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_PrepayTimelimitRule_LookupExFieldsSet{vkc_PrepayTimelimitRule_LookupExFields};
+constinit const TprotField vkc_ETicketTemplate_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_ETicketTemplate_LookupFieldsSet{vkc_ETicketTemplate_LookupFields};
+constinit const TprotField vkc_OriginalDocumentStatus_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_OriginalDocumentStatus_LookupFieldsSet{vkc_OriginalDocumentStatus_LookupFields};
+constinit const TprotField vkc_PenaltyScheme_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_PenaltyScheme_LookupExFieldsSet{vkc_PenaltyScheme_LookupExFields};
+constinit const TprotField vkc_SupplierPayRule_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_SupplierPayRule_LookupFieldsSet{vkc_SupplierPayRule_LookupFields};
+constinit const TprotField vkc_HotelStatus_LookupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_HotelStatus_LookupFieldsSet{vkc_HotelStatus_LookupFields};
+constinit const TprotField vkc_EVoucherWorkRule_LookupExFields_vkc_EVoucherRemoting[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::EVoucherWorkRuleId, F::Integer},
+    {Field::InteractionName, F::String, 60},
+    {Field::RemotingInteractParams, F::String, 200},
+    {Field::RemotingInteractID, F::Integer},
+    {Field::RemotingGuid, F::String, 38},
+};
+constinit const TprotDataSet vkc_EVoucherWorkRule_LookupExFields_vkc_EVoucherRemotingSet{vkc_EVoucherWorkRule_LookupExFields_vkc_EVoucherRemoting};
+constinit const TprotField vkc_EVoucherWorkRule_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::vkc_EVoucherRemoting, F::DataSet, 0, 0, &vkc_EVoucherWorkRule_LookupExFields_vkc_EVoucherRemotingSet},
+};
+constinit const TprotDataSet vkc_EVoucherWorkRule_LookupExFieldsSet{vkc_EVoucherWorkRule_LookupExFields};
+constinit const TprotField vkc_ContractKind_LookupExFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::IconId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+};
+constinit const TprotDataSet vkc_ContractKind_LookupExFieldsSet{vkc_ContractKind_LookupExFields};
+constinit const TprotField vkc_PartnerContract_LoadFields[] = {
+    {Field::PartnerId, F::Integer},
+    {Field::ContractType, F::Integer, 0, ffKey},
+    {Field::ContractId, F::Integer, 0, ffKey},
+    {Field::OwnerTouragencyId, F::Integer},
+    {Field::TouragencyNetworkId, F::Integer},
+    {Field::DocumentStatus, F::Integer},
+    {Field::RootOrgId, F::Integer},
+    {Field::OrgId, F::Integer},
+    {Field::IsSubagencyNetworkOwner, F::Boolean},
+    {Field::AllowReserveInOwnerBlocks, F::Boolean},
+    {Field::Suspended, F::Boolean},
+    {Field::ResponsibleId, F::Integer},
+    {Field::OTARemoting, F::Boolean},
+};
+constinit const TprotDataSet vkc_PartnerContract_LoadFieldsSet{vkc_PartnerContract_LoadFields};
+constinit const TprotField vkc_Partner_CorporativeClientLoadFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::RootOrgId, F::Integer},
+};
+constinit const TprotDataSet vkc_Partner_CorporativeClientLoadFieldsSet{vkc_Partner_CorporativeClientLoadFields};
+constinit const TprotField vkc_SPO_SPOIdentity_LoadFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::SPOIdentity, F::String, 100},
+};
+constinit const TprotDataSet vkc_SPO_SPOIdentity_LoadFieldsSet{vkc_SPO_SPOIdentity_LoadFields};
+constinit const TprotField vkc_ETicketTemplate_LoadFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::Template, F::Memo},
+};
+constinit const TprotDataSet vkc_ETicketTemplate_LoadFieldsSet{vkc_ETicketTemplate_LoadFields};
+constinit const TprotField vkc_HotelCurationMessagesReciever_LoadFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::HotelId, F::Integer},
+    {Field::EmployeeId, F::Integer},
+    {Field::EMail, F::String, 60},
+};
+constinit const TprotDataSet vkc_HotelCurationMessagesReciever_LoadFieldsSet{vkc_HotelCurationMessagesReciever_LoadFields};
+
+constinit const TprotParam vkc_Currency_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_CurrRateType_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Org_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Employee_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Icon_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_GroupPartner_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_PartnerType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_HotelCategory_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_HotelType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Geography_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Partner_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Partner_LookupExAltParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_GroupHotel_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_RoomType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Hotel_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_AccessRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_TransportType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Transport_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_TransportClass_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Port_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Trip_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Transfer_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_ServiceType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Direction_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Season_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Calendar_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_TouristType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_RoomPlacing_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_TripSet_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_AbodePacket_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Event_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_EventSet_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_HotelRoomCategory_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_TransferClass_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_TransferZone_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_ServiceSet_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Tour_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_TaxScheme_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_LegalForm_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Bank_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_JuridicalPerson_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_JuridicalPerson_LookupExAltParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Tax_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_ExchangeRule_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_PersonWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Position_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_OnceOnlySupplierCard_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_BonusScheme_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_InternetWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_PriceList_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_Service_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_PaymentSystem_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_SaleRule_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_CommissionFeeScheme_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_TouragencyWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_CorporativeClientWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_OriginalDocumentType_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_PromoAction_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_SalesChannel_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_ActionType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_CommonTariff_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_PrepayAvoidRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_PrepayTimelimitRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_ETicketTemplate_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_OriginalDocumentStatus_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_PenaltyScheme_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_SupplierPayRule_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_HotelStatus_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_EVoucherWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_ContractKind_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constinit const TprotParam vkc_PartnerContract_LoadParams[] = {{Field::PartnerId, F::Integer}, {Field::ContractType, F::String}, {Field::ContractId, F::Integer}, {Field::TouragencyId, F::Integer}, {Field::TouragencyNetworkId, F::Integer}, {Field::SubagencyId, F::Integer}, {Field::CorporativeClientId, F::Integer}};
+constinit const TprotParam vkc_SPO_SPOIdentity_LoadParams[] = {{Field::SPOId, F::Integer}};
+constinit const TprotParam vkc_ETicketTemplate_LoadParams[] = {{Field::Id, F::Integer}};
+
+}  // namespace
+
+constinit const TprotProvider vkc_Currency_Lookup{"vkc_Currency_Lookup", Module, "vkc_currency", vkc_Currency_LookupParams, vkc_Currency_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_CurrRateType_Lookup{"vkc_CurrRateType_Lookup", Module, "vkc_currratetype", vkc_CurrRateType_LookupParams, vkc_CurrRateType_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Org_LookupEx{"vkc_Org_LookupEx", Module, "vkc_org", vkc_Org_LookupExParams, vkc_Org_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Employee_LookupEx{"vkc_Employee_LookupEx", Module, "vkc_employee", vkc_Employee_LookupExParams, vkc_Employee_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Icon_Lookup{"vkc_Icon_Lookup", Module, "vkc_icon", vkc_Icon_LookupParams, vkc_Icon_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_GroupPartner_LookupEx{"vkc_GroupPartner_LookupEx", Module, "vkc_grouppartner", vkc_GroupPartner_LookupExParams, vkc_GroupPartner_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_PartnerType_LookupEx{"vkc_PartnerType_LookupEx", Module, "vkc_partnertype", vkc_PartnerType_LookupExParams, vkc_PartnerType_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_HotelCategory_LookupEx{"vkc_HotelCategory_LookupEx", Module, "vkc_hotelcategory", vkc_HotelCategory_LookupExParams, vkc_HotelCategory_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_HotelType_LookupEx{"vkc_HotelType_LookupEx", Module, "vkc_hoteltype", vkc_HotelType_LookupExParams, vkc_HotelType_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Geography_LookupEx{"vkc_Geography_LookupEx", Module, "vkc_geography", vkc_Geography_LookupExParams, vkc_Geography_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Partner_LookupEx{"vkc_Partner_LookupEx", Module, "vkc_partner", vkc_Partner_LookupExParams, vkc_Partner_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Partner_LookupExAlt{"vkc_Partner_LookupExAlt", Module, "vkc_partner", vkc_Partner_LookupExAltParams, vkc_Partner_LookupExAltFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_GroupHotel_LookupEx{"vkc_GroupHotel_LookupEx", Module, "vkc_grouphotel", vkc_GroupHotel_LookupExParams, vkc_GroupHotel_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_RoomType_LookupEx{"vkc_RoomType_LookupEx", Module, "vkc_roomtype", vkc_RoomType_LookupExParams, vkc_RoomType_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Hotel_LookupEx{"vkc_Hotel_LookupEx", Module, "vkc_hotel", vkc_Hotel_LookupExParams, vkc_Hotel_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_AccessRule_LookupEx{"vkc_AccessRule_LookupEx", Module, "vkc_accessrule", vkc_AccessRule_LookupExParams, vkc_AccessRule_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_TransportType_LookupEx{"vkc_TransportType_LookupEx", Module, "vkc_transporttype", vkc_TransportType_LookupExParams, vkc_TransportType_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Transport_LookupEx{"vkc_Transport_LookupEx", Module, "vkc_transport", vkc_Transport_LookupExParams, vkc_Transport_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_TransportClass_LookupEx{"vkc_TransportClass_LookupEx", Module, "vkc_transportclass", vkc_TransportClass_LookupExParams, vkc_TransportClass_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Port_LookupEx{"vkc_Port_LookupEx", Module, "vkc_port", vkc_Port_LookupExParams, vkc_Port_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Trip_LookupEx{"vkc_Trip_LookupEx", Module, "vkc_trip", vkc_Trip_LookupExParams, vkc_Trip_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Transfer_LookupEx{"vkc_Transfer_LookupEx", Module, "vkc_transfer", vkc_Transfer_LookupExParams, vkc_Transfer_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_ServiceType_LookupEx{"vkc_ServiceType_LookupEx", Module, "vkc_servicetype", vkc_ServiceType_LookupExParams, vkc_ServiceType_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Direction_LookupEx{"vkc_Direction_LookupEx", Module, "vkc_direction", vkc_Direction_LookupExParams, vkc_Direction_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Season_LookupEx{"vkc_Season_LookupEx", Module, "vkc_season", vkc_Season_LookupExParams, vkc_Season_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Calendar_Lookup{"vkc_Calendar_Lookup", Module, "vkc_calendar", vkc_Calendar_LookupParams, vkc_Calendar_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_TouristType_LookupEx{"vkc_TouristType_LookupEx", Module, "vkc_touristtype", vkc_TouristType_LookupExParams, vkc_TouristType_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_RoomPlacing_LookupEx{"vkc_RoomPlacing_LookupEx", Module, "vkc_roomplacing", vkc_RoomPlacing_LookupExParams, vkc_RoomPlacing_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_TripSet_LookupEx{"vkc_TripSet_LookupEx", Module, "vkc_tripset", vkc_TripSet_LookupExParams, vkc_TripSet_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_AbodePacket_LookupEx{"vkc_AbodePacket_LookupEx", Module, "vkc_abodepacket", vkc_AbodePacket_LookupExParams, vkc_AbodePacket_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Event_LookupEx{"vkc_Event_LookupEx", Module, "vkc_event", vkc_Event_LookupExParams, vkc_Event_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_EventSet_LookupEx{"vkc_EventSet_LookupEx", Module, "vkc_eventset", vkc_EventSet_LookupExParams, vkc_EventSet_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_HotelRoomCategory_LookupEx{"vkc_HotelRoomCategory_LookupEx", Module, "vkc_hotelroomcategory", vkc_HotelRoomCategory_LookupExParams, vkc_HotelRoomCategory_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_TransferClass_LookupEx{"vkc_TransferClass_LookupEx", Module, "vkc_transferclass", vkc_TransferClass_LookupExParams, vkc_TransferClass_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_TransferZone_LookupEx{"vkc_TransferZone_LookupEx", Module, "vkc_transferzone", vkc_TransferZone_LookupExParams, vkc_TransferZone_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_ServiceSet_LookupEx{"vkc_ServiceSet_LookupEx", Module, "vkc_serviceset", vkc_ServiceSet_LookupExParams, vkc_ServiceSet_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Tour_LookupEx{"vkc_Tour_LookupEx", Module, "vkc_tour", vkc_Tour_LookupExParams, vkc_Tour_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_TaxScheme_LookupEx{"vkc_TaxScheme_LookupEx", Module, "vkc_simplereference", vkc_TaxScheme_LookupExParams, vkc_TaxScheme_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_LegalForm_LookupEx{"vkc_LegalForm_LookupEx", Module, "vkc_legalform", vkc_LegalForm_LookupExParams, vkc_LegalForm_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Bank_LookupEx{"vkc_Bank_LookupEx", Module, "vkc_bank", vkc_Bank_LookupExParams, vkc_Bank_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_JuridicalPerson_LookupEx{"vkc_JuridicalPerson_LookupEx", Module, "vkc_juridicalperson", vkc_JuridicalPerson_LookupExParams, vkc_JuridicalPerson_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_JuridicalPerson_LookupExAlt{"vkc_JuridicalPerson_LookupExAlt", Module, "vkc_juridicalperson", vkc_JuridicalPerson_LookupExAltParams, vkc_JuridicalPerson_LookupExAltFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Tax_Lookup{"vkc_Tax_Lookup", Module, "vkc_tax", vkc_Tax_LookupParams, vkc_Tax_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_ExchangeRule_Lookup{"vkc_ExchangeRule_Lookup", Module, "vkc_exchangerule", vkc_ExchangeRule_LookupParams, vkc_ExchangeRule_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_PersonWorkRule_LookupEx{"vkc_PersonWorkRule_LookupEx", Module, "vkc_personworkrule", vkc_PersonWorkRule_LookupExParams, vkc_PersonWorkRule_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Position_LookupEx{"vkc_Position_LookupEx", Module, "vkc_position", vkc_Position_LookupExParams, vkc_Position_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_OnceOnlySupplierCard_Lookup{"vkc_OnceOnlySupplierCard_Lookup", Module, "vkc_onceonlysuppliercard", vkc_OnceOnlySupplierCard_LookupParams, vkc_OnceOnlySupplierCard_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_BonusScheme_LookupEx{"vkc_BonusScheme_LookupEx", Module, "vkc_bonusscheme", vkc_BonusScheme_LookupExParams, vkc_BonusScheme_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_InternetWorkRule_LookupEx{"vkc_InternetWorkRule_LookupEx", Module, "vkc_internetworkrule", vkc_InternetWorkRule_LookupExParams, vkc_InternetWorkRule_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_PriceList_Lookup{"vkc_PriceList_Lookup", Module, "vkc_pricelist", vkc_PriceList_LookupParams, vkc_PriceList_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Service_LookupEx{"vkc_Service_LookupEx", Module, "vkc_service", vkc_Service_LookupExParams, vkc_Service_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_PaymentSystem_LookupEx{"vkc_PaymentSystem_LookupEx", Module, "vkc_paymentsystem", vkc_PaymentSystem_LookupExParams, vkc_PaymentSystem_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_SaleRule_Lookup{"vkc_SaleRule_Lookup", Module, "vkc_salerule", vkc_SaleRule_LookupParams, vkc_SaleRule_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_CommissionFeeScheme_LookupEx{"vkc_CommissionFeeScheme_LookupEx", Module, "vkc_simplereference", vkc_CommissionFeeScheme_LookupExParams, vkc_CommissionFeeScheme_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_TouragencyWorkRule_LookupEx{"vkc_TouragencyWorkRule_LookupEx", Module, "vkc_simplereference", vkc_TouragencyWorkRule_LookupExParams, vkc_TouragencyWorkRule_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_CorporativeClientWorkRule_LookupEx{"vkc_CorporativeClientWorkRule_LookupEx", Module, "vkc_simplereference", vkc_CorporativeClientWorkRule_LookupExParams, vkc_CorporativeClientWorkRule_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_OriginalDocumentType_Lookup{"vkc_OriginalDocumentType_Lookup", Module, "vkc_simplereference", vkc_OriginalDocumentType_LookupParams, vkc_OriginalDocumentType_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_PromoAction_Lookup{"vkc_PromoAction_Lookup", Module, "vkc_promoaction", vkc_PromoAction_LookupParams, vkc_PromoAction_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_SalesChannel_Lookup{"vkc_SalesChannel_Lookup", Module, "vkc_saleschannel", vkc_SalesChannel_LookupParams, vkc_SalesChannel_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_ActionType_LookupEx{"vkc_ActionType_LookupEx", Module, "vkc_simplereference", vkc_ActionType_LookupExParams, vkc_ActionType_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_CommonTariff_Lookup{"vkc_CommonTariff_Lookup", Module, "vko_demotariff", vkc_CommonTariff_LookupParams, vkc_CommonTariff_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_PrepayAvoidRule_LookupEx{"vkc_PrepayAvoidRule_LookupEx", Module, "vkc_simplereference", vkc_PrepayAvoidRule_LookupExParams, vkc_PrepayAvoidRule_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_PrepayTimelimitRule_LookupEx{"vkc_PrepayTimelimitRule_LookupEx", Module, "vkc_simplereference", vkc_PrepayTimelimitRule_LookupExParams, vkc_PrepayTimelimitRule_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_ETicketTemplate_Lookup{"vkc_ETicketTemplate_Lookup", Module, "vkc_simplereference", vkc_ETicketTemplate_LookupParams, vkc_ETicketTemplate_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_OriginalDocumentStatus_Lookup{"vkc_OriginalDocumentStatus_Lookup", Module, "vkc_simplereference", vkc_OriginalDocumentStatus_LookupParams, vkc_OriginalDocumentStatus_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_PenaltyScheme_LookupEx{"vkc_PenaltyScheme_LookupEx", Module, "vkc_simplereference", vkc_PenaltyScheme_LookupExParams, vkc_PenaltyScheme_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_SupplierPayRule_Lookup{"vkc_SupplierPayRule_Lookup", Module, "vkc_simplereference", vkc_SupplierPayRule_LookupParams, vkc_SupplierPayRule_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_HotelStatus_Lookup{"vkc_HotelStatus_Lookup", Module, "vkc_hotelstatus", vkc_HotelStatus_LookupParams, vkc_HotelStatus_LookupFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_EVoucherWorkRule_LookupEx{"vkc_EVoucherWorkRule_LookupEx", Module, "vkc_evoucherworkrule", vkc_EVoucherWorkRule_LookupExParams, vkc_EVoucherWorkRule_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_ContractKind_LookupEx{"vkc_ContractKind_LookupEx", Module, "vkc_simplereference", vkc_ContractKind_LookupExParams, vkc_ContractKind_LookupExFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_PartnerContract_Load{"vkc_PartnerContract_Load", Module, "vkc_partnercontract", vkc_PartnerContract_LoadParams, vkc_PartnerContract_LoadFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Partner_CorporativeClientLoad{"vkc_Partner_CorporativeClientLoad", Module, "vkc_corporativeclientcontract", {}, vkc_Partner_CorporativeClientLoadFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_SPO_SPOIdentity_Load{"vkc_SPO_SPOIdentity_Load", Module, "vkc_spo", vkc_SPO_SPOIdentity_LoadParams, vkc_SPO_SPOIdentity_LoadFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_ETicketTemplate_Load{"vkc_ETicketTemplate_Load", Module, "vkc_eticketbody", vkc_ETicketTemplate_LoadParams, vkc_ETicketTemplate_LoadFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_HotelCurationMessagesReciever_Load{"vkc_HotelCurationMessagesReciever_Load", Module, "vkc_hotelcurationreceiver", {}, vkc_HotelCurationMessagesReciever_LoadFieldsSet, pfReadOnly};
+
+namespace {
+constinit const TprotProvider* const AllProviders[] = {
+    &vkc_Currency_Lookup,
+    &vkc_CurrRateType_Lookup,
+    &vkc_Org_LookupEx,
+    &vkc_Employee_LookupEx,
+    &vkc_Icon_Lookup,
+    &vkc_GroupPartner_LookupEx,
+    &vkc_PartnerType_LookupEx,
+    &vkc_HotelCategory_LookupEx,
+    &vkc_HotelType_LookupEx,
+    &vkc_Geography_LookupEx,
+    &vkc_Partner_LookupEx,
+    &vkc_Partner_LookupExAlt,
+    &vkc_GroupHotel_LookupEx,
+    &vkc_RoomType_LookupEx,
+    &vkc_Hotel_LookupEx,
+    &vkc_AccessRule_LookupEx,
+    &vkc_TransportType_LookupEx,
+    &vkc_Transport_LookupEx,
+    &vkc_TransportClass_LookupEx,
+    &vkc_Port_LookupEx,
+    &vkc_Trip_LookupEx,
+    &vkc_Transfer_LookupEx,
+    &vkc_ServiceType_LookupEx,
+    &vkc_Direction_LookupEx,
+    &vkc_Season_LookupEx,
+    &vkc_Calendar_Lookup,
+    &vkc_TouristType_LookupEx,
+    &vkc_RoomPlacing_LookupEx,
+    &vkc_TripSet_LookupEx,
+    &vkc_AbodePacket_LookupEx,
+    &vkc_Event_LookupEx,
+    &vkc_EventSet_LookupEx,
+    &vkc_HotelRoomCategory_LookupEx,
+    &vkc_TransferClass_LookupEx,
+    &vkc_TransferZone_LookupEx,
+    &vkc_ServiceSet_LookupEx,
+    &vkc_Tour_LookupEx,
+    &vkc_TaxScheme_LookupEx,
+    &vkc_LegalForm_LookupEx,
+    &vkc_Bank_LookupEx,
+    &vkc_JuridicalPerson_LookupEx,
+    &vkc_JuridicalPerson_LookupExAlt,
+    &vkc_Tax_Lookup,
+    &vkc_ExchangeRule_Lookup,
+    &vkc_PersonWorkRule_LookupEx,
+    &vkc_Position_LookupEx,
+    &vkc_OnceOnlySupplierCard_Lookup,
+    &vkc_BonusScheme_LookupEx,
+    &vkc_InternetWorkRule_LookupEx,
+    &vkc_PriceList_Lookup,
+    &vkc_Service_LookupEx,
+    &vkc_PaymentSystem_LookupEx,
+    &vkc_SaleRule_Lookup,
+    &vkc_CommissionFeeScheme_LookupEx,
+    &vkc_TouragencyWorkRule_LookupEx,
+    &vkc_CorporativeClientWorkRule_LookupEx,
+    &vkc_OriginalDocumentType_Lookup,
+    &vkc_PromoAction_Lookup,
+    &vkc_SalesChannel_Lookup,
+    &vkc_ActionType_LookupEx,
+    &vkc_CommonTariff_Lookup,
+    &vkc_PrepayAvoidRule_LookupEx,
+    &vkc_PrepayTimelimitRule_LookupEx,
+    &vkc_ETicketTemplate_Lookup,
+    &vkc_OriginalDocumentStatus_Lookup,
+    &vkc_PenaltyScheme_LookupEx,
+    &vkc_SupplierPayRule_Lookup,
+    &vkc_HotelStatus_Lookup,
+    &vkc_EVoucherWorkRule_LookupEx,
+    &vkc_ContractKind_LookupEx,
+    &vkc_PartnerContract_Load,
+    &vkc_Partner_CorporativeClientLoad,
+    &vkc_SPO_SPOIdentity_Load,
+    &vkc_ETicketTemplate_Load,
+    &vkc_HotelCurationMessagesReciever_Load,
+};
+}  // namespace
+
+std::span<const TprotProvider* const> Providers() { return AllProviders; }
+
+}  // namespace protVkcCommon

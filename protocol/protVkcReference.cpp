@@ -1,0 +1,196 @@
+#include "protVkcReference.h"
+
+namespace protVkcReference {
+namespace {
+
+using F = TprotFieldType;
+
+constinit const TprotField vkc_TourPoint_LoadFields_vkc_TourService[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TourPointId, F::Integer},
+    {Field::HotelId, F::Integer},
+    {Field::TripId, F::Integer},
+    {Field::TransportTypeId, F::Integer},
+    {Field::DeparturePointId, F::Integer},
+    {Field::ArrivalPointId, F::Integer},
+    {Field::TransferId, F::Integer},
+    {Field::ServiceId, F::Integer},
+    {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},
+    {Field::SaleTariffId, F::Integer},
+    {Field::OrgId, F::Integer},
+};
+constinit const TprotDataSet vkc_TourPoint_LoadFields_vkc_TourServiceSet{vkc_TourPoint_LoadFields_vkc_TourService};
+constinit const TprotField vkc_TourPoint_LoadFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TourId, F::Integer},
+    {Field::ServiceTypeId, F::Integer},
+    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::DirectionId, F::Integer},
+    {Field::HotelId, F::Integer},
+    {Field::TransportTypeId, F::Integer},
+    {Field::DeparturePointId, F::Integer},
+    {Field::ArrivalPointId, F::Integer},
+    {Field::TripId, F::Integer},
+    {Field::BackTripId, F::Integer},
+    {Field::TransferId, F::Integer},
+    {Field::ServiceSetId, F::Integer},
+    {Field::Inactive, F::Boolean},
+    {Field::vkc_TourService, F::DataSet, 0, 0, &vkc_TourPoint_LoadFields_vkc_TourServiceSet},
+};
+constinit const TprotDataSet vkc_TourPoint_LoadFieldsSet{vkc_TourPoint_LoadFields};
+constinit const TprotField vkc_TourService_LoadFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TourPointId, F::Integer},
+    {Field::HotelId, F::Integer},
+    {Field::TripId, F::Integer},
+    {Field::TransportTypeId, F::Integer},
+    {Field::DeparturePointId, F::Integer},
+    {Field::ArrivalPointId, F::Integer},
+    {Field::TransferId, F::Integer},
+    {Field::ServiceId, F::Integer},
+    {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},
+    {Field::SaleTariffId, F::Integer},
+    {Field::OrgId, F::Integer},
+};
+constinit const TprotDataSet vkc_TourService_LoadFieldsSet{vkc_TourService_LoadFields};
+constinit const TprotField vkc_TourPoint_DataLoadFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TourId, F::Integer},
+    {Field::TourPointId, F::Integer},
+    {Field::ServiceTypeId, F::Integer},
+    {Field::DirectionId, F::Integer},
+    {Field::HotelId, F::Integer},
+    {Field::TransportTypeId, F::Integer},
+    {Field::DeparturePointId, F::Integer},
+    {Field::ArrivalPointId, F::Integer},
+    {Field::TripId, F::Integer},
+    {Field::BackTripId, F::Integer},
+    {Field::Inactive, F::Boolean},
+};
+constinit const TprotDataSet vkc_TourPoint_DataLoadFieldsSet{vkc_TourPoint_DataLoadFields};
+constinit const TprotField vkc_PersonSearch_ViewFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::LastName, F::String, 40},
+    {Field::FirstName, F::String, 40},
+    {Field::MiddleName, F::String, 40},
+    {Field::LatinName, F::String, 100},
+    {Field::BirthDate, F::DateTime},
+    {Field::PassportNumber, F::String, 20},
+    {Field::Phone, F::String, 30},
+    {Field::EMail, F::String, 60},
+    {Field::CitizenshipId, F::Integer},
+    {Field::PersonalCardId, F::Integer},
+    {Field::PersonalCardNumber, F::String, 20},
+};
+constinit const TprotDataSet vkc_PersonSearch_ViewFieldsSet{vkc_PersonSearch_ViewFields};
+constinit const TprotField vkc_User_ViewFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::UserGUID, F::String, 38},
+    {Field::Login, F::String, 40},
+    {Field::UserName, F::String, 100},
+    {Field::UserDisabled, F::Boolean},
+    {Field::InternetAccess, F::Boolean},
+    {Field::EmployeeId, F::Integer},
+    {Field::OrgId, F::Integer},
+};
+constinit const TprotDataSet vkc_User_ViewFieldsSet{vkc_User_ViewFields};
+constinit const TprotField vkc_Trip_TariffLoadFields_vkc_TripSet[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TripId, F::Integer},
+    {Field::TripSetId, F::Integer},
+};
+constinit const TprotDataSet vkc_Trip_TariffLoadFields_vkc_TripSetSet{vkc_Trip_TariffLoadFields_vkc_TripSet};
+constinit const TprotField vkc_Trip_TariffLoadFields_vkc_TripPath[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TripId, F::Integer},
+    {Field::DepartureTownId, F::Integer},
+    {Field::ArrivalTownId, F::Integer},
+};
+constinit const TprotDataSet vkc_Trip_TariffLoadFields_vkc_TripPathSet{vkc_Trip_TariffLoadFields_vkc_TripPath};
+constinit const TprotField vkc_Trip_TariffLoadFields_vkc_TPSClassList[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TripSetId, F::Integer},
+    {Field::TransportClassId, F::Integer},
+    {Field::TouristTypeId, F::Integer},
+    {Field::IsNeedConfirm, F::Boolean},
+};
+constinit const TprotDataSet vkc_Trip_TariffLoadFields_vkc_TPSClassListSet{vkc_Trip_TariffLoadFields_vkc_TPSClassList};
+constinit const TprotField vkc_Trip_TariffLoadFields_vkc_TPSServiceList[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TripSetId, F::Integer},
+    {Field::ServiceId, F::Integer},
+    {Field::TransportClassId, F::Integer},
+    {Field::TouristTypeId, F::Integer},
+    {Field::IsNecessary, F::Boolean},
+    {Field::IsNeedConfirm, F::Boolean},
+    {Field::IncludeToVoucher, F::Boolean},
+    {Field::OnceForRoundTrip, F::Boolean},
+};
+constinit const TprotDataSet vkc_Trip_TariffLoadFields_vkc_TPSServiceListSet{vkc_Trip_TariffLoadFields_vkc_TPSServiceList};
+constinit const TprotField vkc_Trip_TariffLoadFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::CarrierId, F::Integer},
+    {Field::Number, F::String, 10},
+    {Field::TransportTypeId, F::Integer},
+    {Field::vkc_TripSet, F::DataSet, 0, 0, &vkc_Trip_TariffLoadFields_vkc_TripSetSet},
+    {Field::vkc_TripPath, F::DataSet, 0, 0, &vkc_Trip_TariffLoadFields_vkc_TripPathSet},
+    {Field::vkc_TPSClassList, F::DataSet, 0, 0, &vkc_Trip_TariffLoadFields_vkc_TPSClassListSet},
+    {Field::vkc_TPSServiceList, F::DataSet, 0, 0, &vkc_Trip_TariffLoadFields_vkc_TPSServiceListSet},
+};
+constinit const TprotDataSet vkc_Trip_TariffLoadFieldsSet{vkc_Trip_TariffLoadFields};
+constinit const TprotField vkc_Transfer_TransferTariffLoadFields_vkc_TransferZoneList[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TransferId, F::Integer},
+    {Field::TransferZoneId, F::Integer},
+};
+constinit const TprotDataSet vkc_Transfer_TransferTariffLoadFields_vkc_TransferZoneListSet{vkc_Transfer_TransferTariffLoadFields_vkc_TransferZoneList};
+constinit const TprotField vkc_Transfer_TransferTariffLoadFields_vkc_TouristTypeAvailList[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::TransferId, F::Integer},
+    {Field::TouristTypeId, F::Integer},
+};
+constinit const TprotDataSet vkc_Transfer_TransferTariffLoadFields_vkc_TouristTypeAvailListSet{vkc_Transfer_TransferTariffLoadFields_vkc_TouristTypeAvailList};
+constinit const TprotField vkc_Transfer_TransferTariffLoadFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::SupplierId, F::Integer},
+    {Field::vkc_TransferZoneList, F::DataSet, 0, 0, &vkc_Transfer_TransferTariffLoadFields_vkc_TransferZoneListSet},
+    {Field::vkc_TouristTypeAvailList, F::DataSet, 0, 0, &vkc_Transfer_TransferTariffLoadFields_vkc_TouristTypeAvailListSet},
+};
+constinit const TprotDataSet vkc_Transfer_TransferTariffLoadFieldsSet{vkc_Transfer_TransferTariffLoadFields};
+
+constinit const TprotParam vkc_TourPoint_LoadParams[] = {{Field::Id, F::Integer}};
+constinit const TprotParam vkc_TourService_LoadParams[] = {{Field::Id, F::Integer}, {Field::BeginDate, F::DateTime}, {Field::EndDate, F::DateTime}, {Field::NeedSaleTariff, F::Boolean}, {Field::CustomerOrgId, F::Integer}};
+constinit const TprotParam vkc_TourPoint_DataLoadParams[] = {{Field::TourId, F::Integer}, {Field::ServiceTypeId, F::Integer}, {Field::HotelId, F::Integer}, {Field::TransportTypeId, F::Integer}, {Field::DeparturePointId, F::Integer}, {Field::ArrivalPointId, F::Integer}, {Field::CustomerOrgId, F::Integer}, {Field::WithClosedTours, F::Boolean}};
+constinit const TprotParam vkc_PersonSearch_ViewParams[] = {{Field::FIO, F::String}, {Field::PassportNumber, F::String}, {Field::PersonCard, F::String}};
+constinit const TprotParam vkc_User_ViewParams[] = {{Field::HotelId, F::Integer}, {Field::SupplierId, F::Integer}, {Field::OrgId, F::Integer}};
+constinit const TprotParam vkc_Trip_TariffLoadParams[] = {{Field::Id, F::Integer}, {Field::CarrierId, F::Integer}};
+constinit const TprotParam vkc_Transfer_TransferTariffLoadParams[] = {{Field::Id, F::Integer}};
+
+}  // namespace
+
+constinit const TprotProvider vkc_TourPoint_Load{"vkc_TourPoint_Load", Module, "vkc_tourpoint", vkc_TourPoint_LoadParams, vkc_TourPoint_LoadFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_TourService_Load{"vkc_TourService_Load", Module, "vkc_tourservice", vkc_TourService_LoadParams, vkc_TourService_LoadFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_TourPoint_DataLoad{"vkc_TourPoint_DataLoad", Module, "vkc_tourservice", vkc_TourPoint_DataLoadParams, vkc_TourPoint_DataLoadFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_PersonSearch_View{"vkc_PersonSearch_View", Module, "vkc_physicalperson", vkc_PersonSearch_ViewParams, vkc_PersonSearch_ViewFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_User_View{"vkc_User_View", Module, "as_user", vkc_User_ViewParams, vkc_User_ViewFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Trip_TariffLoad{"vkc_Trip_TariffLoad", Module, "vkc_trip", vkc_Trip_TariffLoadParams, vkc_Trip_TariffLoadFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_Transfer_TransferTariffLoad{"vkc_Transfer_TransferTariffLoad", Module, "vkc_transfer", vkc_Transfer_TransferTariffLoadParams, vkc_Transfer_TransferTariffLoadFieldsSet, pfReadOnly};
+
+namespace {
+constinit const TprotProvider* const AllProviders[] = {
+    &vkc_TourPoint_Load,
+    &vkc_TourService_Load,
+    &vkc_TourPoint_DataLoad,
+    &vkc_PersonSearch_View,
+    &vkc_User_View,
+    &vkc_Trip_TariffLoad,
+    &vkc_Transfer_TransferTariffLoad,
+};
+}  // namespace
+
+std::span<const TprotProvider* const> Providers() { return AllProviders; }
+
+}  // namespace protVkcReference

@@ -1,0 +1,79 @@
+#include "protVkoReference.h"
+
+namespace protVkoReference {
+namespace {
+
+using F = TprotFieldType;
+
+constinit const TprotField vko_HotelContractExists_ViewFields[] = {
+    {Field::HotelID, F::Integer, 0, ffKey},
+    {Field::ContractExists, F::Boolean},
+    {Field::SaleExists, F::Boolean},
+};
+constinit const TprotDataSet vko_HotelContractExists_ViewFieldsSet{vko_HotelContractExists_ViewFields};
+constinit const TprotField vko_TripContractExists_ViewFields[] = {
+    {Field::TripID, F::Integer, 0, ffKey},
+    {Field::DeparturePointID, F::Integer, 0, ffKey},
+    {Field::ArrivalPointID, F::Integer, 0, ffKey},
+    {Field::ContractExists, F::Boolean},
+    {Field::SaleExists, F::Boolean},
+};
+constinit const TprotDataSet vko_TripContractExists_ViewFieldsSet{vko_TripContractExists_ViewFields};
+constinit const TprotField vko_TransferContractExists_ViewFields[] = {
+    {Field::TransferID, F::Integer, 0, ffKey},
+    {Field::ContractExists, F::Boolean},
+    {Field::SaleExists, F::Boolean},
+};
+constinit const TprotDataSet vko_TransferContractExists_ViewFieldsSet{vko_TransferContractExists_ViewFields};
+constinit const TprotField vko_ServiceContractExists_ViewFields[] = {
+    {Field::ServiceID, F::Integer, 0, ffKey},
+    {Field::ServiceSetID, F::Integer, 0, ffKey},
+    {Field::ContractExists, F::Boolean},
+    {Field::SaleExists, F::Boolean},
+};
+constinit const TprotDataSet vko_ServiceContractExists_ViewFieldsSet{vko_ServiceContractExists_ViewFields};
+constinit const TprotField vko_CustomContractExists_ViewFields[] = {
+    {Field::SupplierID, F::Integer, 0, ffKey},
+    {Field::OrderClsid, F::String, 38, ffKey},
+    {Field::ContractExists, F::Boolean},
+    {Field::SaleExists, F::Boolean},
+};
+constinit const TprotDataSet vko_CustomContractExists_ViewFieldsSet{vko_CustomContractExists_ViewFields};
+constinit const TprotField vko_ServiceContract_ServiceSetLoadFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name_MultiLanguage, F::MLText, 100},
+    {Field::ServiceTypeId, F::Integer},
+};
+constinit const TprotDataSet vko_ServiceContract_ServiceSetLoadFieldsSet{vko_ServiceContract_ServiceSetLoadFields};
+
+constinit const TprotParam vko_HotelContractExists_ViewParams[] = {{Field::HotelID, F::String}};
+constinit const TprotParam vko_TripContractExists_ViewParams[] = {{Field::TripID, F::String}, {Field::DeparturePointID, F::String}, {Field::ArrivalPointID, F::String}};
+constinit const TprotParam vko_TransferContractExists_ViewParams[] = {{Field::TransferID, F::String}};
+constinit const TprotParam vko_ServiceContractExists_ViewParams[] = {{Field::ServiceID, F::String}, {Field::ServiceSetID, F::String}};
+constinit const TprotParam vko_CustomContractExists_ViewParams[] = {{Field::SupplierID, F::String}, {Field::OrderClsid, F::String}};
+constinit const TprotParam vko_ServiceContract_ServiceSetLoadParams[] = {{Field::SupplierId, F::Integer}};
+
+}  // namespace
+
+constinit const TprotProvider vko_HotelContractExists_View{"vko_HotelContractExists_View", Module, "vko_suppliercontract", vko_HotelContractExists_ViewParams, vko_HotelContractExists_ViewFieldsSet, pfReadOnly};
+constinit const TprotProvider vko_TripContractExists_View{"vko_TripContractExists_View", Module, "vko_suppliercontract", vko_TripContractExists_ViewParams, vko_TripContractExists_ViewFieldsSet, pfReadOnly};
+constinit const TprotProvider vko_TransferContractExists_View{"vko_TransferContractExists_View", Module, "vko_suppliercontract", vko_TransferContractExists_ViewParams, vko_TransferContractExists_ViewFieldsSet, pfReadOnly};
+constinit const TprotProvider vko_ServiceContractExists_View{"vko_ServiceContractExists_View", Module, "vko_suppliercontract", vko_ServiceContractExists_ViewParams, vko_ServiceContractExists_ViewFieldsSet, pfReadOnly};
+constinit const TprotProvider vko_CustomContractExists_View{"vko_CustomContractExists_View", Module, "vko_suppliercontract", vko_CustomContractExists_ViewParams, vko_CustomContractExists_ViewFieldsSet, pfReadOnly};
+constinit const TprotProvider vko_ServiceContract_ServiceSetLoad{"vko_ServiceContract_ServiceSetLoad", Module, "vkc_serviceset", vko_ServiceContract_ServiceSetLoadParams, vko_ServiceContract_ServiceSetLoadFieldsSet, pfReadOnly};
+
+namespace {
+constinit const TprotProvider* const AllProviders[] = {
+    &vko_HotelContractExists_View,
+    &vko_TripContractExists_View,
+    &vko_TransferContractExists_View,
+    &vko_ServiceContractExists_View,
+    &vko_CustomContractExists_View,
+    &vko_ServiceContract_ServiceSetLoad,
+};
+}  // namespace
+
+std::span<const TprotProvider* const> Providers() { return AllProviders; }
+
+}  // namespace protVkoReference

@@ -1,0 +1,42 @@
+// The tour-operator reference-book module's providers ("vkoReferenceBookRemoteData"): whether a
+// contract and a sale permission exist for a reference record, and the service sets of contracts.
+#pragma once
+
+#include <span>
+
+#include "protDescriptors.h"
+
+namespace protVkoReference {
+
+inline constexpr char Module[] = "vkoReferenceBookRemoteData";
+
+// Field and parameter names, spelt as on the wire.
+namespace Field {
+inline constexpr char ArrivalPointID[] = "ArrivalPointID";
+inline constexpr char ContractExists[] = "ContractExists";
+inline constexpr char DeparturePointID[] = "DeparturePointID";
+inline constexpr char HotelID[] = "HotelID";
+inline constexpr char Id[] = "Id";
+inline constexpr char Name_MultiLanguage[] = "Name_MultiLanguage";
+inline constexpr char OrderClsid[] = "OrderClsid";
+inline constexpr char SaleExists[] = "SaleExists";
+inline constexpr char ServiceID[] = "ServiceID";
+inline constexpr char ServiceSetID[] = "ServiceSetID";
+inline constexpr char ServiceTypeId[] = "ServiceTypeId";
+inline constexpr char ShortName[] = "ShortName";
+inline constexpr char SupplierID[] = "SupplierID";
+inline constexpr char SupplierId[] = "SupplierId";
+inline constexpr char TransferID[] = "TransferID";
+inline constexpr char TripID[] = "TripID";
+}  // namespace Field
+
+extern const TprotProvider vko_HotelContractExists_View;
+extern const TprotProvider vko_TripContractExists_View;
+extern const TprotProvider vko_TransferContractExists_View;
+extern const TprotProvider vko_ServiceContractExists_View;
+extern const TprotProvider vko_CustomContractExists_View;
+extern const TprotProvider vko_ServiceContract_ServiceSetLoad;
+// Every provider of the module, for the contract's module list.
+std::span<const TprotProvider* const> Providers();
+
+}  // namespace protVkoReference
