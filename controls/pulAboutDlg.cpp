@@ -170,6 +170,8 @@ void TpulAboutDialog::Fill(const TpulApplicationVersionInfo& Info, const TpulApp
     for (const TpulApplicationVersionInfo& A : *AddOns)
       lvAddons->AddItem({QString::fromStdString(A.Title), QString::fromStdString(A.Version),
                          QString::fromStdString(A.Rights)});
+    // Names, versions and rights are shown whole.
+    for (int C = 0; C < lvAddons->columnCount(); ++C) lvAddons->resizeColumnToContents(C);
   } else {
     lvAddons->hide();
   }

@@ -209,7 +209,16 @@ void TpulProgressDialog::ApplyOptions() {
   }
   Qt::WindowFlags Flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if ((FOptions & poCancelVisible) && (FOptions & poCancelEnabled)) Flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (W->windowFlags() != Flags) W->setWindowFlags(Flags);
+  if (W->windowFlags() != Flags) {
+    // New flags hide a window: a shown dialog comes back where it was at once (the windows it
+    // disabled stay disabled until it hides).
+    const QPoint Place = W->pos();
+    W->setWindowFlags(Flags);
+    if (FShowing) {
+      W->move(Place);
+      W->show();
+    }
+  }
   W->pbProgress->setVisible(FOptions & poShowProgress);
   if (FShowing) UpdateLabels();
 }

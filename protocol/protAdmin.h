@@ -18,7 +18,7 @@ inline constexpr char name_multilanguage[] = "name_multilanguage";
 inline constexpr char externalowned[] = "externalowned";
 inline constexpr TprotField Fields[] = {
     {id, F::Integer, 0, ffKey}, {guid, F::String, 255}, {shortname, F::String, 255},
-    {name_multilanguage, F::MLText, 100}, {externalowned, F::Integer}};
+    {name_multilanguage, F::MLText, 100}, {externalowned, F::Boolean}};
 }  // namespace Role
 inline constexpr TprotProvider AS_Role_LookupEx{"AS_Role_LookupEx", "Common", "as_role", {}, {Role::Fields}};
 inline constexpr TprotProvider AS_Role_View{"AS_Role_View", "Admin", "as_role", {}, {Role::Fields}, pfAdminOnly};
@@ -30,7 +30,7 @@ inline constexpr char shortname[] = "shortname";
 inline constexpr char name_multilanguage[] = "name_multilanguage";
 inline constexpr char inactive[] = "inactive";
 inline constexpr TprotField Fields[] = {
-    {id, F::Integer, 0, ffKey}, {shortname, F::String, 255}, {name_multilanguage, F::MLText, 100}, {inactive, F::Integer}};
+    {id, F::Integer, 0, ffKey}, {shortname, F::String, 255}, {name_multilanguage, F::MLText, 100}, {inactive, F::Boolean}};
 }  // namespace Job
 inline constexpr TprotProvider AS_Job_LookupEx{"AS_Job_LookupEx", "Common", "as_job", {}, {Job::Fields}};
 
@@ -49,7 +49,7 @@ inline constexpr char disabled[] = "disabled";
 inline constexpr char issystem[] = "issystem";
 inline constexpr TprotField Fields[] = {
     {id, F::Integer, 0, ffKey},       {guid, F::String, 255},  {alias, F::String, 255},
-    {name, F::String, 255},           {active, F::Integer},    {name_multilanguage, F::MLText, 100},
+    {name, F::String, 255},           {active, F::Boolean},    {name_multilanguage, F::MLText, 100},
     {description_multilanguage, F::MLText, 255}, {internetaccess, F::Integer}, {disabled, F::Integer},
     {issystem, F::Integer}};
 // Search values: "_" and "%" are patterns of alias and name; an absent value matches all.
@@ -80,7 +80,7 @@ inline constexpr char name_multilanguage[] = "name_multilanguage";
 inline constexpr char utcoffset[] = "utcoffset";
 inline constexpr char hasdst[] = "hasdst";
 inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {guid, F::String, 255}, {name_multilanguage, F::MLText, 100},
-                                        {utcoffset, F::Integer}, {hasdst, F::Integer}};
+                                        {utcoffset, F::Integer}, {hasdst, F::Boolean}};
 }  // namespace Timezone
 inline constexpr TprotProvider AS_Timezone_View{"AS_Timezone_View", "Admin", "as_timezone", {}, {Timezone::Fields}, pfAdminOnly};
 
@@ -90,7 +90,7 @@ inline constexpr char name[] = "name";
 inline constexpr char schedule[] = "schedule";
 inline constexpr char active[] = "active";
 inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {name, F::String, 255}, {schedule, F::String, 255},
-                                        {active, F::Integer}};
+                                        {active, F::Boolean}};
 }  // namespace SchedJob
 inline constexpr TprotProvider AS_Job_View{"AS_Job_View", "Admin", "as_schedjob", {}, {SchedJob::Fields}, pfAdminOnly};
 

@@ -1,5 +1,7 @@
 #include "pulWindowsVersion.h"
 
+#include <pwd.h>
+
 #include "pulExceptions.h"
 #include "pulVerInfo.h"
 #include "pulWindows.h"
@@ -272,8 +274,27 @@ std::string GetWindowsVersionText() {
   return text;
 }
 
-std::string GetRegisteredOwner() { return {}; }
-std::string GetRegisteredOrganization() { return {}; }
+// The registered owner of the system is the user's full name (the first part of the account's
+// comment field), else the login name; the organisation is the one the environment names
+// (ORGANIZATION, as mailers read it), else the machine's name.
+std::string GetRegisteredOwner() {
+  const uid_t Uid = getuid();
+  std::vector<char> Buffer(16384);
+  passwd Entry{};
+  passwd* Found = nullptr;
+  if (getpwuid_r(Uid, &Entry, Buffer.data(), Buffer.size(), &Found) != 0 || !Found) return {};
+  std::string Name = Found->pw_gecos ? Found->pw_gecos : "";
+  Name = Name.substr(0, Name.find(','));
+  while (!Name.empty() && Name.back() == ' ') Name.pop_back();
+  return Name.empty() && Found->pw_name ? std::string(Found->pw_name) : Name;
+}
+
+std::string GetRegisteredOrganization() {
+  if (const char* Organization = std::getenv("ORGANIZATION"); Organization && *Organization) return Organization;
+  char Host[256] = {};
+  if (gethostname(Host, sizeof Host - 1) != 0) return {};
+  return Host;
+}
 
 // ---- languages ----------------------------------------------------------------------------------
 

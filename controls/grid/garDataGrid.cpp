@@ -280,7 +280,7 @@ TgarCustomDataFrame* TgarDataGrid::GetDataFrame() { return FActiveLevel ? FActiv
 void TgarDataGrid::LanguageChanged() {
   // Multi-language texts are read again in the new language; sorted and grouped rows follow it.
   for (TgarGridDBTableView* V : findChildren<TgarGridDBTableView*>()) {
-    V->DataController()->InvalidateDisplayLanguage();
+    V->DataController()->LanguageChanged();
     V->viewport()->update();
   }
 }

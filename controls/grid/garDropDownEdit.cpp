@@ -331,6 +331,7 @@ void TgarImageComboBox::ApplyDropDownFilter() {
   // The editor's own list holds the filtered items while the window is open.
   const QSignalBlocker Block(GetProperties());
   GetProperties()->Items() = Items;
+  FShownItems = std::move(Items);
 }
 
 void TgarImageComboBox::FillList() {
@@ -352,10 +353,25 @@ void TgarImageComboBox::PopupOpening() {
   FillList();
 }
 
+namespace {
+bool SameItems(const std::vector<TgarImageComboBoxItem>& A, const std::vector<TgarImageComboBoxItem>& B) {
+  return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](const auto& X, const auto& Y) {
+    return X.Description == Y.Description && X.ImageIndex == Y.ImageIndex && VarSameValues(X.Value, Y.Value);
+  });
+}
+}  // namespace
+
 void TgarImageComboBox::ListRefreshed() {
   if (!DroppedDown()) return;
-  // The list was reloaded while open: the reloaded items are filtered again.
-  FFiltered = false;
+  if (FFiltered) {
+    // A list left as the filter made it is not the full one: the full list comes back before the
+    // filter runs again. A reloaded list is the full one.
+    if (SameItems(GetProperties()->Items(), FShownItems)) {
+      const QSignalBlocker Block(GetProperties());
+      GetProperties()->Items() = FFullItems;
+    }
+    FFiltered = false;
+  }
   ApplyDropDownFilter();
   FillList();
 }
@@ -372,6 +388,7 @@ void TgarImageComboBox::PopupClosing(bool Accept) {
 void TgarImageComboBox::PopupClosed() {
   if (!FFiltered) return;
   FFiltered = false;
+  FShownItems.clear();
   {
     const QSignalBlocker Block(GetProperties());
     GetProperties()->Items() = FFullItems;

@@ -150,6 +150,8 @@ private:
   QPointer<QListWidget> FList;
   // The full list while the drop-down is open and filtered.
   std::vector<TgarImageComboBoxItem> FFullItems;
+  // What the filter left in the properties while the window is open.
+  std::vector<TgarImageComboBoxItem> FShownItems;
   bool FFiltered = false;
 };
 

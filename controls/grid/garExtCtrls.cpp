@@ -239,6 +239,7 @@ void TgarCheckComboBox::ApplyDropDownFilter() {
   }
   const QSignalBlocker Block(GetProperties());
   GetProperties()->Items() = Items;
+  FShownItems = std::move(Items);
 }
 
 void TgarCheckComboBox::FillList() {
@@ -269,8 +270,20 @@ void TgarCheckComboBox::PopupOpening() {
 
 void TgarCheckComboBox::ListRefreshed() {
   if (!DroppedDown()) return;
-  // The list was reloaded while open: the reloaded items are filtered again.
-  FFiltered = false;
+  if (FFiltered) {
+    // A list left as the filter made it is not the full one: the full list (whose marks the
+    // states are) comes back before the filter runs again. A reloaded list is the full one.
+    const auto& Now = GetProperties()->Items();
+    const bool Unchanged = std::equal(Now.begin(), Now.end(), FShownItems.begin(), FShownItems.end(),
+                                      [](const auto& X, const auto& Y) {
+                                        return X.Description == Y.Description && X.Tag == Y.Tag && X.Enabled == Y.Enabled;
+                                      });
+    if (Unchanged) {
+      const QSignalBlocker Block(GetProperties());
+      GetProperties()->Items() = FFullItems;
+    }
+    FFiltered = false;
+  }
   FStates.resize(GetProperties()->Items().size(), false);
   ApplyDropDownFilter();
   FillList();

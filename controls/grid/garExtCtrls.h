@@ -146,6 +146,8 @@ private:
   QPointer<QListWidget> FList;
   // While the drop-down is open: the full list, the marks of its items, the full index of each row.
   std::vector<TgarCheckComboBoxItem> FFullItems;
+  // What the filter left in the properties while the window is open.
+  std::vector<TgarCheckComboBoxItem> FShownItems;
   TgarCheckStates FStates;
   std::vector<int> FRows;
   bool FFiltered = false, FChanged = false, FDiscard = false, FFilling = false;

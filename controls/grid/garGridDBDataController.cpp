@@ -1,5 +1,8 @@
 #include "garGridDBDataController.h"
 
+#include <QPainter>
+#include <QPixmap>
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -219,6 +222,15 @@ uint32_t TgarGridDBDataController::DisplayLanguage() const {
 void TgarGridDBDataController::InvalidateDisplayLanguage() {
   FDisplayLanguageValid = false;
   FRow.Record = -1;
+}
+
+void TgarGridDBDataController::LanguageChanged() {
+  InvalidateDisplayLanguage();
+  if (!Active()) return;
+  bool DependsOnTexts = !InPlace();
+  for (const auto& C : FColumns)
+    DependsOnTexts = DependsOnTexts || C->SortOrder != soNone || C->GroupIndex >= 0 || C->Filtered() || IsLookupColumn(C.get());
+  if (DependsOnTexts) ResetRows();
 }
 
 const TgarGridDBDataController::TRowCache& TgarGridDBDataController::ReadRow(int RecordIndex, bool Values) const {
@@ -466,6 +478,8 @@ void TgarGridDBDataController::LoadCopy() {
   FCopyValues.clear();
   FCopyTexts.clear();
   FRecordCount = 0;
+  // The copied texts are those of the grid's language, as the records read in place show theirs.
+  const TgarControlLanguageScope Language(DisplayLanguage());
   TDataSet* D = DataSet();
   if (!D || !D->Active()) return;
   TDataSet* MasterSet = FMaster ? FMaster->DataSet() : nullptr;
@@ -886,9 +900,45 @@ bool TgarGridDBDataController::setData(const QModelIndex& Index, const QVariant&
   return true;
 }
 
+namespace {
+// The marks of a header: the sort direction (an arrow) and an active filter (a funnel).
+QPixmap HeaderMark(TgarSortOrder Order, bool Filtered) {
+  const int W = (Order != soNone ? 10 : 0) + (Filtered ? 11 : 0);
+  QPixmap M(W, 10);
+  M.fill(Qt::transparent);
+  QPainter P(&M);
+  P.setRenderHint(QPainter::Antialiasing);
+  P.setPen(Qt::NoPen);
+  P.setBrush(QColor(70, 70, 70));
+  int X = 0;
+  if (Order != soNone) {
+    const QPolygonF Up({QPointF(0, 8), QPointF(8, 8), QPointF(4, 2)});
+    const QPolygonF Down({QPointF(0, 2), QPointF(8, 2), QPointF(4, 8)});
+    P.drawPolygon(Order == soAscending ? Up : Down);
+    X = 10;
+  }
+  if (Filtered) {
+    P.setBrush(QColor(40, 90, 170));
+    P.drawPolygon(QPolygonF({QPointF(X, 1), QPointF(X + 10, 1), QPointF(X + 6, 5), QPointF(X + 6, 9),
+                             QPointF(X + 4, 9), QPointF(X + 4, 5)}));
+  }
+  P.end();
+  return M;
+}
+}  // namespace
+
 QVariant TgarGridDBDataController::headerData(int Section, Qt::Orientation Orientation, int Role) const {
   if (Orientation != Qt::Horizontal || Section < 0 || Section >= columnCount()) return {};
-  if (Role == Qt::DisplayRole) return QString::fromStdString(Column(Section)->EffectiveCaption());
+  const TgarGridColumn* C = Column(Section);
+  if (Role == Qt::DisplayRole) return QString::fromStdString(C->EffectiveCaption());
+  // A sorted or filtered column says so in its header.
+  if (Role == Qt::DecorationRole && (C->SortOrder != soNone || C->Filtered()))
+    return HeaderMark(C->SortOrder, C->Filtered());
+  if (Role == Qt::ToolTipRole && C->Filtered()) {
+    QStringList Values;
+    for (const std::string& V : C->FilterValues) Values << QString::fromStdString(V.empty() ? "(Пустые)" : V);
+    return QStringLiteral("Фильтр: ") + Values.join(QStringLiteral(", "));
+  }
   return {};
 }
 

@@ -63,6 +63,9 @@ public:
   uint32_t DisplayLanguage() const;
   // The language may have changed: texts are read again.
   void InvalidateDisplayLanguage();
+  // The language changed: texts are read again, and rows that depend on texts (sorted, grouped or
+  // filtered by them, lookups, the copies of the standard mode) are built again.
+  void LanguageChanged();
 
   // A detail copy: the records the detail dataset shows while the master dataset stands on
   // MasterRecordIndex. The copy does not move the master.

@@ -17,6 +17,9 @@
 #include <map>
 #include <set>
 
+#include <QContextMenuEvent>
+
+#include "garCtrls.h"
 #include "garDataGrid.h"
 #include "garGridLayout.h"
 #include "garMLCtrls.h"
@@ -85,9 +88,11 @@ public:
   QSize sizeHint() const override {
     int H = 8;
     for (TgarGridDBTableView* V : FViews) {
+      // The rows as the view draws them: its header, its rows (up to eight, then it scrolls).
       const int Rows = std::clamp(V->DataController()->rowCount(), 1, 8);
-      const int RowH = V->fontMetrics().height() + 6;
-      const int Header = V->fontMetrics().height() + 10;
+      const int RowH = V->DataController()->rowCount() > 0 ? std::max(V->sizeHintForRow(0), V->fontMetrics().height() + 4)
+                                                          : V->fontMetrics().height() + 6;
+      const int Header = V->header()->sizeHint().height();
       const int Footer = V->Footer()->isVisibleTo(V) ? V->Footer()->sizeHint().height() : 0;
       H = std::max(H, Header + Rows * RowH + Footer + V->horizontalScrollBar()->sizeHint().height() + 6);
     }
@@ -231,6 +236,31 @@ void TgarGridDBTableView::SyncHeader() {
   setRootIsDecorated(FController->Grouped() || FController->HasDetails());
   updateGeometries();
   FFooter->update();
+}
+
+void TgarGridDBTableView::FitColumnsToTexts(int MaxRows, int MaxWidth) {
+  const QFontMetrics Cells(font());
+  const QFontMetrics Head(header()->font());
+  const int Rows = std::min(FController->RecordCount(), MaxRows);
+  std::vector<int> Records;
+  for (int R = 0; R < Rows; ++R) Records.push_back(R);
+  // Room for the header's margins and sort mark, and for a cell's margins.
+  const int HeadExtra = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) * 2 + 22;
+  const int CellExtra = 14;
+  for (int L = 0; L < FController->ColumnCount(); ++L) {
+    TgarGridColumn* C = FController->Column(L);
+    if (!C->Visible || C->GroupIndex >= 0) continue;
+    int W = Head.horizontalAdvance(QString::fromStdString(C->EffectiveCaption())) + HeadExtra;
+    if (C->EditKind == ekCheck || (C->EditKind == ekAuto && C->Field && C->Field->DataType() == ftBoolean)) {
+      W = std::max(W, 24);
+    } else {
+      std::vector<std::string> Texts;
+      FController->ReadColumn(C, Records, &Texts, nullptr);
+      for (const std::string& T : Texts) W = std::max(W, Cells.horizontalAdvance(QString::fromStdString(T)) + CellExtra);
+    }
+    C->Width = std::min(W, MaxWidth);
+  }
+  SyncHeader();
 }
 
 TgarGridColumn* TgarGridDBTableView::FocusedColumn() const {
@@ -588,6 +618,10 @@ void TgarGridDBTableView::mouseDoubleClickEvent(QMouseEvent* Event) {
   QTreeView::mouseDoubleClickEvent(Event);
 }
 
+void TgarGridDBTableView::keyboardSearch(const QString& Search) {
+  if (OptionsBehavior.IncSearch) QTreeView::keyboardSearch(Search);
+}
+
 bool TgarGridDBTableView::UpdateAction(QAction* Action) { return FLevel && FLevel->UpdateFrameworkAction(Action); }
 
 bool TgarGridDBTableView::ExecuteAction(QAction* Action) { return FLevel && FLevel->ExecuteFrameworkAction(Action); }
@@ -667,6 +701,23 @@ void TgarGridDBTableView::drawRow(QPainter* Painter, const QStyleOptionViewItem&
   QTreeView::drawRow(Painter, Option, Index);
 }
 
+void TgarGridDBTableView::contextMenuEvent(QContextMenuEvent* Event) {
+  Event->accept();
+  QPoint At(-1, -1);
+  if (Event->reason() == QContextMenuEvent::Keyboard) {
+    const QModelIndex I = currentIndex();
+    if (I.isValid()) {
+      scrollTo(I);
+      At = viewport()->mapTo(this, visualRect(I).center());
+    }
+  } else {
+    At = Event->pos();
+  }
+  const uint8_t Kind = FLevel ? FLevel->GetDocumentKind() : 0;
+  bool Handled = false;
+  ShowEditorPopupMenu(this, Kind == 1 ? pmkDocumentGrid : Kind == 2 ? pmkSubDocumentGrid : pmkGrid, At, Handled);
+}
+
 void TgarGridDBTableView::HeaderContextMenu(const QPoint& Pos) {
   const int L = header()->logicalIndexAt(Pos);
   if (L < 0 || L >= FController->ColumnCount()) return;
@@ -709,6 +760,7 @@ QWidget* TgarGridCellDelegate::createEditor(QWidget* Parent, const QStyleOptionV
   if (C->RowKind(Index) != rkData) return nullptr;
   const TgarGridColumn* Col = C->Column(Index.column());
   QWidget* Made = MakeEditor(Parent, Option, Index, Col);
+  FView->FCellEditor = Made;
   // The view's (or, in a detail copy, its pattern's) handler sees every framework editor.
   if (auto* E = qobject_cast<TgarCustomEdit*>(Made)) {
     const auto& Init = FView->OnInitEdit ? FView->OnInitEdit : FView->PatternView()->OnInitEdit;
@@ -851,4 +903,113 @@ void TgarGridFooter::paintEvent(QPaintEvent*) {
     P.drawText(R, Qt::AlignRight | Qt::AlignVCenter,
                fontMetrics().elidedText(QString::fromStdString(Text), Qt::ElideRight, R.width()));
   }
+}
+
+// ---- the selected records ------------------------------------------------------------------------------------
+
+bool ForEachSelectedRecordIndex(TgarGridDBTableView* View, const TgarSelectedRecordFunction& Function,
+                                bool IncludeFocused) {
+  if (!View || !Function) return false;
+  const std::vector<int> Records = View->SelectedRecords(IncludeFocused);
+  bool Result = false;
+  for (int R : Records)
+    if ((Result = Function(View->DataController(), R, int(Records.size())))) break;
+  return Result;
+}
+
+bool ForEachSelectedRecord(TgarGridDBTableView* View, const TgarSelectedRecordFunction& Function, bool Locate) {
+  if (!View || !Function) return false;
+  TgarGridDBDataController* C = View->DataController();
+  std::vector<int> Records = View->SelectedRecords(false);
+  const int Focused = View->FocusedRecordIndex();
+  Records.erase(std::remove(Records.begin(), Records.end(), Focused), Records.end());
+  const int Count = int(Records.size());
+  TDataSet* D = C->DataSet();
+  if (!Locate || !D || !D->Active() || C->KeyFieldNames().empty()) {
+    for (int R : Records)
+      if (Function(C, R, Count)) return true;
+    return false;
+  }
+  std::vector<Variant> Keys;
+  for (int R : Records) Keys.push_back(C->GetRecordKey(R));
+  // The grid does not follow the dataset while it walks.
+  const TBookmark Saved = D->GetBookmark();
+  const Variant SavedKey = D->IsEmpty() ? Variant() : C->GetRecordKey(C->CurrentRecordIndex());
+  D->DisableControls();
+  bool Result = false;
+  auto Restore = [&] {
+    bool Back = false;
+    try {
+      if (!Saved.empty()) {
+        D->GotoBookmark(Saved);
+        Back = true;
+      }
+    } catch (...) {
+    }
+    if (!Back && !VarIsEmptyValue(SavedKey)) D->Locate(C->KeyFieldNames(), SavedKey, 0);
+    D->EnableControls();
+  };
+  try {
+    for (size_t I = 0; I < Keys.size() && !Result; ++I)
+      if (D->Locate(C->KeyFieldNames(), Keys[I], 0)) Result = Function(C, Records[I], Count);
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  Restore();
+  return Result;
+}
+
+// ---- the record an in-place editor edits ------------------------------------------------------------
+
+namespace {
+TgarGridDBTableView* EditorView(QWidget* Editor) {
+  for (QWidget* W = Editor ? Editor->parentWidget() : nullptr; W; W = W->parentWidget())
+    if (auto* V = qobject_cast<TgarGridDBTableView*>(W)) return V->CellEditor() == Editor ? V : nullptr;
+  return nullptr;
+}
+
+TgarGridDBTableView* CheckedEditorView(QWidget* Editor) {
+  TgarGridDBTableView* V = EditorView(Editor);
+  if (!V) throw Exception("Не найдена редактируемая запись грида для редактора");
+  return V;
+}
+
+// The view's own column with the identifier of the given one (of the view or of its pattern).
+TgarGridColumn* ViewColumn(TgarGridDBTableView* V, const TgarGridColumn* Column) {
+  TgarGridColumn* C = Column ? V->DataController()->ColumnByID(Column->ID) : nullptr;
+  if (!C) throw Exception("Не найдена редактируемая запись грида для редактора");
+  return C;
+}
+}  // namespace
+
+bool IsGridInplaceEditor(QWidget* Editor) { return EditorView(Editor) != nullptr; }
+
+int GetEditingGridRecord(QWidget* Editor) { return CheckedEditorView(Editor)->FocusedRecordIndex(); }
+
+void GetEditingRecordValue(QWidget* Editor, const TgarGridColumn* Column, Variant& Value) {
+  TgarGridDBTableView* V = CheckedEditorView(Editor);
+  TgarGridColumn* C = ViewColumn(V, Column);
+  const int R = V->FocusedRecordIndex();
+  Value = R < 0 ? Variant() : V->DataController()->GetValue(R, C);
+}
+
+void SetEditingRecordValue(QWidget* Editor, const TgarGridColumn* Column, const Variant& Value) {
+  TgarGridDBTableView* V = CheckedEditorView(Editor);
+  TgarGridColumn* C = ViewColumn(V, Column);
+  TgarGridDBDataController* Ctl = V->DataController();
+  if (!Ctl->IsEditing() && !Ctl->StartEditing()) return;
+  const int R = Ctl->EditingRecordIndex() >= 0 ? Ctl->EditingRecordIndex() : V->FocusedRecordIndex();
+  Ctl->setData(Ctl->IndexOfRecord(R, Ctl->IndexOfColumn(C)), QVariant::fromValue(Value), TgarGridDBDataController::ValueRole);
+}
+
+void ClearEditingRecordValues(QWidget* Editor, const std::vector<const TgarGridColumn*>& Columns) {
+  for (const TgarGridColumn* C : Columns) SetEditingRecordValue(Editor, C, Variant::Null());
+}
+
+void CopyGridViewColumns(TgarGridDBTableView* Target, TgarGridDBTableView* Source) {
+  if (!Target || !Source || Target == Source) return;
+  Target->setUpdatesEnabled(false);
+  Target->AssignFrom(Source);
+  Target->setUpdatesEnabled(true);
 }

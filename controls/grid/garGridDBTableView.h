@@ -93,6 +93,9 @@ public:
   void SetColumnVisible(TgarGridColumn* Column, bool Visible);
   // Applies the columns' widths and visibility to the header.
   void SyncHeader();
+  // Widens or narrows the visible columns to their header and the texts of the first rows (at
+  // most MaxWidth pixels each).
+  void FitColumnsToTexts(int MaxRows = 200, int MaxWidth = 360);
   TgarGridColumn* FocusedColumn() const;
   void SetFocusedColumn(TgarGridColumn* Column);
   // Makes the target's columns and options those of the source (detail copies, dialogs).
@@ -122,6 +125,8 @@ public:
                      int RecordIndex)>
       OnInitEdit;
 
+  // The cell editor shown now (nullptr when none).
+  QWidget* CellEditor() const { return FCellEditor; }
   TgarGridFooter* Footer() const { return FFooter; }
   TgarProfileChildGridViewHelper* ProfileHelper() const { return FProfileHelper.get(); }
 
@@ -131,6 +136,9 @@ public:
   void ReplayKey(int Key, Qt::KeyboardModifiers Modifiers);
   // Posts or cancels the edit when the view is left (the framework level's PostEditing).
   void PostOnExit();
+
+  // Typing looks for a row by its text only with IncSearch on.
+  void keyboardSearch(const QString& Search) override;
 
   // IpulActionTarget: the framework's actions reach the level of the focused view.
   bool UpdateAction(QAction* Action) override;
@@ -151,6 +159,9 @@ protected:
   void drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
   void paintEvent(QPaintEvent* Event) override;
   void changeEvent(QEvent* Event) override;
+  // The form's row menu of the level's document kind, at the pointer or, from the keyboard, at the
+  // focused cell.
+  void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
   void ControllerRowsRebuilt();
@@ -165,6 +176,7 @@ private:
 
   TgarGridDBDataController* FController;
   TgarDataGridLevel* FLevel = nullptr;
+  QPointer<QWidget> FCellEditor;
   QPointer<TgarGridDBTableView> FPattern;
   TgarGridDBTableView* FMasterView = nullptr;
   TgarGridFooter* FFooter;
@@ -181,7 +193,41 @@ private:
 
   friend class TgarGridDetailHost;
   friend class TgarDataGridLevel;
+  friend class TgarGridCellDelegate;
 };
+
+// ---- the selected records of a grid view ---------------------------------------------------------
+
+// Called for each record: the controller, the record index and the number of records collected; True
+// stops the walk.
+using TgarSelectedRecordFunction = std::function<bool(TgarGridDBDataController* Controller, int RecordIndex, int Count)>;
+// The selected records (a selected group row stands for all its records), ascending and each once;
+// with IncludeFocused and nothing selected, the focused row's. The last answer, False when nothing
+// was collected.
+bool ForEachSelectedRecordIndex(TgarGridDBTableView* View, const TgarSelectedRecordFunction& Function,
+                                bool IncludeFocused);
+// The selected records without the focused one. With Locate the dataset stands on each record (found
+// by its key; records that cannot be found are passed over) while the function runs, the grid not
+// following it, and comes back to where it stood afterwards.
+bool ForEachSelectedRecord(TgarGridDBTableView* View, const TgarSelectedRecordFunction& Function, bool Locate);
+
+// ---- the record an in-place editor edits ------------------------------------------------------------
+
+// Whether the editor is the one a grid view shows in a cell now.
+bool IsGridInplaceEditor(QWidget* Editor);
+// The record the editor's view has focused. The three routines below raise "Не найдена редактируемая
+// запись грида для редактора" for another editor.
+int GetEditingGridRecord(QWidget* Editor);
+// A column's value in that record (the column found by its identifier in the editor's view, so that a
+// column of the pattern view names the column of a detail copy); unassigned without a record.
+void GetEditingRecordValue(QWidget* Editor, const TgarGridColumn* Column, Variant& Value);
+// Puts the view's records into editing (when they are not) and sets the column's value.
+void SetEditingRecordValue(QWidget* Editor, const TgarGridColumn* Column, const Variant& Value);
+void ClearEditingRecordValues(QWidget* Editor, const std::vector<const TgarGridColumn*>& Columns);
+
+// Makes Target's columns Source's (by identifier, in Source's order), with Source's next identifier
+// and options.
+void CopyGridViewColumns(TgarGridDBTableView* Target, TgarGridDBTableView* Source);
 
 // The cell editors of the framework's grid columns.
 class TgarGridCellDelegate : public QStyledItemDelegate {

@@ -1,5 +1,9 @@
 #include "garDataTree.h"
 
+#include <QContextMenuEvent>
+
+#include "garCtrls.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -741,6 +745,26 @@ void TgarDataTree::keyPressEvent(QKeyEvent* Event) {
     return;
   }
   QTreeView::keyPressEvent(Event);
+}
+
+void TgarDataTree::keyboardSearch(const QString& Search) {
+  if (OptionsBehavior.IncSearch) QTreeView::keyboardSearch(Search);
+}
+
+void TgarDataTree::contextMenuEvent(QContextMenuEvent* Event) {
+  Event->accept();
+  QPoint At(-1, -1);
+  if (Event->reason() == QContextMenuEvent::Keyboard) {
+    if (const QModelIndex I = currentIndex(); I.isValid()) {
+      scrollTo(I);
+      At = viewport()->mapTo(this, visualRect(I).center());
+    }
+  } else {
+    At = Event->pos();
+  }
+  const uint8_t Kind = GetDocumentKind();
+  bool Handled = false;
+  ShowEditorPopupMenu(this, Kind == 1 ? pmkDocumentGrid : Kind == 2 ? pmkSubDocumentGrid : pmkGrid, At, Handled);
 }
 
 void TgarDataTree::mouseDoubleClickEvent(QMouseEvent* Event) {

@@ -143,6 +143,9 @@ public:
   std::string SaveLayout() const;
   void RestoreLayout(const std::string& Layout);
 
+  // Typing looks for a node by its text only with IncSearch on.
+  void keyboardSearch(const QString& Search) override;
+
   // IpulActionTarget: the framework's actions while the tree has the focus.
   bool UpdateAction(QAction* Action) override { return UpdateDataControlAction(this, Action); }
   bool ExecuteAction(QAction* Action) override { return ExecuteDataControlAction(this, Action); }
@@ -171,6 +174,8 @@ protected:
   void selectionChanged(const QItemSelection& Selected, const QItemSelection& Deselected) override;
   void drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
   void changeEvent(QEvent* Event) override;
+  // The form's row menu of the tree's document kind (from the keyboard: at the focused cell).
+  void contextMenuEvent(QContextMenuEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
 
 private:

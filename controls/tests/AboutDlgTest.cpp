@@ -20,6 +20,12 @@ TEST(AboutBox, ShowsTheVersionsAndTheAddOns) {
     EXPECT_EQ(Box.lvAddons->topLevelItem(1)->text(0), "Агентство");
     EXPECT_TRUE(Box.lTotalMemory->text().startsWith("Память доступная Windows: "));
     EXPECT_FALSE(Box.lWindows->text().isEmpty());
+    // The licence's lines are filled: the user and the organisation.
+    EXPECT_FALSE(Box.lUserName->text().isEmpty());
+    EXPECT_FALSE(Box.lFirmName->text().isEmpty());
+    // The versions are shown whole.
+    const QFontMetrics M(Box.lvAddons->font());
+    EXPECT_GE(Box.lvAddons->columnWidth(1), M.horizontalAdvance(QStringLiteral("3.0.60.1")));
     RenderWidgetToPng(&Form, "AboutBox");
     Box.bOK->click();
   });

@@ -79,3 +79,23 @@ TEST(Progress, PausesDoNotCountAndACancelMustBeConfirmed) {
   EXPECT_FALSE(D.IsShowing());
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered: " << F.objectName().toStdString(); });
 }
+
+TEST(Progress, ChangingTheOptionsOfAShownDialogKeepsItShown) {
+  TpulProgressDialog D;
+  D.SetOptions(poShowProgress);
+  D.Show(40, 30);
+  const QPoint Place = D.Window()->pos();
+  // Each change of the cancel button changes the window's frame.
+  for (TpulProgressOptions O : {TpulProgressOptions(poShowProgress | poCancelVisible | poCancelEnabled),
+                                TpulProgressOptions(poShowProgress | poCancelVisible), TpulProgressOptions(poShowProgress)}) {
+    D.SetOptions(O);
+    EXPECT_TRUE(D.IsShowing());
+    EXPECT_TRUE(D.Window()->isVisible()) << int(O);
+    EXPECT_EQ(D.Window()->pos(), Place);
+  }
+  D.Hide();
+  EXPECT_FALSE(D.Window()->isVisible());
+  // Hidden, a change shows nothing.
+  D.SetOptions(poShowProgress | poCancelVisible | poCancelEnabled);
+  EXPECT_FALSE(D.Window()->isVisible());
+}

@@ -188,6 +188,16 @@ std::function<TgarConnectionBroker*()>& DesktopConnectionBrokerHook() {
 
 // ---- provider views -------------------------------------------------------------------------------
 
+namespace {
+// A GUID kept as text or as a GUID field.
+bool IsIdentifierField(const TField* F) {
+  if (F->DataType() == ftGuid) return true;
+  std::string Name = F->FieldName();
+  for (char& C : Name) C = char(std::tolower(static_cast<unsigned char>(C)));
+  return Name == "guid";
+}
+}  // namespace
+
 TgarProviderViewFrame::TgarProviderViewFrame(QWidget* Owner) : TgarClientExecutiveFrame(Owner) {
   auto* L = new QVBoxLayout(this);
   L->setContentsMargins(0, 0, 0, 0);
@@ -215,18 +225,28 @@ void TgarProviderViewFrame::DoOpen() {
     // The captioned fields in their order; the provider's other fields stay out of sight.
     for (const auto& F : D->Fields()) F->SetVisible(false);
     int Index = 0;
-    for (const auto& [Field, Caption] : FieldCaptions)
-      if (TField* F = D->FindField(Field)) {
-        F->SetDisplayLabel(Caption);
-        F->SetVisible(true);
-        F->SetIndex(Index++);
-        // Unbounded texts of the server would take the widest column each.
-        if (F->DisplayWidth() > 24) F->SetDisplayWidth(24);
-      }
+    // Identifiers follow the names a person reads.
+    for (const bool Identifiers : {false, true})
+      for (const auto& [Field, Caption] : FieldCaptions)
+        if (TField* F = D->FindField(Field); F && IsIdentifierField(F) == Identifiers) {
+          F->SetDisplayLabel(Caption);
+          F->SetVisible(true);
+          F->SetIndex(Index++);
+          // Unbounded texts of the server would take the widest column each.
+          if (F->DisplayWidth() > 24) F->SetDisplayWidth(24);
+        }
   }
   if (DataFrame->GetActive() && Grid->Levels().empty()) {
     TgarDataGridLevel* L = Grid->AddLevel();
     L->SetDataFrame(DataFrame.get());
+    if (TgarGridDBTableView* V = L->View()) {
+      // Identifiers are there to be shown on demand, not by default.
+      TgarGridDBDataController* C = V->DataController();
+      for (int I = 0; I < C->ColumnCount(); ++I)
+        if (C->Column(I)->Field && IsIdentifierField(C->Column(I)->Field)) C->Column(I)->Visible = false;
+      V->SyncHeader();
+      V->FitColumnsToTexts();
+    }
   }
   TgarClientExecutiveFrame::DoOpen();
 }

@@ -240,6 +240,30 @@ void TgarApplicationForm::CreateComponents() {
   bpmDocumentLanguage = Popup("bpmDocumentLanguage");
   bpmImage = Popup("bpmImage");
   bpmDocumentLanguage->ItemLinks()->Add(bbDocumentLanguageList);
+  // The row menus of grids and trees: the document's commands, then the list's.
+  auto Fill = [this](TpulBarPopupMenu* Menu, std::initializer_list<const char*> Names) {
+    bool Group = false;
+    for (const char* Name : Names) {
+      if (!*Name) {
+        Group = true;
+        continue;
+      }
+      TpulBarItem* Item = std::string(Name) == "bbFileExport" ? static_cast<TpulBarItem*>(bbFileExport)
+                                                             : static_cast<TpulBarItem*>(BarButton(Name));
+      if (!Item) continue;
+      TpulBarItemLink* Link = Menu->ItemLinks()->Add(Item);
+      if (Group) Link->SetBeginGroup(true);
+      Group = false;
+    }
+  };
+  Fill(bpmDocumentGrid, {"bbDocumentNew", "bbDocumentCopy", "bbDocumentOpen", "bbDocumentEdit", "bbDocumentDelete", "",
+                         "bbDocumentActions", "", "bbRefresh", "bbExpandAll", "bbCollapseAll", "", "bbFileExport",
+                         "bbPrint", "", "bbSaveView", "bbRestoreView"});
+  Fill(bpmSubDocumentGrid, {"bbDocumentNewSub", "bbDocumentCopySub", "bbDocumentOpenSub", "bbDocumentEditSub",
+                            "bbDocumentDeleteSub", "", "bbRefresh", "bbExpandAll", "bbCollapseAll", "", "bbFileExport",
+                            "", "bbSaveView", "bbRestoreView"});
+  Fill(bpmGrid, {"bbCopy", "bbSelectAll", "", "bbRefresh", "bbExpandAll", "bbCollapseAll", "", "bbFileExport", "",
+                 "bbSaveView", "bbRestoreView"});
   // The drop-down buttons of the framework's document commands.
   auto DropDown = [](TpulBarButton* B, TpulBarPopupMenu* Menu) {
     B->SetButtonStyle(bsDropDown);

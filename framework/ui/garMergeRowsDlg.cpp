@@ -1,6 +1,7 @@
 #include "garMergeRowsDlg.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -28,15 +29,24 @@ TgarMergeRowsDialog::TgarMergeRowsDialog(QWidget* Owner) : TgarApplicationSizeab
   Top->addWidget(iWarning);
   Top->addWidget(lText, 1);
   Layout->addLayout(Top);
-  lMerge = new TpulLabel(ClientArea());
-  lMerge->setObjectName("lMerge");
-  Layout->addWidget(lMerge);
-  ibArrow = new TpulImageBox(ClientArea());
-  ibArrow->setObjectName("ibArrow");
-  Layout->addWidget(ibArrow, 0, Qt::AlignHCenter);
+  lText->setText(QStringLiteral("Все ссылки на записи-дубли будут заменены ссылками на исходную запись, "
+                                "а сами дубли удалены. Отменить слияние будет нельзя."));
+  // The record that stays on top; the duplicates below, merged into it (the arrow points up).
   lDest = new TpulLabel(ClientArea());
   lDest->setObjectName("lDest");
+  lDest->setText(QStringLiteral("Исходная запись, которая останется:"));
   Layout->addWidget(lDest);
+  ibArrow = new TpulImageBox(ClientArea());
+  ibArrow->setObjectName("ibArrow");
+  ibArrow->setFixedSize(24, 24);
+  ibArrow->OnPaint = [this](QObject*, QPainter& Painter) {
+    Painter.drawPixmap(0, 0, style()->standardIcon(QStyle::SP_ArrowUp).pixmap(24, 24));
+  };
+  Layout->addWidget(ibArrow, 0, Qt::AlignHCenter);
+  lMerge = new TpulLabel(ClientArea());
+  lMerge->setObjectName("lMerge");
+  lMerge->setText(QStringLiteral("Записи-дубли, которые будут объединены с исходной:"));
+  Layout->addWidget(lMerge);
   aDialog = new TpulAction(alApplication);
   aDialog->setObjectName("aDialog");
   aDialog->OnUpdate = [this](QObject*) {

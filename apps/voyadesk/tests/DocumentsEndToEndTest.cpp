@@ -3,6 +3,8 @@
 // the roles deletes the focused role with the keyboard (the server forgets it).
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 
 #include "DialogAnswers.h"
@@ -11,6 +13,7 @@
 #include "bifConnectionContext.h"
 #include "bifDesktopForm.h"
 #include "garAppEditFm.h"
+#include "garCtrls.h"
 #include "garDBCtrls.h"
 #include "garDBExctvFrame.h"
 #include "garDataFrame.h"
@@ -84,6 +87,17 @@ TEST(DocumentsEndToEnd, EnterOpensAHotelAndCtrlDeleteDeletesFromADataTree) {
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(D, "DesktopHotelsCommands").empty());
 
+  // The row menu: the form's document grid menu, from the keyboard at the focused row.
+  PopupMenuTrace().Active = true;
+  QContextMenuEvent Menu(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+  QApplication::sendEvent(Grid, &Menu);
+  PopupMenuTrace().Active = false;
+  EXPECT_EQ(PopupMenuTrace().LastMenu, D->bpmDocumentGrid);
+  EXPECT_GE(D->bpmDocumentGrid->ItemLinks()->Count(), 5);
+  const QRect Row = Grid->visualRect(Grid->currentIndex());
+  EXPECT_TRUE(Grid->viewport()->rect().contains(Grid->viewport()->mapFromGlobal(PopupMenuTrace().LastPos)))
+      << Row.y();
+
   // Enter opens the focused hotel's card in a window of its own (no message on the way).
   TDialogScript Script;
   PressKey(Grid, Qt::Key_Return);
@@ -138,5 +152,74 @@ TEST(DocumentsEndToEnd, EnterOpensAHotelAndCtrlDeleteDeletesFromADataTree) {
   EXPECT_FALSE(Roles.FrameDataSet()->Locate("id", Key, 0));
   Tree->SetDataFrame(nullptr);
   Form.reset();
+  App->Stop();
+}
+
+TEST(DocumentsEndToEnd, ReferenceListsShowTextsCheckBoxesAndHideIdentifiers) {
+  QTemporaryDir Dir;
+  TStandIn Server(Dir.path().toStdString());
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  TbifDesktopForm* D = GetDesktopForms().at(0);
+  auto Open = [&](const std::string& Caption) -> TgarGridDBTableView* {
+    TbifNavBarItem* Item = NavItem(D, Caption);
+    if (!Item) return nullptr;
+    Item->click();
+    auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
+    if (!View || !WaitUntil([&] { return View->DataSet()->Active() && !View->Grid->Levels().empty(); })) return nullptr;
+    QApplication::processEvents();
+    return View->Grid->Levels().front()->View();
+  };
+  // Column texts and check states as the grid shows them, by field.
+  auto Cell = [](TgarGridDBTableView* V, int Record, const char* Field, int Role) {
+    TgarGridDBDataController* C = V->DataController();
+    TgarGridColumn* Col = C->ColumnByFieldName(Field);
+    return Col ? C->IndexOfRecord(Record, C->IndexOfColumn(Col)).data(Role) : QVariant();
+  };
+  struct TCase {
+    const char* View;
+    const char* Field;
+    int Role;
+    QVariant Shown;
+  } Cases[] = {
+      // Yes/no fields are check boxes.
+      {"Должности", "inactive", Qt::CheckStateRole, int(Qt::Unchecked)},
+      {"Роли доступа", "externalowned", Qt::CheckStateRole, int(Qt::Unchecked)},
+  };
+  // A multi-language name shows its text in the data language, not "(BLOB)".
+  TgarGridDBTableView* Currencies = Open("Валюты");
+  ASSERT_NE(Currencies, nullptr);
+  const QString Rouble = Cell(Currencies, 0, "Name_multilanguage", Qt::DisplayRole).toString();
+  EXPECT_TRUE(Rouble == QStringLiteral("Российский рубль") || Rouble == QStringLiteral("Russian rouble"))
+      << Rouble.toStdString();
+  for (const TCase& C : Cases) {
+    TgarGridDBTableView* V = Open(C.View);
+    ASSERT_NE(V, nullptr) << C.View;
+    EXPECT_EQ(Cell(V, 0, C.Field, C.Role), C.Shown) << C.View << " " << C.Field << " "
+                                                    << Cell(V, 0, C.Field, C.Role).toString().toStdString();
+  }
+  // The roles' identifiers follow the names, hidden until asked for.
+  TgarGridDBTableView* Roles = Open("Роли доступа");
+  ASSERT_NE(Roles, nullptr);
+  TgarGridDBDataController* C = Roles->DataController();
+  TgarGridColumn* Guid = C->ColumnByFieldName("guid");
+  ASSERT_NE(Guid, nullptr);
+  EXPECT_FALSE(Guid->Visible);
+  EXPECT_GT(Roles->VisibleIndexOf(Guid), Roles->VisibleIndexOf(C->ColumnByFieldName("name_multilanguage")));
+  // Columns fit their texts.
+  TgarGridColumn* Name = C->ColumnByFieldName("name_multilanguage");
+  ASSERT_NE(Name, nullptr);
+  for (int R = 0; R < C->RecordCount(); ++R)
+    EXPECT_GE(Roles->header()->sectionSize(C->IndexOfColumn(Name)),
+              Roles->fontMetrics().horizontalAdvance(QString::fromStdString(C->GetDisplayText(R, Name))));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "DesktopRoles").empty());
+  ASSERT_NE(Open("Должности"), nullptr);
+  EXPECT_FALSE(RenderWidgetToPng(D, "DesktopJobs").empty());
+  ASSERT_NE(Open("Валюты"), nullptr);
+  EXPECT_FALSE(RenderWidgetToPng(D, "DesktopCurrencies").empty());
   App->Stop();
 }

@@ -432,3 +432,31 @@ TEST(Editors, RenderOfAFormOfEditors) {
   F.ShowActive();
   EXPECT_FALSE(RenderWidgetToPng(&F, "FrameworkEditors").empty());
 }
+
+TEST(Editors, ARefreshOfAnOpenFilteredImageComboKeepsTheFullList) {
+  TMenuForm F;
+  auto* Kind = F.Add<TgarImageComboBox>("eKind");
+  Kind->GetProperties()->Items() = {{Variant(1), "Отель", -1}, {Variant(2), "Перелет", -1}, {Variant(3), "Трансфер", -1}};
+  Kind->GetProperties()->OnDropDownFilter = [](TgarImageComboBox*, const TgarImageComboBoxItem& It, bool& Accept) {
+    Accept = It.Value.AsInteger() != 2;
+  };
+  F.ShowActive();
+  Focus(Kind);
+  struct TCase {
+    const char* What;
+    std::vector<TgarImageComboBoxItem> Reloaded;  // empty: the list is left as it was (a language switch)
+    size_t Shown, Full;
+  } Cases[] = {{"left", {}, 2, 3},
+               {"reloaded", {{Variant(1), "Hotel", -1}, {Variant(2), "Flight", -1}, {Variant(3), "Transfer", -1},
+                             {Variant(4), "Excursion", -1}}, 3, 4}};
+  for (const TCase& C : Cases) {
+    Kind->DropDown();
+    ASSERT_TRUE(Kind->DroppedDown()) << C.What;
+    if (!C.Reloaded.empty()) Kind->GetProperties()->Items() = C.Reloaded;
+    Kind->ListRefreshed();
+    Kind->ListRefreshed();  // twice: nothing more is lost
+    EXPECT_EQ(size_t(Kind->List()->count()), C.Shown) << C.What;
+    Kind->CloseUp(false);
+    EXPECT_EQ(Kind->GetProperties()->Items().size(), C.Full) << C.What;
+  }
+}

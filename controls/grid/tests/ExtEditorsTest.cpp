@@ -294,3 +294,23 @@ TEST_F(TEditorForm, RenderOfTheExtraEditors) {
   EXPECT_FALSE(RenderWidgetToPng(Status->PopupWindow(), "CheckComboDropDown").empty());
   Status->CloseUp(false);
 }
+
+TEST_F(TEditorForm, ARefreshOfAnOpenFilteredCheckComboKeepsTheFullListAndItsMarks) {
+  auto* Box = Add<TgarCheckComboBox>("eStatus");
+  FillStatuses(Box->GetProperties());
+  Box->GetProperties()->OnDropDownFilter = [](TgarCheckComboBox*, const TgarCheckComboBoxItem& It, bool& Accept) {
+    Accept = It.Description[0] != '~';
+  };
+  Show();
+  Box->SetEditValue(Variant(0b1001));
+  Box->DropDown();
+  ASSERT_EQ(Box->List()->count(), 3);
+  // A language switch refreshes the open list without reloading it, twice.
+  Box->ListRefreshed();
+  Box->ListRefreshed();
+  EXPECT_EQ(Box->List()->count(), 3);
+  EXPECT_EQ(Checked(Box->List()), (std::vector<int>{0, 2}));
+  Box->CloseUp(true);
+  EXPECT_EQ(Box->GetProperties()->Items().size(), 4u);
+  EXPECT_EQ(VarToIntDef(Box->EditValue(), -1), 0b1001);
+}

@@ -353,3 +353,49 @@ TEST_F(TMLFixture, GridColumnEditsOneLanguageAndFallsBack) {
   EXPECT_EQ(Ctl->GetDisplayText(1, Name), "Париж");
   Source.SetDataSet(nullptr);
 }
+
+TEST_F(TMLFixture, ALanguageSwitchSortsAndFiltersByTheNewTexts) {
+  TpulClientDataSet Cities;
+  Cities.FieldDefs().Add("Id", ftInteger);
+  Cities.AddMultiLanguageFieldDef("Name", 40, false);
+  Cities.CreateDataSet();
+  // Russian and English orders differ.
+  const std::pair<int, Variant> Rows[] = {{1, ML({{RUS, u"Вена"}, {ENU, u"Vienna"}})},
+                                          {2, ML({{RUS, u"Афины"}, {ENU, u"Athens"}})},
+                                          {3, ML({{RUS, u"Пекин"}, {ENU, u"Beijing"}})}};
+  for (const auto& [Id, Name] : Rows) {
+    Cities.Append();
+    Cities.FieldByName("Id")->SetAsInteger(Id);
+    Cities.FieldByName("Name")->SetAsVariant(Name);
+    Cities.Post();
+  }
+  Cities.MergeChangeLog();
+  Cities.First();
+  TDataSource Source;
+  Source.SetDataSet(&Cities);
+  auto* Grid = new TgarDataGrid(Window.get());
+  Window->layout()->addWidget(Grid);
+  auto* View = new TgarGridDBTableView;
+  Grid->AddLevel()->SetView(View);
+  View->AddColumn("Id");
+  TgarGridColumn* Name = View->AddColumn("Name");
+  auto* Ctl = View->DataController();
+  Ctl->SetDataSource(&Source);
+  ShowActive();
+  Grid->SetLanguage(RUS);
+  Ctl->SortBy(Name, soAscending);
+  auto Shown = [&] {
+    std::vector<std::string> L;
+    for (int R = 0; R < Ctl->rowCount(); ++R) L.push_back(Ctl->index(R, Ctl->IndexOfColumn(Name)).data().toString().toStdString());
+    return L;
+  };
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"Афины", "Вена", "Пекин"}));
+  Grid->SetLanguage(ENU);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"Athens", "Beijing", "Vienna"}));
+  // A filter on a text of the old language shows nothing of the new one.
+  Ctl->SetColumnFilter(Name, {"Vienna"});
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"Vienna"}));
+  Grid->SetLanguage(RUS);
+  EXPECT_TRUE(Shown().empty());
+  Source.SetDataSet(nullptr);
+}

@@ -60,6 +60,18 @@ TEST_F(TMergeFixture, ThreeMarkedRecordsMergeIntoTheFocusedOne) {
   Dialog.MergeView()->setCurrentIndex(M->index(2, 1));
   QApplication::processEvents();
   EXPECT_EQ(VarToIntDef(Orders()->FieldByName("Id")->Value(), 0), 2);
+  // The kept record stands above the duplicates, each grid under its caption.
+  QWidget* DestGrid = Dialog.findChild<QWidget*>("dgDest");
+  QWidget* MergeGrid = Dialog.findChild<QWidget*>("dgMerge");
+  ASSERT_TRUE(DestGrid && MergeGrid);
+  EXPECT_LT(DestGrid->geometry().bottom(), MergeGrid->geometry().top());
+  for (const char* Name : {"lText", "lDest", "lMerge"}) {
+    auto* L = Dialog.findChild<QLabel*>(Name);
+    ASSERT_NE(L, nullptr) << Name;
+    EXPECT_FALSE(L->text().isEmpty()) << Name;
+  }
+  EXPECT_LT(Dialog.findChild<QLabel*>("lDest")->geometry().bottom(), DestGrid->geometry().top());
+  EXPECT_LT(Dialog.findChild<QLabel*>("lMerge")->geometry().bottom(), MergeGrid->geometry().top());
   EXPECT_FALSE(RenderWidgetToPng(&Dialog, "MergeRowsGridDialog").empty());
 }
 

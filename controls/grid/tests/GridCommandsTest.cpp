@@ -1,0 +1,184 @@
+// The grid as the forms' commands and a person's eyes meet it: the framework's actions reach the
+// level of the focused view (a detail level passes its document events to its top level), the
+// header shows an active sort and filter, and columns fit their texts.
+#include <QLineEdit>
+#include <QTest>
+
+#include "GridFixture.h"
+#include "pulActions.h"
+#include "pulFormRender.h"
+
+namespace {
+
+struct TGridCommands : TGridFixture {
+  std::unique_ptr<TpulForm> Form;
+  TpulActionList* List = nullptr;
+  void OnForm() {
+    Form = std::make_unique<TpulForm>();
+    Form->resize(760, 460);
+    Window->setParent(Form.get());
+    Window->show();
+    List = new TpulActionList(Form.get());
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  }
+  void TearDown() override {
+    Window->setParent(nullptr);
+    Form.reset();
+    TGridFixture::TearDown();
+  }
+  TpulAction* Make(int Event) {
+    auto* A = new TpulAction(List);
+    A->SetEvent(Event);
+    return A;
+  }
+  bool Enabled(int Event) {
+    TpulAction* A = Make(Event);
+    A->setEnabled(!A->isEnabled());
+    A->Update();
+    return A->isEnabled();
+  }
+};
+
+}  // namespace
+
+TEST_F(TGridCommands, TheFormsCommandsReachTheFocusedLevel) {
+  OpenGrid();
+  OnForm();
+  View()->setFocus();
+  ASSERT_TRUE(View()->FocusRecord(RecordOf(3)));
+  struct TCase {
+    int Event;
+    bool Enabled;
+  } Top[] = {{1003, true}, {1005, true}, {5, true}, {6, true}, {31, true}, {32, true}, {33, true}, {41, false},
+             {1002, false},   // a document edited in place has no viewer
+             {1004, false},   // nothing edited
+             {1009, false}};  // a line's edit is not the orders'
+  for (const TCase& C : Top) EXPECT_EQ(Enabled(C.Event), C.Enabled) << C.Event;
+  // Without the focus the grid answers nothing: the commands stay disabled.
+  auto* Other = new QLineEdit(Form.get());
+  Other->show();
+  Other->setFocus();
+  EXPECT_FALSE(Enabled(1003));
+  // In an order's lines: their own events, and the orders' edit through the top level.
+  View()->ExpandMasterRecord(RecordOf(3), true);
+  QApplication::processEvents();
+  TgarGridDBTableView* Lines = View()->DetailViewOfRecord(RecordOf(3));
+  ASSERT_NE(Lines, nullptr);
+  Lines->setFocus();
+  ASSERT_TRUE(Lines->FocusRecord(0));
+  EXPECT_TRUE(Enabled(1009));
+  EXPECT_TRUE(Enabled(1003));
+  // Executing the orders' edit from the lines edits the order in place.
+  EXPECT_TRUE(Make(1003)->Execute());
+  EXPECT_EQ(Root->State(), TpulDataFrameState::dsEdit);
+}
+
+TEST_F(TGridCommands, TheHeaderShowsSortAndFilter) {
+  OpenGrid();
+  TgarGridColumn* Client = Ctl()->ColumnByFieldName("Client");
+  TgarGridColumn* Country = Ctl()->ColumnByFieldName("Country");
+  auto Mark = [&](TgarGridColumn* C) { return Ctl()->headerData(Ctl()->IndexOfColumn(C), Qt::Horizontal, Qt::DecorationRole); };
+  EXPECT_FALSE(Mark(Client).isValid());
+  Ctl()->SortBy(Client, soDescending);
+  EXPECT_TRUE(Mark(Client).isValid());
+  EXPECT_FALSE(Mark(Country).isValid());
+  Ctl()->SetColumnFilter(Country, {"Турция"});
+  EXPECT_TRUE(Mark(Country).isValid());
+  EXPECT_EQ(Ctl()->headerData(Ctl()->IndexOfColumn(Country), Qt::Horizontal, Qt::ToolTipRole).toString(),
+            QStringLiteral("Фильтр: Турция"));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Window.get(), "GridSortAndFilter").empty());
+  Ctl()->ClearFilters();
+  EXPECT_FALSE(Mark(Country).isValid());
+}
+
+TEST_F(TGridCommands, ColumnsFitTheirTexts) {
+  Server.Edit();
+  Server.FieldByName("Client")->SetAsString("Сидорова Анастасия Викторовна");
+  Server.Post();
+  Server.MergeChangeLog();
+  OpenGrid();
+  View()->FitColumnsToTexts();
+  const QFontMetrics M(View()->font());
+  for (const char* Field : {"Client", "Country", "Amount"}) {
+    TgarGridColumn* C = Ctl()->ColumnByFieldName(Field);
+    int Widest = View()->header()->fontMetrics().horizontalAdvance(QString::fromStdString(C->EffectiveCaption()));
+    for (int R = 0; R < Ctl()->RecordCount(); ++R)
+      Widest = std::max(Widest, M.horizontalAdvance(QString::fromStdString(Ctl()->GetDisplayText(R, C))));
+    EXPECT_GT(View()->header()->sectionSize(Ctl()->IndexOfColumn(C)), Widest) << Field;
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Window.get(), "GridColumnsFit").empty());
+}
+
+TEST_F(TGridCommands, SelectedRecordsAreWalkedAndLocated) {
+  OpenGrid();
+  View()->SetMultiSelect(true);
+  View()->setCurrentIndex(Ctl()->IndexOfRecord(RecordOf(2)));
+  ASSERT_TRUE(Orders()->Locate("Id", Variant(2), 0));
+  auto Select = [&](std::initializer_list<int> Ids) {
+    View()->selectionModel()->clearSelection();
+    for (int Id : Ids)
+      View()->selectionModel()->select(Ctl()->IndexOfRecord(RecordOf(Id)),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  };
+  std::vector<int> Seen;
+  auto Note = [&](TgarGridDBDataController* C, int R, int) {
+    Seen.push_back(VarToIntDef(C->GetRecordKey(R), -1));
+    return false;
+  };
+  // Nothing selected: the focused record only when asked for.
+  View()->selectionModel()->clearSelection();
+  EXPECT_FALSE(ForEachSelectedRecordIndex(View(), Note, false));
+  EXPECT_TRUE(Seen.empty());
+  ForEachSelectedRecordIndex(View(), Note, true);
+  EXPECT_EQ(Seen, std::vector<int>{2});
+  // Located: the function that stops at the second record runs twice, each time on its record, and
+  // the dataset comes back to the focused one.
+  Select({5, 1, 3});
+  Seen.clear();
+  int Calls = 0;
+  EXPECT_TRUE(ForEachSelectedRecord(
+      View(),
+      [&](TgarGridDBDataController*, int, int Count) {
+        EXPECT_EQ(Count, 3);
+        Seen.push_back(Orders()->FieldByName("Id")->AsInteger());
+        return ++Calls == 2;
+      },
+      true));
+  EXPECT_EQ(Seen, (std::vector<int>{1, 3}));
+  EXPECT_EQ(Orders()->FieldByName("Id")->AsInteger(), 2);
+  EXPECT_EQ(View()->FocusedRecordIndex(), RecordOf(2));
+}
+
+TEST_F(TGridCommands, AnInPlaceEditorReadsAndWritesItsRecord) {
+  Doc.SetDisplayMode(dmInplace);
+  OpenGrid();
+  View()->setFocus();
+  TgarGridColumn* Client = Ctl()->ColumnByFieldName("Client");
+  TgarGridColumn* Country = Ctl()->ColumnByFieldName("Country");
+  // Not an editor of the grid: refused.
+  QLineEdit Stranger;
+  EXPECT_FALSE(IsGridInplaceEditor(&Stranger));
+  Variant V;
+  EXPECT_THROW(GetEditingRecordValue(&Stranger, Client, V), Exception);
+  // Editing the client of order 3 in place, the editor reads and clears the country.
+  ASSERT_TRUE(View()->FocusRecord(RecordOf(3)));
+  ASSERT_TRUE(Grid->Levels().at(0)->OpenCurrentDocument(true));
+  const QModelIndex Cell = Ctl()->IndexOfRecord(RecordOf(3), Ctl()->IndexOfColumn(Client));
+  View()->setCurrentIndex(Cell);
+  static_cast<QAbstractItemView*>(View())->edit(Cell);
+  QWidget* Editor = View()->CellEditor();
+  ASSERT_NE(Editor, nullptr);
+  EXPECT_TRUE(IsGridInplaceEditor(Editor));
+  EXPECT_EQ(GetEditingGridRecord(Editor), RecordOf(3));
+  GetEditingRecordValue(Editor, Country, V);
+  EXPECT_EQ(VarToStr(V), "Турция");
+  ClearEditingRecordValues(Editor, {Country});
+  GetEditingRecordValue(Editor, Country, V);
+  EXPECT_TRUE(V.IsNull());
+  SetEditingRecordValue(Editor, Country, Variant("Кипр"));
+  EXPECT_EQ(Orders()->FieldByName("Country")->AsString(), "Кипр");
+}
