@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+#include "garCustomEdit.h"
+#include "garDBCtrls.h"
+#include "garDataGrid.h"
 #include "pulActions.h"
 #include "pulApplication.h"
 #include "pulDialogs.h"
@@ -445,4 +448,40 @@ bool IsDataSetOfFocusedControl(QWidget* Control) {
   for (QWidget* W = QApplication::focusWidget(); W; W = W->parentWidget())
     if (W != Control && GetControlDataSet(W) == Mine) return true;
   return false;
+}
+
+// ---- the record behind a popup editor -------------------------------------------------------------
+
+bool EditPopupEditorRecord(TgarCustomEdit* Editor) {
+  if (!Editor) return false;
+  TDataSource* Source = nullptr;
+  bool FromControl = false;
+  if (Editor->IsInplace())
+    for (QWidget* W = Editor->parentWidget(); W; W = W->parentWidget()) {
+      IgarDataControl* Control = nullptr;
+      if (auto* View = qobject_cast<TgarGridDBTableView*>(W))
+        Control = View->Level();
+      else
+        Control = dynamic_cast<IgarDataControl*>(W);
+      if (!Control) continue;
+      if (Control->IsEditing()) return true;
+      if (Control->GetCurrentDocument()) return Control->OpenCurrentDocument(true);
+      Source = Control->GetDataSource();
+      FromControl = true;
+      break;
+    }
+  if (!FromControl) Source = GetEditorDataSource(Editor);
+  if (auto* FrameSource = dynamic_cast<TpulFrameDataSource*>(Source)) {
+    TpulCustomDataFrame* F = FrameSource->ParentFrame();
+    if (!F) return false;
+    using S = TpulDataFrameState;
+    if (F->State() == S::dsEdit || F->State() == S::dsNew || F->State() == S::dsCopy) return true;
+    return F->Edit();
+  }
+  TDataSet* D = Source ? Source->DataSet() : nullptr;
+  if (!D) return false;
+  auto Editing = [D] { return D->State() == dsEdit || D->State() == dsInsert || D->State() == dsSetKey; };
+  if (Editing()) return true;
+  D->Edit();
+  return Editing();
 }

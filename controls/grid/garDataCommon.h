@@ -247,5 +247,14 @@ TDataSet* GetControlDataSet(QWidget* Control);
 // the same dataset.
 bool IsDataSetOfFocusedControl(QWidget* Control);
 
+// ---- the record behind a popup editor -------------------------------------------------------------
+
+class TgarCustomEdit;
+// Puts the record whose value a popup editor shows into editing before the editor writes its result:
+// in a grid or tree cell, the control's record (a document of its own opens for editing); else the
+// record of the editor's data source (a data frame's edit, or the dataset's). True when the record
+// is being edited.
+bool EditPopupEditorRecord(TgarCustomEdit* Editor);
+
 // Silent abort: ends a platform operation without a message.
 [[noreturn]] void SilentAbort();

@@ -4,12 +4,16 @@
 #include <QPixmap>
 
 #include <QDateTime>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <typeinfo>
 
 #include "garDBClient.h"
 #include "garGridRows.h"
+#include "pulVclUtils.h"
 #include "garMLCtrls.h"
 #include "pulApplication.h"
 #include "pulDBUtils.h"
@@ -1046,7 +1050,24 @@ void TgarGridDBDataController::Edit() {
 void TgarGridDBDataController::Post() {
   if (!IsEditing()) return;
   FProvider.SetDataSet(DataSet());
-  FProvider.Post();
+  // The view answers the dataset's requests to focus a field while it posts.
+  QPointer<QTreeView> Site = qobject_cast<QTreeView*>(QObject::parent());
+  PushFocusRequestControl(Site, DataSet());
+  try {
+    FProvider.Post();
+  } catch (...) {
+    PopFocusRequestControl();
+    // A failed post brings the person back to the grid, on the first column of the record.
+    if (Site && !IsControlFocusedIn(Site, true)) {
+      ShowAndFocusControl(Site);
+      const int First = Site->header()->logicalIndex(0);
+      const QModelIndex Current = Site->currentIndex();
+      if (First >= 0 && Current.isValid())
+        Site->selectionModel()->setCurrentIndex(Current.siblingAtColumn(First), QItemSelectionModel::NoUpdate);
+    }
+    throw;
+  }
+  PopFocusRequestControl();
 }
 
 void TgarGridDBDataController::Cancel() {

@@ -1,5 +1,7 @@
 #include "garDBSelectDlg.h"
 
+#include "garLookupComboBox.h"
+
 #include <algorithm>
 
 #include "garDataFrame.h"
@@ -442,4 +444,35 @@ bool ExecuteFilteredSelectValueDialog(const TgarDBSelectDialogClass& DialogClass
                                       TgarSelectInitializeEvent OnInitialize, const Variant& Params) {
   return ExecuteSelectValueDialog(DialogClass, Value, MakeSelectParam("FilterArray", Keys, Params),
                                   std::move(OnLoadFilterRecord), std::move(OnInitialize));
+}
+
+bool ExecuteLookupSelectDialog(const TgarDBSelectDialogClass& DialogClass, TgarCustomLookupComboBox* LookupEditor,
+                               const Variant& Params, TgarSelectLoadFilterRecordEvent OnLoadFilterRecord,
+                               TgarSelectInitializeEvent OnInitialize) {
+  if (!LookupEditor) return false;
+  // The records the drop-down would offer now.
+  std::vector<Variant> Keys;
+  LookupEditor->PrepareList();
+  try {
+    TgarGridDBDataController* C = LookupEditor->ListView()->DataController();
+    for (int Row = 0; Row < C->rowCount(); ++Row) {
+      const int R = C->RecordIndexOf(C->index(Row, 0));
+      if (R >= 0) Keys.push_back(LookupEditor->ListKey(R));
+    }
+  } catch (...) {
+    LookupEditor->ReleaseList();
+    throw;
+  }
+  LookupEditor->ReleaseList();
+  Variant Value = LookupEditor->EditValue();
+  if (!ExecuteFilteredSelectValueDialog(DialogClass, Value, VarArrayOf(Keys), std::move(OnLoadFilterRecord),
+                                        std::move(OnInitialize), Params))
+    return false;
+  LookupEditor->SetEditValueAsTyped(Value, false);
+  return true;
+}
+
+bool ExecuteLookupSelectDialogSimple(const TgarDBSelectDialogClass& DialogClass, TgarCustomLookupComboBox* LookupEditor,
+                                     TgarSelectInitializeEvent OnInitialize) {
+  return ExecuteLookupSelectDialog(DialogClass, LookupEditor, Variant(), nullptr, std::move(OnInitialize));
 }

@@ -5,6 +5,8 @@
 // marked records. The Execute routines are how business code opens select dialogs.
 #pragma once
 
+class TgarCustomLookupComboBox;
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -165,3 +167,11 @@ bool ExecuteSelectValueDialog(const TgarDBSelectDialogClass& DialogClass, Varian
 bool ExecuteFilteredSelectValueDialog(const TgarDBSelectDialogClass& DialogClass, Variant& Value, const Variant& Keys,
                                       TgarSelectLoadFilterRecordEvent OnLoadFilterRecord,
                                       TgarSelectInitializeEvent OnInitialize, const Variant& Params);
+// Picks a value for a lookup editor among the records its drop-down list offers (its own filters
+// applied): the dialog starts on the editor's value; on OK the key chosen becomes the editor's
+// value as typed input (not validated). False when cancelled (the editor keeps its value).
+bool ExecuteLookupSelectDialog(const TgarDBSelectDialogClass& DialogClass, TgarCustomLookupComboBox* LookupEditor,
+                               const Variant& Params, TgarSelectLoadFilterRecordEvent OnLoadFilterRecord,
+                               TgarSelectInitializeEvent OnInitialize);
+bool ExecuteLookupSelectDialogSimple(const TgarDBSelectDialogClass& DialogClass, TgarCustomLookupComboBox* LookupEditor,
+                                     TgarSelectInitializeEvent OnInitialize);

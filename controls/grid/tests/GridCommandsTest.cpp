@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "GridFixture.h"
+#include "garDBCtrls.h"
 #include "pulActions.h"
 #include "pulFormRender.h"
 
@@ -181,4 +182,59 @@ TEST_F(TGridCommands, AnInPlaceEditorReadsAndWritesItsRecord) {
   EXPECT_TRUE(V.IsNull());
   SetEditingRecordValue(Editor, Country, Variant("Кипр"));
   EXPECT_EQ(Orders()->FieldByName("Country")->AsString(), "Кипр");
+}
+
+TEST_F(TGridCommands, APopupEditorPutsItsRecordIntoEditing) {
+  OpenGrid();
+  ASSERT_TRUE(Orders()->Locate("Id", Variant(4), 0));
+  struct TCase {
+    const char* What;
+    bool Bound;
+    bool Edited;
+  } Cases[] = {{"unbound", false, false}, {"bound to the frame", true, true}};
+  for (const TCase& C : Cases) {
+    TgarDBTextEdit Edit;
+    if (C.Bound) {
+      Edit.DataBinding()->SetDataSource(Root->GetDataSource());
+      Edit.DataBinding()->SetDataField("Client");
+    }
+    EXPECT_EQ(EditPopupEditorRecord(&Edit), C.Edited) << C.What;
+    EXPECT_EQ(Root->State() == TpulDataFrameState::dsEdit, C.Edited) << C.What;
+    // Already editing: nothing more to do.
+    if (C.Edited) {
+      EXPECT_TRUE(EditPopupEditorRecord(&Edit));
+    }
+    Edit.DataBinding()->SetDataSource(nullptr);
+  }
+  EXPECT_EQ(Orders()->FieldByName("Id")->AsInteger(), 4);
+}
+
+TEST_F(TGridCommands, AFailedPostBringsTheFocusBackToTheGrid) {
+  OpenGrid();
+  OnForm();
+  View()->setFocus();
+  ASSERT_TRUE(View()->FocusRecord(RecordOf(3)));
+  TgarGridColumn* Country = Ctl()->ColumnByFieldName("Country");
+  View()->SetFocusedColumn(Country);
+  ASSERT_TRUE(Grid->Levels().at(0)->OpenCurrentDocument(true));
+  ASSERT_TRUE(Ctl()->IsEditing());
+  Orders()->FieldByName("Country")->SetAsString("Кипр");
+  Orders()->BeforePost = [](TDataSet*) { throw Exception("Не заполнено обязательное поле"); };
+  // The person went elsewhere (the row stays edited); the post fails.
+  View()->OptionsData.ContinueEditingOnExit = true;
+  auto* Other = new QLineEdit(Form.get());
+  Other->show();
+  Other->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), Other);
+  {
+    TModalAnswer Any([](TpulForm& F) { F.SetModalResult(mrOk); });
+    try {
+      Ctl()->Post();
+    } catch (...) {
+    }
+  }
+  EXPECT_EQ(QApplication::focusWidget(), View());
+  EXPECT_EQ(View()->currentIndex().column(), View()->header()->logicalIndex(0));
+  Orders()->BeforePost = nullptr;
+  Grid->Levels().at(0)->PostEditing(false);
 }

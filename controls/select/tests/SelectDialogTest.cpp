@@ -1,6 +1,7 @@
 // The select dialogs driven as a person drives them: marks clicked in the grid, cascades between
 // hotels and their rooms, OK writing the marks into the order's store and Cancel leaving it.
 #include "SelectFixture.h"
+#include "garLookupComboBox.h"
 
 #include "pulFormRender.h"
 
@@ -312,4 +313,41 @@ TEST_F(TSelectFixture, RenderOfTheSelectDialog) {
     ClickButton(Form, "bCancel");
   });
   ExecuteDBSelectDialog(DialogClass(true), Picks, "HotelId", "Name", nullptr, nullptr, nullptr);
+}
+
+TEST_F(TSelectFixture, ALookupEditorOffersWhatItsListOffers) {
+  TgarLookupComboBox Box;
+  TgarLookupComboBoxProperties* P = Box.GetProperties();
+  P->SetListSource(&HotelSource);
+  P->SetKeyFieldNames("Id");
+  P->SetListFieldNames("Name");
+  // The editor's list leaves out the closed hotels.
+  Box.OnInitPopup = [](TgarCustomDropDownEdit* Sender) {
+    auto* L = static_cast<TgarCustomLookupComboBox*>(Sender);
+    TgarGridDBDataController* List = L->ListView()->DataController();
+    List->RecordFilter = [](TgarGridDBDataController* C, int R) {
+      return !VarToBoolDef(C->GetFieldValue(R, C->DataSet()->FieldByName("Closed")), false);
+    };
+    List->Rebuild();
+  };
+  Box.SetEditValue(Variant(1));
+  std::vector<int> Offered;
+  TModalAnswer Answer([&](TpulForm& Form) {
+    TgarGridDBTableView* V = HotelsView(Form);
+    for (int Id = 1; Id <= 5; ++Id)
+      if (V->DataController()->IndexOfRecord(RecordOf(V, Id)).isValid()) Offered.push_back(Id);
+    EXPECT_EQ(V->FocusedRecordIndex(), RecordOf(V, 1));
+    V->FocusRecord(RecordOf(V, Offered.back()));
+    ClickButton(Form, "bOK");
+  });
+  EXPECT_TRUE(ExecuteLookupSelectDialogSimple(DialogClass(true), &Box, nullptr));
+  std::vector<int> Open;
+  for (int Id = 1; Id <= 5; ++Id)
+    if (!VarToBoolDef(Hotels.Lookup("Id", Variant(Id), "Closed"), false)) Open.push_back(Id);
+  EXPECT_EQ(Offered, Open);
+  EXPECT_EQ(Box.EditValue().AsInteger(), Open.back());
+  // Cancel keeps the value.
+  TModalAnswer Cancel([&](TpulForm& Form) { ClickButton(Form, "bCancel"); });
+  EXPECT_FALSE(ExecuteLookupSelectDialog(DialogClass(true), &Box, Variant(), nullptr, nullptr));
+  EXPECT_EQ(Box.EditValue().AsInteger(), Open.back());
 }
