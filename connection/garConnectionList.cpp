@@ -209,7 +209,19 @@ void TgarConnectionConfiguration::WriteEntry(const TpulXMLNode& Element) const {
 
 // ---- the section ------------------------------------------------------------------------------------------
 
-TgarConnectionListConfigurationData::~TgarConnectionListConfigurationData() = default;
+TgarConnectionListConfigurationData::~TgarConnectionListConfigurationData() { DetachAll(); }
+
+void TgarConnectionListConfigurationData::DetachAll() {
+  for (auto& c : FItems) c->FSection = nullptr;
+  FItems.clear();
+}
+
+std::shared_ptr<TgarConnectionConfiguration>
+TgarConnectionListConfigurationData::Shared(const TgarConnectionConfiguration* Configuration) const {
+  for (auto& c : FItems)
+    if (c.get() == Configuration) return c;
+  return nullptr;
+}
 
 TgarConnectionConfiguration& TgarConnectionListConfigurationData::Items(int Index) const {
   if (Index < 0 || Index >= Count()) throw Exception("Индекс списка вне границ (" + std::to_string(Index) + ")");
@@ -225,13 +237,17 @@ TgarConnectionConfiguration& TgarConnectionListConfigurationData::Add(std::uniqu
 
 void TgarConnectionListConfigurationData::Remove(TgarConnectionConfiguration* Configuration) {
   bool wasDefault = Configuration && Configuration->Default();
-  std::erase_if(FItems, [&](const auto& p) { return p.get() == Configuration; });
+  std::erase_if(FItems, [&](const auto& p) {
+    if (p.get() != Configuration) return false;
+    p->FSection = nullptr;
+    return true;
+  });
   if (wasDefault && !FItems.empty()) FItems.front()->FDefault = true;
   SetModified(true);
 }
 
 void TgarConnectionListConfigurationData::ClearList() {
-  FItems.clear();
+  DetachAll();
   SetModified(true);
 }
 
@@ -282,10 +298,10 @@ void TgarConnectionListConfigurationData::EndRead() { ListLock().unlock_shared()
 void TgarConnectionListConfigurationData::BeginWrite() { ListLock().lock(); }
 void TgarConnectionListConfigurationData::EndWrite() { ListLock().unlock(); }
 
-void TgarConnectionListConfigurationData::Clear() { FItems.clear(); }
+void TgarConnectionListConfigurationData::Clear() { DetachAll(); }
 
 void TgarConnectionListConfigurationData::ReadFromXML(const TpulXMLDocument& Document) {
-  FItems.clear();
+  DetachAll();
   auto list = FindSection(Document, "ConnectionList");
   if (!list) return;
   for (auto& child : list.ChildElements()) {

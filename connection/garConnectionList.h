@@ -15,6 +15,7 @@ class TpulConnectionBroker;
 class TgarConnectionConfiguration : public TrotConnectionConfiguration {
 public:
   explicit TgarConnectionConfiguration(TgarConnectionListConfigurationData* Section);
+  // The list that holds the entry; null once it left the list (removed, or the list was read again).
   TgarConnectionListConfigurationData* Section() const { return FSection; }
   bool Default() const { return FDefault; }
   const std::string& Name() const { return FName; }
@@ -52,6 +53,9 @@ public:
   TgarConnectionConfiguration& Items(int Index) const;
   TgarConnectionConfiguration& Add(std::unique_ptr<TgarConnectionConfiguration> Configuration);
   void Remove(TgarConnectionConfiguration* Configuration);
+  // The shared owner of an entry of this list (null when the list does not hold it): a session
+  // keeps the entry it connected with alive through a reload or a removal.
+  std::shared_ptr<TgarConnectionConfiguration> Shared(const TgarConnectionConfiguration* Configuration) const;
   void ClearList();
   TgarConnectionConfiguration* GetDefault() const;
   TgarConnectionConfiguration* FindByID(const TGUID& ID) const;
@@ -75,7 +79,9 @@ protected:
   void WriteToXML(TpulXMLDocument& Document) override;
 
 private:
-  std::vector<std::unique_ptr<TgarConnectionConfiguration>> FItems;
+  // Entries that leave the list forget it: one a session still holds must not change the list.
+  void DetachAll();
+  std::vector<std::shared_ptr<TgarConnectionConfiguration>> FItems;
 };
 
 // The section of the global configuration (registered by InitializeConnectionList, which the

@@ -173,8 +173,8 @@ void TgarDsnapSessionData::Connect(TgarConnectionConfiguration* Configuration) {
     struct TEnd {
       ~TEnd() { TgarConnectionListConfigurationData::EndRead(); }
     } end;
-    if (Configuration) FConnectionConfiguration = Configuration;
-    else if (!FConnectionConfiguration) FConnectionConfiguration = GetConnectionList().GetDefault();
+    if (Configuration) SetConnectionConfiguration(Configuration);
+    else if (!FConnectionConfiguration) SetConnectionConfiguration(GetConnectionList().GetDefault());
     if (!FConnectionConfiguration) throw EgarDsnapSessionDataError("Не определена конфигурация соединения");
     ApplyConnectionConfiguration(*FConnectionConfiguration, broker);
     FClientInfo.ConnectionType = FConnectionConfiguration->ConnectionType();
@@ -202,7 +202,27 @@ void TgarDsnapSessionData::Connect(TgarConnectionConfiguration* Configuration) {
   DoAfterConnect();
 }
 
-void TgarDsnapSessionData::ConnectInteractive() {
+void TgarDsnapSessionData::SetConnectionConfiguration(TgarConnectionConfiguration* Value) {
+  if (Value == FConnectionConfiguration.get()) return;
+  if (!Value) {
+    FConnectionConfiguration.reset();
+    return;
+  }
+  auto shared = Value->Section() ? Value->Section()->Shared(Value) : nullptr;
+  if (!shared) throw EgarDsnapSessionDataError("Конфигурация соединения не принадлежит списку соединений");
+  FConnectionConfiguration = std::move(shared);
+}
+
+void TgarDsnapSessionData::RebindConnectionConfiguration() {
+  if (!FConnectionConfiguration || FConnectionConfiguration->Section()) return;
+  auto& list = GetConnectionList();
+  TgarConnectionConfiguration* same = IsNullGUID(FConnectionConfiguration->ID())
+                                          ? list.FindByName(FConnectionConfiguration->Name())
+                                          : list.FindByID(FConnectionConfiguration->ID());
+  if (same) FConnectionConfiguration = list.Shared(same);
+}
+
+bool TgarDsnapSessionData::ConnectInteractive(bool ReturnToLogin) {
   while (!IsConnected()) {
     try {
       Connect(nullptr);
@@ -210,9 +230,13 @@ void TgarDsnapSessionData::ConnectInteractive() {
       throw;
     } catch (const std::exception& e) {
       HandleException(std::make_exception_ptr(EgarDsnapSessionDataError(Format1(LoginImpossible, e.what()))));
-      if (!EditConnectionSettings()) Abort();
+      if (!EditConnectionSettings()) {
+        if (ReturnToLogin) return false;
+        Abort();
+      }
     }
   }
+  return true;
 }
 
 void TgarDsnapSessionData::Disconnect() {
@@ -356,7 +380,7 @@ void TgarDsnapSessionData::ChooseLanguages(int32_t UserLanguage, int32_t AnswerL
 void TgarDsnapSessionData::Open() {
   if (!FConnectionConfiguration) {
     TgarConnectionListConfigurationData::BeginRead();
-    FConnectionConfiguration = GetConnectionList().GetDefault();
+    SetConnectionConfiguration(GetConnectionList().GetDefault());
     TgarConnectionListConfigurationData::EndRead();
   }
   DoBeforeOpen();
@@ -365,14 +389,19 @@ void TgarDsnapSessionData::Open() {
     bool& Flag;
     ~TClearRelogin() { Flag = false; }
   } clear{FRelogin};
-  ConnectInteractive();
+  // A cancelled connection settings dialog goes back to the log-in dialog where there is one: the
+  // user may pick another connection there or end the start with its Cancel.
+  if (!ConnectInteractive(MayReturnToLogin())) FRelogin = true;
   int retries = 3;
   while (!IsOpen()) {
     if (!FIgnoreRestriction || FRelogin)
       if (!Login()) Abort();
     int32_t code;
     try {
-      ConnectInteractive();
+      if (!ConnectInteractive(MayReturnToLogin())) {
+        FRelogin = true;
+        continue;
+      }
       code = SessionOpen();
       if (code >= 0 && code != 1) break;
       switch (code) {

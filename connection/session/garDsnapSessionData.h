@@ -187,8 +187,14 @@ public:
   void SaveSharedProfile(const std::string& Text);
 
   // ---- state ------------------------------------------------------------------------------------
-  TgarConnectionConfiguration* ConnectionConfiguration() const { return FConnectionConfiguration; }
-  void SetConnectionConfiguration(TgarConnectionConfiguration* Value) { FConnectionConfiguration = Value; }
+  // The session shares the ownership of its configuration: the connection settings dialog may read
+  // the list again or remove the entry while the session still reads it.
+  TgarConnectionConfiguration* ConnectionConfiguration() const { return FConnectionConfiguration.get(); }
+  // Value is an entry of its list (or the configuration the session already holds).
+  void SetConnectionConfiguration(TgarConnectionConfiguration* Value);
+  // After the list was read again: the entry of the same ID (or, without one, the same name) takes
+  // the place of one that left the list; a configuration gone from the list stays as it was.
+  void RebindConnectionConfiguration();
   const TrotSessionInfo& SessionInfo() const { return FSessionInfo; }
   const TrotServerInfo& ServerInfo() const { return FServerInfo; }
   TrotClientInfo& ClientInfo() { return FClientInfo; }
@@ -241,6 +247,9 @@ public:
     return false;
   }
   virtual bool EditConnectionSettings() { return false; }
+  // Whether a cancelled connection settings dialog leads back to a log-in dialog rather than ending
+  // the start without a word.
+  virtual bool MayReturnToLogin() const { return false; }
   virtual bool ChangePassword() { return false; }
   virtual bool RestorePassword(std::string& /*UserAlias*/) { return false; }
 
@@ -248,7 +257,10 @@ protected:
   // Shows an exception through the client application's handler (the one being handled when
   // Error is null).
   void HandleException(std::exception_ptr Error = nullptr);
-  void ConnectInteractive();
+  // Connects, showing a failure and the connection settings dialog until it works. A cancelled
+  // dialog ends the start (silent abort), or, with ReturnToLogin, returns False so that the caller
+  // goes back to the log-in.
+  bool ConnectInteractive(bool ReturnToLogin = false);
   void StopPingThread();
   void ProcessNotification(const TrotReceivedMessage& Message);
   void ChooseLanguages(int32_t UserLanguage, int32_t AnswerLanguage);
@@ -271,7 +283,7 @@ private:
   std::unique_ptr<TgarPingThread> FPingThread;
   std::atomic<uint32_t> FLastCallTick{0};
   std::unique_ptr<TgarCommonClientData> FClientData;
-  TgarConnectionConfiguration* FConnectionConfiguration = nullptr;
+  std::shared_ptr<TgarConnectionConfiguration> FConnectionConfiguration;
   bool FRelogin = false;
   int32_t FAllowedClockDifference = 0;
   int64_t FServerClockOffset = 0;

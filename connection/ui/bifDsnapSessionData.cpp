@@ -121,10 +121,35 @@ void TbifDsnapSessionData::SetAutomationLogin(const std::string& UserAlias, cons
   auto& list = GetConnectionList();
   TgarConnectionConfiguration* chosen = IsNullGUID(ConnectionGUID) ? nullptr : list.FindByID(ConnectionGUID);
   if (!chosen) chosen = list.GetDefault();
-  if (chosen) SetConnectionConfiguration(chosen);
+  if (chosen) {
+    SetConnectionConfiguration(chosen);
+    // The chosen connection's context names the program (its title, its logo).
+    if (ConnectionContextMergedHook()) ConnectionContextMergedHook()();
+    TakeApplicationTitle();
+  }
 }
 
-TbifDsnapSessionData::TbifDsnapSessionData(TgarCustomClientSession& Session) : TgarDsnapSessionData(Session) {}
+std::function<void()>& SessionUserInterfaceHook() {
+  static std::function<void()> Hook;
+  return Hook;
+}
+
+void TbifDsnapSessionData::UpdateUserInterface() {
+  TgarDsnapSessionData::UpdateUserInterface();
+  if (SessionUserInterfaceHook()) SessionUserInterfaceHook()();
+}
+
+void TbifDsnapSessionData::TakeApplicationTitle() {
+  std::string Title;
+  if (TgarCustomApplicationEnvironment* Env = ApplicationEnvironment()) Env->GetApplicationTitle(Title);
+  if (Title.empty()) return;
+  ClientInfo().ApplicationName = Title;
+}
+
+TbifDsnapSessionData::TbifDsnapSessionData(TgarCustomClientSession& Session) : TgarDsnapSessionData(Session) {
+  // The server learns the program's own title (or its connection context's), not a constant.
+  TakeApplicationTitle();
+}
 
 TbifDsnapSessionData::~TbifDsnapSessionData() = default;
 
@@ -241,7 +266,11 @@ void TbifDsnapSessionData::ApplyPrivileges(const TrotSecurityPrivileges&) {
   if (auto* framework = common ? common->ApplicationFramework() : nullptr) framework->ClearPrivileges();
 }
 
-void TbifDsnapSessionData::UpdatePrivileges(const Variant&) {}
+void TbifDsnapSessionData::UpdatePrivileges(const Variant& Privileges) {
+  // A user the server grants every privilege (its administrator) has them here too; the list of
+  // single objects' rights is not applied by this program (ApplyPrivileges).
+  TgarDsnapSessionData::UpdatePrivileges(Privileges);
+}
 
 void TbifDsnapSessionData::DoBeforeConnect() {
   if (SessionWaitHooks().Show) SessionWaitHooks().Show("Соединение с сервером...");
@@ -278,6 +307,7 @@ void TbifDsnapSessionData::MergeServerConnectionContext() {
     if (ConnectionContextMergedHook()) ConnectionContextMergedHook()();
     if (TbifConnectionContextData* D = GetCurrentConnectionContext(); D && !D->ApplicationTitle.empty())
       ClientInfo().ApplicationName = D->ApplicationTitle;
+    else TakeApplicationTitle();
   } catch (const EAbort&) {
     throw;
   } catch (...) {
@@ -309,6 +339,8 @@ bool TbifDsnapSessionData::EditConnectionSettings() {
       ~TEnd() { TgarConnectionListConfigurationData::EndWrite(); }
     } end;
     ok = ExecuteConnectDialog(GetConnectionList(), chosen);
+    // Cancel read the list again and OK may have removed the session's entry.
+    RebindConnectionConfiguration();
   }
   if (ok && !GetActive()) {
     if (IsConnected()) GetConnection().Close();

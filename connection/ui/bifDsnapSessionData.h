@@ -19,6 +19,9 @@ struct TbifSessionWaitHooks {
   std::function<void()> CloseDelayed;
 };
 TbifSessionWaitHooks& SessionWaitHooks();
+// What the desktop refreshes after the session's language data changed (the language lists of
+// multi-language controls, the language bars of the forms); installed at start-up.
+std::function<void()>& SessionUserInterfaceHook();
 
 class TbifDsnapSessionData : public TgarDsnapSessionData {
 public:
@@ -49,6 +52,11 @@ public:
   void DoAfterSynchronize() override;
   bool ConfirmBlockedRetry(const TrotBlockedInfo& Info, const std::string& ObjectName, TgarBlockedMessageKind Kind) override;
   bool EditConnectionSettings() override;
+  bool MayReturnToLogin() const override { return true; }
+  void UpdateUserInterface() override;
+  // The application environment's title (the connection context's when it names one) goes into
+  // the client info.
+  void TakeApplicationTitle();
   bool ChangePassword() override;
   bool RestorePassword(std::string& UserAlias) override;
   [[noreturn]] void AbortSession() override;

@@ -303,7 +303,9 @@ void TgarLoginDialog::cbConnectionChange() {
 void TgarLoginDialog::bConnectionSettingsClick() {
   if (!FSession) return;
   Guarded([&] {
-    if (FSession->EditConnectionSettings()) FillConnections();
+    // Filled again either way: Cancel read the list again, so the entries the box knew are gone.
+    FSession->EditConnectionSettings();
+    FillConnections();
   });
 }
 

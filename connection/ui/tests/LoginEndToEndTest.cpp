@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QToolButton>
 
 #include <cstdio>
 #include <filesystem>
@@ -81,6 +82,25 @@ protected:
   TLoopbackApplication App;
   std::unique_ptr<TAppServerProcess> FServer;
   std::string FDatabase;
+};
+
+// The configuration file of one test (the connection list is read again from it).
+struct TOwnConfigurationFile {
+  std::string Saved;
+  explicit TOwnConfigurationFile(const std::string& Name) {
+    auto& c = GlobalConfiguration();
+    Saved = c.DefaultPath;
+    c.DefaultPath =
+        (std::filesystem::temp_directory_path() / ("voya_connect_" + Name + "_" + std::to_string(getpid()) + ".xml")).string();
+    std::filesystem::remove(c.DefaultPath);
+    c.ResetFileNames();
+  }
+  ~TOwnConfigurationFile() {
+    auto& c = GlobalConfiguration();
+    std::filesystem::remove(c.DefaultPath);
+    c.DefaultPath = Saved;
+    c.ResetFileNames();
+  }
 };
 
 template <class Pred> bool ServeUntil(Pred Done, int TimeoutMs) {
@@ -319,6 +339,118 @@ TEST_P(LoginEndToEnd, ASetSystemClockIsCheckedAgainstTheServer) {
   EXPECT_EQ(quits, 1);
   EXPECT_TRUE(script.Answers.empty());
   SetSessionQuitHook(nullptr);
+  App.Session->Close();
+}
+
+// The connection settings dialog from each of its entry points, cancelled or confirmed after
+// deleting the session's own entry: the list is read again or loses the entry, and the session
+// still reads its configuration (sanitizer builds catch a freed one) and finds the reloaded entry.
+TEST_P(LoginEndToEnd, TheSessionKeepsItsConfigurationThroughTheSettingsDialog) {
+  StartServer();
+  TOwnConfigurationFile file(GetParam());
+  auto& list = GetConnectionList();
+  const TGUID id = TextToGUID("{6F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F0}");
+  list.Items(0).SetID(id);
+  list.Store();
+  const std::string name = list.Items(0).Name();
+  // Deletes the selected entry, then presses Button.
+  auto settings = [](const std::string& Button) {
+    return TDialogAnswer{"TgarConnectDialog", {}, {}, Button, [](TpulForm& F) {
+                           auto* d = dynamic_cast<TgarConnectDialog*>(&F);
+                           ASSERT_NE(d, nullptr);
+                           d->bAddClick();
+                           d->lvConfigs->setCurrentRow(0);
+                           d->bDeleteClick();
+                         }};
+  };
+  struct Case {
+    const char* EntryPoint;
+    const char* Button;
+    bool Rebound; // the session holds the list's entry again (else its own, gone from the list)
+  };
+  const Case cases[] = {{"log-in dialog", "bCancel", true}, {"desktop", "bCancel", true}, {"desktop", "bOk", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.EntryPoint) + " " + c.Button);
+    TDialogScript script;
+    if (std::string(c.EntryPoint) == "log-in dialog") {
+      auto login = LoginAs("admin", "s3cret");
+      login.Also = [&](TpulForm& F) {
+        auto* d = dynamic_cast<TgarLoginDialog*>(&F);
+        ASSERT_NE(d, nullptr);
+        script.Answers.push_front(settings(c.Button));
+        d->bConnectionSettings->click();
+        // The box lists what the list holds now, the session's entry selected.
+        ASSERT_EQ(d->cbConnection->count(), GetConnectionList().Count());
+        EXPECT_EQ(d->cbConnection->currentText().toStdString(), name);
+      };
+      script.Answers = {login};
+      App.Session->Open();
+    } else {
+      if (!Session().IsOpen()) {
+        script.Answers = {LoginAs("admin", "s3cret")};
+        App.Session->Open();
+      }
+      script.Answers = {settings(c.Button)};
+      EXPECT_EQ(Session().EditConnectionSettings(), std::string(c.Button) == "bOk");
+    }
+    EXPECT_TRUE(script.Answers.empty());
+    ASSERT_TRUE(Session().IsOpen());
+    auto* held = Session().ConnectionConfiguration();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->Name(), name);
+    EXPECT_EQ(held->ID(), id);
+    EXPECT_EQ(held == GetConnectionList().FindByID(id), c.Rebound);
+    EXPECT_EQ(held->Section() != nullptr, c.Rebound);
+    // Calls read the configuration's database; settings are written back from it.
+    TgarLanguageList languages;
+    Session().GetServerLanguages(languages);
+    EXPECT_FALSE(languages.empty());
+    Session().ApplySessionSettings();
+  }
+  // Confirmed, the deletion stands; the entry added in its place is the list's only one.
+  EXPECT_EQ(GetConnectionList().Count(), 1);
+  EXPECT_EQ(GetConnectionList().FindByID(id), nullptr);
+  App.Session->Close();
+}
+
+// A connection that fails, then a cancelled settings dialog: back to the log-in dialog (where
+// the user may pick another connection), not an end without a word; its Cancel ends the start.
+TEST_P(LoginEndToEnd, ACancelledSettingsDialogAfterAFailedConnectionGoesBackToTheLogIn) {
+  StartServer();
+  TOwnConfigurationFile file(GetParam() + "_back");
+  auto& c = GetConnectionList().Items(0);
+  if (GetParam() == "web") c.SingleProperties()->SetURL("http://127.0.0.1:1/appserver");
+  else c.SingleProperties()->SetPort(1);
+  GetConnectionList().Store();
+  TDialogScript script;
+  script.Answers = {{"TgarConnectDialog", {}, {}, "bCancel", nullptr}, {"TgarLoginDialog", {}, {}, "bCancel", nullptr}};
+  EXPECT_THROW(App.Session->Open(), EAbort);
+  EXPECT_FALSE(Session().IsOpen());
+  EXPECT_EQ(script.Seen, (std::vector<std::string>{"TgarConnectDialog", "TgarLoginDialog"}));
+  // The failure was shown first, saying where nothing answers.
+  ASSERT_FALSE(App.Shown.empty());
+  EXPECT_NE(App.Shown[0].find("Вход в систему невозможен"), std::string::npos) << App.Shown[0];
+  if (GetParam() == "socket") {
+    EXPECT_NE(App.Shown[0].find("не отвечает по адресу localhost:1"), std::string::npos) << App.Shown[0];
+  }
+}
+
+// A new language list from the server (a saved "as_language" dataset reloads it) reaches the
+// desktop's language lists and bars; the server learns the program's title.
+TEST_P(LoginEndToEnd, NewLanguagesRefreshTheUserInterface) {
+  StartServer();
+  int refreshes = 0;
+  SessionUserInterfaceHook() = [&] { ++refreshes; };
+  TDialogScript script;
+  script.Answers = {LoginAs("admin", "s3cret")};
+  App.Session->Open();
+  ASSERT_TRUE(Session().IsOpen());
+  EXPECT_GE(refreshes, 1);
+  const int before = refreshes;
+  Session().ReloadLanguages();
+  EXPECT_EQ(refreshes, before + 1);
+  SessionUserInterfaceHook() = nullptr;
+  EXPECT_FALSE(Session().ClientInfo().ApplicationName.empty());
   App.Session->Close();
 }
 
