@@ -112,17 +112,67 @@ bool BrowseForComputer(const std::string& Title, std::string& ComputerName) {
   return !ComputerName.empty();
 }
 
+std::string DesktopEntryValue(std::string_view Value) {
+  std::string Out;
+  for (size_t i = 0; i < Value.size(); ++i) {
+    const char C = Value[i];
+    switch (C) {
+    case '\\': Out += "\\\\"; break;
+    case '\n': Out += "\\n"; break;
+    case '\r': Out += "\\r"; break;
+    case '\t': Out += "\\t"; break;
+    case ' ':
+      Out += i == 0 ? "\\s" : " ";
+      break;
+    default:
+      // Other control characters have no escape in a desktop entry: they are left out.
+      if (static_cast<unsigned char>(C) >= 32 && C != 127) Out += C;
+    }
+  }
+  return Out;
+}
+
+std::string DesktopExecArgument(std::string_view Argument) {
+  std::string Out = "\"";
+  for (char C : Argument) {
+    if (C == '"' || C == '`' || C == '$' || C == '\\') Out += '\\';
+    if (C == '%') Out += '%'; // a field code otherwise
+    Out += C;
+  }
+  return Out + "\"";
+}
+
+std::string DesktopFileName(std::string_view Title, std::string_view Fallback) {
+  std::string Name = ReplaceInvalidFileNameChars(Title);
+  for (char& C : Name)
+    if (C == 127) C = ' ';
+  // No hidden file, no "." or "..", no blanks at the ends; a bounded length (whole UTF-8 characters).
+  const size_t First = Name.find_first_not_of(" .");
+  Name = First == std::string::npos ? std::string() : Name.substr(First);
+  while (!Name.empty() && (Name.back() == ' ' || Name.back() == '.')) Name.pop_back();
+  if (Name.size() > 200) {
+    size_t Cut = 200;
+    while (Cut > 0 && (static_cast<unsigned char>(Name[Cut]) & 0xC0) == 0x80) --Cut;
+    Name.resize(Cut);
+  }
+  return Name.empty() ? std::string(Fallback) : Name;
+}
+
 void CreateShellLink(const std::string& LinkFile, const std::string& Target, const std::string& Arguments,
                      const std::string& WorkingDir, const std::string& Description, const std::string& IconFile,
                      int IconIndex) {
   const QFileInfo T(QString::fromStdString(Target));
+  // Every argument is quoted, so that no word of it is read as another argument or a field code.
+  std::string Exec = DesktopExecArgument(T.absoluteFilePath().toStdString());
+  for (const QString& Word : QString::fromStdString(Arguments).split(' ', Qt::SkipEmptyParts))
+    Exec += " " + DesktopExecArgument(Word.toStdString());
   std::ofstream Out(LinkFile, std::ios::trunc);
   if (!Out) throw Exception("Не удается создать ярлык " + LinkFile);
-  Out << "[Desktop Entry]\nType=Application\nName=" << T.completeBaseName().toStdString() << "\n";
-  Out << "Exec=\"" << T.absoluteFilePath().toStdString() << "\"" << (Arguments.empty() ? "" : " " + Arguments) << "\n";
-  Out << "Path=" << (WorkingDir.empty() ? T.absolutePath().toStdString() : WorkingDir) << "\n";
-  if (!Description.empty()) Out << "Comment=" << Description << "\n";
-  if (!IconFile.empty()) Out << "Icon=" << IconFile << (IconIndex ? "" : "") << "\n";
+  Out << "[Desktop Entry]\nType=Application\nName=" << DesktopEntryValue(T.completeBaseName().toStdString()) << "\n";
+  Out << "Exec=" << DesktopEntryValue(Exec) << "\n";
+  Out << "Path=" << DesktopEntryValue(WorkingDir.empty() ? T.absolutePath().toStdString() : WorkingDir) << "\n";
+  if (!Description.empty()) Out << "Comment=" << DesktopEntryValue(Description) << "\n";
+  if (!IconFile.empty()) Out << "Icon=" << DesktopEntryValue(IconFile) << (IconIndex ? "" : "") << "\n";
   Out.close();
   if (!Out) throw Exception("Не удается создать ярлык " + LinkFile);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Folder kinds (the shell's special folders).
 enum TpulShellFolder : uint8_t {
@@ -34,7 +35,9 @@ constexpr uint32_t bfNewFolder = 1, bfEditBox = 2, bfShareable = 4, bfNewStyle =
 bool BrowseForFolder(const std::string& Title, const std::string& RootFolder, std::string& Path, uint32_t Options);
 // Asks for a computer's name (there is no network neighbourhood to browse here).
 bool BrowseForComputer(const std::string& Title, std::string& ComputerName);
-// A desktop entry (.desktop) that starts Target with Arguments in WorkingDir (else Target's folder).
+// A desktop entry (.desktop) that starts Target with Arguments (words split at blanks, each passed
+// as it stands) in WorkingDir (else Target's folder). Values are escaped: a line break or a quote
+// in a text adds no key and no argument.
 void CreateShellLink(const std::string& LinkFile, const std::string& Target, const std::string& Arguments,
                      const std::string& WorkingDir, const std::string& Description, const std::string& IconFile,
                      int IconIndex);
@@ -43,3 +46,11 @@ void CreateShellLink(const std::string& LinkFile, const std::string& Target, con
 // False to cancel).
 using TpulFolderDialogTestHook = std::function<bool(const std::string& Title, std::string& Path)>;
 void SetFolderDialogTestHook(TpulFolderDialogTestHook Hook);
+
+// A desktop entry's string value with its escapes (\\, \n, \r, \t, a leading \s).
+std::string DesktopEntryValue(std::string_view Value);
+// One argument of an Exec line, quoted (before the value's own escapes).
+std::string DesktopExecArgument(std::string_view Argument);
+// A file name made of a title: no folder separators, control or reserved characters, no leading
+// dots; Fallback when nothing is left.
+std::string DesktopFileName(std::string_view Title, std::string_view Fallback);

@@ -345,7 +345,8 @@ void TbifWelcomeViewFrame::CreateShortcut() {
   if (Program.empty()) Program = QCoreApplication::applicationFilePath().toStdString();
   const std::string Guid = WelcomeContextHook() ? WelcomeContextHook()().ConnectionGUID : std::string();
   // On this desktop a shortcut is a desktop entry.
-  CreateShellLink(Folder + "/" + Title + ".desktop", Program, "-startup connection=" + Guid, std::string(),
+  // The title comes from the server's connection context: it names a file in the folder, nothing more.
+  CreateShellLink(Folder + "/" + DesktopFileName(Title, "voyadesk") + ".desktop", Program, "-startup connection=" + Guid, std::string(),
                   "Запуск " + Title, std::string(), 0);
   ShowInformation("Ярлык программы был добавлен на рабочий стол");
 }
