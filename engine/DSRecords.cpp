@@ -747,7 +747,8 @@ void TDSBase::LoadBlobValue(uint8_t* RecBuf, uint32_t FieldNo, uint32_t Length, 
   s.pPending = nullptr;
   s.iPendingLen = 0;
   s.bPending = 0;
-  RecBuf[f.iNullOffsInRec] = (n > 0 || notFetched) ? dsIndValue : dsIndNull;
+  // A packet's value is present: an empty one stays empty, a null arrives as a null (never here).
+  RecBuf[f.iNullOffsInRec] = dsIndValue;
 }
 
 void TDSBase::FinishLoadedRecords(size_t From) {

@@ -482,3 +482,56 @@ TEST_F(StorePackets, AReconcileMeetsInsertsAnIndexHoldsBack) {
   EXPECT_EQ(held.By->View().ToVector(), direct.By->View().ToVector());
   EXPECT_EQ(held.T.Ids(held.By.get()), direct.T.Ids(direct.By.get()));
 }
+
+// An empty value of every varying-length type is no null: it keeps apart from one through the
+// store, the binary and the XML packet, and a second round trip gives the same bytes.
+TEST_F(StorePackets, EmptyAndNullVaryingValuesStayApart) {
+  struct Case {
+    const char* Name;
+    DSFLDDesc Field;
+  };
+  const Case Cases[] = {
+      {"string", MakeField("V", fldZSTRING, 20)},
+      {"wide string", MakeField("V", fldUNICODE, 40)},
+      {"varying bytes", MakeField("V", fldVARBYTES, 20)},
+      {"binary blob", MakeField("V", fldBLOB, 0, 0, fldstBINARY)},
+      {"memo", MakeField("V", fldBLOB, 0, 0, fldstMEMO)},
+  };
+  for (const Case& C : Cases) {
+    for (int32_t Xml : {0, 1}) {
+      SCOPED_TRACE(std::string(C.Name) + (Xml ? " in XML" : " binary"));
+      TTestTable t({MakeField("ID", fldINT32), C.Field});
+      // Row 1: an empty value; row 2: a null.
+      for (int32_t Id : {1, 2}) {
+        t.Cursor->InitRecord(t.Buf.data());
+        t.Cursor->PutField(t.Buf.data(), 1, &Id);
+        const uint8_t Empty[4] = {0, 0, 0, 0};
+        if (C.Field.iFldType != int32_t(fldBLOB)) t.Cursor->PutField(t.Buf.data(), 2, Id == 1 ? Empty : nullptr);
+        ASSERT_EQ(t.Cursor->InsertRecord(t.Buf.data()), 0);
+        uint8_t* Rec = t.Store->Records()[size_t(Id - 1)];
+        if (C.Field.iFldType == int32_t(fldBLOB)) {
+          if (Id == 1) t.Store->LoadBlobValue(Rec, 2, 0, Empty);
+          else t.Store->FieldIndicator(Rec, 2) = dsIndNull;
+        }
+      }
+      auto Indicators = [](TDSBase& S) {
+        std::vector<int> R;
+        for (uint8_t* Rec : S.Records()) R.push_back(S.FieldIndicator(Rec, 2));
+        return R;
+      };
+      ASSERT_EQ(Indicators(*t.Store), (std::vector<int>{dsIndValue, dsIndNull}));
+      t.Store->SetProp(dspropXML_STREAMMODE, uint32_t(Xml));
+      std::vector<uint8_t> Packet = Stream(*t.Store);
+      auto Copy = TDSBase::New();
+      ASSERT_EQ(LoadStore(*Copy, Packet.data(), Packet.size()), 0);
+      EXPECT_EQ(Indicators(*Copy), (std::vector<int>{dsIndValue, dsIndNull}));
+      if (C.Field.iFldType == int32_t(fldBLOB)) {
+        uint32_t Length = 99;
+        Copy->GetBlobLength(Copy->Records()[0], 2, Length);
+        EXPECT_EQ(Length, 0u);
+      }
+      Copy->SetProp(dspropXML_STREAMMODE, uint32_t(Xml));
+      EXPECT_EQ(Stream(*Copy), Packet);
+    }
+  }
+}
