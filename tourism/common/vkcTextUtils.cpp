@@ -57,11 +57,15 @@ std::string GetReferenceRecordDisplayName(TpulCustomClientDataSet& Reference, co
 }
 
 std::u16string CollapseBlanks(const std::u16string& Text) {
-  const size_t First = Text.find_first_not_of(u' ');
-  if (First == std::u16string::npos) return std::u16string();
-  std::u16string Result = Text.substr(First, Text.find_last_not_of(u' ') - First + 1);
-  size_t Pos;
-  while ((Pos = Result.find(u"  ")) != std::u16string::npos) Result.erase(Pos, 1);
+  // Trimmed like the platform's trim: every character up to the blank goes at both ends (tabs,
+  // line breaks); inside, runs of blanks become one blank.
+  size_t First = 0, End = Text.size();
+  while (First < End && Text[First] <= u' ') ++First;
+  while (End > First && Text[End - 1] <= u' ') --End;
+  std::u16string Result;
+  Result.reserve(End - First);
+  for (size_t I = First; I < End; ++I)
+    if (Text[I] != u' ' || Result.back() != u' ') Result += Text[I];
   return Result;
 }
 

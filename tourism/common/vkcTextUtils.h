@@ -30,7 +30,7 @@ std::string GetReferenceRecordDisplayName(TpulCustomClientDataSet& Reference, co
                                           const std::string& ShortNameField = "ShortName",
                                           const std::string& ExternalOwnedField = "ExternalOwned");
 
-// Trimmed, every run of blanks one blank.
+// Trimmed of blanks and control characters at both ends, every run of blanks inside one blank.
 std::u16string CollapseBlanks(const std::u16string& Text);
 // Whether an entry in a language other than Language (0: none excluded) contains the text, with
 // every character from code 0 to the blank taken as a blank.

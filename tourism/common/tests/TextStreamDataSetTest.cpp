@@ -57,6 +57,14 @@ TEST(TextHelpers, JoinCollapseContainsSpo) {
   EXPECT_EQ(S, "x; y");
   EXPECT_EQ(CollapseBlanks(u"  a   b  c "), u"a b c");
   EXPECT_EQ(CollapseBlanks(u"   "), u"");
+  // Control characters go at both ends like blanks; inside, only blanks are collapsed.
+  struct Case {
+    std::u16string In, Out;
+  };
+  const Case Cases[] = {{u"\t\r\n a  b\n", u"a b"},      {u"\x01x\x1f", u"x"},    {u"a\t\tb", u"a\t\tb"},
+                        {u" \t \n ", u""},               {u"", u""},               {u"Звёзды  :  3", u"Звёзды : 3"},
+                        {u"\x7f a \x7f", u"\x7f a \x7f"}};
+  for (const Case& C : Cases) EXPECT_EQ(CollapseBlanks(C.In), C.Out);
 
   const Variant Names = ML({{"RU", "Иван\tИванов"}, {"EN", "Ivan"}});
   EXPECT_TRUE(MultiLanguageTextContains(Names, u" ", 0));    // a tab counts as a blank
