@@ -260,7 +260,7 @@ bool TAppServerFront::MakeRoom() {
   for (auto& c : FConnections) {
     int64_t idle = c->IdleSince;
     if (idle < 0 || c->HasSession) continue;
-    if (!victim || idle < victim->IdleSince) victim = c;
+    if (!victim || c->IdleOrder < victim->IdleOrder) victim = c;
   }
   if (victim) {
     victim->IdleSince = -1; // once
@@ -301,6 +301,7 @@ void TAppServerFront::AcceptLoop() {
     auto connection = std::make_shared<TConnection>();
     connection->Socket = c;
     connection->IdleSince = NowMs();
+    connection->IdleOrder = NextUse();
     FConnections.push_back(connection);
     FWorkers.emplace_back();
     auto self = std::prev(FWorkers.end());
@@ -324,6 +325,7 @@ void TAppServerFront::ServeConnection(int Socket) {
   TConnection c;
   c.Socket = Socket;
   c.IdleSince = NowMs();
+  c.IdleOrder = NextUse();
   try {
     if (FKind == TKind::Socket) ServeSocket(c);
     else ServeHttp(c);
@@ -360,6 +362,7 @@ void TAppServerFront::ServeSocket(TConnection& Connection) {
     limits.MaxBody = link->HasSession() ? MaxBody : std::min(MaxBody, MaxBodyWithoutSession);
     Connection.HasSession = link->HasSession();
     Connection.IdleSince = NowMs();
+    Connection.IdleOrder = NextUse();
     TpulDataBlock request;
     try {
       if (ReadSocketBlock(client, request, limits) != TpulBlockReadResult::Block) return;
@@ -389,6 +392,7 @@ std::shared_ptr<TAppServerFront::THttpLink> TAppServerFront::FindHttpLink(const 
     return nullptr;
   }
   it->second->LastUsed = NowMs();
+  it->second->LastUse = NextUse();
   return it->second;
 }
 
@@ -403,7 +407,7 @@ std::string TAppServerFront::NewHttpLink(std::shared_ptr<THttpLink>& Link, std::
   if (FHttpLinks.size() >= MaxHttpLinks) {
     auto victim = FHttpLinks.end();
     for (auto it = FHttpLinks.begin(); it != FHttpLinks.end(); ++it)
-      if (!it->second->Link->HasSession() && (victim == FHttpLinks.end() || it->second->LastUsed < victim->second->LastUsed))
+      if (!it->second->Link->HasSession() && (victim == FHttpLinks.end() || it->second->LastUse < victim->second->LastUse))
         victim = it;
     if (victim == FHttpLinks.end()) {
       Refusal = "Превышено число соединений с сервером приложений";
@@ -414,6 +418,7 @@ std::string TAppServerFront::NewHttpLink(std::shared_ptr<THttpLink>& Link, std::
   Link = std::make_shared<THttpLink>();
   Link->Link = FLinks();
   Link->LastUsed = now;
+  Link->LastUse = NextUse();
   std::string token = NewToken();
   FHttpLinks[token] = Link;
   return token;
@@ -437,6 +442,7 @@ void TAppServerFront::ServeHttp(TConnection& Connection) {
   bool first = true;
   while (!FStopping) {
     Connection.IdleSince = NowMs();
+    Connection.IdleOrder = NextUse();
     if (buffer.empty()) {
       int64_t idleEnd = NowMs() + (first ? FirstByteTimeoutMs : HttpIdleTimeoutMs);
       if (!ReceiveMore(client, buffer, idleEnd)) return;
@@ -507,6 +513,7 @@ void TAppServerFront::ServeHttp(TConnection& Connection) {
     bool reply = false;
     TpulDataBlock answer = Answer(std::move(request), *link->Link, reply);
     link->LastUsed = NowMs();
+    link->LastUse = NextUse();
     std::string out;
     if (reply) {
       auto wire = EncodeDataBlock(answer);

@@ -89,12 +89,16 @@ private:
   struct TConnection {
     int Socket = -1;
     std::atomic<int64_t> IdleSince{0}; // steady-clock ms since it waits between blocks; -1: busy
+    std::atomic<uint64_t> IdleOrder{0}; // when it began to wait, as a sequence number (clock readings tie)
     std::atomic<bool> HasSession{false};
   };
   struct THttpLink {
     std::shared_ptr<TAppServerLink> Link;
-    std::atomic<int64_t> LastUsed{0};
+    std::atomic<int64_t> LastUsed{0};   // for the idle limit
+    std::atomic<uint64_t> LastUse{0};   // the order of uses: the least recently used goes first
   };
+  uint64_t NextUse() { return ++FUseSequence; }
+  std::atomic<uint64_t> FUseSequence{0};
 
   void AcceptLoop();
   bool MakeRoom(); // under FLock

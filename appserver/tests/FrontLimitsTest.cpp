@@ -292,8 +292,8 @@ TEST(AppServerFrontLimits, WebLinksAreForgotten) {
   EXPECT_EQ(front.HttpLinkCount(), 2u);
   EXPECT_THROW(first.Exchange(Block(TpulBlockKind::Invoke, {1})), Exception);
   EXPECT_EQ(third.Exchange(Block(TpulBlockKind::Invoke, {1, 2})).Body, (std::vector<uint8_t>{2, 1}));
-  front.HttpLinkIdleMs = 0;
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Every link counts as idle now (no wait for the clock to move on).
+  front.HttpLinkIdleMs = -1;
   TpulWinInetWebTransport fourth(settings);
   fourth.Exchange(Block(TpulBlockKind::Connect));
   EXPECT_EQ(front.HttpLinkCount(), 1u);
