@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "garConfiguration.h"
 #include "pulVerInfo.h"
 
 namespace fs = std::filesystem;
@@ -58,11 +59,19 @@ void TbifApplicationEnvironment::GetCoClassGUID(TGUID& GUID) const {
 }
 
 void TbifApplicationEnvironment::GetConfigurationFileName(std::string& Path) const {
+  // This program's configuration is the file the configuration object reads and writes; another
+  // co-class keeps its own beside it, in a folder named after its class.
+  Ensure(XdgFolder("XDG_CONFIG_HOME", ".config"));
+  const std::string Own = TgarConfiguration::DefaultFileName();
   TGUID ClassID;
   GetCoClassGUID(ClassID);
-  const std::string Folder =
-      JoinPath(JoinPath(Ensure(XdgFolder("XDG_CONFIG_HOME", ".config")), "Velmar/DeskHub"), GUIDToBracedString(ClassID));
-  Path = JoinPath(Folder, "bifcnfg.xml");
+  std::string Name;
+  GetCoClassName(Name);
+  if (Name == "bifApplication") {
+    Path = Own;
+    return;
+  }
+  Path = (fs::path(Own).parent_path() / GUIDToBracedString(ClassID) / "bifcnfg.xml").string();
 }
 
 bool FixStartFolder(const std::string& SystemFolder, const std::string& ProgramFolder) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -114,9 +115,9 @@ TpulFileCache::TpulFileCache(const std::string& Directory, int64_t MaxSize, Tpul
     : FDirectory(Directory), FMaxSize(MaxSize), FCompressionLevel(CompressionLevel) {
   while (FDirectory.size() > 1 && FDirectory.back() == '/') FDirectory.pop_back();
   FreeSpace = [](const std::string& Folder) { return GetFolderFreeSpace(Folder); };
+  std::error_code E;
+  fs::create_directories(FDirectory, E);
   if (Lock()) {
-    std::error_code E;
-    fs::create_directories(FDirectory, E);
     ReserveSpace(0);
     Unlock();
   }
@@ -129,12 +130,19 @@ std::string TpulFileCache::LockFileName() const {
   std::replace(Name.begin(), Name.end(), '/', '_');
   std::replace(Name.begin(), Name.end(), ':', '_');
   std::replace(Name.begin(), Name.end(), '\\', '_');
-  return JoinPath(GetTempFolder(), "voyadesk-cache" + Name + ".lock");
+  // The user's own runtime folder (a folder other users can neither read nor fill with a file of
+  // that name); without one, a hidden file in the cache folder itself, which is the user's too.
+  struct stat S {};
+  const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (Runtime && *Runtime == '/' && ::stat(Runtime, &S) == 0 && S_ISDIR(S.st_mode) && S.st_uid == ::getuid() &&
+      (S.st_mode & 077) == 0)
+    return JoinPath(Runtime, "voyadesk-cache" + Name + ".lock");
+  return JoinPath(FDirectory, ".lock");
 }
 
 bool TpulFileCache::Lock() {
   if (FLockFd >= 0) return true;
-  const int Fd = ::open(LockFileName().c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  const int Fd = ::open(LockFileName().c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (Fd < 0) return false;
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockTimeout);
   while (::flock(Fd, LOCK_EX | LOCK_NB) != 0) {

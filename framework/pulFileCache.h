@@ -24,7 +24,8 @@ public:
 
   const std::string& Directory() const { return FDirectory; }
   int64_t MaxSize() const { return FMaxSize; }
-  // The lock file of the folder (its path with "/" and ":" made "_"), in the temporary folder.
+  // The lock file of the folder: named after its path in the user's private runtime folder
+  // ($XDG_RUNTIME_DIR), else ".lock" in the cache folder itself.
   std::string LockFileName() const;
   // Waits at most LockTimeout ms (serving the user interface on the main thread).
   bool Lock();

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "garAppEnvironment.h"
+#include "garConfiguration.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,13 @@ TEST(AppEnvironment, FoldersFollowTheXdgFoldersAndAreMade) {
   Env.GetLocalDatabaseFolder(Path);
   EXPECT_EQ(Path, (Base / "data" / "Velmar" / "LocalDB").string());
   Env.GetConfigurationFileName(Path);
-  EXPECT_EQ(Path, (Base / "config" / "Velmar" / "DeskHub" / "{708CA633-6AD9-4E42-9A25-E5FDA74C6635}" / "bifcnfg.xml").string());
+  // The program's configuration file is the one the configuration object reads and writes.
+  EXPECT_EQ(Path, (Base / "config" / "voyadesk" / "bifcnfg.xml").string());
+  EXPECT_EQ(Path, TgarConfiguration::DefaultFileName());
+  TgarConfiguration Configuration;
+  Configuration.ProgramFileName = (Base / "bin" / "voyadesk").string();
+  Configuration.ProductVersion = "no-version-folder";
+  EXPECT_EQ(Configuration.SaveFileName(), Path);
   EXPECT_TRUE(fs::is_directory(Base / "config"));  // the roaming folder; the rest comes with the first save
   // Another co-class keeps another configuration.
   struct TOther : TbifApplicationEnvironment {

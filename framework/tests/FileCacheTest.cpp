@@ -165,3 +165,48 @@ TEST_F(TCache, TwoProcessesShareTheBudget) {
   EXPECT_GE(Present, 1);
   EXPECT_LE(Present, 6);
 }
+
+// The processes of one user take turns through a lock file of that user: in the private runtime
+// folder when there is one, else in the cache folder itself; never in the temporary folder all
+// users share.
+TEST_F(TCache, TheLockFileIsTheUsersOwn) {
+  const std::string Before = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+  const bool HadRuntime = std::getenv("XDG_RUNTIME_DIR") != nullptr;
+  const fs::path Private = Folder + "_run", Shared = Folder + "_shared";
+  fs::create_directories(Private);
+  fs::create_directories(Shared);
+  fs::permissions(Private, fs::perms::owner_all, fs::perm_options::replace);
+  fs::permissions(Shared, fs::perms::all, fs::perm_options::replace);
+  struct Case {
+    const char* Runtime;  // nullptr: unset
+    fs::path Expected;
+  };
+  const Case Cases[] = {
+      {Private.c_str(), Private},
+      {Shared.c_str(), fs::path(Folder)},
+      {"relative/run", fs::path(Folder)},
+      {nullptr, fs::path(Folder)},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Runtime ? K.Runtime : "(unset)");
+    if (K.Runtime) ::setenv("XDG_RUNTIME_DIR", K.Runtime, 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
+    TpulFileCache C(Folder, 1 << 20, clMax);
+    const fs::path Lock = C.LockFileName();
+    EXPECT_EQ(Lock.parent_path(), K.Expected);
+    EXPECT_NE(Lock.parent_path(), fs::temp_directory_path());
+    ASSERT_TRUE(C.Lock());
+    struct stat S {};
+    ASSERT_EQ(::stat(Lock.c_str(), &S), 0);
+    EXPECT_EQ(S.st_mode & 077, 0u);
+    C.Unlock();
+    C.SaveString(G(1), 1, "x");
+    std::string Back;
+    EXPECT_TRUE(C.LoadToString(G(1), 1, Back));
+    EXPECT_EQ(Back, "x");
+  }
+  if (HadRuntime) ::setenv("XDG_RUNTIME_DIR", Before.c_str(), 1);
+  else ::unsetenv("XDG_RUNTIME_DIR");
+  fs::remove_all(Private);
+  fs::remove_all(Shared);
+}

@@ -1,5 +1,5 @@
-// The published edit-frame bases that every document editor of the system extends: the frame
-// of Part 5.106 with its document, view and service action lists.
+// The published edit-frame bases that every document editor of the system extends: the framework's
+// edit frame with its document, view and service action lists.
 #pragma once
 
 #include "garForms.h"
