@@ -1,6 +1,9 @@
 #include "garClientDm.h"
 
 #include "garDsnapSessionData.h"
+#include "garEditProperties.h"
+#include "garLookupComboBox.h"
+#include "garMLCtrls.h"
 #include "garReferenceLookup.h"
 #include "pulCodePage.h"
 #include "pulFormat.h"
@@ -32,9 +35,85 @@ TgarClientData::TgarClientData() {
   Server->OnInvokeServer = [](TpulRemoteConnection*) {
     if (IsMainThread()) SetTemporaryCursor(crSQLWait);
   };
+  CreateRepository();
 }
 
 TgarClientData::~TgarClientData() = default;
+
+namespace {
+
+template <class I> I* NewItem(TgarEditRepository& Repository, const char* Name) {
+  I* Item = Repository.CreateItem<I>();
+  Item->setObjectName(Name);
+  return Item;
+}
+
+void SetLookup(TgarEditRepositoryLookupComboBoxItem* Item, TgarClientDataSource& List) {
+  auto* P = Item->GetProperties();
+  P->SetKeyFieldNames("guid");
+  P->SetListSource(List.DataSource());
+}
+
+} // namespace
+
+void TgarClientData::CreateRepository() {
+  FRepository = std::make_unique<TgarEditRepository>();
+  FRepository->setObjectName("garClientDataRepository");
+  TgarEditRepository& R = *FRepository;
+  erRoleLookup = NewItem<TgarEditRepositoryLookupComboBoxItem>(R, "erRoleLookup");
+  SetLookup(erRoleLookup, dsRoleLookup);
+  erDescription = NewItem<TgarEditRepositoryMultiLanguageMemoItem>(R, "erDescription");
+  // The lists of time zones, jobs and remote systems; their drop-downs offer the active records
+  // (the active lookups are clones of the full lists).
+  erTimezoneLookup = NewItem<TgarEditRepositoryLookupComboBoxItem>(R, "erTimezoneLookup");
+  SetLookup(erTimezoneLookup, dsTimezoneLookup);
+  erInactive = NewItem<TgarEditRepositoryCheckBoxItem>(R, "erInactive");
+  erInactive->GetProperties()->SetCaption("&Неактивен");
+  erGenderImageComboBox = NewItem<TgarEditRepositoryImageComboBoxItem>(R, "erGenderImageComboBox");
+  erServerState = NewItem<TgarEditRepositoryImageComboBoxItem>(R, "erServerState");
+  erModifyKind = NewItem<TgarEditRepositoryImageComboBoxItem>(R, "erModifyKind");
+  erModifyKind->GetProperties()->Items() = {
+      {Variant(1), "Изменение", -1}, {Variant(2), "Добавление", -1}, {Variant(3), "Удаление", -1}};
+  erLogObjectType = NewItem<TgarEditRepositoryImageComboBoxItem>(R, "erLogObjectType");
+  erProcessIsolationImageComboBox = NewItem<TgarEditRepositoryImageComboBoxItem>(R, "erProcessIsolationImageComboBox");
+  erNoticeEngineKind = NewItem<TgarEditRepositoryImageComboBoxItem>(R, "erNoticeEngineKind");
+  eMessageDirectionImageComboBox = NewItem<TgarEditRepositoryImageComboBoxItem>(R, "eMessageDirectionImageComboBox");
+  erUTCDateTime = NewItem<TgarEditRepositoryDateItem>(R, "erUTCDateTime");
+  erUTCDateTime->GetProperties()->SetShowTime(true);
+  erUTCInputDateTime = NewItem<TgarEditRepositoryDateItem>(R, "erUTCInputDateTime");
+  erUTCInputDateTime->GetProperties()->SetShowTime(true);
+  erRowCount = NewItem<TgarEditRepositorySpinItem>(R, "erRowCount");
+  erRowCount->GetProperties()->SetMinValue(0);
+  erRowCount->GetProperties()->SetMaxValue(RowCountMax);
+  erRowCount->GetProperties()->OnValidate = [](QObject*, Variant& Value, std::string& ErrorText, bool& Error) {
+    if (!Empty(Value)) return;
+    Error = true;
+    ErrorText = "Поле не может быть пустым";
+  };
+  erYearSpinEdit = NewItem<TgarEditRepositorySpinItem>(R, "erYearSpinEdit");
+  erYearSpinEdit->GetProperties()->SetMinValue(YearMin);
+  erYearSpinEdit->GetProperties()->SetMaxValue(YearMax);
+  erMonthComboBox = NewItem<TgarEditRepositoryComboBoxItem>(R, "erMonthComboBox");
+  for (const auto& [Name, Number] : MonthItems) erMonthComboBox->GetProperties()->Items().push_back(Name);
+  erJobLookup = NewItem<TgarEditRepositoryLookupComboBoxItem>(R, "erJobLookup");
+  SetLookup(erJobLookup, dsJobLookup);
+  erNoticeEvents = NewItem<TgarEditRepositoryButtonItem>(R, "erNoticeEvents");
+  erRemotingLookup = NewItem<TgarEditRepositoryLookupComboBoxItem>(R, "erRemotingLookup");
+  SetLookup(erRemotingLookup, dsRemotingLookup);
+  for (TgarEditRepositoryItem* Item : R.Items()) Item->Properties()->Changed();
+  FViews = std::make_unique<QObject>();
+  FViews->setObjectName("vrClient");
+  vrClient = FViews.get();
+  hcClient.CaptionFont = QFont("Tahoma");
+  hcClient.CaptionFont.setBold(true);
+  hcClient.TextFont = QFont("Tahoma");
+}
+
+void TgarClientData::SetRowCountMax(int Value) {
+  RowCountMax = Value;
+  erRowCount->GetProperties()->SetMaxValue(Value);
+  erRowCount->GetProperties()->Changed();
+}
 
 std::string TgarClientData::UTCDateTimeDisplayText(const Variant& Value, bool ShowTime, const std::string& EmptyText) {
   if (Empty(Value)) return EmptyText;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,22 @@
 #include "Variant.h"
 #include "garCommonClientDm.h"
 #include "pulMultiLanguage.h"
+
+class QObject;
+class TgarEditRepository;
+class TgarEditRepositoryLookupComboBoxItem;
+class TgarEditRepositoryMultiLanguageMemoItem;
+class TgarEditRepositoryCheckBoxItem;
+class TgarEditRepositoryImageComboBoxItem;
+class TgarEditRepositoryDateItem;
+class TgarEditRepositorySpinItem;
+class TgarEditRepositoryComboBoxItem;
+class TgarEditRepositoryButtonItem;
+
+// The fonts of the hints of the forms (Tahoma, Russian character set in the original).
+struct TgarHintStyle {
+  QFont CaptionFont, TextFont;
+};
 
 struct TgarTextStyle {
   bool Bold = false, Italic = false;
@@ -32,6 +50,24 @@ public:
   int RowCountMax = 100000;
   TgarTextStyle srSystem, srInactive, srDefault, rsNotReadedIncoming, rsReadedIncoming, rsNotReadedOutcoming;
 
+  // The editor settings forms share (owned by the repository below).
+  TgarEditRepository* Repository() const { return FRepository.get(); }
+  TgarEditRepositoryLookupComboBoxItem *erRoleLookup, *erTimezoneLookup, *erJobLookup, *erRemotingLookup;
+  TgarEditRepositoryMultiLanguageMemoItem* erDescription;
+  TgarEditRepositoryCheckBoxItem* erInactive;
+  TgarEditRepositoryImageComboBoxItem *erGenderImageComboBox, *erServerState, *erModifyKind, *erLogObjectType,
+      *erProcessIsolationImageComboBox, *erNoticeEngineKind, *eMessageDirectionImageComboBox;
+  TgarEditRepositoryDateItem *erUTCDateTime, *erUTCInputDateTime;
+  TgarEditRepositorySpinItem *erRowCount, *erYearSpinEdit;
+  TgarEditRepositoryComboBoxItem* erMonthComboBox;
+  TgarEditRepositoryButtonItem* erNoticeEvents;
+  // The grid views forms share (their lookups' drop-downs), and the hints' fonts.
+  QObject* vrClient;
+  TgarHintStyle hcClient;
+  // Raises or lowers the limit of erRowCount (the unlimited-selection right raises it to the most
+  // an integer holds).
+  void SetRowCountMax(int Value);
+
   // erUTCDateTime: the value shown (local time; with or without the time part), the editor's
   // empty text for an empty value.
   static std::string UTCDateTimeDisplayText(const Variant& Value, bool ShowTime, const std::string& EmptyText = "");
@@ -46,6 +82,11 @@ public:
   std::string RemotingHint(const Variant& Key);
   // erRowCount's validation: an empty value is refused.
   static void ValidateRowCount(const Variant& Value);
+
+private:
+  void CreateRepository();
+  std::unique_ptr<TgarEditRepository> FRepository;
+  std::unique_ptr<QObject> FViews;
 };
 
 // The session's client data module; null without a session.

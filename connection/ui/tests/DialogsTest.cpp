@@ -8,6 +8,9 @@
 #include "bifDsnapSessionData.h"
 #include "garChPwdDlg.h"
 #include "garClientDm.h"
+#include "garEditProperties.h"
+#include "garLookupComboBox.h"
+#include "garMLCtrls.h"
 #include "garClientServerTimeSyncDlg.h"
 #include "garLoginDlg.h"
 #include "garRestorePasswordDlg.h"
@@ -168,6 +171,40 @@ TEST(ClientData, MonthsRemotingHintsAndRowCount) {
   EXPECT_EQ(d.YearMin, 1900);
   EXPECT_EQ(d.YearMax, 9999);
   EXPECT_THROW(TgarClientData::ValidateRowCount(Variant()), Exception);
+  // The shared editor items, by their names, in the module's repository.
+  std::vector<std::string> names;
+  for (TgarEditRepositoryItem* item : d.Repository()->Items()) names.push_back(item->objectName().toStdString());
+  const std::vector<std::string> expected = {
+      "erRoleLookup",     "erDescription",     "erTimezoneLookup",   "erInactive",
+      "erGenderImageComboBox", "erServerState", "erModifyKind",      "erLogObjectType",
+      "erProcessIsolationImageComboBox", "erNoticeEngineKind", "eMessageDirectionImageComboBox", "erUTCDateTime",
+      "erUTCInputDateTime", "erRowCount",      "erYearSpinEdit",     "erMonthComboBox",
+      "erJobLookup",      "erNoticeEvents",    "erRemotingLookup"};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(d.erRoleLookup->GetProperties()->KeyFieldNames(), "guid");
+  EXPECT_EQ(d.erTimezoneLookup->GetProperties()->ListSource(), d.dsTimezoneLookup.DataSource());
+  EXPECT_EQ(d.erInactive->GetProperties()->Caption(), "&Неактивен");
+  EXPECT_EQ(d.erMonthComboBox->GetProperties()->Items().size(), 12u);
+  EXPECT_EQ(d.erYearSpinEdit->GetProperties()->MinValue(), 1900);
+  EXPECT_EQ(d.erYearSpinEdit->GetProperties()->MaxValue(), 9999);
+  EXPECT_EQ(d.erModifyKind->GetProperties()->GetDisplayText(Variant(3)), "Удаление");
+  // The row count: an empty value is refused; the unlimited right lifts the limit.
+  struct Case {
+    Variant Value;
+    bool Error;
+  };
+  for (const Case& c : {Case{Variant(), true}, Case{Variant::Null(), true}, Case{Variant(100), false}}) {
+    Variant value = c.Value;
+    std::string text;
+    bool error = false;
+    d.erRowCount->GetProperties()->OnValidate(nullptr, value, text, error);
+    EXPECT_EQ(error, c.Error);
+    EXPECT_EQ(text, c.Error ? "Поле не может быть пустым" : "");
+  }
+  EXPECT_EQ(d.erRowCount->GetProperties()->MaxValue(), 100000);
+  d.SetRowCountMax(2147483647);
+  EXPECT_EQ(d.erRowCount->GetProperties()->MaxValue(), 2147483647);
+  EXPECT_EQ(d.vrClient->objectName().toStdString(), "vrClient");
   EXPECT_EQ(TgarClientData::UTCDateTimeHint(Variant(), true), "");
   EXPECT_EQ(TgarClientData::UTCDateTimeHint(Variant(TDateTime(45000.5)), false),
             "Время UTC/GMT (по Гринвичу): 15.03.2023 12:00:00 GMT"); // the quoted zone name is a literal of the format
