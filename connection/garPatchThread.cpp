@@ -94,15 +94,22 @@ void WriteUpdateAnswer(const std::string& Folder, const Variant& Answer) {
 
 TgarPatchThread::TgarPatchThread(TpulCustomConnection& Connection, int32_t Language, uint64_t Version,
                                  std::string InternalName)
-    : TpulThread(true), FConnection(Connection), FInternalName(std::move(InternalName)), FVersion(Version),
-      FLanguage(Language) {
+    : TpulThread(true), FServer(Connection.GetUpgradeDispatch()), FInternalName(std::move(InternalName)),
+      FVersion(Version), FLanguage(Language) {
   Start();
+}
+
+void TgarPatchThread::Abandon(std::unique_ptr<TgarPatchThread>& Thread) {
+  if (!Thread) return;
+  Thread->SetFreeOnTerminate(true);
+  // Frees it now when it has ended, else it frees itself at its end.
+  Thread.release()->TerminateAndWait(0);
 }
 
 TgarPatchThread::~TgarPatchThread() { StopAndWait(); }
 
 void TgarPatchThread::Execute() {
-  auto server = FConnection.GetUpgradeDispatch();
+  auto server = FServer;
   if (!server) throw EpulError("Нет соединения с сервером приложений");
   std::vector<Variant> args = {Variant(Utf8ToWide(FInternalName)), VersionToVarByteArray(FVersion), Variant(FLanguage)};
   const Variant answer = rotInvoke(*server, protSession::GetUpgradePatch, args);

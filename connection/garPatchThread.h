@@ -18,6 +18,7 @@
 #include "pulThread.h"
 
 class TpulCustomConnection;
+class IrotDispatch;
 
 inline constexpr int32_t DISPID_GetUpgradePatch = 303;
 
@@ -34,13 +35,17 @@ public:
   TgarPatchThread(TpulCustomConnection& Connection, int32_t Language, uint64_t Version, std::string InternalName);
   ~TgarPatchThread() override;
   bool Found() const { return FFound; }
+  // Cancel: the download is left to end with its call (its answer unused) and frees itself; the
+  // caller does not wait for it.
+  static void Abandon(std::unique_ptr<TgarPatchThread>& Thread);
   const std::string& UpdateFolder() const { return FUpdateFolder; }
 
 protected:
   void Execute() override;
 
 private:
-  TpulCustomConnection& FConnection;
+  // Taken when the thread is made: an abandoned download may outlive the connection object.
+  std::shared_ptr<IrotDispatch> FServer;
   std::string FInternalName;
   uint64_t FVersion;
   int32_t FLanguage;

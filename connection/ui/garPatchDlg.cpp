@@ -93,10 +93,7 @@ TgarPatchDialog::TgarPatchDialog(TpulCustomConnection& Connection, std::string I
   FAnimationTimer->start();
 }
 
-TgarPatchDialog::~TgarPatchDialog() {
-  if (FThread) FThread->Terminate();
-  FThread.reset();
-}
+TgarPatchDialog::~TgarPatchDialog() { TgarPatchThread::Abandon(FThread); }
 
 void TgarPatchDialog::showEvent(QShowEvent* e) {
   TpulForm::showEvent(e);
@@ -115,8 +112,9 @@ bool TgarPatchDialog::event(QEvent* e) {
 }
 
 void TgarPatchDialog::bCancelClick() {
-  // The download is asked to stop; it is never killed (it ends with its call, its answer unused).
-  if (FThread) FThread->Terminate();
+  // The download is abandoned, not waited for: it ends with its call, its answer unused, and frees
+  // itself; the program goes on at once.
+  TgarPatchThread::Abandon(FThread);
   SetModalResult(mrCancel);
 }
 
@@ -124,8 +122,8 @@ void TgarPatchDialog::Work() {
   repaint();
   try {
     FThread = std::make_unique<TgarPatchThread>(FConnection, FLanguage, FVersion, FInternalName);
-    while (!FThread->Finished() && !FThread->Terminated()) ProcessMessages(50);
-    if (FThread->Terminated()) {
+    while (FThread && !FThread->Finished()) ProcessMessages(50);
+    if (!FThread) {
       SetModalResult(mrCancel);
       return;
     }

@@ -38,9 +38,12 @@ public:
       std::unique_lock lock(FLock);
       FReleased.wait(lock, [this] { return FRelease; });
     }
+    // Nothing of this object is touched after Returned: an abandoned call may end after the test.
+    const Variant answer = Answer;
+    const bool fail = Fail;
     Returned = true;
-    if (Fail) throw EOleException("Сбой на сервере", 1);
-    return Answer;
+    if (fail) throw EOleException("Сбой на сервере", 1);
+    return answer;
   }
   void Release() {
     std::lock_guard lock(FLock);
@@ -169,10 +172,15 @@ TEST(PatchDialog, CancelStopsTheDownloadWithoutKillingIt) {
     EXPECT_FALSE(d.bOK->isVisible());
     RenderWidgetToPng(&d, "PatchDialog");
     d.bCancel->click();
-    server.Release();
   });
-  // The call ran to its end; its answer was not written anywhere.
-  EXPECT_TRUE(server.Returned);
+  // The program went on at once: the call still waits on the server.
+  EXPECT_FALSE(server.Returned);
   EXPECT_EQ(out.Result, mrCancel);
   EXPECT_TRUE(out.Folder.empty());
+  // The abandoned call runs to its end; its answer is not written anywhere.
+  server.Release();
+  QElapsedTimer clock;
+  clock.start();
+  while (!server.Returned && clock.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(server.Returned);
 }
