@@ -35,6 +35,7 @@
 #include "pulCommImgs.h"
 #include "pulControls.h"
 #include "pulDialogs.h"
+#include "pulStrUtils.h"
 #include "pulMultiLanguage.h"
 #include "pulSerialize.h"
 #include "pulStartTrace.h"
@@ -96,6 +97,11 @@ void InstallSessionHooks() {
   };
   SessionWaitHooks().Close = [] { CloseWaitForm(); };
   SessionWaitHooks().CloseDelayed = [] { CloseWaitFormDelayed(); };
+  // After the language data changed: the multi-language controls' list and every form's bars.
+  SessionUserInterfaceHook() = [] {
+    ClearLanguageList();
+    RefreshAllLanguageLists();
+  };
 }
 
 void RemoveSessionHooks() {
@@ -103,6 +109,7 @@ void RemoveSessionHooks() {
   ConnectionContextSessionHooks() = {};
   WelcomeContextHook() = nullptr;
   SessionWaitHooks() = {};
+  SessionUserInterfaceHook() = nullptr;
 }
 
 // The context's title and logo become the program's.
@@ -141,10 +148,15 @@ const TgarSessionDataClass& TbifCommonSessionData::StaticClass() {
 }
 
 void TbifCommonSessionData::ShowDocumentAccessDenied(int Operation, const std::string& DocumentName) {
-  ShowError(FormatDocumentAccessDenied(Operation, DocumentName));
+  ShowWarning(FormatDocumentAccessDenied(Operation, DocumentName));
 }
 
-void TbifCommonSessionData::ShowAccessDenied(const std::string& Message) { ShowError(Message); }
+void TbifCommonSessionData::ShowAccessDenied(const std::string& Message) {
+  // The desktop's large default image beside the message, captioned "Доступ запрещен".
+  TgarDesktopImages* Images = DesktopImages();
+  MessageFormPosHelpEx(AppendFullStop(Message), mtCustom, MsgDlgButtons({mbOK}), "Доступ запрещен",
+                       Images ? Images->ilDefaultLarge : nullptr, Images ? 0 : -1, 0, -1, -1, "");
+}
 
 std::shared_ptr<TgarCustomApplicationFramework> TbifCommonSessionData::CreateApplicationFramework() {
   return std::make_shared<TgarWinApplicationFramework>();
@@ -200,12 +212,15 @@ void TbifClientApplication::Start(const std::u16string& UserAlias, const std::u1
   FSession = std::make_unique<TbifClientSession>(this);
   // What the add-ons read and nobody sees at first waits until the desktop is shown.
   FSession->SetDeferLoads(true);
-  // 4: the languages of the Language section.
-  if (auto* L = Config.FindData<TgarLanguageConfigurationData>())
-    if (TgarLanguageManager* M = FSession->GetCommonSessionData().LanguageManager())
+  // 4: the languages of the Language section; the system's languages are read once more (the
+  // locale the program runs under, its format settings).
+  if (TgarLanguageManager* M = FSession->GetCommonSessionData().LanguageManager()) {
+    if (auto* L = Config.FindData<TgarLanguageConfigurationData>())
       M->SetLanguages(LanguageCodeToId(TgarLanguageConfigurationData::CodeText(L->Lang())),
                       LanguageCodeToId(TgarLanguageConfigurationData::CodeText(L->UILang())),
                       LanguageCodeToId(TgarLanguageConfigurationData::CodeText(L->FmtLang())), Variant());
+    M->RefreshSystemLanguages();
+  }
   // 5: a previous run in this process left the program marked as ending.
   SetApplicationTerminated(false);
   // 6: the title.
