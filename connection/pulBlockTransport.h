@@ -63,6 +63,8 @@ TpulBlockReadResult ReadSocketBlock(int Socket, TpulDataBlock& Block, const Tpul
 bool ReadSocketBlock(int Socket, TpulDataBlock& Block, int BlockTimeoutMs = 0);
 void WriteSocketBlock(int Socket, const TpulDataBlock& Block);
 [[noreturn]] void RaiseSocketError(int Code, const char* Call);
+// What a user reads when no application server answers at Host:Port (Code: the connect error).
+std::string SocketConnectFailureText(const std::string& Host, int Port, int Code);
 
 // TCP client transport: blocks follow each other on one connection.
 class TpulSocketTransport : public IpulBlockTransport {

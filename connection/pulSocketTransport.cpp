@@ -89,10 +89,43 @@ TGUID DataInterceptorClassID() {
   return g;
 }
 
+namespace {
+
+// The system's reason in the program's language (the C library speaks English).
+std::string SocketErrorReason(int Code) {
+  switch (Code) {
+  case ECONNREFUSED: return "соединение отвергнуто";
+  case ETIMEDOUT: return "время ожидания истекло";
+  case EHOSTUNREACH: return "компьютер недоступен";
+  case ENETUNREACH: return "сеть недоступна";
+  case EHOSTDOWN: return "компьютер выключен";
+  case ECONNRESET: return "соединение сброшено";
+  case ECONNABORTED: return "соединение прервано";
+  case EPIPE: return "соединение закрыто";
+  case ENOTCONN: return "нет соединения";
+  case EADDRNOTAVAIL: return "адрес недоступен";
+  case EACCES:
+  case EPERM: return "доступ запрещен";
+  case EMFILE:
+  case ENFILE: return "слишком много открытых файлов";
+  case ENOBUFS:
+  case ENOMEM: return "недостаточно памяти";
+  default: return "код ошибки " + std::to_string(Code);
+  }
+}
+
+} // namespace
+
 void RaiseSocketError(int Code, const char* Call) {
   char buf[512];
-  std::snprintf(buf, sizeof buf, "Ошибка сокета: %s (%d), при вызове '%s'", std::strerror(Code), Code, Call);
+  std::snprintf(buf, sizeof buf, "Ошибка сокета: %s (%d), при вызове '%s'", SocketErrorReason(Code).c_str(), Code, Call);
   throw EpulSocketError(buf);
+}
+
+std::string SocketConnectFailureText(const std::string& Host, int Port, int Code) {
+  const std::string where = (Host.find(':') != std::string::npos ? "[" + Host + "]" : Host) + ":" + std::to_string(Port);
+  return "Сервер приложений не отвечает по адресу " + where + " (" + SocketErrorReason(Code) +
+         "). Проверьте, что сервер запущен, и адрес и порт в настройках соединения";
 }
 
 TpulBlockReadResult ReadSocketBlock(int Socket, TpulDataBlock& Block, const TpulBlockReadLimits& Limits) {
@@ -162,6 +195,8 @@ void TpulSocketTransport::Open() {
   std::string port = std::to_string(FPort);
   int rc = getaddrinfo(target == "::1" ? "::1" : target.c_str(), port.c_str(), &hints, &res);
   if (rc != 0) {
+    if (rc == EAI_NONAME || rc == EAI_AGAIN || rc == EAI_FAIL || rc == EAI_NODATA)
+      throw EpulSocketError("Компьютер \"" + target + "\" не найден. Проверьте его название в настройках соединения");
     char buf[512];
     std::snprintf(buf, sizeof buf, "Ошибка сокета: %s (%d), при вызове '%s'", gai_strerror(rc), rc, "getaddrinfo");
     throw EpulSocketError(buf);
@@ -187,7 +222,7 @@ void TpulSocketTransport::Open() {
     ::close(s);
   }
   freeaddrinfo(res);
-  if (FSocket < 0) RaiseSocketError(lastError, "connect");
+  if (FSocket < 0) throw EpulSocketError(SocketConnectFailureText(target, FPort, lastError));
 }
 
 void TpulSocketTransport::Close() {

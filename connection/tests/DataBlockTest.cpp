@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <thread>
 
+#include "pulBlockTransport.h"
 #include "pulDataBlock.h"
 #include "rotDataInterceptor.h"
 
@@ -156,4 +163,38 @@ TEST(DataBlock, RejectsMalformed) {
   TpulDataBlock huge;
   huge.Body.resize(pulMaxBlockBody + 1);
   EXPECT_THROW(EncodeDataBlock(huge), EpulDataBlockError);
+}
+
+// No server at the address: the user reads, in Russian, that nothing answers at host:port.
+TEST(SocketTransport, NoServerSaysWhereNothingAnswers) {
+  // A port that is bound but not listened on refuses connections.
+  const int Bound = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(Bound, 0);
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(Bound, reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
+  socklen_t Len = sizeof A;
+  ASSERT_EQ(::getsockname(Bound, reinterpret_cast<sockaddr*>(&A), &Len), 0);
+  const int Port = ntohs(A.sin_port);
+  TpulSocketTransport T("127.0.0.1", "", Port, false, false);
+  try {
+    T.Open();
+    ADD_FAILURE() << "connected";
+  } catch (const EpulSocketError& E) {
+    EXPECT_EQ(std::string(E.what()), "Сервер приложений не отвечает по адресу 127.0.0.1:" + std::to_string(Port) +
+                                         " (соединение отвергнуто). Проверьте, что сервер запущен, и адрес и порт в "
+                                         "настройках соединения");
+  }
+  ::close(Bound);
+  struct Case {
+    std::string Host;
+    int Port, Code;
+    std::string Where;
+  };
+  const Case Cases[] = {{"localhost", 8211, ETIMEDOUT, "localhost:8211 (время ожидания истекло)"},
+                        {"::1", 80, EHOSTUNREACH, "[::1]:80 (компьютер недоступен)"},
+                        {"h", 1, 12345, "h:1 (код ошибки 12345)"}};
+  for (const Case& C : Cases)
+    EXPECT_NE(SocketConnectFailureText(C.Host, C.Port, C.Code).find("не отвечает по адресу " + C.Where), std::string::npos);
 }
