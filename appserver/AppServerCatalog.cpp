@@ -76,6 +76,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   Catalog.AddDomain(OrderBookDomain());
   Catalog.AddDomain(AdminDomain());
   Catalog.AddDomain(ReportsDomain());
+  Catalog.AddDomain(AdminSystemsDomain());
   Catalog.AddDomain(TourismCommonDomain());
   Catalog.AddDomain(TourismReferenceBookDomain());
   Catalog.AddDomain(TourOperatorReferenceBookDomain());

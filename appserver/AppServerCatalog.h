@@ -90,6 +90,7 @@ TAppServerDomain AdminDomain();
 // The print store's demo forms (DomainReports.cpp); DemoReportTemplate(i) is the i-th form's template.
 TAppServerDomain ReportsDomain();
 const char* DemoReportTemplate(int Index);
+TAppServerDomain AdminSystemsDomain();
 TAppServerDomain UsersDomain();
 // The tourism reference database: the tourism common module, the two reference-book modules, and
 // what the tour-operator module (the order book's) adds for the tourism layer.

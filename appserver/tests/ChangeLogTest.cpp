@@ -123,7 +123,8 @@ TEST_F(TChangeLog, SavesOfALoggedObjectWriteWhoChangedWhichRecordHow) {
 }
 
 TEST_F(TChangeLog, AdministrationProvidersRefuseOtherUsersAndCallsWithoutASession) {
-  for (const char* p : {"AS_Role_View", "AS_Timezone_View", "AS_Job_View", "AS_LogObject_View", "AS_TransactionLog_View"}) {
+  for (const char* p : {"AS_Role_View", "AS_Timezone_View", "AS_Job_View", "AS_LogObject_View", "AS_TransactionLog_View",
+                        "AS_Language_View", "AS_Remoting_View", "AS_RESTTarget_View"}) {
     EXPECT_THROW(Read(p, Clerk), Exception) << p;  // as_AccessDenied
     EXPECT_NO_THROW(Read(p, Admin)) << p;
   }

@@ -346,10 +346,18 @@ TbifNavBarFrame::TbifNavBarFrame(QWidget* Owner) : TpulFrame(Owner) {
 }
 
 void TbifNavBarFrame::nbMainLinkPress(TbifNavBarItem* Item) {
-  if (TbifNavBarGroup* G = Item->Group()) {
-    for (int i = 0; i < G->LinkCount(); ++i)
-      if (G->Link(i) == Item) G->SetSelectedLinkIndex(i);
+  TbifNavBarGroup* G = Item->Group();
+  if (!G) return;
+  // One item of a bar is highlighted: the one pressed last, whatever its group.
+  for (TbifNavBar* Bar : {nbMenu, nbMain}) {
+    bool Owns = false;
+    for (int g = 0; g < Bar->GroupCount(); ++g) Owns = Owns || Bar->Group(g) == G;
+    if (!Owns) continue;
+    for (int g = 0; g < Bar->GroupCount(); ++g)
+      if (Bar->Group(g) != G) Bar->Group(g)->SetSelectedLinkIndex(-1);
   }
+  for (int i = 0; i < G->LinkCount(); ++i)
+    if (G->Link(i) == Item) G->SetSelectedLinkIndex(i);
 }
 
 void TbifNavBarFrame::SetImages(TpulImageList* SmallImages, TpulImageList* LargeImages) {

@@ -203,6 +203,14 @@ const TProviderView ProviderViews[] = {
     {"TgarJobViewFrame", protAdmin::AS_Job_View.Name,
      {{protAdmin::SchedJob::id, "Код"}, {protAdmin::SchedJob::name, "Название"}, {protAdmin::SchedJob::schedule, "Расписание"},
       {protAdmin::SchedJob::active, "Активно"}}},
+    {"TgarLanguageViewFrame", "AS_Language_View",
+     {{"id", "Код"}, {"guid", "Идентификатор"}, {"code", "Обозначение"}, {"name_multilanguage", "Название"},
+      {"active", "Активен"}}},
+    {"TgarRemotingViewFrame", "AS_Remoting_View",
+     {{"id", "Код"}, {"guid", "Идентификатор"}, {"shortname", "Обозначение"}, {"name", "Название"},
+      {"active", "Активно"}, {"allowincoming", "Входящие"}, {"allowoutgoing", "Исходящие"}}},
+    {"TgarRESTTargetViewFrame", "AS_RESTTarget_View",
+     {{"id", "Код"}, {"guid", "Идентификатор"}, {"name", "Название"}, {"url", "Адрес"}, {"active", "Активна"}}},
     {"TgarLogObjectViewFrame", protAdmin::AS_LogObject_View.Name,
      {{protAdmin::LogObject::objectname, "Объект"}, {protAdmin::LogObject::enabled, "Запись включена"}}},
     {"TgarTransactionLogViewFrame", protAdmin::AS_TransactionLog_View.Name,
@@ -270,7 +278,7 @@ TgarClientAddonData::TgarClientAddonData(TComponent* Owner) : TComponent(Owner),
   aChangePassword->setVisible(asChangePassword->IsGranted(spView));
   aMergeRows->setVisible(asMergeRows->IsGranted(spView));
   if (asUnlimintedRowCount->IsGranted(spView))
-    if (TgarClientData* C = GetClientData()) C->RowCountMax = 2147483647;
+    if (TgarClientData* C = GetClientData()) C->SetRowCountMax(2147483647);
 }
 
 TgarClientAddonData::~TgarClientAddonData() {
@@ -322,9 +330,15 @@ void TgarClientAddonData::CreateModule() {
   }
   afTransactionLog = Item<TgarApplicationFolder>(this, "afTransactionLog", "Журнал изменений",
                                                  "{2903AB17-ADEF-41D1-9F6B-F7BA907C9520}", amClient);
+  // The administration views sit in a folder of their own: the navigation bar lists a folder's
+  // views, so they are on both desktops.
+  afAdministration = Item<TgarApplicationFolder>(this, "afAdministration", "Администрирование",
+                                                 "{6E3F1A52-9C4B-4D27-B8E1-0A7F3C5D2B90}", amClient);
   for (const TExecutive& E : Executives) {
-    auto* X = Item<TgarApplicationExecutive>(this, E.Name, E.Caption, E.ObjectID, E.Place == 'F' ? afTransactionLog
-                                                                                                  : static_cast<TgarApplicationItem*>(amClient));
+    TgarApplicationItem* Parent = E.Place == 'F'   ? static_cast<TgarApplicationItem*>(afTransactionLog)
+                                  : E.Place == 'H' ? static_cast<TgarApplicationItem*>(amClient)
+                                                   : static_cast<TgarApplicationItem*>(afAdministration);
+    auto* X = Item<TgarApplicationExecutive>(this, E.Name, E.Caption, E.ObjectID, Parent);
     X->SetExecutiveFrame(E.Frame);
     X->SetDescription(E.Description);
     X->SetHidden(E.Place == 'H');

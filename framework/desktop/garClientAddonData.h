@@ -36,6 +36,7 @@ public:
 
   TgarWinApplicationModule* amClient;
   TgarApplicationFolder* afTransactionLog;
+  TgarApplicationFolder* afAdministration;
   TgarApplicationSecurityObject *asChangePassword, *asAutoLogin, *aViewInaccessable, *asRestrictAccess,
       *asPrintPreviewCanEdit, *asChangeReportTemplate, *asMergeRows, *asUnlimintedRowCount, *asLogObject, *asLogView,
       *asLogClear;

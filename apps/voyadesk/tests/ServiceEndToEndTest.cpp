@@ -6,6 +6,8 @@
 #include "TestServer.h"
 #include "bifClientApplication.h"
 #include "bifConnectionContext.h"
+#include "bifDsnapSessionData.h"
+#include "garConnectDlg.h"
 #include "bifDesktopForm.h"
 #include "garChangeLogForm.h"
 #include "garClientAddonData.h"
@@ -14,6 +16,7 @@
 #include "garDataFrame.h"
 #include "garDataGrid.h"
 #include "garDesktopData.h"
+#include "garEditProperties.h"
 #include "pulCodePage.h"
 #include "pulFormRender.h"
 
@@ -48,12 +51,13 @@ TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
   TgarClientAddonData* Service = ClientAddonData();
   ASSERT_NE(Service, nullptr);
   EXPECT_NE(DesktopData(), nullptr);
-  // This program's session keeps the default rights (the server's list is not applied): no
-  // unlimited selections, no change-log rights.
+  // The server grants its administrator every privilege: unlimited selections, merging records,
+  // the change log's rights.
   ASSERT_NE(GetClientData(), nullptr);
-  EXPECT_EQ(GetClientData()->RowCountMax, 100000);
+  EXPECT_EQ(GetClientData()->RowCountMax, 2147483647);
+  EXPECT_EQ(GetClientData()->erRowCount->GetProperties()->MaxValue(), 2147483647);
   EXPECT_TRUE(Service->aChangePassword->isVisible());
-  EXPECT_FALSE(Service->aMergeRows->isVisible());
+  EXPECT_TRUE(Service->aMergeRows->isVisible());
   TbifDesktopForm* D = GetDesktopForms().at(0);
   EXPECT_NE(NavItem(D, "Просмотр журнала изменений"), nullptr);
   EXPECT_NE(NavItem(D, "Объекты журнала изменений"), nullptr);
@@ -71,12 +75,11 @@ TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
   EXPECT_FALSE(RenderWidgetToPng(D, "DesktopServiceMenu").empty());
 
   TDialogScript Script;
-  // The view's service menu holds the log's actions; without the log's rights the menu keeps
-  // them disabled, and the view itself executes them.
+  // The view's service menu holds the log's actions; with the log's rights the menu enables
+  // them, and the view itself executes them.
   TpulCustomAction* Enable = ServiceAction(View, "aLogEnable");
   ASSERT_NE(Enable, nullptr);
-  EXPECT_TRUE(Enable->Update());
-  EXPECT_FALSE(Enable->isEnabled());
+  Enable->Update();
   View->UpdateAction(Enable);
   EXPECT_TRUE(Enable->isEnabled());
   Script.Answers = {{"MessageForm", {}, {}, "OK", nullptr}};
@@ -168,4 +171,67 @@ TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
   EXPECT_TRUE(App->Started());
   App->Stop();
   EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 30000)) << Server.Trace();
+}
+
+// The administration views are on the navigation bar too, in their folder, and each opens over
+// the stand-in's rows; the connection settings from the desktop, cancelled after deleting the
+// session's own connection, leave the session working with it.
+TEST(ServiceEndToEnd, TheAdministrationViewsOpenFromTheNavigationBar) {
+  QTemporaryDir Dir;
+  TStandIn Server(Dir.path().toStdString());
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  TbifDesktopForm* D = GetDesktopForms().at(0);
+  TDialogScript Script;  // any message box would be unanswered
+  struct Case {
+    const char* Caption;
+    int Rows;
+  };
+  const Case Cases[] = {{"Пользователи", 1}, {"Роли", 3},    {"Часовые пояса", 4},
+                        {"Задания", 3},      {"Языки", 2},   {"Удаленное взаимодействие", 3},
+                        {"Целевые подсистемы REST", 3}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Caption);
+    TbifNavBarItem* Item = NavItem(D, C.Caption);
+    ASSERT_NE(Item, nullptr);
+    Item->click();
+    auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
+    ASSERT_NE(View, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() >= C.Rows; }));
+  }
+  EXPECT_TRUE(Script.Seen.empty());
+  // One item is highlighted: the one clicked last, though the items lie in other groups.
+  std::vector<std::string> Highlighted;
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Selected()) Highlighted.push_back(I->Caption());
+  EXPECT_EQ(Highlighted, std::vector<std::string>{"Целевые подсистемы REST"});
+  NavItem(D, "Отели")->click();
+  Highlighted.clear();
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Selected()) Highlighted.push_back(I->Caption());
+  EXPECT_EQ(Highlighted, std::vector<std::string>{"Отели"});
+  NavItem(D, "Пользователи")->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "DesktopAdministration").empty());
+
+  // Delete the session's connection, then Cancel: the list is read again; the session goes on.
+  TbifDsnapSessionData* Session = GetClientApplication()->GetSession()->Find<TbifDsnapSessionData>();
+  ASSERT_NE(Session, nullptr);
+  const TGUID Connection = Session->ConnectionConfiguration()->ID();
+  Script.Answers = {{"TgarConnectDialog", {}, {}, "bCancel", [](TpulForm& F) {
+                       auto* C = dynamic_cast<TgarConnectDialog*>(&F);
+                       ASSERT_NE(C, nullptr);
+                       C->bDeleteClick();
+                     }}};
+  ClientAddonData()->aConnectConfig->Execute();
+  EXPECT_TRUE(Script.Answers.empty());
+  ASSERT_NE(Session->ConnectionConfiguration(), nullptr);
+  EXPECT_EQ(Session->ConnectionConfiguration(), GetConnectionList().FindByID(Connection));
+  TgarLanguageList Languages;
+  Session->GetServerLanguages(Languages);
+  EXPECT_EQ(Languages.size(), 2u);
+  App->Stop();
 }

@@ -80,7 +80,11 @@ TEST_F(TServiceModule, DeclaresTheAdministrationModuleWithItsSecurityObjects) {
     EXPECT_EQ(Log->ParentItem(), D.afTransactionLog);
     EXPECT_EQ(D.afTransactionLog->Caption(), "Журнал изменений");
     EXPECT_EQ(D.afTransactionLog->ObjectID(), "{2903AB17-ADEF-41D1-9F6B-F7BA907C9520}");
-    EXPECT_EQ(D.Executive("aeUser")->ParentItem(), D.amClient);
+    // The administration views in their folder (listed by the navigation bar too).
+    EXPECT_EQ(D.Executive("aeUser")->ParentItem(), D.afAdministration);
+    EXPECT_EQ(D.afAdministration->ParentItem(), D.amClient);
+    EXPECT_EQ(D.afAdministration->Caption(), "Администрирование");
+    EXPECT_EQ(D.Executive("aeAuxCache")->ParentItem(), D.amClient);
     EXPECT_EQ(D.Executive("aeUser")->Description(), "Управление учетными записями пользователей");
     EXPECT_TRUE(D.Executive("aeAuxCache")->Hidden());
     EXPECT_FALSE(D.Executive("aeSessionsMonitoring")->Hidden());
