@@ -1,5 +1,7 @@
 #include "garLanguageManager.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <mutex>
 
@@ -36,10 +38,6 @@ std::function<TpulLanguageId()>& ProgramOverride() {
   return F;
 }
 
-TpulLanguageId SystemLocaleLanguage() {
-  return SystemOverride() ? SystemOverride()() : GetThreadLocaleAbbreviation();
-}
-
 // The language of the program's own resources (its version block); Russian when it has none.
 TpulLanguageId ProgramResourceLanguage() {
   if (ProgramOverride()) return ProgramOverride()();
@@ -48,6 +46,25 @@ TpulLanguageId ProgramResourceLanguage() {
   } catch (...) {
     return LanguageCodeToId("RUS");
   }
+}
+
+// Whether the locale settings name a language at all: unset, "C" and "POSIX" do not.
+bool LocaleNamesALanguage() {
+  for (const char* Var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* V = std::getenv(Var);
+    if (!V || !*V) continue;
+    std::string Name = V;
+    if (const size_t At = Name.find_first_of(".@"); At != std::string::npos) Name.resize(At);
+    return !Name.empty() && Name != "C" && Name != "POSIX";
+  }
+  return false;
+}
+
+// A system whose locale names no language (a service's or a container's) gets the program's own
+// language, not the C locale's English.
+TpulLanguageId SystemLocaleLanguage() {
+  if (SystemOverride()) return SystemOverride()();
+  return LocaleNamesALanguage() ? GetThreadLocaleAbbreviation() : ProgramResourceLanguage();
 }
 
 bool SameFirstTwo(TpulLanguageId A, TpulLanguageId B) {

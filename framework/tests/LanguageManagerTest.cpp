@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -48,6 +50,31 @@ TEST_F(TLanguages, DefaultsAreTheSystemLanguages) {
   EXPECT_EQ(M.GetLanguage(), L("DEU"));
   EXPECT_EQ(M.GetUILanguage(), L("RUS"));
   EXPECT_EQ(ThreadFormatLanguage(), L("DEU"));
+}
+
+// A locale that names no language (unset, C, POSIX) gives the program's own language.
+TEST_F(TLanguages, ALocaleWithoutALanguageGivesTheProgramsOwn) {
+  struct Case {
+    const char* Lang;  // nullptr: unset
+    const char* Expected;
+  };
+  const Case Cases[] = {{nullptr, "RUS"}, {"", "RUS"}, {"C", "RUS"}, {"C.UTF-8", "RUS"}, {"POSIX", "RUS"},
+                        {"en_US.UTF-8", "ENU"}, {"ru_RU.UTF-8", "RUS"}, {"de_DE", "DEU"}};
+  std::map<std::string, std::string> Saved;
+  for (const char* Var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* V = std::getenv(Var)) Saved[Var] = V;
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_MESSAGES");
+  TgarLanguageManager::SetDetectionOverride(nullptr, [] { return L("RUS"); });
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Lang ? C.Lang : "(unset)");
+    if (C.Lang) ::setenv("LANG", C.Lang, 1);
+    else ::unsetenv("LANG");
+    TgarLanguageManager M;
+    EXPECT_EQ(LanguageIdToCode(M.GetLanguage()), C.Expected);
+  }
+  ::unsetenv("LANG");
+  for (const auto& [Var, Value] : Saved) ::setenv(Var.c_str(), Value.c_str(), 1);
 }
 
 TEST_F(TLanguages, FindAvailableLanguage) {
