@@ -417,10 +417,21 @@ void TpulBar::Rebuild() {
     connect(Item, &TpulBarItem::Changed, this, &TpulBar::ScheduleRebuild, Qt::UniqueConnection);
     if (!Item->Visible()) continue;
     if (auto* Static = qobject_cast<TpulBarStatic*>(Item)) {
-      auto* Label = new QLabel(QString::fromStdString(Static->Caption()));
+      const QString Text = QString::fromStdString(Static->Caption());
+      auto* Label = new QLabel(Text);
       Label->setObjectName(QString::fromStdString(Static->Name()));
       Label->setToolTip(QString::fromStdString(Static->Hint()));
-      if (Static->Width() > 0) Label->setFixedWidth(Static->Width());
+      // Panels keep apart from their neighbours; a text wider than its panel ends in "…" and shows
+      // whole as the panel's hint.
+      Label->setContentsMargins(6, 0, 6, 0);
+      if (Static->Width() > 0) {
+        Label->setFixedWidth(Static->Width());
+        const int Room = Static->Width() - 12;
+        if (Label->fontMetrics().horizontalAdvance(Text) > Room) {
+          Label->setText(Label->fontMetrics().elidedText(Text, Qt::ElideRight, Room));
+          if (Static->Hint().empty()) Label->setToolTip(Text);
+        }
+      }
       FControl->addWidget(Label);
       continue;
     }

@@ -182,12 +182,21 @@ std::unique_ptr<TpulMessageForm> CreateMessageForm(const std::string& Msg, TMsgD
   }
   const int buttonSpacing = hu(mcButtonSpacing), buttonHeight = vu(mcButtonHeight);
   const int groupWidth = buttonCount ? buttonCount * buttonWidth + (buttonCount - 1) * buttonSpacing : 0;
-  const int clientWidth = std::max(iconTextWidth, groupWidth) + 2 * hu(mcHorzMargin);
+  // Wide enough for its title too, as the title bar shows it (with the program's name after it),
+  // so that a short message does not cut its caption.
+  const QString caption = QString::fromStdString(Caption.empty() ? MsgDlgCaption(DlgType) : Caption);
+  QString titleShown = caption;
+  const QString displayName = QGuiApplication::applicationDisplayName();
+  if (!displayName.isEmpty() && displayName != caption) titleShown += QStringLiteral(" \u2014 ") + displayName;
+  QFont titleFont = form->font();
+  titleFont.setBold(true);
+  const int titleWidth = std::min(QFontMetrics(titleFont).horizontalAdvance(titleShown) + 96, screen.width() * 3 / 4);
+  const int clientWidth = std::max(std::max(iconTextWidth, groupWidth) + 2 * hu(mcHorzMargin), titleWidth);
   const int clientHeight = iconTextHeight + buttonHeight + vu(mcVertSpacing) + 2 * vu(mcVertMargin);
   form->setFixedSize(clientWidth, clientHeight);
   form->move(screen.left() + screen.width() / 2 - clientWidth / 2, screen.top() + screen.height() / 2 - clientHeight / 2);
 
-  form->setWindowTitle(QString::fromStdString(Caption.empty() ? MsgDlgCaption(DlgType) : Caption));
+  form->setWindowTitle(caption);
 
   if (hasIcon) {
     auto* image = new QLabel(form.get());

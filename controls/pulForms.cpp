@@ -1,5 +1,7 @@
 #include "pulForms.h"
 
+#include <algorithm>
+
 #include "pulApplication.h"
 #include "pulControls.h"
 #include "pulGraphics.h"
@@ -17,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QScreen>
+#include <QGuiApplication>
 
 namespace {
 
@@ -166,8 +170,38 @@ bool HandleFormWindowMessage(QWidget* Form, bool /*HasTaskbarButton*/, QEvent* E
   return true;
 }
 
+namespace {
+
+// A window the program did not place: over the middle of its owner window (the active window when
+// it has none), else of the screen, kept inside the screen's free area so its title bar shows.
+void CentreWindow(QWidget* W) {
+  QWidget* Over = W->parentWidget() ? W->parentWidget()->window() : nullptr;
+  if (!Over || !Over->isVisible()) Over = QApplication::activeWindow();
+  if (Over == W || (Over && (!Over->isVisible() || W->isAncestorOf(Over)))) Over = nullptr;
+  QScreen* Screen = Over && Over->screen() ? Over->screen() : W->screen();
+  if (!Screen) Screen = QGuiApplication::primaryScreen();
+  if (!Screen) return;
+  const QRect Desk = Screen->availableGeometry();
+  const QSize Size = W->frameGeometry().size().expandedTo(W->size());
+  const QPoint Centre = Over ? Over->frameGeometry().center() : Desk.center();
+  QPoint TopLeft(Centre.x() - Size.width() / 2, Centre.y() - Size.height() / 2);
+  TopLeft.setX(std::clamp(TopLeft.x(), Desk.left(), std::max(Desk.left(), Desk.right() + 1 - Size.width())));
+  TopLeft.setY(std::clamp(TopLeft.y(), Desk.top(), std::max(Desk.top(), Desk.bottom() + 1 - Size.height())));
+  W->move(TopLeft);
+  // Placed by us, not by the program: the next show places it again.
+  W->setAttribute(Qt::WA_Moved, false);
+}
+
+} // namespace
+
 bool TpulForm::event(QEvent* e) {
   if (HandleFormWindowMessage(this, HasTaskbarButton(), e)) return true;
+  if (e->type() == QEvent::Show && !e->spontaneous() && isWindow() && !testAttribute(Qt::WA_Moved) &&
+      !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    const bool Result = QDialog::event(e);
+    CentreWindow(this);
+    return Result;
+  }
   return QDialog::event(e);
 }
 

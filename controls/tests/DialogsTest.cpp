@@ -318,3 +318,23 @@ TEST(VisualStyle, RowsAndThemedWithoutThemesFallsBackToStandard) {
   EXPECT_TRUE(ThemeServicesEnabled());
   SetVisualStyle(saved, true);
 }
+
+// A short message does not cut its title: the title bar shows the caption and the program's name.
+TEST(MessageBoxes, WideEnoughForTheirTitle) {
+  const QString Before = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName(QString::fromUtf8("Стенд на 127.0.0.1:8211 (стенд)"));
+  struct Case {
+    TMsgDlgType Type;
+    const char* Caption;
+    const char* Shown;
+  };
+  const Case Cases[] = {{mtWarning, "", "Предупреждение \u2014 Стенд на 127.0.0.1:8211 (стенд)"},
+                        {mtInformation, "Доступ запрещен", "Доступ запрещен \u2014 Стенд на 127.0.0.1:8211 (стенд)"}};
+  for (const Case& C : Cases) {
+    auto Form = CreateMessageForm("Да", C.Type, MsgDlgButtons({mbOK}), mbDefault, C.Caption);
+    QFont Bold = Form->font();
+    Bold.setBold(true);
+    EXPECT_GE(Form->width(), QFontMetrics(Bold).horizontalAdvance(QString::fromUtf8(C.Shown))) << C.Shown;
+  }
+  QGuiApplication::setApplicationDisplayName(Before);
+}

@@ -9,6 +9,8 @@
 #include "pulVclUtils.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -262,4 +264,54 @@ TEST(Forms, WorkerThreadExceptionReachesTheMainThreadsDisplay) {
   SetOnApplicationException(nullptr);
   EXPECT_TRUE(onMain);
   EXPECT_EQ(shown, "Сервер недоступен");
+}
+
+// A form the program did not place opens over the middle of its owner window, else of the
+// screen, and inside the screen's free area (its title bar never above the screen).
+TEST(Forms, UnplacedFormsOpenCentred) {
+  QScreen* Screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(Screen, nullptr);
+  const QRect Desk = Screen->availableGeometry();
+  struct Case {
+    const char* Name;
+    QRect Owner;  // empty: no owner
+    QSize Size;
+    bool Placed;  // the program moved it first
+  };
+  const Case Cases[] = {
+      {"no owner", QRect(), QSize(300, 200), false},
+      {"owner", QRect(Desk.left() + 40, Desk.top() + 30, 500, 400), QSize(200, 100), false},
+      {"taller than the screen", QRect(), QSize(200, Desk.height() + 300), false},
+      {"owner at the top edge", QRect(Desk.left(), Desk.top(), 200, 60), QSize(200, 300), false},
+      {"placed by the program", QRect(), QSize(100, 100), true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::unique_ptr<QWidget> Owner;
+    if (!C.Owner.isEmpty()) {
+      Owner = std::make_unique<QWidget>();
+      Owner->setGeometry(C.Owner);
+      Owner->show();
+    }
+    auto* F = new TpulForm(Owner.get());
+    F->resize(C.Size);
+    if (C.Placed) F->move(Desk.left() + 7, Desk.top() + 9);
+    F->show();
+    const QRect G = F->frameGeometry();
+    if (C.Placed) {
+      EXPECT_EQ(G.topLeft(), QPoint(Desk.left() + 7, Desk.top() + 9));
+    } else {
+      EXPECT_GE(G.top(), Desk.top());
+      EXPECT_GE(G.left(), Desk.left());
+      if (G.height() <= Desk.height()) {
+        const QPoint Centre = Owner ? Owner->frameGeometry().center() : Desk.center();
+        if (G.top() > Desk.top()) {
+          EXPECT_LE(std::abs(G.center().y() - Centre.y()), 1);
+        }
+        EXPECT_LE(std::abs(G.center().x() - Centre.x()), 1);
+      }
+    }
+    F->hide();
+    delete F;
+  }
 }
