@@ -184,7 +184,7 @@ void TpulAboutDialog::Fill(const TpulApplicationVersionInfo& Info, const TpulApp
   auto Num = [](uint64_t Bytes) {
     return QString::fromStdString(Format("%.0n", {Variant(static_cast<double>(Bytes) / 1024.0)}));
   };
-  lTotalMemory->setText(QString("Память доступная Windows: %1, VM %2 КБайт").arg(Num(M.TotalPhys), Num(M.TotalPageFile)));
+  lTotalMemory->setText(QString("Память доступная системе: %1, VM %2 КБайт").arg(Num(M.TotalPhys), Num(M.TotalPageFile)));
   lUsageMemory->setText(QString("Всего использовано: %1, VM %2 КБайт")
                             .arg(Num(M.TotalPhys - M.AvailPhys), Num(M.TotalPageFile - M.AvailPageFile)));
   lProcessMemory->setText(QString("Выделено в программе: %1, VM %2, MM %3 КБайт")

@@ -157,8 +157,11 @@ TgarConnectDialog::TgarConnectDialog(TgarConnectionListConfigurationData& List, 
   tsDCOM = new QWidget(PageControl);
   tsDCOM->setObjectName("tsDCOM");
   auto* dcom = new QVBoxLayout(tsDCOM);
-  dcom->addWidget(new QLabel("Название или адрес &компьютера, на котором работает сервер приложений:", tsDCOM));
+  // The labels name their editors: their "&" marks the access key, it is not shown.
+  auto* dcomLabel = new QLabel("Название или адрес &компьютера, на котором работает сервер приложений:", tsDCOM);
+  dcom->addWidget(dcomLabel);
   eDCOMServer = Edit(tsDCOM, "eDCOMServer");
+  dcomLabel->setBuddy(eDCOMServer);
   dcom->addWidget(eDCOMServer);
   dcom->addStretch(1);
   tsWeb = new QWidget(PageControl);
@@ -173,9 +176,12 @@ TgarConnectDialog::TgarConnectDialog(TgarConnectionListConfigurationData& List, 
   tsSocket = new QWidget(PageControl);
   tsSocket->setObjectName("tsSocket");
   auto* socket = new QVBoxLayout(tsSocket);
-  socket->addWidget(
-      new QLabel("Название &хост-компьютера, на котором работает сервер приложений или его IP адрес:", tsSocket));
+  auto* hostLabel =
+      new QLabel("Название &хост-компьютера, на котором работает сервер приложений или его IP адрес:", tsSocket);
+  hostLabel->setObjectName("lSocketHost");
+  socket->addWidget(hostLabel);
   eSocketHost = Edit(tsSocket, "eSocketHost");
+  hostLabel->setBuddy(eSocketHost);
   socket->addWidget(eSocketHost);
   auto* port = new QFormLayout;
   eSocketPort = Spin(tsSocket, "eSocketPort", 65535);

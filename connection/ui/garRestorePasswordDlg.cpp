@@ -37,7 +37,7 @@ TgarRestorePasswordDialog::TgarRestorePasswordDialog(QWidget* Owner) : TpulForm(
   form->addRow("&Пользователь:", eName);
   eEmailPhone = new QLineEdit(this);
   eEmailPhone->setObjectName("eEmailPhone");
-  form->addRow("&Телефон или электрнонная почта:", eEmailPhone);
+  form->addRow("&Телефон или электронная почта:", eEmailPhone);
   main->addLayout(form);
   auto* note = new TpulLabel(this);
   note->setObjectName("lNote");

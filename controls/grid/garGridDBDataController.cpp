@@ -829,7 +829,8 @@ QVariant TgarGridDBDataController::data(const QModelIndex& Index, int Role) cons
     if (Role == GroupLevelRole) return N->Level;
     if (Role != Qt::DisplayRole || Index.column() != 0) return {};
     const TgarGridColumn* C = N->GroupColumn >= 0 ? Column(N->GroupColumn) : nullptr;
-    return QString::fromStdString((C ? C->EffectiveCaption() : std::string()) + " : " + N->Text + " (" +
+    // "Звёзды: 3 (12)": the column, its value, the number of records.
+    return QString::fromStdString((C ? C->EffectiveCaption() : std::string()) + ": " + N->Text + " (" +
                                   std::to_string(N->RecordTotal) + ")");
   }
   if (Kind == rkDetail) return {};

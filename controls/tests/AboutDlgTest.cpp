@@ -18,7 +18,7 @@ TEST(AboutBox, ShowsTheVersionsAndTheAddOns) {
     EXPECT_EQ(Box.lRights->text(), "Авторские права: ООО «Велмар»");
     EXPECT_EQ(Box.lvAddons->topLevelItemCount(), 2);
     EXPECT_EQ(Box.lvAddons->topLevelItem(1)->text(0), "Агентство");
-    EXPECT_TRUE(Box.lTotalMemory->text().startsWith("Память доступная Windows: "));
+    EXPECT_TRUE(Box.lTotalMemory->text().startsWith("Память доступная системе: "));
     EXPECT_FALSE(Box.lWindows->text().isEmpty());
     // The licence's lines are filled: the user and the organisation.
     EXPECT_FALSE(Box.lUserName->text().isEmpty());

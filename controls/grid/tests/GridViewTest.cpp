@@ -109,9 +109,9 @@ TEST_F(TGridFixture, SortingGroupingFiltersAndFooter) {
 
   C->GroupBy(C->ColumnByFieldName("Country"), 0);
   ASSERT_EQ(C->rowCount(), 3);
-  EXPECT_EQ(C->index(0, 0).data().toString().toStdString(), "Country : Греция (1)");
-  EXPECT_EQ(C->index(1, 0).data().toString().toStdString(), "Country : Египет (2)");
-  EXPECT_EQ(C->index(2, 0).data().toString().toStdString(), "Country : Турция (2)");
+  EXPECT_EQ(C->index(0, 0).data().toString().toStdString(), "Country: Греция (1)");
+  EXPECT_EQ(C->index(1, 0).data().toString().toStdString(), "Country: Египет (2)");
+  EXPECT_EQ(C->index(2, 0).data().toString().toStdString(), "Country: Турция (2)");
   EXPECT_EQ(V->FocusedRecordIndex(), RecordOf(3));  // the focus followed into its group
   std::vector<int> Group;
   C->CollectRowRecords(C->index(1, 0), Group);
@@ -215,11 +215,11 @@ TEST_F(TGridFixture, ExportsTheRowsAsShown) {
   Ctl()->SetColumnFilter(Ctl()->ColumnByFieldName("Country"), {"Греция"});
   View()->SyncHeader();
   EXPECT_EQ(ExportGridViewToString(View(), efText, false),
-            "Id\tClient\tAmount\r\nCountry : Греция (1)\r\n4\tАлексеева\t99,5\r\n");
+            "Id\tClient\tAmount\r\nCountry: Греция (1)\r\n4\tАлексеева\t99,5\r\n");
   const std::string Html = ExportGridViewToString(View(), efHTML, false);
   EXPECT_NE(Html.find("<td>Алексеева</td>"), std::string::npos);
   EXPECT_EQ(ExportGridViewToString(View(), efXML, false),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Grid>\n<Group Text=\"Country : Греция (1)\">\n"
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Grid>\n<Group Text=\"Country: Греция (1)\">\n"
             "<Row><Cell Column=\"Id\">4</Cell><Cell Column=\"Client\">Алексеева</Cell>"
             "<Cell Column=\"Amount\">99,5</Cell></Row>\n</Group>\n</Grid>\n");
 }
@@ -264,7 +264,7 @@ TEST_F(TGridFixture, ExportsAnExcelWorkbook) {
   ASSERT_EQ(Zip.substr(0, 2), "PK");
   const std::string Strings = ZipMember(Zip, "xl/sharedStrings.xml");
   const std::string Sheet = ZipMember(Zip, "xl/worksheets/sheet1.xml");
-  for (const char* T : {"Client", "Алексеева", "Country : Греция (1)"}) EXPECT_NE(Strings.find(T), std::string::npos) << T;
+  for (const char* T : {"Client", "Алексеева", "Country: Греция (1)"}) EXPECT_NE(Strings.find(T), std::string::npos) << T;
   EXPECT_NE(Sheet.find("<v>99.5</v>"), std::string::npos);  // numbers stay numbers
   EXPECT_NE(Sheet.find("<v>1500.5</v>"), std::string::npos);
   EXPECT_STREQ(ExportFileExtension(efExcel), "xlsx");

@@ -1,4 +1,7 @@
 // The browser engine module: Qt WebEngine behind the interface the page views use.
+#include <QContextMenuEvent>
+#include <utility>
+#include <QMenu>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -45,7 +48,45 @@ public:
     };
     Watch(QWebEnginePage::Forward, 1);
     Watch(QWebEnginePage::Back, 2);
+    // The page's menu speaks the program's language (the engine's own texts are English).
+    const std::pair<QWebEnginePage::WebAction, const char*> Texts[] = {
+        {QWebEnginePage::Back, "Назад"},
+        {QWebEnginePage::Forward, "Вперед"},
+        {QWebEnginePage::Reload, "Обновить"},
+        {QWebEnginePage::Stop, "Остановить"},
+        {QWebEnginePage::Cut, "Вырезать"},
+        {QWebEnginePage::Copy, "Копировать"},
+        {QWebEnginePage::Paste, "Вставить"},
+        {QWebEnginePage::Undo, "Отменить"},
+        {QWebEnginePage::Redo, "Повторить"},
+        {QWebEnginePage::SelectAll, "Выделить все"},
+        {QWebEnginePage::PasteAndMatchStyle, "Вставить без оформления"},
+        {QWebEnginePage::OpenLinkInThisWindow, "Открыть ссылку"},
+        {QWebEnginePage::OpenLinkInNewWindow, "Открыть ссылку в новом окне"},
+        {QWebEnginePage::OpenLinkInNewTab, "Открыть ссылку в новой вкладке"},
+        {QWebEnginePage::CopyLinkToClipboard, "Копировать адрес ссылки"},
+        {QWebEnginePage::DownloadLinkToDisk, "Сохранить ссылку..."},
+        {QWebEnginePage::CopyImageToClipboard, "Копировать изображение"},
+        {QWebEnginePage::CopyImageUrlToClipboard, "Копировать адрес изображения"},
+        {QWebEnginePage::DownloadImageToDisk, "Сохранить изображение..."},
+        {QWebEnginePage::SavePage, "Сохранить страницу..."},
+    };
+    for (const auto& [Action, Text] : Texts)
+      if (QAction* A = FPage->action(Action)) A->setText(QString::fromUtf8(Text));
   }
+
+protected:
+  // The engine's menu without what a user of this program has no use for (the page's source,
+  // the developer tools).
+  void contextMenuEvent(QContextMenuEvent* Event) override {
+    QMenu* Menu = createStandardContextMenu();
+    for (QWebEnginePage::WebAction Hidden : {QWebEnginePage::ViewSource, QWebEnginePage::InspectElement})
+      if (QAction* A = FPage->action(Hidden)) Menu->removeAction(A);
+    Menu->setAttribute(Qt::WA_DeleteOnClose, true);
+    Menu->popup(Event->globalPos());
+  }
+
+public:
   QWidget* Widget() override { return this; }
   void Load(const QUrl& Url) override { load(Url); }
   QUrl Url() const override { return url(); }
