@@ -108,9 +108,9 @@ TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
   TgarFrameClientDataset* Rows = Log->DataFrame()->FrameDataSet();
   ASSERT_TRUE(WaitUntil([&] { return Rows->Active() && !Log->gLog->Levels().empty(); }));
   ASSERT_EQ(Rows->RecordCount(), 1);
-  // The name is a multi-language value: the text typed is the session language's (English here),
-  // beside the Russian one.
-  EXPECT_EQ(Rows->FieldByName("changes")->AsString(), "name_multilanguage: Менеджер -> RUS=Менеджер|ENU=Старший менеджер");
+  // The name is a multi-language value: the text typed is the session language's, Russian here (the
+  // test's locale names no language), so it takes the Russian text's place.
+  EXPECT_EQ(Rows->FieldByName("changes")->AsString(), "name_multilanguage: Менеджер -> Старший менеджер");
   EXPECT_EQ(Rows->FieldByName("username")->AsString(), "Администратор");
   EXPECT_EQ(Rows->FieldByName("operationname")->AsString(), "Изменение");
   EXPECT_EQ(Rows->FieldByName("recordkey")->AsString(), "2");
