@@ -21,3 +21,4 @@ void WriteServerSeeds();
 void WriteFrameworkSeeds();
 void WriteTourismSeeds();
 void WriteSelectSeeds();
+void WriteReportSeeds();

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     WriteFrameworkSeeds();
     WriteTourismSeeds();
     WriteSelectSeeds();
+    WriteReportSeeds();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
     return 1;
