@@ -80,6 +80,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   Catalog.AddDomain(TourismCommonDomain());
   Catalog.AddDomain(TourismReferenceBookDomain());
   Catalog.AddDomain(TourOperatorReferenceBookDomain());
+  Catalog.AddDomain(HotelContractDomain());
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendTourOperatorDomain(*OrderBook);
   RegisterTourismSubsystems(Catalog);
   Catalog.BindDescriptors();

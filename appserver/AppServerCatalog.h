@@ -85,6 +85,8 @@ private:
 // Every domain file's registration.
 TAppServerDomain CommonDomain();
 TAppServerDomain ToursDomain();
+// Hotel contracts and their boards (DomainBoards.cpp).
+TAppServerDomain HotelContractDomain();
 TAppServerDomain OrderBookDomain();
 TAppServerDomain AdminDomain();
 // The print store's demo forms (DomainReports.cpp); DemoReportTemplate(i) is the i-th form's template.

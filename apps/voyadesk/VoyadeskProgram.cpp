@@ -25,6 +25,7 @@
 #include "pulVisualLibrary.h"
 #include "vkcCommonGUIUtils.h"
 #include "vkcCommonLookups.h"
+#include "vkcHotelContractResourceDlg.h"
 #include "vkcStartup.h"
 #include "zepConnectionContext.h"
 
@@ -106,6 +107,7 @@ void InitializeVoyadesk() {
   InitializeReports();
   // The tourism layer joins every session after log-in; its start-up warnings use the message box.
   InitializeVkc();
+  RegisterBoardViews();
   InitializeZepConnectionContext();
   VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
   ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };

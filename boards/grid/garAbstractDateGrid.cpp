@@ -427,17 +427,15 @@ void TgarAbstractDateGrid::PaintCellItems(TgarCanvas& Canvas, int32_t Column, co
 
 void TgarAbstractDateGrid::DrawDateCell(QPainter& Target, int32_t Column, const TgarRect& Cell, int32_t CellValue,
                                         int32_t RowId) {
-  QImage& Buffer = CellBuffer();
   const int32_t W = Cell.Right - Cell.Left + 1, H = Cell.Bottom - Cell.Top + 1;
   if (W <= 0 || H <= 0) return;
-  if (Buffer.width() != W || Buffer.height() != H) Buffer = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
+  TgarCanvas& Canvas = CellCanvas(W, H);
+  QImage& Buffer = CellBuffer();
   const TgarRect Local{0, 0, W - 1, H - 1};
   TgarDateColumnInfo* Info = GetColumnInfo(Column);
   const int32_t First = GetFirstDateColumnIndex();
   if (First < 0 || Column < First || !Info) return;
   {
-    TgarCanvas Canvas(Buffer);
-    Canvas.BrushColor = 0x00FFFFFF;
     Canvas.FillRect({0, 0, W, H});
     PaintCellItems(Canvas, Column, Cell, Local, CellValue, RowId);
     Info->Painter->RowId = RowId;
@@ -455,7 +453,7 @@ void TgarAbstractDateGrid::DrawDateCell(QPainter& Target, int32_t Column, const 
   }
   // The copy ignores the alpha byte, as a bit-block transfer does.
   for (int32_t Y = 0; Y < H; ++Y) {
-    auto* L = reinterpret_cast<uint32_t*>(Buffer.scanLine(Y));
+    auto* L = reinterpret_cast<uint32_t*>(const_cast<uchar*>(static_cast<const QImage&>(Buffer).constScanLine(Y)));
     for (int32_t X = 0; X < W; ++X) L[X] |= 0xFF000000u;
   }
   Target.drawImage(Cell.Left, Cell.Top, Buffer, 0, 0, W, H);

@@ -233,14 +233,14 @@ void TgarBoardView::focusOutEvent(QFocusEvent* E) {
   if (Grid) Grid->ViewFocus(this, false);
 }
 
-TgarHintWindow::TgarHintWindow(QWidget* Parent) : QLabel(Parent, Qt::ToolTip) {
+TgarBoardHintWindow::TgarBoardHintWindow(QWidget* Parent) : QLabel(Parent, Qt::ToolTip) {
   setObjectName("BoardHint");
   setTextFormat(Qt::PlainText);
   setMargin(3);
   setStyleSheet("QLabel { background: #FFFFE1; color: black; border: 1px solid #808080; }");
 }
 
-void TgarHintWindow::ShowAt(const QPoint& TopLeft, const QString& Text) {
+void TgarBoardHintWindow::ShowAt(const QPoint& TopLeft, const QString& Text) {
   setText(Text);
   adjustSize();
   move(TopLeft);
@@ -254,7 +254,7 @@ TgarDateQuantumGrid::TgarDateQuantumGrid(TgarBoardView* V) : HomeView(V), View(V
   DragTimer.setInterval(50);
   DragTimer.setSingleShot(false);
   QObject::connect(&DragTimer, &QTimer::timeout, [this] { DragTimerTick(); });
-  Hint = new TgarHintWindow(V);
+  Hint = new TgarBoardHintWindow(V);
 }
 
 TgarDateQuantumGrid::~TgarDateQuantumGrid() {

@@ -115,10 +115,10 @@ private:
 };
 
 // The hint window of boards: a text near an item; links are shown as links.
-class TgarHintWindow : public QLabel {
+class TgarBoardHintWindow : public QLabel {
   Q_OBJECT
 public:
-  explicit TgarHintWindow(QWidget* Parent);
+  explicit TgarBoardHintWindow(QWidget* Parent);
   void ShowAt(const QPoint& GlobalTopLeft, const QString& Text);
 };
 
@@ -148,7 +148,7 @@ public:
   // The drag timer (50 ms while a button is held); tests call DragTimerTick() to drive it.
   QTimer DragTimer;
   int32_t DragTicks = 0;
-  TgarHintWindow* Hint = nullptr;
+  TgarBoardHintWindow* Hint = nullptr;
   QString HintText() const;
 
   // New virtual operations.

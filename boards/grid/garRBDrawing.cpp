@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 // ---- colours ------------------------------------------------------------------------------------
 
@@ -112,12 +113,16 @@ void TgarCanvas::DrawFocusRect(const TgarRect& R) {
 }
 
 QFont TgarCanvas::CurrentFont() {
+  static std::map<std::tuple<std::string, int, uint8_t>, QFont> Fonts;
+  const auto Key = std::make_tuple(FontName, FontSize, FontStyle);
+  if (auto It = Fonts.find(Key); It != Fonts.end()) return It->second;
   QFont F = FontName.empty() ? QFont() : QFont(QString::fromStdString(FontName));
   F.setPointSize(std::max(1, FontSize));
   F.setBold(FontStyle & fsBold);
   F.setItalic(FontStyle & fsItalic);
   F.setUnderline(FontStyle & fsUnderline);
   F.setStrikeOut(FontStyle & fsStrikeOut);
+  Fonts.emplace(Key, F);
   return F;
 }
 
@@ -141,12 +146,15 @@ int32_t TgarCanvas::TextHeight(const std::string&) { return MetricsOf(CurrentFon
 void TgarCanvas::TextRect(const TgarRect& Clip, int32_t X, int32_t Y, const std::string& Text) {
   if (Clip.IsEmpty()) return;
   const QFont F = CurrentFont();
-  Painter.save();
-  Painter.setClipRect(Clip.ToQRect());
+  const QFontMetrics& M = MetricsOf(F);
+  const QString S = QString::fromStdString(Text);
+  // Clipped only when the text leaves the clip rectangle.
+  const bool Clip_ = X < Clip.Left || Y < Clip.Top || X + M.horizontalAdvance(S) > Clip.Right || Y + M.height() > Clip.Bottom;
+  if (Clip_) Painter.setClipRect(Clip.ToQRect());
   Painter.setFont(F);
   Painter.setPen(ToQColor(FontColor));
-  Painter.drawText(X, Y + MetricsOf(F).ascent(), QString::fromStdString(Text));
-  Painter.restore();
+  Painter.drawText(X, Y + M.ascent(), S);
+  if (Clip_) Painter.setClipping(false);
 }
 
 void TgarCanvas::StretchDraw(const TgarRect& Dest, const QImage& Source, const TgarRect& S, bool Smooth) {
@@ -165,6 +173,7 @@ struct TDrawingGlobals {
   QImage Buffer;
   TgarWidthBorder SourceSplit;
   TgarBitmapPatternsList PatternsList;
+  std::unique_ptr<TgarCanvas> Canvas;
   TDrawingGlobals() {
     for (auto& P : Patterns) P = QImage(32, 32, QImage::Format_ARGB32_Premultiplied), P.fill(0);
     Buffer = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -196,10 +205,26 @@ void InitializeBoardDrawing() {
   ErrorDrawStyle = {0x000000FF, 0x00000000, psSolid, 0, 0x00000000, 0, &G->Patterns[6]};
 }
 
-void FinalizeBoardDrawing() { GlobalsPtr().reset(); }
+void FinalizeBoardDrawing() {
+  if (GlobalsPtr()) GlobalsPtr()->Canvas.reset();
+  GlobalsPtr().reset();
+}
 
 QImage& PatternBitmap(int N) { return Globals().Patterns[std::clamp(N, 1, 8) - 1]; }
 QImage& CellBuffer() { return Globals().Buffer; }
+
+TgarCanvas& CellCanvas(int W, int H) {
+  TDrawingGlobals& G = Globals();
+  if (!G.Canvas || G.Buffer.width() != W || G.Buffer.height() != H) {
+    G.Canvas.reset();
+    if (G.Buffer.width() != W || G.Buffer.height() != H) G.Buffer = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
+    G.Canvas = std::make_unique<TgarCanvas>(G.Buffer);
+  }
+  TgarCanvas& C = *G.Canvas;
+  C.BrushColor = 0x00FFFFFF, C.BrushClear = false, C.PenColor = 0, C.PenStyle = psSolid, C.PenWidth = 1;
+  C.FontColor = 0, C.FontStyle = 0, C.FontSize = 8, C.FontName.clear();
+  return C;
+}
 TgarBitmapPatternsList& BitmapPatternsList() { return Globals().PatternsList; }
 
 // ---- pixel operations ---------------------------------------------------------------------------
@@ -545,7 +570,7 @@ void TgarColorArray::Recalculate() {
 }
 
 TColor TgarColorArray::GetColor(int32_t Index) const {
-  if (Index < 0 || Index >= FCount) return clNone;
+  if (Index < 0 || Index >= FCount) return clNoColor;
   return FData[size_t(Index)];
 }
 
@@ -587,7 +612,7 @@ void TgarGradCaptionRect::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
   Prepare();
   RenderGradient(Canvas.Image, R);
   DrawCaption(Canvas, CellRect, Bounds);
-  if (FrameColor != clNone) {
+  if (FrameColor != clNoColor) {
     TgarCanvasState Keep(Canvas);
     Canvas.PenColor = FrameColor;
     Canvas.PenStyle = psSolid;
@@ -611,7 +636,7 @@ void TgarGradientFillRect::Draw(TgarCanvas& Canvas, const TgarRect& R) {
   Prepare();
   RenderGradient(Temp, {0, 0, W, H});
   Canvas.Draw(R.Left, R.Top, Temp);
-  if (FrameColor != clNone) {
+  if (FrameColor != clNoColor) {
     TgarCanvasState Keep(Canvas);
     Canvas.PenColor = FrameColor;
     Canvas.PenStyle = psSolid;

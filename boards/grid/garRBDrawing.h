@@ -14,7 +14,8 @@
 
 using TColor = uint32_t;  // $00BBGGRR; system colours $FF0000nn
 
-inline constexpr TColor clNone = 0x1FFFFFFF;
+// The platform's clNone: no colour (no frame, outside a ramp).
+inline constexpr TColor clNoColor = 0x1FFFFFFF;
 inline constexpr TColor clWindow = 0xFF000005;
 inline constexpr TColor clWindowText = 0xFF000008;
 inline constexpr TColor clBtnShadow = 0xFF000010;
@@ -119,6 +120,9 @@ private:
 // Global drawing state (made at start-up, freed at exit; made on first use otherwise).
 QImage& PatternBitmap(int N);  // 1..8
 QImage& CellBuffer();
+// The canvas kept on the cell buffer, the buffer sized to W x H first (a new painter only when it grows
+// or shrinks); its drawing state is reset to the defaults.
+TgarCanvas& CellCanvas(int W, int H);
 extern TgarDrawStyle DefaultDrawStyle, SelectedDrawStyle, DisabledDrawStyle, RestDayDrawStyle,
     SelectionFrameDrawStyle, ErrorDrawStyle;
 void InitializeBoardDrawing();

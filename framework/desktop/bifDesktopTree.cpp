@@ -55,6 +55,9 @@ const TView ReferenceViews[] = {
     {"aeRoles", "Роли доступа", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E304}", "TbifRoleViewFrame", "AS_Role_LookupEx",
      "Роли доступа пользователей", 5, "adRole", "Роль доступа",
      {{"id", "Код"}, {"guid", "Идентификатор"}, {"shortname", "Обозначение"}, {"name_multilanguage", "Название"}, {"externalowned", "Внешняя"}}},
+    // A view of its own (registered by the boards): the contracts and the command opening a board.
+    {"aeHotelContracts", "Договоры отелей", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E305}", "TvkcHotelContractViewFrame", "",
+     "Договоры с отелями: квоты по дням на шахматке", 2, "", "", {}},
 };
 
 // "TbifHotelViewFrame" -> "TbifHotelEditFrame".
@@ -96,7 +99,8 @@ TbifDesktopModule::TbifDesktopModule() {
     E->SetDescription(V.Description);
     E->SetTag(-1);
     E->ImageAdapter()->SetImageIndex(V.Image);
-    // Its records open as cards in a window of their own.
+    // Its records open as cards in a window of their own (a view without a document opens its own).
+    if (!*V.Document) continue;
     auto* D = Item<TgarApplicationDocument>(this, V.Document, V.DocumentCaption, "", E);
     D->SetEditFrame(EditFrameClassOf(V.FrameClass));
     D->SetDisplayMode(dmShow);
@@ -108,6 +112,6 @@ TbifDesktopModule::~TbifDesktopModule() = default;
 
 void TbifDesktopModule::Attach(TgarCustomApplicationFramework* Framework) {
   for (const TView& V : ReferenceViews)
-    RegisterProviderView(V.FrameClass, V.Provider, V.Captions, EditFrameClassOf(V.FrameClass));
+    if (*V.Provider) RegisterProviderView(V.FrameClass, V.Provider, V.Captions, EditFrameClassOf(V.FrameClass));
   FModule->AttachToTree(Framework, nullptr);
 }

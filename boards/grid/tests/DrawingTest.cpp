@@ -140,8 +140,8 @@ TEST(BoardDrawing, ColourRampAndItsBounds) {
   EXPECT_EQ(A.GetColor(0), 0x00FFFFFFu);
   EXPECT_EQ(A.GetColor(1), 0x00000000u);
   EXPECT_EQ(A.GetColor(2), 0x00FFFFFFu);
-  EXPECT_EQ(A.GetColor(3), clNone);
-  EXPECT_EQ(A.GetColor(-1), clNone);
+  EXPECT_EQ(A.GetColor(3), clNoColor);
+  EXPECT_EQ(A.GetColor(-1), clNoColor);
   TgarGradShape Half;
   Half.Param = 2;
   A.SetParams(5, 0x00000010, 0x000000F0, 0, 1, Half);

@@ -1,0 +1,102 @@
+// A hotel contract's board from the desktop against the real stand-in: the contract list, its
+// "Шахматка" command, the board with its rooms, "?" and "C" stays, a selection's details, the
+// widening in days reloading the board, and "Обновить" asking the server only when it changed.
+#include <QDateEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestServer.h"
+#include "bifClientApplication.h"
+#include "bifConnectionContext.h"
+#include "bifDesktopForm.h"
+#include "garDBExctvFrame.h"
+#include "garDataFrame.h"
+#include "pulCodePage.h"
+#include "pulFormRender.h"
+#include "vkcHotelContractResourceDlg.h"
+
+namespace {
+
+TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Caption() == Caption) return I;
+  return nullptr;
+}
+
+TvkcHotelContractResourceDialog* OpenBoard() {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* B = qobject_cast<TvkcHotelContractResourceDialog*>(W); B && B->isVisible()) return B;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(BoardsEndToEnd, AHotelContractsBoardFromTheDesktop) {
+  RegisterBoardViews();  // as the program's start does
+  QTemporaryDir Dir;
+  TStandIn Server(Dir.path().toStdString());
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  if (!App->Started())
+    App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  TbifDesktopForm* D = GetDesktopForms().at(0);
+  TbifNavBarItem* Contracts = NavItem(D, "Договоры отелей");
+  std::string Captions;
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items()) Captions += I->Caption() + "; ";
+  ASSERT_NE(Contracts, nullptr) << Captions;
+  Contracts->click();
+  auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 3; }));
+  ASSERT_TRUE(View->DataSet()->Locate("Id", Variant(1), {}));
+  auto* Button = View->findChild<QPushButton*>("btBoard");
+  ASSERT_NE(Button, nullptr);
+  QTest::mouseClick(Button, Qt::LeftButton);
+  TvkcHotelContractResourceDialog* Board = OpenBoard();
+  ASSERT_NE(Board, nullptr);
+  EXPECT_EQ(Board->windowTitle(), "Шахматка: ДГ-2027/01 (Морская звезда)");
+  TvkcHotelReservationGrid* Grid = Board->HotelGrid();
+  // Quota 7: standard and sea-view rooms freely, standard rooms by the week; the summer block.
+  EXPECT_EQ(Board->ResourceGridView->RowCount(), 4);
+  EXPECT_EQ(Board->eBeginDate->date(), QDate(2026, 11, 1));
+  EXPECT_EQ(Board->eEndDate->date(), QDate(2027, 11, 1));
+  int Requests = 0, Cleanups = 0, SoldOut = 0;
+  TgarDateIntervalItemStorage* S = Grid->GetItemStorage();
+  for (int32_t I = 0; I < S->Count(); ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
+      Requests += H->GetCaption() == "?";
+      Cleanups += H->CleanupItem != nullptr;
+      SoldOut += H->GetCaption() == "0" && H->QuotaQuantity > 0;
+    }
+  EXPECT_GT(Requests, 0) << "the January stop-sale of standard rooms is on request";
+  EXPECT_GT(Cleanups, 10) << "weekly stays with a cleanup day after each";
+  EXPECT_GT(SoldOut, 0);
+  // The first free stay of standard rooms in June (an order of the demo books takes one room).
+  const double June1 = 46539;
+  TgarDateIntervalItem* Stay = nullptr;
+  for (int32_t I = 0; I < S->Count() && !Stay; ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I)); H && H->BeginDate == June1 && H->RowId == 1)
+      Stay = H;
+  ASSERT_NE(Stay, nullptr);
+  EXPECT_EQ(Stay->GetCaption(), "4");
+  EXPECT_NEAR(Stay->GetBeginDate() - June1, 15.0 / 24, 1e-6) << "the summer check-in time of the hotel set";
+  Grid->SelectItem(Stay->Id, false);
+  EXPECT_TRUE(Board->lRowInfo->text().contains("Количество доступных номеров: 4"));
+  // A wider period reloads from the server; "Обновить" alone does not.
+  int Loads = 0;
+  Board->Box->OnBeginLoad = [&](TvkcResourceDialogLoadBox*) { ++Loads; };
+  QTest::mouseClick(Board->btRefresh, Qt::LeftButton);
+  EXPECT_EQ(Loads, 0);
+  Board->seAdditionalDays->setValue(7);
+  QTest::mouseClick(Board->btRefresh, Qt::LeftButton);
+  EXPECT_EQ(Loads, 1);
+  EXPECT_EQ(Board->ResourceGridView->DateColumns().size(), size_t(46691 - 46327 + 1 + 14 + 1));
+  Grid->ScrollDateToLeft(46370);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Board, "HotelContractBoardFromDesktop").empty());
+  Board->close();
+}

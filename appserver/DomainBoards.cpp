@@ -1,0 +1,242 @@
+// Hotel contracts and their boards ("vkcHotelContractRemoteData"): the contract list of a hotel, its
+// hotel sets, the contract of a quota, and the resource data of a contract's board: one row per
+// room category of a quota in a visit timetable, one cell per possible stay (a night, or a fixed
+// stay of the timetable) with the rooms left, and the side tables the board asks (visit timetables,
+// stay lengths, check-in and check-out times, room categories).
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "AppServerCore.h"
+#include "AppServerSession.h"
+#include "AppServerSql.h"
+#include "AppServerTreePackets.h"
+#include "pulDBClient.h"
+#include "pulVariants.h"
+
+namespace {
+
+// The server's clock as a local date and time (the board's "now" of every row).
+double LocalNow() {
+  const std::time_t T = std::time(nullptr);
+  std::tm L{};
+  localtime_r(&T, &L);
+  return AppServerUtcNow() + double(L.tm_gmtoff) / 86400.0;
+}
+
+Variant Param(const std::vector<TAppServerParam>& Params, const char* Name) {
+  for (const auto& P : Params)
+    if (strcasecmp(P.Name.c_str(), Name) == 0) return P.Value;
+  return Variant::Null();
+}
+
+bool Has(const Variant& V) { return !VarIsEmptyValue(V); }
+double Num(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0.0 : V.AsDouble(); }
+int32_t Int(const Variant& V) { return VarToIntOrZero(V); }
+
+struct TCol {
+  const char* Name;
+  TFieldType Type;
+  int Size = 0;
+};
+
+const TCol LineFields[] = {
+    {"Id", ftInteger}, {"HotelSetId", ftInteger}, {"RoomCategoryId", ftInteger}, {"RoomCategoryName", ftString, 100},
+    {"HotelVisitTimetableId", ftInteger}, {"TimetableName", ftString, 20}, {"HotelQuotaId", ftInteger},
+    {"QuotaName", ftString, 40}, {"HotelQuotaBeginDate", ftDateTime}, {"HotelQuotaEndDate", ftDateTime},
+    {"ActiveRemoting", ftBoolean}, {"RemotingGuid", ftGuid, 38}, {"NowDatetime", ftDateTime},
+    {"SupplierRecallPeriod", ftInteger}, {"StopSale", ftInteger}, {"ByRequestAfterStopSale", ftBoolean},
+    {"CalendarId", ftInteger}, {"BoardBeginDate", ftDateTime}, {"BoardEndDate", ftDateTime},
+    {"HotelContractName", ftString, 100}};
+const TCol CellFields[] = {{"Id", ftInteger},           {"FirstLevelId", ftInteger},   {"BeginDate", ftDateTime},
+                             {"EndDate", ftDateTime},     {"CleanupDay", ftBoolean},     {"RoomQuantity", ftInteger},
+                             {"CanByRequest", ftInteger}, {"QuotaQuantity", ftInteger},  {"StopSalePeriod", ftInteger},
+                             {"ByRequestAfterStopSale", ftBoolean}};
+const TCol TimetableFields[] = {{"HotelVisitTimetableId", ftInteger}, {"ShortName", ftString, 20},
+                                  {"Name_multilanguage", ftBlob}, {"Description_multilanguage", ftBlob}};
+const TCol DurationFields[] = {{"Id", ftInteger},        {"HotelVisitTimetableId", ftInteger}, {"BeginDate", ftDateTime},
+                                 {"EndDate", ftDateTime},  {"MaxDuration", ftInteger},           {"ExtDuration", ftBoolean},
+                                 {"VisitDurations", ftBlob}, {"CreationTime", ftDateTime}};
+const TCol OptionFields[] = {{"Id", ftInteger},       {"HotelSetId", ftInteger},   {"CalendarId", ftInteger},
+                               {"DateGridId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime},
+                               {"CheckInTime", ftDateTime}, {"CheckOutTime", ftDateTime}};
+const TCol CategoryFields[] = {{"RoomCategoryId", ftInteger}};
+
+template <size_t N>
+void Define(TFieldDefs& Defs, const TCol (&Fields)[N]) {
+  for (const TCol& F : Fields) Defs.Add(F.Name, F.Type, F.Size);
+}
+
+template <size_t N>
+void Append(TDataSet& D, const TCol (&Fields)[N], const std::vector<Variant>& Values) {
+  D.Append();
+  for (size_t I = 0; I < N && I < Values.size(); ++I)
+    if (!Values[I].IsNull() && !Values[I].IsEmpty()) D.FieldByName(Fields[I].Name)->SetValue(Values[I]);
+  D.Post();
+}
+
+struct TNested {
+  std::unique_ptr<TpulClientDataSet> D = std::make_unique<TpulClientDataSet>();
+  void Open(TpulClientDataSet& Root, const char* Field) {
+    D->SetDataSetDataSet(&Root);
+    D->SetDataSetFieldName(Field);
+    D->SetAutoAssignKeyValue(false);
+    D->Open();
+  }
+};
+
+Variant ReadContractResources(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
+  std::lock_guard Guard(Db.Lock());
+  const Variant ContractParam = Param(Params, "HotelContractId"), QuotaParam = Param(Params, "HotelQuotaId"),
+                TimetableParam = Param(Params, "HotelVisitTimetableId"), CategoryParam = Param(Params, "RoomCategoryId"),
+                BeginParam = Param(Params, "BeginDate");
+  // The contract: given, or the one of the quota or of the timetable.
+  const auto Contract = Db.Query(
+      "SELECT c.Id, c.BeginDate, c.EndDate, c.HotelSetId, c.DocNumber || ' ' || COALESCE(c.Name, ''), s.CalendarId "
+      "FROM vkc_hotelcontract c LEFT JOIN vkc_hotelset s ON s.Id = c.HotelSetId WHERE c.Id = COALESCE(:C, "
+      "(SELECT HotelContractId FROM vkc_hotelquota WHERE Id = :Q), "
+      "(SELECT HotelContractId FROM vkc_hotelvisittimetable WHERE Id = :T))",
+      {{"C", ContractParam}, {"Q", QuotaParam}, {"T", TimetableParam}});
+
+  TpulClientDataSet Root;
+  Root.FieldDefs().Add("Id", ftInteger);
+  const char* Tables[] = {"RBline", "RBcell", "RBvisittimetable", "RBvisitduration", "RBhotelsetoption", "RBroomcategory"};
+  Define(Root.FieldDefs().Add(Tables[0], ftDataSet).ChildDefs(), LineFields);
+  Define(Root.FieldDefs().Add(Tables[1], ftDataSet).ChildDefs(), CellFields);
+  Define(Root.FieldDefs().Add(Tables[2], ftDataSet).ChildDefs(), TimetableFields);
+  Define(Root.FieldDefs().Add(Tables[3], ftDataSet).ChildDefs(), DurationFields);
+  Define(Root.FieldDefs().Add(Tables[4], ftDataSet).ChildDefs(), OptionFields);
+  Define(Root.FieldDefs().Add(Tables[5], ftDataSet).ChildDefs(), CategoryFields);
+  Root.CreateDataSet();
+  Root.SetAutoAssignKeyValue(false);
+  TNested N[6];
+  for (int I = 0; I < 6; ++I) N[I].Open(Root, Tables[I]);
+  if (Contract.Rows.empty()) {
+    Root.MergeChangeLog();
+    return Root.Data();
+  }
+  const auto& C = Contract.Rows[0];
+  const int32_t ContractId = Int(C[0]);
+  Root.Append();
+  Root.FieldByName("Id")->SetAsInteger(ContractId);
+  Root.Post();
+
+  const double Now = LocalNow();
+  const double BoardBegin = Has(BeginParam) ? std::max(Num(C[1]), std::floor(Num(BeginParam))) : Num(C[1]);
+  const double BoardEnd = Num(C[2]);
+  // Rows: the quota rooms of the contract, as the parameters narrow them.
+  const auto Rooms = Db.Query(
+      "SELECT r.RoomCategoryId, rc.Name, r.HotelVisitTimetableId, t.ShortName, q.Id, q.ShortName, q.BeginDate, "
+      "q.EndDate, q.ActiveRemoting, q.RemotingGuid, t.SupplierRecallPeriod, t.StopSale, t.ByRequestAfterStopSale, "
+      "r.RoomQuantity, t.FixedDuration, t.CleanupDay, q.StopSalePeriod, q.ByRequestAfterStopSale "
+      "FROM vkc_hotelquotaroom r JOIN vkc_hotelquota q ON q.Id = r.HotelQuotaId "
+      "JOIN vkc_hotelvisittimetable t ON t.Id = r.HotelVisitTimetableId "
+      "LEFT JOIN vkc_hotelroomcategory rc ON rc.Id = r.RoomCategoryId "
+      "WHERE q.HotelContractId = :C AND (:Q IS NULL OR q.Id = :Q) AND (:T IS NULL OR t.Id = :T) "
+      "AND (:R IS NULL OR r.RoomCategoryId = :R) ORDER BY q.Id, t.Id, r.RoomCategoryId",
+      {{"C", Variant(ContractId)}, {"Q", QuotaParam}, {"T", TimetableParam}, {"R", CategoryParam}});
+  const auto Stops = Db.Query("SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, ByRequest FROM vkc_hotelquotastopsale");
+  const auto Booked = Db.Query(
+      "SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, OrderAmount FROM vkc_hotelquotabooking UNION ALL "
+      "SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, OrderAmount FROM vko_abodeorder "
+      "WHERE HotelQuotaId IS NOT NULL AND BeginDate IS NOT NULL AND EndDate IS NOT NULL");
+  int32_t RowId = 0, CellId = 0;
+  for (const auto& R : Rooms.Rows) {
+    ++RowId;
+    const int32_t Category = Int(R[0]), Quota = Int(R[4]);
+    Append(*N[0].D, LineFields,
+           {Variant(RowId), C[3], R[0], R[1], R[2], R[3], R[4], R[5], Variant(TDateTime(Num(R[6]))), Variant(TDateTime(Num(R[7]))), Variant(Int(R[8]) != 0), R[9],
+            Variant(TDateTime(Now)), R[10], R[11], Variant(Int(R[12]) != 0), C[5], Variant(TDateTime(BoardBegin)),
+            Variant(TDateTime(BoardEnd)), C[4]});
+    // Nights of the quota: one cell a night, or a fixed stay with a cleanup day after it.
+    const int32_t Fixed = Int(R[14]);
+    const bool Cleanup = Int(R[15]) != 0;
+    const int32_t Length = Fixed > 0 ? Fixed : 1, Step = Fixed > 0 ? Fixed + (Cleanup ? 2 : 0) : 1;
+    for (double B = Num(R[6]); B + Length <= Num(R[7]) + 1; B += Step) {
+      const double E = B + Length;
+      int32_t Rooms = Int(R[13]), CanByRequest = 0;
+      for (const auto& S : Booked.Rows)
+        if (Int(S[0]) == Quota && Int(S[1]) == Category && Num(S[2]) < E && Num(S[3]) > B) Rooms -= Int(S[4]);
+      Rooms = std::max(0, Rooms);
+      for (const auto& S : Stops.Rows)
+        if (Int(S[0]) == Quota && (S[1].IsNull() || Int(S[1]) == Category) && Num(S[2]) < E && Num(S[3]) >= B) {
+          Rooms = 0;
+          CanByRequest = Int(S[4]) != 0 ? 1 : 0;
+        }
+      Append(*N[1].D, CellFields,
+             {Variant(++CellId), Variant(RowId), Variant(TDateTime(B)), Variant(TDateTime(E)), Variant(Fixed > 0 && Cleanup),
+              Variant(Rooms), Variant(CanByRequest), R[13], R[16], Variant(Int(R[17]) != 0)});
+    }
+  }
+  for (const auto& T : Db.Query("SELECT Id, ShortName, Name_multilanguage, Description_multilanguage "
+                                "FROM vkc_hotelvisittimetable WHERE HotelContractId = :C ORDER BY Id",
+                                {{"C", Variant(ContractId)}})
+                           .Rows)
+    Append(*N[2].D, TimetableFields,
+           {T[0], T[1], MLTextFromReadable(T[2].IsNull() ? "" : T[2].AsString()),
+            MLTextFromReadable(T[3].IsNull() ? "" : T[3].AsString())});
+  for (const auto& D : Db.Query("SELECT d.Id, d.HotelVisitTimetableId, d.BeginDate, d.EndDate, d.MaxDuration, "
+                                "d.ExtDuration, d.VisitDurations, d.CreationTime FROM vkc_hotelvisitduration d "
+                                "JOIN vkc_hotelvisittimetable t ON t.Id = d.HotelVisitTimetableId "
+                                "WHERE t.HotelContractId = :C ORDER BY d.Id",
+                                {{"C", Variant(ContractId)}})
+                           .Rows) {
+    Variant Durations = Variant::Null();
+    if (!D[6].IsNull()) {
+      const std::string_view Bytes = VarByteArrayBytes(D[6]);
+      Durations = BufferToVarByteArray(Bytes.data(), Bytes.size());
+    }
+    Append(*N[3].D, DurationFields,
+           {D[0], D[1], Variant(TDateTime(Num(D[2]))), Variant(TDateTime(Num(D[3]))), D[4],
+            D[5].IsNull() ? Variant::Null() : Variant(Int(D[5]) != 0), Durations,
+            D[7].IsNull() ? Variant::Null() : Variant(TDateTime(Num(D[7])))});
+  }
+  for (const auto& O : Db.Query("SELECT Id, HotelSetId, CalendarId, DateGridId, BeginDate, EndDate, CheckInTime, "
+                                "CheckOutTime FROM vkc_hotelsetoption WHERE HotelSetId = :S ORDER BY Id",
+                                {{"S", C[3]}})
+                           .Rows) {
+    auto Date = [](const Variant& V) { return V.IsNull() ? Variant::Null() : Variant(TDateTime(Num(V))); };
+    Append(*N[4].D, OptionFields, {O[0], O[1], O[2], O[3], Date(O[4]), Date(O[5]), Date(O[6]), Date(O[7])});
+  }
+  for (const auto& R : Db.Query("SELECT DISTINCT r.RoomCategoryId FROM vkc_hotelquotaroom r JOIN vkc_hotelquota q "
+                                "ON q.Id = r.HotelQuotaId WHERE q.HotelContractId = :C ORDER BY 1",
+                                {{"C", Variant(ContractId)}})
+                           .Rows)
+    Append(*N[5].D, CategoryFields, {R[0]});
+  Root.MergeChangeLog();
+  return Root.Data();
+}
+
+}  // namespace
+
+TAppServerDomain HotelContractDomain() {
+  TAppServerDomain d;
+  d.Name = "vkcHotelContractRemoteData";
+  d.Schema = SqlBoards;
+  d.DemoData = SqlBoardsDemo;
+  TAppServerProvider Resources{"vkc_HotelContractResourceDataLoad", "vkc_hotelquota", "", {"Id"}, true};
+  Resources.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+    return ReadContractResources(Server.Database(), Params);
+  };
+  d.Providers = {
+      Resources,
+      {"vkc_Hotel_HotelContract_Load", "vkc_hotelcontract",
+       "SELECT c.Id, c.HotelId, h.name AS HotelName, c.DocNumber, c.DocDate, c.BeginDate, c.EndDate, c.HotelSetId, "
+       "c.SupplierId, c.Name FROM vkc_hotelcontract c LEFT JOIN vkc_hotel h ON h.id = c.HotelId "
+       "WHERE (:HotelId IS NULL OR c.HotelId = :HotelId) ORDER BY c.Id",
+       {"Id"}, true},
+      {"vkc_HotelSet_LoadView", "vkc_hotelset",
+       "SELECT s.Id, s.HotelId, s.ShortName, s.CalendarId, o.CheckInTime, o.CheckOutTime FROM vkc_hotelset s "
+       "LEFT JOIN vkc_hotelsetoption o ON o.HotelSetId = s.Id AND o.DateGridId IS NULL "
+       "WHERE (:HotelId IS NULL OR s.HotelId = :HotelId) ORDER BY s.Id",
+       {"Id"}, true},
+      {"vko_HotelContract_GetByHotelQuota", "vkc_hotelcontract",
+       "SELECT c.Id AS HotelContractId, c.DocNumber, c.DocDate, c.SupplierId, q.Id AS HotelQuotaId FROM vkc_hotelquota q "
+       "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId WHERE q.Id = :HotelQuotaId",
+       {"HotelContractId"}, true},
+  };
+  return d;
+}

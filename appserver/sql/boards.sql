@@ -1,0 +1,35 @@
+-- Hotel contracts and what their boards show: hotel sets with check-in and check-out times by
+-- date, visit timetables (free arrival, or fixed stays with a cleanup day after each), the stay
+-- lengths they allow, quotas of rooms per room category over a season, stop-sales (closed, or on
+-- request only) and rooms the operator has already placed.
+
+CREATE TABLE IF NOT EXISTS vkc_hotelset (
+  Id INTEGER PRIMARY KEY, HotelId INTEGER NOT NULL, ShortName VARCHAR(40) NOT NULL, Name_multilanguage MLTEXT,
+  CalendarId INTEGER);
+CREATE TABLE IF NOT EXISTS vkc_hotelsetoption (
+  Id INTEGER PRIMARY KEY, HotelSetId INTEGER NOT NULL, DateGridId INTEGER, BeginDate DATETIME, EndDate DATETIME,
+  CalendarId INTEGER, CheckInTime DATETIME, CheckOutTime DATETIME);
+CREATE TABLE IF NOT EXISTS vkc_hotelcontract (
+  Id INTEGER PRIMARY KEY, HotelId INTEGER NOT NULL, DocNumber VARCHAR(30) NOT NULL, DocDate DATETIME,
+  BeginDate DATETIME NOT NULL, EndDate DATETIME NOT NULL, HotelSetId INTEGER, SupplierId INTEGER, Name VARCHAR(100));
+CREATE TABLE IF NOT EXISTS vkc_hotelvisittimetable (
+  Id INTEGER PRIMARY KEY, HotelContractId INTEGER NOT NULL, ShortName VARCHAR(20) NOT NULL,
+  Name_multilanguage MLTEXT, Description_multilanguage MLTEXT, FixedDuration INTEGER, CleanupDay BOOLEAN NOT NULL DEFAULT 0,
+  SupplierRecallPeriod INTEGER NOT NULL DEFAULT 0, StopSale INTEGER NOT NULL DEFAULT 0,
+  ByRequestAfterStopSale BOOLEAN NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS vkc_hotelvisitduration (
+  Id INTEGER PRIMARY KEY, HotelVisitTimetableId INTEGER NOT NULL, BeginDate DATETIME, EndDate DATETIME,
+  MaxDuration INTEGER, ExtDuration BOOLEAN, VisitDurations BLOB, CreationTime DATETIME);
+CREATE TABLE IF NOT EXISTS vkc_hotelquota (
+  Id INTEGER PRIMARY KEY, HotelContractId INTEGER NOT NULL, ShortName VARCHAR(40) NOT NULL,
+  BeginDate DATETIME NOT NULL, EndDate DATETIME NOT NULL, StopSalePeriod INTEGER NOT NULL DEFAULT 0,
+  ByRequestAfterStopSale BOOLEAN NOT NULL DEFAULT 0, ActiveRemoting BOOLEAN NOT NULL DEFAULT 0, RemotingGuid GUID);
+CREATE TABLE IF NOT EXISTS vkc_hotelquotaroom (
+  Id INTEGER PRIMARY KEY, HotelQuotaId INTEGER NOT NULL, RoomCategoryId INTEGER NOT NULL,
+  HotelVisitTimetableId INTEGER NOT NULL, RoomQuantity INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS vkc_hotelquotastopsale (
+  Id INTEGER PRIMARY KEY, HotelQuotaId INTEGER NOT NULL, RoomCategoryId INTEGER, BeginDate DATETIME NOT NULL,
+  EndDate DATETIME NOT NULL, ByRequest BOOLEAN NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS vkc_hotelquotabooking (
+  Id INTEGER PRIMARY KEY, HotelQuotaId INTEGER NOT NULL, RoomCategoryId INTEGER NOT NULL, BeginDate DATETIME NOT NULL,
+  EndDate DATETIME NOT NULL, OrderAmount INTEGER NOT NULL);

@@ -1,0 +1,49 @@
+-- The season 01.11.2026 (46327) to 31.10.2027 (46691) for the three demo hotels; quotas 7 and 8 are
+-- those the demo order books' hotel orders draw on.
+INSERT OR IGNORE INTO vkc_hotelset (Id, HotelId, ShortName, Name_multilanguage, CalendarId) VALUES
+  (1, 1, 'Морская звезда 2027', 'RUS=Морская звезда, сезон 2027|EN=Sea Star, season 2027', 1),
+  (2, 2, 'Горный воздух 2027', 'RUS=Горный воздух, сезон 2027|EN=Mountain Air, season 2027', 1),
+  (3, 3, 'Old Town 2027', 'RUS=Old Town, сезон 2027|EN=Old Town, season 2027', 1);
+-- Check-in 14:00 and check-out 12:00 by default; in the summer of Морская звезда 15:00 and 11:00.
+INSERT OR IGNORE INTO vkc_hotelsetoption (Id, HotelSetId, DateGridId, BeginDate, EndDate, CalendarId, CheckInTime, CheckOutTime) VALUES
+  (1, 1, NULL, NULL, NULL, 1, 0.5833333333333334, 0.5),
+  (2, 1, 1, 46539, 46630, 1, 0.625, 0.4583333333333333),
+  (3, 2, NULL, NULL, NULL, 1, 0.5833333333333334, 0.5),
+  (4, 3, NULL, NULL, NULL, 1, 0.5, 0.5);
+INSERT OR IGNORE INTO vkc_hotelcontract (Id, HotelId, DocNumber, DocDate, BeginDate, EndDate, HotelSetId, SupplierId, Name) VALUES
+  (1, 1, 'ДГ-2027/01', 46300, 46327, 46691, 1, 40, 'Морская звезда: сезон 2026/2027'),
+  (2, 2, 'ДГ-2027/02', 46305, 46327, 46691, 2, 40, 'Горный воздух: сезон 2026/2027'),
+  (3, 3, 'ДГ-2027/03', 46310, 46327, 46691, 3, 41, 'Old Town: сезон 2026/2027');
+INSERT OR IGNORE INTO vkc_hotelvisittimetable (Id, HotelContractId, ShortName, Name_multilanguage, Description_multilanguage,
+  FixedDuration, CleanupDay, SupplierRecallPeriod, StopSale, ByRequestAfterStopSale) VALUES
+  (1, 1, 'Свободный', 'RUS=Свободный заезд|EN=Free arrival', 'RUS=Заезд в любой день', NULL, 0, 72, 48, 0),
+  (2, 1, 'Неделя', 'RUS=Заезды по 7 ночей|EN=Seven nights', 'RUS=Заезд на 7 ночей, затем санитарный день', 7, 1, 72, 24, 1),
+  (3, 2, 'Свободный', 'RUS=Свободный заезд|EN=Free arrival', NULL, NULL, 0, 0, 72, 0),
+  (4, 3, 'Свободный', 'RUS=Свободный заезд|EN=Free arrival', NULL, NULL, 0, 0, 24, 0);
+INSERT OR IGNORE INTO vkc_hotelvisitduration (Id, HotelVisitTimetableId, BeginDate, EndDate, MaxDuration, ExtDuration,
+  VisitDurations, CreationTime) VALUES
+  (1, 2, 46327, 46691, NULL, 0, X'07000000', 46300),
+  (2, 1, 46327, 46691, NULL, 1, X'0300000007000000', 46300),
+  (3, 2, 46327, 46691, 21, NULL, NULL, NULL),
+  (4, 1, 46327, 46691, 28, NULL, NULL, NULL);
+INSERT OR IGNORE INTO vkc_hotelquota (Id, HotelContractId, ShortName, BeginDate, EndDate, StopSalePeriod,
+  ByRequestAfterStopSale, ActiveRemoting) VALUES
+  (7, 1, 'Квота сезона', 46327, 46691, 48, 0, 0),
+  (8, 2, 'Квота сезона', 46327, 46691, 72, 0, 0),
+  (9, 3, 'Квота сезона', 46327, 46691, 24, 0, 0),
+  (10, 1, 'Летний блок', 46539, 46630, 24, 1, 0);
+INSERT OR IGNORE INTO vkc_hotelquotaroom (Id, HotelQuotaId, RoomCategoryId, HotelVisitTimetableId, RoomQuantity) VALUES
+  (1, 7, 11, 1, 5), (2, 7, 13, 1, 3), (3, 7, 11, 2, 2), (4, 8, 12, 3, 4), (5, 9, 14, 4, 6), (6, 9, 15, 4, 2),
+  (7, 10, 13, 1, 2);
+-- New Year holidays on request in Горный воздух; closed days in Морская звезда and Old Town.
+INSERT OR IGNORE INTO vkc_hotelquotastopsale (Id, HotelQuotaId, RoomCategoryId, BeginDate, EndDate, ByRequest) VALUES
+  (1, 7, 11, 46397, 46401, 1),
+  (2, 7, 13, 46438, 46443, 0),
+  (3, 8, NULL, 46384, 46390, 1),
+  (4, 9, 15, 46400, 46405, 0);
+-- Rooms placed outside the demo order books: Морская звезда's sea-view rooms are sold out over the
+-- holidays of late December.
+INSERT OR IGNORE INTO vkc_hotelquotabooking (Id, HotelQuotaId, RoomCategoryId, BeginDate, EndDate, OrderAmount) VALUES
+  (1, 7, 13, 46376, 46383, 3),
+  (2, 7, 11, 46376, 46383, 2),
+  (3, 9, 14, 46420, 46427, 4);

@@ -1,0 +1,399 @@
+// The hotel reservation grid over the contract load box: runs and cleanup days, captions and
+// styles, hints, rooms over a selection, stay lengths, the box's checks (also on an unloaded box),
+// check times, each row's "now", calendars and stop-sale intervals, and the "Шахматка" dialog.
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "HotelFixture.h"
+#include "pulFormRender.h"
+#include "vkcHotelContractResourceDlg.h"
+
+namespace {
+
+const double D0 = Day(2027, 3, 1);
+
+struct THotelBoard {
+  THotelData Data;
+  TvkcHotelContractResourceLoadBox Box;
+  TgarBoardView View;
+  TvkcHotelReservationGrid Grid{&View};
+  THotelBoard(const std::vector<TRowSpec>& Rows, const std::vector<TCellSpec>& Cells)
+      : Data(D0, D0 + 30, Rows, Cells) {
+    Data.AddOption(1, Variant::Null(), Variant::Null(), Variant::Null(), Variant(TDateTime(14.0 / 24)),
+                   Variant(TDateTime(0.5)));
+    Grid.Init();
+    View.FixedColumns = {{"RoomCategoryName", "Категория", 80}};
+    View.resize(700, 200);
+    Box.LoadFromDataSets(Data.Sources());
+    Grid.CalendarTools = Box.CalendarToolsRef();
+    Grid.HotelTools = Box.HotelToolsRef();
+    auto P = Box.CreateBoardParams();
+    Grid.LoadBoard(*P, Box.GetDataSets());
+  }
+  TvkcHotelDateIntervalItem* Item(int Id) {
+    return dynamic_cast<TvkcHotelDateIntervalItem*>(Grid.GetItemStorage()->GetItem(Id));
+  }
+};
+
+TRowSpec Row1(double Now = D0 - 10) { return {1, 11, 1, 7, Now, 48, 72}; }
+
+}  // namespace
+
+TEST(HotelBoard, CleanupDayBetweenStaysOfOneRun) {
+  struct Case {
+    double SecondBegin;
+    bool Cleanup;
+  } Cases[] = {{D0 + 11, true}, {D0 + 12, false}};
+  for (const Case& C : Cases) {
+    THotelBoard B({Row1()}, {{1, 1, D0 + 2, D0 + 9, 3, 0, 5, true}, {2, 1, C.SecondBegin, C.SecondBegin + 7, 3, 0, 5, true}});
+    TvkcHotelDateIntervalItem* First = B.Item(1);
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(First->IsGroupEnd, !C.Cleanup);
+    ASSERT_EQ(First->CleanupItem != nullptr, C.Cleanup);
+    if (!C.Cleanup) continue;
+    EXPECT_EQ(First->CleanupItem->GetCaption(), "C");
+    EXPECT_EQ(First->CleanupItem->GetHintText(), "Санитарный день");
+    EXPECT_NEAR(First->CleanupItem->GetBeginDate(), D0 + 9 + 0.5, 1e-6);
+    EXPECT_NEAR(First->CleanupItem->GetEndDate(), C.SecondBegin + 14.0 / 24, 1e-6);
+    EXPECT_NE(B.Grid.GetCellPainterAt(1, D0 + 10), nullptr) << "the cleanup day is painted";
+  }
+}
+
+TEST(HotelBoard, CaptionsStylesAndErrors) {
+  struct Case {
+    int32_t Rooms, Request, Quota;
+    const char* Caption;
+    TColor Brush;
+    const char* HintStart;
+  } Cases[] = {
+      {0, 1, 5, "?", 0x00808080, "Проживание c "},
+      {0, 0, 5, "0", 0x000000FF, "Проживание c "},
+      {0, 0, 0, "0", clWindow, "Проживание c "},
+      {4, 0, 5, "4", 0x00808080, "Проживание c "},
+      {1, 2, 5, "1", 0x000000FF, "Ошибка:\r\nНекорректное значение поля (По Запросу)"},
+      {-1, 0, 5, "-1", 0x000000FF, "Ошибка:\r\nОтрицательное значение количества номеров"},
+  };
+  for (const Case& C : Cases) {
+    THotelBoard B({Row1()}, {{1, 1, D0 + 2, D0 + 3, C.Rooms, C.Request, C.Quota}});
+    TvkcHotelDateIntervalItem* I = B.Item(1);
+    ASSERT_NE(I, nullptr);
+    EXPECT_EQ(I->GetCaption(), C.Caption);
+    TgarDrawStyle S;
+    I->GetDrawStyle(S);
+    EXPECT_EQ(S.BrushColor, C.Brush) << C.Caption;
+    EXPECT_EQ(I->GetHintText().rfind(C.HintStart, 0), 0u) << I->GetHintText();
+  }
+  THotelBoard B({Row1()}, {{1, 1, D0 + 2, D0 + 3}});
+  EXPECT_EQ(B.Item(1)->GetHintText().rfind("Проживание c 03.03.2027 14:00 по 04.03.2027 12:00 (2 суток)", 0), 0u)
+      << B.Item(1)->GetHintText();
+}
+
+TEST(HotelBoard, PastAndStopSaleBlockItems) {
+  // "now" is the 5th at noon; the row's stop-sale period is 48 hours.
+  THotelBoard B({Row1(D0 + 4.5)}, {{1, 1, D0 + 3, D0 + 4}, {2, 1, D0 + 5, D0 + 6, 3, 0, 5, false, 48},
+                                   {3, 1, D0 + 9, D0 + 10, 3, 0, 5, false, 48},
+                                   {4, 1, D0 + 5, D0 + 6, 3, 0, 5, false, 48, true}});
+  EXPECT_TRUE(B.Item(1)->StopSaleBlocked) << "in the past";
+  EXPECT_TRUE(B.Item(2)->StopSaleBlocked) << "its check-in lies inside its 48 hours of stop-sale";
+  EXPECT_FALSE(B.Item(3)->StopSaleBlocked);
+  EXPECT_FALSE(B.Item(4)->StopSaleBlocked) << "on request after the stop-sale";
+  EXPECT_EQ(B.Item(4)->GetCaption(), "3/?");
+  EXPECT_NE(B.Item(1)->GetHintText().find("Продажа остановлена!"), std::string::npos);
+  TgarDrawStyle S;
+  B.Item(1)->GetDrawStyle(S);
+  EXPECT_EQ(S.BrushColor, DisabledDrawStyle.BrushColor);
+  B.Grid.BlockPast = false;
+  EXPECT_TRUE(B.Item(1)->IsStopSaleBlocked()) << "the stop-sale period ends at now, after its check-in";
+  B.Grid.BlockStopSale = false;
+  EXPECT_FALSE(B.Item(1)->IsStopSaleBlocked());
+}
+
+TEST(HotelBoard, RoomsOverASelection) {
+  struct Case {
+    int32_t MiddleRooms, MiddleRequest;
+    const char* Count;
+  } Cases[] = {{0, 1, "?"}, {0, 0, "0"}, {1, 0, "1"}};
+  for (const Case& C : Cases) {
+    THotelBoard B({Row1()}, {{1, 1, D0 + 2, D0 + 3, 4}, {2, 1, D0 + 3, D0 + 4, C.MiddleRooms, C.MiddleRequest},
+                             {3, 1, D0 + 4, D0 + 5, 2}});
+    B.Grid.SelectItem(1, false);
+    B.Grid.SelectItem(3, true);
+    ASSERT_EQ(B.Grid.GetItemStorage()->SelLastIndex, 3);
+    const std::string H = B.Grid.SelectionHint();
+    EXPECT_NE(H.find(std::string("Количество доступных номеров: ") + C.Count), std::string::npos) << H;
+    EXPECT_NE(H.find("по 06.03.2027 12:00 (4 суток)"), std::string::npos) << H;
+  }
+}
+
+TEST(HotelBoard, StayLengths) {
+  const Variant Durations = VisitDurationsVariant({7, 10});
+  struct Case {
+    int32_t Days;
+    Variant Ext, Max;
+    bool Allowed;
+  } Cases[] = {{14, Variant(false), Variant::Null(), false}, {14, Variant(true), Variant::Null(), true},
+               {14, Variant(true), Variant(12), false},     {10, Variant(false), Variant::Null(), true},
+               {8, Variant(true), Variant::Null(), false}};
+  for (const Case& C : Cases) EXPECT_EQ(IsVisitDurationAllowed(C.Days, Durations, C.Ext, C.Max), C.Allowed) << C.Days;
+  EXPECT_TRUE(IsVisitDurationAllowed(3, Variant::Null(), Variant::Null(), Variant::Null()));
+  EXPECT_EQ(FormatVisitDurations(Durations, Variant(true), Variant(21), "Дни: "),
+            "Дни: 7,10 и более\r\nМаксимальный возможный заказ: 21 день");
+  // The newest record valid on the date gives the lengths; any record with a maximum gives it.
+  THotelBoard B({Row1()}, {{1, 1, D0 + 2, D0 + 3}});
+  B.Data.AddDuration(1, 1, Variant::Null(), Variant(false), {7}, Variant(TDateTime(D0 - 20)));
+  B.Data.AddDuration(2, 1, Variant::Null(), Variant(true), {3, 5}, Variant(TDateTime(D0 - 10)));
+  B.Data.AddDuration(3, 1, Variant(28), Variant::Null(), {}, Variant::Null());
+  Variant Days, Ext, Max;
+  B.Box.GetVisitDurations(1, D0 + 2, Days, Ext, Max);
+  EXPECT_EQ(VisitDurationList(Days), (std::vector<int32_t>{3, 5}));
+  EXPECT_TRUE(VarToBoolOrFalse(Ext));
+  EXPECT_EQ(VarToIntOrZero(Max), 28);
+  EXPECT_NE(B.Item(1)->GetHintText().find("Возможные длительности заезда (дней): 3,5 и более"), std::string::npos);
+}
+
+TEST(HotelBoard, ResourceOverCells) {
+  struct Case {
+    std::vector<int32_t> Rooms, Request;
+    int32_t Quantity;
+    bool CanByRequest;
+  } Cases[] = {{{3, 0, 2}, {0, 1, 0}, 0, true}, {{3, 0, 2}, {0, 0, 0}, 0, false}, {{3, 4, 2}, {1, 1, 1}, 2, true}};
+  for (const Case& C : Cases) {
+    std::vector<TCellSpec> Cells;
+    for (int I = 0; I < 3; ++I) Cells.push_back({I + 1, 1, D0 + I, D0 + I + 1, C.Rooms[size_t(I)], C.Request[size_t(I)]});
+    THotelBoard B({Row1()}, Cells);
+    auto R = B.Box.CreateHotelResource(Variant(11), Variant(1), Variant(TDateTime(D0)), Variant(TDateTime(D0 + 3)));
+    EXPECT_EQ(R->RoomQuantity, C.Quantity);
+    EXPECT_EQ(R->CanByRequest, C.CanByRequest);
+  }
+  THotelBoard B({Row1()}, {{1, 1, D0, D0 + 1, 3}});
+  auto Same = B.Box.CreateHotelResource(Variant(11), Variant(1), Variant(TDateTime(D0)), Variant(TDateTime(D0 + 1)));
+  EXPECT_EQ(Same->RoomQuantity, 3);
+  auto Backwards = B.Box.CreateHotelResource(Variant(11), Variant(1), Variant(TDateTime(D0 + 1)), Variant(TDateTime(D0)));
+  EXPECT_EQ(Backwards->RoomQuantity, 0);
+  EXPECT_FALSE(Backwards->CanByRequest);
+}
+
+TEST(HotelBoard, ChecksOfTheBox) {
+  THotelBoard B({Row1(), {2, 13, 2, 7, D0 - 5, 24, 0}}, {{1, 1, D0, D0 + 1}, {2, 1, D0 + 1, D0 + 2}, {3, 2, D0, D0 + 7}});
+  auto V = [](double D) { return Variant(TDateTime(D)); };
+  EXPECT_TRUE(B.Box.IsPeriodAllowed(Variant(11), Variant(1), V(D0), V(D0 + 2)));
+  EXPECT_FALSE(B.Box.IsPeriodAllowed(Variant(11), Variant(1), V(D0), V(D0 + 3)));
+  EXPECT_TRUE(B.Box.IsCheckInAllowed(Variant(2), V(D0), false));
+  EXPECT_FALSE(B.Box.IsCheckInAllowed(Variant(2), V(D0 + 1), false));
+  EXPECT_TRUE(B.Box.IsCheckOutAllowed(Variant(2), V(D0 + 7), false));
+  EXPECT_TRUE(B.Box.IsTimetableChangeAllowed(Variant(2), Variant(1), V(D0), V(D0 + 7)));
+  EXPECT_FALSE(B.Box.IsTimetableChangeAllowed(Variant(2), Variant(2), V(D0), V(D0 + 7))) << "equal ids";
+  int32_t First, Last;
+  EXPECT_TRUE(B.Box.FindCellRange(Variant(11), Variant(1), V(D0), V(D0 + 2), First, Last));
+  EXPECT_EQ(First, 1);
+  EXPECT_EQ(Last, 2);
+  B.Box.GetCellRange(1, First, Last, D0, D0 + 2);
+  EXPECT_EQ(std::make_pair(First, Last), std::make_pair(1, 2));
+  EXPECT_TRUE(B.Box.RowHasPeriod(2, D0, D0 + 7));
+  EXPECT_TRUE(B.Box.IsRoomCategoryAllowed(Variant(13)));
+  EXPECT_FALSE(B.Box.IsRoomCategoryAllowed(Variant(99)));
+  EXPECT_FALSE(B.Box.IsTimetableShortNameFree("неделя"));
+  EXPECT_TRUE(B.Box.IsTimetableShortNameFree("Месяц"));
+  // Each row keeps its own "now" (the first row's used to stand for every row).
+  EXPECT_DOUBLE_EQ(B.Box.GetRowNowDateTime(1), D0 - 10);
+  EXPECT_DOUBLE_EQ(B.Box.GetRowNowDateTime(2), D0 - 5);
+  EXPECT_DOUBLE_EQ(B.Box.GetRowStopSalePeriod(2), 1.0);
+  EXPECT_EQ(B.Box.GetVisitTimetableId(2).AsInteger(), 2);
+  // An unloaded box answers "none" instead of raising.
+  B.Box.ClearResources();
+  EXPECT_FALSE(B.Box.FindCellRange(Variant(11), Variant(1), V(D0), V(D0 + 2), First, Last));
+  B.Box.GetCellRange(1, First, Last, D0, D0 + 2);
+  EXPECT_EQ(First, -1);
+  EXPECT_FALSE(B.Box.IsTimetableChangeAllowed(Variant(2), Variant(1), V(D0), V(D0 + 7)));
+  EXPECT_FALSE(B.Box.IsCheckInAllowed(Variant(2), V(D0), false));
+}
+
+TEST(HotelBoard, CheckTimesByDay) {
+  THotelBoard B({Row1()}, {{1, 1, D0, D0 + 1}});
+  B.Data.AddOption(2, Variant(5), Variant(TDateTime(D0 + 10)), Variant(TDateTime(D0 + 20)), Variant(TDateTime(15.0 / 24)),
+                   Variant(TDateTime(11.0 / 24)));
+  B.Data.AddOption(3, Variant(6), Variant(TDateTime(D0 + 25)), Variant(TDateTime(D0 + 26)), Variant::Null(), Variant::Null());
+  struct Case {
+    double In, Out, WantIn, WantOut;
+  } Cases[] = {
+      {D0 + 1, D0 + 1, 14.0 / 24, 0.5},         // one option for both
+      {D0 + 12, D0 + 12, 15.0 / 24, 11.0 / 24},  // the dated one
+      {D0 + 5, D0 + 12, 14.0 / 24, 11.0 / 24},   // each end its own day's option
+      {D0 + 25, D0 + 25, 0, 0},                  // empty times add nothing
+  };
+  for (const Case& C : Cases) {
+    TgarDate In = C.In, Out = C.Out;
+    B.Box.ApplyCheckTimes(1, In, Out);
+    EXPECT_NEAR(In - C.In, C.WantIn, 1e-9) << C.In;
+    EXPECT_NEAR(Out - C.Out, C.WantOut, 1e-9) << C.Out;
+  }
+  // Without a default option a day no dated option covers has none.
+  THotelData Empty(D0, D0 + 5, {Row1()}, {{1, 1, D0, D0 + 1}});
+  TvkcHotelContractResourceLoadBox Box;
+  Empty.AddOption(1, Variant(5), Variant(TDateTime(D0 + 10)), Variant(TDateTime(D0 + 20)), Variant(TDateTime(0.6)),
+                  Variant(TDateTime(0.4)));
+  Box.LoadFromDataSets(Empty.Sources());
+  TgarDate In = D0, Out = D0 + 1;
+  try {
+    Box.ApplyCheckTimes(1, In, Out);
+    FAIL();
+  } catch (const EgarBoardError& E) {
+    EXPECT_STREQ(E.what(), "В выгрузке отсутствует набор услуг по умолчанию!");
+  }
+}
+
+TEST(HotelBoard, ParamsReloadOnlyWhenTheyChange) {
+  TvkcHotelContractResourceLoadBoxParams A(Variant::Null(), Variant::Null(), Variant::Null(), Variant(11), 3);
+  EXPECT_FALSE(A.IsValid()) << "a room category alone";
+  TvkcHotelContractResourceLoadBoxParams B(Variant(1), Variant::Null(), Variant::Null(), Variant::Null(), 3);
+  EXPECT_TRUE(B.IsValid());
+  bool Changed = false;
+  A.AssignIfChanged(B, Changed);
+  EXPECT_TRUE(Changed);
+  TvkcHotelContractResourceLoadBoxParams C = B;
+  C.ExtraValue = Variant(5);
+  A.AssignIfChanged(C, Changed);
+  EXPECT_FALSE(Changed);
+  EXPECT_TRUE(A.ExtraValue.IsEmpty()) << "the old extra value stays";
+  // Invalid params clear the box without loading.
+  TvkcHotelContractResourceLoadBox Box;
+  int Begins = 0, Changes = 0;
+  Box.OnBeginLoad = [&](TvkcResourceDialogLoadBox*) { ++Begins; };
+  Box.OnLoadedChanged = [&](bool Loaded) { Changes += Loaded ? 100 : 1; };
+  Box.LoadResources();
+  EXPECT_EQ(Begins, 0);
+  EXPECT_EQ(Changes, 1);
+}
+
+TEST(HotelBoard, CalendarsOfTheBox) {
+  TgarCalendarDates C;
+  C.SetRange(1, 10, 5);
+  EXPECT_EQ(C.DayCount(), 1);
+  C.SetRange(1, D0, D0 + 6);
+  C.SetDate(D0 + 2, true);
+  EXPECT_TRUE(C.IsRestDay(D0 + 2.5));
+  EXPECT_FALSE(C.IsRestDay(D0 - 1));
+  EXPECT_FALSE(C.IsRestDay(D0 + 7));
+
+  // Calendar 1: Sundays and Saturdays (65), Wednesday 3 March a holiday, Saturday 6 March a working day.
+  TpulClientDataSet Lookup;
+  Lookup.FieldDefs().Add("Id", ftInteger);
+  Lookup.FieldDefs().Add("WeekEnd", ftInteger);
+  TFieldDef& Rest = Lookup.FieldDefs().Add("vkc_RestDay", ftDataSet);
+  Rest.ChildDefs().Add("RestDate", ftDateTime);
+  Rest.ChildDefs().Add("IsWorkingDay", ftBoolean);
+  Lookup.CreateDataSet();
+  TpulClientDataSet Days;
+  Days.SetDataSetDataSet(&Lookup);
+  Days.SetDataSetFieldName("vkc_RestDay");
+  Days.Open();
+  Lookup.Append();
+  Lookup.FieldByName("Id")->SetAsInteger(1);
+  Lookup.FieldByName("WeekEnd")->SetAsInteger(65);
+  Lookup.Post();
+  for (auto [D, Working] : std::vector<std::pair<double, bool>>{{Day(2027, 3, 3), false}, {Day(2027, 3, 6), true}}) {
+    Days.Append();
+    Days.FieldByName("RestDate")->SetAsDateTime(D);
+    Days.FieldByName("IsWorkingDay")->SetAsBoolean(Working);
+    Days.Post();
+  }
+  THotelBoard B({Row1()}, {{1, 1, D0, D0 + 1}});
+  B.Box.CalendarLookup = [&]() -> TDataSet* { return &Lookup; };
+  struct Case {
+    double Date;
+    bool Rest;
+  } Cases[] = {{Day(2027, 3, 1), false}, {Day(2027, 3, 3), true}, {Day(2027, 3, 6), false},
+               {Day(2027, 3, 7), true},  {Day(2027, 3, 13), true}, {Day(2027, 3, 12), false}};
+  for (const Case& T : Cases) EXPECT_EQ(B.Box.IsRestDay(Variant(1), T.Date), T.Rest) << FormatDateTime("dd.mm", T.Date);
+  EXPECT_FALSE(B.Box.IsRestDay(Variant::Null(), Day(2027, 3, 7)));
+  // A calendar asked for again after the board period grew keeps answering for the new days.
+  B.Data.Rows.First();
+  B.Data.Rows.Edit();
+  B.Data.Rows.FieldByName("BoardEndDate")->SetAsDateTime(D0 + 60);
+  B.Data.Rows.Post();
+  EXPECT_TRUE(B.Box.IsRestDay(Variant(1), Day(2027, 4, 18))) << "a Sunday past the first period";
+}
+
+TEST(HotelBoard, StopSaleIntervalsFollowTheRights) {
+  struct TTools : IgarCalendarTools {
+    bool S = false, E = false;
+    bool IsRestDay(const Variant&, TgarDate) override { return false; }
+    TgarDate GetRowNowDateTime(int32_t) override { return 0; }
+    double GetRowStopSalePeriod(int32_t) override { return 2; }
+    bool HasStopSaleAccess() override { return S; }
+    bool HasExpiredAccess() override { return E; }
+    uint32_t GetAccessFlags() override { return 0; }
+    TgarCalendarDates* FindCalendarDates(const Variant&) override { return nullptr; }
+    Variant GetCalendarId() override { return Variant::Null(); }
+  };
+  struct Case {
+    bool S, E;
+    double Begin, End;
+    const char* Caption;
+  } Cases[] = {{true, true, D0 - 1, D0 + 7, "E"}, {true, false, D0 - 1, D0 + 5, ""},
+               {false, true, D0 + 5, D0 + 7, ""}, {false, false, D0 - 1, D0 + 7, ""}};
+  for (const Case& C : Cases) {
+    THotelData Data(D0, D0 + 20, {Row1(D0 + 5)}, {{1, 1, D0 + 1, D0 + 2}});
+    TgarBoardView View;
+    struct TGrid : TvkcHotelReservationGrid {
+      using TvkcHotelReservationGrid::TvkcHotelReservationGrid;
+      void AddStopSaleIntervals() override { TgarCalendarDateGrid::AddStopSaleIntervals(); }
+    } G(&View);
+    G.Init();
+    auto Tools = std::make_shared<TTools>();
+    Tools->S = C.S, Tools->E = C.E;
+    G.CalendarTools = Tools;
+    TgarCalendarReservationBoardParams P;
+    P.BeginDate = D0, P.EndDate = D0 + 20;
+    G.LoadBoard(P, {&Data.Rows, &Data.Cells});
+    TgarMasterDateIntervalList* L = G.GetDisabledIntervals().ByRow.ListOf(1);
+    ASSERT_NE(L, nullptr);
+    ASSERT_EQ(L->Count(), 1);
+    EXPECT_DOUBLE_EQ(L->GetItem(0)->GetBeginDate(), C.Begin);
+    EXPECT_DOUBLE_EQ(L->GetItem(0)->GetEndDate(), C.End);
+    EXPECT_EQ(L->GetItem(0)->GetCaption(), C.Caption);
+  }
+}
+
+TEST(HotelBoard, ContractDialogShowsTheBoardAndRefreshesOnlyOnChange) {
+  THotelData Data(D0, D0 + 40, {Row1(D0 + 4.5), {2, 13, 2, 7, D0 + 4.5, 24, 72, "SUP SV"}},
+                  {{1, 1, D0 + 2, D0 + 3, 3}, {2, 1, D0 + 3, D0 + 4, 0, 1}, {3, 1, D0 + 6, D0 + 7, 2},
+                   {4, 1, D0 + 7, D0 + 8, 0, 0, 5}, {5, 1, D0 + 8, D0 + 9, 0, 0, 0},
+                   {6, 2, D0 + 5, D0 + 12, 2, 0, 2, true}, {7, 2, D0 + 14, D0 + 21, 2, 0, 2, true}});
+  Data.AddOption(1, Variant::Null(), Variant::Null(), Variant::Null(), Variant(TDateTime(14.0 / 24)), Variant(TDateTime(0.5)));
+  TvkcHotelContractResourceDialog Dialog;
+  Dialog.resize(900, 300);
+  int Loads = 0;
+  Dialog.Box->OnBeginLoad = [&](TvkcResourceDialogLoadBox*) { ++Loads; };
+  Dialog.Box->LoadFromDataSets(Data.Sources());
+  TvkcLinkInfo Link;
+  Link.Caption = "ДГ-2027/01 (Морская звезда)";
+  Link.Hint = "Договор";
+  Link.OnClick = [] {};
+  Dialog.HotelGrid()->SetLink(Link);
+  Dialog.RefreshBoard();
+  Dialog.show();
+  QApplication::processEvents();
+  TgarBoardView* View = Dialog.findChild<TgarBoardView*>("ResourceGridView");
+  ASSERT_NE(View, nullptr);
+  EXPECT_EQ(View->RowCount(), 2);
+  EXPECT_EQ(Dialog.eBeginDate->date(), QDate(2027, 3, 1));
+  EXPECT_EQ(Dialog.eEndDate->date(), QDate(2027, 4, 11));
+  EXPECT_EQ(Dialog.seAdditionalDays->value(), 3);
+  EXPECT_EQ(Dialog.HotelGrid()->GetItemStorage()->GetItem(2)->GetCaption(), "?");
+  ASSERT_NE(dynamic_cast<TvkcHotelDateIntervalItem*>(Dialog.HotelGrid()->GetItemStorage()->GetItem(6))->CleanupItem, nullptr);
+  // A click on a stay selects it and tells the row's details.
+  const TgarRect R = Dialog.HotelGrid()->GetItemRect(*Dialog.HotelGrid()->GetItemStorage()->GetItem(3));
+  QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
+  EXPECT_EQ(Dialog.HotelGrid()->GetItemStorage()->SelFirstIndex, 3);
+  EXPECT_TRUE(Dialog.lRowInfo->text().contains("Количество доступных номеров: 2")) << Dialog.lRowInfo->text().toStdString();
+  // "Обновить" with the same widening rebuilds the board from the data in hand.
+  QTest::mouseClick(Dialog.btRefresh, Qt::LeftButton);
+  EXPECT_EQ(Loads, 0);
+  EXPECT_EQ(View->RowCount(), 2);
+  EXPECT_FALSE(RenderWidgetToPng(&Dialog, "HotelContractBoard").empty());
+}

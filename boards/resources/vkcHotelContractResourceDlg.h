@@ -1,0 +1,72 @@
+// The resource dialog ("Шахматка"): a board over the dialog's board view, fed by a load box through
+// IgarDataProviderTools, with the board period, the widening in days ("+/- дней") and "Обновить",
+// and track bars that scale the day columns and the rows. The hotel contract dialog shows a hotel
+// contract's quotas on the hotel reservation grid; the desktop's contract list opens it.
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+#include "vkcHotelContractResourceLoadBx.h"
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class TgarBoardView;
+class TgarConnectionBroker;
+
+class TgarResourceDialog : public QDialog {
+  Q_OBJECT
+public:
+  explicit TgarResourceDialog(QWidget* Parent = nullptr);
+  ~TgarResourceDialog() override;
+
+  TgarBoardView* ResourceGridView;
+  QDateEdit* eBeginDate;
+  QDateEdit* eEndDate;
+  QSpinBox* seAdditionalDays;
+  QPushButton* btRefresh;
+  QSlider* tbDateColumnWidth;
+  QSlider* tbRowHeight;
+  QPushButton* bOK;
+  QPushButton* bCancel;
+  IgarDataProviderTools* DataProviderTools = nullptr;
+  int32_t SelectedRowKey = -1;
+  int32_t LoadedDays = -1;  // the widening the board was last loaded with
+  std::unique_ptr<TgarCalendarDateGrid> Grid;
+
+  // Makes the grid (a subclass chooses its class) and hooks it; call once.
+  void Setup();
+  virtual std::unique_ptr<TgarCalendarDateGrid> CreateResourceGrid(TgarBoardView* View) = 0;
+  virtual void CurrentItemChanged(TgarDateIntervalItem*) {}
+  virtual void ShowRowInfo(TgarMasterRecordInfo*) {}
+  void SetLoadBoxInterface(std::shared_ptr<IgarCalendarTools> Tools);
+  IgarDataProviderTools& GetDataProviderTools();
+  void RefreshBoard();
+  void ShowParams(const TgarCalendarReservationBoardParams& Params);
+  void ResetGrid(bool KeepColumns) { Grid->ResetBoard(KeepColumns); }
+  // "Обновить": reloads the box with the widening in the spin edit when it changed; otherwise the
+  // board is rebuilt from the data in hand.
+  virtual void btRefreshClick();
+};
+
+class TvkcHotelContractResourceDialog : public TgarResourceDialog {
+  Q_OBJECT
+public:
+  explicit TvkcHotelContractResourceDialog(QWidget* Parent = nullptr);
+  ~TvkcHotelContractResourceDialog() override;
+  std::unique_ptr<TvkcHotelContractResourceLoadBox> Box;
+  QLabel* lRowInfo;
+  TvkcHotelReservationGrid* HotelGrid() const { return static_cast<TvkcHotelReservationGrid*>(Grid.get()); }
+  std::unique_ptr<TgarCalendarDateGrid> CreateResourceGrid(TgarBoardView* View) override;
+  void CurrentItemChanged(TgarDateIntervalItem* Item) override;
+  // Loads the contract's board (its server data through the broker, or through Server in tests).
+  void Open(const Variant& HotelContractId, const std::string& ContractCaption, TgarConnectionBroker* Broker,
+            std::shared_ptr<IAppServer> Server = nullptr);
+};
+
+// The desktop's list of hotel contracts with the command that opens a contract's board.
+void RegisterBoardViews();
