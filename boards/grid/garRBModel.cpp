@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "DB.h"
 #include "garAbstractDateGrid.h"
@@ -344,7 +345,9 @@ void TgarAbstractReservationData::Load(const TgarDataSetArray& DataSets) {
     Loaded = false;
     RowsDataSet = nullptr;
     Items->Clear();
-    // The cause stays with the error: the board's message first, the reason after it.
+    // The cause stays with the error (the board's message first, the reason after it) and goes to
+    // the program's error output, where it used to be lost.
+    std::fprintf(stderr, "voyadesk: board data not loaded: %s\n", E.what());
     throw EgarBoardError(std::string("Ошибка загрузки данных в массив TDateIntervalItemList") + "\n" + E.what());
   }
   Loaded = true;
