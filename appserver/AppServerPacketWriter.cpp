@@ -6,6 +6,7 @@
 #include "oxVariantConv.h"
 #include "pulCodePage.h"
 #include "pulDBClient.h"
+#include "pulDBClientImpl.h"
 #include "pulMultiLanguage.h"
 #include "pulStrUtils.h"
 
@@ -143,6 +144,12 @@ void AppendRows(TpulCustomClientDataSet& DataSet, TLevel& Level, const TAppServe
         Child.DataSet->SetDataSetFieldName(Level.ChildFields[C]->Name);
         Child.DataSet->SetAutoAssignKeyValue(false);
         Child.DataSet->Open();
+        // The nested dataset's multi-language fields, named in its own mapping as the top level's are.
+        std::string Mapping;
+        for (const TAppServerField& F : *Child.Fields)
+          if (F.Type == TprotFieldType::MLText)
+            Mapping += (Mapping.empty() ? "" : "\r\n") + F.Name + "=," + std::to_string(F.Size > 0 ? F.Size : 255);
+        if (!Mapping.empty()) AddPacketParam(*Child.DataSet, pul_dbclient::kMLFieldsParam, Mapping);
       }
       const TAppServerResultSet Details = Nested(*Level.ChildFields[C], Rows, R);
       if (!Details.Rows.empty()) AppendRows(*Child.DataSet, Child, Details, Nested);

@@ -109,9 +109,8 @@ TFieldType EngineType(TprotFieldType T) {
 }
 
 // The packet's fields against the declared ones; Path names the dataset in failure messages.
-// Multi-language fields of the top level are the client's multi-language fields (the packet's
-// mapping names them); nested ones are blobs holding the value.
-void CompareFields(const TprotDataSet& Declared, TpulCustomClientDataSet& DataSet, bool Top, const std::string& Path) {
+// Multi-language fields are the client's multi-language fields (the packet's mappings name them).
+void CompareFields(const TprotDataSet& Declared, TpulCustomClientDataSet& DataSet, const std::string& Path) {
   const TFieldDefs& Defs = DataSet.FieldDefs();
   ASSERT_EQ(static_cast<size_t>(Defs.Count()), Declared.Fields.size()) << Path << ": the packet's field count";
   for (size_t I = 0; I < Declared.Fields.size(); ++I) {
@@ -125,7 +124,7 @@ void CompareFields(const TprotDataSet& Declared, TpulCustomClientDataSet& DataSe
       EXPECT_GE(D.Size(), F.Size) << Where << ": the width";
     }
     EXPECT_EQ((D.ProviderFlags() & pfInKey) != 0, F.Key()) << Where << ": the key flag";
-    if (F.Type == TprotFieldType::MLText && Top) {
+    if (F.Type == TprotFieldType::MLText) {
       EXPECT_NE(dynamic_cast<TpulMultiLanguageField*>(DataSet.FindField(F.Name)), nullptr) << Where << ": a multi-language field";
     }
     if (F.Type == TprotFieldType::DataSet) {
@@ -135,7 +134,7 @@ void CompareFields(const TprotDataSet& Declared, TpulCustomClientDataSet& DataSe
       TpulClientDataSet Detail;
       Detail.SetDataSetField(Field);
       Detail.Open();
-      CompareFields(*F.Nested, Detail, false, Where);
+      CompareFields(*F.Nested, Detail, Where);
       Detail.SetDataSetField(nullptr);
     }
   }
@@ -198,7 +197,7 @@ TEST(ProtocolCatalog, EveryDeclaredProviderAnswersWithItsDeclaredFields) {
       const Variant Packet = S.Root->Invoke(DISPID_AS_GetRecords, A, {false, false, true, false, false, true, true});
       TpulClientDataSet D;
       D.SetData(Packet);
-      CompareFields(P->Rows, D, true, P->Name);
+      CompareFields(P->Rows, D, P->Name);
       std::string Table;
       D.GetTableName(Table);
       EXPECT_EQ(Table, P->Table);
