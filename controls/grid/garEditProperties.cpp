@@ -1,5 +1,7 @@
 #include "garEditProperties.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 

@@ -1,5 +1,7 @@
 #include "garEditorRegistry.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 #include "pulStrUtils.h"
