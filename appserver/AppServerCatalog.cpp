@@ -81,6 +81,9 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   Catalog.AddDomain(TourismReferenceBookDomain());
   Catalog.AddDomain(TourOperatorReferenceBookDomain());
   Catalog.AddDomain(HotelContractDomain());
+  // After the order book's and the tourism reference domains, whose tables its demo data reads.
+  Catalog.AddDomain(OrderBookListDomain());
+  if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendOrderBookEditing(*OrderBook);
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendTourOperatorDomain(*OrderBook);
   RegisterTourismSubsystems(Catalog);
   Catalog.BindDescriptors();

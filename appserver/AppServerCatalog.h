@@ -40,6 +40,9 @@ struct TAppServerProvider {
   // The provider's descriptor in the shared contract (protocol/): its packets carry exactly the
   // fields declared there. Providers not declared yet type their fields from their query.
   const TprotProvider* Declared = nullptr;
+  // A provider that answers data requests itself (new key values of its documents); without it a
+  // data request gets back what it sent.
+  std::function<Variant(TAppServer& Server, const Variant& Data)> DataRequest = {};
 };
 
 // A provider bound to its descriptor: name, table, key, read-only and administrators' marks come
@@ -88,6 +91,10 @@ TAppServerDomain ToursDomain();
 // Hotel contracts and their boards (DomainBoards.cpp).
 TAppServerDomain HotelContractDomain();
 TAppServerDomain OrderBookDomain();
+// The order book list's columns, demo books and provider (after the order book's domain).
+TAppServerDomain OrderBookListDomain();
+// The order book editor's server work on the order book's own provider: new book numbers.
+void ExtendOrderBookEditing(TAppServerDomain& OrderBook);
 TAppServerDomain AdminDomain();
 // The print store's demo forms (DomainReports.cpp); DemoReportTemplate(i) is the i-th form's template.
 TAppServerDomain ReportsDomain();

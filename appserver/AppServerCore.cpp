@@ -413,8 +413,9 @@ Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, 
 }
 
 Variant TAppServer::DataRequest(const std::string& Name, const Variant& Data) {
-  Provider(Name);
-  return Data; // the stand-in's providers answer a data request with what they got
+  const TAppServerProvider& p = Provider(Name);
+  if (p.DataRequest) return p.DataRequest(*this, Data);
+  return Data; // the stand-in's other providers answer a data request with what they got
 }
 
 Variant TAppServer::GetParams(const std::string& Name) {

@@ -14,6 +14,7 @@
 #include "AppServerSql.h"
 #include "DomainOrderBook.h"
 #include "protOrderBook.h"
+#include "DomainOrderBookList.h"
 #include "pulCodePage.h"
 #include "pulDBClient.h"
 #include "pulVariants.h"
@@ -457,7 +458,16 @@ Variant ReadOrderBookTariffs(TAppServer& Server, const std::vector<TAppServerPar
 Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params, const TprotDataSet* Declared) {
   std::lock_guard Guard(Db.Lock());
   bool Found = false;
-  const int32_t Id = IntParam(Params, "Id", Found);
+  int32_t Id = IntParam(Params, "Id", Found);
+  if (!Found) {
+    // A book saved for the first time is read again by the number it was given.
+    const int32_t Number = IntParam(Params, "DocNumber", Found);
+    if (Found) {
+      auto Ids = Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n ORDER BY Id LIMIT 1", {{"n", Variant(Number)}});
+      Found = !Ids.Rows.empty();
+      if (Found) Id = static_cast<int32_t>(Ids.Rows[0][0].AsInt64());
+    }
+  }
   // Without an Id: the book's fields and no row.
   const auto Book = Db.Query("SELECT * FROM vko_orderbook WHERE Id = :id", {{"id", Found ? Variant(Id) : Variant::Null()}});
   TBookWriter Writer(Db);
@@ -482,6 +492,7 @@ Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, const 
     Saver.Save(Delta, "", "", Variant::Null());
     const Variant Operations = ExtraValue(OwnerData, InvoiceOperationsKey);
     if (!Operations.IsEmpty() && !Operations.IsNull()) ApplyInvoiceOperations(Db, Saver.BookId, Operations);
+    RecordOrderBookSave(Db, Saver.BookId, OwnerData);
     Db.Commit();
   } catch (...) {
     Db.Rollback();

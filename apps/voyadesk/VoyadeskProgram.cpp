@@ -27,6 +27,8 @@
 #include "vkcCommonLookups.h"
 #include "vkcHotelContractResourceDlg.h"
 #include "vkcStartup.h"
+#include "vkoOrderBookEditFrm.h"
+#include "vkoOrderBookView.h"
 #include "zepConnectionContext.h"
 
 namespace {
@@ -109,6 +111,9 @@ void InitializeVoyadesk() {
   InitializeVkc();
   RegisterBoardViews();
   InitializeZepConnectionContext();
+  // The order book list on the navigation bar and the order book editor it opens.
+  InitializeOrderBookDocuments();
+  RegisterOrderBookEditFrame();
   VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
   ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
   // Print forms see the tourism lookups and text functions while a frame prints.
@@ -121,6 +126,7 @@ void FinalizeVoyadesk() {
   UnregisterBeforePrintHandler(&PrintTag);
   ConfirmWarningHook() = nullptr;
   VkcShowWarningHook() = nullptr;
+  FinalizeOrderBookDocuments();
   FinalizeZepConnectionContext();
   FinalizeVkc();
   UnregisterUserEditExFrame();

@@ -178,8 +178,9 @@ class IvkoOrderBookInterchange : public virtual IInterface {
 public:
   virtual void GetAbodeTimeZone(const Variant& OrderId, Variant& TimeZone) = 0;
   virtual void GetTranspTimeZone(const Variant& OrderId, Variant& TimeZone) = 0;
-  virtual void GetTransferTimeZone(Variant& TimeZone) = 0;
-  virtual void GetServiceTimeZone(Variant& TimeZone) = 0;
+  // By the order's key, like the other kinds (not the order the cursor stands on).
+  virtual void GetTransferTimeZone(const Variant& OrderId, Variant& TimeZone) = 0;
+  virtual void GetServiceTimeZone(const Variant& OrderId, Variant& TimeZone) = 0;
   virtual bool HasOrdersLinksToAbodeOrder(const Variant& OrderId) = 0;
   virtual bool HasOrdersLinksToTranspOrder(const Variant& OrderId) = 0;
   virtual void GetAbodeLinkedOrdersDescription(const Variant& OrderId, std::string& Text) = 0;

@@ -1,0 +1,443 @@
+// The order book list on the stand-in: the provider vko_OrderBook_View answers the list's search
+// parameters (dates, statuses, customer, tour, responsible, numbers, orders of each kind) with one
+// row per book, the columns the list shows and computes from. Every value of the caller is bound;
+// the statement's text comes only from this file's table of filters.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AppServerCore.h"
+#include "AppServerPackets.h"
+#include "AppServerSql.h"
+#include "DomainOrderBookList.h"
+#include "pulTimezone.h"
+#include "rotInterchange.h"
+#include "pulVariants.h"
+
+namespace {
+
+std::string Lower(std::string S) {
+  for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return S;
+}
+
+// The columns of a row of the list; computed ones carry their declared type.
+const char* const ListColumns =
+    "b.Id, b.DocNumber, b.Status, b.StatusWithCISAbsent, NULL AS OrderBookStatusForSupplier, st.IsConfirmed, st.IsAvoided, "
+    "st.IsSentToSupplier, st.HasUnreadOutgoingMessages, st.HasUnreadIncomingMessages, st.HasUnreadInternalMessages, "
+    "b.BeginDate, b.EndDate, b.TourId, b.TourProductType, "
+    "(SELECT group_concat(a.HotelId, ';') FROM vko_abodeorder a WHERE a.OrderBookId = b.Id) AS HotelList, "
+    "EXISTS (SELECT 1 FROM vko_abodeorder a WHERE a.OrderBookId = b.Id) AS HasAbodeService, "
+    "EXISTS (SELECT 1 FROM vko_transporder t WHERE t.OrderBookId = b.Id) AS HasTranspOrder, "
+    "EXISTS (SELECT 1 FROM vko_transferorder t WHERE t.OrderBookId = b.Id) AS HasTransferOrder, "
+    "EXISTS (SELECT 1 FROM vko_serviceorder s WHERE s.OrderBookId = b.Id) AS HasServiceOrder, "
+    "EXISTS (SELECT 1 FROM vko_customorder c WHERE c.OrderBookId = b.Id) AS HasCustomOrder, "
+    "b.TouragencyId, b.SubagencyId, b.CorporativeClientId, b.PersonId, "
+    "(SELECT t.FullName_multilanguage FROM vko_tourist t WHERE t.OrderBookId = b.Id ORDER BY t.IsCustomer DESC, t.Id "
+    "LIMIT 1) AS LastName, NULL AS FirstName, NULL AS MiddleName, "
+    "st.CreatorName, b.CreatorEmployeeId, b.CreatorGuid, NULL AS cgDescription, b.ResponsibleId, "
+    "b.ResponsibleCustomerContractId, b.CreationTime, b.AvoidDate, b.NoticeAvoidDate, b.OrgId, b.SalesChannelId, "
+    "b.DirectionId, st.ExtStatusValue, st.IsOnContract, st.HasNonStService, st.HasNonStPrice, st.HasNonStRoomPlacing, "
+    "st.AvoidDateTime, st.HasInvoices, st.OrderedByCustomer, b.CustomerOrderNumber, b.Banner, b.LastChangeTime, "
+    "(SELECT count(*) FROM vko_tourist t WHERE t.OrderBookId = b.Id) AS TouristCount";
+
+const std::map<std::string, std::string>& ComputedTypes() {
+  static const std::map<std::string, std::string> Types = {
+      {"orderbookstatusforsupplier", "INTEGER"}, {"hotellist", "TEXT"},        {"hasabodeservice", "BOOLEAN"},
+      {"hastransporder", "BOOLEAN"},             {"hastransferorder", "BOOLEAN"}, {"hasserviceorder", "BOOLEAN"},
+      {"hascustomorder", "BOOLEAN"},             {"lastname", "TEXT"},        {"firstname", "TEXT"},
+      {"middlename", "TEXT"},                    {"cgdescription", "TEXT"},   {"touristcount", "INTEGER"}};
+  return Types;
+}
+
+bool IsGiven(const Variant& V) { return !V.IsNull() && !V.IsEmpty() && !(VarIsStr(V) && V.AsString().empty()); }
+
+// An id parameter: 0 is the list's "any" as well as Null.
+bool IsGivenId(const Variant& V) {
+  if (!IsGiven(V)) return false;
+  if (VarIsStr(V)) return true;
+  return V.AsInt64() != 0;
+}
+
+bool IsTrue(const Variant& V) {
+  if (!IsGiven(V)) return false;
+  if (VarIsStr(V)) return Lower(V.AsString()) == "true" || V.AsString() == "1";
+  return V.AsInt64() != 0;
+}
+
+}  // namespace
+
+std::vector<TOrderBookNumberRange> ParseOrderBookNumbers(const std::string& Text) {
+  std::vector<TOrderBookNumberRange> Out;
+  size_t I = 0;
+  auto SkipSeparators = [&] {
+    while (I < Text.size() && (Text[I] == ' ' || Text[I] == ',' || Text[I] == ';' || Text[I] == '\t')) ++I;
+  };
+  auto Number = [&](int64_t& N) {
+    const size_t From = I;
+    N = 0;
+    while (I < Text.size() && std::isdigit(static_cast<unsigned char>(Text[I]))) {
+      N = N * 10 + (Text[I] - '0');
+      if (N > 2147483647) throw Exception("Неверный номер заявки: " + Text.substr(From, I - From + 1));
+      ++I;
+    }
+    if (I == From) throw Exception("Неверный список номеров заявок: " + Text);
+  };
+  SkipSeparators();
+  while (I < Text.size()) {
+    int64_t First = 0, Last = 0;
+    Number(First);
+    Last = First;
+    while (I < Text.size() && Text[I] == ' ') ++I;
+    if (I < Text.size() && Text[I] == '-') {
+      ++I;
+      while (I < Text.size() && Text[I] == ' ') ++I;
+      Number(Last);
+    }
+    if (Last < First) std::swap(First, Last);
+    Out.push_back({static_cast<int32_t>(First), static_cast<int32_t>(Last)});
+    if (Out.size() > 1000) throw Exception("Слишком много номеров заявок");
+    SkipSeparators();
+  }
+  return Out;
+}
+
+TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& Params) {
+  std::map<std::string, Variant> P;
+  for (const auto& Param : Params) P[Lower(Param.Name)] = Param.Value;
+  auto Get = [&](const char* Name) {
+    auto It = P.find(Lower(Name));
+    return It == P.end() ? Variant() : It->second;
+  };
+  TOrderBookListQuery Q;
+  std::string Where;
+  auto Bind = [&](const Variant& V) {
+    const std::string Name = "p" + std::to_string(Q.Params.size());
+    Q.Params.push_back({Name, V});
+    return ":" + Name;
+  };
+  auto And = [&](const std::string& Condition) { Where += (Where.empty() ? " WHERE " : " AND ") + Condition; };
+
+  // Numbers: a list of numbers and ranges ("2001, 2005-2010"); with numbers nothing else counts.
+  if (const Variant Numbers = Get("DocNumbers"); IsGiven(Numbers)) {
+    std::string Any;
+    for (const TOrderBookNumberRange& R : ParseOrderBookNumbers(VarToStr(Numbers)))
+      Any += (Any.empty() ? "" : " OR ") + ("b.DocNumber BETWEEN " + Bind(Variant(R.First)) + " AND " + Bind(Variant(R.Last)));
+    And(Any.empty() ? "0" : "(" + Any + ")");
+  } else {
+    // Columns of the book compared with the parameter of the same meaning.
+    static const std::pair<const char*, const char*> Ids[] = {
+        {"TourId", "b.TourId"},
+        {"DirectionID", "b.DirectionId"},
+        {"TourProductType", "b.TourProductType"},
+        {"TouragencyId", "b.TouragencyId"},
+        {"SubagencyId", "b.SubagencyId"},
+        {"CorporativeClientId", "b.CorporativeClientId"},
+        {"ResponsibleId", "b.ResponsibleId"},
+        {"ResponsibleCustomerContractId", "b.ResponsibleCustomerContractId"},
+        {"CreatorEmployeeId", "b.CreatorEmployeeId"},
+        {"CreatorGuid", "b.CreatorGuid"},
+        {"OrgId", "b.OrgId"},
+        {"ExtStatusValue", "st.ExtStatusValue"},
+        {"SalesChannelId", "b.SalesChannelId"},
+    };
+    for (const auto& [Name, Column] : Ids)
+      if (const Variant V = Get(Name); IsGivenId(V)) And(std::string(Column) + " = " + Bind(V));
+    // Dates: the book's creation, its period, its last change, its annulment.
+    static const std::pair<const char*, const char*> Ranges[] = {
+        {"CreationTime", "b.CreationTime"},
+        {"LastChangeDate", "b.LastChangeTime"},
+        {"AvoidDateTime", "st.AvoidDateTime"},
+    };
+    for (const auto& [Name, Column] : Ranges) {
+      const std::string Base = Name;
+      const bool Period = Base == "LastChangeDate";
+      const Variant From = Get((Base + (Period ? "Begininperiod" : "From")).c_str());
+      const Variant Till = Get((Base + (Period ? "Endinperiod" : "Till")).c_str());
+      if (IsGiven(From)) And(std::string(Column) + " >= " + Bind(Variant(From.AsDouble())));
+      // A day given without a time takes the whole day.
+      if (IsGiven(Till)) And(std::string(Column) + " < " + Bind(Variant(Till.AsDouble() + 1.0)));
+    }
+    const Variant PeriodFrom = Get("DateBegininperiod"), PeriodTill = Get("DateEndinperiod");
+    if (IsGiven(PeriodFrom) || IsGiven(PeriodTill)) {
+      // The whole trip inside the period, or any day of it.
+      if (IsTrue(Get("IsWholePeriod"))) {
+        if (IsGiven(PeriodFrom)) And("b.BeginDate >= " + Bind(Variant(PeriodFrom.AsDouble())));
+        if (IsGiven(PeriodTill)) And("b.EndDate < " + Bind(Variant(PeriodTill.AsDouble() + 1.0)));
+      } else {
+        if (IsGiven(PeriodTill)) And("b.BeginDate < " + Bind(Variant(PeriodTill.AsDouble() + 1.0)));
+        if (IsGiven(PeriodFrom)) And("b.EndDate >= " + Bind(Variant(PeriodFrom.AsDouble())));
+      }
+    }
+    // Statuses: bit 1 << Status of the mask; annulled books (4 with a penalty, 5 without) only
+    // when asked for.
+    if (const Variant Mask = Get("Status"); IsGivenId(Mask)) {
+      And("((" + Bind(Variant(static_cast<int64_t>(Mask.AsInt64()))) + " >> b.Status) & 1) = 1");
+    } else {
+      if (!IsTrue(Get("IncludeAvoided"))) And("b.Status <> 4");
+      if (!IsTrue(Get("IncludeAvoided")) && !IsTrue(Get("IsNotPenaltyAvoided"))) And("b.Status <> 5");
+    }
+    if (const Variant V = Get("IsConfirmed"); IsTrue(V)) And("st.IsConfirmed = 1");
+    if (IsTrue(Get("IsSubagencyOnly")) || IsTrue(Get("IsOnlySubagency"))) And("b.SubagencyId IS NOT NULL");
+    // Customer kind: 1 agency, 2 corporate client, 3 private person.
+    if (const Variant V = Get("CustomerType"); IsGivenId(V)) {
+      switch (V.AsInteger()) {
+      case 1: And("b.TouragencyId IS NOT NULL"); break;
+      case 2: And("b.CorporativeClientId IS NOT NULL"); break;
+      case 3: And("b.PersonId IS NOT NULL"); break;
+      default: break;
+      }
+    }
+    // Texts: "_" any one character, "%" any sequence (the list's like-parameters).
+    if (const Variant V = Get("PersonName"); IsGiven(V))
+      And("b.PersonId IS NOT NULL AND EXISTS (SELECT 1 FROM vko_tourist t WHERE t.OrderBookId = b.Id AND t.IsCustomer = 1 "
+          "AND t.FullName_multilanguage LIKE " + Bind(Variant("%" + VarToStr(V) + "%")) + ")");
+    if (const Variant V = Get("FullName"); IsGiven(V))
+      And("EXISTS (SELECT 1 FROM vko_tourist t WHERE t.OrderBookId = b.Id AND t.FullName_multilanguage LIKE " +
+          Bind(Variant("%" + VarToStr(V) + "%")) + ")");
+    if (const Variant V = Get("Banner"); IsGiven(V)) And("b.Banner LIKE " + Bind(V));
+    if (const Variant V = Get("CustomerOrderNumber"); IsGiven(V)) And("b.CustomerOrderNumber LIKE " + Bind(V));
+    if (const Variant V = Get("CommentText"); IsGiven(V))
+      And("EXISTS (SELECT 1 FROM vko_orderbookcomment c WHERE c.OrderBookId = b.Id AND c.Text LIKE " +
+          Bind(Variant("%" + VarToStr(V) + "%")) + ")");
+    // Flags of the book.
+    static const std::pair<const char*, const char*> Flags[] = {
+        {"OrderedByInternet", "st.OrderedByCustomer = 1"},
+        {"IsOnContract", "st.IsOnContract = 1"},
+        {"IncludeSentToSupplier", "st.IsSentToSupplier = 1"},
+        {"IsSentToSupplier", "st.IsSentToSupplier = 1"},
+        {"HasUnreadOutgoingMessages", "st.HasUnreadOutgoingMessages = 1"},
+        {"HasUnreadIncomingMessages", "st.HasUnreadIncomingMessages = 1"},
+        {"HasUnreadInternalMessages", "st.HasUnreadInternalMessages = 1"},
+        {"HasNonStService", "st.HasNonStService = 1"},
+        {"HasNonStRoomPlacing", "st.HasNonStRoomPlacing = 1"},
+        {"OnlyNonStandardCost", "st.HasNonStPrice = 1"},
+        {"WithoutCustomerInvoice", "COALESCE(st.HasInvoices, 0) = 0"},
+        {"AautoExpiredPeriodAvoid", "b.AvoidDate IS NOT NULL AND b.Status IN (1, 2)"},
+        {"IsExistsConfirmed", "st.IsConfirmed = 1"},
+        {"IsExistsNotConfirmed", "COALESCE(st.IsConfirmed, 0) <> 1"},
+        {"IsExistsAvoided", "st.IsAvoided = 1"},
+        {"IsExistsNotConfAvoidOrder", "st.IsAvoided = 1 AND COALESCE(st.IsConfirmed, 0) <> 1"},
+        {"IsAbodeOrder", "EXISTS (SELECT 1 FROM vko_abodeorder a WHERE a.OrderBookId = b.Id)"},
+        {"IsTripOrder", "EXISTS (SELECT 1 FROM vko_transporder t WHERE t.OrderBookId = b.Id)"},
+        {"IsTransferOrder", "EXISTS (SELECT 1 FROM vko_transferorder t WHERE t.OrderBookId = b.Id)"},
+        {"IsServiceOrder", "EXISTS (SELECT 1 FROM vko_serviceorder s WHERE s.OrderBookId = b.Id)"},
+        {"IsCustomOrder", "EXISTS (SELECT 1 FROM vko_customorder c WHERE c.OrderBookId = b.Id)"},
+    };
+    for (const auto& [Name, Condition] : Flags)
+      if (IsTrue(Get(Name))) And(Condition);
+    // Orders with that object.
+    static const std::pair<const char*, const char*> Objects[] = {
+        {"HotelId", "EXISTS (SELECT 1 FROM vko_abodeorder a WHERE a.OrderBookId = b.Id AND a.HotelId = %)"},
+        {"TripId", "EXISTS (SELECT 1 FROM vko_transporder t WHERE t.OrderBookId = b.Id AND t.TripId = %)"},
+        {"CarrierId", "EXISTS (SELECT 1 FROM vko_transporder t WHERE t.OrderBookId = b.Id AND t.CarrierId = %)"},
+        {"TransferId", "EXISTS (SELECT 1 FROM vko_transferorder t WHERE t.OrderBookId = b.Id AND t.TransferId = %)"},
+        {"ServiceSetId", "EXISTS (SELECT 1 FROM vko_serviceorder s WHERE s.OrderBookId = b.Id AND s.ServiceSetId = %)"},
+        {"ServiceId",
+         "EXISTS (SELECT 1 FROM vko_serviceorder s JOIN vko_serviceorderservice v ON v.ServiceOrderId = s.Id "
+         "WHERE s.OrderBookId = b.Id AND v.ServiceId = %)"},
+        {"CustomServiceTypeId", "EXISTS (SELECT 1 FROM vko_customorder c WHERE c.OrderBookId = b.Id AND c.ServiceTypeId = %)"},
+    };
+    for (const auto& [Name, Condition] : Objects)
+      if (const Variant V = Get(Name); IsGivenId(V)) {
+        std::string C = Condition;
+        C.replace(C.find('%'), 1, Bind(V));
+        And(C);
+      }
+    // Numbers of the orders' suppliers, of invoices, of reservations.
+    static const std::pair<const char*, const char*> OrderTexts[] = {
+        {"SupplierOrderNumber", "SupplierOrderNumber"},
+        {"SupplierInvoiceNumber", "SupplierInvoiceNumber"},
+    };
+    for (const auto& [Name, Column] : OrderTexts)
+      if (const Variant V = Get(Name); IsGiven(V)) {
+        std::string Any;
+        const std::string Value = Bind(V);
+        for (const char* Table : {"vko_abodeorder", "vko_transporder", "vko_transferorder", "vko_serviceorder", "vko_customorder"})
+          Any += std::string(Any.empty() ? "" : " OR ") + "EXISTS (SELECT 1 FROM " + Table + " o WHERE o.OrderBookId = b.Id AND o." +
+                 Column + " = " + Value + ")";
+        And("(" + Any + ")");
+      }
+    if (const Variant V = Get("InvoiceNumbers"); IsGiven(V)) {
+      std::string Any;
+      for (const TOrderBookNumberRange& R : ParseOrderBookNumbers(VarToStr(V)))
+        Any += (Any.empty() ? "" : " OR ") + ("d.DocNumber BETWEEN " + Bind(Variant(R.First)) + " AND " + Bind(Variant(R.Last)));
+      And(Any.empty() ? "0" : "EXISTS (SELECT 1 FROM vko_basedocument d WHERE d.OrderBookId = b.Id AND (" + Any + "))");
+    }
+    if (const Variant V = Get("ReservationNumber"); IsGiven(V))
+      And("EXISTS (SELECT 1 FROM vko_transporder t JOIN vko_transporderseat s ON s.TranspOrderId = t.Id "
+          "WHERE t.OrderBookId = b.Id AND s.ReservationNumber = " + Bind(V) + ")");
+  }
+  int64_t Limit = 0;
+  if (const Variant V = Get("MaxDocumentCount"); IsGivenId(V)) Limit = std::clamp<int64_t>(V.AsInt64(), 1, 100000);
+  Q.Sql = std::string("SELECT ") + ListColumns + " FROM vko_orderbook b LEFT JOIN vko_orderbookstate st ON st.OrderBookId = b.Id" + Where + " ORDER BY b.DocNumber";
+  if (Limit > 0) Q.Sql += " LIMIT " + Bind(Variant(Limit));
+  return Q;
+}
+
+Variant ReadOrderBookList(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+  const TOrderBookListQuery Q = BuildOrderBookListQuery(Params);
+  auto& Db = Server.Database();
+  TAppServerResultSet Rows;
+  {
+    std::lock_guard Guard(Db.Lock());
+    Rows = Db.Query(Q.Sql, Q.Params);
+  }
+  for (TAppServerColumn& C : Rows.Columns) {
+    const auto It = ComputedTypes().find(Lower(C.Name));
+    if (It != ComputedTypes().end()) C.DeclType = It->second;
+  }
+  return MakeDataPacket(Rows, *Server.Catalog().FindProvider("vko_OrderBook_View"));
+}
+
+TAppServerDomain OrderBookListDomain() {
+  TAppServerDomain d;
+  d.Name = "OrderBookList";
+  d.Schema = SqlOrderbooklist;
+  d.DemoData = SqlOrderbooklistDemo;
+  TAppServerProvider View{"vko_OrderBook_View", "vko_orderbook", "", {"Id"}, true};
+  View.Read = ReadOrderBookList;
+  d.Providers = {
+      View,
+      {"vko_SalesChannel_Lookup", "vko_saleschannel", "SELECT Id, Name_multilanguage FROM vko_saleschannel ORDER BY Id",
+       {"Id"}, true},
+  };
+  return d;
+}
+
+void RecordOrderBookCancel(TAppServerDatabase& Db, const Variant& Data);
+
+namespace {
+
+// The data request's pair asking for a new key value, and the one giving back an unused one.
+const char* const NewKeyValueKey = "{419529E5-3315-47BE-965A-CE3AF651F710}";
+
+// The next order book number: one more than the last given out and than every stored book's.
+Variant NextOrderBookNumber(TAppServerDatabase& Db) {
+  std::lock_guard Guard(Db.Lock());
+  Db.Begin();
+  try {
+    auto R = Db.Query(
+        "SELECT max(COALESCE((SELECT LastValue FROM vko_keycounter WHERE KeyText = 'vko_orderbook:docnumber'), 0), "
+        "COALESCE((SELECT max(DocNumber) FROM vko_orderbook), 0)) + 1");
+    const int64_t Next = R.Rows[0][0].AsInt64();
+    Db.Execute("INSERT INTO vko_keycounter (KeyText, LastValue) VALUES ('vko_orderbook:docnumber', :v) "
+               "ON CONFLICT(KeyText) DO UPDATE SET LastValue = :v",
+               {{"v", Variant(static_cast<long long>(Next))}});
+    Db.Commit();
+    return Variant(static_cast<int32_t>(Next));
+  } catch (...) {
+    Db.Rollback();
+    throw;
+  }
+}
+
+}  // namespace
+
+void ExtendOrderBookEditing(TAppServerDomain& OrderBook) {
+  for (TAppServerProvider& P : OrderBook.Providers) {
+    if (Lower(P.Name) != "vko_orderbook_edit") continue;
+    P.DataRequest = [](TAppServer& Server, const Variant& Data) {
+      // A cancel's values are kept like a save's.
+      RecordOrderBookCancel(Server.Database(), Data);
+      Variant Answer = Data;
+      const Variant Ask = VarIsArray(Data) ? GetNamedValue(Data, NewKeyValueKey) : Variant();
+      if (!VarIsArray(Ask) || VarArrayElementCount(Ask) < 1) return Answer;
+      const std::string Key = Lower(VarToStr(VarArrayGet(Ask, {VarArrayLowBound(Ask, 1)})));
+      // Only the book's number is generated here; any other key is refused as unknown.
+      const bool DocNumber = Key == "vko_orderbook:docnumber" || Key == ":docnumber";
+      if (!DocNumber) throw Exception("Неизвестный ключ нумерации: " + Key);
+      SetNamedValue(Answer, NewKeyValueKey, NextOrderBookNumber(Server.Database()));
+      return Answer;
+    };
+  }
+}
+
+namespace {
+
+const char* const InnerKey = "{A9DC5080-41F6-4023-A212-28365D7FB978}";
+const char* const CancelKeys[] = {"{C4FA26A4-9B45-496E-B052-26149E64AEAE}", "{A39588CF-BDCC-4F03-8F60-F74C73FE6EE2}",
+                                  "{67747E25-FBCF-49B3-95E1-C8A913A78320}", "{07D4AF6B-2E42-4E50-A9FC-221EFDBAE763}",
+                                  "{F493A75A-49EA-4F67-AE00-43A0C464F2D5}"};
+
+// The pairs of a bag: its own and those of the inner bag the client's datasets wrap.
+std::vector<std::pair<std::string, Variant>> Pairs(const Variant& Bag) {
+  std::vector<std::pair<std::string, Variant>> Out;
+  if (!VarIsArray(Bag) || VarArrayDimCount(Bag) != 1) return Out;
+  for (int32_t I = VarArrayLowBound(Bag, 1); I <= VarArrayHighBound(Bag, 1); ++I) {
+    const Variant Pair = VarArrayGet(Bag, {I});
+    if (!VarIsArray(Pair) || VarArrayElementCount(Pair) < 2) continue;
+    const int32_t Low = VarArrayLowBound(Pair, 1);
+    const std::string Name = NamedValueName(Bag, I - VarArrayLowBound(Bag, 1));
+    const Variant Value = VarArrayGet(Pair, {Low + 1});
+    if (Name == InnerKey) {
+      for (auto& P : Pairs(Value)) Out.push_back(std::move(P));
+    } else {
+      Out.emplace_back(Name, Value);
+    }
+  }
+  return Out;
+}
+
+// A readable text of a value: arrays in brackets, byte arrays in hexadecimal.
+std::string ValueText(const Variant& V, int Depth = 0) {
+  if (V.IsEmpty()) return "";
+  if (V.IsNull()) return "Null";
+  if (VarIsByteArray(V)) {
+    static const char* const Hex = "0123456789ABCDEF";
+    std::string Out;
+    for (unsigned char C : VarByteArrayBytes(V)) {
+      Out += Hex[C >> 4];
+      Out += Hex[C & 15];
+      if (Out.size() > 1200) break;
+    }
+    return Out;
+  }
+  if (VarIsArray(V)) {
+    if (Depth > 4 || VarArrayDimCount(V) != 1) return "[...]";
+    std::string Out = "[";
+    for (int32_t I = VarArrayLowBound(V, 1); I <= VarArrayHighBound(V, 1); ++I) {
+      if (I > VarArrayLowBound(V, 1)) Out += ", ";
+      Out += ValueText(VarArrayGet(V, {I}), Depth + 1);
+      if (Out.size() > 1800) break;
+    }
+    return Out + "]";
+  }
+  return VarToStr(V);
+}
+
+void StoreExtraValues(TAppServerDatabase& Db, const Variant& BookId, const char* Kind,
+                      const std::vector<std::pair<std::string, Variant>>& Values, TDateTime Now) {
+  for (const auto& [Key, Value] : Values) {
+    if (Key.size() != 38 || Key[0] != '{') continue;
+    std::string Text = ValueText(Value);
+    if (Text.size() > 2000) Text.resize(2000);
+    Db.Execute("INSERT INTO vko_orderbookextravalue (OrderBookId, Kind, KeyText, ValueText, ReceivedAt) "
+               "VALUES (:b, :k, :key, :v, :t)",
+               {{"b", BookId.IsEmpty() ? Variant::Null() : BookId},
+                {"k", Variant(Kind)},
+                {"key", Variant(Key)},
+                {"v", Variant(Text)},
+                {"t", Variant(double(Now))}});
+  }
+}
+
+}  // namespace
+
+void RecordOrderBookSave(TAppServerDatabase& Db, const Variant& BookId, const Variant& OwnerData) {
+  const TDateTime Now = NowUTC();
+  StoreExtraValues(Db, BookId, "save", Pairs(OwnerData), Now);
+}
+
+void RecordOrderBookCancel(TAppServerDatabase& Db, const Variant& Data) {
+  std::vector<std::pair<std::string, Variant>> Cancel;
+  for (auto& [Key, Value] : Pairs(Data))
+    for (const char* K : CancelKeys)
+      if (Key == K) Cancel.emplace_back(Key, Value);
+  if (Cancel.empty()) return;
+  std::lock_guard Guard(Db.Lock());
+  StoreExtraValues(Db, Variant::Null(), "cancel", Cancel, NowUTC());
+}

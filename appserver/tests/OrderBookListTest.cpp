@@ -1,0 +1,173 @@
+// The order book list on the stand-in: the demo books of every kind and status, the list's
+// filters (numbers, dates, statuses, customer, tour, responsible, orders of each kind), numbers
+// lists refused when they are not numbers, and values that never become SQL.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "AppServerCore.h"
+#include "AppServerPackets.h"
+#include "DomainOrderBookList.h"
+#include "pulVariants.h"
+
+namespace {
+
+struct TListServer {
+  std::string File;
+  std::unique_ptr<TAppServer> Server;
+  TListServer() {
+    File = (std::filesystem::temp_directory_path() / ("voya_booklist_" + std::to_string(getpid()) + ".db")).string();
+    std::filesystem::remove(File);
+    TAppServerOptions O;
+    O.DatabaseFile = File;
+    Server = std::make_unique<TAppServer>(O);
+  }
+  ~TListServer() {
+    Server.reset();
+    std::filesystem::remove(File);
+  }
+  std::vector<std::vector<Variant>> List(const std::vector<std::pair<std::string, Variant>>& Params,
+                                         std::vector<TAppServerColumn>& Columns) {
+    std::vector<Variant> Items;
+    for (const auto& [Name, Value] : Params) Items.push_back(VarArrayOf({Variant(Name), Value}));
+    Variant P = VarArrayOf(Items);
+    int32_t Recs = 0;
+    const Variant Packet = Server->GetRecords("vko_OrderBook_View", -1, Recs, 0, P, nullptr);
+    return ReadPacketRows(Packet, Columns);
+  }
+  int64_t Count(const std::string& Where) {
+    auto& Db = Server->Database();
+    std::lock_guard G(Db.Lock());
+    return Db.Query("SELECT count(*) FROM vko_orderbook b WHERE " + Where).Rows[0][0].AsInt64();
+  }
+};
+
+size_t ColumnOf(const std::vector<TAppServerColumn>& Columns, const std::string& Name) {
+  for (size_t I = 0; I < Columns.size(); ++I)
+    if (Columns[I].Name == Name) return I;
+  ADD_FAILURE() << "no column " << Name;
+  return 0;
+}
+
+}  // namespace
+
+TEST(OrderBookList, DemoBooksCoverEveryStatusCustomerKindAndOrderKind) {
+  TListServer S;
+  EXPECT_GE(S.Count("1"), 400);
+  for (int Status = 1; Status <= 10; ++Status) EXPECT_GE(S.Count("b.Status = " + std::to_string(Status)), 40) << Status;
+  EXPECT_GT(S.Count("b.TouragencyId IS NOT NULL AND b.SubagencyId IS NULL"), 0);
+  EXPECT_GT(S.Count("b.SubagencyId IS NOT NULL"), 0);
+  EXPECT_GT(S.Count("b.CorporativeClientId IS NOT NULL"), 0);
+  EXPECT_GT(S.Count("b.PersonId IS NOT NULL"), 0);
+  for (const char* Table : {"vko_abodeorder", "vko_transporder", "vko_transferorder", "vko_serviceorder", "vko_customorder"})
+    EXPECT_GT(S.Count(std::string("EXISTS (SELECT 1 FROM ") + Table + " o WHERE o.OrderBookId = b.Id)"), 0) << Table;
+}
+
+TEST(OrderBookList, FiltersAnswerTheBooksTheyDescribe) {
+  TListServer S;
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<std::string, Variant>> Params;
+    std::string Where;  // the same books, said in SQL of the test
+  };
+  const std::vector<Case> Cases = {
+      {"numbers", {{"DocNumbers", Variant("2001-2010, 1520")}}, "b.DocNumber BETWEEN 2001 AND 2010 OR b.DocNumber = 1520"},
+      {"numbers win over other filters", {{"DocNumbers", Variant("2004")}, {"TourId", Variant(99)}}, "b.DocNumber = 2004"},
+      {"no filter leaves annulled books out", {}, "b.Status NOT IN (4, 5)"},
+      {"annulled included", {{"IncludeAvoided", Variant(true)}}, "1"},
+      {"status mask", {{"Status", Variant((1 << 5) | (1 << 2))}}, "b.Status IN (2, 5)"},
+      {"tour", {{"TourId", Variant(12)}, {"IncludeAvoided", Variant(true)}}, "b.TourId = 12"},
+      {"zero id means any", {{"TourId", Variant(0)}, {"IncludeAvoided", Variant(true)}}, "1"},
+      {"responsible", {{"ResponsibleId", Variant(3)}}, "b.ResponsibleId = 3 AND b.Status NOT IN (4, 5)"},
+      {"agency", {{"TouragencyId", Variant(5)}}, "b.TouragencyId = 5 AND b.Status NOT IN (4, 5)"},
+      {"corporate clients",
+       {{"CustomerType", Variant(2)}, {"IncludeAvoided", Variant(true)}},
+       "b.CorporativeClientId IS NOT NULL"},
+      {"creation days",
+       {{"CreationTimeFrom", Variant(46300.0)}, {"CreationTimeTill", Variant(46309.0)}, {"IncludeAvoided", Variant(true)}},
+       "b.CreationTime >= 46300 AND b.CreationTime < 46310"},
+      {"trip period overlaps",
+       {{"DateBegininperiod", Variant(46400.0)}, {"DateEndinperiod", Variant(46410.0)}, {"IncludeAvoided", Variant(true)}},
+       "b.BeginDate < 46411 AND b.EndDate >= 46400"},
+      {"whole trip inside the period",
+       {{"DateBegininperiod", Variant(46400.0)},
+        {"DateEndinperiod", Variant(46410.0)},
+        {"IsWholePeriod", Variant(true)},
+        {"IncludeAvoided", Variant(true)}},
+       "b.BeginDate >= 46400 AND b.EndDate < 46411"},
+      {"hotel orders of a hotel",
+       {{"HotelId", Variant(2)}, {"IncludeAvoided", Variant(true)}},
+       "EXISTS (SELECT 1 FROM vko_abodeorder a WHERE a.OrderBookId = b.Id AND a.HotelId = 2)"},
+      {"transfer orders",
+       {{"IsTransferOrder", Variant(true)}, {"IncludeAvoided", Variant(true)}},
+       "EXISTS (SELECT 1 FROM vko_transferorder t WHERE t.OrderBookId = b.Id)"},
+      {"custom orders",
+       {{"IsCustomOrder", Variant(true)}, {"IncludeAvoided", Variant(true)}},
+       "EXISTS (SELECT 1 FROM vko_customorder c WHERE c.OrderBookId = b.Id)"},
+      {"tourist name",
+       {{"FullName", Variant("Смирнова")}, {"IncludeAvoided", Variant(true)}},
+       "EXISTS (SELECT 1 FROM vko_tourist t WHERE t.OrderBookId = b.Id AND t.FullName_multilanguage LIKE '%Смирнова%')"},
+      {"unread incoming notes",
+       {{"HasUnreadIncomingMessages", Variant(true)}, {"IncludeAvoided", Variant(true)}},
+       "EXISTS (SELECT 1 FROM vko_orderbookstate st WHERE st.OrderBookId = b.Id AND st.HasUnreadIncomingMessages = 1)"},
+      {"banner like", {{"Banner", Variant("Лето%")}, {"IncludeAvoided", Variant(true)}}, "b.Banner LIKE 'Лето%'"},
+  };
+  for (const Case& C : Cases) {
+    std::vector<TAppServerColumn> Columns;
+    const auto Rows = S.List(C.Params, Columns);
+    EXPECT_EQ(int64_t(Rows.size()), S.Count(C.Where)) << C.Name;
+    EXPECT_GT(Rows.size(), 0u) << C.Name;
+  }
+}
+
+TEST(OrderBookList, RowsCarryTheComputedColumnsAndTheLimit) {
+  TListServer S;
+  std::vector<TAppServerColumn> Columns;
+  const auto Rows = S.List({{"DocNumbers", Variant("2001")}}, Columns);
+  ASSERT_EQ(Rows.size(), 1u);
+  const auto& R = Rows[0];
+  // Book 2001 (the first generated one): a hotel order, a transfer, a custom order, one tourist.
+  EXPECT_EQ(R[ColumnOf(Columns, "HasAbodeService")].AsBoolean(), true);
+  EXPECT_EQ(R[ColumnOf(Columns, "HasTransferOrder")].AsBoolean(), true);
+  EXPECT_EQ(R[ColumnOf(Columns, "HasCustomOrder")].AsBoolean(), true);
+  EXPECT_EQ(R[ColumnOf(Columns, "HasTranspOrder")].AsBoolean(), false);
+  EXPECT_EQ(R[ColumnOf(Columns, "TouristCount")].AsInteger(), 1);
+  EXPECT_EQ(VarToStr(R[ColumnOf(Columns, "HotelList")]), "1");
+  const auto Limited = S.List({{"IncludeAvoided", Variant(true)}, {"MaxDocumentCount", Variant(25)}}, Columns);
+  EXPECT_EQ(Limited.size(), 25u);
+}
+
+TEST(OrderBookList, NumbersListsAreNumbersOnly) {
+  struct Case {
+    const char* Text;
+    std::vector<std::pair<int32_t, int32_t>> Ranges;
+  };
+  const Case Cases[] = {
+      {"", {}},
+      {"2001", {{2001, 2001}}},
+      {" 2001, 2005-2010;7 ", {{2001, 2001}, {2005, 2010}, {7, 7}}},
+      {"10 - 3", {{3, 10}}},
+  };
+  for (const Case& C : Cases) {
+    const auto R = ParseOrderBookNumbers(C.Text);
+    ASSERT_EQ(R.size(), C.Ranges.size()) << C.Text;
+    for (size_t I = 0; I < R.size(); ++I) {
+      EXPECT_EQ(R[I].First, C.Ranges[I].first) << C.Text;
+      EXPECT_EQ(R[I].Last, C.Ranges[I].second) << C.Text;
+    }
+  }
+  for (const char* Bad : {"2001; DROP TABLE vko_orderbook", "1-", "abc", "99999999999"})
+    EXPECT_THROW(ParseOrderBookNumbers(Bad), Exception) << Bad;
+}
+
+TEST(OrderBookList, TextValuesNeverBecomeStatements) {
+  TListServer S;
+  std::vector<TAppServerColumn> Columns;
+  const auto Rows = S.List({{"FullName", Variant("'; DELETE FROM vko_orderbook; --")}, {"IncludeAvoided", Variant(true)}},
+                           Columns);
+  EXPECT_TRUE(Rows.empty());
+  EXPECT_GE(S.Count("1"), 400);
+  const TOrderBookListQuery Q = BuildOrderBookListQuery({{"Banner", Variant("x' OR 1=1 --")}});
+  EXPECT_EQ(Q.Sql.find("OR 1=1"), std::string::npos);
+}

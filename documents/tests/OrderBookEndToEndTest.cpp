@@ -1,0 +1,159 @@
+// The order book road through the real client against the real stand-in on loopback: "Заказы" on
+// the navigation bar opens the list, the parameters filter it, Enter opens a demo book in the
+// editor, the editor moves through its pages and tour points, an order is added and the book saved
+// (the stand-in stores the change), and a new book is made and saved from the list.
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+#include "TestServer.h"
+#include "bifClientApplication.h"
+#include "bifConnectionContext.h"
+#include "bifDesktopForm.h"
+#include "bifNavBar.h"
+#include "garDBClient.h"
+#include "garDBExctvFrame.h"
+#include "garDataGrid.h"
+#include "garEdFrame.h"
+#include "pulCodePage.h"
+#include "pulFormRender.h"
+#include "pulVariants.h"
+#include "vkoOrderBookDataSets.h"
+#include "vkoOrderBookEditFrm.h"
+#include "vkoOrderBookEditorBook.h"
+#include "vkoOrderBookView.h"
+#include "vkoOrderEditBox.h"
+
+namespace {
+
+TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Caption() == Caption) return I;
+  return nullptr;
+}
+
+void SetParam(TvkoOrderBookView* View, const char* Name, const Variant& V) {
+  TDataSet* P = View->DataFrameParams();
+  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+  P->FieldByName(Name)->SetValue(V);
+}
+
+// The number of orders of a kind the stand-in keeps for a book, read through the session.
+int ServerOrders(const Variant& BookId, int32_t Kind) {
+  TvkoOrderBookFrameTree Tree;
+  Tree.SetConnectionBroker(DesktopConnectionBrokerHook()());
+  if (!Tree.Open(BookId)) return -1;
+  TpulCustomClientDataSet* Orders = GetOrderDataSetByTypeOfFrame(Tree.GetOrderBookDataFrame(), Kind);
+  const int Count = Orders ? Orders->RecordCount() : -1;
+  Tree.Close();
+  return Count;
+}
+
+}  // namespace
+
+TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
+  QTemporaryDir Dir;
+  TStandIn Server(Dir.path().toStdString());
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  TbifDesktopForm* D = GetDesktopForms().at(0);
+
+  // "Заказы" on the navigation bar opens the list.
+  TbifNavBarItem* Orders = NavItem(D, "Заказы");
+  ASSERT_NE(Orders, nullptr);
+  Orders->click();
+  auto* View = dynamic_cast<TvkoOrderBookView*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  ASSERT_NE(OrderBookDocument(), nullptr);
+
+  // Tour 10's books created in the first two months.
+  SetParam(View, "CreationTimeFrom", Variant(46300.0));
+  SetParam(View, "CreationTimeTill", Variant(46360.0));
+  SetParam(View, "TourId", Variant(10));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  EXPECT_GT(View->DataSet()->RecordCount(), 5);
+  for (View->DataSet()->First(); !View->DataSet()->Eof(); View->DataSet()->Next())
+    EXPECT_EQ(View->DataSet()->FieldByName("TourId")->AsInteger(), 10);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "OrderBookListOnDesktop").empty());
+
+  // Book 2011: tour 10 with a hotel order and a transfer; Enter opens it in the editor.
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(2011), 0));
+  const Variant BookId = View->DataSet()->FieldByName("Id")->Value();
+  View->GridLevel->OpenCurrentDocument(true);
+  ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr; }));
+  auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
+  ASSERT_NE(Editor, nullptr);
+  EXPECT_EQ(Editor->GetCaption(), "Заявка №2011");
+  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsEdit);
+  // The tour's points come from the tour: hotel, flight, transfer, excursions.
+  std::vector<int> Kinds;
+  for (TpulAction* A : Editor->TourPointActions()) Kinds.push_back(int(A->Tag()));
+  std::sort(Kinds.begin(), Kinds.end());
+  EXPECT_EQ(Kinds, (std::vector<int>{101, 102, 103, 104}));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "OrderBookEditorOnDesktop").empty());
+
+  // The service orders: one is added and the book saved.
+  const int Before = ServerOrders(BookId, 104);
+  TpulAction* Excursions = nullptr;
+  for (TpulAction* A : Editor->TourPointActions())
+    if (A->Tag() == 104) Excursions = A;
+  ASSERT_NE(Excursions, nullptr);
+  ASSERT_TRUE(Editor->NavigateTo(Excursions));
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Service = Editor->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
+  Service->FieldByName("ServiceSetId")->SetAsInteger(5);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "OrderBookEditorServiceOrder").empty());
+  ASSERT_TRUE(Editor->Apply());
+  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsBrowse);
+  EXPECT_EQ(ServerOrders(BookId, 104), Before + 1);
+
+  // A new book from the list: numbered by the server, saved with its order.
+  Editor->window()->close();
+  QApplication::processEvents();
+  View->NewOrderBook(nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr && View->LastEditor() != Editor; }));
+  auto* New = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
+  ASSERT_NE(New, nullptr);
+  TDataSet* Book = New->Book().BookFrame().GetDataSet();
+  EXPECT_GT(Book->FieldByName("DocNumber")->AsInteger(), 2400);
+  const int32_t Number = Book->FieldByName("DocNumber")->AsInteger();
+  Book->FieldByName("TouragencyId")->SetAsInteger(5);
+  Book->FieldByName("TourId")->SetAsInteger(10);
+  TpulAction* TransferPoint = nullptr;
+  for (TpulAction* A : New->TourPointActions())
+    if (A->Tag() == 103) TransferPoint = A;
+  ASSERT_NE(TransferPoint, nullptr);
+  ASSERT_TRUE(New->NavigateTo(TransferPoint));
+  ASSERT_TRUE(New->AddNewOrder());
+  TDataSet* Transfer = New->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
+  Transfer->FieldByName("TransferId")->SetAsInteger(601);
+  Transfer->FieldByName("DepartureDateTime")->SetValue(Variant(46600.5));
+  ASSERT_TRUE(New->Apply());
+  // Saved, the book is read again by its number: it has the server's key now.
+  ASSERT_TRUE(WaitUntil([&] {
+    return VarToIntOrZero(New->Book().BookFrame().FrameDataSet()->FieldByName("Id")->Value()) > 0 &&
+           New->Book().BookFrame().State() == TpulDataFrameState::dsBrowse;
+  }));
+  EXPECT_EQ(New->GetCaption(), "Заявка №" + std::to_string(Number));
+  // The stand-in lists the new book under its number, with its transfer.
+  TgarCustomClientDataSet Listed;
+  Listed.SetConnectionBroker(DesktopConnectionBrokerHook()());
+  Listed.SetProviderName("vko_OrderBook_View");
+  Listed.Params().CreateParam(ftString, "DocNumbers", ptInput).SetSize(255);
+  Listed.Params().ParamByName("DocNumbers").SetValue(Variant(std::to_string(Number)));
+  Listed.Open();
+  ASSERT_EQ(Listed.RecordCount(), 1);
+  EXPECT_TRUE(Listed.FieldByName("HasTransferOrder")->AsBoolean());
+  EXPECT_EQ(Listed.FieldByName("TourId")->AsInteger(), 10);
+  New->window()->close();
+  QApplication::processEvents();
+  App->Stop();
+}

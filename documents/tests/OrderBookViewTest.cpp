@@ -1,0 +1,172 @@
+// The order book list over the stand-in's provider in process: the parameter tabs and their "*"
+// markers, the refusals of the parameter page ("Выберите даты"), the numbers that make the other
+// parameters read-only, the list of demo books with its columns, and opening a book in the editor.
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "OrderBookServerTest.h"
+#include "garCustomEdit.h"
+#include "garDataGrid.h"
+#include "garEdFrame.h"
+#include "garGridDBDataController.h"
+#include "garGridDBTableView.h"
+#include "pulControls.h"
+#include "pulFormRender.h"
+#include "pulVariants.h"
+#include "vkoOrderBookEditFrm.h"
+#include "vkoOrderBookEditorBook.h"
+#include "vkoOrderBookView.h"
+
+namespace {
+
+struct TAnswer {
+  std::vector<std::string> Messages;
+  explicit TAnswer(const char* Button = "OK") {
+    SetModalFormTestHook([this, Button](TpulForm& F) {
+      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+      RenderWidgetToPng(&F, "OrderBookListMessage");
+      if (auto* B = F.findChild<TpulButton*>(Button)) B->click();
+    });
+  }
+  ~TAnswer() {
+    SetModalFormTestHook([](TpulForm& Form) { ADD_FAILURE() << "unanswered modal form: " << Form.objectName().toStdString(); });
+  }
+};
+
+struct TViewTest : ::testing::Test {
+  TStandInServer Server{"booklist_view"};
+  std::unique_ptr<TComponent> Module;
+  std::unique_ptr<TvkoOrderBookView> View;
+  void SetUp() override {
+    // The order book document the list opens books with (a session makes it at log-in).
+    Module = CreateOrderBookModule();
+    // No server session here: the book's lock has nobody to ask.
+    TvkoOrderBookEditFrame::LockService() = {[](const std::string&, const std::string&, TGUID&) { return true; },
+                                             [](const TGUID&) {}};
+    OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+    View = std::make_unique<TvkoOrderBookView>();
+    View->DataSet()->SetAppServer(Server.Providers);
+    View->Open();
+    View->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (auto* E = W->findChild<TvkoOrderBookEditFrame*>()) {
+        E->Close();
+        W->close();
+      }
+    View.reset();
+    Module.reset();
+    OrderBookConnectHook() = nullptr;
+  }
+  TField* Param(const char* Name) { return View->DataFrameParams()->FieldByName(Name); }
+  void SetParam(const char* Name, const Variant& V) {
+    TDataSet* P = View->DataFrameParams();
+    if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+    P->FieldByName(Name)->SetValue(V);
+  }
+  QString TabText(QTabWidget* Tabs, const char* Name) { return Tabs->tabText(Tabs->indexOf(View->Tab(Name))); }
+};
+
+}  // namespace
+
+TEST_F(TViewTest, TabMarkersFollowTheParameters) {
+  struct Case {
+    const char* Param;
+    Variant Value;
+    const char* Tab;
+    bool InOrders;
+    const char* Marked;
+  };
+  const Case Cases[] = {
+      {"FullName", Variant("Иванов"), "tsCommon", false, "Общее*"},
+      {"TouragencyId", Variant(3), "tsCustomer", false, "Покупатель*"},
+      {"HotelId", Variant(2), "tsHotel", true, "Объект размещения*"},
+      {"IsTripOrder", Variant(true), "tsTrip", true, "Рейс*"},
+      {"AvoidDateTimeFrom", Variant(46400.0), "tsAddition", false, "Дополнительно*"},
+  };
+  for (const Case& C : Cases) {
+    QTabWidget* Tabs = C.InOrders ? View->pcOrders : View->pcParams;
+    const QString Plain = TabText(Tabs, C.Tab);
+    EXPECT_FALSE(Plain.endsWith('*')) << C.Param;
+    SetParam(C.Param, C.Value);
+    EXPECT_EQ(TabText(Tabs, C.Tab).toStdString(), C.Marked) << C.Param;
+    if (C.InOrders) {
+      EXPECT_EQ(View->pcParams->tabText(View->pcParams->indexOf(View->pcOrders)).toStdString(), "Заказы*");
+    }
+    Param(C.Param)->Clear();
+    EXPECT_EQ(TabText(Tabs, C.Tab), Plain) << C.Param;
+  }
+  // The hotel tab keeps its two trailing blanks while it is not marked.
+  EXPECT_EQ(TabText(View->pcOrders, "tsHotel").toStdString(), "Объект размещения  ");
+  EXPECT_EQ(View->pcParams->tabText(View->pcParams->indexOf(View->pcOrders)).toStdString(), "Заказы");
+  // "(Все)" is the default of a text.
+  SetParam("PersonName", Variant("(Все)"));
+  EXPECT_EQ(TabText(View->pcParams, "tsCustomer").toStdString(), "Покупатель");
+}
+
+TEST_F(TViewTest, MarkerRulesAndTheStatusMask) {
+  EXPECT_TRUE(IsOrderBookParamAtDefault(Variant::Null(), OrderBookParamDefault(ftInteger, Variant()), ftInteger));
+  EXPECT_TRUE(IsOrderBookParamAtDefault(Variant(0), OrderBookParamDefault(ftInteger, Variant()), ftInteger));
+  EXPECT_FALSE(IsOrderBookParamAtDefault(Variant(5), OrderBookParamDefault(ftInteger, Variant()), ftInteger));
+  EXPECT_TRUE(IsOrderBookParamAtDefault(Variant(false), OrderBookParamDefault(ftBoolean, Variant()), ftBoolean));
+  EXPECT_TRUE(IsOrderBookParamAtDefault(Variant("(Все)"), OrderBookParamDefault(ftString, Variant()), ftString));
+  EXPECT_EQ(MarkedTabCaption("Объект размещения  ", true), "Объект размещения*");
+  EXPECT_EQ(MarkedTabCaption("Объект размещения  ", false), "Объект размещения  ");
+  EXPECT_EQ(StatusMaskAfterUncheck(0x23), 0x02);
+  EXPECT_EQ(StatusMaskAfterUncheck(0x13), 0x13);
+  // Unchecking an "exists" box on the page does the same to the parameter.
+  SetParam("Status", Variant(0x23));
+  SetParam("IsExistsAvoided", Variant(true));
+  SetParam("IsExistsAvoided", Variant(false));
+  EXPECT_EQ(Param("Status")->AsInteger(), 0x02);
+}
+
+TEST_F(TViewTest, ParametersWithoutDatesOrNumbersAreRefused) {
+  {
+    TAnswer Answer;
+    EXPECT_FALSE(View->SetActivePage(View->tsView));
+    ASSERT_EQ(Answer.Messages.size(), 1u);
+    EXPECT_EQ(Answer.Messages[0], "Выберите даты.");
+  }
+  EXPECT_FALSE(View->ViewPageActive());
+  // A person name "(все)" in any case goes as Null.
+  SetParam("PersonName", Variant("(ВСЕ)"));
+  SetParam("CreationTimeFrom", Variant(46300.0));
+  SetParam("CreationTimeTill", Variant(46340.0));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  EXPECT_TRUE(View->DataSet()->Params().ParamByName("PersonName").Value().IsNull());
+  EXPECT_GT(View->DataSet()->RecordCount(), 20);
+}
+
+TEST_F(TViewTest, NumbersMakeTheOtherParametersReadOnlyAndListTheBooks) {
+  SetParam("DocNumbers", Variant("2001-2060"));
+  EXPECT_TRUE(View->ParamEditor("FullName")->Properties()->ReadOnly());
+  EXPECT_FALSE(View->ParamEditor("DocNumbers")->Properties()->ReadOnly());
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  EXPECT_EQ(View->DataSet()->RecordCount(), 60);
+  EXPECT_EQ(View->DataSet()->FieldByName("DocNumber")->DisplayLabel(), "№ заявки");
+  EXPECT_TRUE(View->DataSet()->FieldByName("LastName")->Visible());
+  EXPECT_FALSE(View->DataSet()->FieldByName("Id")->Visible());
+  View->resize(1200, 600);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View.get(), "OrderBookList").empty());
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  SetParam("DocNumbers", Variant::Null());
+  EXPECT_FALSE(View->ParamEditor("FullName")->Properties()->ReadOnly());
+  EXPECT_FALSE(RenderWidgetToPng(View.get(), "OrderBookListParams").empty());
+}
+
+TEST_F(TViewTest, EnterOpensTheFocusedBookInTheEditor) {
+  SetParam("DocNumbers", Variant("2003"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_EQ(View->DataSet()->RecordCount(), 1);
+  View->GridLevel->OpenCurrentDocument(true);
+  auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
+  ASSERT_NE(Editor, nullptr);
+  EXPECT_EQ(Editor->GetCaption(), "Заявка №2003");
+  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsEdit);
+}

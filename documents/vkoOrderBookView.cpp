@@ -1,0 +1,669 @@
+#include "vkoOrderBookView.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTabWidget>
+
+#include <algorithm>
+
+#include "garAppFramework.h"
+#include "garClientApplication.h"
+#include "garDBCtrls.h"
+#include "garDBExctvFrame.h"
+#include "garDataGrid.h"
+#include "garDocOpen.h"
+#include "garEdFrame.h"
+#include "garGridColumn.h"
+#include "garGridDBTableView.h"
+#include "garLookupComboBox.h"
+#include "garWinAppFramework.h"
+#include "pulClassRegistry.h"
+#include "pulDialogs.h"
+#include "pulStrUtils.h"
+#include "pulVariants.h"
+#include "vkcCommonDm.h"
+#include "vkcEnvironment.h"
+#include "vkcReferenceBookDm.h"
+#include "pulSysUtils.h"
+
+namespace {
+
+using E = TvkoParamEditor;
+
+const std::vector<TvkoOrderBookParam> Params = {
+    // The page itself.
+    {"DocNumbers", ftString, "", "№ заявок:", E::Text, ""},
+    {"SupplierOrderNumber", ftString, "", "№ заказа поставщика:", E::Text, ""},
+    {"SupplierInvoiceNumber", ftString, "", "№ счета поставщика:", E::Text, ""},
+    {"CreationTimeFrom", ftDateTime, "", "Дата оформления: с", E::Date, ""},
+    {"CreationTimeTill", ftDateTime, "", "по", E::Date, ""},
+    {"IsWholePeriod", ftBoolean, "", "Даты заявки", E::Check, ""},
+    {"DateBegininperiod", ftDateTime, "", "Период поездки: с", E::Date, ""},
+    {"DateEndinperiod", ftDateTime, "", "по", E::Date, ""},
+    {"LastChangeDateBegininperiod", ftDateTime, "", "Дата изменений: с", E::Date, ""},
+    {"LastChangeDateEndinperiod", ftDateTime, "", "по", E::Date, ""},
+    {"DirectionID", ftInteger, "", "Направление:", E::Lookup, "cdsDirectionLookup"},
+    {"TourProductType", ftInteger, "", "Тип турпродукта:", E::Number, ""},
+    {"TourId", ftInteger, "", "Тур:", E::Lookup, "cdsTourLookup"},
+    {"IsNotPenaltyAvoided", ftBoolean, "", "Включая аннулированные без штрафа", E::Check, ""},
+    {"OnlyNonStandardCost", ftBoolean, "", "Только с нестандартной стоимостью", E::Check, ""},
+    {"WithoutSupplierInvoice", ftBoolean, "", "Без счета поставщика", E::Check, ""},
+    {"WithoutCustomerInvoice", ftBoolean, "", "Без счета покупателю", E::Check, ""},
+    {"AautoExpiredPeriodAvoid", ftBoolean, "", "Только с истекающим сроком автоматической аннуляции", E::Check, ""},
+    {"HasUnreadOutgoingMessages", ftBoolean, "", "Есть непрочитанные исходящие примечания", E::Check, ""},
+    {"HasUnreadIncomingMessages", ftBoolean, "", "Есть непрочитанные входящие примечания", E::Check, ""},
+    {"HasUnreadInternalMessages", ftBoolean, "", "Есть непрочитанные внутренние примечания", E::Check, ""},
+    {"TicketNumber", ftString, "", "№ билета:", E::Text, ""},
+    {"ReservationNumber", ftString, "", "№ бронирования:", E::Text, ""},
+    {"MaxDocumentCount", ftInteger, "", "Максимум документов:", E::Number, ""},
+    // Общее.
+    {"FullName", ftString, "tsCommon", "Турист:", E::Text, ""},
+    {"CreatorEmployeeId", ftInteger, "tsCommon", "Создатель (сотрудник):", E::Lookup, "cdsEmployeeLookup"},
+    {"CreatorPartnerContactId", ftInteger, "tsCommon", "", E::Number, ""},
+    {"CreatorGuid", ftString, "tsCommon", "", E::Text, ""},
+    {"ResponsibleId", ftInteger, "tsCommon", "Ответственный за заявку:", E::Lookup, "cdsEmployeeLookup"},
+    {"ResponsibleContractId", ftInteger, "tsCommon", "Ответственный за договор:", E::Lookup, "cdsEmployeeLookup"},
+    {"Status", ftInteger, "tsCommon", "Статусы (маска):", E::Number, ""},
+    {"InvoiceNumbers", ftString, "tsCommon", "№ счетов:", E::Text, ""},
+    {"SupplierInvoiceNumbers", ftString, "tsCommon", "№ счетов поставщиков:", E::Text, ""},
+    {"OrgId", ftInteger, "tsCommon", "Организация:", E::Lookup, "cdsOrgLookup"},
+    {"IsConfirmed", ftBoolean, "tsCommon", "Подтверждено", E::Check, ""},
+    {"CommentText", ftString, "tsCommon", "Текст примечания:", E::Text, ""},
+    {"ExtStatusValue", ftInteger, "tsCommon", "Доп. статус:", E::Number, ""},
+    {"IncludeAvoided", ftBoolean, "tsCommon", "Включая аннулированные", E::Check, ""},
+    {"OrderedByInternet", ftBoolean, "tsCommon", "Оформлено через Интернет", E::Check, ""},
+    {"IncludeSentToSupplier", ftBoolean, "tsCommon", "Отправлено поставщику", E::Check, ""},
+    {"IsOnContract", ftBoolean, "tsCommon", "По договору", E::Check, ""},
+    {"RootOrgId", ftInteger, "tsCommon", "Главная организация:", E::Lookup, "cdsOrgLookup"},
+    {"Banner", ftString, "tsCommon", "Баннер: ", E::Text, ""},
+    // Покупатель.
+    {"CustomerType", ftInteger, "tsCustomer", "Тип покупателя:", E::Number, ""},
+    {"TouragencyCountryId", ftInteger, "tsCustomer", "", E::Number, ""},
+    {"TouragencyRegionId", ftInteger, "tsCustomer", "", E::Number, ""},
+    {"TouragencyAreaId", ftInteger, "tsCustomer", "", E::Number, ""},
+    {"TouragencyTownId", ftInteger, "tsCustomer", "", E::Number, ""},
+    {"TouragencyGroupIdList", ftString, "tsCustomer", "", E::Text, ""},
+    {"TouragencyId", ftInteger, "tsCustomer", "Агентство:", E::Lookup, "cdsPartnerLookup"},
+    {"CorporativeClientCountryId", ftInteger, "tsCustomer", "", E::Number, ""},
+    {"CorporativeClientRegionId", ftInteger, "tsCustomer", "", E::Number, ""},
+    {"CorporativeClientAreaId", ftInteger, "tsCustomer", "", E::Number, ""},
+    {"CorporativeClientTownId", ftInteger, "tsCustomer", "", E::Number, ""},
+    {"CorporativeClientGroupIdList", ftString, "tsCustomer", "", E::Text, ""},
+    {"CorporativeClientId", ftInteger, "tsCustomer", "Корпоративный клиент:", E::Lookup, "cdsCorporativeClientLookup"},
+    {"PersonCountryId", ftInteger, "tsCustomer", "", E::Number, ""},
+    {"PersonRegionId", ftInteger, "tsCustomer", "", E::Number, ""},
+    {"PersonAreaId", ftInteger, "tsCustomer", "", E::Number, ""},
+    {"PersonTownId", ftInteger, "tsCustomer", "", E::Number, ""},
+    {"PersonName", ftString, "tsCustomer", "Частный клиент:", E::Text, ""},
+    {"SubagencyId", ftInteger, "tsCustomer", "Субагентство:", E::Lookup, "cdsPartnerLookup"},
+    {"IsOnlySubagency", ftBoolean, "tsCustomer", "Только субагентства", E::Check, ""},
+    {"ResponsibleCustomerContractId", ftInteger, "tsCustomer", "Ответственный за договор с покупателем:", E::Lookup,
+     "cdsEmployeeLookup"},
+    // Объект размещения.
+    {"HotelCountryId", ftInteger, "tsHotel", "", E::Number, ""},
+    {"HotelRegionId", ftInteger, "tsHotel", "", E::Number, ""},
+    {"HotelAreaId", ftInteger, "tsHotel", "", E::Number, ""},
+    {"HotelTownId", ftInteger, "tsHotel", "", E::Number, ""},
+    {"HotelGroupIdList", ftString, "tsHotel", "", E::Text, ""},
+    {"HotelId", ftInteger, "tsHotel", "Объект размещения:", E::Lookup, "cdsHotelLookup"},
+    {"IsAbodeOrder", ftBoolean, "tsHotel", "Есть заказы проживания", E::Check, ""},
+    {"IsExtraAbodeServiceOrder", ftBoolean, "tsHotel", "Есть доп. услуги проживания", E::Check, ""},
+    {"HasAbodeNonContract", ftBoolean, "tsHotel", "Не по договору", E::Check, ""},
+    {"HasNonStRoomPlacing", ftBoolean, "tsHotel", "Нестандартное размещение", E::Check, ""},
+    {"HasNonStService", ftBoolean, "tsHotel", "Нестандартные услуги", E::Check, ""},
+    {"HotelGroupIds", ftString, "tsHotel", "", E::Text, ""},
+    {"IsHotelQuotaRemoting", ftBoolean, "tsHotel", "Квоты удаленной системы", E::Check, ""},
+    {"AbodeRemotingGuid", ftString, "tsHotel", "", E::Text, ""},
+    {"CustomerOrderNumber", ftString, "tsHotel", "№ заказа покупателя:", E::Text, ""},
+    {"IsHotelSaleRemoting", ftBoolean, "tsHotel", "Продажа удаленной системы", E::Check, ""},
+    {"WithoutSupplierInvoiceNumber", ftBoolean, "tsHotel", "Без номера счета поставщика", E::Check, ""},
+    // Рейс.
+    {"TripCountryFromId", ftInteger, "tsTrip", "", E::Number, ""},
+    {"TripRegionFromId", ftInteger, "tsTrip", "", E::Number, ""},
+    {"TripAreaFromId", ftInteger, "tsTrip", "", E::Number, ""},
+    {"TripTownFromId", ftInteger, "tsTrip", "", E::Number, ""},
+    {"TripCountryToId", ftInteger, "tsTrip", "", E::Number, ""},
+    {"TripRegionToId", ftInteger, "tsTrip", "", E::Number, ""},
+    {"TripAreaToId", ftInteger, "tsTrip", "", E::Number, ""},
+    {"TripTownToId", ftInteger, "tsTrip", "", E::Number, ""},
+    {"TripGroupIdList", ftString, "tsTrip", "", E::Text, ""},
+    {"CarrierId", ftInteger, "tsTrip", "Перевозчик:", E::Lookup, "cdsPartnerLookup"},
+    {"TripId", ftInteger, "tsTrip", "Рейс:", E::Lookup, "cdsTripLookup"},
+    {"IsTripOrder", ftBoolean, "tsTrip", "Есть заказы перевозки", E::Check, ""},
+    {"HasTranspNonContract", ftBoolean, "tsTrip", "Не по договору", E::Check, ""},
+    {"TripGroupIds", ftString, "tsTrip", "", E::Text, ""},
+    {"IsIssueTicketError", ftBoolean, "tsTrip", "Ошибка выписки билетов", E::Check, ""},
+    // Трансфер.
+    {"TransferCountryId", ftInteger, "tsTransfer", "", E::Number, ""},
+    {"TransferRegionId", ftInteger, "tsTransfer", "", E::Number, ""},
+    {"TransferAreaId", ftInteger, "tsTransfer", "", E::Number, ""},
+    {"TransferTownId", ftInteger, "tsTransfer", "", E::Number, ""},
+    {"TransferIndividual", ftBoolean, "tsTransfer", "Индивидуальный", E::Check, ""},
+    {"TransferId", ftInteger, "tsTransfer", "Трансфер:", E::Lookup, "cdsTransferLookup"},
+    {"IsTransferOrder", ftBoolean, "tsTransfer", "Есть заказы трансфера", E::Check, ""},
+    {"HasTransferNonContract", ftBoolean, "tsTransfer", "Не по договору", E::Check, ""},
+    // Доп. услуга.
+    {"ServiceSetId", ftInteger, "tsService", "Набор услуг:", E::Lookup, "cdsServiceSetLookup"},
+    {"ServiceTypeId", ftInteger, "tsService", "Тип услуги:", E::Lookup, "cdsServiceTypeLookup"},
+    {"ServiceId", ftInteger, "tsService", "Услуга:", E::Lookup, "cdsServiceLookup"},
+    {"IsServiceOrder", ftBoolean, "tsService", "Есть заказы услуг", E::Check, ""},
+    {"HasServiceNonContract", ftBoolean, "tsService", "Не по договору", E::Check, ""},
+    // Произвольные заказы.
+    {"CustomServiceTypeId", ftInteger, "tsCustom", "Тип услуги:", E::Lookup, "cdsServiceTypeLookup"},
+    {"CustomRemotingGUID", ftString, "tsCustom", "", E::Text, ""},
+    {"IsCustomOrder", ftBoolean, "tsCustom", "Есть произвольные заказы", E::Check, ""},
+    // Заказы: общее.
+    {"IsSentToSupplier", ftBoolean, "tsOrdersCommon", "Отправлено поставщику", E::Check, ""},
+    {"IsExistsNotConfAvoidOrder", ftBoolean, "tsOrdersCommon", "Неподтвержденные аннулированные", E::Check, ""},
+    {"IsExistsAvoided", ftBoolean, "tsOrdersCommon", "Аннулированные", E::Check, ""},
+    {"IsExistsNotConfirmed", ftBoolean, "tsOrdersCommon", "Неподтвержденные", E::Check, ""},
+    {"IsExistsConfirmed", ftBoolean, "tsOrdersCommon", "Подтвержденные", E::Check, ""},
+    // Дополнительно.
+    {"AvoidDateTimeFrom", ftDateTime, "tsAddition", "Дата аннуляции: с", E::Date, ""},
+    {"AvoidDateTimeTill", ftDateTime, "tsAddition", "по", E::Date, ""},
+    // Set by the list itself.
+    {"AllowFullOrgAccess", ftBoolean, "", "", E::Check, ""},
+    {"AllExtStatusIncluded", ftBoolean, "", "", E::Check, ""},
+    {"EmployeeId", ftInteger, "", "", E::Number, ""},
+    {"UserGUID", ftString, "", "", E::Text, ""},
+};
+
+// The tabs of the parameters, in the order of their refresh; the orders group's inner tabs first.
+struct TTab {
+  const char* Name;
+  const char* Caption;
+  bool InOrders;
+};
+const TTab Tabs[] = {
+    {"tsCommon", "Общее", false},          {"tsCustomer", "Покупатель", false},
+    {"tsHotel", "Объект размещения  ", true}, {"tsTrip", "Рейс", true},
+    {"tsTransfer", "Трансфер", true},      {"tsService", "Доп. услуга", true},
+    {"tsCustom", "Произвольные заказы", true}, {"tsOrdersCommon", "Общее", true},
+    {"tsAddition", "Дополнительно", false},
+};
+
+// The list's columns: field, caption (hidden ones have none).
+const std::pair<const char*, const char*> Columns[] = {
+    {"Status", "Статус"},
+    {"DocNumber", "№ заявки"},
+    {"IsConfirmed", "Подтверждено"},
+    {"IsAvoided", "Аннулировано"},
+    {"IsSentToSupplier", "Отправлено"},
+    {"BeginDate", "Дата с"},
+    {"EndDate", "Дата по"},
+    {"TourId", "Тур"},
+    {"LastName", "Покупатель"},
+    {"TouristCount", "Туристов"},
+    {"HasAbodeService", "Услуги проживания"},
+    {"HasTranspOrder", "Перевозка"},
+    {"HasTransferOrder", "Трансфер"},
+    {"HasServiceOrder", "Услуги"},
+    {"HasCustomOrder", "Произвольный заказ"},
+    {"CreatorName", "Создатель"},
+    {"ResponsibleId", "Ответственный за заявку"},
+    {"CreationTime", "Дата заявки"},
+    {"AvoidDate", "Дата автом. аннуляции"},
+    {"ExtStatusValue", "Дополнительный статус"},
+    {"AvoidDateTime", "Дата аннуляции заявки"},
+};
+
+const char* const AllText = "(Все)";
+
+TgarClientDataSource* FindTourismLookup(const char* Name) {
+  TvkcCommonData* Data = vkcCommonData();
+  return Data && *Name ? Data->FindLookup(Name) : nullptr;
+}
+
+std::string ListTextField(TDataSet* D) {
+  for (const char* F : {"ShortName", "Name", "DocNumber"})
+    if (D->FindField(F)) return F;
+  return {};
+}
+
+// ---- the session's items ----------------------------------------------------------------------------
+
+TgarApplicationDocument*& CurrentDocument() {
+  static TgarApplicationDocument* Document = nullptr;
+  return Document;
+}
+
+template <class T>
+T* Item(TComponent* Owner, const char* Name, const char* Caption, const char* ObjectID, TgarApplicationItem* Parent) {
+  auto* I = new T(Owner);
+  I->SetName(Name);
+  I->SetCaption(Caption);
+  I->SetObjectID(ObjectID);
+  if (Parent) I->SetParentItem(Parent);
+  return I;
+}
+
+// The order books' items of a session: the list on the navigation bar and the book document.
+class TvkoOrderBookModule : public TComponent {
+public:
+  TvkoOrderBookModule() {
+    SetName("vkoOrderBookModule");
+    auto* Module = Item<TgarWinApplicationModule>(this, "amOrderBooks", "Заявки", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E60}",
+                                                  nullptr);
+    Module->SetIsSecurityObject(false);
+    auto* Folder = Item<TgarApplicationFolder>(this, "afOrderBooks", "Бронирование", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E61}",
+                                               Module);
+    auto* View = Item<TgarApplicationExecutive>(this, "aeOrderBooks", "Заказы", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E62}", Folder);
+    View->SetExecutiveFrame("TvkoOrderBookView");
+    View->SetDescription("Заявки покупателей: поиск, просмотр и изменение");
+    View->SetTag(-1);
+    Document = Item<TgarApplicationDocument>(this, "adOrderBook", "Заявка", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E63}", View);
+    Document->SetEditFrame("TvkoOrderBookEditFrame");
+    Document->SetDisplayMode(dmShow);
+    CurrentDocument() = Document;
+    if (TgarCustomApplicationFramework* F = GetApplicationFramework()) Module->AttachToTree(F, nullptr);
+  }
+  ~TvkoOrderBookModule() override {
+    if (CurrentDocument() == Document) CurrentDocument() = nullptr;
+  }
+  TgarApplicationDocument* Document = nullptr;
+};
+
+void OrderBookAddonProc(TgarCustomClientSession&, std::unique_ptr<TComponent>& Component) {
+  Component = std::make_unique<TvkoOrderBookModule>();
+}
+
+}  // namespace
+
+const std::vector<TvkoOrderBookParam>& OrderBookParams() { return Params; }
+
+Variant OrderBookParamDefault(TFieldType Type, const Variant& ViewDefault) {
+  if (!ViewDefault.IsEmpty()) return ViewDefault;
+  switch (Type) {
+  case ftBoolean: return Variant(false);
+  case ftInteger:
+  case ftSmallint:
+  case ftWord: return Variant(0);
+  default: return Variant::Null();
+  }
+}
+
+bool IsOrderBookParamAtDefault(const Variant& Value, const Variant& Default, TFieldType Type) {
+  const bool Text = Type == ftString || Type == ftWideString || Type == ftMemo || Type == ftBlob;
+  if (Text || VarIsStr(Value)) {
+    const std::string Current = VarIsEmptyValue(Value) ? std::string() : VarToStr(Value);
+    if (Current == AllText) return true;
+    return Current == (VarIsEmptyValue(Default) ? std::string() : VarToStr(Default));
+  }
+  const bool NoValue = Value.IsNull() || Value.IsEmpty();
+  const bool NoDefault = Default.IsNull() || Default.IsEmpty();
+  if (NoValue || NoDefault) {
+    // A Null integer or flag is its type's default of 0 or False.
+    if (NoValue && !NoDefault && (Type == ftBoolean || Type == ftInteger || Type == ftSmallint || Type == ftWord))
+      return Type == ftBoolean ? !Default.AsBoolean() : Default.AsInt64() == 0;
+    return NoValue && NoDefault;
+  }
+  return VarSameValues(Value, Default);
+}
+
+std::string MarkedTabCaption(const std::string& Caption, bool Marked) {
+  return Marked ? Trim(Caption) + "*" : Caption;
+}
+
+int32_t StatusMaskAfterUncheck(int32_t Mask) { return (Mask & 0x20) ? (Mask & 222) : Mask; }
+
+// ---- TvkoOrderBookView -----------------------------------------------------------------------------------
+
+TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(Owner) {
+  setObjectName("vkoOrderBookView");
+  resize(1000, 640);
+  TgarFrameClientDataset* D = DataSet();
+  D->SetProviderName("vko_OrderBook_View");
+  D->SetAutoAssignKeyValue(false);
+  for (const TvkoOrderBookParam& P : Params) {
+    TParam& Param = D->Params().CreateParam(P.Type, P.Name, ptInput);
+    if (P.Type == ftString) Param.SetSize(255);
+  }
+  DataFrame->SetCaption("Заказы");
+  DataFrame->SetAutoProcessing(dapDocumentList);
+  if (TgarApplicationDocument* Doc = OrderBookDocument()) DataFrame->SetApplicationDocument(Doc);
+  D->BeforeOpen = [this](TDataSet*) {
+    // The user's identity goes with every read of the list.
+    TParams& Ps = DataSet()->Params();
+    TvkcEnvironment* Env = VkcEnvironment();
+    Ps.ParamByName("EmployeeId").SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
+    Ps.ParamByName("UserGUID").SetValue(Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null());
+  };
+  D->AfterOpen = [this](TDataSet*) { SetupGrid(); };
+  BuildParamPage();
+  DataFrameParams()->OnValidate = [this](TgarInternalParamsDataSource*, TDataSet*, bool& Valid) {
+    DataFrameParamsValidate(Valid);
+  };
+  DataFrameParams()->BeforePost = [this](TDataSet*) { DataFrameParamsBeforePost(); };
+  DataFrameParamsDataSource->OnDataChange = [this](TDataSource*, TField* F) { ParamsChanged(F); };
+
+  aEditOrderBook = new TpulAction(alView);
+  aEditOrderBook->setObjectName("aEditOrderBook");
+  aEditOrderBook->setText("Открыть заявку");
+  aEditOrderBook->OnUpdate = [this](QObject*) {
+    aEditOrderBook->setEnabled(ViewPageActive() && DataSet()->Active() && !DataSet()->IsEmpty());
+  };
+  aEditOrderBook->OnExecute = [this](QObject*) { EditOrderBook(DataSet()->FieldByName("Id")->Value(), nullptr); };
+  aNewOrderBook = new TpulAction(alView);
+  aNewOrderBook->setObjectName("aNewOrderBook");
+  aNewOrderBook->setText("Новая заявка");
+  aNewOrderBook->OnExecute = [this](QObject*) { NewOrderBook(nullptr); };
+
+  // Enter and a double click open the book in the editor; a new document is a new book; a
+  // delete of a book that is not annulled asks and annuls it instead.
+  GridLevel->OnShowDocument = [this](QObject*, TgarApplicationDocument*, TgarCustomDataFrame*, bool, bool& Handled) {
+    Handled = true;
+    EditOrderBook(DataSet()->FieldByName("Id")->Value(), nullptr);
+  };
+  GridLevel->OnShowNewDocument = [this](QObject*, TgarApplicationDocument*, TgarCustomDataFrame*, bool& Handled) {
+    Handled = true;
+    NewOrderBook(nullptr);
+  };
+  GridLevel->OnDeleteDocument = [this](QObject*, TgarApplicationDocument*, TgarCustomDataFrame*, bool& Handled) {
+    if (VarToIntOrZero(DataSet()->FieldByName("Status")->Value()) == 5) return;
+    Handled = true;
+    const std::string Number = VarToStr(DataSet()->FieldByName("DocNumber")->Value());
+    if (!ConfirmWarning(Format("Заявку №%s можно только аннулировать. Продолжить?", {Number}))) return;
+    EditOrderBook(DataSet()->FieldByName("Id")->Value(), nullptr);
+  };
+}
+
+TvkoOrderBookView::~TvkoOrderBookView() {
+  for (auto& [Name, Editor] : FEditors)
+    if (auto* DB = dynamic_cast<IgarDBEditor*>(Editor)) DB->GetDataBinding()->SetDataSource(nullptr);
+}
+
+QWidget* TvkoOrderBookView::Tab(const std::string& Name) const {
+  auto It = FTabs.find(Name);
+  return It == FTabs.end() ? nullptr : It->second;
+}
+
+TgarCustomEdit* TvkoOrderBookView::ParamEditor(const std::string& Name) const {
+  auto It = FEditors.find(Name);
+  return It == FEditors.end() ? nullptr : It->second;
+}
+
+void TvkoOrderBookView::BuildParamPage() {
+  FCommonParams = new QWidget;
+  FCommonParams->setObjectName("pParams");
+  auto* Top = new QGridLayout(FCommonParams);
+  sbParams->setWidget(FCommonParams);
+  pcParams = new QTabWidget(FCommonParams);
+  pcParams->setObjectName("pcParams");
+  pcOrders = new QTabWidget;
+  pcOrders->setObjectName("pcOrders");
+  auto MakeTab = [this](const TTab& T) {
+    auto* W = new QWidget;
+    W->setObjectName(T.Name);
+    new QGridLayout(W);
+    FTabs[T.Name] = W;
+    FTabCaptions[T.Name] = T.Caption;
+    return W;
+  };
+  for (const TTab& T : Tabs) {
+    QWidget* W = MakeTab(T);
+    if (T.InOrders) pcOrders->addTab(W, QString::fromStdString(T.Caption));
+  }
+  pcParams->addTab(FTabs["tsCommon"], "Общее");
+  pcParams->addTab(FTabs["tsCustomer"], "Покупатель");
+  FTabs["tsOrders"] = pcOrders;
+  FTabCaptions["tsOrders"] = "Заказы";
+  pcOrders->setParent(nullptr);
+  pcParams->addTab(pcOrders, "Заказы");
+  pcParams->addTab(FTabs["tsAddition"], "Дополнительно");
+  pcParams->setCurrentWidget(FTabs["tsCommon"]);
+  pcOrders->setCurrentWidget(FTabs["tsOrdersCommon"]);
+
+  int PageRow = 0;
+  std::map<QWidget*, int> Rows;
+  for (const TvkoOrderBookParam& P : Params) {
+    if (!*P.Caption) continue;  // written by other editors or by the list itself
+    QWidget* Parent = *P.Tab ? FTabs[P.Tab] : FCommonParams;
+    auto* Grid = static_cast<QGridLayout*>(Parent->layout());
+    TgarCustomEdit* Editor = nullptr;
+    switch (P.Editor) {
+    case E::Check: {
+      auto* C = new TgarDBCheckBox(Parent);
+      C->GetProperties()->SetCaption(P.Caption);
+      C->DataBinding()->SetDataSource(DataFrameParamsDataSource);
+      C->DataBinding()->SetDataField(P.Name);
+      Editor = C;
+      break;
+    }
+    case E::Date: {
+      auto* C = new TgarDBDateEdit(Parent);
+      C->DataBinding()->SetDataSource(DataFrameParamsDataSource);
+      C->DataBinding()->SetDataField(P.Name);
+      Editor = C;
+      break;
+    }
+    case E::Lookup:
+      if (TgarClientDataSource* L = FindTourismLookup(P.Lookup)) {
+        try {
+          if (!L->Active()) L->Open();
+        } catch (...) {
+        }
+        const std::string Text = L->Active() ? ListTextField(L) : std::string();
+        if (!Text.empty()) {
+          auto* C = new TgarDBLookupComboBox(Parent);
+          auto* Source = new TDataSource;
+          Source->SetDataSet(L);
+          QObject::connect(C, &QObject::destroyed, [Source] { delete Source; });
+          C->GetProperties()->SetListSource(Source);
+          C->GetProperties()->SetKeyFieldNames(L->FindField("Id") ? "Id" : "ID");
+          C->GetProperties()->SetListFieldNames(Text);
+          C->DataBinding()->SetDataSource(DataFrameParamsDataSource);
+          C->DataBinding()->SetDataField(P.Name);
+          Editor = C;
+          break;
+        }
+      }
+      [[fallthrough]];
+    case E::Number: {
+      auto* C = new TgarDBSpinEdit(Parent);
+      C->DataBinding()->SetDataSource(DataFrameParamsDataSource);
+      C->DataBinding()->SetDataField(P.Name);
+      Editor = C;
+      break;
+    }
+    case E::Text: {
+      auto* C = new TgarDBTextEdit(Parent);
+      C->DataBinding()->SetDataSource(DataFrameParamsDataSource);
+      C->DataBinding()->SetDataField(P.Name);
+      Editor = C;
+      break;
+    }
+    }
+    Editor->setObjectName(QString("e") + P.Name);
+    FEditors[P.Name] = Editor;
+    int& Row = *P.Tab ? Rows[Parent] : PageRow;
+    if (Parent == FCommonParams) {
+      // The page's own editors in two columns of label and editor.
+      const int Column = (Row % 2) * 2;
+      if (P.Editor != E::Check) Grid->addWidget(new QLabel(P.Caption, Parent), Row / 2, Column);
+      Grid->addWidget(Editor, Row / 2, Column + 1);
+    } else {
+      if (P.Editor != E::Check) Grid->addWidget(new QLabel(P.Caption, Parent), Row, 0);
+      Grid->addWidget(Editor, Row, 1);
+    }
+    ++Row;
+  }
+  for (auto& [Tab, Count] : Rows) static_cast<QGridLayout*>(Tab->layout())->setRowStretch(Count, 1);
+  Top->addWidget(pcParams, (PageRow + 1) / 2, 0, 1, 4);
+  Top->setRowStretch((PageRow + 1) / 2 + 1, 1);
+  Top->setColumnStretch(1, 1);
+  Top->setColumnStretch(3, 1);
+}
+
+void TvkoOrderBookView::DataFrameParamsValidate(bool& Valid) {
+  TDataSet* P = DataFrameParams();
+  auto Text = [&](const char* Name) {
+    TField* F = P->FindField(Name);
+    return F && !F->IsNull() ? Trim(F->AsString()) : std::string();
+  };
+  if (TField* F = P->FindField("PersonName"); F && !F->IsNull() && AnsiSameText(F->AsString(), AllText)) F->Clear();
+  const bool Dates = P->FindField("IsWholePeriod") && P->FieldByName("IsWholePeriod")->AsBoolean();
+  if (Dates && P->FieldByName("DateBegininperiod")->IsNull()) {
+    ShowWarning("Укажите начальную дату периода");
+    Valid = false;
+    return;
+  }
+  bool Numbers = false;
+  for (const char* N : {"DocNumbers", "SupplierOrderNumber", "SupplierInvoiceNumber", "InvoiceNumbers", "TicketNumber",
+                        "ReservationNumber"})
+    Numbers = Numbers || !Text(N).empty();
+  bool AnyDate = Dates;
+  for (const char* N : {"CreationTimeFrom", "CreationTimeTill", "LastChangeDateBegininperiod", "LastChangeDateEndinperiod",
+                        "AvoidDateTimeFrom", "AvoidDateTimeTill"})
+    AnyDate = AnyDate || !P->FieldByName(N)->IsNull();
+  if (!Numbers && !AnyDate) {
+    ShowWarning("Выберите даты");
+    Valid = false;
+    return;
+  }
+  Valid = true;
+}
+
+void TvkoOrderBookView::DataFrameParamsBeforePost() {
+  TDataSet* P = DataFrameParams();
+  // Without the tourism layer's module (tests over a bare provider) every organisation is asked for.
+  bool Full = true;
+  try {
+    Full = GetVkcReferenceBookData().IsGranted("asoAllowFullOrgList", spView);
+  } catch (const std::exception&) {
+  }
+  P->FieldByName("AllowFullOrgAccess")->SetAsBoolean(Full);
+  P->FieldByName("AllExtStatusIncluded")->SetAsBoolean(true);
+}
+
+void TvkoOrderBookView::ParamsChanged(TField* Field) {
+  if (FMarking) return;
+  FMarking = true;
+  try {
+    // Unchecking one of the "exists" boxes drops the annulled-without-penalty status bit.
+    if (Field && Field->DataType() == ftBoolean && !Field->IsNull() && !Field->AsBoolean()) {
+      static const char* const Exists[] = {"IsExistsNotConfAvoidOrder", "IsExistsAvoided", "IsExistsNotConfirmed",
+                                           "IsExistsConfirmed", "IsSentToSupplier", "IsNotPenaltyAvoided"};
+      for (const char* N : Exists)
+        if (AnsiSameText(Field->FieldName(), N)) {
+          TField* Status = DataFrameParams()->FieldByName("Status");
+          if (!Status->IsNull()) {
+            const int32_t Mask = Status->AsInteger();
+            if (StatusMaskAfterUncheck(Mask) != Mask) Status->SetAsInteger(StatusMaskAfterUncheck(Mask));
+          }
+        }
+    }
+    // Numbers make every other parameter read-only while they are there.
+    if (!Field || AnsiSameText(Field->FieldName(), "DocNumbers")) {
+      const bool Numbers = !Trim(VarToStr(DataFrameParams()->FieldByName("DocNumbers")->Value())).empty();
+      for (auto& [Name, Editor] : FEditors)
+        if (Name != "DocNumbers" && Name.rfind("Date", 0) != 0 && Name != "IsWholePeriod") Editor->Properties()->SetReadOnly(Numbers);
+    }
+    MarkParamTabs();
+  } catch (...) {
+    FMarking = false;
+    throw;
+  }
+  FMarking = false;
+}
+
+void TvkoOrderBookView::MarkParamTab(QWidget* TabPage, const std::vector<std::string>& Names) {
+  TDataSet* P = DataFrameParams();
+  bool Marked = false;
+  if (P && P->Active())
+    for (const std::string& N : Names) {
+      TField* F = P->FindField(N);
+      if (!F) continue;
+      Variant ViewDefault;
+      if (FSavedParams)
+        if (TParam* S = FSavedParams->FindParam(N)) ViewDefault = S->Value();
+      if (!IsOrderBookParamAtDefault(F->Value(), OrderBookParamDefault(F->DataType(), ViewDefault), F->DataType())) {
+        Marked = true;
+        break;
+      }
+    }
+  QTabWidget* Owner = nullptr;
+  for (QTabWidget* T : {pcParams, pcOrders})
+    if (T->indexOf(TabPage) >= 0) Owner = T;
+  if (!Owner) return;
+  const std::string Caption = FTabCaptions[TabPage->objectName().toStdString()];
+  Owner->setTabText(Owner->indexOf(TabPage), QString::fromStdString(MarkedTabCaption(Caption, Marked)));
+}
+
+void TvkoOrderBookView::MarkParamTabs() {
+  auto NamesOf = [](const char* Tab) {
+    std::vector<std::string> Out;
+    for (const TvkoOrderBookParam& P : Params)
+      if (std::string(P.Tab) == Tab) Out.push_back(P.Name);
+    return Out;
+  };
+  bool OrdersMarked = false;
+  for (const TTab& T : Tabs) {
+    MarkParamTab(FTabs[T.Name], NamesOf(T.Name));
+    if (T.InOrders) OrdersMarked = OrdersMarked || pcOrders->tabText(pcOrders->indexOf(FTabs[T.Name])).endsWith('*');
+    if (std::string(T.Name) == "tsOrdersCommon")
+      pcParams->setTabText(pcParams->indexOf(pcOrders), QString::fromStdString(MarkedTabCaption("Заказы", OrdersMarked)));
+  }
+}
+
+bool TvkoOrderBookView::OpenData() {
+  if (DesktopConnectionBrokerHook() && !DataSet()->AppServer())
+    if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) DataSet()->SetConnectionBroker(B);
+  return TgarClientParamViewFrame::OpenData();
+}
+
+void TvkoOrderBookView::SetupGrid() {
+  TDataSet* D = DataSet();
+  for (const auto& F : D->Fields()) F->SetVisible(false);
+  int Index = 0;
+  for (const auto& [Name, Caption] : Columns)
+    if (TField* F = D->FindField(Name)) {
+      F->SetDisplayLabel(Caption);
+      F->SetVisible(true);
+      F->SetIndex(Index++);
+      if (F->DisplayWidth() > 24) F->SetDisplayWidth(24);
+    }
+  if (TField* F = D->FindField("LastName")) F->SetDisplayWidth(30);
+}
+
+TgarEditFrame* TvkoOrderBookView::LastEditor() const { return FLastEditor.data(); }
+
+void TvkoOrderBookView::EditOrderBook(const Variant& Id, std::function<void(TgarEditFrame*)> Init) {
+  TgarApplicationDocument* Doc = OrderBookDocument();
+  auto OnInit = [this, Init](TgarCustomEditFrame* F) {
+    FLastEditor = dynamic_cast<TgarEditFrame*>(F);
+    if (Init && FLastEditor) Init(FLastEditor);
+  };
+  if (Doc)
+    EditDocument(Doc, Id, true, false, false, UnownedParentContext(this), OnInit);
+  else
+    OpenEditFrameByName("TvkoOrderBookEditFrame", Id, true, false, false, false, UnownedParentContext(this), OnInit);
+}
+
+void TvkoOrderBookView::NewOrderBook(std::function<void(TgarEditFrame*)> Init) {
+  auto OnInit = [this, Init](TgarCustomEditFrame* F) {
+    FLastEditor = dynamic_cast<TgarEditFrame*>(F);
+    if (Init && FLastEditor) Init(FLastEditor);
+  };
+  if (TgarApplicationDocument* Doc = OrderBookDocument())
+    CreateNewDocument(Doc, UnownedParentContext(this), OnInit);
+  else
+    CreateNewEditFrameInContext("TvkoOrderBookEditFrame", false, OnInit, {}, {}, {});
+}
+
+// ---- registration ------------------------------------------------------------------------------------------
+
+void RegisterOrderBookView() {
+  RegisterClass<TvkoOrderBookView, QWidget, QWidget>("TvkoOrderBookView");
+  NoteViewClassKind("TvkoOrderBookView", true, true);
+}
+
+TgarApplicationDocument* OrderBookDocument() { return CurrentDocument(); }
+
+std::unique_ptr<TComponent> CreateOrderBookModule() { return std::make_unique<TvkoOrderBookModule>(); }
+
+void InitializeOrderBookDocuments() {
+  RegisterOrderBookView();
+  RegisterAddonPermanentComponentProc(OrderBookAddonProc);
+}
+
+void FinalizeOrderBookDocuments() { UnregisterAddonPermanentComponentProc(OrderBookAddonProc); }

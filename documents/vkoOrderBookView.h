@@ -1,0 +1,101 @@
+// The order book list: a parameter view over the provider vko_OrderBook_View. Its parameter page
+// groups the search parameters on tabs (a tab whose parameters differ from their defaults shows
+// "*" after its caption), checks them before the list is read ("Выберите даты"), and the list
+// opens a book in the order book editor on Enter or a double click; a new book starts from the
+// list too. The editor is found by its class name, so the list does not depend on it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "garClientVwFrame.h"
+
+class TgarCustomEdit;
+class TgarEditFrame;
+
+// A search parameter of the list: its field, type, the tab that carries it and its editor.
+enum class TvkoParamEditor { Text, Number, Check, Date, Lookup };
+struct TvkoOrderBookParam {
+  const char* Name;
+  TFieldType Type;
+  const char* Tab;      // the tab's component name ("" for the page itself)
+  const char* Caption;  // the editor's label ("" for none)
+  TvkoParamEditor Editor;
+  const char* Lookup;   // the tourism lookup of a lookup editor
+};
+// Every parameter the list sends, in the order of the page.
+const std::vector<TvkoOrderBookParam>& OrderBookParams();
+
+// The default of a parameter for the tab markers: the view's own default when it has one, else
+// False for Boolean fields, 0 for integer fields, Null otherwise.
+Variant OrderBookParamDefault(TFieldType Type, const Variant& ViewDefault);
+// Whether a parameter's current value counts as its default: texts compared as text, and the
+// text "(Все)" counts as the default.
+bool IsOrderBookParamAtDefault(const Variant& Value, const Variant& Default, TFieldType Type);
+// A tab's caption as shown: the trimmed caption followed by "*" when marked, else the plain one.
+std::string MarkedTabCaption(const std::string& Caption, bool Marked);
+// The status mask after one of the "exists" check boxes was unchecked: bit 0x20 and the first
+// bit go when 0x20 is set (AND 0xDE); other masks stay.
+int32_t StatusMaskAfterUncheck(int32_t Mask);
+
+class TvkoOrderBookView : public TgarClientParamViewFrame {
+  Q_OBJECT
+public:
+  explicit TvkoOrderBookView(QWidget* Owner = nullptr);
+  ~TvkoOrderBookView() override;
+
+  // The parameter tabs by component name (tsCommon, tsCustomer, tsOrders, tsHotel, tsTrip,
+  // tsTransfer, tsService, tsCustom, tsOrdersCommon, tsAddition).
+  QTabWidget* pcParams;
+  QTabWidget* pcOrders;
+  QWidget* Tab(const std::string& Name) const;
+  // The editor of a parameter (nullptr for none).
+  TgarCustomEdit* ParamEditor(const std::string& Name) const;
+  TpulAction* aNewOrderBook;
+  TpulAction* aEditOrderBook;
+
+  // Refreshes every tab's marker in the order common, customer, the orders group, additional.
+  void MarkParamTabs();
+  // Marks one tab by its parameters.
+  void MarkParamTab(QWidget* Tab, const std::vector<std::string>& Params);
+
+  // Opens the book with that id in the order book editor; Init sees the editor before it shows.
+  virtual void EditOrderBook(const Variant& Id, std::function<void(TgarEditFrame*)> Init);
+  // Opens the editor on a new book.
+  virtual void NewOrderBook(std::function<void(TgarEditFrame*)> Init);
+  // The editor opened last by this list (tests and the end-to-end road look at it).
+  TgarEditFrame* LastEditor() const;
+
+  bool OpenData() override;
+  std::string GetCaption() override { return "Заказы"; }
+  TpulActionList* GetToolActions() override { return alView; }
+  uint16_t GetToolbarFlags() override { return 129; }
+
+private:
+  void BuildParamPage();
+  void SetupGrid();
+  void DataFrameParamsValidate(bool& Valid);
+  void DataFrameParamsBeforePost();
+  void ParamsChanged(TField* Field);
+  QWidget* FCommonParams = nullptr;
+  std::map<std::string, QWidget*> FTabs;
+  std::map<std::string, TgarCustomEdit*> FEditors;
+  std::map<std::string, std::string> FTabCaptions;
+  QPointer<TgarEditFrame> FLastEditor;
+  bool FMarking = false;
+};
+
+// The list's name in the class registry, its executive on the desktop ("Заказы") and the order
+// book document whose editor is "TvkoOrderBookEditFrame".
+void RegisterOrderBookView();
+// Registers the list and the session's add-on procedure that makes the navigation bar's items and
+// the order book document after log-in.
+void InitializeOrderBookDocuments();
+// The session's items made by hand (tests without a session).
+std::unique_ptr<TComponent> CreateOrderBookModule();
+void FinalizeOrderBookDocuments();
+// The order book document of the session (nullptr before log-in).
+TgarApplicationDocument* OrderBookDocument();

@@ -1,0 +1,550 @@
+// The order book editor over the stand-in's order books in process: a demo book opened for
+// editing, its pages and navigation links, orders added, changed, cancelled and deleted on the
+// tour point page, the book saved and read back from the server, a new book numbered and saved,
+// the delete rules, the time zones by order key, and references to a closed editor.
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+#include "OrderBookServerTest.h"
+#include "garDsnapSessionData.h"
+#include "pulSysUtils.h"
+#include "garCustomEdit.h"
+#include "garDataGrid.h"
+#include "garGridDBDataController.h"
+#include "garGridDBTableView.h"
+#include "pulControls.h"
+#include "pulFormRender.h"
+#include "pulVariants.h"
+#include "vkoOrderBookCustomerBox.h"
+#include "vkoOrderBookDataSets.h"
+#include "vkoOrderBookEditFrm.h"
+#include "vkoOrderBookEditorBook.h"
+#include "vkoOrderEditBox.h"
+#include "vkoReservationTimeOut.h"
+#include "vkoTouristUpload.h"
+#include "vkoMeetingConditionsDlg.h"
+#include "garCustomEdit.h"
+#include "pulCodePage.h"
+
+namespace {
+
+struct TEditorTest : ::testing::Test {
+  TStandInServer Server{"book_editor"};
+  std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+  std::vector<std::string> Messages;
+  void SetUp() override {
+    OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    SetModalFormTestHook([this](TpulForm& F) {
+      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+      for (const char* B : {"OK", "Yes"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+    });
+  }
+  void TearDown() override {
+    Editor.reset();
+    OrderBookConnectHook() = nullptr;
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  }
+  int64_t Count(const std::string& Sql) {
+    auto& Db = Server.Server->Database();
+    std::lock_guard G(Db.Lock());
+    return Db.Query(Sql).Rows[0][0].AsInt64();
+  }
+  std::vector<std::string> Links() {
+    std::vector<std::string> Out;
+    for (int I = 0; I < Editor->nbMenu->count(); ++I) Out.push_back(Editor->nbMenu->item(I)->text().toStdString());
+    return Out;
+  }
+  TpulAction* KindAction(int32_t Kind) {
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == Kind) return A;
+    return nullptr;
+  }
+  TDataSet* Book() { return Editor->Book().BookFrame().GetDataSet(); }
+};
+
+}  // namespace
+
+TEST_F(TEditorTest, ADemoBookOpensWithItsPagesAndLinks) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  EXPECT_EQ(Editor->GetCaption(), "Заявка №2001");
+  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsEdit);
+  Editor->show();
+  QApplication::processEvents();
+  // Book 2001: a hotel order, a transfer and a custom order.
+  EXPECT_EQ(Editor->OrderCount(), 3);
+  const auto L = Links();
+  ASSERT_GE(L.size(), 7u);
+  EXPECT_EQ(L.front().rfind("Тур: ", 0), 0u);
+  EXPECT_NE(std::find(L.begin(), L.end(), "Все заказы"), L.end());
+  EXPECT_NE(std::find(L.begin(), L.end(), "История заявки"), L.end());
+  struct Case {
+    TpulAction* Action;
+    QWidget* Page;
+    const char* Render;
+  };
+  const Case Cases[] = {
+      {Editor->aNavAllOrders, Editor->tsAllOrders, "OrderBookEditorAllOrders"},
+      {KindAction(101), Editor->tsPointTour, "OrderBookEditorAbodeOrders"},
+      {KindAction(103), Editor->tsPointTour, "OrderBookEditorTransferOrders"},
+      {KindAction(105), Editor->tsPointTour, "OrderBookEditorCustomOrders"},
+      {Editor->aNavTotal, Editor->tsTotal, "OrderBookEditorTotal"},
+      {Editor->aNavHistory, Editor->tsOrderHistory, "OrderBookEditorHistory"},
+      {Editor->aNavCommon, Editor->tsCommon, "OrderBookEditorCommon"},
+  };
+  for (const Case& C : Cases) {
+    ASSERT_NE(C.Action, nullptr) << C.Render;
+    EXPECT_TRUE(Editor->NavigateTo(C.Action)) << C.Render;
+    EXPECT_EQ(Editor->pcOrderBook->currentWidget(), C.Page) << C.Render;
+    EXPECT_EQ(Editor->nbMenu->currentItem()->data(Qt::UserRole).value<QAction*>(), C.Action) << C.Render;
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), C.Render).empty());
+  }
+  // The same link again changes nothing.
+  EXPECT_FALSE(Editor->NavigateTo(Editor->aNavCommon));
+  // The tour point page shows the orders of its kind and their box.
+  ASSERT_TRUE(Editor->NavigateTo(KindAction(101)));
+  EXPECT_EQ(Editor->gvTourPoint->DataController()->FilteredRecordCount(), 1);
+  TvkoOrderBookServiceLinkBox* Box = Editor->GetCurrentOrderBox();
+  ASSERT_NE(Box, nullptr);
+  EXPECT_TRUE(Box->isVisible());
+  EXPECT_EQ(Box->FieldEditor("OrderNumber")->EditingText(), "1");
+}
+
+TEST_F(TEditorTest, OrdersAreAddedChangedAndTheBookIsSaved) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  ASSERT_TRUE(Editor->NavigateTo(KindAction(101)));
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TvkoOrderBookServiceLinkBox* Box = Editor->GetCurrentOrderBox();
+  TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+  EXPECT_EQ(Orders->FieldByName("OrderNumber")->AsInteger(), 6);  // after the custom order's 5
+  Orders->FieldByName("HotelId")->SetAsInteger(2);
+  Orders->FieldByName("BeginDate")->SetValue(Variant(46400.0));
+  Orders->FieldByName("EndDate")->SetValue(Variant(46395.0));
+  // A period that ends before it begins keeps the user in the order.
+  EXPECT_FALSE(Editor->NavigateTo(Editor->aNavCommon));
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Дата окончания не может быть раньше даты начала.");
+  Orders->FieldByName("EndDate")->SetValue(Variant(46405.0));
+  EXPECT_TRUE(Editor->NavigateTo(Editor->aNavAllOrders));
+  EXPECT_EQ(Editor->OrderCount(), 4);
+  ASSERT_TRUE(Editor->Apply());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = 1001"), 2);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = 1001 AND OrderNumber = 6 AND HotelId = 2"), 1);
+  // The save's extra values reached the server, and the save wrote its history row.
+  for (const char* Key : {"{A9B09B19-0B8A-4A76-AAC6-613E6FA04382}", "{F32F017E-10E1-4E13-B152-785985816156}",
+                          "{D7194384-5002-4CE1-92F6-16989E96F9F8}", "{E4F5D453-B203-489C-B09C-E47559EE154E}"})
+    EXPECT_EQ(Count(std::string("SELECT count(*) FROM vko_orderbookextravalue WHERE OrderBookId = 1001 AND Kind = 'save' "
+                                "AND KeyText = '") + Key + "'"),
+              1)
+        << Key;
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_orderbookextravalue WHERE KeyText = '{E4F5D453-B203-489C-B09C-E47559EE154E}' "
+                  "AND ValueText = '[, ]'"),
+            1);
+  // The save's history: the hotel order added (1000 + 2) with its number.
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_orderbookhistory WHERE OrderBookId = 1001 AND Event = 1002 AND OrderNumber = 6"), 1);
+}
+
+TEST_F(TEditorTest, ACancelledEditSendsItsCancelValues) {
+  ASSERT_TRUE(Editor->Edit(Variant(1002), false));
+  auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(Editor->BookInterface());
+  ASSERT_TRUE(Storage);
+  Storage->AddReservation(Variant(3), Variant(1), VarArrayOf({Variant(71), Variant(72)}), 101);
+  Storage->AddReservation(Variant(5), Variant(2), VarArrayOf({Variant(81)}), 102);
+  Variant Ids;
+  Storage->GetReservationIds(Variant(2), Ids);
+  EXPECT_EQ(VarArrayElementCount(Ids), 1);
+  Editor->KeptIds() = {4};
+  Book()->FieldByName("Note")->SetAsString("отмена");
+  Editor->Book().BookFrame().Cancel();
+  auto Value = [this](const char* Key) {
+    auto& Db = Server.Server->Database();
+    std::lock_guard G(Db.Lock());
+    auto R = Db.Query(std::string("SELECT ValueText FROM vko_orderbookextravalue WHERE Kind = 'cancel' AND KeyText = '") + Key +
+                      "'");
+    return R.Rows.empty() ? std::string("(none)") : R.Rows[0][0].AsString();
+  };
+  EXPECT_EQ(Value("{C4FA26A4-9B45-496E-B052-26149E64AEAE}"), "[71, 72]");
+  EXPECT_EQ(Value("{67747E25-FBCF-49B3-95E1-C8A913A78320}"), "[Null, [81]]");
+  EXPECT_EQ(Value("{F493A75A-49EA-4F67-AE00-43A0C464F2D5}"), "04000000");
+  // No remote orders in the book: those two lists are not sent.
+  EXPECT_EQ(Value("{A39588CF-BDCC-4F03-8F60-F74C73FE6EE2}"), "(none)");
+  EXPECT_EQ(Value("{07D4AF6B-2E42-4E50-A9FC-221EFDBAE763}"), "(none)");
+  Variant After;
+  Storage->GetReservationIds(Variant(2), After);
+  EXPECT_TRUE(After.IsNull());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_orderbook WHERE Id = 1002 AND Note = 'отмена'"), 0);
+}
+
+TEST_F(TEditorTest, ACancelledOrderEditLeavesTheOrdersAsTheyWere) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  ASSERT_TRUE(Editor->NavigateTo(KindAction(103)));
+  ASSERT_TRUE(Editor->AddNewOrder());
+  EXPECT_TRUE(Editor->GetCurrentOrderBox()->IsOrderModified());
+  Editor->CancelCurrentOrder();
+  EXPECT_EQ(Editor->OrderCount(), 3);
+  // A new order that was posted is deleted again before the save.
+  ASSERT_TRUE(Editor->AddNewOrder());
+  ASSERT_TRUE(Editor->CanLeaveOrderBox(true));
+  EXPECT_EQ(Editor->OrderCount(), 4);
+  Editor->actDelete->Update();
+  ASSERT_TRUE(Editor->actDelete->isEnabled());
+  Editor->actDelete->Execute();
+  EXPECT_EQ(Editor->OrderCount(), 3);
+  ASSERT_TRUE(Editor->Apply());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_transferorder WHERE OrderBookId = 1001"), 1);
+}
+
+TEST_F(TEditorTest, ANewBookIsSavedWithItsCustomerAndOrder) {
+  const int64_t Before = Count("SELECT count(*) FROM vko_orderbook");
+  ASSERT_TRUE(Editor->New());
+  Editor->show();
+  EXPECT_EQ(Editor->pcOrderBook->currentWidget(), Editor->tsCommon);
+  EXPECT_TRUE(Editor->OrderDateUpdateTimer->isActive());
+  Editor->vkoOrderBookCustomerBox->SetCustomerKind(ckTouragency);
+  Book()->FieldByName("TouragencyId")->SetAsInteger(5);
+  Book()->FieldByName("TourId")->SetAsInteger(10);
+  // Nothing to save without an order.
+  try {
+    Editor->Apply();
+    ADD_FAILURE() << "a book without orders was saved";
+  } catch (const Exception& E) {
+    EXPECT_EQ(std::string(E.what()), "Данная заявка не может быть сохранена. Нет сохраненных заказов.");
+  }
+  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsNew);
+  ASSERT_TRUE(Editor->NavigateTo(KindAction(103)));
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Transfer = Editor->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
+  Transfer->FieldByName("TransferId")->SetAsInteger(601);
+  Transfer->FieldByName("DepartureDateTime")->SetValue(Variant(46600.5));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookEditorNewBook").empty());
+  ASSERT_TRUE(Editor->Apply());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_orderbook"), Before + 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_transferorder s JOIN vko_orderbook b ON b.Id = s.OrderBookId "
+                  "WHERE b.DocNumber > 2400 AND b.TouragencyId = 5 AND b.TourId = 10 AND s.TransferId = 601"),
+            1);
+  // Numbered by the server; its history says it was made, and what was added.
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_orderbook WHERE DocNumber > 2400 AND TourId = 10 AND TouragencyId = 5"), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_orderbookhistory h JOIN vko_orderbook b ON b.Id = h.OrderBookId "
+                  "WHERE b.DocNumber > 2400 AND h.Event IN (1001, 1003)"),
+            2);
+}
+
+TEST_F(TEditorTest, DeleteRulesOfTheBook) {
+  struct Case {
+    int BookId;
+    bool Allowed;
+    const char* Message;
+  };
+  // 1001 status 1 with open orders; 1003 status 3; 1005 status 5 (annulled: may go).
+  const Case Cases[] = {
+      {1001, false, "Документ не может быть удален. Возможна только аннуляция"},
+      {1003, false, "Документ не может быть удален. Возможна только аннуляция"},
+      {1005, true, ""},
+  };
+  for (const Case& C : Cases) {
+    ASSERT_TRUE(Editor->Open(Variant(C.BookId), false, false)) << C.BookId;
+    std::string Message;
+    EXPECT_EQ(Editor->CanDeleteOrderBook(Message), C.Allowed) << C.BookId;
+    EXPECT_EQ(Message, C.Message) << C.BookId;
+    ASSERT_TRUE(Editor->Close());
+  }
+  // A book that may be deleted but not put into edit: its delete is refused, not run unchecked.
+  ASSERT_TRUE(Editor->Open(Variant(1005), false, false));
+  TpulCustomDataFrame& F = Editor->Book().BookFrame();
+  F.SetAllowedActions(TpulDataFrameActions(F.AllowedActions() & ~ActionBit(TpulDataFrameAction::daEdit)));
+  Messages.clear();
+  EXPECT_FALSE(F.Delete());
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Документ не может быть удален: заявка недоступна для изменения.");
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_orderbook WHERE Id = 1005"), 1);
+}
+
+TEST_F(TEditorTest, TimeZonesAreLookedUpByTheOrdersKey) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  // No lookups here: every zone is Null, and a key that names no order never reads the current row.
+  for (int32_t Kind : {101, 102, 103, 104}) EXPECT_TRUE(Editor->OrderTimeZone(Kind, Variant(999999)).IsNull()) << Kind;
+  auto Book = std::dynamic_pointer_cast<IvkoOrderBookInterchange>(Editor->BookInterface());
+  ASSERT_TRUE(Book);
+  Variant Zone = Variant(5);
+  Book->GetTransferTimeZone(Variant(999999), Zone);
+  EXPECT_TRUE(Zone.IsNull());
+  EXPECT_EQ(Book->GetDocNumber(), 2001);
+}
+
+TEST_F(TEditorTest, ReferencesToAClosedEditorDoNotDangle) {
+  ASSERT_TRUE(Editor->Edit(Variant(1002), false));
+  TvkoBookRef<IvkoOrderBookInterchange> Ref(std::dynamic_pointer_cast<IvkoOrderBookInterchange>(Editor->BookInterface()));
+  EXPECT_EQ(Ref.Get()->GetDocNumber(), 2002);
+  Editor.reset();
+  // A weak reference finds the book gone.
+  EXPECT_THROW(Ref.Get(), EvkoOrderBookClosed);
+  // A holder that kept the book beyond its window gets an error, not a freed window.
+  Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  ASSERT_TRUE(Editor->Edit(Variant(1003), false));
+  auto Navigation = std::dynamic_pointer_cast<IvkoOrderBookNavigation>(Editor->BookInterface());
+  ASSERT_TRUE(Navigation);
+  Editor.reset();
+  EXPECT_THROW(Navigation->OpenCommonPage(), EvkoOrderBookClosed);
+  EXPECT_THROW(std::dynamic_pointer_cast<IvkoOrderBookInterchange>(Navigation)->AddNewOrder(), EvkoOrderBookClosed);
+}
+
+TEST_F(TEditorTest, ANewBooksDatesFollowTheClock) {
+  TDateTime Now = 46500.25;
+  TvkoOrderBookEditFrame::ClockHook() = [&] { return Now; };
+  ASSERT_TRUE(Editor->New());
+  EXPECT_DOUBLE_EQ(Book()->FieldByName("CreationTime")->AsFloat(), 46500.25);
+  Now = 46500.5;
+  Editor->OrderDateUpdateTimerTimer();
+  EXPECT_DOUBLE_EQ(Book()->FieldByName("CreationTime")->AsFloat(), 46500.5);
+  TvkoOrderBookEditFrame::ClockHook() = nullptr;
+  Editor->Book().BookFrame().Cancel();
+}
+
+TEST_F(TEditorTest, BoardReservationsStartTheProcessingTimeOut) {
+  TvkoOrderBookEditorBook::ProcessingHoursHook() = [] { return 1; };
+  ASSERT_TRUE(Editor->Edit(Variant(1004), false));
+  Editor->show();
+  auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(Editor->BookInterface());
+  ASSERT_TRUE(Storage);
+  EXPECT_EQ(Editor->TimeOut(), nullptr);
+  Storage->AddReservation(Variant(1), Variant(1), VarArrayOf({Variant(7)}), 101);
+  TvkoReservationTimeOut* T = Editor->TimeOut();
+  ASSERT_NE(T, nullptr);
+  EXPECT_EQ(T->MinutesLeft(), 60);
+  EXPECT_TRUE(Editor->lTimeOut->isVisibleTo(Editor.get()));
+  for (int I = 0; I < 44; ++I) T->TimerTick();
+  EXPECT_EQ(T->MinutesLeft(), 16);
+  EXPECT_EQ(T->Dialog(), nullptr);  // silent while more than 15 minutes are left
+  T->TimerTick();
+  ASSERT_NE(T->Dialog(), nullptr);
+  EXPECT_TRUE(T->Dialog()->isVisible());
+  EXPECT_EQ(T->Dialog()->lMessage->text().toStdString(),
+            "Срок оформления заявки № 2004 истекает через 15 мин. По окончанию этого срока заявка будет автоматически закрыта.");
+  EXPECT_EQ(T->Dialog()->Slot, 0);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(T->Dialog(), "OrderBookTimeOutDialog").empty());
+  T->Dialog()->bOK->click();
+  EXPECT_FALSE(T->Dialog()->isVisible());
+  for (int I = 0; I < 9; ++I) T->TimerTick();
+  EXPECT_FALSE(T->Dialog()->isVisible());  // hidden until the next state
+  T->TimerTick();
+  EXPECT_EQ(T->MinutesLeft(), 5);
+  EXPECT_TRUE(T->Dialog()->isVisible());
+  Messages.clear();
+  for (int I = 0; I < 5; ++I) T->TimerTick();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Заявка № 2004  была автоматически закрыта. Срок оформления документа истек.");
+  EXPECT_EQ(T->Dialog(), nullptr);
+  EXPECT_FALSE(Editor->Book().BookFrame().GetActive());
+  TvkoOrderBookEditorBook::ProcessingHoursHook() = nullptr;
+}
+
+TEST(OrderBookNavigation, TourPointActionsAndKinds) {
+  struct Case {
+    int ServiceType;
+    int Kind;
+    const char* Hint;
+  };
+  const Case Cases[] = {{1, 101, "Работа с заказами проживания"},  {2, 102, "Работа с заказами перевозки"},
+                        {3, 103, "Работа с заказами трансферов"},   {100, 104, "Работа с заказами дополнительных услуг"},
+                        {104, 105, "Работа с произвольными заказами"}, {7, 0, "Пункт"}};
+  for (const Case& C : Cases) {
+    EXPECT_EQ(NavigationKindOfServiceType(Variant(C.ServiceType)), C.Kind);
+    EXPECT_EQ(TourPointActionHint(C.Kind, "Пункт"), C.Hint);
+  }
+  EXPECT_EQ(TourPointIdOfActionName("aNavTourPoint17"), 17);
+  EXPECT_EQ(TourPointIdOfActionName("aNavTourPoint"), -1);
+  EXPECT_EQ(TourPointIdOfActionName("aNavTourPoint1x"), -1);
+  EXPECT_EQ(TourPointIdOfActionName("aNavCommon"), -1);
+}
+
+TEST_F(TEditorTest, TwoEditorsOfOneBookTheSecondIsRefusedWithTheHolder) {
+  // Two sessions of the stand-in, each editor locking through the server's lock table as the
+  // session's calls 320 and 312 do.
+  TAppServerSession First, Second;
+  First.Id = 101;
+  First.UserName = "Смирнова Ольга Викторовна";
+  First.Client.ComputerName = "office-1";
+  First.Client.ApplicationName = "voyadesk";
+  Second.Id = 102;
+  Second.UserName = "Администратор";
+  TAppServerSession* Current = &First;
+  std::vector<std::string> Refusals;
+  auto& Locks = Server.Server->Locks();
+  auto Saved = TvkoOrderBookEditFrame::LockService();
+  TvkoOrderBookEditFrame::LockService() = {
+      [&](const std::string& Key, const std::string& Caption, TGUID& Lock) {
+        if (Lock == GUID_NULL) Lock = TextToGUID(Current == &First ? "{11111111-0000-0000-0000-000000000001}"
+                                                                    : "{11111111-0000-0000-0000-000000000002}");
+        TrotBlockedInfo Blocked;
+        if (Locks.Lock(*Current, {{Key, true}}, Lock, Blocked)) return true;
+        Refusals.push_back(TgarDsnapSessionData::FormatBlockedInfo(Blocked, Caption, bmkDocument));
+        return false;
+      },
+      [&](const TGUID& Lock) { Locks.Release(Current->Id, Lock); }};
+  ASSERT_TRUE(Editor->Edit(Variant(1002), false));
+  EXPECT_TRUE(Editor->BookLocked());
+  auto Other = std::make_unique<TvkoOrderBookEditFrame>();
+  Current = &Second;
+  EXPECT_FALSE(Other->Edit(Variant(1002), false));
+  ASSERT_EQ(Refusals.size(), 1u);
+  EXPECT_NE(Refusals[0].find("Документ 'Заявка №2002' блокирован."), std::string::npos) << Refusals[0];
+  EXPECT_NE(Refusals[0].find("Монопольно блокирован пользователем Смирнова Ольга Викторовна (office-1, voyadesk)"),
+            std::string::npos)
+      << Refusals[0];
+  // Another book is free; the first editor's cancel frees its book for the second.
+  Current = &First;
+  Editor->Book().BookFrame().Cancel();
+  EXPECT_FALSE(Editor->BookLocked());
+  Current = &Second;
+  EXPECT_TRUE(Other->Edit(Variant(1002), false));
+  EXPECT_TRUE(Other->BookLocked());
+  Other->Book().BookFrame().Cancel();
+  Other.reset();
+  TvkoOrderBookEditFrame::LockService() = Saved;
+  EXPECT_EQ(Locks.Count(), 0u);
+}
+
+TEST_F(TEditorTest, TouristsComeFromAFilledTemplate) {
+  QTemporaryDir Dir;
+  const std::string Template = Dir.path().toStdString() + "/template.csv";
+  const std::string Filled = Dir.path().toStdString() + "/filled.csv";
+  std::string Suggested, Opened;
+  TvkoOrderBookEditFrame::TemplateFileNameHook() = [&](const std::string& S) {
+    Suggested = S;
+    return Template;
+  };
+  TvkoOrderBookEditFrame::OpenTemplateHook() = [&](const std::string& F) { Opened = F; };
+  TvkoOrderBookEditFrame::UploadFileNameHook() = [&] { return Filled; };
+  ASSERT_TRUE(Editor->Edit(Variant(1002), false));
+  ASSERT_TRUE(Editor->SaveTouristTemplate());
+  EXPECT_EQ(Suggested, "orderbook_data_2002.csv");
+  EXPECT_EQ(Opened, Template);
+  QFile T(QString::fromStdString(Template));
+  ASSERT_TRUE(T.open(QIODevice::ReadOnly));
+  EXPECT_EQ(T.readAll().toStdString(), TouristTemplateBytes());
+  // A filled file: the header, two tourists, an empty line.
+  auto Write = [&](const std::string& Utf8) {
+    QFile F(QString::fromStdString(Filled));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const std::string Bytes = Utf8ToAnsi(Utf8);
+    F.write(Bytes.data(), qint64(Bytes.size()));
+  };
+  Write(std::string(TouristTemplateHeader) +
+        "\r\nСоколова Анна Петровна;4510 111222;05.03.1990;+7 900 000-00-00;anna@example.ru\r\n\r\nПетров Пётр;4511 "
+        "333444;31.12.1985;;\r\n");
+  const int64_t Before = Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1002");
+  ASSERT_TRUE(Editor->UploadTourists());
+  ASSERT_TRUE(Editor->Apply());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1002"), Before + 2);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1002 AND FullName_multilanguage = 'Соколова Анна "
+                  "Петровна' AND PassportData = '4510 111222' AND Phone = '+7 900 000-00-00'"),
+            1);
+  // A file with a wrong line adds nobody and names the line.
+  Write("Один Два Три Четыре;;32.13.2000;;\r\nИванов Иван;;01.01.2000;;\r\n");
+  try {
+    Editor->UploadTourists();
+    ADD_FAILURE() << "the upload was not refused";
+  } catch (const Exception& E) {
+    const std::string Text = E.what();
+    EXPECT_NE(Text.find("Строка 1: ФИО должно состоять из одного, двух или трех слов"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("Строка 1: дата рождения не в формате дд.мм.гггг"), std::string::npos) << Text;
+  }
+  EXPECT_FALSE(Editor->Book().BookFrame().IsEditing());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1002"), Before + 2);
+  TvkoOrderBookEditFrame::TemplateFileNameHook() = nullptr;
+  TvkoOrderBookEditFrame::UploadFileNameHook() = nullptr;
+}
+
+TEST(TouristUpload, LinesAreCheckedColumnByColumn) {
+  struct Case {
+    const char* Line;
+    size_t Tourists;
+    const char* Error;  // "" for none
+  };
+  const Case Cases[] = {
+      {"Иванов;1234;01.02.2003;;", 1, ""},
+      {"Иванов Иван Иванович", 1, ""},
+      {"Иванов Иван Иванович Оглы;;;;", 0, "ФИО должно состоять из одного, двух или трех слов"},
+      {";;;;", 0, "ФИО должно состоять из одного, двух или трех слов"},
+      {"Иванов;123456789012345678901;;;", 0, "паспортные данные длиннее 20 символов"},
+      {"Иванов;;1.2.2003;;", 0, "дата рождения не в формате дд.мм.гггг"},
+      {"Иванов;;29.02.2001;;", 0, "дата рождения не в формате дд.мм.гггг"},
+      {"Иванов;;;;;лишнее", 0, "больше пяти колонок"},
+  };
+  for (const Case& C : Cases) {
+    std::vector<std::string> Errors;
+    const auto T = ReadTouristUpload(Utf8ToAnsi(C.Line), Errors);
+    EXPECT_EQ(T.size(), C.Tourists) << C.Line;
+    if (*C.Error) {
+      ASSERT_EQ(Errors.size(), 1u) << C.Line;
+      EXPECT_EQ(Errors[0], std::string("Строка 1: ") + C.Error);
+    } else {
+      EXPECT_TRUE(Errors.empty()) << C.Line;
+    }
+  }
+  EXPECT_EQ(TouristTemplateFileName(0), "orderbook_data_0.csv");
+  const std::string Bytes = TouristTemplateBytes();
+  EXPECT_EQ(Bytes.substr(Bytes.size() - 2), "\r\n");
+  EXPECT_EQ(AnsiToUtf8(Bytes).rfind("ФИО (max 3 слова, т.е. 2 пробела. Все на одном языке);", 0), 0u);
+}
+
+TEST(MeetingConditions, TheNameBoardFillsTheConditions) {
+  struct Case {
+    const char* Template;
+    const char* NameBoard;
+    const char* Shown;
+  };
+  const Case Cases[] = {
+      {"Гид с табличкой «%NAMEBOARD%» у выхода 3", "IVANOV", "Гид с табличкой «IVANOV» у выхода 3"},
+      {"%NameBoard% / %NAMEBOARD%", "Петров", "Петров / Петров"},
+      {"Встреча у стойки информации", "Петров", "Встреча у стойки информации"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(ApplyNameBoard(C.Template, C.NameBoard), C.Shown);
+  // The dialog: typing updates the conditions; OK without a name board is refused; OK returns it.
+  std::vector<std::string> Seen;
+  int Step = 0;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* D = dynamic_cast<TvkoMeetingConditionsDialog*>(&F)) {
+      EXPECT_EQ(D->eMeetingConditions->EditingText(), "Гид с табличкой «» у выхода 3");
+      D->eNameBoard->SetEditValueAsTyped(Variant(""), false);
+      D->bOK->click();  // refused: a message, the dialog stays
+      EXPECT_EQ(D->ModalResult(), mrNone);
+      D->eNameBoard->SetEditValueAsTyped(Variant("SMIRNOVA"), false);
+      D->eNameBoardPropertiesChange();
+      EXPECT_EQ(D->eMeetingConditions->EditingText(), "Гид с табличкой «SMIRNOVA» у выхода 3");
+      RenderWidgetToPng(D, "MeetingConditionsDialog");
+      ++Step;
+      D->bOK->click();
+      return;
+    }
+    if (auto* L = F.findChild<QLabel*>("Message")) Seen.push_back(L->text().toStdString());
+    if (auto* B = F.findChild<TpulButton*>("OK")) B->click();
+  });
+  Variant NameBoard;
+  ShowMeetingConditionsDialog("", "Гид с табличкой «%NAMEBOARD%» у выхода 3", NameBoard);
+  EXPECT_EQ(Step, 1);
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Seen[0], "Поле не может быть пустым.");
+  EXPECT_EQ(VarToStr(NameBoard), "SMIRNOVA");
+  // Cancel gives Null.
+  SetModalFormTestHook([](TpulForm& F) { F.findChild<TpulButton*>("bCancel")->click(); });
+  ShowMeetingConditionsDialog("X", "%NAMEBOARD%", NameBoard);
+  EXPECT_TRUE(NameBoard.IsNull());
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+}

@@ -1,0 +1,1332 @@
+#include "vkoOrderBookEditFrm.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QUrl>
+
+#include <algorithm>
+#include <map>
+
+#include "garDBCtrls.h"
+#include "garDsnapSessionData.h"
+#include "garDBExctvFrame.h"
+#include "garDataFrame.h"
+#include "garDataGrid.h"
+#include "garDocOpen.h"
+#include "garGridColumn.h"
+#include "garGridDBDataController.h"
+#include "garGridDBTableView.h"
+#include "garLookupComboBox.h"
+#include "pulActions.h"
+#include "pulClassRegistry.h"
+#include "pulCodePage.h"
+#include "pulDBClient.h"
+#include "pulMultiLanguage.h"
+#include "pulVclUtils.h"
+#include "vkcNameTexts.h"
+#include "pulDialogs.h"
+#include "pulStrUtils.h"
+#include "pulTimezone.h"
+#include "pulVariants.h"
+#include "vkcCommonDm.h"
+#include "vkcCommonLookups.h"
+#include "vkoOrderBookCustomerBox.h"
+#include "vkoOrderBookDataSets.h"
+#include "vkoOrderBookEditorBook.h"
+#include "vkoOrderBookExtraValues.h"
+#include "vkcEnvironment.h"
+#include "vkoOrderBookFrameTree.h"
+#include "vkoOrderBookStates.h"
+#include "vkoOrderBookTexts.h"
+#include "vkoOrderInvoiceStatus.h"
+#include "vkoOrderHistoryCodes.h"
+#include "vkoOrderEditBox.h"
+#include "vkoTouristUpload.h"
+#include "vkoReservationTimeOut.h"
+
+namespace {
+
+enum TBookEditorKind { obeText, obeNumber, obeDate, obeLookup, obeCheck, obeMemo };
+
+// The order kinds by navigation code and the dataset field of each.
+const char* OrderFrameName(int32_t OrderType) {
+  switch (OrderType) {
+  case 101: return dfnAbodeOrder;
+  case 102: return dfnTranspOrder;
+  case 103: return dfnTransferOrder;
+  case 104: return dfnServiceOrder;
+  case 105: return dfnCustomOrder;
+  default: return "";
+  }
+}
+
+TgarCustomDataFrame* GarFrame(TpulCustomDataFrame* F) { return dynamic_cast<TgarCustomDataFrame*>(F); }
+
+TgarGridDBTableView* AddGrid(QWidget* Page, const char* GridName, const char* ViewName, TgarDataGrid*& Grid,
+                             TgarDataGridLevel** LevelOut = nullptr) {
+  Grid = new TgarDataGrid(Page);
+  Grid->setObjectName(GridName);
+  TgarDataGridLevel* Level = Grid->AddLevel();
+  auto* View = new TgarGridDBTableView;
+  View->setObjectName(ViewName);
+  View->OptionsData.DeletingConfirmation = false;
+  Level->SetView(View);
+  if (LevelOut) *LevelOut = Level;
+  return View;
+}
+
+void AddColumns(TgarGridDBTableView* View, std::initializer_list<std::pair<const char*, const char*>> Columns) {
+  for (const auto& [Field, Caption] : Columns) {
+    TgarGridColumn* C = View->AddColumn(Field);
+    C->Caption = Caption;
+    C->Width = std::max<int>(90, int(std::string(Caption).size()) * 5);
+  }
+}
+
+}  // namespace
+
+int32_t NavigationKindOfServiceType(const Variant& ServiceTypeId) {
+  switch (VarToIntOrZero(ServiceTypeId)) {
+  case 1: return 101;
+  case 2: return 102;
+  case 3: return 103;
+  case 100: return 104;
+  case 104: return 105;
+  default: return 0;
+  }
+}
+
+std::string TourPointActionHint(int32_t Kind, const std::string& Caption) {
+  switch (Kind) {
+  case 101: return "Работа с заказами проживания";
+  case 102: return "Работа с заказами перевозки";
+  case 103: return "Работа с заказами трансферов";
+  case 104: return "Работа с заказами дополнительных услуг";
+  case 105: return "Работа с произвольными заказами";
+  default: return Caption;
+  }
+}
+
+int32_t TourPointIdOfActionName(const std::string& Name) {
+  static const std::string Prefix = "aNavTourPoint";
+  if (Name.size() <= Prefix.size() || Name.compare(0, Prefix.size(), Prefix) != 0) return -1;
+  int64_t Id = 0;
+  for (size_t I = Prefix.size(); I < Name.size(); ++I) {
+    if (Name[I] < '0' || Name[I] > '9') return -1;
+    Id = Id * 10 + (Name[I] - '0');
+    if (Id > 2147483647) return -1;
+  }
+  return int32_t(Id);
+}
+
+std::function<TDateTime()>& TvkoOrderBookEditFrame::ClockHook() {
+  static std::function<TDateTime()> Hook;
+  return Hook;
+}
+
+namespace {
+TDateTime EditorNow() {
+  auto& H = TvkoOrderBookEditFrame::ClockHook();
+  return H ? H() : NowUTC();
+}
+}  // namespace
+
+// ---- creation ----------------------------------------------------------------------------------------------
+
+TvkoOrderBookEditFrame::TvkoOrderBookEditFrame(QWidget* Owner) : TgarDBEditFrame(Owner) {
+  setObjectName("vkoOrderBookEditFrame");
+  resize(1100, 700);
+  auto Book = std::make_shared<TvkoOrderBookEditorBook>(this);
+  FBook = Book;
+  FLink = Book;
+  // A book made here reaches the server the way the session's views do.
+  OrderBookConnectHook()(*FBook);
+  TgarFrameClientDataset* Root = FBook->BookFrame().FrameDataSet();
+  Root->Params().CreateParam(ftInteger, "DocNumber", ptInput);
+  TpulCustomDataFrame& F = FBook->BookFrame();
+  F.SetCaption("Заявка");
+  F.OnNew = [this](TpulCustomDataFrame*, TDataSet*) { DataFrameNew(); };
+  F.OnValidate = [this](TpulCustomDataFrame*, TDataSet*, bool& Valid) { DataFrameValidate(Valid); };
+  F.OnApply = [this](TpulCustomDataFrame*, TDataSet*, bool& Allow) { DataFrameApply(Allow); };
+  F.OnApplied = [this](TpulCustomDataFrame*, TDataSet*) { DataFrameApplied(); };
+  F.OnCancel = [this](TpulCustomDataFrame*, TDataSet*) { DataFrameCancel(); };
+  F.OnDelete = [this](TpulCustomDataFrame*, TDataSet*, bool& Allow) { DataFrameDelete(Allow); };
+  // An edit started from the browsing editor takes the book's lock too; refused, it is undone.
+  F.OnEdit = [this](TpulCustomDataFrame*, TDataSet*) {
+    if (!FLocked && !LockBook())
+      PostponeCall(this, [this] {
+        if (GetDataFrame()->IsEditing()) GetDataFrame()->Cancel();
+      });
+  };
+  BuildForm();
+  // The save's and the cancel's extra values, and the save's answer.
+  auto TreeBefore = Root->BeforeApplyUpdates;
+  Root->BeforeApplyUpdates = [this, TreeBefore](TDataSet* D, Variant& OwnerData) {
+    WriteOrderBookSaveValues(FSaveValues, CurrentEmployeeId(), [&](Variant& O) { if (TreeBefore) TreeBefore(D, O); },
+                             RemoteOrdersDelta(), AvoidanceText(), std::string(), OwnerData);
+  };
+  Root->AfterApplyUpdates = [this](TDataSet*, Variant& OwnerData) {
+    static_cast<TvkoOrderBookEditorBook*>(FBook.get())->ClearReservations();
+    ReservationsChanged();
+    ReadOrderBookSaveAnswer(OwnerData, FSaveValues);
+  };
+  Root->BeforeCancelUpdates = [this](TDataSet*, Variant& OwnerData) { WriteCancelValues(OwnerData); };
+  FAlive = true;
+}
+
+Variant TvkoOrderBookEditFrame::CurrentEmployeeId() {
+  if (TvkcEnvironment* Env = VkcEnvironment()) {
+    const Variant Id = Env->GetEmployeeId();
+    if (!VarIsEmptyValue(Id)) return Id;
+  }
+  return Variant::Null();
+}
+
+std::string TvkoOrderBookEditFrame::AvoidanceText() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  TField* F = Book ? Book->FindField("_AvoidanceDateTime") : nullptr;
+  return F && !F->IsNull() ? F->AsString() : std::string();
+}
+
+Variant TvkoOrderBookEditFrame::RemoteOrdersDelta() {
+  // The delta goes along when a hotel, transport or custom order of the book is a remote one.
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  bool Remote = false;
+  for (int32_t Kind : {101, 102, 105}) {
+    TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Book, Kind);
+    if (!Orders || Orders->IsEmpty() || !Orders->FindField("RemotingInteractId")) continue;
+    TvkoClone C(*Orders);
+    for (C->First(); !C->Eof() && !Remote; C->Next()) Remote = !C->FieldByName("RemotingInteractId")->IsNull();
+  }
+  return Remote ? FBook->BookFrame().FrameDataSet()->Delta() : Variant();
+}
+
+void TvkoOrderBookEditFrame::WriteCancelValues(Variant& OwnerData) {
+  auto* Book = static_cast<TvkoOrderBookEditorBook*>(FBook.get());
+  TvkoOrderBookCancelValues V;
+  V.HasReservations = !Book->Reservations().empty();
+  V.HotelReservationIds = Book->ReservationIdsOfKind(101);
+  V.TranspReservationIds = Book->ReservationIdsOfKind(102);
+  V.Responsible = CurrentEmployeeId();
+  V.KeptIds = FKeptIds;
+  // The cancel's values go with the reservations they release.
+  // The remote orders of the hotel orders and of the transport seats.
+  TDataSet* Root = FBook->BookFrame().GetDataSet();
+  std::vector<std::pair<std::string, std::u16string>> Hotel, Seats;
+  if (TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Root, 101); Orders && !Orders->IsEmpty()) {
+    TvkoClone C(*Orders);
+    for (C->First(); !C->Eof(); C->Next()) {
+      TField* R = C->FindField("RemotingInteractId");
+      TField* N = C->FindField("SupplierOrderNumber");
+      if (R && N && !R->IsNull() && !N->IsNull() && !N->AsString().empty())
+        Hotel.emplace_back(R->AsString(), Utf8ToWide(N->AsString()));
+    }
+  }
+  if (TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Root, 102); Orders && !Orders->IsEmpty()) {
+    TvkoClone C(*Orders);
+    for (C->First(); !C->Eof(); C->Next()) {
+      TField* R = C->FindField("RemotingInteractId");
+      if (!R || R->IsNull()) continue;
+      TpulCustomClientDataSet* S = GetTranspOrderSeatDataSet(*C);
+      for (S->First(); !S->Eof(); S->Next()) {
+        TField* N = S->FindField("ReservationNumber");
+        if (N && !N->IsNull() && !N->AsString().empty()) Seats.emplace_back(R->AsString(), Utf8ToWide(N->AsString()));
+      }
+    }
+  }
+  V.HotelRemoteOrders = RemotingOrderList(Hotel);
+  V.TranspRemoteOrders = RemotingOrderList(Seats);
+  WriteOrderBookCancelValues(V, OwnerData);
+  if (V.HasReservations) {
+    Book->ClearReservations();
+    FKeptIds.clear();
+    ReservationsChanged();
+  }
+}
+
+TvkoOrderBookEditFrame::~TvkoOrderBookEditFrame() {
+  FAlive = false;
+  UnlockBook();
+  FTimeOut.reset();
+  OrderDateUpdateTimer->stop();
+  for (TgarCustomEdit* E : FBoundEditors)
+    if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) DB->GetDataBinding()->SetDataSource(nullptr);
+  vkoOrderBookCustomerBox->SetDataSource(nullptr);
+  for (auto& [Kind, Box] : FBoxes) delete Box;
+  FBoxes.clear();
+  for (TgarDataGrid* G : {gTourists, gTourPoint, dgAllOrders, gInvoices, gHistory}) TgarDataGridLevel::ReleaseDataFrames(G);
+  UnhookDataFrame();
+  // Holders of the book's interfaces find it closed from now on.
+  static_cast<TvkoOrderBookEditorBook*>(FBook.get())->Detach();
+  FLink.reset();
+  try {
+    FBook->Close();
+  } catch (...) {
+    // A window that goes never throws: the book is dropped as it is.
+  }
+}
+
+std::shared_ptr<IInterface> TvkoOrderBookEditFrame::BookInterface() {
+  return std::static_pointer_cast<TvkoOrderBookEditorBook>(FBook);
+}
+
+TpulCustomDataFrame* TvkoOrderBookEditFrame::GetDataFrame() { return &FBook->BookFrame(); }
+
+std::string TvkoOrderBookEditFrame::GetCaption() {
+  TDataSet* D = FBook->BookFrame().GetDataSet();
+  if (D && D->Active() && !D->IsEmpty() && !D->FieldByName("DocNumber")->IsNull())
+    return "Заявка №" + D->FieldByName("DocNumber")->AsString();
+  return "Заявка";
+}
+
+TgarCustomEdit* TvkoOrderBookEditFrame::AddEditor(QWidget* Page, const char* Name, const char* Field, const char* Caption,
+                                                  int Kind, const char* Lookup, int Row, int Column) {
+  auto* Grid = static_cast<QGridLayout*>(Page->layout());
+  TDataSource* Source = FBook->BookFrame().GetDataSource();
+  TgarCustomEdit* E = nullptr;
+  auto BindTo = [&](auto* C) {
+    C->DataBinding()->SetDataSource(Source);
+    C->DataBinding()->SetDataField(Field);
+    E = C;
+  };
+  switch (Kind) {
+  case obeDate: BindTo(new TgarDBDateEdit(Page)); break;
+  case obeCheck: {
+    auto* C = new TgarDBCheckBox(Page);
+    C->GetProperties()->SetCaption(Caption);
+    BindTo(C);
+    break;
+  }
+  case obeMemo: BindTo(new TgarDBMemo(Page)); break;
+  case obeLookup: {
+    TvkcCommonData* Data = vkcCommonData();
+    TgarClientDataSource* L = Data && *Lookup ? Data->FindLookup(Lookup) : nullptr;
+    if (L && !L->Active()) {
+      try {
+        L->Open();
+      } catch (...) {
+      }
+    }
+    if (L && L->Active()) {
+      auto* C = new TgarDBLookupComboBox(Page);
+      auto* List = new TDataSource;
+      List->SetDataSet(L);
+      QObject::connect(C, &QObject::destroyed, [List] { delete List; });
+      C->GetProperties()->SetListSource(List);
+      C->GetProperties()->SetKeyFieldNames(L->FindField("Id") ? "Id" : "ID");
+      C->GetProperties()->SetListFieldNames(L->FindField("ShortName") ? "ShortName" : "Name");
+      BindTo(C);
+      break;
+    }
+    BindTo(new TgarDBSpinEdit(Page));
+    break;
+  }
+  case obeNumber: BindTo(new TgarDBSpinEdit(Page)); break;
+  default: BindTo(new TgarDBTextEdit(Page)); break;
+  }
+  E->setObjectName(Name);
+  FBoundEditors.push_back(E);
+  if (Kind != obeCheck && *Caption) {
+    auto* L = new QLabel(Caption, Page);
+    L->setObjectName(QString("l") + Name);
+    Grid->addWidget(L, Row, Column);
+  }
+  Grid->addWidget(E, Row, Column + 1);
+  return E;
+}
+
+void TvkoOrderBookEditFrame::BuildForm() {
+  auto* Main = new QHBoxLayout(this);
+  Main->setContentsMargins(0, 0, 0, 0);
+  auto* Split = new QSplitter(this);
+  Split->setObjectName("spOrderBookEdit");
+  Main->addWidget(Split);
+  nbMenu = new QListWidget(Split);
+  nbMenu->setObjectName("nbMenu");
+  nbMenu->setMinimumWidth(220);
+  nbMenu->setMaximumWidth(300);
+  pcOrderBook = new QStackedWidget(Split);
+  pcOrderBook->setObjectName("pcOrderBook");
+  Split->setStretchFactor(1, 1);
+  auto Page = [this](const char* Name) {
+    auto* W = new QWidget;
+    W->setObjectName(Name);
+    pcOrderBook->addWidget(W);
+    return W;
+  };
+  tsCommon = Page("tsCommon");
+  tsPointTour = Page("tsPointTour");
+  tsAllOrders = Page("tsAllOrders");
+  tsOtherService = Page("tsOtherService");
+  tsTotal = Page("tsTotal");
+  tsETicket = Page("tsETicket");
+  tsOrderHistory = Page("tsOrderHistory");
+
+  alOrderBook = new TpulActionList(this);
+  alOrderBook->setObjectName("alOrderBook");
+  alNavigation = new TpulActionList(this);
+  alNavigation->setObjectName("alNavigation");
+  auto MakeAction = [](TpulActionList* List, const char* Name, const char* Caption, const char* Hint) {
+    auto* A = new TpulAction(List);
+    A->setObjectName(Name);
+    A->setText(Caption);
+    A->setToolTip(Hint);
+    return A;
+  };
+  actAdd = MakeAction(alOrderBook, "actAdd", "Добавить", "Добавление заказа");
+  actSave = MakeAction(alOrderBook, "actSave", "Сохранить", "Сохранение заказа");
+  actDelete = MakeAction(alOrderBook, "actDelete", "Удалить", "Удаление заказа");
+  actCancel = MakeAction(alOrderBook, "actCancel", "Отменить", "Отмена изменений заказа");
+  aNavCommon = MakeAction(alNavigation, "aNavCommon", "Общая часть", "Общая информация по заявке");
+  aViewTourPoints = MakeAction(alNavigation, "aViewTourPoints", "Скрыть пункты тура", "Отобразить пункты тура");
+  aNavAllOrders = MakeAction(alNavigation, "aNavAllOrders", "Все заказы", "Список заказов заявки");
+  aNavTotal = MakeAction(alNavigation, "aNavTotal", "Счета", "Работа со счетами по заявке");
+  aNavPrintVoucher = MakeAction(alNavigation, "aNavPrintVoucher", "Выдача документов", "Выдача ваучеров по заказам");
+  aETicket = MakeAction(alNavigation, "aETicket", "Электронные билеты", "Электронные билеты");
+  aNavHistory = MakeAction(alNavigation, "aNavHistory", "История заявки", "История действий по заявке");
+  for (TpulAction* A : {aNavCommon, aNavAllOrders, aNavTotal, aNavPrintVoucher, aETicket, aNavHistory})
+    A->OnExecute = [this, A](QObject*) { NavigateTo(A); };
+  aViewTourPoints->OnExecute = [this](QObject*) { RebuildNavBar(); };
+  aTemplateUploadingTouristData =
+      MakeAction(alDocument, "aTemplateUploadingTouristData", "Шаблон загрузки данных туристов", "Шаблон загрузки данных туристов");
+  aUploadingTouristData = MakeAction(alDocument, "aUploadingTouristData", "Загрузка данных туристов", "Загрузка данных туристов");
+  for (TpulAction* A : {aTemplateUploadingTouristData, aUploadingTouristData})
+    A->OnUpdate = [this, A](QObject*) {
+      A->setVisible(pcOrderBook->currentWidget() == tsCommon);
+      A->setEnabled(A->isVisible() && FBook->BookFrame().GetActive());
+    };
+  aTemplateUploadingTouristData->OnExecute = [this](QObject*) { SaveTouristTemplate(); };
+  aUploadingTouristData->OnExecute = [this](QObject*) { UploadTourists(); };
+  actAdd->OnExecute = [this](QObject*) { AddNewOrder(); };
+  actSave->OnExecute = [this](QObject*) {
+    if (HasCurrentOrderBox()) CanLeaveOrderBox(true);
+  };
+  actDelete->OnExecute = [this](QObject*) {
+    if (GetFocusedOrderNumber().IsNull()) return;
+    if (!GetDataFrame()->IsEditing() && !GetDataFrame()->Edit()) return;
+    DeleteCurrentOrder();
+  };
+  actCancel->OnExecute = [this](QObject*) { CancelCurrentOrder(); };
+  actAdd->OnUpdate = [this](QObject*) { actAdd->setEnabled(HasCurrentOrderBox() && FNavCode != 105); };
+  actSave->OnUpdate = [this](QObject*) {
+    TvkoOrderBookServiceLinkBox* B = HasCurrentOrderBox() ? GetCurrentOrderBox() : nullptr;
+    actSave->setEnabled(B && B->IsOrderModified());
+  };
+  actCancel->OnUpdate = [this](QObject*) {
+    TvkoOrderBookServiceLinkBox* B = HasCurrentOrderBox() ? GetCurrentOrderBox() : nullptr;
+    actCancel->setEnabled(B && B->IsOrderModified() && B->CanCancelOrderEdit());
+  };
+  actDelete->OnUpdate = [this](QObject*) {
+    TvkoOrderBookServiceLinkBox* B = HasCurrentOrderBox() ? GetCurrentOrderBox() : nullptr;
+    actDelete->setEnabled(B && B->IsNewOrder() && !GetFocusedOrderNumber().IsNull());
+  };
+  connect(nbMenu, &QListWidget::itemClicked, this, [this](QListWidgetItem* Item) {
+    auto* A = Item->data(Qt::UserRole).value<QAction*>();
+    if (auto* P = dynamic_cast<TpulAction*>(A)) {
+      try {
+        if (!NavigateTo(P)) UpdateNavBarSelection();
+      } catch (...) {
+        UpdateNavBarSelection();
+        throw;
+      }
+    }
+  });
+  OrderDateUpdateTimer = new QTimer(this);
+  OrderDateUpdateTimer->setObjectName("OrderDateUpdateTimer");
+  OrderDateUpdateTimer->setInterval(60000);
+  connect(OrderDateUpdateTimer, &QTimer::timeout, this, [this] { OrderDateUpdateTimerTimer(); });
+
+  BuildCommonPage();
+  BuildPointTourPage();
+  BuildListPages();
+  BindGrids();
+  FCurrentAction = aNavCommon;
+  pcOrderBook->setCurrentWidget(tsCommon);
+  RebuildNavBar();
+}
+
+void TvkoOrderBookEditFrame::BuildCommonPage() {
+  auto* L = new QGridLayout(tsCommon);
+  eDocnumber = AddEditor(tsCommon, "eDocnumber", "DocNumber", "№ заявки:", obeNumber, "", 0, 0);
+  eTourid = AddEditor(tsCommon, "eTourid", "TourId", "Тур:", obeLookup, "cdsTourLookup", 0, 2);
+  eOrgId = AddEditor(tsCommon, "eOrgId", "OrgId", "Организация:", obeLookup, "cdsOrgLookup", 1, 0);
+  eSalesChannelId = AddEditor(tsCommon, "eSalesChannelId", "SalesChannelId", "Канал продаж:", obeNumber, "", 1, 2);
+  eBeginDate = AddEditor(tsCommon, "eBeginDate", "BeginDate", "Период поездки: с", obeDate, "", 2, 0);
+  eEndDate = AddEditor(tsCommon, "eEndDate", "EndDate", "по", obeDate, "", 2, 2);
+  vkoOrderBookCustomerBox = new TvkoOrderBookCustomerBox(tsCommon);
+  vkoOrderBookCustomerBox->SetDataSource(FBook->BookFrame().GetDataSource());
+  vkoOrderBookCustomerBox->OnCustomerChanged = [this] { UpdateStatusText(); };
+  L->addWidget(vkoOrderBookCustomerBox, 3, 0, 1, 4);
+  eCommissionTariffId =
+      AddEditor(tsCommon, "eCommissionTariffId", "CommissionTariffId", "Комиссионный тариф:", obeNumber, "", 4, 0);
+  eDiscountTariffId = AddEditor(tsCommon, "eDiscountTariffId", "DiscountTariffId", "Тариф скидки:", obeNumber, "", 4, 2);
+  eTouristCount = nullptr;
+  auto* TouristsLabel = new QLabel("Туристы:", tsCommon);
+  L->addWidget(TouristsLabel, 5, 0);
+  auto* CountLabel = new QLabel(tsCommon);
+  CountLabel->setObjectName("lTouristCount");
+  L->addWidget(CountLabel, 5, 1, 1, 3);
+  gvTourists = AddGrid(tsCommon, "gTourists", "gvTourists", gTourists);
+  AddColumns(gvTourists, {{"FullName_multilanguage", "Имя туриста"},
+                          {"BirthDate", "Дата рождения"},
+                          {"PassportData", "Паспорт"},
+                          {"IsCustomer", "Покупатель"}});
+  gvTourists->OptionsData.Inserting = true;
+  gvTourists->OptionsData.Deleting = true;
+  L->addWidget(gTourists, 6, 0, 1, 4);
+  auto* UploadButtons = new QHBoxLayout;
+  for (TpulAction* A : {aTemplateUploadingTouristData, aUploadingTouristData}) {
+    auto* B = new QPushButton(A->text(), tsCommon);
+    B->setObjectName("b" + A->objectName().mid(1));
+    connect(B, &QPushButton::clicked, A, [A] {
+      A->Update();
+      if (A->isEnabled()) A->Execute();
+    });
+    UploadButtons->addWidget(B);
+  }
+  UploadButtons->addStretch(1);
+  L->addLayout(UploadButtons, 11, 0, 1, 4);
+  L->setRowStretch(6, 1);
+  eNote = AddEditor(tsCommon, "eNote", "Note", "Примечание:", obeText, "", 7, 0);
+  eCreationtime = AddEditor(tsCommon, "eCreationtime", "CreationTime", "Дата:", obeDate, "", 8, 0);
+  eStatus = AddEditor(tsCommon, "eStatus", "Status", "Статус заявки:", obeNumber, "", 8, 2);
+  lTimeOut = new QLabel(tsCommon);
+  lTimeOut->setObjectName("lTimeOut");
+  lTimeOut->setVisible(false);
+  L->addWidget(lTimeOut, 10, 0, 1, 4);
+  lStatusText = new QLabel(tsCommon);
+  lStatusText->setObjectName("lStatusText");
+  L->addWidget(lStatusText, 9, 3);
+  eResponsibleid = AddEditor(tsCommon, "eResponsibleid", "ResponsibleId", "Ответственный:", obeLookup, "cdsEmployeeLookup", 9, 0);
+  for (TgarCustomEdit* E : {eDocnumber, eStatus, eCreationtime, eSalesChannelId}) E->Properties()->SetReadOnly(true);
+  L->setColumnStretch(1, 1);
+  L->setColumnStretch(3, 1);
+}
+
+void TvkoOrderBookEditFrame::BuildPointTourPage() {
+  auto* L = new QVBoxLayout(tsPointTour);
+  auto* Buttons = new QHBoxLayout;
+  for (TpulAction* A : {actAdd, actSave, actDelete, actCancel}) {
+    auto* B = new QPushButton(A->text(), tsPointTour);
+    B->setObjectName("b" + A->objectName().mid(3));
+    connect(B, &QPushButton::clicked, A, [A] {
+      A->Update();
+      if (A->isEnabled()) A->Execute();
+    });
+    connect(A, &QAction::changed, B, [A, B] { B->setEnabled(A->isEnabled()); });
+    Buttons->addWidget(B);
+  }
+  Buttons->addStretch(1);
+  L->addLayout(Buttons);
+  gvTourPoint = AddGrid(tsPointTour, "gTourPoint", "gvTourPoint", gTourPoint, &glTourPoint);
+  gvTourPoint->SetMultiSelect(false);
+  L->addWidget(gTourPoint, 1);
+  lNoOrders = new QLabel("Заказы отсутствуют", tsPointTour);
+  lNoOrders->setObjectName("lNoOrders");
+  L->addWidget(lNoOrders);
+  pOrderBox = new QWidget(tsPointTour);
+  pOrderBox->setObjectName("pOrderBox");
+  new QVBoxLayout(pOrderBox);
+  pOrderBox->layout()->setContentsMargins(0, 0, 0, 0);
+  L->addWidget(pOrderBox, 1);
+  // Only the orders of the current tour point.
+  gvTourPoint->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int Record) {
+    TDataSet* D = C->DataSet();
+    TField* F = D ? D->FindField("TourPointId") : nullptr;
+    return !F || FTourPointId <= 0 || VarToIntOrZero(C->GetFieldValue(Record, F)) == FTourPointId;
+  };
+}
+
+void TvkoOrderBookEditFrame::BuildListPages() {
+  new QVBoxLayout(tsAllOrders);
+  dgvAllOrders = AddGrid(tsAllOrders, "dgAllOrders", "dgvAllOrders", dgAllOrders);
+  AddColumns(dgvAllOrders, {{"OrderNumber", "№ заказа"},
+                            {"Order", "Заказ"},
+                            {"BeginDate", "Дата"},
+                            {"IsConfirmed", "Подтверждено"},
+                            {"IsAvoided", "Аннулировано"},
+                            {"SentToSupplier", "Отправлено"}});
+  tsAllOrders->layout()->addWidget(dgAllOrders);
+  auto* TL = new QVBoxLayout(tsTotal);
+  lTotals = new QLabel(tsTotal);
+  lTotals->setObjectName("lTotals");
+  TL->addWidget(lTotals);
+  auto* Invoices = AddGrid(tsTotal, "gInvoices", "gvInvoices", gInvoices);
+  AddColumns(Invoices, {{"DocNumber", "№ счета"},
+                        {"DocumentType", "Тип"},
+                        {"DocumentStatus", "Статус счета"},
+                        {"Total", "Сумма счета"},
+                        {"PrepayValue", "Сумма предоплаты"}});
+  TL->addWidget(gInvoices);
+  new QVBoxLayout(tsOrderHistory);
+  auto* History = AddGrid(tsOrderHistory, "gHistory", "gvHistory", gHistory);
+  AddColumns(History, {{"EventDateTime", "Дата"}, {"Event", "Событие"}, {"OrderNumber", "№ заказа"}, {"CreatorEmployeeId", "Автор"}});
+  tsOrderHistory->layout()->addWidget(gHistory);
+  new QVBoxLayout(tsETicket);
+  tsETicket->layout()->addWidget(new QLabel("Электронных билетов нет", tsETicket));
+  new QVBoxLayout(tsOtherService);
+}
+
+void TvkoOrderBookEditFrame::BindGrids() {
+  gTourists->Levels().front()->SetDataFrame(GarFrame(FBook->GetTouristDataFrame()));
+  dgAllOrders->Levels().front()->SetDataFrame(GarFrame(FBook->GetAllOrderDataFrame()));
+  gInvoices->Levels().front()->SetDataFrame(GarFrame(FBook->GetBaseDocumentDataFrame()));
+  gHistory->Levels().front()->SetDataFrame(GarFrame(FBook->GetOrderBookHistoryDataFrame()));
+}
+
+// ---- navigation ------------------------------------------------------------------------------------------
+
+std::vector<TpulAction*> TvkoOrderBookEditFrame::TourPointActions() const {
+  std::vector<TpulAction*> Out;
+  for (QObject* C : alNavigation->children())
+    if (auto* A = dynamic_cast<TpulAction*>(C); A && A->Tag() != 0) Out.push_back(A);
+  return Out;
+}
+
+void TvkoOrderBookEditFrame::SetTour(const Variant& TourId) {
+  std::string Name;
+  try {
+    if (!VarIsEmptyValue(TourId) && vkcCommonData()) Name = Trim(GetTourDisplayName(TourId, GetLanguage()));
+  } catch (const std::exception&) {
+  }
+  aNavCommon->setText(QString::fromStdString("Тур: " + Name));
+  FCurrentTour = TourId;
+  for (TpulAction* A : TourPointActions()) delete A;
+  if (!VarIsEmptyValue(TourId) && vkcCommonData())
+    if (TgarClientDataSource* Points = vkcCommonData()->FindLookup("cdsTourPointLookup")) {
+      TpulCustomClientDataSet& Tours = VkcOpenLookup("cdsTourLookup");
+      TvkoClone Clone(Tours);
+      if (Clone->Locate("Id", TourId, 0)) {
+        TpulCustomClientDataSet* P = GetNestedDataSet(*Clone, "vkc_TourPoint");
+        (void)Points;
+        for (P->First(); !P->Eof(); P->Next()) {
+          const Variant Id = P->FieldByName("Id")->Value();
+          const bool Inactive = P->FindField("Inactive") && P->FieldByName("Inactive")->AsBoolean();
+          TDataSet* All = FBook->GetAllOrderDataFrame()->GetDataSet();
+          if (Inactive && !(All && All->Active() && All->Locate("TourPointId", Id, 0))) continue;
+          const int32_t Kind = NavigationKindOfServiceType(P->FieldByName("ServiceTypeId")->Value());
+          const std::string Caption = WideToUtf8(GetMLText(P->FieldByName("Name_multilanguage")->Value(), GetLanguage()));
+          auto* A = new TpulAction(alNavigation);
+          A->setObjectName(QString::fromStdString("aNavTourPoint" + std::to_string(VarToIntOrZero(Id))));
+          A->SetTag(Kind);
+          A->setText(QString::fromStdString(Caption));
+          A->setToolTip(QString::fromStdString(TourPointActionHint(Kind, Caption)));
+          A->OnExecute = [this, A](QObject*) { NavigateTo(A); };
+        }
+      }
+    }
+  // Without the tour's list (no tourism lookups, no tour chosen yet, or a tour the list no longer
+  // has) each order kind gets one link that shows all orders of that kind, so that every order can
+  // still be reached and added.
+  if (TourPointActions().empty())
+    for (int32_t Kind : {101, 102, 103, 104, 105}) {
+      auto* A = new TpulAction(alNavigation);
+      A->setObjectName(QString("aNavOrderKind%1").arg(Kind));
+      A->SetTag(Kind);
+      A->setText(QString::fromStdString(OrderKindCaption(Kind)));
+      A->setToolTip(QString::fromStdString(TourPointActionHint(Kind, OrderKindCaption(Kind))));
+      A->OnExecute = [this, A](QObject*) { NavigateTo(A); };
+    }
+  RebuildNavBar();
+}
+
+void TvkoOrderBookEditFrame::RebuildNavBar() {
+  nbMenu->clear();
+  std::vector<TpulAction*> Order = {aNavCommon};
+  for (TpulAction* A : TourPointActions()) Order.push_back(A);
+  for (TpulAction* A : {aNavAllOrders, aNavTotal, aNavPrintVoucher, aETicket, aNavHistory}) Order.push_back(A);
+  for (TpulAction* A : Order) {
+    QString Text = A->text();
+    if (A->Tag() != 0) {
+      // The count of the point's orders follows its caption.
+      int Count = 0;
+      TDataSet* All = FBook->GetAllOrderDataFrame() ? FBook->GetAllOrderDataFrame()->GetDataSet() : nullptr;
+      const int32_t Point = TourPointIdOfActionName(A->objectName().toStdString());
+      if (All && All->Active()) {
+        TvkoClone C(*static_cast<TpulCustomClientDataSet*>(All));
+        for (C->First(); !C->Eof(); C->Next())
+          if (Point > 0 ? VarToIntOrZero(C->FieldByName("TourPointId")->Value()) == Point
+                        : NavigationKindOfServiceType(C->FieldByName("ServiceTypeId")->Value()) == A->Tag())
+            ++Count;
+      }
+      Text = "    " + Text + QString(" (%1)").arg(Count);
+    }
+    auto* Item = new QListWidgetItem(Text, nbMenu);
+    Item->setData(Qt::UserRole, QVariant::fromValue<QAction*>(A));
+    Item->setToolTip(A->toolTip());
+    Item->setData(Qt::AccessibleTextRole, A->objectName());
+  }
+  UpdateNavBarSelection();
+}
+
+void TvkoOrderBookEditFrame::UpdateNavBarSelection() {
+  for (int I = 0; I < nbMenu->count(); ++I)
+    if (nbMenu->item(I)->data(Qt::UserRole).value<QAction*>() == FCurrentAction) {
+      nbMenu->setCurrentRow(I);
+      return;
+    }
+}
+
+bool TvkoOrderBookEditFrame::NavigateTo(TpulAction* Action) {
+  int32_t Code = 0, Point = 0;
+  if (Action == aNavCommon) Code = nvCommon;
+  else if (Action == aNavAllOrders) Code = nvAllOrders;
+  else if (Action == aNavTotal) Code = nvTotal;
+  else if (Action == aNavHistory) Code = nvHistory;
+  else if (Action == aNavPrintVoucher) Code = nvPrintVoucher;
+  else if (Action == aETicket) Code = nvETicket;
+  else {
+    Code = int32_t(Action->Tag());
+    // A link of a whole order kind has no tour point.
+    Point = std::max(0, TourPointIdOfActionName(Action->objectName().toStdString()));
+  }
+  if (Code == FNavCode && Point == FTourPointId) return false;
+  // The page being left must agree.
+  if (HasCurrentOrderBox() && !CanLeaveOrderBox(true)) {
+    UpdateNavBarSelection();
+    return false;
+  }
+  TpulAction* PreviousAction = FCurrentAction;
+  const int32_t PreviousCode = FNavCode, PreviousPoint = FTourPointId;
+  FCurrentAction = Action;
+  FNavCode = Code;
+  FTourPointId = Point;
+  switch (Code) {
+  case nvCommon: pcOrderBook->setCurrentWidget(tsCommon); break;
+  case nvAllOrders: pcOrderBook->setCurrentWidget(tsAllOrders); break;
+  case nvTotal: pcOrderBook->setCurrentWidget(tsTotal); break;
+  case nvHistory: pcOrderBook->setCurrentWidget(tsOrderHistory); break;
+  case nvETicket: pcOrderBook->setCurrentWidget(tsETicket); break;
+  case nvPrintVoucher:
+    FCurrentAction = PreviousAction;
+    FNavCode = PreviousCode;
+    FTourPointId = PreviousPoint;
+    if (!FBook->IsStatusBeyondFirst()) {
+      ShowError("Для выдачи документов необходимо выписать счет на заявку");
+      pcOrderBook->setCurrentWidget(tsTotal);
+    }
+    UpdateNavBarSelection();
+    return true;
+  default:
+    if (Code >= 101 && Code <= 105) {
+      ShowOrderKindBoxes();
+      pcOrderBook->setCurrentWidget(tsPointTour);
+      if (TvkoOrderBookServiceLinkBox* B = GetOrderBox(Code)) B->RefreshOrderView();
+    } else {
+      pcOrderBook->setCurrentWidget(tsOtherService);
+    }
+    break;
+  }
+  UpdateNavBarSelection();
+  return true;
+}
+
+bool TvkoOrderBookEditFrame::SelectTourPoint(const Variant& TourPointId) {
+  for (TpulAction* A : TourPointActions())
+    if (TourPointIdOfActionName(A->objectName().toStdString()) == VarToIntOrZero(TourPointId)) {
+      NavigateTo(A);
+      return true;
+    }
+  return false;
+}
+
+void TvkoOrderBookEditFrame::ShowOrderKindBoxes() {
+  TpulCustomDataFrame* Frame = FBook->Frame(OrderFrameName(FNavCode));
+  glTourPoint->SetDataFrame(GarFrame(Frame));
+  gvTourPoint->DataController()->ColumnsChanged();
+  for (auto& [Kind, Box] : FBoxes) Box->setVisible(Kind == FNavCode);
+  TvkoOrderBookServiceLinkBox* Box = GetOrderBox(FNavCode);
+  const bool Any = gvTourPoint->DataController()->FilteredRecordCount() > 0;
+  lNoOrders->setVisible(!Any);
+  if (Box) Box->setVisible(true);
+  actAdd->setVisible(FNavCode != 105);
+  actDelete->setVisible(FNavCode != 105);
+}
+
+Variant TvkoOrderBookEditFrame::GetFocusedOrderNumber() {
+  if (!HasCurrentOrderBox()) return Variant::Null();
+  TgarGridDBDataController* C = gvTourPoint->DataController();
+  if (C->FilteredRecordCount() == 0) return Variant::Null();
+  TDataSet* D = C->DataSet();
+  TField* F = D ? D->FindField("OrderNumber") : nullptr;
+  if (!F) return Variant::Null();
+  int Record = gvTourPoint->FocusedRecordIndex();
+  if (Record < 0) Record = C->CurrentRecordIndex();
+  return Record < 0 ? Variant::Null() : C->GetFieldValue(Record, F);
+}
+
+void TvkoOrderBookEditFrame::OpenOrder(const Variant& OrderNumber, int32_t) {
+  TDataSet* All = FBook->GetAllOrderDataFrame()->GetDataSet();
+  if (!All || !All->Active() || !All->Locate("OrderNumber", OrderNumber, 0)) return;
+  const Variant Point = All->FieldByName("TourPointId")->Value();
+  if (!VarIsEmptyValue(Point) && SelectTourPoint(Point)) {
+    if (TvkoOrderBookServiceLinkBox* B = GetCurrentOrderBox()) B->LocateOrder(OrderNumber);
+    return;
+  }
+  NavigateTo(aNavAllOrders);
+}
+
+// ---- orders ----------------------------------------------------------------------------------------------
+
+TvkoOrderBookServiceLinkBox* TvkoOrderBookEditFrame::GetOrderBox(int32_t OrderType) {
+  if (OrderType < 101 || OrderType > 105) return nullptr;
+  auto It = FBoxes.find(OrderType);
+  if (It != FBoxes.end()) return It->second;
+  auto* Box = new TvkoOrderBookServiceLinkBox(OrderType, pOrderBox);
+  pOrderBox->layout()->addWidget(Box);
+  Box->Initialize(FBook->Frame(OrderFrameName(OrderType)), [this] { return FBook->GetNextOrderNumber(); },
+                  [this] { return FTourPointId > 0 ? Variant(FTourPointId) : Variant::Null(); },
+                  [this] { RefreshAllOrders(); });
+  FBoxes[OrderType] = Box;
+  return Box;
+}
+
+TvkoOrderBookServiceLinkBox* TvkoOrderBookEditFrame::GetCurrentOrderBox() { return GetOrderBox(FNavCode); }
+
+bool TvkoOrderBookEditFrame::CanLeaveOrderBox(bool ShowMessage) {
+  TvkoOrderBookServiceLinkBox* B = GetCurrentOrderBox();
+  if (!B) return true;
+  std::string Message;
+  if (!B->ValidateOrder(Message)) {
+    if (ShowMessage) ShowWarning(Message);
+    return false;
+  }
+  return B->PostOrder();
+}
+
+void TvkoOrderBookEditFrame::RefreshAllOrders() {
+  if (FRebuilding) return;
+  FRebuilding = true;
+  try {
+    FBook->TvkoOrderBookFrameTree::RefreshAllOrders();
+  } catch (...) {
+    FRebuilding = false;
+    throw;
+  }
+  FRebuilding = false;
+  if (FAlive) {
+    RebuildNavBar();
+    if (HasCurrentOrderBox()) lNoOrders->setVisible(gvTourPoint->DataController()->FilteredRecordCount() == 0);
+  }
+}
+
+int32_t TvkoOrderBookEditFrame::OrderCount() {
+  TDataSet* All = FBook->GetAllOrderDataFrame() ? FBook->GetAllOrderDataFrame()->GetDataSet() : nullptr;
+  return All && All->Active() ? All->RecordCount() : 0;
+}
+
+bool TvkoOrderBookEditFrame::AddNewOrder() {
+  if (!HasCurrentOrderBox()) return false;
+  TpulCustomDataFrame* F = GetDataFrame();
+  if (!F->IsEditing() && !F->Edit()) return false;
+  if (!CanLeaveOrderBox(true)) return false;
+  const int32_t Status = VarToIntOrZero(F->GetDataSet()->FieldByName("Status")->Value());
+  if ((Status == 9 || Status == 10) && FNavCode != 101)
+    throw Exception("Запрещено добавление в заявку с дополнительным статусом \"Запрос наличия\" каких-либо заказов, кроме "
+                    "заказов проживания под запрос.");
+  TvkoOrderBookServiceLinkBox* B = GetCurrentOrderBox();
+  if (!B->AddOrder()) return false;
+  lNoOrders->setVisible(false);
+  B->setVisible(true);
+  return true;
+}
+
+void TvkoOrderBookEditFrame::DeleteCurrentOrder() {
+  TvkoOrderBookServiceLinkBox* B = GetCurrentOrderBox();
+  if (!B) return;
+  const Variant Number = GetFocusedOrderNumber();
+  if (!Number.IsNull()) B->LocateOrder(Number);
+  if (B->DeleteOrder()) {
+    RefreshAllOrders();
+    ShowOrderKindBoxes();
+  }
+}
+
+void TvkoOrderBookEditFrame::CancelCurrentOrder() {
+  TvkoOrderBookServiceLinkBox* B = GetCurrentOrderBox();
+  if (!B) return;
+  B->CancelOrderEdit();
+  RefreshAllOrders();
+  ShowOrderKindBoxes();
+}
+
+namespace {
+void Remove(TpulCustomDataFrame* F, std::initializer_list<TpulDataFrameAction> Actions) {
+  TpulDataFrameActions A = F->AllowedActions();
+  for (TpulDataFrameAction X : Actions) A &= TpulDataFrameActions(~ActionBit(X));
+  F->SetAllowedActions(A);
+}
+}  // namespace
+
+// ---- the life cycle --------------------------------------------------------------------------------------
+
+bool TvkoOrderBookEditFrame::New() {
+  HookDataFrame();
+  TgarFrameClientDataset* Root = FBook->BookFrame().FrameDataSet();
+  Root->Params().ParamByName("Id").SetValue(Variant::Null());
+  Root->Params().ParamByName("DocNumber").SetValue(Variant::Null());
+  if (!GetDataFrame()->New()) return false;
+  BookOpened(TpulDataFrameState::dsNew);
+  return true;
+}
+
+bool TvkoOrderBookEditFrame::Open(const Variant& KeyValues, bool ReadOnly, bool NoCreate) {
+  HookDataFrame();
+  if (ReadOnly) Remove(GetDataFrame(), {TpulDataFrameAction::daEdit, TpulDataFrameAction::daDelete});
+  if (NoCreate) Remove(GetDataFrame(), {TpulDataFrameAction::daNew, TpulDataFrameAction::daCopy, TpulDataFrameAction::daDelete});
+  FBook->BookFrame().FrameDataSet()->Params().ParamByName("DocNumber").SetValue(Variant::Null());
+  // The whole tree opens at once, its calculated fields computed when every detail is there.
+  if (!FBook->Open(KeyValues)) return false;
+  BookOpened(TpulDataFrameState::dsBrowse);
+  return true;
+}
+
+bool TvkoOrderBookEditFrame::Edit(const Variant& KeyValues, bool NoCreate) {
+  HookDataFrame();
+  if (!FBook->BookFrame().GetActive()) {
+    FBook->BookFrame().FrameDataSet()->Params().ParamByName("DocNumber").SetValue(Variant::Null());
+    if (!FBook->Open(KeyValues)) return false;
+  }
+  if (!LockBook()) return false;
+  if (!TgarDBEditFrame::Edit(KeyValues, NoCreate)) {
+    UnlockBook();
+    return false;
+  }
+  BookOpened(TpulDataFrameState::dsEdit);
+  return true;
+}
+
+TvkoOrderBookEditFrame::TLockService& TvkoOrderBookEditFrame::LockService() {
+  static TLockService Service{
+      [](const std::string& Key, const std::string& Caption, TGUID& Lock) {
+        TgarDsnapSessionData* S = GetDsnapSessionData();
+        if (!S) return true;  // no server session: nothing to lock against
+        const Variant Resources = VarArrayOf({VarArrayOf({Variant(Utf8ToWide(Key)), Variant(true), Variant(Utf8ToWide(Caption))})});
+        return S->LockResources(Resources, true, Lock, Caption, Caption, bmkDocument);
+      },
+      [](const TGUID& Lock) {
+        if (TgarDsnapSessionData* S = GetDsnapSessionData()) S->ReleaseLocks(Lock);
+      }};
+  return Service;
+}
+
+bool TvkoOrderBookEditFrame::LockBook() {
+  if (FLocked) return true;
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (!Book || !Book->Active() || Book->IsEmpty() || Book->FieldByName("Id")->IsNull()) return true;
+  const std::string Key = "vko_orderbook:" + Book->FieldByName("Id")->AsString();
+  TGUID Lock{};
+  if (LockService().Lock && !LockService().Lock(Key, GetCaption(), Lock)) return false;
+  FLockGuid = Lock;
+  FLocked = true;
+  return true;
+}
+
+void TvkoOrderBookEditFrame::UnlockBook() {
+  if (!FLocked) return;
+  FLocked = false;
+  const TGUID Lock = FLockGuid;
+  FLockGuid = TGUID{};
+  try {
+    if (LockService().Release && !(Lock == GUID_NULL)) LockService().Release(Lock);
+  } catch (const std::exception&) {
+    // A session that is gone has released its locks with it.
+  }
+}
+
+bool TvkoOrderBookEditFrame::Close() {
+  OrderDateUpdateTimer->stop();
+  if (!TgarDBEditFrame::Close()) return false;
+  UnlockBook();
+  return true;
+}
+
+void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  // A new book's tree: every detail frame is open (and empty) like an opened book's.
+  std::function<void(TpulCustomDataFrame*)> OpenDetails = [&](TpulCustomDataFrame* Frame) {
+    for (int I = 0; I < Frame->GetDetailFrameCount(); ++I) {
+      TpulCustomDataFrame* Detail = Frame->GetDetailFrame(I);
+      if (!Detail->GetActive()) Detail->Open();
+      OpenDetails(Detail);
+    }
+  };
+  OpenDetails(&FBook->BookFrame());
+  if (Target != TpulDataFrameState::dsNew) FBook->TvkoOrderBookFrameTree::RefreshAllOrders();
+  const Variant Tour = Book->FieldByName("TourId")->Value();
+  if (!VarSameValues(Tour, FCurrentTour) || TourPointActions().empty()) SetTour(Tour);
+  // A tour chosen for a new book brings its tour points.
+  Book->FieldByName("TourId")->OnChange = [this](TField* F) {
+    if (!VarSameValues(F->Value(), FCurrentTour)) SetTour(F->Value());
+  };
+  eOrgId->Properties()->SetReadOnly(Target != TpulDataFrameState::dsNew);
+  eTourid->Properties()->SetReadOnly(Target != TpulDataFrameState::dsNew);
+  vkoOrderBookCustomerBox->RefreshKind();
+  vkoOrderBookCustomerBox->SetReadOnly(Target == TpulDataFrameState::dsBrowse);
+  if (Target == TpulDataFrameState::dsNew) {
+    FNavCode = nvCommon;
+    FTourPointId = 0;
+    FCurrentAction = aNavCommon;
+    pcOrderBook->setCurrentWidget(tsCommon);
+  }
+  UpdateStatusText();
+  UpdateTouristCount();
+  RebuildNavBar();
+  if (HasCurrentOrderBox()) ShowOrderKindBoxes();
+}
+
+void TvkoOrderBookEditFrame::DataFrameNew() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  aViewTourPoints->setText("Скрыть пункты тура");
+  FNavCode = nvCommon;
+  FTourPointId = 0;
+  FCurrentAction = aNavCommon;
+  pcOrderBook->setCurrentWidget(tsCommon);
+  // The book's number comes from the server's number generator.
+  try {
+    FBook->BookFrame().AssignNewKeyValue(Book->FieldByName("DocNumber"), Variant::Null());
+  } catch (const std::exception&) {
+    // Without a generator the server numbers the book when it is saved.
+  }
+  Book->FieldByName("Status")->SetAsInteger(1);
+  Book->FieldByName("CreationTime")->SetValue(Variant(EditorNow()));
+  Book->FieldByName("CurrencyId")->SetAsInteger(1);
+  if (TvkcCommonData* Data = vkcCommonData()) (void)Data;
+  SetTour(Variant::Null());
+  for (auto& [Kind, Box] : FBoxes) Box->ResetForNewOrderBook();
+  vkoOrderBookCustomerBox->RefreshKind();
+  UpdateStatusText();
+  OrderDateUpdateTimer->start();
+}
+
+void TvkoOrderBookEditFrame::DataFrameValidate(bool& Valid) {
+  if (HasCurrentOrderBox() && !CanLeaveOrderBox(true)) {
+    Valid = false;
+    return;
+  }
+  TDataSet* All = FBook->GetAllOrderDataFrame()->GetDataSet();
+  if (!All || All->IsEmpty()) throw Exception("Данная заявка не может быть сохранена. Нет сохраненных заказов.");
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (vkoOrderBookCustomerBox->IsCustomerEmpty() && !vkoOrderBookCustomerBox->rbPerson->isChecked())
+    throw Exception("Не указан покупатель");
+  TField* Begin = Book->FieldByName("BeginDate");
+  TField* End = Book->FieldByName("EndDate");
+  if (!Begin->IsNull() && !End->IsNull() && End->AsFloat() < Begin->AsFloat())
+    throw Exception("Дата окончания поездки не может быть раньше даты начала");
+  Valid = true;
+}
+
+void TvkoOrderBookEditFrame::DataFrameApply(bool& Allow) {
+  TDataSet* All = FBook->GetAllOrderDataFrame()->GetDataSet();
+  if (All && All->Active() && !All->IsEmpty()) FCurrentOrderNumber = VarToIntOrZero(All->FieldByName("OrderNumber")->Value());
+  FSavingNew = FBook->BookFrame().State() == TpulDataFrameState::dsNew;
+  if (Allow) {
+    TDataSet* Book = FBook->BookFrame().GetDataSet();
+    WriteSaveHistory();
+    const int32_t Status = CalcOrderBookStatus(*Book);
+    if (Status > 0 && Book->FieldByName("Status")->AsInteger() != Status) Book->FieldByName("Status")->SetAsInteger(Status);
+  }
+  OrderDateUpdateTimer->stop();
+}
+
+void TvkoOrderBookEditFrame::WriteSaveHistory() {
+  TpulCustomDataFrame* HistoryFrame = FBook->GetOrderBookHistoryDataFrame();
+  TDataSet* History = HistoryFrame ? HistoryFrame->GetDataSet() : nullptr;
+  auto* Book = static_cast<TpulCustomClientDataSet*>(FBook->BookFrame().GetDataSet());
+  if (!History || !History->Active() || !Book) return;
+  const TDateTime Now = EditorNow();
+  const Variant Employee = CurrentEmployeeId();
+  int Written = 0;
+  auto Write = [&](int32_t Event, const Variant& OrderNumber) {
+    if (!HistoryFrame->New()) return;
+    History->FieldByName("Event")->SetAsInteger(Event);
+    History->FieldByName("EventDateTime")->SetValue(Variant(Now));
+    History->FieldByName("CreatorEmployeeId")->SetValue(Employee);
+    History->FieldByName("OrderNumber")->SetValue(OrderNumber);
+    History->FieldByName("IsRead")->SetAsBoolean(true);
+    if (HistoryFrame->Apply()) ++Written;
+  };
+  const bool NewBook = FBook->BookFrame().State() == TpulDataFrameState::dsNew;
+  if (NewBook) Write(1000 + 1, Variant::Null());
+  // Orders added in this edit: "added" and the kind's object code.
+  static const std::pair<int32_t, int32_t> Kinds[] = {{101, 2}, {102, 4}, {103, 3}, {104, 5}, {105, 6}};
+  for (const auto& [Kind, Code] : Kinds) {
+    TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Book, Kind);
+    if (!Orders || Orders->IsEmpty()) continue;
+    TvkoClone C(*Orders);
+    for (C->First(); !C->Eof(); C->Next())
+      if (IsRecordInserted(*C)) Write(1000 + Code, C->FieldByName("OrderNumber")->Value());
+  }
+  // Changed values of the book's header, each with its value code.
+  if (!NewBook)
+    for (const auto& F : Book->Fields()) {
+      if (F->FieldKind() != fkData) continue;
+      const int32_t Code = GetOrderHistoryEventCodeByName("adOrderBook", *Book, F->FieldName());
+      if (Code >= 0) Write(3000 + Code, Variant::Null());
+    }
+  // Any other change of the book: the book changed.
+  if (Written == 0 && FBook->BookFrame().IsTreeModified()) Write(3000 + 1, Variant::Null());
+}
+
+void TvkoOrderBookEditFrame::DataFrameApplied() {
+  UnlockBook();
+  // A new book is read again by its number: the server gave it its key.
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  static_cast<TvkoOrderBookEditorBook*>(FBook.get())->ClearReservations();
+  ReservationsChanged();
+  const bool WasNew = FSavingNew;
+  FSavingNew = false;
+  if (WasNew && !Book->FieldByName("DocNumber")->IsNull()) {
+    const Variant Number = Book->FieldByName("DocNumber")->Value();
+    PostponeCall(this, [this, Number] {
+      TgarFrameClientDataset* Root = FBook->BookFrame().FrameDataSet();
+      Root->Params().ParamByName("Id").SetValue(Variant::Null());
+      Root->Params().ParamByName("DocNumber").SetValue(Number);
+      FBook->Open(Variant::Null());
+      Root->Params().ParamByName("DocNumber").SetValue(Variant::Null());
+      Root->Params().ParamByName("Id").SetValue(Root->FieldByName("Id")->Value());
+      BookOpened(TpulDataFrameState::dsBrowse);
+    });
+  }
+  RebuildNavBar();
+}
+
+void TvkoOrderBookEditFrame::DataFrameCancel() {
+  UnlockBook();
+  if (TvkoOrderBookServiceLinkBox* B = HasCurrentOrderBox() ? GetCurrentOrderBox() : nullptr) B->CancelOrderEdit();
+  OrderDateUpdateTimer->stop();
+  PostponeCall(this, [this] {
+    if (FBook->BookFrame().GetActive()) RefreshAllOrders();
+    vkoOrderBookCustomerBox->RefreshKind();
+  });
+}
+
+bool TvkoOrderBookEditFrame::CanDeleteOrderBook(std::string& Message) {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  const int32_t Status = VarToIntOrZero(Book->FieldByName("Status")->Value());
+  const char* const OnlyAnnul = "Документ не может быть удален. Возможна только аннуляция";
+  if (Status != 1) {
+    if (Status == 2 || Status == 3 || Status == 4 || Status == 7 || Status == 8) {
+      Message = OnlyAnnul;
+      return false;
+    }
+    return true;
+  }
+  for (int32_t Kind : {101, 102}) {
+    TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Book, Kind);
+    if (!Orders || Orders->IsEmpty()) continue;
+    TvkoClone C(*Orders);
+    for (C->First(); !C->Eof(); C->Next()) {
+      TField* A = C->FindField("IsAvoided");
+      if (!A || A->IsNull() || !A->AsBoolean()) {
+        Message = OnlyAnnul;
+        return false;
+      }
+    }
+  }
+  TField* Confirmed = Book->FindField("IsConfirmed");
+  TField* Need = Book->FindField("IsNeedConfirm");
+  if ((Confirmed && !Confirmed->IsNull() && Confirmed->AsBoolean()) ||
+      (Confirmed && Confirmed->IsNull() && Need && !Need->IsNull() && Need->AsBoolean())) {
+    Message = "Нельзя удалить заявку так как есть подтвержденные услуги";
+    return false;
+  }
+  return true;
+}
+
+void TvkoOrderBookEditFrame::DataFrameDelete(bool& Allow) {
+  Allow = true;
+  // A book that cannot be put into edit is not deleted unchecked: the delete is refused.
+  TpulCustomDataFrame* F = GetDataFrame();
+  if (!F->IsEditing() && !F->IsActionAllowed(TpulDataFrameAction::daEdit)) {
+    Allow = false;
+    ShowError("Документ не может быть удален: заявка недоступна для изменения");
+    return;
+  }
+  std::string Message;
+  if (!CanDeleteOrderBook(Message)) {
+    Allow = false;
+    ShowError(Message);
+  }
+}
+
+void TvkoOrderBookEditFrame::UpdateStatusText() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (!Book || !Book->Active() || Book->IsEmpty()) {
+    lStatusText->clear();
+    return;
+  }
+  lStatusText->setText(QString::fromStdString(GetOrderBookStatusText(Book->FieldByName("Status")->Value())));
+}
+
+void TvkoOrderBookEditFrame::UpdateTouristCount() {
+  TDataSet* T = FBook->GetTouristDataFrame() ? FBook->GetTouristDataFrame()->GetDataSet() : nullptr;
+  if (auto* L = tsCommon->findChild<QLabel*>("lTouristCount"))
+    L->setText(QString("Кол-во туристов: %1").arg(T && T->Active() ? T->RecordCount() : 0));
+}
+
+Variant TvkoOrderBookEditFrame::OrderTimeZone(int32_t OrderType, const Variant& OrderId) {
+  Variant Zone = Variant::Null();
+  if (VarIsEmptyValue(OrderId)) return Zone;
+  TpulCustomDataFrame* Frame = FBook->Frame(OrderFrameName(OrderType));
+  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
+  if (!D || !D->Active()) return Zone;
+  // The order is found by its key on a cursor of its own: the current row of the grid is not it.
+  TvkoClone C(*static_cast<TpulCustomClientDataSet*>(D));
+  if (!C->Locate("Id", OrderId, 0)) return Zone;
+  auto TownZone = [](const Variant& TownId) -> Variant {
+    if (VarIsEmptyValue(TownId) || !vkcCommonData()) return Variant::Null();
+    TgarClientDataSource* Towns = vkcCommonData()->FindLookup("cdsTownLookup");
+    if (!Towns) return Variant::Null();
+    Variant Z = Towns->Lookup("Id", TownId, "TimeZone");
+    if (VarIsEmptyValue(Z) && Towns->FindField("ParentTimeZone")) Z = Towns->Lookup("Id", TownId, "ParentTimeZone");
+    return VarIsEmptyValue(Z) ? Variant::Null() : Z;
+  };
+  switch (OrderType) {
+  case 101: {
+    if (!vkcCommonData()) return Zone;
+    TgarClientDataSource* Hotels = vkcCommonData()->FindLookup("cdsHotelLookup");
+    const Variant Hotel = C->FieldByName("HotelId")->Value();
+    if (Hotels && !VarIsEmptyValue(Hotel)) Zone = TownZone(Hotels->Lookup("Id", Hotel, "TownId"));
+    break;
+  }
+  case 102:
+  case 103: Zone = TownZone(C->FieldByName("DeparturePointId")->Value()); break;
+  case 104: {
+    if (!vkcCommonData()) return Zone;
+    TgarClientDataSource* Sets = vkcCommonData()->FindLookup("cdsServiceSetLookup");
+    const Variant Set = C->FieldByName("ServiceSetId")->Value();
+    if (Sets && !VarIsEmptyValue(Set) && Sets->FindField("TimeZone")) Zone = Sets->Lookup("Id", Set, "TimeZone");
+    break;
+  }
+  default: break;
+  }
+  return VarIsEmptyValue(Zone) ? Variant::Null() : Zone;
+}
+
+void TvkoOrderBookEditFrame::OrderDateUpdateTimerTimer() {
+  TpulCustomDataFrame& F = FBook->BookFrame();
+  if (F.State() != TpulDataFrameState::dsNew) return;
+  const TDateTime Now = EditorNow();
+  F.GetDataSet()->FieldByName("CreationTime")->SetValue(Variant(Now));
+  for (auto& [Kind, Box] : FBoxes) Box->UpdateOrderDate(Now);
+}
+
+void TvkoOrderBookEditFrame::ReservationsChanged() {
+  auto* Book = static_cast<TvkoOrderBookEditorBook*>(FBook.get());
+  if (!Book->Reservations().empty() && !FTimeOut && Book->GetProcessingHours() > 0) {
+    FTimeOut = std::make_unique<TvkoReservationTimeOut>(
+        std::weak_ptr<IvkoReservationTimeOut>(std::static_pointer_cast<TvkoOrderBookEditorBook>(FBook)), Book->GetDocNumber());
+    ShowTimeOut(FTimeOut.get());
+  } else if (Book->Reservations().empty() && FTimeOut) {
+    // The time-out may be the caller (its book closes when the time is over): it goes at the next turn.
+    ShowTimeOut(nullptr);
+    PostponeCall(this, [this] {
+      if (static_cast<TvkoOrderBookEditorBook*>(FBook.get())->Reservations().empty()) FTimeOut.reset();
+    });
+  }
+}
+
+void TvkoOrderBookEditFrame::ShowTimeOut(TvkoReservationTimeOut* T) {
+  lTimeOut->setVisible(T != nullptr);
+  if (T) lTimeOut->setText(QString("До окончания срока оформления заявки: %1 мин.").arg(T->MinutesLeft()));
+}
+
+void TvkoOrderBookEditFrame::CloseEditor() {
+  TpulCustomDataFrame* F = GetDataFrame();
+  if (F->IsEditing()) F->Cancel();
+  Close();
+  // The window goes after the time-out's tick is over.
+  PostponeCall(this, [this] { window()->close(); });
+}
+
+std::function<std::string(const std::string&)>& TvkoOrderBookEditFrame::TemplateFileNameHook() {
+  static std::function<std::string(const std::string&)> Hook;
+  return Hook;
+}
+std::function<std::string()>& TvkoOrderBookEditFrame::UploadFileNameHook() {
+  static std::function<std::string()> Hook;
+  return Hook;
+}
+std::function<void(const std::string&)>& TvkoOrderBookEditFrame::OpenTemplateHook() {
+  static std::function<void(const std::string&)> Hook = [](const std::string& FileName) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(FileName)));
+  };
+  return Hook;
+}
+
+bool TvkoOrderBookEditFrame::SaveTouristTemplate() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  const int32_t Number = Book && Book->Active() && !Book->IsEmpty() ? VarToIntOrZero(Book->FieldByName("DocNumber")->Value()) : 0;
+  const std::string Suggested = TouristTemplateFileName(Number);
+  std::string FileName;
+  if (TemplateFileNameHook()) {
+    FileName = TemplateFileNameHook()(Suggested);
+  } else {
+    FileName = QFileDialog::getSaveFileName(this, "Сохранить шаблон данных туристов", QString::fromStdString(Suggested),
+                                            "CSV файлы (*.csv);;Все файлы (*.*)")
+                   .toStdString();
+  }
+  if (FileName.empty()) return false;
+  QFile F(QString::fromStdString(FileName));
+  if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw Exception("Не удалось записать файл " + FileName + ": " + F.errorString().toStdString());
+  const std::string Bytes = TouristTemplateBytes();
+  F.write(Bytes.data(), qint64(Bytes.size()));
+  F.close();
+  if (OpenTemplateHook()) OpenTemplateHook()(FileName);
+  return true;
+}
+
+bool TvkoOrderBookEditFrame::UploadTourists() {
+  TpulCustomDataFrame* F = GetDataFrame();
+  if (F->IsEditing() && !F->Apply()) return false;
+  const std::string FileName =
+      UploadFileNameHook() ? UploadFileNameHook()()
+                           : QFileDialog::getOpenFileName(this, "Загрузка данных туристов", QString(), "CSV Files (*.csv)").toStdString();
+  if (FileName.empty()) return false;
+  QFile File(QString::fromStdString(FileName));
+  if (!File.open(QIODevice::ReadOnly)) throw Exception("Не удалось открыть файл " + FileName);
+  if (File.size() > 4 * 1024 * 1024) throw Exception("Файл данных туристов слишком велик");
+  const QByteArray Bytes = File.readAll();
+  if (!F->IsEditing() && !Edit(GetIdentityValue(), false)) return false;
+  try {
+    std::vector<std::string> Errors;
+    const auto Tourists = ReadTouristUpload(std::string_view(Bytes.constData(), size_t(Bytes.size())), Errors);
+    if (!Errors.empty()) {
+      std::string Text = "Данные туристов не загружены:";
+      for (const std::string& E : Errors) Text += "\r\n" + E;
+      throw Exception(Text);
+    }
+    TpulCustomDataFrame* TouristFrame = FBook->GetTouristDataFrame();
+    TDataSet* T = TouristFrame->GetDataSet();
+    for (const TvkoUploadedTourist& U : Tourists) {
+      if (!TouristFrame->New()) throw Exception("Не удалось добавить туриста");
+      T->FieldByName("FullName_multilanguage")->SetAsString(U.FullName);
+      if (TField* P = T->FindField("PassportData")) P->SetAsString(U.Passport);
+      T->FieldByName("BirthDate")->SetValue(U.BirthDate);
+      if (TField* P = T->FindField("Phone")) P->SetAsString(U.Phone);
+      if (TField* E = T->FindField("EMail")) E->SetAsString(U.EMail);
+      if (TField* C = T->FindField("IsCustomer")) C->SetAsBoolean(false);
+      if (!TouristFrame->Apply()) throw Exception("Не удалось добавить туриста");
+    }
+  } catch (...) {
+    F->Cancel();
+    throw;
+  }
+  UpdateTouristCount();
+  return true;
+}
+
+void RegisterOrderBookEditFrame() { RegisterEditFrameClass<TvkoOrderBookEditFrame>("TvkoOrderBookEditFrame"); }

@@ -1,0 +1,220 @@
+// The order book editor: one order book (one booking of one customer) with its orders, tourists,
+// invoices and history, on pages chosen from a navigation bar. Its data is the book's data frame
+// tree (TvkoOrderBookFrameTree); the order boxes, services and dialogs reach the editor only
+// through the book's interfaces (orders/editor/README.md says which and how).
+#pragma once
+
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "garDBEdFrame.h"
+#include "vkoOrderBookExtraValues.h"
+#include "vkoOrderBookIntf.h"
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QStackedWidget;
+class QTimer;
+class TgarCustomEdit;
+class TgarDataGrid;
+class TgarDataGridLevel;
+class TgarGridDBTableView;
+class TvkoOrderBookFrameTree;
+class TvkoOrderBookServiceLinkBox;
+class TvkoOrderBookEditorBook;
+class TvkoOrderBookCustomerBox;
+class TvkoReservationTimeOut;
+
+// Navigation codes of the editor's pages.
+enum : int32_t {
+  nvCommon = 100,
+  nvAllOrders = 200,
+  nvTotal = 400,
+  nvHistory = 500,
+  nvPrintVoucher = 600,
+  nvETicket = 700,
+};
+
+// The navigation kind of a tour point's service type: 1 → 101, 2 → 102, 3 → 103, 100 → 104,
+// 104 → 105, any other → 0.
+int32_t NavigationKindOfServiceType(const Variant& ServiceTypeId);
+// The hint of a tour point action by its kind (the caption for any other kind).
+std::string TourPointActionHint(int32_t Kind, const std::string& Caption);
+// The tour point id read back from an action's name "aNavTourPoint<id>" (-1 for any other name).
+int32_t TourPointIdOfActionName(const std::string& Name);
+
+class TvkoOrderBookEditFrame : public TgarDBEditFrame {
+  Q_OBJECT
+public:
+  explicit TvkoOrderBookEditFrame(QWidget* Owner = nullptr);
+  ~TvkoOrderBookEditFrame() override;
+
+  // The book's data and the interfaces of the editor as one reference-counted object: holders
+  // keep a weak reference (TvkoBookRef) and get EvkoOrderBookClosed once the editor is gone.
+  TvkoOrderBookFrameTree& Book() { return *FBook; }
+  std::shared_ptr<IInterface> BookInterface();
+  TpulCustomDataFrame* GetDataFrame() override;
+
+  std::string GetCaption() override;
+  bool New() override;
+  bool Edit(const Variant& KeyValues, bool NoCreate) override;
+  bool Open(const Variant& KeyValues, bool ReadOnly, bool NoCreate) override;
+  bool Close() override;
+
+  // ---- components ----
+  QListWidget* nbMenu;
+  QStackedWidget* pcOrderBook;
+  QWidget *tsCommon, *tsPointTour, *tsAllOrders, *tsOtherService, *tsTotal, *tsETicket, *tsOrderHistory;
+  TgarCustomEdit *eDocnumber, *eTourid, *eOrgId, *eBeginDate, *eEndDate, *eCommissionTariffId, *eDiscountTariffId,
+      *eSalesChannelId, *eCreationtime, *eStatus, *eResponsibleid, *eNote, *eTouristCount;
+  QLabel* lStatusText;
+  TvkoOrderBookCustomerBox* vkoOrderBookCustomerBox;
+  TgarDataGrid* gTourists;
+  TgarGridDBTableView* gvTourists;
+  TgarDataGrid* gTourPoint;
+  TgarGridDBTableView* gvTourPoint;
+  TgarDataGridLevel* glTourPoint;
+  QLabel *lNoOrders, *lTotals;
+  QWidget* pOrderBox;
+  TgarDataGrid* dgAllOrders;
+  TgarGridDBTableView* dgvAllOrders;
+  TgarDataGrid* gInvoices;
+  TgarDataGrid* gHistory;
+  TpulActionList *alOrderBook, *alNavigation;
+  TpulAction *actAdd, *actSave, *actDelete, *actCancel;
+  TpulAction *aNavCommon, *aViewTourPoints, *aNavAllOrders, *aNavTotal, *aNavPrintVoucher, *aETicket, *aNavHistory;
+  QTimer* OrderDateUpdateTimer;
+
+  // ---- navigation ----
+  int32_t NavCode() const { return FNavCode; }
+  int32_t CurrentTourPointId() const { return FTourPointId; }
+  TpulAction* CurrentNavAction() const { return FCurrentAction; }
+  // Switches the page as the action says; False when already there or the page left refused.
+  bool NavigateTo(TpulAction* Action);
+  // The tour of the book: the common link's caption, the tour point actions and the bar.
+  void SetTour(const Variant& TourId);
+  void RebuildNavBar();
+  // The tour point actions in bar order (after the common one).
+  std::vector<TpulAction*> TourPointActions() const;
+  bool SelectTourPoint(const Variant& TourPointId);
+  // Shows the order with that number on the page of its kind.
+  void OpenOrder(const Variant& OrderNumber, int32_t Mode);
+  // The order number of the focused order of the tour point page (Null when there is none).
+  Variant GetFocusedOrderNumber();
+
+  // ---- orders ----
+  TvkoOrderBookServiceLinkBox* GetOrderBox(int32_t OrderType);
+  TvkoOrderBookServiceLinkBox* GetCurrentOrderBox();
+  bool HasCurrentOrderBox() const { return FNavCode >= 101 && FNavCode <= 105; }
+  // Whether the current order box may be left (its order valid and posted).
+  bool CanLeaveOrderBox(bool ShowMessage);
+  void RefreshAllOrders();
+  bool AddNewOrder();
+  void DeleteCurrentOrder();
+  void CancelCurrentOrder();
+  // Every order, and the book's status, once: the summary rows of the book.
+  int32_t OrderCount();
+
+  // ---- the life cycle's rules ----
+  // Refuses a delete of the book with the message of the rule (empty when allowed).
+  bool CanDeleteOrderBook(std::string& Message);
+  // The book's time zones by order kind and the order's key.
+  Variant OrderTimeZone(int32_t OrderType, const Variant& OrderId);
+
+  // The creation-time tick: a new book's creation and order dates follow the clock.
+  void OrderDateUpdateTimerTimer();
+  // The clock the editor reads (UTC); tests set their own.
+  static std::function<TDateTime()>& ClockHook();
+
+  // ---- the processing time-out of board reservations ----
+  // The book's reservations changed: a time-out starts with the first, ends with the last.
+  void ReservationsChanged();
+  TvkoReservationTimeOut* TimeOut() const { return FTimeOut.get(); }
+  void ShowTimeOut(TvkoReservationTimeOut* TimeOut);
+  // Closes the book without saving and the window it is in.
+  void CloseEditor();
+  QLabel* lTimeOut;
+
+  // ---- tourists: the upload template and the upload ----
+  TpulAction *aTemplateUploadingTouristData, *aUploadingTouristData;
+  // Writes the template file (the name the user chose); False when none was chosen.
+  bool SaveTouristTemplate();
+  // Reads a filled template into the book's tourists; the book is saved first when it is edited.
+  // A file with errors adds nobody and raises with its lines.
+  bool UploadTourists();
+  // The file names the user picks (tests and scripts give them; empty: the dialogs ask).
+  static std::function<std::string(const std::string& Suggested)>& TemplateFileNameHook();
+  static std::function<std::string()>& UploadFileNameHook();
+  // Opens a written template with the program that handles ".csv" (tests replace it).
+  static std::function<void(const std::string& FileName)>& OpenTemplateHook();
+
+  // ---- the book's lock while it is edited ----
+  // Locks the book exclusively for this session (call 320); a refusal names the holder and the
+  // edit does not start. Released (call 312) when the edit ends.
+  bool LockBook();
+  void UnlockBook();
+  bool BookLocked() const { return FLocked; }
+  // The server's locks: the session's by default; tests give their own.
+  struct TLockService {
+    std::function<bool(const std::string& Key, const std::string& Caption, TGUID& Lock)> Lock;
+    std::function<void(const TGUID& Lock)> Release;
+  };
+  static TLockService& LockService();
+
+  // ---- the extra values of the save and the cancel ----
+  TvkoOrderBookSaveValues& SaveValues() { return FSaveValues; }
+  // Ids kept for the cancel request (the person editor's); sent only with board reservations.
+  std::vector<int32_t>& KeptIds() { return FKeptIds; }
+  Variant CurrentEmployeeId();
+  std::string AvoidanceText();
+  Variant RemoteOrdersDelta();
+  void WriteCancelValues(Variant& OwnerData);
+
+private:
+  void BuildForm();
+  void BuildCommonPage();
+  void BuildPointTourPage();
+  void BuildListPages();
+  TgarCustomEdit* AddEditor(QWidget* Page, const char* Name, const char* Field, const char* Caption, int Kind,
+                            const char* Lookup, int Row, int Column);
+  void ShowOrderKindBoxes();
+  void BindGrids();
+  // What follows the book's opening in the target state (its whole tree open).
+  void BookOpened(TpulDataFrameState Target);
+  void DataFrameNew();
+  void DataFrameValidate(bool& Valid);
+  void DataFrameApply(bool& Allow);
+  void DataFrameApplied();
+  // The save's history rows: the new book, the orders added, the header values changed.
+  void WriteSaveHistory();
+  void DataFrameCancel();
+  void DataFrameDelete(bool& Allow);
+  void UpdateStatusText();
+  void UpdateTouristCount();
+  void UpdateNavBarSelection();
+  std::shared_ptr<TvkoOrderBookFrameTree> FBook;
+  std::shared_ptr<TvkoOrderBookEditorBook> FLink;
+  std::map<int32_t, TvkoOrderBookServiceLinkBox*> FBoxes;
+  std::vector<TgarCustomEdit*> FBoundEditors;
+  int32_t FNavCode = nvCommon;
+  int32_t FTourPointId = 0;
+  TpulAction* FCurrentAction = nullptr;
+  Variant FCurrentTour;
+  int32_t FCurrentOrderNumber = 0;
+  bool FRebuilding = false;
+  bool FAlive = false;
+  TvkoOrderBookSaveValues FSaveValues;
+  std::unique_ptr<TvkoReservationTimeOut> FTimeOut;
+  TGUID FLockGuid{};
+  bool FLocked = false;
+  bool FSavingNew = false;
+  std::vector<int32_t> FKeptIds;
+};
+
+// The class registry's entry of the editor ("TvkoOrderBookEditFrame").
+void RegisterOrderBookEditFrame();

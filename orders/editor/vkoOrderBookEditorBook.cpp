@@ -1,0 +1,215 @@
+#include "vkoOrderBookEditorBook.h"
+
+#include <QWidget>
+
+#include "garDBExctvFrame.h"
+#include "pulVariants.h"
+#include "vkoOrderBookCustomerBox.h"
+#include "vkoOrderBookEditFrm.h"
+
+std::function<void(TvkoOrderBookFrameTree& Book)>& OrderBookConnectHook() {
+  static std::function<void(TvkoOrderBookFrameTree&)> Hook = [](TvkoOrderBookFrameTree& Book) {
+    if (DesktopConnectionBrokerHook())
+      if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) Book.SetConnectionBroker(B);
+  };
+  return Hook;
+}
+
+std::function<void(int32_t, const Variant&)>& TvkoOrderBookEditorBook::ReleaseAtBoardHook() {
+  static std::function<void(int32_t, const Variant&)> Hook;
+  return Hook;
+}
+
+TvkoOrderBookEditorBook::TvkoOrderBookEditorBook(TvkoOrderBookEditFrame* Editor) : FEditor(Editor) {}
+
+TvkoOrderBookEditorBook::~TvkoOrderBookEditorBook() {
+  // Reservations no save took over go back to their boards.
+  for (const TvkoOrderReservation& R : FReservations)
+    if (ReleaseAtBoardHook() && (R.OrderKind == 101 || R.OrderKind == 102)) ReleaseAtBoardHook()(R.OrderKind, R.ReservationIds);
+}
+
+TvkoOrderBookEditFrame& TvkoOrderBookEditorBook::Editor() {
+  if (!FEditor) throw EvkoOrderBookClosed();
+  return *FEditor;
+}
+
+// ---- IvkoOrderBookInterchange ----------------------------------------------------------------------------
+
+void TvkoOrderBookEditorBook::GetAbodeTimeZone(const Variant& OrderId, Variant& TimeZone) {
+  TimeZone = Editor().OrderTimeZone(101, OrderId);
+}
+void TvkoOrderBookEditorBook::GetTranspTimeZone(const Variant& OrderId, Variant& TimeZone) {
+  TimeZone = Editor().OrderTimeZone(102, OrderId);
+}
+void TvkoOrderBookEditorBook::GetTransferTimeZone(const Variant& OrderId, Variant& TimeZone) {
+  TimeZone = Editor().OrderTimeZone(103, OrderId);
+}
+void TvkoOrderBookEditorBook::GetServiceTimeZone(const Variant& OrderId, Variant& TimeZone) {
+  TimeZone = Editor().OrderTimeZone(104, OrderId);
+}
+bool TvkoOrderBookEditorBook::HasOrdersLinksToAbodeOrder(const Variant&) { return false; }
+bool TvkoOrderBookEditorBook::HasOrdersLinksToTranspOrder(const Variant&) { return false; }
+void TvkoOrderBookEditorBook::GetAbodeLinkedOrdersDescription(const Variant&, std::string& Text) { Text.clear(); }
+void TvkoOrderBookEditorBook::GetTranspLinkedOrdersDescription(const Variant&, std::string& Text) { Text.clear(); }
+
+int32_t TvkoOrderBookEditorBook::GetDocNumber() {
+  TDataSet* D = BookFrame().GetDataSet();
+  return D && D->Active() && !D->IsEmpty() ? VarToIntOrZero(D->FieldByName("DocNumber")->Value()) : 0;
+}
+
+void TvkoOrderBookEditorBook::GetFocusedOrderNumber(Variant& OrderNumber) { OrderNumber = Editor().GetFocusedOrderNumber(); }
+bool TvkoOrderBookEditorBook::AddNewOrder() { return Editor().AddNewOrder(); }
+void TvkoOrderBookEditorBook::DeleteCurrentOrder() { Editor().DeleteCurrentOrder(); }
+bool TvkoOrderBookEditorBook::CanDeleteTourist(int32_t TouristId) { return TvkoOrderBookFrameTree::CanDeleteTourist(TouristId); }
+int32_t TvkoOrderBookEditorBook::GetCurrentOrderKind() { return Editor().NavCode(); }
+void TvkoOrderBookEditorBook::UpdateTouristCount() { Editor().RebuildNavBar(); }
+void TvkoOrderBookEditorBook::UpdateTouristAvoidedFlags() {}
+bool TvkoOrderBookEditorBook::CanEditTourist() { return BookFrame().IsEditing() || BookFrame().GetActive(); }
+void TvkoOrderBookEditorBook::AutoCreateTransferOrder(const Variant&, const Variant&) {}
+bool TvkoOrderBookEditorBook::GetInvoicePrintFormId(const Variant&, Variant& FormId) {
+  FormId = Variant::Null();
+  return false;
+}
+void TvkoOrderBookEditorBook::GetBookPenaltyValue(Variant& Value) { Value = Variant::Null(); }
+void TvkoOrderBookEditorBook::CalculateAvoidPenalty(Variant& Value, const Variant&, Variant& Details, bool) {
+  Value = Variant::Null();
+  Details = Variant::Null();
+}
+void TvkoOrderBookEditorBook::GetOrderBookEnvironment(std::shared_ptr<IInterface>& Environment) { Environment.reset(); }
+bool TvkoOrderBookEditorBook::CanChangeOrder(const Variant&, bool, uint8_t) { return true; }
+int32_t TvkoOrderBookEditorBook::GetCustomerKind() { return Editor().vkoOrderBookCustomerBox->CustomerKind(); }
+
+// ---- IvkoOrderBookNavigation ----------------------------------------------------------------------------
+
+void TvkoOrderBookEditorBook::OpenOrder(const Variant& OrderNumber, int32_t Mode) { Editor().OpenOrder(OrderNumber, Mode); }
+bool TvkoOrderBookEditorBook::SelectTourPoint(const Variant& TourPointId) { return Editor().SelectTourPoint(TourPointId); }
+bool TvkoOrderBookEditorBook::OpenCommonPage() {
+  TvkoOrderBookEditFrame& E = Editor();
+  E.NavigateTo(E.aNavCommon);
+  return E.NavCode() == nvCommon;
+}
+bool TvkoOrderBookEditorBook::SelectTotalPage() {
+  TvkoOrderBookEditFrame& E = Editor();
+  return E.NavigateTo(E.aNavTotal);
+}
+bool TvkoOrderBookEditorBook::OpenTotalPage() {
+  TvkoOrderBookEditFrame& E = Editor();
+  E.NavigateTo(E.aNavTotal);
+  return E.NavCode() == nvTotal;
+}
+bool TvkoOrderBookEditorBook::OpenSupplierInvoicePage() { return OpenTotalPage(); }
+void TvkoOrderBookEditorBook::OpenSupplierInvoiceDocNumber(int32_t) { OpenTotalPage(); }
+bool TvkoOrderBookEditorBook::SelectInvoiceTab(const Variant&) { return OpenTotalPage(); }
+void TvkoOrderBookEditorBook::OpenTouristProfile(const Variant&) { OpenCommonPage(); }
+
+// ---- IvkoOrderBookActions -----------------------------------------------------------------------------------
+
+namespace {
+bool Run(TpulAction* A) {
+  A->Update();
+  if (!A->isEnabled()) return false;
+  A->Execute();
+  return true;
+}
+}  // namespace
+
+bool TvkoOrderBookEditorBook::DoActAdd() { return Run(Editor().actAdd); }
+bool TvkoOrderBookEditorBook::DoActSave() { return Run(Editor().actSave); }
+bool TvkoOrderBookEditorBook::DoActDelete() { return Run(Editor().actDelete); }
+bool TvkoOrderBookEditorBook::DoActCancel() { return Run(Editor().actCancel); }
+
+// ---- IvkoReservationStorage -----------------------------------------------------------------------------------
+
+void TvkoOrderBookEditorBook::AddReservation(const Variant& Id, const Variant& OrderNumber, const Variant& ReservationIds,
+                                             int32_t OrderKind) {
+  bool Found = false;
+  for (TvkoOrderReservation& R : FReservations)
+    if (VarSameValues(R.OrderNumber, OrderNumber)) {
+      R = {Id, OrderNumber, ReservationIds, OrderKind};
+      Found = true;
+    }
+  if (!Found) FReservations.push_back({Id, OrderNumber, ReservationIds, OrderKind});
+  if (FEditor) FEditor->ReservationsChanged();
+}
+
+void TvkoOrderBookEditorBook::GetReservationIds(const Variant& OrderNumber, Variant& Ids) {
+  Ids = Variant::Null();
+  for (const TvkoOrderReservation& R : FReservations)
+    if (VarSameValues(R.OrderNumber, OrderNumber)) Ids = R.ReservationIds;
+}
+
+bool TvkoOrderBookEditorBook::ReleaseReservation(const Variant& OrderNumber) {
+  for (auto It = FReservations.begin(); It != FReservations.end(); ++It)
+    if (VarSameValues(It->OrderNumber, OrderNumber)) {
+      if (ReleaseAtBoardHook() && (It->OrderKind == 101 || It->OrderKind == 102))
+        ReleaseAtBoardHook()(It->OrderKind, It->ReservationIds);
+      FReservations.erase(It);
+      if (FEditor) FEditor->ReservationsChanged();
+      return true;
+    }
+  return false;
+}
+
+std::vector<Variant> TvkoOrderBookEditorBook::ReservationIdsOfKind(int32_t OrderKind) const {
+  std::vector<Variant> Out;
+  for (const TvkoOrderReservation& R : FReservations) {
+    if (R.OrderKind != OrderKind || VarIsEmptyValue(R.ReservationIds)) continue;
+    if (VarIsArray(R.ReservationIds)) {
+      std::vector<Variant> Ids;
+      VarToVariantArray(R.ReservationIds, Ids);
+      Out.insert(Out.end(), Ids.begin(), Ids.end());
+    } else {
+      Out.push_back(R.ReservationIds);
+    }
+  }
+  return Out;
+}
+
+// ---- IvkoReservationTimeOut ----------------------------------------------------------------------------------
+
+std::function<int32_t()>& TvkoOrderBookEditorBook::ProcessingHoursHook() {
+  static std::function<int32_t()> Hook;
+  return Hook;
+}
+
+int32_t TvkoOrderBookEditorBook::GetProcessingHours() { return ProcessingHoursHook() ? ProcessingHoursHook()() : 1; }
+
+void TvkoOrderBookEditorBook::ActivateOrderBook() {
+  if (!FEditor) return;
+  QWidget* W = FEditor->window();
+  W->show();
+  W->raise();
+  W->activateWindow();
+  FEditor->setFocus();
+}
+
+void TvkoOrderBookEditorBook::TimeOutChanged(TvkoReservationTimeOut* TimeOut) {
+  if (FEditor) FEditor->ShowTimeOut(TimeOut);
+}
+
+void TvkoOrderBookEditorBook::CloseOrderBook() {
+  if (FEditor) FEditor->CloseEditor();
+}
+
+// ---- IvkoOrderBookAllOrder ------------------------------------------------------------------------------------
+
+void TvkoOrderBookEditorBook::RefreshAllOrders() {
+  if (FEditor)
+    FEditor->RefreshAllOrders();
+  else
+    TvkoOrderBookFrameTree::RefreshAllOrders();
+}
+
+void TvkoOrderBookEditorBook::GetOrdersDescription(std::string& Text) {
+  Text.clear();
+  TpulCustomDataFrame* F = GetAllOrderDataFrame();
+  TDataSet* D = F ? F->GetDataSet() : nullptr;
+  if (!D || !D->Active() || D->IsEmpty()) return;
+  Text = D->FieldByName("Order")->AsString();
+}
+
+bool TvkoOrderBookEditorBook::LocateOrder(const Variant& OrderNumber) {
+  TpulCustomDataFrame* F = GetAllOrderDataFrame();
+  TDataSet* D = F ? F->GetDataSet() : nullptr;
+  return D && D->Active() && D->Locate("OrderNumber", OrderNumber, 0);
+}

@@ -1,0 +1,123 @@
+// The book of an open order book editor: the book's data frame tree together with the editor's
+// own interfaces (orders, navigation, order commands, reservation storage, the summary of orders).
+// It is the one reference-counted object the editor hands out; what asks the editor for something
+// reaches the editor through it while the editor lives, and gets EvkoOrderBookClosed once the
+// editor is gone: no holder keeps a pointer to a freed window.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "vkoOrderBookFrameTree.h"
+#include "vkoOrderBookIntf.h"
+#include "vkoReservationTimeOut.h"
+
+class TvkoOrderBookEditFrame;
+
+// One reservation a board made for an order of the book (ids of hotel or transport reservations).
+struct TvkoOrderReservation {
+  Variant Id;
+  Variant OrderNumber;
+  Variant ReservationIds;
+  int32_t OrderKind = 0;
+};
+
+class TvkoOrderBookEditorBook : public TvkoOrderBookFrameTree,
+                                public IvkoOrderBookInterchange,
+                                public IvkoOrderBookNavigation,
+                                public IvkoOrderBookActions,
+                                public IvkoReservationStorage,
+                                public IvkoOrderBookAllOrder,
+                                public IvkoReservationTimeOut {
+public:
+  explicit TvkoOrderBookEditorBook(TvkoOrderBookEditFrame* Editor);
+  ~TvkoOrderBookEditorBook() override;
+  // The editor goes: every later call that needs it raises EvkoOrderBookClosed.
+  void Detach() { FEditor = nullptr; }
+  bool Attached() const { return FEditor != nullptr; }
+
+  // IvkoOrderBookInterchange
+  void GetAbodeTimeZone(const Variant& OrderId, Variant& TimeZone) override;
+  void GetTranspTimeZone(const Variant& OrderId, Variant& TimeZone) override;
+  void GetTransferTimeZone(const Variant& OrderId, Variant& TimeZone) override;
+  void GetServiceTimeZone(const Variant& OrderId, Variant& TimeZone) override;
+  bool HasOrdersLinksToAbodeOrder(const Variant& OrderId) override;
+  bool HasOrdersLinksToTranspOrder(const Variant& OrderId) override;
+  void GetAbodeLinkedOrdersDescription(const Variant& OrderId, std::string& Text) override;
+  void GetTranspLinkedOrdersDescription(const Variant& OrderId, std::string& Text) override;
+  int32_t GetDocNumber() override;
+  void GetFocusedOrderNumber(Variant& OrderNumber) override;
+  bool AddNewOrder() override;
+  void DeleteCurrentOrder() override;
+  bool CanDeleteTourist(int32_t TouristId) override;
+  int32_t GetCurrentOrderKind() override;
+  void UpdateTouristCount() override;
+  void UpdateTouristAvoidedFlags() override;
+  bool CanEditTourist() override;
+  void AutoCreateTransferOrder(const Variant& First, const Variant& Second) override;
+  bool GetInvoicePrintFormId(const Variant& Key, Variant& FormId) override;
+  void GetBookPenaltyValue(Variant& Value) override;
+  void CalculateAvoidPenalty(Variant& Value, const Variant& AvoidedService, Variant& Details, bool WithCurrency) override;
+  void GetOrderBookEnvironment(std::shared_ptr<IInterface>& Environment) override;
+  bool CanChangeOrder(const Variant& OrderNumber, bool ShowMessage, uint8_t Mode) override;
+  int32_t GetCustomerKind() override;
+
+  // IvkoOrderBookNavigation
+  TvkcLogDialog* GetLogDialog() override { return FLogDialog; }
+  void ReCheck() override {}
+  void SetLogDialog(TvkcLogDialog* Dialog) override { FLogDialog = Dialog; }
+  void OpenOrder(const Variant& OrderNumber, int32_t Mode) override;
+  bool SelectTourPoint(const Variant& TourPointId) override;
+  bool OpenCommonPage() override;
+  bool SelectTotalPage() override;
+  bool OpenTotalPage() override;
+  bool OpenSupplierInvoicePage() override;
+  void OpenSupplierInvoiceDocNumber(int32_t DocNumber) override;
+  void OrderNecessaryServices() override {}
+  void ShowAbodeNecessaryServices(const std::shared_ptr<IInterface>&) override {}
+  bool SelectInvoiceTab(const Variant& DocumentId) override;
+  void OpenTouristProfile(const Variant& TouristId) override;
+  void ShowEVouchers() override {}
+
+  // IvkoOrderBookActions
+  bool DoActAdd() override;
+  bool DoActSave() override;
+  bool DoActDelete() override;
+  bool DoActCancel() override;
+
+  // IvkoReservationStorage: reservations boards made for orders that are not saved yet; the
+  // editor releases them at the board when it goes without saving them.
+  void AddReservation(const Variant& Id, const Variant& OrderNumber, const Variant& ReservationIds,
+                      int32_t OrderKind) override;
+  void GetReservationIds(const Variant& OrderNumber, Variant& Ids) override;
+  bool ReleaseReservation(const Variant& OrderNumber) override;
+  const std::vector<TvkoOrderReservation>& Reservations() const { return FReservations; }
+  void ClearReservations() { FReservations.clear(); }
+  // The ids of every reservation of that kind, in the order they were added.
+  std::vector<Variant> ReservationIdsOfKind(int32_t OrderKind) const;
+  // The board that frees reservations of a kind (101 hotel, 102 transport); none: nothing is freed.
+  static std::function<void(int32_t OrderKind, const Variant& ReservationIds)>& ReleaseAtBoardHook();
+
+  // IvkoReservationTimeOut: the editor's window, its time-out display, its closing.
+  void ActivateOrderBook() override;
+  void TimeOutChanged(TvkoReservationTimeOut* TimeOut) override;
+  void CloseOrderBook() override;
+  int32_t GetProcessingHours() override;
+  // The processing term of a book with board reservations, in hours (1 unless the edition sets it).
+  static std::function<int32_t()>& ProcessingHoursHook();
+
+  // IvkoOrderBookAllOrder
+  void RefreshAllOrders() override;
+  void GetOrdersDescription(std::string& Text) override;
+  bool LocateOrder(const Variant& OrderNumber) override;
+
+private:
+  TvkoOrderBookEditFrame& Editor();
+  TvkoOrderBookEditFrame* FEditor;
+  TvkcLogDialog* FLogDialog = nullptr;
+  std::vector<TvkoOrderReservation> FReservations;
+};
+
+// How an editor's book reaches the server: the session's connection by default (tests give an
+// in-process server).
+std::function<void(TvkoOrderBookFrameTree& Book)>& OrderBookConnectHook();

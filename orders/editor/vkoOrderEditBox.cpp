@@ -1,0 +1,278 @@
+#include "vkoOrderEditBox.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include "garDBCtrls.h"
+#include "garLookupComboBox.h"
+#include "pulActions.h"
+#include "pulTimezone.h"
+#include "pulVariants.h"
+#include "vkcCommonDm.h"
+#include "vkoOrderBookDataSets.h"
+#include "pulDBClient.h"
+
+// ---- TgarClientEditSubFrame -------------------------------------------------------------------------------
+
+TgarClientEditSubFrame::TgarClientEditSubFrame(QWidget* Owner) : TgarDBEditFrame(Owner) {}
+
+TgarClientEditSubFrame::~TgarClientEditSubFrame() { UnhookDataFrame(); }
+
+void TgarClientEditSubFrame::SetDataFrame(TpulCustomDataFrame* Frame) {
+  if (FDataFrame == Frame) return;
+  UnhookDataFrame();
+  FDataFrame = Frame;
+}
+
+TDataSource* TgarClientEditSubFrame::DataSource() const { return FDataFrame ? FDataFrame->GetDataSource() : nullptr; }
+
+bool TgarClientEditSubFrame::HandleActionUpdate(TpulCustomAction* Action) {
+  // Print (7) and print preview (8) are the host's; the fill-print command (1012) keeps its state.
+  if (Action->Event() == 7 || Action->Event() == 8) {
+    Action->setVisible(false);
+    return true;
+  }
+  if (Action->Event() == 1012) return true;
+  return TgarDBEditFrame::HandleActionUpdate(Action);
+}
+
+// ---- TvkoOrderBookServiceLinkBox --------------------------------------------------------------------------
+
+namespace {
+
+const std::vector<TvkoOrderBoxField> AbodeFields = {
+    {"OrderNumber", "№ заказа:", true, ""},       {"HotelId", "Объект размещения:", false, "cdsHotelLookup"},
+    {"RoomCategoryId", "Категория номера:", false, "cdsHotelRoomCategoryLookup"},
+    {"BeginDate", "Дата заезда:", false, ""},     {"EndDate", "Дата выезда:", false, ""},
+    {"OrderAmount", "Количество номеров:", false, ""}, {"SupplierOrderNumber", "№ заказа поставщика:", false, ""},
+    {"SentToSupplier", "Отправлено поставщику", true, ""},
+};
+const std::vector<TvkoOrderBoxField> TranspFields = {
+    {"OrderNumber", "№ заказа:", true, ""},          {"TripId", "Рейс:", false, "cdsTripLookup"},
+    {"DepartureDate", "Дата вылета:", false, ""},    {"DepartureDateTime", "Отправление:", false, ""},
+    {"ArrivalDateTime", "Прибытие:", false, ""},     {"DeparturePointId", "Откуда:", false, "cdsTownLookup"},
+    {"ArrivalPointId", "Куда:", false, "cdsTownLookup"}, {"SupplierOrderNumber", "№ заказа поставщика:", false, ""},
+    {"SentToSupplier", "Отправлено поставщику", true, ""},
+};
+const std::vector<TvkoOrderBoxField> TransferFields = {
+    {"OrderNumber", "№ заказа:", true, ""},        {"TransferId", "Трансфер:", false, "cdsTransferLookup"},
+    {"DepartureDateTime", "Время подачи:", false, ""}, {"DeparturePointId", "Откуда:", false, "cdsTownLookup"},
+    {"ArrivalPointId", "Куда:", false, "cdsTownLookup"}, {"SeatQuantity", "Мест:", false, ""},
+    {"SentToSupplier", "Отправлено поставщику", true, ""},
+};
+const std::vector<TvkoOrderBoxField> ServiceFields = {
+    {"OrderNumber", "№ заказа:", true, ""},
+    {"ServiceSetId", "Набор услуг:", false, "cdsServiceSetLookup"},
+    {"SupplierOrderNumber", "№ заказа поставщика:", false, ""},
+    {"SentToSupplier", "Отправлено поставщику", true, ""},
+};
+const std::vector<TvkoOrderBoxField> CustomFields = {
+    {"OrderNumber", "№ заказа:", true, ""},   {"ServiceTypeId", "Тип услуги:", false, "cdsServiceTypeLookup"},
+    {"OrderData", "Описание:", false, ""},    {"BeginDate", "Дата с:", false, ""},
+    {"EndDate", "Дата по:", false, ""},       {"OrderAmount", "Количество:", false, ""},
+    {"Cost", "Стоимость:", false, ""},        {"IsConfirmed", "Подтверждено", false, ""},
+};
+
+TgarClientDataSource* FindLookup(const char* Name) {
+  TvkcCommonData* Data = vkcCommonData();
+  return Data && *Name ? Data->FindLookup(Name) : nullptr;
+}
+
+}  // namespace
+
+std::string OrderKindCaption(int32_t OrderType) {
+  switch (OrderType) {
+  case 101: return "Заказ проживания";
+  case 102: return "Заказ перевозки";
+  case 103: return "Заказ трансфера";
+  case 104: return "Заказ дополнительных услуг";
+  case 105: return "Произвольный заказ";
+  default: return "Заказ";
+  }
+}
+
+const std::vector<TvkoOrderBoxField>& TvkoOrderBookServiceLinkBox::FieldsOf(int32_t OrderType) {
+  static const std::vector<TvkoOrderBoxField> None;
+  switch (OrderType) {
+  case 101: return AbodeFields;
+  case 102: return TranspFields;
+  case 103: return TransferFields;
+  case 104: return ServiceFields;
+  case 105: return CustomFields;
+  default: return None;
+  }
+}
+
+TvkoOrderBookServiceLinkBox::TvkoOrderBookServiceLinkBox(int32_t OrderType, QWidget* Owner)
+    : TgarClientEditSubFrame(Owner), FOrderType(OrderType) {
+  setObjectName(QString("vkoOrderBox%1").arg(OrderType));
+  SetCaption(OrderKindCaption(OrderType));
+  FLayout = new QGridLayout(this);
+  FTitle = new QLabel(QString::fromStdString(OrderKindCaption(OrderType)), this);
+  FTitle->setObjectName("lTitle");
+  QFont F = FTitle->font();
+  F.setBold(true);
+  FTitle->setFont(F);
+  FLayout->addWidget(FTitle, 0, 0, 1, 2);
+}
+
+TvkoOrderBookServiceLinkBox::~TvkoOrderBookServiceLinkBox() {
+  for (auto& [Name, Editor] : FEditors)
+    if (auto* DB = dynamic_cast<IgarDBEditor*>(Editor)) DB->GetDataBinding()->SetDataSource(nullptr);
+}
+
+void TvkoOrderBookServiceLinkBox::Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
+                                             std::function<Variant()> CurrentTourPoint,
+                                             std::function<void()> RebuildAllOrders) {
+  SetDataFrame(OrderFrame);
+  FNextOrderNumber = std::move(NextOrderNumber);
+  FCurrentTourPoint = std::move(CurrentTourPoint);
+  FRebuildAllOrders = std::move(RebuildAllOrders);
+  BuildEditors();
+}
+
+void TvkoOrderBookServiceLinkBox::BuildEditors() {
+  if (!FEditors.empty()) return;
+  TDataSource* Source = DataSource();
+  int Row = 1;
+  for (const TvkoOrderBoxField& F : FieldsOf(FOrderType)) {
+    TField* Field = Source && Source->DataSet() ? Source->DataSet()->FindField(F.Name) : nullptr;
+    const TFieldType Type = Field ? Field->DataType() : ftString;
+    TgarCustomEdit* E = nullptr;
+    if (Type == ftBoolean) {
+      auto* C = new TgarDBCheckBox(this);
+      C->GetProperties()->SetCaption(F.Caption);
+      C->DataBinding()->SetDataSource(Source);
+      C->DataBinding()->SetDataField(F.Name);
+      E = C;
+    } else if (Type == ftDateTime || Type == ftDate) {
+      auto* C = new TgarDBDateEdit(this);
+      C->DataBinding()->SetDataSource(Source);
+      C->DataBinding()->SetDataField(F.Name);
+      E = C;
+    } else if (TgarClientDataSource* L = FindLookup(F.Lookup); L && (L->Active() || (L->Open(), L->Active()))) {
+      auto* C = new TgarDBLookupComboBox(this);
+      auto* List = new TDataSource;
+      List->SetDataSet(L);
+      QObject::connect(C, &QObject::destroyed, [List] { delete List; });
+      C->GetProperties()->SetListSource(List);
+      C->GetProperties()->SetKeyFieldNames(L->FindField("Id") ? "Id" : "ID");
+      C->GetProperties()->SetListFieldNames(L->FindField("ShortName") ? "ShortName" : "Name");
+      C->DataBinding()->SetDataSource(Source);
+      C->DataBinding()->SetDataField(F.Name);
+      E = C;
+    } else {
+      auto* C = new TgarDBTextEdit(this);
+      C->DataBinding()->SetDataSource(Source);
+      C->DataBinding()->SetDataField(F.Name);
+      E = C;
+    }
+    E->setObjectName(QString("e") + F.Name);
+    if (F.ReadOnly) E->Properties()->SetReadOnly(true);
+    if (Type != ftBoolean) FLayout->addWidget(new QLabel(F.Caption, this), Row, 0);
+    FLayout->addWidget(E, Row, 1);
+    FEditors.emplace_back(F.Name, E);
+    ++Row;
+  }
+  FLayout->setRowStretch(Row, 1);
+  FLayout->setColumnStretch(1, 1);
+}
+
+TgarCustomEdit* TvkoOrderBookServiceLinkBox::FieldEditor(const std::string& Name) const {
+  for (const auto& [N, E] : FEditors)
+    if (N == Name) return E;
+  return nullptr;
+}
+
+bool TvkoOrderBookServiceLinkBox::AddOrder() {
+  TpulCustomDataFrame* F = GetDataFrame();
+  if (!F || !F->New()) return false;
+  TDataSet* D = F->GetDataSet();
+  D->FieldByName("OrderNumber")->SetAsInteger(FNextOrderNumber ? FNextOrderNumber() : 1);
+  if (FCurrentTourPoint)
+    if (TField* T = D->FindField("TourPointId")) T->SetValue(FCurrentTourPoint());
+  if (TField* T = D->FindField("OrderDateTime")) T->SetValue(Variant(NowUTC()));
+  if (TField* T = D->FindField("SentToSupplier")) T->SetAsBoolean(false);
+  return true;
+}
+
+bool TvkoOrderBookServiceLinkBox::ValidateOrder(std::string& Message) {
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!D || !D->Active() || D->IsEmpty()) return true;
+  TField* Begin = D->FindField("BeginDate");
+  TField* End = D->FindField("EndDate");
+  if (Begin && End && !Begin->IsNull() && !End->IsNull() && End->AsFloat() < Begin->AsFloat()) {
+    Message = "Дата окончания не может быть раньше даты начала";
+    return false;
+  }
+  return true;
+}
+
+bool TvkoOrderBookServiceLinkBox::PostOrder() {
+  TpulCustomDataFrame* F = GetDataFrame();
+  if (!F) return true;
+  if (F->IsEditing()) {
+    std::string Message;
+    if (!ValidateOrder(Message)) throw Exception(Message);
+    // The order goes into the book (the book's own save sends it).
+    if (!F->Apply()) return false;
+  }
+  if (FRebuildAllOrders) FRebuildAllOrders();
+  return true;
+}
+
+bool TvkoOrderBookServiceLinkBox::DeleteOrder() {
+  TpulCustomDataFrame* F = GetDataFrame();
+  if (!F) return false;
+  TDataSet* D = F->GetDataSet();
+  if (!D->Active() || D->IsEmpty()) return false;
+  if (F->IsEditing()) F->Cancel();
+  if (D->IsEmpty()) return true;
+  return F->Delete();
+}
+
+void TvkoOrderBookServiceLinkBox::CancelOrderEdit() {
+  TpulCustomDataFrame* F = GetDataFrame();
+  if (F && F->IsEditing()) F->Cancel();
+}
+
+bool TvkoOrderBookServiceLinkBox::CanCancelOrderEdit() { return IsOrderModified(); }
+
+bool TvkoOrderBookServiceLinkBox::IsOrderModified() {
+  TpulCustomDataFrame* F = GetDataFrame();
+  if (!F || !F->IsEditing()) return false;
+  TDataSet* D = F->GetDataSet();
+  return F->State() == TpulDataFrameState::dsNew || D->State() == dsInsert || D->Modified() || F->IsModified();
+}
+
+bool TvkoOrderBookServiceLinkBox::IsNewOrder() {
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!D || !D->Active() || D->IsEmpty()) return false;
+  if (D->State() == dsInsert) return true;
+  auto* C = dynamic_cast<TpulCustomClientDataSet*>(D);
+  return C && IsRecordInserted(*C);
+}
+
+bool TvkoOrderBookServiceLinkBox::LocateOrder(const Variant& OrderNumber) {
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!D || !D->Active() || OrderNumber.IsNull() || OrderNumber.IsEmpty()) return false;
+  return D->Locate("OrderNumber", OrderNumber, 0);
+}
+
+Variant TvkoOrderBookServiceLinkBox::GetOrderIdByNumber(const Variant& OrderNumber) {
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!D || !D->Active()) return Variant::Null();
+  return D->Lookup("OrderNumber", OrderNumber, "Id");
+}
+
+void TvkoOrderBookServiceLinkBox::RefreshOrderView() {
+  for (auto& [Name, Editor] : FEditors) Editor->update();
+}
+
+void TvkoOrderBookServiceLinkBox::ResetForNewOrderBook() { CancelOrderEdit(); }
+
+void TvkoOrderBookServiceLinkBox::UpdateOrderDate(TDateTime Date) {
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!D || (D->State() != dsInsert && D->State() != dsEdit)) return;
+  if (TField* F = D->FindField("OrderDateTime")) F->SetValue(Variant(Date));
+}

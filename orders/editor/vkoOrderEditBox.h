@@ -1,0 +1,91 @@
+// The boxes that edit one order inside the order book editor. TgarClientEditSubFrame is the base
+// of record editors that live inside another editor: a DB edit frame over a data frame of the
+// host, which never offers printing of its own. TvkoOrderBookServiceLinkBox is the box of one
+// order kind: it edits the current order of the kind's data frame of the book and answers the
+// editor's operations on orders (add, post, validate, delete, cancel, locate, refresh). Until
+// the boxes of each kind exist, a kind's box shows the order's own fields.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "garDBEdFrame.h"
+
+class TgarCustomEdit;
+class QGridLayout;
+class QLabel;
+
+class TgarClientEditSubFrame : public TgarDBEditFrame {
+  Q_OBJECT
+public:
+  explicit TgarClientEditSubFrame(QWidget* Owner = nullptr);
+  ~TgarClientEditSubFrame() override;
+  // The data frame the sub-frame edits: the host's (set by the host; nullptr until then).
+  TpulCustomDataFrame* GetDataFrame() override { return FDataFrame; }
+  void SetDataFrame(TpulCustomDataFrame* Frame);
+  TDataSource* DataSource() const;
+  std::string GetCaption() override { return FCaption; }
+  void SetCaption(const std::string& V) { FCaption = V; }
+
+protected:
+  // Print and print preview stay hidden, the fill-print command keeps its state.
+  bool HandleActionUpdate(TpulCustomAction* Action) override;
+
+private:
+  TpulCustomDataFrame* FDataFrame = nullptr;
+  std::string FCaption;
+};
+
+// A field of an order the box shows: the field, its label, and whether it is only shown.
+struct TvkoOrderBoxField {
+  const char* Name;
+  const char* Caption;
+  bool ReadOnly;
+  const char* Lookup;  // a tourism lookup of the field's ids ("" for none)
+};
+
+class TvkoOrderBookServiceLinkBox : public TgarClientEditSubFrame {
+  Q_OBJECT
+public:
+  TvkoOrderBookServiceLinkBox(int32_t OrderType, QWidget* Owner = nullptr);
+  ~TvkoOrderBookServiceLinkBox() override;
+  int32_t OrderType() const { return FOrderType; }
+
+  // The host's hand-over: the order frame of the kind, the next order number of the book, the
+  // current tour point and the rebuild of the book's summary of orders.
+  void Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
+                  std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders);
+
+  // Operations the editor asks of every box.
+  virtual bool AddOrder();
+  virtual bool PostOrder();
+  virtual bool ValidateOrder(std::string& Message);
+  virtual bool DeleteOrder();
+  virtual void CancelOrderEdit();
+  virtual bool CanCancelOrderEdit();
+  virtual bool LocateOrder(const Variant& OrderNumber);
+  virtual void RefreshOrderView();
+  virtual void ResetForNewOrderBook();
+  virtual void UpdateOrderDate(TDateTime Date);
+  virtual bool IsOrderModified();
+  virtual bool IsNewOrder();
+  Variant GetOrderIdByNumber(const Variant& OrderNumber);
+  // The editor of a field (nullptr for none).
+  TgarCustomEdit* FieldEditor(const std::string& Name) const;
+  // The order's own fields of a kind (101 abode ... 105 custom).
+  static const std::vector<TvkoOrderBoxField>& FieldsOf(int32_t OrderType);
+
+private:
+  void BuildEditors();
+  int32_t FOrderType;
+  QGridLayout* FLayout = nullptr;
+  QLabel* FTitle = nullptr;
+  std::vector<std::pair<std::string, TgarCustomEdit*>> FEditors;
+  std::function<int32_t()> FNextOrderNumber;
+  std::function<Variant()> FCurrentTourPoint;
+  std::function<void()> FRebuildAllOrders;
+};
+
+// The caption of an order kind's box ("Заказ проживания", ...).
+std::string OrderKindCaption(int32_t OrderType);
