@@ -15,6 +15,7 @@
 #include "DomainOrderBookList.h"
 #include "pulTimezone.h"
 #include "rotInterchange.h"
+#include "pulDBClient.h"
 #include "pulVariants.h"
 
 namespace {
@@ -43,15 +44,6 @@ const char* const ListColumns =
     "b.DirectionId, st.ExtStatusValue, st.IsOnContract, st.HasNonStService, st.HasNonStPrice, st.HasNonStRoomPlacing, "
     "st.AvoidDateTime, st.HasInvoices, st.OrderedByCustomer, b.CustomerOrderNumber, b.Banner, b.LastChangeTime, "
     "(SELECT count(*) FROM vko_tourist t WHERE t.OrderBookId = b.Id) AS TouristCount";
-
-const std::map<std::string, std::string>& ComputedTypes() {
-  static const std::map<std::string, std::string> Types = {
-      {"orderbookstatusforsupplier", "INTEGER"}, {"hotellist", "TEXT"},        {"hasabodeservice", "BOOLEAN"},
-      {"hastransporder", "BOOLEAN"},             {"hastransferorder", "BOOLEAN"}, {"hasserviceorder", "BOOLEAN"},
-      {"hascustomorder", "BOOLEAN"},             {"lastname", "TEXT"},        {"firstname", "TEXT"},
-      {"middlename", "TEXT"},                    {"cgdescription", "TEXT"},   {"touristcount", "INTEGER"}};
-  return Types;
-}
 
 bool IsGiven(const Variant& V) { return !V.IsNull() && !V.IsEmpty() && !(VarIsStr(V) && V.AsString().empty()); }
 
@@ -278,6 +270,38 @@ TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& 
   return Q;
 }
 
+namespace {
+
+// The type of a column of the list: dates, flags, texts; every other column is an integer.
+TFieldType ListColumnType(const std::string& Name) {
+  static const std::map<std::string, TFieldType> Types = {
+      {"begindate", ftDateTime},        {"enddate", ftDateTime},         {"creationtime", ftDateTime},
+      {"avoiddate", ftDateTime},        {"noticeavoiddate", ftDateTime}, {"avoiddatetime", ftDateTime},
+      {"lastchangetime", ftDateTime},   {"isavoided", ftBoolean},        {"issenttosupplier", ftBoolean},
+      {"hasunreadoutgoingmessages", ftBoolean}, {"hasunreadincomingmessages", ftBoolean},
+      {"hasunreadinternalmessages", ftBoolean}, {"hasabodeservice", ftBoolean}, {"hastransporder", ftBoolean},
+      {"hastransferorder", ftBoolean},  {"hasserviceorder", ftBoolean},  {"hascustomorder", ftBoolean},
+      {"isoncontract", ftBoolean},      {"hasnonstservice", ftBoolean},  {"hasnonstprice", ftBoolean},
+      {"hasnonstroomplacing", ftBoolean}, {"hasinvoices", ftBoolean},    {"orderedbycustomer", ftBoolean},
+      {"hotellist", ftString},          {"lastname", ftString},          {"firstname", ftString},
+      {"middlename", ftString},         {"creatorname", ftString},       {"creatorguid", ftString},
+      {"cgdescription", ftString},      {"customerordernumber", ftString}, {"banner", ftString}};
+  const auto It = Types.find(Lower(Name));
+  return It == Types.end() ? ftInteger : It->second;
+}
+
+Variant ListValue(const Variant& V, TFieldType Type) {
+  if (V.IsNull() || V.IsEmpty()) return Variant::Null();
+  switch (Type) {
+  case ftBoolean: return Variant(V.AsInt64() != 0);
+  case ftDateTime: return Variant(TDateTime(V.AsDouble()));
+  case ftString: return Variant(VarToStr(V));
+  default: return Variant(static_cast<int32_t>(V.AsInt64()));
+  }
+}
+
+}  // namespace
+
 Variant ReadOrderBookList(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
   const TOrderBookListQuery Q = BuildOrderBookListQuery(Params);
   auto& Db = Server.Database();
@@ -286,11 +310,26 @@ Variant ReadOrderBookList(TAppServer& Server, const std::vector<TAppServerParam>
     std::lock_guard Guard(Db.Lock());
     Rows = Db.Query(Q.Sql, Q.Params);
   }
-  for (TAppServerColumn& C : Rows.Columns) {
-    const auto It = ComputedTypes().find(Lower(C.Name));
-    if (It != ComputedTypes().end()) C.DeclType = It->second;
+  // The packet types its columns itself: dates as dates, flags as flags.
+  TpulClientDataSet List;
+  std::vector<TFieldType> Types;
+  for (const TAppServerColumn& C : Rows.Columns) {
+    const TFieldType Type = ListColumnType(C.Name);
+    TFieldDef& Def = List.FieldDefs().Add(C.Name, Type, Type == ftString ? 255 : 0);
+    if (C.Name == "Id") Def.SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+    Types.push_back(Type);
   }
-  return MakeDataPacket(Rows, *Server.Catalog().FindProvider("vko_OrderBook_View"));
+  List.CreateDataSet();
+  List.SetAutoAssignKeyValue(false);
+  std::vector<TField*> Fields;
+  for (const TAppServerColumn& C : Rows.Columns) Fields.push_back(List.FieldByName(C.Name));
+  for (const auto& Row : Rows.Rows) {
+    List.Append();
+    for (size_t I = 0; I < Fields.size() && I < Row.size(); ++I) Fields[I]->SetValue(ListValue(Row[I], Types[I]));
+    List.Post();
+  }
+  List.MergeChangeLog();
+  return List.Data();
 }
 
 TAppServerDomain OrderBookListDomain() {

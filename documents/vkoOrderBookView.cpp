@@ -329,6 +329,13 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
     Ps.ParamByName("UserGUID").SetValue(Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null());
   };
   D->AfterOpen = [this](TDataSet*) { SetupGrid(); };
+  // The list's columns, in their order; the provider's other fields stay out of sight.
+  for (const auto& [Name, Caption] : Columns) {
+    TgarGridColumn* C = GridView->AddColumn(Name);
+    C->Caption = Caption;
+    C->Width = std::max(100, int(QString::fromUtf8(Caption).size()) * 8 + 16);
+  }
+  if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName("LastName")) C->Width = 220;
   BuildParamPage();
   DataFrameParams()->OnValidate = [this](TgarInternalParamsDataSource*, TDataSet*, bool& Valid) {
     DataFrameParamsValidate(Valid);

@@ -9,6 +9,7 @@
 #include "AppServerCore.h"
 #include "AppServerPackets.h"
 #include "DomainOrderBookList.h"
+#include "pulDBClient.h"
 #include "pulVariants.h"
 
 namespace {
@@ -27,14 +28,16 @@ struct TListServer {
     Server.reset();
     std::filesystem::remove(File);
   }
-  std::vector<std::vector<Variant>> List(const std::vector<std::pair<std::string, Variant>>& Params,
-                                         std::vector<TAppServerColumn>& Columns) {
+  // The list as the client reads it.
+  std::unique_ptr<TpulClientDataSet> List(const std::vector<std::pair<std::string, Variant>>& Params) {
     std::vector<Variant> Items;
     for (const auto& [Name, Value] : Params) Items.push_back(VarArrayOf({Variant(Name), Value}));
     Variant P = VarArrayOf(Items);
     int32_t Recs = 0;
     const Variant Packet = Server->GetRecords("vko_OrderBook_View", -1, Recs, 0, P, nullptr);
-    return ReadPacketRows(Packet, Columns);
+    auto D = std::make_unique<TpulClientDataSet>();
+    D->SetData(Packet);
+    return D;
   }
   int64_t Count(const std::string& Where) {
     auto& Db = Server->Database();
@@ -43,12 +46,6 @@ struct TListServer {
   }
 };
 
-size_t ColumnOf(const std::vector<TAppServerColumn>& Columns, const std::string& Name) {
-  for (size_t I = 0; I < Columns.size(); ++I)
-    if (Columns[I].Name == Name) return I;
-  ADD_FAILURE() << "no column " << Name;
-  return 0;
-}
 
 }  // namespace
 
@@ -114,28 +111,26 @@ TEST(OrderBookList, FiltersAnswerTheBooksTheyDescribe) {
       {"banner like", {{"Banner", Variant("Лето%")}, {"IncludeAvoided", Variant(true)}}, "b.Banner LIKE 'Лето%'"},
   };
   for (const Case& C : Cases) {
-    std::vector<TAppServerColumn> Columns;
-    const auto Rows = S.List(C.Params, Columns);
-    EXPECT_EQ(int64_t(Rows.size()), S.Count(C.Where)) << C.Name;
-    EXPECT_GT(Rows.size(), 0u) << C.Name;
+    const auto Rows = S.List(C.Params);
+    EXPECT_EQ(int64_t(Rows->RecordCount()), S.Count(C.Where)) << C.Name;
+    EXPECT_GT(Rows->RecordCount(), 0) << C.Name;
   }
 }
 
 TEST(OrderBookList, RowsCarryTheComputedColumnsAndTheLimit) {
   TListServer S;
-  std::vector<TAppServerColumn> Columns;
-  const auto Rows = S.List({{"DocNumbers", Variant("2001")}}, Columns);
-  ASSERT_EQ(Rows.size(), 1u);
-  const auto& R = Rows[0];
+  const auto R = S.List({{"DocNumbers", Variant("2001")}});
+  ASSERT_EQ(R->RecordCount(), 1);
   // Book 2001 (the first generated one): a hotel order, a transfer, a custom order, one tourist.
-  EXPECT_EQ(R[ColumnOf(Columns, "HasAbodeService")].AsBoolean(), true);
-  EXPECT_EQ(R[ColumnOf(Columns, "HasTransferOrder")].AsBoolean(), true);
-  EXPECT_EQ(R[ColumnOf(Columns, "HasCustomOrder")].AsBoolean(), true);
-  EXPECT_EQ(R[ColumnOf(Columns, "HasTranspOrder")].AsBoolean(), false);
-  EXPECT_EQ(R[ColumnOf(Columns, "TouristCount")].AsInteger(), 1);
-  EXPECT_EQ(VarToStr(R[ColumnOf(Columns, "HotelList")]), "1");
-  const auto Limited = S.List({{"IncludeAvoided", Variant(true)}, {"MaxDocumentCount", Variant(25)}}, Columns);
-  EXPECT_EQ(Limited.size(), 25u);
+  EXPECT_TRUE(R->FieldByName("HasAbodeService")->AsBoolean());
+  EXPECT_TRUE(R->FieldByName("HasTransferOrder")->AsBoolean());
+  EXPECT_TRUE(R->FieldByName("HasCustomOrder")->AsBoolean());
+  EXPECT_FALSE(R->FieldByName("HasTranspOrder")->AsBoolean());
+  EXPECT_EQ(R->FieldByName("TouristCount")->AsInteger(), 1);
+  EXPECT_EQ(R->FieldByName("HotelList")->AsString(), "1");
+  EXPECT_EQ(R->FieldByName("BeginDate")->DataType(), ftDateTime);
+  const auto Limited = S.List({{"IncludeAvoided", Variant(true)}, {"MaxDocumentCount", Variant(25)}});
+  EXPECT_EQ(Limited->RecordCount(), 25);
 }
 
 TEST(OrderBookList, NumbersListsAreNumbersOnly) {
@@ -163,10 +158,8 @@ TEST(OrderBookList, NumbersListsAreNumbersOnly) {
 
 TEST(OrderBookList, TextValuesNeverBecomeStatements) {
   TListServer S;
-  std::vector<TAppServerColumn> Columns;
-  const auto Rows = S.List({{"FullName", Variant("'; DELETE FROM vko_orderbook; --")}, {"IncludeAvoided", Variant(true)}},
-                           Columns);
-  EXPECT_TRUE(Rows.empty());
+  const auto Rows = S.List({{"FullName", Variant("'; DELETE FROM vko_orderbook; --")}, {"IncludeAvoided", Variant(true)}});
+  EXPECT_EQ(Rows->RecordCount(), 0);
   EXPECT_GE(S.Count("1"), 400);
   const TOrderBookListQuery Q = BuildOrderBookListQuery({{"Banner", Variant("x' OR 1=1 --")}});
   EXPECT_EQ(Q.Sql.find("OR 1=1"), std::string::npos);
