@@ -40,6 +40,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_Tourist[] = {
     {Field::PassportData, F::String, 40},
     {Field::IsCustomer, F::Boolean},
     {Field::TouristTypeId, F::Integer},
+    {Field::Phone, F::String, 100},
+    {Field::EMail, F::String, 100},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_TouristSet{vko_OrderBook_EditFields_vko_Tourist};
 constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderPacket[] = {
@@ -762,6 +764,8 @@ constinit const TprotField vko_OrderBook_EditFields[] = {
     {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},
     {Field::Note, F::String, 250},
+    {Field::ResponsibleId, F::Integer},
+    {Field::SalesChannelId, F::Integer},
     {Field::vko_NonstandardService, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_NonstandardServiceSet},
     {Field::vko_OrderBookHistory, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_OrderBookHistorySet},
     {Field::vko_Tourist, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TouristSet},

@@ -215,6 +215,8 @@ constinit const TprotField vkc_RoomType_LookupExFields[] = {
     {Field::Name_MultiLanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
+    // The plain name the order texts show beside the room category.
+    {Field::Name, F::String, 100},
 };
 constinit const TprotDataSet vkc_RoomType_LookupExFieldsSet{vkc_RoomType_LookupExFields};
 constinit const TprotField vkc_Hotel_LookupExFields_vkc_HotelJuridicalPerson[] = {
