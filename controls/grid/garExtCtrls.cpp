@@ -307,6 +307,19 @@ void TgarCheckComboBox::RowChanged(QListWidgetItem* Item) {
   FChanged = true;
 }
 
+void TgarCheckComboBox::SetItemState(int ItemIndex, bool Checked) {
+  if (ItemIndex < 0 || size_t(ItemIndex) >= FStates.size() || FStates[size_t(ItemIndex)] == Checked) return;
+  FStates[size_t(ItemIndex)] = Checked;
+  FChanged = true;
+  if (!FList) return;
+  for (size_t Row = 0; Row < FRows.size(); ++Row)
+    if (FRows[Row] == ItemIndex && int(Row) < FList->count()) {
+      FFilling = true;
+      FList->item(int(Row))->setCheckState(Checked ? Qt::Checked : Qt::Unchecked);
+      FFilling = false;
+    }
+}
+
 void TgarCheckComboBox::ClickRow(int Row) {
   if (!FList || Row < 0 || Row >= FList->count()) return;
   QListWidgetItem* It = FList->item(Row);

@@ -128,6 +128,12 @@ public:
   QListWidget* List() const { return FList; }
   // Ticks or clears the mark of the open list's row as a click does (the click handler may refuse).
   void ClickRow(int Row);
+  // While the drop-down is open: the marks of the full list's items, and a mark set from a click
+  // handler (rules such as "the all item clears the others"); the list's row follows.
+  const TgarCheckStates& States() const { return FStates; }
+  // The items the marks belong to (the drop-down filter may show fewer).
+  const std::vector<TgarCheckComboBoxItem>& FullItems() const { return FFiltered ? FFullItems : GetProperties()->Items(); }
+  void SetItemState(int ItemIndex, bool Checked);
   // The drop-down is open: the items are filtered again.
   void ListRefreshed() override;
 

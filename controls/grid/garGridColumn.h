@@ -19,6 +19,14 @@ enum TgarSummaryKind : uint8_t { skNone, skSum, skMin, skMax, skCount, skAverage
 // The cell editor of a column: ekAuto takes the kind that fits the field.
 enum TgarEditKind : uint8_t { ekAuto, ekText, ekNumber, ekDate, ekCheck, ekLookup, ekMLText, ekMemo };
 
+// How a cell looks besides its text: colours as 0xAARRGGBB (0: the view's own), font styles.
+struct TgarContentStyle {
+  uint32_t TextColor = 0;
+  uint32_t Color = 0;
+  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+  bool HasFont() const { return Bold || Italic || Underline || StrikeOut; }
+};
+
 class TgarGridColumn {
 public:
   // The platform's item identifier: detail clones and layouts find a column by it.
@@ -60,6 +68,10 @@ public:
   // The editor settings of the column's cells (a repository item's or its owner's; not owned):
   // cells are edited with the properties' editor and show their display text. Copies share them.
   TgarEditProperties* Properties = nullptr;
+  // The style of a record's cell (nullptr: the view's own); copies share the handler.
+  std::function<const TgarContentStyle*(const TgarGridDBDataController* Controller, int RecordIndex,
+                                         const TgarGridColumn* Column)>
+      OnGetContentStyle;
 
   std::string EffectiveCaption() const;
   bool Filtered() const { return !FilterValues.empty(); }

@@ -1,10 +1,13 @@
 #include "garGridDBDataController.h"
 
+#include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
-
-#include <QDateTime>
-#include <QHeaderView>
 #include <QPointer>
 #include <QTreeView>
 
@@ -12,6 +15,7 @@
 #include <typeinfo>
 
 #include "garDBClient.h"
+#include "garEditProperties.h"
 #include "garGridRows.h"
 #include "pulVclUtils.h"
 #include "garMLCtrls.h"
@@ -793,7 +797,25 @@ QVariant TgarGridDBDataController::CellData(int Rec, int Column, int Role, bool 
     case Qt::ToolTipRole:
       if (!C->OnGetHint) return {};
       return QString::fromStdString(C->OnGetHint(this, Rec));
+    case Qt::ForegroundRole: case Qt::BackgroundRole: case Qt::FontRole: {
+      const TgarContentStyle* S = C->OnGetContentStyle ? C->OnGetContentStyle(this, Rec, C) : nullptr;
+      if (!S) return {};
+      if (Role == Qt::FontRole) {
+        if (!S->HasFont()) return {};
+        QFont Font = QApplication::font();
+        Font.setBold(S->Bold);
+        Font.setItalic(S->Italic);
+        Font.setUnderline(S->Underline);
+        Font.setStrikeOut(S->StrikeOut);
+        return Font;
+      }
+      const uint32_t Color = Role == Qt::ForegroundRole ? S->TextColor : S->Color;
+      if (!Color) return {};
+      return QBrush(QColor::fromRgba(Color));
+    }
     case Qt::TextAlignmentRole:
+      // A column whose editor shows names (a lookup) aligns as its editor does.
+      if (C->Properties && C->Properties->IsLookup()) return int(C->Properties->Alignment());
       switch (F->DataType()) {
         case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat:
         case ftCurrency: case ftBCD: case ftFMTBcd:

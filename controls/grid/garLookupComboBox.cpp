@@ -81,6 +81,7 @@ bool TgarCustomLookupProperties::RefreshList() {
 void TgarLookupComboBoxProperties::Assign(const TgarEditProperties& Source) {
   if (auto* S = dynamic_cast<const TgarLookupComboBoxProperties*>(&Source)) {
     FListSource = S->FListSource;
+    FDropDownListSource = S->FDropDownListSource;
     FListFieldNames = S->FListFieldNames;
     FListFieldIndex = S->FListFieldIndex;
     FListOptions = S->FListOptions;
@@ -279,7 +280,7 @@ void TgarLookupComboBox::SetupListView(TgarGridDBTableView* V) {
     for (const std::string& F : Fields) C->AddColumn(F);
   }
   C->SetKeyFieldNames(P->KeyFieldNames());
-  C->SetDataSource(P->ListSource());
+  C->SetDataSource(P->DropDownListSource() ? P->DropDownListSource() : P->ListSource());
   V->header()->setVisible(P->ListOptions().ShowHeader);
   V->SyncHeader();
 }

@@ -71,6 +71,10 @@ public:
   void Assign(const TgarEditProperties& Source) override;
   TDataSource* ListSource() const { return FListSource; }
   void SetListSource(TDataSource* V);
+  // The records the drop-down offers (nullptr: the list source's): a list of usable records while
+  // the list source, which gives the texts, holds every record.
+  TDataSource* DropDownListSource() const { return FDropDownListSource; }
+  void SetDropDownListSource(TDataSource* V) { FDropDownListSource = V; }
   // The fields the list shows, ";"-separated; ListFieldIndex is the one that gives the text.
   const std::string& ListFieldNames() const { return FListFieldNames; }
   void SetListFieldNames(const std::string& V);
@@ -84,6 +88,7 @@ public:
 
 private:
   TDataSource* FListSource = nullptr;
+  TDataSource* FDropDownListSource = nullptr;
   std::string FListFieldNames;
   int FListFieldIndex = 0;
   TgarLookupGridOptions FListOptions;
