@@ -171,6 +171,13 @@ std::vector<TAppServerProvider> CommonLookups() {
 
 std::vector<TAppServerProvider> CommonLoaders() {
   std::vector<TAppServerProvider> L;
+  // The outside owners of one reference record (ObjectKind: 1 partner .. 6 hotel set).
+  L.push_back(TreeProvider("vkc_GetExternalOwnerPartner", "vkc_externalowner",
+                           {"SELECT OwnerId AS Id, ExternalOwnerKind FROM vkc_externalowner "
+                            "WHERE ObjectKind = :ObjectKind AND ObjectId = :Id ORDER BY OwnerId",
+                            {"Id"},
+                            {},
+                            {{"Id", "INTEGER"}, {"ExternalOwnerKind", "INTEGER"}}}));
   // Every contract, grouped by partner in ascending order; one contract by ContractType and
   // ContractId. The other parameters narrow the rows when given.
   L.push_back(TreeProvider(
@@ -218,10 +225,10 @@ TAppServerDomain TourismCommonDomain() {
   d.Name = "vkcCommonRemoteData";
   d.Version = TourismModuleVersion;
   d.Schema = std::string(SqlTourismCurrency) + SqlTourismGeography + SqlTourismOrg + SqlTourismPartner + SqlTourismHotel +
-             SqlTourismTransport + SqlTourismTour + SqlTourismRules + SqlTourismPerson + SqlTourismContract + SqlTourismTrip;
+             SqlTourismTransport + SqlTourismTour + SqlTourismRules + SqlTourismPerson + SqlTourismContract + SqlTourismTrip + SqlTourismEditors;
   d.DemoData = std::string(SqlTourismCurrencyDemo) + SqlTourismGeographyDemo + SqlTourismOrgDemo + SqlTourismPartnerDemo +
                SqlTourismHotelDemo + SqlTourismTransportDemo + SqlTourismTourDemo + SqlTourismRulesDemo +
-               SqlTourismPersonDemo + SqlTourismContractDemo + SqlTourismTripDemo;
+               SqlTourismPersonDemo + SqlTourismContractDemo + SqlTourismTripDemo + SqlTourismEditorsDemo;
   d.Providers = CommonLookups();
   for (auto& P : CommonLoaders()) d.Providers.push_back(std::move(P));
   d.RegisterCalls = RegisterTourismCommonCalls;
