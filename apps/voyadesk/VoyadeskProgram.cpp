@@ -26,6 +26,7 @@
 #include "vkcCommonGUIUtils.h"
 #include "vkcCommonLookups.h"
 #include "vkcHotelContractResourceDlg.h"
+#include "vkcReferenceViews.h"
 #include "vkcStartup.h"
 #include "vkoOrderBookEditFrm.h"
 #include "vkoOrderBookView.h"
@@ -110,6 +111,7 @@ void InitializeVoyadesk() {
   // The tourism layer joins every session after log-in; its start-up warnings use the message box.
   InitializeVkc();
   RegisterBoardViews();
+  InitializeVkcUI();
   InitializeZepConnectionContext();
   // The order book list on the navigation bar and the order book editor it opens.
   InitializeOrderBookDocuments();
@@ -128,6 +130,7 @@ void FinalizeVoyadesk() {
   VkcShowWarningHook() = nullptr;
   FinalizeOrderBookDocuments();
   FinalizeZepConnectionContext();
+  FinalizeVkcUI();
   FinalizeVkc();
   UnregisterUserEditExFrame();
   FinalizeReports();

@@ -73,9 +73,11 @@ TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) 
   EXPECT_TRUE(D->isVisible());
   EXPECT_EQ(D->windowTitle().toStdString(), "Велмар - Клиент (тест)");
   EXPECT_NE(D->bsUser->Caption(), "");
-  TbifNavBarItem* Hotels = MenuItem(D, "Отели");
+  // The tourism reference books stand in the navigation.
+  TbifNavBarItem* Hotels = MenuItem(D, "Объекты размещения");
   ASSERT_NE(Hotels, nullptr);
-  EXPECT_NE(MenuItem(D, "Валюты"), nullptr);
+  for (const char* Caption : {"Валюты", "Партнеры", "Туры", "География", "Рейсы", "Трансферы"})
+    EXPECT_NE(MenuItem(D, Caption), nullptr) << Caption;
   // The start page shows once it loaded.
   auto* Welcome = dynamic_cast<TbifWelcomeViewFrame*>(D->WelcomeView());
   ASSERT_NE(Welcome, nullptr);
@@ -86,13 +88,13 @@ TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) 
   Hotels->click();
   auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
   ASSERT_NE(View, nullptr);
-  EXPECT_EQ(D->bApplicationItem->text().toStdString(), "Отели");
+  EXPECT_EQ(D->bApplicationItem->text().toStdString(), "Объекты размещения");
   ASSERT_TRUE(WaitUntil([&] {
-    return !View->Grid->Levels().empty() && View->DataSet()->Active() && View->DataSet()->RecordCount() == 3;
+    return !View->Grid->Levels().empty() && View->DataSet()->Active() && View->DataSet()->RecordCount() >= 3;
   }));
   View->DataSet()->First();
-  EXPECT_EQ(View->DataSet()->FieldByName("name")->AsString(), "Морская звезда");
-  EXPECT_EQ(View->DataSet()->FieldByName("name")->DisplayLabel(), "Название");
+  EXPECT_EQ(View->DataSet()->FieldByName("ShortName")->AsString(), "Морск.звезда");
+  EXPECT_EQ(View->DataSet()->FieldByName("ShortName")->DisplayLabel(), "Код");
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(D, "DesktopHotels").empty());
 
@@ -333,13 +335,14 @@ TEST(Startup, TheClassicDesktopOpensAfterLogInWhenTheSettingChoosesIt) {
   // The server's reference lists are in the applications tree; one opens over the server's rows.
   TgarApplicationItem* Hotels = nullptr;
   for (QTreeWidgetItemIterator It(D->tvApplications); *It; ++It)
-    if ((*It)->text(0) == QString::fromUtf8("Отели")) Hotels = TgarDesktopForm::NodeItem(*It);
+    if ((*It)->text(0) == QString::fromUtf8("Объекты размещения") && !(*It)->childCount())
+      Hotels = TgarDesktopForm::NodeItem(*It);
   ASSERT_NE(Hotels, nullptr);
   ASSERT_TRUE(D->SelectNode(D->FindNode(Hotels)));
   auto* View = dynamic_cast<TgarProviderViewFrame*>(D->CurrentFrame());
   ASSERT_NE(View, nullptr);
   ASSERT_TRUE(WaitUntil([&] {
-    return !View->Grid->Levels().empty() && View->DataSet()->Active() && View->DataSet()->RecordCount() == 3;
+    return !View->Grid->Levels().empty() && View->DataSet()->Active() && View->DataSet()->RecordCount() >= 3;
   }));
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(D, "ClassicDesktopHotels").empty());

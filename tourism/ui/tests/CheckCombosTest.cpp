@@ -1,0 +1,157 @@
+// The tourism check combos driven through the real editor: id sets (packed id lists) with their
+// "all" item and inactive records, bit sets of fixed lists, the sign bit of a 32-bit set.
+#include <QApplication>
+#include <QBoxLayout>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "garExtCtrls.h"
+#include "pulFormRender.h"
+#include "pulVariants.h"
+#include "vkcCheckCombos.h"
+#include "vkcIdLists.h"
+
+namespace {
+
+std::vector<int> Checked(QListWidget* L) {
+  std::vector<int> Rows;
+  for (int I = 0; I < L->count(); ++I)
+    if (L->item(I)->checkState() == Qt::Checked) Rows.push_back(I);
+  return Rows;
+}
+
+struct TComboForm : ::testing::Test {
+  std::unique_ptr<QWidget> Form = std::make_unique<QWidget>();
+  TgarCheckComboBox* Box = nullptr;
+  void SetUp() override {
+    Form->resize(420, 300);
+    auto* L = new QVBoxLayout(Form.get());
+    Box = new TgarCheckComboBox(Form.get());
+    Box->setObjectName("eCategories");
+    L->addWidget(Box);
+    L->addStretch(1);
+    Form->show();
+    QApplication::processEvents();
+  }
+};
+
+Variant Ids(std::initializer_list<int32_t> List) { return PackedIdsToText(TIntegerArray(List)); }
+
+TIntegerArray IdsOf(const Variant& V) { return UnpackIds(V); }
+
+}  // namespace
+
+TEST(TourismBitSets, TheSignBitCountsLikeAnyOther) {
+  const struct {
+    Variant Value;
+    int32_t Bit;
+    bool Set;
+  } Cases[] = {
+      {Variant(int32_t(INT32_MIN)), 31, true},           // bit 31 as a negative 32-bit integer
+      {Variant(static_cast<long long>(0x80000000LL)), 31, true},  // and as a 64-bit one
+      {Variant(static_cast<long long>(0x80000000LL)), 63, true},  // tag 63 shares bit 31
+      {Variant(int32_t(INT32_MIN)), 30, false},
+      {Variant(0x40000000), 30, true},
+      {Variant(5), 0, true},
+      {Variant(5), 1, false},
+      {Variant(5), 34, true},
+      {Variant::Null(), 0, false},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(IsBitSet(C.Value, C.Bit), C.Set) << VarToStr(C.Value) << " bit " << C.Bit;
+}
+
+TEST_F(TComboForm, AnIdSetRoundTripsItsPackedListAndKeepsTheAllRule) {
+  TgarCheckComboBoxProperties* P = Box->GetProperties();
+  P->Items() = {{"(Все)", 0}, {"3* (Три звезды)", 1}, {"4* (Четыре звезды)", 2}, {"5* (Пять звёзд)", 3},
+                {"~2* (Две звезды)", 5}};
+  P->SetEmptySelectionText("(Все)");
+  SetIdSetHandlers(P);
+  // Value to states and back: a packed list of the checked ids, Null for "all".
+  const struct {
+    Variant Value;
+    std::vector<bool> States;
+  } Cases[] = {{Variant::Null(), {true, false, false, false, false}},
+               {Ids({2, 5}), {false, false, true, false, true}},
+               {Ids({3}), {false, false, false, true, false}}};
+  for (const auto& C : Cases) {
+    EXPECT_EQ(P->ValueToStates(C.Value), C.States);
+    const Variant Back = P->StatesToValue(C.States);
+    if (C.Value.IsNull())
+      EXPECT_TRUE(Back.IsNull());
+    else
+      EXPECT_EQ(IdsOf(Back), IdsOf(C.Value));
+  }
+  // The editor: the inactive record is not offered while unchecked.
+  Box->SetEditValue(Variant::Null());
+  EXPECT_EQ(Box->EditingText(), "(Все)");
+  Box->DropDown();
+  ASSERT_TRUE(Box->DroppedDown());
+  EXPECT_EQ(Box->List()->count(), 4);
+  EXPECT_EQ(Checked(Box->List()), std::vector<int>{0});
+  Box->ClickRow(0);  // the checked "all" item cannot be cleared
+  EXPECT_EQ(Checked(Box->List()), std::vector<int>{0});
+  Box->ClickRow(2);  // "4*": the all item keeps its mark, the value ignores it
+  Box->ClickRow(3);
+  EXPECT_FALSE(RenderWidgetToPng(Form.get(), "TourismIdSetCheckCombo").empty());
+  EXPECT_FALSE(RenderWidgetToPng(Box->List(), "TourismIdSetCheckComboList").empty());
+  Box->CloseUp(true);
+  EXPECT_EQ(IdsOf(Box->EditValue()), (TIntegerArray{2, 3}));
+  // The last checked record cannot be cleared; the all item clears the others.
+  Box->DropDown();
+  Box->ClickRow(2);
+  Box->ClickRow(3);
+  EXPECT_EQ(Checked(Box->List()), std::vector<int>{3});
+  Box->ClickRow(0);
+  EXPECT_EQ(Checked(Box->List()), std::vector<int>{0});
+  Box->CloseUp(true);
+  EXPECT_TRUE(Box->EditValue().IsNull());
+  // A checked inactive record stays listed; Escape gives the marks up.
+  Box->SetEditValue(Ids({5}));
+  Box->DropDown();
+  EXPECT_EQ(Box->List()->count(), 5);
+  Box->ClickRow(1);
+  QTest::keyClick(Box->List(), Qt::Key_Escape);
+  EXPECT_FALSE(Box->DroppedDown());
+  EXPECT_EQ(IdsOf(Box->EditValue()), (TIntegerArray{5}));
+}
+
+TEST_F(TComboForm, ABitSetOfAFixedListReadsZeroAndOneAsAll) {
+  TgarCheckComboBoxProperties* P = Box->GetProperties();
+  P->Items() = {{"(Все)", 0}, {"Черновик", 1}, {"К исполнению", 2}, {"Оплачено", 5}, {"Аннулировано", 6}, {"Архив", 31}};
+  P->SetEmptySelectionText("(Все)");
+  SetBitSetHandlers(P);
+  const struct {
+    Variant Value;
+    std::vector<bool> States;
+  } Reads[] = {{Variant::Null(), {true, false, false, false, false, false}},
+               {Variant(0), {true, false, false, false, false, false}},
+               {Variant(1), {true, false, false, false, false, false}},
+               {Variant(34), {false, true, false, true, false, false}},
+               {Variant(int32_t(INT32_MIN)), {false, false, false, false, false, true}}};
+  for (const auto& C : Reads) EXPECT_EQ(P->ValueToStates(C.Value), C.States) << VarToStr(C.Value);
+  EXPECT_EQ(BitSetOf(P->StatesToValue({false, true, false, true, false, false})), 34u);
+  EXPECT_EQ(BitSetOf(P->StatesToValue({false, false, false, false, false, true})), 0x80000000u);
+  EXPECT_TRUE(P->StatesToValue({true, false, false, false, false, false}).IsNull());
+  // Through the editor: "Черновик" and "Оплачено" make 2 + 32.
+  Box->SetEditValue(Variant::Null());
+  Box->DropDown();
+  Box->ClickRow(1);
+  EXPECT_EQ(Checked(Box->List()), std::vector<int>{1});  // the all item is cleared first
+  Box->ClickRow(3);
+  Box->ClickRow(3);
+  Box->ClickRow(3);
+  Box->ClickRow(1);
+  EXPECT_EQ(Checked(Box->List()), std::vector<int>{3});
+  Box->ClickRow(3);  // the last one stays
+  Box->ClickRow(1);
+  Box->CloseUp(true);
+  EXPECT_EQ(BitSetOf(Box->EditValue()), 34u);
+  EXPECT_EQ(Box->EditingText(), "Черновик;Оплачено");
+  // The all item clears every other: Null.
+  Box->DropDown();
+  Box->ClickRow(0);
+  Box->CloseUp(true);
+  EXPECT_TRUE(Box->EditValue().IsNull());
+  EXPECT_EQ(Box->EditingText(), "(Все)");
+}

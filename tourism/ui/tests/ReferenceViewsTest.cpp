@@ -1,0 +1,432 @@
+// The tourism reference books against the stand-in: the lookup items show every record's name and
+// drop down only usable ones, the reference views show names through them, grey the rows and
+// names of records no longer in use and mark records owned by an outside system.
+#include <QColor>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+
+#include "../../../connection/session/tests/SessionTestKit.h"
+#include "DB.h"
+#include "garClientApplication.h"
+#include "garExtCtrls.h"
+#include "pulClassRegistry.h"
+#include "garDataGrid.h"
+#include "garGridDBDataController.h"
+#include "garGridDBTableView.h"
+#include "pulFormRender.h"
+#include "pulMultiLanguage.h"
+#include "pulVariants.h"
+#include "garAppFramework.h"
+#include "vkcAccessChecks.h"
+#include "vkcCommonDm.h"
+#include "vkcEnvironment.h"
+#include "vkcGridStyles.h"
+#include "vkcHyperLinks.h"
+#include "vkcLookupItems.h"
+#include "vkcReferenceViews.h"
+#include "vkcStartup.h"
+
+namespace {
+
+struct TTourismClient {
+  std::string CacheFolder;
+  TTourismClient() {
+    CacheFolder = (std::filesystem::temp_directory_path() / ("voya_tourism_ui_" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(CacheFolder);
+    setenv("XDG_DATA_HOME", CacheFolder.c_str(), 1);
+    InitializeClientApplication();
+    InitializeVkc();
+    InitializeVkcUI();
+  }
+  ~TTourismClient() {
+    FinalizeVkcUI();
+    FinalizeVkc();
+    FinalizeClientApplication();
+    unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(CacheFolder);
+  }
+};
+
+// One stand-in and one logged-in session for the tests of this file.
+class TTourismUI : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    Server = new TTestServer("tourism_ui");
+    Tourism = new TTourismClient;
+    Client = new TClient(Server->Port);
+    Client->Session().Logins = {{"admin", "s3cret"}};
+    Client->App.Session->Open();
+    DesktopConnectionBrokerHook() = [] { return &Client->Session().GetConnection(); };
+    // The data language of a Russian-speaking user.
+    SetDataLanguageHook([] { return LanguageCodeToId("RUS"); });
+  }
+  static void TearDownTestSuite() {
+    SetDataLanguageHook(nullptr);
+    DesktopConnectionBrokerHook() = nullptr;
+    delete Client;
+    delete Tourism;
+    delete Server;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(Client->Session().IsOpen());
+    ASSERT_NE(vkcCommonData(), nullptr);
+  }
+  static TTestServer* Server;
+  static TTourismClient* Tourism;
+  static TClient* Client;
+};
+TTestServer* TTourismUI::Server = nullptr;
+TTourismClient* TTourismUI::Tourism = nullptr;
+TClient* TTourismUI::Client = nullptr;
+
+std::vector<int> ListKeys(TgarCustomLookupComboBox* Box) {
+  Box->PrepareList();
+  TgarGridDBDataController* C = Box->ListView()->DataController();
+  std::vector<int> Keys;
+  for (int R = 0; R < C->RecordCount(); ++R) Keys.push_back(VarToIntDef(Box->ListKey(R), -1));
+  Box->ReleaseList();
+  return Keys;
+}
+
+bool Contains(const std::vector<int>& List, int Key) { return std::find(List.begin(), List.end(), Key) != List.end(); }
+
+// The record index of the row with that key.
+int RecordOf(TgarGridDBDataController* C, const char* KeyField, int Key) {
+  TField* F = C->DataSet()->FindField(KeyField);
+  for (int R = 0; R < C->RecordCount(); ++R)
+    if (VarToIntDef(C->GetFieldValue(R, F), -1) == Key) return R;
+  return -1;
+}
+
+QModelIndex CellIndex(TgarGridDBTableView* V, int Record, const char* Field) {
+  TgarGridDBDataController* C = V->DataController();
+  TgarGridColumn* Column = C->ColumnByFieldName(Field);
+  for (int Row = 0; Row < C->rowCount(); ++Row) {
+    QModelIndex I = C->index(Row, 0);
+    if (I.data(TgarGridDBDataController::RecordIndexRole).toInt() == Record) {
+      for (int Col = 0; Col < C->ColumnCount(); ++Col)
+        if (C->Column(Col) == Column) return C->index(Row, Col);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST_F(TTourismUI, LookupItemsShowEveryRecordAndOfferOnlyUsableOnes) {
+  TvkcCommonRepository R(*vkcCommonData());
+  const struct {
+    const char* Item;
+    int Key;
+    const char* Text;
+    bool Offered;
+  } Cases[] = {
+      {"erCountryLookup", 1, "Россия", true},
+      {"erCountryLookup", 3, "Египет", false},  // no longer in use
+      {"erHotelCategoryLookup", 2, "Четыре звезды", true},
+      {"erHotelCategoryLookup", 5, "Две звезды", false},
+      {"erPartnerLookup", 46, "ООО «Глобус Трэвел» (внешняя система)", true},
+      {"erPartnerLookup", 11, "ООО «Старт» (ликвидировано)", false},
+      {"erTownLookup", 8, "Сочи", true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Item + std::string(" ") + std::to_string(C.Key));
+    TvkcLookupComboBoxProperties* P = R.LookupProperties(C.Item);
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(P->GetDisplayText(Variant(C.Key)), C.Text);
+    std::unique_ptr<TgarCustomEdit> Edit(P->CreateEditor(nullptr));
+    auto* Box = dynamic_cast<TgarCustomLookupComboBox*>(Edit.get());
+    ASSERT_NE(Box, nullptr);
+    Box->SetEditValue(Variant(C.Key));
+    EXPECT_EQ(Box->EditingText(), C.Text);
+    EXPECT_EQ(Contains(ListKeys(Box), C.Key), C.Offered);
+  }
+  // No Latin letter inside the Russian words users see in the fixed lists.
+  auto Latin = [](const std::string& S) {
+    return std::any_of(S.begin(), S.end(), [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); });
+  };
+  for (const char* Name : {"erBaseDocumentStatusCheckComboBox", "erAcceptableContractsCheckComboBox"}) {
+    auto* P = dynamic_cast<TgarCheckComboBoxProperties*>(R.Item(Name)->Properties());
+    ASSERT_NE(P, nullptr) << Name;
+    EXPECT_EQ(P->EmptySelectionText(), "(Все)");
+    for (const auto& I : P->Items()) EXPECT_FALSE(Latin(I.Description)) << I.Description;
+  }
+  auto* Baggage = dynamic_cast<TgarImageComboBoxProperties*>(R.Item("erWithBaggage")->Properties());
+  ASSERT_NE(Baggage, nullptr);
+  EXPECT_EQ(Baggage->GetDisplayText(Variant(true)), "С багажом");
+  EXPECT_FALSE(Latin(Baggage->GetDisplayText(Variant(true))));
+  // Quantities up to 10^11 keep their value (64-bit), beyond it the bound.
+  auto* Quantity = R.Item("erQuantity")->Properties();
+  std::unique_ptr<TgarCustomEdit> Edit(Quantity->CreateEditor(nullptr));
+  auto* Spin = dynamic_cast<TgarSpinEdit*>(Edit.get());
+  ASSERT_NE(Spin, nullptr);
+  for (const auto& [Typed, Expected] : {std::pair{"100000000000", 100000000000LL}, std::pair{"100000000005", 100000000000LL},
+                                        std::pair{"3000000000", 3000000000LL}, std::pair{"0", 1LL}}) {
+    Spin->InnerEdit()->setText(QString::fromUtf8(Typed));
+    Spin->InnerEdit()->textEdited(Spin->InnerEdit()->text());
+    ASSERT_TRUE(Spin->ValidateEdit(false));
+    EXPECT_EQ(Spin->EditValue().AsInt64(), Expected) << Typed;
+  }
+  EXPECT_EQ(R.FindItem("erNoSuchLookup"), nullptr);
+  EXPECT_THROW(R.Item("erNoSuchLookup"), EpulError);
+}
+
+TEST_F(TTourismUI, ATypedNameFindsOnlyAUsableRecord) {
+  TvkcCommonRepository R(*vkcCommonData());
+  TpulForm Form;
+  auto* Box = static_cast<TgarCustomLookupComboBox*>(R.LookupProperties("erHotelCategoryLookup")->CreateEditor(&Form));
+  const struct {
+    const char* Typed;
+    bool Accepted;
+    int Value;
+  } Cases[] = {{"Четыре звезды", true, 2}, {"пять", true, 3}, {"Две звезды", false, 3}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    Box->InnerEdit()->setText(QString::fromUtf8(C.Typed));
+    Box->InnerEdit()->textEdited(Box->InnerEdit()->text());
+    EXPECT_EQ(Box->ValidateEdit(false), C.Accepted);
+    EXPECT_EQ(VarToIntDef(Box->EditValue(), -1), C.Value);
+  }
+}
+
+TEST_F(TTourismUI, ReferenceViewsShowNamesAndTheSharedStyles) {
+  TvkcReferenceViewsModule Module;  // the session's repository
+  ASSERT_NE(Module.Repository(), nullptr);
+  const struct {
+    const char* FrameClass;
+    const char* Png;
+    int Key;
+    const char* Field;
+    const char* Text;
+    const TgarContentStyle* Style;
+  } Cases[] = {
+      {"TvkcServiceSetViewFrame", "TourismServiceSets", 8, "SupplierId", "ООО «Старт» (ликвидировано)", &VkcStyles().srInactive},
+      // A supplier is a link to its card; an external-owned row keeps its look in the other cells.
+      {"TvkcServiceSetViewFrame", "", 9, "SupplierId", "ООО «Глобус Трэвел» (внешняя система)", &VkcStyles().srHyperlink},
+      {"TvkcServiceSetViewFrame", "", 9, "ShortName", "Глобус", &VkcStyles().srExternalOwned},
+      {"TvkcServiceSetViewFrame", "", 5, "SupplierId", "ООО «Экскурс»", &VkcStyles().srHyperlink},
+      {"TvkcServiceSetViewFrame", "", 5, "ServiceTypeId", "Экскурсии", nullptr},
+      {"TvkcHotelViewFrame", "TourismHotels", 1, "CategoryId", "Четыре звезды", nullptr},
+      {"TvkcHotelViewFrame", "", 1, "TownId", "Сочи", nullptr},
+      {"TvkcPartnerViewFrame", "TourismPartners", 11, "TypeId", "Турагентство", &VkcStyles().srInactive},
+      {"TvkcPartnerViewFrame", "", 46, "ShortName", "Глобус", &VkcStyles().srExternalOwned},
+      {"TvkcCurrencyViewFrame", "TourismCurrencies", 1, "ShortName", "руб.", nullptr},
+      {"TvkcTourViewFrame", "TourismTours", 10, "DocumentStatus", "В работе", nullptr},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.FrameClass + std::string(" ") + std::to_string(C.Key) + " " + C.Field);
+    std::unique_ptr<QWidget> W(CreateRegisteredClass<QWidget, QWidget>(C.FrameClass, nullptr));
+    auto* View = dynamic_cast<TvkcReferenceViewFrame*>(W.get());
+    ASSERT_NE(View, nullptr);
+    View->resize(1100, 360);
+    View->DoCreate();
+    View->DoOpen();
+    ASSERT_TRUE(View->DataSet()->Active());
+    ASSERT_FALSE(View->Grid->Levels().empty());
+    TgarGridDBTableView* V = View->Grid->Levels()[0]->View();
+    TgarGridDBDataController* Ctl = V->DataController();
+    const int Rec = RecordOf(Ctl, "Id", C.Key);
+    ASSERT_GE(Rec, 0);
+    const QModelIndex I = CellIndex(V, Rec, C.Field);
+    ASSERT_TRUE(I.isValid());
+    EXPECT_EQ(I.data(Qt::DisplayRole).toString().toStdString(), C.Text);
+    const QVariant Fore = I.data(Qt::ForegroundRole);
+    if (C.Style && C.Style->TextColor)
+      EXPECT_EQ(Fore.value<QBrush>().color().rgba(), C.Style->TextColor);
+    else
+      EXPECT_FALSE(Fore.isValid());
+    if (*C.Png) {
+      View->show();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(View, C.Png).empty());
+    }
+  }
+}
+
+TEST_F(TTourismUI, ALinkCellOpensTheReferencedRecordsCard) {
+  TvkcReferenceViewsModule Module;
+  std::unique_ptr<QWidget> W(CreateRegisteredClass<QWidget, QWidget>("TvkcHotelViewFrame", nullptr));
+  auto* View = dynamic_cast<TvkcReferenceViewFrame*>(W.get());
+  ASSERT_NE(View, nullptr);
+  View->resize(1100, 360);
+  View->DoCreate();
+  View->DoOpen();
+  ASSERT_NE(View->HyperLinks, nullptr);
+  TgarGridDBTableView* V = View->Grid->Levels()[0]->View();
+  TgarGridDBDataController* C = V->DataController();
+  const int Rec = RecordOf(C, "Id", 1);
+  TgarGridColumn* Supplier = C->ColumnByFieldName("SupplierId");
+  ASSERT_NE(Supplier, nullptr);
+  View->show();
+  QApplication::processEvents();
+  // The supplier cell is a link, the town cell is none.
+  int R = -1;
+  const TgarGridColumn* Col = nullptr;
+  const QRect Cell = V->visualRect(CellIndex(V, Rec, "SupplierId"));
+  ASSERT_TRUE(View->HyperLinks->LinkAt(Cell.center(), R, Col));
+  EXPECT_EQ(Col, Supplier);
+  EXPECT_FALSE(View->HyperLinks->LinkAt(V->visualRect(CellIndex(V, Rec, "TownId")).center(), R, Col));
+  QTest::mouseClick(V->viewport(), Qt::LeftButton, {}, Cell.center());
+  // The click opens the card at once.
+  QDialog* Card = nullptr;
+  for (QWidget* T : QApplication::topLevelWidgets())
+    if (T->objectName() == "vkcRecordCard" && T->isVisible()) Card = qobject_cast<QDialog*>(T);
+  ASSERT_NE(Card, nullptr);
+  auto* Name = Card->findChild<QLineEdit*>("Name");
+  ASSERT_NE(Name, nullptr);
+  EXPECT_EQ(Name->text().toStdString(), "ООО «Отель Морская звезда»");
+  EXPECT_TRUE(Name->isReadOnly());
+  EXPECT_FALSE(RenderWidgetToPng(Card, "TourismPartnerCard").empty());
+  Card->close();
+}
+
+TEST_F(TTourismUI, TheHotelViewFiltersByTheCheckedCategories) {
+  TvkcReferenceViewsModule Module;
+  std::unique_ptr<QWidget> W(CreateRegisteredClass<QWidget, QWidget>("TvkcHotelViewFrame", nullptr));
+  auto* View = dynamic_cast<TvkcReferenceViewFrame*>(W.get());
+  ASSERT_NE(View, nullptr);
+  View->resize(1100, 420);
+  View->DoCreate();
+  View->DoOpen();
+  auto* Filter = dynamic_cast<TgarCheckComboBox*>(View->FilterEdit("CategoryId"));
+  ASSERT_NE(Filter, nullptr);
+  TgarGridDBDataController* C = View->Grid->Levels()[0]->View()->DataController();
+  const int All = C->FilteredRecordCount();
+  EXPECT_GE(All, 3);
+  View->show();
+  QApplication::processEvents();
+  Filter->DropDown();
+  ASSERT_TRUE(Filter->DroppedDown());
+  // The category no longer in use is not offered.
+  int Four = -1;
+  for (int Row = 0; Row < Filter->List()->count(); ++Row) {
+    const std::string Text = Filter->List()->item(Row)->text().toStdString();
+    EXPECT_EQ(Text.find("Две звезды"), std::string::npos);
+    if (Text == "4* (Четыре звезды)") Four = Row;
+  }
+  ASSERT_GE(Four, 0);
+  EXPECT_EQ(Filter->List()->item(0)->text().toStdString(), "(Все)");
+  Filter->ClickRow(Four);
+  EXPECT_FALSE(RenderWidgetToPng(View, "TourismHotelCategoryFilter").empty());
+  EXPECT_FALSE(RenderWidgetToPng(Filter->List(), "TourismHotelCategoryFilterList").empty());
+  Filter->CloseUp(true);
+  EXPECT_EQ(Filter->EditingText(), "4* (Четыре звезды)");
+  EXPECT_EQ(C->FilteredRecordCount(), 1);
+  // The all item shows every hotel again.
+  Filter->DropDown();
+  Filter->ClickRow(0);
+  Filter->CloseUp(true);
+  EXPECT_EQ(C->FilteredRecordCount(), All);
+}
+
+TEST_F(TTourismUI, AccessRulesRefuseWithTheActionsMessage) {
+  // The Sochi manager's rules: every document of the branch's staff to read, touragency-contract
+  // documents of Anna Volkova (employee 5, Baltika) to change, her others only to read.
+  auto Row = [](const Variant& Org, const Variant& Employee, const Variant& Type, bool Modify) {
+    return VarArrayOf({Org, Employee, Type, Variant::Null(), Variant(Modify)});
+  };
+  LoadEmployeeAccessRules(VarArrayOf({Row(Variant(3), Variant::Null(), Variant::Null(), false),
+                                      Row(Variant(5), Variant(5), Variant(101), true),
+                                      Row(Variant(5), Variant(5), Variant::Null(), false)}));
+  const struct {
+    int32_t Type;
+    uint8_t Action;
+    int Responsible;
+    const char* Message;  // empty: allowed
+  } Cases[] = {
+      {101, 1, 5, ""},
+      {101, 4, 5, ""},
+      {301, 0, 5, ""},
+      {301, 1, 5, "Нет прав на изменение документов типа \"Заявка туроператора\" ответственного \"Волкова Анна Сергеевна, Туроператор «Балтика»\""},
+      {301, 4, 5, "Нет прав на удаление документов типа \"Заявка туроператора\" ответственного \"Волкова Анна Сергеевна, Туроператор «Балтика»\""},
+      {2, 0, 3, "Нет прав на просмотр документов типа \"Тур\" ответственного \"Демир Айше, Представительство в Анталье\""},
+      {2, 0, 6, ""},  // the branch's staff, the desks below it included
+      {2, 1, 6, "Нет прав на изменение документов типа \"Тур\" ответственного \"Орлов Игорь, Стойка в аэропорту\""},
+      {2, 2, 6, ""},  // other actions are not checked
+      {2, 1, 1, ""},  // one's own documents
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Type) + " " + std::to_string(C.Action) + " " + std::to_string(C.Responsible));
+    std::string Message;
+    try {
+      CheckDocumentAccess(C.Type, C.Action, Variant(C.Responsible));
+    } catch (const EgarAccessDenied& E) {
+      Message = E.what();
+    }
+    EXPECT_EQ(Message, C.Message);
+    if (C.Action == 1) EXPECT_EQ(CanModifyDocumentOf(C.Type, Variant(C.Responsible)), !*C.Message);
+  }
+  LoadEmployeeAccessRules(VarArrayOf({Row(Variant::Null(), Variant::Null(), Variant::Null(), true)}));
+}
+
+TEST_F(TTourismUI, TheStandInNamesTheOutsideOwnersOfARecord) {
+  TgarClientDataSet Owners;
+  Owners.SetProviderName("vkc_GetExternalOwnerPartner");
+  Owners.SetChildConnection(&vkcCommonData()->ccCommon);
+  Owners.Params().CreateParam(ftInteger, "ObjectKind", ptInput);
+  Owners.Params().CreateParam(ftInteger, "Id", ptInput);
+  const struct {
+    int Kind, Id;
+    std::vector<int> Owners;
+  } Cases[] = {{1, 46, {40}}, {1, 40, {}}, {2, 46, {}}};
+  for (const auto& C : Cases) {
+    Owners.Close();
+    Owners.Params().ParamByName("ObjectKind").SetValue(Variant(C.Kind));
+    Owners.Params().ParamByName("Id").SetValue(Variant(C.Id));
+    Owners.Open();
+    std::vector<int> Got;
+    for (Owners.First(); !Owners.Eof(); Owners.Next()) {
+      Got.push_back(Owners.FieldByName("Id")->AsInteger());
+      EXPECT_EQ(Owners.FieldByName("ExternalOwnerKind")->AsInteger(), 2);
+    }
+    EXPECT_EQ(Got, C.Owners) << C.Kind << " " << C.Id;
+  }
+}
+
+TEST(TourismGridStyles, OneSharedSetAndTheTablesOfStatesAndHints) {
+  const TvkcContentStyles& S = VkcStyles();
+  EXPECT_EQ(&S, &VkcStyles());
+  EXPECT_EQ(S.StatusStyle(Variant(3)), &S.srStatusClosed);
+  EXPECT_EQ(S.StatusStyle(Variant(1)), &S.srStatusDraft);
+  EXPECT_EQ(S.StatusStyle(Variant::Null()), nullptr);
+  const std::pair<int, int> Images[] = {{2, 24}, {3, 29}, {5, 25}, {6, 63}, {7, 64}, {8, 65}, {9, 66}, {4, -1}, {1, -1}};
+  for (auto [State, Image] : Images) EXPECT_EQ(GetInvoiceStateImageIndex(Variant(State)), Image) << State;
+  const std::pair<int, const char*> Hints[] = {
+      {21, "Новая строка"}, {22, "Строка записана в базу данных"}, {23, "Строку нельзя удалять"}, {24, ""}};
+  for (auto [State, Hint] : Hints) EXPECT_EQ(GetRowStateHint(State), Hint) << State;
+}
+
+TEST(TourismGridStyles, TheInactiveStyleNeedsItsColumn) {
+  TpulClientDataSet D;
+  D.FieldDefs().Add("Id", ftInteger);
+  D.FieldDefs().Add("Closed", ftBoolean);
+  D.CreateDataSet();
+  for (int I = 1; I <= 2; ++I) {
+    D.Append();
+    D.FieldByName("Id")->SetAsInteger(I);
+    D.FieldByName("Closed")->SetAsBoolean(I == 2);
+    D.Post();
+  }
+  TDataSource Source;
+  Source.SetDataSet(&D);
+  TgarGridDBTableView View;
+  TgarGridDBDataController* C = View.DataController();
+  C->SetDataSource(&Source);
+  C->CreateAllColumns();
+  TgarGridColumn* Id = C->ColumnByFieldName("Id");
+  const int First = RecordOf(C, "Id", 1), Second = RecordOf(C, "Id", 2);
+  EXPECT_EQ(SetContentInactiveFlagStyle(C, Second, Id, "Closed"), &VkcStyles().srInactive);
+  EXPECT_EQ(SetContentInactiveFlagStyle(C, First, Id, "Closed"), nullptr);
+  EXPECT_EQ(SetContentInactiveStyle(C, First, Id, "Closed", Variant(false)), &VkcStyles().srInactive);
+  try {
+    SetContentInactiveStyle(C, First, Id, "", Variant(true));
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& E) {
+    EXPECT_STREQ(E.what(),
+                 "Ошибка в функции vkcCommonGUIUtils.SetContentInactiveStyle: Не найдена колонка связанная с полем Inactive");
+  }
+}

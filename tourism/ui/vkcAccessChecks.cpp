@@ -1,0 +1,59 @@
+#include "vkcAccessChecks.h"
+
+#include "DB.h"
+#include "garAppFramework.h"
+#include "garReferenceLookup.h"
+#include "pulCodePage.h"
+#include "pulDialogs.h"
+#include "pulVariants.h"
+#include "vkcCodeTexts.h"
+#include "vkcCommonLookups.h"
+#include "vkcEnvironment.h"
+
+namespace {
+
+std::string ReferenceName(const char* Lookup, const Variant& Key) {
+  TpulCustomClientDataSet* D = FindVkcLookup(Lookup);
+  if (!D || VarIsEmptyValue(Key)) return {};
+  std::u16string Text;
+  GetReferenceName(D, Key, VkcCurrentLanguage(), true, "name_multilanguage", "shortname", Text);
+  return WideToUtf8(Text);
+}
+
+}  // namespace
+
+std::string GetEmployeeName(const Variant& EmployeeId) { return ReferenceName("cdsEmployeeLookup", EmployeeId); }
+
+std::string GetEmployeeOrgName(const Variant& EmployeeId) {
+  TpulCustomClientDataSet* Employees = FindVkcLookup("cdsEmployeeLookup");
+  if (!Employees || VarIsEmptyValue(EmployeeId)) return {};
+  Variant OrgId;
+  LookupReferenceValues(Employees, EmployeeId, "OrgId", OrgId);
+  return ReferenceName("cdsOrgLookup", OrgId);
+}
+
+bool CanModifyDocumentOf(int32_t DocumentType, const Variant& ResponsibleId) {
+  return CanAccessEmployeeDocuments(ResponsibleId, DocumentType, false);
+}
+
+void CheckDocumentAccess(int32_t DocumentType, uint8_t Action, const Variant& ResponsibleId) {
+  if (Action != 0 && Action != 1 && Action != 4) return;
+  if (CanAccessEmployeeDocuments(ResponsibleId, DocumentType, Action == 0)) return;
+  const char* Verb = Action == 0 ? "просмотр" : Action == 1 ? "изменение" : "удаление";
+  EgarAccessDenied Denied;
+  Denied.SetMessage(std::string("Нет прав на ") + Verb + " документов типа \"" + GetDocumentTypeName(DocumentType) +
+                    "\" ответственного \"" + GetEmployeeName(ResponsibleId) + ", " + GetEmployeeOrgName(ResponsibleId) +
+                    "\"");
+  throw Denied;
+}
+
+void CheckDataSetDocumentAccess(int32_t DocumentType, uint8_t Action, TDataSet& DataSet) {
+  if ((Action != 0 && Action != 1 && Action != 4) || !DataSet.Active()) return;
+  CheckDocumentAccess(DocumentType, Action, DataSet.FieldByName("ResponsibleId")->AsVariant());
+}
+
+bool CheckDocumentClosedForDelete(const Variant& DocumentStatus) {
+  if (VarToIntDef(DocumentStatus, 0) == 3) return true;
+  ShowWarning("Операция запрещена! Удалить можно только закрытый документ.");
+  return false;
+}

@@ -1,0 +1,134 @@
+#include "vkcGridStyles.h"
+
+#include "DB.h"
+#include "garEditProperties.h"
+#include "garGridDBDataController.h"
+#include "garGridDBTableView.h"
+#include "garLookupComboBox.h"
+#include "pulStrUtils.h"
+#include "pulVariants.h"
+
+namespace {
+
+TvkcContentStyles MakeStyles() {
+  TvkcContentStyles S;
+  S.srInactive.TextColor = 0xFF8C8C8C;
+  S.srExternalOwned.TextColor = 0xFF1F4E99;
+  S.srExternalOwned.Italic = true;
+  S.srParentDefault.TextColor = 0xFF8C8C8C;
+  S.srParentDefault.Italic = true;
+  S.srStatusDraft.TextColor = 0xFF6A5ACD;
+  // A document in work looks like any record.
+  S.srStatusClosed.TextColor = 0xFF8C8C8C;
+  S.srStatusClosed.StrikeOut = true;
+  S.srHyperlink.TextColor = 0xFF0000FF;
+  S.srHyperlink.Underline = true;
+  return S;
+}
+
+bool Flag(const Variant& V) { return !VarIsEmptyValue(V) && VarToBoolDef(V, false); }
+
+TgarGridColumn* ColumnOfField(const TgarGridDBDataController* C, const std::string& FieldName) {
+  return C ? C->ColumnByFieldName(FieldName) : nullptr;
+}
+
+// A record's value of a field, whether or not the view shows it.
+Variant RecordValue(const TgarGridDBDataController* C, int RecordIndex, const char* FieldName) {
+  TDataSet* D = C->DataSet();
+  TField* F = D ? D->FindField(FieldName) : nullptr;
+  return F ? C->GetFieldValue(RecordIndex, F) : Variant::Null();
+}
+
+// Whether the record a lookup column refers to is inactive in the lookup's full list.
+bool ReferencedRecordInactive(const TgarGridColumn* Column, const Variant& Key) {
+  auto* P = dynamic_cast<TgarLookupComboBoxProperties*>(Column->Properties);
+  if (!P || VarIsEmptyValue(Key)) return false;
+  TDataSet* List = P->ListDataSet();
+  if (!List || !List->Active() || !List->FindField("Inactive") || P->KeyFieldNames().empty()) return false;
+  return Flag(List->Lookup(P->KeyFieldNames(), Key, "Inactive"));
+}
+
+}  // namespace
+
+const TgarContentStyle* TvkcContentStyles::StatusStyle(const Variant& DocumentStatus) const {
+  switch (VarToIntDef(DocumentStatus, 0)) {
+    case 1: return &srStatusDraft;
+    case 2: return &srStatusInWork;
+    case 3: return &srStatusClosed;
+    default: return nullptr;
+  }
+}
+
+const TvkcContentStyles& VkcStyles() {
+  static const TvkcContentStyles Styles = MakeStyles();
+  return Styles;
+}
+
+const TgarContentStyle* GetRowContentStyle(const TgarGridDBDataController* Controller, int RecordIndex,
+                                           const TgarGridColumn* Item, const TgarContentStyle* Style) {
+  if (!Controller || RecordIndex < 0) return nullptr;
+  if (Item && RecordIndex == Controller->CurrentRecordIndex())
+    if (auto* View = qobject_cast<const TgarGridDBTableView*>(Controller->QObject::parent()); View && View->FocusedColumn() == Item)
+      return nullptr;
+  return Style;
+}
+
+const TgarContentStyle* GetInactiveRowContentStyle(const TgarGridDBDataController* Controller, int RecordIndex,
+                                                   const TgarGridColumn* Item, bool Inactive) {
+  return Inactive ? GetRowContentStyle(Controller, RecordIndex, Item, &VkcStyles().srInactive) : nullptr;
+}
+
+const TgarContentStyle* SetContentInactiveStyle(const TgarGridDBDataController* Controller, int RecordIndex,
+                                                const TgarGridColumn* Item, std::string FieldName, const Variant& Value) {
+  if (FieldName.empty()) FieldName = "Inactive";
+  TgarGridColumn* Column = ColumnOfField(Controller, FieldName);
+  if (!Column)
+    throw EDatabaseError(
+        "Ошибка в функции vkcCommonGUIUtils.SetContentInactiveStyle: Не найдена колонка связанная с полем " + FieldName);
+  return GetInactiveRowContentStyle(Controller, RecordIndex, Item,
+                                    VarSameValues(Controller->GetValue(RecordIndex, Column), Value));
+}
+
+const TgarContentStyle* SetContentInactiveFlagStyle(const TgarGridDBDataController* Controller, int RecordIndex,
+                                                    const TgarGridColumn* Item, const std::string& FieldName) {
+  return SetContentInactiveStyle(Controller, RecordIndex, Item, FieldName, Variant(true));
+}
+
+void ApplyReferenceRowStyles(TgarGridDBTableView* View) {
+  TgarGridDBDataController* C = View->DataController();
+  for (int I = 0; I < C->ColumnCount(); ++I)
+    C->Column(I)->OnGetContentStyle = [](const TgarGridDBDataController* Controller, int Rec,
+                                         const TgarGridColumn* Column) -> const TgarContentStyle* {
+      const TvkcContentStyles& S = VkcStyles();
+      if (Flag(RecordValue(Controller, Rec, "Inactive"))) return GetRowContentStyle(Controller, Rec, Column, &S.srInactive);
+      if (Column->Field && ReferencedRecordInactive(Column, Controller->GetFieldValue(Rec, Column->Field)))
+        return GetRowContentStyle(Controller, Rec, Column, &S.srInactive);
+      if (Flag(RecordValue(Controller, Rec, "ExternalOwned")))
+        return GetRowContentStyle(Controller, Rec, Column, &S.srExternalOwned);
+      if (const TgarContentStyle* St = S.StatusStyle(RecordValue(Controller, Rec, "DocumentStatus")))
+        return GetRowContentStyle(Controller, Rec, Column, St);
+      return nullptr;
+    };
+}
+
+int GetInvoiceStateImageIndex(const Variant& State) {
+  switch (VarToIntDef(State, 0)) {
+    case 2: return 24;
+    case 3: return 29;
+    case 5: return 25;
+    case 6: return 63;
+    case 7: return 64;
+    case 8: return 65;
+    case 9: return 66;
+    default: return -1;
+  }
+}
+
+std::string GetRowStateHint(int State) {
+  switch (State) {
+    case 21: return "Новая строка";
+    case 22: return "Строка записана в базу данных";
+    case 23: return "Строку нельзя удалять";
+    default: return {};
+  }
+}

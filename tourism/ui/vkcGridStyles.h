@@ -1,0 +1,47 @@
+// The content styles that every tourism grid shares, one set for the whole program: inactive
+// records greyed, records owned by an outside system, documents by their status, the look of an
+// editor that shows an inherited default. Views ask for them from their content-style events
+// (ApplyReferenceRowStyles installs the usual ones on a view).
+#pragma once
+
+#include <string>
+
+#include "Variant.h"
+#include "garGridColumn.h"
+
+class TgarGridDBTableView;
+class TgarGridDBDataController;
+
+struct TvkcContentStyles {
+  TgarContentStyle srInactive;
+  TgarContentStyle srExternalOwned;
+  TgarContentStyle srParentDefault;
+  // Document status 1 draft, 2 in work, 3 closed.
+  TgarContentStyle srStatusDraft, srStatusInWork, srStatusClosed;
+  TgarContentStyle srHyperlink;
+  // The style of a document status (nullptr for an unknown status).
+  const TgarContentStyle* StatusStyle(const Variant& DocumentStatus) const;
+};
+const TvkcContentStyles& VkcStyles();
+
+// Style for a record's cell: none for the focused cell of the focused record (it keeps the
+// selection colours), Style otherwise.
+const TgarContentStyle* GetRowContentStyle(const TgarGridDBDataController* Controller, int RecordIndex,
+                                           const TgarGridColumn* Item, const TgarContentStyle* Style);
+const TgarContentStyle* GetInactiveRowContentStyle(const TgarGridDBDataController* Controller, int RecordIndex,
+                                                   const TgarGridColumn* Item, bool Inactive);
+// The inactive style when the record's value in the column bound to FieldName (default
+// "Inactive") equals Value; raises EDatabaseError when the view has no such column.
+const TgarContentStyle* SetContentInactiveStyle(const TgarGridDBDataController* Controller, int RecordIndex,
+                                                const TgarGridColumn* Item, std::string FieldName, const Variant& Value);
+const TgarContentStyle* SetContentInactiveFlagStyle(const TgarGridDBDataController* Controller, int RecordIndex,
+                                                    const TgarGridColumn* Item, const std::string& FieldName);
+
+// Installs on every column of the view the reference-record styles: an inactive record greyed
+// (field Inactive), an outside system's record (ExternalOwned), a document by its DocumentStatus;
+// a lookup column whose referenced record is inactive shows that name greyed.
+void ApplyReferenceRowStyles(TgarGridDBTableView* View);
+
+// Image of an invoice tab by its object's state (-1: none) and the hint of a row state.
+int GetInvoiceStateImageIndex(const Variant& State);
+std::string GetRowStateHint(int State);

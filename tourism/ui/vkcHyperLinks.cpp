@@ -1,0 +1,138 @@
+#include "vkcHyperLinks.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "DB.h"
+#include "garGridDBDataController.h"
+#include "garGridDBTableView.h"
+#include "pulCodePage.h"
+#include "pulMultiLanguage.h"
+#include "pulStrUtils.h"
+#include "pulVariants.h"
+#include "vkcCommonLookups.h"
+#include "vkcGridStyles.h"
+
+TvkcGridHyperLinkManager::TvkcGridHyperLinkManager(TgarGridDBTableView* View, TIsLink IsLink, TLinkClick LinkClick)
+    : QObject(View), FView(View), FIsLink(std::move(IsLink)), FLinkClick(std::move(LinkClick)) {
+  View->viewport()->setMouseTracking(true);
+  View->viewport()->installEventFilter(this);
+  TgarGridDBDataController* C = View->DataController();
+  for (int I = 0; I < C->ColumnCount(); ++I) {
+    TgarGridColumn* Column = C->Column(I);
+    auto Previous = Column->OnGetContentStyle;
+    Column->OnGetContentStyle = [this, Previous](const TgarGridDBDataController* Controller, int Record,
+                                                 const TgarGridColumn* Col) -> const TgarContentStyle* {
+      const TgarContentStyle* Own = Previous ? Previous(Controller, Record, Col) : nullptr;
+      // An inactive record's link keeps its grey; any other link cell is drawn as a link.
+      if (FView && FIsLink && FIsLink(FView, Record, Col) && Own != &VkcStyles().srInactive)
+        return GetRowContentStyle(Controller, Record, Col, &VkcStyles().srHyperlink);
+      return Own;
+    };
+  }
+}
+
+bool TvkcGridHyperLinkManager::LinkAt(const QPoint& Position, int& Record, const TgarGridColumn*& Column) const {
+  if (!FView) return false;
+  const QModelIndex I = FView->indexAt(Position);
+  if (!I.isValid()) return false;
+  TgarGridDBDataController* C = FView->DataController();
+  if (I.data(TgarGridDBDataController::RowKindRole).toInt() != int(rkData)) return false;
+  Record = I.data(TgarGridDBDataController::RecordIndexRole).toInt();
+  Column = I.column() < C->ColumnCount() ? C->Column(I.column()) : nullptr;
+  return Column && FIsLink && FIsLink(FView, Record, Column);
+}
+
+void TvkcGridHyperLinkManager::Click(int Record, const TgarGridColumn* Column) {
+  if (FView && FLinkClick) FLinkClick(FView, Record, Column);
+}
+
+bool TvkcGridHyperLinkManager::eventFilter(QObject* Watched, QEvent* Event) {
+  if (!FView || Watched != FView->viewport()) return false;
+  if (Event->type() == QEvent::MouseMove || Event->type() == QEvent::MouseButtonRelease) {
+    auto* M = static_cast<QMouseEvent*>(Event);
+    int Record = -1;
+    const TgarGridColumn* Column = nullptr;
+    const bool Link = LinkAt(M->position().toPoint(), Record, Column);
+    FView->viewport()->setCursor(Link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // A single click on a link opens it (the press still focuses the cell).
+    if (Link && Event->type() == QEvent::MouseButtonRelease && M->button() == Qt::LeftButton) Click(Record, Column);
+  } else if (Event->type() == QEvent::Leave) {
+    FView->viewport()->unsetCursor();
+  }
+  return false;
+}
+
+namespace {
+
+// The captions of the fields a card shows, and the lookup items that name referenced records.
+const std::pair<const char*, const char*> Captions[] = {
+    {"Id", "Код записи"},           {"ShortName", "Код"},
+    {"Name", "Название"},           {"Name_MultiLanguage", "Название"},
+    {"TypeId", "Тип"},              {"TownId", "Город"},
+    {"CID", "Внешний код"},         {"Phone", "Телефон"},
+    {"EMail", "Электронная почта"}, {"WebSite", "Веб-страница"},
+    {"WebLink", "Веб-страница"},    {"IsServiceProvider", "Поставщик услуг"},
+    {"IsServiceConsumer", "Покупатель услуг"}, {"Inactive", "Не используется"},
+    {"ExternalOwned", "Владелец - внешний клиент"}, {"CategoryId", "Категория"},
+    {"SupplierId", "Поставщик"},    {"OrgId", "Организация"},
+    {"ParentId", "Входит в"},       {"GroupId", "Группа"},
+    {"HotelStatusId", "Статус"},    {"RootOrgId", "Главная организация"},
+    {"OrgType", "Тип организации"}, {"DefaultCurrencyId", "Валюта"},
+};
+
+std::string CaptionOf(const std::string& Field) {
+  for (const auto& [Name, Caption] : Captions)
+    if (AnsiSameText(Name, Field)) return Caption;
+  return Field;
+}
+
+}  // namespace
+
+QDialog* ShowRecordCard(QWidget* Parent, const std::string& Caption, TDataSet& Lookup, const std::string& KeyField,
+                        const Variant& Key) {
+  auto* Card = new QDialog(Parent);
+  Card->setObjectName("vkcRecordCard");
+  Card->setAttribute(Qt::WA_DeleteOnClose);
+  Card->setWindowTitle(QString::fromStdString(Caption));
+  auto* Form = new QFormLayout(Card);
+  if (!Lookup.Active()) Lookup.Open();
+  TDataSet* D = &Lookup;
+  const TBookmark Saved = D->GetBookmark();
+  D->DisableControls();
+  if (D->Locate(KeyField, Key, 0)) {
+    for (int Index = 0; Index < D->Fields().Count(); ++Index) {
+      TField* F = D->Fields()[Index];
+      if (F->DataType() == ftDataSet) continue;
+      std::string Text;
+      if (!F->IsNull()) {
+        if (AnsiLowerCase(F->FieldName()).find("multilanguage") != std::string::npos)
+          Text = WideToUtf8(GetMLText(F->AsVariant(), VkcCurrentLanguage()));
+        else if (F->DataType() == ftBoolean)
+          Text = F->AsBoolean() ? "Да" : "Нет";
+        else
+          Text = F->AsString();
+      }
+      auto* Value = new QLineEdit(QString::fromStdString(Text), Card);
+      Value->setReadOnly(true);
+      Value->setObjectName(QString::fromStdString(F->FieldName()));
+      Value->setMinimumWidth(320);
+      Form->addRow(QString::fromStdString(CaptionOf(F->FieldName()) + ":"), Value);
+    }
+  } else {
+    Form->addRow(new QLabel(QString::fromUtf8("(Удалено)"), Card));
+  }
+  if (D->BookmarkValid(Saved)) D->GotoBookmark(Saved);
+  D->EnableControls();
+  auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Close, Card);
+  Buttons->button(QDialogButtonBox::Close)->setText(QString::fromUtf8("Закрыть"));
+  QObject::connect(Buttons, &QDialogButtonBox::rejected, Card, &QDialog::close);
+  Form->addRow(Buttons);
+  Card->show();
+  return Card;
+}

@@ -1,0 +1,434 @@
+#include "vkcLookupItems.h"
+
+#include "DB.h"
+#include "garGridDBDataController.h"
+#include "garDBClient.h"
+#include "pulCodePage.h"
+#include "pulApplication.h"
+#include "pulExceptions.h"
+#include "pulMultiLanguage.h"
+#include "pulStrUtils.h"
+#include "pulVariants.h"
+#include "vkcCommonDm.h"
+#include "garExtCtrls.h"
+#include "vkcCheckCombos.h"
+#include "vkcPricePopups.h"
+#include "vkcTimePopups.h"
+#include "vkcVisitPopup.h"
+#include "vkcCommonLookups.h"
+
+namespace {
+
+// The editor of the tourism lookup properties (the framework's lookup box with our texts).
+class TvkcLookupComboBox : public TgarLookupComboBox {
+public:
+  explicit TvkcLookupComboBox(QWidget* Parent) : TgarLookupComboBox(new TvkcLookupComboBoxProperties, Parent) {}
+
+protected:
+  void SetupListView(TgarGridDBTableView* View) override {
+    // The lists the drop-down offers are read when first needed.
+    auto* P = GetProperties();
+    for (TDataSource* S : {P->DropDownListSource(), P->ListSource()})
+      if (TDataSet* D = S ? S->DataSet() : nullptr; D && !D->Active()) {
+        try {
+          D->Open();
+        } catch (...) {
+          ApplicationHandleCurrentException();
+        }
+      }
+    TgarLookupComboBox::SetupListView(View);
+    // Names in the data language, as the cells show them.
+    View->DataController()->DisplayLanguageSource = [] { return VkcCurrentLanguage(); };
+  }
+
+  // A typed name finds a record the drop-down offers: the same name first, else the first that
+  // begins with it (any case); names of records no longer in use are not found.
+  Variant ValueOfText(const std::string& Text) const override {
+    if (Trim(Text).empty()) return Variant::Null();
+    auto* Self = const_cast<TvkcLookupComboBox*>(this);
+    auto* P = static_cast<TvkcLookupComboBoxProperties*>(Properties());
+    if (Text == P->GetDisplayText(EditValue())) return EditValue();
+    Self->PrepareList();
+    TgarGridDBDataController* C = Self->ListView()->DataController();
+    TDataSet* D = C->DataSet();
+    TField* F = D ? D->FindField(P->ListFieldName()) : nullptr;
+    int Exact = -1, Starts = -1;
+    for (int R = 0; F && R < C->RecordCount() && Exact < 0; ++R) {
+      const std::string T = P->NameText(C->GetFieldValue(R, F));
+      if (AnsiSameText(T, Text)) Exact = R;
+      else if (Starts < 0 && T.size() >= Text.size() && AnsiSameText(T.substr(0, Text.size()), Text)) Starts = R;
+    }
+    const int Found = Exact >= 0 ? Exact : Starts;
+    const Variant Key = Found >= 0 ? Self->ListKey(Found) : Variant::Null();
+    Self->ReleaseList();
+    if (Found < 0) throw EpulError("Значение '" + Text + "' не найдено в списке");
+    return Key;
+  }
+};
+
+struct TItemDef {
+  const char* Name;
+  const char* Lookup;  // the full lookup; its "Active" clone is dropped down when there is one
+  const char* Key;
+  const char* ListFields;
+  int ListFieldIndex;
+  bool Active = true;  // false: the full lookup is dropped down too
+};
+
+// The plain lookup items (code and name), then those that differ from them.
+const TItemDef Items[] = {
+    {"erCurrencyLookup", "cdsCurrencyLookup", "id", "ShortName;Name_multilanguage", 1},
+    {"erCountryLookup", "cdsCountryLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erTownLookup", "cdsTownLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erCurrRateTypeLookup", "cdsCurrRateTypeLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erHotelCategoryLookup", "cdsHotelCategoryLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erHotelTypeLookup", "cdsHotelTypeLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erHotelStatusLookup", "cdsHotelStatusLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erPartnerTypeLookup", "cdsPartnerTypeLookup", "id", "ShortName;Name_multilanguage", 1},
+    {"erRoomTypeLookup", "cdsRoomTypeLookup", "id", "ShortName;Name_multilanguage", 1},
+    {"erServiceTypeLookup", "cdsServiceTypeLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erDirectionLookup", "cdsDirectionLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erSeasonLookup", "cdsSeasonLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erCalendarLookup", "cdsCalendarLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erRoomPlacingLookup", "cdsRoomPlacingLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erTripSetLookup", "cdsTripSetLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erEventSetLookup", "cdsEventSetLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erTransportTypeLookup", "cdsTransportTypeLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erTransportClassLookup", "cdsTransportClassLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erTransportLookup", "cdsTransportLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erServiceSetLookup", "cdsServiceSetLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erSaleRuleLookup", "cdsSaleRuleLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erTransferClassLookup", "cdsTransferClassLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erTransferZoneLookup", "cdsTransferZoneLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erLegalFormLookup", "cdsLegalFormLookup", "Id", "ShortName;Abbreviation_multilanguage", 1},
+    {"erTaxLookup", "cdsTaxLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erExchangeRuleLookup", "cdsExchangeRuleLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erPositionLookup", "cdsPositionLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erPriceList", "cdsPriceListLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erSalesChannelLookup", "cdsSalesChannelLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erGroupHotelLookup", "cdsGroupHotelLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erGroupPartnerLookup", "cdsGroupPartnerLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erOrgLookup", "cdsOrgLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erEmployeeLookup", "cdsEmployeeLookup", "Id", "Name_multilanguage;OrgId", 0, false},
+    {"erHotelLookup", "cdsHotelLookup", "Id", "ShortName;Name_multilanguage;TownId;TypeId;CategoryId;ExternalOwned", 1},
+    {"erPartnerLookup", "cdsPartnerLookup", "Id", "ShortName;Name;TownId;TypeId;ExternalOwned", 1},
+    {"erSupplierLookup", "cdsPartnerLookup", "Id", "ShortName;Name;TownId;TypeId;ExternalOwned", 1},
+    {"erCarrierLookup", "cdsPartnerLookup", "Id", "ShortName;Name;TownId;ExternalOwned", 1},
+    {"erJuridicalPersonLookup", "cdsJuridicalPersonLookup", "Id", "ShortName;Name;TownId;TIN;KPP;ExternalOwned", 1},
+    {"erBankLookup", "cdsBankLookup", "Id", "ShortName;Name;BIC;CorrAccount;ExternalOwned", 1},
+    {"erPortLookup", "cdsPortLookup", "Id", "ShortName;Name_multilanguage;TransportTypeId;TownId", 1},
+    {"erTripLookup", "cdsTripLookup", "Id", "Number;CarrierId;DepartureTownId;ArrivalTownId", 0},
+    {"erTouristTypeLookup", "cdsTouristTypeLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erAbodePacketLookup", "cdsAbodePacketLookup", "Id", "ShortName;Name;ExternalOwned", 1},
+    {"erHotelRoomCategoryLookup", "cdsHotelRoomCategoryLookup", "Id", "ShortName;Name;Description;RoomTypeId;ExternalOwned", 1},
+    {"erTourLookup", "cdsTourLookup", "ID", "ShortName;Name_multilanguage", 1},
+    {"erServiceLookup", "cdsServiceLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erTransferLookup", "cdsTransferLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erBonusSchemeLookup", "cdsBonusSchemeLookup", "Id", "ShortName;Name_multilanguage", 1, false},
+    {"erDocumentStatusLookup", "cdsDocumentStatus", "Id", "ShortName", 0, false},
+};
+
+// Drop-down lists of the items derived from the partner lookup.
+const std::pair<const char*, const char*> DerivedDropDowns[] = {
+    {"erSupplierLookup", "cdsSupplierActiveLookup"},
+    {"erCarrierLookup", "cdsCarrierActiveLookup"},
+};
+
+std::string ActiveCloneName(const std::string& Lookup) {
+  // cdsHotelLookup -> cdsHotelActiveLookup
+  const size_t P = Lookup.rfind("Lookup");
+  return P == std::string::npos ? std::string() : Lookup.substr(0, P) + "Active" + Lookup.substr(P);
+}
+
+struct TCheckComboDef {
+  const char* Name;
+  const char* Lookup;
+  bool SplitById;
+  const char* FirstItem;
+  const char* SecondItem;
+  const char* EmptySelection;
+  int DropDownRows;
+};
+
+// The lookup check combos (id sets).
+const TCheckComboDef CheckCombos[] = {
+    {"erHotelCategoryCheckComboBox", "cdsHotelCategoryLookup", true, "", "", "(Все)", 8},
+    {"erHotelStatusCheckComboBox", "cdsHotelStatusLookup", false, "", "", "(Нет)", 8},
+    {"erHotelTypeCheckComboBox", "cdsHotelTypeLookup", true, "", "", "(Все)", 8},
+    {"erRoomTypeCheckComboBox", "cdsRoomTypeLookup", false, "", "", "(Все)", 8},
+    {"erServiceTypeCheckComboBox", "cdsServiceTypeLookup", true, "", "", "(Все)", 15},
+    {"erCountryCheckComboBox", "cdsCountryLookup", false, "", "", "(Все)", 8},
+    {"erPaymentSystemCheckComboBox", "cdsPaymentSystemLookup", false, "", "", "(Все)", 8},
+    {"erAbodePacketCheckComboBox", "cdsAbodePacketLookup", false, "", "", "(Все)", 8},
+    {"erTouristTypeCheckComboBox", "cdsTouristTypeLookup", true, "", "", "(Все)", 8},
+    {"erTransportClassCheckComboBox", "cdsTransportClassLookup", false, "", "", "(Все)", 8},
+    {"erSalesChannelCheckComboBox", "cdsSalesChannelLookup", false, "(Без канала)", "(По умолчанию)", "(По умолчанию)", 8},
+};
+
+struct TFixedItem {
+  int32_t Tag;
+  const char* Description;
+};
+struct TFixedComboDef {
+  const char* Name;
+  const char* Delimiter;
+  std::vector<TFixedItem> Items;
+};
+
+// The fixed check combos (bit sets); item 0 "(Все)" carries no tag.
+const std::vector<TFixedComboDef>& FixedCombos() {
+  static const std::vector<TFixedComboDef> List = {
+      {"erBaseDocumentStatusCheckComboBox", ";",
+       {{1, "Черновик"}, {2, "К исполнению"}, {7, "К исполнению (достаточно средств в кошельке)"}, {3, "Предоплачено"},
+        {5, "Оплачено"}, {8, "Предоплачено и закрыто"}, {9, "Оплачено и закрыто"}, {6, "Аннулировано"}}},
+      {"erAcceptableContractsCheckComboBox", ",",
+       {{1, "Договор с объектом размещения"}, {2, "Договор по перевозке"}, {3, "Договор по трансферу"},
+        {4, "Договор по услугам"}, {5, "Договор с турагентством"}, {6, "Договор с корпоративным клиентом"},
+        {7, "Карточка разового поставщика"}, {8, "Персональная карта клиента"}, {9, "Произвольный договор с поставщиком"}}},
+  };
+  return List;
+}
+
+struct TImageItem {
+  Variant Value;
+  const char* Description;
+};
+struct TImageComboDef {
+  const char* Name;
+  std::vector<TImageItem> Items;
+};
+
+// The image combos of enumerations (Null: the item of an empty value).
+const std::vector<TImageComboDef>& ImageCombos() {
+  static const std::vector<TImageComboDef> List = {
+      {"erServiceMethodImageComboBox",
+       {{1, "По сеансам"}, {2, "Ежедневно"}, {3, "По суткам (за период)"}, {4, "По часам"}, {5, "По минутам"},
+        {6, "По часам (на каждый день)"}, {7, "По минутам (на каждый день)"}, {8, "По сеансам (на каждый день)"}}},
+      {"erIsAdditional", {{false, "Основное"}, {true, "Дополнительное"}, {Variant::Null(), "Весь номер"}}},
+      {"erIsRoundTrip", {{false, "В одну сторону"}, {true, "Туда и обратно"}}},
+      {"erTransferTypeImageComboBox", {{false, "Групповой"}, {true, "Индивидуальный"}}},
+      {"erDocumentTypeImageComboBox",
+       {{2, "Тур"}, {101, "Договор по объекту размещения"}, {102, "Договор по перевозке"}, {103, "Договор по трансферам"},
+        {104, "Договор по дополнительным услугам"}, {105, "Договор с турагенством"}, {106, "Договор с корпоративными клиентами"},
+        {201, "Разрешение продаж по объекту размещения"}, {202, "Разрешение продаж по перевозке"},
+        {203, "Разрешение продаж по трансферам"}, {204, "Разрешение продаж по дополнительным услугам"},
+        {301, "Заявка туроператора"}, {302, "Заявка по объекту размещения"}, {401, "Счета и платежи"},
+        {501, "Карточка разового поставщика"}, {601, "Персональная карта клиента"}, {701, "Сеть турагентств"},
+        {801, "Промоакции"}, {901, "Акции"}}},
+      {"erTouristAgeMethodImageComboBox", {{1, "На начало поездки"}, {2, "До конца поездки"}, {3, "В год поездки"}}},
+      {"erSexImageComboBox", {{Variant::Null(), ""}, {false, "Мужской"}, {true, "Женский"}}},
+      {"erOrgTypeImageComboBox",
+       {{1, "Туроператор"}, {2, "Пункт продаж"}, {3, "Представительство"}, {4, "Информационный офис"}, {100, "Объект размещения"}}},
+      {"erTariffTypeImageComboBox",
+       {{1, "Исходный ОР"}, {2, "Номинальный ОР"}, {3, "Бонусный ОР"}, {4, "Штрафной заявки ОР"}, {5, "Штрафной квоты ОР"},
+        {6, "Продажи ОР"}, {7, "Вознаграждения ОР"}, {101, "Исходный перевозки"}, {102, "Номинальный перевозки"},
+        {105, "Штрафной квоты перевозки"}, {106, "Продажи перевозки"}, {201, "Исходный трансфера"},
+        {202, "Номинальный трансфера"}, {206, "Продажи трансфера"}, {301, "Исходный услуг"}, {302, "Номинальный услуг"},
+        {306, "Продажи услуг"}, {1001, "Комиссионный"}, {1002, "Штрафной"}, {1003, "Скидки"}, {406, "Произвольный "}}},
+      {"erJuridicalPersonTypeImageComboBox", {{true, "Внутренний"}, {false, "Внешний"}}},
+      {"erTransferKindImageCombobox", {{0, "Отель -> Порт"}, {1, "Отель -> Отель"}, {2, "Порт -> Отель"}, {3, "Порт -> Порт"}}},
+      {"erBaseDocumentStatusImageComboBox",
+       {{1, "Черновик"}, {2, "К исполнению"}, {3, "Предоплачено"}, {5, "Оплачено"}, {6, "Аннулировано"},
+        {7, "К исполнению (достаточно средств в кошельке)"}, {8, "Предоплачено и закрыто"}, {9, "Оплачено и закрыто"}}},
+      {"erFirstLastDayService",
+       {{0, "И в первый и в последний день"}, {1, "Кроме первого и последнего дня"}, {2, "Кроме первого дня"},
+        {3, "Кроме последнего дня"}}},
+      {"erTransferOrderTypeImageCombobox", {{0, "Групповой"}, {1, "Индивидуальный"}, {2, "Не по договору"}}},
+      {"erTransferNecessaryOrderImageComboBox",
+       {{1, "Проживание"}, {2, "Перевозка"}, {3, "Проживание или перевозка"}, {4, "Проживание и перевозка"},
+        {Variant::Null(), "(Нет)"}}},
+      {"erReservationKind", {{true, "По запросу "}, {false, "Из квоты "}, {Variant::Null(), "(Любой)"}}},
+      {"erCancelImageComboBox",
+       {{Variant::Null(), "(Все)"}, {true, "Только аннулированные"}, {false, "Только не аннулированные"}}},
+      {"erBonusSchemeImageComboBox", {{1, "По ночевкам"}, {2, "По суммам продаж"}}},
+      // "С багажом" with a Cyrillic С (a Latin C once stood in the word).
+      {"erWithBaggage", {{false, ""}, {true, "С багажом"}}},
+      {"erRefundable", {{false, ""}, {true, "Возвратный"}}},
+      {"erTourProductTypeLookup",
+       {{Variant::Null(), "(Все)"}, {1, "Проживание"}, {2, "Турпакет"}, {3, "Транспорт"}, {4, "Произвольный"}}},
+      {"erEndCustomerTypeImageComboBox",
+       {{0, "(Не выбран)"}, {1, "Физическое лицо"}, {2, "Юридическое лицо"}, {3, "Индивидуальный предприниматель"}, {4, "Турист"}}},
+  };
+  return List;
+}
+
+TvkcCommonRepository*& TheRepository() {
+  static TvkcCommonRepository* R = nullptr;
+  return R;
+}
+
+}  // namespace
+
+GAR_EDITOR_OF(TvkcLookupComboBoxProperties, TvkcLookupComboBox)
+
+bool TvkcLookupComboBoxProperties::FindKeyText(const Variant& Key, std::string& Text) const {
+  TDataSet* D = ListDataSet();
+  const std::string Field = ListFieldName();
+  if (!D || KeyFieldNames().empty() || Field.empty()) return false;
+  // A lookup the session has not read yet is read now rather than show every value as deleted.
+  if (!D->Active()) {
+    try {
+      D->Open();
+    } catch (...) {
+      return false;
+    }
+  }
+  if (!D->FindField(Field)) return false;
+  const Variant K = D->Lookup(KeyFieldNames(), Key, KeyFieldNames());
+  if (VarIsEmptyValue(K) && !K.IsArray()) return false;
+  Text = NameText(D->Lookup(KeyFieldNames(), Key, Field));
+  return true;
+}
+
+std::string TvkcLookupComboBoxProperties::NameText(const Variant& Value) const {
+  if (VarIsEmptyValue(Value)) return {};
+  if (AnsiLowerCase(ListFieldName()).find("multilanguage") != std::string::npos)
+    return WideToUtf8(GetMLText(Value, VkcCurrentLanguage()));
+  return VarToStr(Value);
+}
+
+TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner) : QObject(Owner) {
+  setObjectName(QStringLiteral("erCommon"));
+  FStatusSource = std::make_unique<TDataSource>();
+  FStatusSource->SetDataSet(&Data.cdsDocumentStatus);
+  for (const TItemDef& D : Items) {
+    TgarClientDataSource* Full = Data.FindLookup(D.Lookup);
+    TDataSource* FullSource = Full ? Full->DataSource() : nullptr;
+    // The document statuses are a table of the module's own.
+    if (std::string(D.Lookup) == "cdsDocumentStatus") FullSource = FStatusSource.get();
+    if (!FullSource) continue;
+    auto* Item = new TvkcEditRepositoryLookupComboBoxItem(this);
+    Item->setObjectName(QString::fromUtf8(D.Name));
+    TvkcLookupComboBoxProperties* P = Item->GetProperties();
+    P->SetKeyFieldNames(D.Key);
+    P->SetListFieldNames(D.ListFields);
+    P->SetListFieldIndex(D.ListFieldIndex);
+    P->ListOptions().ShowHeader = true;
+    P->ListOptions().GridLines = glVertical;
+    P->SetDropDownSizeable(true);
+    P->SetListSource(FullSource);
+    if (D.Active)
+      if (TgarClientDataSource* Active = Data.FindLookup(ActiveCloneName(D.Lookup))) P->SetDropDownListSource(Active->DataSource());
+    FItems[AnsiLowerCase(D.Name)] = Item;
+  }
+  for (const TCheckComboDef& D : CheckCombos) {
+    TgarClientDataSource* Lookup = Data.FindLookup(D.Lookup);
+    if (!Lookup) continue;
+    auto* Item = new TgarEditRepositoryCheckComboBox(this);
+    Item->setObjectName(QString::fromUtf8(D.Name));
+    TgarCheckComboBoxProperties* P = Item->GetProperties();
+    P->SetEmptySelectionText(D.EmptySelection);
+    P->SetDropDownRows(D.DropDownRows);
+    SetIdSetHandlers(P);
+    // Filled when first used (the session may read its lookups after the desktop shows).
+    P->Items() = {{*D.FirstItem ? D.FirstItem : "(Все)", 0}};
+    FItems[AnsiLowerCase(D.Name)] = Item;
+    FCheckCombos.push_back({Item, Lookup, &D});
+  }
+  for (const TFixedComboDef& D : FixedCombos()) {
+    auto* Item = new TgarEditRepositoryCheckComboBox(this);
+    Item->setObjectName(QString::fromUtf8(D.Name));
+    TgarCheckComboBoxProperties* P = Item->GetProperties();
+    // Cyrillic letters throughout (a Latin "B", "c" and "e" once crept into this text).
+    P->SetEmptySelectionText("(Все)");
+    P->SetDelimiter(D.Delimiter);
+    P->Items().push_back({"(Все)", 0});
+    for (const TFixedItem& I : D.Items) P->Items().push_back({I.Description, I.Tag});
+    SetBitSetHandlers(P);
+    FItems[AnsiLowerCase(D.Name)] = Item;
+  }
+  for (const TImageComboDef& D : ImageCombos()) {
+    auto* Item = new TgarEditRepositoryImageComboBoxItem(this);
+    Item->setObjectName(QString::fromUtf8(D.Name));
+    for (const TImageItem& I : D.Items) Item->GetProperties()->Items().push_back({I.Value, I.Description, -1});
+    FItems[AnsiLowerCase(D.Name)] = Item;
+  }
+  const std::pair<const char*, TvkcPriceBoxKind> Prices[] = {
+      {"erPriceExPopupEdit", pbkPriceEx},   {"erPricePopupEdit", pbkPrice},
+      {"erPriceChangePopupEdit", pbkPriceChange}, {"erPenaltyPopupEdit", pbkPenalty},
+      {"erCommissionPopupEdit", pbkCommission},   {"erDiscountPopupEdit", pbkDiscount}};
+  for (const auto& [Name, Kind] : Prices) {
+    auto* Item = new TvkcEditRepositoryPriceItem(this);
+    Item->setObjectName(QString::fromUtf8(Name));
+    Item->GetProperties()->SetKind(Kind);
+    FItems[AnsiLowerCase(Name)] = Item;
+  }
+  // Quantities up to 10^11 are kept as 64-bit integers (a 32-bit spin range would overflow).
+  const struct {
+    const char* Name;
+    double Min, Max;
+  } Spins[] = {{"erQuantity", 1, 1e11}, {"erQuantityNegative", -1e11, 1e11}, {"erNoSeatAge", 1, 1e11}, {"erAgeTourist", 0, 1000}};
+  for (const auto& D : Spins) {
+    auto* Item = new TgarEditRepositorySpinItem(this);
+    Item->setObjectName(QString::fromUtf8(D.Name));
+    Item->GetProperties()->SetMinValue(D.Min);
+    Item->GetProperties()->SetMaxValue(D.Max);
+    FItems[AnsiLowerCase(D.Name)] = Item;
+  }
+  const struct {
+    const char* Name;
+    const char* Caption;
+  } Checks[] = {{"erInactive", "&Неактивен"}, {"erIsNecessary", "&Обязательная"}, {"erCheck", ""}, {"erDefault", "&По умолчанию"}};
+  for (const auto& D : Checks) {
+    auto* Item = new TgarEditRepositoryCheckBoxItem(this);
+    Item->setObjectName(QString::fromUtf8(D.Name));
+    Item->GetProperties()->SetCaption(D.Caption);
+    FItems[AnsiLowerCase(D.Name)] = Item;
+  }
+  {
+    auto* Item = new TvkcEditRepositoryVisitItem(this);
+    Item->setObjectName("erVisitPopupEdit");
+    FItems["ervisitpopupedit"] = Item;
+  }
+  for (const char* Name : {"erTripTimePopupEdit", "erMinutePopupEdit"}) {
+    TgarEditRepositoryItem* Item = Name[2] == 'T' ? static_cast<TgarEditRepositoryItem*>(new TvkcEditRepositoryTripTimeItem(this))
+                                                  : new TvkcEditRepositoryMinuteItem(this);
+    Item->setObjectName(QString::fromUtf8(Name));
+    FItems[AnsiLowerCase(Name)] = Item;
+  }
+  for (const auto& [Name, DropDown] : DerivedDropDowns)
+    if (TvkcLookupComboBoxProperties* P = LookupProperties(Name))
+      if (TgarClientDataSource* Active = Data.FindLookup(DropDown)) P->SetDropDownListSource(Active->DataSource());
+}
+
+void TvkcCommonRepository::FillCheckCombos() {
+  for (TCheckComboFill& F : FCheckCombos) {
+    if (F.Filled) continue;
+    auto* Def = static_cast<const TCheckComboDef*>(F.Def);
+    auto* P = static_cast<TgarCheckComboBoxProperties*>(F.Item->Properties());
+    try {
+      FillCheckComboBoxItems(P, *F.Lookup, Def->SplitById, Def->FirstItem, Def->SecondItem, VkcCurrentLanguage());
+      F.Filled = true;
+    } catch (const std::exception&) {
+      // A lookup the server does not give leaves the list with its "all" item only.
+    }
+  }
+}
+
+TvkcCommonRepository::~TvkcCommonRepository() {
+  if (TheRepository() == this) TheRepository() = nullptr;
+}
+
+TgarEditRepositoryItem* TvkcCommonRepository::FindItem(const std::string& Name) const {
+  auto It = FItems.find(AnsiLowerCase(Name));
+  return It == FItems.end() ? nullptr : It->second;
+}
+
+TgarEditRepositoryItem* TvkcCommonRepository::Item(const std::string& Name) const {
+  TgarEditRepositoryItem* I = FindItem(Name);
+  if (!I) throw EpulError("vkcCommonData: элемент '" + Name + "' не найден");
+  return I;
+}
+
+TvkcLookupComboBoxProperties* TvkcCommonRepository::LookupProperties(const std::string& Name) const {
+  TgarEditRepositoryItem* I = FindItem(Name);
+  return I ? dynamic_cast<TvkcLookupComboBoxProperties*>(I->Properties()) : nullptr;
+}
+
+void SetVkcRepository(TvkcCommonRepository* Repository) { TheRepository() = Repository; }
+
+TvkcCommonRepository& VkcRepository() {
+  // made by the reference views' module of the session (vkcReferenceViews.h)
+  if (!TheRepository()) throw EpulError("vkcCommonData: хранилище редакторов не создано");
+  return *TheRepository();
+}

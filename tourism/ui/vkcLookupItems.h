@@ -1,0 +1,65 @@
+// The tourism edit repository (erCommon): the lookup items every tourism grid column and form
+// field shows and picks reference records with. A lookup item reads texts from the full lookup of
+// the tourism common data module, so that a record chosen earlier and no longer in use still shows
+// its name (greyed in grids), and drops down the "Active" clone, so that only usable records can
+// be picked or typed.
+//
+//   TvkcCommonRepository& R = VkcRepository();
+//   Column->Properties = R.Item("erHotelCategoryLookup")->Properties();
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QObject>
+
+#include "garLookupComboBox.h"
+
+class TvkcCommonData;
+
+// Lookup properties whose texts come from multi-language name fields in the data language.
+class TvkcLookupComboBoxProperties : public TgarLookupComboBoxProperties {
+  Q_OBJECT
+  GAR_EDIT_PROPERTIES(TvkcLookupComboBoxProperties, TgarLookupComboBox,
+                      "TourismLookupComboBox|Represents a tourism reference lookup")
+public:
+  using TgarLookupComboBoxProperties::TgarLookupComboBoxProperties;
+  bool FindKeyText(const Variant& Key, std::string& Text) const override;
+  // A value of the list field as text (a multi-language name in the data language).
+  std::string NameText(const Variant& Value) const;
+};
+
+GAR_REPOSITORY_ITEM(TvkcEditRepositoryLookupComboBoxItem, TvkcLookupComboBoxProperties)
+
+class TvkcCommonRepository : public QObject {
+  Q_OBJECT
+public:
+  // The items over the module's lookups (a lookup the module lacks gives no item).
+  explicit TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner = nullptr);
+  ~TvkcCommonRepository() override;
+  // The item of that name (any case); nullptr when there is none.
+  TgarEditRepositoryItem* FindItem(const std::string& Name) const;
+  // The item of that name; raises "vkcCommonData: элемент '<name>' не найден" when there is none.
+  TgarEditRepositoryItem* Item(const std::string& Name) const;
+  TvkcLookupComboBoxProperties* LookupProperties(const std::string& Name) const;
+  // Fills the lookup check combos from their lookups (once each; the lookups are read then).
+  void FillCheckCombos();
+
+private:
+  std::map<std::string, TgarEditRepositoryItem*> FItems;
+  struct TCheckComboFill {
+    TgarEditRepositoryItem* Item;
+    class TDataSet* Lookup;
+    const void* Def;
+    bool Filled = false;
+  };
+  std::vector<TCheckComboFill> FCheckCombos;
+  std::unique_ptr<class TDataSource> FStatusSource;
+};
+
+// The session's repository (its reference views' module owns it and sets it); raises while there
+// is none.
+TvkcCommonRepository& VkcRepository();
+void SetVkcRepository(TvkcCommonRepository* Repository);

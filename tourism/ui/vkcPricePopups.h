@@ -1,0 +1,101 @@
+// Price popups: a price, a price change, a penalty, a commission or a discount typed as text
+// ("12,5 руб.", "+10 EUR", "-5 %") or edited in a small panel below the editor (absolute value,
+// absolute change or percentage, and the currency). The value is a money value packet as text.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QFrame>
+#include <QPointer>
+
+#include "Variant.h"
+#include "garDropDownEdit.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TpulCustomClientDataSet;
+
+// The members of the family: which choices a box offers and how it checks a percentage.
+enum TvkcPriceBoxKind : uint8_t { pbkPriceEx, pbkPrice, pbkPriceChange, pbkPenalty, pbkCommission, pbkDiscount };
+
+class TvkcPriceEdit;
+
+class TvkcPricePopupBox : public QFrame {
+  Q_OBJECT
+public:
+  explicit TvkcPricePopupBox(TvkcPriceBoxKind Kind, QWidget* Parent = nullptr);
+  TvkcPriceBoxKind Kind() const { return FKind; }
+  // A share (penalty, commission, discount: never negative) rather than a change of a price.
+  bool GetMode() const { return FKind == pbkPenalty || FKind == pbkCommission || FKind == pbkDiscount; }
+
+  QLabel* gfPrice;
+  QRadioButton *rbAbsoluteValue, *rbAddValue, *rbPercentValue, *rbCalcBasePrice;
+  QLineEdit *eAbsoluteValue, *eAddValue, *ePercentValue;
+  QLabel* lCurrency;
+  TgarCustomEdit* cbCurrency;
+  QPushButton *bOK, *bCancel;
+  // The last message of a refused entry (shown below the editor concerned).
+  QLabel* lMessage;
+
+  // Typed text into a packet for an editor whose current value is CurrentValue; Failed and
+  // Message tell a refusal (the value is built all the same).
+  virtual void ParseText(const Variant& CurrentValue, const std::string& Text, Variant& Value, bool& Failed,
+                         std::string& Message);
+  void InitPopup(TvkcPriceEdit* Edit);
+  // Checks the chosen entry; shows the first refusal and answers false.
+  virtual bool ComposeValue();
+  // Whether the popup may close; with OK the value goes to the editor.
+  bool AcceptPopup(TvkcPriceEdit* Edit, bool OK);
+  // The value the panel holds (built from the chosen entry).
+  Variant PanelValue() const;
+  std::string Message() const;
+
+private:
+  void Choose(QRadioButton* Choice);
+  void Refuse(QWidget* Editor, const std::string& Text);
+  TpulCustomClientDataSet* Currencies() const;
+  TvkcPriceBoxKind FKind;
+  QPointer<TvkcPriceEdit> FEdit;
+  bool FModified = false;
+  bool FWasEmpty = false;
+};
+
+class TvkcPriceEditProperties : public TgarCustomDropDownEditProperties {
+  Q_OBJECT
+  GAR_EDIT_PROPERTIES(TvkcPriceEditProperties, TvkcPriceEdit, "TourismPriceEdit|Represents a tourism price editor")
+public:
+  explicit TvkcPriceEditProperties(QObject* Owner = nullptr);
+  void Assign(const TgarEditProperties& Source) override;
+  TvkcPriceBoxKind Kind() const { return FKind; }
+  void SetKind(TvkcPriceBoxKind V) { FKind = V; }
+  // Nothing for an empty value; the money text of the packet (a penalty's, commission's or
+  // discount's percentage without a plus sign).
+  std::string GetDisplayText(const Variant& Value, bool Focused = false) const override;
+
+private:
+  TvkcPriceBoxKind FKind = pbkPriceEx;
+};
+
+class TvkcPriceEdit : public TgarCustomDropDownEdit {
+  Q_OBJECT
+public:
+  explicit TvkcPriceEdit(QWidget* Parent = nullptr);
+  TvkcPriceEditProperties* GetProperties() const { return static_cast<TvkcPriceEditProperties*>(Properties()); }
+  TvkcPricePopupBox* Box();
+  // The panel's value taken as if typed.
+  void TakeValue(const Variant& Value);
+
+protected:
+  QWidget* PopupControl() override;
+  void PopupOpening() override;
+  void PopupClosing(bool Accept) override;
+  Variant ValueOfText(const std::string& Text) const override;
+
+private:
+  QPointer<TvkcPricePopupBox> FBox;
+};
+
+GAR_REPOSITORY_ITEM(TvkcEditRepositoryPriceItem, TvkcPriceEditProperties)

@@ -1,0 +1,395 @@
+#include "vkcReferenceViews.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyle>
+
+#include <algorithm>
+
+#include "DB.h"
+#include "bifExctvFrame.h"
+#include "garAppFramework.h"
+#include "garClientApplication.h"
+#include "garCustomEdit.h"
+#include "garDataGrid.h"
+#include "garGridDBDataController.h"
+#include "garGridDBTableView.h"
+#include "garLookupComboBox.h"
+#include "garWinAppFramework.h"
+#include "pulClassRegistry.h"
+#include "pulGraphics.h"
+#include "pulImageList.h"
+#include "pulStrUtils.h"
+#include "pulVariants.h"
+#include "vkcIdLists.h"
+#include "pulCodePage.h"
+#include "pulMultiLanguage.h"
+#include "vkcCommonDm.h"
+#include "vkcCommonLookups.h"
+#include "vkcGridStyles.h"
+#include "vkcHyperLinks.h"
+#include "vkcLookupItems.h"
+
+namespace {
+
+struct TFolderDef {
+  const char* Name;
+  const char* Caption;
+};
+
+// The folders under "Общие справочники", in their order.
+const TFolderDef Folders[] = {
+    {"afCommon", "Общие"},
+    {"afCurrency", "Валюты"},
+    {"afGeography", "География"},
+    {"afOrgStructure", "Структура организации"},
+    {"afPartners", "Партнеры"},
+    {"afServices", "Услуги"},
+    {"afHotels", "Объекты размещения"},
+    {"afTransport", "Транспорт"},
+    {"afTransfers", "Трансферы"},
+    {"afTours", "Туры"},
+};
+
+struct TViewDef {
+  const char* Name;
+  const char* Caption;
+  int Folder;
+  const char* FrameClass;
+  const char* Provider;
+  std::vector<TvkcViewColumn> Columns;
+  std::vector<TvkcViewFilter> Filters = {};
+};
+
+const std::vector<TvkcViewColumn> CodeName = {{"ShortName", "Код", "", 115}, {"Name_multilanguage", "Название", "", 220}};
+
+std::vector<TvkcViewColumn> With(std::vector<TvkcViewColumn> More, const std::vector<TvkcViewColumn>& Head = CodeName) {
+  std::vector<TvkcViewColumn> All = Head;
+  All.insert(All.end(), More.begin(), More.end());
+  return All;
+}
+
+const TvkcViewColumn InactiveColumn{"Inactive", "Не используется", "", 110};
+
+const std::vector<TViewDef>& Views() {
+  static const std::vector<TViewDef> List = {
+      {"aeSeason", "Сезоны", 0, "TvkcSeasonViewFrame", "vkc_Season_LookupEx",
+       With({{"BeginDate", "Начало", "", 90}, {"EndDate", "Окончание", "", 90}, InactiveColumn})},
+      {"aeCalendar", "Календари", 0, "TvkcCalendarViewFrame", "vkc_Calendar_Lookup", With({InactiveColumn})},
+      {"aeTouristType", "Типы туристов", 0, "TvkcTouristTypeViewFrame", "vkc_TouristType_LookupEx",
+       With({{"AgeFrom", "Возраст от", "", 80}, {"AgeTo", "Возраст до", "", 80}, InactiveColumn})},
+      {"eaPosition", "Должности", 0, "TvkcPositionViewFrame", "vkc_Position_LookupEx", With({InactiveColumn})},
+      {"aeCurrency", "Валюты", 1, "TvkcCurrencyViewFrame", "vkc_Currency_Lookup",
+       With({{"ISOCode", "Код ISO", "", 70}, {"DigitsAfterDecimal", "Знаков после запятой", "", 140}, InactiveColumn})},
+      {"aeCurrRateType", "Типы курсов валют", 1, "TvkcCurrRateTypeViewFrame", "vkc_CurrRateType_Lookup",
+       With({InactiveColumn})},
+      {"aeGeography", "География", 2, "TvkcGeographyViewFrame", "vkc_Geography_LookupEx",
+       With({{"level", "Уровень", "", 70}, {"ISOCode", "Код ISO", "", 70}, InactiveColumn})},
+      {"aePort", "Порты", 2, "TvkcPortViewFrame", "vkc_Port_LookupEx",
+       With({{"TransportTypeId", "Тип транспорта", "erTransportTypeLookup", 150},
+             {"TownId", "Город", "erTownLookup", 150},
+             InactiveColumn})},
+      {"aeOrg", "Организации", 3, "TvkcOrgViewFrame", "vkc_Org_LookupEx",
+       With({{"OrgType", "Тип", "erOrgTypeImageComboBox", 150},
+             {"ParentId", "Входит в", "erOrgLookup", 180},
+             {"TownId", "Город", "erTownLookup", 140},
+             {"DefaultCurrencyId", "Валюта", "erCurrencyLookup", 140},
+             InactiveColumn})},
+      {"aeEmployee", "Сотрудники", 3, "TvkcEmployeeViewFrame", "vkc_Employee_LookupEx",
+       With({{"OrgId", "Организация", "erOrgLookup", 180},
+             {"PositionId", "Должность", "erPositionLookup", 150},
+             {"Phone", "Телефон", "", 120},
+             {"EMail", "Электронная почта", "", 170},
+             InactiveColumn})},
+      {"aePartner", "Партнеры", 4, "TvkcPartnerViewFrame", "vkc_Partner_LookupEx",
+       With({{"Name", "Название", "", 220},
+             {"TypeId", "Тип партнера", "erPartnerTypeLookup", 150},
+             {"TownId", "Город", "erTownLookup", 140},
+             {"Phone", "Телефон", "", 120},
+             {"ExternalOwned", "Внешний", "", 80},
+             InactiveColumn},
+            {{"ShortName", "Код", "", 90}})},
+      {"aeGroupPartner", "Группы партнеров", 4, "TvkcGroupPartnerViewFrame", "vkc_GroupPartner_LookupEx",
+       With({{"ParentId", "Входит в", "erGroupPartnerLookup", 180}, InactiveColumn})},
+      {"aePartnerType", "Типы партнеров", 4, "TvkcPartnerTypeViewFrame", "vkc_PartnerType_LookupEx",
+       With({InactiveColumn})},
+      {"aeService", "Услуги", 5, "TvkcServiceViewFrame", "vkc_Service_LookupEx",
+       With({{"ServiceTypeId", "Тип услуги", "erServiceTypeLookup", 160},
+             {"ServiceMethod", "Способ представления", "erServiceMethodImageComboBox", 190},
+             {"IsIndividual", "На человека", "", 90},
+             {"HotelId", "Объект размещения", "erHotelLookup", 180},
+             InactiveColumn}),
+       {{"ServiceTypeId", "Типы услуг:", "erServiceTypeCheckComboBox"}}},
+      {"aeServiceType", "Типы услуг", 5, "TvkcServiceTypeViewFrame", "vkc_ServiceType_LookupEx", With({InactiveColumn})},
+      {"aeServiceSet", "Наборы дополнительных услуг", 5, "TvkcServiceSetViewFrame", "vkc_ServiceSet_LookupEx",
+       With({{"ServiceTypeId", "Тип услуги", "erServiceTypeLookup", 160},
+             {"SupplierId", "Поставщик", "erPartnerLookup", 180},
+             InactiveColumn})},
+      {"aeHotel", "Объекты размещения", 6, "TvkcHotelViewFrame", "vkc_Hotel_LookupEx",
+       With({{"TownId", "Город", "erTownLookup", 150},
+             {"TypeId", "Тип", "erHotelTypeLookup", 130},
+             {"CategoryId", "Категория", "erHotelCategoryLookup", 130},
+             {"SupplierId", "Поставщик", "erPartnerLookup", 180},
+             {"ExternalOwned", "Внешний", "", 80},
+             InactiveColumn}),
+       {{"CategoryId", "Категории:", "erHotelCategoryCheckComboBox"}, {"TypeId", "Типы:", "erHotelTypeCheckComboBox"}}},
+      {"aeRoomPlacing", "Варианты размещения в номере", 6, "TvkcRoomPlacingViewFrame", "vkc_RoomPlacing_LookupEx",
+       With({{"BaseSeatQuantity", "Основных мест", "", 110}, {"ExtSeatQuantity", "Дополнительных мест", "", 140}, InactiveColumn})},
+      {"aeGroupHotel", "Группы объектов размещения", 6, "TvkcGroupHotelViewFrame", "vkc_GroupHotel_LookupEx",
+       With({{"ParentId", "Входит в", "erGroupHotelLookup", 180}, InactiveColumn})},
+      {"aeHotelCategory", "Категории объектов размещения", 6, "TvkcHotelCategoryViewFrame", "vkc_HotelCategory_LookupEx",
+       With({InactiveColumn})},
+      {"aeHotelType", "Типы объектов размещения", 6, "TvkcHotelTypeViewFrame", "vkc_HotelType_LookupEx", With({InactiveColumn})},
+      {"aeRoomType", "Типы номеров", 6, "TvkcRoomTypeViewFrame", "vkc_RoomType_LookupEx", With({InactiveColumn})},
+      {"aeAbodePacket", "Пакеты проживания", 6, "TvkcAbodePacketViewFrame", "vkc_AbodePacket_LookupEx",
+       With({{"HotelId", "Объект размещения", "erHotelLookup", 180}, InactiveColumn})},
+      {"aeHotelStatus", "Статусы объектов размещения", 6, "TvkcHotelStatusViewFrame", "vkc_HotelStatus_Lookup",
+       With({InactiveColumn})},
+      {"aeTrip", "Рейсы", 7, "TvkcTripViewFrame", "vkc_Trip_LookupEx",
+       {{"Number", "Номер", "", 80},
+        {"CarrierId", "Перевозчик", "erPartnerLookup", 170},
+        {"TransportTypeId", "Тип транспорта", "erTransportTypeLookup", 140},
+        {"DeparturePortId", "Порт отправления", "erPortLookup", 160},
+        {"ArrivalPortId", "Порт прибытия", "erPortLookup", 160},
+        InactiveColumn}},
+      {"aeTransportClass", "Классы мест", 7, "TvkcTransportClassViewFrame", "vkc_TransportClass_LookupEx",
+       With({{"TransportTypeId", "Тип транспорта", "erTransportTypeLookup", 140}, InactiveColumn})},
+      {"aeTransport", "Транспортные средства", 7, "TvkcTransportViewFrame", "vkc_Transport_LookupEx",
+       With({{"TransportTypeId", "Тип транспорта", "erTransportTypeLookup", 140}, InactiveColumn})},
+      {"aeTransportType", "Типы транспорта", 7, "TvkcTransportTypeViewFrame", "vkc_TransportType_LookupEx",
+       With({InactiveColumn})},
+      {"aeTransfer", "Трансферы", 8, "TvkcTransferViewFrame", "vkc_Transfer_LookupEx",
+       With({{"SupplierId", "Поставщик", "erPartnerLookup", 170},
+             {"TransferClassId", "Класс", "erTransferClassLookup", 130},
+             {"Individual", "Вид", "erTransferTypeImageComboBox", 120},
+             {"DepartureTownId", "Откуда", "erTownLookup", 130},
+             {"ArrivalTownId", "Куда", "erTownLookup", 130},
+             InactiveColumn})},
+      {"aeTransferZone", "Зоны трансферов", 8, "TvkcTransferZoneViewFrame", "vkc_TransferZone_LookupEx",
+       With({{"TownId", "Город", "erTownLookup", 150}, InactiveColumn})},
+      {"aeTransferClass", "Классы трансферов", 8, "TvkcTransferClassViewFrame", "vkc_TransferClass_LookupEx",
+       With({InactiveColumn})},
+      {"aeTour", "Туры", 9, "TvkcTourViewFrame", "vkc_Tour_LookupEx",
+       With({{"DocumentStatus", "Статус", "erDocumentStatusLookup", 100},
+             {"DirectionId", "Направление", "erDirectionLookup", 150},
+             {"BeginDate", "Начало", "", 90},
+             {"EndDate", "Окончание", "", 90},
+             {"SeasonId", "Сезон", "erSeasonLookup", 130},
+             InactiveColumn})},
+  };
+  return List;
+}
+
+// Object ids of the items of this tree (the server's privileges and print forms name them).
+std::string ObjectId(int N) {
+  char Buf[64];
+  std::snprintf(Buf, sizeof Buf, "{3C6A1F20-8B4D-4E2A-9F17-5D0C4B8A7E%02X}", N & 0xFF);
+  return Buf;
+}
+
+template <class T>
+T* Item(TComponent* Owner, const std::string& Name, const std::string& Caption, const std::string& ObjectID,
+        TgarApplicationItem* Parent) {
+  auto* I = new T(Owner);
+  I->SetName(Name);
+  I->SetCaption(Caption);
+  I->SetObjectID(ObjectID);
+  if (Parent) I->SetParentItem(Parent);
+  return I;
+}
+
+const QStyle::StandardPixmap Images[] = {QStyle::SP_DirOpenIcon, QStyle::SP_FileDialogDetailedView};
+
+}  // namespace
+
+// ---- the view frame ---------------------------------------------------------------------------------
+
+TvkcReferenceViewFrame::TvkcReferenceViewFrame(QWidget* Owner) : TgarProviderViewFrame(Owner) {}
+
+void TvkcReferenceViewFrame::DoOpen() {
+  FieldCaptions.clear();
+  for (const TvkcViewColumn& C : Columns) FieldCaptions.emplace_back(C.Field, C.Caption);
+  TgarProviderViewFrame::DoOpen();
+  if (Grid->Levels().empty() || !Grid->Levels()[0]->View()) return;
+  TgarGridDBTableView* View = Grid->Levels()[0]->View();
+  TgarGridDBDataController* Controller = View->DataController();
+  TvkcCommonRepository* Repository = nullptr;
+  try {
+    Repository = &VkcRepository();
+  } catch (const std::exception&) {
+    // Without the tourism module the columns show their values as they are.
+  }
+  for (const TvkcViewColumn& C : Columns) {
+    TgarGridColumn* Column = Controller->ColumnByFieldName(C.Field);
+    if (!Column) continue;
+    // Multi-language names in the data language.
+    if (AnsiLowerCase(C.Field).find("multilanguage") != std::string::npos && Column->Field)
+      Column->OnGetDisplayText = [Field = Column->Field](const TgarGridDBDataController* Ctl, int Record) {
+        const Variant V = Ctl->GetFieldValue(Record, Field);
+        return VarIsEmptyValue(V) ? std::string() : WideToUtf8(GetMLText(V, VkcCurrentLanguage()));
+      };
+    if (Repository && !C.Item.empty())
+      if (TgarEditRepositoryItem* I = Repository->FindItem(C.Item)) Column->Properties = I->Properties();
+    if (C.Width > 0) Column->Width = C.Width;
+  }
+  ApplyReferenceRowStyles(View);
+  if (Repository && !HyperLinks) {
+    std::vector<const TgarEditProperties*> Cards;
+    for (const char* Name : {"erPartnerLookup", "erHotelLookup", "erOrgLookup"})
+      if (TgarEditRepositoryItem* I = Repository->FindItem(Name)) Cards.push_back(I->Properties());
+    HyperLinks = new TvkcGridHyperLinkManager(
+        View,
+        [Cards](TgarGridDBTableView* V, int Record, const TgarGridColumn* Column) {
+          return Column->Properties && Column->Field &&
+                 std::find(Cards.begin(), Cards.end(), Column->Properties) != Cards.end() &&
+                 !VarIsEmptyValue(V->DataController()->GetFieldValue(Record, Column->Field));
+        },
+        [this](TgarGridDBTableView* V, int Record, const TgarGridColumn* Column) {
+          auto* P = dynamic_cast<TgarLookupComboBoxProperties*>(Column->Properties);
+          TDataSet* List = P ? P->ListDataSet() : nullptr;
+          if (!List) return;
+          const Variant Key = V->DataController()->GetFieldValue(Record, Column->Field);
+          ShowRecordCard(this, Column->EffectiveCaption() + ": " + P->GetDisplayText(Key), *List, P->KeyFieldNames(), Key);
+        });
+  }
+  View->SyncHeader();
+  if (Repository && FFilterEdits.empty() && !Filters.empty()) {
+    Repository->FillCheckCombos();
+    // The filter bar above the grid.
+    auto* Bar = new QWidget(this);
+    Bar->setObjectName("FilterBar");
+    auto* L = new QHBoxLayout(Bar);
+    L->setContentsMargins(4, 4, 4, 4);
+    for (const TvkcViewFilter& F : Filters) {
+      TgarEditRepositoryItem* I = Repository->FindItem(F.Item);
+      if (!I) continue;
+      auto* Label = new QLabel(QString::fromStdString(F.Caption), Bar);
+      TgarCustomEdit* Edit = I->Properties()->CreateEditor(Bar);
+      Edit->setObjectName(QString::fromStdString("Filter" + F.Field));
+      Edit->SetRepositoryItem(I);
+      Edit->setMinimumWidth(220);
+      Label->setBuddy(Edit);
+      L->addWidget(Label);
+      L->addWidget(Edit);
+      Edit->OnEditValueChanged = [this](TgarCustomEdit*) { ApplyFilters(); };
+      FFilterEdits.emplace_back(F.Field, Edit);
+    }
+    L->addStretch(1);
+    if (auto* Box = qobject_cast<QVBoxLayout*>(layout())) Box->insertWidget(0, Bar);
+  }
+  ApplyFilters();
+  View->viewport()->update();
+}
+
+TgarCustomEdit* TvkcReferenceViewFrame::FilterEdit(const std::string& Field) const {
+  for (const auto& [Name, Edit] : FFilterEdits)
+    if (AnsiSameText(Name, Field)) return Edit;
+  return nullptr;
+}
+
+void TvkcReferenceViewFrame::ApplyFilters() {
+  if (Grid->Levels().empty() || !Grid->Levels()[0]->View()) return;
+  TgarGridDBDataController* C = Grid->Levels()[0]->View()->DataController();
+  std::vector<std::pair<TField*, Variant>> Active;
+  if (TDataSet* D = C->DataSet())
+    for (const auto& [Field, Edit] : FFilterEdits)
+      if (TField* F = D->FindField(Field); F && !VarIsEmptyValue(Edit->EditValue())) Active.emplace_back(F, Edit->EditValue());
+  if (Active.empty())
+    C->RecordFilter = nullptr;
+  else
+    C->RecordFilter = [Active](TgarGridDBDataController* Sender, int Record) {
+      for (const auto& [Field, Ids] : Active)
+        if (!IsIdInPackedList(VarToIntDef(Sender->GetFieldValue(Record, Field), 0), Ids)) return false;
+      return true;
+    };
+  C->Rebuild();
+}
+
+// ---- the module -------------------------------------------------------------------------------------
+
+TvkcReferenceViewsModule::TvkcReferenceViewsModule() {
+  SetName("vkcReferenceViewsModule");
+  FModule = Item<TgarWinApplicationModule>(this, "amReferenceBooks", "Справочники туризма", ObjectId(0), nullptr);
+  FModule->SetIsSecurityObject(false);
+  FSmallImages = std::make_unique<TpulImageList>(nullptr, 16, 16);
+  FLargeImages = std::make_unique<TpulImageList>(nullptr, 32, 32);
+  for (QStyle::StandardPixmap P : Images) {
+    const QIcon Icon = StandardStyleIcon(P);
+    FSmallImages->Add(Icon.pixmap(16, 16));
+    FLargeImages->Add(Icon.pixmap(32, 32));
+  }
+  FModule->ImageAdapter()->SetImages(0, FSmallImages.get());
+  FModule->ImageAdapter()->SetImages(1, FLargeImages.get());
+  afReferenceBooks = Item<TgarApplicationFolder>(this, "afReferenceBooks", "Общие справочники", ObjectId(1), FModule);
+  afReferenceBooks->ImageAdapter()->SetImageIndex(0);
+  std::vector<TgarApplicationFolder*> Sub;
+  int N = 2;
+  for (const TFolderDef& F : Folders) {
+    auto* Folder = Item<TgarApplicationFolder>(this, F.Name, F.Caption, ObjectId(N++), afReferenceBooks);
+    Folder->ImageAdapter()->SetImageIndex(0);
+    Sub.push_back(Folder);
+  }
+  N = 0x20;
+  for (const TViewDef& V : Views()) {
+    auto* E = Item<TgarApplicationExecutive>(this, V.Name, V.Caption, ObjectId(N++), Sub[size_t(V.Folder)]);
+    E->SetExecutiveFrame(V.FrameClass);
+    E->SetTag(V.Folder == 6 ? -1 : 0);  // the accommodation group opens expanded
+    E->ImageAdapter()->SetImageIndex(1);
+  }
+  if (TvkcCommonData* Data = vkcCommonData()) {
+    FRepository = std::make_unique<TvkcCommonRepository>(*Data);
+    SetVkcRepository(FRepository.get());
+  }
+}
+
+TvkcReferenceViewsModule::~TvkcReferenceViewsModule() {
+  if (FRepository) SetVkcRepository(nullptr);
+}
+
+void TvkcReferenceViewsModule::Attach(TgarCustomApplicationFramework* Framework) { FModule->AttachToTree(Framework, nullptr); }
+
+std::vector<std::string> VkcReferenceViewClasses() {
+  std::vector<std::string> Names;
+  for (const TViewDef& V : Views()) Names.emplace_back(V.FrameClass);
+  return Names;
+}
+
+void RegisterVkcReferenceViews() {
+  for (const TViewDef& V : Views()) {
+    const std::string Provider = V.Provider;
+    const std::vector<TvkcViewColumn> Columns = V.Columns;
+    const std::vector<TvkcViewFilter> Filters = V.Filters;
+    RegisterClassFactory(V.FrameClass, typeid(QWidget), [Provider, Columns, Filters](void* Owner) -> void* {
+      auto* F = new TvkcReferenceViewFrame(static_cast<QWidget*>(Owner));
+      F->SetProviderNameOfView(Provider);
+      F->Columns = Columns;
+      F->Filters = Filters;
+      return static_cast<QWidget*>(F);
+    });
+    NoteViewClassKind(V.FrameClass, true, true);
+  }
+}
+
+void UnregisterVkcReferenceViews() {
+  for (const TViewDef& V : Views()) UnregisterClassFactory(V.FrameClass);
+}
+
+void VkcReferenceViewsAddonProc(TgarCustomClientSession& Session, std::unique_ptr<TComponent>& Component) {
+  Component.reset();
+  if (!vkcCommonData()) return;
+  auto Module = std::make_unique<TvkcReferenceViewsModule>();
+  Module->Attach(Session.GetCommonSessionData().ApplicationFramework());
+  Component = std::move(Module);
+}
+
+void InitializeVkcUI() {
+  RegisterVkcReferenceViews();
+  RegisterAddonPermanentComponentProc(&VkcReferenceViewsAddonProc);
+}
+
+void FinalizeVkcUI() {
+  UnregisterAddonPermanentComponentProc(&VkcReferenceViewsAddonProc);
+  UnregisterVkcReferenceViews();
+}

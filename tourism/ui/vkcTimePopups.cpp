@@ -1,0 +1,275 @@
+#include "vkcTimePopups.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+
+#include <cmath>
+#include <cstdio>
+
+#include "DB.h"
+#include "pulDBClient.h"
+#include "pulSysUtils.h"
+#include "pulVariants.h"
+#include "vkcDisplayTexts.h"
+#include "vkcMoneyValues.h"
+#include "vkcValuePackets.h"
+#include "vkcVisitText.h"
+
+namespace {
+
+QString Q(const char* S) { return QString::fromUtf8(S); }
+
+QSpinBox* Spin(QWidget* Parent, const char* Name, int Max) {
+  auto* S = new QSpinBox(Parent);
+  S->setObjectName(Name);
+  S->setRange(0, Max);
+  return S;
+}
+
+}  // namespace
+
+// ---- the button bar ----------------------------------------------------------------------------------
+
+TvkcPopupBoxBase::TvkcPopupBoxBase(QWidget* Parent) : QFrame(Parent) {
+  bOK = new QPushButton(Q("ОК"), this);
+  bOK->setObjectName("bOK");
+  bOK->setDefault(true);
+  bCancel = new QPushButton(Q("Отмена"), this);
+  bCancel->setObjectName("bCancel");
+  bCancel->setFocusPolicy(Qt::TabFocus);
+  lMessage = new QLabel(this);
+  lMessage->setObjectName("Message");
+  lMessage->setStyleSheet("color: #A00000");
+  lMessage->hide();
+  connect(bOK, &QPushButton::clicked, this, [this] {
+    lMessage->hide();
+    if (Edit && (!OnAccept || OnAccept())) Edit->CloseUp(true);
+  });
+  connect(bCancel, &QPushButton::clicked, this, [this] {
+    if (Edit) Edit->CloseUp(false);
+  });
+}
+
+void TvkcPopupBoxBase::AddButtonBar(QGridLayout* Layout, int Row, int Columns) {
+  Layout->addWidget(lMessage, Row, 0, 1, Columns);
+  auto* Buttons = new QHBoxLayout;
+  Buttons->addStretch(1);
+  Buttons->addWidget(bOK);
+  Buttons->addWidget(bCancel);
+  Buttons->addStretch(1);
+  Layout->addLayout(Buttons, Row + 1, 0, 1, Columns);
+}
+
+void TvkcPopupBoxBase::Refuse(QWidget* Editor, const std::string& Text) {
+  lMessage->setText(QString::fromStdString(Text));
+  lMessage->show();
+  if (Editor && Editor->isEnabled() && isVisible()) Editor->setFocus();
+}
+
+std::string TvkcPopupBoxBase::Message() const { return lMessage->isHidden() ? std::string() : lMessage->text().toStdString(); }
+
+// ---- trip time ----------------------------------------------------------------------------------------
+
+TvkcTripTimeBox::TvkcTripTimeBox(QWidget* Parent) : TvkcPopupBoxBase(Parent) {
+  setObjectName("vkcTripTimePopupBox");
+  auto* L = new QGridLayout(this);
+  L->setContentsMargins(8, 6, 8, 6);
+  eTime = new QTimeEdit(this);
+  eTime->setObjectName("eTime");
+  eTime->setDisplayFormat("HH:mm");
+  eDelta = Spin(this, "eDelta", 365);
+  // A later day shows with its plus sign.
+  eDelta->setPrefix("");
+  connect(eDelta, &QSpinBox::valueChanged, this, [this](int V) {
+    eDelta->setPrefix(V > 0 ? "+" : "");
+    FModified = true;
+  });
+  connect(eTime, &QTimeEdit::timeChanged, this, [this] { FModified = true; });
+  auto* lTime = new QLabel(Q("Время:"), this);
+  lTime->setBuddy(eTime);
+  auto* lDelta = new QLabel(Q("Разница в сутках:"), this);
+  lDelta->setBuddy(eDelta);
+  L->addWidget(lTime, 0, 0);
+  L->addWidget(eTime, 0, 1);
+  L->addWidget(lDelta, 1, 0);
+  L->addWidget(eDelta, 1, 1);
+  AddButtonBar(L, 2, 2);
+}
+
+void TvkcTripTimeBox::InitPopup(TgarCustomDropDownEdit* E) {
+  Edit = E;
+  lMessage->hide();
+  const Variant Value = E->EditValue();
+  QTime Time(0, 0);
+  int Delta = 0;
+  bool Empty = VarIsEmptyValue(Value);
+  if (!Empty) {
+    try {
+      TpulClientDataSet Packet;
+      Packet.SetData(PacketTextToBytes(Value));
+      Packet.First();
+      const Variant T = Packet.FieldByName("Time")->Value();
+      if (!VarIsEmptyValue(T)) {
+        const double Day = VarToDateOrNoDate(T).Value;
+        const int Minutes = int(std::llround((Day - std::floor(Day)) * 1440)) % 1440;
+        Time = QTime(Minutes / 60, Minutes % 60);
+      }
+      Delta = VarToIntDef(Packet.FieldByName("Delta")->Value(), 0);
+    } catch (const std::exception& X) {
+      Empty = true;
+      Refuse(nullptr, X.what());
+    }
+  }
+  const QSignalBlocker B1(eTime), B2(eDelta);
+  eTime->setTime(Time);
+  eDelta->setValue(Delta);
+  eDelta->setPrefix(Delta > 0 ? "+" : "");
+  // An empty value is written as zeros by OK.
+  FModified = Empty;
+}
+
+Variant TvkcTripTimeBox::PanelValue() const {
+  const QTime T = eTime->time();
+  Variant Value;
+  BuildTimeDeltaPacket(Variant(TDateTime((T.hour() * 60 + T.minute()) / 1440.0)), Variant(eDelta->value()), Value);
+  return Value;
+}
+
+TvkcTripTimeEditProperties::TvkcTripTimeEditProperties(QObject* Owner) : TgarCustomDropDownEditProperties(Owner) {
+  SetImmediateDropDown(false);
+  SetEditingStyle(esEdit);
+  TgarEditButton B;
+  B.Kind = bkDown;
+  AddButton(B);
+}
+
+std::string TvkcTripTimeEditProperties::GetDisplayText(const Variant& Value, bool) const {
+  try {
+    return FormatTimeDeltaText(Value);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+TvkcTripTimeEdit::TvkcTripTimeEdit(QWidget* Parent) : TgarCustomDropDownEdit(new TvkcTripTimeEditProperties, Parent) {}
+
+TvkcTripTimeBox* TvkcTripTimeEdit::Box() {
+  if (!FBox) {
+    FBox = new TvkcTripTimeBox(this);
+    FBox->hide();
+    FBox->OnAccept = [this] {
+      if (FBox->Modified()) TakeValue(FBox->PanelValue());
+      return true;
+    };
+  }
+  return FBox;
+}
+
+void TvkcTripTimeEdit::PopupOpening() { Box()->InitPopup(this); }
+
+Variant TvkcTripTimeEdit::ValueOfText(const std::string& Text) const {
+  Variant Value;
+  bool Failed = false;
+  std::string Message;
+  ParseTripTimeText(Text, Value, Failed, Message);
+  if (Failed) throw EpulError(Message);
+  return Value;
+}
+
+// ---- minutes ------------------------------------------------------------------------------------------
+
+TvkcMinuteBox::TvkcMinuteBox(QWidget* Parent) : TvkcPopupBoxBase(Parent) {
+  setObjectName("vkcMinutePopupBox");
+  auto* L = new QGridLayout(this);
+  L->setContentsMargins(8, 6, 8, 6);
+  seDays = Spin(this, "seDays", 9999);
+  seHour = Spin(this, "seHour", 23);
+  seMinute = Spin(this, "seMinute", 59);
+  int Row = 0;
+  for (auto [Caption, S] : {std::pair{"Дней", seDays}, std::pair{"Часов", seHour}, std::pair{"Минут", seMinute}}) {
+    auto* Label = new QLabel(Q(Caption), this);
+    Label->setBuddy(S);
+    L->addWidget(Label, Row, 0);
+    L->addWidget(S, Row++, 1);
+  }
+  cbAny = new QCheckBox(Q("  Любой"), this);
+  cbAny->setObjectName("cbAny");
+  connect(cbAny, &QCheckBox::toggled, this, [this] { CheckEnable(); });
+  L->addWidget(cbAny, Row++, 0, 1, 2);
+  AddButtonBar(L, Row, 2);
+}
+
+void TvkcMinuteBox::Clear() {
+  seDays->setValue(0);
+  seHour->setValue(0);
+  seMinute->setValue(0);
+}
+
+void TvkcMinuteBox::CheckEnable() {
+  for (QSpinBox* S : {seDays, seHour, seMinute}) S->setEnabled(!cbAny->isChecked());
+}
+
+int32_t TvkcMinuteBox::GetMinutes() const {
+  if (cbAny->isChecked()) return -1;
+  return seMinute->value() + 60 * seHour->value() + 1440 * seDays->value();
+}
+
+void TvkcMinuteBox::InitPopup(TgarCustomDropDownEdit* E) {
+  Edit = E;
+  lMessage->hide();
+  const Variant Value = E->EditValue();
+  const int32_t Minutes = VarToIntDef(Value, -1);
+  if (VarIsEmptyValue(Value) || Minutes < 0) {
+    cbAny->setChecked(true);
+    Clear();
+  } else {
+    cbAny->setChecked(false);
+    seDays->setValue(Minutes / 1440);
+    seHour->setValue(Minutes % 1440 / 60);
+    seMinute->setValue(Minutes % 60);
+  }
+  CheckEnable();
+}
+
+TvkcMinuteEditProperties::TvkcMinuteEditProperties(QObject* Owner) : TgarCustomDropDownEditProperties(Owner) {
+  SetImmediateDropDown(false);
+  SetEditingStyle(esNoEdit);
+  TgarEditButton B;
+  B.Kind = bkDown;
+  AddButton(B);
+}
+
+std::string TvkcMinuteEditProperties::GetDisplayText(const Variant& Value, bool) const {
+  if (VarIsEmptyValue(Value)) return {};
+  const int32_t M = VarToIntDef(Value, -1);
+  if (M < 0) return "(Любой)";
+  char Buf[48];
+  if (M >= 1440)
+    std::snprintf(Buf, sizeof Buf, "%d д. %02d:%02d", M / 1440, M % 1440 / 60, M % 60);
+  else
+    std::snprintf(Buf, sizeof Buf, "%02d:%02d", M / 60, M % 60);
+  return Buf;
+}
+
+TvkcMinuteEdit::TvkcMinuteEdit(QWidget* Parent) : TgarCustomDropDownEdit(new TvkcMinuteEditProperties, Parent) {}
+
+TvkcMinuteBox* TvkcMinuteEdit::Box() {
+  if (!FBox) {
+    FBox = new TvkcMinuteBox(this);
+    FBox->hide();
+    FBox->OnAccept = [this] {
+      TakeValue(Variant(FBox->GetMinutes()));
+      return true;
+    };
+  }
+  return FBox;
+}
+
+void TvkcMinuteEdit::PopupOpening() { Box()->InitPopup(this); }
+
+GAR_EDITOR_OF(TvkcTripTimeEditProperties, TvkcTripTimeEdit)
+GAR_EDITOR_OF(TvkcMinuteEditProperties, TvkcMinuteEdit)
