@@ -17,6 +17,7 @@
 #include "bifConnectionContext.h"
 #include "bifBrowserView.h"
 #include "bifDesktopForm.h"
+#include "garAppFramework.h"
 #include "garConfiguration.h"
 #include "garConnectionList.h"
 #include "garDBExctvFrame.h"
@@ -335,7 +336,8 @@ TEST(Startup, TheClassicDesktopOpensAfterLogInWhenTheSettingChoosesIt) {
   // The server's reference lists are in the applications tree; one opens over the server's rows.
   TgarApplicationItem* Hotels = nullptr;
   for (QTreeWidgetItemIterator It(D->tvApplications); *It; ++It)
-    if ((*It)->text(0) == QString::fromUtf8("Объекты размещения") && !(*It)->childCount())
+    if ((*It)->text(0) == QString::fromUtf8("Объекты размещения") &&
+        dynamic_cast<TgarApplicationExecutive*>(TgarDesktopForm::NodeItem(*It)))
       Hotels = TgarDesktopForm::NodeItem(*It);
   ASSERT_NE(Hotels, nullptr);
   ASSERT_TRUE(D->SelectNode(D->FindNode(Hotels)));
