@@ -200,8 +200,6 @@ T* Item(TComponent* Owner, const std::string& Name, const std::string& Caption, 
   return I;
 }
 
-const QStyle::StandardPixmap Images[] = {QStyle::SP_DirOpenIcon, QStyle::SP_FileDialogDetailedView};
-
 }  // namespace
 
 // ---- the view frame ---------------------------------------------------------------------------------
@@ -313,15 +311,7 @@ TvkcReferenceViewsModule::TvkcReferenceViewsModule() {
   SetName("vkcReferenceViewsModule");
   FModule = Item<TgarWinApplicationModule>(this, "amReferenceBooks", "Справочники туризма", ObjectId(0), nullptr);
   FModule->SetIsSecurityObject(false);
-  FSmallImages = std::make_unique<TpulImageList>(nullptr, 16, 16);
-  FLargeImages = std::make_unique<TpulImageList>(nullptr, 32, 32);
-  for (QStyle::StandardPixmap P : Images) {
-    const QIcon Icon = StandardStyleIcon(P);
-    FSmallImages->Add(Icon.pixmap(16, 16));
-    FLargeImages->Add(Icon.pixmap(32, 32));
-  }
-  FModule->ImageAdapter()->SetImages(0, FSmallImages.get());
-  FModule->ImageAdapter()->SetImages(1, FLargeImages.get());
+  // The navigation shows every item with one image list, the desktop's (folder 0, list 2).
   afReferenceBooks = Item<TgarApplicationFolder>(this, "afReferenceBooks", "Общие справочники", ObjectId(1), FModule);
   afReferenceBooks->ImageAdapter()->SetImageIndex(0);
   std::vector<TgarApplicationFolder*> Sub;
@@ -336,7 +326,7 @@ TvkcReferenceViewsModule::TvkcReferenceViewsModule() {
     auto* E = Item<TgarApplicationExecutive>(this, V.Name, V.Caption, ObjectId(N++), Sub[size_t(V.Folder)]);
     E->SetExecutiveFrame(V.FrameClass);
     E->SetTag(V.Folder == 6 ? -1 : 0);  // the accommodation group opens expanded
-    E->ImageAdapter()->SetImageIndex(1);
+    E->ImageAdapter()->SetImageIndex(2);
   }
   if (TvkcCommonData* Data = vkcCommonData()) {
     FRepository = std::make_unique<TvkcCommonRepository>(*Data);

@@ -64,7 +64,6 @@ public:
 
 private:
   TgarCustomApplicationModule* FModule;
-  std::unique_ptr<TpulImageList> FSmallImages, FLargeImages;
   std::unique_ptr<TvkcCommonRepository> FRepository;
 };
 

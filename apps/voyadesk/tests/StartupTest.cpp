@@ -21,6 +21,7 @@
 #include "garConfiguration.h"
 #include "garConnectionList.h"
 #include "garDBExctvFrame.h"
+#include "vkcReferenceViews.h"
 #include "garDesktopForm.h"
 #include "garDataGrid.h"
 #include "pulCodePage.h"
@@ -65,7 +66,20 @@ QProcessEnvironment ChildEnvironment() {
 
 }  // namespace
 
+// The tourism layer and its reference books join the sessions of a test, as in the program.
+struct TTourismLayer {
+  TTourismLayer() {
+    InitializeVkc();
+    InitializeVkcUI();
+  }
+  ~TTourismLayer() {
+    FinalizeVkcUI();
+    FinalizeVkc();
+  }
+};
+
 TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) {
+  TTourismLayer Tourism;
   TStandIn Server(Home());
   TbifClientApplication* App = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartAsAdmin(Server, App));
@@ -315,6 +329,7 @@ TEST(Startup, TheStartupHelperHandsTheLogInValuesFromItsInput) {
 }
 
 TEST(Startup, TheClassicDesktopOpensAfterLogInWhenTheSettingChoosesIt) {
+  TTourismLayer Tourism;
   QTemporaryDir Dir;
   const QString Reg = Dir.filePath("registry.reg");
   QFile F(Reg);

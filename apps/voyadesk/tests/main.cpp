@@ -7,8 +7,6 @@
 #include "bifClientApplication.h"
 #include "pulLocalDB.h"
 #include "pulVisualLibrary.h"
-#include "vkcReferenceViews.h"
-#include "vkcStartup.h"
 
 int main(int argc, char** argv) {
   QTemporaryDir Home;
@@ -26,12 +24,7 @@ int main(int argc, char** argv) {
   {
     TpulVisualLibraryScope Library;
     InitializeProgram();
-    // The tourism layer and its reference books join every session, as in the program.
-    InitializeVkc();
-    InitializeVkcUI();
     Result = RUN_ALL_TESTS();
-    FinalizeVkcUI();
-    FinalizeVkc();
     FinalizeProgram();
   }
   FinalizeLocalDatabases();

@@ -211,7 +211,9 @@ TEST_F(TPriceForm, ThePenaltyAndCommissionPanelsCheckTheirShare) {
     B->bOK->click();
     EXPECT_EQ(B->Message(), C.Message);
     EXPECT_EQ(E->DroppedDown(), *C.Message != 0);
-    if (*C.Png) EXPECT_FALSE(RenderWidgetToPng(B, C.Png).empty());
+    if (*C.Png) {
+      EXPECT_FALSE(RenderWidgetToPng(B, C.Png).empty());
+    }
     if (E->DroppedDown()) E->CloseUp(false);
   }
 }

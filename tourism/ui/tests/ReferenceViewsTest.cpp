@@ -358,7 +358,9 @@ TEST_F(TTourismUI, AccessRulesRefuseWithTheActionsMessage) {
       Message = E.what();
     }
     EXPECT_EQ(Message, C.Message);
-    if (C.Action == 1) EXPECT_EQ(CanModifyDocumentOf(C.Type, Variant(C.Responsible)), !*C.Message);
+    if (C.Action == 1) {
+      EXPECT_EQ(CanModifyDocumentOf(C.Type, Variant(C.Responsible)), !*C.Message);
+    }
   }
   LoadEmployeeAccessRules(VarArrayOf({Row(Variant::Null(), Variant::Null(), Variant::Null(), true)}));
 }

@@ -60,7 +60,9 @@ TEST(TourismTripTimePopup, TypedTimesAndTheirRefusals) {
       Message = X.what();
     }
     EXPECT_EQ(Message, C.Message);
-    if (!*C.Message) EXPECT_EQ(FormatTimeDeltaText(F.Edit->EditValue()), C.Shown);
+    if (!*C.Message) {
+      EXPECT_EQ(FormatTimeDeltaText(F.Edit->EditValue()), C.Shown);
+    }
   }
 }
 
@@ -192,8 +194,9 @@ TEST(TourismVisitPopup, ThePanelChecksTheStayBeforeOK) {
     B->bOK->click();
     EXPECT_EQ(B->Message(), C.Message);
     EXPECT_EQ(F.Edit->DroppedDown(), *C.Message != 0);
-    if (std::string(C.Message) == "Дата по не может быть меньше даты с")
+    if (std::string(C.Message) == "Дата по не может быть меньше даты с") {
       EXPECT_FALSE(RenderWidgetToPng(B, "TourismVisitPopup").empty());
+    }
   }
   EXPECT_EQ(F.Edit->EditingText(), "заезд 01.06.2020 - 10.06.2020; от 7 суток");
   // "Любой заезд" and OK: no visit; Escape before it keeps the visit.

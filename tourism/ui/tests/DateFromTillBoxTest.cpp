@@ -1,0 +1,101 @@
+// The date period boxes driven through their real editors over a record: a begin after the end
+// clears the end, an end before the begin is refused, no date on or before 30.12.1899 is taken,
+// and the special offers' box stores no begin date (Null) while it waits for the price lists.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "garCustomEdit.h"
+#include "pulDBClient.h"
+#include "pulFormRender.h"
+#include "pulSysUtils.h"
+#include "pulVariants.h"
+#include "vkcDateFromTillBox.h"
+
+namespace {
+
+struct TPeriodRecord {
+  TpulClientDataSet D;
+  TDataSource Source;
+  TPeriodRecord() {
+    D.FieldDefs().Add("Id", ftInteger);
+    D.FieldDefs().Add("BeginDate", ftDateTime);
+    D.FieldDefs().Add("EndDate", ftDateTime);
+    D.CreateDataSet();
+    D.Append();
+    D.FieldByName("Id")->SetAsInteger(1);
+    D.FieldByName("BeginDate")->SetAsDateTime(EncodeDate(2026, 6, 1));
+    D.FieldByName("EndDate")->SetAsDateTime(EncodeDate(2026, 6, 10));
+    D.Post();
+    Source.SetDataSet(&D);
+  }
+};
+
+// Types a text into a box editor; the refusal's text, or empty.
+std::string Type(TgarCustomEdit* E, const char* Text) {
+  auto* T = dynamic_cast<TgarCustomTextEdit*>(E);
+  T->InnerEdit()->setText(QString::fromUtf8(Text));
+  T->InnerEdit()->textEdited(T->InnerEdit()->text());
+  try {
+    E->ValidateEdit(true);
+  } catch (const std::exception& X) {
+    return X.what();
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST(TourismDateFromTillBox, TheBeginAndTheEndStayInOrder) {
+  TPeriodRecord R;
+  TvkcDateFromTillBox Box;
+  Box.Bind(&R.Source, "BeginDate", "EndDate");
+  Box.resize(360, 40);
+  Box.show();
+  QApplication::processEvents();
+  R.D.Edit();
+  EXPECT_EQ(Box.lDateFrom->text().toStdString(), "с:");
+  // An end before the begin is refused; the record keeps its end.
+  EXPECT_EQ(Type(Box.deDateTill, "20.05.2026"), "Начальная дата больше конечной");
+  EXPECT_EQ(R.D.FieldByName("EndDate")->AsDateTime().Value, EncodeDate(2026, 6, 10).Value);
+  // A begin after the end is taken and clears the end.
+  EXPECT_EQ(Type(Box.deDateFrom, "15.06.2026"), "");
+  EXPECT_EQ(R.D.FieldByName("BeginDate")->AsDateTime().Value, EncodeDate(2026, 6, 15).Value);
+  EXPECT_TRUE(R.D.FieldByName("EndDate")->IsNull());
+  // No date on or before 30.12.1899.
+  EXPECT_NE(Type(Box.deDateFrom, "30.12.1899"), "");
+  EXPECT_EQ(R.D.FieldByName("BeginDate")->AsDateTime().Value, EncodeDate(2026, 6, 15).Value);
+  EXPECT_FALSE(RenderWidgetToPng(&Box, "TourismDateFromTillBox").empty());
+  // The order check of a reversed period.
+  R.D.FieldByName("EndDate")->SetAsDateTime(EncodeDate(2026, 6, 1));
+  Box.deDateTill->SetEditValue(Variant(EncodeDate(2026, 6, 1)));
+  try {
+    Box.CheckOrder();
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& E) {
+    EXPECT_STREQ(E.what(), "Начальная дата больше конечной");
+  }
+  R.D.Cancel();
+}
+
+TEST(TourismDateFromTillBox, ASpecialOfferWaitingForThePriceListsHasNoBeginDate) {
+  TPeriodRecord R;
+  TvkcPriceListSPODateFromTillBox Box;
+  Box.Bind(&R.Source, "BeginDate", "EndDate");
+  Box.show();
+  QApplication::processEvents();
+  Box.rbActiveAfterPriceListCalc->click();
+  EXPECT_TRUE(R.D.FieldByName("BeginDate")->IsNull());
+  EXPECT_TRUE(Box.deDateFrom->Properties()->ReadOnly());
+  EXPECT_FALSE(RenderWidgetToPng(&Box, "TourismSPODateFromTillBox").empty());
+  Box.rbActiveFromBeginDate->click();
+  EXPECT_FALSE(R.D.FieldByName("BeginDate")->IsNull());
+  EXPECT_GT(R.D.FieldByName("BeginDate")->AsDateTime().Value, EncodeDate(2026, 1, 1).Value);
+  EXPECT_FALSE(Box.deDateFrom->Properties()->ReadOnly());
+  // Clearing the begin in the given-date mode stores Null, not 30.12.1899.
+  EXPECT_EQ(Type(Box.deDateFrom, ""), "");
+  EXPECT_TRUE(R.D.FieldByName("BeginDate")->IsNull());
+  R.D.Cancel();
+}

@@ -1,0 +1,172 @@
+#include "vkcDateFromTillBox.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "DB.h"
+#include "garDBCtrls.h"
+#include "pulFormat.h"
+#include "pulSysUtils.h"
+#include "pulTimezone.h"
+#include "pulVariants.h"
+#include "vkcPeriodValidation.h"
+
+namespace {
+
+constexpr double NoDateDay = -700000;
+
+TgarDBDateEdit* DateEditor(QWidget* Parent, const char* Name) {
+  auto* E = new TgarDBDateEdit(Parent);
+  E->setObjectName(Name);
+  E->setMinimumWidth(110);
+  return E;
+}
+
+TgarDBEditDataBinding* BindingOf(TgarCustomEdit* E) { return static_cast<TgarDBDateEdit*>(E)->DataBinding(); }
+
+bool Editing(TField* F) {
+  TDataSet* D = F ? F->DataSet() : nullptr;
+  return D && (D->State() == dsEdit || D->State() == dsInsert);
+}
+
+// Empty, the no-date value and 30.12.1899 (day 0) all mean "no date" in a field.
+bool NoDateValue(const Variant& V) { return VarIsEmptyValue(V) || VarToDateOrNoDate(V).Value == NoDateDay; }
+
+}  // namespace
+
+TvkcDateFromTillBox::TvkcDateFromTillBox(QWidget* Parent) : QWidget(Parent) {
+  setObjectName("vkcDateFromTillBox");
+  auto* L = new QGridLayout(this);
+  L->setContentsMargins(0, 0, 0, 0);
+  // Cyrillic "с" (a Latin c once stood here).
+  lDateFrom = new QLabel(QString::fromUtf8("с:"), this);
+  lDateTill = new QLabel(QString::fromUtf8("по:"), this);
+  deDateFrom = DateEditor(this, "deDateFrom");
+  deDateTill = DateEditor(this, "deDateTill");
+  lDateFrom->setBuddy(deDateFrom);
+  lDateTill->setBuddy(deDateTill);
+  L->addWidget(lDateFrom, 0, 0);
+  L->addWidget(deDateFrom, 0, 1);
+  L->addWidget(lDateTill, 0, 2);
+  L->addWidget(deDateTill, 0, 3);
+  L->setColumnStretch(4, 1);
+  for (TgarCustomEdit* E : {deDateFrom, deDateTill})
+    E->Properties()->OnValidate = [this, E](QObject*, Variant& Value, std::string& ErrorText, bool& Error) {
+      ValidateDate(E, Value, ErrorText, Error);
+    };
+  deDateFrom->OnEditValueChanged = [this](TgarCustomEdit*) { BeginChanged(); };
+}
+
+void TvkcDateFromTillBox::Bind(TDataSource* Source, const std::string& From, const std::string& Till) {
+  BindingOf(deDateFrom)->SetDataSource(Source);
+  BindingOf(deDateFrom)->SetDataField(From);
+  BindingOf(deDateTill)->SetDataSource(Source);
+  BindingOf(deDateTill)->SetDataField(Till);
+}
+
+TField* TvkcDateFromTillBox::FromField() const { return BindingOf(deDateFrom)->Field(); }
+TField* TvkcDateFromTillBox::TillField() const { return BindingOf(deDateTill)->Field(); }
+
+void TvkcDateFromTillBox::CheckOrder() {
+  const Variant B = deDateFrom->EditValue(), E = deDateTill->EditValue();
+  if (!NoDateValue(B) && !NoDateValue(E) && VarToDateOrNoDate(B).Value > VarToDateOrNoDate(E).Value)
+    throw EDatabaseError("Начальная дата больше конечной");
+}
+
+void TvkcDateFromTillBox::CheckDateInRange(TField* Field) {
+  if (!Field || NoDateValue(Field->AsVariant()) || IsDateInAllowedRange(Field->AsVariant())) return;
+  const std::string& Format = FormatSettings().ShortDateFormat;
+  throw EDatabaseError("Значение должно быть в диапазоне от " + FormatDateTime(Format, MinAllowedDate()) + " до " +
+                       FormatDateTime(Format, MaxAllowedDate()));
+}
+
+void TvkcDateFromTillBox::ValidateDate(TgarCustomEdit* Editor, const Variant& Value, std::string& ErrorText, bool& Error) {
+  if (VarIsEmptyValue(Value)) return;
+  const TDateTime D = VarToDateOrNoDate(Value);
+  if (D.Value != NoDateDay && D.Value <= 0) {
+    Error = true;
+    ErrorText = "Значение должно быть в диапазоне от " + FormatDateTime(FormatSettings().ShortDateFormat, MinAllowedDate()) +
+                " до " + FormatDateTime(FormatSettings().ShortDateFormat, MaxAllowedDate());
+    return;
+  }
+  if (!IsDateInAllowedRange(Value)) {
+    TDateTime Clamped = D;
+    CheckDateInAllowedRange(ErrorText, Clamped, D);
+    Error = true;
+    return;
+  }
+  // An end before the begin is refused; a begin after the end is taken (the end is cleared).
+  if (Editor == deDateTill && !NoDateValue(deDateFrom->EditValue()) && D.Value < VarToDateOrNoDate(deDateFrom->EditValue()).Value) {
+    Error = true;
+    ErrorText = "Начальная дата больше конечной";
+  }
+}
+
+void TvkcDateFromTillBox::BeginChanged() {
+  const Variant B = deDateFrom->EditValue(), E = deDateTill->EditValue();
+  // A cleared begin is stored as Null, never as day 0 (30.12.1899).
+  if (TField* F = FromField(); F && Editing(F) && !VarIsEmptyValue(B) && VarToDateOrNoDate(B).Value == 0) F->Clear();
+  if (NoDateValue(B) || NoDateValue(E) || VarToDateOrNoDate(B).Value <= VarToDateOrNoDate(E).Value) return;
+  if (TField* T = TillField()) {
+    if (Editing(T)) T->Clear();
+  } else {
+    deDateTill->SetEditValue(Variant::Null());
+  }
+}
+
+// ---- special offers ---------------------------------------------------------------------------------
+
+TvkcPriceListSPODateFromTillBox::TvkcPriceListSPODateFromTillBox(QWidget* Parent) : TvkcDateFromTillBox(Parent) {
+  setObjectName("vkcPriceListSPODateFromTillBox");
+  rbActiveFromBeginDate = new QRadioButton(QString::fromUtf8("Действует с"), this);
+  rbActiveFromBeginDate->setObjectName("rbActiveFromBeginDate");
+  rbActiveAfterPriceListCalc = new QRadioButton(QString::fromUtf8("Начнет действовать после расчета прайс-листов"), this);
+  rbActiveAfterPriceListCalc->setObjectName("rbActiveAfterPriceListCalc");
+  auto* L = static_cast<QGridLayout*>(layout());
+  L->addWidget(rbActiveFromBeginDate, 1, 0, 1, 2);
+  L->addWidget(rbActiveAfterPriceListCalc, 2, 0, 1, 5);
+  connect(rbActiveFromBeginDate, &QRadioButton::clicked, this, [this] { SelectActiveFromBeginDate(); });
+  connect(rbActiveAfterPriceListCalc, &QRadioButton::clicked, this, [this] { SelectActiveAfterCalc(); });
+}
+
+void TvkcPriceListSPODateFromTillBox::SelectActiveAfterCalc() {
+  if (FReentered) return;
+  FReentered = true;
+  rbActiveAfterPriceListCalc->setChecked(true);
+  TField* F = FromField();
+  if (F && !F->IsNull()) {
+    TDataSet* D = F->DataSet();
+    if (!Editing(F)) D->Edit();
+    if (!Editing(F)) {
+      FReentered = false;
+      return;
+    }
+    F->Clear();
+  }
+  deDateFrom->Properties()->SetReadOnly(true);
+  FReentered = false;
+}
+
+void TvkcPriceListSPODateFromTillBox::SelectActiveFromBeginDate() {
+  if (FReentered) return;
+  FReentered = true;
+  rbActiveFromBeginDate->setChecked(true);
+  TField* F = FromField();
+  if (F && F->IsNull()) {
+    TDataSet* D = F->DataSet();
+    if (!Editing(F)) D->Edit();
+    if (!Editing(F)) {
+      FReentered = false;
+      return;
+    }
+    F->SetAsDateTime(UTCTimeToLocalTime(NowUTC()));
+  }
+  deDateFrom->Properties()->SetReadOnly(false);
+  FReentered = false;
+}
+
+void TvkcPriceListSPODateFromTillBox::SetModeEnabled(bool Enabled) {
+  rbActiveFromBeginDate->setEnabled(Enabled);
+  rbActiveAfterPriceListCalc->setEnabled(Enabled);
+}
