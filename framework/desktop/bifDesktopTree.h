@@ -1,6 +1,5 @@
 // The program's own views in the application item tree: the framework's reference lists over the
-// server's providers (staff positions and access roles; the tourism reference books come with the
-// tourism layer's module) and the start page. Each data module declares its items and attaches them
+// server's providers and the start page. Each data module declares its items and attaches them
 // to the session's framework; later subsystems add their modules beside this one.
 #pragma once
 
