@@ -29,8 +29,8 @@ std::vector<int32_t> TAppServerCalls::DispIDs() const {
   return out;
 }
 
-bool TAppServerCalls::Invoke(TAppServer& Server, int32_t DispID, std::vector<Variant>& Args, bool Internet,
-                             Variant& Result, const std::vector<bool>* ByRef) const {
+bool TAppServerCalls::Invoke(TAppServer& Server, int32_t DispID, std::vector<Variant>& Args,
+                             const TAppServerCallOrigin& Origin, Variant& Result, const std::vector<bool>* ByRef) const {
   auto it = FCalls.find(DispID);
   if (it == FCalls.end()) return false;
   const TEntry& e = it->second;
@@ -38,7 +38,7 @@ bool TAppServerCalls::Invoke(TAppServer& Server, int32_t DispID, std::vector<Var
     throw EOleSysError("Неверное число параметров", DISP_E_BADPARAMCOUNT);
   // Flags are compared only where the caller gave one per argument (a wire call always does).
   if (e.Descriptor) protCheckArguments(*e.Descriptor, Args, ByRef && ByRef->size() == Args.size() ? ByRef : nullptr);
-  TAppServerCall call{Server, DispID, Args, nullptr, Internet};
+  TAppServerCall call{Server, DispID, Args, nullptr, Origin.Internet, Origin.Address, Origin.LinkSessions};
   if (e.Kind == TAppServerCallKind::Open) {
     Result = e.Handler(call);
     return true;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Variant.h"
@@ -14,6 +15,7 @@
 
 class TAppServer;
 struct TAppServerSession;
+struct TAppServerLinkSessions;
 using TAppServerSessionPtr = std::shared_ptr<TAppServerSession>;
 
 // What a call needs before its handler runs.
@@ -42,6 +44,17 @@ struct TAppServerCall {
   TAppServerSessionPtr Session;
   // The connection came through the server's web front (an Internet link).
   bool Internet = false;
+  // The peer's address (empty for links no front made) and the sessions of the link the call
+  // came through: a session the call opens counts there while it lives.
+  std::string Address = {};
+  std::shared_ptr<TAppServerLinkSessions> LinkSessions = {};
+};
+
+// Where calls come from: the front's kind, the peer, the link's sessions.
+struct TAppServerCallOrigin {
+  bool Internet = false;
+  std::string Address;
+  std::shared_ptr<TAppServerLinkSessions> LinkSessions;
 };
 
 using TAppServerCallHandler = std::function<Variant(TAppServerCall& Call)>;
@@ -62,8 +75,8 @@ public:
   std::vector<int32_t> DispIDs() const;
   // Runs the call; false when no file registered DispID. Errors of the call raise. ByRef: the
   // by-reference flag of each argument as the call came (checked against the descriptor).
-  bool Invoke(TAppServer& Server, int32_t DispID, std::vector<Variant>& Args, bool Internet, Variant& Result,
-              const std::vector<bool>* ByRef = nullptr) const;
+  bool Invoke(TAppServer& Server, int32_t DispID, std::vector<Variant>& Args, const TAppServerCallOrigin& Origin,
+              Variant& Result, const std::vector<bool>* ByRef = nullptr) const;
 
 private:
   struct TEntry {

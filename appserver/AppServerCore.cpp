@@ -14,11 +14,17 @@ namespace {
 
 struct TLink : TAppServerLink {
   TrotServerObjectTable Objects;
-  // Set by the link's root object when a session opens through it.
-  std::shared_ptr<std::atomic<bool>> SessionOpened = std::make_shared<std::atomic<bool>>(false);
-  bool HasSession() const override { return *SessionOpened; }
+  // The sessions opened through the link that still live: a closed or lost session gives the
+  // link's place and large requests up again.
+  std::shared_ptr<TAppServerLinkSessions> Sessions = std::make_shared<TAppServerLinkSessions>();
+  bool HasSession() const override { return Sessions->Any(); }
   bool Internet = false;
 };
+
+// Values one request may make: few before a session (the log-in needs a few dozen), and no more
+// than a session's work needs after (data packets travel as byte arrays, one value each).
+constexpr uint64_t MaxValuesWithoutSession = 4096;
+constexpr uint64_t MaxValuesWithSession = 1u << 20;
 
 std::string Quoted(const std::string& Identifier) {
   std::string out = "\"";
@@ -72,7 +78,8 @@ std::vector<TAppServerParam> ReadParams(const Variant& Params) {
 // The IAppServer calls, answered for the providers of one domain or of all.
 class TProviderObject : public IrotDispatch {
 public:
-  TProviderObject(TAppServer& Server, const TAppServerDomain* Domain) : FServer(Server), FDomain(Domain) {}
+  TProviderObject(TAppServer& Server, const TAppServerDomain* Domain, TAppServerCallOrigin Origin)
+      : FServer(Server), FDomain(Domain), FOrigin(std::move(Origin)) {}
 
   Variant Invoke(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>& ByRef) override {
     const TAppServerSessionPtr session = CheckSession(DispID, Args);
@@ -121,7 +128,7 @@ protected:
   virtual Variant Other(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>& ByRef) {
     Variant result;
     const TAppServerCalls* calls = FServer.ModuleCalls(FDomain);
-    if (calls && calls->Invoke(FServer, DispID, Args, false, result, &ByRef)) return result;
+    if (calls && calls->Invoke(FServer, DispID, Args, FOrigin, result, &ByRef)) return result;
     NotFound();
   }
   // Provider calls read and change data: each carries the caller's session in its OwnerData (a
@@ -153,12 +160,12 @@ protected:
   }
   TAppServer& FServer;
   const TAppServerDomain* FDomain;
+  TAppServerCallOrigin FOrigin;
 };
 
 class TRootObject : public TProviderObject {
 public:
-  TRootObject(TAppServer& Server, std::shared_ptr<std::atomic<bool>> SessionOpened, bool Internet)
-      : TProviderObject(Server, nullptr), FSessionOpened(std::move(SessionOpened)), FInternet(Internet) {}
+  TRootObject(TAppServer& Server, TAppServerCallOrigin Origin) : TProviderObject(Server, nullptr, std::move(Origin)) {}
 
 protected:
   Variant Other(int32_t DispID, std::vector<Variant>& Args, const std::vector<bool>& ByRef) override {
@@ -173,7 +180,7 @@ protected:
         return Variant();
       }
       Args[1] = d->Version.ToVariant();
-      return Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TProviderObject>(FServer, d)));
+      return Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TProviderObject>(FServer, d, FOrigin)));
     }
     case DISPID_CheckVersion:
       NeedArgs(Args, 7);
@@ -185,18 +192,11 @@ protected:
       return o.ConnectionInfo.empty() ? Variant::Null() : Variant(Utf8ToWide(o.ConnectionInfo));
     default: {
       Variant result;
-      if (FServer.Calls().Invoke(FServer, DispID, Args, FInternet, result, &ByRef)) {
-        if (DispID == DISPID_SessionOpen && result.AsInteger() >= SessionOpenOk && FSessionOpened) *FSessionOpened = true;
-        return result;
-      }
+      if (FServer.Calls().Invoke(FServer, DispID, Args, FOrigin, result, &ByRef)) return result;
       NotFound();
     }
     }
   }
-
-private:
-  std::shared_ptr<std::atomic<bool>> FSessionOpened;
-  bool FInternet;
 };
 
 } // namespace
@@ -247,8 +247,9 @@ void TAppServer::CreateDatabase() {
         db.ExecScript(d.DemoData);
         // The demo users log in with the administrator's password setting.
         for (auto& user : db.Query("SELECT id, alias FROM as_user WHERE passwordhash = ''").Rows)
-          db.Execute("UPDATE as_user SET passwordhash = :hash WHERE id = :id",
+          db.Execute("UPDATE as_user SET passwordhash = :hash, passwordkey = :key WHERE id = :id",
                      {{"hash", Variant(MD5DigestToHex(ComputePasswordHash(user[1].AsString(), FOptions.AdminPassword)))},
+                      {"key", Variant(MakePasswordKey(FOptions.AdminPassword))},
                       {"id", user[0]}});
         db.Execute("INSERT INTO as_demo_domain (name) VALUES (:name)", {{"name", Variant(d.Name)}});
       }
@@ -265,8 +266,8 @@ int64_t TAppServer::DataVersion() {
   return rows.Rows.empty() ? 0 : rows.Rows[0][0].AsInt64();
 }
 
-std::shared_ptr<IrotDispatch> TAppServer::NewRoot(bool Internet) {
-  return std::make_shared<TRootObject>(*this, nullptr, Internet);
+std::shared_ptr<IrotDispatch> TAppServer::NewRoot(bool Internet, const std::string& Address) {
+  return std::make_shared<TRootObject>(*this, TAppServerCallOrigin{Internet, Address, nullptr});
 }
 
 std::unique_ptr<TAppServerLink> TAppServer::NewLink() { return std::make_unique<TLink>(); }
@@ -279,9 +280,10 @@ std::unique_ptr<TAppServerLink> TAppServer::NewWebLink() {
 
 std::optional<TpulDataBlock> TAppServer::HandleBlock(const TpulDataBlock& Request, TAppServerLink& Link) {
   auto& link = static_cast<TLink&>(Link);
-  return HandleServerBlock(Request, link.Objects, [this, &link] {
-    return std::make_shared<TRootObject>(*this, link.SessionOpened, link.Internet);
-  });
+  return HandleServerBlock(
+      Request, link.Objects,
+      [this, &link] { return std::make_shared<TRootObject>(*this, TAppServerCallOrigin{link.Internet, link.Address, link.Sessions}); },
+      link.HasSession() ? MaxValuesWithSession : MaxValuesWithoutSession);
 }
 
 const TAppServerCalls* TAppServer::ModuleCalls(const TAppServerDomain* Domain) const {
@@ -394,7 +396,11 @@ Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, 
         else
           log.Write(columns, p.KeyFields, r, r.Kind == 4 ? db.LastInsertRowId() : 0);
       } catch (const EAppServerDatabaseError& e) {
-        errors.push_back({r.RecordNo, e.what(), 2});
+        // The row's own error in words; SQLite's text stays in the server's log.
+        errors.push_back({r.RecordNo,
+                          std::string(e.what()) == "as_Forbidden" ? "Изменение записи нарушает ограничения данных"
+                                                                  : "Неверные значения полей записи",
+                          2});
       }
       if (MaxErrors >= 0 && static_cast<int32_t>(errors.size()) > MaxErrors) break;
     }

@@ -37,6 +37,11 @@ struct TAppServerOptions {
   bool TraceSessions = false;
   // Update packages, a folder per program's internal name; empty: no updates are offered.
   std::string UpdateFolder;
+  // Sessions one user, and one peer address, may hold at once (0: no limit).
+  size_t MaxSessionsPerUser = 32;
+  size_t MaxSessionsPerAddress = 256;
+  // The least number of characters of a new password (call 310); a password is never empty.
+  size_t MinPasswordLength = 6;
 };
 
 class TAppServer {
@@ -54,7 +59,7 @@ public:
   const TAppServerCalls* ModuleCalls(const TAppServerDomain* Domain) const;
 
   // The root object of a new link; Internet: the link came through the web front.
-  std::shared_ptr<IrotDispatch> NewRoot(bool Internet = false);
+  std::shared_ptr<IrotDispatch> NewRoot(bool Internet = false, const std::string& Address = {});
   // A block of a link (all fronts go through here).
   std::optional<TpulDataBlock> HandleBlock(const TpulDataBlock& Request, TAppServerLink& Link);
   static std::unique_ptr<TAppServerLink> NewLink();

@@ -1,6 +1,7 @@
 #include "AppServerDatabase.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -18,7 +19,10 @@ struct TAppServerDatabase::TImpl {
 namespace {
 
 [[noreturn]] void Fail(sqlite3* Db, const std::string& What) {
-  throw EAppServerDatabaseError(What + ": " + (Db ? sqlite3_errmsg(Db) : "нет базы данных"));
+  const std::string detail = What + ": " + (Db ? sqlite3_errmsg(Db) : "нет базы данных");
+  std::fprintf(stderr, "appserver: %s\n", detail.c_str());
+  const bool constraint = Db && (sqlite3_errcode(Db) & 0xFF) == SQLITE_CONSTRAINT;
+  throw EAppServerDatabaseError(constraint ? "as_Forbidden" : "as_InvalidParams", detail);
 }
 
 struct TStatement {
@@ -55,7 +59,7 @@ void Bind(sqlite3* Db, sqlite3_stmt* S, const std::vector<TAppServerParam>& Para
       if (v.VarType() == (varArray | varByte) && VarArrayDimCount(v) == 1) {
         rc = sqlite3_bind_blob(S, index, VarArrayData(v), static_cast<int>(VarArrayElementCount(v)), SQLITE_TRANSIENT);
       } else {
-        throw EAppServerDatabaseError("Неподдерживаемый тип значения параметра " + p.Name);
+        throw EAppServerDatabaseError("as_InvalidParams", "Неподдерживаемый тип значения параметра " + p.Name);
       }
     }
     if (rc != SQLITE_OK) Fail(Db, "Ошибка при передаче параметра " + p.Name);

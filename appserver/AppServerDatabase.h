@@ -9,9 +9,17 @@
 #include "Variant.h"
 #include "pulExceptions.h"
 
+// What a caller of the stand-in sees of a database failure is a registered error identifier
+// (as_InvalidParams, as_Forbidden for a broken constraint); SQLite's own text stays on the server
+// (Detail, and the server's log on standard error).
 class EAppServerDatabaseError : public Exception {
 public:
   using Exception::Exception;
+  EAppServerDatabaseError(std::string Message, std::string Detail) : Exception(std::move(Message)), FDetail(std::move(Detail)) {}
+  const std::string& Detail() const { return FDetail; }
+
+private:
+  std::string FDetail;
 };
 
 // Creates Folder readable by its owner only (its missing parents as usual); an existing folder of

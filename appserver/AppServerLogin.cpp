@@ -70,7 +70,7 @@ CREATE TABLE IF NOT EXISTS as_access_restriction (
   endtime REAL, timeleft INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS as_password_restore (
   userid INTEGER PRIMARY KEY, tokenhash TEXT NOT NULL DEFAULT '', tokenexpires REAL NOT NULL DEFAULT 0,
-  temphash TEXT NOT NULL DEFAULT '', tempexpires REAL NOT NULL DEFAULT 0);
+  temphash TEXT NOT NULL DEFAULT '', tempexpires REAL NOT NULL DEFAULT 0, tempkey TEXT NOT NULL DEFAULT '');
 CREATE TABLE IF NOT EXISTS as_outbox (
   id INTEGER PRIMARY KEY, recipient TEXT NOT NULL, text TEXT NOT NULL, created REAL NOT NULL);
 )SQL");
@@ -85,7 +85,8 @@ CREATE TABLE IF NOT EXISTS as_outbox (
                               {"mustchangepassword", "INTEGER NOT NULL DEFAULT 0"},
                               {"mayignorerestriction", "INTEGER NOT NULL DEFAULT 0"},
                               {"allprivileges", "INTEGER NOT NULL DEFAULT 0"},
-                              {"contact", "TEXT NOT NULL DEFAULT ''"}};
+                              {"contact", "TEXT NOT NULL DEFAULT ''"},
+                              {"passwordkey", "TEXT NOT NULL DEFAULT ''"}};
   bool added = false;
   for (auto& c : columns)
     if (!has(c[0])) {
@@ -93,6 +94,9 @@ CREATE TABLE IF NOT EXISTS as_outbox (
       added = true;
     }
   if (added) db.ExecScript("UPDATE as_user SET allprivileges = 1, mayignorerestriction = 1 WHERE alias = 'admin';");
+  bool tempKey = false;
+  for (auto& r : db.Query("PRAGMA table_info(as_password_restore)").Rows) tempKey = tempKey || Text(r[1]) == "tempkey";
+  if (!tempKey) db.ExecScript("ALTER TABLE as_password_restore ADD COLUMN tempkey TEXT NOT NULL DEFAULT '';");
   db.ExecScript("INSERT OR IGNORE INTO as_server_state (name, value) VALUES ('dataversion', 1);");
   db.Execute("INSERT OR IGNORE INTO as_server_state (name, value) VALUES ('noncehorizon', :now)",
              {{"now", Variant(AppServerUtcNow())}});
@@ -102,7 +106,7 @@ CREATE TABLE IF NOT EXISTS as_outbox (
 std::optional<TAppServerUser> TAppServerLogins::FindUser(const std::string& Alias) {
   auto rows = FServer.Database().Query(
       "SELECT id, guid, alias, name, passwordhash, active, internetforbidden, mustchangepassword, "
-      "mayignorerestriction, allprivileges, contact FROM as_user WHERE upper(alias) = upper(:alias)",
+      "mayignorerestriction, allprivileges, contact, passwordkey FROM as_user WHERE upper(alias) = upper(:alias)",
       {{"alias", Variant(Alias)}});
   if (rows.Rows.empty()) return std::nullopt;
   auto& r = rows.Rows[0];
@@ -118,13 +122,15 @@ std::optional<TAppServerUser> TAppServerLogins::FindUser(const std::string& Alia
   u.MayIgnoreRestriction = Flag(r[8]);
   u.AllPrivileges = Flag(r[9]);
   u.Contact = Text(r[10]);
+  u.PasswordKey = Text(r[11]);
   return u;
 }
 
 void TAppServerLogins::SetPassword(int64_t UserId, const std::string& Alias, const std::string& Password, bool MustChange) {
   FServer.Database().Execute(
-      "UPDATE as_user SET passwordhash = :hash, mustchangepassword = :must WHERE id = :id",
+      "UPDATE as_user SET passwordhash = :hash, passwordkey = :key, mustchangepassword = :must WHERE id = :id",
       {{"hash", Variant(MD5DigestToHex(ComputePasswordHash(Alias, Password)))},
+       {"key", Variant(MakePasswordKey(Password))},
        {"must", Variant(MustChange ? 1 : 0)},
        {"id", Variant(static_cast<long long>(UserId))}});
   FServer.Database().Execute("DELETE FROM as_password_restore WHERE userid = :id", {{"id", Variant(static_cast<long long>(UserId))}});
@@ -146,6 +152,12 @@ Variant TAppServerLogins::CurrentRestriction() {
   info.TimeLeft = r[3].AsInteger();
   info.RestrictionTime = AppServerUtcNow();
   return WriteRestrictedAccessInfo(info);
+}
+
+bool TAppServerLogins::EmployeeFired(const TGUID& UserGUID) {
+  auto rows = FServer.Database().Query("SELECT Fired FROM vkc_employee WHERE UserGUID = :guid",
+                                       {{"guid", Variant(rotGuidToText(UserGUID))}});
+  return !rows.Rows.empty() && Flag(rows.Rows[0][0]);
 }
 
 bool TAppServerLogins::RestrictionChanged(TAppServerSession& Session, bool Restricted) {
@@ -193,14 +205,23 @@ int32_t TAppServerLogins::Open(TAppServerCall& Call) {
   if (!args[1].IsNull() && !args[1].IsEmpty() && !rotVariantToGuid(args[1], database)) return SessionOpenUnknownDatabase;
   if (!(database == GUID_NULL) && !(database == AppServerDemoDatabaseGUID)) return SessionOpenUnknownDatabase;
 
+  // While a delay after failed attempts runs, no attempt of the account at this address (or of
+  // the address) is heard: it is answered as a wrong password, right or not.
+  if (!FGuard.MayTry(alias, Call.Address)) return SessionOpenBadUser;
   auto user = FindUser(alias);
   std::string checkedAlias;
   // Only a digest of the stored hash is taken: a plain or hashed password document is refused.
   // A temporary password from a restore request also logs in, and must then be changed.
-  if (!user || nonce.empty()) return SessionOpenBadUser;
+  if (!user || nonce.empty()) {
+    FGuard.Failed(alias, Call.Address);
+    return SessionOpenBadUser;
+  }
   if (!VerifyLoginSecurity(security, user->PasswordHash, checkedAlias)) {
     std::string temporary = TemporaryHash(user->Id);
-    if (temporary.empty() || !VerifyLoginSecurity(security, temporary, checkedAlias)) return SessionOpenBadUser;
+    if (temporary.empty() || !VerifyLoginSecurity(security, temporary, checkedAlias)) {
+      FGuard.Failed(alias, Call.Address);
+      return SessionOpenBadUser;
+    }
     user->MustChangePassword = true;
   }
   double created = 0;
@@ -210,7 +231,10 @@ int32_t TAppServerLogins::Open(TAppServerCall& Call) {
     std::lock_guard guard(FLock);
     if (!TakeNonce(nonce, created, answer)) return answer;
   }
-  if (!user->Active) return SessionOpenClosed;
+  FGuard.Succeeded(alias, Call.Address);
+  // An employee who left may not log in any more than a closed account (told, like it, only to
+  // the right password).
+  if (!user->Active || EmployeeFired(user->GUID)) return SessionOpenClosed;
   if (user->InternetForbidden && Call.Internet) return SessionOpenInternetForbidden;
   Variant restriction = CurrentRestriction();
   args[7] = restriction;
@@ -234,12 +258,15 @@ int32_t TAppServerLogins::Open(TAppServerCall& Call) {
   fields.UserName = user->Name;
   fields.AllPrivileges = user->AllPrivileges;
   fields.Internet = Call.Internet;
+  fields.Address = Call.Address;
+  fields.Link = Call.LinkSessions;
   fields.DatabaseGUID = AppServerDemoDatabaseGUID;
   fields.Language = language;
   fields.Client = client;
   fields.TimeoutMs = timeout;
   fields.RestrictionSeen = !restriction.IsNull();
-  auto session = FServer.Sessions().Create(std::move(fields));
+  auto session = FServer.Sessions().Create(std::move(fields), FServer.Options().MaxSessionsPerUser,
+                                           FServer.Options().MaxSessionsPerAddress);
 
   TrotSessionInfo info;
   info.SessionId = session->Id;
@@ -278,7 +305,16 @@ int32_t TAppServerLogins::Open(TAppServerCall& Call) {
   return user->MustChangePassword ? SessionOpenChangePassword : SessionOpenOk;
 }
 
-bool TAppServerLogins::ChangePassword(const std::string& Alias, const Variant& Current, const Variant& New) {
+std::string PasswordPolicyRefusal(const std::string& Password, size_t MinLength) {
+  if (Password.empty()) return "Пароль не может быть пустым";
+  size_t characters = 0;
+  for (unsigned char c : Password) characters += (c & 0xC0) != 0x80;
+  if (characters < MinLength) return "Пароль должен содержать не менее " + std::to_string(MinLength) + " символов";
+  return {};
+}
+
+bool TAppServerLogins::ChangePassword(TAppServerCall& Call, const std::string& Alias, const Variant& Current,
+                                      const Variant& New) {
   auto unpack = [](const Variant& V, std::string& User, std::string& Password) {
     if (V.VarType() != (varArray | varByte) || VarArrayDimCount(V) != 1) return false;
     auto* data = static_cast<const uint8_t*>(VarArrayData(V));
@@ -292,11 +328,31 @@ bool TAppServerLogins::ChangePassword(const std::string& Alias, const Variant& C
   };
   std::string currentUser, currentPassword, newUser, newPassword;
   if (!unpack(Current, currentUser, currentPassword) || !unpack(New, newUser, newPassword)) return false;
+  if (!FGuard.MayTry(Alias, Call.Address)) return false;
   auto user = FindUser(Alias);
-  if (!user || !user->Active) return false;
-  if (UpperText(currentUser) != UpperText(user->Alias) || UpperText(newUser) != UpperText(user->Alias)) return false;
-  std::string given = MD5DigestToHex(ComputePasswordHash(user->Alias, currentPassword));
-  if (given != user->PasswordHash && given != TemporaryHash(user->Id)) return false;
+  if (!user || !user->Active || UpperText(currentUser) != UpperText(user->Alias) ||
+      UpperText(newUser) != UpperText(user->Alias)) {
+    FGuard.Failed(Alias, Call.Address);
+    return false;
+  }
+  // The password itself came: it is checked against the stretched key (the log-in hash only where
+  // an older database has no key yet).
+  auto matches = [&](const std::string& Key, const std::string& Hash) {
+    if (!Key.empty()) return CheckPasswordKey(Key, currentPassword);
+    return !Hash.empty() && MD5DigestToHex(ComputePasswordHash(user->Alias, currentPassword)) == Hash;
+  };
+  const bool own = matches(user->PasswordKey, user->PasswordHash);
+  const bool temporary = !own && matches(TemporaryKey(user->Id), TemporaryHash(user->Id));
+  if (!own && !temporary) {
+    FGuard.Failed(Alias, Call.Address);
+    return false;
+  }
+  // Without the restore's temporary password only a link that holds a session of the user may
+  // change it: the current password alone is no licence to ask (and learn) what it is.
+  if (!temporary && !(Call.LinkSessions && Call.LinkSessions->Has(user->Id))) throw Exception("as_SessionNotFound");
+  const std::string refusal = PasswordPolicyRefusal(newPassword, FServer.Options().MinPasswordLength);
+  if (!refusal.empty()) throw Exception(refusal);
+  FGuard.Succeeded(Alias, Call.Address);
   SetPassword(user->Id, user->Alias, newPassword, false);
   return true;
 }
@@ -347,8 +403,10 @@ bool TAppServerLogins::ConfirmRestore(TAppServerCall& Call) {
   uint8_t raw[9];
   SystemRandomBytes(raw, sizeof raw);
   std::string temporary = EncodeBase64(raw, sizeof raw);
-  db.Execute("UPDATE as_password_restore SET tokenhash = '', temphash = :hash, tempexpires = :expires WHERE userid = :user",
+  db.Execute("UPDATE as_password_restore SET tokenhash = '', temphash = :hash, tempkey = :key, tempexpires = :expires "
+             "WHERE userid = :user",
              {{"hash", Variant(MD5DigestToHex(ComputePasswordHash(user->Alias, temporary)))},
+              {"key", Variant(MakePasswordKey(temporary))},
               {"expires", Variant(AppServerUtcNow() + TemporaryPasswordLifetimeDays)},
               {"user", id}});
   db.Execute("INSERT INTO as_outbox (recipient, text, created) VALUES (:to, :text, :now)",
@@ -360,6 +418,13 @@ bool TAppServerLogins::ConfirmRestore(TAppServerCall& Call) {
 std::string TAppServerLogins::TemporaryHash(int64_t UserId) {
   auto rows = FServer.Database().Query(
       "SELECT temphash FROM as_password_restore WHERE userid = :user AND tempexpires >= :now AND temphash <> ''",
+      {{"user", Variant(static_cast<long long>(UserId))}, {"now", Variant(AppServerUtcNow())}});
+  return rows.Rows.empty() ? std::string() : Text(rows.Rows[0][0]);
+}
+
+std::string TAppServerLogins::TemporaryKey(int64_t UserId) {
+  auto rows = FServer.Database().Query(
+      "SELECT tempkey FROM as_password_restore WHERE userid = :user AND tempexpires >= :now AND temphash <> ''",
       {{"user", Variant(static_cast<long long>(UserId))}, {"now", Variant(AppServerUtcNow())}});
   return rows.Rows.empty() ? std::string() : Text(rows.Rows[0][0]);
 }

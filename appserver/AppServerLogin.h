@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AppServerCalls.h"
+#include "AppServerLoginGuard.h"
 #include "AppServerSession.h"
 #include "Variant.h"
 #include "rotInterchange.h"
@@ -17,7 +18,7 @@ class TAppServer;
 struct TAppServerUser {
   int64_t Id = 0;
   TGUID GUID{};
-  std::string Alias, Name, PasswordHash, Contact;
+  std::string Alias, Name, PasswordHash, PasswordKey, Contact;
   bool Active = true;
   bool InternetForbidden = false;
   bool MustChangePassword = false;
@@ -33,8 +34,12 @@ public:
 
   // Call 305; the by-reference arguments are answered.
   int32_t Open(TAppServerCall& Call);
-  // Call 310: the current and new credentials, packed as the client stores them.
-  bool ChangePassword(const std::string& Alias, const Variant& Current, const Variant& New);
+  // Call 310: the current and new credentials, packed as the client stores them. Only a link with
+  // a session of the user, or the restore's temporary password, may change it; failures count as
+  // failed log-ins, and the new password must meet the policy (else raises its rule).
+  bool ChangePassword(TAppServerCall& Call, const std::string& Alias, const Variant& Current, const Variant& New);
+  // The delays after failed log-ins (tests set its clock).
+  TAppServerLoginGuard& Guard() { return FGuard; }
   // Calls 340 and 339: a request for a user whose contact matches answers a one-time token; the
   // confirmation that brings it back sends a temporary password to the contact (the server's
   // outbox), which logs in beside the user's own and must then be changed.
@@ -54,13 +59,20 @@ public:
 private:
   // The hash of a restore request's temporary password that is still valid; empty when none.
   std::string TemporaryHash(int64_t UserId);
+  std::string TemporaryKey(int64_t UserId);
+  // The user's employee has left (Fired); false for a user who is no employee.
+  bool EmployeeFired(const TGUID& UserGUID);
   bool TakeNonce(const std::string& Nonce, double Created, int32_t& Answer);
   TAppServer& FServer;
+  TAppServerLoginGuard FGuard;
   std::mutex FLock;
   // Documents created before this moment are refused: their nonces may have been taken before
   // the server kept them (the nonce store of this database began here).
   double FHorizon = 0;
 };
+
+// The password policy's refusal of a new password; empty when it is acceptable.
+std::string PasswordPolicyRefusal(const std::string& Password, size_t MinLength);
 
 // A UTC date-time from the security document's creation text; false when it is none.
 bool ParseLoginCreated(const std::string& Text, double& Value);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "pulBlockTransport.h"
+#include "rotDataInterceptor.h"
 
 namespace {
 
@@ -118,6 +119,21 @@ const char* StatusText(int Status) {
   default: return "Error";
   }
 }
+
+// The peer's numeric address (an IPv4 address mapped into IPv6 as IPv4); empty when unknown.
+std::string PeerAddress(const sockaddr_storage& Peer) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (Peer.ss_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(Peer).sin_addr, text, sizeof text);
+  } else if (Peer.ss_family == AF_INET6) {
+    const auto& a = reinterpret_cast<const sockaddr_in6&>(Peer).sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&a)) inet_ntop(AF_INET, a.s6_addr + 12, text, sizeof text);
+    else inet_ntop(AF_INET6, &a, text, sizeof text);
+  }
+  return text;
+}
+
+const char* const TooManyFromAddress = "Превышено число соединений с сервером приложений с этого адреса";
 
 } // namespace
 
@@ -252,21 +268,49 @@ void TAppServerFront::JoinDone() {
     if (t.joinable()) t.join();
 }
 
-bool TAppServerFront::MakeRoom() {
-  if (static_cast<int>(FConnections.size()) < MaxConnections) return true;
-  // The longest idle connection that carries no session gives up its place; a connection that
-  // was told to go already is waited for.
-  std::shared_ptr<TConnection> victim;
-  for (auto& c : FConnections) {
-    int64_t idle = c->IdleSince;
-    if (idle < 0 || c->HasSession) continue;
-    if (!victim || c->IdleOrder < victim->IdleOrder) victim = c;
+TAppServerFront::TRoom TAppServerFront::MakeRoom(const std::string& Address) {
+  // A connection that may give up its place: it carries no session, and it either waits between
+  // requests or has been receiving one for longer than a client that speaks needs. The one that
+  // waited or trickled longest goes; one that was told to go already is waited for.
+  const int64_t now = NowMs();
+  auto pick = [&](bool SameAddress) {
+    std::shared_ptr<TConnection> victim;
+    int64_t victimSince = 0;
+    for (auto& c : FConnections) {
+      if (SameAddress && c->Address != Address) continue;
+      if (c->HasSession) continue;
+      int64_t since = c->IdleSince;
+      if (since < 0) {
+        since = c->RequestSince;
+        if (since < 0 || now - since < SlowRequestMs) continue;
+      }
+      if (!victim || since < victimSince || (since == victimSince && c->IdleOrder < victim->IdleOrder)) {
+        victim = c;
+        victimSince = since;
+      }
+    }
+    if (victim) {
+      victim->IdleSince = -1; // once
+      victim->RequestSince = -1;
+      ::shutdown(victim->Socket, SHUT_RDWR);
+    }
+    return victim != nullptr;
+  };
+  if (MaxConnectionsPerAddress > 0 && !Address.empty()) {
+    int mine = 0;
+    for (auto& c : FConnections) mine += c->Address == Address;
+    if (mine >= MaxConnectionsPerAddress) return pick(true) ? TRoom::Wait : TRoom::Refuse;
   }
-  if (victim) {
-    victim->IdleSince = -1; // once
-    ::shutdown(victim->Socket, SHUT_RDWR);
-  }
-  return false;
+  if (static_cast<int>(FConnections.size()) < MaxConnections) return TRoom::Free;
+  pick(false);
+  return TRoom::Wait;
+}
+
+size_t TAppServerFront::ReceivingCount() {
+  std::lock_guard guard(FLock);
+  size_t n = 0;
+  for (auto& c : FConnections) n += c->RequestSince >= 0;
+  return n;
 }
 
 void TAppServerFront::AcceptLoop() {
@@ -275,13 +319,9 @@ void TAppServerFront::AcceptLoop() {
     pollfd pending{FListen, POLLIN, 0};
     if (poll(&pending, 1, 200) <= 0) continue;
     if (FStopping) break;
-    {
-      // Full: the new connection waits in the listen queue until a place is free.
-      std::unique_lock lock(FLock);
-      while (!FStopping && !MakeRoom()) FSlotFree.wait_for(lock, std::chrono::milliseconds(200));
-    }
-    if (FStopping) break;
-    int c = accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
+    sockaddr_storage peer{};
+    socklen_t peerLength = sizeof peer;
+    int c = accept4(FListen, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
     if (c < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       if (FStopping) break;
@@ -291,15 +331,27 @@ void TAppServerFront::AcceptLoop() {
       }
       break;
     }
+    const std::string address = PeerAddress(peer);
     int one = 1;
     setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    std::lock_guard guard(FLock);
+    std::unique_lock guard(FLock);
+    // Full: the new connection waits (and the ones behind it in the listen queue) until a place
+    // is free; an address that holds all of its own places with sessions gets none.
+    TRoom room = TRoom::Wait;
+    while (!FStopping && (room = MakeRoom(address)) == TRoom::Wait) FSlotFree.wait_for(guard, std::chrono::milliseconds(200));
     if (FStopping) {
       ::close(c);
       break;
     }
+    if (room == TRoom::Refuse) {
+      guard.unlock();
+      RefuseConnection(c);
+      ::close(c);
+      continue;
+    }
     auto connection = std::make_shared<TConnection>();
     connection->Socket = c;
+    connection->Address = address;
     connection->IdleSince = NowMs();
     connection->IdleOrder = NextUse();
     FConnections.push_back(connection);
@@ -321,6 +373,21 @@ void TAppServerFront::AcceptLoop() {
   }
 }
 
+void TAppServerFront::RefuseConnection(int Socket) {
+  // Said before the peer has sent anything: it reads the refusal as the answer to its first request.
+  if (FKind == TKind::Socket) {
+    auto wire = EncodeDataBlock(ErrorBlock(TooManyFromAddress));
+    SendAll(Socket, wire.data(), wire.size());
+  } else {
+    std::string body = TooManyFromAddress;
+    std::string head = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                       std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+    SendAll(Socket, head.data(), head.size());
+    SendAll(Socket, body.data(), body.size());
+  }
+  ::shutdown(Socket, SHUT_WR);
+}
+
 void TAppServerFront::ServeConnection(int Socket) {
   TConnection c;
   c.Socket = Socket;
@@ -338,7 +405,9 @@ TpulDataBlock TAppServerFront::Answer(TpulDataBlock Request, TAppServerLink& Lin
   Reply = Request.Kind != TpulBlockKind::Release;
   TpulDataBlock answer;
   try {
-    InterceptBlockIn(Request);
+    // A compressed body expands no further than a plain one may be: small until a session is open.
+    TrotDataInterceptor expand(Link.HasSession() ? MaxBody : std::min(MaxBody, MaxBodyWithoutSession));
+    InterceptBlockIn(Request, &expand);
     auto result = FHandler(Request, Link);
     if (!result) return {};
     answer = std::move(*result);
@@ -354,15 +423,20 @@ TpulDataBlock TAppServerFront::Answer(TpulDataBlock Request, TAppServerLink& Lin
 void TAppServerFront::ServeSocket(TConnection& Connection) {
   int client = Connection.Socket;
   auto link = FLinks();
+  link->Address = Connection.Address;
   bool first = true;
   while (!FStopping) {
     TpulBlockReadLimits limits;
-    limits.FirstByteTimeoutMs = first ? FirstByteTimeoutMs : IdleTimeoutMs;
+    limits.FirstByteTimeoutMs = BlockTimeoutMs;
     limits.BlockTimeoutMs = BlockTimeoutMs;
     limits.MaxBody = link->HasSession() ? MaxBody : std::min(MaxBody, MaxBodyWithoutSession);
     Connection.HasSession = link->HasSession();
     Connection.IdleSince = NowMs();
     Connection.IdleOrder = NextUse();
+    // The block's own deadline runs from its first byte; until then the connection is idle.
+    if (!WaitForBytes(client, NowMs() + (first ? FirstByteTimeoutMs : IdleTimeoutMs))) return;
+    Connection.RequestSince = NowMs();
+    Connection.IdleSince = -1;
     TpulDataBlock request;
     try {
       if (ReadSocketBlock(client, request, limits) != TpulBlockReadResult::Block) return;
@@ -374,7 +448,7 @@ void TAppServerFront::ServeSocket(TConnection& Connection) {
       }
       return;
     }
-    Connection.IdleSince = -1;
+    Connection.RequestSince = -1;
     first = false;
     bool reply = false;
     TpulDataBlock answer = Answer(std::move(request), *link, reply);
@@ -396,7 +470,7 @@ std::shared_ptr<TAppServerFront::THttpLink> TAppServerFront::FindHttpLink(const 
   return it->second;
 }
 
-std::string TAppServerFront::NewHttpLink(std::shared_ptr<THttpLink>& Link, std::string& Refusal) {
+std::string TAppServerFront::NewHttpLink(std::shared_ptr<THttpLink>& Link, const std::string& Address, std::string& Refusal) {
   std::lock_guard guard(FHttpLinksLock);
   int64_t now = NowMs();
   // Links nobody used for long, and finished ones, go first; then, when still full, the least
@@ -417,6 +491,7 @@ std::string TAppServerFront::NewHttpLink(std::shared_ptr<THttpLink>& Link, std::
   }
   Link = std::make_shared<THttpLink>();
   Link->Link = FLinks();
+  Link->Link->Address = Address;
   Link->LastUsed = now;
   Link->LastUse = NextUse();
   std::string token = NewToken();
@@ -441,12 +516,14 @@ void TAppServerFront::ServeHttp(TConnection& Connection) {
   };
   bool first = true;
   while (!FStopping) {
+    Connection.HasSession = false;
     Connection.IdleSince = NowMs();
     Connection.IdleOrder = NextUse();
     if (buffer.empty()) {
       int64_t idleEnd = NowMs() + (first ? FirstByteTimeoutMs : HttpIdleTimeoutMs);
       if (!ReceiveMore(client, buffer, idleEnd)) return;
     }
+    Connection.RequestSince = NowMs();
     Connection.IdleSince = -1;
     first = false;
     // The whole request, head and body, within one deadline from its first byte.
@@ -473,6 +550,7 @@ void TAppServerFront::ServeHttp(TConnection& Connection) {
       return;
     }
     auto link = FindHttpLink(head.LinkToken);
+    Connection.HasSession = link && link->Link->HasSession();
     size_t limit = link && link->Link->HasSession() ? MaxBody : std::min(MaxBody, MaxBodyWithoutSession);
     if (head.ContentLength > limit + pulBlockHeaderSize) {
       respond(413, "text/plain; charset=utf-8", "Неверный пакет данных: превышен допустимый размер", true);
@@ -486,6 +564,7 @@ void TAppServerFront::ServeHttp(TConnection& Connection) {
     }
     std::string body = buffer.substr(0, head.ContentLength);
     buffer.erase(0, head.ContentLength);
+    Connection.RequestSince = -1;
     TpulDataBlock request;
     try {
       request = DecodeDataBlock(reinterpret_cast<const uint8_t*>(body.data()), body.size());
@@ -498,7 +577,7 @@ void TAppServerFront::ServeHttp(TConnection& Connection) {
     if (request.Kind == TpulBlockKind::Connect) {
       // Every connect starts a web link of its own; its objects are reached only with its token.
       std::string refusal;
-      newToken = NewHttpLink(link, refusal);
+      newToken = NewHttpLink(link, Connection.Address, refusal);
       if (newToken.empty()) {
         if (!respondBlock(ErrorBlock(refusal), head.Close) || head.Close) return;
         continue;

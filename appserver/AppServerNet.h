@@ -31,6 +31,9 @@ public:
   virtual bool HasSession() const { return false; }
   // Nothing more can come of this link (the sessions opened through it have ended).
   virtual bool Finished() const { return false; }
+  // The peer's numeric address as the front accepted it (empty for links no front made); set once,
+  // before the link's first request.
+  std::string Address;
 };
 
 // Answers one request block; nothing for a block that needs no answer. Exceptions become an
@@ -63,6 +66,13 @@ public:
   // Limits (set before Start). Connections served at once: a new one takes the place of the
   // longest idle connection without a session, else waits for a free place.
   int MaxConnections = 256;
+  // Connections from one address at once (0: no limit of its own): beyond it the address's own
+  // longest idle connection without a session makes room, else the new one is refused.
+  int MaxConnectionsPerAddress = 64;
+  // A request without a session that has been arriving for longer than this may be ended to make
+  // room for a new connection when every place is taken (a peer that trickles its bytes holds no
+  // place against clients that speak).
+  int SlowRequestMs = 2000;
   // A new connection must send its first byte within this time.
   int FirstByteTimeoutMs = 10000;
   // A begun block (an HTTP request: head and body) must be complete within this time.
@@ -84,14 +94,19 @@ public:
   void ServeConnection(int Socket);
   size_t ConnectionCount();
   size_t HttpLinkCount();
+  // Connections whose request has begun and is not yet read whole (tests wait for them).
+  size_t ReceivingCount();
 
 private:
   struct TConnection {
     int Socket = -1;
-    std::atomic<int64_t> IdleSince{0}; // steady-clock ms since it waits between blocks; -1: busy
-    std::atomic<uint64_t> IdleOrder{0}; // when it began to wait, as a sequence number (clock readings tie)
+    std::string Address;
+    std::atomic<int64_t> IdleSince{0};     // steady-clock ms since it waits between blocks; -1: busy
+    std::atomic<uint64_t> IdleOrder{0};     // when it began to wait, as a sequence number (clock readings tie)
+    std::atomic<int64_t> RequestSince{-1}; // steady-clock ms since its current request began; -1: none
     std::atomic<bool> HasSession{false};
   };
+  enum class TRoom { Free, Wait, Refuse };
   struct THttpLink {
     std::shared_ptr<TAppServerLink> Link;
     std::atomic<int64_t> LastUsed{0};   // for the idle limit
@@ -101,12 +116,13 @@ private:
   std::atomic<uint64_t> FUseSequence{0};
 
   void AcceptLoop();
-  bool MakeRoom(); // under FLock
+  TRoom MakeRoom(const std::string& Address); // under FLock
   void ServeSocket(TConnection& Connection);
   void ServeHttp(TConnection& Connection);
   TpulDataBlock Answer(TpulDataBlock Request, TAppServerLink& Link, bool& Reply);
   std::shared_ptr<THttpLink> FindHttpLink(const std::string& Token);
-  std::string NewHttpLink(std::shared_ptr<THttpLink>& Link, std::string& Refusal);
+  std::string NewHttpLink(std::shared_ptr<THttpLink>& Link, const std::string& Address, std::string& Refusal);
+  void RefuseConnection(int Socket);
 
   TKind FKind;
   TAppServerBlockHandler FHandler;

@@ -31,11 +31,19 @@ TrotReceivedMessage Message(const TGUID& Kind, const Variant& Data) {
 
 } // namespace
 
-TAppServerSessionPtr TAppServerSessions::Create(TAppServerSession Fields) {
+TAppServerSessionPtr TAppServerSessions::Create(TAppServerSession Fields, size_t MaxPerUser, size_t MaxPerAddress) {
+  Expire(); // sessions that timed out hold no place
   auto s = std::make_shared<TAppServerSession>(std::move(Fields));
   s->GUID = rotNewGuid();
   s->OpenTime = AppServerUtcNow();
   std::lock_guard guard(FLock);
+  size_t user = 0, address = 0;
+  for (auto& [id, other] : FSessions) {
+    user += other->UserId == s->UserId;
+    address += !s->Address.empty() && other->Address == s->Address;
+  }
+  if (MaxPerUser && user >= MaxPerUser) throw Exception("as_TooManyUserSessions");
+  if (MaxPerAddress && address >= MaxPerAddress) throw Exception("as_NotEnoughResource");
   s->LastCall = FNow();
   // Identifiers a peer cannot guess: random, positive, unique among the open sessions.
   do {
@@ -44,11 +52,13 @@ TAppServerSessionPtr TAppServerSessions::Create(TAppServerSession Fields) {
     s->Id = static_cast<int32_t>(r & 0x7FFFFFFF);
   } while (s->Id == 0 || FSessions.count(s->Id));
   FSessions[s->Id] = s;
+  if (s->Link) s->Link->Add(s->UserId);
   return s;
 }
 
 void TAppServerSessions::EndLocked(std::map<int32_t, TAppServerSessionPtr>::iterator It,
                                    std::vector<TAppServerSessionPtr>& Ended) {
+  if (It->second->Link) It->second->Link->Remove(It->second->UserId);
   Ended.push_back(It->second);
   FSessions.erase(It);
 }

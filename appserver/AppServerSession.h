@@ -2,6 +2,7 @@
 // provider call carries, the time-out, and the notifications waiting for each session.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +68,34 @@ inline constexpr TGUID NotifyAccessRestriction = {0x2508FCE9, 0xE86A, 0x40FC, {0
 // The key under which clients send their link data inside the OwnerData of provider calls.
 inline const std::string AppServerLinkDataKey = "{EDF00376-6C72-4A66-B635-AD866FE75680}";
 
+// The sessions opened through one link (a socket connection or a web link) that still live: while
+// there are any the link may send large requests and keeps its place.
+class TAppServerLinkSessions {
+public:
+  bool Any() const {
+    std::lock_guard guard(FLock);
+    return !FUsers.empty();
+  }
+  // A session of this user is open through the link.
+  bool Has(int64_t UserId) const {
+    std::lock_guard guard(FLock);
+    return std::find(FUsers.begin(), FUsers.end(), UserId) != FUsers.end();
+  }
+  void Add(int64_t UserId) {
+    std::lock_guard guard(FLock);
+    FUsers.push_back(UserId);
+  }
+  void Remove(int64_t UserId) {
+    std::lock_guard guard(FLock);
+    auto it = std::find(FUsers.begin(), FUsers.end(), UserId);
+    if (it != FUsers.end()) FUsers.erase(it);
+  }
+
+private:
+  mutable std::mutex FLock;
+  std::vector<int64_t> FUsers; // one entry per open session
+};
+
 // One logged-in session. The identity fields are fixed at log-in; the rest is guarded by the
 // sessions' lock.
 struct TAppServerSession {
@@ -78,6 +107,8 @@ struct TAppServerSession {
   std::string UserName;
   bool AllPrivileges = false;
   bool Internet = false;
+  std::string Address; // the peer's address at log-in (empty: a link no front made)
+  std::shared_ptr<TAppServerLinkSessions> Link; // counted there while the session lives
   TGUID DatabaseGUID{};
   int32_t Language = 0;
   TrotClientInfo Client;
@@ -96,8 +127,10 @@ class TAppServerSessions {
 public:
   explicit TAppServerSessions(TAppServer& Server) : FServer(Server) {}
 
-  // A new session with an identifier and GUID from the system's random source.
-  TAppServerSessionPtr Create(TAppServerSession Fields);
+  // A new session with an identifier and GUID from the system's random source. A user who holds
+  // MaxPerUser sessions already is refused (as_TooManyUserSessions), and so is an address that
+  // holds MaxPerAddress (as_NotEnoughResource); 0 sets no limit.
+  TAppServerSessionPtr Create(TAppServerSession Fields, size_t MaxPerUser = 0, size_t MaxPerAddress = 0);
   // The session of a link-data variant, its last-call time stamped; Link receives the unpacked
   // link data. An unknown, expired or unreadable session raises as_SessionNotFound, or gives null
   // when AllowLost is set.

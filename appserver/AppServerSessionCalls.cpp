@@ -95,7 +95,9 @@ Variant SaveSharedProfile(TAppServerCall& C) {
 Variant UserProfileNames(TAppServerCall& C) {
   auto user = C.Server.Logins().FindUser(Text(C.Args[1]));
   std::vector<Variant> list;
-  if (user) {
+  // A user's profile names are the user's: only a link that holds a session of that user learns
+  // them (before the log-in nobody does, and nobody learns which aliases exist).
+  if (user && C.LinkSessions && C.LinkSessions->Has(user->Id)) {
     auto rows = C.Server.Database().Query("SELECT guid, name FROM as_profile WHERE userid = :user ORDER BY name",
                                           {{"user", Id(user->Id)}});
     for (auto& r : rows.Rows) {
@@ -158,7 +160,7 @@ void RegisterSessionCalls(TAppServerCalls& Calls) {
   Calls.Register(protSession::GetUserProfileNames, UserProfileNames);
   Calls.Register(protSession::GetServerTime, [](TAppServerCall&) { return Variant(TDateTime(AppServerUtcNow())); });
   Calls.Register(protSession::ChangeUserPassword, [](TAppServerCall& C) {
-    return Variant(C.Server.Logins().ChangePassword(Text(C.Args[1]), C.Args[2], C.Args[3]));
+    return Variant(C.Server.Logins().ChangePassword(C, Text(C.Args[1]), C.Args[2], C.Args[3]));
   });
   Calls.Register(protSession::RequestPasswordRestore, [](TAppServerCall& C) { return Variant(C.Server.Logins().RequestRestore(C)); });
   Calls.Register(protSession::RestorePassword, [](TAppServerCall& C) { return Variant(C.Server.Logins().ConfirmRestore(C)); });

@@ -8,6 +8,7 @@
 //                             sends clients of older versions for it, and they alone get it
 // No folder set, no package for the program: the answer is Null (nothing to do).
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -24,22 +25,68 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Larger files are not sent: the answer travels as one block.
-constexpr uintmax_t MaxUpdateFileSize = 256u * 1024 * 1024;
+// The answer travels as one block (at most 16 MiB): a package whose files do not fit in it with
+// room to spare is refused with a clear error before any of it is read, so that one request
+// never holds more than this.
+constexpr uintmax_t MaxUpdateAnswerSize = 15u * 1024 * 1024;
+// Answers being made at once; more wait for no one: they are refused as the server's overload.
+constexpr int MaxConcurrentUpdateAnswers = 2;
 constexpr size_t MaxCheckedProducts = 64;
+
+std::atomic<int> UpdateAnswers{0};
+
+struct TUpdateAnswerPlace {
+  TUpdateAnswerPlace() {
+    if (++UpdateAnswers > MaxConcurrentUpdateAnswers) {
+      --UpdateAnswers;
+      throw Exception("as_NotEnoughResource");
+    }
+  }
+  ~TUpdateAnswerPlace() { --UpdateAnswers; }
+  TUpdateAnswerPlace(const TUpdateAnswerPlace&) = delete;
+  TUpdateAnswerPlace& operator=(const TUpdateAnswerPlace&) = delete;
+};
+
+[[noreturn]] void TooLarge(uintmax_t Size) {
+  throw Exception("Пакет обновления слишком велик для передачи: " + std::to_string(Size / (1024 * 1024)) +
+                  " МБ (не более " + std::to_string(MaxUpdateAnswerSize / (1024 * 1024)) +
+                  " МБ); обновите программу установщиком");
+}
 
 [[noreturn]] void BadRequest() { throw Exception("Неверный запрос обновления"); }
 
-// A regular file of the package folder (a link is never followed out of it); empty when absent.
-std::optional<Variant> ReadPackageFile(const fs::path& File) {
+// The size of a regular file of the package folder (a link is never followed out of it); nullopt
+// when there is none.
+std::optional<uintmax_t> PackageFileSize(const fs::path& File) {
   struct stat st{};
   if (lstat(File.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  if (static_cast<uintmax_t>(st.st_size) > MaxUpdateFileSize)
-    throw Exception("Файл обновления слишком велик: " + File.filename().string());
+  return static_cast<uintmax_t>(st.st_size);
+}
+
+// A regular file of the package folder, read straight into the answer's byte array; empty when
+// absent. Budget is what the answer may still take: a larger file is refused unread.
+std::optional<Variant> ReadPackageFile(const fs::path& File, uintmax_t& Budget) {
+  const auto size = PackageFileSize(File);
+  if (!size) return std::nullopt;
+  if (*size > Budget) TooLarge(MaxUpdateAnswerSize - Budget + *size);
+  Budget -= *size;
   std::ifstream in(File, std::ios::binary);
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) throw Exception("Не удалось прочитать файл обновления " + File.filename().string());
-  return VarArrayOfBytes(data.data(), data.size()); // the file's bytes as they are
+  Variant bytes = VarArrayCreate({0, static_cast<int32_t>(*size) - 1}, varByte);
+  if (*size) {
+    TVarArrayLockGuard guard(bytes);
+    in.read(static_cast<char*>(guard.Data()), static_cast<std::streamsize>(*size));
+    // A file that changed its length while it was read is no package to send.
+    if (in.gcount() != static_cast<std::streamsize>(*size) || in.peek() != std::char_traits<char>::eof())
+      throw Exception("Не удалось прочитать файл обновления " + File.filename().string());
+  } else if (!in) {
+    throw Exception("Не удалось прочитать файл обновления " + File.filename().string());
+  }
+  return bytes;
+}
+
+std::optional<Variant> ReadPackageFile(const fs::path& File) {
+  uintmax_t budget = 4096; // the version file: a line
+  return ReadPackageFile(File, budget);
 }
 
 // The program's name comes from the client: it only ever names a folder right under the root.
@@ -92,13 +139,9 @@ Variant GetUpgradePatch(TAppServerCall& C) {
   // A package that names its version is for older programs only.
   if (const auto offered = PackageVersion(folder); offered && *offered <= version) return Variant::Null();
 
-  if (auto setup = ReadPackageFile(folder / "setup.exe")) return *setup;
-  Variant patch = Variant::Null();
-  if (auto rtp = ReadPackageFile(folder / "patch.rtp")) {
-    if (auto tz = ReadPackageFile(folder / "patch.tz")) patch = VarArrayOf({*rtp, *tz});
-    else patch = *rtp;
-  }
-  Variant file = Variant::Null();
+  const TUpdateAnswerPlace place;
+  uintmax_t budget = MaxUpdateAnswerSize;
+  if (auto setup = ReadPackageFile(folder / "setup.exe", budget)) return *setup;
   std::error_code ec;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
@@ -106,11 +149,25 @@ Variant GetUpgradePatch(TAppServerCall& C) {
     if (n.rfind("update.", 0) == 0) names.push_back(n);
   }
   std::sort(names.begin(), names.end());
+  std::string update;
   for (const auto& n : names)
-    if (auto bytes = ReadPackageFile(folder / n)) {
-      file = VarArrayOf({Variant(n), *bytes});
+    if (PackageFileSize(folder / n)) {
+      update = n;
       break;
     }
+  // The whole answer is weighed before a byte of it is read.
+  uintmax_t total = 0;
+  for (const char* n : {"patch.rtp", "patch.tz"}) total += PackageFileSize(folder / n).value_or(0);
+  if (!update.empty()) total += PackageFileSize(folder / update).value_or(0);
+  if (total > budget) TooLarge(total);
+  Variant patch = Variant::Null();
+  if (auto rtp = ReadPackageFile(folder / "patch.rtp", budget)) {
+    if (auto tz = ReadPackageFile(folder / "patch.tz", budget)) patch = VarArrayOf({*rtp, *tz});
+    else patch = *rtp;
+  }
+  Variant file = Variant::Null();
+  if (!update.empty())
+    if (auto bytes = ReadPackageFile(folder / update, budget)) file = VarArrayOf({Variant(update), *bytes});
   if (patch.IsNull() && file.IsNull()) return Variant::Null();
   return VarArrayOf({patch, file});
 }

@@ -13,7 +13,7 @@ CREATE TABLE IF NOT EXISTS as_job (
   id INTEGER PRIMARY KEY, shortname TEXT NOT NULL, name_multilanguage TEXT, inactive INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS as_user (
   id INTEGER PRIMARY KEY, guid TEXT NOT NULL UNIQUE, alias TEXT NOT NULL UNIQUE, name TEXT NOT NULL,
-  passwordhash TEXT NOT NULL DEFAULT '', active INTEGER NOT NULL DEFAULT 1);
+  passwordhash TEXT NOT NULL DEFAULT '', active INTEGER NOT NULL DEFAULT 1, passwordkey TEXT NOT NULL DEFAULT '');
 )SQL";
   d.DemoData = R"SQL(
 INSERT INTO as_role (id, guid, shortname, name_multilanguage) VALUES

@@ -118,7 +118,7 @@ size_t TrotServerObjectTable::Count() {
 }
 
 std::optional<TpulDataBlock> HandleServerBlock(const TpulDataBlock& Request, TrotServerObjectTable& Objects,
-                                               const TrotRootFactory& CreateRoot) {
+                                               const TrotRootFactory& CreateRoot, uint64_t MaxValues) {
   TpulDataBlock answer;
   answer.Kind = TpulBlockKind::Result;
   TrotWireWriter w(&Objects);
@@ -136,6 +136,7 @@ std::optional<TpulDataBlock> HandleServerBlock(const TpulDataBlock& Request, Tro
     auto target = Objects.Find(id);
     if (!target) throw EInterpreterError("Объект сервера не найден");
     TrotWireReader r(Request.Body.data() + 4, Request.Body.size() - 4, &Objects);
+    r.SetMaxValues(MaxValues);
     TrotInvokeRequest call = DecodeInvokeRequest(r);
     answer.Body = ExecuteInvokeRequest(*target, call, &Objects);
     return answer;

@@ -62,8 +62,9 @@ private:
 // Answers one block for a link: connect creates the root object through CreateRoot, invoke runs
 // on the named object, release drops it. Errors raise (the front turns them into error blocks).
 using TrotRootFactory = std::function<std::shared_ptr<IrotDispatch>()>;
+// MaxValues limits the values an invoke request may make (see TrotWireReader::SetMaxValues).
 std::optional<TpulDataBlock> HandleServerBlock(const TpulDataBlock& Request, TrotServerObjectTable& Objects,
-                                               const TrotRootFactory& CreateRoot);
+                                               const TrotRootFactory& CreateRoot, uint64_t MaxValues = UINT64_MAX);
 
 // A GUID's 16 bytes in memory order, and back.
 void GuidToBytes(const TGUID& G, uint8_t* Out);

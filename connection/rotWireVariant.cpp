@@ -196,8 +196,14 @@ int32_t TrotWireReader::ReadI32() {
 
 Variant TrotWireReader::ReadVariant() { return ReadValue(static_cast<uint32_t>(ReadI32()), 0); }
 
+void TrotWireReader::Spend(uint64_t Values) {
+  if (Values > FMaxValues - FValues) throw EInterpreterError("Неверный пакет данных: слишком много значений");
+  FValues += Values;
+}
+
 Variant TrotWireReader::ReadValue(uint32_t Code, int Depth) {
   if (Depth > kMaxDepth) Malformed();
+  Spend(1);
   if (Code == kByRef) return ReadValue(static_cast<uint32_t>(ReadI32()), Depth + 1);
   if (Code & kArray) return ReadArray(Code, Depth);
   switch (Code) {
@@ -254,9 +260,15 @@ Variant TrotWireReader::ReadArray(uint32_t Code, int Depth) {
   } else {
     Need(static_cast<size_t>(count) * 4);
   }
+  const bool raw = w && VarTypeWidth(elem) == w;
+  // Elements kept one by one are counted before the array is made; variants count as they are read.
+  if (!raw) {
+    if (count > FMaxValues - FValues) Spend(count);
+    if (w) Spend(count);
+  }
   Variant a = VarArrayCreate(bounds, static_cast<TVarType>(elem));
   if (!count) return a;
-  if (w && VarTypeWidth(elem) == w) {
+  if (raw) {
     TVarArrayLockGuard guard(a);
     std::memcpy(guard.Data(), FData + FPos, static_cast<size_t>(count) * w);
     FPos += static_cast<size_t>(count) * w;

@@ -81,13 +81,18 @@ public:
   int32_t ReadI32();
   size_t Remaining() const { return FSize - FPos; }
   void Need(size_t Bytes) const;
+  // Values the reader makes at most (every variant and every element kept as a variant): a small
+  // body can describe millions of them, each far larger in memory than on the wire.
+  void SetMaxValues(size_t Max) { FMaxValues = Max; }
 
 private:
+  void Spend(uint64_t Values);
   Variant ReadValue(uint32_t Code, int Depth);
   Variant ReadArray(uint32_t Code, int Depth);
   const uint8_t* FData;
   size_t FSize, FPos = 0;
   IrotDispatchTable* FTable;
+  uint64_t FMaxValues = UINT64_MAX, FValues = 0;
 };
 
 // Whole invoke requests and answers (the body after the object id).

@@ -344,10 +344,13 @@ TEST(Sessions, PasswordChangeAndRestore) {
                                  packed("clerk", New)};
     return c.Server->Invoke(DISPID_ChangeUserPassword, args, {}).AsBoolean();
   };
-  EXPECT_FALSE(change("wrong", "new"));
-  EXPECT_TRUE(change("old", "new"));
+  EXPECT_FALSE(change("wrong", "new-pass"));
+  // The current password alone changes nothing: the link must hold a session of the user.
+  EXPECT_EQ(ServerError([&] { change("old", "new-pass"); }), "as_SessionNotFound");
+  ASSERT_EQ(c.Open(BuildLoginSecurity("clerk", "old")), SessionOpenOk);
+  EXPECT_TRUE(change("old", "new-pass"));
   EXPECT_EQ(c.Open(BuildLoginSecurity("clerk", "old")), SessionOpenBadUser);
-  EXPECT_EQ(c.Open(BuildLoginSecurity("clerk", "new")), SessionOpenOk);
+  EXPECT_EQ(c.Open(BuildLoginSecurity("clerk", "new-pass")), SessionOpenOk);
 
   auto request = [&](const std::string& Contact, std::vector<Variant>& Args) {
     Args = {rotGuidToVariant(AppServerDemoDatabaseGUID), Variant(u"clerk"), Variant(Utf8ToWide(Contact)), Variant(), Variant(),
@@ -369,10 +372,10 @@ TEST(Sessions, PasswordChangeAndRestore) {
   std::string temporary = text.substr(text.find(": ") + 2);
   // The temporary password logs in and must be changed; the user's own still works meanwhile.
   EXPECT_EQ(c.Open(BuildLoginSecurity("clerk", temporary)), SessionOpenChangePassword);
-  EXPECT_EQ(c.Open(BuildLoginSecurity("clerk", "new")), SessionOpenOk);
-  EXPECT_TRUE(change(temporary, "newer"));
+  EXPECT_EQ(c.Open(BuildLoginSecurity("clerk", "new-pass")), SessionOpenOk);
+  EXPECT_TRUE(change(temporary, "newer-pass"));
   EXPECT_EQ(c.Open(BuildLoginSecurity("clerk", temporary)), SessionOpenBadUser);
-  EXPECT_EQ(c.Open(BuildLoginSecurity("clerk", "newer")), SessionOpenOk);
+  EXPECT_EQ(c.Open(BuildLoginSecurity("clerk", "newer-pass")), SessionOpenOk);
 }
 
 TEST(Sessions, TransactionLogSwitchNeedsAnAdministrator) {

@@ -144,10 +144,10 @@ TEST(DsnapSession, PasswordToChangeThenIn) {
   TClient client(server.Port);
   auto& s = client.Session();
   s.Logins = {{"fresh", "temp"}};
-  s.NewPassword = "own";
+  s.NewPassword = "own-password";
   client.App.Session->Open();
   EXPECT_TRUE(s.IsOpen());
-  EXPECT_EQ(s.Password(), "own");
+  EXPECT_EQ(s.Password(), "own-password");
   EXPECT_EQ(server.Server->Logins().FindUser("fresh")->MustChangePassword, false);
 }
 

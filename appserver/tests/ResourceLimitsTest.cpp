@@ -1,0 +1,288 @@
+// What one peer or one account can take of the stand-in: expanded and counted requests before a
+// session, the update call's answer, connections and sessions per address and per account, places
+// that a closed session gives back, and requests that trickle in.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+
+#include "pulBlockTransport.h"
+#include "pulVerInfo.h"
+#include "pulWebTransport.h"
+#include "rotDataInterceptor.h"
+#include "rotRemoteDispatch.h"
+#include "TestFronts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TClock = std::chrono::steady_clock;
+
+TpulDataBlock Block(TpulBlockKind Kind, std::vector<uint8_t> Body = {}) {
+  TpulDataBlock b;
+  b.Kind = Kind;
+  b.Body = std::move(Body);
+  return b;
+}
+
+std::vector<uint8_t> ConnectBody() {
+  std::vector<uint8_t> id(16);
+  GuidToBytes(rotAppServerClassID, id.data());
+  return id;
+}
+
+// A transport of either front that sends blocks as they are given (no interceptor of its own).
+std::unique_ptr<IpulBlockTransport> RawTransport(const TFrontServer& S, bool Web) {
+  if (Web) {
+    TpulWebSettings settings;
+    settings.URL = "http://127.0.0.1:" + std::to_string(S.Http->Port()) + "/";
+    return std::make_unique<TpulWinInetWebTransport>(settings);
+  }
+  return std::make_unique<TpulSocketTransport>("", "127.0.0.1", S.Socket->Port(), false);
+}
+
+// The root object's id on a fresh link of the transport.
+int32_t ConnectRoot(IpulBlockTransport& T) {
+  TpulDataBlock answer = T.Exchange(Block(TpulBlockKind::Connect, ConnectBody()));
+  TrotWireReader r(answer.Body.data(), answer.Body.size());
+  return r.ReadVariant().AsInteger();
+}
+
+// An invoke block of the root calling DispID with Args.
+TpulDataBlock InvokeBlock(int32_t Root, int32_t DispID, std::vector<Variant> Args) {
+  TrotInvokeRequest request;
+  request.DispID = DispID;
+  request.Args = std::move(Args);
+  request.ByRef.assign(request.Args.size(), false);
+  std::vector<uint8_t> body(4);
+  std::memcpy(body.data(), &Root, 4);
+  auto encoded = EncodeInvokeRequest(request, nullptr);
+  body.insert(body.end(), encoded.begin(), encoded.end());
+  return Block(TpulBlockKind::Invoke, body);
+}
+
+std::string ExchangeError(IpulBlockTransport& T, const TpulDataBlock& B) {
+  try {
+    T.Exchange(B);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+int RawConnect(int Port) {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(Port));
+  a.sin_addr.s_addr = htonl(0x7F000001);
+  EXPECT_EQ(connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  return s;
+}
+
+// Everything the peer sends until it closes (deadline only against a hang).
+std::string ReadToEnd(int Socket) {
+  std::string got;
+  auto start = TClock::now();
+  while (TClock::now() - start < std::chrono::seconds(60)) {
+    pollfd p{Socket, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[4096];
+    ssize_t n = recv(Socket, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+template <typename F>
+bool WaitFor(F Condition) {
+  auto start = TClock::now();
+  while (!Condition()) {
+    if (TClock::now() - start > std::chrono::seconds(60)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::optional<TpulDataBlock> Echo(const TpulDataBlock& Request, TAppServerLink&) {
+  if (Request.Kind == TpulBlockKind::Release) return std::nullopt;
+  TpulDataBlock b;
+  b.Body.assign(Request.Body.rbegin(), Request.Body.rend());
+  return b;
+}
+
+struct TSessionLink : TAppServerLink {
+  bool HasSession() const override { return true; }
+};
+
+} // namespace
+
+// Before a session, a compressed request may expand no further than a plain one may be, and a
+// small request may not make more values than a log-in needs.
+TEST(ResourceLimits, RequestsBeforeASessionAreSmallOnceExpandedAndCounted) {
+  TFrontServer local("limits_expand");
+  for (bool web : {false, true}) {
+    SCOPED_TRACE(web ? "web" : "socket");
+    auto t = RawTransport(local, web);
+    const int32_t root = ConnectRoot(*t);
+    // 4 MiB of zeros: a few KiB compressed.
+    TpulDataBlock bomb = Block(TpulBlockKind::Invoke, std::vector<uint8_t>(4u << 20, 0));
+    TrotDataInterceptor().Compress(bomb.Body);
+    bomb.Flags = pulBlockIntercepted;
+    ASSERT_LT(bomb.Body.size(), 64u * 1024);
+    // Refused while it expands, long before its 4 MiB are made.
+    EXPECT_NE(ExchangeError(*t, bomb).find("при распаковке сжатых данных"), std::string::npos);
+
+    auto t2 = RawTransport(local, web);
+    const int32_t root2 = ConnectRoot(*t2);
+    std::vector<Variant> many(5000);
+    TpulDataBlock counted = InvokeBlock(root2, DISPID_GetServerTime, {VarArrayOf(many)});
+    ASSERT_LT(counted.Body.size(), 64u * 1024);
+    EXPECT_NE(ExchangeError(*t2, counted).find("слишком много значений"), std::string::npos);
+    // A request of the log-in's size is served.
+    auto t3 = RawTransport(local, web);
+    const int32_t root3 = ConnectRoot(*t3);
+    EXPECT_EQ(ExchangeError(*t3, InvokeBlock(root3, DISPID_GetServerTime, {})), "");
+    (void)root;
+  }
+}
+
+// The update call never reads a package larger than its answer can carry: it is refused, unread,
+// with an error that says so.
+TEST(ResourceLimits, UpdatePackagesLargerThanAnAnswerAreRefusedUnread) {
+  const fs::path folder = fs::temp_directory_path() / ("voya_big_update_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "voyadesk");
+  std::ofstream(folder / "voyadesk" / "version") << "9.0.0.0\n";
+  // Sparse: 200 MB that take no disk.
+  { std::ofstream(folder / "voyadesk" / "patch.rtp"); }
+  fs::resize_file(folder / "voyadesk" / "patch.rtp", 200u * 1024 * 1024);
+  TFrontServer local("limits_update", [&](TAppServerOptions& O) { O.UpdateFolder = folder.string(); });
+  for (bool web : {false, true}) {
+    SCOPED_TRACE(web ? "web" : "socket");
+    TFrontClient c(local, web);
+    std::vector<Variant> args = {Variant(u"voyadesk"), VersionToVarByteArray(MakeVersion(3, 0, 60, 1)), Variant(0)};
+    EXPECT_NE(ServerErrorOf([&] { c.Server->Invoke(303, args, {}); }).find("слишком велик"), std::string::npos);
+  }
+  // One that fits is sent whole.
+  fs::resize_file(folder / "voyadesk" / "patch.rtp", 1024 * 1024);
+  TFrontClient c(local, false);
+  std::vector<Variant> args = {Variant(u"voyadesk"), VersionToVarByteArray(MakeVersion(3, 0, 60, 1)), Variant(0)};
+  Variant answer = c.Server->Invoke(303, args, {});
+  ASSERT_TRUE(VarIsArray(answer));
+  EXPECT_EQ(VarArrayElementCount(VarArrayGet(answer, {0})), 1024u * 1024);
+  fs::remove_all(folder);
+}
+
+// One user holds a bounded number of sessions; a session that ends gives its place back.
+TEST(ResourceLimits, SessionsPerUserAreCapped) {
+  TFrontServer local("limits_user", [](TAppServerOptions& O) { O.MaxSessionsPerUser = 3; });
+  for (bool web : {false, true}) {
+    SCOPED_TRACE(web ? "web" : "socket");
+    std::vector<std::unique_ptr<TFrontClient>> clients;
+    std::vector<TrotLinkData> links(3);
+    for (int i = 0; i < 3; ++i) {
+      clients.push_back(std::make_unique<TFrontClient>(local, web));
+      ASSERT_EQ(clients.back()->Open("admin", "s3cret", &links[i]), SessionOpenOk);
+    }
+    TFrontClient more(local, web);
+    EXPECT_EQ(ServerErrorOf([&] { more.Open("admin", "s3cret"); }), "as_TooManyUserSessions");
+    // Another user is not held back by it.
+    TrotLinkData other;
+    EXPECT_EQ(more.Open("manager", "s3cret", &other), SessionOpenOk);
+    more.Call(DISPID_SessionClose, other);
+    clients[0]->Call(DISPID_SessionClose, links[0]);
+    TrotLinkData again;
+    EXPECT_EQ(more.Open("admin", "s3cret", &again), SessionOpenOk);
+    more.Call(DISPID_SessionClose, again);
+    for (int i = 1; i < 3; ++i) clients[i]->Call(DISPID_SessionClose, links[i]);
+  }
+}
+
+// A connection whose session was closed no longer holds its place: a new client gets it.
+TEST(ResourceLimits, ClosedSessionsGiveTheirPlacesBack) {
+  TFrontServer local("limits_places", {}, [](TAppServerFront& F) {
+    F.MaxConnections = 2;
+    F.MaxHttpLinks = 2;
+  });
+  for (bool web : {false, true}) {
+    SCOPED_TRACE(web ? "web" : "socket");
+    TFrontClient closed(local, web), held(local, web);
+    TrotLinkData a, b;
+    ASSERT_EQ(closed.Open("admin", "s3cret", &a), SessionOpenOk);
+    ASSERT_EQ(held.Open("manager", "s3cret", &b), SessionOpenOk);
+    closed.Call(DISPID_SessionClose, a);
+    // Both places (connections, web links) are taken; the one without a session now makes room.
+    auto t = RawTransport(local, web);
+    EXPECT_EQ(ExchangeError(*t, Block(TpulBlockKind::Connect, ConnectBody())), "");
+    // The session that lives keeps its place.
+    EXPECT_EQ(ServerErrorOf([&] { held.Call(DISPID_Ping, b); }), "");
+    held.Call(DISPID_SessionClose, b);
+  }
+}
+
+// An address holds a bounded number of connections; beyond it, when none of its own can give way,
+// the new connection is refused at once and says why.
+TEST(ResourceLimits, ConnectionsPerAddressAreCapped) {
+  for (auto kind : {TAppServerFront::TKind::Socket, TAppServerFront::TKind::Http}) {
+    SCOPED_TRACE(kind == TAppServerFront::TKind::Socket ? "socket" : "web");
+    TAppServerFront front(kind, Echo, [] { return std::make_unique<TSessionLink>(); });
+    front.MaxConnectionsPerAddress = 3;
+    front.SlowRequestMs = 10 * 60000; // the held ones are in the middle of a request and may not give way
+    front.Start("127.0.0.1", 0);
+    const std::string start = kind == TAppServerFront::TKind::Socket ? std::string("VYDB\x01") : "POST / HTTP/1.1\r\n";
+    std::vector<int> held;
+    for (int i = 0; i < 3; ++i) {
+      held.push_back(RawConnect(front.Port()));
+      send(held.back(), start.data(), start.size(), MSG_NOSIGNAL);
+    }
+    ASSERT_TRUE(WaitFor([&] { return front.ReceivingCount() == 3; }));
+    int refused = RawConnect(front.Port());
+    std::string got = ReadToEnd(refused);
+    EXPECT_NE(got.find("с этого адреса"), std::string::npos) << got;
+    if (kind == TAppServerFront::TKind::Http) {
+      EXPECT_EQ(got.rfind("HTTP/1.1 503", 0), 0u);
+    }
+    close(refused);
+    for (int s : held) close(s);
+  }
+}
+
+// Requests that trickle in hold no place against a client that speaks: when every place is taken
+// by them, the one that has been arriving longest is ended for the new client.
+TEST(ResourceLimits, TricklingRequestsGiveWay) {
+  for (auto kind : {TAppServerFront::TKind::Socket, TAppServerFront::TKind::Http}) {
+    SCOPED_TRACE(kind == TAppServerFront::TKind::Socket ? "socket" : "web");
+    TAppServerFront front(kind, Echo, [] { return std::make_unique<TAppServerLink>(); });
+    front.MaxConnections = 4;
+    front.MaxConnectionsPerAddress = 0;
+    front.SlowRequestMs = 0;
+    front.BlockTimeoutMs = 10 * 60000; // only making room can end them while the test runs
+    front.Start("127.0.0.1", 0);
+    const std::string start = kind == TAppServerFront::TKind::Socket ? std::string("VYDB\x01") : "POST / HTTP/1.1\r\n";
+    std::vector<int> slow;
+    for (int i = 0; i < 4; ++i) {
+      slow.push_back(RawConnect(front.Port()));
+      send(slow.back(), start.data(), start.size(), MSG_NOSIGNAL);
+    }
+    ASSERT_TRUE(WaitFor([&] { return front.ReceivingCount() == 4; }));
+    std::unique_ptr<IpulBlockTransport> client;
+    if (kind == TAppServerFront::TKind::Socket) {
+      client = std::make_unique<TpulSocketTransport>("", "127.0.0.1", front.Port(), false);
+    } else {
+      TpulWebSettings settings;
+      settings.URL = "http://127.0.0.1:" + std::to_string(front.Port()) + "/";
+      client = std::make_unique<TpulWinInetWebTransport>(settings);
+      client->Exchange(Block(TpulBlockKind::Connect));
+    }
+    EXPECT_EQ(client->Exchange(Block(TpulBlockKind::Invoke, {1, 2})).Body, (std::vector<uint8_t>{2, 1}));
+    for (int s : slow) close(s);
+  }
+}
