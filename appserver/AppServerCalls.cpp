@@ -3,6 +3,7 @@
 #include "AppServerCore.h"
 #include "AppServerPrint.h"
 #include "protCheck.h"
+#include "AppServerRights.h"
 #include "rotInterchange.h"
 
 void TAppServerCalls::Register(int32_t DispID, TAppServerCallKind Kind, int ArgCount, TAppServerCallHandler Handler) {
@@ -53,6 +54,9 @@ bool TAppServerCalls::Invoke(TAppServer& Server, int32_t DispID, std::vector<Var
     Result = Variant();
     return true;
   }
+  // Every call declares what it needs in the rights table; a refusal answers as_AccessDenied.
+  const TAppServerRight right = AppServerCallRight(FModule, DispID);
+  CheckAppServerRight(call.Session.get(), right, right.Read);
   Result = e.Handler(call);
   Args[0] = sessions.AnswerLinkData(*call.Session, link, DispID);
   return true;

@@ -77,6 +77,9 @@ public:
   // by-reference flag of each argument as the call came (checked against the descriptor).
   bool Invoke(TAppServer& Server, int32_t DispID, std::vector<Variant>& Args, const TAppServerCallOrigin& Origin,
               Variant& Result, const std::vector<bool>* ByRef = nullptr) const;
+  // The module the calls belong to ("" the session's root object): their rights are declared under it.
+  void SetModule(std::string Module) { FModule = std::move(Module); }
+  const std::string& Module() const { return FModule; }
 
 private:
   struct TEntry {
@@ -86,6 +89,7 @@ private:
     const TprotCall* Descriptor = nullptr;
   };
   std::map<int32_t, TEntry> FCalls;
+  std::string FModule;
 };
 
 // Every file's registration; a new file of calls adds its line to this function.

@@ -86,5 +86,6 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendOrderBookEditing(*OrderBook);
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendTourOperatorDomain(*OrderBook);
   RegisterTourismSubsystems(Catalog);
+  Catalog.AddDomain(RightsDomain());
   Catalog.BindDescriptors();
 }

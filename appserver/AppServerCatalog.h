@@ -107,4 +107,6 @@ TAppServerDomain TourismCommonDomain();
 TAppServerDomain TourismReferenceBookDomain();
 TAppServerDomain TourOperatorReferenceBookDomain();
 void ExtendTourOperatorDomain(TAppServerDomain& OrderBook);
+// Users' roles and the roles' privileges (after the domains whose users it names).
+TAppServerDomain RightsDomain();
 void RegisterAppServerDomains(TAppServerCatalog& Catalog);

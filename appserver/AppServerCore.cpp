@@ -1,6 +1,7 @@
 #include "AppServerCore.h"
 #include "AppServerChangeLog.h"
 #include "AppServerPrint.h"
+#include "AppServerRights.h"
 
 #include "AppServerPackets.h"
 #include "pulCodePage.h"
@@ -101,7 +102,7 @@ public:
     }
     case DISPID_AS_DataRequest:
       NeedArgs(Args, 2);
-      return FServer.DataRequest(Name(Args[0]), Args[1]);
+      return FServer.DataRequest(Name(Args[0]), Args[1], session.get());
     case DISPID_AS_GetProviderNames: {
       std::vector<Variant> names;
       for (auto& n : FServer.Catalog().ProviderNames(FDomain)) names.push_back(Variant(Utf8ToWide(n)));
@@ -109,13 +110,13 @@ public:
     }
     case DISPID_AS_GetParams:
       NeedArgs(Args, 2);
-      return FServer.GetParams(Name(Args[0]));
+      return FServer.GetParams(Name(Args[0]), session.get());
     case DISPID_AS_RowRequest:
       NeedArgs(Args, 4);
-      return FServer.RowRequest(Name(Args[0]), Args[1], Args[2].AsInteger());
+      return FServer.RowRequest(Name(Args[0]), Args[1], Args[2].AsInteger(), session.get());
     case DISPID_AS_Execute:
       NeedArgs(Args, 4);
-      FServer.ExecuteProvider(Name(Args[0]), Args[1].AsString(), Args[2]);
+      FServer.ExecuteProvider(Name(Args[0]), Args[1].AsString(), Args[2], session.get());
       return Variant();
     default:
       return Other(DispID, Args, ByRef);
@@ -210,7 +211,10 @@ TAppServer::TAppServer(TAppServerOptions Options) : FOptions(std::move(Options))
   RegisterAppServerDomains(FCatalog);
   RegisterAppServerCalls(FCalls);
   for (auto& d : FCatalog.Domains())
-    if (d.RegisterCalls) d.RegisterCalls(FModuleCalls[&d]);
+    if (d.RegisterCalls) {
+      FModuleCalls[&d].SetModule(d.Name);
+      d.RegisterCalls(FModuleCalls[&d]);
+    }
   FDatabase = std::make_unique<TAppServerDatabase>(FOptions.DatabaseFile);
   CreateDatabase();
   FLogins->CreateTables();
@@ -300,10 +304,30 @@ const TAppServerProvider& TAppServer::Provider(const std::string& Name) const {
 const TAppServerProvider& TAppServer::Provider(const std::string& Name, const TAppServerSession* Session,
                                               bool Reading) const {
   const TAppServerProvider& p = Provider(Name);
-  const bool Admin = Session && Session->AllPrivileges;
-  const bool ReducedRead = Reading && Session && !p.UserSelectSQL.empty();
-  if (p.AdminOnly && !Admin && !ReducedRead) throw Exception("as_AccessDenied");
+  const TAppServerRight right = AppServerProviderRight(p);
+  // No session: the server's own work (its tools and tests call in-process); never the
+  // administrators' providers. Calls from a link always carry a checked session.
+  if (!Session) {
+    if (p.AdminOnly) throw Exception("as_AccessDenied");
+    return p;
+  }
+  // An administrators' provider with a reduced query answers every session that reads it.
+  if (Reading && Session && !p.UserSelectSQL.empty() && !AppServerGranted(*Session, right.Object, right.Read)) return p;
+  CheckAppServerRight(Session, right, Reading ? right.Read : 0);
   return p;
+}
+
+void TAppServer::CheckOwnBook(const TAppServerSession* Session, const TAppServerProvider& P,
+                              const std::vector<TAppServerParam>& Params) {
+  if (!Session || Session->AllPrivileges || !Session->PartnerId || !AppServerProviderRight(P).Owned) return;
+  // An agency user reaches the books of its own agency only: the book a read names must be one.
+  for (const auto& prm : Params) {
+    const bool names = AnsiSameText(prm.Name, "OrderBookId") || (AnsiSameText(prm.Name, "Id") && AnsiSameText(P.Name, "vko_OrderBook_Edit"));
+    if (!names || prm.Value.IsNull() || prm.Value.IsEmpty()) continue;
+    auto rows = FDatabase->Query("SELECT TouragencyId FROM vko_orderbook WHERE Id = :id", {{"id", prm.Value}});
+    if (!rows.Rows.empty() && (rows.Rows[0][0].IsNull() || rows.Rows[0][0].AsInt64() != Session->PartnerId))
+      throw Exception("as_AccessDenied");
+  }
 }
 
 Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& RecsOut, int32_t Options,
@@ -312,6 +336,7 @@ Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& 
   // Metadata only: no rows.
   int maxRows = (Options & 1) && Count == 0 ? 0 : Count;
   auto params = ReadParams(Params);
+  CheckOwnBook(Session, p, params);
   if (p.Tree)
     return ReadTreePacket(*FDatabase, *p.Tree, params, maxRows < 0 ? -1 : maxRows, RecsOut,
                           p.Declared ? &p.Declared->Rows : nullptr, p.Declared ? p.TableName : std::string());
@@ -345,13 +370,19 @@ Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& 
 Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
                                  const Variant& OwnerData, const TAppServerSession* Session) {
   const auto& p = Provider(Name, Session);
-  if (p.ReadOnly || p.Tree) throw Exception("Провайдер " + Name + " не допускает изменений");
+  const TAppServerRight right = AppServerProviderRight(p);
+  if (right.ReadOnly) throw Exception("Провайдер " + Name + " не допускает изменений");
+  // A provider its domain saves checks the rows it is given itself (ownership of the books).
   if (p.Apply) return p.Apply(*this, Delta, OwnerData, ErrorCount);
   auto& db = *FDatabase;
   std::lock_guard guard(db.Lock());
   auto columns = db.Query(p.SelectSQL, {}, 0).Columns;
   auto rows = ReadDeltaPacket(Delta, columns);
   ReadableMLValues(ProviderFields(p, {columns, {}}), columns, rows);
+  // Each kind of change needs its privilege of the provider's object.
+  if (Session)
+    for (auto& r : rows)
+      CheckAppServerRight(Session, right, r.Kind == 4 ? right.Insert : r.Kind == 2 ? right.Delete : right.Modify);
   std::vector<TAppServerReconcileError> errors;
   TAppServerChangeLog log(db, p.Name, Session);
   db.Begin();
@@ -418,22 +449,26 @@ Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, 
   return errors.empty() ? Variant::Null() : MakeErrorPacket(errors, columns);
 }
 
-Variant TAppServer::DataRequest(const std::string& Name, const Variant& Data) {
-  const TAppServerProvider& p = Provider(Name);
+Variant TAppServer::DataRequest(const std::string& Name, const Variant& Data, const TAppServerSession* Session) {
+  const TAppServerProvider& p = Provider(Name, Session, true);
   if (p.DataRequest) return p.DataRequest(*this, Data);
   return Data; // the stand-in's other providers answer a data request with what they got
 }
 
-Variant TAppServer::GetParams(const std::string& Name) {
-  Provider(Name);
+Variant TAppServer::GetParams(const std::string& Name, const TAppServerSession* Session) {
+  Provider(Name, Session, true);
   return Variant::Null();
 }
 
-Variant TAppServer::RowRequest(const std::string& Name, const Variant&, int32_t) {
-  Provider(Name);
+Variant TAppServer::RowRequest(const std::string& Name, const Variant&, int32_t, const TAppServerSession* Session) {
+  Provider(Name, Session, true);
   return Variant::Null();
 }
 
-void TAppServer::ExecuteProvider(const std::string& Name, const std::string&, Variant&) {
-  Provider(Name);
+void TAppServer::ExecuteProvider(const std::string& Name, const std::string&, Variant&, const TAppServerSession* Session) {
+  // Executing is a change: only who may change the provider's rows may run its command.
+  const TAppServerProvider& p = Provider(Name, Session);
+  const TAppServerRight right = AppServerProviderRight(p);
+  if (right.ReadOnly) throw Exception("Провайдер " + Name + " не допускает изменений");
+  if (Session) CheckAppServerRight(Session, right, right.Modify);
 }

@@ -74,10 +74,12 @@ public:
                      const TAppServerSession* Session = nullptr);
   Variant ApplyUpdates(const std::string& Provider, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
                        const Variant& OwnerData = Variant(), const TAppServerSession* Session = nullptr);
-  Variant DataRequest(const std::string& Provider, const Variant& Data);
-  Variant GetParams(const std::string& Provider);
-  Variant RowRequest(const std::string& Provider, const Variant& Row, int32_t RequestType);
-  void ExecuteProvider(const std::string& Provider, const std::string& CommandText, Variant& Params);
+  Variant DataRequest(const std::string& Provider, const Variant& Data, const TAppServerSession* Session = nullptr);
+  Variant GetParams(const std::string& Provider, const TAppServerSession* Session = nullptr);
+  Variant RowRequest(const std::string& Provider, const Variant& Row, int32_t RequestType,
+                     const TAppServerSession* Session = nullptr);
+  void ExecuteProvider(const std::string& Provider, const std::string& CommandText, Variant& Params,
+                       const TAppServerSession* Session = nullptr);
 
 private:
   const TAppServerProvider& Provider(const std::string& Name) const;
@@ -85,6 +87,8 @@ private:
   // by a logged-in session when it has a reduced query for other users.
   const TAppServerProvider& Provider(const std::string& Name, const TAppServerSession* Session, bool Reading = false) const;
   void CreateDatabase();
+  // An agency user's read of a book that is not its agency's raises as_AccessDenied.
+  void CheckOwnBook(const TAppServerSession* Session, const TAppServerProvider& P, const std::vector<TAppServerParam>& Params);
 
   TAppServerOptions FOptions;
   std::unique_ptr<TAppServerDatabase> FDatabase;

@@ -4,6 +4,7 @@
 
 #include "AppServerCore.h"
 #include "AppServerLanguages.h"
+#include "AppServerRights.h"
 #include "pulCodePage.h"
 #include "pulMultiLanguage.h"
 #include "pulSysUtils.h"
@@ -251,12 +252,17 @@ int32_t TAppServerLogins::Open(TAppServerCall& Call) {
   if (!args[6].IsNull() && !args[6].IsEmpty() && args[6].AsInteger() > 0)
     timeout = std::min<int64_t>(timeout, args[6].AsInteger());
 
+  const TAppServerUserRights rights = ReadAppServerUserRights(FServer.Database(), user->Id, user->GUID);
+  const bool all = user->AllPrivileges || rights.AllPrivileges;
   TAppServerSession fields;
+  fields.Privileges = rights.Privileges;
+  fields.PartnerId = rights.PartnerId;
+  fields.Employee = rights.Employee;
   fields.UserId = user->Id;
   fields.UserGUID = user->GUID;
   fields.Alias = user->Alias;
   fields.UserName = user->Name;
-  fields.AllPrivileges = user->AllPrivileges;
+  fields.AllPrivileges = all;
   fields.Internet = Call.Internet;
   fields.Address = Call.Address;
   fields.Link = Call.LinkSessions;
@@ -282,7 +288,7 @@ int32_t TAppServerLogins::Open(TAppServerCall& Call) {
   SetMLText(name, LanguageCodeToId("RUS"), Utf8ToWide(user->Name));
   info.User.UserName = name;
   info.User.UserData = Variant::Null();
-  info.User.AllPrivileges = user->AllPrivileges;
+  info.User.AllPrivileges = all;
   info.UserLanguage = language;
   info.SessionTime = session->OpenTime;
 
@@ -298,7 +304,7 @@ int32_t TAppServerLogins::Open(TAppServerCall& Call) {
   args[8] = Variant(TDateTime(AppServerUtcNow()));
   args[9] = WriteServerInfo(server);
   args[10] = WriteSessionInfo(info);
-  args[11] = WriteSecurityPrivileges({});
+  args[11] = WriteSecurityPrivileges(all ? TrotSecurityPrivileges{} : rights.Privileges);
   args[12] = WriteUserProfiles(UserProfiles(FServer.Database(), user->Id));
   args[13] = Variant::Null();
   args[14] = AppServerLanguageList();

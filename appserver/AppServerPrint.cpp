@@ -208,6 +208,8 @@ Variant CreatePrintForm(TAppServerCall& C) {
   const std::string tech = GuidText(C.Args[2]);
   const int32_t folder = IdOf(C.Args[3]);
   CheckParent(db, folder, cat);
+  // A form is not added to a folder that another session holds.
+  if (folder) CheckNotLocked(C, {FormatPrintFolderKey(folder)});
   const std::string templateGuid = rotGuidToText(rotNewGuid());
   const double now = AppServerUtcNow();
   db.Execute("INSERT INTO as_printform (folderid, category, technology, templateguid, name, template, version, changed, "
@@ -228,6 +230,7 @@ Variant SavePrintForm(TAppServerCall& C) {
   const int32_t id = IdOf(C.Args[1]);
   auto rows = db.Query("SELECT templateguid, version FROM as_printform WHERE id = :id", {{"id", Variant(id)}});
   if (rows.Rows.empty()) return Variant(false);
+  CheckNotLocked(C, {FormatPrintFormKey(id)}); // not while another session holds the form
   const auto version = static_cast<int32_t>(rows.Rows[0][1].AsInt64() + 1);
   const double now = AppServerUtcNow();
   db.Execute("UPDATE as_printform SET technology = :tech, name = :name, template = :template, version = :version, "
@@ -241,6 +244,7 @@ Variant SavePrintForm(TAppServerCall& C) {
 
 // 332: form id, whether print menus offer it; false when the form is gone.
 Variant SetPrintFormVisible(TAppServerCall& C) {
+  CheckNotLocked(C, {FormatPrintFormKey(IdOf(C.Args[1]))});
   return Variant(C.Server.Database().Execute("UPDATE as_printform SET visible = :v WHERE id = :id",
                                              {{"v", Variant(C.Args[2].AsBoolean() ? 1 : 0)}, {"id", Variant(IdOf(C.Args[1]))}}) > 0);
 }

@@ -106,6 +106,9 @@ struct TAppServerSession {
   std::string Alias;
   std::string UserName;
   bool AllPrivileges = false;
+  TrotSecurityPrivileges Privileges; // what the user's roles grant, read at log-in
+  int64_t PartnerId = 0;             // an agency user's agency (its own books only); 0 none
+  bool Employee = false;             // an active employee of the operator
   bool Internet = false;
   std::string Address; // the peer's address at log-in (empty: a link no front made)
   std::shared_ptr<TAppServerLinkSessions> Link; // counted there while the session lives

@@ -8,12 +8,13 @@ TAppServerDomain CommonDomain() {
   d.Schema = R"SQL(
 CREATE TABLE IF NOT EXISTS as_role (
   id INTEGER PRIMARY KEY, guid TEXT NOT NULL UNIQUE, shortname TEXT NOT NULL, name_multilanguage TEXT,
-  externalowned INTEGER NOT NULL DEFAULT 0);
+  externalowned INTEGER NOT NULL DEFAULT 0, allprivileges INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS as_job (
   id INTEGER PRIMARY KEY, shortname TEXT NOT NULL, name_multilanguage TEXT, inactive INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS as_user (
   id INTEGER PRIMARY KEY, guid TEXT NOT NULL UNIQUE, alias TEXT NOT NULL UNIQUE, name TEXT NOT NULL,
-  passwordhash TEXT NOT NULL DEFAULT '', active INTEGER NOT NULL DEFAULT 1, passwordkey TEXT NOT NULL DEFAULT '');
+  passwordhash TEXT NOT NULL DEFAULT '', active INTEGER NOT NULL DEFAULT 1, passwordkey TEXT NOT NULL DEFAULT '',
+  partnerid INTEGER);
 )SQL";
   d.DemoData = R"SQL(
 INSERT INTO as_role (id, guid, shortname, name_multilanguage) VALUES

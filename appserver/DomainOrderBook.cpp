@@ -15,6 +15,8 @@
 #include "DomainOrderBook.h"
 #include "protOrderBook.h"
 #include "DomainOrderBookList.h"
+#include "AppServerRights.h"
+#include "AppServerSession.h"
 #include "pulCodePage.h"
 #include "pulDBClient.h"
 #include "pulVariants.h"
@@ -481,6 +483,45 @@ Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>
                              });
 }
 
+void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, const TAppServerSession& Session) {
+  if (Session.AllPrivileges) return;
+  const TAppServerProvider Book{"vko_OrderBook_Edit", BookTable, "", {"Id"}, false};
+  const TAppServerRight Right = AppServerProviderRight(Book);
+  TpulClientDataSet Delta;
+  Delta.SetData(DeltaPacket);
+  std::lock_guard Guard(Db.Lock());
+  // An agency user's books are its agency's: a book it changes or deletes must be one, and a new
+  // one must name it.
+  auto Own = [&](const Variant& Agency) {
+    if (Session.PartnerId && (Agency.IsNull() || Agency.IsEmpty() || Agency.AsInt64() != Session.PartnerId))
+      throw Exception("as_AccessDenied");
+  };
+  auto StoredAgency = [&](const Variant& Id) {
+    auto Rows = Db.Query("SELECT TouragencyId FROM vko_orderbook WHERE Id = :id", {{"id", Id}});
+    return Rows.Rows.empty() ? Variant::Null() : Rows.Rows[0][0];
+  };
+  IDSCursor* Cursor = Delta.DSCursor();
+  for (Delta.First(); !Delta.Eof(); Delta.Next()) {
+    uint8_t Attr = 0;
+    Delta.CheckEngineResult(Cursor->GetRecordAttribute(Attr));
+    TField* Agency = Delta.FindField("TouragencyId");
+    if (Attr & dsRecNew) {
+      CheckAppServerRight(&Session, Right, Right.Insert);
+      Own(Agency ? Agency->Value() : Variant::Null());
+    } else if (Attr & dsRecDeleted) {
+      CheckAppServerRight(&Session, Right, Right.Delete);
+      Own(StoredAgency(Delta.FieldByName("Id")->Value()));
+    } else {
+      // The book as it was and its changes (or only its details' changes): a change of the book.
+      CheckAppServerRight(&Session, Right, Right.Modify);
+      const Variant Id = Delta.FieldByName("Id")->Value();
+      if (!Id.IsNull() && !Id.IsEmpty()) Own(StoredAgency(Id));
+      // A book is not handed to another agency.
+      if ((Attr & dsRecModified) && Agency && !Agency->Value().IsNull() && !Agency->Value().IsEmpty()) Own(Agency->Value());
+    }
+  }
+}
+
 Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, const Variant& OwnerData, int32_t& ErrorCount) {
   ErrorCount = 0;
   TpulClientDataSet Delta;
@@ -512,6 +553,7 @@ TAppServerDomain OrderBookDomain() {
     return ReadOrderBook(Server.Database(), Params, Book && Book->Declared ? &Book->Declared->Rows : nullptr);
   };
   Edit.Apply = [](TAppServer& Server, const Variant& Delta, const Variant& OwnerData, int32_t& ErrorCount) {
+    if (const TAppServerSessionPtr Session = CurrentCallSession()) CheckOrderBookChanges(Server.Database(), Delta, *Session);
     return SaveOrderBook(Server.Database(), Delta, OwnerData, ErrorCount);
   };
   d.RegisterCalls = [](TAppServerCalls& Calls) {

@@ -19,6 +19,10 @@ inline const std::string InvoiceOperationsKey = "{9A0D00CC-C2A5-4AB0-B52F-1A9D6D
 // Declared: the book's fields as the contract declares them (else as its tables do).
 Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params,
                       const TprotDataSet* Declared = nullptr);
+// Raises as_AccessDenied unless the session may make every change of the book's delta: its
+// privileges for adding, changing and deleting books, and an agency user its own agency's only.
+struct TAppServerSession;
+void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, const TAppServerSession& Session);
 // Saves a book's delta in one transaction together with its invoice operations; any error undoes
 // all of it.
 Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& Delta, const Variant& OwnerData, int32_t& ErrorCount);

@@ -1,7 +1,11 @@
 // Who may log in and who may do what on the stand-in, over its real fronts.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "AppServerRights.h"
 #include "TestFronts.h"
+#include "pulVariants.h"
 
 // Closed accounts and employees who left are refused (told only to the right password); a user
 // who is no employee logs in (agency users are none), and the documents decide what it reads.
@@ -24,4 +28,249 @@ TEST(Rights, LogInRefusesClosedAccountsAndFiredEmployees) {
       if (c.Answer == SessionOpenOk) client.Call(DISPID_SessionClose, link);
     }
   }
+}
+
+namespace {
+
+// A demo user's session on one kind of link.
+struct TUser {
+  TFrontClient Client;
+  TrotLinkData Link;
+  std::vector<Variant> Answer;
+  TUser(const TFrontServer& S, bool Web, const std::string& Alias) : Client(S, Web) {
+    EXPECT_EQ(Client.Open(Alias, "s3cret", &Link, &Answer), SessionOpenOk) << Alias;
+  }
+  ~TUser() {
+    try {
+      Client.Call(DISPID_SessionClose, Link);
+    } catch (...) {
+    }
+  }
+  // A dataset of the provider that carries this session, with its parameters.
+  std::unique_ptr<TLinkedClientDataSet> Open(const std::string& Provider, std::vector<std::pair<std::string, Variant>> Params = {}) {
+    auto d = std::make_unique<TLinkedClientDataSet>();
+    d->Link = Link;
+    d->SetAppServer(Client.Broker.GetServer());
+    d->SetProviderName(Provider);
+    for (auto& [name, value] : Params) d->Params().CreateParam(ftInteger, name, ptInput).SetValue(value);
+    d->Open();
+    return d;
+  }
+};
+
+// "" when F went through, else the server's error.
+std::string Outcome(const std::function<void()>& F) { return ServerErrorOf(F); }
+
+const char* const Denied = "as_AccessDenied";
+
+} // namespace
+
+// Who may do what: the demo users against the findings of the rights model, over both fronts.
+TEST(Rights, WhoMayDoWhat) {
+  TFrontServer local("rights_table");
+  struct Case {
+    const char* What;
+    std::function<void(TUser&)> Do;
+    // admin, manager, agency, reader, noemployee: "" allowed, else the error
+    std::string Admin, Manager, Agency, Reader, NoEmployee;
+  };
+  auto readBook = [](int Id) {
+    return [Id](TUser& U) { U.Open("vko_OrderBook_Edit", {{"Id", Variant(Id)}}); };
+  };
+  // Each try sets a value of its own: a value the field has already is no change at all.
+  auto tries = std::make_shared<int>(100);
+  auto changeBook = [tries](int Id, const char* Field) {
+    return [=](TUser& U) {
+      auto d = U.Open("vko_OrderBook_Edit", {{"Id", Variant(Id)}});
+      d->Edit();
+      d->FieldByName(Field)->SetAsString(std::to_string(++*tries));
+      d->Post();
+      d->ApplyUpdates(0);
+    };
+  };
+  const std::string denied = Denied;
+  const std::string readOnly = "Провайдер AS_Role_LookupEx не допускает изменений";
+  std::vector<Case> cases = {
+      {"read its agency's book", readBook(1), "", "", "", "", denied},
+      {"read another agency's book", readBook(3), "", "", denied, "", denied},
+      {"read the history of another agency's book",
+       [](TUser& U) { U.Open("vko_OrderBookHistory_LoadDetailEx", {{"OrderBookId", Variant(3)}}); }, "", "", denied, "", denied},
+      {"search persons with their passports", [](TUser& U) { U.Open("vkc_PersonSearch_View"); }, "", "", "", "", denied},
+      {"change its agency's book", changeBook(1, "Note"), "", "", "", denied, denied},
+      {"change another agency's book's status", changeBook(3, "Status"), "", "", denied, denied, denied},
+      {"delete a book with its tourists",
+       [](TUser& U) {
+         auto d = U.Open("vko_OrderBook_Edit", {{"Id", Variant(2)}});
+         d->Delete();
+         d->ApplyUpdates(0);
+       },
+       "skip", denied, denied, denied, denied},
+      {"read the roles' administration", [](TUser& U) { U.Open("AS_Role_View"); }, "", denied, denied, denied, denied},
+      {"insert a role through its lookup",
+       [](TUser& U) {
+         auto d = U.Open("AS_Role_LookupEx");
+         d->Append();
+         d->FieldByName("id")->SetValue(Variant(77));
+         d->FieldByName("guid")->SetAsString("{11111111-2222-3333-4444-555555555555}");
+         d->FieldByName("shortname")->SetAsString("intruder");
+         d->Post();
+         d->ApplyUpdates(0);
+       },
+       readOnly, readOnly, readOnly, readOnly, readOnly},
+      {"delete a role through its lookup",
+       [](TUser& U) {
+         auto d = U.Open("AS_Role_LookupEx");
+         d->Last();
+         d->Delete();
+         d->ApplyUpdates(0);
+       },
+       readOnly, readOnly, readOnly, readOnly, readOnly},
+      {"price a book's orders",
+       [](TUser& U) {
+         std::vector<Variant> name = {Variant(u"OrderBook"), Variant()};
+         auto module = std::dynamic_pointer_cast<IrotDispatch>(
+             U.Client.Server->Invoke(DISPID_GetModule, name, {false, true}).AsInterface());
+         std::vector<Variant> args = {WriteLinkData(U.Link), Variant::Null(), Variant(3)};
+         module->Invoke(302, args, {true, false, false});
+       },
+       "", "", "", "", denied},
+      {"create a print form",
+       [](TUser& U) {
+         U.Client.Call(330, U.Link, {rotGuidToVariant(rotNewGuid()), rotGuidToVariant(rotNewGuid()), Variant(0), Variant(u"Счет"),
+                                     VarArrayOfBytes("<Report/>", 9), Variant(), Variant(), Variant()});
+       },
+       "", denied, denied, denied, denied},
+  };
+  for (bool web : {false, true}) {
+    SCOPED_TRACE(web ? "web" : "socket");
+    for (auto& c : cases) {
+      const std::pair<const char*, const std::string*> users[] = {{"admin", &c.Admin},   {"manager", &c.Manager},
+                                                                 {"agency", &c.Agency}, {"reader", &c.Reader},
+                                                                 {"noemployee", &c.NoEmployee}};
+      for (auto& [alias, expected] : users) {
+        if (*expected == "skip") continue;
+        TUser u(local, web, alias);
+        EXPECT_EQ(Outcome([&] { c.Do(u); }), *expected) << c.What << ": " << alias;
+      }
+    }
+  }
+  // The administrator may delete a book (last: the book is gone afterwards).
+  TUser admin(local, false, "admin");
+  auto d = admin.Open("vko_OrderBook_Edit", {{"Id", Variant(2)}});
+  d->Delete();
+  EXPECT_EQ(Outcome([&] { d->ApplyUpdates(0); }), "");
+  EXPECT_TRUE(local.Server->Database().Query("SELECT 1 FROM vko_orderbook WHERE Id = 2").Rows.empty());
+  // The roles' table stands as it was.
+  EXPECT_TRUE(local.Server->Database().Query("SELECT 1 FROM as_role WHERE shortname = 'intruder'").Rows.empty());
+  EXPECT_EQ(local.Server->Database().Query("SELECT COUNT(*) FROM as_role").Rows[0][0].AsInteger(), 4);
+}
+
+// The session's privilege list is the roles': the administrator has all privileges (its menus
+// show everything), the others the bits their roles grant, by the GUIDs the client declares.
+TEST(Rights, TheSessionCarriesItsRolesPrivileges) {
+  TFrontServer local("rights_privileges");
+  auto privileges = [](TUser& U, bool& All) {
+    TrotSessionInfo info;
+    ReadSessionInfo(U.Answer[10], info);
+    All = info.User.AllPrivileges;
+    TrotSecurityPrivileges list;
+    ReadSecurityPrivileges(U.Answer[11], list);
+    std::map<std::string, int32_t> out;
+    for (auto& p : list) out[rotGuidToText(p.ObjectGUID)] = p.Rights;
+    return out;
+  };
+  const std::string books = FindAppServerSecurityObject("adOrderBook")->GUID;
+  const std::string persons = FindAppServerSecurityObject("adPerson")->GUID;
+  struct Case {
+    const char* Alias;
+    bool All;
+    int32_t Books, Persons;
+  } cases[] = {{"admin", true, 0, 0}, {"manager", false, 7, 7}, {"agency", false, 7, 5}, {"reader", false, 1, 1},
+               {"noemployee", false, 0, 0}};
+  for (bool web : {false, true})
+    for (auto& c : cases) {
+      TUser u(local, web, c.Alias);
+      bool all = false;
+      auto list = privileges(u, all);
+      EXPECT_EQ(all, c.All) << c.Alias;
+      EXPECT_EQ(list.count(books) ? list[books] : 0, c.Books) << c.Alias;
+      EXPECT_EQ(list.count(persons) ? list[persons] : 0, c.Persons) << c.Alias;
+    }
+}
+
+// The print store's changes need the template right and respect the lock holder: a form another
+// session holds is neither saved, hidden nor deleted.
+TEST(Rights, PrintFormsRespectTheirLockHolder) {
+  TFrontServer local("rights_print");
+  for (bool web : {false, true}) {
+    SCOPED_TRACE(web ? "web" : "socket");
+    TUser holder(local, web, "admin"), other(local, web, "admin"), manager(local, web, "manager");
+    const Variant category = rotGuidToVariant(rotNewGuid()), technology = rotGuidToVariant(rotNewGuid());
+    const int32_t form = holder.Client
+                             .Call(330, holder.Link, {category, technology, Variant(0), Variant(u"Ваучер"),
+                                                      VarArrayOfBytes("<Report/>", 9), Variant(), Variant(), Variant()})
+                             .AsInteger();
+    std::vector<Variant> lockArgs = {WriteLinkData(holder.Link), Variant(u""), Variant(Utf8ToWide("as_printform:" + std::to_string(form))),
+                                     Variant(true), Variant(), Variant()};
+    ASSERT_TRUE(holder.Client.Server->Invoke(DISPID_LockRecords, lockArgs, {true, false, false, false, true, true}).AsBoolean());
+    struct Case {
+      const char* What;
+      std::function<void(TUser&)> Do;
+    } cases[] = {
+        {"save", [&](TUser& U) { U.Client.Call(331, U.Link, {Variant(form), technology, Variant(u"Ваучер 2"), VarArrayOfBytes("<R/>", 4), Variant(), Variant(), Variant()}); }},
+        {"hide", [&](TUser& U) { U.Client.Call(332, U.Link, {Variant(form), Variant(false)}); }},
+        {"delete", [&](TUser& U) { U.Client.Call(329, U.Link, {Variant(form)}); }},
+    };
+    for (auto& c : cases) {
+      EXPECT_EQ(Outcome([&] { c.Do(other); }), "as_PrintObjectLocked") << c.What;
+      EXPECT_EQ(Outcome([&] { c.Do(manager); }), Denied) << c.What;
+    }
+    // The holder itself may.
+    EXPECT_EQ(Outcome([&] { cases[0].Do(holder); }), "");
+  }
+}
+
+
+// Every provider and every call of the server declares what it needs: the table names the ones
+// that take changes, rules cover the read-only kinds, lookups never take a change, and every
+// object named is one the server grants privileges on.
+TEST(Rights, EveryProviderAndCallDeclaresItsRights) {
+  TFrontServer local("rights_declared");
+  auto& server = *local.Server;
+  size_t providers = 0, calls = 0;
+  for (auto& d : server.Catalog().Domains()) {
+    for (auto& p : d.Providers) {
+      ++providers;
+      const TAppServerRight r = AppServerProviderRight(p);
+      EXPECT_FALSE(r.Source.empty()) << p.Name << ": a provider that takes changes is not in the rights table";
+      if (!r.Object.empty()) {
+        EXPECT_NE(FindAppServerSecurityObject(r.Object), nullptr) << p.Name << ": " << r.Object;
+      }
+      if (p.Name.find("_Lookup") != std::string::npos) {
+        EXPECT_TRUE(r.ReadOnly) << p.Name;
+      }
+      if (!r.ReadOnly) {
+        EXPECT_TRUE(r.Insert && r.Modify && r.Delete) << p.Name << ": every kind of change needs a privilege";
+      }
+    }
+    if (const TAppServerCalls* module = server.ModuleCalls(&d))
+      for (int32_t id : module->DispIDs()) {
+        ++calls;
+        const TAppServerRight r = AppServerCallRight(d.Name, id);
+        EXPECT_FALSE(r.Source.empty()) << d.Name << " " << id;
+        if (!r.Object.empty()) {
+          EXPECT_NE(FindAppServerSecurityObject(r.Object), nullptr) << d.Name << " " << id;
+        }
+      }
+  }
+  for (int32_t id : server.Calls().DispIDs()) {
+    ++calls;
+    const TAppServerRight r = AppServerCallRight("", id);
+    EXPECT_FALSE(r.Source.empty()) << "session call " << id;
+    if (!r.Object.empty()) {
+      EXPECT_NE(FindAppServerSecurityObject(r.Object), nullptr) << id;
+    }
+  }
+  EXPECT_GT(providers, 0u);
+  EXPECT_GT(calls, 0u);
 }
