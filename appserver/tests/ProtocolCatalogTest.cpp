@@ -28,6 +28,7 @@ struct TServer {
     std::filesystem::remove(File);
     TAppServerOptions O;
     O.DatabaseFile = File;
+    O.MaxSessionsPerUser = 0; // a session of its own for every call, none of them closed
     Server = std::make_unique<TAppServer>(O);
     Front = std::make_unique<TAppServerFront>(
         TAppServerFront::TKind::Socket, [this](const TpulDataBlock& B, TAppServerLink& L) { return Server->HandleBlock(B, L); },

@@ -137,7 +137,8 @@ TEST(Rights, WhoMayDoWhat) {
       {"create a print form",
        [](TUser& U) {
          U.Client.Call(330, U.Link, {rotGuidToVariant(rotNewGuid()), rotGuidToVariant(rotNewGuid()), Variant(0), Variant(u"Счет"),
-                                     VarArrayOfBytes("<Report/>", 9), Variant(), Variant(), Variant()});
+                                     VarArrayOfBytes("<Report/>", 9), Variant(), Variant(), Variant()},
+                       {6, 7, 8});
        },
        "", denied, denied, denied, denied},
   };
@@ -208,7 +209,8 @@ TEST(Rights, PrintFormsRespectTheirLockHolder) {
     const Variant category = rotGuidToVariant(rotNewGuid()), technology = rotGuidToVariant(rotNewGuid());
     const int32_t form = holder.Client
                              .Call(330, holder.Link, {category, technology, Variant(0), Variant(u"Ваучер"),
-                                                      VarArrayOfBytes("<Report/>", 9), Variant(), Variant(), Variant()})
+                                                      VarArrayOfBytes("<Report/>", 9), Variant(), Variant(), Variant()},
+                                   {6, 7, 8})
                              .AsInteger();
     std::vector<Variant> lockArgs = {WriteLinkData(holder.Link), Variant(u""), Variant(Utf8ToWide("as_printform:" + std::to_string(form))),
                                      Variant(true), Variant(), Variant()};
@@ -217,7 +219,7 @@ TEST(Rights, PrintFormsRespectTheirLockHolder) {
       const char* What;
       std::function<void(TUser&)> Do;
     } cases[] = {
-        {"save", [&](TUser& U) { U.Client.Call(331, U.Link, {Variant(form), technology, Variant(u"Ваучер 2"), VarArrayOfBytes("<R/>", 4), Variant(), Variant(), Variant()}); }},
+        {"save", [&](TUser& U) { U.Client.Call(331, U.Link, {Variant(form), technology, Variant(u"Ваучер 2"), VarArrayOfBytes("<R/>", 4), Variant(), Variant(), Variant()}, {5, 6, 7}); }},
         {"hide", [&](TUser& U) { U.Client.Call(332, U.Link, {Variant(form), Variant(false)}); }},
         {"delete", [&](TUser& U) { U.Client.Call(329, U.Link, {Variant(form)}); }},
     };

@@ -78,12 +78,14 @@ struct TFrontClient {
     if (Out) *Out = args;
     return r;
   }
-  // A call that takes the link data first (by reference).
-  Variant Call(int32_t DispID, const TrotLinkData& Link, std::vector<Variant> Rest = {}) {
+  // A call that takes the link data first (by reference); ByRef: the positions (the link data's
+  // being 0) of further by-reference arguments.
+  Variant Call(int32_t DispID, const TrotLinkData& Link, std::vector<Variant> Rest = {}, std::vector<size_t> ByRef = {}) {
     std::vector<Variant> args = {WriteLinkData(Link)};
     for (auto& v : Rest) args.push_back(v);
     std::vector<bool> byRef(args.size(), false);
     byRef[0] = true;
+    for (size_t i : ByRef) byRef.at(i) = true;
     return Server->Invoke(DispID, args, byRef);
   }
 };
