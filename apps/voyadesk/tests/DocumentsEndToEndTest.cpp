@@ -116,13 +116,14 @@ TEST(DocumentsEndToEnd, EnterOpensAHotelAndCtrlDeleteDeletesFromADataTree) {
   Card->close();
   QApplication::processEvents();
 
-  // A data tree over the roles: Ctrl+Delete deletes the focused role after the question.
+  // A data tree over the roles (the administration's list: lookups take no changes): Ctrl+Delete
+  // deletes the focused role after the question.
   TgarClientDataFrame Roles;
   Roles.SetName("dfRoles");
   Roles.SetCaption("Роли");
   Roles.SetAutoProcessing(dapDocumentList);
   Roles.FrameDataSet()->SetConnectionBroker(DesktopConnectionBrokerHook()());
-  Roles.FrameDataSet()->SetProviderName("AS_Role_LookupEx");
+  Roles.FrameDataSet()->SetProviderName("AS_Role_View");
   ASSERT_TRUE(Roles.Open());
   const int Before = Roles.FrameDataSet()->RecordCount();
   ASSERT_GE(Before, 2);
