@@ -52,7 +52,7 @@ const TView ReferenceViews[] = {
     {"aeJobs", "Должности", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E303}", "TbifJobViewFrame", "AS_Job_LookupEx",
      "Должности сотрудников", 4, "adJob", "Должность",
      {{"id", "Код"}, {"shortname", "Обозначение"}, {"name_multilanguage", "Название"}, {"inactive", "Не используется"}}},
-    {"aeRoles", "Роли доступа", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E304}", "TbifRoleViewFrame", "AS_Role_LookupEx",
+    {"aeRoles", "Роли доступа", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E304}", "TbifRoleViewFrame", "AS_Role_View",
      "Роли доступа пользователей", 5, "adRole", "Роль доступа",
      {{"id", "Код"}, {"guid", "Идентификатор"}, {"shortname", "Обозначение"}, {"name_multilanguage", "Название"}, {"externalowned", "Внешняя"}}},
     // A view of its own (registered by the boards): the contracts and the command opening a board.
