@@ -137,7 +137,10 @@ void TgarUserEditExFrame::InitFindDataFrame(TgarInitFindDataFrameEvent Handler) 
 }
 
 void TgarUserEditExFrame::Find() {
-  FFind->InitParamValue(std::string(User::UserName) + ";" + User::UserAlias,
+  // Built by appending: gcc 12 warns (wrongly) of bounds on the short-string copy of operator+ chains.
+  std::string Names;
+  Names.append(User::UserName).append(";").append(User::UserAlias);
+  FFind->InitParamValue(Names,
                         VarArrayOf({PatternOf(eFindName), PatternOf(eFindAlias)}));
   if (FFind->GetActive()) FFind->Close();
   FFind->Open();
