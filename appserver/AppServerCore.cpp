@@ -2,6 +2,7 @@
 #include "AppServerChangeLog.h"
 #include "AppServerPrint.h"
 #include "AppServerRights.h"
+#include "OrderBookAccess.h"
 
 #include "AppServerPackets.h"
 #include "pulCodePage.h"
@@ -319,14 +320,12 @@ const TAppServerProvider& TAppServer::Provider(const std::string& Name, const TA
 
 void TAppServer::CheckOwnBook(const TAppServerSession* Session, const TAppServerProvider& P,
                               const std::vector<TAppServerParam>& Params) {
-  if (!Session || Session->AllPrivileges || !Session->PartnerId || !AppServerProviderRight(P).Owned) return;
-  // An agency user reaches the books of its own agency only: the book a read names must be one.
+  if (!Session || Session->AllPrivileges || !AppServerProviderRight(P).Owned) return;
+  // The book a read names must be one the session reaches: its agency's for an agency user, one
+  // its access rules open for an employee.
   for (const auto& prm : Params) {
     const bool names = AnsiSameText(prm.Name, "OrderBookId") || (AnsiSameText(prm.Name, "Id") && AnsiSameText(P.Name, "vko_OrderBook_Edit"));
-    if (!names || prm.Value.IsNull() || prm.Value.IsEmpty()) continue;
-    auto rows = FDatabase->Query("SELECT TouragencyId FROM vko_orderbook WHERE Id = :id", {{"id", prm.Value}});
-    if (!rows.Rows.empty() && (rows.Rows[0][0].IsNull() || rows.Rows[0][0].AsInt64() != Session->PartnerId))
-      throw Exception("as_AccessDenied");
+    if (names) CheckOrderBookAccess(*FDatabase, *Session, prm.Value, true);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "DomainOrderBookList.h"
 #include "AppServerRights.h"
 #include "AppServerSession.h"
+#include "OrderBookAccess.h"
 #include "pulCodePage.h"
 #include "pulDBClient.h"
 #include "pulVariants.h"
@@ -496,10 +497,6 @@ void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, c
     if (Session.PartnerId && (Agency.IsNull() || Agency.IsEmpty() || Agency.AsInt64() != Session.PartnerId))
       throw Exception("as_AccessDenied");
   };
-  auto StoredAgency = [&](const Variant& Id) {
-    auto Rows = Db.Query("SELECT TouragencyId FROM vko_orderbook WHERE Id = :id", {{"id", Id}});
-    return Rows.Rows.empty() ? Variant::Null() : Rows.Rows[0][0];
-  };
   IDSCursor* Cursor = Delta.DSCursor();
   for (Delta.First(); !Delta.Eof(); Delta.Next()) {
     uint8_t Attr = 0;
@@ -510,14 +507,19 @@ void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, c
       Own(Agency ? Agency->Value() : Variant::Null());
     } else if (Attr & dsRecDeleted) {
       CheckAppServerRight(&Session, Right, Right.Delete);
-      Own(StoredAgency(Delta.FieldByName("Id")->Value()));
+      CheckOrderBookAccess(Db, Session, Delta.FieldByName("Id")->Value(), false);
     } else {
-      // The book as it was and its changes (or only its details' changes): a change of the book.
+      // The book as it was and its changes (or only its details' changes): a change of the book,
+      // which the session must reach for changing (its agency's, or its access rules').
       CheckAppServerRight(&Session, Right, Right.Modify);
       const Variant Id = Delta.FieldByName("Id")->Value();
-      if (!Id.IsNull() && !Id.IsEmpty()) Own(StoredAgency(Id));
-      // A book is not handed to another agency.
+      if (!Id.IsNull() && !Id.IsEmpty()) CheckOrderBookAccess(Db, Session, Id, false);
+      // A book is not handed to another agency, nor to an employee whose books the session may not change.
       if ((Attr & dsRecModified) && Agency && !Agency->Value().IsNull() && !Agency->Value().IsEmpty()) Own(Agency->Value());
+      TField* Responsible = Delta.FindField("ResponsibleId");
+      if ((Attr & dsRecModified) && Responsible && !Responsible->Value().IsEmpty() && !Session.PartnerId &&
+          !CanAccessEmployeeDocument(Db, Session, Responsible->Value(), OrderBookDocumentType, false))
+        throw Exception("as_AccessDenied");
     }
   }
 }

@@ -13,6 +13,8 @@
 #include "AppServerPackets.h"
 #include "AppServerSql.h"
 #include "DomainOrderBookList.h"
+#include "OrderBookAccess.h"
+#include "AppServerSession.h"
 #include "pulTimezone.h"
 #include "rotInterchange.h"
 #include "pulDBClient.h"
@@ -97,7 +99,7 @@ std::vector<TOrderBookNumberRange> ParseOrderBookNumbers(const std::string& Text
   return Out;
 }
 
-TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& Params) {
+TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& Params, const TAppServerSession* Session) {
   std::map<std::string, Variant> P;
   for (const auto& Param : Params) P[Lower(Param.Name)] = Param.Value;
   auto Get = [&](const char* Name) {
@@ -263,6 +265,9 @@ TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& 
       And("EXISTS (SELECT 1 FROM vko_transporder t JOIN vko_transporderseat s ON s.TranspOrderId = t.Id "
           "WHERE t.OrderBookId = b.Id AND s.ReservationNumber = " + Bind(V) + ")");
   }
+  // An agency user lists its own agency's books only, whatever the parameters ask.
+  if (Session)
+    if (const std::string Own = OrderBookListCondition(*Session, Q.Params); !Own.empty()) And(Own);
   int64_t Limit = 0;
   if (const Variant V = Get("MaxDocumentCount"); IsGivenId(V)) Limit = std::clamp<int64_t>(V.AsInt64(), 1, 100000);
   Q.Sql = std::string("SELECT ") + ListColumns + " FROM vko_orderbook b LEFT JOIN vko_orderbookstate st ON st.OrderBookId = b.Id" + Where + " ORDER BY b.DocNumber";
@@ -303,7 +308,8 @@ Variant ListValue(const Variant& V, TFieldType Type) {
 }  // namespace
 
 Variant ReadOrderBookList(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
-  const TOrderBookListQuery Q = BuildOrderBookListQuery(Params);
+  const TAppServerSessionPtr Session = CurrentCallSession();
+  const TOrderBookListQuery Q = BuildOrderBookListQuery(Params, Session.get());
   auto& Db = Server.Database();
   TAppServerResultSet Rows;
   {

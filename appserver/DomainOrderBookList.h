@@ -19,8 +19,11 @@ struct TOrderBookListQuery {
   std::string Sql;
   std::vector<TAppServerParam> Params;
 };
-// The list's statement for the parameters: every value bound, the text from the filter table.
-TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& Params);
+// The list's statement for the parameters: every value bound, the text from the filter table; a
+// session's own limits (an agency's books) apply whatever the parameters ask.
+struct TAppServerSession;
+TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& Params,
+                                            const TAppServerSession* Session = nullptr);
 Variant ReadOrderBookList(TAppServer& Server, const std::vector<TAppServerParam>& Params);
 // What a save of a book leaves on the server beside the book: its extra values (kind "save"). Runs
 // inside the save's transaction.

@@ -35,13 +35,15 @@ INSERT INTO vkc_employee (Id, ShortName, Name_multilanguage, OrgId, PositionId, 
   (5, 'Волкова А.', 'RUS=Волкова Анна Сергеевна|EN=Anna Volkova', 5, 2, NULL, '+7 4012 555-00-05', 'volkova@baltika.example', 0),
   (6, 'Орлов И.', 'RUS=Орлов Игорь|EN=Igor Orlov', 7, 3, NULL, NULL, NULL, 0);
 
+-- A rule without an organisation opens every employee's documents; one for a single employee names
+-- the employee's organisation as well.
 INSERT INTO vkc_employeeaccessrule (Id, GranteeId, OrgId, EmployeeId, DocumentType, AllowModify) VALUES
   (1, 1, NULL, NULL, NULL, 1),
   (2, 2, 3, NULL, NULL, 0),
-  (3, 2, NULL, 5, 101, 1),
-  (4, 2, NULL, 5, NULL, 0),
+  (3, 2, 5, 5, 101, 1),
+  (4, 2, 5, 5, NULL, 0),
   (5, 2, 3, NULL, 301, 1),
-  (6, 3, NULL, 2, 301, 0);
+  (6, 3, 3, 2, 301, 0);
 
 INSERT INTO vkc_accessrule (Id, ShortName, Name_MultiLanguage) VALUES
   (1, 'Полный', 'RUS=Полный доступ|EN=Full access'),

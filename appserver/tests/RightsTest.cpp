@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "AppServerRights.h"
 #include "TestFronts.h"
@@ -275,4 +276,111 @@ TEST(Rights, EveryProviderAndCallDeclaresItsRights) {
   }
   EXPECT_GT(providers, 0u);
   EXPECT_GT(calls, 0u);
+}
+
+// An agency user's order book list holds its own agency's books only, whatever it asks for (another
+// agency, every number); employees and the administrator list every agency's books.
+TEST(Rights, AnAgencyListsOnlyItsOwnBooks) {
+  TFrontServer local("rights_booklist");
+  auto& db = local.Server->Database();
+  const int64_t own = db.Query("SELECT partnerid FROM as_user WHERE alias = 'agency'").Rows[0][0].AsInt64();
+  struct Case {
+    const char* What;
+    std::vector<std::pair<std::string, Variant>> Params;
+  } cases[] = {
+      {"no parameters", {}},
+      {"another agency asked for", {{"TouragencyId", Variant(5)}}},
+      {"every number", {{"DocNumbers", Variant(u"1-999999")}}},
+      {"annulled books too", {{"IncludeAvoided", Variant(1)}}},
+  };
+  for (bool web : {false, true}) {
+    SCOPED_TRACE(web ? "web" : "socket");
+    TUser agency(local, web, "agency"), manager(local, web, "manager");
+    for (auto& c : cases) {
+      std::map<int64_t, int> agencies;
+      auto list = agency.Open("vko_OrderBook_View", c.Params);
+      for (list->First(); !list->Eof(); list->Next()) ++agencies[list->FieldByName("TouragencyId")->Value().IsNull() ? 0 : list->FieldByName("TouragencyId")->Value().AsInt64()];
+      const bool other = std::string(c.What) == "another agency asked for";
+      if (other) {
+        EXPECT_TRUE(agencies.empty()) << c.What;
+      } else {
+        ASSERT_EQ(agencies.size(), 1u) << c.What;
+        EXPECT_EQ(agencies.begin()->first, own) << c.What;
+      }
+      // The same question of an employee reaches further.
+      std::set<int64_t> seen;
+      auto all = manager.Open("vko_OrderBook_View", c.Params);
+      for (all->First(); !all->Eof(); all->Next())
+        seen.insert(all->FieldByName("TouragencyId")->Value().IsNull() ? 0 : all->FieldByName("TouragencyId")->Value().AsInt64());
+      if (other) EXPECT_EQ(seen, std::set<int64_t>{5}) << c.What;
+      else EXPECT_GT(seen.size(), 1u) << c.What;
+    }
+  }
+}
+
+// An employee reaches the books he is responsible for and those of the employees his access rules
+// open: reading by any rule, changing and deleting by a rule that allows modification, a rule for
+// order books before a rule for every kind of document. A book without a responsible employee is
+// reached by every employee whose roles grant it.
+TEST(Rights, EmployeesReachBooksByTheirAccessRules) {
+  TFrontServer local("rights_employee_books");
+  auto& db = local.Server->Database();
+  // Books 1001 to 1006 have the employees 1 to 6 as responsible (the demo list's rule); the
+  // manager is employee 2 of the Sochi branch: a rule opens the branch's books (order books for
+  // changing, the rest for reading), another the Kaliningrad employee 5 for reading.
+  struct Case {
+    const char* Alias;
+    int Book;
+    std::string Read, Change;
+  };
+  const std::string denied = Denied;
+  const Case cases[] = {
+      {"manager", 1002, "", ""},             // its own
+      {"manager", 1004, "", ""},             // an employee of its branch: the order-book rule allows changes
+      {"manager", 1006, "", ""},             // an employee of an office below its branch
+      {"manager", 1005, "", denied},         // the rule for every kind of document: reading only
+      {"manager", 1003, denied, denied},     // the Antalya office: no rule
+      {"manager", 1001, denied, denied},     // the head office
+      {"manager", 1, "", ""},                // no responsible employee
+      {"reader", 1006, "", denied},          // its own, but its role only views
+      {"reader", 1002, denied, denied},      // no rule at all
+      {"admin", 1003, "", ""},               // all privileges
+  };
+  for (bool web : {false, true}) {
+    SCOPED_TRACE(web ? "web" : "socket");
+    for (auto& c : cases) {
+      TUser u(local, web, c.Alias);
+      EXPECT_EQ(Outcome([&] { u.Open("vko_OrderBook_Edit", {{"Id", Variant(c.Book)}}); }), c.Read) << c.Alias << " reads " << c.Book;
+      EXPECT_EQ(Outcome([&] { u.Open("vko_OrderBookHistory_LoadDetailEx", {{"OrderBookId", Variant(c.Book)}}); }), c.Read)
+          << c.Alias << " reads the history of " << c.Book;
+      if (!c.Read.empty()) continue;
+      EXPECT_EQ(Outcome([&] {
+                  auto d = u.Open("vko_OrderBook_Edit", {{"Id", Variant(c.Book)}});
+                  d->Edit();
+                  d->FieldByName("Note")->SetAsString(std::string(c.Alias) + (web ? " web" : " socket"));
+                  d->Post();
+                  d->ApplyUpdates(0);
+                }),
+                c.Change)
+          << c.Alias << " changes " << c.Book;
+    }
+  }
+  // Handing a book to an employee whose books the manager may not change is refused as well.
+  TUser manager(local, false, "manager");
+  EXPECT_EQ(Outcome([&] {
+              auto d = manager.Open("vko_OrderBook_Edit", {{"Id", Variant(1002)}});
+              d->Edit();
+              d->FieldByName("ResponsibleId")->SetValue(Variant(3));
+              d->Post();
+              d->ApplyUpdates(0);
+            }),
+            denied);
+  EXPECT_EQ(db.Query("SELECT ResponsibleId FROM vko_orderbook WHERE Id = 1002").Rows[0][0].AsInteger(), 2);
+  // The manager's deletion right is none: even its own book stays.
+  EXPECT_EQ(Outcome([&] {
+              auto d = manager.Open("vko_OrderBook_Edit", {{"Id", Variant(1002)}});
+              d->Delete();
+              d->ApplyUpdates(0);
+            }),
+            denied);
 }

@@ -1,0 +1,100 @@
+#include "OrderBookAccess.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "AppServerDatabase.h"
+#include "AppServerSession.h"
+#include "rotGuid.h"
+
+namespace {
+
+struct TRule {
+  bool Found = false;
+  bool AllowModify = false;
+  void Add(bool Modify) {
+    Found = true;
+    AllowModify = AllowModify || Modify;
+  }
+};
+
+// The employee's rules for the employees they open: one for DocumentType, one for every type.
+struct TRules {
+  std::map<int64_t, TRule> ForType, ForAll;
+};
+
+TRules ReadRules(TAppServerDatabase& Db, const Variant& Grantee, int32_t DocumentType) {
+  TRules Out;
+  auto Rows = Db.Query("SELECT OrgId, EmployeeId, DocumentType, AllowModify FROM vkc_employeeaccessrule "
+                       "WHERE GranteeId = :e AND (DocumentType IS NULL OR DocumentType = :t) ORDER BY Id",
+                       {{"e", Grantee}, {"t", Variant(DocumentType)}});
+  for (const auto& R : Rows.Rows) {
+    auto& Target = R[2].IsNull() ? Out.ForAll : Out.ForType;
+    const bool Modify = !R[3].IsNull() && R[3].AsInt64() != 0;
+    std::vector<int64_t> Employees;
+    if (R[0].IsNull()) {
+      // Every employee.
+      for (auto& E : Db.Query("SELECT Id FROM vkc_employee").Rows) Employees.push_back(E[0].AsInt64());
+    } else if (R[1].IsNull()) {
+      // The employees of the organisation and of every organisation below it.
+      auto Sub = Db.Query("WITH RECURSIVE o(Id) AS (SELECT :org UNION SELECT c.Id FROM vkc_org c JOIN o ON c.ParentId = o.Id) "
+                          "SELECT e.Id FROM vkc_employee e JOIN o ON e.OrgId = o.Id",
+                          {{"org", R[0]}});
+      for (auto& E : Sub.Rows) Employees.push_back(E[0].AsInt64());
+    } else {
+      Employees.push_back(R[1].AsInt64());
+    }
+    for (int64_t E : Employees) Target[E].Add(Modify);
+  }
+  return Out;
+}
+
+Variant EmployeeOf(TAppServerDatabase& Db, const TAppServerSession& Session) {
+  auto R = Db.Query("SELECT Id FROM vkc_employee WHERE UserGUID = :guid AND Fired = 0",
+                    {{"guid", Variant(rotGuidToText(Session.UserGUID))}});
+  return R.Rows.empty() ? Variant::Null() : R.Rows[0][0];
+}
+
+bool Given(const Variant& V) { return !V.IsNull() && !V.IsEmpty(); }
+
+}  // namespace
+
+bool CanAccessEmployeeDocument(TAppServerDatabase& Db, const TAppServerSession& Session, const Variant& ResponsibleId,
+                               int32_t DocumentType, bool Read) {
+  if (Session.AllPrivileges || !Given(ResponsibleId)) return true;
+  std::lock_guard Guard(Db.Lock());
+  const Variant Self = EmployeeOf(Db, Session);
+  if (!Given(Self)) return false;
+  const int64_t Responsible = ResponsibleId.AsInt64();
+  if (Self.AsInt64() == Responsible) return true;
+  const TRules Rules = ReadRules(Db, Self, DocumentType);
+  for (const auto* Map : {&Rules.ForType, &Rules.ForAll}) {
+    auto It = Map->find(Responsible);
+    if (It != Map->end()) return Read || It->second.AllowModify;
+  }
+  return false;
+}
+
+void CheckOrderBookAccess(TAppServerDatabase& Db, const TAppServerSession& Session, const Variant& BookId, bool Read) {
+  if (Session.AllPrivileges || !Given(BookId)) return;
+  TAppServerResultSet Book;
+  {
+    std::lock_guard Guard(Db.Lock());
+    Book = Db.Query("SELECT TouragencyId, ResponsibleId FROM vko_orderbook WHERE Id = :id", {{"id", BookId}});
+  }
+  if (Book.Rows.empty()) return;
+  const Variant Agency = Book.Rows[0][0], Responsible = Book.Rows[0][1];
+  if (Session.PartnerId) {
+    if (!Given(Agency) || Agency.AsInt64() != Session.PartnerId) throw Exception("as_AccessDenied");
+    return;
+  }
+  if (!CanAccessEmployeeDocument(Db, Session, Responsible, OrderBookDocumentType, Read)) throw Exception("as_AccessDenied");
+}
+
+std::string OrderBookListCondition(const TAppServerSession& Session, std::vector<TAppServerParam>& Params) {
+  if (Session.AllPrivileges || !Session.PartnerId) return {};
+  const std::string Name = "ownagency";
+  Params.push_back({Name, Variant(static_cast<long long>(Session.PartnerId))});
+  return "b.TouragencyId = :" + Name;
+}

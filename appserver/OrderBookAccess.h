@@ -1,0 +1,33 @@
+// Who reaches which order book on the stand-in, beside the roles' privileges: an agency user only
+// its own agency's books; an employee the books he is responsible for and those of the employees
+// his access rules open (document type 301: reading by any rule, changing by a rule that allows
+// modification, a rule for the type before the employee's rule for all types). Administrators
+// reach every book; a book without a responsible employee is no employee's own and stays open to
+// every employee whose roles grant the right.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Variant.h"
+
+class TAppServerDatabase;
+struct TAppServerSession;
+struct TAppServerParam;
+
+inline constexpr int32_t OrderBookDocumentType = 301;
+
+// Whether the session's employee may read (Read) or change the documents of DocumentType whose
+// responsible employee is ResponsibleId. Sessions that are no employee's are not asked here.
+bool CanAccessEmployeeDocument(TAppServerDatabase& Db, const TAppServerSession& Session, const Variant& ResponsibleId,
+                               int32_t DocumentType, bool Read);
+
+// Raises as_AccessDenied unless the session may read (Read) or change the stored book BookId:
+// its agency's for an agency user, its responsible's rules for an employee. An unknown book passes
+// (the provider answers no row).
+void CheckOrderBookAccess(TAppServerDatabase& Db, const TAppServerSession& Session, const Variant& BookId, bool Read);
+
+// The condition (over the book alias "b") that keeps an agency user's list to its own agency's
+// books, its values appended to Params; empty for every other session.
+std::string OrderBookListCondition(const TAppServerSession& Session, std::vector<TAppServerParam>& Params);
