@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <map>
 
+#include "garAutoRefresh.h"
 #include "garDBCtrls.h"
 #include "garDsnapSessionData.h"
 #include "garDBExctvFrame.h"
@@ -257,6 +258,7 @@ void TvkoOrderBookEditFrame::WriteCancelValues(Variant& OwnerData) {
 
 TvkoOrderBookEditFrame::~TvkoOrderBookEditFrame() {
   FAlive = false;
+  UnregisterAutoRefreshHandler(this);
   UnlockBook();
   FTimeOut.reset();
   OrderDateUpdateTimer->stop();
@@ -406,6 +408,22 @@ void TvkoOrderBookEditFrame::BuildForm() {
       A->setVisible(pcOrderBook->currentWidget() == tsCommon);
       A->setEnabled(A->isVisible() && FBook->BookFrame().GetActive());
     };
+  aShowAvoidedServices =
+      MakeAction(alDocument, "aShowAvoidedServices", "Отображать аннулированные услуги", "Отображать аннулированные услуги");
+  aShowAvoidedServices->setCheckable(true);
+  aShowAvoidedServices->OnUpdate = [this](QObject*) {
+    aShowAvoidedServices->setVisible(FBook->BookFrame().GetActive() && pcOrderBook->currentWidget() == tsPointTour &&
+                                     !FBoxes.empty());
+    aShowAvoidedServices->setEnabled(aShowAvoidedServices->isVisible());
+  };
+  aShowAvoidedServices->OnExecute = [this](QObject*) {
+    FShowAvoided = aShowAvoidedServices->isChecked();
+    for (auto& [Kind, Box] : FBoxes) Box->SetShowAvoided(FShowAvoided);
+  };
+  // A tariff chosen in any editor joins the tariff list of every open book; a hotel's sets changed.
+  RegisterAutoRefreshHandler(this, [this](const void* Sender, const std::string& Tag, Variant& Keys, TgarAutoRefreshKind Kind) {
+    static_cast<TvkoOrderBookEditorBook*>(FBook.get())->Loads().HandleAutoRefresh(Sender, Tag, Keys, Kind);
+  });
   aTemplateUploadingTouristData->OnExecute = [this](QObject*) { SaveTouristTemplate(); };
   aUploadingTouristData->OnExecute = [this](QObject*) { UploadTourists(); };
   actAdd->OnExecute = [this](QObject*) { AddNewOrder(); };
@@ -464,6 +482,21 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
   eSalesChannelId = AddEditor(tsCommon, "eSalesChannelId", "SalesChannelId", "Канал продаж:", obeNumber, "", 1, 2);
   eBeginDate = AddEditor(tsCommon, "eBeginDate", "BeginDate", "Период поездки: с", obeDate, "", 2, 0);
   eEndDate = AddEditor(tsCommon, "eEndDate", "EndDate", "по", obeDate, "", 2, 2);
+  for (TgarCustomEdit* E : {eBeginDate, eEndDate})
+    E->Properties()->OnValidate = [this, E](QObject*, Variant& Value, std::string& ErrorText, bool& Error) {
+      if (Error || VarIsEmptyValue(Value)) return;
+      bool Valid = true;
+      Variant Date = Value;
+      ValidateHeaderDate(E, Valid, Date, ErrorText, VarToDateOrNoDate(Value));
+      if (Valid) return;
+      Error = true;
+      // The refused editor shows the date it falls back to; the book keeps that date.
+      E->SetEditValue(Date);
+      auto* Binding = static_cast<TgarDBDateEdit*>(E)->DataBinding();
+      if (TField* F = Binding->Field(); F && !VarIsEmptyValue(Date) && (F->DataSet()->State() == dsEdit ||
+                                                                        F->DataSet()->State() == dsInsert))
+        F->SetValue(Date);
+    };
   vkoOrderBookCustomerBox = new TvkoOrderBookCustomerBox(tsCommon);
   vkoOrderBookCustomerBox->SetDataSource(FBook->BookFrame().GetDataSource());
   vkoOrderBookCustomerBox->OnCustomerChanged = [this] { UpdateStatusText(); };
@@ -778,6 +811,11 @@ void TvkoOrderBookEditFrame::OpenOrder(const Variant& OrderNumber, int32_t) {
 }
 
 // ---- orders ----------------------------------------------------------------------------------------------
+
+TvkoOrderBookServiceLinkBox* TvkoOrderBookEditFrame::FindOrderBox(int32_t OrderType) const {
+  auto It = FBoxes.find(OrderType);
+  return It == FBoxes.end() ? nullptr : It->second;
+}
 
 TvkoOrderBookServiceLinkBox* TvkoOrderBookEditFrame::GetOrderBox(int32_t OrderType) {
   if (OrderType < 101 || OrderType > 105) return nullptr;
@@ -1220,7 +1258,90 @@ void TvkoOrderBookEditFrame::OrderDateUpdateTimerTimer() {
   if (F.State() != TpulDataFrameState::dsNew) return;
   const TDateTime Now = EditorNow();
   F.GetDataSet()->FieldByName("CreationTime")->SetValue(Variant(Now));
-  for (auto& [Kind, Box] : FBoxes) Box->UpdateOrderDate(Now);
+  UpdateNewBookOrderDates(*FBook, Now);
+  // The order being edited in the current box takes the time from its box.
+  if (TvkoOrderBookServiceLinkBox* Box = HasCurrentOrderBox() ? FindOrderBox(FNavCode) : nullptr) Box->UpdateOrderDate(Now);
+  if (pcOrderBook->currentWidget() == tsTotal) UpdateStatusText();
+}
+
+// ---- dates, annulment and order views ------------------------------------------------------------
+
+namespace {
+Variant BookValue(TDataSet* Book, const char* Name) {
+  TField* F = Book ? Book->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+}  // namespace
+
+void TvkoOrderBookEditFrame::GetEffectiveAvoidDate(Variant& Date) {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  const bool Open = FBook->BookFrame().GetActive() && Book && Book->Active();
+  // The book's own override stands for the annulment date box's date.
+  Date = ::GetEffectiveAvoidDate(Open, BookValue(Book, "CancelAvoid"), BookValue(Book, "AutoAvoidDate"),
+                                 BookValue(Book, "OverrideAvoidDate"), true);
+}
+
+void TvkoOrderBookEditFrame::GetEffectiveNoticeDate(Variant& Date) {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  const bool Open = FBook->BookFrame().GetActive() && Book && Book->Active();
+  Date = ::GetEffectiveNoticeDate(Open, BookValue(Book, "CancelAvoid"), BookValue(Book, "AutoAvoidDate"),
+                                  BookValue(Book, "OverrideAvoidDate"), BookValue(Book, "NoticeAvoidDate"));
+}
+
+bool TvkoOrderBookEditFrame::IsAvailabilityRequestStatus() {
+  const int32_t Status = VarToIntOrZero(BookValue(FBook->BookFrame().GetDataSet(), "StatusWithCISAbsent"));
+  return Status == 9 || Status == 10;
+}
+
+bool TvkoOrderBookEditFrame::LocateOrderByNumber(const Variant& OrderNumber) {
+  TpulCustomDataFrame* AllFrame = FBook->GetAllOrderDataFrame();
+  TDataSet* All = AllFrame ? AllFrame->GetDataSet() : nullptr;
+  const bool Found = All && All->Active() && All->Locate("OrderNumber", OrderNumber, 0);
+  TgarGridDBDataController* C = gvTourPoint->DataController();
+  TDataSet* D = C->DataSet();
+  TField* F = D ? D->FindField("OrderNumber") : nullptr;
+  if (F)
+    for (int R = 0; R < C->RecordCount(); ++R)
+      if (VarToIntOrZero(C->GetFieldValue(R, F)) == VarToIntOrZero(OrderNumber)) {
+        gvTourPoint->FocusRecord(R);
+        break;
+      }
+  return Found;
+}
+
+void TvkoOrderBookEditFrame::OpenOrderByNumber(const Variant& OrderNumber) {
+  QPointer<TvkoOrderBookEditFrame> Self(this);
+  PostponeCall(this, [Self, OrderNumber] {
+    if (Self) Self->OpenOrder(OrderNumber, 1);
+  });
+}
+
+std::function<TvkoTourPeriod(const Variant& TourId)>& TvkoOrderBookEditFrame::TourPeriodHook() {
+  static std::function<TvkoTourPeriod(const Variant&)> Hook = [](const Variant& TourId) {
+    TvkoTourPeriod P;
+    TvkcCommonData* Data = vkcCommonData();
+    TgarClientDataSource* Tours = Data ? Data->FindLookup("cdsTourLookup") : nullptr;
+    if (!Tours || VarIsEmptyValue(TourId)) return P;
+    if (!Tours->Active()) Tours->Open();
+    const Variant V = Tours->Lookup("ID", TourId, "BeginDate;EndDate;EventId;SeasonId");
+    if (!VarIsArray(V)) return P;
+    P.Found = true;
+    P.BeginDate = V.GetElement(0);
+    P.EndDate = V.GetElement(1);
+    P.EventId = V.GetElement(2);
+    P.SeasonId = V.GetElement(3);
+    return P;
+  };
+  return Hook;
+}
+
+void TvkoOrderBookEditFrame::ValidateHeaderDate(TgarCustomEdit* Editor, bool& Valid, Variant& Date, std::string& ErrorText,
+                                                TDateTime Typed) {
+  if (Editor != eBeginDate && Editor != eEndDate) return;
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  const TvkoTourPeriod Tour = TourPeriodHook() ? TourPeriodHook()(BookValue(Book, "TourId")) : TvkoTourPeriod{};
+  // A refused end keeps the book's own end: the tour's begin would make the period end before it starts.
+  CheckTourPeriodDate(Tour, Editor == eEndDate, Typed, BookValue(Book, "EndDate"), Valid, Date, ErrorText);
 }
 
 void TvkoOrderBookEditFrame::ReservationsChanged() {

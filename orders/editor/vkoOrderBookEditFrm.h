@@ -6,12 +6,14 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "garDBEdFrame.h"
+#include "vkoOrderBookDates.h"
 #include "vkoOrderBookExtraValues.h"
 #include "vkoOrderBookIntf.h"
 
@@ -109,6 +111,8 @@ public:
 
   // ---- orders ----
   TvkoOrderBookServiceLinkBox* GetOrderBox(int32_t OrderType);
+  // The box of a kind when it was made already (no box is made by asking).
+  TvkoOrderBookServiceLinkBox* FindOrderBox(int32_t OrderType) const;
   TvkoOrderBookServiceLinkBox* GetCurrentOrderBox();
   bool HasCurrentOrderBox() const { return FNavCode >= 101 && FNavCode <= 105; }
   // Whether the current order box may be left (its order valid and posted).
@@ -128,6 +132,25 @@ public:
 
   // The creation-time tick: a new book's creation and order dates follow the clock.
   void OrderDateUpdateTimerTimer();
+
+  // ---- dates, annulment and order views ----
+  // The book's effective automatic annulment and notice dates (Null when there are none).
+  void GetEffectiveAvoidDate(Variant& Date);
+  void GetEffectiveNoticeDate(Variant& Date);
+  // The status "Запрос наличия" (9) or "Отмена запроса наличия" (10).
+  bool IsAvailabilityRequestStatus();
+  // Locates the order in the summary and focuses it in the tour point grid (where it is listed
+  // there); whether the summary has it.
+  bool LocateOrderByNumber(const Variant& OrderNumber);
+  // Opens the order from the message loop (the caller's handler ends first).
+  void OpenOrderByNumber(const Variant& OrderNumber);
+  // "Отображать аннулированные услуги": every order box shows or hides its annulled lines.
+  TpulAction* aShowAvoidedServices;
+  bool ShowAvoided() const { return FShowAvoided; }
+  // The check of a typed travel date of the header against the book's tour.
+  void ValidateHeaderDate(TgarCustomEdit* Editor, bool& Valid, Variant& Date, std::string& ErrorText, TDateTime Typed);
+  // The tour lookup's period of a tour (the session's tour lookup by default; tests give theirs).
+  static std::function<TvkoTourPeriod(const Variant& TourId)>& TourPeriodHook();
   // The clock the editor reads (UTC); tests set their own.
   static std::function<TDateTime()>& ClockHook();
 
@@ -214,6 +237,7 @@ private:
   bool FLocked = false;
   bool FSavingNew = false;
   std::vector<int32_t> FKeptIds;
+  bool FShowAvoided = false;
 };
 
 // The class registry's entry of the editor ("TvkoOrderBookEditFrame").

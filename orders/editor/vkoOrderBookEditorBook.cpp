@@ -5,7 +5,9 @@
 #include "garDBExctvFrame.h"
 #include "pulVariants.h"
 #include "vkoOrderBookCustomerBox.h"
+#include "vkcCommonDm.h"
 #include "vkoOrderBookEditFrm.h"
+#include "vkoOrderEditBox.h"
 
 std::function<void(TvkoOrderBookFrameTree& Book)>& OrderBookConnectHook() {
   static std::function<void(TvkoOrderBookFrameTree&)> Hook = [](TvkoOrderBookFrameTree& Book) {
@@ -31,6 +33,17 @@ TvkoOrderBookEditorBook::~TvkoOrderBookEditorBook() {
 TvkoOrderBookEditFrame& TvkoOrderBookEditorBook::Editor() {
   if (!FEditor) throw EvkoOrderBookClosed();
   return *FEditor;
+}
+
+TpulCustomClientDataSet* TvkoOrderBookEditorBook::Shared(const char* Name) {
+  TvkcCommonData* Data = vkcCommonData();
+  return Data ? Data->FindLookup(Name) : nullptr;
+}
+
+TpulCustomDataFrame* TvkoOrderBookEditorBook::BoxDataFrame(int32_t Kind) {
+  TvkoOrderBookServiceLinkBox* Box = Editor().FindOrderBox(Kind);
+  TpulCustomDataFrame* Frame = Box ? Box->GetDataFrame() : nullptr;
+  return Frame && Frame->GetActive() ? Frame : nullptr;
 }
 
 // ---- IvkoOrderBookInterchange ----------------------------------------------------------------------------

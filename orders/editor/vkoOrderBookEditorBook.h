@@ -10,6 +10,7 @@
 
 #include "vkoOrderBookFrameTree.h"
 #include "vkoOrderBookIntf.h"
+#include "vkoOrderBookLoads.h"
 #include "vkoReservationTimeOut.h"
 
 class TvkoOrderBookEditFrame;
@@ -28,7 +29,10 @@ class TvkoOrderBookEditorBook : public TvkoOrderBookFrameTree,
                                 public IvkoOrderBookActions,
                                 public IvkoReservationStorage,
                                 public IvkoOrderBookAllOrder,
-                                public IvkoReservationTimeOut {
+                                public IvkoReservationTimeOut,
+                                public IvkoCDSLookup,
+                                public IvkoOrderBookDataSetRegistry,
+                                public IvkoOrderBookBoxDataFrames {
 public:
   explicit TvkoOrderBookEditorBook(TvkoOrderBookEditFrame* Editor);
   ~TvkoOrderBookEditorBook() override;
@@ -111,11 +115,59 @@ public:
   void GetOrdersDescription(std::string& Text) override;
   bool LocateOrder(const Variant& OrderNumber) override;
 
+  // IvkoCDSLookup: the session's shared lookups as they are (nullptr without the tourism data),
+  // and the book's own hotel sets, bank accounts and tariffs, loaded on the first request.
+  TpulCustomClientDataSet* GetEventLookup() override { return Shared("cdsEventLookup"); }
+  TpulCustomClientDataSet* GetSeasonLookup() override { return Shared("cdsSeasonLookup"); }
+  TpulCustomClientDataSet* GetCalendarLookup() override { return Shared("cdsCalendarLookup"); }
+  TpulCustomClientDataSet* GetTouristTypeLookup() override { return Shared("cdsTouristTypeLookup"); }
+  TpulCustomClientDataSet* GetTourLookup() override { return Shared("cdsTourLookup"); }
+  TpulCustomClientDataSet* GetHotelSetLookup() override { return FLoads.GetHotelSetDataSet(); }
+  TpulCustomClientDataSet* GetHotelRoomCategoryLookup() override { return Shared("cdsHotelRoomCategoryLookup"); }
+  TpulCustomClientDataSet* GetRoomTypeLookup() override { return Shared("cdsRoomTypeLookup"); }
+  TpulCustomClientDataSet* GetRoomPlacingLookup() override { return Shared("cdsRoomPlacingLookup"); }
+  TpulCustomClientDataSet* GetHotelLookup() override { return Shared("cdsHotelLookup"); }
+  TpulCustomClientDataSet* GetAbodePacketLookup() override { return Shared("cdsAbodePacketLookup"); }
+  TpulCustomClientDataSet* GetTransferLookup() override { return Shared("cdsTransferLookup"); }
+  TpulCustomClientDataSet* GetTripSetLookup() override { return Shared("cdsTripSetLookup"); }
+  TpulCustomClientDataSet* GetServiceSetLookup() override { return Shared("cdsServiceSetLookup"); }
+  TpulCustomClientDataSet* GetServiceLookup() override { return Shared("cdsServiceLookup"); }
+  TpulCustomClientDataSet* GetServiceActiveLookup() override { return Shared("cdsServiceActiveLookup"); }
+  TpulCustomClientDataSet* GetServiceTypeLookup() override { return Shared("cdsServiceTypeLookup"); }
+  TpulCustomClientDataSet* GetOnceOnlySupplierCardLookup() override { return Shared("cdsOnceOnlySupplierCardLookup"); }
+  TpulCustomClientDataSet* GetOrgLookup() override { return Shared("cdsOrgLookup"); }
+  TpulCustomClientDataSet* GetJuridicalPersonLookup() override { return Shared("cdsJuridicalPersonLookup"); }
+  TpulCustomClientDataSet* GetBankAccountLookup() override { return FLoads.GetOrderBookBankAccountDataSet(); }
+  TpulCustomClientDataSet* GetPartnerLookup() override { return Shared("cdsPartnerLookup"); }
+  TpulCustomClientDataSet* GetTariffLookup() override { return FLoads.GetOrderBookTariffDataSet(); }
+  TpulCustomClientDataSet* GetTownLookup() override { return Shared("cdsTownLookup"); }
+  TpulCustomClientDataSet* GetOrderExtStatusLookup() override { return Shared("cdsOrderExtStatusLookup"); }
+  TpulCustomClientDataSet* GetCurrencyLookup() override { return Shared("cdsCurrencyLookup"); }
+  TpulCustomClientDataSet* GetEmployeeLookup() override { return Shared("cdsEmployeeLookup"); }
+  TpulCustomClientDataSet* GetTripLookup() override { return Shared("cdsTripLookup"); }
+  TpulCustomClientDataSet* GetPromoActionLookup() override { return Shared("cdsPromoActionLookup"); }
+  TpulCustomClientDataSet* GetPersonWorkRuleLookup() override { return Shared("cdsPersonWorkRuleLookup"); }
+  TvkoOrderBookLoads& Loads() { return FLoads; }
+
+  // IvkoOrderBookDataSetRegistry
+  void RegisterDataSet(TDataSet* DataSet) override { FLoads.RegisterDataSet(DataSet); }
+  void UnregisterDataSet(TDataSet* DataSet) override { FLoads.UnregisterDataSet(DataSet); }
+
+  // IvkoOrderBookBoxDataFrames
+  TpulCustomDataFrame* GetAbodeOrderBoxDataFrame() override { return BoxDataFrame(101); }
+  TpulCustomDataFrame* GetTranspOrderBoxDataFrame() override { return BoxDataFrame(102); }
+  TpulCustomDataFrame* GetTransferOrderBoxDataFrame() override { return BoxDataFrame(103); }
+  TpulCustomDataFrame* GetServiceOrderBoxDataFrame() override { return BoxDataFrame(104); }
+  TpulCustomDataFrame* GetCustomOrderBoxDataFrame() override { return BoxDataFrame(105); }
+
 private:
+  static TpulCustomClientDataSet* Shared(const char* Name);
+  TpulCustomDataFrame* BoxDataFrame(int32_t Kind);
   TvkoOrderBookEditFrame& Editor();
   TvkoOrderBookEditFrame* FEditor;
   TvkcLogDialog* FLogDialog = nullptr;
   std::vector<TvkoOrderReservation> FReservations;
+  TvkoOrderBookLoads FLoads{*this};
 };
 
 // How an editor's book reaches the server: the session's connection by default (tests give an

@@ -70,6 +70,9 @@ public:
   virtual void UpdateOrderDate(TDateTime Date);
   virtual bool IsOrderModified();
   virtual bool IsNewOrder();
+  // Annulled lines shown or hidden (the editor's "Отображать аннулированные услуги").
+  virtual void SetShowAvoided(bool Value) { FShowAvoided = Value; }
+  bool ShowAvoided() const { return FShowAvoided; }
   Variant GetOrderIdByNumber(const Variant& OrderNumber);
   // The editor of a field (nullptr for none).
   TgarCustomEdit* FieldEditor(const std::string& Name) const;
@@ -85,6 +88,7 @@ private:
   std::function<int32_t()> FNextOrderNumber;
   std::function<Variant()> FCurrentTourPoint;
   std::function<void()> FRebuildAllOrders;
+  bool FShowAvoided = false;
 };
 
 // The caption of an order kind's box ("Заказ проживания", ...).
