@@ -1,4 +1,5 @@
 #include "vkoOrderBookView.h"
+#include "vkoOrderBookListFields.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -186,12 +187,13 @@ const TTab Tabs[] = {
 const std::pair<const char*, const char*> Columns[] = {
     {"Status", "Статус"},
     {"DocNumber", "№ заявки"},
-    {"IsConfirmed", "Подтверждено"},
+    {"IsConfirmedCalc", "Подтверждено"},
     {"IsAvoided", "Аннулировано"},
     {"IsSentToSupplier", "Отправлено"},
     {"BeginDate", "Дата с"},
     {"EndDate", "Дата по"},
     {"TourId", "Тур"},
+    {"Hotels", "Объект размещения"},
     {"LastName", "Покупатель"},
     {"TouristCount", "Туристов"},
     {"HasAbodeService", "Услуги проживания"},
@@ -204,6 +206,8 @@ const std::pair<const char*, const char*> Columns[] = {
     {"CreationTime", "Дата заявки"},
     {"AvoidDate", "Дата автом. аннуляции"},
     {"ExtStatusValue", "Дополнительный статус"},
+    {"NoContractCalc", "Не по договору"},
+    {"NonStandartOrder", "Нестандартно"},
     {"AvoidDateTime", "Дата аннуляции заявки"},
 };
 
@@ -329,6 +333,10 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
     Ps.ParamByName("UserGUID").SetValue(Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null());
   };
   D->AfterOpen = [this](TDataSet*) { SetupGrid(); };
+  AddOrderBookListCalcFields(*D);
+  D->OnCalcFields = [](TDataSet* Row) {
+    if (Row->State() == dsInternalCalc) CalcOrderBookListFields(*Row, FindTourismLookup("cdsHotelLookup"));
+  };
   // The list's columns, in their order; the provider's other fields stay out of sight.
   for (const auto& [Name, Caption] : Columns) {
     TgarGridColumn* C = GridView->AddColumn(Name);

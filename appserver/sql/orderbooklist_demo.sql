@@ -135,3 +135,9 @@ SELECT 100000 + Id, Id, 1000, CreationTime, CreatorEmployeeId, 1 FROM vko_orderb
 
 -- The room types' plain names from their short names.
 UPDATE vkc_roomtype SET Name = ShortName WHERE Name IS NULL;
+
+-- Book 2007 was booked at remote systems: its hotel order under the hotel's own number, its flight
+-- seats under the carrier's reservation number (a cancel of its edit names them to the server).
+UPDATE vko_abodeorder SET RemotingInteractId = 3, SupplierOrderNumber = 'HB-77120' WHERE Id = 20007;
+UPDATE vko_transporder SET RemotingInteractId = 2 WHERE Id = 30007;
+UPDATE vko_transporderseat SET ReservationNumber = 'PNR7QX' WHERE TranspOrderId = 30007;

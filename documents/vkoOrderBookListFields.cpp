@@ -1,0 +1,107 @@
+#include "vkoOrderBookListFields.h"
+
+#include <memory>
+
+#include "DB.h"
+#include "pulDBClient.h"
+#include "pulMultiLanguage.h"
+#include "pulStrUtils.h"
+#include "pulVariants.h"
+#include "vkcCommonLookups.h"
+#include "vkcTextUtils.h"
+
+namespace {
+
+Variant ValueOf(TDataSet& D, const char* Name) {
+  TField* F = D.FindField(Name);
+  return F ? F->Value() : Variant::Null();
+}
+
+bool IsTrue(const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean(); }
+
+void Set(TDataSet& D, const char* Name, const Variant& V) {
+  if (TField* F = D.FindField(Name)) F->SetValue(V);
+}
+
+}  // namespace
+
+void AddOrderBookListCalcFields(TDataSet& DataSet) {
+  struct TCalc {
+    const char* Name;
+    TFieldType Type;
+    int32_t Size;
+  };
+  for (const TCalc& C : {TCalc{"IsConfirmedCalc", ftBoolean, 0}, TCalc{"PartnerAuthor", ftInteger, 0},
+                         TCalc{"OrderedByInternet", ftBoolean, 0}, TCalc{"Hotels", ftString, 255},
+                         TCalc{"NoContractCalc", ftBoolean, 0}, TCalc{"NonStandartOrder", ftBoolean, 0}}) {
+    if (DataSet.FindField(C.Name)) continue;
+    std::unique_ptr<TField> Field = CreateFieldOfType(C.Type, C.Size);
+    Field->SetFieldName(C.Name);
+    Field->SetFieldKind(fkInternalCalc);
+    DataSet.AddField(std::move(Field));
+  }
+}
+
+std::vector<int32_t> OrderBookListIds(const Variant& Value) {
+  std::vector<int32_t> Ids;
+  if (VarIsEmptyValue(Value)) return Ids;
+  if (VarIsByteArray(Value)) {
+    const auto& Bytes = VarByteArrayBytes(Value);
+    if (Bytes.size() % 4 == 0) VarByteArrayToIntegerArray(Value, Ids);
+    return Ids;
+  }
+  const std::string Text = VarToStr(Value);
+  size_t Start = 0;
+  while (Start <= Text.size()) {
+    size_t End = Text.find(';', Start);
+    if (End == std::string::npos) End = Text.size();
+    const std::string T = Trim(std::string_view(Text).substr(Start, End - Start));
+    if (!T.empty()) {
+      try {
+        Ids.push_back(std::stoi(T));
+      } catch (const std::exception&) {
+        // Not an id: left out.
+      }
+    }
+    Start = End + 1;
+  }
+  return Ids;
+}
+
+void CalcOrderBookListFields(TDataSet& D, TpulCustomClientDataSet* HotelLookup) {
+  const Variant Confirmed = ValueOf(D, "IsConfirmed");
+  Set(D, "IsConfirmedCalc", !VarIsEmptyValue(Confirmed) && VarToIntOrZero(Confirmed) == 2 ? Variant::Null() : Confirmed);
+  for (const char* Name : {"SubagencyId", "TouragencyId", "CorporativeClientId"}) {
+    const Variant V = ValueOf(D, Name);
+    if (!VarIsEmptyValue(V)) {
+      Set(D, "PartnerAuthor", V);
+      break;
+    }
+  }
+  // Made by the customer through the Internet: an agency's or a card holder's book without a creating employee.
+  Set(D, "OrderedByInternet",
+      Variant((!VarIsEmptyValue(ValueOf(D, "TouragencyId")) || !VarIsEmptyValue(ValueOf(D, "PersonalCardId"))) &&
+              VarIsEmptyValue(ValueOf(D, "CreatorEmployeeId"))));
+  const Variant OnContract = ValueOf(D, "IsOnContract");
+  Set(D, "NoContractCalc", VarIsEmptyValue(OnContract) ? Variant::Null() : Variant(!OnContract.AsBoolean()));
+  Set(D, "NonStandartOrder",
+      Variant(!IsTrue(OnContract) || IsTrue(ValueOf(D, "HasNonStService")) || IsTrue(ValueOf(D, "HasNonStPrice")) ||
+              IsTrue(ValueOf(D, "HasNonStRoomPlacing"))));
+  if (!HotelLookup || !HotelLookup->Active()) return;
+  const std::vector<int32_t> Ids = OrderBookListIds(ValueOf(D, "HotelList"));
+  std::string Text;
+  size_t Shown = 0;
+  for (int32_t Id : Ids) {
+    if (Shown == 10) {
+      Text += ", …";
+      break;
+    }
+    std::string Item =
+        GetReferenceRecordDisplayName(*HotelLookup, Variant(Id), VkcCurrentLanguage(), true, "Name", "ShortName", "ExternalOwned");
+    if (Item.empty()) Item = std::to_string(Id);
+    if (!Text.empty()) Text += ", ";
+    Text += Item;
+    ++Shown;
+  }
+  Set(D, "Hotels", Text.empty() ? Variant::Null() : Variant(Text));
+}

@@ -1,0 +1,20 @@
+// The order book list's own columns, computed from each row of vko_OrderBook_View.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Variant.h"
+
+class TDataSet;
+class TpulCustomClientDataSet;
+
+// The list's calculated fields (internal, computed once a row is read): "IsConfirmedCalc",
+// "PartnerAuthor", "OrderedByInternet", "Hotels", "NoContractCalc", "NonStandartOrder".
+void AddOrderBookListCalcFields(TDataSet& DataSet);
+// Fills them for the current row; Hotels: the names of "HotelList" in the hotel lookup (its id
+// when the lookup has no such hotel, nothing without a lookup).
+void CalcOrderBookListFields(TDataSet& DataSet, TpulCustomClientDataSet* HotelLookup);
+
+// The ids of a list value: a text "1;2;3" or packed 32-bit integers.
+std::vector<int32_t> OrderBookListIds(const Variant& Value);
