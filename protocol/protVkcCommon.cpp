@@ -64,6 +64,7 @@ constinit const TprotField vkc_Org_LookupExFields[] = {
     {Field::AllowService, F::Boolean},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
+    {Field::PersonWorkRuleId, F::Integer},
     {Field::vkc_OrgJuridicalPerson, F::DataSet, 0, 0, &vkc_Org_LookupExFields_vkc_OrgJuridicalPersonSet},
 };
 constinit const TprotDataSet vkc_Org_LookupExFieldsSet{vkc_Org_LookupExFields};

@@ -102,6 +102,7 @@ inline constexpr char Number[] = "Number";
 inline constexpr char OrgId[] = "OrgId";
 inline constexpr char OrgJuridicalPersonId[] = "OrgJuridicalPersonId";
 inline constexpr char OrgType[] = "OrgType";
+inline constexpr char PersonWorkRuleId[] = "PersonWorkRuleId";
 inline constexpr char OTARemoting[] = "OTARemoting";
 inline constexpr char OvernightQuantity[] = "OvernightQuantity";
 inline constexpr char OwnerTouragencyId[] = "OwnerTouragencyId";

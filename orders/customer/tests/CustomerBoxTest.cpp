@@ -1,0 +1,369 @@
+// The order book's customer box against the stand-in on loopback: the customer kinds and the view
+// modes a book's customer gives, the subagency row of a network owner, "(Все)" of the filter mode,
+// the customer's environment from the server (contract, price list, currency), the refusals
+// (a block booking, a suspended touragency, a closed contract, an organisation without a work rule
+// with private persons) and the host's guard and listener.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+
+#include "../../../connection/session/tests/SessionTestKit.h"
+#include "DB.h"
+#include "garClientApplication.h"
+#include "garDBCtrls.h"
+#include "pulControls.h"
+#include "pulDBClient.h"
+#include "pulFormRender.h"
+#include "pulForms.h"
+#include "pulMultiLanguage.h"
+#include "pulVariants.h"
+#include "vkcCommonDm.h"
+#include "vkcStartup.h"
+#include "vkoCommonDm.h"
+#include "vkoEnvironment.h"
+#include "vkoOrderBookCustomerBox.h"
+
+namespace {
+
+struct TTourismClient {
+  std::string CacheFolder;
+  TTourismClient() {
+    CacheFolder = (std::filesystem::temp_directory_path() / ("voya_customer_" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(CacheFolder);
+    setenv("XDG_DATA_HOME", CacheFolder.c_str(), 1);
+    InitializeClientApplication();
+    InitializeVkc();
+  }
+  ~TTourismClient() {
+    FinalizeVkc();
+    FinalizeClientApplication();
+    unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(CacheFolder);
+  }
+};
+
+// The book's record the box edits.
+struct TBookRecord {
+  TpulClientDataSet D;
+  TDataSource Source;
+  TBookRecord() {
+    for (const char* F : {"Id", "TouragencyId", "SubagencyId", "CorporativeClientId", "PersonId", "TouragencyContractId",
+                          "CorporativeClientContractId", "CurrencyId", "ExchangeRuleId"})
+      D.FieldDefs().Add(F, ftInteger);
+    D.CreateDataSet();
+    D.Append();
+    D.FieldByName("Id")->SetAsInteger(1);
+    D.FieldByName("CurrencyId")->SetAsInteger(3);
+    D.FieldByName("ExchangeRuleId")->SetAsInteger(9);
+    D.Post();
+    Source.SetDataSet(&D);
+  }
+  void Set(const char* Field, const Variant& V) {
+    if (D.State() != dsEdit) D.Edit();
+    D.FieldByName(Field)->SetValue(V);
+  }
+  Variant Get(const char* Field) { return D.FieldByName(Field)->Value(); }
+};
+
+// A host form with the book's guard and listener.
+class THost : public QWidget, public IvkoCustomerChangeGuard, public IvkoCustomerChangeListener {
+public:
+  bool BlockBooking = false;
+  std::vector<uint8_t> RefusedKinds;
+  std::vector<TvkoCustomerInfo> Told;
+  bool HasTouragencyBlockBooking() override { return BlockBooking; }
+  void CanChangeCustomerKind(uint8_t Kind, bool& Allowed) override {
+    for (uint8_t K : RefusedKinds)
+      if (K == Kind) Allowed = false;
+  }
+  void CustomerChanged(const TvkoCustomerInfo& Customer) override { Told.push_back(Customer); }
+};
+
+class TCustomerBox : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    Server = new TTestServer("customer_box");
+    Tourism = new TTourismClient;
+    Client = new TClient(Server->Port);
+    Client->Session().Logins = {{"admin", "s3cret"}};
+    Client->App.Session->Open();
+    SetDataLanguageHook([] { return LanguageCodeToId("RUS"); });
+  }
+  static void TearDownTestSuite() {
+    SetDataLanguageHook(nullptr);
+    delete Client;
+    delete Tourism;
+    delete Server;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(Client->Session().IsOpen());
+    ASSERT_NE(vkcCommonData(), nullptr);
+    ASSERT_NE(vkoCommonData(), nullptr);
+    SetModalFormTestHook([this](TpulForm& F) {
+      for (QLabel* L : F.findChildren<QLabel*>())
+        if (L->objectName() == "Message") Messages.push_back(L->text().toStdString());
+      for (const char* B : {"OK", "Yes"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+    });
+    Host = std::make_unique<THost>();
+    Host->resize(420, 520);
+    Box = new TvkoOrderBookCustomerBox(Host.get());
+    Box->setGeometry(0, 0, 400, 300);
+    Box->SetDataSource(&Book.Source);
+  }
+  void TearDown() override {
+    Host.reset();
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  }
+  // Opens the box over the book as the order book editor does.
+  void Init(bool DisplayOnly = false) {
+    Box->Init(DisplayOnly, nullptr, [this](int32_t) { ++PersonChanges; }, nullptr, &Loading, nullptr, false, false);
+    Host->show();
+    QApplication::processEvents();
+  }
+  // Picks a value in a lookup as the user does.
+  void Pick(TgarCustomEdit* E, const Variant& V) { E->SetEditValueAsTyped(V, true); }
+
+  static TTestServer* Server;
+  static TTourismClient* Tourism;
+  static TClient* Client;
+  TBookRecord Book;
+  std::unique_ptr<THost> Host;
+  TvkoOrderBookCustomerBox* Box = nullptr;
+  bool Loading = false;
+  int PersonChanges = 0;
+  std::vector<std::string> Messages;
+};
+
+// A warning box's text: the message ends with a full stop.
+std::string Shown(const char* Message) {
+  std::string S = Message;
+  return S.back() == '.' ? S : S + ".";
+}
+TTestServer* TCustomerBox::Server = nullptr;
+TTourismClient* TCustomerBox::Tourism = nullptr;
+TClient* TCustomerBox::Client = nullptr;
+
+}  // namespace
+
+// Demo customers: touragency 3 owns a subagency network (subagencies 7 and 8), touragency 4 does
+// not; corporate clients 9 (contract in work) and 10 (closed); private person 1 with a card.
+TEST_F(TCustomerBox, TheBookCustomerGivesTheKindAndTheViewMode) {
+  const struct Case {
+    const char* Name;
+    Variant Touragency, Subagency, Client, Person;
+    uint8_t Kind;
+    int32_t Type;
+    uint8_t Mode;
+    bool SubagencyRow;
+  } Cases[] = {
+      // The demo user's head office sells to private persons only: an empty book waits for a person.
+      {"CustomerBoxEmpty", Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), ckPrivatePerson, 3, 1, false},
+      {"CustomerBoxNetworkOwner", Variant(3), Variant::Null(), Variant::Null(), Variant::Null(), ckTouragency, 1, 1, true},
+      {"CustomerBoxSubagency", Variant(3), Variant(7), Variant::Null(), Variant::Null(), ckSubagency, 4, 2, true},
+      {"CustomerBoxTouragency", Variant(4), Variant::Null(), Variant::Null(), Variant::Null(), ckTouragency, 1, 2, false},
+      {"CustomerBoxCorporativeClient", Variant::Null(), Variant::Null(), Variant(9), Variant::Null(), ckCorporativeClient, 2,
+       2, false},
+      {"CustomerBoxPrivatePerson", Variant::Null(), Variant::Null(), Variant::Null(), Variant(1), ckPrivatePerson, 3, 2,
+       false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Book.Set("TouragencyId", C.Touragency);
+    Book.Set("SubagencyId", C.Subagency);
+    Book.Set("CorporativeClientId", C.Client);
+    Book.Set("PersonId", C.Person);
+    Book.D.Post();
+    Box->SetDataSource(&Book.Source);
+    Init();
+    EXPECT_EQ(Box->GetCustomerKind(), C.Kind);
+    EXPECT_EQ(Box->GetCustomerType(), C.Type);
+    EXPECT_EQ(Box->ViewMode(), C.Mode);
+    EXPECT_EQ(Box->eSubagencyId->isVisible(), C.SubagencyRow);
+    // Display mode: no kind buttons, the chosen customer under its label.
+    EXPECT_EQ(Box->rbTouragency->isVisible(), C.Mode < 2);
+    if (C.Mode == 2) {
+      EXPECT_EQ(Box->lTouragency->isVisible(), !C.Touragency.IsNull());
+      EXPECT_EQ(Box->lCorporativeClient->isVisible(), !C.Client.IsNull());
+      EXPECT_EQ(Box->lPerson->isVisible(), !C.Person.IsNull());
+    }
+    EXPECT_FALSE(RenderWidgetToPng(Box, C.Name).empty());
+  }
+  // The chosen customer's name shows.
+  EXPECT_EQ(Box->ePersonId->EditingText(), "Иванов Иван Петрович");
+  EXPECT_EQ(Box->ePersonalCardId->text().toStdString(), "ПК-000101");
+}
+
+TEST_F(TCustomerBox, TheFilterModeReadsAll) {
+  Init();
+  Box->SetViewMode(0);
+  QApplication::processEvents();
+  for (TgarCustomEdit* E : {static_cast<TgarCustomEdit*>(Box->eTouragencyId), static_cast<TgarCustomEdit*>(Box->eCorporativeClientId)})
+    E->Properties()->SetReadOnly(false);
+  Box->SetViewMode(0);
+  auto* Line = qobject_cast<QLineEdit*>(Box->eTouragencyId->InnerControl());
+  ASSERT_NE(Line, nullptr);
+  EXPECT_EQ(Line->placeholderText().toStdString(), "(Все)");
+  EXPECT_FALSE(Box->ePersonId->isVisible());
+  EXPECT_FALSE(RenderWidgetToPng(Box, "CustomerBoxFilter").empty());
+  Box->SetViewMode(1);
+  EXPECT_EQ(Line->placeholderText().toStdString(), "");
+}
+
+TEST_F(TCustomerBox, TheEnvironmentComesFromTheServer) {
+  const struct Case {
+    Variant Touragency, Subagency, Client;
+    int32_t CustomerType;
+    const char* ContractNumber;
+    const char* ContractView;
+  } Cases[] = {
+      {Variant(3), Variant::Null(), Variant::Null(), 1, "ТА-2026/07", "№ ТА-2026/07 от 01.01.2026"},
+      {Variant(3), Variant(7), Variant::Null(), 2, "СА-07/1", ""},
+      {Variant::Null(), Variant::Null(), Variant(9), 3, "КК-2026/01", "№ КК-2026/01 от 01.01.2026"},
+  };
+  // The host writes the book while it loads.
+  Loading = true;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.ContractNumber);
+    Book.Set("TouragencyId", C.Touragency);
+    Book.Set("SubagencyId", C.Subagency);
+    Book.Set("CorporativeClientId", C.Client);
+    Book.D.Post();
+    Init();
+    std::shared_ptr<IvkoEnvironment> Env = Box->GetEnvironment();
+    ASSERT_NE(Env, GetVkoEnvironment());
+    EXPECT_EQ(Env->GetCustomerType(), C.CustomerType);
+    EXPECT_EQ(Env->GetContractDocumentNumber().AsString(), C.ContractNumber);
+    EXPECT_EQ(VarToIntDef(Env->GetPriceListId(), 0), 1);
+    TvkoCustomerData Data;
+    Box->GetCustomerData(Data);
+    EXPECT_EQ(Data.Customer.Kind, Box->GetCustomerKind());
+    EXPECT_TRUE(VarSameValues(Data.Customer.TouragencyId, C.Touragency));
+    EXPECT_TRUE(VarSameValues(Data.Customer.CorporativeClientId, C.Client));
+    EXPECT_EQ(VarToIntDef(Data.PriceInfo.Currency.CurrencyId, 0), 1);
+    if (*C.ContractView) {
+      EXPECT_EQ(Box->eContractView->text().toStdString(), C.ContractView);
+    }
+  }
+  EXPECT_TRUE(Box->pnlPartnerView->isVisible());
+  EXPECT_EQ(Box->eContractStatus->text().toStdString(), "В работе");
+  EXPECT_FALSE(RenderWidgetToPng(Box, "CustomerBoxContract").empty());
+  // A closed corporate contract gives the user's own environment.
+  Book.Set("CorporativeClientId", Variant(10));
+  Book.D.Post();
+  EXPECT_EQ(Box->GetEnvironment(), GetVkoEnvironment());
+  // A touragency without a contract in work is refused.
+  Book.Set("CorporativeClientId", Variant::Null());
+  Book.Set("TouragencyId", Variant(6));
+  Book.D.Post();
+  EXPECT_THROW(Box->GetEnvironment(), EAbort);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], Shown(vkoClosedContractMessage));
+  // A hidden box answers with the user's own environment.
+  Box->hide();
+  EXPECT_EQ(Box->GetEnvironment(), GetVkoEnvironment());
+}
+
+TEST_F(TCustomerBox, KindButtonsClearTheOtherKindsAndTellTheHost) {
+  Book.Set("TouragencyId", Variant(4));
+  Book.D.Post();
+  Box->Init(false, nullptr, nullptr, nullptr, &Loading, nullptr, true, false);
+  Host->show();
+  QApplication::processEvents();
+  ASSERT_EQ(Box->ViewMode(), 1);
+  Book.D.Edit();
+  Box->rbCorporativeClient->click();
+  EXPECT_TRUE(Book.Get("TouragencyId").IsNull());
+  EXPECT_EQ(Box->GetCustomerKind(), ckCorporativeClient);
+  EXPECT_FALSE(Box->eCorporativeClientId->Properties()->ReadOnly());
+  EXPECT_TRUE(Box->eTouragencyId->Properties()->ReadOnly());
+  Pick(Box->eCorporativeClientId, Variant(9));
+  EXPECT_EQ(VarToIntDef(Book.Get("CorporativeClientId"), 0), 9);
+  ASSERT_FALSE(Host->Told.empty());
+  EXPECT_EQ(Host->Told.back().Kind, ckCorporativeClient);
+  EXPECT_EQ(VarToIntDef(Host->Told.back().CorporativeClientId, 0), 9);
+  EXPECT_EQ(Box->LastAcceptedCustomer().Kind, ckCorporativeClient);
+  // A kind the host refuses: the last accepted kind's button again, nothing cleared.
+  Host->RefusedKinds = {ckTouragency};
+  Box->rbTouragency->click();
+  EXPECT_TRUE(Box->rbCorporativeClient->isChecked());
+  EXPECT_EQ(VarToIntDef(Book.Get("CorporativeClientId"), 0), 9);
+  Host->RefusedKinds.clear();
+  // Entering the touragency lookup chooses its kind.
+  Box->rbTouragency->click();
+  EXPECT_TRUE(Book.Get("CorporativeClientId").IsNull());
+  Pick(Box->eTouragencyId, Variant(3));
+  QApplication::processEvents();
+  EXPECT_TRUE(Box->eSubagencyId->isVisible());
+  Pick(Box->eSubagencyId, Variant(8));
+  EXPECT_EQ(Box->GetCustomerKind(), ckSubagency);
+  EXPECT_EQ(Host->Told.back().Kind, ckSubagency);
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_FALSE(RenderWidgetToPng(Box, "CustomerBoxEditing").empty());
+}
+
+TEST_F(TCustomerBox, ABlockBookingOrASuspendedTouragencyKeepsTheCustomer) {
+  Book.Set("TouragencyId", Variant(4));
+  Book.D.Post();
+  Box->Init(false, nullptr, nullptr, nullptr, &Loading, nullptr, true, false);
+  Host->show();
+  QApplication::processEvents();
+  Book.D.Edit();
+  // A block booking: the change is refused, and the previous customer is back after the loop turns.
+  Host->BlockBooking = true;
+  Pick(Box->eTouragencyId, Variant(5));
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], Shown(vkoBlockBookingCustomerChangeMessage));
+  QApplication::processEvents();
+  EXPECT_EQ(VarToIntDef(Book.Get("TouragencyId"), 0), 4);
+  Host->BlockBooking = false;
+  // A suspended touragency contract: a warning, the lookup goes back.
+  Pick(Box->eTouragencyId, Variant(12));
+  ASSERT_EQ(Messages.size(), 2u);
+  EXPECT_EQ(Messages[1], Shown(vkoSuspendedTouragencyMessage));
+  EXPECT_EQ(VarToIntDef(Book.Get("TouragencyId"), 0), 4);
+  // Another touragency is taken.
+  Pick(Box->eTouragencyId, Variant(5));
+  EXPECT_EQ(VarToIntDef(Book.Get("TouragencyId"), 0), 5);
+  EXPECT_EQ(Messages.size(), 2u);
+}
+
+TEST_F(TCustomerBox, APrivatePersonNeedsTheOrganisationsWorkRule) {
+  Box->Init(false, nullptr, nullptr, nullptr, &Loading, nullptr, true, false);
+  Host->show();
+  QApplication::processEvents();
+  Book.D.Edit();
+  // The root organisation has no work rule with private persons.
+  Box->OrderBookOrgId = Variant(1);
+  Box->rbPerson->click();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], Shown(vkoNoPersonWorkRuleMessage));
+  EXPECT_TRUE(Box->rbTouragency->isChecked());
+  EXPECT_EQ(VarToIntDef(Book.Get("CurrencyId"), 0), 3);
+  EXPECT_EQ(VarToIntDef(Book.Get("ExchangeRuleId"), 0), 9);
+  // The Sochi branch's rule gives the book its currency and exchange rule.
+  Box->OrderBookOrgId = Variant(3);
+  Box->rbPerson->click();
+  EXPECT_EQ(Messages.size(), 1u);
+  EXPECT_TRUE(Box->rbPerson->isChecked());
+  EXPECT_EQ(VarToIntDef(Book.Get("CurrencyId"), 0), 1);
+  EXPECT_EQ(VarToIntDef(Book.Get("ExchangeRuleId"), 0), 2);
+  EXPECT_TRUE(Box->eIsTourist->isChecked());
+  // The person is found by search and picked.
+  Box->SearchPersons("Петров");
+  Pick(Box->ePersonId, Variant(3));
+  EXPECT_EQ(VarToIntDef(Book.Get("PersonId"), 0), 3);
+  EXPECT_EQ(Box->GetCustomerKind(), ckPrivatePerson);
+  EXPECT_EQ(Box->ePersonalCardId->text().toStdString(), "ПК-000102");
+  std::shared_ptr<IvkoEnvironment> Env = Box->GetEnvironment();
+  EXPECT_EQ(Env->GetCustomerType(), 4);
+  EXPECT_EQ(VarToIntDef(Env->GetPhysicalPersonId(), 0), 3);
+  EXPECT_FALSE(RenderWidgetToPng(Box, "CustomerBoxPerson").empty());
+}

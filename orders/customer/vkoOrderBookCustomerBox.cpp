@@ -1,0 +1,965 @@
+#include "vkoOrderBookCustomerBox.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "DB.h"
+#include "garCtrls.h"
+#include "garCustomEdit.h"
+#include "garDBClient.h"
+#include "garDBCtrls.h"
+#include "garLookupComboBox.h"
+#include "pulDBClient.h"
+#include "pulDataFrame.h"
+#include "pulDialogs.h"
+#include "pulExceptions.h"
+#include "pulFormat.h"
+#include "pulSysUtils.h"
+#include "pulVariants.h"
+#include "pulVclUtils.h"
+#include "vkcCommonDm.h"
+#include "vkcCommonLookups.h"
+#include "vkcEnvironment.h"
+#include "vkcPartnerContractLoadDm.h"
+#include "vkcReferenceBookDm.h"
+#include "vkoCommonDm.h"
+#include "vkoCustomerEnvironment.h"
+#include "vkoEnvironment.h"
+#include "vkoReferenceBookItems.h"
+
+namespace {
+
+bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
+
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text) {
+  auto* L = new QLabel(Text, Parent);
+  L->setObjectName(Name);
+  return L;
+}
+
+QLineEdit* MakeView(QWidget* Parent, const char* Name) {
+  auto* E = new QLineEdit(Parent);
+  E->setObjectName(Name);
+  E->setReadOnly(true);
+  E->setFocusPolicy(Qt::NoFocus);
+  return E;
+}
+
+// The environment's values for the customer record.
+TvkoCustomerEnvironmentValues EnvironmentValues(IvkoEnvironment& E) {
+  TvkoCustomerEnvironmentValues V;
+  V.TouragencyId = E.GetTouragencyId();
+  V.SubagencyId = E.GetSubagencyId();
+  V.CorporativeClientId = E.GetCorporativeClientId();
+  V.PhysicalPersonId = E.GetPhysicalPersonId();
+  V.DiscountTariffId = E.GetDiscountTariffId();
+  V.CurrencyId = E.GetCurrencyId();
+  V.ExchangeRuleId = E.GetExchangeRuleId();
+  return V;
+}
+
+// Values an environment may not know raise on a strict read; they count as none.
+Variant Safe(const std::function<Variant()>& Read) {
+  try {
+    Variant V = Read();
+    return V.IsEmpty() ? Variant::Null() : V;
+  } catch (const std::exception&) {
+    return Variant::Null();
+  }
+}
+
+const char* DocumentStatusText(const Variant& Status) {
+  switch (VarToIntDef(Status, 0)) {
+  case 1: return "Черновик";
+  case 2: return "В работе";
+  case 3: return "Закрыт";
+  default: return "";
+  }
+}
+
+}  // namespace
+
+TvkoOrderBookCustomerBox::TvkoOrderBookCustomerBox(QWidget* Parent)
+    : TvkoCustomerEditBox(Parent), FPersons(new TpulClientDataSet), FPersonSource(new TDataSource) {
+  setObjectName("vkoOrderBookCustomerBox");
+  lTouragency = MakeLabel(gbPartner, "lTouragency", "Турагентство:");
+  lCorporativeClient = MakeLabel(gbPartner, "lCorporativeClient", "Корпоративный клиент:");
+  lPerson = MakeLabel(gbPartner, "lPerson", "Частный клиент:");
+  ePersonId = new TgarDBLookupComboBox(gbPartner);
+  ePersonId->setObjectName("ePersonId");
+  eIsTourist = new QCheckBox("Является туристом", gbPartner);
+  eIsTourist->setObjectName("eIsTourist");
+  lPersonalCardId = MakeLabel(gbPartner, "lPersonalCardId", "Персональная карта клиента:");
+  ePersonalCardId = MakeView(gbPartner, "ePersonalCardId");
+  lPersonalCardId->hide();
+  ePersonalCardId->hide();
+  pnlPartnerView = new QWidget(this);
+  pnlPartnerView->setObjectName("pnlPartnerView");
+  lContract = MakeLabel(pnlPartnerView, "lContract", "Договор:");
+  eContractView = MakeView(pnlPartnerView, "eContractView");
+  lContractStatus = MakeLabel(pnlPartnerView, "lContractStatus", "Статус договора:");
+  eContractStatus = MakeView(pnlPartnerView, "eContractStatus");
+  lTouragencyNetworkId = MakeLabel(pnlPartnerView, "lTouragencyNetworkId", "Сетевое турагенство:");
+  eTouragencyNetworkId = MakeView(pnlPartnerView, "eTouragencyNetworkId");
+  pnlPartnerView->hide();
+
+  // The persons the lookup names and offers: the last search's.
+  FPersons->FieldDefs().Add("Id", ftInteger);
+  FPersons->FieldDefs().Add("Name", ftString, 160);
+  FPersons->FieldDefs().Add("PersonalCardId", ftInteger);
+  FPersons->FieldDefs().Add("PersonalCardNumber", ftString, 20);
+  FPersons->CreateDataSet();
+  FPersonSource->SetDataSet(FPersons);
+  TgarLookupComboBoxProperties* P = ePersonId->GetProperties();
+  P->SetListSource(FPersonSource);
+  P->SetKeyFieldNames("Id");
+  P->SetListFieldNames("Name");
+  P->SetImmediatePost(true);
+  // A person is found by search (the drop-down button stays hidden): button 1 searches.
+  std::vector<TgarEditButton> Buttons = P->Buttons();
+  for (TgarEditButton& B : Buttons) B.Visible = false;
+  TgarEditButton Search;
+  Search.Kind = bkEllipsis;
+  Search.Hint = "Найти частного клиента";
+  Buttons.push_back(Search);
+  P->SetButtons(Buttons);
+  ePersonId->OnButtonClick = [this](TgarCustomEdit*, int Index) {
+    if (Index != 1) return;
+    Guarded([this] {
+      SearchPersons(ePersonId->EditingText());
+      ePersonId->DropDown();
+    });
+  };
+  ePersonId->OnEditValueChanged = [this](TgarCustomEdit*) { Guarded([this] { PersonChanged(); }); };
+  ePersonId->InnerControl()->installEventFilter(this);
+  for (TgarCustomEdit* E : {static_cast<TgarCustomEdit*>(eTouragencyId), static_cast<TgarCustomEdit*>(eCorporativeClientId),
+                            static_cast<TgarCustomEdit*>(ePersonId)})
+    E->InnerControl()->installEventFilter(this);
+
+  // The kind buttons run the book's rules (the plain box's handler runs inside them).
+  for (QRadioButton* B : {rbTouragency, rbCorporativeClient, rbPerson}) disconnect(B, &QRadioButton::clicked, this, nullptr);
+  connect(rbTouragency, &QRadioButton::clicked, this, [this] { KindClick(rbTouragency); });
+  connect(rbCorporativeClient, &QRadioButton::clicked, this, [this] { KindClick(rbCorporativeClient); });
+  connect(rbPerson, &QRadioButton::clicked, this, [this] { KindClick(rbPerson); });
+
+  ActiveSubagenciesOnly = true;
+  PersonLookup = ePersonId;
+  SetViewMode(1);
+  rbClick(nullptr);
+  try {
+    SetOrderOrgId(VkcEnvironment()->GetOrgId());
+  } catch (const std::exception&) {
+  }
+  FTouragencyLoad = std::make_shared<TvkoOrderBookTouragencyLoad>();
+  FCorporativeClientLoad = std::make_shared<TvkoOrderBookCorporativeClientLoad>();
+  try {
+    FPersonLoad = std::make_shared<TvkoOrderBookPersonLoad>();
+  } catch (const std::exception&) {
+    // Without the work rules' lookup (no tourism session) there is no private person environment.
+  }
+  FLastKindButton = 0;
+}
+
+TvkoOrderBookCustomerBox::~TvkoOrderBookCustomerBox() {
+  try {
+    ApplyCollectedIds();
+  } catch (...) {
+  }
+  ePersonId->DataBinding()->SetDataSource(nullptr);
+  ePersonId->GetProperties()->SetListSource(nullptr);
+  delete FPersonSource;
+  delete FPersons;
+}
+
+void TvkoOrderBookCustomerBox::KindClick(QRadioButton* Button) {
+  if (FHoldClicks) return;
+  Guarded([this, Button] {
+    try {
+      if (Button == rbTouragency) rbTouragencyClick();
+      else if (Button == rbCorporativeClient) rbCorporativeClientClick();
+      else rbPersonClick();
+    } catch (const EAbort&) {
+      // A refused change: the buttons say the values again.
+      SetKindButtons(eIsTourist->isChecked(), true, IsPrivatePersonOnly());
+      throw;
+    }
+  });
+}
+
+void TvkoOrderBookCustomerBox::SetDataSource(TDataSource* Source) {
+  ePersonId->DataBinding()->SetDataSource(Source);
+  ePersonId->DataBinding()->SetDataField(Source ? "PersonId" : "");
+  TvkoCustomerEditBox::SetDataSource(Source);
+  // The persons of the book's customer are named from the first search's list.
+  if (Source) {
+    const Variant Person = PersonValue();
+    if (!Empty(Person) && !FPersons->Locate("Id", Person, {})) SearchPersons("");
+  }
+  FPrevTouragency = TouragencyValue();
+  FPrevSubagency = SubagencyValue();
+  UpdatePersonCard();
+  UpdateContractView();
+}
+
+TDataSet* TvkoOrderBookCustomerBox::BookDataSet() const { return FSource ? FSource->DataSet() : nullptr; }
+
+bool TvkoOrderBookCustomerBox::FrameEditing() const {
+  if (FFrame) return FFrame->State() == TpulDataFrameState::dsEdit || FFrame->State() == TpulDataFrameState::dsNew || FFrame->State() == TpulDataFrameState::dsCopy;
+  TDataSet* D = BookDataSet();
+  return D && (D->State() == dsEdit || D->State() == dsInsert);
+}
+
+bool TvkoOrderBookCustomerBox::IsAgencyEdition() const { return GetApplicationEnvironmentKind() == 1; }
+
+template <class I>
+I* TvkoOrderBookCustomerBox::HostInterface() {
+  I* Intf = nullptr;
+  GetParentInterface<I>(parentWidget(), Intf);
+  return Intf;
+}
+
+void TvkoOrderBookCustomerBox::SearchPersons(const std::string& Text) {
+  TgarClientDataSet Search;
+  Search.SetProviderName("vkc_PersonSearch_View");
+  // The person search is a provider of the tourism reference-book module.
+  Search.SetChildConnection(&GetVkcReferenceBookData().ccReferenceBook);
+  Search.Params().CreateParam(ftString, "FIO", ptInput).SetValue(Text.empty() ? Variant::Null() : Variant(Text));
+  Search.Params().CreateParam(ftString, "PassportNumber", ptInput).SetValue(Variant::Null());
+  Search.Params().CreateParam(ftString, "PersonCard", ptInput).SetValue(Variant::Null());
+  Search.Open();
+  // The chosen person keeps its name while another search's list is shown.
+  const Variant Chosen = PersonValue();
+  std::string ChosenName;
+  int ChosenCard = 0;
+  std::string ChosenCardNumber;
+  if (!Empty(Chosen) && FPersons->Locate("Id", Chosen, {})) {
+    ChosenName = FPersons->FieldByName("Name")->AsString();
+    ChosenCard = FPersons->FieldByName("PersonalCardId")->AsInteger();
+    ChosenCardNumber = FPersons->FieldByName("PersonalCardNumber")->AsString();
+  }
+  FPersons->DisableControls();
+  FPersons->EmptyDataSet();
+  bool HasChosen = false;
+  for (Search.First(); !Search.Eof(); Search.Next()) {
+    std::string Name = Search.FieldByName("LastName")->AsString();
+    for (const char* F : {"FirstName", "MiddleName"})
+      if (!Search.FieldByName(F)->IsNull()) Name += " " + Search.FieldByName(F)->AsString();
+    FPersons->Append();
+    FPersons->FieldByName("Id")->SetValue(Search.FieldByName("Id")->Value());
+    FPersons->FieldByName("Name")->SetAsString(Name);
+    FPersons->FieldByName("PersonalCardId")->SetValue(Search.FieldByName("PersonalCardId")->Value());
+    FPersons->FieldByName("PersonalCardNumber")->SetValue(Search.FieldByName("PersonalCardNumber")->Value());
+    FPersons->Post();
+    HasChosen = HasChosen || VarSameValues(Search.FieldByName("Id")->Value(), Chosen);
+  }
+  if (!Empty(Chosen) && !HasChosen && !ChosenName.empty()) {
+    FPersons->Append();
+    FPersons->FieldByName("Id")->SetValue(Chosen);
+    FPersons->FieldByName("Name")->SetAsString(ChosenName);
+    if (ChosenCard) FPersons->FieldByName("PersonalCardId")->SetAsInteger(ChosenCard);
+    if (!ChosenCardNumber.empty()) FPersons->FieldByName("PersonalCardNumber")->SetAsString(ChosenCardNumber);
+    FPersons->Post();
+  }
+  FPersons->First();
+  FPersons->EnableControls();
+  ePersonId->RefreshDisplay();
+}
+
+// ---- Init and the kind buttons ---------------------------------------------------------------
+
+void TvkoOrderBookCustomerBox::SetKindButtons(bool IsTourist, bool KeepTourist, bool PrivateOnly) {
+  FHoldClicks = true;
+  const bool Agency = HasValue(eTouragencyId), Client = HasValue(eCorporativeClientId);
+  const bool Person = HasValue(ePersonId) || PrivateOnly;
+  // Auto-exclusive buttons: none is checked, then the one the values say.
+  for (QRadioButton* B : {rbTouragency, rbCorporativeClient, rbPerson}) B->setAutoExclusive(false);
+  rbCorporativeClient->setChecked(Client);
+  rbPerson->setChecked(!Client && Person);
+  rbTouragency->setChecked(Agency || (!KeepTourist && !Client && !Person));
+  for (QRadioButton* B : {rbTouragency, rbCorporativeClient, rbPerson}) B->setAutoExclusive(true);
+  if (!KeepTourist) {
+    QSignalBlocker Hold(eIsTourist);
+    eIsTourist->setChecked(IsTourist);
+    eIsTourist->setVisible(!FTouristOptionHidden && !Agency && !Client);
+  }
+  FHoldClicks = false;
+}
+
+void TvkoOrderBookCustomerBox::Init(bool DisplayOnly, TpulCustomDataFrame* Frame, TIntEvent OnPersonChanged,
+                                    TEditingEvent OnCustomerEditing, bool* LoadingFlag, TIntEvent OnKindChanged,
+                                    bool ForceEditable, bool IsTourist) {
+  FFrame = Frame;
+  FOnPersonChanged = std::move(OnPersonChanged);
+  FOnCustomerEditing = std::move(OnCustomerEditing);
+  FLoadingFlag = LoadingFlag;
+  FOnKindChanged = std::move(OnKindChanged);
+  SetKindButtons(IsTourist, false, IsPrivatePersonOnly());
+  uint8_t Mode = 1;
+  const bool Agency = HasValue(eTouragencyId), Client = HasValue(eCorporativeClientId), Person = HasValue(ePersonId);
+  if (ForceEditable) Mode = 1;
+  else if (DisplayOnly) Mode = 2;
+  else if (Agency || Client || Person) {
+    // A network owner without its subagency still waits for one.
+    const bool WaitsForSubagency = Agency && SubagencyAllowed() && !HasValue(eSubagencyId) && !Client && !Person;
+    Mode = WaitsForSubagency ? 1 : 2;
+  }
+  if (IsAgencyEdition()) {
+    // The agency's own book shows no chooser.
+    bool Visible = PrivatePersonOnly;
+    if (!Visible && Mode == 2) {
+      TvkoCustomerData Own;
+      try {
+        GetCustomerDataFromEnvironment(EnvironmentValues(*GetVkoEnvironment()), Own);
+      } catch (const std::exception&) {
+      }
+      Visible = !IsSameCustomerInfo(GetCustomerInfo(), Own);
+    } else if (!Visible) {
+      std::shared_ptr<IvkoEnvironment> Own = GetVkoEnvironment();
+      const bool Sub = !Empty(Safe([&] { return Own->GetSubagencyId(); }));
+      const bool Owner = SubagencyAllowed();
+      const bool Network = !Empty(Safe([&] { return Own->GetTouragencyNetworkId(); })) &&
+                           VarToBoolOrFalse(Safe([&] { return Own->GetCanAccessNetworkOrders(); }));
+      Visible = !Sub && (Owner || Network);
+    }
+    setVisible(Visible);
+  }
+  SetViewMode(Mode);
+  rbClick(GetKindButtonOfValues());
+  FLastAccepted = GetCustomerInfo();
+  FLastKindButton = FLastAccepted.Kind == ckPrivatePerson ? 3 : FLastAccepted.Kind == ckCorporativeClient ? 2
+                    : FLastAccepted.Kind != ckNone                                              ? 1
+                                                                                               : 0;
+  FPrevTouragency = TouragencyValue();
+  FPrevSubagency = SubagencyValue();
+  UpdateContractView();
+}
+
+bool TvkoOrderBookCustomerBox::CanChangeKind() {
+  bool Allowed = true;
+  if (auto* Guard = HostInterface<IvkoCustomerChangeGuard>()) Guard->CanChangeCustomerKind(GetCustomerKind(), Allowed);
+  if (!Allowed) FocusLastKindButton();
+  return Allowed;
+}
+
+void TvkoOrderBookCustomerBox::FocusLastKindButton() {
+  QRadioButton* B = FLastKindButton == 1 ? rbTouragency : FLastKindButton == 2 ? rbCorporativeClient
+                                                         : FLastKindButton == 3 ? rbPerson
+                                                                                : nullptr;
+  FHoldClicks = true;
+  if (B) {
+    B->setChecked(true);
+    B->setFocus();
+  }
+  FHoldClicks = false;
+}
+
+void TvkoOrderBookCustomerBox::ClearCustomerField(const char* Field) {
+  TDataSet* D = BookDataSet();
+  if (!D || !D->FindField(Field) || (FLoadingFlag && *FLoadingFlag)) return;
+  bool Dummy = false;
+  bool* Flag = FLoadingFlag ? FLoadingFlag : &Dummy;
+  *Flag = true;
+  try {
+    if (!D->FieldByName(Field)->IsNull()) D->FieldByName(Field)->Clear();
+  } catch (...) {
+    *Flag = false;
+    throw;
+  }
+  *Flag = false;
+}
+
+void TvkoOrderBookCustomerBox::rbTouragencyClick() {
+  if (!CanChangeKind()) return;
+  FLastKindButton = 1;
+  if (FrameEditing()) {
+    ClearCustomerField("CorporativeClientId");
+    ClearCustomerField("CorporativeClientContractId");
+    if (HasValue(ePersonId)) ClearCustomerField("PersonId");
+  }
+  DoCustomerChanged(rbTouragency);
+}
+
+void TvkoOrderBookCustomerBox::rbCorporativeClientClick() {
+  if (!CanChangeKind()) return;
+  FLastKindButton = 2;
+  if (FrameEditing()) {
+    ClearCustomerField("TouragencyId");
+    ClearCustomerField("SubagencyId");
+    ClearCustomerField("TouragencyContractId");
+    if (HasValue(ePersonId)) ClearCustomerField("PersonId");
+  }
+  DoCustomerChanged(rbCorporativeClient);
+}
+
+void TvkoOrderBookCustomerBox::rbPersonClick() {
+  if (!CanChangeKind()) return;
+  FLastKindButton = 3;
+  if (!FLoadingFlag || *FLoadingFlag) return;
+  try {
+    DoCustomerChanged(rbPerson);
+    Variant Org = OrderBookOrgId;
+    if (Empty(Org)) Org = VkcEnvironment()->GetOrgId();
+    Variant Rule = Variant::Null();
+    TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
+    if (!Empty(Org) && Orgs && Orgs->Active() && Orgs->FindField("PersonWorkRuleId"))
+      Rule = Orgs->Lookup("Id", Org, "PersonWorkRuleId");
+    if (Empty(Rule)) {
+      if (!FRestoring) {
+        ShowWarning(vkoNoPersonWorkRuleMessage);
+        FHoldClicks = true;
+        rbTouragency->setChecked(true);
+        FHoldClicks = false;
+        FLastKindButton = 1;
+        rbClick(rbTouragency);
+      }
+      return;
+    }
+    TDataSet* D = BookDataSet();
+    if (FrameEditing() && D) {
+      for (const char* F : {"TouragencyId", "SubagencyId", "TouragencyContractId", "CorporativeClientId",
+                            "CorporativeClientContractId"})
+        ClearCustomerField(F);
+      Variant Currency = Variant::Null(), Exchange = Variant::Null();
+      if (TpulCustomClientDataSet* Rules = FindVkcLookup("cdsPersonWorkRuleLookup")) {
+        if (!Rules->Active()) Rules->Open();
+        const Variant V = Rules->Lookup("Id", Rule, "CurrencyId;ExchangeRuleId");
+        if (V.IsArray()) {
+          Currency = V.GetElement(0);
+          Exchange = V.GetElement(1);
+        }
+      }
+      if (D->FindField("CurrencyId")) D->FieldByName("CurrencyId")->SetValue(Currency);
+      if (D->FindField("ExchangeRuleId")) D->FieldByName("ExchangeRuleId")->SetValue(Exchange);
+    }
+  } catch (...) {
+    UpdateCustomerState();
+    throw;
+  }
+}
+
+void TvkoOrderBookCustomerBox::DoCustomerChanged(QRadioButton* Sender) {
+  if (FOnCustomerEditing) {
+    const bool Differs = HasValue(eTouragencyId) != rbTouragency->isChecked() ||
+                         HasValue(eCorporativeClientId) != rbCorporativeClient->isChecked() ||
+                         HasValue(ePersonId) != rbPerson->isChecked();
+    if (Differs) {
+      bool CanEdit = true;
+      FOnCustomerEditing(Sender, CanEdit);
+      if (!CanEdit) {
+        SetKindButtons(eIsTourist->isChecked(), true, IsPrivatePersonOnly());
+        Abort();
+      }
+    }
+  }
+  rbClick(Sender);
+  eIsTourist->setEnabled(Sender == rbPerson);
+  eIsTourist->setChecked(Sender == rbPerson);
+  if (!ePersonId->Properties()->ReadOnly() && ePersonId->isEnabled() && ePersonId->isVisible())
+    ePersonId->InnerControl()->setFocus();
+  if (FOnKindChanged) FOnKindChanged(0);
+  NotifyCustomerChanged();
+}
+
+// ---- value changes ----------------------------------------------------------------------------
+
+void TvkoOrderBookCustomerBox::TouragencyChanged() {
+  TvkoCustomerEditBox::TouragencyChanged();
+  if (FRestoring || FSetting) {
+    FPrevTouragency = TouragencyValue();
+    return;
+  }
+  TField* F = BoundField(eTouragencyId);
+  const bool Editing = F && F->DataSet() && (F->DataSet()->State() == dsEdit || F->DataSet()->State() == dsInsert);
+  auto* Guard = HostInterface<IvkoCustomerChangeGuard>();
+  if (Editing && Guard && Guard->HasTouragencyBlockBooking()) {
+    ShowWarning(vkoBlockBookingCustomerChangeMessage);
+    // The previous customer comes back once the change's own handling is over.
+    PostponeCall(this, [this] { UpdateCustomerState(); });
+    Abort();
+  }
+  if (!Loading()) {
+    const Variant Touragency = TouragencyValue();
+    TvkcCommonData* Vkc = vkcCommonData();
+    if (Editing && !Empty(Touragency) && Vkc && Vkc->PartnerContracts().IsTouragencyContractSuspended(Touragency)) {
+      ShowWarning(vkoSuspendedTouragencyMessage);
+      FSetting = true;
+      F->SetValue(FPrevTouragency);
+      FSetting = false;
+      TvkoCustomerEditBox::TouragencyChanged();
+    }
+    NotifyCustomerChanged();
+  }
+  FPrevTouragency = TouragencyValue();
+  FPrevSubagency = SubagencyValue();
+  UpdateContractView();
+}
+
+void TvkoOrderBookCustomerBox::SubagencyChanged() {
+  TvkoCustomerEditBox::SubagencyChanged();
+  if (!Loading() && FrameEditing() && !FRestoring && !FSetting) {
+    auto* Guard = HostInterface<IvkoCustomerChangeGuard>();
+    const Variant Subagency = SubagencyValue();
+    TvkcCommonData* Vkc = vkcCommonData();
+    if (Guard && Guard->HasTouragencyBlockBooking() &&
+        !(Vkc && !Empty(Subagency) &&
+          Vkc->PartnerContracts().CheckPartnerContract(TouragencyValue(), VarToIntDef(Subagency, 0), true, false))) {
+      ShowWarning(vkoBlockBookingCustomerChangeMessage);
+      if (TField* F = BoundField(eSubagencyId)) {
+        FSetting = true;
+        F->SetValue(FPrevSubagency);
+        FSetting = false;
+      }
+    }
+  }
+  if (!Loading() && !FSetting) NotifyCustomerChanged();
+  FPrevSubagency = SubagencyValue();
+  UpdateContractView();
+}
+
+void TvkoOrderBookCustomerBox::CorporativeClientChanged() {
+  TvkoCustomerEditBox::CorporativeClientChanged();
+  if (!Loading()) NotifyCustomerChanged();
+  UpdateContractView();
+}
+
+void TvkoOrderBookCustomerBox::UpdatePersonCard() {
+  const Variant Person = PersonValue();
+  const bool Located = !Empty(Person) && FPersons->Locate("Id", Person, {});
+  ePersonalCardId->setText(Located ? QString::fromStdString(FPersons->FieldByName("PersonalCardNumber")->AsString())
+                                   : QString());
+}
+
+void TvkoOrderBookCustomerBox::PersonChanged() {
+  SyncField(ePersonId);
+  UpdatePersonCard();
+  if (!Loading()) NotifyCustomerChanged();
+  ApplyViewMode();
+}
+
+TvkoCustomerInfo TvkoOrderBookCustomerBox::GetCustomerInfo() const {
+  TvkoCustomerInfo I;
+  I.Kind = GetCustomerKind();
+  I.TouragencyId = TouragencyValue();
+  I.SubagencyId = SubagencyValue();
+  I.CorporativeClientId = CorporativeClientValue();
+  I.PhysicalPersonId = PersonValue();
+  return I;
+}
+
+static bool SameInfo(const TvkoCustomerInfo& A, const TvkoCustomerInfo& B) {
+  return A.Kind == B.Kind && VarSameValues(A.TouragencyId, B.TouragencyId) && VarSameValues(A.SubagencyId, B.SubagencyId) &&
+         VarSameValues(A.CorporativeClientId, B.CorporativeClientId) &&
+         VarSameValues(A.PhysicalPersonId, B.PhysicalPersonId);
+}
+
+void TvkoOrderBookCustomerBox::NotifyCustomerChanged() {
+  if (FRestoring) return;
+  const TvkoCustomerInfo Info = GetCustomerInfo();
+  if (!SameInfo(Info, FLastAccepted)) {
+    TvkoCustomerData Data;
+    GetCustomerData(Data);
+    if (auto* Listener = HostInterface<IvkoCustomerChangeListener>()) {
+      TvkoCustomerInfo Told = Data.Customer;
+      Told.Reserved = Safe([&] { return FPersons->Locate("Id", Info.PhysicalPersonId, {}) ? FPersons->FieldByName("PersonalCardId")->Value() : Variant::Null(); });
+      Listener->CustomerChanged(Told);
+    }
+    if (ClearOtherKinds) {
+      const uint8_t Kind = Info.Kind;
+      if (Kind != ckTouragency && Kind != ckSubagency) {
+        ClearCustomerLookup(eSubagencyId);
+        ClearCustomerLookup(eTouragencyId);
+      }
+      if (Kind != ckCorporativeClient) ClearCustomerLookup(eCorporativeClientId);
+      if (Kind != ckPrivatePerson) ClearCustomerLookup(ePersonId);
+    }
+    NotifyPersonChanged();
+  }
+  bool Allowed = true;
+  if (auto* Guard = HostInterface<IvkoCustomerChangeGuard>()) Guard->CanChangeCustomerKind(GetCustomerKind(), Allowed);
+  if (Allowed) FLastAccepted = GetCustomerInfo();
+}
+
+void TvkoOrderBookCustomerBox::NotifyPersonChanged() {
+  if (FOnPersonChanged && !HasValue(ePersonId) && (!FFrame || FrameEditing())) FOnPersonChanged(0);
+}
+
+// ---- environment --------------------------------------------------------------------------------
+
+std::shared_ptr<IvkoEnvironment> TvkoOrderBookCustomerBox::GetEnvironment() {
+  std::shared_ptr<IvkoEnvironment> Own = GetVkoEnvironment();
+  // A box its host hid (the agency's own book) answers with the user's own environment.
+  if (isHidden()) return Own;
+  const uint8_t Kind = GetCustomerKind();
+  if ((Kind == ckTouragency || Kind == ckSubagency) && HasValue(eTouragencyId)) {
+    TvkoCustomerData OwnData;
+    try {
+      GetCustomerDataFromEnvironment(EnvironmentValues(*Own), OwnData);
+    } catch (const std::exception&) {
+    }
+    if (IsSameCustomerInfo(GetCustomerInfo(), OwnData)) return Own;
+    if (!LoadTouragencyEnvironment(FTouragencyLoad, TouragencyValue(), SubagencyValue())) {
+      ShowWarning(vkoClosedContractMessage);
+      Abort();
+    }
+    return FTouragencyLoad;
+  }
+  if (Kind == ckCorporativeClient && HasValue(eCorporativeClientId)) {
+    if (LoadCorporativeClientEnvironment(FCorporativeClientLoad, CorporativeClientValue())) return FCorporativeClientLoad;
+    return Own;
+  }
+  if (Kind == ckPrivatePerson && FPersonLoad) {
+    const Variant Person = PersonValue();
+    const Variant Card = !Empty(Person) && FPersons->Locate("Id", Person, {}) ? FPersons->FieldByName("PersonalCardId")->Value()
+                                                                                : Variant::Null();
+    if (LoadPersonEnvironment(FPersonLoad, Card, FOrderPersonWorkRuleId, Person)) return FPersonLoad;
+  }
+  return Own;
+}
+
+void TvkoOrderBookCustomerBox::GetCustomerData(TvkoCustomerData& Data) {
+  std::shared_ptr<IvkoEnvironment> Env = GetEnvironment();
+  GetCustomerDataFromEnvironment(EnvironmentValues(*Env), Data);
+  if (Data.Customer.Kind == ckNone) Data.Customer.Kind = GetCustomerKind();
+  // A private person without a personal card is the box's own person.
+  if (Data.Customer.Kind == ckPrivatePerson && Empty(Data.Customer.PhysicalPersonId))
+    Data.Customer.PhysicalPersonId = PersonValue();
+}
+
+// ---- setting and restoring ---------------------------------------------------------------------
+
+void TvkoOrderBookCustomerBox::SetCustomerData(const TvkoCustomerInfo& Info, bool Lock) {
+  TDataSet* D = BookDataSet();
+  auto Write = [&](const char* Field, const Variant& V) {
+    if (!D || !D->Active() || !D->FindField(Field) || VarSameValues(D->FieldByName(Field)->Value(), V)) return;
+    if (D->State() != dsEdit && D->State() != dsInsert) D->Edit();
+    D->FieldByName(Field)->SetValue(V);
+  };
+  FHoldClicks = true;
+  switch (Info.Kind) {
+  case ckTouragency:
+  case ckSubagency:
+    FSetting = true;
+    try {
+      Write("TouragencyId", Info.TouragencyId);
+      Write("SubagencyId", Info.SubagencyId);
+    } catch (...) {
+      FSetting = false;
+      FHoldClicks = false;
+      throw;
+    }
+    FSetting = false;
+    if (Lock && HasValue(eTouragencyId)) SetViewMode(2);
+    rbTouragency->setChecked(true);
+    break;
+  case ckCorporativeClient:
+    Write("CorporativeClientId", Info.CorporativeClientId);
+    if (Lock) SetViewMode(2);
+    rbCorporativeClient->setChecked(true);
+    break;
+  case ckPrivatePerson:
+    if (!Lock) {
+      const Variant Before = PersonValue();
+      Write("PersonId", Info.PhysicalPersonId);
+      if (!VarSameValues(Before, PersonValue()) && FOnPersonChanged && FrameEditing()) FOnPersonChanged(0);
+    } else if (HasValue(ePersonId)) {
+      for (QWidget* W : std::initializer_list<QWidget*>{rbTouragency, rbCorporativeClient, eTouragencyId, eSubagencyId,
+                                                         eCorporativeClientId})
+        W->setEnabled(false);
+    }
+    rbPerson->setChecked(true);
+    break;
+  default:
+    break;
+  }
+  FHoldClicks = false;
+  FPrevTouragency = TouragencyValue();
+  FPrevSubagency = SubagencyValue();
+  ApplyViewMode();
+}
+
+void TvkoOrderBookCustomerBox::UpdateCustomerState() {
+  FRestoring = true;
+  try {
+    SetCustomerData(FLastAccepted, false);
+  } catch (...) {
+    FRestoring = false;
+    throw;
+  }
+  FRestoring = false;
+  switch (GetCustomerKind()) {
+  case ckTouragency:
+  case ckSubagency: FLastKindButton = 1; break;
+  case ckCorporativeClient: FLastKindButton = 2; break;
+  case ckPrivatePerson: FLastKindButton = 3; break;
+  default: FLastKindButton = 0;
+  }
+  rbClick(GetKindButtonOfValues());
+  UpdateContractView();
+}
+
+void TvkoOrderBookCustomerBox::SetCustomerKind(uint8_t Kind, bool IsTourist) {
+  FHoldClicks = true;
+  switch (Kind) {
+  case ckTouragency:
+  case ckSubagency: rbTouragency->setChecked(true); break;
+  case ckCorporativeClient: rbCorporativeClient->setChecked(true); break;
+  case ckPrivatePerson:
+    rbPerson->setChecked(true);
+    eIsTourist->setEnabled(true);
+    if (IsTourist) eIsTourist->setChecked(true);
+    break;
+  default: break;
+  }
+  FHoldClicks = false;
+  ApplyViewMode();
+}
+
+bool TvkoOrderBookCustomerBox::IsPrivatePersonOnly() const {
+  if (HasValue(eTouragencyId) || HasValue(eCorporativeClientId)) return false;
+  if (PrivatePersonOnly) return true;
+  if (IsAgencyEdition()) return false;
+  try {
+    const Variant Org = VkcEnvironment()->GetOrgId(), Employee = VkcEnvironment()->GetEmployeeId();
+    if (Empty(Org) || Empty(Employee)) return false;
+    TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
+    if (!Orgs || !Orgs->Active() || !Orgs->FindField("OrgType")) return false;
+    return VarToIntDef(Orgs->Lookup("Id", Org, "OrgType"), 0) == 2;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TvkoOrderBookCustomerBox::SelectDefaultKind() {
+  FHoldClicks = true;
+  (IsPrivatePersonOnly() ? rbPerson : rbTouragency)->setChecked(true);
+  FHoldClicks = false;
+}
+
+void TvkoOrderBookCustomerBox::SetTouristOptionHidden(bool Hidden) {
+  FTouristOptionHidden = Hidden;
+  eIsTourist->setVisible(!Hidden);
+  ArrangeControls();
+}
+
+void TvkoOrderBookCustomerBox::SetReadOnly(bool ReadOnly) {
+  FReadOnly = ReadOnly;
+  // The customer lookups keep what the kind logic says; the rest follows the flag.
+  for (QWidget* W : std::initializer_list<QWidget*>{rbTouragency, rbCorporativeClient, rbPerson, eIsTourist})
+    W->setEnabled(!ReadOnly);
+  if (ReadOnly) {
+    for (TgarCustomEdit* E : {static_cast<TgarCustomEdit*>(eTouragencyId), static_cast<TgarCustomEdit*>(eSubagencyId),
+                              static_cast<TgarCustomEdit*>(eCorporativeClientId), static_cast<TgarCustomEdit*>(ePersonId)})
+      SetLookupEditable(E, false, E == ePersonId);
+  } else {
+    rbClick(GetKindButtonOfValues() ? GetKindButtonOfValues() : rbTouragency->isChecked() ? rbTouragency : nullptr);
+  }
+}
+
+void TvkoOrderBookCustomerBox::AddFilterId(const Variant& Id) {
+  if (!Empty(Id)) FCollectedIds.push_back(VarToIntDef(Id, 0));
+}
+
+void TvkoOrderBookCustomerBox::ApplyCollectedIds() {
+  if (FCollectedIds.empty()) return;
+  std::string Text;
+  for (int32_t Id : FCollectedIds) Text += std::to_string(Id) + ", ";
+  std::vector<Variant> Ids;
+  for (int32_t Id : FCollectedIds) Ids.push_back(Variant(Id));
+  FCollectedIds.clear();
+  if (OnSubmitPersonIds) OnSubmitPersonIds(VarArrayOf(Ids));
+}
+
+// ---- contract view and layout ------------------------------------------------------------------
+
+void TvkoOrderBookCustomerBox::UpdateContractView() {
+  eContractView->clear();
+  eContractStatus->clear();
+  eTouragencyNetworkId->clear();
+  const uint8_t Kind = GetCustomerKind();
+  if ((Kind == ckTouragency || Kind == ckSubagency) && HasValue(eTouragencyId)) {
+    if (LoadTouragencyEnvironment(FTouragencyLoad, TouragencyValue(), SubagencyValue())) {
+      const Variant Number = Safe([&] { return FTouragencyLoad->GetContractDocumentNumber(); });
+      const Variant Date = Safe([&] { return FTouragencyLoad->GetContractDocumentDate(); });
+      std::string Text = Empty(Number) ? "" : "№ " + Number.AsString();
+      if (!Empty(Date)) Text += " от " + FormatDateTime("dd.mm.yyyy", TDateTime(Date.AsDouble()));
+      eContractView->setText(QString::fromStdString(Text));
+      eContractStatus->setText(DocumentStatusText(Safe([&] { return FTouragencyLoad->GetContractDocumentStatus(); })));
+      const Variant Network = Safe([&] { return FTouragencyLoad->GetTouragencyNetworkId(); });
+      if (!Empty(Network) && vkoCommonData()) {
+        TDataSet& Networks = vkoCommonData()->cdsTouragencyNetworkLookup;
+        const Variant Name = Networks.Active() ? Networks.Lookup("Id", Network, Networks.FindField("Name") ? "Name" : "ShortName")
+                                               : Variant::Null();
+        eTouragencyNetworkId->setText(QString::fromStdString(Empty(Name) ? Network.AsString() : Name.AsString()));
+      }
+    }
+  } else if (Kind == ckCorporativeClient && HasValue(eCorporativeClientId)) {
+    if (LoadCorporativeClientEnvironment(FCorporativeClientLoad, CorporativeClientValue())) {
+      const Variant Number = Safe([&] { return FCorporativeClientLoad->GetContractDocumentNumber(); });
+      const Variant Date = Safe([&] { return FCorporativeClientLoad->GetContractDocumentDate(); });
+      std::string Text = Empty(Number) ? "" : "№ " + Number.AsString();
+      if (!Empty(Date)) Text += " от " + FormatDateTime("dd.mm.yyyy", TDateTime(Date.AsDouble()));
+      eContractView->setText(QString::fromStdString(Text));
+      eContractStatus->setText(DocumentStatusText(Safe([&] { return FCorporativeClientLoad->GetContractDocumentStatus(); })));
+    }
+  }
+  ArrangeControls();
+}
+
+void TvkoOrderBookCustomerBox::SetViewMode(uint8_t Mode) {
+  TvkoCustomerEditBox::SetViewMode(Mode);
+  if (Mode == 1)
+    if (TvkoCommonData* Vko = vkoCommonData())
+      eTouragencyId->GetProperties()->SetDropDownListSource(Vko->cdsTouragencyRootOrgOnlyActiveLookup.DataSource());
+  // The display mode shows a subagency only when one is chosen.
+  if (Mode == 2 && !HasValue(eSubagencyId)) {
+    eSubagencyId->hide();
+    lSubagencyId->hide();
+  }
+  ArrangeControls();
+}
+
+void TvkoOrderBookCustomerBox::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  ArrangeControls();
+}
+
+void TvkoOrderBookCustomerBox::ArrangeControls() {
+  if (!ePersonId || !pnlPartnerView) return;  // still being made
+  const int W = std::max(width(), 240), H = RowHeight(), Gap = 4, Left = 8, EditW = W - 16;
+  const int LabelH = fontMetrics().height();
+  const bool Agency = HasValue(eTouragencyId), Client = HasValue(eCorporativeClientId), Person = HasValue(ePersonId);
+  const bool CardShown = !ePersonalCardId->text().isEmpty() && !PrivatePersonOnly;
+  auto Place = [&](QWidget* C, int Top, int Height) { C->setGeometry(Left, Top, EditW, Height); };
+  for (QLabel* L : {lTouragency, lCorporativeClient, lPerson}) L->hide();
+  int Bottom = 0;
+  auto TouristRow = [&](int PersonTop) {
+    int Top = PersonTop;
+    if (CardShown) {
+      Place(lPersonalCardId, PersonTop + H + Gap, LabelH);
+      Place(ePersonalCardId, lPersonalCardId->geometry().bottom() + 1 + Gap, H);
+      Top = ePersonalCardId->geometry().top();
+    }
+    lPersonalCardId->setVisible(CardShown && rbPerson->isChecked());
+    ePersonalCardId->setVisible(CardShown);
+    eIsTourist->setGeometry(Left, Top + H + Gap, EditW, LabelH + 4);
+    return FTouristOptionHidden ? (CardShown ? ePersonalCardId->geometry().bottom() + 1 : PersonTop + H) + 16
+                                : eIsTourist->geometry().bottom() + 1 + Gap;
+  };
+  if (FViewMode < 2) {
+    pnlPartnerView->hide();
+    int Y = LabelH + 4;
+    Place(rbTouragency, Y, LabelH + 2);
+    Y += LabelH + 2 + Gap;
+    Place(eTouragencyId, Y, H);
+    Y += H + Gap;
+    if (eSubagencyId->isVisibleTo(this)) {
+      Place(lSubagencyId, Y, LabelH);
+      Y += LabelH + Gap;
+      Place(eSubagencyId, Y, H);
+      Y += H + Gap;
+    }
+    Place(rbCorporativeClient, Y, LabelH + 2);
+    Y += LabelH + 2 + Gap;
+    Place(eCorporativeClientId, Y, H);
+    Y += H + Gap;
+    Place(rbPerson, Y, LabelH + 2);
+    Y += LabelH + 2 + Gap;
+    ePersonId->setVisible(FViewMode == 1);
+    eIsTourist->setVisible(FViewMode == 1 && !FTouristOptionHidden);
+    eIsTourist->setEnabled(rbPerson->isChecked() && !FReadOnly);
+    if (FViewMode == 1) {
+      Place(ePersonId, Y, H);
+      Bottom = TouristRow(Y);
+    } else {
+      lPersonalCardId->hide();
+      ePersonalCardId->hide();
+      Bottom = Y;
+    }
+  } else {
+    const int Top = LabelH + 4 + LabelH + Gap;
+    QWidget* Shown = nullptr;
+    if (eTouragencyId->isVisibleTo(this)) Shown = eTouragencyId;
+    else if (eCorporativeClientId->isVisibleTo(this)) Shown = eCorporativeClientId;
+    for (auto [E, L] : {std::pair<QWidget*, QLabel*>{eTouragencyId, lTouragency}, {eCorporativeClientId, lCorporativeClient},
+                        {ePersonId, lPerson}}) {
+      if (!E->isVisibleTo(this)) continue;
+      Place(E, Top, H);
+      Place(L, Top - LabelH - Gap, LabelH);
+      L->show();
+    }
+    int Below = Top + H;
+    if (eSubagencyId->isVisibleTo(this)) {
+      Place(lSubagencyId, Below + Gap, LabelH);
+      Place(eSubagencyId, Below + Gap + LabelH + Gap, H);
+      Below = eSubagencyId->geometry().bottom() + 1;
+    }
+    eIsTourist->setVisible(!FTouristOptionHidden && Person);
+    eIsTourist->setEnabled(!FTouristOptionHidden && Person && !FReadOnly);
+    const bool Panel = !IsAgencyEdition() && !ePersonId->isVisibleTo(this) && Shown && (Agency || Client) &&
+                       !eContractView->text().isEmpty();
+    pnlPartnerView->setVisible(Panel);
+    if (Person) Below = TouristRow(Top);
+    else {
+      lPersonalCardId->hide();
+      ePersonalCardId->hide();
+    }
+    if (Panel) {
+      const int PW = W - 8;
+      int Y = 0;
+      for (auto [L, E] : {std::pair<QLabel*, QLineEdit*>{lContract, eContractView}, {lContractStatus, eContractStatus},
+                          {lTouragencyNetworkId, eTouragencyNetworkId}}) {
+        const bool Row = E != eTouragencyNetworkId || !E->text().isEmpty();
+        L->setVisible(Row);
+        E->setVisible(Row);
+        if (!Row) continue;
+        L->setGeometry(4, Y, PW - 8, LabelH);
+        E->setGeometry(4, Y + LabelH + 2, PW - 8, H);
+        Y += LabelH + 2 + H + Gap;
+      }
+      pnlPartnerView->setGeometry(4, Below + 8, PW, Y);
+      Bottom = pnlPartnerView->geometry().bottom() + 1 + Gap;
+    } else {
+      Bottom = Below + 8;
+    }
+  }
+  setFixedHeight(Bottom + 4);
+  gbPartner->setGeometry(0, 0, W, height() - 2);
+}
+
+bool TvkoOrderBookCustomerBox::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::FocusIn && !FHoldClicks && !FReadOnly) {
+    // Entering a lookup of another kind chooses that kind.
+    const std::pair<QWidget*, QRadioButton*> Pairs[] = {{eTouragencyId->InnerControl(), rbTouragency},
+                                                        {eCorporativeClientId->InnerControl(), rbCorporativeClient},
+                                                        {ePersonId->InnerControl(), rbPerson}};
+    for (auto [Inner, Button] : Pairs)
+      if (Watched == Inner && !Button->isChecked() && FViewMode == 1) {
+        KindClick(Button);
+        FHoldClicks = true;
+        Button->setChecked(true);
+        FHoldClicks = false;
+      }
+  }
+  if (Event->type() == QEvent::KeyPress && Watched == ePersonId->InnerControl()) {
+    auto* K = static_cast<QKeyEvent*>(Event);
+    if (ePersonId->Properties()->ReadOnly() && !HasValue(ePersonId)) return true;
+    if (K->key() == Qt::Key_Backspace && HasValue(ePersonId)) {
+      Guarded([this] {
+        ClearCustomerLookup(ePersonId);
+        KindClick(rbPerson);
+      });
+      return true;
+    }
+    if (K->key() == Qt::Key_Return || K->key() == Qt::Key_Enter) {
+      ePersonId->ClickButton(1);
+      return true;
+    }
+  }
+  return TvkoCustomerEditBox::eventFilter(Watched, Event);
+}
