@@ -183,7 +183,8 @@ TEST(Tourism, LookupsCarryTypedFieldsMultiLanguageNamesAndNestedDatasets) {
   Partners->SetFiltered(true);
   EXPECT_EQ(Partners->RecordCount(), 1);
   Partners->SetFilter("Inactive = 0 and IsServiceConsumer <> 0");
-  EXPECT_EQ(Partners->RecordCount(), 8);
+  // Seven touragencies and subagencies (one of them suspended) and two corporate clients.
+  EXPECT_EQ(Partners->RecordCount(), 9);
 
   // Geography: the tree key of each level, the parent's key (a town under a region skips the area).
   auto Geography = S.Open("vkcCommonRemoteData", "vkc_Geography_LookupEx");
