@@ -268,7 +268,7 @@ void TpulCustomClientDataSet::SetupInternalCalcFields() {
       return d.iFieldIDParent == 0 && SameName(std::string(d.szName, strnlen(d.szName, sizeof d.szName)), f->FieldName());
     });
     if (present) continue;
-    if (f->IsBlob() || f->DataType() == ftDataSet)
+    if (f->DataType() == ftDataSet)
       DatabaseError("Поле '" + f->FieldName() + "' не может быть внутренним вычисляемым полем", this);
     DSFLDDesc d{};
     CopyName(d.szName, f->FieldName());

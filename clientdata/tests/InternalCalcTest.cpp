@@ -374,3 +374,36 @@ TEST(InternalCalc, NestedTablesInsideNestedTablesAreCreated) {
   EXPECT_EQ(l.RecordCount(), 1);
   EXPECT_EQ(o.FieldByName("Note")->AsString(), "a");
 }
+
+TEST(InternalCalc, ABlobIsComputedKeptAndLeftOutOfTheDelta) {
+  // Packed values (several numbers in one blob) are internal calculated blobs: written in the
+  // store's calculation, read like any blob, never sent back.
+  struct Packed : TpulClientDataSet {
+    Packed() {
+      Add<TIntegerField>(*this, "Id", fkData);
+      Add<TIntegerField>(*this, "Price", fkData);
+      Add<TBlobField>(*this, "PriceValue", fkInternalCalc);
+      OnCalcFields = [](TDataSet* Ds) {
+        if (Ds->State() != dsInternalCalc) return;
+        const int32_t Price = Ds->FieldByName("Price")->AsInteger();
+        Ds->FieldByName("PriceValue")->SetAsString(Price == 20 ? std::string() : "price=" + std::to_string(Price));
+      };
+      SetData(PricesPacket());
+    }
+  } p;
+  struct Case {
+    int Record;
+    const char* Text;
+  };
+  for (const Case& c : {Case{1, "price=10"}, Case{3, "price=30"}})
+    EXPECT_EQ(p.GetRecordValues(c.Record, "PriceValue").AsString(), c.Text) << c.Record;
+  p.First();
+  EXPECT_EQ(p.FieldByName("PriceValue")->AsString(), "price=10");
+  p.Edit();
+  p.FieldByName("Price")->SetAsInteger(7);
+  p.Post();
+  EXPECT_EQ(p.FieldByName("PriceValue")->AsString(), "price=7");
+  TpulClientDataSet delta;
+  delta.SetData(p.Delta());
+  EXPECT_EQ(delta.FindField("PriceValue"), nullptr);
+}

@@ -1,6 +1,7 @@
 #include "vkoCommonClientOrderBookClasses.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "garDBClient.h"
 #include "pulDataFrame.h"
@@ -130,29 +131,60 @@ void TvkoOrderStructureBuilder::Run() {
   Finish();
 }
 
+namespace {
+
+// The order kind an item sold: its OrderType, else the kind of the order it names; 0 for none.
+int32_t ItemOrderType(TDataSet& Item) {
+  if (const int32_t Type = VarToIntDef(F(Item, "OrderType"), 0); Type != 0) return Type;
+  static const std::pair<const char*, int32_t> Kinds[] = {{"AbodeOrderId", otAbode},
+                                                          {"TranspOrderId", otTransp},
+                                                          {"TransferOrderId", otTransfer},
+                                                          {"ServiceOrderId", otService},
+                                                          {"CustomOrderId", otCustom}};
+  for (const auto& [Field, Kind] : Kinds)
+    if (!VarIsEmptyValue(F(Item, Field))) return Kind;
+  return 0;
+}
+
+}  // namespace
+
 void TvkoOrderStructureBuilder::Build() {
+  // Each of the five builders of a run copies the lines of its own order kind, so a document's
+  // line comes once, not once per builder; lines of no known kind go with the first (abode) one.
+  auto Access = OrderBookAccess();
+  const std::pair<TpulCustomDataFrame*, int32_t> Frames[] = {{Access->GetAbodeOrderDataFrame(), otAbode},
+                                                             {Access->GetTranspOrderDataFrame(), otTransp},
+                                                             {Access->GetTransferOrderDataFrame(), otTransfer},
+                                                             {Access->GetServiceOrderDataFrame(), otService},
+                                                             {Access->GetCustomOrderDataFrame(), otCustom}};
+  int32_t Kind = 0;
+  for (const auto& [Frame, Type] : Frames)
+    if (Frame == GetOrderDataFrame()) Kind = Type;
+  const auto Mine = [Kind](TDataSet& Item) {
+    const int32_t Type = ItemOrderType(Item);
+    return Type == Kind || (Kind == otAbode && (Type < otAbode || Type > otCustom));
+  };
   TgarCustomClientDataSet* Documents = GetBaseDocumentDataSet();
   TvkoClone Clone(*Documents);
   TpulCustomClientDataSet* Items = ::GetBaseDocumentItemDataSet(*Clone);
   ForEachCloneRow(*Clone, [&] {
     const int32_t Type = VarToIntDef(F(*Clone, "DocumentType"), 0), Status = VarToIntDef(F(*Clone, "DocumentStatus"), 0);
     if (Type < 0 || Type > 7 || !(FDocumentTypes & (1u << Type)) || Status == 1 || Status == 6) return;
-    CopyBaseDocumentItems(*Items, *FTarget, OrderStructureFieldNames(), !FTarget->Active());
+    CopyBaseDocumentItems(*Items, *FTarget, OrderStructureFieldNames(), !FTarget->Active(), Mine);
   });
 }
 
 void TvkoOrderStructureBuilder::Prepare() {
   TpulCustomDataFrame* Frame = GetOrderDataFrame();
   if (IsDataFrameEditing(Frame)) Frame->Apply();
-  CopyFieldDefs(*FTarget, *FLines);
-  FLines->CreateDataSet();
+  CopyFieldDefs(*FTarget, *FLines);  // defines and creates the buffer
   FLines->SetLogChanges(false);
   FSavedState = SaveFrameTreeStateAndDisable(Frame, true);
 }
 
 void TvkoOrderStructureBuilder::Finish() { RestoreFrameTreeStateAndEnable(GetOrderDataFrame(), FSavedState); }
 
-TDataSet& TvkoOrderStructureBuilder::Order() const { return *GetOrderDataFrame()->GetDataSet(); }
+TDataSet& TvkoOrderStructureBuilder::Order() const { return FOrders ? *FOrders : *GetOrderDataFrame()->GetDataSet(); }
 
 bool TvkoOrderStructureBuilder::FillLine(TDataSet& Source, bool NewLine) {
   if (NewLine) FLines->Append();
@@ -196,8 +228,18 @@ bool TvkoOrderStructureBuilder::CancelledWithoutPenalty(const TDataSet& Row) {
 }
 
 void TvkoOrderStructureBuilder::AddAllOrders() {
-  TDataSet& Orders = Order();
-  for (Orders.First(); !Orders.Eof(); Orders.Next()) AddOrderLines();
+  // The orders are walked on a clone with its own nested cursors: moving the book's own detail
+  // cursors makes the book recompute their masters, which puts the details back on their first
+  // rows, and a walk over them never ends.
+  TvkoClone Orders(*static_cast<TpulCustomClientDataSet*>(GetOrderDataFrame()->GetDataSet()));
+  FOrders = Orders.get();
+  try {
+    for (Orders->First(); !Orders->Eof(); Orders->Next()) AddOrderLines();
+  } catch (...) {
+    FOrders = nullptr;
+    throw;
+  }
+  FOrders = nullptr;
   MergeLines();
 }
 
@@ -378,8 +420,7 @@ void TvkoCustomOrderStructureBuilder::AddOrderLines() {
 void BuildOrderStructure(const std::shared_ptr<IvkoOrderBookDataFrameAccess>& Access, uint8_t DocumentTypes,
                          TpulCustomClientDataSet& Target) {
   TpulCustomClientDataSet* Items = GetBaseDocumentItemDataSet(*FrameClientDataSet(Access->GetBaseDocumentDataFrame()));
-  CopyFieldDefs(*Items, Target, OrderStructureFieldNames());
-  Target.CreateDataSet();
+  CopyFieldDefs(*Items, Target, OrderStructureFieldNames());  // defines and creates the structure
   std::unique_ptr<TvkoOrderStructureBuilder> Builders[] = {
       std::make_unique<TvkoAbodeOrderStructureBuilder>(), std::make_unique<TvkoTransferOrderStructureBuilder>(),
       std::make_unique<TvkoTranspOrderStructureBuilder>(), std::make_unique<TvkoServiceOrderStructureBuilder>(),

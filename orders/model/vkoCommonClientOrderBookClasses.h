@@ -105,6 +105,7 @@ private:
   std::unique_ptr<TgarClientDataSet> FLines;
   TpulCustomClientDataSet* FTarget = nullptr;
   std::unique_ptr<TpulFrameTreeState> FSavedState;
+  TDataSet* FOrders = nullptr;  // the clone AddAllOrders walks
 };
 
 class TvkoAbodeOrderStructureBuilder : public TvkoOrderStructureBuilder {

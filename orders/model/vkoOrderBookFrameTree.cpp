@@ -49,6 +49,22 @@ std::vector<TCalcField> With(std::vector<TCalcField> A, T... More) {
   return A;
 }
 
+// The packed money values (amount, currency, percent in one blob) that pricing, the price boxes and
+// the invoices read instead of the row's separate fields.
+std::vector<TCalcField> Money(std::initializer_list<const char*> Names) {
+  std::vector<TCalcField> Out;
+  for (const char* N : Names) Out.push_back({N, ftBlob, 0});
+  return Out;
+}
+std::vector<TCalcField> SixMoney() {
+  return Money({"InitialCostValue", "NominalCostValue", "CostValue", "CommissionValue", "SupplierPenaltyValue",
+                "CustomerPenaltyValue"});
+}
+std::vector<TCalcField> Join(std::vector<TCalcField> A, const std::vector<TCalcField>& B) {
+  A.insert(A.end(), B.begin(), B.end());
+  return A;
+}
+
 const char* SixStates = "IsAvoided;IsConfirmed;IsNeedConfirm;IsTotalConfirmed;IsNeedTotalConfirmed;IsNeedAvoidance";
 
 const std::vector<TNode>& Tree() {
@@ -68,22 +84,30 @@ const std::vector<TNode>& Tree() {
             TCalcField{"AvoidanceDateTime", ftDateTime, 0}),
        &CalcAbodeOrderInternalFields, nullptr},
       {dfnAbodeOrderRoom, dfnAbodeOrder, "dfVko_abodeorderroom", true, true, false, "IsNonStandardServiceExists;RoomPlacingId", "",
-       {{"IsNonStandardRoomPlacing", ftBoolean, 0}, {"IsNonStandardServiceExists", ftBoolean, 0},
-        {"IsNonStandardServiceActivExists", ftBoolean, 0}, {"AbodeOrderRoomLinkId", ftInteger, 0}},
+       Join({{"IsNonStandardRoomPlacing", ftBoolean, 0}, {"IsNonStandardServiceExists", ftBoolean, 0},
+             {"IsNonStandardServiceActivExists", ftBoolean, 0}, {"AbodeOrderRoomLinkId", ftInteger, 0}},
+            SixMoney()),
        &CalcAbodeOrderRoomInternalFields, nullptr},
       {dfnAbodeOrderPlace, dfnAbodeOrderRoom, "dfVko_abodeorderplace", true, true, false,
        "AbodePacketsValue;IsConfirmed;ConfirmationDateTime", "",
-       {{"NeedHistoryLog", ftBoolean, 0}, {"IsAdditionalCalc", ftInteger, 0}}, &CalcAbodeOrderPlaceInternalFields, nullptr},
+       {{"NeedHistoryLog", ftBoolean, 0}, {"IsAdditionalCalc", ftInteger, 0}, {"AbodePacketsValue", ftBlob, 0}},
+       &CalcAbodeOrderPlaceInternalFields, nullptr},
       {dfnAbodeOrderPacket, dfnAbodeOrderPlace, "dfVko_abodeorderpacket", false, true, false, "", "",
-       {{"ClasterState", ftSmallint, 0}, {"NeedHistoryLog", ftBoolean, 0}}, &CalcAbodeOrderPacketInternalFields, nullptr},
+       Join({{"ClasterState", ftSmallint, 0}, {"NeedHistoryLog", ftBoolean, 0}},
+            Money({"SupplierPenaltyValue", "CustomerPenaltyValue"})),
+       &CalcAbodeOrderPacketInternalFields, nullptr},
       {dfnAbodeOrderTouristService, dfnAbodeOrderPlace, "dfVko_abodeordertouristservice", false, true, false, "", "",
        {{"ClasterState", ftSmallint, 0}, {"CurrentServiceId", ftInteger, 0}, {"ServiceMethod", ftInteger, 0},
         {"ServiceTypeId", ftInteger, 0}, {"IsNonStandard", ftBoolean, 0}, {"NeedHistoryLog", ftBoolean, 0},
-        {"GroupField", ftString, 255}},
+        {"GroupField", ftString, 255}, {"InitialCostValue", ftBlob, 0}, {"NominalCostValue", ftBlob, 0},
+        {"CostValue", ftBlob, 0}, {"CommissionValue", ftBlob, 0}, {"SupplierPenaltyValue", ftBlob, 0},
+        {"CustomerPenaltyValue", ftBlob, 0}},
        nullptr, &CalcAbodeOrderTouristServiceInternalFields},
       {dfnAbodeOrderRoomService, dfnAbodeOrderRoom, "dfVko_abodeorderroomservice", false, true, false, "", "",
        {{"ClasterState", ftSmallint, 0}, {"CurrentServiceId", ftInteger, 0}, {"ServiceMethod", ftInteger, 0},
-        {"ServiceTypeId", ftInteger, 0}, {"IsNonStandard", ftBoolean, 0}, {"NeedHistoryLog", ftBoolean, 0}},
+        {"ServiceTypeId", ftInteger, 0}, {"IsNonStandard", ftBoolean, 0}, {"NeedHistoryLog", ftBoolean, 0},
+        {"InitialCostValue", ftBlob, 0}, {"NominalCostValue", ftBlob, 0}, {"CostValue", ftBlob, 0},
+        {"CommissionValue", ftBlob, 0}, {"SupplierPenaltyValue", ftBlob, 0}, {"CustomerPenaltyValue", ftBlob, 0}},
        nullptr, &CalcAbodeOrderRoomServiceInternalFields},
       {dfnAbodeOrderReservation, dfnAbodeOrder, "dfVko_abodeorderreservation", false, true, false, "", "", {}, nullptr, nullptr},
       {dfnAbodeOrderAttachmentFile, dfnAbodeOrder, "dfVko_abodeorderattachmentfile", false, false, false, "", "", {}, nullptr,
@@ -93,9 +117,9 @@ const std::vector<TNode>& Tree() {
        With(States(), TCalcField{"OrderBookDocNumber", ftInteger, 0}, TCalcField{"LocalTimelimit", ftDateTime, 0},
             TCalcField{"AvoidanceDateTime", ftDateTime, 0}),
        &CalcTranspOrderInternalFields, nullptr},
-      {dfnTranspOrderSeat, dfnTranspOrder, "dfVko_transporderseat", false, true, false, "", "", {},
+      {dfnTranspOrderSeat, dfnTranspOrder, "dfVko_transporderseat", false, true, false, "", "", SixMoney(),
        &CalcTranspOrderSeatInternalFields, nullptr},
-      {dfnTranspOrderService, dfnTranspOrderSeat, "dfVko_transporderservice", false, true, false, "", "", {},
+      {dfnTranspOrderService, dfnTranspOrderSeat, "dfVko_transporderservice", false, true, false, "", "", SixMoney(),
        &CalcTranspOrderServiceInternalFields, nullptr},
       {dfnTranspOrderReservation, dfnTranspOrder, "dfVko_transporderreservation", false, true, false, "", "", {}, nullptr,
        nullptr},
@@ -104,10 +128,13 @@ const std::vector<TNode>& Tree() {
       {dfnTransferOrder, nullptr, "dfVko_transferorder", true, true, true, SixStates, "",
        With(States(), TCalcField{"TempLinkDepartureTranspOrderId", ftInteger, 0},
             TCalcField{"TempLinkArrivalTranspOrderId", ftInteger, 0}, TCalcField{"AvoidanceDateTime", ftDateTime, 0},
-            TCalcField{"DummyOverDatetime", ftDateTime, 0}),
+            TCalcField{"DummyOverDatetime", ftDateTime, 0}, TCalcField{"InitialCostValue", ftBlob, 0},
+            TCalcField{"NominalCostValue", ftBlob, 0}, TCalcField{"CostValue", ftBlob, 0},
+            TCalcField{"CommissionValue", ftBlob, 0}),
        &CalcTransferOrderInternalFields, nullptr},
       {dfnTransferOrderTourist, dfnTransferOrder, "dfVko_transferordertourist", false, true, false, "", "",
-       {{"IsNeedConfirm", ftBoolean, 0}}, &CalcTransferOrderTouristInternalFields, nullptr},
+       Join({{"IsNeedConfirm", ftBoolean, 0}}, Money({"SupplierPenaltyValue", "CustomerPenaltyValue"})),
+       &CalcTransferOrderTouristInternalFields, nullptr},
       {dfnTransferOrderAttachmentFile, dfnTransferOrder, "dfVko_transferorderattachmentfile", false, false, false, "", "", {},
        nullptr, nullptr},
       {dfnServiceOrder, nullptr, "dfVko_serviceorder", true, true, true,
@@ -121,12 +148,14 @@ const std::vector<TNode>& Tree() {
       {dfnServiceOrderService, dfnServiceOrder, "dfVko_serviceorderservice", false, true, true, "", "",
        {{"ClasterState", ftSmallint, 0}, {"CurrentServiceId", ftInteger, 0}, {"ServiceMethod", ftInteger, 0},
         {"ServiceTypeId", ftInteger, 0}, {"IsIndividual", ftBoolean, 0}, {"IsNonStandard", ftBoolean, 0},
-        {"NeedHistoryLog", ftBoolean, 0}},
+        {"NeedHistoryLog", ftBoolean, 0}, {"InitialCostValue", ftBlob, 0}, {"NominalCostValue", ftBlob, 0},
+        {"CostValue", ftBlob, 0}, {"CommissionValue", ftBlob, 0}},
        nullptr, &CalcServiceOrderServiceInternalFields},
       {dfnServiceOrderTourist, dfnServiceOrder, "dfVko_serviceordertourist", true, true, false, "", "", {}, nullptr, nullptr},
       {dfnServiceOrderVoidedService, dfnServiceOrderTourist, "dfVko_serviceordervoidedservice", false, false, false, "", "",
        {{"CurrentServiceId", ftInteger, 0}, {"ServiceMethod", ftInteger, 0}, {"ServiceTypeId", ftInteger, 0},
-        {"IsIndividual", ftBoolean, 0}, {"IsNonStandard", ftBoolean, 0}},
+        {"IsIndividual", ftBoolean, 0}, {"IsNonStandard", ftBoolean, 0}, {"SupplierPenaltyValue", ftBlob, 0},
+        {"CustomerPenaltyValue", ftBlob, 0}},
        nullptr, &CalcServiceOrderVoidedServiceInternalFields},
       {dfnServiceOrderAttachmentFile, dfnServiceOrder, "dfVko_serviceorderattachmentfile", false, false, false, "", "", {},
        nullptr, nullptr},
@@ -136,7 +165,9 @@ const std::vector<TNode>& Tree() {
         {"IsNeedAvoidance", ftBoolean, 0}, {"IgnoreValidateOnIsNeedConfirm", ftBoolean, 0},
         {"OrderDateIsManualyEdited", ftBoolean, 0}, {"TouristProfileClsid", ftString, 38},
         {"OrderDescription", ftWideString, 4000}, {"LocalOrderDateTime", ftDateTime, 0}, {"LocalTimelimit", ftDateTime, 0},
-        {"ReservationDateTime", ftDateTime, 0}},
+        {"ReservationDateTime", ftDateTime, 0}, {"_IsAvoided", ftBoolean, 0}, {"_IsConfirmed", ftBoolean, 0},
+        {"InitialCostValue", ftBlob, 0}, {"NominalCostValue", ftBlob, 0}, {"CostValue", ftBlob, 0},
+        {"CommissionValue", ftBlob, 0}, {"SupplierPenaltyValue", ftBlob, 0}, {"CustomerPenaltyValue", ftBlob, 0}},
        &CalcCustomOrderInternalFields, nullptr},
       {dfnCustomOrderTourist, dfnCustomOrder, "dfVko_customordertourist", false, false, false, "", "", {}, nullptr, nullptr},
       {dfnCustomOrderTariff, dfnCustomOrder, "dfVko_customordertariff", false, false, false, "", "", {}, nullptr, nullptr},
@@ -200,6 +231,8 @@ void TvkoOrderBookFrameTree::BuildTree() {
                                                      {"PersonName", ftString, 100},
                                                      {"ContractName", ftString, 100},
                                                      {"EVoucherNumber", ftString, 30},
+                                                     {"ExtStatusValue", ftBlob, 0},
+                                                     {"_PenaltyInfoData", ftBlob, 0},
                                                      {"_AvoidanceDateTime", ftDateTime, 0},
                                                      {"DummyOverDatetime", ftDateTime, 0}})
     AddCalcField(*Book, F);

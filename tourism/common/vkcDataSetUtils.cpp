@@ -52,11 +52,17 @@ void CopyFieldDefs(TDataSet& Source, TpulCustomClientDataSet& Target, const std:
 
 void CopyBaseDocumentItems(TDataSet& Source, TpulCustomClientDataSet& Target, const std::vector<std::string>& FieldNames,
                            bool CreateDefs) {
+  CopyBaseDocumentItems(Source, Target, FieldNames, CreateDefs, nullptr);
+}
+
+void CopyBaseDocumentItems(TDataSet& Source, TpulCustomClientDataSet& Target, const std::vector<std::string>& FieldNames,
+                           bool CreateDefs, const std::function<bool(TDataSet& Item)>& Filter) {
   if (CreateDefs) CopyFieldDefs(Source, Target, FieldNames);
   if (!Source.Active()) Source.Open();
   const TpulLanguageId Language = VkcCurrentLanguage();
   for (Source.First(); !Source.Eof(); Source.Next()) {
     if (Source.FieldByName("BaseDocumentItemId")->IsNull()) continue;
+    if (Filter && !Filter(Source)) continue;
     Target.Insert();
     for (const std::string& Name : FieldNames) {
       TField* From = Source.FieldByName(Name);

@@ -2,6 +2,7 @@
 // fields and values, largest ids, modified fields, merged Boolean values and frame tree states.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ void CopyFieldDefs(TDataSet& Source, TpulCustomClientDataSet& Target, const std:
 // (multi-language ones as their text in the current language).
 void CopyBaseDocumentItems(TDataSet& Source, TpulCustomClientDataSet& Target, const std::vector<std::string>& FieldNames,
                            bool CreateDefs);
+// The same for the source records the filter takes (the others are passed over).
+void CopyBaseDocumentItems(TDataSet& Source, TpulCustomClientDataSet& Target, const std::vector<std::string>& FieldNames,
+                           bool CreateDefs, const std::function<bool(TDataSet& Item)>& Filter);
 // The pfInKey fields joined with ";", and their values in the current record.
 std::string GetDataSetKeyFieldNames(const TDataSet& DataSet);
 Variant GetDataSetKeyValue(const TDataSet& DataSet);
