@@ -83,6 +83,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   Catalog.AddDomain(HotelContractDomain());
   // After the order book's and the tourism reference domains, whose tables its demo data reads.
   Catalog.AddDomain(OrderBookListDomain());
+  AddOrderBookModelDomain(Catalog);
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendOrderBookEditing(*OrderBook);
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendTourOperatorDomain(*OrderBook);
   RegisterTourismSubsystems(Catalog);

@@ -93,6 +93,9 @@ TAppServerDomain HotelContractDomain();
 TAppServerDomain OrderBookDomain();
 // The order book list's columns, demo books and provider (after the order book's domain).
 TAppServerDomain OrderBookListDomain();
+// The full document items, bank accounts' juridical persons, print requisites and the demo books of
+// every customer kind (after the order book list's domain, whose columns its books fill).
+void AddOrderBookModelDomain(TAppServerCatalog& Catalog);
 // The order book editor's server work on the order book's own provider: new book numbers.
 void ExtendOrderBookEditing(TAppServerDomain& OrderBook);
 TAppServerDomain AdminDomain();

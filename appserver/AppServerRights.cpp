@@ -60,6 +60,8 @@ const std::map<std::string, TAppServerRight>& ProviderTable() {
       {"vko_orderbook_bankaccount_load", ReadOnlyOf("adOrderBook", View, true, true)},
       {"vko_orderbook_tariffload", ReadOnlyOf("adOrderBook", View, true, true)},
       {"vko_orderbook_touragencycontactload", ReadOnlyOf("adOrderBook", View, true)},
+      // Who signs a book's invoices and with which print form: what printing a book's invoice reads.
+      {"vkc_printrequisites_load", ReadOnlyOf("adOrderBook", View)},
       // Persons with their passports, phones and e-mails.
       {"vkc_personsearch_view", ReadOnlyOf("adPerson", View, true)},
       // Reference books every session reads and the reference-book editors change.

@@ -48,8 +48,12 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
       if (Rows.Rows.empty()) continue;
       const Variant OrderId = Rows.Rows[0][0];
       const double Worth = Db.Query(K.CostSql, {{"id", OrderId}}).Rows[0][0].AsDouble();
-      Db.Execute(std::string("INSERT INTO vko_basedocumentitem (Id, BaseDocumentId, OrderNumber, ") + K.ItemColumn +
-                     ", NumberPosition, OrderType, Quantity, Worth) VALUES (:id, :doc, :n, :order, :pos, :type, 1, :worth)",
+      // The item is its own base item: documents the client counts as issued are those whose items
+      // carry one.
+      Db.Execute(std::string("INSERT INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, ") +
+                     K.ItemColumn +
+                     ", NumberPosition, OrderType, Quantity, Worth, Cost, Total) "
+                     "VALUES (:id, :doc, :id, :n, :order, :pos, :type, 1, :worth, :worth, :worth)",
                  {{"id", Int(NextId(Db, "vko_basedocumentitem"))}, {"doc", Int(DocId)}, {"n", Variant(Number)},
                   {"order", OrderId}, {"pos", Variant(++Position)}, {"type", Variant(K.OrderType)}, {"worth", Variant(Worth)}});
     }

@@ -168,6 +168,23 @@ constinit const TprotParam vkc_PersonSearch_ViewParams[] = {{Field::FIO, F::Stri
 constinit const TprotParam vkc_User_ViewParams[] = {{Field::HotelId, F::Integer}, {Field::SupplierId, F::Integer}, {Field::OrgId, F::Integer}};
 constinit const TprotParam vkc_Trip_TariffLoadParams[] = {{Field::Id, F::Integer}, {Field::CarrierId, F::Integer}};
 constinit const TprotParam vkc_Transfer_TransferTariffLoadParams[] = {{Field::Id, F::Integer}};
+constinit const TprotField vkc_PrintRequisites_LoadFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::JuridicalPersonId, F::Integer},
+    {Field::DirectorId, F::Integer},
+    {Field::DirectorPositionId, F::Integer},
+    {Field::DirectorSignature, F::Blob},
+    {Field::ChiefAccountantId, F::Integer},
+    {Field::ChiefAccountantPositionId, F::Integer},
+    {Field::ChiefAccountantSignature, F::Blob},
+    {Field::InvoicePrintFormId, F::Integer},
+    {Field::Stamp, F::Blob},
+    {Field::PrintInvoiceAddComment, F::Boolean},
+    {Field::InvoiceAddComment_multilanguage, F::MLText, 1000},
+};
+constinit const TprotDataSet vkc_PrintRequisites_LoadFieldsSet{vkc_PrintRequisites_LoadFields};
+constinit const TprotParam vkc_PrintRequisites_LoadParams[] = {{Field::PrintRequisitesId, F::Integer},
+                                                               {Field::PrintRequisitesIds, F::Blob}};
 
 }  // namespace
 
@@ -178,6 +195,7 @@ constinit const TprotProvider vkc_PersonSearch_View{"vkc_PersonSearch_View", Mod
 constinit const TprotProvider vkc_User_View{"vkc_User_View", Module, "as_user", vkc_User_ViewParams, vkc_User_ViewFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_Trip_TariffLoad{"vkc_Trip_TariffLoad", Module, "vkc_trip", vkc_Trip_TariffLoadParams, vkc_Trip_TariffLoadFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_Transfer_TransferTariffLoad{"vkc_Transfer_TransferTariffLoad", Module, "vkc_transfer", vkc_Transfer_TransferTariffLoadParams, vkc_Transfer_TransferTariffLoadFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_PrintRequisites_Load{"vkc_PrintRequisites_Load", Module, "vkc_printrequisites", vkc_PrintRequisites_LoadParams, vkc_PrintRequisites_LoadFieldsSet, pfReadOnly, {"adOrderBook", "View"}};
 
 namespace {
 constinit const TprotProvider* const AllProviders[] = {
@@ -188,6 +206,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &vkc_User_View,
     &vkc_Trip_TariffLoad,
     &vkc_Transfer_TransferTariffLoad,
+    &vkc_PrintRequisites_Load,
 };
 }  // namespace
 

@@ -1,5 +1,5 @@
 // The tourism reference-book module's providers ("vkcReferenceBookRemoteData"): tour points and
-// their services, person search, users, trips and transfers with what they carry.
+// their services, person search, users, trips and transfers with what they carry, print requisites.
 #pragma once
 
 #include <span>
@@ -18,11 +18,17 @@ inline constexpr char BackTripId[] = "BackTripId";
 inline constexpr char BeginDate[] = "BeginDate";
 inline constexpr char BirthDate[] = "BirthDate";
 inline constexpr char CarrierId[] = "CarrierId";
+inline constexpr char ChiefAccountantId[] = "ChiefAccountantId";
+inline constexpr char ChiefAccountantPositionId[] = "ChiefAccountantPositionId";
+inline constexpr char ChiefAccountantSignature[] = "ChiefAccountantSignature";
 inline constexpr char CitizenshipId[] = "CitizenshipId";
 inline constexpr char CustomerOrgId[] = "CustomerOrgId";
 inline constexpr char DeparturePointId[] = "DeparturePointId";
 inline constexpr char DepartureTownId[] = "DepartureTownId";
 inline constexpr char DirectionId[] = "DirectionId";
+inline constexpr char DirectorId[] = "DirectorId";
+inline constexpr char DirectorPositionId[] = "DirectorPositionId";
+inline constexpr char DirectorSignature[] = "DirectorSignature";
 inline constexpr char EMail[] = "EMail";
 inline constexpr char EmployeeId[] = "EmployeeId";
 inline constexpr char EndDate[] = "EndDate";
@@ -33,8 +39,11 @@ inline constexpr char Id[] = "Id";
 inline constexpr char Inactive[] = "Inactive";
 inline constexpr char IncludeToVoucher[] = "IncludeToVoucher";
 inline constexpr char InternetAccess[] = "InternetAccess";
+inline constexpr char InvoiceAddComment_multilanguage[] = "InvoiceAddComment_multilanguage";
+inline constexpr char InvoicePrintFormId[] = "InvoicePrintFormId";
 inline constexpr char IsNecessary[] = "IsNecessary";
 inline constexpr char IsNeedConfirm[] = "IsNeedConfirm";
+inline constexpr char JuridicalPersonId[] = "JuridicalPersonId";
 inline constexpr char LastName[] = "LastName";
 inline constexpr char LatinName[] = "LatinName";
 inline constexpr char Login[] = "Login";
@@ -49,11 +58,15 @@ inline constexpr char PersonalCardId[] = "PersonalCardId";
 inline constexpr char PersonalCardNumber[] = "PersonalCardNumber";
 inline constexpr char PersonCard[] = "PersonCard";
 inline constexpr char Phone[] = "Phone";
+inline constexpr char PrintInvoiceAddComment[] = "PrintInvoiceAddComment";
+inline constexpr char PrintRequisitesId[] = "PrintRequisitesId";
+inline constexpr char PrintRequisitesIds[] = "PrintRequisitesIds";
 inline constexpr char SaleTariffId[] = "SaleTariffId";
 inline constexpr char ServiceId[] = "ServiceId";
 inline constexpr char ServiceSetId[] = "ServiceSetId";
 inline constexpr char ServiceTypeId[] = "ServiceTypeId";
 inline constexpr char ShortName[] = "ShortName";
+inline constexpr char Stamp[] = "Stamp";
 inline constexpr char SupplierId[] = "SupplierId";
 inline constexpr char TourId[] = "TourId";
 inline constexpr char TouristTypeId[] = "TouristTypeId";
@@ -84,6 +97,9 @@ extern const TprotProvider vkc_PersonSearch_View;
 extern const TprotProvider vkc_User_View;
 extern const TprotProvider vkc_Trip_TariffLoad;
 extern const TprotProvider vkc_Transfer_TransferTariffLoad;
+// The print requisites of juridical persons (director, chief accountant, signatures, stamp, the
+// invoice's print form) by one id, or by one id and the ids already loaded.
+extern const TprotProvider vkc_PrintRequisites_Load;
 // Every provider of the module, for the contract's module list.
 std::span<const TprotProvider* const> Providers();
 

@@ -1,0 +1,100 @@
+-- Document items name what they sold and carry their own item key; bank accounts their juridical
+-- person; the print requisites of the operator's juridical persons. Three more demo books, one per
+-- customer kind the first books lack: a sub-agency's book with a custom order and its invoices, a
+-- corporate client's flight there and back (a return leg), a private person's hotel stay.
+-- Dates are days since 30 Dec 1899 (46570 = 2 July 2027).
+
+UPDATE vko_basedocumentitem SET BaseDocumentItemId = Id WHERE BaseDocumentItemId IS NULL;
+UPDATE vko_basedocumentitem SET OrderBeginDate = 46578, OrderEndDate = 46585, OrderNights = 7, BeginDate = 46578,
+  EndDate = 46585, HotelId = 2, HotelRoomCategoryId = 12, RoomPlacingId = 22, TouristTypeId = 1, AbodePacketId = 32,
+  IsPenalty = 0, IsAdditional = 0, OrderAmount = 7, Cost = 68600.00, Total = 68600.00
+  WHERE Id = 1 AND BaseDocumentId = 1;
+UPDATE vko_basedocumentitem SET OrderBeginDate = 46578.5, OrderEndDate = 46578.5, BeginDate = 46578.5,
+  EndDate = 46578.5, TransferId = 601, DeparturePointId = 7, ArrivalPointId = 8, TouristTypeId = 1, IsPenalty = 0,
+  Cost = 1000.00, Total = 1000.00
+  WHERE Id = 2 AND BaseDocumentId = 1;
+
+UPDATE vko_demobankaccount SET JuridicalPersonId = 1 WHERE JuridicalPersonId IS NULL AND OrgId IN (1, 2);
+
+INSERT OR IGNORE INTO vkc_printrequisites (Id, JuridicalPersonId, DirectorId, DirectorPositionId, ChiefAccountantId,
+  ChiefAccountantPositionId, InvoicePrintFormId, PrintInvoiceAddComment, InvoiceAddComment_multilanguage, CreationTime) VALUES
+  (1, 1, 1, 1, 2, 2, 4, 0, NULL, 46023),
+  (2, 1, 1, 1, 2, 2, 4, 1, 'RUS=Оплата в течение трёх банковских дней|EN=Payment within three banking days', 46400),
+  (3, 2, 1, 1, 2, 2, 4, 0, NULL, 46023);
+
+-- Book 1530: the sub-agency «7» of agency 3 sells an excursion as a custom order; confirmed and
+-- invoiced to the agency and to the sub-agency.
+INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, SubagencyId, SubagencyCardId,
+  TouragencyContractId, CurrencyId, ExchangeRuleId, TourId, OrgId, CommissionTariffId, SubagencyCommissionTariffId,
+  CreationTime, BeginDate, EndDate, Note) VALUES
+  (21, 1530, 3, 3, 7, 1, 7, 1, 1, 10, 1, 1, 3, 46480.45, 46570, 46577, 'Экскурсия для группы субагента');
+INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
+  (101, 21, 'Кузьмина Анна Олеговна', 31500, '4515 100200', 1, 1),
+  (102, 21, 'Кузьмин Олег Павлович', 30900, '4515 100201', 0, 1);
+INSERT OR IGNORE INTO vko_customorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,
+  ServiceTypeId, IsConfirmed, IsAvoided, BeginDate, EndDate, OrderAmount, OrderClsid, OrderData, Cost, CostCurrencyId,
+  NominalCost, NominalCurrencyId) VALUES
+  (101, 21, 1, 41, 1, 46480.45, 6, 100, 1, 0, 46572, 46572, 1, '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}',
+   'Морская прогулка на яхте, 3 часа', 9000.00, 1, 7000.00, 1);
+INSERT OR IGNORE INTO vko_customordertourist (Id, CustomOrderId, TouristId, OrderTouristRef) VALUES
+  (101, 101, 101, 'T1'),
+  (102, 101, 102, 'T2');
+INSERT OR IGNORE INTO vko_customordertariff (Id, CustomOrderId, Date, InitialCost, NominalCost, OrderTouristRef) VALUES
+  (101, 101, 46572, 3500.00, 3500.00, 'T1'),
+  (102, 101, 46572, 3500.00, 3500.00, 'T2');
+INSERT OR IGNORE INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, PrepayValue,
+  CreationTime) VALUES
+  (101, 21, 1530, 1, 2, 9000.00, 0, 46481.5),
+  (102, 21, 1530, 2, 2, 9000.00, 0, 46481.5);
+INSERT OR IGNORE INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, CustomOrderId,
+  NumberPosition, OrderType, Quantity, Worth, OrderBeginDate, OrderEndDate, BeginDate, EndDate, IsPenalty, Cost, Total,
+  OrderClsid, OrderTouristRef, OrderData, ServiceTypeId) VALUES
+  (101, 101, 101, 1, 101, 1, 105, 1, 4500.00, 46572, 46572, 46572, 46572, 0, 4500.00, 4500.00,
+   '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'T1', 'Морская прогулка на яхте, 3 часа', 100),
+  (102, 101, 102, 1, 101, 2, 105, 1, 4500.00, 46572, 46572, 46572, 46572, 0, 4500.00, 4500.00,
+   '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'T2', 'Морская прогулка на яхте, 3 часа', 100),
+  (103, 102, 103, 1, 101, 1, 105, 2, 9000.00, 46572, 46572, 46572, 46572, 0, 4500.00, 9000.00,
+   '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', NULL, 'Морская прогулка на яхте, 3 часа', 100);
+INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
+  (101, 21, 1000, 46480.45, NULL, 1);
+
+-- Book 1531: a corporate client's flight Moscow - Sochi and back: the outbound order names its
+-- return leg, which carries no lines of its own. Reserved, not confirmed yet.
+INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, CorporativeClientId, CurrencyId, ExchangeRuleId, TourId, OrgId,
+  CreationTime, BeginDate, EndDate, Note) VALUES
+  (22, 1531, 2, 9, 1, 1, 10, 2, 46495.6, 46590, 46597, 'Командировка, два сотрудника');
+INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
+  (103, 22, 'Орлов Денис Андреевич', 29800, '4509 300400', 1, 1),
+  (104, 22, 'Белова Ирина Юрьевна', 32100, '4511 300401', 0, 1);
+INSERT OR IGNORE INTO vko_transporder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,
+  BackTranspOrderId, IsBackTranspOrder, DeparturePointId, ArrivalPointId, DepartureDate, DepartureDateTime,
+  ArrivalDateTime, CarrierId, TripId, TransportClassId, TQCalcRoundTripByDeparturePrice) VALUES
+  (101, 22, 1, 43, 1, 46495.6, 4, 102, 0, 11, 7, 46590, 46590.375, 46590.5, 44, 501, 1, 0),
+  (102, 22, 2, 43, 1, 46495.6, 4, NULL, 1, 7, 11, 46597, 46597.625, 46597.75, 44, 502, 1, 0);
+INSERT OR IGNORE INTO vko_transporderseat (Id, TranspOrderId, TouristId, TouristTypeId, IsAvoided, IsConfirmed, IsReserved,
+  ReservationNumber, IsRoundTripTicket, Cost, CostCurrencyId) VALUES
+  (101, 101, 103, 1, 0, 0, 1, 'KQ7M2P', 1, 9500.00, 1),
+  (102, 101, 104, 1, 0, 0, 1, 'KQ7M2P', 1, 9500.00, 1),
+  (103, 102, 103, 1, 0, 0, 1, 'KQ7M2P', 1, 0, 1),
+  (104, 102, 104, 1, 0, 0, 1, 'KQ7M2P', 1, 0, 1);
+INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
+  (102, 22, 1000, 46495.6, NULL, 1);
+
+-- Book 1532: a private person (personal card ПК-000101 of Иванов) books a week in Sochi; new.
+INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, PersonId, PersonalCardId, CurrencyId, ExchangeRuleId, TourId, OrgId,
+  CreationTime, BeginDate, EndDate) VALUES
+  (23, 1532, 1, 1, 1, 1, 1, 10, 1, 46510.4, 46600, 46607);
+INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
+  (105, 23, 'Иванов Иван Петрович', 29221, '4510 123456', 1, 1);
+INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,
+  HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, HotelQuotaId, CalcByFirstDayPrice) VALUES
+  (101, 23, 1, 40, 0, 46510.4, 1, 1, 11, 46600, 46607, 7, 7, 0);
+INSERT OR IGNORE INTO vko_abodeorderroom (Id, AbodeOrderId, IsAvoided, IsConfirmed, PricePerRoom, RoomPlacingId, Cost,
+  CostCurrencyId) VALUES
+  (101, 101, 0, 0, 0, 21, 37800.00, 1);
+INSERT OR IGNORE INTO vko_abodeorderplace (Id, AbodeOrderRoomId, AbodeOrderId, TouristId, TouristTypeId, IsAdditional, IsMain) VALUES
+  (101, 101, 101, 105, 1, 0, 1);
+INSERT OR IGNORE INTO vko_abodeorderpacket (Id, AbodeOrderPlaceId, AbodePacketId, BeginDate, OrderAmount, IsConfirmed, IsAvoided) VALUES
+  (101, 101, 31, 46600, 7, 0, 0);
+INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
+  (103, 23, 1000, 46510.4, NULL, 1);
