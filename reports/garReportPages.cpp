@@ -8,8 +8,6 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -18,9 +16,9 @@
 #include <sstream>
 
 #include "pulFormat.h"
-#include "pulSharedLibrary.h"
 #include "pulStrUtils.h"
 #include "pulSysUtils.h"
+#include "pulXlsxWorkbook.h"
 
 namespace {
 
@@ -123,42 +121,6 @@ std::string CsvQuote(const std::string& S) {
     R += C;
   }
   return R + "\"";
-}
-
-// libxlsxwriter, opened by the first export to a workbook.
-struct TXlsx {
-  decltype(&workbook_new) New = nullptr;
-  decltype(&workbook_add_worksheet) AddSheet = nullptr;
-  decltype(&workbook_add_format) AddFormat = nullptr;
-  decltype(&workbook_close) Close = nullptr;
-  decltype(&format_set_bold) SetBold = nullptr;
-  decltype(&format_set_num_format) SetNumFormat = nullptr;
-  decltype(&worksheet_write_string) WriteString = nullptr;
-  decltype(&worksheet_write_number) WriteNumber = nullptr;
-  decltype(&worksheet_set_column) SetColumn = nullptr;
-  decltype(&lxw_strerror) StrError = nullptr;
-};
-
-TXlsx LoadXlsx() {
-  TpulSharedLibrary L(VOYA_XLSXWRITER_LIBRARY);
-  TXlsx X;
-  L.Bind(X.New, "workbook_new");
-  L.Bind(X.AddSheet, "workbook_add_worksheet");
-  L.Bind(X.AddFormat, "workbook_add_format");
-  L.Bind(X.Close, "workbook_close");
-  L.Bind(X.SetBold, "format_set_bold");
-  L.Bind(X.SetNumFormat, "format_set_num_format");
-  L.Bind(X.WriteString, "worksheet_write_string");
-  L.Bind(X.WriteNumber, "worksheet_write_number");
-  L.Bind(X.SetColumn, "worksheet_set_column");
-  L.Bind(X.StrError, "lxw_strerror");
-  L.Keep();
-  return X;
-}
-
-const TXlsx& Xlsx() {
-  static const TXlsx X = LoadXlsx();
-  return X;
 }
 
 }  // namespace
@@ -386,38 +348,20 @@ std::string TgarPreparedPages::ExportXML() const {
 }
 
 void TgarPreparedPages::ExportXLSX(const std::string& FileName) const {
-  const TXlsx& X = Xlsx();
   const TTable T = BuildTable(*this);
-  lxw_workbook* Book = X.New(FileName.c_str());
-  if (!Book) throw EFCreateError("Не удается создать файл " + FileName);
-  lxw_worksheet* Sheet = X.AddSheet(Book, nullptr);
-  std::map<std::string, lxw_format*> Formats;
-  auto FormatOf = [&](const TgarPreparedItem& I) -> lxw_format* {
-    const TgarReportFont& F = Fonts[static_cast<size_t>(I.Font)];
-    const std::string Key = (F.Bold ? "B" : "") + std::string("|") + (I.IsNumber ? I.NumberFormat : "");
-    auto It = Formats.find(Key);
-    if (It != Formats.end()) return It->second;
-    lxw_format* Fm = X.AddFormat(Book);
-    if (F.Bold) X.SetBold(Fm);
-    if (I.IsNumber && !I.NumberFormat.empty()) X.SetNumFormat(Fm, I.NumberFormat.c_str());
-    Formats.emplace(Key, Fm);
-    return Fm;
-  };
-  for (size_t C = 0; C < T.Columns.size(); ++C)
-    X.SetColumn(Sheet, static_cast<lxw_col_t>(C), static_cast<lxw_col_t>(C), std::max(4.0, T.Widths[C] / 2.0), nullptr);
-  lxw_error Error = LXW_NO_ERROR;
-  for (size_t R = 0; R < T.Rows.size() && Error == LXW_NO_ERROR; ++R)
-    for (size_t C = 0; C < T.Rows[R].size() && Error == LXW_NO_ERROR; ++C) {
+  TpulXlsxWorkbook Book(FileName);
+  for (size_t C = 0; C < T.Columns.size(); ++C) Book.SetColumnWidth(static_cast<uint16_t>(C), std::max(4.0, T.Widths[C] / 2.0));
+  for (size_t R = 0; R < T.Rows.size(); ++R)
+    for (size_t C = 0; C < T.Rows[R].size(); ++C) {
       const TgarPreparedItem* I = T.Rows[R][C];
       if (!I) continue;
-      const auto Row = static_cast<lxw_row_t>(R);
-      const auto Col = static_cast<lxw_col_t>(C);
-      if (I->IsNumber) Error = X.WriteNumber(Sheet, Row, Col, I->Number, FormatOf(*I));
-      else if (!I->Text.isEmpty()) Error = X.WriteString(Sheet, Row, Col, Utf8(I->Text).c_str(), FormatOf(*I));
+      const int Format = Book.Format(Fonts[static_cast<size_t>(I->Font)].Bold, I->IsNumber ? I->NumberFormat : std::string());
+      const auto Row = static_cast<uint32_t>(R);
+      const auto Col = static_cast<uint16_t>(C);
+      if (I->IsNumber) Book.WriteNumber(Row, Col, I->Number, Format);
+      else if (!I->Text.isEmpty()) Book.WriteString(Row, Col, Utf8(I->Text), Format);
     }
-  const lxw_error Closed = X.Close(Book);
-  if (Error == LXW_NO_ERROR) Error = Closed;
-  if (Error != LXW_NO_ERROR) throw EWriteError("Ошибка записи в файл " + FileName + ": " + X.StrError(Error));
+  Book.Close();
 }
 
 void TgarPreparedPages::Export(TgarReportExportKind Kind, std::ostream& Stream) const {

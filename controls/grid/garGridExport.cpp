@@ -2,15 +2,14 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
-#include <xlsxwriter.h>
-
 #include "garGridDBTableView.h"
 #include "pulExceptions.h"
-#include "pulSharedLibrary.h"
 #include "pulVariants.h"
+#include "pulXlsxWorkbook.h"
 
 namespace {
 
@@ -84,88 +83,37 @@ bool IsNumberField(const TField* F) {
   }
 }
 
-// libxlsxwriter, loaded by the first export to a workbook rather than by every start of the program.
-struct TXlsxLibrary {
-  decltype(&workbook_new) WorkbookNew = nullptr;
-  decltype(&workbook_add_worksheet) AddWorksheet = nullptr;
-  decltype(&workbook_add_format) AddFormat = nullptr;
-  decltype(&workbook_close) Close = nullptr;
-  decltype(&format_set_bold) SetBold = nullptr;
-  decltype(&worksheet_write_string) WriteString = nullptr;
-  decltype(&worksheet_write_number) WriteNumber = nullptr;
-  decltype(&worksheet_set_column) SetColumn = nullptr;
-  decltype(&worksheet_freeze_panes) FreezePanes = nullptr;
-  decltype(&lxw_strerror) StrError = nullptr;
-};
-
-TXlsxLibrary LoadXlsx() {
-  TpulSharedLibrary Library(VOYA_XLSXWRITER_LIBRARY);
-  TXlsxLibrary L;
-  Library.Bind(L.WorkbookNew, "workbook_new");
-  Library.Bind(L.AddWorksheet, "workbook_add_worksheet");
-  Library.Bind(L.AddFormat, "workbook_add_format");
-  Library.Bind(L.Close, "workbook_close");
-  Library.Bind(L.SetBold, "format_set_bold");
-  Library.Bind(L.WriteString, "worksheet_write_string");
-  Library.Bind(L.WriteNumber, "worksheet_write_number");
-  Library.Bind(L.SetColumn, "worksheet_set_column");
-  Library.Bind(L.FreezePanes, "worksheet_freeze_panes");
-  Library.Bind(L.StrError, "lxw_strerror");
-  Library.Keep();
-  return L;
-}
-
-const TXlsxLibrary& Xlsx() {
-  // A failed load leaves the static unset, so the next export tries again.
-  static const TXlsxLibrary Library = LoadXlsx();
-  return Library;
-}
-
-void CheckXlsx(lxw_error Error, const std::string& FileName) {
-  if (Error != LXW_NO_ERROR)
-    throw EWriteError("Ошибка записи в файл " + FileName + ": " + Xlsx().StrError(Error));
-}
-
 void ExportToWorkbook(TgarGridDBTableView* View, const std::string& FileName, bool SelectedOnly) {
-  const TXlsxLibrary& X = Xlsx();
   TgarGridDBDataController* C = View->DataController();
   const std::vector<TgarGridColumn*> Cols = ShownColumns(View);
-  lxw_workbook* Book = X.WorkbookNew(FileName.c_str());
-  if (!Book) throw EFCreateError("Не удается создать файл " + FileName);
-  lxw_worksheet* Sheet = X.AddWorksheet(Book, nullptr);
-  lxw_format* Bold = X.AddFormat(Book);
-  X.SetBold(Bold);
-  lxw_row_t Row = 0;
+  TpulXlsxWorkbook Book(FileName);
+  const int Bold = Book.Format(true);
+  uint32_t Row = 0;
   for (size_t K = 0; K < Cols.size(); ++K) {
-    const lxw_col_t Col = lxw_col_t(K);
-    X.WriteString(Sheet, Row, Col, Cols[K]->EffectiveCaption().c_str(), Bold);
+    const uint16_t Col = uint16_t(K);
+    Book.WriteString(Row, Col, Cols[K]->EffectiveCaption(), Bold);
     // Widths follow the view's (pixels to characters, roughly).
-    X.SetColumn(Sheet, Col, Col, std::max(4.0, Cols[K]->Width / 7.0), nullptr);
+    Book.SetColumnWidth(Col, std::max(4.0, Cols[K]->Width / 7.0));
   }
-  X.FreezePanes(Sheet, 1, 0);
+  Book.FreezePanes(1, 0);
   TRowVisitor Visit;
-  Visit.Group = [&](const std::string& Text, int) { X.WriteString(Sheet, ++Row, 0, Text.c_str(), Bold); };
+  Visit.Group = [&](const std::string& Text, int) { Book.WriteString(++Row, 0, Text, Bold); };
   Visit.Row = [&](int Rec) {
     ++Row;
     for (size_t K = 0; K < Cols.size(); ++K) {
-      const lxw_col_t Col = lxw_col_t(K);
+      const uint16_t Col = uint16_t(K);
       if (IsNumberField(Cols[K]->Field) && !Cols[K]->LookupDataSet) {
         const Variant V = C->GetValue(Rec, Cols[K]);
         if (VarIsEmptyValue(V)) continue;
-        X.WriteNumber(Sheet, Row, Col, VarToFloatDef(V, 0), nullptr);
+        Book.WriteNumber(Row, Col, VarToFloatDef(V, 0));
         continue;
       }
       const std::string Text = C->GetDisplayText(Rec, Cols[K]);
-      if (!Text.empty()) X.WriteString(Sheet, Row, Col, Text.c_str(), nullptr);
+      if (!Text.empty()) Book.WriteString(Row, Col, Text);
     }
   };
-  try {
-    WalkRows(View, SelectedOnly, Visit);
-  } catch (...) {
-    X.Close(Book);
-    throw;
-  }
-  CheckXlsx(X.Close(Book), FileName);
+  WalkRows(View, SelectedOnly, Visit);
+  Book.Close();
 }
 
 }  // namespace
