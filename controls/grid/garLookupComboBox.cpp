@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QAction>
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 

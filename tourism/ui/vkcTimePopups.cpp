@@ -32,46 +32,6 @@ QSpinBox* Spin(QWidget* Parent, const char* Name, int Max) {
 
 }  // namespace
 
-// ---- the button bar ----------------------------------------------------------------------------------
-
-TvkcPopupBoxBase::TvkcPopupBoxBase(QWidget* Parent) : QFrame(Parent) {
-  bOK = new QPushButton(Q("ОК"), this);
-  bOK->setObjectName("bOK");
-  bOK->setDefault(true);
-  bCancel = new QPushButton(Q("Отмена"), this);
-  bCancel->setObjectName("bCancel");
-  bCancel->setFocusPolicy(Qt::TabFocus);
-  lMessage = new QLabel(this);
-  lMessage->setObjectName("Message");
-  lMessage->setStyleSheet("color: #A00000");
-  lMessage->hide();
-  connect(bOK, &QPushButton::clicked, this, [this] {
-    lMessage->hide();
-    if (Edit && (!OnAccept || OnAccept())) Edit->CloseUp(true);
-  });
-  connect(bCancel, &QPushButton::clicked, this, [this] {
-    if (Edit) Edit->CloseUp(false);
-  });
-}
-
-void TvkcPopupBoxBase::AddButtonBar(QGridLayout* Layout, int Row, int Columns) {
-  Layout->addWidget(lMessage, Row, 0, 1, Columns);
-  auto* Buttons = new QHBoxLayout;
-  Buttons->addStretch(1);
-  Buttons->addWidget(bOK);
-  Buttons->addWidget(bCancel);
-  Buttons->addStretch(1);
-  Layout->addLayout(Buttons, Row + 1, 0, 1, Columns);
-}
-
-void TvkcPopupBoxBase::Refuse(QWidget* Editor, const std::string& Text) {
-  lMessage->setText(QString::fromStdString(Text));
-  lMessage->show();
-  if (Editor && Editor->isEnabled() && isVisible()) Editor->setFocus();
-}
-
-std::string TvkcPopupBoxBase::Message() const { return lMessage->isHidden() ? std::string() : lMessage->text().toStdString(); }
-
 // ---- trip time ----------------------------------------------------------------------------------------
 
 TvkcTripTimeBox::TvkcTripTimeBox(QWidget* Parent) : TvkcPopupBoxBase(Parent) {
@@ -155,21 +115,12 @@ std::string TvkcTripTimeEditProperties::GetDisplayText(const Variant& Value, boo
   }
 }
 
-TvkcTripTimeEdit::TvkcTripTimeEdit(QWidget* Parent) : TgarCustomDropDownEdit(new TvkcTripTimeEditProperties, Parent) {}
+TvkcTripTimeEdit::TvkcTripTimeEdit(QWidget* Parent) : TvkcBoxEdit(new TvkcTripTimeEditProperties, Parent) {}
 
-TvkcTripTimeBox* TvkcTripTimeEdit::Box() {
-  if (!FBox) {
-    FBox = new TvkcTripTimeBox(this);
-    FBox->hide();
-    FBox->OnAccept = [this] {
-      if (FBox->Modified()) TakeValue(FBox->PanelValue());
-      return true;
-    };
-  }
-  return FBox;
+bool TvkcTripTimeBox::Accept(TvkcBoxEdit* E) {
+  if (Modified()) E->TakeValue(PanelValue());
+  return true;
 }
-
-void TvkcTripTimeEdit::PopupOpening() { Box()->InitPopup(this); }
 
 Variant TvkcTripTimeEdit::ValueOfText(const std::string& Text) const {
   Variant Value;
@@ -255,21 +206,12 @@ std::string TvkcMinuteEditProperties::GetDisplayText(const Variant& Value, bool)
   return Buf;
 }
 
-TvkcMinuteEdit::TvkcMinuteEdit(QWidget* Parent) : TgarCustomDropDownEdit(new TvkcMinuteEditProperties, Parent) {}
+TvkcMinuteEdit::TvkcMinuteEdit(QWidget* Parent) : TvkcBoxEdit(new TvkcMinuteEditProperties, Parent) {}
 
-TvkcMinuteBox* TvkcMinuteEdit::Box() {
-  if (!FBox) {
-    FBox = new TvkcMinuteBox(this);
-    FBox->hide();
-    FBox->OnAccept = [this] {
-      TakeValue(Variant(FBox->GetMinutes()));
-      return true;
-    };
-  }
-  return FBox;
+bool TvkcMinuteBox::Accept(TvkcBoxEdit* E) {
+  E->TakeValue(Variant(GetMinutes()));
+  return true;
 }
-
-void TvkcMinuteEdit::PopupOpening() { Box()->InitPopup(this); }
 
 GAR_EDITOR_OF(TvkcTripTimeEditProperties, TvkcTripTimeEdit)
 GAR_EDITOR_OF(TvkcMinuteEditProperties, TvkcMinuteEdit)

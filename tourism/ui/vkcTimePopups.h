@@ -4,33 +4,16 @@
 #pragma once
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QPointer>
 
 #include "Variant.h"
 #include "garDropDownEdit.h"
+#include "vkcPopupBox.h"
 
 class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTimeEdit;
-
-// The OK/Cancel bar of the tourism popups, the buttons centred with their gap kept.
-class TvkcPopupBoxBase : public QFrame {
-  Q_OBJECT
-public:
-  explicit TvkcPopupBoxBase(QWidget* Parent = nullptr);
-  QPushButton *bOK, *bCancel;
-  QLabel* lMessage;
-  std::string Message() const;
-  // OK: Accept decides; the editor closes when it agrees.
-  std::function<bool()> OnAccept;
-  QPointer<TgarCustomDropDownEdit> Edit;
-
-protected:
-  void AddButtonBar(class QGridLayout* Layout, int Row, int Columns);
-  void Refuse(QWidget* Editor, const std::string& Text);
-};
 
 class TvkcTripTimeBox : public TvkcPopupBoxBase {
   Q_OBJECT
@@ -38,7 +21,8 @@ public:
   explicit TvkcTripTimeBox(QWidget* Parent = nullptr);
   QTimeEdit* eTime;
   QSpinBox* eDelta;
-  void InitPopup(TgarCustomDropDownEdit* Edit);
+  void InitPopup(TgarCustomDropDownEdit* Edit) override;
+  bool Accept(TvkcBoxEdit* Edit) override;
   // The packet of the panel's time and days.
   Variant PanelValue() const;
   bool Modified() const { return FModified; }
@@ -53,7 +37,8 @@ public:
   explicit TvkcMinuteBox(QWidget* Parent = nullptr);
   QSpinBox *seDays, *seHour, *seMinute;
   QCheckBox* cbAny;
-  void InitPopup(TgarCustomDropDownEdit* Edit);
+  void InitPopup(TgarCustomDropDownEdit* Edit) override;
+  bool Accept(TvkcBoxEdit* Edit) override;
   void Clear();
   void CheckEnable();
   // -1 for "any", else minutes + 60 hours + 1440 days.
@@ -68,20 +53,15 @@ public:
   std::string GetDisplayText(const Variant& Value, bool Focused = false) const override;
 };
 
-class TvkcTripTimeEdit : public TgarCustomDropDownEdit {
+class TvkcTripTimeEdit : public TvkcBoxEdit {
   Q_OBJECT
 public:
   explicit TvkcTripTimeEdit(QWidget* Parent = nullptr);
-  TvkcTripTimeBox* Box();
-  void TakeValue(const Variant& Value) { SetEditValueAsTyped(Value, true); }
+  TvkcTripTimeBox* Box() { return static_cast<TvkcTripTimeBox*>(PopupBox()); }
 
 protected:
-  QWidget* PopupControl() override { return Box(); }
-  void PopupOpening() override;
+  TvkcPopupBoxBase* CreateBox() override { return new TvkcTripTimeBox(this); }
   Variant ValueOfText(const std::string& Text) const override;
-
-private:
-  QPointer<TvkcTripTimeBox> FBox;
 };
 
 class TvkcMinuteEditProperties : public TgarCustomDropDownEditProperties {
@@ -93,21 +73,16 @@ public:
   std::string GetDisplayText(const Variant& Value, bool Focused = false) const override;
 };
 
-class TvkcMinuteEdit : public TgarCustomDropDownEdit {
+class TvkcMinuteEdit : public TvkcBoxEdit {
   Q_OBJECT
 public:
   explicit TvkcMinuteEdit(QWidget* Parent = nullptr);
-  TvkcMinuteBox* Box();
-  void TakeValue(const Variant& Value) { SetEditValueAsTyped(Value, true); }
+  TvkcMinuteBox* Box() { return static_cast<TvkcMinuteBox*>(PopupBox()); }
 
 protected:
-  QWidget* PopupControl() override { return Box(); }
-  void PopupOpening() override;
+  TvkcPopupBoxBase* CreateBox() override { return new TvkcMinuteBox(this); }
   // Only the panel sets the value.
   Variant ValueOfText(const std::string& Text) const override { (void)Text; return EditValue(); }
-
-private:
-  QPointer<TvkcMinuteBox> FBox;
 };
 
 GAR_REPOSITORY_ITEM(TvkcEditRepositoryTripTimeItem, TvkcTripTimeEditProperties)

@@ -203,22 +203,13 @@ std::string TvkcVisitEditProperties::GetDisplayText(const Variant& Value, bool) 
   }
 }
 
-TvkcVisitEdit::TvkcVisitEdit(QWidget* Parent) : TgarCustomDropDownEdit(new TvkcVisitEditProperties, Parent) {}
+TvkcVisitEdit::TvkcVisitEdit(QWidget* Parent) : TvkcBoxEdit(new TvkcVisitEditProperties, Parent) {}
 
-TvkcVisitBox* TvkcVisitEdit::Box() {
-  if (!FBox) {
-    FBox = new TvkcVisitBox(this);
-    FBox->hide();
-    FBox->OnAccept = [this] {
-      if (!FBox->ValidateVisit()) return false;
-      if (FBox->Modified()) TakeValue(FBox->PanelValue());
-      return true;
-    };
-  }
-  return FBox;
+bool TvkcVisitBox::Accept(TvkcBoxEdit* E) {
+  if (!ValidateVisit()) return false;
+  if (Modified()) E->TakeValue(PanelValue());
+  return true;
 }
-
-void TvkcVisitEdit::PopupOpening() { Box()->InitPopup(this); }
 
 Variant TvkcVisitEdit::ValueOfText(const std::string& Text) const {
   // The text shown for no visit reads back as no visit.

@@ -4,7 +4,7 @@
 // periods and the duration, checked before OK writes it.
 #pragma once
 
-#include "vkcTimePopups.h"
+#include "vkcPopupBox.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -17,7 +17,8 @@ public:
   QRadioButton *rbAnyVisit, *rbVisitParams;
   QLineEdit *deArrivalFrom, *deArrivalTill, *deDepartureFrom, *deDepartureTill;
   QLineEdit* seVisitDuration;
-  void InitPopup(TgarCustomDropDownEdit* Edit);
+  void InitPopup(TgarCustomDropDownEdit* Edit) override;
+  bool Accept(TvkcBoxEdit* Edit) override;
   // The entries checked; the first refusal is shown below its editor.
   bool ValidateVisit();
   Variant PanelValue() const;
@@ -38,20 +39,15 @@ public:
   std::string GetDisplayText(const Variant& Value, bool Focused = false) const override;
 };
 
-class TvkcVisitEdit : public TgarCustomDropDownEdit {
+class TvkcVisitEdit : public TvkcBoxEdit {
   Q_OBJECT
 public:
   explicit TvkcVisitEdit(QWidget* Parent = nullptr);
-  TvkcVisitBox* Box();
-  void TakeValue(const Variant& Value) { SetEditValueAsTyped(Value, true); }
+  TvkcVisitBox* Box() { return static_cast<TvkcVisitBox*>(PopupBox()); }
 
 protected:
-  QWidget* PopupControl() override { return Box(); }
-  void PopupOpening() override;
+  TvkcPopupBoxBase* CreateBox() override { return new TvkcVisitBox(this); }
   Variant ValueOfText(const std::string& Text) const override;
-
-private:
-  QPointer<TvkcVisitBox> FBox;
 };
 
 GAR_REPOSITORY_ITEM(TvkcEditRepositoryVisitItem, TvkcVisitEditProperties)

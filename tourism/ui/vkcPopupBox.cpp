@@ -1,0 +1,56 @@
+#include "vkcPopupBox.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+TvkcPopupBoxBase::TvkcPopupBoxBase(QWidget* Parent) : QFrame(Parent) {
+  bOK = new QPushButton(QStringLiteral("ОК"), this);
+  bOK->setObjectName("bOK");
+  bOK->setDefault(true);
+  bCancel = new QPushButton(QStringLiteral("Отмена"), this);
+  bCancel->setObjectName("bCancel");
+  bCancel->setFocusPolicy(Qt::TabFocus);
+  lMessage = new QLabel(this);
+  lMessage->setObjectName("Message");
+  lMessage->setStyleSheet("color: #A00000");
+  lMessage->hide();
+  connect(bOK, &QPushButton::clicked, this, [this] {
+    lMessage->hide();
+    if (Edit && (!OnAccept || OnAccept())) Edit->CloseUp(true);
+  });
+  connect(bCancel, &QPushButton::clicked, this, [this] {
+    if (Edit) Edit->CloseUp(false);
+  });
+}
+
+void TvkcPopupBoxBase::AddButtonBar(QGridLayout* Layout, int Row, int Columns) {
+  Layout->addWidget(lMessage, Row, 0, 1, Columns);
+  auto* Buttons = new QHBoxLayout;
+  Buttons->addStretch(1);
+  Buttons->addWidget(bOK);
+  Buttons->addWidget(bCancel);
+  Buttons->addStretch(1);
+  Layout->addLayout(Buttons, Row + 1, 0, 1, Columns);
+}
+
+void TvkcPopupBoxBase::Refuse(QWidget* Editor, const std::string& Text) {
+  lMessage->setText(QString::fromStdString(Text));
+  lMessage->show();
+  if (Editor && Editor->isEnabled() && isVisible()) Editor->setFocus();
+}
+
+std::string TvkcPopupBoxBase::Message() const { return lMessage->isHidden() ? std::string() : lMessage->text().toStdString(); }
+
+TvkcBoxEdit::TvkcBoxEdit(TgarCustomDropDownEditProperties* Properties, QWidget* Parent)
+    : TgarCustomDropDownEdit(Properties, Parent) {}
+
+TvkcPopupBoxBase* TvkcBoxEdit::PopupBox() {
+  if (!FBox) {
+    FBox = CreateBox();
+    FBox->hide();
+    FBox->OnAccept = [this] { return FBox->Accept(this); };
+  }
+  return FBox;
+}
