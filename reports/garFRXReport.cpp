@@ -66,6 +66,15 @@ TgarFRXClientDataSet::TgarFRXClientDataSet(TgarFRXReport* Report, const TgarRepo
     : FReport(Report), FDecl(Decl), FInternal(std::make_unique<TgarClientDataSet>()) {
   FInternal->SetName(Decl.Name);
   FInternal->SetReadOnly(true);
+  // The template's parameters become the internal dataset's (name and data type).
+  for (const TgarReportParam& P : FDecl.Params) {
+    std::string Type = P.DataType;
+    if (Type.size() > 2 && AnsiSameText(Type.substr(0, 2), "ft")) Type = Type.substr(2);
+    TFieldType T = ftUnknown;
+    for (int K = ftUnknown; K <= ftFMTBcd; ++K)
+      if (AnsiSameText(Type, FieldTypeName(static_cast<TFieldType>(K)))) T = static_cast<TFieldType>(K);
+    if (!FInternal->Params().FindParam(P.Name)) FInternal->Params().CreateParam(T, P.Name, ptInput);
+  }
 }
 
 TgarFRXClientDataSet::~TgarFRXClientDataSet() = default;
@@ -307,6 +316,17 @@ TgarFRXClientDataSet* TgarFRXReport::FindClientDataSet(const std::string& Name) 
   for (auto& C : FClientDataSets)
     if (AnsiSameText(C->UserName(), Name)) return C.get();
   return nullptr;
+}
+
+void TgarFRXReport::OpenDataSet(TDataSet* DataSet) {
+  if (!DataSet || DataSet->Active()) return;
+  // A client dataset of the template prepares its source first.
+  for (auto& C : FClientDataSets)
+    if (C->ClientDataSet() == DataSet) {
+      C->Open(false);
+      return;
+    }
+  DataSet->Open();
 }
 
 TDataSet* TgarFRXReport::FindDataSet(const std::string& Name) {

@@ -55,6 +55,7 @@ public:
   // Only with a provider group set, and only when the name changes.
   void SetProviderName(const std::string& Name);
   void SetProviderGroup(const std::string& Name) { FDecl.ProviderGroup = Name; }
+  void SetNestedFieldName(const std::string& Name) { FDecl.NestedFieldName = Name; }
   // Prepares the source and opens the internal dataset (the outermost of nested attempts only).
   void Open(bool Silent);
 
@@ -108,6 +109,8 @@ public:
   // A dataset by report dataset name (offered ones and the template's), nullptr when unknown.
   TDataSet* FindDataSet(const std::string& Name);
   TgarFRXClientDataSet* FindClientDataSet(const std::string& Name);
+  // Opens a report dataset (a client dataset of the template through its source).
+  void OpenDataSet(TDataSet* DataSet);
 
   // Lays the template out; keeps the pages already prepared unless ClearLastReport. Raises on
   // errors of the template's expressions and scripts.

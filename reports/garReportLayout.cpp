@@ -1,10 +1,14 @@
 // Lays a report's template out into prepared pages: bands in their order, data bands once a record
 // of their dataset, groups opened and closed as their condition changes (with the sums of their
 // footers), details under each master record, page headers and footers around every page.
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "DB.h"
@@ -139,6 +143,32 @@ struct TBand {
   std::vector<std::pair<std::string, std::string>> Links;  // detail: (detail field, master field)
 };
 
+bool MentionsTotalPages(const std::string& Text) {
+  // The bare [TotalPages] is filled in after the pages are made; only other uses need two passes.
+  std::string Rest = Text;
+  for (const char* Bare : {"[TotalPages]", "[TOTALPAGES#]"})
+    for (size_t At; (At = Rest.find(Bare)) != std::string::npos;) Rest.erase(At, std::strlen(Bare));
+  return Rest.find("TotalPages") != std::string::npos || Rest.find("TOTALPAGES#") != std::string::npos;
+}
+
+bool BandUsesTotalPages(const TgarReportBand& B) {
+  for (const TgarReportObject& O : B.Objects)
+    if (O.Kind == TgarReportObjectKind::Text && MentionsTotalPages(O.Text)) return true;
+  if (B.Condition.find("TotalPages") != std::string::npos) return true;
+  for (const auto* List : {&B.Groups, &B.GroupFooters, &B.Details})
+    for (const TgarReportBand& C : *List)
+      if (BandUsesTotalPages(C)) return true;
+  return false;
+}
+
+bool UsesTotalPagesInExpressions(const TgarReportTemplate& T) {
+  if (T.Script.find("TotalPages") != std::string::npos) return true;
+  for (const TgarReportPage& Page : T.Pages)
+    for (const TgarReportBand& B : Page.Bands)
+      if (BandUsesTotalPages(B)) return true;
+  return false;
+}
+
 }  // namespace
 
 class TgarReportLayout {
@@ -159,6 +189,8 @@ public:
     const QString Total = QString::number(P.Count() - FirstPage);
     for (auto [PageIndex, Item] : Deferred) P.Pages[PageIndex].Items[Item].Text.replace(TotalPagesMark, Total);
   }
+  // The pages this layout made.
+  int PageCount() const { return P.Count() - FirstPage; }
 
 private:
   TgarFRXReport& R;
@@ -196,7 +228,8 @@ private:
     const auto M = FieldRef.match(QString::fromStdString(Expr));
     TValueRef V;
     static const QRegularExpression Member(
-        QStringLiteral("^(RecNo|RecordCount|Eof|Bof|Active|IndexFieldNames|Filter|Filtered|Name)$"));
+        QStringLiteral("^(RecNo|RecordCount|Eof|Bof|Active|IndexFieldNames|Filter|Filtered|Name|ProviderGroup|"
+                       "ProviderName|NestedFieldName|Clone|NestedDataSet|ClientDataSet)$"));
     if (M.hasMatch() && !Member.match(M.captured(3)).hasMatch()) {
       if (TDataSet* D = R.FindDataSet(M.captured(1).toStdString())) {
         V.Kind = TSegKind::Field;
@@ -303,7 +336,7 @@ private:
 
   TField* FieldOf(TValueRef& V) {
     if (!V.Field || V.Field->DataSet() != V.DataSet) {
-      if (!V.DataSet->Active()) V.DataSet->Open();
+      R.OpenDataSet(V.DataSet);
       V.Field = V.DataSet->FindField(V.FieldName);
       if (!V.Field)
         throw EgarReportError("Поле '" + V.FieldName + "' не найдено в наборе данных отчета '" + V.DataSet->Name() + "'");
@@ -371,23 +404,41 @@ private:
       const QJSValue Go = S.Call(B.Source->OnBeforePrint, {});
       if (Go.isBool() && !Go.toBool()) return;
     }
-    if ((B.Source->StartNewPage && !PageEmpty) || (Y + B.Source->Height > Bottom() + 1e-6 && !PageEmpty)) {
+    // A stretched band is measured before it is placed; one that moves to a new page is built
+    // again there, so that its page number is the new page's.
+    double Height = B.Source->Height;
+    std::vector<size_t> DeferredItems;
+    std::vector<TgarPreparedItem> Items;
+    bool Built = false;
+    if (B.Source->Stretched) {
+      Items = Build(B, Height, DeferredItems);
+      Built = true;
+    }
+    if ((B.Source->StartNewPage && !PageEmpty) || (Y + Height > Bottom() + 1e-6 && !PageEmpty)) {
       FinishPage();
       NewPage();
+      Built = false;
     }
-    Emit(B);
+    if (!Built) Items = Build(B, Height, DeferredItems);
+    Place(B, Items, Height, DeferredItems);
     PageEmpty = false;
   }
 
-  void Emit(TBand& B) {
+  // The items of a band with tops relative to the band, and the band's height: a stretched band
+  // grows to the texts that may grow (their wrapped lines measured), and its framed objects that
+  // reach its bottom grow with it, so that table cells keep one height.
+  std::vector<TgarPreparedItem> Build(TBand& B, double& Height, std::vector<size_t>& DeferredItems) {
     const int Row = P.NextRow++;
-    TgarPreparedPage& Page = P.Pages.back();
+    std::vector<TgarPreparedItem> Items;
+    Items.reserve(B.Objects.size());
+    DeferredItems.clear();
+    Height = B.Source->Height;
     for (TObject& O : B.Objects) {
       const TgarReportObject& Src = *O.Source;
       TgarPreparedItem I;
       I.Kind = Src.Kind;
       I.Left = static_cast<float>(Pg.LeftMargin + Src.Left);
-      I.Top = static_cast<float>(Y + Src.Top);
+      I.Top = static_cast<float>(Src.Top);
       I.Width = static_cast<float>(Src.Width);
       I.Height = static_cast<float>(Src.Height);
       I.Color = Src.Color;
@@ -397,7 +448,6 @@ private:
       I.Row = Row;
       I.Band = B.Source->Kind;
       I.Picture = O.Picture;
-      bool Deferred = false;
       if (Src.Kind == TgarReportObjectKind::Text) {
         I.Font = O.Font;
         I.HAlign = static_cast<uint8_t>(Src.HAlign);
@@ -412,7 +462,7 @@ private:
             case TSegKind::Page: I.Text += QString::number(P.Count() - FirstPage); break;
             case TSegKind::TotalPages:
               I.Text += TotalPagesMark;
-              Deferred = true;
+              DeferredItems.push_back(Items.size());
               break;
             case TSegKind::Line: I.Text += QString::number(S.Line); break;
             case TSegKind::Aggregate: {
@@ -433,16 +483,64 @@ private:
             I.NumberFormat = Src.DisplayFormat;
           }
         }
+        if (B.Source->Stretched && Src.CanGrow && !I.Text.isEmpty()) {
+          const double Needed = TextHeight(I, P.Fonts[static_cast<size_t>(I.Font)]);
+          if (Needed > I.Height) I.Height = static_cast<float>(Needed);
+          Height = std::max(Height, static_cast<double>(I.Top) + I.Height);
+        }
       }
-      Page.Items.push_back(std::move(I));
-      if (Deferred) Deferred_(Page);
+      Items.push_back(std::move(I));
     }
-    if (!InPageBand) Y += B.Source->Height;
-    else if (B.Source->Kind == TgarReportBandKind::PageHeader) Y += B.Source->Height;
+    if (Height > B.Source->Height + 1e-6) {
+      for (size_t K = 0; K < Items.size(); ++K) {
+        const TgarReportObject& Src = *B.Objects[K].Source;
+        const bool ReachesBottom = std::fabs(Src.Top + Src.Height - B.Source->Height) < 0.05;
+        if (ReachesBottom && (Src.Frame || Src.Kind == TgarReportObjectKind::Rect || Src.Fill) &&
+            Src.Kind != TgarReportObjectKind::Line)
+          Items[K].Height = std::max(Items[K].Height, static_cast<float>(Height - Src.Top));
+      }
+    }
+    return Items;
   }
 
-  void Deferred_(TgarPreparedPage& Page) {
-    Deferred.emplace_back(static_cast<size_t>(P.Count() - 1), Page.Items.size() - 1);
+  // The height in millimetres that a text needs in its width (wrapped when it wraps).
+  static double TextHeight(const TgarPreparedItem& I, const TgarReportFont& F) {
+    constexpr double DotsPerMM = 10;
+    static QImage Device = [] {
+      QImage Image(1, 1, QImage::Format_RGB32);
+      Image.setDotsPerMeterX(static_cast<int>(DotsPerMM * 1000));
+      Image.setDotsPerMeterY(static_cast<int>(DotsPerMM * 1000));
+      return Image;
+    }();
+    QFont Font(QString::fromStdString(F.Family));
+    Font.setPointSizeF(F.Size);
+    Font.setBold(F.Bold);
+    Font.setItalic(F.Italic);
+    const QFontMetricsF M(Font, &Device);
+    // The same room from the frame as the painting leaves.
+    const double Width = std::max(1.0, (I.Width - 1.0) * DotsPerMM);
+    const QRectF R = M.boundingRect(QRectF(0, 0, Width, 1e6), I.WordWrap ? Qt::TextWordWrap : 0, I.Text);
+    // Room above and below, and for the small differences of hinting at other resolutions.
+    return R.height() / DotsPerMM + 1.2;
+  }
+
+  void Place(TBand& B, std::vector<TgarPreparedItem>& Items, double Height, const std::vector<size_t>& DeferredItems) {
+    TgarPreparedPage& Page = P.Pages.back();
+    const size_t First = Page.Items.size();
+    for (TgarPreparedItem& I : Items) {
+      I.Top = static_cast<float>(Y + I.Top);
+      Page.Items.push_back(std::move(I));
+    }
+    for (size_t K : DeferredItems) Deferred.emplace_back(static_cast<size_t>(P.Count() - 1), First + K);
+    if (!InPageBand) Y += Height;
+    else if (B.Source->Kind == TgarReportBandKind::PageHeader) Y += Height;
+  }
+
+  void Emit(TBand& B) {
+    double Height = 0;
+    std::vector<size_t> DeferredItems;
+    std::vector<TgarPreparedItem> Items = Build(B, Height, DeferredItems);
+    Place(B, Items, Height, DeferredItems);
   }
 
   void Accumulate(const std::vector<int>& Which) {
@@ -542,7 +640,10 @@ void TgarFRXReport::PrepareReport(bool ClearLastReport) {
   S.Arm(ScriptTimeLimitMs);
   struct TDisarm {
     TgarReportScript& S;
-    ~TDisarm() { S.Disarm(); }
+    ~TDisarm() {
+      S.Disarm();
+      S.CancelRanges();
+    }
   } Disarm{S};
   for (const TgarReportDataSetDecl& D : FTemplate.DataSets) S.DeclareDataSet(D.Name);
   for (TgarFRXDBDataSet* D : FDataSets) {
@@ -552,8 +653,25 @@ void TgarFRXReport::PrepareReport(bool ClearLastReport) {
       S.DeclareDataSet(C->ProviderName());
   }
   S.LoadScript(FTemplate.Script);
-  for (const TgarReportPage& Page : FTemplate.Pages) {
-    TgarReportLayout Layout(*this, Page);
+  // An expression that reads TotalPages needs the count before the pages are made: a first
+  // pass counts the pages and is thrown away, the script starts afresh for the second.
+  std::vector<int> Totals;
+  if (UsesTotalPagesInExpressions(FTemplate)) {
+    const size_t Pages = FPages.Pages.size(), Pictures = FPages.Pictures.size();
+    const int Row = FPages.NextRow;
+    for (const TgarReportPage& Page : FTemplate.Pages) {
+      TgarReportLayout Layout(*this, Page);
+      Layout.Run();
+      Totals.push_back(Layout.PageCount());
+    }
+    FPages.Pages.resize(Pages);
+    FPages.Pictures.resize(Pictures);
+    FPages.NextRow = Row;
+    S.LoadScript(FTemplate.Script);
+  }
+  for (size_t I = 0; I < FTemplate.Pages.size(); ++I) {
+    S.TotalPages = I < Totals.size() ? Totals[I] : 0;
+    TgarReportLayout Layout(*this, FTemplate.Pages[I]);
     Layout.Run();
   }
 }

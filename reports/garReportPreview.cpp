@@ -2,11 +2,16 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -91,6 +96,35 @@ void TgarReportPageView::paintEvent(QPaintEvent*) {
   // Fonts are in points of the device: the zoom scales the painter, not the fonts' sizes.
   Painter.scale(FZoom, FZoom);
   FPages->PaintPage(Painter, FPage, ScreenDotsPerMM(this));
+  if (FEditing) {
+    const double D = ScreenDotsPerMM(this);
+    QPen Pen(QColor(0x30, 0x60, 0xD0));
+    Pen.setStyle(Qt::DashLine);
+    Pen.setCosmetic(true);
+    Painter.setPen(Pen);
+    Painter.setBrush(Qt::NoBrush);
+    for (const TgarPreparedItem& I : P.Items)
+      if (I.Kind == TgarReportObjectKind::Text) Painter.drawRect(QRectF(I.Left * D, I.Top * D, I.Width * D, I.Height * D));
+  }
+}
+
+void TgarReportPageView::SetEditing(bool Editing) {
+  FEditing = Editing;
+  setCursor(Editing ? Qt::IBeamCursor : Qt::ArrowCursor);
+  update();
+}
+
+QPointF TgarReportPageView::PageMillimetres(const QPointF& WidgetPoint) const {
+  const double K = ScreenDotsPerMM(this) * FZoom;
+  return (WidgetPoint - QPointF(10, 10)) / K;
+}
+
+void TgarReportPageView::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (FEditing && OnEditAt) {
+    OnEditAt(PageMillimetres(e->position()));
+    return;
+  }
+  QWidget::mouseDoubleClickEvent(e);
 }
 
 // ---- the preview window ---------------------------------------------------------------------------
@@ -152,6 +186,11 @@ TgarReportPreviewForm::TgarReportPreviewForm(std::unique_ptr<TgarFRXReport> Repo
   FZoomBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   Bar->addWidget(FZoomBox);
   Bar->addSeparator();
+  QAction* Edit = AddAction("aEdit", QStringLiteral("Правка"),
+                            QStringLiteral("Изменить тексты страниц двойным щелчком (только в этом просмотре)"),
+                            [this](bool On) { SetEditing(On); });
+  Edit->setCheckable(true);
+  Edit->setVisible(CanEdit());
   AddAction("aClose", QStringLiteral("Закрыть"), QStringLiteral("Закрыть окно просмотра"), [this] { close(); });
 
   FScroll = new QScrollArea(this);
@@ -159,6 +198,7 @@ TgarReportPreviewForm::TgarReportPreviewForm(std::unique_ptr<TgarFRXReport> Repo
   FScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   FScroll->setBackgroundRole(QPalette::Dark);
   FView = new TgarReportPageView(&Pages(), FScroll);
+  FView->OnEditAt = [this](const QPointF& At) { EditTextAt(At); };
   FScroll->setWidget(FView);
   Layout->addWidget(FScroll, 1);
 
@@ -298,6 +338,59 @@ void TgarReportPreviewForm::Export(TgarReportExportKind Kind) {
   }
   if (Name.isEmpty()) return;
   ExportTo(Kind, Name);
+}
+
+bool TgarReportPreviewForm::CanEdit() const { return FReport->AllowEditing; }
+
+void TgarReportPreviewForm::SetEditing(bool Editing) {
+  Editing = Editing && CanEdit();
+  FView->SetEditing(Editing);
+  if (auto* A = findChild<QAction*>(QStringLiteral("aEdit"))) {
+    const QSignalBlocker Block(A);
+    A->setChecked(Editing);
+  }
+}
+
+std::function<bool(QString&)>& TgarReportPreviewForm::EditTextHook() {
+  static std::function<bool(QString&)> Hook;
+  return Hook;
+}
+
+bool TgarReportPreviewForm::EditTextAt(const QPointF& At) {
+  if (!FView->Editing() || Pages().Count() == 0) return false;
+  TgarPreparedPage& P = Pages().Pages[static_cast<size_t>(CurrentPage())];
+  // The topmost text there: the one drawn last.
+  TgarPreparedItem* Item = nullptr;
+  for (TgarPreparedItem& I : P.Items)
+    if (I.Kind == TgarReportObjectKind::Text && QRectF(I.Left, I.Top, I.Width, I.Height).contains(At)) Item = &I;
+  if (!Item) return false;
+  QString Text = Item->Text;
+  bool Accepted;
+  if (EditTextHook()) {
+    Accepted = EditTextHook()(Text);
+  } else {
+    QDialog Dialog(this);
+    Dialog.setObjectName(QStringLiteral("TgarReportTextEditDialog"));
+    Dialog.setWindowTitle(QStringLiteral("Изменение текста"));
+    auto* L = new QVBoxLayout(&Dialog);
+    auto* Editor = new QPlainTextEdit(Text, &Dialog);
+    Editor->setObjectName(QStringLiteral("mText"));
+    L->addWidget(Editor);
+    auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
+    Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
+    L->addWidget(Buttons);
+    Dialog.resize(420, 200);
+    Accepted = Dialog.exec() == QDialog::Accepted;
+    Text = Editor->toPlainText();
+  }
+  if (!Accepted || Text == Item->Text) return false;
+  Item->Text = Text;
+  // A changed number is the user's text now: table exports write it as such.
+  Item->IsNumber = false;
+  FView->update();
+  return true;
 }
 
 void ShowPreparedReport(std::unique_ptr<TgarFRXReport> Report, bool Preview) {

@@ -11,6 +11,7 @@
 #include "pulResizeableDialog.h"
 
 class QComboBox;
+class QMouseEvent;
 class QLabel;
 class QPrinter;
 class QScrollArea;
@@ -28,14 +29,22 @@ public:
   void SetZoom(double Zoom);  // 1.0: the page's real size at the screen's resolution
   double Zoom() const { return FZoom; }
   QSize sizeHint() const override;
+  // Editing: the texts show their boxes, and a double click asks to change the one under it.
+  void SetEditing(bool Editing);
+  bool Editing() const { return FEditing; }
+  // The place of a widget point on the page, in millimetres.
+  QPointF PageMillimetres(const QPointF& WidgetPoint) const;
+  std::function<void(const QPointF& Millimetres)> OnEditAt;
 
 protected:
   void paintEvent(QPaintEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
   const TgarPreparedPages* FPages;
   int FPage = 0;
   double FZoom = 1.0;
+  bool FEditing = false;
 };
 
 class TgarReportPreviewForm : public TpulResizeableDialog {
@@ -59,6 +68,14 @@ public:
   static std::function<bool(QPrinter& Printer)>& PrintDialogHook();
   void Print();
   void Export(TgarReportExportKind Kind);
+  // Editing the prepared pages (only when the report allows it): the texts of this preview
+  // change, for printing and exporting from it; the stored print form never does.
+  bool CanEdit() const;
+  void SetEditing(bool Editing);
+  // Changes the topmost text at that place of the current page; true when one was changed.
+  bool EditTextAt(const QPointF& Millimetres);
+  // Asks the user for a text's new wording (a dialog unless a test answers; false: cancelled).
+  static std::function<bool(QString& Text)>& EditTextHook();
 
 protected:
   void resizeEvent(QResizeEvent* e) override;

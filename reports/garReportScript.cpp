@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <map>
@@ -103,20 +104,38 @@ const char* const Prelude = R"JS(
   Object.defineProperty(g, 'TotalPages', { get: function() { return host.DataSetInfo('', 'TotalPages'); } });
   Object.defineProperty(g, 'Line', { get: function() { return host.DataSetInfo('', 'Line'); } });
   var methods = ['FieldValues','Lookup','PeekLookup','PeekLookupEx','PeekExists','PeekExistsEx','FieldVauesToString',
-    'GetDataEnchancementFieldValue','First','Next','Prior','Last','Locate','ArrayFieldValues','ParamByName'];
+    'GetDataEnchancementFieldValue','First','Next','Prior','Last','Locate','ArrayFieldValues','ApplyFilterParams',
+    'SetRange','CancelRange'];
+  var writable = ['IndexFieldNames','Filter','Filtered','ProviderGroup','ProviderName','NestedFieldName','Clone',
+    'NestedDataSet'];
   g.__dataset = function(name) {
     var own = { __name: name };
     methods.forEach(function(m) {
       own[m] = function() { return host.DataSetCall(name, m, Array.prototype.slice.call(arguments)); };
     });
-    ['RecNo','RecordCount','Eof','Bof','Active','IndexFieldNames','Filter','Filtered','Name'].forEach(function(p) {
-      Object.defineProperty(own, p, { get: function() { return host.DataSetInfo(name, p); } });
+    ['RecNo','RecordCount','Eof','Bof','Active','IndexFieldNames','Filter','Filtered','Name','ProviderGroup',
+     'ProviderName','NestedFieldName','Clone','NestedDataSet'].forEach(function(p) {
+      var d = { get: function() { return host.DataSetInfo(name, p); } };
+      if (writable.indexOf(p) >= 0) d.set = function(v) { host.SetDataSetInfo(name, p, v); };
+      Object.defineProperty(own, p, d);
     });
-    return new Proxy(own, { get: function(t, k) {
+    // A parameter of the dataset's provider: Value reads and writes the parameter itself.
+    own.ParamByName = function(n) {
+      var info = host.DataSetCall(name, 'ParamByName', [n]);
+      var p = { Name: info.Name, DataType: info.DataType, Expression: info.Expression };
+      Object.defineProperty(p, 'Value', {
+        get: function() { return host.DataSetCall(name, 'ParamValue', [n]); },
+        set: function(v) { host.DataSetCall(name, 'SetParamValue', [n, v]); } });
+      return p;
+    };
+    var proxy = new Proxy(own, { get: function(t, k) {
       if (typeof k !== 'string') return undefined;
       if (k in t) return t[k];
       return host.Field(name, k);
     } });
+    // The internal client dataset: the same members (look-ups and ranges) on the same records.
+    own.ClientDataSet = proxy;
+    return proxy;
   };
   g.__printFunction = function(n) {
     return function() { return host.CallPrintFunction(n, Array.prototype.slice.call(arguments)); };
@@ -411,6 +430,8 @@ void TgarReportScript::Check(const QJSValue& Result, const std::string& What) {
     FEngine.catchError();
     throw EgarReportError("Превышено время выполнения сценария отчета");
   }
+  // An error of the program inside a call from the script ends the run unless the script caught it.
+  if (PendingError && !FEngine.hasError() && !Result.isError()) PendingError = nullptr;
   if (PendingError) {
     std::exception_ptr E = PendingError;
     PendingError = nullptr;
@@ -424,9 +445,27 @@ void TgarReportScript::Check(const QJSValue& Result, const std::string& What) {
   throw EgarReportError("Ошибка в выражении отчета " + What + ": " + Error.toString().toStdString());
 }
 
+// The script engine's proxies never see the keys "name" and "length" (the engine answers them
+// itself), so a field of that name is read through FieldValues: DataSet.name becomes
+// DataSet.FieldValues('name') for the report's datasets and a filter's DataSet parameter.
+QString TgarReportScript::FieldKeysRewritten(const QString& Source) const {
+  const QRegularExpression Key(QStringLiteral("\\b(") + FDeclared.join(QLatin1Char('|')) +
+                               QStringLiteral(")\\s*(?:\\.\\s*(name|length)\\b|\\[\\s*[\"'](name|length)[\"']\\s*\\])(?!\\s*[(=])"));
+  QString Out;
+  qsizetype At = 0;
+  for (auto It = Key.globalMatch(Source); It.hasNext();) {
+    const QRegularExpressionMatch M = It.next();
+    Out += Source.mid(At, M.capturedStart() - At);
+    const QString Field = M.captured(2).isEmpty() ? M.captured(3) : M.captured(2);
+    Out += M.captured(1) + QStringLiteral(".FieldValues('") + Field + QStringLiteral("')");
+    At = M.capturedEnd();
+  }
+  return Out + Source.mid(At);
+}
+
 void TgarReportScript::LoadScript(const std::string& Code) {
   if (Code.empty()) return;
-  const QJSValue R = FEngine.evaluate(QString::fromStdString(Code), QStringLiteral("script"));
+  const QJSValue R = FEngine.evaluate(FieldKeysRewritten(QString::fromStdString(Code)), QStringLiteral("script"));
   Check(R, "(сценарий)");
 }
 
@@ -436,6 +475,7 @@ void TgarReportScript::DeclareDataSet(const std::string& Name) {
   if (!Identifier.match(N).hasMatch()) return;
   QJSValue Make = FEngine.globalObject().property(QStringLiteral("__dataset"));
   FEngine.globalObject().setProperty(N, Make.call({N}));
+  if (!FDeclared.contains(N)) FDeclared.append(N);
 }
 
 int TgarReportScript::Compile(const std::string& Expression) {
@@ -443,6 +483,7 @@ int TgarReportScript::Compile(const std::string& Expression) {
   static const QRegularExpression Quoted(QStringLiteral("<?([A-Za-z_][A-Za-z0-9_]*)\\.\"([^\"]*)\">?"));
   QString Src = QString::fromStdString(Expression);
   Src.replace(Quoted, QStringLiteral("\\1[\"\\2\"]"));
+  Src = FieldKeysRewritten(Src);
   const QJSValue F = FCompile.call({Src});
   Check(F, "[" + Expression + "]");
   FCompiled.push_back(F);
@@ -521,7 +562,7 @@ std::string TgarReportScript::DisplayText(const QJSValue& V, const std::string& 
 TDataSet* TgarReportScript::DataSetOf(const QString& Name) {
   TDataSet* D = FReport->FindDataSet(Name.toStdString());
   if (!D) throw EgarReportError("Набор данных отчета '" + Name.toStdString() + "' не найден");
-  if (!D->Active()) D->Open();
+  FReport->OpenDataSet(D);
   return D;
 }
 
@@ -548,7 +589,15 @@ QJSValue TgarReportScript::DataSetInfo(const QString& DataSet, const QString& Wh
     if (!D) throw EgarReportError("Набор данных отчета '" + DataSet.toStdString() + "' не найден");
     if (What == QLatin1String("Active")) return QJSValue(D->Active());
     if (What == QLatin1String("Name")) return QJSValue(DataSet);
-    if (!D->Active()) D->Open();
+    if (TgarFRXClientDataSet* C = FReport->FindClientDataSet(DataSet.toStdString())) {
+      const TgarReportDataSetDecl& Decl = C->Decl();
+      const std::map<QString, const std::string*> Texts = {
+          {QStringLiteral("ProviderGroup"), &Decl.ProviderGroup}, {QStringLiteral("ProviderName"), &Decl.ProviderName},
+          {QStringLiteral("NestedFieldName"), &Decl.NestedFieldName}, {QStringLiteral("Clone"), &Decl.Clone},
+          {QStringLiteral("NestedDataSet"), &Decl.NestedDataSet}};
+      if (auto It = Texts.find(What); It != Texts.end()) return QJSValue(QString::fromStdString(*It->second));
+    }
+    FReport->OpenDataSet(D);
     if (What == QLatin1String("RecNo")) return QJSValue(D->RecNo());
     if (What == QLatin1String("RecordCount")) return QJSValue(D->RecordCount());
     if (What == QLatin1String("Eof")) return QJSValue(D->Eof());
@@ -564,14 +613,63 @@ QJSValue TgarReportScript::DataSetInfo(const QString& DataSet, const QString& Wh
   });
 }
 
+void TgarReportScript::SetDataSetInfo(const QString& DataSet, const QString& What, const QJSValue& Value) {
+  Guard(FEngine, [&]() -> QJSValue {
+    const std::string Name = DataSet.toStdString();
+    const std::string Text = Value.isUndefined() || Value.isNull() ? std::string() : Value.toString().toStdString();
+    TgarFRXClientDataSet* C = FReport->FindClientDataSet(Name);
+    if (C && What == QLatin1String("ProviderGroup")) C->SetProviderGroup(Text);
+    else if (C && What == QLatin1String("ProviderName")) C->SetProviderName(Text);
+    else if (C && What == QLatin1String("NestedFieldName")) C->SetNestedFieldName(Text);
+    else if (C && What == QLatin1String("Clone")) C->SetClone(Text);
+    else if (C && What == QLatin1String("NestedDataSet")) C->SetNestedDataSet(Text);
+    else {
+      TDataSet* D = FReport->FindDataSet(Name);
+      if (!D) throw EgarReportError("Набор данных отчета '" + Name + "' не найден");
+      if (What == QLatin1String("Filter")) D->SetFilter(Text);
+      else if (What == QLatin1String("Filtered")) D->SetFiltered(Value.toBool());
+      else if (What == QLatin1String("IndexFieldNames")) {
+        auto* Client = dynamic_cast<TpulCustomClientDataSet*>(D);
+        if (!Client) throw EInvalidCast("Invalid class typecast");
+        Client->SetIndexFieldNames(Text);
+      } else {
+        throw EgarReportError("Свойство '" + What.toStdString() + "' набора данных только для чтения");
+      }
+    }
+    return QJSValue();
+  });
+}
+
 QJSValue TgarReportScript::DataSetCall(const QString& DataSet, const QString& Method, const QJSValue& Args) {
   return Guard(FEngine, [&]() -> QJSValue {
-    TDataSet* D = DataSetOf(DataSet);
     const Variant A = ToVariant(Args);
     std::vector<Variant> V;
     if (A.IsArray())
       for (int32_t I = VarArrayLowBound(A, 1); I <= VarArrayHighBound(A, 1); ++I) V.push_back(VarArrayGet(A, {I}));
     const std::string M = Method.toStdString();
+    // Parameters are read and set before the dataset opens (a provider's dataset opens with them).
+    if (M == "ParamByName" || M == "ParamValue" || M == "SetParamValue") {
+      TDataSet* Found = FReport->FindDataSet(DataSet.toStdString());
+      auto* Owner = dynamic_cast<TpulCustomClientDataSet*>(Found);
+      if (!Owner) throw EInvalidCast("Invalid class typecast");
+      TParam& P = Owner->Params().ParamByName(Arg(V, 0));
+      if (M == "ParamValue") return ToJS(P.Value());
+      if (M == "SetParamValue") {
+        P.SetValue(V.size() > 1 ? V[1] : Variant());
+        P.SetBound(true);
+        return QJSValue();
+      }
+      QJSValue O = FEngine.newObject();
+      O.setProperty(QStringLiteral("Name"), QString::fromStdString(P.Name()));
+      O.setProperty(QStringLiteral("DataType"), QString::fromLatin1(FieldTypeName(P.DataType())));
+      std::string Expression;
+      if (TgarFRXClientDataSet* R = FReport->FindClientDataSet(DataSet.toStdString()))
+        for (const auto& Item : R->Decl().Params)
+          if (AnsiSameText(Item.Name, P.Name())) Expression = Item.Expression;
+      O.setProperty(QStringLiteral("Expression"), QString::fromStdString(Expression));
+      return O;
+    }
+    TDataSet* D = DataSetOf(DataSet);
     // One multi-language result field gives the raw multi-language value.
     auto Raw = [&](const Variant& R, const std::string& Fields) {
       if (!R.IsNull() && Fields.find(';') == std::string::npos && dynamic_cast<TpulMultiLanguageField*>(D->FindField(Fields))) {
@@ -581,9 +679,70 @@ QJSValue TgarReportScript::DataSetCall(const QString& DataSet, const QString& Me
       }
       return ToJS(R);
     };
-    if (M == "FieldValues") return ToJS(D->FieldValues(Arg(V, 0)));
-    if (M == "Lookup" || M == "PeekLookup") return Raw(D->Lookup(Arg(V, 0), V.size() > 1 ? V[1] : Variant(), Arg(V, 2)), Arg(V, 2));
-    if (M == "PeekExists") return QJSValue(!D->Lookup(Arg(V, 0), V.size() > 1 ? V[1] : Variant(), Arg(V, 0)).IsNull());
+    if (M == "FieldValues") {
+      const std::string Names = Arg(V, 0);
+      if (Names.find(';') == std::string::npos) {
+        TField* F = D->FieldByName(Names);
+        if (dynamic_cast<TpulMultiLanguageField*>(F) && !F->IsNull())
+          return QJSValue(QString::fromStdU16String(GetMLText(F->Value(), LangOf(FReport, std::string(), false))));
+      }
+      return ToJS(D->FieldValues(Names));
+    }
+    if (M == "Lookup") return Raw(D->Lookup(Arg(V, 0), V.size() > 1 ? V[1] : Variant(), Arg(V, 2)), Arg(V, 2));
+    // The searches that never move the current record need a client dataset of the program.
+    auto Client = [&]() -> TpulCustomClientDataSet* {
+      auto* C = dynamic_cast<TpulCustomClientDataSet*>(D);
+      if (!C) throw EInvalidCast("Invalid class typecast");
+      return C;
+    };
+    auto Options = [&](size_t I) { return static_cast<TLocateOptions>(static_cast<int>(Num(V, I, 0)) & 3); };
+    // The parameter values of an expression search: an array, or one value.
+    auto ParamValues = [&](size_t I) {
+      std::vector<Variant> P;
+      if (I < V.size() && V[I].IsArray()) {
+        for (int32_t K = VarArrayLowBound(V[I], 1); K <= VarArrayHighBound(V[I], 1); ++K) P.push_back(VarArrayGet(V[I], {K}));
+      } else if (I < V.size()) {
+        P.push_back(V[I]);
+      }
+      return P;
+    };
+    if (M == "PeekLookup") {
+      Variant R;
+      Client()->LookupValues(Arg(V, 0), V.size() > 1 ? V[1] : Variant(), Arg(V, 2), Options(3), R);
+      return Raw(R, Arg(V, 2));
+    }
+    if (M == "PeekLookupEx") {
+      Variant R;
+      if (!Client()->LookupExpression(Arg(V, 0), ParamValues(1), Arg(V, 2), Options(3), R)) R = Variant::Null();
+      return Raw(R, Arg(V, 2));
+    }
+    if (M == "PeekExists") return QJSValue(Client()->RecordExists(Arg(V, 0), V.size() > 1 ? V[1] : Variant(), Options(2)));
+    if (M == "PeekExistsEx") return QJSValue(Client()->ExpressionExists(Arg(V, 0), ParamValues(1), Options(2)));
+    if (M == "ArrayFieldValues") {
+      // (record number, fields) reads that record without moving; a third argument writes it.
+      TpulCustomClientDataSet* C = Client();
+      const int32_t SeqNo = static_cast<int32_t>(Num(V, 0, 0));
+      if (V.size() > 2) {
+        C->SetRecordValue(SeqNo, Arg(V, 1), V[2]);
+        return QJSValue();
+      }
+      return Raw(C->GetRecordValues(SeqNo, Arg(V, 1)), Arg(V, 1));
+    }
+    if (M == "ApplyFilterParams") {
+      TpulCustomClientDataSet* C = Client();
+      if (C->Filtered()) C->Refilter();
+      else C->SetFiltered(true);
+      C->First();
+      return QJSValue();
+    }
+    if (M == "SetRange") {
+      SetRange(Client(), ParamValues(0), ParamValues(1));
+      return QJSValue();
+    }
+    if (M == "CancelRange") {
+      CancelRange(Client());
+      return QJSValue();
+    }
     if (M == "First") return D->First(), QJSValue();
     if (M == "Next") return D->Next(), QJSValue();
     if (M == "Prior") return D->Prior(), QJSValue();
@@ -615,6 +774,59 @@ QJSValue TgarReportScript::DataSetCall(const QString& DataSet, const QString& Me
     if (M == "GetDataEnchancementFieldValue") return QJSValue();
     throw EgarReportError("Метод '" + M + "' набора данных не поддерживается");
   });
+}
+
+// A range on the leading fields of the order: the records whose fields lie between the bounds (both
+// in; a bound with fewer values leaves the further fields open). It filters through the record
+// filter, after the dataset's own, which CancelRange gives back.
+void TgarReportScript::SetRange(TpulCustomClientDataSet* C, const std::vector<Variant>& Low,
+                                const std::vector<Variant>& High) {
+  std::vector<TField*> Fields;
+  const std::string Index = C->IndexFieldNames();
+  for (size_t Start = 0; Start <= Index.size();) {
+    const size_t End = std::min(Index.find(';', Start), Index.size());
+    const std::string Name = Trim(Index.substr(Start, End - Start));
+    if (!Name.empty()) Fields.push_back(C->FieldByName(Name));
+    Start = End + 1;
+  }
+  const size_t Count = std::max(Low.size(), High.size());
+  if (Count == 0 || Fields.size() < Count)
+    throw EDatabaseError("Полей порядка записей меньше, чем значений границ диапазона");
+  Fields.resize(Count);
+  auto It = FRanges.find(C);
+  if (It == FRanges.end()) It = FRanges.emplace(C, TRange{C->OnFilterRecord, C->Filtered()}).first;
+  auto Own = It->second.OwnFilter;
+  C->SetOnFilterRecord([Own, Fields, Low, High](TDataSet* D, bool& Accept) {
+    if (Own) Own(D, Accept);
+    for (size_t I = 0; Accept && I < Fields.size(); ++I) {
+      const Variant Value = Fields[I]->Value();
+      if (I < Low.size() && VarCompareValue(Value, Low[I]) < 0) Accept = false;
+      if (I < High.size() && VarCompareValue(Value, High[I]) > 0) Accept = false;
+    }
+  });
+  if (!C->Filtered()) C->SetFiltered(true);
+  C->First();
+}
+
+void TgarReportScript::CancelRange(TpulCustomClientDataSet* C) {
+  auto It = FRanges.find(C);
+  if (It == FRanges.end()) return;
+  const TRange Saved = It->second;
+  FRanges.erase(It);
+  C->SetOnFilterRecord(Saved.OwnFilter);
+  if (C->Filtered() != Saved.Filtered) C->SetFiltered(Saved.Filtered);
+  C->First();
+}
+
+void TgarReportScript::CancelRanges() noexcept {
+  while (!FRanges.empty()) {
+    auto* C = dynamic_cast<TpulCustomClientDataSet*>(FRanges.begin()->first);
+    try {
+      CancelRange(C);
+    } catch (...) {
+      FRanges.erase(C);  // a dataset that cannot filter again keeps what it shows
+    }
+  }
 }
 
 QJSValue TgarReportScript::CallPrintFunction(const QString& Name, const QJSValue& Args) {

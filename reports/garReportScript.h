@@ -7,8 +7,11 @@
 #include <QJSEngine>
 #include <QJSValue>
 #include <QObject>
+#include <QStringList>
 
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +21,7 @@
 
 class TgarFRXReport;
 class TDataSet;
+class TpulCustomClientDataSet;
 
 class TgarReportScript : public QObject {
   Q_OBJECT
@@ -36,6 +40,8 @@ public:
   QJSValue Call(const std::string& Name, const QJSValueList& Args);
   bool HasFunction(const std::string& Name);
 
+  // Gives back the datasets' own record filters that ranges replaced (after a preparation).
+  void CancelRanges() noexcept;
   // The watchdog: Arm before a preparation, Disarm after it.
   void Arm(int Milliseconds);
   void Disarm();
@@ -51,6 +57,7 @@ public:
   // ---- what scripts reach (through the engine's prelude) ----
   Q_INVOKABLE QJSValue Field(const QString& DataSet, const QString& Name);
   Q_INVOKABLE QJSValue DataSetInfo(const QString& DataSet, const QString& What);
+  Q_INVOKABLE void SetDataSetInfo(const QString& DataSet, const QString& What, const QJSValue& Value);
   Q_INVOKABLE QJSValue DataSetCall(const QString& DataSet, const QString& Method, const QJSValue& Args);
   Q_INVOKABLE QJSValue CallPrintFunction(const QString& Name, const QJSValue& Args);
   Q_INVOKABLE QJSValue Native(const QString& Name, const QJSValue& Args);
@@ -59,6 +66,15 @@ public:
 
 private:
   void Check(const QJSValue& Result, const std::string& What);
+  void SetRange(TpulCustomClientDataSet* C, const std::vector<Variant>& Low, const std::vector<Variant>& High);
+  void CancelRange(TpulCustomClientDataSet* C);
+  struct TRange {
+    std::function<void(TDataSet* DataSet, bool& Accept)> OwnFilter;
+    bool Filtered = false;
+  };
+  std::map<TDataSet*, TRange> FRanges;
+  QString FieldKeysRewritten(const QString& Source) const;
+  QStringList FDeclared = {QStringLiteral("DataSet")};  // names that stand for report datasets
   TDataSet* DataSetOf(const QString& Name);
   TgarFRXReport* FReport;
   QJSEngine FEngine;

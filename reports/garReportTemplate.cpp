@@ -187,6 +187,7 @@ TgarReportObject ReadObject(const xmlNode* N) {
     O.HAlign = A.Choice("HAlign", {"Left", "Center", "Right"}, 0);
     O.VAlign = A.Choice("VAlign", {"Top", "Center", "Bottom"}, 1);
     O.WordWrap = A.Flag("WordWrap");
+    O.CanGrow = A.Flag("CanGrow");
     O.DisplayFormat = A.Text("DisplayFormat");
     ReadFont(A, O.Font);
   }
@@ -244,6 +245,7 @@ TgarReportBand ReadBand(const xmlNode* N, TgarReportBandKind Kind) {
   B.Height = A.Number("Height", 0, 0, TgarReportLimits::MaxPageSide);
   B.OnBeforePrint = A.Text("OnBeforePrint");
   B.StartNewPage = A.Flag("StartNewPage");
+  B.Stretched = A.Flag("Stretched");
   const bool Data = Kind == TgarReportBandKind::MasterData || Kind == TgarReportBandKind::DetailData;
   if (Data) {
     B.DataSet = A.Text("DataSet");
@@ -450,6 +452,7 @@ void MergeBand(TgarReportBand& Into, const TgarReportBand& Own) {
   Into.Condition = Own.Condition;
   Into.OnBeforePrint = Own.OnBeforePrint;
   Into.StartNewPage = Own.StartNewPage;
+  Into.Stretched = Own.Stretched;
   MergeObjects(Objects, Own.Objects);
   Into.Objects = std::move(Objects);
   auto MergeList = [](std::vector<TgarReportBand>& Base, const std::vector<TgarReportBand>& Mine) {

@@ -46,6 +46,7 @@ struct TgarReportObject {
   int HAlign = 0;             // 0 left, 1 centre, 2 right
   int VAlign = 1;             // 0 top, 1 centre, 2 bottom
   bool WordWrap = false;
+  bool CanGrow = false;       // in a stretched band: taller to show all of its text
   bool Frame = false;         // a border around the object
   TgarReportFont Font;
   uint32_t Color = 0xFF000000;  // ARGB of text and lines
@@ -64,6 +65,7 @@ struct TgarReportBand {
   std::string Condition;       // group headers: the expression whose change starts a group
   std::string OnBeforePrint;   // a script function; false skips the band
   bool StartNewPage = false;
+  bool Stretched = false;      // grows with the texts that may grow (CanGrow)
   std::vector<TgarReportObject> Objects;
   // Data bands: their group headers and footers (outermost first) and detail bands.
   std::vector<TgarReportBand> Groups;

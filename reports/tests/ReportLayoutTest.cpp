@@ -11,6 +11,7 @@
 #include "ReportTestKit.h"
 #include "garFRXReport.h"
 #include "garReportScript.h"
+#include "pulFormRender.h"
 #include "pulFormat.h"
 
 namespace {
@@ -281,4 +282,132 @@ TEST(ReportFormats, NumbersByDisplayFormats) {
       {"#,##0 'руб.'", 1500, "1 500 руб."}, {"0.00;(0.00);ноль", -2, "(2,00)"},  {"0.00;(0.00);ноль", 0, "ноль"},
   };
   for (const Case& C : Cases) EXPECT_EQ(FormatFloatF(C.Format, C.Value, FS), C.Expected) << C.Format << " " << C.Value;
+}
+
+TEST_F(TReportFixture, DataSetMembersSearchWithoutMovingTheCurrentRecord) {
+  struct Case {
+    const char* Expression;
+    const char* Expected;
+  } Cases[] = {
+      {"Hotels.PeekLookup('id', 3, 'price')", "1020,25"},
+      {"Hotels.PeekLookup('name', 'отель «морской бриз» № 7', 'id', 1)", "7"},
+      {"Hotels.PeekLookup('name', 'отель «морской бриз» № 7', 'id')", ""},
+      {"Hotels.PeekLookupEx('stars = ? and price > ?', [5, 1400], 'id')", "45"},
+      {"Hotels.PeekLookupEx('city = ?', 'Сочи', 'id;stars').join('/')", "101/1"},
+      {"Hotels.PeekExists('id', 150)", "True"},
+      {"Hotels.PeekExists('id', 151)", "False"},
+      {"Hotels.PeekExists('city', 'сочи', 1)", "True"},
+      {"Hotels.PeekExistsEx('city = ? and stars > ?', ['Сочи', 4])", "True"},
+      {"Hotels.PeekExistsEx('price &lt; ?', [0])", "False"},
+      {"Hotels.ArrayFieldValues(3, 'name')", "Отель «Морской бриз» № 3"},
+      {"Hotels.ArrayFieldValues(150, 'id;city').join('/')", "150/Сочи"},
+      {"Hotels.ClientDataSet.PeekLookup('id', 2, 'stars')", "2"},
+      {"Hotels.FieldValues('city')", "Анталья"},
+      // None of them moved the record the report stands on.
+      {"(Hotels.PeekLookup('id', 100, 'id'), Hotels.PeekExistsEx('id = ?', [120]), Hotels.RecNo)", "1"},
+      // A range on the order's leading field, and back.
+      {"(function() { Hotels.IndexFieldNames = 'city'; Hotels.SetRange(['Москва'], ['Москва']);"
+       " var n = Hotels.RecordCount + ':' + Hotels.city; Hotels.CancelRange(); Hotels.IndexFieldNames = '';"
+       " return n + ':' + Hotels.RecordCount; })()",
+       "50:Москва:150"},
+      // Writing one record by its number leaves the current one.
+      {"(function() { Hotels.ArrayFieldValues(2, 'stars', 9); return Hotels.ArrayFieldValues(2, 'stars') + ':' + Hotels.RecNo; })()",
+       "9:1"},
+      {"Hotels.GetDataEnchancementFieldValue('x', 'y')", ""},
+      {"Hotels.id % 2 == 0 ? 'x' : Hotels.name", "Отель «Морской бриз» № 1"},
+      {"Hotels.name + '!'", "Отель «Морской бриз» № 1!"},
+      {"Hotels . name.length", "24"},
+      {"[Hotels.name].length + ':' + 'abc'.length", "1:3"},
+      {"Hotels[\"name\"] + '|' + Hotels[ 'name' ] + '|' + Hotels.\"name\"",
+       "Отель «Морской бриз» № 1|Отель «Морской бриз» № 1|Отель «Морской бриз» № 1"},
+
+  };
+  for (const Case& C : Cases) EXPECT_EQ(Eval(C.Expression), C.Expected) << C.Expression;
+}
+
+TEST_F(TReportFixture, ParametersOfAClientDataSetAreReachedByName) {
+  Report.LoadFromStream(ReportXml(
+      "<DataSets><TgarFRXClientDataSet Name=\"Q\" Clone=\"Hotels\" Filter=\"stars = :Stars\" Filtered=\"1\">"
+      "<Parameters><Item Name=\"City\" DataType=\"ftString\" Expression=\"'Сочи'\"/></Parameters>"
+      "</TgarFRXClientDataSet></DataSets>"
+      "<Page><ReportTitle Height=\"5\">"
+      "<Text Width=\"100\">[(function() { var p = Q.ParamByName('City'); p.Value = 'Москва';"
+      " return p.Name + ':' + p.DataType + ':' + p.Expression + ':' + Q.ParamByName('City').Value; })()]</Text>"
+      "<Text Top=\"5\" Width=\"100\">[(function() { try { Q.ParamByName('Nope'); return 'found'; }"
+      " catch (e) { return String(e.message); } })()]</Text>"
+      "<Text Top=\"10\" Width=\"100\">[Q.ClientDataSet.Name]:[Q.ProviderName]:[Q.Clone]</Text>"
+      "</ReportTitle></Page>"));
+  Report.PrepareReport();
+  const auto T = AllTexts();
+  ASSERT_EQ(T.size(), 3u);
+  EXPECT_EQ(T[0], QStringLiteral("City:String:'Сочи':Москва"));
+  EXPECT_EQ(T[1], QStringLiteral("Параметр 'Nope' не найден"));
+  EXPECT_EQ(T[2], QStringLiteral("Q::Hotels"));
+}
+
+TEST_F(TReportFixture, TotalPagesInsideExpressionsTakesTheCountOfASecondPass) {
+  std::string Body = ListBody;
+  auto Replace = [&](const std::string& From, const std::string& To) {
+    const size_t At = Body.find(From);
+    ASSERT_NE(At, std::string::npos) << From;
+    Body.replace(At, From.size(), To);
+  };
+  Replace("Страница [Page] из [TotalPages]",
+          "[Page == TotalPages ? 'Последняя страница' : 'Страница ' + Page + ' из ' + TotalPages]");
+  // A script with state starts afresh for the pass that is kept.
+  Body = "<Script>var Printed = 0; function Count() { Printed++; return true; }</Script>" + Body;
+  Replace("<MasterData DataSet=\"Hotels\" Height=\"6\">",
+          "<MasterData DataSet=\"Hotels\" Height=\"6\" OnBeforePrint=\"Count\">");
+  Replace(">Всего<", ">Всего [Printed]<");
+  Report.LoadFromStream(ReportXml(Body, " Language=\"RUS\""));
+  Report.PrepareReport();
+  const int Pages = Report.PreparedPages().Count();
+  ASSERT_GE(Pages, 4);
+  for (int P = 0; P + 1 < Pages; ++P) {
+    const auto T = Texts(P);
+    EXPECT_EQ(T.back(), QStringLiteral("Страница %1 из %2").arg(P + 1).arg(Pages)) << P;
+  }
+  EXPECT_EQ(Texts(Pages - 1).back(), QStringLiteral("Последняя страница"));
+  EXPECT_TRUE(Has(QStringLiteral("Всего 150")));
+}
+
+TEST_F(TReportFixture, AStretchedBandGrowsWithItsLongestText) {
+  // Long names wrap in a narrow column; their cells and the framed neighbour grow alike.
+  const std::string Body =
+      "<Page Name=\"Main\">"
+      "<MasterData DataSet=\"Hotels\" Height=\"6\" Stretched=\"1\">"
+      "<Text Name=\"N\" Width=\"30\" Height=\"6\" WordWrap=\"1\" CanGrow=\"1\" Frame=\"1\">"
+      "[Hotels.id % 2 == 0 ? Hotels.name + ' — длинное название, которое не помещается в одну строку' : Hotels.name]"
+      "</Text>"
+      "<Text Name=\"P\" Left=\"30\" Width=\"30\" Height=\"6\" Frame=\"1\">[Hotels.price]</Text>"
+      "</MasterData></Page>";
+  Report.LoadFromStream(ReportXml(Body, " Language=\"RUS\""));
+  Report.PrepareReport();
+  const auto& Pages = Report.PreparedPages().Pages;
+  ASSERT_GE(Pages.size(), 2u);
+  const auto& Items = Pages[0].Items;
+  ASSERT_GE(Items.size(), 8u);
+  // Record 1: the name fits in two lines of 9 points (wider than 6 mm); record 2 needs more.
+  const float H1 = Items[0].Height, H2 = Items[2].Height;
+  EXPECT_GT(H1, 6.f);
+  EXPECT_GT(H2, H1);
+  for (size_t K = 0; K + 1 < Items.size(); K += 2) {
+    EXPECT_FLOAT_EQ(Items[K + 1].Height, Items[K].Height) << K;  // the framed neighbour follows
+    EXPECT_FLOAT_EQ(Items[K + 1].Top, Items[K].Top) << K;
+    if (K + 2 < Items.size()) {
+      EXPECT_NEAR(Items[K + 2].Top, Items[K].Top + Items[K].Height, 1e-3) << K;
+    }
+  }
+  QDir().mkpath(QString::fromStdString(RenderFolder()));
+  EXPECT_TRUE(Report.PreparedPages().RenderPage(0, 100).save(QString::fromStdString(RenderFolder() + "/ReportStretchedBand.png")));
+  // No band runs past the bottom margin.
+  for (const auto& P : Pages)
+    for (const auto& I : P.Items) EXPECT_LE(I.Top + I.Height, 297 - 10 + 1e-3);
+  // A band that is not stretched keeps its height.
+  std::string Fixed = Body;
+  Fixed.erase(Fixed.find(" Stretched=\"1\""), 14);
+  Report.PreparedPages().Clear();
+  Report.LoadFromStream(ReportXml(Fixed, " Language=\"RUS\""));
+  Report.PrepareReport();
+  for (const auto& I : Report.PreparedPages().Pages[0].Items) EXPECT_FLOAT_EQ(I.Height, 6.f);
 }

@@ -238,3 +238,41 @@ TEST_F(TTechFixture, ThePreviewWindowPagesZoomsExportsAndPrints) {
   QDir().mkpath(QString::fromStdString(RenderFolder()));
   EXPECT_TRUE(Form.Pages().RenderPage(0, 100).save(QString::fromStdString(RenderFolder() + "/ReportPage1.png")));
 }
+
+TEST_F(TTechFixture, ThePreviewEditsItsPagesOnlyWhenTheReportAllowsIt) {
+  TgarPrintForm* F = AddForm(9, u"Ваучер", Titled("Отель"));
+  for (bool Allowed : {false, true}) {
+    ReportTech()->Print({F}, true);
+    ASSERT_EQ(Shown.size(), 1u);
+    Shown[0]->AllowEditing = Allowed;
+    TgarReportPreviewForm Form(std::move(Shown[0]));
+    Shown.clear();
+    Form.show();
+    QAction* Edit = Form.findChild<QAction*>("aEdit");
+    ASSERT_TRUE(Edit);
+    EXPECT_EQ(Edit->isVisible(), Allowed);
+    int Asked = 0;
+    TgarReportPreviewForm::EditTextHook() = [&](QString& Text) {
+      ++Asked;
+      EXPECT_EQ(Text, QStringLiteral("Отель 1"));
+      Text = QStringLiteral("Отель 1 (места у окна)");
+      return true;
+    };
+    Edit->trigger();
+    EXPECT_EQ(Form.findChild<TgarReportPageView*>("PageView")->Editing(), Allowed);
+    const TgarPreparedItem& First = Form.Pages().Pages[0].Items[0];
+    const QPointF Inside(First.Left + 2, First.Top + 2);
+    EXPECT_EQ(Form.EditTextAt(Inside), Allowed);
+    EXPECT_FALSE(Form.EditTextAt(QPointF(First.Left + 2, First.Top + 50)));  // no text there
+    TgarReportPreviewForm::EditTextHook() = nullptr;
+    EXPECT_EQ(Asked, Allowed ? 1 : 0);
+    if (!Allowed) continue;
+    // Exports of this preview carry the change; the stored form keeps its template.
+    QTemporaryDir Dir;
+    Form.ExportTo(TgarReportExportKind::PDF, Dir.filePath("v.pdf"));
+    EXPECT_NE(PdfText(Dir.filePath("v.pdf").toStdString()).find("Отель 1 (места у окна)"), std::string::npos);
+    EXPECT_EQ(Stored.at(9), Titled("Отель"));
+    Form.SetZoomIndex(2);
+    EXPECT_FALSE(RenderWidgetToPng(&Form, "ReportPreviewEditing").empty());
+  }
+}
