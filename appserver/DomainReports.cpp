@@ -8,6 +8,7 @@
 #include "AppServerCatalog.h"
 #include "AppServerPrintSchema.h"
 #include "pulCodePage.h"
+#include "pulMultiLanguage.h"
 
 namespace {
 
@@ -169,12 +170,15 @@ std::string Hex(const std::string& Bytes) {
   return R + "'";
 }
 
-// A name as the print store keeps what the client sends: UTF-16 code units. The client's print tree
-// shows a name read from the store as the text of those units, so the demo names are plain Russian
-// texts rather than values with an entry per language.
-std::string Name(const char* Russian) {
-  const std::u16string W = Utf8ToWide(Russian);
-  return Hex(std::string(reinterpret_cast<const char*>(W.data()), W.size() * sizeof(char16_t)));
+// A name as the print store keeps what the client sends: the bytes of a value with an entry per
+// language (Russian and English), which the client's print tree shows in the user's language.
+std::string Name(const char* Russian, const char* English) {
+  Variant V;
+  SetMLText(V, LanguageCodeToId("RUS"), Utf8ToWide(Russian));
+  SetMLText(V, LanguageCodeToId("EN"), Utf8ToWide(English));
+  std::string Bytes;
+  MLVariantBytes(V, Bytes);
+  return Hex(Bytes);
 }
 
 struct TDemoForm {
@@ -200,7 +204,7 @@ std::string DemoData() {
     Sql += "INSERT OR REPLACE INTO as_printform (id, folderid, category, technology, templateguid, name, template, "
            "version, changed, author, visible, flag, isdefault) VALUES (" +
            std::to_string(F.Id) + ", NULL, '" + F.Category + "', '" + ReportTechnology + "', '" + F.TemplateGUID +
-           "', " + Name(F.Russian) + ", " + Hex(F.Template) + ", 1, 46000.5, 'admin', 1, 0, 0);\n";
+           "', " + Name(F.Russian, F.English) + ", " + Hex(F.Template) + ", 1, 46000.5, 'admin', 1, 0, 0);\n";
   return Sql;
 }
 

@@ -89,10 +89,45 @@ TgarPrintCategory* FindFirstPrintCategory(TgarPrintItem* Item) {
   return Item && Item->Parent() ? Item->Parent()->GetCategory() : nullptr;
 }
 
+namespace {
+
+// Whether a name's bytes are a multi-language value through and through: entries of a language id
+// (up to three letters) and a whole text each, ending where the bytes end. The store keeps what a
+// client sent; a plain text read as such a value would almost never parse, and then it is shown
+// as it stands.
+bool IsMultiLanguageName(const Variant& Name) {
+  std::string Bytes;
+  try {
+    MLVariantBytes(Name, Bytes);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (Bytes.empty()) return false;
+  size_t At = 0;
+  while (At < Bytes.size()) {
+    if (Bytes.size() - At < 8) return false;
+    for (size_t K = 0; K < 4; ++K) {
+      const unsigned char C = static_cast<unsigned char>(Bytes[At + K]);
+      const bool Letter = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
+      if (K == 0 ? !Letter : K == 3 ? C != 0 : !(Letter || C == 0)) return false;
+    }
+    uint32_t Count = 0;
+    for (size_t K = 0; K < 4; ++K) Count |= uint32_t(static_cast<unsigned char>(Bytes[At + 4 + K])) << (8 * K);
+    if (Count > (Bytes.size() - At - 8) / 2) return false;
+    At += 8 + 2 * size_t(Count);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string TgarPrintStoredItem::GetName() const {
   TpulLanguageId Lang = 0;
   for (const TgarPrintItem* I = this; I; I = I->Parent())
     if (auto* R = dynamic_cast<const TgarPrintRoot*>(I)) Lang = R->Language;
+  // A name with an entry per language shows the text of the tree's language (the user's when the
+  // tree has none); a plain text shows as it is.
+  if (IsMultiLanguageName(Name)) return WideToUtf8(GetMLText(Name, Lang ? Lang : GetCurrentLanguage(), false));
   if (VarIsStr(Name)) return VarToStr(Name);
   return WideToUtf8(GetMLText(Name, Lang ? Lang : GetCurrentLanguage(), false));
 }

@@ -244,7 +244,17 @@ void TgarFRXReport::LoadBaseTemplate(TgarFRXReport* Report, const std::string& N
   const bool ByName = SameGUID(G, TGUID{});
   TgarPrintCategory* Templates = PrintManager().GetReportTemplatesCategory();
   TgarPrintForm* Form = Templates ? FindForm(Templates, [&](TgarPrintForm* F) {
-    return ByName ? AnsiSameText(F->GetName(), Name) : SameGUID(F->TemplateGUID, G);
+    if (!ByName) return SameGUID(F->TemplateGUID, G);
+    if (AnsiSameText(F->GetName(), Name)) return true;
+    // A template names its base as its author's tree showed it: any language of the name will do.
+    TpulLanguageId Lang;
+    std::u16string Text;
+    try {
+      for (int I = 0; GetMLTextByIndex(F->Name, I, Lang, Text); ++I)
+        if (AnsiSameText(WideToUtf8(Text), Name)) return true;
+    } catch (const std::exception&) {
+    }
+    return false;
   }) : nullptr;
   if (!Form) throw EgarReportError("Невозможно открыть отчет: базовый шаблон не найден");
   Report->LoadTemplateBytes(BytesOf(Form->GetTemplate()), Report->FBaseDepth + 1);

@@ -11,6 +11,7 @@
 #include "garAppFramework.h"
 #include "garPrint.h"
 #include "pulFileCache.h"
+#include "pulMultiLanguage.h"
 #include "pulVariants.h"
 
 namespace fs = std::filesystem;
@@ -310,4 +311,35 @@ TEST_F(TPrint, ReportTemplatesAreLoadedOncePerProcess) {
   EXPECT_EQ(C->GetCount(), 1);
   EXPECT_EQ(PrintManager().GetReportTemplatesCategory(), C);
   EXPECT_EQ(Loads, 1);
+}
+
+TEST(PrintNames, AMultiLanguageNameShowsTheTreesLanguageAndAPlainTextShowsAsItIs) {
+  Variant Both;
+  SetMLText(Both, LanguageCodeToId("RUS"), u"Счёт на оплату");
+  SetMLText(Both, LanguageCodeToId("EN"), u"Invoice");
+  Variant Wire;  // as names travel: the value's bytes as wide code units
+  MLTextToOleVariant(Both, Wire);
+  struct Case {
+    Variant Name;
+    const char* Language;
+    std::string Expected;
+  } Cases[] = {
+      {Wire, "RUS", "Счёт на оплату"},
+      {Wire, "EN", "Invoice"},
+      {Wire, "DEU", "Invoice"},  // no such entry: English
+      {Both, "RUS", "Счёт на оплату"},
+      {Variant(u"Отели по городам"), "RUS", "Отели по городам"},
+      {Variant("Ваучер"), "EN", "Ваучер"},
+      {Variant(u"Hotels"), "RUS", "Hotels"},
+      {Variant(u"A"), "RUS", "A"},
+  };
+  for (const Case& C : Cases) {
+    TgarPrintRoot Root;
+    Root.Language = LanguageCodeToId(C.Language);
+    auto Form = std::make_unique<TgarPrintForm>();
+    Form->Name = C.Name;
+    TgarPrintForm* F = Form.get();
+    Root.AddChild(std::move(Form));
+    EXPECT_EQ(F->GetName(), C.Expected) << C.Language;
+  }
 }

@@ -60,6 +60,10 @@ TEST(ReportEndToEnd, TwoStoredFormsOverTheHotelsListIntoOnePdfAndAWorkbook) {
   TgarPrintForm* List = FormNamed(Root.get(), "Отели по городам");
   TgarPrintForm* Invoice = FormNamed(Root.get(), "Счёт на оплату");
   ASSERT_TRUE(List && Invoice);
+  // Names have an entry per language: the tree shows the one of its language.
+  Root->Language = LanguageCodeToId("EN");
+  EXPECT_EQ(List->GetName(), "Hotels by city");
+  Root->Language = LanguageCodeToId("RUS");
   EXPECT_EQ(List->Tech, ReportTech());
 
   // The view's data, offered to print forms as a frame offers it.
