@@ -54,8 +54,9 @@ void SetValues(TDataSet& DataSet, const std::vector<const char*>& Names, const s
 
 }  // namespace
 
-void StoreTimeTableBlob(TField* BlobField, TDataSet& Source) {
-  TpulClientDataSet Packet;
+namespace {
+
+void FillTimeTablePacket(TpulClientDataSet& Packet, TDataSet& Source) {
   CreateTimeTableDataSet(Packet);
   Packet.Insert();
   Packet.FieldByName("TimeTableExists")->SetAsBoolean(Source.Active() && !Source.IsEmpty());
@@ -65,7 +66,20 @@ void StoreTimeTableBlob(TField* BlobField, TDataSet& Source) {
       if (!Value.IsNull()) Packet.FieldByName(Name)->SetValue(Value);
     }
   Packet.Post();
+}
+
+}  // namespace
+
+void StoreTimeTableBlob(TField* BlobField, TDataSet& Source) {
+  TpulClientDataSet Packet;
+  FillTimeTablePacket(Packet, Source);
   SaveDataSetToBlobField(Packet, BlobField);
+}
+
+Variant BuildTimeTablePacket(TDataSet& Source) {
+  TpulClientDataSet Packet;
+  FillTimeTablePacket(Packet, Source);
+  return PacketBytesToText(Packet.Data());
 }
 
 void StoreVisitBlob(TField* BlobField, const Variant& VisitDuration, const Variant& ArrivalPeriodBegin,

@@ -24,6 +24,8 @@ void CreateTimeDeltaDataSet(TpulCustomClientDataSet& DataSet);
 // A timetable packet of one row: TimeTableExists tells whether Source has a record, whose
 // "BeginDate;EndDate;SeasonId;EventId;Mask;Type" it then carries.
 void StoreTimeTableBlob(TField* BlobField, TDataSet& Source);
+// The same packet as the text a blob field holds.
+Variant BuildTimeTablePacket(TDataSet& Source);
 // Clears the blob when VisitDuration, ArrivalPeriodBegin and DeparturePeriodBegin are all Null.
 void StoreVisitBlob(TField* BlobField, const Variant& VisitDuration, const Variant& ArrivalPeriodBegin,
                     const Variant& ArrivalPeriodEnd, const Variant& DeparturePeriodBegin,

@@ -14,6 +14,7 @@
 #include "vkcCheckCombos.h"
 #include "vkcPricePopups.h"
 #include "vkcTimePopups.h"
+#include "vkcTimetablePopup.h"
 #include "vkcVisitPopup.h"
 #include "vkcCommonLookups.h"
 
@@ -379,6 +380,14 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
     auto* Item = new TvkcEditRepositoryVisitItem(this);
     Item->setObjectName("erVisitPopupEdit");
     FItems["ervisitpopupedit"] = Item;
+  }
+  {
+    auto* Item = new TvkcEditRepositoryTimeTableItem(this);
+    Item->setObjectName("erTimeTablePopupEdit");
+    auto* P = static_cast<TvkcTimetableEditProperties*>(Item->Properties());
+    if (TgarClientDataSource* Seasons = Data.FindLookup("cdsSeasonLookup")) P->Seasons = Seasons->DataSource();
+    if (TgarClientDataSource* Events = Data.FindLookup("cdsEventLookup")) P->Events = Events->DataSource();
+    FItems["ertimetablepopupedit"] = Item;
   }
   for (const char* Name : {"erTripTimePopupEdit", "erMinutePopupEdit"}) {
     TgarEditRepositoryItem* Item = Name[2] == 'T' ? static_cast<TgarEditRepositoryItem*>(new TvkcEditRepositoryTripTimeItem(this))

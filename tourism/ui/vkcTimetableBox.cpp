@@ -117,7 +117,9 @@ TvkcTimetableBox::TvkcTimetableBox(QWidget* Parent) : QWidget(Parent) {
   L->addWidget(lHint, 8, 0, 1, 3);
 
   for (QRadioButton* R : {rbDateCh, rbSeasonCh, rbEventCh, rbThisDate, rbDay, rbWeek, rbWorkDay, rbRestDay})
-    connect(R, &QRadioButton::clicked, this, [this, R] { ChoiceClicked(R); });
+    connect(R, &QRadioButton::clicked, this, [this, R] {
+      if (!OnChoice || OnChoice(R)) ChoiceClicked(R);
+    });
   for (QRadioButton* R : {rbAllNumber, rbEvenNumber, rbUnEvenNumber})
     connect(R, &QRadioButton::clicked, this, [this] { SetEditState(); });
   // In the given-date kind the end is the begin's day.
@@ -155,6 +157,13 @@ bool TvkcTimetableBox::BindToSource(TDataSource* Source, const std::string& Type
   FCalendar = std::move(Calendar);
   FEventSet = std::move(EventSet);
   vkcDateFromTillBox1->Bind(Source, "BeginDate", "EndDate");
+  // Lists with a name show it, the session's lookups their short names.
+  auto ListField = [](TDataSource* S) {
+    TDataSet* D = S ? S->DataSet() : nullptr;
+    return D && !D->FindField("Name") && D->FindField("ShortName") ? "ShortName" : "Name";
+  };
+  static_cast<TgarDBLookupComboBox*>(cbSeason)->GetProperties()->SetListFieldNames(ListField(Seasons));
+  static_cast<TgarDBLookupComboBox*>(cbEvent)->GetProperties()->SetListFieldNames(ListField(Events));
   static_cast<TgarDBLookupComboBox*>(cbSeason)->GetProperties()->SetListSource(Seasons);
   static_cast<TgarDBLookupComboBox*>(cbEvent)->GetProperties()->SetListSource(Events);
   BindingOf(cbSeason)->SetDataSource(Source);

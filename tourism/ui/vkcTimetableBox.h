@@ -54,6 +54,8 @@ public:
                     TDataSource* Events, std::function<Variant()> Calendar, std::function<Variant()> EventSet,
                     bool AllowEventChoice, bool AllowWorkRestDays, const std::string& MaskField);
   IvkcTimetableProvider* Provider = nullptr;
+  // A container's own handling of a click on a choice, before the box's (false: the box's is skipped).
+  std::function<bool(QRadioButton* Choice)> OnChoice;
 
   void BeginChange(int Kind);
   void StartChange(int Kind) { BeginChange(Kind); }
@@ -73,11 +75,12 @@ public:
   // The record's weekday bit of a day number: Sunday 64, Monday 32 … Saturday 1.
   static int DayBit(int Day) { return Day == 1 ? 64 : 1 << (7 - Day); }
   std::string Hint() const;
+  // What a click on a choice does (the box's own handling).
+  void ChoiceClicked(QRadioButton* Choice);
+  void Refuse(QWidget* At, const std::string& Text);
 
 private:
-  void ChoiceClicked(QRadioButton* Choice);
   void SetEditState();
-  void Refuse(QWidget* At, const std::string& Text);
   TField* Field(const std::string& Name) const;
   Variant GetProviderValue(bool Calendar);
   int FirstDayOfWeek = 1;

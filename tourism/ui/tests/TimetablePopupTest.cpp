@@ -1,0 +1,125 @@
+// The timetable popup driven through its real editor: a value without a timetable opens a new row
+// with the period, OK writes the packet only when the box's checks pass, Escape keeps the value,
+// and the choices that need the document's event set or calendar are refused without them.
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "pulDBClient.h"
+#include "pulFormRender.h"
+#include "pulSysUtils.h"
+#include "pulVariants.h"
+#include "vkcDateFromTillBox.h"
+#include "vkcMoneyValues.h"
+#include "vkcTimetablePopup.h"
+#include "vkcValuePackets.h"
+
+namespace {
+
+struct TTimetableForm {
+  std::unique_ptr<QWidget> Form = std::make_unique<QWidget>();
+  TvkcTimetableEdit* Edit;
+  TTimetableForm() {
+    auto* L = new QVBoxLayout(Form.get());
+    Edit = new TvkcTimetableEdit(Form.get());
+    L->addWidget(Edit);
+    L->addStretch(1);
+    Form->resize(620, 460);
+    Form->show();
+    QApplication::processEvents();
+  }
+  TvkcTimetableEditProperties* Props() { return static_cast<TvkcTimetableEditProperties*>(Edit->Properties()); }
+};
+
+// A timetable packet of one record.
+Variant Packet(int Type, int Mask, TDateTime Begin, TDateTime End) {
+  TpulClientDataSet D;
+  CreateTimeTableDataSet(D);
+  D.Append();
+  D.FieldByName("BeginDate")->SetAsDateTime(Begin);
+  D.FieldByName("EndDate")->SetAsDateTime(End);
+  D.FieldByName("Type")->SetAsInteger(Type);
+  D.FieldByName("Mask")->SetAsInteger(Mask);
+  D.Post();
+  return BuildTimeTablePacket(D);
+}
+
+}  // namespace
+
+TEST(TourismTimetablePopup, ANewTimetableIsCheckedBeforeOKWritesIt) {
+  TTimetableForm F;
+  F.Props()->EventSetId = Variant(1);
+  F.Props()->CalendarId = Variant(2);
+  EXPECT_EQ(F.Edit->Properties()->GetDisplayText(Variant(), false), "");
+  F.Edit->DropDown();
+  ASSERT_TRUE(F.Edit->DroppedDown());
+  TvkcTimetablePopupBox* B = F.Edit->Box();
+  TvkcTimetableBox* T = B->vkcTimetableLookupBox;
+  EXPECT_TRUE(T->rbDateCh->isChecked());
+  EXPECT_TRUE(T->rbDay->isChecked());
+  EXPECT_EQ(B->dsDateGrid()->State(), dsInsert);  // a new row for a value without a timetable
+  // Weekdays without a day are refused; with Saturday and Sunday they are written.
+  T->rbWeek->click();
+  B->bOK->click();
+  EXPECT_TRUE(F.Edit->DroppedDown());
+  EXPECT_EQ(T->Hint(), "Сохранить нельзя: дни недели не отмечены!");
+  EXPECT_FALSE(RenderWidgetToPng(B, "TourismTimetablePopup").empty());
+  T->cbWeekDays[5]->click();
+  T->cbWeekDays[6]->click();
+  B->bOK->click();
+  EXPECT_FALSE(F.Edit->DroppedDown());
+  TpulClientDataSet Written;
+  Written.SetData(PacketTextToBytes(F.Edit->EditValue()));
+  Written.First();
+  EXPECT_TRUE(Written.FieldByName("TimeTableExists")->AsBoolean());
+  EXPECT_EQ(Written.FieldByName("Type")->AsInteger(), 4);
+  EXPECT_EQ(Written.FieldByName("Mask")->AsInteger(), 64 + 1);
+  EXPECT_NE(F.Edit->EditingText(), "");
+  // Escape keeps the value.
+  const Variant Kept = F.Edit->EditValue();
+  F.Edit->DropDown();
+  T->rbWorkDay->click();
+  QTest::keyClick(T->rbWorkDay, Qt::Key_Escape);
+  EXPECT_FALSE(F.Edit->DroppedDown());
+  EXPECT_TRUE(VarSameValues(F.Edit->EditValue(), Kept));
+}
+
+TEST(TourismTimetablePopup, AStoredTimetableOpensWithItsChoices) {
+  TTimetableForm F;
+  F.Props()->EventSetId = Variant(1);
+  F.Props()->CalendarId = Variant(2);
+  F.Edit->TakeValue(Packet(3, 1, EncodeDate(2026, 6, 1), EncodeDate(2026, 8, 31)));
+  F.Edit->DropDown();
+  TvkcTimetableBox* T = F.Edit->Box()->vkcTimetableLookupBox;
+  EXPECT_TRUE(T->rbDay->isChecked());
+  EXPECT_TRUE(T->rbEvenNumber->isChecked());
+  EXPECT_EQ(T->vkcDateFromTillBox1->FromField()->AsDateTime().Value, EncodeDate(2026, 6, 1).Value);
+  T->rbUnEvenNumber->click();
+  F.Edit->Box()->bOK->click();
+  TpulClientDataSet Written;
+  Written.SetData(PacketTextToBytes(F.Edit->EditValue()));
+  Written.First();
+  EXPECT_EQ(Written.FieldByName("Mask")->AsInteger(), 2);
+  EXPECT_EQ(Written.FieldByName("EndDate")->AsDateTime().Value, EncodeDate(2026, 8, 31).Value);
+}
+
+TEST(TourismTimetablePopup, ChoicesThatNeedTheDocumentsIdsAreRefusedWithoutThem) {
+  TTimetableForm F;  // no event set, no calendar
+  F.Edit->DropDown();
+  TvkcTimetablePopupBox* B = F.Edit->Box();
+  TvkcTimetableBox* T = B->vkcTimetableLookupBox;
+  T->rbSeasonCh->click();
+  T->rbEventCh->click();
+  EXPECT_TRUE(T->rbSeasonCh->isChecked());  // back to the last source chosen
+  EXPECT_EQ(T->Hint(), "В головном документе не указан набор событий. Выбор событий недопустим.");
+  T->rbRestDay->click();
+  EXPECT_TRUE(T->rbDay->isChecked());
+  EXPECT_EQ(T->Hint(), "В головном документе не указан календарь. Выбор выходных и будних дней недопустим.");
+  B->bCancel->click();
+  EXPECT_FALSE(F.Edit->DroppedDown());
+}

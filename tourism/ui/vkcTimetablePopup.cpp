@@ -1,0 +1,140 @@
+#include "vkcTimetablePopup.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "DB.h"
+#include "garLookupComboBox.h"
+#include "pulDBClient.h"
+#include "pulDialogs.h"
+#include "pulFormat.h"
+#include "pulVariants.h"
+#include "vkcDisplayTexts.h"
+#include "vkcMoneyValues.h"
+#include "vkcValuePackets.h"
+
+namespace {
+
+const char* const NoCalendar = "В головном документе не указан календарь. Выбор выходных и будних дней недопустим.";
+const char* const NoEventSet = "В головном документе не указан набор событий. Выбор событий недопустим.";
+
+}  // namespace
+
+TvkcTimetablePopupBox::TvkcTimetablePopupBox(QWidget* Parent)
+    : TvkcPopupBoxBase(Parent), FDateGrid(std::make_unique<TpulClientDataSet>()), FDateGridSource(std::make_unique<TDataSource>()) {
+  setObjectName("vkcTimetablePopupBox");
+  setFrameShape(QFrame::StyledPanel);
+  FDateGrid->SetName("dsDateGrid");
+  FDateGridSource->SetDataSet(FDateGrid.get());
+  auto* L = new QGridLayout(this);
+  L->setContentsMargins(8, 6, 8, 6);
+  vkcTimetableLookupBox = new TvkcTimetableBox(this);
+  vkcTimetableLookupBox->setObjectName("vkcTimetableLookupBox");
+  vkcTimetableLookupBox->gfMain->setTitle(QString::fromUtf8("График и расписание"));
+  L->addWidget(vkcTimetableLookupBox, 0, 0);
+  AddButtonBar(L, 1, 1);
+  // The document's ids, asked by the box when a choice needs them.
+  FProvider.GetEventSetId = [this] { return FEventSetId; };
+  FProvider.GetCalendarId = [this] { return FCalendarId; };
+  FProvider.ReportMissing = [this](const std::string& What) {
+    ShowWarning(Format(FMessageFormat, {Variant(What)}));
+  };
+  vkcTimetableLookupBox->Provider = &FProvider;
+  vkcTimetableLookupBox->OnChoice = [this](QRadioButton* Choice) { return Guard(Choice); };
+}
+
+TvkcTimetablePopupBox::~TvkcTimetablePopupBox() {
+  // The box's editors let go of the grid's record before it goes.
+  delete vkcTimetableLookupBox;
+}
+
+void TvkcTimetablePopupBox::SetEventSet(const Variant& EventSetId, const Variant& CalendarId) {
+  FEventSetId = EventSetId;
+  FCalendarId = CalendarId;
+}
+
+void TvkcTimetablePopupBox::SetLookupSources(TDataSource* Seasons, TDataSource* Events) {
+  FSeasons = Seasons;
+  FEvents = Events;
+}
+
+// The choices that need the document's event set or calendar are refused here when it has none:
+// the event falls back to the last source chosen, working days and days off to "Дни".
+bool TvkcTimetablePopupBox::Guard(QRadioButton* Choice) {
+  TvkcTimetableBox* B = vkcTimetableLookupBox;
+  if (Choice == B->rbDateCh || Choice == B->rbSeasonCh) FLastSource = Choice;
+  if (Choice == B->rbEventCh && VarIsEmptyValue(FEventSetId)) {
+    QRadioButton* Back = FLastSource ? FLastSource : B->rbDateCh;
+    Back->setChecked(true);
+    B->ChoiceClicked(Back);
+    B->Refuse(B->rbEventCh, NoEventSet);
+    return false;
+  }
+  if ((Choice == B->rbWorkDay || Choice == B->rbRestDay) && VarIsEmptyValue(FCalendarId)) {
+    B->rbDay->setChecked(true);
+    B->ChoiceClicked(B->rbDay);
+    B->Refuse(Choice, NoCalendar);
+    return false;
+  }
+  return true;
+}
+
+void TvkcTimetablePopupBox::InitPopup(TgarCustomDropDownEdit* E) {
+  Edit = E;
+  lMessage->hide();
+  TvkcTimetableBox* B = vkcTimetableLookupBox;
+  B->lHint->hide();
+  if (auto* P = dynamic_cast<TvkcTimetableEditProperties*>(E->Properties())) {
+    SetEventSet(P->EventSetId, P->CalendarId);
+    SetLookupSources(P->Seasons, P->Events);
+  }
+  B->EndChange();
+  // The timetable of the field, or a new empty row.
+  CreateTimeTableDataSet(*FDateGrid);
+  const Variant Value = E->EditValue();
+  if (!VarIsEmptyValue(Value)) FDateGrid->SetData(PacketTextToBytes(Value));
+  FDateGrid->First();
+  const bool Exists = !FDateGrid->IsEmpty() && VarToBoolOrFalse(FDateGrid->FieldByName("TimeTableExists")->Value());
+  if (!Exists) {
+    CreateTimeTableDataSet(*FDateGrid);
+    FDateGrid->Append();
+  } else {
+    FDateGrid->Edit();
+  }
+  FLastSource = nullptr;
+  // The box's own checks of the document's ids never fail inside the popup: it guards them itself.
+  B->BindToSource(FDateGridSource.get(), "Type", true, FSeasons, FEvents, [] { return Variant(0); },
+                  [] { return Variant(0); }, true, true, "Mask");
+  B->StartChange(1);
+}
+
+bool TvkcTimetablePopupBox::Accept(TvkcBoxEdit* E) {
+  TvkcTimetableBox* B = vkcTimetableLookupBox;
+  if (!B->GetValue(true) || !B->ApplyChanges()) return false;
+  if (FDateGrid->State() == dsEdit || FDateGrid->State() == dsInsert) FDateGrid->Post();
+  B->EndChange();
+  E->TakeValue(BuildTimeTablePacket(*FDateGrid));
+  return true;
+}
+
+TvkcTimetableEditProperties::TvkcTimetableEditProperties(QObject* Owner) : TgarCustomDropDownEditProperties(Owner) {
+  SetImmediateDropDown(false);
+  SetEditingStyle(esNoEdit);
+  TgarEditButton B;
+  B.Kind = bkDown;
+  AddButton(B);
+}
+
+std::string TvkcTimetableEditProperties::GetDisplayText(const Variant& Value, bool) const {
+  try {
+    return FormatTimeTableBlobText(Value, std::string(), 0);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+TvkcTimetableEdit::TvkcTimetableEdit(QWidget* Parent) : TvkcBoxEdit(new TvkcTimetableEditProperties, Parent) {}
+
+GAR_EDITOR_OF(TvkcTimetableEditProperties, TvkcTimetableEdit)
