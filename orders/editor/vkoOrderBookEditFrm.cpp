@@ -19,6 +19,8 @@
 #include <map>
 
 #include "garAutoRefresh.h"
+#include "vkoEnvironment.h"
+#include "vkoReferenceBookItems.h"
 #include "garDBCtrls.h"
 #include "garDsnapSessionData.h"
 #include "garDBExctvFrame.h"
@@ -503,6 +505,12 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
   L->addWidget(vkoOrderBookCustomerBox, 3, 0, 1, 4);
   eCommissionTariffId =
       AddEditor(tsCommon, "eCommissionTariffId", "CommissionTariffId", "Комиссионный тариф:", obeNumber, "", 4, 0);
+  lCommissionTariffId = nullptr;
+  if (auto* Item = L->itemAtPosition(4, 0))
+    if ((lCommissionTariffId = qobject_cast<QLabel*>(Item->widget()))) lCommissionTariffId->setObjectName("lCommissionTariffId");
+  eSubagencyCommissionTariffId = AddEditor(tsCommon, "eSubagencyCommissionTariffId", "SubagencyCommissionTariffId", "", obeNumber,
+                                           "", 7, 1);
+  eSubagencyCommissionTariffId->setVisible(false);
   eDiscountTariffId = AddEditor(tsCommon, "eDiscountTariffId", "DiscountTariffId", "Тариф скидки:", obeNumber, "", 4, 2);
   eTouristCount = nullptr;
   auto* TouristsLabel = new QLabel("Туристы:", tsCommon);
@@ -1011,7 +1019,9 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
   eOrgId->Properties()->SetReadOnly(Target != TpulDataFrameState::dsNew);
   eTourid->Properties()->SetReadOnly(Target != TpulDataFrameState::dsNew);
   vkoOrderBookCustomerBox->RefreshKind();
-  vkoOrderBookCustomerBox->SetReadOnly(Target == TpulDataFrameState::dsBrowse);
+  // A customer with orders stays: the box is read-only unless the book is new.
+  vkoOrderBookCustomerBox->SetReadOnly(Target == TpulDataFrameState::dsBrowse ||
+                                       (Target != TpulDataFrameState::dsNew && !CanChangeCustomer(false)));
   if (Target == TpulDataFrameState::dsNew) {
     FNavCode = nvCommon;
     FTourPointId = 0;
@@ -1020,8 +1030,89 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
   }
   UpdateStatusText();
   UpdateTouristCount();
+  UpdateTariffEditors();
   RebuildNavBar();
   if (HasCurrentOrderBox()) ShowOrderKindBoxes();
+}
+
+// ---- what may still change ---------------------------------------------------------------------------------
+
+std::function<TvkoChangeRuleRights(TDataSet& Book)>& TvkoOrderBookEditFrame::ChangeRightsHook() {
+  static std::function<TvkoChangeRuleRights(TDataSet&)> Hook = [](TDataSet& Book) {
+    TvkoChangeRuleRights R;
+    std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
+    // This program reports the agency edition's application kind: an agency user's own orders.
+    if (Env) R.OwnSupplierOfAllOrders = IsOwnSupplierOfAllOrders(Book, Env->GetSubagencyId(), Env->GetTouragencyId());
+    R.Avoidance = HasVkoReferenceBookPrivilege("asoOrderBookAvoidance", 1);
+    R.EditAfterPrepaidPaidFixed = HasVkoReferenceBookPrivilege("asoOrderBookEditAfterPrepaidPaidFixed", 1);
+    return R;
+  };
+  return Hook;
+}
+
+bool TvkoOrderBookEditFrame::StatusAllowsServiceChange(bool ShowMessage, uint8_t Mode) {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (!Book || !Book->Active()) return true;
+  std::string Message;
+  const bool Allowed = ::StatusAllowsServiceChange(FBook->IsStatusBeyondFirst(), Book->FieldByName("Status")->Value(), Mode,
+                                                   ChangeRightsHook()(*Book), Message);
+  if (!Allowed && ShowMessage) ShowError(Message);
+  return Allowed;
+}
+
+bool TvkoOrderBookEditFrame::InvoiceAllowsOrderChange(const Variant& OrderNumber, bool ShowMessage, uint8_t Mode) {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (!Book || !Book->Active()) return true;
+  std::string Message;
+  const bool Allowed = ::InvoiceAllowsOrderChange(FBook->GetOrderInvoiceState(VarToIntOrZero(OrderNumber)), Mode,
+                                                  ChangeRightsHook()(*Book), Message);
+  if (!Allowed && ShowMessage) ShowError(Message);
+  return Allowed;
+}
+
+bool TvkoOrderBookEditFrame::HasOrders() {
+  TpulCustomDataFrame* F = FBook->GetAllOrderDataFrame();
+  TDataSet* All = F ? F->GetDataSet() : nullptr;
+  return All && All->Active() && !All->IsEmpty();
+}
+
+bool TvkoOrderBookEditFrame::CanChangeCustomer(bool ShowMessage) {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (!Book || !Book->Active() || Book->IsEmpty()) return true;
+  if (::CanChangeCustomer(*Book, HasOrders(), FBook->IsCustomerEmpty())) return true;
+  if (ShowMessage) {
+    TvkoOrderBookCustomerBox* C = vkoOrderBookCustomerBox;
+    TgarCustomEdit* Shown = !Book->FieldByName("TouragencyId")->IsNull() ? C->eTouragencyId : C->eCorporativeClientId;
+    std::string Text = Shown->EditingText();
+    if (Book->FieldByName("TouragencyId")->IsNull() && Book->FieldByName("CorporativeClientId")->IsNull())
+      Text = Trim(VarToStr(Book->FieldByName("PersonName")->Value()));
+    const std::string Message = CustomerLockedMessage(*Book, Text);
+    if (!Message.empty()) ShowInformation(Message);
+  }
+  return false;
+}
+
+void TvkoOrderBookEditFrame::UpdateTariffEditors() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  const bool Open = Book && Book->Active() && !Book->IsEmpty();
+  const bool CommissionRight = HasVkoReferenceBookPrivilege("asoOrderBookCommissionTariff", 1);
+  // Before the book is open only the right decides.
+  const bool Commission = CommissionRight && (!Open || (!Book->FieldByName("TouragencyId")->IsNull() &&
+                                                       StatusAllowsServiceChange(false, 0)));
+  for (TgarCustomEdit* E : {eCommissionTariffId, eSubagencyCommissionTariffId}) E->Properties()->SetReadOnly(!Commission);
+  eDiscountTariffId->Properties()->SetReadOnly(!HasVkoReferenceBookPrivilege("asoOrderDiscountTariff", 1) ||
+                                               (Open && !StatusAllowsServiceChange(false, 0)));
+  UpdateCommissionTariffControls();
+}
+
+void TvkoOrderBookEditFrame::UpdateCommissionTariffControls() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  const bool Subagency = Book && Book->Active() && !Book->IsEmpty() && Book->FindField("SubagencyId") &&
+                         !Book->FieldByName("SubagencyId")->IsNull();
+  // The agency edition (this program's application kind) keeps the sub-agency's editor hidden.
+  eSubagencyCommissionTariffId->setVisible(false);
+  if (lCommissionTariffId)
+    lCommissionTariffId->setText(QString::fromUtf8(Subagency ? "Комиссионные тарифы:" : "Комиссионный тариф:"));
 }
 
 void TvkoOrderBookEditFrame::DataFrameNew() {

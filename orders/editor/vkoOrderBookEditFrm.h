@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "garDBEdFrame.h"
+#include "vkoOrderBookChangeRules.h"
 #include "vkoOrderBookDates.h"
 #include "vkoOrderBookExtraValues.h"
 #include "vkoOrderBookIntf.h"
@@ -123,6 +124,25 @@ public:
   void CancelCurrentOrder();
   // Every order, and the book's status, once: the summary rows of the book.
   int32_t OrderCount();
+
+  // ---- what may still change ----
+  // Services of the book by its status; mode 0 change, 1 annul, 2 both. A refusal shows its
+  // message as an error when ShowMessage is set.
+  bool StatusAllowsServiceChange(bool ShowMessage, uint8_t Mode);
+  // One order by its invoice state (the orders' IvkoOrderBookInterchange::CanChangeOrder).
+  bool InvoiceAllowsOrderChange(const Variant& OrderNumber, bool ShowMessage, uint8_t Mode);
+  // The book's customer stays once orders were made for it (a customer chosen since may still be
+  // replaced); a refusal tells why when ShowMessage is set.
+  bool HasOrders();
+  bool CanChangeCustomer(bool ShowMessage);
+  // The rights and the agency of the rules above (the session's by default; tests give theirs).
+  static std::function<TvkoChangeRuleRights(TDataSet& Book)>& ChangeRightsHook();
+  // The tariff editors: read-only without their rights, the commission ones also without an agency
+  // or when the status forbids changes; the sub-agency commission editor beside a sub-agency.
+  void UpdateTariffEditors();
+  void UpdateCommissionTariffControls();
+  TgarCustomEdit* eSubagencyCommissionTariffId;
+  QLabel* lCommissionTariffId;
 
   // ---- the life cycle's rules ----
   // Refuses a delete of the book with the message of the rule (empty when allowed).

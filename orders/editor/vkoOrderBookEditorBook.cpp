@@ -89,7 +89,9 @@ void TvkoOrderBookEditorBook::CalculateAvoidPenalty(Variant& Value, const Varian
   Details = Variant::Null();
 }
 void TvkoOrderBookEditorBook::GetOrderBookEnvironment(std::shared_ptr<IInterface>& Environment) { Environment.reset(); }
-bool TvkoOrderBookEditorBook::CanChangeOrder(const Variant&, bool, uint8_t) { return true; }
+bool TvkoOrderBookEditorBook::CanChangeOrder(const Variant& OrderNumber, bool ShowMessage, uint8_t Mode) {
+  return Editor().InvoiceAllowsOrderChange(OrderNumber, ShowMessage, Mode);
+}
 int32_t TvkoOrderBookEditorBook::GetCustomerKind() { return Editor().vkoOrderBookCustomerBox->CustomerKind(); }
 
 // ---- IvkoOrderBookNavigation ----------------------------------------------------------------------------
