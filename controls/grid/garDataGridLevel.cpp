@@ -159,7 +159,10 @@ void TgarDataGridLevel::SyncWithDataFrame() {
     if (FAllowedNewDocuments.GetCount() == 0 && FDataFrame->ApplicationDocument())
       FAllowedNewDocuments.Add(FDataFrame->ApplicationDocument());
     if (!FView && FSyncStructByDataFrame) {
-      auto* V = new TgarGridDBTableView(IsTopLevel() ? static_cast<QWidget*>(FGrid->FStack) : FGrid->FPatterns);
+      // A child level's view is of its parent level's kind (a banded master, banded details).
+      QWidget* Holder = IsTopLevel() ? static_cast<QWidget*>(FGrid->FStack) : FGrid->FPatterns;
+      TgarGridDBTableView* V = !IsTopLevel() && FParentLevel->View() ? FParentLevel->View()->CreateSameKind(Holder)
+                                                                      : new TgarGridDBTableView(Holder);
       if (!FDataFrame->Name().empty()) {
         std::string Rest = FDataFrame->Name();
         if (Rest.size() > 2 && Rest.compare(0, 2, "df") == 0) Rest = Rest.substr(2);
@@ -299,9 +302,9 @@ bool TgarDataGridLevel::PostEditing(bool Post) {
   if (!V) return true;
   TgarGridDBDataController* C = V->DataController();
   if (!C->IsEditing()) return true;
+  // The cell editor the view shows (the focus may be elsewhere: in another window, or nowhere).
   if (V->state() == TgarGridDBTableView::EditingState)
-    if (QWidget* Editor = V->indexWidget(V->currentIndex()) ? nullptr : QApplication::focusWidget();
-        Editor && V->isAncestorOf(Editor)) {
+    if (QWidget* Editor = V->CellEditor(); Editor && V->isAncestorOf(Editor)) {
       if (Post) V->commitData(Editor);
       V->closeEditor(Editor, Post ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
     }

@@ -36,6 +36,7 @@ public:
   std::string Caption;  // empty: the field's display label
   int Width = 100;
   bool Visible = true;
+  int BandIndex = 0;  // the band a banded view shows the column in
   bool Moving = true;   // the header may be dragged
   bool Editing = true;  // the cell may be edited
   bool ShowEditButtons = false;  // the cell is used only through its buttons

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -66,7 +67,7 @@ public:
     for (TgarDataGridLevel* Child : Children) {
       TgarGridDBTableView* Pattern = Child->View();
       if (!Pattern) continue;
-      auto* Copy = new TgarGridDBTableView(Tabs ? static_cast<QWidget*>(Tabs) : this);
+      TgarGridDBTableView* Copy = Pattern->CreateSameKind(Tabs ? static_cast<QWidget*>(Tabs) : this);
       Copy->FPattern = Pattern;
       Copy->FMasterView = Master;
       Copy->FLevel = Child;
@@ -128,6 +129,8 @@ TgarGridDBTableView::TgarGridDBTableView(QWidget* Parent)
   connect(FController, &TgarGridDBDataController::CurrentRecordMoved, this,
           [this](int R) { ControllerRecordMoved(R); });
   connect(FController, &QAbstractItemModel::dataChanged, this, [this] { FFooter->update(); });
+  // The focused cell shows its editor with AlwaysShowEditor, also after a post or a cancel.
+  connect(FController, &TgarGridDBDataController::RowsRebuilt, this, [this] { ShowEditorIfAlways(); });
   connect(this, &QTreeView::expanded, this, [this](const QModelIndex& I) { RowExpanded(I); });
   connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& I) { RowCollapsed(I); });
   connect(header(), &QHeaderView::sectionMoved, this,
@@ -204,6 +207,15 @@ bool TgarGridDBTableView::MoveColumn(TgarGridColumn* Column, int NewIndex) {
   header()->moveSection(From, NewIndex);
   FHeaderMoving = false;
   return true;
+}
+
+TgarGridDBTableView* TgarGridDBTableView::CreateSameKind(QWidget* Parent) const { return new TgarGridDBTableView(Parent); }
+
+void TgarGridDBTableView::MoveSectionUnchecked(int From, int To) {
+  const bool Was = FHeaderMoving;
+  FHeaderMoving = true;
+  header()->moveSection(From, To);
+  FHeaderMoving = Was;
 }
 
 void TgarGridDBTableView::HeaderSectionMoved(int Logical, int OldVisual, int NewVisual) {
@@ -373,8 +385,10 @@ std::vector<Variant> TgarGridDBTableView::ExpandedMasterKeys() const { return FS
 
 std::vector<TgarGridDBTableView*> TgarGridDBTableView::DetailViews() const {
   std::vector<TgarGridDBTableView*> L;
-  for (auto* Host : viewport()->findChildren<TgarGridDetailHost*>(Qt::FindDirectChildrenOnly))
-    L.insert(L.end(), Host->FViews.begin(), Host->FViews.end());
+  // The hosts among the viewport's children (a cell editor is a child of the viewport too: the
+  // host has no meta-object of its own, so only a real type check tells them apart).
+  for (QObject* Child : viewport()->children())
+    if (auto* Host = dynamic_cast<TgarGridDetailHost*>(Child)) L.insert(L.end(), Host->FViews.begin(), Host->FViews.end());
   return L;
 }
 
@@ -499,6 +513,7 @@ void TgarGridDBTableView::currentChanged(const QModelIndex& Current, const QMode
   const int Rec = FController->RecordIndexOf(Current);
   if (Rec < 0 || Rec == FController->CurrentRecordIndex()) {
     emit FocusedRecordChanged(Rec);
+    ShowEditorIfAlways();
     return;
   }
   try {
@@ -520,6 +535,7 @@ void TgarGridDBTableView::currentChanged(const QModelIndex& Current, const QMode
   }
   emit FocusedRecordChanged(Rec);
   if (TgarDataGrid* G = Grid()) G->ScheduleHintUpdate();
+  ShowEditorIfAlways();
 }
 
 // ---- editing, keys, focus ---------------------------------------------------------------------------------
@@ -622,6 +638,123 @@ void TgarGridDBTableView::keyboardSearch(const QString& Search) {
   if (OptionsBehavior.IncSearch) QTreeView::keyboardSearch(Search);
 }
 
+bool TgarGridDBTableView::ImmediateEditorApplies() const {
+  if (!OptionsBehavior.ImmediateEditor) return false;
+  TgarCustomDataFrame* Frame = FLevel ? FLevel->DataFrame() : nullptr;
+  if (!Frame || FLevel->IsTopLevel()) return true;
+  return DataFrameEditing(Frame->GetRootFrame());
+}
+
+namespace {
+// Whether a click may open the cell's editor without a question: the record edits in place now.
+bool EditsInPlaceNow(TgarDataGridLevel* Level, TgarGridDBDataController* C) {
+  if (!Level || !Level->DataFrame()) return true;
+  const TpulDataFrameAction A = C->IsInserting() ? TpulDataFrameAction::daNew : TpulDataFrameAction::daEdit;
+  return Level->GetCurrentActionMode(A) == amInplace;
+}
+}  // namespace
+
+void TgarGridDBTableView::mouseReleaseEvent(QMouseEvent* Event) {
+  QTreeView::mouseReleaseEvent(Event);
+  if (Event->button() != Qt::LeftButton || state() == EditingState || !ImmediateEditorApplies()) return;
+  const QModelIndex I = indexAt(Event->position().toPoint());
+  if (!I.isValid() || I != currentIndex() || FController->RowKind(I) != rkData ||
+      !(FController->flags(I) & Qt::ItemIsEditable))
+    return;
+  try {
+    // The first click edits: a list of documents shown in windows keeps its rows closed.
+    if (EditsInPlaceNow(FLevel, FController)) edit(I, AllEditTriggers, Event);
+  } catch (const EAbort&) {
+  } catch (...) {
+    ApplicationHandleCurrentException();
+  }
+}
+
+void TgarGridDBTableView::ShowEditorIfAlways() {
+  if (!OptionsBehavior.AlwaysShowEditor || state() == EditingState || !isVisible()) return;
+  const QModelIndex I = currentIndex();
+  if (!I.isValid() || FController->RowKind(I) != rkData || !(FController->flags(I) & Qt::ItemIsEditable)) return;
+  if (!EditsInPlaceNow(FLevel, FController)) return;
+  QPointer<TgarGridDBTableView> Self(this);
+  PostponeCall(this, [Self, I] {
+    if (Self && Self->currentIndex() == I && Self->state() != EditingState) Self->edit(I, AllEditTriggers, nullptr);
+  });
+}
+
+std::string CutCellText(const QAbstractItemView* View, const QModelIndex& Index) {
+  if (!Index.isValid()) return {};
+  const QString Text = Index.data(Qt::DisplayRole).toString();
+  if (Text.isEmpty()) return {};
+  const QRect R = View->visualRect(Index);
+  // The delegate's margins: a text that needs more than the cell keeps is cut on the screen.
+  const int Room = R.width() - 2 * (View->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, View) + 1);
+  return View->fontMetrics().horizontalAdvance(Text) > Room ? Text.toStdString() : std::string();
+}
+
+void ShowCutCellHint(QAbstractItemView* View, QHelpEvent* Event) {
+  const QModelIndex I = View->indexAt(Event->pos());
+  const std::string Text = CutCellText(View, I);
+  if (Text.empty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(Event->globalPos(), QString::fromStdString(Text), View->viewport(), View->visualRect(I));
+}
+
+std::string TgarGridDBTableView::CellHintText(const QModelIndex& Index) const {
+  if (!OptionsBehavior.CellHints || FController->RowKind(Index) != rkData) return {};
+  return CutCellText(this, Index);
+}
+
+bool TgarGridDBTableView::viewportEvent(QEvent* Event) {
+  if (Event->type() == QEvent::ToolTip) {
+    auto* H = static_cast<QHelpEvent*>(Event);
+    if (OptionsBehavior.CellHints && FController->RowKind(indexAt(H->pos())) == rkData)
+      ShowCutCellHint(this, H);
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QTreeView::viewportEvent(Event);
+}
+
+QModelIndex TgarGridDBTableView::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) {
+  const QModelIndex Current = currentIndex();
+  const bool Forward = Action == MoveRight || Action == MoveNext;
+  const bool Backward = Action == MoveLeft || Action == MovePrevious;
+  if (!Current.isValid() || !(Forward || Backward) || FController->RowKind(Current) != rkData)
+    return QTreeView::moveCursor(Action, Modifiers);
+  // The visible columns in their shown order.
+  std::vector<int> Shown;
+  for (int V = 0; V < header()->count(); ++V) {
+    const int L = header()->logicalIndex(V);
+    if (!header()->isSectionHidden(L)) Shown.push_back(L);
+  }
+  const auto At = std::find(Shown.begin(), Shown.end(), Current.column());
+  if (At == Shown.end()) return QTreeView::moveCursor(Action, Modifiers);
+  if (Forward && At + 1 != Shown.end()) return Current.siblingAtColumn(*(At + 1));
+  if (Backward && At != Shown.begin()) return Current.siblingAtColumn(*(At - 1));
+  // Past the last cell: on to the first cell of the next row with FocusCellOnCycle, else stay.
+  if (!OptionsBehavior.FocusCellOnCycle) return Current;
+  const QModelIndex Row = QTreeView::moveCursor(Forward ? MoveDown : MoveUp, Modifiers);
+  if (!Row.isValid() || (Row.row() == Current.row() && Row.parent() == Current.parent())) return Current;
+  return Row.siblingAtColumn(Forward ? Shown.front() : Shown.back());
+}
+
+bool TgarGridDBTableView::focusNextPrevChild(bool Next) {
+  if (!OptionsBehavior.FocusCellOnTab || !currentIndex().isValid()) return QTreeView::focusNextPrevChild(Next);
+  const QModelIndex To = moveCursor(Next ? MoveNext : MovePrevious, Qt::NoModifier);
+  if (!To.isValid() || To == currentIndex()) return QTreeView::focusNextPrevChild(Next);
+  const bool Editing = state() == EditingState;
+  if (Editing)
+    if (QWidget* E = FCellEditor) {
+      commitData(E);
+      closeEditor(E, QAbstractItemDelegate::NoHint);
+    }
+  setCurrentIndex(To);
+  if (Editing && currentIndex() == To) edit(To, AllEditTriggers, nullptr);
+  return true;
+}
+
 bool TgarGridDBTableView::UpdateAction(QAction* Action) { return FLevel && FLevel->UpdateFrameworkAction(Action); }
 
 bool TgarGridDBTableView::ExecuteAction(QAction* Action) { return FLevel && FLevel->ExecuteFrameworkAction(Action); }
@@ -686,6 +819,13 @@ void TgarGridDBTableView::doItemsLayout() {
 void TgarGridDBTableView::paintEvent(QPaintEvent* Event) {
   // What is painted is read anew; within the paint each record is read once for all its cells.
   FController->DropRowCache();
+  // Cut texts end with an ellipsis only with the options on; otherwise they are clipped.
+  setTextElideMode(OptionsView.CellEndEllipsis ? Qt::ElideRight : Qt::ElideNone);
+  const Qt::TextElideMode HeaderMode = OptionsView.HeaderEndEllipsis ? Qt::ElideRight : Qt::ElideNone;
+  if (header()->textElideMode() != HeaderMode) {
+    header()->setTextElideMode(HeaderMode);
+    header()->viewport()->update();
+  }
   QTreeView::paintEvent(Event);
 }
 
@@ -753,6 +893,28 @@ void TgarGridCellDelegate::RegisterEditorFactory(TgarEditKind Kind, TEditorFacto
 }
 
 TgarGridCellDelegate::TgarGridCellDelegate(TgarGridDBTableView* View) : QStyledItemDelegate(View), FView(View) {}
+
+bool TgarGridCellDelegate::eventFilter(QObject* Object, QEvent* Event) {
+  // GoToNextCellOnEnter: Enter keeps the value and goes on to edit the next cell of the row.
+  if (Event->type() == QEvent::KeyPress && FView->OptionsBehavior.GoToNextCellOnEnter) {
+    auto* K = static_cast<QKeyEvent*>(Event);
+    auto* Editor = qobject_cast<QWidget*>(Object);
+    if (Editor && (K->key() == Qt::Key_Return || K->key() == Qt::Key_Enter) &&
+        (K->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      TgarGridDBTableView* V = FView;
+      emit commitData(Editor);
+      // The value's write may have rebuilt the rows and closed the editor already.
+      if (V->state() == QAbstractItemView::EditingState) emit closeEditor(Editor, QAbstractItemDelegate::NoHint);
+      const QModelIndex Next = V->moveCursor(QAbstractItemView::MoveNext, Qt::NoModifier);
+      if (Next.isValid() && Next != V->currentIndex()) {
+        V->setCurrentIndex(Next);
+        if (V->currentIndex() == Next) V->edit(Next, QAbstractItemView::AllEditTriggers, nullptr);
+      }
+      return true;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(Object, Event);
+}
 
 QWidget* TgarGridCellDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
                                             const QModelIndex& Index) const {

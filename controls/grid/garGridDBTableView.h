@@ -15,6 +15,7 @@
 #include "garGridDBDataController.h"
 #include "pulForms.h"
 
+class QHelpEvent;
 class TgarCustomEdit;
 class TgarDataGrid;
 class TgarDataGridLevel;
@@ -80,7 +81,7 @@ public:
   int FixedColumns() const;
   void SetFixedColumns(int V);
   // Whether a column may move to NewIndex (visual index); the event may change the answer.
-  bool CanChangeItemIndex(TgarGridColumn* Column, int NewIndex);
+  virtual bool CanChangeItemIndex(TgarGridColumn* Column, int NewIndex);
   std::function<void(TgarGridDBTableView* Sender, TgarGridColumn* Item, int NewIndex, bool& Allow)>
       OnCanChangeItemIndex;
 
@@ -99,7 +100,9 @@ public:
   TgarGridColumn* FocusedColumn() const;
   void SetFocusedColumn(TgarGridColumn* Column);
   // Makes the target's columns and options those of the source (detail copies, dialogs).
-  void AssignFrom(TgarGridDBTableView* Source);
+  virtual void AssignFrom(TgarGridDBTableView* Source);
+  // A new view of this view's kind (the detail copies, the views of child levels).
+  virtual TgarGridDBTableView* CreateSameKind(QWidget* Parent) const;
 
   // Rows and records.
   int FocusedRecordIndex() const;
@@ -140,6 +143,12 @@ public:
   // Typing looks for a row by its text only with IncSearch on.
   void keyboardSearch(const QString& Search) override;
 
+  // Whether a click on a cell starts its editor at once: ImmediateEditor as set, except that the
+  // detail level of a document edits in place only while its top document is being edited.
+  bool ImmediateEditorApplies() const;
+  // The full text of a cell for its hint: empty when CellHints is off or the text fits the cell.
+  std::string CellHintText(const QModelIndex& Index) const;
+
   // IpulActionTarget: the framework's actions reach the level of the focused view.
   bool UpdateAction(QAction* Action) override;
   bool ExecuteAction(QAction* Action) override;
@@ -151,6 +160,11 @@ signals:
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  bool viewportEvent(QEvent* Event) override;
+  QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+  // Tab moves between the cells of the row with FocusCellOnTab, else to the next control.
+  bool focusNextPrevChild(bool Next) override;
   void focusInEvent(QFocusEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
   bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
@@ -173,6 +187,13 @@ private:
   void UpdateSpans(const QModelIndex& Parent);
   void HeaderSectionMoved(int Logical, int OldVisual, int NewVisual);
   void HeaderContextMenu(const QPoint& Pos);
+protected:
+  // Moves a header section without the column-moving rules (the view's own arrangements).
+  void MoveSectionUnchecked(int From, int To);
+
+private:
+  // AlwaysShowEditor: the focused cell of an edited or editable record shows its editor.
+  void ShowEditorIfAlways();
 
   TgarGridDBDataController* FController;
   TgarDataGridLevel* FLevel = nullptr;
@@ -195,6 +216,11 @@ private:
   friend class TgarDataGridLevel;
   friend class TgarGridCellDelegate;
 };
+
+// The full text of a view's cell when the cell shows it cut (for the cell's hint); empty when it fits.
+std::string CutCellText(const QAbstractItemView* View, const QModelIndex& Index);
+// Shows the hint of a cut cell for a tool-tip event of the view's viewport (hides it otherwise).
+void ShowCutCellHint(QAbstractItemView* View, QHelpEvent* Event);
 
 // ---- the selected records of a grid view ---------------------------------------------------------
 
@@ -238,6 +264,10 @@ public:
   void setEditorData(QWidget* Editor, const QModelIndex& Index) const override;
   void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override;
   QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+
+protected:
+  bool eventFilter(QObject* Object, QEvent* Event) override;
+public:
 
   // Makes cell editors of an editor kind (the multi-language editors register theirs).
   using TEditorFactory = std::function<QWidget*(QWidget* Parent, const TgarGridColumn* Column)>;

@@ -10,12 +10,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "garForms.h"
+#include "garGridDBTableView.h"
 #include "pulApplication.h"
 #include "pulDialogs.h"
 #include "pulExceptions.h"
@@ -745,6 +747,22 @@ void TgarDataTree::keyPressEvent(QKeyEvent* Event) {
     return;
   }
   QTreeView::keyPressEvent(Event);
+}
+
+void TgarDataTree::paintEvent(QPaintEvent* Event) {
+  setTextElideMode(OptionsView.CellEndEllipsis ? Qt::ElideRight : Qt::ElideNone);
+  QTreeView::paintEvent(Event);
+}
+
+bool TgarDataTree::viewportEvent(QEvent* Event) {
+  if (Event->type() == QEvent::ToolTip) {
+    if (OptionsBehavior.CellHints)
+      ShowCutCellHint(this, static_cast<QHelpEvent*>(Event));
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QTreeView::viewportEvent(Event);
 }
 
 void TgarDataTree::keyboardSearch(const QString& Search) {

@@ -174,6 +174,9 @@ protected:
   void selectionChanged(const QItemSelection& Selected, const QItemSelection& Deselected) override;
   void drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
   void changeEvent(QEvent* Event) override;
+  void paintEvent(QPaintEvent* Event) override;
+  // CellHints: a cut cell shows its whole text as its hint.
+  bool viewportEvent(QEvent* Event) override;
   // The form's row menu of the tree's document kind (from the keyboard: at the focused cell).
   void contextMenuEvent(QContextMenuEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
