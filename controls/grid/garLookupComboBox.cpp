@@ -308,14 +308,15 @@ int LookupEvent(TgarCustomLookupComboBox* Editor, QAction* Action) {
   return A->Event();
 }
 
-bool FrameEditing(TDataSource* Source) {
+}  // namespace
+
+bool LookupListFrameEditing(TDataSource* Source) {
   auto* F = dynamic_cast<TpulFrameDataSource*>(Source);
   if (!F || !F->ParentFrame()) return false;
   auto* Root = F->ParentFrame()->GetRootFrame();
   const TpulDataFrameState S = Root ? Root->State() : TpulDataFrameState::dsInactive;
   return S == TpulDataFrameState::dsEdit || S == TpulDataFrameState::dsNew || S == TpulDataFrameState::dsCopy;
 }
-}  // namespace
 
 bool UpdateLookupEditorAction(TgarCustomLookupComboBox* Editor, QAction* Action) {
   const int Event = LookupEvent(Editor, Action);
@@ -333,7 +334,7 @@ bool UpdateLookupEditorAction(TgarCustomLookupComboBox* Editor, QAction* Action)
         TgarGridDBDataController* C = Editor->ListView()->DataController();
         TDataSet* D = C->DataSet();
         if (D && !C->IsEditing() && CanRefreshListDataSet(D)) {
-          Action->setEnabled(!FrameEditing(C->DataSource()) || CanRefreshEditorList(Editor));
+          Action->setEnabled(!LookupListFrameEditing(C->DataSource()) || CanRefreshEditorList(Editor));
           return true;
         }
         if (!CanRefreshEditorList(Editor)) return false;

@@ -179,5 +179,8 @@ protected:
 
 // The framework's actions of a lookup editor (expand and collapse of an ext lookup's groups,
 // list refresh); others go to the editor actions.
+// Whether a lookup list's dataset belongs to a frame whose root document is being edited (then only
+// a list refresh handler of the editor may refresh it).
+bool LookupListFrameEditing(TDataSource* Source);
 bool UpdateLookupEditorAction(TgarCustomLookupComboBox* Editor, QAction* Action);
 bool ExecuteLookupEditorAction(TgarCustomLookupComboBox* Editor, QAction* Action);

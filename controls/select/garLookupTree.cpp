@@ -11,6 +11,9 @@
 
 #include "DB.h"
 #include "garEditorRegistry.h"
+#include "garDataCommon.h"
+#include "pulActions.h"
+#include "pulVclUtils.h"
 #include "pulApplication.h"
 #include "pulExceptions.h"
 #include "pulStrUtils.h"
@@ -460,6 +463,83 @@ void TgarCustomTreeLookupEdit::keyPressEvent(QKeyEvent* Event) {
     }
   }
   TgarCustomDropDownEdit::keyPressEvent(Event);
+}
+
+namespace {
+enum : int { evTreeRefreshList = 39 };
+
+int TreeLookupEvent(TgarCustomTreeLookupEdit* Editor, QAction* Action) {
+  auto* A = dynamic_cast<TpulCustomAction*>(Action);
+  // The editor or its open drop-down has the focus.
+  const bool Focused = IsControlFocusedIn(Editor->InnerControl(), false) ||
+                       (Editor->DroppedDown() && IsControlFocusedIn(Editor->TreeList(), false));
+  if (!A || Editor->IsInplace() || !Focused) return 0;
+  return A->Event();
+}
+}  // namespace
+
+bool TgarCustomTreeLookupEdit::UpdateAction(QAction* Action) {
+  const int Event = TreeLookupEvent(this, Action);
+  try {
+    switch (Event) {
+      case evExpandAll:
+      case evCollapseAll: {
+        bool Expandable = false;
+        if (DroppedDown()) {
+          TgarTreeDBDataController* C = TreeList()->DataController();
+          for (int R = 0; R < C->RecordCount() && !Expandable; ++R) Expandable = C->HasChildren(R);
+        }
+        Action->setEnabled(Expandable);
+        return true;
+      }
+      case evTreeRefreshList: {
+        TgarGridDBDataController* R = TreeList()->DataController()->Records();
+        if (TDataSet* D = R->DataSet(); D && !R->IsEditing() && CanRefreshListDataSet(D)) {
+          Action->setEnabled(!LookupListFrameEditing(R->DataSource()) || CanRefreshEditorList(this));
+          return true;
+        }
+        if (!CanRefreshEditorList(this)) return false;
+        Action->setEnabled(true);
+        return true;
+      }
+      default: break;
+    }
+  } catch (...) {
+    ApplicationHandleCurrentException();
+    return true;
+  }
+  return TgarCustomDropDownEdit::UpdateAction(Action);
+}
+
+bool TgarCustomTreeLookupEdit::ExecuteAction(QAction* Action) {
+  const int Event = TreeLookupEvent(this, Action);
+  try {
+    switch (Event) {
+      case evExpandAll:
+        TreeList()->expandAll();
+        return true;
+      case evCollapseAll:
+        TreeList()->collapseAll();
+        return true;
+      case evTreeRefreshList: {
+        TgarLookupTreeList* T = TreeList();
+        SetupTree();
+        TgarTreeDBDataController* C = T->DataController();
+        const int Focused = T->selectionModel()->hasSelection() ? T->FocusedRecordIndex() : -1;
+        const Variant Key = Focused >= 0 ? C->GetRecordKey(Focused) : Variant();
+        if (!RefreshEditorList(this) && C->DataSet()) C->Records()->Refresh();
+        C->Rebuild();
+        if (!Key.IsEmpty())
+          if (const int R = C->FindRecordIndexByKey(Key); R >= 0) T->FocusRecord(R);
+        return true;
+      }
+      default: break;
+    }
+  } catch (...) {
+    ApplicationHandleCurrentException();
+    return true;
+  }
+  return TgarCustomDropDownEdit::ExecuteAction(Action);
 }
 
 TgarTreeLookupEdit::TgarTreeLookupEdit(QWidget* Parent)

@@ -146,6 +146,10 @@ public:
   // A node was clicked (a click on no node: -1).
   virtual void NodeClicked(int RecordIndex);
   TgarEditorPopupMenuKind ContextMenuKind() const override { return pmkExtLookupEdit; }
+  // The framework's commands while the editor has the focus: Expand all and Collapse all work on the
+  // open drop-down's tree, the list refresh reloads the tree's records and keeps the focused node.
+  bool UpdateAction(QAction* Action) override;
+  bool ExecuteAction(QAction* Action) override;
 
 protected:
   TgarCustomTreeLookupEdit(TgarTreeLookupEditProperties* Properties, QWidget* Parent);

@@ -11,6 +11,7 @@
 
 #include "TestHelpers.h"
 #include "garLookupCheckTree.h"
+#include "pulActions.h"
 #include "pulFormRender.h"
 #include "pulSerialize.h"
 #include "pulVariants.h"
@@ -287,4 +288,59 @@ TEST_F(LookupTree, TheDBFormWritesItsField) {
   EXPECT_EQ(VarToIntDef(Read.GetValue(0), 0), 9);
   Filter.Post();
   Source.SetDataSet(nullptr);
+}
+
+TEST_F(LookupTree, ExpandCollapseAndRefreshCommandsWorkOnTheOpenTree) {
+  auto* E = Editor<TgarTreeLookupEdit>("tlGeo");
+  int Refreshes = 0;
+  Window.show();
+  E->InnerControl()->setFocus();
+  QApplication::processEvents();
+  TpulCustomAction Expand, Collapse, Refresh;
+  Expand.SetEvent(31);
+  Collapse.SetEvent(32);
+  Refresh.SetEvent(39);
+  // Closed: nothing to expand; the list refreshes from its dataset.
+  ASSERT_TRUE(E->UpdateAction(&Expand));
+  EXPECT_FALSE(Expand.isEnabled());
+  ASSERT_TRUE(E->UpdateAction(&Refresh));
+  EXPECT_TRUE(Refresh.isEnabled());
+  E->DropDown();
+  ASSERT_TRUE(E->DroppedDown());
+  TgarLookupTreeList* T = E->TreeList();
+  struct Case {
+    TpulCustomAction* Action;
+    bool MoscowShown;
+  };
+  for (const Case& C : {Case{&Expand, true}, Case{&Collapse, false}, Case{&Expand, true}}) {
+    ASSERT_TRUE(E->UpdateAction(C.Action));
+    EXPECT_TRUE(C.Action->isEnabled());
+    ASSERT_TRUE(E->ExecuteAction(C.Action));
+    const QModelIndex Moscow = T->DataController()->IndexOfRecord(T->DataController()->FindRecordIndexByKey(Variant(3)));
+    EXPECT_EQ(T->isExpanded(Moscow.parent()), C.MoscowShown);
+    EXPECT_EQ(T->isExpanded(Moscow.parent().parent()), C.MoscowShown);
+  }
+  // A refresh runs the list's refresh handler and keeps the focused node.
+  Geo.Data.Append();
+  Geo.Data.FieldByName("Id")->SetAsInteger(11);
+  Geo.Data.FieldByName("ParentId")->SetAsInteger(7);
+  Geo.Data.FieldByName("Name")->SetAsString("Бодрум");
+  Geo.Data.Post();
+  T->FocusRecord(T->DataController()->FindRecordIndexByKey(Variant(9)));
+  ASSERT_EQ(Focused(E), 9);
+  E->GetProperties()->OnRefresh = [&](QObject*) { ++Refreshes; };
+  ASSERT_TRUE(E->UpdateAction(&Refresh));
+  EXPECT_TRUE(Refresh.isEnabled());
+  ASSERT_TRUE(E->ExecuteAction(&Refresh));
+  EXPECT_EQ(Refreshes, 1);
+  EXPECT_GE(T->DataController()->FindRecordIndexByKey(Variant(11)), 0);
+  EXPECT_EQ(Focused(E), 9);
+  // A flat list has nothing to expand.
+  E->CloseUp(false);
+  Item->SetParentField("Id");
+  E->DropDown();
+  ASSERT_TRUE(E->UpdateAction(&Expand));
+  EXPECT_FALSE(Expand.isEnabled());
+  EXPECT_FALSE(RenderWidgetToPng(T, "LookupTreeExpanded").empty());
+  E->CloseUp(false);
 }
