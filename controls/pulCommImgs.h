@@ -21,7 +21,9 @@ public:
   void LoadAnimation2(QLabel* Animate) const;
   // A copy of a button image; the caller owns it.
   QPixmap GetButtonBitmap(int Index) const;
+  // A frame (from 0) of an animation clip; the clips have AnimationFrameCount frames.
   static QPixmap AnimationFrame(int Resource, int Frame);
+  static constexpr int AnimationFrameCount = 8;
   // The picture of the cursor that the images register under WaitForServerCursor.
   static QPixmap WaitForServerPicture();
   static constexpr int16_t WaitForServerCursor = 1001;

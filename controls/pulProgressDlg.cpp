@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMovie>
+#include <QTimer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
 #include <cstring>
 
 #include "pulApplication.h"
@@ -85,7 +88,10 @@ TpulInternalProgressDialog::TpulInternalProgressDialog(TpulProgressDialog* Owner
   aniProgress->setObjectName("aniProgress");
   aniProgress->setGeometry(76, 8, 272, 60);
   aniProgress->setAlignment(Qt::AlignCenter);
-  CommonImages()->LoadProgressAnimation(aniProgress);
+  FAnimationTimer = new QTimer(this);
+  FAnimationTimer->setInterval(90);
+  connect(FAnimationTimer, &QTimer::timeout, this, [this] { StepAnimation(); });
+  ApplyAnimate(TpulProgressAnimate());
   lPrompt = new TpulLabel(this);
   lPrompt->setObjectName("lPrompt");
   lPrompt->setGeometry(8, 80, 409, 18);
@@ -106,6 +112,66 @@ TpulInternalProgressDialog::TpulInternalProgressDialog(TpulProgressDialog* Owner
   lPercent->setGeometry(8, 119, 317, 16);
   lPercent->hide();
   qApp->installEventFilter(this);
+}
+
+void TpulInternalProgressDialog::ApplyAnimate(const TpulProgressAnimate& Animate) {
+  const bool Running = AnimationRunning();
+  FAnimationTimer->stop();
+  FFrames.clear();
+  if (!Animate.FileName.empty()) {
+    // An animated picture: every frame it holds (a file that cannot be read gives no clip).
+    QMovie Movie(QString::fromStdString(Animate.FileName));
+    Movie.setCacheMode(QMovie::CacheAll);
+    if (Movie.isValid())
+      for (int I = 0; Movie.jumpToFrame(I); ++I) FFrames.push_back(Movie.currentPixmap());
+    if (Movie.isValid() && Movie.nextFrameDelay() > 0) FAnimationTimer->setInterval(Movie.nextFrameDelay());
+  } else {
+    const int Clip = Animate.CommonAVI ? Animate.CommonAVI : 1005;
+    for (int I = 0; I < TpulCommonImages::AnimationFrameCount; ++I) FFrames.push_back(TpulCommonImages::AnimationFrame(Clip, I));
+  }
+  const int Count = int(FFrames.size());
+  FStartFrame = std::clamp(Animate.StartFrame, 1, std::max(1, Count));
+  FStopFrame = Animate.StopFrame <= 0 || Animate.StopFrame > Count ? Count : std::max(Animate.StopFrame, FStartFrame);
+  aniProgress->setAlignment(Animate.Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+  aniProgress->setMargin(Animate.BorderWidth);
+  aniProgress->setAutoFillBackground(!Animate.Transparent && !Animate.ParentColor);
+  if (!Animate.ParentColor) {
+    QPalette P = aniProgress->palette();
+    P.setColor(QPalette::Window, Animate.Color);
+    aniProgress->setPalette(P);
+  }
+  if (Animate.AutoSize && Count > 0) {
+    const QSize Size = FFrames.front().size() + QSize(2 * Animate.BorderWidth, 2 * Animate.BorderWidth);
+    aniProgress->setGeometry(width() / 2 - Size.width() / 2, aniProgress->y(), Size.width(), Size.height());
+  }
+  FFrame = Count > 0 ? FStartFrame : 0;
+  ShowFrame();
+  if (Running) StartAnimation();
+}
+
+void TpulInternalProgressDialog::ShowFrame() {
+  if (FFrame > 0 && FFrame <= int(FFrames.size()))
+    aniProgress->setPixmap(FFrames[size_t(FFrame - 1)]);
+  else
+    aniProgress->clear();
+}
+
+void TpulInternalProgressDialog::StartAnimation() {
+  // Rewound and played only when there is a clip.
+  if (FFrames.empty()) return;
+  FFrame = FStartFrame;
+  ShowFrame();
+  FAnimationTimer->start();
+}
+
+void TpulInternalProgressDialog::StopAnimation() { FAnimationTimer->stop(); }
+
+bool TpulInternalProgressDialog::AnimationRunning() const { return FAnimationTimer->isActive(); }
+
+void TpulInternalProgressDialog::StepAnimation() {
+  if (FFrames.empty()) return;
+  FFrame = FFrame >= FStopFrame ? FStartFrame : FFrame + 1;
+  ShowFrame();
 }
 
 void TpulInternalProgressDialog::closeEvent(QCloseEvent* e) {
@@ -192,6 +258,11 @@ void TpulProgressDialog::SetOptions(TpulProgressOptions Value) {
   ApplyOptions();
 }
 
+void TpulProgressDialog::SetAnimate(const TpulProgressAnimate& Value) {
+  FAnimate.Assign(Value);
+  FWindow->ApplyAnimate(FAnimate);
+}
+
 void TpulProgressDialog::SetPrompt(const std::string& Value) {
   FPrompt = Value;
   UpdateLabels();
@@ -267,6 +338,7 @@ void TpulProgressDialog::Show(int X, int Y) {
     FCursorPushed = true;
   }
   FShowing = true;
+  FWindow->StartAnimation();
   FWindow->show();
   if (FOptions & poInitUpdate) FWindow->repaint();
 }
@@ -274,6 +346,7 @@ void TpulProgressDialog::Show(int X, int Y) {
 void TpulProgressDialog::Hide() {
   if (!FShowing) return;
   FShowing = false;
+  FWindow->StopAnimation();
   FWindow->hide();
   if (FWindow->ModalResult() == mrNone) FWindow->SetModalResultValue(mrOk);
   EnableTaskWindowsCounted(std::move(FDisabled));

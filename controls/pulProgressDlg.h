@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QColor>
+#include <QPixmap>
 #include <QPointer>
 
 #include <cstdint>
@@ -33,6 +35,24 @@ std::string ProgressLabelText(TpulProgressOptions Options, int Min, int Max, int
 std::string ExpandProgressPrompt(const std::string& Prompt, int Position, int Min, int Max);
 
 class TpulProgressDialog;
+class QTimer;
+
+// The animation of the progress window: the clip (the program's progress clip, another clip of the
+// common images, or an animated picture file) and how it is shown. Frames count from 1; a stop frame
+// of 0 plays to the clip's last frame.
+struct TpulProgressAnimate {
+  bool AutoSize = true;
+  int BorderWidth = 0;
+  bool Center = true;
+  QColor Color = QColor(240, 240, 240);  // the button face, used when ParentColor is off
+  int CommonAVI = 0;                      // 0: the program's progress clip
+  std::string FileName;                   // an animated picture in place of the common clips
+  bool ParentColor = true;
+  int StartFrame = 1;
+  int StopFrame = 0;
+  bool Transparent = true;
+  void Assign(const TpulProgressAnimate& Source) { *this = Source; }
+};
 
 class TpulInternalProgressDialog : public TpulForm {
   Q_OBJECT
@@ -44,6 +64,17 @@ public:
   TpulButton* bCancel;
   TpulLabel* lPercent;
 
+  // The animation: applies the settings (the clip is read again), rewinds and plays.
+  void ApplyAnimate(const TpulProgressAnimate& Animate);
+  void StartAnimation();
+  void StopAnimation();
+  bool AnimationRunning() const;
+  // The frame shown (from 1) and the clip's frame count (0: no clip).
+  int AnimationFrame() const { return FFrame; }
+  int AnimationFrameCount() const { return int(FFrames.size()); }
+  // The next frame (the timer's step; after the stop frame the clip starts again).
+  void StepAnimation();
+
 protected:
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
@@ -51,7 +82,11 @@ protected:
 
 private:
   friend class TpulProgressDialog;
+  void ShowFrame();
   TpulProgressDialog* FOwner;
+  QTimer* FAnimationTimer;
+  std::vector<QPixmap> FFrames;
+  int FFrame = 0, FStartFrame = 1, FStopFrame = 0;
 };
 
 class TpulProgressDialog : public QObject {
@@ -74,6 +109,8 @@ public:
   void SetOptions(TpulProgressOptions Value);
   const std::string& Prompt() const { return FPrompt; }
   void SetPrompt(const std::string& Value);
+  const TpulProgressAnimate& Animate() const { return FAnimate; }
+  void SetAnimate(const TpulProgressAnimate& Value);
   bool Smooth() const { return FSmooth; }
   void SetSmooth(bool Value) { FSmooth = Value; }
   // Asked when the user confirmed the cancel; may still refuse.
@@ -108,6 +145,7 @@ private:
   std::string FPrompt;
   std::string FPercentFormat = "Выполнено %d %%, осталось %s";
   bool FSmooth = false;
+  TpulProgressAnimate FAnimate;
   bool FShowing = false;
   bool FCursorPushed = false;
   int64_t FStartTick = 0, FPauseStart = 0, FPausedTotal = 0;

@@ -2,6 +2,7 @@
 // a cancel that must be confirmed, and pauses that do not count.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QProgressBar>
 
 #include "pulFormRender.h"
@@ -98,4 +99,43 @@ TEST(Progress, ChangingTheOptionsOfAShownDialogKeepsItShown) {
   // Hidden, a change shows nothing.
   D.SetOptions(poShowProgress | poCancelVisible | poCancelEnabled);
   EXPECT_FALSE(D.Window()->isVisible());
+}
+
+TEST(Progress, TheAnimationPlaysItsFramesWhileTheDialogShows) {
+  TpulProgressDialog D;
+  auto* W = D.Window();
+  ASSERT_GT(W->AnimationFrameCount(), 1);
+  EXPECT_FALSE(W->AnimationRunning());
+  TpulProgressAnimate A = D.Animate();
+  A.StartFrame = 2;
+  A.StopFrame = 4;
+  D.SetAnimate(A);
+  EXPECT_EQ(W->AnimationFrame(), 2);
+  D.Show();
+  EXPECT_TRUE(W->AnimationRunning());
+  // The frames from the start to the stop frame, then again from the start.
+  std::vector<int> Seen;
+  for (int I = 0; I < 5; ++I) {
+    W->StepAnimation();
+    Seen.push_back(W->AnimationFrame());
+  }
+  EXPECT_EQ(Seen, (std::vector<int>{3, 4, 2, 3, 4}));
+  ASSERT_NE(W->aniProgress->pixmap().cacheKey(), 0);
+  const qint64 Shown = W->aniProgress->pixmap().cacheKey();
+  W->StepAnimation();
+  EXPECT_NE(W->aniProgress->pixmap().cacheKey(), Shown);
+  EXPECT_FALSE(RenderWidgetToPng(W, "ProgressDialogAnimation").empty());
+  D.Hide();
+  EXPECT_FALSE(W->AnimationRunning());
+  // Shown again, it starts from its start frame; a file that is no picture gives no clip.
+  D.Show();
+  EXPECT_EQ(W->AnimationFrame(), 2);
+  A.FileName = "/nonexistent/clip.gif";
+  D.SetAnimate(A);
+  EXPECT_EQ(W->AnimationFrameCount(), 0);
+  EXPECT_EQ(W->AnimationFrame(), 0);
+  D.Hide();
+  D.Show();
+  EXPECT_FALSE(W->AnimationRunning());
+  D.Hide();
 }
