@@ -308,10 +308,15 @@ TbifDesktopForm* CreateDesktop(IbifExecutiveFrame* Frame, TbifDesktopForm* Sourc
   return Form;
 }
 
+namespace {
+const char NavigationWidthCall = 0;  // the postponed fitting of the navigation column, once
+}  // namespace
+
 void TbifDesktopForm::BuildNavBar() {
   BuildApplicationNavigator(bifNavBarFrame, GetApplicationFramework(), aHideInaccessable->isChecked(),
                             aDoMenuItemClick);
   bifNavBarFrame->LayoutHeights();
+  PostponeCall(this, [this] { ApplyNavigationWidth(); }, &NavigationWidthCall);
 }
 
 // ---- welcome view ---------------------------------------------------------------------------------
@@ -755,9 +760,16 @@ bool TbifDesktopForm::event(QEvent* e) {
 
 void TbifDesktopForm::resizeEvent(QResizeEvent* e) {
   TgarApplicationForm::resizeEvent(e);
-  pApplications->setFixedWidth(width() <= 810 ? 169 : 220);
+  ApplyNavigationWidth();
   LayoutStatusBar();
   PostponeCall(this, [this] { bifNavBarFrame->LayoutHeights(); }, this);
+}
+
+void TbifDesktopForm::ApplyNavigationWidth() {
+  // 169 pixels in a narrow window, 220 in a wide one; a narrow column still shows its links whole
+  // when the system's font needs more room (up to the wide width).
+  const int Narrow = std::clamp(bifNavBarFrame->LinksWidth(), 169, 220);
+  pApplications->setFixedWidth(width() <= 810 ? Narrow : 220);
 }
 
 void TbifDesktopForm::LayoutStatusBar() {

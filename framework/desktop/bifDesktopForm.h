@@ -102,6 +102,8 @@ private:
   void FrameGone(QWidget* Frame);
   void TaskGroupClick(TbifNavBarGroup* Group);
   void LayoutStatusBar();
+  // The navigation column's width for the window's width and the links it shows.
+  void ApplyNavigationWidth();
   void PlaceFrame(QWidget* Frame);
   void WatchNavigationMouse(QWidget* W);
   IbifNavigationMenuClient* NavigationMenuClient();

@@ -1,7 +1,10 @@
 #include "bifNavBar.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QScrollArea>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include "garWinAppFramework.h"
 #include "pulActions.h"
 #include "pulImageList.h"
+#include "pulVclUtils.h"
 
 namespace {
 
@@ -51,6 +55,41 @@ TbifNavBarItem::TbifNavBarItem(TbifNavBar* Bar, QWidget* Parent) : QPushButton(P
 void TbifNavBarItem::SetCaption(const std::string& Value) {
   setText(QString::fromStdString(Value));
   setToolTip(text());
+}
+
+namespace {
+QStyleOptionButton ItemOption(const TbifNavBarItem* Item) {
+  QStyleOptionButton O;
+  O.initFrom(Item);
+  O.features = QStyleOptionButton::Flat;
+  O.icon = Item->icon();
+  O.iconSize = Item->iconSize();
+  O.text = Item->text();
+  O.rect = Item->contentsRect();
+  if (Item->isDown()) O.state |= QStyle::State_Sunken;
+  return O;
+}
+}  // namespace
+
+QString TbifNavBarItem::ShownCaption() const {
+  const QStyleOptionButton O = ItemOption(this);
+  const QRect Room = style()->subElementRect(QStyle::SE_PushButtonContents, &O, this);
+  const int Icon = icon().isNull() ? 0 : iconSize().width() + 4;
+  return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, Room.width() - Icon));
+}
+
+int TbifNavBarItem::CaptionWidth() const {
+  QStyleOptionButton O = ItemOption(this);
+  const QRect Room = style()->subElementRect(QStyle::SE_PushButtonContents, &O, this);
+  const int Padding = width() - Room.width();
+  return fontMetrics().horizontalAdvance(text()) + (icon().isNull() ? 0 : iconSize().width() + 4) + Padding + 2;
+}
+
+void TbifNavBarItem::paintEvent(QPaintEvent*) {
+  QStylePainter P(this);
+  QStyleOptionButton O = ItemOption(this);
+  O.text = ShownCaption();
+  P.drawControl(QStyle::CE_PushButton, O);
 }
 
 void TbifNavBarItem::SetImageIndex(int Value) {
@@ -341,6 +380,8 @@ TbifNavBarFrame::TbifNavBarFrame(QWidget* Owner) : TpulFrame(Owner) {
   L->addWidget(nbTaskBar);
   nbTaskBar->hide();
 
+  // A group that opens or closes changes the menu's height: the column follows at once.
+  nbMenu->installEventFilter(this);
   nbMain->OnLinkPress = [this](TbifNavBarItem* I) { nbMainLinkPress(I); };
   nbMenu->OnLinkPress = [this](TbifNavBarItem* I) { nbMainLinkPress(I); };
 }
@@ -478,8 +519,33 @@ void TbifNavBarFrame::SetActiveMenuCaption(const std::string& Text) {
   if (nbgActiveMenu->isVisibleTo(this)) nbgActiveMenu->SetCaption(Text);
 }
 
+bool TbifNavBarFrame::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == nbMenu && Event->type() == QEvent::LayoutRequest)
+    PostponeCall(this, [this] { LayoutHeights(); }, &nbgMainMenuControl);
+  return TpulFrame::eventFilter(Watched, Event);
+}
+
+int TbifNavBarFrame::LinksWidth() const {
+  int W = 0;
+  for (const TbifNavBarItem* I : findChildren<TbifNavBarItem*>()) {
+    const int Left = I->mapTo(this, QPoint(0, 0)).x();
+    W = std::max(W, I->CaptionWidth() + 2 * std::max(0, Left));
+  }
+  // The groups' headers: caption, image and the header's padding.
+  for (const TbifNavBarGroup* G : findChildren<TbifNavBarGroup*>()) {
+    const QPushButton* H = G->Header();
+    if (H->isHidden()) continue;
+    const int Left = H->mapTo(this, QPoint(0, 0)).x();
+    W = std::max(W, H->fontMetrics().horizontalAdvance(H->text()) + (H->icon().isNull() ? 0 : 20) + 28 +
+                        2 * std::max(0, Left));
+  }
+  return W;
+}
+
 void TbifNavBarFrame::LayoutHeights() {
-  const int Wanted = nbMenu->GroupsHeight() + 5;
+  // The menu's full height as its groups lay out now (an expanded group with all its links), not
+  // as they were squeezed by an earlier, smaller minimum.
+  const int Wanted = std::max(nbMenu->GroupsHeight(), nbMenu->sizeHint().height()) + 5;
   const int Now = nbgMainMenuControl->minimumHeight();
   if (Now != Wanted && std::abs(Now - Wanted) != 1) nbgMainMenuControl->setMinimumHeight(Wanted);
   if (nbTaskBar->GroupCount()) nbTaskBar->setFixedHeight(nbTaskBar->sizeHint().height() + 10);

@@ -42,6 +42,14 @@ public:
   // Indented sub-item (an action's tag above 0).
   void SetIndent(int Level);
   void UpdateImage();
+  // The caption as drawn: cut with "…" when the column is narrower than the caption (the whole
+  // caption is the item's hint).
+  QString ShownCaption() const;
+  // The width the item needs to show its whole caption.
+  int CaptionWidth() const;
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
 
 private:
   friend class TbifNavBarGroup;
@@ -192,6 +200,13 @@ public:
   void SetActiveMenuCaption(const std::string& Text);
   void* ObjectOfComponent(const QObject* Component) const { return FPairs.ObjectOf(Component); }
   void LayoutHeights();
+  // The width that shows every link of the bars whole.
+  int LinksWidth() const;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+public:
   // A click on a task group's header.
   std::function<void(TbifNavBarGroup*)> OnTaskGroupClick;
 

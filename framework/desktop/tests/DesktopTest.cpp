@@ -1,4 +1,6 @@
 #include <QApplication>
+
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusTipEvent>
@@ -238,6 +240,39 @@ TEST_F(TDesktop, NavigationColumnFollowsTheWindowWidth) {
   MenuItem("Наличие мест")->click();
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Form, "DesktopWithViews").empty());
+}
+
+TEST_F(TDesktop, NarrowColumnShowsLongLinksWholeOrCutWithAnEllipsis) {
+  Form->resize(800, 600);
+  QApplication::processEvents();
+  TbifNavBarItem* Item = MenuItem("Заявки");
+  ASSERT_NE(Item, nullptr);
+  // A link wider than 169 pixels widens the narrow column, at most to the wide one's 220; wider
+  // still, the link is cut with an ellipsis and its hint holds the whole caption.
+  struct Case {
+    const char* Caption;
+    bool Long;
+  };
+  for (const Case& C : {Case{"Начальная страница ТО", false},
+                        Case{"Начальная страница рабочего места агентства", true}}) {
+    Item->SetCaption(C.Caption);
+    Form->resize(C.Long ? 800 : 801, 600);
+    QApplication::processEvents();
+    const int Need = Form->bifNavBarFrame->LinksWidth();
+    EXPECT_GT(Need, 169) << C.Caption;
+    EXPECT_EQ(Need > 220, C.Long) << C.Caption << " " << Need;
+    EXPECT_EQ(Form->pApplications->width(), std::clamp(Need, 169, 220)) << C.Caption;
+    EXPECT_EQ(Item->ShownCaption().toStdString() == C.Caption, !C.Long) << Item->ShownCaption().toStdString();
+    EXPECT_EQ(Item->ShownCaption().endsWith(QChar(0x2026)), C.Long);
+    EXPECT_EQ(Item->toolTip().toStdString(), C.Caption);
+  }
+  // The links of an open group stand one under the other, none drawn over another.
+  TbifNavBarGroup* G = Form->bifNavBarFrame->nbMenu->Group(0);
+  ASSERT_GE(G->LinkCount(), 2);
+  for (int I = 1; I < G->LinkCount(); ++I)
+    EXPECT_GE(G->Link(I)->geometry().top(), G->Link(I - 1)->geometry().bottom()) << I;
+  EXPECT_GE(G->Link(0)->height(), G->Link(0)->sizeHint().height());
+  EXPECT_FALSE(RenderWidgetToPng(Form, "DesktopNarrowLongLinks").empty());
 }
 
 TEST(Automation, StartupRequestsTakeTheirValues) {
