@@ -1,10 +1,10 @@
-#include "AppServerCalls.h"
+#include "appserver/AppServerCalls.h"
 
-#include "AppServerCore.h"
-#include "AppServerPrint.h"
-#include "protCheck.h"
-#include "AppServerRights.h"
-#include "rotInterchange.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerPrint.h"
+#include "protocol/protCheck.h"
+#include "appserver/AppServerRights.h"
+#include "connection/rotInterchange.h"
 
 void TAppServerCalls::Register(int32_t DispID, TAppServerCallKind Kind, int ArgCount, TAppServerCallHandler Handler) {
   if (!FCalls.emplace(DispID, TEntry{Kind, ArgCount, std::move(Handler)}).second)

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "protDescriptors.h"
+#include "runtime/Variant.h"
+#include "protocol/protDescriptors.h"
 
 class TAppServer;
 struct TAppServerSession;

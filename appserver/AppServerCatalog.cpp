@@ -1,8 +1,8 @@
-#include "AppServerCatalog.h"
+#include "appserver/AppServerCatalog.h"
 
-#include "DomainTourism.h"
-#include "protCheck.h"
-#include "pulStrUtils.h"
+#include "appserver/DomainTourism.h"
+#include "protocol/protCheck.h"
+#include "runtime/pulStrUtils.h"
 
 namespace {
 std::string Lower(std::string s) {

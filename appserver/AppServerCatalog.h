@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "AppServerCalls.h"
-#include "AppServerDatabase.h"
-#include "AppServerTreePackets.h"
-#include "Variant.h"
-#include "protDescriptors.h"
-#include "rotGuid.h"
-#include "rotInterchange.h"
+#include "appserver/AppServerCalls.h"
+#include "appserver/AppServerDatabase.h"
+#include "appserver/AppServerTreePackets.h"
+#include "runtime/Variant.h"
+#include "protocol/protDescriptors.h"
+#include "connection/rotGuid.h"
+#include "connection/rotInterchange.h"
 
 class TAppServer;
 

@@ -1,8 +1,8 @@
-#include "AppServerChangeLog.h"
+#include "appserver/AppServerChangeLog.h"
 
 #include <cctype>
 
-#include "AppServerSession.h"
+#include "appserver/AppServerSession.h"
 
 namespace {
 

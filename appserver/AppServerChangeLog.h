@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "AppServerDatabase.h"
-#include "AppServerPackets.h"
+#include "appserver/AppServerDatabase.h"
+#include "appserver/AppServerPackets.h"
 
 struct TAppServerSession;
 

@@ -1,16 +1,16 @@
-#include "AppServerCore.h"
-#include "AppServerChangeLog.h"
-#include "AppServerPrint.h"
-#include "AppServerRights.h"
-#include "OrderBookAccess.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerChangeLog.h"
+#include "appserver/AppServerPrint.h"
+#include "appserver/AppServerRights.h"
+#include "appserver/OrderBookAccess.h"
 
-#include "AppServerPackets.h"
-#include "pulCodePage.h"
-#include "pulConnectionBroker.h"
-#include "pulDispatchAppServer.h"
-#include "pulStrUtils.h"
-#include "rotGuid.h"
-#include "rotSecurity.h"
+#include "appserver/AppServerPackets.h"
+#include "runtime/pulCodePage.h"
+#include "connection/pulConnectionBroker.h"
+#include "connection/pulDispatchAppServer.h"
+#include "runtime/pulStrUtils.h"
+#include "connection/rotGuid.h"
+#include "connection/rotSecurity.h"
 
 namespace {
 

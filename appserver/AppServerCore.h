@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
-#include "AppServerCalls.h"
-#include "AppServerCatalog.h"
-#include "AppServerDatabase.h"
-#include "AppServerLocks.h"
-#include "AppServerLogin.h"
-#include "AppServerNet.h"
-#include "AppServerSession.h"
-#include "rotGuid.h"
-#include "rotRemoteDispatch.h"
+#include "appserver/AppServerCalls.h"
+#include "appserver/AppServerCatalog.h"
+#include "appserver/AppServerDatabase.h"
+#include "appserver/AppServerLocks.h"
+#include "appserver/AppServerLogin.h"
+#include "appserver/AppServerNet.h"
+#include "appserver/AppServerSession.h"
+#include "connection/rotGuid.h"
+#include "connection/rotRemoteDispatch.h"
 
 struct TAppServerOptions {
   std::string DatabaseFile;

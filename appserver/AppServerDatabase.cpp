@@ -1,4 +1,4 @@
-#include "AppServerDatabase.h"
+#include "appserver/AppServerDatabase.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pulCodePage.h"
-#include "pulStrUtils.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulStrUtils.h"
 
 struct TAppServerDatabase::TImpl {
   sqlite3* Db = nullptr;

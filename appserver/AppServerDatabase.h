@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "pulExceptions.h"
+#include "runtime/Variant.h"
+#include "runtime/pulExceptions.h"
 
 // What a caller of the stand-in sees of a database failure is a registered error identifier
 // (as_InvalidParams, as_Forbidden for a broken constraint); SQLite's own text stays on the server

@@ -1,8 +1,8 @@
-#include "AppServerLanguages.h"
+#include "appserver/AppServerLanguages.h"
 
-#include "pulCodePage.h"
-#include "pulInWords.h"
-#include "pulMultiLanguage.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulInWords.h"
+#include "runtime/pulMultiLanguage.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // [[code, name, user-interface language, format language, number words], ...]
 Variant AppServerLanguageList();

@@ -1,8 +1,8 @@
-#include "AppServerLocks.h"
+#include "appserver/AppServerLocks.h"
 
-#include "AppServerCore.h"
-#include "pulCodePage.h"
-#include "rotGuid.h"
+#include "appserver/AppServerCore.h"
+#include "runtime/pulCodePage.h"
+#include "connection/rotGuid.h"
 
 bool TAppServerLocks::Conflicts(int32_t SessionId, const TRequest& Request, TrotBlockedInfo& Blocked) const {
   auto it = FHolds.find(Request.Key);

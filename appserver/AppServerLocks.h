@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "AppServerSession.h"
-#include "rotInterchange.h"
+#include "appserver/AppServerSession.h"
+#include "connection/rotInterchange.h"
 
 class TAppServerLocks {
 public:

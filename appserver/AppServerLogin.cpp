@@ -1,18 +1,18 @@
-#include "AppServerLogin.h"
+#include "appserver/AppServerLogin.h"
 
 #include <cmath>
 
-#include "AppServerCore.h"
-#include "AppServerLanguages.h"
-#include "AppServerRights.h"
-#include "pulCodePage.h"
-#include "pulMultiLanguage.h"
-#include "pulSysUtils.h"
-#include "pulXmlValues.h"
-#include "rotGuid.h"
-#include "rotText.h"
-#include "rotLoginSecurity.h"
-#include "rotSecurity.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerLanguages.h"
+#include "appserver/AppServerRights.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulXmlValues.h"
+#include "connection/rotGuid.h"
+#include "connection/rotText.h"
+#include "connection/rotLoginSecurity.h"
+#include "connection/rotSecurity.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "AppServerCalls.h"
-#include "AppServerLoginGuard.h"
-#include "AppServerSession.h"
-#include "Variant.h"
-#include "rotInterchange.h"
+#include "appserver/AppServerCalls.h"
+#include "appserver/AppServerLoginGuard.h"
+#include "appserver/AppServerSession.h"
+#include "runtime/Variant.h"
+#include "connection/rotInterchange.h"
 
 class TAppServer;
 

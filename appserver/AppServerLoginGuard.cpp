@@ -1,12 +1,12 @@
-#include "AppServerLoginGuard.h"
+#include "appserver/AppServerLoginGuard.h"
 
 #include <chrono>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <vector>
 
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 

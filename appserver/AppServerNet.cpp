@@ -1,4 +1,4 @@
-#include "AppServerNet.h"
+#include "appserver/AppServerNet.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -13,8 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "pulBlockTransport.h"
-#include "rotDataInterceptor.h"
+#include "connection/pulBlockTransport.h"
+#include "connection/rotDataInterceptor.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "pulDataBlock.h"
+#include "connection/pulDataBlock.h"
 
 // Per-link state that the block handler keeps (objects created for this link, ...). A socket
 // link lives as long as its connection; a web link is named by a token its client sends with

@@ -1,4 +1,4 @@
-#include "AppServerOptions.h"
+#include "appserver/AppServerOptions.h"
 
 #include <cstdlib>
 #include <filesystem>

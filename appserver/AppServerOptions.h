@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "AppServerCore.h"
+#include "appserver/AppServerCore.h"
 
 struct TAppServerStartOptions {
   TAppServerOptions Server;

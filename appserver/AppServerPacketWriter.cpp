@@ -1,14 +1,14 @@
-#include "AppServerPacketWriter.h"
+#include "appserver/AppServerPacketWriter.h"
 
 #include <cctype>
 #include <memory>
 
-#include "oxVariantConv.h"
-#include "pulCodePage.h"
-#include "pulDBClient.h"
-#include "pulDBClientImpl.h"
-#include "pulMultiLanguage.h"
-#include "pulStrUtils.h"
+#include "engine/oxVariantConv.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBClientImpl.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "AppServerDatabase.h"
-#include "Variant.h"
-#include "protDescriptors.h"
+#include "appserver/AppServerDatabase.h"
+#include "runtime/Variant.h"
+#include "protocol/protDescriptors.h"
 
 struct TAppServerField {
   std::string Name;

@@ -1,15 +1,15 @@
-#include "AppServerPackets.h"
-#include "AppServerPacketWriter.h"
+#include "appserver/AppServerPackets.h"
+#include "appserver/AppServerPacketWriter.h"
 
 #include <cstring>
 #include <map>
 
-#include "DSIntf.h"
-#include "DSWriter.h"
-#include "PacketReader.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
-#include "pulCodePage.h"
+#include "engine/DSIntf.h"
+#include "engine/DSWriter.h"
+#include "engine/PacketReader.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
+#include "runtime/pulCodePage.h"
 
 namespace {
 

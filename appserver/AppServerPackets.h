@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "AppServerCatalog.h"
-#include "AppServerDatabase.h"
-#include "AppServerPacketWriter.h"
-#include "Variant.h"
+#include "appserver/AppServerCatalog.h"
+#include "appserver/AppServerDatabase.h"
+#include "appserver/AppServerPacketWriter.h"
+#include "runtime/Variant.h"
 
 // A data packet of the rows, written by the one packet writer over the provider's declared fields
 // (or, for a provider not declared yet, the fields its query's columns give); key fields flagged.

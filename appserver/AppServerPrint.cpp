@@ -1,14 +1,14 @@
-#include "AppServerPrint.h"
+#include "appserver/AppServerPrint.h"
 
 #include <cstring>
 
-#include "AppServerCore.h"
-#include "AppServerLocks.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerLocks.h"
 #include "AppServerPrintSchema.h"
-#include "pulCodePage.h"
-#include "rotGuid.h"
-#include "protPrint.h"
-#include "rotInterchange.h"
+#include "runtime/pulCodePage.h"
+#include "connection/rotGuid.h"
+#include "protocol/protPrint.h"
+#include "connection/rotInterchange.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "AppServerRights.h"
+#include "appserver/AppServerRights.h"
 
 #include <algorithm>
 #include <map>
 
-#include "AppServerCatalog.h"
-#include "AppServerDatabase.h"
-#include "AppServerSession.h"
-#include "pulStrUtils.h"
-#include "rotGuid.h"
+#include "appserver/AppServerCatalog.h"
+#include "appserver/AppServerDatabase.h"
+#include "appserver/AppServerSession.h"
+#include "runtime/pulStrUtils.h"
+#include "connection/rotGuid.h"
 
 namespace {
 

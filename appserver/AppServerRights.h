@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "rotInterchange.h"
+#include "connection/rotInterchange.h"
 
 class TAppServerDatabase;
 struct TAppServerProvider;

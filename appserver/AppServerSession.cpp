@@ -1,9 +1,9 @@
-#include "AppServerSession.h"
+#include "appserver/AppServerSession.h"
 
 #include <chrono>
 
-#include "AppServerCore.h"
-#include "pulSysUtils.h"
+#include "appserver/AppServerCore.h"
+#include "runtime/pulSysUtils.h"
 
 double AppServerUtcNow() {
   using namespace std::chrono;

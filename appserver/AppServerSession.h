@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "AppServerCalls.h"
-#include "Variant.h"
-#include "protSession.h"
-#include "rotInterchange.h"
+#include "appserver/AppServerCalls.h"
+#include "runtime/Variant.h"
+#include "protocol/protSession.h"
+#include "connection/rotInterchange.h"
 
 class TAppServer;
 

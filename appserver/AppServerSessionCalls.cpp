@@ -2,11 +2,11 @@
 // the server's clock, passwords, user profiles and the transaction-log switch.
 #include <cstdio>
 
-#include "AppServerCore.h"
-#include "AppServerLanguages.h"
-#include "protSession.h"
-#include "pulCodePage.h"
-#include "rotGuid.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerLanguages.h"
+#include "protocol/protSession.h"
+#include "runtime/pulCodePage.h"
+#include "connection/rotGuid.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Call 333: the local database's synchronisation. The stand-in keeps one data version for the
 // whole database, raised by every save; a provider whose cached version differs gets its records
 // again in full.
-#include "AppServerCore.h"
-#include "protSession.h"
+#include "appserver/AppServerCore.h"
+#include "protocol/protSession.h"
 
 namespace {
 

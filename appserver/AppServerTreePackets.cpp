@@ -1,4 +1,4 @@
-#include "AppServerTreePackets.h"
+#include "appserver/AppServerTreePackets.h"
 
 #include <cctype>
 #include <map>

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "AppServerDatabase.h"
-#include "AppServerPacketWriter.h"
-#include "Variant.h"
+#include "appserver/AppServerDatabase.h"
+#include "appserver/AppServerPacketWriter.h"
+#include "runtime/Variant.h"
 
 struct TAppServerNestedQuery {
   std::string Field;  // the dataset field of the master

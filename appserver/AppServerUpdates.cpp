@@ -16,10 +16,10 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "AppServerCore.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "pulVerInfo.h"
+#include "appserver/AppServerCore.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulVerInfo.h"
 
 namespace {
 

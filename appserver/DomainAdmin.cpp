@@ -1,9 +1,9 @@
 // Administration views: user accounts, roles, time zones, scheduled jobs, the objects whose
 // changes are logged and the change log itself. Every provider is for administrators only (its
 // descriptor says so).
-#include "AppServerCatalog.h"
+#include "appserver/AppServerCatalog.h"
 #include "AppServerSql.h"
-#include "protAdmin.h"
+#include "protocol/protAdmin.h"
 
 TAppServerDomain AdminDomain() {
   TAppServerDomain d;

@@ -1,6 +1,6 @@
 // Administration views of the server's data languages, remote systems and REST subsystems. Every
 // provider is for administrators only.
-#include "AppServerCatalog.h"
+#include "appserver/AppServerCatalog.h"
 #include "AppServerSql.h"
 
 TAppServerDomain AdminSystemsDomain() {

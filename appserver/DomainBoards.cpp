@@ -10,12 +10,12 @@
 #include <map>
 #include <mutex>
 
-#include "AppServerCore.h"
-#include "AppServerSession.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerSession.h"
 #include "AppServerSql.h"
-#include "AppServerTreePackets.h"
-#include "pulDBClient.h"
-#include "pulVariants.h"
+#include "appserver/AppServerTreePackets.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

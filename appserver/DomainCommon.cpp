@@ -1,6 +1,6 @@
 // Common reference data: roles, jobs and users (the currencies are the tourism layer's).
-#include "AppServerCatalog.h"
-#include "protAdmin.h"
+#include "appserver/AppServerCatalog.h"
+#include "protocol/protAdmin.h"
 
 TAppServerDomain CommonDomain() {
   TAppServerDomain d;

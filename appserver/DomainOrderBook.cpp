@@ -9,19 +9,19 @@
 #include <map>
 #include <memory>
 
-#include "AppServerCore.h"
-#include "AppServerPackets.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerPackets.h"
 #include "AppServerSql.h"
-#include "DomainOrderBook.h"
-#include "protOrderBook.h"
-#include "DomainOrderBookList.h"
-#include "AppServerRights.h"
-#include "AppServerSession.h"
-#include "OrderBookAccess.h"
-#include "pulCodePage.h"
-#include "pulDBClient.h"
-#include "pulVariants.h"
-#include "rotInterchange.h"
+#include "appserver/DomainOrderBook.h"
+#include "protocol/protOrderBook.h"
+#include "appserver/DomainOrderBookList.h"
+#include "appserver/AppServerRights.h"
+#include "appserver/AppServerSession.h"
+#include "appserver/OrderBookAccess.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
+#include "connection/rotInterchange.h"
 
 namespace {
 

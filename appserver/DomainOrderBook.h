@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "AppServerDatabase.h"
-#include "protDescriptors.h"
-#include "Variant.h"
+#include "appserver/AppServerDatabase.h"
+#include "protocol/protDescriptors.h"
+#include "runtime/Variant.h"
 
 // The extra values of the client's framework datasets, wrapped with the session's link data.
 inline const std::string InnerOwnerDataKey = "{A9DC5080-41F6-4023-A212-28365D7FB978}";

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "AppServerCore.h"
-#include "AppServerPackets.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerPackets.h"
 #include "AppServerSql.h"
-#include "DomainOrderBookList.h"
-#include "OrderBookAccess.h"
-#include "AppServerSession.h"
-#include "pulTimezone.h"
-#include "rotInterchange.h"
-#include "pulDBClient.h"
-#include "pulVariants.h"
+#include "appserver/DomainOrderBookList.h"
+#include "appserver/OrderBookAccess.h"
+#include "appserver/AppServerSession.h"
+#include "runtime/pulTimezone.h"
+#include "connection/rotInterchange.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

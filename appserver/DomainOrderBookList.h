@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "AppServerCatalog.h"
+#include "appserver/AppServerCatalog.h"
 
 // A number or a range of numbers of a numbers list ("2001, 2005-2010").
 struct TOrderBookNumberRange {

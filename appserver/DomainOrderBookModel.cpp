@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "AppServerCore.h"
-#include "AppServerPackets.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerPackets.h"
 #include "AppServerSql.h"
-#include "protVkcReference.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
+#include "protocol/protVkcReference.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

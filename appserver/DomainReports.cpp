@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "AppServerCatalog.h"
+#include "appserver/AppServerCatalog.h"
 #include "AppServerPrintSchema.h"
-#include "pulCodePage.h"
-#include "pulMultiLanguage.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
 
 namespace {
 

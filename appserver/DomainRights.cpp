@@ -1,6 +1,6 @@
 // The rights model's tables and the demo's roles, privileges and users (see AppServerRights.h);
 // registered after the domains whose users and employees it names.
-#include "AppServerCatalog.h"
+#include "appserver/AppServerCatalog.h"
 #include "AppServerSql.h"
 
 TAppServerDomain RightsDomain() {

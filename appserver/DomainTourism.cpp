@@ -1,9 +1,9 @@
 // The tourism common module ("vkcCommonRemoteData"): the tourism reference database (schema and
 // demo data in sql/tourism_*.sql), its lookups with their nested datasets, the loaders of the
 // tourism common data module, and the subsystems the session reports for the tourism layer.
-#include "AppServerCore.h"
+#include "appserver/AppServerCore.h"
 #include "AppServerSql.h"
-#include "DomainTourism.h"
+#include "appserver/DomainTourism.h"
 
 // A lookup reads all records, or one record by its Id, or (with Version) nothing when the client's
 // cache already holds the current data version of the database.

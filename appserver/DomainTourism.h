@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "AppServerCalls.h"
-#include "AppServerCatalog.h"
-#include "AppServerDatabase.h"
-#include "Variant.h"
-#include "rotGuid.h"
+#include "appserver/AppServerCalls.h"
+#include "appserver/AppServerCatalog.h"
+#include "appserver/AppServerDatabase.h"
+#include "runtime/Variant.h"
+#include "connection/rotGuid.h"
 
 // The version answered for the tourism modules and reported for both subsystems (the client
 // modules accept 3.0.60.0 to 3.0.60.99, like the server's own version).

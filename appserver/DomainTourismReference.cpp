@@ -3,10 +3,10 @@
 // sale exists for a reference record) and what the tour-operator module ("vkoCommonRemoteData",
 // the order book's module) serves the tourism layer: its two lookups and the customer
 // environment documents (call 310).
-#include "AppServerCore.h"
-#include "DomainTourism.h"
-#include "protTourism.h"
-#include "pulCodePage.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/DomainTourism.h"
+#include "protocol/protTourism.h"
+#include "runtime/pulCodePage.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Tour-operator demo data: hotels and their rooms, filtered by parameters.
-#include "AppServerCatalog.h"
+#include "appserver/AppServerCatalog.h"
 
 TAppServerDomain ToursDomain() {
   TAppServerDomain d;

@@ -1,15 +1,15 @@
 // Users as the client's user columns, user boxes and the administration read them: the user
 // view (search by alias and name patterns, read-only) and the session look-up, which answers from
 // the caller's own session the values the client's print look-up of the same name gives.
-#include "AppServerCatalog.h"
-#include "AppServerCore.h"
-#include "AppServerPackets.h"
-#include "AppServerSession.h"
+#include "appserver/AppServerCatalog.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerPackets.h"
+#include "appserver/AppServerSession.h"
 #include "AppServerSql.h"
-#include "protAdmin.h"
-#include "pulExceptions.h"
-#include "pulMultiLanguage.h"
-#include "pulSysUtils.h"
+#include "protocol/protAdmin.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "OrderBookAccess.h"
+#include "appserver/OrderBookAccess.h"
 
 #include <map>
 #include <mutex>
 #include <set>
 
-#include "AppServerDatabase.h"
-#include "AppServerSession.h"
-#include "rotGuid.h"
+#include "appserver/AppServerDatabase.h"
+#include "appserver/AppServerSession.h"
+#include "connection/rotGuid.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TAppServerDatabase;
 struct TAppServerSession;

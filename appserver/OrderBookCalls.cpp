@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "DomainOrderBook.h"
-#include "OrderBookPricing.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
+#include "appserver/DomainOrderBook.h"
+#include "appserver/OrderBookPricing.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The documents a save of an order book makes and annuls, as its invoice operations list them.
-#include "AppServerDatabase.h"
-#include "DomainOrderBook.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
+#include "appserver/AppServerDatabase.h"
+#include "appserver/DomainOrderBook.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

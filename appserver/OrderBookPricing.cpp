@@ -1,10 +1,10 @@
-#include "OrderBookPricing.h"
+#include "appserver/OrderBookPricing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "pulVariants.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <optional>
 
-#include "AppServerCore.h"
-#include "DomainTourism.h"
-#include "protTourism.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/DomainTourism.h"
+#include "protocol/protTourism.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "AppServerCore.h"
-#include "DomainTourism.h"
-#include "pulFormat.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/DomainTourism.h"
+#include "runtime/pulFormat.h"
 
 namespace {
 

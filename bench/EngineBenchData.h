@@ -21,15 +21,15 @@
 #include <string_view>
 #include <vector>
 
-#include "CanExprEvaluator.h"
-#include "DSBase.h"
-#include "DSCursor.h"
-#include "DSEngineRegistry.h"
-#include "DSPackets.h"
-#include "ExprParser.h"
-#include "Variant.h"
-#include "oxFieldTypes.h"
-#include "pulLargeBlocks.h"
+#include "engine/CanExprEvaluator.h"
+#include "engine/DSBase.h"
+#include "engine/DSCursor.h"
+#include "engine/DSEngineRegistry.h"
+#include "engine/DSPackets.h"
+#include "engine/ExprParser.h"
+#include "runtime/Variant.h"
+#include "engine/oxFieldTypes.h"
+#include "runtime/pulLargeBlocks.h"
 
 namespace bench {
 

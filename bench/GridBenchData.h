@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "garDBClient.h"
+#include "framework/garDBClient.h"
 
 namespace {
 

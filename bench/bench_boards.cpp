@@ -17,10 +17,10 @@
 #include <ctime>
 #include <memory>
 
-#include "DB.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "vkcHotelContractResourceLoadBx.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "boards/resources/vkcHotelContractResourceLoadBx.h"
 
 namespace {
 

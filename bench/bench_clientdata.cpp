@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "DSBase.h"
-#include "DSCursor.h"
-#include "DSEngineRegistry.h"
-#include "DSPackets.h"
-#include "oxFieldTypes.h"
-#include "pulDBClient.h"
+#include "engine/DSBase.h"
+#include "engine/DSCursor.h"
+#include "engine/DSEngineRegistry.h"
+#include "engine/DSPackets.h"
+#include "engine/oxFieldTypes.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 //   - loading against SQLite in memory inserting the same rows (prepared statement, one
 //     transaction, journal and synchronous writes off): "sqlite_over_engine".
 // links: engine runtime SQLite::SQLite3
-#include "EngineBenchData.h"
+#include "bench/EngineBenchData.h"
 
 #include <sqlite3.h>
 

@@ -11,7 +11,7 @@
 //   - index build against std::sort of the same keys, rows inserted in the middle of a million-row
 //     view, a detail view following its master, narrow ranges under an index.
 // links: engine runtime SQLite::SQLite3
-#include "EngineBenchData.h"
+#include "bench/EngineBenchData.h"
 
 #include <sqlite3.h>
 

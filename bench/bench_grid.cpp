@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "GridBenchData.h"
-#include "garDBClient.h"
-#include "garGridDBTableView.h"
+#include "bench/GridBenchData.h"
+#include "framework/garDBClient.h"
+#include "controls/grid/garGridDBTableView.h"
 
 namespace {
 

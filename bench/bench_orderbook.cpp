@@ -12,12 +12,12 @@
 #include <memory>
 #include <unistd.h>
 
-#include "AppServerCore.h"
-#include "DomainOrderBook.h"
-#include "pulDBClient.h"
-#include "vkoCommonClientOrderBookCalcPrice.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderBookFrameTree.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/DomainOrderBook.h"
+#include "clientdata/pulDBClient.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
 
 namespace {
 

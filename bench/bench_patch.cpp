@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "pulPatchFolder.h"
+#include "updater/patch/pulPatchFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -17,10 +17,10 @@
 #include <sstream>
 #include <string>
 
-#include "garFRXReport.h"
-#include "garReportPreview.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
+#include "reports/garFRXReport.h"
+#include "reports/garReportPreview.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "Variant.h"
-#include "pulSerialize.h"
-#include "pulVariants.h"
+#include "runtime/Variant.h"
+#include "runtime/pulSerialize.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

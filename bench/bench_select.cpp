@@ -5,7 +5,7 @@
 //   of the plain view ("dialog_over_plain");
 // - marking records into a store of 100 picks: every record's initial mark is looked up, so the
 //   dialog reads each key once; reported against the plain view as well.
-// links: controls_select grid framework_ui framework clientdata controls connection engine runtime Qt6::Widgets
+// links: framework_select controls_select grid framework_ui framework clientdata controls connection engine runtime Qt6::Widgets
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>
@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "GridBenchData.h"
-#include "garDBClient.h"
-#include "garDataFrame.h"
-#include "pulDBClient.h"
-#include "garFrameworkUI.h"
-#include "garGridSelectDlg.h"
-#include "pulActions.h"
-#include "pulVariants.h"
-#include "pulVisualLibrary.h"
+#include "bench/GridBenchData.h"
+#include "framework/garDBClient.h"
+#include "framework/garDataFrame.h"
+#include "clientdata/pulDBClient.h"
+#include "framework/ui/garFrameworkUI.h"
+#include "framework/select/garGridSelectDlg.h"
+#include "controls/pulActions.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVisualLibrary.h"
 
 namespace {
 

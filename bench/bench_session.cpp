@@ -2,7 +2,7 @@
 // one small provider call of an open session against a raw socket round trip of the same number
 // of bytes each way, in one run ("call_over_raw" counter). The stand-in runs in this process; its
 // database is the demo one.
-// links: session_testing connection_session appserverlib framework connection clientdata engine runtime
+// links: session_testing session appserverlib framework connection clientdata engine runtime
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -15,9 +15,9 @@
 #include <chrono>
 #include <thread>
 
-#include "SessionLauncher.h"
-#include "garDBClient.h"
-#include "pulConnectionBroker.h"
+#include "testkit/SessionLauncher.h"
+#include "framework/garDBClient.h"
+#include "connection/pulConnectionBroker.h"
 
 namespace {
 

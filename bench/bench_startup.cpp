@@ -26,14 +26,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "bifClientApplication.h"
-#include "bifConnectionContext.h"
-#include "bifDesktopForm.h"
-#include "garConfiguration.h"
-#include "pulCodePage.h"
-#include "pulLocalDB.h"
-#include "pulVisualLibrary.h"
-#include "VoyadeskProgram.h"
+#include "framework/desktop/bifClientApplication.h"
+#include "connection/bifConnectionContext.h"
+#include "framework/desktop/bifDesktopForm.h"
+#include "connection/garConfiguration.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulLocalDB.h"
+#include "controls/pulVisualLibrary.h"
+#include "apps/voyadesk/VoyadeskProgram.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Opening every lookup of the tourism common data module after log-in to the stand-in (demo
 // tourism database, socket on loopback): once read from the server past the local caches, once
 // from the warm local caches, in one run ("cache_over_server" counter of the second).
-// links: tourism_common session_testing connection_session appserverlib framework connection clientdata engine runtime
+// links: tourism_common session_testing session appserverlib framework connection clientdata engine runtime
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
-#include "SessionLauncher.h"
-#include "vkcCommonDm.h"
+#include "testkit/SessionLauncher.h"
+#include "tourism/common/vkcCommonDm.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "DB.h"
+#include "clientdata/DB.h"
 
-#include "DBImpl.h"
-#include "pulSysUtils.h"
+#include "clientdata/DBImpl.h"
+#include "runtime/pulSysUtils.h"
 
 using namespace pul_db;
 

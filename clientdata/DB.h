@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Variant.h"
-#include "pulExceptions.h"
+#include "runtime/Variant.h"
+#include "runtime/pulExceptions.h"
 
 class TDataSet;
 class TDataSource;

@@ -1,10 +1,10 @@
-#include "DB.h"
+#include "clientdata/DB.h"
 
 #include <algorithm>
 
-#include "DBImpl.h"
-#include "pulLists.h"
-#include "pulSysUtils.h"
+#include "clientdata/DBImpl.h"
+#include "runtime/pulLists.h"
+#include "runtime/pulSysUtils.h"
 
 using namespace pul_db;
 

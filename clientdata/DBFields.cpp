@@ -1,13 +1,13 @@
-#include "DB.h"
+#include "clientdata/DB.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "DBImpl.h"
-#include "pulCodePage.h"
-#include "pulFormat.h"
-#include "pulSysUtils.h"
+#include "clientdata/DBImpl.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
 
 using namespace pul_db;
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 namespace pul_db {
 

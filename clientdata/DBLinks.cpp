@@ -1,8 +1,8 @@
-#include "DB.h"
+#include "clientdata/DB.h"
 
 #include <algorithm>
 
-#include "DBImpl.h"
+#include "clientdata/DBImpl.h"
 
 using namespace pul_db;
 

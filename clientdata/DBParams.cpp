@@ -1,6 +1,6 @@
-#include "DB.h"
+#include "clientdata/DB.h"
 
-#include "DBImpl.h"
+#include "clientdata/DBImpl.h"
 
 using namespace pul_db;
 

@@ -1,6 +1,6 @@
-#include "pulDB.h"
+#include "clientdata/pulDB.h"
 
-#include "pulCodePage.h"
+#include "runtime/pulCodePage.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "DB.h"
-#include "pulMultiLanguage.h"
+#include "clientdata/DB.h"
+#include "runtime/pulMultiLanguage.h"
 
 class TpulMultiLanguageField : public TBlobField {
 public:

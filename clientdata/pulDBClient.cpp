@@ -1,18 +1,18 @@
-#include "pulDBClient.h"
-#include "pulDBClientImpl.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBClientImpl.h"
 
 #include <algorithm>
 #include <mutex>
 
-#include "DSEngineRegistry.h"
-#include "DSPackets.h"
-#include "oxBcd.h"
-#include "oxDBError.h"
-#include "oxVariantConv.h"
-#include "pulCodePage.h"
-#include "pulDB.h"
-#include "pulMainThread.h"
-#include "pulSysUtils.h"
+#include "engine/DSEngineRegistry.h"
+#include "engine/DSPackets.h"
+#include "engine/oxBcd.h"
+#include "engine/oxDBError.h"
+#include "engine/oxVariantConv.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDB.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulSysUtils.h"
 
 using namespace pul_dbclient;
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "DB.h"
-#include "DSIntf.h"
-#include "pulDBUtils.h"
-#include "pulStreams.h"
+#include "clientdata/DB.h"
+#include "engine/DSIntf.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulStreams.h"
 
 class TpulCustomLocalDatabase;
 

@@ -1,13 +1,13 @@
 // Aggregates of the client dataset: texts compiled for the engine and kept by the dataset's
 // cursor, which computes them over the records in view.
-#include "pulDBClient.h"
-#include "pulDBClientImpl.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBClientImpl.h"
 
 #include <strings.h>
 
 #include <algorithm>
 
-#include "pulDB.h"
+#include "clientdata/pulDB.h"
 
 // ---- TAggregate -----------------------------------------------------------------------------
 

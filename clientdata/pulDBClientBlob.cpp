@@ -1,9 +1,9 @@
-#include "pulDBClient.h"
-#include "pulDBClientImpl.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBClientImpl.h"
 
-#include "oxDBError.h"
-#include "pulDB.h"
-#include "pulMainThread.h"
+#include "engine/oxDBError.h"
+#include "clientdata/pulDB.h"
+#include "runtime/pulMainThread.h"
 
 using namespace pul_dbclient;
 

@@ -1,10 +1,10 @@
-#include "pulDBClient.h"
-#include "pulDBClientImpl.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBClientImpl.h"
 
 #include <cstring>
 
-#include "DSEngineRegistry.h"
-#include "oxDBError.h"
+#include "engine/DSEngineRegistry.h"
+#include "engine/oxDBError.h"
 
 using namespace pul_dbclient;
 

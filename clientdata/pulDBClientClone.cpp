@@ -1,13 +1,13 @@
 // Clones (datasets showing one store through cursors of their own), the datasets that share a
 // store, change notification between them, and opening by clone.
-#include "pulDBClient.h"
-#include "pulDBClientImpl.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBClientImpl.h"
 
 #include <algorithm>
 
-#include "DSCursor.h"
-#include "oxDBError.h"
-#include "pulMainThread.h"
+#include "engine/DSCursor.h"
+#include "engine/oxDBError.h"
+#include "runtime/pulMainThread.h"
 
 using namespace pul_dbclient;
 

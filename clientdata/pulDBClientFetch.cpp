@@ -1,10 +1,10 @@
-#include "pulDBClient.h"
-#include "pulDBClientImpl.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBClientImpl.h"
 
-#include "DSEngineRegistry.h"
-#include "oxDBError.h"
-#include "pulVariants.h"
-#include "pulSysUtils.h"
+#include "engine/DSEngineRegistry.h"
+#include "engine/oxDBError.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulSysUtils.h"
 
 using namespace pul_dbclient;
 

@@ -1,13 +1,13 @@
-#include "pulDBClient.h"
-#include "pulExprTexts.h"
-#include "pulDBClientImpl.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulExprTexts.h"
+#include "clientdata/pulDBClientImpl.h"
 
 #include <cmath>
 
-#include "ExprParser.h"
-#include "pulDB.h"
-#include "pulMainThread.h"
-#include "pulSimpleScanner.h"
+#include "engine/ExprParser.h"
+#include "clientdata/pulDB.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulSimpleScanner.h"
 
 using namespace pul_dbclient;
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "DSIntf.h"
+#include "engine/DSIntf.h"
 
 namespace pul_dbclient {
 

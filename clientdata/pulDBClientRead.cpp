@@ -1,7 +1,7 @@
 // Typed reads of a scrolled record straight from the copied record buffer (no Variant is built):
 // the layout of each top-level field is worked out once per layout of the store, and texts are
 // measured and checked in one pass.
-#include "pulDBClient.h"
+#include "clientdata/pulDBClient.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "pulCodePage.h"
+#include "runtime/pulCodePage.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "pulDBClient.h"
-#include "pulDBClientImpl.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBClientImpl.h"
 
-#include "oxDBError.h"
-#include "pulDB.h"
-#include "pulMultiLanguage.h"
+#include "engine/oxDBError.h"
+#include "clientdata/pulDB.h"
+#include "runtime/pulMultiLanguage.h"
 
 using namespace pul_dbclient;
 

@@ -1,16 +1,16 @@
-#include "pulDBClient.h"
-#include "pulExprTexts.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulExprTexts.h"
 
 #include <cmath>
 #include <memory>
 
-#include "pulDBClientImpl.h"
+#include "clientdata/pulDBClientImpl.h"
 
-#include "DSEngineRegistry.h"
-#include "oxDBError.h"
-#include "pulDB.h"
-#include "pulFormat.h"
-#include "pulVariants.h"
+#include "engine/DSEngineRegistry.h"
+#include "engine/oxDBError.h"
+#include "clientdata/pulDB.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulVariants.h"
 
 using namespace pul_dbclient;
 

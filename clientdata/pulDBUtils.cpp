@@ -1,14 +1,14 @@
-#include "pulDBUtils.h"
+#include "clientdata/pulDBUtils.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
-#include "pulCodePage.h"
-#include "pulFormat.h"
-#include "pulMultiLanguage.h"
-#include "pulSysUtils.h"
-#include "pulXmlValues.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulXmlValues.h"
 
 namespace {
 

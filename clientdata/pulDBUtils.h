@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "DB.h"
-#include "pulLists.h"
+#include "clientdata/DB.h"
+#include "runtime/pulLists.h"
 
 // ---- interfaces the system's client datasets implement ------------------------------------
 

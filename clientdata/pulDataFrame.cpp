@@ -1,10 +1,10 @@
-#include "pulDataFrame.h"
+#include "clientdata/pulDataFrame.h"
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 
-#include "pulDBUtils.h"
+#include "clientdata/pulDBUtils.h"
 
 using TState = TpulDataFrameState;
 using TAction = TpulDataFrameAction;

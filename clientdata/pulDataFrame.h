@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "DB.h"
-#include "pulLists.h"
+#include "clientdata/DB.h"
+#include "runtime/pulLists.h"
 
 class TpulCustomDataFrame;
 

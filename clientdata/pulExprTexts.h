@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Variant.h"
-#include "pulFormat.h"
-#include "pulSysUtils.h"
+#include "runtime/Variant.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
 
 inline std::string ExprQuotedText(const std::string& Text) {
   std::string out = "'";

@@ -1,10 +1,10 @@
-#include "pulDBClient.h"
-#include "pulDBClientImpl.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBClientImpl.h"
 
 #include <climits>
 
-#include "oxDBError.h"
-#include "pulLists.h"
+#include "engine/oxDBError.h"
+#include "runtime/pulLists.h"
 
 using namespace pul_dbclient;
 

@@ -1,4 +1,4 @@
-#include "pulLocalDB.h"
+#include "clientdata/pulLocalDB.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,18 +17,18 @@
 #include <system_error>
 #include <thread>
 
-#include "DB.h"
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
-#include "pulMainThread.h"
-#include "pulSerialize.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulThread.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
-#include "pulXmlUtils.h"
-#include "pulXmlValues.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulSerialize.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulThread.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulXmlUtils.h"
+#include "runtime/pulXmlValues.h"
 
 namespace fs = std::filesystem;
 

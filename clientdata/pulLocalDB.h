@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TpulCustomClientDataSet;
 

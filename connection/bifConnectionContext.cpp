@@ -1,11 +1,11 @@
-#include "bifConnectionContext.h"
+#include "connection/bifConnectionContext.h"
 
 #include <algorithm>
 
-#include "garConnectionList.h"
-#include "pulVariants.h"
-#include "pulXmlValues.h"
-#include "rotGuid.h"
+#include "connection/garConnectionList.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulXmlValues.h"
+#include "connection/rotGuid.h"
 
 namespace {
 

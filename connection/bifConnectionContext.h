@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "garConfiguration.h"
+#include "runtime/Variant.h"
+#include "connection/garConfiguration.h"
 
 class TgarConnectionConfiguration;
 

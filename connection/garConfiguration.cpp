@@ -1,4 +1,4 @@
-#include "garConfiguration.h"
+#include "connection/garConfiguration.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,12 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pulExcepts.h"
-#include "pulMainThread.h"
-#include "pulVerInfo.h"
-#include "pulXmlValues.h"
-#include "rotGuid.h"
-#include "rotSecurity.h"
+#include "runtime/pulExcepts.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulVerInfo.h"
+#include "runtime/pulXmlValues.h"
+#include "connection/rotGuid.h"
+#include "connection/rotSecurity.h"
 
 namespace fs = std::filesystem;
 

@@ -7,9 +7,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "Variant.h"
-#include "pulExceptions.h"
-#include "pulXmlUtils.h"
+#include "runtime/Variant.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulXmlUtils.h"
 
 class EgarConfigurationError : public Exception {
 public:

@@ -1,11 +1,11 @@
-#include "garConnectionList.h"
+#include "connection/garConnectionList.h"
 
 #include <shared_mutex>
 
-#include "pulCodePage.h"
-#include "pulConnectionBroker.h"
-#include "pulXmlValues.h"
-#include "rotText.h"
+#include "runtime/pulCodePage.h"
+#include "connection/pulConnectionBroker.h"
+#include "runtime/pulXmlValues.h"
+#include "connection/rotText.h"
 
 namespace {
 

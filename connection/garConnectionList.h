@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "garConfiguration.h"
-#include "rotConnectionConfiguration.h"
+#include "connection/garConfiguration.h"
+#include "connection/rotConnectionConfiguration.h"
 
 class TgarConnectionListConfigurationData;
 class TpulConnectionBroker;

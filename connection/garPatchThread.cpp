@@ -1,13 +1,13 @@
-#include "garPatchThread.h"
+#include "connection/garPatchThread.h"
 
-#include "pulCodePage.h"
-#include "pulConnectionBroker.h"
-#include "pulProcess.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "pulVerInfo.h"
-#include "protSession.h"
-#include "rotProtocolCall.h"
+#include "runtime/pulCodePage.h"
+#include "connection/pulConnectionBroker.h"
+#include "runtime/pulProcess.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulVerInfo.h"
+#include "protocol/protSession.h"
+#include "connection/rotProtocolCall.h"
 
 static_assert(DISPID_GetUpgradePatch == protSession::GetUpgradePatch.DispID);
 

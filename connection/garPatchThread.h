@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "Variant.h"
-#include "pulThread.h"
+#include "runtime/Variant.h"
+#include "runtime/pulThread.h"
 
 class TpulCustomConnection;
 class IrotDispatch;

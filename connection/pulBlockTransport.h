@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "pulDataBlock.h"
-#include "pulDataIntercept.h"
+#include "connection/pulDataBlock.h"
+#include "connection/pulDataIntercept.h"
 
 class IpulBlockTransport {
 public:

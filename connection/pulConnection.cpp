@@ -1,13 +1,13 @@
-#include "pulConnection.h"
+#include "connection/pulConnection.h"
 
 #include <algorithm>
 #include <map>
 #include <mutex>
 
-#include "pulCodePage.h"
-#include "pulInprocTransport.h"
-#include "pulWebTransport.h"
-#include "rotRemoteDispatch.h"
+#include "runtime/pulCodePage.h"
+#include "connection/pulInprocTransport.h"
+#include "connection/pulWebTransport.h"
+#include "connection/rotRemoteDispatch.h"
 
 namespace {
 

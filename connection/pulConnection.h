@@ -7,11 +7,11 @@
 #include <mutex>
 #include <string>
 
-#include "Variant.h"
-#include "pulExceptions.h"
-#include "pulThread.h"
-#include "rotGuid.h"
-#include "rotWireVariant.h"
+#include "runtime/Variant.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulThread.h"
+#include "connection/rotGuid.h"
+#include "connection/rotWireVariant.h"
 
 class TrotRemoteChannel;
 class IpulBlockTransport;

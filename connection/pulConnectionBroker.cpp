@@ -1,11 +1,11 @@
-#include "pulConnectionBroker.h"
+#include "connection/pulConnectionBroker.h"
 
 #include <algorithm>
 #include <chrono>
 #include <random>
 
-#include "pulCodePage.h"
-#include "pulMainThread.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMainThread.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "pulConnection.h"
-#include "pulDispatchAppServer.h"
+#include "connection/pulConnection.h"
+#include "connection/pulDispatchAppServer.h"
 
 // Dispatch identifiers of the broker's own server operations.
 enum : int32_t {

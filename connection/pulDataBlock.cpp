@@ -1,8 +1,8 @@
-#include "pulDataBlock.h"
+#include "connection/pulDataBlock.h"
 
 #include <cstring>
 
-#include "rotDataInterceptor.h"
+#include "connection/rotDataInterceptor.h"
 
 std::vector<uint8_t> EncodeDataBlock(const TpulDataBlock& Block) {
   if (Block.Body.size() > pulMaxBlockBody) throw EpulDataBlockError("Неверный пакет данных: превышен допустимый размер");

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 // Malformed, truncated or oversized blocks.
 class EpulDataBlockError : public Exception {

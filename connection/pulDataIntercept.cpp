@@ -1,15 +1,15 @@
-#include "pulDataIntercept.h"
+#include "connection/pulDataIntercept.h"
 
 #include <dlfcn.h>
 #include <mutex>
 #include <sys/stat.h>
 
-#include "pulExceptions.h"
-#include "pulSerialize.h"
-#include "pulSysUtils.h"
-#include "pulVerInfo.h"
-#include "rotDataInterceptor.h"
-#include "rotRemoteDispatch.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulSerialize.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVerInfo.h"
+#include "connection/rotDataInterceptor.h"
+#include "connection/rotRemoteDispatch.h"
 
 namespace {
 

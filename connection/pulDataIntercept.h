@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "rotGuid.h"
+#include "connection/rotGuid.h"
 
 class IDataIntercept {
 public:

@@ -1,12 +1,12 @@
-#include "pulDispatchAppServer.h"
+#include "connection/pulDispatchAppServer.h"
 
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
 
-#include "pulCodePage.h"
-#include "pulConnection.h"
-#include "pulConnectionBroker.h"
+#include "runtime/pulCodePage.h"
+#include "connection/pulConnection.h"
+#include "connection/pulConnectionBroker.h"
 
 namespace {
 

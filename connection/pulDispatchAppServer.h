@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "Variant.h"
-#include "pulDBClient.h"
-#include "pulThread.h"
-#include "rotWireVariant.h"
+#include "runtime/Variant.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulThread.h"
+#include "connection/rotWireVariant.h"
 
 class TpulRemoteConnection;
 

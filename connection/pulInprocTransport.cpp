@@ -1,4 +1,4 @@
-#include "pulInprocTransport.h"
+#include "connection/pulInprocTransport.h"
 
 #include <dlfcn.h>
 

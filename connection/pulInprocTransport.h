@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pulBlockTransport.h"
+#include "connection/pulBlockTransport.h"
 
 // What the server library exports (C linkage, so the two sides share no C++ objects):
 //   void* rotAppServerOpenLink(const char* Options);            // null on failure

@@ -1,4 +1,4 @@
-#include "pulBlockTransport.h"
+#include "connection/pulBlockTransport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,8 +12,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include "rotDataInterceptor.h"
-#include "rotLocalAddress.h"
+#include "connection/rotDataInterceptor.h"
+#include "connection/rotLocalAddress.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "pulWebTransport.h"
+#include "connection/pulWebTransport.h"
 
 #include <chrono>
 #include <mutex>
 
-#include "pulCurlLibrary.h"
-#include "pulWindowsVersion.h"
-#include "rotLocalAddress.h"
+#include "runtime/pulCurlLibrary.h"
+#include "runtime/pulWindowsVersion.h"
+#include "connection/rotLocalAddress.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "pulBlockTransport.h"
+#include "connection/pulBlockTransport.h"
 
 // The web connection's settings as they reach the transport.
 struct TpulWebSettings {

@@ -1,7 +1,7 @@
 // The business tables of cross-server error identifiers: tourism common data, tour-operator
 // business and the hotel adapter. Each table is registered by its own start-up call; every
 // identifier has its own message.
-#include "rotInterchangeErrors.h"
+#include "connection/rotInterchangeErrors.h"
 
 #include <iterator>
 

@@ -1,11 +1,11 @@
-#include "rotConnectionConfiguration.h"
+#include "connection/rotConnectionConfiguration.h"
 
 #include <algorithm>
 #include <mutex>
 
-#include "pulXmlValues.h"
-#include "rotLocalAddress.h"
-#include "rotSecurity.h"
+#include "runtime/pulXmlValues.h"
+#include "connection/rotLocalAddress.h"
+#include "connection/rotSecurity.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "pulXmlUtils.h"
+#include "runtime/Variant.h"
+#include "runtime/pulXmlUtils.h"
 
 class TrotConnectionConfiguration;
 

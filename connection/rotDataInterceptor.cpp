@@ -1,4 +1,4 @@
-#include "rotDataInterceptor.h"
+#include "connection/rotDataInterceptor.h"
 
 #include <cstdio>
 #include <memory>

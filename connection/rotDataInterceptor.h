@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "pulDataIntercept.h"
-#include "pulExceptions.h"
+#include "connection/pulDataIntercept.h"
+#include "runtime/pulExceptions.h"
 
 class ECompressionError : public Exception {
 public:

@@ -1,10 +1,10 @@
-#include "rotGuid.h"
+#include "connection/rotGuid.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "pulVerInfo.h"
-#include "rotSecurity.h"
+#include "runtime/pulVerInfo.h"
+#include "connection/rotSecurity.h"
 
 std::string rotGuidToText(const TGUID& G, bool Lower) {
   char buf[40];

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // Braced text; upper-case digits unless Lower is set.
 std::string rotGuidToText(const TGUID& G, bool Lower = false);

@@ -1,13 +1,13 @@
-#include "rotInterchange.h"
+#include "connection/rotInterchange.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "pulCodePage.h"
-#include "rotGuid.h"
-#include "rotSecurity.h"
-#include "pulSerialize.h"
+#include "runtime/pulCodePage.h"
+#include "connection/rotGuid.h"
+#include "connection/rotSecurity.h"
+#include "runtime/pulSerialize.h"
 
 namespace {
 

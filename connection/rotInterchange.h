@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "pulExceptions.h"
+#include "runtime/Variant.h"
+#include "runtime/pulExceptions.h"
 
 // A record's bytes end before its fields do, or a count does not fit the data.
 class ErotInterchangeError : public Exception {

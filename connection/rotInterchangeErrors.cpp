@@ -1,4 +1,4 @@
-#include "rotInterchangeErrors.h"
+#include "connection/rotInterchangeErrors.h"
 
 #include <cstdio>
 #include <map>

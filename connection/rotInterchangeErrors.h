@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 struct TrotInterchangeError {
   const char* Id;

@@ -1,4 +1,4 @@
-#include "rotLocalAddress.h"
+#include "connection/rotLocalAddress.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

@@ -1,13 +1,13 @@
-#include "rotLoginSecurity.h"
+#include "connection/rotLoginSecurity.h"
 
 #include <memory>
 
-#include "pulCodePage.h"
-#include "pulXmlUtils.h"
-#include "pulXmlValues.h"
-#include "rotConnectionConfiguration.h"
-#include "rotGuid.h"
-#include "rotSecurity.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulXmlUtils.h"
+#include "runtime/pulXmlValues.h"
+#include "connection/rotConnectionConfiguration.h"
+#include "connection/rotGuid.h"
+#include "connection/rotSecurity.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TpulXSDResourceEntity;
 

@@ -1,7 +1,7 @@
-#include "rotProtocolCall.h"
+#include "connection/rotProtocolCall.h"
 
-#include "protCheck.h"
-#include "rotRemoteDispatch.h"
+#include "protocol/protCheck.h"
+#include "connection/rotRemoteDispatch.h"
 
 Variant rotInvoke(IrotDispatch& Server, const TprotCall& Call, std::vector<Variant>& Args) {
   protCheckArguments(Call, Args);

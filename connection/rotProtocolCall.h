@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "Variant.h"
-#include "protDescriptors.h"
+#include "runtime/Variant.h"
+#include "protocol/protDescriptors.h"
 
 class IrotDispatch;
 

@@ -1,4 +1,4 @@
-#include "rotRemoteDispatch.h"
+#include "connection/rotRemoteDispatch.h"
 
 #include <cstring>
 

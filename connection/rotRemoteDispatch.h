@@ -7,8 +7,8 @@
 #include <mutex>
 #include <optional>
 
-#include "pulBlockTransport.h"
-#include "rotWireVariant.h"
+#include "connection/pulBlockTransport.h"
+#include "connection/rotWireVariant.h"
 
 // The server's class identifier that a connect names.
 inline constexpr TGUID rotAppServerClassID = {0x841D6DB7, 0x5196, 0x4056, {0x84, 0x5F, 0x87, 0xF3, 0xA8, 0xA4, 0xB5, 0x3B}};

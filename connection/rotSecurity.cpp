@@ -1,13 +1,13 @@
-#include "rotSecurity.h"
+#include "connection/rotSecurity.h"
 
 #include <chrono>
 #include <cstring>
 #include <ctime>
 
-#include "pulBase64.h"
-#include "pulCodePage.h"
-#include "pulSysUtils.h"
-#include "rotText.h"
+#include "runtime/pulBase64.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulSysUtils.h"
+#include "connection/rotText.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 using TMD5Digest = std::array<uint8_t, 16>;
 using TSHA1Digest = std::array<uint8_t, 20>;

@@ -1,4 +1,4 @@
-#include "rotText.h"
+#include "connection/rotText.h"
 
 std::u16string UpperCaseUtf16(const std::u16string& Text) {
   std::u16string out = Text;

@@ -1,10 +1,10 @@
-#include "rotWireVariant.h"
+#include "connection/rotWireVariant.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "pulCodePage.h"
-#include "rotText.h"
+#include "runtime/pulCodePage.h"
+#include "connection/rotText.h"
 
 namespace {
 

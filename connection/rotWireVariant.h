@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // The interpreter's errors: unsupported variant types and malformed variant data.
 class EInterpreterError : public Exception {

@@ -1,4 +1,4 @@
-#include "pulAboutDlg.h"
+#include "controls/pulAboutDlg.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "pulDialogs.h"
-#include "pulImageList.h"
-#include "pulSysUtils.h"
-#include "pulWindows.h"
-#include "pulWindowsVersion.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulImageList.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulWindows.h"
+#include "runtime/pulWindowsVersion.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // add-ons, the system's version, the registered owner and organisation, and memory figures.
 #pragma once
 
-#include "pulComCtrls.h"
-#include "pulControls.h"
-#include "pulForms.h"
-#include "pulVerInfo.h"
+#include "controls/pulComCtrls.h"
+#include "controls/pulControls.h"
+#include "controls/pulForms.h"
+#include "runtime/pulVerInfo.h"
 
 class TpulAboutDialog : public TpulForm {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "pulActions.h"
+#include "controls/pulActions.h"
 
 #include <QApplication>
 #include <QKeySequence>
@@ -6,12 +6,12 @@
 
 #include <map>
 
-#include "pulApplication.h"
-#include "pulFormat.h"
-#include "pulSysUtils.h"
-#include "pulImageList.h"
-#include "pulStrUtils.h"
-#include "pulVclUtils.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
+#include "controls/pulImageList.h"
+#include "runtime/pulStrUtils.h"
+#include "controls/pulVclUtils.h"
 
 // ---- action lists ---------------------------------------------------------------------------------
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "pulForms.h"
+#include "controls/pulForms.h"
 
-#include "pulImageList.h"
+#include "controls/pulImageList.h"
 class TpulCustomAction;
 
 // A list of actions (the platform's action list): its actions are its children in creation order.

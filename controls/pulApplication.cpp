@@ -1,10 +1,10 @@
-#include "pulApplication.h"
+#include "controls/pulApplication.h"
 
-#include "pulDialogs.h"
-#include "pulMainThread.h"
-#include "pulSysUtils.h"
-#include "pulThread.h"
-#include "pulVclUtils.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulThread.h"
+#include "controls/pulVclUtils.h"
 
 #include <QCoreApplication>
 

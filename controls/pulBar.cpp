@@ -1,4 +1,4 @@
-#include "pulBar.h"
+#include "controls/pulBar.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "pulActions.h"
-#include "pulApplication.h"
-#include "pulImageList.h"
-#include "pulStrUtils.h"
+#include "controls/pulActions.h"
+#include "controls/pulApplication.h"
+#include "controls/pulImageList.h"
+#include "runtime/pulStrUtils.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "pulMethod.h"
+#include "controls/pulMethod.h"
 
 class QAction;
 class QMenu;
@@ -23,7 +23,7 @@ class QToolButton;
 class TpulBarManager;
 class TpulBarItemLinks;
 class TpulBarPopupMenu;
-#include "pulImageList.h"
+#include "controls/pulImageList.h"
 
 class TpulBarItemLink {
 public:

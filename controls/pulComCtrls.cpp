@@ -1,6 +1,6 @@
-#include "pulComCtrls.h"
+#include "controls/pulComCtrls.h"
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 #include <QActionEvent>
 #include <QContextMenuEvent>

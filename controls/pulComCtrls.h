@@ -3,7 +3,7 @@
 // a tool bar usable from the keyboard; a month calendar that does not take the focus on click.
 #pragma once
 
-#include "pulMethod.h"
+#include "controls/pulMethod.h"
 
 #include <QCalendarWidget>
 #include <QPointer>

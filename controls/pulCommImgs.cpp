@@ -1,12 +1,12 @@
-#include "pulCommImgs.h"
+#include "controls/pulCommImgs.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPolygonF>
 
-#include "pulGraphics.h"
-#include "pulVclUtils.h"
+#include "controls/pulGraphics.h"
+#include "controls/pulVclUtils.h"
 
 #include <cmath>
 #include <QStyle>

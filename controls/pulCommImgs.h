@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPixmap>
 
-#include "pulImageList.h"
+#include "controls/pulImageList.h"
 
 class QLabel;
 

@@ -1,10 +1,10 @@
-#include "pulControls.h"
+#include "controls/pulControls.h"
 
-#include "pulApplication.h"
-#include "pulForms.h"
-#include "pulImageList.h"
-#include "pulVclUtils.h"
-#include "pulWindowUtils.h"
+#include "controls/pulApplication.h"
+#include "controls/pulForms.h"
+#include "controls/pulImageList.h"
+#include "controls/pulVclUtils.h"
+#include "controls/pulWindowUtils.h"
 
 #include <QApplication>
 #include <QEnterEvent>

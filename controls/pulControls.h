@@ -3,9 +3,9 @@
 // opaque panel and a splitter, plus the theme-change registry and a few colour helpers.
 #pragma once
 
-#include "pulGraphics.h"
-#include "pulImageList.h"
-#include "pulMethod.h"
+#include "controls/pulGraphics.h"
+#include "controls/pulImageList.h"
+#include "controls/pulMethod.h"
 
 #include <QGroupBox>
 #include <QLabel>

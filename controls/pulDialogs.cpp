@@ -1,12 +1,12 @@
-#include "pulDialogs.h"
+#include "controls/pulDialogs.h"
 
-#include "pulApplication.h"
-#include "pulExceptions.h"
-#include "pulExcepts.h"
-#include "pulImageList.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulWindowUtils.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulExcepts.h"
+#include "controls/pulImageList.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "controls/pulWindowUtils.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -4,10 +4,10 @@
 // the library's visual style.
 #pragma once
 
-#include "pulControls.h"
-#include "pulForms.h"
+#include "controls/pulControls.h"
+#include "controls/pulForms.h"
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 #include <cstdint>
 #include <exception>

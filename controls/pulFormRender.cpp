@@ -1,4 +1,4 @@
-#include "pulFormRender.h"
+#include "controls/pulFormRender.h"
 
 #include <QCoreApplication>
 #include <QDir>

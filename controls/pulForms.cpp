@@ -1,12 +1,12 @@
-#include "pulForms.h"
+#include "controls/pulForms.h"
 
 #include <algorithm>
 
-#include "pulApplication.h"
-#include "pulControls.h"
-#include "pulGraphics.h"
-#include "pulVclUtils.h"
-#include "pulWindowUtils.h"
+#include "controls/pulApplication.h"
+#include "controls/pulControls.h"
+#include "controls/pulGraphics.h"
+#include "controls/pulVclUtils.h"
+#include "controls/pulWindowUtils.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

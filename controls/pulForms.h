@@ -4,7 +4,7 @@
 // tree is the owner tree. See FORMS.md for how a form is written.
 #pragma once
 
-#include "pulMethod.h"
+#include "controls/pulMethod.h"
 
 #include <QAbstractButton>
 #include <QDialog>

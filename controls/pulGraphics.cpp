@@ -1,6 +1,6 @@
-#include "pulGraphics.h"
+#include "controls/pulGraphics.h"
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "pulImageList.h"
+#include "controls/pulImageList.h"
 
 #include <QApplication>
 #include <QIcon>

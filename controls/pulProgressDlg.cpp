@@ -1,4 +1,4 @@
-#include "pulProgressDlg.h"
+#include "controls/pulProgressDlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pulApplication.h"
-#include "pulCommImgs.h"
-#include "pulDialogs.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVclUtils.h"
-#include "pulWindowUtils.h"
+#include "controls/pulApplication.h"
+#include "controls/pulCommImgs.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "controls/pulVclUtils.h"
+#include "controls/pulWindowUtils.h"
 
 namespace {
 constexpr const char* TimeFormat = "%d ч. %d мин. %d сек.";

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "pulControls.h"
-#include "pulForms.h"
-#include "pulWindows.h"
+#include "controls/pulControls.h"
+#include "controls/pulForms.h"
+#include "runtime/pulWindows.h"
 
 class QProgressBar;
 class QMovie;

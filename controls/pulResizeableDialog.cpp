@@ -1,4 +1,4 @@
-#include "pulResizeableDialog.h"
+#include "controls/pulResizeableDialog.h"
 
 TpulResizeableDialog::TpulResizeableDialog(QWidget* Owner) : TpulForm(Owner) {
   resize(392, 266);

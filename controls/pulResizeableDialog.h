@@ -2,7 +2,7 @@
 // shows a size grip while it is not maximised and offers no minimise command.
 #pragma once
 
-#include "pulForms.h"
+#include "controls/pulForms.h"
 
 class TpulResizeableDialog : public TpulForm {
   Q_OBJECT

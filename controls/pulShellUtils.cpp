@@ -1,4 +1,4 @@
-#include "pulShellUtils.h"
+#include "controls/pulShellUtils.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -11,10 +11,10 @@
 
 #include <fstream>
 
-#include "pulDialogs.h"
-#include "pulExceptions.h"
-#include "pulSysUtils.h"
-#include "pulWindows.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulWindows.h"
 
 namespace {
 

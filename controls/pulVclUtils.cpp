@@ -1,11 +1,11 @@
-#include "pulVclUtils.h"
+#include "controls/pulVclUtils.h"
 
-#include "pulApplication.h"
-#include "pulForms.h"
-#include "pulMainThread.h"
-#include "pulProcess.h"
-#include "pulSysUtils.h"
-#include "pulWindowUtils.h"
+#include "controls/pulApplication.h"
+#include "controls/pulForms.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulProcess.h"
+#include "runtime/pulSysUtils.h"
+#include "controls/pulWindowUtils.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>

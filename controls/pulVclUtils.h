@@ -6,7 +6,7 @@
 
 #include <QCursor>
 
-#include "pulMethod.h"
+#include "controls/pulMethod.h"
 
 #include <QRect>
 #include <QSize>

@@ -1,12 +1,12 @@
-#include "pulVisualLibrary.h"
+#include "controls/pulVisualLibrary.h"
 
-#include "pulActions.h"
-#include "pulApplication.h"
-#include "pulCommImgs.h"
-#include "pulControls.h"
-#include "pulDialogs.h"
-#include "pulVclUtils.h"
-#include "pulWindowUtils.h"
+#include "controls/pulActions.h"
+#include "controls/pulApplication.h"
+#include "controls/pulCommImgs.h"
+#include "controls/pulControls.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulVclUtils.h"
+#include "controls/pulWindowUtils.h"
 
 void InitializeVisualLibrary() {
   InstallWindowSystem();

@@ -1,6 +1,6 @@
-#include "pulWindowUtils.h"
+#include "controls/pulWindowUtils.h"
 
-#include "pulImageList.h"
+#include "controls/pulImageList.h"
 
 #include <QApplication>
 #include <QEvent>

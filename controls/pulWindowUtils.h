@@ -3,7 +3,7 @@
 // interface.
 #pragma once
 
-#include "pulWindows.h"
+#include "runtime/pulWindows.h"
 
 class QWidget;
 class QPainter;

@@ -1,14 +1,14 @@
-#include "vkoOrderBookListFields.h"
+#include "documents/vkoOrderBookListFields.h"
 
 #include <memory>
 
-#include "DB.h"
-#include "pulDBClient.h"
-#include "pulMultiLanguage.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcTextUtils.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTextUtils.h"
 
 namespace {
 

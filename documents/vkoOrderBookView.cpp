@@ -1,5 +1,5 @@
-#include "vkoOrderBookView.h"
-#include "vkoOrderBookListFields.h"
+#include "documents/vkoOrderBookView.h"
+#include "documents/vkoOrderBookListFields.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -7,25 +7,25 @@
 
 #include <algorithm>
 
-#include "garAppFramework.h"
-#include "garClientApplication.h"
-#include "garDBCtrls.h"
-#include "garDBExctvFrame.h"
-#include "garDataGrid.h"
-#include "garDocOpen.h"
-#include "garEdFrame.h"
-#include "garGridColumn.h"
-#include "garGridDBTableView.h"
-#include "garLookupComboBox.h"
-#include "garWinAppFramework.h"
-#include "pulClassRegistry.h"
-#include "pulDialogs.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonDm.h"
-#include "vkcEnvironment.h"
-#include "vkcReferenceBookDm.h"
-#include "pulSysUtils.h"
+#include "framework/garAppFramework.h"
+#include "session/garClientApplication.h"
+#include "controls/grid/garDBCtrls.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "controls/grid/garDataGrid.h"
+#include "framework/ui/garDocOpen.h"
+#include "framework/ui/garEdFrame.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "runtime/pulClassRegistry.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcReferenceBookDm.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 

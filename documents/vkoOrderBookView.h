@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "garClientVwFrame.h"
+#include "framework/views/garClientVwFrame.h"
 
 class TgarCustomEdit;
 class TgarEditFrame;

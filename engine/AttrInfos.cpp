@@ -1,6 +1,6 @@
-#include "AttrInfos.h"
+#include "engine/AttrInfos.h"
 
-#include "oxDBError.h"
+#include "engine/oxDBError.h"
 
 #include <cstring>
 

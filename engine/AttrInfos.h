@@ -2,7 +2,7 @@
 // number, each with a name, a packet type word and a value of owned bytes.
 #pragma once
 
-#include "DSIntf.h"
+#include "engine/DSIntf.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "CanExpr.h"
+#include "engine/CanExpr.h"
 
 #include <cmath>
 #include <cstring>

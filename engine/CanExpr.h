@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 // Buffer header: five 16-bit words (version, total size, node count, node start, literal start).
 constexpr uint32_t CANEXPR_HEADER_SIZE = 10;

@@ -1,4 +1,4 @@
-#include "CanExprEvaluator.h"
+#include "engine/CanExprEvaluator.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "oxBcd.h"
+#include "engine/oxBcd.h"
 
 namespace {
 

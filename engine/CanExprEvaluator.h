@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CanExpr.h"
+#include "engine/CanExpr.h"
 
 class TCanExprEvaluator {
 public:

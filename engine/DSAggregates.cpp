@@ -1,7 +1,7 @@
-#include "DSAggregates.h"
+#include "engine/DSAggregates.h"
 
-#include "DSBase.h"
-#include "DSCursor.h"
+#include "engine/DSBase.h"
+#include "engine/DSCursor.h"
 
 TDSAggExprEvaluator::TDSAggExprEvaluator(TDSCursor& Cursor, uint32_t Level)
     : TDSExprEvaluator(*Cursor.Store()), FCursor(Cursor), FLevel(Level) {}

@@ -3,7 +3,7 @@
 // leaves the group or the cursor's records change.
 #pragma once
 
-#include "DSPackets.h"
+#include "engine/DSPackets.h"
 
 class TDSCursor;
 

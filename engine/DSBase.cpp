@@ -1,11 +1,11 @@
-#include "DSBase.h"
+#include "engine/DSBase.h"
 
-#include "DSCursor.h"
-#include "DSPacketServices.h"
-#include "oxBcd.h"
-#include "oxCollation.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
+#include "engine/DSCursor.h"
+#include "engine/DSPacketServices.h"
+#include "engine/oxBcd.h"
+#include "engine/oxCollation.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,10 +3,10 @@
 // way records are read and changed from outside.
 #pragma once
 
-#include "AttrInfos.h"
-#include "DSIntf.h"
-#include "DSRecordHeap.h"
-#include "pulLargeBlocks.h"
+#include "engine/AttrInfos.h"
+#include "engine/DSIntf.h"
+#include "engine/DSRecordHeap.h"
+#include "runtime/pulLargeBlocks.h"
 
 #include <cstring>
 #include <memory>

@@ -1,9 +1,9 @@
 // The change log: entries that point at record versions, the change list derived from them, and
 // undo, revert, roll-back and accept.
-#include "DSBase.h"
+#include "engine/DSBase.h"
 
-#include "DSCursor.h"
-#include "oxDBError.h"
+#include "engine/DSCursor.h"
+#include "engine/oxDBError.h"
 
 #include <algorithm>
 #include <cstring>

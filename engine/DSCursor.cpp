@@ -1,12 +1,12 @@
-#include "DSCursor.h"
+#include "engine/DSCursor.h"
 
-#include "DSAggregates.h"
-#include "DSBase.h"
-#include "DSPacketServices.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
-#include "oxVariantConv.h"
-#include "Variant.h"
+#include "engine/DSAggregates.h"
+#include "engine/DSBase.h"
+#include "engine/DSPacketServices.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
+#include "engine/oxVariantConv.h"
+#include "runtime/Variant.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,8 +2,8 @@
 // position. The store tells every bound cursor about each change so that all views stay current.
 #pragma once
 
-#include "DSIntf.h"
-#include "DSViewSeq.h"
+#include "engine/DSIntf.h"
+#include "engine/DSViewSeq.h"
 
 #include <memory>
 #include <utility>

@@ -2,8 +2,8 @@
 // new stores, cursors and writers. Nothing is registered with the operating system.
 #pragma once
 
-#include "DSIntf.h"
-#include "Variant.h"
+#include "engine/DSIntf.h"
+#include "runtime/Variant.h"
 
 #include <atomic>
 #include <functional>

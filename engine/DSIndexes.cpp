@@ -1,12 +1,12 @@
 // Indexes of a store and the comparison of field values and records on which every order, key
 // search, range and unique check rests.
-#include "DSBase.h"
+#include "engine/DSBase.h"
 
-#include "DSCursor.h"
-#include "oxBcd.h"
-#include "oxCollation.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
+#include "engine/DSCursor.h"
+#include "engine/oxBcd.h"
+#include "engine/oxCollation.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,19 +4,19 @@
 // id its master row received. The reader checks every length against the end of the packet; what
 // the loader finds wrong (a change log that does not fit the rows, refused widths) fails the load,
 // and a failed load takes back everything it appended.
-#include "DSPackets.h"
+#include "engine/DSPackets.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
-#include "DSBase.h"
-#include "DSPackets_p.h"
-#include "PacketReader.h"
-#include "PacketReader_p.h"
-#include "oxBcd.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
+#include "engine/DSBase.h"
+#include "engine/DSPackets_p.h"
+#include "engine/PacketReader.h"
+#include "engine/PacketReader_p.h"
+#include "engine/oxBcd.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
 
 using namespace DSPacketDetail;
 

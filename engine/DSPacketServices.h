@@ -3,7 +3,7 @@
 // half fills when it starts (RegisterDSPacketServices). A missing entry answers 12290.
 #pragma once
 
-#include "DSIntf.h"
+#include "engine/DSIntf.h"
 
 #include <memory>
 #include <vector>

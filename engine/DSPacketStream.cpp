@@ -1,21 +1,21 @@
 // Streaming a store into a data packet (StreamDS): metadata, dataset parameters, then every record
 // of the record list, nested rows under their master.
-#include "DSPackets.h"
+#include "engine/DSPackets.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <unordered_map>
 
-#include "DSBase.h"
-#include "DSPackets_p.h"
-#include "CanExpr.h"
-#include "DSWriter.h"
-#include "Variant.h"
-#include "XMLPacket.h"
-#include "oxBcd.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
+#include "engine/DSBase.h"
+#include "engine/DSPackets_p.h"
+#include "engine/CanExpr.h"
+#include "engine/DSWriter.h"
+#include "runtime/Variant.h"
+#include "engine/XMLPacket.h"
+#include "engine/oxBcd.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
 
 using namespace DSPacketDetail;
 

@@ -1,4 +1,4 @@
-#include "DSPackets.h"
+#include "engine/DSPackets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,16 +8,16 @@
 #include <string>
 #include <unordered_map>
 
-#include "DSBase.h"
-#include "DSCursor.h"
-#include "DSPacketServices.h"
-#include "DSPackets_p.h"
-#include "DSWriter.h"
-#include "PacketReader.h"
-#include "Variant.h"
-#include "oxBcd.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
+#include "engine/DSBase.h"
+#include "engine/DSCursor.h"
+#include "engine/DSPacketServices.h"
+#include "engine/DSPackets_p.h"
+#include "engine/DSWriter.h"
+#include "engine/PacketReader.h"
+#include "runtime/Variant.h"
+#include "engine/oxBcd.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
 
 using namespace DSPacketDetail;
 

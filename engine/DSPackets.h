@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "CanExprEvaluator.h"
-#include "DSIntf.h"
+#include "engine/CanExprEvaluator.h"
+#include "engine/DSIntf.h"
 
 class TDSBase;
 class TDSCursor;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "DSBase.h"
-#include "oxDBError.h"
+#include "engine/DSBase.h"
+#include "engine/oxDBError.h"
 
 namespace DSPacketDetail {
 

@@ -1,9 +1,9 @@
-#include "DSRecordHeap.h"
+#include "engine/DSRecordHeap.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "pulLargeBlocks.h"
+#include "runtime/pulLargeBlocks.h"
 
 namespace {
 constexpr size_t FirstBlock = size_t(16) << 10;

@@ -1,11 +1,11 @@
 // Record buffers, field and blob access, and inserting, modifying and deleting records.
-#include "DSBase.h"
+#include "engine/DSBase.h"
 
-#include "DSCursor.h"
-#include "DSPacketServices.h"
-#include "oxBcd.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
+#include "engine/DSCursor.h"
+#include "engine/DSPacketServices.h"
+#include "engine/oxBcd.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
 
 #include <algorithm>
 #include <cstddef>

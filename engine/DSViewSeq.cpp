@@ -1,4 +1,4 @@
-#include "DSViewSeq.h"
+#include "engine/DSViewSeq.h"
 
 #include <cstring>
 

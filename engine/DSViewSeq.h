@@ -30,7 +30,7 @@
 #include <utility>
 #include <vector>
 
-#include "pulLargeBlocks.h"
+#include "runtime/pulLargeBlocks.h"
 
 using TDSViewVector = std::vector<int32_t, TLargeBlockAllocator<int32_t>>;
 

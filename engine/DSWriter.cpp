@@ -1,13 +1,13 @@
-#include "DSWriter.h"
+#include "engine/DSWriter.h"
 
 #include <cstring>
 
-#include "Variant.h"
-#include "XMLPacket.h"
-#include "oxBcd.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
-#include "pulLargeBlocks.h"
+#include "runtime/Variant.h"
+#include "engine/XMLPacket.h"
+#include "engine/oxBcd.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
+#include "runtime/pulLargeBlocks.h"
 
 const uint8_t DataPacketMagic[21] = {'O', 'x', 'b', 'a', 's', 'e', ' ', 'd', 'a', 't', 'a',
                                      ' ', 's', 't', 'r', 'e', 'a', 'm', 13, 10, 0};

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "DSIntf.h"
-#include "XMLPacket.h"
+#include "engine/DSIntf.h"
+#include "engine/XMLPacket.h"
 
 extern const uint8_t DataPacketMagic[21];  // "Oxbase data stream" CR LF NUL
 

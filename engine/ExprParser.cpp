@@ -1,4 +1,4 @@
-#include "ExprParser.h"
+#include "engine/ExprParser.h"
 
 #include <cmath>
 #include <cstdio>

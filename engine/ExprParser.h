@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CanExpr.h"
+#include "engine/CanExpr.h"
 
 struct TExprFieldInfo {
   int32_t FieldNo = 0;     // 1-based

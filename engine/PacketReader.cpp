@@ -1,14 +1,14 @@
-#include "PacketReader.h"
+#include "engine/PacketReader.h"
 
 #include <cstring>
 #include <string>
 
-#include "DSWriter.h"
-#include "PacketReader_p.h"
-#include "Variant.h"
-#include "XMLPacket.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
+#include "engine/DSWriter.h"
+#include "engine/PacketReader_p.h"
+#include "runtime/Variant.h"
+#include "engine/XMLPacket.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "DSIntf.h"
+#include "engine/DSIntf.h"
 
 class Variant;
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "DSWriter.h"
-#include "PacketReader.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
+#include "engine/DSWriter.h"
+#include "engine/PacketReader.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
 
 namespace PacketReaderDetail {
 

@@ -1,13 +1,13 @@
-#include "XMLPacket.h"
+#include "engine/XMLPacket.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-#include "CanExpr.h"
-#include "oxBcd.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
+#include "engine/CanExpr.h"
+#include "engine/oxBcd.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
 
 const char XMLPacketPrologue[] = "<?xml version=\"1.0\" standalone=\"yes\"?>";
 static_assert(sizeof(XMLPacketPrologue) - 1 == XMLPacketPrologueLength);

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "DSIntf.h"
-#include "pulLargeBlocks.h"
+#include "engine/DSIntf.h"
+#include "runtime/pulLargeBlocks.h"
 
 extern const char XMLPacketPrologue[];  // 38 bytes, no byte-order mark
 constexpr size_t XMLPacketPrologueLength = 38;

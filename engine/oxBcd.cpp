@@ -1,4 +1,4 @@
-#include "oxBcd.h"
+#include "engine/oxBcd.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The platform's 34-byte BCD record and the decimal operations the engine needs on it.
 #pragma once
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 #include <cstdint>
 #include <string>

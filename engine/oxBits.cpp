@@ -1,6 +1,6 @@
-#include "oxBits.h"
+#include "engine/oxBits.h"
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 #include <cstring>
 

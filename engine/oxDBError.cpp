@@ -1,4 +1,4 @@
-#include "oxDBError.h"
+#include "engine/oxDBError.h"
 
 #include <new>
 #include <stdexcept>

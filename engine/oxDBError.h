@@ -2,8 +2,8 @@
 // turns any failure inside the engine into a result code at its interfaces.
 #pragma once
 
-#include "DSIntf.h"
-#include "pulExceptions.h"
+#include "engine/DSIntf.h"
+#include "runtime/pulExceptions.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "oxFieldTypes.h"
+#include "engine/oxFieldTypes.h"
 
-#include "oxDBError.h"
+#include "engine/oxDBError.h"
 
 #include <cstring>
 #include <strings.h>

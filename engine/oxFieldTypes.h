@@ -2,8 +2,8 @@
 // packets and field descriptors of stores.
 #pragma once
 
-#include "AttrInfos.h"
-#include "DSIntf.h"
+#include "engine/AttrInfos.h"
+#include "engine/DSIntf.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "oxMemoryStream.h"
+#include "engine/oxMemoryStream.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pulStreams.h"  // TSeekOrigin
+#include "runtime/pulStreams.h"  // TSeekOrigin
 
 class ToxMemoryStream {
 public:

@@ -1,13 +1,13 @@
-#include "oxVariantConv.h"
+#include "engine/oxVariantConv.h"
 
-#include "AttrInfos.h"
-#include "DSBase.h"
-#include "DSPacketServices.h"
-#include "Variant.h"
-#include "oxBcd.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
-#include "pulVariants.h"
+#include "engine/AttrInfos.h"
+#include "engine/DSBase.h"
+#include "engine/DSPacketServices.h"
+#include "runtime/Variant.h"
+#include "engine/oxBcd.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
+#include "runtime/pulVariants.h"
 
 #include <cmath>
 #include <cstring>

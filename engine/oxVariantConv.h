@@ -1,7 +1,7 @@
 // Single values between record buffers, optional parameters and variants.
 #pragma once
 
-#include "DSIntf.h"
+#include "engine/DSIntf.h"
 
 #include <cstdint>
 #include <vector>

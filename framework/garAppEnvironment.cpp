@@ -1,11 +1,11 @@
-#include "garAppEnvironment.h"
+#include "framework/garAppEnvironment.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "garConfiguration.h"
-#include "pulVerInfo.h"
+#include "connection/garConfiguration.h"
+#include "runtime/pulVerInfo.h"
 
 namespace fs = std::filesystem;
 

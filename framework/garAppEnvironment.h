@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "pulSysUtils.h"
+#include "runtime/pulSysUtils.h"
 
 class TgarCustomApplicationEnvironment {
 public:

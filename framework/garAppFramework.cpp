@@ -1,12 +1,12 @@
-#include "garAppFramework.h"
+#include "framework/garAppFramework.h"
 
 #include <algorithm>
 
-#include "garAppEnvironment.h"
-#include "pulFormat.h"
-#include "pulLists.h"
-#include "pulRtlUtils.h"
-#include "pulStrUtils.h"
+#include "framework/garAppEnvironment.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulLists.h"
+#include "runtime/pulRtlUtils.h"
+#include "runtime/pulStrUtils.h"
 
 namespace {
 

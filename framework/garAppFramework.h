@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "Variant.h"
-#include "pulSysUtils.h"
-#include "pulVerInfo.h"
+#include "runtime/Classes.h"
+#include "runtime/Variant.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVerInfo.h"
 
 class TpulImageList;  // the visual side's image list; the tree only keeps pointers to lists
 

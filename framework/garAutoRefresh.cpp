@@ -1,9 +1,9 @@
-#include "garAutoRefresh.h"
+#include "framework/garAutoRefresh.h"
 
 #include <exception>
 #include <vector>
 
-#include "pulMainThread.h"
+#include "runtime/pulMainThread.h"
 
 namespace {
 

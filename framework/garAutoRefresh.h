@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // What happened to the records named by the keys.
 using TgarAutoRefreshKind = uint8_t;

@@ -1,6 +1,6 @@
-#include "garCommonClientDm.h"
+#include "framework/garCommonClientDm.h"
 
-#include "pulSysUtils.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 void Name(TgarClientDataSource& DataSet, const std::string& Name) {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "garDBClient.h"
-#include "pulConnectionBroker.h"
+#include "framework/garDBClient.h"
+#include "connection/pulConnectionBroker.h"
 
 class TgarCommonClientData {
 public:

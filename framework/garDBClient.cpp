@@ -1,15 +1,15 @@
-#include "garDBClient.h"
+#include "framework/garDBClient.h"
 
 #include <algorithm>
 
-#include "pulDBUtils.h"
-#include "garDataFrame.h"
-#include "pulConnectionBroker.h"
-#include "pulDataFrame.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "rotInterchangeErrors.h"
+#include "clientdata/pulDBUtils.h"
+#include "framework/garDataFrame.h"
+#include "connection/pulConnectionBroker.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "connection/rotInterchangeErrors.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "garAutoRefresh.h"
-#include "pulDBClient.h"
-#include "pulLocalDB.h"
-#include "rotInterchange.h"
+#include "framework/garAutoRefresh.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulLocalDB.h"
+#include "connection/rotInterchange.h"
 
 // ---- OwnerData named values ---------------------------------------------------------------------
 inline const std::string odkDesignTime = "{E912BC78-8BAE-44F5-8F0C-31614B4C2134}";

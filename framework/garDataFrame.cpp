@@ -1,12 +1,12 @@
-#include "garDataFrame.h"
+#include "framework/garDataFrame.h"
 
 #include <algorithm>
 #include <ostream>
 
-#include "pulDBUtils.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 int32_t DataFrameActionPrivilege(TpulDataFrameAction Action) {
   switch (Action) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "garAppFramework.h"
-#include "garDBClient.h"
-#include "pulDataFrame.h"
+#include "framework/garAppFramework.h"
+#include "framework/garDBClient.h"
+#include "clientdata/pulDataFrame.h"
 
 class TgarCustomDataFrame;
 

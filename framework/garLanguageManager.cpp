@@ -1,17 +1,17 @@
-#include "garLanguageManager.h"
+#include "framework/garLanguageManager.h"
 
 #include <cstdlib>
 
 #include <algorithm>
 #include <mutex>
 
-#include "pulFormat.h"
-#include "pulMainThread.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVerInfo.h"
-#include "pulWindows.h"
-#include "pulWindowsVersion.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVerInfo.h"
+#include "runtime/pulWindows.h"
+#include "runtime/pulWindowsVersion.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "pulMultiLanguage.h"
+#include "runtime/Variant.h"
+#include "runtime/pulMultiLanguage.h"
 
 // Told after every change: the previous effective data language and the three as stored.
 using TgarLanguageChangeHandler = void (*)(TpulLanguageId Previous, TpulLanguageId Language,

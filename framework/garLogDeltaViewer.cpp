@@ -1,11 +1,11 @@
-#include "garLogDeltaViewer.h"
+#include "framework/garLogDeltaViewer.h"
 
 #include <algorithm>
 
-#include "DSIntf.h"
-#include "garLogFuncs.h"
-#include "pulDBClient.h"
-#include "pulVariants.h"
+#include "engine/DSIntf.h"
+#include "framework/garLogFuncs.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

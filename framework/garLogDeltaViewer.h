@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "DB.h"
-#include "garLogFuncs.h"
-#include "pulExceptions.h"
+#include "clientdata/DB.h"
+#include "framework/garLogFuncs.h"
+#include "runtime/pulExceptions.h"
 
 class EgarPacketDataSetError : public Exception {
 public:

@@ -1,18 +1,18 @@
-#include "garLogFuncs.h"
+#include "framework/garLogFuncs.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "DB.h"
-#include "DSIntf.h"
-#include "pulCodePage.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulLists.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
+#include "clientdata/DB.h"
+#include "engine/DSIntf.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulLists.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

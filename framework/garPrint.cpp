@@ -1,19 +1,19 @@
-#include "garPrint.h"
+#include "framework/garPrint.h"
 
 #include <algorithm>
 
-#include "Classes.h"
-#include "DB.h"
-#include "garAppFramework.h"
-#include "pulFileCache.h"
-#include "garLanguageManager.h"
-#include "pulCodePage.h"
-#include "pulDB.h"
-#include "pulDBUtils.h"
-#include "pulFormat.h"
-#include "pulLists.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
+#include "runtime/Classes.h"
+#include "clientdata/DB.h"
+#include "framework/garAppFramework.h"
+#include "framework/pulFileCache.h"
+#include "framework/garLanguageManager.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulLists.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

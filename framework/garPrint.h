@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "pulMultiLanguage.h"
-#include "pulSysUtils.h"
+#include "runtime/Variant.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulSysUtils.h"
 
 class TpulImageList;
 class TDataSet;

@@ -1,10 +1,10 @@
-#include "garProfileManager.h"
+#include "framework/garProfileManager.h"
 
 #include <algorithm>
 
-#include "pulMainThread.h"
-#include "pulStrUtils.h"
-#include "pulXmlValues.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulXmlValues.h"
 
 const TGUID NoneProfileID = TextToGUID("{E4C402E8-0460-40A7-BAE4-5F48A3D64770}");
 const TGUID SharedProfileID = TextToGUID("{0E4FCF5D-AFBB-4785-A48B-20CDBB90AA74}");

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "pulSysUtils.h"
-#include "pulXmlUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulXmlUtils.h"
 
 class TgarProfileManager;
 

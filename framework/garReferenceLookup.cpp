@@ -1,14 +1,14 @@
-#include "garReferenceLookup.h"
+#include "framework/garReferenceLookup.h"
 
 #include <cmath>
 #include <memory>
 
-#include "garCommonClientDm.h"
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
-#include "pulFormat.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "framework/garCommonClientDm.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Variant.h"
-#include "pulMultiLanguage.h"
-#include "pulTimezone.h"
+#include "runtime/Variant.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulTimezone.h"
 
 class TpulCustomClientDataSet;
 

@@ -1,4 +1,4 @@
-#include "pulFileCache.h"
+#include "framework/pulFileCache.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "garAppEnvironment.h"
-#include "pulMainThread.h"
-#include "pulVariants.h"
+#include "framework/garAppEnvironment.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulVariants.h"
 
 namespace fs = std::filesystem;
 

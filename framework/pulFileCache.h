@@ -10,9 +10,9 @@
 #include <iosfwd>
 #include <string>
 
-#include "Variant.h"
-#include "pulLocalDB.h"  // TpulCompressionLevel: one definition shared with the local database
-#include "pulSysUtils.h"
+#include "runtime/Variant.h"
+#include "clientdata/pulLocalDB.h"  // TpulCompressionLevel: one definition shared with the local database
+#include "runtime/pulSysUtils.h"
 
 class TpulFileCache {
 public:

@@ -1,9 +1,9 @@
-#include "pulNavHistory.h"
+#include "framework/pulNavHistory.h"
 
 #include <algorithm>
 
-#include "pulFormat.h"
-#include "pulSysUtils.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
 
 TpulNavigationBookmark::~TpulNavigationBookmark() {
   if (IpulNavigationBookmarkList* L = FList) {

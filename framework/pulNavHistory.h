@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 class TpulNavigationBookmark;
 

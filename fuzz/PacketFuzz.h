@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "DSBase.h"
-#include "DSPackets.h"
-#include "PacketReader.h"
-#include "oxDBError.h"
+#include "engine/DSBase.h"
+#include "engine/DSPackets.h"
+#include "engine/PacketReader.h"
+#include "engine/oxDBError.h"
 
 struct TFuzzPacketSink : IDSPacketSink {
   size_t Bytes = 0;

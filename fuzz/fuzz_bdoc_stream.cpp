@@ -1,13 +1,13 @@
 // Documents kept in records (".bdoc" containers) as they come from the server or a file: reading
 // one either gives exactly the bytes its header counts or refuses it with the format's error, and
 // what was read writes back to the same container.
-// links: controls_select
+// links: framework_select controls_select
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "garOleCtrls.h"
+#include "framework/select/garOleCtrls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Stream(reinterpret_cast<const char*>(Data), Size);

@@ -3,7 +3,7 @@
 // links: engine runtime
 #include <vector>
 
-#include "PacketFuzz.h"
+#include "fuzz/PacketFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::vector<uint8_t> Copy(Data, Data + Size);  // exact bounds for the address sanitizer

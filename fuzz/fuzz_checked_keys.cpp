@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "garCheckedKeyValues.h"
-#include "pulSerialize.h"
-#include "pulVariants.h"
+#include "controls/select/garCheckedKeyValues.h"
+#include "runtime/pulSerialize.h"
+#include "runtime/pulVariants.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TgarCheckedKeyValues Keys;

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "FuzzScratch.h"
-#include "garConfiguration.h"
-#include "garConnectionList.h"
+#include "fuzz/FuzzScratch.h"
+#include "connection/garConfiguration.h"
+#include "connection/garConnectionList.h"
 
 namespace {
 

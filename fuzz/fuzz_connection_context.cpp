@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "FuzzScratch.h"
-#include "bifConnectionContext.h"
-#include "garConnectionList.h"
-#include "pulSysUtils.h"
+#include "fuzz/FuzzScratch.h"
+#include "connection/bifConnectionContext.h"
+#include "connection/garConnectionList.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "AppServerPackets.h"
+#include "appserver/AppServerPackets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const std::vector<TAppServerColumn> columns = {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "garDesktopProfile.h"
-#include "pulExceptions.h"
-#include "pulXmlUtils.h"
+#include "framework/desktop/garDesktopProfile.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulXmlUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Text(reinterpret_cast<const char*>(Data), Size);

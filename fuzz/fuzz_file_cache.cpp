@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "FuzzScratch.h"
-#include "pulFileCache.h"
+#include "fuzz/FuzzScratch.h"
+#include "framework/pulFileCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const std::string Folder = (FuzzScratchFolder("voya-fuzz-cache") / "cache").string();

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Variant.h"
-#include "pulCabinet.h"
-#include "pulXmlValues.h"
+#include "runtime/Variant.h"
+#include "updater/pulCabinet.h"
+#include "runtime/pulXmlValues.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string line(reinterpret_cast<const char*>(Data), Size);

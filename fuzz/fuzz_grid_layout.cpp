@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "garGridDBTableView.h"
-#include "garGridLayout.h"
-#include "pulDBClient.h"
-#include "pulExceptions.h"
-#include "pulMainThread.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridLayout.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulMainThread.h"
 
 namespace {
 struct TWorld {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "rotInterchange.h"
+#include "connection/rotInterchange.h"
 
 namespace {
 

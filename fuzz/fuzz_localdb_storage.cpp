@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "FuzzScratch.h"
-#include "pulDBClient.h"
-#include "pulLocalDB.h"
-#include "pulSysUtils.h"
+#include "fuzz/FuzzScratch.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulLocalDB.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "garLogFuncs.h"
-#include "pulDBClient.h"
+#include "framework/garLogFuncs.h"
+#include "clientdata/pulDBClient.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const Variant Bytes = VarArrayOfBytes(Data, Size);

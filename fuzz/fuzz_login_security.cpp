@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "rotInterchange.h"
-#include "rotLoginSecurity.h"
-#include "rotSecurity.h"
+#include "connection/rotInterchange.h"
+#include "connection/rotLoginSecurity.h"
+#include "connection/rotSecurity.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const bool ready = [] {

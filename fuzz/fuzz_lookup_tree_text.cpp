@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "garLookupTree.h"
-#include "pulDBClient.h"
-#include "pulMainThread.h"
-#include "pulVariants.h"
+#include "controls/select/garLookupTree.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pulMultiLanguage.h"
+#include "runtime/pulMultiLanguage.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "pulVariants.h"
-#include "vkoCommentReadTimes.h"
-#include "vkoOrderDetailTexts.h"
+#include "runtime/pulVariants.h"
+#include "orders/model/vkoCommentReadTimes.h"
+#include "orders/model/vkoOrderDetailTexts.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "DomainOrderBook.h"
-#include "OrderBookPricing.h"
-#include "pulVariants.h"
+#include "appserver/DomainOrderBook.h"
+#include "appserver/OrderBookPricing.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

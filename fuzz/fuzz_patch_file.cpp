@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pulPatchFormat.h"
+#include "updater/patch/pulPatchFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string bytes(reinterpret_cast<const char*>(Data), Size);

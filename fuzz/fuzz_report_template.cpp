@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "garReportTemplate.h"
+#include "reports/garReportTemplate.h"
 
 namespace {
 void CheckLimits(const TgarReportTemplate& T) {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "pulExceptions.h"
-#include "pulVerInfo.h"
-#include "pulWindowsVersion.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVerInfo.h"
+#include "runtime/pulWindowsVersion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string text(reinterpret_cast<const char*>(Data), Size);

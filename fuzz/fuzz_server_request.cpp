@@ -13,7 +13,7 @@
 #include <memory>
 #include <thread>
 
-#include "AppServerCore.h"
+#include "appserver/AppServerCore.h"
 
 namespace {
 

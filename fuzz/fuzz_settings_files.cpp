@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "FuzzScratch.h"
-#include "pulSerialize.h"
-#include "pulVerInfo.h"
+#include "fuzz/FuzzScratch.h"
+#include "runtime/pulSerialize.h"
+#include "runtime/pulVerInfo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Scans arbitrary text to the end: malformed input must give the scanner's error, nothing else.
 // links: runtime
-#include "pulSimpleScanner.h"
+#include "runtime/pulSimpleScanner.h"
 
 #include <cstddef>
 #include <cstdint>

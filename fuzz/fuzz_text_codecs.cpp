@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pulBase64.h"
-#include "pulCodePage.h"
+#include "runtime/pulBase64.h"
+#include "runtime/pulCodePage.h"
 
 namespace {
 

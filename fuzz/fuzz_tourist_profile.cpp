@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "pulExceptions.h"
-#include "vkcTouristProfile.h"
-#include "vkoAviaCenterTouristProfile.h"
-#include "vkoBerinAviaTouristProfile.h"
-#include "vkoVIPServiceTouristProfile.h"
+#include "runtime/pulExceptions.h"
+#include "tourism/reference/vkcTouristProfile.h"
+#include "tourism/reference/vkoAviaCenterTouristProfile.h"
+#include "tourism/reference/vkoBerinAviaTouristProfile.h"
+#include "tourism/reference/vkoVIPServiceTouristProfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Text(reinterpret_cast<const char*>(Data), Size);

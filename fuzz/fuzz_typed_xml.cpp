@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the XML loader and every typed reader: a reader may refuse a value
 // with its read error, but must never crash or read outside its input.
 // links: runtime
-#include "pulXmlValues.h"
+#include "runtime/pulXmlValues.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "FuzzScratch.h"
-#include "garPatchThread.h"
-#include "rotWireVariant.h"
+#include "fuzz/FuzzScratch.h"
+#include "connection/garPatchThread.h"
+#include "connection/rotWireVariant.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "FuzzScratch.h"
-#include "pulCabinet.h"
-#include "pulSysUtils.h"
+#include "fuzz/FuzzScratch.h"
+#include "updater/pulCabinet.h"
+#include "runtime/pulSysUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const std::string folder = FuzzScratchFolder("fuzz_update_cabinet").string();

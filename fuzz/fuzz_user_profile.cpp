@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "garProfileManager.h"
-#include "pulMainThread.h"
-#include "pulXmlValues.h"
+#include "framework/garProfileManager.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulXmlValues.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const bool Quiet = [] {

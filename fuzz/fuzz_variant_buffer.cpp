@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "pulSerialize.h"
+#include "runtime/pulSerialize.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   // An exact-size copy, so that a read past the end is caught by the address sanitizer.

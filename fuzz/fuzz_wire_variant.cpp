@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rotWireVariant.h"
+#include "connection/rotWireVariant.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   try {

@@ -3,8 +3,8 @@
 // links: engine runtime
 #include <vector>
 
-#include "PacketFuzz.h"
-#include "XMLPacket.h"
+#include "fuzz/PacketFuzz.h"
+#include "engine/XMLPacket.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::vector<uint8_t> Packet(XMLPacketPrologue, XMLPacketPrologue + XMLPacketPrologueLength);

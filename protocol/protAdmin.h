@@ -3,7 +3,7 @@
 // field names are constants of its namespace, spelt as on the wire.
 #pragma once
 
-#include "protDescriptors.h"
+#include "protocol/protDescriptors.h"
 
 namespace protAdmin {
 

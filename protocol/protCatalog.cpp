@@ -1,14 +1,14 @@
-#include "protCatalog.h"
+#include "protocol/protCatalog.h"
 
-#include "protAdmin.h"
-#include "protOrderBookData.h"
-#include "protPrint.h"
-#include "protSession.h"
-#include "protTourism.h"
-#include "protTours.h"
-#include "protVkcCommon.h"
-#include "protVkcReference.h"
-#include "protVkoReference.h"
+#include "protocol/protAdmin.h"
+#include "protocol/protOrderBookData.h"
+#include "protocol/protPrint.h"
+#include "protocol/protSession.h"
+#include "protocol/protTourism.h"
+#include "protocol/protTours.h"
+#include "protocol/protVkcCommon.h"
+#include "protocol/protVkcReference.h"
+#include "protocol/protVkoReference.h"
 
 namespace {
 

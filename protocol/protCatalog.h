@@ -5,6 +5,6 @@
 
 #include <span>
 
-#include "protDescriptors.h"
+#include "protocol/protDescriptors.h"
 
 std::span<const TprotModule> ProtocolModules();

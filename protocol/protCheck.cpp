@@ -1,7 +1,7 @@
-#include "protCheck.h"
+#include "protocol/protCheck.h"
 
-#include "protCatalog.h"
-#include "pulStrUtils.h"
+#include "protocol/protCatalog.h"
+#include "runtime/pulStrUtils.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "protDescriptors.h"
-#include "pulExceptions.h"
+#include "runtime/Variant.h"
+#include "protocol/protDescriptors.h"
+#include "runtime/pulExceptions.h"
 
 // A call whose arguments do not match its descriptor (wrong count, type or by-reference position).
 class EprotArgumentError : public Exception {

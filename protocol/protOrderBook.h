@@ -2,7 +2,7 @@
 // times and the e-voucher gateways.
 #pragma once
 
-#include "protDescriptors.h"
+#include "protocol/protDescriptors.h"
 
 namespace protOrderBook {
 

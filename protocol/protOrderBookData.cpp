@@ -1,4 +1,4 @@
-#include "protOrderBookData.h"
+#include "protocol/protOrderBookData.h"
 
 namespace protOrderBook {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "protOrderBook.h"
+#include "protocol/protOrderBook.h"
 
 namespace protOrderBook {
 

@@ -3,7 +3,7 @@
 // "as_printform:<id>").
 #pragma once
 
-#include "protDescriptors.h"
+#include "protocol/protDescriptors.h"
 
 namespace protPrint {
 

@@ -3,7 +3,7 @@
 // check and the change-log switch.
 #pragma once
 
-#include "protDescriptors.h"
+#include "protocol/protDescriptors.h"
 
 namespace protSession {
 

@@ -4,7 +4,7 @@
 // itself; the descriptors give the shapes.
 #pragma once
 
-#include "protDescriptors.h"
+#include "protocol/protDescriptors.h"
 
 namespace protTourism {
 

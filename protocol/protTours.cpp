@@ -1,4 +1,4 @@
-#include "protTours.h"
+#include "protocol/protTours.h"
 
 namespace protTours {
 namespace {

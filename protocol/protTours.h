@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "protDescriptors.h"
+#include "protocol/protDescriptors.h"
 
 namespace protTours {
 

@@ -1,4 +1,4 @@
-#include "protVkcCommon.h"
+#include "protocol/protVkcCommon.h"
 
 namespace protVkcCommon {
 namespace {

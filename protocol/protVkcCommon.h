@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "protDescriptors.h"
+#include "protocol/protDescriptors.h"
 
 namespace protVkcCommon {
 

@@ -1,4 +1,4 @@
-#include "protVkcReference.h"
+#include "protocol/protVkcReference.h"
 
 namespace protVkcReference {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "protDescriptors.h"
+#include "protocol/protDescriptors.h"
 
 namespace protVkcReference {
 

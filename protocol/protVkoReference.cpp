@@ -1,4 +1,4 @@
-#include "protVkoReference.h"
+#include "protocol/protVkoReference.h"
 
 namespace protVkoReference {
 namespace {

@@ -1,4 +1,4 @@
-#include "garFRXReport.h"
+#include "reports/garFRXReport.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -7,18 +7,18 @@
 #include <cmath>
 #include <cstring>
 
-#include "DB.h"
-#include "garAppFramework.h"
-#include "garDBClient.h"
-#include "garLanguageManager.h"
-#include "garPrint.h"
-#include "garReportScript.h"
-#include "pulCodePage.h"
-#include "pulDB.h"
-#include "pulFormat.h"
-#include "pulMultiLanguage.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
+#include "clientdata/DB.h"
+#include "framework/garAppFramework.h"
+#include "framework/garDBClient.h"
+#include "framework/garLanguageManager.h"
+#include "framework/garPrint.h"
+#include "reports/garReportScript.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDB.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
 
 class TgarChildConnection;
 

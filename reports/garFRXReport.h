@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "garReportPages.h"
-#include "garReportTemplate.h"
-#include "pulSysUtils.h"
+#include "reports/garReportPages.h"
+#include "reports/garReportTemplate.h"
+#include "runtime/pulSysUtils.h"
 
 class TDataSet;
 class TgarPrintForm;

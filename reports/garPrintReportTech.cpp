@@ -1,12 +1,12 @@
-#include "garPrintReportTech.h"
+#include "reports/garPrintReportTech.h"
 
 #include <ostream>
 
-#include "DB.h"
-#include "garAppFramework.h"
-#include "garFRXReport.h"
-#include "garReportPreview.h"
-#include "pulSysUtils.h"
+#include "clientdata/DB.h"
+#include "framework/garAppFramework.h"
+#include "reports/garFRXReport.h"
+#include "reports/garReportPreview.h"
+#include "runtime/pulSysUtils.h"
 
 const char* const ReportTechCaption = "VoyaReport";
 const char* const ReportTechGUID = "{CECC9DFB-FF71-45B7-97D5-200A5994F237}";

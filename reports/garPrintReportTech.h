@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "garPrint.h"
+#include "framework/garPrint.h"
 
 class TgarFRXReport;
 class TgarFRXDBDataSet;

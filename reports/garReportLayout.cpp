@@ -11,16 +11,16 @@
 #include <cstring>
 #include <map>
 
-#include "DB.h"
-#include "garDBClient.h"
-#include "garFRXReport.h"
-#include "garReportScript.h"
-#include "garLanguageManager.h"
-#include "pulDB.h"
-#include "pulFormat.h"
-#include "pulMultiLanguage.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
+#include "clientdata/DB.h"
+#include "framework/garDBClient.h"
+#include "reports/garFRXReport.h"
+#include "reports/garReportScript.h"
+#include "framework/garLanguageManager.h"
+#include "clientdata/pulDB.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

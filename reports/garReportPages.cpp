@@ -1,4 +1,4 @@
-#include "garReportPages.h"
+#include "reports/garReportPages.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,10 +15,10 @@
 #include <ostream>
 #include <sstream>
 
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulXlsxWorkbook.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulXlsxWorkbook.h"
 
 namespace {
 

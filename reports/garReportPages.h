@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "garReportTemplate.h"
+#include "reports/garReportTemplate.h"
 
 class QPainter;
 

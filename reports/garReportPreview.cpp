@@ -1,4 +1,4 @@
-#include "garReportPreview.h"
+#include "reports/garReportPreview.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,8 +24,8 @@
 
 #include <cmath>
 
-#include "garFRXReport.h"
-#include "pulSysUtils.h"
+#include "reports/garFRXReport.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "garReportPages.h"
-#include "pulResizeableDialog.h"
+#include "reports/garReportPages.h"
+#include "controls/pulResizeableDialog.h"
 
 class QComboBox;
 class QMouseEvent;

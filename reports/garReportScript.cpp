@@ -1,4 +1,4 @@
-#include "garReportScript.h"
+#include "reports/garReportScript.h"
 
 #include <QRegularExpression>
 
@@ -8,20 +8,20 @@
 #include <functional>
 #include <map>
 
-#include "DB.h"
-#include "garAppFramework.h"
-#include "garFRXReport.h"
-#include "garLanguageManager.h"
-#include "garPrint.h"
-#include "pulCodePage.h"
-#include "pulDB.h"
-#include "pulDBClient.h"
-#include "pulDateDiff.h"
-#include "pulFormat.h"
-#include "pulInWords.h"
-#include "pulMultiLanguage.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
+#include "clientdata/DB.h"
+#include "framework/garAppFramework.h"
+#include "reports/garFRXReport.h"
+#include "framework/garLanguageManager.h"
+#include "framework/garPrint.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulDateDiff.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulInWords.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TgarFRXReport;
 class TDataSet;

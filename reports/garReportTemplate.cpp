@@ -1,4 +1,4 @@
-#include "garReportTemplate.h"
+#include "reports/garReportTemplate.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -12,9 +12,9 @@
 #include <memory>
 #include <set>
 
-#include "pulBase64.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
+#include "runtime/pulBase64.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 // A template that cannot be read: damaged, hostile or too large. The text says what and where.
 class EgarReportTemplateError : public Exception {

@@ -1,4 +1,4 @@
-#include "Classes.h"
+#include "runtime/Classes.h"
 
 #include <cxxabi.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "pulStrUtils.h"
+#include "runtime/pulStrUtils.h"
 
 TComponent::TComponent(TComponent* Owner) {
   if (Owner) Owner->InsertComponent(this);

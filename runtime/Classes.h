@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 class EComponentError : public Exception {
 public:

@@ -1,6 +1,6 @@
-#include "Variant.h"
+#include "runtime/Variant.h"
 
-#include "pulLargeBlocks.h"
+#include "runtime/pulLargeBlocks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <limits>
 
-#include "pulCodePage.h"
-#include "pulFormat.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulFormat.h"
 
 // ---------------------------------------------------------------------------------------------
 // Heap parts: strings and interfaces are immutable and shared; arrays are shared until changed.

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 // ---------------------------------------------------------------------------------------------
 // Type codes (OLE automation numbers).

@@ -1,9 +1,9 @@
-#include "pulClassRegistry.h"
+#include "runtime/pulClassRegistry.h"
 
 #include <map>
 #include <mutex>
 
-#include "pulStrUtils.h"
+#include "runtime/pulStrUtils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 using TpulClassFactory = std::function<void*(void* Owner)>;
 

@@ -1,4 +1,4 @@
-#include "pulCodePage.h"
+#include "runtime/pulCodePage.h"
 
 #include <array>
 

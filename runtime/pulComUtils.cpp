@@ -1,6 +1,6 @@
-#include "pulComUtils.h"
+#include "runtime/pulComUtils.h"
 
-#include "pulMainThread.h"
+#include "runtime/pulMainThread.h"
 
 #include <cerrno>
 #include <shared_mutex>

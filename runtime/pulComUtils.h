@@ -8,7 +8,7 @@
 // requester waiting for an answer that no thread will give.
 #pragma once
 
-#include "pulThread.h"
+#include "runtime/pulThread.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "pulCurlLibrary.h"
+#include "runtime/pulCurlLibrary.h"
 
-#include "pulSharedLibrary.h"
+#include "runtime/pulSharedLibrary.h"
 
 namespace {
 

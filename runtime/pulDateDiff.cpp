@@ -1,8 +1,8 @@
-#include "pulDateDiff.h"
+#include "runtime/pulDateDiff.h"
 
 #include <utility>
 
-#include "pulFormat.h"
+#include "runtime/pulFormat.h"
 
 namespace {
 int DaysInMonth(int Year, int Month) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // The difference of the later date over the earlier one (the order of the arguments does not
 // matter; times of day are ignored). A month's shortfall borrows the earlier date's month length.

@@ -1,3 +1,3 @@
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 void Abort() { throw EAbort(); }

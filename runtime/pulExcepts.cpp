@@ -1,6 +1,6 @@
-#include "pulExcepts.h"
+#include "runtime/pulExcepts.h"
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 #include <algorithm>
 #include <mutex>

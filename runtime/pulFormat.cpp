@@ -1,4 +1,4 @@
-#include "pulFormat.h"
+#include "runtime/pulFormat.h"
 
 #include <charconv>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // Format settings in the platform's sense. Dates use the platform's format letters
 // (d dd m mm yy yyyy for the date; h hh n nn s ss z zzz for the time).

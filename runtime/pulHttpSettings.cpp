@@ -1,7 +1,7 @@
-#include "pulHttpSettings.h"
+#include "runtime/pulHttpSettings.h"
 
-#include "pulCurlLibrary.h"
-#include "pulExceptions.h"
+#include "runtime/pulCurlLibrary.h"
+#include "runtime/pulExceptions.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
-#include "pulInWords.h"
+#include "runtime/pulInWords.h"
 
-#include "pulExceptions.h"
-#include "pulFormat.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulFormat.h"
 
 #include <mutex>
 

@@ -11,8 +11,8 @@
 // tables that have none) before the words of their magnitude; plural forms follow the magnitude.
 #pragma once
 
-#include "Variant.h"
-#include "pulMultiLanguage.h"
+#include "runtime/Variant.h"
+#include "runtime/pulMultiLanguage.h"
 
 #include <array>
 #include <cstdint>

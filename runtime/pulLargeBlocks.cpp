@@ -1,4 +1,4 @@
-#include "pulLargeBlocks.h"
+#include "runtime/pulLargeBlocks.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "pulLists.h"
+#include "runtime/pulLists.h"
 
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
 
 #include <cxxabi.h>
 

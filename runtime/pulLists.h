@@ -3,8 +3,8 @@
 // (objects, shared strings, inline records) change only the virtual item operations.
 #pragma once
 
-#include "Variant.h"
-#include "pulExceptions.h"
+#include "runtime/Variant.h"
+#include "runtime/pulExceptions.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "pulMainThread.h"
+#include "runtime/pulMainThread.h"
 
-#include "pulExcepts.h"
-#include "pulExceptions.h"
+#include "runtime/pulExcepts.h"
+#include "runtime/pulExceptions.h"
 
 #include <chrono>
 #include <condition_variable>

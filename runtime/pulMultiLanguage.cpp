@@ -1,6 +1,6 @@
-#include "pulMultiLanguage.h"
+#include "runtime/pulMultiLanguage.h"
 
-#include "pulCodePage.h"
+#include "runtime/pulCodePage.h"
 
 #include <algorithm>
 #include <cctype>

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "Variant.h"
-#include "pulFormat.h"
+#include "runtime/Variant.h"
+#include "runtime/pulFormat.h"
 
 // Packed language id: up to three ANSI letters, the first in the lowest byte.
 using TpulLanguageId = uint32_t;

@@ -1,4 +1,4 @@
-#include "pulProcess.h"
+#include "runtime/pulProcess.h"
 
 #include <cerrno>
 #include <chrono>

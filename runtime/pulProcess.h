@@ -11,7 +11,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "pulSerialize.h" // EOSError
+#include "runtime/pulSerialize.h" // EOSError
 
 // Starts Path (absolute) with Args as its parameters (argv[0] is Path itself), in WorkingFolder
 // when one is given, else in the caller's. Raises EOSError with the system's text when the

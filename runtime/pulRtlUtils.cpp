@@ -1,4 +1,4 @@
-#include "pulRtlUtils.h"
+#include "runtime/pulRtlUtils.h"
 
 std::string MakeUniqueComponentName(const TComponent* Owner, const std::string& BaseName) {
   if (!Owner || !Owner->FindComponent(BaseName)) return BaseName;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Classes.h"
+#include "runtime/Classes.h"
 
 std::string MakeUniqueComponentName(const TComponent* Owner, const std::string& BaseName);
 // The class name without its first letter, "1", made unique among the owner's components.

@@ -1,4 +1,4 @@
-#include "pulSerialize.h"
+#include "runtime/pulSerialize.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "pulCodePage.h"
-#include "pulStrUtils.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulStrUtils.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "Variant.h"
-#include "pulExceptions.h"
-#include "pulStreams.h"
+#include "runtime/Variant.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulStreams.h"
 
 // A truncated or malformed block.
 class EpulSerializeError : public EpulFormatError {

@@ -1,8 +1,8 @@
-#include "pulSharedLibrary.h"
+#include "runtime/pulSharedLibrary.h"
 
 #include <dlfcn.h>
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 TpulSharedLibrary::TpulSharedLibrary(std::string Name) : FName(std::move(Name)) {
   FHandle = dlopen(FName.c_str(), RTLD_NOW | RTLD_LOCAL);

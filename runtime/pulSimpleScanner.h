@@ -3,8 +3,8 @@
 // for error messages. It evaluates nothing. Characters outside ASCII count as letters.
 #pragma once
 
-#include "Variant.h"
-#include "pulExceptions.h"
+#include "runtime/Variant.h"
+#include "runtime/pulExceptions.h"
 
 #include <cstdint>
 #include <string>

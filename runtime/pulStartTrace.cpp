@@ -1,4 +1,4 @@
-#include "pulStartTrace.h"
+#include "runtime/pulStartTrace.h"
 
 #include <chrono>
 #include <cstdio>

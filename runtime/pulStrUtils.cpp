@@ -1,11 +1,11 @@
-#include "pulStrUtils.h"
+#include "runtime/pulStrUtils.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "pulCodePage.h"
-#include "pulFormat.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulFormat.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pulStreams.h"
+#include "runtime/pulStreams.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

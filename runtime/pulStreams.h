@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 

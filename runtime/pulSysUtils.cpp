@@ -1,6 +1,6 @@
-#include "pulSysUtils.h"
+#include "runtime/pulSysUtils.h"
 
-#include "Classes.h"
+#include "runtime/Classes.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -19,10 +19,10 @@
 #include <fstream>
 #include <mutex>
 
-#include "pulCodePage.h"
-#include "pulFormat.h"
-#include "pulSerialize.h"
-#include "pulStrUtils.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSerialize.h"
+#include "runtime/pulStrUtils.h"
 
 // --- Numbers and memory ----------------------------------------------------------------------
 void SwapMemory(void* A, void* B, size_t Size) {

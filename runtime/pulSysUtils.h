@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // --- Numbers and memory ----------------------------------------------------------------------
 constexpr int64_t MakeInt64(uint32_t High, uint32_t Low) {

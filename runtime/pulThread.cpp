@@ -1,6 +1,6 @@
-#include "pulThread.h"
+#include "runtime/pulThread.h"
 
-#include "pulMainThread.h"
+#include "runtime/pulMainThread.h"
 
 #include <chrono>
 #include <cstdio>

@@ -10,7 +10,7 @@
 // it to stop and reports that it is still running; the thread ends when its body notices.
 #pragma once
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 #include <atomic>
 #include <condition_variable>

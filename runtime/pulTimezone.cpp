@@ -1,7 +1,7 @@
-#include "pulTimezone.h"
+#include "runtime/pulTimezone.h"
 
-#include "pulExceptions.h"
-#include "pulFormat.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulFormat.h"
 
 #include <cerrno>
 #include <chrono>

@@ -3,7 +3,7 @@
 // that cross to the application server travel in UTC.
 #pragma once
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "pulUnicode.h"
+#include "runtime/pulUnicode.h"
 
-#include "pulSysUtils.h"
+#include "runtime/pulSysUtils.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // routines on zero-terminated wide texts, a wide mask match and case conversions.
 #pragma once
 
-#include "pulExceptions.h"
-#include "pulLists.h"  // TDuplicates
+#include "runtime/pulExceptions.h"
+#include "runtime/pulLists.h"  // TDuplicates
 
 #include <cstdint>
 #include <functional>

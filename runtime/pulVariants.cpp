@@ -1,11 +1,11 @@
-#include "pulVariants.h"
+#include "runtime/pulVariants.h"
 
 #include <cstring>
 
-#include "pulCodePage.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulUnicode.h"  // EStringListError, SSortedListError
+#include "runtime/pulCodePage.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulUnicode.h"  // EStringListError, SSortedListError
 
 // ---------------------------------------------------------------------------------------------
 bool VarIsEmptyValue(const Variant& V) {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Variant.h"
-#include "pulLists.h"  // TDuplicates
-#include "pulStreams.h"
+#include "runtime/Variant.h"
+#include "runtime/pulLists.h"  // TDuplicates
+#include "runtime/pulStreams.h"
 
 using TpulVariantDynArray = std::vector<Variant>;
 

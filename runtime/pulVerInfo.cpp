@@ -1,7 +1,7 @@
-#include "pulVerInfo.h"
+#include "runtime/pulVerInfo.h"
 
-#include "Variant.h"
-#include "pulExceptions.h"
+#include "runtime/Variant.h"
+#include "runtime/pulExceptions.h"
 
 #include <cerrno>
 #include <cstdio>

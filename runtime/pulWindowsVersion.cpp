@@ -1,10 +1,10 @@
-#include "pulWindowsVersion.h"
+#include "runtime/pulWindowsVersion.h"
 
 #include <pwd.h>
 
-#include "pulExceptions.h"
-#include "pulVerInfo.h"
-#include "pulWindows.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVerInfo.h"
+#include "runtime/pulWindows.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -14,7 +14,7 @@
 // translations from the module that SetResourceLanguage chose.
 #pragma once
 
-#include "pulMultiLanguage.h"
+#include "runtime/pulMultiLanguage.h"
 
 #include <cstdint>
 #include <map>

@@ -1,9 +1,9 @@
-#include "pulXlsxWorkbook.h"
+#include "runtime/pulXlsxWorkbook.h"
 
 #include <xlsxwriter.h>
 
-#include "pulExceptions.h"
-#include "pulSharedLibrary.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulSharedLibrary.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "pulXmlUtils.h"
+#include "runtime/pulXmlUtils.h"
 
-#include "pulCodePage.h"
-#include "pulUnicode.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulUnicode.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -13,8 +13,8 @@
 // valid (detached) for as long as its document lives.
 #pragma once
 
-#include "Variant.h"
-#include "pulExceptions.h"
+#include "runtime/Variant.h"
+#include "runtime/pulExceptions.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -1,10 +1,10 @@
-#include "pulXmlValues.h"
+#include "runtime/pulXmlValues.h"
 
-#include "pulBase64.h"
-#include "pulFormat.h"
-#include "pulMultiLanguage.h"
-#include "pulCodePage.h"
-#include "pulUnicode.h"
+#include "runtime/pulBase64.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulUnicode.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,8 +8,8 @@
 //   WriteXMLInteger(Root, "Count", Ns, 5, true);           // Count="5"
 #pragma once
 
-#include "Variant.h"
-#include "pulXmlUtils.h"
+#include "runtime/Variant.h"
+#include "runtime/pulXmlUtils.h"
 
 #include <cstdint>
 #include <iosfwd>

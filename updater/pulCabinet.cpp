@@ -1,4 +1,4 @@
-#include "pulCabinet.h"
+#include "updater/pulCabinet.h"
 
 #include <cerrno>
 #include <mspack.h>

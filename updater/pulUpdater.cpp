@@ -1,13 +1,13 @@
-#include "pulUpdater.h"
+#include "updater/pulUpdater.h"
 
-#include "Variant.h"
-#include "pulCabinet.h"
-#include "pulExceptions.h"
-#include "pulPatchApi.h"
-#include "pulProcess.h"
-#include "pulSerialize.h"
-#include "pulSysUtils.h"
-#include "pulXmlValues.h"
+#include "runtime/Variant.h"
+#include "updater/pulCabinet.h"
+#include "runtime/pulExceptions.h"
+#include "updater/patch/pulPatchApi.h"
+#include "runtime/pulProcess.h"
+#include "runtime/pulSerialize.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulXmlValues.h"
 
 #include <algorithm>
 #include <cerrno>

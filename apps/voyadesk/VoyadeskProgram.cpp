@@ -1,4 +1,4 @@
-#include "VoyadeskProgram.h"
+#include "apps/voyadesk/VoyadeskProgram.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -9,28 +9,28 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "bifClientApplication.h"
-#include "bifDesktopForm.h"
-#include "garClientVwFrame.h"
-#include "garDesktopForm.h"
-#include "garFramePrint.h"
-#include "garLookupCheckTree.h"
-#include "garLookupTree.h"
-#include "garPrintReportTech.h"
-#include "garUserEditExFrame.h"
-#include "pulApplication.h"
-#include "pulDialogs.h"
-#include "pulLocalDB.h"
-#include "pulStartTrace.h"
-#include "pulVisualLibrary.h"
-#include "vkcCommonGUIUtils.h"
-#include "vkcCommonLookups.h"
-#include "vkcHotelContractResourceDlg.h"
-#include "vkcReferenceViews.h"
-#include "vkcStartup.h"
-#include "vkoOrderBookEditFrm.h"
-#include "vkoOrderBookView.h"
-#include "zepConnectionContext.h"
+#include "framework/desktop/bifClientApplication.h"
+#include "framework/desktop/bifDesktopForm.h"
+#include "framework/views/garClientVwFrame.h"
+#include "framework/desktop/garDesktopForm.h"
+#include "framework/ui/garFramePrint.h"
+#include "controls/select/garLookupCheckTree.h"
+#include "controls/select/garLookupTree.h"
+#include "reports/garPrintReportTech.h"
+#include "framework/select/garUserEditExFrame.h"
+#include "controls/pulApplication.h"
+#include "controls/pulDialogs.h"
+#include "clientdata/pulLocalDB.h"
+#include "runtime/pulStartTrace.h"
+#include "controls/pulVisualLibrary.h"
+#include "tourism/common/vkcCommonGUIUtils.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "boards/resources/vkcHotelContractResourceDlg.h"
+#include "tourism/ui/vkcReferenceViews.h"
+#include "tourism/common/vkcStartup.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "documents/vkoOrderBookView.h"
+#include "tourism/common/zepConnectionContext.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
 // voyadesk: the agency desktop client.
-#include "VoyadeskProgram.h"
+#include "apps/voyadesk/VoyadeskProgram.h"
 
 int main(int argc, char** argv) { return RunVoyadesk(argc, argv); }

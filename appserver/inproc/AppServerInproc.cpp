@@ -7,9 +7,9 @@
 #include <mutex>
 #include <string>
 
-#include "AppServerOptions.h"
-#include "rotDataInterceptor.h"
-#include "rotRemoteDispatch.h"
+#include "appserver/AppServerOptions.h"
+#include "connection/rotDataInterceptor.h"
+#include "connection/rotRemoteDispatch.h"
 
 namespace {
 

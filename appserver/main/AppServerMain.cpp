@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <pthread.h>
 
-#include "AppServerOptions.h"
+#include "appserver/AppServerOptions.h"
 
 int main(int argc, char** argv) {
   // SIGINT and SIGTERM are blocked before any thread starts, so every thread inherits the mask and

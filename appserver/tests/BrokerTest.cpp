@@ -4,12 +4,12 @@
 #include <future>
 #include <thread>
 
-#include "AppServerNet.h"
-#include "garConnectionList.h"
-#include "pulMainThread.h"
-#include "pulCodePage.h"
-#include "pulConnectionBroker.h"
-#include "rotRemoteDispatch.h"
+#include "appserver/AppServerNet.h"
+#include "connection/garConnectionList.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulCodePage.h"
+#include "connection/pulConnectionBroker.h"
+#include "connection/rotRemoteDispatch.h"
 
 namespace {
 

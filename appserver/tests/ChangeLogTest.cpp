@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "AppServerCore.h"
-#include "AppServerPackets.h"
-#include "TestLogin.h"
-#include "pulMultiLanguage.h"
-#include "pulVariants.h"
-#include "pulDispatchAppServer.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerPackets.h"
+#include "appserver/tests/TestLogin.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+#include "connection/pulDispatchAppServer.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "AppServerCore.h"
-#include "pulConnectionBroker.h"
-#include "pulDBClient.h"
-#include "TestLogin.h"
+#include "appserver/AppServerCore.h"
+#include "connection/pulConnectionBroker.h"
+#include "clientdata/pulDBClient.h"
+#include "appserver/tests/TestLogin.h"
 
 namespace {
 

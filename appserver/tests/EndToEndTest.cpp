@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "AppServerPackets.h"
-#include "AppServerProcess.h"
-#include "pulCodePage.h"
-#include "pulConnectionBroker.h"
-#include "TestLogin.h"
+#include "appserver/AppServerPackets.h"
+#include "testkit/AppServerProcess.h"
+#include "runtime/pulCodePage.h"
+#include "connection/pulConnectionBroker.h"
+#include "appserver/tests/TestLogin.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "AppServerNet.h"
-#include "pulBlockTransport.h"
-#include "pulWebTransport.h"
+#include "appserver/AppServerNet.h"
+#include "connection/pulBlockTransport.h"
+#include "connection/pulWebTransport.h"
 
 namespace {
 

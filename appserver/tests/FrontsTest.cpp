@@ -6,9 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "AppServerNet.h"
-#include "pulBlockTransport.h"
-#include "pulWebTransport.h"
+#include "appserver/AppServerNet.h"
+#include "connection/pulBlockTransport.h"
+#include "connection/pulWebTransport.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // is neither; a failing hook leaves the transport without one.
 #include <gtest/gtest.h>
 
-#include "AppServerNet.h"
-#include "pulBlockTransport.h"
-#include "pulDataIntercept.h"
-#include "rotDataInterceptor.h"
+#include "appserver/AppServerNet.h"
+#include "connection/pulBlockTransport.h"
+#include "connection/pulDataIntercept.h"
+#include "connection/rotDataInterceptor.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "AppServerOptions.h"
+#include "appserver/AppServerOptions.h"
 
 namespace fs = std::filesystem;
 

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "DomainOrderBook.h"
-#include "OrderBookPricing.h"
-#include "AppServerCore.h"
-#include "AppServerPackets.h"
-#include "pulDBClient.h"
-#include "pulVariants.h"
+#include "appserver/DomainOrderBook.h"
+#include "appserver/OrderBookPricing.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerPackets.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "AppServerCore.h"
-#include "AppServerPackets.h"
-#include "DomainOrderBookList.h"
-#include "pulDBClient.h"
-#include "pulVariants.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerPackets.h"
+#include "appserver/DomainOrderBookList.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "AppServerPackets.h"
-#include "DSWriter.h"
-#include "oxFieldTypes.h"
+#include "appserver/AppServerPackets.h"
+#include "engine/DSWriter.h"
+#include "engine/oxFieldTypes.h"
 
 TEST(AppServerPackets, DataDeltaAndErrorRoundTrip) {
   TAppServerResultSet rs;

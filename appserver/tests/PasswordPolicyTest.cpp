@@ -5,9 +5,9 @@
 
 #include <atomic>
 
-#include "AppServerLoginGuard.h"
-#include "TestFronts.h"
-#include "rotSecurity.h"
+#include "appserver/AppServerLoginGuard.h"
+#include "appserver/tests/TestFronts.h"
+#include "connection/rotSecurity.h"
 
 namespace {
 

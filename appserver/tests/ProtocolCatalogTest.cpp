@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "AppServerCore.h"
-#include "TestLogin.h"
-#include "protCatalog.h"
-#include "protCheck.h"
-#include "pulConnectionBroker.h"
-#include "pulDB.h"
-#include "pulDispatchAppServer.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/tests/TestLogin.h"
+#include "protocol/protCatalog.h"
+#include "protocol/protCheck.h"
+#include "connection/pulConnectionBroker.h"
+#include "clientdata/pulDB.h"
+#include "connection/pulDispatchAppServer.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <sys/socket.h>
 #include <thread>
 
-#include "pulBlockTransport.h"
-#include "pulVerInfo.h"
-#include "pulWebTransport.h"
-#include "rotDataInterceptor.h"
-#include "rotRemoteDispatch.h"
-#include "TestFronts.h"
+#include "connection/pulBlockTransport.h"
+#include "runtime/pulVerInfo.h"
+#include "connection/pulWebTransport.h"
+#include "connection/rotDataInterceptor.h"
+#include "connection/rotRemoteDispatch.h"
+#include "appserver/tests/TestFronts.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 
-#include "AppServerRights.h"
-#include "TestFronts.h"
-#include "pulVariants.h"
+#include "appserver/AppServerRights.h"
+#include "appserver/tests/TestFronts.h"
+#include "runtime/pulVariants.h"
 
 // Closed accounts and employees who left are refused (told only to the right password); a user
 // who is no employee logs in (agency users are none), and the documents decide what it reads.

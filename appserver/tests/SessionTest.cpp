@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "AppServerCore.h"
-#include "pulCodePage.h"
-#include "pulMultiLanguage.h"
-#include "pulConnectionBroker.h"
-#include "pulXmlUtils.h"
-#include "rotLoginSecurity.h"
-#include "rotSecurity.h"
-#include "TestLogin.h"
+#include "appserver/AppServerCore.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "connection/pulConnectionBroker.h"
+#include "runtime/pulXmlUtils.h"
+#include "connection/rotLoginSecurity.h"
+#include "connection/rotSecurity.h"
+#include "appserver/tests/TestLogin.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "pulConnectionBroker.h"
+#include "connection/pulConnectionBroker.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <functional>
 #include <unistd.h>
 
-#include "AppServerCore.h"
-#include "pulConnectionBroker.h"
-#include "rotLoginSecurity.h"
-#include "TestLogin.h"
+#include "appserver/AppServerCore.h"
+#include "connection/pulConnectionBroker.h"
+#include "connection/rotLoginSecurity.h"
+#include "appserver/tests/TestLogin.h"
 
 struct TFrontServer {
   std::string File;

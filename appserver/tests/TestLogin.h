@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "AppServerSession.h"
-#include "pulCodePage.h"
-#include "pulDBClient.h"
-#include "rotLoginSecurity.h"
-#include "rotRemoteDispatch.h"
+#include "appserver/AppServerSession.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDBClient.h"
+#include "connection/rotLoginSecurity.h"
+#include "connection/rotRemoteDispatch.h"
 
 inline std::vector<Variant> SessionOpenArgs(const std::string& Security, bool IgnoreRestriction = false) {
   return {Variant(Utf8ToWide(Security)), rotGuidToVariant(AppServerDemoDatabaseGUID), Variant(IgnoreRestriction), Variant(0),

@@ -7,14 +7,14 @@
 #include <map>
 #include <unistd.h>
 
-#include "AppServerCore.h"
-#include "DomainTourism.h"
-#include "TestLogin.h"
-#include "pulConnectionBroker.h"
-#include "pulDispatchAppServer.h"
-#include "pulSysUtils.h"
-#include "pulMultiLanguage.h"
-#include "pulXmlUtils.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/DomainTourism.h"
+#include "appserver/tests/TestLogin.h"
+#include "connection/pulConnectionBroker.h"
+#include "connection/pulDispatchAppServer.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulXmlUtils.h"
 
 namespace {
 

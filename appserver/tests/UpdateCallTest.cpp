@@ -7,11 +7,11 @@
 #include <map>
 #include <unistd.h>
 
-#include "AppServerCore.h"
-#include "AppServerNet.h"
-#include "garPatchThread.h"
-#include "pulConnectionBroker.h"
-#include "pulVerInfo.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerNet.h"
+#include "connection/garPatchThread.h"
+#include "connection/pulConnectionBroker.h"
+#include "runtime/pulVerInfo.h"
 
 namespace {
 

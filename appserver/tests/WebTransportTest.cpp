@@ -10,10 +10,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "AppServerNet.h"
-#include "pulConnectionBroker.h"
-#include "pulWebTransport.h"
-#include "rotRemoteDispatch.h"
+#include "appserver/AppServerNet.h"
+#include "connection/pulConnectionBroker.h"
+#include "connection/pulWebTransport.h"
+#include "connection/rotRemoteDispatch.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "garAbstractDateGrid.h"
+#include "boards/grid/garAbstractDateGrid.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
-#include "DB.h"
+#include "clientdata/DB.h"
 
 TgarAbstractDateGrid::TgarAbstractDateGrid() {
   CaptionClass = [] { return std::make_unique<TgarCaptionRect>(); };

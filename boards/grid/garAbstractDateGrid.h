@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "garRBModel.h"
+#include "boards/grid/garRBModel.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "garDateIntervals.h"
+#include "boards/grid/garDateIntervals.h"
 
 #include <algorithm>
 

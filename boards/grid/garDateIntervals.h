@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "garRBDrawing.h"
+#include "boards/grid/garRBDrawing.h"
 
 using TgarDate = double;  // days since 30 Dec 1899, the fraction the time of day
 

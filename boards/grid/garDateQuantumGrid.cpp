@@ -1,4 +1,4 @@
-#include "garDateQuantumGrid.h"
+#include "boards/grid/garDateQuantumGrid.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DB.h"
-#include "pulFormat.h"
+#include "clientdata/DB.h"
+#include "runtime/pulFormat.h"
 
 namespace {
 const char* const MonthNames[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",

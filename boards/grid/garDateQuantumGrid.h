@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "garAbstractDateGrid.h"
+#include "boards/grid/garAbstractDateGrid.h"
 
 class TgarDateQuantumGrid;
 

@@ -1,4 +1,4 @@
-#include "garRBDrawing.h"
+#include "boards/grid/garRBDrawing.h"
 
 #include <QFontMetrics>
 

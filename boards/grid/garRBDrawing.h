@@ -330,7 +330,7 @@ private:
 TgarBitmapPatternsList& BitmapPatternsList();
 
 // The board module's errors.
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 class EgarBoardError : public Exception {
 public:
   using Exception::Exception;

@@ -1,11 +1,11 @@
-#include "garRBModel.h"
+#include "boards/grid/garRBModel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "DB.h"
-#include "garAbstractDateGrid.h"
+#include "clientdata/DB.h"
+#include "boards/grid/garAbstractDateGrid.h"
 
 TField* FindIntegerField(TDataSet* DataSet, const std::string& Name) {
   if (!DataSet) return nullptr;

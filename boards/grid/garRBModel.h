@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "garDateIntervals.h"
+#include "boards/grid/garDateIntervals.h"
 
 class TDataSet;
 class TField;

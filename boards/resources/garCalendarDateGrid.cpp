@@ -1,11 +1,11 @@
-#include "garCalendarDateGrid.h"
+#include "boards/resources/garCalendarDateGrid.h"
 
 #include <QDateTime>
 
 #include <cmath>
 
-#include "DB.h"
-#include "pulVariants.h"
+#include "clientdata/DB.h"
+#include "runtime/pulVariants.h"
 
 std::function<TgarDate()>& BoardClock() {
   static std::function<TgarDate()> Clock;

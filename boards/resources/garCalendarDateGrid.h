@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "Variant.h"
-#include "garDateQuantumGrid.h"
+#include "runtime/Variant.h"
+#include "boards/grid/garDateQuantumGrid.h"
 
 // The clock boards read "now" from; tests set their own.
 std::function<TgarDate()>& BoardClock();

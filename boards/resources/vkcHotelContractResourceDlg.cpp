@@ -1,4 +1,4 @@
-#include "vkcHotelContractResourceDlg.h"
+#include "boards/resources/vkcHotelContractResourceDlg.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -11,13 +11,13 @@
 
 #include <cmath>
 
-#include "DB.h"
-#include "bifExctvFrame.h"
-#include "garDBExctvFrame.h"
-#include "garDataGrid.h"
-#include "pulClassRegistry.h"
-#include "pulVariants.h"
-#include "vkcCommonDm.h"
+#include "clientdata/DB.h"
+#include "framework/desktop/bifExctvFrame.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "controls/grid/garDataGrid.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
 
 namespace {
 QDate ToQDate(TgarDate D) { return QDate(1899, 12, 30).addDays(int64_t(std::floor(D))); }

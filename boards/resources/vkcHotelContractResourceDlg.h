@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "vkcHotelContractResourceLoadBx.h"
+#include "boards/resources/vkcHotelContractResourceLoadBx.h"
 
 class QDateEdit;
 class QLabel;

@@ -1,12 +1,12 @@
-#include "vkcHotelContractResourceLoadBx.h"
+#include "boards/resources/vkcHotelContractResourceLoadBx.h"
 
 #include <cmath>
 
-#include "DB.h"
-#include "garDBClient.h"
-#include "pulDBClient.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
+#include "clientdata/DB.h"
+#include "framework/garDBClient.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 const char* const NestedTables[] = {"RBline", "RBcell", "RBvisittimetable", "RBvisitduration", "RBhotelsetoption",

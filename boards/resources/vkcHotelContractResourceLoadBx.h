@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "vkcHotelReservationGrid.h"
-#include "vkcResourceDialogLoadBx.h"
+#include "boards/resources/vkcHotelReservationGrid.h"
+#include "boards/resources/vkcResourceDialogLoadBx.h"
 
 class TgarClientDataSet;
 class TgarConnectionBroker;

@@ -1,4 +1,4 @@
-#include "vkcHotelReservationGrid.h"
+#include "boards/resources/vkcHotelReservationGrid.h"
 
 #include <QCursor>
 #include <QFontMetrics>
@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DB.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
+#include "clientdata/DB.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 const char* const CRLF = "\r\n";

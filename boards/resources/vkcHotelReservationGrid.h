@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "garCalendarDateGrid.h"
+#include "boards/resources/garCalendarDateGrid.h"
 
 // Hotel answers of the board's load box.
 class IvkcHotelTools {

@@ -1,10 +1,10 @@
-#include "vkcResourceDialogLoadBx.h"
+#include "boards/resources/vkcResourceDialogLoadBx.h"
 
 #include <cmath>
 
-#include "DB.h"
-#include "pulVariants.h"
-#include "vkcTimetableRank.h"
+#include "clientdata/DB.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcTimetableRank.h"
 
 bool TvkcResourceLoadBoxParams::IsValid() const { return !VarIsEmptyValue(BeginDate) && !VarIsEmptyValue(EndDate); }
 

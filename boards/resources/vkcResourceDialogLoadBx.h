@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "Variant.h"
-#include "garCalendarDateGrid.h"
+#include "runtime/Variant.h"
+#include "boards/resources/garCalendarDateGrid.h"
 
 class TDataSet;
 class TpulCustomClientDataSet;

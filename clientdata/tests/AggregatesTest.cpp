@@ -2,8 +2,8 @@
 // and filters; texts that do not compile; inactive aggregates.
 #include <gtest/gtest.h>
 
-#include "pulDB.h"
-#include "pulDBClient.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

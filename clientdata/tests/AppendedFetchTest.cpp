@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A blob changed in a stored record travels in the delta; an unchanged one stays blank there.
 #include <gtest/gtest.h>
 
-#include "pulDBClient.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // delete, in a master's edit buffer, and held back while calculation is suspended.
 #include <gtest/gtest.h>
 
-#include "pulDBClient.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

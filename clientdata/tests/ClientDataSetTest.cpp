@@ -4,10 +4,10 @@
 
 #include <map>
 
-#include "AppServerPackets.h"
-#include "pulDB.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
+#include "appserver/AppServerPackets.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
 
 namespace {
 

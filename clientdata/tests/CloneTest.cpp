@@ -3,8 +3,8 @@
 // share data, change notices between them, and dropping the server after open.
 #include <gtest/gtest.h>
 
-#include "OrderLinesDocument.h"
-#include "pulDBClient.h"
+#include "clientdata/tests/OrderLinesDocument.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // calculated fields, and the searches that never move around an edit in progress.
 #include <gtest/gtest.h>
 
-#include "OrderLinesDocument.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
+#include "clientdata/tests/OrderLinesDocument.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "TestDataSet.h"
-#include "pulDBUtils.h"
-#include "pulDB.h"
-#include "pulFormat.h"
-#include "pulXmlUtils.h"
+#include "clientdata/tests/TestDataSet.h"
+#include "clientdata/pulDBUtils.h"
+#include "clientdata/pulDB.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulXmlUtils.h"
 
 namespace {
 struct Hotels : TTestDataSet {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "TestDataSet.h"
-#include "pulDataFrame.h"
+#include "clientdata/tests/TestDataSet.h"
+#include "clientdata/pulDataFrame.h"
 
 namespace {
 

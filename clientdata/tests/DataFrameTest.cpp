@@ -1,8 +1,8 @@
 // The data frame: its state machine, actions and the order in which it walks the tree.
 #include <gtest/gtest.h>
 
-#include "TestDataSet.h"
-#include "pulDataFrame.h"
+#include "clientdata/tests/TestDataSet.h"
+#include "clientdata/pulDataFrame.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The dataset layer: states, navigation, editing, typed fields, events, links and params.
 #include <gtest/gtest.h>
 
-#include "TestDataSet.h"
+#include "clientdata/tests/TestDataSet.h"
 
 namespace {
 

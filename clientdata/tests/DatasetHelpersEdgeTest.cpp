@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DB.h"
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
 
 TEST(DatasetHelpers, ASnapshotCopiesARecordWithItsNestedRows) {
   TpulClientDataSet orders, lines;

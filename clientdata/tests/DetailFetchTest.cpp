@@ -1,7 +1,7 @@
 // Details and blobs the provider holds back until a row request asks for them.
 #include <gtest/gtest.h>
 
-#include "pulDBClient.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pulDBClient.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

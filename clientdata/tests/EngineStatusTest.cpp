@@ -2,8 +2,8 @@
 // dataset, bookmarks of deleted records, the nearest key above all records, read-only datasets.
 #include <gtest/gtest.h>
 
-#include "pulDBClient.h"
-#include "pulVariants.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

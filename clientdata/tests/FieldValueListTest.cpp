@@ -1,8 +1,8 @@
 // Identifier lists that travel to the server in one parameter: exact bytes.
 #include <gtest/gtest.h>
 
-#include "pulDBClient.h"
-#include "pulVariants.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Filter texts with ":Name" and "?" references: collecting and expanding them.
 #include <gtest/gtest.h>
 
-#include "pulDBClient.h"
+#include "clientdata/pulDBClient.h"
 
 TEST(FilterParams, ExpandNamedValuesKeepingTheLayout) {
   TParams params;

@@ -2,8 +2,8 @@
 // numbers, searches and clones see exactly the records the event accepts.
 #include <gtest/gtest.h>
 
-#include "pulDBClient.h"
-#include "pulMainThread.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulMainThread.h"
 
 namespace {
 

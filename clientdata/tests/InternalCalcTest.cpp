@@ -1,7 +1,7 @@
 // Internal calculated fields kept in the store and computed by its calculation callback.
 #include <gtest/gtest.h>
 
-#include "pulDBClient.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

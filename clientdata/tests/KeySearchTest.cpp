@@ -1,7 +1,7 @@
 // Key searches on the order's leading fields, bookmark checks and read-only datasets.
 #include <gtest/gtest.h>
 
-#include "pulDBClient.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include <zlib.h>
 
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
-#include "pulLocalDB.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "clientdata/pulLocalDB.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace fs = std::filesystem;
 

@@ -11,12 +11,12 @@
 #include <fstream>
 #include <mutex>
 
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
-#include "pulLocalDB.h"
-#include "pulMainThread.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "clientdata/pulLocalDB.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace fs = std::filesystem;
 

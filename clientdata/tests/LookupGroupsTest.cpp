@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-#include "pulDBClient.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

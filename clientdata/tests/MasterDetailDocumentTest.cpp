@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "pulDBClient.h"
-#include "pulDataFrame.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // each master record when it first shows it; clones start from their source's search key.
 #include <gtest/gtest.h>
 
-#include "DB.h"
-#include "pulDBClient.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

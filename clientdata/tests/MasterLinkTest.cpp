@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DB.h"
-#include "pulDBClient.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Multi-language and wide-memo fields: language choice, companion marks, whole values.
 #include <gtest/gtest.h>
 
-#include "TestDataSet.h"
-#include "pulDB.h"
-#include "pulDBClient.h"
+#include "clientdata/tests/TestDataSet.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

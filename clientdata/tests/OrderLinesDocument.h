@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "pulDBClient.h"
+#include "clientdata/pulDBClient.h"
 
 struct TOrderLinesDocument {
   TpulClientDataSet Orders, Lines;

@@ -1,7 +1,7 @@
 // Records fetched packet by packet; searches fetch the rest first when asked to.
 #include <gtest/gtest.h>
 
-#include "pulDBClient.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

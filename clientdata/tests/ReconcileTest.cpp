@@ -2,7 +2,7 @@
 // dataset for a modified, an inserted and a deleted record.
 #include <gtest/gtest.h>
 
-#include "pulDBClient.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

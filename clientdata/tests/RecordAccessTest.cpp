@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "ExprParser.h"
-#include "oxFieldTypes.h"
-#include "pulDBClient.h"
+#include "engine/ExprParser.h"
+#include "engine/oxFieldTypes.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

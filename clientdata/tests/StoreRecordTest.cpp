@@ -1,7 +1,7 @@
 // Store record numbers of the view's records and records replaced by a packet.
 #include <gtest/gtest.h>
 
-#include "pulDBClient.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 

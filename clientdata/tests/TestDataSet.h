@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "DB.h"
+#include "clientdata/DB.h"
 
 class TTestDataSet : public TDataSet {
 public:

@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "garConfiguration.h"
-#include "pulXmlValues.h"
-#include "rotGuid.h"
-#include "rotSecurity.h"
+#include "connection/garConfiguration.h"
+#include "runtime/pulXmlValues.h"
+#include "connection/rotGuid.h"
+#include "connection/rotSecurity.h"
 
 namespace fs = std::filesystem;
 

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "bifConnectionContext.h"
-#include "garConnectionList.h"
-#include "pulSysUtils.h"
+#include "connection/bifConnectionContext.h"
+#include "connection/garConnectionList.h"
+#include "runtime/pulSysUtils.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // The connection kinds' properties classes: their connection classes, kinds, identifiers and names.
 #include <gtest/gtest.h>
 
-#include "pulConnection.h"
+#include "connection/pulConnection.h"
 
 TEST(ConnectionKinds, PropertiesClassesNameTheirConnections) {
   RegisterConnectionPropertiesClasses();

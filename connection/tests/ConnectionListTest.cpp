@@ -4,9 +4,9 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "garConnectionList.h"
-#include "pulConnectionBroker.h"
-#include "pulXmlValues.h"
+#include "connection/garConnectionList.h"
+#include "connection/pulConnectionBroker.h"
+#include "runtime/pulXmlValues.h"
 
 namespace fs = std::filesystem;
 

@@ -11,9 +11,9 @@
 #include <atomic>
 #include <thread>
 
-#include "pulBlockTransport.h"
-#include "pulDataBlock.h"
-#include "rotDataInterceptor.h"
+#include "connection/pulBlockTransport.h"
+#include "connection/pulDataBlock.h"
+#include "connection/rotDataInterceptor.h"
 
 namespace {
 std::vector<uint8_t> Bytes(size_t n, uint8_t fill = 'x') { return std::vector<uint8_t>(n, fill); }

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "rotInterchangeErrors.h"
+#include "connection/rotInterchangeErrors.h"
 
 namespace {
 struct Registered {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "pulCodePage.h"
-#include "rotGuid.h"
-#include "rotInterchange.h"
+#include "runtime/pulCodePage.h"
+#include "connection/rotGuid.h"
+#include "connection/rotInterchange.h"
 
 TEST(Interchange, LinkDataLayout) {
   TrotLinkData empty;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "rotLocalAddress.h"
+#include "connection/rotLocalAddress.h"
 
 TEST(LocalAddress, Tables) {
   EXPECT_TRUE(IsLocalName("LocalHost"));

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "pulXmlUtils.h"
-#include "rotConnectionConfiguration.h"
-#include "rotLoginSecurity.h"
-#include "rotSecurity.h"
+#include "runtime/pulXmlUtils.h"
+#include "connection/rotConnectionConfiguration.h"
+#include "connection/rotLoginSecurity.h"
+#include "connection/rotSecurity.h"
 
 TEST(LoginSecurity, BuildsDigestThatVerifies) {
   InitializeLoginSecurity();

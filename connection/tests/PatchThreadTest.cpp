@@ -1,9 +1,9 @@
 // The update download: the call the thread makes and the files each shape of answer leaves in a
 // new private folder.
-#include "garPatchThread.h"
-#include "pulConnectionBroker.h"
-#include "pulVariants.h"
-#include "pulVerInfo.h"
+#include "connection/garPatchThread.h"
+#include "connection/pulConnectionBroker.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulVerInfo.h"
 
 #include <cstring>
 #include <filesystem>

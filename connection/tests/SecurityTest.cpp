@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "rotSecurity.h"
+#include "connection/rotSecurity.h"
 
 TEST(Digests, PublishedVectors) {
   struct Case {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "rotWireVariant.h"
+#include "connection/rotWireVariant.h"
 
 namespace {
 

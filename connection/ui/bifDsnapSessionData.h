@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "garDsnapSessionData.h"
+#include "session/garDsnapSessionData.h"
 
 class TgarSystemClockWatch;
 

@@ -1,13 +1,13 @@
-#include "garChPwdDlg.h"
+#include "connection/ui/garChPwdDlg.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "garDialogButtons.h"
-#include "pulDialogs.h"
-#include "pulGraphics.h"
+#include "connection/ui/garDialogButtons.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulGraphics.h"
 
 namespace {
 

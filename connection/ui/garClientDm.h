@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "Variant.h"
-#include "garCommonClientDm.h"
-#include "pulMultiLanguage.h"
+#include "runtime/Variant.h"
+#include "framework/garCommonClientDm.h"
+#include "runtime/pulMultiLanguage.h"
 
 class QObject;
 class TgarEditRepository;

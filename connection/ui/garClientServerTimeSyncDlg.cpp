@@ -1,4 +1,4 @@
-#include "garClientServerTimeSyncDlg.h"
+#include "connection/ui/garClientServerTimeSyncDlg.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "pulFormat.h"
-#include "pulDialogs.h"
-#include "pulTimezone.h"
+#include "runtime/pulFormat.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulTimezone.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "pulControls.h"
-#include "pulForms.h"
+#include "controls/pulControls.h"
+#include "controls/pulForms.h"
 
 class TgarClientServerTimeSynchronizationDialog : public TpulForm {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "garConnectDlg.h"
+#include "connection/ui/garConnectDlg.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "garDsnapSessionData.h"
-#include "pulConnectionBroker.h"
-#include "pulDialogs.h"
-#include "pulMainThread.h"
-#include "pulSysUtils.h"
+#include "session/garDsnapSessionData.h"
+#include "connection/pulConnectionBroker.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 

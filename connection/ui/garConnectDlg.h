@@ -12,10 +12,10 @@
 
 #include <memory>
 
-#include "garConnectionList.h"
-#include "garLoginDlg.h"
-#include "pulControls.h"
-#include "pulForms.h"
+#include "connection/garConnectionList.h"
+#include "connection/ui/garLoginDlg.h"
+#include "controls/pulControls.h"
+#include "controls/pulForms.h"
 
 class TgarConnectionBroker;
 

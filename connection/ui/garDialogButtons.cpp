@@ -1,10 +1,10 @@
-#include "garDialogButtons.h"
+#include "connection/ui/garDialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "pulControls.h"
-#include "pulForms.h"
+#include "controls/pulControls.h"
+#include "controls/pulForms.h"
 
 void AddOKCancelButtons(TpulForm* Form, QVBoxLayout* Main, TpulButton*& OK, TpulButton*& Cancel, const char* OKCaption) {
   auto* row = new QHBoxLayout;

@@ -1,4 +1,4 @@
-#include "garLoginDlg.h"
+#include "connection/ui/garLoginDlg.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -7,12 +7,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "garLanguageManager.h"
-#include "pulApplication.h"
-#include "pulCodePage.h"
-#include "pulMainThread.h"
-#include "pulMultiLanguage.h"
-#include "pulSysUtils.h"
+#include "framework/garLanguageManager.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "garDsnapSessionData.h"
-#include "pulControls.h"
-#include "pulForms.h"
+#include "session/garDsnapSessionData.h"
+#include "controls/pulControls.h"
+#include "controls/pulForms.h"
 
 class QCheckBox;
 class QToolButton;

@@ -1,4 +1,4 @@
-#include "garPatchDlg.h"
+#include "connection/ui/garPatchDlg.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -8,15 +8,15 @@
 
 #include <chrono>
 
-#include "bifDsnapSessionData.h"
-#include "garPatchThread.h"
-#include "pulApplication.h"
-#include "pulCommImgs.h"
-#include "pulConnection.h"
-#include "pulMainThread.h"
-#include "pulVclUtils.h"
-#include "pulVerInfo.h"
-#include "pulWindowsVersion.h"
+#include "connection/ui/bifDsnapSessionData.h"
+#include "connection/garPatchThread.h"
+#include "controls/pulApplication.h"
+#include "controls/pulCommImgs.h"
+#include "connection/pulConnection.h"
+#include "runtime/pulMainThread.h"
+#include "controls/pulVclUtils.h"
+#include "runtime/pulVerInfo.h"
+#include "runtime/pulWindowsVersion.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "pulControls.h"
-#include "pulForms.h"
+#include "controls/pulControls.h"
+#include "controls/pulForms.h"
 
 class TpulCustomConnection;
 class TgarPatchThread;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "pulControls.h"
-#include "pulForms.h"
+#include "controls/pulControls.h"
+#include "controls/pulForms.h"
 
 class TgarRestorePasswordDialog : public TpulForm {
   Q_OBJECT

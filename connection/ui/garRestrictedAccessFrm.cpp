@@ -1,4 +1,4 @@
-#include "garRestrictedAccessFrm.h"
+#include "connection/ui/garRestrictedAccessFrm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,12 +10,12 @@
 
 #include <cmath>
 
-#include "pulCodePage.h"
-#include "pulGraphics.h"
-#include "pulInWords.h"
-#include "pulMultiLanguage.h"
-#include "pulTimezone.h"
-#include "pulVclUtils.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulGraphics.h"
+#include "runtime/pulInWords.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulTimezone.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "pulControls.h"
-#include "pulForms.h"
-#include "rotInterchange.h"
+#include "controls/pulControls.h"
+#include "controls/pulForms.h"
+#include "connection/rotInterchange.h"
 
 class TgarRestrictedAccessForm : public TpulForm {
   Q_OBJECT

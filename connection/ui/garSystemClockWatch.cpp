@@ -1,4 +1,4 @@
-#include "garSystemClockWatch.h"
+#include "connection/ui/garSystemClockWatch.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "garCtrls.h"
+#include "controls/grid/garCtrls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,16 +10,16 @@
 #include <algorithm>
 #include <map>
 
-#include "garDropDownEdit.h"
-#include "garEditorRegistry.h"
-#include "garExtCtrls.h"
-#include "pulApplication.h"
-#include "pulClassRegistry.h"
-#include "pulCommImgs.h"
-#include "pulDialogs.h"
-#include "pulExceptions.h"
-#include "pulRtlUtils.h"
-#include "pulVclUtils.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "controls/grid/garEditorRegistry.h"
+#include "controls/grid/garExtCtrls.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulClassRegistry.h"
+#include "controls/pulCommImgs.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulRtlUtils.h"
+#include "controls/pulVclUtils.h"
 
 // ---- look and feel --------------------------------------------------------------------------------------
 

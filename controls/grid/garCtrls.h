@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "garCustomEdit.h"
-#include "pulComCtrls.h"
-#include "pulControls.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/pulComCtrls.h"
+#include "controls/pulControls.h"
 
 class QAction;
 class QMenu;

@@ -1,4 +1,4 @@
-#include "garCustomEdit.h"
+#include "controls/grid/garCustomEdit.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -21,12 +21,12 @@
 
 #include <cmath>
 
-#include "garCtrls.h"
-#include "pulApplication.h"
-#include "pulExceptions.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 QString Q(const std::string& S) { return QString::fromStdString(S); }

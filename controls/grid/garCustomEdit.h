@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "Variant.h"
-#include "garAppForm.h"
-#include "garEditProperties.h"
-#include "pulForms.h"
+#include "runtime/Variant.h"
+#include "framework/ui/garAppForm.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/pulForms.h"
 
 class QAbstractButton;
 class QCheckBox;

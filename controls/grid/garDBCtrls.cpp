@@ -1,17 +1,17 @@
-#include "garDBCtrls.h"
+#include "controls/grid/garDBCtrls.h"
 
 #include <QApplication>
 
 #include <algorithm>
 
-#include "garDataCommon.h"
-#include "garEditorRegistry.h"
-#include "pulDB.h"
-#include "pulDBUtils.h"
-#include "pulDataFrame.h"
-#include "pulExceptions.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
+#include "controls/grid/garDataCommon.h"
+#include "controls/grid/garEditorRegistry.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDBUtils.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
 
 // ---- link and binding ----------------------------------------------------------------------------------
 

@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "DB.h"
-#include "garCtrls.h"
-#include "garDropDownEdit.h"
-#include "garLookupComboBox.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "controls/grid/garLookupComboBox.h"
 
 class TgarCustomEdit;
 

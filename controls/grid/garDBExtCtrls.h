@@ -1,7 +1,7 @@
 // The data-aware check combo box: its value is the field's, through the framework's binding.
 #pragma once
 
-#include "garDBCtrls.h"
-#include "garExtCtrls.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garExtCtrls.h"
 
 GAR_DB_EDITOR(TgarDBCheckComboBox, TgarCheckComboBox)

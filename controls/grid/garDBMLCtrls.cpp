@@ -1,10 +1,10 @@
-#include "garDBMLCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
 
 #include <typeindex>
 
-#include "garDataCommon.h"
-#include "garGridDBTableView.h"
-#include "pulDB.h"
+#include "controls/grid/garDataCommon.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "clientdata/pulDB.h"
 
 int GetFieldMaxLength(const TField* Field) {
   if (!Field) return 0;

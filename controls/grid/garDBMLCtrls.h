@@ -3,8 +3,8 @@
 // grids and edited there with the multi-language edit.
 #pragma once
 
-#include "garDBCtrls.h"
-#include "garMLCtrls.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garMLCtrls.h"
 
 // The input length a data-bound editor allows for its field: the size of string fields, a
 // multi-language field's own length, otherwise 0 (no limit).

@@ -1,4 +1,4 @@
-#include "garDataCommon.h"
+#include "controls/grid/garDataCommon.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -6,14 +6,14 @@
 
 #include <algorithm>
 
-#include "garCustomEdit.h"
-#include "garDBCtrls.h"
-#include "garDataGrid.h"
-#include "pulActions.h"
-#include "pulApplication.h"
-#include "pulDialogs.h"
-#include "pulExceptions.h"
-#include "pulVclUtils.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/pulActions.h"
+#include "controls/pulApplication.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
+#include "controls/pulVclUtils.h"
 
 void SilentAbort() { throw EAbort(); }
 

@@ -15,9 +15,9 @@
 #include <typeindex>
 #include <vector>
 
-#include "DB.h"
-#include "garDataFrame.h"
-#include "garFrameInterfaces.h"
+#include "clientdata/DB.h"
+#include "framework/garDataFrame.h"
+#include "controls/garFrameInterfaces.h"
 
 class QAction;
 class TgarCustomDataFrame;

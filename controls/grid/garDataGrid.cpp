@@ -1,5 +1,5 @@
-#include "garDataGrid.h"
-#include "garMLCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garMLCtrls.h"
 
 #include <QStackedWidget>
 #include <QTabBar>
@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "pulApplication.h"
-#include "pulExceptions.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
 
 // What the grid keeps across a refresh of its data.
 class TgarDataGridSaveStateObject {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "garDataCommon.h"
-#include "garDocumentControl.h"
-#include "garGridDBTableView.h"
+#include "controls/grid/garDataCommon.h"
+#include "controls/grid/garDocumentControl.h"
+#include "controls/grid/garGridDBTableView.h"
 
 class QStackedWidget;
 class QTabBar;

@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
-#include "garDataGrid.h"
-#include "garGridExport.h"
-#include "garGridLayout.h"
-#include "pulActions.h"
-#include "pulApplication.h"
-#include "pulDialogs.h"
-#include "pulExceptions.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridExport.h"
+#include "controls/grid/garGridLayout.h"
+#include "controls/pulActions.h"
+#include "controls/pulApplication.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 using S = TpulDataFrameState;

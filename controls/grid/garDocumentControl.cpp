@@ -1,8 +1,8 @@
-#include "garDocumentControl.h"
+#include "controls/grid/garDocumentControl.h"
 
-#include "garDocOpen.h"
-#include "garGridDBDataController.h"
-#include "pulDialogs.h"
+#include "framework/ui/garDocOpen.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/pulDialogs.h"
 
 namespace {
 using S = TpulDataFrameState;

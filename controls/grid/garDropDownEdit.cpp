@@ -1,4 +1,4 @@
-#include "garDropDownEdit.h"
+#include "controls/grid/garDropDownEdit.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -13,13 +13,13 @@
 
 #include <cmath>
 
-#include "pulApplication.h"
-#include "pulExceptions.h"
-#include "pulFormat.h"
-#include "pulImageList.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulFormat.h"
+#include "controls/pulImageList.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 QString Q(const std::string& S) { return QString::fromStdString(S); }

@@ -7,8 +7,8 @@
 #include <QFrame>
 #include <QPointer>
 
-#include "garCtrls.h"
-#include "garCustomEdit.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garCustomEdit.h"
 
 #include <QCalendarWidget>
 #include <QListWidget>

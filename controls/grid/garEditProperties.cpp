@@ -1,16 +1,16 @@
-#include "garEditProperties.h"
+#include "controls/grid/garEditProperties.h"
 
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 
-#include "oxCollation.h"
-#include "pulExceptions.h"
-#include "pulFormat.h"
-#include "pulImageList.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
+#include "engine/oxCollation.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulFormat.h"
+#include "controls/pulImageList.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
 
 // ---- the base ------------------------------------------------------------------------------------
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class QWidget;
 class TgarCustomEdit;
 class TgarEditRepositoryItem;
-#include "pulImageList.h"
+#include "controls/pulImageList.h"
 
 // How an editor takes input: free text, text or a list item, a list item only, nothing typed.
 enum TgarEditingStyle : uint8_t { esEdit, esEditList, esFixedList, esNoEdit };

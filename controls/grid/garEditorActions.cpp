@@ -4,12 +4,12 @@
 #include <QClipboard>
 #include <QMimeData>
 
-#include "garCtrls.h"
-#include "garDropDownEdit.h"
-#include "pulActions.h"
-#include "pulApplication.h"
-#include "pulExceptions.h"
-#include "pulVclUtils.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "controls/pulActions.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulExceptions.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 

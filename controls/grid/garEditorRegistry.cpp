@@ -1,10 +1,10 @@
-#include "garEditorRegistry.h"
+#include "controls/grid/garEditorRegistry.h"
 
 #include <QWidget>
 
 #include <algorithm>
 
-#include "pulStrUtils.h"
+#include "runtime/pulStrUtils.h"
 
 namespace {
 std::vector<TgarRegisteredProperties>& Registered() {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "garEditProperties.h"
-#include "pulClassRegistry.h"
+#include "controls/grid/garEditProperties.h"
+#include "runtime/pulClassRegistry.h"
 
 struct TgarRegisteredProperties {
   std::string ClassName;

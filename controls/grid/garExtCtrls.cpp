@@ -1,4 +1,4 @@
-#include "garExtCtrls.h"
+#include "controls/grid/garExtCtrls.h"
 
 #include <QAction>
 #include <QColor>
@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "garEditorRegistry.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
+#include "controls/grid/garEditorRegistry.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 QString Q(const std::string& S) { return QString::fromStdString(S); }

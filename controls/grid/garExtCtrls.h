@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "garCtrls.h"
-#include "garDropDownEdit.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garDropDownEdit.h"
 
 class QColor;
 class QListWidget;

@@ -1,6 +1,6 @@
-#include "garGridColumn.h"
+#include "controls/grid/garGridColumn.h"
 
-#include "DB.h"
+#include "clientdata/DB.h"
 
 std::string TgarGridColumn::EffectiveCaption() const {
   if (!Caption.empty()) return Caption;

@@ -1,4 +1,4 @@
-#include "garGridDBBandedTableView.h"
+#include "controls/grid/garGridDBBandedTableView.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "garGridDBTableView.h"
+#include "controls/grid/garGridDBTableView.h"
 
 class TgarGridDBBandedTableView;
 

@@ -1,4 +1,4 @@
-#include "garGridDBCardView.h"
+#include "controls/grid/garGridDBCardView.h"
 
 #include <QHeaderView>
 #include <QPaintEvent>

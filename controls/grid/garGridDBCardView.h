@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "garGridDBTableView.h"
+#include "controls/grid/garGridDBTableView.h"
 
 struct TgarGridCardViewOptionsView {
   bool CellEndEllipsis = true;

@@ -1,4 +1,4 @@
-#include "garGridDBDataController.h"
+#include "controls/grid/garGridDBDataController.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -14,17 +14,17 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "garDBClient.h"
-#include "garEditProperties.h"
-#include "garGridRows.h"
-#include "pulVclUtils.h"
-#include "garMLCtrls.h"
-#include "pulApplication.h"
-#include "pulDBUtils.h"
-#include "pulExceptions.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "framework/garDBClient.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garGridRows.h"
+#include "controls/pulVclUtils.h"
+#include "controls/grid/garMLCtrls.h"
+#include "controls/pulApplication.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 // ---- the data link ---------------------------------------------------------------------------
 

@@ -16,9 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "DB.h"
-#include "garDataCommon.h"
-#include "garGridColumn.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garDataCommon.h"
+#include "controls/grid/garGridColumn.h"
 
 Q_DECLARE_METATYPE(Variant)
 

@@ -1,4 +1,4 @@
-#include "garGridDBTableView.h"
+#include "controls/grid/garGridDBTableView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,16 +20,16 @@
 
 #include <QContextMenuEvent>
 
-#include "garCtrls.h"
-#include "garDataGrid.h"
-#include "garGridLayout.h"
-#include "garMLCtrls.h"
-#include "pulDB.h"
-#include "pulApplication.h"
-#include "pulDialogs.h"
-#include "pulExceptions.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridLayout.h"
+#include "controls/grid/garMLCtrls.h"
+#include "clientdata/pulDB.h"
+#include "controls/pulApplication.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 std::map<TgarEditKind, TgarGridCellDelegate::TEditorFactory>& EditorFactories() {

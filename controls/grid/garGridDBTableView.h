@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "garGridDBDataController.h"
-#include "pulForms.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/pulForms.h"
 
 class QHelpEvent;
 class TgarCustomEdit;

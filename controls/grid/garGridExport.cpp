@@ -1,4 +1,4 @@
-#include "garGridExport.h"
+#include "controls/grid/garGridExport.h"
 
 #include <QHeaderView>
 
@@ -6,10 +6,10 @@
 #include <fstream>
 #include <functional>
 
-#include "garGridDBTableView.h"
-#include "pulExceptions.h"
-#include "pulVariants.h"
-#include "pulXlsxWorkbook.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulXlsxWorkbook.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "garDataCommon.h"
+#include "controls/grid/garDataCommon.h"
 
 class TgarGridDBTableView;
 

@@ -1,16 +1,16 @@
-#include "garGridLayout.h"
+#include "controls/grid/garGridLayout.h"
 
 #include <QHeaderView>
 
 #include <algorithm>
 #include <sstream>
 
-#include "garGridDBTableView.h"
-#include "pulExceptions.h"
-#include "pulForms.h"
-#include "pulStrUtils.h"
-#include "pulXmlUtils.h"
-#include "pulXmlValues.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "runtime/pulExceptions.h"
+#include "controls/pulForms.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulXmlUtils.h"
+#include "runtime/pulXmlValues.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "garFrameInterfaces.h"
+#include "controls/garFrameInterfaces.h"
 
 class TgarGridDBTableView;
 

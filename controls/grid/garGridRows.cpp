@@ -1,4 +1,4 @@
-#include "garGridRows.h"
+#include "controls/grid/garGridRows.h"
 
 #include <QString>
 
@@ -8,11 +8,11 @@
 #include <set>
 #include <unordered_set>
 
-#include "garDataCommon.h"
-#include "garGridDBDataController.h"
-#include "oxCollation.h"
-#include "pulDB.h"
-#include "pulVariants.h"
+#include "controls/grid/garDataCommon.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "engine/oxCollation.h"
+#include "clientdata/pulDB.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "garLookupComboBox.h"
+#include "controls/grid/garLookupComboBox.h"
 
 #include <QApplication>
 #include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
 
-#include "DB.h"
-#include "garDBCtrls.h"
-#include "pulActions.h"
-#include "pulApplication.h"
-#include "pulDataFrame.h"
-#include "pulExceptions.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/pulActions.h"
+#include "controls/pulApplication.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
 
 // ---- properties -------------------------------------------------------------------------------------
 

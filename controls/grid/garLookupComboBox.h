@@ -4,9 +4,9 @@
 // with them; common data modules keep the shared ones as repository items.
 #pragma once
 
-#include "garCtrls.h"
-#include "garDropDownEdit.h"
-#include "garGridDBTableView.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "controls/grid/garGridDBTableView.h"
 
 class TDataSet;
 class TDataSource;

@@ -1,4 +1,4 @@
-#include "garMLCtrls.h"
+#include "controls/grid/garMLCtrls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,19 +11,19 @@
 #include <map>
 #include <optional>
 
-#include "garEditorRegistry.h"
-#include "garLanguageManager.h"
-#include "oxCollation.h"
-#include "pulActions.h"
-#include "pulApplication.h"
-#include "pulBar.h"
-#include "pulCodePage.h"
-#include "pulExceptions.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
-#include "pulVerInfo.h"
-#include "pulWindowsVersion.h"
+#include "controls/grid/garEditorRegistry.h"
+#include "framework/garLanguageManager.h"
+#include "engine/oxCollation.h"
+#include "controls/pulActions.h"
+#include "controls/pulApplication.h"
+#include "controls/pulBar.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
+#include "runtime/pulVerInfo.h"
+#include "runtime/pulWindowsVersion.h"
 
 namespace {
 QString Q(const std::string& S) { return QString::fromStdString(S); }

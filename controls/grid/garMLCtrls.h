@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "garDropDownEdit.h"
-#include "garFrameInterfaces.h"
-#include "pulMultiLanguage.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "controls/garFrameInterfaces.h"
+#include "runtime/pulMultiLanguage.h"
 
 class QMetaObject;
 

@@ -1,11 +1,11 @@
-#include "garMergeRowsGridDlg.h"
+#include "controls/grid/garMergeRowsGridDlg.h"
 
 #include <QVBoxLayout>
 
-#include "pulClassRegistry.h"
-#include "pulDBClient.h"
-#include "pulDialogs.h"
-#include "pulVariants.h"
+#include "runtime/pulClassRegistry.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 TgarGridDBTableView* SourceView(QObject* Source) { return qobject_cast<TgarGridDBTableView*>(Source); }

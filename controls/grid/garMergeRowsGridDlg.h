@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "garDataGrid.h"
-#include "garMergeRowsDlg.h"
+#include "controls/grid/garDataGrid.h"
+#include "framework/ui/garMergeRowsDlg.h"
 
 class TgarMergeRowsGridDialog : public TgarMergeRowsDialog {
   Q_OBJECT

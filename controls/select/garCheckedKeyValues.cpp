@@ -1,9 +1,9 @@
-#include "garCheckedKeyValues.h"
+#include "controls/select/garCheckedKeyValues.h"
 
 #include <vector>
 
-#include "pulSerialize.h"
-#include "pulVariants.h"
+#include "runtime/pulSerialize.h"
+#include "runtime/pulVariants.h"
 
 TgarCheckedKeyValues::TgarCheckedKeyValues(QObject* Owner)
     : FOwner(Owner), FKeys(CompareVariants, nullptr, nullptr, dupIgnore, true) {}

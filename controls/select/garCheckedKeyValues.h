@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Variant.h"
-#include "pulLists.h"
+#include "runtime/Variant.h"
+#include "runtime/pulLists.h"
 
 class QObject;
 

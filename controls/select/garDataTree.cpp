@@ -1,8 +1,8 @@
-#include "garDataTree.h"
+#include "controls/select/garDataTree.h"
 
 #include <QContextMenuEvent>
 
-#include "garCtrls.h"
+#include "controls/grid/garCtrls.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,17 +16,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "garForms.h"
-#include "garGridDBTableView.h"
-#include "pulApplication.h"
-#include "pulDialogs.h"
-#include "pulExceptions.h"
-#include "pulForms.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
-#include "pulXmlUtils.h"
-#include "pulXmlValues.h"
+#include "framework/ui/garForms.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulApplication.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
+#include "controls/pulForms.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
+#include "runtime/pulXmlUtils.h"
+#include "runtime/pulXmlValues.h"
 
 namespace {
 using S = TpulDataFrameState;

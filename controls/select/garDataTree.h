@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "garDataCommon.h"
-#include "garDocumentControl.h"
-#include "pulForms.h"
-#include "garTreeDBDataController.h"
+#include "controls/grid/garDataCommon.h"
+#include "controls/grid/garDocumentControl.h"
+#include "controls/pulForms.h"
+#include "controls/select/garTreeDBDataController.h"
 
 struct TgarTreeOptionsBehavior {
   bool CellHints = true;

@@ -1,13 +1,13 @@
-#include "garLookupCheckTree.h"
+#include "controls/select/garLookupCheckTree.h"
 
 #include <QBoxLayout>
 
 #include <functional>
 
-#include "DB.h"
-#include "garEditorRegistry.h"
-#include "pulApplication.h"
-#include "pulVariants.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garEditorRegistry.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulVariants.h"
 
 // ---- properties -----------------------------------------------------------------------------------------------
 

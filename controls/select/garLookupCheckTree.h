@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "garCheckedKeyValues.h"
-#include "garLookupTree.h"
+#include "controls/select/garCheckedKeyValues.h"
+#include "controls/select/garLookupTree.h"
 
 class TgarCheckTreeLookupEditProperties : public TgarTreeLookupEditProperties {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "garLookupTree.h"
+#include "controls/select/garLookupTree.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -9,15 +9,15 @@
 #include <functional>
 #include <set>
 
-#include "DB.h"
-#include "garEditorRegistry.h"
-#include "garDataCommon.h"
-#include "pulActions.h"
-#include "pulVclUtils.h"
-#include "pulApplication.h"
-#include "pulExceptions.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garEditorRegistry.h"
+#include "controls/grid/garDataCommon.h"
+#include "controls/pulActions.h"
+#include "controls/pulVclUtils.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "garDBCtrls.h"
-#include "garLookupComboBox.h"
-#include "garTreeDBDataController.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/select/garTreeDBDataController.h"
 
 class TgarTreeRepositoryItem;
 

@@ -1,12 +1,12 @@
-#include "garTreeDBDataController.h"
+#include "controls/select/garTreeDBDataController.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <map>
 
-#include "pulLists.h"
-#include "pulVariants.h"
+#include "runtime/pulLists.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "garGridDBDataController.h"
+#include "controls/grid/garGridDBDataController.h"
 
 class TgarTreeDBDataController : public QAbstractItemModel {
   Q_OBJECT

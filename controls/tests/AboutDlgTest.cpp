@@ -2,8 +2,8 @@
 // memory figures from the system.
 #include <gtest/gtest.h>
 
-#include "pulAboutDlg.h"
-#include "pulFormRender.h"
+#include "controls/pulAboutDlg.h"
+#include "controls/pulFormRender.h"
 
 TEST(AboutBox, ShowsTheVersionsAndTheAddOns) {
   const TpulApplicationVersionInfo Info{"Велмар Клиент", "3.0.60.1", "ООО «Велмар»"};

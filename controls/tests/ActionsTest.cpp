@@ -3,10 +3,10 @@
 // drop-down buttons and their default items, sub-menus made from action categories.
 #include <gtest/gtest.h>
 
-#include "pulActions.h"
-#include "pulBar.h"
-#include "pulExceptions.h"
-#include "pulForms.h"
+#include "controls/pulActions.h"
+#include "controls/pulBar.h"
+#include "runtime/pulExceptions.h"
+#include "controls/pulForms.h"
 
 namespace {
 

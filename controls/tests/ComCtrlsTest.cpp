@@ -1,7 +1,7 @@
-#include "TestHelpers.h"
-#include "pulComCtrls.h"
-#include "pulExceptions.h"
-#include "pulFormRender.h"
+#include "controls/tests/TestHelpers.h"
+#include "controls/pulComCtrls.h"
+#include "runtime/pulExceptions.h"
+#include "controls/pulFormRender.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,8 +1,8 @@
-#include "TestHelpers.h"
-#include "pulApplication.h"
-#include "pulControls.h"
-#include "pulFormRender.h"
-#include "pulImageList.h"
+#include "controls/tests/TestHelpers.h"
+#include "controls/pulApplication.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulImageList.h"
 
 #include <QImage>
 #include <QLineEdit>

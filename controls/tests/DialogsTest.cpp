@@ -1,9 +1,9 @@
-#include "TestHelpers.h"
-#include "pulApplication.h"
-#include "pulDialogs.h"
-#include "pulExceptions.h"
-#include "pulFormRender.h"
-#include "pulStrUtils.h"
+#include "controls/tests/TestHelpers.h"
+#include "controls/pulApplication.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulStrUtils.h"
 
 #include <QGuiApplication>
 #include <QLabel>

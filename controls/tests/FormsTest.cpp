@@ -1,12 +1,12 @@
-#include "TestHelpers.h"
-#include "pulApplication.h"
-#include "pulControls.h"
-#include "pulExceptions.h"
-#include "pulFormRender.h"
-#include "pulForms.h"
-#include "pulMainThread.h"
-#include "pulThread.h"
-#include "pulVclUtils.h"
+#include "controls/tests/TestHelpers.h"
+#include "controls/pulApplication.h"
+#include "controls/pulControls.h"
+#include "runtime/pulExceptions.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulThread.h"
+#include "controls/pulVclUtils.h"
 
 #include <QAction>
 #include <QGuiApplication>

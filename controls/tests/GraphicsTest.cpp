@@ -1,4 +1,4 @@
-#include "pulGraphics.h"
+#include "controls/pulGraphics.h"
 
 #include <QApplication>
 #include <QImage>

@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QPalette>
 
-#include "pulFormRender.h"
-#include "pulImageList.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulImageList.h"
 
 namespace {
 

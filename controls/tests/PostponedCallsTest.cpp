@@ -1,8 +1,8 @@
-#include "TestHelpers.h"
-#include "pulApplication.h"
-#include "pulCommImgs.h"
-#include "pulMainThread.h"
-#include "pulVclUtils.h"
+#include "controls/tests/TestHelpers.h"
+#include "controls/pulApplication.h"
+#include "controls/pulCommImgs.h"
+#include "runtime/pulMainThread.h"
+#include "controls/pulVclUtils.h"
 
 #include <QApplication>
 #include <QTimer>

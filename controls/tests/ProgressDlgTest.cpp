@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "pulFormRender.h"
-#include "pulProgressDlg.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulProgressDlg.h"
 
 TEST(Progress, RemainingTimeTexts) {
   struct Case {

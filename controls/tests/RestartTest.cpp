@@ -1,8 +1,8 @@
 // The hand-over to the updater: its command line, the refusal of a terminate procedure, a missing
 // updater, the postponed variant, and the quit that follows.
-#include "pulProcess.h"
-#include "pulSysUtils.h"
-#include "pulVclUtils.h"
+#include "runtime/pulProcess.h"
+#include "runtime/pulSysUtils.h"
+#include "controls/pulVclUtils.h"
 
 #include <QApplication>
 #include <QTimer>

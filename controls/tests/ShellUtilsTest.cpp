@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "pulShellUtils.h"
+#include "controls/pulShellUtils.h"
 
 TEST(ShellUtils, FoldersAreMadeWhenAskedFor) {
   QTemporaryDir Home;

@@ -1,7 +1,7 @@
 // Helpers for the controls tests: answering modal forms, pressing keys, turning the loop.
 #pragma once
 
-#include "pulForms.h"
+#include "controls/pulForms.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

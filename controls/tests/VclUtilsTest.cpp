@@ -1,6 +1,6 @@
-#include "TestHelpers.h"
-#include "pulVclUtils.h"
-#include "pulWindowUtils.h"
+#include "controls/tests/TestHelpers.h"
+#include "controls/pulVclUtils.h"
+#include "controls/pulWindowUtils.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

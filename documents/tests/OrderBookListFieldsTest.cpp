@@ -2,10 +2,10 @@
 // customer of the row, the Internet mark, the contract marks and the hotels' names.
 #include <gtest/gtest.h>
 
-#include "DB.h"
-#include "pulDBClient.h"
-#include "pulVariants.h"
-#include "vkoOrderBookListFields.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
+#include "documents/vkoOrderBookListFields.h"
 
 namespace {
 

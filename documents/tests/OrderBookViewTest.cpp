@@ -6,18 +6,18 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
-#include "OrderBookServerTest.h"
-#include "garCustomEdit.h"
-#include "garDataGrid.h"
-#include "garEdFrame.h"
-#include "garGridDBDataController.h"
-#include "garGridDBTableView.h"
-#include "pulControls.h"
-#include "pulFormRender.h"
-#include "pulVariants.h"
-#include "vkoOrderBookEditFrm.h"
-#include "vkoOrderBookEditorBook.h"
-#include "vkoOrderBookView.h"
+#include "testkit/OrderBookServerTest.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDataGrid.h"
+#include "framework/ui/garEdFrame.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulVariants.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "documents/vkoOrderBookView.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "VoyadeskProgram.h"
-#include "pulForms.h"
-#include "pulLocalDB.h"
-#include "pulVisualLibrary.h"
+#include "apps/voyadesk/VoyadeskProgram.h"
+#include "controls/pulForms.h"
+#include "clientdata/pulLocalDB.h"
+#include "controls/pulVisualLibrary.h"
 
 int main(int argc, char** argv) {
   QTemporaryDir Home;

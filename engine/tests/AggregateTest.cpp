@@ -1,6 +1,6 @@
-#include "DSEngineRegistry.h"
-#include "EngineTestUtil.h"
-#include "ExprParser.h"
+#include "engine/DSEngineRegistry.h"
+#include "engine/tests/EngineTestUtil.h"
+#include "engine/ExprParser.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "CanExprEvaluator.h"
+#include "engine/CanExprEvaluator.h"
 
 namespace {
 

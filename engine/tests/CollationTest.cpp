@@ -1,4 +1,4 @@
-#include "oxCollation.h"
+#include "engine/oxCollation.h"
 
 #include <gtest/gtest.h>
 

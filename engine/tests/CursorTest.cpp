@@ -1,4 +1,4 @@
-#include "EngineTestUtil.h"
+#include "engine/tests/EngineTestUtil.h"
 
 namespace {
 int32_t FilterOdd(void*, TRecBuf Rec) {

@@ -1,5 +1,5 @@
-#include "EngineTestUtil.h"
-#include "oxBcd.h"
+#include "engine/tests/EngineTestUtil.h"
+#include "engine/oxBcd.h"
 
 TEST(EngineStore, RecordLayout) {
   auto s = TDSBase::New();

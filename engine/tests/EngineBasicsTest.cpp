@@ -1,10 +1,10 @@
-#include "AttrInfos.h"
-#include "oxBcd.h"
-#include "oxBits.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
-#include "oxMemoryStream.h"
-#include "pulStreams.h"  // both streams in one unit: one seek origin type
+#include "engine/AttrInfos.h"
+#include "engine/oxBcd.h"
+#include "engine/oxBits.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
+#include "engine/oxMemoryStream.h"
+#include "runtime/pulStreams.h"  // both streams in one unit: one seek origin type
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "DSEngineRegistry.h"
+#include "engine/DSEngineRegistry.h"
 
-#include "DSBase.h"
-#include "DSCursor.h"
-#include "DSPacketServices.h"
-#include "DSPackets.h"
-#include "pulSysUtils.h"
+#include "engine/DSBase.h"
+#include "engine/DSCursor.h"
+#include "engine/DSPacketServices.h"
+#include "engine/DSPackets.h"
+#include "runtime/pulSysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Small tables built in code for the engine tests.
 #pragma once
 
-#include "DSBase.h"
-#include "DSCursor.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
+#include "engine/DSBase.h"
+#include "engine/DSCursor.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "EngineTestUtil.h"
+#include "engine/tests/EngineTestUtil.h"
 
 #include <random>
 

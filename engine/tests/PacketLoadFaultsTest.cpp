@@ -1,11 +1,11 @@
 // Loading packets that are damaged, unusual or too large: nothing of a refused packet stays, texts
 // are cut on character boundaries, widths and records have limits, and what the store writes it
 // reads back (nested tables last, their dataset flags).
-#include "EngineTestUtil.h"
+#include "engine/tests/EngineTestUtil.h"
 
-#include "DSPackets.h"
-#include "DSPacketServices.h"
-#include "DSWriter.h"
+#include "engine/DSPackets.h"
+#include "engine/DSPacketServices.h"
+#include "engine/DSWriter.h"
 
 #include <initializer_list>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "EngineTestUtil.h"
+#include "engine/tests/EngineTestUtil.h"
 
 TEST(EngineRecords, RequiredAndAutoIncrement) {
   TTestTable t({MakeField("ID", fldINT32, 0, 0, fldstAUTOINC), MakeField("NAME", fldZSTRING, 20, 0, 0, fldAttrREQUIRED)});

@@ -1,5 +1,5 @@
-#include "EngineTestUtil.h"
-#include "oxCollation.h"
+#include "engine/tests/EngineTestUtil.h"
+#include "engine/oxCollation.h"
 
 #include <cmath>
 #include <random>

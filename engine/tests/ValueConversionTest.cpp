@@ -1,8 +1,8 @@
-#include "EngineTestUtil.h"
-#include "Variant.h"
-#include "oxBcd.h"
-#include "oxVariantConv.h"
-#include "pulVariants.h"
+#include "engine/tests/EngineTestUtil.h"
+#include "runtime/Variant.h"
+#include "engine/oxBcd.h"
+#include "engine/oxVariantConv.h"
+#include "runtime/pulVariants.h"
 
 TEST(EngineValues, StringParameterBytes) {
   uint32_t type;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DSViewSeq.h"
+#include "engine/DSViewSeq.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <map>
 
-#include "CanExprEvaluator.h"
-#include "ExprParser.h"
+#include "engine/CanExprEvaluator.h"
+#include "engine/ExprParser.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "CanExpr.h"
-#include "DSBase.h"
-#include "DSPackets.h"
-#include "DSWriter.h"
-#include "PacketReader.h"
-#include "Variant.h"
-#include "XMLPacket.h"
-#include "oxBcd.h"
-#include "oxDBError.h"
-#include "oxFieldTypes.h"
+#include "engine/CanExpr.h"
+#include "engine/DSBase.h"
+#include "engine/DSPackets.h"
+#include "engine/DSWriter.h"
+#include "engine/PacketReader.h"
+#include "runtime/Variant.h"
+#include "engine/XMLPacket.h"
+#include "engine/oxBcd.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
 
 namespace {
 

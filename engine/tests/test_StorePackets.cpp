@@ -1,10 +1,10 @@
-#include "EngineTestUtil.h"
+#include "engine/tests/EngineTestUtil.h"
 
-#include "DSPackets.h"
-#include "DSPacketServices.h"
-#include "ExprParser.h"
-#include "PacketReader.h"
-#include "Variant.h"
+#include "engine/DSPackets.h"
+#include "engine/DSPacketServices.h"
+#include "engine/ExprParser.h"
+#include "engine/PacketReader.h"
+#include "runtime/Variant.h"
 
 namespace {
 

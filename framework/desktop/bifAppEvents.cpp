@@ -1,12 +1,12 @@
-#include "bifAppEvents.h"
+#include "framework/desktop/bifAppEvents.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "garLanguageManager.h"
-#include "pulWaitForm.h"
-#include "pulWindows.h"
+#include "framework/garLanguageManager.h"
+#include "framework/ui/pulWaitForm.h"
+#include "runtime/pulWindows.h"
 
 namespace {
 

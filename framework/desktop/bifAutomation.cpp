@@ -1,4 +1,4 @@
-#include "bifAutomation.h"
+#include "framework/desktop/bifAutomation.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -7,11 +7,11 @@
 #include <QEventLoop>
 #include <QPointer>
 
-#include "bifConnectionContext.h"
-#include "pulApplication.h"
-#include "pulCodePage.h"
-#include "pulExceptions.h"
-#include "pulSysUtils.h"
+#include "connection/bifConnectionContext.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 TGUID GuidOrNull(const std::string& Text) { return Text.empty() ? GUID_NULL : TextToGUID(Text); }

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // What a start-up request carries to the main thread.
 struct TbifStartupParams {

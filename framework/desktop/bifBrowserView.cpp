@@ -1,4 +1,4 @@
-#include "bifBrowserView.h"
+#include "framework/desktop/bifBrowserView.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -10,17 +10,17 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "bifWebEngine.h"
-#include "garAppEnvironment.h"
-#include "garClientApplication.h"
-#include "pulActions.h"
-#include "pulApplication.h"
-#include "pulClassRegistry.h"
-#include "pulCommImgs.h"
-#include "pulDialogs.h"
-#include "pulShellUtils.h"
-#include "pulSysUtils.h"
-#include "pulVclUtils.h"
+#include "framework/desktop/bifWebEngine.h"
+#include "framework/garAppEnvironment.h"
+#include "session/garClientApplication.h"
+#include "controls/pulActions.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulClassRegistry.h"
+#include "controls/pulCommImgs.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulShellUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bifExctvFrame.h"
+#include "framework/desktop/bifExctvFrame.h"
 
 class TpulActionList;
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "bifAppEvents.h"
-#include "bifAutomation.h"
-#include "garClientApplication.h"
+#include "framework/desktop/bifAppEvents.h"
+#include "framework/desktop/bifAutomation.h"
+#include "session/garClientApplication.h"
 
 class TbifClientSession : public TgarCustomClientSession {
 public:

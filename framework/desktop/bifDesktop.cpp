@@ -1,9 +1,9 @@
-#include "bifDesktop.h"
+#include "framework/desktop/bifDesktop.h"
 
-#include "bifBrowserView.h"
-#include "bifExctvFrame.h"
-#include "bifExecEditFrame.h"
-#include "garDBExctvFrame.h"
+#include "framework/desktop/bifBrowserView.h"
+#include "framework/desktop/bifExctvFrame.h"
+#include "framework/desktop/bifExecEditFrame.h"
+#include "framework/desktop/garDBExctvFrame.h"
 
 void InitializeDesktop() {
   InitializeDesktopFrames();

@@ -1,5 +1,5 @@
-#include "garDesktopClose.h"
-#include "bifDesktopForm.h"
+#include "framework/desktop/garDesktopClose.h"
+#include "framework/desktop/bifDesktopForm.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -14,23 +14,23 @@
 
 #include <algorithm>
 
-#include "bifBrowserView.h"
-#include "bifExecEditFrame.h"
-#include "garAppEnvironment.h"
-#include "garAppFramework.h"
-#include "garClientApplication.h"
-#include "garWinAppFramework.h"
-#include "pulApplication.h"
-#include "pulClassRegistry.h"
-#include "pulCodePage.h"
-#include "pulCommImgs.h"
-#include "pulDialogs.h"
-#include "pulImageList.h"
-#include "pulMultiLanguage.h"
-#include "pulStartTrace.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
+#include "framework/desktop/bifBrowserView.h"
+#include "framework/desktop/bifExecEditFrame.h"
+#include "framework/garAppEnvironment.h"
+#include "framework/garAppFramework.h"
+#include "session/garClientApplication.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulCommImgs.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulImageList.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStartTrace.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "bifExctvFrame.h"
-#include "bifNavBar.h"
-#include "garAppForm.h"
+#include "framework/desktop/bifExctvFrame.h"
+#include "framework/desktop/bifNavBar.h"
+#include "framework/ui/garAppForm.h"
 
 class QLabel;
 class QToolBar;

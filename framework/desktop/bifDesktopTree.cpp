@@ -1,16 +1,16 @@
-#include "bifDesktopTree.h"
+#include "framework/desktop/bifDesktopTree.h"
 
 #include <QApplication>
 #include <QStyle>
 
-#include "garAppFramework.h"
-#include "pulGraphics.h"
-#include "pulImageList.h"
+#include "framework/garAppFramework.h"
+#include "controls/pulGraphics.h"
+#include "controls/pulImageList.h"
 
 #include <utility>
 #include <vector>
-#include "garDBExctvFrame.h"
-#include "garWinAppFramework.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/ui/garWinAppFramework.h"
 
 namespace {
 

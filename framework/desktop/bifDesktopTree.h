@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "Classes.h"
+#include "runtime/Classes.h"
 
 class TgarCustomApplicationFramework;
 class TgarApplicationFolder;

@@ -1,13 +1,13 @@
-#include "bifExctvFrame.h"
+#include "framework/desktop/bifExctvFrame.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
-#include "pulActions.h"
-#include "pulApplication.h"
-#include "pulClassRegistry.h"
-#include "pulVclUtils.h"
+#include "controls/pulActions.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulClassRegistry.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 

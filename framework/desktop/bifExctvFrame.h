@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "garExctvFrame.h"
-#include "pulClassRegistry.h"
+#include "framework/ui/garExctvFrame.h"
+#include "runtime/pulClassRegistry.h"
 
 #include <type_traits>
 

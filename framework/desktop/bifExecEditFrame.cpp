@@ -1,15 +1,15 @@
-#include "bifExecEditFrame.h"
+#include "framework/desktop/bifExecEditFrame.h"
 
 #include <QContextMenuEvent>
 
-#include "garEdForm.h"
-#include "pulApplication.h"
-#include "pulClassRegistry.h"
-#include "pulDialogs.h"
-#include "pulExcepts.h"
-#include "pulRtlUtils.h"
-#include "pulSysUtils.h"
-#include "pulVclUtils.h"
+#include "framework/ui/garEdForm.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulClassRegistry.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExcepts.h"
+#include "runtime/pulRtlUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 using S = TgarDataFrameState;

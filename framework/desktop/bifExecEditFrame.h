@@ -5,9 +5,9 @@
 
 #include <QPointer>
 
-#include "bifExctvFrame.h"
-#include "garDocOpen.h"
-#include "garEdFrame.h"
+#include "framework/desktop/bifExctvFrame.h"
+#include "framework/ui/garDocOpen.h"
+#include "framework/ui/garEdFrame.h"
 
 class IbifEditFrameHost {
 public:

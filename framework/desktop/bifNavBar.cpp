@@ -1,4 +1,4 @@
-#include "bifNavBar.h"
+#include "framework/desktop/bifNavBar.h"
 
 #include <QAction>
 #include <QEvent>
@@ -9,12 +9,12 @@
 
 #include <algorithm>
 
-#include "bifExctvFrame.h"
-#include "garAppFramework.h"
-#include "garWinAppFramework.h"
-#include "pulActions.h"
-#include "pulImageList.h"
-#include "pulVclUtils.h"
+#include "framework/desktop/bifExctvFrame.h"
+#include "framework/garAppFramework.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "controls/pulActions.h"
+#include "controls/pulImageList.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pulForms.h"
+#include "controls/pulForms.h"
 
 class QAction;
 class QVBoxLayout;

@@ -1,13 +1,13 @@
-#include "bifWebEngine.h"
+#include "framework/desktop/bifWebEngine.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <string>
 
-#include "pulExceptions.h"
-#include "pulSysUtils.h"
-#include "pulVerInfo.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVerInfo.h"
 
 namespace {
 

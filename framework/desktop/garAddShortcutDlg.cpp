@@ -1,4 +1,4 @@
-#include "garAddShortcutDlg.h"
+#include "framework/desktop/garAddShortcutDlg.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "pulControls.h"
+#include "controls/pulControls.h"
 
 TgarAddShortcutDialog::TgarAddShortcutDialog(QTreeWidget* Source, QWidget* Owner) : TpulForm(Owner) {
   setObjectName("garAddShortcutDialog");

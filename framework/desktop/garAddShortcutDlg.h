@@ -1,7 +1,7 @@
 // The dialog that picks a node of the classic desktop's applications tree for a new shortcut.
 #pragma once
 
-#include "pulForms.h"
+#include "controls/pulForms.h"
 
 class QLabel;
 class QTreeWidget;

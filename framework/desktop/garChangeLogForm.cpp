@@ -1,19 +1,19 @@
-#include "garChangeLogForm.h"
+#include "framework/desktop/garChangeLogForm.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "DB.h"
-#include "garClientEdFrame.h"
-#include "garDBClient.h"
-#include "garDBExctvFrame.h"
-#include "garDataFrame.h"
-#include "garDataGrid.h"
-#include "garLogFuncs.h"
-#include "protAdmin.h"
-#include "pulControls.h"
+#include "clientdata/DB.h"
+#include "framework/edit/garClientEdFrame.h"
+#include "framework/garDBClient.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDataFrame.h"
+#include "controls/grid/garDataGrid.h"
+#include "framework/garLogFuncs.h"
+#include "protocol/protAdmin.h"
+#include "controls/pulControls.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "Variant.h"
-#include "pulForms.h"
+#include "runtime/Variant.h"
+#include "controls/pulForms.h"
 
 class QLabel;
 class TgarClientDataFrame;

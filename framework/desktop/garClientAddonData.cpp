@@ -1,21 +1,21 @@
-#include "garClientAddonData.h"
+#include "framework/desktop/garClientAddonData.h"
 
 #include <QApplication>
 
 #include <iterator>
 
-#include "garAppFramework.h"
-#include "garClientApplication.h"
-#include "garClientDm.h"
-#include "garDBExctvFrame.h"
-#include "garDesktopForm.h"
-#include "garDsnapSessionData.h"
-#include "garForms.h"
-#include "garWinAppFramework.h"
-#include "protAdmin.h"
-#include "pulActions.h"
-#include "pulCommImgs.h"
-#include "pulDialogs.h"
+#include "framework/garAppFramework.h"
+#include "session/garClientApplication.h"
+#include "connection/ui/garClientDm.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/desktop/garDesktopForm.h"
+#include "session/garDsnapSessionData.h"
+#include "framework/ui/garForms.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "protocol/protAdmin.h"
+#include "controls/pulActions.h"
+#include "controls/pulCommImgs.h"
+#include "controls/pulDialogs.h"
 
 namespace {
 

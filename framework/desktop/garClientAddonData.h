@@ -9,7 +9,7 @@
 
 #include <QObject>
 
-#include "Classes.h"
+#include "runtime/Classes.h"
 
 class QWidget;
 class TgarApplicationExecutive;

@@ -1,27 +1,27 @@
-#include "garDBExctvFrame.h"
+#include "framework/desktop/garDBExctvFrame.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "DB.h"
-#include "garAppFramework.h"
-#include "garClientAddonData.h"
-#include "garClientEdFrame.h"
-#include "garDBCtrls.h"
-#include "pulDB.h"
-#include "garDBMLCtrls.h"
-#include "garDataGrid.h"
-#include "garDocOpen.h"
-#include "garDsnapSessionData.h"
-#include "garPrint.h"
-#include "pulApplication.h"
-#include "pulClassRegistry.h"
-#include "pulCodePage.h"
-#include "pulDialogs.h"
-#include "pulExceptions.h"
-#include "pulMultiLanguage.h"
-#include "pulRtlUtils.h"
+#include "clientdata/DB.h"
+#include "framework/garAppFramework.h"
+#include "framework/desktop/garClientAddonData.h"
+#include "framework/edit/garClientEdFrame.h"
+#include "controls/grid/garDBCtrls.h"
+#include "clientdata/pulDB.h"
+#include "controls/grid/garDBMLCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "framework/ui/garDocOpen.h"
+#include "session/garDsnapSessionData.h"
+#include "framework/garPrint.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulRtlUtils.h"
 
 // ---- TgarDBExecutiveFrame -------------------------------------------------------------------------
 

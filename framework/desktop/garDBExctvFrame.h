@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "bifExctvFrame.h"
-#include "garClientEdFrame.h"
-#include "garDataFrame.h"
-#include "pulDataFrame.h"
+#include "framework/desktop/bifExctvFrame.h"
+#include "framework/edit/garClientEdFrame.h"
+#include "framework/garDataFrame.h"
+#include "clientdata/pulDataFrame.h"
 
 class TParams;
 class TgarConnectionBroker;

@@ -1,17 +1,17 @@
-#include "garDesktopClose.h"
+#include "framework/desktop/garDesktopClose.h"
 
 #include <QApplication>
 #include <QScreen>
 
-#include "garAppFramework.h"
-#include "garAppEnvironment.h"
-#include "pulBar.h"
-#include "pulCodePage.h"
-#include "pulVariants.h"
+#include "framework/garAppFramework.h"
+#include "framework/garAppEnvironment.h"
+#include "controls/pulBar.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulVariants.h"
 
-#include "pulApplication.h"
-#include "pulDialogs.h"
-#include "pulVclUtils.h"
+#include "controls/pulApplication.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulVclUtils.h"
 
 bool AskDesktopClose(bool MainDesktop, bool OtherOpen) {
   if (ApplicationTerminateQuery() || !(MainDesktop || !OtherOpen)) return true;

@@ -2,7 +2,7 @@
 // question a desktop window asks when it closes.
 #pragma once
 
-#include "pulMultiLanguage.h"
+#include "runtime/pulMultiLanguage.h"
 
 class QWidget;
 class TpulBarStatic;

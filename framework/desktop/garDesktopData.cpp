@@ -1,14 +1,14 @@
-#include "garDesktopData.h"
+#include "framework/desktop/garDesktopData.h"
 
 #include <QApplication>
 #include <QPalette>
 
-#include "garAppFramework.h"
-#include "garClientApplication.h"
-#include "garCtrls.h"
-#include "garWinAppFramework.h"
-#include "pulCommImgs.h"
-#include "pulControls.h"
+#include "framework/garAppFramework.h"
+#include "session/garClientApplication.h"
+#include "controls/grid/garCtrls.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "controls/pulCommImgs.h"
+#include "controls/pulControls.h"
 
 namespace {
 struct TDocTemplate {

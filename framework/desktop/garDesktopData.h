@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "Classes.h"
-#include "pulActions.h"
+#include "runtime/Classes.h"
+#include "controls/pulActions.h"
 
 class TgarLookAndFeel;
 class TgarWinApplicationSuite;

@@ -7,8 +7,8 @@
 
 #include <QPointer>
 
-#include "garAppForm.h"
-#include "pulNavHistory.h"
+#include "framework/ui/garAppForm.h"
+#include "framework/pulNavHistory.h"
 
 class QLabel;
 class QSplitter;

@@ -1,8 +1,8 @@
-#include "garDesktopProfile.h"
+#include "framework/desktop/garDesktopProfile.h"
 
 #include <algorithm>
 
-#include "pulXmlValues.h"
+#include "runtime/pulXmlValues.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "garFolderFrame.h"
+#include "framework/desktop/garFolderFrame.h"
 
 #include <QActionGroup>
 #include <QCalendarWidget>
@@ -17,14 +17,14 @@
 
 #include <algorithm>
 
-#include "garAppFramework.h"
-#include "garWinAppFramework.h"
-#include "pulBar.h"
-#include "pulCommImgs.h"
-#include "pulImageList.h"
-#include "pulShellUtils.h"
-#include "pulSysUtils.h"
-#include "pulVclUtils.h"
+#include "framework/garAppFramework.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "controls/pulBar.h"
+#include "controls/pulCommImgs.h"
+#include "controls/pulImageList.h"
+#include "controls/pulShellUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 

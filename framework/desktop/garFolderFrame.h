@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "garExctvFrame.h"
+#include "framework/ui/garExctvFrame.h"
 
 class QCalendarWidget;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "pulSideBar.h"
+#include "framework/desktop/pulSideBar.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "pulImageList.h"
+#include "controls/pulImageList.h"
 
 // ---- groups ---------------------------------------------------------------------------------------
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "garAppEnvironment.h"
-#include "garConfiguration.h"
+#include "framework/garAppEnvironment.h"
+#include "connection/garConfiguration.h"
 
 namespace fs = std::filesystem;
 

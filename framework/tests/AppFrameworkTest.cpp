@@ -2,8 +2,8 @@
 // tree across data modules, links, subsystem dependences and the new-document lists of views.
 #include <gtest/gtest.h>
 
-#include "garAppFramework.h"
-#include "pulLists.h"
+#include "framework/garAppFramework.h"
+#include "runtime/pulLists.h"
 
 namespace {
 

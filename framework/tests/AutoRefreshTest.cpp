@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "garAutoRefresh.h"
-#include "pulMainThread.h"
+#include "framework/garAutoRefresh.h"
+#include "runtime/pulMainThread.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "TestServer.h"
-#include "garDataFrame.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "framework/tests/TestServer.h"
+#include "framework/garDataFrame.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <random>
 
-#include "pulFileCache.h"
-#include "pulVariants.h"
+#include "framework/pulFileCache.h"
+#include "runtime/pulVariants.h"
 
 namespace fs = std::filesystem;
 

@@ -2,13 +2,13 @@
 // the lock protocol and two windows on one refresh tag.
 #include <gtest/gtest.h>
 
-#include "garDBClient.h"
-#include "pulConnectionBroker.h"
-#include "TestServer.h"
-#include "pulDBUtils.h"
-#include "pulFormat.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "framework/garDBClient.h"
+#include "connection/pulConnectionBroker.h"
+#include "framework/tests/TestServer.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

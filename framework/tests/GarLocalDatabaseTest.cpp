@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <tuple>
 
-#include "garCommonClientDm.h"
-#include "garDBClient.h"
-#include "pulConnection.h"
-#include "pulConnectionBroker.h"
-#include "pulDBUtils.h"
-#include "pulSysUtils.h"
+#include "framework/garCommonClientDm.h"
+#include "framework/garDBClient.h"
+#include "connection/pulConnection.h"
+#include "connection/pulConnectionBroker.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulSysUtils.h"
 
 TEST(GarLocalDatabase, ContextAndExchangeGoThroughTheSessionHooks) {
   const std::string Folder =

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <thread>
 
-#include "garLanguageManager.h"
-#include "pulSysUtils.h"
-#include "pulVerInfo.h"
-#include "pulWindowsVersion.h"
+#include "framework/garLanguageManager.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVerInfo.h"
+#include "runtime/pulWindowsVersion.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // while the source's master stays, and put back where it stood after the document is saved.
 #include <gtest/gtest.h>
 
-#include "TestServer.h"
-#include "garDataFrame.h"
-#include "pulVariants.h"
+#include "framework/tests/TestServer.h"
+#include "framework/garDataFrame.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "garLogFuncs.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
+#include "framework/garLogFuncs.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

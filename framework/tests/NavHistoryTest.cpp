@@ -2,7 +2,7 @@
 // masters, masters that take their slaves along, and going back and forth.
 #include <gtest/gtest.h>
 
-#include "pulNavHistory.h"
+#include "framework/pulNavHistory.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <tuple>
 
-#include "TestServer.h"
-#include "garDataFrame.h"
-#include "garDBClient.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "framework/tests/TestServer.h"
+#include "framework/garDataFrame.h"
+#include "framework/garDBClient.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "garLogDeltaViewer.h"
-#include "pulDBClient.h"
-#include "pulVariants.h"
+#include "framework/garLogDeltaViewer.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <filesystem>
 
-#include "TestServer.h"
-#include "garAppFramework.h"
-#include "garPrint.h"
-#include "pulFileCache.h"
-#include "pulMultiLanguage.h"
-#include "pulVariants.h"
+#include "framework/tests/TestServer.h"
+#include "framework/garAppFramework.h"
+#include "framework/garPrint.h"
+#include "framework/pulFileCache.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
 
 namespace fs = std::filesystem;
 

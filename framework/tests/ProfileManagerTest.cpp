@@ -4,9 +4,9 @@
 
 #include <map>
 
-#include "garProfileManager.h"
-#include "pulMainThread.h"
-#include "pulXmlValues.h"
+#include "framework/garProfileManager.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulXmlValues.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Reference records named by key, and times converted through the server's time-zone table.
 #include <gtest/gtest.h>
 
-#include "garCommonClientDm.h"
-#include "garReferenceLookup.h"
-#include "pulConnection.h"
-#include "pulDBUtils.h"
-#include "pulFormat.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "framework/garCommonClientDm.h"
+#include "framework/garReferenceLookup.h"
+#include "connection/pulConnection.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

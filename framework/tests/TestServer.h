@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
-#include "pulVariants.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulVariants.h"
 
 class TTestServer : public TpulLocalAppServer {
 public:

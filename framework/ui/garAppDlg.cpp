@@ -1,10 +1,10 @@
-#include "garAppDlg.h"
+#include "framework/ui/garAppDlg.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "garLanguageManager.h"
+#include "framework/garLanguageManager.h"
 
 TgarApplicationDialog::TgarApplicationDialog(QWidget* Owner) : TgarApplicationForm(Owner) {
   auto* Layout = new QVBoxLayout(this);

@@ -2,8 +2,8 @@
 // window they were opened over, hidden (not freed) when closed.
 #pragma once
 
-#include "garAppForm.h"
-#include "pulControls.h"
+#include "framework/ui/garAppForm.h"
+#include "controls/pulControls.h"
 
 class QHBoxLayout;
 

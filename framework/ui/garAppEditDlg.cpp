@@ -1,10 +1,10 @@
-#include "garAppEditDlg.h"
+#include "framework/ui/garAppEditDlg.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "pulApplication.h"
+#include "controls/pulApplication.h"
 
 TgarApplicationEditDialog::TgarApplicationEditDialog(QWidget* Owner) : TgarEditForm(Owner) {
   setObjectName("TgarApplicationEditDialog");

@@ -1,8 +1,8 @@
 // The modal edit form: the frame above a separator and the OK, Cancel and Apply buttons.
 #pragma once
 
-#include "garEdForm.h"
-#include "pulControls.h"
+#include "framework/ui/garEdForm.h"
+#include "controls/pulControls.h"
 
 class TgarApplicationEditDialog : public TgarEditForm {
   Q_OBJECT

@@ -1,13 +1,13 @@
-#include "garAppEditFm.h"
+#include "framework/ui/garAppEditFm.h"
 
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
 
-#include "garAppFramework.h"
-#include "garWinAppFramework.h"
-#include "pulAboutDlg.h"
-#include "pulCodePage.h"
-#include "pulVariants.h"
+#include "framework/garAppFramework.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "controls/pulAboutDlg.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulVariants.h"
 
 TgarApplicationEditForm::TgarApplicationEditForm(QWidget* Owner) : TgarEditForm(Owner) {
   setObjectName("TgarApplicationEditForm");

@@ -2,7 +2,7 @@
 // language, the user and the server.
 #pragma once
 
-#include "garEdForm.h"
+#include "framework/ui/garEdForm.h"
 
 class TgarApplicationEditForm : public TgarEditForm {
   Q_OBJECT

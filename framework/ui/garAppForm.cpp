@@ -1,4 +1,4 @@
-#include "garAppForm.h"
+#include "framework/ui/garAppForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,15 +7,15 @@
 
 #include <algorithm>
 
-#include "garLanguageManager.h"
-#include "garProfileManager.h"
-#include "pulApplication.h"
-#include "pulCodePage.h"
-#include "pulCommImgs.h"
-#include "pulDialogs.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
-#include "pulXmlValues.h"
+#include "framework/garLanguageManager.h"
+#include "framework/garProfileManager.h"
+#include "controls/pulApplication.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulCommImgs.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
+#include "runtime/pulXmlValues.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "garFrameInterfaces.h"
-#include "pulActions.h"
-#include "pulBar.h"
-#include "pulForms.h"
-#include "pulMultiLanguage.h"
-#include "pulXmlUtils.h"
+#include "controls/garFrameInterfaces.h"
+#include "controls/pulActions.h"
+#include "controls/pulBar.h"
+#include "controls/pulForms.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulXmlUtils.h"
 
 // Popup menus that editors and grids borrow from their form.
 enum TgarEditorPopupMenuKind : uint8_t {

@@ -1,14 +1,14 @@
-#include "garDocOpen.h"
+#include "framework/ui/garDocOpen.h"
 
-#include "garEdForm.h"
-#include "garEdFrame.h"
-#include "pulClassRegistry.h"
-#include "pulExcepts.h"
-#include "pulFormat.h"
-#include "pulRtlUtils.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
+#include "framework/ui/garEdForm.h"
+#include "framework/ui/garEdFrame.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulExcepts.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulRtlUtils.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 

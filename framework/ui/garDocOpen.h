@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "Variant.h"
-#include "garForms.h"
-#include "pulClassRegistry.h"
+#include "runtime/Variant.h"
+#include "framework/ui/garForms.h"
+#include "runtime/pulClassRegistry.h"
 
 class TgarEditForm;
 class TgarEditFrame;

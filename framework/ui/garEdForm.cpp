@@ -1,11 +1,11 @@
-#include "garEdForm.h"
+#include "framework/ui/garEdForm.h"
 
 #include <QContextMenuEvent>
 #include <QVBoxLayout>
 
-#include "garEdFrame.h"
-#include "pulApplication.h"
-#include "pulDialogs.h"
+#include "framework/ui/garEdFrame.h"
+#include "controls/pulApplication.h"
+#include "controls/pulDialogs.h"
 
 TgarEditFormHook& EditFormHook() {
   static TgarEditFormHook H;

@@ -5,8 +5,8 @@
 
 #include <QPointer>
 
-#include "garAppForm.h"
-#include "garForms.h"
+#include "framework/ui/garAppForm.h"
+#include "framework/ui/garForms.h"
 
 class QVBoxLayout;
 

@@ -1,4 +1,4 @@
-#include "garEdFrame.h"
+#include "framework/ui/garEdFrame.h"
 
 TgarEditFrame::TgarEditFrame(QWidget* Owner) : TgarBaseEditFrame(Owner) {
   alDocument = new TpulActionList(this);

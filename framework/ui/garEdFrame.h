@@ -2,8 +2,8 @@
 // edit frame with its document, view and service action lists.
 #pragma once
 
-#include "garForms.h"
-#include "pulActions.h"
+#include "framework/ui/garForms.h"
+#include "controls/pulActions.h"
 
 class TgarBaseEditFrame : public TgarCustomEditFrame {
   Q_OBJECT

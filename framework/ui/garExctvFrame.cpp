@@ -1,4 +1,4 @@
-#include "garExctvFrame.h"
+#include "framework/ui/garExctvFrame.h"
 
 TgarExecutiveFrame::TgarExecutiveFrame(QWidget* Owner) : TgarBaseExecutiveFrame(Owner) {
   alDocument = new TpulActionList(this);

@@ -3,8 +3,8 @@
 // windows hosting a view merge into their bars.
 #pragma once
 
-#include "garForms.h"
-#include "pulActions.h"
+#include "framework/ui/garForms.h"
+#include "controls/pulActions.h"
 
 class TgarBaseExecutiveFrame : public TgarCustomExecutiveFrame {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "garForms.h"
+#include "framework/ui/garForms.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -6,21 +6,21 @@
 
 #include <set>
 
-#include "garAppForm.h"
-#include "garDocOpen.h"
-#include "garFramePrint.h"
-#include "garLanguageManager.h"
-#include "garPrint.h"
-#include "garProfileManager.h"
-#include "pulActions.h"
-#include "pulApplication.h"
-#include "pulBar.h"
-#include "pulFormat.h"
-#include "pulRtlUtils.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
+#include "framework/ui/garAppForm.h"
+#include "framework/ui/garDocOpen.h"
+#include "framework/ui/garFramePrint.h"
+#include "framework/garLanguageManager.h"
+#include "framework/garPrint.h"
+#include "framework/garProfileManager.h"
+#include "controls/pulActions.h"
+#include "controls/pulApplication.h"
+#include "controls/pulBar.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulRtlUtils.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
 
 bool& PrintPreviewFlag() {
   static bool Flag = false;

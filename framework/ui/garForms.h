@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "garAppFramework.h"
-#include "garFrameInterfaces.h"
-#include "pulDataFrame.h"
-#include "pulForms.h"
-#include "pulMethod.h"
-#include "pulMultiLanguage.h"
-#include "pulNavHistory.h"
-#include "pulXmlUtils.h"
+#include "runtime/Variant.h"
+#include "framework/garAppFramework.h"
+#include "controls/garFrameInterfaces.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulForms.h"
+#include "controls/pulMethod.h"
+#include "runtime/pulMultiLanguage.h"
+#include "framework/pulNavHistory.h"
+#include "runtime/pulXmlUtils.h"
 
 class QAction;
 class TgarApplicationForm;

@@ -1,18 +1,18 @@
-#include "garFramePrint.h"
+#include "framework/ui/garFramePrint.h"
 
 #include <QApplication>
 
 #include <algorithm>
 
-#include "garAppFramework.h"
-#include "garPrint.h"
-#include "pulActions.h"
-#include "pulApplication.h"
-#include "pulBar.h"
-#include "pulFormat.h"
-#include "pulImageList.h"
-#include "pulStrUtils.h"
-#include "pulVclUtils.h"
+#include "framework/garAppFramework.h"
+#include "framework/garPrint.h"
+#include "controls/pulActions.h"
+#include "controls/pulApplication.h"
+#include "controls/pulBar.h"
+#include "runtime/pulFormat.h"
+#include "controls/pulImageList.h"
+#include "runtime/pulStrUtils.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "garForms.h"
+#include "framework/ui/garForms.h"
 
 class TpulCustomAction;
 

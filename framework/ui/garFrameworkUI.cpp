@@ -1,9 +1,9 @@
-#include "garFrameworkUI.h"
+#include "framework/ui/garFrameworkUI.h"
 
-#include "garAppEditDlg.h"
-#include "garAppEditFm.h"
-#include "garPrint.h"
-#include "garWinAppFramework.h"
+#include "framework/ui/garAppEditDlg.h"
+#include "framework/ui/garAppEditFm.h"
+#include "framework/garPrint.h"
+#include "framework/ui/garWinAppFramework.h"
 
 void InitializeFrameworkUI() {
   ModalEditFormClass() = [] { return static_cast<TgarEditForm*>(TpulForm::Create<TgarApplicationEditDialog>()); };

@@ -1,15 +1,15 @@
-#include "garMergeRowsDlg.h"
+#include "framework/ui/garMergeRowsDlg.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "garAutoRefresh.h"
-#include "garFramePrint.h"
-#include "pulClassRegistry.h"
-#include "pulFormat.h"
-#include "pulVariants.h"
+#include "framework/garAutoRefresh.h"
+#include "framework/ui/garFramePrint.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulVariants.h"
 
 TgarMergeRoutine& MergeRowsRoutine() {
   static TgarMergeRoutine R;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "garAppDlg.h"
+#include "framework/ui/garAppDlg.h"
 
 class TgarMergeRowsDialog : public TgarApplicationSizeableDialog {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "garWinAppFramework.h"
+#include "framework/ui/garWinAppFramework.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "pulGraphics.h"
+#include "controls/pulGraphics.h"
 
 TpulImageList* TgarWinImageAdapter::OwnImages(int Index) const {
   if (Index != 0 && Index != 1) RaiseImageListIndexError();

@@ -8,8 +8,8 @@
 
 #include <functional>
 
-#include "garAppFramework.h"
-#include "pulImageList.h"
+#include "framework/garAppFramework.h"
+#include "controls/pulImageList.h"
 
 class TgarWinImageAdapter : public TgarCustomImageAdapter {
 public:

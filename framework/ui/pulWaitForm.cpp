@@ -1,4 +1,4 @@
-#include "pulWaitForm.h"
+#include "framework/ui/pulWaitForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "pulApplication.h"
-#include "pulWindowUtils.h"
+#include "controls/pulApplication.h"
+#include "controls/pulWindowUtils.h"
 
 namespace {
 

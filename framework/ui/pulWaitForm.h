@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "pulForms.h"
-#include "pulVclUtils.h"
-#include "pulWindows.h"
+#include "controls/pulForms.h"
+#include "controls/pulVclUtils.h"
+#include "runtime/pulWindows.h"
 
 class QLabel;
 class QTimer;

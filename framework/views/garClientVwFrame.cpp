@@ -1,4 +1,4 @@
-#include "garClientVwFrame.h"
+#include "framework/views/garClientVwFrame.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -6,11 +6,11 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "pulClassRegistry.h"
-#include "pulDBClient.h"
-#include "pulDialogs.h"
-#include "pulForms.h"
-#include "pulVclUtils.h"
+#include "runtime/pulClassRegistry.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulForms.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 enum : int { evExpandAll = 31, evCollapseAll = 32 };

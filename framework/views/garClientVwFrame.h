@@ -8,9 +8,9 @@
 
 #include <QScrollArea>
 
-#include "garCtrls.h"
-#include "garDBExctvFrame.h"
-#include "garDataGrid.h"
+#include "controls/grid/garCtrls.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "controls/grid/garDataGrid.h"
 
 // Any level of the grid editing: "Сохранить изменения?" with Yes (post all), No (cancel all) and
 // Cancel (False); True when nothing is edited or the answer went through.

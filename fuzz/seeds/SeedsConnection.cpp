@@ -7,17 +7,17 @@
 #include <iterator>
 #include <unistd.h>
 
-#include "FuzzSeeds.h"
-#include "garConfiguration.h"
-#include "garConnectionList.h"
-#include "pulDataBlock.h"
-#include "pulDispatchAppServer.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "rotInterchange.h"
-#include "rotLoginSecurity.h"
-#include "rotRemoteDispatch.h"
-#include "rotWireVariant.h"
+#include "fuzz/seeds/FuzzSeeds.h"
+#include "connection/garConfiguration.h"
+#include "connection/garConnectionList.h"
+#include "connection/pulDataBlock.h"
+#include "connection/pulDispatchAppServer.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "connection/rotInterchange.h"
+#include "connection/rotLoginSecurity.h"
+#include "connection/rotRemoteDispatch.h"
+#include "connection/rotWireVariant.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "DSBase.h"
-#include "DSPackets.h"
-#include "ExprParser.h"
-#include "FuzzSeeds.h"
-#include "XMLPacket.h"
-#include "pulDBClient.h"
-#include "pulLocalDB.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "engine/DSBase.h"
+#include "engine/DSPackets.h"
+#include "engine/ExprParser.h"
+#include "fuzz/seeds/FuzzSeeds.h"
+#include "engine/XMLPacket.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulLocalDB.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

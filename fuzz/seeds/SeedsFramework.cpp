@@ -3,10 +3,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "FuzzSeeds.h"
-#include "pulDBClient.h"
-#include "pulFileCache.h"
-#include "pulSysUtils.h"
+#include "fuzz/seeds/FuzzSeeds.h"
+#include "clientdata/pulDBClient.h"
+#include "framework/pulFileCache.h"
+#include "runtime/pulSysUtils.h"
 
 void WriteFrameworkSeeds() {
   WriteSeed("fuzz_user_profile", "profile.xml",

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FuzzSeeds.h"
-#include "pulExceptions.h"
+#include "fuzz/seeds/FuzzSeeds.h"
+#include "runtime/pulExceptions.h"
 
 namespace {
 std::filesystem::path Folder;

@@ -1,7 +1,7 @@
 // Seeds of the report template reader: the stand-in's demo print forms as the print store hands
 // them over (a base template, forms inheriting it by name and by GUID, datasets, scripts).
-#include "AppServerCatalog.h"
-#include "FuzzSeeds.h"
+#include "appserver/AppServerCatalog.h"
+#include "fuzz/seeds/FuzzSeeds.h"
 
 void WriteReportSeeds() {
   static const char* const Names[] = {"demo-base", "demo-list", "demo-voucher", "demo-invoice", "demo-summary"};

@@ -2,15 +2,15 @@
 // codec texts, system texts, and the settings and version files read beside the program.
 #include <sstream>
 
-#include "FuzzSeeds.h"
-#include "pulBase64.h"
-#include "pulCodePage.h"
-#include "pulMultiLanguage.h"
-#include "pulSerialize.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "pulXmlUtils.h"
-#include "pulXmlValues.h"
+#include "fuzz/seeds/FuzzSeeds.h"
+#include "runtime/pulBase64.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulSerialize.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulXmlUtils.h"
+#include "runtime/pulXmlValues.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Seeds of the pickers' readers: document containers and check tree values.
-#include "FuzzSeeds.h"
-#include "garCheckedKeyValues.h"
-#include "garOleCtrls.h"
-#include "pulVariants.h"
+#include "fuzz/seeds/FuzzSeeds.h"
+#include "controls/select/garCheckedKeyValues.h"
+#include "framework/select/garOleCtrls.h"
+#include "runtime/pulVariants.h"
 
 void WriteSelectSeeds() {
   WriteSeed("fuzz_bdoc_stream", "text", MakeBDocStream("Договор поставки, редакция 2\n"));

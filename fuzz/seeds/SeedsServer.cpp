@@ -1,16 +1,16 @@
 // Seeds of the stand-in server's request path: provider packets and deltas as clients send them.
-#include "AppServerPackets.h"
-#include "AppServerSession.h"
-#include "FuzzSeeds.h"
-#include "pulCodePage.h"
-#include "pulDataBlock.h"
-#include "pulDispatchAppServer.h"
-#include "pulSysUtils.h"
-#include "rotGuid.h"
-#include "rotInterchange.h"
-#include "rotLoginSecurity.h"
-#include "rotRemoteDispatch.h"
-#include "rotWireVariant.h"
+#include "appserver/AppServerPackets.h"
+#include "appserver/AppServerSession.h"
+#include "fuzz/seeds/FuzzSeeds.h"
+#include "runtime/pulCodePage.h"
+#include "connection/pulDataBlock.h"
+#include "connection/pulDispatchAppServer.h"
+#include "runtime/pulSysUtils.h"
+#include "connection/rotGuid.h"
+#include "connection/rotInterchange.h"
+#include "connection/rotLoginSecurity.h"
+#include "connection/rotRemoteDispatch.h"
+#include "connection/rotWireVariant.h"
 
 namespace {
 

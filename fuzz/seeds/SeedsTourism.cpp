@@ -1,14 +1,14 @@
 // Seeds of the tourism readers: tourist profiles written with the XML writers the profile editors
 // use, and the texts and bytes of the tourism parsers.
-#include "FuzzSeeds.h"
-#include "pulFormat.h"
-#include "pulStreams.h"
-#include "pulVariants.h"
-#include "pulXmlUtils.h"
-#include "pulXmlValues.h"
-#include "vkcIdLists.h"
-#include "vkcMoneyValues.h"
-#include "vkcStreamUtils.h"
+#include "fuzz/seeds/FuzzSeeds.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStreams.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulXmlUtils.h"
+#include "runtime/pulXmlValues.h"
+#include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcStreamUtils.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vkoCustomerEditBox.h"
+#include "orders/customer/vkoCustomerEditBox.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -6,19 +6,19 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "DB.h"
-#include "garCtrls.h"
-#include "garCustomEdit.h"
-#include "garDBCtrls.h"
-#include "garLookupComboBox.h"
-#include "pulDBClient.h"
-#include "pulDialogs.h"
-#include "pulExceptions.h"
-#include "pulVariants.h"
-#include "vkcCommonDm.h"
-#include "vkcCommonLookups.h"
-#include "vkcPartnerContractLoadDm.h"
-#include "vkoCommonDm.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcPartnerContractLoadDm.h"
+#include "tourism/common/vkoCommonDm.h"
 
 namespace {
 

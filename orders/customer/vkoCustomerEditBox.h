@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "Variant.h"
-#include "vkoOrderKinds.h"
+#include "runtime/Variant.h"
+#include "orders/model/vkoOrderKinds.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "vkoOrderBookCustomerBox.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -9,29 +9,29 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "DB.h"
-#include "garCtrls.h"
-#include "garCustomEdit.h"
-#include "garDBClient.h"
-#include "garDBCtrls.h"
-#include "garLookupComboBox.h"
-#include "pulDBClient.h"
-#include "pulDataFrame.h"
-#include "pulDialogs.h"
-#include "pulExceptions.h"
-#include "pulFormat.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
-#include "vkcCommonDm.h"
-#include "vkcCommonLookups.h"
-#include "vkcEnvironment.h"
-#include "vkcPartnerContractLoadDm.h"
-#include "vkcReferenceBookDm.h"
-#include "vkoCommonDm.h"
-#include "vkoCustomerEnvironment.h"
-#include "vkoEnvironment.h"
-#include "vkoReferenceBookItems.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garCustomEdit.h"
+#include "framework/garDBClient.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcPartnerContractLoadDm.h"
+#include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoCommonDm.h"
+#include "tourism/common/vkoCustomerEnvironment.h"
+#include "tourism/common/vkoEnvironment.h"
+#include "orders/model/vkoReferenceBookItems.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "vkoCustomerEditBox.h"
-#include "vkoOrderKinds.h"
+#include "orders/customer/vkoCustomerEditBox.h"
+#include "orders/model/vkoOrderKinds.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,13 +1,13 @@
-#include "vkoMeetingConditionsDlg.h"
+#include "orders/editor/vkoMeetingConditionsDlg.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
-#include "garCustomEdit.h"
-#include "garDBCtrls.h"
-#include "garEditProperties.h"
-#include "pulDialogs.h"
-#include "pulStrUtils.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulStrUtils.h"
 
 std::string ApplyNameBoard(const std::string& Template, const std::string& NameBoard) {
   static const std::string Macro = "%NAMEBOARD%";

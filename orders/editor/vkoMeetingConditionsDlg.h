@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "Variant.h"
-#include "garAppDlg.h"
+#include "runtime/Variant.h"
+#include "framework/ui/garAppDlg.h"
 
 class QLabel;
 class TgarTextEdit;

@@ -1,13 +1,13 @@
-#include "vkoOrderBookChangeRules.h"
+#include "orders/editor/vkoOrderBookChangeRules.h"
 
 #include <memory>
 
-#include "DB.h"
-#include "pulDBClient.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderBookTexts.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookTexts.h"
 
 namespace {
 

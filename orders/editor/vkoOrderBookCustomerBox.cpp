@@ -1,13 +1,13 @@
-#include "vkoOrderBookCustomerBox.h"
+#include "orders/editor/vkoOrderBookCustomerBox.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
 
-#include "DB.h"
-#include "garDBCtrls.h"
-#include "garLookupComboBox.h"
-#include "vkcCommonDm.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "tourism/common/vkcCommonDm.h"
 
 namespace {
 

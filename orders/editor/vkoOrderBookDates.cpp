@@ -1,14 +1,14 @@
-#include "vkoOrderBookDates.h"
+#include "orders/editor/vkoOrderBookDates.h"
 
 #include <cmath>
 
-#include "DB.h"
-#include "pulDBClient.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
-#include "vkcPeriodValidation.h"
-#include "pulDataFrame.h"
-#include "vkoOrderBookFrameTree.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcPeriodValidation.h"
+#include "clientdata/pulDataFrame.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TvkoOrderBookFrameTree;
 

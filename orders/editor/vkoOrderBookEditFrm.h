@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "garDBEdFrame.h"
-#include "vkoOrderBookChangeRules.h"
-#include "vkoOrderBookDates.h"
-#include "vkoOrderBookExtraValues.h"
-#include "vkoOrderBookIntf.h"
+#include "framework/edit/garDBEdFrame.h"
+#include "orders/editor/vkoOrderBookChangeRules.h"
+#include "orders/editor/vkoOrderBookDates.h"
+#include "orders/editor/vkoOrderBookExtraValues.h"
+#include "orders/model/vkoOrderBookIntf.h"
 
 class QLabel;
 class QListWidget;

@@ -1,13 +1,13 @@
-#include "vkoOrderBookEditorBook.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
 
 #include <QWidget>
 
-#include "garDBExctvFrame.h"
-#include "pulVariants.h"
-#include "vkoOrderBookCustomerBox.h"
-#include "vkcCommonDm.h"
-#include "vkoOrderBookEditFrm.h"
-#include "vkoOrderEditBox.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "runtime/pulVariants.h"
+#include "orders/editor/vkoOrderBookCustomerBox.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderEditBox.h"
 
 std::function<void(TvkoOrderBookFrameTree& Book)>& OrderBookConnectHook() {
   static std::function<void(TvkoOrderBookFrameTree&)> Hook = [](TvkoOrderBookFrameTree& Book) {

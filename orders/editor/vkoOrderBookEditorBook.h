@@ -8,10 +8,10 @@
 #include <functional>
 #include <vector>
 
-#include "vkoOrderBookFrameTree.h"
-#include "vkoOrderBookIntf.h"
-#include "vkoOrderBookLoads.h"
-#include "vkoReservationTimeOut.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/editor/vkoOrderBookLoads.h"
+#include "orders/editor/vkoReservationTimeOut.h"
 
 class TvkoOrderBookEditFrame;
 

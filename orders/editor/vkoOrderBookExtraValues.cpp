@@ -1,10 +1,10 @@
-#include "vkoOrderBookExtraValues.h"
+#include "orders/editor/vkoOrderBookExtraValues.h"
 
 #include <cstring>
 
-#include "pulCodePage.h"
-#include "pulVariants.h"
-#include "rotInterchange.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulVariants.h"
+#include "connection/rotInterchange.h"
 
 void WriteOrderBookSaveValues(const TvkoOrderBookSaveValues& Pending, const Variant& EmployeeId,
                               const std::function<void(Variant&)>& InvoiceOperations, const Variant& RemoteDelta,

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TpulCustomClientDataSet;
 

@@ -1,15 +1,15 @@
-#include "vkoOrderBookLoads.h"
+#include "orders/editor/vkoOrderBookLoads.h"
 
 #include <algorithm>
 
-#include "DB.h"
-#include "pulDBUtils.h"
-#include "garDataFrame.h"
-#include "pulDataFrame.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderBookFrameTree.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBUtils.h"
+#include "framework/garDataFrame.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
 
 void TvkoTariffIdList::AddUniqueId(const Variant& Id) {
   const int32_t V = VarToIntOrZero(Id);

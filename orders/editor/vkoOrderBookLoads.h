@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "garDBClient.h"
-#include "vkoOrderBookIntf.h"
+#include "framework/garDBClient.h"
+#include "orders/model/vkoOrderBookIntf.h"
 
 class TvkoOrderBookFrameTree;
 

@@ -1,16 +1,16 @@
-#include "vkoOrderEditBox.h"
+#include "orders/editor/vkoOrderEditBox.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
-#include "garDBCtrls.h"
-#include "garLookupComboBox.h"
-#include "pulActions.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
-#include "vkcCommonDm.h"
-#include "vkoOrderBookDataSets.h"
-#include "pulDBClient.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/pulActions.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "clientdata/pulDBClient.h"
 
 // ---- TgarClientEditSubFrame -------------------------------------------------------------------------------
 

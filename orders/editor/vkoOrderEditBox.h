@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "garDBEdFrame.h"
+#include "framework/edit/garDBEdFrame.h"
 
 class TgarCustomEdit;
 class QGridLayout;

@@ -1,4 +1,4 @@
-#include "vkoReservationTimeOut.h"
+#include "orders/editor/vkoReservationTimeOut.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "pulControls.h"
-#include "pulDialogs.h"
-#include "pulSysUtils.h"
+#include "controls/pulControls.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 constexpr int DialogWidth = 338;

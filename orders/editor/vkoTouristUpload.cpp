@@ -1,10 +1,10 @@
-#include "vkoTouristUpload.h"
+#include "orders/editor/vkoTouristUpload.h"
 
 #include <regex>
 
-#include "pulCodePage.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
 
 const char* const TouristTemplateHeader =
     "ФИО (max 3 слова, т.е. 2 пробела. Все на одном языке);Паспортные данные (max 20 символов);Дата рождения (Дата в "

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // The template's only line, in UTF-8 (the file holds it in Windows-1251 followed by CR LF).
 extern const char* const TouristTemplateHeader;

@@ -2,9 +2,9 @@
 // into packet periods and free ranges, then the lines of the annulled rows, which carry penalties.
 #include <algorithm>
 
-#include "vkcCommonClientClasses.h"
-#include "vkoDocumentNumbers.h"
-#include "vkoOrderCalcRequests_p.h"
+#include "tourism/common/vkcCommonClientClasses.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderCalcRequests_p.h"
 
 namespace vko_calc {
 

@@ -1,19 +1,19 @@
-#include "vkoAbodeOrderHelpers.h"
+#include "orders/model/vkoAbodeOrderHelpers.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "garAppFramework.h"
-#include "pulDBClient.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonClientIntf.h"
-#include "vkcCommonUtils.h"
-#include "vkcIdLists.h"
-#include "vkcTextUtils.h"
-#include "vkcHotelSetLoadIntf.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoReferenceBookItems.h"
+#include "framework/garAppFramework.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonClientIntf.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkcTextUtils.h"
+#include "orders/model/vkcHotelSetLoadIntf.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoReferenceBookItems.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "vkoAvoidanceCalcRequests.h"
+#include "orders/model/vkoAvoidanceCalcRequests.h"
 
 #include <cmath>
 
-#include "pulDBClient.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcMoneyValues.h"
-#include "vkoCommonClientOrderBookCalcPrice.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderKinds.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderKinds.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // name the annulment line itself.
 #pragma once
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TpulCustomClientDataSet;
 

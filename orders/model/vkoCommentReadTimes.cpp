@@ -1,14 +1,14 @@
 // Reading and writing the read times of order book comments.
-#include "vkoCommentReadTimes.h"
+#include "orders/model/vkoCommentReadTimes.h"
 
 #include <cmath>
 #include <cstring>
 #include <string_view>
 
-#include "pulFormat.h"
-#include "pulStreams.h"
-#include "pulVariants.h"
-#include "vkcStreamUtils.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStreams.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcStreamUtils.h"
 
 Variant WriteCommentReadTimes(const TvkoCommentReadTimes& Times) {
   TpulMemoryStream S;

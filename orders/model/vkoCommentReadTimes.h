@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "Variant.h"
-#include "pulExceptions.h"
+#include "runtime/Variant.h"
+#include "runtime/pulExceptions.h"
 
 using TvkoCommentReadTimes = std::vector<std::pair<int32_t, TDateTime>>;
 

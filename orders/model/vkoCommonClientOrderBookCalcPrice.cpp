@@ -1,17 +1,17 @@
-#include "vkoCommonClientOrderBookCalcPrice.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
 
 #include <cmath>
 
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulStreams.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcMoneyValues.h"
-#include "vkcStreamUtils.h"
-#include "vkoOrderBookDataSets.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulStreams.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcStreamUtils.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 
 // ---- header -------------------------------------------------------------------------------------------
 

@@ -1,14 +1,14 @@
-#include "vkoCommonClientOrderBookClasses.h"
+#include "orders/model/vkoCommonClientOrderBookClasses.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "garDBClient.h"
-#include "pulDataFrame.h"
-#include "pulVariants.h"
-#include "vkcDataSetUtils.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderKinds.h"
+#include "framework/garDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcDataSetUtils.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderKinds.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "vkoAbodeOrderHelpers.h"
-#include "vkoOrderBookIntf.h"
+#include "runtime/Classes.h"
+#include "orders/model/vkoAbodeOrderHelpers.h"
+#include "orders/model/vkoOrderBookIntf.h"
 
 class TDataSet;
 class TpulCustomClientDataSet;

@@ -1,10 +1,10 @@
-#include "vkoDocumentNumbers.h"
+#include "orders/model/vkoDocumentNumbers.h"
 
 #include <vector>
 
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

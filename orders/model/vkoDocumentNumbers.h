@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // The template with "%DD%", "%MM%", "%YYYY%" and "%YY%" filled from the date (a string variant);
 // an empty date leaves the macros in place.

@@ -1,14 +1,14 @@
 // Linked order checkers over the book's datasets.
-#include "vkoLinkedOrderCheckers.h"
+#include "orders/model/vkoLinkedOrderCheckers.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "pulDBClient.h"
-#include "pulVariants.h"
-#include "pulDataFrame.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderBookIntf.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
+#include "clientdata/pulDataFrame.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookIntf.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class IvkoOrderBookDataFrameAccess;
 class IvkoCDSLookup;

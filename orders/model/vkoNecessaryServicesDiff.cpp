@@ -1,18 +1,18 @@
 // The difference of a book's abode orders from the necessary packets and services of their hotel
 // service sets.
-#include "vkoNecessaryServicesDiff.h"
+#include "orders/model/vkoNecessaryServicesDiff.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "garDBClient.h"
-#include "pulDBClient.h"
-#include "vkcCommonClientIntf.h"
-#include "vkcHotelSetLoadIntf.h"
-#include "vkoAbodeOrderHelpers.h"
-#include "vkoDocumentNumbers.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderBookIntf.h"
+#include "framework/garDBClient.h"
+#include "clientdata/pulDBClient.h"
+#include "tourism/common/vkcCommonClientIntf.h"
+#include "orders/model/vkcHotelSetLoadIntf.h"
+#include "orders/model/vkoAbodeOrderHelpers.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookIntf.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "pulVariants.h"
+#include "runtime/Variant.h"
+#include "runtime/pulVariants.h"
 
 class IInterface;
 class IvkoCDSLookup;

@@ -1,15 +1,15 @@
-#include "vkoOrderBookAllOrder.h"
+#include "orders/model/vkoOrderBookAllOrder.h"
 
 #include <cmath>
 
-#include "pulDBClient.h"
-#include "pulDataFrame.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderInvoiceFilters.h"
-#include "vkoOrderInvoiceStatus.h"
-#include "vkoOrderKinds.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderInvoiceFilters.h"
+#include "orders/model/vkoOrderInvoiceStatus.h"
+#include "orders/model/vkoOrderKinds.h"
 
 namespace {
 

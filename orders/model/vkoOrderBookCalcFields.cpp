@@ -1,15 +1,15 @@
-#include "vkoOrderBookCalcFields.h"
+#include "orders/model/vkoOrderBookCalcFields.h"
 
-#include "pulDBClient.h"
-#include "pulDataFrame.h"
-#include "pulSysUtils.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
-#include "vkcCustomOrder.h"
-#include "vkcIdLists.h"
-#include "vkcMoneyValues.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderBookStates.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCustomOrder.h"
+#include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookStates.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // records (EngineCalculating).
 #pragma once
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TDataSet;
 class TField;

@@ -1,21 +1,21 @@
-#include "vkoOrderBookChecks.h"
+#include "orders/model/vkoOrderBookChecks.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "garAppFramework.h"
-#include "pulDBClient.h"
-#include "pulDataFrame.h"
-#include "pulMultiLanguage.h"
-#include "pulStreams.h"
-#include "pulSysUtils.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
-#include "vkcDataSetUtils.h"
-#include "vkcStreamUtils.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderInvoiceStatus.h"
-#include "vkoOrderKinds.h"
+#include "framework/garAppFramework.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStreams.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcDataSetUtils.h"
+#include "tourism/common/vkcStreamUtils.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderInvoiceStatus.h"
+#include "orders/model/vkoOrderKinds.h"
 
 namespace {
 

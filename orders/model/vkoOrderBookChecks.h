@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TDataSet;
 class TField;

@@ -1,15 +1,15 @@
-#include "vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 
 #include <algorithm>
 
-#include "DSIntf.h"
-#include "garDBClient.h"
-#include "oxFieldTypes.h"
-#include "pulDBClient.h"
-#include "pulDataFrame.h"
-#include "pulMultiLanguage.h"
-#include "pulVariants.h"
-#include "vkcDataSetUtils.h"
+#include "engine/DSIntf.h"
+#include "framework/garDBClient.h"
+#include "engine/oxFieldTypes.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcDataSetUtils.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
 
 #include <algorithm>
 
-#include "garDataFrame.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "rotInterchange.h"
-#include "vkcCommonLookups.h"
-#include "vkoOrderBookCalcFields.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderDetailTexts.h"
-#include "vkoOrderInvoiceStatus.h"
-#include "vkoOrderKinds.h"
+#include "framework/garDataFrame.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "connection/rotInterchange.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "orders/model/vkoOrderBookCalcFields.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderDetailTexts.h"
+#include "orders/model/vkoOrderInvoiceStatus.h"
+#include "orders/model/vkoOrderKinds.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "vkoOrderBookIntf.h"
-#include "vkoOrderInvoiceOperation.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderInvoiceOperation.h"
 
 class IAppServer;
 class TgarClientDataFrame;

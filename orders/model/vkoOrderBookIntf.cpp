@@ -1,7 +1,7 @@
 // The getter routines of the order book's interfaces.
-#include "vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderBookIntf.h"
 
-#include "vkcCommonClientIntf.h"
+#include "tourism/common/vkcCommonClientIntf.h"
 
 std::shared_ptr<IvkoOrderBookDataFrameAccess> GetOrderBookDataFrameAccess(const std::shared_ptr<IInterface>& Source) {
   return QueryVkcInterface<IvkoOrderBookDataFrameAccess>(Source);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "pulExceptions.h"
+#include "runtime/Variant.h"
+#include "runtime/pulExceptions.h"
 
 class TDataSet;
 class TDataSource;

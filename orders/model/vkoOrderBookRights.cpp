@@ -1,11 +1,11 @@
-#include "vkoOrderBookRights.h"
+#include "orders/model/vkoOrderBookRights.h"
 
-#include "pulDBClient.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcTextUtils.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoReferenceBookItems.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTextUtils.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoReferenceBookItems.h"
 
 namespace {
 

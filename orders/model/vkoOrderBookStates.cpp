@@ -1,9 +1,9 @@
-#include "vkoOrderBookStates.h"
+#include "orders/model/vkoOrderBookStates.h"
 
-#include "pulDBClient.h"
-#include "pulVariants.h"
-#include "vkcDataSetUtils.h"
-#include "vkoOrderBookDataSets.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcDataSetUtils.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // and Null both become Null.
 #pragma once
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TDataSet;
 class TField;

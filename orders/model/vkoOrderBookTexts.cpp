@@ -1,17 +1,17 @@
-#include "vkoOrderBookTexts.h"
+#include "orders/model/vkoOrderBookTexts.h"
 
 #include <cmath>
 #include <map>
 
-#include "garReferenceLookup.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulUnicode.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcCommonUtils.h"
-#include "vkcTextUtils.h"
+#include "framework/garReferenceLookup.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulUnicode.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcTextUtils.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Variant.h"
-#include "pulMultiLanguage.h"
-#include "vkcDisplayTexts.h"
+#include "runtime/Variant.h"
+#include "runtime/pulMultiLanguage.h"
+#include "tourism/common/vkcDisplayTexts.h"
 
 class TpulCustomClientDataSet;
 

@@ -1,13 +1,13 @@
 #include <cmath>
 
-#include "pulStreams.h"
-#include "pulSysUtils.h"
-#include "vkcCommonUtils.h"
-#include "vkcDataSetUtils.h"
-#include "vkcStreamUtils.h"
-#include "vkoOrderBookChecks.h"
-#include "vkoOrderCalcRequests_p.h"
-#include "vkoOrderKinds.h"
+#include "runtime/pulStreams.h"
+#include "runtime/pulSysUtils.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcDataSetUtils.h"
+#include "tourism/common/vkcStreamUtils.h"
+#include "orders/model/vkoOrderBookChecks.h"
+#include "orders/model/vkoOrderCalcRequests_p.h"
+#include "orders/model/vkoOrderKinds.h"
 
 namespace vko_calc {
 

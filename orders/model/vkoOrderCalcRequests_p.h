@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "pulDBClient.h"
-#include "pulVariants.h"
-#include "vkoCommonClientOrderBookCalcPrice.h"
-#include "vkoOrderBookDataSets.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 
 namespace vko_calc {
 

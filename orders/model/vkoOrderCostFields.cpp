@@ -1,14 +1,14 @@
-#include "vkoOrderCostFields.h"
+#include "orders/model/vkoOrderCostFields.h"
 
-#include "garAppFramework.h"
-#include "garAutoRefresh.h"
-#include "pulDBClient.h"
-#include "pulDataFrame.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcMoneyValues.h"
-#include "vkoOrderBookDataSets.h"
+#include "framework/garAppFramework.h"
+#include "framework/garAutoRefresh.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 
 namespace {
 

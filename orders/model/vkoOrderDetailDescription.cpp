@@ -2,12 +2,12 @@
 #include <cmath>
 #include <optional>
 
-#include "vkcCodeTexts.h"
-#include "vkcCommonUtils.h"
-#include "vkoCommonClientOrderBookCalcPrice.h"
-#include "vkoOrderDetailTexts.h"
-#include "vkoOrderDetailTexts_p.h"
-#include "vkoOrderKinds.h"
+#include "tourism/common/vkcCodeTexts.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
+#include "orders/model/vkoOrderDetailTexts.h"
+#include "orders/model/vkoOrderDetailTexts_p.h"
+#include "orders/model/vkoOrderKinds.h"
 
 using namespace vko_detail_texts;
 

@@ -1,26 +1,26 @@
-#include "vkoOrderDetailTexts.h"
-#include "vkoOrderDetailTexts_p.h"
+#include "orders/model/vkoOrderDetailTexts.h"
+#include "orders/model/vkoOrderDetailTexts_p.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "pulDBClient.h"
-#include "pulDataFrame.h"
-#include "pulStrUtils.h"
-#include "pulStreams.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcCommonUtils.h"
-#include "vkcStreamUtils.h"
-#include "vkcTextUtils.h"
-#include "vkoDocumentNumbers.h"
-#include "vkoAbodeOrderHelpers.h"
-#include "vkoOrderBookAllOrder.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderBookTexts.h"
-#include "vkoOrderCostFields.h"
-#include "vkoOrderKinds.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulStreams.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcStreamUtils.h"
+#include "tourism/common/vkcTextUtils.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoAbodeOrderHelpers.h"
+#include "orders/model/vkoOrderBookAllOrder.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookTexts.h"
+#include "orders/model/vkoOrderCostFields.h"
+#include "orders/model/vkoOrderKinds.h"
 
 using namespace vko_detail_texts;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "pulMultiLanguage.h"
+#include "runtime/Variant.h"
+#include "runtime/pulMultiLanguage.h"
 
 class TDataSet;
 class TpulCustomClientDataSet;

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "pulDBClient.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcCommonUtils.h"
-#include "vkcTextUtils.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderBookTexts.h"
-#include "vkoOrderCostFields.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcTextUtils.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookTexts.h"
+#include "orders/model/vkoOrderCostFields.h"
 
 namespace vko_detail_texts {
 

@@ -1,16 +1,16 @@
-#include "vkoOrderHistoryCodes.h"
+#include "orders/model/vkoOrderHistoryCodes.h"
 
 #include <map>
 #include <vector>
 
-#include "DB.h"
-#include "garAppFramework.h"
-#include "pulDBClient.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkcDataSetUtils.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoReferenceBookItems.h"
+#include "clientdata/DB.h"
+#include "framework/garAppFramework.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcDataSetUtils.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoReferenceBookItems.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "vkoOrderInvoiceFilters.h"
+#include "orders/model/vkoOrderInvoiceFilters.h"
 
-#include "pulSysUtils.h"
+#include "runtime/pulSysUtils.h"
 
 std::string FormatNotAnnulledFilter() { return Format("DocumentStatus <> %d", {6}); }
 std::string FormatDocType1Filter() { return Format("DocumentType = %d and DocumentStatus <> %d", {1, 6}); }

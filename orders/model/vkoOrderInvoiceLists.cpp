@@ -1,15 +1,15 @@
-#include "vkoOrderInvoiceLists.h"
+#include "orders/model/vkoOrderInvoiceLists.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "pulDBClient.h"
-#include "pulDataFrame.h"
-#include "pulVariants.h"
-#include "vkoCommonClientOrderBookCalcPrice.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderInvoiceStatus.h"
-#include "vkoOrderKinds.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulVariants.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderInvoiceStatus.h"
+#include "orders/model/vkoOrderKinds.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "vkoOrderInvoiceOperation.h"
+#include "orders/model/vkoOrderInvoiceOperation.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "pulDBClient.h"
-#include "pulVariants.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderInvoiceFilters.h"
-#include "vkoOrderInvoiceStatus.h"
-#include "vkoOrderKinds.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderInvoiceFilters.h"
+#include "orders/model/vkoOrderInvoiceStatus.h"
+#include "orders/model/vkoOrderKinds.h"
 
 namespace {
 

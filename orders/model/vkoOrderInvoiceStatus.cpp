@@ -1,14 +1,14 @@
-#include "vkoOrderInvoiceStatus.h"
+#include "orders/model/vkoOrderInvoiceStatus.h"
 
 #include <cmath>
 
-#include "pulDBClient.h"
-#include "pulDataFrame.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderInvoiceFilters.h"
-#include "vkoOrderKinds.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderInvoiceFilters.h"
+#include "orders/model/vkoOrderKinds.h"
 
 namespace {
 

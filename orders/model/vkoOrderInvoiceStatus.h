@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TDataSet;
 class TpulCustomClientDataSet;

@@ -1,9 +1,9 @@
-#include "vkoOrderKinds.h"
+#include "orders/model/vkoOrderKinds.h"
 
-#include "DB.h"
-#include "pulDataFrame.h"
-#include "pulVariants.h"
-#include "vkoOrderBookIntf.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulVariants.h"
+#include "orders/model/vkoOrderBookIntf.h"
 
 uint8_t OrderTypeToServiceType(int32_t OrderType) {
   switch (OrderType) {

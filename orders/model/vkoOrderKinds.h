@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class IvkoOrderBookDataFrameAccess;
 

@@ -1,13 +1,13 @@
-#include "vkoOrderStatusTexts.h"
+#include "orders/model/vkoOrderStatusTexts.h"
 
 #include <cmath>
 
-#include "pulDBClient.h"
-#include "pulStrUtils.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
-#include "vkcTextUtils.h"
-#include "vkoOrderBookTexts.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcTextUtils.h"
+#include "orders/model/vkoOrderBookTexts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TpulCustomClientDataSet;
 

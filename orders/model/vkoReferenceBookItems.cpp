@@ -1,7 +1,7 @@
-#include "vkoReferenceBookItems.h"
+#include "orders/model/vkoReferenceBookItems.h"
 
-#include "garAppFramework.h"
-#include "pulStrUtils.h"
+#include "framework/garAppFramework.h"
+#include "runtime/pulStrUtils.h"
 
 TvkoReferenceBookItemResolver& VkoReferenceBookItemResolver() {
   static TvkoReferenceBookItemResolver Resolver;

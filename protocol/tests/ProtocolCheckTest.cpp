@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "protCatalog.h"
-#include "protCheck.h"
-#include "protSession.h"
+#include "protocol/protCatalog.h"
+#include "protocol/protCheck.h"
+#include "protocol/protSession.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "ReportTestKit.h"
-#include "SessionTestKit.h"
-#include "garAppFramework.h"
-#include "garDBClient.h"
-#include "garFRXReport.h"
-#include "garPrint.h"
-#include "garPrintReportTech.h"
-#include "garPrintServerHooks.h"
-#include "garReportPreview.h"
-#include "pulFileCache.h"
-#include "pulFormRender.h"
-#include "pulMultiLanguage.h"
+#include "reports/tests/ReportTestKit.h"
+#include "testkit/SessionTestKit.h"
+#include "framework/garAppFramework.h"
+#include "framework/garDBClient.h"
+#include "reports/garFRXReport.h"
+#include "framework/garPrint.h"
+#include "reports/garPrintReportTech.h"
+#include "session/garPrintServerHooks.h"
+#include "reports/garReportPreview.h"
+#include "framework/pulFileCache.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulMultiLanguage.h"
 
 namespace {
 

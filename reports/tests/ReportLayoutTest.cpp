@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "ReportTestKit.h"
-#include "garFRXReport.h"
-#include "garReportScript.h"
-#include "pulFormRender.h"
-#include "pulFormat.h"
+#include "reports/tests/ReportTestKit.h"
+#include "reports/garFRXReport.h"
+#include "reports/garReportScript.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulFormat.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include <map>
 #include <sstream>
 
-#include "ReportTestKit.h"
-#include "garAppFramework.h"
-#include "garFRXReport.h"
-#include "garPrintReportTech.h"
-#include "garReportPreview.h"
-#include "pulFileCache.h"
-#include "pulFormRender.h"
+#include "reports/tests/ReportTestKit.h"
+#include "framework/garAppFramework.h"
+#include "reports/garFRXReport.h"
+#include "reports/garPrintReportTech.h"
+#include "reports/garReportPreview.h"
+#include "framework/pulFileCache.h"
+#include "controls/pulFormRender.h"
 
 namespace {
 

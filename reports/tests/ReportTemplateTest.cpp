@@ -2,8 +2,8 @@
 // merging and the rewriting of a template's base reference.
 #include <gtest/gtest.h>
 
-#include "ReportTestKit.h"
-#include "garReportTemplate.h"
+#include "reports/tests/ReportTestKit.h"
+#include "reports/garReportTemplate.h"
 
 namespace {
 

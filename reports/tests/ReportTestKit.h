@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "DB.h"
-#include "pulDBClient.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
 
 // A template document around the given body.
 inline std::string ReportXml(const std::string& Body, const std::string& Attributes = std::string()) {

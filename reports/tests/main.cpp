@@ -1,4 +1,4 @@
 // The report layer's test program.
-#include "pulGuiTestMain.h"
+#include "testkit/pulGuiTestMain.h"
 
 int main(int argc, char** argv) { return RunGuiTests(argc, argv); }

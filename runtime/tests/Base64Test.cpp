@@ -1,4 +1,4 @@
-#include "pulBase64.h"
+#include "runtime/pulBase64.h"
 
 #include <gtest/gtest.h>
 

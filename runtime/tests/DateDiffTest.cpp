@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "pulDateDiff.h"
-#include "pulFormat.h"
+#include "runtime/pulDateDiff.h"
+#include "runtime/pulFormat.h"
 
 TEST(DateDiff, ExactYearsMonthsAndDaysInEitherOrder) {
   struct Case {

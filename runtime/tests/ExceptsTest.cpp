@@ -1,6 +1,6 @@
-#include "pulExcepts.h"
-#include "pulExceptions.h"
-#include "pulMainThread.h"
+#include "runtime/pulExcepts.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulMainThread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "pulCurlLibrary.h"
-#include "pulExceptions.h"
-#include "pulHttpSettings.h"
+#include "runtime/pulCurlLibrary.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulHttpSettings.h"
 
 #include <gtest/gtest.h>
 

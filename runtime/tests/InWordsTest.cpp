@@ -1,5 +1,5 @@
-#include "pulFormat.h"
-#include "pulInWords.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulInWords.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Variant.h"
-#include "pulLargeBlocks.h"
+#include "runtime/Variant.h"
+#include "runtime/pulLargeBlocks.h"
 
 TEST(LargeBlocks, AFreedBlockServesTheNextRequestOfItsSizeClass) {
   LargeBlockTrim();

@@ -1,4 +1,4 @@
-#include "pulLists.h"
+#include "runtime/pulLists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "pulExceptions.h"
-#include "pulMainThread.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulMainThread.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pulMultiLanguage.h"
+#include "runtime/pulMultiLanguage.h"
 
 namespace {
 

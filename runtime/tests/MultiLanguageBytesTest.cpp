@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "pulMultiLanguage.h"
+#include "runtime/pulMultiLanguage.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Multi-language values held in variants: holder kinds, writers, equality and the total order.
 #include <gtest/gtest.h>
 
-#include "pulMultiLanguage.h"
+#include "runtime/pulMultiLanguage.h"
 
 namespace {
 const TpulLanguageId RUS = LanguageCodeToId("RUS");

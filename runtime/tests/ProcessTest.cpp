@@ -1,8 +1,8 @@
 // Starting and waiting for processes, command-line tokens, XML date-times from variants.
-#include "Variant.h"
-#include "pulProcess.h"
-#include "pulSysUtils.h"
-#include "pulXmlValues.h"
+#include "runtime/Variant.h"
+#include "runtime/pulProcess.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulXmlValues.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pulRtlUtils.h"
+#include "runtime/pulRtlUtils.h"
 
 namespace {
 

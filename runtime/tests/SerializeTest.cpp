@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "pulSerialize.h"
-#include "pulVariants.h"
+#include "runtime/pulSerialize.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "pulCurlLibrary.h"
-#include "pulExceptions.h"
-#include "pulSharedLibrary.h"
+#include "runtime/pulCurlLibrary.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulSharedLibrary.h"
 
 #include <functional>
 

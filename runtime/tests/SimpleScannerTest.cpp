@@ -1,6 +1,6 @@
-#include "pulSimpleScanner.h"
+#include "runtime/pulSimpleScanner.h"
 
-#include "pulFormat.h"
+#include "runtime/pulFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pulFormat.h"
-#include "pulStrUtils.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
 
 namespace {
 

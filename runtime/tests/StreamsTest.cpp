@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pulStreams.h"
+#include "runtime/pulStreams.h"
 
 namespace {
 

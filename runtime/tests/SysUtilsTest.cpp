@@ -6,10 +6,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "Classes.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
+#include "runtime/Classes.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "pulComUtils.h"
-#include "pulExceptions.h"
-#include "pulMainThread.h"
-#include "pulThread.h"
+#include "runtime/pulComUtils.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulThread.h"
 
 #include <gtest/gtest.h>
 

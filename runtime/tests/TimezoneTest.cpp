@@ -1,5 +1,5 @@
-#include "pulFormat.h"
-#include "pulTimezone.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulTimezone.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "pulUnicode.h"
+#include "runtime/pulUnicode.h"
 
-#include "pulCodePage.h"
+#include "runtime/pulCodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Variant.h"
-#include "pulFormat.h"
+#include "runtime/Variant.h"
+#include "runtime/pulFormat.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "pulUnicode.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulUnicode.h"
 
 namespace {
 

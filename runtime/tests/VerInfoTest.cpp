@@ -1,6 +1,6 @@
-#include "Variant.h"
-#include "pulExceptions.h"
-#include "pulVerInfo.h"
+#include "runtime/Variant.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVerInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pulWindows.h"
+#include "runtime/pulWindows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "pulExceptions.h"
-#include "pulWindowsVersion.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulWindowsVersion.h"
 
 #include <gtest/gtest.h>
 

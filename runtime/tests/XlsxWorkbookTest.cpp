@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "pulExceptions.h"
-#include "pulXlsxWorkbook.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulXlsxWorkbook.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "pulXmlUtils.h"
-#include "pulCodePage.h"
-#include "pulUnicode.h"
+#include "runtime/pulXmlUtils.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulUnicode.h"
 
 #include <gtest/gtest.h>
 

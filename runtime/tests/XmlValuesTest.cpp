@@ -1,7 +1,7 @@
-#include "pulXmlValues.h"
+#include "runtime/pulXmlValues.h"
 
-#include "pulFormat.h"
-#include "pulMultiLanguage.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulMultiLanguage.h"
 
 #include <gtest/gtest.h>
 

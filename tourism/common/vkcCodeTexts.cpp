@@ -1,6 +1,6 @@
-#include "vkcCodeTexts.h"
+#include "tourism/common/vkcCodeTexts.h"
 
-#include "pulVariants.h"
+#include "runtime/pulVariants.h"
 
 std::string GetServiceMethodText(const Variant& ServiceMethod) {
   if (VarIsEmptyValue(ServiceMethod)) return std::string();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // 1 "По сеансам" .. 8 "По сеансам (на каждый день)"; empty for another value.
 std::string GetServiceMethodText(const Variant& ServiceMethod);

@@ -1,10 +1,10 @@
-#include "vkcCommonClientClasses.h"
+#include "tourism/common/vkcCommonClientClasses.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "DB.h"
-#include "pulVariants.h"
+#include "clientdata/DB.h"
+#include "runtime/pulVariants.h"
 
 // ---- free date ranges ----------------------------------------------------------------------
 

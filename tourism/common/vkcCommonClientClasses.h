@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TDataSet;
 

@@ -1,5 +1,5 @@
-#include "vkcCommonClientIntf.h"
+#include "tourism/common/vkcCommonClientIntf.h"
 
-#include "rotWireVariant.h"
+#include "connection/rotWireVariant.h"
 
 void RaiseNoInterface() { throw EOleSysError("Интерфейс не поддерживается", E_NOINTERFACE_CODE); }

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // {33F7BBBF-C0FD-4276-AAD8-0D34F7379FAF}
 class IvkcEnvironment : public virtual IInterface {

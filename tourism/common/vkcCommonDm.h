@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "garDBClient.h"
-#include "pulConnectionBroker.h"
-#include "rotWireVariant.h"
-#include "vkcPartnerContractLoadDm.h"
+#include "runtime/Classes.h"
+#include "framework/garDBClient.h"
+#include "connection/pulConnectionBroker.h"
+#include "connection/rotWireVariant.h"
+#include "tourism/common/vkcPartnerContractLoadDm.h"
 
 class TvkcCommonData : public TComponent {
 public:

@@ -1,22 +1,22 @@
-#include "vkcCommonGUIUtils.h"
+#include "tourism/common/vkcCommonGUIUtils.h"
 
 #include <algorithm>
 
-#include "garClientApplication.h"
-#include "garDBClient.h"
-#include "garPrint.h"
-#include "protCheck.h"
-#include "protTourism.h"
-#include "pulCodePage.h"
-#include "pulMultiLanguage.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "rotProtocolCall.h"
-#include "vkcCommonDm.h"
-#include "vkcCommonLookups.h"
-#include "vkcCommonUtils.h"
-#include "vkcDisplayTexts.h"
-#include "vkcVisitText.h"
+#include "session/garClientApplication.h"
+#include "framework/garDBClient.h"
+#include "framework/garPrint.h"
+#include "protocol/protCheck.h"
+#include "protocol/protTourism.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "connection/rotProtocolCall.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcVisitText.h"
 
 namespace {
 

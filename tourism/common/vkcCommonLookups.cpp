@@ -1,10 +1,10 @@
-#include "vkcCommonLookups.h"
+#include "tourism/common/vkcCommonLookups.h"
 
 #include <map>
 
-#include "garClientApplication.h"
-#include "pulDBClient.h"
-#include "pulLists.h"
+#include "session/garClientApplication.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulLists.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <functional>
 #include <string>
 
-#include "pulExceptions.h"
-#include "pulMultiLanguage.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulMultiLanguage.h"
 
 class TpulCustomClientDataSet;
 

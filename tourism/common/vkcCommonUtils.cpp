@@ -1,18 +1,18 @@
-#include "vkcCommonUtils.h"
+#include "tourism/common/vkcCommonUtils.h"
 
 #include <cmath>
 #include <map>
 #include <memory>
 #include <set>
 
-#include "garReferenceLookup.h"
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcIdLists.h"
+#include "framework/garReferenceLookup.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcIdLists.h"
 
 namespace {
 

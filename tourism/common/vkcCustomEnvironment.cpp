@@ -1,13 +1,13 @@
-#include "vkcCustomEnvironment.h"
+#include "tourism/common/vkcCustomEnvironment.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "pulExceptions.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "pulXmlValues.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulXmlValues.h"
 namespace {
 
 // The OLE conversion of a value to a 32-bit integer: a text must be a number (blanks around it

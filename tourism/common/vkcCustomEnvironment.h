@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "Variant.h"
-#include "pulXmlUtils.h"
+#include "runtime/Variant.h"
+#include "runtime/pulXmlUtils.h"
 
 class TvkcEnvironmentHelper {
 public:

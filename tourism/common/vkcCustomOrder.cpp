@@ -1,9 +1,9 @@
-#include "vkcCustomOrder.h"
+#include "tourism/common/vkcCustomOrder.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "pulSysUtils.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 

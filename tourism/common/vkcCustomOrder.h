@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // A custom order class: its answers are the class's own (one shared instance per class).
 class TvkcCustomOrderClass {

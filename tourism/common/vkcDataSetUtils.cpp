@@ -1,15 +1,15 @@
-#include "vkcDataSetUtils.h"
+#include "tourism/common/vkcDataSetUtils.h"
 
 #include <algorithm>
 
-#include "pulCodePage.h"
-#include "pulDB.h"
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcTextUtils.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTextUtils.h"
 
 namespace {
 

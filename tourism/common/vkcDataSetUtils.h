@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "pulDataFrame.h"
+#include "runtime/Variant.h"
+#include "clientdata/pulDataFrame.h"
 
 class TDataSet;
 class TField;

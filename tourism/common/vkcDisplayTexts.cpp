@@ -1,19 +1,19 @@
-#include "vkcDisplayTexts.h"
+#include "tourism/common/vkcDisplayTexts.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "garReferenceLookup.h"
-#include "pulCodePage.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcMoneyValues.h"
-#include "vkcTextUtils.h"
+#include "framework/garReferenceLookup.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcTextUtils.h"
 
 TvkcCalendarNames& VkcCalendarNames() {
   static TvkcCalendarNames Names;

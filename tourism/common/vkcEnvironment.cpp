@@ -1,14 +1,14 @@
-#include "vkcEnvironment.h"
+#include "tourism/common/vkcEnvironment.h"
 
 #include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "garClientApplication.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
+#include "session/garClientApplication.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
-#include "pulDBClient.h"
-#include "vkcCommonClientIntf.h"
-#include "vkcCustomEnvironment.h"
+#include "clientdata/pulDBClient.h"
+#include "tourism/common/vkcCommonClientIntf.h"
+#include "tourism/common/vkcCustomEnvironment.h"
 
 class TvkcEnvironment : public TvkcCustomEnvironment, public virtual IvkcEnvironment {
 public:

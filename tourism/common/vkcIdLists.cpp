@@ -1,17 +1,17 @@
-#include "vkcIdLists.h"
+#include "tourism/common/vkcIdLists.h"
 
 #include <algorithm>
 #include <memory>
 #include <set>
 
-#include "garReferenceLookup.h"
-#include "pulCodePage.h"
-#include "pulDBClient.h"
-#include "pulDataFrame.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
+#include "framework/garReferenceLookup.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
 
 // ---- integer and text arrays ------------------------------------------------------------------
 

@@ -1,16 +1,16 @@
-#include "vkcMoneyValues.h"
+#include "tourism/common/vkcMoneyValues.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "garReferenceLookup.h"
-#include "pulDB.h"
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
-#include "pulFormat.h"
-#include "pulInWords.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "framework/garReferenceLookup.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulInWords.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "vkcNameTexts.h"
+#include "tourism/common/vkcNameTexts.h"
 
 #include <algorithm>
 #include <set>
 #include <vector>
 
-#include "garReferenceLookup.h"
-#include "pulCodePage.h"
-#include "pulDBClient.h"
-#include "pulLists.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcCommonUtils.h"
-#include "vkcIdLists.h"
-#include "vkcMoneyValues.h"
-#include "vkcTextUtils.h"
+#include "framework/garReferenceLookup.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulLists.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcTextUtils.h"
 
 std::string FormatPersonFullName(TpulLanguageId Language, TDataSet& DataSet) {
   auto Name = [&](const char* Field) { return WideToUtf8(GetMLText(GetFieldMLValue(DataSet.FieldByName(Field)), Language)); };

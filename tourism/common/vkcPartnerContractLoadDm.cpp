@@ -1,10 +1,10 @@
-#include "vkcPartnerContractLoadDm.h"
+#include "tourism/common/vkcPartnerContractLoadDm.h"
 
 #include <algorithm>
 
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonClientIntf.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonClientIntf.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "Variant.h"
-#include "garDBClient.h"
-#include "pulLists.h"
+#include "runtime/Variant.h"
+#include "framework/garDBClient.h"
+#include "runtime/pulLists.h"
 
 class IvkcOrgFilter;
 

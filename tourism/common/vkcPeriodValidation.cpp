@@ -1,23 +1,23 @@
-#include "vkcPeriodValidation.h"
+#include "tourism/common/vkcPeriodValidation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
 
-#include "pulDB.h"
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
-#include "pulDataFrame.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonClientClasses.h"
-#include "vkcCommonLookups.h"
-#include "vkcCommonUtils.h"
-#include "vkcDataSetUtils.h"
-#include "vkcTextUtils.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonClientClasses.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcDataSetUtils.h"
+#include "tourism/common/vkcTextUtils.h"
 
 TDateTime MinAllowedDate() { return EncodeDate(1900, 1, 1); }
 TDateTime MaxAllowedDate() { return EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 59, 999); }

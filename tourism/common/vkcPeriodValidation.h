@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "Variant.h"
-#include "vkcTimetableRank.h"
+#include "runtime/Variant.h"
+#include "tourism/common/vkcTimetableRank.h"
 
 class TDataSet;
 class TField;

@@ -1,15 +1,15 @@
-#include "vkcPriceText.h"
+#include "tourism/common/vkcPriceText.h"
 
 #include <cctype>
 
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcMoneyValues.h"
-#include "vkcReferenceUtils.h"
-#include "vkcValuePackets.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcReferenceUtils.h"
+#include "tourism/common/vkcValuePackets.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TpulCustomClientDataSet;
 

@@ -1,14 +1,14 @@
-#include "vkcReferenceBookDm.h"
+#include "tourism/common/vkcReferenceBookDm.h"
 
-#include "garClientApplication.h"
-#include "garCommonClientDm.h"
-#include "garDsnapSessionData.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonDm.h"
-#include "vkcEnvironment.h"
-#include "vkoCommonDm.h"
+#include "session/garClientApplication.h"
+#include "framework/garCommonClientDm.h"
+#include "session/garDsnapSessionData.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkoCommonDm.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "garAppFramework.h"
-#include "garDBClient.h"
-#include "pulConnectionBroker.h"
+#include "runtime/Classes.h"
+#include "framework/garAppFramework.h"
+#include "framework/garDBClient.h"
+#include "connection/pulConnectionBroker.h"
 
 class TgarCustomClientSession;
 

@@ -1,23 +1,23 @@
-#include "vkcReferenceUtils.h"
+#include "tourism/common/vkcReferenceUtils.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
 
-#include "garReferenceLookup.h"
-#include "pulDB.h"
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
-#include "pulDataFrame.h"
-#include "pulFormat.h"
-#include "pulLists.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcDataSetUtils.h"
-#include "vkcIdLists.h"
+#include "framework/garReferenceLookup.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulLists.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDataSetUtils.h"
+#include "tourism/common/vkcIdLists.h"
 
 namespace {
 

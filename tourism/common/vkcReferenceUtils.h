@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "vkcCommonUtils.h"
+#include "runtime/Variant.h"
+#include "tourism/common/vkcCommonUtils.h"
 
 class TDataSet;
 class TField;

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "Classes.h"
-#include "Variant.h"
+#include "runtime/Classes.h"
+#include "runtime/Variant.h"
 
 class TgarCustomClientSession;
 class TvkcCommonData;

@@ -1,6 +1,6 @@
-#include "vkcStreamUtils.h"
+#include "tourism/common/vkcStreamUtils.h"
 
-#include "pulFormat.h"
+#include "runtime/pulFormat.h"
 
 void StreamWriteBuffer(TStream& Stream, const void* Buffer, int64_t Count) { Stream.WriteBuffer(Buffer, Count); }
 

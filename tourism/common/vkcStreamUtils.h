@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Variant.h"
-#include "pulStreams.h"
+#include "runtime/Variant.h"
+#include "runtime/pulStreams.h"
 
 void StreamWriteBuffer(TStream& Stream, const void* Buffer, int64_t Count);
 void StreamReadBuffer(TStream& Stream, void* Buffer, int64_t Count);

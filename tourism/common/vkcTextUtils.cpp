@@ -1,11 +1,11 @@
-#include "vkcTextUtils.h"
+#include "tourism/common/vkcTextUtils.h"
 
-#include "DB.h"
-#include "garReferenceLookup.h"
-#include "pulCodePage.h"
-#include "pulDB.h"
-#include "pulDBClient.h"
-#include "pulVariants.h"
+#include "clientdata/DB.h"
+#include "framework/garReferenceLookup.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
 
 std::string JoinNonEmpty(const std::string& A, const std::string& B, const std::string& Separator) {
   if (A.empty()) return B;

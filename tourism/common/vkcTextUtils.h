@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Variant.h"
-#include "pulMultiLanguage.h"
+#include "runtime/Variant.h"
+#include "runtime/pulMultiLanguage.h"
 
 class TDataSet;
 class TField;

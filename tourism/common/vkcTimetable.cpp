@@ -1,11 +1,11 @@
-#include "vkcTimetable.h"
+#include "tourism/common/vkcTimetable.h"
 
 #include <cmath>
 
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulVariants.h"
-#include "vkcTimetableRank.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcTimetableRank.h"
 
 void AddPropValue(TvkcPropValueList& List, const std::string& Name, const Variant& Value) {
   List.Items.push_back({Name, Value});

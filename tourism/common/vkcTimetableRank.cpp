@@ -1,12 +1,12 @@
-#include "vkcTimetableRank.h"
+#include "tourism/common/vkcTimetableRank.h"
 
 #include <cmath>
 #include <vector>
 
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
-#include "pulFormat.h"
-#include "pulVariants.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulVariants.h"
 
 int32_t VkcDayOfWeek(TDateTime Date) {
   const int64_t Day = static_cast<int64_t>(std::floor(Date.Value));

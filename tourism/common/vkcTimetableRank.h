@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TDataSet;
 class TpulCustomClientDataSet;

@@ -1,14 +1,14 @@
-#include "vkcValuePackets.h"
+#include "tourism/common/vkcValuePackets.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "pulDBClient.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcIdLists.h"
-#include "vkcMoneyValues.h"
-#include "vkcTimetableRank.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcTimetableRank.h"
 
 void CreateTimeTableDataSet(TpulCustomClientDataSet& DataSet) {
   DataSet.Close();

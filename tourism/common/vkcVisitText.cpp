@@ -1,16 +1,16 @@
-#include "vkcVisitText.h"
+#include "tourism/common/vkcVisitText.h"
 
 #include <cmath>
 
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcDisplayTexts.h"
-#include "vkcMoneyValues.h"
-#include "vkcTextUtils.h"
-#include "vkcValuePackets.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcTextUtils.h"
+#include "tourism/common/vkcValuePackets.h"
 
 namespace {
 

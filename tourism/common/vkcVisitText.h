@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // A visit packet as text; Null when the duration, the arrival begin and the departure end are all
 // Null.

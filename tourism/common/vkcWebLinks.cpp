@@ -1,10 +1,10 @@
-#include "vkcWebLinks.h"
+#include "tourism/common/vkcWebLinks.h"
 
-#include "pulDBClient.h"
-#include "pulHttpSettings.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulHttpSettings.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 // The trimmed link with "http://" in front unless it already begins with "http://" or
 // "https://" in any letter case; empty for an empty link.

@@ -1,24 +1,24 @@
-#include "vkoCommonDm.h"
+#include "tourism/common/vkoCommonDm.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "garAppFramework.h"
-#include "garAutoRefresh.h"
-#include "garClientApplication.h"
-#include "garCommonClientDm.h"
-#include "garDsnapSessionData.h"
-#include "garLogDeltaViewer.h"
-#include "garLogFuncs.h"
-#include "garPrint.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonDm.h"
-#include "vkcCommonLookups.h"
-#include "vkcEnvironment.h"
-#include "vkcIdLists.h"
+#include "framework/garAppFramework.h"
+#include "framework/garAutoRefresh.h"
+#include "session/garClientApplication.h"
+#include "framework/garCommonClientDm.h"
+#include "session/garDsnapSessionData.h"
+#include "framework/garLogDeltaViewer.h"
+#include "framework/garLogFuncs.h"
+#include "framework/garPrint.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcIdLists.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "garDBClient.h"
-#include "pulConnectionBroker.h"
-#include "rotWireVariant.h"
+#include "runtime/Classes.h"
+#include "framework/garDBClient.h"
+#include "connection/pulConnectionBroker.h"
+#include "connection/rotWireVariant.h"
 
 class TgarPacketDataSetRecords;
 

@@ -1,12 +1,12 @@
-#include "vkoCustomerEnvironment.h"
+#include "tourism/common/vkoCustomerEnvironment.h"
 
-#include "protCheck.h"
-#include "protTourism.h"
-#include "pulVariants.h"
-#include "rotProtocolCall.h"
-#include "vkcCommonLookups.h"
-#include "vkcCommonDm.h"
-#include "vkoCommonDm.h"
+#include "protocol/protCheck.h"
+#include "protocol/protTourism.h"
+#include "runtime/pulVariants.h"
+#include "connection/rotProtocolCall.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkoCommonDm.h"
 
 // ---- the request -------------------------------------------------------------------------------------
 

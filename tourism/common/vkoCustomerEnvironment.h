@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "pulDBClient.h"
-#include "vkoEnvironment.h"
+#include "clientdata/pulDBClient.h"
+#include "tourism/common/vkoEnvironment.h"
 
 class TvkoCustomCustomerEnvironmentLoadParams {
 public:

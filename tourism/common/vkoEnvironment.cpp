@@ -1,7 +1,7 @@
-#include "vkoEnvironment.h"
+#include "tourism/common/vkoEnvironment.h"
 
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
 
 namespace {
 

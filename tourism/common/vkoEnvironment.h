@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "vkcCommonClientIntf.h"
-#include "vkcEnvironment.h"
+#include "tourism/common/vkcCommonClientIntf.h"
+#include "tourism/common/vkcEnvironment.h"
 
 // {A4CF0404-23BE-415D-A2B7-4B885770E555}
 class IvkoEnvironment : public virtual IvkcEnvironment {

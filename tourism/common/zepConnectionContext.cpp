@@ -1,7 +1,7 @@
-#include "zepConnectionContext.h"
+#include "tourism/common/zepConnectionContext.h"
 
-#include "garConfiguration.h"
-#include "pulExceptions.h"
+#include "connection/garConfiguration.h"
+#include "runtime/pulExceptions.h"
 
 TzepConnectionContextData& GetZepConnectionContextData() {
   auto* Data = dynamic_cast<TzepConnectionContextData*>(GetCurrentConnectionContext());

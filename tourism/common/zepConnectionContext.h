@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "bifConnectionContext.h"
+#include "connection/bifConnectionContext.h"
 
 class TzepConnectionContextData : public TbifConnectionContextData {
 public:

@@ -1,22 +1,22 @@
-#include "vkcCommonHints.h"
+#include "tourism/reference/vkcCommonHints.h"
 
 #include <cmath>
 #include <set>
 
-#include "garReferenceLookup.h"
-#include "pulCodePage.h"
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcCodeTexts.h"
-#include "vkcCommonLookups.h"
-#include "vkcCommonUtils.h"
-#include "vkcDisplayTexts.h"
-#include "vkcMoneyValues.h"
-#include "vkcTextUtils.h"
+#include "framework/garReferenceLookup.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCodeTexts.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcTextUtils.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "vkcTouristProfile.h"
+#include "tourism/reference/vkcTouristProfile.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "pulCodePage.h"
-#include "pulFormat.h"
-#include "pulSysUtils.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
-#include "pulXmlValues.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulXmlValues.h"
 
 // ---- registry -------------------------------------------------------------------------------------
 

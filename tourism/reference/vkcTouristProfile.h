@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "pulXmlUtils.h"
+#include "runtime/Variant.h"
+#include "runtime/pulXmlUtils.h"
 
 // One result: a code ("PERSON_GENDER_MISSING", ...) and the path of the attribute it is about
 // (/TouristProfile/Person/@Gender; empty for an element the profile lacks).

@@ -1,8 +1,8 @@
-#include "vkcTransliteration.h"
+#include "tourism/reference/vkcTransliteration.h"
 
-#include "pulCodePage.h"
-#include "pulSysUtils.h"
-#include "rotConnectionConfiguration.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulSysUtils.h"
+#include "connection/rotConnectionConfiguration.h"
 
 const char16_t* const TransliterationAlphabet = u"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЬЫЪЭЮЯ";
 

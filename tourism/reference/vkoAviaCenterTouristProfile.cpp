@@ -1,7 +1,7 @@
-#include "vkoAviaCenterTouristProfile.h"
+#include "tourism/reference/vkoAviaCenterTouristProfile.h"
 
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 TGUID TvkoAviaCenterTouristProfile::GetProfileClsid() const { return TextToGUID("{CB917B32-C1A0-43EA-B189-9D3BD7AFE5A9}"); }
 

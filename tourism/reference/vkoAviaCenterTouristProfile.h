@@ -1,7 +1,7 @@
 // The tourist profile rules of the outside supplier AviaCenter ("Авиа Центр").
 #pragma once
 
-#include "vkcTouristProfile.h"
+#include "tourism/reference/vkcTouristProfile.h"
 
 class TvkoAviaCenterTouristProfile : public TvkcTouristProfile {
 public:

@@ -1,7 +1,7 @@
-#include "vkoBerinAviaTouristProfile.h"
+#include "tourism/reference/vkoBerinAviaTouristProfile.h"
 
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 TGUID TvkoBerinAviaTouristProfile::GetProfileClsid() const { return TextToGUID("{55C873F2-70FF-434A-A655-6B8C16966CDE}"); }
 

@@ -1,7 +1,7 @@
 // The tourist profile rules of the tour operator's own air service ("Авиа БЕРИН").
 #pragma once
 
-#include "vkcTouristProfile.h"
+#include "tourism/reference/vkcTouristProfile.h"
 
 class TvkoBerinAviaTouristProfile : public TvkcTouristProfile {
 public:

@@ -1,8 +1,8 @@
-#include "vkoSupplierTouristProfiles.h"
+#include "tourism/reference/vkoSupplierTouristProfiles.h"
 
-#include "vkoAviaCenterTouristProfile.h"
-#include "vkoBerinAviaTouristProfile.h"
-#include "vkoVIPServiceTouristProfile.h"
+#include "tourism/reference/vkoAviaCenterTouristProfile.h"
+#include "tourism/reference/vkoBerinAviaTouristProfile.h"
+#include "tourism/reference/vkoVIPServiceTouristProfile.h"
 
 void RegisterSupplierTouristProfiles() {
   RegisterTouristProfileClass(&TvkoVIPServiceTouristProfile::Instance());

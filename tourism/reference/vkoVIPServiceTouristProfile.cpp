@@ -1,7 +1,7 @@
-#include "vkoVIPServiceTouristProfile.h"
+#include "tourism/reference/vkoVIPServiceTouristProfile.h"
 
-#include "pulSysUtils.h"
-#include "pulVariants.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 TGUID TvkoVIPServiceTouristProfile::GetProfileClsid() const { return TextToGUID("{4F025C77-87DB-450F-91CF-BE67CB015540}"); }
 

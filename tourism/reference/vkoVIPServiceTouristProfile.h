@@ -1,7 +1,7 @@
 // The tourist profile rules of the outside supplier VIPService ("ВИП Сервис").
 #pragma once
 
-#include "vkcTouristProfile.h"
+#include "tourism/reference/vkcTouristProfile.h"
 
 class TvkoVIPServiceTouristProfile : public TvkcTouristProfile {
 public:

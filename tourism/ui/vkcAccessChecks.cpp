@@ -1,14 +1,14 @@
-#include "vkcAccessChecks.h"
+#include "tourism/ui/vkcAccessChecks.h"
 
-#include "DB.h"
-#include "garAppFramework.h"
-#include "garReferenceLookup.h"
-#include "pulCodePage.h"
-#include "pulDialogs.h"
-#include "pulVariants.h"
-#include "vkcCodeTexts.h"
-#include "vkcCommonLookups.h"
-#include "vkcEnvironment.h"
+#include "clientdata/DB.h"
+#include "framework/garAppFramework.h"
+#include "framework/garReferenceLookup.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCodeTexts.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcEnvironment.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "vkcCheckCombos.h"
+#include "tourism/ui/vkcCheckCombos.h"
 
 #include <algorithm>
 
-#include "DB.h"
-#include "pulCodePage.h"
-#include "pulMultiLanguage.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcIdLists.h"
+#include "clientdata/DB.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcIdLists.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "garExtCtrls.h"
+#include "runtime/Variant.h"
+#include "controls/grid/garExtCtrls.h"
 
 class TDataSet;
 

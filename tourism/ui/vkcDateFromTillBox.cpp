@@ -1,16 +1,16 @@
-#include "vkcDateFromTillBox.h"
+#include "tourism/ui/vkcDateFromTillBox.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
 
-#include "DB.h"
-#include "garDBCtrls.h"
-#include "pulFormat.h"
-#include "pulSysUtils.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
-#include "vkcPeriodValidation.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garDBCtrls.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcPeriodValidation.h"
 
 namespace {
 

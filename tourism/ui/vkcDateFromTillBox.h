@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class QLabel;
 class QRadioButton;

@@ -1,12 +1,12 @@
-#include "vkcGridStyles.h"
+#include "tourism/ui/vkcGridStyles.h"
 
-#include "DB.h"
-#include "garEditProperties.h"
-#include "garGridDBDataController.h"
-#include "garGridDBTableView.h"
-#include "garLookupComboBox.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

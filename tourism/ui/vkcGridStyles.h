@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "Variant.h"
-#include "garGridColumn.h"
+#include "runtime/Variant.h"
+#include "controls/grid/garGridColumn.h"
 
 class TgarGridDBTableView;
 class TgarGridDBDataController;

@@ -1,4 +1,4 @@
-#include "vkcHyperLinks.h"
+#include "tourism/ui/vkcHyperLinks.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -8,15 +8,15 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "DB.h"
-#include "garGridDBDataController.h"
-#include "garGridDBTableView.h"
-#include "pulCodePage.h"
-#include "pulMultiLanguage.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcGridStyles.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/ui/vkcGridStyles.h"
 
 TvkcGridHyperLinkManager::TvkcGridHyperLinkManager(TgarGridDBTableView* View, TIsLink IsLink, TLinkClick LinkClick)
     : QObject(View), FView(View), FIsLink(std::move(IsLink)), FLinkClick(std::move(LinkClick)) {

@@ -15,7 +15,7 @@
 
 #include <QObject>
 
-#include "garLookupComboBox.h"
+#include "controls/grid/garLookupComboBox.h"
 
 class TvkcCommonData;
 

@@ -1,4 +1,4 @@
-#include "vkcPopupBox.h"
+#include "tourism/ui/vkcPopupBox.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "Variant.h"
-#include "garDropDownEdit.h"
+#include "runtime/Variant.h"
+#include "controls/grid/garDropDownEdit.h"
 
 class QGridLayout;
 class QLabel;

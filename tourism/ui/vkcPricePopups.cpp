@@ -1,4 +1,4 @@
-#include "vkcPricePopups.h"
+#include "tourism/ui/vkcPricePopups.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -9,17 +9,17 @@
 
 #include <cmath>
 
-#include "DB.h"
-#include "garLookupComboBox.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcDisplayTexts.h"
-#include "vkcMoneyValues.h"
-#include "vkcValuePackets.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcValuePackets.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QFrame>
 #include <QPointer>
 
-#include "Variant.h"
-#include "garDropDownEdit.h"
+#include "runtime/Variant.h"
+#include "controls/grid/garDropDownEdit.h"
 
 class QLabel;
 class QLineEdit;

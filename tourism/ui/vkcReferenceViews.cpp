@@ -1,4 +1,4 @@
-#include "vkcReferenceViews.h"
+#include "tourism/ui/vkcReferenceViews.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -8,29 +8,29 @@
 
 #include <algorithm>
 
-#include "DB.h"
-#include "bifExctvFrame.h"
-#include "garAppFramework.h"
-#include "garClientApplication.h"
-#include "garCustomEdit.h"
-#include "garDataGrid.h"
-#include "garGridDBDataController.h"
-#include "garGridDBTableView.h"
-#include "garLookupComboBox.h"
-#include "garWinAppFramework.h"
-#include "pulClassRegistry.h"
-#include "pulGraphics.h"
-#include "pulImageList.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkcIdLists.h"
-#include "pulCodePage.h"
-#include "pulMultiLanguage.h"
-#include "vkcCommonDm.h"
-#include "vkcCommonLookups.h"
-#include "vkcGridStyles.h"
-#include "vkcHyperLinks.h"
-#include "vkcLookupItems.h"
+#include "clientdata/DB.h"
+#include "framework/desktop/bifExctvFrame.h"
+#include "framework/garAppFramework.h"
+#include "session/garClientApplication.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "runtime/pulClassRegistry.h"
+#include "controls/pulGraphics.h"
+#include "controls/pulImageList.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcIdLists.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/ui/vkcGridStyles.h"
+#include "tourism/ui/vkcHyperLinks.h"
+#include "tourism/ui/vkcLookupItems.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "garDBExctvFrame.h"
+#include "runtime/Classes.h"
+#include "framework/desktop/garDBExctvFrame.h"
 
 class TgarCustomApplicationFramework;
 class TgarApplicationFolder;

@@ -1,4 +1,4 @@
-#include "vkcTimePopups.h"
+#include "tourism/ui/vkcTimePopups.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -10,14 +10,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "DB.h"
-#include "pulDBClient.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcDisplayTexts.h"
-#include "vkcMoneyValues.h"
-#include "vkcValuePackets.h"
-#include "vkcVisitText.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcValuePackets.h"
+#include "tourism/common/vkcVisitText.h"
 
 namespace {
 

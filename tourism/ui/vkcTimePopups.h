@@ -6,9 +6,9 @@
 #include <QCheckBox>
 #include <QPointer>
 
-#include "Variant.h"
-#include "garDropDownEdit.h"
-#include "vkcPopupBox.h"
+#include "runtime/Variant.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "tourism/ui/vkcPopupBox.h"
 
 class QLabel;
 class QPushButton;

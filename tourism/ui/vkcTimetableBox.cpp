@@ -1,4 +1,4 @@
-#include "vkcTimetableBox.h"
+#include "tourism/ui/vkcTimetableBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,13 +11,13 @@
 
 #include <cmath>
 
-#include "DB.h"
-#include "garDBCtrls.h"
-#include "garLookupComboBox.h"
-#include "pulDialogs.h"
-#include "pulExceptions.h"
-#include "pulVariants.h"
-#include "vkcDateFromTillBox.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "tourism/ui/vkcDateFromTillBox.h"
 
 namespace {
 

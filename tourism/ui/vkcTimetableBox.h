@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class QCheckBox;
 class QGroupBox;

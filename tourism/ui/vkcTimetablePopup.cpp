@@ -1,19 +1,19 @@
-#include "vkcTimetablePopup.h"
+#include "tourism/ui/vkcTimetablePopup.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 
-#include "DB.h"
-#include "garLookupComboBox.h"
-#include "pulDBClient.h"
-#include "pulDialogs.h"
-#include "pulFormat.h"
-#include "pulVariants.h"
-#include "vkcDisplayTexts.h"
-#include "vkcMoneyValues.h"
-#include "vkcValuePackets.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcValuePackets.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "Variant.h"
-#include "garDropDownEdit.h"
-#include "garEditorRegistry.h"
-#include "vkcPopupBox.h"
-#include "vkcTimetableBox.h"
+#include "runtime/Variant.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "controls/grid/garEditorRegistry.h"
+#include "tourism/ui/vkcPopupBox.h"
+#include "tourism/ui/vkcTimetableBox.h"
 
 class TDataSource;
 class TpulClientDataSet;

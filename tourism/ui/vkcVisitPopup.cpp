@@ -1,4 +1,4 @@
-#include "vkcVisitPopup.h"
+#include "tourism/ui/vkcVisitPopup.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "DB.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkcMoneyValues.h"
-#include "vkcPeriodValidation.h"
-#include "vkcVisitText.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcPeriodValidation.h"
+#include "tourism/common/vkcVisitText.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // periods and the duration, checked before OK writes it.
 #pragma once
 
-#include "vkcPopupBox.h"
+#include "tourism/ui/vkcPopupBox.h"
 
 class QLineEdit;
 class QRadioButton;

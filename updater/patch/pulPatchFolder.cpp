@@ -1,4 +1,4 @@
-#include "pulPatchFolder.h"
+#include "updater/patch/pulPatchFolder.h"
 
 #include <algorithm>
 #include <cerrno>

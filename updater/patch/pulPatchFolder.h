@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "pulPatchFormat.h"
+#include "updater/patch/pulPatchFormat.h"
 
 // The patch that turns the files of OldFolder into those of NewFolder (regular files, in every
 // subfolder; names in byte order). Raises EpulPatchError for a symbolic link or an unreadable file.

@@ -1,4 +1,4 @@
-#include "pulPatchFormat.h"
+#include "updater/patch/pulPatchFormat.h"
 
 #include <cstring>
 #include <memory>

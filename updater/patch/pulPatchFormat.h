@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pulExceptions.h"
+#include "runtime/pulExceptions.h"
 
 class EpulPatchError : public Exception {
 public:

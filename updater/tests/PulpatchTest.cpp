@@ -1,8 +1,8 @@
 // The program pulpatch, run as the client runs it, on update folders built here.
-#include "CabinetWriter.h"
-#include "pulPatchFolder.h"
-#include "pulProcess.h"
-#include "pulSysUtils.h"
+#include "updater/tests/CabinetWriter.h"
+#include "updater/patch/pulPatchFolder.h"
+#include "runtime/pulProcess.h"
+#include "runtime/pulSysUtils.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The updater's pieces: the handle text, the log's squeezing, file times and cabinets.
-#include "CabinetWriter.h"
-#include "pulCabinet.h"
-#include "pulExceptions.h"
-#include "pulUpdater.h"
+#include "updater/tests/CabinetWriter.h"
+#include "updater/pulCabinet.h"
+#include "runtime/pulExceptions.h"
+#include "updater/pulUpdater.h"
 
 #include <filesystem>
 #include <fstream>

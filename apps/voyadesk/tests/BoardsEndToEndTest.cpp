@@ -7,15 +7,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestServer.h"
-#include "bifClientApplication.h"
-#include "bifConnectionContext.h"
-#include "bifDesktopForm.h"
-#include "garDBExctvFrame.h"
-#include "garDataFrame.h"
-#include "pulCodePage.h"
-#include "pulFormRender.h"
-#include "vkcHotelContractResourceDlg.h"
+#include "testkit/TestServer.h"
+#include "framework/desktop/bifClientApplication.h"
+#include "connection/bifConnectionContext.h"
+#include "framework/desktop/bifDesktopForm.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDataFrame.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulFormRender.h"
+#include "boards/resources/vkcHotelContractResourceDlg.h"
 
 namespace {
 

@@ -7,21 +7,21 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
-#include "DialogAnswers.h"
-#include "TestServer.h"
-#include "bifClientApplication.h"
-#include "bifConnectionContext.h"
-#include "bifDesktopForm.h"
-#include "garAppEditFm.h"
-#include "garCtrls.h"
-#include "garDBCtrls.h"
-#include "garDBExctvFrame.h"
-#include "garDataFrame.h"
-#include "garDataGrid.h"
-#include "garDataTree.h"
-#include "pulCodePage.h"
-#include "pulControls.h"
-#include "pulFormRender.h"
+#include "connection/ui/tests/DialogAnswers.h"
+#include "testkit/TestServer.h"
+#include "framework/desktop/bifClientApplication.h"
+#include "connection/bifConnectionContext.h"
+#include "framework/desktop/bifDesktopForm.h"
+#include "framework/ui/garAppEditFm.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garDBCtrls.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDataFrame.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/select/garDataTree.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 
 #include <cstdio>
 
-#include "TestServer.h"
-#include "bifClientApplication.h"
-#include "bifConnectionContext.h"
-#include "bifDesktopForm.h"
-#include "garDBExctvFrame.h"
-#include "garPrint.h"
-#include "garPrintReportTech.h"
-#include "garReportPreview.h"
-#include "pulCodePage.h"
-#include "pulFormRender.h"
+#include "testkit/TestServer.h"
+#include "framework/desktop/bifClientApplication.h"
+#include "connection/bifConnectionContext.h"
+#include "framework/desktop/bifDesktopForm.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garPrint.h"
+#include "reports/garPrintReportTech.h"
+#include "reports/garReportPreview.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulFormRender.h"
 
 namespace {
 

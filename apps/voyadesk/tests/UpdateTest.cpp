@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "TestServer.h"
+#include "testkit/TestServer.h"
 
 namespace fs = std::filesystem;
 

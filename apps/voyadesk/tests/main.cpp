@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "bifClientApplication.h"
-#include "pulLocalDB.h"
-#include "pulVisualLibrary.h"
+#include "framework/desktop/bifClientApplication.h"
+#include "clientdata/pulLocalDB.h"
+#include "controls/pulVisualLibrary.h"
 
 int main(int argc, char** argv) {
   QTemporaryDir Home;

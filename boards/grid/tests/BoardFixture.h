@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "DB.h"
-#include "garDateQuantumGrid.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
+#include "clientdata/DB.h"
+#include "boards/grid/garDateQuantumGrid.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
 
 struct TTestItemRow {
   int32_t Id, Row;

@@ -2,7 +2,7 @@
 // colour ramps and pattern variants, checked pixel by pixel on small images.
 #include <gtest/gtest.h>
 
-#include "garRBDrawing.h"
+#include "boards/grid/garRBDrawing.h"
 
 namespace {
 

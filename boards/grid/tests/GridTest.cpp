@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "BoardFixture.h"
+#include "boards/grid/tests/BoardFixture.h"
 
 namespace {
 

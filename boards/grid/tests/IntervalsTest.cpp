@@ -1,7 +1,7 @@
 // Interval arithmetic, interval lists and the direct object array.
 #include <gtest/gtest.h>
 
-#include "garDateIntervals.h"
+#include "boards/grid/garDateIntervals.h"
 
 namespace {
 TgarDateInterval I(double B, double E) { return TgarDateInterval(DefaultDrawStyle, B, E, ""); }

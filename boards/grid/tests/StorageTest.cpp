@@ -1,6 +1,6 @@
 // Board items and their storage: loading, group ends, selection rules, disabled periods,
 // multi-selection, and the reservation data's checks of its datasets.
-#include "BoardFixture.h"
+#include "boards/grid/tests/BoardFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The board test program: a QApplication, the board drawing state.
-#include "garRBDrawing.h"
-#include "pulGuiTestMain.h"
+#include "boards/grid/garRBDrawing.h"
+#include "testkit/pulGuiTestMain.h"
 
 int main(int argc, char** argv) {
   TpulGuiTestProgram Program;

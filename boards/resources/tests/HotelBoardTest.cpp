@@ -8,9 +8,9 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "HotelFixture.h"
-#include "pulFormRender.h"
-#include "vkcHotelContractResourceDlg.h"
+#include "boards/resources/tests/HotelFixture.h"
+#include "controls/pulFormRender.h"
+#include "boards/resources/vkcHotelContractResourceDlg.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "DB.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulVariants.h"
-#include "vkcHotelContractResourceLoadBx.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulVariants.h"
+#include "boards/resources/vkcHotelContractResourceLoadBx.h"
 
 inline double Day(int Y, int M, int D) { return EncodeDate(Y, M, D); }
 

@@ -13,8 +13,8 @@
 #include <map>
 #include <string>
 
-#include "pulDialogs.h"
-#include "pulForms.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulForms.h"
 
 struct TDialogAnswer {
   std::string Form;                          // the object name expected ("TgarLoginDialog", "TpulMessageForm", ...)

@@ -4,21 +4,21 @@
 #include <QApplication>
 #include <QCheckBox>
 
-#include "DialogAnswers.h"
-#include "bifDsnapSessionData.h"
-#include "garChPwdDlg.h"
-#include "garClientDm.h"
-#include "garEditProperties.h"
-#include "garLookupComboBox.h"
-#include "garMLCtrls.h"
-#include "garClientServerTimeSyncDlg.h"
-#include "garLoginDlg.h"
-#include "garRestorePasswordDlg.h"
-#include "garRestrictedAccessFrm.h"
-#include "pulCodePage.h"
-#include "pulFormRender.h"
-#include "pulMultiLanguage.h"
-#include "pulSysUtils.h"
+#include "connection/ui/tests/DialogAnswers.h"
+#include "connection/ui/bifDsnapSessionData.h"
+#include "connection/ui/garChPwdDlg.h"
+#include "connection/ui/garClientDm.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garMLCtrls.h"
+#include "connection/ui/garClientServerTimeSyncDlg.h"
+#include "connection/ui/garLoginDlg.h"
+#include "connection/ui/garRestorePasswordDlg.h"
+#include "connection/ui/garRestrictedAccessFrm.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 // The connection list and the connection kinds the dialogs show, as the session's start-up registers them.

@@ -10,20 +10,20 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "AppServerProcess.h"
-#include "SessionLauncher.h"
-#include "DialogAnswers.h"
-#include "bifDsnapSessionData.h"
-#include "garAppFramework.h"
-#include "garClientServerTimeSyncDlg.h"
-#include "garConnectDlg.h"
-#include "garLoginDlg.h"
-#include "pulFormRender.h"
-#include "garDBClient.h"
-#include "garRestrictedAccessFrm.h"
-#include "pulConnectionBroker.h"
-#include "pulMainThread.h"
-#include "pulTimezone.h"
+#include "testkit/AppServerProcess.h"
+#include "testkit/SessionLauncher.h"
+#include "connection/ui/tests/DialogAnswers.h"
+#include "connection/ui/bifDsnapSessionData.h"
+#include "framework/garAppFramework.h"
+#include "connection/ui/garClientServerTimeSyncDlg.h"
+#include "connection/ui/garConnectDlg.h"
+#include "connection/ui/garLoginDlg.h"
+#include "controls/pulFormRender.h"
+#include "framework/garDBClient.h"
+#include "connection/ui/garRestrictedAccessFrm.h"
+#include "connection/pulConnectionBroker.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulTimezone.h"
 
 namespace {
 

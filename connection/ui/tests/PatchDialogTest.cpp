@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <mutex>
 
-#include "garPatchDlg.h"
-#include "garPatchThread.h"
-#include "pulConnectionBroker.h"
-#include "pulFormRender.h"
-#include "pulVariants.h"
-#include "pulVerInfo.h"
+#include "connection/ui/garPatchDlg.h"
+#include "connection/garPatchThread.h"
+#include "connection/pulConnectionBroker.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulVerInfo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
 // The session dialogs' test program.
-#include "pulGuiTestMain.h"
+#include "testkit/pulGuiTestMain.h"
 
 int main(int argc, char** argv) { return RunGuiTests(argc, argv); }

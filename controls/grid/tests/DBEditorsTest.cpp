@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QTest>
 
-#include "GridFixture.h"
-#include "garDBCtrls.h"
-#include "pulActions.h"
-#include "pulControls.h"
-#include "pulExceptions.h"
-#include "pulFormRender.h"
-#include "pulVclUtils.h"
+#include "controls/grid/tests/GridFixture.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/pulActions.h"
+#include "controls/pulControls.h"
+#include "runtime/pulExceptions.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QTest>
 
-#include "GridFixture.h"
-#include "pulControls.h"
-#include "pulExceptions.h"
+#include "controls/grid/tests/GridFixture.h"
+#include "controls/pulControls.h"
+#include "runtime/pulExceptions.h"
 
 TEST_F(TGridFixture, LevelTakesViewKeysAndChildLevelFromTheFrame) {
   TgarDataGridLevel* L = OpenGrid();

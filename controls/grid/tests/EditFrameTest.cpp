@@ -3,12 +3,12 @@
 // confirmations, IsDataFrameEditing, the record key and the transaction log switch.
 #include <QLabel>
 
-#include "GridFixture.h"
-#include "garClientEdFrame.h"
-#include "garDBCtrls.h"
-#include "pulActions.h"
-#include "pulCodePage.h"
-#include "pulControls.h"
+#include "controls/grid/tests/GridFixture.h"
+#include "framework/edit/garClientEdFrame.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/pulActions.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulControls.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "TestHelpers.h"
-#include "garCtrls.h"
-#include "garDropDownEdit.h"
-#include "garEditorRegistry.h"
-#include "pulActions.h"
-#include "pulBar.h"
-#include "pulDialogs.h"
-#include "pulFormRender.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
+#include "controls/tests/TestHelpers.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "controls/grid/garEditorRegistry.h"
+#include "controls/pulActions.h"
+#include "controls/pulBar.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "pulDBClient.h"
-#include "TestHelpers.h"
-#include "garDBExtCtrls.h"
-#include "garDataGrid.h"
-#include "garEditorRegistry.h"
-#include "garExtCtrls.h"
-#include "garGridDBTableView.h"
-#include "pulFormRender.h"
-#include "pulVariants.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/tests/TestHelpers.h"
+#include "controls/grid/garDBExtCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garEditorRegistry.h"
+#include "controls/grid/garExtCtrls.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "GridFixture.h"
-#include "garDBCtrls.h"
-#include "pulActions.h"
-#include "pulFormRender.h"
+#include "controls/grid/tests/GridFixture.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/pulActions.h"
+#include "controls/pulFormRender.h"
 
 namespace {
 

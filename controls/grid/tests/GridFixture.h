@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "TestHelpers.h"
-#include "TestServer.h"
-#include "garDataFrame.h"
-#include "garDataGrid.h"
-#include "pulVariants.h"
+#include "controls/tests/TestHelpers.h"
+#include "framework/tests/TestServer.h"
+#include "framework/garDataFrame.h"
+#include "controls/grid/garDataGrid.h"
+#include "runtime/pulVariants.h"
 
 inline void DefineOrders(TpulClientDataSet& D) {
   D.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);

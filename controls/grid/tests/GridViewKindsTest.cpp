@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "GridFixture.h"
-#include "garGridDBBandedTableView.h"
-#include "garGridDBCardView.h"
-#include "pulFormRender.h"
+#include "controls/grid/tests/GridFixture.h"
+#include "controls/grid/garGridDBBandedTableView.h"
+#include "controls/grid/garGridDBCardView.h"
+#include "controls/pulFormRender.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <fstream>
 
-#include "GridFixture.h"
-#include "garGridExport.h"
-#include "garGridLayout.h"
-#include "pulControls.h"
-#include "pulFormRender.h"
-#include "pulXmlUtils.h"
+#include "controls/grid/tests/GridFixture.h"
+#include "controls/grid/garGridExport.h"
+#include "controls/grid/garGridLayout.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulXmlUtils.h"
 
 namespace {
 

@@ -8,18 +8,18 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "TestHelpers.h"
-#include "garDBMLCtrls.h"
-#include "garDataGrid.h"
-#include "garLanguageManager.h"
-#include "pulActions.h"
-#include "pulBar.h"
-#include "pulCodePage.h"
-#include "pulDB.h"
-#include "pulDBClient.h"
-#include "pulFormRender.h"
-#include "pulVariants.h"
-#include "pulVclUtils.h"
+#include "controls/tests/TestHelpers.h"
+#include "controls/grid/garDBMLCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "framework/garLanguageManager.h"
+#include "controls/pulActions.h"
+#include "controls/pulBar.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 

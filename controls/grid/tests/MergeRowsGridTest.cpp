@@ -3,10 +3,10 @@
 // show the kept record and the duplicates without moving the view; with a render.
 #include <QLabel>
 
-#include "GridFixture.h"
-#include "garMergeRowsGridDlg.h"
-#include "pulControls.h"
-#include "pulFormRender.h"
+#include "controls/grid/tests/GridFixture.h"
+#include "controls/grid/garMergeRowsGridDlg.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
 
 namespace {
 struct TMergeFixture : TGridFixture {

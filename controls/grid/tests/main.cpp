@@ -1,9 +1,9 @@
 // The grid test program, with the framework's editors and the merge-rows dialog registered.
-#include "garCtrls.h"
-#include "garDBCtrls.h"
-#include "garDBMLCtrls.h"
-#include "garMergeRowsGridDlg.h"
-#include "pulGuiTestMain.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
+#include "controls/grid/garMergeRowsGridDlg.h"
+#include "testkit/pulGuiTestMain.h"
 
 int main(int argc, char** argv) {
   TpulGuiTestProgram Program;

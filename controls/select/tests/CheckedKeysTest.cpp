@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "garCheckedKeyValues.h"
-#include "pulSerialize.h"
-#include "pulVariants.h"
+#include "controls/select/garCheckedKeyValues.h"
+#include "runtime/pulSerialize.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 std::vector<uint8_t> BytesOf(const Variant& V) {

@@ -12,14 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "TestHelpers.h"
-#include "TestServer.h"
-#include "garDataFrame.h"
-#include "garDataTree.h"
-#include "pulActions.h"
-#include "pulControls.h"
-#include "pulFormRender.h"
-#include "pulVariants.h"
+#include "controls/tests/TestHelpers.h"
+#include "framework/tests/TestServer.h"
+#include "framework/garDataFrame.h"
+#include "controls/select/garDataTree.h"
+#include "controls/pulActions.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

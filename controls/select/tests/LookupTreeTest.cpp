@@ -9,12 +9,12 @@
 
 #include <set>
 
-#include "TestHelpers.h"
-#include "garLookupCheckTree.h"
-#include "pulActions.h"
-#include "pulFormRender.h"
-#include "pulSerialize.h"
-#include "pulVariants.h"
+#include "controls/tests/TestHelpers.h"
+#include "controls/select/garLookupCheckTree.h"
+#include "controls/pulActions.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulSerialize.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

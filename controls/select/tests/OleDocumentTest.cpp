@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
-#include "TestHelpers.h"
-#include "TestServer.h"
-#include "garDataFrame.h"
-#include "garOleCtrls.h"
-#include "pulActions.h"
-#include "pulVclUtils.h"
+#include "controls/tests/TestHelpers.h"
+#include "framework/tests/TestServer.h"
+#include "framework/garDataFrame.h"
+#include "framework/select/garOleCtrls.h"
+#include "controls/pulActions.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The select dialogs driven as a person drives them: marks clicked in the grid, cascades between
 // hotels and their rooms, OK writing the marks into the order's store and Cancel leaving it.
-#include "SelectFixture.h"
-#include "garLookupComboBox.h"
+#include "controls/select/tests/SelectFixture.h"
+#include "controls/grid/garLookupComboBox.h"
 
-#include "pulFormRender.h"
+#include "controls/pulFormRender.h"
 
 namespace {
 

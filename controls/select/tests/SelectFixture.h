@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "TestHelpers.h"
-#include "TestServer.h"
-#include "garDataFrame.h"
-#include "garGridSelectDlg.h"
-#include "pulVariants.h"
+#include "controls/tests/TestHelpers.h"
+#include "framework/tests/TestServer.h"
+#include "framework/garDataFrame.h"
+#include "framework/select/garGridSelectDlg.h"
+#include "runtime/pulVariants.h"
 
 // The dialog of the tests: hotels (and, with Rooms, their rooms) with a name column each.
 class TTestSelectDialog : public TgarGridSelectDialog {

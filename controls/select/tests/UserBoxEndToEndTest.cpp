@@ -5,7 +5,7 @@
 // The session kit names its server class like the in-memory provider of the picker tests; it is
 // renamed here so that the two classes stay apart in one test program.
 #define TTestServer TUserBoxTestAppServer
-#include "../../../connection/session/tests/SessionTestKit.h"
+#include "testkit/SessionTestKit.h"
 #undef TTestServer
 
 #include <QApplication>
@@ -14,15 +14,15 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include "garCustomEdit.h"
-#include "garDataFrame.h"
-#include "garGridDBTableView.h"
-#include "garUserBx.h"
-#include "garUserEditExFrame.h"
-#include "pulControls.h"
-#include "pulFormRender.h"
-#include "pulForms.h"
-#include "pulVariants.h"
+#include "controls/grid/garCustomEdit.h"
+#include "framework/garDataFrame.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "framework/select/garUserBx.h"
+#include "framework/select/garUserEditExFrame.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

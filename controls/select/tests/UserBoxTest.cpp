@@ -9,19 +9,19 @@
 
 #include <memory>
 
-#include "DB.h"
-#include "TestServer.h"
-#include "garCustomEdit.h"
-#include "garDataFrame.h"
-#include "garDataGrid.h"
-#include "garGridDBTableView.h"
-#include "garUserBx.h"
-#include "garUserEditExFrame.h"
-#include "pulCodePage.h"
-#include "pulControls.h"
-#include "pulForms.h"
-#include "pulMultiLanguage.h"
-#include "pulVariants.h"
+#include "clientdata/DB.h"
+#include "framework/tests/TestServer.h"
+#include "controls/grid/garCustomEdit.h"
+#include "framework/garDataFrame.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "framework/select/garUserBx.h"
+#include "framework/select/garUserEditExFrame.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulControls.h"
+#include "controls/pulForms.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

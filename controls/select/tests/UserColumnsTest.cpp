@@ -7,17 +7,17 @@
 
 #include <memory>
 
-#include "DB.h"
-#include "TestServer.h"
-#include "garCustomEdit.h"
-#include "garDataFrame.h"
-#include "garGridDBTableView.h"
-#include "garGridDBDataController.h"
-#include "garUserGridClmn.h"
-#include "pulCodePage.h"
-#include "pulExceptions.h"
-#include "pulMultiLanguage.h"
-#include "pulVariants.h"
+#include "clientdata/DB.h"
+#include "framework/tests/TestServer.h"
+#include "controls/grid/garCustomEdit.h"
+#include "framework/garDataFrame.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "framework/select/garUserGridClmn.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

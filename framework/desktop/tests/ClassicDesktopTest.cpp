@@ -5,19 +5,19 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "DesktopModuleFixture.h"
-#include "garAddShortcutDlg.h"
-#include "garDesktopForm.h"
-#include "garDesktopProfile.h"
-#include "garExctvFrame.h"
-#include "garFolderFrame.h"
-#include "garProfileManager.h"
-#include "garWinAppFramework.h"
-#include "pulClassRegistry.h"
-#include "pulControls.h"
-#include "pulFormRender.h"
-#include "pulSideBar.h"
-#include "pulVclUtils.h"
+#include "framework/desktop/tests/DesktopModuleFixture.h"
+#include "framework/desktop/garAddShortcutDlg.h"
+#include "framework/desktop/garDesktopForm.h"
+#include "framework/desktop/garDesktopProfile.h"
+#include "framework/ui/garExctvFrame.h"
+#include "framework/desktop/garFolderFrame.h"
+#include "framework/garProfileManager.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "runtime/pulClassRegistry.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "framework/desktop/pulSideBar.h"
+#include "controls/pulVclUtils.h"
 
 namespace {
 

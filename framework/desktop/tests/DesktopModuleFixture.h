@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "garAppFramework.h"
-#include "garWinAppFramework.h"
+#include "framework/garAppFramework.h"
+#include "framework/ui/garWinAppFramework.h"
 
 template <class T>
 T* Item(TComponent* Owner, const std::string& Name, const std::string& Caption, TgarApplicationItem* Parent) {

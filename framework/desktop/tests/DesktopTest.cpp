@@ -6,18 +6,18 @@
 #include <QStatusTipEvent>
 #include <QToolButton>
 
-#include "pulForms.h"
+#include "controls/pulForms.h"
 #include <gtest/gtest.h>
 
-#include "DesktopModuleFixture.h"
-#include "bifAppEvents.h"
-#include "bifAutomation.h"
-#include "bifDesktopForm.h"
-#include "bifExctvFrame.h"
-#include "bifNavBar.h"
-#include "garAppFramework.h"
-#include "garWinAppFramework.h"
-#include "pulFormRender.h"
+#include "framework/desktop/tests/DesktopModuleFixture.h"
+#include "framework/desktop/bifAppEvents.h"
+#include "framework/desktop/bifAutomation.h"
+#include "framework/desktop/bifDesktopForm.h"
+#include "framework/desktop/bifExctvFrame.h"
+#include "framework/desktop/bifNavBar.h"
+#include "framework/garAppFramework.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "controls/pulFormRender.h"
 
 namespace {
 

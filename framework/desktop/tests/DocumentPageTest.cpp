@@ -5,17 +5,17 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "bifClientApplication.h"
+#include "framework/desktop/bifClientApplication.h"
 
-#include "bifDesktopForm.h"
-#include "bifExecEditFrame.h"
-#include "garCustomEdit.h"
-#include "garAppFramework.h"
-#include "garWinAppFramework.h"
-#include "pulDialogs.h"
-#include "pulApplication.h"
-#include "pulForms.h"
-#include "pulSysUtils.h"
+#include "framework/desktop/bifDesktopForm.h"
+#include "framework/desktop/bifExecEditFrame.h"
+#include "controls/grid/garCustomEdit.h"
+#include "framework/garAppFramework.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulApplication.h"
+#include "controls/pulForms.h"
+#include "runtime/pulSysUtils.h"
 
 namespace {
 

@@ -6,20 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include "garAppFramework.h"
-#include "garChangeLogForm.h"
-#include "garClientAddonData.h"
-#include "garClientEdFrame.h"
-#include "garCtrls.h"
-#include "garDBExctvFrame.h"
-#include "garDesktopData.h"
-#include "garDesktopForm.h"
-#include "pulClassRegistry.h"
-#include "garWinAppFramework.h"
-#include "pulConnectionBroker.h"
-#include "pulControls.h"
-#include "pulDialogs.h"
-#include "pulForms.h"
+#include "framework/garAppFramework.h"
+#include "framework/desktop/garChangeLogForm.h"
+#include "framework/desktop/garClientAddonData.h"
+#include "framework/edit/garClientEdFrame.h"
+#include "controls/grid/garCtrls.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/desktop/garDesktopData.h"
+#include "framework/desktop/garDesktopForm.h"
+#include "runtime/pulClassRegistry.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "connection/pulConnectionBroker.h"
+#include "controls/pulControls.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulForms.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "bifBrowserView.h"
-#include "bifDesktopForm.h"
-#include "bifDesktopTree.h"
-#include "garWinAppFramework.h"
-#include "pulDialogs.h"
-#include "pulFormRender.h"
+#include "framework/desktop/bifBrowserView.h"
+#include "framework/desktop/bifDesktopForm.h"
+#include "framework/desktop/bifDesktopTree.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulFormRender.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The desktop test program, with the framework's forms, the standard and document action templates
 // and the desktop's classes.
-#include "bifDesktop.h"
-#include "garDesktopData.h"
-#include "garFrameworkUI.h"
-#include "pulActions.h"
-#include "pulGuiTestMain.h"
+#include "framework/desktop/bifDesktop.h"
+#include "framework/desktop/garDesktopData.h"
+#include "framework/ui/garFrameworkUI.h"
+#include "controls/pulActions.h"
+#include "testkit/pulGuiTestMain.h"
 
 int main(int argc, char** argv) {
   TpulGuiTestProgram Program;

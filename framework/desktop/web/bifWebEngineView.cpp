@@ -7,7 +7,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "bifWebEngine.h"
+#include "framework/desktop/bifWebEngine.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <QApplication>
 
-#include "TestFrames.h"
-#include "garAppEditDlg.h"
-#include "garDocOpen.h"
-#include "pulClassRegistry.h"
-#include "pulDialogs.h"
-#include "pulFormRender.h"
+#include "framework/ui/tests/TestFrames.h"
+#include "framework/ui/garAppEditDlg.h"
+#include "framework/ui/garDocOpen.h"
+#include "runtime/pulClassRegistry.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulFormRender.h"
 
 namespace {
 

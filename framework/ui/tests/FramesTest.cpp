@@ -9,18 +9,18 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include "TestFrames.h"
-#include "garAppEditDlg.h"
-#include "garAppEditFm.h"
-#include "garDocOpen.h"
-#include "garFramePrint.h"
-#include "garLanguageManager.h"
-#include "garPrint.h"
-#include "garProfileManager.h"
-#include "pulClassRegistry.h"
-#include "pulDialogs.h"
-#include "pulFormRender.h"
-#include "pulXmlValues.h"
+#include "framework/ui/tests/TestFrames.h"
+#include "framework/ui/garAppEditDlg.h"
+#include "framework/ui/garAppEditFm.h"
+#include "framework/ui/garDocOpen.h"
+#include "framework/ui/garFramePrint.h"
+#include "framework/garLanguageManager.h"
+#include "framework/garPrint.h"
+#include "framework/garProfileManager.h"
+#include "runtime/pulClassRegistry.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulXmlValues.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // whose language the server no longer offers going back to the default one.
 #include <gtest/gtest.h>
 
-#include "garAppEditFm.h"
-#include "garLanguageManager.h"
+#include "framework/ui/garAppEditFm.h"
+#include "framework/garLanguageManager.h"
 
 TEST(LanguageLists, AFormWhoseLanguageWentAwayFallsBackToTheDefault) {
   TgarLanguageManager M;

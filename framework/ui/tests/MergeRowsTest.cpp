@@ -4,10 +4,10 @@
 
 #include <QApplication>
 
-#include "garAutoRefresh.h"
-#include "garForms.h"
-#include "garMergeRowsDlg.h"
-#include "pulClassRegistry.h"
+#include "framework/garAutoRefresh.h"
+#include "framework/ui/garForms.h"
+#include "framework/ui/garMergeRowsDlg.h"
+#include "runtime/pulClassRegistry.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <map>
 
-#include "TestFrames.h"
-#include "garAppEditFm.h"
-#include "garProfileManager.h"
-#include "pulXmlValues.h"
+#include "framework/ui/tests/TestFrames.h"
+#include "framework/ui/garAppEditFm.h"
+#include "framework/garProfileManager.h"
+#include "runtime/pulXmlValues.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "garEdFrame.h"
+#include "framework/ui/garEdFrame.h"
 
 class TTestEditFrame : public TgarEditFrame {
 

@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QThread>
 
-#include "pulFormRender.h"
-#include "pulWaitForm.h"
+#include "controls/pulFormRender.h"
+#include "framework/ui/pulWaitForm.h"
 
 TEST(WaitForm, ShowsOnceAndGivesTheWindowsBack) {
   QWidget Desk;

@@ -1,7 +1,7 @@
 // The framework UI test program, with the framework's forms and the standard action templates.
-#include "garFrameworkUI.h"
-#include "pulActions.h"
-#include "pulGuiTestMain.h"
+#include "framework/ui/garFrameworkUI.h"
+#include "controls/pulActions.h"
+#include "testkit/pulGuiTestMain.h"
 
 int main(int argc, char** argv) {
   TpulGuiTestProgram Program;

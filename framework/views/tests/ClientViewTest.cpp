@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "TestHelpers.h"
-#include "TestServer.h"
-#include "garClientVwFrame.h"
-#include "pulControls.h"
-#include "pulFormRender.h"
-#include "pulVariants.h"
+#include "controls/tests/TestHelpers.h"
+#include "framework/tests/TestServer.h"
+#include "framework/views/garClientVwFrame.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

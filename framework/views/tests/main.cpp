@@ -1,11 +1,11 @@
 // The views test program: one QApplication (offscreen), the visual library's hooks, and a
 // modal-form hook that fails any test that leaves a dialog unanswered instead of blocking.
-#include "garCtrls.h"
-#include "garDBCtrls.h"
-#include "garDBMLCtrls.h"
-#include "garMergeRowsGridDlg.h"
-#include "pulForms.h"
-#include "pulVisualLibrary.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
+#include "controls/grid/garMergeRowsGridDlg.h"
+#include "controls/pulForms.h"
+#include "controls/pulVisualLibrary.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

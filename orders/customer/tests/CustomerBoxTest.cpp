@@ -11,21 +11,21 @@
 #include <QTest>
 #include <filesystem>
 
-#include "../../../connection/session/tests/SessionTestKit.h"
-#include "DB.h"
-#include "garClientApplication.h"
-#include "garDBCtrls.h"
-#include "pulControls.h"
-#include "pulDBClient.h"
-#include "pulFormRender.h"
-#include "pulForms.h"
-#include "pulMultiLanguage.h"
-#include "pulVariants.h"
-#include "vkcCommonDm.h"
-#include "vkcStartup.h"
-#include "vkoCommonDm.h"
-#include "vkoEnvironment.h"
-#include "vkoOrderBookCustomerBox.h"
+#include "testkit/SessionTestKit.h"
+#include "clientdata/DB.h"
+#include "session/garClientApplication.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/pulControls.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcStartup.h"
+#include "tourism/common/vkoCommonDm.h"
+#include "tourism/common/vkoEnvironment.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "pulVariants.h"
-#include "rotInterchange.h"
-#include "vkoOrderBookExtraValues.h"
+#include "runtime/pulVariants.h"
+#include "connection/rotInterchange.h"
+#include "orders/editor/vkoOrderBookExtraValues.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "OrderBookServerTest.h"
-#include "DB.h"
-#include "garCustomEdit.h"
-#include "garDataFrame.h"
-#include "pulControls.h"
-#include "pulForms.h"
-#include "pulVariants.h"
-#include "vkoOrderBookChangeRules.h"
-#include "vkoOrderBookEditFrm.h"
-#include "vkoOrderBookEditorBook.h"
+#include "testkit/OrderBookServerTest.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garCustomEdit.h"
+#include "framework/garDataFrame.h"
+#include "controls/pulControls.h"
+#include "controls/pulForms.h"
+#include "runtime/pulVariants.h"
+#include "orders/editor/vkoOrderBookChangeRules.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The order book editor's test program: the framework's registrations and the editor's class.
-#include "bifClientApplication.h"
-#include "pulGuiTestMain.h"
-#include "vkoOrderBookEditFrm.h"
+#include "framework/desktop/bifClientApplication.h"
+#include "testkit/pulGuiTestMain.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
 
 int main(int argc, char** argv) {
   TpulGuiTestProgram Program;

@@ -1,8 +1,8 @@
 // Helpers of hotel accommodation orders: the periods of a place's packets and the gaps between
 // them, and the short name lists.
-#include "OrderBookFixture.h"
-#include "vkcIdLists.h"
-#include "vkoAbodeOrderHelpers.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "tourism/common/vkcIdLists.h"
+#include "orders/model/vkoAbodeOrderHelpers.h"
 
 namespace {
 int32_t Day(const Variant& V) { return int32_t(V.AsDateTime().Value); }

@@ -1,7 +1,7 @@
 // The order summary: reservation pictures, the prepayment that allows a voucher.
-#include "OrderBookFixture.h"
-#include "vkoOrderBookAllOrder.h"
-#include "vkoOrderKinds.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/vkoOrderBookAllOrder.h"
+#include "orders/model/vkoOrderKinds.h"
 
 namespace {
 int32_t Images(TOrderBookFixture& B) { return B.Client(dfnAllOrder).FieldByName("Images")->AsInteger(); }

@@ -1,6 +1,6 @@
 // What the opened book answers through its access interfaces.
-#include "OrderBookFixture.h"
-#include "vkoOrderBookIntf.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/vkoOrderBookIntf.h"
 
 TEST(OrderBookAccess, TheCustomerAndTheStatus) {
   {

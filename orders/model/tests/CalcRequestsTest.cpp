@@ -2,9 +2,9 @@
 // requests.
 #include <cstring>
 
-#include "OrderBookFixture.h"
-#include "vkoCommonClientOrderBookCalcPrice.h"
-#include "vkoOrderKinds.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
+#include "orders/model/vkoOrderKinds.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "OrderBookFixture.h"
-#include "vkoCommonClientOrderBookCalcPrice.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
 
 namespace {
 

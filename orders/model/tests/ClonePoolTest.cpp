@@ -1,6 +1,6 @@
 // Clones kept by a pool and handed out again show what new clones would: the source's current
 // record, the details of the record the masters stand on now, the source's filter.
-#include "OrderBookFixture.h"
+#include "orders/model/tests/OrderBookFixture.h"
 
 namespace {
 

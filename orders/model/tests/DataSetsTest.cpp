@@ -1,7 +1,7 @@
 // The book's dataset tree: getters by dataset field name, clones that leave the visible rows
 // alone, and the book-wide order number.
-#include "OrderBookFixture.h"
-#include "vkoOrderBookDataSets.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 
 TEST(OrderBookDataSets, TheTreeOpensWithAFrameForEveryNestedDataSet) {
   TOrderBookFixture B;

@@ -1,11 +1,11 @@
 // Texts of orders and of priced lines: summaries by kind and the description of one row.
-#include "OrderBookFixture.h"
-#include "pulCodePage.h"
-#include "pulMultiLanguage.h"
-#include "pulStrUtils.h"
-#include "vkcCommonLookups.h"
-#include "vkoOrderDetailTexts.h"
-#include "vkoOrderKinds.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "orders/model/vkoOrderDetailTexts.h"
+#include "orders/model/vkoOrderKinds.h"
 
 namespace {
 

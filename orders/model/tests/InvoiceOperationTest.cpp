@@ -1,6 +1,6 @@
 // The invoice operations a save sends: which orders get which documents made or annulled.
-#include "OrderBookFixture.h"
-#include "vkoOrderInvoiceOperation.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/vkoOrderInvoiceOperation.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Invoice states of orders and the status a save gives the book.
-#include "OrderBookFixture.h"
-#include "vkoOrderInvoiceStatus.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/vkoOrderInvoiceStatus.h"
 
 TEST(InvoiceStatus, DocumentStatuses) {
   EXPECT_EQ(DocumentStatusToInvoiceStatus(V(4)), 0);

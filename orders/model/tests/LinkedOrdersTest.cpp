@@ -1,8 +1,8 @@
 // Transfer and service orders linked to an abode or transport order: too many tourists, tourists
 // the main order lacks.
-#include "OrderBookFixture.h"
-#include "TestLookups.h"
-#include "vkoLinkedOrderCheckers.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/tests/TestLookups.h"
+#include "orders/model/vkoLinkedOrderCheckers.h"
 
 namespace {
 

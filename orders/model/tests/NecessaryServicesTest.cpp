@@ -1,10 +1,10 @@
 // The necessary packets and services a book's abode orders lack, and the snapshot that lists them.
 #include <cmath>
 
-#include "OrderBookFixture.h"
-#include "TestLookups.h"
-#include "vkcHotelSetLoadIntf.h"
-#include "vkoNecessaryServicesDiff.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/tests/TestLookups.h"
+#include "orders/model/vkcHotelSetLoadIntf.h"
+#include "orders/model/vkoNecessaryServicesDiff.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // orders (of every kind, with confirmed, unconfirmed, undecided and annulled rows, non-standard
 // services, dates) are the values it gets in a book of its own; the book's states are computed
 // from the orders' final values.
-#include "OrderBookFixture.h"
-#include "vkoOrderBookStates.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/vkoOrderBookStates.h"
 
 namespace {
 

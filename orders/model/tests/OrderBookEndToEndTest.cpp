@@ -2,17 +2,17 @@
 // its provider, computes its states and status, asks the order book module for prices (318) and
 // writes them back, changes an order and saves it with the invoice operations, and reads the
 // history of the change.
-#include "../../../connection/session/tests/SessionTestKit.h"
-#include "garDataFrame.h"
-#include "pulCodePage.h"
-#include "pulVariants.h"
-#include "garDBClient.h"
-#include "pulConnectionBroker.h"
-#include "pulDispatchAppServer.h"
-#include "vkoCommonClientOrderBookCalcPrice.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderBookFrameTree.h"
-#include "vkoOrderInvoiceStatus.h"
+#include "testkit/SessionTestKit.h"
+#include "framework/garDataFrame.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulVariants.h"
+#include "framework/garDBClient.h"
+#include "connection/pulConnectionBroker.h"
+#include "connection/pulDispatchAppServer.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderInvoiceStatus.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "garDataFrame.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulVariants.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderBookFrameTree.h"
+#include "framework/garDataFrame.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulVariants.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
 
 struct TColumn {
   std::string Name;

@@ -1,14 +1,14 @@
 // Order books of the stand-in server opened, priced and saved by the client's model.
 #include <gtest/gtest.h>
 
-#include "DomainOrderBook.h"
-#include "OrderBookServerTest.h"
-#include "garDataFrame.h"
-#include "pulVariants.h"
-#include "vkoCommonClientOrderBookCalcPrice.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderBookFrameTree.h"
-#include "vkoOrderBookStates.h"
+#include "appserver/DomainOrderBook.h"
+#include "testkit/OrderBookServerTest.h"
+#include "framework/garDataFrame.h"
+#include "runtime/pulVariants.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookStates.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // save, the bank accounts' juridical persons and the print requisites.
 #include <gtest/gtest.h>
 
-#include "OrderBookServerTest.h"
-#include "garDataFrame.h"
-#include "pulVariants.h"
-#include "vkcMoneyValues.h"
-#include "vkoCommonClientOrderBookClasses.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderBookFrameTree.h"
+#include "testkit/OrderBookServerTest.h"
+#include "framework/garDataFrame.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "orders/model/vkoCommonClientOrderBookClasses.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
 
 namespace {
 

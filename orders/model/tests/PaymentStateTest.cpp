@@ -1,8 +1,8 @@
 // The payment state of a customer invoice from its payments.
 #include <gtest/gtest.h>
 
-#include "OrderBookFixture.h"
-#include "vkoOrderBookRights.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/vkoOrderBookRights.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The states of orders and of the book as the opened book computes them from the rows below.
-#include "OrderBookFixture.h"
-#include "vkoOrderBookStates.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/vkoOrderBookStates.h"
 
 namespace {
 Variant F(TDataSet& D, const char* Name) { return D.FieldByName(Name)->Value(); }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pulDBClient.h"
-#include "vkoOrderBookIntf.h"
+#include "clientdata/pulDBClient.h"
+#include "orders/model/vkoOrderBookIntf.h"
 
 class TTestLookups : public IvkoCDSLookup {
 public:

@@ -3,12 +3,12 @@
 // date rules of dependent dates.
 #include <gtest/gtest.h>
 
-#include "OrderBookFixture.h"
-#include "vkoDocumentNumbers.h"
-#include "vkoOrderBookTexts.h"
-#include "vkoOrderHistoryCodes.h"
-#include "vkoOrderKinds.h"
-#include "vkoOrderStatusTexts.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderBookTexts.h"
+#include "orders/model/vkoOrderHistoryCodes.h"
+#include "orders/model/vkoOrderKinds.h"
+#include "orders/model/vkoOrderStatusTexts.h"
 
 namespace {
 std::string Str(const Variant& V) { return V.AsString(); }

@@ -1,8 +1,8 @@
 // Free date ranges, the service sequence of a hotel set option and the service list.
 #include <gtest/gtest.h>
 
-#include "TourismTables.h"
-#include "vkcCommonClientClasses.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "tourism/common/vkcCommonClientClasses.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "TourismTables.h"
-#include "pulSysUtils.h"
-#include "vkcCommonUtils.h"
-#include "vkcIdLists.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "runtime/pulSysUtils.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcIdLists.h"
 
 namespace {
 

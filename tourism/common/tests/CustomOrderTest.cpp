@@ -1,8 +1,8 @@
 // The registry of custom order classes.
 #include <gtest/gtest.h>
 
-#include "pulSysUtils.h"
-#include "vkcCustomOrder.h"
+#include "runtime/pulSysUtils.h"
+#include "tourism/common/vkcCustomOrder.h"
 
 namespace {
 

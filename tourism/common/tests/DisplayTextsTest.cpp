@@ -1,10 +1,10 @@
 // Display texts of money, dates, periods, week days, ages and date grids.
 #include <gtest/gtest.h>
 
-#include "TimetableData.h"
-#include "vkcDisplayTexts.h"
-#include "vkcMoneyValues.h"
-#include "vkcValuePackets.h"
+#include "tourism/common/tests/TimetableData.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcValuePackets.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // employee access rules.
 #include <gtest/gtest.h>
 
-#include "TourismTables.h"
-#include "pulStrUtils.h"
-#include "pulSysUtils.h"
-#include "pulXmlUtils.h"
-#include "vkcEnvironment.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulXmlUtils.h"
+#include "tourism/common/vkcEnvironment.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Packed id lists, id lists as text, integer and text arrays, and frames synchronised with a list.
 #include <gtest/gtest.h>
 
-#include "TourismTables.h"
-#include "pulDataFrame.h"
-#include "vkcIdLists.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "clientdata/pulDataFrame.h"
+#include "tourism/common/vkcIdLists.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // card's change shown under its touragency contract) and removed at exit.
 #include <gtest/gtest.h>
 
-#include "TourismTables.h"
-#include "DSIntf.h"
-#include "garLogDeltaViewer.h"
-#include "garLogFuncs.h"
-#include "oxFieldTypes.h"
-#include "vkcStartup.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "engine/DSIntf.h"
+#include "framework/garLogDeltaViewer.h"
+#include "framework/garLogFuncs.h"
+#include "engine/oxFieldTypes.h"
+#include "tourism/common/vkcStartup.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // clones keyed and ordered by Id, the bonus level's sales sum key and the agency edition's loaded hooks.
 #include <gtest/gtest.h>
 
-#include "TourismSessionFixture.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcMoneyValues.h"
+#include "tourism/common/tests/TourismSessionFixture.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcMoneyValues.h"
 
 namespace {
 

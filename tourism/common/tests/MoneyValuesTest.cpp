@@ -1,9 +1,9 @@
 // Money value packets, currency texts and rounding, currency words, money keys and totals.
 #include <gtest/gtest.h>
 
-#include "TourismTables.h"
-#include "pulInWords.h"
-#include "vkcMoneyValues.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "runtime/pulInWords.h"
+#include "tourism/common/vkcMoneyValues.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Texts of names, packets, hotel lists, room types, cells, server errors and the continue question.
 #include <gtest/gtest.h>
 
-#include "TourismTables.h"
-#include "pulLists.h"
-#include "vkcIdLists.h"
-#include "vkcNameTexts.h"
-#include "vkcTextUtils.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "runtime/pulLists.h"
+#include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkcNameTexts.h"
+#include "tourism/common/vkcTextUtils.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "TourismTables.h"
-#include "vkcCommonClientIntf.h"
-#include "vkcPartnerContractLoadDm.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "tourism/common/vkcCommonClientIntf.h"
+#include "tourism/common/vkcPartnerContractLoadDm.h"
 
 namespace {
 

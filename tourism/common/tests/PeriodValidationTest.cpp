@@ -1,11 +1,11 @@
 // Date and period checks, period comparison, period texts, person names and unique codes.
 #include <gtest/gtest.h>
 
-#include "TimetableData.h"
-#include "pulDB.h"
-#include "pulDBUtils.h"
-#include "pulDataFrame.h"
-#include "vkcPeriodValidation.h"
+#include "tourism/common/tests/TimetableData.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDBUtils.h"
+#include "clientdata/pulDataFrame.h"
+#include "tourism/common/vkcPeriodValidation.h"
 
 namespace {
 

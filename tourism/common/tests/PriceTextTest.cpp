@@ -1,10 +1,10 @@
 // Prices typed as text: amounts, changes and percentages with their currencies and checks.
 #include <gtest/gtest.h>
 
-#include "TourismTables.h"
-#include "pulVariants.h"
-#include "vkcMoneyValues.h"
-#include "vkcPriceText.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcPriceText.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // operations of edit frames.
 #include <gtest/gtest.h>
 
-#include "TourismTables.h"
-#include "pulDB.h"
-#include "pulDataFrame.h"
-#include "pulLists.h"
-#include "vkcIdLists.h"
-#include "vkcReferenceUtils.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulLists.h"
+#include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkcReferenceUtils.h"
 
 namespace {
 

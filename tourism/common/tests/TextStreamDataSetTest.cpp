@@ -1,12 +1,12 @@
 // Display names, text helpers, stream primitives and dataset helpers.
 #include <gtest/gtest.h>
 
-#include "TourismTables.h"
-#include "pulDB.h"
-#include "pulStreams.h"
-#include "vkcDataSetUtils.h"
-#include "vkcStreamUtils.h"
-#include "vkcTextUtils.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "clientdata/pulDB.h"
+#include "runtime/pulStreams.h"
+#include "tourism/common/vkcDataSetUtils.h"
+#include "tourism/common/vkcStreamUtils.h"
+#include "tourism/common/vkcTextUtils.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // a declared working day, 12 June (a Wednesday) a declared rest day.
 #pragma once
 
-#include "TourismTables.h"
+#include "tourism/common/tests/TourismTables.h"
 
 struct TTimetableData : TTourismTables {
   TTestLookup& Events = Make("cdsEventLookup", {{"Id", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime}});

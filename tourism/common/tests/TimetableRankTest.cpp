@@ -1,8 +1,8 @@
 // Timetable rows ranked for a date, the best row, and conflicts of schedule rows.
 #include <gtest/gtest.h>
 
-#include "TimetableData.h"
-#include "vkcTimetableRank.h"
+#include "tourism/common/tests/TimetableData.h"
+#include "tourism/common/vkcTimetableRank.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Timetable objects: period items, children ranked for a date, parameters.
 #include <gtest/gtest.h>
 
-#include "TimetableData.h"
-#include "vkcTimetable.h"
-#include "vkcTimetableRank.h"
+#include "tourism/common/tests/TimetableData.h"
+#include "tourism/common/vkcTimetable.h"
+#include "tourism/common/vkcTimetableRank.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // the customer-side environment and the customer environment loaders.
 #include <gtest/gtest.h>
 
-#include "TourismSessionFixture.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcIdLists.h"
-#include "vkoCommonDm.h"
-#include "vkoCustomerEnvironment.h"
-#include "vkoEnvironment.h"
+#include "tourism/common/tests/TourismSessionFixture.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkoCommonDm.h"
+#include "tourism/common/vkoCustomerEnvironment.h"
+#include "tourism/common/vkoEnvironment.h"
 
 namespace {
 

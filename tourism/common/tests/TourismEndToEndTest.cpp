@@ -7,19 +7,19 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "../../../connection/session/tests/SessionTestKit.h"
-#include "garAutoRefresh.h"
-#include "garClientApplication.h"
-#include "garLogFuncs.h"
-#include "pulFormat.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonDm.h"
-#include "vkcCommonGUIUtils.h"
-#include "vkcEnvironment.h"
-#include "vkcStartup.h"
-#include "vkoCommonDm.h"
-#include "vkoCustomerEnvironment.h"
+#include "testkit/SessionTestKit.h"
+#include "framework/garAutoRefresh.h"
+#include "session/garClientApplication.h"
+#include "framework/garLogFuncs.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonGUIUtils.h"
+#include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcStartup.h"
+#include "tourism/common/vkoCommonDm.h"
+#include "tourism/common/vkoCustomerEnvironment.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "TourismTables.h"
-#include "pulSysUtils.h"
-#include "rotWireVariant.h"
-#include "vkcCommonDm.h"
-#include "vkcEnvironment.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "runtime/pulSysUtils.h"
+#include "connection/rotWireVariant.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcEnvironment.h"
 
 class TFakeModule : public IrotDispatch {
 public:

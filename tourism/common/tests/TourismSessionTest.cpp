@@ -3,12 +3,12 @@
 // common server module, geography paths, the report delivery link and the print-side functions.
 #include <gtest/gtest.h>
 
-#include "TourismSessionFixture.h"
-#include "garPrint.h"
-#include "pulVariants.h"
-#include "vkcCommonGUIUtils.h"
-#include "vkcCommonLookups.h"
-#include "vkcStartup.h"
+#include "tourism/common/tests/TourismSessionFixture.h"
+#include "framework/garPrint.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonGUIUtils.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcStartup.h"
 
 namespace {
 

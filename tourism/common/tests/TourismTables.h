@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulMultiLanguage.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
 
 struct TCol {
   std::string Name;

@@ -1,10 +1,10 @@
 // Timetable, visit and time-delta packets, money value kinds, and hotel visit periods.
 #include <gtest/gtest.h>
 
-#include "TimetableData.h"
-#include "vkcIdLists.h"
-#include "vkcMoneyValues.h"
-#include "vkcValuePackets.h"
+#include "tourism/common/tests/TimetableData.h"
+#include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcValuePackets.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Visits and trip times as the texts their editors show and read.
 #include <gtest/gtest.h>
 
-#include "TourismTables.h"
-#include "pulVariants.h"
-#include "vkcMoneyValues.h"
-#include "vkcVisitText.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcVisitText.h"
 
 namespace {
 

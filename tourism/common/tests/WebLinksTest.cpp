@@ -1,8 +1,8 @@
 // Web link addresses, hotel links and the report delivery link.
 #include <gtest/gtest.h>
 
-#include "TourismTables.h"
-#include "vkcWebLinks.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "tourism/common/vkcWebLinks.h"
 
 TEST(WebLinks, Addresses) {
   const std::pair<const char*, const char*> Cases[] = {

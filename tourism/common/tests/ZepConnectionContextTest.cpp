@@ -1,8 +1,8 @@
 // The agency edition's connection-context section takes the place of the program's.
 #include <gtest/gtest.h>
 
-#include "garConfiguration.h"
-#include "zepConnectionContext.h"
+#include "connection/garConfiguration.h"
+#include "tourism/common/zepConnectionContext.h"
 
 TEST(ZepConnectionContext, TheSectionAndItsDataAreTheAgencyEditions) {
   InitializeZepConnectionContext();

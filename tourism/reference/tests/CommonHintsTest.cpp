@@ -2,12 +2,12 @@
 // meeting conditions and style notes.
 #include <gtest/gtest.h>
 
-#include "../../common/tests/TourismTables.h"
-#include "vkcCommonHints.h"
-#include "vkcCommonUtils.h"
-#include "vkcIdLists.h"
-#include "vkcMoneyValues.h"
-#include "vkcValuePackets.h"
+#include "tourism/common/tests/TourismTables.h"
+#include "tourism/reference/vkcCommonHints.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcValuePackets.h"
 
 namespace {
 

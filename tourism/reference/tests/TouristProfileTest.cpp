@@ -1,15 +1,15 @@
 // Tourist profiles: checks, field model, validation, CLSID lists, registry and supplier rules.
 #include <gtest/gtest.h>
 
-#include "pulFormat.h"
-#include "pulSysUtils.h"
-#include "pulTimezone.h"
-#include "pulXmlValues.h"
-#include "vkcTouristProfile.h"
-#include "vkoAviaCenterTouristProfile.h"
-#include "vkoBerinAviaTouristProfile.h"
-#include "vkoSupplierTouristProfiles.h"
-#include "vkoVIPServiceTouristProfile.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulXmlValues.h"
+#include "tourism/reference/vkcTouristProfile.h"
+#include "tourism/reference/vkoAviaCenterTouristProfile.h"
+#include "tourism/reference/vkoBerinAviaTouristProfile.h"
+#include "tourism/reference/vkoSupplierTouristProfiles.h"
+#include "tourism/reference/vkoVIPServiceTouristProfile.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Latin names from Russian ones.
 #include <gtest/gtest.h>
 
-#include "rotConnectionConfiguration.h"
-#include "pulSysUtils.h"
-#include "vkcTransliteration.h"
+#include "connection/rotConnectionConfiguration.h"
+#include "runtime/pulSysUtils.h"
+#include "tourism/reference/vkcTransliteration.h"
 
 TEST(Transliteration, NamesAndOtherCharacters) {
   const std::pair<const char*, const char*> Cases[] = {

@@ -6,11 +6,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "garExtCtrls.h"
-#include "pulFormRender.h"
-#include "pulVariants.h"
-#include "vkcCheckCombos.h"
-#include "vkcIdLists.h"
+#include "controls/grid/garExtCtrls.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulVariants.h"
+#include "tourism/ui/vkcCheckCombos.h"
+#include "tourism/common/vkcIdLists.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "garCustomEdit.h"
-#include "pulDBClient.h"
-#include "pulFormRender.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcDateFromTillBox.h"
+#include "controls/grid/garCustomEdit.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/ui/vkcDateFromTillBox.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "pulDBClient.h"
-#include "pulFormRender.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkcMoneyValues.h"
-#include "vkcPricePopups.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/ui/vkcPricePopups.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
-#include "pulFormRender.h"
-#include "pulVariants.h"
-#include "vkcDisplayTexts.h"
-#include "vkcTimePopups.h"
-#include "vkcVisitPopup.h"
-#include "vkcVisitText.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/ui/vkcTimePopups.h"
+#include "tourism/ui/vkcVisitPopup.h"
+#include "tourism/common/vkcVisitText.h"
 
 namespace {
 

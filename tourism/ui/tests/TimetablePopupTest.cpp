@@ -10,14 +10,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "pulDBClient.h"
-#include "pulFormRender.h"
-#include "pulSysUtils.h"
-#include "pulVariants.h"
-#include "vkcDateFromTillBox.h"
-#include "vkcMoneyValues.h"
-#include "vkcTimetablePopup.h"
-#include "vkcValuePackets.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/ui/vkcDateFromTillBox.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/ui/vkcTimetablePopup.h"
+#include "tourism/common/vkcValuePackets.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "garCtrls.h"
-#include "garDBCtrls.h"
-#include "garFrameworkUI.h"
-#include "garLookupCheckTree.h"
-#include "pulActions.h"
-#include "pulForms.h"
-#include "pulVisualLibrary.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garDBCtrls.h"
+#include "framework/ui/garFrameworkUI.h"
+#include "controls/select/garLookupCheckTree.h"
+#include "controls/pulActions.h"
+#include "controls/pulForms.h"
+#include "controls/pulVisualLibrary.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));

@@ -1,6 +1,6 @@
 // The binary patch library: the updater's one call, over the patch format of this project.
-#include "pulPatchApi.h"
-#include "pulPatchFolder.h"
+#include "updater/patch/pulPatchApi.h"
+#include "updater/patch/pulPatchFolder.h"
 
 #include <string>
 #include <vector>

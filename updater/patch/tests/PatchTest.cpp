@@ -1,7 +1,7 @@
 // The binary patch: building from two folders, applying through the shared library, and the
 // all-or-nothing promise when the folder or the patch is not what it should be.
-#include "pulPatchApi.h"
-#include "pulPatchFolder.h"
+#include "updater/patch/pulPatchApi.h"
+#include "updater/patch/pulPatchFolder.h"
 
 #include <dlfcn.h>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // pulmkpatch: builds the binary patch that turns one version of the program folder into another,
 // and with -t the list of the new files' times that goes with it ("patch.tz").
 //   pulmkpatch [-l LEVEL] [-t TIMES_FILE] OLD_FOLDER NEW_FOLDER PATCH_FILE
-#include "pulPatchFolder.h"
+#include "updater/patch/pulPatchFolder.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,0 @@
-// A test add-on package that requires the common one.
-#include "AddonPackage.h"
-
-extern "C" ADDON_EXPORT int AddonBCommonInits() { return AddonCommonInits(); }

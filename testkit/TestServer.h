@@ -1,0 +1,98 @@
+// The real stand-in server and the real client program as child processes of a test, and a
+// private configuration folder per test.
+#pragma once
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testkit/AppServerChild.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <mutex>
+
+inline std::string BuildDir() { return VOYA_BINARY_DIR; }
+
+inline bool WaitUntil(const std::function<bool()>& Done, int Ms = 60000) {
+  QElapsedTimer T;
+  T.start();
+  while (!Done() && T.elapsed() < Ms) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    usleep(5000);
+  }
+  return Done();
+}
+
+// appserver on a free loopback port with a fresh database; its trace lines are collected.
+class TStandIn {
+public:
+  // ConnectionContext: what the server answers when a client asks for its connection context.
+  // UpdateFolder: the update packages it offers (none when empty).
+  explicit TStandIn(const std::string& Folder, const std::string& ConnectionContext = "",
+                    const std::string& UpdateFolder = "") {
+    const std::string Db = Folder + "/appserver.db";
+    std::vector<std::string> Args = {"--listen", "127.0.0.1", "--port", "0", "--database", Db, "--trace-sessions"};
+    if (!ConnectionContext.empty()) Args.insert(Args.end(), {"--connection-context", ConnectionContext});
+    if (!UpdateFolder.empty()) Args.insert(Args.end(), {"--update-folder", UpdateFolder});
+    int Out = -1, Err = -1;
+    FPid = SpawnAppServer(BuildDir(), Args, &Out, &Err, {{"VOYA_ADMIN_PASSWORD", Password}});
+    if (FPid <= 0) return;
+    FILE* F = fdopen(Out, "r");
+    char Line[512] = {};
+    if (fgets(Line, sizeof Line, F)) std::sscanf(Line, "appserver: socket 127.0.0.1:%d", &FPort);
+    fclose(F);
+    FReader = std::thread([this, Fd = Err] {
+      FILE* E = fdopen(Fd, "r");
+      char L[512];
+      while (fgets(L, sizeof L, E)) {
+        std::lock_guard<std::mutex> G(FLock);
+        FTrace += L;
+      }
+      fclose(E);
+    });
+  }
+  ~TStandIn() {
+    if (FPid > 0) {
+      kill(FPid, SIGTERM);
+      int S;
+      waitpid(FPid, &S, 0);
+    }
+    if (FReader.joinable()) FReader.join();
+  }
+  int Port() const { return FPort; }
+  std::string Trace() {
+    std::lock_guard<std::mutex> G(FLock);
+    return FTrace;
+  }
+  bool Traced(const std::string& Text) { return Trace().find(Text) != std::string::npos; }
+  static constexpr const char* Password = "Стенд-пароль";
+
+private:
+  pid_t FPid = -1;
+  int FPort = 0;
+  std::thread FReader;
+  std::mutex FLock;
+  std::string FTrace;
+};
+
+inline const char* StandInConnection() { return "{6A0E2D11-4B8C-4F5A-9E21-3C7B5D9F0A42}"; }
+
+// A context that makes the connection to the stand-in.
+inline std::string StandInContext(int Port, const std::string& WelcomeURL = std::string()) {
+  return std::string("<ConnectionContext ID=\"") + StandInConnection() +
+         "\"><ApplicationTitle>Велмар - Клиент (тест)</ApplicationTitle><WelcomeURL>" + WelcomeURL +
+         "</WelcomeURL><Connection Name=\"Стенд\" Type=\"SOCKET\"><Socket><Host>localhost</Host><Port>" +
+         std::to_string(Port) + "</Port></Socket></Connection></ConnectionContext>";
+}
