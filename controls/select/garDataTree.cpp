@@ -132,6 +132,13 @@ void TgarDataTree::SetKeyField(const std::string& V) {
   FController->SetKeyField(V);
 }
 
+void TgarDataTree::SetSortOptions(bool AnsiSort, bool CaseInsensitive, bool SortByDisplayText) {
+  FOptionsData.AnsiSort = AnsiSort;
+  FOptionsData.CaseInsensitive = CaseInsensitive;
+  FOptionsData.SortByDisplayText = SortByDisplayText;
+  FController->SetSortOptions(AnsiSort, CaseInsensitive, SortByDisplayText);
+}
+
 void TgarDataTree::SetEditing(bool V) {
   CheckWritable();
   FOptionsData.Editing = V;

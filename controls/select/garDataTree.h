@@ -78,6 +78,8 @@ public:
   TgarTreeOptionsView OptionsView;
   void SetContinueEditingOnExit(bool V) { FOptionsData.ContinueEditingOnExit = V; }
   void SetCancelOnExit(bool V) { FOptionsData.CancelOnExit = V; }
+  // How the tree sorts its siblings (AnsiSort, CaseInsensitive, SortByDisplayText).
+  void SetSortOptions(bool AnsiSort, bool CaseInsensitive, bool SortByDisplayText);
   bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
   void SetMultiSelect(bool V);
 

@@ -129,9 +129,25 @@ TgarTreeDBDataController::TTree TgarTreeDBDataController::BuildTree() const {
   if (FSortColumn && FSortOrder != soNone) {
     const bool Desc = FSortOrder == soDescending;
     std::vector<QString> Texts(static_cast<size_t>(Count));
-    for (int R = 0; R < Count; ++R) Texts[size_t(R)] = QString::fromStdString(FRecords->GetDisplayText(R, FSortColumn));
+    std::vector<Variant> Values(FSortByDisplayText ? 0 : static_cast<size_t>(Count));
+    for (int R = 0; R < Count; ++R) {
+      if (!FSortByDisplayText && FSortColumn->Field) {
+        Values[size_t(R)] = FRecords->GetFieldValue(R, FSortColumn->Field);
+        // Texts among the values still follow the case and locale options.
+        if (VarIsStr(Values[size_t(R)])) Texts[size_t(R)] = QString::fromStdString(VarToStr(Values[size_t(R)]));
+      } else {
+        Texts[size_t(R)] = QString::fromStdString(FRecords->GetDisplayText(R, FSortColumn));
+      }
+      if (FCaseInsensitive) Texts[size_t(R)] = Texts[size_t(R)].toLower();
+    }
     auto Less = [&](int A, int B) {
-      const int C = QString::localeAwareCompare(Texts[size_t(A)], Texts[size_t(B)]);
+      int C = 0;
+      if (!Values.empty() && !VarIsStr(Values[size_t(A)]) && !VarIsStr(Values[size_t(B)]))
+        C = CompareVariants(&Values[size_t(A)], &Values[size_t(B)], nullptr);
+      else if (FAnsiSort)
+        C = QString::localeAwareCompare(Texts[size_t(A)], Texts[size_t(B)]);
+      else
+        C = QString::compare(Texts[size_t(A)], Texts[size_t(B)], Qt::CaseSensitive);
       return Desc ? C > 0 : C < 0;
     };
     std::stable_sort(Roots.begin(), Roots.end(), Less);
@@ -152,6 +168,14 @@ void TgarTreeDBDataController::SortBy(TgarGridColumn* Column, TgarSortOrder Orde
     C->SortIndex = C == FSortColumn ? 0 : -1;
   }
   Rebuild();
+}
+
+void TgarTreeDBDataController::SetSortOptions(bool AnsiSort, bool CaseInsensitive, bool SortByDisplayText) {
+  if (FAnsiSort == AnsiSort && FCaseInsensitive == CaseInsensitive && FSortByDisplayText == SortByDisplayText) return;
+  FAnsiSort = AnsiSort;
+  FCaseInsensitive = CaseInsensitive;
+  FSortByDisplayText = SortByDisplayText;
+  if (FSortColumn) Rebuild();
 }
 
 // ---- nodes ----------------------------------------------------------------------------------------------

@@ -46,6 +46,9 @@ public:
   int FindRecordIndexByKey(const Variant& Key) const { return FRecords->FindRecordIndexByKey(Key); }
   // Sorts the siblings by a column's texts (soNone: dataset order).
   void SortBy(TgarGridColumn* Column, TgarSortOrder Order);
+  // How siblings compare: by the locale's rules or by code points, with or without case, by the
+  // shown text or by the value.
+  void SetSortOptions(bool AnsiSort, bool CaseInsensitive, bool SortByDisplayText);
   // Rebuilds the hierarchy (after changes the dataset did not report).
   void Rebuild();
   // The state image of a record's node, shown as a check box in the first column: -1 none,
@@ -86,5 +89,6 @@ private:
   TTree FTree;
   TgarGridColumn* FSortColumn = nullptr;
   TgarSortOrder FSortOrder = soNone;
+  bool FAnsiSort = true, FCaseInsensitive = true, FSortByDisplayText = true;
   bool FResetting = false;
 };

@@ -115,6 +115,36 @@ TEST_F(DataTree, TheFrameGivesKeyParentAndTheHierarchy) {
   EXPECT_EQ(Cell(6, "Name").data().toString().toStdString(), "Сочи");
 }
 
+TEST_F(DataTree, SiblingsSortAsTheDataOptionsSay) {
+  Fill({{1, 0, "b"}, {2, 0, "B"}, {3, 0, "a"}, {4, 0, "я"}, {5, 0, "10"}, {6, 0, "9"}});
+  TgarGridColumn* Name = Ctl()->Records()->ColumnByFieldName("Name");
+  TgarGridColumn* Id = Ctl()->Records()->ColumnByFieldName("Id");
+  auto Order = [&] {
+    std::string L;
+    for (int R : Ctl()->ChildRecords(-1)) L += VarToStr(Ctl()->Records()->GetFieldValue(R, Name->Field)) + " ";
+    return L;
+  };
+  struct Case {
+    bool Ansi, NoCase, ByText;
+    TgarGridColumn* Column;
+    const char* Order;
+  };
+  const Case Cases[] = {
+      // Code points, with case: digits, capitals, small letters, then letters beyond ASCII.
+      {false, false, true, Name, "10 9 B a b я "},
+      // Code points without case: the two b's stand together.
+      {false, true, true, Name, "10 9 a b B я "},
+      // Values instead of texts: the numbers of the key column.
+      {true, true, false, Id, "b B a я 10 9 "},
+  };
+  for (const Case& C : Cases) {
+    Tree->SetSortOptions(C.Ansi, C.NoCase, C.ByText);
+    Ctl()->SortBy(C.Column, soAscending);
+    EXPECT_EQ(Order(), C.Order) << C.Ansi << C.NoCase << C.ByText;
+  }
+  EXPECT_TRUE(Tree->OptionsData().CaseInsensitive);
+}
+
 TEST_F(DataTree, ALoopIsCutWhereItIsMet) {
   Fill({{1, 0, "Мир"}, {2, 1, "Европа"}, {4, 5, "Петля А"}, {5, 4, "Петля Б"}});
   // Each of 4 and 5 is the other's parent: one of them becomes a top node, so both are shown.
