@@ -246,6 +246,8 @@ void TgarProviderViewFrame::DoOpen() {
         if (C->Column(I)->Field && IsIdentifierField(C->Column(I)->Field)) C->Column(I)->Visible = false;
       V->SyncHeader();
       V->FitColumnsToTexts();
+      // Shown, the list takes the focus rather than a filter above it: the commands apply at once.
+      if (!StartControl()) SetStartControl(V);
     }
   }
   TgarClientExecutiveFrame::DoOpen();

@@ -99,6 +99,8 @@ TgarClientViewFrame::TgarClientViewFrame(QWidget* Owner) : TgarClientExecutiveFr
   auto* L = new QVBoxLayout(this);
   L->setContentsMargins(0, 0, 0, 0);
   BuildGrid(this, DataFrame.get(), Grid, GridView, GridLevel);
+  // Shown, the list takes the focus: its commands (open, edit, delete...) apply to its row at once.
+  SetStartControl(GridView);
   MakeViewActions(alView, Grid, aExpandAll, aCollapseAll);
   OnOpen = [this](QObject* Sender) { garBaseExecutiveFrameOpen(Sender); };
   OnClose = [this](QObject* Sender, bool& CanClose) { garBaseExecutiveFrameClose(Sender, CanClose); };

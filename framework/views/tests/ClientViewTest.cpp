@@ -1,6 +1,7 @@
 // The client view and the parameter view over orders of the in-memory stand-in provider: closing
 // while a row is edited asks once, the language parameter of the grid's datasets, the merge
 // command's availability, and the parameter page that keeps the user while its values are invalid.
+#include <QApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,15 @@ TEST_F(TViewFixture, ClosingWhileARowIsEditedAsksOnce) {
   }
   EXPECT_FALSE(View->Grid->IsAnyLevelEditing());
   EXPECT_EQ(VarToStr(Server.Lookup("Id", Variant(1), "Client")), "Иванова");
+}
+
+TEST_F(TViewFixture, TheListTakesTheFocusWhenShown) {
+  auto View = MakeView<TgarClientViewFrame>(false);
+  View->Open();
+  View->show();
+  View->ShowAndFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(View->focusWidget(), View->GridView);
 }
 
 TEST_F(TViewFixture, LanguageParameterFollowsTheFrame) {
