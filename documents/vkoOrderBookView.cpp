@@ -1,5 +1,8 @@
 #include "documents/vkoOrderBookView.h"
 #include "documents/vkoOrderBookListFields.h"
+#include "orders/model/vkoOrderBookTexts.h"
+#include "orders/model/vkoOrderStatusStyles.h"
+#include "runtime/pulTimezone.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -344,6 +347,7 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
     C->Width = std::max(100, int(QString::fromUtf8(Caption).size()) * 8 + 16);
   }
   if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName("LastName")) C->Width = 220;
+  SetupColumnTexts();
   BuildParamPage();
   DataFrameParams()->OnValidate = [this](TgarInternalParamsDataSource*, TDataSet*, bool& Valid) {
     DataFrameParamsValidate(Valid);
@@ -638,6 +642,64 @@ void TvkoOrderBookView::SetupGrid() {
       if (F->DisplayWidth() > 24) F->SetDisplayWidth(24);
     }
   if (TField* F = D->FindField("LastName")) F->SetDisplayWidth(30);
+}
+
+namespace {
+
+Variant RowValue(const TgarGridDBDataController* C, int Record, const char* Name) {
+  TDataSet* D = C->DataSet();
+  TField* F = D ? D->FindField(Name) : nullptr;
+  return F ? C->GetFieldValue(Record, F) : Variant::Null();
+}
+
+// The status a row shows: the one without the customer invoice state, else the book's own.
+Variant ShownStatus(const TgarGridDBDataController* C, int Record) {
+  const Variant S = RowValue(C, Record, "StatusWithCISAbsent");
+  return VarIsEmptyValue(S) ? RowValue(C, Record, "Status") : S;
+}
+
+}  // namespace
+
+void TvkoOrderBookView::SetupColumnTexts() {
+  TgarGridDBDataController* Data = GridView->DataController();
+  if (TgarGridColumn* C = Data->ColumnByFieldName("Status")) {
+    C->Width = 250;
+    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+      const Variant S = ShownStatus(Ctl, R);
+      return VarIsEmptyValue(S) ? std::string() : GetOrderBookStatusText(S);
+    };
+    C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
+      const Variant Own = RowValue(Ctl, R, "Status");
+      const int32_t Value = VarToIntOrZero(Own);
+      return FormatOrderStatusWithAutoAnnulment(Value == 5 || Value == 6 ? Own : ShownStatus(Ctl, R),
+                                                RowValue(Ctl, R, "NoticeAvoidDate"), RowValue(Ctl, R, "AvoidDate"));
+    };
+  }
+  if (TgarGridColumn* C = Data->ColumnByFieldName("IsConfirmedCalc"))
+    C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
+      return VarIsEmptyValue(RowValue(Ctl, R, "IsConfirmed")) ? std::string("Не требует подтверждения") : std::string();
+    };
+  if (TgarGridColumn* C = Data->ColumnByFieldName("LastName"))
+    C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
+      if (VarIsEmptyValue(RowValue(Ctl, R, "PersonId"))) return std::string();
+      return Format("Частный клиент: %s %s %s", {Variant(VarToStr(RowValue(Ctl, R, "LastName"))),
+                                                 Variant(VarToStr(RowValue(Ctl, R, "FirstName"))),
+                                                 Variant(VarToStr(RowValue(Ctl, R, "MiddleName")))});
+    };
+  for (const char* Name : {"HasNonStService", "NonStandartOrder"})
+    if (TgarGridColumn* C = Data->ColumnByFieldName(Name))
+      C->OnGetHint = [](const TgarGridDBDataController*, int) {
+        return std::string("Наличие нестандартного заказа, услуги или стоимости");
+      };
+  // A row whose automatic annulment is near or due shows it in its colour.
+  static const TgarContentStyle Styles[] = {{}, {0, AutoAvoidStyleColor(aasEnough)}, {0, AutoAvoidStyleColor(aasAutoAvoid)},
+                                            {0, AutoAvoidStyleColor(aasAutoAvoidToday)}};
+  for (int I = 0; I < Data->ColumnCount(); ++I)
+    Data->Column(I)->OnGetContentStyle = [](const TgarGridDBDataController* Ctl, int R, const TgarGridColumn*) -> const TgarContentStyle* {
+      TvkoAutoAvoidStyle Style = aasNone;
+      GetAutoAvoidDayStyle(RowValue(Ctl, R, "NoticeAvoidDate"), RowValue(Ctl, R, "AvoidDate"), Style, NowUTC());
+      return Style == aasNone ? nullptr : &Styles[Style];
+    };
 }
 
 TgarEditFrame* TvkoOrderBookView::LastEditor() const { return FLastEditor.data(); }

@@ -77,6 +77,8 @@ public:
 private:
   void BuildParamPage();
   void SetupGrid();
+  // The columns' own texts, hints and the rows' annulment colours.
+  void SetupColumnTexts();
   void DataFrameParamsValidate(bool& Valid);
   void DataFrameParamsBeforePost();
   void ParamsChanged(TField* Field);

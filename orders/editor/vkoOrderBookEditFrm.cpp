@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +58,7 @@
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/editor/vkoTouristUpload.h"
 #include "orders/editor/vkoReservationTimeOut.h"
+#include "orders/model/vkoOrderStatusStyles.h"
 
 namespace {
 
@@ -1296,7 +1298,23 @@ void TvkoOrderBookEditFrame::UpdateStatusText() {
     lStatusText->clear();
     return;
   }
-  lStatusText->setText(QString::fromStdString(GetOrderBookStatusText(Book->FieldByName("Status")->Value())));
+  // The status the customer sees, with the automatic annulment that threatens it and its colour.
+  Variant Notice, Avoid;
+  GetEffectiveNoticeDate(Notice);
+  GetEffectiveAvoidDate(Avoid);
+  TField* Shown = Book->FindField("StatusWithCISAbsent");
+  Variant Status = Shown && !Shown->IsNull() ? Shown->Value() : Book->FieldByName("Status")->Value();
+  const TDateTime Now = EditorNow();
+  std::string Text = VarIsEmptyValue(Status) ? std::string("(Новая)") : FormatOrderStatusWithAutoAnnulment(Status, Notice, Avoid, Now);
+  TvkoAutoAvoidStyle Style = aasNone;
+  GetAutoAvoidStyle(VarToIntOrZero(Status) == 6, Notice, Avoid, Style, Now);
+  lStatusText->setText(QString::fromStdString(Text));
+  const uint32_t Color = AutoAvoidStyleColor(Style);
+  lStatusText->setAutoFillBackground(Color != 0);
+  QPalette P = lStatusText->palette();
+  P.setColor(QPalette::Window, Color ? QColor::fromRgba(Color) : palette().color(QPalette::Window));
+  lStatusText->setPalette(P);
+  lStatusText->setToolTip(QString::fromStdString(Text));
 }
 
 void TvkoOrderBookEditFrame::UpdateTouristCount() {
