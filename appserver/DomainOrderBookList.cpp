@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "appserver/AppServerCore.h"
@@ -384,7 +385,9 @@ Variant NextOrderBookNumber(TAppServerDatabase& Db) {
 
 void ExtendOrderBookEditing(TAppServerDomain& OrderBook) {
   for (TAppServerProvider& P : OrderBook.Providers) {
-    if (Lower(P.Name) != "vko_orderbook_edit") continue;
+    // Compared as a view: an optimised build warned of the literal's length in the string compare.
+    const std::string Name = Lower(P.Name);
+    if (std::string_view(Name) != std::string_view("vko_orderbook_edit")) continue;
     P.DataRequest = [](TAppServer& Server, const Variant& Data) {
       // A cancel's values are kept like a save's.
       RecordOrderBookCancel(Server.Database(), Data);

@@ -37,7 +37,7 @@ void AddOrderBookListCalcFields(TDataSet& DataSet) {
     if (DataSet.FindField(C.Name)) continue;
     std::unique_ptr<TField> Field = CreateFieldOfType(C.Type, C.Size);
     Field->SetFieldName(C.Name);
-    Field->SetFieldKind(fkInternalCalc);
+    Field->SetFieldKind(fkCalculated);
     DataSet.AddField(std::move(Field));
   }
 }
@@ -97,7 +97,8 @@ void CalcOrderBookListFields(TDataSet& D, TpulCustomClientDataSet* HotelLookup) 
       break;
     }
     std::string Item =
-        GetReferenceRecordDisplayName(*HotelLookup, Variant(Id), VkcCurrentLanguage(), true, "Name", "ShortName", "ExternalOwned");
+        GetReferenceRecordDisplayName(*HotelLookup, Variant(Id), VkcCurrentLanguage(), true, "Name_MultiLanguage", "ShortName",
+                                      "ExternalOwned");
     if (Item.empty()) Item = std::to_string(Id);
     if (!Text.empty()) Text += ", ";
     Text += Item;

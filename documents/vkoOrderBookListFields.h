@@ -9,7 +9,8 @@
 class TDataSet;
 class TpulCustomClientDataSet;
 
-// The list's calculated fields (internal, computed once a row is read): "IsConfirmedCalc",
+// The list's calculated fields, computed as a row is read for the screen (a long list opens
+// without computing them for every row): "IsConfirmedCalc",
 // "PartnerAuthor", "OrderedByInternet", "Hotels", "NoContractCalc", "NonStandartOrder".
 void AddOrderBookListCalcFields(TDataSet& DataSet);
 // Fills them for the current row; Hotels: the names of "HotelList" in the hotel lookup (its id

@@ -338,7 +338,7 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
   D->AfterOpen = [this](TDataSet*) { SetupGrid(); };
   AddOrderBookListCalcFields(*D);
   D->OnCalcFields = [](TDataSet* Row) {
-    if (Row->State() == dsInternalCalc) CalcOrderBookListFields(*Row, FindTourismLookup("cdsHotelLookup"));
+    if (Row->State() == dsCalcFields) CalcOrderBookListFields(*Row, FindTourismLookup("cdsHotelLookup"));
   };
   // The list's columns, in their order; the provider's other fields stay out of sight.
   for (const auto& [Name, Caption] : Columns) {
@@ -663,7 +663,7 @@ Variant ShownStatus(const TgarGridDBDataController* C, int Record) {
 void TvkoOrderBookView::SetupColumnTexts() {
   TgarGridDBDataController* Data = GridView->DataController();
   if (TgarGridColumn* C = Data->ColumnByFieldName("Status")) {
-    C->Width = 250;
+    C->Width = 300;
     C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
       const Variant S = ShownStatus(Ctl, R);
       return VarIsEmptyValue(S) ? std::string() : GetOrderBookStatusText(S);

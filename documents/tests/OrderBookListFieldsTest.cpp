@@ -55,7 +55,7 @@ TEST(OrderBookListFields, EachRowGetsItsComputedColumns) {
     TpulClientDataSet Calc;
     AddOrderBookListCalcFields(Calc);
     Calc.OnCalcFields = [](TDataSet* Row) {
-      if (Row->State() == dsInternalCalc) CalcOrderBookListFields(*Row, nullptr);
+      if (Row->State() == dsCalcFields) CalcOrderBookListFields(*Row, nullptr);
     };
     Calc.SetData(R.D.Data());
     ASSERT_TRUE(Calc.Active()) << C.Name;

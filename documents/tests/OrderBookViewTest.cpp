@@ -170,3 +170,45 @@ TEST_F(TViewTest, EnterOpensTheFocusedBookInTheEditor) {
   EXPECT_EQ(Editor->GetCaption(), "Заявка №2003");
   EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsEdit);
 }
+
+TEST_F(TViewTest, StatusesHintsAndAnnulmentColoursOfTheRows) {
+  SetParam("DocNumbers", Variant("2001-2010"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_EQ(View->DataSet()->RecordCount(), 10);
+  TgarGridDBDataController* Data = View->GridView->DataController();
+  TField* Number = View->DataSet()->FieldByName("DocNumber");
+  auto Row = [&](int DocNumber) {
+    for (int R = 0; R < Data->RecordCount(); ++R)
+      if (VarToIntOrZero(Data->GetFieldValue(R, Number)) == DocNumber) return R;
+    return -1;
+  };
+  struct Case {
+    int DocNumber;
+    const char* Status;
+    const char* CustomerHint;
+  };
+  // Books 2001 (agency, "Бронь"), 2004 (a private person, "Оплачено"), 2007 ("Предоплачено и закрыто").
+  const Case Cases[] = {{2001, "Бронь", ""}, {2004, "Оплачено", "Частный клиент: "}, {2007, "Предоплачено и закрыто", ""}};
+  TgarGridColumn* Status = Data->ColumnByFieldName("Status");
+  TgarGridColumn* Customer = Data->ColumnByFieldName("LastName");
+  ASSERT_TRUE(Status && Status->OnGetDisplayText && Status->OnGetHint && Customer && Customer->OnGetHint);
+  for (const Case& C : Cases) {
+    const int R = Row(C.DocNumber);
+    ASSERT_GE(R, 0) << C.DocNumber;
+    EXPECT_EQ(Status->OnGetDisplayText(Data, R), C.Status) << C.DocNumber;
+    EXPECT_EQ(Status->OnGetHint(Data, R).rfind(C.Status, 0), 0u) << C.DocNumber;
+    EXPECT_EQ(Customer->OnGetHint(Data, R).rfind(C.CustomerHint, 0), 0u) << C.DocNumber;
+    EXPECT_EQ(Customer->OnGetHint(Data, R).empty(), !*C.CustomerHint) << C.DocNumber;
+  }
+  TgarGridColumn* Confirmed = Data->ColumnByFieldName("IsConfirmedCalc");
+  ASSERT_TRUE(Confirmed && Confirmed->OnGetHint);
+  EXPECT_EQ(Confirmed->OnGetHint(Data, Row(2001)), "");
+  // A booked book whose annulment day has passed shows it in its row colour; a paid one does not.
+  const TgarContentStyle* Due = Status->OnGetContentStyle(Data, Row(2001), Status);
+  ASSERT_NE(Due, nullptr);
+  EXPECT_NE(Due->Color, 0u);
+  EXPECT_EQ(Status->OnGetContentStyle(Data, Row(2004), Status), nullptr);
+  View->resize(1200, 400);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View.get(), "OrderBookListStatuses").empty());
+}
