@@ -46,6 +46,8 @@ TvkoReservationTimeOutDialog::TvkoReservationTimeOutDialog(TvkoReservationTimeOu
   bCancel = new TpulButton(this);
   bCancel->setObjectName("bCancel");
   bCancel->setText("Открыть заявку");
+  // The buttons keep their whole captions ("Открыть заявку" was cut).
+  for (TpulButton* B : {bOK, bCancel}) B->setMinimumWidth(std::max(75, B->fontMetrics().horizontalAdvance(B->text()) + 24));
   Buttons->addStretch(1);
   Buttons->addWidget(bOK);
   Buttons->addWidget(bCancel);
