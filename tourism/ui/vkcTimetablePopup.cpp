@@ -128,6 +128,7 @@ TvkcTimetableEditProperties::TvkcTimetableEditProperties(QObject* Owner) : TgarC
 }
 
 std::string TvkcTimetableEditProperties::GetDisplayText(const Variant& Value, bool) const {
+  if (VarIsEmptyValue(Value)) return "(Все)";
   try {
     return FormatTimeTableBlobText(Value, std::string(), 0);
   } catch (const std::exception&) {

@@ -46,7 +46,7 @@ class TvkcTimetableEditProperties : public TgarCustomDropDownEditProperties {
   GAR_EDIT_PROPERTIES(TvkcTimetableEditProperties, TvkcTimetableEdit, "TourismTimetableEdit|Represents a timetable editor")
 public:
   explicit TvkcTimetableEditProperties(QObject* Owner = nullptr);
-  // "(Все)" for a packet without a timetable, else its text; empty for no value.
+  // "(Все)" for no value or a packet without a timetable, else the timetable's text.
   std::string GetDisplayText(const Variant& Value, bool Focused = false) const override;
   TDataSource *Seasons = nullptr, *Events = nullptr;
   Variant EventSetId, CalendarId;

@@ -55,7 +55,7 @@ TEST(TourismTimetablePopup, ANewTimetableIsCheckedBeforeOKWritesIt) {
   TTimetableForm F;
   F.Props()->EventSetId = Variant(1);
   F.Props()->CalendarId = Variant(2);
-  EXPECT_EQ(F.Edit->Properties()->GetDisplayText(Variant(), false), "");
+  EXPECT_EQ(F.Edit->Properties()->GetDisplayText(Variant(), false), "(Все)");
   F.Edit->DropDown();
   ASSERT_TRUE(F.Edit->DroppedDown());
   TvkcTimetablePopupBox* B = F.Edit->Box();
