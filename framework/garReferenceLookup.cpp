@@ -9,6 +9,7 @@
 #include "runtime/pulFormat.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "clientdata/pulDB.h"
 
 namespace {
 
@@ -70,6 +71,13 @@ void GetReferenceName(TpulCustomClientDataSet* DataSet, const Variant& Key, Tpul
   Text.clear();
   if (VarIsEmptyValue(Key)) return;
   if (!DataSet->Active()) DataSet->Open();
+  // A name field of plain text (a partner's "Name") is its text in every language: read as a
+  // multi-language value its bytes would give no text.
+  const TField* NameField = DataSet->FindField(MultiLanguageField);
+  const bool Plain = NameField && !dynamic_cast<const TpulMultiLanguageField*>(NameField) &&
+                     (NameField->DataType() == ftString || NameField->DataType() == ftWideString ||
+                      NameField->DataType() == ftFixedChar);
+  auto NameText = [&](const Variant& V) { return Plain ? VarToWideStr(V) : GetMLText(V, Language); };
   Variant Values;
   if (UsePlainField) {
     if (!FindReference(DataSet, Key, PlainField + ";" + MultiLanguageField, Values)) {
@@ -77,14 +85,15 @@ void GetReferenceName(TpulCustomClientDataSet* DataSet, const Variant& Key, Tpul
       return;
     }
     const Variant ML = Element(Values, 1);
-    Text = VarIsEmptyValue(ML) ? VarToWideStr(Element(Values, 0)) : GetMLText(ML, Language);
+    if (!VarIsEmptyValue(ML)) Text = NameText(ML);
+    if (Text.empty()) Text = VarToWideStr(Element(Values, 0));
     return;
   }
   if (!FindReference(DataSet, Key, MultiLanguageField, Values)) {
     Text = Deleted();
     return;
   }
-  Text = GetMLText(Values, Language);
+  Text = NameText(Values);
 }
 
 // ---- server time zones -------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "runtime/pulFormat.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "runtime/pulMultiLanguage.h"
 
 namespace {
 
@@ -68,6 +69,26 @@ TEST_F(TRefs, NamesByKeyWithOneReReadAndTheDeletedText) {
   GetReferenceDisplayText(&Roles, Variant(3), false, "shortname", "", "", Text);
   EXPECT_EQ(Text, W("(Удалено)"));
   Roles.Cancel();
+}
+
+TEST_F(TRefs, ANameFieldOfPlainTextGivesItsText) {
+  // "Name" here is plain text: as a multi-language value its bytes would read as no text.
+  struct Case {
+    int Key;
+    bool UsePlain;
+    const char* Expected;
+  } Cases[] = {{1, true, "Администратор"}, {1, false, "Администратор"}, {99, true, "(Удалено)"}};
+  for (const Case& C : Cases) {
+    std::u16string Text;
+    GetReferenceName(&Roles, Variant(C.Key), LanguageCodeToId("RUS"), C.UsePlain, "Name", "shortname", Text);
+    EXPECT_EQ(Text, W(C.Expected)) << C.Key;
+  }
+  // An empty name falls back to the short name.
+  AddRole(4, "empty", "");
+  Roles.Close();
+  std::u16string Text;
+  GetReferenceName(&Roles, Variant(4), LanguageCodeToId("RUS"), true, "Name", "shortname", Text);
+  EXPECT_EQ(Text, W("empty"));
 }
 
 namespace {

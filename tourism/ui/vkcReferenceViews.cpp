@@ -31,6 +31,7 @@
 #include "tourism/ui/vkcGridStyles.h"
 #include "tourism/ui/vkcHyperLinks.h"
 #include "tourism/ui/vkcLookupItems.h"
+#include "tourism/ui/vkcLookupHints.h"
 
 namespace {
 
@@ -230,6 +231,8 @@ void TvkcReferenceViewFrame::DoOpen() {
       };
     if (Repository && !C.Item.empty())
       if (TgarEditRepositoryItem* I = Repository->FindItem(C.Item)) Column->Properties = I->Properties();
+    // The item's full text of the record as the cell's hint.
+    if (!C.Item.empty()) SetColumnVerboseHint(Column, C.Item);
     if (C.Width > 0) Column->Width = C.Width;
   }
   ApplyReferenceRowStyles(View);

@@ -29,6 +29,9 @@
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/common/vkcStartup.h"
+#include "../../../connection/session/tests/SessionTestKit.h"
+#include "tourism/reference/vkcCommonHints.h"
+#include "tourism/ui/vkcLookupHints.h"
 
 namespace {
 
@@ -245,6 +248,35 @@ TEST_F(TTourismUI, ReferenceViewsShowNamesAndTheSharedStyles) {
       EXPECT_FALSE(RenderWidgetToPng(View, C.Png).empty());
     }
   }
+}
+
+TEST_F(TTourismUI, LookupCellsHintTheRecordInFull) {
+  TvkcReferenceViewsModule Module;
+  std::unique_ptr<QWidget> W(CreateRegisteredClass<QWidget, QWidget>("TvkcServiceSetViewFrame", nullptr));
+  auto* View = dynamic_cast<TvkcReferenceViewFrame*>(W.get());
+  ASSERT_NE(View, nullptr);
+  View->DoCreate();
+  View->DoOpen();
+  TgarGridDBTableView* V = View->Grid->Levels()[0]->View();
+  const int Rec = RecordOf(V->DataController(), "Id", 5);
+  ASSERT_GE(Rec, 0);
+  // A supplier (a partner) names itself, its town and its type; a plain text column has no hint.
+  const std::string Hint = CellIndex(V, Rec, "SupplierId").data(Qt::ToolTipRole).toString().toStdString();
+  std::string Expected;
+  GetPartnerHint(V->DataController()->GetFieldValue(Rec, V->DataController()->ColumnByFieldName("SupplierId")->Field),
+                 std::string(), Expected);
+  EXPECT_EQ(Hint, Expected);
+  EXPECT_EQ(Hint.rfind("ООО «Экскурс»", 0), 0u) << Hint;
+  EXPECT_NE(Hint.find("\r\nТип: "), std::string::npos) << Hint;
+  EXPECT_FALSE(CellIndex(V, Rec, "ShortName").data(Qt::ToolTipRole).isValid());
+  struct Case {
+    const char* Item;
+    bool Has;
+  } Items[] = {{"erHotelLookup", true},  {"erPartnerLookup", true}, {"erPortLookup", true},
+               {"erTourExtLookup", true}, {"erTownLookup", false},  {"erCurrencyLookup", false}};
+  for (const Case& C : Items) EXPECT_EQ(static_cast<bool>(LookupItemVerboseHint(C.Item)), C.Has) << C.Item;
+  // An item whose hint wants a value gives none for no value.
+  EXPECT_EQ(LookupItemVerboseHint("erTourExtLookup")(Variant::Null(), std::string()), "");
 }
 
 TEST_F(TTourismUI, ALinkCellOpensTheReferencedRecordsCard) {

@@ -1,0 +1,104 @@
+#include "tourism/ui/vkcLookupHints.h"
+
+#include <map>
+
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/reference/vkcCommonHints.h"
+
+namespace {
+
+using TRoutine = void (*)(const Variant&, const std::string&, std::string&);
+
+TvkcVerboseHint Of(TRoutine R, bool EmptyGivesNone = false) {
+  return [R, EmptyGivesNone](const Variant& Value, const std::string& Language) {
+    std::string Text;
+    if (EmptyGivesNone && VarIsEmptyValue(Value)) return Text;
+    R(Value, Language, Text);
+    return Text;
+  };
+}
+
+TvkcVerboseHint Geography(int32_t Level) {
+  return [Level](const Variant& Value, const std::string& Language) {
+    std::string Text;
+    GetGeographyPathText(Value, Level, Language, Text, false);
+    return Text;
+  };
+}
+
+const std::map<std::string, TvkcVerboseHint>& Hints() {
+  static const std::map<std::string, TvkcVerboseHint> M = [] {
+    std::map<std::string, TvkcVerboseHint> H;
+    auto Add = [&](std::initializer_list<const char*> Names, const TvkcVerboseHint& Hint) {
+      for (const char* N : Names) H[AnsiLowerCase(N)] = Hint;
+    };
+    Add({"erTownTreeLookup"}, Geography(4));
+    Add({"erAreaTreeLookup"}, Geography(3));
+    Add({"erRegionTreeLookup"}, Geography(2));
+    // A calcid carries its level: level × 10^10 + id.
+    Add({"erGeographyTreeLookup"}, [](const Variant& Value, const std::string& Language) {
+      std::string Text;
+      if (VarIsEmptyValue(Value)) return Text;
+      const int64_t CalcId = Value.AsInt64();
+      GetGeographyPathText(Variant(CalcId % 10000000000LL), static_cast<int32_t>(CalcId / 10000000000LL), Language, Text,
+                           false);
+      return Text;
+    });
+    Add({"erOrgTreeLookup", "erRootOrgLookup", "erCustomerOrgTreeLookup"}, Of(GetOrgHint));
+    Add({"erHotelLookup"}, Of(GetHotelHint));
+    Add({"erPartnerLookup"}, Of(GetPartnerHint));
+    Add({"erEmployeeLookup"}, Of(GetPersonHint));
+    Add({"erTransportLookup", "erTransportExtLookup"}, Of(GetTransportItemHint));
+    Add({"erTransportClassExtLookup"}, Of(GetTransportHint));
+    Add({"erPortLookup", "erPortExtLookup"}, [](const Variant& Value, const std::string& Language) {
+      std::string Text;
+      GetTranspCodeHint(Value, Language, true, Text);
+      return Text;
+    });
+    Add({"erTripLookup"}, Of(GetTripHint));
+    Add({"erTripSetLookup"}, Of(GetTripSetHint));
+    Add({"erTransferExtLookup"}, Of(GetTransferHint));
+    Add({"erServiceExtLookup", "erServiceNoTypeExtLookup"}, Of(GetServiceShortHint));
+    Add({"erEventLookup", "erEventExtLookup"}, Of(GetEventHint));
+    Add({"erTourExtLookup", "erTourExtEditLookup"}, Of(GetTourHint, true));
+    Add({"erTouristTypeLookup"}, Of(GetTouristTypeHint, true));
+    Add({"erRoomPlacingLookup"}, Of(GetRoomPlacingHint));
+    Add({"erLegalFormLookup"}, Of(GetLegalFormHint));
+    Add({"erBankLookup"}, Of(GetBankHint));
+    Add({"erJuridicalPersonLookup"}, Of(GetJuridicalPersonHint));
+    Add({"erTaxLookup"}, Of(GetTaxHint));
+    Add({"erExchangeRuleLookup"}, Of(GetCurrencyRateHint));
+    Add({"erPositionLookup"}, Of(GetPositionHint));
+    Add({"erPriceList"}, Of(GetPriceListHint));
+    Add({"erEVoucherWorkRuleLookup"}, Of(GetEVoucherWorkRuleHint));
+    Add({"erPromoActionLookup"}, Of(GetPromoActionHint));
+    Add({"erBonusSchemeLookup", "erBonusSchemeEditLookup"}, Of(GetBonusSchemeHint));
+    Add({"erBonusSchemeLevelOvernightDtLookup", "erBonusSchemeLevelSalesDtLookup"}, Of(GetBonusSchemeLevelHint));
+    return H;
+  }();
+  return M;
+}
+
+}  // namespace
+
+TvkcVerboseHint LookupItemVerboseHint(const std::string& ItemName) {
+  auto It = Hints().find(AnsiLowerCase(ItemName));
+  return It == Hints().end() ? TvkcVerboseHint() : It->second;
+}
+
+bool SetColumnVerboseHint(TgarGridColumn* Column, const std::string& ItemName, const std::string& Language) {
+  TvkcVerboseHint Hint = LookupItemVerboseHint(ItemName);
+  if (!Column || !Column->Field || !Hint) return false;
+  Column->OnGetHint = [Hint, Field = Column->Field, Language](const TgarGridDBDataController* C, int Record) {
+    try {
+      return Hint(C->GetFieldValue(Record, Field), Language);
+    } catch (const std::exception&) {
+      // A hint that cannot be read shows nothing rather than stopping the grid.
+      return std::string();
+    }
+  };
+  return true;
+}
