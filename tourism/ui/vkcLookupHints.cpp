@@ -77,6 +77,12 @@ const std::map<std::string, TvkcVerboseHint>& Hints() {
     Add({"erPromoActionLookup"}, Of(GetPromoActionHint));
     Add({"erBonusSchemeLookup", "erBonusSchemeEditLookup"}, Of(GetBonusSchemeHint));
     Add({"erBonusSchemeLevelOvernightDtLookup", "erBonusSchemeLevelSalesDtLookup"}, Of(GetBonusSchemeLevelHint));
+    // A timetable packet: its validity and day rule.
+    Add({"erTimeTablePopupEdit"}, [](const Variant& Value, const std::string& Language) {
+      std::string Text;
+      if (!VarIsEmptyValue(Value)) GetTimetableHint(Value, Language, 0, Text);
+      return Text;
+    });
     return H;
   }();
   return M;

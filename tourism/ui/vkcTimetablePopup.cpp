@@ -14,6 +14,7 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcMoneyValues.h"
 #include "tourism/common/vkcValuePackets.h"
+#include "tourism/ui/vkcLookupHints.h"
 
 namespace {
 
@@ -136,6 +137,17 @@ std::string TvkcTimetableEditProperties::GetDisplayText(const Variant& Value, bo
   }
 }
 
-TvkcTimetableEdit::TvkcTimetableEdit(QWidget* Parent) : TvkcBoxEdit(new TvkcTimetableEditProperties, Parent) {}
+TvkcTimetableEdit::TvkcTimetableEdit(QWidget* Parent) : TvkcBoxEdit(new TvkcTimetableEditProperties, Parent) {
+  // The editor's hint is the timetable's validity and day rule.
+  connect(this, &TgarCustomEdit::EditValueChanged, this, [this] {
+    const TvkcVerboseHint Hint = LookupItemVerboseHint("erTimeTablePopupEdit");
+    std::string Text;
+    try {
+      Text = Hint(EditValue(), std::string());
+    } catch (const std::exception&) {
+    }
+    setToolTip(QString::fromStdString(Text));
+  });
+}
 
 GAR_EDITOR_OF(TvkcTimetableEditProperties, TvkcTimetableEdit)

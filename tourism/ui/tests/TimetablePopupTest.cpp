@@ -80,6 +80,7 @@ TEST(TourismTimetablePopup, ANewTimetableIsCheckedBeforeOKWritesIt) {
   EXPECT_EQ(Written.FieldByName("Type")->AsInteger(), 4);
   EXPECT_EQ(Written.FieldByName("Mask")->AsInteger(), 64 + 1);
   EXPECT_NE(F.Edit->EditingText(), "");
+  EXPECT_FALSE(F.Edit->toolTip().isEmpty());  // the timetable's hint
   // Escape keeps the value.
   const Variant Kept = F.Edit->EditValue();
   F.Edit->DropDown();
