@@ -1,13 +1,13 @@
-#include "vkcCommonCtrls.h"
+#include "tourism/ui/vkcCommonCtrls.h"
 
 #include <QColor>
 
 #include <algorithm>
 
-#include "DB.h"
-#include "garCustomEdit.h"
-#include "pulVariants.h"
-#include "vkcGridStyles.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garCustomEdit.h"
+#include "runtime/pulVariants.h"
+#include "tourism/ui/vkcGridStyles.h"
 
 // ---- the lookup edit container ----------------------------------------------------------------------
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 class TDataSet;
 class TgarCustomEdit;

@@ -6,12 +6,12 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "garDBCtrls.h"
-#include "garEditProperties.h"
-#include "pulDBClient.h"
-#include "pulFormRender.h"
-#include "pulVariants.h"
-#include "vkcCommonCtrls.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garEditProperties.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulVariants.h"
+#include "tourism/ui/vkcCommonCtrls.h"
 
 namespace {
 
