@@ -29,7 +29,6 @@
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/common/vkcStartup.h"
-#include "../../../connection/session/tests/SessionTestKit.h"
 #include "tourism/reference/vkcCommonHints.h"
 #include "tourism/ui/vkcLookupHints.h"
 
