@@ -29,6 +29,7 @@
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/common/vkcStartup.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
 #include "documents/vkoOrderBookView.h"
 #include "tourism/common/zepConnectionContext.h"
 
@@ -116,6 +117,8 @@ void InitializeVoyadesk() {
   // The order book list on the navigation bar and the order book editor it opens.
   InitializeOrderBookDocuments();
   RegisterOrderBookEditFrame();
+  // The order book's rights by the session's privileges, the suppliers' tourist profiles.
+  InitializeOrderBookModel();
   VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
   ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
   // Print forms see the tourism lookups and text functions while a frame prints.
@@ -128,6 +131,7 @@ void FinalizeVoyadesk() {
   UnregisterBeforePrintHandler(&PrintTag);
   ConfirmWarningHook() = nullptr;
   VkcShowWarningHook() = nullptr;
+  FinalizeOrderBookModel();
   FinalizeOrderBookDocuments();
   FinalizeZepConnectionContext();
   FinalizeVkcUI();

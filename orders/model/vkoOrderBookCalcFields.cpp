@@ -10,6 +10,7 @@
 #include "tourism/common/vkcMoneyValues.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookStates.h"
+#include "orders/model/vkoOrderDetailTexts.h"
 
 namespace {
 
@@ -209,6 +210,10 @@ void CalcAbodeOrderPlaceInternalFields(TpulCustomDataFrame*, TpulCustomClientDat
   if (!IsCalculatingFields(Places)) return;
   const Variant Additional = FieldValueOrNull(Places, "IsAdditional");
   SetFieldIfExists(Places, "IsAdditionalCalc", Variant(VarIsEmptyValue(Additional) ? 2 : (VarToBoolOrFalse(Additional) ? 1 : 0)));
+  // An edited place, or one whose packets changed, takes its confirmation and packet clusters from
+  // its packets.
+  if (ByDetails(Places) && Places.FindField(dfnAbodeOrderPacket))
+    UpdateOrderConfirmationFromLines(Places, *GetNestedDataSet(Places, dfnAbodeOrderPacket));
 }
 
 void CalcAbodeOrderPacketInternalFields(TpulCustomDataFrame*, TpulCustomClientDataSet& Packets) {

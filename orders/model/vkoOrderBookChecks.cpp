@@ -14,6 +14,7 @@
 #include "tourism/common/vkcDataSetUtils.h"
 #include "tourism/common/vkcStreamUtils.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoOrderInvoiceStatus.h"
 #include "orders/model/vkoOrderKinds.h"
 
@@ -44,7 +45,8 @@ bool TouristInOrder(TpulCustomClientDataSet& Orders, int32_t OrderType, const Va
   }
 }
 
-TDateTime LocalToday() { return std::floor(static_cast<double>(UTCTimeToLocalTime(NowUTC()))); }
+// Today is the user's calendar day.
+TDateTime LocalToday() { return UserLocalDay(OrderBookNowUTC()); }
 
 }  // namespace
 

@@ -1,12 +1,19 @@
 #include "orders/model/vkoOrderBookFrameTree.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include "framework/garDataFrame.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "connection/rotInterchange.h"
+#include "runtime/pulStreams.h"
+#include "runtime/pulSysUtils.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkoEnvironment.h"
+#include "orders/model/vkoOrderBookChecks.h"
 #include "orders/model/vkoOrderBookCalcFields.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderDetailTexts.h"
@@ -90,7 +97,8 @@ const std::vector<TNode>& Tree() {
        &CalcAbodeOrderRoomInternalFields, nullptr},
       {dfnAbodeOrderPlace, dfnAbodeOrderRoom, "dfVko_abodeorderplace", true, true, false,
        "AbodePacketsValue;IsConfirmed;ConfirmationDateTime", "",
-       {{"NeedHistoryLog", ftBoolean, 0}, {"IsAdditionalCalc", ftInteger, 0}, {"AbodePacketsValue", ftBlob, 0}},
+       {{"IsConfirmed", ftBoolean, 0}, {"NeedHistoryLog", ftBoolean, 0}, {"IsAdditionalCalc", ftInteger, 0},
+        {"ConfirmationDateTime", ftDateTime, 0}, {"AbodePacketsValue", ftBlob, 0}},
        &CalcAbodeOrderPlaceInternalFields, nullptr},
       {dfnAbodeOrderPacket, dfnAbodeOrderPlace, "dfVko_abodeorderpacket", false, true, false, "", "",
        Join({{"ClasterState", ftSmallint, 0}, {"NeedHistoryLog", ftBoolean, 0}},
@@ -487,6 +495,137 @@ bool TvkoOrderBookFrameTree::CanDeleteTourist(int32_t TouristId) {
   };
   return !AnyFree(dfnAbodeOrderPlace, "TouristId") && !AnyFree(dfnTranspOrderSeat, "TouristId") &&
          !AnyFree(dfnTransferOrderTourist, "TouristId") && !AnyFree(dfnServiceOrderService, "TouristId");
+}
+
+void TvkoOrderBookFrameTree::GetTouristProfileList(TvkcTouristProfileListArray& List) {
+  if (!FTouristProfilesKnown) {
+    FTouristProfiles.clear();
+    TDataSet* Book = FRoot->DataSetIfAny();
+    if (Book && Book->Active()) {
+      TvkoTouristProfileClsidList Pairs;
+      CollectOrderBookTouristProfileClsids(*Book, Pairs);
+      for (const auto& P : Pairs)
+        if (std::find(FTouristProfiles.begin(), FTouristProfiles.end(), P.second) == FTouristProfiles.end())
+          FTouristProfiles.push_back(P.second);
+    }
+    FTouristProfilesKnown = true;
+  }
+  List = FTouristProfiles;
+}
+
+void TvkoOrderBookFrameTree::RefreshTouristProfiles() {
+  FTouristProfilesKnown = false;
+  TvkcTouristProfileListArray List;
+  GetTouristProfileList(List);
+  if (OnTouristProfilesChanged) OnTouristProfilesChanged(!List.empty());
+}
+
+bool TvkoOrderBookFrameTree::CanEditTourist() {
+  TDataSet* Book = FRoot->DataSetIfAny();
+  return Book && Book->Active();
+}
+
+bool TvkoOrderBookFrameTree::CheckTouristSeats(const Variant& TouristId, Variant& HasReservationNumber,
+                                               Variant& HasTicketNumber) {
+  return CheckTouristTransportSeats(FRoot.get(), TouristId, HasReservationNumber, HasTicketNumber);
+}
+
+void TvkoOrderBookFrameTree::GetExchangeRuleParams(Variant& CurrencyId, Variant& ExchangeRuleId) {
+  CurrencyId = Variant::Null();
+  ExchangeRuleId = Variant::Null();
+  std::shared_ptr<IvkoEnvironment> Environment = CustomerEnvironment ? CustomerEnvironment() : nullptr;
+  if (!Environment) return;
+  CurrencyId = Environment->GetCurrencyId();
+  ExchangeRuleId = Environment->GetExchangeRuleId();
+}
+
+void TvkoOrderBookFrameTree::GetOrgId(Variant& OrgId) { OrgId = BookValue(*FRoot, "OrgId"); }
+
+bool TvkoOrderBookFrameTree::IsCustomerFixed() {
+  const std::pair<const char*, const char*> Blocks[] = {{dfnAbodeOrder, "TouragencyAbodeBlockId"},
+                                                        {dfnTranspOrder, "TouragencyTranspBlockId"}};
+  for (const auto& [Name, Field] : Blocks) {
+    TpulCustomDataFrame* F = Frame(Name);
+    TpulCustomClientDataSet* Orders = F ? FrameClientDataSet(F) : nullptr;
+    if (Orders && Orders->Active() && Orders->FindField(Field) &&
+        RowExists(*Orders, std::string(Field) + " is not null", {}))
+      return true;
+  }
+  return false;
+}
+
+void TvkoOrderBookFrameTree::ShowTicketFile(const std::string& FileKind, TField* BlobField) {
+  namespace fs = std::filesystem;
+  if (FTicketFolder.empty()) {
+    std::string Root = TicketRootFolder ? TicketRootFolder() : std::string();
+    if (Root.empty()) {
+      const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
+      Root = Runtime && *Runtime ? Runtime : fs::temp_directory_path().string();
+    }
+    FTicketFolder = (fs::path(Root) / GUIDToBracedString(CreateGUIDValue())).string();
+    fs::create_directories(FTicketFolder);
+    // The tickets are the user's own: nobody else reads the folder.
+    fs::permissions(FTicketFolder, fs::perms::owner_all, fs::perm_options::replace);
+  } else {
+    std::error_code Error;
+    for (const auto& Entry : fs::directory_iterator(FTicketFolder, Error)) fs::remove_all(Entry.path(), Error);
+  }
+  const bool ErrorText = AnsiSameText(FileKind, "ERR");
+  const std::string FileName =
+      (fs::path(FTicketFolder) / (GUIDToBracedString(CreateGUIDValue()) + "." + (ErrorText ? std::string("TXT") : FileKind)))
+          .string();
+  std::ofstream Out(FileName, std::ios::binary | std::ios::trunc);
+  if (!Out) throw Exception("Не удалось создать файл " + FileName);
+  if (ErrorText) {
+    TpulMemoryStream Text;
+    if (BlobField) SaveSecondBlobTextToFile(Text, BlobField);
+    Out.write(static_cast<const char*>(Text.Memory()), static_cast<std::streamsize>(Text.Size()));
+  } else if (BlobField && !VarIsEmptyValue(BlobField->Value())) {
+    const Variant Value = BlobField->Value();
+    const std::string Bytes = Value.VarType() == varString ? Value.RawAnsi() : std::string(VarByteArrayBytes(Value));
+    Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+  }
+  Out.close();
+  FLastTicketFile = FileName;
+  if (OpenFile) OpenFile(FileName);
+}
+
+void TvkoOrderBookFrameTree::RunTicketSave(const Variant& OrderNumber, const char* Question, int32_t Bit) {
+  const std::string Text = Format(Question, {Variant(VarToStr(OrderNumber))});
+  if (Confirm && !Confirm(Text)) return;
+  TDataSet* Book = FRoot->GetDataSet();
+  auto SetBit = [&](bool On) {
+    TField* Operation = Book->FindField("OrderBookOperation");
+    if (!Operation) return;
+    const int32_t Value = VarToIntOrZero(Operation->Value());
+    if (Book->State() != dsEdit && Book->State() != dsInsert) FRoot->Edit();
+    Operation->SetValue(Variant(On ? (Value | Bit) : (Value & ~Bit)));
+  };
+  FTicketOrderNumber = OrderNumber;
+  try {
+    SetBit(true);
+    if (SaveBook) SaveBook();
+    else FRoot->Apply();
+  } catch (...) {
+    FTicketOrderNumber = Variant::Null();
+    SetBit(false);
+    throw;
+  }
+  FTicketOrderNumber = Variant::Null();
+  // The bit lives only for the save it started.
+  TField* Operation = Book->FindField("OrderBookOperation");
+  if (Operation && (VarToIntOrZero(Operation->Value()) & Bit)) {
+    SetBit(false);
+    if (Book->State() == dsEdit) Book->Post();
+  }
+}
+
+void TvkoOrderBookFrameTree::IssueTickets(const Variant& OrderNumber) {
+  RunTicketSave(OrderNumber, "Перед выпиской билетов по заказу %s заявка будет сохранена", 2);
+}
+
+void TvkoOrderBookFrameTree::LoadTickets(const Variant& OrderNumber) {
+  RunTicketSave(OrderNumber, "Перед закачкой билетов по заказу %s заявка будет сохранена", 8);
 }
 
 void TvkoOrderBookFrameTree::RefreshAllOrders() {

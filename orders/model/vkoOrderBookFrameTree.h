@@ -21,6 +21,7 @@ class IAppServer;
 class TgarClientDataFrame;
 class TgarConnectionBroker;
 class TgarChildConnection;
+class IvkoEnvironment;
 
 class TvkoOrderBookFrameTree : public IvkoOrderBookDataFrameAccess,
                                public IvkoOrderBookCommonData,
@@ -28,7 +29,14 @@ class TvkoOrderBookFrameTree : public IvkoOrderBookDataFrameAccess,
                                public IvkoOrderBookVerificationHelper,
                                public IvkoMakeInvoiceHelper,
                                public IvkoOrderBookTariffRegistry,
-                               public IvkoOrderBookHotelSet {
+                               public IvkoOrderBookHotelSet,
+                               public IvkoOrderBookOrderHistory,
+                               public IvkoOrderBookTouristListEdit,
+                               public IvkoOrderBookServiceSet,
+                               public IvkoOrderBookExchangeRuleParam,
+                               public IvkoOrderBookOrgProvider,
+                               public IvkoCustomerRestrictions,
+                               public IvkoOrderBookTicket {
 public:
   TvkoOrderBookFrameTree();
   ~TvkoOrderBookFrameTree() override;
@@ -127,7 +135,61 @@ public:
   // False for the two reservation frames: their changes are not written to the history.
   bool NeedHistoryLog(TpulCustomDataFrame* Frame) const;
   // Tourists no place, seat, transfer tourist or service of any order names (cancelled rows count).
-  bool CanDeleteTourist(int32_t TouristId);
+  bool CanDeleteTourist(int32_t TouristId) override;
+
+  // IvkoOrderBookOrderHistory: the history box's data sources (set by the box that shows them).
+  TDataSource* GetHistoryDataSource() override { return FHistorySource; }
+  TDataSource* GetHistoryParamDataSource() override { return FHistoryParamSource; }
+  bool NeedHistoryLog(TpulCustomDataFrame* Frame) override { return static_cast<const TvkoOrderBookFrameTree*>(this)->NeedHistoryLog(Frame); }
+  void SetHistoryDataSources(TDataSource* History, TDataSource* Params) {
+    FHistorySource = History;
+    FHistoryParamSource = Params;
+  }
+
+  // IvkoOrderBookTouristListEdit. The profile list is computed from the book on first use and kept
+  // until RefreshTouristProfiles; the tourist count and the editing right are the editor's (the
+  // tree alone counts nothing and lets every open book edit its tourists).
+  void GetTouristProfileList(TvkcTouristProfileListArray& List) override;
+  void RefreshTouristProfiles() override;
+  void AddTouristCount(int32_t) override {}
+  void UpdateTouristCount() override {}
+  bool CanEditTourist() override;
+  bool CheckTouristSeats(const Variant& TouristId, Variant& HasReservationNumber, Variant& HasTicketNumber) override;
+  // Told after a refresh whether tourist profiles are offered (some order needs one).
+  std::function<void(bool Offered)> OnTouristProfilesChanged;
+
+  // IvkoOrderBookServiceSet: the tour services loader, installed by the editor (nullptr until then).
+  TvkoTourServicesLoadData* GetTourServicesLoad() override { return FTourServicesLoad; }
+  void SetTourServicesLoad(TvkoTourServicesLoadData* Value) { FTourServicesLoad = Value; }
+
+  // IvkoOrderBookExchangeRuleParam: the currency and exchange rule of the customer's environment
+  // (the customer box's; Null without one).
+  void GetExchangeRuleParams(Variant& CurrencyId, Variant& ExchangeRuleId) override;
+  std::function<std::shared_ptr<IvkoEnvironment>()> CustomerEnvironment;
+
+  // IvkoOrderBookOrgProvider: the book's OrgId.
+  void GetOrgId(Variant& OrgId) override;
+
+  // IvkoCustomerRestrictions: an agency block reservation fixes the customer; every kind is allowed.
+  bool IsCustomerFixed() override;
+  void CheckCustomerKind(uint8_t, bool& Allowed) override { Allowed = true; }
+
+  // IvkoOrderBookTicket. ShowTicketFile writes the blob to a new file of the process's ticket
+  // folder (a private folder of the user's, emptied on every later call) and opens it; tickets are
+  // issued or loaded by a save that carries the operation's bit, after the user confirms.
+  void ShowTicketFile(const std::string& FileKind, TField* BlobField) override;
+  void IssueTickets(const Variant& OrderNumber) override;
+  void LoadTickets(const Variant& OrderNumber) override;
+  // The order number a ticket save is for (Null outside one).
+  const Variant& TicketOrderNumber() const { return FTicketOrderNumber; }
+  // Where the ticket folder is made (the user's runtime or temporary folder by default), how a
+  // file is opened (the desktop's shell), how the user confirms, and how the book is saved.
+  std::function<std::string()> TicketRootFolder;
+  std::function<void(const std::string& FileName)> OpenFile;
+  std::function<bool(const std::string& Text)> Confirm;
+  std::function<void()> SaveBook;
+  // The file the last ShowTicketFile wrote.
+  const std::string& LastTicketFile() const { return FLastTicketFile; }
 
 private:
   void BuildTree();
@@ -138,4 +200,11 @@ private:
   std::vector<int32_t> FInvoiceLinkIds, FInvoiceLinkIds2;
   std::vector<TDataSet*> FTariffDataSets;
   IvkcHotelSetLoad* FHotelSetLoad = nullptr;
+  TDataSource *FHistorySource = nullptr, *FHistoryParamSource = nullptr;
+  bool FTouristProfilesKnown = false;
+  TvkcTouristProfileListArray FTouristProfiles;
+  TvkoTourServicesLoadData* FTourServicesLoad = nullptr;
+  Variant FTicketOrderNumber;
+  std::string FTicketFolder, FLastTicketFile;
+  void RunTicketSave(const Variant& OrderNumber, const char* Question, int32_t Bit);
 };

@@ -7,16 +7,20 @@
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoOrderBookTexts.h"
 
 namespace {
 
+// A calendar day given as a date: its date part.
 double Day(double Value) { return std::floor(Value); }
+// The user's calendar day of a moment (UTC): instants compare in UTC, days in the user's zone.
+double LocalDay(double UtcValue) { return UserLocalDay(UtcValue); }
 
 }  // namespace
 
 std::string FormatOrderStatusWithAutoAnnulment(const Variant& Status, const Variant& NoticeDate, const Variant& Deadline) {
-  return FormatOrderStatusWithAutoAnnulment(Status, NoticeDate, Deadline, NowUTC());
+  return FormatOrderStatusWithAutoAnnulment(Status, NoticeDate, Deadline, OrderBookNowUTC());
 }
 
 std::string FormatOrderStatusWithAutoAnnulment(const Variant& Status, const Variant& NoticeDate, const Variant& Deadline,
@@ -61,30 +65,30 @@ std::string GetUninvoicedOrdersWarning(TpulCustomClientDataSet& AllOrders) {
 }
 
 void GetAutoAvoidStyle(bool EnoughPaid, const Variant& Deadline, const Variant& AnnulmentDay, TvkoAutoAvoidStyle& Style) {
-  GetAutoAvoidStyle(EnoughPaid, Deadline, AnnulmentDay, Style, NowUTC());
+  GetAutoAvoidStyle(EnoughPaid, Deadline, AnnulmentDay, Style, OrderBookNowUTC());
 }
 
 void GetAutoAvoidStyle(bool EnoughPaid, const Variant& Deadline, const Variant& AnnulmentDay, TvkoAutoAvoidStyle& Style,
                        TDateTime NowUtc) {
   if (EnoughPaid) Style = aasEnough;
   if (!VarIsEmptyValue(Deadline) && NowUtc >= Deadline.AsDateTime()) Style = aasAutoAvoid;
-  if (!VarIsEmptyValue(AnnulmentDay) && Day(NowUtc) >= Day(AnnulmentDay.AsDateTime())) Style = aasAutoAvoidToday;
+  if (!VarIsEmptyValue(AnnulmentDay) && LocalDay(NowUtc) >= Day(AnnulmentDay.AsDateTime())) Style = aasAutoAvoidToday;
 }
 
 void GetAutoAvoidDayStyle(const Variant& Deadline, const Variant& AnnulmentDay, TvkoAutoAvoidStyle& Style,
                           TDateTime NowUtc) {
   Style = aasNone;
-  if (!VarIsEmptyValue(Deadline) && Day(NowUtc) >= Day(Deadline.AsDateTime())) Style = aasAutoAvoid;
-  if (!VarIsEmptyValue(AnnulmentDay) && Day(NowUtc) >= Day(AnnulmentDay.AsDateTime())) Style = aasAutoAvoidToday;
+  if (!VarIsEmptyValue(Deadline) && LocalDay(NowUtc) >= LocalDay(Deadline.AsDateTime())) Style = aasAutoAvoid;
+  if (!VarIsEmptyValue(AnnulmentDay) && LocalDay(NowUtc) >= Day(AnnulmentDay.AsDateTime())) Style = aasAutoAvoidToday;
 }
 
 bool IsAutoAvoidDateReached(const Variant& Deadline, const Variant& AnnulmentDay) {
-  return IsAutoAvoidDateReached(Deadline, AnnulmentDay, NowUTC());
+  return IsAutoAvoidDateReached(Deadline, AnnulmentDay, OrderBookNowUTC());
 }
 
 bool IsAutoAvoidDateReached(const Variant& Deadline, const Variant& AnnulmentDay, TDateTime NowUtc) {
-  if (!VarIsEmptyValue(Deadline)) return Day(NowUtc) >= Day(Deadline.AsDateTime());
-  if (!VarIsEmptyValue(AnnulmentDay)) return Day(NowUtc) >= Day(AnnulmentDay.AsDateTime());
+  if (!VarIsEmptyValue(Deadline)) return LocalDay(NowUtc) >= LocalDay(Deadline.AsDateTime());
+  if (!VarIsEmptyValue(AnnulmentDay)) return LocalDay(NowUtc) >= Day(AnnulmentDay.AsDateTime());
   return false;
 }
 
