@@ -12,6 +12,7 @@
 #include "runtime/pulStreams.h"
 #include "runtime/pulSysUtils.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcPeriodValidation.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "orders/model/vkoOrderBookChecks.h"
 #include "orders/model/vkoOrderBookCalcFields.h"
@@ -618,6 +619,21 @@ void TvkoOrderBookFrameTree::RunTicketSave(const Variant& OrderNumber, const cha
     SetBit(false);
     if (Book->State() == dsEdit) Book->Post();
   }
+}
+
+void TvkoOrderBookFrameTree::ValidateDate(void* DateEditor, bool& Error, Variant&, std::string& ErrorText, TDateTime Date) {
+  // -700000 is the no-date value.
+  if (!DateEditor || DateEditor != FDateRangeBox || static_cast<double>(Date) <= -700000.0) return;
+  const Variant TourId = BookValue(*FRoot, "TourId");
+  TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup");
+  if (VarIsEmptyValue(TourId) || !Tours) return;
+  if (!Tours->Active()) Tours->Open();
+  Variant Tour;
+  if (!Tours->LookupValues("Id", TourId, "BeginDate;EndDate;EventId;SeasonId", 0, Tour)) return;
+  if (IsDateInValidityPeriod(Tour.GetElement(0), Tour.GetElement(1), Tour.GetElement(2), Tour.GetElement(3), Date, nullptr))
+    return;
+  Error = true;
+  ErrorText = "Введенная дата не соответствует периоду действия тура";
 }
 
 void TvkoOrderBookFrameTree::IssueTickets(const Variant& OrderNumber) {

@@ -36,7 +36,8 @@ class TvkoOrderBookFrameTree : public IvkoOrderBookDataFrameAccess,
                                public IvkoOrderBookExchangeRuleParam,
                                public IvkoOrderBookOrgProvider,
                                public IvkoCustomerRestrictions,
-                               public IvkoOrderBookTicket {
+                               public IvkoOrderBookTicket,
+                               public IvkcDateRangeValidator {
 public:
   TvkoOrderBookFrameTree();
   ~TvkoOrderBookFrameTree() override;
@@ -188,6 +189,12 @@ public:
   std::function<void(const std::string& FileName)> OpenFile;
   std::function<bool(const std::string& Text)> Confirm;
   std::function<void()> SaveBook;
+  // IvkcDateRangeValidator: a date of the book's own date box (the one set here) must lie in the
+  // validity period of the book's tour; other boxes, the no-date value and a book without a tour
+  // pass. Refused: the error flag and "Введенная дата не соответствует периоду действия тура".
+  void ValidateDate(void* DateEditor, bool& Error, Variant& DateValue, std::string& ErrorText, TDateTime Date) override;
+  void SetDateRangeBox(void* Box) { FDateRangeBox = Box; }
+
   // The file the last ShowTicketFile wrote.
   const std::string& LastTicketFile() const { return FLastTicketFile; }
 
@@ -205,6 +212,7 @@ private:
   TvkcTouristProfileListArray FTouristProfiles;
   TvkoTourServicesLoadData* FTourServicesLoad = nullptr;
   Variant FTicketOrderNumber;
+  void* FDateRangeBox = nullptr;
   std::string FTicketFolder, FLastTicketFile;
   void RunTicketSave(const Variant& OrderNumber, const char* Question, int32_t Bit);
 };

@@ -13,6 +13,7 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonClientIntf.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
@@ -166,3 +167,48 @@ TEST(BookInterfaces, TicketFilesAndTicketSaves) {
   Tree.reset();
   fs::remove_all(Root);
 }
+
+TEST(BookInterfaces, TheBookDateBoxTakesDatesOfTheToursPeriod) {
+  TStandInServer S("model_dates");
+  auto Tree = OpenBook(S, 23);  // tour 10
+  ASSERT_TRUE(Tree);
+  TpulClientDataSet Tours;
+  Tours.FieldDefs().Add("Id", ftInteger);
+  Tours.FieldDefs().Add("BeginDate", ftDateTime);
+  Tours.FieldDefs().Add("EndDate", ftDateTime);
+  Tours.FieldDefs().Add("EventId", ftInteger);
+  Tours.FieldDefs().Add("SeasonId", ftInteger);
+  Tours.CreateDataSet();
+  Tours.Append();
+  Tours.FieldByName("Id")->SetValue(Variant(10));
+  Tours.FieldByName("BeginDate")->SetValue(Variant(TDateTime(46174)));
+  Tours.FieldByName("EndDate")->SetValue(Variant(TDateTime(46660)));
+  Tours.Post();
+  RegisterVkcLookup("cdsTourLookup", &Tours);
+  int HeaderBox = 0, OtherBox = 0;
+  Tree->SetDateRangeBox(&HeaderBox);
+  const std::shared_ptr<IInterface> Book = Tree;
+  auto Validator = QueryVkcInterface<IvkcDateRangeValidator>(Book);
+  struct Case {
+    void* Box;
+    TDateTime Date;
+    bool Error;
+  };
+  const Case Cases[] = {
+      {&HeaderBox, 46600, false},    // inside the tour's period
+      {&HeaderBox, 46700, true},     // after it
+      {&HeaderBox, 46100, true},     // before it
+      {&OtherBox, 46700, false},     // another box is not the book's to check
+      {&HeaderBox, -700000, false},  // no date
+  };
+  for (const Case& C : Cases) {
+    bool Error = false;
+    Variant Value;
+    std::string Text;
+    Validator->ValidateDate(C.Box, Error, Value, Text, C.Date);
+    EXPECT_EQ(Error, C.Error) << C.Date;
+    EXPECT_EQ(Text, C.Error ? "Введенная дата не соответствует периоду действия тура" : "") << C.Date;
+  }
+  RegisterVkcLookup("cdsTourLookup", nullptr);
+}
+
