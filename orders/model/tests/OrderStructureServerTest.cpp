@@ -185,3 +185,29 @@ TEST(OrderStructureServer, BankAccountsNameTheirJuridicalPersonAndRequisitesLoad
   Variant Bad = VarArrayOf({VarArrayOf({Variant(std::string("PrintRequisitesIds")), Variant(std::string("1,2"))})});
   EXPECT_ANY_THROW(S.Server->GetRecords("vkc_PrintRequisites_Load", -1, Recs, 0, Bad));
 }
+
+TEST(OrderStructureServer, APlaceTakesItsConfirmationAndPacketClustersFromItsPackets) {
+  TStandInServer S("model_place");
+  struct Case {
+    int32_t Book;
+    bool Confirmed;
+  };
+  for (const Case& C : {Case{2, true}, Case{1, false}}) {
+    auto Tree = OpenBook(S, C.Book);
+    ASSERT_TRUE(Tree);
+    TpulCustomClientDataSet& Places = DataSet(*Tree, dfnAbodeOrderPlace);
+    ASSERT_FALSE(Places.IsEmpty());
+    EXPECT_TRUE(VarSameValues(Places.FieldByName("IsConfirmed")->Value(), Variant(C.Confirmed))) << C.Book;
+    EXPECT_FALSE(Places.FieldByName("AbodePacketsValue")->IsNull()) << C.Book;
+  }
+  // A packet confirmed now confirms its place, with the packet's time.
+  auto Tree = OpenBook(S, 1);
+  TpulCustomDataFrame* Packets = Tree->Frame(dfnAbodeOrderPacket);
+  ASSERT_TRUE(Packets->Edit());
+  Packets->GetDataSet()->FieldByName("IsConfirmed")->SetValue(Variant(true));
+  Packets->GetDataSet()->FieldByName("ConfirmationDateTime")->SetValue(Variant(TDateTime(46360.25)));
+  ASSERT_TRUE(Packets->Apply());
+  TpulCustomClientDataSet& Places = DataSet(*Tree, dfnAbodeOrderPlace);
+  EXPECT_TRUE(VarSameValues(Places.FieldByName("IsConfirmed")->Value(), Variant(true)));
+  EXPECT_EQ(Places.FieldByName("ConfirmationDateTime")->Value().AsDateTime(), 46360.25);
+}
