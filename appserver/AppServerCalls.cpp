@@ -54,8 +54,8 @@ bool TAppServerCalls::Invoke(TAppServer& Server, int32_t DispID, std::vector<Var
     Result = Variant();
     return true;
   }
-  // Every call declares what it needs in the rights table; a refusal answers as_AccessDenied.
-  const TAppServerRight right = AppServerCallRight(FModule, DispID);
+  // Every call declares what it needs in its descriptor; a refusal answers as_AccessDenied.
+  const TAppServerRight right = AppServerCallRight(e.Descriptor);
   CheckAppServerRight(call.Session.get(), right, right.Read);
   Result = e.Handler(call);
   Args[0] = sessions.AnswerLinkData(*call.Session, link, DispID);

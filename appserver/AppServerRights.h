@@ -1,40 +1,39 @@
 // The stand-in's rights model. Users have roles; a role grants privileges (the client's bits:
-// view 1, edit 2, add 4, delete 8, print 16, ...) on security objects, which the client declares
-// by GUID (the framework's administration objects, the tourism and tour-operator modules'); a role
-// may grant all privileges (the administrator's). The session's privilege list is read at log-in
-// and answered to the client, which shows its menus by it. Every provider and call declares the
-// object and the privileges it needs, for reading and for each kind of change, in the one table of
-// AppServerRights.cpp; a refused call answers "as_AccessDenied".
+// view 1, edit 2, add 4, delete 8, print 16, ...) on the security objects the client declares
+// (protocol/protSecurity.h, one list for both sides); a role may grant all privileges (the
+// administrator's). The session's privilege list is read at log-in and answered to the client,
+// which shows its menus by it. Every provider and call declares the object and the privileges it
+// needs, for reading and for each kind of change, in its descriptor in protocol/ (TprotRight);
+// rules cover what declares nothing (lookups and read-only providers are read by every session,
+// a provider that takes changes and declares none is changed by administrators only). A refused
+// call answers "as_AccessDenied".
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "protocol/protSecurity.h"
 #include "connection/rotInterchange.h"
 
 class TAppServerDatabase;
 struct TAppServerProvider;
 struct TAppServerSession;
 
+struct TprotCall;
+
 enum : uint32_t {
-  AppServerRightView = 1,
-  AppServerRightEdit = 2,
-  AppServerRightAdd = 4,
-  AppServerRightDelete = 8,
-  AppServerRightPrint = 16,
+  AppServerRightView = protRightView,
+  AppServerRightEdit = protRightEdit,
+  AppServerRightAdd = protRightAdd,
+  AppServerRightDelete = protRightDelete,
+  AppServerRightPrint = protRightPrint,
   // No role grants it: what needs it is for administrators (all privileges) only.
-  AppServerRightAdministrator = 0x80000000u,
+  AppServerRightAdministrator = protRightAdministrator,
 };
 
-// A security object the stand-in grants privileges on.
-struct TAppServerSecurityObject {
-  const char* Name;
-  const char* GUID; // braced, upper-case, as the client declares it
-  const char* Caption;
-};
-const std::vector<TAppServerSecurityObject>& AppServerSecurityObjects();
-const TAppServerSecurityObject* FindAppServerSecurityObject(const std::string& Name);
+// The security object of that name (protSecurity.h), nullptr when there is none.
+const TprotSecurityObject* FindAppServerSecurityObject(const std::string& Name);
 
 // What a provider or call needs: privileges of Object for reading (and calling) and for each kind
 // of change. Privileges 0: every session may; AppServerRightAdministrator: administrators only. A
@@ -49,15 +48,16 @@ struct TAppServerRight {
   bool Document = false;
   // Rows that belong to an agency: an agency user reaches its own agency's only.
   bool Owned = false;
-  // Where the declaration comes from: the provider's name in the table, or the rule that covers it.
+  // Where the declaration comes from: "descriptor", or the rule that covers it; empty where a
+  // provider that takes changes declares nothing.
   std::string Source;
 };
 
-// The declaration of a provider (by the table, else by the rule for its kind).
+// The declaration of a provider (its descriptor's, else the rule for its kind).
 TAppServerRight AppServerProviderRight(const TAppServerProvider& Provider);
-// The declaration of a call of a module ("" the session's root object); Source is empty when the
-// table declares none (then only administrators may call it).
-TAppServerRight AppServerCallRight(const std::string& Module, int32_t DispID);
+// The declaration of a call (its descriptor's); Source is empty when the call has no descriptor or
+// its descriptor declares nothing: then only administrators may call it.
+TAppServerRight AppServerCallRight(const TprotCall* Descriptor);
 
 // Whether the session holds Privileges on Object (see TAppServerRight).
 bool AppServerGranted(const TAppServerSession& Session, const std::string& Object, uint32_t Privileges);

@@ -14,6 +14,7 @@
 #include "AppServerSql.h"
 #include "appserver/DomainOrderBook.h"
 #include "protocol/protOrderBook.h"
+#include "protocol/protOrderBookData.h"
 #include "appserver/DomainOrderBookList.h"
 #include "appserver/AppServerRights.h"
 #include "appserver/AppServerSession.h"
@@ -486,7 +487,8 @@ Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>
 
 void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, const TAppServerSession& Session) {
   if (Session.AllPrivileges) return;
-  const TAppServerProvider Book{"vko_OrderBook_Edit", BookTable, "", {"Id"}, false};
+  TAppServerProvider Book{"vko_OrderBook_Edit", BookTable, "", {"Id"}, false};
+  Book.Declared = &protOrderBook::vko_OrderBook_Edit;
   const TAppServerRight Right = AppServerProviderRight(Book);
   TpulClientDataSet Delta;
   Delta.SetData(DeltaPacket);

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "framework/garAppFramework.h"
+#include "protocol/protSecurity.h"
 #include "session/garClientApplication.h"
 #include "controls/grid/garDBCtrls.h"
 #include "framework/desktop/garDBExctvFrame.h"
@@ -258,9 +259,12 @@ public:
     View->SetExecutiveFrame("TvkoOrderBookView");
     View->SetDescription("Заявки покупателей: поиск, просмотр и изменение");
     View->SetTag(-1);
-    Document = Item<TgarApplicationDocument>(this, "adOrderBook", "Заявка", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E63}", View);
+    Document = Item<TgarApplicationDocument>(this, "adOrderBook", "Заявка", protSecurity::adOrderBook.GUID, View);
     Document->SetEditFrame("TvkoOrderBookEditFrame");
     Document->SetDisplayMode(dmShow);
+    // The book's private customer: the right to persons' data (passports, phones) on the server.
+    Item<TgarApplicationSubDocument>(this, protSecurity::asdOrderBookPerson.Name, protSecurity::asdOrderBookPerson.Caption,
+                                     protSecurity::asdOrderBookPerson.GUID, Document);
     CurrentDocument() = Document;
     if (TgarCustomApplicationFramework* F = GetApplicationFramework()) Module->AttachToTree(F, nullptr);
   }

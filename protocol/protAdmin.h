@@ -4,6 +4,7 @@
 #pragma once
 
 #include "protocol/protDescriptors.h"
+#include "protocol/protSecurity.h"
 
 namespace protAdmin {
 
@@ -21,7 +22,8 @@ inline constexpr TprotField Fields[] = {
     {name_multilanguage, F::MLText, 100}, {externalowned, F::Boolean}};
 }  // namespace Role
 inline constexpr TprotProvider AS_Role_LookupEx{"AS_Role_LookupEx", "Common", "as_role", {}, {Role::Fields}};
-inline constexpr TprotProvider AS_Role_View{"AS_Role_View", "Admin", "as_role", {}, {Role::Fields}, pfAdminOnly};
+inline constexpr TprotProvider AS_Role_View{"AS_Role_View", "Admin", "as_role", {}, {Role::Fields}, pfAdminOnly,
+    protChangeRight(protSecurity::aeRole.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 
 // ---- jobs (the reference list) -----------------------------------------------------------------------
 namespace Job {
@@ -62,7 +64,8 @@ inline constexpr TprotParam Params[] = {{guid, F::String},           {UserAlias,
                                         {UserDisabled, F::Boolean}, {InternetAccess, F::Boolean}, {RowCount, F::Integer}};
 }  // namespace User
 inline constexpr TprotProvider AS_User_View{"AS_User_View", "Users", "as_user", User::Params, {User::Fields},
-                                            pfReadOnly | pfAdminOnly};
+                                            pfReadOnly | pfAdminOnly,
+    protReadRight(protSecurity::aeUser.Name, protRightView)};
 
 // ---- the session look-up (what the print look-up of the same name gives) -------------------------------
 namespace SessionLookup {
@@ -70,7 +73,8 @@ inline constexpr char keyname[] = "keyname";
 inline constexpr char value[] = "value";
 inline constexpr TprotField Fields[] = {{keyname, F::String, 255, ffKey}, {value, F::String, 255}};
 }  // namespace SessionLookup
-inline constexpr TprotProvider AS_Session_Lookup{"AS_Session_Lookup", "Users", "", {}, {SessionLookup::Fields}, pfReadOnly};
+inline constexpr TprotProvider AS_Session_Lookup{"AS_Session_Lookup", "Users", "", {}, {SessionLookup::Fields}, pfReadOnly,
+    protAnySession};
 
 // ---- administration ---------------------------------------------------------------------------------------
 namespace Timezone {
@@ -82,7 +86,8 @@ inline constexpr char hasdst[] = "hasdst";
 inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {guid, F::String, 255}, {name_multilanguage, F::MLText, 100},
                                         {utcoffset, F::Integer}, {hasdst, F::Boolean}};
 }  // namespace Timezone
-inline constexpr TprotProvider AS_Timezone_View{"AS_Timezone_View", "Admin", "as_timezone", {}, {Timezone::Fields}, pfAdminOnly};
+inline constexpr TprotProvider AS_Timezone_View{"AS_Timezone_View", "Admin", "as_timezone", {}, {Timezone::Fields}, pfAdminOnly,
+    protChangeRight(protSecurity::aeTimezone.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 
 namespace SchedJob {
 inline constexpr char id[] = "id";
@@ -92,7 +97,8 @@ inline constexpr char active[] = "active";
 inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {name, F::String, 255}, {schedule, F::String, 255},
                                         {active, F::Boolean}};
 }  // namespace SchedJob
-inline constexpr TprotProvider AS_Job_View{"AS_Job_View", "Admin", "as_schedjob", {}, {SchedJob::Fields}, pfAdminOnly};
+inline constexpr TprotProvider AS_Job_View{"AS_Job_View", "Admin", "as_schedjob", {}, {SchedJob::Fields}, pfAdminOnly,
+    protChangeRight(protSecurity::aeJob.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 
 // The objects whose changes are logged; switched through the session's call, not by saves.
 namespace LogObject {
@@ -101,7 +107,8 @@ inline constexpr char enabled[] = "enabled";
 inline constexpr TprotField Fields[] = {{objectname, F::String, 255, ffKey}, {enabled, F::Integer}};
 }  // namespace LogObject
 inline constexpr TprotProvider AS_LogObject_View{"AS_LogObject_View", "Admin", "as_translog", {}, {LogObject::Fields},
-                                                 pfReadOnly | pfAdminOnly};
+                                                 pfReadOnly | pfAdminOnly,
+    protReadRight(protSecurity::asLogObject.Name, protRightView)};
 
 // The log of one object (objectname), of one record of it (recordkey too), or all of it.
 namespace TransactionLog {
@@ -119,6 +126,7 @@ inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {objectname,
 inline constexpr TprotParam Params[] = {{objectname, F::String}, {recordkey, F::String}};
 }  // namespace TransactionLog
 inline constexpr TprotProvider AS_TransactionLog_View{"AS_TransactionLog_View", "Admin", "as_changelog", TransactionLog::Params,
-                                                      {TransactionLog::Fields}, pfReadOnly | pfAdminOnly};
+                                                      {TransactionLog::Fields}, pfReadOnly | pfAdminOnly,
+    protReadRight(protSecurity::asLogView.Name, protRightView)};
 
 }  // namespace protAdmin

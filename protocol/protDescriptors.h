@@ -9,12 +9,37 @@
 
 // ---- rights ------------------------------------------------------------------------------------------
 
-// What a caller must hold: a security object and its privilege; nullptr where nothing is asked
-// beyond a valid session. Filled by the rights model; the contract only keeps the place.
+enum TprotRightFlag : uint8_t {
+  rfDeclared = 1,  // the declaration is made (also where it asks for no more than a session)
+  rfDocument = 2,  // business documents: read and changed by employees and agency users only
+  rfOwned = 4,     // rows that belong to an agency: an agency user reaches its own agency's only
+};
+
+// What a caller must hold: privileges (protSecurity.h: view 1, edit 2, add 4, delete 8, print 16;
+// protRightAdministrator for administrators only) of a security object (its name in protSecurity.h;
+// nullptr: none), for reading (and calling) and for each kind of change. A call or provider
+// declares it once here; the server enforces it from here.
 struct TprotRight {
   const char* Object = nullptr;
-  const char* Privilege = nullptr;
+  uint32_t Read = 0;
+  uint32_t Insert = 0, Modify = 0, Delete = 0;
+  uint8_t Flags = 0;
+  constexpr bool Declared() const { return Flags & rfDeclared; }
+  constexpr bool Document() const { return Flags & rfDocument; }
+  constexpr bool Owned() const { return Flags & rfOwned; }
 };
+
+// Every session may (nothing asked beyond a valid session, or none for calls without one).
+inline constexpr TprotRight protAnySession{nullptr, 0, 0, 0, 0, rfDeclared};
+// Reading needs Read of Object; changes are none (or the provider is read-only).
+constexpr TprotRight protReadRight(const char* Object, uint32_t Read, uint8_t Flags = 0) {
+  return {Object, Read, 0, 0, 0, static_cast<uint8_t>(Flags | rfDeclared)};
+}
+// Reading and each kind of change need their privileges of Object.
+constexpr TprotRight protChangeRight(const char* Object, uint32_t Read, uint32_t Insert, uint32_t Modify, uint32_t Delete,
+                                     uint8_t Flags = 0) {
+  return {Object, Read, Insert, Modify, Delete, static_cast<uint8_t>(Flags | rfDeclared)};
+}
 
 // ---- calls ----------------------------------------------------------------------------------------------
 
@@ -110,7 +135,7 @@ struct TprotParam {
 
 enum TprotProviderFlag : uint8_t {
   pfReadOnly = 1,   // refuses deltas
-  pfAdminOnly = 2,  // users with all privileges only (until the rights model says more)
+  pfAdminOnly = 2,  // users with all privileges only
 };
 
 struct TprotProvider {
@@ -120,8 +145,9 @@ struct TprotProvider {
   std::span<const TprotParam> Params;
   TprotDataSet Rows;
   uint8_t Flags = 0;
-  TprotRight ReadRight = {};
-  TprotRight ChangeRight = {};
+  // Providers that take changes declare their right; read-only ones (and lookups) are read by
+  // every session unless they declare more.
+  TprotRight Right = {};
   constexpr bool ReadOnly() const { return Flags & pfReadOnly; }
   constexpr bool AdminOnly() const { return Flags & pfAdminOnly; }
 };

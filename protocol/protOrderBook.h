@@ -3,6 +3,7 @@
 #pragma once
 
 #include "protocol/protDescriptors.h"
+#include "protocol/protSecurity.h"
 
 namespace protOrderBook {
 
@@ -13,23 +14,28 @@ inline constexpr char Module[] = "OrderBook";
 // The packed requests and a 32-bit mode; the answer (two data packets: order totals and results
 // per line by NumberLine) by reference.
 inline constexpr TprotArg CalculatePricesArgs[] = {protLinkArg, {"Requests", T::Any}, {"Mode", T::Integer}, {"Answer", T::Any, Ref}};
-inline constexpr TprotCall CalculatePrices{Module, 318, "CalculatePrices", TprotSession::Link, CalculatePricesArgs};
+inline constexpr TprotCall CalculatePrices{Module, 318, "CalculatePrices", TprotSession::Link, CalculatePricesArgs, T::Any,
+    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
 // The payment reference date and the wallet; six values.
 inline constexpr TprotArg CustomerBalanceArgs[] = {protLinkArg, {"ReferenceDate", T::Any}, {"WalletId", T::Any}};
-inline constexpr TprotCall CustomerBalance{Module, 302, "CustomerBalance", TprotSession::Link, CustomerBalanceArgs, T::Array};
+inline constexpr TprotCall CustomerBalance{Module, 302, "CustomerBalance", TprotSession::Link, CustomerBalanceArgs, T::Array,
+    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
 // The comments' Ids as a byte array of 32-bit integers, the read time (Null: unread).
 inline constexpr TprotArg SetCommentsReadTimeArgs[] = {protLinkArg, {"CommentIds", T::Bytes}, {"ReadTime", T::DateTime}};
-inline constexpr TprotCall SetCommentsReadTime{Module, 309, "SetCommentsReadTime", TprotSession::Link, SetCommentsReadTimeArgs};
+inline constexpr TprotCall SetCommentsReadTime{Module, 309, "SetCommentsReadTime", TprotSession::Link, SetCommentsReadTimeArgs, T::Any,
+    protReadRight(protSecurity::adOrderBook.Name, protRightEdit, rfDocument)};
 // The gateway of a stored book, and a code (0 when a gateway is given).
 inline constexpr TprotArg EVoucherGatewayOfBookArgs[] = {protLinkArg, {"OrderBookId", T::Any}, {"Gateway", T::Any, Ref},
                                                          {"Code", T::Integer, Ref}};
 inline constexpr TprotCall EVoucherGatewayOfBook{Module, 355, "EVoucherGatewayOfBook", TprotSession::Link,
-                                                 EVoucherGatewayOfBookArgs};
+                                                 EVoucherGatewayOfBookArgs, T::Any,
+    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
 // The gateway of a new book: the customer's and the person's work rules, the array of its hotels.
 inline constexpr TprotArg EVoucherGatewayOfNewBookArgs[] = {
     protLinkArg, {"CustomerWorkRuleId", T::Any}, {"PersonWorkRuleId", T::Any}, {"HotelIds", T::Any},
     {"Gateway", T::Any, Ref}, {"Code", T::Integer, Ref}};
 inline constexpr TprotCall EVoucherGatewayOfNewBook{Module, 356, "EVoucherGatewayOfNewBook", TprotSession::Link,
-                                                    EVoucherGatewayOfNewBookArgs};
+                                                    EVoucherGatewayOfNewBookArgs, T::Any,
+    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
 
 }  // namespace protOrderBook

@@ -1,4 +1,5 @@
 #include "protocol/protOrderBookData.h"
+#include "protocol/protSecurity.h"
 
 namespace protOrderBook {
 namespace {
@@ -909,13 +910,13 @@ constinit const TprotParam vko_OrderExtStatus_LookupParams[] = {{Field::Id, F::I
 
 }  // namespace
 
-constinit const TprotProvider vko_OrderBook_Edit{"vko_OrderBook_Edit", Module, "vko_orderbook", {}, vko_OrderBook_EditFieldsSet};
-constinit const TprotProvider vko_OrderBook_TariffLoad{"vko_OrderBook_TariffLoad", Module, "vko_demotariff", {}, vko_OrderBook_TariffLoadFieldsSet, pfReadOnly};
-constinit const TprotProvider vko_OrderBook_BankAccount_Load{"vko_OrderBook_BankAccount_Load", Module, "vko_demobankaccount", vko_OrderBook_BankAccount_LoadParams, vko_OrderBook_BankAccount_LoadFieldsSet, pfReadOnly};
-constinit const TprotProvider vko_OrderBook_TouragencyContactLoad{"vko_OrderBook_TouragencyContactLoad", Module, "vko_democontact", vko_OrderBook_TouragencyContactLoadParams, vko_OrderBook_TouragencyContactLoadFieldsSet, pfReadOnly};
-constinit const TprotProvider vko_OrderBookHistory_LoadDetailEx{"vko_OrderBookHistory_LoadDetailEx", Module, "vko_orderbookhistory", vko_OrderBookHistory_LoadDetailExParams, vko_OrderBookHistory_LoadDetailExFieldsSet, pfReadOnly};
-constinit const TprotProvider vko_OrderBookHistoryParam_Load{"vko_OrderBookHistoryParam_Load", Module, "vko_orderbookhistoryparam", vko_OrderBookHistoryParam_LoadParams, vko_OrderBookHistoryParam_LoadFieldsSet, pfReadOnly};
-constinit const TprotProvider vko_OrderBookComment_Edit{"vko_OrderBookComment_Edit", Module, "vko_orderbookcomment", vko_OrderBookComment_EditParams, vko_OrderBookComment_EditFieldsSet};
+constinit const TprotProvider vko_OrderBook_Edit{"vko_OrderBook_Edit", Module, "vko_orderbook", {}, vko_OrderBook_EditFieldsSet, 0, protChangeRight(protSecurity::adOrderBook.Name, protRightView, protRightAdd, protRightEdit, protRightDelete, rfDocument | rfOwned)};
+constinit const TprotProvider vko_OrderBook_TariffLoad{"vko_OrderBook_TariffLoad", Module, "vko_demotariff", {}, vko_OrderBook_TariffLoadFieldsSet, pfReadOnly, protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
+constinit const TprotProvider vko_OrderBook_BankAccount_Load{"vko_OrderBook_BankAccount_Load", Module, "vko_demobankaccount", vko_OrderBook_BankAccount_LoadParams, vko_OrderBook_BankAccount_LoadFieldsSet, pfReadOnly, protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
+constinit const TprotProvider vko_OrderBook_TouragencyContactLoad{"vko_OrderBook_TouragencyContactLoad", Module, "vko_democontact", vko_OrderBook_TouragencyContactLoadParams, vko_OrderBook_TouragencyContactLoadFieldsSet, pfReadOnly, protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
+constinit const TprotProvider vko_OrderBookHistory_LoadDetailEx{"vko_OrderBookHistory_LoadDetailEx", Module, "vko_orderbookhistory", vko_OrderBookHistory_LoadDetailExParams, vko_OrderBookHistory_LoadDetailExFieldsSet, pfReadOnly, protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
+constinit const TprotProvider vko_OrderBookHistoryParam_Load{"vko_OrderBookHistoryParam_Load", Module, "vko_orderbookhistoryparam", vko_OrderBookHistoryParam_LoadParams, vko_OrderBookHistoryParam_LoadFieldsSet, pfReadOnly, protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
+constinit const TprotProvider vko_OrderBookComment_Edit{"vko_OrderBookComment_Edit", Module, "vko_orderbookcomment", vko_OrderBookComment_EditParams, vko_OrderBookComment_EditFieldsSet, 0, protChangeRight(protSecurity::adOrderBook.Name, protRightView, protRightEdit, protRightEdit, protRightEdit, rfDocument | rfOwned)};
 constinit const TprotProvider vko_TouragencyNetwork_Lookup{"vko_TouragencyNetwork_Lookup", Module, "vko_touragencynetwork", vko_TouragencyNetwork_LookupParams, vko_TouragencyNetwork_LookupFieldsSet, pfReadOnly};
 constinit const TprotProvider vko_OrderExtStatus_Lookup{"vko_OrderExtStatus_Lookup", Module, "vko_orderextstatus", vko_OrderExtStatus_LookupParams, vko_OrderExtStatus_LookupFieldsSet, pfReadOnly};
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "protocol/protDescriptors.h"
+#include "protocol/protSecurity.h"
 
 namespace protTourism {
 
@@ -15,21 +16,24 @@ inline constexpr char CommonModule[] = "vkcCommonRemoteData";
 // The persons' ids (an array or a byte array of 32-bit integers, by reference) and how many the
 // server took.
 inline constexpr TprotArg SubmitPersonIdsArgs[] = {protLinkArg, {"Ids", T::Any, Ref}, {"Count", T::Integer, Ref}};
-inline constexpr TprotCall SubmitPersonIds{CommonModule, 302, "SubmitPersonIds", TprotSession::Link, SubmitPersonIdsArgs};
+inline constexpr TprotCall SubmitPersonIds{CommonModule, 302, "SubmitPersonIds", TprotSession::Link, SubmitPersonIdsArgs, T::Any,
+    protAnySession};
 // The access-rule rows of an employee (Null: the session's own).
 inline constexpr TprotArg EmployeeAccessRulesArgs[] = {protLinkArg, {"EmployeeId", T::Integer}, {"Rules", T::Any, Ref}};
 inline constexpr TprotCall EmployeeAccessRules{CommonModule, 303, "EmployeeAccessRules", TprotSession::Link,
-                                               EmployeeAccessRulesArgs};
+                                               EmployeeAccessRulesArgs, T::Any, protAnySession};
 // Rates converting the currencies (from index 1) into one currency by a rule at a date.
 inline constexpr TprotArg CurrencyRatesArgs[] = {protLinkArg,           {"CurrencyIds", T::Array}, {"CurrencyId", T::Integer},
                                                  {"RuleId", T::Integer}, {"Date", T::DateTime},     {"Rates", T::Any, Ref}};
-inline constexpr TprotCall CurrencyRates{CommonModule, 306, "CurrencyRates", TprotSession::Link, CurrencyRatesArgs};
+inline constexpr TprotCall CurrencyRates{CommonModule, 306, "CurrencyRates", TprotSession::Link, CurrencyRatesArgs, T::Any,
+    protAnySession};
 // The welcome page's data of a kind: the sales scheme, the agency, the date, a further value, and
 // two answers.
 inline constexpr TprotArg CommonServerDataArgs[] = {
     protLinkArg, {"Kind", T::Integer}, {"SchemeId", T::Integer}, {"AgencyId", T::Integer}, {"Date", T::DateTime},
     {"Value", T::Any}, {"Second", T::Any, Ref}, {"First", T::Any, Ref}};
-inline constexpr TprotCall CommonServerData{CommonModule, 308, "CommonServerData", TprotSession::Link, CommonServerDataArgs};
+inline constexpr TprotCall CommonServerData{CommonModule, 308, "CommonServerData", TprotSession::Link, CommonServerDataArgs, T::Any,
+    protAnySession};
 // The promo action of a code for a customer at a date; twelve further values, two of them
 // answered, and the action (by reference).
 inline constexpr TprotArg PromoActionsArgs[] = {
@@ -37,7 +41,8 @@ inline constexpr TprotArg PromoActionsArgs[] = {
     {"Value5", T::Any}, {"Value6", T::Any, Ref}, {"Value7", T::Any},    {"Value8", T::Any},    {"Value9", T::Any},
     {"Value10", T::Any}, {"Value11", T::Any},   {"Value12", T::Any},    {"Value13", T::Any},   {"Value14", T::Any, Ref},
     {"Action", T::Any, Ref}};
-inline constexpr TprotCall PromoActions{CommonModule, 315, "PromoActions", TprotSession::Link, PromoActionsArgs};
+inline constexpr TprotCall PromoActions{CommonModule, 315, "PromoActions", TprotSession::Link, PromoActionsArgs, T::Any,
+    protAnySession};
 
 // The environment document of a customer (empty text when it cannot buy).
 inline constexpr TprotArg CustomerEnvironmentArgs[] = {protLinkArg,
@@ -47,6 +52,6 @@ inline constexpr TprotArg CustomerEnvironmentArgs[] = {protLinkArg,
                                                        {"PersonalCardId", T::Any},
                                                        {"Document", T::Any, Ref}};
 inline constexpr TprotCall CustomerEnvironment{"OrderBook", 310, "CustomerEnvironment", TprotSession::Link,
-                                               CustomerEnvironmentArgs};
+                                               CustomerEnvironmentArgs, T::Any, protAnySession};
 
 }  // namespace protTourism

@@ -1,4 +1,5 @@
 #include "protocol/protTours.h"
+#include "protocol/protSecurity.h"
 
 namespace protTours {
 namespace {
@@ -26,7 +27,7 @@ constinit const TprotParam vkc_Hotel_ByCityParams[] = {{Field::city, F::String}}
 
 }  // namespace
 
-constinit const TprotProvider vkc_Hotel_View{"vkc_Hotel_View", Module, "vkc_hotel", {}, vkc_Hotel_ViewFieldsSet};
+constinit const TprotProvider vkc_Hotel_View{"vkc_Hotel_View", Module, "vkc_hotel", {}, vkc_Hotel_ViewFieldsSet, 0, protChangeRight(protSecurity::aeHotels.Name, 0, protRightAdd, protRightEdit, protRightDelete)};
 constinit const TprotProvider vkc_Hotel_ByCity{"vkc_Hotel_ByCity", Module, "vkc_hotel", vkc_Hotel_ByCityParams, vkc_Hotel_ByCityFieldsSet, pfReadOnly};
 
 namespace {

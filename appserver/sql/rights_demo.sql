@@ -1,7 +1,7 @@
 -- The demo's roles and who has them:
 --   admin       the administrator: every privilege;
---   manager     an operator manager (employee of the Sochi branch): order books and persons viewed,
---               changed and added, not deleted; reference books changed; the password and prices;
+--   manager     an operator manager (employee of the Sochi branch): order books and their private customers viewed,
+--               changed and added, not deleted; the hotels' list changed; the password and prices;
 --   agency      a user of the agency «Солнечный берег» (partner 3, no employee): its own agency's
 --               order books viewed, changed and added, persons viewed and added;
 --   reader      a read-only employee: order books and persons viewed, nothing changed.
@@ -18,19 +18,21 @@ INSERT OR IGNORE INTO as_userrole (userid, roleid)
   SELECT u.id, r.id FROM as_user u JOIN as_role r ON r.shortname = CASE u.alias
     WHEN 'admin' THEN 'admin' WHEN 'manager' THEN 'manager' WHEN 'antalya' THEN 'manager' WHEN 'fired' THEN 'manager'
     WHEN 'agency' THEN 'agent' WHEN 'reader' THEN 'reader' END;
--- Order books {7C1D2E30-...01}, persons {...02}, reference books {...03}, the password
--- {D8436888-...}, prices {E215FEF6-...}.
+-- The objects as the client declares them: the order book {6E0F4A51-...63} and its private
+-- customer {...64}, the hotels' list {5B1E0C2A-...301}, the password {D8436888-...}, prices
+-- {E215FEF6-...}. An object no role of a user grants is answered with no privileges.
 INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
   SELECT r.id, p.objectguid, p.rights FROM as_role r JOIN (
-    SELECT 'manager' AS role, '{7C1D2E30-5A41-4B6F-9E80-1A2B3C4D5E01}' AS objectguid, 7 AS rights
-    UNION ALL SELECT 'manager', '{7C1D2E30-5A41-4B6F-9E80-1A2B3C4D5E02}', 7
-    UNION ALL SELECT 'manager', '{7C1D2E30-5A41-4B6F-9E80-1A2B3C4D5E03}', 7
+    SELECT 'manager' AS role, '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E63}' AS objectguid, 7 AS rights
+    UNION ALL SELECT 'manager', '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E64}', 7
+    UNION ALL SELECT 'manager', '{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E301}', 7
     UNION ALL SELECT 'manager', '{D8436888-2734-4584-B783-AD1B8FB6F1BB}', 1
     UNION ALL SELECT 'manager', '{E215FEF6-27BE-4412-8E83-C6327AF7FCD2}', 1
-    UNION ALL SELECT 'agent', '{7C1D2E30-5A41-4B6F-9E80-1A2B3C4D5E01}', 7
-    UNION ALL SELECT 'agent', '{7C1D2E30-5A41-4B6F-9E80-1A2B3C4D5E02}', 5
+    UNION ALL SELECT 'agent', '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E63}', 7
+    UNION ALL SELECT 'agent', '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E64}', 5
     UNION ALL SELECT 'agent', '{D8436888-2734-4584-B783-AD1B8FB6F1BB}', 1
     UNION ALL SELECT 'agent', '{E215FEF6-27BE-4412-8E83-C6327AF7FCD2}', 1
-    UNION ALL SELECT 'reader', '{7C1D2E30-5A41-4B6F-9E80-1A2B3C4D5E01}', 1
-    UNION ALL SELECT 'reader', '{7C1D2E30-5A41-4B6F-9E80-1A2B3C4D5E02}', 1
+    UNION ALL SELECT 'reader', '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E63}', 1
+    UNION ALL SELECT 'reader', '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E64}', 1
+    UNION ALL SELECT 'reader', '{D8436888-2734-4584-B783-AD1B8FB6F1BB}', 1
   ) p ON p.role = r.shortname;

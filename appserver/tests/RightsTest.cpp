@@ -5,6 +5,9 @@
 #include <set>
 
 #include "appserver/AppServerRights.h"
+#include "protocol/protCatalog.h"
+#include "protocol/protSecurity.h"
+#include "connection/rotGuid.h"
 #include "appserver/tests/TestFronts.h"
 #include "runtime/pulVariants.h"
 
@@ -63,6 +66,12 @@ struct TUser {
 std::string Outcome(const std::function<void()>& F) { return ServerErrorOf(F); }
 
 const char* const Denied = "as_AccessDenied";
+
+std::string Lower(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
 
 } // namespace
 
@@ -182,7 +191,7 @@ TEST(Rights, TheSessionCarriesItsRolesPrivileges) {
     return out;
   };
   const std::string books = FindAppServerSecurityObject("adOrderBook")->GUID;
-  const std::string persons = FindAppServerSecurityObject("adPerson")->GUID;
+  const std::string persons = FindAppServerSecurityObject("asdOrderBookPerson")->GUID;
   struct Case {
     const char* Alias;
     bool All;
@@ -234,48 +243,103 @@ TEST(Rights, PrintFormsRespectTheirLockHolder) {
 }
 
 
-// Every provider and every call of the server declares what it needs: the table names the ones
-// that take changes, rules cover the read-only kinds, lookups never take a change, and every
-// object named is one the server grants privileges on.
+// Every provider and every call of the contract declares what it needs in its descriptor: calls
+// always, providers that take changes with a privilege for each kind of change; read-only ones and
+// lookups may rest on the rule (every session reads them). Every object named is one of the
+// contract's security objects, and the server serves each under that declaration.
 TEST(Rights, EveryProviderAndCallDeclaresItsRights) {
-  TFrontServer local("rights_declared");
-  auto& server = *local.Server;
+  auto named = [](const TprotRight& R) { return !R.Object || protSecurity::FindSecurityObject(R.Object) != nullptr; };
   size_t providers = 0, calls = 0;
-  for (auto& d : server.Catalog().Domains()) {
-    for (auto& p : d.Providers) {
-      ++providers;
-      const TAppServerRight r = AppServerProviderRight(p);
-      EXPECT_FALSE(r.Source.empty()) << p.Name << ": a provider that takes changes is not in the rights table";
-      if (!r.Object.empty()) {
-        EXPECT_NE(FindAppServerSecurityObject(r.Object), nullptr) << p.Name << ": " << r.Object;
-      }
-      if (p.Name.find("_Lookup") != std::string::npos) {
-        EXPECT_TRUE(r.ReadOnly) << p.Name;
-      }
-      if (!r.ReadOnly) {
-        EXPECT_TRUE(r.Insert && r.Modify && r.Delete) << p.Name << ": every kind of change needs a privilege";
-      }
+  for (const TprotModule& m : ProtocolModules()) {
+    for (const TprotCall* c : m.Calls) {
+      ++calls;
+      EXPECT_TRUE(c->Right.Declared()) << m.Name << " " << c->DispID << " " << c->Name << ": no right declared";
+      EXPECT_TRUE(named(c->Right)) << c->Name << ": " << c->Right.Object;
+      EXPECT_FALSE(c->Right.Insert || c->Right.Modify || c->Right.Delete) << c->Name << ": a call declares what calling needs";
     }
-    if (const TAppServerCalls* module = server.ModuleCalls(&d))
-      for (int32_t id : module->DispIDs()) {
-        ++calls;
-        const TAppServerRight r = AppServerCallRight(d.Name, id);
-        EXPECT_FALSE(r.Source.empty()) << d.Name << " " << id;
-        if (!r.Object.empty()) {
-          EXPECT_NE(FindAppServerSecurityObject(r.Object), nullptr) << d.Name << " " << id;
-        }
+    for (const TprotProvider* p : m.Providers) {
+      ++providers;
+      const bool lookup = std::string(p->Name).find("_Lookup") != std::string::npos;
+      const bool readOnly = p->ReadOnly() || lookup;
+      EXPECT_TRUE(p->Right.Declared() || readOnly) << p->Name << ": a provider that takes changes declares its right";
+      EXPECT_TRUE(named(p->Right)) << p->Name << ": " << p->Right.Object;
+      if (p->Right.Declared() && !readOnly) {
+        EXPECT_TRUE(p->Right.Insert && p->Right.Modify && p->Right.Delete) << p->Name << ": every kind of change needs a privilege";
       }
-  }
-  for (int32_t id : server.Calls().DispIDs()) {
-    ++calls;
-    const TAppServerRight r = AppServerCallRight("", id);
-    EXPECT_FALSE(r.Source.empty()) << "session call " << id;
-    if (!r.Object.empty()) {
-      EXPECT_NE(FindAppServerSecurityObject(r.Object), nullptr) << id;
     }
   }
   EXPECT_GT(providers, 0u);
   EXPECT_GT(calls, 0u);
+
+  // The server enforces exactly that: each provider's and call's right is its descriptor's, or the
+  // rule of a read-only kind; nothing it serves takes changes without a declaration.
+  TFrontServer local("rights_declared");
+  auto& server = *local.Server;
+  for (auto& d : server.Catalog().Domains()) {
+    for (auto& p : d.Providers) {
+      const TAppServerRight r = AppServerProviderRight(p);
+      EXPECT_FALSE(r.Source.empty()) << p.Name << ": a provider that takes changes declares no right";
+      if (p.Declared && p.Declared->Right.Declared()) {
+        EXPECT_EQ(r.Source, "descriptor") << p.Name;
+        EXPECT_EQ(r.Object, p.Declared->Right.Object ? p.Declared->Right.Object : "") << p.Name;
+      }
+      if (p.Name.find("_Lookup") != std::string::npos) {
+        EXPECT_TRUE(r.ReadOnly) << p.Name;
+      }
+    }
+    if (const TAppServerCalls* module = server.ModuleCalls(&d))
+      for (int32_t id : module->DispIDs()) {
+        const TprotCall* c = module->Descriptor(id);
+        ASSERT_NE(c, nullptr) << d.Name << " " << id << ": a call without a descriptor";
+        EXPECT_EQ(AppServerCallRight(c).Source, "descriptor") << d.Name << " " << id;
+      }
+  }
+  for (int32_t id : server.Calls().DispIDs()) {
+    const TprotCall* c = server.Calls().Descriptor(id);
+    ASSERT_NE(c, nullptr) << "session call " << id << ": no descriptor";
+    EXPECT_EQ(AppServerCallRight(c).Source, "descriptor") << id;
+  }
+  // A call without a declaration is the administrators'.
+  EXPECT_EQ(AppServerCallRight(nullptr).Read, static_cast<uint32_t>(AppServerRightAdministrator));
+}
+
+// The security objects are one list: each GUID once, each name once, and the session's privilege
+// list of a user who is no administrator names every one of them (no privileges where no role
+// grants it). The roles' administration is the administrator's: no demo role grants its objects,
+// and the server serves it to the administrator alone (the desktop's test shows the same).
+TEST(Rights, TheClientsSecurityObjectsAreTheServers) {
+  std::set<std::string> names, guids;
+  for (const TprotSecurityObject* o : protSecurity::SecurityObjects()) {
+    EXPECT_TRUE(names.insert(Lower(o->Name)).second) << o->Name;
+    TGUID g{};
+    EXPECT_TRUE(rotTryTextToGuid(o->GUID, g)) << o->Name;
+    EXPECT_EQ(rotGuidToText(g), o->GUID) << o->Name << ": braced upper-case text";
+    EXPECT_TRUE(guids.insert(o->GUID).second) << o->Name;
+  }
+  TFrontServer local("rights_objects");
+  for (bool web : {false, true}) {
+    SCOPED_TRACE(web ? "web" : "socket");
+    for (const char* alias : {"admin", "manager", "agency", "reader"}) {
+      TUser u(local, web, alias);
+      TrotSessionInfo info;
+      ReadSessionInfo(u.Answer[10], info);
+      TrotSecurityPrivileges list;
+      ReadSecurityPrivileges(u.Answer[11], list);
+      std::map<std::string, int32_t> granted;
+      for (auto& p : list) granted[rotGuidToText(p.ObjectGUID)] = p.Rights;
+      if (!info.User.AllPrivileges) {
+        for (const TprotSecurityObject* o : protSecurity::SecurityObjects()) {
+          EXPECT_TRUE(granted.count(o->GUID)) << alias << " " << o->Name;
+        }
+      }
+      const bool served = Outcome([&] { u.Open("AS_Role_View"); }).empty();
+      EXPECT_EQ(served, std::string(alias) == "admin") << alias;
+      const bool all = info.User.AllPrivileges;
+      EXPECT_EQ(all, served) << alias;
+      for (const TprotSecurityObject* o : {&protSecurity::aeRoles, &protSecurity::aeRole})
+        EXPECT_TRUE(all || granted[o->GUID] == 0) << alias << ": " << o->Caption;
+    }
+  }
 }
 
 // An agency user's order book list holds its own agency's books only, whatever it asks for (another
@@ -312,8 +376,11 @@ TEST(Rights, AnAgencyListsOnlyItsOwnBooks) {
       auto all = manager.Open("vko_OrderBook_View", c.Params);
       for (all->First(); !all->Eof(); all->Next())
         seen.insert(all->FieldByName("TouragencyId")->Value().IsNull() ? 0 : all->FieldByName("TouragencyId")->Value().AsInt64());
-      if (other) EXPECT_EQ(seen, std::set<int64_t>{5}) << c.What;
-      else EXPECT_GT(seen.size(), 1u) << c.What;
+      if (other) {
+        EXPECT_EQ(seen, std::set<int64_t>{5}) << c.What;
+      } else {
+        EXPECT_GT(seen.size(), 1u) << c.What;
+      }
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/ui/garWinAppFramework.h"
+#include "protocol/protSecurity.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ struct TView {
 };
 
 const TView ReferenceViews[] = {
-    {"aeHotels", "Отели", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E301}", "TbifHotelViewFrame", "vkc_Hotel_View",
+    {"aeHotels", "Отели", protSecurity::aeHotels.GUID, "TbifHotelViewFrame", "vkc_Hotel_View",
      "Отели туроператора: город, категория, цена", 2, "adHotel", "Отель",
      {{"id", "Код"}, {"name", "Название"}, {"city", "Город"}, {"stars", "Звёзды"}, {"price", "Цена, руб."}}},
     {"aeCurrencies", "Валюты", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E302}", "TbifCurrencyViewFrame", "vkc_Currency_Lookup",
@@ -52,7 +53,7 @@ const TView ReferenceViews[] = {
     {"aeJobs", "Должности", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E303}", "TbifJobViewFrame", "AS_Job_LookupEx",
      "Должности сотрудников", 4, "adJob", "Должность",
      {{"id", "Код"}, {"shortname", "Обозначение"}, {"name_multilanguage", "Название"}, {"inactive", "Не используется"}}},
-    {"aeRoles", "Роли доступа", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E304}", "TbifRoleViewFrame", "AS_Role_View",
+    {"aeRoles", "Роли доступа", protSecurity::aeRoles.GUID, "TbifRoleViewFrame", "AS_Role_View",
      "Роли доступа пользователей", 5, "adRole", "Роль доступа",
      {{"id", "Код"}, {"guid", "Идентификатор"}, {"shortname", "Обозначение"}, {"name_multilanguage", "Название"}, {"externalowned", "Внешняя"}}},
     // A view of its own (registered by the boards): the contracts and the command opening a board.
@@ -99,6 +100,9 @@ TbifDesktopModule::TbifDesktopModule() {
     E->SetDescription(V.Description);
     E->SetTag(-1);
     E->ImageAdapter()->SetImageIndex(V.Image);
+    // The roles' list is the administrators': the server serves it to no one else, so the view
+    // shows only with all privileges (no default privilege of its own).
+    if (std::string(V.Name) == protSecurity::aeRoles.Name) E->SetDefaultPrivileges(0);
     // Its records open as cards in a window of their own (a view without a document opens its own).
     if (!*V.Document) continue;
     auto* D = Item<TgarApplicationDocument>(this, V.Document, V.DocumentCaption, "", E);

@@ -13,6 +13,7 @@
 #include "framework/ui/garForms.h"
 #include "framework/ui/garWinAppFramework.h"
 #include "protocol/protAdmin.h"
+#include "protocol/protSecurity.h"
 #include "controls/pulActions.h"
 #include "controls/pulCommImgs.h"
 #include "controls/pulDialogs.h"
@@ -64,14 +65,14 @@ struct TSecurity {
 };
 
 const TSecurity ModuleSecurity[] = {
-    {"asChangePassword", "Пользователь может изменять пароль", "{D8436888-2734-4584-B783-AD1B8FB6F1BB}", -1},
+    {"asChangePassword", "Пользователь может изменять пароль", protSecurity::asChangePassword.GUID, -1},
     {"asAutoLogin", "Сохранение введенного пароля и автоматический вход в систему",
      "{30EA860A-A619-4BD5-BFAA-886CE95F8DB4}", -1},
     {"aViewInaccessable", "Показывать недоступные объекты", "{2DDE3A52-ADB6-43B9-A504-918EA42488C1}", -1},
     {"asRestrictAccess", "Ограниченный доступ в систему", "{80B976FF-7BD8-4A09-BE3F-65BF6DE46314}", 0},
     {"asPrintPreviewCanEdit", "Изменение печатных документов при предварительном просмотре",
      "{534EF940-0C0B-4C38-95DA-4562C99D8F2D}", 0},
-    {"asChangeReportTemplate", "Изменение шаблонов отчетов", "{0FC161B4-8281-4EE1-BC18-197E2AEBEC39}", 0},
+    {"asChangeReportTemplate", "Изменение шаблонов отчетов", protSecurity::asChangeReportTemplate.GUID, 0},
     {"asMergeRows", "Слияние записей справочников", "{EB3CFE77-5826-42B0-AF9E-753E167847F7}", 0},
     {"asUnlimintedRowCount", "Отсутствие ограничения на количество отбираемых документов",
      "{66ED1CA7-BC1C-4ED8-93E6-C3083C7426DF}", 0},
@@ -88,14 +89,14 @@ struct TExecutive {
 };
 
 const TExecutive Executives[] = {
-    {"aeUser", "Пользователи", "TgarUserViewFrame", "{AB3BD7B1-52CC-461C-8A91-5243AC5AED5A}", ' ',
+    {"aeUser", "Пользователи", "TgarUserViewFrame", protSecurity::aeUser.GUID, ' ',
      "Управление учетными записями пользователей"},
-    {"aeRole", "Роли", "TgarRoleViewFrame", "{4D8508D5-7A51-46B3-8601-07C717BB9C3D}", ' ', "Роли доступа пользователей"},
+    {"aeRole", "Роли", "TgarRoleViewFrame", protSecurity::aeRole.GUID, ' ', "Роли доступа пользователей"},
     {"aeLanguage", "Языки", "TgarLanguageViewFrame", "{C506E99E-AFE7-42D0-9406-FADA10817867}", ' ',
      "Языки данных и интерфейса"},
-    {"aeTimezone", "Часовые пояса", "TgarTimezoneViewFrame", "{4E54B19C-C3DA-4184-B98B-7041B7527E3C}", ' ',
+    {"aeTimezone", "Часовые пояса", "TgarTimezoneViewFrame", protSecurity::aeTimezone.GUID, ' ',
      "Часовые пояса и переход на летнее время"},
-    {"aeJob", "Задания", "TgarJobViewFrame", "{40DBEB42-E45D-48D2-8819-24D853E3C181}", ' ',
+    {"aeJob", "Задания", "TgarJobViewFrame", protSecurity::aeJob.GUID, ' ',
      "Задания, выполняемые сервером по расписанию"},
     {"aeRemoting", "Удаленное взаимодействие", "TgarRemotingViewFrame", "{5DE09FD9-FCFC-4671-B960-DF8B8FFE2861}", ' ',
      "Обмен данными с удаленными системами"},
@@ -357,9 +358,9 @@ void TgarClientAddonData::CreateModule() {
   auto* LogObject = Executive("aeLogObject");
   auto* TransactionLog = Executive("aeTransactionLog");
   asLogObject = Item<TgarApplicationSecurityObject>(this, "asLogObject", "Изменение списка журналируемых объектов",
-                                                    "{843DF32B-58EC-4149-AA77-FBF21A67284D}", LogObject);
+                                                    protSecurity::asLogObject.GUID, LogObject);
   asLogView = Item<TgarApplicationSecurityObject>(this, "asLogView", "Просмотр журнала изменений",
-                                                  "{3116E562-350F-48E9-B3A1-5F4D390327C0}", TransactionLog);
+                                                  protSecurity::asLogView.GUID, TransactionLog);
   asLogClear = Item<TgarApplicationSecurityObject>(this, "asLogClear", "Очистка журнала изменений",
                                                    "{0B82D617-3A04-4A32-B17E-109B71FC763E}", TransactionLog);
   for (TgarApplicationSecurityObject* O : {asLogObject, asLogView, asLogClear}) O->SetDefaultPrivileges(0);

@@ -3,6 +3,7 @@
 #include "session/garClientApplication.h"
 #include "framework/garCommonClientDm.h"
 #include "session/garDsnapSessionData.h"
+#include "protocol/protSecurity.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
@@ -14,41 +15,6 @@ namespace {
 
 const char* const TourismSubsystem = "{5734BEEE-7495-4ACB-A170-1B3C0869DEFA}";
 const char* const TourOperatorSubsystem = "{745AC2B8-AACC-4558-ADBC-34F7CBFF31E4}";
-
-struct TSecurity {
-  const char* Name;
-  const char* Caption;
-  const char* ObjectID;
-};
-const TSecurity SecurityObjects[] = {
-    {"asoExternalOwnedModify", "Изменение документов владельцем которых является внешний клиент",
-     "{94DC9E75-04CA-416C-998F-0EF2D62579A3}"},
-    {"asoAllowFullOrgList", "Работа с документами других главных организаций", "{FA3287BC-02B0-4A19-A6D3-4B7D2F35151E}"},
-    {"asoResponsibleAnotherUser", "Назначение ответственным другого сотрудника", "{AC838D89-8F54-44A3-9C83-B00D0562A65C}"},
-    {"asoBindETickets", "Привязка электронных билетов", "{15F1E9BA-EE40-4F17-ADAB-5335A4FBD095}"},
-    {"asoChangingHotelCode", "Изменение кода объекта размещения", "{8D9D0120-BC68-4921-9643-B6094C6C5C78}"},
-    {"asoTour", "Изменение статуса тура", "{2A0CA437-BBCB-49AB-A8C5-4D19041DDF9B}"},
-    {"asoSPO", "Работа со спецпредложением", "{499F620E-E4CA-48B2-89F5-20FAE251244A}"},
-    {"asoSPOBackDate", "Создание СПО задним числом", "{A2FCA168-68F3-4715-8325-DEAFEFCCA358}"},
-    {"asoAction", "Изменение статуса акции", "{503A269F-6809-4CCF-8820-1A0C865C53AE}"},
-    {"asoPriceView", "Просмотр стоимости", "{E215FEF6-27BE-4412-8E83-C6327AF7FCD2}"},
-    {"asoTouragencyWorkRuleChageVoucherWorkRuleId", "Изменение правила работы с ГИС ЭП",
-     "{D3E8938A-002B-4AA4-8DED-E755B18B7863}"},
-    {"asoPersonWorkRuleChageVoucherWorkRuleId", "Изменение правила работы с ГИС ЭП", "{9E7E4E2D-000B-42C4-9970-474700BBACBA}"},
-    {"asoPersonalCardBonusSchemeLevelChange", "Изменение уровня бонусной программы", "{3562FA42-1268-4164-9CEF-C0FBB62E9442}"},
-    {"asoPersonalCardBonusSchemeBonusChange", "Изменение начисленного бонуса", "{0D33ADB6-8E8B-43CC-8ED4-C60DED4EC60A}"},
-    {"asoPersonalCardParamsChange", "Изменение параметров персональной карты клиента", "{2E66B3FB-21AD-4723-BDB8-B9DB507BB5C0}"},
-    {"asoPersonalCardStatusChange", "Изменение статуса персональной карты клиента", "{7EDA4A95-9D98-4C53-A1F8-BDEADA053238}"},
-    {"asoPersonalCardCreate", "Создание персональной карты клиента", "{86E9C229-BDA4-4E72-90D0-23F016A2D4DA}"},
-    {"asoCorporativeClientContract", "Изменение статуса договора с корпоративными клиентами",
-     "{AD3374F4-30FB-4469-BE62-2761F947105F}"},
-    {"asoTransactionSchemeParamsChange_CC", "Изменение параметров взаиморасчетов договора с корпоративными клиентами",
-     "{034991C4-0BE9-4EA1-816B-830755065B2A}"},
-    {"asoOnceOnlySupplierCard", "Изменение статуса карточки разового поставщика", "{0D334A38-79EF-4785-8C54-179782D9A4C7}"},
-    {"asoTransactionSchemeParamsChange_OOSC", "Изменение параметров взаиморасчетов карточки разового поставщика",
-     "{865DEF0E-F806-487A-A1D9-03806A1808D2}"},
-    {"asoEditingCodeLegalEntityBerin", "Редактирование кода юрлица Берина", "{F35BFDB1-B308-49C9-8C6E-4B933D0DA56E}"},
-};
 
 template <class T>
 T& SessionComponent() {
@@ -81,11 +47,11 @@ TvkcReferenceBookData::TvkcReferenceBookData(TComponent* Owner) : TComponent(Own
   amOptions = new TvkcApplicationModule(this);
   amOptions->SetName("amOptions");
   amOptions->AddDependence(TourismSubsystem);
-  for (const TSecurity& S : SecurityObjects) {
+  for (const TprotSecurityObject& S : protSecurity::TourismReferenceBookObjects()) {
     auto* Item = new TgarApplicationSecurityObject(this);
     Item->SetName(S.Name);
     Item->SetCaption(S.Caption);
-    Item->SetObjectID(S.ObjectID);
+    Item->SetObjectID(S.GUID);
     Item->SetParentItem(amOptions);
     FSecurityObjects.push_back(Item);
   }

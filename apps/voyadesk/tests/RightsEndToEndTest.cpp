@@ -1,0 +1,99 @@
+// The rights of the demo users on the desktop against the real stand-in: the navigation bar shows
+// what the server's privilege list grants, and that is what the server serves; every security
+// object of the contract is an item of the client's application tree under its GUID.
+#include <QTemporaryDir>
+
+#include "connection/ui/tests/DialogAnswers.h"
+#include "testkit/TestServer.h"
+#include "framework/desktop/bifClientApplication.h"
+#include "connection/bifConnectionContext.h"
+#include "framework/desktop/bifDesktopForm.h"
+#include "framework/garAppFramework.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDataFrame.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulFormRender.h"
+#include "protocol/protSecurity.h"
+#include "connection/rotGuid.h"
+#include "tourism/ui/vkcReferenceViews.h"
+#include "tourism/common/vkcStartup.h"
+#include "documents/vkoOrderBookView.h"
+
+namespace {
+
+TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Caption() == Caption) return I;
+  return nullptr;
+}
+
+// The tourism layer and the order book documents join the sessions, as in the program.
+struct TBusinessModules {
+  TBusinessModules() {
+    InitializeVkc();
+    InitializeVkcUI();
+    InitializeOrderBookDocuments();
+  }
+  ~TBusinessModules() {
+    FinalizeOrderBookDocuments();
+    FinalizeVkcUI();
+    FinalizeVkc();
+  }
+};
+
+}  // namespace
+
+TEST(RightsEndToEnd, TheDesktopShowsWhatTheServerServes) {
+  QTemporaryDir Dir;
+  TStandIn Server(Dir.path().toStdString());
+  ASSERT_GT(Server.Port(), 0);
+  TBusinessModules Modules;
+  TbifClientApplication* App = ClientApplication();
+  struct Case {
+    const char* Alias;
+    bool Administrator;
+  };
+  const Case Cases[] = {{"admin", true}, {"manager", false}, {"agency", false}, {"reader", false}};
+  // The desktop's roles list is the administrator's alone, as the server serves it; the order
+  // books, the reference lists and the framework's administration views (with their class
+  // default, the read privilege: the server answers each for itself) every demo user's.
+  const char* const AdminOnly[] = {"Роли доступа"};
+  const char* const Everyone[] = {"Заказы", "Отели", "Валюты", "Роли", "Пользователи"};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Alias);
+    SetConnectionContextText(StandInContext(Server.Port()), true);
+    App->Start(Utf8ToWide(C.Alias), Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+    ASSERT_TRUE(App->Started());
+    TbifDesktopForm* D = GetDesktopForms().at(0);
+    // An item the user may not open is shown disabled (or not at all, as the desktop's setting says).
+    auto Opens = [&](const char* Caption) {
+      TbifNavBarItem* I = NavItem(D, Caption);
+      return I && I->isEnabled();
+    };
+    for (const char* Caption : AdminOnly) EXPECT_EQ(Opens(Caption), C.Administrator) << Caption;
+    for (const char* Caption : Everyone) EXPECT_TRUE(Opens(Caption)) << Caption;
+    // Every object the server grants privileges on is the client's item of that name.
+    TgarCustomApplicationFramework* Fw = GetApplicationFramework();
+    ASSERT_NE(Fw, nullptr);
+    for (const TprotSecurityObject* O : protSecurity::SecurityObjects()) {
+      TgarApplicationItem* Item = Fw->FindByObjectID(TextToGUID(O->GUID));
+      ASSERT_NE(Item, nullptr) << O->Name << " " << O->GUID << " is no item of the client";
+      EXPECT_EQ(Item->Name(), O->Name);
+      EXPECT_TRUE(Item->IsSecurityObject()) << O->Name;
+    }
+    // What the desktop shows opens: the administrator's roles list reads its rows.
+    if (C.Administrator) {
+      TDialogScript Script;  // any message box would be unanswered
+      NavItem(D, "Роли доступа")->click();
+      auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
+      ASSERT_NE(View, nullptr);
+      EXPECT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 4; }));
+      EXPECT_TRUE(Script.Seen.empty());
+    } else if (std::string(C.Alias) == "manager") {
+      D->resize(1000, 1300);
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(D, "DesktopOfTheManager").empty());
+    }
+    App->Stop();
+  }
+}

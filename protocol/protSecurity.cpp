@@ -1,0 +1,71 @@
+#include "protocol/protSecurity.h"
+
+#include <vector>
+
+namespace protSecurity {
+
+namespace {
+
+constinit const TprotSecurityObject Tourism[] = {
+    {"asoExternalOwnedModify", "{94DC9E75-04CA-416C-998F-0EF2D62579A3}",
+     "Изменение документов владельцем которых является внешний клиент"},
+    {"asoAllowFullOrgList", "{FA3287BC-02B0-4A19-A6D3-4B7D2F35151E}", "Работа с документами других главных организаций"},
+    {"asoResponsibleAnotherUser", "{AC838D89-8F54-44A3-9C83-B00D0562A65C}", "Назначение ответственным другого сотрудника"},
+    {"asoBindETickets", "{15F1E9BA-EE40-4F17-ADAB-5335A4FBD095}", "Привязка электронных билетов"},
+    {"asoChangingHotelCode", "{8D9D0120-BC68-4921-9643-B6094C6C5C78}", "Изменение кода объекта размещения"},
+    {"asoTour", "{2A0CA437-BBCB-49AB-A8C5-4D19041DDF9B}", "Изменение статуса тура"},
+    {"asoSPO", "{499F620E-E4CA-48B2-89F5-20FAE251244A}", "Работа со спецпредложением"},
+    {"asoSPOBackDate", "{A2FCA168-68F3-4715-8325-DEAFEFCCA358}", "Создание СПО задним числом"},
+    {"asoAction", "{503A269F-6809-4CCF-8820-1A0C865C53AE}", "Изменение статуса акции"},
+    {"asoPriceView", "{E215FEF6-27BE-4412-8E83-C6327AF7FCD2}", "Просмотр стоимости"},
+    {"asoTouragencyWorkRuleChageVoucherWorkRuleId", "{D3E8938A-002B-4AA4-8DED-E755B18B7863}",
+     "Изменение правила работы с ГИС ЭП"},
+    {"asoPersonWorkRuleChageVoucherWorkRuleId", "{9E7E4E2D-000B-42C4-9970-474700BBACBA}", "Изменение правила работы с ГИС ЭП"},
+    {"asoPersonalCardBonusSchemeLevelChange", "{3562FA42-1268-4164-9CEF-C0FBB62E9442}", "Изменение уровня бонусной программы"},
+    {"asoPersonalCardBonusSchemeBonusChange", "{0D33ADB6-8E8B-43CC-8ED4-C60DED4EC60A}", "Изменение начисленного бонуса"},
+    {"asoPersonalCardParamsChange", "{2E66B3FB-21AD-4723-BDB8-B9DB507BB5C0}", "Изменение параметров персональной карты клиента"},
+    {"asoPersonalCardStatusChange", "{7EDA4A95-9D98-4C53-A1F8-BDEADA053238}", "Изменение статуса персональной карты клиента"},
+    {"asoPersonalCardCreate", "{86E9C229-BDA4-4E72-90D0-23F016A2D4DA}", "Создание персональной карты клиента"},
+    {"asoCorporativeClientContract", "{AD3374F4-30FB-4469-BE62-2761F947105F}",
+     "Изменение статуса договора с корпоративными клиентами"},
+    {"asoTransactionSchemeParamsChange_CC", "{034991C4-0BE9-4EA1-816B-830755065B2A}",
+     "Изменение параметров взаиморасчетов договора с корпоративными клиентами"},
+    {"asoOnceOnlySupplierCard", "{0D334A38-79EF-4785-8C54-179782D9A4C7}", "Изменение статуса карточки разового поставщика"},
+    {"asoTransactionSchemeParamsChange_OOSC", "{865DEF0E-F806-487A-A1D9-03806A1808D2}",
+     "Изменение параметров взаиморасчетов карточки разового поставщика"},
+    {"asoEditingCodeLegalEntityBerin", "{F35BFDB1-B308-49C9-8C6E-4B933D0DA56E}", "Редактирование кода юрлица Берина"},
+};
+
+bool SameText(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I) {
+    char X = A[I], Y = B[I];
+    if (X >= 'A' && X <= 'Z') X = static_cast<char>(X + 32);
+    if (Y >= 'A' && Y <= 'Z') Y = static_cast<char>(Y + 32);
+    if (X != Y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::span<const TprotSecurityObject> TourismReferenceBookObjects() { return Tourism; }
+
+std::span<const TprotSecurityObject* const> SecurityObjects() {
+  static const std::vector<const TprotSecurityObject*> All = [] {
+    std::vector<const TprotSecurityObject*> Out = {&aeUser,    &aeRole,   &aeTimezone,  &aeJob,
+                                                   &asLogObject, &asLogView, &asChangeReportTemplate, &asChangePassword,
+                                                   &aeHotels,  &aeRoles,  &adOrderBook, &asdOrderBookPerson};
+    for (const TprotSecurityObject& O : Tourism) Out.push_back(&O);
+    return Out;
+  }();
+  return All;
+}
+
+const TprotSecurityObject* FindSecurityObject(std::string_view Name) {
+  for (const TprotSecurityObject* O : SecurityObjects())
+    if (SameText(O->Name, Name)) return O;
+  return nullptr;
+}
+
+}  // namespace protSecurity
