@@ -6,19 +6,25 @@
 //   update.*                  an update program or cabinet (at most one)
 //   version                   the version the package brings ("a.b.c.d"): the version check
 //                             sends clients of older versions for it, and they alone get it
-// No folder set, no package for the program: the answer is Null (nothing to do).
+// No folder set, no package for the program: the answer is Null (nothing to do). A package larger
+// than one answer is answered in parts: 303 gives its shape with part references, and the client
+// reads each file by bounded parts (341), so that no request holds more than a part.
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "appserver/AppServerCore.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protSession.h"
 #include "runtime/pulVerInfo.h"
 
 namespace {
@@ -26,8 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The answer travels as one block (at most 16 MiB): a package whose files do not fit in it with
-// room to spare is refused with a clear error before any of it is read, so that one request
-// never holds more than this.
+// room to spare is answered in parts (weighed before any of it is read), so that one request
+// never holds more than this, and a part request no more than a part.
 constexpr uintmax_t MaxUpdateAnswerSize = 15u * 1024 * 1024;
 // Answers being made at once; more wait for no one: they are refused as the server's overload.
 constexpr int MaxConcurrentUpdateAnswers = 2;
@@ -131,22 +137,50 @@ bool NewerPackage(const TAppServer& Server, const std::string& Program, uint64_t
   return offered && *offered > Version;
 }
 
-Variant GetUpgradePatch(TAppServerCall& C) {
+// The state of a package file a part request names: its size, change time and identity.
+std::string FileStamp(const struct stat& St) {
+  return std::to_string(St.st_size) + ":" + std::to_string(St.st_mtim.tv_sec) + "." + std::to_string(St.st_mtim.tv_nsec) +
+         ":" + std::to_string(St.st_ino);
+}
+
+// The reference that stands for a file's bytes in an answer in parts.
+std::optional<Variant> PartReference(const fs::path& File) {
+  struct stat st{};
+  if (lstat(File.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return VarArrayOf({Variant(protSession::UpgradePartsMarker), Variant(static_cast<long long>(st.st_size)),
+                     Variant(FileStamp(st))});
+}
+
+// The files a package may send, by name: what else its folder holds is never read.
+bool IsPackageFileName(const std::string& Name) {
+  if (Name.empty() || Name == "." || Name == ".." || !IsValidFileName(Name)) return false;
+  return Name == "setup.exe" || Name == "patch.rtp" || Name == "patch.tz" || Name.rfind("update.", 0) == 0;
+}
+
+// The package folder of a request, which must be newer than the program's version.
+fs::path RequestedPackage(TAppServerCall& C) {
   const std::string program = ProgramName(C.Args[0]);
   const uint64_t version = ProgramVersion(C.Args[1]);
   const fs::path folder = PackageFolder(C.Server, program);
-  if (folder.empty()) return Variant::Null();
+  if (folder.empty()) return {};
   // A package that names its version is for older programs only.
-  if (const auto offered = PackageVersion(folder); offered && *offered <= version) return Variant::Null();
+  if (const auto offered = PackageVersion(folder); offered && *offered <= version) return {};
+  return folder;
+}
+
+Variant GetUpgradePatch(TAppServerCall& C) {
+  const fs::path folder = RequestedPackage(C);
+  if (folder.empty()) return Variant::Null();
 
   const TUpdateAnswerPlace place;
   uintmax_t budget = MaxUpdateAnswerSize;
-  if (auto setup = ReadPackageFile(folder / "setup.exe", budget)) return *setup;
+  if (const auto size = PackageFileSize(folder / "setup.exe"))
+    return *size > budget ? *PartReference(folder / "setup.exe") : *ReadPackageFile(folder / "setup.exe", budget);
   std::error_code ec;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const std::string n = entry.path().filename().string();
-    if (n.rfind("update.", 0) == 0) names.push_back(n);
+    if (n.rfind("update.", 0) == 0 && IsPackageFileName(n)) names.push_back(n);
   }
   std::sort(names.begin(), names.end());
   std::string update;
@@ -155,21 +189,59 @@ Variant GetUpgradePatch(TAppServerCall& C) {
       update = n;
       break;
     }
-  // The whole answer is weighed before a byte of it is read.
+  // The whole answer is weighed before a byte of it is read: what does not fit goes in parts.
   uintmax_t total = 0;
   for (const char* n : {"patch.rtp", "patch.tz"}) total += PackageFileSize(folder / n).value_or(0);
   if (!update.empty()) total += PackageFileSize(folder / update).value_or(0);
-  if (total > budget) TooLarge(total);
+  const bool parts = total > budget;
+  auto value = [&](const fs::path& File) { return parts ? PartReference(File) : ReadPackageFile(File, budget); };
   Variant patch = Variant::Null();
-  if (auto rtp = ReadPackageFile(folder / "patch.rtp", budget)) {
-    if (auto tz = ReadPackageFile(folder / "patch.tz", budget)) patch = VarArrayOf({*rtp, *tz});
+  if (auto rtp = value(folder / "patch.rtp")) {
+    if (auto tz = value(folder / "patch.tz")) patch = VarArrayOf({*rtp, *tz});
     else patch = *rtp;
   }
   Variant file = Variant::Null();
   if (!update.empty())
-    if (auto bytes = ReadPackageFile(folder / update, budget)) file = VarArrayOf({Variant(update), *bytes});
+    if (auto bytes = value(folder / update)) file = VarArrayOf({Variant(update), *bytes});
   if (patch.IsNull() && file.IsNull()) return Variant::Null();
   return VarArrayOf({patch, file});
+}
+
+// A part of a package file: program, version, file name, the stamp its reference gave, offset and
+// count (at most a part). A file that changed since its reference is refused.
+Variant GetUpgradePatchPart(TAppServerCall& C) {
+  const fs::path folder = RequestedPackage(C);
+  if (folder.empty()) throw Exception("Пакет обновления не найден");
+  const std::string name = VarIsStr(C.Args[2]) ? C.Args[2].AsString() : std::string();
+  if (!IsPackageFileName(name)) BadRequest();
+  const int64_t offset = C.Args[4].AsInt64(), count = C.Args[5].AsInt64();
+  if (offset < 0 || count < 1 || count > protSession::UpgradePartSize) BadRequest();
+  const fs::path path = folder / name;
+  const TUpdateAnswerPlace place;
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) throw Exception("Файл обновления не найден: " + name);
+  struct TCloser {
+    int Fd;
+    ~TCloser() { close(Fd); }
+  } closer{fd};
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Exception("Файл обновления не найден: " + name);
+  if (!VarIsStr(C.Args[3]) || C.Args[3].AsString() != FileStamp(st))
+    throw Exception("Пакет обновления изменился во время загрузки; повторите обновление");
+  if (offset > st.st_size) BadRequest();
+  const int64_t n = std::min<int64_t>(count, st.st_size - offset);
+  Variant bytes = VarArrayCreate({0, static_cast<int32_t>(n) - 1}, varByte);
+  if (n > 0) {
+    TVarArrayLockGuard guard(bytes);
+    int64_t done = 0;
+    while (done < n) {
+      const ssize_t r = pread(fd, static_cast<char*>(guard.Data()) + done, static_cast<size_t>(n - done), offset + done);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) throw Exception("Не удалось прочитать файл обновления " + name);
+      done += r;
+    }
+  }
+  return bytes;
 }
 
 } // namespace
@@ -203,4 +275,6 @@ bool AnswerVersionCheck(const TAppServer& Server, const Variant& Products, const
 void RegisterUpdateCalls(TAppServerCalls& Calls) {
   // Internal name, packed version, language.
   Calls.Register(protSession::GetUpgradePatch, GetUpgradePatch);
+  // Program name, packed version, file name, stamp, offset, count.
+  Calls.Register(protSession::GetUpgradePatchPart, GetUpgradePatchPart);
 }

@@ -11,6 +11,7 @@
 
 static_assert(DISPID_GetUpgradePatch == protSession::GetUpgradePatch.DispID);
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,24 +34,74 @@ Variant Item(const Variant& A, int32_t Index) {
 
 [[noreturn]] void BadAnswer() { throw EpulError("Неверный формат обновления, полученного с сервера"); }
 
-void WriteFileBytes(const std::string& Folder, const std::string& Name, const Variant& Bytes) {
-  if (!IsBytes(Bytes)) BadAnswer();
-  const std::string path = JoinPath(Folder, Name);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) RaiseOSError(errno, path);
-  const std::string_view data = VarByteArrayBytes(Bytes);
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int e = n < 0 ? errno : EIO;
-      close(fd);
-      RaiseOSError(e, path);
-    }
-    done += static_cast<size_t>(n);
+// A new file of the folder (never one that is there, never through a link), written in pieces.
+class TUpdateFile {
+public:
+  TUpdateFile(const std::string& Folder, const std::string& Name) : FPath(JoinPath(Folder, Name)) {
+    FFd = open(FPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (FFd < 0) RaiseOSError(errno, FPath);
   }
-  if (close(fd) != 0) RaiseOSError(errno, path);
+  ~TUpdateFile() {
+    if (FFd >= 0) close(FFd);
+  }
+  TUpdateFile(const TUpdateFile&) = delete;
+  TUpdateFile& operator=(const TUpdateFile&) = delete;
+  void Write(std::string_view Data) {
+    size_t done = 0;
+    while (done < Data.size()) {
+      const ssize_t n = write(FFd, Data.data() + done, Data.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) RaiseOSError(n < 0 ? errno : EIO, FPath);
+      done += static_cast<size_t>(n);
+    }
+  }
+  void Close() {
+    const int fd = FFd;
+    FFd = -1;
+    if (close(fd) != 0) RaiseOSError(errno, FPath);
+  }
+
+private:
+  std::string FPath;
+  int FFd = -1;
+};
+
+// A part reference: [marker, size, stamp].
+bool IsPartReference(const Variant& V) {
+  if (!VarIsArray(V) || VarArrayDimCount(V) != 1 || VarArrayElementCount(V) != 3) return false;
+  const Variant Marker = Item(V, 0);
+  return VarIsStr(Marker) && Marker.AsString() == protSession::UpgradePartsMarker;
+}
+
+void WriteFileBytes(const std::string& Folder, const std::string& Name, const Variant& Bytes,
+                    const TgarUpdatePartReader& ReadPart) {
+  if (IsPartReference(Bytes)) {
+    if (!ReadPart) BadAnswer();
+    const Variant SizeValue = Item(Bytes, 1), StampValue = Item(Bytes, 2);
+    if (!VarIsStr(StampValue) || SizeValue.IsNull() || SizeValue.IsEmpty() || VarIsStr(SizeValue)) BadAnswer();
+    const int64_t Size = SizeValue.AsInt64();
+    if (Size < 0) BadAnswer();
+    // No update of this program comes near it: a larger size is a server's fault, not a download.
+    constexpr int64_t MaxFileInParts = int64_t(4) << 30;
+    if (Size > MaxFileInParts) throw EpulError("Файл обновления " + Name + " слишком велик");
+    const std::string Stamp = StampValue.AsString();
+    TUpdateFile File(Folder, Name);
+    // One part at a time: what the download holds is a part, whatever the file's size.
+    for (int64_t Offset = 0; Offset < Size;) {
+      const int32_t Count = static_cast<int32_t>(std::min<int64_t>(protSession::UpgradePartSize, Size - Offset));
+      const Variant Part = ReadPart(Name, Stamp, Offset, Count);
+      if (!IsBytes(Part) || VarByteArrayBytes(Part).size() != static_cast<size_t>(Count))
+        throw EpulError("Часть файла обновления " + Name + " получена не полностью");
+      File.Write(VarByteArrayBytes(Part));
+      Offset += Count;
+    }
+    File.Close();
+    return;
+  }
+  if (!IsBytes(Bytes)) BadAnswer();
+  TUpdateFile File(Folder, Name);
+  File.Write(VarByteArrayBytes(Bytes));
+  File.Close();
 }
 
 } // namespace
@@ -65,18 +116,18 @@ std::string CreateUpdateFolder() {
   return folder;
 }
 
-void WriteUpdateAnswer(const std::string& Folder, const Variant& Answer) {
-  if (IsBytes(Answer)) {
-    WriteFileBytes(Folder, "setup.exe", Answer);
+void WriteUpdateAnswer(const std::string& Folder, const Variant& Answer, const TgarUpdatePartReader& ReadPart) {
+  if (IsBytes(Answer) || IsPartReference(Answer)) {
+    WriteFileBytes(Folder, "setup.exe", Answer, ReadPart);
     return;
   }
   if (!VarIsArray(Answer) || VarArrayDimCount(Answer) != 1) BadAnswer();
   const Variant patch = Item(Answer, 0);
-  if (IsBytes(patch)) {
-    WriteFileBytes(Folder, "patch.rtp", patch);
+  if (IsBytes(patch) || IsPartReference(patch)) {
+    WriteFileBytes(Folder, "patch.rtp", patch, ReadPart);
   } else if (VarIsArray(patch)) {
-    WriteFileBytes(Folder, "patch.rtp", Item(patch, 0));
-    WriteFileBytes(Folder, "patch.tz", Item(patch, 1));
+    WriteFileBytes(Folder, "patch.rtp", Item(patch, 0), ReadPart);
+    WriteFileBytes(Folder, "patch.tz", Item(patch, 1), ReadPart);
   } else if (!IsNothing(patch)) {
     BadAnswer();
   }
@@ -86,7 +137,7 @@ void WriteUpdateAnswer(const std::string& Folder, const Variant& Answer) {
     const std::string name = Item(file, 0).AsString();
     if (name.empty() || name == "." || name == ".." || !IsValidFileName(name))
       throw EpulError("Недопустимое имя файла обновления: " + name);
-    WriteFileBytes(Folder, name, Item(file, 1));
+    WriteFileBytes(Folder, name, Item(file, 1), ReadPart);
   } else if (!IsNothing(file)) {
     BadAnswer();
   }
@@ -115,6 +166,13 @@ void TgarPatchThread::Execute() {
   const Variant answer = rotInvoke(*server, protSession::GetUpgradePatch, args);
   if (IsNothing(answer) || Terminated()) return;
   FUpdateFolder = CreateUpdateFolder();
-  WriteUpdateAnswer(FUpdateFolder, answer);
+  // A large package comes in parts: each is asked for in turn, until the download is cancelled.
+  const Variant version = VersionToVarByteArray(FVersion);
+  WriteUpdateAnswer(FUpdateFolder, answer, [&](const std::string& Name, const std::string& Stamp, int64_t Offset, int32_t Count) {
+    if (Terminated()) throw EpulError("Загрузка обновления прервана");
+    std::vector<Variant> part = {Variant(Utf8ToWide(FInternalName)), version, Variant(Utf8ToWide(Name)), Variant(Utf8ToWide(Stamp)),
+                                 Variant(static_cast<long long>(Offset)), Variant(Count)};
+    return rotInvoke(*server, protSession::GetUpgradePatchPart, part);
+  });
   FFound = true;
 }

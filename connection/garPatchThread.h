@@ -8,9 +8,12 @@
 //   [null, ...]                             -> no patch file
 //   [..., [file name, bytes]]               -> the named file ("update.cab", "update.sh", ...)
 //   [..., null]                             -> no further file
+// A package larger than one answer comes in parts: a part reference [marker, size, stamp] stands
+// for a file's bytes, and the file is read by parts (341) and put together in the folder.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,9 +28,14 @@ inline constexpr int32_t DISPID_GetUpgradePatch = 303;
 // A new folder named by a braced GUID in the temporary folder, its missing parents made; the
 // folder itself is open to this user alone (0700), since the updater runs what it holds.
 std::string CreateUpdateFolder();
-// Writes the files of an answer into Folder (new files, mode 0600). A named file whose name is
-// not a plain file name raises EpulError; whatever was written before an error stays.
-void WriteUpdateAnswer(const std::string& Folder, const Variant& Answer);
+// Reads Count bytes at Offset of a package file in parts (its name and the stamp its reference gave).
+using TgarUpdatePartReader =
+    std::function<Variant(const std::string& FileName, const std::string& Stamp, int64_t Offset, int32_t Count)>;
+// Writes the files of an answer into Folder (new files, mode 0600), reading the files that come in
+// parts through ReadPart. A named file whose name is not a plain file name, a part that is not the
+// size asked for and a file in parts without ReadPart raise EpulError; whatever was written before
+// an error stays.
+void WriteUpdateAnswer(const std::string& Folder, const Variant& Answer, const TgarUpdatePartReader& ReadPart = {});
 
 class TgarPatchThread : public TpulThread {
 public:

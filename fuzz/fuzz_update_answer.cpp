@@ -1,5 +1,6 @@
 // The server's answer to the update call as it arrives (a wire variant), written into an update
-// folder. Whatever the answer, every file it makes stays inside that folder.
+// folder (files in parts read from a server that answers a few parts). Whatever the answer, every
+// file it makes stays inside that folder.
 // links: connection
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const fs::path folder = Scratch() / "update";
   fs::create_directory(folder);
   try {
-    WriteUpdateAnswer(folder.string(), answer);
+    // Files in parts: a server that answers a few parts of the size asked, then fails.
+    int parts = 0;
+    WriteUpdateAnswer(folder.string(), answer, [&](const std::string&, const std::string&, int64_t, int32_t Count) {
+      if (++parts > 3) throw Exception("no more parts");
+      Variant bytes = VarArrayCreate({0, Count - 1}, varByte);
+      return bytes;
+    });
   } catch (const Exception&) {
   }
   // A file beside the update folder would be a name that escaped it.

@@ -22,6 +22,7 @@ constexpr const TprotCall* SessionCalls[] = {
     &protSession::LockResources,       &protSession::SynchronizeLocalProviders,
     &protSession::IsTransactionLogEnabled, &protSession::SetTransactionLogEnabled, &protSession::LockKeys,
     &protSession::RestorePassword,     &protSession::RequestPasswordRestore,
+    &protSession::GetUpgradePatchPart,
     // The print store.
     &protPrint::GetPrintTree,          &protPrint::GetPrintFormTemplate,  &protPrint::CreatePrintFolder,
     &protPrint::RenamePrintFolder,     &protPrint::RenamePrintForm,       &protPrint::DeletePrintFolder,

@@ -22,6 +22,18 @@ inline constexpr TprotArg GetUpgradePatchArgs[] = {{"ProgramName", T::Text}, {"V
 inline constexpr TprotCall GetUpgradePatch{"", 303, "GetUpgradePatch", TprotSession::None, GetUpgradePatchArgs, T::Any,
     protAnySession};
 
+// A package larger than one answer is answered in parts: 303 gives the package's shape with a part
+// reference [UpgradePartsMarker, size, stamp] in the place of each file's bytes, and the client
+// reads each file by parts of at most UpgradePartSize bytes (341), then checks its length. The
+// stamp names the file's state: a package replaced while it is read is refused, not mixed.
+inline constexpr char UpgradePartsMarker[] = "{3F0B6C52-8E1D-4A77-B0C4-5D2E9A61F8B3}";
+inline constexpr int32_t UpgradePartSize = 4 * 1024 * 1024;
+inline constexpr TprotArg GetUpgradePatchPartArgs[] = {
+    {"ProgramName", T::Text, Req}, {"Version", T::Bytes, Req}, {"FileName", T::Text, Req},
+    {"Stamp", T::Text, Req},       {"Offset", T::Integer, Req}, {"Count", T::Integer, Req}};
+inline constexpr TprotCall GetUpgradePatchPart{"", 341, "GetUpgradePatchPart", TprotSession::None, GetUpgradePatchPartArgs,
+                                               T::Bytes, protAnySession};
+
 inline constexpr TprotArg GetConnectionContextArgs[] = {{"ApplicationGUID", T::Guid}};
 inline constexpr TprotCall GetConnectionContext{"", 304, "GetConnectionContext", TprotSession::None,
                                                 GetConnectionContextArgs, T::Text, protAnySession};

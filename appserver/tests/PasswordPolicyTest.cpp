@@ -186,3 +186,24 @@ TEST(PasswordPolicy, DatabaseErrorsAreAnsweredInTheServersWords) {
     EXPECT_EQ(message, "Изменение записи нарушает ограничения данных");
   }
 }
+
+// A leaked stored hash changes no password: the change call checks the password itself against
+// the salted key, so the hash the digest log-in needs is no password there, on either front.
+TEST(PasswordPolicy, TheStoredHashChangesNoPassword) {
+  TFrontServer local("pw_hash");
+  std::atomic<int64_t> now{1000000};
+  local.Server->Logins().Guard().SetClock([&] { return now.load(); });
+  for (bool web : {false, true}) {
+    SCOPED_TRACE(web ? "web" : "socket");
+    const std::string alias = web ? "antalya" : "manager";
+    auto user = local.Server->Logins().FindUser(alias);
+    ASSERT_TRUE(user);
+    TFrontClient owner(local, web);
+    TrotLinkData link;
+    ASSERT_EQ(owner.Open(alias, "s3cret", &link), SessionOpenOk);
+    EXPECT_FALSE(Change(*owner.Server, alias, user->PasswordHash, "long-enough-1"));
+    now += 60000;
+    EXPECT_TRUE(Change(*owner.Server, alias, "s3cret", "long-enough-1"));
+    owner.Call(DISPID_SessionClose, link);
+  }
+}

@@ -18,6 +18,7 @@
 #include "connection/rotDataInterceptor.h"
 #include "connection/rotRemoteDispatch.h"
 #include "appserver/tests/TestFronts.h"
+#include "protocol/protSession.h"
 
 namespace {
 
@@ -154,27 +155,65 @@ TEST(ResourceLimits, RequestsBeforeASessionAreSmallOnceExpandedAndCounted) {
   }
 }
 
-// The update call never reads a package larger than its answer can carry: it is refused, unread,
-// with an error that says so.
-TEST(ResourceLimits, UpdatePackagesLargerThanAnAnswerAreRefusedUnread) {
+// The update call never reads a package larger than its answer can carry: it answers with part
+// references, unread, and each part request reads at most a part of a file that is as its
+// reference said.
+TEST(ResourceLimits, UpdatePackagesLargerThanAnAnswerComeInBoundedParts) {
   const fs::path folder = fs::temp_directory_path() / ("voya_big_update_" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder / "voyadesk");
   std::ofstream(folder / "voyadesk" / "version") << "9.0.0.0\n";
   // Sparse: 200 MB that take no disk.
+  const int64_t size = 200LL * 1024 * 1024, part = protSession::UpgradePartSize;
   { std::ofstream(folder / "voyadesk" / "patch.rtp"); }
-  fs::resize_file(folder / "voyadesk" / "patch.rtp", 200u * 1024 * 1024);
+  fs::resize_file(folder / "voyadesk" / "patch.rtp", static_cast<uintmax_t>(size));
   TFrontServer local("limits_update", [&](TAppServerOptions& O) { O.UpdateFolder = folder.string(); });
+  const Variant version = VersionToVarByteArray(MakeVersion(3, 0, 60, 1));
   for (bool web : {false, true}) {
     SCOPED_TRACE(web ? "web" : "socket");
     TFrontClient c(local, web);
-    std::vector<Variant> args = {Variant(u"voyadesk"), VersionToVarByteArray(MakeVersion(3, 0, 60, 1)), Variant(0)};
-    EXPECT_NE(ServerErrorOf([&] { c.Server->Invoke(303, args, {}); }).find("слишком велик"), std::string::npos);
+    std::vector<Variant> args = {Variant(u"voyadesk"), version, Variant(0)};
+    const Variant answer = c.Server->Invoke(303, args, {});
+    ASSERT_TRUE(VarIsArray(answer));
+    const Variant reference = VarArrayGet(answer, {0});
+    ASSERT_TRUE(VarIsArray(reference));
+    ASSERT_EQ(VarArrayElementCount(reference), 3u);
+    EXPECT_EQ(VarArrayGet(reference, {0}).AsString(), protSession::UpgradePartsMarker);
+    EXPECT_EQ(VarArrayGet(reference, {1}).AsInt64(), size);
+    const std::string stamp = VarArrayGet(reference, {2}).AsString();
+    auto read = [&](const char* Name, const std::string& Stamp, int64_t Offset, int64_t Count) {
+      std::vector<Variant> a = {Variant(u"voyadesk"), version, Variant(Name), Variant(Stamp),
+                                Variant(static_cast<long long>(Offset)), Variant(static_cast<long long>(Count))};
+      return c.Server->Invoke(341, a, {});
+    };
+    struct Case {
+      const char* What;
+      const char* Name;
+      std::string Stamp;
+      int64_t Offset, Count;
+      int64_t Bytes;        // what comes back, when it is served
+      const char* Refusal;  // a part of the error text otherwise
+    } cases[] = {
+        {"a part in the middle", "patch.rtp", stamp, size / 2, part, part, nullptr},
+        {"the last bytes", "patch.rtp", stamp, size - 10, part, 10, nullptr},
+        {"more than a part", "patch.rtp", stamp, 0, part + 1, 0, "Неверный запрос обновления"},
+        {"past the end", "patch.rtp", stamp, size + 1, 1, 0, "Неверный запрос обновления"},
+        {"a changed file", "patch.rtp", "1:2.3:4", 0, part, 0, "изменился"},
+        {"a file no package sends", "version", stamp, 0, 10, 0, "Неверный запрос обновления"},
+        {"a name out of the folder", "../voyadesk/patch.rtp", stamp, 0, 10, 0, "Неверный запрос обновления"},
+    };
+    for (auto& k : cases) {
+      if (!k.Refusal) {
+        EXPECT_EQ(VarArrayElementCount(read(k.Name, k.Stamp, k.Offset, k.Count)), static_cast<size_t>(k.Bytes)) << k.What;
+      } else {
+        EXPECT_NE(ServerErrorOf([&] { read(k.Name, k.Stamp, k.Offset, k.Count); }).find(k.Refusal), std::string::npos) << k.What;
+      }
+    }
   }
   // One that fits is sent whole.
   fs::resize_file(folder / "voyadesk" / "patch.rtp", 1024 * 1024);
   TFrontClient c(local, false);
-  std::vector<Variant> args = {Variant(u"voyadesk"), VersionToVarByteArray(MakeVersion(3, 0, 60, 1)), Variant(0)};
+  std::vector<Variant> args = {Variant(u"voyadesk"), version, Variant(0)};
   Variant answer = c.Server->Invoke(303, args, {});
   ASSERT_TRUE(VarIsArray(answer));
   EXPECT_EQ(VarArrayElementCount(VarArrayGet(answer, {0})), 1024u * 1024);

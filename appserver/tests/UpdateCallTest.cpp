@@ -9,8 +9,10 @@
 
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerNet.h"
+#include "appserver/tests/TestFronts.h"
 #include "connection/garPatchThread.h"
 #include "connection/pulConnectionBroker.h"
+#include "protocol/protSession.h"
 #include "runtime/pulVerInfo.h"
 
 namespace {
@@ -169,3 +171,30 @@ TEST(UpdateCall, ProgramNameOnlyNamesAFolderUnderTheRoot) {
 }
 
 } // namespace
+
+// A package larger than one answer reaches the client's update folder in parts, over the socket and
+// the web fronts, and whole: the download reads each file part by part and puts it together.
+TEST(UpdateCall, LargePackagesArriveInParts) {
+  const fs::path root = fs::temp_directory_path() / ("voya_update_parts_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  // Five parts and a bit, each byte telling its place.
+  std::string big(static_cast<size_t>(5 * protSession::UpgradePartSize + 3), '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7 + i / 4099) & 0xFF);
+  Put(root / "voyadesk" / "patch.rtp", big);
+  Put(root / "voyadesk" / "patch.tz", "tz");
+  Put(root / "voyadesk" / "update.cab", "cab");
+  Put(root / "voyadesk" / "version", "9.0.0.0\n");
+  TFrontServer local("update_parts", [&](TAppServerOptions& O) { O.UpdateFolder = root.string(); });
+  const TFiles expected = {{"patch.rtp", big}, {"patch.tz", "tz"}, {"update.cab", "cab"}};
+  for (bool web : {false, true}) {
+    SCOPED_TRACE(web ? "web" : "socket");
+    TFrontClient c(local, web);
+    TgarPatchThread thread(c.Broker, 0x535552, MakeVersion(3, 0, 60, 1), "voyadesk");
+    thread.WaitForTimeout();
+    thread.RaiseFatalException();
+    ASSERT_TRUE(thread.Found());
+    EXPECT_TRUE(Files(thread.UpdateFolder()) == expected);
+    fs::remove_all(thread.UpdateFolder());
+  }
+  fs::remove_all(root);
+}

@@ -3,6 +3,7 @@
 #include "connection/garPatchThread.h"
 #include "connection/pulConnectionBroker.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protSession.h"
 #include "runtime/pulVerInfo.h"
 
 #include <cstring>
@@ -120,4 +121,74 @@ TEST(PatchThread, NamedFileMustStayInTheFolder) {
   EXPECT_THROW(WriteUpdateAnswer(folder, Variant(5)), EpulError);
   EXPECT_THROW(WriteUpdateAnswer(folder, VarArrayOf({Variant(5)})), EpulError);
   fs::remove_all(folder);
+}
+
+// A file in parts is read part by part at growing offsets with the stamp of its reference; a part
+// of another size, or parts without a reader, stop the download with an error.
+TEST(PatchThread, FilesInPartsArePutTogether) {
+  const int64_t part = protSession::UpgradePartSize;
+  auto reference = [](int64_t Size) {
+    return VarArrayOf({Variant(protSession::UpgradePartsMarker), Variant(static_cast<long long>(Size)), Variant("7:1.2:3")});
+  };
+  // The byte at an offset of a file: its name's first letter and the offset's low byte.
+  auto byteAt = [](const std::string& Name, int64_t Offset) { return static_cast<char>(Name[0] + (Offset & 0x3F)); };
+  struct TRead {
+    std::string Name, Stamp;
+    int64_t Offset;
+    int32_t Count;
+  };
+  std::vector<TRead> reads;
+  TgarUpdatePartReader reader = [&](const std::string& Name, const std::string& Stamp, int64_t Offset, int32_t Count) {
+    reads.push_back({Name, Stamp, Offset, Count});
+    std::string s(static_cast<size_t>(Count), '\0');
+    for (int32_t i = 0; i < Count; ++i) s[static_cast<size_t>(i)] = byteAt(Name, Offset + i);
+    return Bytes(s);
+  };
+  struct Case {
+    const char* What;
+    Variant Answer;
+    std::map<std::string, int64_t> Sizes;
+    size_t Reads;
+  };
+  const Case cases[] = {
+      {"installer", reference(part + 5), {{"setup.exe", part + 5}}, 2},
+      {"patch and times", VarArrayOf({VarArrayOf({reference(2 * part), reference(1)}), Variant::Null()}),
+       {{"patch.rtp", 2 * part}, {"patch.tz", 1}}, 3},
+      {"update file and an empty one", VarArrayOf({reference(0), VarArrayOf({Variant(u"update.cab"), reference(part - 1)})}),
+       {{"patch.rtp", 0}, {"update.cab", part - 1}}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    reads.clear();
+    const std::string folder = CreateUpdateFolder();
+    WriteUpdateAnswer(folder, c.Answer, reader);
+    EXPECT_EQ(reads.size(), c.Reads);
+    for (const TRead& r : reads) {
+      EXPECT_EQ(r.Stamp, "7:1.2:3");
+      EXPECT_LE(r.Count, part);
+      EXPECT_EQ(r.Offset % part, 0);
+    }
+    auto files = Files(folder);
+    ASSERT_EQ(files.size(), c.Sizes.size());
+    for (const auto& [name, size] : c.Sizes) {
+      ASSERT_EQ(static_cast<int64_t>(files[name].size()), size) << name;
+      if (size == 0) continue;
+      for (int64_t at : {int64_t(0), size / 2, size - 1}) {
+        EXPECT_EQ(files[name][static_cast<size_t>(at)], byteAt(name, at)) << name << " at " << at;
+      }
+    }
+    fs::remove_all(folder);
+  }
+  // A short part, and parts with no reader, are refused.
+  const std::string folder = CreateUpdateFolder();
+  TgarUpdatePartReader shortReader = [&](const std::string&, const std::string&, int64_t, int32_t Count) {
+    return Bytes(std::string(static_cast<size_t>(Count - 1), 'x'));
+  };
+  EXPECT_THROW(WriteUpdateAnswer(folder, reference(10), shortReader), EpulError);
+  fs::remove_all(folder);
+  const std::string other = CreateUpdateFolder();
+  EXPECT_THROW(WriteUpdateAnswer(other, reference(10)), EpulError);
+  EXPECT_THROW(WriteUpdateAnswer(other, VarArrayOf({Variant(protSession::UpgradePartsMarker), Variant("ten"), Variant("s")}), reader),
+               EpulError);
+  fs::remove_all(other);
 }

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "protocol/protSession.h"
 #include "fuzz/seeds/FuzzSeeds.h"
 #include "connection/garConfiguration.h"
 #include "connection/garConnectionList.h"
@@ -278,6 +279,11 @@ void UpdateAnswerSeeds() {
        VarArrayOf({VarArrayOf({StringToVarByteArray("RTPatch"), StringToVarByteArray("voyadesk=2024-05-06T10:20:30Z")}),
                    VarArrayOf({Variant(u"update.cab"), StringToVarByteArray("MSCF")})})},
       {"nothing", VarArrayOf({null, null})},
+      {"patch-in-parts",
+       VarArrayOf({VarArrayOf({Variant(protSession::UpgradePartsMarker), Variant(static_cast<long long>(9 << 20)),
+                               Variant("9437184:1765780000.5:42")}),
+                   VarArrayOf({Variant(u"update.cab"), VarArrayOf({Variant(protSession::UpgradePartsMarker), Variant(3),
+                                                                   Variant("3:1765780000.5:43")})})})},
   };
   for (auto& [name, v] : answers) WriteSeed("fuzz_update_answer", name, WireOf(v));
 }
