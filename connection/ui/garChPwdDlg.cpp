@@ -1,4 +1,5 @@
 #include "connection/ui/garChPwdDlg.h"
+#include "controls/pulUIText.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -8,12 +9,6 @@
 #include "connection/ui/garDialogButtons.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulGraphics.h"
-
-namespace {
-
-QString Q(const std::string& S) { return QString::fromStdString(S); }
-
-} // namespace
 
 TgarChangePasswordDialog::TgarChangePasswordDialog(QWidget* Owner) : TpulForm(Owner) {
   setObjectName("TgarChangePasswordDialog");
@@ -58,7 +53,7 @@ bool ExecuteChangePasswordDialog(const std::string& UserText, std::string& NewPa
     TpulForm* F;
     ~TFree() { F->Free(); }
   } free{d};
-  d->eUserName->setText(Q(UserText));
+  d->eUserName->setText(UIText(UserText));
   d->cbAutoLogin->setEnabled(MaySavePassword);
   d->cbAutoLogin->setChecked(MaySavePassword && SavePassword);
   d->ePassword->setFocus();

@@ -1,4 +1,5 @@
 #include "connection/ui/garConnectDlg.h"
+#include "controls/pulUIText.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,8 +17,6 @@ namespace {
 
 const char* const DefaultItem = "По умолчанию";
 const char* const EmptyName = "Название соединения с сервером приложений не может быть пустым";
-
-QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 QSpinBox* Spin(QWidget* Owner, const char* Name, int Max) {
   auto* s = new QSpinBox(Owner);
@@ -251,7 +250,7 @@ void TgarConnectDialog::Fill(TgarConnectionConfiguration* Configuration) {
   lvConfigs->clear();
   for (int i = 0; i < FList.Count(); ++i) {
     auto& c = FList.Items(i);
-    auto* item = new QListWidgetItem(Q(c.Name()), lvConfigs);
+    auto* item = new QListWidgetItem(UIText(c.Name()), lvConfigs);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(&c)));
   }
@@ -285,7 +284,7 @@ void TgarConnectDialog::FillDatabaseDefault() {
   cbDatabase->clear();
   cbDatabase->addItem(DefaultItem, QString());
   if (FCurrent && !IsNullGUID(FCurrent->DatabaseGUID())) {
-    cbDatabase->addItem(Q(FCurrent->DatabaseName()), Q(GUIDToBracedString(FCurrent->DatabaseGUID())));
+    cbDatabase->addItem(UIText(FCurrent->DatabaseName()), UIText(GUIDToBracedString(FCurrent->DatabaseGUID())));
     cbDatabase->setCurrentIndex(1);
   }
 }
@@ -298,15 +297,15 @@ void TgarConnectDialog::ShowConfiguration() {
   } end{FUpdating};
   auto* p = CurrentProperties();
   auto* b = BrokerBox;
-  eName->setText(FCurrent ? Q(FCurrent->Name()) : QString());
+  eName->setText(FCurrent ? UIText(FCurrent->Name()) : QString());
   FLastName = eName->text();
   cbConnectionType->setCurrentIndex(FCurrent ? FCurrent->ConnectionType() : -1);
   PageControl->setCurrentIndex(FCurrent ? FCurrent->ConnectionType() : 0);
   b->cbSyncPropertiesWithServer->setChecked(FCurrent && FCurrent->Sync());
-  eDCOMServer->setText(p ? Q(p->ComputerName()) : QString());
-  b->eWebURL->setText(p ? Q(p->URL()) : QString());
-  b->eWebUser->setText(p ? Q(p->UserName()) : QString());
-  b->eWebPassword->setText(p ? Q(p->Password()) : QString());
+  eDCOMServer->setText(p ? UIText(p->ComputerName()) : QString());
+  b->eWebURL->setText(p ? UIText(p->URL()) : QString());
+  b->eWebUser->setText(p ? UIText(p->UserName()) : QString());
+  b->eWebPassword->setText(p ? UIText(p->Password()) : QString());
   b->cbWebPreconfig->setChecked(p && !p->DirectToNet());
   b->cbWebIgnoreInvalidCerts->setChecked(p && p->IgnoreInvalidCerts());
   b->eWebConnectTimeout->setValue(p ? p->ConnectTimeout() : 0);
@@ -314,9 +313,9 @@ void TgarConnectDialog::ShowConfiguration() {
   b->eWebReceiveTimeout->setValue(p ? p->ReceiveTimeout() : 0);
   cbWebInterceptData->setChecked(p && p->WebInterceptData());
   b->cbWebUseProxy->setChecked(p && p->UseProxy());
-  b->eWebProxy->setText(p ? Q(p->Proxy()) : QString());
-  b->eWebProxyByPass->setText(p ? Q(p->ProxyByPass()) : QString());
-  eSocketHost->setText(p ? Q(p->Host()) : QString());
+  b->eWebProxy->setText(p ? UIText(p->Proxy()) : QString());
+  b->eWebProxyByPass->setText(p ? UIText(p->ProxyByPass()) : QString());
+  eSocketHost->setText(p ? UIText(p->Host()) : QString());
   eSocketPort->setValue(p ? p->Port() : 0);
   cbSocketInterceptData->setChecked(p && p->SocketInterceptData());
   ShowTabs();
@@ -390,7 +389,7 @@ void TgarConnectDialog::lvConfigsEdited(QListWidgetItem* Item) {
   if (Item->text().isEmpty()) {
     ShowError(EmptyName);
     QSignalBlocker block(lvConfigs);
-    Item->setText(Q(c->Name()));
+    Item->setText(UIText(c->Name()));
     return;
   }
   if (c == FCurrent) {
@@ -466,7 +465,7 @@ void TgarConnectDialog::bDeleteBrokerConnectionItemClick() {
 void TgarConnectDialog::bAddClick() {
   StoreConfiguration();
   auto& c = FList.NewConfiguration();
-  auto* item = new QListWidgetItem(Q(c.Name()), lvConfigs);
+  auto* item = new QListWidgetItem(UIText(c.Name()), lvConfigs);
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(&c)));
   FCurrent = nullptr;
@@ -517,7 +516,7 @@ void TgarConnectDialog::cbDatabasePopup() {
   cbDatabase->clear();
   cbDatabase->addItem(DefaultItem, QString());
   for (auto& d : databases) {
-    cbDatabase->addItem(Q(d.Name), Q(GUIDToBracedString(d.GUID)));
+    cbDatabase->addItem(UIText(d.Name), UIText(GUIDToBracedString(d.GUID)));
     if (!IsNullGUID(d.GUID) && d.GUID == FCurrent->DatabaseGUID()) cbDatabase->setCurrentIndex(cbDatabase->count() - 1);
   }
   FPropertiesChanged = false;

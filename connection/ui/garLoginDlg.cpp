@@ -1,4 +1,5 @@
 #include "connection/ui/garLoginDlg.h"
+#include "controls/pulUIText.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -17,8 +18,6 @@
 namespace {
 
 const char* const DefaultItem = "По умолчанию";
-
-QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 // Errors of an event handler go where every unhandled error goes.
 template <class F> void Guarded(F&& Work) {
@@ -55,7 +54,7 @@ TgarLoginDialog::TgarLoginDialog(TgarDsnapSessionData* Session, QWidget* Owner) 
   bold.setBold(true);
   bold.setPointSize(bold.pointSize() + 2);
   lTitle->setFont(bold);
-  lTitle->setText(Q(ApplicationTitle()));
+  lTitle->setText(UIText(ApplicationTitle()));
   main->addWidget(lTitle);
   lCaption = new TpulLabel(this);
   lCaption->setObjectName("lCaption");
@@ -153,7 +152,7 @@ void TgarLoginDialog::bParamsClick() {
   FExpanded = !FExpanded;
   FExtended->setVisible(FExpanded);
   std::string hint = bParams->toolTip().toStdString();
-  bParams->setText(Q(hint + " " + (FExpanded ? "<<" : ">>")));
+  bParams->setText(UIText(hint + " " + (FExpanded ? "<<" : ">>")));
   adjustSize();
 }
 
@@ -176,7 +175,7 @@ void TgarLoginDialog::FillConnections() {
   auto& list = GetConnectionList();
   for (int i = 0; i < list.Count(); ++i) {
     auto& c = list.Items(i);
-    cbConnection->addItem(Q(c.Name()), QVariant::fromValue(static_cast<void*>(&c)));
+    cbConnection->addItem(UIText(c.Name()), QVariant::fromValue(static_cast<void*>(&c)));
     if (FSession && &c == FSession->ConnectionConfiguration()) cbConnection->setCurrentIndex(i);
   }
 }
@@ -202,8 +201,8 @@ void TgarLoginDialog::ResetProfiles() {
 
 void TgarLoginDialog::Fill(const TgarLoginParams& P) {
   FFilling = true;
-  eName->setText(Q(P.UserAlias));
-  ePassword->setText(Q(P.Password));
+  eName->setText(UIText(P.UserAlias));
+  ePassword->setText(UIText(P.Password));
   cbAutoLogin->setEnabled(P.MaySavePassword);
   cbAutoLogin->setChecked(P.MaySavePassword && P.SavePassword);
   FFilling = false;
@@ -211,13 +210,13 @@ void TgarLoginDialog::Fill(const TgarLoginParams& P) {
   cbLanguage->clear();
   cbLanguage->addItem(DefaultItem, 0);
   if (P.Language != 0) {
-    cbLanguage->addItem(Q(P.LanguageName), P.Language);
+    cbLanguage->addItem(UIText(P.LanguageName), P.Language);
     cbLanguage->setCurrentIndex(1);
   }
   cbProfile->clear();
   cbProfile->addItem(DefaultItem, QString());
   if (!IsNullGUID(P.Profile)) {
-    cbProfile->addItem(Q(P.ProfileName), Q(GUIDToBracedString(P.Profile)));
+    cbProfile->addItem(UIText(P.ProfileName), UIText(GUIDToBracedString(P.Profile)));
     cbProfile->setCurrentIndex(1);
   }
   FLanguagesStale = FProfilesStale = true;
@@ -261,7 +260,7 @@ void TgarLoginDialog::cbLanguagePopup() {
   cbLanguage->clear();
   cbLanguage->addItem(DefaultItem, 0);
   for (auto& l : languages) {
-    cbLanguage->addItem(Q(l.Name), l.Code);
+    cbLanguage->addItem(UIText(l.Name), l.Code);
     if (l.Code == current) cbLanguage->setCurrentIndex(cbLanguage->count() - 1);
   }
   FLanguagesStale = false;
@@ -280,8 +279,8 @@ void TgarLoginDialog::cbProfilePopup() {
   cbProfile->clear();
   cbProfile->addItem(DefaultItem, QString());
   for (auto& p : profiles) {
-    QString id = Q(GUIDToBracedString(p.GUID));
-    cbProfile->addItem(Q(p.Name), id);
+    QString id = UIText(GUIDToBracedString(p.GUID));
+    cbProfile->addItem(UIText(p.Name), id);
     if (id == current) cbProfile->setCurrentIndex(cbProfile->count() - 1);
   }
   FProfilesStale = false;
@@ -314,7 +313,7 @@ void TgarLoginDialog::bRestorePasswordClick() {
   Guarded([&] {
     std::string alias = eName->text().toStdString();
     if (FSession->RestorePassword(alias)) {
-      eName->setText(Q(alias));
+      eName->setText(UIText(alias));
       ePassword->setFocus();
     }
   });

@@ -1,4 +1,5 @@
 #include "connection/ui/garRestorePasswordDlg.h"
+#include "controls/pulUIText.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -8,12 +9,6 @@
 #include "connection/ui/garDialogButtons.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulGraphics.h"
-
-namespace {
-
-QString Q(const std::string& S) { return QString::fromStdString(S); }
-
-} // namespace
 
 TgarRestorePasswordDialog::TgarRestorePasswordDialog(QWidget* Owner) : TpulForm(Owner) {
   setObjectName("TgarRestorePasswordDialog");
@@ -63,7 +58,7 @@ bool ExecuteRestorePasswordDialog(std::string& UserAlias, std::string& Contact) 
     TpulForm* F;
     ~TFree() { F->Free(); }
   } free{d};
-  d->eName->setText(Q(UserAlias));
+  d->eName->setText(UIText(UserAlias));
   if (!UserAlias.empty()) d->eEmailPhone->setFocus();
   if (d->ShowModal() != mrOk) return false;
   UserAlias = d->eName->text().toStdString();

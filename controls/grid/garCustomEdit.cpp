@@ -1,4 +1,5 @@
 #include "controls/grid/garCustomEdit.h"
+#include "controls/pulUIText.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -29,7 +30,6 @@
 #include "runtime/pulVariants.h"
 
 namespace {
-QString Q(const std::string& S) { return QString::fromStdString(S); }
 std::string S(const QString& Q) { return Q.toStdString(); }
 }  // namespace
 
@@ -180,9 +180,9 @@ void TgarCustomEdit::RebuildButtons() {
     const TgarEditButton& D = Buttons[I];
     QToolButton* B = FButtons[I];
     B->setArrowType(D.Kind == bkDown ? Qt::DownArrow : Qt::NoArrow);
-    B->setText(D.Kind == bkEllipsis ? QStringLiteral("…") : D.Kind == bkText ? Q(D.Caption) : QString());
+    B->setText(D.Kind == bkEllipsis ? QStringLiteral("…") : D.Kind == bkText ? UIText(D.Caption) : QString());
     B->setIcon(D.Kind == bkGlyph && !D.Glyph.isNull() ? QIcon(D.Glyph) : QIcon());
-    B->setToolTip(Q(D.Hint));
+    B->setToolTip(UIText(D.Hint));
     B->setEnabled(D.Enabled && isEnabled());
     B->setVisible(D.Visible);
   }
@@ -338,7 +338,7 @@ Variant TgarCustomTextEdit::ValueOfText(const std::string& Text) const {
 
 void TgarCustomTextEdit::DisplayValue() {
   FDisplaying = true;
-  const QString T = Q(TextOfValue(EditValue(), Focused()));
+  const QString T = UIText(TextOfValue(EditValue(), Focused()));
   if (!EditModified() && FEdit->text() != T) FEdit->setText(T);
   FEdit->setReadOnly(!CanModify() || Properties()->EditingStyle() == esFixedList ||
                      Properties()->EditingStyle() == esNoEdit);
@@ -394,7 +394,7 @@ TgarMaskEdit::TgarMaskEdit(QWidget* Parent) : TgarCustomTextEdit(new TgarMaskEdi
 }
 
 void TgarMaskEdit::PropertiesChanged() {
-  if (auto* P = dynamic_cast<TgarMaskEditProperties*>(Properties())) FEdit->setInputMask(Q(P->EditMask()));
+  if (auto* P = dynamic_cast<TgarMaskEditProperties*>(Properties())) FEdit->setInputMask(UIText(P->EditMask()));
   TgarCustomTextEdit::PropertiesChanged();
 }
 
@@ -504,7 +504,7 @@ Variant TgarMemo::ValueOfText(const std::string& Text) const {
 
 void TgarMemo::DisplayValue() {
   FDisplaying = true;
-  const QString T = Q(TextOfValue(EditValue(), Focused()));
+  const QString T = UIText(TextOfValue(EditValue(), Focused()));
   if (!EditModified() && FMemo->toPlainText() != T) FMemo->setPlainText(T);
   FMemo->setReadOnly(!CanModify());
   FDisplaying = false;
@@ -576,7 +576,7 @@ Variant TgarCheckBox::InputValue() {
 }
 
 void TgarCheckBox::PropertiesChanged() {
-  FBox->setText(Q(GetProperties()->Caption()));
+  FBox->setText(UIText(GetProperties()->Caption()));
   TgarCustomEdit::PropertiesChanged();
 }
 
@@ -621,7 +621,7 @@ void TgarRadioGroup::PropertiesChanged() {
   const int Columns = GetProperties()->Columns();
   const int Rows = int((Items.size() + size_t(Columns) - 1) / size_t(Columns));
   for (size_t I = 0; I < Items.size(); ++I) {
-    auto* B = new QRadioButton(Q(Items[I].Caption), FPanel);
+    auto* B = new QRadioButton(UIText(Items[I].Caption), FPanel);
     B->setAutoExclusive(false);
     B->setObjectName(QStringLiteral("Item%1").arg(I));
     Grid->addWidget(B, Rows ? int(I) % Rows : 0, Rows ? int(I) / Rows : 0);
@@ -705,7 +705,7 @@ void TgarImage::LoadFromFile(const std::string& FileName) {
                           : S(QFileDialog::getOpenFileName(this, QString(), QString(),
                                                            QStringLiteral("Изображения (*.png *.jpg *.jpeg *.bmp *.gif *.ico)")));
   if (Name.empty()) return;
-  QFile F(Q(Name));
+  QFile F(UIText(Name));
   if (!F.open(QIODevice::ReadOnly)) throw EFOpenError("Не удается открыть файл " + Name);
   const QByteArray B = F.readAll();
   QImage Check;
@@ -718,7 +718,7 @@ void TgarImage::SaveToFile(const std::string& FileName) {
   if (Name.empty())
     Name = FileNameHook() ? FileNameHook()(true) : S(QFileDialog::getSaveFileName(this));
   if (Name.empty()) return;
-  QFile F(Q(Name));
+  QFile F(UIText(Name));
   if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw EFCreateError("Не удается создать файл " + Name);
   const QByteArray B = ImageBytes(EditValue());
   if (F.write(B) != B.size()) throw EWriteError("Ошибка записи в файл " + Name);

@@ -1,4 +1,5 @@
 #include "controls/grid/garDropDownEdit.h"
+#include "controls/pulUIText.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -22,8 +23,6 @@
 #include "controls/pulVclUtils.h"
 
 namespace {
-QString Q(const std::string& S) { return QString::fromStdString(S); }
-
 QDate QDateOf(TDateTime D) { return QDate(1899, 12, 30).addDays(qint64(std::floor(D.Value))); }
 TDateTime DateOf(const QDate& D) { return TDateTime(double(QDate(1899, 12, 30).daysTo(D))); }
 }  // namespace
@@ -264,7 +263,7 @@ QWidget* TgarComboBox::PopupControl() {
 
 void TgarComboBox::PopupOpening() {
   FList->clear();
-  for (const std::string& T : ListItems()) FList->addItem(Q(T));
+  for (const std::string& T : ListItems()) FList->addItem(UIText(T));
   FList->setCurrentRow(ItemIndex());
   const int Rows = std::clamp(FList->count(), 1, std::max(1, DropDownProperties()->DropDownRows()));
   FList->setFixedHeight(Rows * FList->sizeHintForRow(0) + 2 * FList->frameWidth());
@@ -339,7 +338,7 @@ void TgarImageComboBox::FillList() {
   TpulImageList* Images = GetProperties()->Images();
   int Current = -1;
   for (const TgarImageComboBoxItem& It : GetProperties()->Items()) {
-    auto* W = new QListWidgetItem(Q(It.Description), FList);
+    auto* W = new QListWidgetItem(UIText(It.Description), FList);
     if (Images && It.ImageIndex >= 0) W->setIcon(QIcon(Images->GetPixmap(It.ImageIndex)));
     if (VarSameValues(It.Value, EditValue())) Current = FList->count() - 1;
   }

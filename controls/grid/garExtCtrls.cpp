@@ -1,4 +1,5 @@
 #include "controls/grid/garExtCtrls.h"
+#include "controls/pulUIText.h"
 
 #include <QAction>
 #include <QColor>
@@ -17,8 +18,6 @@
 #include "runtime/pulVariants.h"
 
 namespace {
-QString Q(const std::string& S) { return QString::fromStdString(S); }
-
 QIcon SwatchIcon(int32_t Color) {
   QPixmap P(16, 12);
   P.fill(QColorOfValue(Color));
@@ -85,7 +84,7 @@ QWidget* TgarColorComboBox::PopupControl() {
 void TgarColorComboBox::PopupOpening() {
   FList->clear();
   for (const TgarColorComboBoxItem& It : GetProperties()->Items())
-    new QListWidgetItem(SwatchIcon(It.Color), Q(It.Description), FList);
+    new QListWidgetItem(SwatchIcon(It.Color), UIText(It.Description), FList);
   FList->setCurrentRow(GetProperties()->IndexOf(EditValue()));
   const int Rows = std::clamp(FList->count(), 1, std::max(1, DropDownProperties()->DropDownRows()));
   FList->setFixedHeight(Rows * std::max(1, FList->sizeHintForRow(0)) + 2 * FList->frameWidth());
@@ -247,7 +246,7 @@ void TgarCheckComboBox::FillList() {
   FList->clear();
   const auto& Items = GetProperties()->Items();
   for (size_t Row = 0; Row < Items.size(); ++Row) {
-    auto* W = new QListWidgetItem(Q(Items[Row].Description), FList);
+    auto* W = new QListWidgetItem(UIText(Items[Row].Description), FList);
     Qt::ItemFlags F = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
     if (Items[Row].Enabled && CanModify()) F |= Qt::ItemIsEnabled;
     W->setFlags(F);

@@ -1,4 +1,5 @@
 #include "controls/grid/garMLCtrls.h"
+#include "controls/pulUIText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include "runtime/pulWindowsVersion.h"
 
 namespace {
-QString Q(const std::string& S) { return QString::fromStdString(S); }
 std::string S(const QString& T) { return T.toStdString(); }
 
 enum : int { evLanguage = 37, evLanguageOverride = 38 };
@@ -348,7 +348,7 @@ Variant TgarMultiLanguageEditDataSource::CurrentValue() const { return FHasPendi
 QVariant TgarMultiLanguageEditDataSource::data(const QModelIndex& Index, int Role) const {
   if (!Index.isValid() || (Role != Qt::DisplayRole && Role != Qt::EditRole && Role != Qt::ToolTipRole)) return {};
   const auto& [Caption, Code] = FLanguages[size_t(Index.row())];
-  if (Index.column() == 0) return Q(Caption);
+  if (Index.column() == 0) return UIText(Caption);
   const Variant V = CurrentValue();
   if (V.IsNull() || V.IsEmpty()) return {};
   int Entry = -1;

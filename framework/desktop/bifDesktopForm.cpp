@@ -1,4 +1,5 @@
 #include "framework/desktop/garDesktopClose.h"
+#include "controls/pulUIText.h"
 #include "framework/desktop/bifDesktopForm.h"
 
 #include <QApplication>
@@ -42,8 +43,6 @@ std::vector<TbifDesktopForm*>& LiveDesktops() {
 // "Показывать недоступные объекты": without its read privilege the desktop hides what the user
 // may not open.
 const TGUID ViewInaccessableID = StringToGUID("{2DDE3A52-ADB6-43B9-A504-918EA42488C1}");
-
-QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 int TextWidth(QWidget* W, const QString& Text) { return W->fontMetrics().horizontalAdvance(Text); }
 
@@ -547,7 +546,7 @@ void TbifDesktopForm::MoveCurrentTo(TbifDesktopForm* Other) {
 
 void TbifDesktopForm::SetFrameInfoText(const std::string& Text, const TbifFrameImages& Images) {
   bFrameInfo->setVisible(!Text.empty());
-  bFrameInfo->setText(Q(Text));
+  bFrameInfo->setText(UIText(Text));
   TpulImageList* L = Images.LargeImages;
   bFrameInfo->setIcon(L && Images.ImageIndex >= 0 && Images.ImageIndex < L->Count()
                           ? QIcon(L->GetPixmap(Images.ImageIndex))
@@ -575,7 +574,7 @@ bool TbifDesktopForm::UpdateFrameInfo(IbifExecutiveFrame* Frame, bool RefreshAct
   TbifExctvFrameInfo Info;
   Frame->GetFrameInfo(Info);
   if (Frame == FCurrentFrame) {
-    bApplicationItem->setText(Q(Info.Caption));
+    bApplicationItem->setText(UIText(Info.Caption));
     TpulImageList* L = bifNavBarFrame->nbMenu->LargeImages() ? bifNavBarFrame->nbMenu->LargeImages()
                                                                  : bifNavBarFrame->nbMenu->SmallImages();
     bApplicationItem->setIcon(L && Info.Images.ImageIndex >= 0 && Info.Images.ImageIndex < L->Count()
@@ -583,7 +582,7 @@ bool TbifDesktopForm::UpdateFrameInfo(IbifExecutiveFrame* Frame, bool RefreshAct
                                   : QIcon());
     bApplicationItem->setVisible(!Info.Caption.empty() || Info.Images.ImageIndex >= 0);
     bApplicationItem->setFixedWidth(TextWidth(bApplicationItem, bApplicationItem->text()) + 40 + 5);
-    bFrameInfo->setText(Q(Info.Hint));
+    bFrameInfo->setText(UIText(Info.Hint));
     bFrameInfo->setVisible(!Info.Hint.empty());
     bifNavBarFrame->SetActiveMenuCaption(Info.Caption);
   }

@@ -1,4 +1,5 @@
 #include "framework/desktop/garDesktopClose.h"
+#include "controls/pulUIText.h"
 #include "framework/desktop/garDesktopForm.h"
 
 #include <QApplication>
@@ -55,8 +56,6 @@ const TGUID ViewInaccessableID = StringToGUID("{2DDE3A52-ADB6-43B9-A504-918EA424
 // Node data: the application item, its image index, whether it is inaccessible.
 constexpr int ItemRole = Qt::UserRole, ImageRole = Qt::UserRole + 1, InaccessibleRole = Qt::UserRole + 2;
 
-QString Q(const std::string& S) { return QString::fromStdString(S); }
-
 bool IsHiddenItem(const TgarApplicationItem* Item) {
   if (auto* V = dynamic_cast<const TgarApplicationViewTreeItem*>(Item)) return V->Hidden();
   if (auto* L = dynamic_cast<const TgarApplicationLink*>(Item)) return L->Hidden();
@@ -103,13 +102,13 @@ struct TTreeBuilder {
     if (IsViewItem(Item)) {
       const bool Inaccessible = IsInaccessible(Item);
       if (Inaccessible && HideInaccessible) return;
-      auto* Node = new QTreeWidgetItem(Parent, QStringList(Q(Item->Caption())));
+      auto* Node = new QTreeWidgetItem(Parent, QStringList(UIText(Item->Caption())));
       const int Image = Item->GetDefaultImageIndex();
       Node->setIcon(0, SmallIcon(Image));
       Node->setData(0, ItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(Item)));
       Node->setData(0, ImageRole, Image);
       Node->setData(0, InaccessibleRole, Inaccessible);
-      Node->setToolTip(0, Q(Item->Description().empty() ? Item->Caption() : Item->Description()));
+      Node->setToolTip(0, UIText(Item->Description().empty() ? Item->Caption() : Item->Description()));
       if (Inaccessible) Node->setForeground(0, QApplication::palette().color(QPalette::Disabled, QPalette::Text));
       VisitChildren(Item, Node);
       return;
@@ -770,11 +769,11 @@ void TgarDesktopForm::ShowTitle(QTreeWidgetItem* Node) {
   std::string AppTitle;
   if (TgarCustomApplicationEnvironment* Env = ApplicationEnvironment()) Env->GetApplicationTitle(AppTitle);
   if (SuiteNode) {
-    setWindowTitle(Q(Format("%s - %s", {std::string("Велмар"), SuiteNode->text(0).toStdString()})));
+    setWindowTitle(UIText(Format("%s - %s", {std::string("Велмар"), SuiteNode->text(0).toStdString()})));
     QIcon Icon = ApplicationItemIcon(FSuiteItem);
     setWindowIcon(Icon.isNull() ? LargeIcon(SuiteNode->data(0, ImageRole).toInt()) : Icon);
   } else {
-    setWindowTitle(Q(AppTitle.empty() ? ApplicationTitle() : AppTitle));
+    setWindowTitle(UIText(AppTitle.empty() ? ApplicationTitle() : AppTitle));
     setWindowIcon(QApplication::windowIcon());
   }
   if (Node != RootNode() && !FMainDesktop) {

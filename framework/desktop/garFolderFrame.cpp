@@ -1,4 +1,5 @@
 #include "framework/desktop/garFolderFrame.h"
+#include "controls/pulUIText.h"
 
 #include <QActionGroup>
 #include <QCalendarWidget>
@@ -27,8 +28,6 @@
 #include "controls/pulVclUtils.h"
 
 namespace {
-
-QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 TgarApplicationItem* NodeItem(QTreeWidgetItem* Node) {
   return Node ? reinterpret_cast<TgarApplicationItem*>(Node->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
@@ -100,8 +99,8 @@ TgarFolderFrame::TgarFolderFrame(QWidget* Owner) : TgarExecutiveFrame(Owner) {
     // The list's hint: the selected item's description, else its caption.
     TgarApplicationItem* Item = NodeItem(EntryNode(I));
     const std::string Hint = !Item ? std::string() : !Item->Description().empty() ? Item->Description() : Item->Caption();
-    lvItems->setStatusTip(Q(Hint));
-    lvItems->setToolTip(Q(Hint));
+    lvItems->setStatusTip(UIText(Hint));
+    lvItems->setToolTip(UIText(Hint));
   });
   ApplyClickMode();
 }
@@ -187,7 +186,7 @@ std::string TgarFolderFrame::TitleFor(TgarApplicationItem* Item) {
 }
 
 void TgarFolderFrame::DoOpen() {
-  lTitle->setText(Q(TitleFor(NodeItem(FNode))));
+  lTitle->setText(UIText(TitleFor(NodeItem(FNode))));
   FillList();
   TgarExecutiveFrame::DoOpen();
 }

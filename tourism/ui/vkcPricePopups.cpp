@@ -1,4 +1,5 @@
 #include "tourism/ui/vkcPricePopups.h"
+#include "controls/pulUIText.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -24,8 +25,6 @@
 namespace {
 
 const char* const BasePriceText = "(По исходной цене)";
-
-QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 // The number a panel editor holds; false for an empty or unreadable text.
 bool ReadNumber(const QLineEdit* E, double& Value) {
@@ -53,7 +52,7 @@ TvkcPricePopupBox::TvkcPricePopupBox(TvkcPriceBoxKind Kind, QWidget* Parent) : Q
   const bool Share = GetMode();
   auto* L = new QGridLayout(this);
   L->setContentsMargins(8, 6, 8, 6);
-  gfPrice = new QLabel(Q(FKind == pbkPenalty      ? "Ввод штрафа"
+  gfPrice = new QLabel(UIText(FKind == pbkPenalty      ? "Ввод штрафа"
                          : FKind == pbkCommission ? "Ввод комиссии"
                          : FKind == pbkDiscount   ? "Ввод скидки"
                                                   : "Ввод цены"),
@@ -62,13 +61,13 @@ TvkcPricePopupBox::TvkcPricePopupBox(TvkcPriceBoxKind Kind, QWidget* Parent) : Q
   Bold.setBold(true);
   gfPrice->setFont(Bold);
   L->addWidget(gfPrice, 0, 0, 1, 2);
-  rbAbsoluteValue = new QRadioButton(Q(Share ? "Значение:" : "Абсолютное &значение:"), this);
+  rbAbsoluteValue = new QRadioButton(UIText(Share ? "Значение:" : "Абсолютное &значение:"), this);
   rbAbsoluteValue->setObjectName("rbAbsoluteValue");
-  rbAddValue = new QRadioButton(Q("Абсолютное &изменение:"), this);
+  rbAddValue = new QRadioButton(UIText("Абсолютное &изменение:"), this);
   rbAddValue->setObjectName("rbAddValue");
-  rbPercentValue = new QRadioButton(Q(FKind == pbkPenalty ? "Процент:" : Share ? "&Процент:" : "&Процент изменения:"), this);
+  rbPercentValue = new QRadioButton(UIText(FKind == pbkPenalty ? "Процент:" : Share ? "&Процент:" : "&Процент изменения:"), this);
   rbPercentValue->setObjectName("rbPercentValue");
-  rbCalcBasePrice = new QRadioButton(Q("&Расчет по исходной цене"), this);
+  rbCalcBasePrice = new QRadioButton(UIText("&Расчет по исходной цене"), this);
   rbCalcBasePrice->setObjectName("rbCalcBasePrice");
   rbCalcBasePrice->hide();
   eAbsoluteValue = new QLineEdit(this);
@@ -91,7 +90,7 @@ TvkcPricePopupBox::TvkcPricePopupBox(TvkcPriceBoxKind Kind, QWidget* Parent) : Q
   L->addWidget(rbPercentValue, 3, 0);
   L->addWidget(ePercentValue, 3, 1);
   L->addWidget(rbCalcBasePrice, 4, 0, 1, 2);
-  lCurrency = new QLabel(Q("&Валюта:"), this);
+  lCurrency = new QLabel(UIText("&Валюта:"), this);
   auto* Currency = new TgarLookupComboBox(this);
   Currency->setObjectName("cbCurrency");
   Currency->GetProperties()->SetListSource(CurrencySource());
@@ -130,10 +129,10 @@ TvkcPricePopupBox::TvkcPricePopupBox(TvkcPriceBoxKind Kind, QWidget* Parent) : Q
   lMessage->hide();
   L->addWidget(lMessage, 6, 0, 1, 2);
   auto* Buttons = new QHBoxLayout;
-  bOK = new QPushButton(Q("ОК"), this);
+  bOK = new QPushButton(UIText("ОК"), this);
   bOK->setObjectName("bOK");
   bOK->setDefault(true);
-  bCancel = new QPushButton(Q("Отмена"), this);
+  bCancel = new QPushButton(UIText("Отмена"), this);
   bCancel->setObjectName("bCancel");
   bCancel->setFocusPolicy(Qt::TabFocus);
   // The buttons keep their gap, centred.
@@ -173,7 +172,7 @@ void TvkcPricePopupBox::Choose(QRadioButton* Choice) {
 }
 
 void TvkcPricePopupBox::Refuse(QWidget* Editor, const std::string& Text) {
-  lMessage->setText(Q(Text));
+  lMessage->setText(UIText(Text));
   lMessage->show();
   if (Editor && Editor->isEnabled() && isVisible()) Editor->setFocus();
 }
@@ -281,9 +280,9 @@ void TvkcPricePopupBox::InitPopup(TvkcPriceEdit* Edit) {
     Abs = Add = Cur = Pct = Variant::Null();
     Refuse(nullptr, E.what());
   }
-  eAbsoluteValue->setText(Q(NumberText(Abs)));
-  eAddValue->setText(Q(NumberText(Add)));
-  ePercentValue->setText(Q(NumberText(Pct)));
+  eAbsoluteValue->setText(UIText(NumberText(Abs)));
+  eAddValue->setText(UIText(NumberText(Add)));
+  ePercentValue->setText(UIText(NumberText(Pct)));
   cbCurrency->SetEditValue(Cur);
   // The last non-empty entry is the chosen one; else the member's first choice.
   QRadioButton* Choice = nullptr;

@@ -1,4 +1,5 @@
 #include "tourism/ui/vkcTimePopups.h"
+#include "controls/pulUIText.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -20,8 +21,6 @@
 #include "tourism/common/vkcVisitText.h"
 
 namespace {
-
-QString Q(const char* S) { return QString::fromUtf8(S); }
 
 QSpinBox* Spin(QWidget* Parent, const char* Name, int Max) {
   auto* S = new QSpinBox(Parent);
@@ -49,9 +48,9 @@ TvkcTripTimeBox::TvkcTripTimeBox(QWidget* Parent) : TvkcPopupBoxBase(Parent) {
     FModified = true;
   });
   connect(eTime, &QTimeEdit::timeChanged, this, [this] { FModified = true; });
-  auto* lTime = new QLabel(Q("Время:"), this);
+  auto* lTime = new QLabel(UIText("Время:"), this);
   lTime->setBuddy(eTime);
-  auto* lDelta = new QLabel(Q("Разница в сутках:"), this);
+  auto* lDelta = new QLabel(UIText("Разница в сутках:"), this);
   lDelta->setBuddy(eDelta);
   L->addWidget(lTime, 0, 0);
   L->addWidget(eTime, 0, 1);
@@ -142,12 +141,12 @@ TvkcMinuteBox::TvkcMinuteBox(QWidget* Parent) : TvkcPopupBoxBase(Parent) {
   seMinute = Spin(this, "seMinute", 59);
   int Row = 0;
   for (auto [Caption, S] : {std::pair{"Дней", seDays}, std::pair{"Часов", seHour}, std::pair{"Минут", seMinute}}) {
-    auto* Label = new QLabel(Q(Caption), this);
+    auto* Label = new QLabel(UIText(Caption), this);
     Label->setBuddy(S);
     L->addWidget(Label, Row, 0);
     L->addWidget(S, Row++, 1);
   }
-  cbAny = new QCheckBox(Q("  Любой"), this);
+  cbAny = new QCheckBox(UIText("  Любой"), this);
   cbAny->setObjectName("cbAny");
   connect(cbAny, &QCheckBox::toggled, this, [this] { CheckEnable(); });
   L->addWidget(cbAny, Row++, 0, 1, 2);

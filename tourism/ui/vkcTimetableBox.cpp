@@ -1,4 +1,5 @@
 #include "tourism/ui/vkcTimetableBox.h"
+#include "controls/pulUIText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,14 +22,12 @@
 
 namespace {
 
-QString Q(const char* S) { return QString::fromUtf8(S); }
-
 // Long day names by day number (1 Sunday … 7 Saturday).
 const char* const DayNames[] = {"воскресенье", "понедельник", "вторник", "среда", "четверг", "пятница", "суббота"};
 const char* const WeekBoxNames[] = {"cbFirst", "cbSecond", "cbThird", "cbFourth", "cbFifth", "cbSixth", "cbSeventh"};
 
 QRadioButton* Radio(QWidget* Parent, const char* Name, const char* Caption) {
-  auto* R = new QRadioButton(Q(Caption), Parent);
+  auto* R = new QRadioButton(UIText(Caption), Parent);
   R->setObjectName(Name);
   return R;
 }
@@ -52,7 +51,7 @@ TvkcTimetableBox::TvkcTimetableBox(QWidget* Parent) : QWidget(Parent) {
   setObjectName("vkcTimetableBox");
   auto* Outer = new QVBoxLayout(this);
   Outer->setContentsMargins(0, 0, 0, 0);
-  gfMain = new QGroupBox(Q("Даты действия графика и расписание"), this);
+  gfMain = new QGroupBox(UIText("Даты действия графика и расписание"), this);
   gfMain->setObjectName("gfMain");
   Outer->addWidget(gfMain);
   auto* L = new QGridLayout(gfMain);
@@ -142,7 +141,7 @@ TvkcTimetableBox::TvkcTimetableBox(QWidget* Parent) : QWidget(Parent) {
 
 void TvkcTimetableBox::SetFirstDayOfWeek(int Day) {
   FirstDayOfWeek = ((Day % 7) + 7) % 7;
-  for (int K = 0; K < 7; ++K) cbWeekDays[static_cast<size_t>(K)]->setText(Q(DayNames[DayOfBox(K) - 1]));
+  for (int K = 0; K < 7; ++K) cbWeekDays[static_cast<size_t>(K)]->setText(UIText(DayNames[DayOfBox(K) - 1]));
 }
 
 bool TvkcTimetableBox::BindToSource(TDataSource* Source, const std::string& TypeField, bool Hints, TDataSource* Seasons,

@@ -1,4 +1,5 @@
 #include "tourism/ui/vkcVisitPopup.h"
+#include "controls/pulUIText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -16,8 +17,6 @@
 #include "tourism/common/vkcVisitText.h"
 
 namespace {
-
-QString Q(const char* S) { return QString::fromUtf8(S); }
 
 std::string DateText(const Variant& V) {
   if (VarIsEmptyValue(V)) return {};
@@ -41,21 +40,21 @@ TvkcVisitBox::TvkcVisitBox(QWidget* Parent) : TvkcPopupBoxBase(Parent) {
   setObjectName("vkcVisitPopupBox");
   auto* L = new QGridLayout(this);
   L->setContentsMargins(8, 6, 8, 6);
-  auto* Title = new QLabel(Q("Продолжительность заезда"), this);
+  auto* Title = new QLabel(UIText("Продолжительность заезда"), this);
   QFont Bold = Title->font();
   Bold.setBold(true);
   Title->setFont(Bold);
   L->addWidget(Title, 0, 0, 1, 5);
-  rbAnyVisit = new QRadioButton(Q("Любой заезд"), this);
+  rbAnyVisit = new QRadioButton(UIText("Любой заезд"), this);
   rbAnyVisit->setObjectName("rbAnyVisit");
-  rbVisitParams = new QRadioButton(Q("Параметры заезда"), this);
+  rbVisitParams = new QRadioButton(UIText("Параметры заезда"), this);
   rbVisitParams->setObjectName("rbVisitParams");
   L->addWidget(rbAnyVisit, 1, 0, 1, 5);
   L->addWidget(rbVisitParams, 2, 0, 1, 5);
   auto Date = [this](const char* Name) {
     auto* E = new QLineEdit(this);
     E->setObjectName(Name);
-    E->setPlaceholderText(Q("дд.мм.гггг"));
+    E->setPlaceholderText(UIText("дд.мм.гггг"));
     E->setMinimumWidth(96);
     connect(E, &QLineEdit::textEdited, this, [this, E] {
       FModified = true;
@@ -82,13 +81,13 @@ TvkcVisitBox::TvkcVisitBox(QWidget* Parent) : TvkcPopupBoxBase(Parent) {
   for (auto [Caption, Begin, End] : {std::tuple{"Начало заезда:", deArrivalFrom, deArrivalTill},
                                      std::tuple{"Окончание заезда (начало\nпоследних суток проживания):", deDepartureFrom,
                                                 deDepartureTill}}) {
-    L->addWidget(new QLabel(Q(Caption), this), Row, 0);
-    L->addWidget(new QLabel(Q("От:"), this), Row, 1);
+    L->addWidget(new QLabel(UIText(Caption), this), Row, 0);
+    L->addWidget(new QLabel(UIText("От:"), this), Row, 1);
     L->addWidget(Begin, Row, 2);
-    L->addWidget(new QLabel(Q("До:"), this), Row, 3);
+    L->addWidget(new QLabel(UIText("До:"), this), Row, 3);
     L->addWidget(End, Row++, 4);
   }
-  auto* lDuration = new QLabel(Q("Продолжительность заезда:"), this);
+  auto* lDuration = new QLabel(UIText("Продолжительность заезда:"), this);
   lDuration->setBuddy(seVisitDuration);
   L->addWidget(lDuration, Row, 0);
   L->addWidget(seVisitDuration, Row++, 2);
