@@ -1,5 +1,6 @@
 // The framework's reference lists, the users and the administration views: roles, jobs, the user
-// accounts, the session look-up, time zones, scheduled jobs and the change log. Each provider's
+// accounts, the session look-up, time zones, scheduled jobs, the change log, the
+// data languages, remote systems and REST subsystems. Each provider's
 // field names are constants of its namespace, spelt as on the wire.
 #pragma once
 
@@ -128,5 +129,45 @@ inline constexpr TprotParam Params[] = {{objectname, F::String}, {recordkey, F::
 inline constexpr TprotProvider AS_TransactionLog_View{"AS_TransactionLog_View", "Admin", "as_changelog", TransactionLog::Params,
                                                       {TransactionLog::Fields}, pfReadOnly | pfAdminOnly,
     protReadRight(protSecurity::asLogView.Name, protRightView)};
+
+// ---- the server's data languages, remote systems and REST subsystems ("AdminSystems") --------------
+namespace Language {
+inline constexpr char id[] = "id";
+inline constexpr char guid[] = "guid";
+inline constexpr char code[] = "code";
+inline constexpr char name_multilanguage[] = "name_multilanguage";
+inline constexpr char active[] = "active";
+inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {guid, F::String, 255}, {code, F::String, 255},
+                                        {name_multilanguage, F::MLText, 100}, {active, F::Boolean}};
+}  // namespace Language
+inline constexpr TprotProvider AS_Language_View{"AS_Language_View", "AdminSystems", "as_language", {}, {Language::Fields},
+                                                pfAdminOnly};
+
+namespace Remoting {
+inline constexpr char id[] = "id";
+inline constexpr char guid[] = "guid";
+inline constexpr char shortname[] = "shortname";
+inline constexpr char name[] = "name";
+inline constexpr char active[] = "active";
+inline constexpr char allowincoming[] = "allowincoming";
+inline constexpr char allowoutgoing[] = "allowoutgoing";
+inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {guid, F::String, 255},      {shortname, F::String, 255},
+                                        {name, F::String, 255},     {active, F::Boolean},        {allowincoming, F::Boolean},
+                                        {allowoutgoing, F::Boolean}};
+}  // namespace Remoting
+inline constexpr TprotProvider AS_Remoting_View{"AS_Remoting_View", "AdminSystems", "as_remoting", {}, {Remoting::Fields},
+                                                pfAdminOnly};
+
+namespace RESTTarget {
+inline constexpr char id[] = "id";
+inline constexpr char guid[] = "guid";
+inline constexpr char name[] = "name";
+inline constexpr char url[] = "url";
+inline constexpr char active[] = "active";
+inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {guid, F::String, 255}, {name, F::String, 255},
+                                        {url, F::String, 255},      {active, F::Boolean}};
+}  // namespace RESTTarget
+inline constexpr TprotProvider AS_RESTTarget_View{"AS_RESTTarget_View", "AdminSystems", "as_resttarget", {},
+                                                  {RESTTarget::Fields}, pfAdminOnly};
 
 }  // namespace protAdmin

@@ -1,6 +1,7 @@
 #include "protocol/protCatalog.h"
 
 #include "protocol/protAdmin.h"
+#include "protocol/protHotelContract.h"
 #include "protocol/protOrderBookData.h"
 #include "protocol/protPrint.h"
 #include "protocol/protSession.h"
@@ -42,6 +43,11 @@ constexpr const TprotProvider* UsersProviders[] = {&protAdmin::AS_User_View, &pr
 constexpr const TprotProvider* AdminProviders[] = {&protAdmin::AS_Role_View, &protAdmin::AS_Timezone_View,
                                                    &protAdmin::AS_Job_View, &protAdmin::AS_LogObject_View,
                                                    &protAdmin::AS_TransactionLog_View};
+constexpr const TprotProvider* AdminSystemsProviders[] = {&protAdmin::AS_Language_View, &protAdmin::AS_Remoting_View,
+                                                          &protAdmin::AS_RESTTarget_View};
+constexpr const TprotProvider* HotelContractProviders[] = {&protHotelContract::vkc_Hotel_HotelContract_Load,
+                                                           &protHotelContract::vkc_HotelSet_LoadView,
+                                                           &protHotelContract::vko_HotelContract_GetByHotelQuota};
 
 }  // namespace
 
@@ -52,6 +58,8 @@ std::span<const TprotModule> ProtocolModules() {
       {"Common", {}, CommonProviders},
       {"Users", {}, UsersProviders},
       {"Admin", {}, AdminProviders},
+      {"AdminSystems", {}, AdminSystemsProviders},
+      {protHotelContract::Module, {}, HotelContractProviders},
       {protTours::Module, {}, protTours::Providers()},
       {protOrderBook::Module, OrderBookCalls, protOrderBook::Providers()},
       {protVkcCommon::Module, TourismCommonCalls, protVkcCommon::Providers()},

@@ -1076,8 +1076,19 @@ constinit const TprotProvider vkc_SPO_SPOIdentity_Load{"vkc_SPO_SPOIdentity_Load
 constinit const TprotProvider vkc_ETicketTemplate_Load{"vkc_ETicketTemplate_Load", Module, "vkc_eticketbody", vkc_ETicketTemplate_LoadParams, vkc_ETicketTemplate_LoadFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_HotelCurationMessagesReciever_Load{"vkc_HotelCurationMessagesReciever_Load", Module, "vkc_hotelcurationreceiver", {}, vkc_HotelCurationMessagesReciever_LoadFieldsSet, pfReadOnly};
 
+// The outside owners of a reference record: ObjectKind (1 partner, 2 juridical person, 3 bank, 4 tariff,
+// 5 hotel) and the record's Id.
+constinit const TprotParam vkc_GetExternalOwnerPartnerParams[] = {{Field::ObjectKind, F::Integer}, {Field::Id, F::Integer}};
+constinit const TprotField vkc_GetExternalOwnerPartnerFields[] = {{Field::Id, F::Integer, 0, ffKey},
+                                                                  {Field::ExternalOwnerKind, F::Integer}};
+constinit const TprotDataSet vkc_GetExternalOwnerPartnerFieldsSet{vkc_GetExternalOwnerPartnerFields};
+constinit const TprotProvider vkc_GetExternalOwnerPartner{"vkc_GetExternalOwnerPartner", Module, "vkc_externalowner",
+                                                          vkc_GetExternalOwnerPartnerParams,
+                                                          vkc_GetExternalOwnerPartnerFieldsSet, pfReadOnly};
+
 namespace {
 constinit const TprotProvider* const AllProviders[] = {
+    &vkc_GetExternalOwnerPartner,
     &vkc_Currency_Lookup,
     &vkc_CurrRateType_Lookup,
     &vkc_Org_LookupEx,

@@ -74,6 +74,8 @@ inline constexpr char HotelId[] = "HotelId";
 inline constexpr char HotelStatusId[] = "HotelStatusId";
 inline constexpr char IconId[] = "IconId";
 inline constexpr char Id[] = "Id";
+inline constexpr char ExternalOwnerKind[] = "ExternalOwnerKind";
+inline constexpr char ObjectKind[] = "ObjectKind";
 inline constexpr char Inactive[] = "Inactive";
 inline constexpr char IncludeChildrenOrg[] = "IncludeChildrenOrg";
 inline constexpr char IncludeToVoucher[] = "IncludeToVoucher";
@@ -258,6 +260,7 @@ extern const TprotProvider vkc_Partner_CorporativeClientLoad;
 extern const TprotProvider vkc_SPO_SPOIdentity_Load;
 extern const TprotProvider vkc_ETicketTemplate_Load;
 extern const TprotProvider vkc_HotelCurationMessagesReciever_Load;
+extern const TprotProvider vkc_GetExternalOwnerPartner;
 // Every provider of the module, for the contract's module list.
 std::span<const TprotProvider* const> Providers();
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 #include "appserver/AppServerCore.h"
@@ -185,6 +186,23 @@ TEST(ProtocolCatalog, EveryDeclaredCallAndProviderIsServedUnderItsDescriptor) {
         EXPECT_EQ(protFindProvider(P.Name), P.Declared) << P.Name << " is not in ProtocolModules";
       }
   }
+}
+
+// Every provider the stand-in serves has its descriptor, so that the walks above cover it; a
+// provider served without one would type its fields from its query, outside the contract.
+TEST(ProtocolCatalog, EveryServedProviderIsDeclared) {
+  // The board's resource data (a packet of nested side tables its domain builds itself) and the order
+  // book list's two providers are not declared yet; this list only shrinks.
+  const std::set<std::string> NotDeclaredYet = {"vkc_HotelContractResourceDataLoad", "vko_OrderBook_View",
+                                                "vko_SalesChannel_Lookup"};
+  TAppServerOptions O;
+  O.DatabaseFile = ":memory:";
+  TAppServer Server(O);
+  std::string Undeclared;
+  for (const auto& D : Server.Catalog().Domains())
+    for (const auto& P : D.Providers)
+      if (!P.Declared && !NotDeclaredYet.count(P.Name)) Undeclared += " " + D.Name + "." + P.Name;
+  EXPECT_EQ(Undeclared, "") << "served without a descriptor in protocol/ (see protocol/README.md)";
 }
 
 TEST(ProtocolCatalog, EveryDeclaredProviderAnswersWithItsDeclaredFields) {

@@ -1,4 +1,5 @@
 #include "boards/resources/vkcHotelContractResourceDlg.h"
+#include "protocol/protHotelContract.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -204,9 +205,10 @@ namespace {
 class TvkcHotelContractViewFrame : public TgarProviderViewFrame {
 public:
   explicit TvkcHotelContractViewFrame(QWidget* Owner) : TgarProviderViewFrame(Owner) {
-    SetProviderNameOfView("vkc_Hotel_HotelContract_Load");
-    FieldCaptions = {{"DocNumber", "Номер"},       {"HotelName", "Отель"},     {"Name", "Название"},
-                     {"BeginDate", "Начало"},      {"EndDate", "Окончание"}, {"DocDate", "Дата договора"}};
+    namespace C = protHotelContract::Field;
+    SetProviderNameOfView(protHotelContract::vkc_Hotel_HotelContract_Load.Name);
+    FieldCaptions = {{C::DocNumber, "Номер"}, {C::HotelName, "Отель"},  {C::Name, "Название"},
+                     {C::BeginDate, "Начало"}, {C::EndDate, "Окончание"}, {C::DocDate, "Дата договора"}};
     auto* Bar = new QWidget(this);
     auto* BL = new QHBoxLayout(Bar);
     BL->setContentsMargins(4, 4, 4, 0);
