@@ -593,8 +593,9 @@ void TvkoOrderBookCustomerBox::NotifyPersonChanged() {
 
 std::shared_ptr<IvkoEnvironment> TvkoOrderBookCustomerBox::GetEnvironment() {
   std::shared_ptr<IvkoEnvironment> Own = GetVkoEnvironment();
-  // A box its host hid (the agency's own book) answers with the user's own environment.
-  if (isHidden()) return Own;
+  // A box its host hid (the agency's own book) answers with the user's own environment; without the
+  // tour operator's module there is no server to ask for another.
+  if (isHidden() || !vkoCommonData()) return Own;
   const uint8_t Kind = GetCustomerKind();
   if ((Kind == ckTouragency || Kind == ckSubagency) && HasValue(eTouragencyId)) {
     TvkoCustomerData OwnData;
@@ -720,6 +721,17 @@ void TvkoOrderBookCustomerBox::SetCustomerKind(uint8_t Kind, bool IsTourist) {
   ApplyViewMode();
 }
 
+void TvkoOrderBookCustomerBox::RefreshKind() {
+  RebuildSubagencies();
+  SetKindButtons(eIsTourist->isChecked(), false, IsPrivatePersonOnly());
+  rbClick(GetKindButtonOfValues());
+  FLastAccepted = GetCustomerInfo();
+  FPrevTouragency = TouragencyValue();
+  FPrevSubagency = SubagencyValue();
+  UpdatePersonCard();
+  UpdateContractView();
+}
+
 bool TvkoOrderBookCustomerBox::IsPrivatePersonOnly() const {
   if (HasValue(eTouragencyId) || HasValue(eCorporativeClientId)) return false;
   if (PrivatePersonOnly) return true;
@@ -781,6 +793,10 @@ void TvkoOrderBookCustomerBox::UpdateContractView() {
   eContractView->clear();
   eContractStatus->clear();
   eTouragencyNetworkId->clear();
+  if (!vkoCommonData()) {
+    ArrangeControls();
+    return;
+  }
   const uint8_t Kind = GetCustomerKind();
   if ((Kind == ckTouragency || Kind == ckSubagency) && HasValue(eTouragencyId)) {
     if (LoadTouragencyEnvironment(FTouragencyLoad, TouragencyValue(), SubagencyValue())) {

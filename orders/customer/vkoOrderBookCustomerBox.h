@@ -81,7 +81,9 @@ public:
   TvkoCustomerInfo GetCustomerInfo() const;
   // Shows a customer (Lock: display mode, and a private person's other kinds disabled).
   void SetCustomerData(const TvkoCustomerInfo& Info, bool Lock);
-  void SetCustomerKind(uint8_t Kind, bool IsTourist);
+  void SetCustomerKind(uint8_t Kind, bool IsTourist = false);
+  // The buttons, mode and contract again from the record (after a move, a reload or a save).
+  void RefreshKind();
   void SelectDefaultKind();
   bool IsPrivatePersonOnly() const;
   // Shows the last accepted customer again.

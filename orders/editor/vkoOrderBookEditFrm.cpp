@@ -45,7 +45,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
-#include "orders/editor/vkoOrderBookCustomerBox.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/vkoOrderBookExtraValues.h"
@@ -503,7 +503,6 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
     };
   vkoOrderBookCustomerBox = new TvkoOrderBookCustomerBox(tsCommon);
   vkoOrderBookCustomerBox->SetDataSource(FBook->BookFrame().GetDataSource());
-  vkoOrderBookCustomerBox->OnCustomerChanged = [this] { UpdateStatusText(); };
   L->addWidget(vkoOrderBookCustomerBox, 3, 0, 1, 4);
   eCommissionTariffId =
       AddEditor(tsCommon, "eCommissionTariffId", "CommissionTariffId", "Комиссионный тариф:", obeNumber, "", 4, 0);
@@ -1020,8 +1019,11 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
   };
   eOrgId->Properties()->SetReadOnly(Target != TpulDataFrameState::dsNew);
   eTourid->Properties()->SetReadOnly(Target != TpulDataFrameState::dsNew);
-  vkoOrderBookCustomerBox->RefreshKind();
-  // A customer with orders stays: the box is read-only unless the book is new.
+  // The customer box over the opened book: display only for a book opened to be read. A customer
+  // with orders stays: the box is read-only unless the book is new.
+  vkoOrderBookCustomerBox->OrderBookOrgId = Book->FieldByName("OrgId")->Value();
+  vkoOrderBookCustomerBox->Init(Target == TpulDataFrameState::dsBrowse, &FBook->BookFrame(), nullptr, nullptr,
+                                &FCustomerLoading, nullptr, Target == TpulDataFrameState::dsNew, false);
   vkoOrderBookCustomerBox->SetReadOnly(Target == TpulDataFrameState::dsBrowse ||
                                        (Target != TpulDataFrameState::dsNew && !CanChangeCustomer(false)));
   if (Target == TpulDataFrameState::dsNew) {
@@ -1149,6 +1151,7 @@ void TvkoOrderBookEditFrame::DataFrameValidate(bool& Valid) {
   TDataSet* All = FBook->GetAllOrderDataFrame()->GetDataSet();
   if (!All || All->IsEmpty()) throw Exception("Данная заявка не может быть сохранена. Нет сохраненных заказов.");
   TDataSet* Book = FBook->BookFrame().GetDataSet();
+  vkoOrderBookCustomerBox->ApplyCollectedIds();
   if (vkoOrderBookCustomerBox->IsCustomerEmpty() && !vkoOrderBookCustomerBox->rbPerson->isChecked())
     throw Exception("Не указан покупатель");
   TField* Begin = Book->FieldByName("BeginDate");
@@ -1291,6 +1294,27 @@ void TvkoOrderBookEditFrame::DataFrameDelete(bool& Allow) {
     ShowError(Message);
   }
 }
+
+bool TvkoOrderBookEditFrame::HasTouragencyBlockBooking() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (!Book || !Book->Active()) return false;
+  const std::pair<int32_t, const char*> Blocks[] = {{101, "TouragencyAbodeBlockId"}, {102, "TouragencyTranspBlockId"}};
+  for (const auto& [Kind, Field] : Blocks) {
+    TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Book, Kind);
+    if (!Orders || Orders->IsEmpty() || !Orders->FindField(Field)) continue;
+    TvkoClone C(*Orders);
+    for (C->First(); !C->Eof(); C->Next())
+      if (!C->FieldByName(Field)->IsNull()) return true;
+  }
+  return false;
+}
+
+void TvkoOrderBookEditFrame::CanChangeCustomerKind(uint8_t, bool& Allowed) {
+  // A book opened to be read keeps its customer.
+  if (FBook->BookFrame().State() == TpulDataFrameState::dsBrowse) Allowed = false;
+}
+
+void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) { UpdateStatusText(); }
 
 void TvkoOrderBookEditFrame::UpdateStatusText() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();

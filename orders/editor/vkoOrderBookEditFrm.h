@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/edit/garDBEdFrame.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookChangeRules.h"
 #include "orders/editor/vkoOrderBookDates.h"
 #include "orders/editor/vkoOrderBookExtraValues.h"
@@ -30,7 +31,6 @@ class TgarGridDBTableView;
 class TvkoOrderBookFrameTree;
 class TvkoOrderBookServiceLinkBox;
 class TvkoOrderBookEditorBook;
-class TvkoOrderBookCustomerBox;
 class TvkoReservationTimeOut;
 
 // Navigation codes of the editor's pages.
@@ -51,7 +51,9 @@ std::string TourPointActionHint(int32_t Kind, const std::string& Caption);
 // The tour point id read back from an action's name "aNavTourPoint<id>" (-1 for any other name).
 int32_t TourPointIdOfActionName(const std::string& Name);
 
-class TvkoOrderBookEditFrame : public TgarDBEditFrame {
+class TvkoOrderBookEditFrame : public TgarDBEditFrame,
+                               public IvkoCustomerChangeGuard,
+                               public IvkoCustomerChangeListener {
   Q_OBJECT
 public:
   explicit TvkoOrderBookEditFrame(QWidget* Owner = nullptr);
@@ -218,7 +220,14 @@ public:
   Variant RemoteOrdersDelta();
   void WriteCancelValues(Variant& OwnerData);
 
+  // The customer box asks: an abode or transport order booked in the touragency's block.
+  bool HasTouragencyBlockBooking() override;
+  void CanChangeCustomerKind(uint8_t CustomerKind, bool& Allowed) override;
+  void CustomerChanged(const TvkoCustomerInfo& Customer) override;
+
 private:
+  // Raised while the editor itself writes the book's customer (the customer box stays quiet).
+  bool FCustomerLoading = false;
   void BuildForm();
   void BuildCommonPage();
   void BuildPointTourPage();

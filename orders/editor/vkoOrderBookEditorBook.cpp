@@ -4,7 +4,7 @@
 
 #include "framework/desktop/garDBExctvFrame.h"
 #include "runtime/pulVariants.h"
-#include "orders/editor/vkoOrderBookCustomerBox.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderEditBox.h"
@@ -92,7 +92,7 @@ void TvkoOrderBookEditorBook::GetOrderBookEnvironment(std::shared_ptr<IInterface
 bool TvkoOrderBookEditorBook::CanChangeOrder(const Variant& OrderNumber, bool ShowMessage, uint8_t Mode) {
   return Editor().InvoiceAllowsOrderChange(OrderNumber, ShowMessage, Mode);
 }
-int32_t TvkoOrderBookEditorBook::GetCustomerKind() { return Editor().vkoOrderBookCustomerBox->CustomerKind(); }
+int32_t TvkoOrderBookEditorBook::GetCustomerKind() { return Editor().vkoOrderBookCustomerBox->GetCustomerKind(); }
 
 // ---- IvkoOrderBookNavigation ----------------------------------------------------------------------------
 

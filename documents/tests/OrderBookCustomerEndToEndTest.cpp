@@ -1,0 +1,107 @@
+// The order book's customer through the real client and the real stand-in on loopback: a book of
+// a touragency that owns a subagency network opens with its customer box waiting for a subagency;
+// the subagency's card and then a corporate client's contract come from the server as the
+// customer's environment; a suspended touragency is refused; the book is saved with its new
+// customer and the stand-in keeps it.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "appserver/AppServerDatabase.h"
+#include "testkit/TestServer.h"
+#include "framework/desktop/bifClientApplication.h"
+#include "connection/bifConnectionContext.h"
+#include "controls/grid/garDBCtrls.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkoEnvironment.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+
+TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromTheServer) {
+  QTemporaryDir Dir;
+  TStandIn Server(Dir.path().toStdString());
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  std::vector<std::string> Messages;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    for (const char* B : {"OK", "Yes"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) {
+        Button->click();
+        return;
+      }
+  });
+
+  {
+    // Book 1520 (key 1): touragency "Солнечный берег", the owner of a subagency network.
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    ASSERT_TRUE(Editor->Edit(Variant(1), false));
+    Editor->show();
+    QApplication::processEvents();
+    TvkoOrderBookCustomerBox* Box = Editor->vkoOrderBookCustomerBox;
+    TDataSet* Book = Editor->Book().BookFrame().GetDataSet();
+    EXPECT_EQ(Box->eTouragencyId->EditingText(), "ООО «Солнечный берег»");
+    EXPECT_EQ(Box->ViewMode(), 1);
+    EXPECT_TRUE(Box->eSubagencyId->isVisible());
+    EXPECT_EQ(Box->eContractView->text().toStdString(), "№ ТА-2026/07 от 01.01.2026");
+
+    // Its subagency: the card's commission, the owner's price list.
+    Box->eSubagencyId->SetEditValueAsTyped(Variant(7), true);
+    EXPECT_EQ(VarToIntDef(Book->FieldByName("SubagencyId")->Value(), 0), 7);
+    std::shared_ptr<IvkoEnvironment> Env = Box->GetEnvironment();
+    EXPECT_EQ(Env->GetCustomerType(), 2);
+    EXPECT_EQ(Env->GetContractDocumentNumber().AsString(), "СА-07/1");
+    EXPECT_EQ(VarToIntDef(Env->GetCommissionTariffId(), 0), 3);
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookEditorCustomerSubagency").empty());
+
+    // A corporate client instead: the touragency is cleared, the client's contract comes.
+    Box->rbCorporativeClient->click();
+    EXPECT_TRUE(Book->FieldByName("TouragencyId")->IsNull());
+    EXPECT_TRUE(Book->FieldByName("SubagencyId")->IsNull());
+    Box->eCorporativeClientId->SetEditValueAsTyped(Variant(9), true);
+    EXPECT_EQ(VarToIntDef(Book->FieldByName("CorporativeClientId")->Value(), 0), 9);
+    Env = Box->GetEnvironment();
+    EXPECT_EQ(Env->GetCustomerType(), 3);
+    EXPECT_EQ(Env->GetContractDocumentNumber().AsString(), "КК-2026/01");
+    TvkoCustomerData Data;
+    Box->GetCustomerData(Data);
+    EXPECT_EQ(Data.Customer.Kind, ckCorporativeClient);
+    EXPECT_EQ(VarToIntDef(Data.PriceInfo.Currency.CurrencyId, 0), 1);
+    auto Interchange = std::dynamic_pointer_cast<IvkoOrderBookInterchange>(Editor->BookInterface());
+    ASSERT_TRUE(Interchange);
+    EXPECT_EQ(Interchange->GetCustomerKind(), ckCorporativeClient);
+
+    // Back to a touragency: a suspended one is refused, the lookup keeps nothing of it.
+    Box->rbTouragency->click();
+    Box->eTouragencyId->SetEditValueAsTyped(Variant(12), true);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], "Работа с данным турагентством временно приостановлена.");
+    EXPECT_TRUE(Book->FieldByName("TouragencyId")->IsNull());
+    Box->eTouragencyId->SetEditValueAsTyped(Variant(4), true);
+    EXPECT_EQ(Box->GetEnvironment()->GetContractDocumentNumber().AsString(), "ТА-2026/08");
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookEditorCustomer").empty());
+
+    // Saved, the stand-in keeps the new customer.
+    ASSERT_TRUE(Editor->Apply());
+    Editor->Close();
+  }
+  TAppServerDatabase Db(Dir.path().toStdString() + "/appserver.db");
+  const auto R = Db.Query("SELECT TouragencyId, SubagencyId, CorporativeClientId FROM vko_orderbook WHERE Id = 1");
+  ASSERT_EQ(R.Rows.size(), 1u);
+  EXPECT_EQ(R.Rows[0][0].AsInt64(), 4);
+  EXPECT_TRUE(R.Rows[0][1].IsNull());
+  EXPECT_TRUE(R.Rows[0][2].IsNull());
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  App->Stop();
+}
