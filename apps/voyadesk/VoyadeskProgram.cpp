@@ -28,6 +28,7 @@
 #include "boards/resources/vkcHotelContractResourceDlg.h"
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/common/vkcStartup.h"
+#include "tourism/boxes/vkcTouristProfileEditStartup.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "documents/vkoOrderBookView.h"
@@ -113,6 +114,8 @@ void InitializeVoyadesk() {
   InitializeVkc();
   RegisterBoardViews();
   InitializeVkcUI();
+  // The air suppliers' tourist profile editors, by the profile CLSID an order keeps.
+  RegisterSupplierTouristProfileEditors();
   InitializeZepConnectionContext();
   // The order book list on the navigation bar and the order book editor it opens.
   InitializeOrderBookDocuments();
@@ -134,6 +137,7 @@ void FinalizeVoyadesk() {
   FinalizeOrderBookModel();
   FinalizeOrderBookDocuments();
   FinalizeZepConnectionContext();
+  UnregisterSupplierTouristProfileEditors();
   FinalizeVkcUI();
   FinalizeVkc();
   UnregisterUserEditExFrame();
