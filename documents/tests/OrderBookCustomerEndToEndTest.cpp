@@ -1,8 +1,8 @@
 // The order book's customer through the real client and the real stand-in on loopback: a book of
-// a touragency that owns a subagency network opens with its customer box waiting for a subagency;
-// the subagency's card and then a corporate client's contract come from the server as the
-// customer's environment; a suspended touragency is refused; the book is saved with its new
-// customer and the stand-in keeps it.
+// a touragency that owns a subagency network opens with its customer box waiting for a subagency
+// (and keeping its customer, since the book holds orders); in a new book the subagency's card and
+// then a corporate client's contract come from the server as the customer's environment, a
+// suspended touragency is refused, and the book is saved with its customer, which the stand-in keeps.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +23,8 @@
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/editor/vkoOrderEditBox.h"
+#include "controls/pulActions.h"
 
 TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromTheServer) {
   QTemporaryDir Dir;
@@ -43,20 +45,39 @@ TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromThe
   });
 
   {
-    // Book 1520 (key 1): touragency "Солнечный берег", the owner of a subagency network.
+    // Book 1520 (key 1): touragency "Солнечный берег", the owner of a subagency network, waiting for
+    // a subagency; its customer stays, since the book holds orders.
     auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1200, 760);
     ASSERT_TRUE(Editor->Edit(Variant(1), false));
     Editor->show();
     QApplication::processEvents();
     TvkoOrderBookCustomerBox* Box = Editor->vkoOrderBookCustomerBox;
-    TDataSet* Book = Editor->Book().BookFrame().GetDataSet();
     EXPECT_EQ(Box->eTouragencyId->EditingText(), "ООО «Солнечный берег»");
     EXPECT_EQ(Box->ViewMode(), 1);
     EXPECT_TRUE(Box->eSubagencyId->isVisible());
+    EXPECT_TRUE(Box->ReadOnly());
     EXPECT_EQ(Box->eContractView->text().toStdString(), "№ ТА-2026/07 от 01.01.2026");
+    EXPECT_EQ(Box->GetEnvironment()->GetContractDocumentNumber().AsString(), "ТА-2026/07");
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookEditorCustomerWithOrders").empty());
+    Editor->Book().BookFrame().Cancel();
+  }
+  {
+    // A new book: its customer is chosen in the box.
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    ASSERT_TRUE(Editor->New());
+    Editor->show();
+    QApplication::processEvents();
+    TvkoOrderBookCustomerBox* Box = Editor->vkoOrderBookCustomerBox;
+    TDataSet* Book = Editor->Book().BookFrame().GetDataSet();
+    ASSERT_EQ(Box->ViewMode(), 1);
+    EXPECT_FALSE(Box->ReadOnly());
 
-    // Its subagency: the card's commission, the owner's price list.
+    // A network owner and its subagency: the card's commission, the owner's price list.
+    Box->rbTouragency->click();
+    Box->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+    EXPECT_TRUE(Box->eSubagencyId->isVisible());
     Box->eSubagencyId->SetEditValueAsTyped(Variant(7), true);
     EXPECT_EQ(VarToIntDef(Book->FieldByName("SubagencyId")->Value(), 0), 7);
     std::shared_ptr<IvkoEnvironment> Env = Box->GetEnvironment();
@@ -92,12 +113,23 @@ TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromThe
     EXPECT_EQ(Box->GetEnvironment()->GetContractDocumentNumber().AsString(), "ТА-2026/08");
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookEditorCustomer").empty());
 
-    // Saved, the stand-in keeps the new customer.
+    // With a tour and a transfer order the book is saved, and the stand-in keeps its customer.
+    Book->FieldByName("TourId")->SetAsInteger(10);
+    TpulAction* Transfers = nullptr;
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 103) Transfers = A;
+    ASSERT_NE(Transfers, nullptr);
+    ASSERT_TRUE(Editor->NavigateTo(Transfers));
+    ASSERT_TRUE(Editor->AddNewOrder());
+    TDataSet* Transfer = Editor->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
+    Transfer->FieldByName("TransferId")->SetAsInteger(601);
+    Transfer->FieldByName("DepartureDateTime")->SetValue(Variant(46600.5));
     ASSERT_TRUE(Editor->Apply());
     Editor->Close();
   }
   TAppServerDatabase Db(Dir.path().toStdString() + "/appserver.db");
-  const auto R = Db.Query("SELECT TouragencyId, SubagencyId, CorporativeClientId FROM vko_orderbook WHERE Id = 1");
+  // The newest book is the one just saved.
+  const auto R = Db.Query("SELECT TouragencyId, SubagencyId, CorporativeClientId FROM vko_orderbook ORDER BY Id DESC", {}, 1);
   ASSERT_EQ(R.Rows.size(), 1u);
   EXPECT_EQ(R.Rows[0][0].AsInt64(), 4);
   EXPECT_TRUE(R.Rows[0][1].IsNull());
