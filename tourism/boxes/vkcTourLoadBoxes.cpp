@@ -1,22 +1,22 @@
-#include "vkcTourLoadBoxes.h"
+#include "tourism/boxes/vkcTourLoadBoxes.h"
 
 #include <QLabel>
 
 #include <algorithm>
 
-#include "DB.h"
-#include "garAutoRefresh.h"
-#include "garDBClient.h"
-#include "garDBCtrls.h"
-#include "garLookupComboBox.h"
-#include "pulDBClient.h"
-#include "pulDBUtils.h"
-#include "pulStrUtils.h"
-#include "pulVariants.h"
-#include "vkcCommonGUIUtils.h"
-#include "vkcCommonLookups.h"
-#include "vkcCommonUtils.h"
-#include "vkcReferenceBookDm.h"
+#include "clientdata/DB.h"
+#include "framework/garAutoRefresh.h"
+#include "framework/garDBClient.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonGUIUtils.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcReferenceBookDm.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "Variant.h"
-#include "vkcReferenceUtils.h"
+#include "runtime/Variant.h"
+#include "tourism/common/vkcReferenceUtils.h"
 
 class QLabel;
 class TDataSet;

@@ -21,7 +21,7 @@
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulVariants.h"
-#include "orders/editor/vkoOrderBookCustomerBox.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"

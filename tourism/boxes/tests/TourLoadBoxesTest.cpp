@@ -6,18 +6,18 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "../../../connection/session/tests/SessionTestKit.h"
-#include "DB.h"
-#include "garAutoRefresh.h"
-#include "garClientApplication.h"
-#include "garDBCtrls.h"
-#include "pulDBClient.h"
-#include "pulFormRender.h"
-#include "pulMultiLanguage.h"
-#include "pulVariants.h"
-#include "vkcCommonDm.h"
-#include "vkcStartup.h"
-#include "vkcTourLoadBoxes.h"
+#include "testkit/SessionTestKit.h"
+#include "clientdata/DB.h"
+#include "framework/garAutoRefresh.h"
+#include "session/garClientApplication.h"
+#include "controls/grid/garDBCtrls.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcStartup.h"
+#include "tourism/boxes/vkcTourLoadBoxes.h"
 
 namespace {
 
