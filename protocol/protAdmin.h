@@ -141,7 +141,8 @@ inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {guid, F::St
                                         {name_multilanguage, F::MLText, 100}, {active, F::Boolean}};
 }  // namespace Language
 inline constexpr TprotProvider AS_Language_View{"AS_Language_View", "AdminSystems", "as_language", {}, {Language::Fields},
-                                                pfAdminOnly};
+                                                pfAdminOnly,
+    protChangeRight(protSecurity::aeUser.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 
 namespace Remoting {
 inline constexpr char id[] = "id";
@@ -156,7 +157,8 @@ inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {guid, F::St
                                         {allowoutgoing, F::Boolean}};
 }  // namespace Remoting
 inline constexpr TprotProvider AS_Remoting_View{"AS_Remoting_View", "AdminSystems", "as_remoting", {}, {Remoting::Fields},
-                                                pfAdminOnly};
+                                                pfAdminOnly,
+    protChangeRight(protSecurity::aeUser.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 
 namespace RESTTarget {
 inline constexpr char id[] = "id";
@@ -168,6 +170,7 @@ inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {guid, F::St
                                         {url, F::String, 255},      {active, F::Boolean}};
 }  // namespace RESTTarget
 inline constexpr TprotProvider AS_RESTTarget_View{"AS_RESTTarget_View", "AdminSystems", "as_resttarget", {},
-                                                  {RESTTarget::Fields}, pfAdminOnly};
+                                                  {RESTTarget::Fields}, pfAdminOnly,
+    protChangeRight(protSecurity::aeUser.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 
 }  // namespace protAdmin
