@@ -47,6 +47,8 @@ public:
   // A dataset aggregate shown in the footer instead of a computed summary.
   std::string FooterAggregateName;
   std::string FooterFormat;  // %s is the value; empty shows the value alone
+  // The footer's text computed by the view's owner (summaries in another currency); copies share it.
+  std::function<std::string(const TgarGridColumn* Column)> OnGetFooterText;
   // The texts a row must show in this column to pass the column's filter (none: no filter).
   std::vector<std::string> FilterValues;
   TgarEditKind EditKind = ekAuto;

@@ -835,8 +835,24 @@ QVariant TgarGridDBDataController::UnboundData(int RecordIndex, const TgarGridCo
       return VarToBoolDef(V, false) ? Qt::Checked : Qt::Unchecked;
     case Qt::DisplayRole: case Qt::EditRole:
       if (C->EditKind == ekCheck) return {};
+      // A computed column may give its own text (amounts in their currency).
+      if (Role == Qt::DisplayRole && C->OnGetDisplayText) return QString::fromStdString(GetDisplayText(RecordIndex, C));
       return V.IsNull() || V.IsEmpty() ? QVariant() : QVariant(QString::fromStdString(VarToStr(V)));
-    case Qt::TextAlignmentRole: return int((C->EditKind == ekCheck ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+      if (!C->OnGetHint) return {};
+      return QString::fromStdString(C->OnGetHint(this, RecordIndex));
+    case Qt::ForegroundRole: case Qt::BackgroundRole: {
+      const TgarContentStyle* S = C->OnGetContentStyle ? C->OnGetContentStyle(this, RecordIndex, C) : nullptr;
+      const uint32_t Color = !S ? 0 : Role == Qt::ForegroundRole ? S->TextColor : S->Color;
+      if (!Color) return {};
+      return QBrush(QColor::fromRgba(Color));
+    }
+    case Qt::TextAlignmentRole:
+      if (C->EditKind == ekCheck) return int(Qt::AlignHCenter | Qt::AlignVCenter);
+      // Computed amounts align as amounts do.
+      if (V.VarType() == varCurrency || V.VarType() == varDouble || V.VarType() == varInteger || V.VarType() == varInt64)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+      return int(Qt::AlignLeft | Qt::AlignVCenter);
     default: return {};
   }
 }

@@ -303,6 +303,7 @@ Variant TgarGridDBDataController::FooterValue(const TgarGridColumn* Col) const {
 }
 
 std::string TgarGridDBDataController::FooterText(const TgarGridColumn* Col) const {
+  if (Col && Col->OnGetFooterText) return Col->OnGetFooterText(Col);
   const Variant V = FooterValue(Col);
   if (V.IsNull() || V.IsEmpty()) return {};
   std::string Text;
