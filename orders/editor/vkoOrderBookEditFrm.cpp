@@ -830,7 +830,8 @@ TvkoOrderBookServiceLinkBox* TvkoOrderBookEditFrame::GetOrderBox(int32_t OrderTy
   if (OrderType < 101 || OrderType > 105) return nullptr;
   auto It = FBoxes.find(OrderType);
   if (It != FBoxes.end()) return It->second;
-  auto* Box = new TvkoOrderBookServiceLinkBox(OrderType, pOrderBox);
+  TvkoOrderBookServiceLinkBox* Box = OrderBoxFactory() ? OrderBoxFactory()(OrderType, pOrderBox) : nullptr;
+  if (!Box) Box = new TvkoOrderBookServiceLinkBox(OrderType, pOrderBox);
   pOrderBox->layout()->addWidget(Box);
   Box->Initialize(FBook->Frame(OrderFrameName(OrderType)), [this] { return FBook->GetNextOrderNumber(); },
                   [this] { return FTourPointId > 0 ? Variant(FTourPointId) : Variant::Null(); },

@@ -80,6 +80,11 @@ TgarClientDataSource* FindLookup(const char* Name) {
 
 }  // namespace
 
+TvkoOrderBoxFactory& OrderBoxFactory() {
+  static TvkoOrderBoxFactory Factory;
+  return Factory;
+}
+
 std::string OrderKindCaption(int32_t OrderType) {
   switch (OrderType) {
   case 101: return "Заказ проживания";
@@ -134,7 +139,9 @@ void TvkoOrderBookServiceLinkBox::Initialize(TpulCustomDataFrame* OrderFrame, st
 void TvkoOrderBookServiceLinkBox::BuildEditors() {
   if (!FEditors.empty()) return;
   TDataSource* Source = DataSource();
-  int Row = 1;
+  QGridLayout* Layout = FieldLayout();
+  QWidget* LabelParent = Layout->parentWidget() ? Layout->parentWidget() : this;
+  int Row = Layout == FLayout ? 1 : Layout->rowCount();
   for (const TvkoOrderBoxField& F : FieldsOf(FOrderType)) {
     TField* Field = Source && Source->DataSet() ? Source->DataSet()->FindField(F.Name) : nullptr;
     const TFieldType Type = Field ? Field->DataType() : ftString;
@@ -169,13 +176,13 @@ void TvkoOrderBookServiceLinkBox::BuildEditors() {
     }
     E->setObjectName(QString("e") + F.Name);
     if (F.ReadOnly) E->Properties()->SetReadOnly(true);
-    if (Type != ftBoolean) FLayout->addWidget(new QLabel(F.Caption, this), Row, 0);
-    FLayout->addWidget(E, Row, 1);
+    if (Type != ftBoolean) Layout->addWidget(new QLabel(F.Caption, LabelParent), Row, 0);
+    Layout->addWidget(E, Row, 1);
     FEditors.emplace_back(F.Name, E);
     ++Row;
   }
-  FLayout->setRowStretch(Row, 1);
-  FLayout->setColumnStretch(1, 1);
+  Layout->setRowStretch(Row, 1);
+  Layout->setColumnStretch(1, 1);
 }
 
 TgarCustomEdit* TvkoOrderBookServiceLinkBox::FieldEditor(const std::string& Name) const {

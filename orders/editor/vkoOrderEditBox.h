@@ -54,8 +54,8 @@ public:
 
   // The host's hand-over: the order frame of the kind, the next order number of the book, the
   // current tour point and the rebuild of the book's summary of orders.
-  void Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
-                  std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders);
+  virtual void Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
+                          std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders);
 
   // Operations the editor asks of every box.
   virtual bool AddOrder();
@@ -79,6 +79,18 @@ public:
   // The order's own fields of a kind (101 abode ... 105 custom).
   static const std::vector<TvkoOrderBoxField>& FieldsOf(int32_t OrderType);
 
+protected:
+  // Where the order's own fields go (the kind boxes put them on a page of their own).
+  virtual QGridLayout* FieldLayout() { return FLayout; }
+  QLabel* TitleLabel() const { return FTitle; }
+  int32_t NextOrderNumber() const { return FNextOrderNumber ? FNextOrderNumber() : 0; }
+  Variant CurrentTourPoint() const { return FCurrentTourPoint ? FCurrentTourPoint() : Variant::Null(); }
+  void RebuildAllOrders() const {
+    if (FRebuildAllOrders) FRebuildAllOrders();
+  }
+  bool HasNextOrderNumber() const { return static_cast<bool>(FNextOrderNumber); }
+  bool HasCurrentTourPoint() const { return static_cast<bool>(FCurrentTourPoint); }
+
 private:
   void BuildEditors();
   int32_t FOrderType;
@@ -90,6 +102,11 @@ private:
   std::function<void()> FRebuildAllOrders;
   bool FShowAvoided = false;
 };
+
+// The maker of the order boxes: the boxes library installs its base (and later the kind boxes)
+// here at start-up; without one the editor makes the plain box above.
+using TvkoOrderBoxFactory = std::function<TvkoOrderBookServiceLinkBox*(int32_t OrderType, QWidget* Parent)>;
+TvkoOrderBoxFactory& OrderBoxFactory();
 
 // The caption of an order kind's box ("Заказ проживания", ...).
 std::string OrderKindCaption(int32_t OrderType);
