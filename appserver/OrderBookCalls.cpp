@@ -5,6 +5,7 @@
 
 #include "appserver/DomainOrderBook.h"
 #include "appserver/OrderBookPricing.h"
+#include "appserver/OrderBoxCalls.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulTimezone.h"
@@ -23,57 +24,70 @@ const char* const DemoGateway = "{3E0C2D61-7F0B-4C55-9C1A-5A8D21B6E410}";
 
 }  // namespace
 
-Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, int32_t) {
+Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, int32_t Mode) {
   const std::vector<TOrderCalcRequest> Orders = ReadOrderCalcRequests(Requests);
+  if (Mode == 1) return CalculateOrderPriceDetails(Db, Orders);
   std::lock_guard Guard(Db.Lock());
   std::vector<TDemoPenaltyRule> Rules;
   for (const auto& R : Db.Query("SELECT DaysBefore, CustomerPercent, SupplierPercent FROM vko_demopenaltyrule").Rows)
     Rules.push_back({static_cast<int32_t>(R[0].AsInt64()), R[1].AsDouble(), R[2].AsDouble()});
-  const TDemoPriceLookup Prices = [&Db](int32_t OrderType, int32_t ObjectId) -> std::optional<TDemoPrice> {
-    auto R = Db.Query("SELECT CurrencyId, NominalPrice, SalePrice, PerDay FROM vko_demoprice "
-                      "WHERE OrderType = :type AND ObjectId = :id",
-                      {{"type", Variant(OrderType)}, {"id", Variant(ObjectId)}});
-    if (R.Rows.empty()) return std::nullopt;
-    const auto& Row = R.Rows[0];
-    return TDemoPrice{static_cast<int32_t>(Row[0].AsInt64()), Currency::FromDouble(Row[1].AsDouble()),
-                      Currency::FromDouble(Row[2].AsDouble()), Row[3].AsInt64() != 0};
-  };
+  const TDemoPriceLookup Prices = DemoPriceLookup(Db);
   const int32_t Today = static_cast<int32_t>(std::floor(NowUTC().Value));
 
+  // Both packets carry the price box's names (SaleTariffValue ...) beside the first ones (Cost ...);
+  // a no-price code is an integer: 2 "price not found".
   TpulClientDataSet Totals, Lines;
   Totals.FieldDefs().Add("OrderId", ftInteger);
   Totals.FieldDefs().Add("OrderType", ftInteger);
   Totals.FieldDefs().Add("CurrencyId", ftInteger);
   DefineMoney(Totals.FieldDefs(), {"InitialCost", "NominalCost", "Cost", "CommissionSum", "CustomerPenaltyValue",
                                    "SupplierPenaltyValue"});
-  Totals.FieldDefs().Add("IsSaleNoPrice", ftBoolean);
+  DefineMoney(Totals.FieldDefs(), {"InitialTariffValue", "NominalTariffValue", "SaleTariffValue", "DiscountTariffValue",
+                                   "CommissionTariffValue"});
+  Totals.FieldDefs().Add("SubagencyCommissionAsAgreed", ftBoolean);
+  Totals.FieldDefs().Add("IsSaleNoPrice", ftInteger);
   Totals.CreateDataSet();
   Lines.FieldDefs().Add("NumberLine", ftInteger);
   Lines.FieldDefs().Add("OrderId", ftInteger);
+  Lines.FieldDefs().Add("OrderType", ftInteger);
   Lines.FieldDefs().Add("CurrencyId", ftInteger);
   DefineMoney(Lines.FieldDefs(), {"InitialCost", "NominalCost", "Cost", "CommissionSum", "CustomerPenaltyValue",
                                   "SupplierPenaltyValue"});
-  for (const char* N : {"IsInitialNoPrice", "IsNominalNoPrice", "IsSaleNoPrice", "IsSupplierNoPrice", "IsCustomerNoPrice"})
-    Lines.FieldDefs().Add(N, ftBoolean);
+  DefineMoney(Lines.FieldDefs(), {"InitialTariffValue", "NominalTariffValue", "SaleTariffValue", "DiscountTariffValue",
+                                  "CommissionTariffValue"});
+  Lines.FieldDefs().Add("SubagencyCommissionAsAgreed", ftBoolean);
+  Lines.FieldDefs().Add("NonStandardOrder", ftBoolean);
+  for (const char* N : {"IsInitialNoPrice", "IsNominalNoPrice", "IsSaleNoPrice", "IsSupplierNoPrice", "IsCustomerNoPrice",
+                        "IsDiscountNoPrice", "IsCommissionNoPrice", "IsErrorNoPrice"})
+    Lines.FieldDefs().Add(N, ftInteger);
   Lines.CreateDataSet();
 
   for (const TOrderCalcRequest& Order : Orders) {
-    Currency Initial, Nominal, Sale, Commission, CustomerPenalty, SupplierPenalty;
+    const std::optional<double> DiscountPercent = DemoTariffPercent(Db, Order.DiscountTariffId, 1003);
+    const std::optional<double> CommissionPercent = DemoTariffPercent(Db, Order.CommissionTariffId, 1001);
+    Currency Initial, Nominal, Sale, Commission, Discount, CustomerPenalty, SupplierPenalty;
     int32_t CurrencyId = 0;
     bool AllPriced = true, Penalty = false;
     for (const TOrderCalcLine& Line : Order.Lines) {
-      const TOrderCalcLineResult R = PriceOrderCalcLine(Order.OrderType, Line, Prices, Rules, Today);
+      TOrderCalcLineResult R = PriceOrderCalcLine(Order.OrderType, Line, Prices, Rules, Today);
       // Packet lines are inside their place's price: they answer nothing.
       if (!R.Priced && Line.IsPacketLine) continue;
+      if (R.Priced && CommissionPercent) R.Commission = DemoPercent(R.Sale, *CommissionPercent);
+      const Currency LineDiscount = R.Priced && DiscountPercent ? DemoPercent(R.Sale, *DiscountPercent) : Currency();
       Lines.Append();
       Lines.FieldByName("NumberLine")->SetValue(Variant(R.NumberLine));
       Lines.FieldByName("OrderId")->SetValue(Order.OrderId.IsEmpty() ? Variant::Null() : Order.OrderId);
+      Lines.FieldByName("OrderType")->SetValue(Variant(Order.OrderType));
+      Lines.FieldByName("SubagencyCommissionAsAgreed")->SetValue(Variant(false));
+      Lines.FieldByName("NonStandardOrder")->SetValue(Variant(false));
       if (R.Priced) {
         Lines.FieldByName("CurrencyId")->SetValue(Variant(R.CurrencyId));
-        Lines.FieldByName("InitialCost")->SetValue(Variant(R.Initial));
-        Lines.FieldByName("NominalCost")->SetValue(Variant(R.Nominal));
-        Lines.FieldByName("Cost")->SetValue(Variant(R.Sale));
-        Lines.FieldByName("CommissionSum")->SetValue(Variant(R.Commission));
+        for (auto [Name, Value] : {std::pair{"InitialCost", R.Initial}, {"NominalCost", R.Nominal}, {"Cost", R.Sale},
+                                   {"CommissionSum", R.Commission}, {"InitialTariffValue", R.Initial},
+                                   {"NominalTariffValue", R.Nominal}, {"SaleTariffValue", R.Sale},
+                                   {"CommissionTariffValue", R.Commission}})
+          Lines.FieldByName(Name)->SetValue(Variant(Value));
+        Lines.FieldByName("DiscountTariffValue")->SetValue(MoneyOrNull(DiscountPercent.has_value(), LineDiscount));
         Lines.FieldByName("CustomerPenaltyValue")->SetValue(MoneyOrNull(R.Penalty, R.CustomerPenalty));
         Lines.FieldByName("SupplierPenaltyValue")->SetValue(MoneyOrNull(R.Penalty, R.SupplierPenalty));
         // Totals are summed exactly, in the currency of the order's first priced line.
@@ -83,14 +97,16 @@ Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, in
           Nominal = Nominal + R.Nominal;
           Sale = Sale + R.Sale;
           Commission = Commission + R.Commission;
+          Discount = Discount + LineDiscount;
           CustomerPenalty = CustomerPenalty + R.CustomerPenalty;
           SupplierPenalty = SupplierPenalty + R.SupplierPenalty;
           Penalty = Penalty || R.Penalty;
         }
       } else {
         AllPriced = false;
-        for (const char* N : {"IsInitialNoPrice", "IsNominalNoPrice", "IsSaleNoPrice", "IsSupplierNoPrice", "IsCustomerNoPrice"})
-          Lines.FieldByName(N)->SetValue(Variant(true));
+        for (const char* N : {"IsInitialNoPrice", "IsNominalNoPrice", "IsSaleNoPrice", "IsSupplierNoPrice", "IsCustomerNoPrice",
+                              "IsDiscountNoPrice", "IsCommissionNoPrice", "IsErrorNoPrice"})
+          Lines.FieldByName(N)->SetValue(Variant(int32_t(2)));
       }
       Lines.Post();
     }
@@ -99,13 +115,15 @@ Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, in
     Totals.FieldByName("OrderType")->SetValue(Variant(Order.OrderType));
     const bool Any = CurrencyId != 0;
     Totals.FieldByName("CurrencyId")->SetValue(Any ? Variant(CurrencyId) : Variant::Null());
-    Totals.FieldByName("InitialCost")->SetValue(MoneyOrNull(Any, Initial));
-    Totals.FieldByName("NominalCost")->SetValue(MoneyOrNull(Any, Nominal));
-    Totals.FieldByName("Cost")->SetValue(MoneyOrNull(Any, Sale));
-    Totals.FieldByName("CommissionSum")->SetValue(MoneyOrNull(Any, Commission));
+    for (auto [Name, Value] : {std::pair{"InitialCost", Initial}, {"NominalCost", Nominal}, {"Cost", Sale},
+                               {"CommissionSum", Commission}, {"InitialTariffValue", Initial}, {"NominalTariffValue", Nominal},
+                               {"SaleTariffValue", Sale}, {"CommissionTariffValue", Commission}})
+      Totals.FieldByName(Name)->SetValue(MoneyOrNull(Any, Value));
+    Totals.FieldByName("DiscountTariffValue")->SetValue(MoneyOrNull(Any && DiscountPercent.has_value(), Discount));
     Totals.FieldByName("CustomerPenaltyValue")->SetValue(MoneyOrNull(Penalty, CustomerPenalty));
     Totals.FieldByName("SupplierPenaltyValue")->SetValue(MoneyOrNull(Penalty, SupplierPenalty));
-    Totals.FieldByName("IsSaleNoPrice")->SetValue(Variant(!AllPriced || !Any));
+    Totals.FieldByName("SubagencyCommissionAsAgreed")->SetValue(Variant(false));
+    Totals.FieldByName("IsSaleNoPrice")->SetValue(!AllPriced || !Any ? Variant(int32_t(2)) : Variant::Null());
     Totals.Post();
   }
   Totals.MergeChangeLog();

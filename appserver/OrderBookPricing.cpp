@@ -70,6 +70,11 @@ std::vector<TOrderCalcRequest> ReadOrderCalcRequests(const Variant& Requests) {
     const Variant Type = Slot(3);
     R.OrderType = Type.IsNull() || Type.IsEmpty() ? 0 : Type.AsInteger();
     R.CurrencyId = Slot(18);
+    R.DiscountTariffId = Slot(7);
+    R.CommissionTariffId = Slot(8);
+    R.AgencyCommissionTariffId = Slot(10);
+    R.ExchangeRuleId = Slot(19);
+    R.TouragencyId = Slot(26);
     const Variant Lines = Slot(11);
     if (!Lines.IsNull() && !Lines.IsEmpty()) {
       if (!VarIsByteArray(Lines)) throw EOrderCalcRequestError("Поток строк расчета должен быть массивом байтов");

@@ -41,6 +41,9 @@ struct TOrderCalcRequest {
   Variant OrderId;
   int32_t OrderType = 0;
   Variant CurrencyId;
+  // What the price box completes: the discount and commission tariffs (the subagency's in slot
+  // 8, the touragency's in slot 10 when priced for a subagency), the exchange rule, the touragency.
+  Variant DiscountTariffId, CommissionTariffId, AgencyCommissionTariffId, ExchangeRuleId, TouragencyId;
   std::vector<TOrderCalcLine> Lines;
 };
 // The requests of a call: a variant array whose elements are packed headers of 27 elements.

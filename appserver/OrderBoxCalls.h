@@ -1,0 +1,22 @@
+// The stand-in's calls behind the order boxes: the detailed answer of the price calculation, the
+// demo price list and tariffs it prices by, promo actions and their member check, payment
+// schedules and the price changes of a book's orders.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "AppServerDatabase.h"
+#include "OrderBookPricing.h"
+#include "Variant.h"
+
+// Call 318 in details mode: [rows per line, tariff kind and day (a day's own rows have a DateDay,
+// a line's summary rows none), rows per line and month].
+Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOrderCalcRequest>& Orders);
+// The demo price list (the caller holds the database's lock), and the percent of a demo tariff of
+// a type (none when the tariff is empty, unknown, of another type or closed).
+TDemoPriceLookup DemoPriceLookup(TAppServerDatabase& Db);
+std::optional<double> DemoTariffPercent(TAppServerDatabase& Db, const Variant& TariffId, int32_t TariffType);
+// Amount × Percent / 100, to four decimals, halves away from zero.
+Currency DemoPercent(Currency Amount, double Percent);

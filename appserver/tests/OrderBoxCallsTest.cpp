@@ -1,0 +1,134 @@
+// The stand-in's answers behind the order boxes: the price answer with the price box's amounts by
+// the completed discount and commission tariffs, and the detailed answer by tariff kind, day and
+// month.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+#include "AppServerCore.h"
+#include "DomainOrderBook.h"
+#include "OrderBookPricing.h"
+#include "OrderBoxCalls.h"
+#include "pulDBClient.h"
+#include "pulVariants.h"
+
+namespace {
+
+std::string HotelLine(int32_t Number, int32_t Begin, int32_t End, int32_t HotelId) {
+  std::string B(OrderCalcLineSize, '\0');
+  auto Int = [&B](size_t At, int32_t V) { std::memcpy(B.data() + At, &V, 4); };
+  Int(0, Number);
+  Int(26, Begin);
+  Int(30, End);
+  Int(34, 1);
+  Int(52, HotelId);
+  return B;
+}
+
+Variant Request(int32_t Id, const std::string& Lines, const Variant& Discount, const Variant& Commission) {
+  std::vector<Variant> Slots(27);
+  Slots[0] = Variant(Id);
+  Slots[3] = Variant(int32_t(101));
+  Slots[7] = Discount;
+  Slots[8] = Commission;
+  Slots[11] = BufferToVarByteArray(Lines.data(), Lines.size());
+  return VarArrayOf(Slots);
+}
+
+struct TServer {
+  std::string File;
+  std::unique_ptr<TAppServer> Server;
+  TServer() {
+    File = (std::filesystem::temp_directory_path() / ("voya_obox_" + std::to_string(getpid()) + ".db")).string();
+    std::filesystem::remove(File);
+    TAppServerOptions O;
+    O.DatabaseFile = File;
+    Server = std::make_unique<TAppServer>(O);
+  }
+  ~TServer() {
+    Server.reset();
+    std::filesystem::remove(File);
+  }
+};
+
+Currency Money(TDataSet& D, const char* Field) { return D.FieldByName(Field)->Value().AsCurrency(); }
+
+}  // namespace
+
+TEST(OrderBoxCalls, TheCompletedTariffsPriceDiscountAndCommission) {
+  TServer S;
+  // Hotel 1 (5400 a day) for two days: 10800. Tariffs: 2 discount 5 %, 3 commission 8 %, 4 closed.
+  struct Case {
+    Variant Discount, Commission;
+    bool HasDiscount;
+    double DiscountValue, CommissionValue;
+  };
+  const Case Cases[] = {
+      {Variant(2), Variant(3), true, 540, 864},
+      {Variant::Null(), Variant::Null(), false, 0, 1080},  // no tariff: the demo's 10 %
+      {Variant(3), Variant(4), false, 0, 1080},            // a commission tariff as discount, a closed one
+  };
+  for (const Case& C : Cases) {
+    const Variant Answer = CalculateOrderPrices(S.Server->Database(),
+                                                VarArrayOf({Request(7, HotelLine(0, 100, 101, 1), C.Discount, C.Commission)}), 0);
+    TpulClientDataSet Totals, Lines;
+    Totals.SetData(VarArrayGet(Answer, {0}));
+    Lines.SetData(VarArrayGet(Answer, {1}));
+    for (TpulClientDataSet* D : {&Totals, &Lines}) {
+      ASSERT_EQ(D->RecordCount(), 1);
+      EXPECT_EQ(Money(*D, "SaleTariffValue"), Currency::FromInt(10800));
+      EXPECT_EQ(Money(*D, "NominalTariffValue"), Currency::FromInt(8600));
+      EXPECT_EQ(D->FieldByName("DiscountTariffValue")->IsNull(), !C.HasDiscount);
+      if (C.HasDiscount) {
+        EXPECT_EQ(Money(*D, "DiscountTariffValue"), Currency::FromDouble(C.DiscountValue));
+      }
+      EXPECT_EQ(Money(*D, "CommissionTariffValue"), Currency::FromDouble(C.CommissionValue));
+      EXPECT_FALSE(D->FieldByName("SubagencyCommissionAsAgreed")->AsBoolean());
+    }
+    EXPECT_TRUE(Lines.FieldByName("IsSaleNoPrice")->IsNull());
+  }
+  // A hotel without a price: its codes say "price not found" (2).
+  const Variant Answer = CalculateOrderPrices(S.Server->Database(),
+                                              VarArrayOf({Request(8, HotelLine(0, 100, 101, 99), Variant(), Variant())}), 0);
+  TpulClientDataSet Lines;
+  Lines.SetData(VarArrayGet(Answer, {1}));
+  ASSERT_EQ(Lines.RecordCount(), 1);
+  for (const char* Code : {"IsSaleNoPrice", "IsErrorNoPrice", "IsDiscountNoPrice", "IsCommissionNoPrice"})
+    EXPECT_EQ(Lines.FieldByName(Code)->AsInteger(), 2) << Code;
+  EXPECT_TRUE(Lines.FieldByName("CurrencyId")->IsNull());
+}
+
+TEST(OrderBoxCalls, DetailsByKindDayAndMonth) {
+  TServer S;
+  // Two days at the end of a month and one at the start of the next: 31 Jan and 1 Feb 2027 (46418, 46419).
+  const Variant Answer = CalculateOrderPrices(
+      S.Server->Database(), VarArrayOf({Request(7, HotelLine(0, 46418, 46419, 1), Variant(2), Variant(3))}), 1);
+  TpulClientDataSet Rows, Months;
+  Rows.SetData(VarArrayGet(Answer, {0}));
+  Months.SetData(VarArrayGet(Answer, {1}));
+  // Kinds 1, 2, 3, 5, 4: a summary row and a row per day each.
+  EXPECT_EQ(Rows.RecordCount(), 5 * 3);
+  Currency Days;
+  int Summary = 0;
+  for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+    if (Rows.FieldByName("TariffKind")->AsInteger() != 3) continue;
+    if (Rows.FieldByName("DateDay")->IsNull()) {
+      ++Summary;
+      EXPECT_EQ(Money(Rows, "ResultValue"), Currency::FromInt(10800));
+    } else {
+      Days = Days + Money(Rows, "ResultValue");
+    }
+  }
+  EXPECT_EQ(Summary, 1);
+  EXPECT_EQ(Days, Currency::FromInt(10800));
+  ASSERT_EQ(Months.RecordCount(), 2);
+  Currency Sale;
+  for (Months.First(); !Months.Eof(); Months.Next()) {
+    Sale = Sale + Money(Months, "SaleTariffValue");
+    EXPECT_EQ(Money(Months, "CommissionValue"), Money(Months, "SaleTariffValue") - Money(Months, "DiscountTariffValue") -
+                                                   Money(Months, "CommissionTariffValue"));
+  }
+  EXPECT_EQ(Sale, Currency::FromInt(10800));
+}
