@@ -33,6 +33,7 @@
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "documents/vkoOrderBookView.h"
 #include "tourism/common/zepConnectionContext.h"
+#include "orders/boxes/vkoOrderItemEditBox.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ void InitializeVoyadesk() {
   RegisterOrderBookEditFrame();
   // The order book's rights by the session's privileges, the suppliers' tourist profiles.
   InitializeOrderBookModel();
+  RegisterOrderItemEditBoxes();
   VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
   ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
   // Print forms see the tourism lookups and text functions while a frame prints.

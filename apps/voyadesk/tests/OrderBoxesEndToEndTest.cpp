@@ -1,0 +1,74 @@
+// The order boxes against the real stand-in over its socket: a demo book opened in the order book
+// editor, the box of its hotel order priced through the order book module (318, both modes) with
+// its footers converted by the tourism module's rates (306), as a logged-in user does.
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include "DialogAnswers.h"
+#include "TestServer.h"
+#include "bifClientApplication.h"
+#include "bifConnectionContext.h"
+#include "garGridColumn.h"
+#include "garGridDBDataController.h"
+#include "garGridDBTableView.h"
+#include "pulCodePage.h"
+#include "pulControls.h"
+#include "pulFormRender.h"
+#include "vkoOrderBookEditFrm.h"
+#include "vkoOrderCalcPriceBx.h"
+#include "vkoOrderCalcPriceDlg.h"
+#include "vkcStartup.h"
+#include "vkoOrderItemEditBox.h"
+
+TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
+  InitializeVkc();  // the tourism layer joins the session, as the program's start does
+  QTemporaryDir Dir;
+  TStandIn Server(Dir.path().toStdString());
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  RegisterOrderItemEditBoxes();
+  {
+    std::vector<std::string> Errors;
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+    Editor->show();
+    TpulAction* Hotel = nullptr;
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 101) Hotel = A;
+    ASSERT_NE(Hotel, nullptr);
+    ASSERT_TRUE(Editor->NavigateTo(Hotel));
+    auto* Box = dynamic_cast<TvkoOrderItemEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Box, nullptr);
+    Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
+    TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
+    Price->OnShowError = [&Errors](const std::string& M) { Errors.push_back(M); };
+    Price->bCalcCost->click();
+    ASSERT_TRUE(Errors.empty()) << Errors.front();
+    ASSERT_TRUE(Price->dsCost.Active());
+    ASSERT_EQ(Price->dsCost.RecordCount(), 1);
+    EXPECT_GT(Price->dsCost.FieldByName("SaleTariffValue")->AsFloat(), 0.0);
+    EXPECT_GE(Price->dsServiceCost.RecordCount(), 1);
+    // The book's currency and rule came with the book; the footers are converted by the server's rates.
+    EXPECT_TRUE(Price->RateDataSet().Active());
+    TgarGridDBTableView* V = Price->gvCost;
+    std::vector<std::string> Footers;
+    for (int I = 0; I < 16; ++I)
+      if (TgarGridColumn* C = V->ColumnAtVisibleIndex(I)) Footers.push_back(V->DataController()->FooterText(C));
+    ASSERT_GE(Footers.size(), 2u);
+    EXPECT_FALSE(Footers[1].empty());
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBoxesEndToEndPriced").empty());
+
+    Price->bDetail->click();
+    ASSERT_TRUE(Errors.empty()) << Errors.front();
+    ASSERT_NE(Price->DetailsDialog(), nullptr);
+    EXPECT_GT(Price->DetailsDialog()->gvCost->DataController()->RecordCount(), 0);
+    Price->CloseDetailsDialog();
+  }
+  App->Stop();
+  FinalizeVkc();
+}

@@ -1,0 +1,154 @@
+// The order boxes in the order book editor over the stand-in's demo books in process: the box
+// base on the tour point page of each order kind, its pages and header, a price calculation of
+// the current order with its totals, per-service lines and converted footers, the details dialog,
+// and the refusals of the shared rules.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "OrderBookServerTest.h"
+#include "DomainOrderBook.h"
+#include "garCustomEdit.h"
+#include "garDBCtrls.h"
+#include "garGridColumn.h"
+#include "garGridDBDataController.h"
+#include "garGridDBTableView.h"
+#include "protOrderBook.h"
+#include "pulControls.h"
+#include "pulDialogs.h"
+#include "pulFormRender.h"
+#include "pulForms.h"
+#include "pulVariants.h"
+#include "vkoOrderBookEditFrm.h"
+#include "vkoOrderBookEditorBook.h"
+#include "vkoOrderBookFrameTree.h"
+#include "vkoOrderBoxServer.h"
+#include "vkoOrderCalcPriceBx.h"
+#include "vkoOrderCalcPriceDlg.h"
+#include "vkoOrderItemEditBox.h"
+
+namespace {
+
+struct TBoxTest : ::testing::Test {
+  TStandInServer Server{"order_boxes"};
+  std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+  std::vector<std::string> Messages;
+  std::vector<int32_t> Modes;
+  void SetUp() override {
+    OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+    OrderBookModuleHook() = [this](const TprotCall& Call, std::vector<Variant>& Args) {
+      ASSERT_EQ(Call.DispID, protOrderBook::CalculatePrices.DispID);
+      Modes.push_back(Args[2].AsInteger());
+      Args[3] = CalculateOrderPrices(Server.Server->Database(), Args[1], Args[2].AsInteger());
+    };
+    // Rubles to rubles 1, euros to rubles 100.
+    OrderCalcRatesHook() = [](const Variant& Ids, int32_t To, int32_t, TDateTime) {
+      Variant Out = VarArrayCreate({0, VarArrayHighBound(Ids, 1)}, varVariant);
+      for (int32_t K = 1; K <= VarArrayHighBound(Ids, 1); ++K) {
+        const Variant From = VarArrayGet(Ids, {K});
+        const double Rate = VarToIntDef(From, 0) == To ? 1.0 : 100.0;
+        VarArrayPut(Out, VarArrayOf({From, Variant(To), Variant(Currency::FromDouble(Rate))}), {K});
+      }
+      return Out;
+    };
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    SetModalFormTestHook([this](TpulForm& F) {
+      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+      for (const char* B : {"OK", "Yes"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+    });
+  }
+  void TearDown() override {
+    Editor.reset();
+    OrderBookConnectHook() = nullptr;
+    OrderBookModuleHook() = nullptr;
+    OrderCalcRatesHook() = nullptr;
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  }
+  TpulAction* KindAction(int32_t Kind) {
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == Kind) return A;
+    return nullptr;
+  }
+  TvkoOrderItemEditBox* OpenKind(int32_t Kind) {
+    if (!Editor->NavigateTo(KindAction(Kind))) return nullptr;
+    return dynamic_cast<TvkoOrderItemEditBox*>(Editor->GetCurrentOrderBox());
+  }
+};
+
+std::vector<std::string> FooterTexts(TgarGridDBTableView* V) {
+  std::vector<std::string> Out;
+  for (int I = 0; I < 32; ++I)
+    if (TgarGridColumn* C = V->ColumnAtVisibleIndex(I)) Out.push_back(V->DataController()->FooterText(C));
+  return Out;
+}
+
+}  // namespace
+
+TEST_F(TBoxTest, TheBoxBaseShowsTheOrderWithItsHeaderAndPages) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderItemEditBox* Box = OpenKind(101);
+  ASSERT_NE(Box, nullptr);
+  EXPECT_TRUE(Box->isVisible());
+  EXPECT_EQ(Box->eOrderNumber->EditingText(), "1");
+  ASSERT_EQ(Box->pcOrderDataDetail->count(), 3);
+  EXPECT_EQ(Box->pcOrderDataDetail->tabText(0).toStdString(), "Главная");
+  EXPECT_EQ(Box->pcOrderDataDetail->tabText(1).toStdString(), "Стоимость заказа");
+  EXPECT_EQ(Box->pcOrderDataDetail->tabText(2).toStdString(), "Документы");
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderItemEditBoxMain").empty());
+}
+
+TEST_F(TBoxTest, CalculateShowsTotalsLinesAndConvertedFooters) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  TvkoOrderItemEditBox* Box = OpenKind(101);
+  ASSERT_NE(Box, nullptr);
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
+  QApplication::processEvents();
+  TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
+  ASSERT_TRUE(Price->bCalcCost->isEnabled());
+  Price->bCalcCost->click();
+  ASSERT_EQ(Modes, std::vector<int32_t>{0});
+  ASSERT_TRUE(Price->dsCost.Active());
+  ASSERT_EQ(Price->dsCost.RecordCount(), 1);
+  EXPECT_FALSE(Price->dsCost.FieldByName("SaleTariffValue")->IsNull());
+  EXPECT_GE(Price->dsServiceCost.RecordCount(), 1);
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  // The footers are in the book's currency.
+  const auto Footers = FooterTexts(Price->gvCost);
+  ASSERT_GE(Footers.size(), 3u);
+  EXPECT_FALSE(Footers[1].empty());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box, "OrderCalcPriceBox").empty());
+  Price->gCost->setCurrentWidget(Price->gvServiceCost);
+  Box->resize(1100, Box->height());
+  QApplication::processEvents();
+  // The line's texts: its name, the amounts in its currency.
+  ASSERT_GE(Price->gvServiceCost->DataController()->RecordCount(), 1);
+  EXPECT_FALSE(Price->ServiceCellText(0, "SaleTariffValue").empty());
+  EXPECT_FALSE(FooterTexts(Price->gvServiceCost)[2].empty());
+  EXPECT_FALSE(RenderWidgetToPng(Box, "OrderCalcPriceBoxServices").empty());
+
+  // Details: the dialog opens on the day and month rows.
+  Price->bDetail->click();
+  ASSERT_EQ(Modes.size(), 2u);
+  EXPECT_EQ(Modes[1], 1);
+  TvkoOrderCalcPriceDialog* D = Price->DetailsDialog();
+  ASSERT_NE(D, nullptr);
+  EXPECT_TRUE(D->isVisible());
+  EXPECT_EQ(D->windowTitle().toStdString().rfind("Детали расчета стоимости заказа № ", 0), 0u);
+  EXPECT_GT(D->gvCost->DataController()->RecordCount(), 0);
+  EXPECT_GT(D->gvMonthCost->DataController()->RecordCount(), 0);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "OrderCalcPriceDialog").empty());
+  D->bOK->click();
+  EXPECT_FALSE(D->isVisible());
+}

@@ -1,0 +1,34 @@
+#include "vkoOrderBoxServer.h"
+
+#include <memory>
+
+#include "garDsnapSessionData.h"
+#include "protCheck.h"
+#include "protDescriptors.h"
+#include "pulCodePage.h"
+#include "pulConnectionBroker.h"
+#include "pulExceptions.h"
+
+TvkoOrderBookModuleHook& OrderBookModuleHook() {
+  static TvkoOrderBookModuleHook Hook;
+  return Hook;
+}
+
+void CallOrderBookModule(const TprotCall& Call, std::vector<Variant>& Args) {
+  if (OrderBookModuleHook()) {
+    OrderBookModuleHook()(Call, Args);
+    return;
+  }
+  TgarDsnapSessionData* Session = GetDsnapSessionData();
+  if (!Session || !Session->IsOpen()) throw Exception("Сессия с сервером приложений не открыта");
+  const std::vector<bool> ByRef = protByRefFlags(Call);
+  Session->CallServer([&](IrotDispatch& Server, Variant& Link) {
+    std::vector<Variant> Name = {Variant(Utf8ToWide(Call.Module)), Variant()};
+    const Variant Module = Server.Invoke(DISPID_GetModule, Name, {false, true});
+    auto Dispatch = std::dynamic_pointer_cast<IrotDispatch>(Module.AsInterface());
+    if (!Dispatch) throw Exception("Модуль сервера приложений недоступен");
+    Args[0] = Link;
+    Dispatch->Invoke(Call.DispID, Args, ByRef);
+    Link = Args[0];
+  });
+}

@@ -1,0 +1,689 @@
+#include "vkoOrderCalcPriceBx.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdio>
+
+#include "garDBCtrls.h"
+#include "garDropDownEdit.h"
+#include "garGridColumn.h"
+#include "garGridDBDataController.h"
+#include "garGridDBTableView.h"
+#include "garLookupComboBox.h"
+#include "protOrderBook.h"
+#include "pulApplication.h"
+#include "pulDataFrame.h"
+#include "pulDialogs.h"
+#include "pulExceptions.h"
+#include "pulSysUtils.h"
+#include "pulTimezone.h"
+#include "pulVariants.h"
+#include "vkcCommonDm.h"
+#include "vkcCommonGUIUtils.h"
+#include "vkcDisplayTexts.h"
+#include "vkcMoneyValues.h"
+#include "vkoOrderBookIntf.h"
+#include "vkoOrderBookTexts.h"
+#include "vkoOrderBoxServer.h"
+#include "vkoOrderCalcPriceDlg.h"
+#include "vkoOrderCalcPriceRules.h"
+
+namespace {
+
+// The amount columns: field, caption in the totals view, its no-price code, shown in the totals view.
+struct TAmountColumn {
+  const char* Field;
+  const char* Caption;
+  const char* Code;
+  bool Total;
+  bool Visible;
+};
+const TAmountColumn AmountColumns[] = {
+    {"SaleTariffValue", "Стоимость", "IsSaleNoPrice", true, true},
+    {"DiscountTariffValue", "Скидка", "IsDiscountNoPrice", true, false},
+    {"DiscountValue", "Со скидкой", "IsDiscountNoPrice", true, true},
+    {"CommissionTariffValue", "Комиссия", "IsCommissionNoPrice", true, false},
+    {"CommissionValue", "С комиссией", "IsCommissionNoPrice", true, true},
+    {"CustomerPenaltyValue", "Штраф покупателю", "IsCustomerNoPrice", true, true},
+    {"NominalTariffValue", "Номинальная", "IsNominalNoPrice", true, true},
+    {"SupplierPenaltyValue", "Штраф поставщику", "IsSupplierNoPrice", true, true},
+    {"InitialTariffValue", "Исходная", "IsInitialNoPrice", false, true},
+};
+const char* const NoPriceCodes[] = {"IsInitialNoPrice", "IsNominalNoPrice", "IsSaleNoPrice", "IsCommissionNoPrice",
+                                    "IsDiscountNoPrice", "IsSupplierNoPrice", "IsCustomerNoPrice"};
+
+TgarClientDataSource* CommonLookup(const char* Name) {
+  TvkcCommonData* Data = vkcCommonData();
+  if (!Data) return nullptr;
+  TgarClientDataSource* L = Data->FindLookup(Name);
+  if (L && !L->Active()) {
+    try {
+      L->Open();
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  }
+  return L && L->Active() ? L : nullptr;
+}
+
+Variant Value(const TgarGridDBDataController* C, int R, const char* Field) {
+  TField* F = C->DataSet() ? C->DataSet()->FindField(Field) : nullptr;
+  return F ? C->GetFieldValue(R, F) : Variant::Null();
+}
+
+Variant RecordValue(const TgarGridDBDataController* C, int R, const std::string& Field) {
+  if (Field == "DiscountValue") {
+    if (VarIsEmptyValue(Value(C, R, "SaleTariffValue")) && VarIsEmptyValue(Value(C, R, "DiscountTariffValue")))
+      return Variant::Null();
+    return Variant(CalcDiscountValue(Value(C, R, "SaleTariffValue"), Value(C, R, "DiscountTariffValue")));
+  }
+  if (Field == "CommissionValue") {
+    if (VarIsEmptyValue(Value(C, R, "SaleTariffValue"))) return Variant::Null();
+    return Variant(CalcCommissionValue(Value(C, R, "SaleTariffValue"), Value(C, R, "DiscountTariffValue"),
+                                       Value(C, R, "CommissionTariffValue")));
+  }
+  return Value(C, R, Field.c_str());
+}
+
+std::string MoneyText(const Variant& Amount, const Variant& CurrencyId) {
+  if (VarIsEmptyValue(Amount)) return {};
+  try {
+    return FormatMoneyText(Amount, CurrencyId, false, false);
+  } catch (const std::exception&) {
+    char B[64];
+    std::snprintf(B, sizeof B, "%.2f", Amount.AsCurrency().ToDouble());
+    return B;
+  }
+}
+
+bool AsBool(const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean(); }
+
+const TgarContentStyle* StyleOf(TvkoNoPriceStyle S) {
+  static const TgarContentStyle Warning{0xFF7A4B00, 0xFFFFF2C2};
+  static const TgarContentStyle Wrong{0xFFB00000, 0xFFFFD8D8};
+  switch (S) {
+    case TvkoNoPriceStyle::Warning: return &Warning;
+    case TvkoNoPriceStyle::Wrong: return &Wrong;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+TvkoRatesHook& OrderCalcRatesHook() {
+  static TvkoRatesHook Hook;
+  return Hook;
+}
+
+TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) {
+  setObjectName("vkoOrderCalcPriceBox");
+  FCostSource = new TDataSource;
+  FCostSource->SetDataSet(&dsCost);
+  FServiceCostSource = new TDataSource;
+  FServiceCostSource->SetDataSet(&dsServiceCost);
+  FExtSource = new TDataSource;
+  FExtSource->SetDataSet(&dsExtCost);
+  FDetailSource = new TDataSource;
+  FDetailSource->SetDataSet(&dsDetailSrvCost);
+  FMonthSource = new TDataSource;
+  FMonthSource->SetDataSet(&dsMonthCost);
+  dsCost.SetName("dsCost");
+  dsServiceCost.SetName("dsServiceCost");
+
+  auto* L = new QVBoxLayout(this);
+  L->setContentsMargins(0, 0, 0, 0);
+  gCost = new QTabWidget(this);
+  gCost->setObjectName("gCost");
+  gvCost = new TgarGridDBTableView(gCost);
+  gvCost->setObjectName("gvCost");
+  gvServiceCost = new TgarGridDBTableView(gCost);
+  gvServiceCost->setObjectName("gvServiceCost");
+  gCost->addTab(gvCost, "Суммарная стоимость");
+  gCost->addTab(gvServiceCost, "Стоимость по услугам");
+  L->addWidget(gCost, 1);
+  pHidePanel = new QLabel(this);
+  pHidePanel->setObjectName("pHidePanel");
+  pHidePanel->setAlignment(Qt::AlignCenter);
+  pHidePanel->hide();
+  L->addWidget(pHidePanel, 1);
+
+  gbBottom = new QWidget(this);
+  gbBottom->setObjectName("gbBottom");
+  auto* G = new QGridLayout(gbBottom);
+  G->setContentsMargins(4, 2, 4, 2);
+  auto Lookup = [this](const char* Name, const char* Field) {
+    auto* E = new TgarDBLookupComboBox(gbBottom);
+    E->setObjectName(Name);
+    E->DataBinding()->SetDataField(Field);
+    if (TgarClientDataSource* T = CommonLookup("cdsCommonTariffLookup")) {
+      auto* List = new TDataSource;
+      List->SetDataSet(T);
+      QObject::connect(E, &QObject::destroyed, [List] { delete List; });
+      E->GetProperties()->SetListSource(List);
+      E->GetProperties()->SetKeyFieldNames("Id");
+      E->GetProperties()->SetListFieldNames(T->FindField("Name") ? "Name" : "ShortName");
+    }
+    E->Properties()->SetReadOnly(true);
+    E->setMinimumWidth(150);
+    return E;
+  };
+  eSaleTariffId = Lookup("eSaleTariffId", "SaleTariffId");
+  eDiscountTariffId = Lookup("eDiscountTariffId", "DiscountTariffId");
+  eSpecDiscountTariffId = Lookup("eSpecDiscountTariffId", "SpecDiscountTariffId");
+  eCommissionTariffId = Lookup("eCommissionTariffId", "CommissionTariffId");
+  eSpecCommissionTariffId = Lookup("eSpecCommissionTariffId", "SpecCommissionTariffId");
+  eSpecDiscountTariffId->hide();
+  eSpecCommissionTariffId->hide();
+  G->addWidget(new QLabel("Тариф продажи:", gbBottom), 0, 0);
+  G->addWidget(eSaleTariffId, 0, 1);
+  G->addWidget(new QLabel("Скидки:", gbBottom), 0, 2);
+  G->addWidget(eDiscountTariffId, 0, 3);
+  G->addWidget(eSpecDiscountTariffId, 0, 3);
+  G->addWidget(new QLabel("Комиссионный:", gbBottom), 0, 4);
+  G->addWidget(eCommissionTariffId, 0, 5);
+  G->addWidget(eSpecCommissionTariffId, 0, 5);
+
+  lCalcFrom = new QLabel("Расчет для:", gbBottom);
+  eCalcFrom = new QComboBox(gbBottom);
+  eCalcFrom->setObjectName("eCalcFrom");
+  eCalcFrom->addItem("Турагенство", cfTouragency);
+  eCalcFrom->addItem("Субагенство", cfSubagency);
+  G->addWidget(lCalcFrom, 1, 0);
+  G->addWidget(eCalcFrom, 1, 1);
+  auto Common = [this](const char* Name, const char* LookupName) {
+    auto* E = new TgarLookupComboBox(gbBottom);
+    E->setObjectName(Name);
+    if (TgarClientDataSource* T = CommonLookup(LookupName)) {
+      auto* List = new TDataSource;
+      List->SetDataSet(T);
+      QObject::connect(E, &QObject::destroyed, [List] { delete List; });
+      E->GetProperties()->SetListSource(List);
+      E->GetProperties()->SetKeyFieldNames("Id");
+      E->GetProperties()->SetListFieldNames(T->FindField("Name") ? "Name" : "ShortName");
+    }
+    E->setMinimumWidth(120);
+    return E;
+  };
+  eCurrency = Common("eCurrency", "cdsCurrencyLookup");
+  eConvertationRuleId = Common("eConvertationRuleId", "cdsExchangeRuleLookup");
+  eDate = new TgarDateEdit(gbBottom);
+  eDate->setObjectName("eDate");
+  eDate->SetEditValue(Variant(TDateTime(std::floor(UTCTimeToLocalTime(NowUTC()).Value))));
+  G->addWidget(new QLabel("Валюта:", gbBottom), 1, 2);
+  G->addWidget(eCurrency, 1, 3);
+  G->addWidget(new QLabel("Правило конвертации:", gbBottom), 1, 4);
+  G->addWidget(eConvertationRuleId, 1, 5);
+  G->addWidget(new QLabel("Дата курса: ", gbBottom), 2, 0);
+  G->addWidget(eDate, 2, 1);
+  auto* Buttons = new QHBoxLayout;
+  bCalcCost = new QPushButton("Рассчитать", gbBottom);
+  bCalcCost->setObjectName("bCalcCost");
+  bDetail = new QPushButton("Детали...", gbBottom);
+  bDetail->setObjectName("bDetail");
+  bRecalc = new QPushButton("Пересчитать", gbBottom);
+  bRecalc->setObjectName("bRecalc");
+  Buttons->addStretch(1);
+  Buttons->addWidget(bCalcCost);
+  Buttons->addWidget(bDetail);
+  Buttons->addWidget(bRecalc);
+  G->addLayout(Buttons, 2, 2, 1, 4);
+  L->addWidget(gbBottom);
+  connect(bCalcCost, &QPushButton::clicked, this, [this] { CalcCostClick(false); });
+  connect(bDetail, &QPushButton::clicked, this, [this] { CalcCostClick(true); });
+  connect(bRecalc, &QPushButton::clicked, this, [this] {
+    try {
+      UpdateCostTotals(true);
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+  BuildViews();
+}
+
+TvkoOrderCalcPriceBox::~TvkoOrderCalcPriceBox() {
+  CloseDetailsDialog();
+  gvCost->DataController()->SetDataSource(nullptr);
+  gvServiceCost->DataController()->SetDataSource(nullptr);
+  for (auto* E : {eSaleTariffId, eDiscountTariffId, eCommissionTariffId, eSpecCommissionTariffId, eSpecDiscountTariffId})
+    E->DataBinding()->SetDataSource(nullptr);
+  delete FCostSource;
+  delete FServiceCostSource;
+  delete FExtSource;
+  delete FDetailSource;
+  delete FMonthSource;
+}
+
+void TvkoOrderCalcPriceBox::BuildViews() {
+  for (TgarGridDBTableView* V : {gvCost, gvServiceCost}) {
+    const bool Service = V == gvServiceCost;
+    V->OptionsData.Editing = false;
+    V->OptionsData.Inserting = false;
+    V->OptionsData.Deleting = false;
+    V->OptionsView.Footer = true;
+    if (Service) {
+      TgarGridColumn* N = V->AddColumn("", "gvServiceCostNameNumberLine");
+      N->Caption = "Услуга";
+      N->Width = 90;
+      N->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
+        const Variant Info = Value(C, R, "OrderInfo");
+        return Variant("Услуга " + VarToStr(Value(C, R, "NumberLine")) + (VarIsEmptyValue(Info) ? "" : ", " + VarToStr(Info)));
+      };
+      N->OnGetContentStyle = [](const TgarGridDBDataController* C, int R, const TgarGridColumn*) {
+        TvkoNoPriceStyle S = TvkoNoPriceStyle::None;
+        for (const char* Code : NoPriceCodes)
+          if (!VarIsEmptyValue(Value(C, R, Code))) S = GetNoPriceStyle(Value(C, R, Code));
+        return StyleOf(S);
+      };
+    }
+    TgarGridColumn* Cur = V->AddColumn("CurrencyId", Service ? "gvServiceCostCurrencyId" : "gvCostCurrencyId");
+    Cur->Caption = "Валюта";
+    Cur->Width = 70;
+    Cur->FooterKind = skCount;
+    Cur->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+      const Variant Id = Value(C, R, "CurrencyId");
+      if (VarIsEmptyValue(Id)) return std::string();
+      if (TgarClientDataSource* L = CommonLookup("cdsCurrencyLookup")) {
+        Variant Name;
+        if (L->LookupValues("Id", Id, L->FindField("ShortName") ? "ShortName" : "Name", 0, Name) && !VarIsEmptyValue(Name))
+          return VarToStr(Name);
+      }
+      return VarToStr(Id);
+    };
+    Cur->OnGetFooterText = [this, V](const TgarGridColumn*) {
+      if (!FFootersShown) return std::string();
+      const Variant Id = eCurrency->EditValue();
+      if (TgarClientDataSource* L = CommonLookup("cdsCurrencyLookup")) {
+        Variant Name;
+        if (L->LookupValues("Id", Id, L->FindField("ShortName") ? "ShortName" : "Name", 0, Name) && !VarIsEmptyValue(Name))
+          return VarToStr(Name);
+      }
+      (void)V;
+      return VarToStr(Id);
+    };
+    for (const TAmountColumn& A : AmountColumns) {
+      if (!A.Total && !Service) continue;
+      const bool Derived = std::string(A.Field) == "DiscountValue" || std::string(A.Field) == "CommissionValue";
+      TgarGridColumn* C = V->AddColumn(Derived ? "" : A.Field, std::string(Service ? "gvServiceCost" : "gvCost") + A.Field);
+      C->Caption = A.Caption;
+      C->Width = 120;
+      C->Visible = A.Visible;
+      C->FooterKind = skSum;
+      const std::string Field = A.Field;
+      const std::string Code = A.Code;
+      if (Derived) C->OnGetUnboundValue = [Field](TgarGridDBDataController* Ctl, int R) { return RecordValue(Ctl, R, Field); };
+      C->OnGetDisplayText = [Field, Code, Service](const TgarGridDBDataController* Ctl, int R) {
+        const Variant Cur = Value(Ctl, R, "CurrencyId");
+        const bool Agreed = AsBool(Value(Ctl, R, "SubagencyCommissionAsAgreed"));
+        if (Field == "DiscountValue" && VarIsEmptyValue(Value(Ctl, R, "DiscountTariffValue"))) return std::string();
+        if (Field == "CommissionValue" && !Agreed && VarIsEmptyValue(Value(Ctl, R, "CommissionTariffValue")))
+          return std::string();
+        std::string Text;
+        if (Service) {
+          if (auto P = GetServiceCostProblemText(Value(Ctl, R, Code.c_str()), Cur))
+            Text = *P;
+          else
+            Text = MoneyText(RecordValue(Ctl, R, Field), Cur);
+        } else {
+          Text = MoneyText(RecordValue(Ctl, R, Field), Cur);
+        }
+        if (Field == "CommissionValue" && Agreed) Text += "*";
+        return Text;
+      };
+      if (Field == "CommissionValue")
+        C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
+          return AsBool(Value(Ctl, R, "SubagencyCommissionAsAgreed"))
+                     ? std::string("Окончательно величина должна быть согласованна с поставщиком")
+                     : std::string();
+        };
+      if (Service)
+        C->OnGetContentStyle = [Code](const TgarGridDBDataController* Ctl, int R, const TgarGridColumn*) {
+          return StyleOf(GetNoPriceStyle(Value(Ctl, R, Code.c_str())));
+        };
+      C->OnGetFooterText = [this, V, Field](const TgarGridColumn*) {
+        return FFootersShown ? SummaryText(V, V == gvCost ? dsCost : dsServiceCost, Field) : std::string();
+      };
+    }
+  }
+  gvCost->DataController()->SetDataSource(FCostSource);
+  gvServiceCost->DataController()->SetDataSource(FServiceCostSource);
+}
+
+void TvkoOrderCalcPriceBox::SetOwnerInterfaces(std::shared_ptr<IvkoOrderBookDataFrameAccess> Access,
+                                               std::shared_ptr<IvkoOrderBookExchangeRuleParam> ExchangeRule) {
+  FAccess = std::move(Access);
+  FExchangeRule = std::move(ExchangeRule);
+}
+
+Variant TvkoOrderCalcPriceBox::BookValue(const char* Field) const {
+  TpulCustomDataFrame* F = FAccess ? FAccess->GetOrderBookDataFrame() : nullptr;
+  TDataSet* D = F ? F->GetDataSet() : nullptr;
+  TField* Fd = D && D->Active() ? D->FindField(Field) : nullptr;
+  return Fd ? Fd->Value() : Variant::Null();
+}
+
+void TvkoOrderCalcPriceBox::SetupForOrder(int32_t Mode, const Variant& CaptionNumber, const std::string& Description,
+                                          bool AgentMode, bool ClearFirst, bool Enable) {
+  FMode = Mode;
+  FCaptionNumber = CaptionNumber;
+  FDescription = Description;
+  FAgentMode = AgentMode;
+  EnableCommands(Enable);
+  if (ClearFirst) ClearCost();
+  eCurrency->SetEditValue(BookValue("CurrencyId"));
+  eConvertationRuleId->SetEditValue(BookValue("ExchangeRuleId"));
+  // "Расчет для:" follows the customer: a book with a subagency is priced for the subagency.
+  const bool Sub = !VarIsEmptyValue(BookValue("SubagencyId"));
+  eCalcFrom->setCurrentIndex(Sub ? 1 : 0);
+  lCalcFrom->setVisible(Sub);
+  eCalcFrom->setVisible(Sub);
+  UpdateSpecTariffChecks();
+}
+
+void TvkoOrderCalcPriceBox::EnableCommands(bool Enable) {
+  for (QPushButton* B : {bCalcCost, bDetail, bRecalc}) B->setEnabled(Enable);
+}
+
+void TvkoOrderCalcPriceBox::SetTariffDataSource(TDataSource* Source) {
+  for (auto* E : {eSaleTariffId, eDiscountTariffId, eCommissionTariffId, eSpecCommissionTariffId, eSpecDiscountTariffId})
+    E->DataBinding()->SetDataSource(Source);
+}
+
+void TvkoOrderCalcPriceBox::UpdateSpecTariffChecks() {
+  // A special tariff shows in place of the plain one while the order has one.
+  const bool SpecDiscount = !VarIsEmptyValue(eSpecDiscountTariffId->EditValue());
+  const bool SpecCommission = !VarIsEmptyValue(eSpecCommissionTariffId->EditValue());
+  eSpecDiscountTariffId->setVisible(SpecDiscount);
+  eDiscountTariffId->setVisible(!SpecDiscount);
+  eSpecCommissionTariffId->setVisible(SpecCommission && !FAgentMode);
+  eCommissionTariffId->setVisible(!SpecCommission && !FAgentMode);
+}
+
+void TvkoOrderCalcPriceBox::SetConversion(const Variant& CurrencyId, const Variant& ExchangeRuleId, TDateTime Date) {
+  eCurrency->SetEditValue(CurrencyId);
+  eConvertationRuleId->SetEditValue(ExchangeRuleId);
+  eDate->SetEditValue(Variant(Date));
+}
+
+void TvkoOrderCalcPriceBox::ShowError(const std::string& Message) {
+  if (OnShowError)
+    OnShowError(Message);
+  else
+    ::ShowError(Message);
+}
+
+void TvkoOrderCalcPriceBox::CalcCostClick(bool Details) {
+  IvkoOrderCalcPriceOwner* Owner = nullptr;
+  for (QObject* P = parent(); P && !Owner; P = P->parent()) Owner = dynamic_cast<IvkoOrderCalcPriceOwner*>(P);
+  if (!Owner) return;
+  Variant LineKeys, Request;
+  try {
+    if (!Owner->BuildOrderCalcRequest(LineKeys, Request) || VarIsEmptyValue(Request)) return;
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+    return;
+  }
+  Variant Requests = VarArrayOf({Request});
+  RequestOrderPriceCalculation(Requests, LineKeys, 0, false, Details);
+}
+
+bool TvkoOrderCalcPriceBox::RequestOrderPriceCalculation(Variant& Requests, const Variant& LineKeys, int32_t CalcFrom,
+                                                         bool TakeFromOrderRows, bool Details) {
+  if (CalcFrom == cfTouragency || CalcFrom == cfSubagency) eCalcFrom->setCurrentIndex(CalcFrom - 1);
+  Variant CustomerCurrency, ExchangeRule;
+  if (FExchangeRule) FExchangeRule->GetExchangeRuleParams(CustomerCurrency, ExchangeRule);
+  TvkoCalcRequestCompletion C;
+  C.CalcFrom = eCalcFrom->currentData().toInt();
+  C.ExchangeRuleId = ExchangeRule;
+  C.BookCommissionTariffId = BookValue("CommissionTariffId");
+  C.BookSubagencyCommissionTariffId = BookValue("SubagencyCommissionTariffId");
+  C.BookTouragencyId = BookValue("TouragencyId");
+  if (VarIsArray(Requests)) {
+    for (int32_t I = VarArrayLowBound(Requests, 1); I <= VarArrayHighBound(Requests, 1); ++I) {
+      TvkoOrderCalcParams P;
+      UnpackOrderCalcParams(VarArrayGet(Requests, {I}), P);
+      C.SpecCommissionTariffId = Variant::Null();
+      if (TakeFromOrderRows && FAccess) {
+        TpulCustomDataFrame* F = nullptr;
+        switch (P[cpOrderType].AsInteger()) {
+          case 101: F = FAccess->GetAbodeOrderDataFrame(); break;
+          case 102: F = FAccess->GetTranspOrderDataFrame(); break;
+          case 103: F = FAccess->GetTransferOrderDataFrame(); break;
+          case 104: F = FAccess->GetServiceOrderDataFrame(); break;
+          case 105: F = FAccess->GetCustomOrderDataFrame(); break;
+          default: break;
+        }
+        if (F && F->GetDataSet()->Active() && F->GetDataSet()->FindField("SpecCommissionTariffId"))
+          C.SpecCommissionTariffId = F->GetDataSet()->Lookup("Id", P[cpId], "SpecCommissionTariffId");
+      } else if (!TakeFromOrderRows) {
+        C.SpecCommissionTariffId = eSpecCommissionTariffId->EditValue();
+      }
+      CompleteOrderCalcRequest(P, C);
+      VarArrayPut(Requests, PackOrderCalcParams(P), {I});
+    }
+  }
+  bool Result = false;
+  try {
+    std::vector<Variant> Args = {Variant(), Requests, Variant(int32_t(Details ? 1 : 0)), Variant()};
+    CallOrderBookModule(protOrderBook::CalculatePrices, Args);
+    ApplyCalculationResult(Args[3], Details ? 1 : 0, LineKeys);
+    Result = true;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception& E) {
+    // Shown in both modes: a details request that failed must not open on stale rows silently.
+    ShowError(E.what());
+  }
+  try {
+    if (Details)
+      ShowCalcDetails();
+    else
+      UpdateCostTotals(false);
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+  }
+  return Result;
+}
+
+void TvkoOrderCalcPriceBox::ApplyCalculationResult(const Variant& Answer, int32_t Mode, const Variant& LineKeys) {
+  FOrderData = LineKeys;
+  if (!VarIsArray(Answer) || VarArrayHighBound(Answer, 1) - VarArrayLowBound(Answer, 1) < 1)
+    throw Exception("Неверный ответ сервера на запрос расчета стоимости");
+  const int32_t Low = VarArrayLowBound(Answer, 1);
+  if (Mode == 0) {
+    dsCost.Close();
+    dsServiceCost.Close();
+    dsCost.SetData(VarArrayGet(Answer, {Low}));
+    dsServiceCost.SetData(VarArrayGet(Answer, {Low + 1}));
+    dsCost.Open();
+    dsServiceCost.Open();
+    for (TgarGridDBTableView* V : {gvCost, gvServiceCost}) {
+      V->FitColumnsToTexts();
+      V->horizontalScrollBar()->setValue(0);
+    }
+    if (LocateErrorLine()) return;
+    gvServiceCost->CollapseAllRows();
+  } else {
+    dsDetailSrvCost.Close();
+    dsMonthCost.Close();
+    dsExtCost.Close();
+    dsExtCost.SetData(VarArrayGet(Answer, {Low}));
+    dsDetailSrvCost.SetData(VarArrayGet(Answer, {Low}));
+    dsMonthCost.SetData(VarArrayGet(Answer, {Low + 1}));
+    dsExtCost.Open();
+    dsDetailSrvCost.Open();
+    dsMonthCost.Open();
+  }
+}
+
+bool TvkoOrderCalcPriceBox::LocateErrorLine() {
+  TgarGridDBDataController* C = gvServiceCost->DataController();
+  for (int R = 0; R < C->RecordCount(); ++R) {
+    bool Error = IsErrorCode(Value(C, R, "IsErrorNoPrice"));
+    for (const char* Code : NoPriceCodes)
+      if (std::string(Code) != "IsInitialNoPrice") Error = Error || IsErrorCode(Value(C, R, Code));
+    if (!Error) continue;
+    gCost->setCurrentWidget(gvServiceCost);
+    gvServiceCost->ExpandAllRows();
+    gvServiceCost->FocusRecord(R);
+    ShowError(VarIsEmptyValue(Value(C, R, "CurrencyId")) ? "Ошибка расчета!" : "Не найден курс валюты");
+    return true;
+  }
+  return false;
+}
+
+void TvkoOrderCalcPriceBox::ClearCost() {
+  dsCost.Close();
+  dsServiceCost.Close();
+  FFootersShown = false;
+  gvCost->viewport()->update();
+  gvServiceCost->viewport()->update();
+}
+
+bool TvkoOrderCalcPriceBox::LoadExchangeRates() {
+  if (!dsCost.Active() || dsCost.RecordCount() == 0) return true;
+  const int32_t N = dsCost.RecordCount();
+  Variant Ids = VarArrayCreate({0, N}, varVariant);
+  TgarGridDBDataController* C = gvCost->DataController();
+  for (int32_t I = 0; I < N && I < C->RecordCount(); ++I) VarArrayPut(Ids, Value(C, I, "CurrencyId"), {I + 1});
+  const int32_t Box = VarIsEmptyValue(eCurrency->EditValue()) ? 0 : eCurrency->EditValue().AsInteger();
+  const int32_t Rule = VarIsEmptyValue(eConvertationRuleId->EditValue()) ? 0 : eConvertationRuleId->EditValue().AsInteger();
+  const TDateTime Date(VarIsEmptyValue(eDate->EditValue()) ? 0.0 : eDate->EditValue().AsDouble());
+  Variant Answer;
+  if (OrderCalcRatesHook())
+    Answer = OrderCalcRatesHook()(Ids, Box, Rule, Date);
+  else
+    RequestCurrencyRates(Ids, Box, Rule, Date, Answer);
+  if (!dsRate.Active()) {
+    dsRate.FieldDefs().Clear();
+    dsRate.FieldDefs().Add("SrcCurrencyId", ftInteger);
+    dsRate.FieldDefs().Add("DstCurrencyId", ftInteger);
+    dsRate.FieldDefs().Add("Rate", ftCurrency);
+    dsRate.CreateDataSet();
+  }
+  dsRate.EmptyDataSet();
+  if (VarIsArray(Answer))
+    for (int32_t K = VarArrayLowBound(Answer, 1) + 1; K <= VarArrayHighBound(Answer, 1); ++K) {
+      const Variant Row = VarArrayGet(Answer, {K});
+      if (!VarIsArray(Row)) continue;
+      const int32_t L = VarArrayLowBound(Row, 1);
+      dsRate.Append();
+      dsRate.FieldByName("SrcCurrencyId")->SetValue(VarArrayGet(Row, {L}));
+      dsRate.FieldByName("DstCurrencyId")->SetValue(VarArrayGet(Row, {L + 1}));
+      const Variant Rate = VarArrayGet(Row, {L + 2});
+      dsRate.FieldByName("Rate")->SetValue(VarIsEmptyValue(Rate) ? Variant::Null() : Variant(Rate.AsCurrency()));
+      dsRate.Post();
+    }
+  for (dsRate.First(); !dsRate.Eof(); dsRate.Next()) {
+    if (!dsRate.FieldByName("Rate")->IsNull()) continue;
+    const Variant Src = dsRate.FieldByName("SrcCurrencyId")->Value(), Dst = dsRate.FieldByName("DstCurrencyId")->Value();
+    if (VarToIntDef(Src, 0) != 0 && VarToIntDef(Dst, 0) != 0) {
+      ShowWarning(FormatExchangeRateNotFound(Src, Dst, eConvertationRuleId->EditValue()));
+      return false;
+    }
+  }
+  return true;
+}
+
+Currency TvkoOrderCalcPriceBox::ToBoxCurrency(const Variant& CurrencyId, Currency Amount) const {
+  const Variant Box = eCurrency->EditValue();
+  Variant Rate;
+  auto& Rates = const_cast<TpulClientDataSet&>(dsRate);
+  if (!Rates.LookupValues("SrcCurrencyId;DstCurrencyId", VarArrayOf({CurrencyId, Box}), "Rate", 0, Rate) ||
+      VarIsEmptyValue(Rate))
+    return Currency();
+  int8_t Digits = -2;
+  if (TgarClientDataSource* L = CommonLookup("cdsCurrencyLookup")) Digits = GetCurrencyRoundingDigit(*L, Box);
+  return ConvertAmount(Amount, Rate.AsCurrency(), Digits);
+}
+
+std::string TvkoOrderCalcPriceBox::SummaryText(TgarGridDBTableView* View, TpulClientDataSet& Data,
+                                               const std::string& Field) const {
+  if (!Data.Active()) return {};
+  TgarGridDBDataController* C = View->DataController();
+  const bool Derived = Field == "DiscountValue" || Field == "CommissionValue";
+  TvkoFooterSum Sum;
+  bool Agreed = false;
+  for (int R = 0; R < C->RecordCount(); ++R) {
+    Variant V = RecordValue(C, R, Field);
+    if (VarIsEmptyValue(V)) continue;
+    if (dsRate.Active()) V = Variant(ToBoxCurrency(Value(C, R, "CurrencyId"), V.AsCurrency()));
+    const bool RowAgreed = AsBool(Value(C, R, "SubagencyCommissionAsAgreed"));
+    Agreed = Agreed || RowAgreed;
+    bool Comparable = true;
+    if (Field == "DiscountValue") Comparable = !VarIsEmptyValue(Value(C, R, "DiscountTariffValue"));
+    if (Field == "CommissionValue") Comparable = RowAgreed || !VarIsEmptyValue(Value(C, R, "CommissionTariffValue"));
+    Sum.Add(V, Derived, Comparable);
+  }
+  if (!Sum.Shown()) return {};
+  std::string Text = MoneyText(Variant(Sum.Value), eCurrency->EditValue());
+  if (Field == "CommissionValue" && Agreed) Text += "*";
+  return Text;
+}
+
+void TvkoOrderCalcPriceBox::UpdateCostTotals(bool Required) {
+  FFootersShown = false;
+  gvCost->viewport()->update();
+  if (!dsCost.Active() || dsCost.IsEmpty()) return;
+  struct {
+    TgarCustomEdit* Edit;
+  } Editors[] = {{eCurrency}, {eDate}, {eConvertationRuleId}};
+  for (auto& E : Editors)
+    if (VarIsEmptyValue(E.Edit->EditValue())) {
+      if (!Required) return;
+      E.Edit->setFocus();
+      throw Exception("Поле не может быть пустым");
+    }
+  if (!LoadExchangeRates()) return;
+  FFootersShown = true;
+  for (TgarGridDBTableView* V : {gvCost, gvServiceCost}) {
+    V->viewport()->update();
+    if (V->Footer()) V->Footer()->update();
+  }
+}
+
+std::string TvkoOrderCalcPriceBox::FooterText(TgarGridDBTableView* View, const std::string& FieldName) const {
+  if (!FFootersShown) return {};
+  if (FieldName == "CurrencyId") return VarToStr(eCurrency->EditValue());
+  return SummaryText(View, View == gvCost ? const_cast<TpulClientDataSet&>(dsCost) : const_cast<TpulClientDataSet&>(dsServiceCost),
+                     FieldName);
+}
+
+std::string TvkoOrderCalcPriceBox::ServiceCellText(int RecordIndex, const std::string& FieldName) const {
+  for (int I = 0; I < 64; ++I) {
+    TgarGridColumn* C = gvServiceCost->ColumnAtVisibleIndex(I);
+    if (!C) break;
+    if (C->Name == "gvServiceCost" + FieldName && C->OnGetDisplayText)
+      return C->OnGetDisplayText(gvServiceCost->DataController(), RecordIndex);
+  }
+  return {};
+}
+
+void TvkoOrderCalcPriceBox::ShowCalcDetails() {
+  if (!FDetailsDialog) {
+    FDetailsDialog = new TvkoOrderCalcPriceDialog(this);
+    const std::string Caption = FMode == 400 ? "Детали расчета стоимости итого по заявке № %s" : "Детали расчета стоимости заказа № %s";
+    std::string Text = Caption;
+    Text.replace(Text.find("%s"), 2, VarToStr(FCaptionNumber));
+    FDetailsDialog->Setup(0, Text, FDescription, &dsDetailSrvCost, &dsExtCost, &dsMonthCost, !FAgentMode, FAgentMode);
+  } else {
+    FDetailsDialog->Reload();
+  }
+  FDetailsDialog->ShowDialog();
+}
+
+void TvkoOrderCalcPriceBox::CloseDetailsDialog() {
+  if (FDetailsDialog) {
+    FDetailsDialog->close();
+    delete FDetailsDialog.data();
+  }
+}

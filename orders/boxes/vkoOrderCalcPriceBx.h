@@ -1,0 +1,133 @@
+// The price box: the cost page of every order box (and, in the order book editor, of the whole
+// book). Its owner hands it finished calculation requests; the box completes what only it knows
+// (commission tariff, calculation for the touragency or the subagency, the customer's exchange
+// rule), sends them in one call of the order book module and shows the answer: totals per
+// currency, costs per service line with the calculation's problems, footers converted into the
+// currency chosen in the box, and the details dialog.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Variant.h"
+#include "pulDBClient.h"
+#include "vkoOrderCalcPriceDlg.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TDataSource;
+class TgarDateEdit;
+class TgarGridColumn;
+class TgarGridDBTableView;
+class TgarLookupComboBox;
+class TgarDBLookupComboBox;
+class TpulCustomDataFrame;
+class IvkoOrderBookDataFrameAccess;
+class IvkoOrderBookExchangeRuleParam;
+struct TvkoFooterSum;
+
+// The price box's view of the order box that embeds it; found through the parent chain.
+class IvkoOrderCalcPriceOwner {
+public:
+  virtual ~IvkoOrderCalcPriceOwner() = default;
+  virtual TpulCustomDataFrame* GetOwnerDataFrame() = 0;
+  virtual Variant GetOrderId() = 0;
+  virtual std::string GetTouristName(const Variant& TouristId) = 0;
+  // The order's line key data and its packed request; false when the order cannot be priced.
+  virtual bool BuildOrderCalcRequest(Variant& LineKeys, Variant& Request) = 0;
+  virtual bool HasOrderPriceChanged() = 0;
+  virtual bool CheckInvoiceEditAllowed() = 0;
+  virtual Variant GetNonstandardServiceInfo() = 0;
+};
+
+class TvkoOrderCalcPriceBox : public QWidget {
+  Q_OBJECT
+public:
+  explicit TvkoOrderCalcPriceBox(QWidget* Parent = nullptr);
+  ~TvkoOrderCalcPriceBox() override;
+
+  // Set-up by an order box when its cost page is filled (Mode: the order's kind) and by the
+  // order book editor (Mode 400).
+  void SetOwnerInterfaces(std::shared_ptr<IvkoOrderBookDataFrameAccess> Access,
+                          std::shared_ptr<IvkoOrderBookExchangeRuleParam> ExchangeRule);
+  void SetupForOrder(int32_t Mode, const Variant& CaptionNumber, const std::string& Description, bool AgentMode,
+                     bool ClearFirst, bool EnableCommands);
+  int32_t Mode() const { return FMode; }
+
+  // Completes and sends the requests (changed in place) and loads the answer; true when it came.
+  // CalcFrom 1 or 2 sets "Расчет для:" first (0 keeps it); TakeFromOrderRows takes each order's
+  // special commission tariff from its own row; Details asks for the detailed answer and shows
+  // the details dialog.
+  bool RequestOrderPriceCalculation(Variant& Requests, const Variant& LineKeys, int32_t CalcFrom, bool TakeFromOrderRows,
+                                    bool Details);
+  // Loads an answer: Mode 0 prices (totals, per-service costs), 1 details.
+  void ApplyCalculationResult(const Variant& Answer, int32_t Mode, const Variant& LineKeys);
+  void ClearCost();
+  // Footers in the box currency; with Required an empty currency, date or rule is refused.
+  void UpdateCostTotals(bool Required);
+  void SetConversion(const Variant& CurrencyId, const Variant& ExchangeRuleId, TDateTime Date);
+  void EnableCommands(bool Enable);
+  // The order's tariff editors bound to its data source (read-only: the server decides tariffs).
+  void SetTariffDataSource(TDataSource* Source);
+  void UpdateSpecTariffChecks();
+  // The box's currency rates (SrcCurrencyId, DstCurrencyId, Rate) as loaded for the footers.
+  TpulClientDataSet& RateDataSet() { return dsRate; }
+  // The footer text of a column (empty when none is shown).
+  std::string FooterText(TgarGridDBTableView* View, const std::string& FieldName) const;
+  // The text of a per-service amount cell of the current row.
+  std::string ServiceCellText(int RecordIndex, const std::string& FieldName) const;
+  void CloseDetailsDialog();
+  TvkoOrderCalcPriceDialog* DetailsDialog() const { return FDetailsDialog; }
+
+  TpulClientDataSet dsCost, dsServiceCost, dsExtCost, dsDetailSrvCost, dsMonthCost, dsRate;
+  QTabWidget* gCost = nullptr;
+  TgarGridDBTableView* gvCost = nullptr;
+  TgarGridDBTableView* gvServiceCost = nullptr;
+  QWidget* gbBottom = nullptr;
+  QLabel* pHidePanel = nullptr;
+  TgarDBLookupComboBox *eSaleTariffId = nullptr, *eDiscountTariffId = nullptr, *eCommissionTariffId = nullptr,
+                       *eSpecCommissionTariffId = nullptr, *eSpecDiscountTariffId = nullptr;
+  QComboBox* eCalcFrom = nullptr;
+  QLabel* lCalcFrom = nullptr;
+  TgarLookupComboBox* eCurrency = nullptr;
+  TgarLookupComboBox* eConvertationRuleId = nullptr;
+  TgarDateEdit* eDate = nullptr;
+  QPushButton *bCalcCost = nullptr, *bDetail = nullptr, *bRecalc = nullptr;
+  bool NonContractOrder = false;
+
+  // An error of the server call is shown through this (the application's handler by default).
+  std::function<void(const std::string& Message)> OnShowError;
+
+private:
+  void BuildViews();
+  void CalcCostClick(bool Details);
+  bool LoadExchangeRates();
+  Currency ToBoxCurrency(const Variant& CurrencyId, Currency Amount) const;
+  void ShowCalcDetails();
+  bool LocateErrorLine();
+  void ShowError(const std::string& Message);
+  Variant BookValue(const char* Field) const;
+  std::string SummaryText(TgarGridDBTableView* View, TpulClientDataSet& Data, const std::string& Field) const;
+
+  TDataSource *FCostSource, *FServiceCostSource, *FExtSource, *FDetailSource, *FMonthSource;
+  std::shared_ptr<IvkoOrderBookDataFrameAccess> FAccess;
+  std::shared_ptr<IvkoOrderBookExchangeRuleParam> FExchangeRule;
+  int32_t FMode = 0;
+  Variant FCaptionNumber;
+  std::string FDescription;
+  bool FAgentMode = false;
+  bool FFootersShown = false;
+  Variant FOrderData;
+  QPointer<TvkoOrderCalcPriceDialog> FDetailsDialog;
+};
+
+// How the rate of two currencies is found for the footers: by default the tourism common
+// module's rates call; tests may answer it themselves.
+using TvkoRatesHook = std::function<Variant(const Variant& CurrencyIds, int32_t CurrencyId, int32_t RuleId, TDateTime Date)>;
+TvkoRatesHook& OrderCalcRatesHook();
