@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@
 #include "vkoOrderBookDataSets.h"
 #include "vkoOrderBookEditFrm.h"
 #include "vkoOrderBookIntf.h"
+#include "vkoOrderBookTouristsEditDlg.h"
 #include "vkoOrderKinds.h"
 
 std::string CheckOrderEdit(const TvkoOrderEditCheck& C) {
@@ -81,6 +83,10 @@ TvkoOrderItemEditBox::TvkoOrderItemEditBox(int32_t OrderType, QWidget* Owner) : 
   eSentToSupplier->GetProperties()->SetCaption("Отправлено");
   H->addWidget(eSentToSupplier);
   H->addStretch(1);
+  bTouristList = new QPushButton("Редактировать список туристов", pMain);
+  bTouristList->setObjectName("aTouristList");
+  H->addWidget(bTouristList);
+  connect(bTouristList, &QPushButton::clicked, this, [this] { EditTouristList(); });
   Outer->addWidget(pMain, 1, 0, 1, 2);
 
   pcOrderDataDetail = new QTabWidget(this);
@@ -293,6 +299,15 @@ bool TvkoOrderItemEditBox::BuildOrderCalcRequest(Variant& LineKeys, Variant& Req
                                          FieldValue(Book, "ExchangeRuleId"), Variant::Null(), FieldValue(Book, "TouragencyId"),
                                          nullptr, NumberLine, LineKeys);
   return !VarIsEmptyValue(Request);
+}
+
+void TvkoOrderItemEditBox::EditTouristList() {
+  try {
+    if (auto Owner = BookTouristListEdit(Book())) ShowOrderBookTouristsDialog(Owner, false, this);
+  } catch (const EAbort&) {
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+  }
 }
 
 void RegisterOrderItemEditBoxes() {

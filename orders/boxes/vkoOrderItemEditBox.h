@@ -12,6 +12,7 @@
 #include "vkoOrderEditBox.h"
 
 class QGridLayout;
+class QPushButton;
 class QTabWidget;
 class TgarDBCheckBox;
 class TgarDBTextEdit;
@@ -74,6 +75,9 @@ public:
   QWidget* pMain = nullptr;
   TgarDBTextEdit *eOrderNumber = nullptr, *eSupplierOrderNumber = nullptr, *eSupplierInvoiceNumber = nullptr;
   TgarDBCheckBox* eSentToSupplier = nullptr;
+  // "Редактировать список туристов": the book's tourists in their edit dialog.
+  QPushButton* bTouristList = nullptr;
+  void EditTouristList();
   QTabWidget* pcOrderDataDetail = nullptr;
   QWidget *tsOrderDataDetail = nullptr, *tsCost = nullptr, *tsDocuments = nullptr;
   TvkoOrderCalcPriceBox* vkoOrderCalcPriceBox = nullptr;

@@ -1,0 +1,232 @@
+// The tourists list box's rules and the tourists edit dialog over a demo book: deletion vetted by
+// the owner, numbered anonymous tourists, the count matched, name parts, lock texts, and Cancel
+// leaving the book's tourists as they were.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <set>
+#include <gtest/gtest.h>
+
+#include "OrderBookServerTest.h"
+#include "pulCodePage.h"
+#include "pulControls.h"
+#include "pulDBClient.h"
+#include "pulDataFrame.h"
+#include "pulDialogs.h"
+#include "pulFormRender.h"
+#include "pulForms.h"
+#include "pulMultiLanguage.h"
+#include "pulVariants.h"
+#include "vkoOrderBookEditFrm.h"
+#include "vkoOrderBookEditorBook.h"
+#include "vkoOrderBookFrameTree.h"
+#include "vkoOrderBookIntf.h"
+#include "vkoOrderBookTouristsEditDlg.h"
+#include "vkoOrderBookTouristsListBx.h"
+
+namespace {
+
+const TpulLanguageId Ru = LanguageCodeToId("RU");
+
+Variant Name(const std::string& Text) {
+  Variant V;
+  SetMLText(V, Ru, Utf8ToWide(Text));
+  return V;
+}
+std::string Text(const Variant& V) { return VarIsEmptyValue(V) ? std::string() : WideToUtf8(GetMLText(V, Ru)); }
+
+// Tourists of a book as a plain dataset.
+struct TTourists {
+  TpulClientDataSet D;
+  TTourists(std::initializer_list<std::pair<const char*, bool>> Rows) {
+    D.FieldDefs().Add("Id", ftInteger);
+    D.FieldDefs().Add("FullName_multilanguage", ftString, 200);
+    D.FieldDefs().Add("IsCustomer", ftBoolean);
+    D.FieldDefs().Add("IsNew", ftBoolean);
+    for (const char* F : {"PassportData", "Phone", "EMail"}) D.FieldDefs().Add(F, ftString, 50);
+    D.FieldDefs().Add("BirthDate", ftDateTime);
+    D.CreateDataSet();
+    int Id = 0;
+    for (auto [N, Customer] : Rows) {
+      D.Append();
+      D.FieldByName("Id")->SetAsInteger(++Id);
+      D.FieldByName("FullName_multilanguage")->SetAsString(N);
+      D.FieldByName("IsCustomer")->SetAsBoolean(Customer);
+      D.Post();
+    }
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> Out;
+    for (D.First(); !D.Eof(); D.Next()) Out.push_back(D.FieldByName("FullName_multilanguage")->AsString());
+    return Out;
+  }
+};
+
+// An owner that refuses the tourists held by an order.
+struct TOwner : IvkoOrderBookTouristListEdit {
+  std::set<int32_t> Held;
+  void GetTouristProfileList(TvkcTouristProfileListArray&) override {}
+  void RefreshTouristProfiles() override {}
+  TpulCustomDataFrame* GetTouristDataFrame() override { return nullptr; }
+  TpulCustomDataFrame* GetPersonDataFrame() override { return nullptr; }
+  void AddTouristCount(int32_t) override {}
+  void UpdateTouristCount() override {}
+  bool CanEditTourist() override { return true; }
+  bool CheckTouristSeats(const Variant&, Variant&, Variant&) override { return true; }
+  bool CanDeleteTourist(int32_t Id) override { return !Held.count(Id); }
+};
+
+struct TWarnings {
+  std::vector<std::string> Messages;
+  TWarnings() {
+    SetModalFormTestHook([this](TpulForm& F) {
+      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+      for (const char* B : {"OK", "Yes"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+    });
+  }
+  ~TWarnings() {
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  }
+};
+
+}  // namespace
+
+TEST(TouristsListBox, CanDeleteTouristDecidesTheDeletion) {
+  struct Case {
+    int32_t Row;       // the tourist to delete (1-based)
+    bool AllowIn;      // false: the last tourist of the order
+    bool WithOwner;
+    bool Allowed;
+    const char* Message;
+  };
+  const Case Cases[] = {
+      {1, true, true, true, ""},
+      {2, true, true, false, "Нельзя удалить туриста, являющегося покупателем"},
+      {3, true, true, false, "Удаление невозможно! На туриста был оформлен заказ."},
+      {3, true, false, true, ""},  // no owner: nobody holds him
+      {1, false, true, false, "Удаление невозможно! В заказе должен быть хотябы один турист."},
+  };
+  for (const Case& C : Cases) {
+    TWarnings W;
+    TTourists T{{"Турист1", false}, {"Иванов Иван", true}, {"Турист3", false}};
+    TOwner Owner;
+    Owner.Held = {3};
+    QSpinBox Count;
+    Count.setValue(7);
+    T.D.First();
+    for (int I = 1; I < C.Row; ++I) T.D.Next();
+    EXPECT_EQ(TvkoOrderBookTouristsListBox::CheckTouristDelete(C.WithOwner ? &Owner : nullptr, T.D, &Count, C.AllowIn),
+              C.Allowed)
+        << C.Row;
+    // The message box ends a sentence with its full stop.
+    std::string Shown = W.Messages.empty() ? std::string() : W.Messages.front(), Expected = C.Message;
+    for (std::string* S : {&Shown, &Expected})
+      if (!S->empty() && S->back() == '.') S->pop_back();
+    EXPECT_EQ(Shown, Expected) << C.Row;
+    // A refusal shows the real count again.
+    EXPECT_EQ(Count.value(), C.Allowed ? 7 : 3);
+  }
+}
+
+TEST(TouristsListBox, NumbersOfAnonymousTourists) {
+  struct Case {
+    const char* Name;
+    int64_t Number;
+  };
+  const Case Cases[] = {
+      {"Турист7", 7}, {"Иванов", 0}, {"", 0}, {"Турист0012", 12},
+      {"Турист99999999999", INT32_MAX},     // eleven digits: held at the top of the range
+      {"Турист123456789012345", INT32_MAX}, // only the last eleven digits count, still beyond it
+      {"Турист12345678901", INT32_MAX}, {"Турист2147483646", 2147483646},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(TvkoOrderBookTouristsListBox::TrailingNameNumber(C.Name), C.Number) << C.Name;
+
+  // Raising the count from 2 to 4 over Турист1 and Турист7 adds Турист8 and Турист9.
+  TTourists T{{"Турист1", false}, {"Турист7", false}};
+  QSpinBox Count;
+  Count.setValue(4);
+  ASSERT_TRUE(TvkoOrderBookTouristsListBox::MatchTouristRowsToCount(&Count, Ru, T.D, nullptr));
+  EXPECT_EQ(T.Names(), (std::vector<std::string>{"Турист1", "Турист7", "Турист8", "Турист9"}));
+  // Lowering it never deletes the customer; with the customer last the row before goes first.
+  TTourists U{{"Турист1", false}, {"Турист2", false}, {"Петров", true}};
+  Count.setValue(1);
+  ASSERT_TRUE(TvkoOrderBookTouristsListBox::MatchTouristRowsToCount(&Count, Ru, U.D, nullptr));
+  EXPECT_EQ(U.Names(), (std::vector<std::string>{"Петров"}));
+  EXPECT_EQ(Count.value(), 1);
+}
+
+TEST(TouristsListBox, NamePartsAndLockTexts) {
+  struct Case {
+    const char* Full;
+    const char* Parts[3];
+  };
+  const Case Cases[] = {
+      {"Иванов Иван Иванович", {"Иванов", "Иван", "Иванович"}},
+      {"  Петров   Пётр  ", {"Петров", "Пётр", ""}},
+      {"Ли", {"Ли", "", ""}},
+      {"Один Два Три Четыре", {"Один", "Два", "Три"}},  // a fourth word is dropped
+  };
+  for (const Case& C : Cases)
+    for (int P = 0; P < 3; ++P)
+      EXPECT_EQ(Text(TvkoOrderBookTouristsListBox::SplitTouristFullName(Name(C.Full), P)), C.Parts[P]) << C.Full << P;
+  const std::string Tail = " Для получения более подробной информации обратитесь в компанию туроператор.";
+  EXPECT_EQ(TvkoOrderBookTouristsListBox::LockHintText(true, true), "Редактирование туристов после выписки билетов запрещено." + Tail);
+  EXPECT_EQ(TvkoOrderBookTouristsListBox::LockHintText(true, false), "Редактирование туристов после бронирования запрещено." + Tail);
+  EXPECT_EQ(TvkoOrderBookTouristsListBox::LockHintText(false, false),
+            "Изменение данных туриста, заказ которого был отправлен поставщику, запрещено." + Tail);
+}
+
+TEST(TouristsEditDialog, CancelLeavesTheBooksTouristsAsTheyWere) {
+  TStandInServer Server{"boxes_tourists"};
+  OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+  {
+    TWarnings W;
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+    auto Owner = BookTouristListEdit(Editor->BookInterface());
+    ASSERT_TRUE(Owner);
+    TpulCustomDataFrame* Tourists = Owner->GetTouristDataFrame();
+    TDataSet* D = Tourists->GetDataSet();
+    const int32_t Before = D->RecordCount();
+    std::vector<std::string> Names;
+    for (D->First(); !D->Eof(); D->Next()) Names.push_back(D->FieldByName("FullName_multilanguage")->AsString());
+    ASSERT_GT(Before, 0);
+
+    for (bool Ok : {false, true}) {
+      TvkoOrderBookTouristsEditDialog Dialog;
+      Dialog.Prepare(Owner, false);
+      Dialog.show();
+      QApplication::processEvents();
+      EXPECT_EQ(Dialog.windowTitle().toStdString(), "Список туристов заявки № 2001");
+      EXPECT_EQ(Dialog.vkoOrderBookTouristsListBox->seTouristcount->value(), Before);
+      // Two more tourists typed in, and the first renamed.
+      Dialog.vkoOrderBookTouristsListBox->seTouristcount->setValue(Before + 2);
+      EXPECT_EQ(D->RecordCount(), Before + 2);
+      D->First();
+      ASSERT_TRUE(Tourists->Edit());
+      D->FieldByName("FullName_multilanguage")->SetAsString("Сидоров Семён");
+      ASSERT_TRUE(Tourists->Apply());
+      if (!Ok) {
+        EXPECT_FALSE(RenderWidgetToPng(&Dialog, "OrderBookTouristsEditDialog").empty());
+        Dialog.bCancel->click();
+        EXPECT_EQ(D->RecordCount(), Before);
+        std::vector<std::string> After;
+        for (D->First(); !D->Eof(); D->Next()) After.push_back(D->FieldByName("FullName_multilanguage")->AsString());
+        EXPECT_EQ(After, Names);
+      } else {
+        Dialog.bOK->click();
+        EXPECT_EQ(D->RecordCount(), Before + 2);
+        D->First();
+        EXPECT_EQ(D->FieldByName("FullName_multilanguage")->AsString(), "Сидоров Семён");
+      }
+    }
+    EXPECT_TRUE(W.Messages.empty()) << W.Messages.front();
+  }
+  OrderBookConnectHook() = nullptr;
+}

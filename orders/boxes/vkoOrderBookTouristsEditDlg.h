@@ -1,0 +1,55 @@
+// The tourists edit dialog of an order book: the book's tourists in the tourists list box, edited
+// in the owner's own datasets (no copy); Cancel or closing returns the tourist and person datasets
+// to where they stood when the dialog opened, OK keeps the changes for the book's save.
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TpulCustomDataFrame;
+class IvkoOrderBookTouristListEdit;
+class TvkoOrderBookTouristsListBox;
+
+class TvkoOrderBookTouristsEditDialog : public QDialog {
+  Q_OBJECT
+public:
+  explicit TvkoOrderBookTouristsEditDialog(QWidget* Parent = nullptr);
+  ~TvkoOrderBookTouristsEditDialog() override;
+  // Binds the dialog to the owner's tourist and person data frames and keeps their save points.
+  void Prepare(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, bool HideCustomerColumn);
+  // OK: keeps the changes; Cancel: rolls both datasets back. Either closes the dialog.
+  void Finish(bool Ok);
+  void RefreshTouristCount();
+
+  TvkoOrderBookTouristsListBox* vkoOrderBookTouristsListBox = nullptr;
+  QGroupBox* gbEditFrame = nullptr;
+  QTabWidget* pcTouristProfileFrames = nullptr;
+  QLabel* lBlankEditFrame = nullptr;
+  QPushButton *btnCheck = nullptr, *bOK = nullptr, *bCancel = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent* Event) override;
+
+private:
+  void RollBack();
+  std::shared_ptr<IvkoOrderBookTouristListEdit> FOwner;
+  TpulCustomDataFrame* FTourists = nullptr;
+  TpulCustomDataFrame* FPerson = nullptr;
+  int32_t FTouristSavePoint = 0, FPersonSavePoint = 0;
+  bool FFinished = false;
+};
+
+// The tourist list owner of an order book open in the editor: its tourist and person data frames,
+// and whether a tourist may be deleted (none held by an order).
+class IInterface;
+std::shared_ptr<IvkoOrderBookTouristListEdit> BookTouristListEdit(const std::shared_ptr<IInterface>& Book);
+
+// Runs the dialog modally on the owner; true when the user closed it with OK.
+bool ShowOrderBookTouristsDialog(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, bool HideCustomerColumn,
+                                 QWidget* Parent = nullptr);

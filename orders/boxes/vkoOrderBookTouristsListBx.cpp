@@ -1,0 +1,320 @@
+#include "vkoOrderBookTouristsListBx.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <climits>
+
+#include "garGridColumn.h"
+#include "garGridDBDataController.h"
+#include "garGridDBTableView.h"
+#include "pulCodePage.h"
+#include "pulDB.h"
+#include "pulDataFrame.h"
+#include "pulDialogs.h"
+#include "pulVariants.h"
+#include "vkcCommonLookups.h"
+#include "vkoOrderBookIntf.h"
+
+namespace {
+
+std::string NameText(TpulLanguageId Language, const Variant& V) {
+  if (VarIsEmptyValue(V)) return {};
+  try {
+    return WideToUtf8(GetMLText(V, Language));
+  } catch (const std::exception&) {
+    return VarToStr(V);
+  }
+}
+
+bool AsBool(const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean(); }
+
+// A name field holds a multi-language value when it is a blob, else the text itself (the book's
+// tourists travel with plain names).
+bool IsMLField(const TField* F) {
+  const TFieldType T = F->DataType();
+  return T == ftBlob || T == ftBytes || T == ftVarBytes;
+}
+
+std::string FieldText(TpulLanguageId Language, const TField* F, const Variant& V) {
+  if (VarIsEmptyValue(V)) return {};
+  return IsMLField(F) ? NameText(Language, V) : VarToStr(V);
+}
+
+void SetFieldText(TpulLanguageId Language, TField* F, const std::string& Text) {
+  if (!IsMLField(F)) {
+    F->SetAsString(Text);
+    return;
+  }
+  Variant V;
+  SetMLText(V, Language, Utf8ToWide(Text));
+  F->SetValue(V);
+}
+
+void ShowCount(QSpinBox* Count, int32_t RecordCount) {
+  if (!Count || Count->value() == RecordCount) return;
+  const QSignalBlocker Block(Count);
+  Count->setValue(RecordCount);
+}
+
+struct TColumnDef {
+  const char* Name;
+  const char* Field;
+  const char* Caption;
+  bool Visible;
+  int Width;
+};
+const TColumnDef Columns[] = {
+    {"dgvTouristIsCustomer", "IsCustomer", "Покупатель", false, 80},
+    {"dgvTouristDBColumnId", "Id", "", false, 40},
+    {"dgvTouristFullName_multilanguage", "FullName_multilanguage", "ФИО", true, 180},
+    {"dgvTouristEVoucherCode", "EVoucherCode", "Код авторизации туриста", false, 120},
+    {"dgvTouristPassportData", "PassportData", "Паспортные данные", true, 140},
+    {"dgvTouristBirthDate", "BirthDate", "Дата рождения", true, 110},
+    {"dgvTouristIsAvoided", "IsAvoided", "", false, 40},
+    {"dgvTouristProfileData", "IsProfileData", "Профиль туриста", false, 110},
+    {"dgvTouristPhone", "Phone", "Телефон", true, 120},
+    {"dgvTouristEMail", "EMail", "Электронная почта", true, 130},
+};
+
+}  // namespace
+
+TvkoOrderBookTouristsListBox::TvkoOrderBookTouristsListBox(QWidget* Parent) : QWidget(Parent) {
+  setObjectName("vkoOrderBookTouristsListBox");
+  auto* L = new QGridLayout(this);
+  L->setContentsMargins(0, 0, 0, 0);
+  garLabel1 = new QLabel("Список туристов:", this);
+  garLabel1->setObjectName("garLabel1");
+  lTouristcount = new QLabel("Количество туристов:", this);
+  lTouristcount->setObjectName("lTouristcount");
+  seTouristcount = new QSpinBox(this);
+  seTouristcount->setObjectName("seTouristcount");
+  seTouristcount->setRange(0, 999);
+  dgvTourist = new TgarGridDBTableView(this);
+  dgvTourist->setObjectName("dgvTourist");
+  dgvTourist->OptionsData.DeletingConfirmation = false;
+  dgvTourist->OptionsData.Inserting = false;
+  dgvTourist->OptionsData.Deleting = false;
+  for (const TColumnDef& C : Columns) {
+    TgarGridColumn* Col = dgvTourist->AddColumn(C.Field, C.Name);
+    Col->Caption = C.Caption;
+    Col->Visible = C.Visible;
+    Col->Width = C.Width;
+    if (std::string(C.Field) == "FullName_multilanguage")
+      Col->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
+        TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField("FullName_multilanguage") : nullptr;
+        return F ? FieldText(Language(), F, Ctl->GetFieldValue(R, F)) : std::string();
+      };
+    if (std::string(C.Field) == "IsCustomer")
+      Col->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
+        TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField("IsCustomer") : nullptr;
+        return F && AsBool(Ctl->GetFieldValue(R, F)) ? std::string("Является покупателем") : std::string();
+      };
+  }
+  L->addWidget(garLabel1, 0, 0);
+  L->addWidget(lTouristcount, 0, 2);
+  L->addWidget(seTouristcount, 0, 3);
+  L->addWidget(dgvTourist, 1, 0, 1, 4);
+  L->setColumnStretch(1, 1);
+  L->setRowStretch(1, 1);
+  FSource = new TDataSource;
+  connect(seTouristcount, &QSpinBox::valueChanged, this, &TvkoOrderBookTouristsListBox::CountChanged);
+}
+
+TvkoOrderBookTouristsListBox::~TvkoOrderBookTouristsListBox() {
+  dgvTourist->DataController()->SetDataSource(nullptr);
+  delete FSource;
+}
+
+TpulLanguageId TvkoOrderBookTouristsListBox::Language() const { return VkcCurrentLanguage(); }
+
+TgarGridColumn* TvkoOrderBookTouristsListBox::Column(const std::string& Name) const {
+  for (int I = 0; I < 64; ++I) {
+    TgarGridColumn* C = dgvTourist->ColumnAtVisibleIndex(I);
+    if (!C) break;
+    if (C->Name == Name) return C;
+  }
+  return nullptr;
+}
+
+void TvkoOrderBookTouristsListBox::SetDataFrame(TpulCustomDataFrame* Frame) {
+  FFrame = Frame;
+  FSource->SetDataSet(Frame ? Frame->GetDataSet() : nullptr);
+  dgvTourist->DataController()->SetDataSource(Frame ? FSource : nullptr);
+  if (Frame && Frame->GetDataSet()->Active())
+    UpdateTouristCountEdit(seTouristcount, *Frame->GetDataSet(), Column("dgvTouristIsCustomer"), dgvTourist);
+}
+
+void TvkoOrderBookTouristsListBox::SetTouristCount(int32_t Count) {
+  {
+    const QSignalBlocker Block(seTouristcount);
+    seTouristcount->setValue(Count);
+  }
+  if (FFrame) MatchTouristRowsToCount(seTouristcount, Language(), *FFrame->GetDataSet(), FFrame, Owner);
+}
+
+void TvkoOrderBookTouristsListBox::CountChanged(int Value) {
+  if (!FFrame) return;
+  TDataSet& D = *FFrame->GetDataSet();
+  // A row being typed counts already: a step of one waits for it.
+  if ((D.State() == dsEdit || D.State() == dsInsert) && std::abs(D.RecordCount() - std::max(0, Value)) > 1) return;
+  MatchTouristRowsToCount(seTouristcount, Language(), D, FFrame, Owner);
+  dgvTourist->viewport()->update();
+}
+
+bool TvkoOrderBookTouristsListBox::CheckTouristDelete(IvkoOrderBookTouristListEdit* Owner, TDataSet& D, QSpinBox* Count,
+                                                      bool Allow) {
+  if (!Allow) {
+    ShowWarning("Удаление невозможно! В заказе должен быть хотябы один турист.");
+  } else if (TField* C = D.FindField("IsCustomer"); C && AsBool(C->Value())) {
+    Allow = false;
+    ShowWarning("Нельзя удалить туриста, являющегося покупателем");
+  } else if (Owner) {
+    Allow = Owner->CanDeleteTourist(VarToIntDef(D.FieldByName("Id")->Value(), 0));
+    if (!Allow) ShowWarning("Удаление невозможно! На туриста был оформлен заказ.");
+  }
+  if (!Allow) ShowCount(Count, D.RecordCount());
+  return Allow;
+}
+
+void TvkoOrderBookTouristsListBox::InitNewTouristRow(TpulLanguageId Language, TDataSet& D, int64_t Number, bool PlusOne) {
+  const int64_t N = Number != 0 ? Number : D.RecordCount() + (PlusOne ? 1 : 0);
+  const std::string Name = "Турист" + std::to_string(N);
+  if (TField* F = D.FindField("FullName_multilanguage"); F && VarIsEmptyValue(F->Value())) SetFieldText(Language, F, Name);
+  if (TField* F = D.FindField("IsCustomer")) F->SetAsBoolean(false);
+  for (const char* Field : {"BirthDate", "PassportData", "Phone", "EMail"})
+    if (TField* F = D.FindField(Field)) F->SetValue(Variant::Null());
+  if (TField* F = D.FindField("IsNew")) F->SetAsBoolean(true);
+}
+
+void TvkoOrderBookTouristsListBox::UpdateTouristCountEdit(QSpinBox* Count, TDataSet& D, TgarGridColumn* IsCustomerColumn,
+                                                          TgarGridDBTableView* View) {
+  if (IsCustomerColumn && View && D.Active()) {
+    bool Any = false;
+    if (TField* C = D.FindField("IsCustomer")) {
+      TgarGridDBDataController* Ctl = View->DataController();
+      for (int R = 0; R < Ctl->RecordCount() && !Any; ++R) Any = AsBool(Ctl->GetFieldValue(R, C));
+    }
+    View->SetColumnVisible(IsCustomerColumn, Any);
+  }
+  ShowCount(Count, D.Active() ? D.RecordCount() : 0);
+}
+
+bool TvkoOrderBookTouristsListBox::MatchTouristRowsToCount(QSpinBox* Count, TpulLanguageId Language, TDataSet& D,
+                                                           TpulCustomDataFrame* Frame, IvkoOrderBookTouristListEdit* Owner) {
+  const int32_t Target = std::max(0, Count ? Count->value() : 0);
+  int32_t Current = D.RecordCount();
+  if (Current < Target) {
+    const int64_t Start = GetMaxTouristNameNumber(Language, D, "FullName_multilanguage");
+    for (int32_t K = 0; K < Target - Current; ++K) {
+      bool Made = true;
+      if (Frame) {
+        Made = Frame->New();
+      } else {
+        D.Insert();
+      }
+      if (!Made) {
+        ShowCount(Count, D.RecordCount());
+        return false;
+      }
+      InitNewTouristRow(Language, D, Start + K + 1, false);
+      if (!Frame) D.Post();
+      else if (!Frame->Apply()) {
+        ShowCount(Count, D.RecordCount());
+        return false;
+      }
+    }
+  } else if (Current > Target) {
+    D.Last();
+    for (int32_t K = 0; K < Current - Target; ++K) {
+      if (TField* C = D.FindField("IsCustomer"); C && AsBool(C->Value())) D.Prior();
+      if (D.Bof() && D.IsEmpty()) break;
+      if (TField* C = D.FindField("IsCustomer"); C && AsBool(C->Value())) break;  // only the customer is left
+      if (!CheckTouristDelete(Owner, D, Count, true)) break;
+      const bool Deleted = Frame ? Frame->Delete() : (D.Delete(), true);
+      if (!Deleted) break;
+      D.Last();
+    }
+  }
+  ShowCount(Count, D.RecordCount());
+  return true;
+}
+
+int64_t TvkoOrderBookTouristsListBox::TrailingNameNumber(const std::string& Text) {
+  size_t End = Text.size(), Begin = End;
+  while (Begin > 0 && Text[Begin - 1] >= '0' && Text[Begin - 1] <= '9') --Begin;
+  if (Begin == End) return 0;
+  // At most the last 11 digits count; a number beyond the 32-bit range is held at its top.
+  if (End - Begin > 11) Begin = End - 11;
+  const int64_t N = std::stoll(Text.substr(Begin, End - Begin));
+  return std::min<int64_t>(N, INT32_MAX);
+}
+
+int64_t TvkoOrderBookTouristsListBox::GetMaxTouristNameNumber(TpulLanguageId Language, TDataSet& D, const std::string& Field) {
+  TField* F = D.FindField(Field);
+  if (!F || !D.Active()) return 0;
+  int64_t Max = 0;
+  // Over a clone of the rows, so that the cursor stays; the row being typed does not count (a new
+  // one is not in the clone yet, an edited one is left out by its Id).
+  const bool Editing = D.State() == dsEdit;
+  const Variant Current = Editing && D.FindField("Id") ? D.FieldByName("Id")->Value() : Variant::Null();
+  auto* C = dynamic_cast<TpulCustomClientDataSet*>(&D);
+  if (C) {
+    TpulClientDataSet Rows;
+    Rows.CloneCursor(C, true);
+    TField* RF = Rows.FindField(Field);
+    TField* RId = Rows.FindField("Id");
+    for (Rows.Last(); !Rows.Bof(); Rows.Prior()) {
+      if (Editing && RId && !VarIsEmptyValue(Current) && VarSameValues(RId->Value(), Current)) continue;
+      Max = std::max(Max, TrailingNameNumber(FieldText(Language, RF, RF->Value())));
+      if (Rows.RecNo() <= 1) break;
+    }
+  }
+  return Max;
+}
+
+bool TvkoOrderBookTouristsListBox::NameExistsInOtherRows(TpulLanguageId Language, const Variant& Value, const std::string& Field,
+                                                         TDataSet& D) {
+  auto* C = dynamic_cast<TpulCustomClientDataSet*>(&D);
+  if (!C || !D.FindField(Field)) return false;
+  const std::string Text = FieldText(Language, D.FindField(Field), Value);
+  const Variant Current = D.FindField("Id") ? D.FieldByName("Id")->Value() : Variant::Null();
+  TpulClientDataSet Rows;
+  Rows.CloneCursor(C, true);
+  for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+    if (Rows.FindField("Id") && VarSameValues(Rows.FieldByName("Id")->Value(), Current)) continue;
+    if (FieldText(Language, Rows.FieldByName(Field), Rows.FieldByName(Field)->Value()) == Text) return true;
+  }
+  return false;
+}
+
+Variant TvkoOrderBookTouristsListBox::SplitTouristFullName(const Variant& FullName, int Part) {
+  Variant Result;
+  TpulLanguageId Lang = 0;
+  std::u16string Text;
+  for (int I = 0; GetMLTextByIndex(FullName, I, Lang, Text); ++I) {
+    // Trimmed, runs of blanks as one, then the words by position; a fourth word is dropped.
+    std::string S = WideToUtf8(Text), Clean;
+    for (char Ch : S) {
+      if (Ch == ' ' && (Clean.empty() || Clean.back() == ' ')) continue;
+      Clean += Ch;
+    }
+    while (!Clean.empty() && Clean.back() == ' ') Clean.pop_back();
+    Clean += "   ";
+    size_t From = 0;
+    for (int P = 0; P < Part; ++P) From = Clean.find(' ', From) + 1;
+    const std::string Word = Clean.substr(From, Clean.find(' ', From) - From);
+    if (!Word.empty()) SetMLText(Result, Lang, Utf8ToWide(Word));
+  }
+  return Result;
+}
+
+std::string TvkoOrderBookTouristsListBox::LockHintText(bool Booked, bool Ticketed) {
+  const char* Text = Ticketed ? "Редактирование туристов после выписки билетов запрещено."
+                     : Booked ? "Редактирование туристов после бронирования запрещено."
+                              : "Изменение данных туриста, заказ которого был отправлен поставщику, запрещено.";
+  return std::string(Text) + " Для получения более подробной информации обратитесь в компанию туроператор.";
+}
