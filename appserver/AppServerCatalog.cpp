@@ -1,4 +1,5 @@
 #include "appserver/AppServerCatalog.h"
+#include "appserver/OrderBoxCalls.h"
 
 #include "appserver/DomainTourism.h"
 #include "protocol/protCheck.h"
@@ -86,6 +87,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   AddOrderBookModelDomain(Catalog);
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendOrderBookEditing(*OrderBook);
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendTourOperatorDomain(*OrderBook);
+  ExtendOrderBoxes(Catalog);
   RegisterTourismSubsystems(Catalog);
   Catalog.AddDomain(RightsDomain());
   Catalog.BindDescriptors();

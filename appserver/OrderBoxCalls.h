@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "AppServerDatabase.h"
@@ -20,3 +21,18 @@ TDemoPriceLookup DemoPriceLookup(TAppServerDatabase& Db);
 std::optional<double> DemoTariffPercent(TAppServerDatabase& Db, const Variant& TariffId, int32_t TariffType);
 // Amount × Percent / 100, to four decimals, halves away from zero.
 Currency DemoPercent(Currency Amount, double Percent);
+
+// Call 329: 0 no such member of the promo action of that code, 1 found (with a typed code: it
+// matches), 2 the typed code does not match, 3 the member's check is locked after too many
+// wrong codes.
+inline constexpr int64_t MaxPromoMemberFailures = 5;
+int32_t CheckPromoMember(TAppServerDatabase& Db, const std::string& PromoCode, const std::string& MemberId,
+                         const std::string& TypedCode);
+// The order boxes' tables, demo rows and calls joined to the domains they belong with.
+class TAppServerCatalog;
+void ExtendOrderBoxes(TAppServerCatalog& Catalog);
+// Provider vko_Reservation_GetPaymentSchedule: the begin day of a reservation's XML
+// (BeginDate="YYYY-MM-DD"), and the schedule's packet (PaymentScheduleDate,
+// PaymentSchedulePrepayPercent).
+std::optional<int32_t> ReservationBeginDay(const std::string& Xml);
+Variant ReadPaymentSchedule(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params);

@@ -173,23 +173,34 @@ Variant WelcomePageData(TAppServerCall& C) {
 
 // ---- 315 ----------------------------------------------------------------------------------------
 
-// P1 the customer (may be Null), Code the promo code, P3 the date of the order (today when Null);
-// P4 to P14 are the promo box's further values, accepted as they come. Result: [Id, discount
-// tariff, verification method, code] of the action in work with that code at that date, or Empty.
+// The promo action found by its id (P1) or by its code (P2) for the order's values: P3 the tour,
+// P4 the organisation, P5 the client type, P6 the service types (by reference), P7 and P8 the
+// order's period, P9 today (the server's today when Null), P10 to P14 the hotel, contract,
+// supplier, quota and quotas (P14 by reference). Result (P15): the action's Id, Empty when none
+// is in work with that id or code at that date.
 Variant PromoActions(TAppServerCall& C) {
   C.Args[15] = Variant();
-  OptionalInt(C.Args[1], "покупатель");
-  if (Missing(C.Args[2]) || !VarIsStr(C.Args[2])) BadArgument("промокод");
-  const std::string Code = C.Args[2].AsString();
-  if (Code.empty() || Code.size() > 20) BadArgument("промокод");
-  const double Date = OptionalDate(C.Args[3], "дата").value_or(std::floor(AppServerUtcNow()));
+  const std::optional<int32_t> Id = OptionalInt(C.Args[1], "промоакция");
+  std::string Code;
+  if (!Missing(C.Args[2])) {
+    if (!VarIsStr(C.Args[2])) BadArgument("промокод");
+    Code = C.Args[2].AsString();
+  }
+  if (Code.size() > 24 * 4) BadArgument("промокод");
+  OptionalInt(C.Args[3], "тур");
+  OptionalInt(C.Args[4], "организация");
+  OptionalInt(C.Args[5], "тип клиента");
+  OptionalDate(C.Args[7], "дата начала");
+  OptionalDate(C.Args[8], "дата окончания");
+  if (!Id && Code.empty()) return Variant();
+  const double Date = std::floor(OptionalDate(C.Args[9], "дата").value_or(AppServerUtcNow()));
   auto& Db = C.Server.Database();
-  auto R = Db.Query("SELECT Id, DiscountTariffId, VerificationMethod, PromoCode FROM vkc_promoaction "
-                    "WHERE UPPER(PromoCode) = UPPER(:code) AND DocumentStatus = 2 AND Inactive = 0 "
+  auto R = Db.Query("SELECT Id FROM vkc_promoaction "
+                    "WHERE (:id IS NULL OR Id = :id) AND (:code = '' OR UPPER(PromoCode) = UPPER(:code)) "
+                    "AND DocumentStatus = 2 AND Inactive = 0 "
                     "AND (BeginDate IS NULL OR BeginDate <= :d) AND (EndDate IS NULL OR :d <= EndDate) ORDER BY Id LIMIT 1",
-                    {{"code", Variant(Code)}, {"d", Variant(Date)}});
-  if (!R.Rows.empty())
-    C.Args[15] = VarArrayOf({Int(R.Rows[0][0]), Int(R.Rows[0][1]), Int(R.Rows[0][2]), R.Rows[0][3]});
+                    {{"id", Id ? Variant(*Id) : Variant::Null()}, {"code", Variant(Code)}, {"d", Variant(Date)}});
+  if (!R.Rows.empty()) C.Args[15] = Int(R.Rows[0][0]);
   return Variant();
 }
 

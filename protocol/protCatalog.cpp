@@ -36,7 +36,8 @@ constexpr const TprotCall* TourismCommonCalls[] = {&protTourism::SubmitPersonIds
                                                    &protTourism::PromoActions};
 constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices,       &protOrderBook::CustomerBalance,
                                                &protOrderBook::SetCommentsReadTime,   &protOrderBook::EVoucherGatewayOfBook,
-                                               &protOrderBook::EVoucherGatewayOfNewBook, &protTourism::CustomerEnvironment};
+                                               &protOrderBook::EVoucherGatewayOfNewBook, &protTourism::CustomerEnvironment,
+                                               &protOrderBook::PromoMemberCode};
 
 constexpr const TprotProvider* CommonProviders[] = {&protAdmin::AS_Role_LookupEx, &protAdmin::AS_Job_LookupEx};
 constexpr const TprotProvider* UsersProviders[] = {&protAdmin::AS_User_View, &protAdmin::AS_Session_Lookup};

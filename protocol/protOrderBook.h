@@ -38,4 +38,14 @@ inline constexpr TprotCall EVoucherGatewayOfNewBook{Module, 356, "EVoucherGatewa
                                                     EVoucherGatewayOfNewBookArgs, T::Any,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
 
+// A promo action's member: the context (the order's remoting id), the action's promo code, the
+// member's identifier, the confirmation code the user typed (empty: only the member is looked up)
+// and the answer, both by reference: 0 no such member, 1 found (and the typed code matches), 2 the
+// code does not match, 3 the member's check is locked. The expected code never leaves the server:
+// the code goes back empty.
+inline constexpr TprotArg PromoMemberCodeArgs[] = {protLinkArg,          {"Context", T::Any},    {"PromoCode", T::Text},
+                                                   {"MemberId", T::Text},  {"Code", T::Any, Ref}, {"Result", T::Any, Ref}};
+inline constexpr TprotCall PromoMemberCode{Module, 329, "PromoMemberCode", TprotSession::Link, PromoMemberCodeArgs, T::Any,
+    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
+
 }  // namespace protOrderBook

@@ -34,13 +34,14 @@ inline constexpr TprotArg CommonServerDataArgs[] = {
     {"Value", T::Any}, {"Second", T::Any, Ref}, {"First", T::Any, Ref}};
 inline constexpr TprotCall CommonServerData{CommonModule, 308, "CommonServerData", TprotSession::Link, CommonServerDataArgs, T::Any,
     protAnySession};
-// The promo action of a code for a customer at a date; twelve further values, two of them
-// answered, and the action (by reference).
+// The promo action of an id or a code for an order: tour, organisation, client type, service
+// types (by reference), the order's period, today, hotel, contract, supplier, quota and quotas (by
+// reference); the action's id (by reference, Empty when none).
 inline constexpr TprotArg PromoActionsArgs[] = {
-    protLinkArg,        {"CustomerId", T::Any}, {"Code", T::Text},      {"Date", T::DateTime}, {"Value4", T::Any},
-    {"Value5", T::Any}, {"Value6", T::Any, Ref}, {"Value7", T::Any},    {"Value8", T::Any},    {"Value9", T::Any},
-    {"Value10", T::Any}, {"Value11", T::Any},   {"Value12", T::Any},    {"Value13", T::Any},   {"Value14", T::Any, Ref},
-    {"Action", T::Any, Ref}};
+    protLinkArg,          {"PromoActionId", T::Any}, {"PromoCode", T::Text},        {"TourId", T::Any},
+    {"OrgId", T::Any},    {"ClientType", T::Any},    {"ServiceTypeIds", T::Any, Ref}, {"BeginDate", T::Any},
+    {"EndDate", T::Any},  {"Today", T::Any},         {"HotelId", T::Any},           {"HotelContractId", T::Any},
+    {"SupplierId", T::Any}, {"HotelQuotaId", T::Any}, {"HotelQuotaIds", T::Any, Ref}, {"Result", T::Any, Ref}};
 inline constexpr TprotCall PromoActions{CommonModule, 315, "PromoActions", TprotSession::Link, PromoActionsArgs, T::Any,
     protAnySession};
 

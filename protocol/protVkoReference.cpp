@@ -1,4 +1,5 @@
 #include "protocol/protVkoReference.h"
+#include "protocol/protSecurity.h"
 
 namespace protVkoReference {
 namespace {
@@ -53,6 +54,15 @@ constinit const TprotParam vko_TransferContractExists_ViewParams[] = {{Field::Tr
 constinit const TprotParam vko_ServiceContractExists_ViewParams[] = {{Field::ServiceID, F::String}, {Field::ServiceSetID, F::String}};
 constinit const TprotParam vko_CustomContractExists_ViewParams[] = {{Field::SupplierID, F::String}, {Field::OrderClsid, F::String}};
 constinit const TprotParam vko_ServiceContract_ServiceSetLoadParams[] = {{Field::SupplierId, F::Integer}};
+constinit const TprotField vko_Reservation_GetPaymentScheduleFields[] = {
+    {Field::PaymentScheduleDate, F::DateTime},
+    {Field::PaymentSchedulePrepayPercent, F::Float},
+};
+constinit const TprotDataSet vko_Reservation_GetPaymentScheduleFieldsSet{vko_Reservation_GetPaymentScheduleFields};
+constinit const TprotParam vko_Reservation_GetPaymentScheduleParams[] = {
+    {Field::ReservationDataXML, F::Memo}, {Field::TouragencyWorkRuleId, F::Integer},
+    {Field::CorporativeClientWorkRuleId, F::Integer}, {Field::PersonWorkRuleId, F::Integer},
+    {Field::TouragencyContractId, F::Integer}, {Field::DebugInfo, F::Integer}};
 
 }  // namespace
 
@@ -61,10 +71,12 @@ constinit const TprotProvider vko_TripContractExists_View{"vko_TripContractExist
 constinit const TprotProvider vko_TransferContractExists_View{"vko_TransferContractExists_View", Module, "vko_suppliercontract", vko_TransferContractExists_ViewParams, vko_TransferContractExists_ViewFieldsSet, pfReadOnly};
 constinit const TprotProvider vko_ServiceContractExists_View{"vko_ServiceContractExists_View", Module, "vko_suppliercontract", vko_ServiceContractExists_ViewParams, vko_ServiceContractExists_ViewFieldsSet, pfReadOnly};
 constinit const TprotProvider vko_CustomContractExists_View{"vko_CustomContractExists_View", Module, "vko_suppliercontract", vko_CustomContractExists_ViewParams, vko_CustomContractExists_ViewFieldsSet, pfReadOnly};
+constinit const TprotProvider vko_Reservation_GetPaymentSchedule{"vko_Reservation_GetPaymentSchedule", Module, "", vko_Reservation_GetPaymentScheduleParams, vko_Reservation_GetPaymentScheduleFieldsSet, pfReadOnly, protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
 constinit const TprotProvider vko_ServiceContract_ServiceSetLoad{"vko_ServiceContract_ServiceSetLoad", Module, "vkc_serviceset", vko_ServiceContract_ServiceSetLoadParams, vko_ServiceContract_ServiceSetLoadFieldsSet, pfReadOnly};
 
 namespace {
 constinit const TprotProvider* const AllProviders[] = {
+    &vko_Reservation_GetPaymentSchedule,
     &vko_HotelContractExists_View,
     &vko_TripContractExists_View,
     &vko_TransferContractExists_View,

@@ -19,6 +19,14 @@ inline constexpr char HotelID[] = "HotelID";
 inline constexpr char Id[] = "Id";
 inline constexpr char Name_MultiLanguage[] = "Name_MultiLanguage";
 inline constexpr char OrderClsid[] = "OrderClsid";
+inline constexpr char PaymentScheduleDate[] = "PaymentScheduleDate";
+inline constexpr char PaymentSchedulePrepayPercent[] = "PaymentSchedulePrepayPercent";
+inline constexpr char ReservationDataXML[] = "ReservationDataXML";
+inline constexpr char TouragencyWorkRuleId[] = "TouragencyWorkRuleId";
+inline constexpr char CorporativeClientWorkRuleId[] = "CorporativeClientWorkRuleId";
+inline constexpr char PersonWorkRuleId[] = "PersonWorkRuleId";
+inline constexpr char TouragencyContractId[] = "TouragencyContractId";
+inline constexpr char DebugInfo[] = "DebugInfo";
 inline constexpr char SaleExists[] = "SaleExists";
 inline constexpr char ServiceID[] = "ServiceID";
 inline constexpr char ServiceSetID[] = "ServiceSetID";
@@ -36,6 +44,9 @@ extern const TprotProvider vko_TransferContractExists_View;
 extern const TprotProvider vko_ServiceContractExists_View;
 extern const TprotProvider vko_CustomContractExists_View;
 extern const TprotProvider vko_ServiceContract_ServiceSetLoad;
+// The payment schedule of a reservation: its XML and the customer's work rules and contract; the
+// days by which a share of the price must be paid.
+extern const TprotProvider vko_Reservation_GetPaymentSchedule;
 // Every provider of the module, for the contract's module list.
 std::span<const TprotProvider* const> Providers();
 

@@ -348,11 +348,20 @@ TEST(Tourism, WelcomeDataPromoActionsAndPersonIdsTakeTheirArgumentShapes) {
   std::vector<Variant> Promo(15, Variant::Null());
   std::vector<bool> ByRef(15, false);
   ByRef[5] = ByRef[13] = ByRef[14] = true;
+  // By its code (any case) at the order's date (the ninth value: today), and by its id.
   Promo[1] = Variant(u"early26");
-  Promo[2] = Variant(TDateTime(46100.0));
+  Promo[8] = Variant(TDateTime(46100.0));
   S.Call("vkcCommonRemoteData", 315, Promo, ByRef);
-  ASSERT_TRUE(VarIsArray(S.LastArgs[15]));
-  EXPECT_EQ(VarArrayGet(S.LastArgs[15], {0}).AsInteger(), 1);
+  EXPECT_EQ(S.LastArgs[15].AsInteger(), 1);
+  Promo[1] = Variant::Null();
+  Promo[0] = Variant(1);
+  S.Call("vkcCommonRemoteData", 315, Promo, ByRef);
+  EXPECT_EQ(S.LastArgs[15].AsInteger(), 1);
+  Promo[8] = Variant(TDateTime(46400.0));  // after its sale period
+  S.Call("vkcCommonRemoteData", 315, Promo, ByRef);
+  EXPECT_TRUE(S.LastArgs[15].IsEmpty());
+  Promo[0] = Variant::Null();
+  Promo[8] = Variant(TDateTime(46300.0));
   Promo[1] = Variant(u"AUTUMN");  // a draft action is not offered
   S.Call("vkcCommonRemoteData", 315, Promo, ByRef);
   EXPECT_TRUE(S.LastArgs[15].IsEmpty());

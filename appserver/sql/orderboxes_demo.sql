@@ -1,0 +1,12 @@
+-- Promo actions of this winter: one for everyone, one for club members with a confirmation code,
+-- one for members without a code (remote orders only).
+INSERT OR IGNORE INTO vkc_promoaction (Id, ShortName, Name_multilanguage, PromoCode, VerificationMethod, DocumentStatus,
+  DiscountTariffId, BeginDate, EndDate) VALUES
+  (5, 'Зима', 'RUS=Зимние каникулы|EN=Winter holidays', 'WINTER', 1, 2, 2, 46296, 46843),
+  (6, 'Клуб', 'RUS=Клуб путешественников|EN=Travellers club', 'CLUB', 3, 2, 2, 46296, 46843),
+  (7, 'Партнёр', 'RUS=Партнёрская программа|EN=Partner programme', 'PARTNER', 4, 2, 2, 46296, 46843);
+INSERT OR IGNORE INTO vko_demopromomember (Id, PromoActionId, MemberId, VerificationCode) VALUES
+  (1, 6, 'M-1001', '583104'),
+  (2, 6, 'M-1002', '920417');
+INSERT OR IGNORE INTO vko_demopaymentrule (Id, WorkRuleId, DaysBeforeBegin, PrepayPercent) VALUES
+  (1, NULL, 30, 30), (2, NULL, 14, 100);
