@@ -201,7 +201,8 @@ Variant TvkoOrderBookEditFrame::CurrentEmployeeId() {
 std::string TvkoOrderBookEditFrame::AvoidanceText() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   TField* F = Book ? Book->FindField("_AvoidanceDateTime") : nullptr;
-  return F && !F->IsNull() ? F->AsString() : std::string();
+  // ISO 8601: the server reads the same text whatever the user's locale.
+  return F && !F->IsNull() ? FormatServerDateText(F->Value(), false) : std::string();
 }
 
 Variant TvkoOrderBookEditFrame::RemoteOrdersDelta() {

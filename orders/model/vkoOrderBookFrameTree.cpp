@@ -1,4 +1,5 @@
 #include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookTexts.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -647,3 +648,5 @@ void TvkoOrderBookFrameTree::LoadTickets(const Variant& OrderNumber) {
 void TvkoOrderBookFrameTree::RefreshAllOrders() {
   RebuildOrderBookAllOrders(FRoot.get(), FindVkcLookup("cdsOnceOnlySupplierCardLookup"), false);
 }
+
+void TvkoOrderBookFrameTree::SetInvoiceRateDate(const Variant& Date) { RateDateText = FormatServerDateText(Date, true); }

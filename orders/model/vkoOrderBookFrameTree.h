@@ -59,7 +59,9 @@ public:
   // Analyzes the save in the mode and writes the book's Status (Part of the editor's save).
   void PrepareSave(uint8_t InvoiceMode, const std::vector<int32_t>& DocumentIds = {});
   // The text of the invoice rate date the next save sends with the invoice operations.
+  // The invoice rate date as the save sends it (FormatServerDateText: ISO 8601, midnight as the date alone).
   std::string RateDateText;
+  void SetInvoiceRateDate(const Variant& Date);
   // Recomputes the order summary (vko_AllOrder) from the five order datasets.
   void RefreshAllOrders();
 

@@ -1,6 +1,7 @@
 #include "orders/model/vkoOrderBookTexts.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "framework/garReferenceLookup.h"
@@ -218,4 +219,20 @@ bool IsTouristTypeFitForAge(const Variant& BirthDate, const Variant& TouristType
                             int32_t AgeMethod, const Variant& EndDate) {
   return IsTouristTypeValidForAge(BirthDate, TouristTypeId, BeginDate, EndDate, AgeMethod,
                                   VkcOpenLookup("cdsTouristTypeLookup"));
+}
+
+std::string FormatServerDateText(const Variant& Value, bool OmitMidnight) {
+  if (VarIsEmptyValue(Value)) return {};
+  // Rounded to the second first, so that 23:59:59.9995 becomes the next day's midnight.
+  const double Seconds = std::round(Value.AsDouble() * 86400.0);
+  const TDateTime T(Seconds / 86400.0);
+  int Y = 0, M = 0, D = 0, H = 0, N = 0, S = 0, Ms = 0;
+  DecodeDate(T, Y, M, D);
+  DecodeTime(T, H, N, S, Ms);
+  char B[32];
+  if (OmitMidnight && H == 0 && N == 0 && S == 0)
+    std::snprintf(B, sizeof B, "%04d-%02d-%02d", Y, M, D);
+  else
+    std::snprintf(B, sizeof B, "%04d-%02d-%02dT%02d:%02d:%02d", Y, M, D, H, N, S);
+  return B;
 }

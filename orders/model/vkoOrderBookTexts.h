@@ -52,3 +52,8 @@ std::string FormatDateTimeText(const Variant& DateTime, bool WithTime);
 // with DisplayNames off its plain name in the language.
 std::string ReferenceNameText(const char* Lookup, const Variant& Id, bool DisplayNames, TpulLanguageId Language,
                               const char* NameField);
+
+// A date sent to the server as text (the invoice rate date, the annulment moment): ISO 8601,
+// whatever the user's locale ("2026-12-15T14:05:09"; "2026-12-15" for midnight when OmitMidnight);
+// empty for an empty value.
+std::string FormatServerDateText(const Variant& Value, bool OmitMidnight);
