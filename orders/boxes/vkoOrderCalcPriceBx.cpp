@@ -35,6 +35,8 @@
 #include "vkoOrderBoxServer.h"
 #include "vkoOrderCalcPriceDlg.h"
 #include "vkoOrderCalcPriceRules.h"
+#include "vkoPaymentScheduleDlg.h"
+#include "vkoPriceChangedDlg.h"
 
 namespace {
 
@@ -230,6 +232,10 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
   bDetail->setObjectName("bDetail");
   bRecalc = new QPushButton("Пересчитать", gbBottom);
   bRecalc->setObjectName("bRecalc");
+  bPaymentSchedule = new QPushButton("График платежей", gbBottom);
+  bPaymentSchedule->setObjectName("bPaymentSchedule");
+  bPaymentSchedule->hide();
+  Buttons->addWidget(bPaymentSchedule);
   Buttons->addStretch(1);
   Buttons->addWidget(bCalcCost);
   Buttons->addWidget(bDetail);
@@ -238,6 +244,13 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
   L->addWidget(gbBottom);
   connect(bCalcCost, &QPushButton::clicked, this, [this] { CalcCostClick(false); });
   connect(bDetail, &QPushButton::clicked, this, [this] { CalcCostClick(true); });
+  connect(bPaymentSchedule, &QPushButton::clicked, this, [this] {
+    try {
+      ShowPaymentSchedule();
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
   connect(bRecalc, &QPushButton::clicked, this, [this] {
     try {
       UpdateCostTotals(true);
@@ -389,21 +402,62 @@ void TvkoOrderCalcPriceBox::SetupForOrder(int32_t Mode, const Variant& CaptionNu
 
 void TvkoOrderCalcPriceBox::EnableCommands(bool Enable) {
   for (QPushButton* B : {bCalcCost, bDetail, bRecalc}) B->setEnabled(Enable);
+  bPaymentSchedule->setVisible(static_cast<bool>(OnGetReservationDataXML));
+  bPaymentSchedule->setEnabled(Enable);
+}
+
+void TvkoOrderCalcPriceBox::CheckPriceChanged(const Variant& OrderId) {
+  if (VarIsEmptyValue(OrderId) || !dsCost.Active() || dsCost.IsEmpty()) return;
+  dsCost.First();
+  TShownPrice Now{dsCost.FieldByName("SaleTariffValue")->Value(), dsCost.FieldByName("CurrencyId")->Value(), NowUTC()};
+  auto It = FShownPrices.find(OrderId.AsInt64());
+  const bool Changed = It != FShownPrices.end() && !(VarSameValues(It->second.Price, Now.Price) &&
+                                                     VarSameValues(It->second.CurrencyId, Now.CurrencyId));
+  const TShownPrice Before = Changed ? It->second : TShownPrice{};
+  FShownPrices[OrderId.AsInt64()] = Now;
+  if (!Changed) return;
+  auto List = std::make_unique<TvkoPriceChangedOrderList>();
+  const int32_t ServiceType = FMode == 101 ? 1 : FMode == 102 ? 2 : FMode == 103 ? 3 : FMode == 104 ? 100 : 104;
+  List->Add(std::make_unique<TvkoOrderPriceChangedItem>(ServiceType, Variant(UTCTimeToLocalTime(Before.Date)),
+                                                        Variant(UTCTimeToLocalTime(Now.Date)), Now.CurrencyId, Before.Price,
+                                                        Now.Price, FDescription));
+  TvkoPriceChangedOrderList::Execute(std::move(List), this);
+}
+
+void TvkoOrderCalcPriceBox::ShowPaymentSchedule() {
+  TvkoPaymentScheduleParams P;
+  P.ReservationDataXML = OnGetReservationDataXML ? OnGetReservationDataXML() : std::u16string();
+  // The price is the calculation's total in its (first) currency; without one the schedule says so.
+  if (dsCost.Active() && !dsCost.IsEmpty()) {
+    dsCost.First();
+    P.Sum = dsCost.FieldByName("SaleTariffValue")->Value();
+    P.CurrencyId = dsCost.FieldByName("CurrencyId")->Value();
+  }
+  P.TouragencyContractId = BookValue("TouragencyContractId");
+  ShowPaymentScheduleDialog(P, this);
 }
 
 void TvkoOrderCalcPriceBox::SetTariffDataSource(TDataSource* Source) {
-  for (auto* E : {eSaleTariffId, eDiscountTariffId, eCommissionTariffId, eSpecCommissionTariffId, eSpecDiscountTariffId})
-    E->DataBinding()->SetDataSource(Source);
+  // An order table without a tariff field (a service order has no discount tariff of its own)
+  // leaves that editor unbound and hidden.
+  TDataSet* D = Source ? Source->DataSet() : nullptr;
+  for (auto* E : {eSaleTariffId, eDiscountTariffId, eCommissionTariffId, eSpecCommissionTariffId, eSpecDiscountTariffId}) {
+    const std::string Field = E->objectName().mid(1).toStdString();
+    const bool Has = D && D->FindField(Field);
+    E->DataBinding()->SetDataSource(Has ? Source : nullptr);
+    if (!Has) E->hide();
+  }
 }
 
 void TvkoOrderCalcPriceBox::UpdateSpecTariffChecks() {
   // A special tariff shows in place of the plain one while the order has one.
   const bool SpecDiscount = !VarIsEmptyValue(eSpecDiscountTariffId->EditValue());
   const bool SpecCommission = !VarIsEmptyValue(eSpecCommissionTariffId->EditValue());
-  eSpecDiscountTariffId->setVisible(SpecDiscount);
-  eDiscountTariffId->setVisible(!SpecDiscount);
-  eSpecCommissionTariffId->setVisible(SpecCommission && !FAgentMode);
-  eCommissionTariffId->setVisible(!SpecCommission && !FAgentMode);
+  auto Show = [](TgarDBLookupComboBox* E, bool Visible) { E->setVisible(Visible && E->DataBinding()->DataSource()); };
+  Show(eSpecDiscountTariffId, SpecDiscount);
+  Show(eDiscountTariffId, !SpecDiscount);
+  Show(eSpecCommissionTariffId, SpecCommission && !FAgentMode);
+  Show(eCommissionTariffId, !SpecCommission && !FAgentMode);
 }
 
 void TvkoOrderCalcPriceBox::SetConversion(const Variant& CurrencyId, const Variant& ExchangeRuleId, TDateTime Date) {
@@ -475,6 +529,11 @@ bool TvkoOrderCalcPriceBox::RequestOrderPriceCalculation(Variant& Requests, cons
     CallOrderBookModule(protOrderBook::CalculatePrices, Args);
     ApplyCalculationResult(Args[3], Details ? 1 : 0, LineKeys);
     Result = true;
+    if (!Details && FMode != 400 && VarIsArray(Requests) && VarArrayElementCount(Requests) == 1) {
+      TvkoOrderCalcParams P;
+      UnpackOrderCalcParams(VarArrayGet(Requests, {VarArrayLowBound(Requests, 1)}), P);
+      CheckPriceChanged(P[cpId]);
+    }
   } catch (const EAbort&) {
     throw;
   } catch (const std::exception& E) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -99,6 +100,14 @@ public:
   TgarLookupComboBox* eConvertationRuleId = nullptr;
   TgarDateEdit* eDate = nullptr;
   QPushButton *bCalcCost = nullptr, *bDetail = nullptr, *bRecalc = nullptr;
+  // "График платежей": shown while the owner gives the reservation's data.
+  QPushButton* bPaymentSchedule = nullptr;
+  std::function<std::u16string()> OnGetReservationDataXML;
+  // The schedule for the calculated price (the first currency's total).
+  void ShowPaymentSchedule();
+  // After a price calculation of one order: when the order was priced before in this box and the
+  // price differs now, the price-changed dialog shows both.
+  void CheckPriceChanged(const Variant& OrderId);
   bool NonContractOrder = false;
 
   // An error of the server call is shown through this (the application's handler by default).
@@ -125,6 +134,11 @@ private:
   bool FFootersShown = false;
   Variant FOrderData;
   QPointer<TvkoOrderCalcPriceDialog> FDetailsDialog;
+  struct TShownPrice {
+    Variant Price, CurrencyId;
+    TDateTime Date{0.0};
+  };
+  std::map<int64_t, TShownPrice> FShownPrices;
 };
 
 // How the rate of two currencies is found for the footers: by default the tourism common

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "garDBCtrls.h"
+#include "pulCodePage.h"
 #include "pulDBClient.h"
 #include "pulDataFrame.h"
 #include "pulDialogs.h"
@@ -20,7 +21,9 @@
 #include "vkoOrderBookDataSets.h"
 #include "vkoOrderBookEditFrm.h"
 #include "vkoOrderBookIntf.h"
+#include "vkoOrderBookTexts.h"
 #include "vkoOrderBookTouristsEditDlg.h"
+#include "vkoMemberVerificationDlg.h"
 #include "vkoOrderKinds.h"
 
 std::string CheckOrderEdit(const TvkoOrderEditCheck& C) {
@@ -82,6 +85,8 @@ TvkoOrderItemEditBox::TvkoOrderItemEditBox(int32_t OrderType, QWidget* Owner) : 
   eSentToSupplier->setObjectName("eSentToSupplier");
   eSentToSupplier->GetProperties()->SetCaption("Отправлено");
   H->addWidget(eSentToSupplier);
+  vkcPromoActionBox = new TvkcPromoActionBox(pMain);
+  H->addWidget(vkcPromoActionBox);
   H->addStretch(1);
   bTouristList = new QPushButton("Редактировать список туристов", pMain);
   bTouristList->setObjectName("aTouristList");
@@ -99,6 +104,14 @@ TvkoOrderItemEditBox::TvkoOrderItemEditBox(int32_t OrderType, QWidget* Owner) : 
   auto* CostL = new QVBoxLayout(tsCost);
   CostL->setContentsMargins(0, 0, 0, 0);
   vkoOrderCalcPriceBox = new TvkoOrderCalcPriceBox(tsCost);
+  // The reservation the payment schedule is asked for: the order's kind and period.
+  vkoOrderCalcPriceBox->OnGetReservationDataXML = [this] {
+    TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+    const Variant Begin = FieldValue(D, this->OrderType() == 102 || this->OrderType() == 103 ? "DepartureDateTime" : "BeginDate");
+    std::string Xml = "<Reservation OrderType=\"" + std::to_string(this->OrderType()) + "\"";
+    if (!VarIsEmptyValue(Begin)) Xml += " BeginDate=\"" + FormatServerDateText(Variant(TDateTime(std::floor(Begin.AsDouble()))), true) + "\"";
+    return Utf8ToWide(Xml + "/>");
+  };
   CostL->addWidget(vkoOrderCalcPriceBox);
   tsDocuments = new QWidget(pcOrderDataDetail);
   tsDocuments->setObjectName("tsDocuments");
@@ -118,6 +131,7 @@ TvkoOrderItemEditBox::TvkoOrderItemEditBox(int32_t OrderType, QWidget* Owner) : 
 }
 
 TvkoOrderItemEditBox::~TvkoOrderItemEditBox() {
+  vkcPromoActionBox->OnPromoActionChanged = nullptr;
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eOrderNumber, eSupplierOrderNumber, eSupplierInvoiceNumber,
                                                                   eSentToSupplier})
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) DB->GetDataBinding()->SetDataSource(nullptr);
@@ -179,6 +193,16 @@ void TvkoOrderItemEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::func
     vkoOrderCalcPriceBox->SetOwnerInterfaces(Access, Rule);
   }
   vkoOrderCalcPriceBox->SetTariffDataSource(Source);
+  vkcPromoActionBox->Setup(2, [this](TvkcPromoActionFilter& F) { GetPromoActionFilter(F); });
+  vkcPromoActionBox->OnPromoActionChanged = [this](TvkcPromoActionBox*) {
+    if (FPromoInternal) return;
+    try {
+      PromoActionChosen();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  };
   if (OrderFrame && !FBound) {
     FBound = true;
     OrderFrame->OnCheckAction = [this](TpulCustomDataFrame*, TpulDataFrameAction Action, TDataSet*, bool& Allow) {
@@ -236,6 +260,7 @@ bool TvkoOrderItemEditBox::AddOrder() {
     ShowError("Ошибка в модуле vko_OrderBookServiceLink: Property GetCurrentTourPointId должна быть заполнена");
   vkoOrderCalcPriceBox->ClearCost();
   pcOrderDataDetail->setCurrentWidget(tsOrderDataDetail);
+  ShowOrderPromoAction();
   return true;
 }
 
@@ -249,24 +274,34 @@ bool TvkoOrderItemEditBox::ValidateOrder(std::string& Message) {
   C.IsConfirmed = FieldValue(D, "IsConfirmed");
   C.SupplierMissing = (C.SentToSupplier || C.IsNeedConfirm) && IsSupplierMissing();
   Message = CheckOrderSave(C);
-  return Message.empty();
+  if (!Message.empty()) return false;
+  // A promo action chosen since the last save must still be offered for this order.
+  if (TField* F = D->FindField("PromoActionId"); F && !VarSameValues(F->Value(), F->OldValue()) &&
+                                                  !vkcPromoActionBox->IsPromoActionValid(F->Value())) {
+    Message = "Указанная промоакция не может быть применена для этого заказа";
+    return false;
+  }
+  return true;
 }
 
 bool TvkoOrderItemEditBox::LocateOrder(const Variant& OrderNumber) {
   const bool Found = TvkoOrderBookServiceLinkBox::LocateOrder(OrderNumber);
   pcOrderDataDetail->setCurrentWidget(tsOrderDataDetail);
   vkoOrderCalcPriceBox->ClearCost();
+  ShowOrderPromoAction();
   return Found;
 }
 
 void TvkoOrderItemEditBox::CancelOrderEdit() {
   TvkoOrderBookServiceLinkBox::CancelOrderEdit();
   vkoOrderCalcPriceBox->ClearCost();
+  ShowOrderPromoAction();
 }
 
 void TvkoOrderItemEditBox::RefreshOrderView() {
   TvkoOrderBookServiceLinkBox::RefreshOrderView();
   vkoOrderCalcPriceBox->UpdateSpecTariffChecks();
+  ShowOrderPromoAction();
 }
 
 Variant TvkoOrderItemEditBox::GetOrderId() {
@@ -308,6 +343,106 @@ void TvkoOrderItemEditBox::EditTouristList() {
   } catch (const std::exception& E) {
     ShowError(E.what());
   }
+}
+
+void TvkoOrderItemEditBox::GetPromoActionFilter(TvkcPromoActionFilter& F) {
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  TDataSet* Book = nullptr;
+  if (auto* C = FrameClientDataSet(GetDataFrame())) Book = GetOrderBookDataSetOfClone(*C);
+  F.OrgId = FieldValue(Book, "OrgId");
+  F.TourId = FieldValue(Book, "TourId");
+  // The customer kind as the promo actions name client types.
+  const Variant Kind = FieldValue(Book, "CustomerKind");
+  static const int32_t ClientTypes[] = {0, 3, 4, 1, 2};
+  const int32_t K = VarIsEmptyValue(Kind) ? 0 : Kind.AsInteger();
+  F.ClientType = K >= 1 && K <= 4 ? Variant(ClientTypes[K]) : Variant::Null();
+  const int32_t ServiceType = OrderTypeToServiceType(OrderType());
+  F.ServiceTypeIds = BufferToVarByteArray(&ServiceType, sizeof ServiceType);
+  F.BeginDate = FieldValue(D, OrderType() == 102 || OrderType() == 103 ? "DepartureDateTime" : "BeginDate");
+  F.EndDate = FieldValue(D, OrderType() == 102 || OrderType() == 103 ? "ArrivalDateTime" : "EndDate");
+  F.IsRemoteOrder = Variant(false);
+  F.Today = Variant(TDateTime(std::floor(UTCTimeToLocalTime(NowUTC()).Value)));
+}
+
+void TvkoOrderItemEditBox::ApplyPromoActionTariffs(const Variant& PromoActionId, bool Force) {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
+  if (!D || !D->Active() || D->IsEmpty()) return;
+  TField* Promo = D->FindField("PromoActionId");
+  const Variant Current = Promo ? Promo->Value() : FPromoActionId;
+  if (!Force && VarSameValues(PromoActionId, Current)) return;
+  if (!Frame->IsEditing() && !Frame->Edit()) return;
+  TDataSet* Book = nullptr;
+  if (auto* C = FrameClientDataSet(Frame)) Book = GetOrderBookDataSetOfClone(*C);
+  const bool WasReadOnly = vkcPromoActionBox->EditorsReadOnly();
+  vkcPromoActionBox->SetEditorsReadOnly(true);
+  FPromoInternal = true;
+  try {
+    const std::vector<Variant> Values = TvkcPromoActionBox::PromoActionValues(PromoActionId);
+    const bool Found = !VarIsEmptyValue(PromoActionId) && !VarIsEmptyValue(Values[0]);
+    if (Promo && !VarSameValues(Promo->Value(), Found ? PromoActionId : Variant::Null()))
+      Promo->SetValue(Found ? PromoActionId : Variant::Null());
+    FPromoActionId = Found ? PromoActionId : Variant::Null();
+    if (TField* F = D->FindField("SpecDiscountTariffId")) F->SetValue(Found ? Values[2] : Variant::Null());
+    // A private customer keeps the book's commission.
+    if (TField* F = D->FindField("SpecCommissionTariffId"); F && (!Found || VarIsEmptyValue(FieldValue(Book, "PersonId"))))
+      F->SetValue(Found ? Values[3] : Variant::Null());
+  } catch (...) {
+    FPromoInternal = false;
+    vkcPromoActionBox->SetEditorsReadOnly(WasReadOnly);
+    throw;
+  }
+  FPromoInternal = false;
+  vkcPromoActionBox->SetEditorsReadOnly(WasReadOnly);
+  vkoOrderCalcPriceBox->UpdateSpecTariffChecks();
+}
+
+void TvkoOrderItemEditBox::ShowOrderPromoAction() {
+  // The box shows the order's action; the order's field is written only by ApplyPromoActionTariffs.
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  const Variant Id = D && D->Active() && !D->IsEmpty() && D->FindField("PromoActionId") ? D->FieldByName("PromoActionId")->Value()
+                                                                                        : Variant::Null();
+  FPromoActionId = Id;
+  FPromoInternal = true;
+  vkcPromoActionBox->SetPromoActionId(Id);
+  FPromoInternal = false;
+  vkcPromoActionBox->UpdateEditorView();
+}
+
+void TvkoOrderItemEditBox::PromoActionChosen() {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
+  if (!D || !D->Active() || D->IsEmpty()) return;
+  const Variant New = vkcPromoActionBox->GetPromoActionId();
+  TField* Promo = D->FindField("PromoActionId");
+  (void)Promo;
+  const Variant Previous = FPromoActionId;
+  if (!VarIsEmptyValue(New) && New.AsInteger() != MemberVerificationInfo.PromoActionId) {
+    MemberVerificationInfo.PromoCode.clear();
+    MemberVerificationInfo.MemberId.clear();
+    MemberVerificationInfo.VerificationCode.clear();
+  }
+  if (vkcPromoActionBox->NeedsMemberVerification() && MemberVerificationInfo.VerificationCode.empty()) {
+    TvkcPromoActionMemberVerificationInfo Result;
+    const TvkcPromoActionMemberVerificationInfo Info = vkcPromoActionBox->GetMemberVerificationInfo();
+    const Variant Context = FieldValue(D, "RemotingGuid");
+    if (OnVerifyMember)
+      OnVerifyMember(Info, Context, Result);
+    else
+      ShowMemberVerificationDialog(Info, Context, Result, this);
+    MemberVerificationInfo = Result;
+    if (MemberVerificationInfo.VerificationCode.empty()) {
+      // Not verified: the order keeps its previous action and tariffs.
+      ApplyPromoActionTariffs(Previous, true);
+      FPromoInternal = true;
+      vkcPromoActionBox->SetPromoActionId(Previous);
+      FPromoInternal = false;
+      vkcPromoActionBox->UpdateEditorView();
+      return;
+    }
+  }
+  ApplyPromoActionTariffs(New, true);
+  vkcPromoActionBox->UpdateEditorView();
 }
 
 void RegisterOrderItemEditBoxes() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "vkcPromoActionBx.h"
 #include "vkoOrderCalcPriceBx.h"
 #include "vkoOrderEditBox.h"
 
@@ -78,6 +79,16 @@ public:
   // "Редактировать список туристов": the book's tourists in their edit dialog.
   QPushButton* bTouristList = nullptr;
   void EditTouristList();
+  // The promo action of the order: chosen or reached by its code, checked for members, turned
+  // into the order's special discount (and, but for a private customer, commission) tariffs.
+  TvkcPromoActionBox* vkcPromoActionBox = nullptr;
+  TvkcPromoActionMemberVerificationInfo MemberVerificationInfo;
+  void ApplyPromoActionTariffs(const Variant& PromoActionId, bool Force);
+  void GetPromoActionFilter(TvkcPromoActionFilter& Filter);
+  // The member check (the member verification dialog by default; tests answer it themselves).
+  std::function<bool(const TvkcPromoActionMemberVerificationInfo& Info, const Variant& Context,
+                     TvkcPromoActionMemberVerificationInfo& Result)>
+      OnVerifyMember;
   QTabWidget* pcOrderDataDetail = nullptr;
   QWidget *tsOrderDataDetail = nullptr, *tsCost = nullptr, *tsDocuments = nullptr;
   TvkoOrderCalcPriceBox* vkoOrderCalcPriceBox = nullptr;
@@ -88,7 +99,11 @@ protected:
   QGridLayout* FieldLayout() override { return FFields; }
 
 private:
+  void PromoActionChosen();
+  void ShowOrderPromoAction();
   std::shared_ptr<IInterface> Book() const;
+  Variant FPromoActionId;  // the order's promo action when its table has no field for it
+  bool FPromoInternal = false;
   QGridLayout* FFields = nullptr;
   bool FBound = false;
 };

@@ -19,6 +19,14 @@
 #include "vkoOrderCalcPriceDlg.h"
 #include "vkcStartup.h"
 #include "vkoOrderItemEditBox.h"
+#include "vkoMemberVerificationDlg.h"
+#include "vkoOrderBookTouristsEditDlg.h"
+#include "vkoOrderBookTouristsListBx.h"
+#include "pulDataFrame.h"
+#include "pulForms.h"
+#include "pulDialogs.h"
+#include "garCtrls.h"
+#include <QSpinBox>
 
 TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
   InitializeVkc();  // the tourism layer joins the session, as the program's start does
@@ -68,6 +76,52 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
     ASSERT_NE(Price->DetailsDialog(), nullptr);
     EXPECT_GT(Price->DetailsDialog()->gvCost->DataController()->RecordCount(), 0);
     Price->CloseDetailsDialog();
+
+    // A promo code found by the tourism module (315) becomes the special discount tariff of a new
+    // order (the book's stored ones have begun and are no longer edited).
+    ASSERT_TRUE(Editor->AddNewOrder());
+    TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+    Order->FieldByName("HotelId")->SetAsInteger(1);
+    Order->FieldByName("BeginDate")->SetValue(Variant(46600.0));
+    Order->FieldByName("EndDate")->SetValue(Variant(46605.0));
+    Box->vkcPromoActionBox->EnterPromoCode("winter");
+    ASSERT_TRUE(Errors.empty()) << Errors.front();
+    EXPECT_EQ(Box->vkcPromoActionBox->GetPromoActionId().AsInteger(), 5);
+    EXPECT_EQ(Order->FieldByName("SpecDiscountTariffId")->AsInteger(), 2);
+    // The club's member check asks the order book module (329): a wrong code is refused, the
+    // member's own passes; the code itself never comes back.
+    TvkcPromoActionMemberVerificationInfo Info;
+    Info.PromoActionId = 6;
+    TvkoMemberVerificationDialog Member;
+    Member.Prepare(Info, Variant::Null());
+    EXPECT_EQ(VarToStr(Member.ePromoCode->EditValue()), "CLUB");
+    Member.eMemberID->SetEditValue(Variant("M-1001"));
+    Member.GetVerificationCodeClick();
+    Member.eVerificationCode->SetEditValue(Variant("111111"));
+    std::vector<std::string> Shown;
+    SetModalFormTestHook([&Shown](TpulForm& F) {
+      if (auto* L = F.findChild<QLabel*>("Message")) Shown.push_back(L->text().toStdString());
+      if (auto* B = F.findChild<TpulButton*>("OK")) B->click();
+    });
+    Member.OKClick();
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].rfind("Введен неверный код подтверждения", 0), 0u);
+    Member.eVerificationCode->SetEditValue(Variant("583104"));
+    Member.OKClick();
+    EXPECT_EQ(Member.result(), QDialog::Accepted);
+
+    // Tourists: two more in the edit dialog, then Cancel: the book's tourists are as before.
+    auto Owner = BookTouristListEdit(Editor->BookInterface());
+    TDataSet* Tourists = Owner->GetTouristDataFrame()->GetDataSet();
+    const int32_t Before = Tourists->RecordCount();
+    {
+      TvkoOrderBookTouristsEditDialog Dialog;
+      Dialog.Prepare(Owner, false);
+      Dialog.vkoOrderBookTouristsListBox->seTouristcount->setValue(Before + 2);
+      EXPECT_EQ(Tourists->RecordCount(), Before + 2);
+      Dialog.bCancel->click();
+    }
+    EXPECT_EQ(Tourists->RecordCount(), Before);
   }
   App->Stop();
   FinalizeVkc();

@@ -28,6 +28,7 @@
 #include "vkoOrderCalcPriceBx.h"
 #include "vkoOrderCalcPriceDlg.h"
 #include "vkoOrderItemEditBox.h"
+#include "vkoPriceChangedDlg.h"
 
 namespace {
 
@@ -151,4 +152,36 @@ TEST_F(TBoxTest, CalculateShowsTotalsLinesAndConvertedFooters) {
   EXPECT_FALSE(RenderWidgetToPng(D, "OrderCalcPriceDialog").empty());
   D->bOK->click();
   EXPECT_FALSE(D->isVisible());
+}
+
+TEST_F(TBoxTest, APriceListThatChangedShowsThePriceChangedDialog) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  TvkoOrderItemEditBox* Box = OpenKind(101);
+  ASSERT_NE(Box, nullptr);
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
+  TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
+  std::vector<std::pair<std::string, std::string>> Shown;
+  PriceChangedDialogHook() = [&](TvkoPriceChangedDialog& D) {
+    TgarGridDBDataController* C = D.gvOffer->DataController();
+    Shown.emplace_back(VarToStr(C->GetFieldValue(0, D.dsOrders.FieldByName("OldPrice"))),
+                       VarToStr(C->GetFieldValue(0, D.dsOrders.FieldByName("NewPrice"))));
+    return true;
+  };
+  Price->bCalcCost->click();
+  Price->bCalcCost->click();  // the same price: nothing to say
+  EXPECT_TRUE(Shown.empty());
+  {
+    // The price list of the order's hotel changes on the server.
+    auto& Db = Server.Server->Database();
+    std::lock_guard G(Db.Lock());
+    Db.Execute("UPDATE vko_demoprice SET SalePrice = SalePrice + 100 WHERE OrderType = 101");
+  }
+  Price->bCalcCost->click();
+  PriceChangedDialogHook() = nullptr;
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_NE(Shown[0].first, Shown[0].second);
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  // The payment schedule of the order's reservation is offered from the cost page.
+  EXPECT_TRUE(Price->bPaymentSchedule->isVisibleTo(Price));
 }

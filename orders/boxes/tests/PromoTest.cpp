@@ -1,0 +1,292 @@
+// Promo actions of an order: which actions the list offers, a promo code resolved into an action,
+// the member check against the stand-in (the code stays on the server), and a chosen action turned
+// into the order's special tariffs in the order box.
+#include <QApplication>
+#include <QLabel>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "OrderBookServerTest.h"
+#include "OrderBoxCalls.h"
+#include "garCtrls.h"
+#include "protOrderBook.h"
+#include "pulCodePage.h"
+#include "pulControls.h"
+#include "pulDataFrame.h"
+#include "pulDialogs.h"
+#include "pulFormRender.h"
+#include "pulForms.h"
+#include "pulVariants.h"
+#include "vkcPromoActionBx.h"
+#include "vkoMemberVerificationDlg.h"
+#include "vkoOrderBookEditFrm.h"
+#include "vkoOrderBookEditorBook.h"
+#include "vkoOrderBookFrameTree.h"
+#include "vkoOrderBoxServer.h"
+#include "vkoOrderBookTexts.h"
+#include "vkoOrderItemEditBox.h"
+
+namespace {
+
+struct TMessages {
+  std::vector<std::string> Shown;
+  TMessages() {
+    SetModalFormTestHook([this](TpulForm& F) {
+      if (auto* L = F.findChild<QLabel*>("Message")) Shown.push_back(L->text().toStdString());
+      for (const char* B : {"OK", "Yes"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+    });
+  }
+  ~TMessages() {
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  }
+};
+
+// The demo's promo actions as the common lookup gives them: method, code, discount tariff, commission tariff.
+std::vector<Variant> DemoValues(const Variant& Id) {
+  const int32_t I = VarIsEmptyValue(Id) ? 0 : Id.AsInteger();
+  switch (I) {
+    case 5: return {Variant(1), Variant("WINTER"), Variant(2), Variant::Null()};
+    case 6: return {Variant(3), Variant("CLUB"), Variant(2), Variant(3)};
+    case 7: return {Variant(4), Variant("PARTNER"), Variant(2), Variant::Null()};
+    default: return {Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()};
+  }
+}
+
+struct THooks {
+  TStandInServer& Server;
+  std::vector<std::string> Calls;
+  explicit THooks(TStandInServer& S) : Server(S) {
+    PromoActionValuesHook() = DemoValues;
+    FindPromoActionHook() = [this](const Variant& Id, const std::string& Code, const TvkcPromoActionFilter&) -> Variant {
+      Calls.push_back("315:" + (VarIsEmptyValue(Id) ? Code : VarToStr(Id)));
+      for (int32_t I : {5, 6, 7})
+        if ((!VarIsEmptyValue(Id) && Id.AsInteger() == I) || DemoValues(Variant(I))[1].AsString() == Code) return Variant(I);
+      return Variant();
+    };
+    // The member check as the stand-in answers it.
+    OrderBookModuleHook() = [this](const TprotCall& Call, std::vector<Variant>& Args) {
+      ASSERT_EQ(Call.DispID, protOrderBook::PromoMemberCode.DispID);
+      const std::string Typed = VarIsEmptyValue(Args[4]) ? std::string() : Args[4].AsString();
+      Calls.push_back("329:" + Args[3].AsString() + ":" + (Typed.empty() ? "-" : "typed"));
+      Args[5] = Variant(CheckPromoMember(Server.Server->Database(), Args[2].AsString(), Args[3].AsString(), Typed));
+      Args[4] = Variant(std::u16string());
+    };
+  }
+  ~THooks() {
+    PromoActionValuesHook() = nullptr;
+    FindPromoActionHook() = nullptr;
+    OrderBookModuleHook() = nullptr;
+  }
+};
+
+}  // namespace
+
+TEST(PromoRules, WhichActionsTheListOffers) {
+  struct Case {
+    int32_t Method;
+    double Begin, End;  // the sale period (0: open)
+    bool Remote, Agency, Offered;
+  };
+  const double Today = 46371;
+  const Case Cases[] = {
+      {1, 0, 0, false, false, true},       {1, 0, 0, false, true, false},  // the agency edition: 3, 5 and 6 only
+      {3, 0, 0, false, true, true},        {6, 0, 0, false, true, true},
+      {5, 0, 0, false, true, false},       {5, 0, 0, true, true, true},    // 4 and 5 only for a remote order
+      {4, 0, 0, false, false, false},      {4, 0, 0, true, false, true},
+      {3, 46372, 0, false, true, false},   {3, 0, 46370, false, true, false},  // the sale period holds today
+      {3, 46371, 46371, false, true, true},
+  };
+  for (const Case& C : Cases) {
+    TvkcPromoActionRow Row{Variant(C.Method), C.Begin ? Variant(C.Begin) : Variant::Null(),
+                           C.End ? Variant(C.End) : Variant::Null()};
+    TvkcPromoActionFilter F;
+    F.Today = Variant(TDateTime(Today + 0.6));
+    F.IsRemoteOrder = Variant(C.Remote);
+    EXPECT_EQ(IsPromoActionOffered(Row, F, C.Agency), C.Offered) << C.Method << " " << C.Begin << " " << C.End;
+  }
+  struct MethodCase {
+    Variant Method;
+    bool Member, Code;
+  };
+  const MethodCase Methods[] = {{Variant(1), false, false}, {Variant(2), true, false}, {Variant(3), true, true},
+                                {Variant(4), true, false},  {Variant(5), true, true},  {Variant(6), false, false},
+                                {Variant::Null(), false, false}};
+  for (const MethodCase& M : Methods) {
+    EXPECT_EQ(PromoActionNeedsMember(M.Method), M.Member) << VarToStr(M.Method);
+    EXPECT_EQ(PromoActionNeedsCode(M.Method), M.Code) << VarToStr(M.Method);
+  }
+}
+
+TEST(PromoActionBox, ACodeIsResolvedOrRefused) {
+  TStandInServer Server{"boxes_promo_code"};
+  THooks H(Server);
+  TMessages M;
+  TvkcPromoActionBox Box;
+  Box.Setup(2, nullptr);
+  EXPECT_EQ(Box.InputMode(), 1);
+  EXPECT_EQ(Box.ViewMode(), 1);  // no action yet: the code editor in front
+  EXPECT_EQ(Box.lPromoAction->text().toStdString(), "Промокод: ");
+  Box.EnterPromoCode("");  // an empty code never reaches the server
+  EXPECT_TRUE(H.Calls.empty());
+  Box.EnterPromoCode("WINTER");
+  EXPECT_EQ(Box.GetPromoActionId().AsInteger(), 5);
+  EXPECT_EQ(Box.ViewMode(), 0);  // the action shows by its name
+  EXPECT_FALSE(Box.NeedsMemberVerification());
+  Box.EnterPromoCode("NOSUCH");
+  ASSERT_EQ(M.Shown.size(), 1u);
+  EXPECT_EQ(M.Shown[0].rfind("Введенный промокод недействителен", 0), 0u);
+  EXPECT_TRUE(VarIsEmptyValue(Box.GetPromoActionId()));
+  EXPECT_EQ(Box.ViewMode(), 1);
+  EXPECT_TRUE(Box.IsPromoActionValid(Variant::Null()));
+  const size_t Before = H.Calls.size();
+  EXPECT_TRUE(Box.IsPromoActionValid(Variant(6)));
+  EXPECT_EQ(H.Calls.size(), Before + 1);
+  Box.SetEditorsReadOnly(true);
+  Box.EnterPromoCode("CLUB");
+  EXPECT_FALSE(Box.bClear->isEnabled());
+  Box.ClearPromoAction();  // read-only: nothing happens
+  EXPECT_EQ(Box.GetPromoActionId().AsInteger(), 6);
+  EXPECT_TRUE(Box.NeedsMemberVerification());
+  EXPECT_EQ(Box.GetMemberVerificationInfo().PromoActionId, 6);
+}
+
+TEST(MemberVerification, TheCodeIsCheckedOnTheServer) {
+  TStandInServer Server{"boxes_member"};
+  THooks H(Server);
+  TMessages M;
+  TvkcPromoActionMemberVerificationInfo Info;
+  Info.PromoActionId = 6;
+  TvkoMemberVerificationDialog D;
+  D.Prepare(Info, Variant::Null());
+  EXPECT_TRUE(D.eVerificationCode->isVisibleTo(&D));
+  EXPECT_EQ(VarToStr(D.ePromoCode->EditValue()), "CLUB");
+  // An empty member: the field is required, nothing is sent.
+  EXPECT_ANY_THROW(D.GetVerificationCodeClick());
+  EXPECT_TRUE(H.Calls.empty());
+  D.eMemberID->SetEditValue(Variant("M-9999"));
+  D.GetVerificationCodeClick();
+  ASSERT_EQ(M.Shown.size(), 1u);
+  EXPECT_EQ(M.Shown[0].rfind("Участники промоакции с данным идентификатором не найдены", 0), 0u);
+  D.eMemberID->SetEditValue(Variant("M-1001"));
+  D.GetVerificationCodeClick();
+  EXPECT_EQ(M.Shown.size(), 1u);
+  // OK without a code, then with a wrong one: refused, the dialog stays.
+  D.OKClick();
+  D.eVerificationCode->SetEditValue(Variant("000000"));
+  D.OKClick();
+  ASSERT_EQ(M.Shown.size(), 3u);
+  EXPECT_EQ(M.Shown[2].rfind("Введен неверный код подтверждения", 0), 0u);
+  EXPECT_NE(D.result(), QDialog::Accepted);
+  EXPECT_TRUE(D.Result().VerificationCode.empty());
+  D.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&D, "MemberVerificationDialog").empty());
+  // The member's own code passes; no answer ever carried a code back.
+  D.eVerificationCode->SetEditValue(Variant("583104"));
+  D.OKClick();
+  EXPECT_EQ(D.result(), QDialog::Accepted);
+  EXPECT_EQ(WideToUtf8(D.Result().VerificationCode), "583104");
+  EXPECT_EQ(WideToUtf8(D.Result().MemberId), "M-1001");
+  for (const std::string& C : H.Calls) EXPECT_EQ(C.find("583104"), std::string::npos) << C;
+}
+
+TEST(MemberVerification, RepeatedWrongCodesLockTheMember) {
+  TStandInServer Server{"boxes_member_lock"};
+  auto& Db = Server.Server->Database();
+  struct Case {
+    const char* Code;
+    const char* Member;
+    const char* Typed;
+    int32_t Result;
+  };
+  const Case Cases[] = {
+      {"CLUB", "M-1002", "", 1},       {"club", "M-1002", "920417", 1}, {"CLUB", "M-1003", "", 0},
+      {"WINTER", "M-1002", "", 0},     {"CLUB", "", "", 0},            {"CLUB", "M-1002", "1", 2},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(CheckPromoMember(Db, C.Code, C.Member, C.Typed), C.Result) << C.Member << C.Typed;
+  for (int I = 1; I < MaxPromoMemberFailures; ++I) EXPECT_EQ(CheckPromoMember(Db, "CLUB", "M-1002", "1"), 2);
+  // Locked now, even for the right code.
+  EXPECT_EQ(CheckPromoMember(Db, "CLUB", "M-1002", "920417"), 3);
+  EXPECT_EQ(CheckPromoMember(Db, "CLUB", "M-1001", "583104"), 1);  // other members keep theirs
+}
+
+TEST(PromoActionBox, AChosenActionBecomesTheOrdersSpecialTariffs) {
+  TStandInServer Server{"boxes_promo_order"};
+  THooks H(Server);
+  TMessages M;
+  OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+    TpulAction* Hotel = nullptr;
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 101) Hotel = A;
+    ASSERT_TRUE(Editor->NavigateTo(Hotel));
+    auto* Box = dynamic_cast<TvkoOrderItemEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Box, nullptr);
+    // The book's stored orders have begun (they are no longer edited): a new one next summer.
+    ASSERT_TRUE(Editor->AddNewOrder());
+    TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+    Order->FieldByName("HotelId")->SetAsInteger(1);
+    Order->FieldByName("BeginDate")->SetValue(Variant(46600.0));
+    Order->FieldByName("EndDate")->SetValue(Variant(46605.0));
+    int Asked = 0;
+    bool Verify = false;
+    Box->OnVerifyMember = [&](const TvkcPromoActionMemberVerificationInfo& Info, const Variant&,
+                              TvkcPromoActionMemberVerificationInfo& Result) {
+      ++Asked;
+      Result = Info;
+      Result.MemberId = u"M-1001";
+      Result.VerificationCode = Verify ? u"583104" : u"";
+      return Verify;
+    };
+    // An action for everyone: its discount tariff, no member check.
+    Box->vkcPromoActionBox->EnterPromoCode("WINTER");
+    EXPECT_EQ(Asked, 0);
+    EXPECT_EQ(Order->FieldByName("SpecDiscountTariffId")->AsInteger(), 2);
+    // A club action whose member is not verified: the order keeps the previous action.
+    Box->vkcPromoActionBox->EnterPromoCode("CLUB");
+    EXPECT_EQ(Asked, 1);
+    EXPECT_EQ(Box->vkcPromoActionBox->GetPromoActionId().AsInteger(), 5);
+    EXPECT_TRUE(Order->FieldByName("SpecCommissionTariffId")->IsNull());
+    // Verified: both special tariffs (the customer is no private person).
+    Verify = true;
+    Box->vkcPromoActionBox->EnterPromoCode("CLUB");
+    EXPECT_EQ(Asked, 2);
+    EXPECT_EQ(Box->vkcPromoActionBox->GetPromoActionId().AsInteger(), 6);
+    EXPECT_EQ(Order->FieldByName("SpecDiscountTariffId")->AsInteger(), 2);
+    EXPECT_EQ(Order->FieldByName("SpecCommissionTariffId")->AsInteger(), 3);
+    EXPECT_EQ(WideToUtf8(Box->MemberVerificationInfo.MemberId), "M-1001");
+    // Cleared: the tariffs go with it.
+    Box->vkcPromoActionBox->ClearPromoAction();
+    EXPECT_TRUE(Order->FieldByName("SpecDiscountTariffId")->IsNull());
+    EXPECT_TRUE(Order->FieldByName("SpecCommissionTariffId")->IsNull());
+    EXPECT_TRUE(M.Shown.empty()) << M.Shown.front();
+    Editor->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Box, "OrderItemEditBoxPromo").empty());
+  }
+  OrderBookConnectHook() = nullptr;
+}
+
+TEST(ServerDateTexts, IsoWhateverTheLocale) {
+  struct Case {
+    Variant Value;
+    bool OmitMidnight;
+    const char* Text;
+  };
+  const Case Cases[] = {
+      {Variant(TDateTime(46371.0)), true, "2026-12-15"},
+      {Variant(TDateTime(46371.0)), false, "2026-12-15T00:00:00"},
+      {Variant(TDateTime(46371.5)), true, "2026-12-15T12:00:00"},
+      {Variant(TDateTime(46371.0 + (14 * 3600 + 5 * 60 + 9) / 86400.0)), false, "2026-12-15T14:05:09"},
+      {Variant(TDateTime(46371.0 - 0.0000001)), true, "2026-12-15"},  // a hair before midnight rounds to it
+      {Variant::Null(), true, ""},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(FormatServerDateText(C.Value, C.OmitMidnight), C.Text);
+}

@@ -1,0 +1,272 @@
+#include "vkcPromoActionBx.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include <cmath>
+
+#include "garDBCtrls.h"
+#include "garEditProperties.h"
+#include "garLookupComboBox.h"
+#include "pulCodePage.h"
+#include "pulDBClient.h"
+#include "pulDialogs.h"
+#include "pulTimezone.h"
+#include "pulVariants.h"
+#include "vkcCommonDm.h"
+#include "vkcCommonGUIUtils.h"
+
+bool PromoActionNeedsMember(const Variant& M) {
+  if (VarIsEmptyValue(M)) return false;
+  const int32_t V = M.AsInteger();
+  return V != 1 && V != 6;
+}
+
+bool PromoActionNeedsCode(const Variant& M) {
+  if (VarIsEmptyValue(M)) return false;
+  const int32_t V = M.AsInteger();
+  return V == 3 || V == 5;
+}
+
+bool IsPromoActionOffered(const TvkcPromoActionRow& Row, const TvkcPromoActionFilter& Filter, bool AgencyEdition) {
+  const int32_t Method = VarIsEmptyValue(Row.VerificationMethod) ? 0 : Row.VerificationMethod.AsInteger();
+  if (AgencyEdition && Method != 3 && Method != 5 && Method != 6) return false;
+  // The sale period must hold today (dates without their time).
+  if (!VarIsEmptyValue(Filter.Today)) {
+    const double Today = std::floor(Filter.Today.AsDouble());
+    if (!VarIsEmptyValue(Row.BeginDate) && std::floor(Row.BeginDate.AsDouble()) > Today) return false;
+    if (!VarIsEmptyValue(Row.EndDate) && std::floor(Row.EndDate.AsDouble()) < Today) return false;
+  }
+  if ((Method == 4 || Method == 5) && !(!VarIsEmptyValue(Filter.IsRemoteOrder) && Filter.IsRemoteOrder.AsBoolean()))
+    return false;
+  return true;
+}
+
+TvkcFindPromoActionHook& FindPromoActionHook() {
+  static TvkcFindPromoActionHook Hook;
+  return Hook;
+}
+
+TvkcPromoActionValuesHook& PromoActionValuesHook() {
+  static TvkcPromoActionValuesHook Hook;
+  return Hook;
+}
+
+namespace {
+
+TgarClientDataSource* Lookup(const char* Name) {
+  TvkcCommonData* Data = vkcCommonData();
+  if (!Data) return nullptr;
+  TgarClientDataSource* L = Data->FindLookup(Name);
+  if (L && !L->Active()) {
+    try {
+      L->Open();
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  }
+  return L && L->Active() ? L : nullptr;
+}
+
+}  // namespace
+
+std::vector<Variant> TvkcPromoActionBox::PromoActionValues(const Variant& Id) {
+  if (PromoActionValuesHook()) return PromoActionValuesHook()(Id);
+  std::vector<Variant> Out(4, Variant::Null());
+  if (VarIsEmptyValue(Id)) return Out;
+  if (TgarClientDataSource* L = Lookup("cdsPromoActionLookup")) {
+    const char* Names[] = {"VerificationMethod", "PromoCode", "DiscountTariffId", "CommissionTariffId"};
+    for (size_t I = 0; I < 4; ++I)
+      if (L->FindField(Names[I])) Out[I] = L->Lookup("Id", Id, Names[I]);
+  }
+  return Out;
+}
+
+TvkcPromoActionBox::TvkcPromoActionBox(QWidget* Parent) : QWidget(Parent) {
+  setObjectName("vkcPromoActionBox");
+  auto* L = new QHBoxLayout(this);
+  L->setContentsMargins(0, 0, 0, 0);
+  lPromoAction = new QLabel("Промоакция: ", this);
+  lPromoAction->setObjectName("lPromoAction");
+  lPromoAction->installEventFilter(this);
+  pEditors = new QStackedWidget(this);
+  ePromoActionId = new TgarDBLookupComboBox(pEditors);
+  ePromoActionId->setObjectName("ePromoActionId");
+  ePromoCode = new TgarTextEdit(pEditors);
+  ePromoCode->setObjectName("ePromoCode");
+  ePromoCode->setToolTip("Промокод");
+  pEditors->addWidget(ePromoActionId);
+  pEditors->addWidget(ePromoCode);
+  pEditors->setMinimumWidth(150);
+  bClear = new QToolButton(this);
+  bClear->setObjectName("bClearPromoAction");
+  bClear->setText("×");
+  bClear->setToolTip("Очистить промоакцию");
+  L->addWidget(lPromoAction);
+  L->addWidget(pEditors, 1);
+  L->addWidget(bClear);
+  FListSource = new TDataSource;
+  if (TgarClientDataSource* Active = Lookup("cdsPromoActionActiveLookup")) {
+    FListSource->SetDataSet(Active);
+    ePromoActionId->GetProperties()->SetListSource(FListSource);
+    ePromoActionId->GetProperties()->SetKeyFieldNames("Id");
+    ePromoActionId->GetProperties()->SetListFieldNames(Active->FindField("ShortName") ? "ShortName" : "Name");
+  }
+  ePromoActionId->OnEditValueChanged = [this](TgarCustomEdit*) {
+    if (!FInternal) ActionChanged();
+  };
+  ePromoCode->OnEditValueChanged = [this](TgarCustomEdit*) {
+    if (FInternal) return;
+    const Variant V = ePromoCode->EditValue();
+    EnterPromoCode(VarIsEmptyValue(V) ? std::string() : VarToStr(V));
+  };
+  connect(bClear, &QToolButton::clicked, this, [this] { ClearPromoAction(); });
+  UpdateClearButton();
+}
+
+TvkcPromoActionBox::~TvkcPromoActionBox() {
+  // Unbinding changes the editor's value: nobody hears it any more.
+  OnPromoActionChanged = nullptr;
+  FInternal = true;
+  ePromoActionId->DataBinding()->SetDataSource(nullptr);
+  ePromoActionId->GetProperties()->SetListSource(nullptr);
+  delete FListSource;
+}
+
+bool TvkcPromoActionBox::eventFilter(QObject* Watched, QEvent* Event) {
+  // A click on the label switches to the other editor.
+  if (Watched == lPromoAction && Event->type() == QEvent::MouseButtonPress) SetViewMode(FViewMode == 0 ? 1 : 0);
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void TvkcPromoActionBox::Setup(uint8_t Mode, std::function<void(TvkcPromoActionFilter&)> GetFilterValues) {
+  FGetFilterValues = std::move(GetFilterValues);
+  // The program runs as the agency edition: its users reach actions by their codes.
+  FInputMode = Mode == 2 ? 1 : Mode;
+  SetViewMode(FInputMode);
+  UpdateEditorView();
+}
+
+void TvkcPromoActionBox::SetDataSource(TDataSource* Source, const std::string& Field) {
+  ePromoActionId->DataBinding()->SetDataSource(Source);
+  ePromoActionId->DataBinding()->SetDataField(Source ? Field : std::string());
+}
+
+Variant TvkcPromoActionBox::GetPromoActionId() const { return ePromoActionId->EditValue(); }
+
+void TvkcPromoActionBox::SetPromoActionId(const Variant& Id) {
+  ePromoActionId->SetEditValue(Id);
+}
+
+void TvkcPromoActionBox::SetViewMode(uint8_t Mode) {
+  if (Mode == FViewMode && pEditors->currentIndex() == Mode) return;
+  {
+    FInternal = true;
+    ePromoCode->SetEditValue(Variant::Null());
+    FInternal = false;
+  }
+  FViewMode = Mode;
+  lPromoAction->setText(Mode == 0 ? "Промоакция: " : "Промокод: ");
+  pEditors->setCurrentIndex(Mode);
+}
+
+void TvkcPromoActionBox::UpdateEditorView() {
+  if (FInputMode == 1) SetViewMode(VarIsEmptyValue(GetPromoActionId()) ? 1 : 0);
+  UpdateClearButton();
+}
+
+void TvkcPromoActionBox::UpdateClearButton() {
+  bClear->setEnabled(!FReadOnly && (!VarIsEmptyValue(GetPromoActionId()) || !VarIsEmptyValue(ePromoCode->EditValue())));
+}
+
+void TvkcPromoActionBox::SetEditorsReadOnly(bool ReadOnly) {
+  if (ReadOnly == FReadOnly) return;
+  FReadOnly = ReadOnly;
+  ePromoActionId->Properties()->SetReadOnly(ReadOnly);
+  ePromoCode->Properties()->SetReadOnly(ReadOnly);
+  UpdateClearButton();
+}
+
+void TvkcPromoActionBox::ClearPromoAction() {
+  if (FReadOnly) return;
+  FInternal = true;
+  ePromoCode->SetEditValue(Variant::Null());
+  FInternal = false;
+  if (!VarIsEmptyValue(GetPromoActionId())) ePromoActionId->SetEditValue(Variant::Null());
+  SetViewMode(FInputMode);
+  UpdateClearButton();
+}
+
+void TvkcPromoActionBox::RefreshFilterValues() {
+  if (!FGetFilterValues) return;
+  TvkcPromoActionFilter F = FFilter;
+  F.OrgId = F.ClientType = F.TourId = F.ServiceTypeIds = F.BeginDate = F.EndDate = F.IsRemoteOrder = F.Today = Variant();
+  FGetFilterValues(F);
+  for (Variant* D : {&F.BeginDate, &F.EndDate})
+    if (!VarIsEmptyValue(*D)) *D = Variant(TDateTime(std::floor(D->AsDouble())));
+  FFilter = F;
+}
+
+bool TvkcPromoActionBox::FindPromoAction(const Variant& Id, const std::string& Code, Variant& Result) {
+  RefreshFilterValues();
+  if (FindPromoActionHook()) {
+    Result = FindPromoActionHook()(Id, Code, FFilter);
+  } else {
+    const TvkcPromoActionFilter& F = FFilter;
+    RequestPromoActions(Id, Utf8ToWide(Code),
+                        {F.TourId, F.OrgId, F.ClientType, F.ServiceTypeIds, F.BeginDate, F.EndDate, F.Today, F.HotelId,
+                         F.HotelContractId, F.SupplierId, F.HotelQuotaId, F.HotelQuotaIds},
+                        Result);
+  }
+  return !VarIsEmptyValue(Result);
+}
+
+void TvkcPromoActionBox::EnterPromoCode(const std::string& Code) {
+  if (Code.empty()) return;
+  Variant Found;
+  if (!FindPromoAction(Variant(), Code, Found)) {
+    ShowError("Введенный промокод недействителен");
+    ClearPromoAction();
+    return;
+  }
+  try {
+    ePromoActionId->SetEditValue(Found);
+  } catch (const std::exception&) {
+    // The field refused the action: the editor shows the field's value again.
+  }
+  FInternal = true;
+  ePromoCode->SetEditValue(Variant::Null());
+  FInternal = false;
+  UpdateEditorView();
+}
+
+bool TvkcPromoActionBox::IsPromoActionValid(const Variant& Id) {
+  if (VarIsEmptyValue(Id)) return true;
+  Variant Found;
+  return FindPromoAction(Id, std::string(), Found);
+}
+
+bool TvkcPromoActionBox::NeedsMemberVerification() const {
+  const Variant Id = GetPromoActionId();
+  return !VarIsEmptyValue(Id) && PromoActionNeedsMember(PromoActionValues(Id)[0]);
+}
+
+TvkcPromoActionMemberVerificationInfo TvkcPromoActionBox::GetMemberVerificationInfo() {
+  const Variant Id = GetPromoActionId();
+  MemberVerificationInfo.PromoActionId = VarIsEmptyValue(Id) ? 0 : Id.AsInteger();
+  return MemberVerificationInfo;
+}
+
+void TvkcPromoActionBox::ActionChanged() {
+  const Variant Id = GetPromoActionId();
+  if (VarIsEmptyValue(Id)) {
+    ClearPromoActionMemberVerificationInfo(MemberVerificationInfo);
+  } else {
+    MemberVerificationInfo.PromoActionId = Id.AsInteger();
+  }
+  UpdateClearButton();
+  if (OnPromoActionChanged) OnPromoActionChanged(this);
+}

@@ -1,0 +1,103 @@
+// The promo action box of an order (and of the reservation dialogs): the user picks one of the
+// active promo actions the order qualifies for, or types a promo code that the server resolves
+// into one (call 315); the member check of actions that ask for it (call 329) and the rules of
+// the list live here too.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Variant.h"
+#include "vkcCommonUtils.h"  // the member data of a chosen action (a verified member has a code)
+
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class TDataSource;
+class TgarDBLookupComboBox;
+class TgarTextEdit;
+
+
+// The values an order gives the list filter and the server search.
+struct TvkcPromoActionFilter {
+  Variant OrgId, ClientType, TourId, ServiceTypeIds, BeginDate, EndDate, IsRemoteOrder, Today;
+  Variant HotelId, HotelContractId, SupplierId, HotelQuotaId, HotelQuotaIds;
+};
+
+// A row of the promo action list as the filter sees it.
+struct TvkcPromoActionRow {
+  Variant VerificationMethod, BeginDate, EndDate;  // the sale period
+};
+// Whether the list offers the action: in the agency edition only methods 3, 5 and 6; methods 4 and
+// 5 only for a remote order; the sale period must hold Today.
+bool IsPromoActionOffered(const TvkcPromoActionRow& Row, const TvkcPromoActionFilter& Filter, bool AgencyEdition);
+// Whether the action asks for a member check (methods other than 1 and 6), and whether the check
+// asks for a confirmation code (3 and 5).
+bool PromoActionNeedsMember(const Variant& VerificationMethod);
+bool PromoActionNeedsCode(const Variant& VerificationMethod);
+
+class TvkcPromoActionBox : public QWidget {
+  Q_OBJECT
+public:
+  explicit TvkcPromoActionBox(QWidget* Parent = nullptr);
+  ~TvkcPromoActionBox() override;
+
+  // Mode 0: chosen from the list; 1: reached by a promo code; 2: 1 in the agency edition.
+  void Setup(uint8_t Mode, std::function<void(TvkcPromoActionFilter& Filter)> GetFilterValues);
+  // The action editor's field (nullptr: the box keeps the value itself).
+  void SetDataSource(TDataSource* Source, const std::string& Field = "PromoActionId");
+  Variant GetPromoActionId() const;
+  // Sets the chosen action as the user would (the change handlers run).
+  void SetPromoActionId(const Variant& Id);
+  void SetEditorsReadOnly(bool ReadOnly);
+  bool EditorsReadOnly() const { return FReadOnly; }
+  void UpdateEditorView();
+  void ClearPromoAction();
+  // Resolves a promo code (as typed into the code editor).
+  void EnterPromoCode(const std::string& Code);
+  bool IsPromoActionValid(const Variant& PromoActionId);
+  bool NeedsMemberVerification() const;
+  TvkcPromoActionMemberVerificationInfo GetMemberVerificationInfo();
+  // "VerificationMethod;PromoCode;DiscountTariffId;CommissionTariffId" of an action (Nulls when unknown).
+  static std::vector<Variant> PromoActionValues(const Variant& PromoActionId);
+  uint8_t InputMode() const { return FInputMode; }
+  uint8_t ViewMode() const { return FViewMode; }
+
+  QLabel* lPromoAction = nullptr;
+  QStackedWidget* pEditors = nullptr;
+  TgarDBLookupComboBox* ePromoActionId = nullptr;
+  TgarTextEdit* ePromoCode = nullptr;
+  QToolButton* bClear = nullptr;
+  TvkcPromoActionMemberVerificationInfo MemberVerificationInfo;
+  // Called at the end of the box's handling of a new action.
+  std::function<void(TvkcPromoActionBox* Sender)> OnPromoActionChanged;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  void SetViewMode(uint8_t Mode);
+  void ActionChanged();
+  void UpdateClearButton();
+  void RefreshFilterValues();
+  bool FindPromoAction(const Variant& Id, const std::string& Code, Variant& Result);
+  uint8_t FInputMode = 0, FViewMode = 0;
+  bool FReadOnly = false;
+  bool FInternal = false;
+  std::function<void(TvkcPromoActionFilter&)> FGetFilterValues;
+  TvkcPromoActionFilter FFilter;
+  TDataSource* FListSource = nullptr;
+};
+
+// The server search (call 315): the id of the action the server finds for an id or a code and the
+// filter, empty when none. Tests may answer it themselves.
+using TvkcFindPromoActionHook =
+    std::function<Variant(const Variant& Id, const std::string& Code, const TvkcPromoActionFilter& Filter)>;
+TvkcFindPromoActionHook& FindPromoActionHook();
+// The lookup of an action's values; by default the tourism common promo action lookup.
+using TvkcPromoActionValuesHook = std::function<std::vector<Variant>(const Variant& PromoActionId)>;
+TvkcPromoActionValuesHook& PromoActionValuesHook();
