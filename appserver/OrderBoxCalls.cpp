@@ -1,15 +1,15 @@
 // The order boxes' calls on the stand-in: the detailed price answer, the demo price list and
 // tariffs.
-#include "OrderBoxCalls.h"
+#include "appserver/OrderBoxCalls.h"
 
 #include <cmath>
 #include <map>
 #include <mutex>
 
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
 
 TDemoPriceLookup DemoPriceLookup(TAppServerDatabase& Db) {
   return [&Db](int32_t OrderType, int32_t ObjectId) -> std::optional<TDemoPrice> {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "AppServerDatabase.h"
-#include "OrderBookPricing.h"
-#include "Variant.h"
+#include "appserver/AppServerDatabase.h"
+#include "appserver/OrderBookPricing.h"
+#include "runtime/Variant.h"
 
 // Call 318 in details mode: [rows per line, tariff kind and day (a day's own rows have a DateDay,
 // a line's summary rows none), rows per line and month].

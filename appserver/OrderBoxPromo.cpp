@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <mutex>
 
-#include "AppServerCalls.h"
-#include "AppServerCatalog.h"
-#include "AppServerCore.h"
+#include "appserver/AppServerCalls.h"
+#include "appserver/AppServerCatalog.h"
+#include "appserver/AppServerCore.h"
 #include "AppServerSql.h"
-#include "OrderBoxCalls.h"
-#include "protOrderBook.h"
-#include "pulCodePage.h"
-#include "pulExceptions.h"
-#include "pulVariants.h"
+#include "appserver/OrderBoxCalls.h"
+#include "protocol/protOrderBook.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

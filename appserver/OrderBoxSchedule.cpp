@@ -7,15 +7,15 @@
 #include <mutex>
 #include <regex>
 
-#include "AppServerCatalog.h"
-#include "AppServerCore.h"
-#include "AppServerSession.h"
-#include "OrderBoxCalls.h"
-#include "pulCodePage.h"
-#include "pulDBClient.h"
-#include "pulExceptions.h"
-#include "pulFormat.h"
-#include "pulVariants.h"
+#include "appserver/AppServerCatalog.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerSession.h"
+#include "appserver/OrderBoxCalls.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

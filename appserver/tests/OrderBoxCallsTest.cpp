@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "AppServerCore.h"
-#include "DomainOrderBook.h"
-#include "OrderBookPricing.h"
-#include "OrderBoxCalls.h"
-#include "pulDBClient.h"
-#include "pulVariants.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/DomainOrderBook.h"
+#include "appserver/OrderBookPricing.h"
+#include "appserver/OrderBoxCalls.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vkcPromoActionBx.h"
+#include "orders/boxes/vkcPromoActionBx.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -8,16 +8,16 @@
 
 #include <cmath>
 
-#include "garDBCtrls.h"
-#include "garEditProperties.h"
-#include "garLookupComboBox.h"
-#include "pulCodePage.h"
-#include "pulDBClient.h"
-#include "pulDialogs.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
-#include "vkcCommonDm.h"
-#include "vkcCommonGUIUtils.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonGUIUtils.h"
 
 bool PromoActionNeedsMember(const Variant& M) {
   if (VarIsEmptyValue(M)) return false;

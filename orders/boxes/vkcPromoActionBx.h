@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "vkcCommonUtils.h"  // the member data of a chosen action (a verified member has a code)
+#include "runtime/Variant.h"
+#include "tourism/common/vkcCommonUtils.h"  // the member data of a chosen action (a verified member has a code)
 
 class QLabel;
 class QStackedWidget;

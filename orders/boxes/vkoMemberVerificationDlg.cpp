@@ -1,4 +1,4 @@
-#include "vkoMemberVerificationDlg.h"
+#include "orders/boxes/vkoMemberVerificationDlg.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "garCtrls.h"
-#include "garEditProperties.h"
-#include "protOrderBook.h"
-#include "pulCodePage.h"
-#include "pulDialogs.h"
-#include "pulExceptions.h"
-#include "pulVariants.h"
-#include "vkoOrderBoxServer.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garEditProperties.h"
+#include "protocol/protOrderBook.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "orders/boxes/vkoOrderBoxServer.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "Variant.h"
-#include "vkcPromoActionBx.h"
+#include "runtime/Variant.h"
+#include "orders/boxes/vkcPromoActionBx.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "vkoOrderBookTouristsEditDlg.h"
+#include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -9,13 +9,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "garGridDBTableView.h"
-#include "pulDBClient.h"
-#include "pulDataFrame.h"
-#include "pulVariants.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderBookIntf.h"
-#include "vkoOrderBookTouristsListBx.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulVariants.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/boxes/vkoOrderBookTouristsListBx.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vkoOrderBookTouristsListBx.h"
+#include "orders/boxes/vkoOrderBookTouristsListBx.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,16 +8,16 @@
 #include <algorithm>
 #include <climits>
 
-#include "garGridColumn.h"
-#include "garGridDBDataController.h"
-#include "garGridDBTableView.h"
-#include "pulCodePage.h"
-#include "pulDB.h"
-#include "pulDataFrame.h"
-#include "pulDialogs.h"
-#include "pulVariants.h"
-#include "vkcCommonLookups.h"
-#include "vkoOrderBookIntf.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "orders/model/vkoOrderBookIntf.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Variant.h"
-#include "pulMultiLanguage.h"
+#include "runtime/Variant.h"
+#include "runtime/pulMultiLanguage.h"
 
 class QLabel;
 class QSpinBox;

@@ -1,13 +1,13 @@
-#include "vkoOrderBoxServer.h"
+#include "orders/boxes/vkoOrderBoxServer.h"
 
 #include <memory>
 
-#include "garDsnapSessionData.h"
-#include "protCheck.h"
-#include "protDescriptors.h"
-#include "pulCodePage.h"
-#include "pulConnectionBroker.h"
-#include "pulExceptions.h"
+#include "session/garDsnapSessionData.h"
+#include "protocol/protCheck.h"
+#include "protocol/protDescriptors.h"
+#include "runtime/pulCodePage.h"
+#include "connection/pulConnectionBroker.h"
+#include "runtime/pulExceptions.h"
 
 TvkoOrderBookModuleHook& OrderBookModuleHook() {
   static TvkoOrderBookModuleHook Hook;

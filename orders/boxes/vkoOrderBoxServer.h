@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 struct TprotCall;
 

@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "Variant.h"
-#include "pulDBClient.h"
-#include "vkoOrderCalcPriceDlg.h"
+#include "runtime/Variant.h"
+#include "clientdata/pulDBClient.h"
+#include "orders/boxes/vkoOrderCalcPriceDlg.h"
 
 class QComboBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "vkoOrderCalcPriceDlg.h"
+#include "orders/boxes/vkoOrderCalcPriceDlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,15 +11,15 @@
 #include <memory>
 #include <set>
 
-#include "garGridColumn.h"
-#include "garGridDBDataController.h"
-#include "garGridDBTableView.h"
-#include "pulDBClient.h"
-#include "pulFormat.h"
-#include "pulVariants.h"
-#include "vkcDisplayTexts.h"
-#include "vkoOrderBookTexts.h"
-#include "vkoOrderCalcPriceRules.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "orders/model/vkoOrderBookTexts.h"
+#include "orders/boxes/vkoOrderCalcPriceRules.h"
 
 namespace {
 

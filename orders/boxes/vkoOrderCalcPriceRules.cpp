@@ -1,7 +1,7 @@
-#include "vkoOrderCalcPriceRules.h"
+#include "orders/boxes/vkoOrderCalcPriceRules.h"
 
-#include "pulVariants.h"
-#include "vkoOrderBookTexts.h"
+#include "runtime/pulVariants.h"
+#include "orders/model/vkoOrderBookTexts.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "Variant.h"
-#include "vkoCommonClientOrderBookCalcPrice.h"
+#include "runtime/Variant.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
 
 // "Расчет для:": the touragency (1) or the subagency (2).
 enum : int32_t { cfTouragency = 1, cfSubagency = 2 };

@@ -1,4 +1,4 @@
-#include "vkoOrderItemEditBox.h"
+#include "orders/boxes/vkoOrderItemEditBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,22 +9,22 @@
 
 #include <cmath>
 
-#include "garDBCtrls.h"
-#include "pulCodePage.h"
-#include "pulDBClient.h"
-#include "pulDataFrame.h"
-#include "pulDialogs.h"
-#include "pulExceptions.h"
-#include "pulTimezone.h"
-#include "pulVariants.h"
-#include "vkoCommonClientOrderBookCalcPrice.h"
-#include "vkoOrderBookDataSets.h"
-#include "vkoOrderBookEditFrm.h"
-#include "vkoOrderBookIntf.h"
-#include "vkoOrderBookTexts.h"
-#include "vkoOrderBookTouristsEditDlg.h"
-#include "vkoMemberVerificationDlg.h"
-#include "vkoOrderKinds.h"
+#include "controls/grid/garDBCtrls.h"
+#include "runtime/pulCodePage.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderBookTexts.h"
+#include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
+#include "orders/boxes/vkoMemberVerificationDlg.h"
+#include "orders/model/vkoOrderKinds.h"
 
 std::string CheckOrderEdit(const TvkoOrderEditCheck& C) {
   // Orders that have started (the day counts, not the time) are not edited.

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "vkcPromoActionBx.h"
-#include "vkoOrderCalcPriceBx.h"
-#include "vkoOrderEditBox.h"
+#include "orders/boxes/vkcPromoActionBx.h"
+#include "orders/boxes/vkoOrderCalcPriceBx.h"
+#include "orders/editor/vkoOrderEditBox.h"
 
 class QGridLayout;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "vkoPaymentScheduleDlg.h"
+#include "orders/boxes/vkoPaymentScheduleDlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,15 +6,15 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "garDBClient.h"
-#include "garGridColumn.h"
-#include "garGridDBDataController.h"
-#include "garGridDBTableView.h"
-#include "pulCodePage.h"
-#include "pulFormat.h"
-#include "pulVariants.h"
-#include "vkcDisplayTexts.h"
-#include "vkcReferenceBookDm.h"
+#include "framework/garDBClient.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcReferenceBookDm.h"
 
 TvkoPaymentScheduleHook& PaymentScheduleHook() {
   static TvkoPaymentScheduleHook Hook;

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "Variant.h"
-#include "pulDBClient.h"
+#include "runtime/Variant.h"
+#include "clientdata/pulDBClient.h"
 
 class QLabel;
 class QPushButton;

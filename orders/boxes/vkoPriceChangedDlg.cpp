@@ -1,4 +1,4 @@
-#include "vkoPriceChangedDlg.h"
+#include "orders/boxes/vkoPriceChangedDlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "garGridColumn.h"
-#include "garGridDBDataController.h"
-#include "garGridDBTableView.h"
-#include "pulFormat.h"
-#include "pulVariants.h"
-#include "vkcDisplayTexts.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcDisplayTexts.h"
 
 TvkoPriceChangedHook& PriceChangedDialogHook() {
   static TvkoPriceChangedHook Hook;

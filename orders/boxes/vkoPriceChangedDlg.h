@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Variant.h"
-#include "pulDBClient.h"
+#include "runtime/Variant.h"
+#include "clientdata/pulDBClient.h"
 
 class QLabel;
 class QPushButton;

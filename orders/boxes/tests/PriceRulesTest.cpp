@@ -3,9 +3,9 @@
 // the edit and save checks of the box base.
 #include <gtest/gtest.h>
 
-#include "pulVariants.h"
-#include "vkoOrderCalcPriceRules.h"
-#include "vkoOrderItemEditBox.h"
+#include "runtime/pulVariants.h"
+#include "orders/boxes/vkoOrderCalcPriceRules.h"
+#include "orders/boxes/vkoOrderItemEditBox.h"
 
 TEST(PriceRules, TheRequestIsCompletedForTheTouragencyOrTheSubagency) {
   struct Case {

@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "OrderBookServerTest.h"
-#include "OrderBoxCalls.h"
-#include "garGridDBDataController.h"
-#include "garGridDBTableView.h"
-#include "pulFormRender.h"
-#include "pulVariants.h"
-#include "vkoPaymentScheduleDlg.h"
-#include "vkoPriceChangedDlg.h"
+#include "testkit/OrderBookServerTest.h"
+#include "appserver/OrderBoxCalls.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulVariants.h"
+#include "orders/boxes/vkoPaymentScheduleDlg.h"
+#include "orders/boxes/vkoPriceChangedDlg.h"
 
 TEST(PaymentSchedule, ExplanationAndAmounts) {
   struct Case {

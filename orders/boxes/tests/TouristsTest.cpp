@@ -9,22 +9,22 @@
 #include <set>
 #include <gtest/gtest.h>
 
-#include "OrderBookServerTest.h"
-#include "pulCodePage.h"
-#include "pulControls.h"
-#include "pulDBClient.h"
-#include "pulDataFrame.h"
-#include "pulDialogs.h"
-#include "pulFormRender.h"
-#include "pulForms.h"
-#include "pulMultiLanguage.h"
-#include "pulVariants.h"
-#include "vkoOrderBookEditFrm.h"
-#include "vkoOrderBookEditorBook.h"
-#include "vkoOrderBookFrameTree.h"
-#include "vkoOrderBookIntf.h"
-#include "vkoOrderBookTouristsEditDlg.h"
-#include "vkoOrderBookTouristsListBx.h"
+#include "testkit/OrderBookServerTest.h"
+#include "runtime/pulCodePage.h"
+#include "controls/pulControls.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
+#include "orders/boxes/vkoOrderBookTouristsListBx.h"
 
 namespace {
 

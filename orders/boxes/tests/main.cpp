@@ -1,8 +1,8 @@
 // The order boxes' test program: the framework's registrations, the editor and its order boxes.
-#include "bifClientApplication.h"
-#include "pulGuiTestMain.h"
-#include "vkoOrderBookEditFrm.h"
-#include "vkoOrderItemEditBox.h"
+#include "framework/desktop/bifClientApplication.h"
+#include "testkit/pulGuiTestMain.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/boxes/vkoOrderItemEditBox.h"
 
 int main(int argc, char** argv) {
   TpulGuiTestProgram Program;
