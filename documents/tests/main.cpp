@@ -1,38 +1,10 @@
-// The order book list's test program: the program's registrations in one process, offscreen, with
-// its configuration and data in a private temporary folder; unanswered dialogs fail the test.
-#include <QApplication>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
+// The order book list's test program: the program's registrations in one process.
 #include "apps/voyadesk/VoyadeskProgram.h"
-#include "controls/pulForms.h"
-#include "clientdata/pulLocalDB.h"
-#include "controls/pulVisualLibrary.h"
+#include "testkit/pulProgramTestMain.h"
 
 int main(int argc, char** argv) {
-  QTemporaryDir Home;
-  qputenv("XDG_CONFIG_HOME", (Home.path() + "/config").toUtf8());
-  qputenv("XDG_DATA_HOME", (Home.path() + "/data").toUtf8());
-  qputenv("VOYA_TEST_HOME", Home.path().toUtf8());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu --disable-logging");
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("VoyaDesk"));
-  testing::InitGoogleTest(&argc, argv);
-  int Result = 0;
-  {
-    TpulVisualLibraryScope Library;
-    InitializeVoyadesk();
-    SetModalFormTestHook([](TpulForm& Form) {
-      ADD_FAILURE() << "unanswered modal form: " << Form.objectName().toStdString() << " \""
-                    << Form.windowTitle().toStdString() << "\"";
-    });
-    Result = RUN_ALL_TESTS();
-    SetModalFormTestHook(nullptr);
-    FinalizeVoyadesk();
-  }
-  FinalizeLocalDatabases();
-  return Result;
+  TpulGuiTestProgram Program;
+  Program.Setup = [] { InitializeVoyadesk(); };
+  Program.Teardown = [] { FinalizeVoyadesk(); };
+  return RunProgramTests(argc, argv, Program);
 }

@@ -1,39 +1,25 @@
-// The views test program: one QApplication (offscreen), the visual library's hooks, and a
-// modal-form hook that fails any test that leaves a dialog unanswered instead of blocking.
+// The views test program: the data-aware and multi-language controls and the merge-rows dialog.
 #include "controls/grid/garCtrls.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garDBMLCtrls.h"
 #include "controls/grid/garMergeRowsGridDlg.h"
-#include "controls/pulForms.h"
-#include "controls/pulVisualLibrary.h"
-
-#include <QApplication>
-#include <gtest/gtest.h>
+#include "testkit/pulGuiTestMain.h"
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("VoyaDesk"));
-  testing::InitGoogleTest(&argc, argv);
-  int result = 0;
-  {
-    TpulVisualLibraryScope library;
+  TpulGuiTestProgram Program;
+  Program.Setup = [] {
     InitializeFrameworkControls();
     InitializeDBControls();
     InitializeMLControls();
     InitializeDBMLControls();
     RegisterMergeRowsGridDialog();
-    SetModalFormTestHook([](TpulForm& Form) {
-      ADD_FAILURE() << "unanswered modal form: " << Form.objectName().toStdString() << " \""
-                    << Form.windowTitle().toStdString() << "\"";
-    });
-    result = RUN_ALL_TESTS();
-    SetModalFormTestHook(nullptr);
+  };
+  Program.Teardown = [] {
     UnregisterMergeRowsGridDialog();
     FinalizeDBMLControls();
     FinalizeMLControls();
     FinalizeDBControls();
     FinalizeFrameworkControls();
-  }
-  return result;
+  };
+  return RunGuiTests(argc, argv, Program);
 }
