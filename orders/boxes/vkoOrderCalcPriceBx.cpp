@@ -34,6 +34,10 @@
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/boxes/vkoOrderCalcPriceDlg.h"
+#include "orders/boxes/vkoOrderCalcPriceTariffs.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "clientdata/pulDataFrame.h"
+#include <QCheckBox>
 #include "orders/boxes/vkoOrderCalcPriceRules.h"
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
@@ -186,12 +190,35 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
   eSpecCommissionTariffId->hide();
   G->addWidget(new QLabel("Тариф продажи:", gbBottom), 0, 0);
   G->addWidget(eSaleTariffId, 0, 1);
+  // Each tariff cell holds the plain editor, the special one in its place, and the box between them.
+  auto TariffCell = [this](TgarDBLookupComboBox* Plain, TgarDBLookupComboBox* Special, QCheckBox*& Box, const char* Name,
+                           const char* Caption) {
+    auto* W = new QWidget(gbBottom);
+    auto* V = new QVBoxLayout(W);
+    V->setContentsMargins(0, 0, 0, 0);
+    V->setSpacing(2);
+    auto* H = new QHBoxLayout;
+    H->addWidget(Plain, 1);
+    H->addWidget(Special, 1);
+    V->addLayout(H);
+    Box = new QCheckBox(Caption, W);
+    Box->setObjectName(Name);
+    V->addWidget(Box);
+    return W;
+  };
   G->addWidget(new QLabel("Скидки:", gbBottom), 0, 2);
-  G->addWidget(eDiscountTariffId, 0, 3);
-  G->addWidget(eSpecDiscountTariffId, 0, 3);
+  G->addWidget(TariffCell(eDiscountTariffId, eSpecDiscountTariffId, chSpecDiscountTariff, "chSpecDiscountTariff",
+                          "Специальный скидки"),
+               0, 3);
   G->addWidget(new QLabel("Комиссионный:", gbBottom), 0, 4);
-  G->addWidget(eCommissionTariffId, 0, 5);
-  G->addWidget(eSpecCommissionTariffId, 0, 5);
+  G->addWidget(TariffCell(eCommissionTariffId, eSpecCommissionTariffId, chSpecCommissionTariff, "chSpecCommissionTariff",
+                          "Специальный комиссионный"),
+               0, 5);
+  FSpecCommissionVisibleAtStart = true;
+  connect(chSpecDiscountTariff, &QCheckBox::toggled, this, [this] { SpecTariffToggled(true); });
+  connect(chSpecCommissionTariff, &QCheckBox::toggled, this, [this] { SpecTariffToggled(false); });
+  connect(chSpecDiscountTariff, &QCheckBox::clicked, this, [this] { SpecTariffClicked(true); });
+  connect(chSpecCommissionTariff, &QCheckBox::clicked, this, [this] { SpecTariffClicked(false); });
 
   lCalcFrom = new QLabel("Расчет для:", gbBottom);
   eCalcFrom = new QComboBox(gbBottom);
@@ -398,6 +425,8 @@ void TvkoOrderCalcPriceBox::SetupForOrder(int32_t Mode, const Variant& CaptionNu
   lCalcFrom->setVisible(Sub);
   eCalcFrom->setVisible(Sub);
   UpdateSpecTariffChecks();
+  ApplyAccessRights();
+  UpdateCalcFromControls();
 }
 
 void TvkoOrderCalcPriceBox::EnableCommands(bool Enable) {
@@ -450,14 +479,109 @@ void TvkoOrderCalcPriceBox::SetTariffDataSource(TDataSource* Source) {
 }
 
 void TvkoOrderCalcPriceBox::UpdateSpecTariffChecks() {
-  // A special tariff shows in place of the plain one while the order has one.
+  // A special tariff shows in place of the plain one while the order has one; the boxes follow.
   const bool SpecDiscount = !VarIsEmptyValue(eSpecDiscountTariffId->EditValue());
   const bool SpecCommission = !VarIsEmptyValue(eSpecCommissionTariffId->EditValue());
+  chSpecDiscountTariff->setChecked(SpecDiscount);
+  chSpecCommissionTariff->setChecked(SpecCommission);
+  SpecTariffToggled(true);
+  SpecTariffToggled(false);
+}
+
+bool TvkoOrderCalcPriceBox::HasRight(const std::string& Name) const {
+  return OnHasRight ? OnHasRight(Name) : HasVkoReferenceBookPrivilege(Name, 1);
+}
+
+void TvkoOrderCalcPriceBox::SpecTariffToggled(bool Discount) {
+  if (FAgentMode) return;
   auto Show = [](TgarDBLookupComboBox* E, bool Visible) { E->setVisible(Visible && E->DataBinding()->DataSource()); };
-  Show(eSpecDiscountTariffId, SpecDiscount);
-  Show(eDiscountTariffId, !SpecDiscount);
-  Show(eSpecCommissionTariffId, SpecCommission && !FAgentMode);
-  Show(eCommissionTariffId, !SpecCommission && !FAgentMode);
+  if (Discount) {
+    const bool On = chSpecDiscountTariff->isChecked();
+    Show(eSpecDiscountTariffId, On);
+    Show(eDiscountTariffId, !On);
+  } else {
+    const bool On = chSpecCommissionTariff->isChecked() && chSpecCommissionTariff->isVisibleTo(gbBottom);
+    Show(eSpecCommissionTariffId, On);
+    Show(eCommissionTariffId, !On);
+  }
+}
+
+void TvkoOrderCalcPriceBox::SpecTariffClicked(bool Discount) {
+  // Checking or unchecking by hand empties the special tariff; a checked box then asks for one.
+  TgarDBLookupComboBox* E = Discount ? eSpecDiscountTariffId : eSpecCommissionTariffId;
+  TDataSource* Source = E->DataBinding()->DataSource();
+  TDataSet* D = Source ? Source->DataSet() : nullptr;
+  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Discount ? "SpecDiscountTariffId" : "SpecCommissionTariffId")
+                                               : nullptr;
+  if (!F) return;
+  auto* FrameSource = dynamic_cast<TpulFrameDataSource*>(Source);
+  TpulCustomDataFrame* Frame = FrameSource ? FrameSource->ParentFrame() : nullptr;
+  try {
+    if (Frame ? (Frame->IsEditing() || Frame->Edit()) : (D->Edit(), true)) F->Clear();
+  } catch (const std::exception& Ex) {
+    ShowError(Ex.what());
+  }
+  SpecTariffToggled(Discount);
+}
+
+std::string TvkoOrderCalcPriceBox::RequiredSpecTariffMessage() {
+  // The order is edited while its frame is (its row may be posted meanwhile, as a calculation does).
+  auto Editing = [](TgarDBLookupComboBox* E) {
+    TDataSource* S = E->DataBinding()->DataSource();
+    TDataSet* D = S ? S->DataSet() : nullptr;
+    if (!D) return false;
+    if (auto* F = dynamic_cast<TpulFrameDataSource*>(S); F && F->ParentFrame()) return F->ParentFrame()->IsEditing();
+    return D->State() == dsEdit || D->State() == dsInsert;
+  };
+  for (bool Discount : {true, false}) {
+    TgarDBLookupComboBox* E = Discount ? eSpecDiscountTariffId : eSpecCommissionTariffId;
+    QCheckBox* Box = Discount ? chSpecDiscountTariff : chSpecCommissionTariff;
+    const std::string Message = RequiredSpecTariffError(Editing(E), Box->isChecked(),
+                                                        Discount || Box->isVisibleTo(gbBottom), E->EditValue());
+    if (!Message.empty()) {
+      if (E->isVisible()) E->setFocus();
+      return Message;
+    }
+  }
+  return {};
+}
+
+bool TvkoOrderCalcPriceBox::IsTariffRowOffered(const TgarDBLookupComboBox* Editor, const Variant& TariffType) {
+  const std::string Name = Editor ? Editor->objectName().toStdString() : std::string();
+  return IsTariffOffered(Name.find("Discount") != std::string::npos, TariffType);
+}
+
+void TvkoOrderCalcPriceBox::ApplyAccessRights() {
+  TvkoPriceBoxAccess A;
+  A.AgentMode = FAgentMode;
+  A.MayNominalCost = HasRight("asoOrderNominalCost");
+  A.MayDiscountTariff = HasRight("asoOrderDiscountTariff");
+  A.MayCommissionTariff = HasRight("asoOrderBookCommissionTariff");
+  TpulCustomDataFrame* BookFrame = FAccess ? FAccess->GetOrderBookDataFrame() : nullptr;
+  A.BookOpen = BookFrame && BookFrame->GetDataSet() && BookFrame->GetDataSet()->Active();
+  A.HasTouragency = !VarIsEmptyValue(BookValue("TouragencyId"));
+  const TvkoPriceBoxAccessResult R = PriceBoxAccess(A);
+  chSpecDiscountTariff->setEnabled(!R.SpecDiscountCheckReadOnly);
+  chSpecCommissionTariff->setEnabled(!R.SpecCommissionCheckReadOnly);
+  eSpecCommissionTariffId->Properties()->SetReadOnly(R.SpecCommissionEditorReadOnly);
+}
+
+void TvkoOrderCalcPriceBox::UpdateCalcFromControls() {
+  TvkoCalcFromInput In;
+  In.HasSubagency = !VarIsEmptyValue(BookValue("SubagencyId"));
+  In.NonContractOrder = NonContractOrder;
+  In.AgentMode = FAgentMode;
+  In.SpecCommissionChecked = chSpecCommissionTariff->isChecked();
+  In.SpecCommissionCheckVisible = !chSpecCommissionTariff->isHidden();
+  const TvkoCalcFromLayout L = CalcFromLayout(In);
+  eCalcFrom->setCurrentIndex(L.CalcFrom == 2 ? 1 : 0);
+  lCalcFrom->setVisible(L.CalcFromVisible);
+  eCalcFrom->setVisible(L.CalcFromVisible);
+  if (NonContractOrder) return;
+  chSpecCommissionTariff->setVisible(L.SpecCommissionCheckVisible && FSpecCommissionVisibleAtStart);
+  auto Show = [](TgarDBLookupComboBox* E, bool Visible) { E->setVisible(Visible && E->DataBinding()->DataSource()); };
+  Show(eSpecCommissionTariffId, L.SpecCommissionEditorVisible);
+  Show(eCommissionTariffId, L.CommissionEditorVisible);
 }
 
 void TvkoOrderCalcPriceBox::SetConversion(const Variant& CurrencyId, const Variant& ExchangeRuleId, TDateTime Date) {

@@ -18,6 +18,7 @@
 #include "clientdata/pulDBClient.h"
 #include "orders/boxes/vkoOrderCalcPriceDlg.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -110,10 +111,29 @@ public:
   void CheckPriceChanged(const Variant& OrderId);
   bool NonContractOrder = false;
 
+  // The special tariffs: "Специальный скидки" and "Специальный комиссионный" show the special
+  // editor in place of the plain one; a click by the user empties the special tariff.
+  QCheckBox *chSpecDiscountTariff = nullptr, *chSpecCommissionTariff = nullptr;
+  // What the user's rights and the book's customer leave editable.
+  void ApplyAccessRights();
+  // "Расчет для:" and the commission editors by the book's customer.
+  void UpdateCalcFromControls();
+  // "Поле не может быть пустым" while the order is edited with a checked special tariff box and no
+  // special tariff (the special editor takes the focus); empty when nothing is missing.
+  std::string RequiredSpecTariffMessage();
+  // Whether a tariff row is offered by a tariff editor (discount editors: type 1003; commission: 1001).
+  static bool IsTariffRowOffered(const TgarDBLookupComboBox* Editor, const Variant& TariffType);
+  // The user's rights by security object name (the session's by default; tests answer them).
+  std::function<bool(const std::string& Name)> OnHasRight;
+
   // An error of the server call is shown through this (the application's handler by default).
   std::function<void(const std::string& Message)> OnShowError;
 
 private:
+  void SpecTariffToggled(bool Discount);
+  void SpecTariffClicked(bool Discount);
+  bool HasRight(const std::string& Name) const;
+  bool FSpecCommissionVisibleAtStart = true;
   void BuildViews();
   void CalcCostClick(bool Details);
   bool LoadExchangeRates();

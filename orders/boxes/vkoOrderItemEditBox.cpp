@@ -25,6 +25,9 @@
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/boxes/vkoMemberVerificationDlg.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "framework/garAppFramework.h"
+#include "runtime/pulSysUtils.h"
 
 std::string CheckOrderEdit(const TvkoOrderEditCheck& C) {
   // Orders that have started (the day counts, not the time) are not edited.
@@ -40,6 +43,13 @@ std::string CheckOrderEdit(const TvkoOrderEditCheck& C) {
     return "Изменение подтвержденных заказов запрещено. Для получения более подробной информации обратитесь в компанию "
            "туроператор.";
   return {};
+}
+
+static bool MayEditPastOrders() {
+  TgarCustomApplicationFramework* Framework = GetApplicationFramework();
+  if (!Framework) return false;
+  return Framework->FullAccess() ||
+         HasPrivileges(Framework, TextToGUID("{0AF76F1D-627E-479C-B3FC-343EE243D967}"), 1, 0);
 }
 
 std::string CheckOrderSave(const TvkoOrderSaveCheck& C) {
@@ -125,6 +135,36 @@ TvkoOrderItemEditBox::TvkoOrderItemEditBox(int32_t OrderType, QWidget* Owner) : 
   pcOrderDataDetail->addTab(tsDocuments, "Документы");
   Outer->addWidget(pcOrderDataDetail, 2, 0, 1, 2);
   Outer->setRowStretch(2, 1);
+  // The order's commands: annulment, its penalties, the agreement of linked orders.
+  pActions = new QWidget(this);
+  pActions->setObjectName("pActions");
+  auto* A = new QHBoxLayout(pActions);
+  A->setContentsMargins(0, 0, 0, 0);
+  auto Command = [this, A](const char* Name, const char* Caption) {
+    auto* B = new QPushButton(Caption, pActions);
+    B->setObjectName(Name);
+    A->addWidget(B);
+    return B;
+  };
+  bAvoidOrder = Command("aAvoidOrder", "Аннулировать заказ");
+  bAvoidOrderCustomerPenalty = Command("aAvoidOrderCustomerPenalty", "Обнуление штрафов покупателя за заказ");
+  bAvoidOrderSupplierPenalty = Command("aAvoidOrderSupplierPenalty", "Обнуление штрафов поставщика за заказ");
+  bCheckLinkedTourists = Command("aCheckLinkedTourists", "Согласовать связаный заказ");
+  A->addStretch(1);
+  Outer->addWidget(pActions, 3, 0, 1, 2);
+  connect(bAvoidOrder, &QPushButton::clicked, this, [this] { AvoidOrderClick(); });
+  connect(bCheckLinkedTourists, &QPushButton::clicked, this, [this] { CheckLinkedTouristsClick(); });
+  for (auto [B, Prefix] : {std::pair{bAvoidOrderCustomerPenalty, "Customer"}, {bAvoidOrderSupplierPenalty, "Supplier"}})
+    connect(B, &QPushButton::clicked, this, [this, P = std::string(Prefix)] {
+      try {
+        ClearOrderPenalties(P);
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ShowError(E.what());
+      }
+      UpdateAvoidActions();
+    });
+  UpdateAvoidActions();
   connect(pcOrderDataDetail, &QTabWidget::currentChanged, this, [this](int) {
     if (pcOrderDataDetail->currentWidget() == tsCost) FillCostPage();
   });
@@ -228,8 +268,9 @@ void TvkoOrderItemEditBox::CheckOrderEditAllowed() {
   C.OrderType = OrderType();
   C.BeginDate = FieldValue(D, OrderType() == 102 || OrderType() == 103 ? "DepartureDateTime" : "BeginDate");
   C.Today = TDateTime(std::floor(UTCTimeToLocalTime(NowUTC()).Value));
-  C.AgencyEdition = false;
-  C.MayEditPast = OnMayEditPast ? OnMayEditPast() : false;
+  C.AgencyEdition = GetApplicationEnvironmentKind() == 1;
+  // Outside the agency edition the right to edit orders of past dates lets a user change them.
+  C.MayEditPast = OnMayEditPast ? OnMayEditPast() : MayEditPastOrders();
   C.ContractStatus = FieldValue(D, "ContractStatus");
   C.MayChangeClosedContract = false;
   C.IsConfirmed = AsBool(FieldValue(D, "IsConfirmed"));
@@ -261,6 +302,7 @@ bool TvkoOrderItemEditBox::AddOrder() {
   vkoOrderCalcPriceBox->ClearCost();
   pcOrderDataDetail->setCurrentWidget(tsOrderDataDetail);
   ShowOrderPromoAction();
+  UpdateAvoidActions();
   return true;
 }
 
@@ -274,6 +316,9 @@ bool TvkoOrderItemEditBox::ValidateOrder(std::string& Message) {
   C.IsConfirmed = FieldValue(D, "IsConfirmed");
   C.SupplierMissing = (C.SentToSupplier || C.IsNeedConfirm) && IsSupplierMissing();
   Message = CheckOrderSave(C);
+  if (!Message.empty()) return false;
+  // A checked special tariff box asks for its tariff.
+  Message = vkoOrderCalcPriceBox->RequiredSpecTariffMessage();
   if (!Message.empty()) return false;
   // A promo action chosen since the last save must still be offered for this order.
   if (TField* F = D->FindField("PromoActionId"); F && !VarSameValues(F->Value(), F->OldValue()) &&
@@ -289,6 +334,7 @@ bool TvkoOrderItemEditBox::LocateOrder(const Variant& OrderNumber) {
   pcOrderDataDetail->setCurrentWidget(tsOrderDataDetail);
   vkoOrderCalcPriceBox->ClearCost();
   ShowOrderPromoAction();
+  UpdateAvoidActions();
   return Found;
 }
 
@@ -296,12 +342,14 @@ void TvkoOrderItemEditBox::CancelOrderEdit() {
   TvkoOrderBookServiceLinkBox::CancelOrderEdit();
   vkoOrderCalcPriceBox->ClearCost();
   ShowOrderPromoAction();
+  UpdateAvoidActions();
 }
 
 void TvkoOrderItemEditBox::RefreshOrderView() {
   TvkoOrderBookServiceLinkBox::RefreshOrderView();
   vkoOrderCalcPriceBox->UpdateSpecTariffChecks();
   ShowOrderPromoAction();
+  UpdateAvoidActions();
 }
 
 Variant TvkoOrderItemEditBox::GetOrderId() {
@@ -320,7 +368,8 @@ void TvkoOrderItemEditBox::FillCostPage() {
 bool TvkoOrderItemEditBox::BuildOrderCalcRequest(Variant& LineKeys, Variant& Request) {
   TpulCustomClientDataSet* Orders = FrameClientDataSet(GetDataFrame());
   if (!Orders || !Orders->Active() || Orders->IsEmpty()) return false;
-  if (GetDataFrame()->IsEditing() && Orders->State() != dsBrowse) Orders->Post();
+  // An order being edited is priced as it stands: its frame keeps the row in editing (posting the
+  // row past the frame is refused, and the calculation failed for every edited order).
   TDataSet* Book = GetOrderBookDataSetOfClone(*Orders);
   int32_t NumberLine = 0;
   LineKeys = Variant();

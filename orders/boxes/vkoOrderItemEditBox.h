@@ -8,7 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "clientdata/pulDBClient.h"
 #include "orders/boxes/vkcPromoActionBx.h"
+#include "orders/boxes/vkoOrderBoxRules.h"
+#include "orders/boxes/vkoReservationResults.h"
 #include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "orders/editor/vkoOrderEditBox.h"
 
@@ -44,7 +47,9 @@ struct TvkoOrderSaveCheck {
 };
 std::string CheckOrderSave(const TvkoOrderSaveCheck& C);
 
-class TvkoOrderItemEditBox : public TvkoOrderBookServiceLinkBox, public IvkoOrderCalcPriceOwner {
+class TvkoOrderItemEditBox : public TvkoOrderBookServiceLinkBox,
+                             public IvkoOrderCalcPriceOwner,
+                             public IvkoReservationResultsReceiver {
   Q_OBJECT
 public:
   TvkoOrderItemEditBox(int32_t OrderType, QWidget* Owner = nullptr);
@@ -95,10 +100,98 @@ public:
   // The right to edit orders of past dates; tests and hosts may answer it.
   std::function<bool()> OnMayEditPast;
 
+  // ---- annulment (vkoOrderItemEditBoxLinks.cpp) ----
+  // "Аннулировать заказ", "Обнуление штрафов покупателя за заказ", "Обнуление штрафов поставщика
+  // за заказ", "Согласовать связаный заказ": the row of order commands under the pages.
+  QWidget* pActions = nullptr;
+  QPushButton *bAvoidOrder = nullptr, *bAvoidOrderCustomerPenalty = nullptr, *bAvoidOrderSupplierPenalty = nullptr,
+              *bCheckLinkedTourists = nullptr;
+  // Run after an order was annulled and the book saved.
+  std::function<void()> OnOrderAvoided;
+  // The user's rights by security object name or GUID text (the session's by default; tests answer).
+  std::function<bool(const std::string& Right)> OnHasRight;
+  bool HasRight(const std::string& Right);
+  // Set while the box changes data itself, and while AvoidOrder runs.
+  bool InternalChange = false;
+  bool AvoidInProgress = false;
+  virtual bool IsOrderAvoidable();
+  // The right to annul (an error message when refused).
+  virtual bool CanAvoidOrder();
+  // The annulment: the book saved first when it has changes (asked), the kind's annulment
+  // (ExecuteOrderAvoidance), the question, the save; a declined question leaves nothing behind.
+  bool AvoidOrder();
+  // The kind's annulment of its lines: True when something was annulled.
+  virtual bool ExecuteOrderAvoidance() { return false; }
+  // Zeroes the customer's or the supplier's penalties of the order ("Customer", "Supplier"); the
+  // kinds reset their lines' penalties through ResetOrderPenalty.
+  virtual void ClearOrderPenalties(const std::string& Prefix);
+  bool IsOrderStored();
+  bool IsOrderAvoidPermitted(const Variant& OrderNumber);
+  bool IsAgencyOwnSupplier();
+  // The agency edition's refusal to annul an order of a closed invoice (message, silent abort).
+  void CheckInvoicedOrderAvoid();
+  // The order's invoice state 0-8 (2 when unknown).
+  int32_t GetOrderInvoiceState();
+  bool CanAvoidOrderDetail(TpulCustomDataFrame* DetailFrame);
+  bool CanDeleteOrderDetail(TpulCustomDataFrame* DetailFrame);
+  // Zeroes the penalties of a prefix on the frame's rows (the current one only with CurrentOnly);
+  // rows of a hotel packet are left; the order's penalty schedule goes when a sum was zeroed.
+  void ResetOrderPenalty(TpulCustomDataFrame* Frame, bool CurrentOnly, const std::string& Prefix,
+                         const std::function<void(TDataSet& DataSet)>& Callback);
+  void ShowAvoidDateCorrectedNote();
+  void UpdateAvoidActions();
+
+  // ---- linked orders and linked tourists ----
+  // The transfer offered after a hotel or transport order is saved: 0 group, 1 individual; 2
+  // arrival (port to hotel), 0 departure.
+  Variant OfferedTransferType{int32_t(0)}, OfferedTransferDirection{int32_t(2)};
+  // Finds the first hotel and transport orders that no transfer serves (both datasets left on
+  // them) and asks whether to create a transfer for them.
+  bool OfferLinkedTransferOrder();
+  // How the offered transfer is found for the pair (the transfer search of the tour's transfer
+  // points); False ends the offer with True without asking. Unset: the current type is offered.
+  std::function<bool(TDataSet& Abode, TDataSet& Transp, bool& Group, bool& Individual, Variant& Direction)>
+      OnFindOfferedTransfer;
+  // Agrees the order's tourists with those of its linked orders; False when there was nothing to agree.
+  bool CheckLinkedTourists();
+  TpulClientDataSet dsLinkedTourist;
+  // The linked-order dialog over dsLinkedTourist (TvkoLinkedOrderCorrectDialog unless set).
+  std::function<bool(TpulClientDataSet& LinkedTourists)> OnCorrectLinkedOrders;
+  // What the kinds answer about their tourists.
+  virtual TpulCustomDataFrame* GetTouristDataFrame() { return nullptr; }
+  virtual bool HasLinkedTourists() { return false; }
+  virtual void GetLinkedOrderTouristIds(std::vector<std::string>&) {}
+  virtual bool CanDeleteTourist(const Variant& /*TouristRowId*/) { return false; }
+  virtual Variant GetTouristTypeByBirthDate(const Variant& /*BirthDate*/) { return Variant::Null(); }
+  virtual bool CheckTouristAge(const Variant& /*TouristId*/, const Variant& /*BirthDate*/) { return false; }
+  virtual bool CheckPlaceCount(int32_t /*AddCount*/, std::string& /*ErrorText*/) { return true; }
+  virtual bool AddTourist(bool /*NoSeat*/, const Variant& /*TouristId*/, const Variant& /*TouristTypeId*/) { return false; }
+  virtual void DeleteCurrentTourist() {}
+  virtual void AvoidSelectedDetails() {}
+
+  // ---- reservation results ----
+  bool ApplyReservationResults(const TvkoReservationResultsList& Results) override;
+  // The kind applies one result to its order; False refuses the run.
+  virtual bool ApplyReservationResult(TvkoReservationResults&) { return false; }
+  virtual void RevertReservationResults() {}
+  virtual void AfterReservationResultsApplied() {}
+  bool StoreReservationIds(const TvkoReservationResultsList& Results);
+
 protected:
   QGridLayout* FieldLayout() override { return FFields; }
 
+protected:
+  TpulCustomDataFrame* BookRootFrame() const;
+  TDataSet* BookDataSet() const;
+
 private:
+  void AvoidOrderClick();
+  void CheckLinkedTouristsClick();
+  TvkoAvoidPermission AvoidPermission();
+  std::vector<TvkoOrderTouristRow> OrderTouristRows();
+  Variant TouristBirthDate(const Variant& TouristId);
+  void PrepareLinkedTouristTable();
+  void ApplyLinkedTouristChanges();
   void PromoActionChosen();
   void ShowOrderPromoAction();
   std::shared_ptr<IInterface> Book() const;

@@ -1,0 +1,478 @@
+// The order box base's linked orders, annulment and reservation results (the rules themselves are
+// in vkoOrderBoxRules.h).
+#include <QPushButton>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulForms.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "orders/boxes/vkoLinkedOrderCorrectDlg.h"
+#include "orders/boxes/vkoOrderBoxRules.h"
+#include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "framework/garAppFramework.h"
+#include "runtime/pulSysUtils.h"
+#include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcMoneyValues.h"
+
+namespace {
+
+Variant FieldOf(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+bool IsTrue(const Variant& V) { return !VarIsEmptyValue(V) && VarToBoolOrFalse(V); }
+TDataSet* DataSetOf(TpulCustomDataFrame* F) { return F ? F->GetDataSet() : nullptr; }
+
+// Holds a flag set while an operation runs, cleared also when an error passes.
+struct THeldFlag {
+  bool& Flag;
+  explicit THeldFlag(bool& F) : Flag(F) { Flag = true; }
+  ~THeldFlag() { Flag = false; }
+};
+
+bool AskYesNo(const std::string& Text, TMsgDlgType Type) {
+  return MessageFormPosHelp(Text, Type, MsgDlgButtons({mbYes, mbNo}), 0, -1, -1, "") == mrYes;
+}
+
+// The right to annul orders of other suppliers (outside the agency edition).
+const char AvoidOrderRight[] = "{76169F3B-6B1B-4019-9364-FB578A385994}";
+
+}  // namespace
+
+bool TvkoOrderItemEditBox::HasRight(const std::string& Right) {
+  if (OnHasRight) return OnHasRight(Right);
+  if (Right.empty() || Right[0] != '{') return HasVkoReferenceBookPrivilege(Right, 1);
+  TgarCustomApplicationFramework* Framework = GetApplicationFramework();
+  return Framework && (Framework->FullAccess() || HasPrivileges(Framework, StringToGUID(Right), 1, 0));
+}
+
+TpulCustomDataFrame* TvkoOrderItemEditBox::BookRootFrame() const {
+  TpulCustomDataFrame* F = const_cast<TvkoOrderItemEditBox*>(this)->GetDataFrame();
+  return F ? F->GetRootFrame() : nullptr;
+}
+
+TDataSet* TvkoOrderItemEditBox::BookDataSet() const {
+  auto* C = FrameClientDataSet(const_cast<TvkoOrderItemEditBox*>(this)->GetDataFrame());
+  return C ? GetOrderBookDataSetOfClone(*C) : nullptr;
+}
+
+// ---- annulment ----------------------------------------------------------------------------------
+
+bool TvkoOrderItemEditBox::IsOrderStored() {
+  TDataSet* D = DataSetOf(GetDataFrame());
+  if (!D || !D->Active()) return true;
+  auto* C = dynamic_cast<TpulCustomClientDataSet*>(D);
+  return !C || D->IsEmpty() || !IsRecordInserted(*C);
+}
+
+bool TvkoOrderItemEditBox::IsOrderAvoidable() {
+  TpulCustomDataFrame* F = GetDataFrame();
+  TDataSet* D = DataSetOf(F);
+  return F && F->GetActive() && D && D->Active() && !D->IsEmpty() && !IsTrue(FieldOf(D, "IsAvoided")) && IsOrderStored();
+}
+
+TvkoAvoidPermission TvkoOrderItemEditBox::AvoidPermission() {
+  TvkoAvoidPermission P;
+  P.AgencyEdition = GetApplicationEnvironmentKind() == 1;
+  P.SupplierId = FieldOf(DataSetOf(GetDataFrame()), "SupplierId");
+  P.SubagencyId = Variant::Null();
+  P.TouragencyId = Variant::Null();
+  if (P.AgencyEdition)
+    if (TvkcEnvironment* E = VkcEnvironment()) {
+      E->TryGetVariable("SubagencyId", P.SubagencyId);
+      E->TryGetVariable("TouragencyId", P.TouragencyId);
+    }
+  if (!P.AgencyEdition) P.HasAvoidRight = HasRight(AvoidOrderRight);
+  return P;
+}
+
+bool TvkoOrderItemEditBox::IsAgencyOwnSupplier() { return ::IsAgencyOwnSupplier(AvoidPermission()); }
+
+bool TvkoOrderItemEditBox::IsOrderAvoidPermitted(const Variant&) { return ::IsOrderAvoidPermitted(AvoidPermission()); }
+
+bool TvkoOrderItemEditBox::CanAvoidOrder() {
+  if (IsOrderAvoidPermitted(FieldOf(DataSetOf(GetDataFrame()), "OrderNumber"))) return true;
+  ShowError("Недостаточно привилегий для выполнения требуемой операции");
+  return false;
+}
+
+int32_t TvkoOrderItemEditBox::GetOrderInvoiceState() {
+  const Variant Number = FieldOf(DataSetOf(GetDataFrame()), "OrderNumber");
+  if (VarIsEmptyValue(Number)) return 2;
+  try {
+    if (auto Helper = AsMakeInvoiceHelper(Book())) return Helper->GetOrderInvoiceState(Number.AsInteger());
+  } catch (const std::exception&) {
+  }
+  return 2;
+}
+
+void TvkoOrderItemEditBox::CheckInvoicedOrderAvoid() {
+  const std::string Refusal = InvoicedOrderAvoidRefusal(GetApplicationEnvironmentKind() == 1, GetOrderInvoiceState(),
+                                                        IsAgencyOwnSupplier());
+  if (Refusal.empty()) return;
+  ShowError(Refusal);
+  Abort();
+}
+
+namespace {
+
+TvkoDetailLineState DetailLineOf(TpulCustomDataFrame* Frame) {
+  TvkoDetailLineState L;
+  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
+  L.DataSetEmpty = !D || !D->Active() || D->IsEmpty();
+  if (L.DataSetEmpty) return L;
+  auto* C = dynamic_cast<TpulCustomClientDataSet*>(D);
+  L.Inserted = D->State() == dsInsert || (C && IsRecordInserted(*C));
+  L.IsAvoided = FieldOf(D, "IsAvoided");
+  L.IsNecessary = FieldOf(D, "IsNecessary");
+  if (TField* F = D->FindField("IsConfirmed")) {
+    L.IsConfirmed = F->Value();
+    L.SavedIsConfirmed = F->OldValue();
+  }
+  if (TField* F = D->FindField("ClasterState")) L.ClasterState = F->IsNull() ? Variant::Null() : F->Value();
+  return L;
+}
+
+}  // namespace
+
+bool TvkoOrderItemEditBox::CanAvoidOrderDetail(TpulCustomDataFrame* DetailFrame) {
+  return CanAvoidOrderDetailRow(DetailLineOf(DetailFrame), GetOrderInvoiceState());
+}
+
+bool TvkoOrderItemEditBox::CanDeleteOrderDetail(TpulCustomDataFrame* DetailFrame) {
+  return CanDeleteOrderDetailRow(DetailLineOf(DetailFrame), GetOrderInvoiceState(),
+                                 HasRight("asoOrderBookDeleteNecessaryService"));
+}
+
+bool TvkoOrderItemEditBox::AvoidOrder() {
+  if (!CanAvoidOrder()) return false;
+  THeldFlag Held(AvoidInProgress);
+  TpulCustomDataFrame* Root = BookRootFrame();
+  if (!Root) return false;
+  // The editor keeps a book it edits in editing; what matters is whether it holds changes.
+  const bool WasEditing = Root->IsEditing();
+  if (WasEditing && Root->IsTreeModified()) {
+    if (!AskYesNo("Перед расчётом штрафа за аннуляцию заявка будет автоматически сохранена. Продолжить?", mtConfirmation))
+      Abort();
+    return Root->Apply();
+  }
+  if (!WasEditing && !Root->Edit()) Abort();
+  // A declined save, or an error, leaves nothing of the computed annulment behind.
+  auto Discard = [Root, WasEditing] {
+    if (Root->State() != TpulDataFrameState::dsEdit) return;
+    Root->Cancel();
+    if (WasEditing && !Root->IsEditing()) Root->Edit();
+  };
+  bool Result = false;
+  try {
+    if (ExecuteOrderAvoidance() &&
+        AskYesNo("После аннуляции заявка будет сохранена. Отмена аннуляции будет невозможна. Продолжить?", mtWarning))
+      Result = Root->Apply();
+  } catch (...) {
+    Discard();
+    throw;
+  }
+  if (!Result) Discard();
+  return Result;
+}
+
+void TvkoOrderItemEditBox::AvoidOrderClick() {
+  try {
+    bool Avoided = false;
+    {
+      THeldFlag Held(InternalChange);
+      Avoided = AvoidOrder();
+    }
+    if (Avoided && OnOrderAvoided) OnOrderAvoided();
+    RefreshOrderView();
+  } catch (const EAbort&) {
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+  }
+}
+
+void TvkoOrderItemEditBox::ResetOrderPenalty(TpulCustomDataFrame* Frame, bool CurrentOnly, const std::string& Prefix,
+                                             const std::function<void(TDataSet& DataSet)>& Callback) {
+  TDataSet* D = DataSetOf(Frame);
+  if (!D || !D->Active() || D->IsEmpty()) return;
+  const Variant CurrencyId = FieldOf(BookDataSet(), "CurrencyId");
+  if (Frame->IsEditing() && !Frame->Apply()) return;
+  bool Zeroed = false;
+  D->DisableControls();
+  auto State = TpulCustomDataFrame::SaveFrameTreeState(Frame, true);
+  try {
+    if (!CurrentOnly) D->First();
+    TField* Value = D->FindField(Prefix + "PenaltyValue");
+    TField* Sum = D->FindField(Prefix + "PenaltySum");
+    TField* CurrencyField = D->FindField(Prefix + "PenaltyCurrencyId");
+    if (Value && Sum) {
+      while (!D->Eof()) {
+        // Rows of a packet keep their penalties: the packet's own row carries them.
+        if (VarIsEmptyValue(FieldOf(D, "AbodeOrderPacketId"))) {
+          if (!Frame->Edit()) break;
+          if (!Sum->IsNull() && Sum->AsFloat() != 0) {
+            Sum->SetAsFloat(0);
+            if (CurrencyField && CurrencyField->IsNull()) CurrencyField->SetValue(CurrencyId);
+            const Variant C = CurrencyField ? CurrencyField->Value() : CurrencyId;
+            Value->SetValue(BuildAbsoluteMoneyValuePacket(Variant(Currency()), C));
+            Zeroed = true;
+          }
+          if (Callback) Callback(*D);
+          if (!Frame->Apply()) break;
+        }
+        if (CurrentOnly) break;
+        D->Next();
+      }
+    }
+  } catch (...) {
+    D->EnableControls();
+    throw;
+  }
+  TpulCustomDataFrame::RestoreFrameTreeState(Frame, *State);
+  D->EnableControls();
+  if (!Zeroed) return;
+  // The order's penalty schedule goes with the penalties it scheduled.
+  TpulCustomDataFrame* OrderFrame = GetDataFrame();
+  TDataSet* O = DataSetOf(OrderFrame);
+  TField* Schedule = O ? O->FindField(Prefix + "PenaltyScheduleId") : nullptr;
+  if (Schedule && !Schedule->IsNull() && (OrderFrame->IsEditing() || OrderFrame->Edit())) Schedule->Clear();
+}
+
+void TvkoOrderItemEditBox::ClearOrderPenalties(const std::string& Prefix) {
+  // The order's own row carries the penalties where its kind keeps no lines of its own.
+  ResetOrderPenalty(GetDataFrame(), true, Prefix, nullptr);
+}
+
+void TvkoOrderItemEditBox::ShowAvoidDateCorrectedNote() {
+  ShowInformation("Дата аннуляции будет скорректирована после сохранения заявки");
+}
+
+void TvkoOrderItemEditBox::UpdateAvoidActions() {
+  const bool Shown = isVisible();
+  bAvoidOrder->setEnabled(IsOrderAvoidable());
+  TDataSet* D = DataSetOf(GetDataFrame());
+  const bool Annulled = GetDataFrame() && GetDataFrame()->GetActive() && D && D->Active() && !D->IsEmpty() &&
+                        IsTrue(FieldOf(D, "IsAvoided")) && IsOrderStored();
+  bAvoidOrderCustomerPenalty->setVisible(Shown && HasRight("asoOrderBookCustomerPenalty"));
+  bAvoidOrderSupplierPenalty->setVisible(Shown && HasRight("asoOrderBookSupplierPenalty"));
+  bAvoidOrderCustomerPenalty->setEnabled(Annulled);
+  bAvoidOrderSupplierPenalty->setEnabled(Annulled);
+  bCheckLinkedTourists->setVisible(HasLinkedTourists() && (OrderType() == 103 || OrderType() == 104));
+  bCheckLinkedTourists->setEnabled(D && D->Active());
+}
+
+// ---- linked tourists ----------------------------------------------------------------------------
+
+std::vector<TvkoOrderTouristRow> TvkoOrderItemEditBox::OrderTouristRows() {
+  std::vector<TvkoOrderTouristRow> Rows;
+  TpulCustomDataFrame* F = GetTouristDataFrame();
+  TDataSet* D = DataSetOf(F);
+  if (!D || !D->Active()) return Rows;
+  D->DisableControls();
+  const TBookmark Mark = D->GetBookmark();
+  try {
+    for (D->First(); !D->Eof(); D->Next())
+      Rows.push_back({FieldOf(D, "Id"), FieldOf(D, "TouristId"), FieldOf(D, "TouristTypeId"), FieldOf(D, "IsAvoided")});
+  } catch (...) {
+    D->GotoBookmark(Mark);
+    D->EnableControls();
+    throw;
+  }
+  D->GotoBookmark(Mark);
+  D->EnableControls();
+  return Rows;
+}
+
+Variant TvkoOrderItemEditBox::TouristBirthDate(const Variant& TouristId) {
+  TDataSet* Tourists = nullptr;
+  if (auto* C = FrameClientDataSet(GetDataFrame()))
+    if (TpulCustomClientDataSet* Book = GetOrderBookDataSetOfClone(*C))
+      if (TField* F = Book->FindField("vko_Tourist"))
+        Tourists = static_cast<TDataSetField*>(F)->NestedDataSet();
+  if (!Tourists || !Tourists->Active()) return Variant::Null();
+  return Tourists->Lookup("Id", TouristId, "BirthDate");
+}
+
+void TvkoOrderItemEditBox::PrepareLinkedTouristTable() {
+  if (!dsLinkedTourist.Active()) {
+    dsLinkedTourist.FieldDefs().Clear();
+    dsLinkedTourist.FieldDefs().Add("TouristId", ftInteger);
+    dsLinkedTourist.FieldDefs().Add("Action", ftInteger);
+    dsLinkedTourist.FieldDefs().Add("SelectedAction", ftInteger);
+    dsLinkedTourist.FieldDefs().Add("TouristTypeId", ftInteger);
+    dsLinkedTourist.FieldDefs().Add("NeedProcessed", ftBoolean);
+    dsLinkedTourist.CreateDataSet();
+  } else {
+    dsLinkedTourist.EmptyDataSet();
+  }
+}
+
+bool TvkoOrderItemEditBox::CheckLinkedTourists() {
+  if (!HasLinkedTourists()) return false;
+  if (TpulCustomDataFrame* T = GetTouristDataFrame(); T && T->IsEditing()) T->Apply();
+  PrepareLinkedTouristTable();
+  struct TEmpty {
+    TpulClientDataSet& D;
+    ~TEmpty() {
+      if (D.Active()) D.EmptyDataSet();
+    }
+  } Empty{dsLinkedTourist};
+  std::vector<std::string> Linked;
+  GetLinkedOrderTouristIds(Linked);
+  const std::vector<TvkoOrderTouristRow> Rows = OrderTouristRows();
+  auto TypeOf = [this](const Variant& TouristId) { return GetTouristTypeByBirthDate(TouristBirthDate(TouristId)); };
+  std::vector<TvkoLinkedTouristAction> Actions =
+      CollectLinkedTourists(Rows, Linked, [this](const Variant& RowId) { return CanDeleteTourist(RowId); }, TypeOf);
+  for (const TvkoLinkedTouristAction& A : FillLinkedTouristRequests(
+           Rows, Linked, TypeOf, [this](const Variant& T) { return CheckTouristAge(T, TouristBirthDate(T)); }))
+    Actions.push_back(A);
+  for (const TvkoLinkedTouristAction& A : Actions) {
+    dsLinkedTourist.Append();
+    dsLinkedTourist.FieldByName("TouristId")->SetValue(A.TouristId);
+    dsLinkedTourist.FieldByName("Action")->SetAsInteger(A.Action);
+    dsLinkedTourist.FieldByName("SelectedAction")->SetAsInteger(A.Action);
+    dsLinkedTourist.FieldByName("TouristTypeId")->SetValue(VarIsEmptyValue(A.TouristTypeId) ? Variant::Null() : A.TouristTypeId);
+    dsLinkedTourist.FieldByName("NeedProcessed")->SetAsBoolean(true);
+    dsLinkedTourist.Post();
+  }
+  if (dsLinkedTourist.IsEmpty()) return false;
+  const bool Confirmed = OnCorrectLinkedOrders ? OnCorrectLinkedOrders(dsLinkedTourist)
+                                               : ShowLinkedOrderCorrectDialog(dsLinkedTourist, OrderType(), this);
+  if (Confirmed) {
+    ApplyLinkedTouristChanges();
+    PostOrder();
+  }
+  return true;
+}
+
+void TvkoOrderItemEditBox::ApplyLinkedTouristChanges() {
+  TDataSet* Tourists = DataSetOf(GetTouristDataFrame());
+  int32_t Row = 0;
+  for (dsLinkedTourist.First(); !dsLinkedTourist.Eof(); dsLinkedTourist.Next()) {
+    ++Row;
+    if (!IsTrue(dsLinkedTourist.FieldByName("NeedProcessed")->Value())) continue;
+    const Variant TouristId = dsLinkedTourist.FieldByName("TouristId")->Value();
+    switch (VarToIntOrZero(dsLinkedTourist.FieldByName("SelectedAction")->Value())) {
+      case ltaAddTourist: {
+        std::string ErrorText;
+        if (!CheckPlaceCount(Row, ErrorText)) {
+          ShowWarning(ErrorText);
+          return;
+        }
+        if (!AddTourist(false, TouristId, dsLinkedTourist.FieldByName("TouristTypeId")->Value())) return;
+        break;
+      }
+      case ltaDeleteTourist:
+        if (Tourists && Tourists->Locate("TouristId", TouristId, {})) DeleteCurrentTourist();
+        break;
+      case ltaAvoidTourist:
+        if (Tourists && Tourists->Locate("TouristId", TouristId, {})) AvoidSelectedDetails();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TvkoOrderItemEditBox::CheckLinkedTouristsClick() {
+  try {
+    if (!CheckLinkedTourists()) ShowInformation("Данный заказ уже согласован");
+  } catch (const EAbort&) {
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+  }
+}
+
+// ---- the transfer offered after a hotel or transport order is saved --------------------------
+
+bool TvkoOrderItemEditBox::OfferLinkedTransferOrder() {
+  std::shared_ptr<IvkoOrderBookDataFrameAccess> Access;
+  try {
+    Access = GetOrderBookDataFrameAccess(Book());
+  } catch (const std::exception&) {
+    return false;
+  }
+  TDataSet* Abode = DataSetOf(Access->GetAbodeOrderDataFrame());
+  TDataSet* Transp = DataSetOf(Access->GetTranspOrderDataFrame());
+  TDataSet* Transfer = DataSetOf(Access->GetTransferOrderDataFrame());
+  if (!Abode || !Transp || !Abode->Active() || !Transp->Active()) return false;
+  auto Walk = [](TDataSet* D, const std::function<void()>& Visit) {
+    if (!D || !D->Active()) return;
+    const TBookmark Mark = D->GetBookmark();
+    D->DisableControls();
+    for (D->First(); !D->Eof(); D->Next()) Visit();
+    D->GotoBookmark(Mark);
+    D->EnableControls();
+  };
+  std::vector<TvkoLinkAbodeOrder> A;
+  std::vector<TvkoLinkTranspOrder> T;
+  std::vector<TvkoLinkTransferOrder> F;
+  std::vector<TBookmark> AMarks, TMarks;
+  Walk(Abode, [&] {
+    A.push_back({FieldOf(Abode, "Id"), FieldOf(Abode, "IsAvoided")});
+    AMarks.push_back(Abode->GetBookmark());
+  });
+  Walk(Transp, [&] {
+    T.push_back({FieldOf(Transp, "Id"), FieldOf(Transp, "IsAvoided"), FieldOf(Transp, "BackTranspOrderId")});
+    TMarks.push_back(Transp->GetBookmark());
+  });
+  Walk(Transfer, [&] {
+    F.push_back({FieldOf(Transfer, "LinkedDepartureAbodeOrderId"), FieldOf(Transfer, "LinkedArrivalAbodeOrderId"),
+                 FieldOf(Transfer, "LinkedDepartureTranspOrderId"), FieldOf(Transfer, "LinkedArrivalTranspOrderId"),
+                 FieldOf(Transfer, "IsAvoided")});
+  });
+  const TvkoLinkPair Pair = FindUnlinkedOrderPair(A, T, F);
+  if (!Pair.Found()) return false;
+  // Both datasets stand on the pair the transfer is offered for.
+  Abode->GotoBookmark(AMarks[size_t(Pair.Abode)]);
+  Transp->GotoBookmark(TMarks[size_t(Pair.Transp)]);
+  if (OnFindOfferedTransfer) {
+    bool Group = false, Individual = false;
+    if (!OnFindOfferedTransfer(*Abode, *Transp, Group, Individual, OfferedTransferDirection)) return true;
+    if (!Group && !Individual) return false;
+    OfferedTransferType = Variant(Group ? 0 : 1);
+  }
+  return ConfirmWarning(VarToIntOrZero(OfferedTransferType) != 0 ? "Создать заказ индивидуального трансфера?"
+                                                                 : "Создать заказ группового трансфера?");
+}
+
+// ---- reservation results ------------------------------------------------------------------------
+
+bool TvkoOrderItemEditBox::ApplyReservationResults(const TvkoReservationResultsList& Results) {
+  try {
+    for (const auto& R : Results) {
+      const Variant Number = R->GetOrderNumber();
+      const Variant Id = VarIsEmptyValue(Number) ? Variant::Null() : GetOrderIdByNumber(Number);
+      if (VarIsEmptyValue(Id) || VarIsEmptyValue(Number))
+        throw Exception("Не определен Id заказа или OrderNumber. Бронирование невозможно");
+      if (!ApplyReservationResult(*R)) {
+        RevertReservationResults();
+        return false;
+      }
+    }
+  } catch (...) {
+    RevertReservationResults();
+    throw;
+  }
+  if (!StoreReservationIds(Results)) return false;
+  AfterReservationResultsApplied();
+  return true;
+}
+
+bool TvkoOrderItemEditBox::StoreReservationIds(const TvkoReservationResultsList& Results) {
+  for (const auto& R : Results) {
+    if (!R->IsReserved()) continue;
+    auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(Book());
+    if (!Storage)
+      throw Exception("Для данного экземпляра TvkoOrderBookServiceLinkBox не присвоен интерфейс ReservationStorageInterface");
+    const Variant Number = R->GetOrderNumber();
+    Storage->AddReservation(GetOrderIdByNumber(Number), Number, R->GetReservationKey(), OrderType());
+  }
+  return true;
+}
