@@ -88,6 +88,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendOrderBookEditing(*OrderBook);
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendTourOperatorDomain(*OrderBook);
   ExtendOrderBoxes(Catalog);
+  AddOrderBoxLinksDomain(Catalog);
   RegisterTourismSubsystems(Catalog);
   Catalog.AddDomain(RightsDomain());
   Catalog.BindDescriptors();

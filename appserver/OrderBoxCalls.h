@@ -31,6 +31,8 @@ int32_t CheckPromoMember(TAppServerDatabase& Db, const std::string& PromoCode, c
 // The order boxes' tables, demo rows and calls joined to the domains they belong with.
 class TAppServerCatalog;
 void ExtendOrderBoxes(TAppServerCatalog& Catalog);
+// The columns the boxes read beside the tourism and order book tables' own, with their demo values.
+void AddOrderBoxLinksDomain(TAppServerCatalog& Catalog);
 // Provider vko_Reservation_GetPaymentSchedule: the begin day of a reservation's XML
 // (BeginDate="YYYY-MM-DD"), and the schedule's packet (PaymentScheduleDate,
 // PaymentSchedulePrepayPercent).

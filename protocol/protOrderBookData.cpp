@@ -43,6 +43,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_Tourist[] = {
     {Field::TouristTypeId, F::Integer},
     {Field::Phone, F::String, 100},
     {Field::EMail, F::String, 100},
+    {Field::ProfileData, F::Memo},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_TouristSet{vko_OrderBook_EditFields_vko_Tourist};
 constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderPacket[] = {

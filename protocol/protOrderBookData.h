@@ -153,6 +153,7 @@ inline constexpr char OverrideAvoidDate[] = "OverrideAvoidDate";
 inline constexpr char ParamNo[] = "ParamNo";
 inline constexpr char PartnerOrgId[] = "PartnerOrgId";
 inline constexpr char PassportData[] = "PassportData";
+inline constexpr char ProfileData[] = "ProfileData";
 inline constexpr char PayAmount[] = "PayAmount";
 inline constexpr char PayDate[] = "PayDate";
 inline constexpr char PayDocument[] = "PayDocument";

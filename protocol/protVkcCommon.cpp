@@ -241,6 +241,8 @@ constinit const TprotField vkc_Hotel_LookupExFields[] = {
     {Field::CID, F::String, 20},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
+    {Field::EventSetId, F::Integer},
+    {Field::CalendarId, F::Integer},
     {Field::vkc_HotelJuridicalPerson, F::DataSet, 0, 0, &vkc_Hotel_LookupExFields_vkc_HotelJuridicalPersonSet},
 };
 constinit const TprotDataSet vkc_Hotel_LookupExFieldsSet{vkc_Hotel_LookupExFields};
@@ -312,6 +314,8 @@ constinit const TprotField vkc_Trip_LookupExFields[] = {
     {Field::BackTripId, F::Integer},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
+    {Field::EventSetId, F::Integer},
+    {Field::CalendarId, F::Integer},
 };
 constinit const TprotDataSet vkc_Trip_LookupExFieldsSet{vkc_Trip_LookupExFields};
 constinit const TprotField vkc_Transfer_LookupExFields[] = {
@@ -325,6 +329,8 @@ constinit const TprotField vkc_Transfer_LookupExFields[] = {
     {Field::ArrivalTownId, F::Integer},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
+    {Field::EventSetId, F::Integer},
+    {Field::CalendarId, F::Integer},
 };
 constinit const TprotDataSet vkc_Transfer_LookupExFieldsSet{vkc_Transfer_LookupExFields};
 constinit const TprotField vkc_ServiceType_LookupExFields[] = {
@@ -497,6 +503,9 @@ constinit const TprotField vkc_ServiceSet_LookupExFields[] = {
     {Field::SupplierId, F::Integer},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
+    {Field::EventSetId, F::Integer},
+    {Field::CalendarId, F::Integer},
+    {Field::TimeZone, F::String, 38},
 };
 constinit const TprotDataSet vkc_ServiceSet_LookupExFieldsSet{vkc_ServiceSet_LookupExFields};
 constinit const TprotField vkc_Tour_LookupExFields_vkc_TourPoint[] = {
@@ -633,6 +642,8 @@ constinit const TprotField vkc_OnceOnlySupplierCard_LookupFields[] = {
     {Field::TimeZone, F::String, 38},
     {Field::DocumentStatus, F::Integer},
     {Field::Inactive, F::Boolean},
+    {Field::EventSetId, F::Integer},
+    {Field::CalendarId, F::Integer},
 };
 constinit const TprotDataSet vkc_OnceOnlySupplierCard_LookupFieldsSet{vkc_OnceOnlySupplierCard_LookupFields};
 constinit const TprotField vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_vkc_BonusSchemeLevel[] = {
@@ -764,6 +775,7 @@ constinit const TprotField vkc_PromoAction_LookupFields[] = {
     {Field::EndDate, F::DateTime},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
+    {Field::CommissionTariffId, F::Integer},
 };
 constinit const TprotDataSet vkc_PromoAction_LookupFieldsSet{vkc_PromoAction_LookupFields};
 constinit const TprotField vkc_SalesChannel_LookupFields[] = {

@@ -16,6 +16,10 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
+#include "orders/boxes/vkoTouristProfilePages.h"
+#include "orders/model/vkoOrderBookChecks.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
 
 namespace {
 
@@ -75,7 +79,26 @@ TvkoOrderBookTouristsEditDialog::TvkoOrderBookTouristsEditDialog(QWidget* Parent
   // No tourist profiles are asked by the book's orders: the profile area stays hidden.
   gbEditFrame->hide();
   btnCheck->hide();
-  connect(bOK, &QPushButton::clicked, this, [this] { Finish(true); });
+  FPages = new TvkoTouristProfilePages(pcTouristProfileFrames, lBlankEditFrame);
+  FPages->OnCanEdit = [this] {
+    if (!FTourists || FSwitching) return false;
+    FProfileChanged = true;
+    return FTourists->IsEditing() || FTourists->Edit();
+  };
+  FPages->OnValueChanged = [this](const std::u16string& Name, const Variant& Value) {
+    if (!FTourists || FSwitching) return;
+    FProfileChanged = true;
+    if (!FTourists->IsEditing() && !FTourists->Edit()) return;
+    if (Name == u"Birthday")
+      if (TField* F = FTourists->GetDataSet()->FindField("BirthDate")) F->SetValue(VarIsEmptyValue(Value) ? Variant::Null() : Value);
+  };
+  connect(vkoOrderBookTouristsListBox->dgvTourist, &TgarGridDBTableView::FocusedRecordChanged, this,
+          [this](int) { ShowFocusedTourist(); });
+  connect(btnCheck, &QPushButton::clicked, this, [this] { CheckAllTouristProfiles(); });
+  connect(bOK, &QPushButton::clicked, this, [this] {
+    if (FPages->HasClasses() && !CheckAllTouristProfiles()) return;
+    Finish(true);
+  });
   connect(bCancel, &QPushButton::clicked, this, [this] { Finish(false); });
 }
 
@@ -96,6 +119,7 @@ void TvkoOrderBookTouristsEditDialog::Prepare(std::shared_ptr<IvkoOrderBookTouri
   if (FPerson && !FPerson->GetDataSet()->Active()) FPerson->Open();
   if (FTourists && !FTourists->GetDataSet()->Active()) FTourists->Open();
   RefreshTouristCount();
+  BuildProfilePages();
   FTouristSavePoint = SavePointOf(FTourists);
   FPersonSavePoint = SavePointOf(FPerson);
   // A book bound to the server names its number.
@@ -104,6 +128,121 @@ void TvkoOrderBookTouristsEditDialog::Prepare(std::shared_ptr<IvkoOrderBookTouri
       if (TDataSet* Book = GetOrderBookDataSetOfClone(*C); Book && Book->Active() && Book->FindField("DocNumber") &&
                                                           !Book->FieldByName("DocNumber")->IsNull())
         setWindowTitle(QString("Список туристов заявки № %1").arg(Book->FieldByName("DocNumber")->AsInteger()));
+}
+
+void TvkoOrderBookTouristsEditDialog::BuildProfilePages() {
+  // The classes each tourist needs, from the orders of the book that holds him.
+  TvkoTouristProfilePages::TOwnerClsids Owners;
+  if (FTourists)
+    if (auto* C = dynamic_cast<TpulCustomClientDataSet*>(FTourists->GetDataSet()))
+      if (TDataSet* Book = GetOrderBookDataSetOfClone(*C); Book && Book->Active()) {
+        TvkoTouristProfileClsidList Pairs;
+        CollectOrderBookTouristProfileClsids(*Book, Pairs);
+        for (const auto& [Owner, Clsid] : Pairs) {
+          auto It = std::find_if(Owners.begin(), Owners.end(), [&](const auto& E) { return E.first == Owner; });
+          if (It == Owners.end()) It = Owners.insert(Owners.end(), {Owner, {}});
+          if (std::find(It->second.begin(), It->second.end(), Clsid) == It->second.end()) It->second.push_back(Clsid);
+        }
+      }
+  FPages->Build(Owners);
+  gbEditFrame->setVisible(FPages->HasClasses());
+  btnCheck->setVisible(FPages->HasClasses());
+  ShowFocusedTourist();
+}
+
+bool TvkoOrderBookTouristsEditDialog::LocateTourist(int32_t Id) {
+  TDataSet* D = FTourists ? FTourists->GetDataSet() : nullptr;
+  if (!D || !D->Active()) return false;
+  if (!D->IsEmpty() && D->FieldByName("Id")->AsInteger() == Id) return true;
+  return D->Locate("Id", Variant(Id), 0);
+}
+
+bool TvkoOrderBookTouristsEditDialog::StoreActiveProfile() {
+  // The text typed on the page goes into the tourist it was shown for, when he uses its class.
+  if (!FProfileChanged || !FShownTourist || !FPages->ActiveFrame()) return true;
+  if (!FPages->Uses(FShownTourist, FPages->ActiveClass())) return true;
+  TDataSet* D = FTourists->GetDataSet();
+  const TBookmark Mark = D->GetBookmark();
+  const int32_t Current = D->IsEmpty() ? 0 : D->FieldByName("Id")->AsInteger();
+  FSwitching = true;
+  bool Stored = false;
+  try {
+    if (Current == FShownTourist || LocateTourist(FShownTourist)) {
+      if (FTourists->IsEditing() || FTourists->Edit()) {
+        D->FieldByName("ProfileData")->SetAsString(FPages->ActiveText());
+        Stored = FTourists->Apply();
+      }
+    }
+  } catch (...) {
+    FSwitching = false;
+    throw;
+  }
+  if (Current != FShownTourist && D->BookmarkValid(Mark)) D->GotoBookmark(Mark);
+  FSwitching = false;
+  if (Stored) FProfileChanged = false;
+  return Stored;
+}
+
+void TvkoOrderBookTouristsEditDialog::ShowFocusedTourist() {
+  if (FSwitching || !FTourists || !FPages->HasClasses()) {
+    gbEditFrame->setVisible(FPages->HasClasses());
+    btnCheck->setVisible(FPages->HasClasses());
+    return;
+  }
+  StoreActiveProfile();
+  TDataSet* D = FTourists->GetDataSet();
+  if (!D->Active() || D->IsEmpty()) return;
+  FShownTourist = D->FieldByName("Id")->AsInteger();
+  FSwitching = true;
+  const std::string Text = D->FindField("ProfileData") ? D->FieldByName("ProfileData")->AsString() : std::string();
+  const bool Loaded = FPages->ShowTourist(FShownTourist, Text);
+  FSwitching = false;
+  FProfileChanged = false;
+  if (!Loaded && !Text.empty() &&
+      ConfirmWarning("Некорректные данные по туристу и/или профилю. Очистить и продолжить?")) {
+    FSwitching = true;
+    FPages->ShowTourist(FShownTourist, std::string());
+    FSwitching = false;
+    if (FTourists->IsEditing() || FTourists->Edit()) {
+      D->FieldByName("ProfileData")->SetAsString("");
+      FTourists->Apply();
+    }
+  }
+}
+
+bool TvkoOrderBookTouristsEditDialog::CheckAllTouristProfiles() {
+  if (!FTourists || !FPages->HasClasses()) return true;
+  if (FTourists->IsEditing() && !FTourists->Apply()) return false;
+  StoreActiveProfile();
+  TDataSet* D = FTourists->GetDataSet();
+  int32_t FailedTourist = 0;
+  TGUID FailedClass{};
+  std::string Path, Text;
+  D->DisableControls();
+  const TBookmark Mark = D->GetBookmark();
+  for (D->First(); !D->Eof() && !FailedTourist; D->Next()) {
+    const int32_t Id = D->FieldByName("Id")->AsInteger();
+    const std::string T = D->FindField("ProfileData") ? D->FieldByName("ProfileData")->AsString() : std::string();
+    if (!FPages->VerifyTourist(Id, T, FailedClass, Path)) {
+      FailedTourist = Id;
+      Text = T;
+    }
+  }
+  D->GotoBookmark(Mark);
+  D->EnableControls();
+  if (!FailedTourist) return true;
+  // The tourist at fault is shown on the page of the class that refuses his text.
+  LocateTourist(FailedTourist);
+  ShowFocusedTourist();
+  FSwitching = true;
+  try {
+    FPages->ShowProblem(FailedClass, Text, Path);
+  } catch (const EAbort&) {
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+  }
+  FSwitching = false;
+  return false;
 }
 
 void TvkoOrderBookTouristsEditDialog::RefreshTouristCount() {

@@ -15,6 +15,7 @@ class QTabWidget;
 class TpulCustomDataFrame;
 class IvkoOrderBookTouristListEdit;
 class TvkoOrderBookTouristsListBox;
+class TvkoTouristProfilePages;
 
 class TvkoOrderBookTouristsEditDialog : public QDialog {
   Q_OBJECT
@@ -26,6 +27,14 @@ public:
   // OK: keeps the changes; Cancel: rolls both datasets back. Either closes the dialog.
   void Finish(bool Ok);
   void RefreshTouristCount();
+  // The profile area: a page per tourist profile class the book's orders need. The focused
+  // tourist's pages show with his profile text; what the user types there goes into his
+  // ProfileData; "Проверить" and OK check every tourist's text against each of his classes and
+  // show the first problem on its page.
+  TvkoTouristProfilePages* ProfilePages() const { return FPages; }
+  void ShowFocusedTourist();
+  bool StoreActiveProfile();
+  bool CheckAllTouristProfiles();
 
   TvkoOrderBookTouristsListBox* vkoOrderBookTouristsListBox = nullptr;
   QGroupBox* gbEditFrame = nullptr;
@@ -43,6 +52,12 @@ private:
   TpulCustomDataFrame* FPerson = nullptr;
   int32_t FTouristSavePoint = 0, FPersonSavePoint = 0;
   bool FFinished = false;
+  void BuildProfilePages();
+  bool LocateTourist(int32_t Id);
+  TvkoTouristProfilePages* FPages = nullptr;
+  int32_t FShownTourist = 0;
+  bool FProfileChanged = false;
+  bool FSwitching = false;
 };
 
 // The tourist list owner of an order book open in the editor: its tourist and person data frames,

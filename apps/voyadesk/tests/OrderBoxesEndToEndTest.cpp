@@ -27,6 +27,9 @@
 #include "controls/pulDialogs.h"
 #include "controls/grid/garCtrls.h"
 #include <QSpinBox>
+#include <mutex>
+
+#include "appserver/AppServerDatabase.h"
 
 TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
   InitializeVkc();  // the tourism layer joins the session, as the program's start does
@@ -122,6 +125,68 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
       Dialog.bCancel->click();
     }
     EXPECT_EQ(Tourists->RecordCount(), Before);
+  }
+  App->Stop();
+  FinalizeVkc();
+}
+
+// Demo book 2001 as the administrator meets it in the running program: its hotel order, which has
+// begun, is changed in its box (the administrator holds the right to change orders of past dates),
+// priced with the hotel's event set and calendar from the lookups, and saved; the server stored
+// the change and read the save's keys byte for byte.
+TEST(OrderBoxesEndToEnd, DemoBook2001IsChangedAndSavedThroughItsBox) {
+  InitializeVkc();
+  QTemporaryDir Dir;
+  TStandIn Server(Dir.path().toStdString());
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  RegisterOrderItemEditBoxes();
+  {
+    std::vector<std::string> Errors;
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+    Editor->show();
+    TpulAction* Hotel = nullptr;
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 101) Hotel = A;
+    ASSERT_NE(Hotel, nullptr);
+    ASSERT_TRUE(Editor->NavigateTo(Hotel));
+    auto* Box = dynamic_cast<TvkoOrderItemEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Box->GetDataFrame()->Edit());
+    Box->GetDataFrame()->GetDataSet()->FieldByName("SupplierOrderNumber")->SetAsString("SUP-2001");
+    Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
+    TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
+    Price->OnShowError = [&Errors](const std::string& M) { Errors.push_back(M); };
+    Price->bCalcCost->click();
+    ASSERT_TRUE(Errors.empty()) << Errors.front();
+    EXPECT_GT(Price->dsCost.RecordCount(), 0);
+    std::string Message;
+    ASSERT_TRUE(Box->ValidateOrder(Message)) << Message;
+    ASSERT_TRUE(Box->PostOrder());
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Box, "OrderBoxesEndToEndBook2001").empty());
+    ASSERT_TRUE(Editor->Apply());
+  }
+  {
+    TAppServerDatabase Db(Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    auto R = Db.Query("SELECT SupplierOrderNumber FROM vko_abodeorder WHERE Id = 20001");
+    ASSERT_EQ(R.Rows.size(), 1u);
+    EXPECT_EQ(R.Rows[0][0].AsString(), "SUP-2001");
+    for (const char* Key : {"{A9B09B19-0B8A-4A76-AAC6-613E6FA04382}", "{F32F017E-10E1-4E13-B152-785985816156}",
+                            "{D7194384-5002-4CE1-92F6-16989E96F9F8}", "{E4F5D453-B203-489C-B09C-E47559EE154E}"})
+      EXPECT_EQ(Db.Query("SELECT count(*) FROM vko_orderbookextravalue WHERE OrderBookId = 1001 AND Kind = 'save' "
+                         "AND KeyText = :k",
+                         {{"k", Variant(Key)}})
+                    .Rows[0][0]
+                    .AsInt64(),
+                1)
+          << Key;
   }
   App->Stop();
   FinalizeVkc();

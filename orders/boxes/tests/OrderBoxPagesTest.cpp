@@ -1,0 +1,192 @@
+// The price box's special tariff boxes on an order of a demo book, and the tourist profile pages
+// of the tourists edit dialog over a demo book whose flight needs the supplier's profile.
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "testkit/OrderBookServerTest.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/pulControls.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "runtime/pulVariants.h"
+#include "controls/grid/garCustomEdit.h"
+#include "runtime/pulSysUtils.h"
+#include "tourism/boxes/vkcTouristProfileEditStartup.h"
+#include "tourism/reference/vkoSupplierTouristProfiles.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
+#include "orders/boxes/vkoOrderCalcPriceBx.h"
+#include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/boxes/vkoTouristProfilePages.h"
+
+namespace {
+
+struct TPagesTest : ::testing::Test {
+  TStandInServer Server{"order_box_pages"};
+  std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+  std::vector<std::string> Messages;
+  void SetUp() override {
+    OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+    static const bool Registered = (RegisterSupplierTouristProfiles(), RegisterSupplierTouristProfileEditors(), true);
+    (void)Registered;
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    SetModalFormTestHook([this](TpulForm& F) {
+      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+      for (const char* B : {"OK", "Yes"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+    });
+  }
+  void TearDown() override {
+    Editor.reset();
+    OrderBookConnectHook() = nullptr;
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  }
+  TvkoOrderItemEditBox* OpenKind(int32_t Kind) {
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == Kind && Editor->NavigateTo(A)) return dynamic_cast<TvkoOrderItemEditBox*>(Editor->GetCurrentOrderBox());
+    return nullptr;
+  }
+};
+
+TEST_F(TPagesTest, SpecialTariffBoxesShowTheirEditorAndEmptyTheTariffWhenClicked) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  TvkoOrderItemEditBox* Box = OpenKind(101);
+  ASSERT_NE(Box, nullptr);
+  Box->OnMayEditPast = [] { return true; };
+  TvkoOrderCalcPriceBox* P = Box->vkoOrderCalcPriceBox;
+  P->OnHasRight = [](const std::string&) { return true; };
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
+  QApplication::processEvents();
+  TpulCustomDataFrame* F = Box->GetDataFrame();
+  ASSERT_TRUE(F->Edit());
+  TField* Special = F->GetDataSet()->FieldByName("SpecDiscountTariffId");
+  Special->SetAsInteger(2);
+  P->UpdateSpecTariffChecks();
+  EXPECT_TRUE(P->chSpecDiscountTariff->isChecked());
+  EXPECT_TRUE(P->eSpecDiscountTariffId->isVisibleTo(P));
+  EXPECT_FALSE(P->eDiscountTariffId->isVisibleTo(P));
+  EXPECT_TRUE(P->chSpecDiscountTariff->isEnabled());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box, "OrderCalcPriceBoxSpecialTariffs").empty());
+  // Unchecked by hand: the special tariff goes and the plain editor is back.
+  P->chSpecDiscountTariff->click();
+  EXPECT_TRUE(Special->IsNull());
+  EXPECT_FALSE(P->eSpecDiscountTariffId->isVisibleTo(P));
+  // (the plain editor shows where the order's table has the field)
+  EXPECT_EQ(P->eDiscountTariffId->isVisibleTo(P), P->eDiscountTariffId->DataBinding()->DataSource() != nullptr);
+  // Checked by hand: still empty, and the save asks for the tariff.
+  P->chSpecDiscountTariff->click();
+  EXPECT_TRUE(P->chSpecDiscountTariff->isChecked());
+  EXPECT_TRUE(Special->IsNull());
+  std::string Message;
+  EXPECT_FALSE(Box->ValidateOrder(Message));
+  EXPECT_EQ(Message, "Поле не может быть пустым");
+  Special->SetAsInteger(2);
+  EXPECT_TRUE(Box->ValidateOrder(Message)) << Message;
+  // Without the discount right the box stays as it is.
+  P->OnHasRight = [](const std::string& Name) { return Name != "asoOrderDiscountTariff"; };
+  P->ApplyAccessRights();
+  EXPECT_FALSE(P->chSpecDiscountTariff->isEnabled());
+  // The editors offer their own kind of tariff.
+  EXPECT_TRUE(TvkoOrderCalcPriceBox::IsTariffRowOffered(P->eSpecDiscountTariffId, Variant(1003)));
+  EXPECT_FALSE(TvkoOrderCalcPriceBox::IsTariffRowOffered(P->eSpecDiscountTariffId, Variant(1001)));
+  EXPECT_TRUE(TvkoOrderCalcPriceBox::IsTariffRowOffered(P->eSpecCommissionTariffId, Variant(1001)));
+  F->Cancel();
+}
+
+TEST_F(TPagesTest, TheTouristsDialogShowsTheProfilePagesTheOrdersNeed) {
+  // Book 2002's flight needs the VIPService profile of both its tourists.
+  ASSERT_TRUE(Editor->Edit(Variant(1002), false));
+  auto Owner = BookTouristListEdit(Editor->BookInterface());
+  ASSERT_TRUE(Owner);
+  TpulCustomDataFrame* Tourists = Owner->GetTouristDataFrame();
+  TvkoOrderBookTouristsEditDialog D;
+  D.Prepare(Owner, false);
+  D.show();
+  QApplication::processEvents();
+  TvkoTouristProfilePages* Pages = D.ProfilePages();
+  ASSERT_TRUE(Pages->HasClasses());
+  ASSERT_EQ(D.pcTouristProfileFrames->count(), 2);
+  const TGUID VIP = TextToGUID("{4F025C77-87DB-450F-91CF-BE67CB015540}");
+  EXPECT_EQ(D.pcTouristProfileFrames->tabText(1).toStdString(), Pages->CaptionOfClass(VIP));
+  EXPECT_FALSE(Pages->CaptionOfClass(VIP).empty());
+  EXPECT_TRUE(D.gbEditFrame->isVisible());
+  EXPECT_TRUE(D.btnCheck->isVisible());
+  // The focused tourist sees the page of his class.
+  EXPECT_EQ(D.pcTouristProfileFrames->currentIndex(), 1);
+  EXPECT_EQ(Pages->ActiveClass(), VIP);
+  EXPECT_FALSE(RenderWidgetToPng(&D, "OrderBookTouristsEditDialogProfiles").empty());
+  // An empty profile does not pass: the check shows the problem on the page.
+  D.btnCheck->click();
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(D.pcTouristProfileFrames->currentIndex(), 1);
+  // What the user types on the page goes into the tourist's ProfileData.
+  ASSERT_NE(Pages->ActiveFrameWidget(), nullptr);
+  auto* Last = Pages->ActiveFrameWidget()->findChild<TgarCustomEdit*>("eLastNameLat");
+  ASSERT_NE(Last, nullptr);
+  Last->SetEditValue(Variant("IVANOV"));
+  Last->OnChange(Last);
+  ASSERT_TRUE(D.StoreActiveProfile());
+  TDataSet* T = Tourists->GetDataSet();
+  EXPECT_NE(T->FieldByName("ProfileData")->AsString().find("IVANOV"), std::string::npos);
+  // Cancel returns the tourists to where they stood.
+  D.bCancel->click();
+  EXPECT_TRUE(T->FieldByName("ProfileData")->IsNull() || T->FieldByName("ProfileData")->AsString().empty());
+}
+
+TEST_F(TPagesTest, ABookWhoseOrdersNeedNoProfileShowsNoProfileArea) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  auto Owner = BookTouristListEdit(Editor->BookInterface());
+  TvkoOrderBookTouristsEditDialog D;
+  D.Prepare(Owner, false);
+  D.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(D.ProfilePages()->HasClasses());
+  EXPECT_FALSE(D.gbEditFrame->isVisible());
+  EXPECT_FALSE(D.btnCheck->isVisible());
+  D.bCancel->click();
+}
+
+TEST_F(TPagesTest, LookupsCarryWhatThePriceRequestReads) {
+  struct Case {
+    const char* Provider;
+    std::vector<const char*> Fields;
+  };
+  const Case Cases[] = {
+      {"vkc_Hotel_LookupEx", {"EventSetId", "CalendarId", "TownId"}},
+      {"vkc_Trip_LookupEx", {"EventSetId", "CalendarId", "DepartureTownId"}},
+      {"vkc_Transfer_LookupEx", {"EventSetId", "CalendarId", "Individual"}},
+      {"vkc_ServiceSet_LookupEx", {"EventSetId", "CalendarId", "TimeZone"}},
+      {"vkc_OnceOnlySupplierCard_Lookup", {"EventSetId", "CalendarId", "TownId"}},
+      {"vkc_PromoAction_Lookup", {"CommissionTariffId", "DiscountTariffId"}},
+  };
+  for (const Case& C : Cases) {
+    int32_t Recs = 0;
+    Variant Params;
+    TpulClientDataSet D;
+    D.SetData(Server.Server->GetRecords(C.Provider, -1, Recs, 0, Params));
+    D.Open();
+    EXPECT_GT(D.RecordCount(), 0) << C.Provider;
+    for (const char* F : C.Fields) EXPECT_NE(D.FindField(F), nullptr) << C.Provider << "." << F;
+  }
+  auto& Db = Server.Server->Database();
+  std::lock_guard G(Db.Lock());
+  // Every demo hotel has its event set and calendar; the Turkish coast its own calendar.
+  EXPECT_EQ(Db.Query("SELECT count(*) FROM vkc_hotel WHERE EventSetId IS NULL OR CalendarId IS NULL").Rows[0][0].AsInt64(), 0);
+  EXPECT_EQ(Db.Query("SELECT count(*) FROM vkc_trip WHERE CalendarId IS NULL").Rows[0][0].AsInt64(), 0);
+}
+
+}  // namespace
