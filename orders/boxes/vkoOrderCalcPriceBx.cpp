@@ -188,6 +188,24 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
   eSpecCommissionTariffId = Lookup("eSpecCommissionTariffId", "SpecCommissionTariffId");
   eSpecDiscountTariffId->hide();
   eSpecCommissionTariffId->hide();
+  // The special tariffs are the user's choice, each from the tariffs of its kind (discounts 1003,
+  // commissions 1001); the plain ones stay the server's.
+  for (TgarDBLookupComboBox* E : {eSpecDiscountTariffId, eSpecCommissionTariffId}) {
+    E->Properties()->SetReadOnly(false);
+    TgarClientDataSource* T = CommonLookup("cdsCommonTariffLookup");
+    if (!T || !T->Active() || !T->FindField("TariffType")) continue;
+    auto* Kind = new TpulClientDataSet;
+    Kind->CloneCursor(T, true);
+    Kind->SetFilter(std::string("TariffType = ") + (E == eSpecDiscountTariffId ? "1003" : "1001"));
+    Kind->SetFiltered(true);
+    auto* List = new TDataSource;
+    List->SetDataSet(Kind);
+    QObject::connect(E, &QObject::destroyed, [List, Kind] {
+      delete List;
+      delete Kind;
+    });
+    E->GetProperties()->SetListSource(List);
+  }
   G->addWidget(new QLabel("Тариф продажи:", gbBottom), 0, 0);
   G->addWidget(eSaleTariffId, 0, 1);
   // Each tariff cell holds the plain editor, the special one in its place, and the box between them.

@@ -11,6 +11,7 @@
 #include "clientdata/pulDBClient.h"
 #include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/boxes/vkoOrderBoxRules.h"
+#include "orders/boxes/vkoOrderSelectDlg.h"
 #include "orders/boxes/vkoReservationResults.h"
 #include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "orders/editor/vkoOrderEditBox.h"
@@ -152,6 +153,14 @@ public:
   // points); False ends the offer with True without asking. Unset: the current type is offered.
   std::function<bool(TDataSet& Abode, TDataSet& Transp, bool& Group, bool& Individual, Variant& Direction)>
       OnFindOfferedTransfer;
+  // The linked orders to annul together with this one: the user keeps those he may annul
+  // (TvkoOrderSelectDialog, or OnSelectLinkedOrders); the list keeps the chosen numbers, Chosen
+  // (when given) their rows with time zone and agreement. False when the user cancelled.
+  bool PrepareAvoidanceOrders(std::vector<Variant>& OrderNumbers, std::vector<TvkoAvoidanceOrderRow>* Chosen = nullptr);
+  // A linked order may be annulled with this one: the user may annul it and it was not sent to
+  // its supplier (the refusal's message with ShowMessage).
+  bool CanAvoidLinkedOrder(const Variant& OrderNumber, bool ShowMessage);
+  std::function<bool(TvkoOrderSelectDialog& Dialog)> OnSelectLinkedOrders;
   // Agrees the order's tourists with those of its linked orders; False when there was nothing to agree.
   bool CheckLinkedTourists();
   TpulClientDataSet dsLinkedTourist;

@@ -10,6 +10,7 @@
 #include "runtime/pulVariants.h"
 #include "orders/boxes/vkoLinkedOrderCorrectDlg.h"
 #include "orders/boxes/vkoOrderBoxRules.h"
+#include "orders/boxes/vkoOrderSelectDlg.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -387,6 +388,100 @@ void TvkoOrderItemEditBox::CheckLinkedTouristsClick() {
   } catch (const std::exception& E) {
     ShowError(E.what());
   }
+}
+
+// ---- linked orders annulled together -------------------------------------------------------------
+
+bool TvkoOrderItemEditBox::CanAvoidLinkedOrder(const Variant& OrderNumber, bool ShowMessage) {
+  TDataSet* All = nullptr;
+  try {
+    All = DataSetOf(GetOrderBookDataFrameAccess(Book())->GetAllOrderDataFrame());
+  } catch (const std::exception&) {
+  }
+  const bool Sent = All && All->Active() && IsTrue(All->Lookup("OrderNumber", OrderNumber, "SentToSupplier"));
+  const bool Permitted = IsOrderAvoidPermitted(OrderNumber);
+  if (Permitted && !Sent) return true;
+  if (ShowMessage) ShowError(LinkedOrderAvoidRefusal(Permitted, Sent));
+  return false;
+}
+
+bool TvkoOrderItemEditBox::PrepareAvoidanceOrders(std::vector<Variant>& OrderNumbers,
+                                                  std::vector<TvkoAvoidanceOrderRow>* Chosen) {
+  auto Access = GetOrderBookDataFrameAccess(Book());
+  std::shared_ptr<IvkoOrderBookInterchange> Interchange;
+  try {
+    Interchange = GetOrderBookInterchange(Book());
+  } catch (const std::exception&) {
+  }
+  TDataSet* All = DataSetOf(Access->GetAllOrderDataFrame());
+  std::vector<TvkoAvoidanceOrderRow> Rows;
+  if (All && All->Active()) {
+    const Variant BookNumber = FieldOf(BookDataSet(), "DocNumber");
+    const TBookmark Mark = All->GetBookmark();
+    All->DisableControls();
+    try {
+      for (const Variant& Number : OrderNumbers) {
+        if (!All->Locate("OrderNumber", Number, 0)) continue;  // no longer an order of the book
+        TvkoAvoidanceOrderRow R;
+        R.Id = FieldOf(All, "OrderId");
+        R.ServiceTypeId = FieldOf(All, "ServiceTypeId");
+        R.OrderNumber = FieldOf(All, "OrderNumber");
+        R.OrderDescription = VarToStr(FieldOf(All, "Order"));
+        R.BeginDate = FieldOf(All, "BeginDate");
+        R.OBNumber = BookNumber;
+        R.TimeZone = Variant::Null();
+        R.ByAgreement = Variant::Null();
+        // By agreement: transport always; a transfer of a transfer of the list; a hotel or service
+        // order without a one-off supplier.
+        auto OwnRow = [&](TpulCustomDataFrame* F, const char* Field) -> Variant {
+          TDataSet* D = DataSetOf(F);
+          if (!D || !D->Active() || !D->FindField(Field)) return Variant();
+          return D->Lookup("Id", R.Id, Field);
+        };
+        switch (VarToIntOrZero(R.ServiceTypeId)) {
+          case 1:
+            if (Interchange) Interchange->GetAbodeTimeZone(R.Id, R.TimeZone);
+            R.ByAgreement = Variant(VarIsEmptyValue(OwnRow(Access->GetAbodeOrderDataFrame(), "OnceOnlySupplierId")));
+            break;
+          case 2:
+            if (Interchange) Interchange->GetTranspTimeZone(R.Id, R.TimeZone);
+            R.ByAgreement = Variant(true);
+            break;
+          case 3:
+            if (Interchange) Interchange->GetTransferTimeZone(R.Id, R.TimeZone);
+            R.ByAgreement = Variant(!VarIsEmptyValue(OwnRow(Access->GetTransferOrderDataFrame(), "TransferId")));
+            break;
+          case 100:
+            if (Interchange) Interchange->GetServiceTimeZone(R.Id, R.TimeZone);
+            R.ByAgreement = Variant(VarIsEmptyValue(OwnRow(Access->GetServiceOrderDataFrame(), "OnceOnlySupplierId")));
+            break;
+          default:
+            break;
+        }
+        Rows.push_back(R);
+      }
+    } catch (...) {
+      All->GotoBookmark(Mark);
+      All->EnableControls();
+      throw;
+    }
+    All->GotoBookmark(Mark);
+    All->EnableControls();
+  }
+  TvkoOrderSelectDialog Dialog(this);
+  Dialog.OrderFilter = [this](const Variant& Number, bool ShowMessage) { return CanAvoidLinkedOrder(Number, ShowMessage); };
+  Dialog.SetOrders(Rows);
+  const bool Confirmed = OnSelectLinkedOrders ? OnSelectLinkedOrders(Dialog) : Dialog.exec() == QDialog::Accepted;
+  if (!Confirmed) return false;
+  std::vector<Variant> Kept;
+  if (Chosen) Chosen->clear();
+  for (const TvkoAvoidanceOrderRow& R : Dialog.Orders())
+    if (R.Selected) {
+      Kept.push_back(R.OrderNumber);
+      if (Chosen) Chosen->push_back(R);
+    }
+  OrderNumbers = Kept;
+  return true;
 }
 
 // ---- the transfer offered after a hotel or transport order is saved --------------------------

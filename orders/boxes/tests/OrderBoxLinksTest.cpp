@@ -259,6 +259,55 @@ TEST_F(TLinksTest, BookingResultsAreAppliedAndKeptOrRevertedTogether) {
   EXPECT_EQ(Box->Reverts, 2);
 }
 
+TEST_F(TLinksTest, LinkedOrdersToAnnulAreChosenAmongThoseThatMayBe) {
+  // Book 2001: its hotel order 1 and transfer 3 were not sent to their suppliers; 99 is no order.
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  TTestKindBox* Box = OpenKind(101);
+  ASSERT_NE(Box, nullptr);
+  std::vector<Variant> Numbers = {Variant(1), Variant(3), Variant(99)};
+  std::vector<TvkoAvoidanceOrderRow> Chosen;
+  Box->OnSelectLinkedOrders = [&](TvkoOrderSelectDialog& D) {
+    const auto Rows = D.Orders();
+    EXPECT_EQ(Rows.size(), 2u);
+    for (const auto& R : Rows) EXPECT_TRUE(R.Selected) << VarToStr(R.OrderNumber);
+    if (Rows.size() == 2) {
+      EXPECT_EQ(VarToIntOrZero(Rows[0].OBNumber), 2001);
+      EXPECT_TRUE(VarToBoolOrFalse(Rows[0].ByAgreement));  // a hotel order without a one-off supplier
+      EXPECT_TRUE(VarToBoolOrFalse(Rows[1].ByAgreement));  // a transfer of the transfer list
+    }
+    D.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "OrderSelectDialog").empty());
+    EXPECT_TRUE(D.ToggleRow(1));  // the transfer stays
+    return true;
+  };
+  ASSERT_TRUE(Box->PrepareAvoidanceOrders(Numbers, &Chosen));
+  ASSERT_EQ(Numbers.size(), 1u);
+  EXPECT_EQ(VarToIntOrZero(Numbers[0]), 1);
+  ASSERT_EQ(Chosen.size(), 1u);
+  // Book 2002's orders were sent to their suppliers: none starts chosen, and choosing one tells why not.
+  Editor.reset();
+  Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  ASSERT_TRUE(Editor->Edit(Variant(1002), false));
+  Editor->show();
+  Box = OpenKind(101);
+  ASSERT_NE(Box, nullptr);
+  Numbers = {Variant(1), Variant(2)};
+  Box->OnSelectLinkedOrders = [&](TvkoOrderSelectDialog& D) {
+    for (const auto& R : D.Orders()) EXPECT_FALSE(R.Selected);
+    Messages.clear();
+    EXPECT_FALSE(D.ToggleRow(0));
+    EXPECT_EQ(Messages.size(), 1u);
+    if (!Messages.empty()) {
+      EXPECT_EQ(Messages[0].rfind("Связанный заказ отправлен поставщику и не может быть аннулирован", 0), 0u);
+    }
+    return true;
+  };
+  ASSERT_TRUE(Box->PrepareAvoidanceOrders(Numbers));
+  EXPECT_TRUE(Numbers.empty());
+}
+
 TEST_F(TLinksTest, TheOrderIdIsFoundByItsNumber) {
   // Book 2001 is book 1001 of the list: its hotel order 1 is row 20001, its transfer 3 is 40001.
   ASSERT_TRUE(Editor->Edit(Variant(1001), false));
