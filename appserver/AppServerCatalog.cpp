@@ -82,6 +82,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   Catalog.AddDomain(TourismReferenceBookDomain());
   Catalog.AddDomain(TourOperatorReferenceBookDomain());
   Catalog.AddDomain(HotelContractDomain());
+  Catalog.AddDomain(HotelSetDomain());
   // After the order book's and the tourism reference domains, whose tables its demo data reads.
   Catalog.AddDomain(OrderBookListDomain());
   AddOrderBookModelDomain(Catalog);

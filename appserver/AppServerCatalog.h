@@ -90,6 +90,9 @@ TAppServerDomain CommonDomain();
 TAppServerDomain ToursDomain();
 // Hotel contracts and their boards (DomainBoards.cpp).
 TAppServerDomain HotelContractDomain();
+// Hotel service sets as their evaluator reads them (DomainHotelSets.cpp; after the tourism and
+// contract domains, whose tables its demo data extends).
+TAppServerDomain HotelSetDomain();
 TAppServerDomain OrderBookDomain();
 // The order book list's columns, demo books and provider (after the order book's domain).
 TAppServerDomain OrderBookListDomain();

@@ -2,6 +2,7 @@
 
 #include "protocol/protAdmin.h"
 #include "protocol/protHotelContract.h"
+#include "protocol/protHotelSet.h"
 #include "protocol/protOrderBookData.h"
 #include "protocol/protPrint.h"
 #include "protocol/protSession.h"
@@ -49,6 +50,7 @@ constexpr const TprotProvider* AdminSystemsProviders[] = {&protAdmin::AS_Languag
 constexpr const TprotProvider* HotelContractProviders[] = {&protHotelContract::vkc_Hotel_HotelContract_Load,
                                                            &protHotelContract::vkc_HotelSet_LoadView,
                                                            &protHotelContract::vko_HotelContract_GetByHotelQuota};
+constexpr const TprotProvider* HotelSetProviders[] = {&protHotelSet::vkc_HotelSet_LoadEx};
 
 }  // namespace
 
@@ -61,6 +63,7 @@ std::span<const TprotModule> ProtocolModules() {
       {"Admin", {}, AdminProviders},
       {"AdminSystems", {}, AdminSystemsProviders},
       {protHotelContract::Module, {}, HotelContractProviders},
+      {protHotelSet::Module, {}, HotelSetProviders},
       {protTours::Module, {}, protTours::Providers()},
       {protOrderBook::Module, OrderBookCalls, protOrderBook::Providers()},
       {protVkcCommon::Module, TourismCommonCalls, protVkcCommon::Providers()},

@@ -30,6 +30,7 @@
 #include "tourism/common/vkcStartup.h"
 #include "tourism/boxes/vkcTouristProfileEditStartup.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "documents/vkoOrderBookView.h"
 #include "tourism/common/zepConnectionContext.h"
@@ -124,6 +125,8 @@ void InitializeVoyadesk() {
   // The order book's rights by the session's privileges, the suppliers' tourist profiles.
   InitializeOrderBookModel();
   RegisterOrderItemEditBoxes();
+  // Every open book's hotel set evaluator.
+  RegisterHotelOrders();
   VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
   ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
   // Print forms see the tourism lookups and text functions while a frame prints.
@@ -136,6 +139,7 @@ void FinalizeVoyadesk() {
   UnregisterBeforePrintHandler(&PrintTag);
   ConfirmWarningHook() = nullptr;
   VkcShowWarningHook() = nullptr;
+  UnregisterHotelOrders();
   FinalizeOrderBookModel();
   FinalizeOrderBookDocuments();
   FinalizeZepConnectionContext();

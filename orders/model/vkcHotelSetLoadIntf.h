@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "runtime/Variant.h"
@@ -28,8 +30,15 @@ public:
   struct TServicePeriod {
     Variant ServiceId, BeginDate, EndDate, OrderAmount;
   };
-  // The necessary services of the stay for a room (Clusters Null) or for a tourist with the packet
-  // clusters of the tourist's place.
-  virtual void CollectServicePeriods(const Variant& RoomCategoryId, const Variant& RoomPlacingId, const Variant& Clusters,
+  // The necessary services of the stay last loaded for a room (Clusters Null, no tourist type) or
+  // for a tourist of the type with the packet clusters of the tourist's place.
+  virtual void CollectServicePeriods(const Variant& RoomCategoryId, const Variant& RoomPlacingId,
+                                     const Variant& TouristTypeId, const Variant& Clusters,
                                      std::vector<TServicePeriod>& Periods) = 0;
 };
+
+class TvkoOrderBookFrameTree;
+
+// Makes the evaluator an open book uses (installed by the hotel orders' start-up; empty until then,
+// and the book then has none).
+std::function<std::unique_ptr<IvkcHotelSetLoad>(TvkoOrderBookFrameTree& Book)>& HotelSetLoadFactory();

@@ -226,7 +226,7 @@ void TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::BuildNecessary
   // a room has no packets of its own.
   const Variant Clusters = RoomLevel ? Variant::Null() : BuildAbodePacketClusters(*S->Packets);
   std::vector<IvkcHotelSetLoad::TServicePeriod> Periods;
-  FHotelSetLoad->CollectServicePeriods(RoomCategoryId, RoomPlacingId, Clusters, Periods);
+  FHotelSetLoad->CollectServicePeriods(RoomCategoryId, RoomPlacingId, TouristTypeId, Clusters, Periods);
   for (const auto& P : Periods) {
     FNecessary->Append();
     FNecessary->FieldByName("ServiceId")->SetValue(P.ServiceId);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "framework/garDataFrame.h"
+#include "orders/model/vkcHotelSetLoadIntf.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "connection/rotInterchange.h"
@@ -650,3 +651,16 @@ void TvkoOrderBookFrameTree::RefreshAllOrders() {
 }
 
 void TvkoOrderBookFrameTree::SetInvoiceRateDate(const Variant& Date) { RateDateText = FormatServerDateText(Date, true); }
+
+std::function<std::unique_ptr<IvkcHotelSetLoad>(TvkoOrderBookFrameTree&)>& HotelSetLoadFactory() {
+  static std::function<std::unique_ptr<IvkcHotelSetLoad>(TvkoOrderBookFrameTree&)> Factory;
+  return Factory;
+}
+
+IvkcHotelSetLoad* TvkoOrderBookFrameTree::GetHotelSetLoad() {
+  if (!FHotelSetLoad && HotelSetLoadFactory()) {
+    FOwnedHotelSetLoad = HotelSetLoadFactory()(*this);
+    FHotelSetLoad = FOwnedHotelSetLoad.get();
+  }
+  return FHotelSetLoad;
+}

@@ -130,9 +130,9 @@ public:
   void UnregisterTariffDataSet(TDataSet* DataSet) override;
   const std::vector<TDataSet*>& TariffDataSets() const { return FTariffDataSets; }
 
-  // IvkoOrderBookHotelSet: the hotel service set evaluator of the contracts subsystem, installed by
-  // the session (nullptr until then).
-  IvkcHotelSetLoad* GetHotelSetLoad() override { return FHotelSetLoad; }
+  // IvkoOrderBookHotelSet: the hotel service set evaluator, the one set by SetHotelSetLoad, else one
+  // made by HotelSetLoadFactory on first use and owned by the book (nullptr without either).
+  IvkcHotelSetLoad* GetHotelSetLoad() override;
   void SetHotelSetLoad(IvkcHotelSetLoad* Value) { FHotelSetLoad = Value; }
 
   // False for the two reservation frames: their changes are not written to the history.
@@ -209,6 +209,7 @@ private:
   std::vector<int32_t> FInvoiceLinkIds, FInvoiceLinkIds2;
   std::vector<TDataSet*> FTariffDataSets;
   IvkcHotelSetLoad* FHotelSetLoad = nullptr;
+  std::unique_ptr<IvkcHotelSetLoad> FOwnedHotelSetLoad;
   TDataSource *FHistorySource = nullptr, *FHistoryParamSource = nullptr;
   bool FTouristProfilesKnown = false;
   TvkcTouristProfileListArray FTouristProfiles;

@@ -38,7 +38,7 @@ public:
       List.Post();
     }
   }
-  void CollectServicePeriods(const Variant&, const Variant&, const Variant& Clusters,
+  void CollectServicePeriods(const Variant&, const Variant&, const Variant&, const Variant& Clusters,
                              std::vector<TServicePeriod>& Periods) override {
     Periods = VarIsEmptyValue(Clusters) ? RoomPeriods : TouristPeriods;
   }

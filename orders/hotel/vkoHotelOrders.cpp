@@ -1,0 +1,63 @@
+#include "orders/hotel/vkoHotelOrders.h"
+
+#include <cmath>
+
+#include "framework/garDataFrame.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "runtime/pulVariants.h"
+
+TvkoBookHotelSetLoad::TvkoBookHotelSetLoad(std::function<void(TgarClientDataSet&)> Connect) : FLoad(std::move(Connect)) {}
+
+bool TvkoBookHotelSetLoad::LoadHotelSet(const Variant& HotelSetId, const Variant& BeginDate, const Variant& EndDate) {
+  return FLoad.LoadHotelSet(HotelSetId, VarToFloatOrZero(BeginDate), VarToFloatOrZero(EndDate));
+}
+
+int32_t TvkoBookHotelSetLoad::GetRoomPlacingData(const Variant& RoomCategoryId, const Variant& RoomPlacingId) {
+  return FLoad.GetMaxNoSeatCount(RoomCategoryId, RoomPlacingId);
+}
+
+void TvkoBookHotelSetLoad::AddNecessaryAbodePackets(const Variant& HotelSetId, const Variant& BeginDate,
+                                                    const Variant& EndDate, const Variant& TouristTypeId,
+                                                    const Variant& RoomCategoryId, const Variant& OrderAmount,
+                                                    const Variant& RoomPlacingId, TpulCustomClientDataSet& NecessaryList) {
+  const double Begin = VarToFloatOrZero(BeginDate), End = VarToFloatOrZero(EndDate);
+  if (!FLoad.LoadHotelSet(HotelSetId, Begin, End)) return;
+  // The nights of the order; without them the days between the stay's dates.
+  int32_t Days = VarToIntDef(OrderAmount, 0);
+  if (Days <= 0) Days = static_cast<int32_t>(std::trunc(End) - std::trunc(Begin));
+  if (Days <= 0) return;
+  FLoad.AddNecessaryAbodePackets(Begin, Days, RoomPlacingId, RoomCategoryId, NecessaryList, TouristTypeId, false);
+}
+
+void TvkoBookHotelSetLoad::CollectServicePeriods(const Variant& RoomCategoryId, const Variant& RoomPlacingId,
+                                                 const Variant& TouristTypeId, const Variant& Clusters,
+                                                 std::vector<TServicePeriod>& Periods) {
+  Periods.clear();
+  if (VarIsEmptyValue(FLoad.LoadedId())) return;
+  TvkcServiceItemPeriodList List;
+  const bool ForTourist = !VarIsEmptyValue(Clusters);
+  FLoad.CollectServicePeriods(List, FLoad.BeginDate(), FLoad.EndDate(), RoomPlacingId, RoomCategoryId,
+                              ForTourist ? TouristTypeId : Variant(), ForTourist, Clusters, 1);
+  for (const auto& P : List)
+    Periods.push_back({Variant(P.ServiceItem->ServiceId), Variant(TDateTime(P.BeginDate)), Variant(TDateTime(P.EndDate)),
+                       Variant(P.OrderAmount)});
+}
+
+void RegisterHotelOrders() {
+  HotelSetLoadFactory() = [](TvkoOrderBookFrameTree& Book) -> std::unique_ptr<IvkcHotelSetLoad> {
+    TgarClientDataFrame* Frame = &Book.BookFrame();
+    // The set comes from where the book comes from.
+    return std::make_unique<TvkoBookHotelSetLoad>([Frame](TgarClientDataSet& DataSet) {
+      TgarFrameClientDataset* BookData = Frame->FrameDataSet();
+      if (!BookData) return;
+      if (BookData->AppServer())
+        DataSet.SetAppServer(BookData->AppServer());
+      else if (BookData->ConnectionBroker())
+        DataSet.SetConnectionBroker(BookData->ConnectionBroker());
+      else if (BookData->ChildConnection())
+        DataSet.SetChildConnection(BookData->ChildConnection());
+    });
+  };
+}
+
+void UnregisterHotelOrders() { HotelSetLoadFactory() = nullptr; }

@@ -1,0 +1,32 @@
+// The hotel orders' start-up: the hotel set evaluator every open order book gets (through the
+// model's HotelSetLoadFactory), and its view as the order book model asks for it.
+#pragma once
+
+#include <memory>
+
+#include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/model/vkcHotelSetLoadIntf.h"
+
+// The evaluator as the order book's necessary-services difference asks it.
+class TvkoBookHotelSetLoad : public IvkcHotelSetLoad {
+public:
+  explicit TvkoBookHotelSetLoad(std::function<void(TgarClientDataSet&)> Connect);
+  TvkcHotelSetLoad& Evaluator() { return FLoad; }
+
+  bool LoadHotelSet(const Variant& HotelSetId, const Variant& BeginDate, const Variant& EndDate) override;
+  Variant GetNoSeatAge() override { return FLoad.GetNoSeatAge(); }
+  Variant GetTouristAgeMethod() override { return FLoad.GetTouristAgeMethod(); }
+  Variant GetInitialAge() override { return FLoad.GetInitialAge(); }
+  int32_t GetRoomPlacingData(const Variant& RoomCategoryId, const Variant& RoomPlacingId) override;
+  void AddNecessaryAbodePackets(const Variant& HotelSetId, const Variant& BeginDate, const Variant& EndDate,
+                                const Variant& TouristTypeId, const Variant& RoomCategoryId, const Variant& OrderAmount,
+                                const Variant& RoomPlacingId, TpulCustomClientDataSet& NecessaryList) override;
+  void CollectServicePeriods(const Variant& RoomCategoryId, const Variant& RoomPlacingId, const Variant& TouristTypeId,
+                             const Variant& Clusters, std::vector<TServicePeriod>& Periods) override;
+
+private:
+  TvkcHotelSetLoad FLoad;
+};
+
+void RegisterHotelOrders();
+void UnregisterHotelOrders();
