@@ -47,3 +47,7 @@ INSERT OR IGNORE INTO vkc_hslimit (Id, OwnerKind, OwnerId, LimitKind, TouristTyp
   AbodePacketId) VALUES
   (1, 'P', 1, 'T', 1, NULL, NULL, NULL), (2, 'P', 1, 'T', 2, NULL, NULL, NULL),
   (3, 'S', 3, 'A', NULL, NULL, NULL, 35);
+-- The demo books' hotel orders take the set of their quota's contract.
+UPDATE vko_abodeorder SET HotelSetId = (SELECT c.HotelSetId FROM vkc_hotelquota q JOIN vkc_hotelcontract c
+  ON c.Id = q.HotelContractId WHERE q.Id = vko_abodeorder.HotelQuotaId)
+  WHERE HotelSetId IS NULL AND HotelQuotaId IS NOT NULL;

@@ -376,8 +376,8 @@ bool TvkcHotelSetLoad::AddNecessaryAbodePackets(double BeginDate, int32_t Days, 
       }
       PacketDataSet.Append();
       PacketDataSet.FieldByName("AbodePacketId")->SetValue(Variant(P->AbodePacketId));
-      PacketDataSet.FieldByName("BeginDate")->SetValue(Variant(TDateTime(Period.BeginDate + GetCheckInTime(Period.BeginDate))));
-      PacketDataSet.FieldByName("EndDate")->SetValue(Variant(TDateTime(Period.EndDate + GetCheckOutTime(Period.EndDate))));
+      SetIfPresent(PacketDataSet, "BeginDate", Variant(TDateTime(Period.BeginDate + GetCheckInTime(Period.BeginDate))));
+      SetIfPresent(PacketDataSet, "EndDate", Variant(TDateTime(Period.EndDate + GetCheckOutTime(Period.EndDate))));
       SetIfPresent(PacketDataSet, "OrderAmount", Variant(static_cast<int32_t>(Period.EndDate - Period.BeginDate + 1)));
       SetIfPresent(PacketDataSet, "IsNecessary", Variant(true));
       if (Period.IsNeedConfirm) SetIfPresent(PacketDataSet, "IsConfirmed", Variant(false));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/garDataFrame.h"
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "runtime/pulVariants.h"
 
@@ -43,21 +44,25 @@ void TvkoBookHotelSetLoad::CollectServicePeriods(const Variant& RoomCategoryId, 
                        Variant(P.OrderAmount)});
 }
 
-void RegisterHotelOrders() {
-  HotelSetLoadFactory() = [](TvkoOrderBookFrameTree& Book) -> std::unique_ptr<IvkcHotelSetLoad> {
-    TgarClientDataFrame* Frame = &Book.BookFrame();
-    // The set comes from where the book comes from.
-    return std::make_unique<TvkoBookHotelSetLoad>([Frame](TgarClientDataSet& DataSet) {
-      TgarFrameClientDataset* BookData = Frame->FrameDataSet();
-      if (!BookData) return;
-      if (BookData->AppServer())
-        DataSet.SetAppServer(BookData->AppServer());
-      else if (BookData->ConnectionBroker())
-        DataSet.SetConnectionBroker(BookData->ConnectionBroker());
-      else if (BookData->ChildConnection())
-        DataSet.SetChildConnection(BookData->ChildConnection());
-    });
+std::function<void(TgarClientDataSet&)> ConnectLikeBook(TgarClientDataFrame* Book) {
+  return [Book](TgarClientDataSet& DataSet) {
+    TgarFrameClientDataset* BookData = Book ? Book->FrameDataSet() : nullptr;
+    if (!BookData) return;
+    if (BookData->AppServer())
+      DataSet.SetAppServer(BookData->AppServer());
+    else if (BookData->ConnectionBroker())
+      DataSet.SetConnectionBroker(BookData->ConnectionBroker());
+    else if (BookData->ChildConnection())
+      DataSet.SetChildConnection(BookData->ChildConnection());
   };
+}
+
+void RegisterHotelOrders() {
+  // The set comes from where the book comes from.
+  HotelSetLoadFactory() = [](TvkoOrderBookFrameTree& Book) -> std::unique_ptr<IvkcHotelSetLoad> {
+    return std::make_unique<TvkoBookHotelSetLoad>(ConnectLikeBook(&Book.BookFrame()));
+  };
+  RegisterAbodeOrderEditBox();
 }
 
 void UnregisterHotelOrders() { HotelSetLoadFactory() = nullptr; }

@@ -2,10 +2,13 @@
 // model's HotelSetLoadFactory), and its view as the order book model asks for it.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "orders/hotel/vkcHotelSetLoad.h"
 #include "orders/model/vkcHotelSetLoadIntf.h"
+
+class TgarClientDataFrame;
 
 // The evaluator as the order book's necessary-services difference asks it.
 class TvkoBookHotelSetLoad : public IvkcHotelSetLoad {
@@ -28,5 +31,10 @@ private:
   TvkcHotelSetLoad FLoad;
 };
 
+// How a dataset of the hotel orders reaches the server: the way the book does (its application
+// server, connection broker or child connection; nothing without a book).
+std::function<void(TgarClientDataSet&)> ConnectLikeBook(TgarClientDataFrame* Book);
+
+// Every open book's evaluator, and the accommodation box as the editor's box of kind 101.
 void RegisterHotelOrders();
 void UnregisterHotelOrders();

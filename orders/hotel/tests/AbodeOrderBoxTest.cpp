@@ -1,0 +1,174 @@
+// The accommodation box in the order book editor over the stand-in in process: a new hotel order
+// of a demo book built through its header (each change clearing what depends on it), a room of a
+// placing of the hotel set with its places, tourists and necessary packets, and the book saved.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "runtime/pulVariants.h"
+#include "testkit/OrderBookServerTest.h"
+#include "tourism/common/vkcCommonLookups.h"
+
+namespace {
+
+constexpr double Jan(int D) { return 46387.0 + D; }
+
+struct TAbodeBoxTest : ::testing::Test {
+  TStandInServer Server{"abode_box"};
+  std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+  std::vector<std::string> Messages;
+  std::vector<std::pair<std::string, std::unique_ptr<TpulClientDataSet>>> Lookups;
+  void SetUp() override {
+    OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+    for (auto [Name, Provider] : {std::pair{"cdsHotelLookup", "vkc_Hotel_LookupEx"},
+                                  {"cdsHotelRoomCategoryLookup", "vkc_HotelRoomCategory_LookupEx"},
+                                  {"cdsRoomPlacingLookup", "vkc_RoomPlacing_LookupEx"},
+                                  {"cdsServiceLookup", "vkc_Service_LookupEx"},
+                                  {"cdsTouristTypeLookup", "vkc_TouristType_LookupEx"},
+                                  {"cdsAbodePacketLookup", "vkc_AbodePacket_LookupEx"}}) {
+      auto L = std::make_unique<TpulClientDataSet>();
+      L->SetAppServer(Server.Providers);
+      L->SetProviderName(Provider);
+      L->Open();
+      RegisterVkcLookup(Name, L.get());
+      Lookups.emplace_back(Name, std::move(L));
+    }
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    SetModalFormTestHook([this](TpulForm& F) {
+      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+      for (const char* B : {"OK", "Yes"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+    });
+  }
+  void TearDown() override {
+    Editor.reset();
+    for (auto& [Name, L] : Lookups) UnregisterVkcLookup(Name);
+    OrderBookConnectHook() = nullptr;
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  }
+  TvkoOrderBookAbodeOrderEditBox* OpenHotelBox() {
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 101 && Editor->NavigateTo(A))
+        return dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+    return nullptr;
+  }
+  int64_t Count(const std::string& Sql) { return Server.Server->Database().Query(Sql).Rows[0][0].AsInt64(); }
+};
+
+Variant Field(TDataSet* D, const char* Name) { return D->FieldByName(Name)->Value(); }
+
+}  // namespace
+
+TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
+  // Set 92 of the same hotel makes two packets necessary on the same days: its rooms cannot be booked.
+  Server.Server->Database().ExecScript(
+      "INSERT INTO vkc_hotelset (Id, HotelId, ShortName) VALUES (92, 1, 'Ошибочный');"
+      "INSERT INTO vkc_hotelsetoption (Id, HotelSetId, CheckInTime, CheckOutTime) VALUES (920, 92, 0.5, 0.5);"
+      "INSERT INTO vkc_hsroomplacinglist (Id, HotelSetId, HotelRoomCategoryId, RoomPlacingId) VALUES (920, 92, 11, 21);"
+      "INSERT INTO vkc_hsabodepacketlist (Id, HotelSetId, IsNecessary, AbodePacketId) VALUES (920, 92, 1, 31), (921, 92, 1, 35);");
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  ASSERT_NE(Box, nullptr);
+  EXPECT_EQ(Box->pcOrderDataDetail->tabText(0).toStdString(), "Проживание");
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  ASSERT_TRUE(Order->State() == dsInsert || Order->State() == dsEdit);
+  EXPECT_TRUE(Field(Order, "HotelId").IsNull());
+
+  // The header, step by step: each change clears what depends on it.
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "HotelId")), 1);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(10))), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(14))), true);
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "HotelSetId")), 1);
+  ASSERT_EQ(Box->cbRoomPlacing->count(), 2);  // the set's placings of the standard room
+  // A new from date clears the till date; a new till date the set; a new hotel the category.
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+  EXPECT_TRUE(Field(Order, "EndDate").IsNull());
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+  EXPECT_TRUE(Field(Order, "HotelSetId").IsNull());
+  EXPECT_EQ(Box->cbRoomPlacing->count(), 0);
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+  ASSERT_EQ(Box->cbRoomPlacing->count(), 2);
+
+  // A room that fails half way (its places are applied, its packets refused) is taken back alone.
+  std::string Error;
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(92), true);
+  ASSERT_EQ(Box->cbRoomPlacing->count(), 1);
+  EXPECT_FALSE(Box->AddRoom(Variant(21), Error));
+  EXPECT_NE(Error.find("На одну и ту же дату назначены несколько обязательных пакетов!"), std::string::npos) << Error;
+  EXPECT_EQ(Box->RoomCount(), 0);
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+  ASSERT_EQ(Box->cbRoomPlacing->count(), 2);
+
+  // A double room: two main places, the book's tourists seated by age, breakfast necessary.
+  ASSERT_TRUE(Box->AddRoom(Variant(21), Error)) << Error;
+  EXPECT_EQ(Box->RoomCount(), 1);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "OrderAmount")), 4);
+  EXPECT_NEAR(VarToFloatOrZero(Field(Order, "BeginDate")), Jan(11) + 14.0 / 24, 1e-6);  // the set's check-in
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Places = Access->GetAbodeOrderPlaceDataFrame()->GetDataSet();
+  EXPECT_EQ(Places->RecordCount(), 2);
+  // The book's one tourist (an adult) takes the first place; no one is left for the second.
+  {
+    TpulClientDataSet Seats;
+    Seats.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Places), true);
+    Seats.First();
+    EXPECT_EQ(VarToIntOrZero(Field(&Seats, "TouristId")), 10001);
+    Seats.Next();
+    EXPECT_TRUE(Field(&Seats, "TouristId").IsNull());
+  }
+  TDataSet* Packets = Access->GetAbodeOrderPacketDataFrame()->GetDataSet();
+  ASSERT_GE(Packets->RecordCount(), 1);
+  EXPECT_EQ(VarToIntOrZero(Field(Packets, "AbodePacketId")), 31);
+  EXPECT_EQ(VarToIntOrZero(Field(Packets, "OrderAmount")), 4);
+  // The places show their tourists by name.
+  EXPECT_FALSE(Box->TouristName(Variant(10001)).empty());
+  // The header is frozen while the order has rooms.
+  EXPECT_TRUE(Box->eHotelId->Properties()->ReadOnly());
+  // The set allows children under 2 without a place.
+  EXPECT_TRUE(Box->bAddTouristNP->isVisibleTo(Box));
+  EXPECT_NE(Box->bAddTouristNP->toolTip().toStdString().find("Разрешено бронирование на туриста без места"), std::string::npos);
+  // A placing the set does not sell is refused, and the room booked before stays.
+  EXPECT_FALSE(Box->AddRoom(Variant(23), Error));
+  EXPECT_EQ(Error, "Вариант размещения не входит в набор услуг объекта размещения");
+  EXPECT_EQ(Box->RoomCount(), 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderEditBox").empty());
+
+  // Saved: the order with its room, places and packets reach the server.
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = 1001 AND HotelSetId = 1 AND RoomCategoryId = 11"), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
+                  "WHERE o.OrderBookId = 1001 AND o.HotelSetId = 1 AND r.RoomPlacingId = 21"),
+            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderplace p JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId "
+                  "JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId WHERE o.OrderBookId = 1001 AND o.HotelSetId = 1"),
+            2);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
+                  "JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
+                  "WHERE o.OrderBookId = 1001 AND o.HotelSetId = 1 AND k.AbodePacketId = 31 AND k.OrderAmount = 4"),
+            2);
+}

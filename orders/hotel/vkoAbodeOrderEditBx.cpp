@@ -1,0 +1,776 @@
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/pulDialogs.h"
+#include "framework/garDBClient.h"
+#include "framework/garDataFrame.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/hotel/vkoHotelOrders.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderBookTexts.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTextUtils.h"
+
+namespace {
+
+Variant FieldValue(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+
+void SetField(TDataSet& D, const char* Name, const Variant& Value) {
+  if (TField* F = D.FindField(Name)) F->SetValue(Value);
+}
+
+bool IsEditing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
+
+const char* HeaderFieldOf(TvkoAbodeHeaderChange C) {
+  switch (C) {
+    case TvkoAbodeHeaderChange::Hotel: return "HotelId";
+    case TvkoAbodeHeaderChange::RoomCategory: return "RoomCategoryId";
+    case TvkoAbodeHeaderChange::DateFrom: return "BeginDate";
+    case TvkoAbodeHeaderChange::DateTill: return "EndDate";
+    case TvkoAbodeHeaderChange::Quota: return "HotelQuotaId";
+    case TvkoAbodeHeaderChange::HotelSet: return "HotelSetId";
+  }
+  return "";
+}
+
+TgarDBLookupComboBox* MakeLookup(QWidget* Parent, const char* Name, TDataSource* List, const char* Key,
+                                 const char* Text) {
+  auto* E = new TgarDBLookupComboBox(Parent);
+  E->setObjectName(Name);
+  E->GetProperties()->SetListSource(List);
+  E->GetProperties()->SetKeyFieldNames(Key);
+  E->GetProperties()->SetListFieldNames(Text);
+  return E;
+}
+
+// The display name of a record of a tourism lookup (its id when the lookup lacks it).
+std::string LookupName(const char* Lookup, const Variant& Id, const char* NameField) {
+  TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
+  if (!L || VarIsEmptyValue(Id)) return VarIsEmptyValue(Id) ? std::string() : VarToStr(Id);
+  return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, NameField);
+}
+
+// The set's necessary packets of a place, written through the packet frame (its rows are the
+// frame's to post).
+bool AddPlacePackets(TvkcHotelSetLoad& L, TpulCustomDataFrame& Packets, double Begin, int32_t Nights,
+                     const Variant& Placing, const Variant& Category, const Variant& TouristTypeId) {
+  TpulClientDataSet Rows;
+  for (auto [Name, Type] : {std::pair{"AbodePacketId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime},
+                            {"OrderAmount", ftInteger}, {"IsNecessary", ftBoolean}, {"IsConfirmed", ftBoolean},
+                            {"IsAvoided", ftBoolean}, {"ClasterState", ftInteger}})
+    Rows.FieldDefs().Add(Name, Type);
+  Rows.CreateDataSet();
+  L.AddNecessaryAbodePackets(Begin, Nights, Placing, Category, Rows, TouristTypeId, true);
+  TDataSet* P = Packets.GetDataSet();
+  for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+    if (!Packets.New()) return false;
+    for (int I = 0; I < Rows.Fields().Count(); ++I) {
+      TField* F = Rows.Fields()[I];
+      if (!F->IsNull()) SetField(*P, F->FieldName().c_str(), F->Value());
+    }
+    if (!Packets.Apply()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) : TvkoOrderItemEditBox(101, Owner) {
+  FHiddenHost = new QWidget(this);
+  FHiddenHost->hide();
+  FHiddenFields = new QGridLayout(FHiddenHost);
+  pcOrderDataDetail->setTabText(pcOrderDataDetail->indexOf(tsOrderDataDetail), "Проживание");
+  auto* Page = new QVBoxLayout();
+  // The base's field grid stays empty: the page holds the header and the rooms instead.
+  if (QLayout* Old = tsOrderDataDetail->layout()) {
+    auto* G = static_cast<QGridLayout*>(Old);
+    auto* Host = new QWidget(tsOrderDataDetail);
+    Host->setLayout(Page);
+    G->addWidget(Host, 0, 0, 1, 2);
+    G->setRowStretch(0, 1);
+    G->setColumnStretch(1, 1);
+  }
+  FHotelSource = std::make_unique<TDataSource>();
+  FCategorySource = std::make_unique<TDataSource>();
+  FCategoryDropSource = std::make_unique<TDataSource>();
+  FSetSource = std::make_unique<TDataSource>();
+  FSetDropSource = std::make_unique<TDataSource>();
+  FRoomSource = std::make_unique<TDataSource>();
+  FPlaceSource = std::make_unique<TDataSource>();
+  FPacketSource = std::make_unique<TDataSource>();
+
+  gbTop = new QGroupBox(tsOrderDataDetail);
+  gbTop->setObjectName("gbTop");
+  auto* G = new QGridLayout(gbTop);
+  auto Label = [this](const char* Name, const char* Text) {
+    auto* L = new QLabel(Text, gbTop);
+    L->setObjectName(Name);
+    return L;
+  };
+  eHotelId = MakeLookup(gbTop, "eHotelId", FHotelSource.get(), "Id", "ShortName");
+  eRoomCategoryId = MakeLookup(gbTop, "eRoomCategoryId", FCategorySource.get(), "Id", "Name");
+  eRoomCategoryId->GetProperties()->SetDropDownListSource(FCategoryDropSource.get());
+  eHotelSetId = MakeLookup(gbTop, "eHotelSetId", FSetSource.get(), "Id", "ShortName");
+  eHotelSetId->GetProperties()->SetDropDownListSource(FSetDropSource.get());
+  deDateFrom = new TgarDBDateEdit(gbTop);
+  deDateFrom->setObjectName("deDateFrom");
+  deDateTill = new TgarDBDateEdit(gbTop);
+  deDateTill->setObjectName("deDateTill");
+  eOrderAmount = new TgarDBTextEdit(gbTop);
+  eOrderAmount->setObjectName("eOrderAmount");
+  eOrderAmount->Properties()->SetReadOnly(true);
+  eOrderAmount->setMaximumWidth(60);
+  eRoomCount = new TgarDBTextEdit(gbTop);
+  eRoomCount->setObjectName("eRoomCount");
+  eRoomCount->Properties()->SetReadOnly(true);
+  eRoomCount->setMaximumWidth(60);
+  cbRoomPlacing = new QComboBox(gbTop);
+  cbRoomPlacing->setObjectName("cbRoomPlacing");
+  cbRoomPlacing->setMinimumWidth(260);
+  bReserve = new QPushButton("Добавить номер", gbTop);
+  bReserve->setObjectName("bReserve");
+  bAddTouristNP = new QPushButton("Турист без места", gbTop);
+  bAddTouristNP->setObjectName("bAddTouristNP");
+  bDeleteRoom = new QPushButton("Удалить номер", gbTop);
+  bDeleteRoom->setObjectName("bDeleteRoom");
+  G->addWidget(Label("lHotelId", "Объект размещения:"), 0, 0);
+  G->addWidget(eHotelId, 0, 1, 1, 3);
+  G->addWidget(Label("lRoomCategoryId", "Категория номера:"), 0, 4);
+  G->addWidget(eRoomCategoryId, 0, 5, 1, 2);
+  G->addWidget(Label("lDates", "Даты проживания:"), 1, 0);
+  G->addWidget(deDateFrom, 1, 1);
+  G->addWidget(deDateTill, 1, 2);
+  G->addWidget(Label("lOrderAmount", "Кол-во суток:"), 1, 4);
+  G->addWidget(eOrderAmount, 1, 5);
+  G->addWidget(Label("lRoomCount", "Номеров:"), 1, 6);
+  G->addWidget(eRoomCount, 1, 7);
+  G->addWidget(Label("lHotelSetId", "Набор услуг:"), 2, 0);
+  G->addWidget(eHotelSetId, 2, 1, 1, 3);
+  G->addWidget(Label("lRoomPlacing", "Вариант размещения:"), 2, 4);
+  G->addWidget(cbRoomPlacing, 2, 5, 1, 3);
+  auto* Buttons = new QHBoxLayout();
+  Buttons->addWidget(bReserve);
+  Buttons->addWidget(bAddTouristNP);
+  Buttons->addWidget(bDeleteRoom);
+  lStatus = new QLabel(gbTop);
+  lStatus->setObjectName("lStatus");
+  Buttons->addWidget(lStatus, 1);
+  G->addLayout(Buttons, 3, 0, 1, 8);
+  G->setColumnStretch(3, 1);
+  Page->addWidget(gbTop);
+
+  auto MakeView = [this](const char* Name) {
+    auto* V = new TgarGridDBTableView(tsOrderDataDetail);
+    V->setObjectName(Name);
+    V->OptionsData.Inserting = false;
+    V->OptionsData.Deleting = false;
+    V->OptionsData.DeletingConfirmation = false;
+    return V;
+  };
+  gbvVko_abodeorderroom = MakeView("gbvVko_abodeorderroom");
+  gbvVko_abodeordertourist = MakeView("gbvVko_abodeordertourist");
+  gbvVko_abodeorderpacket = MakeView("gbvVko_abodeorderpacket");
+  auto Column = [](TgarGridDBTableView* V, const char* Field, const char* Caption, int Width, bool Editing = false) {
+    TgarGridColumn* C = V->AddColumn(Field, std::string(V->objectName().toStdString()) + Field);
+    C->Caption = Caption;
+    C->Width = Width;
+    C->Editing = Editing;
+    return C;
+  };
+  auto DisplayBy = [](TgarGridColumn* C, const char* Field, std::function<std::string(const Variant&)> Text) {
+    C->EditKind = ekText;  // the text, also for flags and ids
+    C->OnGetDisplayText = [Field, Text](const TgarGridDBDataController* Ctl, int R) {
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(Field) : nullptr;
+      return F ? Text(Ctl->GetFieldValue(R, F)) : std::string();
+    };
+  };
+  Column(gbvVko_abodeorderroom, "DesiredRoomNumber", "Номер", 80, true);
+  DisplayBy(Column(gbvVko_abodeorderroom, "RoomPlacingId", "Вариант размещения", 300), "RoomPlacingId",
+            [](const Variant& V) { return LookupName("cdsRoomPlacingLookup", V, "Name_MultiLanguage"); });
+  DisplayBy(Column(gbvVko_abodeorderroom, "IsConfirmed", "Подтверждено", 200), "IsConfirmed", [](const Variant& V) {
+    return VarIsEmptyValue(V) ? std::string("Не требует подтверждения")
+                              : V.AsBoolean() ? std::string("Да") : std::string("Ожидает");
+  });
+  DisplayBy(Column(gbvVko_abodeordertourist, "IsAdditional", "Место", 130), "IsAdditional", [](const Variant& V) {
+    return VarIsEmptyValue(V) ? std::string("(Без места)") : V.AsBoolean() ? std::string("Дополнительное") : std::string("Основное");
+  });
+  DisplayBy(Column(gbvVko_abodeordertourist, "TouristTypeId", "Тип туриста", 170), "TouristTypeId",
+            [](const Variant& V) { return LookupName("cdsTouristTypeLookup", V, "Name_MultiLanguage"); });
+  DisplayBy(Column(gbvVko_abodeordertourist, "TouristId", "Турист", 260), "TouristId",
+            [this](const Variant& V) { return TouristName(V); });
+  DisplayBy(Column(gbvVko_abodeorderpacket, "AbodePacketId", "Пакет", 220), "AbodePacketId",
+            [](const Variant& V) { return LookupName("cdsAbodePacketLookup", V, "Name_MultiLanguage"); });
+  Column(gbvVko_abodeorderpacket, "BeginDate", "С", 130);
+  Column(gbvVko_abodeorderpacket, "OrderAmount", "Суток", 70);
+  auto* Split = new QSplitter(Qt::Vertical, tsOrderDataDetail);
+  Split->setObjectName("spBetweenLine");
+  Split->addWidget(gbvVko_abodeorderroom);
+  auto* Lower = new QSplitter(Qt::Horizontal, Split);
+  Lower->addWidget(gbvVko_abodeordertourist);
+  Lower->addWidget(gbvVko_abodeorderpacket);
+  Split->addWidget(Lower);
+  Page->addWidget(Split, 1);
+
+  auto Changed = [this](TvkoAbodeHeaderChange C) {
+    return [this, C](TgarCustomEdit* E) { HeaderChanged(C, E->EditValue()); };
+  };
+  eHotelId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::Hotel);
+  eRoomCategoryId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::RoomCategory);
+  deDateFrom->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateFrom);
+  deDateTill->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateTill);
+  eHotelSetId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::HotelSet);
+  connect(bReserve, &QPushButton::clicked, this, [this] {
+    std::string Error;
+    if (!AddRoom(Variant::Null(), Error) && !Error.empty()) ReportError(Error);
+  });
+  connect(bAddTouristNP, &QPushButton::clicked, this, [this] {
+    std::string Error;
+    if (!AddNoPlaceTourist(Error) && !Error.empty()) ReportError(Error);
+  });
+  connect(bDeleteRoom, &QPushButton::clicked, this, [this] {
+    TpulCustomDataFrame* F = RoomFrame();
+    if (!F || !F->GetDataSet()->Active() || F->GetDataSet()->IsEmpty()) return;
+    if (!ConfirmWarning("Удалить номер вместе с его местами и пакетами?")) return;
+    F->Delete();
+    if (TDataSet* O = Order(); O && O->FindField("RoomCount") && IsEditing(O)) O->FieldByName("RoomCount")->SetValue(Variant(RoomCount()));
+    UpdateReservedState();
+  });
+}
+
+TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
+                                                                  deDateTill, eOrderAmount, eRoomCount}) {
+    E->OnEditValueChanged = nullptr;
+    if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) DB->GetDataBinding()->SetDataSource(nullptr);
+  }
+  for (TgarGridDBTableView* V : {gbvVko_abodeorderroom, gbvVko_abodeordertourist, gbvVko_abodeorderpacket})
+    V->DataController()->SetDataSource(nullptr);
+  eRoomCategoryId->GetProperties()->SetDropDownListSource(nullptr);
+  eHotelSetId->GetProperties()->SetDropDownListSource(nullptr);
+}
+
+std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoOrderBookAbodeOrderEditBox::Access() {
+  for (QObject* P = parent(); P; P = P->parent())
+    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
+      try {
+        return GetOrderBookDataFrameAccess(E->BookInterface());
+      } catch (const std::exception&) {
+        return nullptr;
+      }
+    }
+  return nullptr;
+}
+
+TDataSet* TvkoOrderBookAbodeOrderEditBox::Order() { return GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr; }
+TpulCustomDataFrame* TvkoOrderBookAbodeOrderEditBox::RoomFrame() {
+  auto A = Access();
+  return A ? A->GetAbodeOrderRoomDataFrame() : nullptr;
+}
+TpulCustomDataFrame* TvkoOrderBookAbodeOrderEditBox::PlaceFrame() {
+  auto A = Access();
+  return A ? A->GetAbodeOrderPlaceDataFrame() : nullptr;
+}
+TpulCustomDataFrame* TvkoOrderBookAbodeOrderEditBox::PacketFrame() {
+  auto A = Access();
+  return A ? A->GetAbodeOrderPacketDataFrame() : nullptr;
+}
+TDataSet* TvkoOrderBookAbodeOrderEditBox::Tourists() {
+  auto A = Access();
+  TpulCustomDataFrame* F = A ? A->GetTouristDataFrame() : nullptr;
+  return F ? F->GetDataSet() : nullptr;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::OrderEditing() { return IsEditing(Order()); }
+
+TvkcHotelSetLoad& TvkoOrderBookAbodeOrderEditBox::HotelSetLoader() {
+  if (!FLoader) {
+    auto A = Access();
+    auto* Book = A ? dynamic_cast<TgarClientDataFrame*>(A->GetOrderBookDataFrame()) : nullptr;
+    FLoader = std::make_unique<TvkcHotelSetLoad>(ConnectLikeBook(Book));
+  }
+  return *FLoader;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
+                                                std::function<Variant()> CurrentTourPoint,
+                                                std::function<void()> RebuildAllOrders) {
+  TvkoOrderItemEditBox::Initialize(OrderFrame, std::move(NextOrderNumber), std::move(CurrentTourPoint),
+                                   std::move(RebuildAllOrders));
+  TDataSource* Source = DataSource();
+  const std::pair<TgarCustomEdit*, const char*> Bindings[] = {
+      {eHotelId, "HotelId"},     {eRoomCategoryId, "RoomCategoryId"}, {eHotelSetId, "HotelSetId"},
+      {deDateFrom, "BeginDate"}, {deDateTill, "EndDate"},             {eOrderAmount, "OrderAmount"},
+      {eRoomCount, "RoomCount"}};
+  TDataSet* D = Source ? Source->DataSet() : nullptr;
+  for (auto [E, Field] : Bindings)
+    if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
+      const bool Has = D && D->FindField(Field);
+      DB->GetDataBinding()->SetDataSource(Has ? Source : nullptr);
+      DB->GetDataBinding()->SetDataField(Has ? Field : "");
+      E->setEnabled(Has);
+      // A field the order does not carry is not shown.
+      if (!Has && E == eRoomCount) {
+        eRoomCount->hide();
+        if (auto* L = gbTop->findChild<QLabel*>("lRoomCount")) L->hide();
+      }
+    }
+  // Lists: hotels, the hotel's room categories, its service sets.
+  if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup")) FHotelSource->SetDataSet(Hotels);
+  if (TpulCustomClientDataSet* Categories = FindVkcLookup("cdsHotelRoomCategoryLookup")) {
+    if (!Categories->Active()) Categories->Open();
+    FCategorySource->SetDataSet(Categories);
+    FCategoryList = std::make_unique<TpulClientDataSet>();
+    FCategoryList->CloneCursor(Categories, true);
+    FCategoryDropSource->SetDataSet(FCategoryList.get());
+  }
+  if (!FHotelSets) {
+    FHotelSets = std::make_unique<TgarClientDataSet>();
+    FHotelSets->SetProviderName("vkc_HotelSet_LoadView");
+    auto A = Access();
+    ConnectLikeBook(A ? dynamic_cast<TgarClientDataFrame*>(A->GetOrderBookDataFrame()) : nullptr)(*FHotelSets);
+    try {
+      FHotelSets->Open();
+      FSetSource->SetDataSet(FHotelSets.get());
+      FSetList = std::make_unique<TpulClientDataSet>();
+      FSetList->CloneCursor(FHotelSets.get(), true);
+      FSetDropSource->SetDataSet(FSetList.get());
+    } catch (const std::exception&) {
+    }
+  }
+  BindDetails();
+  FilterHotelLists();
+  RememberHeader();
+  FillRoomPlacings();
+  UpdateReservedState();
+}
+
+void TvkoOrderBookAbodeOrderEditBox::BindDetails() {
+  const std::pair<TgarGridDBTableView*, std::pair<TDataSource*, TpulCustomDataFrame*>> Views[] = {
+      {gbvVko_abodeorderroom, {FRoomSource.get(), RoomFrame()}},
+      {gbvVko_abodeordertourist, {FPlaceSource.get(), PlaceFrame()}},
+      {gbvVko_abodeorderpacket, {FPacketSource.get(), PacketFrame()}}};
+  for (auto& [View, SF] : Views) {
+    SF.first->SetDataSet(SF.second ? SF.second->GetDataSet() : nullptr);
+    View->DataController()->SetDataSource(SF.second ? SF.first : nullptr);
+  }
+  FBound = true;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::FilterHotelLists() {
+  const Variant Hotel = FieldValue(Order(), "HotelId");
+  const std::string Filter = VarIsEmptyValue(Hotel) ? "HotelId = -1" : "HotelId = " + std::to_string(VarToIntOrZero(Hotel));
+  for (TpulClientDataSet* L : {FCategoryList.get(), FSetList.get()})
+    if (L) {
+      L->SetFilter(Filter);
+      L->SetFiltered(true);
+    }
+}
+
+void TvkoOrderBookAbodeOrderEditBox::RememberHeader() {
+  FHeader.clear();
+  for (auto C : {TvkoAbodeHeaderChange::Hotel, TvkoAbodeHeaderChange::RoomCategory, TvkoAbodeHeaderChange::DateFrom,
+                 TvkoAbodeHeaderChange::DateTill, TvkoAbodeHeaderChange::HotelSet})
+    FHeader[HeaderFieldOf(C)] = FieldValue(Order(), HeaderFieldOf(C));
+}
+
+void TvkoOrderBookAbodeOrderEditBox::ReportError(const std::string& Text) {
+  lStatus->setText(QString::fromStdString(Text));
+  ShowError(Text);
+}
+
+void TvkoOrderBookAbodeOrderEditBox::HeaderChanged(TvkoAbodeHeaderChange Change, const Variant& Value) {
+  if (FCascading) return;
+  TDataSet* D = Order();
+  const char* Field = HeaderFieldOf(Change);
+  const Variant Now = VarIsEmptyValue(Value) ? Variant::Null() : Value;
+  const Variant Was = FHeader[Field];
+  // The stay's dates are edited by the day: the same day keeps the set's hour on it.
+  const bool IsDate = Change == TvkoAbodeHeaderChange::DateFrom || Change == TvkoAbodeHeaderChange::DateTill;
+  const bool SameDay = IsDate && !VarIsEmptyValue(Now) && !VarIsEmptyValue(Was) &&
+                       std::trunc(VarToFloatOrZero(Now)) == std::trunc(VarToFloatOrZero(Was));
+  // Code that shows another order (or the same value again) changes nothing further.
+  if (!OrderEditing() || SameDay || VarSameValues(Now, Was) || (VarIsEmptyValue(Now) && VarIsEmptyValue(Was))) {
+    if (!OrderEditing()) FHeader[Field] = Now;
+    return;
+  }
+  FCascading = true;
+  try {
+    SetField(*D, Field, Now);
+    ApplyAbodeHeaderChange(*D, Change);
+    if (Change == TvkoAbodeHeaderChange::HotelSet && !VarIsEmptyValue(Now))
+      CheckHotelSetStay(HotelSetLoader(), Now, FieldValue(D, "BeginDate"), FieldValue(D, "EndDate"));
+  } catch (const std::exception& E) {
+    FCascading = false;
+    RememberHeader();
+    ReportError(E.what());
+    return;
+  }
+  FCascading = false;
+  if (Change == TvkoAbodeHeaderChange::Hotel) FilterHotelLists();
+  RememberHeader();
+  FillRoomPlacings();
+  UpdateReservedState();
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::AddOrder() {
+  if (!TvkoOrderItemEditBox::AddOrder()) return false;
+  TDataSet* D = Order();
+  for (const char* Name : {"HotelId", "HotelQuotaId"}) SetField(*D, Name, Variant::Null());
+  SetField(*D, "IncludeBonusSchema", Variant(true));
+  SetField(*D, "HideSupplier", Variant(true));
+  SetField(*D, "IsNonStandard", Variant(false));
+  RememberHeader();
+  FilterHotelLists();
+  FillRoomPlacings();
+  UpdateReservedState();
+  eHotelId->setFocus();
+  return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::LocateOrder(const Variant& OrderNumber) {
+  const bool R = TvkoOrderItemEditBox::LocateOrder(OrderNumber);
+  FTouristNames.clear();
+  if (!FBound) BindDetails();
+  RememberHeader();
+  FilterHotelLists();
+  FillRoomPlacings();
+  UpdateReservedState();
+  return R;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::RefreshOrderView() {
+  TvkoOrderItemEditBox::RefreshOrderView();
+  // What a set says about ages may have changed on the server.
+  TouristAgeCache.Clear();
+  RememberHeader();
+  FilterHotelLists();
+  UpdateReservedState();
+}
+
+void TvkoOrderBookAbodeOrderEditBox::CancelOrderEdit() {
+  TvkoOrderItemEditBox::CancelOrderEdit();
+  RememberHeader();
+  FilterHotelLists();
+  FillRoomPlacings();
+  UpdateReservedState();
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ValidateOrder(std::string& Message) {
+  if (!TvkoOrderItemEditBox::ValidateOrder(Message)) return false;
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty() || !IsEditing(D)) return true;
+  const std::pair<const char*, const char*> Required[] = {
+      {"HotelId", "Не выбран объект размещения"}, {"RoomCategoryId", "Не выбрана категория номера"},
+      {"BeginDate", "Не указана дата заезда"},     {"EndDate", "Не указана дата выезда"}};
+  for (auto [Field, Text] : Required)
+    if (D->FindField(Field) && VarIsEmptyValue(FieldValue(D, Field))) {
+      Message = Text;
+      return false;
+    }
+  return true;
+}
+
+std::string TvkoOrderBookAbodeOrderEditBox::TouristName(const Variant& TouristId) {
+  if (VarIsEmptyValue(TouristId)) return {};
+  const int32_t Id = VarToIntOrZero(TouristId);
+  auto It = FTouristNames.find(Id);
+  if (It == FTouristNames.end()) {
+    // The book's tourists read once into the names (a tourist added later is read again).
+    TDataSet* T = Tourists();
+    if (T && T->Active() && T->FindField("Id") && T->FindField("FullName_multilanguage"))
+      for (T->First(); !T->Eof(); T->Next()) {
+        const Variant Name = T->FieldByName("FullName_multilanguage")->Value();
+        FTouristNames[VarToIntOrZero(T->FieldByName("Id")->Value())] =
+            VarIsStr(Name) ? VarToStr(Name) : WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
+      }
+    It = FTouristNames.find(Id);
+    if (It == FTouristNames.end()) return VarToStr(TouristId);
+  }
+  return It->second;
+}
+
+int32_t TvkoOrderBookAbodeOrderEditBox::RoomCount() {
+  TpulCustomDataFrame* F = RoomFrame();
+  TDataSet* R = F ? F->GetDataSet() : nullptr;
+  return R && R->Active() ? R->RecordCount() : 0;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
+  const bool Reserved = RoomCount() > 0;
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
+                                                                  deDateTill})
+    E->Properties()->SetReadOnly(Reserved);
+  bReserve->setEnabled(cbRoomPlacing->count() > 0);
+  bDeleteRoom->setEnabled(Reserved);
+  const TvkoHotelSetTouristAgeInfo Ages = GetHotelSetTouristAgeData();
+  const bool NoSeat = VarToIntDef(Ages.NoSeatAge, 0) > 0;
+  bAddTouristNP->setVisible(NoSeat);
+  bAddTouristNP->setEnabled(NoSeat && Reserved);
+  if (NoSeat) {
+    int32_t Count = 0;
+    if (TDataSet* T = Tourists(); T && T->Active())
+      for (T->First(); !T->Eof(); T->Next())
+        if (IsTouristInNoPlaceAgeRange(FieldValue(T, "BirthDate"), Ages, FieldValue(Order(), "BeginDate"),
+                                       FieldValue(Order(), "EndDate")))
+          ++Count;
+    bAddTouristNP->setToolTip(QString::fromStdString(FormatNoPlaceBookingAgeText(Ages.InitialAge, Ages.NoSeatAge, Variant(Count))));
+  }
+}
+
+TvkoHotelSetTouristAgeInfo TvkoOrderBookAbodeOrderEditBox::GetHotelSetTouristAgeData() {
+  TDataSet* D = Order();
+  const Variant Set = FieldValue(D, "HotelSetId");
+  if (VarIsEmptyValue(Set)) return {};
+  return ::GetHotelSetTouristAgeData(TouristAgeCache, HotelSetLoader(), Set, FieldValue(D, "BeginDate"),
+                                     FieldValue(D, "EndDate"));
+}
+
+void TvkoOrderBookAbodeOrderEditBox::FillRoomPlacings() {
+  const QSignalBlocker Block(cbRoomPlacing);
+  cbRoomPlacing->clear();
+  TDataSet* D = Order();
+  const Variant Set = FieldValue(D, "HotelSetId"), Category = FieldValue(D, "RoomCategoryId");
+  if (!VarIsEmptyValue(Set) && !VarIsEmptyValue(Category)) {
+    try {
+      TvkcHotelSetLoad& L = HotelSetLoader();
+      if (L.LoadHotelSet(Set, VarToFloatOrZero(FieldValue(D, "BeginDate")), VarToFloatOrZero(FieldValue(D, "EndDate"))))
+        for (int32_t Id : L.GetRoomPlacingIds(Category))
+          cbRoomPlacing->addItem(QString::fromStdString(LookupName("cdsRoomPlacingLookup", Variant(Id), "Name_MultiLanguage")), Id);
+    } catch (const std::exception& E) {
+      lStatus->setText(QString::fromStdString(E.what()));
+    }
+  }
+  bReserve->setEnabled(cbRoomPlacing->count() > 0);
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::SeatTourist(TDataSet& Places, const Variant& RoomId, const Variant& TouristTypeId,
+                                                 bool NoAdditionalPlace, const TvkoHotelSetTouristAgeInfo& Ages) {
+  TDataSet* T = Tourists();
+  TpulCustomClientDataSet* Types = FindVkcLookup("cdsTouristTypeLookup");
+  if (!T || !T->Active() || !Types) return false;
+  // Tourists already placed in this order's rooms are not seated twice.
+  std::vector<Variant> Taken;
+  if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(&Places)) {
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(P, true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next())
+      if (!VarIsEmptyValue(FieldValue(&Clone, "TouristId"))) Taken.push_back(FieldValue(&Clone, "TouristId"));
+  }
+  (void)RoomId;
+  TDataSet* D = Order();
+  for (T->First(); !T->Eof(); T->Next()) {
+    const Variant Id = FieldValue(T, "Id");
+    bool IsTaken = false;
+    for (const Variant& V : Taken) IsTaken = IsTaken || VarSameValues(V, Id);
+    if (IsTaken) continue;
+    TvkoTouristPlaceCheck C;
+    C.BirthDate = FieldValue(T, "BirthDate");
+    C.NoAdditionalPlace = NoAdditionalPlace;
+    C.TouristTypeId = TouristTypeId;
+    C.BeginDate = FieldValue(D, "BeginDate");
+    C.EndDate = FieldValue(D, "EndDate");
+    C.Ages = Ages;
+    if (CheckTouristForPlace(C, *Types)) {
+      Places.FieldByName("TouristId")->SetValue(Id);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::AddRoom(const Variant& RoomPlacingId, std::string& Error) {
+  const bool Added = AddRoomWork(RoomPlacingId, Error);
+  // Whatever became of the room, the header shows the order as it now is.
+  RememberHeader();
+  UpdateReservedState();
+  return Added;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, std::string& Error) {
+  TDataSet* D = Order();
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame();
+  if (!D || !Rooms || !Places || !Packets) return false;
+  const Variant Placing = VarIsEmptyValue(RoomPlacingId) && cbRoomPlacing->currentIndex() >= 0
+                              ? Variant(cbRoomPlacing->currentData().toInt())
+                              : RoomPlacingId;
+  for (auto [Field, Text] : {std::pair{"HotelId", "Не выбран объект размещения"},
+                             {"RoomCategoryId", "Не выбрана категория номера"},
+                             {"BeginDate", "Не указаны даты проживания"},
+                             {"EndDate", "Не указаны даты проживания"},
+                             {"HotelSetId", "Не выбран набор услуг"}})
+    if (VarIsEmptyValue(FieldValue(D, Field))) {
+      Error = Text;
+      return false;
+    }
+  const Variant Nights = AbodeOrderNights(FieldValue(D, "BeginDate"), FieldValue(D, "EndDate"));
+  if (VarIsEmptyValue(Nights)) {
+    Error = "Дата выезда должна быть позже даты заезда";
+    return false;
+  }
+  if (VarIsEmptyValue(Placing)) {
+    Error = "Не выбран вариант размещения";
+    return false;
+  }
+  TvkcHotelSetLoad& L = HotelSetLoader();
+  const Variant Set = FieldValue(D, "HotelSetId"), Category = FieldValue(D, "RoomCategoryId");
+  const double Begin = VarToFloatOrZero(FieldValue(D, "BeginDate")), End = VarToFloatOrZero(FieldValue(D, "EndDate"));
+  if (!L.LoadHotelSet(Set, Begin, End) || !L.RoomPlacings().Find(Category, Placing)) {
+    Error = "Вариант размещения не входит в набор услуг объекта размещения";
+    return false;
+  }
+  TpulCustomClientDataSet* PlacingLookup = FindVkcLookup("cdsRoomPlacingLookup");
+  const std::vector<TvkoPlaceRow> PlaceRows = PlacingLookup ? PlacesOfPlacing(*PlacingLookup, Placing) : std::vector<TvkoPlaceRow>{};
+  if (PlaceRows.empty()) {
+    Error = "Не найден указанный вариант размещения";
+    return false;
+  }
+  if (!IsEditing(D) && !GetDataFrame()->Edit()) return false;
+  const TvkoHotelSetTouristAgeInfo Ages = GetHotelSetTouristAgeData();
+  bool NoAdditional = true;
+  for (const auto& P : PlaceRows) NoAdditional = NoAdditional && !P.IsAdditional;
+  // A failure takes back what this room added, and only that: nothing when nothing was applied.
+  TDataSet* R = Rooms->GetDataSet();
+  Variant RoomId;
+  bool RoomApplied = false;
+  auto Revert = [&] {
+    Places->Cancel();
+    if (!RoomApplied) {
+      Rooms->Cancel();
+      return;
+    }
+    // The room added is the current one; nothing else is touched.
+    if (VarSameValues(FieldValue(R, "Id"), RoomId)) Rooms->Delete();
+  };
+  try {
+    const int32_t Number = RoomCount() + 1;
+    if (!Rooms->New()) return false;
+    SetField(*R, "AbodeOrderId", FieldValue(D, "Id"));
+    SetField(*R, "RoomPlacingId", Placing);
+    SetField(*R, "PricePerRoom", Variant(L.IsRoomPlacingPricePerRoom(Category, Placing)));
+    SetField(*R, "IsAvoided", Variant(false));
+    SetField(*R, "IsConfirmed", L.IsRoomPlacingConfirmNeeded(Category, Placing, Begin, End) ? Variant(false) : Variant::Null());
+    SetField(*R, "DesiredRoomNumber", Variant(std::to_string(Number)));
+    if (!Rooms->Apply()) {
+      Revert();
+      return false;
+    }
+    RoomApplied = true;
+    RoomId = FieldValue(R, "Id");
+    for (const TvkoPlaceRow& P : PlaceRows) {
+      if (!Places->New()) {
+        Revert();
+        return false;
+      }
+      TDataSet* Pl = Places->GetDataSet();
+      SetField(*Pl, "AbodeOrderId", FieldValue(D, "Id"));
+      SetField(*Pl, "AbodeOrderRoomId", RoomId);
+      SetField(*Pl, "TouristTypeId", Variant(P.TouristTypeId));
+      SetField(*Pl, "IsAdditional", Variant(P.IsAdditional));
+      SetField(*Pl, "IsMain", Variant(true));
+      SeatTourist(*Pl, RoomId, Variant(P.TouristTypeId), NoAdditional, Ages);
+      if (!Places->Apply()) {
+        Revert();
+        return false;
+      }
+      if (!AddPlacePackets(L, *Packets, Begin, VarToIntOrZero(Nights), Placing, Category, Variant(P.TouristTypeId))) {
+        Revert();
+        return false;
+      }
+    }
+    SetField(*D, "RoomCount", Variant(RoomCount()));
+    // The stay's hours follow the set; the nights are the stay's.
+    double B = Begin, E = End;
+    L.ApplyCheckTimes(B, E);
+    FCascading = true;
+    SetField(*D, "BeginDate", Variant(TDateTime(B)));
+    SetField(*D, "EndDate", Variant(TDateTime(E)));
+    SetField(*D, "OrderAmount", Nights);
+    FCascading = false;
+  } catch (const std::exception& Ex) {
+    FCascading = false;
+    Error = Ex.what();
+    Revert();
+    return false;
+  }
+  RememberHeader();
+  UpdateReservedState();
+  lStatus->setText(QString::fromStdString("Номер добавлен: " + cbRoomPlacing->currentText().toStdString()));
+  return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
+  TDataSet* D = Order();
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame();
+  if (!D || !Rooms || !Places || !Rooms->GetDataSet()->Active() || Rooms->GetDataSet()->IsEmpty()) return false;
+  const TvkoHotelSetTouristAgeInfo Ages = GetHotelSetTouristAgeData();
+  if (VarToIntDef(Ages.NoSeatAge, 0) <= 0) return false;
+  TvkcHotelSetLoad& L = HotelSetLoader();
+  TDataSet* R = Rooms->GetDataSet();
+  TDataSet* Pl = Places->GetDataSet();
+  const Variant Placing = FieldValue(R, "RoomPlacingId"), Category = FieldValue(D, "RoomCategoryId");
+  int32_t NoPlace = 0;
+  bool NoAdditional = true;
+  for (Pl->First(); !Pl->Eof(); Pl->Next()) {
+    if (VarToIntDef(FieldValue(Pl, "TouristTypeId"), 0) == 2) ++NoPlace;
+    NoAdditional = NoAdditional && !VarToBoolDef(FieldValue(Pl, "IsAdditional"), false);
+  }
+  const int32_t Max = L.GetMaxNoSeatCount(Category, Placing);
+  if (NoPlace >= Max) {
+    Error = "Количество туристов без места в номере " + FormatDesiredRoomText(FieldValue(R, "DesiredRoomNumber"), Variant(R->RecNo())) +
+            " не может превышать " + std::to_string(Max);
+    return false;
+  }
+  if (!IsEditing(D) && !GetDataFrame()->Edit()) return false;
+  if (!Places->New()) return false;
+  SetField(*Pl, "AbodeOrderId", FieldValue(D, "Id"));
+  SetField(*Pl, "AbodeOrderRoomId", FieldValue(R, "Id"));
+  SetField(*Pl, "TouristTypeId", Variant(2));
+  SetField(*Pl, "IsAdditional", Variant::Null());
+  SetField(*Pl, "IsMain", Variant(true));
+  if (!SeatTourist(*Pl, FieldValue(R, "Id"), Variant(2), NoAdditional, Ages)) {
+    Places->Cancel();
+    Error = "В заявке больше нет туристов, подходящих по возрасту под категорию \"Турист без места\"!";
+    return false;
+  }
+  if (!Places->Apply()) return false;
+  if (Packets)
+    AddPlacePackets(L, *Packets, VarToFloatOrZero(FieldValue(D, "BeginDate")), VarToIntDef(FieldValue(D, "OrderAmount"), 1),
+                    Placing, Category, Variant(2));
+  UpdateReservedState();
+  return true;
+}
+
+void RegisterAbodeOrderEditBox() {
+  TvkoOrderBoxFactory Previous = OrderBoxFactory();
+  OrderBoxFactory() = [Previous](int32_t OrderType, QWidget* Parent) -> TvkoOrderBookServiceLinkBox* {
+    if (OrderType == 101) return new TvkoOrderBookAbodeOrderEditBox(Parent);
+    return Previous ? Previous(OrderType, Parent) : new TvkoOrderItemEditBox(OrderType, Parent);
+  };
+}

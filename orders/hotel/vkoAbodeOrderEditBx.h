@@ -1,0 +1,109 @@
+// The edit box of a hotel accommodation order (kind 101) in the order book editor: the header that
+// fixes what the order books (hotel, room category, stay, hotel set; each change clears what
+// depends on it), the rooms with their places and tourists, the places' packets, and the
+// placings of the order's hotel set. A room is added with the places of the chosen placing, its
+// tourists seated by age and the packets the set makes necessary; a tourist without a place is
+// added where the set allows one.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/hotel/vkoAbodeOrderRules.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class TDataSource;
+class TgarDBDateEdit;
+class TgarDBLookupComboBox;
+class TgarDBTextEdit;
+class TgarGridDBTableView;
+class TpulClientDataSet;
+class TgarClientDataSet;
+class TvkcHotelSetLoad;
+class IvkoOrderBookDataFrameAccess;
+
+class TvkoOrderBookAbodeOrderEditBox : public TvkoOrderItemEditBox {
+  Q_OBJECT
+public:
+  explicit TvkoOrderBookAbodeOrderEditBox(QWidget* Owner = nullptr);
+  ~TvkoOrderBookAbodeOrderEditBox() override;
+
+  void Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
+                  std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders) override;
+  bool AddOrder() override;
+  bool LocateOrder(const Variant& OrderNumber) override;
+  void RefreshOrderView() override;
+  void CancelOrderEdit() override;
+  bool ValidateOrder(std::string& Message) override;
+
+  // A header editor's value changed (before its binding writes the field): the value goes into the
+  // order and the cascade runs, only while the order is edited and only when the value really
+  // changed.
+  void HeaderChanged(TvkoAbodeHeaderChange Change, const Variant& Value);
+  // A room of the placing (the one chosen in cbRoomPlacing when Null) with its places, tourists
+  // seated by age and the necessary packets of each place; the message of a refusal in Error.
+  bool AddRoom(const Variant& RoomPlacingId, std::string& Error);
+  // A tourist without a place in the current room (the first tourist whose age fits).
+  bool AddNoPlaceTourist(std::string& Error);
+  // The header is frozen while the order has rooms.
+  void UpdateReservedState();
+  // The placings of the order's set for its room category into cbRoomPlacing.
+  void FillRoomPlacings();
+  TvkoHotelSetTouristAgeInfo GetHotelSetTouristAgeData();
+  TvkcHotelSetLoad& HotelSetLoader();
+  int32_t RoomCount();
+  // The name of a tourist of the book (as the places show it).
+  std::string TouristName(const Variant& TouristId);
+
+  QGroupBox* gbTop = nullptr;
+  TgarDBLookupComboBox *eHotelId = nullptr, *eRoomCategoryId = nullptr, *eHotelSetId = nullptr;
+  TgarDBDateEdit *deDateFrom = nullptr, *deDateTill = nullptr;
+  TgarDBTextEdit *eOrderAmount = nullptr, *eRoomCount = nullptr;
+  QComboBox* cbRoomPlacing = nullptr;
+  QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr, *bDeleteRoom = nullptr;
+  QLabel* lStatus = nullptr;
+  TgarGridDBTableView *gbvVko_abodeorderroom = nullptr, *gbvVko_abodeordertourist = nullptr,
+                      *gbvVko_abodeorderpacket = nullptr;
+  TvkoHotelSetTouristAgeDataList TouristAgeCache;
+
+protected:
+  // The plain order fields of the base stay hidden: the header shows them.
+  QGridLayout* FieldLayout() override { return FHiddenFields; }
+
+private:
+  std::shared_ptr<IvkoOrderBookDataFrameAccess> Access();
+  TDataSet* Order();
+  TpulCustomDataFrame* RoomFrame();
+  TpulCustomDataFrame* PlaceFrame();
+  TpulCustomDataFrame* PacketFrame();
+  TDataSet* Tourists();
+  bool OrderEditing();
+  bool AddRoomWork(const Variant& RoomPlacingId, std::string& Error);
+  void RememberHeader();
+  void BindDetails();
+  void FilterHotelLists();
+  bool SeatTourist(TDataSet& Places, const Variant& RoomId, const Variant& TouristTypeId, bool NoAdditionalPlace,
+                   const TvkoHotelSetTouristAgeInfo& Ages);
+  void ReportError(const std::string& Text);
+
+  QWidget* FHiddenHost = nullptr;
+  QGridLayout* FHiddenFields = nullptr;
+  std::unique_ptr<TvkcHotelSetLoad> FLoader;
+  std::unique_ptr<TgarClientDataSet> FHotelSets;
+  std::unique_ptr<TpulClientDataSet> FCategoryList, FSetList;
+  std::unique_ptr<TDataSource> FHotelSource, FCategorySource, FCategoryDropSource, FSetSource, FSetDropSource;
+  std::unique_ptr<TDataSource> FRoomSource, FPlaceSource, FPacketSource;
+  std::map<std::string, Variant> FHeader;  // the header values last seen
+  std::map<int32_t, std::string> FTouristNames;
+  bool FCascading = false;
+  bool FBound = false;
+};
+
+// Installs the accommodation box as the order book editor's box of kind 101 (other kinds keep
+// the maker installed before).
+void RegisterAbodeOrderEditBox();

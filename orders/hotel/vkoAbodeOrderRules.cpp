@@ -1,0 +1,174 @@
+#include "orders/hotel/vkoAbodeOrderRules.h"
+
+#include <cmath>
+
+#include "clientdata/pulDBClient.h"
+#include "orders/hotel/vkcHotelSetLoad.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonUtils.h"
+
+namespace {
+
+bool IsDate(const Variant& V) { return !VarIsEmptyValue(V) && V.AsDouble() != NoDate.Value; }
+
+}  // namespace
+
+const std::vector<const char*>& AbodeHeaderClearedFields(TvkoAbodeHeaderChange Change) {
+  static const std::vector<const char*> Hotel = {"RoomCategoryId", "HotelSetId"};
+  static const std::vector<const char*> Category = {"RoomCount", "BeginDate", "OrderAmount", "EndDate", "HotelQuotaId",
+                                                    "RemotingInteractID", "HotelQuotaShortName", "GroupBlockShortName",
+                                                    "AbodeBlockGroupId"};
+  static const std::vector<const char*> From = {"EndDate", "OrderAmount", "HotelQuotaId", "RemotingInteractID",
+                                                "HotelQuotaShortName", "AbodeBlockGroupId", "GroupBlockShortName"};
+  static const std::vector<const char*> Till = {"OrderAmount", "RemotingInteractID", "HotelSetId", "HotelQuotaShortName",
+                                                "AbodeBlockGroupId"};
+  static const std::vector<const char*> Quota = {"OrderAmount"};
+  static const std::vector<const char*> Set = {"OnceOnlySupplierId", "OnceOnlyContractId"};
+  switch (Change) {
+    case TvkoAbodeHeaderChange::Hotel: return Hotel;
+    case TvkoAbodeHeaderChange::RoomCategory: return Category;
+    case TvkoAbodeHeaderChange::DateFrom: return From;
+    case TvkoAbodeHeaderChange::DateTill: return Till;
+    case TvkoAbodeHeaderChange::Quota: return Quota;
+    case TvkoAbodeHeaderChange::HotelSet: return Set;
+  }
+  return Set;
+}
+
+std::vector<std::string> ApplyAbodeHeaderChange(TDataSet& Order, TvkoAbodeHeaderChange Change) {
+  std::vector<std::string> Cleared;
+  for (const char* Name : AbodeHeaderClearedFields(Change))
+    if (TField* F = Order.FindField(Name)) {
+      if (!F->IsNull()) F->Clear();
+      Cleared.emplace_back(Name);
+    }
+  return Cleared;
+}
+
+Variant AbodeOrderNights(const Variant& BeginDate, const Variant& EndDate) {
+  if (!IsDate(BeginDate) || !IsDate(EndDate)) return Variant::Null();
+  const double N = std::trunc(EndDate.AsDouble()) - std::trunc(BeginDate.AsDouble());
+  return N > 0 ? Variant(static_cast<int32_t>(N)) : Variant::Null();
+}
+
+void CheckHotelSetStay(TvkcHotelSetLoad& Loader, const Variant& HotelSetId, const Variant& BeginDate,
+                       const Variant& EndDate) {
+  if (!IsDate(BeginDate) || !IsDate(EndDate)) return;
+  const double B = BeginDate.AsDouble(), E = EndDate.AsDouble();
+  if (std::trunc(B) != std::trunc(E)) return;
+  if (!Loader.LoadHotelSet(HotelSetId, B, E)) return;
+  if (Loader.GetOverDayCount(B) > 0)
+    throw EpulError("Даты проживания не соответствуют расчетному часу заезда/выезда набора услуг");
+}
+
+int32_t TvkoHotelSetTouristAgeDataList::IndexOf(int32_t HotelSetId, double BeginDay, double EndDay) const {
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I].HotelSetId == HotelSetId && FItems[I].BeginDay == BeginDay && FItems[I].EndDay == EndDay)
+      return static_cast<int32_t>(I);
+  return -1;
+}
+
+int32_t TvkoHotelSetTouristAgeDataList::Add(int32_t HotelSetId, double BeginDay, double EndDay,
+                                            const TvkoHotelSetTouristAgeInfo& Info) {
+  const int32_t I = IndexOf(HotelSetId, BeginDay, EndDay);
+  if (I >= 0) return I;
+  FItems.push_back({HotelSetId, BeginDay, EndDay, Info});
+  return Count() - 1;
+}
+
+TvkoHotelSetTouristAgeInfo TvkoHotelSetTouristAgeDataList::GetInfo(int32_t Index) const {
+  if (Index < 0 || Index >= Count()) return {};
+  return FItems[static_cast<size_t>(Index)].Info;
+}
+
+TvkoHotelSetTouristAgeInfo GetHotelSetTouristAgeData(TvkoHotelSetTouristAgeDataList& Cache, TvkcHotelSetLoad& Loader,
+                                                     const Variant& HotelSetId, const Variant& BeginDate,
+                                                     const Variant& EndDate) {
+  if (VarIsEmptyValue(HotelSetId)) return {};
+  const double B = IsDate(BeginDate) ? std::trunc(BeginDate.AsDouble()) : 0;
+  const double E = IsDate(EndDate) ? std::trunc(EndDate.AsDouble()) : 0;
+  const int32_t Id = VarToIntOrZero(HotelSetId);
+  const int32_t I = Cache.IndexOf(Id, B, E);
+  if (I >= 0) return Cache.GetInfo(I);
+  if (!Loader.LoadHotelSet(HotelSetId, B, E)) return {};
+  auto Value = [](const Variant& V) { return VarIsEmptyValue(V) ? Variant::Null() : V; };
+  TvkoHotelSetTouristAgeInfo Info{Value(Loader.GetTouristAgeMethod()), Value(Loader.GetInitialAge()),
+                                  Value(Loader.GetNoSeatAge())};
+  return Cache.GetInfo(Cache.Add(Id, B, E, Info));
+}
+
+bool IsTouristInNoPlaceAgeRange(const Variant& BirthDate, const TvkoHotelSetTouristAgeInfo& Ages,
+                                const Variant& BeginDate, const Variant& EndDate) {
+  if (VarIsEmptyValue(Ages.NoSeatAge) || !IsDate(BirthDate)) return false;
+  try {
+    return IsTouristAgeInRange(BirthDate, Ages.InitialAge, Ages.NoSeatAge, BeginDate, EndDate,
+                               VarToIntDef(Ages.TouristAgeMethod, 1));
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool CheckTouristForPlace(const TvkoTouristPlaceCheck& C, TpulCustomClientDataSet& TouristTypes) {
+  bool Allowed;
+  const int32_t Method = VarToIntDef(C.Ages.TouristAgeMethod, 1);
+  if (!VarIsEmptyValue(C.TouristTypeId) && VarToIntOrZero(C.TouristTypeId) == 2) {
+    Allowed = IsTouristInNoPlaceAgeRange(C.BirthDate, C.Ages, C.BeginDate, C.EndDate) && !C.PlacedElsewhere;
+  } else if (!VarIsEmptyValue(C.TouristTypeId)) {
+    bool Fits = true;
+    if (IsDate(C.BirthDate)) {
+      try {
+        Fits = IsTouristTypeValidForAge(C.BirthDate, C.TouristTypeId, C.BeginDate, C.EndDate, Method, TouristTypes);
+      } catch (const std::exception&) {
+        Fits = false;
+      }
+    }
+    Allowed = Fits && (C.NoAdditionalPlace || !C.PlacedElsewhere);
+  } else {
+    Allowed = C.NoAdditionalPlace || !C.PlacedElsewhere;
+  }
+  int32_t Age = -1;
+  if (IsDate(C.BirthDate)) {
+    try {
+      Age = CalcTouristAge(C.BeginDate, C.EndDate, Method, C.BirthDate);
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  return Allowed && (Age == -1 || Age >= VarToIntDef(C.Ages.InitialAge, 0));
+}
+
+std::vector<TvkoPlaceRow> PlacesOfPlacing(TpulCustomClientDataSet& RoomPlacings, const Variant& RoomPlacingId) {
+  std::vector<TvkoPlaceRow> Main, Additional;
+  if (!RoomPlacings.Active()) RoomPlacings.Open();
+  if (VarIsEmptyValue(RoomPlacingId) || !RoomPlacings.Locate("Id", RoomPlacingId, 0) ||
+      !RoomPlacings.FindField("vkc_RoomTouristPlacing"))
+    return {};
+  TpulClientDataSet Rows;
+  Rows.SetDataSetDataSet(&RoomPlacings);
+  Rows.SetDataSetFieldName("vkc_RoomTouristPlacing");
+  Rows.Open();
+  for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+    const int32_t Type = VarToIntDef(Rows.FieldByName("TouristTypeId")->Value(), 0);
+    TField* AddF = Rows.FindField("IsAdditional");
+    const bool Add = AddF && VarToBoolDef(AddF->Value(), false);
+    TField* QF = Rows.FindField("Quantity");
+    const int32_t Quantity = QF ? VarToIntDef(QF->Value(), 1) : 1;
+    for (int32_t I = 0; I < Quantity; ++I) (Add ? Additional : Main).push_back({Type, Add});
+  }
+  Main.insert(Main.end(), Additional.begin(), Additional.end());
+  return Main;
+}
+
+int32_t ServiceGroupCount(int32_t Tourists, int32_t MaxTourists) {
+  if (MaxTourists <= 0 || Tourists <= 0) return 1;
+  return (Tourists + MaxTourists - 1) / MaxTourists;
+}
+
+Currency DivideGroupPrice(Currency Price, int32_t Tourists, int32_t MaxGroup) {
+  const int64_t Groups = ServiceGroupCount(Tourists, MaxGroup);
+  // Rounded half away from zero to the ten-thousandth.
+  const int64_t V = Price.Value;
+  const int64_t Q = V / Groups, R = V % Groups;
+  return Currency::FromRaw(Q + (2 * (R < 0 ? -R : R) >= Groups ? (V < 0 ? -1 : 1) : 0));
+}

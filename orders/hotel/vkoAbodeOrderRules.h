@@ -1,0 +1,96 @@
+// The rules of a hotel accommodation order that its edit box follows, without the box: the header
+// cascade (each change clears what depends on it), the check of a hotel set's hours against a
+// same-day stay, the age rules of a set kept per set and stay, which tourist fits which place, the
+// places a placing gives a room and their necessary packets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/Variant.h"
+
+class TDataSet;
+class TpulCustomClientDataSet;
+class TvkcHotelSetLoad;
+
+// ---- the header cascade -----------------------------------------------------------------------------
+
+enum class TvkoAbodeHeaderChange { Hotel, RoomCategory, DateFrom, DateTill, Quota, HotelSet };
+
+// The fields a change clears (in this order), each only when the order has the field.
+const std::vector<const char*>& AbodeHeaderClearedFields(TvkoAbodeHeaderChange Change);
+// Clears them on the order row (in edit); answers the names cleared.
+std::vector<std::string> ApplyAbodeHeaderChange(TDataSet& Order, TvkoAbodeHeaderChange Change);
+// The nights between the stay's dates (whole days); Null when either is empty or the end is not
+// after the begin.
+Variant AbodeOrderNights(const Variant& BeginDate, const Variant& EndDate);
+
+// A hotel set chosen for a stay of one calendar day must let the guest leave that day: raises
+// "Даты проживания не соответствуют расчетному часу заезда/выезда набора услуг" otherwise.
+void CheckHotelSetStay(TvkcHotelSetLoad& Loader, const Variant& HotelSetId, const Variant& BeginDate,
+                       const Variant& EndDate);
+
+// ---- age rules of hotel sets --------------------------------------------------------------------------
+
+struct TvkoHotelSetTouristAgeInfo {
+  Variant TouristAgeMethod = Variant::Null(), InitialAge = Variant::Null(), NoSeatAge = Variant::Null();
+};
+
+// The age rules read per set and stay: a set's rules can change on the server, and an order's
+// stay decides which rules are in force, so an entry serves only the same set and the same days;
+// the box clears the cache when it shows another book or refreshes the order.
+class TvkoHotelSetTouristAgeDataList {
+public:
+  int32_t IndexOf(int32_t HotelSetId, double BeginDay, double EndDay) const;
+  // An existing entry keeps its values; its index is answered.
+  int32_t Add(int32_t HotelSetId, double BeginDay, double EndDay, const TvkoHotelSetTouristAgeInfo& Info);
+  // All Null outside the list.
+  TvkoHotelSetTouristAgeInfo GetInfo(int32_t Index) const;
+  void Clear() { FItems.clear(); }
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+
+private:
+  struct TEntry {
+    int32_t HotelSetId;
+    double BeginDay, EndDay;
+    TvkoHotelSetTouristAgeInfo Info;
+  };
+  std::vector<TEntry> FItems;
+};
+
+// The set's age rules for the stay, through the cache (a set that does not load is not cached).
+TvkoHotelSetTouristAgeInfo GetHotelSetTouristAgeData(TvkoHotelSetTouristAgeDataList& Cache, TvkcHotelSetLoad& Loader,
+                                                     const Variant& HotelSetId, const Variant& BeginDate,
+                                                     const Variant& EndDate);
+
+// ---- tourists and places ------------------------------------------------------------------------------
+
+struct TvkoTouristPlaceCheck {
+  Variant BirthDate;
+  bool PlacedElsewhere = false;      // another place of the room holds the tourist
+  bool NoAdditionalPlace = false;    // the room has no additional place (double placing allowed)
+  Variant TouristTypeId;             // the place's type (2: without a place)
+  Variant BeginDate, EndDate;        // the order's stay
+  TvkoHotelSetTouristAgeInfo Ages;
+};
+// Whether the tourist may take the place; TouristTypes: Id, AgeFrom, AgeTo.
+bool CheckTouristForPlace(const TvkoTouristPlaceCheck& C, TpulCustomClientDataSet& TouristTypes);
+bool IsTouristInNoPlaceAgeRange(const Variant& BirthDate, const TvkoHotelSetTouristAgeInfo& Ages,
+                                const Variant& BeginDate, const Variant& EndDate);
+
+// The places a placing gives a room, in its order: main places first, then additional ones.
+struct TvkoPlaceRow {
+  int32_t TouristTypeId = 0;
+  bool IsAdditional = false;
+};
+std::vector<TvkoPlaceRow> PlacesOfPlacing(TpulCustomClientDataSet& RoomPlacings, const Variant& RoomPlacingId);
+
+// ---- group-sold services -------------------------------------------------------------------------------
+
+// The groups a service sold per group of at most MaxTourists needs for Tourists tourists: at least
+// one, else the tourists divided by the group size rounded up (MaxTourists of 0 or less: one).
+int32_t ServiceGroupCount(int32_t Tourists, int32_t MaxTourists);
+// The price of one group's share when Tourists share a price sold per group of MaxGroup: the price
+// divided by ServiceGroupCount (never by zero).
+Currency DivideGroupPrice(Currency Price, int32_t Tourists, int32_t MaxGroup);
