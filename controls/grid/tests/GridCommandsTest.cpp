@@ -238,3 +238,55 @@ TEST_F(TGridCommands, AFailedPostBringsTheFocusBackToTheGrid) {
   Orders()->BeforePost = nullptr;
   Grid->Levels().at(0)->PostEditing(false);
 }
+
+// A window closed (or a grid destroyed) while a cell of an in-place document list is being edited:
+// the editor goes with its grid and the record's editing ends without touching freed widgets.
+TEST_F(TGridCommands, ClosingTheWindowWithAnOpenCellEditorEndsTheEditing) {
+  enum class TWay { CloseForm, DeleteForm, DeleteGrid };
+  for (TWay Way : {TWay::CloseForm, TWay::DeleteForm, TWay::DeleteGrid}) {
+    SCOPED_TRACE(static_cast<int>(Way));
+    if (!Grid) {
+      Grid = new TgarDataGrid(Window.get());
+      Grid->setObjectName("Grid");
+      Grid->setGeometry(0, 0, 760, 460);
+    }
+    if (Root->GetActive()) Root->Close();
+    OpenGrid();
+    OnForm();
+    View()->setFocus();
+    ASSERT_TRUE(View()->FocusRecord(RecordOf(2)));
+    TgarGridColumn* Client = Ctl()->ColumnByFieldName("Client");
+    ASSERT_TRUE(Grid->Levels().at(0)->OpenCurrentDocument(true));
+    const QModelIndex Cell = Ctl()->IndexOfRecord(RecordOf(2), Ctl()->IndexOfColumn(Client));
+    View()->setCurrentIndex(Cell);
+    static_cast<QAbstractItemView*>(View())->edit(Cell);
+    QWidget* Editor = View()->CellEditor();
+    ASSERT_NE(Editor, nullptr);
+    QTest::keyClicks(Editor, "x");
+    switch (Way) {
+      case TWay::CloseForm:
+        Form->close();
+        QApplication::processEvents();
+        Window->setParent(nullptr);
+        Form.reset();
+        break;
+      case TWay::DeleteForm:
+        // The grid's window goes with the form.
+        (void)Window.release();
+        Form.reset();
+        Window = std::make_unique<QWidget>();
+        Grid = nullptr;
+        break;
+      case TWay::DeleteGrid:
+        delete Grid;
+        Grid = nullptr;
+        Window->setParent(nullptr);
+        Form.reset();
+        break;
+    }
+    QApplication::processEvents();
+    // The data stays usable: the frame can be closed and opened again.
+    Root->Cancel();
+    EXPECT_NE(Root->State(), TpulDataFrameState::dsEdit);
+  }
+}

@@ -14,6 +14,7 @@
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/desktop/garDesktopData.h"
 #include "framework/desktop/garDesktopForm.h"
+#include "framework/desktop/garFolderFrame.h"
 #include "runtime/pulClassRegistry.h"
 #include "framework/ui/garWinAppFramework.h"
 #include "connection/pulConnectionBroker.h"
@@ -234,6 +235,8 @@ TEST_F(TServiceModule, DesktopDataFollowsTheThemeForTheDisabledEditorsBackground
     TgarDesktopData D(nullptr);
     EXPECT_EQ(DesktopData(), &D);
     EXPECT_EQ(D.asSetup->Caption(), "Настройка");
+    // The suite's folder view names it in single apostrophes, as written, never doubled.
+    EXPECT_EQ(TgarFolderFrame::TitleFor(D.asSetup), "Приложение 'Настройка'");
     EXPECT_EQ(D.slDisabledEditBackground->Color, QColor(0xD4, 0xD0, 0xC8));  // themes off: the button face
     EXPECT_EQ(D.slBtnFaceBackground->Color, QColor(0xD4, 0xD0, 0xC8));
     EXPECT_EQ(D.slWarningText->TextColor, QColor(0x80, 0, 0));

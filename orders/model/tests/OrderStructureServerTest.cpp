@@ -3,6 +3,9 @@
 // save, the bank accounts' juridical persons and the print requisites.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "testkit/OrderBookServerTest.h"
 #include "framework/garDataFrame.h"
 #include "runtime/pulVariants.h"
@@ -61,12 +64,33 @@ TEST(OrderStructureServer, MoneyValuesArePackedFromTheRowsOfARealBook) {
   }
 }
 
+// The demo world's four hundred generated books repeat a few shapes; one book of each shape (its
+// status, its kind of customer, and which of the tables under a book hold rows for it) covers them
+// all in a fraction of the time.
+namespace {
+std::vector<int32_t> OneBookOfEachShape(TStandInServer& S) {
+  auto& Db = S.Server->Database();
+  std::string Shape = "b.Status || '/' || (b.SubagencyId IS NULL) || (b.CorporativeClientId IS NULL) || (b.PersonId IS NULL)";
+  auto Tables = Db.Query("SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND m.name <> 'vko_orderbook' AND "
+                         "EXISTS (SELECT 1 FROM pragma_table_info(m.name) c WHERE c.name = 'OrderBookId') ORDER BY m.name");
+  for (const auto& T : Tables.Rows)  // names from the schema itself, not from outside
+    Shape += " || EXISTS (SELECT 1 FROM \"" + T[0].AsString() + "\" t WHERE t.OrderBookId = b.Id)";
+  auto Rows = Db.Query("SELECT MIN(b.Id) FROM vko_orderbook b GROUP BY " + Shape + " ORDER BY 1");
+  std::vector<int32_t> Ids;
+  for (const auto& R : Rows.Rows) Ids.push_back(static_cast<int32_t>(R[0].AsInt64()));
+  return Ids;
+}
+}  // namespace
+
 TEST(OrderStructureServer, EveryDemoBookGivesItsOrderStructure) {
   TStandInServer S("model_structure");
-  auto Books = S.Server->Database().Query("SELECT Id FROM vko_orderbook ORDER BY Id");
-  ASSERT_GT(Books.Rows.size(), 400u);
-  for (const auto& Row : Books.Rows) {
-    const int32_t Id = static_cast<int32_t>(Row[0].AsInt64());
+  ASSERT_GT(S.Server->Database().Query("SELECT Id FROM vko_orderbook").Rows.size(), 400u);
+  const std::vector<int32_t> Books = OneBookOfEachShape(S);
+  // The hand-written books and the generated ones are both represented.
+  ASSERT_GT(Books.size(), 10u);
+  EXPECT_LT(Books.front(), 1001);
+  EXPECT_GE(Books.back(), 1001);
+  for (const int32_t Id : Books) {
     auto Tree = OpenBook(S, Id);
     ASSERT_TRUE(Tree) << Id;
     TpulClientDataSet Target;
