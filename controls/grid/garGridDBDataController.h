@@ -138,6 +138,13 @@ public:
 
   // ---- sorting, grouping, filtering, summaries ----
   void SortBy(TgarGridColumn* C, TgarSortOrder Order, bool AddToSort = false);
+  // How texts order (the lookup lists' options): in the locale's order (AnsiSort) or by code
+  // points, with or without case; SortByDisplayText orders every column, numbers too, by its text.
+  // The grid's own default: the locale's order without case, numbers by value.
+  void SetTextOrder(bool AnsiSort, bool CaseInsensitive, bool SortByDisplayText);
+  bool AnsiSort() const { return FAnsiSort; }
+  bool CaseInsensitiveSort() const { return FCaseInsensitive; }
+  bool SortByDisplayText() const { return FSortByDisplayText; }
   void GroupBy(TgarGridColumn* C, int GroupIndex);
   void SetColumnFilter(TgarGridColumn* C, const std::vector<std::string>& Values);
   void ClearFilters();
@@ -252,6 +259,7 @@ private:
   TgarCustomClientDataSet* FInPlace = nullptr;
   int FRecordCount = 0;
   bool FInsertRow = false;
+  bool FAnsiSort = true, FCaseInsensitive = true, FSortByDisplayText = false;
   mutable std::vector<int32_t> FStoreRecNos;  // 0: not mapped yet
   std::vector<std::vector<Variant>> FCopyValues;  // standard mode: by field index
   std::vector<std::vector<std::string>> FCopyTexts;

@@ -60,7 +60,7 @@ struct TKeyColumn {
 };
 
 void FillKeys(const TgarGridDBDataController& C, TKeyColumn& K, const std::vector<int>& Records, int Count) {
-  K.ByText = OrdersByText(K.Column);
+  K.ByText = C.SortByDisplayText() || OrdersByText(K.Column);
   K.Null.assign(size_t(Count), 1);
   if (!K.ByText) {
     std::vector<Variant> Values;
@@ -86,7 +86,18 @@ void FillKeys(const TgarGridDBDataController& C, TKeyColumn& K, const std::vecto
     K.Null[R] = T.empty();
     if (T.empty()) continue;
     Key.clear();
-    AppendStringSortKey(T.data(), T.size(), true, Key);
+    if (C.AnsiSort()) {
+      AppendStringSortKey(T.data(), T.size(), C.CaseInsensitiveSort(), Key);
+    } else {
+      // Code points: UTF-8 bytes order as their code points do (lower case first when case does
+      // not count); a terminator keeps a key from being a proper prefix of another.
+      const std::string Text = C.CaseInsensitiveSort() ? QString::fromStdString(T).toLower().toStdString() : T;
+      for (const char Ch : Text) {
+        const uint8_t B = static_cast<uint8_t>(Ch);
+        Key.push_back(static_cast<uint8_t>(B + 1));
+      }
+      Key.push_back(0);
+    }
     uint64_t P = 0;
     const size_t Head = std::min<size_t>(8, Key.size());
     for (size_t B = 0; B < 8; ++B) P = (P << 8) | (B < Head ? Key[B] : 0);
@@ -211,6 +222,14 @@ void TgarGridDBDataController::SortBy(TgarGridColumn* Col, TgarSortOrder Order, 
   }
   Col->SortOrder = Order;
   Col->SortIndex = Order == soNone ? -1 : Next;
+  ColumnsChanged();
+}
+
+void TgarGridDBDataController::SetTextOrder(bool AnsiSort, bool CaseInsensitive, bool SortByDisplayText) {
+  if (FAnsiSort == AnsiSort && FCaseInsensitive == CaseInsensitive && FSortByDisplayText == SortByDisplayText) return;
+  FAnsiSort = AnsiSort;
+  FCaseInsensitive = CaseInsensitive;
+  FSortByDisplayText = SortByDisplayText;
   ColumnsChanged();
 }
 

@@ -280,7 +280,9 @@ void TgarLookupComboBox::SetupListView(TgarGridDBTableView* V) {
   }
   C->SetKeyFieldNames(P->KeyFieldNames());
   C->SetDataSource(P->DropDownListSource() ? P->DropDownListSource() : P->ListSource());
-  V->header()->setVisible(P->ListOptions().ShowHeader);
+  const TgarLookupGridOptions& O = P->ListOptions();
+  C->SetTextOrder(O.AnsiSort, O.CaseInsensitive, O.SortByDisplayText);
+  V->header()->setVisible(O.ShowHeader);
   V->SyncHeader();
 }
 

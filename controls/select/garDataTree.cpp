@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -642,7 +644,7 @@ void TgarDataTree::dropEvent(QDropEvent* Event) {
     return;
   }
   const QModelIndex Target = indexAt(Event->position().toPoint());
-  const int Dragged = FocusedRecordIndex();
+  const int Dragged = FDraggedRecord >= 0 ? FDraggedRecord : FocusedRecordIndex();
   Event->setDropAction(Qt::IgnoreAction);
   Event->accept();
   try {
@@ -773,7 +775,102 @@ bool TgarDataTree::viewportEvent(QEvent* Event) {
 }
 
 void TgarDataTree::keyboardSearch(const QString& Search) {
-  if (OptionsBehavior.IncSearch) QTreeView::keyboardSearch(Search);
+  if (!OptionsBehavior.IncSearch) return;
+  const QModelIndex Before = currentIndex();
+  QTreeView::keyboardSearch(Search);
+  if (!OptionsBehavior.ExpandOnIncSearch || Search.isEmpty() || currentIndex() != Before) return;
+  // Not among the shown nodes: look inside the collapsed ones too, from the top, in the shown
+  // columns from the left.
+  QHeaderView* H = header();
+  for (int V = 0; V < H->count(); ++V) {
+    const int Column = H->logicalIndex(V);
+    const QModelIndex Start = FController->index(0, Column);
+    if (H->isSectionHidden(Column) || !Start.isValid()) continue;
+    const QModelIndexList Found =
+        FController->match(Start, Qt::DisplayRole, Search, 1, Qt::MatchStartsWith | Qt::MatchWrap | Qt::MatchRecursive);
+    if (Found.isEmpty()) continue;
+    if (Found.first() == Before) return;
+    for (QModelIndex P = Found.first().parent(); P.isValid(); P = P.parent()) expand(P);
+    setCurrentIndex(Found.first());
+    scrollTo(Found.first());
+    return;
+  }
+}
+
+QModelIndex TgarDataTree::TabCell(bool Next) const {
+  const QModelIndex Current = currentIndex();
+  if (!Current.isValid()) return {};
+  QHeaderView* H = header();
+  // The shown columns in their visual order.
+  std::vector<int> Columns;
+  for (int V = 0; V < H->count(); ++V)
+    if (const int L = H->logicalIndex(V); !H->isSectionHidden(L)) Columns.push_back(L);
+  const auto At = std::find(Columns.begin(), Columns.end(), Current.column());
+  if (At == Columns.end()) return {};
+  if (Next && At + 1 != Columns.end()) return Current.siblingAtColumn(*(At + 1));
+  if (!Next && At != Columns.begin()) return Current.siblingAtColumn(*(At - 1));
+  if (!OptionsBehavior.FocusCellOnCycle) return {};
+  const QModelIndex Row = Next ? indexBelow(Current.siblingAtColumn(0)) : indexAbove(Current.siblingAtColumn(0));
+  if (!Row.isValid()) return {};
+  return Row.siblingAtColumn(Next ? Columns.front() : Columns.back());
+}
+
+bool TgarDataTree::focusNextPrevChild(bool Next) {
+  if (OptionsBehavior.GoToNextCellOnTab && hasFocus() && state() != EditingState) {
+    if (const QModelIndex Cell = TabCell(Next); Cell.isValid()) {
+      setCurrentIndex(Cell);
+      scrollTo(Cell);
+      return true;
+    }
+  }
+  return QTreeView::focusNextPrevChild(Next);
+}
+
+QMimeData* TgarDataTree::DragMimeData() const {
+  QModelIndexList Dragged;
+  for (const QModelIndex& I : selectedIndexes())
+    if (FController->flags(I) & Qt::ItemIsDragEnabled) Dragged.push_back(I);
+  if (Dragged.isEmpty() && currentIndex().isValid()) Dragged.push_back(currentIndex());
+  if (Dragged.isEmpty()) return nullptr;
+  QMimeData* Data = FController->mimeData(Dragged);
+  if (!Data) Data = new QMimeData;
+  if (OptionsBehavior.DragDropText) {
+    // A line a node, its shown cells in their order.
+    std::vector<QModelIndex> Rows;
+    for (const QModelIndex& I : Dragged)
+      if (std::none_of(Rows.begin(), Rows.end(), [&](const QModelIndex& R) { return R == I.siblingAtColumn(0); }))
+        Rows.push_back(I.siblingAtColumn(0));
+    QStringList Lines;
+    for (const QModelIndex& R : Rows) {
+      QStringList Cells;
+      for (int V = 0; V < header()->count(); ++V)
+        if (const int L = header()->logicalIndex(V); !header()->isSectionHidden(L))
+          Cells << R.siblingAtColumn(L).data(Qt::DisplayRole).toString();
+      Lines << Cells.join('\t');
+    }
+    Data->setText(Lines.join('\n'));
+  }
+  return Data;
+}
+
+void TgarDataTree::startDrag(Qt::DropActions Actions) {
+  QMimeData* Data = DragMimeData();
+  if (!Data) return;
+  auto* Drag = new QDrag(this);
+  Drag->setMimeData(Data);
+  // The dragged record, whatever node the drag focuses on its way.
+  FDraggedRecord = FocusedRecordIndex();
+  Drag->exec(Actions, defaultDropAction());
+  FDraggedRecord = -1;
+}
+
+void TgarDataTree::dragMoveEvent(QDragMoveEvent* Event) {
+  QTreeView::dragMoveEvent(Event);
+  // The node under a drag becomes the focused one (a drag of this tree's own node keeps its
+  // dragged record aside for the drop).
+  if (!OptionsBehavior.DragFocusing) return;
+  const QModelIndex Over = indexAt(Event->position().toPoint());
+  if (Over.isValid() && Over != currentIndex()) selectionModel()->setCurrentIndex(Over, QItemSelectionModel::NoUpdate);
 }
 
 void TgarDataTree::contextMenuEvent(QContextMenuEvent* Event) {

@@ -45,6 +45,8 @@ struct TgarTreeOptionsView {
   bool PreventSaveToProfile = false;
 };
 
+class QMimeData;
+
 class TgarDataTree : public QTreeView,
                      public TgarDocumentControl,
                      public IgarProfileChild,
@@ -145,8 +147,15 @@ public:
   std::string SaveLayout() const;
   void RestoreLayout(const std::string& Layout);
 
-  // Typing looks for a node by its text only with IncSearch on.
+  // Typing looks for a node by its text only with IncSearch on; with ExpandOnIncSearch a node
+  // inside a collapsed one is found too, its parents expanded.
   void keyboardSearch(const QString& Search) override;
+  // The cell Tab (Next) or Shift+Tab moves to with GoToNextCellOnTab: the next column of the row,
+  // past its end the next row's first (FocusCellOnCycle); invalid when the focus leaves the tree.
+  QModelIndex TabCell(bool Next) const;
+  // What a drag of the selected nodes carries: the model's data, and with DragDropText the
+  // dragged nodes' texts (a line a node, cells separated by tabs) as plain text.
+  QMimeData* DragMimeData() const;
 
   // IpulActionTarget: the framework's actions while the tree has the focus.
   bool UpdateAction(QAction* Action) override { return UpdateDataControlAction(this, Action); }
@@ -182,6 +191,10 @@ protected:
   // The form's row menu of the tree's document kind (from the keyboard: at the focused cell).
   void contextMenuEvent(QContextMenuEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
+  // DragFocusing: the node a drag passes over becomes the focused one.
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void startDrag(Qt::DropActions Actions) override;
+  bool focusNextPrevChild(bool Next) override;
 
 private:
   void SyncWithDataFrame();
@@ -198,6 +211,7 @@ private:
   bool FMoving = false;   // the view moves its current index itself
   bool FRefreshing = false;  // inside the root frame's refresh: a reload
   bool FFirstLoad = true;    // no data shown yet: the next nodes are a reload
+  int FDraggedRecord = -1;   // the record of a drag of the tree's own node while it lasts
   std::vector<Variant> FExpandedKeys;  // saved across a change of the hierarchy
   TpulCustomDataFrame* FRootFrame = nullptr;  // its refresh notifications hold the tree's updates
   TgarTreeOptionsData FOptionsData;

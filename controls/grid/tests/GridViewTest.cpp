@@ -294,3 +294,35 @@ TEST_F(TGridFixture, RenderOfGroupsFooterAndDetail) {
   EXPECT_EQ(Grid->Hint(), "Заказы - 5 документов, 0 отмечено");
   EXPECT_FALSE(RenderWidgetToPng(Window.get(), "GridGroupsFooterDetail").empty());
 }
+
+// The order of texts as a lookup list's options ask it: the locale's or code points, with or
+// without case, and every column (numbers too) by its text.
+TEST_F(TGridFixture, TextsOrderAsTheListOptionsSay) {
+  ASSERT_TRUE(Server.Locate("Id", Variant(2), 0));
+  Server.Edit();
+  Server.FieldByName("Client")->SetAsString("петрова");
+  Server.Post();
+  Server.MergeChangeLog();
+  OpenGrid();
+  TgarGridDBTableView* V = View();
+  TgarGridDBDataController* C = Ctl();
+  struct Case {
+    bool Ansi, NoCase, ByText;
+    const char* Field;
+    std::vector<std::string> Clients;
+  };
+  const Case Cases[] = {
+      {true, true, false, "Client", {"Алексеева", "Борисов", "Иванов", "петрова", "Сидоров"}},
+      // Code points: capital Cyrillic letters before small ones.
+      {false, false, false, "Client", {"Алексеева", "Борисов", "Иванов", "Сидоров", "петрова"}},
+      {false, true, false, "Client", {"Алексеева", "Борисов", "Иванов", "петрова", "Сидоров"}},
+      // Amounts by value, then by their texts (1500.5, 2100, 320, 780, 99.5).
+      {true, true, false, "Amount", {"Алексеева", "петрова", "Сидоров", "Иванов", "Борисов"}},
+      {true, true, true, "Amount", {"Иванов", "Борисов", "петрова", "Сидоров", "Алексеева"}},
+  };
+  for (const Case& K : Cases) {
+    C->SetTextOrder(K.Ansi, K.NoCase, K.ByText);
+    C->SortBy(C->ColumnByFieldName(K.Field), soAscending);
+    EXPECT_EQ(ColumnTexts(V, "Client"), K.Clients) << K.Ansi << K.NoCase << K.ByText << " " << K.Field;
+  }
+}

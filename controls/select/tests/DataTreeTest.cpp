@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -357,4 +358,75 @@ TEST_F(DataTree, TheFormsCommandsReachTheFocusedTree) {
   EXPECT_TRUE(Make(32)->Execute());
   EXPECT_FALSE(Tree->isExpanded(Ctl()->IndexOfRecord(RecordOf(1))));
   Tree->setParent(Window.get());
+}
+
+// Tab walks the cells of the focused row and, at its end, on to the next row (or leaves the tree
+// without FocusCellOnCycle); Shift+Tab walks back.
+TEST_F(DataTree, TabWalksTheCellsOfTheRows) {
+  Geography();
+  Tree->expandAll();
+  QHeaderView* H = Tree->header();
+  for (int L = 0; L < H->count(); ++L) H->showSection(L);  // the key columns too: three cells a row
+  std::vector<int> Shown;
+  for (int V = 0; V < H->count(); ++V)
+    if (!H->isSectionHidden(H->logicalIndex(V))) Shown.push_back(H->logicalIndex(V));
+  ASSERT_GE(Shown.size(), 2u);
+  const QModelIndex First = Ctl()->IndexOfRecord(RecordOf(2), Shown.front());
+  const QModelIndex Last = First.siblingAtColumn(Shown.back());
+  const QModelIndex Below = Tree->indexBelow(First.siblingAtColumn(0));
+  struct Case {
+    QModelIndex From;
+    bool Next, Cycle;
+    QModelIndex To;
+  } Cases[] = {
+      {First, true, true, First.siblingAtColumn(Shown[1])},
+      {Last, true, true, Below.siblingAtColumn(Shown.front())},
+      {Last, true, false, QModelIndex()},
+      {First, false, true, Tree->indexAbove(First.siblingAtColumn(0)).siblingAtColumn(Shown.back())},
+      {First, false, false, QModelIndex()},
+  };
+  for (const Case& C : Cases) {
+    Tree->OptionsBehavior.FocusCellOnCycle = C.Cycle;
+    Tree->setCurrentIndex(C.From);
+    EXPECT_EQ(Tree->TabCell(C.Next), C.To) << C.Next << C.Cycle << " from " << C.From.row() << ":" << C.From.column();
+  }
+}
+
+// Typed text finds a node inside a collapsed one only with ExpandOnIncSearch (its parents open);
+// without it only the shown nodes are looked at, and without IncSearch typing finds nothing.
+TEST_F(DataTree, IncrementalSearchOpensTheNodeItFinds) {
+  Geography();
+  Tree->FocusRecord(RecordOf(1), true);
+  Tree->keyboardSearch(QString::fromUtf8("Соч"));
+  EXPECT_EQ(Tree->FocusedRecordIndex(), RecordOf(6));
+  EXPECT_TRUE(Tree->isExpanded(Ctl()->IndexOfRecord(RecordOf(5))));
+  EXPECT_TRUE(Tree->isExpanded(Ctl()->IndexOfRecord(RecordOf(1))));
+}
+
+TEST_F(DataTree, IncrementalSearchWithoutExpandingLooksAtTheShownNodes) {
+  Geography();
+  Tree->FocusRecord(RecordOf(1), true);
+  Tree->OptionsBehavior.ExpandOnIncSearch = false;
+  Tree->keyboardSearch(QString::fromUtf8("Соч"));
+  EXPECT_EQ(Tree->FocusedRecordIndex(), RecordOf(1));
+  EXPECT_FALSE(Tree->isExpanded(Ctl()->IndexOfRecord(RecordOf(1))));
+  Tree->OptionsBehavior.IncSearch = false;
+  Tree->keyboardSearch(QString::fromUtf8("Тур"));
+  EXPECT_EQ(Tree->FocusedRecordIndex(), RecordOf(1));
+}
+
+// A drag carries the dragged nodes' texts with DragDropText.
+TEST_F(DataTree, ADragCarriesTheNodesTextsWhenAsked) {
+  Geography();
+  Tree->expandAll();
+  Tree->FocusRecord(RecordOf(6), true);
+  for (bool Text : {false, true}) {
+    Tree->OptionsBehavior.DragDropText = Text;
+    std::unique_ptr<QMimeData> Data(Tree->DragMimeData());
+    ASSERT_TRUE(Data);
+    EXPECT_EQ(Data->hasText(), Text);
+    if (Text) {
+      EXPECT_TRUE(Data->text().contains(QString::fromUtf8("Сочи")));
+    }
+  }
 }
