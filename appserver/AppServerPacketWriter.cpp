@@ -123,6 +123,31 @@ void Define(TFieldDefs& Defs, TLevel& Level, const std::vector<TAppServerField>&
   }
 }
 
+// The nested dataset of a level's child C, opened on the level's dataset at its first use; its
+// multi-language fields are named in its own mapping as the top level's are.
+TpulClientDataSet& ChildDataSet(TpulCustomClientDataSet& DataSet, TLevel& Level, size_t C) {
+  TLevel& Child = *Level.Children[C];
+  if (!Child.DataSet) {
+    Child.DataSet = std::make_unique<TpulClientDataSet>();
+    Child.DataSet->SetDataSetDataSet(&DataSet);
+    Child.DataSet->SetDataSetFieldName(Level.ChildFields[C]->Name);
+    Child.DataSet->SetAutoAssignKeyValue(false);
+    Child.DataSet->Open();
+    std::string Mapping;
+    for (const TAppServerField& F : *Child.Fields)
+      if (F.Type == TprotFieldType::MLText)
+        Mapping += (Mapping.empty() ? "" : "\r\n") + F.Name + "=," + std::to_string(F.Size > 0 ? F.Size : 255);
+    if (!Mapping.empty()) AddPacketParam(*Child.DataSet, pul_dbclient::kMLFieldsParam, Mapping);
+  }
+  return *Child.DataSet;
+}
+
+// Every nested level no row reached still names its multi-language fields: an empty answer (a
+// book not found, a contract without rooms) types its fields as a full one does.
+void NameNestedFields(TpulCustomClientDataSet& DataSet, TLevel& Level) {
+  for (size_t C = 0; C < Level.Children.size(); ++C) NameNestedFields(ChildDataSet(DataSet, Level, C), *Level.Children[C]);
+}
+
 void AppendRows(TpulCustomClientDataSet& DataSet, TLevel& Level, const TAppServerResultSet& Rows,
                 const TAppServerNestedRows& Nested) {
   const auto& Fields = *Level.Fields;
@@ -137,22 +162,9 @@ void AppendRows(TpulCustomClientDataSet& DataSet, TLevel& Level, const TAppServe
     DataSet.Post();
     for (size_t C = 0; C < Level.Children.size(); ++C) {
       if (!Nested) continue;
-      TLevel& Child = *Level.Children[C];
-      if (!Child.DataSet) {
-        Child.DataSet = std::make_unique<TpulClientDataSet>();
-        Child.DataSet->SetDataSetDataSet(&DataSet);
-        Child.DataSet->SetDataSetFieldName(Level.ChildFields[C]->Name);
-        Child.DataSet->SetAutoAssignKeyValue(false);
-        Child.DataSet->Open();
-        // The nested dataset's multi-language fields, named in its own mapping as the top level's are.
-        std::string Mapping;
-        for (const TAppServerField& F : *Child.Fields)
-          if (F.Type == TprotFieldType::MLText)
-            Mapping += (Mapping.empty() ? "" : "\r\n") + F.Name + "=," + std::to_string(F.Size > 0 ? F.Size : 255);
-        if (!Mapping.empty()) AddPacketParam(*Child.DataSet, pul_dbclient::kMLFieldsParam, Mapping);
-      }
+      TpulClientDataSet& Detail = ChildDataSet(DataSet, Level, C);
       const TAppServerResultSet Details = Nested(*Level.ChildFields[C], Rows, R);
-      if (!Details.Rows.empty()) AppendRows(*Child.DataSet, Child, Details, Nested);
+      if (!Details.Rows.empty()) AppendRows(Detail, *Level.Children[C], Details, Nested);
     }
   }
 }
@@ -244,6 +256,7 @@ Variant WriteProviderPacket(const std::vector<TAppServerField>& Fields, const st
   if (!TableName.empty()) AddPacketParam(DataSet, "TABLE_NAME", TableName);
   DataSet.SetAutoAssignKeyValue(false);
   AppendRows(DataSet, Root, Rows, Nested);
+  NameNestedFields(DataSet, Root);
   DataSet.MergeChangeLog();
   return DataSet.Data();
 }

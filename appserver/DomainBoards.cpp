@@ -13,7 +13,9 @@
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerSession.h"
 #include "AppServerSql.h"
+#include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerTreePackets.h"
+#include "protocol/protHotelContract.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"
 
@@ -37,56 +39,23 @@ bool Has(const Variant& V) { return !VarIsEmptyValue(V); }
 double Num(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0.0 : V.AsDouble(); }
 int32_t Int(const Variant& V) { return VarToIntOrZero(V); }
 
-struct TCol {
-  const char* Name;
-  TFieldType Type;
-  int Size = 0;
-};
+namespace RD = protHotelContract::Resource;
 
-const TCol LineFields[] = {
-    {"Id", ftInteger}, {"HotelSetId", ftInteger}, {"RoomCategoryId", ftInteger}, {"RoomCategoryName", ftString, 100},
-    {"HotelVisitTimetableId", ftInteger}, {"TimetableName", ftString, 20}, {"HotelQuotaId", ftInteger},
-    {"QuotaName", ftString, 40}, {"HotelQuotaBeginDate", ftDateTime}, {"HotelQuotaEndDate", ftDateTime},
-    {"ActiveRemoting", ftBoolean}, {"RemotingGuid", ftGuid, 38}, {"NowDatetime", ftDateTime},
-    {"SupplierRecallPeriod", ftInteger}, {"StopSale", ftInteger}, {"ByRequestAfterStopSale", ftBoolean},
-    {"CalendarId", ftInteger}, {"BoardBeginDate", ftDateTime}, {"BoardEndDate", ftDateTime},
-    {"HotelContractName", ftString, 100}};
-const TCol CellFields[] = {{"Id", ftInteger},           {"FirstLevelId", ftInteger},   {"BeginDate", ftDateTime},
-                             {"EndDate", ftDateTime},     {"CleanupDay", ftBoolean},     {"RoomQuantity", ftInteger},
-                             {"CanByRequest", ftInteger}, {"QuotaQuantity", ftInteger},  {"StopSalePeriod", ftInteger},
-                             {"ByRequestAfterStopSale", ftBoolean}};
-const TCol TimetableFields[] = {{"HotelVisitTimetableId", ftInteger}, {"ShortName", ftString, 20},
-                                  {"Name_multilanguage", ftBlob}, {"Description_multilanguage", ftBlob}};
-const TCol DurationFields[] = {{"Id", ftInteger},        {"HotelVisitTimetableId", ftInteger}, {"BeginDate", ftDateTime},
-                                 {"EndDate", ftDateTime},  {"MaxDuration", ftInteger},           {"ExtDuration", ftBoolean},
-                                 {"VisitDurations", ftBlob}, {"CreationTime", ftDateTime}};
-const TCol OptionFields[] = {{"Id", ftInteger},       {"HotelSetId", ftInteger},   {"CalendarId", ftInteger},
-                               {"DateGridId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime},
-                               {"CheckInTime", ftDateTime}, {"CheckOutTime", ftDateTime}};
-const TCol CategoryFields[] = {{"RoomCategoryId", ftInteger}};
-
+// The rows of one of the packet's tables, named by its declared fields (the one writer takes the
+// values by name and types them as declared).
 template <size_t N>
-void Define(TFieldDefs& Defs, const TCol (&Fields)[N]) {
-  for (const TCol& F : Fields) Defs.Add(F.Name, F.Type, F.Size);
+TAppServerResultSet Table(const TprotField (&Fields)[N]) {
+  TAppServerResultSet T;
+  for (const TprotField& F : Fields) T.Columns.push_back({F.Name, ""});
+  return T;
 }
 
-template <size_t N>
-void Append(TDataSet& D, const TCol (&Fields)[N], const std::vector<Variant>& Values) {
-  D.Append();
-  for (size_t I = 0; I < N && I < Values.size(); ++I)
-    if (!Values[I].IsNull() && !Values[I].IsEmpty()) D.FieldByName(Fields[I].Name)->SetValue(Values[I]);
-  D.Post();
+void Append(TAppServerResultSet& T, std::vector<Variant> Values) {
+  Values.resize(T.Columns.size(), Variant::Null());
+  for (Variant& V : Values)
+    if (V.IsEmpty()) V = Variant::Null();
+  T.Rows.push_back(std::move(Values));
 }
-
-struct TNested {
-  std::unique_ptr<TpulClientDataSet> D = std::make_unique<TpulClientDataSet>();
-  void Open(TpulClientDataSet& Root, const char* Field) {
-    D->SetDataSetDataSet(&Root);
-    D->SetDataSetFieldName(Field);
-    D->SetAutoAssignKeyValue(false);
-    D->Open();
-  }
-};
 
 Variant ReadContractResources(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
   std::lock_guard Guard(Db.Lock());
@@ -101,28 +70,23 @@ Variant ReadContractResources(TAppServerDatabase& Db, const std::vector<TAppServ
       "(SELECT HotelContractId FROM vkc_hotelvisittimetable WHERE Id = :T))",
       {{"C", ContractParam}, {"Q", QuotaParam}, {"T", TimetableParam}});
 
-  TpulClientDataSet Root;
-  Root.FieldDefs().Add("Id", ftInteger);
-  const char* Tables[] = {"RBline", "RBcell", "RBvisittimetable", "RBvisitduration", "RBhotelsetoption", "RBroomcategory"};
-  Define(Root.FieldDefs().Add(Tables[0], ftDataSet).ChildDefs(), LineFields);
-  Define(Root.FieldDefs().Add(Tables[1], ftDataSet).ChildDefs(), CellFields);
-  Define(Root.FieldDefs().Add(Tables[2], ftDataSet).ChildDefs(), TimetableFields);
-  Define(Root.FieldDefs().Add(Tables[3], ftDataSet).ChildDefs(), DurationFields);
-  Define(Root.FieldDefs().Add(Tables[4], ftDataSet).ChildDefs(), OptionFields);
-  Define(Root.FieldDefs().Add(Tables[5], ftDataSet).ChildDefs(), CategoryFields);
-  Root.CreateDataSet();
-  Root.SetAutoAssignKeyValue(false);
-  TNested N[6];
-  for (int I = 0; I < 6; ++I) N[I].Open(Root, Tables[I]);
-  if (Contract.Rows.empty()) {
-    Root.MergeChangeLog();
-    return Root.Data();
-  }
+  TAppServerResultSet Root = Table(RD::Root);
+  // The nested tables in the root's declared order (after its Id).
+  TAppServerResultSet N[6] = {Table(RD::Lines),     Table(RD::Cells),   Table(RD::Timetables),
+                              Table(RD::Durations), Table(RD::Options), Table(RD::Categories)};
+  auto Write = [&] {
+    return WriteProviderPacket(FieldsOf(protHotelContract::vkc_HotelContractResourceDataLoad.Rows),
+                               protHotelContract::vkc_HotelContractResourceDataLoad.Table, Root,
+                               [&](const TAppServerField& Field, const TAppServerResultSet&, size_t) {
+                                 for (size_t I = 0; I < 6; ++I)
+                                   if (Field.Name == RD::Root[I + 1].Name) return N[I];
+                                 return TAppServerResultSet{};
+                               });
+  };
+  if (Contract.Rows.empty()) return Write();
   const auto& C = Contract.Rows[0];
   const int32_t ContractId = Int(C[0]);
-  Root.Append();
-  Root.FieldByName("Id")->SetAsInteger(ContractId);
-  Root.Post();
+  Append(Root, {Variant(ContractId)});
 
   const double Now = LocalNow();
   const double BoardBegin = Has(BeginParam) ? std::max(Num(C[1]), std::floor(Num(BeginParam))) : Num(C[1]);
@@ -147,7 +111,7 @@ Variant ReadContractResources(TAppServerDatabase& Db, const std::vector<TAppServ
   for (const auto& R : Rooms.Rows) {
     ++RowId;
     const int32_t Category = Int(R[0]), Quota = Int(R[4]);
-    Append(*N[0].D, LineFields,
+    Append(N[0],
            {Variant(RowId), C[3], R[0], R[1], R[2], R[3], R[4], R[5], Variant(TDateTime(Num(R[6]))), Variant(TDateTime(Num(R[7]))), Variant(Int(R[8]) != 0), R[9],
             Variant(TDateTime(Now)), R[10], R[11], Variant(Int(R[12]) != 0), C[5], Variant(TDateTime(BoardBegin)),
             Variant(TDateTime(BoardEnd)), C[4]});
@@ -166,7 +130,7 @@ Variant ReadContractResources(TAppServerDatabase& Db, const std::vector<TAppServ
           Rooms = 0;
           CanByRequest = Int(S[4]) != 0 ? 1 : 0;
         }
-      Append(*N[1].D, CellFields,
+      Append(N[1],
              {Variant(++CellId), Variant(RowId), Variant(TDateTime(B)), Variant(TDateTime(E)), Variant(Fixed > 0 && Cleanup),
               Variant(Rooms), Variant(CanByRequest), R[13], R[16], Variant(Int(R[17]) != 0)});
     }
@@ -175,9 +139,7 @@ Variant ReadContractResources(TAppServerDatabase& Db, const std::vector<TAppServ
                                 "FROM vkc_hotelvisittimetable WHERE HotelContractId = :C ORDER BY Id",
                                 {{"C", Variant(ContractId)}})
                            .Rows)
-    Append(*N[2].D, TimetableFields,
-           {T[0], T[1], MLTextFromReadable(T[2].IsNull() ? "" : T[2].AsString()),
-            MLTextFromReadable(T[3].IsNull() ? "" : T[3].AsString())});
+    Append(N[2], {T[0], T[1], T[2], T[3]});
   for (const auto& D : Db.Query("SELECT d.Id, d.HotelVisitTimetableId, d.BeginDate, d.EndDate, d.MaxDuration, "
                                 "d.ExtDuration, d.VisitDurations, d.CreationTime FROM vkc_hotelvisitduration d "
                                 "JOIN vkc_hotelvisittimetable t ON t.Id = d.HotelVisitTimetableId "
@@ -189,7 +151,7 @@ Variant ReadContractResources(TAppServerDatabase& Db, const std::vector<TAppServ
       const std::string_view Bytes = VarByteArrayBytes(D[6]);
       Durations = BufferToVarByteArray(Bytes.data(), Bytes.size());
     }
-    Append(*N[3].D, DurationFields,
+    Append(N[3],
            {D[0], D[1], Variant(TDateTime(Num(D[2]))), Variant(TDateTime(Num(D[3]))), D[4],
             D[5].IsNull() ? Variant::Null() : Variant(Int(D[5]) != 0), Durations,
             D[7].IsNull() ? Variant::Null() : Variant(TDateTime(Num(D[7])))});
@@ -199,15 +161,14 @@ Variant ReadContractResources(TAppServerDatabase& Db, const std::vector<TAppServ
                                 {{"S", C[3]}})
                            .Rows) {
     auto Date = [](const Variant& V) { return V.IsNull() ? Variant::Null() : Variant(TDateTime(Num(V))); };
-    Append(*N[4].D, OptionFields, {O[0], O[1], O[2], O[3], Date(O[4]), Date(O[5]), Date(O[6]), Date(O[7])});
+    Append(N[4], {O[0], O[1], O[2], O[3], Date(O[4]), Date(O[5]), Date(O[6]), Date(O[7])});
   }
   for (const auto& R : Db.Query("SELECT DISTINCT r.RoomCategoryId FROM vkc_hotelquotaroom r JOIN vkc_hotelquota q "
                                 "ON q.Id = r.HotelQuotaId WHERE q.HotelContractId = :C ORDER BY 1",
                                 {{"C", Variant(ContractId)}})
                            .Rows)
-    Append(*N[5].D, CategoryFields, {R[0]});
-  Root.MergeChangeLog();
-  return Root.Data();
+    Append(N[5], {R[0]});
+  return Write();
 }
 
 }  // namespace
@@ -217,7 +178,7 @@ TAppServerDomain HotelContractDomain() {
   d.Name = "vkcHotelContractRemoteData";
   d.Schema = SqlBoards;
   d.DemoData = SqlBoardsDemo;
-  TAppServerProvider Resources{"vkc_HotelContractResourceDataLoad", "vkc_hotelquota", "", {"Id"}, true};
+  TAppServerProvider Resources = DeclaredProvider(protHotelContract::vkc_HotelContractResourceDataLoad, "");
   Resources.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) {
     return ReadContractResources(Server.Database(), Params);
   };

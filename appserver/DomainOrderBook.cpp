@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "appserver/AppServerCore.h"
+#include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerPackets.h"
 #include "AppServerSql.h"
 #include "appserver/DomainOrderBook.h"
@@ -20,6 +21,7 @@
 #include "appserver/AppServerSession.h"
 #include "appserver/OrderBookAccess.h"
 #include "runtime/pulCodePage.h"
+#include "clientdata/pulDB.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"
 #include "connection/rotInterchange.h"
@@ -258,11 +260,22 @@ bool IsBlank(TpulCustomClientDataSet& Delta, const std::string& Name) {
   return true;
 }
 
+bool IsMultiLanguageName(const std::string& Name) {
+  static const std::string Suffix = "_multilanguage";
+  if (Name.size() < Suffix.size()) return false;
+  for (size_t I = 0; I < Suffix.size(); ++I)
+    if (std::tolower(static_cast<unsigned char>(Name[Name.size() - Suffix.size() + I])) != Suffix[I]) return false;
+  return true;
+}
+
 Variant BoundValue(TField* F) {
   const Variant V = F->Value();
   if (V.IsNull() || V.IsEmpty()) return Variant::Null();
   if (F->DataType() == ftBoolean) return Variant(V.AsBoolean() ? 1 : 0);
   if (F->DataType() == ftString || F->DataType() == ftWideString) return Variant(F->AsString());
+  // A multi-language value is kept in its readable form, as the tables hold it.
+  if (dynamic_cast<TpulMultiLanguageField*>(F) || (F->DataType() == ftBlob && IsMultiLanguageName(F->FieldName())))
+    return Variant(MLTextToReadable(V));
   return V;
 }
 

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "appserver/AppServerCore.h"
+#include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerPackets.h"
 #include "AppServerSql.h"
 #include "appserver/DomainOrderBookList.h"
 #include "appserver/OrderBookAccess.h"
+#include "protocol/protOrderBookList.h"
 #include "appserver/AppServerSession.h"
 #include "runtime/pulTimezone.h"
 #include "connection/rotInterchange.h"
@@ -278,34 +280,6 @@ TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& 
 
 namespace {
 
-// The type of a column of the list: dates, flags, texts; every other column is an integer.
-TFieldType ListColumnType(const std::string& Name) {
-  static const std::map<std::string, TFieldType> Types = {
-      {"begindate", ftDateTime},        {"enddate", ftDateTime},         {"creationtime", ftDateTime},
-      {"avoiddate", ftDateTime},        {"noticeavoiddate", ftDateTime}, {"avoiddatetime", ftDateTime},
-      {"lastchangetime", ftDateTime},   {"isavoided", ftBoolean},        {"issenttosupplier", ftBoolean},
-      {"hasunreadoutgoingmessages", ftBoolean}, {"hasunreadincomingmessages", ftBoolean},
-      {"hasunreadinternalmessages", ftBoolean}, {"hasabodeservice", ftBoolean}, {"hastransporder", ftBoolean},
-      {"hastransferorder", ftBoolean},  {"hasserviceorder", ftBoolean},  {"hascustomorder", ftBoolean},
-      {"isoncontract", ftBoolean},      {"hasnonstservice", ftBoolean},  {"hasnonstprice", ftBoolean},
-      {"hasnonstroomplacing", ftBoolean}, {"hasinvoices", ftBoolean},    {"orderedbycustomer", ftBoolean},
-      {"hotellist", ftString},          {"lastname", ftString},          {"firstname", ftString},
-      {"middlename", ftString},         {"creatorname", ftString},       {"creatorguid", ftString},
-      {"cgdescription", ftString},      {"customerordernumber", ftString}, {"banner", ftString}};
-  const auto It = Types.find(Lower(Name));
-  return It == Types.end() ? ftInteger : It->second;
-}
-
-Variant ListValue(const Variant& V, TFieldType Type) {
-  if (V.IsNull() || V.IsEmpty()) return Variant::Null();
-  switch (Type) {
-  case ftBoolean: return Variant(V.AsInt64() != 0);
-  case ftDateTime: return Variant(TDateTime(V.AsDouble()));
-  case ftString: return Variant(VarToStr(V));
-  default: return Variant(static_cast<int32_t>(V.AsInt64()));
-  }
-}
-
 }  // namespace
 
 Variant ReadOrderBookList(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
@@ -317,26 +291,9 @@ Variant ReadOrderBookList(TAppServer& Server, const std::vector<TAppServerParam>
     std::lock_guard Guard(Db.Lock());
     Rows = Db.Query(Q.Sql, Q.Params);
   }
-  // The packet types its columns itself: dates as dates, flags as flags.
-  TpulClientDataSet List;
-  std::vector<TFieldType> Types;
-  for (const TAppServerColumn& C : Rows.Columns) {
-    const TFieldType Type = ListColumnType(C.Name);
-    TFieldDef& Def = List.FieldDefs().Add(C.Name, Type, Type == ftString ? 255 : 0);
-    if (C.Name == "Id") Def.SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
-    Types.push_back(Type);
-  }
-  List.CreateDataSet();
-  List.SetAutoAssignKeyValue(false);
-  std::vector<TField*> Fields;
-  for (const TAppServerColumn& C : Rows.Columns) Fields.push_back(List.FieldByName(C.Name));
-  for (const auto& Row : Rows.Rows) {
-    List.Append();
-    for (size_t I = 0; I < Fields.size() && I < Row.size(); ++I) Fields[I]->SetValue(ListValue(Row[I], Types[I]));
-    List.Post();
-  }
-  List.MergeChangeLog();
-  return List.Data();
+  // The one writer types the columns as the contract declares them: dates as dates, flags as flags.
+  return WriteProviderPacket(FieldsOf(protOrderBookList::vko_OrderBook_View.Rows), protOrderBookList::vko_OrderBook_View.Table,
+                             Rows);
 }
 
 TAppServerDomain OrderBookListDomain() {
@@ -344,12 +301,12 @@ TAppServerDomain OrderBookListDomain() {
   d.Name = "OrderBookList";
   d.Schema = SqlOrderbooklist;
   d.DemoData = SqlOrderbooklistDemo;
-  TAppServerProvider View{"vko_OrderBook_View", "vko_orderbook", "", {"Id"}, true};
+  TAppServerProvider View = DeclaredProvider(protOrderBookList::vko_OrderBook_View, "");
   View.Read = ReadOrderBookList;
   d.Providers = {
       View,
-      {"vko_SalesChannel_Lookup", "vko_saleschannel", "SELECT Id, Name_multilanguage FROM vko_saleschannel ORDER BY Id",
-       {"Id"}, true},
+      DeclaredProvider(protOrderBookList::vko_SalesChannel_Lookup,
+                       "SELECT Id, Name_multilanguage FROM vko_saleschannel ORDER BY Id"),
   };
   return d;
 }

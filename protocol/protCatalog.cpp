@@ -4,6 +4,7 @@
 #include "protocol/protHotelContract.h"
 #include "protocol/protHotelSet.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protOrderBookList.h"
 #include "protocol/protPrint.h"
 #include "protocol/protSession.h"
 #include "protocol/protTourism.h"
@@ -49,7 +50,8 @@ constexpr const TprotProvider* AdminSystemsProviders[] = {&protAdmin::AS_Languag
                                                           &protAdmin::AS_RESTTarget_View};
 constexpr const TprotProvider* HotelContractProviders[] = {&protHotelContract::vkc_Hotel_HotelContract_Load,
                                                            &protHotelContract::vkc_HotelSet_LoadView,
-                                                           &protHotelContract::vko_HotelContract_GetByHotelQuota};
+                                                           &protHotelContract::vko_HotelContract_GetByHotelQuota,
+                                                           &protHotelContract::vkc_HotelContractResourceDataLoad};
 constexpr const TprotProvider* HotelSetProviders[] = {&protHotelSet::vkc_HotelSet_LoadEx};
 
 }  // namespace
@@ -66,6 +68,7 @@ std::span<const TprotModule> ProtocolModules() {
       {protHotelSet::Module, {}, HotelSetProviders},
       {protTours::Module, {}, protTours::Providers()},
       {protOrderBook::Module, OrderBookCalls, protOrderBook::Providers()},
+      {protOrderBookList::Module, {}, protOrderBookList::Providers()},
       {protVkcCommon::Module, TourismCommonCalls, protVkcCommon::Providers()},
       {protVkcReference::Module, {}, protVkcReference::Providers()},
       {protVkoReference::Module, {}, protVkoReference::Providers()},

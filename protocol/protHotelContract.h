@@ -1,7 +1,7 @@
 // The hotel contracts' module ("vkcHotelContractRemoteData"): the contracts of a hotel, its hotel
-// sets with their check-in and check-out times, and the contract of a quota. The board's resource
-// data (vkc_HotelContractResourceDataLoad), a packet of nested side tables the module builds itself,
-// keeps its own field list.
+// sets with their check-in and check-out times, the contract of a quota, and the board's resource
+// data of a contract (vkc_HotelContractResourceDataLoad: one root row with nested side tables the
+// module computes itself).
 #pragma once
 
 #include "protocol/protDescriptors.h"
@@ -30,6 +30,41 @@ inline constexpr char CheckInTime[] = "CheckInTime";
 inline constexpr char CheckOutTime[] = "CheckOutTime";
 inline constexpr char HotelContractId[] = "HotelContractId";
 inline constexpr char HotelQuotaId[] = "HotelQuotaId";
+inline constexpr char RoomCategoryId[] = "RoomCategoryId";
+inline constexpr char RoomCategoryName[] = "RoomCategoryName";
+inline constexpr char HotelVisitTimetableId[] = "HotelVisitTimetableId";
+inline constexpr char TimetableName[] = "TimetableName";
+inline constexpr char QuotaName[] = "QuotaName";
+inline constexpr char HotelQuotaBeginDate[] = "HotelQuotaBeginDate";
+inline constexpr char HotelQuotaEndDate[] = "HotelQuotaEndDate";
+inline constexpr char ActiveRemoting[] = "ActiveRemoting";
+inline constexpr char RemotingGuid[] = "RemotingGuid";
+inline constexpr char NowDatetime[] = "NowDatetime";
+inline constexpr char SupplierRecallPeriod[] = "SupplierRecallPeriod";
+inline constexpr char StopSale[] = "StopSale";
+inline constexpr char ByRequestAfterStopSale[] = "ByRequestAfterStopSale";
+inline constexpr char BoardBeginDate[] = "BoardBeginDate";
+inline constexpr char BoardEndDate[] = "BoardEndDate";
+inline constexpr char HotelContractName[] = "HotelContractName";
+inline constexpr char FirstLevelId[] = "FirstLevelId";
+inline constexpr char CleanupDay[] = "CleanupDay";
+inline constexpr char RoomQuantity[] = "RoomQuantity";
+inline constexpr char CanByRequest[] = "CanByRequest";
+inline constexpr char QuotaQuantity[] = "QuotaQuantity";
+inline constexpr char StopSalePeriod[] = "StopSalePeriod";
+inline constexpr char Name_multilanguage[] = "Name_multilanguage";
+inline constexpr char Description_multilanguage[] = "Description_multilanguage";
+inline constexpr char MaxDuration[] = "MaxDuration";
+inline constexpr char ExtDuration[] = "ExtDuration";
+inline constexpr char VisitDurations[] = "VisitDurations";
+inline constexpr char CreationTime[] = "CreationTime";
+inline constexpr char DateGridId[] = "DateGridId";
+inline constexpr char RBline[] = "RBline";
+inline constexpr char RBcell[] = "RBcell";
+inline constexpr char RBvisittimetable[] = "RBvisittimetable";
+inline constexpr char RBvisitduration[] = "RBvisitduration";
+inline constexpr char RBhotelsetoption[] = "RBhotelsetoption";
+inline constexpr char RBroomcategory[] = "RBroomcategory";
 }  // namespace Field
 
 // The contracts of one hotel (HotelId) or of all: the desktop's contract list.
@@ -58,5 +93,57 @@ inline constexpr TprotField QuotaContractFields[] = {
 inline constexpr TprotProvider vko_HotelContract_GetByHotelQuota{"vko_HotelContract_GetByHotelQuota", Module,
                                                                 "vkc_hotelcontract", QuotaParams, {QuotaContractFields},
                                                                 pfReadOnly};
+
+// The board's resource data of a contract (HotelContractId, or the contract of HotelQuotaId or of
+// HotelVisitTimetableId; RoomCategoryId and BeginDate narrow it): one root row (the contract) with
+// the board's rows (a room category of a quota in a visit timetable), its cells (a possible stay:
+// a night, or a fixed stay of the timetable, with the rooms left), and the side tables.
+namespace Resource {
+inline constexpr TprotParam Params[] = {{Field::HotelContractId, F::Integer},
+                                        {Field::HotelQuotaId, F::Integer},
+                                        {Field::HotelVisitTimetableId, F::Integer},
+                                        {Field::RoomCategoryId, F::Integer},
+                                        {Field::BeginDate, F::DateTime}};
+inline constexpr TprotField Lines[] = {
+    {Field::Id, F::Integer},                   {Field::HotelSetId, F::Integer},
+    {Field::RoomCategoryId, F::Integer},       {Field::RoomCategoryName, F::String, 100},
+    {Field::HotelVisitTimetableId, F::Integer}, {Field::TimetableName, F::String, 20},
+    {Field::HotelQuotaId, F::Integer},         {Field::QuotaName, F::String, 40},
+    {Field::HotelQuotaBeginDate, F::DateTime}, {Field::HotelQuotaEndDate, F::DateTime},
+    {Field::ActiveRemoting, F::Boolean},       {Field::RemotingGuid, F::Guid, 38},
+    {Field::NowDatetime, F::DateTime},         {Field::SupplierRecallPeriod, F::Integer},
+    {Field::StopSale, F::Integer},             {Field::ByRequestAfterStopSale, F::Boolean},
+    {Field::CalendarId, F::Integer},           {Field::BoardBeginDate, F::DateTime},
+    {Field::BoardEndDate, F::DateTime},        {Field::HotelContractName, F::String, 100}};
+inline constexpr TprotField Cells[] = {
+    {Field::Id, F::Integer},           {Field::FirstLevelId, F::Integer},  {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},     {Field::CleanupDay, F::Boolean},    {Field::RoomQuantity, F::Integer},
+    {Field::CanByRequest, F::Integer}, {Field::QuotaQuantity, F::Integer}, {Field::StopSalePeriod, F::Integer},
+    {Field::ByRequestAfterStopSale, F::Boolean}};
+inline constexpr TprotField Timetables[] = {{Field::HotelVisitTimetableId, F::Integer},
+                                            {Field::ShortName, F::String, 20},
+                                            {Field::Name_multilanguage, F::MLText, 100},
+                                            {Field::Description_multilanguage, F::MLText, 255}};
+inline constexpr TprotField Durations[] = {
+    {Field::Id, F::Integer},         {Field::HotelVisitTimetableId, F::Integer}, {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},   {Field::MaxDuration, F::Integer},           {Field::ExtDuration, F::Boolean},
+    {Field::VisitDurations, F::Blob}, {Field::CreationTime, F::DateTime}};
+inline constexpr TprotField Options[] = {
+    {Field::Id, F::Integer},         {Field::HotelSetId, F::Integer},   {Field::CalendarId, F::Integer},
+    {Field::DateGridId, F::Integer}, {Field::BeginDate, F::DateTime},   {Field::EndDate, F::DateTime},
+    {Field::CheckInTime, F::DateTime}, {Field::CheckOutTime, F::DateTime}};
+inline constexpr TprotField Categories[] = {{Field::RoomCategoryId, F::Integer}};
+inline constexpr TprotDataSet LineSet{Lines}, CellSet{Cells}, TimetableSet{Timetables}, DurationSet{Durations},
+    OptionSet{Options}, CategorySet{Categories};
+inline constexpr TprotField Root[] = {{Field::Id, F::Integer, 0, ffKey},
+                                      {Field::RBline, F::DataSet, 0, 0, &LineSet},
+                                      {Field::RBcell, F::DataSet, 0, 0, &CellSet},
+                                      {Field::RBvisittimetable, F::DataSet, 0, 0, &TimetableSet},
+                                      {Field::RBvisitduration, F::DataSet, 0, 0, &DurationSet},
+                                      {Field::RBhotelsetoption, F::DataSet, 0, 0, &OptionSet},
+                                      {Field::RBroomcategory, F::DataSet, 0, 0, &CategorySet}};
+}  // namespace Resource
+inline constexpr TprotProvider vkc_HotelContractResourceDataLoad{"vkc_HotelContractResourceDataLoad", Module, "vkc_hotelquota",
+                                                                 Resource::Params, {Resource::Root}, pfReadOnly};
 
 }  // namespace protHotelContract

@@ -191,17 +191,13 @@ TEST(ProtocolCatalog, EveryDeclaredCallAndProviderIsServedUnderItsDescriptor) {
 // Every provider the stand-in serves has its descriptor, so that the walks above cover it; a
 // provider served without one would type its fields from its query, outside the contract.
 TEST(ProtocolCatalog, EveryServedProviderIsDeclared) {
-  // The board's resource data (a packet of nested side tables its domain builds itself) and the order
-  // book list's two providers are not declared yet; this list only shrinks.
-  const std::set<std::string> NotDeclaredYet = {"vkc_HotelContractResourceDataLoad", "vko_OrderBook_View",
-                                                "vko_SalesChannel_Lookup"};
   TAppServerOptions O;
   O.DatabaseFile = ":memory:";
   TAppServer Server(O);
   std::string Undeclared;
   for (const auto& D : Server.Catalog().Domains())
     for (const auto& P : D.Providers)
-      if (!P.Declared && !NotDeclaredYet.count(P.Name)) Undeclared += " " + D.Name + "." + P.Name;
+      if (!P.Declared) Undeclared += " " + D.Name + "." + P.Name;
   EXPECT_EQ(Undeclared, "") << "served without a descriptor in protocol/ (see protocol/README.md)";
 }
 

@@ -2,6 +2,7 @@
 // into packet periods and free ranges, then the lines of the annulled rows, which carry penalties.
 #include <algorithm>
 
+#include "clientdata/pulDB.h"
 #include "tourism/common/vkcCommonClientClasses.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderCalcRequests_p.h"
@@ -80,13 +81,21 @@ struct TAbode {
     return R;
   }
 
+  // The room's own placing name as the line keeps it: the multi-language value itself, or a plain
+  // text as wide text.
+  static Variant PlacingName(TDataSet& Rooms) {
+    TField* Field = Rooms.FindField("RoomPlacingName_multilanguage");
+    if (dynamic_cast<TpulMultiLanguageField*>(Field)) return Field->Value();
+    return Variant(VarToWideStr(F(Rooms, "RoomPlacingName_multilanguage")));
+  }
+
   void Add(TvkoOrderLineRecord& R, const Variant& TouristServiceId, const Variant& RoomServiceId, bool WithPlace) {
     AddCalcLineInfo(C.LineInfo, R.NumberLine,
                     {TouristServiceId, RoomServiceId, WithPlace ? F(*Places, "Id") : Variant::Null(),
                      WithPlace ? F(*Places, "TouristId") : Variant::Null(),
                      RoomServiceId.IsNull() ? F(*Rooms, "Id") : RoomServiceId, Variant(RoomCaption),
                      F(C.Order, "SupplierInvoiceNumber"), F(*Rooms, "RoomPlacingNameId"),
-                     Variant(VarToWideStr(F(*Rooms, "RoomPlacingName_multilanguage")))});
+                     PlacingName(*Rooms)});
     AddOrderLine(C.Lines, R);
   }
 
