@@ -265,6 +265,10 @@ public:
     // The book's private customer: the right to persons' data (passports, phones) on the server.
     Item<TgarApplicationSubDocument>(this, protSecurity::asdOrderBookPerson.Name, protSecurity::asdOrderBookPerson.Caption,
                                      protSecurity::asdOrderBookPerson.GUID, Document);
+    // The guarded actions of the editor and the order model: each is asked by its name (a user
+    // without the privilege on its object may not do it).
+    for (const TprotSecurityObject& S : protSecurity::OrderBookObjects())
+      Item<TgarApplicationSecurityObject>(this, S.Name, S.Caption, S.GUID, View);
     CurrentDocument() = Document;
     if (TgarCustomApplicationFramework* F = GetApplicationFramework()) Module->AttachToTree(F, nullptr);
   }

@@ -142,7 +142,7 @@ inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {guid, F::St
 }  // namespace Language
 inline constexpr TprotProvider AS_Language_View{"AS_Language_View", "AdminSystems", "as_language", {}, {Language::Fields},
                                                 pfAdminOnly,
-    protChangeRight(protSecurity::aeUser.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
+    protChangeRight(protSecurity::aeLanguage.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 
 namespace Remoting {
 inline constexpr char id[] = "id";
@@ -158,7 +158,7 @@ inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {guid, F::St
 }  // namespace Remoting
 inline constexpr TprotProvider AS_Remoting_View{"AS_Remoting_View", "AdminSystems", "as_remoting", {}, {Remoting::Fields},
                                                 pfAdminOnly,
-    protChangeRight(protSecurity::aeUser.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
+    protChangeRight(protSecurity::aeRemoting.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 
 namespace RESTTarget {
 inline constexpr char id[] = "id";
@@ -171,6 +171,6 @@ inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {guid, F::St
 }  // namespace RESTTarget
 inline constexpr TprotProvider AS_RESTTarget_View{"AS_RESTTarget_View", "AdminSystems", "as_resttarget", {},
                                                   {RESTTarget::Fields}, pfAdminOnly,
-    protChangeRight(protSecurity::aeUser.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
+    protChangeRight(protSecurity::aeRESTTarget.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 
 }  // namespace protAdmin

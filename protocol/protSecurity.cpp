@@ -36,6 +36,39 @@ constinit const TprotSecurityObject Tourism[] = {
     {"asoEditingCodeLegalEntityBerin", "{F35BFDB1-B308-49C9-8C6E-4B933D0DA56E}", "Редактирование кода юрлица Берина"},
 };
 
+// The order book's guarded actions (the names the editor and the model ask by).
+constinit const TprotSecurityObject OrderBook[] = {
+    {"asoOrderBookComment", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F01}", "Изменение и удаление примечаний заявки других авторов"},
+    {"asoOrderBookCommissionTariff", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F02}", "Изменение комиссионного тарифа заявки"},
+    {"asoOrderDiscountTariff", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F03}", "Изменение тарифа скидки заявки"},
+    {"asoOrderBookStopSalseOrder", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F04}", "Бронирование после остановки продаж"},
+    {"asoOrderBookExpiredOrder", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F05}", "Бронирование задним числом"},
+    {"asoOrderBookDeleteNecessaryService", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F06}", "Отказ от заказа обязательной услуги"},
+    {"asoOrderNominalCost", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F07}", "Просмотр номинальной стоимости"},
+    {"asoOrderBookCustomerPenalty", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F08}", "Изменение штрафа покупателя при аннуляции"},
+    {"asoOrderBookSupplierPenalty", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F09}", "Изменение штрафа поставщику при аннуляции"},
+    {"asoOrderBookErrorsIgnore", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F0A}", "Игнорировать критические предупреждения заявки"},
+    {"asoOrderBookDeleteNecessaryPacket", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F0B}", "Отказ от заказа обязательного пакета"},
+    {"asoOrderBookManualSettlingTourist", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F0C}",
+     "Поселение любого туриста  на места с ограничением по возрасту"},
+    {"asoOrderBookAvoidance", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F0D}", "Аннулирование услуг"},
+    {"asoOrderBookAllowConfirmedStatusChange", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F0E}", "Подтверждение заказов"},
+    {"asoOrderBookCancelConfirmedStatusChange", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F0F}", "Отмена подтверждений заказов"},
+    {"asoOrderBookChangeCost", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F10}", "Изменение стоимости"},
+    {"asoOrderBookCreateDateSelected", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F11}", "Изменение даты заказа"},
+    {"asoOrderBookEditAfterPrepaidPaidFixed", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F12}",
+     "Изменение заявки после фиксации предоплаты или оплаты"},
+    {"asoOrderBookSyncronize", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F13}", "Синхронизация заказов по удаленному взаимодействию"},
+    {"asoOrderBookBackdating", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F14}", "Редактирование заказа задним числом"},
+    {"asoOrderBookCustomOrderSpecConditions", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F15}",
+     "Изменение особых условий произвольного заказа"},
+    {"asoOrderBookCustomOrderChange", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F16}", "Изменение произвольного заказа"},
+    {"asoOrderBookServiceFileEdit", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F17}",
+     "Изменение документов для туристов пункта тура Дополнительная услуга"},
+    {"asoOrderBookCustomFileEdit", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F18}",
+     "Изменение документов для туристов пункта тура Произвольный заказ"},
+};
+
 bool SameText(std::string_view A, std::string_view B) {
   if (A.size() != B.size()) return false;
   for (size_t I = 0; I < A.size(); ++I) {
@@ -50,13 +83,17 @@ bool SameText(std::string_view A, std::string_view B) {
 }  // namespace
 
 std::span<const TprotSecurityObject> TourismReferenceBookObjects() { return Tourism; }
+std::span<const TprotSecurityObject> OrderBookObjects() { return OrderBook; }
 
 std::span<const TprotSecurityObject* const> SecurityObjects() {
   static const std::vector<const TprotSecurityObject*> All = [] {
-    std::vector<const TprotSecurityObject*> Out = {&aeUser,    &aeRole,   &aeTimezone,  &aeJob,
-                                                   &asLogObject, &asLogView, &asChangeReportTemplate, &asChangePassword,
-                                                   &aeHotels,  &aeRoles,  &adOrderBook, &asdOrderBookPerson};
+    std::vector<const TprotSecurityObject*> Out = {&aeUser,      &aeRole,      &aeTimezone,   &aeJob,
+                                                   &aeLanguage,  &aeRemoting,  &aeRESTTarget, &asLogObject,
+                                                   &asLogView,   &asChangeReportTemplate,     &asChangePassword,
+                                                   &aeHotels,    &aeRoles,     &adOrderBook,  &asdOrderBookPerson,
+                                                   &adPerson};
     for (const TprotSecurityObject& O : Tourism) Out.push_back(&O);
+    for (const TprotSecurityObject& O : OrderBook) Out.push_back(&O);
     return Out;
   }();
   return All;

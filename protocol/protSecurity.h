@@ -33,6 +33,11 @@ inline constexpr TprotSecurityObject aeUser{"aeUser", "{AB3BD7B1-52CC-461C-8A91-
 inline constexpr TprotSecurityObject aeRole{"aeRole", "{4D8508D5-7A51-46B3-8601-07C717BB9C3D}", "Роли"};
 inline constexpr TprotSecurityObject aeTimezone{"aeTimezone", "{4E54B19C-C3DA-4184-B98B-7041B7527E3C}", "Часовые пояса"};
 inline constexpr TprotSecurityObject aeJob{"aeJob", "{40DBEB42-E45D-48D2-8819-24D853E3C181}", "Задания"};
+inline constexpr TprotSecurityObject aeLanguage{"aeLanguage", "{C506E99E-AFE7-42D0-9406-FADA10817867}", "Языки"};
+inline constexpr TprotSecurityObject aeRemoting{"aeRemoting", "{5DE09FD9-FCFC-4671-B960-DF8B8FFE2861}",
+                                                "Удаленное взаимодействие"};
+inline constexpr TprotSecurityObject aeRESTTarget{"aeRESTTarget", "{74998817-5355-4DCD-A7E6-285742FB7C1A}",
+                                                  "Целевые подсистемы REST"};
 inline constexpr TprotSecurityObject asLogObject{"asLogObject", "{843DF32B-58EC-4149-AA77-FBF21A67284D}",
                                                  "Изменение списка журналируемых объектов"};
 inline constexpr TprotSecurityObject asLogView{"asLogView", "{3116E562-350F-48E9-B3A1-5F4D390327C0}", "Просмотр журнала изменений"};
@@ -50,8 +55,14 @@ inline constexpr TprotSecurityObject adOrderBook{"adOrderBook", "{6E0F4A51-9B0B-
 inline constexpr TprotSecurityObject asdOrderBookPerson{"asdOrderBookPerson", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E64}",
                                                         "Частный клиент"};
 
+// The tourism reference book's persons (the document of the persons' list).
+inline constexpr TprotSecurityObject adPerson{"adPerson", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E65}", "Физическое лицо"};
+
 // The tourism reference-book module's security objects, in the module's order.
 std::span<const TprotSecurityObject> TourismReferenceBookObjects();
+// The order book's own security objects (guarded actions of the editor and the order model), in
+// the module's order; the client declares them below the order book document.
+std::span<const TprotSecurityObject> OrderBookObjects();
 
 // Every object the server grants privileges on.
 std::span<const TprotSecurityObject* const> SecurityObjects();

@@ -192,7 +192,7 @@ constinit const TprotParam vkc_PrintRequisites_LoadParams[] = {{Field::PrintRequ
 constinit const TprotProvider vkc_TourPoint_Load{"vkc_TourPoint_Load", Module, "vkc_tourpoint", vkc_TourPoint_LoadParams, vkc_TourPoint_LoadFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_TourService_Load{"vkc_TourService_Load", Module, "vkc_tourservice", vkc_TourService_LoadParams, vkc_TourService_LoadFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_TourPoint_DataLoad{"vkc_TourPoint_DataLoad", Module, "vkc_tourservice", vkc_TourPoint_DataLoadParams, vkc_TourPoint_DataLoadFieldsSet, pfReadOnly};
-constinit const TprotProvider vkc_PersonSearch_View{"vkc_PersonSearch_View", Module, "vkc_physicalperson", vkc_PersonSearch_ViewParams, vkc_PersonSearch_ViewFieldsSet, pfReadOnly, protReadRight(protSecurity::asdOrderBookPerson.Name, protRightView, rfDocument)};
+constinit const TprotProvider vkc_PersonSearch_View{"vkc_PersonSearch_View", Module, "vkc_physicalperson", vkc_PersonSearch_ViewParams, vkc_PersonSearch_ViewFieldsSet, pfReadOnly, protReadRight(protSecurity::adPerson.Name, protRightView, rfDocument)};
 constinit const TprotProvider vkc_User_View{"vkc_User_View", Module, "as_user", vkc_User_ViewParams, vkc_User_ViewFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_Trip_TariffLoad{"vkc_Trip_TariffLoad", Module, "vkc_trip", vkc_Trip_TariffLoadParams, vkc_Trip_TariffLoadFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_Transfer_TransferTariffLoad{"vkc_Transfer_TransferTariffLoad", Module, "vkc_transfer", vkc_Transfer_TransferTariffLoadParams, vkc_Transfer_TransferTariffLoadFieldsSet, pfReadOnly};

@@ -18,8 +18,8 @@ INSERT OR IGNORE INTO as_userrole (userid, roleid)
   SELECT u.id, r.id FROM as_user u JOIN as_role r ON r.shortname = CASE u.alias
     WHEN 'admin' THEN 'admin' WHEN 'manager' THEN 'manager' WHEN 'antalya' THEN 'manager' WHEN 'fired' THEN 'manager'
     WHEN 'agency' THEN 'agent' WHEN 'reader' THEN 'reader' END;
--- The objects as the client declares them: the order book {6E0F4A51-...63} and its private
--- customer {...64}, the hotels' list {5B1E0C2A-...301}, the password {D8436888-...}, prices
+-- The objects as the client declares them: the order book {6E0F4A51-...63}, its private
+-- customer {...64}, the persons {...65}, the hotels' list {5B1E0C2A-...301}, the password {D8436888-...}, prices
 -- {E215FEF6-...}. An object no role of a user grants is answered with no privileges.
 INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
   SELECT r.id, p.objectguid, p.rights FROM as_role r JOIN (
@@ -35,4 +35,19 @@ INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
     UNION ALL SELECT 'reader', '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E63}', 1
     UNION ALL SELECT 'reader', '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E64}', 1
     UNION ALL SELECT 'reader', '{D8436888-2734-4584-B783-AD1B8FB6F1BB}', 1
+    UNION ALL SELECT 'manager', '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E65}', 7
+    UNION ALL SELECT 'agent', '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E65}', 5
+    UNION ALL SELECT 'reader', '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E65}', 1
   ) p ON p.role = r.shortname;
+-- The order book's guarded actions {6E0F4A51-...5F01} ... {...5F18}: the operator manager may confirm
+-- orders, annul services, change costs, tariffs and penalties; the agency and the reader none.
+INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
+  SELECT r.id, g.objectguid, 1 FROM as_role r JOIN (
+    SELECT '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F02}' AS objectguid
+    UNION ALL SELECT '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F03}'
+    UNION ALL SELECT '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F08}'
+    UNION ALL SELECT '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F09}'
+    UNION ALL SELECT '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F0D}'
+    UNION ALL SELECT '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F0E}'
+    UNION ALL SELECT '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F10}'
+  ) g WHERE r.shortname = 'manager';

@@ -325,3 +325,52 @@ TEST(ResourceLimits, TricklingRequestsGiveWay) {
     for (int s : slow) close(s);
   }
 }
+
+// The same limits on the whole server behind both of its fronts: an address over its connection
+// limit is refused with the reason, and served again once its connections are gone; requests that
+// trickle in give way to a client that logs in.
+TEST(ResourceLimits, TheServersFrontsLimitAddressesAndSlowRequests) {
+  for (bool web : {false, true}) {
+    SCOPED_TRACE(web ? "web" : "socket");
+    const std::string start = web ? "POST / HTTP/1.1\r\n" : std::string("VYDB\x01");
+    {
+      TFrontServer S("limits_address", {}, [](TAppServerFront& F) {
+        F.MaxConnectionsPerAddress = 3;
+        F.SlowRequestMs = 10 * 60000;  // the held ones may not give way
+      });
+      TAppServerFront& front = web ? *S.Http : *S.Socket;
+      std::vector<int> held;
+      for (int i = 0; i < 3; ++i) {
+        held.push_back(RawConnect(front.Port()));
+        send(held.back(), start.data(), start.size(), MSG_NOSIGNAL);
+      }
+      ASSERT_TRUE(WaitFor([&] { return front.ReceivingCount() == 3; }));
+      int refused = RawConnect(front.Port());
+      const std::string got = ReadToEnd(refused);
+      EXPECT_NE(got.find("с этого адреса"), std::string::npos) << got;
+      close(refused);
+      for (int s : held) close(s);
+      ASSERT_TRUE(WaitFor([&] { return front.ConnectionCount() == 0; }));
+      TFrontClient client(S, web);
+      EXPECT_EQ(client.Open("admin", "s3cret"), SessionOpenOk);
+    }
+    {
+      TFrontServer S("limits_slow", {}, [](TAppServerFront& F) {
+        F.MaxConnections = 4;
+        F.MaxConnectionsPerAddress = 0;
+        F.SlowRequestMs = 0;
+        F.BlockTimeoutMs = 10 * 60000;  // only making room can end them while the test runs
+      });
+      TAppServerFront& front = web ? *S.Http : *S.Socket;
+      std::vector<int> slow;
+      for (int i = 0; i < 4; ++i) {
+        slow.push_back(RawConnect(front.Port()));
+        send(slow.back(), start.data(), start.size(), MSG_NOSIGNAL);
+      }
+      ASSERT_TRUE(WaitFor([&] { return front.ReceivingCount() == 4; }));
+      TFrontClient client(S, web);
+      EXPECT_EQ(client.Open("admin", "s3cret"), SessionOpenOk);
+      for (int s : slow) close(s);
+    }
+  }
+}

@@ -106,6 +106,12 @@ TEST(Rights, WhoMayDoWhat) {
       {"read the history of another agency's book",
        [](TUser& U) { U.Open("vko_OrderBookHistory_LoadDetailEx", {{"OrderBookId", Variant(3)}}); }, "", "", denied, "", denied},
       {"search persons with their passports", [](TUser& U) { U.Open("vkc_PersonSearch_View"); }, "", "", "", "", denied},
+      {"list the order books", [](TUser& U) { U.Open("vko_OrderBook_View"); }, "", "", "", "", denied},
+      {"read the sales channels", [](TUser& U) { U.Open("vko_SalesChannel_Lookup"); }, "", "", "", "", ""},
+      {"read the data languages' administration", [](TUser& U) { U.Open("AS_Language_View"); }, "", denied, denied, denied,
+       denied},
+      {"read the remote systems' administration", [](TUser& U) { U.Open("AS_Remoting_View"); }, "", denied, denied, denied,
+       denied},
       {"change its agency's book", changeBook(1, "Note"), "", "", "", denied, denied},
       {"change another agency's book's status", changeBook(3, "Status"), "", "", denied, denied, denied},
       {"delete a book with its tourists",
@@ -192,12 +198,18 @@ TEST(Rights, TheSessionCarriesItsRolesPrivileges) {
   };
   const std::string books = FindAppServerSecurityObject("adOrderBook")->GUID;
   const std::string persons = FindAppServerSecurityObject("asdOrderBookPerson")->GUID;
+  const std::string people = FindAppServerSecurityObject("adPerson")->GUID;
+  const std::string cost = FindAppServerSecurityObject("asoOrderBookChangeCost")->GUID;
+  const std::string late = FindAppServerSecurityObject("asoOrderBookBackdating")->GUID;
   struct Case {
     const char* Alias;
     bool All;
-    int32_t Books, Persons;
-  } cases[] = {{"admin", true, 0, 0}, {"manager", false, 7, 7}, {"agency", false, 7, 5}, {"reader", false, 1, 1},
-               {"noemployee", false, 0, 0}};
+    int32_t Books, Persons, People, Cost, Late;
+  } cases[] = {{"admin", true, 0, 0, 0, 0, 0},
+               {"manager", false, 7, 7, 7, 1, 0},
+               {"agency", false, 7, 5, 5, 0, 0},
+               {"reader", false, 1, 1, 1, 0, 0},
+               {"noemployee", false, 0, 0, 0, 0, 0}};
   for (bool web : {false, true})
     for (auto& c : cases) {
       TUser u(local, web, c.Alias);
@@ -206,6 +218,9 @@ TEST(Rights, TheSessionCarriesItsRolesPrivileges) {
       EXPECT_EQ(all, c.All) << c.Alias;
       EXPECT_EQ(list.count(books) ? list[books] : 0, c.Books) << c.Alias;
       EXPECT_EQ(list.count(persons) ? list[persons] : 0, c.Persons) << c.Alias;
+      EXPECT_EQ(list.count(people) ? list[people] : 0, c.People) << c.Alias;
+      EXPECT_EQ(list.count(cost) ? list[cost] : 0, c.Cost) << c.Alias;
+      EXPECT_EQ(list.count(late) ? list[late] : 0, c.Late) << c.Alias;
     }
 }
 

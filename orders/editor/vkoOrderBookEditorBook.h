@@ -32,7 +32,7 @@ class TvkoOrderBookEditorBook : public TvkoOrderBookFrameTree,
                                 public IvkoReservationTimeOut,
                                 public IvkoCDSLookup,
                                 public IvkoOrderBookDataSetRegistry,
-                                public IvkoOrderBookBoxDataFrames {
+                                public IvkoOrderBookEditBoxFrames {
 public:
   explicit TvkoOrderBookEditorBook(TvkoOrderBookEditFrame* Editor);
   ~TvkoOrderBookEditorBook() override;
@@ -153,7 +153,7 @@ public:
   void RegisterDataSet(TDataSet* DataSet) override { FLoads.RegisterDataSet(DataSet); }
   void UnregisterDataSet(TDataSet* DataSet) override { FLoads.UnregisterDataSet(DataSet); }
 
-  // IvkoOrderBookBoxDataFrames
+  // IvkoOrderBookEditBoxFrames
   TpulCustomDataFrame* GetAbodeOrderBoxDataFrame() override { return BoxDataFrame(101); }
   TpulCustomDataFrame* GetTranspOrderBoxDataFrame() override { return BoxDataFrame(102); }
   TpulCustomDataFrame* GetTransferOrderBoxDataFrame() override { return BoxDataFrame(103); }

@@ -22,17 +22,6 @@ public:
   virtual void UnregisterDataSet(TDataSet* DataSet) = 0;
 };
 
-// {4DDA41EC-1816-4A88-89DD-4038E41817AF} — the data frames of the order boxes that exist and are
-// active (nullptr otherwise; no box is made by asking).
-class IvkoOrderBookBoxDataFrames : public virtual IInterface {
-public:
-  virtual TpulCustomDataFrame* GetAbodeOrderBoxDataFrame() = 0;
-  virtual TpulCustomDataFrame* GetTranspOrderBoxDataFrame() = 0;
-  virtual TpulCustomDataFrame* GetTransferOrderBoxDataFrame() = 0;
-  virtual TpulCustomDataFrame* GetServiceOrderBoxDataFrame() = 0;
-  virtual TpulCustomDataFrame* GetCustomOrderBoxDataFrame() = 0;
-};
-
 // Distinct non-zero tariff ids in the order they came; the capacity grows by 8 when it is reached.
 class TvkoTariffIdList {
 public:

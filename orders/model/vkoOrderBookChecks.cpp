@@ -1,4 +1,5 @@
 #include "orders/model/vkoOrderBookChecks.h"
+#include "orders/model/vkoOrderModelHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,8 +76,7 @@ bool IsOrderStarted(TpulCustomDataFrame* OrderFrame, int32_t OrderType) {
 }
 
 std::function<TgarApplicationItem*(uint8_t)>& ObjectKindSecurityObjectHook() {
-  static std::function<TgarApplicationItem*(uint8_t)> Hook;
-  return Hook;
+  return OrderModelHooks().ObjectKindSecurityObject;
 }
 
 bool CheckObjectKindAccess(uint8_t ObjectKind) {
@@ -104,8 +104,7 @@ bool CanChangeTouristInStartedOrders(TpulCustomDataFrame* BookFrame, const Varia
 }
 
 std::function<bool(const TGUID&, bool)>& TouristProfileSeatAnswerHook() {
-  static std::function<bool(const TGUID&, bool)> Hook;
-  return Hook;
+  return OrderModelHooks().TouristProfileSeatAnswer;
 }
 
 bool CheckTouristTransportSeats(TpulCustomDataFrame* BookFrame, const Variant& TouristId, Variant& HasReservationNumber,

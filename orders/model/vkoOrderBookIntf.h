@@ -20,7 +20,6 @@ class TDataSource;
 class TField;
 class TpulCustomDataFrame;
 class TpulCustomClientDataSet;
-class TgarLinkedClientDataFrame;
 class IvkcHotelSetLoad;
 class TvkoTourServicesLoadData;  // the tour services loader of the order item boxes
 class TvkcTourLoadBox;           // the editor's tour load box (a control)
@@ -155,14 +154,16 @@ public:
   virtual void LoadTickets(const Variant& OrderNumber) = 0;
 };
 
-// {4DDA41EC-1816-4A88-89DD-4038E41817AF}
+// {4DDA41EC-1816-4A88-89DD-4038E41817AF} — the data frames of the editor's order boxes that exist
+// and are active (nullptr otherwise; no box is made by asking). A box edits the book's own data
+// frame of its kind, so the frames are the book's.
 class IvkoOrderBookEditBoxFrames : public virtual IInterface {
 public:
-  virtual TgarLinkedClientDataFrame* GetAbodeOrderBoxDataFrame() = 0;
-  virtual TgarLinkedClientDataFrame* GetTranspOrderBoxDataFrame() = 0;
-  virtual TgarLinkedClientDataFrame* GetTransferOrderBoxDataFrame() = 0;
-  virtual TgarLinkedClientDataFrame* GetServiceOrderBoxDataFrame() = 0;
-  virtual TgarLinkedClientDataFrame* GetCustomOrderBoxDataFrame() = 0;
+  virtual TpulCustomDataFrame* GetAbodeOrderBoxDataFrame() = 0;
+  virtual TpulCustomDataFrame* GetTranspOrderBoxDataFrame() = 0;
+  virtual TpulCustomDataFrame* GetTransferOrderBoxDataFrame() = 0;
+  virtual TpulCustomDataFrame* GetServiceOrderBoxDataFrame() = 0;
+  virtual TpulCustomDataFrame* GetCustomOrderBoxDataFrame() = 0;
 };
 
 // {AE5829E4-8998-43C5-9A95-04376D5B47C5}

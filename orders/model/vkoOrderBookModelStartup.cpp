@@ -8,6 +8,7 @@
 #include "runtime/pulTimezone.h"
 #include "tourism/reference/vkcTouristProfile.h"
 #include "orders/model/vkoOrderBookChecks.h"
+#include "orders/model/vkoOrderModelHooks.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "tourism/reference/vkoSupplierTouristProfiles.h"
 
@@ -39,20 +40,19 @@ std::string GetObjectKindSecurityObjectName(uint8_t ObjectKind) {
   }
 }
 
-std::function<TDateTime()>& OrderBookNowHook() {
-  static std::function<TDateTime()> Hook;
-  return Hook;
+TvkoOrderModelHooks& OrderModelHooks() {
+  static TvkoOrderModelHooks Hooks;
+  return Hooks;
 }
+
+std::function<TDateTime()>& OrderBookNowHook() { return OrderModelHooks().Now; }
 
 TDateTime OrderBookNowUTC() {
   const auto& Hook = OrderBookNowHook();
   return Hook ? Hook() : NowUTC();
 }
 
-std::function<TDateTime(TDateTime)>& UserLocalTimeHook() {
-  static std::function<TDateTime(TDateTime)> Hook;
-  return Hook;
-}
+std::function<TDateTime(TDateTime)>& UserLocalTimeHook() { return OrderModelHooks().UserLocalTime; }
 
 TDateTime UserLocalTime(TDateTime UtcTime) {
   const auto& Hook = UserLocalTimeHook();

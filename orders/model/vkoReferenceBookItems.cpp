@@ -1,12 +1,10 @@
 #include "orders/model/vkoReferenceBookItems.h"
 
 #include "framework/garAppFramework.h"
+#include "orders/model/vkoOrderModelHooks.h"
 #include "runtime/pulStrUtils.h"
 
-TvkoReferenceBookItemResolver& VkoReferenceBookItemResolver() {
-  static TvkoReferenceBookItemResolver Resolver;
-  return Resolver;
-}
+TvkoReferenceBookItemResolver& VkoReferenceBookItemResolver() { return OrderModelHooks().ReferenceBookItem; }
 
 TgarApplicationItem* FindVkoReferenceBookItem(const std::string& Name) {
   const auto& Resolver = VkoReferenceBookItemResolver();
@@ -32,10 +30,7 @@ bool HasVkoReferenceBookPrivilege(const std::string& Name, uint32_t Privileges) 
   return HasPrivileges(Framework, Item->ObjectGUID(), Privileges, 0);
 }
 
-std::function<int32_t()>& ApplicationEnvironmentKindHook() {
-  static std::function<int32_t()> Hook;
-  return Hook;
-}
+std::function<int32_t()>& ApplicationEnvironmentKindHook() { return OrderModelHooks().ApplicationEnvironmentKind; }
 
 int32_t GetApplicationEnvironmentKind() {
   const auto& Hook = ApplicationEnvironmentKindHook();

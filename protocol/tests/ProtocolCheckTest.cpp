@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "protocol/protSecurity.h"
 #include "protocol/protCatalog.h"
 #include "protocol/protCheck.h"
 #include "protocol/protSession.h"
@@ -120,4 +121,25 @@ TEST(ProtocolCheck, DescriptorsAreFoundByModuleAndNameAndEachIsListedOnce) {
         EXPECT_EQ(F.Type == TprotFieldType::DataSet, F.Nested != nullptr) << P->Name << "." << F.Name;
     }
   }
+}
+
+// The order book's guarded actions that the editor and the model ask by name are declared, so that
+// the server grants them and the client's rights follow the grants (a name declared nowhere would
+// give every user the action).
+TEST(ProtocolSecurity, TheOrderBooksGuardedActionsAreDeclared) {
+  const char* const Asked[] = {"asoOrderBookAvoidance",        "asoOrderBookEditAfterPrepaidPaidFixed",
+                               "asoOrderBookCommissionTariff", "asoOrderDiscountTariff",
+                               "asoOrderBookManualSettlingTourist", "asoOrderBookAllowConfirmedStatusChange",
+                               "asoOrderBookStopSalseOrder",   "asoOrderBookChangeCost",
+                               "asoOrderBookDeleteNecessaryPacket", "asoOrderBookBackdating"};
+  for (const char* Name : Asked) {
+    const TprotSecurityObject* O = protSecurity::FindSecurityObject(Name);
+    ASSERT_NE(O, nullptr) << Name;
+    bool InList = false;
+    for (const TprotSecurityObject& L : protSecurity::OrderBookObjects()) InList = InList || &L == O;
+    EXPECT_TRUE(InList) << Name << " is one of the order book's objects";
+  }
+  // The administration's systems have objects of their own.
+  for (const char* Name : {"aeLanguage", "aeRemoting", "aeRESTTarget", "adPerson"})
+    EXPECT_NE(protSecurity::FindSecurityObject(Name), nullptr) << Name;
 }

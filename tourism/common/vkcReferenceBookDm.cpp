@@ -55,6 +55,20 @@ TvkcReferenceBookData::TvkcReferenceBookData(TComponent* Owner) : TComponent(Own
     Item->SetParentItem(amOptions);
     FSecurityObjects.push_back(Item);
   }
+  // The persons' list (not on the menus until it has a view) and its document: the right to read
+  // persons (a search of persons is refused without it).
+  auto* Persons = new TgarApplicationExecutive(this);
+  Persons->SetName("aePerson");
+  Persons->SetCaption("Физические лица");
+  Persons->SetObjectID("{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E66}");
+  Persons->SetIsSecurityObject(false);
+  Persons->SetHidden(true);
+  Persons->SetParentItem(amOptions);
+  auto* Person = new TgarApplicationDocument(this);
+  Person->SetName(protSecurity::adPerson.Name);
+  Person->SetCaption(protSecurity::adPerson.Caption);
+  Person->SetObjectID(protSecurity::adPerson.GUID);
+  Person->SetParentItem(Persons);
   // The employee's right to documents of other root organisations is asked of this module.
   CanAccessFullOrgListHook() = [] { return GetVkcReferenceBookData().IsGranted("asoAllowFullOrgList", spView); };
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "testkit/OrderBookServerTest.h"
+#include "orders/model/vkoOrderBookIntf.h"
 #include "clientdata/DB.h"
 #include "framework/garAutoRefresh.h"
 #include "controls/grid/garCustomEdit.h"
@@ -276,7 +277,7 @@ TEST_F(TDatesTest, TheBooksListsComeFromTheServerAndFollowChosenTariffs) {
   EXPECT_TRUE(EditorBook().Loads().RegisteredDataSets().empty());
 
   // The box data frames: none before a box of the kind was shown.
-  auto Boxes = std::dynamic_pointer_cast<IvkoOrderBookBoxDataFrames>(Editor->BookInterface());
+  auto Boxes = GetOrderBookEditBoxFrames(Editor->BookInterface());
   ASSERT_TRUE(Boxes);
   EXPECT_EQ(Boxes->GetTranspOrderBoxDataFrame(), nullptr);
 }

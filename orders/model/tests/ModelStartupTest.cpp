@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "testkit/OrderBookServerTest.h"
 #include "framework/garAppFramework.h"
@@ -20,6 +21,7 @@
 #include "orders/model/vkoOrderBookRights.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "orders/model/vkoOrderStatusTexts.h"
+#include "orders/model/vkoOrderModelHooks.h"
 #include "orders/model/vkoReferenceBookItems.h"
 
 namespace {
@@ -198,4 +200,23 @@ TEST(ModelStartup, AnOrderStartsOnTheUsersDay) {
     Model.Now = C.NowUtc;
     EXPECT_EQ(IsOrderStarted(Orders, otAbode), C.Started) << C.NowUtc;
   }
+}
+
+// The model's services are the members of its one hooks structure: the older accessors name them.
+TEST(ModelStartup, TheServicesAreMembersOfOneHooksStructure) {
+  TvkoOrderModelHooks& H = OrderModelHooks();
+  const std::pair<const void*, const void*> Same[] = {
+      {&VkoReferenceBookItemResolver(), &H.ReferenceBookItem},
+      {&ObjectKindSecurityObjectHook(), &H.ObjectKindSecurityObject},
+      {&TouristProfileSeatAnswerHook(), &H.TouristProfileSeatAnswer},
+      {&ApplicationEnvironmentKindHook(), &H.ApplicationEnvironmentKind},
+      {&OrderBookNowHook(), &H.Now},
+      {&UserLocalTimeHook(), &H.UserLocalTime},
+  };
+  for (const auto& [Accessor, Member] : Same) EXPECT_EQ(Accessor, Member);
+  // Started, the program's services are installed; finished, they are gone.
+  InitializeOrderBookModel();
+  EXPECT_TRUE(H.ReferenceBookItem && H.ObjectKindSecurityObject && H.TouristProfileSeatAnswer);
+  FinalizeOrderBookModel();
+  EXPECT_FALSE(H.ReferenceBookItem || H.ObjectKindSecurityObject || H.TouristProfileSeatAnswer);
 }
