@@ -27,6 +27,8 @@ bool TgarDateIntervalItem::IsEqual(const TgarDateIntervalItem& O) const {
   return RowId == O.RowId && GetBeginDate() == O.GetBeginDate() && GetEndDate() == O.GetEndDate();
 }
 
+bool TgarDateIntervalItem::IsEditing() const { return Storage && Storage->Editor->EditedItem == this; }
+
 bool TgarDateIntervalItem::IsAttached() const { return Storage && Storage->GetGrid(); }
 TgarAbstractDateGrid* TgarDateIntervalItem::Grid() const { return Storage ? Storage->GetGrid() : nullptr; }
 
@@ -148,8 +150,23 @@ bool TgarMultiSelectionManager::IsSelected(const TgarDateIntervalItem& Item) con
 
 // ---- storage ------------------------------------------------------------------------------------
 
-TgarDateIntervalItemStorage::TgarDateIntervalItemStorage(TgarAbstractReservationData* Owner) : ReservationData(Owner) {}
-TgarDateIntervalItemStorage::~TgarDateIntervalItemStorage() = default;
+TgarDateIntervalItemStorage::TgarDateIntervalItemStorage(TgarAbstractReservationData* Owner)
+    : ReservationData(Owner), Editor(std::make_unique<TgarStorageEditor>(this)) {}
+TgarDateIntervalItemStorage::~TgarDateIntervalItemStorage() {
+  Editor->EditedItem = nullptr;
+  Editor->Copy.reset();
+}
+
+void TgarDateIntervalItemStorage::Clear() {
+  Editor->EditedItem = nullptr;
+  Editor->Copy.reset();
+  FItems.clear();
+}
+
+std::unique_ptr<TgarDateIntervalItem> TgarDateIntervalItemStorage::Extract(int32_t Id) {
+  if (Id < 0 || Id >= Count()) return nullptr;
+  return std::move(FItems[size_t(Id)]);
+}
 
 bool TgarDateIntervalItemStorage::IsGroupEnd(const TgarDateIntervalItem* Item, const TgarDateIntervalItem* Next) const {
   return !Next || Next->RowId != Item->RowId;
@@ -493,4 +510,90 @@ void TgarDateGridAreaItemList::DrawAreas(int32_t RowId, TgarCanvas& Canvas, cons
     FrameItem.Bounds = {R.Left - Cell.Left, Local.Top, R.Right - Cell.Left, Local.Bottom};
     FrameItem.Draw(Canvas, Local);
   }
+}
+
+// ---- storage editor -----------------------------------------------------------------------------
+
+bool TgarStorageEditor::IsStored(const TgarDateIntervalItem* Item) const {
+  return Item && Storage->GetItem(Item->Id) == Item;
+}
+
+void TgarStorageEditor::UpdateCells(TgarDateIntervalItem* New, TgarDateIntervalItem* Old) {
+  if (TgarAbstractDateGrid* G = Storage->GetGrid()) G->ApplyChange(New, Old);
+}
+
+void TgarStorageEditor::EnsureIdle() {
+  if (!IsEditing()) return;
+  if (!DiscardAllowed) throw EgarBoardError("Нельзя редактировать кэш не пуст");
+  Cancel();
+}
+
+void TgarStorageEditor::BeginInsert(int32_t Id, int32_t RowId, const TgarDateIntervalItem* Prototype) {
+  EnsureIdle();
+  std::unique_ptr<TgarDateIntervalItem> New = Prototype ? Prototype->NewInstance(Id, RowId) : nullptr;
+  if (!New) New = Storage->NewItem(Id, RowId);
+  New->Storage = Storage;
+  Copy = std::move(New);
+  EditedItem = nullptr;
+}
+
+bool TgarStorageEditor::BeginEdit(TgarDateIntervalItem* Item) {
+  EnsureIdle();
+  if (!IsStored(Item) || !Item->CanEdit()) return false;
+  std::unique_ptr<TgarDateIntervalItem> New = Item->NewInstance(Item->Id, Item->RowId);
+  if (!New) New = Storage->NewItem(Item->Id, Item->RowId);
+  New->Storage = Storage;
+  New->Assign(*Item);
+  Copy = std::move(New);
+  EditedItem = Item;
+  Item->Invalidate();
+  return true;
+}
+
+void TgarStorageEditor::Cancel() {
+  if (EditedItem) {
+    TgarDateIntervalItem* Was = EditedItem;
+    EditedItem = nullptr;
+    Was->Invalidate();
+  }
+  Copy.reset();
+}
+
+void TgarStorageEditor::Post() {
+  if (!Copy) return;
+  if (!EditedItem) {
+    TgarDateIntervalItem* Put = Storage->Put(std::move(Copy));
+    UpdateCells(Put, nullptr);
+    return;
+  }
+  struct TDone {
+    TgarStorageEditor* E;
+    ~TDone() { E->Copy.reset(), E->EditedItem = nullptr; }
+  } Done{this};
+  TgarDateIntervalItem* Edited = EditedItem;
+  std::unique_ptr<TgarDateIntervalItem> Backup = Edited->NewInstance(Edited->Id, Edited->RowId);
+  if (!Backup) Backup = Storage->NewItem(Edited->Id, Edited->RowId);
+  Backup->Storage = Storage;
+  Backup->Assign(*Edited);
+  if (Edited->Assign(*Copy)) UpdateCells(Edited, Backup.get());
+  else Edited->Invalidate();
+}
+
+bool TgarStorageEditor::DeleteItem(TgarDateIntervalItem* Item) {
+  if (!IsStored(Item) || !Item->CanEdit()) return false;
+  if (EditedItem == Item) Cancel();
+  std::unique_ptr<TgarDateIntervalItem> Owned = Storage->Extract(Item->Id);
+  UpdateCells(nullptr, Owned.get());
+  return true;
+}
+
+bool TgarStorageEditor::CommitThroughDBEditor() {
+  if (!DBEditor) throw EgarBoardError("Не устанвлен интерфейс DBEditor");
+  bool Accepted = true;
+  DBEditor->ValidateChange(EditedItem, Copy.get(), Accepted);
+  if (!Accepted) return false;
+  TgarDateIntervalItem* Target = EditedItem ? EditedItem : Copy.get();
+  Post();
+  DBEditor->ChangeApplied(Target);
+  return true;
 }

@@ -56,8 +56,12 @@ public:
   virtual TgarPeriod GetPeriod() const { return {GetBeginDate(), GetEndDate()}; }
   virtual bool IsEqual(const TgarDateIntervalItem& Other) const;
   virtual bool Assign(const TgarDateIntervalItem&) { return false; }
+  // A new item of this item's own class (the storage editor's copies); nil: the storage's NewItem.
+  virtual std::unique_ptr<TgarDateIntervalItem> NewInstance(int32_t, int32_t) const { return nullptr; }
 
   bool IsAttached() const;
+  // The storage editor is editing this item.
+  bool IsEditing() const;
   TgarAbstractDateGrid* Grid() const;
   TgarRect GetBounds() const;
   TgarRecordInfo* GetRecordInfo() const;
@@ -104,6 +108,43 @@ public:
 
 class TgarAbstractReservationData;
 
+// Storages that write edits back to a dataset validate and hear each commit of the editor.
+class IgarDBEditorInterface {
+public:
+  virtual ~IgarDBEditorInterface() = default;
+  virtual void ValidateChange(TgarDateIntervalItem* Edited, TgarDateIntervalItem* Copy, bool& Accepted) = 0;
+  virtual void ChangeApplied(TgarDateIntervalItem* Item) = 0;
+};
+
+// Edits one item of a storage through a copy: an insert (a new copy, no edited item) or an edit
+// (a copy assigned from the stored item); posting puts the copy in or assigns it back and updates
+// the board's cells.
+class TgarStorageEditor {
+public:
+  explicit TgarStorageEditor(TgarDateIntervalItemStorage* Storage) : Storage(Storage) {}
+  TgarDateIntervalItemStorage* Storage;
+  TgarDateIntervalItem* EditedItem = nullptr;
+  std::unique_ptr<TgarDateIntervalItem> Copy;
+  bool DiscardAllowed = true;
+  IgarDBEditorInterface* DBEditor = nullptr;
+
+  // Prototype: a new item of that class; nil: the storage's NewItem.
+  void BeginInsert(int32_t Id, int32_t RowId, const TgarDateIntervalItem* Prototype = nullptr);
+  bool BeginEdit(TgarDateIntervalItem* Item);
+  void Cancel();
+  void EnsureIdle();
+  void Post();
+  bool DeleteItem(TgarDateIntervalItem* Item);
+  bool CommitThroughDBEditor();
+  TgarDateIntervalItem* EditingItem() const { return Copy ? EditedItem : nullptr; }
+  bool IsEditing() const { return Copy != nullptr; }
+  bool HasDBEditor() const { return DBEditor != nullptr; }
+
+private:
+  bool IsStored(const TgarDateIntervalItem* Item) const;
+  void UpdateCells(TgarDateIntervalItem* New, TgarDateIntervalItem* Old);
+};
+
 class TgarDateIntervalItemStorage {
 public:
   virtual ~TgarDateIntervalItemStorage();
@@ -113,6 +154,7 @@ public:
 
   TgarDisabledDateIntervalItems DisabledIntervals;
   TgarAbstractReservationData* ReservationData;
+  std::unique_ptr<TgarStorageEditor> Editor;
   int32_t SelLastIndex = -1, SelFirstIndex = -1;
   TgarDate SelBeginDate = 0, SelEndDate = 0;
   int32_t SelRowId = -1;
@@ -136,7 +178,10 @@ public:
     return Id >= 0 && Id < Count() ? FItems[size_t(Id)].get() : nullptr;
   }
   void DeleteItem(int32_t Id);
-  void Clear() { FItems.clear(); }
+  // Takes the item out without freeing it (nil when none).
+  std::unique_ptr<TgarDateIntervalItem> Extract(int32_t Id);
+  // Frees every item; an edit in progress is dropped with them.
+  void Clear();
   TgarDateIntervalItem* Put(std::unique_ptr<TgarDateIntervalItem> Item);
   void LoadFromDataSet(TDataSet* Items);
   std::vector<TgarDateIntervalItem*> ItemsOfRow(int32_t RowId) const;

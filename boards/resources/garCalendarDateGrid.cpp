@@ -88,50 +88,41 @@ void TgarCalendarReservationBoardParams::Assign(const TgarReservationBoardParams
 
 // ---- columns ------------------------------------------------------------------------------------
 
-namespace {
-class TgarCalendarDateColumnPainter : public TgarDateColumnPainter {
-public:
-  explicit TgarCalendarDateColumnPainter(TgarCalendarDateColumnInfo* Info) : FInfo(Info) {}
-  std::unique_ptr<TgarDrawCellInfo> CreateDrawCellInfo() override {
-    auto Info = std::make_unique<TgarDrawCellInfo>();
-    TgarCalendarDateGrid* G = FInfo->Grid;
-    if (FInfo->IsRestDay) {
-      auto* W = Info->AddNew<TgarFillCellBlending>();
-      W->Style = RestDayDrawStyle;
-    }
-    for (int32_t I = 0; I < G->Intervals->Count(); ++I) {
-      const TgarADateInterval* D = G->Intervals->GetItem(I);
-      const TgarSpan S = SpanInColumn(*FInfo, *D);
-      if (S.To - S.From <= 0) continue;
-      auto* W = Info->AddNew<TgarFillCellBlending>();
-      W->Span = S;
-      D->GetDrawStyle(W->Style);
-      W->Alpha = 40;
-    }
-    const TgarDate Now = G->GetNowDateTime(RowId);
-    if (ContainsDate(*FInfo, Now)) {
-      auto* L = Info->AddNew<TgarDrawVertLine>();
-      L->Position = DateFraction(*FInfo, Now);
-      L->Style.PenColor = 0x00008000;
-    }
-    if (G->LinkedViews.empty() || G->View == G->HomeView) {
-      const TgarPeriod P = G->GetSelectionRange();
-      if (G->HasSelectedItem())
-        for (TgarDate D : {P.Begin, P.End})
-          if (ContainsDate(*FInfo, D)) {
-            auto* L = Info->AddNew<TgarDrawVertLine>();
-            L->Position = DateFraction(*FInfo, D);
-            L->Style.PenColor = SelectedDrawStyle.BrushColor;
-            L->LinePenStyle = psDot;
-          }
-    }
-    return Info;
+std::unique_ptr<TgarDrawCellInfo> TgarCalendarDateColumnPainter::CreateDrawCellInfo() {
+  auto Info = std::make_unique<TgarDrawCellInfo>();
+  TgarCalendarDateGrid* G = Info_->Grid;
+  if (Info_->IsRestDay) {
+    auto* W = Info->AddNew<TgarFillCellBlending>();
+    W->Style = RestDayDrawStyle;
   }
-
-private:
-  TgarCalendarDateColumnInfo* FInfo;
-};
-}  // namespace
+  for (int32_t I = 0; I < G->Intervals->Count(); ++I) {
+    const TgarADateInterval* D = G->Intervals->GetItem(I);
+    const TgarSpan S = SpanInColumn(*Info_, *D);
+    if (S.To - S.From <= 0) continue;
+    auto* W = Info->AddNew<TgarFillCellBlending>();
+    W->Span = S;
+    D->GetDrawStyle(W->Style);
+    W->Alpha = 40;
+  }
+  const TgarDate Now = G->GetNowDateTime(RowId);
+  if (ContainsDate(*Info_, Now)) {
+    auto* L = Info->AddNew<TgarDrawVertLine>();
+    L->Position = DateFraction(*Info_, Now);
+    L->Style.PenColor = 0x00008000;
+  }
+  if (G->LinkedViews.empty() || G->View == G->HomeView) {
+    const TgarPeriod P = G->GetSelectionRange();
+    if (G->HasSelectedItem())
+      for (TgarDate D : {P.Begin, P.End})
+        if (ContainsDate(*Info_, D)) {
+          auto* L = Info->AddNew<TgarDrawVertLine>();
+          L->Position = DateFraction(*Info_, D);
+          L->Style.PenColor = SelectedDrawStyle.BrushColor;
+          L->LinePenStyle = psDot;
+        }
+  }
+  return Info;
+}
 
 TgarCalendarDateColumnInfo::TgarCalendarDateColumnInfo(TgarCalendarDateGrid* G, TgarDate Date)
     : TgarDateColumnInfo(Date), Grid(G) {}

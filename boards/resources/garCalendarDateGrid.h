@@ -90,6 +90,16 @@ public:
   std::unique_ptr<TgarDateColumnPainter> CreatePainter() override;
 };
 
+// Rest-day wash, the board-wide intervals, the row's now line and the selection's end lines.
+class TgarCalendarDateColumnPainter : public TgarDateColumnPainter {
+public:
+  explicit TgarCalendarDateColumnPainter(TgarCalendarDateColumnInfo* Info) : Info_(Info) {}
+  std::unique_ptr<TgarDrawCellInfo> CreateDrawCellInfo() override;
+
+protected:
+  TgarCalendarDateColumnInfo* Info_;
+};
+
 class TgarCalendarDateGrid : public TgarDateQuantumGrid {
 public:
   using TgarDateQuantumGrid::TgarDateQuantumGrid;
