@@ -29,6 +29,8 @@ void TvkcClasterDateGridItem::LoadFromFields(const TgarDataSetFieldList& F) {
   LoadRowValues(F[0]->DataSet());
 }
 
+std::string TvkcClasterDateGridItem::GetHintText() const { return IsSelected() ? GetEditHint() : std::string(); }
+
 std::unique_ptr<TgarDateIntervalItem> TvkcClasterDateGridItem::NewInstance(int32_t Id, int32_t RowId) const {
   return std::make_unique<TvkcClasterDateGridItem>(Id, RowId);
 }
@@ -100,7 +102,8 @@ bool TvkcClasterItem::Assign(const TgarDateIntervalItem& Other) {
   const bool Changed = Other.GetBeginDate() != GetBeginDate() || Other.GetEndDate() != GetEndDate();
   ZOrder = Other.ZOrder;
   if (auto* C = dynamic_cast<const TvkcClasterItem*>(&Other)) {
-    SetPeriod(C->Begin, C->End);
+    // The values the other one's SetPeriod received (day values on boards that show moments).
+    SetPeriod(C->GetStoredPeriod().Begin, C->GetStoredPeriod().End);
     Lane = C->Lane;
     State = C->State;
   }
@@ -129,7 +132,7 @@ std::unique_ptr<TgarDrawItem> TvkcClasterItem::CreateEditDrawItem() const {
 
 bool TvkcClasterItem::ApplyCells(const std::vector<TvkcClasterDateGridItem*>& Cells) {
   if (Cells.empty()) return false;
-  SetPeriod(Cells.front()->GetBeginDate(), Cells.back()->GetEndDate());
+  SetPeriod(Cells.front()->GetStoredPeriod().Begin, Cells.back()->GetStoredPeriod().End);
   return true;
 }
 
@@ -168,6 +171,12 @@ void TvkcClasterDateGridItemStorage::SelectionChanged(TgarDateIntervalItem* A, T
 
 TvkcClasterDateGridData::TvkcClasterDateGridData(TvkcClasterDateGrid* Grid)
     : TgarAbstractReservationData(Grid), ClasterGrid(Grid) {}
+
+void TvkcClasterDateGridData::Clear() {
+  TgarAbstractReservationData::Clear();
+  // The clusters went with the items: the storage's lists and save point would point at nothing.
+  if (TvkcClasterItemStorage* S = ClasterGrid->ExistingClasterStorage()) S->ItemsCleared();
+}
 
 std::unique_ptr<TgarDateIntervalItemStorage> TvkcClasterDateGridData::CreateItemStorage() {
   return std::make_unique<TvkcClasterDateGridItemStorage>(this, ClasterGrid);
@@ -586,6 +595,13 @@ void TvkcClasterItemStorage::RollbackToSavePoint() {
   Grid->InvalidateView();
   if (All) NotifyAll();
   else NotifyRow(Key);
+}
+
+void TvkcClasterItemStorage::ItemsCleared() {
+  TgarMasterDateIntervalListStorage::Clear();
+  SavePoint.Copies.clear();
+  SavePoint.IsSet = false;
+  RollbackInProgress = false;
 }
 
 void TvkcClasterItemStorage::ReleaseSavePoint() {

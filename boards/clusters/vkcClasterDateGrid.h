@@ -34,7 +34,8 @@ public:
   void GetDrawStyle(TgarDrawStyle& Style) const override;
   std::string GetCaption() const override { return {}; }
   void LoadFromFields(const TgarDataSetFieldList& Fields) override;
-  std::string GetHintText() const override { return {}; }
+  // While selected: the edit hint (the period and how to finish).
+  std::string GetHintText() const override;
   std::unique_ptr<TgarDateIntervalItem> NewInstance(int32_t Id, int32_t RowId) const override;
 
   virtual bool IsClaster() const { return false; }
@@ -109,6 +110,7 @@ public:
   TvkcClasterDateGridData(TvkcClasterDateGrid* Grid);
   TvkcClasterDateGrid* ClasterGrid;
   std::unique_ptr<TgarDateIntervalItemStorage> CreateItemStorage() override;
+  void Clear() override;
 };
 
 // ---- change notices ----------------------------------------------------------------------------
@@ -256,6 +258,8 @@ public:
   void RollbackToSavePoint();
   void ReleaseSavePoint();
   bool IsSavePointSet() const { return SavePoint.IsSet; }
+  // The board's items were freed (a reload): forget the clusters and the save point.
+  virtual void ItemsCleared();
 
   // Kind 1 every row, 2 one row, 3 one cluster.
   void NotifyAll();
@@ -376,6 +380,7 @@ public:
   virtual bool ShowsNowMark() const { return false; }
 
   TvkcClasterItemStorage* GetClasterStorage();
+  TvkcClasterItemStorage* ExistingClasterStorage() const { return FClasterStorage.get(); }
   bool ApplySelection();
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);

@@ -635,6 +635,12 @@ void TgarGradientFillRect::Draw(TgarCanvas& Canvas, const TgarRect& R) {
   Bounds = {0, 0, W - 1, H - 1};
   Prepare();
   RenderGradient(Temp, {0, 0, W, H});
+  // The colours carry no alpha: copied as a bit-block transfer copies them (else nothing shows
+  // outside a cell buffer).
+  for (int32_t Y = 0; Y < H; ++Y) {
+    auto* L = reinterpret_cast<uint32_t*>(Temp.scanLine(Y));
+    for (int32_t X = 0; X < W; ++X) L[X] |= 0xFF000000u;
+  }
   Canvas.Draw(R.Left, R.Top, Temp);
   if (FrameColor != clNoColor) {
     TgarCanvasState Keep(Canvas);
