@@ -1,0 +1,481 @@
+// The order book checks over small books behind the book's interfaces: which checks run in which
+// mode, and for each code its record kinds, values and texts.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/tests/TestLookups.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "orders/verify/vkoOrderBookVerifyGUI.h"
+#include "runtime/pulMultiLanguage.h"
+
+namespace {
+
+// The tour lookup with the tour points of each tour (a nested dataset).
+class TVerifyLookups : public TTestLookups {
+public:
+  TpulClientDataSet Tours;
+  TpulClientDataSet Points;
+  TVerifyLookups() {
+    DefineColumns(Tours.FieldDefs(), {{"Id"},
+                                      {"TourProductType"},
+                                      {"vkc_TourPoint", ftDataSet, 0,
+                                       {{"Id"}, {"ServiceTypeId"}, {"IsRequired", ftBoolean}, {"Inactive", ftBoolean},
+                                        {"Name_multilanguage", ftString, 100}}}});
+    Tours.CreateDataSet();
+    Points.SetDataSetDataSet(&Tours);
+    Points.SetDataSetFieldName("vkc_TourPoint");
+    Points.Open();
+    Make("OnceOnlySupplierCard", {"Id", "SupplierId"});
+  }
+  void AddTour(int32_t Id, int32_t ProductType) { Add(Tours, {Variant(Id), Variant(ProductType)}); }
+  void AddPoint(int32_t Id, int32_t ServiceType, bool Required, bool Inactive, const Variant& Name) {
+    Add(Points, {Variant(Id), Variant(ServiceType), Variant(Required), Variant(Inactive), Name});
+  }
+  TpulCustomClientDataSet* GetTourLookup() override { return &Tours; }
+};
+
+struct TRun {
+  uint8_t Kind;
+  std::string Text;
+  std::map<std::string, std::string> Values;
+};
+
+class OrderBookChecks : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InitializeOrderBookVerify();
+    OrderBookNowHook() = [] { return D(2026, 6, 15).AsDateTime() + 0.5; };
+  }
+  void TearDown() override {
+    OrderBookNowHook() = nullptr;
+    ApplicationEnvironmentKindHook() = nullptr;
+    FinalizeOrderBookVerify();
+  }
+  // Runs the checks of that code (or the whole list) in the mode: the records with their texts.
+  std::vector<TRun> Run(TOrderBookFixture& B, uint8_t Mode, int32_t Code = 0) {
+    std::unique_ptr<TvkoOrderBookVerifyChecks> List;
+    if (Code) {
+      List = std::make_unique<TvkoOrderBookVerifyChecks>();
+      List->Add(CheckOfCode(Code));
+    } else
+      List = CreateOrderBookVerifyChecks();
+    TvkcProtocol P;
+    List->Run(P, Mode, B.Tree, Lookups, "RU");
+    std::vector<TRun> Result;
+    for (int32_t I = 0; I < P.GetRecordCount(); ++I) {
+      TvkcProtocolRecord* R = P.GetRecord(I);
+      TRun Item{R->Kind(), {}, {}};
+      R->GetText("RU", Item.Text);
+      for (int32_t J = 0; J < R->Values().Count(); ++J)
+        Item.Values[R->Values().Strings(J)] = VerifyMLText(R->Values().GetValue(J), "RU");
+      std::string Caption;
+      R->GetCaption("RU", Caption);
+      EXPECT_EQ(Caption, "Исправить");
+      Result.push_back(Item);
+    }
+    return Result;
+  }
+  static std::unique_ptr<TvkcCustomProtocolSimpleRecordProcessor> CheckOfCode(int32_t Code);
+  std::shared_ptr<TVerifyLookups> Lookups = std::make_shared<TVerifyLookups>();
+};
+
+std::unique_ptr<TvkcCustomProtocolSimpleRecordProcessor> OrderBookChecks::CheckOfCode(int32_t Code) {
+  switch (Code) {
+    case 1: return std::make_unique<TvkoOrderNonStandardCostCheck>();
+    case 8: return std::make_unique<TvkoRequiredTourPointCheck>();
+    case 10: return std::make_unique<TvkoOrderBookTouristUsesCheck>();
+    case 14: return std::make_unique<TvkoOrderBookCustomerNeedCheck>();
+    case 15: return std::make_unique<TvkoOrderBookCustomerContractInWorkCheck>();
+    case 19: return std::make_unique<TvkoOrdersSupplierCheck>();
+    case 25: return std::make_unique<TvkoOrdersCustomerInvoiceNegativeProfitCheck>();
+    case 27: return std::make_unique<TvkoOrderBookAvailabilityRequestStatusCheck>();
+    case 29: return std::make_unique<TvkoOrderBookTripOrdersExistsCheck>();
+    case 30: return std::make_unique<TvkoAbodeRemotingSentToSupplierCheck>();
+    case 32: return std::make_unique<TvkoOrderBookAbodeOrdersExistsCheck>();
+    case 45: return std::make_unique<TvkoOrderBookCustomOrdersExistsCheck>();
+    case 46: return std::make_unique<TvkoCustomRemotingSentToSupplierCheck>();
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+// Which checks run in which mode (a book with a touragency customer, past its first status).
+TEST_F(OrderBookChecks, ApplicabilityByMode) {
+  TOrderBookFixture B({{"TouragencyId", V(5)}, {"Status", V(2)}});
+  B.Open();
+  const std::map<int32_t, std::set<uint8_t>> Expected = {
+      {1, {0, 1, 2}},  {8, {0, 1, 2}},  {10, {0, 1, 2}}, {19, {0, 1, 2}}, {14, {0, 1, 2}}, {15, {0}},
+      {16, {0}},       {17, {0, 1, 2}}, {18, {0, 1, 2}}, {22, {0, 1, 2, 3}}, {23, {0, 1, 2}}, {25, {0, 1, 2, 3}},
+      {27, {0}},       {29, {0, 1, 2}}, {30, {0, 1, 2}}, {32, {0, 1, 2}}, {45, {0, 1, 2}}, {46, {0, 1, 2}},
+      {49, {0, 1, 2}}};
+  const std::set<int32_t> NotInAgency = {18, 22, 30, 46, 49};
+  for (int32_t Agency = 0; Agency <= 1; ++Agency) {
+    ApplicationEnvironmentKindHook() = [Agency] { return Agency; };
+    auto List = CreateOrderBookVerifyChecks();
+    ASSERT_EQ(List->GetCount(), static_cast<int32_t>(Expected.size()));
+    TvkcProtocol P;
+    for (int32_t I = 0; I < List->GetCount(); ++I) {
+      TvkoCustomOrderBookVerifyCheck* C = List->Check(I);
+      C->Bind(&P, B.Tree, Lookups, "RU");
+      for (uint8_t Mode = 0; Mode <= 3; ++Mode) {
+        C->Mode = Mode;
+        const bool Want = Expected.at(C->GetCheckCode()).count(Mode) && !(Agency && NotInAgency.count(C->GetCheckCode()));
+        EXPECT_EQ(C->IsApplicable(), Want) << "code " << C->GetCheckCode() << " mode " << int(Mode) << " agency " << Agency;
+      }
+    }
+  }
+}
+
+TEST_F(OrderBookChecks, RunOrderFollowsTheEditorsList) {
+  auto List = CreateOrderBookVerifyChecks();
+  std::vector<int32_t> Codes;
+  for (int32_t I = 0; I < List->GetCount(); ++I) Codes.push_back(List->Check(I)->GetCheckCode());
+  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 8, 10, 19, 14, 15, 16, 17, 18, 22, 23, 25, 27, 29, 30, 32, 45, 46, 49}));
+}
+
+TEST_F(OrderBookChecks, EmptyListLeavesTheProtocol) {
+  TOrderBookFixture B;
+  B.Open();
+  TvkoOrderBookVerifyChecks Empty;
+  TvkcProtocol P;
+  P.AddRecord(3, nullptr);
+  Empty.Run(P, 1, B.Tree, Lookups, "RU");
+  EXPECT_EQ(P.GetRecordCount(), 1);
+  EXPECT_EQ(P.Flags(), 0x08);
+}
+
+TEST_F(OrderBookChecks, Code10TouristsInNoOrder) {
+  TOrderBookFixture B({{"TouragencyId", V(5)}});
+  B.Row(B.Tourists(), {{"Id", V(1)}, {"FullName_multilanguage", Variant("Иванов Иван")}});
+  B.Row(B.Tourists(), {{"Id", V(2)}, {"FullName_multilanguage", Variant("Петров Пётр")}});
+  B.Row(B.Tourists(), {{"Id", V(3)}, {"FullName_multilanguage", Variant("Сидоров Семён")}});
+  B.Row(B.AbodeOrders(), {{"Id", V(10)}, {"OrderNumber", V(1)}});
+  B.Row(B.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(10)}});
+  B.Row(B.Places(), {{"Id", V(12)}, {"AbodeOrderRoomId", V(11)}, {"TouristId", V(1)}});
+  B.Row(B.TransferOrders(), {{"Id", V(20)}, {"OrderNumber", V(2)}});
+  B.Row(B.TransferTourists(), {{"Id", V(21)}, {"TouristId", V(2)}, {"IsAvoided", Variant(true)}});
+  B.Open();
+  for (uint8_t Mode : {0, 1, 2}) {
+    const auto R = Run(B, Mode, 10);
+    ASSERT_EQ(R.size(), 1u) << int(Mode);
+    EXPECT_EQ(R[0].Kind, 1);
+    EXPECT_EQ(R[0].Text, "Турист Сидоров Семён не участвует ни в одном заказе заявки");
+  }
+  EXPECT_TRUE(Run(B, 3, 10).empty());
+}
+
+TEST_F(OrderBookChecks, Code19SupplierMissing) {
+  TOrderBookFixture B({{"TouragencyId", V(5)}});
+  B.Row(B.TransferOrders(), {{"Id", V(20)}, {"OrderNumber", V(1)}});
+  B.Row(B.TransferOrders(), {{"Id", V(21)}, {"OrderNumber", V(2)}, {"OnceOnlySupplierId", V(7)}});
+  B.Row(B.ServiceOrders(), {{"Id", V(30)}, {"OrderNumber", V(3)}, {"GiveByContractId", V(8)}});
+  B.Row(B.ServiceOrders(), {{"Id", V(31)}, {"OrderNumber", V(4)}});
+  B.Row(B.ServiceTourists(), {{"Id", V(32)}, {"TouristId", V(1)}, {"IsAvoided", Variant(true)}});
+  B.Open();
+  const auto R = Run(B, 1, 19);
+  ASSERT_EQ(R.size(), 2u);
+  EXPECT_EQ(R[0].Kind, 1);
+  EXPECT_EQ(R[0].Values.at("OrderNumber"), "1520/1");
+  EXPECT_EQ(R[0].Text, "Для заказа №1520/1 не указана Организация или Поставщик");
+  EXPECT_EQ(R[1].Text, "Для заказа №1520/4 не указана Организация или Поставщик");  // annulled orders count
+  // A save that touches none of the orders examines none.
+  EXPECT_TRUE(Run(B, 0, 19).empty());
+}
+
+TEST_F(OrderBookChecks, Code14CustomerMissingByModeAndPenalty) {
+  struct Case {
+    bool Avoided;
+    bool Penalty;
+    uint8_t Mode;
+    uint8_t Kind;
+  };
+  const Case Cases[] = {{false, false, 1, 1}, {false, false, 2, 1}, {false, false, 0, 1}, {true, false, 0, 1},
+                        {true, true, 0, 3},   {true, true, 1, 1}};
+  for (const Case& C : Cases) {
+    // The book is annulled with its only seat.
+    TOrderBookFixture B;
+    B.Row(B.TranspOrders(), {{"Id", V(40)}, {"OrderNumber", V(1)}});
+    B.Row(B.Seats(), {{"Id", V(41)}, {"TranspOrderId", V(40)}, {"IsAvoided", Variant(C.Avoided)},
+                      {"CustomerPenaltySum", C.Penalty ? Money(50) : Null()}});
+    B.Open();
+    const auto R = Run(B, C.Mode, 14);
+    ASSERT_EQ(R.size(), 1u);
+    EXPECT_EQ(R[0].Kind, C.Kind) << C.Avoided << C.Penalty << int(C.Mode);
+    EXPECT_EQ(R[0].Text, "В заявке не указан покупатель");
+    EXPECT_TRUE(R[0].Values.empty());
+  }
+  TOrderBookFixture WithCustomer({{"PersonId", V(3)}});
+  WithCustomer.Open();
+  EXPECT_TRUE(Run(WithCustomer, 1, 14).empty());
+}
+
+TEST_F(OrderBookChecks, Code15ContractNotInWork) {
+  TOrderBookFixture Agency({{"TouragencyId", V(5)}});
+  Agency.Open();
+  const auto R = Run(Agency, 0, 15);
+  ASSERT_EQ(R.size(), 1u);
+  EXPECT_EQ(R[0].Kind, 3);
+  EXPECT_EQ(R[0].Text, "Договор с покупателем данной заявки необходимо перевести в статус \"В работе\"");
+  EXPECT_TRUE(Run(Agency, 1, 15).empty());
+  TOrderBookFixture Person({{"PersonId", V(3)}});
+  Person.Open();
+  EXPECT_TRUE(Run(Person, 0, 15).empty());
+}
+
+TEST_F(OrderBookChecks, Code25PositiveSchemeThreeInvoices) {
+  TOrderBookFixture B({{"TouragencyId", V(5)}});
+  B.Row(B.SupplierInvoices(), {{"Id", V(1)}, {"DocNumber", V(77)}, {"SupplierPaymentScheme", V(3)}, {"Total", Money(10)}});
+  B.Row(B.SupplierInvoices(), {{"Id", V(2)}, {"DocNumber", V(78)}, {"SupplierPaymentScheme", V(3)}, {"Total", Money(0)}});
+  B.Row(B.SupplierInvoices(), {{"Id", V(3)}, {"DocNumber", V(79)}, {"SupplierPaymentScheme", V(3)}, {"Total", Money(5)},
+                               {"DocumentStatus", V(6)}});
+  B.Row(B.SupplierInvoices(), {{"Id", V(4)}, {"DocNumber", V(80)}, {"SupplierPaymentScheme", V(1)}, {"Total", Money(5)}});
+  B.Open();
+  for (uint8_t Mode : {0, 1, 2, 3}) {
+    const auto R = Run(B, Mode, 25);
+    ASSERT_EQ(R.size(), 1u);
+    EXPECT_EQ(R[0].Kind, 1);
+    EXPECT_EQ(R[0].Values.at("DocNumber"), "77");
+    EXPECT_EQ(R[0].Text, "Отрицательная прибыль туроператора в счете поставщика №77");
+  }
+}
+
+TEST_F(OrderBookChecks, Code27AvailabilityRequestStatus) {
+  for (int32_t Status : {1, 9, 10}) {
+    TOrderBookFixture B({{"Status", V(Status)}});
+    B.Open();
+    const auto R = Run(B, 0, 27);
+    ASSERT_EQ(R.size(), Status == 1 ? 0u : 1u);
+    if (Status != 1) {
+      EXPECT_EQ(R[0].Kind, 3);
+      EXPECT_EQ(R[0].Text,
+                "Выставление счёта в заявке со статусом \"Запрос наличия\" или \"Запрос наличия - Отменен\" запрещено");
+    }
+    EXPECT_TRUE(Run(B, 1, 27).empty());
+  }
+}
+
+TEST_F(OrderBookChecks, Code8RequiredTourPoints) {
+  Lookups->AddTour(100, 1);
+  Lookups->AddPoint(1, 1, true, false, Variant("Отель в Сочи"));
+  Lookups->AddPoint(2, 2, true, false, Variant("Перелёт"));
+  Lookups->AddPoint(3, 3, false, false, Variant("Трансфер"));
+  Lookups->AddPoint(4, 100, true, true, Variant("Экскурсии"));
+  Lookups->AddPoint(5, 7, true, false, Variant("Другое"));
+  TOrderBookFixture B({{"TourId", V(100)}});
+  B.Row(B.AbodeOrders(), {{"Id", V(10)}, {"OrderNumber", V(1)}, {"TourPointId", V(1)}});
+  B.Row(B.TranspOrders(), {{"Id", V(40)}, {"OrderNumber", V(2)}, {"TourPointId", V(2)}});
+  B.Row(B.Seats(), {{"Id", V(41)}, {"TranspOrderId", V(40)}, {"TouristId", V(1)}, {"IsAvoided", Variant(true)}});
+  B.Open();
+  const auto R = Run(B, 1, 8);
+  ASSERT_EQ(R.size(), 1u);  // the annulled flight leaves its point without an order
+  EXPECT_EQ(R[0].Kind, 2);
+  EXPECT_EQ(R[0].Values.at("TourPointId"), "2");
+  EXPECT_EQ(R[0].Text, "В пункте тура \"Перелёт\" не сделано ни одного заказа");
+}
+
+TEST_F(OrderBookChecks, Code29TransportProductWithoutTransport) {
+  Lookups->AddTour(100, 3);
+  struct Case {
+    Variant Avoided;
+    size_t Records;
+  };
+  // The order is annulled with its seats; a seat not annulled keeps it.
+  const Case Cases[] = {{Variant(true), 1}, {Variant(false), 0}, {Null(), 0}};
+  for (const Case& C : Cases) {
+    TOrderBookFixture Book({{"TourId", V(100)}});
+    Book.Row(Book.TranspOrders(), {{"Id", V(40)}, {"OrderNumber", V(1)}});
+    Book.Row(Book.Seats(), {{"Id", V(41)}, {"TranspOrderId", V(40)}, {"TouristId", V(1)}, {"IsAvoided", C.Avoided}});
+    Book.Row(Book.ServiceOrders(), {{"Id", V(30)}, {"OrderNumber", V(2)}});  // keeps the book alive
+    Book.Open();
+    for (uint8_t Mode : {0, 1}) {
+      const auto R = Run(Book, Mode, 29);
+      ASSERT_EQ(R.size(), C.Records);
+      if (!R.empty()) {
+        EXPECT_EQ(R[0].Kind, Mode == 0 ? 2 : 1);
+        EXPECT_EQ(R[0].Text, "Не сделано ни одного заказа в пункте тура с типом \"Перевозка\" в заявке по туру с типом "
+                             "турпродукта \"Перевозка\"");
+      }
+    }
+  }
+}
+
+TEST_F(OrderBookChecks, Code32TouristsWithoutAccommodation) {
+  Lookups->AddTour(100, 1);
+  TOrderBookFixture B({{"TourId", V(100)}});
+  B.Row(B.Tourists(), {{"Id", V(1)}, {"FullName_multilanguage", Variant("Иванов Иван")}});
+  B.Row(B.Tourists(), {{"Id", V(2)}, {"FullName_multilanguage", Variant("Петров Пётр")}});
+  B.Row(B.AbodeOrders(), {{"Id", V(10)}, {"OrderNumber", V(1)}});
+  B.Row(B.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(10)}});
+  B.Row(B.Places(), {{"Id", V(12)}, {"AbodeOrderRoomId", V(11)}, {"TouristId", V(1)}});
+  B.Row(B.TranspOrders(), {{"Id", V(40)}, {"OrderNumber", V(2)}});
+  B.Row(B.Seats(), {{"Id", V(41)}, {"TranspOrderId", V(40)}, {"TouristId", V(1)}});
+  B.Row(B.Seats(), {{"Id", V(42)}, {"TranspOrderId", V(40)}, {"TouristId", V(2)}});
+  B.Open();
+  const auto R = Run(B, 0, 32);
+  ASSERT_EQ(R.size(), 1u);
+  EXPECT_EQ(R[0].Kind, 2);
+  EXPECT_EQ(R[0].Text, "У туриста Петров Пётр отсутствует заказ в пункте тура с типом \"Проживание\" в заявке по туру с "
+                       "типом турпродукта \"Проживание\"");
+  EXPECT_EQ(Run(B, 1, 32).size(), 1u);
+}
+
+// Every custom order counts, not only the one the editor stands on.
+TEST_F(OrderBookChecks, Code45TouristsWithoutCustomOrders) {
+  Lookups->AddTour(100, 4);
+  TOrderBookFixture B({{"TourId", V(100)}});
+  B.Row(B.Tourists(), {{"Id", V(1)}, {"FullName_multilanguage", Variant("Иванов Иван")}});
+  B.Row(B.Tourists(), {{"Id", V(2)}, {"FullName_multilanguage", Variant("Петров Пётр")}});
+  B.Row(B.Tourists(), {{"Id", V(3)}, {"FullName_multilanguage", Variant("Сидоров Семён")}});
+  B.Row(B.AbodeOrders(), {{"Id", V(10)}, {"OrderNumber", V(1)}});
+  B.Row(B.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(10)}});
+  B.Row(B.Places(), {{"Id", V(12)}, {"AbodeOrderRoomId", V(11)}, {"TouristId", V(1)}});
+  B.Row(B.TransferOrders(), {{"Id", V(20)}, {"OrderNumber", V(2)}});
+  B.Row(B.TransferTourists(), {{"Id", V(21)}, {"TouristId", V(3)}});
+  B.Row(B.CustomOrders(), {{"Id", V(50)}, {"OrderNumber", V(3)}});
+  B.Row(B.CustomTourists(), {{"Id", V(51)}, {"TouristId", V(1)}});
+  B.Row(B.CustomOrders(), {{"Id", V(52)}, {"OrderNumber", V(4)}});
+  B.Row(B.CustomTourists(), {{"Id", V(53)}, {"TouristId", V(2)}});
+  B.Open();
+  B.Client(dfnCustomOrder).Last();  // the editor stands on the second custom order
+  const auto R = Run(B, 1, 45);
+  ASSERT_EQ(R.size(), 1u);
+  EXPECT_EQ(R[0].Text, "У туриста Сидоров Семён отсутствует заказ в пункте тура с типом \"Произвольный заказ\" в заявке по "
+                       "туру с типом турпродукта \"Произвольный\".");
+}
+
+TEST_F(OrderBookChecks, Code30RemoteOrdersNotMarkedSent) {
+  TOrderBookFixture B({{"TouragencyId", V(5)}});
+  B.Row(B.AbodeOrders(), {{"Id", V(10)}, {"OrderNumber", V(1)}, {"RemotingInteractId", V(9)}, {"SentToSupplier", Variant(false)}});
+  B.Row(B.AbodeOrders(), {{"Id", V(11)}, {"OrderNumber", V(2)}, {"RemotingInteractId", V(9)}, {"SentToSupplier", Variant(true)}});
+  B.Row(B.AbodeOrders(), {{"Id", V(12)}, {"OrderNumber", V(3)}});
+  B.Open();
+  const auto R = Run(B, 2, 30);
+  ASSERT_EQ(R.size(), 1u);
+  EXPECT_EQ(R[0].Values.at("OrderNumber"), "1");
+  EXPECT_EQ(R[0].Values.at("DocNumber"), "1520");
+  EXPECT_EQ(R[0].Text, "В заказе проживания по удаленному взаимодействию №1 не установлен признак \"Отправлено\"");
+  // An order whose mark was switched off in this edit is not reported.
+  B.Client(dfnAbodeOrder).Locate("Id", V(11), 0);
+  B.EditRow(dfnAbodeOrder, {{"SentToSupplier", Variant(false)}});
+  EXPECT_EQ(Run(B, 2, 30).size(), 1u);
+}
+
+TEST_F(OrderBookChecks, Code1NonStandardCost) {
+  Lookups->Add(*Lookups->GetOnceOnlySupplierCardLookup(), {V(7), V(70)});
+  TOrderBookFixture B({{"TouragencyId", V(5)}});
+  B.Row(B.TransferOrders(), {{"Id", V(20)}, {"OrderNumber", V(1)}, {"OnceOnlySupplierId", V(7)}});
+  B.Row(B.TransferOrders(), {{"Id", V(21)}, {"OrderNumber", V(2)}, {"TransferId", V(3)}});
+  B.Row(B.TransferOrders(), {{"Id", V(22)}, {"OrderNumber", V(3)}, {"Cost", Money(10)}, {"NominalCost", Money(10)}});
+  B.Row(B.ServiceOrders(), {{"Id", V(30)}, {"OrderNumber", V(4)}, {"OnceOnlySupplierId", V(8)}});
+  B.Row(B.Services(), {{"Id", V(31)}, {"NominalCost", Money(3)}});
+  B.Open();
+  const auto R = Run(B, 1, 1);
+  ASSERT_EQ(R.size(), 3u);
+  EXPECT_EQ(R[0].Text, "В заказе трансфера №1520/1 не задана номинальная стоимость");
+  EXPECT_EQ(R[0].Values.at("TransferOrderNumber"), "1520/1");
+  EXPECT_EQ(R[1].Text, "В заказе трансфера №1520/1 не задана стоимость");
+  EXPECT_EQ(R[1].Kind, 1);
+  EXPECT_EQ(R[2].Text, "В заказе доп.услуг №1520/4 не задана стоимость");
+}
+
+TEST(OrderBookCheckTexts, MultiLanguageNamesInTheDialogsLanguage) {
+  Variant Name;
+  SetMLText(Name, LanguageCodeToId("RU"), VarToWideStr(Variant("Перелёт")));
+  SetMLText(Name, LanguageCodeToId("EN"), VarToWideStr(Variant("Flight")));
+  TvkoRequiredTourPointCheck C;
+  TvkcProtocol P;
+  TvkcProtocolRecord* R = P.AddRecord(2, &C);
+  R->SetValue("TourPointName", Name);
+  std::string Text;
+  R->GetText("RU", Text);
+  EXPECT_EQ(Text, "В пункте тура \"Перелёт\" не сделано ни одного заказа");
+  R->GetText("DE", Text);
+  EXPECT_EQ(Text, "В пункте тура \"Flight\" не сделано ни одного заказа");
+  EXPECT_EQ(VerifyMLText(Variant("Иванов"), "RU"), "Иванов");
+  EXPECT_EQ(VerifyMLText(Variant(12), "RU"), "12");
+}
+
+TEST(OrderBookCheckTexts, NonStandardCostWithoutAnOrderGivesNoText) {
+  TvkoOrderNonStandardCostCheck C;
+  TvkcProtocol P;
+  TvkcProtocolRecord* R = P.AddRecord(1, &C);
+  R->SetValue("OrderNumber", Variant("1520/1"));
+  std::string Text = "x";
+  R->GetText("RU", Text);
+  EXPECT_EQ(Text, "");
+  R->SetValue("TransferOrderNumber", Variant("1520/1"));
+  R->GetText("RU", Text);
+  EXPECT_EQ(Text, "В заказе трансфера №1520/1 не задана стоимость");
+}
+
+// A navigation that notes what the fix actions asked of it.
+class TNavigation : public IvkoOrderBookNavigation {
+public:
+  std::vector<std::string> Calls;
+  TvkcLogDialog* GetLogDialog() override { return nullptr; }
+  void ReCheck() override { Calls.push_back("ReCheck"); }
+  void SetLogDialog(TvkcLogDialog*) override {}
+  void OpenOrder(const Variant& OrderNumber, int32_t Mode) override {
+    Calls.push_back("OpenOrder " + VarToStr(OrderNumber) + " " + std::to_string(Mode));
+  }
+  bool SelectTourPoint(const Variant& Id) override { Calls.push_back("SelectTourPoint " + VarToStr(Id)); return true; }
+  bool OpenCommonPage() override { Calls.push_back("OpenCommonPage"); return true; }
+  bool SelectTotalPage() override { Calls.push_back("SelectTotalPage"); return true; }
+  bool OpenTotalPage() override { Calls.push_back("OpenTotalPage"); return true; }
+  bool OpenSupplierInvoicePage() override { Calls.push_back("OpenSupplierInvoicePage"); return true; }
+  void OpenSupplierInvoiceDocNumber(int32_t N) override { Calls.push_back("OpenSupplierInvoiceDocNumber " + std::to_string(N)); }
+  void OrderNecessaryServices() override { Calls.push_back("OrderNecessaryServices"); }
+  void ShowAbodeNecessaryServices(const std::shared_ptr<IInterface>&) override {}
+  bool SelectInvoiceTab(const Variant& Id) override { Calls.push_back("SelectInvoiceTab " + VarToStr(Id)); return true; }
+  void OpenTouristProfile(const Variant& Id) override { Calls.push_back("OpenTouristProfile " + VarToStr(Id)); }
+  void ShowEVouchers() override {}
+};
+
+TEST(OrderBookCheckFixes, OpenRecordOrderUsesThePartAfterTheFirstSlash) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"1520/3", "OpenOrder 3 0"}, {"7", "OpenOrder 7 0"}, {"A1520/3/1", "OpenOrder 3/1 0"}};
+  for (const auto& [Number, Call] : Cases) {
+    auto Nav = std::make_shared<TNavigation>();
+    TvkcProtocol P;
+    TvkoOrdersSupplierCheck C;
+    TvkcProtocolRecord* R = P.AddRecord(1, &C);
+    R->SetValue("OrderNumber", Variant(Number));
+    R->ExecuteFixAction(Nav);
+    EXPECT_EQ(Nav->Calls, std::vector<std::string>{Call});
+  }
+}
+
+TEST(OrderBookCheckFixes, EachCheckGoesWhereItsCauseIsCorrected) {
+  struct Case {
+    std::unique_ptr<TvkcCustomProtocolRecordProcessor> Check;
+    std::vector<std::pair<std::string, Variant>> Values;
+    std::vector<std::string> Calls;
+  };
+  std::vector<Case> Cases;
+  Cases.push_back({std::make_unique<TvkoRequiredTourPointCheck>(), {{"TourPointId", V(4)}}, {"SelectTourPoint 4"}});
+  Cases.push_back({std::make_unique<TvkoOrderBookCustomerNeedCheck>(), {}, {"OpenCommonPage"}});
+  Cases.push_back({std::make_unique<TvkoOrdersCustomerInvoiceRelationCheck>(), {}, {"OpenTotalPage"}});
+  Cases.push_back({std::make_unique<TvkoOrdersSupplierInvoiceRelationCheck>(), {}, {"OpenSupplierInvoicePage"}});
+  Cases.push_back({std::make_unique<TvkoOrderBookNegativeTourOperatorBalanceCheck>(),
+                   {{"InvoiceId", V(12)}},
+                   {"SelectTotalPage", "SelectInvoiceTab 12"}});
+  Cases.push_back({std::make_unique<TvkoOrdersCustomerInvoiceNegativeProfitCheck>(), {}, {"OpenSupplierInvoiceDocNumber 0"}});
+  Cases.push_back({std::make_unique<TvkoAbodeRemotingSentToSupplierCheck>(), {{"OrderNumber", V(5)}}, {"OpenOrder 5 0"}});
+  Cases.push_back({std::make_unique<TvkoCustomRemotingSentToSupplierCheck>(), {{"OrderNumber", V(5)}}, {"OpenCommonPage"}});
+  for (Case& C : Cases) {
+    auto Nav = std::make_shared<TNavigation>();
+    TvkcProtocol P;
+    TvkcProtocolRecord* R = P.AddRecord(1, C.Check.get());
+    for (const auto& [Name, Value] : C.Values) R->SetValue(Name, Value);
+    R->ExecuteFixAction(Nav);
+    EXPECT_EQ(Nav->Calls, C.Calls);
+  }
+}

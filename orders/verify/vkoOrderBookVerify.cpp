@@ -1,0 +1,481 @@
+#include "orders/verify/vkoOrderBookVerify.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "clientdata/pulDBClient.h"
+#include "framework/garDataFrame.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+bool True(const Variant& V) { return VarToBoolOrFalse(V); }
+bool Avoided(TDataSet& D) { return True(FieldValueOrNull(D, "IsAvoided")); }
+Variant F(TDataSet& D, const char* Name) { return FieldValueOrNull(D, Name); }
+bool Set(const Variant& V) { return !VarIsEmptyValue(V); }
+
+// Every row of the dataset (a clone of it: the editor's cursor stays).
+void EachRow(TpulCustomClientDataSet* D, const std::function<void(TDataSet&)>& Work) {
+  if (!D || !D->Active() || D->IsEmpty()) return;
+  TvkoClone C(*D);
+  for (C->First(); !C->Eof(); C->Next()) Work(*C);
+}
+// Every row of a nested dataset of the current row (of a clone).
+void EachNested(TDataSet& Master, const char* Name, const std::function<void(TDataSet&)>& Work) {
+  if (!Master.FindField(Name)) return;
+  TpulCustomClientDataSet* D = GetNestedDataSet(Master, Name);
+  if (!D || !D->Active()) return;
+  for (D->First(); !D->Eof(); D->Next()) Work(*D);
+}
+
+// Any row of the dataset or of the datasets nested in it carries a customer penalty.
+bool HasPenaltyRow(TDataSet& D) {
+  for (D.First(); !D.Eof(); D.Next()) {
+    if (Set(F(D, "CustomerPenaltySum"))) return true;
+    for (const auto& Field : D.Fields())
+      if (Field->DataType() == ftDataSet) {
+        TpulCustomClientDataSet* N = GetNestedDataSet(D, Field->FieldName());
+        if (N && N->Active() && HasPenaltyRow(*N)) return true;
+      }
+  }
+  return false;
+}
+
+const int32_t InvoiceStatuses[] = {2, 3, 4, 6, 7, 8, 12, 13, 16, 17};
+bool IsInvoiceStatus(int32_t Status) {
+  for (int32_t S : InvoiceStatuses)
+    if (S == Status) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- code 1 -----------------------------------------------------------------------------------------
+void TvkoOrderNonStandardCostBaseCheck::Execute() {
+  auto Report = [&](TDataSet& Order, const char* OwnName, bool Nominal, bool Cost) {
+    const std::string Text = FormatOrderText(F(Order, "OrderNumber"));
+    auto Write = [&](uint8_t Kind, bool IsNominal) {
+      TvkcProtocolRecord* R = Add(Kind);
+      R->SetValue("OrderNumber", Variant(Text));
+      R->SetValue(OwnName, Variant(Text));
+      R->SetValue("IsNominalCost", Variant(IsNominal));
+    };
+    if (Nominal) Write(1, true);
+    if (Cost) Write(Mode == 0 ? 3 : 1, false);
+  };
+  auto Costs = [](TDataSet& Row, bool& Nominal, bool& Cost) {
+    if (!Set(F(Row, "NominalCost"))) Nominal = true;
+    if (!Set(F(Row, "Cost"))) Cost = true;
+  };
+  EachRow(FrameData(DataFrameAccess->GetAbodeOrderDataFrame()), [&](TDataSet& Order) {
+    if (IsOrderUntouchedBySave(F(Order, "OrderNumber")) || Avoided(Order)) return;
+    bool Nominal = false, Cost = false;
+    const bool NoQuota = !Set(F(Order, "HotelQuotaId"));
+    EachNested(Order, dfnAbodeOrderRoom, [&](TDataSet& Room) {
+      if (Nominal && Cost) return;
+      if (!Avoided(Room) && (NoQuota || !Set(F(Room, "RoomPlacingId")))) Costs(Room, Nominal, Cost);
+      EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) {
+        EachNested(Place, dfnAbodeOrderTouristService, [&](TDataSet& S) {
+          if (Nominal && Cost) return;
+          if (!Avoided(S) && !Set(F(S, "AbodeOrderPacketId")) && Set(F(S, "NonStandardServiceId"))) Costs(S, Nominal, Cost);
+        });
+      });
+      EachNested(Room, dfnAbodeOrderRoomService, [&](TDataSet& S) {
+        if (Nominal && Cost) return;
+        if (!Avoided(S) && Set(F(S, "NonStandardServiceId"))) Costs(S, Nominal, Cost);
+      });
+    });
+    Report(Order, "AbodeOrderNumber", Nominal && Set(F(Order, "SupplierId")), Cost);
+  });
+  auto CardSupplier = [&](const Variant& CardId) {
+    TpulCustomClientDataSet* Cards = CDSLookup->GetOnceOnlySupplierCardLookup();
+    if (!Cards || !Set(CardId)) return Variant::Null();
+    return Cards->Lookup("Id", CardId, "SupplierId");
+  };
+  EachRow(FrameData(DataFrameAccess->GetTransferOrderDataFrame()), [&](TDataSet& Order) {
+    if (IsOrderUntouchedBySave(F(Order, "OrderNumber")) || Avoided(Order) || Set(F(Order, "TransferId"))) return;
+    Report(Order, "TransferOrderNumber", Set(CardSupplier(F(Order, "OnceOnlySupplierId"))) && !Set(F(Order, "NominalCost")),
+           !Set(F(Order, "Cost")));
+  });
+  EachRow(FrameData(DataFrameAccess->GetServiceOrderDataFrame()), [&](TDataSet& Order) {
+    if (IsOrderUntouchedBySave(F(Order, "OrderNumber")) || Avoided(Order) || !Set(F(Order, "OnceOnlySupplierId"))) return;
+    bool Nominal = false, Cost = false;
+    EachNested(Order, dfnServiceOrderService, [&](TDataSet& S) {
+      if (!(Nominal && Cost)) Costs(S, Nominal, Cost);
+    });
+    Report(Order, "ServiceOrderNumber", Nominal && Set(CardSupplier(F(Order, "OnceOnlySupplierId"))), Cost);
+  });
+}
+
+// ---- code 8 -----------------------------------------------------------------------------------------
+void TvkoRequiredTourPointBaseCheck::Execute() {
+  if (IsBookAvoided()) return;
+  TpulCustomClientDataSet* Tours = CDSLookup->GetTourLookup();
+  const Variant TourId = BookValue("TourId");
+  if (!Tours || !Set(TourId) || !Tours->Locate("Id", TourId, 0) || !Tours->FindField("vkc_TourPoint")) return;
+  EachNested(*Tours, "vkc_TourPoint", [&](TDataSet& Point) {
+    if (!True(F(Point, "IsRequired")) || True(F(Point, "Inactive"))) return;
+    TpulCustomDataFrame* Frame = nullptr;
+    switch (VarToIntOrZero(F(Point, "ServiceTypeId"))) {
+      case 1: Frame = DataFrameAccess->GetAbodeOrderDataFrame(); break;
+      case 2: Frame = DataFrameAccess->GetTranspOrderDataFrame(); break;
+      case 3: Frame = DataFrameAccess->GetTransferOrderDataFrame(); break;
+      case 100: Frame = DataFrameAccess->GetServiceOrderDataFrame(); break;
+      case 104: Frame = DataFrameAccess->GetCustomOrderDataFrame(); break;
+      default: return;
+    }
+    bool Found = false;
+    if (TpulCustomClientDataSet* Orders = FrameData(Frame); Orders && !Orders->IsEmpty()) {
+      TvkoClone C(*Orders);
+      Found = C->Locate("TourPointId;IsAvoided", VarArrayOf({F(Point, "Id"), Variant(false)}), 0);
+    }
+    if (Found) return;
+    TvkcProtocolRecord* R = Add(2);
+    R->SetValue("TourPointName", F(Point, "Name_multilanguage"));
+    R->SetValue("TourPointId", F(Point, "Id"));
+  });
+}
+
+// ---- code 10 ----------------------------------------------------------------------------------------
+void TvkoOrderBookTouristUsesBaseCheck::Execute() {
+  TpulCustomDataFrame* Frame = DataFrameAccess->GetTouristDataFrame();
+  if (!Frame) return;
+  if (Frame->IsEditing() && !Frame->Apply()) return;
+  // Every tourist an order names, annulled rows included.
+  std::set<std::string> Used;
+  auto Collect = [&](TpulCustomClientDataSet* Orders, std::vector<const char*> Path) {
+    std::function<void(TDataSet&, size_t)> Walk = [&](TDataSet& Master, size_t Level) {
+      EachNested(Master, Path[Level], [&](TDataSet& D) {
+        if (Level + 1 < Path.size()) Walk(D, Level + 1);
+        else if (Set(F(D, "TouristId"))) Used.insert(VarToStr(F(D, "TouristId")));
+      });
+    };
+    EachRow(Orders, [&](TDataSet& Order) { Walk(Order, 0); });
+  };
+  Collect(FrameData(DataFrameAccess->GetAbodeOrderDataFrame()), {dfnAbodeOrderRoom, dfnAbodeOrderPlace});
+  Collect(FrameData(DataFrameAccess->GetTransferOrderDataFrame()), {dfnTransferOrderTourist});
+  Collect(FrameData(DataFrameAccess->GetServiceOrderDataFrame()), {dfnServiceOrderTourist});
+  Collect(FrameData(DataFrameAccess->GetTranspOrderDataFrame()), {dfnTranspOrderSeat});
+  Collect(FrameData(DataFrameAccess->GetCustomOrderDataFrame()), {dfnCustomOrderTourist});
+  EachRow(FrameData(Frame), [&](TDataSet& Tourist) {
+    if (Used.count(VarToStr(F(Tourist, "Id")))) return;
+    Add(1)->SetValue("TouristName", F(Tourist, "FullName_multilanguage"));
+  });
+}
+
+// ---- code 19 ----------------------------------------------------------------------------------------
+void TvkoOrdersSupplierBaseCheck::Execute() {
+  auto Walk = [&](TpulCustomDataFrame* Frame) {
+    EachRow(FrameData(Frame), [&](TDataSet& Order) {
+      if (IsOrderUntouchedBySave(F(Order, "OrderNumber"))) return;
+      if (Set(F(Order, "OnceOnlySupplierId")) || Set(F(Order, "GiveByContractId"))) return;
+      Add(1)->SetValue("OrderNumber", Variant(FormatOrderText(F(Order, "OrderNumber"))));
+    });
+  };
+  Walk(DataFrameAccess->GetTransferOrderDataFrame());
+  Walk(DataFrameAccess->GetServiceOrderDataFrame());
+}
+
+// ---- code 14 ----------------------------------------------------------------------------------------
+void TvkoOrderBookCustomerNeedBaseCheck::Execute() {
+  if (!CommonData->IsCustomerEmpty()) return;
+  uint8_t Kind = 1;
+  if (Mode == 0) {
+    if (!IsBookAvoided() && HasSaveDocumentChanges()) Kind = 3;
+    else if (IsBookAvoided()) {
+      // An annulled book whose orders carry a customer penalty.
+      bool Penalty = false;
+      for (TpulCustomDataFrame* Frame : {DataFrameAccess->GetAbodeOrderDataFrame(), DataFrameAccess->GetTranspOrderDataFrame(),
+                                         DataFrameAccess->GetTransferOrderDataFrame(), DataFrameAccess->GetServiceOrderDataFrame()}) {
+        TpulCustomClientDataSet* Orders = FrameData(Frame);
+        if (Penalty || !Orders || Orders->IsEmpty()) continue;
+        TvkoClone C(*Orders);
+        Penalty = HasPenaltyRow(*C);
+      }
+      Kind = Penalty ? 3 : 1;
+    }
+  }
+  Add(Kind);
+}
+
+// ---- code 15 ----------------------------------------------------------------------------------------
+bool TvkoOrderBookCustomerContractInWorkBaseCheck::IsApplicable() {
+  return Mode == 0 && !CommonData->IsCustomerEmpty() && !IsBookAvoided();
+}
+void TvkoOrderBookCustomerContractInWorkBaseCheck::Execute() {
+  if (VarToIntOrZero(BookValue("ContractStatus")) == 2) return;
+  if (Set(BookValue("SubagencyId")) || Set(BookValue("TouragencyId")) || Set(BookValue("CorporativeClientId"))) Add(3);
+}
+
+// ---- code 16 ----------------------------------------------------------------------------------------
+bool TvkoOrderBookIsConfirmedOrderBaseCheck::IsApplicable() { return Mode == 0 && !CommonData->IsCustomerEmpty(); }
+void TvkoOrderBookIsConfirmedOrderBaseCheck::Execute() {
+  for (TpulCustomDataFrame* Frame : {DataFrameAccess->GetAbodeOrderDataFrame(), DataFrameAccess->GetTranspOrderDataFrame(),
+                                     DataFrameAccess->GetTransferOrderDataFrame(), DataFrameAccess->GetServiceOrderDataFrame(),
+                                     DataFrameAccess->GetCustomOrderDataFrame()})
+    EachRow(FrameData(Frame), [&](TDataSet& Order) {
+      if (!True(F(Order, "IsNeedConfirm")) || True(F(Order, "IsConfirmed"))) return;
+      const Variant Number = F(Order, "OrderNumber");
+      Add(IsOrderWithoutDocumentChange(Number) ? 1 : 3)->SetValue("OrderNumber", Variant(FormatOrderText(Number)));
+    });
+}
+
+// ---- code 17 ----------------------------------------------------------------------------------------
+bool TvkoOrdersCustomerInvoiceRelationBaseCheck::IsApplicable() { return Mode < 3 && CommonData->IsStatusBeyondFirst(); }
+void TvkoOrdersCustomerInvoiceRelationBaseCheck::Execute() {
+  EachRow(FrameData(DataFrameAccess->GetAllOrderDataFrame()), [&](TDataSet& Row) {
+    const Variant Number = F(Row, "OrderNumber");
+    if (!Set(F(Row, "TourPointId")) || VarToIntOrZero(F(Row, "CustomerInvoiceStatus")) != 2) return;
+    if (Mode != 2 && IsOrderTouchedBySave(Number)) return;
+    Add(1)->SetValue("OrderNumber", Variant(FormatOrderText(Number)));
+  });
+}
+
+// ---- code 18 ----------------------------------------------------------------------------------------
+bool TvkoOrdersSupplierInvoiceRelationBaseCheck::IsApplicable() { return Mode < 3 && !IsAgencyEdition(); }
+void TvkoOrdersSupplierInvoiceRelationBaseCheck::Execute() {
+  const int32_t Status = VarToIntOrZero(BookValue("Status"));
+  TpulCustomClientDataSet* Invoices = FrameData(DataFrameAccess->GetSupplierInvoiceDataFrame());
+  EachRow(FrameData(DataFrameAccess->GetAllOrderDataFrame()), [&](TDataSet& Row) {
+    const Variant Number = F(Row, "OrderNumber");
+    const int32_t State = VarToIntOrZero(F(Row, "SupplierInvoiceStatus"));
+    const bool Due = (State == 2 && IsInvoiceStatus(Status)) ||
+                     (True(F(Row, "SentToSupplier")) && (!True(F(Row, "IsNeedConfirmed")) || True(F(Row, "IsConfirmed"))));
+    if (!Due) return;
+    if (Invoices && RowExists(*Invoices, "(OrderNumber = ?) and (DocumentStatus <> ?) and (SupplierPaymentScheme <> ?)",
+                              {Number, Variant(6), Variant(3)}))
+      return;
+    if (!Set(F(Row, "TourPointId")) || State != 2) return;
+    if (Mode != 2 && IsOrderTouchedBySave(Number)) return;
+    Add(1)->SetValue("OrderNumber", Variant(FormatOrderText(Number)));
+  });
+}
+
+// ---- code 22 ----------------------------------------------------------------------------------------
+bool TvkoOrderBookNegativeTourOperatorBalanceBaseCheck::IsApplicable() { return Mode < 4 && !IsAgencyEdition(); }
+void TvkoOrderBookNegativeTourOperatorBalanceBaseCheck::Execute() {
+  TpulCustomClientDataSet* Documents = FrameData(DataFrameAccess->GetBaseDocumentDataFrame());
+  TpulCustomClientDataSet* Invoices = FrameData(DataFrameAccess->GetSupplierInvoiceDataFrame());
+  if (!Documents || !Invoices || Documents->IsEmpty() || Invoices->IsEmpty()) return;
+  // The rates into one currency, read once per currency and invoice date; a pair the loader does
+  // not give is reported, never replaced by another pair's rate.
+  std::map<std::pair<std::string, double>, std::unique_ptr<TpulClientDataSet>> Rates;
+  auto Rate = [&](const Variant& Dst, const Variant& Src, TDateTime Date, double& Value) {
+    auto& Table = Rates[{VarToStr(Dst), static_cast<double>(Date)}];
+    if (!Table) {
+      Table = std::make_unique<TpulClientDataSet>();
+      Table->FieldDefs().Add("SrcCurrencyId", ftInteger, 0);
+      Table->FieldDefs().Add("DstCurrencyId", ftInteger, 0);
+      Table->FieldDefs().Add("Rate", ftFloat, 0);
+      Table->CreateDataSet();
+      VerificationHelper->LoadCurrencyRates(Dst, BookValue("ExchangeRuleId"), *Table, Date);
+    }
+    if (!Table->Active() || Table->IsEmpty() || !Table->Locate("SrcCurrencyId", Src, 0)) return false;
+    Value = VarToFloatDef(Table->FieldByName("Rate")->Value(), 0);
+    return true;
+  };
+  auto Amount = [](const Variant& V) { return Set(V) ? V.AsCurrency() : Currency(); };
+  TvkoClone Docs(*Documents);
+  TvkoClone Supplier(*Invoices);
+  for (Docs->First(); !Docs->Eof(); Docs->Next()) {
+    if (VarToIntOrZero(F(*Docs, "DocumentType")) != 1 || VarToIntOrZero(F(*Docs, "DocumentStatus")) == 6) continue;
+    EachNested(*Docs, dfnBaseDocumentItem, [&](TDataSet& Line) {
+      if (Set(F(Line, "BaseDocumentItemId")) || True(F(Line, "IsPenalty"))) return;
+      const Variant OrderNumber = F(Line, "OrderNumber");
+      bool Found = false;
+      for (Supplier->First(); !Supplier->Eof() && !Found; Supplier->Next())
+        if (VarToIntOrZero(F(*Supplier, "DocumentStatus")) != 6 && !True(F(*Supplier, "IsPenalty")) &&
+            F(*Supplier, "OrderNumber") == OrderNumber)
+          Found = true;
+      if (!Found) return;
+      Supplier->Prior();
+      const std::string Number = VarToStr(F(*Docs, "OrderBookNumber")) + "/" + VarToStr(OrderNumber);
+      const Variant DocCurrency = F(*Docs, "CurrencyId"), InvoiceCurrency = F(*Supplier, "CurrencyId");
+      Currency Sum;
+      bool Missing = false;
+      EachNested(*Supplier, dfnSupplierInvoiceItem, [&](TDataSet& Item) {
+        const Currency Accrued = Amount(F(Item, "Accrued"));
+        if (!(DocCurrency == InvoiceCurrency)) {
+          double R = 0;
+          if (!Rate(DocCurrency, InvoiceCurrency, (Set(F(*Supplier, "DocDate")) ? F(*Supplier, "DocDate").AsDateTime() : TDateTime(0)), R)) {
+            Missing = true;
+            return;
+          }
+          Sum = Currency::FromDouble(std::round((Sum.ToDouble() + Accrued.ToDouble() * R) * 10000.0) / 10000.0);
+        } else
+          Sum = Sum + Accrued;
+      });
+      TvkcProtocolRecord* R = nullptr;
+      if (Missing) {
+        R = Add(1);
+        R->SetValue("OrderNumber", Variant(Number));
+        R->SetValue("InvoiceId", F(*Docs, "Id"));
+        R->SetValue("SrcCurrencyId", InvoiceCurrency);
+        R->SetValue("DstCurrencyId", DocCurrency);
+        return;
+      }
+      const Currency Balance = Amount(F(Line, "Worth")) - Amount(F(Line, "Commission")) - Amount(F(Line, "Discount")) - Sum;
+      if (Balance.ToDouble() >= 0) return;
+      R = Add(1);
+      R->SetValue("OrderNumber", Variant(Number));
+      R->SetValue("InvoiceId", F(*Docs, "Id"));
+    });
+  }
+}
+
+// ---- code 23 ----------------------------------------------------------------------------------------
+void TvkoOrderBookEmptyTouristDataBaseCheck::Execute() {
+  EachRow(FrameData(DataFrameAccess->GetServiceOrderDataFrame()), [&](TDataSet& Order) {
+    if (Avoided(Order)) return;
+    bool Needs = false;
+    EachNested(Order, dfnServiceOrderService, [&](TDataSet& S) { Needs = Needs || VarToIntOrZero(F(S, "ServiceTypeId")) == 103; });
+    if (!Needs) return;
+    bool Reported = false;
+    TpulCustomClientDataSet* Tourists = FrameData(DataFrameAccess->GetTouristDataFrame());
+    EachNested(Order, dfnServiceOrderTourist, [&](TDataSet& T) {
+      if (Reported || Avoided(T) || !Tourists) return;
+      TvkoClone C(*Tourists);
+      if (C->Locate("Id", F(T, "TouristId"), 0) && Set(F(*C, "BirthDate"))) return;
+      Add(Mode == 0 ? 3 : 1)->SetValue("OrderNumber", Variant(FormatOrderText(F(Order, "OrderNumber"))));
+      Reported = true;
+    });
+  });
+}
+
+// ---- code 25 ----------------------------------------------------------------------------------------
+void TvkoOrdersCustomerInvoiceNegativeProfitBaseCheck::Execute() {
+  EachRow(FrameData(DataFrameAccess->GetSupplierInvoiceDataFrame()), [&](TDataSet& Invoice) {
+    if (VarToIntOrZero(F(Invoice, "SupplierPaymentScheme")) != 3 || True(F(Invoice, "IsAvoided")) ||
+        VarToIntOrZero(F(Invoice, "DocumentStatus")) == 6)
+      return;
+    const Variant Total = F(Invoice, "Total");
+    if (!Set(Total) || Total.AsCurrency().ToDouble() <= 0) return;
+    Add(1)->SetValue("DocNumber", Variant(VarToIntOrZero(F(Invoice, "DocNumber"))));
+  });
+}
+
+// ---- code 27 ----------------------------------------------------------------------------------------
+void TvkoOrderBookAvailabilityRequestStatusBaseCheck::Execute() {
+  const int32_t Status = VarToIntOrZero(BookValue("Status"));
+  if (Status == 9 || Status == 10) Add(3);
+}
+
+// ---- code 29 ----------------------------------------------------------------------------------------
+namespace {
+// The tour product type of the book's tour (0 when the tour is not in the lookup).
+int32_t TourProductType(IvkoCDSLookup& Lookups, const Variant& TourId) {
+  TpulCustomClientDataSet* Tours = Lookups.GetTourLookup();
+  if (!Tours || !Set(TourId) || !Tours->FindField("TourProductType")) return 0;
+  return VarToIntOrZero(Tours->Lookup("Id", TourId, "TourProductType"));
+}
+}  // namespace
+
+void TvkoOrderBookTripOrdersExistsBaseCheck::Execute() {
+  if (IsBookAvoided() || TourProductType(*CDSLookup, BookValue("TourId")) != 3) return;
+  bool Any = false;
+  EachRow(FrameData(DataFrameAccess->GetTranspOrderDataFrame()), [&](TDataSet& Order) { Any = Any || !Avoided(Order); });
+  if (!Any) Add(Mode == 0 ? 2 : 1);
+}
+
+// ---- codes 30 and 46 --------------------------------------------------------------------------------
+namespace {
+void RemotingNotSent(TpulCustomClientDataSet* Orders, const Variant& DocNumber,
+                     const std::function<TvkcProtocolRecord*()>& Add) {
+  if (!Orders || !Orders->Active() || Orders->IsEmpty()) return;
+  TvkoClone C(*Orders);
+  for (C->First(); !C->Eof(); C->Next()) {
+    if (Avoided(*C) || !Set(F(*C, "RemotingInteractId")) || True(F(*C, "SentToSupplier"))) continue;
+    const TvkoUpdateStatus Status = GetRecordUpdateStatus(*C);
+    if (Status == usInserted || Status == usDeleted || IsFieldChanged(*C, "SentToSupplier")) continue;
+    TvkcProtocolRecord* R = Add();
+    R->SetValue("OrderNumber", F(*C, "OrderNumber"));
+    R->SetValue("DocNumber", DocNumber);
+  }
+}
+}  // namespace
+
+void TvkoAbodeRemotingSentToSupplierBaseCheck::Execute() {
+  RemotingNotSent(FrameData(DataFrameAccess->GetAbodeOrderDataFrame()), BookValue("DocNumber"), [this] { return Add(1); });
+}
+void TvkoCustomRemotingSentToSupplierBaseCheck::Execute() {
+  RemotingNotSent(FrameData(DataFrameAccess->GetCustomOrderDataFrame()), BookValue("DocNumber"), [this] { return Add(1); });
+}
+
+// ---- codes 32 and 45 --------------------------------------------------------------------------------
+namespace {
+uint8_t ProductRecordKind(uint8_t Mode, TpulCustomClientDataSet* Summary) {
+  if (Mode == 0) return 2;
+  if (!Summary || !Summary->Active() || Summary->IsEmpty()) return 1;
+  TvkoClone C(*Summary);
+  C->First();
+  return VarToIntOrZero(FieldValueOrNull(*C, "CustomerInvoiceStatus")) == 2 ? 2 : 1;
+}
+}  // namespace
+
+void TvkoOrderBookAbodeOrdersExistsBaseCheck::Execute() {
+  if (IsBookAvoided() || TourProductType(*CDSLookup, BookValue("TourId")) != 1) return;
+  const uint8_t Kind = ProductRecordKind(Mode, FrameData(DataFrameAccess->GetAllOrderDataFrame()));
+  int32_t First = 0, Last = 0;
+  const std::vector<Variant> Tourists = CollectOrderTourists(1, First, Last);
+  for (int32_t I = 0; I < static_cast<int32_t>(Tourists.size()); ++I)
+    if (I < First || I >= Last) Add(Kind)->SetValue("TouristName", TouristName(Tourists[I]));
+}
+
+void TvkoOrderBookCustomOrdersExistsBaseCheck::Execute() {
+  if (IsBookAvoided() || TourProductType(*CDSLookup, BookValue("TourId")) != 4) return;
+  const uint8_t Kind = ProductRecordKind(Mode, FrameData(DataFrameAccess->GetAllOrderDataFrame()));
+  int32_t First = 0, Last = 0;
+  const std::vector<Variant> Tourists = CollectOrderTourists(4, First, Last);
+  // A tourist of any custom order of the book has one (not only of the order the editor stands on).
+  std::set<std::string> InCustomOrders;
+  EachRow(FrameData(DataFrameAccess->GetCustomOrderDataFrame()), [&](TDataSet& Order) {
+    if (Avoided(Order)) return;
+    EachNested(Order, dfnCustomOrderTourist, [&](TDataSet& T) {
+      if (!Avoided(T) && Set(F(T, "TouristId"))) InCustomOrders.insert(VarToStr(F(T, "TouristId")));
+    });
+  });
+  for (int32_t I = 0; I < static_cast<int32_t>(Tourists.size()); ++I)
+    if ((I < First || I >= Last) && !InCustomOrders.count(VarToStr(Tourists[I])))
+      Add(Kind)->SetValue("TouristName", TouristName(Tourists[I]));
+}
+
+// ---- code 49 ----------------------------------------------------------------------------------------
+bool TvkoOrdersSupplierInvoiceCommissionRefundRelationBaseCheck::IsApplicable() { return Mode < 3 && !IsAgencyEdition(); }
+void TvkoOrdersSupplierInvoiceCommissionRefundRelationBaseCheck::Execute() {
+  const int32_t Status = VarToIntOrZero(BookValue("Status"));
+  const double Today = std::floor(static_cast<double>(UserLocalDay(OrderBookNowUTC())));
+  TpulCustomClientDataSet* Invoices = FrameData(DataFrameAccess->GetSupplierInvoiceDataFrame());
+  EachRow(FrameData(DataFrameAccess->GetAllOrderDataFrame()), [&](TDataSet& Row) {
+    const Variant Number = F(Row, "OrderNumber");
+    TpulCustomDataFrame* Frame = nullptr;
+    const char* EndField = "EndDate";
+    const int32_t Type = VarToIntOrZero(F(Row, "ServiceTypeId"));
+    switch (Type) {
+      case 1: Frame = DataFrameAccess->GetAbodeOrderDataFrame(); break;
+      case 2: Frame = DataFrameAccess->GetTranspOrderDataFrame(); EndField = "ArrivalDateTime"; break;
+      case 3: Frame = DataFrameAccess->GetTransferOrderDataFrame(); EndField = "DepartureDateTime"; break;
+      case 100: Frame = DataFrameAccess->GetServiceOrderDataFrame(); break;
+      case 104: Frame = DataFrameAccess->GetCustomOrderDataFrame(); break;
+      default: return;
+    }
+    TpulCustomClientDataSet* Orders = FrameData(Frame);
+    if (!Orders || Orders->IsEmpty()) return;
+    TvkoClone C(*Orders);
+    if (!C->Locate("OrderNumber", Number, 0)) return;
+    if (Type == 2 && Set(F(*C, "BackTranspOrderId")) && !C->Locate("Id", F(*C, "BackTranspOrderId"), 0)) return;
+    const Variant Scheme = F(*C, "SupplierPaymentScheme"), End = F(*C, EndField);
+    if (!Set(F(Row, "TourPointId")) || VarToIntOrZero(Scheme) != 3) return;
+    if (Set(End) && !(Today > std::floor(static_cast<double>(End.AsDateTime())))) return;
+    if (!IsInvoiceStatus(Status)) return;
+    if (Invoices && RowExists(*Invoices, "(OrderNumber = ?) and (DocumentStatus <> ?) and (SupplierPaymentScheme = ?)",
+                              {Number, Variant(6), Variant(3)}))
+      return;
+    if (Mode != 2 && IsOrderTouchedBySave(Number)) return;
+    Add(1)->SetValue("OrderNumber", Variant(FormatOrderText(Number)));
+  });
+}

@@ -1,0 +1,81 @@
+// The data side of the order book checks: each class decides whether the book breaks one rule and
+// writes protocol records with named values (the only contract with its user side, which makes the
+// texts and fix actions). Each check has a fixed code; the list runs them in the editor's order.
+#pragma once
+
+#include "orders/verify/vkoOrderBookVerifyBase.h"
+
+#define VKO_CHECK(Name, Base, Code)                           \
+  class Name : public Base {                                  \
+  public:                                                     \
+    int32_t GetCheckCode() override { return Code; }          \
+    void Execute() override;
+
+// Code 1: an order of a non-standard price without its nominal cost or cost.
+VKO_CHECK(TvkoOrderNonStandardCostBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 1)
+};
+// Code 8: a required tour point without an order that is not annulled.
+VKO_CHECK(TvkoRequiredTourPointBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 8)
+};
+// Code 10: a tourist in no order of the book.
+VKO_CHECK(TvkoOrderBookTouristUsesBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 10)
+};
+// Code 19: a transfer or service order without an organisation or supplier.
+VKO_CHECK(TvkoOrdersSupplierBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 19)
+};
+// Code 14: the book has no customer.
+VKO_CHECK(TvkoOrderBookCustomerNeedBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 14)
+};
+// Code 15: the customer's contract is not in work.
+VKO_CHECK(TvkoOrderBookCustomerContractInWorkBaseCheck, TvkoCustomOrderBookVerifyBaseCheck, 15)
+  bool IsApplicable() override;
+};
+// Code 16: an order that needs confirmation is not confirmed.
+VKO_CHECK(TvkoOrderBookIsConfirmedOrderBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 16)
+  bool IsApplicable() override;
+};
+// Code 17: an order of the book past its first status without a customer invoice.
+VKO_CHECK(TvkoOrdersCustomerInvoiceRelationBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 17)
+  bool IsApplicable() override;
+};
+// Code 18: an order due for a supplier invoice without one.
+VKO_CHECK(TvkoOrdersSupplierInvoiceRelationBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 18)
+  bool IsApplicable() override;
+};
+// Code 22: a customer document line whose supplier invoice leaves the operator a negative balance.
+VKO_CHECK(TvkoOrderBookNegativeTourOperatorBalanceBaseCheck, TvkoCustomOrderBookVerifyBaseCheckApplyMode, 22)
+  bool IsApplicable() override;
+};
+// Code 23: a tourist of a service order with a service of type 103 without a birth date.
+VKO_CHECK(TvkoOrderBookEmptyTouristDataBaseCheck, TvkoCustomOrderBookVerifyBaseCheck, 23)
+  bool IsApplicable() override { return Mode < 3; }
+};
+// Code 25: a supplier invoice of scheme 3 with a positive total.
+VKO_CHECK(TvkoOrdersCustomerInvoiceNegativeProfitBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 25)
+  bool IsApplicable() override { return Mode < 4; }
+};
+// Code 27: invoicing in a book with an availability request status.
+VKO_CHECK(TvkoOrderBookAvailabilityRequestStatusBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 27)
+  bool IsApplicable() override { return Mode == 0; }
+};
+// Code 29: a book of a transport product without a transport order.
+VKO_CHECK(TvkoOrderBookTripOrdersExistsBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 29)
+};
+// Codes 30 and 46: an order of a remote system not marked as sent to the supplier.
+VKO_CHECK(TvkoAbodeRemotingSentToSupplierBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 30)
+  bool IsApplicable() override { return Mode < 3 && !IsAgencyEdition(); }
+};
+VKO_CHECK(TvkoCustomRemotingSentToSupplierBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 46)
+  bool IsApplicable() override { return Mode < 3 && !IsAgencyEdition(); }
+};
+// Codes 32 and 45: a tourist without the accommodation or custom order the tour product requires.
+VKO_CHECK(TvkoOrderBookAbodeOrdersExistsBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 32)
+};
+VKO_CHECK(TvkoOrderBookCustomOrdersExistsBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 45)
+};
+// Code 49: an ended order of supplier scheme 3 without its commission refund invoice.
+VKO_CHECK(TvkoOrdersSupplierInvoiceCommissionRefundRelationBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 49)
+  bool IsApplicable() override;
+};
+
+#undef VKO_CHECK

@@ -1,0 +1,152 @@
+#include "orders/verify/vkoOrderBookVerifyBase.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "clientdata/pulDBClient.h"
+#include "framework/garDataFrame.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulVariants.h"
+
+std::string& FixActionCaption() {
+  static std::string Caption;
+  return Caption;
+}
+
+void TvkoCustomOrderBookVerifyBaseCheck::GetCaption(TvkcProtocolRecord&, const std::string&, std::string& Text) {
+  Text = FixActionCaption();
+}
+
+void TvkoCustomOrderBookVerifyBaseCheck::Init() {
+  TvkoCustomOrderBookVerifyCheck::Init();
+  VerificationHelper = GetOrderBookVerificationHelper(FInterchange);
+  DataFrameAccess = GetOrderBookDataFrameAccess(FInterchange);
+  CDSLookup = AsCDSLookup(FLookup);
+  HotelSet = GetOrderBookHotelSet(FInterchange);
+  CommonData = GetOrderBookCommonData(FInterchange);
+  ServiceSet = GetOrderBookServiceSet(FInterchange);
+  MakeInvoiceHelper = AsMakeInvoiceHelper(FInterchange);
+}
+
+bool TvkoCustomOrderBookVerifyBaseCheck::IsAgencyEdition() { return GetApplicationEnvironmentKind() == 1; }
+
+TDataSet& TvkoCustomOrderBookVerifyBaseCheck::BookRow() { return *DataFrameAccess->GetOrderBookDataFrame()->GetDataSet(); }
+
+Variant TvkoCustomOrderBookVerifyBaseCheck::BookValue(const std::string& Name) { return FieldValueOrNull(BookRow(), Name); }
+
+bool TvkoCustomOrderBookVerifyBaseCheck::IsBookAvoided() { return VarToBoolOrFalse(BookValue("IsAvoided")); }
+
+TpulCustomClientDataSet* TvkoCustomOrderBookVerifyBaseCheck::FrameData(TpulCustomDataFrame* Frame) {
+  if (!Frame || !Frame->GetDataSet() || !Frame->GetDataSet()->Active()) return nullptr;
+  return FrameClientDataSet(Frame);
+}
+
+std::string TvkoCustomOrderBookVerifyBaseCheck::FormatOrderText(const Variant& OrderNumber) {
+  return FormatOrderNumber(BookValue("DocNumber"), OrderNumber, Variant::Null());
+}
+
+int32_t TvkoCustomOrderBookVerifyBaseCheck::GetCustomerKind() {
+  if (!VarIsEmptyValue(BookValue("SubagencyId"))) return 4;
+  if (!VarIsEmptyValue(BookValue("TouragencyId"))) return 1;
+  if (!VarIsEmptyValue(BookValue("CorporativeClientId"))) return 2;
+  if (!VarIsEmptyValue(BookValue("PersonId"))) return 3;
+  return 0;
+}
+
+bool TvkoCustomOrderBookVerifyBaseCheck::IsOrderUntouchedBySave(const Variant& OrderNumber) {
+  return Mode == 0 && !VerificationHelper->HasOrderOperation(VarToIntOrZero(OrderNumber));
+}
+bool TvkoCustomOrderBookVerifyBaseCheck::IsOrderTouchedBySave(const Variant& OrderNumber) {
+  return Mode == 0 && VerificationHelper->HasOrderOperation(VarToIntOrZero(OrderNumber));
+}
+bool TvkoCustomOrderBookVerifyBaseCheck::IsOrderWithoutDocumentChange(const Variant& OrderNumber) {
+  return Mode == 0 && !VerificationHelper->HasOrderDocumentChanges(VarToIntOrZero(OrderNumber));
+}
+bool TvkoCustomOrderBookVerifyBaseCheck::HasSaveDocumentChanges() { return VerificationHelper->HasCustomerDocumentChanges(); }
+
+Variant TvkoCustomOrderBookVerifyBaseCheck::TouristName(const Variant& TouristId) {
+  TpulCustomClientDataSet* Tourists = FrameData(DataFrameAccess->GetTouristDataFrame());
+  if (!Tourists || VarIsEmptyValue(TouristId)) return Variant::Null();
+  TvkoClone C(*Tourists);
+  if (!C->Locate("Id", TouristId, 0)) return Variant::Null();
+  return FieldValueOrNull(*C, "FullName_multilanguage");
+}
+
+namespace {
+void AddTourist(std::vector<Variant>& List, const Variant& Id) {
+  if (VarIsEmptyValue(Id)) return;
+  for (const Variant& V : List)
+    if (VarSameValues(V, Id)) return;
+  List.push_back(Id);
+}
+
+bool Avoided(TDataSet& D) { return VarToBoolOrFalse(FieldValueOrNull(D, "IsAvoided")); }
+
+// The tourists of the detail rows (by the path of nested dataset names) of every live master row.
+void CollectFrom(TpulCustomClientDataSet* Orders, const std::vector<const char*>& Path, std::vector<Variant>& List) {
+  if (!Orders || Orders->IsEmpty()) return;
+  TvkoClone C(*Orders);
+  std::function<void(TDataSet&, size_t)> Walk = [&](TDataSet& Master, size_t Level) {
+    TpulCustomClientDataSet* D = GetNestedDataSet(Master, Path[Level]);
+    if (!D) return;
+    for (D->First(); !D->Eof(); D->Next()) {
+      if (Avoided(*D)) continue;
+      if (Level + 1 < Path.size()) Walk(*D, Level + 1);
+      else AddTourist(List, FieldValueOrNull(*D, "TouristId"));
+    }
+  };
+  for (C->First(); !C->Eof(); C->Next()) {
+    // The rooms of an abode order are the masters of its places: an annulled order's rooms are
+    // annulled with it, so only the masters of the places are judged.
+    if (Path.size() == 1 && Avoided(*C)) continue;
+    Walk(*C, 0);
+  }
+}
+}  // namespace
+
+std::vector<Variant> TvkoCustomOrderBookVerifyBaseCheck::CollectOrderTourists(int32_t Kind, int32_t& First, int32_t& Last) {
+  std::vector<Variant> List;
+  First = 0;
+  Last = 0;
+  auto Count = [&] { return static_cast<int32_t>(List.size()); };
+  if (Kind == 1) First = Count();
+  CollectFrom(FrameData(DataFrameAccess->GetAbodeOrderDataFrame()), {dfnAbodeOrderRoom, dfnAbodeOrderPlace}, List);
+  if (Kind == 1) Last = Count();
+  CollectFrom(FrameData(DataFrameAccess->GetTranspOrderDataFrame()), {dfnTranspOrderSeat}, List);
+  CollectFrom(FrameData(DataFrameAccess->GetTransferOrderDataFrame()), {dfnTransferOrderTourist}, List);
+  CollectFrom(FrameData(DataFrameAccess->GetServiceOrderDataFrame()), {dfnServiceOrderTourist}, List);
+  if (Kind == 4) First = Count();
+  CollectFrom(FrameData(DataFrameAccess->GetCustomOrderDataFrame()), {dfnCustomOrderTourist}, List);
+  if (Kind == 4) Last = Count();
+  return List;
+}
+
+bool TvkoCustomOrderBookVerifyBaseCheckNonApplyMode::FindLinkedOrderRecord(uint8_t Kind, const Variant& OrderNumber,
+                                                                           const Variant& AbodeOrderNumber,
+                                                                           const Variant& TranspOrderNumber) {
+  for (int32_t I = 0; I < FProtocol->GetRecordCount(); ++I) {
+    TvkcProtocolRecord* R = FProtocol->GetRecord(I);
+    if (R->Kind() != Kind) continue;
+    if (R->Value("OrderNumber") == OrderNumber && R->Value("AbodeOrderNumber") == AbodeOrderNumber &&
+        R->Value("TranspOrderNumber") == TranspOrderNumber)
+      return true;
+  }
+  return false;
+}
+
+void TvkoOrderBookVerifyChecks::Run(TvkcProtocol& Protocol, uint8_t RunMode, const std::shared_ptr<IInterface>& Interchange,
+                                    const std::shared_ptr<IInterface>& Lookup, const std::string& Language) {
+  if (GetCount() == 0) return;
+  Mode = RunMode;
+  TvkcProtocolRecordProcessorList::Run(Protocol, Interchange, Lookup, Language);
+}
+
+void TvkoOrderBookVerifyChecks::PrepareProcessor(TvkcCustomProtocolRecordProcessor& Processor) {
+  if (auto* C = dynamic_cast<TvkoCustomOrderBookVerifyCheck*>(&Processor)) C->Mode = Mode;
+}
+
+TvkoCustomOrderBookVerifyCheck* TvkoOrderBookVerifyChecks::Check(int32_t Index) const {
+  return dynamic_cast<TvkoCustomOrderBookVerifyCheck*>(GetItem(Index));
+}

@@ -1,0 +1,229 @@
+#include "orders/verify/vkoOrderBookVerifyGUI.h"
+
+#include <cstring>
+
+#include "runtime/pulMultiLanguage.h"
+#include "tourism/common/vkcCommonClientIntf.h"
+#include "runtime/pulVariants.h"
+
+void InitializeOrderBookVerify() { FixActionCaption() = "Исправить"; }
+void FinalizeOrderBookVerify() { FixActionCaption().clear(); }
+
+namespace {
+// The bytes are a whole number of multi-language entries.
+bool IsMLBytes(const std::string& B) {
+  if (B.empty()) return false;
+  size_t Pos = 0;
+  while (Pos + 8 <= B.size()) {
+    int32_t N = 0;
+    std::memcpy(&N, B.data() + Pos + 4, 4);
+    if (N < 0 || Pos + 8 + 2 * static_cast<size_t>(N) > B.size()) return false;
+    Pos += 8 + 2 * static_cast<size_t>(N);
+  }
+  return Pos == B.size();
+}
+std::string S(const Variant& V) { return VarToStr(V); }
+}  // namespace
+
+std::string VerifyMLText(const Variant& Value, const std::string& Language) {
+  if (VarIsEmptyValue(Value)) return {};
+  std::string Bytes;
+  try {
+    MLVariantBytes(Value, Bytes);
+  } catch (const EVariantBadVarTypeError&) {
+    return VarToStr(Value);  // a number or a date
+  }
+  if (!IsMLBytes(Bytes)) return VarToStr(Value);
+  const TpulLanguageId Lang = Language.empty() ? DefaultLanguageId() : LanguageCodeToId(Language);
+  return VarToStr(Variant(GetMLText(Value, Lang)));
+}
+
+std::string FillText(const std::string& Pattern, const std::vector<std::string>& Values) {
+  std::string Result;
+  size_t Next = 0;
+  for (size_t I = 0; I < Pattern.size(); ++I) {
+    if (Pattern[I] == '%' && I + 1 < Pattern.size() && Pattern[I + 1] == 's') {
+      if (Next < Values.size()) Result += Values[Next];
+      ++Next;
+      ++I;
+    } else
+      Result += Pattern[I];
+  }
+  return Result;
+}
+
+std::shared_ptr<IvkoOrderBookNavigation> AsOrderBookNavigation(const std::shared_ptr<IvkcLogDlgNavigation>& Navigation) {
+  return QueryVkcInterface<IvkoOrderBookNavigation>(Navigation);
+}
+
+void OpenRecordOrder(TvkcProtocolRecord& Record, const std::shared_ptr<IvkcLogDlgNavigation>& Navigation) {
+  std::string Number = VarToStr(Record.Value("OrderNumber"));
+  if (const auto Slash = Number.find('/'); Slash != std::string::npos) Number = Number.substr(Slash + 1);
+  AsOrderBookNavigation(Navigation)->OpenOrder(Variant(Number), 0);
+}
+
+#define TEXT(Class) void Class::GetRecordText(TvkcProtocolRecord& R, const std::string& Language, std::string& Text)
+#define FIX(Class) \
+  void Class::ExecuteFixAction(TvkcProtocolRecord& R, const std::shared_ptr<IvkcLogDlgNavigation>& Navigation)
+
+TEXT(TvkoOrderNonStandardCostCheck) {
+  (void)Language;
+  const bool Nominal = VarToBoolOrFalse(R.Value("IsNominalCost"));
+  const char* Pattern = nullptr;
+  if (!VarIsEmptyValue(R.Value("AbodeOrderNumber")))
+    Pattern = Nominal ? "В заказе проживания №%s не задана номинальная стоимость." : "В заказе проживания №%s не задана стоимость.";
+  else if (!VarIsEmptyValue(R.Value("TransferOrderNumber")))
+    Pattern = Nominal ? "В заказе трансфера №%s не задана номинальная стоимость" : "В заказе трансфера №%s не задана стоимость";
+  else if (!VarIsEmptyValue(R.Value("ServiceOrderNumber")))
+    Pattern = Nominal ? "В заказе доп.услуг №%s не задана номинальная стоимость" : "В заказе доп.услуг №%s не задана стоимость";
+  Text = Pattern ? FillText(Pattern, {S(R.Value("OrderNumber"))}) : std::string();
+}
+FIX(TvkoOrderNonStandardCostCheck) { OpenRecordOrder(R, Navigation); }
+
+TEXT(TvkoRequiredTourPointCheck) {
+  Text = FillText("В пункте тура \"%s\" не сделано ни одного заказа", {VerifyMLText(R.Value("TourPointName"), Language)});
+}
+FIX(TvkoRequiredTourPointCheck) { AsOrderBookNavigation(Navigation)->SelectTourPoint(Variant(VarToIntOrZero(R.Value("TourPointId")))); }
+
+TEXT(TvkoOrderBookTouristUsesCheck) {
+  Text = FillText("Турист %s не участвует ни в одном заказе заявки", {VerifyMLText(R.Value("TouristName"), Language)});
+}
+FIX(TvkoOrderBookTouristUsesCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenCommonPage(); }
+
+TEXT(TvkoOrdersSupplierCheck) {
+  (void)Language;
+  Text = FillText("Для заказа №%s не указана Организация или Поставщик", {S(R.Value("OrderNumber"))});
+}
+FIX(TvkoOrdersSupplierCheck) { OpenRecordOrder(R, Navigation); }
+
+TEXT(TvkoOrderBookCustomerNeedCheck) { (void)R; (void)Language; Text = "В заявке не указан покупатель"; }
+FIX(TvkoOrderBookCustomerNeedCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenCommonPage(); }
+
+TEXT(TvkoOrderBookCustomerContractInWorkCheck) {
+  (void)R; (void)Language;
+  Text = "Договор с покупателем данной заявки необходимо перевести в статус \"В работе\"";
+}
+FIX(TvkoOrderBookCustomerContractInWorkCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenCommonPage(); }
+
+TEXT(TvkoOrderBookIsConfirmedOrderCheck) {
+  (void)Language;
+  Text = FillText("Заказ №%s не подтвержден", {S(R.Value("OrderNumber"))});
+}
+FIX(TvkoOrderBookIsConfirmedOrderCheck) { OpenRecordOrder(R, Navigation); }
+
+TEXT(TvkoOrdersCustomerInvoiceRelationCheck) {
+  (void)Language;
+  Text = FillText("Для заказа №%s не выставлен счет", {S(R.Value("OrderNumber"))});
+}
+FIX(TvkoOrdersCustomerInvoiceRelationCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenTotalPage(); }
+
+TEXT(TvkoOrdersSupplierInvoiceRelationCheck) {
+  (void)Language;
+  Text = FillText("Для заказа №%s не выставлен счет поставщику", {S(R.Value("OrderNumber"))});
+}
+FIX(TvkoOrdersSupplierInvoiceRelationCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenSupplierInvoicePage(); }
+
+TEXT(TvkoOrderBookNegativeTourOperatorBalanceCheck) {
+  (void)Language;
+  if (!VarIsEmptyValue(R.Value("SrcCurrencyId")))
+    Text = FillText("Нет курса валюты счета поставщика (%s) к валюте счета (%s) для проверки прибыли туроператора в заказе №%s",
+                    {S(R.Value("SrcCurrencyId")), S(R.Value("DstCurrencyId")), S(R.Value("OrderNumber"))});
+  else
+    Text = FillText("Отрицательная прибыль туроператора в заказе №%s", {S(R.Value("OrderNumber"))});
+}
+FIX(TvkoOrderBookNegativeTourOperatorBalanceCheck) {
+  auto Nav = AsOrderBookNavigation(Navigation);
+  Nav->SelectTotalPage();
+  Nav->SelectInvoiceTab(Variant(VarToIntOrZero(R.Value("InvoiceId"))));
+}
+
+TEXT(TvkoOrderBookEmptyTouristDataCheck) {
+  (void)Language;
+  Text = FillText("Не заполнена дата рождения туриста, участвующего в заказе дополнительных услуг №%s", {S(R.Value("OrderNumber"))});
+}
+FIX(TvkoOrderBookEmptyTouristDataCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenCommonPage(); }
+
+TEXT(TvkoOrdersCustomerInvoiceNegativeProfitCheck) {
+  (void)Language;
+  Text = FillText("Отрицательная прибыль туроператора в счете поставщика №%s", {S(R.Value("DocNumber"))});
+}
+FIX(TvkoOrdersCustomerInvoiceNegativeProfitCheck) {
+  AsOrderBookNavigation(Navigation)->OpenSupplierInvoiceDocNumber(VarToIntOrZero(R.Value("DocNumber")));
+}
+
+TEXT(TvkoOrderBookAvailabilityRequestStatusCheck) {
+  (void)R; (void)Language;
+  Text = "Выставление счёта в заявке со статусом \"Запрос наличия\" или \"Запрос наличия - Отменен\" запрещено";
+}
+FIX(TvkoOrderBookAvailabilityRequestStatusCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenCommonPage(); }
+
+TEXT(TvkoOrderBookTripOrdersExistsCheck) {
+  (void)R; (void)Language;
+  Text = "Не сделано ни одного заказа в пункте тура с типом \"Перевозка\" в заявке по туру с типом турпродукта \"Перевозка\"";
+}
+FIX(TvkoOrderBookTripOrdersExistsCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenCommonPage(); }
+
+TEXT(TvkoAbodeRemotingSentToSupplierCheck) {
+  (void)Language;
+  Text = FillText("В заказе проживания по удаленному взаимодействию №%s не установлен признак \"Отправлено\"",
+                  {S(R.Value("OrderNumber"))});
+}
+FIX(TvkoAbodeRemotingSentToSupplierCheck) { AsOrderBookNavigation(Navigation)->OpenOrder(R.Value("OrderNumber"), 0); }
+
+TEXT(TvkoOrderBookAbodeOrdersExistsCheck) {
+  Text = FillText("У туриста %s отсутствует заказ в пункте тура с типом \"Проживание\" в заявке по туру с типом турпродукта "
+                  "\"Проживание\"",
+                  {VerifyMLText(R.Value("TouristName"), Language)});
+}
+FIX(TvkoOrderBookAbodeOrdersExistsCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenCommonPage(); }
+
+TEXT(TvkoOrderBookCustomOrdersExistsCheck) {
+  Text = FillText("У туриста %s отсутствует заказ в пункте тура с типом \"Произвольный заказ\" в заявке по туру с типом "
+                  "турпродукта \"Произвольный\".",
+                  {VerifyMLText(R.Value("TouristName"), Language)});
+}
+FIX(TvkoOrderBookCustomOrdersExistsCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenCommonPage(); }
+
+TEXT(TvkoCustomRemotingSentToSupplierCheck) {
+  (void)Language;
+  Text = FillText("В произвольном заказе по удаленному взаимодействию №%s не установлен признак \"Отправлено\"",
+                  {S(R.Value("DocNumber")) + "/" + S(R.Value("OrderNumber"))});
+}
+FIX(TvkoCustomRemotingSentToSupplierCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenCommonPage(); }
+
+TEXT(TvkoOrdersSupplierInvoiceCommissionRefundRelationCheck) {
+  (void)Language;
+  Text = FillText("Для заказа №%s не выставлен счет поставщику на возврат комиссии", {S(R.Value("OrderNumber"))});
+}
+FIX(TvkoOrdersSupplierInvoiceCommissionRefundRelationCheck) {
+  (void)R;
+  AsOrderBookNavigation(Navigation)->OpenSupplierInvoicePage();
+}
+
+#undef TEXT
+#undef FIX
+
+std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks() {
+  auto List = std::make_unique<TvkoOrderBookVerifyChecks>();
+  // The editor's run order (checks of the other codes are not part of this list yet).
+  List->Add(std::make_unique<TvkoOrderNonStandardCostCheck>());
+  List->Add(std::make_unique<TvkoRequiredTourPointCheck>());
+  List->Add(std::make_unique<TvkoOrderBookTouristUsesCheck>());
+  List->Add(std::make_unique<TvkoOrdersSupplierCheck>());
+  List->Add(std::make_unique<TvkoOrderBookCustomerNeedCheck>());
+  List->Add(std::make_unique<TvkoOrderBookCustomerContractInWorkCheck>());
+  List->Add(std::make_unique<TvkoOrderBookIsConfirmedOrderCheck>());
+  List->Add(std::make_unique<TvkoOrdersCustomerInvoiceRelationCheck>());
+  List->Add(std::make_unique<TvkoOrdersSupplierInvoiceRelationCheck>());
+  List->Add(std::make_unique<TvkoOrderBookNegativeTourOperatorBalanceCheck>());
+  List->Add(std::make_unique<TvkoOrderBookEmptyTouristDataCheck>());
+  List->Add(std::make_unique<TvkoOrdersCustomerInvoiceNegativeProfitCheck>());
+  List->Add(std::make_unique<TvkoOrderBookAvailabilityRequestStatusCheck>());
+  List->Add(std::make_unique<TvkoOrderBookTripOrdersExistsCheck>());
+  List->Add(std::make_unique<TvkoAbodeRemotingSentToSupplierCheck>());
+  List->Add(std::make_unique<TvkoOrderBookAbodeOrdersExistsCheck>());
+  List->Add(std::make_unique<TvkoOrderBookCustomOrdersExistsCheck>());
+  List->Add(std::make_unique<TvkoCustomRemotingSentToSupplierCheck>());
+  List->Add(std::make_unique<TvkoOrdersSupplierInvoiceCommissionRefundRelationCheck>());
+  return List;
+}

@@ -1,0 +1,54 @@
+// The user side of the order book checks: each class turns a record of its data side into the
+// sentence the protocol dialog shows, and its fix action takes the user to the place of the book
+// where the cause is corrected (through the editor's IvkoOrderBookNavigation).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "orders/verify/vkoOrderBookVerify.h"
+
+// Sets the link caption of every record ("Исправить"); the program calls it at start.
+void InitializeOrderBookVerify();
+void FinalizeOrderBookVerify();
+
+// A multi-language value in the language (a plain text stays as it is).
+std::string VerifyMLText(const Variant& Value, const std::string& Language);
+// The pattern with its "%s" places filled in order.
+std::string FillText(const std::string& Pattern, const std::vector<std::string>& Values);
+
+std::shared_ptr<IvkoOrderBookNavigation> AsOrderBookNavigation(const std::shared_ptr<IvkcLogDlgNavigation>& Navigation);
+// Opens the order of the record's OrderNumber (the part after the first "/" of a full number).
+void OpenRecordOrder(TvkcProtocolRecord& Record, const std::shared_ptr<IvkcLogDlgNavigation>& Navigation);
+
+#define VKO_USER_CHECK(Name, Base)                                                                       \
+  class Name : public Base {                                                                              \
+  public:                                                                                                 \
+    void GetRecordText(TvkcProtocolRecord& Record, const std::string& Language, std::string& Text) override; \
+    void ExecuteFixAction(TvkcProtocolRecord& Record, const std::shared_ptr<IvkcLogDlgNavigation>& Navigation) override; \
+  };
+
+VKO_USER_CHECK(TvkoOrderNonStandardCostCheck, TvkoOrderNonStandardCostBaseCheck)
+VKO_USER_CHECK(TvkoRequiredTourPointCheck, TvkoRequiredTourPointBaseCheck)
+VKO_USER_CHECK(TvkoOrderBookTouristUsesCheck, TvkoOrderBookTouristUsesBaseCheck)
+VKO_USER_CHECK(TvkoOrdersSupplierCheck, TvkoOrdersSupplierBaseCheck)
+VKO_USER_CHECK(TvkoOrderBookCustomerNeedCheck, TvkoOrderBookCustomerNeedBaseCheck)
+VKO_USER_CHECK(TvkoOrderBookCustomerContractInWorkCheck, TvkoOrderBookCustomerContractInWorkBaseCheck)
+VKO_USER_CHECK(TvkoOrderBookIsConfirmedOrderCheck, TvkoOrderBookIsConfirmedOrderBaseCheck)
+VKO_USER_CHECK(TvkoOrdersCustomerInvoiceRelationCheck, TvkoOrdersCustomerInvoiceRelationBaseCheck)
+VKO_USER_CHECK(TvkoOrdersSupplierInvoiceRelationCheck, TvkoOrdersSupplierInvoiceRelationBaseCheck)
+VKO_USER_CHECK(TvkoOrderBookNegativeTourOperatorBalanceCheck, TvkoOrderBookNegativeTourOperatorBalanceBaseCheck)
+VKO_USER_CHECK(TvkoOrderBookEmptyTouristDataCheck, TvkoOrderBookEmptyTouristDataBaseCheck)
+VKO_USER_CHECK(TvkoOrdersCustomerInvoiceNegativeProfitCheck, TvkoOrdersCustomerInvoiceNegativeProfitBaseCheck)
+VKO_USER_CHECK(TvkoOrderBookAvailabilityRequestStatusCheck, TvkoOrderBookAvailabilityRequestStatusBaseCheck)
+VKO_USER_CHECK(TvkoOrderBookTripOrdersExistsCheck, TvkoOrderBookTripOrdersExistsBaseCheck)
+VKO_USER_CHECK(TvkoAbodeRemotingSentToSupplierCheck, TvkoAbodeRemotingSentToSupplierBaseCheck)
+VKO_USER_CHECK(TvkoOrderBookAbodeOrdersExistsCheck, TvkoOrderBookAbodeOrdersExistsBaseCheck)
+VKO_USER_CHECK(TvkoOrderBookCustomOrdersExistsCheck, TvkoOrderBookCustomOrdersExistsBaseCheck)
+VKO_USER_CHECK(TvkoCustomRemotingSentToSupplierCheck, TvkoCustomRemotingSentToSupplierBaseCheck)
+VKO_USER_CHECK(TvkoOrdersSupplierInvoiceCommissionRefundRelationCheck, TvkoOrdersSupplierInvoiceCommissionRefundRelationBaseCheck)
+
+#undef VKO_USER_CHECK
+
+// The editor's checks in run order (the user-side classes); the list owns them.
+std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks();
