@@ -2,6 +2,7 @@
 #include "orders/model/vkoOrderBookTexts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -557,6 +558,14 @@ bool TvkoOrderBookFrameTree::IsCustomerFixed() {
   return false;
 }
 
+std::string SafeTicketFileExtension(const std::string& FileKind) {
+  if (AnsiSameText(FileKind, "ERR")) return "TXT";
+  if (FileKind.empty() || FileKind.size() > 8) return "BIN";
+  for (unsigned char C : FileKind)
+    if (!std::isalnum(C)) return "BIN";
+  return FileKind;
+}
+
 void TvkoOrderBookFrameTree::ShowTicketFile(const std::string& FileKind, TField* BlobField) {
   namespace fs = std::filesystem;
   if (FTicketFolder.empty()) {
@@ -575,8 +584,7 @@ void TvkoOrderBookFrameTree::ShowTicketFile(const std::string& FileKind, TField*
   }
   const bool ErrorText = AnsiSameText(FileKind, "ERR");
   const std::string FileName =
-      (fs::path(FTicketFolder) / (GUIDToBracedString(CreateGUIDValue()) + "." + (ErrorText ? std::string("TXT") : FileKind)))
-          .string();
+      (fs::path(FTicketFolder) / (GUIDToBracedString(CreateGUIDValue()) + "." + SafeTicketFileExtension(FileKind))).string();
   std::ofstream Out(FileName, std::ios::binary | std::ios::trunc);
   if (!Out) throw Exception("Не удалось создать файл " + FileName);
   if (ErrorText) {

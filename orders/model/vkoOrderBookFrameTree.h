@@ -23,6 +23,11 @@ class TgarConnectionBroker;
 class TgarChildConnection;
 class IvkoEnvironment;
 
+// The extension a ticket file is written with: the ticket's format (the upper-case extension the
+// supplier gave) when it is one to eight ASCII letters or digits, "TXT" for an error text ("ERR"),
+// else "BIN"; a format can never name another folder or file.
+std::string SafeTicketFileExtension(const std::string& FileKind);
+
 class TvkoOrderBookFrameTree : public IvkoOrderBookDataFrameAccess,
                                public IvkoOrderBookCommonData,
                                public IvkoOrderBookOrderFrames,

@@ -212,3 +212,12 @@ TEST(BookInterfaces, TheBookDateBoxTakesDatesOfTheToursPeriod) {
   RegisterVkcLookup("cdsTourLookup", nullptr);
 }
 
+
+TEST(BookInterfaces, TicketFormatsNeverLeaveTheTicketFolder) {
+  struct Case {
+    const char* Format;
+    const char* Extension;
+  } Cases[] = {{"PDF", "PDF"}, {"err", "TXT"}, {"JPEG2000", "JPEG2000"}, {"", "BIN"},        {"../../x", "BIN"},
+               {"PDF/..", "BIN"}, {"a b", "BIN"},  {"TOOLONGEXT", "BIN"},  {"P\xC3\x84", "BIN"}, {"\x2e\x2e", "BIN"}};
+  for (const auto& C : Cases) EXPECT_EQ(SafeTicketFileExtension(C.Format), C.Extension) << C.Format;
+}

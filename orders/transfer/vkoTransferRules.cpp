@@ -1,0 +1,22 @@
+#include "orders/transfer/vkoTransferRules.h"
+
+#include <algorithm>
+
+int32_t TransferStopSalePeriod(const std::vector<int32_t>& Periods) {
+  int32_t V = 0;
+  for (int32_t P : Periods) {
+    if (P <= 0) continue;
+    V = V == 0 ? P : std::min(V, P);
+  }
+  return V;
+}
+
+bool IsTransferWithinStopSale(int32_t PeriodHours, double NowDateTime, double StartDateTime) {
+  if (NowDateTime >= StartDateTime) return true;
+  return (StartDateTime - NowDateTime) * 24.0 <= static_cast<double>(PeriodHours);
+}
+
+std::string TransferAgencyAnnulRefusal() {
+  return "Аннуляция нестандартных услуг, заказов запрещена.\n"
+         "Для получения более подробной информации обратитесь в компанию туроператор.";
+}
