@@ -90,6 +90,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendTourOperatorDomain(*OrderBook);
   ExtendOrderBoxes(Catalog);
   AddOrderBoxLinksDomain(Catalog);
+  ExtendTransport(Catalog);
   RegisterTourismSubsystems(Catalog);
   Catalog.AddDomain(RightsDomain());
   Catalog.BindDescriptors();

@@ -115,4 +115,7 @@ TAppServerDomain TourOperatorReferenceBookDomain();
 void ExtendTourOperatorDomain(TAppServerDomain& OrderBook);
 // Users' roles and the roles' privileges (after the domains whose users it names).
 TAppServerDomain RightsDomain();
+// Transport seats: quotas, prices, the seat board, bookings and their annulment conditions
+// (DomainTransport.cpp; after the reference-book and order book domains it extends).
+void ExtendTransport(TAppServerCatalog& Catalog);
 void RegisterAppServerDomains(TAppServerCatalog& Catalog);

@@ -8,6 +8,7 @@
 #include "protocol/protPrint.h"
 #include "protocol/protSession.h"
 #include "protocol/protTourism.h"
+#include "protocol/protTransport.h"
 #include "protocol/protTours.h"
 #include "protocol/protVkcCommon.h"
 #include "protocol/protVkcReference.h"
@@ -39,7 +40,11 @@ constexpr const TprotCall* TourismCommonCalls[] = {&protTourism::SubmitPersonIds
 constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices,       &protOrderBook::CustomerBalance,
                                                &protOrderBook::SetCommentsReadTime,   &protOrderBook::EVoucherGatewayOfBook,
                                                &protOrderBook::EVoucherGatewayOfNewBook, &protTourism::CustomerEnvironment,
-                                               &protOrderBook::PromoMemberCode};
+                                               &protOrderBook::PromoMemberCode,
+                                               &protTransport::PriceContext, &protTransport::SpecifiedPrice,
+                                               &protTransport::ReservationLine, &protTransport::ReserveTrip,
+                                               &protTransport::CancelReservation, &protTransport::AvoidConditions,
+                                               &protTransport::AvoidConditionsOfEmployee};
 
 constexpr const TprotProvider* CommonProviders[] = {&protAdmin::AS_Role_LookupEx, &protAdmin::AS_Job_LookupEx};
 constexpr const TprotProvider* UsersProviders[] = {&protAdmin::AS_User_View, &protAdmin::AS_Session_Lookup};

@@ -1,5 +1,6 @@
 #include "protocol/protVkoReference.h"
 #include "protocol/protSecurity.h"
+#include "protocol/protTransport.h"
 
 namespace protVkoReference {
 namespace {
@@ -83,6 +84,9 @@ constinit const TprotProvider* const AllProviders[] = {
     &vko_ServiceContractExists_View,
     &vko_CustomContractExists_View,
     &vko_ServiceContract_ServiceSetLoad,
+    &::protTransport::vko_TranspRsrvSeatQuota_QuotaPriceList_Around,
+    &::protTransport::vko_TranspReservationBoardLoad,
+    &::protTransport::vko_TripPath_TripDetailLoad,
 };
 }  // namespace
 

@@ -35,6 +35,7 @@
 #include "documents/vkoOrderBookView.h"
 #include "tourism/common/zepConnectionContext.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 
 namespace {
 
@@ -127,6 +128,9 @@ void InitializeVoyadesk() {
   RegisterOrderItemEditBoxes();
   // Every open book's hotel set evaluator.
   RegisterHotelOrders();
+  // The order book checks' links ("Исправить").
+  InitializeOrderBookVerify();
+  RegisterTransportOrderBoxes();
   VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
   ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
   // Print forms see the tourism lookups and text functions while a frame prints.

@@ -1,0 +1,39 @@
+-- Seat quotas of the demo trips for 2027: Moscow - Sochi and back (SU1136/SU1137) in economy and
+-- business, a charter to Kaliningrad and one to Antalya. Business seats may be requested beyond the
+-- quota; the economy quota to Sochi stops its sale on 14-16 August, the business quota books by
+-- request during its stop sale on 24-29 August.
+INSERT INTO vko_transpquota (Id, ShortName, Name_multilanguage, Description_multilanguage, TripId, TransportClassId,
+  TripSetId, BeginDate, EndDate, SeatQuantity, SupplierId, TranspContractId, DocNumber, DocDate, CanByRequest, IsCharter,
+  DepartureTime, ArrivalTime, ArrivalDeltaDay, TripTimetableId) VALUES
+  (1, 'SU Y Сочи', 'RUS=Эконом Москва - Сочи', 'RUS=Блок мест эконом-класса на рейсах в Сочи', 501, 1, 1, 46388, 46752, 20,
+   43, 1, 'ТК-17/2027', 46300, 0, 0, 0.375, 0.5, 0, 5011),
+  (2, 'SU Y Москва', 'RUS=Эконом Сочи - Москва', 'RUS=Блок мест эконом-класса на рейсах из Сочи', 502, 1, 1, 46388, 46752, 20,
+   43, 1, 'ТК-17/2027', 46300, 0, 0, 0.625, 0.75, 0, 5021),
+  (3, 'SU C Сочи', 'RUS=Бизнес Москва - Сочи', 'RUS=Места бизнес-класса, сверх квоты по запросу', 501, 2, 1, 46388, 46752, 4,
+   43, 1, 'ТК-17/2027', 46300, 1, 0, 0.375, 0.5, 0, 5011),
+  (4, 'SU C Москва', 'RUS=Бизнес Сочи - Москва', 'RUS=Места бизнес-класса, сверх квоты по запросу', 502, 2, 1, 46388, 46752, 4,
+   43, 1, 'ТК-17/2027', 46300, 1, 0, 0.625, 0.75, 0, 5021),
+  (5, 'Чартер KGD', 'RUS=Чартер Москва - Калининград', 'RUS=Чартерная программа «Балтика»', 503, 1, 2, 46388, 46752, 10,
+   43, 2, 'Ч-05/2027', 46310, 0, 1, 0.4166666666666667, 0.5208333333333334, 0, 5031),
+  (6, 'Чартер AYT', 'RUS=Чартер Москва - Анталья', 'RUS=Чартерная программа «Анталья»', 504, 1, NULL, 46388, 46752, 30,
+   43, 3, 'Ч-11/2027', 46320, 0, 1, 0.25, 0.4166666666666667, 0, 5041);
+-- Prices per seat and leg: one-way fares, and cheaper round-trip fares for the Sochi flights.
+INSERT INTO vko_transpquotaprice (Id, TranspQuotaId, TouristTypeId, IsRoundTrip, Refundable, WithBaggage, BaggageInfo,
+  SaleCost, CurrencyId) VALUES
+  (1, 1, 1, 0, 0, 1, '1 место багажа до 23 кг', 9500.00, 1),
+  (2, 1, 1, 1, 0, 1, '1 место багажа до 23 кг', 8500.00, 1),
+  (3, 2, 1, 0, 0, 1, '1 место багажа до 23 кг', 9500.00, 1),
+  (4, 2, 1, 1, 0, 1, '1 место багажа до 23 кг', 8500.00, 1),
+  (5, 3, 1, 0, 1, 1, '2 места багажа до 32 кг', 24000.00, 1),
+  (6, 3, 1, 1, 1, 1, '2 места багажа до 32 кг', 21000.00, 1),
+  (7, 4, 1, 0, 1, 1, '2 места багажа до 32 кг', 24000.00, 1),
+  (8, 4, 1, 1, 1, 1, '2 места багажа до 32 кг', 21000.00, 1),
+  (9, 5, 1, 0, 0, 0, 'Ручная кладь', 7800.00, 1),
+  (10, 6, 1, 0, 0, 1, '1 место багажа до 20 кг', 15500.00, 1);
+INSERT INTO vko_transpstopsale (Id, TranspQuotaId, BeginDate, EndDate, ByRequest) VALUES
+  (1, 1, 46613, 46615, 0),
+  (2, 3, 46623, 46628, 1);
+-- The agency «Солнечный берег» holds six economy seats of each Sochi quota as its own block.
+INSERT INTO vko_touragencytranspblock (Id, TranspQuotaId, TouragencyId, ShortName, Name_multilanguage, SeatQuantity) VALUES
+  (1, 1, 3, 'Блок СБ', 'RUS=Блок агентства «Солнечный берег»', 6),
+  (2, 2, 3, 'Блок СБ', 'RUS=Блок агентства «Солнечный берег»', 6);

@@ -1,0 +1,267 @@
+// Transport seats on the stand-in, over the socket front with real sessions: a route's quotas with
+// their prices (agency blocks and stop sales), the seat board, the reservation line of a choice, a
+// booking that holds its seats and answers the booked orders, the release of the seats, and the
+// annulment conditions of a choice.
+#include <gtest/gtest.h>
+
+#include "appserver/tests/TestFronts.h"
+#include "appserver/tests/TestLogin.h"
+#include "connection/pulDispatchAppServer.h"
+#include "protocol/protCheck.h"
+#include "protocol/protTransport.h"
+#include "runtime/pulBase64.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+constexpr double July7 = 46575;  // 2027-07-07, a day of the Sochi quotas
+constexpr double July14 = 46582;
+
+struct TSeller {
+  TFrontClient Client;
+  TrotLinkData Link;
+  std::shared_ptr<IrotDispatch> Book;
+  TSeller(const TFrontServer& S, const std::string& Alias) : Client(S, false) {
+    EXPECT_EQ(Client.Open(Alias, "s3cret", &Link), SessionOpenOk) << Alias;
+    std::vector<Variant> A = {Variant(u"OrderBook"), Variant()};
+    const Variant M = Client.Server->Invoke(DISPID_GetModule, A, {false, true});
+    Book = std::dynamic_pointer_cast<IrotDispatch>(M.AsInterface());
+  }
+  std::unique_ptr<TLinkedClientDataSet> Open(const std::string& Provider, const std::vector<std::pair<std::string, Variant>>& Params) {
+    auto D = std::make_unique<TLinkedClientDataSet>();
+    D->Link = Link;
+    D->SetAppServer(Client.Broker.GetServer());
+    D->SetProviderName(Provider);
+    for (auto& [Name, Value] : Params)
+      D->Params().CreateParam(VarIsFloat(Value) ? ftDateTime : ftInteger, Name, ptInput).SetValue(Value);
+    D->Open();
+    return D;
+  }
+  std::vector<Variant> Invoke(const TprotCall& Call, std::vector<Variant> Args) {
+    Args.insert(Args.begin(), WriteLinkData(Link));
+    Book->Invoke(Call.DispID, Args, protByRefFlags(Call));
+    return Args;
+  }
+  std::unique_ptr<TLinkedClientDataSet> Quotas(double Date, const Variant& BackDate, const Variant& Agency = Variant::Null(),
+                                               int32_t Trip = 501) {
+    return Open("vko_TranspRsrvSeatQuota_QuotaPriceList_Around",
+                {{"TourId", Variant::Null()}, {"DeparturePointId", 11}, {"ArrivalPointId", 7}, {"TripId", Trip},
+                 {"Date", Variant(Date)}, {"TransportClassId", 1}, {"TripIdBack", BackDate.IsNull() ? Variant::Null() : Variant(502)},
+                 {"DateBack", BackDate}, {"TransportClassIdBack", BackDate.IsNull() ? Variant::Null() : Variant(1)},
+                 {"TouragencyId", Agency}});
+  }
+};
+
+std::string Le32(std::initializer_list<int32_t> Values) {
+  std::string Out;
+  for (int32_t V : Values)
+    for (int S = 0; S < 32; S += 8) Out.push_back(static_cast<char>((static_cast<uint32_t>(V) >> S) & 0xFF));
+  return Out;
+}
+std::string Le16(std::initializer_list<int16_t> Values) {
+  std::string Out;
+  for (int16_t V : Values) {
+    Out.push_back(static_cast<char>(static_cast<uint16_t>(V) & 0xFF));
+    Out.push_back(static_cast<char>(static_cast<uint16_t>(V) >> 8));
+  }
+  return Out;
+}
+
+// Seats: two adults there and, with a return, two back (the stream of the reservation dialog).
+Variant SeatStream(int16_t Out, int16_t Back) {
+  std::string S = Le16({2, 30, 35}) + Le32({1}) + Le16({Out, 1, 0, 0});
+  if (Back) S += Le32({1}) + Le16({static_cast<int16_t>(-Back), 1, 0, 0});
+  return BufferToVarByteArray(S.data(), S.size());
+}
+
+std::string Document(const Variant& Line) {
+  const std::string_view Bytes = VarByteArrayBytes(Line);
+  std::u16string Text(static_cast<size_t>(Base64EncodedLength(static_cast<int32_t>(Bytes.size()))), u'\0');
+  Base64Encode(Bytes.data(), static_cast<int32_t>(Bytes.size()), Text.data());
+  return "<ReservationData PromoCode=\"\" SearchToken=\"\" PromoMemberID=\"\" PromoVerificationCode=\"\"><ReservationList>"
+         "<Transportation Line=\"" + std::string(Text.begin(), Text.end()) + "\"/></ReservationList><TouristList/></ReservationData>";
+}
+
+Variant LineOf(TSeller& U, bool RoundTrip, int32_t Quota, double Date, int32_t QuotaBack, double DateBack, int16_t Out, int16_t Back) {
+  auto A = U.Invoke(protTransport::ReservationLine,
+                    {Variant::Null(), Variant(RoundTrip), 1, Quota, Variant::Null(), Variant::Null(), int32_t(Date) - 2, Variant::Null(),
+                     Variant::Null(), QuotaBack ? Variant(1) : Variant::Null(), QuotaBack ? Variant(QuotaBack) : Variant::Null(),
+                     Variant::Null(), Variant::Null(), QuotaBack ? Variant(int32_t(DateBack) - 2) : Variant::Null(), Variant::Null(),
+                     Variant::Null(), SeatStream(Out, Back), 0, Variant()});
+  return A[19];
+}
+
+std::vector<Variant> Book(TSeller& U, const Variant& Line, bool MayAfterStopSale = false) {
+  return U.Invoke(protTransport::ReserveTrip, {0, 0, 0, 0, 0, 0, 1, Variant(Utf8ToWide(Document(Line))), Variant::Null(), 3,
+                                               Variant(MayAfterStopSale), Variant(false), 1531, Variant(), Variant(), Variant()});
+}
+
+// The nested rows of a master's dataset field.
+std::unique_ptr<TpulClientDataSet> Nested(TpulClientDataSet& Master, const char* Field) {
+  auto D = std::make_unique<TpulClientDataSet>();
+  D->SetDataSetDataSet(&Master);
+  D->SetDataSetFieldName(Field);
+  D->Open();
+  return D;
+}
+
+int32_t Free(TSeller& U, double Date, int32_t Quota) {
+  auto Q = U.Quotas(Date, Variant::Null(), Variant::Null(), Quota % 2 ? 501 : 502);
+  for (Q->First(); !Q->Eof(); Q->Next())
+    if (Q->FieldByName("TranspQuotaId")->AsInteger() == Quota && Q->FieldByName("TouragencyTranspBlockId")->IsNull())
+      return Q->FieldByName("SeatQuantity")->AsInteger() - Q->FieldByName("ReservedSumSeatQuantity")->AsInteger();
+  return -1;
+}
+
+}  // namespace
+
+TEST(Transport, QuotaPricesByDirectionFareAndBlock) {
+  TFrontServer S("transport_quotas");
+  TSeller U(S, "admin");
+  struct Case {
+    Variant Back, Agency;
+    int Rows, BackRows, RoundTripRows, BlockRows;
+  } Cases[] = {
+      {Variant::Null(), Variant::Null(), 1, 0, 0, 0},  // one way: one-way fares only
+      {Variant(July14), Variant::Null(), 2, 2, 2, 0},  // with a return: both fares, both directions
+      {Variant(July14), Variant(3), 4, 4, 4, 4},       // the agency also sees its blocks
+  };
+  for (const auto& C : Cases) {
+    auto Q = U.Quotas(July7, C.Back, C.Agency);
+    int Rows = 0, Back = 0, RoundTrip = 0, Blocks = 0;
+    for (Q->First(); !Q->Eof(); Q->Next()) {
+      ++Rows;
+      Back += Q->FieldByName("IsBack")->AsBoolean();
+      RoundTrip += Q->FieldByName("IsRoundTrip")->AsBoolean();
+      Blocks += !Q->FieldByName("TouragencyTranspBlockId")->IsNull();
+      EXPECT_EQ(Q->FieldByName("DateInt")->AsInteger(), int32_t(July7) - 2);
+      if (!Q->FieldByName("IsBack")->AsBoolean() && Q->FieldByName("TouragencyTranspBlockId")->IsNull()) {
+        EXPECT_EQ(Q->FieldByName("SeatQuantity")->AsInteger(), 14);  // 20 less the agency's block of 6
+      }
+    }
+    EXPECT_EQ(Rows - Back, C.Rows);
+    EXPECT_EQ(Back, C.BackRows);
+    EXPECT_EQ(RoundTrip, C.RoundTripRows);
+    EXPECT_EQ(Blocks, C.BlockRows);
+  }
+  // A stop sale: 15 August for the economy quota.
+  auto Stop = U.Quotas(46614, Variant::Null());
+  ASSERT_FALSE(Stop->IsEmpty());
+  EXPECT_EQ(Stop->FieldByName("QuotaState")->AsInteger(), 1);
+  EXPECT_FALSE(Stop->FieldByName("ByRequestAfterStopSale")->AsBoolean());
+}
+
+TEST(Transport, BookingHoldsTheSeatsUntilReleased) {
+  TFrontServer S("transport_booking");
+  TSeller U(S, "admin");
+  const int32_t Before = Free(U, July7, 1);
+  ASSERT_EQ(Before, 14);
+  const Variant Line = LineOf(U, true, 1, July7, 2, July14, 2, 2);
+  ASSERT_TRUE(VarIsByteArray(Line));
+  auto A = Book(U, Line);
+  ASSERT_EQ(A[14].AsInteger(), 0);
+  EXPECT_EQ(Free(U, July7, 1), Before - 2);
+  EXPECT_EQ(Free(U, July14, 2), 14 - 2);
+
+  TpulClientDataSet Packet;
+  Packet.SetData(A[15]);
+  auto Orders = Nested(Packet, "vko_TranspOrder");
+  TpulClientDataSet& O = *Orders;
+  ASSERT_EQ(O.RecordCount(), 2);
+  O.First();
+  EXPECT_EQ(O.FieldByName("OrderNumber")->AsInteger(), 3);
+  EXPECT_EQ(O.FieldByName("TripId")->AsInteger(), 501);
+  EXPECT_EQ(O.FieldByName("BackTranspOrderId")->AsInteger(), -2);
+  EXPECT_NEAR(O.FieldByName("DepartureDateTime")->AsFloat(), July7 + 0.375, 1e-9);
+  auto Seats = Nested(O, "vko_TranspOrderSeat");
+  EXPECT_EQ(Seats->RecordCount(), 2);
+  auto Reservations = Nested(O, "vko_TranspOrderReservation");
+  std::vector<Variant> Ids;
+  for (Reservations->First(); !Reservations->Eof(); Reservations->Next())
+    Ids.push_back(Reservations->FieldByName("TranspReservationId")->Value());
+  ASSERT_EQ(Ids.size(), 1u);
+  O.Next();
+  EXPECT_TRUE(O.FieldByName("IsBackTranspOrder")->AsBoolean());
+  EXPECT_EQ(O.FieldByName("TripId")->AsInteger(), 502);
+  TpulClientDataSet Prices;
+  Prices.SetData(A[16]);
+  EXPECT_EQ(Prices.FieldByName("SaleCostValue")->Value().AsCurrency(), Currency::FromInt(17000));  // 2 × 8500, round trip
+
+  // Releasing the outbound reservation gives its seats back.
+  U.Invoke(protTransport::CancelReservation, {VarArrayOf(Ids), Variant::Null(), Variant(true), Variant(false)});
+  EXPECT_EQ(Free(U, July7, 1), Before);
+  EXPECT_EQ(Free(U, July14, 2), 12);
+}
+
+TEST(Transport, RefusalsByResultCode) {
+  TFrontServer S("transport_refusals");
+  TSeller U(S, "admin");
+  struct Case {
+    const char* Name;
+    int32_t Quota;
+    double Date;
+    int16_t Seats;
+    bool MayAfterStopSale;
+    int32_t Code;
+  } Cases[] = {
+      {"more seats than the quota holds", 1, July7, 15, false, -6},
+      {"business seats beyond the quota go by request", 3, July7, 6, false, 0},
+      {"stop sale without the right", 1, 46614, 1, false, -8},
+      {"stop sale with the right", 1, 46614, 1, true, 0},
+      {"a day outside the quota", 1, 46800, 1, false, -3},
+      {"a day in the past", 1, 46000, 1, false, -3},
+  };
+  for (const auto& C : Cases) {
+    const Variant Line = LineOf(U, false, C.Quota, C.Date, 0, 0, C.Seats, 0);
+    auto A = Book(U, Line, C.MayAfterStopSale);
+    EXPECT_EQ(A[14].AsInteger(), C.Code) << C.Name;
+    if (C.Code < 0) {
+      EXPECT_TRUE(A[15].IsNull()) << C.Name;
+    }
+  }
+  // Damaged documents and lines are refused with an error, nothing booked.
+  const char* Bad[] = {"<ReservationData/>", "<ReservationData><ReservationList><Transportation Line=\"!!\"/></ReservationList></ReservationData>",
+                       "<ReservationData><ReservationList><Transportation Line=\"VlRMMQ==\"/></ReservationList></ReservationData>",
+                       "not xml"};
+  for (const char* D : Bad)
+    EXPECT_NE(ServerErrorOf([&] {
+                U.Invoke(protTransport::ReserveTrip, {0, 0, 0, 0, 0, 0, 1, Variant(Utf8ToWide(D)), Variant::Null(), 3, Variant(false),
+                                                      Variant(false), 1531, Variant(), Variant(), Variant()});
+              }),
+              "")
+        << D;
+}
+
+TEST(Transport, TheBoardAndTheTripPath) {
+  TFrontServer S("transport_board");
+  TSeller U(S, "admin");
+  auto B = U.Open("vko_TranspReservationBoardLoad", {{"TransportTypeId", 1}, {"DeparturePointId", 11}, {"ArrivalPointId", 7},
+                                                     {"BoardBeginDate", Variant(July7)}, {"BoardEndDate", Variant(July7 + 9)}});
+  ASSERT_EQ(B->RecordCount(), 1);
+  auto Lines = Nested(*B, "RBlines");
+  auto Cells = Nested(*B, "RBcells");
+  EXPECT_EQ(Lines->RecordCount(), 4);  // economy and business, there and back
+  EXPECT_EQ(Cells->RecordCount(), 4 * 10);
+  auto P = U.Open("vko_TripPath_TripDetailLoad", {{"TripId", 501}, {"ADate", Variant(July7)}});
+  EXPECT_EQ(P->RecordCount(), 2);
+  EXPECT_EQ(P->FieldByName("TownId")->AsInteger(), 11);
+}
+
+TEST(Transport, AnnulmentConditionsOfAChoice) {
+  TFrontServer S("transport_conditions");
+  TSeller U(S, "admin");
+  const Variant Line = LineOf(U, false, 1, July7, 0, 0, 2, 0);
+  auto A = U.Invoke(protTransport::AvoidConditions, {Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
+                                                     Variant::Null(), 1, Variant::Null(), Variant::Null(), Variant::Null(),
+                                                     Variant::Null(), Variant(Utf8ToWide(Document(Line))), Variant()});
+  const std::string Xml = VarToTextDef(A[13], "");
+  EXPECT_NE(Xml.find("<PenaltySum>4750.0000</PenaltySum>"), std::string::npos) << Xml;  // half of 2 × 9500
+  EXPECT_NE(Xml.find("<PenaltySum>19000.0000</PenaltySum>"), std::string::npos) << Xml;
+}
+
+TEST(Transport, BookingNeedsTheRightToAddBooks) {
+  TFrontServer S("transport_rights");
+  TSeller Reader(S, "reader");
+  const std::string Error = ServerErrorOf([&] { LineOf(Reader, false, 1, July7, 0, 0, 1, 0); });
+  EXPECT_NE(Error.find("as_AccessDenied"), std::string::npos) << Error;
+}

@@ -1,0 +1,175 @@
+// The seat reservation dialog and the annulment conditions dialog, driven offscreen through their
+// real widgets against the stand-in on loopback (a real session over the socket front): the quota
+// rows of a round trip with their fares, the choice refused under the rules, the annulment
+// conditions of a choice, and a booking that holds the seats on the server and answers the booked
+// orders.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "appserver/tests/TestFronts.h"
+#include "appserver/tests/TestLogin.h"
+#include "connection/pulDispatchAppServer.h"
+#include "controls/pulControls.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/transport/vkoAvoidConditionsDlg.h"
+#include "orders/transport/vkoTranspReservationDlg.h"
+#include "protocol/protCheck.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+constexpr double July7 = 46575, July14 = 46582;
+
+struct TDialogTest : ::testing::Test {
+  std::unique_ptr<TFrontServer> Server;
+  std::unique_ptr<TFrontClient> Client;
+  TrotLinkData Link;
+  std::shared_ptr<IrotDispatch> Book;
+  std::vector<std::string> Messages;
+  std::function<void(TpulForm&)> Answer;
+  void SetUp() override {
+    Server = std::make_unique<TFrontServer>("transport_dialogs");
+    Client = std::make_unique<TFrontClient>(*Server, false);
+    ASSERT_EQ(Client->Open("admin", "s3cret", &Link), SessionOpenOk);
+    std::vector<Variant> A = {Variant(u"OrderBook"), Variant()};
+    Book = std::dynamic_pointer_cast<IrotDispatch>(Client->Server->Invoke(DISPID_GetModule, A, {false, true}).AsInterface());
+    OrderBookModuleHook() = [this](const TprotCall& Call, std::vector<Variant>& Args) {
+      Args[0] = WriteLinkData(Link);
+      Book->Invoke(Call.DispID, Args, protByRefFlags(Call));
+    };
+    TranspQuotaListHook() = [this](const std::vector<std::pair<std::string, Variant>>& Params) {
+      TLinkedClientDataSet D;
+      D.Link = Link;
+      D.SetAppServer(Client->Broker.GetServer());
+      D.SetProviderName("vko_TranspRsrvSeatQuota_QuotaPriceList_Around");
+      for (const auto& [Name, Value] : Params)
+        D.Params().CreateParam(Name == "Date" || Name == "DateBack" ? ftDateTime : ftInteger, Name, ptInput).SetValue(Value);
+      D.Open();
+      return D.Data();
+    };
+    SetModalFormTestHook([this](TpulForm& F) {
+      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+      for (const char* B : {"OK", "Yes"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+    });
+  }
+  void TearDown() override {
+    OrderBookModuleHook() = nullptr;
+    TranspQuotaListHook() = nullptr;
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  }
+  static TvkoTripRecord Trip(int32_t TripId, double Date) {
+    TvkoTripRecord T;
+    T.TripId = TripId;
+    T.Date = TDateTime(Date);
+    T.TransportClassId = 1;
+    T.CarrierId = 44;
+    return T;
+  }
+  static TvkoTranspCustomer Customer() {
+    TvkoTranspCustomer C;
+    C.CurrencyId = 1;
+    C.ExchangeRuleId = 1;
+    C.PriceListId = 1;
+    C.DocNumber = 1531;
+    return C;
+  }
+  void Load(TvkoTranspReservationDialog& D, bool RoundTrip) {
+    D.Load(Variant::Null(), 11, 7, Trip(501, July7), RoundTrip ? Trip(502, July14) : TvkoTripRecord(), Customer());
+    TvkoTranspRequestTourist A, B;
+    A.Id = 103;
+    SetMLText(A.FullName, LanguageCodeToId("ru"), u"Орлов Денис Андреевич");
+    A.BirthDate = TDateTime(29800);
+    B.Id = 104;
+    SetMLText(B.FullName, LanguageCodeToId("ru"), u"Белова Ирина Юрьевна");
+    D.Tourists = {A, B};
+  }
+  // Types a quantity into "Заказать мест" of a row, as the user does.
+  static void Order(TvkoTranspReservationDialog& D, bool Back, int Row, int Quantity) {
+    (Back ? D.BackGrid : D.ThereGrid)->item(Row, 9)->setText(QString::number(Quantity));
+  }
+};
+
+}  // namespace
+
+TEST_F(TDialogTest, RoundTripFaresAndTheChoiceRules) {
+  TvkoTranspReservationDialog D;
+  Load(D, true);
+  D.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(D.cbAround->isChecked());
+  ASSERT_EQ(D.ThereGrid->rowCount(), 1);
+  ASSERT_EQ(D.BackGrid->rowCount(), 1);
+  EXPECT_EQ(D.ThereGrid->item(0, 3)->text().toStdString(), "Туда и обратно");
+  EXPECT_EQ(D.ThereGrid->item(0, 8)->text().toStdString(), "14");
+  EXPECT_NE(D.ThereGrid->item(0, 7)->text().toStdString().find("8"), std::string::npos);
+  // No seats chosen: the hint, nothing booked.
+  D.bOK->click();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Укажите количество бронируемых мест для выбранных типов туристов!");
+  // Seats there only: the return still needs seats.
+  Order(D, false, 0, 2);
+  D.bOK->click();
+  EXPECT_EQ(Messages.size(), 2u);
+  EXPECT_TRUE(D.BookedOrderBook.IsEmpty());
+  // One-way fares show the one-way rows.
+  D.cbAround->setChecked(false);
+  EXPECT_EQ(D.ThereGrid->item(0, 3)->text().toStdString(), "Туда");
+  EXPECT_FALSE(RenderWidgetToPng(&D, "TranspReservationDialog").empty());
+}
+
+TEST_F(TDialogTest, AnnulmentConditionsOfTheChoice) {
+  TvkoTranspReservationDialog D;
+  Load(D, false);
+  Order(D, false, 0, 2);
+  TvkoAvoidConditionsDialog* Shown = nullptr;
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unexpected message " << F.objectName().toStdString(); });
+  QTimer::singleShot(0, [&] {
+    Shown = qobject_cast<TvkoAvoidConditionsDialog*>(QApplication::activeModalWidget());
+    if (!Shown) {
+      for (QWidget* W : QApplication::topLevelWidgets())
+        if (auto* C = qobject_cast<TvkoAvoidConditionsDialog*>(W); C && C->isVisible()) Shown = C;
+    }
+    ASSERT_NE(Shown, nullptr);
+    EXPECT_EQ(Shown->cdsAvoidConditions.RecordCount(), 3);  // 25 %, 50 % and 100 % of 2 × 9500
+    EXPECT_EQ(Shown->lCaption->text().toStdString(),
+              "Условия аннуляции рассчитаны только для добавляемого заказа.\n"
+              "Аннуляция, начиная с указанных дат, повлечет за собой возмещение фактических затрат туроператора.");
+    EXPECT_FALSE(RenderWidgetToPng(Shown, "AvoidConditionsDialog").empty());
+    Shown->bOK->click();
+  });
+  D.bAvoidConditions->click();
+  EXPECT_NE(Shown, nullptr);
+}
+
+TEST_F(TDialogTest, ABookingHoldsTheSeatsAndAnswersTheOrders) {
+  TvkoTranspReservationDialog D;
+  Load(D, true);
+  Order(D, false, 0, 2);
+  Order(D, true, 0, 2);
+  EXPECT_EQ(D.ThereGrid->item(0, 8)->text().toStdString(), "14");
+  ASSERT_TRUE(D.Reserve()) << (Messages.empty() ? "" : Messages.back());
+  TpulClientDataSet Packet;
+  Packet.SetData(D.BookedOrderBook);
+  TDataSet* Orders = GetTranspOrderDataSet(Packet);
+  ASSERT_NE(Orders, nullptr);
+  EXPECT_EQ(Orders->RecordCount(), 2);
+  // The seats are held: a new look shows two fewer.
+  TvkoTranspReservationDialog Again;
+  Load(Again, true);
+  EXPECT_EQ(Again.ThereGrid->item(0, 8)->text().toStdString(), "12");
+  EXPECT_EQ(Again.BackGrid->item(0, 8)->text().toStdString(), "12");
+}

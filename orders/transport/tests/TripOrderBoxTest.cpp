@@ -1,0 +1,125 @@
+// The transport order box in the order book editor over the stand-in's demo book 1520 in process:
+// a new transport order on the Sochi flight, booked round trip through the seat reservation dialog
+// (the stand-in holds the seats), comes back as the outbound order and a return order with their
+// seats, the book's tourists placed on them.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "appserver/tests/TestLogin.h"
+#include "clientdata/pulDataFrame.h"
+#include "connection/pulConnectionBroker.h"
+#include "connection/pulDispatchAppServer.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "controls/pulControls.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/transport/vkoOrderBookTripOrderEditBx.h"
+#include "protocol/protCheck.h"
+#include "runtime/pulVariants.h"
+#include "testkit/OrderBookServerTest.h"
+
+namespace {
+
+struct TTripBoxTest : ::testing::Test {
+  TStandInServer Server{"transport_box"};
+  std::shared_ptr<IrotDispatch> Root, Book;
+  TrotLinkData Link;
+  std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+  std::vector<std::string> Messages;
+  void SetUp() override {
+    Root = Server.Server->NewRoot();
+    Link = LogIn(*Root, "admin", "admin");
+    std::vector<Variant> A = {Variant(u"OrderBook"), Variant()};
+    Book = std::dynamic_pointer_cast<IrotDispatch>(Root->Invoke(DISPID_GetModule, A, {false, true}).AsInterface());
+    OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& B) { B.SetAppServer(P); };
+    OrderBookModuleHook() = [this](const TprotCall& Call, std::vector<Variant>& Args) {
+      Args[0] = WriteLinkData(Link);
+      Book->Invoke(Call.DispID, Args, protByRefFlags(Call));
+    };
+    TranspQuotaListHook() = [this](const std::vector<std::pair<std::string, Variant>>& Params) {
+      TpulClientDataSet D;
+      D.SetAppServer(Server.Providers);
+      D.SetProviderName("vko_TranspRsrvSeatQuota_QuotaPriceList_Around");
+      for (const auto& [Name, Value] : Params)
+        D.Params().CreateParam(Name == "Date" || Name == "DateBack" ? ftDateTime : ftInteger, Name, ptInput).SetValue(Value);
+      D.Open();
+      return D.Data();
+    };
+    SetModalFormTestHook([this](TpulForm& F) {
+      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+      for (const char* B : {"OK", "Yes"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+    });
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+  }
+  void TearDown() override {
+    Editor.reset();
+    OrderBookConnectHook() = nullptr;
+    OrderBookModuleHook() = nullptr;
+    TranspQuotaListHook() = nullptr;
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  }
+  TvkoOrderBookTripOrderEditBox* OpenTransport() {
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 102 && Editor->NavigateTo(A)) return dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox());
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->AddOrder());
+  TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+  for (auto [Name, Value] : {std::pair{"TripId", Variant(501)}, {"DepartureDate", Variant(TDateTime(46539))},
+                             {"TransportClassId", Variant(1)}, {"CarrierId", Variant(44)}, {"DeparturePointId", Variant(11)},
+                             {"ArrivalPointId", Variant(7)}})
+    Orders->FieldByName(Name)->SetValue(Value);
+  Box->eHasBackTranspOrder->setChecked(true);
+  int Shown = 0;
+  Box->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
+    ++Shown;
+    // The quota's round-trip fare and the agency's block in it, each way.
+    EXPECT_EQ(D.ThereGrid->rowCount(), 2);
+    EXPECT_EQ(D.BackGrid->rowCount(), 2);
+    D.ThereGrid->item(0, 9)->setText("2");
+    D.BackGrid->item(0, 9)->setText("2");
+    D.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "TranspReservationDialogFromBox").empty());
+    return D.Reserve();
+  };
+  Box->bReserve->click();
+  ASSERT_EQ(Shown, 1) << (Messages.empty() ? "" : Messages.back());
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  // Two seats on the outbound order, the book's tourists on them; a return order with its seats.
+  ASSERT_EQ(Box->gSeats->rowCount(), 2);
+  EXPECT_FALSE(Box->gSeats->item(0, 2)->text().isEmpty());
+  EXPECT_FALSE(Box->gSeats->item(1, 2)->text().isEmpty());
+  EXPECT_FALSE(VarIsEmptyValue(Orders->FieldByName("BackTranspOrderId")->Value()));
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 501);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderEditBox").empty());
+  int Legs = 0;
+  for (Orders->First(); !Orders->Eof(); Orders->Next())
+    if (VarToIntOrZero(Orders->FieldByName("TripId")->Value()) == 502) ++Legs;
+  EXPECT_EQ(Legs, 1);
+}

@@ -1,0 +1,300 @@
+#include "orders/transport/vkoOrderBookTripOrderEditBx.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulDialogs.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/transport/vkoTranspResultWriter.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+Variant FieldOf(TDataSet* D, const char* Name) {
+  TField* F = D ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+
+void SetFieldOf(TDataSet& D, const std::string& Name, const Variant& V) {
+  if (TField* F = D.FindField(Name)) F->SetValue(V);
+}
+
+// The fields of a booked order row copied into the book's order row, by name.
+const char* const OfferFields[] = {"TransportTypeId", "DeparturePointId", "ArrivalPointId", "DeparturePortId", "ArrivalPortId",
+                                   "CarrierId", "TripId", "TripTimeTableId", "TripSetId", "TransportClassId", "DepartureDate",
+                                   "DepartureDateTime", "ArrivalDateTime", "SeatQuantity", "TranspQuotaId", "TranspQuotaShortName",
+                                   "SupplierId", "DocNumber", "DocDate", "TouragencyTranspBlockId", "GroupBlockShortName",
+                                   "TQCalcRoundTripByDeparturePrice", "IsAllowNoSeat", "IsBackTranspOrder"};
+const char* const OfferSeatFields[] = {"TouristTypeId", "IsReserved", "IsRoundTripTicket", "IsAvoided", "IsConfirmed", "Cost",
+                                       "CostCurrencyId"};
+
+std::string TouristName(TDataSet* Tourists, const Variant& Id) {
+  if (!Tourists || VarIsEmptyValue(Id)) return std::string();
+  const TBookmark Mark = Tourists->GetBookmark();
+  std::string Name;
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
+    if (VarToIntOrZero(FieldOf(Tourists, "Id")) == VarToIntOrZero(Id)) {
+      const Variant V = FieldOf(Tourists, "FullName_multilanguage");
+      Name = VarIsStr(V) ? V.AsString() : WideToUtf8(GetMLText(V, DefaultLanguageId()));
+      break;
+    }
+  Tourists->GotoBookmark(Mark);
+  return Name;
+}
+
+}  // namespace
+
+TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : TvkoOrderItemEditBox(102, Owner) {
+  setObjectName("vkoOrderBookTripOrderEditBox");
+  QGridLayout* Fields = FieldLayout();
+  auto* Bar = new QWidget(tsOrderDataDetail);
+  auto* H = new QHBoxLayout(Bar);
+  H->setContentsMargins(0, 0, 0, 0);
+  eHasBackTranspOrder = new QCheckBox("Туда и обратно", Bar);
+  eHasBackTranspOrder->setObjectName("eHasBackTranspOrder");
+  bReserve = new QPushButton("Забронировать", Bar);
+  bReserve->setObjectName("bReserve");
+  H->addWidget(eHasBackTranspOrder);
+  H->addStretch(1);
+  H->addWidget(bReserve);
+  gSeats = new QTableWidget(tsOrderDataDetail);
+  gSeats->setObjectName("gTranspPlace");
+  gSeats->setColumnCount(6);
+  gSeats->setHorizontalHeaderLabels({"Место", "Тип туриста", "Турист", "№ билета", "№ брони", "Подтверждено"});
+  gSeats->verticalHeader()->setVisible(false);
+  gSeats->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gSeats->horizontalHeader()->setStretchLastSection(true);
+  pTrip = new QWidget(tsOrderDataDetail);
+  pTrip->setObjectName("pTrip");
+  auto* V = new QVBoxLayout(pTrip);
+  V->setContentsMargins(0, 0, 0, 0);
+  Bar->setParent(pTrip);
+  gSeats->setParent(pTrip);
+  V->addWidget(Bar);
+  V->addWidget(gSeats, 1);
+  Fields->addWidget(pTrip, Fields->rowCount(), 0, 1, -1);
+  connect(bReserve, &QPushButton::clicked, this, [this] {
+    try {
+      ReserveTrip();
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+}
+
+void TvkoOrderBookTripOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
+                                               std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders) {
+  TvkoOrderItemEditBox::Initialize(OrderFrame, std::move(NextOrderNumber), std::move(CurrentTourPoint), std::move(RebuildAllOrders));
+  // The order's fields come first; the trip's seats below them take the room that is left.
+  QGridLayout* Fields = FieldLayout();
+  Fields->removeWidget(pTrip);
+  const int Row = Fields->rowCount();
+  Fields->addWidget(pTrip, Row, 0, 1, -1);
+  for (int R = 0; R < Row; ++R) Fields->setRowStretch(R, 0);
+  Fields->setRowStretch(Row, 1);
+}
+
+bool TvkoOrderBookTripOrderEditBox::LocateOrder(const Variant& OrderNumber) {
+  const bool Found = TvkoOrderItemEditBox::LocateOrder(OrderNumber);
+  RefreshSeats();
+  return Found;
+}
+
+void TvkoOrderBookTripOrderEditBox::RefreshOrderView() {
+  TvkoOrderItemEditBox::RefreshOrderView();
+  RefreshSeats();
+}
+
+void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+  TDataSet* Seats = Orders && Orders->Active() ? GetTranspOrderSeatDataSet(*Orders) : nullptr;
+  TpulCustomDataFrame* BookFrame = Frame ? Frame->GetMasterFrame() : nullptr;
+  TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr;
+  gSeats->setRowCount(0);
+  eHasBackTranspOrder->setChecked(!VarIsEmptyValue(FieldOf(Orders, "BackTranspOrderId")));
+  if (!Seats || !Seats->Active()) return;
+  int Row = 0;
+  for (Seats->First(); !Seats->Eof(); Seats->Next(), ++Row) {
+    gSeats->setRowCount(Row + 1);
+    const int32_t Type = VarToIntOrZero(FieldOf(Seats, "TouristTypeId"));
+    const std::string Texts[] = {std::to_string(Row + 1),
+                                 Type == 2 ? "Турист без места" : Type == 1 ? "Взрослый" : std::to_string(Type),
+                                 TouristName(Tourists, FieldOf(Seats, "TouristId")),
+                                 VarToTextDef(FieldOf(Seats, "TicketNumber"), ""),
+                                 VarToTextDef(FieldOf(Seats, "ReservationNumber"), ""),
+                                 VarIsEmptyValue(FieldOf(Seats, "IsConfirmed")) ? std::string()
+                                 : VarToBoolOrFalse(FieldOf(Seats, "IsConfirmed")) ? "Да"
+                                                                                   : "Нет"};
+    for (int C = 0; C < 6; ++C) gSeats->setItem(Row, C, new QTableWidgetItem(QString::fromStdString(Texts[C])));
+  }
+  Seats->First();
+  gSeats->resizeColumnsToContents();
+}
+
+TvkoTripRecord TvkoOrderBookTripOrderEditBox::OutboundTrip() {
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  TvkoTripRecord T;
+  T.TripId = FieldOf(D, "TripId");
+  const Variant Date = FieldOf(D, "DepartureDate");
+  T.Date = VarIsEmptyValue(Date) ? Date : Variant(TDateTime(std::floor(Date.AsDouble())));
+  T.TransportClassId = FieldOf(D, "TransportClassId");
+  T.CarrierId = FieldOf(D, "CarrierId");
+  if (VarIsEmptyValue(T.TransportClassId)) T.TransportClassId = 1;
+  return T;
+}
+
+TvkoTripRecord TvkoOrderBookTripOrderEditBox::ReturnTrip() {
+  TvkoTripRecord T;
+  if (!eHasBackTranspOrder->isChecked()) return T;
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
+  TpulCustomDataFrame* BookFrame = Frame ? Frame->GetMasterFrame() : nullptr;
+  TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
+  // The return trip of the outbound trip on the book's last day.
+  const Variant Trip = FieldOf(D, "TripId");
+  if (VarIsEmptyValue(Trip)) return T;
+  const int32_t Out = VarToIntOrZero(Trip);
+  T.TripId = Out % 2 ? Out + 1 : Out - 1;
+  const Variant End = FieldOf(Book, "EndDate");
+  T.Date = VarIsEmptyValue(End) ? Variant::Null() : Variant(TDateTime(std::floor(End.AsDouble())));
+  T.TransportClassId = FieldOf(D, "TransportClassId");
+  if (VarIsEmptyValue(T.TransportClassId)) T.TransportClassId = 1;
+  T.CarrierId = FieldOf(D, "CarrierId");
+  return T;
+}
+
+void TvkoOrderBookTripOrderEditBox::ReserveTrip() {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
+  if (!D || !D->Active() || D->IsEmpty()) return;
+  TDataSet* Seats = GetTranspOrderSeatDataSet(*D);
+  if (Seats && Seats->Active() && !Seats->IsEmpty()) {
+    ShowWarning("Заказ уже забронирован");
+    return;
+  }
+  TpulCustomDataFrame* BookFrame = Frame->GetMasterFrame();
+  TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
+  TvkoTranspReservationDialog Dialog(this);
+  TvkoTranspCustomer Customer;
+  Customer.TouragencyId = FieldOf(Book, "TouragencyId");
+  Customer.CurrencyId = FieldOf(Book, "CurrencyId");
+  Customer.ExchangeRuleId = FieldOf(Book, "ExchangeRuleId");
+  Customer.PriceListId = FieldOf(Book, "PriceListId");
+  Customer.DocNumber = FieldOf(Book, "DocNumber");
+  if (TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr) {
+    const TBookmark Mark = Tourists->GetBookmark();
+    for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+      TvkoTranspRequestTourist T;
+      T.Id = VarToIntOrZero(FieldOf(Tourists, "Id"));
+      T.BirthDate = FieldOf(Tourists, "BirthDate");
+      T.PassportData = FieldOf(Tourists, "PassportData");
+      T.FullName = FieldOf(Tourists, "FullName_multilanguage");
+      Dialog.Tourists.push_back(T);
+    }
+    Tourists->GotoBookmark(Mark);
+  }
+  Dialog.Load(FieldOf(Book, "TourId"), FieldOf(D, "DeparturePointId"), FieldOf(D, "ArrivalPointId"), OutboundTrip(), ReturnTrip(),
+              Customer);
+  const bool Booked = OnExecuteReservationDialog ? OnExecuteReservationDialog(Dialog) : Dialog.exec() == QDialog::Accepted;
+  if (Booked && !VarIsEmptyValue(Dialog.BookedOrderBook)) CreateTripOrdersFromOffer(Dialog.BookedOrderBook);
+}
+
+bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Packet) {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+  if (!Orders || !Orders->Active()) return false;
+  // The rows are written by code: the order's detail frames may post it as they need.
+  struct TInternal {
+    TpulCustomDataFrame* F;
+    ~TInternal() { F->EndInternalChange(); }
+  } Internal{Frame};
+  Frame->BeginInternalChange();
+  TpulClientDataSet Offer;
+  Offer.SetData(Packet);
+  if (!Offer.FindField(dfnTranspOrder)) return false;
+  TDataSet& OfferOrders = *GetTranspOrderDataSet(Offer);
+  TpulCustomDataFrame* BookFrame = Frame->GetMasterFrame();
+  TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr;
+  std::vector<TvkoTranspBookTourist> BookTourists;
+  if (Tourists) {
+    const TBookmark Mark = Tourists->GetBookmark();
+    for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
+      BookTourists.push_back({VarToIntOrZero(FieldOf(Tourists, "Id")), FieldOf(Tourists, "BirthDate")});
+    Tourists->GotoBookmark(Mark);
+  }
+  const Variant OutboundNumber = FieldOf(Orders, "OrderNumber");
+  Variant ReturnId = Variant::Null();
+  bool First = true;
+  for (OfferOrders.First(); !OfferOrders.Eof(); OfferOrders.Next()) {
+    if (First) {
+      if (!Frame->IsEditing() && !Frame->Edit()) return false;
+    } else {
+      // The return leg: a new order of the book with the next number.
+      Frame->Apply();
+      if (!Frame->New()) return false;
+      SetFieldOf(*Orders, "OrderNumber", Variant(NextOrderNumber()));
+      SetFieldOf(*Orders, "TourPointId", CurrentTourPoint());
+    }
+    for (const char* Name : OfferFields) if (TField* F = OfferOrders.FindField(Name)) SetFieldOf(*Orders, Name, F->Value());
+    SetFieldOf(*Orders, "OrderDateTime", Variant(OrderBookNowUTC()));
+    if (!First) ReturnId = FieldOf(Orders, "Id");
+    // The seats, the book's tourists placed on them (the youngest first, by the type their age fits).
+    TDataSet* OfferSeatsSet = OfferOrders.FindField(dfnTranspOrderSeat) ? GetTranspOrderSeatDataSet(OfferOrders) : nullptr;
+    TpulCustomDataFrame* SeatFrame = GetNestedFrame(Frame, dfnTranspOrderSeat);
+    TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
+    std::vector<TvkoTranspSeatSlot> Slots;
+    if (OfferSeatsSet && Seats) {
+      TDataSet& OfferSeats = *OfferSeatsSet;
+      for (OfferSeats.First(); !OfferSeats.Eof(); OfferSeats.Next()) {
+        if (!SeatFrame->New()) return false;
+        for (const char* Name : OfferSeatFields)
+          if (TField* F = OfferSeats.FindField(Name)) SetFieldOf(*Seats, Name, F->Value());
+        if (!SeatFrame->Apply()) return false;
+        Slots.push_back({VarToIntOrZero(FieldOf(&OfferSeats, "TouristTypeId")), Variant::Null()});
+      }
+      const auto Placed = PlaceTranspTourists(
+          Slots, BookTourists,
+          [](const Variant&, const std::vector<int32_t>& Listed) { return Listed.empty() ? Variant::Null() : Variant(Listed.front()); },
+          nullptr);
+      int K = 0;
+      for (Seats->First(); !Seats->Eof() && K < static_cast<int>(Placed.size()); Seats->Next(), ++K)
+        if (!VarIsEmptyValue(Placed[K]) && SeatFrame->Edit()) {
+          SetFieldOf(*Seats, "TouristId", Placed[K]);
+          SeatFrame->Apply();
+        }
+    }
+    First = false;
+  }
+  if (!VarIsEmptyValue(ReturnId)) {
+    Frame->Apply();
+    // Back on the outbound order, which names its return leg.
+    for (Orders->First(); !Orders->Eof(); Orders->Next())
+      if (VarSameValues(FieldOf(Orders, "OrderNumber"), OutboundNumber)) break;
+    if (Frame->Edit()) SetFieldOf(*Orders, "BackTranspOrderId", ReturnId);
+  }
+  // Both legs are applied; the book's save carries them to the server.
+  if (Frame->IsEditing()) Frame->Apply();
+  RebuildAllOrders();
+  LocateOrder(OutboundNumber);
+  return true;
+}
+
+void RegisterTransportOrderBoxes() {
+  auto Previous = OrderBoxFactory();
+  OrderBoxFactory() = [Previous](int32_t OrderType, QWidget* Parent) -> TvkoOrderBookServiceLinkBox* {
+    if (OrderType == 102) return new TvkoOrderBookTripOrderEditBox(Parent);
+    return Previous ? Previous(OrderType, Parent) : nullptr;
+  };
+}

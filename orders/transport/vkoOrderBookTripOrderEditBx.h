@@ -1,0 +1,46 @@
+// The transport order box (order kind 102) of the order book editor: the order's route and trip
+// with its seats, the round-trip choice, and the booking of seats through the seat reservation
+// dialog. A booking comes back as the booked orders of the server, which fill the outbound row
+// and, for a round trip, a return row with their seats, the book's tourists placed on them.
+#pragma once
+
+#include <functional>
+
+#include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/transport/vkoTranspReservationDlg.h"
+
+class QCheckBox;
+class QPushButton;
+class QTableWidget;
+
+class TvkoOrderBookTripOrderEditBox : public TvkoOrderItemEditBox {
+  Q_OBJECT
+public:
+  explicit TvkoOrderBookTripOrderEditBox(QWidget* Owner = nullptr);
+
+  void Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
+                  std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders) override;
+  bool LocateOrder(const Variant& OrderNumber) override;
+  void RefreshOrderView() override;
+
+  // "Забронировать": the seat reservation dialog for the order's trip (and its return trip).
+  void ReserveTrip();
+  // "Условия аннуляции" of the order's seats as booked.
+  // Writes the booked orders of a packet into the order: the first row into the current order,
+  // a second into a new return order of the book; the book's tourists are placed on the seats.
+  bool CreateTripOrdersFromOffer(const Variant& Packet);
+  // The trips the dialog is opened with.
+  TvkoTripRecord OutboundTrip();
+  TvkoTripRecord ReturnTrip();
+  void RefreshSeats();
+
+  QCheckBox* eHasBackTranspOrder = nullptr;
+  QPushButton* bReserve = nullptr;
+  QTableWidget* gSeats = nullptr;
+  QWidget* pTrip = nullptr;  // the round-trip choice, the reserve button and the seats
+  // How the dialog is shown (modally by default; tests drive it themselves). True: booked.
+  std::function<bool(TvkoTranspReservationDialog& Dialog)> OnExecuteReservationDialog;
+};
+
+// Installs the transport box as the editor's box of order kind 102 (other kinds keep their maker).
+void RegisterTransportOrderBoxes();

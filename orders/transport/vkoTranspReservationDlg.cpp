@@ -1,0 +1,502 @@
+#include "orders/transport/vkoTranspReservationDlg.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdio>
+
+#include "controls/pulDialogs.h"
+#include "framework/garDBClient.h"
+#include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/transport/vkoAvoidConditionsDlg.h"
+#include "orders/transport/vkoTranspBookingTexts.h"
+#include "orders/transport/vkoTranspReservationLines.h"
+#include "orders/transport/vkoTranspSeatTexts.h"
+#include "protocol/protTransport.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulXmlUtils.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcReferenceBookDm.h"
+
+namespace {
+
+const char* const SSeatsNeeded = "Укажите количество бронируемых мест для выбранных типов туристов!";
+
+std::string MLText(const Variant& V) {
+  if (VarIsEmptyValue(V)) return std::string();
+  const TpulLanguageId Lang = DataLanguageHook() ? DataLanguageHook()() : DefaultLanguageId();
+  std::string Text;
+  try {
+    Text = WideToUtf8(GetMLText(V, Lang));
+  } catch (const std::exception&) {
+    Text.clear();
+  }
+  return Text;
+}
+
+std::string TouristTypeText(const Variant& Type) {
+  switch (VarToIntOrZero(Type)) {
+    case 1: return "Взрослый";
+    case 2: return "Турист без места";
+    default: return "Тип туриста " + VarToTextDef(Type, "");
+  }
+}
+
+// The amount in the currency's own words, or plain digits while the currency lookup is not at hand.
+std::string MoneyText(const Variant& Amount, const Variant& CurrencyId) {
+  if (VarIsEmptyValue(Amount)) return std::string();
+  try {
+    return FormatMoneyText(Amount, CurrencyId, true, false);
+  } catch (const std::exception&) {
+    const Currency C = VarToCurrOrZero(Amount);
+    char B[48];
+    std::snprintf(B, sizeof B, "%lld.%02lld", static_cast<long long>(C.Value / Currency::Scale),
+                  static_cast<long long>((C.Value % Currency::Scale) / 100));
+    return B;
+  }
+}
+
+std::string YesNo(const Variant& V) {
+  if (VarIsEmptyValue(V)) return std::string();
+  return VarToBoolOrFalse(V) ? "Да" : "Нет";
+}
+
+Variant Field(TDataSet& D, const char* Name) {
+  TField* F = D.FindField(Name);
+  return F ? F->Value() : Variant::Null();
+}
+
+TvkoTranspSeatRow SeatRowOf(const TvkoTranspQuotaRow& R) {
+  TvkoTranspSeatRow S;
+  S.SeatQuantity = R.SeatQuantity;
+  S.ReservedSumSeatQuantity = R.ReservedSum;
+  S.ReservedSeatQuantity = R.Reserved;
+  S.SeatPercent = R.SeatPercent;
+  S.CanByRequest = R.CanByRequest;
+  S.QuotaState = R.QuotaState;
+  S.ByRequestAfterStopSale = R.ByRequestAfterStopSale;
+  S.TouristTypeId = VarToIntOrZero(R.TouristTypeId);
+  return S;
+}
+
+}  // namespace
+
+bool TvkoTripRecord::IsValid() const {
+  return !VarIsEmptyValue(TripId) && !VarIsEmptyValue(Date) && !VarIsEmptyValue(TransportClassId) && !VarIsEmptyValue(CarrierId);
+}
+
+TvkoTranspQuotaListHook& TranspQuotaListHook() {
+  static TvkoTranspQuotaListHook Hook;
+  return Hook;
+}
+
+bool TvkoTranspReservationDialog::VarIsEmptyValueOf(const Variant& V) { return VarIsEmptyValue(V); }
+
+TvkoTranspReservationDialog::TvkoTranspReservationDialog(QWidget* Parent) : QDialog(Parent) {
+  setObjectName("vkoTranspReservationDialog");
+  setWindowTitle("Стоимость и оформление заказа");
+  setMinimumSize(802, 580);
+  resize(1120, 600);
+  auto* L = new QVBoxLayout(this);
+  auto MakeGrid = [this](const char* Name) {
+    auto* G = new QTableWidget(this);
+    G->setObjectName(Name);
+    G->setColumnCount(10);
+    G->setHorizontalHeaderLabels({"Описание", "Блок", "Турист", "Тип билета", "С багажом", "Возвратный", "Особые условия",
+                                  "Стоимость", "Доступно мест", "Заказать мест"});
+    G->verticalHeader()->setVisible(false);
+    G->setSelectionBehavior(QAbstractItemView::SelectRows);
+    G->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    G->setWordWrap(false);
+    connect(G, &QTableWidget::itemChanged, this, [this, G](QTableWidgetItem* Item) {
+      if (FFilling || !Item || Item->column() != 9) return;
+      bool Ok = false;
+      const int Value = Item->text().trimmed().isEmpty() ? 0 : Item->text().trimmed().toInt(&Ok);
+      SetQuantity(G == BackGrid, Item->row(), Item->text().trimmed().isEmpty() || Ok ? Value : 0);
+    });
+    return G;
+  };
+  auto* ThereHeader = new QHBoxLayout;
+  lThere = new QLabel(this);
+  lThere->setObjectName("lThere");
+  cbAround = new QCheckBox("Тариф туда и обратно", this);
+  cbAround->setObjectName("cbAround");
+  ThereHeader->addWidget(lThere, 1);
+  ThereHeader->addWidget(cbAround);
+  L->addLayout(ThereHeader);
+  ThereGrid = MakeGrid("ThereGrid");
+  L->addWidget(ThereGrid, 1);
+  lBack = new QLabel(this);
+  lBack->setObjectName("lBack");
+  L->addWidget(lBack);
+  BackGrid = MakeGrid("BackGrid");
+  L->addWidget(BackGrid, 1);
+  auto* Buttons = new QHBoxLayout;
+  bAvoidConditions = new QPushButton("Условия аннуляции", this);
+  bAvoidConditions->setObjectName("bAvoidConditions");
+  bAvoidConditions->setFlat(true);
+  bOK = new QPushButton("Забронировать", this);
+  bOK->setObjectName("bOK");
+  bCancel = new QPushButton("Отмена", this);
+  bCancel->setObjectName("bCancel");
+  Buttons->addWidget(bAvoidConditions);
+  Buttons->addStretch(1);
+  Buttons->addWidget(bOK);
+  Buttons->addWidget(bCancel);
+  L->addLayout(Buttons);
+  connect(cbAround, &QCheckBox::toggled, this, [this](bool On) { SetRoundTripFares(On); });
+  connect(bOK, &QPushButton::clicked, this, [this] {
+    try {
+      if (Reserve()) accept();
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+  connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(bAvoidConditions, &QPushButton::clicked, this, [this] {
+    try {
+      ShowOrderTerms();
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+}
+
+void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& DeparturePointId, const Variant& ArrivalPointId,
+                                       const TvkoTripRecord& Outbound, const TvkoTripRecord& Return,
+                                       const TvkoTranspCustomer& Customer) {
+  FTourId = TourId;
+  FDeparturePointId = DeparturePointId;
+  FArrivalPointId = ArrivalPointId;
+  FOutbound = Outbound;
+  FReturn = Return;
+  FCustomer = Customer;
+  const bool Back = HasReturnTrip();
+  std::vector<std::pair<std::string, Variant>> Params = {
+      {"TourId", TourId}, {"DeparturePointId", DeparturePointId}, {"ArrivalPointId", ArrivalPointId},
+      {"TranspQuotaId", Outbound.TranspQuotaId}, {"BlockId", Outbound.BlockId}, {"TripId", Outbound.TripId},
+      {"Date", Outbound.Date}, {"TransportClassId", Outbound.TransportClassId},
+      {"TranspQuotaIdBack", Back ? Return.TranspQuotaId : Variant::Null()}, {"BlockIdBack", Back ? Return.BlockId : Variant::Null()},
+      {"TripIdBack", Back ? Return.TripId : Variant::Null()}, {"DateBack", Back ? Return.Date : Variant::Null()},
+      {"TransportClassIdBack", Back ? Return.TransportClassId : Variant::Null()}, {"TouragencyId", Customer.TouragencyId},
+      {"CurrencyId", Customer.CurrencyId}, {"ExchangeRuleId", Customer.ExchangeRuleId}, {"CustomerOrgId", Customer.CustomerOrgId},
+      {"PricelistId", Customer.PriceListId}};
+  Variant Data;
+  if (TranspQuotaListHook()) {
+    Data = TranspQuotaListHook()(Params);
+  } else {
+    TgarClientDataSet List;
+    List.SetProviderName("vko_TranspRsrvSeatQuota_QuotaPriceList_Around");
+    List.SetChildConnection(&GetVkoReferenceBookData().ccReferenceBook);
+    for (const auto& [Name, Value] : Params) {
+      const bool IsDate = Name == "Date" || Name == "DateBack";
+      List.Params().CreateParam(IsDate ? ftDateTime : ftInteger, Name, ptInput).SetValue(VarIsEmptyValue(Value) ? Variant::Null() : Value);
+    }
+    List.Open();
+    Data = List.Data();
+  }
+  cdsTranspQuotaList.Close();
+  cdsTranspQuotaList.SetData(Data);
+  cdsTranspQuotaList.Open();
+  FRows.clear();
+  for (cdsTranspQuotaList.First(); !cdsTranspQuotaList.Eof(); cdsTranspQuotaList.Next()) {
+    TDataSet& D = cdsTranspQuotaList;
+    TvkoTranspQuotaRow R;
+    R.Id = VarToIntOrZero(Field(D, "Id"));
+    R.IsBack = VarToBoolOrFalse(Field(D, "IsBack"));
+    R.IsRoundTrip = VarToBoolOrFalse(Field(D, "IsRoundTrip"));
+    R.TranspQuotaId = Field(D, "TranspQuotaId");
+    R.BlockId = Field(D, "TouragencyTranspBlockId");
+    R.TouristTypeId = Field(D, "TouristTypeId");
+    R.ContractId = Field(D, "TranspContractId");
+    R.QuotaName = Variant(MLText(Field(D, "TQName_multilanguage")));
+    R.BlockName = Field(D, "GroupBlockShortName");
+    R.SeatQuantity = Field(D, "SeatQuantity");
+    R.ReservedSum = Field(D, "ReservedSumSeatQuantity");
+    R.Reserved = Field(D, "ReservedSeatQuantity");
+    R.SeatPercent = Field(D, "SeatPercent");
+    R.SaleTariffValue = Field(D, "SaleTariffValue");
+    R.CurrencyId = Field(D, "CurrencyId");
+    R.Refundable = Field(D, "Refundable");
+    R.WithBaggage = Field(D, "WithBaggage");
+    R.BaggageInfo = Field(D, "BaggageInfo");
+    R.TripTimetableId = Field(D, "TripTimetableId");
+    R.DateInt = Field(D, "DateInt");
+    R.DateIntBack = Field(D, "DateIntBack");
+    R.CanByRequest = VarToBoolOrFalse(Field(D, "CanByRequest"));
+    R.ByRequestAfterStopSale = VarToBoolOrFalse(Field(D, "ByRequestAfterStopSale"));
+    R.QuotaState = VarToIntOrZero(Field(D, "QuotaState"));
+    FRows.push_back(R);
+  }
+  lThere->setText(QString::fromStdString("Рейс туда: " + VarToTextDef(Outbound.TripId, "")));
+  lBack->setText(QString::fromStdString(Back ? "Рейс обратно: " + VarToTextDef(Return.TripId, "") : std::string()));
+  lBack->setVisible(Back);
+  BackGrid->setVisible(Back);
+  cbAround->setEnabled(Back);
+  {
+    const QSignalBlocker Block(cbAround);
+    cbAround->setChecked(Back);
+  }
+  FillGrids();
+}
+
+int TvkoTranspReservationDialog::Execute(const Variant& TourId, const Variant& DeparturePointId, const Variant& ArrivalPointId,
+                                         const TvkoTripRecord& Outbound, const TvkoTripRecord& Return,
+                                         const TvkoTranspCustomer& Customer) {
+  Load(TourId, DeparturePointId, ArrivalPointId, Outbound, Return, Customer);
+  return exec() == QDialog::Accepted ? 1 : 0;
+}
+
+std::vector<TvkoTranspQuotaRow*> TvkoTranspReservationDialog::ShownRows(bool Back) {
+  std::vector<TvkoTranspQuotaRow*> Out;
+  const bool Mode1 = HasReturnTrip() && cbAround->isChecked();
+  for (auto& R : FRows) {
+    if (R.IsBack != Back) continue;
+    if (HasReturnTrip() && R.IsRoundTrip != Mode1) continue;
+    Out.push_back(&R);
+  }
+  return Out;
+}
+
+void TvkoTranspReservationDialog::SetRoundTripFares(bool) {
+  // A change of fares starts the choice anew: the quantities belong to the rows of the other fare.
+  for (auto& R : FRows) R.Quantity = 0;
+  FillGrids();
+}
+
+void TvkoTranspReservationDialog::SetQuantity(bool Back, int ShownRow, int Quantity) {
+  auto Rows = ShownRows(Back);
+  if (ShownRow < 0 || ShownRow >= static_cast<int>(Rows.size())) return;
+  Rows[ShownRow]->Quantity = std::max(0, Quantity);
+  FillGrids();
+}
+
+void TvkoTranspReservationDialog::FillGrids() {
+  FillGrid(ThereGrid, false);
+  FillGrid(BackGrid, true);
+}
+
+void TvkoTranspReservationDialog::FillGrid(QTableWidget* Grid, bool Back) {
+  if (FFilling) return;
+  FFilling = true;
+  auto Rows = ShownRows(Back);
+  int32_t Adults = 0, NoSeat = 0;
+  for (auto* R : Rows) {
+    if (VarToIntOrZero(R->TouristTypeId) == 1) Adults += R->Quantity;
+    if (VarToIntOrZero(R->TouristTypeId) == 2) NoSeat += R->Quantity;
+  }
+  Grid->setRowCount(static_cast<int>(Rows.size()));
+  for (int I = 0; I < static_cast<int>(Rows.size()); ++I) {
+    const TvkoTranspQuotaRow& R = *Rows[I];
+    const TvkoTranspSeatRow Seat = SeatRowOf(R);
+    const std::string Direction = R.IsRoundTrip ? "Туда и обратно" : R.IsBack ? "Обратно" : "Туда";
+    const std::string Texts[] = {VarToTextDef(R.QuotaName, ""),
+                                 VarToTextDef(R.BlockName, ""),
+                                 TouristTypeText(R.TouristTypeId),
+                                 Direction,
+                                 YesNo(R.WithBaggage),
+                                 YesNo(R.Refundable),
+                                 VarToTextDef(R.BaggageInfo, ""),
+                                 MoneyText(R.SaleTariffValue, R.CurrencyId),
+                                 TranspFreeSeatsText(Seat, TranspFreeSeats(Seat), Adults, NoSeat)};
+    for (int C = 0; C < 9; ++C) {
+      // Items are updated in place: an edit of "Заказать мест" refills the grid from its own signal.
+      QTableWidgetItem* Item = Grid->item(I, C);
+      if (!Item) {
+        Item = new QTableWidgetItem;
+        Grid->setItem(I, C, Item);
+      }
+      Item->setText(QString::fromStdString(Texts[C]));
+      Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      if (C == 0 && R.QuotaState != 0)
+        Item->setToolTip(QString::fromStdString(TranspDescriptionHint(false, "", "", true)));
+      if (R.QuotaState != 0) Item->setBackground(QColor(255, 200, 200));
+    }
+    // "Заказать мест": the one editable cell.
+    QTableWidgetItem* Quantity = Grid->item(I, 9);
+    if (!Quantity) {
+      Quantity = new QTableWidgetItem;
+      Quantity->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+      Quantity->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      Grid->setItem(I, 9, Quantity);
+    }
+    const QString Text = R.Quantity ? QString::number(R.Quantity) : QString();
+    if (Quantity->text() != Text) Quantity->setText(Text);
+  }
+  Grid->resizeColumnsToContents();
+  if (Grid->columnWidth(0) > 240) Grid->setColumnWidth(0, 240);
+  if (Grid->columnWidth(9) < 100) Grid->setColumnWidth(9, 100);
+  FFilling = false;
+}
+
+bool TvkoTranspReservationDialog::CheckChoice() {
+  struct TTotals {
+    int32_t WithSeat = 0, NoSeat = 0, Adults = 0;
+  } Out, Back;
+  for (auto* R : ShownRows(false)) {
+    (VarToIntOrZero(R->TouristTypeId) == 2 ? Out.NoSeat : Out.WithSeat) += R->Quantity;
+    if (VarToIntOrZero(R->TouristTypeId) == 1) Out.Adults += R->Quantity;
+  }
+  if (HasReturnTrip())
+    for (auto* R : ShownRows(true)) {
+      (VarToIntOrZero(R->TouristTypeId) == 2 ? Back.NoSeat : Back.WithSeat) += R->Quantity;
+      if (VarToIntOrZero(R->TouristTypeId) == 1) Back.Adults += R->Quantity;
+    }
+  if (Out.WithSeat == 0 || (HasReturnTrip() && Back.WithSeat == 0)) {
+    ShowWarning(SSeatsNeeded);
+    return false;
+  }
+  if (Out.Adults - Out.NoSeat < 0 || Back.Adults - Back.NoSeat < 0) {
+    ShowError("Количество туристов без места не может превышать количество мест туристов с типом туриста \"Взрослый\"");
+    return false;
+  }
+  if (Out.NoSeat > Out.WithSeat || Back.NoSeat > Back.WithSeat) {
+    ShowWarning("Количество туристов без места не должно превышать количество туристов с местом");
+    return false;
+  }
+  for (bool Dir : {false, true})
+    for (auto* R : ShownRows(Dir))
+      if (R->Quantity > 0 && R->QuotaState == 1 && R->ByRequestAfterStopSale) {
+        if (!ConfirmWarning("При бронировании после остановки продажи места будут требовать подтверждения.")) return false;
+        goto Asked;
+      }
+Asked:
+  if (HasReturnTrip() && cbAround->isChecked()) {
+    Variant OutContract, BackContract;
+    bool OutBlock = false, BackBlock = false;
+    for (auto* R : ShownRows(false))
+      if (R->Quantity > 0) {
+        OutContract = R->ContractId;
+        OutBlock = !VarIsEmptyValue(R->BlockId);
+      }
+    for (auto* R : ShownRows(true))
+      if (R->Quantity > 0) {
+        BackContract = R->ContractId;
+        BackBlock = !VarIsEmptyValue(R->BlockId);
+      }
+    if (!VarSameValues(OutContract, BackContract)) {
+      ShowWarning(STranspRowForbidden);
+      return false;
+    }
+    if (OutBlock != BackBlock) {
+      ShowWarning("Билеты \"Туда и обратно\" можно бронировать Только из квоты или из блока!");
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string TvkoTranspReservationDialog::BuildRequest() {
+  std::vector<TvkoTranspSeatPair> Out, Back;
+  const TvkoTranspQuotaRow *OutRow = nullptr, *BackRow = nullptr;
+  auto Pairs = [](std::vector<TvkoTranspQuotaRow*> Rows, std::vector<TvkoTranspSeatPair>& Pairs, const TvkoTranspQuotaRow*& Last) {
+    for (auto* R : Rows) {
+      if (R->Quantity <= 0) continue;
+      TvkoTranspSeatPair P;
+      P.RowId = R->Id;
+      P.TouristTypeId = VarToIntOrZero(R->TouristTypeId);
+      P.Quantity = R->Quantity;
+      P.IsRoundTrip = R->IsRoundTrip;
+      P.WithBaggage = R->WithBaggage;
+      P.Refundable = R->Refundable;
+      P.DateInt = R->DateInt;
+      P.DateIntBack = R->DateIntBack;
+      Pairs.push_back(P);
+      Last = R;
+    }
+  };
+  Pairs(ShownRows(false), Out, OutRow);
+  if (HasReturnTrip()) Pairs(ShownRows(true), Back, BackRow);
+  std::vector<int16_t> Ages;
+  for (const auto& T : Tourists) {
+    int32_t Age = -1;
+    if (!VarIsEmptyValue(T.BirthDate)) {
+      try {
+        Age = CalcTouristAge(FOutbound.Date, HasReturnTrip() ? FReturn.Date : FOutbound.Date, 1, T.BirthDate);
+      } catch (const std::exception&) {
+        Age = -1;
+      }
+    }
+    Ages.push_back(static_cast<int16_t>(std::clamp(Age, -1, 200)));
+  }
+  const std::string Stream = WriteTranspSeatStream(Ages, Out, Back);
+  const TvkoTranspLineDays Days = TranspLineDays(Out, Back);
+  const bool HasBack = BackRow != nullptr;
+  std::vector<Variant> Args = {Variant(),
+                               FTourId,
+                               Variant(HasBack && cbAround->isChecked()),
+                               Variant(VarToIntOrZero(FOutbound.TransportClassId)),
+                               Variant(VarToIntOrZero(OutRow->TranspQuotaId)),
+                               OutRow->TripTimetableId,
+                               OutRow->BlockId,
+                               Variant(VarToIntOrZero(Days.DateInt)),
+                               OutRow->Refundable,
+                               OutRow->WithBaggage,
+                               HasBack ? FReturn.TransportClassId : Variant::Null(),
+                               HasBack ? BackRow->TranspQuotaId : Variant::Null(),
+                               HasBack ? BackRow->TripTimetableId : Variant::Null(),
+                               HasBack ? BackRow->BlockId : Variant::Null(),
+                               HasBack ? Days.DateIntBack : Variant::Null(),
+                               HasBack ? BackRow->Refundable : Variant::Null(),
+                               HasBack ? BackRow->WithBaggage : Variant::Null(),
+                               BufferToVarByteArray(Stream.data(), Stream.size()),
+                               Variant(0),
+                               Variant()};
+  CallOrderBookModule(protTransport::ReservationLine, Args);
+  TvkoTranspReservationRequest Request;
+  Request.SearchToken = FOutbound.SearchToken;
+  const std::string_view Line = VarIsByteArray(Args[19]) ? VarByteArrayBytes(Args[19]) : std::string_view();
+  Request.Line.assign(Line.data(), Line.size());
+  Request.Tourists = Tourists;
+  return GetXMLDocumentText(BuildTranspReservationDocument(Request));
+}
+
+bool TvkoTranspReservationDialog::Reserve() {
+  if (!CheckChoice()) return false;
+  const std::string Document = BuildRequest();
+  std::vector<Variant> Args = {Variant(),  Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                               Variant(FCustomer.CustomerType), Variant(Utf8ToWide(Document)), Variant::Null(),
+                               Variant(1), Variant(false), Variant(false), Variant(VarToIntOrZero(FCustomer.DocNumber)),
+                               Variant(), Variant(), Variant()};
+  CallOrderBookModule(protTransport::ReserveTrip, Args);
+  const int32_t Code = VarToIntOrZero(Args[14]);
+  if (Code < 0) {
+    ShowError(TranspBookingErrorText(Code));
+    return false;
+  }
+  if (VarIsEmptyValue(Args[15])) {
+    ShowError("Операция бронирования завершилась неудачно. Ошибка при сохранении заявки");
+    return false;
+  }
+  BookedOrderBook = Args[15];
+  BookedPrices = Args[16];
+  return true;
+}
+
+void TvkoTranspReservationDialog::ShowOrderTerms() {
+  bool Seats = false;
+  for (auto* R : ShownRows(false))
+    if (R->Quantity > 0 && VarToIntOrZero(R->TouristTypeId) != 2) Seats = true;
+  if (!Seats) {
+    ShowWarning(SSeatsNeeded);
+    return;
+  }
+  TvkoAvoidConditionsParams P;
+  P.RequestText = BuildRequest();
+  P.CustomerType = FCustomer.CustomerType;
+  P.OrgId = FCustomer.CustomerOrgId;
+  P.PriceListId = FCustomer.PriceListId;
+  P.CurrencyId = FCustomer.CurrencyId;
+  P.ExchangeRuleId = FCustomer.ExchangeRuleId;
+  P.OnlyAddedOrder = !VarIsEmptyValue(FCustomer.DocNumber);
+  ShowAvoidConditions(P, this);
+}

@@ -1,0 +1,96 @@
+// "Стоимость и оформление заказа": the seat reservation dialog between choosing a trip and booking
+// seats on it. It lists, for the outbound trip and the optional return trip, every quota and agency
+// block row that can seat tourists with its price for the customer, takes how many seats of each
+// tourist type to book, checks the choice, and books it on the server: the reservation line of the
+// choice, the ReservationData document, and the booking that holds the seats and answers the
+// booked orders.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "clientdata/pulDBClient.h"
+#include "orders/transport/vkoTranspReservationRequest.h"
+#include "runtime/Variant.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// One trip of a reservation: an empty TripId in the return record means no return trip.
+struct TvkoTripRecord {
+  Variant TourId, TranspQuotaId, BlockId, TripId, Date, TransportClassId, CarrierId, Cost, CurrencyId;
+  std::string SearchToken;
+  bool IsValid() const;
+};
+
+// The customer the prices and the booking are for.
+struct TvkoTranspCustomer {
+  Variant TouragencyId, CurrencyId, ExchangeRuleId, PriceListId, CustomerOrgId;
+  int32_t CustomerType = 1;
+  Variant DocNumber;  // the hosting book's number (0 outside a book)
+};
+
+// A row of the quota list as the dialog shows and books it.
+struct TvkoTranspQuotaRow {
+  int32_t Id = 0;
+  bool IsBack = false, IsRoundTrip = false;
+  Variant TranspQuotaId, BlockId, TouristTypeId, ContractId, QuotaName, BlockName, SeatQuantity, ReservedSum, Reserved,
+      SeatPercent, SaleTariffValue, CurrencyId, Refundable, WithBaggage, BaggageInfo, TripTimetableId, DateInt, DateIntBack;
+  bool CanByRequest = false, ByRequestAfterStopSale = false;
+  int32_t QuotaState = 0;
+  int32_t Quantity = 0;  // "Заказать мест"
+};
+
+class TvkoTranspReservationDialog : public QDialog {
+  Q_OBJECT
+public:
+  explicit TvkoTranspReservationDialog(QWidget* Parent = nullptr);
+  // Reads the quota list for the trips and fills the grids; errors pass out.
+  void Load(const Variant& TourId, const Variant& DeparturePointId, const Variant& ArrivalPointId, const TvkoTripRecord& Outbound,
+            const TvkoTripRecord& Return, const TvkoTranspCustomer& Customer);
+  // Load and show; 1 when booked, else 0.
+  int Execute(const Variant& TourId, const Variant& DeparturePointId, const Variant& ArrivalPointId,
+              const TvkoTripRecord& Outbound, const TvkoTripRecord& Return, const TvkoTranspCustomer& Customer);
+  // The booking behind "Забронировать": true when the seats are booked (the dialog may close).
+  bool Reserve();
+  // "Условия аннуляции" of the current choice.
+  void ShowOrderTerms();
+  bool HasReturnTrip() const { return !VarIsEmptyValueOf(FReturn.TripId); }
+  // The round-trip fares ("Тариф туда и обратно"): only round-trip rows are shown and chosen.
+  void SetRoundTripFares(bool Value);
+  // The rows of a direction as shown (the fare mode applied).
+  std::vector<TvkoTranspQuotaRow*> ShownRows(bool Back);
+  void SetQuantity(bool Back, int ShownRow, int Quantity);
+
+  // The book's tourists (the document lists them; the booking seats them later).
+  std::vector<TvkoTranspRequestTourist> Tourists;
+  // What a booking answered: the booked orders and their prices.
+  Variant BookedOrderBook, BookedPrices;
+
+  QLabel *lThere = nullptr, *lBack = nullptr;
+  QTableWidget *ThereGrid = nullptr, *BackGrid = nullptr;
+  QCheckBox* cbAround = nullptr;
+  QPushButton *bOK = nullptr, *bCancel = nullptr, *bAvoidConditions = nullptr;
+  TpulClientDataSet cdsTranspQuotaList;
+
+private:
+  static bool VarIsEmptyValueOf(const Variant& V);
+  void FillGrids();
+  void FillGrid(QTableWidget* Grid, bool Back);
+  bool CheckChoice();
+  std::string BuildRequest();
+  std::vector<TvkoTranspQuotaRow> FRows;
+  TvkoTripRecord FOutbound, FReturn;
+  TvkoTranspCustomer FCustomer;
+  Variant FTourId, FDeparturePointId, FArrivalPointId;
+  bool FFilling = false;
+};
+
+// How the dialog reads its quota list (the reference-book provider by default; tests answer it).
+using TvkoTranspQuotaListHook = std::function<Variant(const std::vector<std::pair<std::string, Variant>>& Params)>;
+TvkoTranspQuotaListHook& TranspQuotaListHook();

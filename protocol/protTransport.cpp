@@ -1,0 +1,118 @@
+#include "protocol/protTransport.h"
+
+namespace protTransport {
+namespace {
+
+using F = TprotFieldType;
+
+constinit const TprotField QuotaPriceFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {"HeadLine", F::Integer},
+    {"IsBack", F::Boolean},
+    {"IsRoundTrip", F::Boolean},
+    {"TripId", F::Integer},
+    {"TranspQuotaId", F::Integer},
+    {"TouragencyTranspBlockId", F::Integer},
+    {"TouristTypeId", F::Integer},
+    {"TranspContractId", F::Integer},
+    {"TranspContractDocNumber", F::String, 20},
+    {"TranspContractDocDate", F::DateTime},
+    {"TranspQuotaShortName", F::String, 20},
+    {"TQName_multilanguage", F::MLText, 100},
+    {"TQDescription_multilanguage", F::MLText, 200},
+    {"GroupBlockShortName", F::String, 20},
+    {"GBName_multilanguage", F::MLText, 100},
+    {"SupplierId", F::Integer},
+    {"SeatQuantity", F::Integer},
+    {"ReservedSumSeatQuantity", F::Integer},
+    {"ReservedSeatQuantity", F::Integer},
+    {"SeatPercent", F::Float},
+    {"CanByRequest", F::Boolean},
+    {"QuotaState", F::Integer},
+    {"ByRequestAfterStopSale", F::Boolean},
+    {"SaleTariffValue", F::Currency},
+    {"CurrencyId", F::Integer},
+    {"Refundable", F::Boolean},
+    {"WithBaggage", F::Boolean},
+    {"BaggageInfo", F::String, 100},
+    {"OnArrivalPayment", F::Boolean},
+    {"TripDescription_multilanguage", F::MLText, 200},
+    {"TripSetId", F::Integer},
+    {"TripTimetableId", F::Integer},
+    {"DateInt", F::Integer},
+    {"DateIntBack", F::Integer},
+    {"RemotingGuid", F::String, 38},
+    {"TouristProfileClsid", F::String, 38},
+    {"Timelimit", F::DateTime},
+    {"IsErrorNoPrice", F::Boolean},
+};
+constinit const TprotParam QuotaPriceParams[] = {
+    {"TourId", F::Integer},           {"DeparturePointId", F::Integer},  {"ArrivalPointId", F::Integer},
+    {"OrderDateTime", F::DateTime},   {"TranspQuotaId", F::Integer},     {"BlockId", F::Integer},
+    {"TripId", F::Integer},           {"Date", F::DateTime},             {"TransportClassId", F::Integer},
+    {"TranspQuotaIdBack", F::Integer}, {"BlockIdBack", F::Integer},      {"TripIdBack", F::Integer},
+    {"DateBack", F::DateTime},        {"TransportClassIdBack", F::Integer}, {"TouragencyId", F::Integer},
+    {"DiscountTariffId", F::Integer}, {"DiscountTariffIdBack", F::Integer}, {"CurrencyId", F::Integer},
+    {"ExchangeRuleId", F::Integer},   {"CustomerOrgId", F::Integer},     {"PricelistId", F::Integer},
+    {"IsRoundTripFilter", F::Integer}, {"SpecifiedPrice", F::Blob}};
+
+constinit const TprotField BoardLineFields[] = {
+    {"Id", F::Integer, 0, ffKey}, {"TripId", F::Integer},       {"TransportClassId", F::Integer},
+    {"CarrierId", F::Integer},    {"CalendarId", F::Integer},   {"IsBack", F::Boolean},
+    {"NowDatetime", F::DateTime}, {"TripName", F::String, 60}};
+constinit const TprotDataSet BoardLineSet{BoardLineFields};
+constinit const TprotField BoardCellFields[] = {
+    {"Id", F::Integer, 0, ffKey},       {"FirstLevelId", F::Integer},        {"TripId", F::Integer},
+    {"DepartureDate", F::DateTime},     {"IsBack", F::Boolean},              {"SeatQuantity", F::Integer},
+    {"CanByRequest", F::Integer},       {"StopSaledSeatQuantity", F::Integer}, {"ZeroQuantityQuota", F::Boolean},
+    {"EnabledQuotaQuantity", F::Integer}, {"HasStopSaled", F::Integer},      {"HasByRequestAfterStopSale", F::Integer},
+    {"TouristTypeAvailId", F::Integer}, {"TripTimetableId", F::Integer},     {"HasRemoting", F::Integer},
+    {"DepartureTime", F::DateTime},     {"ArrivalTime", F::DateTime}};
+constinit const TprotDataSet BoardCellSet{BoardCellFields};
+constinit const TprotField BoardTripDetailFields[] = {
+    {"TripTimetableId", F::Integer, 0, ffKey}, {"DeparturePortId", F::Integer},   {"ArrivalPortId", F::Integer},
+    {"DepartureTerminalId", F::Integer},       {"ArrivalTerminalId", F::Integer}};
+constinit const TprotDataSet BoardTripDetailSet{BoardTripDetailFields};
+constinit const TprotField BoardFields[] = {{"Id", F::Integer, 0, ffKey},
+                                            {"RBlines", F::DataSet, 0, 0, &BoardLineSet},
+                                            {"RBcells", F::DataSet, 0, 0, &BoardCellSet},
+                                            {"RBtripdetail", F::DataSet, 0, 0, &BoardTripDetailSet}};
+constinit const TprotParam BoardParams[] = {
+    {"TourId", F::Integer},         {"TourPointId", F::Integer},   {"TransportTypeId", F::Integer},
+    {"TransportClassId", F::Integer}, {"DeparturePointId", F::Integer}, {"DeparturePortId", F::Integer},
+    {"ArrivalPointId", F::Integer}, {"ArrivalPortId", F::Integer}, {"BoardBeginDate", F::DateTime},
+    {"BoardEndDate", F::DateTime},  {"TouragencyId", F::Integer},  {"CustomerOrgId", F::Integer},
+    {"CustomerKind", F::Integer},   {"TourProductType", F::Integer}, {"IncludeStopSaled", F::Boolean},
+    {"IncludeExpired", F::Boolean}};
+
+constinit const TprotField TripPathFields[] = {
+    {"Id", F::Integer, 0, ffKey}, {"NumberPosition", F::Integer},  {"TownId", F::Integer},
+    {"PortId", F::Integer},       {"DepartureTime", F::DateTime},  {"DepartureDeltaDay", F::Integer},
+    {"ArrivalTime", F::DateTime}, {"ArrivalDeltaDay", F::Integer}, {"TripTimetableId", F::Integer},
+    {"TripSetId", F::Integer},    {"TZOffset", F::Float}};
+constinit const TprotParam TripPathParams[] = {{"TripId", F::Integer}, {"ADate", F::DateTime}};
+
+constinit const TprotDataSet QuotaPriceSet{QuotaPriceFields};
+constinit const TprotDataSet BoardSet{BoardFields};
+constinit const TprotDataSet TripPathSet{TripPathFields};
+
+}  // namespace
+
+constinit const TprotProvider vko_TranspRsrvSeatQuota_QuotaPriceList_Around{
+    "vko_TranspRsrvSeatQuota_QuotaPriceList_Around", ReferenceModule, "", QuotaPriceParams, QuotaPriceSet, pfReadOnly, ReadSeats};
+constinit const TprotProvider vko_TranspReservationBoardLoad{
+    "vko_TranspReservationBoardLoad", ReferenceModule, "", BoardParams, BoardSet, pfReadOnly, ReadSeats};
+constinit const TprotProvider vko_TripPath_TripDetailLoad{
+    "vko_TripPath_TripDetailLoad", ReferenceModule, "", TripPathParams, TripPathSet, pfReadOnly};
+
+namespace {
+constinit const TprotCall* const AllCalls[] = {&PriceContext, &SpecifiedPrice, &ReservationLine, &ReserveTrip,
+                                               &CancelReservation, &AvoidConditions, &AvoidConditionsOfEmployee};
+constinit const TprotProvider* const AllProviders[] = {&vko_TranspRsrvSeatQuota_QuotaPriceList_Around,
+                                                       &vko_TranspReservationBoardLoad, &vko_TripPath_TripDetailLoad};
+}  // namespace
+
+std::span<const TprotCall* const> Calls() { return AllCalls; }
+std::span<const TprotProvider* const> Providers() { return AllProviders; }
+
+}  // namespace protTransport

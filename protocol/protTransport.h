@@ -1,0 +1,124 @@
+// Transport seats: the calls of the tour-operator module ("OrderBook") that price, book and cancel
+// seats on trips and tell the annulment conditions of a choice, and the reference-book module's
+// providers that list a route's seat quotas with their prices, the seat availability board and a
+// trip's stops.
+#pragma once
+
+#include "protocol/protDescriptors.h"
+#include "protocol/protSecurity.h"
+
+#include <span>
+
+namespace protTransport {
+
+using T = TprotArgType;
+inline constexpr uint8_t Ref = afByRef;
+inline constexpr char Module[] = "OrderBook";
+inline constexpr char ReferenceModule[] = "vkoReferenceBookRemoteData";
+
+// Booking and pricing seats is a change of an order book: employees and agency users with the
+// right to add books.
+inline constexpr TprotRight BookSeats = protReadRight(protSecurity::adOrderBook.Name, protRightAdd, rfDocument);
+inline constexpr TprotRight ReadSeats = protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument);
+
+// The price context of the quota list that follows (no answer).
+inline constexpr TprotArg PriceContextArgs[] = {
+    protLinkArg,           {"TourId", T::Any},          {"DeparturePointId", T::Integer}, {"ArrivalPointId", T::Integer},
+    {"TransportClassId", T::Integer}, {"TransportClassIdBack", T::Any}, {"Date", T::DateTime}, {"DateBack", T::Any},
+    {"TripId", T::Integer}, {"TripIdBack", T::Any},     {"TouragencyId", T::Any},       {"SubagencyId", T::Any},
+    {"CorporativeClientId", T::Any}, {"CustomerOrgId", T::Any}, {"PriceListId", T::Any}, {"CurrencyId", T::Any},
+    {"ExchangeRuleId", T::Any}, {"PromoActionId", T::Any}, {"SearchToken", T::Any}};
+inline constexpr TprotCall PriceContext{Module, 340, "TranspPriceContext", TprotSession::Link, PriceContextArgs, T::Any,
+                                        ReadSeats};
+
+// The specified price of remote trips (the stand-in has no remote system: Null).
+inline constexpr TprotArg SpecifiedPriceArgs[] = {
+    protLinkArg,          {"TourId", T::Any},        {"DeparturePointId", T::Integer}, {"ArrivalPointId", T::Integer},
+    {"TripId", T::Integer}, {"Date", T::DateTime},   {"TransportClassId", T::Integer}, {"TouristSeats", T::Any},
+    {"TripIdBack", T::Any}, {"DateBack", T::Any},    {"TransportClassIdBack", T::Any}, {"TouristSeatsBack", T::Any},
+    {"TouragencyId", T::Any}, {"PriceListId", T::Integer}, {"CustomerOrgId", T::Integer}, {"Reserved1", T::Any},
+    {"Reserved2", T::Any},  {"Price", T::Any, Ref}, {"PriceState", T::Any, Ref}, {"HasStateFlags", T::Boolean}};
+inline constexpr TprotCall SpecifiedPrice{Module, 304, "TranspSpecifiedPrice", TprotSession::Link, SpecifiedPriceArgs,
+                                          T::Any, ReadSeats};
+
+// The reservation line of a choice: the server's own bytes describing the quota rows and seats,
+// which the ReservationData document then carries.
+inline constexpr TprotArg ReservationLineArgs[] = {
+    protLinkArg,
+    {"TourId", T::Any},
+    {"RoundTrip", T::Boolean},
+    {"TransportClassId", T::Integer},
+    {"TranspQuotaId", T::Integer},
+    {"TripTimetableId", T::Any},
+    {"TouragencyTranspBlockId", T::Any},
+    {"DateInt", T::Integer},
+    {"Refundable", T::Any},
+    {"WithBaggage", T::Any},
+    {"TransportClassIdBack", T::Any},
+    {"TranspQuotaIdBack", T::Any},
+    {"TripTimetableIdBack", T::Any},
+    {"TouragencyTranspBlockIdBack", T::Any},
+    {"DateIntBack", T::Any},
+    {"RefundableBack", T::Any},
+    {"WithBaggageBack", T::Any},
+    {"Seats", T::Bytes},
+    {"BaggageFilter", T::Integer},
+    {"Line", T::Any, Ref}};
+inline constexpr TprotCall ReservationLine{Module, 328, "TranspReservationLine", TprotSession::Link, ReservationLineArgs,
+                                           T::Any, BookSeats};
+
+// Books the seats of a ReservationData document: the customer's ids, the customer type, the
+// document's text, the remote prices, the order number, the two rights of the caller and the book's
+// number; answers a result code (negative: refused), the booked order book packet (its transport
+// orders with their seats and reservations) and the prices.
+inline constexpr TprotArg ReserveTripArgs[] = {
+    protLinkArg,
+    {"EmployeeId", T::Integer},
+    {"CorporativeClientContractId", T::Integer},
+    {"ContractId", T::Integer},
+    {"PhysicalPersonId", T::Integer},
+    {"TouragencyContractId", T::Integer},
+    {"SubagencyCardId", T::Integer},
+    {"CustomerType", T::Integer},
+    {"Document", T::Text},
+    {"RemotePrice", T::Any},
+    {"OrderNumber", T::Integer},
+    {"MayReserveAfterStopSale", T::Boolean},
+    {"MayReserveExpired", T::Boolean},
+    {"DocNumber", T::Integer},
+    {"ResultCode", T::Any, Ref},
+    {"OrderBook", T::Any, Ref},
+    {"Prices", T::Any, Ref}};
+inline constexpr TprotCall ReserveTrip{Module, 326, "TranspReserveTrip", TprotSession::Link, ReserveTripArgs, T::Any,
+                                       BookSeats};
+
+// Releases the seats of a board reservation (its key: the reservation ids).
+inline constexpr TprotArg CancelReservationArgs[] = {
+    protLinkArg, {"Key", T::Any}, {"UserId", T::Any}, {"Release", T::Boolean}, {"Keep", T::Boolean}};
+inline constexpr TprotCall CancelReservation{Module, 313, "TranspCancelReservation", TprotSession::Link,
+                                             CancelReservationArgs, T::Any, BookSeats};
+
+// The annulment conditions of a ReservationData document, as XML text.
+inline constexpr TprotArg AvoidConditionsArgs[] = {
+    protLinkArg,          {"OrgId", T::Any},          {"CorporativeClientContractId", T::Any}, {"PersonalCardId", T::Any},
+    {"PhysicalPersonId", T::Any}, {"TouragencyContractId", T::Any}, {"SubagencyCardId", T::Any},
+    {"CustomerType", T::Any}, {"FifthValue", T::Any}, {"PriceListId", T::Any}, {"CurrencyId", T::Any},
+    {"ExchangeRuleId", T::Any}, {"Document", T::Text}, {"Conditions", T::Any, Ref}};
+inline constexpr TprotCall AvoidConditions{Module, 342, "TranspAvoidConditions", TprotSession::Link, AvoidConditionsArgs,
+                                           T::Any, ReadSeats};
+inline constexpr TprotArg AvoidConditionsOfEmployeeArgs[] = {
+    protLinkArg,          {"EmployeeId", T::Any},     {"CorporativeClientContractId", T::Any}, {"PersonalCardId", T::Any},
+    {"PhysicalPersonId", T::Any}, {"TouragencyContractId", T::Any}, {"SubagencyCardId", T::Any},
+    {"CustomerType", T::Any}, {"Document", T::Text}, {"Conditions", T::Any, Ref}};
+inline constexpr TprotCall AvoidConditionsOfEmployee{Module, 343, "TranspAvoidConditionsOfEmployee", TprotSession::Link,
+                                                     AvoidConditionsOfEmployeeArgs, T::Any, ReadSeats};
+
+std::span<const TprotCall* const> Calls();
+
+// Providers of the reference-book module.
+extern const TprotProvider vko_TranspRsrvSeatQuota_QuotaPriceList_Around;
+extern const TprotProvider vko_TranspReservationBoardLoad;
+extern const TprotProvider vko_TripPath_TripDetailLoad;
+std::span<const TprotProvider* const> Providers();
+
+}  // namespace protTransport
