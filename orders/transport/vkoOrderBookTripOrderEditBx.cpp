@@ -12,9 +12,11 @@
 
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulDialogs.h"
+#include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/transport/vkoTranspResultWriter.h"
+#include "protocol/protTransport.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
@@ -252,6 +254,11 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
     if (!First) ReturnId = FieldOf(Orders, "Id");
     // The seats, the book's tourists placed on them (the youngest first, by the type their age fits).
     TDataSet* OfferSeatsSet = OfferOrders.FindField(dfnTranspOrderSeat) ? GetTranspOrderSeatDataSet(OfferOrders) : nullptr;
+    if (OfferOrders.FindField(dfnTranspOrderReservation)) {
+      TDataSet* Reservations = GetNestedDataSet(OfferOrders, dfnTranspOrderReservation);
+      for (Reservations->First(); !Reservations->Eof(); Reservations->Next())
+        FReservationIds.push_back(FieldOf(Reservations, "TranspReservationId"));
+    }
     TpulCustomDataFrame* SeatFrame = GetNestedFrame(Frame, dfnTranspOrderSeat);
     TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
     std::vector<TvkoTranspSeatSlot> Slots;
@@ -289,6 +296,21 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
   RebuildAllOrders();
   LocateOrder(OutboundNumber);
   return true;
+}
+
+void TvkoOrderBookTripOrderEditBox::CancelOrderEdit() {
+  if (!FReservationIds.empty()) {
+    std::vector<Variant> Args = {Variant(), VarArrayOf(FReservationIds), Variant::Null(), Variant(true), Variant(false)};
+    FReservationIds.clear();
+    try {
+      CallOrderBookModule(protTransport::CancelReservation, Args);
+    } catch (const std::exception& E) {
+      // The edit is cancelled all the same; the user learns that the seats stay held.
+      ShowError(E.what());
+    }
+  }
+  TvkoOrderItemEditBox::CancelOrderEdit();
+  RefreshSeats();
 }
 
 void RegisterTransportOrderBoxes() {

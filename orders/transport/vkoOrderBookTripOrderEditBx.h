@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
@@ -22,6 +23,10 @@ public:
                   std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders) override;
   bool LocateOrder(const Variant& OrderNumber) override;
   void RefreshOrderView() override;
+  // Cancelling the edit of a booking made in it releases the seats the server holds for it.
+  void CancelOrderEdit() override;
+  // The server's reservations of the bookings made in this edit (released on cancel).
+  const std::vector<Variant>& ReservationIds() const { return FReservationIds; }
 
   // "Забронировать": the seat reservation dialog for the order's trip (and its return trip).
   void ReserveTrip();
@@ -40,6 +45,9 @@ public:
   QWidget* pTrip = nullptr;  // the round-trip choice, the reserve button and the seats
   // How the dialog is shown (modally by default; tests drive it themselves). True: booked.
   std::function<bool(TvkoTranspReservationDialog& Dialog)> OnExecuteReservationDialog;
+
+private:
+  std::vector<Variant> FReservationIds;
 };
 
 // Installs the transport box as the editor's box of order kind 102 (other kinds keep their maker).

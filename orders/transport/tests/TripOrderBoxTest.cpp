@@ -122,4 +122,12 @@ TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
   for (Orders->First(); !Orders->Eof(); Orders->Next())
     if (VarToIntOrZero(Orders->FieldByName("TripId")->Value()) == 502) ++Legs;
   EXPECT_EQ(Legs, 1);
+  // Cancelling the edit releases the seats the booking holds on the server.
+  ASSERT_EQ(Box->ReservationIds().size(), 2u);
+  const auto Held = Server.Server->Database().Query("SELECT COUNT(*) FROM vko_transpreservation WHERE Released = 0");
+  EXPECT_EQ(Held.Rows[0][0].AsInt64(), 2);
+  Box->CancelOrderEdit();
+  const auto After = Server.Server->Database().Query("SELECT COUNT(*) FROM vko_transpreservation WHERE Released = 0");
+  EXPECT_EQ(After.Rows[0][0].AsInt64(), 0);
+  EXPECT_TRUE(Box->ReservationIds().empty());
 }
