@@ -67,9 +67,19 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
   eHasBackTranspOrder->setObjectName("eHasBackTranspOrder");
   bReserve = new QPushButton("Забронировать", Bar);
   bReserve->setObjectName("bReserve");
+  bReservationBoard = new QPushButton("Наличие мест", Bar);
+  bReservationBoard->setObjectName("bReservationBoard");
   H->addWidget(eHasBackTranspOrder);
   H->addStretch(1);
+  H->addWidget(bReservationBoard);
   H->addWidget(bReserve);
+  connect(bReservationBoard, &QPushButton::clicked, this, [this] {
+    try {
+      ShowReservationBoard();
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
   gSeats = new QTableWidget(tsOrderDataDetail);
   gSeats->setObjectName("gTranspPlace");
   gSeats->setColumnCount(6);
@@ -160,6 +170,7 @@ TvkoTripRecord TvkoOrderBookTripOrderEditBox::OutboundTrip() {
 TvkoTripRecord TvkoOrderBookTripOrderEditBox::ReturnTrip() {
   TvkoTripRecord T;
   if (!eHasBackTranspOrder->isChecked()) return T;
+  if (FBoardReturn.IsValid()) return FBoardReturn;
   TpulCustomDataFrame* Frame = GetDataFrame();
   TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
   TpulCustomDataFrame* BookFrame = Frame ? Frame->GetMasterFrame() : nullptr;
@@ -175,6 +186,45 @@ TvkoTripRecord TvkoOrderBookTripOrderEditBox::ReturnTrip() {
   if (VarIsEmptyValue(T.TransportClassId)) T.TransportClassId = 1;
   T.CarrierId = FieldOf(D, "CarrierId");
   return T;
+}
+
+void TvkoOrderBookTripOrderEditBox::ShowReservationBoard() {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
+  if (!D || !D->Active() || D->IsEmpty()) return;
+  TpulCustomDataFrame* BookFrame = Frame->GetMasterFrame();
+  TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
+  TvkoTranspBoardParams P;
+  P.TourId = FieldOf(Book, "TourId");
+  P.TouragencyId = FieldOf(Book, "TouragencyId");
+  P.TransportTypeId = D->FindField("TransportTypeId") ? FieldOf(D, "TransportTypeId") : Variant(1);
+  if (VarIsEmptyValue(P.TransportTypeId)) P.TransportTypeId = 1;
+  P.DeparturePointId = FieldOf(D, "DeparturePointId");
+  P.ArrivalPointId = FieldOf(D, "ArrivalPointId");
+  // The book's period and three days around it.
+  const Variant Begin = FieldOf(Book, "BeginDate"), End = FieldOf(Book, "EndDate");
+  const double Today = std::floor(OrderBookNowUTC().Value);
+  P.BeginDate = (VarIsEmptyValue(Begin) ? Today : std::floor(Begin.AsDouble())) - 3;
+  P.EndDate = (VarIsEmptyValue(End) ? P.BeginDate + 14 : std::floor(End.AsDouble())) + 3;
+  if (VarIsEmptyValue(P.DeparturePointId) || VarIsEmptyValue(P.ArrivalPointId)) {
+    ShowWarning("Укажите пункт отправления и пункт прибытия");
+    return;
+  }
+  TvkoTranspReservationBoardDialog Dialog(this);
+  Dialog.Load(P);
+  Dialog.SetRoundTrip(eHasBackTranspOrder->isChecked());
+  const bool Chosen = OnExecuteReservationBoard ? OnExecuteReservationBoard(Dialog) : Dialog.exec() == QDialog::Accepted;
+  if (!Chosen) return;
+  const TvkoTripRecord Out = Dialog.Chosen(false);
+  if (!Out.IsValid()) return;
+  if (!Frame->IsEditing() && !Frame->Edit()) return;
+  SetFieldOf(*D, "TripId", Out.TripId);
+  SetFieldOf(*D, "DepartureDate", Out.Date);
+  SetFieldOf(*D, "TransportClassId", Out.TransportClassId);
+  SetFieldOf(*D, "CarrierId", Out.CarrierId);
+  eHasBackTranspOrder->setChecked(Dialog.cbTurnAround->isChecked());
+  FBoardReturn = Dialog.cbTurnAround->isChecked() ? Dialog.Chosen(true) : TvkoTripRecord();
+  ReserveTrip();
 }
 
 void TvkoOrderBookTripOrderEditBox::ReserveTrip() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
 
 class QCheckBox;
@@ -30,6 +31,9 @@ public:
 
   // "Забронировать": the seat reservation dialog for the order's trip (and its return trip).
   void ReserveTrip();
+  // "Наличие мест": the seats of the order's route by trip and day; the chosen days become the
+  // order's trips and the seat reservation dialog follows.
+  void ShowReservationBoard();
   // "Условия аннуляции" of the order's seats as booked.
   // Writes the booked orders of a packet into the order: the first row into the current order,
   // a second into a new return order of the book; the book's tourists are placed on the seats.
@@ -41,13 +45,16 @@ public:
 
   QCheckBox* eHasBackTranspOrder = nullptr;
   QPushButton* bReserve = nullptr;
+  QPushButton* bReservationBoard = nullptr;
   QTableWidget* gSeats = nullptr;
   QWidget* pTrip = nullptr;  // the round-trip choice, the reserve button and the seats
   // How the dialog is shown (modally by default; tests drive it themselves). True: booked.
   std::function<bool(TvkoTranspReservationDialog& Dialog)> OnExecuteReservationDialog;
+  std::function<bool(TvkoTranspReservationBoardDialog& Dialog)> OnExecuteReservationBoard;
 
 private:
   std::vector<Variant> FReservationIds;
+  TvkoTripRecord FBoardReturn;  // the return day chosen on the board
 };
 
 // Installs the transport box as the editor's box of order kind 102 (other kinds keep their maker).

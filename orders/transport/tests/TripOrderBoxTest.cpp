@@ -54,6 +54,15 @@ struct TTripBoxTest : ::testing::Test {
       D.Open();
       return D.Data();
     };
+    TranspBoardHook() = [this](const std::vector<std::pair<std::string, Variant>>& Params) {
+      TpulClientDataSet D;
+      D.SetAppServer(Server.Providers);
+      D.SetProviderName("vko_TranspReservationBoardLoad");
+      for (const auto& [Name, Value] : Params)
+        D.Params().CreateParam(Name == "BoardBeginDate" || Name == "BoardEndDate" ? ftDateTime : ftInteger, Name, ptInput).SetValue(Value);
+      D.Open();
+      return D.Data();
+    };
     SetModalFormTestHook([this](TpulForm& F) {
       if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
       for (const char* B : {"OK", "Yes"})
@@ -70,6 +79,7 @@ struct TTripBoxTest : ::testing::Test {
     OrderBookConnectHook() = nullptr;
     OrderBookModuleHook() = nullptr;
     TranspQuotaListHook() = nullptr;
+    TranspBoardHook() = nullptr;
     SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
   }
   TvkoOrderBookTripOrderEditBox* OpenTransport() {
@@ -130,4 +140,44 @@ TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
   const auto After = Server.Server->Database().Query("SELECT COUNT(*) FROM vko_transpreservation WHERE Released = 0");
   EXPECT_EQ(After.Rows[0][0].AsInt64(), 0);
   EXPECT_TRUE(Box->ReservationIds().empty());
+}
+
+TEST_F(TTripBoxTest, TheBoardChoosesTheDaysAndTheSeatDialogBooksThem) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->AddOrder());
+  TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+  Orders->FieldByName("DeparturePointId")->SetValue(Variant(11));
+  Orders->FieldByName("ArrivalPointId")->SetValue(Variant(7));
+  int Boards = 0, Dialogs = 0;
+  Box->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
+    ++Boards;
+    B.SetRoundTrip(true);
+    EXPECT_EQ(B.gThere->rowCount(), 2);  // SU1136 in economy and business
+    EXPECT_EQ(B.gBack->rowCount(), 2);
+    EXPECT_EQ(B.gThere->columnCount(), 14);
+    EXPECT_EQ(B.gThere->item(0, 3)->text().toStdString(), "14");
+    B.Choose(false, 0, 3);   // 1 June, the book's first day
+    B.Choose(true, 0, 10);   // 8 June, its last
+    B.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&B, "TranspReservationBoard").empty());
+    return true;
+  };
+  Box->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
+    ++Dialogs;
+    EXPECT_EQ(D.lBack->text().toStdString(), "Рейс обратно: 502");
+    D.ThereGrid->item(0, 9)->setText("2");
+    D.BackGrid->item(0, 9)->setText("2");
+    return D.Reserve();
+  };
+  Box->bReservationBoard->click();
+  EXPECT_EQ(Boards, 1);
+  ASSERT_EQ(Dialogs, 1) << (Messages.empty() ? "" : Messages.back());
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 501);
+  EXPECT_EQ(Box->gSeats->rowCount(), 2);
+  EXPECT_FALSE(VarIsEmptyValue(Orders->FieldByName("BackTranspOrderId")->Value()));
 }
