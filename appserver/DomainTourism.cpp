@@ -228,7 +228,7 @@ TAppServerDomain TourismCommonDomain() {
              SqlTourismTransport + SqlTourismTour + SqlTourismRules + SqlTourismPerson + SqlTourismContract + SqlTourismTrip + SqlTourismEditors;
   d.DemoData = std::string(SqlTourismCurrencyDemo) + SqlTourismGeographyDemo + SqlTourismOrgDemo + SqlTourismPartnerDemo +
                SqlTourismHotelDemo + SqlTourismTransportDemo + SqlTourismTourDemo + SqlTourismRulesDemo +
-               SqlTourismPersonDemo + SqlTourismContractDemo + SqlTourismTripDemo + SqlTourismEditorsDemo +
+               SqlTourismPersonDemo + SqlTourismContractDemo + SqlTourismTripDemo + SqlTourismTripsetDemo + SqlTourismEditorsDemo +
                SqlTourismCustomerDemo;
   d.Providers = CommonLookups();
   for (auto& P : CommonLoaders()) d.Providers.push_back(std::move(P));
