@@ -179,9 +179,10 @@ TEST(Tourism, LookupsCarryTypedFieldsMultiLanguageNamesAndNestedDatasets) {
   EXPECT_TRUE(Employees->Locate("UserGUID", Variant("{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B6}"), 0));
   EXPECT_EQ(Employees->FieldByName("OrgId")->AsInteger(), 3);
   auto Partners = S.Open("vkcCommonRemoteData", "vkc_Partner_LookupEx");
+  // The two carriers (Аэрофлот and ЮТэйр).
   Partners->SetFilter("Inactive = 0 and TypeId = 101");
   Partners->SetFiltered(true);
-  EXPECT_EQ(Partners->RecordCount(), 1);
+  EXPECT_EQ(Partners->RecordCount(), 2);
   Partners->SetFilter("Inactive = 0 and IsServiceConsumer <> 0");
   // Seven touragencies and subagencies (one of them suspended) and two corporate clients.
   EXPECT_EQ(Partners->RecordCount(), 9);
@@ -448,7 +449,8 @@ TEST(Tourism, ReferenceBookLoadersAndContractExistenceViews) {
   Classes.SetDataSetDataSet(Trip.get());
   Classes.SetDataSetFieldName("vkc_TPSClassList");
   Classes.Open();
-  EXPECT_EQ(Classes.RecordCount(), 3);
+  // Its set's classes: economy for adults, infants and children, business for adults.
+  EXPECT_EQ(Classes.RecordCount(), 4);
 
   auto Hotels = S.Open("vkoReferenceBookRemoteData", "vko_HotelContractExists_View");
   ASSERT_TRUE(Hotels->LocateByKey(Variant(3), 0));
