@@ -1,5 +1,6 @@
 #include "documents/vkoOrderBookView.h"
 #include "documents/vkoOrderBookListFields.h"
+#include "tourism/boxes/vkoCustomerParamBoxes.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoOrderStatusStyles.h"
 #include "runtime/pulTimezone.h"
@@ -9,6 +10,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <string_view>
 
 #include "framework/garAppFramework.h"
 #include "protocol/protSecurity.h"
@@ -104,6 +106,10 @@ const std::vector<TvkoOrderBookParam> Params = {
     {"IsOnlySubagency", ftBoolean, "tsCustomer", "Только субагентства", E::Check, ""},
     {"ResponsibleCustomerContractId", ftInteger, "tsCustomer", "Ответственный за договор с покупателем:", E::Lookup,
      "cdsEmployeeLookup"},
+    {"TouragencyNetworkId", ftInteger, "tsCustomer", "", E::Number, ""},
+    {"OnlySelectNetwork", ftBoolean, "tsCustomer", "", E::Check, ""},
+    {"PersonalCards", ftString, "tsCustomer", "", E::Text, ""},
+    {"IncludeChildOrg", ftBoolean, "tsCustomer", "", E::Check, ""},
     // Объект размещения.
     {"HotelCountryId", ftInteger, "tsHotel", "", E::Number, ""},
     {"HotelRegionId", ftInteger, "tsHotel", "", E::Number, ""},
@@ -444,6 +450,7 @@ void TvkoOrderBookView::BuildParamPage() {
   std::map<QWidget*, int> Rows;
   for (const TvkoOrderBookParam& P : Params) {
     if (!*P.Caption) continue;  // written by other editors or by the list itself
+    if (std::string_view(P.Tab) == "tsCustomer") continue;  // the customer filter box's
     QWidget* Parent = *P.Tab ? FTabs[P.Tab] : FCommonParams;
     auto* Grid = static_cast<QGridLayout*>(Parent->layout());
     TgarCustomEdit* Editor = nullptr;
@@ -515,10 +522,30 @@ void TvkoOrderBookView::BuildParamPage() {
     ++Row;
   }
   for (auto& [Tab, Count] : Rows) static_cast<QGridLayout*>(Tab->layout())->setRowStretch(Count, 1);
+  BuildCustomerParams();
   Top->addWidget(pcParams, (PageRow + 1) / 2, 0, 1, 4);
   Top->setRowStretch((PageRow + 1) / 2 + 1, 1);
   Top->setColumnStretch(1, 1);
   Top->setColumnStretch(3, 1);
+}
+
+void TvkoOrderBookView::BuildCustomerParams() {
+  QWidget* Tab = FTabs["tsCustomer"];
+  vkoCustomerParamBox = new TvkoOrderBookCustomerParamExtEditBox(Tab);
+  TvkoOrderBookCustomerParamExtEditBox* Box = vkoCustomerParamBox;
+  Box->Bind(DataFrameParamsDataSource);
+  // The list's own names of the group and geography parameters.
+  Box->vkoTouragencyGeoGroupBox->eGroupIds->DataBinding()->SetDataField("TouragencyGroupIdList");
+  Box->vkcCorporativeClientGeoGroupBox->eGroupIds->DataBinding()->SetDataField("CorporativeClientGroupIdList");
+  Box->SetFieldNames({"TouragencyCountryId", "TouragencyRegionId", "TouragencyAreaId", "TouragencyTownId", "",
+                      "CorporativeClientCountryId", "CorporativeClientRegionId", "CorporativeClientAreaId",
+                      "CorporativeClientTownId", "", "PersonCountryId", "PersonRegionId", "PersonAreaId", "PersonTownId", ""});
+  Box->resize(420, 10);
+  Box->setMinimumSize(380, Box->ArrangeControls());
+  auto* Grid = static_cast<QGridLayout*>(Tab->layout());
+  Grid->addWidget(Box, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+  Grid->setRowStretch(1, 1);
+  Grid->setColumnStretch(1, 1);
 }
 
 void TvkoOrderBookView::DataFrameParamsValidate(bool& Valid) {

@@ -15,6 +15,7 @@
 
 class TgarCustomEdit;
 class TgarEditFrame;
+class TvkoOrderBookCustomerParamExtEditBox;
 
 // A search parameter of the list: its field, type, the tab that carries it and its editor.
 enum class TvkoParamEditor { Text, Number, Check, Date, Lookup };
@@ -54,6 +55,8 @@ public:
   QWidget* Tab(const std::string& Name) const;
   // The editor of a parameter (nullptr for none).
   TgarCustomEdit* ParamEditor(const std::string& Name) const;
+  // The customer tab's filter: customer type, agency, corporate client or person, organisation.
+  TvkoOrderBookCustomerParamExtEditBox* vkoCustomerParamBox = nullptr;
   TpulAction* aNewOrderBook;
   TpulAction* aEditOrderBook;
 
@@ -76,6 +79,7 @@ public:
 
 private:
   void BuildParamPage();
+  void BuildCustomerParams();
   void SetupGrid();
   // The columns' own texts, hints and the rows' annulment colours.
   void SetupColumnTexts();

@@ -1,0 +1,106 @@
+// The order book list's customer tab through the real client and the real stand-in on loopback: the
+// customer filter box writes the list's parameters as the user picks a customer type, an agency
+// (narrowed to agencies with a contract) and a subagency, and the list then shows only that
+// customer's books; the private-person page finds the books of persons by name.
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "connection/bifConnectionContext.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "documents/vkoOrderBookView.h"
+#include "framework/desktop/bifClientApplication.h"
+#include "framework/desktop/bifDesktopForm.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulVariants.h"
+#include "testkit/TestServer.h"
+#include "tourism/boxes/vkoCustomerParamBoxes.h"
+
+namespace {
+
+std::vector<int> Column(TDataSet& D, const char* Field) {
+  std::vector<int> L;
+  for (D.First(); !D.Eof(); D.Next()) L.push_back(VarToIntDef(D.FieldByName(Field)->Value(), 0));
+  return L;
+}
+
+}  // namespace
+
+TEST(OrderBookCustomerFilterEndToEnd, TheCustomerTabFiltersTheListOnTheServer) {
+  QTemporaryDir Dir;
+  TStandIn Server(Dir.path().toStdString());
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  std::vector<std::string> Messages;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    for (const char* B : {"OK", "Yes"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) {
+        Button->click();
+        return;
+      }
+  });
+  {
+    auto* View = new TvkoOrderBookView(GetDesktopForms().at(0));
+    View->resize(1100, 760);
+    View->Open();
+    View->show();
+    QApplication::processEvents();
+    TvkoOrderBookCustomerParamExtEditBox* Box = View->vkoCustomerParamBox;
+    ASSERT_NE(Box, nullptr);
+    View->pcParams->setCurrentWidget(View->Tab("tsCustomer"));
+    TDataSet* P = View->DataFrameParams();
+    if (P->State() == dsBrowse) P->Edit();
+    P->FieldByName("CreationTimeFrom")->SetValue(Variant(TDateTime(36526)));  // 1 January 2000
+
+    // An agency of the network "Солнечный берег" that owns subagencies, then one of its subagencies.
+    Box->eTypePartner->SetEditValueAsTyped(Variant(1), true);
+    auto* Agencies = Box->vkoTouragencyGeoGroupBox;
+    Agencies->eTouragencyNetworkId->SetEditValueAsTyped(Variant(5), true);
+    std::vector<int> Offered;
+    TpulClientDataSet& List = Agencies->vkcPartnerBox->dsPartner();
+    for (List.First(); !List.Eof(); List.Next()) Offered.push_back(VarToIntDef(List.FieldByName("Id")->Value(), 0));
+    EXPECT_EQ(Offered, (std::vector<int>{3, 4}));
+    Agencies->vkcPartnerBox->ePartnerId->SetEditValueAsTyped(Variant(3), true);
+    EXPECT_EQ(VarToIntDef(P->FieldByName("CustomerType")->Value(), 0), 1);
+    EXPECT_EQ(VarToIntDef(P->FieldByName("TouragencyId")->Value(), 0), 3);
+    EXPECT_EQ(VarToIntDef(P->FieldByName("TouragencyNetworkId")->Value(), 0), 5);
+    EXPECT_EQ(View->pcParams->tabText(View->pcParams->indexOf(View->Tab("tsCustomer"))).toStdString(), "Покупатель*");
+    View->resize(1100, 760);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListCustomerTab").empty());
+    ASSERT_TRUE(View->SetActivePage(View->tsView));
+    std::vector<int> Agency = Column(*View->DataSet(), "TouragencyId");
+    ASSERT_FALSE(Agency.empty());
+    for (int A : Agency) EXPECT_EQ(A, 3);
+    const size_t AllOfTheAgency = Agency.size();
+
+    ASSERT_TRUE(View->SetActivePage(View->tsParams));
+    if (P->State() == dsBrowse) P->Edit();
+    Agencies->vkcSubagencyBox->ePartnerId->SetEditValueAsTyped(Variant(7), true);
+    EXPECT_TRUE(VarToBoolDef(P->FieldByName("IsOnlySubagency")->Value(), false));
+    ASSERT_TRUE(View->SetActivePage(View->tsView));
+    std::vector<int> Subagency = Column(*View->DataSet(), "SubagencyId");
+    EXPECT_LE(Subagency.size(), AllOfTheAgency);
+    for (int S : Subagency) EXPECT_EQ(S, 7);
+
+    // A private person by a part of the name: the agency's choices go with the type.
+    ASSERT_TRUE(View->SetActivePage(View->tsParams));
+    if (P->State() == dsBrowse) P->Edit();
+    Box->eTypePartner->SetEditValueAsTyped(Variant(3), true);
+    for (const char* F : {"TouragencyId", "SubagencyId", "TouragencyNetworkId"}) EXPECT_TRUE(P->FieldByName(F)->IsNull()) << F;
+    EXPECT_FALSE(VarToBoolDef(P->FieldByName("IsOnlySubagency")->Value(), true));
+    ASSERT_TRUE(View->SetActivePage(View->tsView));
+    for (int A : Column(*View->DataSet(), "TouragencyId")) EXPECT_EQ(A, 0) << "a private person's book has no agency";
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    delete View;
+  }
+  SetModalFormTestHook(nullptr);
+  App->Stop();
+}

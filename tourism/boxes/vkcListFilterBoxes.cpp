@@ -1,0 +1,542 @@
+#include "tourism/boxes/vkcListFilterBoxes.h"
+#include "tourism/boxes/vkcOrgLookupBoxes.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QResizeEvent>
+
+#include <cstdlib>
+
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "framework/garAutoRefresh.h"
+#include "framework/garDBClient.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonGUIUtils.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcPartnerContractLoadDm.h"
+#include "tourism/common/vkoCommonDm.h"
+
+namespace {
+
+bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
+
+TgarClientDataSource* VkcLookup(const char* Name) {
+  TvkcCommonData* Vkc = vkcCommonData();
+  return Vkc ? Vkc->FindLookup(Name) : nullptr;
+}
+
+TvkcPartnerContractLoadData* Contracts() {
+  TvkcCommonData* Vkc = vkcCommonData();
+  if (!Vkc) return nullptr;
+  TvkcPartnerContractLoadData& C = Vkc->PartnerContracts();
+  C.EnsureLoaded();
+  return &C;
+}
+
+// The editor's value (its handlers run before the field takes it); Null when empty.
+Variant ValueOf(TgarCustomEdit* E) {
+  if (!E) return Variant::Null();
+  const Variant V = E->EditValue();
+  return Empty(V) ? Variant::Null() : V;
+}
+
+void Bind(TgarCustomEdit* E, TDataSource* Source, const std::string& Field) {
+  if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
+    DB->GetDataBinding()->SetDataSource(Source);
+    DB->GetDataBinding()->SetDataField(Field);
+  }
+}
+
+void Placeholder(TgarCustomEdit* E) {
+  if (auto* Line = qobject_cast<QLineEdit*>(E->InnerControl())) Line->setPlaceholderText(vkcAllText);
+}
+
+QLabel* Label(QWidget* Parent, const char* Name, const char* Caption) {
+  auto* L = new QLabel(Caption, Parent);
+  L->setObjectName(Name);
+  return L;
+}
+
+// The packed group list of the parameter record: the checked ids as text, "1,2,5".
+void KeysToText(const TgarCheckedKeyValues& Keys, Variant& Value) {
+  std::string Text;
+  for (int32_t I = 0; I < Keys.GetCount(); ++I) Text += (Text.empty() ? "" : ",") + VarToStr(Keys.GetValue(I));
+  Value = Text.empty() ? Variant::Null() : Variant(Text);
+}
+
+void TextToKeys(const Variant& Value, TgarCheckedKeyValues& Keys) {
+  Keys.Clear();
+  if (Empty(Value)) return;
+  const std::string Text = VarToStr(Value);
+  size_t From = 0;
+  while (From <= Text.size()) {
+    size_t To = Text.find(',', From);
+    if (To == std::string::npos) To = Text.size();
+    const std::string Part = Trim(std::string_view(Text).substr(From, To - From));
+    char* End = nullptr;
+    const long Id = Part.empty() ? 0 : std::strtol(Part.c_str(), &End, 10);
+    if (!Part.empty() && End && *End == 0) Keys.Add(Variant(int32_t(Id)));
+    From = To + 1;
+  }
+}
+
+}  // namespace
+
+void DetachEditorHandlers(QWidget* Root) {
+  for (TgarCustomEdit* E : Root->findChildren<TgarCustomEdit*>()) {
+    E->OnEditValueChanged = nullptr;
+    E->OnChange = nullptr;
+  }
+}
+
+void SetEditValueAsUser(TgarCustomEdit* Editor, const Variant& Value) {
+  if (Editor) Editor->SetEditValueAsTyped(Value, true);
+}
+
+// ---- the partner box --------------------------------------------------------------------------------
+
+TvkcPartnerContractBox::TvkcPartnerContractBox(QWidget* Parent)
+    : QWidget(Parent), FPartners(std::make_unique<TpulClientDataSet>()), FPartnerSource(std::make_unique<TDataSource>()) {
+  setObjectName("vkcPartnerContractBox");
+  lPartnerId = Label(this, "lPartnerId", "Партнер:");
+  ePartnerId = new TgarDBLookupComboBox(this);
+  ePartnerId->setObjectName("ePartnerId");
+  lPartnerId->setBuddy(ePartnerId);
+  Placeholder(ePartnerId);
+  FPartnerSource->SetDataSet(FPartners.get());
+  TgarLookupComboBoxProperties* P = ePartnerId->GetProperties();
+  if (TgarClientDataSource* Partners = VkcLookup("cdsPartnerLookup")) P->SetListSource(Partners->DataSource());
+  P->SetDropDownListSource(FPartnerSource.get());
+  P->SetKeyFieldNames("Id");
+  P->SetListFieldNames("Name");
+  RegisterAutoRefreshHandler(this, [this](const void*, const std::string& Tag, Variant&, uint8_t) { AutoRefresh(Tag); });
+}
+
+TvkcPartnerContractBox::~TvkcPartnerContractBox() {
+  DetachEditorHandlers(this);
+  UnregisterAutoRefreshHandler(this);
+  ePartnerId->DataBinding()->SetDataSource(nullptr);
+  ePartnerId->GetProperties()->SetDropDownListSource(nullptr);
+}
+
+TpulClientDataSet& TvkcPartnerContractBox::dsPartner() {
+  if (!FPartners->Active())
+    if (TgarClientDataSource* Partners = VkcLookup("cdsPartnerLookup")) {
+      if (!Partners->Active()) Partners->Open();
+      FPartners->CloneCursor(Partners, true);
+      FPartners->SetFiltered(true);
+      FPartners->SetOnFilterRecord([this](TDataSet* D, bool& Accept) {
+        if (FFilter) FFilter(D, Accept);
+      });
+    }
+  return *FPartners;
+}
+
+void TvkcPartnerContractBox::SetPartnerFilter(std::function<void(TDataSet*, bool&)> Filter) {
+  FFilter = std::move(Filter);
+  ClosePartnerList();
+}
+
+Variant TvkcPartnerContractBox::GetPartnerId() const { return ValueOf(ePartnerId); }
+
+void TvkcPartnerContractBox::ClosePartnerList() {
+  ++FRefilters;
+  TpulClientDataSet& D = dsPartner();
+  if (D.Active())
+    D.SetOnFilterRecord([this](TDataSet* Data, bool& Accept) {
+      if (FFilter) FFilter(Data, Accept);
+    });
+}
+
+void TvkcPartnerContractBox::AutoRefresh(const std::string& Tag) {
+  if (AnsiSameText(Tag, "vkc_PartnerContract")) ClosePartnerList();
+}
+
+// ---- geography and groups ---------------------------------------------------------------------------
+
+TvkcPartnerGeoGroupBox::TvkcPartnerGeoGroupBox(QWidget* Parent)
+    : QWidget(Parent), FTrees(std::make_unique<TgarTreeRepository>()) {
+  setObjectName("vkcPartnerGeoGroupBox");
+  lLocation = Label(this, "lLocation", "География:");
+  eLocation = new TgarTreeLookupEdit(this);
+  eLocation->setObjectName("eLocation");
+  lGroup = Label(this, "lGroup", "Группа:");
+  eGroupIds = new TvkcDBCheckTreeLookupEdit(this);
+  eGroupIds->setObjectName("eGroupIds");
+  vkcPartnerBox = new TvkcPartnerContractBox(this);
+  vkcPartnerBox->setObjectName("vkcPartnerBox");
+  lLocation->setBuddy(eLocation);
+  lGroup->setBuddy(eGroupIds);
+  for (TgarCustomEdit* E : {static_cast<TgarCustomEdit*>(eLocation), static_cast<TgarCustomEdit*>(eGroupIds)})
+    Placeholder(E);
+
+  // The geography tree by calcid (the value the parameter record takes), the partner groups by Id.
+  if (TgarClientDataSource* Geo = VkcLookup("cdsGeographyLookup")) {
+    FGeographyTree = new TgarTreeRepositoryItem(FTrees.get());
+    FGeographyTree->SetRepository(FTrees.get());
+    FGeographyTree->SetDataSource(Geo->DataSource());
+    FGeographyTree->SetKeyField("calcid");
+    FGeographyTree->SetParentField("calcparentid");
+    FGeographyTree->SetListFieldNames("ShortName");
+    eLocation->GetProperties()->SetTreeRepositoryItem(FGeographyTree);
+    eLocation->GetProperties()->SetKeyFieldNames("calcid");
+  }
+  if (TgarClientDataSource* Groups = VkcLookup("cdsGroupPartnerLookup")) {
+    FGroupTree = new TgarTreeRepositoryItem(FTrees.get());
+    FGroupTree->SetRepository(FTrees.get());
+    FGroupTree->SetDataSource(Groups->DataSource());
+    FGroupTree->SetListFieldNames("ShortName");
+    eGroupIds->GetProperties()->SetTreeRepositoryItem(FGroupTree);
+    eGroupIds->GetProperties()->SetKeyFieldNames("Id");
+    eGroupIds->GetProperties()->OnCheckedKeyValuesToEditValue = KeysToText;
+    eGroupIds->GetProperties()->OnEditValueToCheckedKeyValues = TextToKeys;
+  }
+  eLocation->OnEditValueChanged = [this](TgarCustomEdit*) { eLocationPropertiesEditValueChanged(); };
+  eGroupIds->OnEditValueChanged = [this](TgarCustomEdit*) { eGroupIdsPropertiesEditValueChanged(); };
+  vkcPartnerBox->SetPartnerFilter([this](TDataSet* D, bool& Accept) { FilterPartner(D, Accept); });
+  if (auto* Line = qobject_cast<QLineEdit*>(eLocation->InnerControl()))
+    connect(Line, &QLineEdit::textEdited, this, [this] { eLocationEditing(); });
+}
+
+TvkcPartnerGeoGroupBox::~TvkcPartnerGeoGroupBox() {
+  DetachEditorHandlers(this);
+  eGroupIds->DataBinding()->SetDataSource(nullptr);
+  eLocation->GetProperties()->SetTreeRepositoryItem(nullptr);
+  eGroupIds->GetProperties()->SetTreeRepositoryItem(nullptr);
+}
+
+void TvkcPartnerGeoGroupBox::Bind(TDataSource* Source, const std::string& PartnerField, const std::string& GroupField) {
+  FSource = Source;
+  ::Bind(vkcPartnerBox->ePartnerId, Source, PartnerField);
+  ::Bind(eGroupIds, Source, GroupField);
+}
+
+void TvkcPartnerGeoGroupBox::SetFilterValues(const Variant& CountryField, const Variant& RegionField,
+                                             const Variant& AreaField, const Variant& TownField,
+                                             const std::string& LocationField) {
+  FCountryField = CountryField;
+  FRegionField = RegionField;
+  FAreaField = AreaField;
+  FTownField = TownField;
+  FLocationField = LocationField;
+}
+
+void TvkcPartnerGeoGroupBox::SetRootOrgLink(bool UseRootOrg, std::function<IvkcOrgFilter*()> Callback) {
+  FUseRootOrg = UseRootOrg;
+  OrgFilterCallback = std::move(Callback);
+}
+
+bool TvkcPartnerGeoGroupBox::IsFilterEditing() const {
+  TDataSet* D = GetEditorDataSet(vkcPartnerBox->ePartnerId);
+  return D && (D->State() == dsEdit || D->State() == dsInsert);
+}
+
+void TvkcPartnerGeoGroupBox::ClearEdit(TgarCustomEdit* Editor) {
+  if (!Editor || !IsFilterEditing() || Empty(ValueOf(Editor))) return;
+  SetEditValueAsUser(Editor, dynamic_cast<TgarCheckBox*>(Editor) ? Variant(false) : Variant::Null());
+}
+
+void TvkcPartnerGeoGroupBox::GetSelectGeography(TgarCustomEdit*, Variant& Value) const {
+  Value = Empty(eLocation->EditValue()) ? Variant::Null() : eLocation->EditValue();
+}
+
+void TvkcPartnerGeoGroupBox::FilterPartner(TDataSet* DataSet, bool& Accept) {
+  if (Accept) FilterByLocation(DataSet, Accept);
+  if (Accept) FilterHook(DataSet, Accept);
+  if (Accept && !Empty(eGroupIds->EditValue())) FilterByGroups(DataSet, Accept);
+}
+
+void TvkcPartnerGeoGroupBox::FilterByLocation(TDataSet* DataSet, bool& Accept) {
+  const Variant Chosen = eLocation->EditValue();
+  if (Empty(Chosen)) {
+    Accept = true;
+    return;
+  }
+  Variant Ids;
+  if (!GetGeographyIds(Chosen, Ids)) {
+    Accept = false;
+    return;
+  }
+  auto At = [&](int I) { return VarArrayGet(Ids, {I}); };
+  Accept = IsGeographyPathMatch(At(0), At(1), At(2), At(3), DataSet->FieldByName("TownId")->Value(), 4);
+}
+
+void TvkcPartnerGeoGroupBox::FilterByGroups(TDataSet* DataSet, bool& Accept) {
+  TvkcPartnerContractLoadData* C = Contracts();
+  Accept = C && C->GetPartnerGroups(VarToIntDef(DataSet->FieldByName("Id")->Value(), 0), eGroupIds->GetCheckedValues());
+}
+
+void TvkcPartnerGeoGroupBox::FilterHook(TDataSet*, bool&) {}
+
+void TvkcPartnerGeoGroupBox::eLocationEditing() {
+  // The user starts changing the filter.
+  if (TDataSet* D = GetEditorDataSet(vkcPartnerBox->ePartnerId))
+    if (D->Active() && D->State() == dsBrowse) D->Edit();
+}
+
+void TvkcPartnerGeoGroupBox::StoreLocation() {
+  TDataSet* D = GetEditorDataSet(vkcPartnerBox->ePartnerId);
+  if (!D) return;
+  const Variant Chosen = Empty(eLocation->EditValue()) ? Variant::Null() : eLocation->EditValue();
+  if (!FLocationField.empty()) {
+    D->FieldByName(FLocationField)->SetValue(Chosen);
+    return;
+  }
+  Variant Path = VarArrayOf({Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()});
+  GetGeographyEditPath(Chosen, Path);
+  const std::string Fields = VarToStr(FCountryField) + ";" + VarToStr(FRegionField) + ";" + VarToStr(FAreaField) + ";" +
+                             VarToStr(FTownField);
+  // The four ids in one assignment: only the chosen level's is set.
+  D->SetFieldValues(Fields, Path);
+}
+
+void TvkcPartnerGeoGroupBox::eLocationPropertiesEditValueChanged() {
+  eLocationEditing();
+  if (!IsFilterEditing()) return;
+  StoreLocation();
+  SetEditValueAsUser(vkcPartnerBox->ePartnerId, Variant::Null());
+  RefreshPartners();
+}
+
+void TvkcPartnerGeoGroupBox::eGroupIdsPropertiesEditValueChanged() {
+  if (IsFilterEditing() && !Empty(ValueOf(vkcPartnerBox->ePartnerId)))
+    SetEditValueAsUser(vkcPartnerBox->ePartnerId, Variant::Null());
+  vkcPartnerBox->ClosePartnerList();
+}
+
+void TvkcPartnerGeoGroupBox::ClearEdits() {
+  if (IsFilterEditing() && !Empty(eLocation->EditValue())) SetEditValueAsUser(eLocation, Variant::Null());
+  ClearEdit(eGroupIds);
+  ClearEdit(vkcPartnerBox->ePartnerId);
+}
+
+void TvkcPartnerGeoGroupBox::Reset() {
+  ClearEdits();
+  ClearEdit(eGroupIds);
+  ClearEdit(vkcPartnerBox->ePartnerId);
+  if (eLocation->isEnabled() && eLocation->isVisible() && window()->isEnabled()) eLocation->setFocus();
+}
+
+void TvkcPartnerGeoGroupBox::RefreshPartners() { vkcPartnerBox->ClosePartnerList(); }
+
+int TvkcPartnerGeoGroupBox::PlaceRow(QLabel* Label, QWidget* Editor, int Top) {
+  const int W = std::max(width(), 200);
+  const int LH = Label ? Label->sizeHint().height() : 0;
+  if (Label) Label->setGeometry(0, Top, W, LH);
+  const int EH = std::max(22, Editor->sizeHint().height());
+  Editor->setGeometry(0, Top + LH + (Label ? 2 : 0), W, EH);
+  return Editor->geometry().bottom() + 5;
+}
+
+int TvkcPartnerGeoGroupBox::ArrangeControls() {
+  int Top = PlaceRow(lLocation, eLocation, 0);
+  Top = PlaceRow(lGroup, eGroupIds, Top);
+  TvkcPartnerContractBox* P = vkcPartnerBox;
+  const int LH = P->lPartnerId->sizeHint().height(), EH = std::max(22, P->ePartnerId->sizeHint().height());
+  P->setGeometry(0, Top, std::max(width(), 200), LH + 2 + EH);
+  P->lPartnerId->setGeometry(0, 0, P->width(), LH);
+  P->ePartnerId->setGeometry(0, LH + 2, P->width(), EH);
+  return P->geometry().bottom() + 5;
+}
+
+void TvkcPartnerGeoGroupBox::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  ArrangeControls();
+}
+
+// ---- corporate clients ------------------------------------------------------------------------------
+
+TvkcCorporativeClientGeoGroupBox::TvkcCorporativeClientGeoGroupBox(QWidget* Parent) : TvkcPartnerGeoGroupBox(Parent) {
+  setObjectName("vkcCorporativeClientGeoGroupBox");
+  vkcPartnerBox->lPartnerId->setText("Корпоративный клиент:");
+  if (TgarClientDataSource* Clients = VkcLookup("cdsCorporativeClientLookup"))
+    vkcPartnerBox->ePartnerId->GetProperties()->SetListSource(Clients->DataSource());
+}
+
+void TvkcCorporativeClientGeoGroupBox::FilterHook(TDataSet* DataSet, bool& Accept) {
+  TvkcPartnerContractLoadData* C = Contracts();
+  Accept = C && C->FindCorporativeClientContract(VarToIntDef(DataSet->FieldByName("Id")->Value(), 0), 0, FUseRootOrg,
+                                                 GetRootOrgFilter(), Variant::Null());
+}
+
+// ---- touragencies -----------------------------------------------------------------------------------
+
+TvkoTouragencyGeoGroupBox::TvkoTouragencyGeoGroupBox(QWidget* Parent) : TvkcPartnerGeoGroupBox(Parent) {
+  setObjectName("vkoTouragencyGeoGroupBox");
+  vkcPartnerBox->lPartnerId->setText("Турагентство:");
+  lTouragencyNetworkId = Label(this, "lTouragencyNetworkId", "Сеть турагентств:");
+  eTouragencyNetworkId = new TgarDBLookupComboBox(this);
+  eTouragencyNetworkId->setObjectName("eTouragencyNetworkId");
+  lTouragencyNetworkId->setBuddy(eTouragencyNetworkId);
+  Placeholder(eTouragencyNetworkId);
+  if (TvkoCommonData* Vko = vkoCommonData()) {
+    TgarLookupComboBoxProperties* P = eTouragencyNetworkId->GetProperties();
+    P->SetListSource(Vko->cdsTouragencyNetworkLookup.DataSource());
+    P->SetDropDownListSource(Vko->cdsTouragencyNetworkActiveLookup.DataSource());
+    P->SetKeyFieldNames("Id");
+    P->SetListFieldNames("ShortName");
+  }
+  eTouragencyNetworkId->OnEditValueChanged = [this](TgarCustomEdit*) { eTouragencyNetworkIdPropertiesEditValueChanged(); };
+}
+
+TvkoTouragencyGeoGroupBox::~TvkoTouragencyGeoGroupBox() {
+  DetachEditorHandlers(this);
+  eTouragencyNetworkId->DataBinding()->SetDataSource(nullptr);
+}
+
+void TvkoTouragencyGeoGroupBox::Bind(TDataSource* Source, const std::string& PartnerField, const std::string& GroupField) {
+  TvkcPartnerGeoGroupBox::Bind(Source, PartnerField, GroupField);
+  ::Bind(eTouragencyNetworkId, Source, "TouragencyNetworkId");
+}
+
+Variant TvkoTouragencyGeoGroupBox::GetTouragencyValue() const { return vkcPartnerBox->GetPartnerId(); }
+
+void TvkoTouragencyGeoGroupBox::FilterHook(TDataSet* DataSet, bool& Accept) {
+  TvkcPartnerContractLoadData* C = Contracts();
+  Accept = C && C->FindTouragencyContract(VarToIntDef(DataSet->FieldByName("Id")->Value(), 0), 0,
+                                          ValueOf(eTouragencyNetworkId), false, FUseRootOrg, GetRootOrgFilter(),
+                                          Variant::Null());
+}
+
+void TvkoTouragencyGeoGroupBox::ClearEdits() {
+  TvkcPartnerGeoGroupBox::ClearEdits();
+  ClearEdit(eTouragencyNetworkId);
+}
+
+void TvkoTouragencyGeoGroupBox::eTouragencyNetworkIdPropertiesEditValueChanged() {
+  // Every network change drops the chosen agency (not a record's values as they are shown).
+  if (IsUserChange(eTouragencyNetworkId) && !Empty(ValueOf(vkcPartnerBox->ePartnerId))) SetEditValueAsUser(vkcPartnerBox->ePartnerId, Variant::Null());
+  RefreshPartners();
+}
+
+int TvkoTouragencyGeoGroupBox::ArrangeControls() {
+  int Top = TvkcPartnerGeoGroupBox::ArrangeControls();
+  return PlaceRow(lTouragencyNetworkId, eTouragencyNetworkId, Top);
+}
+
+// ---- the rating box ---------------------------------------------------------------------------------
+
+TvkoTouragencyRatingGeoGroupBox::TvkoTouragencyRatingGeoGroupBox(QWidget* Parent) : TvkoTouragencyGeoGroupBox(Parent) {
+  setObjectName("vkoTouragencyRatingGeoGroupBox");
+  lLocation->setText("География турагентств:");
+  lGroup->setText("Группа агенств:");
+  lTIN = Label(this, "lTIN", "ИНН турагентства:");
+  eTIN = new TgarDBTextEdit(this);
+  eTIN->setObjectName("eTIN");
+  lTIN->setBuddy(eTIN);
+  cbOnlyCurrentTouragencyNetwork = new TgarDBCheckBox(this);
+  cbOnlyCurrentTouragencyNetwork->setObjectName("cbOnlyCurrentTouragencyNetwork");
+  cbOnlyCurrentTouragencyNetwork->GetProperties()->SetCaption("Только для этой сети");
+  cbOnlyCurrentTouragencyNetwork->setEnabled(false);
+}
+
+void TvkoTouragencyRatingGeoGroupBox::Bind(TDataSource* Source, const std::string& PartnerField,
+                                           const std::string& GroupField) {
+  TvkoTouragencyGeoGroupBox::Bind(Source, PartnerField, GroupField);
+  ::Bind(eTIN, Source, "TIN");
+  ::Bind(cbOnlyCurrentTouragencyNetwork, Source, "OnlyCurrentTouragencyNetwork");
+}
+
+void TvkoTouragencyRatingGeoGroupBox::ClearEdits() {
+  TvkoTouragencyGeoGroupBox::ClearEdits();
+  ClearEdit(eTIN);
+}
+
+void TvkoTouragencyRatingGeoGroupBox::eTouragencyNetworkIdPropertiesEditValueChanged() {
+  TvkoTouragencyGeoGroupBox::eTouragencyNetworkIdPropertiesEditValueChanged();
+  if (Empty(ValueOf(eTouragencyNetworkId))) {
+    if (!Empty(ValueOf(cbOnlyCurrentTouragencyNetwork)) && IsFilterEditing())
+      SetEditValueAsUser(cbOnlyCurrentTouragencyNetwork, Variant::Null());
+    cbOnlyCurrentTouragencyNetwork->setEnabled(false);
+  } else {
+    cbOnlyCurrentTouragencyNetwork->setEnabled(true);
+  }
+}
+
+int TvkoTouragencyRatingGeoGroupBox::ArrangeControls() {
+  int Top = TvkoTouragencyGeoGroupBox::ArrangeControls();
+  Top = PlaceRow(lTIN, eTIN, Top);
+  return PlaceRow(nullptr, cbOnlyCurrentTouragencyNetwork, Top);
+}
+
+// ---- agencies with their subagencies ----------------------------------------------------------------
+
+TvkoTouragencyOwnerGeoGroupBox::TvkoTouragencyOwnerGeoGroupBox(QWidget* Parent) : TvkoTouragencyGeoGroupBox(Parent) {
+  setObjectName("vkoTouragencyOwnerGeoGroupBox");
+  vkcSubagencyBox = new TvkcPartnerContractBox(this);
+  vkcSubagencyBox->setObjectName("vkcSubagencyBox");
+  vkcSubagencyBox->lPartnerId->setText("Субагентство:");
+  vkcSubagencyBox->ePartnerId->setObjectName("eSubagencyId");
+  vkcSubagencyBox->SetPartnerFilter([this](TDataSet* D, bool& Accept) { FilterSubagency(D, Accept); });
+  vkcSubagencyBox->ePartnerId->setEnabled(false);
+  vkcPartnerBox->ePartnerId->OnEditValueChanged = [this](TgarCustomEdit*) {
+    vkcPartnerBoxePartnerIdPropertiesEditValueChanged();
+  };
+  vkcSubagencyBox->ePartnerId->OnEditValueChanged = [this](TgarCustomEdit*) {
+    if (OnSubagencyChanged) OnSubagencyChanged();
+  };
+}
+
+void TvkoTouragencyOwnerGeoGroupBox::Bind(TDataSource* Source, const std::string& PartnerField,
+                                          const std::string& GroupField) {
+  TvkoTouragencyGeoGroupBox::Bind(Source, PartnerField, GroupField);
+  ::Bind(vkcSubagencyBox->ePartnerId, Source, "SubagencyId");
+}
+
+Variant TvkoTouragencyOwnerGeoGroupBox::GetSubagencyValue() const { return vkcSubagencyBox->GetPartnerId(); }
+
+void TvkoTouragencyOwnerGeoGroupBox::FilterSubagency(TDataSet* DataSet, bool& Accept) {
+  if (!Accept) return;
+  TvkcPartnerContractLoadData* C = Contracts();
+  Accept = C && C->FindSubagencyCard(VarToIntDef(DataSet->FieldByName("Id")->Value(), 0), 0, GetTouragencyValue(),
+                                     FUseRootOrg, GetRootOrgFilter());
+}
+
+void TvkoTouragencyOwnerGeoGroupBox::eTouragencyNetworkIdPropertiesEditValueChanged() {
+  if (IsFilterEditing() && IsUserChange(eTouragencyNetworkId)) {
+    if (!Empty(ValueOf(vkcPartnerBox->ePartnerId))) SetEditValueAsUser(vkcPartnerBox->ePartnerId, Variant::Null());
+    vkcPartnerBox->ClosePartnerList();
+    if (!Empty(ValueOf(vkcSubagencyBox->ePartnerId))) SetEditValueAsUser(vkcSubagencyBox->ePartnerId, Variant::Null());
+    vkcSubagencyBox->ClosePartnerList();
+  }
+  if (OnNetworkChanged) OnNetworkChanged();
+}
+
+void TvkoTouragencyOwnerGeoGroupBox::vkcPartnerBoxePartnerIdPropertiesEditValueChanged() {
+  const Variant Agency = GetTouragencyValue();
+  TvkcPartnerContractLoadData* Loader = Empty(Agency) ? nullptr : Contracts();
+  // The subagency row follows the agency also when a record is shown.
+  vkcSubagencyBox->ePartnerId->setEnabled(Loader && Loader->IsSubagencyNetworkOwnerPartner(Agency, 0));
+  if (!IsFilterEditing() || !IsUserChange(vkcPartnerBox->ePartnerId)) return;
+  if (!Empty(ValueOf(vkcSubagencyBox->ePartnerId))) SetEditValueAsUser(vkcSubagencyBox->ePartnerId, Variant::Null());
+  vkcSubagencyBox->ClosePartnerList();
+  if (ClearLocationOnOwnerChange && !Empty(eLocation->EditValue())) SetEditValueAsUser(eLocation, Variant::Null());
+}
+
+void TvkoTouragencyOwnerGeoGroupBox::RefreshPartners() {
+  TvkoTouragencyGeoGroupBox::RefreshPartners();
+  vkcSubagencyBox->ClosePartnerList();
+}
+
+void TvkoTouragencyOwnerGeoGroupBox::Reset() {
+  TvkoTouragencyGeoGroupBox::Reset();
+  ClearEdits();
+  ClearEdit(vkcSubagencyBox->ePartnerId);
+  ClearEdit(eTouragencyNetworkId);
+}
+
+int TvkoTouragencyOwnerGeoGroupBox::ArrangeControls() {
+  int Top = TvkoTouragencyGeoGroupBox::ArrangeControls();
+  TvkcPartnerContractBox* P = vkcSubagencyBox;
+  const int LH = P->lPartnerId->sizeHint().height(), EH = std::max(22, P->ePartnerId->sizeHint().height());
+  P->setGeometry(0, Top, std::max(width(), 200), LH + 2 + EH);
+  P->lPartnerId->setGeometry(0, 0, P->width(), LH);
+  P->ePartnerId->setGeometry(0, LH + 2, P->width(), EH);
+  return P->geometry().bottom() + 5;
+}
