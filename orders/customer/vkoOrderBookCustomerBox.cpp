@@ -26,7 +26,9 @@
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcIdLists.h"
 #include "tourism/common/vkcPartnerContractLoadDm.h"
+#include "tourism/common/vkcPersonIds.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "tourism/common/vkoCommonDm.h"
 #include "tourism/common/vkoCustomerEnvironment.h"
@@ -781,10 +783,79 @@ void TvkoOrderBookCustomerBox::ApplyCollectedIds() {
   if (FCollectedIds.empty()) return;
   std::string Text;
   for (int32_t Id : FCollectedIds) Text += std::to_string(Id) + ", ";
-  std::vector<Variant> Ids;
-  for (int32_t Id : FCollectedIds) Ids.push_back(Variant(Id));
+  const Variant Ids = IdListTextToVarArray(Text, false, false);
   FCollectedIds.clear();
-  if (OnSubmitPersonIds) OnSubmitPersonIds(VarArrayOf(Ids));
+  if (OnSubmitPersonIds)
+    OnSubmitPersonIds(Ids);
+  else
+    SubmitPersonIds(Ids);
+}
+
+// ---- the tourist that stands for a private-person customer -------------------------------------
+
+namespace {
+
+void FrameOrDataSet(TpulCustomDataFrame* Frame, TDataSet& D, char Action) {
+  bool Done = true;
+  switch (Action) {
+  case 'e': Done = Frame ? Frame->Edit() : (D.Edit(), true); break;
+  case 'n': Done = Frame ? Frame->New() : (D.Append(), true); break;
+  case 'd': Done = Frame ? Frame->Delete() : (D.Delete(), true); break;
+  case 'p':
+    if (Frame && Frame->GetDataSet() == &D)
+      Done = Frame->Apply();
+    else if (D.State() == dsEdit || D.State() == dsInsert)
+      D.Post();
+    break;
+  }
+  if (!Done) Abort();
+}
+
+void CopyField(TDataSet& To, const char* ToField, TDataSet& From, const char* FromField) {
+  TField* T = To.FindField(ToField);
+  TField* F = From.FindField(FromField);
+  if (T && F) T->SetValue(F->Value());
+}
+
+}  // namespace
+
+void TvkoOrderBookCustomerBox::SetCustomerTouristFromPerson(TpulCustomDataFrame* TouristFrame, TDataSet& Tourists,
+                                                            TDataSet& KeyData, TDataSet& Person, TDataSet& Contact,
+                                                            bool Force) {
+  bool Taken = Tourists.State() == dsEdit || Tourists.State() == dsInsert;
+  if (!Taken) {
+    if (Tourists.Active() && Tourists.Locate("IsCustomer", Variant(true), {})) {
+      FrameOrDataSet(TouristFrame, Tourists, 'e');
+      Taken = true;
+    } else if (!Force) {
+      return;
+    }
+  }
+  TField* Key = KeyData.FindField("Id");
+  // A customer without a person of its own has no tourist standing for it.
+  if (Taken && Key && Key->IsNull()) {
+    FrameOrDataSet(TouristFrame, Tourists, 'd');
+    Taken = false;
+    if (!Force) return;
+  }
+  if (!Taken) FrameOrDataSet(TouristFrame, Tourists, 'n');
+  Tourists.FieldByName("IsCustomer")->SetValue(Variant(true));
+  CopyField(Tourists, "FullName_multilanguage", Contact, "Name_multilanguage");
+  for (const char* Name : {"FirstName_multilanguage", "MiddleName_multilanguage", "LastName_multilanguage"})
+    CopyField(Tourists, Name, Contact, Name);
+  CopyField(Tourists, "PassportData", Person, "PassportNumber");
+  CopyField(Tourists, "BirthDate", Contact, "BirthDay");
+  CopyField(Tourists, "Phone", Contact, "Phone");
+  CopyField(Tourists, "EMail", Contact, "EMail");
+  FrameOrDataSet(TouristFrame, Tourists, 'p');
+}
+
+void TvkoOrderBookCustomerBox::ResetCustomerTourist(TpulCustomDataFrame* TouristFrame, TDataSet& Tourists) {
+  if (!Tourists.Active() || !Tourists.Locate("IsCustomer", Variant(true), {})) return;
+  if (TouristFrame ? !TouristFrame->Edit() : false) return;
+  if (!TouristFrame) Tourists.Edit();
+  Tourists.FieldByName("IsCustomer")->SetValue(Variant(false));
+  FrameOrDataSet(TouristFrame, Tourists, 'p');
 }
 
 // ---- contract view and layout ------------------------------------------------------------------

@@ -95,12 +95,20 @@ public:
   // 0 none, 1 touragency, 2 corporate client, 3 private person.
   int LastKindButton() const { return FLastKindButton; }
 
+  // The tourist row that stands for a private-person customer: the row being edited, else the
+  // IsCustomer row (a new one only with Force), takes the person's names, passport, birthday and
+  // contacts; it is deleted when the key record's Id is Null. Through the data frame when given.
+  static void SetCustomerTouristFromPerson(TpulCustomDataFrame* TouristFrame, TDataSet& Tourists, TDataSet& KeyData,
+                                           TDataSet& Person, TDataSet& Contact, bool Force);
+  // The IsCustomer row no longer stands for the customer.
+  static void ResetCustomerTourist(TpulCustomDataFrame* TouristFrame, TDataSet& Tourists);
+
   // Private persons created from the box; handed to the server when the host validates, applies
   // or cancels, and when the box goes.
   void AddFilterId(const Variant& Id);
   void ApplyCollectedIds();
   const std::vector<int32_t>& CollectedIds() const { return FCollectedIds; }
-  // What ApplyCollectedIds hands the ids to (the person frame's submit call).
+  // What ApplyCollectedIds hands the ids to; none: the tourism server's person ids call.
   std::function<void(const Variant& Ids)> OnSubmitPersonIds;
 
   // Kind button handlers (the buttons' clicks run them).

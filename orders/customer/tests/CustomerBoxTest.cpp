@@ -367,3 +367,26 @@ TEST_F(TCustomerBox, APrivatePersonNeedsTheOrganisationsWorkRule) {
   EXPECT_EQ(VarToIntDef(Env->GetPhysicalPersonId(), 0), 3);
   EXPECT_FALSE(RenderWidgetToPng(Box, "CustomerBoxPerson").empty());
 }
+
+// The private persons created from the box go to the server once, when the host validates.
+TEST_F(TCustomerBox, CollectedPersonsGoToTheServerOnce) {
+  Box->AddFilterId(Variant(101));
+  Box->AddFilterId(Variant::Null());
+  Box->AddFilterId(Variant(102));
+  EXPECT_EQ(Box->CollectedIds(), (std::vector<int32_t>{101, 102}));
+  auto Submitted = [&] {
+    auto& Db = Server->Server->Database();
+    std::lock_guard Guard(Db.Lock());
+    std::vector<int> Ids;
+    for (auto& Row : Db.Query("SELECT PersonId FROM vkc_submittedperson ORDER BY Id", {}).Rows) Ids.push_back(Row[0].AsInteger());
+    return Ids;
+  };
+  const size_t Before = Submitted().size();
+  Box->ApplyCollectedIds();
+  EXPECT_TRUE(Box->CollectedIds().empty());
+  std::vector<int> After = Submitted();
+  ASSERT_EQ(After.size(), Before + 2);
+  EXPECT_EQ(std::vector<int>(After.end() - 2, After.end()), (std::vector<int>{101, 102}));
+  Box->ApplyCollectedIds();
+  EXPECT_EQ(Submitted().size(), Before + 2);
+}
