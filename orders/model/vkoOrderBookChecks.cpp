@@ -314,13 +314,7 @@ void MarkChangedTouristsOrders(TpulCustomDataFrame* BookFrame) {
     }
 }
 
-void AddTouristProfileClsids(int32_t OwnerId, const TGUID& Clsid, TvkoTouristProfileClsidList& List) {
-  for (const auto& [Owner, Id] : List)
-    if (Owner == OwnerId && Id == Clsid) return;
-  List.emplace_back(OwnerId, Clsid);
-}
-
-void CollectOrderBookTouristProfileClsids(TDataSet& Book, TvkoTouristProfileClsidList& List) {
+void CollectOrderBookTouristProfileClsids(TDataSet& Book, TvkcTouristProfileListArray& List) {
   for (const auto& K : OrderKindDataSets) {
     TpulCustomClientDataSet& Orders = *GetNestedDataSet(Book, K.FieldName);
     if (!Orders.Active() || !Orders.FindField("TouristProfileClsid")) continue;
@@ -351,7 +345,7 @@ void CollectOrderBookTouristProfileClsids(TDataSet& Book, TvkoTouristProfileClsi
       default: Gather(*GetCustomOrderTouristDataSet(*Clone)); break;
       }
       const TGUID Guid = VarToGUIDOrNull(Clsid);
-      for (int32_t Id : Ids) AddTouristProfileClsids(Id, Guid, List);
+      for (int32_t Id : Ids) AddTouristProfileClsids(Id, {Guid}, List);
     });
   }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/Variant.h"
+#include "tourism/reference/vkcTouristProfile.h"
 
 class TDataSet;
 class TField;
@@ -49,10 +50,8 @@ bool HasDataSetChangesExceptFields(TpulCustomClientDataSet& DataSet, const std::
 void ResetSentToSupplierFlag(TDataSet& Orders);
 void MarkChangedTouristsOrders(TpulCustomDataFrame* BookFrame);
 
-// Tourists and the tourist profile classes they need: each CLSID once per owner.
-using TvkoTouristProfileClsidList = std::vector<std::pair<int32_t, TGUID>>;
-void AddTouristProfileClsids(int32_t OwnerId, const TGUID& Clsid, TvkoTouristProfileClsidList& List);
-void CollectOrderBookTouristProfileClsids(TDataSet& Book, TvkoTouristProfileClsidList& List);
+// Tourists and the tourist profile classes they need: each CLSID once per tourist.
+void CollectOrderBookTouristProfileClsids(TDataSet& Book, TvkcTouristProfileListArray& List);
 Variant GetNextRoomPlacingNameId(TpulCustomClientDataSet& AbodeOrders);
 
 void ClearPenaltyScheduleOnValueEdit(TDataSet& Orders, TDataSet& Row, const std::string& ScheduleField,

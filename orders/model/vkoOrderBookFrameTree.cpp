@@ -506,11 +506,7 @@ void TvkoOrderBookFrameTree::GetTouristProfileList(TvkcTouristProfileListArray& 
     FTouristProfiles.clear();
     TDataSet* Book = FRoot->DataSetIfAny();
     if (Book && Book->Active()) {
-      TvkoTouristProfileClsidList Pairs;
-      CollectOrderBookTouristProfileClsids(*Book, Pairs);
-      for (const auto& P : Pairs)
-        if (std::find(FTouristProfiles.begin(), FTouristProfiles.end(), P.second) == FTouristProfiles.end())
-          FTouristProfiles.push_back(P.second);
+      CollectOrderBookTouristProfileClsids(*Book, FTouristProfiles);
     }
     FTouristProfilesKnown = true;
   }

@@ -14,6 +14,7 @@
 
 #include "runtime/Variant.h"
 #include "runtime/pulExceptions.h"
+#include "tourism/reference/vkcTouristProfile.h"
 
 class TDataSet;
 class TDataSource;
@@ -129,12 +130,11 @@ public:
   virtual TvkcTourLoadBox* GetTourLoadBox() = 0;
 };
 
-// A tourist profile kind the book's suppliers use (its class identifier).
-using TvkcTouristProfileListArray = std::vector<TGUID>;
 
 // {D41F8752-274A-4836-B0F8-5D6BACF4A7AD}
 class IvkoOrderBookTouristListEdit : public virtual IInterface {
 public:
+  // The profile kinds (class identifiers) each tourist of the book needs, per tourist Id.
   virtual void GetTouristProfileList(TvkcTouristProfileListArray& List) = 0;
   virtual void RefreshTouristProfiles() = 0;
   virtual TpulCustomDataFrame* GetTouristDataFrame() = 0;
