@@ -103,6 +103,7 @@ TvkoOrderBookTouristsEditDialog::TvkoOrderBookTouristsEditDialog(QWidget* Parent
 }
 
 TvkoOrderBookTouristsEditDialog::~TvkoOrderBookTouristsEditDialog() {
+  UnhookTouristFields();
   if (!FFinished) RollBack();
   vkoOrderBookTouristsListBox->SetDataFrame(nullptr);
 }
@@ -120,6 +121,7 @@ void TvkoOrderBookTouristsEditDialog::Prepare(std::shared_ptr<IvkoOrderBookTouri
   if (FTourists && !FTourists->GetDataSet()->Active()) FTourists->Open();
   RefreshTouristCount();
   BuildProfilePages();
+  HookTouristFields();
   FTouristSavePoint = SavePointOf(FTourists);
   FPersonSavePoint = SavePointOf(FPerson);
   // A book bound to the server names its number.
@@ -148,6 +150,53 @@ void TvkoOrderBookTouristsEditDialog::BuildProfilePages() {
   gbEditFrame->setVisible(FPages->HasClasses());
   btnCheck->setVisible(FPages->HasClasses());
   ShowFocusedTourist();
+}
+
+void TvkoOrderBookTouristsEditDialog::HookTouristFields() {
+  TDataSet* D = FTourists ? FTourists->GetDataSet() : nullptr;
+  if (!D || !D->Active() || !FPages->HasClasses()) return;
+  FHookedTourists = D;
+  // Values typed in the grid reach the page shown: the birth date always (an emptied one too), the
+  // passport number, phone and e-mail when they hold a value.
+  struct TFeed {
+    const char* Field;
+    const char* Attribute;
+    bool EvenEmpty;
+  };
+  for (const TFeed& F : {TFeed{"BirthDate", "Birthday", true}, {"PassportData", "Number", false}, {"Phone", "PHONE", false},
+                         {"EMail", "EMAIL", false}}) {
+    TField* Field = D->FindField(F.Field);
+    if (!Field) continue;
+    FFieldHooks.emplace_back(Field, Field->OnChange);
+    Field->OnChange = [this, Previous = Field->OnChange, F](TField* Sender) {
+      if (Previous) Previous(Sender);
+      if (FSwitching || !FTourists || !FTourists->IsEditing() || !FPages->ActiveFrame()) return;
+      const Variant Value = Sender->Value();
+      if (!F.EvenEmpty && VarIsEmptyValue(Value)) return;
+      FSwitching = true;
+      try {
+        FPages->SetActiveValue(F.Attribute, Value);
+      } catch (...) {
+        FSwitching = false;
+        throw;
+      }
+      FSwitching = false;
+      FProfileChanged = true;
+    };
+  }
+  // A deleted tourist leaves the profile list (a list of one entry stays as it is).
+  FBeforeDelete = D->BeforeDelete;
+  D->BeforeDelete = [this, Previous = D->BeforeDelete](TDataSet* Set) {
+    if (Previous) Previous(Set);
+    if (TField* Id = Set->FindField("Id"); Id && !Id->IsNull()) FPages->RemoveTourist(Id->AsInteger());
+  };
+}
+
+void TvkoOrderBookTouristsEditDialog::UnhookTouristFields() {
+  for (auto& [Field, Handler] : FFieldHooks) Field->OnChange = Handler;
+  FFieldHooks.clear();
+  if (FHookedTourists) FHookedTourists->BeforeDelete = FBeforeDelete;
+  FHookedTourists = nullptr;
 }
 
 bool TvkoOrderBookTouristsEditDialog::LocateTourist(int32_t Id) {

@@ -6,7 +6,13 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
+
+class TDataSet;
+class TField;
 
 class QGroupBox;
 class QLabel;
@@ -58,6 +64,12 @@ private:
   int32_t FShownTourist = 0;
   bool FProfileChanged = false;
   bool FSwitching = false;
+  // The tourist fields' own change and delete handlers, kept while the dialog feeds the frames.
+  void HookTouristFields();
+  void UnhookTouristFields();
+  std::vector<std::pair<TField*, std::function<void(TField*)>>> FFieldHooks;
+  std::function<void(TDataSet*)> FBeforeDelete;
+  TDataSet* FHookedTourists = nullptr;
 };
 
 // The tourist list owner of an order book open in the editor: its tourist and person data frames,

@@ -94,6 +94,10 @@ std::string TvkoTouristProfilePages::CaptionOfClass(const TGUID& Clsid) const {
 
 TGUID TvkoTouristProfilePages::ActiveClass() const { return ClassOfPage(FPages->currentIndex()); }
 
+void TvkoTouristProfilePages::SetActiveValue(const std::string& Name, const Variant& Value) {
+  if (TvkcTouristProfileEditFrame* F = ActiveFrame()) F->SetProfileValue(Name, Value);
+}
+
 std::string TvkoTouristProfilePages::ActiveText() const {
   std::string Text;
   if (TvkcTouristProfileEditFrame* F = ActiveFrame()) F->SaveProfile(Text);

@@ -50,6 +50,8 @@ public:
   // The caption of a class's page ("" without an editor).
   std::string CaptionOfClass(const TGUID& Clsid) const;
   TGUID ActiveClass() const;
+  // A value the user typed in the tourists grid, given to the active frame (Birthday, Number, PHONE, EMAIL).
+  void SetActiveValue(const std::string& Name, const Variant& Value);
   // The active frame's text.
   std::string ActiveText() const;
   // Checks a text against a class (a class without an editor passes); the first problem's path.

@@ -142,6 +142,10 @@ TEST_F(TPagesTest, TheTouristsDialogShowsTheProfilePagesTheOrdersNeed) {
   ASSERT_TRUE(D.StoreActiveProfile());
   TDataSet* T = Tourists->GetDataSet();
   EXPECT_NE(T->FieldByName("ProfileData")->AsString().find("IVANOV"), std::string::npos);
+  // A birth date typed in the grid reaches the page shown.
+  ASSERT_TRUE(Tourists->IsEditing() || Tourists->Edit());
+  T->FieldByName("BirthDate")->SetValue(Variant(TDateTime(29221.0)));
+  EXPECT_NE(Pages->ActiveText().find("1980-01-01"), std::string::npos) << Pages->ActiveText();
   // Cancel returns the tourists to where they stood.
   D.bCancel->click();
   EXPECT_TRUE(T->FieldByName("ProfileData")->IsNull() || T->FieldByName("ProfileData")->AsString().empty());
