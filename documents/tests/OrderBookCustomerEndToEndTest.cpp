@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "appserver/AppServerDatabase.h"
-#include "testkit/TestServer.h"
+#include "testkit/DesktopTestKit.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
 #include "controls/grid/garDBCtrls.h"
@@ -27,13 +27,9 @@
 #include "controls/pulActions.h"
 
 TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromTheServer) {
-  QTemporaryDir Dir;
-  TStandIn Server(Dir.path().toStdString());
-  ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
-  ASSERT_TRUE(App->Started());
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifClientApplication* App = Client.App;
   std::vector<std::string> Messages;
   SetModalFormTestHook([&](TpulForm& F) {
     if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
@@ -127,7 +123,7 @@ TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromThe
     ASSERT_TRUE(Editor->Apply());
     Editor->Close();
   }
-  TAppServerDatabase Db(Dir.path().toStdString() + "/appserver.db");
+  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
   // The newest book is the one just saved.
   const auto R = Db.Query("SELECT TouragencyId, SubagencyId, CorporativeClientId FROM vko_orderbook ORDER BY Id DESC", {}, 1);
   ASSERT_EQ(R.Rows.size(), 1u);

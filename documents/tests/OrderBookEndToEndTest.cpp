@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "testkit/TestServer.h"
+#include "testkit/DesktopTestKit.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
 #include "framework/desktop/bifDesktopForm.h"
@@ -53,14 +53,10 @@ int ServerOrders(const Variant& BookId, int32_t Kind) {
 }  // namespace
 
 TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
-  QTemporaryDir Dir;
-  TStandIn Server(Dir.path().toStdString());
-  ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
-  ASSERT_TRUE(App->Started());
-  TbifDesktopForm* D = GetDesktopForms().at(0);
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifClientApplication* App = Client.App;
+  TbifDesktopForm* D = Client.Desktop();
 
   // "Заказы" on the navigation bar opens the list.
   TbifNavBarItem* Orders = NavItem(D, "Заказы");

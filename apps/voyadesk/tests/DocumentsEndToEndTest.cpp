@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 
 #include "connection/ui/tests/DialogAnswers.h"
-#include "testkit/TestServer.h"
+#include "testkit/DesktopTestKit.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
 #include "framework/desktop/bifDesktopForm.h"
@@ -47,14 +47,10 @@ TgarApplicationEditForm* OpenEditForm() {
 }  // namespace
 
 TEST(DocumentsEndToEnd, EnterOpensAHotelAndCtrlDeleteDeletesFromADataTree) {
-  QTemporaryDir Dir;
-  TStandIn Server(Dir.path().toStdString());
-  ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
-  ASSERT_TRUE(App->Started());
-  TbifDesktopForm* D = GetDesktopForms().at(0);
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifClientApplication* App = Client.App;
+  TbifDesktopForm* D = Client.Desktop();
   D->activateWindow();
   ASSERT_TRUE(WaitUntil([&] { return D->isActiveWindow(); }));
 
@@ -157,14 +153,10 @@ TEST(DocumentsEndToEnd, EnterOpensAHotelAndCtrlDeleteDeletesFromADataTree) {
 }
 
 TEST(DocumentsEndToEnd, ReferenceListsShowTextsCheckBoxesAndHideIdentifiers) {
-  QTemporaryDir Dir;
-  TStandIn Server(Dir.path().toStdString());
-  ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
-  ASSERT_TRUE(App->Started());
-  TbifDesktopForm* D = GetDesktopForms().at(0);
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifClientApplication* App = Client.App;
+  TbifDesktopForm* D = Client.Desktop();
   auto Open = [&](const std::string& Caption) -> TgarGridDBTableView* {
     TbifNavBarItem* Item = NavItem(D, Caption);
     if (!Item) return nullptr;

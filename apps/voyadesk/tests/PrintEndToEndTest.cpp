@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "testkit/TestServer.h"
+#include "testkit/DesktopTestKit.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
 #include "framework/desktop/bifDesktopForm.h"
@@ -55,15 +55,11 @@ std::string CommandOutput(const std::string& Command) {
 }  // namespace
 
 TEST(PrintEndToEnd, TheHotelsListPreviewsAStoredFormPrintsItToPdfAndExportsAWorkbook) {
-  QTemporaryDir Dir;
-  TStandIn Server(Dir.path().toStdString());
-  ASSERT_GT(Server.Port(), 0);
   InitializeReports();
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
-  ASSERT_TRUE(App->Started());
-  TbifDesktopForm* D = GetDesktopForms().at(0);
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifClientApplication* App = Client.App;
+  TbifDesktopForm* D = Client.Desktop();
   TbifNavBarItem* Hotels = NavItem(D, "Отели");
   ASSERT_NE(Hotels, nullptr);
   Hotels->click();
@@ -86,7 +82,7 @@ TEST(PrintEndToEnd, TheHotelsListPreviewsAStoredFormPrintsItToPdfAndExportsAWork
   EXPECT_GE(Preview->Pages().Count(), 1);
 
   // Export to a workbook and print to a PDF file, through the preview's own commands.
-  const QString Book = Dir.filePath("hotels.xlsx"), Pdf = Dir.filePath("hotels.pdf");
+  const QString Book = Client.Dir.filePath("hotels.xlsx"), Pdf = Client.Dir.filePath("hotels.pdf");
   TgarReportPreviewForm::SaveFileNameHook() = [&](TgarReportExportKind, const QString&) { return Book; };
   TgarReportPreviewForm::PrintDialogHook() = [&](QPrinter& P) {
     P.setOutputFormat(QPrinter::PdfFormat);

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 
 #include "connection/ui/tests/DialogAnswers.h"
-#include "testkit/TestServer.h"
+#include "testkit/DesktopTestKit.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
 #include "connection/ui/bifDsnapSessionData.h"
@@ -177,14 +177,11 @@ TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
 // the stand-in's rows; the connection settings from the desktop, cancelled after deleting the
 // session's own connection, leave the session working with it.
 TEST(ServiceEndToEnd, TheAdministrationViewsOpenFromTheNavigationBar) {
-  QTemporaryDir Dir;
-  TStandIn Server(Dir.path().toStdString());
-  ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
-  ASSERT_TRUE(App->Started());
-  TbifDesktopForm* D = GetDesktopForms().at(0);
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TStandIn& Server = Client.Server;
+  TbifClientApplication* App = Client.App;
+  TbifDesktopForm* D = Client.Desktop();
   TDialogScript Script;  // any message box would be unanswered
   struct Case {
     const char* Caption;

@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include "testkit/TestServer.h"
+#include "testkit/DesktopTestKit.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
 #include "framework/desktop/bifBrowserView.h"
@@ -52,9 +52,7 @@ TbifNavBarItem* MenuItem(TbifDesktopForm* D, const std::string& Caption) {
 // The program logged in to the stand-in as its administrator.
 void StartAsAdmin(TStandIn& Server, TbifClientApplication*& App) {
   ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  App = StartClientOn(Server);
   ASSERT_TRUE(App->Started());
 }
 
@@ -339,9 +337,7 @@ TEST(Startup, TheClassicDesktopOpensAfterLogInWhenTheSettingChoosesIt) {
   SetRegistryFileName(HKEY_CURRENT_USER, Reg.toStdString());
   TStandIn Server(Home());
   ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  TbifClientApplication* App = StartClientOn(Server);
   SetRegistryFileName(HKEY_CURRENT_USER, "");
   ASSERT_TRUE(App->Started());
   EXPECT_TRUE(GetDesktopForms().empty());
