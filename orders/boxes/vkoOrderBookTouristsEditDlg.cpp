@@ -138,13 +138,9 @@ void TvkoOrderBookTouristsEditDialog::BuildProfilePages() {
   if (FTourists)
     if (auto* C = dynamic_cast<TpulCustomClientDataSet*>(FTourists->GetDataSet()))
       if (TDataSet* Book = GetOrderBookDataSetOfClone(*C); Book && Book->Active()) {
-        TvkoTouristProfileClsidList Pairs;
-        CollectOrderBookTouristProfileClsids(*Book, Pairs);
-        for (const auto& [Owner, Clsid] : Pairs) {
-          auto It = std::find_if(Owners.begin(), Owners.end(), [&](const auto& E) { return E.first == Owner; });
-          if (It == Owners.end()) It = Owners.insert(Owners.end(), {Owner, {}});
-          if (std::find(It->second.begin(), It->second.end(), Clsid) == It->second.end()) It->second.push_back(Clsid);
-        }
+        TvkcTouristProfileListArray Profiles;  // each class once per tourist
+        CollectOrderBookTouristProfileClsids(*Book, Profiles);
+        for (const TvkcTouristProfileListType& P : Profiles) Owners.emplace_back(P.Owner, P.Clsids);
       }
   FPages->Build(Owners);
   gbEditFrame->setVisible(FPages->HasClasses());

@@ -179,7 +179,6 @@ TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
 TEST(ServiceEndToEnd, TheAdministrationViewsOpenFromTheNavigationBar) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  TStandIn& Server = Client.Server;
   TbifClientApplication* App = Client.App;
   TbifDesktopForm* D = Client.Desktop();
   TDialogScript Script;  // any message box would be unanswered
