@@ -128,8 +128,6 @@ void InitializeVoyadesk() {
   RegisterOrderItemEditBoxes();
   // Every open book's hotel set evaluator.
   RegisterHotelOrders();
-  // The order book checks' links ("Исправить").
-  InitializeOrderBookVerify();
   RegisterTransportOrderBoxes();
   VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
   ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
