@@ -607,10 +607,23 @@ bool TvkoOrderBookAbodeOrderEditBox::SeatTourist(TDataSet& Places, const Variant
 
 bool TvkoOrderBookAbodeOrderEditBox::AddRoom(const Variant& RoomPlacingId, std::string& Error) {
   const bool Added = AddRoomWork(RoomPlacingId, Error);
-  // Whatever became of the room, the header shows the order as it now is.
+  // Whatever became of the room, the header and the views show the order as it now is.
   RememberHeader();
   UpdateReservedState();
+  RefreshViews();
   return Added;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::RefreshViews() {
+  // The views read their rows again: the box wrote rooms, places and packets in one go.
+  const std::pair<TgarGridDBTableView*, TDataSource*> Views[] = {{gbvVko_abodeorderroom, FRoomSource.get()},
+                                                                {gbvVko_abodeordertourist, FPlaceSource.get()},
+                                                                {gbvVko_abodeorderpacket, FPacketSource.get()}};
+  for (auto [View, Source] : Views)
+    if (View->DataController()->DataSource() == Source) {
+      View->DataController()->SetDataSource(nullptr);
+      View->DataController()->SetDataSource(Source);
+    }
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, std::string& Error) {
@@ -737,9 +750,14 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
   const Variant Placing = FieldValue(R, "RoomPlacingId"), Category = FieldValue(D, "RoomCategoryId");
   int32_t NoPlace = 0;
   bool NoAdditional = true;
-  for (Pl->First(); !Pl->Eof(); Pl->Next()) {
-    if (VarToIntDef(FieldValue(Pl, "TouristTypeId"), 0) == 2) ++NoPlace;
-    NoAdditional = NoAdditional && !VarToBoolDef(FieldValue(Pl, "IsAdditional"), false);
+  // The room's places read on a clone: the place frame keeps its own cursor.
+  if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(Pl)) {
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(P, true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next()) {
+      if (VarToIntDef(FieldValue(&Clone, "TouristTypeId"), 0) == 2) ++NoPlace;
+      NoAdditional = NoAdditional && !VarToBoolDef(FieldValue(&Clone, "IsAdditional"), false);
+    }
   }
   const int32_t Max = L.GetMaxNoSeatCount(Category, Placing);
   if (NoPlace >= Max) {
@@ -760,6 +778,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
     return false;
   }
   if (!Places->Apply()) return false;
+  RefreshViews();
   if (Packets)
     AddPlacePackets(L, *Packets, VarToFloatOrZero(FieldValue(D, "BeginDate")), VarToIntDef(FieldValue(D, "OrderAmount"), 1),
                     Placing, Category, Variant(2));

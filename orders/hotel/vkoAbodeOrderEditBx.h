@@ -87,6 +87,7 @@ private:
   void RememberHeader();
   void BindDetails();
   void FilterHotelLists();
+  void RefreshViews();
   bool SeatTourist(TDataSet& Places, const Variant& RoomId, const Variant& TouristTypeId, bool NoAdditionalPlace,
                    const TvkoHotelSetTouristAgeInfo& Ages);
   void ReportError(const std::string& Text);

@@ -123,12 +123,20 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
   Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
   ASSERT_EQ(Box->cbRoomPlacing->count(), 2);
 
+  // The book gets an infant, who fits no place of the double room but may stay without a place.
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TpulCustomDataFrame* TouristFrame = Access->GetTouristDataFrame();
+  ASSERT_TRUE(TouristFrame->New());
+  TouristFrame->GetDataSet()->FieldByName("FullName_multilanguage")->SetValue(Variant("Иванова Алиса"));
+  TouristFrame->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(2026, 6, 1))));
+  ASSERT_TRUE(TouristFrame->Apply());
+  const Variant Infant = TouristFrame->GetDataSet()->FieldByName("Id")->Value();
+
   // A double room: two main places, the book's tourists seated by age, breakfast necessary.
   ASSERT_TRUE(Box->AddRoom(Variant(21), Error)) << Error;
   EXPECT_EQ(Box->RoomCount(), 1);
   EXPECT_EQ(VarToIntOrZero(Field(Order, "OrderAmount")), 4);
   EXPECT_NEAR(VarToFloatOrZero(Field(Order, "BeginDate")), Jan(11) + 14.0 / 24, 1e-6);  // the set's check-in
-  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
   TDataSet* Places = Access->GetAbodeOrderPlaceDataFrame()->GetDataSet();
   EXPECT_EQ(Places->RecordCount(), 2);
   // The book's one tourist (an adult) takes the first place; no one is left for the second.
@@ -151,6 +159,14 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
   // The set allows children under 2 without a place.
   EXPECT_TRUE(Box->bAddTouristNP->isVisibleTo(Box));
   EXPECT_NE(Box->bAddTouristNP->toolTip().toStdString().find("Разрешено бронирование на туриста без места"), std::string::npos);
+  // The infant without a place, with the breakfast of the room; nobody is left for a second one.
+  ASSERT_TRUE(Box->AddNoPlaceTourist(Error)) << Error;
+  EXPECT_EQ(Places->RecordCount(), 3);
+  EXPECT_TRUE(VarSameValues(Field(Places, "TouristId"), Infant));
+  EXPECT_EQ(VarToIntOrZero(Field(Places, "TouristTypeId")), 2);
+  EXPECT_FALSE(Box->AddNoPlaceTourist(Error));
+  EXPECT_EQ(Error, "В заявке больше нет туристов, подходящих по возрасту под категорию \"Турист без места\"!");
+  EXPECT_EQ(Places->RecordCount(), 3);
   // A placing the set does not sell is refused, and the room booked before stays.
   EXPECT_FALSE(Box->AddRoom(Variant(23), Error));
   EXPECT_EQ(Error, "Вариант размещения не входит в набор услуг объекта размещения");
@@ -166,9 +182,9 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
             1);
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderplace p JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId "
                   "JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId WHERE o.OrderBookId = 1001 AND o.HotelSetId = 1"),
-            2);
+            3);
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
                   "JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
                   "WHERE o.OrderBookId = 1001 AND o.HotelSetId = 1 AND k.AbodePacketId = 31 AND k.OrderAmount = 4"),
-            2);
+            3);
 }
