@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "appserver/AppServerCore.h"
+#include "appserver/AppServerPackets.h"
 #include "appserver/AppServerSession.h"
 #include "AppServerSql.h"
 #include "appserver/AppServerPacketWriter.h"
@@ -171,6 +172,51 @@ Variant ReadContractResources(TAppServerDatabase& Db, const std::vector<TAppServ
   return Write();
 }
 
+// The bytes of a packed id list parameter (4 bytes an id, least significant first), as a byte
+// array or as the raw bytes of a string; a length that is no multiple of 4 is refused.
+std::vector<int32_t> PackedIdParam(const Variant& V) {
+  std::vector<int32_t> Ids;
+  if (!Has(V)) return Ids;
+  std::string Bytes;
+  if (VarIsArray(V)) Bytes = std::string(VarByteArrayBytes(V));
+  else if (V.VarType() == varString) Bytes = V.RawAnsi();
+  else Bytes = V.AsAnsiString();
+  if (Bytes.size() % 4 != 0) throw Exception("Неверный список наборов услуг отеля");
+  for (size_t I = 0; I + 4 <= Bytes.size(); I += 4) {
+    uint32_t U = 0;
+    for (int K = 3; K >= 0; --K) U = U << 8 | static_cast<uint8_t>(Bytes[I + static_cast<size_t>(K)]);
+    Ids.push_back(static_cast<int32_t>(U));
+  }
+  return Ids;
+}
+
+// The hotel sets the order book's editor names: one set (Id), a hotel's sets (HotelId), the sets of
+// a list (HotelSetIdList); the conditions given all hold, and none given lists every set.
+Variant ReadHotelSetView(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+  auto& Db = Server.Database();
+  std::vector<TAppServerParam> Bound{{"Id", Has(Param(Params, "Id")) ? Variant(Int(Param(Params, "Id"))) : Variant::Null()},
+                                     {"HotelId", Has(Param(Params, "HotelId")) ? Variant(Int(Param(Params, "HotelId")))
+                                                                               : Variant::Null()}};
+  std::string Sets;
+  const std::vector<int32_t> Ids = PackedIdParam(Param(Params, "HotelSetIdList"));
+  const bool ByList = Has(Param(Params, "HotelSetIdList"));
+  for (int32_t Id : Ids) {
+    if (Bound.size() >= 1002) break;
+    const std::string Name = "s" + std::to_string(Bound.size());
+    Sets += (Sets.empty() ? ":" : ", :") + Name;
+    Bound.push_back({Name, Variant(Id)});
+  }
+  std::string Sql =
+      "SELECT s.Id, s.HotelId, s.ShortName, s.CalendarId, o.CheckInTime, o.CheckOutTime FROM vkc_hotelset s "
+      "LEFT JOIN vkc_hotelsetoption o ON o.HotelSetId = s.Id AND o.DateGridId IS NULL "
+      "WHERE (:Id IS NULL OR s.Id = :Id) AND (:HotelId IS NULL OR s.HotelId = :HotelId)";
+  if (ByList) Sql += Sets.empty() ? " AND 0" : " AND s.Id IN (" + Sets + ")";
+  Sql += " ORDER BY s.Id";
+  std::lock_guard Guard(Db.Lock());
+  const auto Rows = Db.Query(Sql, Bound);
+  return MakeDataPacket(Rows, *Server.Catalog().FindProvider("vkc_HotelSet_LoadView"));
+}
+
 }  // namespace
 
 TAppServerDomain HotelContractDomain() {
@@ -182,6 +228,8 @@ TAppServerDomain HotelContractDomain() {
   Resources.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) {
     return ReadContractResources(Server.Database(), Params);
   };
+  TAppServerProvider HotelSets{"vkc_HotelSet_LoadView", "vkc_hotelset", "", {"Id"}, true};
+  HotelSets.Read = ReadHotelSetView;
   d.Providers = {
       Resources,
       {"vkc_Hotel_HotelContract_Load", "vkc_hotelcontract",
@@ -189,11 +237,7 @@ TAppServerDomain HotelContractDomain() {
        "c.SupplierId, c.Name FROM vkc_hotelcontract c LEFT JOIN vkc_hotel h ON h.id = c.HotelId "
        "WHERE (:HotelId IS NULL OR c.HotelId = :HotelId) ORDER BY c.Id",
        {"Id"}, true},
-      {"vkc_HotelSet_LoadView", "vkc_hotelset",
-       "SELECT s.Id, s.HotelId, s.ShortName, s.CalendarId, o.CheckInTime, o.CheckOutTime FROM vkc_hotelset s "
-       "LEFT JOIN vkc_hotelsetoption o ON o.HotelSetId = s.Id AND o.DateGridId IS NULL "
-       "WHERE (:HotelId IS NULL OR s.HotelId = :HotelId) ORDER BY s.Id",
-       {"Id"}, true},
+      HotelSets,
       {"vko_HotelContract_GetByHotelQuota", "vkc_hotelcontract",
        "SELECT c.Id AS HotelContractId, c.DocNumber, c.DocDate, c.SupplierId, q.Id AS HotelQuotaId FROM vkc_hotelquota q "
        "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId WHERE q.Id = :HotelQuotaId",

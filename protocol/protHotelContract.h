@@ -22,6 +22,7 @@ inline constexpr char DocDate[] = "DocDate";
 inline constexpr char BeginDate[] = "BeginDate";
 inline constexpr char EndDate[] = "EndDate";
 inline constexpr char HotelSetId[] = "HotelSetId";
+inline constexpr char HotelSetIdList[] = "HotelSetIdList";
 inline constexpr char SupplierId[] = "SupplierId";
 inline constexpr char Name[] = "Name";
 inline constexpr char ShortName[] = "ShortName";
@@ -82,7 +83,10 @@ inline constexpr TprotProvider vkc_Hotel_HotelContract_Load{"vkc_Hotel_HotelCont
 inline constexpr TprotField HotelSetFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer},      {Field::ShortName, F::String, 40},
     {Field::CalendarId, F::Integer},   {Field::CheckInTime, F::DateTime}, {Field::CheckOutTime, F::DateTime}};
-inline constexpr TprotProvider vkc_HotelSet_LoadView{"vkc_HotelSet_LoadView", Module, "vkc_hotelset", HotelParams,
+// One set (Id), a hotel's (HotelId), the sets of a packed id list (HotelSetIdList: 4 bytes an id).
+inline constexpr TprotParam HotelSetParams[] = {
+    {Field::Id, F::Integer}, {Field::HotelId, F::Integer}, {Field::HotelSetIdList, F::Blob}};
+inline constexpr TprotProvider vkc_HotelSet_LoadView{"vkc_HotelSet_LoadView", Module, "vkc_hotelset", HotelSetParams,
                                                     {HotelSetFields}, pfReadOnly};
 
 // The contract of one quota (HotelQuotaId).

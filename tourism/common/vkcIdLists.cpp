@@ -163,7 +163,13 @@ void GetIdListBlobValue(TpulCustomClientDataSet& DataSet, const std::string& Fie
   TField* Field = DataSet.FindField(FieldName);
   if (!Field)
     throw Exception("Ошибка в функции vkcCommonUtils.GetIdListBlobValue: Указанное поле " + FieldName + " не найдено");
-  if (Field->Value().VarType() != varInteger)
+  // A row without a value (an order without a hotel set) counts as 0; only a field of another
+  // type is refused.
+  const Variant First = Field->Value();
+  const bool IsInteger = First.IsNull() || First.IsEmpty()
+                             ? Field->DataType() == ftInteger || Field->DataType() == ftAutoInc
+                             : First.VarType() == varInteger;
+  if (!IsInteger)
     throw Exception("Ошибка в функции vkcCommonUtils.GetIdListBlobValue: Значение поля " + FieldName +
                     " должно быть типа Integer");
   TIntegerArray Ids;

@@ -280,6 +280,15 @@ TEST_F(TDatesTest, TheBooksListsComeFromTheServerAndFollowChosenTariffs) {
   auto Boxes = GetOrderBookEditBoxFrames(Editor->BookInterface());
   ASSERT_TRUE(Boxes);
   EXPECT_EQ(Boxes->GetTranspOrderBoxDataFrame(), nullptr);
+
+  // The hotel sets are those of the book's hotel orders: every set while no order names one, then
+  // only the named ones (the server honours the list).
+  EXPECT_EQ(Ids(Lookups->GetHotelSetLookup()), (std::vector<int32_t>{1, 2, 3}));
+  TpulCustomDataFrame* Abode = OrderFrame(101);
+  ASSERT_TRUE(Abode->Edit());
+  Abode->GetDataSet()->FieldByName("HotelSetId")->SetAsInteger(2);
+  ASSERT_TRUE(Abode->Apply());
+  EXPECT_EQ(Ids(Lookups->GetHotelSetLookup()), (std::vector<int32_t>{2}));
 }
 
 TEST_F(TDatesTest, TheTariffsOfAllOrdersAreCollectedInTheirOrder) {

@@ -167,6 +167,37 @@ TEST(PackedIdLists, FieldValuesOfRecords) {
   EXPECT_TRUE(Value.IsNull());
 }
 
+TEST(PackedIdLists, AFirstRowWithoutAValueCountsAsZero) {
+  struct Case {
+    std::vector<Variant> Values;
+    bool AllRecords;
+    TIntegerArray Expected;
+  };
+  const Case Cases[] = {
+      {{Variant::Null(), Variant(7)}, false, {0, 7}},
+      {{Variant::Null(), Variant(7)}, true, {0, 7}},
+      {{Variant(7), Variant::Null()}, false, {7, 0}},
+      {{Variant::Null()}, false, {0}},
+  };
+  for (const Case& C : Cases) {
+    TpulClientDataSet Orders;
+    DefineCols(Orders.FieldDefs(), {{"HotelSetId", ftInteger, 0}}, false);
+    Orders.CreateDataSet();
+    for (const Variant& V : C.Values) AppendRow(Orders, {V});
+    Orders.First();
+    Variant Value;
+    GetIdListBlobValue(Orders, "HotelSetId", C.AllRecords, Value);
+    EXPECT_EQ(Ints(Value), C.Expected);
+  }
+  // A text field without a value is still refused by its type.
+  TpulClientDataSet Texts;
+  DefineCols(Texts.FieldDefs(), {{"Code", ftString, 10}}, false);
+  Texts.CreateDataSet();
+  AppendRow(Texts, {Variant::Null()});
+  Variant Value;
+  EXPECT_THROW(GetIdListBlobValue(Texts, "Code", false, Value), Exception);
+}
+
 TEST(PackedIdLists, SyncFrameWithTheList) {
   TOrders Doc({{2, 3}});
   TFrame Root("Orders", &Doc.Orders);
