@@ -276,6 +276,15 @@ inline constexpr char vko_TranspOrderReservation[] = "vko_TranspOrderReservation
 inline constexpr char vko_TranspOrderSeat[] = "vko_TranspOrderSeat";
 inline constexpr char vko_TranspOrderService[] = "vko_TranspOrderService";
 inline constexpr char Worth[] = "Worth";
+// The order book header's customer environment (copied from the chosen customer's).
+inline constexpr char ContractDocDate[] = "ContractDocDate";
+inline constexpr char ContractDocNumber[] = "ContractDocNumber";
+inline constexpr char ContractStatus[] = "ContractStatus";
+inline constexpr char CorporativeClientContractId[] = "CorporativeClientContractId";
+inline constexpr char PersonWorkRuleId[] = "PersonWorkRuleId";
+inline constexpr char PriceListId[] = "PriceListId";
+inline constexpr char WalletId[] = "WalletId";
+inline constexpr char WorkRuleId[] = "WorkRuleId";
 }  // namespace Field
 
 extern const TprotProvider vko_OrderBook_Edit;

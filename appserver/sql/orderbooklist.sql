@@ -1,9 +1,14 @@
--- The order book list's columns of the book (added to the order book table when a database of an
+-- The order book list's and the header's columns of the book (added to the order book table when a database of an
 -- earlier build lacks them) and the sales channels the list shows.
 CREATE TABLE IF NOT EXISTS vko_orderbook (
   Id INTEGER PRIMARY KEY, DocNumber INTEGER, ResponsibleId INTEGER, ResponsibleCustomerContractId INTEGER,
   AvoidDate DATETIME, NoticeAvoidDate DATETIME, SalesChannelId INTEGER, DirectionId INTEGER, TourProductType INTEGER,
-  LastChangeTime DATETIME, CustomerOrderNumber VARCHAR(30), Banner VARCHAR(60), CreatorGuid VARCHAR(38));
+  LastChangeTime DATETIME, CustomerOrderNumber VARCHAR(30), Banner VARCHAR(60), CreatorGuid VARCHAR(38),
+  -- The header's customer environment (what a change of customer copies into the book) and the
+  -- automatic annulment (the rule's date, a manual date, the annulment cancelled).
+  PriceListId INTEGER, WorkRuleId INTEGER, PersonWorkRuleId INTEGER, ContractDocNumber VARCHAR(30), ContractStatus INTEGER,
+  ContractDocDate DATETIME, CorporativeClientContractId INTEGER, TouragencyNetworkId INTEGER, WalletId INTEGER,
+  AutoAvoidDate DATETIME, OverrideAvoidDate DATETIME, CancelAvoid BOOLEAN);
 
 -- What the list shows of a book's state beside the book itself (the editor computes these from the
 -- orders; the list reads them as the server keeps them).

@@ -141,3 +141,8 @@ UPDATE vkc_roomtype SET Name = ShortName WHERE Name IS NULL;
 UPDATE vko_abodeorder SET RemotingInteractId = 3, SupplierOrderNumber = 'HB-77120' WHERE Id = 20007;
 UPDATE vko_transporder SET RemotingInteractId = 2 WHERE Id = 30007;
 UPDATE vko_transporderseat SET ReservationNumber = 'PNR7QX' WHERE TranspOrderId = 30007;
+-- The books' headers: the general price list, and the automatic annulment by the rule's date the
+-- list shows (book 2003 with a manual date after it).
+UPDATE vko_orderbook SET PriceListId = 1 WHERE PriceListId IS NULL;
+UPDATE vko_orderbook SET AutoAvoidDate = AvoidDate WHERE AutoAvoidDate IS NULL AND AvoidDate IS NOT NULL;
+UPDATE vko_orderbook SET OverrideAvoidDate = AutoAvoidDate + 2 WHERE DocNumber = 2003 AND AutoAvoidDate IS NOT NULL;

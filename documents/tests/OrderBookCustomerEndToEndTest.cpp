@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 
 #include "appserver/AppServerDatabase.h"
@@ -24,6 +25,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/vkoOrderEditBox.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
 #include "controls/pulActions.h"
 
 TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromTheServer) {
@@ -104,17 +106,48 @@ TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromThe
     Box->eTouragencyId->SetEditValueAsTyped(Variant(12), true);
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Messages[0], "Работа с данным турагентством временно приостановлена.");
+    Messages.clear();
     EXPECT_TRUE(Book->FieldByName("TouragencyId")->IsNull());
     Box->eTouragencyId->SetEditValueAsTyped(Variant(4), true);
     EXPECT_EQ(Box->GetEnvironment()->GetContractDocumentNumber().AsString(), "ТА-2026/08");
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookEditorCustomer").empty());
 
-    // With a tour and a transfer order the book is saved, and the stand-in keeps its customer.
+    // The customer's environment went into the book: its contract, currency and price list.
+    EXPECT_EQ(Book->FieldByName("ContractDocNumber")->AsString(), "ТА-2026/08");
+    EXPECT_FALSE(Book->FieldByName("CurrencyId")->IsNull());
+    EXPECT_FALSE(Book->FieldByName("PriceListId")->IsNull());
+    // The tariff editors offer the tariffs of their kind that are in use.
+    auto Listed = [](TDataSource* Source) {
+      std::vector<int32_t> Ids;
+      TDataSet* D = Source ? Source->DataSet() : nullptr;
+      if (D)
+        for (D->First(); !D->Eof(); D->Next()) Ids.push_back(D->FieldByName("Id")->AsInteger());
+      return Ids;
+    };
+    EXPECT_EQ(Listed(Editor->CommissionTariffList()), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(Listed(Editor->DiscountTariffList()), (std::vector<int32_t>{2}));
+
+    // With a tour and a transfer order the book is saved, and the stand-in keeps its customer. The
+    // orders wait for a complete header.
     Book->FieldByName("TourId")->SetAsInteger(10);
     TpulAction* Transfers = nullptr;
     for (TpulAction* A : Editor->TourPointActions())
       if (A->Tag() == 103) Transfers = A;
     ASSERT_NE(Transfers, nullptr);
+    Book->FieldByName("BeginDate")->SetValue(Variant::Null());
+    EXPECT_THROW(Editor->NavigateTo(Transfers), Exception);
+    EXPECT_EQ(Editor->pcOrderBook->currentWidget(), Editor->tsCommon);
+    Book->FieldByName("BeginDate")->SetValue(Variant(46600.0));
+    Book->FieldByName("EndDate")->SetValue(Variant(46607.0));
+    for (const char* F : {"OrgId", "ResponsibleId"})
+      if (Book->FieldByName(F)->IsNull()) Book->FieldByName(F)->SetAsInteger(1);
+    Messages.clear();
+    EXPECT_FALSE(Editor->NavigateTo(Transfers));
+    EXPECT_EQ(Messages, std::vector<std::string>{"Не заданы туристы."});
+    TpulCustomDataFrame* Tourists = Editor->Book().GetTouristDataFrame();
+    ASSERT_TRUE(Tourists->New());
+    Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Петров Петр");
+    ASSERT_TRUE(Tourists->Apply());
     ASSERT_TRUE(Editor->NavigateTo(Transfers));
     ASSERT_TRUE(Editor->AddNewOrder());
     TDataSet* Transfer = Editor->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();

@@ -21,6 +21,7 @@
 #include "runtime/pulVariants.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "documents/vkoOrderBookView.h"
 #include "orders/editor/vkoOrderEditBox.h"
@@ -127,6 +128,16 @@ TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
   for (TpulAction* A : New->TourPointActions())
     if (A->Tag() == 103) TransferPoint = A;
   ASSERT_NE(TransferPoint, nullptr);
+  // Orders wait for a complete header: the trip's period, the organisation, the responsible
+  // employee and a tourist.
+  Book->FieldByName("BeginDate")->SetValue(Variant(46600.0));
+  Book->FieldByName("EndDate")->SetValue(Variant(46607.0));
+  for (const char* F : {"OrgId", "ResponsibleId"})
+    if (Book->FieldByName(F)->IsNull()) Book->FieldByName(F)->SetAsInteger(1);
+  TpulCustomDataFrame* Tourists = New->Book().GetTouristDataFrame();
+  ASSERT_TRUE(Tourists->New());
+  Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Сидоров Иван");
+  ASSERT_TRUE(Tourists->Apply());
   ASSERT_TRUE(New->NavigateTo(TransferPoint));
   ASSERT_TRUE(New->AddNewOrder());
   TDataSet* Transfer = New->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();

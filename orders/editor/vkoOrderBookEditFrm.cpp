@@ -1,5 +1,6 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/garDataFrame.h"
 #include "controls/grid/garDataGrid.h"
+#include "controls/grid/garDropDownEdit.h"
 #include "framework/ui/garDocOpen.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -47,6 +49,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/editor/vkoAutoAvoidDateBox.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/vkoOrderBookExtraValues.h"
 #include "tourism/common/vkcEnvironment.h"
@@ -270,6 +273,11 @@ TvkoOrderBookEditFrame::~TvkoOrderBookEditFrame() {
   for (TgarCustomEdit* E : FBoundEditors)
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) DB->GetDataBinding()->SetDataSource(nullptr);
   vkoOrderBookCustomerBox->SetDataSource(nullptr);
+  for (TgarCustomEdit* E : {eCommissionTariffId, eSubagencyCommissionTariffId, eDiscountTariffId, eResponsibleid})
+    if (auto* Combo = dynamic_cast<TgarDBLookupComboBox*>(E)) Combo->GetProperties()->SetDropDownListSource(nullptr);
+  delete FCommissionTariffSource;
+  delete FDiscountTariffSource;
+  delete FResponsibleSource;
   for (auto& [Kind, Box] : FBoxes) delete Box;
   FBoxes.clear();
   for (TgarDataGrid* G : {gTourists, gTourPoint, dgAllOrders, gInvoices, gHistory}) TgarDataGridLevel::ReleaseDataFrames(G);
@@ -505,15 +513,16 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
   vkoOrderBookCustomerBox = new TvkoOrderBookCustomerBox(tsCommon);
   vkoOrderBookCustomerBox->SetDataSource(FBook->BookFrame().GetDataSource());
   L->addWidget(vkoOrderBookCustomerBox, 3, 0, 1, 4);
-  eCommissionTariffId =
-      AddEditor(tsCommon, "eCommissionTariffId", "CommissionTariffId", "Комиссионный тариф:", obeNumber, "", 4, 0);
+  eCommissionTariffId = AddEditor(tsCommon, "eCommissionTariffId", "CommissionTariffId", "Комиссионный тариф:", obeLookup,
+                                  "cdsCommonTariffLookup", 4, 0);
   lCommissionTariffId = nullptr;
   if (auto* Item = L->itemAtPosition(4, 0))
     if ((lCommissionTariffId = qobject_cast<QLabel*>(Item->widget()))) lCommissionTariffId->setObjectName("lCommissionTariffId");
-  eSubagencyCommissionTariffId = AddEditor(tsCommon, "eSubagencyCommissionTariffId", "SubagencyCommissionTariffId", "", obeNumber,
-                                           "", 7, 1);
+  eSubagencyCommissionTariffId = AddEditor(tsCommon, "eSubagencyCommissionTariffId", "SubagencyCommissionTariffId", "",
+                                           obeLookup, "cdsCommonTariffLookup", 7, 1);
   eSubagencyCommissionTariffId->setVisible(false);
-  eDiscountTariffId = AddEditor(tsCommon, "eDiscountTariffId", "DiscountTariffId", "Тариф скидки:", obeNumber, "", 4, 2);
+  eDiscountTariffId =
+      AddEditor(tsCommon, "eDiscountTariffId", "DiscountTariffId", "Тариф скидки:", obeLookup, "cdsCommonTariffLookup", 4, 2);
   eTouristCount = nullptr;
   auto* TouristsLabel = new QLabel("Туристы:", tsCommon);
   L->addWidget(TouristsLabel, 5, 0);
@@ -552,7 +561,13 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
   lStatusText->setObjectName("lStatusText");
   L->addWidget(lStatusText, 9, 3);
   eResponsibleid = AddEditor(tsCommon, "eResponsibleid", "ResponsibleId", "Ответственный:", obeLookup, "cdsEmployeeLookup", 9, 0);
-  for (TgarCustomEdit* E : {eDocnumber, eStatus, eCreationtime, eSalesChannelId}) E->Properties()->SetReadOnly(true);
+  ePriceListId = AddEditor(tsCommon, "ePriceListId", "PriceListId", "Прайс-лист:", obeLookup, "cdsPriceListLookup", 12, 0);
+  for (TgarCustomEdit* E : {eDocnumber, eStatus, eCreationtime, eSalesChannelId, ePriceListId}) E->Properties()->SetReadOnly(true);
+  BuildHeaderLists();
+  vkoAutoAvoidDateBox = new TvkoAutoAvoidDateBox(tsCommon);
+  L->addWidget(vkoAutoAvoidDateBox, 13, 0, 1, 4);
+  // A manual date or a cancel recolours the status and the date.
+  vkoAutoAvoidDateBox->OnModeChanged = [this](QObject*) { UpdateStatusText(); };
   L->setColumnStretch(1, 1);
   L->setColumnStretch(3, 1);
 }
@@ -602,6 +617,27 @@ void TvkoOrderBookEditFrame::BuildListPages() {
                             {"SentToSupplier", "Отправлено"}});
   tsAllOrders->layout()->addWidget(dgAllOrders);
   auto* TL = new QVBoxLayout(tsTotal);
+  // The side the totals are calculated for: the touragency, or the subagency of the book's card.
+  pTotal = new QWidget(tsTotal);
+  pTotal->setObjectName("pTotal");
+  auto* PL = new QHBoxLayout(pTotal);
+  PL->setContentsMargins(0, 0, 0, 0);
+  lCalcFrom = new QLabel("Расчет для:", pTotal);
+  lCalcFrom->setObjectName("lCalcFrom");
+  eCalcFrom = new QComboBox(pTotal);
+  eCalcFrom->setObjectName("eCalcFrom");
+  eCalcFrom->addItem("Турагенство", 1);
+  eCalcFrom->addItem("Субагенство", 2);
+  bCalcTotal = new QPushButton("Рассчитать", pTotal);
+  bCalcTotal->setObjectName("bCalcTotal");
+  bCalcDetail = new QPushButton("Детали...", pTotal);
+  bCalcDetail->setObjectName("bCalcDetail");
+  for (QWidget* W : std::initializer_list<QWidget*>{lCalcFrom, eCalcFrom, bCalcTotal, bCalcDetail}) PL->addWidget(W);
+  PL->addStretch(1);
+  connect(bCalcTotal, &QPushButton::clicked, this, [this] { UpdateTotals(); });
+  connect(bCalcDetail, &QPushButton::clicked, this, [this] { NavigateTo(aNavAllOrders); });
+  connect(eCalcFrom, &QComboBox::currentIndexChanged, this, [this] { UpdateTotals(); });
+  TL->addWidget(pTotal);
   lTotals = new QLabel(tsTotal);
   lTotals->setObjectName("lTotals");
   TL->addWidget(lTotals);
@@ -735,7 +771,20 @@ bool TvkoOrderBookEditFrame::NavigateTo(TpulAction* Action) {
     Point = std::max(0, TourPointIdOfActionName(Action->objectName().toStdString()));
   }
   if (Code == FNavCode && Point == FTourPointId) return false;
-  // The page being left must agree.
+  // The page being left must agree: a new book's header before its orders, an order box its order.
+  if (FNavCode == nvCommon && Code != nvCommon && FBook->BookFrame().State() == TpulDataFrameState::dsNew) {
+    bool Agreed = false;
+    try {
+      Agreed = CheckOrgCanWork();
+    } catch (...) {
+      UpdateNavBarSelection();
+      throw;
+    }
+    if (!Agreed) {
+      UpdateNavBarSelection();
+      return false;
+    }
+  }
   if (HasCurrentOrderBox() && !CanLeaveOrderBox(true)) {
     UpdateNavBarSelection();
     return false;
@@ -748,7 +797,11 @@ bool TvkoOrderBookEditFrame::NavigateTo(TpulAction* Action) {
   switch (Code) {
   case nvCommon: pcOrderBook->setCurrentWidget(tsCommon); break;
   case nvAllOrders: pcOrderBook->setCurrentWidget(tsAllOrders); break;
-  case nvTotal: pcOrderBook->setCurrentWidget(tsTotal); break;
+  case nvTotal:
+    pcOrderBook->setCurrentWidget(tsTotal);
+    UpdateSubagencyControls();
+    UpdateTotals();
+    break;
   case nvHistory: pcOrderBook->setCurrentWidget(tsOrderHistory); break;
   case nvETicket: pcOrderBook->setCurrentWidget(tsETicket); break;
   case nvPrintVoucher:
@@ -1028,6 +1081,10 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
                                 &FCustomerLoading, nullptr, Target == TpulDataFrameState::dsNew, false);
   vkoOrderBookCustomerBox->SetReadOnly(Target == TpulDataFrameState::dsBrowse ||
                                        (Target != TpulDataFrameState::dsNew && !CanChangeCustomer(false)));
+  FCustomerEmptyAtSetup = Target == TpulDataFrameState::dsNew || vkoOrderBookCustomerBox->IsCustomerEmpty();
+  vkoAutoAvoidDateBox->BindDataFrame(&FBook->BookFrame(), "vko_OrderBook");
+  UpdateSubagencyControls();
+  UpdateTotals();
   if (Target == TpulDataFrameState::dsNew) {
     FNavCode = nvCommon;
     FTourPointId = 0;
@@ -1119,6 +1176,8 @@ void TvkoOrderBookEditFrame::UpdateCommissionTariffControls() {
   eSubagencyCommissionTariffId->setVisible(false);
   if (lCommissionTariffId)
     lCommissionTariffId->setText(QString::fromUtf8(Subagency ? "Комиссионные тарифы:" : "Комиссионный тариф:"));
+  eCommissionTariffId->setToolTip(QString::fromStdString(CommissionTariffHint(false)));
+  eSubagencyCommissionTariffId->setToolTip(QString::fromStdString(CommissionTariffHint(true)));
 }
 
 void TvkoOrderBookEditFrame::DataFrameNew() {
@@ -1136,8 +1195,11 @@ void TvkoOrderBookEditFrame::DataFrameNew() {
   }
   Book->FieldByName("Status")->SetAsInteger(1);
   Book->FieldByName("CreationTime")->SetValue(Variant(EditorNow()));
-  Book->FieldByName("CurrencyId")->SetAsInteger(1);
-  if (TvkcCommonData* Data = vkcCommonData()) (void)Data;
+  SetDefaultResponsible();
+  // A new book works with the user's own environment until a customer is chosen.
+  FCustomerEmptyAtSetup = true;
+  if (std::shared_ptr<IvkoEnvironment> Own = GetVkoEnvironment()) ApplyCustomerEnvironment(*Own);
+  if (Book->FieldByName("CurrencyId")->IsNull()) Book->FieldByName("CurrencyId")->SetAsInteger(1);
   SetTour(Variant::Null());
   for (auto& [Kind, Box] : FBoxes) Box->ResetForNewOrderBook();
   vkoOrderBookCustomerBox->RefreshKind();
@@ -1316,7 +1378,6 @@ void TvkoOrderBookEditFrame::CanChangeCustomerKind(uint8_t, bool& Allowed) {
   if (FBook->BookFrame().State() == TpulDataFrameState::dsBrowse) Allowed = false;
 }
 
-void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) { UpdateStatusText(); }
 
 void TvkoOrderBookEditFrame::UpdateStatusText() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
@@ -1340,6 +1401,11 @@ void TvkoOrderBookEditFrame::UpdateStatusText() {
   QPalette P = lStatusText->palette();
   P.setColor(QPalette::Window, Color ? QColor::fromRgba(Color) : palette().color(QPalette::Window));
   lStatusText->setPalette(P);
+  // The annulment date takes the status's colour.
+  QWidget* DateControl = vkoAutoAvoidDateBox->deAutoAvoidDate->InnerControl();
+  QPalette DP = DateControl->palette();
+  DP.setColor(QPalette::Base, Color ? QColor::fromRgba(Color) : palette().color(QPalette::Base));
+  DateControl->setPalette(DP);
   lStatusText->setToolTip(QString::fromStdString(Text));
 }
 

@@ -19,8 +19,13 @@
 #include "orders/editor/vkoOrderBookExtraValues.h"
 #include "orders/model/vkoOrderBookIntf.h"
 
+class IvkoEnvironment;
+class QComboBox;
 class QLabel;
 class QListWidget;
+class QPushButton;
+class TDataSource;
+class TpulClientDataSet;
 class QListWidgetItem;
 class QStackedWidget;
 class QTimer;
@@ -32,6 +37,7 @@ class TvkoOrderBookFrameTree;
 class TvkoOrderBookServiceLinkBox;
 class TvkoOrderBookEditorBook;
 class TvkoReservationTimeOut;
+class TvkoAutoAvoidDateBox;
 
 // Navigation codes of the editor's pages.
 enum : int32_t {
@@ -220,6 +226,37 @@ public:
   Variant RemoteOrdersDelta();
   void WriteCancelValues(Variant& OwnerData);
 
+  // ---- the header: the customer's environment, the totals panel, the common page's check ----
+  // Copies the customer's environment into the book row (contract, currency, exchange rule, work
+  // rules, price list and tariffs for a book that had no customer when it was opened, ...); a
+  // browsed row is put into edit and posted.
+  void ApplyCustomerEnvironment(IvkoEnvironment& Environment);
+  // The totals panel's side: "Субагенство" shown for a book of a subagency's card, hidden otherwise.
+  void UpdateSubagencyControls();
+  // The organisation can work with the book: the customer's environment has a currency, an
+  // exchange rule and a price list, and the header is complete (ValidateCommonPage). Leaving the
+  // common page of a new book asks it.
+  bool CheckOrgCanWork();
+  bool ValidateCommonPage();
+  // Whether the book's booked objects stay available to a customer of another organisation (the
+  // order checks install it; none: the change may go on).
+  static std::function<bool(TvkoOrderBookEditFrame& Editor, const Variant& NewPartnerOrgId)>& ChangeCustomerCheckHook();
+  // The tariff and responsible editors' drop-downs (the lists they offer, filtered).
+  TDataSource* CommissionTariffList() const { return FCommissionTariffSource; }
+  TDataSource* DiscountTariffList() const { return FDiscountTariffSource; }
+  TDataSource* ResponsibleList() const { return FResponsibleSource; }
+  // The hint of a commission tariff editor (empty unless a subagency is chosen).
+  std::string CommissionTariffHint(bool Subagency);
+  TgarCustomEdit* ePriceListId;
+  // The automatic annulment date of the book (its manual date or cancel with the right).
+  TvkoAutoAvoidDateBox* vkoAutoAvoidDateBox;
+  QWidget* pTotal;
+  QLabel* lCalcFrom;
+  QComboBox* eCalcFrom;
+  QPushButton *bCalcTotal, *bCalcDetail;
+  // The totals of the book's orders for the chosen side (touragency or subagency).
+  void UpdateTotals();
+
   // The customer box asks: an abode or transport order booked in the touragency's block.
   bool HasTouragencyBlockBooking() override;
   void CanChangeCustomerKind(uint8_t CustomerKind, bool& Allowed) override;
@@ -228,6 +265,13 @@ public:
 private:
   // Raised while the editor itself writes the book's customer (the customer box stays quiet).
   bool FCustomerLoading = false;
+  // The customer box showed no customer when the book was opened: a customer chosen since brings
+  // its price list and tariffs.
+  bool FCustomerEmptyAtSetup = false;
+  void BuildHeaderLists();
+  void SetDefaultResponsible();
+  std::unique_ptr<TpulClientDataSet> FCommissionTariffs, FDiscountTariffs, FResponsibles;
+  TDataSource *FCommissionTariffSource = nullptr, *FDiscountTariffSource = nullptr, *FResponsibleSource = nullptr;
   void BuildForm();
   void BuildCommonPage();
   void BuildPointTourPage();

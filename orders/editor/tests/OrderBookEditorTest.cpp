@@ -3,6 +3,7 @@
 // tour point page, the book saved and read back from the server, a new book numbered and saved,
 // the delete rules, the time zones by order key, and references to a closed editor.
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QTimer>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/editor/vkoOrderBookHeader.h"
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/editor/vkoReservationTimeOut.h"
 #include "orders/editor/vkoTouristUpload.h"
@@ -225,6 +227,52 @@ TEST_F(TEditorTest, ANewBookIsSavedWithItsCustomerAndOrder) {
     EXPECT_EQ(std::string(E.what()), "Данная заявка не может быть сохранена. Нет сохраненных заказов.");
   }
   EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsNew);
+  // The header must let the organisation work before orders are added: the environment's
+  // currency, exchange rule and price list, the header's fields, the tourists.
+  Messages.clear();
+  struct Case {
+    const char* Field;
+    Variant Value;
+    const char* Message;  // shown when the page is refused ("" when an error is raised instead)
+  };
+  const Case Cases[] = {
+      {"ExchangeRuleId", Variant::Null(),
+       "Дальнейшая работа с заявкой не возможна. Для Организации, оформляющей заявку не задана Валюта, Правило конвертации и "
+       "Прайс-лист."},
+      {"ExchangeRuleId", Variant(1),
+       "Дальнейшая работа с заявкой не возможна. Для Организации, оформляющей заявку не задана Валюта, Правило конвертации и "
+       "Прайс-лист."},
+      {"PriceListId", Variant(1),
+       "Дальнейшая работа с заявкой не возможна. Для Организации, оформляющей заявку не задана Валюта, Правило конвертации и "
+       "Прайс-лист."},
+      {"CurrencyId", Variant(1), ""},
+      {"BeginDate", Variant(46600.0), ""},
+      {"EndDate", Variant(46607.0), ""},
+      {"ResponsibleId", Variant(1), ""},
+      {"OrgId", Variant(1), "Не заданы туристы."},
+  };
+  for (const char* F : {"CurrencyId", "ExchangeRuleId", "PriceListId", "BeginDate", "EndDate", "ResponsibleId", "OrgId"})
+    Book()->FieldByName(F)->SetValue(Variant::Null());
+  for (const Case& C : Cases) {
+    Book()->FieldByName(C.Field)->SetValue(C.Value);
+    Messages.clear();
+    if (*C.Message) {
+      EXPECT_FALSE(Editor->NavigateTo(KindAction(103))) << C.Field;
+      EXPECT_EQ(Messages, std::vector<std::string>{C.Message}) << C.Field;
+    } else {
+      try {
+        Editor->NavigateTo(KindAction(103));
+        ADD_FAILURE() << "an empty header field was let through after " << C.Field;
+      } catch (const Exception& E) {
+        EXPECT_EQ(std::string(E.what()), "Поле не может быть пустым") << C.Field;
+      }
+    }
+    EXPECT_EQ(Editor->pcOrderBook->currentWidget(), Editor->tsCommon) << C.Field;
+  }
+  TpulCustomDataFrame* Tourists = Editor->Book().GetTouristDataFrame();
+  ASSERT_TRUE(Tourists->New());
+  Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Турист 1");
+  ASSERT_TRUE(Tourists->Apply());
   ASSERT_TRUE(Editor->NavigateTo(KindAction(103)));
   ASSERT_TRUE(Editor->AddNewOrder());
   TDataSet* Transfer = Editor->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
@@ -547,4 +595,45 @@ TEST(MeetingConditions, TheNameBoardFillsTheConditions) {
   ShowMeetingConditionsDialog("X", "%NAMEBOARD%", NameBoard);
   EXPECT_TRUE(NameBoard.IsNull());
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+}
+
+TEST_F(TEditorTest, TheTotalsPanelCalculatesForTheSubagencyOfTheBooksCard) {
+  struct Case {
+    int32_t Book;
+    bool Shown;
+    const char* Side;
+  };
+  // Book 1530 (key 21) is a subagency's, on its card; book 2001 (key 1001) a touragency's.
+  const Case Cases[] = {{21, true, "Субагенство"}, {1001, false, "Турагенство"}};
+  for (const Case& C : Cases) {
+    auto E = std::make_unique<TvkoOrderBookEditFrame>();
+    E->resize(1200, 760);
+    ASSERT_TRUE(E->Open(Variant(C.Book), true, false)) << C.Book;
+    E->show();
+    ASSERT_TRUE(E->NavigateTo(E->aNavTotal));
+    QApplication::processEvents();
+    EXPECT_EQ(E->eCalcFrom->isVisible(), C.Shown) << C.Book;
+    EXPECT_EQ(E->lCalcFrom->isVisible(), C.Shown) << C.Book;
+    EXPECT_EQ(E->eCalcFrom->currentText().toStdString(), C.Side) << C.Book;
+    EXPECT_NE(E->lTotals->text().toStdString().find(C.Side), std::string::npos) << C.Book;
+    if (C.Shown) {
+      EXPECT_FALSE(RenderWidgetToPng(E.get(), "OrderBookEditorTotalSubagency").empty());
+    }
+  }
+}
+
+TEST(OrderBookHeaderRules, TheResponsibleListHoldsTheUserAndTheChosenOne) {
+  struct Case {
+    Variant Employee, Own, Current;
+    bool Others, Listed;
+  };
+  const Case Cases[] = {
+      {Variant(3), Variant(3), Variant::Null(), false, true},   // the user
+      {Variant(4), Variant(3), Variant(4), false, true},        // the one chosen already
+      {Variant(5), Variant(3), Variant(4), false, false},       // anyone else
+      {Variant(5), Variant(3), Variant(4), true, true},         // with the right
+      {Variant(5), Variant::Null(), Variant::Null(), false, false},  // a user who is no employee
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(IsResponsibleListed(C.Employee, C.Own, C.Current, C.Others), C.Listed) << VarToStr(C.Employee);
 }

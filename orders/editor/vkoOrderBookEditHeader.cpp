@@ -1,0 +1,291 @@
+// The order book editor's header: what a change of customer copies from the customer's environment,
+// the checks that may refuse the change, the lists the tariff and responsible editors offer, the
+// totals panel's side, and the check of the common page before orders are added to a new book.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/pulDialogs.h"
+#include "framework/garDBClient.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookHeader.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookTexts.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcReferenceUtils.h"
+#include "tourism/common/vkoEnvironment.h"
+
+namespace {
+
+bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
+
+// An environment that does not know a value answers none.
+Variant Safe(const std::function<Variant()>& Read) {
+  try {
+    Variant V = Read();
+    return V.IsEmpty() ? Variant::Null() : V;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception&) {
+    return Variant::Null();
+  }
+}
+
+bool Editing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
+
+}  // namespace
+
+// ---- pure rules ----------------------------------------------------------------------------------
+
+std::vector<TvkoHeaderValue> CustomerEnvironmentValues(IvkoEnvironment& E, bool CustomerEmptyAtSetup, bool CustomerEmptyNow,
+                                                        bool PersonWorkRule) {
+  std::vector<TvkoHeaderValue> V;
+  auto Add = [&](const char* Field, const std::function<Variant()>& Read) { V.push_back({Field, Safe(Read)}); };
+  Add("BonusSchemePeriodId", [&] { return E.GetBonusSchemePeriodId(); });
+  Add("ShareInNetworkBonusScheme", [&] { return E.GetShareInNetworkBonusScheme(); });
+  Add("PartnerOrgId", [&] { return E.GetPartnerOrgId(); });
+  Add("OrgJuridicalPersonId", [&] { return E.GetOrgJuridicalPersonId(); });
+  Add("JuridicalPersonId", [&] { return E.GetJuridicalPersonId(); });
+  Add("PartnerBankAccountId", [&] { return E.GetPartnerBankAccountId(); });
+  Add("OrgBankAccountId", [&] { return E.GetOrgBankAccountId(); });
+  Add("WorkRuleId", [&] { return E.GetWorkRuleId(); });
+  Add("TAOrgJuridicalPersonId", [&] { return E.GetTouragencyOrgJuridicalPersonId(); });
+  Add("TAJuridicalPersonId", [&] { return E.GetTouragencyJuridicalPersonId(); });
+  Add("TAPartnerBankAccountId", [&] { return E.GetTouragencyBankAccountId(); });
+  Add("TAOrgBankAccountId", [&] { return E.GetTouragencyOrgBankAccountId(); });
+  Add("TAWorkRuleId", [&] { return E.GetWorkRuleId(); });
+  Add("CurrencyId", [&] { return E.GetCurrencyId(); });
+  Add("ExchangeRuleId", [&] { return E.GetExchangeRuleId(); });
+  Add("TransactionScheme", [&] { return E.GetTransactionScheme(); });
+  Add("ContractDocNumber", [&] { return E.GetContractDocumentNumber(); });
+  Add("ContractStatus", [&] { return E.GetContractDocumentStatus(); });
+  Add("ContractDocDate", [&] { return E.GetContractDocumentDate(); });
+  if (CustomerEmptyAtSetup) {
+    Add("PriceListId", [&] { return E.GetPriceListId(); });
+    if (CustomerEmptyNow) {
+      for (const char* F : {"DiscountTariffId", "CommissionTariffId", "SubagencyCommissionTariffId"}) V.push_back({F, Variant::Null()});
+    } else {
+      Add("DiscountTariffId", [&] { return E.GetDiscountTariffId(); });
+      Add("CommissionTariffId", [&] { return E.GetCommissionTariffId(); });
+      Add("SubagencyCommissionTariffId", [&] { return E.GetSubagencyCommissionTariffId(); });
+    }
+  }
+  Add("CanAccessNetworkBlocks", [&] { return E.GetCanAccessNetworkBlocks(); });
+  Add("saAllowReserveInOwnerBlocks", [&] { return E.GetSubagencyAllowReserveInOwnerBlocks(); });
+  // Only a private person's environment knows its work rule.
+  V.push_back({"PersonWorkRuleId", PersonWorkRule ? Safe([&] { return E.GetWorkRuleId(); }) : Variant::Null()});
+  Add("TouragencyContractId", [&] { return E.GetTouragencyContractId(); });
+  Add("SubagencyCardId", [&] { return E.GetSubagencyCardId(); });
+  Add("SubagencyId", [&] { return E.GetSubagencyId(); });
+  Add("CorporativeClientContractId", [&] { return E.GetCorporativeClientContractId(); });
+  Add("TouragencyNetworkId", [&] { return E.GetTouragencyNetworkId(); });
+  Add("WalletId", [&] { return E.GetWalletId(); });
+  return V;
+}
+
+bool IsResponsibleListed(const Variant& EmployeeId, const Variant& OwnEmployeeId, const Variant& CurrentValue,
+                         bool MayChooseOthers) {
+  if (MayChooseOthers) return true;
+  auto Same = [&](const Variant& Other) { return !Empty(Other) && !Empty(EmployeeId) && VarSameValues(EmployeeId, Other); };
+  return Same(OwnEmployeeId) || Same(CurrentValue);
+}
+
+// ---- the editor ----------------------------------------------------------------------------------
+
+std::function<bool(TvkoOrderBookEditFrame&, const Variant&)>& TvkoOrderBookEditFrame::ChangeCustomerCheckHook() {
+  static std::function<bool(TvkoOrderBookEditFrame&, const Variant&)> Hook;
+  return Hook;
+}
+
+void TvkoOrderBookEditFrame::ApplyCustomerEnvironment(IvkoEnvironment& Environment) {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (!Book || !Book->Active()) return;
+  const bool Person = vkoOrderBookCustomerBox->GetCustomerKind() == ckPrivatePerson;
+  const std::vector<TvkoHeaderValue> Values =
+      CustomerEnvironmentValues(Environment, FCustomerEmptyAtSetup, vkoOrderBookCustomerBox->IsCustomerEmpty(), Person);
+  const bool WasEditing = Editing(Book);
+  if (!WasEditing) Book->Edit();
+  FCustomerLoading = true;
+  try {
+    for (const TvkoHeaderValue& V : Values)
+      if (TField* F = Book->FindField(V.Field); F && !VarSameValues(F->Value(), V.Value)) F->SetValue(V.Value);
+    if (!WasEditing) Book->Post();
+  } catch (...) {
+    FCustomerLoading = false;
+    if (!WasEditing && Editing(Book)) Book->Cancel();
+    throw;
+  }
+  FCustomerLoading = false;
+  UpdateCommissionTariffControls();
+}
+
+void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (!Book || !Book->Active() || FCustomerLoading) return;
+  if (FBook->BookFrame().IsEditing()) {
+    std::shared_ptr<IvkoEnvironment> E = vkoOrderBookCustomerBox->GetEnvironment();
+    const Variant NewOrg = Safe([&] { return E->GetPartnerOrgId(); });
+    // A customer of another organisation: the booked objects must stay available to it.
+    if (!VarSameValues(NewOrg, Book->FieldByName("PartnerOrgId")->Value()) && HasOrders() && ChangeCustomerCheckHook() &&
+        !ChangeCustomerCheckHook()(*this, NewOrg)) {
+      vkoOrderBookCustomerBox->UpdateCustomerState();
+      return;
+    }
+    // The book's tour must be sold to the new customer; a new book without orders loses it.
+    const Variant Tour = Book->FieldByName("TourId")->Value();
+    TgarClientDataSource* Tours = vkcCommonData() ? vkcCommonData()->FindLookup("cdsTourLookup") : nullptr;
+    if (!Empty(Tour) && Tours && Tours->Active()) {
+      const Variant T = Tours->Lookup("Id", Tour, "DocumentStatus;Internal;SaleRuleId");
+      if (VarIsArray(T) && !IsSaleRuleAvailableForOrg(T.GetElement(0), T.GetElement(1), T.GetElement(2), NewOrg, false)) {
+        ShowWarning(vkoTourNotForCustomerMessage);
+        if (FBook->BookFrame().State() != TpulDataFrameState::dsNew || HasOrders()) {
+          vkoOrderBookCustomerBox->UpdateCustomerState();
+          return;
+        }
+        Book->FieldByName("TourId")->SetValue(Variant::Null());
+      }
+    }
+    ApplyCustomerEnvironment(*E);
+    const TpulDataFrameState State = FBook->BookFrame().State();
+    if (State != TpulDataFrameState::dsNew && State != TpulDataFrameState::dsCopy) ShowInformation(vkoAvoidDateAfterSaveMessage);
+  }
+  UpdateSubagencyControls();
+  UpdateStatusText();
+}
+
+void TvkoOrderBookEditFrame::UpdateSubagencyControls() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  // A closed book counts as one without a subagency card.
+  const bool Card = Book && Book->Active() && !Book->IsEmpty() && !Empty(Book->FieldByName("SubagencyCardId")->Value());
+  eCalcFrom->setCurrentIndex(Card ? 1 : 0);
+  lCalcFrom->setVisible(Card);
+  eCalcFrom->setVisible(Card);
+}
+
+void TvkoOrderBookEditFrame::UpdateTotals() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (!Book || !Book->Active() || Book->IsEmpty()) {
+    lTotals->clear();
+    return;
+  }
+  const int32_t Orders = OrderCount();
+  const bool Subagency = eCalcFrom->isVisible() && eCalcFrom->currentIndex() == 1;
+  lTotals->setText(QString::fromUtf8("Заказов: %1. Расчет для: %2")
+                       .arg(Orders)
+                       .arg(QString::fromUtf8(Subagency ? "Субагенство" : "Турагенство")));
+}
+
+std::string TvkoOrderBookEditFrame::CommissionTariffHint(bool Subagency) {
+  if (!vkoOrderBookCustomerBox->eSubagencyId->isVisible() || Empty(vkoOrderBookCustomerBox->SubagencyValue())) return {};
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  const Variant Tariff = Book && Book->Active()
+                             ? Book->FieldByName(Subagency ? "SubagencyCommissionTariffId" : "CommissionTariffId")->Value()
+                             : Variant::Null();
+  std::string Name;
+  if (TgarClientDataSource* L = vkcCommonData() ? vkcCommonData()->FindLookup("cdsCommonTariffLookup") : nullptr;
+      L && L->Active() && !Empty(Tariff)) {
+    const Variant V = L->Lookup("Id", Tariff, L->FindField("Name_multilanguage") ? "Name_multilanguage" : "ShortName");
+    if (!Empty(V)) Name = V.VarType() == varString ? V.AsString() : WideToUtf8(GetMLText(V, 0));
+  }
+  return std::string(Subagency ? "Комиссионный тариф субагентства" : "Комиссионный тариф турагентства") + "\r\n" + Name;
+}
+
+void TvkoOrderBookEditFrame::BuildHeaderLists() {
+  TvkcCommonData* Data = vkcCommonData();
+  auto Clone = [&](const char* Lookup, std::unique_ptr<TpulClientDataSet>& Set, TDataSource*& Source, TgarCustomEdit* Editor,
+                   std::function<void(TDataSet*, bool&)> Filter) {
+    auto* Combo = dynamic_cast<TgarDBLookupComboBox*>(Editor);
+    TgarClientDataSource* L = Data ? Data->FindLookup(Lookup) : nullptr;
+    if (!Combo || !L || !L->Active()) return;
+    Set = std::make_unique<TpulClientDataSet>();
+    Set->SetCloneDataSet(L);
+    Set->OnFilterRecord = std::move(Filter);
+    Set->SetFiltered(true);
+    Set->Open();
+    Source = new TDataSource;
+    Source->SetDataSet(Set.get());
+    Combo->GetProperties()->SetDropDownListSource(Source);
+  };
+  Clone("cdsCommonTariffLookup", FCommissionTariffs, FCommissionTariffSource, eCommissionTariffId,
+        [](TDataSet* D, bool& Accept) { Accept = IsTariffLookupRecordVisible(*D); });
+  if (FCommissionTariffSource)
+    if (auto* Sub = dynamic_cast<TgarDBLookupComboBox*>(eSubagencyCommissionTariffId))
+      Sub->GetProperties()->SetDropDownListSource(FCommissionTariffSource);
+  Clone("cdsCommonTariffLookup", FDiscountTariffs, FDiscountTariffSource, eDiscountTariffId,
+        [](TDataSet* D, bool& Accept) { Accept = IsTariffLookupRecordActive(*D); });
+  // The responsible employee: the user, the one chosen already, or anyone with the right.
+  Clone("cdsEmployeeLookup", FResponsibles, FResponsibleSource, eResponsibleid, [this](TDataSet* D, bool& Accept) {
+    TField* Id = D->FindField("Id");
+    TDataSet* Book = FBook->BookFrame().GetDataSet();
+    const Variant Current = Book && Book->Active() ? Book->FieldByName("ResponsibleId")->Value() : Variant::Null();
+    Accept = Id && IsResponsibleListed(Id->Value(), VkcEnvironment()->GetEmployeeId(), Current,
+                                       HasVkoReferenceBookPrivilege("asoResponsibleAnotherUser", 1));
+  });
+  // The responsible list follows the chosen employee.
+  if (auto* Combo = dynamic_cast<TgarDBLookupComboBox*>(eResponsibleid); Combo && FResponsibles)
+    Combo->OnInitPopup = [this](TgarCustomDropDownEdit*) {
+      if (FResponsibles && FResponsibles->Active()) FResponsibles->Refilter();
+    };
+}
+
+void TvkoOrderBookEditFrame::SetDefaultResponsible() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  TvkcEnvironment* Env = VkcEnvironment();
+  Book->FieldByName("ResponsibleId")->SetValue(Safe([&] { return Env->GetEmployeeId(); }));
+  Book->FieldByName("TouragencyId")->SetValue(Variant::Null());
+  Book->FieldByName("CorporativeClientId")->SetValue(Variant::Null());
+  std::shared_ptr<IvkoEnvironment> Own = GetVkoEnvironment();
+  Book->FieldByName("PartnerOrgId")->SetValue(Own ? Safe([&] { return Own->GetPartnerOrgId(); }) : Variant::Null());
+}
+
+bool TvkoOrderBookEditFrame::ValidateCommonPage() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  for (const char* F : {"TourId", "BeginDate", "EndDate", "ResponsibleId", "OrgId"}) CheckFieldByNameNotEmpty(Book, F);
+  if (!Empty(Book->FieldByName("PersonId")->Value()) && Empty(Book->FieldByName("PersonWorkRuleId")->Value())) {
+    if (FBook->BookFrame().IsEditing()) {
+      std::shared_ptr<IvkoEnvironment> E = vkoOrderBookCustomerBox->GetEnvironment();
+      const Variant Rule = vkoOrderBookCustomerBox->GetCustomerKind() == ckPrivatePerson ? Safe([&] { return E->GetWorkRuleId(); })
+                                                                                          : Variant::Null();
+      Book->FieldByName("PersonWorkRuleId")->SetValue(Rule);
+    }
+    if (Empty(Book->FieldByName("PersonWorkRuleId")->Value())) throw Exception("vko_OrderBook_PersonWorkRuleNotFound");
+  }
+  TDataSet* Tourists = FBook->GetTouristDataFrame() ? FBook->GetTouristDataFrame()->GetDataSet() : nullptr;
+  if (!Tourists || !Tourists->Active() || Tourists->RecordCount() == 0) {
+    ShowError(vkoNoTouristsMessage);
+    gTourists->setFocus();
+    return false;
+  }
+  return true;
+}
+
+bool TvkoOrderBookEditFrame::CheckOrgCanWork() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (!Book || !Book->Active()) return true;
+  std::shared_ptr<IvkoEnvironment> E = vkoOrderBookCustomerBox->GetEnvironment();
+  // The environment's values, or the book's own where the environment was applied to it before.
+  auto Has = [&](const char* Field, const std::function<Variant()>& Read) {
+    return !Empty(Safe(Read)) || !Empty(Book->FieldByName(Field)->Value());
+  };
+  if (!Has("PriceListId", [&] { return E->GetPriceListId(); }) || !Has("ExchangeRuleId", [&] { return E->GetExchangeRuleId(); }) ||
+      !Has("CurrencyId", [&] { return E->GetCurrencyId(); })) {
+    ShowError(vkoOrgCannotWorkMessage);
+    return false;
+  }
+  return ValidateCommonPage();
+}
