@@ -1083,6 +1083,7 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
                                        (Target != TpulDataFrameState::dsNew && !CanChangeCustomer(false)));
   FCustomerEmptyAtSetup = Target == TpulDataFrameState::dsNew || vkoOrderBookCustomerBox->IsCustomerEmpty();
   vkoAutoAvoidDateBox->BindDataFrame(&FBook->BookFrame(), "vko_OrderBook");
+  FAppliedCustomer = BookCustomer();
   UpdateSubagencyControls();
   UpdateTotals();
   if (Target == TpulDataFrameState::dsNew) {
@@ -1200,6 +1201,7 @@ void TvkoOrderBookEditFrame::DataFrameNew() {
   FCustomerEmptyAtSetup = true;
   if (std::shared_ptr<IvkoEnvironment> Own = GetVkoEnvironment()) ApplyCustomerEnvironment(*Own);
   if (Book->FieldByName("CurrencyId")->IsNull()) Book->FieldByName("CurrencyId")->SetAsInteger(1);
+  FAppliedCustomer = BookCustomer();
   SetTour(Variant::Null());
   for (auto& [Kind, Box] : FBoxes) Box->ResetForNewOrderBook();
   vkoOrderBookCustomerBox->RefreshKind();

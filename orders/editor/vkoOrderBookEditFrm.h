@@ -268,6 +268,10 @@ private:
   // The customer box showed no customer when the book was opened: a customer chosen since brings
   // its price list and tariffs.
   bool FCustomerEmptyAtSetup = false;
+  // The customer the book had when it was opened or last took a customer's environment: a
+  // notification of the same customer (a reload, a rollback) changes nothing.
+  std::vector<Variant> FAppliedCustomer;
+  std::vector<Variant> BookCustomer();
   void BuildHeaderLists();
   void SetDefaultResponsible();
   std::unique_ptr<TpulClientDataSet> FCommissionTariffs, FDiscountTariffs, FResponsibles;

@@ -134,10 +134,21 @@ void TvkoOrderBookEditFrame::ApplyCustomerEnvironment(IvkoEnvironment& Environme
   UpdateCommissionTariffControls();
 }
 
+std::vector<Variant> TvkoOrderBookEditFrame::BookCustomer() {
+  std::vector<Variant> Values;
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  for (const char* F : {"TouragencyId", "SubagencyId", "CorporativeClientId", "PersonId"})
+    Values.push_back(Book && Book->Active() ? Book->FieldByName(F)->Value() : Variant::Null());
+  return Values;
+}
+
 void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
-  if (!Book || !Book->Active() || FCustomerLoading) return;
-  if (FBook->BookFrame().IsEditing()) {
+  if (!FAlive || !Book || !Book->Active() || FCustomerLoading) return;
+  const std::vector<Variant> Customer = BookCustomer();
+  bool Same = Customer.size() == FAppliedCustomer.size();
+  for (size_t I = 0; Same && I < Customer.size(); ++I) Same = VarSameValues(Customer[I], FAppliedCustomer[I]);
+  if (FBook->BookFrame().IsEditing() && !Same) {
     std::shared_ptr<IvkoEnvironment> E = vkoOrderBookCustomerBox->GetEnvironment();
     const Variant NewOrg = Safe([&] { return E->GetPartnerOrgId(); });
     // A customer of another organisation: the booked objects must stay available to it.
@@ -149,7 +160,8 @@ void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) {
     // The book's tour must be sold to the new customer; a new book without orders loses it.
     const Variant Tour = Book->FieldByName("TourId")->Value();
     TgarClientDataSource* Tours = vkcCommonData() ? vkcCommonData()->FindLookup("cdsTourLookup") : nullptr;
-    if (!Empty(Tour) && Tours && Tours->Active()) {
+    if (!Empty(Tour) && Tours && Tours->Active() && Tours->FindField("DocumentStatus") && Tours->FindField("Internal") &&
+        Tours->FindField("SaleRuleId")) {
       const Variant T = Tours->Lookup("Id", Tour, "DocumentStatus;Internal;SaleRuleId");
       if (VarIsArray(T) && !IsSaleRuleAvailableForOrg(T.GetElement(0), T.GetElement(1), T.GetElement(2), NewOrg, false)) {
         ShowWarning(vkoTourNotForCustomerMessage);
@@ -161,6 +173,7 @@ void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) {
       }
     }
     ApplyCustomerEnvironment(*E);
+    FAppliedCustomer = BookCustomer();
     const TpulDataFrameState State = FBook->BookFrame().State();
     if (State != TpulDataFrameState::dsNew && State != TpulDataFrameState::dsCopy) ShowInformation(vkoAvoidDateAfterSaveMessage);
   }
