@@ -32,6 +32,10 @@
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "runtime/pulSysUtils.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulExceptions.h"
+#include "orders/model/vkoOrderBookPostponedWork.h"
+#include "tourism/common/vkoEnvironment.h"
 
 namespace {
 
@@ -376,6 +380,68 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
     aEditOrderBook->setEnabled(ViewPageActive() && DataSet()->Active() && !DataSet()->IsEmpty());
   };
   aEditOrderBook->OnExecute = [this](QObject*) { EditOrderBook(DataSet()->FieldByName("Id")->Value(), nullptr); };
+  // The commands on the focused book.
+  struct TCommand {
+    TpulAction** Action;
+    const char* Name;
+    const char* Caption;
+    TvkoOrderBookListCommand Command;
+    int32_t PrintKind;  // 0: no print form
+  };
+  const TCommand Commands[] = {
+      {&aCheckUp, "aCheckUp", "Проверить заявку", TvkoOrderBookListCommand::CheckUp, 0},
+      {&aAvoid, "aAvoid", "Аннулировать", TvkoOrderBookListCommand::Avoid, 0},
+      {&aPrintOrderBook, "aPrintOrderBook", "Печать заявки", TvkoOrderBookListCommand::PrintOrderBook, 1},
+      {&aPrintVoucher, "aPrintVoucher", "Выдача документов", TvkoOrderBookListCommand::PrintVoucher, 2},
+      {&aPrintBaseDoc, "aPrintBaseDoc", "Печать счета", TvkoOrderBookListCommand::PrintBaseDoc, 3},
+      {&aPrintSubagency, "aPrintSubagency", "Отчет субагента", TvkoOrderBookListCommand::PrintSubagency, 4},
+      {&aOrderBookEditComment, "aOrderBookEditComment", "Примечания", TvkoOrderBookListCommand::EditComment, 0},
+  };
+  for (const TCommand& C : Commands) {
+    TpulAction* A = *C.Action = new TpulAction(alView);
+    A->setObjectName(C.Name);
+    A->setText(QString::fromUtf8(C.Caption));
+    const TvkoOrderBookListCommand Command = C.Command;
+    const int32_t Kind = C.PrintKind;
+    A->OnUpdate = [this, A, Command, Kind](QObject*) {
+      // Print forms come from the print module, the comments from their own editor.
+      bool Offered = Kind == 0 || static_cast<bool>(PrintHook());
+      if (Command == TvkoOrderBookListCommand::EditComment) Offered = IsClassRegistered("TvkoOrderBookCommentEditFrame");
+      A->setVisible(Offered);
+      if (Command == TvkoOrderBookListCommand::PrintSubagency) {
+        std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
+        const bool Card = Env && !VarIsEmptyValue(Env->GetSubagencyCardId());
+        A->setText(QString::fromUtf8(Card ? "Отчет субагента" : "Отчет агента"));
+      }
+      A->setEnabled(Offered && OrderBookListCommandEnabled(Command, CommandState()));
+    };
+    A->OnExecute = [this, Command, Kind](QObject*) {
+      const Variant Id = DataSet()->FieldByName("Id")->Value();
+      switch (Command) {
+      case TvkoOrderBookListCommand::CheckUp:
+      case TvkoOrderBookListCommand::Avoid: {
+        const TvkoOrderBookPostponedWork Work = Command == TvkoOrderBookListCommand::CheckUp ? opwCheck : opwAvoid;
+        EditOrderBook(Id, [Work](TgarEditFrame* F) {
+          if (auto* P = dynamic_cast<IvkoOrderBookPostponedWork*>(F)) P->RequestOnEnter(Work);
+        });
+        break;
+      }
+      case TvkoOrderBookListCommand::EditComment:
+        OpenEditFrameByName("TvkoOrderBookCommentEditFrame", VarArrayOf({Id, Variant::Null()}), true, false, false, false,
+                            UnownedParentContext(this), nullptr);
+        break;
+      default:
+        try {
+          if (PrintHook()) PrintHook()(*this, Kind, Id);
+        } catch (const EAbort&) {
+          throw;
+        } catch (const std::exception& E) {
+          ShowWarning(E.what());
+        }
+        break;
+      }
+    };
+  }
   aNewOrderBook = new TpulAction(alView);
   aNewOrderBook->setObjectName("aNewOrderBook");
   aNewOrderBook->setText("Новая заявка");
@@ -699,6 +765,9 @@ void TvkoOrderBookView::SetupColumnTexts() {
   TgarGridDBDataController* Data = GridView->DataController();
   if (TgarGridColumn* C = Data->ColumnByFieldName("Status")) {
     C->Width = 300;
+    // The status's name reads as a text, after its mark.
+    C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+    C->OnGetMarkColor = [](const TgarGridDBDataController* Ctl, int R) { return OrderBookStatusMarkColor(ShownStatus(Ctl, R)); };
     C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
       const Variant S = ShownStatus(Ctl, R);
       return VarIsEmptyValue(S) ? std::string() : GetOrderBookStatusText(S);
@@ -738,6 +807,32 @@ void TvkoOrderBookView::SetupColumnTexts() {
 }
 
 TgarEditFrame* TvkoOrderBookView::LastEditor() const { return FLastEditor.data(); }
+
+std::function<void(TvkoOrderBookView&, int32_t, const Variant&)>& TvkoOrderBookView::PrintHook() {
+  static std::function<void(TvkoOrderBookView&, int32_t, const Variant&)> Hook;
+  return Hook;
+}
+
+TvkoOrderBookListState TvkoOrderBookView::CommandState() {
+  TvkoOrderBookListState S;
+  TDataSet* D = DataSet();
+  S.ViewPage = ViewPageActive();
+  S.ListActive = D->Active();
+  S.ListEmpty = !D->Active() || D->IsEmpty();
+  S.Focused = S.ListActive && !S.ListEmpty && GridView->FocusedRecordIndex() >= 0;
+  S.Selected = S.ListActive ? GridView->SelectedRowCount() : 0;
+  if (S.Focused) {
+    auto Value = [D](const char* Name) {
+      TField* F = D->FindField(Name);
+      return F ? F->Value() : Variant::Null();
+    };
+    S.Status = Value("Status");
+    S.PersonId = Value("PersonId");
+    S.CorporativeClientId = Value("CorporativeClientId");
+    S.HasInvoices = VarToBoolDef(Value("HasInvoices"), false);
+  }
+  return S;
+}
 
 void TvkoOrderBookView::EditOrderBook(const Variant& Id, std::function<void(TgarEditFrame*)> Init) {
   TgarApplicationDocument* Doc = OrderBookDocument();

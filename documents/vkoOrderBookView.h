@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/vkoOrderBookListFields.h"
 #include "framework/views/garClientVwFrame.h"
 
 class TgarCustomEdit;
@@ -59,6 +60,14 @@ public:
   TvkoOrderBookCustomerParamExtEditBox* vkoCustomerParamBox = nullptr;
   TpulAction* aNewOrderBook;
   TpulAction* aEditOrderBook;
+  // The commands on the focused book: check and annul it in the editor, print it, its vouchers,
+  // an invoice or the agent's report, its comments.
+  TpulAction *aCheckUp, *aAvoid, *aPrintOrderBook, *aPrintVoucher, *aPrintBaseDoc, *aPrintSubagency, *aOrderBookEditComment;
+  // What the commands' rules read of the list and its focused book.
+  TvkoOrderBookListState CommandState();
+  // The order book's print forms (kind 1 the book, 2 the vouchers, 3 an invoice, 4 the agent's
+  // report) as the print module installs them; without one the print commands are not offered.
+  static std::function<void(TvkoOrderBookView& View, int32_t Kind, const Variant& Id)>& PrintHook();
 
   // Refreshes every tab's marker in the order common, customer, the orders group, additional.
   void MarkParamTabs();

@@ -36,6 +36,7 @@
 #include "tourism/common/zepConnectionContext.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
+#include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 
 namespace {
 
@@ -129,6 +130,10 @@ void InitializeVoyadesk() {
   // Every open book's hotel set evaluator.
   RegisterHotelOrders();
   RegisterTransportOrderBoxes();
+  // The editor's tourists open in the order boxes' tourists dialog.
+  TvkoOrderBookEditFrame::TouristsDialogHook() = [](TvkoOrderBookEditFrame& Editor) {
+    return ShowOrderBookTouristsDialog(BookTouristListEdit(Editor.BookInterface()), false, &Editor);
+  };
   VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
   ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
   // Print forms see the tourism lookups and text functions while a frame prints.
@@ -142,6 +147,7 @@ void FinalizeVoyadesk() {
   ConfirmWarningHook() = nullptr;
   VkcShowWarningHook() = nullptr;
   UnregisterHotelOrders();
+  TvkoOrderBookEditFrame::TouristsDialogHook() = nullptr;
   FinalizeOrderBookModel();
   FinalizeOrderBookDocuments();
   FinalizeZepConnectionContext();

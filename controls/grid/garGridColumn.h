@@ -52,6 +52,9 @@ public:
   // The texts a row must show in this column to pass the column's filter (none: no filter).
   std::vector<std::string> FilterValues;
   TgarEditKind EditKind = ekAuto;
+  // Qt's alignment flags of the cells; 0: by the field's type (numbers right, texts left). A
+  // column that shows texts for a number field (a status's name) aligns as a text.
+  int Alignment = 0;
   // Lookup columns: the list dataset, its key fields and the field shown.
   TDataSet* LookupDataSet = nullptr;
   std::string LookupKeyFieldNames, LookupListFieldName;
@@ -71,6 +74,9 @@ public:
   // The editor settings of the column's cells (a repository item's or its owner's; not owned):
   // cells are edited with the properties' editor and show their display text. Copies share them.
   TgarEditProperties* Properties = nullptr;
+  // The colour (0xAARRGGBB) of the mark a cell shows before its text, 0 for none (a status's
+  // image); copies share the handler.
+  std::function<uint32_t(const TgarGridDBDataController* Controller, int RecordIndex)> OnGetMarkColor;
   // The style of a record's cell (nullptr: the view's own); copies share the handler.
   std::function<const TgarContentStyle*(const TgarGridDBDataController* Controller, int RecordIndex,
                                          const TgarGridColumn* Column)>

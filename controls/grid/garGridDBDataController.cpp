@@ -813,7 +813,13 @@ QVariant TgarGridDBDataController::CellData(int Rec, int Column, int Role, bool 
       if (!Color) return {};
       return QBrush(QColor::fromRgba(Color));
     }
+    case Qt::DecorationRole: {
+      const uint32_t Mark = C->OnGetMarkColor ? C->OnGetMarkColor(this, Rec) : 0;
+      if (!Mark) return {};
+      return QColor::fromRgba(Mark);
+    }
     case Qt::TextAlignmentRole:
+      if (C->Alignment) return C->Alignment;
       // A column whose editor shows names (a lookup) aligns as its editor does.
       if (C->Properties && C->Properties->IsLookup()) return int(C->Properties->Alignment());
       switch (F->DataType()) {

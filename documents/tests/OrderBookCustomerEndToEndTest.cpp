@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "appserver/AppServerDatabase.h"
 #include "testkit/DesktopTestKit.h"
@@ -25,6 +26,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/vkoOrderEditBox.h"
+#include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "controls/pulActions.h"
 
@@ -144,10 +146,27 @@ TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromThe
     Messages.clear();
     EXPECT_FALSE(Editor->NavigateTo(Transfers));
     EXPECT_EQ(Messages, std::vector<std::string>{"Не заданы туристы."});
+    // The tourists dialog from the editor: a tourist added there stays when it closes with OK.
+    Editor->aEditTourists->Update();
+    ASSERT_TRUE(Editor->aEditTourists->isVisible());
+    ASSERT_TRUE(Editor->aEditTourists->isEnabled());
     TpulCustomDataFrame* Tourists = Editor->Book().GetTouristDataFrame();
-    ASSERT_TRUE(Tourists->New());
-    Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Петров Петр");
-    ASSERT_TRUE(Tourists->Apply());
+    bool Shown = false;
+    QTimer::singleShot(0, [&] {
+      auto* Dialog = qobject_cast<TvkoOrderBookTouristsEditDialog*>(QApplication::activeModalWidget());
+      if (!Dialog) return;
+      Shown = true;
+      if (Tourists->New()) {
+        Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Петров Петр");
+        Tourists->Apply();
+      }
+      Dialog->resize(900, 500);
+      RenderWidgetToPng(Dialog, "OrderBookEditorTouristsDialog");
+      Dialog->bOK->click();
+    });
+    EXPECT_TRUE(Editor->EditTouristsInDialog());
+    EXPECT_TRUE(Shown);
+    EXPECT_EQ(Tourists->GetDataSet()->RecordCount(), 1);
     ASSERT_TRUE(Editor->NavigateTo(Transfers));
     ASSERT_TRUE(Editor->AddNewOrder());
     TDataSet* Transfer = Editor->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();

@@ -2,6 +2,7 @@
 // markers, the refusals of the parameter page ("Выберите даты"), the numbers that make the other
 // parameters read-only, the list of demo books with its columns, and opening a book in the editor.
 #include <QApplication>
+#include <QColor>
 #include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "documents/vkoOrderBookView.h"
+#include "documents/vkoOrderBookListFields.h"
+#include "controls/pulActions.h"
 
 namespace {
 
@@ -211,4 +214,131 @@ TEST_F(TViewTest, StatusesHintsAndAnnulmentColoursOfTheRows) {
   View->resize(1200, 400);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View.get(), "OrderBookListStatuses").empty());
+}
+
+namespace {
+
+// The model's cell of a record under the column with that caption (groups may hold the rows).
+QVariant ModelCell(TgarGridDBDataController* Data, int Record, const char* Caption, int Role) {
+  int Column = -1;
+  for (int C = 0; C < Data->columnCount(); ++C)
+    if (Data->headerData(C, Qt::Horizontal, Qt::DisplayRole).toString() == QString::fromUtf8(Caption)) Column = C;
+  if (Column < 0) return {};
+  std::function<QVariant(const QModelIndex&)> Find = [&](const QModelIndex& Parent) -> QVariant {
+    for (int Row = 0; Row < Data->rowCount(Parent); ++Row) {
+      const QModelIndex I = Data->index(Row, Column, Parent);
+      if (Data->data(I, TgarGridDBDataController::RowKindRole).toInt() == int(rkData) &&
+          Data->data(I, TgarGridDBDataController::RecordIndexRole).toInt() == Record)
+        return Data->data(I, Role);
+      const QModelIndex First = Data->index(Row, 0, Parent);
+      if (Data->rowCount(First) > 0)
+        if (QVariant V = Find(First); V.isValid()) return V;
+    }
+    return {};
+  };
+  return Find(QModelIndex());
+}
+
+}  // namespace
+
+TEST_F(TViewTest, TheStatusReadsAsATextAfterItsMark) {
+  SetParam("DocNumbers", Variant("2001-2010"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  TgarGridDBDataController* Data = View->GridView->DataController();
+  TField* Number = View->DataSet()->FieldByName("DocNumber");
+  int Row = -1;
+  for (int R = 0; R < Data->RecordCount(); ++R)
+    if (VarToIntOrZero(Data->GetFieldValue(R, Number)) == 2001) Row = R;
+  ASSERT_GE(Row, 0);
+  // The status is a number field that shows its name: aligned left, as texts are; the number of
+  // the book stays right.
+  const QVariant Status = ModelCell(Data, Row, "Статус", Qt::TextAlignmentRole);
+  ASSERT_TRUE(Status.isValid());
+  EXPECT_EQ(Status.toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignLeft));
+  EXPECT_EQ(ModelCell(Data, Row, "№ заявки", Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
+  EXPECT_EQ(ModelCell(Data, Row, "Статус", Qt::DecorationRole).value<QColor>().rgba(), OrderBookStatusMarkColor(Variant(1)));
+  struct Case {
+    int Status;
+    bool Marked;
+  };
+  for (const Case& C : {Case{1, true}, Case{4, true}, Case{5, true}, Case{17, true}, Case{0, false}, Case{42, false}})
+    EXPECT_EQ(OrderBookStatusMarkColor(Variant(C.Status)) != 0, C.Marked) << C.Status;
+  View->resize(1200, 400);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View.get(), "OrderBookListStatusMarks").empty());
+}
+
+TEST(OrderBookListCommands, WhenTheyMayRun) {
+  using K = TvkoOrderBookListCommand;
+  auto State = [](int Status, int Selected, bool Invoices, bool Person) {
+    TvkoOrderBookListState S;
+    S.ViewPage = S.ListActive = S.Focused = true;
+    S.ListEmpty = false;
+    S.Selected = Selected;
+    S.HasInvoices = Invoices;
+    S.Status = Variant(Status);
+    if (Person) S.PersonId = Variant(3);
+    return S;
+  };
+  struct Case {
+    const char* Name;
+    K Command;
+    TvkoOrderBookListState State;
+    bool Enabled;
+  };
+  TvkoOrderBookListState Params = State(2, 1, true, false);
+  Params.ViewPage = false;
+  const Case Cases[] = {
+      {"check", K::CheckUp, State(1, 1, false, false), true},
+      {"check on the parameters", K::CheckUp, Params, false},
+      {"annul", K::Avoid, State(4, 3, false, false), true},
+      {"vouchers of an invoiced book", K::PrintVoucher, State(2, 1, true, false), true},
+      {"vouchers of two selected books", K::PrintVoucher, State(2, 2, true, false), false},
+      {"vouchers of a booked book", K::PrintVoucher, State(1, 1, false, false), false},
+      {"vouchers without a status", K::PrintVoucher, State(0, 1, false, false), false},
+      {"vouchers of an availability request", K::PrintVoucher, State(9, 1, true, false), false},
+      {"vouchers of its cancel", K::PrintVoucher, State(10, 1, true, false), false},
+      {"an invoice", K::PrintBaseDoc, State(3, 1, true, false), true},
+      {"an invoice of an annulled book", K::PrintBaseDoc, State(5, 1, true, false), false},
+      {"an invoice of a book without one", K::PrintBaseDoc, State(3, 1, false, false), false},
+      {"the agent's report", K::PrintSubagency, State(3, 1, true, false), true},
+      {"the agent's report of a private person", K::PrintSubagency, State(3, 1, true, true), false},
+      {"the agent's report of a booked book", K::PrintSubagency, State(1, 1, true, false), false},
+      {"comments", K::EditComment, State(1, 1, false, false), true},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(OrderBookListCommandEnabled(C.Command, C.State), C.Enabled) << C.Name;
+}
+
+TEST_F(TViewTest, CheckAndAnnulOpenTheBookAndRunOnceItIsEntered) {
+  std::vector<std::string> Ran;
+  TvkoOrderBookEditFrame::CheckOrderBookHook() = [&](TvkoOrderBookEditFrame& E) { Ran.push_back("check " + E.GetCaption()); };
+  TvkoOrderBookEditFrame::AvoidOrderBookHook() = [&](TvkoOrderBookEditFrame& E) { Ran.push_back("annul " + E.GetCaption()); };
+  SetParam("DocNumbers", Variant("2003"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_EQ(View->DataSet()->RecordCount(), 1);
+  // No print module here: its commands are not offered.
+  View->aPrintOrderBook->Update();
+  EXPECT_FALSE(View->aPrintOrderBook->isVisible());
+  View->aCheckUp->Update();
+  ASSERT_TRUE(View->aCheckUp->isEnabled());
+  View->aCheckUp->Execute();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(Ran, (std::vector<std::string>{"check Заявка №2003"}));
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* E = W->findChild<TvkoOrderBookEditFrame*>()) {
+      E->Close();
+      W->close();
+    }
+  Ran.clear();
+  // A print module offers its forms: the book's vouchers wait for an invoice.
+  std::vector<int32_t> Printed;
+  TvkoOrderBookView::PrintHook() = [&](TvkoOrderBookView&, int32_t Kind, const Variant&) { Printed.push_back(Kind); };
+  View->aPrintOrderBook->Update();
+  EXPECT_TRUE(View->aPrintOrderBook->isVisible());
+  View->aPrintOrderBook->Execute();
+  EXPECT_EQ(Printed, (std::vector<int32_t>{1}));
+  TvkoOrderBookView::PrintHook() = nullptr;
+  TvkoOrderBookEditFrame::CheckOrderBookHook() = nullptr;
+  TvkoOrderBookEditFrame::AvoidOrderBookHook() = nullptr;
 }

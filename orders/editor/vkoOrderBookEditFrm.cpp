@@ -416,6 +416,12 @@ void TvkoOrderBookEditFrame::BuildForm() {
   aTemplateUploadingTouristData =
       MakeAction(alDocument, "aTemplateUploadingTouristData", "Шаблон загрузки данных туристов", "Шаблон загрузки данных туристов");
   aUploadingTouristData = MakeAction(alDocument, "aUploadingTouristData", "Загрузка данных туристов", "Загрузка данных туристов");
+  aEditTourists = MakeAction(alDocument, "aEditTourists", "Редактировать туристов", "Редактирование туристов заявки");
+  aEditTourists->OnUpdate = [this](QObject*) {
+    aEditTourists->setVisible(pcOrderBook->currentWidget() == tsCommon && static_cast<bool>(TouristsDialogHook()));
+    aEditTourists->setEnabled(aEditTourists->isVisible() && FBook->BookFrame().IsEditing());
+  };
+  aEditTourists->OnExecute = [this](QObject*) { EditTouristsInDialog(); };
   for (TpulAction* A : {aTemplateUploadingTouristData, aUploadingTouristData})
     A->OnUpdate = [this, A](QObject*) {
       A->setVisible(pcOrderBook->currentWidget() == tsCommon);
@@ -538,7 +544,7 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
   gvTourists->OptionsData.Deleting = true;
   L->addWidget(gTourists, 6, 0, 1, 4);
   auto* UploadButtons = new QHBoxLayout;
-  for (TpulAction* A : {aTemplateUploadingTouristData, aUploadingTouristData}) {
+  for (TpulAction* A : {aEditTourists, aTemplateUploadingTouristData, aUploadingTouristData}) {
     auto* B = new QPushButton(A->text(), tsCommon);
     B->setObjectName("b" + A->objectName().mid(1));
     connect(B, &QPushButton::clicked, A, [A] {

@@ -18,6 +18,7 @@
 #include "orders/editor/vkoOrderBookDates.h"
 #include "orders/editor/vkoOrderBookExtraValues.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderBookPostponedWork.h"
 
 class IvkoEnvironment;
 class QComboBox;
@@ -58,6 +59,7 @@ std::string TourPointActionHint(int32_t Kind, const std::string& Caption);
 int32_t TourPointIdOfActionName(const std::string& Name);
 
 class TvkoOrderBookEditFrame : public TgarDBEditFrame,
+                               public IvkoOrderBookPostponedWork,
                                public IvkoCustomerChangeGuard,
                                public IvkoCustomerChangeListener {
   Q_OBJECT
@@ -191,8 +193,13 @@ public:
   void CloseEditor();
   QLabel* lTimeOut;
 
-  // ---- tourists: the upload template and the upload ----
+  // ---- tourists: the tourists dialog, the upload template and the upload ----
   TpulAction *aTemplateUploadingTouristData, *aUploadingTouristData;
+  // "Редактировать туристов": the tourists dialog of the order boxes (their library's dialog, which
+  // the program installs; without one the command is not offered). True when closed with OK.
+  TpulAction* aEditTourists;
+  bool EditTouristsInDialog();
+  static std::function<bool(TvkoOrderBookEditFrame& Editor)>& TouristsDialogHook();
   // Writes the template file (the name the user chose); False when none was chosen.
   bool SaveTouristTemplate();
   // Reads a filled template into the book's tourists; the book is saved first when it is edited.
@@ -257,6 +264,12 @@ public:
   // The totals of the book's orders for the chosen side (touragency or subagency).
   void UpdateTotals();
 
+  // ---- work asked before the editor is entered (the list's check and annulment) ----
+  void RequestOnEnter(TvkoOrderBookPostponedWork Work) override;
+  // The book's check and annulment as the verification module installs them (none: nothing runs).
+  static std::function<void(TvkoOrderBookEditFrame& Editor)>& CheckOrderBookHook();
+  static std::function<void(TvkoOrderBookEditFrame& Editor)>& AvoidOrderBookHook();
+
   // The customer box asks: an abode or transport order booked in the touragency's block.
   bool HasTouragencyBlockBooking() override;
   void CanChangeCustomerKind(uint8_t CustomerKind, bool& Allowed) override;
@@ -268,6 +281,9 @@ private:
   // The customer box showed no customer when the book was opened: a customer chosen since brings
   // its price list and tariffs.
   bool FCustomerEmptyAtSetup = false;
+  uint8_t FPostponedWork = 0;
+  void RunPostponedWork();
+  void showEvent(QShowEvent* Event) override;
   // The customer the book had when it was opened or last took a customer's environment: a
   // notification of the same customer (a reload, a rollback) changes nothing.
   std::vector<Variant> FAppliedCustomer;

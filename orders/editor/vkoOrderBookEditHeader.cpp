@@ -13,6 +13,7 @@
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
+#include "controls/pulVclUtils.h"
 #include "framework/garDBClient.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
@@ -301,4 +302,48 @@ bool TvkoOrderBookEditFrame::CheckOrgCanWork() {
     return false;
   }
   return ValidateCommonPage();
+}
+
+// ---- work asked before the editor is entered ------------------------------------------------------
+
+std::function<void(TvkoOrderBookEditFrame&)>& TvkoOrderBookEditFrame::CheckOrderBookHook() {
+  static std::function<void(TvkoOrderBookEditFrame&)> Hook;
+  return Hook;
+}
+
+std::function<void(TvkoOrderBookEditFrame&)>& TvkoOrderBookEditFrame::AvoidOrderBookHook() {
+  static std::function<void(TvkoOrderBookEditFrame&)> Hook;
+  return Hook;
+}
+
+void TvkoOrderBookEditFrame::RequestOnEnter(TvkoOrderBookPostponedWork Work) {
+  FPostponedWork |= Work;
+  if (isVisible()) PostponeCall(this, [this] { RunPostponedWork(); });
+}
+
+void TvkoOrderBookEditFrame::showEvent(QShowEvent* Event) {
+  TgarDBEditFrame::showEvent(Event);
+  if (FPostponedWork) PostponeCall(this, [this] { RunPostponedWork(); });
+}
+
+void TvkoOrderBookEditFrame::RunPostponedWork() {
+  // Each request runs once, the annulment before the check.
+  const uint8_t Work = FPostponedWork;
+  FPostponedWork = 0;
+  if ((Work & opwAvoid) && AvoidOrderBookHook()) AvoidOrderBookHook()(*this);
+  if ((Work & opwCheck) && CheckOrderBookHook()) CheckOrderBookHook()(*this);
+}
+
+// ---- the tourists dialog -----------------------------------------------------------------------------
+
+std::function<bool(TvkoOrderBookEditFrame&)>& TvkoOrderBookEditFrame::TouristsDialogHook() {
+  static std::function<bool(TvkoOrderBookEditFrame&)> Hook;
+  return Hook;
+}
+
+bool TvkoOrderBookEditFrame::EditTouristsInDialog() {
+  if (!TouristsDialogHook() || !FBook->BookFrame().IsEditing()) return false;
+  const bool Ok = TouristsDialogHook()(*this);
+  UpdateTouristCount();
+  return Ok;
 }
