@@ -12,6 +12,7 @@
 #include "boards/clusters/vkcAbodePacketGrid.h"
 #include "boards/clusters/vkcAbodeServiceGrid.h"
 #include "boards/clusters/vkcDataSetStructInfo.h"
+#include "boards/dialogs/vkcAbodePacketDescriptionDlg.h"
 #include "clientdata/DB.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
@@ -288,6 +289,12 @@ std::unique_ptr<TvkcClasterDateGrid> TvkcDateGridAbodePacketFrame::CreateGrid(Tg
   G->Init();
   G->DatetimeTools = AsDatetimeTools();
   LoadBox.BuildClusterLayout = [](TgarCustomClientDataSet& D) { CreateDataSet<TvkcAbodePacketClasterInfo>(&D); };
+  // The packet column's details hint ("Подробнее..." opens the packet's description).
+  new TvkcAbodePacketDetailsHintWindowHandler(View, 1, [this](int32_t Key) {
+    Variant V;
+    LoadBox.RowKeyValue("AbodePacketId", Key, V);
+    return V;
+  });
   return G;
 }
 
