@@ -290,3 +290,51 @@ TEST_F(TGridCommands, ClosingTheWindowWithAnOpenCellEditorEndsTheEditing) {
     EXPECT_NE(Root->State(), TpulDataFrameState::dsEdit);
   }
 }
+
+// The same with the cell editor open in a detail level (an order's lines edited in place).
+TEST_F(TGridCommands, ClosingTheWindowWithAnOpenDetailCellEditorEndsTheEditing) {
+  for (bool DeleteForm : {false, true}) {
+    SCOPED_TRACE(DeleteForm);
+    if (!Grid) {
+      Grid = new TgarDataGrid(Window.get());
+      Grid->setObjectName("Grid");
+      Grid->setGeometry(0, 0, 760, 460);
+    }
+    if (Root->GetActive()) Root->Close();
+    OpenGrid();
+    OnForm();
+    // The order edited in place, so that its lines edit without a question.
+    View()->setFocus();
+    ASSERT_TRUE(View()->FocusRecord(RecordOf(3)));
+    ASSERT_TRUE(Grid->Levels().at(0)->OpenCurrentDocument(true));
+    View()->ExpandMasterRecord(RecordOf(3), true);
+    QApplication::processEvents();
+    TgarGridDBTableView* Lines = View()->DetailViewOfRecord(RecordOf(3));
+    ASSERT_NE(Lines, nullptr);
+    Lines->setFocus();
+    ASSERT_TRUE(Lines->FocusRecord(0));
+    TgarGridDBDataController* L = Lines->DataController();
+    TgarGridColumn* Service = L->ColumnByFieldName("Service");
+    ASSERT_NE(Service, nullptr);
+    const QModelIndex Cell = L->IndexOfRecord(0, L->IndexOfColumn(Service));
+    Lines->setCurrentIndex(Cell);
+    static_cast<QAbstractItemView*>(Lines)->edit(Cell);
+    QWidget* Editor = Lines->CellEditor();
+    ASSERT_NE(Editor, nullptr);
+    QTest::keyClicks(Editor, "x");
+    if (DeleteForm) {
+      (void)Window.release();
+      Form.reset();
+      Window = std::make_unique<QWidget>();
+      Grid = nullptr;
+    } else {
+      Form->close();
+      QApplication::processEvents();
+      Window->setParent(nullptr);
+      Form.reset();
+    }
+    QApplication::processEvents();
+    Root->Cancel();
+    EXPECT_NE(Root->State(), TpulDataFrameState::dsEdit);
+  }
+}
