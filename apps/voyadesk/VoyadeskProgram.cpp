@@ -29,6 +29,7 @@
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/common/vkcStartup.h"
 #include "tourism/boxes/vkcTouristProfileEditStartup.h"
+#include "orders/verify/vkoOrderBookVerifyGUI.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
@@ -134,6 +135,8 @@ void InitializeVoyadesk() {
   TvkoOrderBookEditFrame::TouristsDialogHook() = [](TvkoOrderBookEditFrame& Editor) {
     return ShowOrderBookTouristsDialog(BookTouristListEdit(Editor.BookInterface()), false, &Editor);
   };
+  // The order book checks' links ("Исправить").
+  InitializeOrderBookVerify();
   VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
   ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
   // Print forms see the tourism lookups and text functions while a frame prints.
@@ -148,6 +151,7 @@ void FinalizeVoyadesk() {
   VkcShowWarningHook() = nullptr;
   UnregisterHotelOrders();
   TvkoOrderBookEditFrame::TouristsDialogHook() = nullptr;
+  FinalizeOrderBookVerify();
   FinalizeOrderBookModel();
   FinalizeOrderBookDocuments();
   FinalizeZepConnectionContext();

@@ -22,6 +22,7 @@
 #include "controls/pulForms.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
@@ -36,6 +37,11 @@ TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromThe
   TbifClientApplication* App = Client.App;
   std::vector<std::string> Messages;
   SetModalFormTestHook([&](TpulForm& F) {
+    // The protocol of the save's checks: passed over as far as it allows.
+    if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
+      if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
+      return;
+    }
     if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
     for (const char* B : {"OK", "Yes"})
       if (auto* Button = F.findChild<TpulButton*>(B)) {

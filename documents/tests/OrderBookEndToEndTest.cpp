@@ -24,6 +24,8 @@
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "documents/vkoOrderBookView.h"
+#include "orders/verify/ui/vkcLogDlg.h"
+#include "controls/pulForms.h"
 #include "orders/editor/vkoOrderEditBox.h"
 
 namespace {
@@ -108,7 +110,45 @@ TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
   Service->FieldByName("ServiceSetId")->SetAsInteger(5);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "OrderBookEditorServiceOrder").empty());
-  ASSERT_TRUE(Editor->Apply());
+  // "Проверить заявку": the protocol opens beside the editor, modeless, with Re-check and Cancel;
+  // the new excursion order has no supplier yet.
+  Editor->aCheckOrderBook->Update();
+  ASSERT_TRUE(Editor->aCheckOrderBook->isEnabled());
+  Editor->aCheckOrderBook->Execute();
+  auto* Protocol = std::dynamic_pointer_cast<IvkcLogDlgNavigation>(Editor->BookInterface())->GetLogDialog();
+  ASSERT_NE(Protocol, nullptr);
+  EXPECT_TRUE(Protocol->isVisible());
+  EXPECT_FALSE(Protocol->IsShowingModal());
+  EXPECT_EQ(Protocol->windowTitle().toStdString(), "Протокол проверки заявки - заявка №2011");
+  EXPECT_TRUE(Protocol->bCancel->isVisible());
+  std::vector<std::string> Texts;
+  for (int32_t I = 0; I < Protocol->DataSource()->GetRecordCount(); ++I)
+    Texts.push_back(VarToStr(Protocol->DataSource()->GetValue(I, 2)));
+  const std::string Missing = "Для заказа №2011/" + std::to_string(Service->FieldByName("OrderNumber")->AsInteger()) +
+                              " не указана Организация или Поставщик";
+  EXPECT_NE(std::find(Texts.begin(), Texts.end(), Missing), Texts.end()) << ::testing::PrintToString(Texts);
+  EXPECT_FALSE(RenderWidgetToPng(Protocol, "OrderBookProtocolOfTheCheck").empty());
+  Protocol->bCancelClick();
+  QApplication::processEvents();
+  // The save runs the checks again: the protocol comes modally; closed without an answer the
+  // book stays unsaved, Ignore lets the save go on.
+  int Shown = 0;
+  bool Answer = false;
+  SetModalFormTestHook([&](TpulForm& F) {
+    auto* Dlg = dynamic_cast<TvkcLogDialog*>(&F);
+    ASSERT_NE(Dlg, nullptr) << F.objectName().toStdString();
+    ++Shown;
+    EXPECT_TRUE(Dlg->IsShowingModal());
+    if (Answer) Dlg->bIgnore->click();
+    else Dlg->close();
+  });
+  EXPECT_FALSE(Editor->Apply());
+  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsEdit);
+  Answer = true;
+  const bool Saved = Editor->Apply();
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  EXPECT_EQ(Shown, 2);
+  ASSERT_TRUE(Saved);
   EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsBrowse);
   EXPECT_EQ(ServerOrders(BookId, 104), Before + 1);
 
@@ -143,7 +183,19 @@ TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
   TDataSet* Transfer = New->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
   Transfer->FieldByName("TransferId")->SetAsInteger(601);
   Transfer->FieldByName("DepartureDateTime")->SetValue(Variant(46600.5));
-  ASSERT_TRUE(New->Apply());
+  // The new book's protocol (the tour's other points have no orders yet) is passed over.
+  std::vector<std::string> NewTexts;
+  SetModalFormTestHook([&](TpulForm& F) {
+    auto* Dlg = dynamic_cast<TvkcLogDialog*>(&F);
+    ASSERT_NE(Dlg, nullptr) << F.objectName().toStdString();
+    for (int32_t I = 0; I < Dlg->DataSource()->GetRecordCount(); ++I)
+      NewTexts.push_back(VarToStr(Dlg->DataSource()->GetValue(I, 2)));
+    EXPECT_TRUE(Dlg->bIgnore->isEnabled()) << ::testing::PrintToString(NewTexts);
+    Dlg->bIgnore->click();
+  });
+  const bool NewSaved = New->Apply();
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  ASSERT_TRUE(NewSaved) << ::testing::PrintToString(NewTexts);
   // Saved, the book is read again by its number: it has the server's key now.
   ASSERT_TRUE(WaitUntil([&] {
     return VarToIntOrZero(New->Book().BookFrame().FrameDataSet()->FieldByName("Id")->Value()) > 0 &&

@@ -51,6 +51,8 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/editor/vkoAutoAvoidDateBox.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/verify/ui/vkoOrderBookErrorLogger.h"
+#include "framework/garLanguageManager.h"
 #include "orders/editor/vkoOrderBookExtraValues.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
@@ -178,6 +180,10 @@ TvkoOrderBookEditFrame::TvkoOrderBookEditFrame(QWidget* Owner) : TgarDBEditFrame
       });
   };
   BuildForm();
+  FErrorLogger = std::make_unique<TvkoOrderBookErrorLogger>(
+      [this] { return BookInterface(); },
+      [this]() -> std::shared_ptr<IvkcLogDlgNavigation> { return std::static_pointer_cast<TvkoOrderBookEditorBook>(FBook); },
+      [] { return LanguageIdToCode(GetCurrentLanguage()); });
   // The save's and the cancel's extra values, and the save's answer.
   auto TreeBefore = Root->BeforeApplyUpdates;
   Root->BeforeApplyUpdates = [this, TreeBefore](TDataSet* D, Variant& OwnerData) {
@@ -282,6 +288,7 @@ TvkoOrderBookEditFrame::~TvkoOrderBookEditFrame() {
   FBoxes.clear();
   for (TgarDataGrid* G : {gTourists, gTourPoint, dgAllOrders, gInvoices, gHistory}) TgarDataGridLevel::ReleaseDataFrames(G);
   UnhookDataFrame();
+  FErrorLogger.reset();
   // Holders of the book's interfaces find it closed from now on.
   static_cast<TvkoOrderBookEditorBook*>(FBook.get())->Detach();
   FLink.reset();
@@ -427,6 +434,13 @@ void TvkoOrderBookEditFrame::BuildForm() {
       A->setVisible(pcOrderBook->currentWidget() == tsCommon);
       A->setEnabled(A->isVisible() && FBook->BookFrame().GetActive());
     };
+  aCheckOrderBook = MakeAction(alDocument, "aCheckOrderBook", "Проверить заявку", "Проверить заявку");
+  aCheckOrderBook->OnUpdate = [this](QObject*) { aCheckOrderBook->setEnabled(FBook->BookFrame().GetActive()); };
+  aCheckOrderBook->OnExecute = [this](QObject*) {
+    // The order being edited is checked as it stands: it is posted first, as a save would.
+    if (HasCurrentOrderBox() && !CanLeaveOrderBox(true)) return;
+    VerifyOrderBook(1);
+  };
   aShowAvoidedServices =
       MakeAction(alDocument, "aShowAvoidedServices", "Отображать аннулированные услуги", "Отображать аннулированные услуги");
   aShowAvoidedServices->setCheckable(true);
@@ -1230,7 +1244,14 @@ void TvkoOrderBookEditFrame::DataFrameValidate(bool& Valid) {
   TField* End = Book->FieldByName("EndDate");
   if (!Begin->IsNull() && !End->IsNull() && End->AsFloat() < Begin->AsFloat())
     throw Exception("Дата окончания поездки не может быть раньше даты начала");
-  Valid = true;
+  // The book's checks: the save goes on only as the protocol dialog allows.
+  Valid = VerifyOrderBook(FBook->HasCustomerDocumentChanges() ? 0 : 2);
+}
+
+bool TvkoOrderBookEditFrame::VerifyOrderBook(uint8_t Mode) { return FErrorLogger && FErrorLogger->Run(Mode); }
+
+void TvkoOrderBookEditFrame::ReCheckOrderBook() {
+  if (FErrorLogger) FErrorLogger->ReCheck();
 }
 
 void TvkoOrderBookEditFrame::DataFrameApply(bool& Allow) {

@@ -39,6 +39,7 @@ class TvkoOrderBookServiceLinkBox;
 class TvkoOrderBookEditorBook;
 class TvkoReservationTimeOut;
 class TvkoAutoAvoidDateBox;
+class TvkoOrderBookErrorLogger;
 
 // Navigation codes of the editor's pages.
 enum : int32_t {
@@ -184,6 +185,16 @@ public:
   // The clock the editor reads (UTC); tests set their own.
   static std::function<TDateTime()>& ClockHook();
 
+  // ---- verification ----
+  // "Проверить заявку": the checks in mode 1 and the modeless protocol dialog.
+  TpulAction* aCheckOrderBook;
+  // Runs the checks (0 save with document changes, 1 explicit, 2 save without); a save goes on
+  // only on True.
+  bool VerifyOrderBook(uint8_t Mode);
+  // The protocol dialog's re-check: the checks again in their last mode.
+  void ReCheckOrderBook();
+  TvkoOrderBookErrorLogger* ErrorLogger() const { return FErrorLogger.get(); }
+
   // ---- the processing time-out of board reservations ----
   // The book's reservations changed: a time-out starts with the first, ends with the last.
   void ReservationsChanged();
@@ -326,6 +337,7 @@ private:
   bool FAlive = false;
   TvkoOrderBookSaveValues FSaveValues;
   std::unique_ptr<TvkoReservationTimeOut> FTimeOut;
+  std::unique_ptr<TvkoOrderBookErrorLogger> FErrorLogger;
   TGUID FLockGuid{};
   bool FLocked = false;
   bool FSavingNew = false;

@@ -96,6 +96,7 @@ int32_t TvkoOrderBookEditorBook::GetCustomerKind() { return Editor().vkoOrderBoo
 
 // ---- IvkoOrderBookNavigation ----------------------------------------------------------------------------
 
+void TvkoOrderBookEditorBook::ReCheck() { Editor().ReCheckOrderBook(); }
 void TvkoOrderBookEditorBook::OpenOrder(const Variant& OrderNumber, int32_t Mode) { Editor().OpenOrder(OrderNumber, Mode); }
 bool TvkoOrderBookEditorBook::SelectTourPoint(const Variant& TourPointId) { return Editor().SelectTourPoint(TourPointId); }
 bool TvkoOrderBookEditorBook::OpenCommonPage() {

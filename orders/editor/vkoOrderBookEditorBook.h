@@ -68,7 +68,7 @@ public:
 
   // IvkoOrderBookNavigation
   TvkcLogDialog* GetLogDialog() override { return FLogDialog; }
-  void ReCheck() override {}
+  void ReCheck() override;
   void SetLogDialog(TvkcLogDialog* Dialog) override { FLogDialog = Dialog; }
   void OpenOrder(const Variant& OrderNumber, int32_t Mode) override;
   bool SelectTourPoint(const Variant& TourPointId) override;

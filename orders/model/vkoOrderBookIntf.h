@@ -266,17 +266,18 @@ public:
   virtual void AddInvoiceLinkId2(int32_t Id) = 0;
 };
 
-// The base of the navigation: the check-result dialog the book keeps.
+// {CAF89D9D-C06F-45D6-8145-BA0AE43FB93A} — the opener of a protocol dialog: the one dialog it
+// keeps, and the re-check that refills the protocol the dialog shows.
 class IvkcLogDlgNavigation : public virtual IInterface {
 public:
   virtual TvkcLogDialog* GetLogDialog() = 0;
+  virtual void ReCheck() = 0;
+  virtual void SetLogDialog(TvkcLogDialog* Dialog) = 0;
 };
 
 // {A58D75F7-90F1-4268-84E4-929E254DDEFE}
 class IvkoOrderBookNavigation : public IvkcLogDlgNavigation {
 public:
-  virtual void ReCheck() = 0;
-  virtual void SetLogDialog(TvkcLogDialog* Dialog) = 0;
   virtual void OpenOrder(const Variant& OrderNumber, int32_t Mode) = 0;
   virtual bool SelectTourPoint(const Variant& TourPointId) = 0;
   virtual bool OpenCommonPage() = 0;
