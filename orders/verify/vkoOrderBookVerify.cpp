@@ -1,5 +1,6 @@
 #include "orders/verify/vkoOrderBookVerify.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonUtils.h"
 
 namespace {
 
@@ -357,6 +359,132 @@ void TvkoOrdersCustomerInvoiceNegativeProfitBaseCheck::Execute() {
     if (!Set(Total) || Total.AsCurrency().ToDouble() <= 0) return;
     Add(1)->SetValue("DocNumber", Variant(VarToIntOrZero(F(Invoice, "DocNumber"))));
   });
+}
+
+// ---- code 26 ----------------------------------------------------------------------------------------
+void TvkoOrderBookAgeNotAllowedInitialAgeBaseCheck::Execute() {
+  TpulCustomClientDataSet* Tourists = FrameData(DataFrameAccess->GetTouristDataFrame());
+  if (!Tourists || Tourists->IsEmpty()) return;
+  // The initial age and age method of a lookup row (Null when the lookup or the row is missing).
+  auto FromLookup = [](TpulCustomClientDataSet* Lookup, const Variant& Id, Variant& InitialAge, Variant& Method) {
+    InitialAge = Variant::Null();
+    Method = Variant::Null();
+    if (!Lookup || VarIsEmptyValue(Id) || !Lookup->FindField("InitialAge")) return;
+    TvkoClone C(*Lookup);
+    if (!C->Locate("Id", Id, 0)) return;
+    InitialAge = F(*C, "InitialAge");
+    Method = F(*C, "TouristAgeMethod");
+  };
+  TvkoClone People(*Tourists);
+  for (People->First(); !People->Eof(); People->Next()) {
+    const Variant TouristId = F(*People, "Id"), BirthDate = F(*People, "BirthDate");
+    struct TPass {
+      std::vector<std::string> Orders;
+      std::vector<std::string> Invalid;  // orders whose date lies before the birth date
+    };
+    // Judges one order of the tourist: too young, or born after the order's date.
+    auto Judge = [&](TPass& Pass, const Variant& OrderNumber, const Variant& InitialAge, const Variant& Method,
+                     const Variant& Date1, const Variant& Date2) {
+      if (VarIsEmptyValue(InitialAge)) return;
+      const std::string Text = FormatOrderText(OrderNumber);
+      int32_t Age = -1;
+      try {
+        Age = CalcTouristAge(Date1, Date2, VarToIntOrZero(Method), BirthDate);
+      } catch (const Exception&) {
+        // A birth date after the order's date is the tourist's fault to mend, not the end of the check.
+        if (std::find(Pass.Invalid.begin(), Pass.Invalid.end(), Text) == Pass.Invalid.end()) Pass.Invalid.push_back(Text);
+        return;
+      }
+      if (Age != -1 && VarToIntOrZero(InitialAge) > Age &&
+          std::find(Pass.Orders.begin(), Pass.Orders.end(), Text) == Pass.Orders.end())
+        Pass.Orders.push_back(Text);
+    };
+    auto Report = [&](const TPass& Pass) {
+      auto Join = [](const std::vector<std::string>& L) {
+        std::string S;
+        for (const std::string& T : L) S += (S.empty() ? "" : ", ") + T;
+        return S;
+      };
+      if (!Pass.Orders.empty()) {
+        TvkcProtocolRecord* R = Add(2);
+        R->SetValue("TouristName", F(*People, "FullName_multilanguage"));
+        R->SetValue("Orders", Variant(Join(Pass.Orders)));
+        R->SetValue("OrderNumber", Variant(Pass.Orders.front()));
+      }
+      if (!Pass.Invalid.empty()) {
+        TvkcProtocolRecord* R = Add(3);
+        R->SetValue("TouristName", F(*People, "FullName_multilanguage"));
+        R->SetValue("Orders", Variant(Join(Pass.Invalid)));
+        R->SetValue("OrderNumber", Variant(Pass.Invalid.front()));
+        R->SetValue("InvalidBirthDate", Variant(true));
+      }
+    };
+    auto Mine = [&](TDataSet& Row) { return !Avoided(Row) && F(Row, "TouristId") == TouristId; };
+    // Abode places.
+    {
+      TPass Pass;
+      EachRow(FrameData(DataFrameAccess->GetAbodeOrderDataFrame()), [&](TDataSet& Order) {
+        EachNested(Order, dfnAbodeOrderRoom, [&](TDataSet& Room) {
+          EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) {
+            if (!Mine(Place) || VarIsEmptyValue(F(Order, "HotelSetId"))) return;
+            Variant Initial, Method;
+            FromLookup(CDSLookup->GetHotelSetLookup(), F(Order, "HotelSetId"), Initial, Method);
+            Judge(Pass, F(Order, "OrderNumber"), Initial, Method, F(Order, "BeginDate"), F(Order, "EndDate"));
+          });
+        });
+      });
+      Report(Pass);
+    }
+    // Transport seats: a return order is judged by its outbound order.
+    {
+      TPass Pass;
+      TpulCustomClientDataSet* Transp = FrameData(DataFrameAccess->GetTranspOrderDataFrame());
+      EachRow(Transp, [&](TDataSet& Order) {
+        EachNested(Order, dfnTranspOrderSeat, [&](TDataSet& Seat) {
+          if (!Mine(Seat)) return;
+          Variant Number = F(Order, "OrderNumber"), Initial = F(Order, "InitialAge"), Method = F(Order, "TouristAgeMethod"),
+                  Departure = F(Order, "DepartureDateTime");
+          if (True(F(Order, "IsBackTranspOrder"))) {
+            TvkoClone Out(*Transp);
+            if (Out->Locate("BackTranspOrderId", F(Order, "Id"), 0)) {
+              Number = F(*Out, "OrderNumber");
+              Initial = F(*Out, "InitialAge");
+              Method = F(*Out, "TouristAgeMethod");
+              Departure = F(*Out, "DepartureDateTime");
+            }
+          }
+          Judge(Pass, Number, Initial, Method, Departure, Departure);
+        });
+      });
+      Report(Pass);
+    }
+    // Transfer tourists.
+    {
+      TPass Pass;
+      EachRow(FrameData(DataFrameAccess->GetTransferOrderDataFrame()), [&](TDataSet& Order) {
+        EachNested(Order, dfnTransferOrderTourist, [&](TDataSet& T) {
+          if (!Mine(T) || VarIsEmptyValue(F(Order, "TransferId"))) return;
+          Variant Initial, Method;
+          FromLookup(CDSLookup->GetTransferLookup(), F(Order, "TransferId"), Initial, Method);
+          Judge(Pass, F(Order, "OrderNumber"), Initial, Method, F(Order, "DepartureDateTime"), F(Order, "DepartureDateTime"));
+        });
+      });
+      Report(Pass);
+    }
+    // Service tourists.
+    {
+      TPass Pass;
+      EachRow(FrameData(DataFrameAccess->GetServiceOrderDataFrame()), [&](TDataSet& Order) {
+        EachNested(Order, dfnServiceOrderTourist, [&](TDataSet& T) {
+          if (!Mine(T) || VarIsEmptyValue(F(Order, "ServiceSetId"))) return;
+          Variant Initial, Method;
+          FromLookup(CDSLookup->GetServiceSetLookup(), F(Order, "ServiceSetId"), Initial, Method);
+          Judge(Pass, F(Order, "OrderNumber"), Initial, Method, F(Order, "BeginDate"), F(Order, "BeginDate"));
+        });
+      });
+      Report(Pass);
+    }
+  }
 }
 
 // ---- code 27 ----------------------------------------------------------------------------------------

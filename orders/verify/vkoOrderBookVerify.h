@@ -54,6 +54,9 @@ VKO_CHECK(TvkoOrderBookEmptyTouristDataBaseCheck, TvkoCustomOrderBookVerifyBaseC
 VKO_CHECK(TvkoOrdersCustomerInvoiceNegativeProfitBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 25)
   bool IsApplicable() override { return Mode < 4; }
 };
+// Code 26: a tourist younger than an order allows (or born after the order's date).
+VKO_CHECK(TvkoOrderBookAgeNotAllowedInitialAgeBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 26)
+};
 // Code 27: invoicing in a book with an availability request status.
 VKO_CHECK(TvkoOrderBookAvailabilityRequestStatusBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 27)
   bool IsApplicable() override { return Mode == 0; }

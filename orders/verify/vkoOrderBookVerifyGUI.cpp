@@ -151,6 +151,16 @@ FIX(TvkoOrdersCustomerInvoiceNegativeProfitCheck) {
   AsOrderBookNavigation(Navigation)->OpenSupplierInvoiceDocNumber(VarToIntOrZero(R.Value("DocNumber")));
 }
 
+TEXT(TvkoOrderBookAgeNotAllowedInitialAgeCheck) {
+  const std::string Name = VerifyMLText(R.Value("TouristName"), Language);
+  if (VarToBoolOrFalse(R.Value("InvalidBirthDate")))
+    Text = FillText("Дата рождения туриста %s позже даты заказа: № %s", {Name, S(R.Value("Orders"))});
+  else
+    Text = FillText("У туриста %s возраст не соответствует разрешенному начальному возрасту в заказе: № %s",
+                    {Name, S(R.Value("Orders"))});
+}
+FIX(TvkoOrderBookAgeNotAllowedInitialAgeCheck) { OpenRecordOrder(R, Navigation); }
+
 TEXT(TvkoOrderBookAvailabilityRequestStatusCheck) {
   (void)R; (void)Language;
   Text = "Выставление счёта в заявке со статусом \"Запрос наличия\" или \"Запрос наличия - Отменен\" запрещено";
@@ -218,6 +228,7 @@ std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks() {
   List->Add(std::make_unique<TvkoOrderBookNegativeTourOperatorBalanceCheck>());
   List->Add(std::make_unique<TvkoOrderBookEmptyTouristDataCheck>());
   List->Add(std::make_unique<TvkoOrdersCustomerInvoiceNegativeProfitCheck>());
+  List->Add(std::make_unique<TvkoOrderBookAgeNotAllowedInitialAgeCheck>());
   List->Add(std::make_unique<TvkoOrderBookAvailabilityRequestStatusCheck>());
   List->Add(std::make_unique<TvkoOrderBookTripOrdersExistsCheck>());
   List->Add(std::make_unique<TvkoAbodeRemotingSentToSupplierCheck>());

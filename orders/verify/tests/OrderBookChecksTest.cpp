@@ -95,6 +95,7 @@ std::unique_ptr<TvkcCustomProtocolSimpleRecordProcessor> OrderBookChecks::CheckO
     case 15: return std::make_unique<TvkoOrderBookCustomerContractInWorkCheck>();
     case 19: return std::make_unique<TvkoOrdersSupplierCheck>();
     case 25: return std::make_unique<TvkoOrdersCustomerInvoiceNegativeProfitCheck>();
+    case 26: return std::make_unique<TvkoOrderBookAgeNotAllowedInitialAgeCheck>();
     case 27: return std::make_unique<TvkoOrderBookAvailabilityRequestStatusCheck>();
     case 29: return std::make_unique<TvkoOrderBookTripOrdersExistsCheck>();
     case 30: return std::make_unique<TvkoAbodeRemotingSentToSupplierCheck>();
@@ -113,7 +114,7 @@ TEST_F(OrderBookChecks, ApplicabilityByMode) {
   B.Open();
   const std::map<int32_t, std::set<uint8_t>> Expected = {
       {1, {0, 1, 2}},  {8, {0, 1, 2}},  {10, {0, 1, 2}}, {19, {0, 1, 2}}, {14, {0, 1, 2}}, {15, {0}},
-      {16, {0}},       {17, {0, 1, 2}}, {18, {0, 1, 2}}, {22, {0, 1, 2, 3}}, {23, {0, 1, 2}}, {25, {0, 1, 2, 3}},
+      {16, {0}},       {17, {0, 1, 2}}, {18, {0, 1, 2}}, {22, {0, 1, 2, 3}}, {23, {0, 1, 2}}, {25, {0, 1, 2, 3}}, {26, {0, 1, 2}},
       {27, {0}},       {29, {0, 1, 2}}, {30, {0, 1, 2}}, {32, {0, 1, 2}}, {45, {0, 1, 2}}, {46, {0, 1, 2}},
       {49, {0, 1, 2}}};
   const std::set<int32_t> NotInAgency = {18, 22, 30, 46, 49};
@@ -138,7 +139,7 @@ TEST_F(OrderBookChecks, RunOrderFollowsTheEditorsList) {
   auto List = CreateOrderBookVerifyChecks();
   std::vector<int32_t> Codes;
   for (int32_t I = 0; I < List->GetCount(); ++I) Codes.push_back(List->Check(I)->GetCheckCode());
-  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 8, 10, 19, 14, 15, 16, 17, 18, 22, 23, 25, 27, 29, 30, 32, 45, 46, 49}));
+  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 8, 10, 19, 14, 15, 16, 17, 18, 22, 23, 25, 26, 27, 29, 30, 32, 45, 46, 49}));
 }
 
 TEST_F(OrderBookChecks, EmptyListLeavesTheProtocol) {
@@ -384,6 +385,30 @@ TEST_F(OrderBookChecks, Code1NonStandardCost) {
   EXPECT_EQ(R[1].Text, "В заказе трансфера №1520/1 не задана стоимость");
   EXPECT_EQ(R[1].Kind, 1);
   EXPECT_EQ(R[2].Text, "В заказе доп.услуг №1520/4 не задана стоимость");
+}
+
+// Code 26: a tourist younger than the transfer allows is reported; one born after the order's
+// date is reported as an error and the check goes on with the others.
+TEST_F(OrderBookChecks, Code26AgeBelowTheInitialAge) {
+  auto& Transfers = Lookups->Make("Transfer", {"Id", "InitialAge", "TouristAgeMethod"});
+  TTestLookups::Add(Transfers, {V(601), V(12), V(1)});
+  TOrderBookFixture B({{"TouragencyId", V(5)}});
+  B.Row(B.Tourists(), {{"Id", V(1)}, {"FullName_multilanguage", Variant("Малышев Петя")}, {"BirthDate", D(2020, 6, 1)}});
+  B.Row(B.Tourists(), {{"Id", V(2)}, {"FullName_multilanguage", Variant("Будущий Гость")}, {"BirthDate", D(2027, 1, 1)}});
+  B.Row(B.Tourists(), {{"Id", V(3)}, {"FullName_multilanguage", Variant("Взрослый Иван")}, {"BirthDate", D(1980, 1, 1)}});
+  B.Row(B.TransferOrders(), {{"Id", V(20)}, {"OrderNumber", V(1)}, {"TransferId", V(601)},
+                             {"DepartureDateTime", D(2026, 6, 15)}});
+  for (int32_t T : {1, 2, 3}) B.Row(B.TransferTourists(), {{"Id", V(20 + T)}, {"TouristId", V(T)}});
+  B.Open();
+  for (uint8_t Mode : {0, 1, 2}) {
+    const auto R = Run(B, Mode, 26);
+    ASSERT_EQ(R.size(), 2u);
+    EXPECT_EQ(R[0].Kind, 2);
+    EXPECT_EQ(R[0].Values.at("OrderNumber"), "1520/1");
+    EXPECT_EQ(R[0].Text, "У туриста Малышев Петя возраст не соответствует разрешенному начальному возрасту в заказе: № 1520/1");
+    EXPECT_EQ(R[1].Kind, 3);
+    EXPECT_EQ(R[1].Text, "Дата рождения туриста Будущий Гость позже даты заказа: № 1520/1");
+  }
 }
 
 TEST(OrderBookCheckTexts, MultiLanguageNamesInTheDialogsLanguage) {

@@ -1,0 +1,123 @@
+#include "orders/verify/vkoOrderDetailPredicates.h"
+
+#include <cmath>
+
+#include "clientdata/pulDBClient.h"
+#include "framework/garDataFrame.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderCostFields.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcMoneyValues.h"
+
+std::function<bool(const std::string& Name)>& OrderBookRightHook() {
+  static std::function<bool(const std::string&)> Hook;
+  return Hook;
+}
+
+bool HasOrderBookRight(const std::string& Name) {
+  if (OrderBookRightHook()) return OrderBookRightHook()(Name);
+  return HasVkoReferenceBookPrivilege(Name, 1);
+}
+
+namespace {
+TpulCustomClientDataSet& Rows(TpulCustomDataFrame* Frame) { return *FrameClientDataSet(Frame); }
+bool Has(TDataSet& D, const char* Name) { return D.FindField(Name) != nullptr; }
+bool Flag(TDataSet& D, const char* Name) { return VarToBoolOrFalse(FieldValueOrNull(D, Name)); }
+bool Invoiced(uint8_t State) { return State >= 3 && State <= 8; }
+bool IsNew(TpulCustomClientDataSet& D) { return IsRecordInserted(D); }
+bool OldConfirmed(TDataSet& D) { return VarToBoolOrFalse(FieldOldValue(D, "IsConfirmed")); }
+}  // namespace
+
+bool CanAvoidOrderDetailRow(TpulCustomDataFrame* DetailFrame, uint8_t InvoiceState) {
+  TpulCustomClientDataSet& D = Rows(DetailFrame);
+  if (Has(D, "ClasterState") && VarToIntOrZero(D.FieldByName("ClasterState")->Value()) == 1) return false;
+  if (!D.Active() || D.IsEmpty()) return false;
+  if (IsNew(D)) return false;
+  if (Has(D, "IsAvoided") && Flag(D, "IsAvoided")) return false;
+  if (Has(D, "IsNecessary") && Flag(D, "IsNecessary")) return false;
+  if (Invoiced(InvoiceState)) return true;
+  if (VarIsEmptyValue(D.FieldByName("IsConfirmed")->Value())) return true;
+  return OldConfirmed(D);
+}
+
+bool MustAvoidOrderDetailRow(TpulCustomDataFrame*, TpulCustomDataFrame* DetailFrame, uint8_t InvoiceState, bool Force) {
+  TpulCustomClientDataSet& D = Rows(DetailFrame);
+  if (!D.Active() || D.IsEmpty()) return false;
+  if (IsNew(D)) return false;
+  if (Has(D, "IsAvoided") && Flag(D, "IsAvoided")) return false;
+  if (Has(D, "IsNecessary") && !Force && Flag(D, "IsNecessary")) return HasOrderBookRight("asoOrderBookDeleteNecessaryService");
+  if (D.FieldByName("IsConfirmed")->Value().IsNull()) return Force || Invoiced(InvoiceState);
+  return OldConfirmed(D);
+}
+
+uint8_t GetOrderDetailDeleteState(TpulCustomDataFrame* DetailFrame, bool AgencyEdition) {
+  TpulCustomClientDataSet& D = Rows(DetailFrame);
+  if (!D.Active() || D.IsEmpty()) return 2;
+  if (Flag(D, "IsAvoided")) return 3;
+  if (Flag(D, "IsNecessary")) {
+    if (AgencyEdition) return 4;
+    return HasOrderBookRight("asoOrderBookDeleteNecessaryService") ? 0 : 4;
+  }
+  return 0;
+}
+
+bool CanChangeAvoidedDetail(TpulCustomDataFrame* DetailFrame) {
+  TpulCustomClientDataSet& D = Rows(DetailFrame);
+  if (!D.Active() || D.IsEmpty()) return false;
+  if (!Flag(D, "IsAvoided")) return true;
+  if (GetApplicationEnvironmentKind() == 1) return false;
+  if (TField* S = D.FindField("SupplierPenaltyValue"); S && !S->IsNull() && HasMoneyValueBlobAmount(S)) return false;
+  if (TField* C = D.FindField("CustomerPenaltyValue")) return C->IsNull() || !HasMoneyValueBlobAmount(C);
+  return true;
+}
+
+void CopyAvoidedServiceRow(TDataSet& Source, TpulCustomClientDataSet& Target) {
+  static const char* const From[] = {"ServiceId", "BeginDate", "EndDate", "OrderAmount", "IncludeToVoucher", "IsNecessary",
+                                     "IsConfirmed", "AvoidanceDateTime", "RealCustomerValue", "NonstandardServiceId",
+                                     "NominalCostValue", "CostValue", "CommissionValue"};
+  static const char* const To[] = {"ServiceId", "BeginDate", "EndDate", "OrderAmount", "IncludeToVoucher", "IsNecessary",
+                                   "IsConfirmed", "AvoidanceDateTime", "CustomerPenaltyValue", "NonstandardServiceId",
+                                   "NominalCostValue", "CostValue", "CommissionValue"};
+  Target.Insert();
+  for (size_t I = 0; I < std::size(From); ++I) Target.FieldByName(To[I])->SetValue(Source.FieldByName(From[I])->Value());
+  Target.FieldByName("IsNecessary")->SetValue(Variant(false));
+  Target.FieldByName("IsAvoided")->SetValue(Variant(true));
+  auto Money = [&](const char* Name, Variant& Amount, Variant& Add, Variant& CurrencyId, Variant& Percent) {
+    const Variant Packet = Source.FieldByName(Name)->Value();
+    if (VarIsEmptyValue(Packet)) return false;
+    ParseMoneyValuePacket(Packet, Amount, Add, CurrencyId, Percent);
+    if (!Amount.IsNull()) Amount = Variant(std::fabs(VarToFloatDef(Amount, 0)));
+    return true;
+  };
+  Variant Amount, Add, CurrencyId, Percent;
+  if (Money("CostValue", Amount, Add, CurrencyId, Percent)) {
+    Target.FieldByName("Cost")->SetValue(Amount);
+    Target.FieldByName("CostCurrencyId")->SetValue(CurrencyId);
+  }
+  if (Money("NominalCostValue", Amount, Add, CurrencyId, Percent)) {
+    Target.FieldByName("NominalCost")->SetValue(Amount);
+    Target.FieldByName("NominalCurrencyId")->SetValue(CurrencyId);
+  }
+  if (Money("CommissionValue", Amount, Add, CurrencyId, Percent)) {
+    Target.FieldByName("CommissionSum")->SetValue(Amount);
+    Target.FieldByName("CommissionPercent")->SetValue(Percent);
+    Target.FieldByName("CommissionCurrencyId")->SetValue(CurrencyId);
+  }
+  UnpackCostValueFields(Target);
+  Target.Post();
+}
+
+bool CanAvoidTripSeat(TpulCustomDataFrame* SeatFrame, uint8_t InvoiceState) {
+  TpulCustomClientDataSet& D = Rows(SeatFrame);
+  bool Candidate = VarToIntOrZero(FieldValueOrNull(D, "TouristTypeId")) != 2;
+  if (!Candidate) {
+    TpulCustomClientDataSet* Services = GetNestedDataSet(D, "vko_TranspOrderService");
+    Candidate = Services && Services->Active() && !Services->IsEmpty() &&
+                Services->ExpressionExists(
+                    "IsAvoided=False and (IsNecessary=True or (IsNecessary=False and (IsConfirmed=True or IsConfirmed is null)))",
+                    {}, 0);
+  }
+  if (Candidate && CanAvoidOrderDetailRow(SeatFrame, InvoiceState)) return true;
+  return Flag(D, "IsReserved") && !Flag(D, "IsAvoided");
+}
