@@ -14,6 +14,7 @@
 #include "runtime/pulCodePage.h"
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
+#include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "orders/boxes/vkoOrderCalcPriceDlg.h"
@@ -170,6 +171,14 @@ TEST(OrderBoxesEndToEnd, DemoBook2001IsChangedAndSavedThroughItsBox) {
     ASSERT_TRUE(Box->PostOrder());
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Box, "OrderBoxesEndToEndBook2001").empty());
+    SetModalFormTestHook([](TpulForm& F) {
+      // The protocol of the save's checks: passed over as far as it allows.
+      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
+        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
+        return;
+      }
+      ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString();
+    });
     ASSERT_TRUE(Editor->Apply());
   }
   {

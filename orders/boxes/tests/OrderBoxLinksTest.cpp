@@ -16,6 +16,7 @@
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "runtime/pulVariants.h"
+#include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
@@ -69,6 +70,11 @@ struct TLinksTest : ::testing::Test {
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1200, 760);
     SetModalFormTestHook([this](TpulForm& F) {
+      // The protocol of the save's checks: passed over as far as it allows.
+      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
+        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
+        return;
+      }
       if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
       std::vector<std::string> Try = {"OK", "Yes"};
       if (!Answers.empty()) {

@@ -14,6 +14,7 @@
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
+#include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
@@ -50,6 +51,11 @@ struct TAbodeBoxTest : ::testing::Test {
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1280, 820);
     SetModalFormTestHook([this](TpulForm& F) {
+      // The protocol of the save's checks: passed over as far as it allows.
+      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
+        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
+        return;
+      }
       if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
       for (const char* B : {"OK", "Yes"})
         if (auto* Button = F.findChild<TpulButton*>(B)) {
