@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include "testkit/pulDialogAnswers.h"
 #include "testkit/OrderBookServerTest.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/pulControls.h"
@@ -39,19 +40,12 @@ struct TPagesTest : ::testing::Test {
     (void)Registered;
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1200, 760);
-    SetModalFormTestHook([this](TpulForm& F) {
-      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-      for (const char* B : {"OK", "Yes"})
-        if (auto* Button = F.findChild<TpulButton*>(B)) {
-          Button->click();
-          return;
-        }
-    });
+    AnswerModalFormsYes(Messages);
   }
   void TearDown() override {
     Editor.reset();
     OrderBookConnectHook() = nullptr;
-    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+    FailUnansweredModalForms();
   }
   TvkoOrderItemEditBox* OpenKind(int32_t Kind) {
     for (TpulAction* A : Editor->TourPointActions())

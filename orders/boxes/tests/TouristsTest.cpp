@@ -9,6 +9,7 @@
 #include <set>
 #include <gtest/gtest.h>
 
+#include "testkit/pulDialogAnswers.h"
 #include "testkit/OrderBookServerTest.h"
 #include "runtime/pulCodePage.h"
 #include "controls/pulControls.h"
@@ -81,17 +82,10 @@ struct TOwner : IvkoOrderBookTouristListEdit {
 struct TWarnings {
   std::vector<std::string> Messages;
   TWarnings() {
-    SetModalFormTestHook([this](TpulForm& F) {
-      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-      for (const char* B : {"OK", "Yes"})
-        if (auto* Button = F.findChild<TpulButton*>(B)) {
-          Button->click();
-          return;
-        }
-    });
+    AnswerModalFormsYes(Messages);
   }
   ~TWarnings() {
-    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+    FailUnansweredModalForms();
   }
 };
 

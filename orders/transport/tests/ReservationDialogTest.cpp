@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "testkit/pulDialogAnswers.h"
 #include "appserver/tests/TestFronts.h"
 #include "appserver/tests/TestLogin.h"
 #include "connection/pulDispatchAppServer.h"
@@ -57,19 +58,12 @@ struct TDialogTest : ::testing::Test {
       D.Open();
       return D.Data();
     };
-    SetModalFormTestHook([this](TpulForm& F) {
-      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-      for (const char* B : {"OK", "Yes"})
-        if (auto* Button = F.findChild<TpulButton*>(B)) {
-          Button->click();
-          return;
-        }
-    });
+    AnswerModalFormsYes(Messages);
   }
   void TearDown() override {
     OrderBookModuleHook() = nullptr;
     TranspQuotaListHook() = nullptr;
-    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+    FailUnansweredModalForms();
   }
   static TvkoTripRecord Trip(int32_t TripId, double Date) {
     TvkoTripRecord T;

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include "testkit/pulDialogAnswers.h"
 #include "appserver/tests/TestLogin.h"
 #include "clientdata/pulDataFrame.h"
 #include "connection/pulConnectionBroker.h"
@@ -63,14 +64,7 @@ struct TTripBoxTest : ::testing::Test {
       D.Open();
       return D.Data();
     };
-    SetModalFormTestHook([this](TpulForm& F) {
-      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-      for (const char* B : {"OK", "Yes"})
-        if (auto* Button = F.findChild<TpulButton*>(B)) {
-          Button->click();
-          return;
-        }
-    });
+    AnswerModalFormsYes(Messages);
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1200, 760);
   }
@@ -80,7 +74,7 @@ struct TTripBoxTest : ::testing::Test {
     OrderBookModuleHook() = nullptr;
     TranspQuotaListHook() = nullptr;
     TranspBoardHook() = nullptr;
-    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+    FailUnansweredModalForms();
   }
   TvkoOrderBookTripOrderEditBox* OpenTransport() {
     for (TpulAction* A : Editor->TourPointActions())

@@ -1,0 +1,31 @@
+// Modal forms in widget tests: answered by a button, their message kept for the test to read, or
+// failed when nobody answers them.
+#pragma once
+
+#include <QLabel>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "controls/pulControls.h"
+#include "controls/pulForms.h"
+
+// Every modal form is answered with the first of its buttons "OK" and "Yes"; the text of its
+// "Message" label is appended to Messages (which must outlive the hook).
+inline void AnswerModalFormsYes(std::vector<std::string>& Messages) {
+  SetModalFormTestHook([&Messages](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    for (const char* B : {"OK", "Yes"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) {
+        Button->click();
+        return;
+      }
+  });
+}
+
+// The test program's default: a modal form nobody answers fails the test.
+inline void FailUnansweredModalForms() {
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+}
