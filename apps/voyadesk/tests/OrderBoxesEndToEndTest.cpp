@@ -126,6 +126,7 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
       Dialog.bCancel->click();
     }
     EXPECT_EQ(Tourists->RecordCount(), Before);
+    SetModalFormTestHook(nullptr);  // the hook keeps Shown, which ends with this block
   }
   App->Stop();
   FinalizeVkc();
