@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "connection/ui/tests/DialogAnswers.h"
-#include "testkit/TestServer.h"
+#include "testkit/DesktopTestKit.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
 #include "controls/grid/garGridColumn.h"
@@ -32,28 +32,27 @@
 
 #include "appserver/AppServerDatabase.h"
 
+// Demo book 1001 opened in an editor, on its hotel order's box (nullptr when it does not get there).
+TvkoOrderItemEditBox* OpenHotelBox(TvkoOrderBookEditFrame& Editor) {
+  Editor.resize(1200, 760);
+  if (!Editor.Edit(Variant(1001), false)) return nullptr;
+  Editor.show();
+  for (TpulAction* A : Editor.TourPointActions())
+    if (A->Tag() == 101) return Editor.NavigateTo(A) ? dynamic_cast<TvkoOrderItemEditBox*>(Editor.GetCurrentOrderBox()) : nullptr;
+  return nullptr;
+}
+
+
 TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
   InitializeVkc();  // the tourism layer joins the session, as the program's start does
-  QTemporaryDir Dir;
-  TStandIn Server(Dir.path().toStdString());
-  ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
-  ASSERT_TRUE(App->Started());
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifClientApplication* App = Client.App;
   RegisterOrderItemEditBoxes();
   {
     std::vector<std::string> Errors;
     auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    Editor->resize(1200, 760);
-    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-    Editor->show();
-    TpulAction* Hotel = nullptr;
-    for (TpulAction* A : Editor->TourPointActions())
-      if (A->Tag() == 101) Hotel = A;
-    ASSERT_NE(Hotel, nullptr);
-    ASSERT_TRUE(Editor->NavigateTo(Hotel));
-    auto* Box = dynamic_cast<TvkoOrderItemEditBox*>(Editor->GetCurrentOrderBox());
+    TvkoOrderItemEditBox* Box = OpenHotelBox(*Editor);
     ASSERT_NE(Box, nullptr);
     Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
     TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
@@ -138,26 +137,14 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
 // the change and read the save's keys byte for byte.
 TEST(OrderBoxesEndToEnd, DemoBook2001IsChangedAndSavedThroughItsBox) {
   InitializeVkc();
-  QTemporaryDir Dir;
-  TStandIn Server(Dir.path().toStdString());
-  ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
-  ASSERT_TRUE(App->Started());
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifClientApplication* App = Client.App;
   RegisterOrderItemEditBoxes();
   {
     std::vector<std::string> Errors;
     auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    Editor->resize(1200, 760);
-    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-    Editor->show();
-    TpulAction* Hotel = nullptr;
-    for (TpulAction* A : Editor->TourPointActions())
-      if (A->Tag() == 101) Hotel = A;
-    ASSERT_NE(Hotel, nullptr);
-    ASSERT_TRUE(Editor->NavigateTo(Hotel));
-    auto* Box = dynamic_cast<TvkoOrderItemEditBox*>(Editor->GetCurrentOrderBox());
+    TvkoOrderItemEditBox* Box = OpenHotelBox(*Editor);
     ASSERT_NE(Box, nullptr);
     ASSERT_TRUE(Box->GetDataFrame()->Edit());
     Box->GetDataFrame()->GetDataSet()->FieldByName("SupplierOrderNumber")->SetAsString("SUP-2001");
@@ -183,7 +170,7 @@ TEST(OrderBoxesEndToEnd, DemoBook2001IsChangedAndSavedThroughItsBox) {
     ASSERT_TRUE(Editor->Apply());
   }
   {
-    TAppServerDatabase Db(Dir.path().toStdString() + "/appserver.db");
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
     std::lock_guard G(Db.Lock());
     auto R = Db.Query("SELECT SupplierOrderNumber FROM vko_abodeorder WHERE Id = 20001");
     ASSERT_EQ(R.Rows.size(), 1u);
