@@ -1,4 +1,5 @@
 #include "appserver/AppServerCatalog.h"
+#include "appserver/OrderBookAvoidance.h"
 #include "appserver/OrderBoxCalls.h"
 
 #include "appserver/DomainTourism.h"
@@ -91,6 +92,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   ExtendOrderBoxes(Catalog);
   AddOrderBoxLinksDomain(Catalog);
   ExtendTransport(Catalog);
+  ExtendOrderBookAvoidance(Catalog);
   RegisterTourismSubsystems(Catalog);
   Catalog.AddDomain(RightsDomain());
   Catalog.BindDescriptors();

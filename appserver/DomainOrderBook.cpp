@@ -14,6 +14,7 @@
 #include "appserver/AppServerPackets.h"
 #include "AppServerSql.h"
 #include "appserver/DomainOrderBook.h"
+#include "appserver/OrderBookAvoidance.h"
 #include "protocol/protOrderBook.h"
 #include "protocol/protOrderBookData.h"
 #include "appserver/DomainOrderBookList.h"
@@ -414,18 +415,6 @@ int32_t IntParam(const std::vector<TAppServerParam>& Params, const std::string& 
   return 0;
 }
 
-// A value the client's dataset put among its extra values: the framework's datasets send them
-// inside the inner owner data, beside the session's link data.
-Variant ExtraValue(const Variant& OwnerData, const std::string& Key) {
-  if (!VarIsArray(OwnerData)) return Variant();
-  const Variant Inner = GetNamedValue(OwnerData, InnerOwnerDataKey);
-  if (VarIsArray(Inner)) {
-    const Variant V = GetNamedValue(Inner, Key);
-    if (!V.IsEmpty()) return V;
-  }
-  return GetNamedValue(OwnerData, Key);
-}
-
 // The tariffs a book names (its own and its orders'), or the ids a reload asks for.
 Variant ReadOrderBookTariffs(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
   auto& Db = Server.Database();
@@ -471,6 +460,18 @@ Variant ReadOrderBookTariffs(TAppServer& Server, const std::vector<TAppServerPar
 }
 
 }  // namespace
+
+// A value the client's dataset put among its extra values: the framework's datasets send them
+// inside the inner owner data, beside the session's link data.
+Variant ExtraValue(const Variant& OwnerData, const std::string& Key) {
+  if (!VarIsArray(OwnerData)) return Variant();
+  const Variant Inner = GetNamedValue(OwnerData, InnerOwnerDataKey);
+  if (VarIsArray(Inner)) {
+    const Variant V = GetNamedValue(Inner, Key);
+    if (!V.IsEmpty()) return V;
+  }
+  return GetNamedValue(OwnerData, Key);
+}
 
 Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params, const TprotDataSet* Declared) {
   std::lock_guard Guard(Db.Lock());
@@ -551,6 +552,7 @@ Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, const 
     const Variant Operations = ExtraValue(OwnerData, InvoiceOperationsKey);
     if (!Operations.IsEmpty() && !Operations.IsNull()) ApplyInvoiceOperations(Db, Saver.BookId, Operations);
     RecordOrderBookSave(Db, Saver.BookId, OwnerData);
+    ApplyOrderBookAvoidance(Db, Saver.BookId, OwnerData);
     Db.Commit();
   } catch (...) {
     Db.Rollback();

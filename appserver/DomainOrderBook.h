@@ -15,6 +15,9 @@ inline const std::string InnerOwnerDataKey = "{A9DC5080-41F6-4023-A212-28365D7FB
 // The save's extra value that lists the invoice operations.
 inline const std::string InvoiceOperationsKey = "{9A0D00CC-C2A5-4AB0-B52F-1A9D6D5CB3BD}";
 
+// A value the client's dataset put among its extra values (inside the inner owner data, or beside it).
+Variant ExtraValue(const Variant& OwnerData, const std::string& Key);
+
 // The book named by the parameter Id with its whole tree, or the empty tree without one.
 // Declared: the book's fields as the contract declares them (else as its tables do).
 Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params,

@@ -28,9 +28,7 @@ Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, in
   const std::vector<TOrderCalcRequest> Orders = ReadOrderCalcRequests(Requests);
   if (Mode == 1) return CalculateOrderPriceDetails(Db, Orders);
   std::lock_guard Guard(Db.Lock());
-  std::vector<TDemoPenaltyRule> Rules;
-  for (const auto& R : Db.Query("SELECT DaysBefore, CustomerPercent, SupplierPercent FROM vko_demopenaltyrule").Rows)
-    Rules.push_back({static_cast<int32_t>(R[0].AsInt64()), R[1].AsDouble(), R[2].AsDouble()});
+  const std::vector<TDemoPenaltyRule> Rules = DemoPenaltyRules(Db);
   const TDemoPriceLookup Prices = DemoPriceLookup(Db);
   const int32_t Today = static_cast<int32_t>(std::floor(NowUTC().Value));
 

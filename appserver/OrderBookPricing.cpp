@@ -120,13 +120,18 @@ TOrderCalcLineResult PriceOrderCalcLine(int32_t OrderType, const TOrderCalcLine&
   R.Commission = Percent(R.Sale, 10);
   if (Line.IsAvoided == 1) {
     const int32_t Left = Line.BeginDate - Today;
-    std::vector<TDemoPenaltyRule> Sorted = Rules;
-    std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) { return A.DaysBefore < B.DaysBefore; });
+    std::vector<TDemoPenaltyRule> Sorted;
+    for (const auto& Rule : Rules)
+      if (Rule.OrderType == 0 || Rule.OrderType == OrderType) Sorted.push_back(Rule);
+    std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) {
+      if (A.DaysBefore != B.DaysBefore) return A.DaysBefore < B.DaysBefore;
+      return A.OrderType > B.OrderType;
+    });
     R.Penalty = true;
     for (const auto& Rule : Sorted)
       if (Left <= Rule.DaysBefore) {
-        R.CustomerPenalty = Percent(R.Sale, Rule.CustomerPercent);
-        R.SupplierPenalty = Percent(R.Nominal, Rule.SupplierPercent);
+        R.CustomerPenalty = Percent(R.Sale, Rule.CustomerPercent) + Rule.CustomerAmount;
+        R.SupplierPenalty = Percent(R.Nominal, Rule.SupplierPercent) + Rule.SupplierAmount;
         break;
       }
   }

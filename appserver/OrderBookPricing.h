@@ -54,9 +54,13 @@ struct TDemoPrice {
   Currency Nominal, Sale;
   bool PerDay = false;
 };
+// A rule of one order kind (0: of every kind) charges a percent of the price and a fixed amount
+// in the price's currency.
 struct TDemoPenaltyRule {
   int32_t DaysBefore = 0;
   double CustomerPercent = 0, SupplierPercent = 0;
+  int32_t OrderType = 0;
+  Currency CustomerAmount = {}, SupplierAmount = {};
 };
 // Finds the price of an object of an order kind (101 hotel, 102 trip, 103 transfer, 104 service).
 using TDemoPriceLookup = std::function<std::optional<TDemoPrice>(int32_t OrderType, int32_t ObjectId)>;
@@ -72,7 +76,8 @@ struct TOrderCalcLineResult {
 
 // Prices a line: hotel places by the days of their period (first to last night), services by day (or unit) times
 // quantity, trips per seat, transfers per tourist; packet lines are part of their place's price.
-// A cancelled line is charged by the first rule (fewest days first) whose DaysBefore reaches the
-// days left until the line begins, counted from Today (a day number).
+// A cancelled line is charged by the first rule of its kind or of every kind (fewest days first, the
+// kind's own first among equals) whose DaysBefore reaches the days left until the line begins,
+// counted from Today (a day number).
 TOrderCalcLineResult PriceOrderCalcLine(int32_t OrderType, const TOrderCalcLine& Line, const TDemoPriceLookup& Prices,
                                         const std::vector<TDemoPenaltyRule>& Rules, int32_t Today);

@@ -11,6 +11,20 @@
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 
+std::vector<TDemoPenaltyRule> DemoPenaltyRules(TAppServerDatabase& Db) {
+  std::vector<TDemoPenaltyRule> Rules;
+  const auto Rows = Db.Query("SELECT DaysBefore, CustomerPercent, SupplierPercent, OrderType, CustomerAmount, "
+                             "SupplierAmount FROM vko_demopenaltyrule").Rows;
+  for (const auto& R : Rows) {
+    TDemoPenaltyRule Rule{static_cast<int32_t>(R[0].AsInt64()), R[1].AsDouble(), R[2].AsDouble()};
+    if (!R[3].IsNull()) Rule.OrderType = static_cast<int32_t>(R[3].AsInt64());
+    if (!R[4].IsNull()) Rule.CustomerAmount = Currency::FromDouble(R[4].AsDouble());
+    if (!R[5].IsNull()) Rule.SupplierAmount = Currency::FromDouble(R[5].AsDouble());
+    Rules.push_back(Rule);
+  }
+  return Rules;
+}
+
 TDemoPriceLookup DemoPriceLookup(TAppServerDatabase& Db) {
   return [&Db](int32_t OrderType, int32_t ObjectId) -> std::optional<TDemoPrice> {
     auto R = Db.Query("SELECT CurrencyId, NominalPrice, SalePrice, PerDay FROM vko_demoprice "
@@ -61,9 +75,7 @@ int32_t FirstDayOfMonth(int32_t Day) {
 
 Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOrderCalcRequest>& Orders) {
   std::lock_guard Guard(Db.Lock());
-  std::vector<TDemoPenaltyRule> Rules;
-  for (const auto& R : Db.Query("SELECT DaysBefore, CustomerPercent, SupplierPercent FROM vko_demopenaltyrule").Rows)
-    Rules.push_back({static_cast<int32_t>(R[0].AsInt64()), R[1].AsDouble(), R[2].AsDouble()});
+  const std::vector<TDemoPenaltyRule> Rules = DemoPenaltyRules(Db);
   const TDemoPriceLookup Prices = DemoPriceLookup(Db);
   const int32_t Today = static_cast<int32_t>(std::floor(NowUTC().Value));
 

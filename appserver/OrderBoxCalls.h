@@ -19,6 +19,8 @@ Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOr
 // a type (none when the tariff is empty, unknown, of another type or closed).
 TDemoPriceLookup DemoPriceLookup(TAppServerDatabase& Db);
 std::optional<double> DemoTariffPercent(TAppServerDatabase& Db, const Variant& TariffId, int32_t TariffType);
+// The demo penalty rules of cancelled lines (the caller holds the database's lock).
+std::vector<TDemoPenaltyRule> DemoPenaltyRules(TAppServerDatabase& Db);
 // Amount × Percent / 100, to four decimals, halves away from zero.
 Currency DemoPercent(Currency Amount, double Percent);
 

@@ -40,7 +40,7 @@ constexpr const TprotCall* TourismCommonCalls[] = {&protTourism::SubmitPersonIds
 constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices,       &protOrderBook::CustomerBalance,
                                                &protOrderBook::SetCommentsReadTime,   &protOrderBook::EVoucherGatewayOfBook,
                                                &protOrderBook::EVoucherGatewayOfNewBook, &protTourism::CustomerEnvironment,
-                                               &protOrderBook::PromoMemberCode,
+                                               &protOrderBook::PromoMemberCode, &protOrderBook::OrderBookAvoidanceData,
                                                &protTransport::PriceContext, &protTransport::SpecifiedPrice,
                                                &protTransport::ReservationLine, &protTransport::ReserveTrip,
                                                &protTransport::CancelReservation, &protTransport::AvoidConditions,

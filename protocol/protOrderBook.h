@@ -16,6 +16,15 @@ inline constexpr char Module[] = "OrderBook";
 inline constexpr TprotArg CalculatePricesArgs[] = {protLinkArg, {"Requests", T::Any}, {"Mode", T::Integer}, {"Answer", T::Any, Ref}};
 inline constexpr TprotCall CalculatePrices{Module, 318, "CalculatePrices", TprotSession::Link, CalculatePricesArgs, T::Any,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
+// The annulment of orders of a book: whether the caller is not the agency client, the book's Id,
+// the chosen order numbers (a byte array of 32-bit integers; Null: the whole book), the annulment
+// moment (UTC) and False; the penalty rows and their texts (two data packets) by reference.
+inline constexpr TprotArg OrderBookAvoidanceDataArgs[] = {
+    protLinkArg, {"NotAgentClient", T::Boolean}, {"OrderBookId", T::Integer}, {"OrderNumbers", T::Any},
+    {"Moment", T::DateTime}, {"Reserved", T::Boolean}, {"PenaltyData", T::Any, Ref}, {"TextData", T::Any, Ref}};
+inline constexpr TprotCall OrderBookAvoidanceData{Module, 315, "OrderBookAvoidanceData", TprotSession::Link,
+                                                  OrderBookAvoidanceDataArgs, T::Any,
+    protReadRight(protSecurity::adOrderBook.Name, protRightEdit, rfDocument)};
 // The payment reference date and the wallet; six values.
 inline constexpr TprotArg CustomerBalanceArgs[] = {protLinkArg, {"ReferenceDate", T::Any}, {"WalletId", T::Any}};
 inline constexpr TprotCall CustomerBalance{Module, 302, "CustomerBalance", TprotSession::Link, CustomerBalanceArgs, T::Array,

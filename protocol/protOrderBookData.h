@@ -129,6 +129,7 @@ inline constexpr char NominalCurrencyId[] = "NominalCurrencyId";
 inline constexpr char NominalTariffId[] = "NominalTariffId";
 inline constexpr char NonStandardServiceId[] = "NonStandardServiceId";
 inline constexpr char Note[] = "Note";
+inline constexpr char OrderBookOperation[] = "OrderBookOperation";
 inline constexpr char NumberPosition[] = "NumberPosition";
 inline constexpr char OnceOnlySupplierId[] = "OnceOnlySupplierId";
 inline constexpr char Order[] = "Order";

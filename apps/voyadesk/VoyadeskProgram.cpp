@@ -30,6 +30,7 @@
 #include "tourism/common/vkcStartup.h"
 #include "tourism/boxes/vkcTouristProfileEditStartup.h"
 #include "orders/verify/vkoOrderBookVerifyGUI.h"
+#include "orders/editor/vkoOrderBookAvoidCommand.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
@@ -137,6 +138,9 @@ void InitializeVoyadesk() {
   };
   // The order book checks' links ("Исправить").
   InitializeOrderBookVerify();
+  // The order book list's "Проверить" and "Аннулировать" run in the book's editor once it is shown.
+  TvkoOrderBookEditFrame::CheckOrderBookHook() = [](TvkoOrderBookEditFrame& Editor) { Editor.aCheckOrderBook->trigger(); };
+  TvkoOrderBookEditFrame::AvoidOrderBookHook() = [](TvkoOrderBookEditFrame& Editor) { AvoidOrderBookInEditor(Editor); };
   VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
   ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
   // Print forms see the tourism lookups and text functions while a frame prints.
@@ -151,6 +155,8 @@ void FinalizeVoyadesk() {
   VkcShowWarningHook() = nullptr;
   UnregisterHotelOrders();
   TvkoOrderBookEditFrame::TouristsDialogHook() = nullptr;
+  TvkoOrderBookEditFrame::CheckOrderBookHook() = nullptr;
+  TvkoOrderBookEditFrame::AvoidOrderBookHook() = nullptr;
   FinalizeOrderBookVerify();
   FinalizeOrderBookModel();
   FinalizeOrderBookDocuments();

@@ -188,7 +188,7 @@ TvkoOrderBookEditFrame::TvkoOrderBookEditFrame(QWidget* Owner) : TgarDBEditFrame
   auto TreeBefore = Root->BeforeApplyUpdates;
   Root->BeforeApplyUpdates = [this, TreeBefore](TDataSet* D, Variant& OwnerData) {
     WriteOrderBookSaveValues(FSaveValues, CurrentEmployeeId(), [&](Variant& O) { if (TreeBefore) TreeBefore(D, O); },
-                             RemoteOrdersDelta(), AvoidanceText(), std::string(), OwnerData);
+                             RemoteOrdersDelta(), AvoidanceText(), AvoidancePenaltyBytes(), OwnerData);
   };
   Root->AfterApplyUpdates = [this](TDataSet*, Variant& OwnerData) {
     static_cast<TvkoOrderBookEditorBook*>(FBook.get())->ClearReservations();
@@ -212,6 +212,13 @@ std::string TvkoOrderBookEditFrame::AvoidanceText() {
   TField* F = Book ? Book->FindField("_AvoidanceDateTime") : nullptr;
   // ISO 8601: the server reads the same text whatever the user's locale.
   return F && !F->IsNull() ? FormatServerDateText(F->Value(), false) : std::string();
+}
+
+std::string TvkoOrderBookEditFrame::AvoidancePenaltyBytes() {
+  // The penalty info of an order book annulment goes with the save that carries it.
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  auto* F = Book ? dynamic_cast<TBlobField*>(Book->FindField("_PenaltyInfoData")) : nullptr;
+  return F && !F->IsNull() ? F->BlobBytes() : std::string();
 }
 
 Variant TvkoOrderBookEditFrame::RemoteOrdersDelta() {

@@ -241,6 +241,7 @@ public:
   std::vector<int32_t>& KeptIds() { return FKeptIds; }
   Variant CurrentEmployeeId();
   std::string AvoidanceText();
+  std::string AvoidancePenaltyBytes();
   Variant RemoteOrdersDelta();
   void WriteCancelValues(Variant& OwnerData);
 

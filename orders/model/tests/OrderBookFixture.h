@@ -195,6 +195,7 @@ inline std::vector<TColumn> OrderBookColumns() {
           {"IssuePrepayPercent", ftFloat},
           {"BeginDate", ftDateTime},
           {"EndDate", ftDateTime},
+          {"OrderBookOperation"},
           {dfnNonstandardService, ftDataSet, 0,
            {{"Id"}, {"ServiceTypeId"}, {"ServiceMethod"}, {"IsIndividual", ftBoolean}, {"Name_multilanguage", ftString, 100}}},
           {dfnOrderBookHistory, ftDataSet, 0,

@@ -1,4 +1,4 @@
-#include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/model/vkoOrderBookModuleCall.h"
 
 #include <memory>
 

@@ -1,0 +1,513 @@
+// The annulment of an order book's orders on the stand-in: the annulment data of the chosen orders
+// (call 315: one penalty row per place, seat, transfer tourist, service and custom order that is
+// not annulled yet, priced by the demo price list and charged by the penalty rules of its kind for
+// the days left at the annulment moment), and the annulment a save carries (the book's
+// OrderBookOperation 4 with the penalty info bytes under the save's annulment key): the orders of
+// the info are annulled and each row's penalties written.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "AppServerSql.h"
+#include "appserver/AppServerCalls.h"
+#include "appserver/AppServerCatalog.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerSession.h"
+#include "appserver/DomainOrderBook.h"
+#include "appserver/OrderBookAccess.h"
+#include "appserver/OrderBookAvoidance.h"
+#include "appserver/OrderBookPricing.h"
+#include "appserver/OrderBoxCalls.h"
+#include "clientdata/pulDBClient.h"
+#include "protocol/protOrderBook.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+const char* const AvoidanceKey = "{E4F5D453-B203-489C-B09C-E47559EE154E}";
+
+int32_t IntOf(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0 : static_cast<int32_t>(V.AsInt64()); }
+double DayOf(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0 : V.AsDouble(); }
+
+struct TPenaltyRow {
+  int32_t OrderType = 0, OrderNumber = 0;
+  int32_t Ref1 = 0, Ref2 = 0, Ref3 = 0;
+  Variant TouristId, TouristTypeId;
+  std::optional<TOrderCalcLineResult> Price;  // none: no price, so no penalty can be computed
+  bool SupplierNoPenalty = false;
+  double Begin = 0;          // the start of the service (local day and time)
+  double OrderDateTime = 0;  // when it was ordered
+  // What the row's description reads.
+  Variant HotelId, RoomCategoryId, RoomPlacingId, TripId, TransferId, ServiceId, ServiceSetId, BeginDate, EndDate,
+      OrderAmount, DeparturePointId, ArrivalPointId, TransportClassId, Refundable, OrderClsid, OrderData;
+};
+
+class TAvoidanceReader {
+public:
+  TAvoidanceReader(TAppServerDatabase& Db, TDateTime Moment) : FDb(Db), FPrices(DemoPriceLookup(Db)), FRules(DemoPenaltyRules(Db)) {
+    FToday = static_cast<int32_t>(std::floor(Moment.Value));
+  }
+  std::vector<TPenaltyRow> Rows;
+
+  void ReadBook(int32_t BookId, const std::vector<int32_t>& Numbers) {
+    auto Wanted = [&](const Variant& Number) {
+      if (Numbers.empty()) return true;
+      for (int32_t N : Numbers)
+        if (N == IntOf(Number)) return true;
+      return false;
+    };
+    const Variant Book = Variant(BookId);
+    for (const auto& O : FDb.Query("SELECT Id, OrderNumber, SupplierId, OrderDateTime, HotelId, RoomCategoryId, BeginDate, "
+                                   "EndDate FROM vko_abodeorder WHERE OrderBookId = :b ORDER BY OrderNumber, Id",
+                                   {{"b", Book}}).Rows) {
+      if (!Wanted(O[1])) continue;
+      for (const auto& P : FDb.Query("SELECT p.Id, p.TouristId, p.TouristTypeId, r.Id, r.RoomPlacingId FROM vko_abodeorderplace p "
+                                     "JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId WHERE r.AbodeOrderId = :o "
+                                     "AND COALESCE(r.IsAvoided, 0) = 0 ORDER BY r.Id, p.Id",
+                                     {{"o", O[0]}}).Rows) {
+        TPenaltyRow R = Order(101, O);
+        R.Ref2 = IntOf(P[3]);
+        R.Ref3 = IntOf(P[0]);
+        R.TouristId = P[1];
+        R.TouristTypeId = P[2];
+        R.HotelId = O[4];
+        R.RoomCategoryId = O[5];
+        R.RoomPlacingId = P[4];
+        R.BeginDate = O[6];
+        R.EndDate = O[7];
+        R.Begin = DayOf(O[6]);
+        TOrderCalcLine L;
+        L.HotelId = IntOf(O[4]);
+        L.BeginDate = static_cast<int32_t>(DayOf(O[6]));
+        // The nights of the stay: the check-out day is not paid.
+        L.EndDate = std::max(L.BeginDate, static_cast<int32_t>(DayOf(O[7])) - 1);
+        Price(R, L);
+        Rows.push_back(R);
+      }
+    }
+    for (const auto& O : FDb.Query("SELECT Id, OrderNumber, SupplierId, OrderDateTime, TripId, DepartureDateTime, ArrivalDateTime, "
+                                   "DeparturePointId, ArrivalPointId, TransportClassId FROM vko_transporder "
+                                   "WHERE OrderBookId = :b ORDER BY OrderNumber, Id",
+                                   {{"b", Book}}).Rows) {
+      if (!Wanted(O[1])) continue;
+      for (const auto& S : FDb.Query("SELECT Id, TouristId, TouristTypeId, Refundable FROM vko_transporderseat "
+                                     "WHERE TranspOrderId = :o AND COALESCE(IsAvoided, 0) = 0 ORDER BY Id",
+                                     {{"o", O[0]}}).Rows) {
+        TPenaltyRow R = Order(102, O);
+        R.Ref2 = IntOf(S[0]);
+        R.Ref3 = IntOf(S[1]);
+        R.TouristId = S[1];
+        R.TouristTypeId = S[2];
+        R.Refundable = S[3];
+        R.TripId = O[4];
+        R.BeginDate = O[5];
+        R.EndDate = O[6];
+        R.DeparturePointId = O[7];
+        R.ArrivalPointId = O[8];
+        R.TransportClassId = O[9];
+        R.Begin = DayOf(O[5]);
+        TOrderCalcLine L;
+        L.TripId = IntOf(O[4]);
+        L.BeginDate = L.EndDate = static_cast<int32_t>(std::floor(DayOf(O[5])));
+        Price(R, L);
+        Rows.push_back(R);
+      }
+    }
+    for (const auto& O : FDb.Query("SELECT Id, OrderNumber, SupplierId, OrderDateTime, TransferId, DepartureDateTime, "
+                                   "DeparturePointId, ArrivalPointId FROM vko_transferorder WHERE OrderBookId = :b "
+                                   "ORDER BY OrderNumber, Id",
+                                   {{"b", Book}}).Rows) {
+      if (!Wanted(O[1])) continue;
+      for (const auto& T : FDb.Query("SELECT Id, TouristId, TouristTypeId FROM vko_transferordertourist "
+                                     "WHERE TransferOrderId = :o AND COALESCE(IsAvoided, 0) = 0 ORDER BY Id",
+                                     {{"o", O[0]}}).Rows) {
+        TPenaltyRow R = Order(103, O);
+        R.Ref2 = IntOf(T[0]);
+        R.Ref3 = IntOf(T[1]);
+        R.TouristId = T[1];
+        R.TouristTypeId = T[2];
+        R.TransferId = O[4];
+        R.BeginDate = R.EndDate = O[5];
+        R.DeparturePointId = O[6];
+        R.ArrivalPointId = O[7];
+        R.Begin = DayOf(O[5]);
+        TOrderCalcLine L;
+        L.TransferId = IntOf(O[4]);
+        L.Amount = 1;
+        L.BeginDate = L.EndDate = static_cast<int32_t>(std::floor(DayOf(O[5])));
+        Price(R, L);
+        Rows.push_back(R);
+      }
+    }
+    for (const auto& O : FDb.Query("SELECT Id, OrderNumber, SupplierId, OrderDateTime, ServiceSetId FROM vko_serviceorder "
+                                   "WHERE OrderBookId = :b ORDER BY OrderNumber, Id",
+                                   {{"b", Book}}).Rows) {
+      if (!Wanted(O[1])) continue;
+      for (const auto& S : FDb.Query("SELECT Id, ServiceId, BeginDate, EndDate, OrderAmount, TouristId FROM vko_serviceorderservice "
+                                     "WHERE ServiceOrderId = :o AND COALESCE(IsAvoided, 0) = 0 ORDER BY Id",
+                                     {{"o", O[0]}}).Rows) {
+        TPenaltyRow R = Order(104, O);
+        R.Ref2 = IntOf(S[0]);
+        R.Ref3 = IntOf(S[5]);
+        R.TouristId = S[5];
+        R.ServiceId = S[1];
+        R.ServiceSetId = O[4];
+        R.BeginDate = S[2];
+        R.EndDate = S[3];
+        R.OrderAmount = S[4];
+        R.Begin = DayOf(S[2]);
+        TOrderCalcLine L;
+        L.ServiceId = IntOf(S[1]);
+        L.BeginDate = static_cast<int32_t>(std::floor(DayOf(S[2])));
+        L.EndDate = std::max(L.BeginDate, static_cast<int32_t>(std::floor(DayOf(S[3]))));
+        L.Amount = std::max(1, IntOf(S[4]));
+        Price(R, L);
+        Rows.push_back(R);
+      }
+    }
+    // Custom orders have no price list here: their penalty is entered by the user.
+    for (const auto& O : FDb.Query("SELECT Id, OrderNumber, SupplierId, OrderDateTime, BeginDate, EndDate, OrderClsid, OrderData "
+                                   "FROM vko_customorder WHERE OrderBookId = :b AND COALESCE(IsAvoided, 0) = 0 "
+                                   "ORDER BY OrderNumber, Id",
+                                   {{"b", Book}}).Rows) {
+      if (!Wanted(O[1])) continue;
+      TPenaltyRow R = Order(105, O);
+      R.Ref2 = IntOf(O[0]);
+      R.BeginDate = O[4];
+      R.EndDate = O[5];
+      R.OrderClsid = O[6];
+      R.OrderData = O[7];
+      R.Begin = DayOf(O[4]);
+      Rows.push_back(R);
+    }
+  }
+
+private:
+  TAppServerDatabase& FDb;
+  TDemoPriceLookup FPrices;
+  std::vector<TDemoPenaltyRule> FRules;
+  int32_t FToday = 0;
+
+  static TPenaltyRow Order(int32_t Type, const std::vector<Variant>& O) {
+    TPenaltyRow R;
+    R.OrderType = Type;
+    R.Ref1 = IntOf(O[0]);
+    R.OrderNumber = IntOf(O[1]);
+    R.SupplierNoPenalty = O[2].IsNull() || O[2].IsEmpty();
+    R.OrderDateTime = DayOf(O[3]);
+    return R;
+  }
+  void Price(TPenaltyRow& R, TOrderCalcLine L) {
+    L.IsAvoided = 1;
+    const TOrderCalcLineResult P = PriceOrderCalcLine(R.OrderType == 105 ? 0 : R.OrderType, L, FPrices, FRules, FToday);
+    if (P.Priced) R.Price = P;
+  }
+};
+
+void AddField(TpulClientDataSet& D, const char* Name, TFieldType Type, int32_t Size = 0) { D.FieldDefs().Add(Name, Type, Size); }
+
+}  // namespace
+
+Variant OrderBookAvoidancePenalties(TAppServerDatabase& Db, const TAppServerSession* Session, const Variant& BookId,
+                                    const Variant& OrderNumbers, const Variant& Moment, Variant& TextData) {
+  std::lock_guard Guard(Db.Lock());
+  if (BookId.IsNull() || BookId.IsEmpty()) throw Exception("Не указана заявка для аннуляции");
+  if (Session) CheckOrderBookAccess(Db, *Session, BookId, false);
+  std::vector<int32_t> Numbers;
+  if (!OrderNumbers.IsNull() && !OrderNumbers.IsEmpty()) {
+    if (!VarIsByteArray(OrderNumbers)) throw Exception("Номера заказов для аннуляции должны быть массивом байтов");
+    const std::string Bytes(VarByteArrayBytes(OrderNumbers));
+    if (Bytes.size() % 4 != 0 || Bytes.size() > 4 * 10000)
+      throw Exception("Неверный список номеров заказов для аннуляции");
+    for (size_t I = 0; I < Bytes.size(); I += 4) {
+      uint32_t V = 0;
+      for (int K = 3; K >= 0; --K) V = (V << 8) | static_cast<unsigned char>(Bytes[I + K]);
+      Numbers.push_back(static_cast<int32_t>(V));
+    }
+  }
+  const TDateTime At = Moment.IsNull() || Moment.IsEmpty() ? NowUTC() : Moment.AsDateTime();
+  const auto Book = Db.Query("SELECT DocNumber, CurrencyId, TouragencyId, SubagencyId, CorporativeClientId, PersonId "
+                             "FROM vko_orderbook WHERE Id = :id",
+                             {{"id", BookId}});
+  if (Book.Rows.empty()) throw Exception("Заявка не найдена");
+  const auto& B = Book.Rows[0];
+  const bool CustomerExists = !(B[2].IsNull() && B[3].IsNull() && B[4].IsNull() && B[5].IsNull());
+  TAvoidanceReader Reader(Db, At);
+  Reader.ReadBook(IntOf(BookId), Numbers);
+
+  TpulClientDataSet D;
+  for (const char* N : {"Id", "TouristId", "TouristTypeId", "OrderNumber", "OrderbookNumber", "OrderType", "ReferenceId1",
+                        "ReferenceId2", "ReferenceId3", "CustomerCurrencyId", "SupplierPenaltyCurrencyId",
+                        "CustomerPenaltyCurrencyId", "BeforeVisitPeriod", "AfterOrderPeriod", "RoomPlacingNameId",
+                        "DepartureHotelNameId", "ArrivalHotelNameId", "CustomOrderServiceTypeId", "BackTripId",
+                        "DeparturePortId", "ArrivalPortId", "DepartureHotelId", "ArrivalHotelId", "HotelId",
+                        "RoomCategoryId", "RoomPlacingId", "TripId", "TransferId", "ServiceId", "ServiceSetId", "OrderAmount",
+                        "DeparturePointId", "ArrivalPointId", "TransportClassId", "CostCurrencyId", "NominalCurrencyId"})
+    AddField(D, N, ftInteger);
+  for (const char* N : {"SupplierPenaltySum", "CustomerPenaltySum", "Cost", "NominalCost"}) AddField(D, N, ftCurrency);
+  for (const char* N : {"SupplierNoPenalty", "CustomerNoPenalty", "CustomerExists", "Refundable"}) AddField(D, N, ftBoolean);
+  for (const char* N : {"BeginDate", "EndDate", "BackDepartureDate"}) AddField(D, N, ftDateTime);
+  AddField(D, "OrderClsid", ftString, 38);
+  AddField(D, "OrderData", ftString, 200);
+  AddField(D, "OrderTouristRef", ftString, 40);
+  AddField(D, "RoomName", ftString, 40);
+  D.CreateDataSet();
+  int32_t Id = 0;
+  for (const TPenaltyRow& R : Reader.Rows) {
+    D.Append();
+    auto Set = [&](const char* Name, const Variant& V) { D.FieldByName(Name)->SetValue(V.IsEmpty() ? Variant::Null() : V); };
+    Set("Id", Variant(++Id));
+    Set("TouristId", R.TouristId);
+    Set("TouristTypeId", R.TouristTypeId);
+    Set("OrderNumber", Variant(R.OrderNumber));
+    Set("OrderbookNumber", B[0]);
+    Set("OrderType", Variant(R.OrderType));
+    Set("ReferenceId1", Variant(R.Ref1));
+    Set("ReferenceId2", Variant(R.Ref2));
+    Set("ReferenceId3", Variant(R.Ref3));
+    Set("CustomerCurrencyId", B[1]);
+    Set("CustomerExists", Variant(CustomerExists));
+    Set("SupplierNoPenalty", Variant(R.SupplierNoPenalty));
+    Set("CustomerNoPenalty", Variant(false));
+    if (R.Price) {
+      Set("CustomerPenaltySum", Variant(R.Price->CustomerPenalty));
+      Set("CustomerPenaltyCurrencyId", Variant(R.Price->CurrencyId));
+      if (!R.SupplierNoPenalty) {
+        Set("SupplierPenaltySum", Variant(R.Price->SupplierPenalty));
+        Set("SupplierPenaltyCurrencyId", Variant(R.Price->CurrencyId));
+      }
+      Set("Cost", Variant(R.Price->Sale));
+      Set("CostCurrencyId", Variant(R.Price->CurrencyId));
+      Set("NominalCost", Variant(R.Price->Nominal));
+      Set("NominalCurrencyId", Variant(R.Price->CurrencyId));
+    }
+    // Whole days before the start, whole hours since the order was made.
+    const double Before = R.Begin - At.Value;
+    Set("BeforeVisitPeriod", Variant(static_cast<int32_t>(Before > 0 ? std::floor(Before) : 0)));
+    const double Since = At.Value - R.OrderDateTime;
+    Set("AfterOrderPeriod", Variant(static_cast<int32_t>(R.OrderDateTime > 0 && Since > 0 ? std::floor(Since * 24) : 0)));
+    for (auto [Name, Value] : {std::pair{"HotelId", R.HotelId}, {"RoomCategoryId", R.RoomCategoryId},
+                               {"RoomPlacingId", R.RoomPlacingId}, {"TripId", R.TripId}, {"TransferId", R.TransferId},
+                               {"ServiceId", R.ServiceId}, {"ServiceSetId", R.ServiceSetId}, {"BeginDate", R.BeginDate},
+                               {"EndDate", R.EndDate}, {"OrderAmount", R.OrderAmount}, {"DeparturePointId", R.DeparturePointId},
+                               {"ArrivalPointId", R.ArrivalPointId}, {"TransportClassId", R.TransportClassId},
+                               {"Refundable", R.Refundable}, {"OrderClsid", R.OrderClsid}, {"OrderData", R.OrderData}})
+      Set(Name, Value);
+    D.Post();
+  }
+  D.MergeChangeLog();
+  TpulClientDataSet Texts;
+  AddField(Texts, "TextId", ftInteger);
+  AddField(Texts, "lang", ftString, 10);
+  AddField(Texts, "text", ftString, 250);
+  Texts.CreateDataSet();
+  Texts.MergeChangeLog();
+  TextData = Texts.Data();
+  return D.Data();
+}
+
+std::vector<TPenaltyInfoRecord> ReadPenaltyInfo(std::string_view Bytes, std::vector<int32_t>& OrderNumbers) {
+  auto Fail = [] { throw Exception("Неверные данные штрафов аннуляции"); };
+  size_t Pos = 0;
+  auto Need = [&](size_t N) {
+    if (Bytes.size() - Pos < N) Fail();
+  };
+  auto I32 = [&] {
+    Need(4);
+    uint32_t V = 0;
+    for (int K = 3; K >= 0; --K) V = (V << 8) | static_cast<unsigned char>(Bytes[Pos + K]);
+    Pos += 4;
+    return static_cast<int32_t>(V);
+  };
+  auto I64 = [&] {
+    Need(8);
+    uint64_t V = 0;
+    for (int K = 7; K >= 0; --K) V = (V << 8) | static_cast<unsigned char>(Bytes[Pos + K]);
+    Pos += 8;
+    return static_cast<int64_t>(V);
+  };
+  std::vector<TPenaltyInfoRecord> Out;
+  OrderNumbers.clear();
+  const int32_t Length = I32();
+  if (Length < 4 || static_cast<size_t>(Length) > Bytes.size() || (Bytes.size() - Length) % 4 != 0) Fail();
+  while (Pos < static_cast<size_t>(Length)) {
+    TPenaltyInfoRecord R;
+    R.OrderNumber = I32();
+    Need(1);
+    R.Flags = static_cast<uint8_t>(Bytes[Pos++]);
+    if (R.Flags == 0 || R.Flags > 3) Fail();
+    if (R.Flags & 1) {
+      R.SupplierAmount = Currency::FromRaw(I64());
+      R.SupplierCurrencyId = I32();
+    }
+    if (R.Flags & 2) {
+      R.CustomerAmount = Currency::FromRaw(I64());
+      R.CustomerCurrencyId = I32();
+    }
+    R.Ref1 = I32();
+    R.Ref2 = I32();
+    R.Ref3 = I32();
+    if (Pos > static_cast<size_t>(Length)) Fail();
+    Out.push_back(R);
+  }
+  while (Pos < Bytes.size()) OrderNumbers.push_back(I32());
+  return Out;
+}
+
+namespace {
+
+// The extra value of the save's annulment: [the moment's text, the penalty info bytes].
+bool ReadAvoidanceValue(const Variant& OwnerData, std::string& MomentText, std::string& Info) {
+  const Variant Value = ExtraValue(OwnerData, AvoidanceKey);
+  if (!VarIsArray(Value) || VarArrayElementCount(Value) < 2) return false;
+  const int32_t Low = VarArrayLowBound(Value, 1);
+  const Variant Moment = VarArrayGet(Value, {Low});
+  const Variant Bytes = VarArrayGet(Value, {Low + 1});
+  if (!VarIsByteArray(Bytes)) return false;
+  MomentText = Moment.IsNull() || Moment.IsEmpty() ? std::string() : VarToStr(Moment);
+  Info = std::string(VarByteArrayBytes(Bytes));
+  return !Info.empty();
+}
+
+struct TKindTables {
+  int32_t OrderType;
+  const char* Orders;
+};
+const TKindTables Kinds[] = {{101, "vko_abodeorder"}, {102, "vko_transporder"}, {103, "vko_transferorder"},
+                             {104, "vko_serviceorder"}, {105, "vko_customorder"}};
+
+void Annul(TAppServerDatabase& Db, const char* Sql, const Variant& Id, double Moment) {
+  Db.Execute(Sql, {{"id", Id}, {"t", Variant(Moment)}});
+}
+
+// Adds a penalty to a row of a table (a sum in another currency than the row's replaces it).
+void AddPenalty(TAppServerDatabase& Db, const char* Table, int32_t RowId, const char* Prefix, Currency Amount, int32_t CurrencyId) {
+  const std::string Sum = std::string(Prefix) + "PenaltySum", Cur = std::string(Prefix) + "PenaltyCurrencyId";
+  const std::string Sql = std::string("UPDATE ") + Table + " SET " + Sum + " = CASE WHEN " + Cur + " = :c THEN COALESCE(" + Sum +
+                          ", 0) + :a ELSE :a END, " + Cur + " = :c WHERE Id = :id";
+  Db.Execute(Sql, {{"a", Variant(Amount.ToDouble())}, {"c", Variant(CurrencyId)}, {"id", Variant(RowId)}});
+}
+
+}  // namespace
+
+void ApplyOrderBookAvoidance(TAppServerDatabase& Db, const Variant& BookId, const Variant& OwnerData) {
+  if (BookId.IsNull() || BookId.IsEmpty()) return;
+  const auto Op = Db.Query("SELECT OrderBookOperation FROM vko_orderbook WHERE Id = :id", {{"id", BookId}});
+  if (Op.Rows.empty() || IntOf(Op.Rows[0][0]) != 4) return;
+  std::string MomentText, Info;
+  // The operation lives for the save that asked for it.
+  Db.Execute("UPDATE vko_orderbook SET OrderBookOperation = NULL WHERE Id = :id", {{"id", BookId}});
+  if (!ReadAvoidanceValue(OwnerData, MomentText, Info)) throw Exception("Аннуляция заявки без данных о штрафах");
+  std::vector<int32_t> Numbers;
+  const std::vector<TPenaltyInfoRecord> Records = ReadPenaltyInfo(Info, Numbers);
+  TDateTime Moment = NowUTC();
+  // The client sends the moment as ISO 8601 text ("YYYY-MM-DDTHH:MM:SS").
+  int Y = 0, M = 0, D = 0, H = 0, N = 0, S = 0;
+  TDateTime Day, Time;
+  if (std::sscanf(MomentText.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &Y, &M, &D, &H, &N, &S) == 6 &&
+      TryEncodeDate(Y, M, D, Day) && TryEncodeTime(H, N, S, 0, Time))
+    Moment = TDateTime(Day.Value + Time.Value);
+  const double T = Moment.Value;
+  for (int32_t Number : Numbers) {
+    for (const TKindTables& K : Kinds) {
+      for (const auto& O : Db.Query(std::string("SELECT Id FROM ") + K.Orders + " WHERE OrderBookId = :b AND OrderNumber = :n",
+                                    {{"b", BookId}, {"n", Variant(Number)}}).Rows) {
+        const Variant Id = O[0];
+        switch (K.OrderType) {
+        case 101:
+          Annul(Db, "UPDATE vko_abodeorderroom SET IsAvoided = 1, AvoidanceDateTime = :t WHERE AbodeOrderId = :id AND COALESCE(IsAvoided, 0) = 0", Id, T);
+          Annul(Db, "UPDATE vko_abodeorderroomservice SET IsAvoided = 1, AvoidanceDateTime = :t WHERE AbodeOrderRoomId IN "
+                    "(SELECT Id FROM vko_abodeorderroom WHERE AbodeOrderId = :id) AND COALESCE(IsAvoided, 0) = 0", Id, T);
+          Annul(Db, "UPDATE vko_abodeorderpacket SET IsAvoided = 1, AvoidanceDateTime = :t WHERE AbodeOrderPlaceId IN "
+                    "(SELECT Id FROM vko_abodeorderplace WHERE AbodeOrderId = :id) AND COALESCE(IsAvoided, 0) = 0", Id, T);
+          Annul(Db, "UPDATE vko_abodeordertouristservice SET IsAvoided = 1, AvoidanceDateTime = :t WHERE AbodeOrderPlaceId IN "
+                    "(SELECT Id FROM vko_abodeorderplace WHERE AbodeOrderId = :id) AND COALESCE(IsAvoided, 0) = 0", Id, T);
+          break;
+        case 102:
+          Annul(Db, "UPDATE vko_transporderservice SET IsAvoided = 1, AvoidanceDateTime = :t WHERE TranspOrderSeatId IN "
+                    "(SELECT Id FROM vko_transporderseat WHERE TranspOrderId = :id) AND COALESCE(IsAvoided, 0) = 0", Id, T);
+          Annul(Db, "UPDATE vko_transporderseat SET IsAvoided = 1, AvoidanceDateTime = :t WHERE TranspOrderId = :id AND COALESCE(IsAvoided, 0) = 0", Id, T);
+          break;
+        case 103:
+          Annul(Db, "UPDATE vko_transferordertourist SET IsAvoided = 1, AvoidanceDateTime = :t WHERE TransferOrderId = :id AND COALESCE(IsAvoided, 0) = 0", Id, T);
+          Db.Execute("UPDATE vko_transferorder SET SeatQuantity = 0 WHERE Id = :id", {{"id", Id}});
+          break;
+        case 104:
+          Annul(Db, "UPDATE vko_serviceorderservice SET IsAvoided = 1, AvoidanceDateTime = :t WHERE ServiceOrderId = :id AND COALESCE(IsAvoided, 0) = 0", Id, T);
+          Db.Execute("UPDATE vko_serviceordertourist SET IsAvoided = 1 WHERE ServiceOrderId = :id", {{"id", Id}});
+          break;
+        default:
+          Annul(Db, "UPDATE vko_customorder SET IsAvoided = 1 WHERE Id = :id AND :t = :t", Id, T);
+          break;
+        }
+      }
+    }
+  }
+  // Each record's penalties go to the row it names (a hotel place's to its room).
+  for (const TPenaltyInfoRecord& R : Records) {
+    for (const TKindTables& K : Kinds) {
+      const auto O = Db.Query(std::string("SELECT Id FROM ") + K.Orders + " WHERE OrderBookId = :b AND Id = :id",
+                              {{"b", BookId}, {"id", Variant(R.Ref1)}});
+      if (O.Rows.empty()) continue;
+      const char* Table = nullptr;
+      std::string Owner;
+      switch (K.OrderType) {
+      case 101: Table = "vko_abodeorderroom"; Owner = "AbodeOrderId"; break;
+      case 102: Table = "vko_transporderseat"; Owner = "TranspOrderId"; break;
+      case 103: Table = "vko_transferordertourist"; Owner = "TransferOrderId"; break;
+      case 104: Table = "vko_serviceorderservice"; Owner = "ServiceOrderId"; break;
+      default: Table = "vko_customorder"; Owner = "Id"; break;
+      }
+      // The row must belong to the order the record names.
+      const auto Row = Db.Query(std::string("SELECT Id FROM ") + Table + " WHERE Id = :r AND " + Owner + " = :o",
+                                {{"r", Variant(R.Ref2)}, {"o", Variant(R.Ref1)}});
+      if (Row.Rows.empty()) continue;
+      if (R.Flags & 1) AddPenalty(Db, Table, R.Ref2, "Supplier", R.SupplierAmount, R.SupplierCurrencyId);
+      if (R.Flags & 2) AddPenalty(Db, Table, R.Ref2, "Customer", R.CustomerAmount, R.CustomerCurrencyId);
+      break;
+    }
+  }
+  // A book whose orders are all annulled is annulled itself.
+  const auto Alive = Db.Query(
+      "SELECT (SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
+      "WHERE o.OrderBookId = :b AND COALESCE(r.IsAvoided, 0) = 0) + (SELECT count(*) FROM vko_transporderseat s JOIN "
+      "vko_transporder o ON o.Id = s.TranspOrderId WHERE o.OrderBookId = :b AND COALESCE(s.IsAvoided, 0) = 0) + "
+      "(SELECT count(*) FROM vko_transferordertourist t JOIN vko_transferorder o ON o.Id = t.TransferOrderId WHERE "
+      "o.OrderBookId = :b AND COALESCE(t.IsAvoided, 0) = 0) + (SELECT count(*) FROM vko_serviceorderservice s JOIN "
+      "vko_serviceorder o ON o.Id = s.ServiceOrderId WHERE o.OrderBookId = :b AND COALESCE(s.IsAvoided, 0) = 0) + "
+      "(SELECT count(*) FROM vko_customorder WHERE OrderBookId = :b AND COALESCE(IsAvoided, 0) = 0)",
+      {{"b", BookId}});
+  if (!Alive.Rows.empty() && IntOf(Alive.Rows[0][0]) == 0)
+    Db.Execute("UPDATE vko_orderbook SET Status = 5 WHERE Id = :b", {{"b", BookId}});
+}
+
+TAppServerDomain OrderBookAvoidanceDomain() {
+  TAppServerDomain d;
+  d.Name = "OrderBookAvoidance";
+  d.Schema = SqlOrderbookavoidance;
+  return d;
+}
+
+void ExtendOrderBookAvoidance(TAppServerCatalog& Catalog) {
+  Catalog.AddDomain(OrderBookAvoidanceDomain());
+  if (TAppServerDomain* Book = Catalog.DomainToExtend("OrderBook")) {
+    auto Previous = Book->RegisterCalls;
+    Book->RegisterCalls = [Previous](TAppServerCalls& Calls) {
+      if (Previous) Previous(Calls);
+      // Link data, not the agency client, the book, the order numbers, the moment, False; the
+      // penalty rows and their texts (by reference).
+      Calls.Register(protOrderBook::OrderBookAvoidanceData, [](TAppServerCall& C) {
+        Variant Texts;
+        C.Args[6] = OrderBookAvoidancePenalties(C.Server.Database(), C.Session.get(), C.Args[2], C.Args[3], C.Args[4], Texts);
+        C.Args[7] = Texts;
+        return Variant();
+      });
+    };
+  }
+}

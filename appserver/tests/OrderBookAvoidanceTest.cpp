@@ -1,0 +1,175 @@
+// The annulment of an order book's orders on the stand-in: the penalty rows of a demo book at a
+// fixed moment (prices of the demo list, the rules of each order kind), the penalty info bytes as
+// the save carries them (malformed ones refused), and a save that annuls.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "appserver/AppServerCore.h"
+#include "appserver/OrderBookAvoidance.h"
+#include "clientdata/pulDBClient.h"
+#include "connection/rotInterchange.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+struct TServer {
+  std::string File;
+  std::unique_ptr<TAppServer> Server;
+  TServer() {
+    File = (std::filesystem::temp_directory_path() / ("voya_avoid_" + std::to_string(getpid()) + ".db")).string();
+    std::filesystem::remove(File);
+    TAppServerOptions O;
+    O.DatabaseFile = File;
+    Server = std::make_unique<TAppServer>(O);
+  }
+  ~TServer() {
+    Server.reset();
+    std::filesystem::remove(File);
+  }
+  TAppServerDatabase& Db() { return Server->Database(); }
+  Variant One(const std::string& Sql) { return Db().Query(Sql).Rows.at(0).at(0); }
+};
+
+std::string I32(int32_t V) {
+  std::string S;
+  for (int I = 0; I < 4; ++I) S.push_back(static_cast<char>((static_cast<uint32_t>(V) >> (8 * I)) & 0xFF));
+  return S;
+}
+std::string I64(int64_t V) { return I32(static_cast<int32_t>(V & 0xFFFFFFFF)) + I32(static_cast<int32_t>(V >> 32)); }
+
+// One record with both penalties (amounts in units), then the order list.
+std::string Info(std::initializer_list<std::string> Records, std::initializer_list<int32_t> Orders) {
+  std::string Body;
+  for (const auto& R : Records) Body += R;
+  std::string Out = I32(static_cast<int32_t>(4 + Body.size())) + Body;
+  for (int32_t N : Orders) Out += I32(N);
+  return Out;
+}
+std::string Record(int32_t Order, uint8_t Flags, int64_t Supplier, int64_t Customer, int32_t Ref1, int32_t Ref2, int32_t Ref3) {
+  std::string R = I32(Order) + std::string(1, static_cast<char>(Flags));
+  if (Flags & 1) R += I64(Supplier * 10000) + I32(1);
+  if (Flags & 2) R += I64(Customer * 10000) + I32(1);
+  return R + I32(Ref1) + I32(Ref2) + I32(Ref3);
+}
+
+}  // namespace
+
+TEST(OrderBookAvoidance, PenaltyInfoBytesAreReadAndMalformedOnesRefused) {
+  std::vector<int32_t> Orders;
+  const auto Records = ReadPenaltyInfo(Info({Record(1, 3, 1106, 3430, 3, 2, 3), Record(2, 2, 0, 300, 4, 1, 3)}, {1, 2}), Orders);
+  ASSERT_EQ(Records.size(), 2u);
+  EXPECT_EQ(Records[0].OrderNumber, 1);
+  EXPECT_EQ(Records[0].SupplierAmount, Currency::FromInt(1106));
+  EXPECT_EQ(Records[0].CustomerAmount, Currency::FromInt(3430));
+  EXPECT_EQ(Records[0].Ref2, 2);
+  EXPECT_EQ(Records[1].Flags, 2);
+  EXPECT_EQ(Records[1].CustomerAmount, Currency::FromInt(300));
+  EXPECT_EQ(Orders, (std::vector<int32_t>{1, 2}));
+  // No penalty at all: the header and the order list.
+  EXPECT_TRUE(ReadPenaltyInfo(Info({}, {5}), Orders).empty());
+  EXPECT_EQ(Orders, (std::vector<int32_t>{5}));
+
+  const std::string Good = Info({Record(1, 3, 1, 2, 3, 4, 5)}, {1});
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+  };
+  const Case Bad[] = {
+      {"empty", ""},
+      {"a short header", "\x04\x00"},
+      {"a length past the end", I32(400) + Good.substr(4)},
+      {"a length below the header", I32(2)},
+      {"a cut record", Good.substr(0, 20)},
+      {"no flags", Info({I32(1) + std::string(1, '\0') + I32(0) + I32(0) + I32(0)}, {})},
+      {"unknown flags", Info({Record(1, 7, 1, 2, 3, 4, 5)}, {})},
+      {"an order list of a cut number", Good + "\x01\x00"},
+  };
+  for (const Case& C : Bad) EXPECT_THROW(ReadPenaltyInfo(C.Bytes, Orders), Exception) << C.Name;
+}
+
+TEST(OrderBookAvoidance, PenaltyRowsOfADemoBook) {
+  TServer S;
+  // Book 1521 (Id 2) annulled on 15 December 2026 at noon UTC: its hotel stay (7 nights at 9800,
+  // nominal 7900) begins on 9 July 2027, 206 days and a half later; its transfer that day at noon.
+  const double Moment = 46371.5;
+  Variant Texts;
+  const Variant Rows = OrderBookAvoidancePenalties(S.Db(), nullptr, Variant(2), Variant::Null(), Variant(Moment), Texts);
+  TpulClientDataSet D;
+  D.SetData(Rows);
+  D.Open();
+  ASSERT_EQ(D.RecordCount(), 2);
+  struct Case {
+    int32_t OrderType, OrderNumber, Ref1, Ref2, Ref3, Before;
+    int64_t Customer, Supplier;
+  };
+  const Case Cases[] = {
+      // 5 % of the sale and 2 % of the nominal price within a year of the stay.
+      {101, 1, 3, 2, 3, 206, 3430, 1106},
+      // A fixed fee per tourist.
+      {103, 2, 4, 1, 3, 207, 300, 200},
+  };
+  D.First();
+  for (const Case& C : Cases) {
+    EXPECT_EQ(D.FieldByName("OrderType")->AsInteger(), C.OrderType);
+    EXPECT_EQ(D.FieldByName("OrderNumber")->AsInteger(), C.OrderNumber);
+    EXPECT_EQ(D.FieldByName("OrderbookNumber")->AsInteger(), 1521);
+    EXPECT_EQ(D.FieldByName("ReferenceId1")->AsInteger(), C.Ref1);
+    EXPECT_EQ(D.FieldByName("ReferenceId2")->AsInteger(), C.Ref2);
+    EXPECT_EQ(D.FieldByName("ReferenceId3")->AsInteger(), C.Ref3);
+    EXPECT_EQ(D.FieldByName("BeforeVisitPeriod")->AsInteger(), C.Before) << C.OrderType;
+    EXPECT_EQ(D.FieldByName("CustomerPenaltySum")->AsCurrency(), Currency::FromInt(C.Customer)) << C.OrderType;
+    EXPECT_EQ(D.FieldByName("SupplierPenaltySum")->AsCurrency(), Currency::FromInt(C.Supplier)) << C.OrderType;
+    EXPECT_EQ(D.FieldByName("CustomerPenaltyCurrencyId")->AsInteger(), 1);
+    EXPECT_FALSE(D.FieldByName("SupplierNoPenalty")->AsBoolean());
+    EXPECT_TRUE(D.FieldByName("CustomerExists")->AsBoolean());
+    D.Next();
+  }
+  // Only the transfer; a week before it every kind's rule of seven days takes over (50 %, 30 %).
+  const Variant Two = BufferToVarByteArray(I32(2).data(), 4);
+  D.SetData(OrderBookAvoidancePenalties(S.Db(), nullptr, Variant(2), Two, Variant(46572.0), Texts));
+  D.Open();
+  ASSERT_EQ(D.RecordCount(), 1);
+  EXPECT_EQ(D.FieldByName("OrderType")->AsInteger(), 103);
+  EXPECT_EQ(D.FieldByName("CustomerPenaltySum")->AsCurrency(), Currency::FromInt(500));
+  EXPECT_EQ(D.FieldByName("SupplierPenaltySum")->AsCurrency(), Currency::FromInt(210));
+  // A list of numbers that is no whole number of integers, or no book, is refused.
+  EXPECT_THROW(OrderBookAvoidancePenalties(S.Db(), nullptr, Variant(2), BufferToVarByteArray("abc", 3), Variant(Moment), Texts),
+               Exception);
+  EXPECT_THROW(OrderBookAvoidancePenalties(S.Db(), nullptr, Variant::Null(), Variant::Null(), Variant(Moment), Texts), Exception);
+  EXPECT_THROW(OrderBookAvoidancePenalties(S.Db(), nullptr, Variant(999999), Variant::Null(), Variant(Moment), Texts), Exception);
+}
+
+TEST(OrderBookAvoidance, ASaveOfOperationFourAnnulsTheOrdersOfItsPenaltyInfo) {
+  TServer S;
+  auto& Db = S.Db();
+  std::lock_guard G(Db.Lock());
+  Variant Owner;
+  const std::string Bytes = Info({Record(1, 3, 1106, 3430, 3, 2, 3), Record(2, 3, 200, 300, 4, 1, 3),
+                                  // A record naming a row of another order is left alone.
+                                  Record(2, 2, 0, 999, 4, 2, 3)},
+                                 {1, 2});
+  AddNamedValue(Owner, "{E4F5D453-B203-489C-B09C-E47559EE154E}",
+                VarArrayOf({Variant(std::string("2026-12-15T12:00:00")), BufferToVarByteArray(Bytes.data(), Bytes.size())}));
+  // Without the operation the save annuls nothing.
+  ApplyOrderBookAvoidance(Db, Variant(2), Owner);
+  EXPECT_EQ(S.One("SELECT COALESCE(IsAvoided, 0) FROM vko_abodeorderroom WHERE Id = 2").AsInt64(), 0);
+  Db.Execute("UPDATE vko_orderbook SET OrderBookOperation = 4 WHERE Id = 2");
+  ApplyOrderBookAvoidance(Db, Variant(2), Owner);
+  EXPECT_EQ(S.One("SELECT IsAvoided FROM vko_abodeorderroom WHERE Id = 2").AsInt64(), 1);
+  EXPECT_DOUBLE_EQ(S.One("SELECT AvoidanceDateTime FROM vko_abodeorderroom WHERE Id = 2").AsDouble(), 46371.5);
+  EXPECT_EQ(S.One("SELECT IsAvoided FROM vko_abodeorderpacket WHERE Id = 3").AsInt64(), 1);
+  EXPECT_DOUBLE_EQ(S.One("SELECT CustomerPenaltySum FROM vko_abodeorderroom WHERE Id = 2").AsDouble(), 3430);
+  EXPECT_DOUBLE_EQ(S.One("SELECT SupplierPenaltySum FROM vko_abodeorderroom WHERE Id = 2").AsDouble(), 1106);
+  EXPECT_EQ(S.One("SELECT IsAvoided FROM vko_transferordertourist WHERE Id = 1").AsInt64(), 1);
+  EXPECT_DOUBLE_EQ(S.One("SELECT CustomerPenaltySum FROM vko_transferordertourist WHERE Id = 1").AsDouble(), 300);
+  EXPECT_EQ(S.One("SELECT SeatQuantity FROM vko_transferorder WHERE Id = 4").AsInt64(), 0);
+  // Every order annulled: the book is; the operation lived for this save only.
+  EXPECT_EQ(S.One("SELECT Status FROM vko_orderbook WHERE Id = 2").AsInt64(), 5);
+  EXPECT_TRUE(S.One("SELECT OrderBookOperation FROM vko_orderbook WHERE Id = 2").IsNull());
+  // Operation 4 without penalty info is refused (the save's transaction then undoes it).
+  Db.Execute("UPDATE vko_orderbook SET OrderBookOperation = 4 WHERE Id = 1");
+  EXPECT_THROW(ApplyOrderBookAvoidance(Db, Variant(1), Variant()), Exception);
+}
