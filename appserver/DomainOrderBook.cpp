@@ -319,6 +319,21 @@ public:
 
 private:
   void SaveDetails(TpulCustomClientDataSet& Delta, const std::string& DataSetField, const Variant& Id) {
+    const std::string Table = TableOf(DataSetField);
+    const auto Before = FAncestors.find(Table);
+    const Variant Kept = Before == FAncestors.end() ? Variant() : Before->second;
+    const bool Had = Before != FAncestors.end();
+    FAncestors[Table] = Id;
+    struct TRestore {
+      std::map<std::string, Variant>& A;
+      const std::string& T;
+      bool Had;
+      const Variant& Kept;
+      ~TRestore() {
+        if (Had) A[T] = Kept;
+        else A.erase(T);
+      }
+    } Restore{FAncestors, Table, Had, Kept};
     for (const TBookNode* N : ChildrenOf(DataSetField)) {
       auto* F = dynamic_cast<TDataSetField*>(Delta.FindField(N->DataSetField));
       if (!F) continue;
@@ -392,8 +407,21 @@ private:
   }
 
   Variant Reference(const std::string& Column, const Variant& V) {
-    static const std::map<std::string, std::string> Targets = {{"touristid", "vko_tourist"},
-                                                               {"backtransporderid", "vko_transporder"}};
+    // A row names the rows above it besides its master (a place its order): those are the
+    // ancestors' own Ids, whatever key the client gave them.
+    for (const auto& [AncestorTable, AncestorId] : FAncestors)
+      if (Lower(Column) == AncestorColumn(AncestorTable) && !V.IsNull()) return AncestorId;
+    // Rows of this save point at each other by the keys the client gave them: a tourist service
+    // its packet, a transfer or service order the hotel order and transport legs it goes with.
+    static const std::map<std::string, std::string> Targets = {
+        {"touristid", "vko_tourist"},
+        {"backtransporderid", "vko_transporder"},
+        {"abodeorderpacketid", "vko_abodeorderpacket"},
+        {"linkedabodeorderid", "vko_abodeorder"},
+        {"linkeddepartureabodeorderid", "vko_abodeorder"},
+        {"linkedarrivalabodeorderid", "vko_abodeorder"},
+        {"linkeddeparturetransporderid", "vko_transporder"},
+        {"linkedarrivaltransporderid", "vko_transporder"}};
     auto T = Targets.find(Lower(Column));
     if (T == Targets.end() || V.IsNull()) return V;
     const auto& Map = FNewIds[T->second];
@@ -401,8 +429,14 @@ private:
     return It == Map.end() ? V : Variant(It->second);
   }
 
+  // "vko_abodeorder" → "abodeorderid": the column by which rows below name an ancestor.
+  static std::string AncestorColumn(const std::string& Table) {
+    return (Table.rfind("vko_", 0) == 0 ? Table.substr(4) : Table) + "id";
+  }
+
   TAppServerDatabase& FDb;
   std::map<std::string, std::map<int32_t, int32_t>> FNewIds;
+  std::map<std::string, Variant> FAncestors;  // the rows above the one saved, by table
 };
 
 int32_t IntParam(const std::vector<TAppServerParam>& Params, const std::string& Name, bool& Found) {

@@ -45,7 +45,7 @@ INSERT OR IGNORE INTO vkc_hsavail (Id, Kind, ListId, Name, Voided, OrderFixedDat
   (1, 'R', 2, 'Новый год', 0, 0, 1, 46382, 46397, NULL, NULL, 3, 0, 0);
 INSERT OR IGNORE INTO vkc_hslimit (Id, OwnerKind, OwnerId, LimitKind, TouristTypeId, HotelRoomCategoryId, RoomPlacingId,
   AbodePacketId) VALUES
-  (1, 'P', 1, 'T', 1, NULL, NULL, NULL), (2, 'P', 1, 'T', 2, NULL, NULL, NULL),
+  (1, 'P', 1, 'T', 1, NULL, NULL, NULL), (2, 'P', 1, 'T', 5, NULL, NULL, NULL), (4, 'P', 1, 'T', 2, NULL, NULL, NULL),
   (3, 'S', 3, 'A', NULL, NULL, NULL, 35);
 -- The demo books' hotel orders take the set of their quota's contract.
 UPDATE vko_abodeorder SET HotelSetId = (SELECT c.HotelSetId FROM vkc_hotelquota q JOIN vkc_hotelcontract c

@@ -63,7 +63,7 @@ SELECT 10001 + i * 4 + j, 1001 + i,
   CASE WHEN j % 2 = 1 THEN 'а ' || json_extract('["Мария","Анна","Елена","Ольга","Татьяна","Наталья","Ирина"]', '$[' || ((i + j) % 7) || ']')
        ELSE ' ' || json_extract('["Иван","Пётр","Сергей","Андрей","Алексей","Дмитрий","Михаил"]', '$[' || ((i + j) % 7) || ']') END,
   24000 + ((i * 37 + j * 1511) % 14000), printf('45%02d %06d', (i + j) % 100, (i * 7919 + j * 104729) % 1000000),
-  CASE WHEN j = 0 THEN 1 ELSE 0 END, CASE WHEN j = 3 AND i % 2 = 0 THEN 2 ELSE 1 END
+  CASE WHEN j = 0 THEN 1 ELSE 0 END, CASE WHEN j = 3 AND i % 2 = 0 THEN 5 ELSE 1 END
 FROM n, k WHERE j <= i % 4;
 
 -- Hotel orders (three books of five), a room with the first two tourists.

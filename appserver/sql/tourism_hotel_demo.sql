@@ -45,7 +45,7 @@ INSERT INTO vkc_roomplacing (Id, ShortName, Name_MultiLanguage, BaseSeatQuantity
   (22, 'SGL', 'RUS=Одноместное размещение|EN=Single', 1, 0),
   (23, 'DBL+EXB', 'RUS=Двое взрослых и ребёнок на доп. месте|EN=Double with extra bed', 2, 1);
 INSERT INTO vkc_roomtouristplacing (Id, RoomPlacingId, TouristTypeId, IsAdditional, Quantity) VALUES
-  (1, 21, 1, 0, 2), (2, 22, 1, 0, 1), (3, 23, 1, 0, 2), (4, 23, 2, 1, 1);
+  (1, 21, 1, 0, 2), (2, 22, 1, 0, 1), (3, 23, 1, 0, 2), (4, 23, 5, 1, 1);
 INSERT INTO vkc_abodepacket (Id, HotelId, ShortName, Name, Name_MultiLanguage, Inactive) VALUES
   (31, 1, 'BB', 'Завтрак', 'RUS=Завтрак|EN=Bed and breakfast', 0),
   (32, 2, 'HB', 'Полупансион', 'RUS=Полупансион|EN=Half board', 0),

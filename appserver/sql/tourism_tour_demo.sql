@@ -70,7 +70,8 @@ INSERT INTO vkc_event (Id, EventSetId, ShortName, Name_MultiLanguage, Descriptio
   (3, 1, 'Майские', 'RUS=Майские праздники|EN=May holidays', NULL, 46508, 46518);
 INSERT INTO vkc_touristtype (Id, ShortName, Name_MultiLanguage, AgeFrom, AgeTo, Inactive) VALUES
   (1, 'ADL', 'RUS=Взрослый|EN=Adult', 12, NULL, 0),
-  (2, 'CHD', 'RUS=Ребёнок 2-12 лет|EN=Child 2-12', 2, 12, 0),
+  (2, 'Без места', 'RUS=Турист без места|EN=Tourist without a place', NULL, NULL, 0),
   (3, 'INF', 'RUS=Младенец до 2 лет|EN=Infant under 2', 0, 2, 0),
   (4, 'SNR', 'RUS=Пенсионер|EN=Senior', 60, NULL, 1),
+  (5, 'CHD', 'RUS=Ребёнок 2-12 лет|EN=Child 2-12', 2, 12, 0),
   (1001, 'Группа', 'RUS=Руководитель группы|EN=Group leader', 18, NULL, 0);

@@ -34,4 +34,4 @@ INSERT INTO vkc_transfer (Id, ShortName, Name_MultiLanguage, SupplierId, Transfe
   (603, 'AYT-Кемер', 'RUS=Аэропорт Антальи - Кемер|EN=Antalya airport - Kemer', 42, 1, 0, 13, 12, 0);
 INSERT INTO vkc_transferzonelist (Id, TransferId, TransferZoneId) VALUES (1, 601, 1), (2, 601, 2), (3, 603, 3);
 INSERT INTO vkc_touristtypeavaillist (Id, TransferId, TouristTypeId) VALUES
-  (1, 601, 1), (2, 601, 2), (3, 601, 3), (4, 602, 1), (5, 603, 1), (6, 603, 2);
+  (1, 601, 1), (2, 601, 2), (3, 601, 3), (4, 602, 1), (5, 603, 1), (6, 603, 5);

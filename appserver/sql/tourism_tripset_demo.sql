@@ -11,7 +11,7 @@ INSERT INTO vkc_trip (Id, Number, ShortName, Name_MultiLanguage, CarrierId, Tran
 INSERT INTO vkc_triptripset (Id, TripId, TripSetId) VALUES (101, 506, 2);
 INSERT INTO vkc_trippath (Id, TripId, DepartureTownId, ArrivalTownId) VALUES (101, 506, 9, 11);
 INSERT INTO vkc_tpsclasslist (Id, TripSetId, TransportClassId, TouristTypeId, IsNeedConfirm) VALUES
-  (101, 1, 1, 2, 0), (102, 2, 2, 1, 1);
+  (101, 1, 1, 5, 0), (102, 2, 2, 1, 1);
 INSERT INTO vkc_tpsservicelist (Id, TripSetId, ServiceId, TransportClassId, TouristTypeId, IsNecessary, IsNeedConfirm,
   IncludeToVoucher, OnceForRoundTrip) VALUES
   (101, 1, 74, NULL, NULL, 1, 1, 0, 0),

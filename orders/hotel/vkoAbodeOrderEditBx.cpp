@@ -70,6 +70,17 @@ TgarDBLookupComboBox* MakeLookup(QWidget* Parent, const char* Name, TDataSource*
   return E;
 }
 
+// A tourist's name as the book holds it: plain text, or a multi-language value.
+std::string TouristNameText(const Variant& Name) {
+  if (VarIsEmptyValue(Name)) return {};
+  if (VarIsStr(Name)) return VarToStr(Name);
+  try {
+    return WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
+  } catch (const std::exception&) {
+    return VarToStr(Name);
+  }
+}
+
 // The display name of a record of a tourism lookup (its id when the lookup lacks it).
 std::string LookupName(const char* Lookup, const Variant& Id, const char* NameField) {
   TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
@@ -125,6 +136,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   FRoomSource = std::make_unique<TDataSource>();
   FPlaceSource = std::make_unique<TDataSource>();
   FPacketSource = std::make_unique<TDataSource>();
+  FTouristServiceSource = std::make_unique<TDataSource>();
+  FRoomServiceSource = std::make_unique<TDataSource>();
 
   gbTop = new QGroupBox(tsOrderDataDetail);
   gbTop->setObjectName("gbTop");
@@ -197,6 +210,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   gbvVko_abodeorderroom = MakeView("gbvVko_abodeorderroom");
   gbvVko_abodeordertourist = MakeView("gbvVko_abodeordertourist");
   gbvVko_abodeorderpacket = MakeView("gbvVko_abodeorderpacket");
+  gbvVko_abodeordertouristservice = MakeView("gbvVko_abodeordertouristservice");
+  gbvVko_abodeorderroomservice = MakeView("gbvVko_abodeorderroomservice");
   auto Column = [](TgarGridDBTableView* V, const char* Field, const char* Caption, int Width, bool Editing = false) {
     TgarGridColumn* C = V->AddColumn(Field, std::string(V->objectName().toStdString()) + Field);
     C->Caption = Caption;
@@ -206,6 +221,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   };
   auto DisplayBy = [](TgarGridColumn* C, const char* Field, std::function<std::string(const Variant&)> Text) {
     C->EditKind = ekText;  // the text, also for flags and ids
+    C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);  // a name, though the field holds an id
     C->OnGetDisplayText = [Field, Text](const TgarGridDBDataController* Ctl, int R) {
       TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(Field) : nullptr;
       return F ? Text(Ctl->GetFieldValue(R, F)) : std::string();
@@ -228,15 +244,66 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   DisplayBy(Column(gbvVko_abodeorderpacket, "AbodePacketId", "Пакет", 220), "AbodePacketId",
             [](const Variant& V) { return LookupName("cdsAbodePacketLookup", V, "Name_MultiLanguage"); });
   Column(gbvVko_abodeorderpacket, "BeginDate", "С", 130);
-  Column(gbvVko_abodeorderpacket, "OrderAmount", "Суток", 70);
+  Column(gbvVko_abodeorderpacket, "OrderAmount", "Суток", 60);
+  for (TgarGridDBTableView* V : {gbvVko_abodeordertouristservice, gbvVko_abodeorderroomservice}) {
+    DisplayBy(Column(V, "ServiceId", "Услуга", 200), "ServiceId",
+              [](const Variant& Id) { return LookupName("cdsServiceLookup", Id, "Name_MultiLanguage"); });
+    Column(V, "BeginDate", "С", 130);
+    Column(V, "EndDate", "По", 130);
+    Column(V, "OrderAmount", "Кол-во", 60);
+  }
+  // Each level under its caption, with the button that opens its board.
+  auto Level = [this](QWidget* Parent, const char* Caption, TgarGridDBTableView* View, QPushButton* Button) {
+    auto* Host = new QWidget(Parent);
+    auto* L = new QVBoxLayout(Host);
+    L->setContentsMargins(0, 0, 0, 0);
+    auto* Head = new QHBoxLayout();
+    auto* Label = new QLabel(Caption, Host);
+    Label->setObjectName(QString("l") + View->objectName());
+    Head->addWidget(Label, 1);
+    Head->addWidget(Button);
+    L->addLayout(Head);
+    View->setParent(Host);
+    L->addWidget(View, 1);
+    return Host;
+  };
+  bPackets = new QPushButton("Пакеты...", this);
+  bPackets->setObjectName("bPackets");
+  bPackets->setToolTip("Назначение пакетов месту проживания");
+  bTouristServices = new QPushButton("Услуги туриста...", this);
+  bTouristServices->setObjectName("bTouristServices");
+  bTouristServices->setToolTip("Назначение услуг на туриста");
+  bRoomServices = new QPushButton("Услуги на номер...", this);
+  bRoomServices->setObjectName("bRoomServices");
+  bRoomServices->setToolTip("Назначение услуг на номер");
   auto* Split = new QSplitter(Qt::Vertical, tsOrderDataDetail);
   Split->setObjectName("spBetweenLine");
-  Split->addWidget(gbvVko_abodeorderroom);
+  auto* Upper = new QSplitter(Qt::Horizontal, Split);
+  Upper->addWidget(gbvVko_abodeorderroom);
+  Upper->addWidget(Level(Upper, "Услуги на номер", gbvVko_abodeorderroomservice, bRoomServices));
+  Upper->setStretchFactor(0, 3);
+  Upper->setStretchFactor(1, 2);
+  Split->addWidget(Upper);
   auto* Lower = new QSplitter(Qt::Horizontal, Split);
   Lower->addWidget(gbvVko_abodeordertourist);
-  Lower->addWidget(gbvVko_abodeorderpacket);
+  Lower->addWidget(Level(Lower, "Пакеты", gbvVko_abodeorderpacket, bPackets));
+  Lower->addWidget(Level(Lower, "Услуги туриста", gbvVko_abodeordertouristservice, bTouristServices));
   Split->addWidget(Lower);
   Page->addWidget(Split, 1);
+  // The boards open from the message loop, as a click's handler must return first.
+  const std::pair<QPushButton*, int32_t> Boards[] = {
+      {bPackets, bkPackets}, {bTouristServices, bkTouristServices}, {bRoomServices, bkRoomServices}};
+  for (auto [Button, Kind] : Boards)
+    connect(Button, &QPushButton::clicked, this, [this, Kind = Kind] {
+      QMetaObject::invokeMethod(this, [this, Kind] {
+        try {
+          AssignBoard(Kind);
+        } catch (const EAbort&) {
+        } catch (const std::exception& E) {
+          ReportError(E.what());
+        }
+      }, Qt::QueuedConnection);
+    });
 
   auto Changed = [this](TvkoAbodeHeaderChange C) {
     return [this, C](TgarCustomEdit* E) { HeaderChanged(C, E->EditValue()); };
@@ -270,7 +337,8 @@ TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
     E->OnEditValueChanged = nullptr;
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) DB->GetDataBinding()->SetDataSource(nullptr);
   }
-  for (TgarGridDBTableView* V : {gbvVko_abodeorderroom, gbvVko_abodeordertourist, gbvVko_abodeorderpacket})
+  for (TgarGridDBTableView* V : {gbvVko_abodeorderroom, gbvVko_abodeordertourist, gbvVko_abodeorderpacket,
+                                 gbvVko_abodeordertouristservice, gbvVko_abodeorderroomservice})
     V->DataController()->SetDataSource(nullptr);
   eRoomCategoryId->GetProperties()->SetDropDownListSource(nullptr);
   eHotelSetId->GetProperties()->SetDropDownListSource(nullptr);
@@ -300,6 +368,14 @@ TpulCustomDataFrame* TvkoOrderBookAbodeOrderEditBox::PlaceFrame() {
 TpulCustomDataFrame* TvkoOrderBookAbodeOrderEditBox::PacketFrame() {
   auto A = Access();
   return A ? A->GetAbodeOrderPacketDataFrame() : nullptr;
+}
+TpulCustomDataFrame* TvkoOrderBookAbodeOrderEditBox::TouristServiceFrame() {
+  auto A = Access();
+  return A ? A->GetAbodeOrderTouristServiceDataFrame() : nullptr;
+}
+TpulCustomDataFrame* TvkoOrderBookAbodeOrderEditBox::RoomServiceFrame() {
+  auto A = Access();
+  return A ? A->GetAbodeOrderRoomServiceDataFrame() : nullptr;
 }
 TDataSet* TvkoOrderBookAbodeOrderEditBox::Tourists() {
   auto A = Access();
@@ -375,7 +451,9 @@ void TvkoOrderBookAbodeOrderEditBox::BindDetails() {
   const std::pair<TgarGridDBTableView*, std::pair<TDataSource*, TpulCustomDataFrame*>> Views[] = {
       {gbvVko_abodeorderroom, {FRoomSource.get(), RoomFrame()}},
       {gbvVko_abodeordertourist, {FPlaceSource.get(), PlaceFrame()}},
-      {gbvVko_abodeorderpacket, {FPacketSource.get(), PacketFrame()}}};
+      {gbvVko_abodeorderpacket, {FPacketSource.get(), PacketFrame()}},
+      {gbvVko_abodeordertouristservice, {FTouristServiceSource.get(), TouristServiceFrame()}},
+      {gbvVko_abodeorderroomservice, {FRoomServiceSource.get(), RoomServiceFrame()}}};
   for (auto& [View, SF] : Views) {
     SF.first->SetDataSet(SF.second ? SF.second->GetDataSet() : nullptr);
     View->DataController()->SetDataSource(SF.second ? SF.first : nullptr);
@@ -502,16 +580,20 @@ std::string TvkoOrderBookAbodeOrderEditBox::TouristName(const Variant& TouristId
   const int32_t Id = VarToIntOrZero(TouristId);
   auto It = FTouristNames.find(Id);
   if (It == FTouristNames.end()) {
-    // The book's tourists read once into the names (a tourist added later is read again).
-    TDataSet* T = Tourists();
-    if (T && T->Active() && T->FindField("Id") && T->FindField("FullName_multilanguage"))
-      for (T->First(); !T->Eof(); T->Next()) {
-        const Variant Name = T->FieldByName("FullName_multilanguage")->Value();
-        FTouristNames[VarToIntOrZero(T->FieldByName("Id")->Value())] =
-            VarIsStr(Name) ? VarToStr(Name) : WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
-      }
+    // The book's tourists read once into the names, on a clone: painting a cell must not move
+    // the tourist frame's cursor (a tourist added later is read again).
+    auto* T = dynamic_cast<TpulCustomClientDataSet*>(Tourists());
+    if (T && T->Active()) {
+      TpulClientDataSet Clone;
+      Clone.CloneCursor(T, true);
+      TField* IdField = Clone.FindField("Id");
+      TField* NameField = Clone.FindField("FullName_multilanguage");
+      if (IdField && NameField)
+        for (Clone.First(); !Clone.Eof(); Clone.Next())
+          FTouristNames[VarToIntOrZero(IdField->Value())] = TouristNameText(NameField->Value());
+    }
     It = FTouristNames.find(Id);
-    if (It == FTouristNames.end()) return VarToStr(TouristId);
+    if (It == FTouristNames.end()) return std::string();
   }
   return It->second;
 }
@@ -529,6 +611,12 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
     E->Properties()->SetReadOnly(Reserved);
   bReserve->setEnabled(cbRoomPlacing->count() > 0);
   bDeleteRoom->setEnabled(Reserved);
+  // The boards need a room; the tourist's services a main place.
+  bPackets->setEnabled(Reserved);
+  bRoomServices->setEnabled(Reserved);
+  TpulCustomDataFrame* Places = PlaceFrame();
+  bTouristServices->setEnabled(Reserved && Places && Places->GetDataSet()->Active() && !Places->GetDataSet()->IsEmpty() &&
+                               VarToBoolDef(FieldValue(Places->GetDataSet(), "IsMain"), false));
   const TvkoHotelSetTouristAgeInfo Ages = GetHotelSetTouristAgeData();
   const bool NoSeat = VarToIntDef(Ages.NoSeatAge, 0) > 0;
   bAddTouristNP->setVisible(NoSeat);
@@ -618,7 +706,9 @@ void TvkoOrderBookAbodeOrderEditBox::RefreshViews() {
   // The views read their rows again: the box wrote rooms, places and packets in one go.
   const std::pair<TgarGridDBTableView*, TDataSource*> Views[] = {{gbvVko_abodeorderroom, FRoomSource.get()},
                                                                 {gbvVko_abodeordertourist, FPlaceSource.get()},
-                                                                {gbvVko_abodeorderpacket, FPacketSource.get()}};
+                                                                {gbvVko_abodeorderpacket, FPacketSource.get()},
+                                                                {gbvVko_abodeordertouristservice, FTouristServiceSource.get()},
+                                                                {gbvVko_abodeorderroomservice, FRoomServiceSource.get()}};
   for (auto [View, Source] : Views)
     if (View->DataController()->DataSource() == Source) {
       View->DataController()->SetDataSource(nullptr);

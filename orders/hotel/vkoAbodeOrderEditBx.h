@@ -26,6 +26,8 @@ class TpulClientDataSet;
 class TgarClientDataSet;
 class TvkcHotelSetLoad;
 class IvkoOrderBookDataFrameAccess;
+class TgarCustomClientDataSet;
+class TvkcAbodeLoadBoxParams;
 
 class TvkoOrderBookAbodeOrderEditBox : public TvkoOrderItemEditBox {
   Q_OBJECT
@@ -60,6 +62,32 @@ public:
   // The name of a tourist of the book (as the places show it).
   std::string TouristName(const Variant& TouristId);
 
+  // ---- packet and service boards (vkoAbodeOrderBoards.cpp) ----
+  // The board kinds: the packets of the current place, the services of its tourist (a main
+  // place), the services of the current room.
+  enum TBoardKind : int32_t { bkPackets = 0, bkTouristServices = 1, bkRoomServices = 2 };
+  // Opens the kind's board in the date grid selection dialog over the hotel set, merges what the
+  // user confirmed into the lines; False when nothing was merged (refused, cancelled).
+  bool AssignBoard(int32_t Kind);
+  bool AssignPackets() { return AssignBoard(bkPackets); }
+  bool AssignTouristServices() { return AssignBoard(bkTouristServices); }
+  bool AssignRoomServices() { return AssignBoard(bkRoomServices); }
+  // The board's parameters for the current room and place (nil without a room or stay).
+  std::unique_ptr<TvkcAbodeLoadBoxParams> CreateBoardParams(int32_t Kind);
+  void FillBoardData(int32_t Kind, TvkcAbodeLoadBoxParams& Params, TgarCustomClientDataSet& Lines,
+                     TgarCustomClientDataSet& Cells);
+  void PrepareBoardSelection(int32_t Kind, TgarCustomClientDataSet& Clusters);
+  // The order's rooms that are not annulled, with their places, into a board's rooms dataset
+  // (the current room, and with WithPlace its current place, marked as the board's entry point).
+  void CopyRoom(TvkcAbodeLoadBoxParams& Params, TgarCustomClientDataSet& RoomsData, bool WithPlace);
+  // The runs the user confirmed replace the current place's packets (or the level's services of
+  // the hotel set): unchanged runs come back without a history entry, added runs that wait for
+  // confirmation are asked about. False when the user declined or a row was refused.
+  bool ApplyPacketBoardResult(TDataSet& Clusters);
+  bool ApplyServiceBoardResult(TDataSet& Clusters, bool TouristLevel);
+  QPushButton *bPackets = nullptr, *bTouristServices = nullptr, *bRoomServices = nullptr;
+  TgarGridDBTableView *gbvVko_abodeordertouristservice = nullptr, *gbvVko_abodeorderroomservice = nullptr;
+
   QGroupBox* gbTop = nullptr;
   TgarDBLookupComboBox *eHotelId = nullptr, *eRoomCategoryId = nullptr, *eHotelSetId = nullptr;
   TgarDBDateEdit *deDateFrom = nullptr, *deDateTill = nullptr;
@@ -81,6 +109,9 @@ private:
   TpulCustomDataFrame* RoomFrame();
   TpulCustomDataFrame* PlaceFrame();
   TpulCustomDataFrame* PacketFrame();
+  TpulCustomDataFrame* TouristServiceFrame();
+  TpulCustomDataFrame* RoomServiceFrame();
+  bool ReplaceLines(TpulCustomDataFrame& Frame, TDataSet& Clusters, bool Packets, const std::string& Question);
   TDataSet* Tourists();
   bool OrderEditing();
   bool AddRoomWork(const Variant& RoomPlacingId, std::string& Error);
@@ -98,7 +129,7 @@ private:
   std::unique_ptr<TgarClientDataSet> FHotelSets;
   std::unique_ptr<TpulClientDataSet> FCategoryList, FSetList;
   std::unique_ptr<TDataSource> FHotelSource, FCategorySource, FCategoryDropSource, FSetSource, FSetDropSource;
-  std::unique_ptr<TDataSource> FRoomSource, FPlaceSource, FPacketSource;
+  std::unique_ptr<TDataSource> FRoomSource, FPlaceSource, FPacketSource, FTouristServiceSource, FRoomServiceSource;
   std::map<std::string, Variant> FHeader;  // the header values last seen
   std::map<int32_t, std::string> FTouristNames;
   bool FCascading = false;

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <tuple>
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
@@ -15,6 +17,8 @@
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "orders/verify/ui/vkcLogDlg.h"
+#include "boards/dialogs/vkcDateGridSelectionDlg.h"
+#include "boards/clusters/vkcDataSetStructInfo.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
@@ -32,6 +36,9 @@ struct TAbodeBoxTest : ::testing::Test {
   TStandInServer Server{"abode_box"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::string> Messages;
+  // How message boxes are answered (the first button found), and the boards.
+  std::vector<std::string> Answers{"OK", "Yes"};
+  std::function<void(TvkcDateGridSelectionDialog&)> OnBoard;
   std::vector<std::pair<std::string, std::unique_ptr<TpulClientDataSet>>> Lookups;
   void SetUp() override {
     OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
@@ -56,9 +63,14 @@ struct TAbodeBoxTest : ::testing::Test {
         if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
         return;
       }
+      if (auto* Board = dynamic_cast<TvkcDateGridSelectionDialog*>(&F)) {
+        if (OnBoard) return OnBoard(*Board);
+        ADD_FAILURE() << "unexpected board";
+        return Board->bCancel->click();
+      }
       if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-      for (const char* B : {"OK", "Yes"})
-        if (auto* Button = F.findChild<TpulButton*>(B)) {
+      for (const std::string& B : Answers)
+        if (auto* Button = F.findChild<TpulButton*>(QString::fromStdString(B))) {
           Button->click();
           return;
         }
@@ -75,6 +87,23 @@ struct TAbodeBoxTest : ::testing::Test {
       if (A->Tag() == 101 && Editor->NavigateTo(A))
         return dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
     return nullptr;
+  }
+  // A new hotel order of book 1001 (hotel 1, standard room, 11 to 15 January, set 1) with a
+  // double room: its first place the book's adult, breakfast for the four nights.
+  TvkoOrderBookAbodeOrderEditBox* NewOrderWithRoom() {
+    if (!Editor->Edit(Variant(1001), false)) return nullptr;
+    Editor->show();
+    QApplication::processEvents();
+    TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+    if (!Box || !Editor->AddNewOrder()) return nullptr;
+    Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+    Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+    Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+    std::string Error;
+    EXPECT_TRUE(Box->AddRoom(Variant(21), Error)) << Error;
+    return Box;
   }
   int64_t Count(const std::string& Sql) { return Server.Server->Database().Query(Sql).Rows[0][0].AsInt64(); }
 };
@@ -158,8 +187,23 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
   ASSERT_GE(Packets->RecordCount(), 1);
   EXPECT_EQ(VarToIntOrZero(Field(Packets, "AbodePacketId")), 31);
   EXPECT_EQ(VarToIntOrZero(Field(Packets, "OrderAmount")), 4);
-  // The places show their tourists by name.
-  EXPECT_FALSE(Box->TouristName(Variant(10001)).empty());
+  // The places show their tourists by name, as the book's tourists list has them.
+  const std::string Adult = [&] {
+    TpulClientDataSet T;
+    T.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Access->GetTouristDataFrame()->GetDataSet()), true);
+    EXPECT_TRUE(T.Locate("Id", Variant(10001), 0));
+    return T.FieldByName("FullName_multilanguage")->AsString();
+  }();
+  ASSERT_FALSE(Adult.empty());
+  EXPECT_EQ(Box->TouristName(Variant(10001)), Adult);
+  EXPECT_EQ(Box->TouristName(Variant(999999)), "");
+  auto PlaceText = [&](int Row, const char* Field) {
+    auto* Ctl = Box->gbvVko_abodeordertourist->DataController();
+    return Ctl->GetDisplayText(Row, Ctl->ColumnByFieldName(Field));
+  };
+  ASSERT_EQ(Box->gbvVko_abodeordertourist->DataController()->RecordCount(), 2);
+  EXPECT_EQ(PlaceText(0, "TouristId"), Adult);
+  EXPECT_EQ(PlaceText(1, "TouristId"), "");
   // The header is frozen while the order has rooms.
   EXPECT_TRUE(Box->eHotelId->Properties()->ReadOnly());
   // The set allows children under 2 without a place.
@@ -170,6 +214,11 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
   EXPECT_EQ(Places->RecordCount(), 3);
   EXPECT_TRUE(VarSameValues(Field(Places, "TouristId"), Infant));
   EXPECT_EQ(VarToIntOrZero(Field(Places, "TouristTypeId")), 2);
+  // The place without a place reads as such, and shows its tourist.
+  ASSERT_EQ(Box->gbvVko_abodeordertourist->DataController()->RecordCount(), 3);
+  EXPECT_EQ(PlaceText(2, "IsAdditional"), "(Без места)");
+  EXPECT_EQ(PlaceText(2, "TouristTypeId"), "Без места");
+  EXPECT_EQ(PlaceText(2, "TouristId"), "Иванова Алиса");
   EXPECT_FALSE(Box->AddNoPlaceTourist(Error));
   EXPECT_EQ(Error, "В заявке больше нет туристов, подходящих по возрасту под категорию \"Турист без места\"!");
   EXPECT_EQ(Places->RecordCount(), 3);
@@ -193,4 +242,104 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
                   "JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
                   "WHERE o.OrderBookId = 1001 AND o.HotelSetId = 1 AND k.AbodePacketId = 31 AND k.OrderAmount = 4"),
             3);
+  // Every row of the new order names the order's own Id, not the key the client gave it.
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderplace p JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId "
+                  "JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId WHERE o.OrderBookId = 1001 AND o.HotelSetId = 1 "
+                  "AND p.AbodeOrderId = o.Id"),
+            3);
+}
+
+TEST_F(TAbodeBoxTest, PacketsAndServicesAreChosenOnTheBoards) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  TDataSet* Packets = Access->GetAbodeOrderPacketDataFrame()->GetDataSet();
+  ASSERT_EQ(Packets->RecordCount(), 1);
+  ASSERT_TRUE(Box->bPackets->isEnabled());
+
+  // "Пакеты..." opens the board of the place's packets over the set: breakfast and half board, the
+  // stored breakfast as the run it starts with; OK gives it back unchanged.
+  int Boards = 0;
+  OnBoard = [&](TvkcDateGridSelectionDialog& D) {
+    ++Boards;
+    EXPECT_EQ(D.windowTitle().toStdString(), "Выбор пакетов");
+    TvkcClasterDateGrid& G = *D.Frame->Grid;
+    EXPECT_EQ(G.View->RowCount(), 2);
+    EXPECT_EQ(G.GetClasterStorage()->GetAllClasters().size(), 1u);
+    EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeOrderPacketBoard").empty());
+    D.bOK->click();
+  };
+  Box->bPackets->click();
+  QApplication::processEvents();
+  EXPECT_EQ(Boards, 1);
+  ASSERT_EQ(Packets->RecordCount(), 1);
+  EXPECT_EQ(VarToIntOrZero(Field(Packets, "AbodePacketId")), 31);
+  EXPECT_EQ(VarToIntOrZero(Field(Packets, "OrderAmount")), 4);
+  EXPECT_NEAR(VarToFloatOrZero(Field(Packets, "BeginDate")), Jan(11) + 14.0 / 24, 1e-6);
+  if (Packets->FindField("NeedHistoryLog")) {
+    EXPECT_FALSE(VarToBoolDef(Field(Packets, "NeedHistoryLog"), true));
+  }
+
+  // The runs a board confirms replace the place's packets: breakfast shortened to two nights and
+  // half board added on request for the last two. A "no" to the half board's question keeps
+  // everything; a "yes" writes both and marks the order as knowingly unconfirmed.
+  auto Runs = CreateAbodeClasterDataSet(0);
+  struct Run {
+    int32_t Packet, First, Days, State;
+    Variant Confirmed;
+  } Wanted[] = {{31, 11, 2, 2, Variant::Null()}, {35, 13, 2, 1, Variant(false)}};
+  for (const Run& R : Wanted) {
+    Runs->Append();
+    Runs->FieldByName("AbodePacketId")->SetAsInteger(R.Packet);
+    Runs->FieldByName("BeginDate")->SetValue(Variant(TDateTime(Jan(R.First))));
+    Runs->FieldByName("EndDate")->SetValue(Variant(TDateTime(Jan(R.First + R.Days - 1))));
+    Runs->FieldByName("OrderAmount")->SetAsInteger(R.Days);
+    Runs->FieldByName("ClasterState")->SetAsInteger(R.State);
+    Runs->FieldByName("IsConfirmed")->SetValue(R.Confirmed);
+    Runs->Post();
+  }
+  const struct {
+    const char* Answer;
+    bool Merged;
+    int Lines;
+  } Cases[] = {{"Cancel", false, 1}, {"OK", true, 2}};
+  for (const auto& C : Cases) {
+    Messages.clear();
+    Answers = {C.Answer};
+    EXPECT_EQ(Box->ApplyPacketBoardResult(*Runs), C.Merged) << C.Answer;
+    ASSERT_EQ(Messages.size(), 1u) << C.Answer;
+    EXPECT_EQ(Messages[0], "Заказ пакета HB требует подтверждения. Продолжить?");
+    EXPECT_EQ(Packets->RecordCount(), C.Lines) << C.Answer;
+  }
+  Answers = {"OK", "Yes"};
+  EXPECT_TRUE(VarToBoolDef(Field(Order, "IgnoreValidateOnIsNeedConfirm"), false));
+  std::vector<std::tuple<int32_t, int32_t, double>> Got;
+  for (Packets->First(); !Packets->Eof(); Packets->Next())
+    Got.emplace_back(VarToIntOrZero(Field(Packets, "AbodePacketId")), VarToIntOrZero(Field(Packets, "OrderAmount")),
+                     std::round((VarToFloatOrZero(Field(Packets, "BeginDate")) - Jan(0)) * 24) / 24);
+  using T = std::tuple<int32_t, int32_t, double>;
+  EXPECT_EQ(Got, (std::vector<T>{{31, 2, 11 + 14.0 / 24}, {35, 2, 13 + 14.0 / 24}}));
+
+  // The tourist's services: the set's services for the adult's place, chosen on their board.
+  ASSERT_TRUE(Box->bTouristServices->isEnabled());
+  OnBoard = [&](TvkcDateGridSelectionDialog& D) {
+    ++Boards;
+    EXPECT_EQ(D.windowTitle().toStdString(), "Выбор услуг");
+    EXPECT_GE(D.Frame->Grid->View->RowCount(), 1);
+    EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeOrderServiceBoard").empty());
+    D.bOK->click();
+  };
+  Box->bTouristServices->click();
+  QApplication::processEvents();
+  EXPECT_EQ(Boards, 2) << (Messages.empty() ? std::string() : Messages.back());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderBoxWithPackets").empty());
+
+  // Saved with its packets.
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
+                  "JOIN vko_abodeorder o ON o.Id = p.AbodeOrderId WHERE o.OrderBookId = 1001 AND o.HotelSetId = 1 "
+                  "AND k.AbodePacketId = 35 AND k.OrderAmount = 2"),
+            1);
 }

@@ -186,7 +186,7 @@ TEST(AbodeOrderRules, PlacesOfAPlacingAndTheSetsHours) {
     struct Case {
       int32_t Placing;
       std::vector<std::pair<int32_t, bool>> Places;
-    } Cases[] = {{21, {{1, false}, {1, false}}}, {23, {{1, false}, {1, false}, {2, true}}}, {99, {}}};
+    } Cases[] = {{21, {{1, false}, {1, false}}}, {23, {{1, false}, {1, false}, {5, true}}}, {99, {}}};
     for (const auto& C : Cases) {
       std::vector<std::pair<int32_t, bool>> Got;
       for (const auto& P : PlacesOfPlacing(Placings, Variant(C.Placing))) Got.emplace_back(P.TouristTypeId, P.IsAdditional);

@@ -56,7 +56,7 @@ INSERT INTO vkc_hsavail (Id, Kind, ListId, Name, Voided, OrderFixedDate, IsNeedC
   (901, 'P', 901, 'Начало января', 0, 0, 0, 46390, 46399, 3, 0, 0, 3),
   (902, 'P', 901, 'Заезд 20-22', 0, 1, 0, 46407, 46409, 3, 0, 0, NULL);
 INSERT INTO vkc_hslimit (Id, OwnerKind, OwnerId, LimitKind, TouristTypeId, HotelRoomCategoryId, RoomPlacingId, AbodePacketId) VALUES
-  (900, 'P', 900, 'T', 1, NULL, NULL, NULL), (901, 'P', 900, 'T', 2, NULL, NULL, NULL),
+  (900, 'P', 900, 'T', 1, NULL, NULL, NULL), (901, 'P', 900, 'T', 5, NULL, NULL, NULL),
   (902, 'S', 902, 'A', NULL, NULL, NULL, 35);
 )SQL";
 
@@ -166,7 +166,7 @@ TEST_F(THotelSetFixture, PacketsAreCutIntoOrderablePeriods) {
       // Ten nights with at most seven: seven, then three.
       {31, Variant(1), Jan(1), Jan(10), {{Jan(1), Jan(7)}, {Jan(8), Jan(10)}}},
       // The child on an extra bed is listed; an infant is not.
-      {31, Variant(2), Jan(1), Jan(3), {{Jan(1), Jan(3)}}},
+      {31, Variant(5), Jan(1), Jan(3), {{Jan(1), Jan(3)}}},
       {31, Variant(3), Jan(1), Jan(3), {}},
       // Half board only 3 to 12 January, at least three nights; the fixed dates as they stand.
       {35, Variant(1), Jan(1), Jan(25), {{Jan(3), Jan(12)}, {Jan(20), Jan(22)}}},
@@ -183,7 +183,9 @@ TEST_F(THotelSetFixture, PacketsAreCutIntoOrderablePeriods) {
   EXPECT_FALSE(Load->CheckAbodePacketPeriod(Variant(90), Jan(1), Jan(5), Variant(21), Variant(11), Variant(1), Variant(33)));
   EXPECT_TRUE(Load->CheckAbodePackets(Variant(90), Jan(1), Jan(5), Variant(21), Variant(11), Variant(1), Variant()));
   EXPECT_TRUE(Load->CheckAbodePacketForRoomPlacing(Variant(90), Jan(1), Jan(5), Variant(23), Variant(13), Variant(31)));
-  EXPECT_FALSE(Load->CheckAbodePacketForRoomPlacing(Variant(90), Jan(1), Jan(5), Variant(23), Variant(13), Variant(35)));
+  // Without tourist limits a packet suits the adults and the child of the placing alike.
+  EXPECT_TRUE(Load->CheckAbodePacketForRoomPlacing(Variant(90), Jan(1), Jan(5), Variant(23), Variant(13), Variant(35)));
+  EXPECT_FALSE(Load->CheckAbodePacketForRoomPlacing(Variant(90), Jan(1), Jan(5), Variant(23), Variant(13), Variant(33)));
   EXPECT_FALSE(Load->CheckAbodePacketForRoomPlacing(Variant(90), Jan(1), Jan(5), Variant(), Variant(13), Variant(31)));
 }
 
@@ -240,7 +242,7 @@ TEST_F(THotelSetFixture, PlacingsPlacesAndConfirmation) {
     std::vector<int32_t> Kinds;
     int32_t NoSeat;
     bool PerRoom;
-  } Cases[] = {{11, 21, {1, 2}, 2, false}, {11, 22, {1, 2}, 1, false}, {13, 23, {1, 2}, 2, true}, {13, 21, {2}, 0, false}};
+  } Cases[] = {{11, 21, {1, 2}, 2, false}, {11, 22, {1, 2}, 1, false}, {13, 23, {1, 2, 5}, 2, true}, {13, 21, {2}, 0, false}};
   for (const auto& C : Cases) {
     EXPECT_EQ(Load->GetPlaceKinds(Variant(C.Category), Variant(C.Placing)), C.Kinds) << C.Placing;
     EXPECT_EQ(Load->GetMaxNoSeatCount(Variant(C.Category), Variant(C.Placing)), C.NoSeat) << C.Placing;

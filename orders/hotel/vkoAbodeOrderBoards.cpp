@@ -1,0 +1,392 @@
+// The accommodation box's packet and service boards: the current place's packets, its tourist's
+// services and the current room's services are chosen as runs of days on a cluster board in the
+// date grid selection dialog; the hotel set gives the board its rows and the days each may be
+// ordered, the box's lines give the runs it starts with, and the runs the user confirms replace
+// the lines of the level.
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+
+#include <QPushButton>
+
+#include <cmath>
+
+#include "boards/clusters/vkcDataSetStructInfo.h"
+#include "boards/dialogs/vkcDateGridSelectionDlg.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulDialogs.h"
+#include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTextUtils.h"
+
+namespace {
+
+Variant Value(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+
+void Put(TDataSet& D, const char* Name, const Variant& V) {
+  if (TField* F = D.FindField(Name)) F->SetValue(V);
+}
+
+bool Editing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
+
+std::string NameOf(const char* Lookup, const Variant& Id) {
+  TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
+  if (!L || VarIsEmptyValue(Id)) return VarToStr(Id);
+  return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, "Name_MultiLanguage");
+}
+
+// The order box as the dialog's data provider for one board kind.
+class TAbodeBoardProvider : public IvkcDateGridResourceDataProvider {
+public:
+  TAbodeBoardProvider(TvkoOrderBookAbodeOrderEditBox& Box, int32_t Kind) : FBox(Box), FKind(Kind) {}
+  void FillBoardData(TvkcResourceLoadBoxParams& Params, TgarCustomClientDataSet& Lines,
+                     TgarCustomClientDataSet& Cells) override {
+    auto* P = dynamic_cast<TvkcAbodeLoadBoxParams*>(&Params);
+    if (!P) throw Exception("InvalidLoadBoxParams");
+    FBox.FillBoardData(FKind, *P, Lines, Cells);
+  }
+  void PrepareBoardSelection(TvkcResourceLoadBoxParams&, TgarCustomClientDataSet& Clusters) override {
+    FBox.PrepareBoardSelection(FKind, Clusters);
+  }
+  void ApplyBoardSelection(TvkcResourceLoadBoxParams&, TgarCustomClientDataSet& Clusters) override {
+    // A declined question or a refused row: the dialog has closed, the lines stay as they were.
+    if (FKind == TvkoOrderBookAbodeOrderEditBox::bkPackets) Applied = FBox.ApplyPacketBoardResult(Clusters);
+    else Applied = FBox.ApplyServiceBoardResult(Clusters, FKind == TvkoOrderBookAbodeOrderEditBox::bkTouristServices);
+  }
+  bool Applied = false;
+
+private:
+  TvkoOrderBookAbodeOrderEditBox& FBox;
+  int32_t FKind;
+};
+
+// A day run of a line: its first day and its days (the amount of a daily line, else the days it spans).
+void LineRun(TDataSet& Line, double& FirstDay, int32_t& Days) {
+  FirstDay = std::floor(VarToFloatOrZero(Value(&Line, "BeginDate")));
+  const Variant End = Value(&Line, "EndDate");
+  Days = VarIsEmptyValue(End) ? std::max(1, VarToIntOrZero(Value(&Line, "OrderAmount")))
+                              : std::max(1, int32_t(std::floor(VarToFloatOrZero(End)) - FirstDay) + 1);
+}
+
+// The full name of a packet or service for a board's row (its short name, else its id).
+std::string FullNameOf(const char* Lookup, const Variant& Id) {
+  TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
+  if (!L || VarIsEmptyValue(Id)) return VarToStr(Id);
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(L, true);
+  if (!Clone.Locate("Id", Id, 0)) return VarToStr(Id);
+  if (TField* F = Clone.FindField("Name_MultiLanguage"); F && !F->IsNull()) {
+    try {
+      const std::string Text = WideToUtf8(GetMLText(F->Value(), VkcCurrentLanguage()));
+      if (!Text.empty()) return Text;
+    } catch (const std::exception&) {
+    }
+  }
+  return NameOf(Lookup, Id);
+}
+
+// The board's rows get the names its first column shows.
+void NameBoardRows(TgarCustomClientDataSet& Lines, const char* KeyField, const char* Lookup) {
+  for (Lines.First(); !Lines.Eof(); Lines.Next()) {
+    Lines.Edit();
+    Lines.FieldByName("Name")->SetAsString(FullNameOf(Lookup, Lines.FieldByName(KeyField)->Value()));
+    Lines.Post();
+  }
+  Lines.First();
+}
+
+// A cell layout's lines with the column of names the board frames show.
+template <class Layout>
+void CreateBoardDataSets(TgarCustomClientDataSet& Lines, TgarCustomClientDataSet& Cells) {
+  CreateDataSets<Layout>(&Lines, &Cells);
+  Lines.Close();
+  Lines.FieldDefs().Add("Name", ftString, 255);
+  Lines.CreateDataSet();
+}
+
+}  // namespace
+
+void TvkoOrderBookAbodeOrderEditBox::CopyRoom(TvkcAbodeLoadBoxParams& Params, TgarCustomClientDataSet& RoomsData,
+                                              bool WithPlace) {
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
+  auto* R = dynamic_cast<TpulCustomClientDataSet*>(Rooms->GetDataSet());
+  if (!R) return;
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(R, true);
+  auto* PlaceRows = dynamic_cast<TDataSetField*>(RoomsData.FindField("PlaceDataSet"));
+  TDataSet* PlaceData = PlaceRows ? PlaceRows->NestedDataSet() : nullptr;
+  int32_t Position = 0;
+  for (Clone.First(); !Clone.Eof(); Clone.Next()) {
+    ++Position;
+    if (VarToBoolDef(Value(&Clone, "IsAvoided"), false)) continue;
+    const bool Current = VarSameValues(Value(&Clone, "Id"), Params.RoomId);
+    RoomsData.Append();
+    Put(RoomsData, "Id", Value(&Clone, "Id"));
+    Put(RoomsData, "RoomName", Variant(FormatDesiredRoomText(Value(&Clone, "DesiredRoomNumber"), Variant(Position))));
+    Put(RoomsData, "RoomPlacingId", Value(&Clone, "RoomPlacingId"));
+    Put(RoomsData, "PricePerRoom", Value(&Clone, "PricePerRoom"));
+    Put(RoomsData, "EntryPoint", Variant(Current));
+    RoomsData.Post();
+    // The room's places, read through the room's own nested rows.
+    auto* Nested = dynamic_cast<TDataSetField*>(Clone.FindField("vko_AbodeOrderPlace"));
+    if (!Nested || !PlaceData) continue;
+    TpulClientDataSet RoomPlaces;
+    RoomPlaces.SetDataSetField(Nested);
+    RoomPlaces.Open();
+    RoomsData.Edit();
+    for (RoomPlaces.First(); !RoomPlaces.Eof(); RoomPlaces.Next()) {
+      PlaceData->Append();
+      Put(*PlaceData, "MasterId", Value(&Clone, "Id"));
+      Put(*PlaceData, "Id", Value(&RoomPlaces, "Id"));
+      Put(*PlaceData, "TouristId", Value(&RoomPlaces, "TouristId"));
+      Put(*PlaceData, "TouristName", Variant(TouristName(Value(&RoomPlaces, "TouristId"))));
+      Put(*PlaceData, "TouristTypeId", Value(&RoomPlaces, "TouristTypeId"));
+      Put(*PlaceData, "EntryPoint", Variant(WithPlace && Current && VarSameValues(Value(&RoomPlaces, "Id"), Params.PlaceId)));
+      PlaceData->Post();
+    }
+    RoomsData.Post();
+    RoomPlaces.Close();
+    RoomPlaces.SetDataSetField(nullptr);
+  }
+  (void)Places;
+  Params.SetRoomsDataSet(&RoomsData);
+}
+
+std::unique_ptr<TvkcAbodeLoadBoxParams> TvkoOrderBookAbodeOrderEditBox::CreateBoardParams(int32_t Kind) {
+  TDataSet* D = Order();
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
+  if (!D || !Rooms || !Places || !Rooms->GetDataSet()->Active() || Rooms->GetDataSet()->IsEmpty()) return nullptr;
+  if (VarIsEmptyValue(Value(D, "BeginDate")) || VarIsEmptyValue(Value(D, "EndDate"))) return nullptr;
+  auto P = std::make_unique<TvkcAbodeLoadBoxParams>(Value(D, "BeginDate"), 0, Value(D, "EndDate"));
+  TDataSet* R = Rooms->GetDataSet();
+  TDataSet* Pl = Places->GetDataSet();
+  P->HotelSetId = Value(D, "HotelSetId");
+  P->RoomCategoryId = Value(D, "RoomCategoryId");
+  P->RoomId = Value(R, "Id");
+  P->RoomPlacingId = Value(R, "RoomPlacingId");
+  P->PricePerRoom = VarToBoolDef(Value(R, "PricePerRoom"), false);
+  const bool WithPlace = Kind != bkRoomServices && Pl->Active() && !Pl->IsEmpty();
+  P->PlaceId = WithPlace ? Value(Pl, "Id") : Variant::Null();
+  P->TouristTypeId = WithPlace ? Value(Pl, "TouristTypeId") : Variant::Null();
+  P->Invoiced = GetOrderInvoiceState() >= 3;
+  P->DeleteNecessaryRight = HasRight("asoOrderBookDeleteNecessaryService");
+  P->CanChange = OrderEditing() || GetDataFrame()->GetDataSet()->State() == dsBrowse;
+  P->ApplyCheckTimes = [this](const Variant& Set, TgarDate& B, TgarDate& E) {
+    TDataSet* O = Order();
+    TvkcHotelSetLoad& L = HotelSetLoader();
+    if (L.LoadHotelSet(Set, VarToFloatOrZero(Value(O, "BeginDate")), VarToFloatOrZero(Value(O, "EndDate"))))
+      L.ApplyCheckTimes(B, E);
+  };
+  return P;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::FillBoardData(int32_t Kind, TvkcAbodeLoadBoxParams& Params,
+                                                   TgarCustomClientDataSet& Lines, TgarCustomClientDataSet& Cells) {
+  TDataSet* D = Order();
+  TvkcHotelSetLoad& L = HotelSetLoader();
+  const double Begin = std::floor(VarToFloatOrZero(Value(D, "BeginDate"))) - Params.AdditionalDays;
+  const double End = std::floor(VarToFloatOrZero(Value(D, "EndDate"))) + Params.AdditionalDays;
+  if (!L.LoadHotelSet(Params.HotelSetId, VarToFloatOrZero(Value(D, "BeginDate")), VarToFloatOrZero(Value(D, "EndDate"))))
+    throw Exception("Не найден набор услуг объекта размещения");
+  if (Kind == bkPackets) {
+    CreateBoardDataSets<TvkcAbodePacketCellInfo>(Lines, Cells);
+    L.FillPacketAvailabilityBoard(Params.HotelSetId, Begin, End, Cells, Lines, Params.RoomCategoryId,
+                                  Params.RoomPlacingId, Params.TouristTypeId);
+    NameBoardRows(Lines, "AbodePacketId", "cdsAbodePacketLookup");
+    return;
+  }
+  CreateBoardDataSets<TvkcAbodeServiceCellInfo>(Lines, Cells);
+  // The place's packets decide which services it may order (those limited to packets).
+  // (the place's packets as runs, the way a place keeps them).
+  Variant Packets = Variant::Null();
+  if (Kind == bkTouristServices)
+    if (TpulCustomDataFrame* F = PacketFrame(); F && F->GetDataSet()->Active())
+      if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet())) {
+        TpulClientDataSet Clone;
+        Clone.CloneCursor(P, true);
+        auto Runs = CreateAbodeClasterDataSet(0);
+        for (Clone.First(); !Clone.Eof(); Clone.Next()) {
+          if (VarToBoolDef(Value(&Clone, "IsAvoided"), false)) continue;
+          double First = 0;
+          int32_t Days = 1;
+          LineRun(Clone, First, Days);
+          Runs->Append();
+          Put(*Runs, "AbodePacketId", Value(&Clone, "AbodePacketId"));
+          Put(*Runs, "BeginDate", Variant(TDateTime(First)));
+          Put(*Runs, "EndDate", Variant(TDateTime(First + Days - 1)));
+          Put(*Runs, "OrderAmount", Variant(Days));
+          Runs->Post();
+        }
+        if (!Runs->IsEmpty()) Packets = Runs->Data();
+      }
+  L.FillServiceAvailabilityBoard(Params.HotelSetId, Begin, End, Cells, Lines, Params.RoomCategoryId,
+                                 Params.RoomPlacingId, Params.TouristTypeId, Packets);
+  NameBoardRows(Lines, "ServiceId", "cdsServiceLookup");
+}
+
+void TvkoOrderBookAbodeOrderEditBox::PrepareBoardSelection(int32_t Kind, TgarCustomClientDataSet& Clusters) {
+  TpulCustomDataFrame* F = Kind == bkPackets ? PacketFrame() : Kind == bkTouristServices ? TouristServiceFrame() : RoomServiceFrame();
+  auto* Lines = F ? dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet()) : nullptr;
+  if (!Lines || !Lines->Active()) return;
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(Lines, true);
+  for (Clone.First(); !Clone.Eof(); Clone.Next()) {
+    if (VarToBoolDef(Value(&Clone, "IsAvoided"), false)) continue;
+    // Lines of a packet and non-standard services never go to a board.
+    if (Kind != bkPackets && (VarIsEmptyValue(Value(&Clone, "ServiceId")) || !VarIsEmptyValue(Value(&Clone, "AbodeOrderPacketId"))))
+      continue;
+    double First = 0;
+    int32_t Days = 1;
+    LineRun(Clone, First, Days);
+    Clusters.Append();
+    if (Kind == bkPackets) {
+      Put(Clusters, "AbodePacketId", Value(&Clone, "AbodePacketId"));
+      Put(Clusters, "AbodeOrderPacketId", Value(&Clone, "Id"));
+    } else {
+      Put(Clusters, "ServiceId", Value(&Clone, "ServiceId"));
+      Put(Clusters, "ServiceTypeId", Value(&Clone, "ServiceTypeId"));
+      Put(Clusters, "IncludeToVoucher", Value(&Clone, "IncludeToVoucher"));
+    }
+    Put(Clusters, "ServiceLineId", Value(&Clone, "Id"));
+    Put(Clusters, "BeginDate", Variant(TDateTime(First)));
+    Put(Clusters, "EndDate", Variant(TDateTime(First + Days - 1)));
+    Put(Clusters, "OrderAmount", Kind == bkPackets ? Variant(Days) : Value(&Clone, "OrderAmount"));
+    Put(Clusters, "IsConfirmed", Value(&Clone, "IsConfirmed"));
+    Put(Clusters, "IsNecessary", Value(&Clone, "IsNecessary"));
+    Put(Clusters, "IsAvoided", Variant(false));
+    Put(Clusters, "ClasterState", Variant(int32_t(0)));
+    Put(Clusters, "ReadOnly", Variant(VarToBoolDef(Value(&Clone, "IsNecessary"), false) &&
+                                      !HasRight("asoOrderBookDeleteNecessaryService")));
+    Clusters.Post();
+  }
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::AssignBoard(int32_t Kind) {
+  TDataSet* D = Order();
+  TpulCustomDataFrame* Rooms = RoomFrame();
+  if (!D || !Rooms || RoomCount() == 0) return false;
+  if (Kind == bkTouristServices && !VarToBoolDef(Value(PlaceFrame()->GetDataSet(), "IsMain"), false)) return false;
+  if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
+  if (Editing(Rooms->GetDataSet()) && !Rooms->Apply()) return false;
+  std::unique_ptr<TvkcAbodeLoadBoxParams> P = CreateBoardParams(Kind);
+  if (!P) return false;
+  // The rooms of the order and their places, the one the board is for marked.
+  std::unique_ptr<TgarCustomClientDataSet> RoomsData = CreateAbodeOrderRoomsDataSet();
+  CopyRoom(*P, *RoomsData, Kind != bkRoomServices);
+  auto Provider = std::make_shared<TAbodeBoardProvider>(*this, Kind);
+  const TvkcFrameFactory Frame = Kind == bkPackets ? FrameClass<TvkcDateGridAbodePacketFrame>()
+                                                   : FrameClass<TvkcDateGridAbodeServiceFrame>();
+  if (!ExecuteDateGridSelectionDialog(Frame, Provider, P.get())) return false;
+  RefreshViews();
+  UpdateReservedState();
+  return Provider->Applied;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ReplaceLines(TpulCustomDataFrame& Frame, TDataSet& Clusters, bool Packets,
+                                                  const std::string& Question) {
+  TDataSet* Lines = Frame.GetDataSet();
+  TvkcHotelSetLoad& L = HotelSetLoader();
+  TDataSet* D = Order();
+  // Runs added on the board that wait for a confirmation are asked about first: a "no" leaves
+  // every line as it was.
+  bool Unconfirmed = false;
+  for (Clusters.First(); !Clusters.Eof(); Clusters.Next())
+    if (!VarIsEmptyValue(Value(&Clusters, "IsConfirmed")) && !VarToBoolDef(Value(&Clusters, "IsConfirmed"), true) &&
+        VarToIntDef(Value(&Clusters, "ClasterState"), 0) == 1) {
+      const Variant Key = Value(&Clusters, Packets ? "AbodePacketId" : "ServiceId");
+      const std::string Name = Packets ? NameOf("cdsAbodePacketLookup", Key) : NameOf("cdsServiceLookup", Key);
+      if (!ConfirmWarning(Format(Question, {Variant(Name)}))) return false;
+      Unconfirmed = true;
+    }
+  // The user knows that the order will wait for a confirmation.
+  if (Unconfirmed && D->FindField("IgnoreValidateOnIsNeedConfirm"))
+    D->FieldByName("IgnoreValidateOnIsNeedConfirm")->SetValue(Variant(true));
+  // The lines of the hotel set that the board showed go; non-standard and packet services stay.
+  auto OnBoard = [&] {
+    if (VarToBoolDef(Value(Lines, "IsAvoided"), false)) return false;
+    return Packets || (!VarIsEmptyValue(Value(Lines, "ServiceId")) && VarIsEmptyValue(Value(Lines, "AbodeOrderPacketId")));
+  };
+  for (bool Found = true; Found;) {
+    Found = false;
+    for (Lines->First(); !Lines->Eof(); Lines->Next())
+      if (OnBoard()) {
+        Found = true;
+        break;
+      }
+    if (Found && !Frame.Delete()) return false;
+  }
+  for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
+    const double First = std::floor(VarToFloatOrZero(Value(&Clusters, "BeginDate")));
+    const double Last = VarIsEmptyValue(Value(&Clusters, "EndDate"))
+                            ? First + std::max(1, VarToIntOrZero(Value(&Clusters, "OrderAmount"))) - 1
+                            : std::floor(VarToFloatOrZero(Value(&Clusters, "EndDate")));
+    const bool Unchanged = VarToIntDef(Value(&Clusters, "ClasterState"), 0) == 0;
+    if (!Frame.New()) return false;
+    const Variant Key = Value(&Clusters, Packets ? "AbodePacketId" : "ServiceId");
+    Put(*Lines, Packets ? "AbodePacketId" : "ServiceId", Key);
+    if (!Packets) {
+      Put(*Lines, "AbodeOrderId", Value(D, "Id"));
+      Put(*Lines, "AbodeOrderRoomId", Value(RoomFrame()->GetDataSet(), "Id"));
+      Put(*Lines, "ServiceTypeId", Value(&Clusters, "ServiceTypeId"));
+      const Variant Voucher = Value(&Clusters, "IncludeToVoucher");
+      Put(*Lines, "IncludeToVoucher", VarIsEmptyValue(Voucher) ? Variant(L.GetServiceItemFlag(Key)) : Voucher);
+    }
+    // A stay's days carry the set's hours: in on the first day, out after the last.
+    Put(*Lines, "BeginDate", Variant(TDateTime(First + L.GetCheckInTime(First))));
+    Put(*Lines, "EndDate", Variant(TDateTime(Last + L.GetCheckOutTime(Last))));
+    const Variant Amount = Value(&Clusters, "OrderAmount");
+    Put(*Lines, "OrderAmount", Packets || VarIsEmptyValue(Amount) ? Variant(int32_t(Last - First + 1)) : Amount);
+    Put(*Lines, "IsNecessary", Variant(VarToBoolDef(Value(&Clusters, "IsNecessary"), false)));
+    Put(*Lines, "IsConfirmed", Value(&Clusters, "IsConfirmed"));
+    Put(*Lines, "ClasterState", Value(&Clusters, "ClasterState"));
+    Put(*Lines, "IsAvoided", Variant(false));
+    // A run the board gave back as it was is written again without a history entry.
+    Put(*Lines, "NeedHistoryLog", Variant(!Unchanged));
+    if (!Frame.Apply()) return false;
+  }
+  return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ApplyPacketBoardResult(TDataSet& Clusters) {
+  TpulCustomDataFrame* Packets = PacketFrame();
+  TpulCustomDataFrame* Rooms = RoomFrame();
+  if (!Packets || !Rooms || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
+  if (Editing(Rooms->GetDataSet()) && !Rooms->Apply()) return false;
+  try {
+    if (!ReplaceLines(*Packets, Clusters, true, "Заказ пакета %s требует подтверждения. Продолжить?")) {
+      Packets->Cancel();
+      return false;
+    }
+  } catch (...) {
+    Packets->Cancel();
+    throw;
+  }
+  return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ApplyServiceBoardResult(TDataSet& Clusters, bool TouristLevel) {
+  TpulCustomDataFrame* Services = TouristLevel ? TouristServiceFrame() : RoomServiceFrame();
+  TpulCustomDataFrame* Rooms = RoomFrame();
+  if (!Services || !Rooms || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
+  if (Editing(Rooms->GetDataSet()) && !Rooms->Apply()) return false;
+  const std::string Question = TouristLevel ? "Заказ услуги на туриста %s требует подтверждения. Продолжить?"
+                                            : "Заказ услуги на номер %s требует подтверждения. Продолжить?";
+  try {
+    if (!ReplaceLines(*Services, Clusters, false, Question)) {
+      Services->Cancel();
+      return false;
+    }
+  } catch (...) {
+    Services->Cancel();
+    throw;
+  }
+  return true;
+}
