@@ -87,6 +87,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   // After the order book's and the tourism reference domains, whose tables its demo data reads.
   Catalog.AddDomain(OrderBookListDomain());
   AddOrderBookModelDomain(Catalog);
+  AddDocumentsDomain(Catalog);
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendOrderBookEditing(*OrderBook);
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendTourOperatorDomain(*OrderBook);
   ExtendOrderBoxes(Catalog);

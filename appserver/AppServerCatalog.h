@@ -99,6 +99,8 @@ TAppServerDomain OrderBookListDomain();
 // The full document items, bank accounts' juridical persons, print requisites and the demo books of
 // every customer kind (after the order book list's domain, whose columns its books fill).
 void AddOrderBookModelDomain(TAppServerCatalog& Catalog);
+// Invoices, payments and wallets (after the order book model, whose tables its demo data fills).
+void AddDocumentsDomain(TAppServerCatalog& Catalog);
 // The order book editor's server work on the order book's own provider: new book numbers.
 void ExtendOrderBookEditing(TAppServerDomain& OrderBook);
 TAppServerDomain AdminDomain();

@@ -1,4 +1,6 @@
 #include "protocol/protOrderBookData.h"
+
+#include "protocol/protDocuments.h"
 #include "protocol/protSecurity.h"
 
 namespace protOrderBook {
@@ -633,6 +635,11 @@ constinit const TprotField vko_OrderBook_EditFields_vkc_Person[] = {
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vkc_PersonSet{vko_OrderBook_EditFields_vkc_Person};
 constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItem_vkc_BaseDocumentItemExt[] = {
+    // The part's tax, percentage, value and currency (commission 2, discount 3, other types taxes).
+    {protDocuments::Field::TaxId, F::Integer},
+    {protDocuments::Field::PercentValue, F::Float},
+    {Field::Value, F::Currency},
+    {protDocuments::Field::CurrencyId, F::Integer},
     {Field::Id, F::Integer, 0, ffKey},
     {Field::BaseDocumentItemId, F::Integer},
     {Field::ExtType, F::Integer},
@@ -696,6 +703,16 @@ constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDoc
     {Field::OrderTouristRef, F::String, 40},
     {Field::OrderData, F::String, 200},
     {Field::ServiceTypeId, F::Integer},
+    // The line's amounts as the invoice lines grid shows them.
+    {protDocuments::Field::Commission, F::Currency},
+    {protDocuments::Field::TaxRate, F::Float},
+    {protDocuments::Field::TaxSum, F::Currency},
+    {protDocuments::Field::OnArrivalTotal, F::Currency},
+    {protDocuments::Field::OnArrivalCurrencyId, F::Integer},
+    {protDocuments::Field::BackPaySum, F::Currency},
+    {protDocuments::Field::TransactionScheme, F::Integer},
+    {protDocuments::Field::TaxSchemeId, F::Integer},
+    {protDocuments::Field::RoomPlacingName_multilanguage, F::String, 100},
     {Field::vkc_BaseDocumentItemExt, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItem_vkc_BaseDocumentItemExtSet},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItemSet{vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItem};
@@ -707,16 +724,43 @@ constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument_vkc_Payment
     {Field::PayAmount, F::Currency},
     {Field::Fixed, F::Boolean},
     {Field::AvoidanceDateTime, F::DateTime},
+    // The payment system, who made and who cancelled it, its lock and where it was moved from.
+    {protDocuments::Field::PaymentSystemGuid, F::String, 38},
+    {protDocuments::Field::CommissionSum, F::Currency},
+    {protDocuments::Field::CreationTime, F::DateTime},
+    {protDocuments::Field::CreatorGuid, F::String, 38},
+    {protDocuments::Field::CreatorEmployeeId, F::Integer},
+    {protDocuments::Field::cgDescription_multilanguage, F::String, 100},
+    {protDocuments::Field::cgName_multilanguage, F::String, 100},
+    {protDocuments::Field::AvoiderGuid, F::String, 38},
+    {protDocuments::Field::AvoiderEmployeeId, F::Integer},
+    {protDocuments::Field::agDescription_multilanguage, F::String, 100},
+    {protDocuments::Field::agName_multilanguage, F::String, 100},
+    {protDocuments::Field::Locked, F::Boolean},
+    {protDocuments::Field::IsTransferred, F::Boolean},
+    {protDocuments::Field::IsTransfer, F::Boolean},
+    {protDocuments::Field::TransferBaseDocumentId, F::Integer},
+    {protDocuments::Field::TransferPaymentId, F::Integer},
+    {protDocuments::Field::TransferDocumentStatus, F::Integer},
+    {protDocuments::Field::TransferOrderbookId, F::Integer},
+    {protDocuments::Field::WalletId, F::Integer},
+    {protDocuments::Field::Comment_multilanguage, F::String, 255},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentSet{vko_OrderBook_EditFields_vko_BaseDocument_vkc_Payment};
 constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentSchedule[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::BaseDocumentId, F::Integer},
+    {protDocuments::Field::PaymentDate, F::DateTime},
+    {protDocuments::Field::PrepayPercent, F::Float},
+    {protDocuments::Field::SumToPay, F::Currency},
+    {protDocuments::Field::CurrencyId, F::Integer},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentScheduleSet{vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentSchedule};
 constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument_vko_CustomerPenaltyCondition[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::BaseDocumentId, F::Integer},
+    {protDocuments::Field::CalcDate, F::DateTime},
+    {protDocuments::Field::CalcSum, F::Currency},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_BaseDocument_vko_CustomerPenaltyConditionSet{vko_OrderBook_EditFields_vko_BaseDocument_vko_CustomerPenaltyCondition};
 constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument[] = {
@@ -728,6 +772,40 @@ constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument[] = {
     {Field::Total, F::Currency},
     {Field::PrepayValue, F::Currency},
     {Field::CreationTime, F::DateTime},
+    // The invoice as its edit box shows it: seller, buyer, currency, schemes, commission, the
+    // payment summary and its author.
+    {protDocuments::Field::DocDate, F::DateTime},
+    {protDocuments::Field::ResponsibleId, F::Integer},
+    {protDocuments::Field::OrgId, F::Integer},
+    {protDocuments::Field::JuridicalPersonId, F::Integer},
+    {protDocuments::Field::OrgRequisitesId, F::Integer},
+    {protDocuments::Field::BankAccountId, F::Integer},
+    {protDocuments::Field::PartnerId, F::Integer},
+    {protDocuments::Field::PartnerJuridicalPersonId, F::Integer},
+    {protDocuments::Field::PartnerRequisitesId, F::Integer},
+    {protDocuments::Field::PartnerBankAccountId, F::Integer},
+    {protDocuments::Field::PersonId, F::Integer},
+    {protDocuments::Field::OwnerPartnerId, F::Integer},
+    {protDocuments::Field::OwnerHotelId, F::Integer},
+    {protDocuments::Field::CurrencyId, F::Integer},
+    {protDocuments::Field::comment_multilanguage, F::MLText, 255},
+    {protDocuments::Field::CommissionContract, F::Boolean},
+    {protDocuments::Field::CommissionPercent, F::Float},
+    {protDocuments::Field::CommissionAbsoluteValue, F::Currency},
+    {protDocuments::Field::DeductCommission, F::Boolean},
+    {protDocuments::Field::PayDate, F::DateTime},
+    {protDocuments::Field::PayDocument, F::String, 255},
+    {protDocuments::Field::TransactionScheme, F::Integer},
+    {Field::PaymentScheme, F::Integer},
+    {protDocuments::Field::PaymentsControlScheme, F::Integer},
+    {protDocuments::Field::PayPercentMargin, F::Float},
+    {protDocuments::Field::CreatorGuid, F::String, 38},
+    {protDocuments::Field::CreatorEmployeeId, F::Integer},
+    {protDocuments::Field::CreatorPartnerContactId, F::Integer},
+    {protDocuments::Field::cpcPositionId, F::Integer},
+    {protDocuments::Field::cpcName_multilanguage, F::String, 100},
+    {protDocuments::Field::cgDescription_multilanguage, F::String, 100},
+    {protDocuments::Field::cgName_multilanguage, F::String, 100},
     {Field::vko_BaseDocumentItem, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItemSet},
     {Field::vkc_Payment, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentSet},
     {Field::vkc_PaymentSchedule, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentScheduleSet},

@@ -35,6 +35,7 @@
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "documents/vkoOrderBookView.h"
+#include "documents/invoices/vkoBaseDocumentEditBox.h"
 #include "tourism/common/zepConnectionContext.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
@@ -129,6 +130,8 @@ void InitializeVoyadesk() {
   // The order book's rights by the session's privileges, the suppliers' tourist profiles.
   InitializeOrderBookModel();
   RegisterOrderItemEditBoxes();
+  // The editor's invoice boxes, by the class names the editor makes them with.
+  RegisterBaseDocumentEditBoxes();
   // Every open book's hotel set evaluator.
   RegisterHotelOrders();
   RegisterTransportOrderBoxes();
@@ -154,6 +157,7 @@ void FinalizeVoyadesk() {
   ConfirmWarningHook() = nullptr;
   VkcShowWarningHook() = nullptr;
   UnregisterHotelOrders();
+  UnregisterBaseDocumentEditBoxes();
   TvkoOrderBookEditFrame::TouristsDialogHook() = nullptr;
   TvkoOrderBookEditFrame::CheckOrderBookHook() = nullptr;
   TvkoOrderBookEditFrame::AvoidOrderBookHook() = nullptr;

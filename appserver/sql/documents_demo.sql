@@ -1,0 +1,123 @@
+-- Money of the demo books: the wallets of the agencies, the seller, buyer, currency and schemes of
+-- the invoices made earlier, and nine books of the agency «Солнечный берег» (numbers 1601 to
+-- 1609, one excursion each) whose invoices stand in every payment state: issued (2), partly paid
+-- (3), paid (5), the state the payments never bring back (7), partly paid and paid with a fixed
+-- payment (8, 9), annulled with money paid in (6), in roubles and in euros, with a sub-agency
+-- invoice under a commission contract, pay schedules, annulment conditions, supplier invoices,
+-- manual, wallet, cancelled and transferred payments. Dates are days since 30 Dec 1899
+-- (46600 = 1 Aug 2027; 46360 = 5 Dec 2026).
+
+UPDATE vko_democustomer SET PartnerId = Id, CreditLimit = 100000.00, DocNumder = 'ТА-2026/07' WHERE Id = 3;
+UPDATE vko_democustomer SET PartnerId = Id, CreditLimit = 0, DocNumder = 'ТА-2026/08' WHERE Id = 4;
+UPDATE vko_orderbook SET WalletId = 3 WHERE Id IN (1, 2, 21) AND WalletId IS NULL;
+
+UPDATE vko_basedocument SET CurrencyId = 1, DocDate = CAST(CreationTime AS INTEGER), OrgId = 1, JuridicalPersonId = 1,
+  OrgRequisitesId = 2, BankAccountId = 1, PartnerId = 3, TransactionScheme = 1, PaymentScheme = 1,
+  PaymentsControlScheme = 1, ResponsibleId = 1, PayPercentMargin = 0.5
+  WHERE CurrencyId IS NULL;
+UPDATE vkc_payment SET PaymentSystemGuid = '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', CreationTime = PayDate,
+  CreatorEmployeeId = 1, Locked = Fixed, IsTransferred = 0, IsTransfer = 0
+  WHERE PaymentSystemGuid IS NULL;
+
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9)
+INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, TouragencyContractId, CurrencyId, ExchangeRuleId,
+  TourId, OrgId, CommissionTariffId, CreationTime, BeginDate, EndDate, WalletId, ResponsibleId, Note)
+SELECT 3000 + i, 1600 + i, CASE WHEN i = 7 THEN 8 ELSE 3 END, 3, 7, 1, 1, 10, 1, 1, 46360 + i / 10.0, 46600 + i,
+  46607 + i, 3, 1, 'Экскурсионная программа'
+FROM n;
+
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9)
+INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, IsCustomer, TouristTypeId)
+SELECT 3000 + i, 3000 + i, 'Турист ' || i, 31000 + i, 1, 1 FROM n;
+
+-- One excursion per book, priced as its customer invoice.
+INSERT OR IGNORE INTO vko_customorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,
+  ServiceTypeId, IsConfirmed, IsAvoided, BeginDate, EndDate, OrderAmount, OrderClsid, OrderData, Cost, CostCurrencyId,
+  NominalCost, NominalCurrencyId) VALUES
+  (3001, 3001, 1, 41, 1, 46361, 6, 100, 1, 0, 46601, 46601, 1, '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'Обзорная экскурсия', 12000.00, 1, 9000.00, 1),
+  (3002, 3002, 1, 41, 1, 46362, 6, 100, 1, 0, 46602, 46602, 1, '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'Дегустация вин', 20000.00, 1, 15000.00, 1),
+  (3003, 3003, 1, 41, 1, 46363, 6, 100, 1, 0, 46603, 46603, 1, '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'Прогулка на катере', 1500.00, 2, 1100.00, 2),
+  (3004, 3004, 1, 41, 1, 46364, 6, 100, 1, 0, 46604, 46604, 1, '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'Конная прогулка', 9000.00, 1, 7000.00, 1),
+  (3005, 3005, 1, 41, 1, 46365, 6, 100, 1, 0, 46605, 46605, 1, '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'Джип-сафари', 30000.00, 1, 24000.00, 1),
+  (3006, 3006, 1, 41, 1, 46366, 6, 100, 1, 0, 46606, 46606, 1, '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'Рафтинг', 6000.00, 1, 4500.00, 1),
+  (3007, 3007, 1, 41, 1, 46367, 6, 100, 1, 1, 46607, 46607, 1, '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'Морская рыбалка', 1000.00, 1, 800.00, 1),
+  (3008, 3008, 1, 41, 1, 46368, 6, 100, 1, 0, 46608, 46608, 1, '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'Музей под открытым небом', 800.00, 1, 600.00, 1),
+  (3009, 3009, 1, 41, 1, 46369, 6, 100, 1, 0, 46609, 46609, 1, '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'Фольклорный вечер', 700.00, 1, 500.00, 1);
+
+-- Customer invoices (type 1) of the nine books, and the sub-agency invoice (type 2) of book 1606.
+INSERT OR IGNORE INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, PrepayValue,
+  CreationTime, DocDate, ResponsibleId, OrgId, JuridicalPersonId, OrgRequisitesId, BankAccountId, PartnerId, CurrencyId,
+  comment_multilanguage, CommissionContract, CommissionPercent, CommissionAbsoluteValue, DeductCommission, PayDate,
+  PayDocument, TransactionScheme, PaymentScheme, PaymentsControlScheme, PayPercentMargin, CreatorEmployeeId) VALUES
+  (3001, 3001, 1601, 1, 2, 12000.00, 0, 46361.5, 46361, 1, 1, 1, 2, 1, 3, 1, 'Оплата до заезда', 0, 10, NULL, 0, NULL, NULL, 1, 1, 1, 0.5, 1),
+  (3002, 3002, 1602, 1, 3, 20000.00, 8000.00, 46362.5, 46362, 1, 1, 1, 2, 1, 3, 1, NULL, 0, 10, NULL, 0, 46363, 'п/п 201', 1, 1, 1, NULL, 1),
+  (3003, 3003, 1603, 1, 5, 1500.00, 1500.00, 46363.5, 46363, 1, 1, 1, 2, 2, 3, 2, NULL, 0, NULL, 150.00, 1, 46364, 'п/п 305', 1, 2, 1, 1, 1),
+  (3004, 3004, 1604, 1, 7, 9000.00, 0, 46364.5, 46364, 1, 1, 1, 2, 1, 3, 1, 'Ожидает подтверждения оплаты', 0, 10, NULL, 0, NULL, NULL, 1, 1, 1, NULL, 1),
+  (3005, 3005, 1605, 1, 8, 30000.00, 10000.00, 46365.5, 46365, 1, 1, 1, 2, 1, 3, 1, NULL, 0, 10, NULL, 0, 46366, 'п/п 412', 1, 1, 1, NULL, 1),
+  (3006, 3006, 1606, 1, 9, 6000.00, 6000.00, 46366.5, 46366, 1, 1, 1, 2, 1, 3, 1, NULL, 0, 10, NULL, 0, 46367, 'Кошелек', 1, 1, 1, NULL, 1),
+  (3016, 3006, 1606, 2, 2, 5520.00, 0, 46366.5, 46366, 1, 1, 1, 2, 1, 3, 1, 'Счет субагентству', 1, 8, NULL, 1, NULL, NULL, 1, 1, 2, NULL, 1),
+  (3007, 3007, 1607, 1, 6, 1000.00, 1000.00, 46367.5, 46367, 1, 1, 1, 2, 1, 3, 1, 'Заказ аннулирован', 0, 10, NULL, 0, 46368, 'п/п 501, Кошелек', 1, 1, 1, NULL, 1),
+  (3008, 3008, 1608, 1, 2, 800.00, 0, 46368.5, 46368, 1, 1, 1, 2, 1, 3, 1, NULL, 0, 10, NULL, 0, NULL, NULL, 1, 1, 1, NULL, 1),
+  (3009, 3009, 1609, 1, 2, 700.00, 0, 46369.5, 46369, 1, 1, 1, 2, 1, 3, 1, NULL, 0, 10, NULL, 0, NULL, NULL, 1, 1, 1, NULL, 1);
+
+-- Lines: an order-level line (no BaseDocumentItemId) per invoice and its service-level detail
+-- lines; on the sub-agency invoice one detail line still lacks its commission.
+INSERT OR IGNORE INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, CustomOrderId, NumberPosition,
+  OrderType, Quantity, Worth, Cost, Total, Commission, Discount, TaxRate, TaxSum, OnArrivalTotal, OnArrivalCurrencyId, BackPaySum,
+  TransactionScheme, TaxSchemeId, IsPenalty, OrderBeginDate, OrderEndDate, OrderClsid, OrderData, ServiceTypeId) VALUES
+  (30011, 3001, NULL, 1, 3001, 1, 105, 1, 12000.00, 12000.00, 12000.00, 1200.00, NULL, 0, 0, 1500.00, 1, NULL, 1, 1, 0, 46601, 46601, '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'Обзорная экскурсия', 100),
+  (30012, 3001, 30012, 1, 3001, 2, 105, 1, 7000.00, 7000.00, 7000.00, 700.00, NULL, 0, 0, 1500.00, 1, NULL, 1, 1, 0, 46601, 46601, '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'Обзорная экскурсия, взрослый', 100),
+  (30013, 3001, 30013, 1, 3001, 3, 105, 1, 5000.00, 5000.00, 5000.00, 500.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46601, 46601, '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'Обзорная экскурсия, ребенок', 100),
+  (30014, 3001, NULL, 1, 3001, 4, 105, 1, 0, 0, 0, NULL, NULL, 0, 0, 40.00, 2, NULL, 1, 1, 0, 46601, 46601, NULL, NULL, 100),
+  (30021, 3002, NULL, 1, 3002, 1, 105, 1, 20000.00, 20000.00, 20000.00, 2000.00, 1000.00, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46602, 46602, NULL, 'Дегустация вин', 100),
+  (30031, 3003, NULL, 1, 3003, 1, 105, 1, 1500.00, 1500.00, 1500.00, 150.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46603, 46603, NULL, 'Прогулка на катере', 100),
+  (30041, 3004, NULL, 1, 3004, 1, 105, 1, 9000.00, 9000.00, 9000.00, 900.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46604, 46604, NULL, 'Конная прогулка', 100),
+  (30051, 3005, NULL, 1, 3005, 1, 105, 1, 30000.00, 30000.00, 30000.00, 3000.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46605, 46605, NULL, 'Джип-сафари', 100),
+  (30061, 3006, NULL, 1, 3006, 1, 105, 1, 6000.00, 6000.00, 6000.00, 600.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46606, 46606, NULL, 'Рафтинг', 100),
+  (30161, 3016, NULL, 1, 3006, 1, 105, 1, 6000.00, 6000.00, 5520.00, NULL, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46606, 46606, NULL, 'Рафтинг', 100),
+  (30162, 3016, 30162, 1, 3006, 2, 105, 1, 3000.00, 3000.00, 2760.00, 240.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46606, 46606, NULL, 'Рафтинг, взрослый', 100),
+  (30163, 3016, 30163, 1, 3006, 3, 105, 1, 3000.00, 3000.00, 2760.00, NULL, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46606, 46606, NULL, 'Рафтинг, ребенок', 100),
+  (30071, 3007, NULL, 1, 3007, 1, 105, 1, 1000.00, 1000.00, 1000.00, 100.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46607, 46607, NULL, 'Морская рыбалка', 100),
+  (30081, 3008, NULL, 1, 3008, 1, 105, 1, 800.00, 800.00, 800.00, 80.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46608, 46608, NULL, 'Музей под открытым небом', 100),
+  (30091, 3009, NULL, 1, 3009, 1, 105, 1, 700.00, 700.00, 700.00, 70.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46609, 46609, NULL, 'Фольклорный вечер', 100);
+INSERT OR IGNORE INTO vkc_basedocumentitemext (Id, BaseDocumentItemId, ExtType, Worth, TaxId, PercentValue, Value, CurrencyId) VALUES
+  (30011, 30011, 2, 1200.00, NULL, 10, 1200.00, 1),
+  (30021, 30021, 2, 2000.00, NULL, 10, 2000.00, 1),
+  (30022, 30021, 3, 1000.00, NULL, 5, 1000.00, 1),
+  (30161, 30161, 2, NULL, NULL, 8, NULL, 1);
+
+-- Payments: manual (the operator's bank), from the wallet, cancelled, fixed and locked, moved in
+-- from another invoice.
+INSERT OR IGNORE INTO vkc_payment (Id, BaseDocumentId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CommissionSum,
+  CreationTime, CreatorEmployeeId, AvoidanceDateTime, AvoiderEmployeeId, Fixed, Locked, IsTransferred, IsTransfer,
+  TransferBaseDocumentId, TransferPaymentId, TransferDocumentStatus, TransferOrderbookId, WalletId, Comment_multilanguage) VALUES
+  (3021, 3002, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'п/п 201', 46363, 8000.00, 40.00, 46363.4, 1, NULL, NULL, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3022, 3002, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'п/п 199', 46362.75, 5000.00, NULL, 46362.8, 1, 46363.1, 1, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, 'Ошибочный платеж'),
+  (3031, 3003, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'п/п 305', 46364, 1500.00, NULL, 46364.3, 1, NULL, NULL, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3051, 3005, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'п/п 412', 46366, 10000.00, NULL, 46366.3, 1, NULL, NULL, 1, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3061, 3006, '{D3A6D0B1-2F00-421A-9A2F-73DBB8EBDDED}', 'Кошелек', 46367.4375, 6000.00, NULL, 46367.4375, 1, NULL, NULL, 1, 1, 1, 1, NULL, NULL, NULL, NULL, 3, NULL),
+  (3071, 3007, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'п/п 501', 46368, 300.00, NULL, 46368.3, 1, NULL, NULL, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3072, 3007, '{D3A6D0B1-2F00-421A-9A2F-73DBB8EBDDED}', 'Кошелек', 46368.5, 700.00, NULL, 46368.5, 1, NULL, NULL, 0, 0, 1, 1, NULL, NULL, NULL, NULL, 3, NULL),
+  (3023, 3002, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'Перенос из счета 1605', 46363.5, 0, NULL, 46363.5, 1, NULL, NULL, 0, 0, 1, 0, 3005, 3051, 8, 3005, NULL, 'Перенос');
+
+INSERT OR IGNORE INTO vkc_paymentschedule (Id, BaseDocumentId, PaymentDate, PrepayPercent, SumToPay, CurrencyId) VALUES
+  (3011, 3001, 46370, 30, 3600.00, 1),
+  (3012, 3001, 46590, 100, 8400.00, 1),
+  (3041, 3004, 46380, 50, 4500.00, 1);
+INSERT OR IGNORE INTO vko_customerpenaltycondition (Id, BaseDocumentId, CalcDate, CalcSum) VALUES
+  (3011, 3001, 46560, 0),
+  (3012, 3001, 46594, 3600.00),
+  (3013, 3001, 46600, 12000.00),
+  (3021, 3002, 46580, 0);
+
+INSERT OR IGNORE INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total, CustomOrderId) VALUES
+  (3001, 3001, 9601, 1, 2, 0, 9000.00, 3001),
+  (3002, 3002, 9602, 1, 3, 0, 15000.00, 3002);
+
+-- Money put into the wallet of «Солнечный берег» by hand and its movements to invoices.
+INSERT OR IGNORE INTO vkc_customerpayment (Id, WalletId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CreationTime,
+  CreatorEmployeeId, AvoidanceDateTime, BaseDocumentId, PaymentId, Comment_multilanguage) VALUES
+  (1, 3, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'п/п 77', 46350, 8700.00, 46350.4, 1, NULL, NULL, NULL, 'Пополнение кошелька'),
+  (2, 3, '{D3A6D0B1-2F00-421A-9A2F-73DBB8EBDDED}', 'Счет 1606', 46367.4375, -6000.00, 46367.4375, 1, NULL, 3006, 3061, NULL),
+  (3, 3, '{D3A6D0B1-2F00-421A-9A2F-73DBB8EBDDED}', 'Счет 1607', 46368.5, -700.00, 46368.5, 1, NULL, 3007, 3072, NULL),
+  (4, 3, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'п/п 80', 46355, 500.00, 46355.4, 1, 46356, NULL, NULL, 'Отменен');

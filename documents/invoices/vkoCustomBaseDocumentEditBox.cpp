@@ -1,0 +1,217 @@
+#include "documents/invoices/vkoCustomBaseDocumentEditBox.h"
+
+#include <QGridLayout>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulActions.h"
+#include "controls/pulDialogs.h"
+#include "documents/invoices/vkoBaseDocumentRules.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+// Visible when the first holds; enabled only when visible and the second holds.
+void SetActionVisibleEnabled(TpulAction* A, bool Visible, bool Enabled) {
+  A->setVisible(Visible);
+  A->setEnabled(Visible && Enabled);
+}
+
+std::string NumberText(const Variant& V) { return VarIsEmptyValue(V) ? std::string() : VarToStr(V); }
+
+}  // namespace
+
+TvkoCustomBaseDocumentEditBox::TvkoCustomBaseDocumentEditBox(QWidget* Owner) : TgarClientEditSubFrame(Owner) {
+  // The concrete boxes lay their header and pages on a grid of their own.
+  if (!layout()) {
+    auto* G = new QGridLayout(this);
+    G->setContentsMargins(0, 0, 0, 0);
+  }
+  SetupActions();
+}
+
+TvkoCustomBaseDocumentEditBox::~TvkoCustomBaseDocumentEditBox() = default;
+
+void TvkoCustomBaseDocumentEditBox::SetupActions() {
+  alDocument = new TpulActionList(this);
+  alDocument->setObjectName("alDocument");
+  struct TCommand {
+    TpulAction** Action;
+    const char* Name;
+    const char* Caption;
+  };
+  const TCommand Commands[] = {
+      {&aShowCalcDetail, "aShowCalcDetail", "Детали расчета стоимости"},
+      {&aReCreateInvoice, "aReCreateInvoice", "Перевыставить счет"},
+      {&aReCreateAllInvoice, "aReCreateAllInvoice", "Перевыставить все счета"},
+      {&aReCreateInvoiceOnDate, "aReCreateInvoiceOnDate", "Перевыставить счет покупателю по курсу указанной даты"},
+      {&aReCreateAllInvoiceOnDate, "aReCreateAllInvoiceOnDate", "Перевыставить все счета покупателю по курсу указанной даты "},
+      {&aCancelCurrentInvoice, "aCancelCurrentInvoice", "Аннулировать счет"},
+  };
+  for (const TCommand& C : Commands) {
+    TpulAction* A = *C.Action = new TpulAction(alDocument);
+    A->setObjectName(C.Name);
+    A->setText(QString::fromUtf8(C.Caption));
+  }
+  aShowCalcDetail->OnUpdate = [this](QObject*) { SetActionVisibleEnabled(aShowCalcDetail, CanShowCalcDetail(), !InvoiceEmpty()); };
+  aShowCalcDetail->OnExecute = [this](QObject*) { ShowCalcDetail(); };
+  aReCreateInvoice->OnUpdate = [this](QObject*) { SetActionVisibleEnabled(aReCreateInvoice, CanReissueInvoice(), !InvoiceEmpty()); };
+  aReCreateInvoice->OnExecute = [this](QObject*) { ReissueInvoice(); };
+  aReCreateAllInvoice->OnUpdate = [this](QObject*) {
+    SetActionVisibleEnabled(aReCreateAllInvoice, CanReissueAllInvoices(), !InvoiceEmpty());
+  };
+  aReCreateAllInvoice->OnExecute = [this](QObject*) { ReissueAllInvoices(GetReissueMode()); };
+  aReCreateInvoiceOnDate->OnUpdate = [this](QObject*) {
+    SetActionVisibleEnabled(aReCreateInvoiceOnDate, CanReissueInvoiceOnDate(), !InvoiceEmpty());
+  };
+  aReCreateInvoiceOnDate->OnExecute = [this](QObject*) { ReissueInvoiceOnDate(); };
+  aReCreateAllInvoiceOnDate->OnUpdate = [this](QObject*) {
+    SetActionVisibleEnabled(aReCreateAllInvoiceOnDate, CanReissueAllInvoicesOnDate(), !InvoiceEmpty());
+  };
+  aReCreateAllInvoiceOnDate->OnExecute = [this](QObject*) { ReissueAllInvoices(GetReissueOnDateMode()); };
+  aCancelCurrentInvoice->OnUpdate = [this](QObject*) {
+    SetActionVisibleEnabled(aCancelCurrentInvoice, CanCancelInvoice(), !InvoiceEmpty());
+  };
+  aCancelCurrentInvoice->OnExecute = [this](QObject*) { CancelCurrentInvoice(); };
+}
+
+void TvkoCustomBaseDocumentEditBox::Bind(const std::shared_ptr<IInterface>& Book, TpulCustomDataFrame* InvoiceFrame) {
+  FBook = Book;
+  SetDataFrame(InvoiceFrame);
+}
+
+TDataSet* TvkoCustomBaseDocumentEditBox::Invoice() const {
+  TpulCustomDataFrame* F = const_cast<TvkoCustomBaseDocumentEditBox*>(this)->GetDataFrame();
+  return F ? F->GetDataSet() : nullptr;
+}
+
+bool TvkoCustomBaseDocumentEditBox::InvoiceOpen() const {
+  TDataSet* D = Invoice();
+  return D && D->Active();
+}
+
+bool TvkoCustomBaseDocumentEditBox::InvoiceEmpty() const { return !InvoiceOpen() || Invoice()->IsEmpty(); }
+
+Variant TvkoCustomBaseDocumentEditBox::InvoiceValue(const char* Field) const {
+  if (!InvoiceOpen() || Invoice()->IsEmpty()) return Variant::Null();
+  TField* F = Invoice()->FindField(Field);
+  return F ? F->Value() : Variant::Null();
+}
+
+std::shared_ptr<IvkoCDSLookup> TvkoCustomBaseDocumentEditBox::CDSLookup() const {
+  return std::dynamic_pointer_cast<IvkoCDSLookup>(FBook.lock());
+}
+std::shared_ptr<IvkoOrderBookInterchange> TvkoCustomBaseDocumentEditBox::Interchange() const {
+  return std::dynamic_pointer_cast<IvkoOrderBookInterchange>(FBook.lock());
+}
+std::shared_ptr<IvkoOrderBookInvoiceCommands> TvkoCustomBaseDocumentEditBox::InvoiceCommands() const {
+  return std::dynamic_pointer_cast<IvkoOrderBookInvoiceCommands>(FBook.lock());
+}
+std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoCustomBaseDocumentEditBox::FrameAccess() const {
+  return std::dynamic_pointer_cast<IvkoOrderBookDataFrameAccess>(FBook.lock());
+}
+
+TpulCustomDataFrame* TvkoCustomBaseDocumentEditBox::BookFrame() const {
+  auto Access = FrameAccess();
+  return Access ? Access->GetOrderBookDataFrame() : nullptr;
+}
+
+Variant TvkoCustomBaseDocumentEditBox::BookValue(const char* Field) const {
+  TpulCustomDataFrame* F = BookFrame();
+  TDataSet* D = F ? F->GetDataSet() : nullptr;
+  TField* Fld = D && D->Active() && !D->IsEmpty() ? D->FindField(Field) : nullptr;
+  return Fld ? Fld->Value() : Variant::Null();
+}
+
+void TvkoCustomBaseDocumentEditBox::RefreshOrderSummary() {
+  if (auto AllOrder = std::dynamic_pointer_cast<IvkoOrderBookAllOrder>(FBook.lock())) AllOrder->RefreshAllOrders();
+}
+
+void TvkoCustomBaseDocumentEditBox::LoadAvoidedInvoices(const Variant& OrderBookId) {
+  TDataSet* D = Invoice();
+  auto* Source = dynamic_cast<TpulCustomClientDataSet*>(D);
+  if (!Source || !Source->AppServer()) return;
+  if (!FAvoided) FAvoided = std::make_unique<TpulClientDataSet>();
+  FAvoided->Close();
+  FAvoided->SetAppServer(Source->AppServer());
+  FAvoided->SetProviderName("vko_BaseDocument_OrderBook_Load");
+  FAvoided->Params().Clear();
+  FAvoided->Params().CreateParam(ftInteger, "OrderBookId", ptInput).SetValue(OrderBookId);
+  FAvoided->Params().CreateParam(ftInteger, "DocumentStatusLoadMode", ptInput).SetValue(Variant(1));
+  FAvoided->Open();
+}
+
+bool TvkoCustomBaseDocumentEditBox::IsEditableInvoice() {
+  return InvoiceOpen() && VarToIntOrZero(InvoiceValue("DocumentStatus")) != dsAnnulled;
+}
+
+bool TvkoCustomBaseDocumentEditBox::CanCancelInvoice() {
+  return !InvoiceEmpty() && !IsAnnulled() && GetApplicationEnvironmentKind() == 0;
+}
+
+std::vector<int32_t> TvkoCustomBaseDocumentEditBox::CollectCancelIds() {
+  std::vector<int32_t> Ids;
+  const Variant Id = InvoiceValue("Id");
+  if (!VarIsEmptyValue(Id)) Ids.push_back(Id.AsInteger());
+  return Ids;
+}
+
+std::string TvkoCustomBaseDocumentEditBox::BuildCancelQuestion(const std::vector<int32_t>& Ids) {
+  std::string Customer, Subagency;
+  auto* Source = dynamic_cast<TpulCustomClientDataSet*>(Invoice());
+  for (int32_t Id : Ids) {
+    Variant Type, Number;
+    if (VarToIntOrZero(InvoiceValue("Id")) == Id) {
+      Type = InvoiceValue("DocumentType");
+      Number = InvoiceValue("DocNumber");
+    } else if (Source) {
+      TvkoClone Walk(*Source);
+      if (Walk->Locate("Id", Variant(Id), 0)) {
+        Type = Walk->FieldByName("DocumentType")->Value();
+        Number = Walk->FieldByName("DocNumber")->Value();
+      }
+    }
+    (VarToIntOrZero(Type) == 2 ? Subagency : Customer) = NumberText(Number);
+  }
+  return BuildCancelInvoiceQuestion(Customer, Subagency);
+}
+
+void TvkoCustomBaseDocumentEditBox::CancelInvoices(const std::vector<int32_t>& Ids) {
+  if (auto Commands = InvoiceCommands()) Commands->StoreInvoiceForIds(GetCancelMode(), Ids);
+}
+
+void TvkoCustomBaseDocumentEditBox::CancelCurrentInvoice() {
+  const std::vector<int32_t> Ids = CollectCancelIds();
+  const std::string Question = BuildCancelQuestion(Ids);
+  if (!ConfirmWarning(Question, -1, -1, mbCancel)) return;
+  CancelInvoices(Ids);
+}
+
+bool TvkoCustomBaseDocumentEditBox::CanReissueInvoice() { return !InvoiceEmpty() && !IsAnnulled(); }
+
+bool TvkoCustomBaseDocumentEditBox::CanReissueInvoiceOnDate() {
+  return CanReissueInvoice() && HasVkoReferenceBookPrivilege("asoCreateInvoiceOnDate", 1);
+}
+
+void TvkoCustomBaseDocumentEditBox::ReissueAllInvoices(int32_t Mode) {
+  auto* Source = dynamic_cast<TpulCustomClientDataSet*>(Invoice());
+  const std::vector<int32_t> Keys = Source ? ReissueKeys(*Source) : std::vector<int32_t>{};
+  if (auto Commands = InvoiceCommands()) Commands->StoreInvoiceOnSelection(Mode, Keys);
+}
+
+void TvkoCustomBaseDocumentEditBox::SetShowAvoided(const Variant& OrderBookId, bool Show, bool NoLoad) {
+  FShowAvoided = Show;
+  if (Show && !NoLoad) LoadAvoidedInvoices(OrderBookId);
+}
+
+bool TvkoCustomBaseDocumentEditBox::IsAnnulled() const {
+  return InvoiceOpen() && VarToIntOrZero(InvoiceValue("DocumentStatus")) == dsAnnulled;
+}
+
+int32_t TvkoCustomBaseDocumentEditBox::GetDocumentType() const {
+  const Variant V = InvoiceValue("DocumentType");
+  return VarIsEmptyValue(V) ? -1 : V.AsInteger();
+}

@@ -1,0 +1,101 @@
+// Invoices (base documents) and their money: the fields the invoice boxes read in the order book's
+// documents, the documents register, the indebtedness report, the wallet's invoice payments and
+// the customer payments, the wallet figures' meaning, and the rights of payments.
+#pragma once
+
+#include <span>
+
+#include "protocol/protDescriptors.h"
+
+namespace protDocuments {
+
+inline constexpr char Module[] = "Documents";
+
+// The two payment systems fixed in the system, as braced text in PaymentSystemGuid.
+inline constexpr char WalletPaymentSystemGuid[] = "{D3A6D0B1-2F00-421A-9A2F-73DBB8EBDDED}";
+inline constexpr char ManualPaymentSystemGuid[] = "{859B5E81-E829-4C41-9E6F-0B7BF631F636}";
+
+// Call 302 (protOrderBook::CustomerBalance) answers six figures of a wallet; every screen reads
+// them by these positions: the debt, the overdue debt, the balance of annulled invoices, the money
+// left in the wallet, the credit balance (what may still be spent on credit) and the currency.
+enum TWalletFigure : int32_t {
+  wfDebt = 0,
+  wfOverdueDebt = 1,
+  wfAnnulledBalance = 2,
+  wfWalletBalance = 3,
+  wfCreditBalance = 4,
+  wfCurrencyId = 5,
+  wfCount = 6,
+};
+
+// Field and parameter names, spelt as on the wire.
+namespace Field {
+inline constexpr char agDescription_multilanguage[] = "agDescription_multilanguage";
+inline constexpr char agName_multilanguage[] = "agName_multilanguage";
+inline constexpr char AvoiderEmployeeId[] = "AvoiderEmployeeId";
+inline constexpr char AvoiderGuid[] = "AvoiderGuid";
+inline constexpr char BackPaySum[] = "BackPaySum";
+inline constexpr char BankAccountId[] = "BankAccountId";
+inline constexpr char CalcDate[] = "CalcDate";
+inline constexpr char CalcSum[] = "CalcSum";
+inline constexpr char cgDescription_multilanguage[] = "cgDescription_multilanguage";
+inline constexpr char cgName_multilanguage[] = "cgName_multilanguage";
+inline constexpr char comment_multilanguage[] = "comment_multilanguage";
+inline constexpr char Comment_multilanguage[] = "Comment_multilanguage";
+inline constexpr char Commission[] = "Commission";
+inline constexpr char CommissionAbsoluteValue[] = "CommissionAbsoluteValue";
+inline constexpr char CommissionContract[] = "CommissionContract";
+inline constexpr char CommissionPercent[] = "CommissionPercent";
+inline constexpr char CommissionSum[] = "CommissionSum";
+inline constexpr char cpcName_multilanguage[] = "cpcName_multilanguage";
+inline constexpr char cpcPositionId[] = "cpcPositionId";
+inline constexpr char CreationTime[] = "CreationTime";
+inline constexpr char CreatorEmployeeId[] = "CreatorEmployeeId";
+inline constexpr char CreatorGuid[] = "CreatorGuid";
+inline constexpr char CreatorPartnerContactId[] = "CreatorPartnerContactId";
+inline constexpr char CurrencyId[] = "CurrencyId";
+inline constexpr char DeductCommission[] = "DeductCommission";
+inline constexpr char DocDate[] = "DocDate";
+inline constexpr char IsTransfer[] = "IsTransfer";
+inline constexpr char IsTransferred[] = "IsTransferred";
+inline constexpr char JuridicalPersonId[] = "JuridicalPersonId";
+inline constexpr char Locked[] = "Locked";
+inline constexpr char OnArrivalCurrencyId[] = "OnArrivalCurrencyId";
+inline constexpr char OnArrivalTotal[] = "OnArrivalTotal";
+inline constexpr char OrgId[] = "OrgId";
+inline constexpr char OrgRequisitesId[] = "OrgRequisitesId";
+inline constexpr char OwnerHotelId[] = "OwnerHotelId";
+inline constexpr char OwnerPartnerId[] = "OwnerPartnerId";
+inline constexpr char PartnerBankAccountId[] = "PartnerBankAccountId";
+inline constexpr char PartnerId[] = "PartnerId";
+inline constexpr char PartnerJuridicalPersonId[] = "PartnerJuridicalPersonId";
+inline constexpr char PartnerRequisitesId[] = "PartnerRequisitesId";
+inline constexpr char PayDate[] = "PayDate";
+inline constexpr char PayDocument[] = "PayDocument";
+inline constexpr char PaymentDate[] = "PaymentDate";
+inline constexpr char PaymentsControlScheme[] = "PaymentsControlScheme";
+inline constexpr char PaymentSystemGuid[] = "PaymentSystemGuid";
+inline constexpr char PayPercentMargin[] = "PayPercentMargin";
+inline constexpr char PercentValue[] = "PercentValue";
+inline constexpr char PersonId[] = "PersonId";
+inline constexpr char PrepayPercent[] = "PrepayPercent";
+inline constexpr char ResponsibleId[] = "ResponsibleId";
+inline constexpr char RoomPlacingName_multilanguage[] = "RoomPlacingName_multilanguage";
+inline constexpr char SumToPay[] = "SumToPay";
+inline constexpr char TaxId[] = "TaxId";
+inline constexpr char TaxRate[] = "TaxRate";
+inline constexpr char TaxSchemeId[] = "TaxSchemeId";
+inline constexpr char TaxSum[] = "TaxSum";
+inline constexpr char TransactionScheme[] = "TransactionScheme";
+inline constexpr char TransferBaseDocumentId[] = "TransferBaseDocumentId";
+inline constexpr char TransferDocumentStatus[] = "TransferDocumentStatus";
+inline constexpr char TransferOrderbookId[] = "TransferOrderbookId";
+inline constexpr char TransferPaymentId[] = "TransferPaymentId";
+inline constexpr char WalletId[] = "WalletId";
+}  // namespace Field
+
+// Every provider of the module, for the contract's module list.
+std::span<const TprotProvider* const> Providers();
+std::span<const TprotCall* const> Calls();
+
+}  // namespace protDocuments
