@@ -31,6 +31,7 @@
 #include "tourism/boxes/vkcTouristProfileEditStartup.h"
 #include "orders/verify/vkoOrderBookVerifyGUI.h"
 #include "orders/editor/vkoOrderBookAvoidCommand.h"
+#include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
@@ -143,6 +144,8 @@ void InitializeVoyadesk() {
   InitializeOrderBookVerify();
   // The order book list's "Проверить" and "Аннулировать" run in the book's editor once it is shown.
   TvkoOrderBookEditFrame::CheckOrderBookHook() = [](TvkoOrderBookEditFrame& Editor) { Editor.aCheckOrderBook->trigger(); };
+  // The annulment of order details confirms in the annulment dialog.
+  InitializeOrderBookAvoidanceDialogs();
   TvkoOrderBookEditFrame::AvoidOrderBookHook() = [](TvkoOrderBookEditFrame& Editor) { AvoidOrderBookInEditor(Editor); };
   VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
   ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
@@ -161,6 +164,7 @@ void FinalizeVoyadesk() {
   TvkoOrderBookEditFrame::TouristsDialogHook() = nullptr;
   TvkoOrderBookEditFrame::CheckOrderBookHook() = nullptr;
   TvkoOrderBookEditFrame::AvoidOrderBookHook() = nullptr;
+  FinalizeOrderBookAvoidanceDialogs();
   FinalizeOrderBookVerify();
   FinalizeOrderBookModel();
   FinalizeOrderBookDocuments();

@@ -137,9 +137,9 @@ inline std::vector<TColumn> OrderBookColumns() {
                 Penalties())}},
           Attachments(dfnTransferOrderAttachmentFile)));
   const std::vector<TColumn> Service = Cat(
-      Cat(OrderColumns(), {{"ServiceSetId"}, {"GiveByContractId"}, {"LinkedDepartureAbodeOrderId"},
+      Cat(OrderColumns(), {{"ServiceSetId"}, {"GiveByContractId"}, {"LinkedDepartureAbodeOrderId"}, {"TouristQuantity"},
                            {"OverrideAvoidDate", ftDateTime}, {"AutoAvoidDate", ftDateTime}, {"CancelAvoid", ftBoolean}}),
-      Cat({{dfnServiceOrderService, ftDataSet, 0, ServiceRow({{"IsNecessary", ftBoolean}, {"TouristId"}})},
+      Cat({{dfnServiceOrderService, ftDataSet, 0, ServiceRow({{"IsNecessary", ftBoolean}, {"TouristId"}, {"IsIndividual", ftBoolean}})},
            {dfnServiceOrderTourist, ftDataSet, 0,
             {{"Id"}, {"TouristId"}, {"TouristTypeId"}, {"IsConfirmed", ftBoolean}, {"IsAvoided", ftBoolean},
              {"ConfirmationDateTime", ftDateTime},

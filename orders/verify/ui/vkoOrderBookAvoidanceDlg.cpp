@@ -27,6 +27,7 @@
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/vkoAvoidancePenaltyInfo.h"
+#include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "orders/verify/vkoOrderDetailPredicates.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulSysUtils.h"
@@ -578,4 +579,30 @@ bool ShowOrderBookAvoidanceDialog(const TvkoOrderBookAvoidanceData& Data, std::s
 bool ExecuteOrderBookAvoidance(const std::vector<int32_t>& OrderNumbers, IvkoOrderBookDataFrameAccess& Access,
                                bool IsAgentClient, const std::string& Language) {
   return ExecuteOrderBookAvoidance(OrderNumbers, Access, IsAgentClient, Language, &ShowOrderBookAvoidanceDialog);
+}
+
+bool ConfirmAvoidLinesWithDialog(TpulClientDataSet& Lines, const std::string& Caption, const Variant& CurrencyId,
+                                 const Variant& ExchangeRuleId, TDateTime Moment, TpulCustomClientDataSet* SourceLines) {
+  auto* Dialog = TpulForm::Create<TvkoOrderBookAvoidanceDialog>();
+  bool Result = false;
+  try {
+    Dialog->SourceLines = SourceLines;
+    Dialog->SetupLines(&Lines, Caption, CurrencyId, ExchangeRuleId, Moment);
+    Result = Dialog->ShowModal() == mrOk;
+  } catch (...) {
+    Dialog->Free();
+    throw;
+  }
+  Dialog->Free();
+  return Result;
+}
+
+void InitializeOrderBookAvoidanceDialogs() {
+  AvoidConfirmDialogHook() = &ConfirmAvoidLinesWithDialog;
+  AvoidErrorHook() = [](const std::string& Text) { ShowError(Text); };
+}
+
+void FinalizeOrderBookAvoidanceDialogs() {
+  AvoidConfirmDialogHook() = nullptr;
+  AvoidErrorHook() = nullptr;
 }

@@ -110,3 +110,12 @@ bool ShowOrderBookAvoidanceDialog(const TvkoOrderBookAvoidanceData& Data, std::s
 // annul command and the order boxes call).
 bool ExecuteOrderBookAvoidance(const std::vector<int32_t>& OrderNumbers, IvkoOrderBookDataFrameAccess& Access,
                                bool IsAgentClient, const std::string& Language);
+
+// The confirmation of a detail annulment: the dialog in line mode over the priced lines (SourceLines,
+// when given, mirrors them row for row); True on OK.
+bool ConfirmAvoidLinesWithDialog(TpulClientDataSet& Lines, const std::string& Caption, const Variant& CurrencyId,
+                                 const Variant& ExchangeRuleId, TDateTime Moment, TpulCustomClientDataSet* SourceLines);
+// Installs the dialog as the detail annulment's confirmation and the common error box as its
+// messages (the program at start); Finalize takes them away.
+void InitializeOrderBookAvoidanceDialogs();
+void FinalizeOrderBookAvoidanceDialogs();

@@ -21,6 +21,7 @@
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
+#include "orders/verify/vkoOrderAvoidance.h"
 #include "orders/verify/vkoOrderDetailPredicates.h"
 #include "tourism/common/vkcMoneyValues.h"
 #include "testkit/pulDialogAnswers.h"
@@ -197,4 +198,47 @@ TEST_F(TAvoidanceDialog, TheAgencyEditionOnlyInforms) {
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_EQ(Dialog->ModalResult(), mrNone);
   EXPECT_FALSE(RenderWidgetToPng(Dialog, "OrderBookAvoidanceDialogAgency").empty());
+}
+
+// Line mode: the priced lines of a room annulment; the place lines carry the room's share and
+// are neither shown nor checked; null-all runs over the caller's mirror of the lines too.
+TEST_F(TAvoidanceDialog, LineModeShowsTheLinesOfADetailAnnulment) {
+  auto Lines = CreateAvoidLines();
+  struct Row {
+    int32_t Id;
+    const char* Frame;
+    double Customer, Supplier;
+  };
+  const Row Rows[] = {{1, "dfVko_abodeorderroom", 700, 350}, {2, "dfVko_abodeorderroomservice", 200, 100},
+                      {3, "dfVko_abodeorderplace", 300, 150}, {4, "dfVko_abodeorderplace", 400, 200}};
+  for (const Row& R : Rows) {
+    Lines->Append();
+    Lines->FieldByName("Id")->SetAsInteger(R.Id);
+    Lines->FieldByName("DataFrameName")->SetValue(Variant(std::string(R.Frame)));
+    Lines->FieldByName("OrderDescription")->SetValue(Variant(std::string("Проживание №1521/1")));
+    Lines->FieldByName("DescriptionText")->SetValue(Variant(std::string(R.Id == 2 ? "Завтрак" : "Номер 1")));
+    Lines->FieldByName("CustomerExists")->SetAsBoolean(true);
+    Lines->FieldByName("CustomerCurrencyId")->SetAsInteger(1);
+    Lines->FieldByName("BeforeVisitPeriod")->SetAsInteger(206);
+    for (auto [Field, Amount] : {std::pair{"CustomerValue", R.Customer}, {"RealCustomerValue", R.Customer},
+                                 {"SupplierValue", R.Supplier}, {"RealSupplierValue", R.Supplier}})
+      Lines->FieldByName(Field)->SetValue(BuildAbsoluteMoneyValuePacket(Money(Amount), V(1)));
+    Lines->Post();
+  }
+  Dialog = TpulForm::Create<TvkoOrderBookAvoidanceDialog>();
+  Dialog->SetupLines(Lines.get(), "Аннуляция номера", V(1), V(1), TDateTime(46371.5));
+  Dialog->show();
+  QApplication::processEvents();
+  EXPECT_EQ(Dialog->windowTitle().toStdString(), "Аннуляция номера");
+  EXPECT_EQ(Grid()->FilteredRecordCount(), 2);
+  EXPECT_FALSE(Dialog->pWarning->isVisible());
+  EXPECT_FALSE(RenderWidgetToPng(Dialog, "OrderBookAvoidanceDialogLines").empty());
+  // A mirror of another length is a fault between the steps and the dialog.
+  auto Mirror = CreateAvoidLines();
+  Dialog->SourceLines = Mirror.get();
+  EXPECT_THROW(Dialog->ApplyNullAll(true, "CustomerValue", "RealCustomerValue", "CustomerNoPenalty"), Exception);
+  Dialog->SourceLines = nullptr;
+  Dialog->bOK->click();
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(Dialog->ModalResult(), mrOk);
 }

@@ -1,0 +1,317 @@
+// The annulment of order details over small books: the line set, the run's codes, and what the
+// write-back leaves of service orders, transfer tourists and transport seats with the penalties
+// the server answered (each line's penalty told apart by its number), the confirmation seen, and
+// the faults of the old annulment mended (a common service of a single-service annulment, a
+// tourist without a seat, an unpriceable line, the second environment, a service that cannot be
+// marked).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "appserver/OrderBookPricing.h"
+#include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/model/vkoOrderBookModuleCall.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "orders/verify/vkoOrderAvoidance.h"
+#include "orders/verify/vkoOrderBookAvoidanceDm.h"
+#include "orders/verify/vkoOrderDetailPredicates.h"
+#include "protocol/protDescriptors.h"
+#include "protocol/protOrderBook.h"
+#include "tourism/common/vkcMoneyValues.h"
+
+namespace {
+
+// The server's answer to a penalty request: every line priced, its customer penalty 100 × its
+// number and its supplier penalty 50 × its number, in currency 1; lines named in NoPrice unpriced.
+Variant PenaltyAnswer(const Variant& Requests, const std::vector<int32_t>& NoPrice) {
+  TpulClientDataSet Lines;
+  Lines.FieldDefs().Add("NumberLine", ftInteger, 0);
+  Lines.FieldDefs().Add("CurrencyId", ftInteger, 0);
+  Lines.FieldDefs().Add("CustomerPenaltyValue", ftCurrency, 0);
+  Lines.FieldDefs().Add("SupplierPenaltyValue", ftCurrency, 0);
+  Lines.FieldDefs().Add("IsCustomerNoPrice", ftInteger, 0);
+  Lines.CreateDataSet();
+  for (const TOrderCalcRequest& R : ReadOrderCalcRequests(Requests))
+    for (const TOrderCalcLine& L : R.Lines) {
+      Lines.Append();
+      Lines.FieldByName("NumberLine")->SetAsInteger(L.NumberLine);
+      bool Unpriced = false;
+      for (int32_t N : NoPrice) Unpriced = Unpriced || N == L.NumberLine;
+      if (Unpriced) {
+        Lines.FieldByName("IsCustomerNoPrice")->SetAsInteger(2);
+      } else {
+        Lines.FieldByName("CurrencyId")->SetAsInteger(1);
+        Lines.FieldByName("CustomerPenaltyValue")->SetValue(Variant(Currency::FromInt(100 * L.NumberLine)));
+        Lines.FieldByName("SupplierPenaltyValue")->SetValue(Variant(Currency::FromInt(50 * L.NumberLine)));
+      }
+      Lines.Post();
+    }
+  Lines.MergeChangeLog();
+  return VarArrayOf({Variant::Null(), Lines.Data()});
+}
+
+double Amount(const Variant& Packet) {
+  if (VarIsEmptyValue(Packet)) return -1;
+  Variant A, C;
+  GetMoneyValueAbsolute(Packet, A, C);
+  return A.AsDouble();
+}
+
+struct TDetailBook {
+  TOrderBookFixture B{{{"CurrencyId", V(1)}, {"TouragencyId", V(3)}}};
+  std::vector<std::string> Errors;
+  std::vector<int32_t> Confirmed;  // how many lines each confirmation showed
+  std::vector<int32_t> NoPrice;
+  bool Answer = true;
+  TDetailBook() {
+    OrderBookNowHook() = [] { return TDateTime(46371.5); };
+    OrderBookRightHook() = [](const std::string&) { return true; };
+    OrderBookModuleHook() = [this](const TprotCall& Call, std::vector<Variant>& Args) {
+      ASSERT_EQ(Call.DispID, protOrderBook::CalculatePrices.DispID);
+      Args[3] = PenaltyAnswer(Args[1], NoPrice);
+    };
+    AvoidErrorHook() = [this](const std::string& Text) { Errors.push_back(Text); };
+    AvoidConfirmDialogHook() = [this](TpulClientDataSet& Lines, const std::string&, const Variant&, const Variant&, TDateTime,
+                                      TpulCustomClientDataSet*) {
+      Confirmed.push_back(Lines.RecordCount());
+      return Answer;
+    };
+  }
+  ~TDetailBook() {
+    OrderBookModuleHook() = nullptr;
+    AvoidErrorHook() = nullptr;
+    AvoidConfirmDialogHook() = nullptr;
+    OrderBookRightHook() = nullptr;
+    OrderBookNowHook() = nullptr;
+    ApplicationEnvironmentKindHook() = nullptr;
+  }
+  // A service order with the given services (Id, individual) and two tourists.
+  void ServiceBook(std::initializer_list<std::pair<int32_t, bool>> Services) {
+    B.Row(B.ServiceOrders(), {{"Id", V(30)}, {"OrderNumber", V(3)}, {"SupplierId", V(41)}, {"ServiceSetId", V(5)},
+                              {"TouristQuantity", V(2)}});
+    for (auto [Id, Individual] : Services)
+      B.Row(B.Services(), {{"Id", V(Id)}, {"ServiceId", V(70)}, {"BeginDate", D(2027, 7, 10)}, {"EndDate", D(2027, 7, 11)},
+                           {"OrderAmount", V(2)}, {"IsConfirmed", ::B(true)}, {"IsIndividual", ::B(Individual)}});
+    B.Row(B.ServiceTourists(), {{"Id", V(1)}, {"TouristId", V(11)}, {"TouristTypeId", V(1)}});
+    B.Row(B.ServiceTourists(), {{"Id", V(2)}, {"TouristId", V(12)}, {"TouristTypeId", V(1)}});
+    B.Open();
+  }
+  TpulCustomClientDataSet& Tourists() { return B.Client(dfnServiceOrderTourist); }
+  TpulCustomClientDataSet& Voided() { return B.Client(dfnServiceOrderVoidedService); }
+  // The voided services of each tourist row: service id → customer penalty.
+  std::map<int32_t, std::vector<double>> VoidedByTourist() {
+    std::map<int32_t, std::vector<double>> Out;
+    TvkoClone T(Tourists());
+    for (T->First(); !T->Eof(); T->Next()) {
+      auto& List = Out[T->FieldByName("Id")->AsInteger()];
+      TpulCustomClientDataSet* V = GetNestedDataSet(*T, dfnServiceOrderVoidedService);
+      for (V->First(); !V->Eof(); V->Next()) List.push_back(V->FieldByName("CustomerPenaltySum")->AsFloat());
+    }
+    return Out;
+  }
+};
+
+struct TDetailAvoidance : ::testing::Test, TDetailBook {};
+
+}  // namespace
+
+TEST(OrderAvoidanceLines, TheLineSetAndItsNumbering) {
+  auto Lines = CreateAvoidLines();
+  EXPECT_EQ(Lines->Fields().Count(), 109);
+  EXPECT_EQ(Lines->Fields()[0]->FieldName(), "NonStandardPriceLine");
+  EXPECT_EQ(Lines->Fields()[108]->FieldName(), "CustomerCurrencyId");
+  // Three lines: the next one appended is number 4, also as a copy.
+  TvkoServiceOrderAvoidParam P;
+  P.CurrencyId = V(1);
+  TpulClientDataSet Source;
+  Source.FieldDefs().Add("id", ftInteger, 0);
+  Source.CreateDataSet();
+  Source.Append();
+  Source.FieldByName("id")->SetAsInteger(77);
+  Source.Post();
+  for (int I = 0; I < 3; ++I) {
+    Lines->Append();
+    FillAvoidLineCommon(Source, *Lines, P);
+    Lines->Post();
+  }
+  Lines->Append();
+  FillAvoidLineCommon(Source, *Lines, P);
+  EXPECT_EQ(Lines->FieldByName("Id")->AsInteger(), 4);
+  EXPECT_EQ(Lines->FieldByName("DocumentId")->AsInteger(), 77);
+  EXPECT_TRUE(Lines->FieldByName("AvoidNow")->AsBoolean());
+  EXPECT_EQ(Lines->FieldByName("CustomerCurrencyId")->AsInteger(), 1);
+  Lines->Post();
+  DuplicateAvoidLine(*Lines);
+  EXPECT_EQ(Lines->FieldByName("Id")->AsInteger(), 5);
+  EXPECT_EQ(Lines->FieldByName("DocumentId")->AsInteger(), 77);
+}
+
+TEST_F(TDetailAvoidance, AWholeServiceOrderWithACommonServiceLeavesItUnderTheFirstTourist) {
+  ServiceBook({{31, false}});
+  ASSERT_TRUE(AvoidServiceOrder(B.Tree->GetServiceOrderDataFrame(), true, nullptr));
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_EQ(Confirmed, (std::vector<int32_t>{1}));
+  // The second tourist (without voided services) is gone, the service removed, the first annulled.
+  EXPECT_EQ(Tourists().RecordCount(), 1);
+  EXPECT_TRUE(B.Client(dfnServiceOrderService).IsEmpty());
+  TvkoClone T(Tourists());
+  T->First();
+  EXPECT_EQ(T->FieldByName("Id")->AsInteger(), 1);
+  EXPECT_TRUE(T->FieldByName("IsAvoided")->AsBoolean());
+  EXPECT_EQ(VoidedByTourist(), (std::map<int32_t, std::vector<double>>{{1, {100}}}));
+  EXPECT_EQ(B.Client(dfnServiceOrder).FieldByName("TouristQuantity")->AsInteger(), 0);
+}
+
+TEST_F(TDetailAvoidance, AnIndividualServiceIsAnnulledForEveryTourist) {
+  ServiceBook({{31, true}});
+  ASSERT_TRUE(AvoidServiceOrder(B.Tree->GetServiceOrderDataFrame(), true, nullptr));
+  EXPECT_EQ(Confirmed, (std::vector<int32_t>{2}));
+  EXPECT_EQ(Tourists().RecordCount(), 2);
+  // Line 1 for the first tourist, its copy 2 for the second.
+  EXPECT_EQ(VoidedByTourist(), (std::map<int32_t, std::vector<double>>{{1, {100}}, {2, {200}}}));
+}
+
+TEST_F(TDetailAvoidance, OneCommonServiceIsWrittenUnderTheFirstTouristNotLost) {
+  ServiceBook({{31, false}, {32, false}});
+  TpulCustomDataFrame* Services = B.Tree->GetServiceOrderServiceDataFrame();
+  ASSERT_TRUE(Services->GetDataSet()->Locate("Id", V(32), 0));
+  ASSERT_TRUE(AvoidServiceOrderService(Services, true, nullptr, nullptr));
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+  // The annulled service is gone from the order; its penalty stays with the first tourist.
+  EXPECT_EQ(B.Client(dfnServiceOrderService).RecordCount(), 1);
+  EXPECT_EQ(VoidedByTourist(), (std::map<int32_t, std::vector<double>>{{1, {100}}, {2, {}}}));
+  TvkoClone T(Tourists());
+  T->First();
+  EXPECT_FALSE(T->FieldByName("IsAvoided")->AsBoolean());
+}
+
+TEST_F(TDetailAvoidance, RefusalsWriteNothing) {
+  struct Case {
+    const char* Name;
+    int32_t Environment;
+    std::vector<int32_t> NoPrice;
+    bool Answer;
+    std::vector<std::string> Errors;
+  };
+  const Case Cases[] = {
+      {"the agency edition", 1, {}, true, {SvkoAvoidOperatorOnly}},
+      // The second environment refuses the same way and writes nothing either.
+      {"the second environment", 2, {}, true, {SvkoAvoidOperatorOnly}},
+      // A line the server cannot price stops the annulment instead of writing no penalty.
+      {"an unpriced line", 0, {1}, true, {SvkoAvoidCannotCalc}},
+      {"the user cancels", 0, {}, false, {}},
+  };
+  for (const Case& C : Cases) {
+    TDetailBook T;
+    T.ServiceBook({{31, false}});
+    ApplicationEnvironmentKindHook() = [E = C.Environment] { return E; };
+    T.NoPrice = C.NoPrice;
+    T.Answer = C.Answer;
+    EXPECT_FALSE(AvoidServiceOrder(T.B.Tree->GetServiceOrderDataFrame(), true, nullptr)) << C.Name;
+    EXPECT_EQ(T.Errors, C.Errors) << C.Name;
+    EXPECT_EQ(T.Tourists().RecordCount(), 2) << C.Name;
+    EXPECT_EQ(T.B.Client(dfnServiceOrderService).RecordCount(), 1) << C.Name;
+    EXPECT_TRUE(T.Voided().IsEmpty()) << C.Name;
+  }
+}
+
+TEST_F(TDetailAvoidance, ATransferTouristWithoutASeatLeavesTheSeatCount) {
+  B.Row(B.TransferOrders(), {{"Id", V(4)}, {"OrderNumber", V(2)}, {"SupplierId", V(42)}, {"TransferId", V(601)},
+                             {"DepartureDateTime", D(2027, 7, 9)}, {"SeatQuantity", V(2)}});
+  B.Row(B.TransferTourists(), {{"Id", V(1)}, {"TouristId", V(11)}, {"TouristTypeId", V(1)}, {"IsConfirmed", ::B(true)}});
+  B.Row(B.TransferTourists(), {{"Id", V(2)}, {"TouristId", V(12)}, {"TouristTypeId", V(2)}, {"IsConfirmed", ::B(true)}});
+  B.Row(B.TransferTourists(), {{"Id", V(3)}, {"TouristId", V(13)}, {"TouristTypeId", V(1)}, {"IsConfirmed", ::B(true)}});
+  B.Open();
+  TpulCustomDataFrame* Frame = B.Tree->GetTransferOrderTouristDataFrame();
+  TDataSet& T = *Frame->GetDataSet();
+  TDataSet& Order = *B.Tree->GetTransferOrderDataFrame()->GetDataSet();
+  struct Case {
+    int32_t Tourist, Seats;
+  };
+  // The tourist without a seat keeps 2; then each seated tourist takes one.
+  const Case Cases[] = {{2, 2}, {1, 1}, {3, 0}};
+  for (const Case& C : Cases) {
+    ASSERT_TRUE(T.Locate("Id", V(C.Tourist), 0));
+    ASSERT_TRUE(AvoidTransferOrderPlaces(Frame, true, nullptr)) << C.Tourist;
+    ASSERT_TRUE(T.Locate("Id", V(C.Tourist), 0));
+    EXPECT_TRUE(T.FieldByName("IsAvoided")->AsBoolean());
+    EXPECT_DOUBLE_EQ(T.FieldByName("CustomerPenaltySum")->AsFloat(), 100);
+    EXPECT_DOUBLE_EQ(T.FieldByName("SupplierPenaltySum")->AsFloat(), 50);
+    EXPECT_EQ(Order.FieldByName("SeatQuantity")->AsInteger(), C.Seats) << C.Tourist;
+  }
+}
+
+TEST_F(TDetailAvoidance, ASeatIsAnnulledWithItsServicesAndItsPenalty) {
+  B.Row(B.TranspOrders(), {{"Id", V(5)}, {"OrderNumber", V(1)}, {"SupplierId", V(43)}, {"TripId", V(501)},
+                           {"DepartureDateTime", D(2027, 7, 9)}, {"ArrivalDateTime", D(2027, 7, 9)}});
+  B.Row(B.Seats(), {{"Id", V(1)}, {"TouristId", V(11)}, {"TouristTypeId", V(1)}, {"IsConfirmed", ::B(true)}});
+  B.Row(B.SeatServices(), {{"Id", V(7)}, {"ServiceId", V(71)}, {"OrderAmount", V(1)}, {"IsConfirmed", ::B(true)}});
+  B.Open();
+  TpulCustomDataFrame* Seats = B.Tree->GetTranspOrderSeatDataFrame();
+  ASSERT_TRUE(AvoidTripOrderSeat(Seats, true, nullptr, nullptr));
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_EQ(Confirmed, (std::vector<int32_t>{2}));
+  TDataSet& Seat = *Seats->GetDataSet();
+  EXPECT_TRUE(Seat.FieldByName("IsAvoided")->AsBoolean());
+  EXPECT_DOUBLE_EQ(Seat.FieldByName("CustomerPenaltySum")->AsFloat(), 100);
+  TDataSet& Service = *B.Tree->GetTranspOrderServiceDataFrame()->GetDataSet();
+  EXPECT_TRUE(Service.FieldByName("IsAvoided")->AsBoolean());
+  EXPECT_DOUBLE_EQ(Service.FieldByName("CustomerPenaltySum")->AsFloat(), 200);
+  EXPECT_DOUBLE_EQ(Amount(Service.FieldByName("CustomerPenaltyValue")->Value()), 200);
+}
+
+TEST(OrderAvoidanceLines, PacketPeriodsOfAStay) {
+  TpulClientDataSet Packets;
+  Packets.FieldDefs().Add("AbodePacketId", ftInteger, 0);
+  Packets.FieldDefs().Add("BeginDate", ftDateTime, 0);
+  Packets.FieldDefs().Add("OrderAmount", ftInteger, 0);
+  Packets.FieldDefs().Add("IsAvoided", ftBoolean, 0);
+  Packets.CreateDataSet();
+  auto Add = [&](int32_t Id, int32_t Begin, int32_t Amount, bool Avoided) {
+    Packets.Append();
+    Packets.FieldByName("AbodePacketId")->SetAsInteger(Id);
+    Packets.FieldByName("BeginDate")->SetValue(Variant(TDateTime(Begin)));
+    Packets.FieldByName("OrderAmount")->SetAsInteger(Amount);
+    Packets.FieldByName("IsAvoided")->SetAsBoolean(Avoided);
+    Packets.Post();
+  };
+  // Seven nights from day 100; a live packet on nights 3 to 5, an annulled one on the first.
+  Add(31, 102, 3, false);
+  Add(32, 100, 1, true);
+  const auto Periods = GetAbodePacketPeriods(Packets, 100, 7);
+  ASSERT_EQ(Periods.size(), 3u);
+  EXPECT_EQ(Periods[0].first, (std::pair<int32_t, int32_t>{100, 101}));
+  EXPECT_TRUE(Periods[0].second.IsNull());
+  EXPECT_EQ(Periods[1].first, (std::pair<int32_t, int32_t>{102, 104}));
+  EXPECT_EQ(Periods[1].second.AsInteger(), 31);
+  EXPECT_EQ(Periods[2].first, (std::pair<int32_t, int32_t>{105, 106}));
+}
+
+TEST_F(TDetailAvoidance, ARoomIsAnnulledWithItsPlacesAndServices) {
+  B.Row(B.AbodeOrders(), {{"Id", V(3)}, {"OrderNumber", V(1)}, {"SupplierId", V(40)}, {"HotelId", V(2)},
+                          {"BeginDate", D(2027, 7, 9)}, {"EndDate", D(2027, 7, 16)}, {"OrderAmount", V(7)}});
+  B.Row(B.Rooms(), {{"Id", V(2)}, {"IsConfirmed", ::B(true)}, {"PricePerRoom", ::B(false)}, {"RoomPlacingId", V(22)}});
+  B.Row(B.RoomServices(), {{"Id", V(9)}, {"ServiceId", V(70)}, {"BeginDate", D(2027, 7, 10)}, {"EndDate", D(2027, 7, 11)},
+                           {"OrderAmount", V(2)}, {"IsConfirmed", ::B(true)}});
+  B.Row(B.Places(), {{"Id", V(3)}, {"AbodeOrderRoomId", V(2)}, {"TouristId", V(11)}, {"TouristTypeId", V(1)}});
+  B.Row(B.Places(), {{"Id", V(4)}, {"AbodeOrderRoomId", V(2)}, {"TouristId", V(12)}, {"TouristTypeId", V(1)}});
+  B.Open();
+  TpulCustomDataFrame* Rooms = B.Tree->GetAbodeOrderRoomDataFrame();
+  ASSERT_TRUE(AvoidAbodeOrderRoom(Rooms, true, nullptr));
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+  // The room's line, its service's and one period line per place (no packets: the whole stay).
+  EXPECT_EQ(Confirmed, (std::vector<int32_t>{4}));
+  TDataSet& Room = *Rooms->GetDataSet();
+  EXPECT_TRUE(Room.FieldByName("IsAvoided")->AsBoolean());
+  // The room carries the sum of its places' penalties (lines 3 and 4).
+  EXPECT_DOUBLE_EQ(Room.FieldByName("CustomerPenaltySum")->AsFloat(), 700);
+  TDataSet& Services = *B.Tree->GetAbodeOrderRoomServiceDataFrame()->GetDataSet();
+  ASSERT_EQ(Services.RecordCount(), 1);
+  Services.First();
+  // The service came back as its annulled copy with the penalty of its line (2).
+  EXPECT_TRUE(Services.FieldByName("IsAvoided")->AsBoolean());
+  EXPECT_DOUBLE_EQ(Services.FieldByName("CustomerPenaltySum")->AsFloat(), 200);
+}

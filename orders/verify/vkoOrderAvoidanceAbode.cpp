@@ -1,0 +1,371 @@
+// The gather and write-back steps of hotel accommodation details: a room with its places, packets
+// and services, one room service, one packet of a place, one tourist service of a place.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "orders/verify/vkoOrderAvoidance.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcMoneyValues.h"
+
+namespace {
+
+Variant F(TDataSet& D, const char* Name) { return FieldValueOrNull(D, Name); }
+bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
+bool IsTrue(const Variant& V) { return !Empty(V) && VarToBoolOrFalse(V); }
+void Set(TDataSet& D, const char* Name, const Variant& V) {
+  if (TField* Field = D.FindField(Name)) Field->SetValue(Empty(V) ? Variant::Null() : V);
+}
+int32_t Day(const Variant& V) { return Empty(V) ? 0 : static_cast<int32_t>(std::floor(V.AsDouble())); }
+Variant DayValue(int32_t D) { return Variant(TDateTime(D)); }
+const char* const RoomFrameName = "dfVko_abodeorderroom";
+
+void FillAbodeLineHeader(TDataSet& Source, TDataSet& Lines, TvkoOrderAvoidParam& P) {
+  Set(Lines, "OrderType", Variant(101));
+  Set(Lines, "OrderDescription", Variant(AvoidOrderDescription(Variant(101), P.DocNumber, P.OrderNumber)));
+  Set(Lines, "OrderBeginDate", P.OrderBegin);
+  Set(Lines, "OrderEndDate", P.OrderEnd);
+  Set(Lines, "OrderOrderAmount", P.OrderAmount);
+  Set(Lines, "OrderDateTime", P.OrderDateTime);
+  Set(Lines, "OrderId", Variant(P.Id));
+  for (auto [Name, Value] : {std::pair{"HotelId", &P.HotelId}, {"CalcByFirstDayPrice", &P.CalcByFirstDayPrice},
+                             {"EventSetId", &P.EventSetId}, {"CalendarId", &P.CalendarId}, {"TimeZone", &P.TimeZone},
+                             {"HotelSetId", &P.HotelSetId}, {"HotelRoomCategoryId", &P.RoomCategoryId},
+                             {"HotelQuotaId", &P.HotelQuotaId}, {"SaleTariffId", &P.SaleTariffId},
+                             {"NominalTariffId", &P.NominalTariffId}, {"InitialTariffId", &P.InitialTariffId}})
+    Set(Lines, Name, *Value);
+  FillAvoidLineCommon(Source, Lines, P);
+}
+
+void RoomMembers(TDataSet& Lines, TvkoOrderAvoidParam& P) {
+  Set(Lines, "RoomName", Variant(P.RoomName));
+  Set(Lines, "RoomId", P.RoomId);
+  Set(Lines, "RoomPlacingId", P.RoomPlacingId);
+  Set(Lines, "RoomPlacingNameId", P.RoomPlacingNameId);
+  Set(Lines, "RoomPlacingName_multilanguage", P.RoomPlacingName);
+  Set(Lines, "BeforeVisitPeriod", Variant(P.BeforeVisitPeriod));
+  Set(Lines, "AfterOrderPeriod", Variant(P.AfterOrderPeriod));
+}
+
+struct TPeriod {
+  int32_t Begin, End;
+  Variant Packet;
+};
+
+}  // namespace
+
+std::vector<std::pair<std::pair<int32_t, int32_t>, Variant>> GetAbodePacketPeriods(TDataSet& Packets, int32_t StayBegin,
+                                                                                   int32_t StayAmount) {
+  std::vector<std::pair<int32_t, int32_t>> Covers;
+  std::vector<Variant> Ids;
+  if (Packets.Active())
+    for (Packets.First(); !Packets.Eof(); Packets.Next()) {
+      if (IsTrue(F(Packets, "IsAvoided"))) continue;
+      const int32_t B = Day(F(Packets, "BeginDate"));
+      Covers.push_back({B, B + std::max(1, VarToIntOrZero(F(Packets, "OrderAmount"))) - 1});
+      Ids.push_back(F(Packets, "AbodePacketId"));
+    }
+  std::vector<std::pair<std::pair<int32_t, int32_t>, Variant>> Out;
+  for (int32_t D = StayBegin; D < StayBegin + std::max(1, StayAmount); ++D) {
+    Variant Packet = Variant::Null();
+    for (size_t I = 0; I < Covers.size(); ++I)
+      if (D >= Covers[I].first && D <= Covers[I].second) {
+        Packet = Ids[I];
+        break;
+      }
+    if (!Out.empty() && Out.back().first.second == D - 1 && VarSameValues(Out.back().second, Packet))
+      Out.back().first.second = D;
+    else
+      Out.push_back({{D, D}, Packet});
+  }
+  return Out;
+}
+
+bool GatherRoomServiceLine(TDataSet& Service, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
+  if (IsTrue(F(Service, "IsAvoided"))) return true;
+  Lines.Append();
+  for (const char* N : {"ServiceId", "ServiceTypeId", "ServiceMethod", "BeginDate", "EndDate", "InitialCostValue",
+                        "NominalCostValue", "CostValue", "CommissionValue", "OrderAmount", "IsNecessary", "IsConfirmed",
+                        "IncludeToVoucher", "ConfirmationDateTime"})
+    Set(Lines, N, F(Service, N));
+  Set(Lines, "NonStandardServiceId", F(Service, "NonStandardServiceId"));
+  RoomMembers(Lines, P);
+  FillAbodeLineHeader(Service, Lines, P);
+  FillLineDescription(Service, Lines, P);
+  Lines.Post();
+  return true;
+}
+
+bool GatherPacketLine(TDataSet& Packet, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
+  if (IsTrue(F(Packet, "IsAvoided"))) return true;
+  Lines.Append();
+  const int32_t Begin = Day(F(Packet, "BeginDate"));
+  Set(Lines, "AbodePacketId", F(Packet, "AbodePacketId"));
+  Set(Lines, "BeginDate", DayValue(Begin));
+  Set(Lines, "EndDate", Empty(F(Packet, "EndDate")) ? DayValue(Begin + std::max(1, VarToIntOrZero(F(Packet, "OrderAmount"))) - 1)
+                                                    : DayValue(Day(F(Packet, "EndDate"))));
+  for (const char* N : {"OrderAmount", "IsNecessary", "IsConfirmed", "ConfirmationDateTime"}) Set(Lines, N, F(Packet, N));
+  Set(Lines, "IsAvoidPacket", Variant(true));
+  RoomMembers(Lines, P);
+  Set(Lines, "IsAdditional", Variant(P.IsAdditional));
+  Set(Lines, "PlaceId", P.PlaceId);
+  Set(Lines, "TouristId", P.TouristId);
+  Set(Lines, "TouristTypeId", P.TouristTypeId);
+  for (auto [Name, Value] : {std::pair{"InitialCostValue", &P.InitialCostValue}, {"NominalCostValue", &P.NominalCostValue},
+                             {"CostValue", &P.CostValue}, {"CommissionValue", &P.CommissionValue}})
+    Set(Lines, Name, *Value);
+  FillAbodeLineHeader(Packet, Lines, P);
+  FillLineDescription(Packet, Lines, P);
+  Lines.Post();
+  return true;
+}
+
+bool GatherTouristServiceLine(TDataSet& Service, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
+  // A service of a packet goes with its packet.
+  if (IsTrue(F(Service, "IsAvoided")) || !Empty(F(Service, "AbodeOrderPacketId"))) return true;
+  Lines.Append();
+  for (const char* N : {"ServiceId", "ServiceTypeId", "ServiceMethod", "BeginDate", "EndDate", "OrderAmount", "IsNecessary",
+                        "IsConfirmed", "IncludeToVoucher", "ConfirmationDateTime", "InitialCostValue", "NominalCostValue",
+                        "CostValue", "CommissionValue"})
+    Set(Lines, N, F(Service, N));
+  Set(Lines, "NonStandardServiceId", F(Service, "NonStandardServiceId"));
+  RoomMembers(Lines, P);
+  Set(Lines, "IsAdditional", Variant(P.IsAdditional));
+  Set(Lines, "PlaceId", P.PlaceId);
+  Set(Lines, "TouristId", P.TouristId);
+  Set(Lines, "TouristTypeId", P.TouristTypeId);
+  FillAbodeLineHeader(Service, Lines, P);
+  // A service walked on a place's own cursor names its frame by the tree's name.
+  if (VarIsEmptyValue(F(Lines, "DataFrameName"))) Set(Lines, "DataFrameName", Variant("dfVko_abodeordertouristservice"));
+  FillLineDescription(Service, Lines, P);
+  Lines.Post();
+  return true;
+}
+
+bool GatherPlaceLines(TDataSet& Place, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P, bool FirstPlace) {
+  TpulCustomClientDataSet* Packets = GetNestedDataSet(Place, dfnAbodeOrderPacket);
+  const bool PerRoom = IsTrue(P.PricePerRoom);
+  if (!PerRoom || FirstPlace) {
+    for (const auto& [Period, Packet] : GetAbodePacketPeriods(*Packets, Day(P.OrderBegin), VarToIntOrZero(P.OrderAmount))) {
+      Lines.Append();
+      Set(Lines, "BeginDate", DayValue(Period.first));
+      Set(Lines, "EndDate", DayValue(Period.second));
+      Set(Lines, "OrderAmount", Variant(Period.second - Period.first + 1));
+      Set(Lines, "PlaceId", F(Place, "Id"));
+      if (!PerRoom) {
+        Set(Lines, "IsAdditional", F(Place, "IsAdditional"));
+        Set(Lines, "TouristId", F(Place, "TouristId"));
+        Set(Lines, "TouristTypeId", F(Place, "TouristTypeId"));
+      }
+      Set(Lines, "IsConfirmed", P.RoomIsConfirmed);
+      RoomMembers(Lines, P);
+      for (auto [Name, Value] : {std::pair{"InitialCostValue", &P.InitialCostValue}, {"NominalCostValue", &P.NominalCostValue},
+                                 {"CostValue", &P.CostValue}, {"CommissionValue", &P.CommissionValue}})
+        Set(Lines, Name, *Value);
+      Set(Lines, "GroupLineId", F(Place, "AbodeOrderRoomId"));
+      if (!Empty(Packet)) Set(Lines, "AbodePacketId", Packet);
+      FillAbodeLineHeader(Place, Lines, P);
+      Lines.Post();
+    }
+  }
+  TvkoAbodeOrderPlaceServiceAvoidParam ServiceParam;
+  ServiceParam.Assign(P);
+  ServiceParam.ReadDetail(Place);
+  ServiceParam.PacketDataSet = Packets;
+  if (TpulCustomClientDataSet* Services = GetNestedDataSet(Place, dfnAbodeOrderTouristService)) {
+    TvkoClone S(*Services);
+    for (S->First(); !S->Eof(); S->Next())
+      if (!GatherTouristServiceLine(*S, Lines, ServiceParam)) return false;
+  }
+  return true;
+}
+
+bool GatherRoomLines(TDataSet& Room, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
+  if (IsTrue(F(Room, "IsAvoided"))) return true;
+  const int32_t Environment = GetApplicationEnvironmentKind();
+  if (IsTrue(F(Room, "IsNonStandardServiceActivExists")) && (Environment == 1 || Environment == 2)) return false;
+  TvkoAbodeOrderRoomAvoidParam RoomParam;
+  RoomParam.Assign(P);
+  RoomParam.ReadRoom(Room);
+  RoomParam.PricePerRoom = F(Room, "PricePerRoom");
+  RoomParam.RoomIsConfirmed = F(Room, "IsConfirmed");
+  for (auto [Member, Name] : {std::pair{&RoomParam.InitialCostValue, "InitialCostValue"},
+                              {&RoomParam.NominalCostValue, "NominalCostValue"}, {&RoomParam.CostValue, "CostValue"},
+                              {&RoomParam.CommissionValue, "CommissionValue"}})
+    *Member = F(Room, Name);
+  // The room's own line groups the lines of its places.
+  Lines.Append();
+  Set(Lines, "RoomId", Variant(-1));
+  Set(Lines, "RoomPlacingId", F(Room, "RoomPlacingId"));
+  Set(Lines, "RoomPlacingNameId", F(Room, "RoomPlacingNameId"));
+  Set(Lines, "RoomPlacingName_multilanguage", F(Room, "RoomPlacingName_multilanguage"));
+  Set(Lines, "RoomName", Variant(RoomParam.RoomName));
+  Set(Lines, "RoomIsConfirmed", F(Room, "IsConfirmed"));
+  Set(Lines, "IsConfirmed", F(Room, "IsConfirmed"));
+  Set(Lines, "ConfirmationDateTime", F(Room, "ConfirmationDateTime"));
+  for (const char* N : {"InitialCostValue", "NominalCostValue", "CostValue", "CommissionValue"}) Set(Lines, N, F(Room, N));
+  Set(Lines, "GroupLineId", F(Room, "Id"));
+  Set(Lines, "BeforeVisitPeriod", Variant(P.BeforeVisitPeriod));
+  Set(Lines, "AfterOrderPeriod", Variant(P.AfterOrderPeriod));
+  const int32_t Begin = Day(P.OrderBegin);
+  Set(Lines, "BeginDate", DayValue(Begin));
+  Set(Lines, "EndDate", DayValue(Begin + std::max(1, VarToIntOrZero(P.OrderAmount)) - 1));
+  Set(Lines, "OrderAmount", Variant(1));
+  FillAbodeLineHeader(Room, Lines, RoomParam);
+  const Variant GroupId = F(Lines, "Id");
+  Lines.Post();
+  RoomParam.RoomId = F(Room, "Id");
+  // The room's rows are walked on cursors of their own: the frames keep theirs.
+  if (TpulCustomClientDataSet* Services = GetNestedDataSet(Room, dfnAbodeOrderRoomService)) {
+    TvkoClone S(*Services);
+    for (S->First(); !S->Eof(); S->Next())
+      if (!GatherRoomServiceLine(*S, Lines, RoomParam)) return false;
+  }
+  if (TpulCustomClientDataSet* Places = GetNestedDataSet(Room, dfnAbodeOrderPlace)) {
+    TvkoClone P(*Places);
+    bool First = true;
+    for (P->First(); !P->Eof(); P->Next()) {
+      if (!GatherPlaceLines(*P, Lines, RoomParam, First)) return false;
+      First = false;
+    }
+  }
+  if (!Lines.Locate("Id", GroupId, 0)) return false;
+  if (P.OnDescribeLine) {
+    Lines.Edit();
+    FillLineDescription(Room, Lines, RoomParam);
+    Lines.Post();
+  }
+  return true;
+}
+
+namespace {
+
+bool EditFrame(TpulCustomDataFrame* Frame) { return Frame && (Frame->IsEditing() || Frame->Edit()); }
+bool ApplyIfEditing(TpulCustomDataFrame* Frame) {
+  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
+  if (!D || (D->State() != dsEdit && D->State() != dsInsert)) return true;
+  return Frame->Apply();
+}
+// Deletes every row of the frame (the frame stays where it is).
+bool DeleteAll(TpulCustomDataFrame* Frame) {
+  TDataSet& D = *Frame->GetDataSet();
+  D.First();
+  while (D.Active() && !D.IsEmpty())
+    if (!Frame->Delete()) return false;
+  return true;
+}
+// A line for a service that was annulled before: it comes back annulled with its old penalties.
+void AddAnnulledServiceLine(TDataSet& Service, TpulClientDataSet& Lines, const std::string& FrameName, const Variant& OrderId,
+                            const Variant& RoomId, const Variant& PlaceId) {
+  Lines.Append();
+  Set(Lines, "Id", Variant(Lines.RecordCount() + 1));
+  Set(Lines, "DataFrameName", Variant(FrameName));
+  Set(Lines, "OrderId", OrderId);
+  Set(Lines, "RoomId", RoomId);
+  Set(Lines, "PlaceId", PlaceId);
+  static const std::pair<const char*, const char*> Copy[] = {
+      {"ServiceId", "ServiceId"}, {"BeginDate", "BeginDate"}, {"EndDate", "EndDate"}, {"OrderAmount", "OrderAmount"},
+      {"IncludeToVoucher", "IncludeToVoucher"}, {"IsNecessary", "IsNecessary"}, {"IsConfirmed", "IsConfirmed"},
+      {"AvoidanceDateTime", "AvoidanceDateTime"}, {"SupplierPenaltyValue", "RealSupplierValue"},
+      {"CustomerPenaltyValue", "RealCustomerValue"}, {"NonStandardServiceId", "NonStandardServiceId"},
+      {"InitialCostValue", "InitialCostValue"}, {"NominalCostValue", "NominalCostValue"}, {"CostValue", "CostValue"},
+      {"CommissionValue", "CommissionValue"}};
+  for (auto [From, To] : Copy) Set(Lines, To, F(Service, From));
+  Lines.Post();
+}
+
+}  // namespace
+
+bool PostServiceAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDateTime Moment) {
+  if (!ApplyIfEditing(Frame)) return false;
+  if (!EditFrame(Frame->GetMasterFrame())) return false;
+  if (!Frame->Delete()) return false;
+  for (Lines.First(); !Lines.Eof(); Lines.Next())
+    if (!InsertAvoidedServiceCopy(Lines, Frame, Moment)) return false;
+  Frame->SendDataEvent(deDataSetChange, nullptr);
+  return true;
+}
+
+bool PostPacketAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDateTime Moment) {
+  if (!EditFrame(Frame->GetMasterFrame())) return false;
+  TDataSet& Packet = *Frame->GetDataSet();
+  const Variant Begin = F(Packet, "BeginDate"), End = F(Packet, "EndDate");
+  if (!Frame->Delete()) return false;
+  for (Lines.First(); !Lines.Eof(); Lines.Next()) {
+    if (!Frame->New()) return false;
+    for (auto [From, To] : {std::pair{"AbodePacketId", "AbodePacketId"}, {"OrderAmount", "OrderAmount"},
+                            {"IsNecessary", "IsNecessary"}, {"IsConfirmed", "IsConfirmed"},
+                            {"RealSupplierValue", "SupplierPenaltyValue"}, {"RealCustomerValue", "CustomerPenaltyValue"}})
+      Set(Packet, To, F(Lines, From));
+    Set(Packet, "BeginDate", Begin);
+    Set(Packet, "EndDate", End);
+    Set(Packet, "AvoidanceDateTime", Variant(Moment));
+    Set(Packet, "IsNecessary", Variant(false));
+    Set(Packet, "IsAvoided", Variant(true));
+    for (auto [Blob, Sum, Cur] : {std::tuple{"SupplierPenaltyValue", "SupplierPenaltySum", "SupplierPenaltyCurrencyId"},
+                                  {"CustomerPenaltyValue", "CustomerPenaltySum", "CustomerPenaltyCurrencyId"}}) {
+      const Variant V = F(Packet, Blob);
+      if (Empty(V)) continue;
+      Variant Amount, CurrencyId;
+      GetMoneyValueAbsolute(V, Amount, CurrencyId);
+      Set(Packet, Sum, Amount);
+      Set(Packet, Cur, CurrencyId);
+    }
+    if (!Frame->Apply()) return false;
+  }
+  Frame->SendDataEvent(deDataSetChange, nullptr);
+  return true;
+}
+
+bool PostRoomAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDateTime Moment) {
+  if (!ApplyIfEditing(Frame)) return false;
+  TDataSet& Room = *Frame->GetDataSet();
+  TDataSet& Order = *Frame->GetMasterFrame()->GetDataSet();
+  const Variant OrderId = F(Order, "id"), RoomId = F(Room, "Id");
+  TpulCustomDataFrame* RS = GetNestedFrame(Frame, dfnAbodeOrderRoomService);
+  TpulCustomDataFrame* PL = GetNestedFrame(Frame, dfnAbodeOrderPlace);
+  TpulCustomDataFrame* TS = GetNestedFrame(PL, dfnAbodeOrderTouristService);
+  TDataSet& Places = *PL->GetDataSet();
+  // By the places' ids: a place's apply may move its frame's cursor.
+  std::vector<Variant> PlaceIds;
+  if (auto* C = dynamic_cast<TpulCustomClientDataSet*>(&Places)) {
+    TvkoClone Clone(*C);
+    for (Clone->First(); !Clone->Eof(); Clone->Next()) PlaceIds.push_back(F(*Clone, "Id"));
+  }
+  for (const Variant& PlaceId : PlaceIds) {
+    if (!ApplyIfEditing(PL) || !Places.Locate("Id", PlaceId, 0)) return false;
+    TDataSet& Services = *TS->GetDataSet();
+    for (Services.First(); !Services.Eof(); Services.Next())
+      if (IsTrue(F(Services, "IsAvoided"))) AddAnnulledServiceLine(Services, Lines, TS->Name(), OrderId, RoomId, PlaceId);
+    if (!EditFrame(PL)) return false;
+    if (!DeleteAll(TS)) return false;
+    for (Lines.First(); !Lines.Eof(); Lines.Next()) {
+      if (VarToStr(F(Lines, "DataFrameName")) != TS->Name() || !VarSameValues(F(Lines, "OrderId"), OrderId) ||
+          !VarSameValues(F(Lines, "RoomId"), RoomId) || !VarSameValues(F(Lines, "PlaceId"), PlaceId))
+        continue;
+      if (!InsertAvoidedServiceCopy(Lines, TS, Moment)) return false;
+    }
+    if (!ApplyIfEditing(PL)) return false;
+  }
+  TDataSet& RoomServices = *RS->GetDataSet();
+  for (RoomServices.First(); !RoomServices.Eof(); RoomServices.Next())
+    if (IsTrue(F(RoomServices, "IsAvoided"))) AddAnnulledServiceLine(RoomServices, Lines, RS->Name(), OrderId, RoomId, Variant::Null());
+  if (!EditFrame(Frame)) return false;
+  if (!DeleteAll(RS)) return false;
+  for (Lines.First(); !Lines.Eof(); Lines.Next()) {
+    if (VarToStr(F(Lines, "DataFrameName")) != RS->Name() || !VarSameValues(F(Lines, "OrderId"), OrderId) ||
+        !VarSameValues(F(Lines, "RoomId"), RoomId))
+      continue;
+    if (!InsertAvoidedServiceCopy(Lines, RS, Moment)) return false;
+  }
+  if (Lines.Locate("DataFrameName;DocumentId;OrderId", VarArrayOf({Variant(Frame->Name()), RoomId, OrderId}), 0) &&
+      !MarkRowAvoided(Frame, F(Lines, "RealCustomerValue"), F(Lines, "RealSupplierValue"), false, false, Moment,
+                      F(Lines, "AvoidNow")))
+    return false;
+  return ApplyIfEditing(Frame);
+}

@@ -1,0 +1,557 @@
+// The gather and write-back steps of transport seats, transfer tourists and service orders.
+#include <cmath>
+#include <vector>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "orders/model/vkoOrderBookChecks.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/verify/vkoOrderAvoidance.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+Variant F(TDataSet& D, const char* Name) { return FieldValueOrNull(D, Name); }
+bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
+bool IsTrue(const Variant& V) { return !Empty(V) && VarToBoolOrFalse(V); }
+void Set(TDataSet& D, const char* Name, const Variant& V) {
+  if (TField* Field = D.FindField(Name)) Field->SetValue(Empty(V) ? Variant::Null() : V);
+}
+bool Locate(TDataSet& Lines, const char* Fields, std::initializer_list<Variant> Values) {
+  return Lines.Active() && !Lines.IsEmpty() && Lines.Locate(Fields, VarArrayOf(std::vector<Variant>(Values)), 0);
+}
+// A frame in editing (a frame already editing stays so).
+bool EditFrame(TpulCustomDataFrame* Frame) { return Frame && (Frame->IsEditing() || Frame->Edit()); }
+bool ApplyIfEditing(TpulCustomDataFrame* Frame) {
+  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
+  if (!D || (D->State() != dsEdit && D->State() != dsInsert)) return true;
+  return Frame->Apply();
+}
+// A frame's cursor moves only with its row posted (a frame refuses to drop an edit by a move).
+bool Settle(std::initializer_list<TpulCustomDataFrame*> Frames) {
+  for (TpulCustomDataFrame* F : Frames)
+    if (!ApplyIfEditing(F)) return false;
+  return true;
+}
+
+// ---- transport and transfer ----
+
+void FillTripLineHeader(TDataSet& Source, TDataSet& Lines, TvkoOrderAvoidParam& P) {
+  Set(Lines, "OrderType", P.OrderType);
+  Set(Lines, "EventSetId", P.EventSetId);
+  Set(Lines, "OrderDescription", Variant(AvoidOrderDescription(Variant(102), P.DocNumber, P.OrderNumber)));
+  if (dynamic_cast<TvkoTripOrderSeatAvoidParam*>(&P)) {
+    Set(Lines, "OrderDateTime", P.OrderDateTime);
+    Set(Lines, "OrderBeginDate", P.PeriodBegin);
+    Set(Lines, "DepartureDateTime", P.PeriodBegin);
+    Set(Lines, "BeginDate", P.PeriodBegin);
+    Set(Lines, "TimeZone", P.TimeZone);
+    Set(Lines, "EndDate", P.PeriodEnd);
+    Set(Lines, "OrderId", Variant(P.Id));
+    for (auto [Name, Value] : {std::pair{"TranspQuotaId", &P.TranspQuotaId}, {"TripTimetableId", &P.TripTimetableId},
+                               {"CarrierId", &P.CarrierId}, {"TripId", &P.TripId}, {"BackTripId", &P.BackTripId},
+                               {"TransportClassId", &P.TransportClassId}, {"BackDepartureDate", &P.BackDepartureDate},
+                               {"DeparturePointId", &P.DeparturePointId}, {"DeparturePortId", &P.DeparturePortId},
+                               {"ArrivalPointId", &P.ArrivalPointId}, {"ArrivalPortId", &P.ArrivalPortId},
+                               {"InitialTariffId", &P.InitialTariffId}, {"NominalTariffId", &P.NominalTariffId},
+                               {"SaleTariffId", &P.SaleTariffId}})
+      Set(Lines, Name, *Value);
+    Set(Lines, "IsBackTranspOrder", Variant(P.IsBackTranspOrder));
+    Set(Lines, "BeforeVisitPeriod", Variant(P.BeforeVisitPeriod));
+    Set(Lines, "AfterOrderPeriod", Variant(P.AfterOrderPeriod));
+  }
+  if (dynamic_cast<TvkoTripOrderSeatServiceAvoidParam*>(&P)) {
+    Set(Lines, "TouristId", P.TouristId);
+    Set(Lines, "TouristTypeId", P.TouristTypeId);
+    Set(Lines, "IsRoundTrip", P.IsRoundTripTicket);
+    Set(Lines, "TranspOrderSeatId", P.SeatId);
+  }
+  for (const char* Cost : {"InitialCostValue", "NominalCostValue", "CostValue", "CommissionValue"}) Set(Lines, Cost, F(Source, Cost));
+  FillAvoidLineCommon(Source, Lines, P);
+}
+
+}  // namespace
+
+bool GatherSeatServiceLine(TDataSet& Source, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
+  if (!Source.Active() || Source.IsEmpty() || IsTrue(F(Source, "IsAvoided"))) return true;
+  // A service stored unconfirmed costs nothing to annul.
+  TField* Confirmed = Source.FindField("IsConfirmed");
+  const Variant Stored = Confirmed ? Confirmed->OldValue() : Variant::Null();
+  if (!Empty(Stored) && !VarToBoolOrFalse(Stored)) return true;
+  Lines.Append();
+  Set(Lines, "IsConfirmed", F(Source, "IsConfirmed"));
+  FillTripLineHeader(Source, Lines, P);
+  Set(Lines, "OrderAmount", F(Source, "OrderAmount"));
+  Set(Lines, "ServiceId", F(Source, "ServiceId"));
+  Set(Lines, "IsNecessary", F(Source, "IsNecessary"));
+  Set(Lines, "TranspOrderServiceId", F(Source, "Id"));
+  FillLineDescription(Source, Lines, P);
+  Lines.Post();
+  return true;
+}
+
+bool GatherSeatLines(TDataSet& Seat, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
+  if (IsTrue(F(Seat, "IsAvoided"))) return true;
+  TvkoTripOrderSeatServiceAvoidParam SeatParam;
+  SeatParam.Assign(P);
+  SeatParam.ReadDetail(Seat);
+  if (Seat.Active() && !Seat.IsEmpty()) {
+    Lines.Append();
+    Set(Lines, "IsConfirmed", F(Seat, "IsConfirmed"));
+    FillTripLineHeader(Seat, Lines, SeatParam);
+    Set(Lines, "TouristId", F(Seat, "TouristId"));
+    Set(Lines, "TouristTypeId", F(Seat, "TouristTypeId"));
+    Set(Lines, "IsRoundTrip", F(Seat, "IsRoundTripTicket"));
+    Set(Lines, "TranspOrderSeatId", F(Seat, "Id"));
+    FillLineDescription(Seat, Lines, SeatParam);
+    Lines.Post();
+  }
+  if (TpulCustomClientDataSet* Services = GetNestedDataSet(Seat, dfnTranspOrderService))
+    for (Services->First(); !Services->Eof(); Services->Next()) GatherSeatServiceLine(*Services, Lines, SeatParam);
+  // The same tourist's seat of the return order: its services only.
+  if (P.BackSeatDataSet && P.BackOrderDataSet) {
+    TvkoTripOrderSeatServiceAvoidParam BackParam;
+    BackParam.Assign(SeatParam);
+    BackParam.ReadOrder(*P.BackOrderDataSet);
+    BackParam.SetBackOrderDataSet(nullptr);
+    TvkoClone Back(*P.BackSeatDataSet);
+    for (Back->First(); !Back->Eof(); Back->Next()) {
+      if (!VarSameValues(F(*Back, "TouristId"), F(Seat, "TouristId")) || IsTrue(F(*Back, "IsAvoided"))) continue;
+      BackParam.ReadDetail(*Back);
+      if (TpulCustomClientDataSet* Services = GetNestedDataSet(*Back, dfnTranspOrderService))
+        for (Services->First(); !Services->Eof(); Services->Next()) GatherSeatServiceLine(*Services, Lines, BackParam);
+      break;
+    }
+  }
+  return true;
+}
+
+bool PostSeatServiceAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDateTime Moment) {
+  if (!ApplyIfEditing(Frame)) return false;
+  TDataSet& Service = *Frame->GetDataSet();
+  const Variant AvoidNow = F(Lines, "AvoidNow");
+  Variant Customer, Supplier;
+  if (Locate(Lines, "OrderType;DocumentId", {Variant(102), F(Service, "Id")})) {
+    Customer = F(Lines, "RealCustomerValue");
+    Supplier = F(Lines, "RealSupplierValue");
+  }
+  // A service that cannot be marked stops the annulment: a seat is never annulled with a
+  // service still alive.
+  return MarkRowAvoided(Frame, Customer, Supplier, false, false, Moment, AvoidNow);
+}
+
+bool PostSeatAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDateTime Moment) {
+  if (!ApplyIfEditing(Frame)) return false;
+  TDataSet& Seat = *Frame->GetDataSet();
+  TpulCustomDataFrame* Services = GetNestedFrame(Frame, dfnTranspOrderService);
+  const Variant AvoidNow = F(Lines, "AvoidNow");
+  for (Services->GetDataSet()->First(); !Services->GetDataSet()->Eof(); Services->GetDataSet()->Next())
+    if (!PostSeatServiceAvoidance(Services, Lines, Moment)) return false;
+  TpulCustomDataFrame* OrderFrame = Frame->GetMasterFrame();
+  TDataSet& Order = *OrderFrame->GetDataSet();
+  Variant Customer, Supplier;
+  if (Locate(Lines, "OrderType;OrderId;TranspOrderSeatId;TranspOrderServiceId",
+             {Variant(102), F(Order, "Id"), F(Seat, "Id"), Variant::Null()})) {
+    Customer = F(Lines, "RealCustomerValue");
+    Supplier = F(Lines, "RealSupplierValue");
+  }
+  const Variant TouristId = F(Seat, "TouristId");
+  if (!MarkRowAvoided(Frame, Customer, Supplier, false, false, Moment, AvoidNow)) return false;
+  const Variant BackId = F(Order, "BackTranspOrderId");
+  if (Empty(BackId)) return true;
+  const Variant OrderId = F(Order, "Id");
+  if (!ApplyIfEditing(OrderFrame)) return false;
+  bool Result = true;
+  if (Order.Locate("Id", BackId, 0)) {
+    TDataSet& Seats = *Frame->GetDataSet();
+    for (Seats.First(); !Seats.Eof(); Seats.Next()) {
+      if (!VarSameValues(F(Seats, "TouristId"), TouristId) || IsTrue(F(Seats, "IsAvoided"))) continue;
+      for (Services->GetDataSet()->First(); Result && !Services->GetDataSet()->Eof(); Services->GetDataSet()->Next())
+        Result = PostSeatServiceAvoidance(Services, Lines, Moment);
+      Result = Result && MarkRowAvoided(Frame, Variant::Null(), Variant::Null(), false, false, Moment, AvoidNow);
+      break;
+    }
+    Result = Result && ApplyIfEditing(OrderFrame);
+  }
+  // The outbound order is current again.
+  Order.Locate("Id", OrderId, 0);
+  return Result;
+}
+
+bool GatherTransferTouristLine(TDataSet& Tourist, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
+  if (IsTrue(F(Tourist, "IsAvoided"))) return true;
+  Lines.Append();
+  Set(Lines, "OrderDescription", Variant(AvoidOrderDescription(Variant(103), P.DocNumber, P.OrderNumber)));
+  Set(Lines, "OrderId", Variant(P.Id));
+  Set(Lines, "TransferId", P.TransferId);
+  Set(Lines, "TransferIndividual", Variant(P.Individual));
+  Set(Lines, "OrderType", P.OrderType);
+  Set(Lines, "BeginDate", P.OrderBegin);
+  Set(Lines, "EndDate", P.OrderEnd);
+  Set(Lines, "OrderBeginDate", P.PeriodBegin);
+  Set(Lines, "OrderEndDate", P.PeriodEnd);
+  for (auto [Name, Value] :
+       {std::pair{"DepartureTransferZoneId", &P.DepartureTransferZoneId}, {"ArrivalTransferZoneId", &P.ArrivalTransferZoneId},
+        {"DepartureDateTime", &P.DepartureDateTime}, {"DeparturePointId", &P.DeparturePointId},
+        {"ArrivalPointId", &P.ArrivalPointId}, {"OrderDateTime", &P.OrderDateTime}, {"TaxSchemeId", &P.TaxSchemeId},
+        {"SaleTariffId", &P.SaleTariffId}, {"NominalTariffId", &P.NominalTariffId}, {"InitialTariffId", &P.InitialTariffId},
+        {"EventSetId", &P.EventSetId}, {"CalendarId", &P.CalendarId}, {"TimeZone", &P.TimeZone},
+        {"DeparturePortId", &P.DeparturePortId}, {"ArrivalPortId", &P.ArrivalPortId}, {"DepartureHotelId", &P.DepartureHotelId},
+        {"DepartHotelName_multilanguage", &P.DepartHotelName_multilanguage}, {"ArrivalHotelId", &P.ArrivalHotelId},
+        {"ArrivalHotelName_multilanguage", &P.ArrivalHotelName_multilanguage}, {"CostValue", &P.CostValue},
+        {"InitialCostValue", &P.InitialCostValue}, {"NominalCostValue", &P.NominalCostValue},
+        {"CommissionValue", &P.CommissionValue}})
+    Set(Lines, Name, *Value);
+  Set(Lines, "BeforeVisitPeriod", Variant(P.BeforeVisitPeriod));
+  Set(Lines, "AfterOrderPeriod", Variant(P.AfterOrderPeriod));
+  Set(Lines, "NonStandardPriceLine", F(Tourist, "TransferOrderId"));
+  Set(Lines, "TouristId", F(Tourist, "TouristId"));
+  Set(Lines, "TouristTypeId", F(Tourist, "TouristTypeId"));
+  if (!FillAvoidLineCommon(Tourist, Lines, P)) return false;
+  FillLineDescription(Tourist, Lines, P);
+  Lines.Post();
+  return true;
+}
+
+bool PostTransferTouristAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDateTime Moment) {
+  TDataSet& Tourists = *Frame->GetDataSet();
+  TpulCustomDataFrame* OrderFrame = Frame->GetMasterFrame();
+  TDataSet& Order = *OrderFrame->GetDataSet();
+  auto* Client = dynamic_cast<TpulCustomClientDataSet*>(&Tourists);
+  const std::string Index = Client ? Client->IndexFieldNames() : std::string();
+  const Variant TouristRowId = F(Tourists, "Id");
+  // A tourist without a seat takes none: the seat count stays.
+  const bool TakesSeat = VarToIntOrZero(F(Tourists, "TouristTypeId")) != 2;
+  const int32_t Count = VarToIntOrZero(F(Order, "SeatQuantity")) - (TakesSeat ? 1 : 0);
+  Tourists.DisableControls();
+  auto Restore = [&] {
+    if (Client && Client->IndexFieldNames() != Index) Client->SetIndexFieldNames(Index);
+    Tourists.EnableControls();
+  };
+  try {
+    if (Client) Client->SetIndexFieldNames("");
+    if (!Tourists.Locate("Id", TouristRowId, 0)) throw Exception(SvkoAvoidPositionError);
+    if (!ApplyIfEditing(Frame)) {
+      Restore();
+      return false;
+    }
+    if (Locate(Lines, "DataFrameName;DocumentId;OrderId", {Variant(Frame->Name()), TouristRowId, F(Order, "id")}) &&
+        !MarkRowAvoided(Frame, F(Lines, "RealCustomerValue"), F(Lines, "RealSupplierValue"), false, false, Moment,
+                        F(Lines, "AvoidNow"))) {
+      Restore();
+      return false;
+    }
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  Restore();
+  Frame->SendDataEvent(deDataSetChange, nullptr);
+  if (!EditFrame(OrderFrame)) return false;
+  if (VarToIntOrZero(F(Order, "SeatQuantity")) != Count) Set(Order, "SeatQuantity", Variant(std::max(0, Count)));
+  return OrderFrame->Apply();
+}
+
+// ---- service orders ----
+
+bool GatherServiceOrderServiceLine(TDataSet& Service, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
+  if (IsTrue(F(Service, "IsAvoided"))) return true;
+  Lines.Append();
+  Set(Lines, "OrderDescription", Variant(AvoidOrderDescription(Variant(104), P.DocNumber, P.OrderNumber)));
+  Set(Lines, "OrderId", Variant(P.Id));
+  Set(Lines, "OrderType", P.OrderType);
+  Set(Lines, "OrderBeginDate", P.PeriodBegin);
+  Set(Lines, "OrderEndDate", P.PeriodEnd);
+  for (auto [Name, Value] : {std::pair{"OrderDateTime", &P.OrderDateTime}, {"ServiceSetId", &P.ServiceSetId},
+                             {"TaxSchemeId", &P.TaxSchemeId}, {"SaleTariffId", &P.SaleTariffId},
+                             {"NominalTariffId", &P.NominalTariffId}, {"InitialTariffId", &P.InitialTariffId},
+                             {"EventSetId", &P.EventSetId}, {"CalendarId", &P.CalendarId}, {"TimeZone", &P.TimeZone}})
+    Set(Lines, Name, *Value);
+  Set(Lines, "BeforeVisitPeriod", Variant(P.BeforeVisitPeriod));
+  Set(Lines, "AfterOrderPeriod", Variant(P.AfterOrderPeriod));
+  Set(Lines, "SupplierNoPenalty", Variant(!P.SupplierExists));
+  Set(Lines, "GroupLineId", F(Service, "Id"));
+  for (const char* N : {"ServiceMethod", "BeginDate", "EndDate", "InitialCostValue", "NominalCostValue", "CostValue",
+                        "CommissionValue", "ServiceId", "ServiceTypeId", "OrderAmount", "IsNecessary"})
+    Set(Lines, N, F(Service, N));
+  Set(Lines, "DocumentId", F(Service, "Id"));
+  Set(Lines, "NonStandardServiceId", F(Service, "NonstandardServiceId"));
+  FillAvoidLineCommon(Service, Lines, P);
+  FillLineDescription(Service, Lines, P);
+  Lines.Post();
+  if (IsTrue(F(Service, "IsIndividual"))) {
+    TpulCustomClientDataSet* Tourists = nullptr;
+    if (TpulCustomDataFrame* ServiceFrame = GetDataSetFrame(Service))
+      if (TpulCustomDataFrame* Order = ServiceFrame->GetMasterFrame()) Tourists = GetNestedDataSetOfFrame(Order, dfnServiceOrderTourist);
+    if (Tourists) {
+      bool First = true;
+      TvkoClone T(*Tourists);
+      for (T->First(); !T->Eof(); T->Next()) {
+        if (IsTrue(F(*T, "IsAvoided"))) continue;
+        if (!First) DuplicateAvoidLine(Lines);
+        First = false;
+        Lines.Edit();
+        Set(Lines, "TouristPlaceId", F(*T, "Id"));
+        Set(Lines, "TouristTypeId", F(*T, "TouristTypeId"));
+        Set(Lines, "GroupLineId", F(Service, "Id"));
+        Lines.Post();
+      }
+    }
+  }
+  return true;
+}
+
+bool GatherServiceOrderLines(TDataSet& Order, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
+  TvkoServiceOrderAvoidParam ServiceParam;
+  ServiceParam.Assign(P);
+  ServiceParam.ReadOrder(Order);
+  TpulCustomDataFrame* OrderFrame = GetDataSetFrame(Order);
+  TpulCustomClientDataSet* Services = OrderFrame ? GetNestedDataSetOfFrame(OrderFrame, dfnServiceOrderService)
+                                                 : GetNestedDataSet(Order, dfnServiceOrderService);
+  if (!Services) return true;
+  for (Services->First(); !Services->Eof(); Services->Next())
+    if (!GatherServiceOrderServiceLine(*Services, Lines, ServiceParam)) return false;
+  return true;
+}
+
+namespace {
+
+struct TServiceFrames {
+  TpulCustomDataFrame *Order = nullptr, *Services = nullptr, *Tourists = nullptr, *Voided = nullptr;
+  explicit TServiceFrames(TpulCustomDataFrame* OrderFrame) : Order(OrderFrame) {
+    Services = GetNestedFrame(Order, dfnServiceOrderService);
+    Tourists = GetNestedFrame(Order, dfnServiceOrderTourist);
+    Voided = GetNestedFrame(Tourists, dfnServiceOrderVoidedService);
+  }
+  TDataSet& OrderRow() { return *Order->GetDataSet(); }
+  TDataSet& ServiceRow() { return *Services->GetDataSet(); }
+  TDataSet& TouristRow() { return *Tourists->GetDataSet(); }
+  bool AnyIndividual() {
+    auto* S = dynamic_cast<TpulCustomClientDataSet*>(&ServiceRow());
+    if (!S) return false;
+    TvkoClone C(*S);
+    for (C->First(); !C->Eof(); C->Next())
+      if (IsTrue(F(*C, "IsIndividual"))) return true;
+    return false;
+  }
+  bool HasVoided() { return Voided->GetDataSet()->Active() && !Voided->GetDataSet()->IsEmpty(); }
+  // The current service annulled for the current tourist, with the current line's penalties.
+  bool AnnulForTourist(TpulClientDataSet& Lines, TDateTime Moment) {
+    if (!EditFrame(Tourists)) return false;
+    if (!Voided->New()) return false;
+    TDataSet& V = *Voided->GetDataSet();
+    for (const char* N : {"ServiceId", "NonstandardServiceId", "IncludeToVoucher", "BeginDate", "EndDate", "OrderAmount",
+                          "ServiceTypeId"})
+      Set(V, N, F(ServiceRow(), N));
+    Set(V, "ServiceOrderTouristId", F(TouristRow(), "Id"));
+    if (!Voided->Apply()) return false;
+    const bool NonStandard = !Empty(F(V, "NonstandardServiceId"));
+    Variant Supplier = F(Lines, "RealSupplierValue"), Customer = F(Lines, "RealCustomerValue");
+    if (Empty(Supplier) && NonStandard) Supplier = F(Lines, "SupplierValue");
+    if (Empty(Customer) && NonStandard) Customer = F(Lines, "CustomerValue");
+    return MarkRowAvoided(Voided, Customer, Supplier, false, false, Moment, F(Lines, "AvoidNow"));
+  }
+  // Deletes every service of the order (the frames keep their place).
+  bool DeleteServices() {
+    if (!Settle({Tourists, Voided, Services})) return false;
+    TDataSet& S = ServiceRow();
+    S.First();
+    while (!S.IsEmpty())
+      if (!Services->Delete()) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+void AvoidTouristsWhenNoServices(TpulCustomDataFrame* TouristsFrame, TpulCustomDataFrame* ServicesFrame) {
+  TDataSet* Services = ServicesFrame ? ServicesFrame->GetDataSet() : nullptr;
+  if (Services && Services->Active() && !Services->IsEmpty()) return;
+  if (!EditFrame(TouristsFrame) || !Settle({TouristsFrame})) return;
+  auto* Tourists = dynamic_cast<TpulCustomClientDataSet*>(TouristsFrame->GetDataSet());
+  if (!Tourists) return;
+  // On a cursor of its own: the frame's stays where it is.
+  {
+    TvkoClone C(*Tourists);
+    for (C->First(); !C->Eof(); C->Next()) {
+      if (IsTrue(F(*C, "IsAvoided"))) continue;
+      C->Edit();
+      Set(*C, "IsAvoided", Variant(true));
+      C->Post();
+    }
+  }
+  Tourists->Resync();
+  TouristsFrame->SendDataEvent(deDataSetChange, nullptr);
+}
+
+bool PostServiceOrderAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDateTime Moment) {
+  TServiceFrames S(Frame);
+  if (!EditFrame(S.Order)) return false;
+  const bool AnyIndividual = S.AnyIndividual();
+  const Variant OrderId = F(S.OrderRow(), "Id");
+  bool Annulled = false, FirstTourist = true;
+  TDataSet& T = S.TouristRow();
+  T.First();
+  while (!T.Eof()) {
+    if (!IsTrue(F(T, "IsAvoided"))) {
+      if (!FirstTourist && !AnyIndividual && !S.HasVoided()) {
+        if (!S.Tourists->Delete()) return false;
+        continue;
+      }
+      TDataSet& Svc = S.ServiceRow();
+      if (!Settle({S.Services})) return false;
+      for (Svc.First(); !Svc.Eof(); Svc.Next()) {
+        bool Found = false;
+        if (!IsTrue(F(Svc, "IsIndividual"))) {
+          if (FirstTourist) Found = Locate(Lines, "DocumentId;OrderId", {F(Svc, "Id"), OrderId});
+        } else {
+          Found = Locate(Lines, "DocumentId;OrderId;TouristPlaceId", {F(Svc, "Id"), OrderId, F(T, "Id")});
+        }
+        if (!Found) continue;
+        Annulled = true;
+        if (!S.AnnulForTourist(Lines, Moment)) return false;
+      }
+      if (!Settle({S.Voided, S.Tourists})) return false;
+    }
+    if (Annulled) FirstTourist = false;
+    T.Next();
+  }
+  if (Annulled) {
+    if (!EditFrame(S.Order)) return false;
+    if (!S.DeleteServices()) return false;
+    AvoidTouristsWhenNoServices(S.Tourists, S.Services);
+    if (!EditFrame(S.Order)) return false;
+    Set(S.OrderRow(), "TouristQuantity", Variant(0));
+  }
+  ResetSentToSupplierFlag(S.OrderRow());
+  return ApplyIfEditing(S.Order);
+}
+
+bool PostServiceOrderTouristAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDateTime Moment) {
+  TpulCustomDataFrame* OrderFrame = Frame->GetMasterFrame();
+  TServiceFrames S(OrderFrame);
+  TDataSet& T = S.TouristRow();
+  const Variant TouristRowId = F(T, "Id");
+  const Variant OrderId = F(S.OrderRow(), "Id");
+  if (!EditFrame(S.Tourists) || !Settle({S.Services})) return false;
+  bool Found = false;
+  TDataSet& Svc = S.ServiceRow();
+  for (Svc.First(); !Svc.Eof(); Svc.Next()) {
+    if (!Locate(Lines, "DocumentId;OrderId", {F(Svc, "Id"), OrderId})) continue;
+    Found = true;
+    if (!S.AnnulForTourist(Lines, Moment)) return false;
+  }
+  if (Found) {
+    bool OtherAlive = false;
+    if (auto* C = dynamic_cast<TpulCustomClientDataSet*>(&T)) {
+      TvkoClone Clone(*C);
+      for (Clone->First(); !Clone->Eof() && !OtherAlive; Clone->Next())
+        OtherAlive = !IsTrue(F(*Clone, "IsAvoided")) && !VarSameValues(F(*Clone, "Id"), TouristRowId);
+    }
+    if (!OtherAlive) {
+      if (!EditFrame(S.Order) || !S.DeleteServices()) return false;
+    }
+    if (!Settle({S.Voided, S.Tourists, S.Services})) return false;
+    T.Locate("Id", TouristRowId, 0);
+    if (!EditFrame(S.Tourists)) return false;
+    if (!S.Tourists->Edit()) return false;
+    Set(T, "IsAvoided", Variant(true));
+    if (!S.Tourists->Apply()) return false;
+    int32_t Count = 0;
+    if (auto* C = dynamic_cast<TpulCustomClientDataSet*>(&T)) {
+      TvkoClone Clone(*C);
+      for (Clone->First(); !Clone->Eof(); Clone->Next())
+        if (!IsTrue(F(*Clone, "IsAvoided"))) ++Count;
+    }
+    if (EditFrame(S.Order)) Set(S.OrderRow(), "TouristQuantity", Variant(Count));
+  }
+  return ApplyIfEditing(S.Order);
+}
+
+bool PostNecessaryServicePlacesAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDateTime Moment) {
+  TpulCustomDataFrame* OrderFrame = Frame->GetMasterFrame();
+  TServiceFrames S(OrderFrame);
+  TDataSet& Orders = S.OrderRow();
+  for (Orders.First(); !Orders.Eof(); Orders.Next()) {
+    TDataSet& T = S.TouristRow();
+    for (T.First(); !T.Eof(); T.Next()) {
+      if (IsTrue(F(T, "IsAvoided"))) continue;
+      if (!Locate(Lines, "DocumentId;OrderId;TouristId", {F(S.ServiceRow(), "Id"), F(Orders, "Id"), F(T, "TouristId")})) continue;
+      if (!PostServiceOrderTouristAvoidance(S.Tourists, Lines, Moment)) return false;
+    }
+  }
+  return true;
+}
+
+bool PostServiceOrderServiceAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDateTime Moment) {
+  TServiceFrames S(Frame->GetMasterFrame());
+  TDataSet& Svc = S.ServiceRow();
+  const Variant ServiceId = F(Svc, "Id");
+  const Variant OrderId = F(S.OrderRow(), "Id");
+  const bool Individual = IsTrue(F(Svc, "IsIndividual"));
+  const bool AnyIndividual = S.AnyIndividual();
+  const int32_t ServiceCount = Svc.RecordCount();
+  if (!EditFrame(S.Services)) return false;
+  bool Annulled = false, FirstTourist = true;
+  TDataSet& T = S.TouristRow();
+  T.First();
+  while (!T.Eof()) {
+    if (!FirstTourist && !AnyIndividual && !S.HasVoided() && ServiceCount == 1) {
+      if (!S.Tourists->Delete()) return false;
+      continue;
+    }
+    if ((Individual || !Annulled) && !IsTrue(F(T, "IsAvoided"))) {
+      // An individual service has a line per tourist; a common one a single line, written under
+      // the first tourist (as the whole order's annulment does) instead of being lost.
+      const bool Found = Individual ? Locate(Lines, "DocumentId;OrderId;TouristPlaceId", {ServiceId, OrderId, F(T, "Id")})
+                                    : Locate(Lines, "DocumentId;OrderId", {ServiceId, OrderId});
+      if (Found) {
+        if (!Settle({S.Services}) || !Svc.Locate("Id", ServiceId, 0)) return false;
+        Annulled = true;
+        if (!S.AnnulForTourist(Lines, Moment)) return false;
+      }
+    }
+    if (!Settle({S.Voided, S.Tourists})) return false;
+    if (Annulled) FirstTourist = false;
+    T.Next();
+  }
+  if (Annulled) {
+    if (!EditFrame(S.Order) || !Settle({S.Services})) return false;
+    if (Svc.Locate("Id", ServiceId, 0) && !S.Services->Delete()) return false;
+    if (Svc.IsEmpty()) AvoidTouristsWhenNoServices(S.Tourists, S.Services);
+  }
+  return ApplyIfEditing(S.Order);
+}
+
+bool PostServiceOrderLinesAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDateTime Moment) {
+  TServiceFrames S(Frame->GetMasterFrame());
+  TDataSet& Svc = S.ServiceRow();
+  const Variant OrderId = F(S.OrderRow(), "Id");
+  Svc.First();
+  while (!Svc.Eof()) {
+    bool Annulled = false, FirstMatch = true;
+    if (!EditFrame(S.Services)) return false;
+    const bool Individual = IsTrue(F(Svc, "IsIndividual"));
+    const Variant ServiceId = F(Svc, "Id");
+    TDataSet& T = S.TouristRow();
+    for (T.First(); !T.Eof(); T.Next()) {
+      if (IsTrue(F(T, "IsAvoided")) || !(Individual || FirstMatch)) continue;
+      if (!Locate(Lines, "DocumentId;OrderId;TouristPlaceId", {ServiceId, OrderId, F(T, "Id")})) continue;
+      Annulled = true;
+      FirstMatch = false;
+      if (!Settle({S.Services}) || !Svc.Locate("Id", ServiceId, 0)) return false;
+      if (!S.AnnulForTourist(Lines, Moment)) return false;
+      if (!Settle({S.Voided, S.Tourists})) return false;
+    }
+    if (!Settle({S.Services})) return false;
+    Svc.Locate("Id", ServiceId, 0);
+    if (Annulled) {
+      if (!S.Services->Delete()) return false;
+    } else {
+      Svc.Next();
+    }
+  }
+  if (!EditFrame(S.Order)) return false;
+  if (Svc.IsEmpty() && IsTrue(F(Lines, "IsAvoidTourists"))) AvoidTouristsWhenNoServices(S.Tourists, S.Services);
+  return ApplyIfEditing(S.Order);
+}
