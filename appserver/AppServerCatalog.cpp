@@ -1,5 +1,6 @@
 #include "appserver/AppServerCatalog.h"
 #include "appserver/OrderBookAvoidance.h"
+#include "appserver/DomainServices.h"
 #include "appserver/OrderBoxCalls.h"
 
 #include "appserver/DomainTourism.h"
@@ -94,6 +95,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   AddOrderBoxLinksDomain(Catalog);
   ExtendTransport(Catalog);
   ExtendOrderBookAvoidance(Catalog);
+  ExtendTourServices(Catalog);
   RegisterTourismSubsystems(Catalog);
   Catalog.AddDomain(RightsDomain());
   Catalog.BindDescriptors();

@@ -1,4 +1,5 @@
 #include "protocol/protVkoReference.h"
+#include "protocol/protTourServices.h"
 #include "protocol/protSecurity.h"
 #include "protocol/protTransport.h"
 
@@ -87,6 +88,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &::protTransport::vko_TranspRsrvSeatQuota_QuotaPriceList_Around,
     &::protTransport::vko_TranspReservationBoardLoad,
     &::protTransport::vko_TripPath_TripDetailLoad,
+    &::protTourServices::vko_TourService_Load,
 };
 }  // namespace
 

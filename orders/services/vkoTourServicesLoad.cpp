@@ -1,0 +1,349 @@
+#include "orders/services/vkoTourServicesLoad.h"
+
+#include <cmath>
+
+#include "clientdata/pulDataFrame.h"
+#include "framework/garDBClient.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "protocol/protTourServices.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+
+namespace {
+
+namespace TS = protTourServices;
+
+Variant Value(TDataSet& D, const char* Name) { return FieldValueOrNull(D, Name); }
+TvkoOptInt OptInt(const Variant& V) {
+  if (VarIsEmptyValue(V)) return std::nullopt;
+  return VarToIntOrZero(V);
+}
+TvkoOptDate OptDate(const Variant& V) {
+  if (VarIsEmptyValue(V)) return std::nullopt;
+  return VarToFloatOrZero(V);
+}
+std::optional<bool> OptBool(const Variant& V) {
+  if (VarIsEmptyValue(V)) return std::nullopt;
+  return V.AsBoolean();
+}
+bool Flag(const Variant& V) { return OptBool(V).value_or(false); }
+
+// Walks the rows of a nested dataset of the clone's current row.
+void ForNested(TpulCustomClientDataSet& Master, const char* Field, const std::function<void(TpulCustomClientDataSet&)>& Work) {
+  if (!Master.FindField(Field)) return;
+  TpulCustomClientDataSet* Rows = GetNestedDataSet(Master, Field);
+  if (!Rows) return;
+  if (!Rows->Active()) Rows->Open();
+  for (Rows->First(); !Rows->Eof(); Rows->Next()) Work(*Rows);
+}
+
+TvkoSvcAttrs AttrsOf(TDataSet& D) {
+  TvkoSvcAttrs A;
+  A.IsAnyAbodeNecessary = Flag(Value(D, TS::Field::IsAnyAbodeNecessary));
+  A.IsNeedConfirm = Flag(Value(D, TS::Field::isNeedConfirm));
+  A.OrderStep = OptInt(Value(D, TS::Field::OrderStep));
+  A.MinOrderPeriod = OptInt(Value(D, TS::Field::MinOrderPeriod));
+  A.MaxOrderPeriod = OptInt(Value(D, TS::Field::MaxOrderPeriod));
+  A.MinOrderAmount = OptInt(Value(D, TS::Field::MinOrderAmount));
+  A.IsNecessary = Flag(Value(D, TS::Field::IsNecessary));
+  A.FirstLast = static_cast<int16_t>(VarToIntOrZero(Value(D, TS::Field::FirstLast)));
+  A.MaxGroup = OptInt(Value(D, TS::Field::MaxGroup));
+  return A;
+}
+
+void TypesAndHotels(TpulCustomClientDataSet& Master, std::vector<int32_t>& Types, std::vector<TvkoOptInt>& Hotels) {
+  ForNested(Master, TS::Field::vkc_TouristTypeAvailList, [&](TpulCustomClientDataSet& T) {
+    if (auto Id = OptInt(Value(T, TS::Field::TouristTypeId))) Types.push_back(*Id);
+  });
+  ForNested(Master, TS::Field::vkc_HotelAvailList,
+            [&](TpulCustomClientDataSet& H) { Hotels.push_back(OptInt(Value(H, TS::Field::HotelId))); });
+}
+
+}  // namespace
+
+TvkoTourServicesLoadData::TvkoTourServicesLoadData(TpulCustomDataFrame* BookFrame,
+                                                   std::function<void(TgarClientDataSet&)> Connect)
+    : FBook(BookFrame), FConnect(std::move(Connect)), FEngine(std::make_unique<TvkoTourServices>(ReadReference())),
+      FServices(std::make_unique<TgarClientDataSet>()) {
+  FServices->SetProviderName(TS::vko_TourService_Load.Name);
+  FServices->Params().CreateParam(ftInteger, TS::Field::TourId, ptInput);
+  FServices->Params().CreateParam(ftInteger, TS::Field::CustomerOrgId, ptInput);
+  FServices->Params().CreateParam(ftDateTime, TS::Field::BeginDate, ptInput);
+  FServices->Params().CreateParam(ftDateTime, TS::Field::EndDate, ptInput);
+  FServices->Params().CreateParam(ftBlob, TS::Field::OrderData, ptInput);
+  FServices->Params().CreateParam(ftSmallint, TS::Field::CustomerKind, ptInput);
+}
+
+TvkoTourServicesLoadData::~TvkoTourServicesLoadData() = default;
+
+TvkoSvcReference TvkoTourServicesLoadData::ReadReference() {
+  TvkoSvcReference R;
+  R.ExpandPrefix = [](const std::string& Template, double Date) {
+    if (Template.empty()) return Template;
+    return VarToTextDef(ExpandDocumentNumberMacros(Variant(Template), Variant(TDateTime(Date))), "");
+  };
+  if (TpulCustomClientDataSet* Services = FindVkcLookup("cdsServiceLookup")) {
+    if (!Services->Active()) Services->Open();
+    TvkoClone C(*Services);
+    for (C->First(); !C->Eof(); C->Next()) {
+      TvkoSvcServiceInfo I;
+      I.ServiceMethod = VarToIntDef(Value(*C, "ServiceMethod"), 1);
+      I.IsIndividual = Flag(Value(*C, "IsIndividual"));
+      I.ServiceTypeId = VarToIntDef(Value(*C, "ServiceTypeId"), 100);
+      // The active services: neither inactive nor bound to a hotel.
+      I.Active = !Flag(Value(*C, "Inactive")) && VarIsEmptyValue(Value(*C, "HotelId"));
+      R.Services[VarToIntOrZero(Value(*C, "Id"))] = I;
+    }
+  }
+  if (TpulCustomClientDataSet* Sets = FindVkcLookup("cdsServiceSetLookup")) {
+    if (!Sets->Active()) Sets->Open();
+    TvkoClone C(*Sets);
+    for (C->First(); !C->Eof(); C->Next()) {
+      TvkoSvcServiceSetInfo I;
+      I.CalendarId = OptInt(Value(*C, "CalendarId"));
+      I.NoSeatAge = OptInt(Value(*C, "NoSeatAge"));
+      I.InitialAge = OptInt(Value(*C, "InitialAge"));
+      R.ServiceSets[VarToIntOrZero(Value(*C, "Id"))] = I;
+    }
+  }
+  if (TpulCustomClientDataSet* Events = FindVkcLookup("cdsEventLookup")) {
+    if (!Events->Active()) Events->Open();
+    TvkoClone C(*Events);
+    for (C->First(); !C->Eof(); C->Next())
+      R.Events[VarToIntOrZero(Value(*C, "Id"))] = {VarToFloatOrZero(Value(*C, "BeginDate")),
+                                                   VarToFloatOrZero(Value(*C, "EndDate"))};
+  }
+  return R;
+}
+
+TvkoSvcPacket TvkoTourServicesLoadData::ReadPacket(TgarClientDataSet& Services) {
+  TvkoSvcPacket P;
+  if (!Services.Active()) return P;
+  TvkoClone C(Services);
+  for (C->First(); !C->Eof(); C->Next()) {
+    TpulCustomClientDataSet& S = *C;
+    TvkoSvcService X;
+    X.ServiceSetId = VarToIntOrZero(Value(S, TS::Field::ServiceSetId));
+    X.ServiceSetGroupId = OptInt(Value(S, TS::Field::ServiceSetGroupId));
+    X.ServiceId = VarToIntOrZero(Value(S, TS::Field::ServiceId));
+    X.TourPointId = VarToIntOrZero(Value(S, TS::Field::TourPointId));
+    X.VoucherNumberPrefix = VarToTextDef(Value(S, TS::Field::VoucherNumberPrefix), "");
+    X.Inactive = Flag(Value(S, TS::Field::Inactive));
+    X.DefaultAvailable = Flag(Value(S, TS::Field::DefaultAvailable));
+    X.IncludeToVoucher = OptBool(Value(S, TS::Field::IncludeToVoucher)).value_or(true);
+    X.IsAbodeLinked = OptBool(Value(S, TS::Field::IsAbodeLinked));
+    X.Attrs = AttrsOf(S);
+    TypesAndHotels(S, X.TouristTypes, X.Hotels);
+    ForNested(S, TS::Field::vkc_SSServiceAvail, [&](TpulCustomClientDataSet& A) {
+      TvkoSvcAvail R;
+      R.Id = VarToIntOrZero(Value(A, TS::Field::Id));
+      R.DateGridId = VarToIntOrZero(Value(A, TS::Field::DateGridId));
+      R.Voided = Flag(Value(A, TS::Field::Voided));
+      R.EventId = OptInt(Value(A, TS::Field::EventId));
+      R.OrderFixedDate = Flag(Value(A, TS::Field::OrderFixedDate));
+      R.BeginDate = OptDate(Value(A, TS::Field::BeginDate));
+      R.EndDate = OptDate(Value(A, TS::Field::EndDate));
+      R.SeasonId = OptInt(Value(A, TS::Field::SeasonId));
+      R.Type = VarToIntOrZero(Value(A, TS::Field::Type));
+      R.Mask = VarToIntOrZero(Value(A, TS::Field::Mask));
+      R.Attrs = AttrsOf(A);
+      TypesAndHotels(A, R.TouristTypes, R.Hotels);
+      X.Avail.push_back(std::move(R));
+    });
+    ForNested(S, TS::Field::vko_SOPreliminary, [&](TpulCustomClientDataSet& O) {
+      TvkoSvcPreliminary R;
+      R.TourPointId = VarToIntOrZero(Value(O, TS::Field::TourPointId));
+      R.ServiceSetId = VarToIntOrZero(Value(O, TS::Field::ServiceSetId));
+      R.ServiceId = VarToIntOrZero(Value(O, TS::Field::ServiceId));
+      R.OrderNumber = OptInt(Value(O, TS::Field::OrderNumber));
+      R.BeginDate = VarToFloatOrZero(Value(O, TS::Field::BeginDate));
+      R.EndDate = VarToFloatOrZero(Value(O, TS::Field::EndDate));
+      R.OrderAmount = VarToIntOrZero(Value(O, TS::Field::OrderAmount));
+      R.MaxGroup = OptInt(Value(O, TS::Field::MaxGroup));
+      R.MaxOrderPeriod = OptInt(Value(O, TS::Field::MaxOrderPeriod));
+      R.ContractId = OptInt(Value(O, TS::Field::ContractId));
+      R.IsConfirm = Flag(Value(O, TS::Field::IsConfirm));
+      R.VoucherNumberPrefix = VarToTextDef(Value(O, TS::Field::VoucherNumberPrefix), "");
+      ForNested(O, TS::Field::vko_SOTPreliminary, [&](TpulCustomClientDataSet& T) {
+        R.Tourists.push_back({VarToIntOrZero(Value(T, TS::Field::TouristId)),
+                              VarToIntDef(Value(T, TS::Field::TouristTypeId), 1)});
+      });
+      X.Preliminary.push_back(std::move(R));
+    });
+    ForNested(S, TS::Field::vkc_ServiceSetGroup, [&](TpulCustomClientDataSet& G) {
+      TvkoSvcGroup R;
+      R.Id = VarToIntOrZero(Value(G, TS::Field::Id));
+      for (const auto& Known : P.Groups)
+        if (Known.Id == R.Id) return;
+      R.ShortName = VarToTextDef(Value(G, TS::Field::ShortName), "");
+      if (TField* F = G.FindField(TS::Field::Name_MultiLanguage)) R.Name = F->AsString();
+      R.ExternalOwned = Flag(Value(G, TS::Field::ExternalOwned));
+      P.Groups.push_back(std::move(R));
+    });
+    ForNested(S, TS::Field::vko_ServiceSale, [&](TpulCustomClientDataSet& D) {
+      TvkoSvcSale R;
+      R.TourPointId = VarToIntOrZero(Value(D, TS::Field::TourPointId));
+      R.ServiceSetId = VarToIntOrZero(Value(D, TS::Field::ServiceSetId));
+      R.ServiceId = VarToIntOrZero(Value(D, TS::Field::ServiceId));
+      R.ContractId = OptInt(Value(D, TS::Field::ContractId));
+      R.ContractBeginDate = OptDate(Value(D, TS::Field::ContractBeginDate));
+      R.ContractEndDate = OptDate(Value(D, TS::Field::ContractEndDate));
+      R.SaleBeginDate = OptDate(Value(D, TS::Field::SaleBeginDate));
+      R.SaleEndDate = OptDate(Value(D, TS::Field::SaleEndDate));
+      R.ServiceStopSalePeriod = OptInt(Value(D, TS::Field::ServiceStopSalePeriod));
+      R.ByRequestAfterStopSale = Flag(Value(D, TS::Field::ByRequestAfterStopSale));
+      R.InitialTariffId = OptInt(Value(D, TS::Field::InitialTariffId));
+      R.NominalTariffId = OptInt(Value(D, TS::Field::NominalTariffId));
+      R.SaleTariffId = OptInt(Value(D, TS::Field::SaleTariffId));
+      R.ContractDocNumber = VarToTextDef(Value(D, TS::Field::ContractDocNumber), "");
+      R.ContractDocDate = OptDate(Value(D, TS::Field::ContractDocDate));
+      R.SupplierId = OptInt(Value(D, TS::Field::SupplierId));
+      R.OrgId = OptInt(Value(D, TS::Field::OrgId));
+      P.Sales.push_back(std::move(R));
+    });
+    P.Services.push_back(std::move(X));
+  }
+  return P;
+}
+
+TvkoSvcBook TvkoTourServicesLoadData::ReadBook() {
+  TvkoSvcBook B;
+  TDataSet* Root = FBook ? FBook->GetDataSet() : nullptr;
+  if (!Root || !Root->Active()) return B;
+  B.BeginDate = OptDate(Value(*Root, "BeginDate"));
+  B.EndDate = OptDate(Value(*Root, "EndDate"));
+  B.Status = VarToIntDef(Value(*Root, "Status"), 1);
+  B.StatusBefore = VarToIntDef(FieldOldValue(*Root, "Status"), B.Status);
+  B.NextOrderNumber = GetNextOrderNumber(*Root);
+  if (auto* Tourists = GetTouristDataSet(*Root)) {
+    TvkoClone C(*Tourists);
+    for (C->First(); !C->Eof(); C->Next())
+      B.Tourists.push_back({VarToIntOrZero(Value(*C, "Id")), OptDate(Value(*C, "BirthDate"))});
+  }
+  if (auto* Orders = GetAbodeOrderDataSet(*Root)) {
+    TvkoClone C(*Orders);
+    for (C->First(); !C->Eof(); C->Next()) {
+      TvkoSvcBookHotelOrder H;
+      H.Id = OptInt(Value(*C, "Id"));
+      H.OrderNumber = OptInt(Value(*C, "OrderNumber"));
+      H.HotelId = OptInt(Value(*C, "HotelId"));
+      H.BeginDate = VarToFloatOrZero(Value(*C, "BeginDate"));
+      H.EndDate = VarToFloatOrZero(Value(*C, "EndDate"));
+      H.OrderAmount = OptInt(Value(*C, "OrderAmount"));
+      H.IsAvoided = OptBool(Value(*C, "IsAvoided"));
+      ForNested(*C, dfnAbodeOrderRoom, [&](TpulCustomClientDataSet& R) {
+        const std::optional<bool> RoomAvoided = OptBool(Value(R, "IsAvoided"));
+        ForNested(R, dfnAbodeOrderPlace, [&](TpulCustomClientDataSet& P) {
+          H.Places.push_back({OptInt(Value(P, "TouristId")), RoomAvoided});
+        });
+      });
+      B.HotelOrders.push_back(std::move(H));
+    }
+  }
+  if (auto* Orders = GetTranspOrderDataSet(*Root)) {
+    TvkoClone C(*Orders);
+    for (C->First(); !C->Eof(); C->Next())
+      ForNested(*C, dfnTranspOrderSeat, [&](TpulCustomClientDataSet& S) {
+        B.Seats.push_back({OptInt(Value(S, "TouristId")), OptBool(Value(S, "IsAvoided"))});
+      });
+  }
+  if (auto* Orders = GetTransferOrderDataSet(*Root)) {
+    TvkoClone C(*Orders);
+    for (C->First(); !C->Eof(); C->Next())
+      ForNested(*C, dfnTransferOrderTourist, [&](TpulCustomClientDataSet& S) {
+        B.TransferTourists.push_back({OptInt(Value(S, "TouristId")), OptBool(Value(S, "IsAvoided"))});
+      });
+  }
+  if (auto* Orders = GetServiceOrderDataSet(*Root)) {
+    TvkoClone C(*Orders);
+    for (C->First(); !C->Eof(); C->Next()) {
+      TvkoSvcOrder O;
+      O.Id = VarToIntOrZero(Value(*C, "Id"));
+      O.OrderNumber = VarToIntOrZero(Value(*C, "OrderNumber"));
+      O.TourPointId = VarToIntOrZero(Value(*C, "TourPointId"));
+      O.ServiceSetId = VarToIntOrZero(Value(*C, "ServiceSetId"));
+      O.LinkedAbodeOrderId = OptInt(Value(*C, "LinkedAbodeOrderId"));
+      O.SentToSupplier = Flag(Value(*C, "SentToSupplier"));
+      O.IsAvoided = OptBool(Value(*C, "IsAvoided"));
+      O.Inserted = IsRecordInserted(*C);
+      O.TouristQuantity = VarToIntOrZero(Value(*C, "TouristQuantity"));
+      ForNested(*C, dfnServiceOrderService, [&](TpulCustomClientDataSet& L) {
+        TvkoSvcOrderLine X;
+        X.Id = VarToIntOrZero(Value(L, "Id"));
+        X.ServiceId = VarToIntOrZero(Value(L, "ServiceId"));
+        X.BeginDate = OptDate(Value(L, "BeginDate"));
+        X.EndDate = OptDate(Value(L, "EndDate"));
+        X.OrderAmount = OptInt(Value(L, "OrderAmount"));
+        X.IsNecessary = Flag(Value(L, "IsNecessary"));
+        X.IncludeToVoucher = OptBool(Value(L, "IncludeToVoucher")).value_or(true);
+        X.ServiceTypeId = OptInt(Value(L, "ServiceTypeId"));
+        O.Lines.push_back(X);
+      });
+      ForNested(*C, dfnServiceOrderTourist, [&](TpulCustomClientDataSet& T) {
+        TvkoSvcOrderTourist X;
+        X.Id = VarToIntOrZero(Value(T, "Id"));
+        X.TouristId = OptInt(Value(T, "TouristId"));
+        X.TouristTypeId = OptInt(Value(T, "TouristTypeId"));
+        X.IsAvoided = OptBool(Value(T, "IsAvoided"));
+        X.IsConfirmed = OptBool(Value(T, "IsConfirmed"));
+        O.Tourists.push_back(X);
+      });
+      B.Orders.push_back(std::move(O));
+    }
+  }
+  return B;
+}
+
+bool TvkoTourServicesLoadData::LoadTourServices(uint8_t Mode, const Variant& TourId, const Variant& PartnerOrgId,
+                                                const Variant& BeginDate, const Variant& EndDate, bool Force,
+                                                const Variant& CustomerKind) {
+  FEngine->SetMode(Mode);
+  if (VarIsEmptyValue(TourId)) return false;
+  const int32_t Tour = VarToIntOrZero(TourId);
+  const double Begin = VarToFloatOrZero(BeginDate), End = VarToFloatOrZero(EndDate);
+  if (FEngine->NeedsLoad(Tour, Force)) {
+    // The stream first: a book it cannot describe sends no request.
+    const std::vector<uint8_t> Stream = BuildOrderDataStream(ReadBook());
+    const Variant Bytes = BufferToVarByteArray(Stream.data(), Stream.size());
+    bool Changed = false;
+    auto Assign = [&](const char* Name, const Variant& V) {
+      TParam& P = FServices->Params().ParamByName(Name);
+      if (!VarSameValues(P.Value(), V)) Changed = true;
+      P.SetValue(V);
+    };
+    Assign(TS::Field::TourId, Variant(Tour));
+    Assign(TS::Field::CustomerOrgId, PartnerOrgId);
+    Assign(TS::Field::BeginDate, BeginDate);
+    Assign(TS::Field::EndDate, EndDate);
+    Assign(TS::Field::CustomerKind, CustomerKind);
+    Assign(TS::Field::OrderData, Bytes);
+    if (Changed || !FEngine->HasPacket()) FServices->Close();
+    if (!FServices->Active()) {
+      if (FConnect) FConnect(*FServices);
+      FServices->Open();  // a server error propagates; the tour is not remembered then
+    }
+    if (!FServices->Active()) return false;
+    FEngine->SetPacket(Tour, ReadPacket(*FServices), Begin, End);
+    return true;
+  }
+  FEngine->SetDailyPeriod(Begin, End, Force);
+  return FServices->Active();
+}
+
+bool TvkoTourServicesLoadData::LoadForBook(uint8_t Mode, bool Force) {
+  TDataSet* Root = FBook ? FBook->GetDataSet() : nullptr;
+  if (!Root || !Root->Active()) return false;
+  return LoadTourServices(Mode, Value(*Root, "TourId"), Value(*Root, "TouragencyId"), Value(*Root, "BeginDate"),
+                          Value(*Root, "EndDate"), Force, Variant::Null());
+}
+
+void TvkoTourServicesLoadData::SetHotelContextFor(const Variant& LinkedAbodeOrderId) {
+  const TvkoSvcBook Book = ReadBook();
+  TvkoSvcStay Stay;
+  const bool Linked = TvkoTourServices::GetLinkedHotelOrderInfo(Book, OptInt(LinkedAbodeOrderId), Stay);
+  const double Begin = Linked ? Stay.BeginDay : Book.BeginDate.value_or(0);
+  const double End = Linked ? Stay.EndDay : Book.EndDate.value_or(0);
+  FEngine->SetHotelContext(TvkoTourServices::HasActiveHotelOrders(Book), Linked ? Stay.HotelId : std::nullopt,
+                           std::floor(Begin), std::floor(End));
+}

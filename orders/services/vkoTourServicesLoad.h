@@ -1,0 +1,55 @@
+// The tour services data module of an order book: asks the server for the tour's services
+// (vko_TourService_Load, with the book's description as OrderData), reads the packet and the
+// book's datasets into the engine (vkoTourServicesEngine.h) and answers the service order box,
+// its board and the necessary-service dialogs. One per open book.
+//
+//   TvkoTourServicesLoadData Services(Book, Connect);
+//   Services.LoadTourServices(1, TourId, PartnerOrgId, Begin, End, true, CustomerKind);
+//   Services.Engine().DateList() ...
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "orders/services/vkoTourServicesEngine.h"
+#include "runtime/Variant.h"
+
+class TDataSet;
+class TgarClientDataSet;
+class TpulCustomDataFrame;
+
+class TvkoTourServicesLoadData {
+public:
+  // The book's root frame; Connect gives the service dataset the book's connection.
+  TvkoTourServicesLoadData(TpulCustomDataFrame* BookFrame, std::function<void(TgarClientDataSet&)> Connect);
+  ~TvkoTourServicesLoadData();
+
+  TvkoTourServices& Engine() { return *FEngine; }
+  // The service packet as it came (cdsServices).
+  TgarClientDataSet& Services() { return *FServices; }
+
+  // Loads the tour's services when needed and rebuilds the daily list when needed; whether the
+  // packet is open (False for a null tour). The tour is remembered only after its packet arrived.
+  bool LoadTourServices(uint8_t Mode, const Variant& TourId, const Variant& PartnerOrgId, const Variant& BeginDate,
+                        const Variant& EndDate, bool Force, const Variant& CustomerKind);
+  // The book's tour, partner and period, in the given mode.
+  bool LoadForBook(uint8_t Mode, bool Force);
+  // The book as the engine sees it: tourists, hotel orders with their places, seats, transfer
+  // tourists and service orders with their lines and tourists.
+  TvkoSvcBook ReadBook();
+  // The reference data of the engine from the program's lookups (services, service sets).
+  static TvkoSvcReference ReadReference();
+  // The packet's rows as the engine reads them.
+  static TvkoSvcPacket ReadPacket(TgarClientDataSet& Services);
+
+  // The hotel context of a service order (its linked hotel order's hotel and stay, else the
+  // book's period) for the service board.
+  void SetHotelContextFor(const Variant& LinkedAbodeOrderId);
+
+private:
+  TpulCustomDataFrame* FBook;
+  std::function<void(TgarClientDataSet&)> FConnect;
+  std::unique_ptr<TvkoTourServices> FEngine;
+  std::unique_ptr<TgarClientDataSet> FServices;
+};
