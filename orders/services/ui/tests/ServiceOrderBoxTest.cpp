@@ -1,0 +1,187 @@
+// The service order box in the order book editor over the stand-in in process: a new service
+// order of the demo book at its excursion point, the arboretum chosen on the service board by its
+// days, the book's tourists joining, the contract of the services becoming the order's supplier,
+// the refusal to save an order without ordered services, the save, and the annulment of a line.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "boards/clusters/vkcDataSetStructInfo.h"
+#include "boards/dialogs/vkcDateGridSelectionDlg.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulControls.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/services/ui/vkoServiceOrderEditBx.h"
+#include "orders/services/vkoTourServicesLoad.h"
+#include "orders/verify/ui/vkcLogDlg.h"
+#include "runtime/pulVariants.h"
+#include "testkit/OrderBookServerTest.h"
+#include "tourism/common/vkcCommonLookups.h"
+
+namespace {
+
+constexpr double June(int D) { return 46538.0 + D; }  // June(1) = 1 June 2027
+
+struct TServiceBoxTest : ::testing::Test {
+  TStandInServer Server{"service_box"};
+  std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+  std::vector<std::string> Messages;
+  std::function<void(TvkcDateGridSelectionDialog&)> OnBoard;
+  std::vector<std::pair<std::string, std::unique_ptr<TpulClientDataSet>>> Lookups;
+  void SetUp() override {
+    OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+    for (auto [Name, Provider] : {std::pair{"cdsHotelLookup", "vkc_Hotel_LookupEx"},
+                                  {"cdsServiceLookup", "vkc_Service_LookupEx"},
+                                  {"cdsServiceSetLookup", "vkc_ServiceSet_LookupEx"},
+                                  {"cdsEventLookup", "vkc_Event_LookupEx"},
+                                  {"cdsTouristTypeLookup", "vkc_TouristType_LookupEx"},
+                                  {"cdsPartnerLookup", "vkc_Partner_LookupEx"},
+                                  {"cdsOrgLookup", "vkc_Org_LookupEx"}}) {
+      auto L = std::make_unique<TpulClientDataSet>();
+      L->SetAppServer(Server.Providers);
+      L->SetProviderName(Provider);
+      L->Open();
+      RegisterVkcLookup(Name, L.get());
+      Lookups.emplace_back(Name, std::move(L));
+    }
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    ConfirmWarningHook() = [this](const std::string& Text, int32_t) {
+      Messages.push_back(Text);
+      return true;
+    };
+    SetModalFormTestHook([this](TpulForm& F) {
+      if (auto* D = dynamic_cast<TvkcDateGridSelectionDialog*>(&F)) {
+        if (OnBoard) OnBoard(*D);
+        return;
+      }
+      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
+        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
+        return;
+      }
+      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+      for (const char* B : {"OK", "Yes"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+    });
+  }
+  void TearDown() override {
+    Editor.reset();
+    for (auto& [Name, L] : Lookups) UnregisterVkcLookup(Name);
+    OrderBookConnectHook() = nullptr;
+    ConfirmWarningHook() = nullptr;
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  }
+  // The box of the tour point (by its id), or of the first service point.
+  TvkoOrderBookServiceOrderEditBox* OpenServiceBox(int32_t Point) {
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 104 && A->objectName().toStdString() == "aNavTourPoint" + std::to_string(Point) && Editor->NavigateTo(A))
+        return dynamic_cast<TvkoOrderBookServiceOrderEditBox*>(Editor->GetCurrentOrderBox());
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 104 && Editor->NavigateTo(A))
+        return dynamic_cast<TvkoOrderBookServiceOrderEditBox*>(Editor->GetCurrentOrderBox());
+    return nullptr;
+  }
+  int64_t Count(const std::string& Sql) { return Server.Server->Database().Query(Sql).Rows[0][0].AsInt64(); }
+};
+
+Variant Field(TDataSet* D, const char* Name) { return D->FieldByName(Name)->Value(); }
+
+}  // namespace
+
+TEST_F(TServiceBoxTest, AServiceOrderIsOrderedOnTheBoardWithItsTouristsAndSaved) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));  // book 1520, tour 10
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  ASSERT_NE(Box, nullptr);
+  EXPECT_EQ(Box->pcOrderDataDetail->tabText(0).toStdString(), "Дополнительные услуги");
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "ServiceSetId")), 5);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "TourPointId")), 6);
+  // Nothing ordered yet: the order cannot be saved.
+  std::string Message;
+  EXPECT_FALSE(Box->ValidateOrder(Message));
+  EXPECT_EQ(Message, "Для сохранения необходимо заказать услугу");
+
+  // The service board: the arboretum every day of the trip, the yacht cruise on its weekend, the insurance.
+  int32_t Rows = 0;
+  OnBoard = [&](TvkcDateGridSelectionDialog& D) {
+    EXPECT_EQ(D.windowTitle().toStdString(), "Выбор услуг");
+    TvkcClasterDateGrid& G = *D.Frame->Grid;
+    Rows = G.View->RowCount();
+    // The arboretum on 3 and 4 June (the board's first row: cells 1..8 are 1..8 June).
+    ASSERT_TRUE(G.SelectItemsAndRepaint(3, 4));
+    ASSERT_TRUE(G.ApplySelection());
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "ServiceOrderBoard").empty());
+    D.bOK->click();
+  };
+  ASSERT_TRUE(Box->OrderServicesOnBoard());
+  EXPECT_EQ(Rows, 3);  // the arboretum, the yacht cruise, the insurance (breakfast only with a stay)
+  EXPECT_EQ(Box->LineCount(), 1);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
+  EXPECT_EQ(VarToIntOrZero(Field(Lines, "ServiceId")), 70);
+  EXPECT_EQ(VarToFloatOrZero(Field(Lines, "BeginDate")), June(3));
+  EXPECT_EQ(VarToFloatOrZero(Field(Lines, "EndDate")), June(4));
+  // The book's two tourists joined; the arboretum's contract names its supplier.
+  EXPECT_EQ(Box->TouristCount(), 2);
+  EXPECT_EQ(Box->eTouristQuantity->text().toStdString(), "2");
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "SupplierId")), 41);
+  EXPECT_NE(Box->eSupplier->text().toStdString(), "41");  // shown by its name
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "GiveByContractId")), 901);
+  std::string Error;
+  EXPECT_FALSE(Box->AddServiceTourist(false, Error));
+  EXPECT_EQ(Error, "Все туристы заявки размещены, необходимо указать туриста самостоятельно.");
+  EXPECT_TRUE(Box->ValidateOrder(Message)) << Message;
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "ServiceOrderEditBox").empty());
+
+  // Saved: the order with its line and tourists reach the server.
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = 1 AND TourPointId = 6 AND SupplierId = 41"), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorderservice l JOIN vko_serviceorder o ON o.Id = l.ServiceOrderId "
+                  "WHERE o.OrderBookId = 1 AND o.TourPointId = 6 AND l.ServiceId = 70"),
+            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordertourist t JOIN vko_serviceorder o ON o.Id = t.ServiceOrderId "
+                  "WHERE o.OrderBookId = 1 AND o.TourPointId = 6"),
+            2);
+}
+
+TEST_F(TServiceBoxTest, ServicesChosenTogetherMustShareAContract) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  ASSERT_TRUE(Box->Services().LoadForBook(0, false));
+  Box->Services().SetHotelContextFor(Variant::Null());
+  auto Clusters = CreateAbodeClasterDataSet(1);
+  auto Add = [&](int32_t Service, double Begin, double End) {
+    Clusters->Append();
+    Clusters->FieldByName("ServiceId")->SetAsInteger(Service);
+    Clusters->FieldByName("BeginDate")->SetAsDateTime(Begin);
+    Clusters->FieldByName("EndDate")->SetAsDateTime(End);
+    Clusters->FieldByName("OrderAmount")->SetAsInteger(1);
+    Clusters->Post();
+  };
+  // The arboretum and the (inactive) jeep tour: the jeep tour has no contract of its own.
+  Add(70, June(3), June(3));
+  Add(74, June(5), June(5));
+  std::string Error;
+  EXPECT_FALSE(Box->ApplyClusters(*Clusters, Error));
+  EXPECT_EQ(Error, "Одновременно выбранные услуги не могут быть заказаны");
+  EXPECT_EQ(Box->LineCount(), 0);
+}

@@ -1,0 +1,24 @@
+// The service orders' test program: the framework's registrations, the editor, the order boxes,
+// the accommodation box and the service order box.
+#include "framework/desktop/bifClientApplication.h"
+#include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/hotel/vkoHotelOrders.h"
+#include "orders/services/ui/vkoServiceOrderEditBx.h"
+#include "testkit/pulGuiTestMain.h"
+
+int main(int argc, char** argv) {
+  TpulGuiTestProgram Program;
+  Program.Setup = [] {
+    InitializeProgram();
+    RegisterOrderBookEditFrame();
+    RegisterOrderItemEditBoxes();
+    RegisterHotelOrders();
+    RegisterServiceOrderEditBox();
+  };
+  Program.Teardown = [] {
+    UnregisterHotelOrders();
+    FinalizeProgram();
+  };
+  return RunGuiTests(argc, argv, Program);
+}

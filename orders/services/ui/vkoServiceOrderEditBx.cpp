@@ -1,0 +1,788 @@
+#include "orders/services/ui/vkoServiceOrderEditBx.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "boards/clusters/vkcDataSetStructInfo.h"
+#include "boards/dialogs/vkcDateGridSelectionDlg.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulDialogs.h"
+#include "framework/garDBClient.h"
+#include "framework/garDataFrame.h"
+#include "framework/garReferenceLookup.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/hotel/vkoHotelOrders.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/services/vkoTourServicesLoad.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTextUtils.h"
+
+namespace {
+
+Variant FieldValue(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+void SetField(TDataSet& D, const char* Name, const Variant& Value) {
+  if (TField* F = D.FindField(Name)) F->SetValue(Value);
+}
+bool IsEditing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
+TvkoOptInt OptInt(const Variant& V) {
+  if (VarIsEmptyValue(V)) return std::nullopt;
+  return VarToIntOrZero(V);
+}
+Variant FromOpt(const TvkoOptInt& V) { return V ? Variant(*V) : Variant::Null(); }
+Variant FromOpt(const TvkoOptDate& V) { return V ? Variant(TDateTime(*V)) : Variant::Null(); }
+
+std::string LookupName(const char* Lookup, const Variant& Id, const char* NameField) {
+  TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
+  if (!L || VarIsEmptyValue(Id)) return VarIsEmptyValue(Id) ? std::string() : VarToStr(Id);
+  return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, NameField);
+}
+std::string DateText(const Variant& V) {
+  return VarIsEmptyValue(V) ? std::string() : FormatDateTime("dd.mm.yyyy", TDateTime(VarToFloatOrZero(V)));
+}
+
+// The present moment of a service set's time zone: the UTC clock converted to the zone (the
+// workstation's own zone plays no part).
+double ZoneNow(int32_t ServiceSetId) {
+  const double Utc = NowUTC();
+  TpulCustomClientDataSet* Sets = FindVkcLookup("cdsServiceSetLookup");
+  if (!Sets || !Sets->FindField("TimeZone")) return Utc;
+  TvkoClone C(*Sets);
+  if (!C->Locate("Id", Variant(ServiceSetId), 0)) return Utc;
+  const Variant Zone = FieldValueOrNull(*C, "TimeZone");
+  if (VarIsEmptyValue(Zone)) return Utc;
+  try {
+    return UTCToZoneTime(StringToGUID(VarToStr(Zone)), TDateTime(Utc));
+  } catch (const std::exception&) {
+    return Utc;
+  }
+}
+
+}  // namespace
+
+TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owner) : TvkoOrderItemEditBox(104, Owner) {
+  FSelf = std::shared_ptr<IvkcDateGridResourceDataProvider>(std::shared_ptr<void>(),
+                                                            static_cast<IvkcDateGridResourceDataProvider*>(this));
+  FHiddenHost = new QWidget(this);
+  FHiddenHost->hide();
+  FHiddenFields = new QGridLayout(FHiddenHost);
+  pcOrderDataDetail->setTabText(pcOrderDataDetail->indexOf(tsOrderDataDetail), "Дополнительные услуги");
+  auto* Page = new QVBoxLayout();
+  if (QLayout* Old = tsOrderDataDetail->layout()) {
+    auto* G = static_cast<QGridLayout*>(Old);
+    auto* Host = new QWidget(tsOrderDataDetail);
+    Host->setLayout(Page);
+    G->addWidget(Host, 0, 0, 1, 2);
+    G->setRowStretch(0, 1);
+    G->setColumnStretch(1, 1);
+  }
+  FLineSource = std::make_unique<TDataSource>();
+  FTouristSource = std::make_unique<TDataSource>();
+
+  gbTop = new QGroupBox(tsOrderDataDetail);
+  gbTop->setObjectName("gbTop");
+  auto* G = new QGridLayout(gbTop);
+  auto Label = [this](const char* Name, const char* Text) {
+    auto* L = new QLabel(Text, gbTop);
+    L->setObjectName(Name);
+    return L;
+  };
+  auto Value = [this](const char* Name) {
+    auto* L = new QLabel(gbTop);
+    L->setObjectName(Name);
+    L->setMinimumWidth(160);
+    L->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return L;
+  };
+  eServiceSet = Value("eServiceSet");
+  eSupplier = Value("eSupplier");
+  eGiveByContract = Value("eGiveByContract");
+  eLinkedAbodeOrderInfo = Value("eLinkedAbodeOrderInfo");
+  eTouristQuantity = Value("eTouristQuantity");
+  cbOnContract = new QCheckBox("Не по договору", gbTop);
+  cbOnContract->setObjectName("cbOnContract");
+  cbOnContract->setEnabled(false);  // orders without a contract (one-off suppliers) are not sold here
+  eLinkedAbodeOrderId = new QComboBox(gbTop);
+  eLinkedAbodeOrderId->setObjectName("eLinkedAbodeOrderId");
+  eLinkedAbodeOrderId->setMinimumWidth(280);
+  G->addWidget(Label("lServiceSet", "Набор услуг:"), 0, 0);
+  G->addWidget(eServiceSet, 0, 1);
+  G->addWidget(cbOnContract, 0, 2);
+  G->addWidget(Label("lSupplier", "Поставщик:"), 1, 0);
+  G->addWidget(eSupplier, 1, 1);
+  G->addWidget(Label("lGiveByContract", "Услуга по договору:"), 1, 2);
+  G->addWidget(eGiveByContract, 1, 3);
+  G->addWidget(Label("lLinkedAbodeOrderId", "Заказ проживания:"), 2, 0);
+  G->addWidget(eLinkedAbodeOrderId, 2, 1);
+  G->addWidget(Label("lLinkedAbodeOrderInfo", "Информация о заказе:"), 2, 2);
+  G->addWidget(eLinkedAbodeOrderInfo, 2, 3);
+  G->addWidget(Label("lTouristquantity", "Количество туристов:"), 3, 0);
+  G->addWidget(eTouristQuantity, 3, 1);
+  auto* Buttons = new QHBoxLayout();
+  bOrder = new QPushButton("Заказать", gbTop);
+  bOrder->setObjectName("bOrder");
+  bAddTourist = new QPushButton("Добавить туриста", gbTop);
+  bAddTourist->setObjectName("bAddTourist");
+  bTouristNoPlace1 = new QPushButton("Турист БМ", gbTop);
+  bTouristNoPlace1->setObjectName("bTouristNoPlace1");
+  bDelTourist = new QPushButton("Удалить туриста", gbTop);
+  bDelTourist->setObjectName("bDelTourist");
+  bAvoidService = new QPushButton("Аннулировать услугу", gbTop);
+  bAvoidService->setObjectName("bAvoidService");
+  for (QPushButton* B : {bOrder, bAddTourist, bTouristNoPlace1, bDelTourist, bAvoidService}) Buttons->addWidget(B);
+  lStatus = new QLabel(gbTop);
+  lStatus->setObjectName("lStatus");
+  Buttons->addWidget(lStatus, 1);
+  G->addLayout(Buttons, 4, 0, 1, 4);
+  G->setColumnStretch(3, 1);
+  Page->addWidget(gbTop);
+
+  auto MakeView = [this](const char* Name) {
+    auto* V = new TgarGridDBTableView(tsOrderDataDetail);
+    V->setObjectName(Name);
+    V->OptionsData.Inserting = false;
+    V->OptionsData.Deleting = false;
+    V->OptionsData.DeletingConfirmation = false;
+    return V;
+  };
+  gvServiceOrderService = MakeView("gvServiceOrderService");
+  gvVko_serviceordertourist = MakeView("gvVko_serviceordertourist");
+  auto Column = [](TgarGridDBTableView* V, const char* Field, const char* Caption, int Width) {
+    TgarGridColumn* C = V->AddColumn(Field, V->objectName().toStdString() + Field);
+    C->Caption = Caption;
+    C->Width = Width;
+    C->Editing = false;
+    return C;
+  };
+  auto DisplayBy = [](TgarGridColumn* C, const char* Field, std::function<std::string(const Variant&)> Text) {
+    C->EditKind = ekText;
+    C->Alignment = Qt::AlignLeft | Qt::AlignVCenter;  // names of ids read as texts
+    C->OnGetDisplayText = [Field, Text](const TgarGridDBDataController* Ctl, int R) {
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(Field) : nullptr;
+      return F ? Text(Ctl->GetFieldValue(R, F)) : std::string();
+    };
+  };
+  auto YesNo = [](const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean() ? std::string("Да") : std::string(); };
+  DisplayBy(Column(gvServiceOrderService, "ServiceId", "Услуга", 280), "ServiceId",
+            [](const Variant& V) { return LookupName("cdsServiceLookup", V, "Name_MultiLanguage"); });
+  DisplayBy(Column(gvServiceOrderService, "BeginDate", "С", 100), "BeginDate", DateText);
+  DisplayBy(Column(gvServiceOrderService, "EndDate", "По", 100), "EndDate", DateText);
+  Column(gvServiceOrderService, "OrderAmount", "Кол-во", 70);
+  DisplayBy(Column(gvServiceOrderService, "IsNecessary", "Обязательная", 110), "IsNecessary", YesNo);
+  DisplayBy(Column(gvServiceOrderService, "IsAvoided", "Аннулирована", 110), "IsAvoided", YesNo);
+  DisplayBy(Column(gvVko_serviceordertourist, "TouristId", "Турист", 260), "TouristId",
+            [this](const Variant& V) { return TouristName(V); });
+  DisplayBy(Column(gvVko_serviceordertourist, "TouristTypeId", "Тип туриста", 190), "TouristTypeId",
+            [](const Variant& V) { return LookupName("cdsTouristTypeLookup", V, "Name_MultiLanguage"); });
+  DisplayBy(Column(gvVko_serviceordertourist, "IsConfirmed", "Подтверждено", 190), "IsConfirmed", [](const Variant& V) {
+    return VarIsEmptyValue(V) ? std::string("Не требует подтверждения") : V.AsBoolean() ? std::string("Да") : std::string("Ожидает");
+  });
+  DisplayBy(Column(gvVko_serviceordertourist, "IsAvoided", "Аннулирован", 110), "IsAvoided", YesNo);
+  auto* Split = new QSplitter(Qt::Vertical, tsOrderDataDetail);
+  Split->setObjectName("spLines");
+  Split->addWidget(gvServiceOrderService);
+  Split->addWidget(gvVko_serviceordertourist);
+  Page->addWidget(Split, 1);
+
+  connect(bOrder, &QPushButton::clicked, this, [this] { OrderServicesOnBoard(); });
+  connect(bAddTourist, &QPushButton::clicked, this, [this] {
+    std::string Error;
+    if (!AddServiceTourist(false, Error) && !Error.empty()) ReportError(Error);
+  });
+  connect(bTouristNoPlace1, &QPushButton::clicked, this, [this] {
+    std::string Error;
+    if (!AddServiceTourist(true, Error) && !Error.empty()) ReportError(Error);
+  });
+  connect(bDelTourist, &QPushButton::clicked, this, [this] {
+    TpulCustomDataFrame* F = TouristFrame();
+    if (!F || !F->GetDataSet()->Active() || F->GetDataSet()->IsEmpty()) return;
+    if (TouristCount() == 1 && LineCount() > 0 && !IsRecordInserted(*FrameClientDataSet(F))) {
+      ShowWarning("Удаление последнего туриста в заказе запрещено. Удалите или аннулируйте заказ");
+      return;
+    }
+    F->Delete();
+    RefreshHeader();
+  });
+  connect(bAvoidService, &QPushButton::clicked, this, [this] { AvoidCurrentService(); });
+  connect(eLinkedAbodeOrderId, &QComboBox::activated, this, [this](int Index) {
+    if (FFilling) return;
+    SetLinkedAbodeOrder(eLinkedAbodeOrderId->itemData(Index).isValid() ? Variant(eLinkedAbodeOrderId->itemData(Index).toInt())
+                                                                      : Variant::Null());
+  });
+}
+
+TvkoOrderBookServiceOrderEditBox::~TvkoOrderBookServiceOrderEditBox() {
+  for (TgarGridDBTableView* V : {gvServiceOrderService, gvVko_serviceordertourist}) V->DataController()->SetDataSource(nullptr);
+}
+
+std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoOrderBookServiceOrderEditBox::Access() {
+  for (QObject* P = parent(); P; P = P->parent())
+    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
+      try {
+        return GetOrderBookDataFrameAccess(E->BookInterface());
+      } catch (const std::exception&) {
+        return nullptr;
+      }
+    }
+  return nullptr;
+}
+
+TDataSet* TvkoOrderBookServiceOrderEditBox::Order() { return GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr; }
+TpulCustomDataFrame* TvkoOrderBookServiceOrderEditBox::LineFrame() {
+  auto A = Access();
+  return A ? A->GetServiceOrderServiceDataFrame() : nullptr;
+}
+TpulCustomDataFrame* TvkoOrderBookServiceOrderEditBox::TouristFrame() {
+  auto A = Access();
+  return A ? A->GetServiceOrderTouristDataFrame() : nullptr;
+}
+bool TvkoOrderBookServiceOrderEditBox::OrderEditing() { return IsEditing(Order()); }
+bool TvkoOrderBookServiceOrderEditBox::EnsureOrderEditing() {
+  if (OrderEditing()) return true;
+  TpulCustomDataFrame* F = GetDataFrame();
+  return F && F->Edit();
+}
+
+TvkoTourServicesLoadData& TvkoOrderBookServiceOrderEditBox::Services() {
+  if (!FServices) {
+    auto A = Access();
+    auto* Book = A ? dynamic_cast<TgarClientDataFrame*>(A->GetOrderBookDataFrame()) : nullptr;
+    FServices = std::make_unique<TvkoTourServicesLoadData>(Book, ConnectLikeBook(Book));
+  }
+  return *FServices;
+}
+
+int32_t TvkoOrderBookServiceOrderEditBox::LineCount() {
+  TpulCustomDataFrame* F = LineFrame();
+  return F && F->GetDataSet()->Active() ? F->GetDataSet()->RecordCount() : 0;
+}
+int32_t TvkoOrderBookServiceOrderEditBox::TouristCount() {
+  TpulCustomDataFrame* F = TouristFrame();
+  return F && F->GetDataSet()->Active() ? F->GetDataSet()->RecordCount() : 0;
+}
+
+std::string TvkoOrderBookServiceOrderEditBox::TouristName(const Variant& TouristId) {
+  if (VarIsEmptyValue(TouristId)) return {};
+  auto A = Access();
+  TpulCustomDataFrame* F = A ? A->GetTouristDataFrame() : nullptr;
+  auto* T = F ? FrameClientDataSet(F) : nullptr;
+  if (!T || !T->Active()) return VarToStr(TouristId);
+  TvkoClone C(*T);
+  if (!C->Locate("Id", TouristId, 0)) return VarToStr(TouristId);
+  TField* N = C->FindField("FullName_multilanguage");
+  if (!N) return VarToStr(TouristId);
+  const Variant Name = N->Value();
+  return VarIsStr(Name) ? VarToStr(Name) : WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
+}
+
+void TvkoOrderBookServiceOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
+                                                  std::function<Variant()> CurrentTourPoint,
+                                                  std::function<void()> RebuildAllOrders) {
+  TvkoOrderItemEditBox::Initialize(OrderFrame, std::move(NextOrderNumber), std::move(CurrentTourPoint),
+                                   std::move(RebuildAllOrders));
+  BindDetails();
+  RefreshHeader();
+}
+
+void TvkoOrderBookServiceOrderEditBox::BindDetails() {
+  FLineSource->SetDataSet(LineFrame() ? LineFrame()->GetDataSet() : nullptr);
+  FTouristSource->SetDataSet(TouristFrame() ? TouristFrame()->GetDataSet() : nullptr);
+  gvServiceOrderService->DataController()->SetDataSource(LineFrame() ? FLineSource.get() : nullptr);
+  gvVko_serviceordertourist->DataController()->SetDataSource(TouristFrame() ? FTouristSource.get() : nullptr);
+}
+
+Variant TvkoOrderBookServiceOrderEditBox::ServiceSetOfPoint(const Variant& TourPointId) {
+  if (VarIsEmptyValue(TourPointId)) return Variant::Null();
+  try {
+    TpulCustomClientDataSet& Tours = VkcOpenLookup("cdsTourLookup");
+    TvkoClone Clone(Tours);
+    for (Clone->First(); !Clone->Eof(); Clone->Next()) {
+      if (!Clone->FindField("vkc_TourPoint")) break;
+      TpulCustomClientDataSet* P = GetNestedDataSet(*Clone, "vkc_TourPoint");
+      if (P && P->Locate("Id", TourPointId, 0) && P->FindField("ServiceSetId")) return P->FieldByName("ServiceSetId")->Value();
+    }
+  } catch (const std::exception&) {
+  }
+  // Without the tour lookup: the point's services in the tour's packet.
+  if (FServices)
+    for (const auto& S : FServices->Engine().Packet().Services)
+      if (S.TourPointId == VarToIntOrZero(TourPointId)) return Variant(S.ServiceSetId);
+  return Variant::Null();
+}
+
+void TvkoOrderBookServiceOrderEditBox::FillLinkedOrders() {
+  FFilling = true;
+  eLinkedAbodeOrderId->clear();
+  eLinkedAbodeOrderId->addItem("", QVariant());
+  auto A = Access();
+  TpulCustomDataFrame* F = A ? A->GetAbodeOrderDataFrame() : nullptr;
+  auto* Orders = F ? FrameClientDataSet(F) : nullptr;
+  const Variant Current = FieldValue(Order(), "LinkedAbodeOrderId");
+  if (Orders && Orders->Active()) {
+    TvkoClone C(*Orders);
+    for (C->First(); !C->Eof(); C->Next()) {
+      if (FieldValueOrNull(*C, "IsAvoided").IsNull() ? false : FieldValueOrNull(*C, "IsAvoided").AsBoolean()) continue;
+      const Variant Id = FieldValueOrNull(*C, "Id");
+      const std::string Text = "№ " + VarToStr(FieldValueOrNull(*C, "OrderNumber")) + ": " +
+                               LookupName("cdsHotelLookup", FieldValueOrNull(*C, "HotelId"), "Name_MultiLanguage") + ", " +
+                               DateText(FieldValueOrNull(*C, "BeginDate")) + " - " + DateText(FieldValueOrNull(*C, "EndDate"));
+      eLinkedAbodeOrderId->addItem(QString::fromStdString(Text), QVariant(VarToIntOrZero(Id)));
+      if (VarSameValues(Id, Current)) eLinkedAbodeOrderId->setCurrentIndex(eLinkedAbodeOrderId->count() - 1);
+    }
+  }
+  const bool HasField = Order() && Order()->FindField("LinkedAbodeOrderId");
+  eLinkedAbodeOrderId->setEnabled(HasField && LineCount() == 0 && TouristCount() == 0);
+  FFilling = false;
+}
+
+void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
+  TDataSet* D = Order();
+  const Variant Set = FieldValue(D, "ServiceSetId");
+  eServiceSet->setText(QString::fromStdString(LookupName("cdsServiceSetLookup", Set, "Name_MultiLanguage")));
+  const Variant Supplier = FieldValue(D, "SupplierId"), Org = FieldValue(D, "OrgId");
+  eSupplier->setText(QString::fromStdString(
+      !VarIsEmptyValue(Supplier) ? LookupName("cdsPartnerLookup", Supplier, "Name_MultiLanguage")
+                                 : LookupName("cdsOrgLookup", Org, "Name_MultiLanguage")));
+  const Variant Contract = FieldValue(D, "GiveByContractId");
+  if (VarIsEmptyValue(Contract))
+    eGiveByContract->clear();
+  else if (!VarIsEmptyValue(FieldValue(D, "ContractDocNumber")))
+    eGiveByContract->setText(QString::fromStdString("№" + VarToStr(FieldValue(D, "ContractDocNumber")) + " от " +
+                                                    DateText(FieldValue(D, "ContractDocDate"))));
+  else
+    eGiveByContract->setText(QString::fromStdString("№" + VarToStr(Contract)));
+  const int32_t Active = [&] {
+    int32_t N = 0;
+    TpulCustomDataFrame* F = TouristFrame();
+    auto* T = F ? FrameClientDataSet(F) : nullptr;
+    if (T && T->Active()) {
+      TvkoClone C(*T);
+      for (C->First(); !C->Eof(); C->Next())
+        if (FieldValueOrNull(*C, "IsAvoided").IsNull() || !FieldValueOrNull(*C, "IsAvoided").AsBoolean()) ++N;
+    }
+    return N;
+  }();
+  eTouristQuantity->setText(QString::number(Active));
+  FillLinkedOrders();
+  const Variant Linked = FieldValue(D, "LinkedAbodeOrderId");
+  eLinkedAbodeOrderInfo->setText(eLinkedAbodeOrderId->currentIndex() > 0 ? eLinkedAbodeOrderId->currentText() : QString());
+  (void)Linked;
+  const bool HasOrder = D && D->Active() && !D->IsEmpty();
+  bOrder->setEnabled(HasOrder);
+  bAddTourist->setEnabled(HasOrder && LineCount() > 0);
+  bTouristNoPlace1->setEnabled(HasOrder && LineCount() > 0);
+  bDelTourist->setEnabled(HasOrder && TouristCount() > 0);
+  bAvoidService->setEnabled(HasOrder && LineCount() > 0 && IsOrderStored());
+}
+
+void TvkoOrderBookServiceOrderEditBox::ReportError(const std::string& Text) {
+  lStatus->setText(QString::fromStdString(Text));
+  ShowError(Text);
+}
+
+bool TvkoOrderBookServiceOrderEditBox::AddOrder() {
+  if (!TvkoOrderItemEditBox::AddOrder()) return false;
+  TDataSet* D = Order();
+  // Without a tour point of its own (the editor lists the order kinds when it has no tour list)
+  // the order takes the tour's first service point.
+  if (VarIsEmptyValue(FieldValue(D, "TourPointId"))) try {
+      if (Services().LoadForBook(0, false) && !Services().Engine().Packet().Services.empty())
+        SetField(*D, "TourPointId", Variant(Services().Engine().Packet().Services.front().TourPointId));
+    } catch (const std::exception&) {
+    }
+  SetField(*D, "ServiceSetId", ServiceSetOfPoint(FieldValue(D, "TourPointId")));
+  cbOnContract->setChecked(false);
+  BindDetails();
+  RefreshHeader();
+  return true;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::LocateOrder(const Variant& OrderNumber) {
+  const bool Found = TvkoOrderItemEditBox::LocateOrder(OrderNumber);
+  RefreshHeader();
+  return Found;
+}
+
+void TvkoOrderBookServiceOrderEditBox::RefreshOrderView() {
+  TvkoOrderItemEditBox::RefreshOrderView();
+  RefreshHeader();
+}
+
+bool TvkoOrderBookServiceOrderEditBox::ValidateOrder(std::string& Message) {
+  if (!TvkoOrderItemEditBox::ValidateOrder(Message)) return false;
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty()) return true;
+  if (TouristCount() == 0) {
+    Message = "Для сохранения необходимо заказать услугу";
+    return false;
+  }
+  TpulCustomDataFrame* F = TouristFrame();
+  if (auto* T = F ? FrameClientDataSet(F) : nullptr) {
+    TvkoClone C(*T);
+    for (C->First(); !C->Eof(); C->Next())
+      if (VarIsEmptyValue(FieldValueOrNull(*C, "TouristTypeId"))) {
+        Message = "Поле не может быть пустым";
+        return false;
+      }
+  }
+  return true;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::DeleteOrder() {
+  bool Necessary = false;
+  if (TpulCustomDataFrame* F = LineFrame(); F && F->GetDataSet()->Active()) {
+    TvkoClone C(*FrameClientDataSet(F));
+    for (C->First(); !C->Eof(); C->Next())
+      if (!FieldValueOrNull(*C, "IsNecessary").IsNull() && FieldValueOrNull(*C, "IsNecessary").AsBoolean()) Necessary = true;
+  }
+  if (!ConfirmWarning(Necessary ? "Вы действительно хотите отказаться от заказа обязательных дополнительных услуг?"
+                                : "Удалить заказ?"))
+    return false;
+  return TvkoOrderBookServiceLinkBox::DeleteOrder();
+}
+
+void TvkoOrderBookServiceOrderEditBox::SetLinkedAbodeOrder(const Variant& AbodeOrderId) {
+  TDataSet* D = Order();
+  if (!D || !D->FindField("LinkedAbodeOrderId") || !EnsureOrderEditing()) return;
+  D->FieldByName("LinkedAbodeOrderId")->SetValue(VarIsEmptyValue(AbodeOrderId) ? Variant::Null() : AbodeOrderId);
+  RefreshHeader();
+}
+
+// ---- the service board ------------------------------------------------------------------------------
+
+bool TvkoOrderBookServiceOrderEditBox::OrderServicesOnBoard() {
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty()) return false;
+  auto A = Access();
+  TDataSet* Book = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
+  const Variant Begin = FieldValue(Book, "BeginDate"), End = FieldValue(Book, "EndDate");
+  if (VarIsEmptyValue(Begin) || VarIsEmptyValue(End)) {
+    ReportError("Не заданы даты заявки");
+    return false;
+  }
+  try {
+    if (!Services().LoadForBook(0, false)) {
+      ReportError("Услуги тура не загружены");
+      return false;
+    }
+  } catch (const std::exception& E) {
+    ReportError(E.what());
+    return false;
+  }
+  TvkcAbodeLoadBoxParams Params(Variant(TDateTime(std::floor(VarToFloatOrZero(Begin)))), 1,
+                                Variant(TDateTime(std::floor(VarToFloatOrZero(End)))));
+  if (OnOrderOnBoard) return OnOrderOnBoard(*this, Params);
+  return ExecuteDateGridSelectionDialog(FrameClass<TvkcDateGridAbodeServiceFrame>(), FSelf, &Params);
+}
+
+void TvkoOrderBookServiceOrderEditBox::FillBoardData(TvkcResourceLoadBoxParams&, TgarCustomClientDataSet& Lines,
+                                                     TgarCustomClientDataSet& Cells) {
+  CreateDataSets<TvkcAbodeServiceCellInfo>(&Lines, &Cells);
+  Lines.Close();
+  Lines.FieldDefs().Add("Name", ftString, 80);
+  Lines.CreateDataSet();
+  TDataSet* D = Order();
+  const Variant Linked = FieldValue(D, "LinkedAbodeOrderId");
+  auto& S = Services();
+  S.SetHotelContextFor(Linked);
+  std::vector<TvkoSvcBoardService> Rows;
+  std::vector<TvkoSvcBoardDate> Dates;
+  const TvkoSvcBook Book = S.ReadBook();
+  S.Engine().FillAvailableServices(Book, true, VarToIntOrZero(FieldValue(D, "TourPointId")), OptInt(Linked), &ZoneNow,
+                                   Rows, Dates);
+  // Board rows and cells have dense ids, row by row; services offered but not to be chosen stay off.
+  FBoardServiceIds.clear();
+  std::map<int32_t, int32_t> RowOf;  // the engine's service row Id -> board row Id
+  for (const auto& R : Rows) {
+    if (R.Filtered) continue;
+    FBoardServiceIds.push_back(R.ServiceId);
+    const int32_t Id = static_cast<int32_t>(FBoardServiceIds.size());
+    RowOf[R.Id] = Id;
+    Lines.Append();
+    Lines.FieldByName("Id")->SetAsInteger(Id);
+    Lines.FieldByName("ServiceId")->SetAsInteger(R.ServiceId);
+    Lines.FieldByName("ServiceMethod")->SetAsInteger(R.ServiceMethod);
+    Lines.FieldByName("ServiceTypeId")->SetAsInteger(R.ServiceTypeId);
+    Lines.FieldByName("Name")->SetAsString(LookupName("cdsServiceLookup", Variant(R.ServiceId), "Name_MultiLanguage"));
+    Lines.Post();
+  }
+  std::stable_sort(Dates.begin(), Dates.end(), [&](const TvkoSvcBoardDate& A, const TvkoSvcBoardDate& B) {
+    return RowOf[A.MasterId] < RowOf[B.MasterId];
+  });
+  int32_t CellId = 0;
+  for (const auto& X : Dates) {
+    const auto Row = RowOf.find(X.MasterId);
+    if (Row == RowOf.end()) continue;
+    Cells.Append();
+    Cells.FieldByName("Id")->SetAsInteger(++CellId);
+    Cells.FieldByName("MasterId")->SetAsInteger(Row->second);
+    Cells.FieldByName("BeginDate")->SetAsDateTime(X.BeginDate);
+    Cells.FieldByName("EndDate")->SetAsDateTime(X.EndDate);
+    for (auto [Name, V] : {std::pair{"MinOrderPeriod", X.MinOrderPeriod}, {"MaxOrderPeriod", X.MaxOrderPeriod},
+                           {"MinOrderAmount", X.MinOrderAmount}, {"OrderStep", X.OrderStep}})
+      if (V) Cells.FieldByName(Name)->SetAsInteger(*V);
+    Cells.FieldByName("IsNeedConfirm")->SetAsBoolean(X.IsNeedConfirm);
+    Cells.FieldByName("IsNecessary")->SetAsBoolean(X.IsNecessary);
+    Cells.FieldByName("OrderFixedDate")->SetAsBoolean(X.OrderFixedDate);
+    Cells.Post();
+  }
+}
+
+void TvkoOrderBookServiceOrderEditBox::PrepareBoardSelection(TvkcResourceLoadBoxParams&, TgarCustomClientDataSet& Clusters) {
+  // The order's lines are the runs the board starts with.
+  TpulCustomDataFrame* F = LineFrame();
+  if (!F || !F->GetDataSet()->Active()) return;
+  TvkoClone C(*FrameClientDataSet(F));
+  int32_t Id = 0;
+  for (C->First(); !C->Eof(); C->Next()) {
+    if (!FieldValueOrNull(*C, "IsAvoided").IsNull() && FieldValueOrNull(*C, "IsAvoided").AsBoolean()) continue;
+    const int32_t Service = VarToIntOrZero(FieldValueOrNull(*C, "ServiceId"));
+    const auto Row = std::find(FBoardServiceIds.begin(), FBoardServiceIds.end(), Service);
+    if (Row == FBoardServiceIds.end()) continue;
+    Clusters.Append();
+    SetField(Clusters, "Id", Variant(++Id));
+    SetField(Clusters, "MasterId", Variant(int32_t(Row - FBoardServiceIds.begin()) + 1));
+    SetField(Clusters, "ServiceId", Variant(Service));
+    SetField(Clusters, "BeginDate", FieldValueOrNull(*C, "BeginDate"));
+    SetField(Clusters, "EndDate", FieldValueOrNull(*C, "EndDate"));
+    SetField(Clusters, "OrderAmount", FieldValueOrNull(*C, "OrderAmount"));
+    SetField(Clusters, "IsNecessary", FieldValueOrNull(*C, "IsNecessary"));
+    SetField(Clusters, "ClasterState", Variant(0));
+    Clusters.Post();
+  }
+}
+
+void TvkoOrderBookServiceOrderEditBox::ApplyBoardSelection(TvkcResourceLoadBoxParams&, TgarCustomClientDataSet& Clusters) {
+  std::string Error;
+  if (!ApplyClusters(Clusters, Error) && !Error.empty()) ReportError(Error);
+}
+
+bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Clusters, std::string& Error) {
+  TDataSet* D = Order();
+  TpulCustomDataFrame* Lines = LineFrame();
+  if (!D || !Lines || !EnsureOrderEditing()) return false;
+  auto& E = Services().Engine();
+  // The services chosen together must share a contract.
+  uint32_t Mask = ~0u;
+  std::vector<TvkoSvcLineRef> Refs;
+  for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
+    const int32_t Service = VarToIntOrZero(FieldValueOrNull(Clusters, "ServiceId"));
+    uint32_t RowMask = 0;
+    for (const auto& R : E.DateList())
+      if (R.ServiceId == Service && R.TourPointId == VarToIntOrZero(FieldValue(D, "TourPointId"))) RowMask |= R.ContractMask;
+    Mask &= RowMask;
+    Refs.push_back({Service, VarToFloatOrZero(FieldValueOrNull(Clusters, "BeginDate")),
+                    VarToFloatOrZero(FieldValueOrNull(Clusters, "EndDate"))});
+  }
+  if (Refs.empty()) return false;
+  if (Mask == 0) {
+    Error = "Одновременно выбранные услуги не могут быть заказаны";
+    return false;
+  }
+  // The standard lines are rewritten from the runs.
+  TDataSet* L = Lines->GetDataSet();
+  while (L->Active() && !L->IsEmpty()) {
+    L->First();
+    if (!Lines->Delete()) break;
+  }
+  const Variant Set = FieldValue(D, "ServiceSetId");
+  for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
+    const Variant Service = FieldValueOrNull(Clusters, "ServiceId");
+    const int32_t Method = VarToIntDef(
+        FindVkcLookup("cdsServiceLookup") ? FindVkcLookup("cdsServiceLookup")->Lookup("Id", Service, "ServiceMethod") : Variant(),
+        1);
+    double B = VarToFloatOrZero(FieldValueOrNull(Clusters, "BeginDate")), En = VarToFloatOrZero(FieldValueOrNull(Clusters, "EndDate"));
+    B = std::floor(B);
+    En = std::floor(En);
+    if (!Lines->New()) return false;
+    SetField(*L, "ServiceOrderId", FieldValue(D, "Id"));
+    SetField(*L, "ServiceId", Service);
+    SetField(*L, "BeginDate", Variant(TDateTime(B)));
+    // A twenty-four-hour service ends a minute before the next day.
+    SetField(*L, "EndDate", Variant(TDateTime(Method == 3 ? En + 1 - 1.0 / 1440 : En)));
+    int32_t Amount = VarToIntDef(FieldValueOrNull(Clusters, "OrderAmount"), 0);
+    if (Method == 2 || Method == 3 || Amount <= 0) Amount = std::max<int32_t>(1, int32_t(En - B) + 1);
+    SetField(*L, "OrderAmount", Variant(Amount));
+    SetField(*L, "IsNecessary", Variant(false));
+    SetField(*L, "IsAvoided", Variant(false));
+    const bool Confirm = !VarIsEmptyValue(Set) && E.IsNeedConfirmForPeriod(VarToIntOrZero(Set), VarToIntOrZero(Service), B, En);
+    SetField(*L, "IsConfirmed", Confirm ? Variant(false) : Variant::Null());
+    if (!Lines->Apply()) return false;
+  }
+  PickContractForPeriod();
+  // The free tourists join the order.
+  if (TouristCount() == 0) {
+    std::string Ignored;
+    while (AddServiceTourist(false, Ignored)) {
+    }
+  }
+  RefreshHeader();
+  return true;
+}
+
+void TvkoOrderBookServiceOrderEditBox::PickContractForPeriod() {
+  TDataSet* D = Order();
+  TpulCustomDataFrame* Lines = LineFrame();
+  if (!D || !Lines) return;
+  auto& E = Services().Engine();
+  std::vector<TvkoSvcLineRef> Refs;
+  double First = 0, Last = 0;
+  TvkoClone C(*FrameClientDataSet(Lines));
+  for (C->First(); !C->Eof(); C->Next()) {
+    const Variant B = FieldValueOrNull(*C, "BeginDate"), En = FieldValueOrNull(*C, "EndDate");
+    Refs.push_back({OptInt(FieldValueOrNull(*C, "ServiceId")), VarIsEmptyValue(B) ? TvkoOptDate() : VarToFloatOrZero(B),
+                    VarIsEmptyValue(En) ? TvkoOptDate() : VarToFloatOrZero(En)});
+    if (!VarIsEmptyValue(B) && (First == 0 || VarToFloatOrZero(B) < First)) First = VarToFloatOrZero(B);
+    if (!VarIsEmptyValue(En) && VarToFloatOrZero(En) > Last) Last = VarToFloatOrZero(En);
+  }
+  const Variant Set = FieldValue(D, "ServiceSetId");
+  E.ComputeOrderCharacteristic(VarToIntOrZero(Set), Refs);
+  if (!EnsureOrderEditing()) return;
+  const auto Found = E.SelectSingleContract(std::floor(First), std::floor(Last), NowUTC());
+  if (!Found) {
+    for (const char* F : {"SupplierId", "OrgId", "GiveByContractId"}) SetField(*D, F, Variant::Null());
+    return;
+  }
+  const TvkoSvcContract& K = E.CurrentContracts()[*Found];
+  SetField(*D, "SupplierId", FromOpt(K.SupplierId));
+  SetField(*D, "OrgId", K.SupplierId ? Variant::Null() : FromOpt(K.OrgId));
+  SetField(*D, "GiveByContractId", FromOpt(K.ContractId));
+  SetField(*D, "InitialTariffId", FromOpt(K.InitialTariffId));
+  SetField(*D, "NominalTariffId", FromOpt(K.NominalTariffId));
+  SetField(*D, "SaleTariffId", FromOpt(K.SaleTariffId));
+  SetField(*D, "ContractDocNumber", K.ContractDocNumber.empty() ? Variant::Null() : Variant(K.ContractDocNumber));
+  SetField(*D, "ContractDocDate", FromOpt(K.ContractDocDate));
+  SetField(*D, "ContractBeginDate", FromOpt(K.ContractBeginDate));
+  SetField(*D, "ContractEndDate", FromOpt(K.ContractEndDate));
+}
+
+// ---- tourists ------------------------------------------------------------------------------------------
+
+Variant TvkoOrderBookServiceOrderEditBox::FindFreeTourist(bool NoSeat) {
+  auto A = Access();
+  TpulCustomDataFrame* F = A ? A->GetTouristDataFrame() : nullptr;
+  auto* Tourists = F ? FrameClientDataSet(F) : nullptr;
+  if (!Tourists || !Tourists->Active()) return Variant::Null();
+  std::vector<int32_t> Taken;
+  if (TpulCustomDataFrame* T = TouristFrame(); T && T->GetDataSet()->Active()) {
+    TvkoClone C(*FrameClientDataSet(T));
+    for (C->First(); !C->Eof(); C->Next())
+      if (FieldValueOrNull(*C, "IsAvoided").IsNull() || !FieldValueOrNull(*C, "IsAvoided").AsBoolean())
+        Taken.push_back(VarToIntOrZero(FieldValueOrNull(*C, "TouristId")));
+  }
+  // With a linked stay only the stay's tourists are candidates.
+  std::vector<int32_t> StayTourists;
+  const Variant Linked = FieldValue(Order(), "LinkedAbodeOrderId");
+  const bool ByStay = !VarIsEmptyValue(Linked);
+  if (ByStay)
+    for (const auto& H : Services().ReadBook().HotelOrders)
+      if (H.Id == OptInt(Linked))
+        for (const auto& P : H.Places)
+          if (P.TouristId && !P.RoomIsAvoided.value_or(false)) StayTourists.push_back(*P.TouristId);
+  TvkoClone C(*Tourists);
+  const double Begin = VarToFloatOrZero(FieldValue(A->GetOrderBookDataFrame()->GetDataSet(), "BeginDate"));
+  for (C->First(); !C->Eof(); C->Next()) {
+    const int32_t Id = VarToIntOrZero(FieldValueOrNull(*C, "Id"));
+    if (std::find(Taken.begin(), Taken.end(), Id) != Taken.end()) continue;
+    if (ByStay && std::find(StayTourists.begin(), StayTourists.end(), Id) == StayTourists.end()) continue;
+    if (NoSeat) {
+      // Without a seat: children under two at the trip's begin.
+      const Variant Birth = FieldValueOrNull(*C, "BirthDate");
+      if (VarIsEmptyValue(Birth) || Begin - VarToFloatOrZero(Birth) >= 2 * 365.25) continue;
+    }
+    return Variant(Id);
+  }
+  return Variant::Null();
+}
+
+bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::string& Error) {
+  TpulCustomDataFrame* F = TouristFrame();
+  if (!F || !Order() || LineCount() == 0) return false;
+  const Variant Tourist = FindFreeTourist(NoSeat);
+  if (VarIsEmptyValue(Tourist)) {
+    Error = NoSeat ? "В заявке больше нет туристов, подходящих по возрасту под категорию \"Турист без места\"!"
+                   : "Все туристы заявки размещены, необходимо указать туриста самостоятельно.";
+    return false;
+  }
+  if (!EnsureOrderEditing() || !F->New()) return false;
+  TDataSet* T = F->GetDataSet();
+  SetField(*T, "ServiceOrderId", FieldValue(Order(), "Id"));
+  SetField(*T, "TouristId", Tourist);
+  // The tourist type: 2 without a seat; by age for individual services, else 1.
+  Variant Type = Variant(1);
+  if (NoSeat) {
+    Type = Variant(2);
+  } else if (FServices && FServices->Engine().Characteristic().IsIncludeIndividualService) {
+    const auto& Types = FServices->Engine().CurrentTouristTypes();
+    if (!Types.empty()) Type = Variant(Types.front());
+  }
+  SetField(*T, "TouristTypeId", Type);
+  SetField(*T, "IsAvoided", Variant(false));
+  // Tourists of lines that await confirmation await it too.
+  bool Await = false;
+  if (TpulCustomDataFrame* Lines = LineFrame()) {
+    TvkoClone C(*FrameClientDataSet(Lines));
+    for (C->First(); !C->Eof(); C->Next())
+      if (!FieldValueOrNull(*C, "IsConfirmed").IsNull() && !FieldValueOrNull(*C, "IsConfirmed").AsBoolean()) Await = true;
+  }
+  SetField(*T, "IsConfirmed", Await ? Variant(false) : Variant::Null());
+  if (!F->Apply()) return false;
+  RefreshHeader();
+  return true;
+}
+
+// ---- annulment of a line ------------------------------------------------------------------------------
+
+bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentService() {
+  TpulCustomDataFrame* Lines = LineFrame();
+  TpulCustomDataFrame* Tourists = TouristFrame();
+  if (!Lines || !Tourists || LineCount() == 0) return false;
+  TDataSet* L = Lines->GetDataSet();
+  if (!FieldValueOrNull(*L, "IsAvoided").IsNull() && FieldValueOrNull(*L, "IsAvoided").AsBoolean()) {
+    ShowWarning("Услуга уже аннулирована");
+    return false;
+  }
+  if (!CanAvoidOrderDetail(Lines)) return false;
+  const std::string Name = LookupName("cdsServiceLookup", FieldValueOrNull(*L, "ServiceId"), "Name_MultiLanguage");
+  if (!ConfirmWarning("Аннулировать услугу \"" + Name + "\"?")) return false;
+  if (!EnsureOrderEditing() || !Lines->Edit()) return false;
+  const double Now = NowUTC();
+  SetField(*L, "IsAvoided", Variant(true));
+  SetField(*L, "AvoidanceDateTime", Variant(TDateTime(Now)));
+  if (!Lines->Apply()) return false;
+  RefreshHeader();
+  return true;
+}
+
+void RegisterServiceOrderEditBox() {
+  TvkoOrderBoxFactory Previous = OrderBoxFactory();
+  OrderBoxFactory() = [Previous](int32_t OrderType, QWidget* Parent) -> TvkoOrderBookServiceLinkBox* {
+    if (OrderType == 104) return new TvkoOrderBookServiceOrderEditBox(Parent);
+    return Previous ? Previous(OrderType, Parent) : new TvkoOrderItemEditBox(OrderType, Parent);
+  };
+}

@@ -1,0 +1,107 @@
+// The edit box of a service order (kind 104) in the order book editor: the services of a tour's
+// service point (excursions, insurance, visas, meals) ordered on the service board by days, the
+// tourists who take them, the supplier or organisation of the contract the services are sold
+// under, and the hotel stay the order belongs to. Services are chosen only on the board ("Заказать");
+// the tourists follow (the free tourists of the book, or of the linked stay); a line is annulled
+// with its penalty through the order book's annulment.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boards/dialogs/vkcDateGridResourceLoadBx.h"
+#include "orders/boxes/vkoOrderItemEditBox.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class TDataSource;
+class TgarGridDBTableView;
+class TvkoTourServicesLoadData;
+class IvkoOrderBookDataFrameAccess;
+
+class TvkoOrderBookServiceOrderEditBox : public TvkoOrderItemEditBox, public IvkcDateGridResourceDataProvider {
+  Q_OBJECT
+public:
+  explicit TvkoOrderBookServiceOrderEditBox(QWidget* Owner = nullptr);
+  ~TvkoOrderBookServiceOrderEditBox() override;
+
+  void Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
+                  std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders) override;
+  bool AddOrder() override;
+  bool LocateOrder(const Variant& OrderNumber) override;
+  void RefreshOrderView() override;
+  bool ValidateOrder(std::string& Message) override;
+  bool DeleteOrder() override;
+
+  // The tour services of the book (loaded on first use).
+  TvkoTourServicesLoadData& Services();
+  // "Заказать": the service board of the order's tour point; the chosen runs become the lines,
+  // the contract follows and the free tourists join. False when the user cancelled or nothing
+  // could be ordered.
+  bool OrderServicesOnBoard();
+  // The runs of the board become the order's lines (the board's answer, or a test's).
+  bool ApplyClusters(TgarCustomClientDataSet& Clusters, std::string& Error);
+  // "Добавить туриста" / "Турист БМ": the next free tourist of the book (or of the linked stay).
+  bool AddServiceTourist(bool NoSeat, std::string& Error);
+  // "Аннулировать услугу": the current line annulled for every tourist of the order, with the
+  // penalty the server computes; False when refused or cancelled.
+  bool AvoidCurrentService();
+  // The single contract valid for the order's period becomes the order's supplier or organisation.
+  void PickContractForPeriod();
+  // The linked hotel order chosen in the header (Null: none).
+  void SetLinkedAbodeOrder(const Variant& AbodeOrderId);
+  int32_t LineCount();
+  int32_t TouristCount();
+
+  // IvkcDateGridResourceDataProvider (the service board)
+  void FillBoardData(TvkcResourceLoadBoxParams& Params, TgarCustomClientDataSet& Lines,
+                     TgarCustomClientDataSet& Cells) override;
+  void PrepareBoardSelection(TvkcResourceLoadBoxParams& Params, TgarCustomClientDataSet& Clusters) override;
+  void ApplyBoardSelection(TvkcResourceLoadBoxParams& Params, TgarCustomClientDataSet& Clusters) override;
+
+  // The board dialog (ExecuteDateGridSelectionDialog unless a test answers).
+  std::function<bool(TvkoOrderBookServiceOrderEditBox& Box, TvkcResourceLoadBoxParams& Params)> OnOrderOnBoard;
+
+  QGroupBox* gbTop = nullptr;
+  QLabel *eServiceSet = nullptr, *eSupplier = nullptr, *eGiveByContract = nullptr, *eLinkedAbodeOrderInfo = nullptr,
+         *eTouristQuantity = nullptr, *lStatus = nullptr;
+  QCheckBox* cbOnContract = nullptr;
+  QComboBox* eLinkedAbodeOrderId = nullptr;
+  QPushButton *bOrder = nullptr, *bAddTourist = nullptr, *bTouristNoPlace1 = nullptr, *bDelTourist = nullptr,
+              *bAvoidService = nullptr;
+  TgarGridDBTableView *gvServiceOrderService = nullptr, *gvVko_serviceordertourist = nullptr;
+
+protected:
+  QGridLayout* FieldLayout() override { return FHiddenFields; }
+
+private:
+  std::shared_ptr<IvkoOrderBookDataFrameAccess> Access();
+  TDataSet* Order();
+  TpulCustomDataFrame* LineFrame();
+  TpulCustomDataFrame* TouristFrame();
+  bool OrderEditing();
+  bool EnsureOrderEditing();
+  Variant ServiceSetOfPoint(const Variant& TourPointId);
+  void BindDetails();
+  void RefreshHeader();
+  void FillLinkedOrders();
+  void ReportError(const std::string& Text);
+  Variant FindFreeTourist(bool NoSeat);
+  std::string TouristName(const Variant& TouristId);
+
+  QWidget* FHiddenHost = nullptr;
+  QGridLayout* FHiddenFields = nullptr;
+  std::unique_ptr<TvkoTourServicesLoadData> FServices;
+  std::unique_ptr<TDataSource> FLineSource, FTouristSource;
+  std::shared_ptr<IvkcDateGridResourceDataProvider> FSelf;
+  std::vector<int32_t> FBoardServiceIds;  // board row Id -> ServiceId (index Id - 1)
+  bool FFilling = false;
+};
+
+// Installs the service order box as the order book editor's box of kind 104 (other kinds keep the
+// maker installed before).
+void RegisterServiceOrderEditBox();

@@ -1,0 +1,80 @@
+#include "orders/services/vkoServiceOrderRules.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+int32_t DayOf(double D) { return static_cast<int32_t>(std::floor(D + 1e-9)); }
+// Hour and minute of a moment (rounded to the minute).
+void HourMinute(double D, int32_t& H, int32_t& M) {
+  const int32_t Minutes = static_cast<int32_t>(std::lround((D - std::floor(D)) * 1440.0)) % 1440;
+  H = Minutes / 60;
+  M = Minutes % 60;
+}
+
+}  // namespace
+
+int32_t ServiceLineAmountMaximum(int32_t Method, double LineBegin, double LineEnd, double OrderBegin, double OrderEnd) {
+  const int32_t Days = DayOf(LineEnd) - DayOf(LineBegin) + 1;
+  const bool First = DayOf(LineBegin) == DayOf(OrderBegin), Last = DayOf(LineEnd) == DayOf(OrderEnd);
+  int32_t BH = 0, BM = 0, EH = 0, EM = 0;
+  HourMinute(OrderBegin, BH, BM);
+  HourMinute(OrderEnd, EH, EM);
+  switch (Method) {
+    case 4: {
+      int32_t Max = 24 * Days;
+      if (First) Max -= BH + (BM != 0 ? 1 : 0);
+      if (Last) Max -= 24 - EH;
+      return Max;
+    }
+    case 5: {
+      int32_t Max = 1440 * Days;
+      if (First) Max -= BH * 60 + BM;
+      if (Last) Max -= 1440 - (EH * 60 + EM);
+      return Max;
+    }
+    case 6: return 24;
+    case 7: return 1440;
+    default: return INT32_MAX;
+  }
+}
+
+std::vector<size_t> RemoveTouristsPlan(const std::vector<TvkoServiceTouristRow>& Rows, int32_t Count,
+                                       int32_t TouristQuantity, int32_t NoSeatCount) {
+  std::vector<size_t> Gone;
+  std::vector<bool> Deleted(Rows.size(), false);
+  for (size_t I = Rows.size(); I > 0 && static_cast<int32_t>(Gone.size()) < Count; --I) {
+    const auto& R = Rows[I - 1];
+    if (R.IsAvoided || R.TouristTypeId == 2) continue;
+    Gone.push_back(I - 1);
+    Deleted[I - 1] = true;
+  }
+  const int32_t Quantity = TouristQuantity - static_cast<int32_t>(Gone.size());
+  if (Quantity - NoSeatCount < NoSeatCount) {
+    int32_t Steps = 2 * NoSeatCount - Quantity;
+    for (size_t I = Rows.size(); I > 0 && Steps > 0; --I, --Steps) {
+      const auto& R = Rows[I - 1];
+      if (Deleted[I - 1] || R.IsAvoided || R.TouristTypeId != 2) continue;
+      Gone.push_back(I - 1);
+      Deleted[I - 1] = true;
+    }
+  }
+  return Gone;
+}
+
+bool CanDeleteServiceTourist(const TvkoServiceTouristRow& Row, bool OrderStored, int32_t InvoiceState, int32_t RowCount,
+                             bool& MustAvoid) {
+  MustAvoid = false;
+  if (Row.IsAvoided) return !Row.HasCustomerPenalty;
+  const bool Invoiced = InvoiceState >= 3 && InvoiceState <= 8;
+  bool Answer = false;
+  if (!OrderStored)
+    Answer = true;
+  else if (!Row.IsConfirmed.has_value())
+    Answer = !Invoiced;
+  else if (!Invoiced)
+    Answer = !*Row.IsConfirmed || RowCount > 1;
+  MustAvoid = !Answer;
+  return Answer;
+}
