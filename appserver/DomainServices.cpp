@@ -18,6 +18,8 @@
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
+#include "appserver/AppServerSession.h"
+#include "appserver/OrderBookAccess.h"
 #include "protocol/protTourServices.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
@@ -262,7 +264,39 @@ Variant ReadTourServices(TAppServer& Server, const std::vector<TAppServerParam>&
   return Write();
 }
 
+std::vector<int32_t> BookNumbersOf(const Variant& V) {
+  std::vector<int32_t> R;
+  if (VarIsArray(V)) {
+    for (int32_t I = VarArrayLowBound(V, 1); I <= VarArrayHighBound(V, 1); ++I) R.push_back(Int(VarArrayGet(V, {I})));
+  } else if (Has(V)) {
+    R.push_back(Int(V));
+  }
+  return R;
+}
+
 }  // namespace
+
+Variant SynchronizeCustomOrderProtocol(TAppServerDatabase& Db, const Variant& BookNumbers, const Variant& OrderNumber) {
+  TAppServerResultSet Rows = Table(TS::SyncProtocolFields);
+  std::lock_guard Guard(Db.Lock());
+  int32_t Id = 0;
+  for (int32_t Number : BookNumbersOf(BookNumbers)) {
+    const auto Order = Db.Query(
+        "SELECT o.RemotingInteractId FROM vko_customorder o JOIN vko_orderbook b ON b.Id = o.OrderBookId "
+        "WHERE b.DocNumber = :B AND o.OrderNumber = :O",
+        {{"B", Variant(Number)}, {"O", Variant(Int(OrderNumber))}});
+    const std::string Text = std::to_string(Number) + "/" + std::to_string(Int(OrderNumber));
+    if (Order.Rows.empty())
+      Append(Rows, {Variant(++Id), Variant(Number), Variant(Int(OrderNumber)), Variant(2), Variant("Заказ " + Text + " не найден")});
+    else if (!Has(Order.Rows[0][0]))
+      Append(Rows, {Variant(++Id), Variant(Number), Variant(Int(OrderNumber)), Variant(1),
+                    Variant("Заказ " + Text + " не забронирован в удаленной системе")});
+    else
+      Append(Rows, {Variant(++Id), Variant(Number), Variant(Int(OrderNumber)), Variant(0),
+                    Variant("Заказ " + Text + " синхронизирован: изменений нет")});
+  }
+  return WriteProviderPacket(FieldsOf(TS::SyncProtocol), "", Rows);
+}
 
 void ExtendTourServices(TAppServerCatalog& Catalog) {
   TAppServerDomain* Reference = Catalog.DomainToExtend(TS::Module);
@@ -272,4 +306,25 @@ void ExtendTourServices(TAppServerCatalog& Catalog) {
   TAppServerProvider Load{TS::vko_TourService_Load.Name, "", "", {"Id"}, true};
   Load.Read = ReadTourServices;
   Reference->Providers.push_back(std::move(Load));
+  if (TAppServerDomain* Book = Catalog.DomainToExtend(TS::OrderBookModule)) {
+    auto Previous = Book->RegisterCalls;
+    Book->RegisterCalls = [Previous](TAppServerCalls& Calls) {
+      if (Previous) Previous(Calls);
+      Calls.Register(TS::SynchronizeCustomOrder, [](TAppServerCall& C) {
+        auto& Db = C.Server.Database();
+        // The caller must be allowed to change every book it names.
+        for (int32_t Number : BookNumbersOf(C.Args[0])) {
+          Variant BookId;
+          {
+            std::lock_guard Guard(Db.Lock());
+            const auto B = Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :N", {{"N", Variant(Number)}});
+            if (!B.Rows.empty()) BookId = B.Rows[0][0];
+          }
+          if (C.Session && Has(BookId)) CheckOrderBookAccess(Db, *C.Session, BookId, false);
+        }
+        C.Args[2] = SynchronizeCustomOrderProtocol(Db, C.Args[0], C.Args[1]);
+        return Variant();
+      });
+    };
+  }
 }

@@ -6,7 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/Variant.h"
+
 class TAppServerCatalog;
+class TAppServerDatabase;
 
 inline constexpr const char* SInvalidTourServiceOrderData = "Неверное описание заявки в запросе услуг тура";
 
@@ -28,6 +31,10 @@ struct TTourServiceOrderData {
   std::vector<THotelOrder> HotelOrders;
 };
 TTourServiceOrderData ParseTourServiceOrderData(std::string_view Bytes);
+
+// The protocol of the synchronisation of the custom order OrderNumber of the books numbered in
+// BookNumbers (a one-element array or a number): a data packet of the protocol rows.
+Variant SynchronizeCustomOrderProtocol(TAppServerDatabase& Db, const Variant& BookNumbers, const Variant& OrderNumber);
 
 // Adds the provider, its tables and demo services to the tour-operator reference-book module.
 void ExtendTourServices(TAppServerCatalog& Catalog);

@@ -8,6 +8,7 @@
 #include "protocol/protPrint.h"
 #include "protocol/protSession.h"
 #include "protocol/protTourism.h"
+#include "protocol/protTourServices.h"
 #include "protocol/protTransport.h"
 #include "protocol/protTours.h"
 #include "protocol/protVkcCommon.h"
@@ -44,7 +45,8 @@ constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices, 
                                                &protTransport::PriceContext, &protTransport::SpecifiedPrice,
                                                &protTransport::ReservationLine, &protTransport::ReserveTrip,
                                                &protTransport::CancelReservation, &protTransport::AvoidConditions,
-                                               &protTransport::AvoidConditionsOfEmployee};
+                                               &protTransport::AvoidConditionsOfEmployee,
+                                               &protTourServices::SynchronizeCustomOrder};
 
 constexpr const TprotProvider* CommonProviders[] = {&protAdmin::AS_Role_LookupEx, &protAdmin::AS_Job_LookupEx};
 constexpr const TprotProvider* UsersProviders[] = {&protAdmin::AS_User_View, &protAdmin::AS_Session_Lookup};

@@ -540,6 +540,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder[] = {
     {Field::OverrideAvoidDate, F::DateTime},
     {Field::AutoAvoidDate, F::DateTime},
     {Field::CancelAvoid, F::Boolean},
+    {Field::LinkedAbodeOrderId, F::Integer},
     {Field::vko_ServiceOrderService, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderServiceSet},
     {Field::vko_ServiceOrderTourist, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTouristSet},
     {Field::vko_ServiceOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderAttachmentFileSet},

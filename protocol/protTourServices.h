@@ -156,4 +156,27 @@ inline constexpr TprotProvider vko_TourService_Load{
     "vko_TourService_Load", Module, "", LoadParams, {ServiceFields}, pfReadOnly,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
 
+// The synchronisation of a custom order booked in a remote supplier system (order book module):
+// the book's number in a one-element array, the order's number, and the protocol (a data packet
+// of SyncProtocolFields rows) by reference. Changes the book: its edit right.
+inline constexpr char OrderBookModule[] = "OrderBook";
+inline constexpr TprotArg SynchronizeCustomOrderArgs[] = {
+    protLinkArg, {"OrderBookNumbers", TprotArgType::Any}, {"OrderNumber", TprotArgType::Any},
+    {"Protocol", TprotArgType::Any, afByRef}};
+inline constexpr TprotCall SynchronizeCustomOrder{OrderBookModule, 311, "SynchronizeCustomOrder", TprotSession::Link,
+                                                  SynchronizeCustomOrderArgs, TprotArgType::Any,
+                                                  protReadRight(protSecurity::adOrderBook.Name, protRightEdit, rfDocument)};
+namespace Field {
+inline constexpr char OrderBookNumber[] = "OrderBookNumber";
+inline constexpr char Result[] = "Result";
+inline constexpr char Message[] = "Message";
+}  // namespace Field
+// One row per order: 0 synchronised, 1 not booked in a remote system, 2 no such order.
+inline constexpr TprotField SyncProtocolFields[] = {{Field::Id, F::Integer, 0, ffKey},
+                                                    {Field::OrderBookNumber, F::Integer},
+                                                    {Field::OrderNumber, F::Integer},
+                                                    {Field::Result, F::Integer},
+                                                    {Field::Message, F::String, 255}};
+inline constexpr TprotDataSet SyncProtocol{SyncProtocolFields};
+
 }  // namespace protTourServices

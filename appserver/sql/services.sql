@@ -30,3 +30,5 @@ CREATE TABLE IF NOT EXISTS vkc_servicesale (
   ContractEndDate DATETIME, SaleBeginDate DATETIME, SaleEndDate DATETIME, ServiceStopSalePeriod INTEGER,
   ByRequestAfterStopSale BOOLEAN NOT NULL DEFAULT 0, InitialTariffId INTEGER, NominalTariffId INTEGER,
   SaleTariffId INTEGER, SupplierId INTEGER, OrgId INTEGER);
+-- A service order belongs to the hotel stay it serves (the columns the order book's tables gain).
+CREATE TABLE IF NOT EXISTS vko_serviceorder (Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, LinkedAbodeOrderId INTEGER);

@@ -1,5 +1,7 @@
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
 
+#include "orders/services/ui/vkoNecessaryServiceDlg.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -154,7 +156,9 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   bDelTourist->setObjectName("bDelTourist");
   bAvoidService = new QPushButton("Аннулировать услугу", gbTop);
   bAvoidService->setObjectName("bAvoidService");
-  for (QPushButton* B : {bOrder, bAddTourist, bTouristNoPlace1, bDelTourist, bAvoidService}) Buttons->addWidget(B);
+  bNecessary = new QPushButton("Обязательные услуги", gbTop);
+  bNecessary->setObjectName("bNecessary");
+  for (QPushButton* B : {bNecessary, bOrder, bAddTourist, bTouristNoPlace1, bDelTourist, bAvoidService}) Buttons->addWidget(B);
   lStatus = new QLabel(gbTop);
   lStatus->setObjectName("lStatus");
   Buttons->addWidget(lStatus, 1);
@@ -210,6 +214,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   Page->addWidget(Split, 1);
 
   connect(bOrder, &QPushButton::clicked, this, [this] { OrderServicesOnBoard(); });
+  connect(bNecessary, &QPushButton::clicked, this, [this] { OfferNecessaryServices(); });
   connect(bAddTourist, &QPushButton::clicked, this, [this] {
     std::string Error;
     if (!AddServiceTourist(false, Error) && !Error.empty()) ReportError(Error);
@@ -776,6 +781,129 @@ bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentService() {
   SetField(*L, "AvoidanceDateTime", Variant(TDateTime(Now)));
   if (!Lines->Apply()) return false;
   RefreshHeader();
+  return true;
+}
+
+// ---- necessary services ----------------------------------------------------------------------------
+
+bool TvkoOrderBookServiceOrderEditBox::OfferNecessaryServices() {
+  if (OrderEditing()) {
+    ReportError("Сохраните или отмените изменения текущего заказа");
+    return false;
+  }
+  auto& S = Services();
+  TvkoSvcBook Book;
+  try {
+    if (!S.LoadForBook(1, true)) return false;
+    Book = S.ReadBook();
+  } catch (const std::exception& E) {
+    ReportError(E.what());
+    return false;
+  }
+  auto& E = S.Engine();
+  E.SetTourPeriod(Book, Book.BeginDate.value_or(0), Book.EndDate.value_or(0), false, true);
+  if (!E.HasPreliminaryOrders()) {
+    ShowWarning("Обязательные услуги заявки уже заказаны");
+    return false;
+  }
+  TvkoServiceNecessaryDialog Dialog(this);
+  auto A = Access();
+  TDataSet* Root = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
+  const std::string DocNumber = VarToStr(FieldValue(Root, "DocNumber"));
+  Dialog.Setup(
+      E.PreliminaryOrders(),
+      [&](const TvkoSvcPreliminaryOrder& O) {
+        std::string Text = LookupName("cdsServiceLookup", Variant(O.ServiceId), "Name_MultiLanguage") + ", " +
+                           DateText(Variant(TDateTime(O.BeginDate))) + " - " + DateText(Variant(TDateTime(O.EndDate))) +
+                           ", " + std::to_string(O.OrderAmount);
+        if (O.LinkedAbodeOrderId)
+          for (const auto& H : Book.HotelOrders)
+            if (H.Id == O.LinkedAbodeOrderId && H.OrderNumber)
+              Text += ", проживание " + DocNumber + "/" + std::to_string(*H.OrderNumber);
+        return Text;
+      },
+      [this](int32_t Id) { return TouristName(Variant(Id)); }, HasRight("asoOrderBookDeleteNecessaryService"));
+  const bool Ok = OnNecessaryDialog ? OnNecessaryDialog(Dialog) : Dialog.exec() == QDialog::Accepted;
+  if (!Ok) return false;
+  const auto Orders = E.PreliminaryOrders();
+  for (const auto& C : Dialog.Choices()) {
+    const auto& O = Orders[C.Order];
+    E.MarkTouristServices(O.TourPointId, O.ServiceSetId, O.ServiceId, O.BeginDate, O.EndDate, O.LinkedAbodeOrderId,
+                          C.TouristId, C.Accept);
+  }
+  TvkoSvcBook Stored = Book;
+  if (!E.StoreOrders(Stored, NowUTC())) {
+    ReportError("Обязательные услуги не сохранены");
+    return false;
+  }
+  const bool Written = WriteStoredOrders(Stored);
+  RefreshOrderView();
+  return Written;
+}
+
+// The orders the store added (negative ids) go into the book through the order, line and tourist
+// frames; tourists it added to orders of the book join them the same way.
+bool TvkoOrderBookServiceOrderEditBox::WriteStoredOrders(const TvkoSvcBook& Book) {
+  TpulCustomDataFrame* F = GetDataFrame();
+  TpulCustomDataFrame* Lines = LineFrame();
+  TpulCustomDataFrame* Tourists = TouristFrame();
+  if (!F || !Lines || !Tourists) return false;
+  TDataSet* D = F->GetDataSet();
+  auto WriteTourist = [&](const TvkoSvcOrderTourist& T) {
+    if (!Tourists->New()) return false;
+    TDataSet* X = Tourists->GetDataSet();
+    SetField(*X, "ServiceOrderId", FieldValue(D, "Id"));
+    SetField(*X, "TouristId", FromOpt(T.TouristId));
+    SetField(*X, "TouristTypeId", FromOpt(T.TouristTypeId));
+    SetField(*X, "IsConfirmed", T.IsConfirmed ? Variant(*T.IsConfirmed) : Variant::Null());
+    SetField(*X, "IsAvoided", Variant(false));
+    return Tourists->Apply();
+  };
+  for (const auto& O : Book.Orders) {
+    if (O.Id > 0) {
+      // An order of the book that took tourists.
+      const bool Adds = std::any_of(O.Tourists.begin(), O.Tourists.end(), [](const auto& T) { return T.Id < 0; });
+      if (!Adds || !D->Locate("Id", Variant(O.Id), 0) || !F->Edit()) continue;
+      for (const auto& T : O.Tourists)
+        if (T.Id < 0 && !WriteTourist(T)) return false;
+      if (!F->Apply()) return false;
+      continue;
+    }
+    if (!F->New()) return false;
+    SetField(*D, "OrderNumber", Variant(O.OrderNumber));
+    SetField(*D, "TourPointId", Variant(O.TourPointId));
+    SetField(*D, "ServiceSetId", Variant(O.ServiceSetId));
+    SetField(*D, "LinkedAbodeOrderId", FromOpt(O.LinkedAbodeOrderId));
+    SetField(*D, "OrderDateTime", Variant(TDateTime(O.OrderDateTime)));
+    SetField(*D, "SentToSupplier", Variant(false));
+    SetField(*D, "IsAvoided", Variant(false));
+    SetField(*D, "SupplierId", FromOpt(O.Contract.SupplierId));
+    SetField(*D, "OrgId", FromOpt(O.Contract.OrgId));
+    SetField(*D, "GiveByContractId", FromOpt(O.Contract.GiveByContractId));
+    SetField(*D, "InitialTariffId", FromOpt(O.Contract.InitialTariffId));
+    SetField(*D, "NominalTariffId", FromOpt(O.Contract.NominalTariffId));
+    SetField(*D, "SaleTariffId", FromOpt(O.Contract.SaleTariffId));
+    SetField(*D, "TouristQuantity", Variant(O.TouristQuantity));
+    SetField(*D, "VoucherNumberPrefix", O.VoucherNumberPrefix.empty() ? Variant::Null() : Variant(O.VoucherNumberPrefix));
+    for (const auto& L : O.Lines) {
+      if (!Lines->New()) return false;
+      TDataSet* X = Lines->GetDataSet();
+      SetField(*X, "ServiceOrderId", FieldValue(D, "Id"));
+      SetField(*X, "ServiceId", Variant(L.ServiceId));
+      SetField(*X, "BeginDate", FromOpt(L.BeginDate));
+      SetField(*X, "EndDate", FromOpt(L.EndDate));
+      SetField(*X, "OrderAmount", FromOpt(L.OrderAmount));
+      SetField(*X, "IsNecessary", Variant(L.IsNecessary));
+      SetField(*X, "IncludeToVoucher", Variant(L.IncludeToVoucher));
+      SetField(*X, "ServiceTypeId", FromOpt(L.ServiceTypeId));
+      SetField(*X, "IsAvoided", Variant(false));
+      SetField(*X, "IsConfirmed", L.IsNeedConfirm ? Variant(false) : Variant::Null());
+      if (!Lines->Apply()) return false;
+    }
+    for (const auto& T : O.Tourists)
+      if (!WriteTourist(T)) return false;
+    if (!F->Apply()) return false;
+  }
   return true;
 }
 

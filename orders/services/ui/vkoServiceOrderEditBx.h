@@ -20,7 +20,9 @@ class QLabel;
 class QPushButton;
 class TDataSource;
 class TgarGridDBTableView;
+class TvkoServiceNecessaryDialog;
 class TvkoTourServicesLoadData;
+struct TvkoSvcBook;
 class IvkoOrderBookDataFrameAccess;
 
 class TvkoOrderBookServiceOrderEditBox : public TvkoOrderItemEditBox, public IvkcDateGridResourceDataProvider {
@@ -50,6 +52,13 @@ public:
   // "Аннулировать услугу": the current line annulled for every tourist of the order, with the
   // penalty the server computes; False when refused or cancelled.
   bool AvoidCurrentService();
+  // "Обязательные услуги": the necessary services proposed for the book's tourists and stays,
+  // offered in their dialog; the chosen ones are stored as service orders of the book (new orders
+  // in groups of their limit, tourists joining orders that already hold the service). False when
+  // nothing was proposed, the user cancelled or the store stopped (nothing written then).
+  bool OfferNecessaryServices();
+  // The necessary-service dialog (shown modally unless a test answers).
+  std::function<bool(TvkoServiceNecessaryDialog& Dialog)> OnNecessaryDialog;
   // The single contract valid for the order's period becomes the order's supplier or organisation.
   void PickContractForPeriod();
   // The linked hotel order chosen in the header (Null: none).
@@ -71,7 +80,7 @@ public:
          *eTouristQuantity = nullptr, *lStatus = nullptr;
   QCheckBox* cbOnContract = nullptr;
   QComboBox* eLinkedAbodeOrderId = nullptr;
-  QPushButton *bOrder = nullptr, *bAddTourist = nullptr, *bTouristNoPlace1 = nullptr, *bDelTourist = nullptr,
+  QPushButton *bNecessary = nullptr, *bOrder = nullptr, *bAddTourist = nullptr, *bTouristNoPlace1 = nullptr, *bDelTourist = nullptr,
               *bAvoidService = nullptr;
   TgarGridDBTableView *gvServiceOrderService = nullptr, *gvVko_serviceordertourist = nullptr;
 
@@ -90,6 +99,7 @@ private:
   void RefreshHeader();
   void FillLinkedOrders();
   void ReportError(const std::string& Text);
+  bool WriteStoredOrders(const TvkoSvcBook& Book);
   Variant FindFreeTourist(bool NoSeat);
   std::string TouristName(const Variant& TouristId);
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/services/ui/vkoNecessaryServiceDlg.h"
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
 #include "orders/services/vkoTourServicesLoad.h"
 #include "orders/verify/ui/vkcLogDlg.h"
@@ -184,4 +186,55 @@ TEST_F(TServiceBoxTest, ServicesChosenTogetherMustShareAContract) {
   EXPECT_FALSE(Box->ApplyClusters(*Clusters, Error));
   EXPECT_EQ(Error, "Одновременно выбранные услуги не могут быть заказаны");
   EXPECT_EQ(Box->LineCount(), 0);
+}
+
+TEST_F(TServiceBoxTest, TheNecessaryServicesOfTheStayAreOfferedAndStored) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));  // book 1520: two tourists in a room of hotel 1
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->OnNecessaryDialog = [&](TvkoServiceNecessaryDialog& D) {
+    EXPECT_EQ(D.windowTitle().toStdString(), "Добавление обязательных услуг");
+    // The breakfast of the stay and the insurance of the trip, each with both tourists.
+    EXPECT_EQ(D.gOrders->topLevelItemCount(), 2);
+    EXPECT_TRUE(D.bCancel->isVisibleTo(&D));
+    // The last checked tourist of an order unchecked unchecks the order; one checked again checks it.
+    D.SetChecked(1, 0, false);
+    D.SetChecked(1, 1, false);
+    EXPECT_EQ(D.gOrders->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    D.SetChecked(1, 0, true);
+    EXPECT_EQ(D.gOrders->topLevelItem(1)->checkState(0), Qt::Checked);
+    D.resize(640, 428);
+    EXPECT_FALSE(RenderWidgetToPng(&D, "NecessaryServiceDialog").empty());
+    return true;
+  };
+  ASSERT_TRUE(Box->OfferNecessaryServices());
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  // The breakfast with both tourists, the insurance with the first only; both necessary.
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordertourist t JOIN vko_serviceorderservice l ON l.ServiceOrderId = "
+                  "t.ServiceOrderId JOIN vko_serviceorder o ON o.Id = l.ServiceOrderId WHERE o.OrderBookId = 1 AND "
+                  "l.ServiceId = 181 AND l.IsNecessary = 1"),
+            2);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordertourist t JOIN vko_serviceorderservice l ON l.ServiceOrderId = "
+                  "t.ServiceOrderId JOIN vko_serviceorder o ON o.Id = l.ServiceOrderId WHERE o.OrderBookId = 1 AND "
+                  "l.ServiceId = 71 AND l.IsNecessary = 1 AND t.TouristId = 1"),
+            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordertourist t JOIN vko_serviceorderservice l ON l.ServiceOrderId = "
+                  "t.ServiceOrderId JOIN vko_serviceorder o ON o.Id = l.ServiceOrderId WHERE o.OrderBookId = 1 AND "
+                  "l.ServiceId = 71"),
+            1);
+  // The breakfast's order belongs to the stay.
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorder o JOIN vko_serviceorderservice l ON l.ServiceOrderId = o.Id "
+                  "WHERE o.OrderBookId = 1 AND l.ServiceId = 181 AND o.LinkedAbodeOrderId = 1"),
+            1);
+  // Asked again, only what was refused is offered; cancelled, nothing changes.
+  int32_t Offered = -1;
+  Box->OnNecessaryDialog = [&](TvkoServiceNecessaryDialog& D) {
+    Offered = D.gOrders->topLevelItemCount() == 1 ? D.gOrders->topLevelItem(0)->childCount() : -1;
+    return false;
+  };
+  EXPECT_FALSE(Box->OfferNecessaryServices());
+  EXPECT_EQ(Offered, 1);
 }

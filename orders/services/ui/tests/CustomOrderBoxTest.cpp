@@ -1,0 +1,159 @@
+// Custom orders: the controller registry (found by the order's type, the first registered winning,
+// an unknown type refused with its message), the program's "other service" controller and its
+// text, and the custom order box adding an order through its controller, showing it and saving it.
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulControls.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/services/ui/vkoCustomOrderEditBx.h"
+#include "orders/verify/ui/vkcLogDlg.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "testkit/OrderBookServerTest.h"
+#include "tourism/common/vkcCommonLookups.h"
+
+namespace {
+
+struct TNoView : TvkcCustomOrderController {
+  using TvkcCustomOrderController::TvkcCustomOrderController;
+  QWidget* CreateView(QWidget*) override { return nullptr; }
+  bool EditOrderData(std::u16string&) override { return false; }
+  void ShowOrderData(const std::u16string&) override {}
+};
+
+}  // namespace
+
+TEST(CustomOrderControllers, FoundByTypeTheFirstRegisteredWinning) {
+  const TGUID Other = StringToGUID(SOtherServiceOrderClsid);
+  const TGUID Unknown = StringToGUID("{00000000-0000-0000-0000-0000000000AB}");
+  try {
+    FindCustomOrderController(Unknown);
+    FAIL();
+  } catch (const Exception& E) {
+    EXPECT_EQ(std::string(E.what()),
+              "Класс контроллера произвольного заказа c идентификатором '{00000000-0000-0000-0000-0000000000AB}' не "
+              "зарегистрирован");
+  }
+  RegisterCustomOrderController({Unknown, "первый", [](IvkcCustomOrderViewHost* H) { return std::make_unique<TNoView>(H); }});
+  RegisterCustomOrderController({Unknown, "второй", [](IvkcCustomOrderViewHost* H) { return std::make_unique<TNoView>(H); }});
+  EXPECT_EQ(FindCustomOrderController(Unknown).Name, "первый");
+  UnregisterCustomOrderController(Unknown);
+  EXPECT_THROW(FindCustomOrderController(Unknown), Exception);
+  EXPECT_EQ(FindCustomOrderController(Other).Name, "Прочая услуга");
+}
+
+TEST(CustomOrderControllers, TheOtherServiceOrderText) {
+  struct Case {
+    std::u16string Text;
+    TvkcOtherServiceOrder Order;
+  };
+  const Case Cases[] = {
+      {u"Name=Фотосессия\nPlace=Сочи\nNote=", {u"Фотосессия", u"Сочи", u""}},
+      {u"", {}},
+      {u"Place=Адлер\nunknown line\nName=Гид=переводчик", {u"Гид=переводчик", u"Адлер", u""}},
+  };
+  for (const auto& C : Cases) {
+    const auto O = ReadOtherServiceOrder(C.Text);
+    EXPECT_EQ(O.Name, C.Order.Name);
+    EXPECT_EQ(O.Place, C.Order.Place);
+    EXPECT_EQ(O.Note, C.Order.Note);
+  }
+  // A line break inside a value cannot start another key.
+  EXPECT_EQ(ReadOtherServiceOrder(WriteOtherServiceOrder({u"A\nPlace=X", u"B", u"C"})).Place, u"B");
+}
+
+namespace {
+
+struct TCustomBoxTest : ::testing::Test {
+  TStandInServer Server{"custom_box"};
+  std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+  std::vector<std::string> Messages;
+  std::vector<std::pair<std::string, std::unique_ptr<TpulClientDataSet>>> Lookups;
+  void SetUp() override {
+    OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+    for (auto [Name, Provider] : {std::pair{"cdsServiceTypeLookup", "vkc_ServiceType_LookupEx"},
+                                  {"cdsPartnerLookup", "vkc_Partner_LookupEx"}}) {
+      auto L = std::make_unique<TpulClientDataSet>();
+      L->SetAppServer(Server.Providers);
+      L->SetProviderName(Provider);
+      L->Open();
+      RegisterVkcLookup(Name, L.get());
+      Lookups.emplace_back(Name, std::move(L));
+    }
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    SetModalFormTestHook([this](TpulForm& F) {
+      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
+        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
+        return;
+      }
+      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+      for (const char* B : {"OK", "Yes"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+    });
+    OtherServiceOrderDialogHook() = [](TvkcOtherServiceOrder& O) {
+      O = {u"Фотосессия на набережной", u"Сочи, Морской вокзал", u"Два часа"};
+      return true;
+    };
+  }
+  void TearDown() override {
+    OtherServiceOrderDialogHook() = nullptr;
+    Editor.reset();
+    for (auto& [Name, L] : Lookups) UnregisterVkcLookup(Name);
+    OrderBookConnectHook() = nullptr;
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  }
+  int64_t Count(const std::string& Sql) { return Server.Server->Database().Query(Sql).Rows[0][0].AsInt64(); }
+};
+
+}  // namespace
+
+TEST_F(TCustomBoxTest, ACustomOrderIsAddedThroughItsController) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));  // book 1520: two tourists
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookCustomOrderEditBox* Box = nullptr;
+  for (TpulAction* A : Editor->TourPointActions())
+    if (A->Tag() == 105 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookCustomOrderEditBox*>(Editor->GetCurrentOrderBox());
+  ASSERT_NE(Box, nullptr);
+  EXPECT_EQ(Box->pcOrderDataDetail->tabText(0).toStdString(), "Произвольный заказ");
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  EXPECT_EQ(VarToStr(Order->FieldByName("OrderClsid")->Value()), SOtherServiceOrderClsid);
+  EXPECT_EQ(VarToStr(Order->FieldByName("OrderData")->Value()),
+            "Name=Фотосессия на набережной\nPlace=Сочи, Морской вокзал\nNote=Два часа");
+  ASSERT_NE(Box->Controller(), nullptr);
+  auto* Info = Box->pCustomOrderView->findChild<QPlainTextEdit*>("mOrderInfo");
+  ASSERT_NE(Info, nullptr);
+  EXPECT_NE(Info->toPlainText().toStdString().find("Услуга: Фотосессия на набережной"), std::string::npos);
+  EXPECT_EQ(Box->eTouristQuantity->text().toStdString(), "2");
+  // A refused change leaves the text as it was.
+  OtherServiceOrderDialogHook() = [](TvkcOtherServiceOrder&) { return false; };
+  EXPECT_FALSE(Box->ChangeCustomOrder());
+  EXPECT_EQ(VarToStr(Order->FieldByName("OrderData")->Value()).rfind("Name=Фотосессия", 0), 0u);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "CustomOrderEditBox").empty());
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_customorder WHERE OrderBookId = 1 AND OrderClsid = '" +
+                  std::string(SOtherServiceOrderClsid) + "'"),
+            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_customordertourist t JOIN vko_customorder o ON o.Id = t.CustomOrderId "
+                  "WHERE o.OrderBookId = 1"),
+            2);
+}

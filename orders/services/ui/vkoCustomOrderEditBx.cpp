@@ -1,0 +1,392 @@
+#include "orders/services/ui/vkoCustomOrderEditBx.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulDialogs.h"
+#include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "protocol/protTourServices.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTextUtils.h"
+
+namespace {
+
+Variant FieldValue(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+void SetField(TDataSet& D, const char* Name, const Variant& Value) {
+  if (TField* F = D.FindField(Name)) F->SetValue(Value);
+}
+bool IsEditing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
+std::string LookupName(const char* Lookup, const Variant& Id, const char* NameField) {
+  TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
+  if (!L || VarIsEmptyValue(Id)) return VarIsEmptyValue(Id) ? std::string() : VarToStr(Id);
+  return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, NameField);
+}
+std::string DateText(const Variant& V) {
+  return VarIsEmptyValue(V) ? std::string() : FormatDateTime("dd.mm.yyyy", TDateTime(VarToFloatOrZero(V)));
+}
+
+}  // namespace
+
+TvkoOrderBookCustomOrderEditBox::TvkoOrderBookCustomOrderEditBox(QWidget* Owner) : TvkoOrderItemEditBox(105, Owner) {
+  FHiddenHost = new QWidget(this);
+  FHiddenHost->hide();
+  FHiddenFields = new QGridLayout(FHiddenHost);
+  pcOrderDataDetail->setTabText(pcOrderDataDetail->indexOf(tsOrderDataDetail), "Произвольный заказ");
+  auto* Page = new QVBoxLayout();
+  if (QLayout* Old = tsOrderDataDetail->layout()) {
+    auto* G = static_cast<QGridLayout*>(Old);
+    auto* Host = new QWidget(tsOrderDataDetail);
+    Host->setLayout(Page);
+    G->addWidget(Host, 0, 0, 1, 2);
+    G->setRowStretch(0, 1);
+    G->setColumnStretch(1, 1);
+  }
+  FTouristSource = std::make_unique<TDataSource>();
+  gbTop = new QGroupBox(tsOrderDataDetail);
+  gbTop->setObjectName("gbTop");
+  auto* G = new QGridLayout(gbTop);
+  auto Label = [this](const char* Name, const char* Text) {
+    auto* L = new QLabel(Text, gbTop);
+    L->setObjectName(Name);
+    return L;
+  };
+  auto Value = [this](const char* Name) {
+    auto* L = new QLabel(gbTop);
+    L->setObjectName(Name);
+    L->setMinimumWidth(150);
+    return L;
+  };
+  eServiceType = Value("eServiceType");
+  eDates = Value("eDates");
+  eSupplier = Value("eSupplier");
+  eContract = Value("eContract");
+  eTouristQuantity = Value("eTouristQuantity");
+  eIsConfirmed = new QCheckBox("Подтверждено", gbTop);
+  eIsConfirmed->setObjectName("eIsConfirmed");
+  G->addWidget(Label("lServiceType", "Тип услуги:"), 0, 0);
+  G->addWidget(eServiceType, 0, 1);
+  G->addWidget(Label("lDates", "Даты заказа:"), 0, 2);
+  G->addWidget(eDates, 0, 3);
+  G->addWidget(Label("lSupplier", "Поставщик:"), 1, 0);
+  G->addWidget(eSupplier, 1, 1);
+  G->addWidget(Label("lContract", "Договор №:"), 1, 2);
+  G->addWidget(eContract, 1, 3);
+  G->addWidget(Label("lTouristquantity", "Количество туристов:"), 2, 0);
+  G->addWidget(eTouristQuantity, 2, 1);
+  G->addWidget(eIsConfirmed, 2, 2);
+  auto* Buttons = new QHBoxLayout();
+  bCustomOrderChange = new QPushButton("Изменение произвольного заказа", gbTop);
+  bCustomOrderChange->setObjectName("bCustomOrderChange");
+  bAddTourists = new QPushButton("Добавить туристов заявки", gbTop);
+  bAddTourists->setObjectName("bAddTourists");
+  bSynchronize = new QPushButton("Синхронизация заказа", gbTop);
+  bSynchronize->setObjectName("bSynchronize");
+  Buttons->addWidget(bCustomOrderChange);
+  Buttons->addWidget(bAddTourists);
+  Buttons->addWidget(bSynchronize);
+  lStatus = new QLabel(gbTop);
+  lStatus->setObjectName("lStatus");
+  Buttons->addWidget(lStatus, 1);
+  G->addLayout(Buttons, 3, 0, 1, 4);
+  G->setColumnStretch(3, 1);
+  Page->addWidget(gbTop);
+  pCustomOrderView = new QWidget(tsOrderDataDetail);
+  pCustomOrderView->setObjectName("pCustomOrderView");
+  pCustomOrderView->setMinimumHeight(90);
+  auto* ViewLayout = new QVBoxLayout(pCustomOrderView);
+  ViewLayout->setContentsMargins(0, 0, 0, 0);
+  Page->addWidget(pCustomOrderView);
+  gvVko_customordertourist = new TgarGridDBTableView(tsOrderDataDetail);
+  gvVko_customordertourist->setObjectName("gvVko_customordertourist");
+  gvVko_customordertourist->OptionsData.Inserting = false;
+  gvVko_customordertourist->OptionsData.Deleting = false;
+  TgarGridColumn* C = gvVko_customordertourist->AddColumn("TouristId", "gvVko_customordertouristTouristId");
+  C->Caption = "Турист";
+  C->Width = 300;
+  C->Editing = false;
+  C->EditKind = ekText;
+  C->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+  C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
+    TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField("TouristId") : nullptr;
+    return F ? TouristName(Ctl->GetFieldValue(R, F)) : std::string();
+  };
+  Page->addWidget(gvVko_customordertourist, 1);
+
+  connect(bCustomOrderChange, &QPushButton::clicked, this, [this] {
+    try {
+      ChangeCustomOrder();
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+  connect(bAddTourists, &QPushButton::clicked, this, [this] { AddBookTourists(); });
+  connect(bSynchronize, &QPushButton::clicked, this, [this] {
+    try {
+      SynchronizeOrder();
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+  connect(eIsConfirmed, &QCheckBox::clicked, this, [this](bool Checked) {
+    TDataSet* D = Order();
+    if (!D || (!IsEditing(D) && !(GetDataFrame() && GetDataFrame()->Edit()))) return;
+    SetField(*D, "IsConfirmed", Variant(Checked));
+    // Checked stamps the moment of the confirmation, unchecked clears it.
+    SetField(*D, "ConfirmationDateTime", Checked ? Variant(TDateTime(NowUTC())) : Variant::Null());
+  });
+}
+
+TvkoOrderBookCustomOrderEditBox::~TvkoOrderBookCustomOrderEditBox() {
+  FController.reset();
+  gvVko_customordertourist->DataController()->SetDataSource(nullptr);
+}
+
+std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoOrderBookCustomOrderEditBox::Access() {
+  for (QObject* P = parent(); P; P = P->parent())
+    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
+      try {
+        return GetOrderBookDataFrameAccess(E->BookInterface());
+      } catch (const std::exception&) {
+        return nullptr;
+      }
+    }
+  return nullptr;
+}
+
+TDataSet* TvkoOrderBookCustomOrderEditBox::Order() { return GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr; }
+
+TpulCustomDataFrame* TvkoOrderBookCustomOrderEditBox::GetTouristDataFrame() {
+  auto A = Access();
+  return A ? A->GetCustomOrderTouristDataFrame() : nullptr;
+}
+
+std::string TvkoOrderBookCustomOrderEditBox::TouristName(const Variant& TouristId) {
+  if (VarIsEmptyValue(TouristId)) return {};
+  auto A = Access();
+  TpulCustomDataFrame* F = A ? A->GetTouristDataFrame() : nullptr;
+  auto* T = F ? FrameClientDataSet(F) : nullptr;
+  if (!T || !T->Active()) return VarToStr(TouristId);
+  TvkoClone C(*T);
+  if (!C->Locate("Id", TouristId, 0)) return VarToStr(TouristId);
+  const Variant Name = FieldValueOrNull(*C, "FullName_multilanguage");
+  return VarIsStr(Name) ? VarToStr(Name) : WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
+}
+
+void TvkoOrderBookCustomOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
+                                                 std::function<Variant()> CurrentTourPoint,
+                                                 std::function<void()> RebuildAllOrders) {
+  TvkoOrderItemEditBox::Initialize(OrderFrame, std::move(NextOrderNumber), std::move(CurrentTourPoint),
+                                   std::move(RebuildAllOrders));
+  pcOrderDataDetail->setCurrentWidget(tsOrderDataDetail);
+  TpulCustomDataFrame* T = GetTouristDataFrame();
+  FTouristSource->SetDataSet(T ? T->GetDataSet() : nullptr);
+  gvVko_customordertourist->DataController()->SetDataSource(T ? FTouristSource.get() : nullptr);
+  RefreshCustomOrderView();
+}
+
+TGUID TvkoOrderBookCustomOrderEditBox::GetOrderClsid() {
+  const Variant V = FieldValue(Order(), "OrderClsid");
+  if (VarIsEmptyValue(V)) return GUID_NULL;
+  try {
+    return StringToGUID(VarToStr(V));
+  } catch (const std::exception&) {
+    return GUID_NULL;
+  }
+}
+
+std::u16string TvkoOrderBookCustomOrderEditBox::GetOrderData() {
+  const Variant V = FieldValue(Order(), "OrderData");
+  return VarIsEmptyValue(V) ? std::u16string() : Utf8ToWide(VarToStr(V));
+}
+
+bool TvkoOrderBookCustomOrderEditBox::SetOrderData(const std::u16string& Data) {
+  TDataSet* D = Order();
+  if (!IsEditing(D)) return false;
+  SetField(*D, "OrderData", Variant(WideToUtf8(Data)));
+  return true;
+}
+
+void TvkoOrderBookCustomOrderEditBox::BindCustomOrderController() {
+  const TGUID Guid = GetOrderClsid();
+  if (Guid == GUID_NULL) return;  // the controller of an earlier order stays
+  const TvkcCustomOrderControllerClass& Class = FindCustomOrderController(Guid);
+  if (!FController || !(FControllerGuid == Guid)) {
+    FController.reset();
+    FController = Class.Make(this);
+    FControllerGuid = Guid;
+    FController->Create();
+  }
+  FController->ReloadView();
+}
+
+bool TvkoOrderBookCustomOrderEditBox::ChangeCustomOrder() {
+  BindCustomOrderController();
+  if (!FController) return false;
+  TDataSet* D = Order();
+  if (!IsEditing(D) && !(GetDataFrame() && GetDataFrame()->Edit())) return false;
+  const bool Changed = FController->ChangeOrder();
+  FController->ReloadView();
+  return Changed;
+}
+
+void TvkoOrderBookCustomOrderEditBox::RefreshCustomOrderView() {
+  TDataSet* D = Order();
+  eServiceType->setText(QString::fromStdString(LookupName("cdsServiceTypeLookup", FieldValue(D, "ServiceTypeId"), "Name_MultiLanguage")));
+  eDates->setText(QString::fromStdString(DateText(FieldValue(D, "BeginDate")) + " - " + DateText(FieldValue(D, "EndDate"))));
+  eSupplier->setText(QString::fromStdString(LookupName("cdsPartnerLookup", FieldValue(D, "SupplierId"), "Name_MultiLanguage")));
+  eContract->setText(QString::fromStdString(VarToTextDef(FieldValue(D, "ContractDocNumber"), "")));
+  const Variant Confirmed = FieldValue(D, "IsConfirmed");
+  eIsConfirmed->setChecked(!VarIsEmptyValue(Confirmed) && Confirmed.AsBoolean());
+  int32_t Count = 0;
+  if (TpulCustomDataFrame* T = GetTouristDataFrame(); T && T->GetDataSet()->Active()) {
+    TvkoClone C(*FrameClientDataSet(T));
+    for (C->First(); !C->Eof(); C->Next())
+      if (FieldValueOrNull(*C, "IsAvoided").IsNull() || !FieldValueOrNull(*C, "IsAvoided").AsBoolean()) ++Count;
+  }
+  eTouristQuantity->setText(QString::number(Count));
+  const bool HasOrder = D && D->Active() && !D->IsEmpty();
+  bCustomOrderChange->setEnabled(HasOrder);
+  bAddTourists->setEnabled(HasOrder);
+  BindCustomOrderController();
+}
+
+bool TvkoOrderBookCustomOrderEditBox::AddOrder() {
+  if (!TvkoOrderItemEditBox::AddOrder()) return false;
+  TDataSet* D = Order();
+  auto A = Access();
+  TDataSet* Book = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
+  // The order of the first registered type, over the book's period, for the book's tourists.
+  const auto& Classes = CustomOrderControllers();
+  if (Classes.empty()) {
+    ShowError("Не зарегистрировано ни одного вида произвольных заказов");
+    return true;
+  }
+  SetField(*D, "OrderClsid", Variant(GUIDToString(Classes.front().Guid)));
+  SetField(*D, "ServiceTypeId", Variant(104));
+  SetField(*D, "BeginDate", FieldValue(Book, "BeginDate"));
+  SetField(*D, "EndDate", FieldValue(Book, "EndDate"));
+  SetField(*D, "OrderAmount", Variant(1));
+  SetField(*D, "IsConfirmed", Variant(false));
+  RefreshCustomOrderView();
+  if (FController) FController->ChangeOrder();
+  AddBookTourists();
+  RefreshCustomOrderView();
+  return true;
+}
+
+bool TvkoOrderBookCustomOrderEditBox::AddBookTourists() {
+  TpulCustomDataFrame* T = GetTouristDataFrame();
+  auto A = Access();
+  TpulCustomDataFrame* BookTourists = A ? A->GetTouristDataFrame() : nullptr;
+  auto* All = BookTourists ? FrameClientDataSet(BookTourists) : nullptr;
+  if (!T || !All || !All->Active() || !Order()) return false;
+  std::vector<int32_t> Present;
+  if (T->GetDataSet()->Active()) {
+    TvkoClone C(*FrameClientDataSet(T));
+    for (C->First(); !C->Eof(); C->Next()) Present.push_back(VarToIntOrZero(FieldValueOrNull(*C, "TouristId")));
+  }
+  TvkoClone C(*All);
+  bool Added = false;
+  for (C->First(); !C->Eof(); C->Next()) {
+    const int32_t Id = VarToIntOrZero(FieldValueOrNull(*C, "Id"));
+    if (std::find(Present.begin(), Present.end(), Id) != Present.end()) continue;
+    if (!IsEditing(Order()) && !(GetDataFrame() && GetDataFrame()->Edit())) return Added;
+    if (!T->New()) return Added;
+    TDataSet* X = T->GetDataSet();
+    SetField(*X, "CustomOrderId", FieldValue(Order(), "Id"));
+    SetField(*X, "TouristId", Variant(Id));
+    SetField(*X, "IsAvoided", Variant(false));
+    SetField(*X, "OrderTouristRef", Variant(std::to_string(Id)));
+    if (!T->Apply()) return Added;
+    Added = true;
+  }
+  return Added;
+}
+
+bool TvkoOrderBookCustomOrderEditBox::LocateOrder(const Variant& OrderNumber) {
+  const bool Found = TvkoOrderItemEditBox::LocateOrder(OrderNumber);
+  RefreshCustomOrderView();
+  return Found;
+}
+
+void TvkoOrderBookCustomOrderEditBox::RefreshOrderView() {
+  TvkoOrderItemEditBox::RefreshOrderView();
+  try {
+    RefreshCustomOrderView();
+  } catch (const std::exception& E) {
+    lStatus->setText(QString::fromStdString(E.what()));
+  }
+}
+
+bool TvkoOrderBookCustomOrderEditBox::DeleteOrder() {
+  const bool Deleted = TvkoOrderItemEditBox::DeleteOrder();
+  RefreshOrderView();
+  return Deleted;
+}
+
+bool TvkoOrderBookCustomOrderEditBox::SynchronizeOrder() {
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty()) return false;
+  auto A = Access();
+  TpulCustomDataFrame* BookFrame = A ? A->GetOrderBookDataFrame() : nullptr;
+  if (!BookFrame) return false;
+  // Only an order booked in a remote system is synchronised.
+  if (VarIsEmptyValue(FieldValue(D, "RemotingInteractId"))) return false;
+  const bool Editing = BookFrame->State() != TpulDataFrameState::dsBrowse || IsEditing(D);
+  if (Editing) {
+    if (!ConfirmWarning("Перед выполнением синхронизации необходимо выполнить сохранение заявки. Продолжить?")) return false;
+    if (!BookFrame->Apply()) return false;
+  }
+  std::vector<Variant> Args = {Variant(), VarArrayOf({Variant(VarToIntOrZero(FieldValue(BookFrame->GetDataSet(), "DocNumber")))}),
+                               Variant(VarToIntOrZero(FieldValue(D, "OrderNumber"))), Variant()};
+  CallOrderBookModule(protTourServices::SynchronizeCustomOrder, Args);
+  TpulClientDataSet Protocol;
+  std::vector<std::string> Lines;
+  if (!VarIsEmptyValue(Args[3])) {
+    Protocol.SetData(Args[3]);
+    for (Protocol.First(); !Protocol.Eof(); Protocol.Next())
+      Lines.push_back(VarToTextDef(FieldValueOrNull(Protocol, protTourServices::Field::Message), ""));
+  }
+  if (OnSyncProtocol)
+    OnSyncProtocol(Lines);
+  else {
+    std::string Text = "Протокол синхронизации заказов:";
+    for (const auto& L : Lines) Text += "\n" + L;
+    ShowInformation(Text);
+  }
+  return true;
+}
+
+void RegisterCustomOrderEditBox() {
+  RegisterOtherServiceOrderController();
+  TvkoOrderBoxFactory Previous = OrderBoxFactory();
+  OrderBoxFactory() = [Previous](int32_t OrderType, QWidget* Parent) -> TvkoOrderBookServiceLinkBox* {
+    if (OrderType == 105) return new TvkoOrderBookCustomOrderEditBox(Parent);
+    return Previous ? Previous(OrderType, Parent) : new TvkoOrderItemEditBox(OrderType, Parent);
+  };
+}

@@ -1,0 +1,84 @@
+// The edit box of a custom order (kind 105) in the order book editor: an order whose content the
+// client does not model, kept as the text OrderData typed by OrderClsid. The controller
+// registered for that type shows the content in the box's panel and edits it ("Изменение
+// произвольного заказа"); the box shows the order's dates, service type, supplier and contract,
+// its confirmation and its tourists. A new order takes the first registered controller's type.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/services/ui/vkcCustomOrderController.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class TDataSource;
+class TgarGridDBTableView;
+class IvkoOrderBookDataFrameAccess;
+
+class TvkoOrderBookCustomOrderEditBox : public TvkoOrderItemEditBox, public IvkcCustomOrderViewHost {
+  Q_OBJECT
+public:
+  explicit TvkoOrderBookCustomOrderEditBox(QWidget* Owner = nullptr);
+  ~TvkoOrderBookCustomOrderEditBox() override;
+
+  void Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
+                  std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders) override;
+  bool AddOrder() override;
+  bool LocateOrder(const Variant& OrderNumber) override;
+  void RefreshOrderView() override;
+  bool DeleteOrder() override;
+  TpulCustomDataFrame* GetTouristDataFrame() override;
+
+  // The order's controller: made for its OrderClsid (kept while the class stays the same; none
+  // for an order without one), its view reloaded. Raises for an unregistered class.
+  void BindCustomOrderController();
+  // "Изменение произвольного заказа": the controller edits the order's data.
+  bool ChangeCustomOrder();
+  TGUID GetOrderClsid();
+  // "Синхронизация заказа" of an order booked in a remote supplier system: the book saved first
+  // (asked), the server's call 311, its protocol shown. False when there was nothing to do.
+  bool SynchronizeOrder();
+  // The protocol's rows shown (a message box unless a test answers).
+  std::function<void(const std::vector<std::string>& Lines)> OnSyncProtocol;
+  TvkcCustomOrderController* Controller() const { return FController.get(); }
+
+  // IvkcCustomOrderViewHost
+  QWidget* GetViewParent() override { return pCustomOrderView; }
+  std::u16string GetOrderData() override;
+  bool SetOrderData(const std::u16string& Data) override;
+
+  QGroupBox* gbTop = nullptr;
+  QLabel *eServiceType = nullptr, *eDates = nullptr, *eSupplier = nullptr, *eContract = nullptr,
+         *eTouristQuantity = nullptr, *lStatus = nullptr;
+  QCheckBox* eIsConfirmed = nullptr;
+  QWidget* pCustomOrderView = nullptr;
+  QPushButton *bCustomOrderChange = nullptr, *bAddTourists = nullptr, *bSynchronize = nullptr;
+  TgarGridDBTableView* gvVko_customordertourist = nullptr;
+
+protected:
+  QGridLayout* FieldLayout() override { return FHiddenFields; }
+
+private:
+  std::shared_ptr<IvkoOrderBookDataFrameAccess> Access();
+  TDataSet* Order();
+  void RefreshCustomOrderView();
+  // Every tourist of the book not yet in the order joins it.
+  bool AddBookTourists();
+  std::string TouristName(const Variant& TouristId);
+
+  QWidget* FHiddenHost = nullptr;
+  QGridLayout* FHiddenFields = nullptr;
+  std::unique_ptr<TvkcCustomOrderController> FController;
+  TGUID FControllerGuid{};
+  std::unique_ptr<TDataSource> FTouristSource;
+};
+
+// Installs the custom order box as the editor's box of kind 105 and registers the program's
+// custom order controller.
+void RegisterCustomOrderEditBox();
