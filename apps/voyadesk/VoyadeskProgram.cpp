@@ -34,6 +34,7 @@
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoHotelOrders.h"
+#include "orders/services/ui/vkoCustomOrderEditBx.h"
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "documents/vkoOrderBookView.h"
@@ -137,6 +138,7 @@ void InitializeVoyadesk() {
   // Every open book's hotel set evaluator.
   RegisterHotelOrders();
   RegisterServiceOrderEditBox();
+  RegisterCustomOrderEditBox();
   RegisterTransportOrderBoxes();
   // The editor's tourists open in the order boxes' tourists dialog.
   TvkoOrderBookEditFrame::TouristsDialogHook() = [](TvkoOrderBookEditFrame& Editor) {
