@@ -765,21 +765,58 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::strin
 
 bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentService() {
   TpulCustomDataFrame* Lines = LineFrame();
-  TpulCustomDataFrame* Tourists = TouristFrame();
-  if (!Lines || !Tourists || LineCount() == 0) return false;
+  if (!Lines || LineCount() == 0) return false;
   TDataSet* L = Lines->GetDataSet();
   if (!FieldValueOrNull(*L, "IsAvoided").IsNull() && FieldValueOrNull(*L, "IsAvoided").AsBoolean()) {
     ShowWarning("Услуга уже аннулирована");
     return false;
   }
-  if (!CanAvoidOrderDetail(Lines)) return false;
+  if (!IsOrderStored() || !CanAvoidOrderDetail(Lines)) return false;
   const std::string Name = LookupName("cdsServiceLookup", FieldValueOrNull(*L, "ServiceId"), "Name_MultiLanguage");
   if (!ConfirmWarning("Аннулировать услугу \"" + Name + "\"?")) return false;
-  if (!EnsureOrderEditing() || !Lines->Edit()) return false;
-  const double Now = NowUTC();
+  // The line's number in the calculation request: its place among the order's lines.
+  const Variant LineId = FieldValueOrNull(*L, "Id");
+  int32_t NumberLine = 0;
+  {
+    TvkoClone C(*FrameClientDataSet(Lines));
+    int32_t N = 0;
+    for (C->First(); !C->Eof(); C->Next()) {
+      ++N;
+      if (VarSameValues(FieldValueOrNull(*C, "Id"), LineId)) NumberLine = N;
+    }
+  }
+  // An annulment edits orders that are otherwise closed to edits (confirmed, in the agency edition).
+  struct THold {
+    bool& Flag;
+    bool Was;
+    ~THold() { Flag = Was; }
+  } Hold{AvoidInProgress, AvoidInProgress};
+  AvoidInProgress = true;
+  if (!EnsureOrderEditing() || !L->Locate("Id", LineId, 0) || !Lines->Edit()) return false;
   SetField(*L, "IsAvoided", Variant(true));
-  SetField(*L, "AvoidanceDateTime", Variant(TDateTime(Now)));
+  SetField(*L, "AvoidanceDateTime", Variant(TDateTime(NowUTC())));
   if (!Lines->Apply()) return false;
+  // The penalty of the annulled line as the server prices it.
+  FillCostPage();
+  Variant LineKeys, Request;
+  if (BuildOrderCalcRequest(LineKeys, Request)) {
+    Variant Requests = VarArrayOf({Request});
+    if (vkoOrderCalcPriceBox->RequestOrderPriceCalculation(Requests, LineKeys, 0, true, false)) {
+      TpulClientDataSet& Cost = vkoOrderCalcPriceBox->dsServiceCost;
+
+      // The answer's row of the line (the only row of a one-line order), when it carries a penalty.
+      const bool Found = Cost.Active() && (Cost.Locate("NumberLine", Variant(NumberLine), 0) || Cost.RecordCount() == 1);
+      if (Found && Cost.RecordCount() == 1) Cost.First();
+      if (Found && !VarIsEmptyValue(FieldValueOrNull(Cost, "CustomerPenaltyValue")) && L->Locate("Id", LineId, 0) &&
+          Lines->Edit()) {
+        SetField(*L, "CustomerPenaltySum", FieldValueOrNull(Cost, "CustomerPenaltyValue"));
+        SetField(*L, "SupplierPenaltySum", FieldValueOrNull(Cost, "SupplierPenaltyValue"));
+        for (const char* F : {"CustomerPenaltyCurrencyId", "SupplierPenaltyCurrencyId"})
+          SetField(*L, F, FieldValueOrNull(Cost, "CurrencyId"));
+        if (!Lines->Apply()) return false;
+      }
+    }
+  }
   RefreshHeader();
   return true;
 }

@@ -17,7 +17,10 @@
 #include "controls/pulDialogs.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
+#include "appserver/DomainOrderBook.h"
+#include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "protocol/protOrderBook.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookIntf.h"
@@ -237,4 +240,37 @@ TEST_F(TServiceBoxTest, TheNecessaryServicesOfTheStayAreOfferedAndStored) {
   };
   EXPECT_FALSE(Box->OfferNecessaryServices());
   EXPECT_EQ(Offered, 1);
+}
+
+TEST_F(TServiceBoxTest, AStoredLineIsAnnulledWithItsPenalty) {
+  // Book 1520's order 2 holds the arboretum; a line that needs no confirmation is annulled.
+  Server.Server->Database().ExecScript("UPDATE vko_serviceorderservice SET IsConfirmed = NULL WHERE Id = 1;");
+  // The order book module's price call answered by the stand-in in process.
+  OrderBookModuleHook() = [this](const TprotCall& Call, std::vector<Variant>& Args) {
+    ASSERT_EQ(Call.DispID, protOrderBook::CalculatePrices.DispID);
+    Args[3] = CalculateOrderPrices(Server.Server->Database(), Args[1], Args[2].AsInteger());
+  };
+  struct TUnhook {
+    ~TUnhook() { OrderBookModuleHook() = nullptr; }
+  } Unhook;
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  ASSERT_EQ(Box->LineCount(), 1);
+  ASSERT_TRUE(Box->AvoidCurrentService());
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
+  EXPECT_TRUE(Field(Lines, "IsAvoided").AsBoolean());
+  EXPECT_FALSE(Field(Lines, "AvoidanceDateTime").IsNull());
+  // The order was priced again with the annulled line (the price page shows it).
+  EXPECT_TRUE(Box->vkoOrderCalcPriceBox->dsServiceCost.Active());
+  // Annulled once is enough.
+  EXPECT_FALSE(Box->AvoidCurrentService());
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorderservice WHERE Id = 1 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT NULL"),
+            1);
 }
