@@ -13,6 +13,7 @@
 #include "framework/desktop/bifDesktopForm.h"
 #include "framework/desktop/bifNavBar.h"
 #include "framework/garDBClient.h"
+#include "clientdata/pulDataFrame.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "controls/grid/garDataGrid.h"
 #include "framework/ui/garEdFrame.h"
@@ -20,6 +21,7 @@
 #include "controls/pulFormRender.h"
 #include "runtime/pulVariants.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookIntf.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
@@ -108,6 +110,17 @@ TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
   ASSERT_TRUE(Editor->AddNewOrder());
   TDataSet* Service = Editor->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
   Service->FieldByName("ServiceSetId")->SetAsInteger(5);
+  // A service order is saved only with its tourists: the book's first tourist takes it.
+  {
+    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    TDataSet* Tourists = Access->GetTouristDataFrame()->GetDataSet();
+    ASSERT_FALSE(Tourists->IsEmpty());
+    TpulCustomDataFrame* OrderTourists = Access->GetServiceOrderTouristDataFrame();
+    ASSERT_TRUE(OrderTourists->New());
+    OrderTourists->GetDataSet()->FieldByName("TouristId")->SetValue(Tourists->FieldByName("Id")->Value());
+    OrderTourists->GetDataSet()->FieldByName("TouristTypeId")->SetAsInteger(1);
+    ASSERT_TRUE(OrderTourists->Apply());
+  }
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "OrderBookEditorServiceOrder").empty());
   // "Проверить заявку": the protocol opens beside the editor, modeless, with Re-check and Cancel;
