@@ -20,6 +20,7 @@
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulFormat.h"
+#include "boards/grid/garBlockPool.h"
 #include "boards/resources/vkcHotelContractResourceLoadBx.h"
 
 namespace {
@@ -168,12 +169,13 @@ void BM_HotelBoardFirstView(benchmark::State& State) {
   double Board = 0, Plain = 0, Mb = 0;
   for (auto _ : State) {
     malloc_trim(0);
-    const size_t Before = mallinfo2().uordblks;
+    const size_t Before = mallinfo2().uordblks, PoolBefore = garPoolBytesHeld();
     const double T0 = CpuSeconds();
     auto B = std::make_unique<TBoard>();
     B->Paint();
     const double T = CpuSeconds() - T0;
-    Mb = double(mallinfo2().uordblks - Before) / (1024 * 1024);
+    // The heap's part and the regions of the items' and painters' pool.
+    Mb = (double(mallinfo2().uordblks) - double(Before) + double(garPoolBytesHeld()) - double(PoolBefore)) / (1024 * 1024);
     const double Peer = PlainRectangles(B->VisibleCells(), B->View.ColumnWidth, B->View.DataRowHeight);
     State.SetIterationTime(T);
     Board += T, Plain += Peer;

@@ -155,6 +155,14 @@ void TgarAbstractDateGrid::SetCaptionStyle(int32_t Kind) {
 
 TgarDateCellPainter* TgarAbstractDateGrid::FindCell(int32_t RowId, TgarDate Date) const {
   if (RowId < 0 || Date < GetBoardBeginDate() || Date > GetBoardEndDate()) return nullptr;
+  // The cell store answers in one read; a row the store does not show is searched in its list.
+  bool Known = false;
+  const int32_t Value = FindCellValue(RowId, Date, Known);
+  if (Known) {
+    if (Value < 0) return nullptr;
+    TgarDateCellPainter* P = GetPainterByValue(Value);
+    if (P && P->RowId == RowId && P->BeginDate <= Date && Date <= P->EndDate) return P;
+  }
   TgarRecordInfo* Info = GetRecordInfo(RowId, false);
   if (!Info) return nullptr;
   for (TgarDateCellPainter* P : Info->Cells)
@@ -440,10 +448,12 @@ void TgarAbstractDateGrid::DrawDateCell(QPainter& Target, int32_t Column, const 
     PaintCellItems(Canvas, Column, Cell, Local, CellValue, RowId);
     Info->Painter->RowId = RowId;
     Info->Painter->Paint(Canvas, Local, Cell);
-    DisabledPainter->Intervals = GetDisabledIntervals().CollectForCell(*Info, RowId);
-    DisabledPainter->ColumnInfo = Info;
-    DisabledPainter->Paint(Canvas, Local, Cell);
-    DisabledPainter->Intervals.reset();
+    if (GetDisabledIntervals().MayHitRow(RowId)) {
+      DisabledPainter->Intervals = GetDisabledIntervals().CollectForCell(*Info, RowId);
+      DisabledPainter->ColumnInfo = Info;
+      DisabledPainter->Paint(Canvas, Local, Cell);
+      DisabledPainter->Intervals.reset();
+    }
     if (Areas->Count() > 0) Areas->DrawAreas(RowId, Canvas, Cell, Local, Info->BeginDate, Info->EndDate);
     DrawCellExtras(Canvas, Column, Cell, Local, CellValue, RowId);
     if (!IsFocused() && HasSelectedItem() && RowId == GetItemStorage()->SelRowId) {

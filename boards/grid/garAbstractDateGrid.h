@@ -97,6 +97,13 @@ public:
   virtual void MakeItemVisible(TgarDateIntervalItem* Item) = 0;
   virtual int32_t GetCellValue(int32_t RowId, TgarDate Date) const = 0;
   virtual void SetCellValue(int32_t RowId, int32_t Value, TgarDate Date) = 0;
+  // The cell store's value of a row's cell; Known false when the store does not hold the row.
+  virtual int32_t FindCellValue(int32_t, TgarDate, bool& Known) const {
+    Known = false;
+    return -1;
+  }
+  // Every cell of the store empty (the painters it points to are gone).
+  virtual void ResetCellValues() {}
   virtual void InvalidateSelectionChange(const TgarPeriod& New, const TgarPeriod& Old);
   virtual void PaintSelection(TgarCanvas& Canvas, const TgarRect& Local, const TgarRect& Cell);
   virtual void PaintCellItems(TgarCanvas& Canvas, int32_t Column, const TgarRect& Cell, const TgarRect& Local,

@@ -159,17 +159,17 @@ void TgarBoardView::PaintHeader(QPainter& P, const QRect& Clip) {
   if (!Clip.intersects(QRect(0, 0, viewport()->width(), HeaderHeight()))) return;
   const QColor Face(0xD4, 0xD0, 0xC8), Line(0x80, 0x80, 0x80), RestText(0x80, 0, 0);
   P.save();
+  const QFont Plain = P.font();
+  QFont BoldFont = Plain;
+  BoldFont.setBold(true);
   auto Cell = [&](const QRect& R, const QString& Text, bool Rest, bool Bold = false) {
     P.fillRect(R, Face);
     P.setPen(Line);
     P.drawLine(R.right(), R.top(), R.right(), R.bottom());
     P.drawLine(R.left(), R.bottom(), R.right(), R.bottom());
     P.setPen(Rest ? RestText : QColor(Qt::black));
-    QFont F = P.font();
-    F.setBold(Bold);
-    P.setFont(F);
-    P.drawText(R.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine,
-               P.fontMetrics().elidedText(Text, Qt::ElideRight, std::max(0, R.width() - 4)));
+    P.setFont(Bold ? BoldFont : Plain);
+    FHeaderTexts.Draw(P, R.adjusted(2, 0, -2, 0), Text, Qt::AlignCenter);
   };
   // Date bands, clipped to the scrolling area.
   P.setClipRect(QRect(Fixed, 0, std::max(0, viewport()->width() - Fixed), HeaderHeight()));
@@ -469,6 +469,20 @@ void TgarDateQuantumGrid::SetCellValue(int32_t RowId, int32_t Value, TgarDate Da
   if (View != HomeView) HomeView->SetCellValue(HomeView->RowIndexOf(RowId), C - GetFirstDateColumnIndex(), Value);
 }
 
+int32_t TgarDateQuantumGrid::FindCellValue(int32_t RowId, TgarDate Date, bool& Known) const {
+  // The home view holds every row its filter lets through, whichever view is current.
+  Known = false;
+  const int32_t R = HomeView->RowIndexOf(RowId), C = ColumnOfDate(Date);
+  if (R < 0 || C < 0) return -1;
+  Known = true;
+  return HomeView->CellValue(R, C - GetFirstDateColumnIndex());
+}
+
+void TgarDateQuantumGrid::ResetCellValues() {
+  HomeView->ResetCells();
+  for (TgarBoardView* L : LinkedViews) L->ResetCells();
+}
+
 std::unique_ptr<TgarDateColumnInfo> TgarDateQuantumGrid::CreateColumnInfo(TgarDate Date) {
   auto I = std::make_unique<TgarDateColumnInfo>(Date);
   I->Init();
@@ -662,8 +676,7 @@ void TgarDateQuantumGrid::DrawFixedCell(QPainter& P, const QRect& R, const QStri
   P.fillRect(R, ToQColor(S.BrushColor));
   P.setPen(ToQColor(S.FontColor));
   const QRect T = R.adjusted(3, 1, -1, 0);
-  P.drawText(T, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-             P.fontMetrics().elidedText(Text, Qt::ElideRight, std::max(0, T.width())));
+  View->FixedTexts.Draw(P, T, Text, Qt::AlignLeft | Qt::AlignTop);
   P.setPen(ToQColor(S.PenColor));
   P.drawLine(R.right(), R.top(), R.right(), R.bottom());
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "boards/grid/garAbstractDateGrid.h"
+#include "boards/grid/garRBDrawing.h"
 
 class TgarDateQuantumGrid;
 
@@ -112,6 +113,11 @@ private:
   std::vector<TDateColumn> FDateColumns;
   std::vector<int32_t> FCells;
   int32_t FLeftPos = 0;
+  TgarTextCache FHeaderTexts;
+
+public:
+  // Row texts of the leading columns, laid out once.
+  TgarTextCache FixedTexts;
 };
 
 // The hint window of boards: a text near an item; links are shown as links.
@@ -204,6 +210,8 @@ public:
   void MakeItemVisible(TgarDateIntervalItem* Item) override;
   int32_t GetCellValue(int32_t RowId, TgarDate Date) const override;
   void SetCellValue(int32_t RowId, int32_t Value, TgarDate Date) override;
+  int32_t FindCellValue(int32_t RowId, TgarDate Date, bool& Known) const override;
+  void ResetCellValues() override;
   std::unique_ptr<TgarDateColumnInfo> CreateColumnInfo(TgarDate Date) override;
 
   int32_t ColumnOfDate(TgarDate Date) const;

@@ -1,11 +1,13 @@
 #include "boards/grid/garRBDrawing.h"
 
 #include <QFontMetrics>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 // ---- colours ------------------------------------------------------------------------------------
 
@@ -58,12 +60,37 @@ TgarRect SpanRect(const TgarRect& R, const TgarSpan& Span) {
 TgarCanvas::TgarCanvas(QImage& I) : Image(I), Painter(&I) {}
 TgarCanvas::~TgarCanvas() = default;
 
+namespace {
+uint32_t* PixelRow(QImage& I, int Y) {
+  return reinterpret_cast<uint32_t*>(const_cast<uchar*>(static_cast<const QImage&>(I).constScanLine(Y)));
+}
+}  // namespace
+
+bool TgarCanvas::DirectPixels() {
+  // Opaque solid fills and lines are written straight into the image when the painter would write
+  // exactly those pixels: no clip, no transform, plain source-over on a 32-bit image.
+  const QImage::Format F = Image.format();
+  return (F == QImage::Format_ARGB32_Premultiplied || F == QImage::Format_ARGB32 || F == QImage::Format_RGB32) &&
+         !Painter.hasClipping() && Painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+         Painter.worldTransform().isIdentity() && Painter.opacity() == 1.0 && !ForceQtDrawing;
+}
+
 void TgarCanvas::FillRect(const TgarRect& R) {
   if (R.IsEmpty() || BrushClear) return;
+  if (DirectPixels()) {
+    TgarRect C;
+    if (!IntersectRect(C, R, TgarRect{0, 0, Image.width(), Image.height()})) return;
+    const uint32_t Px = ColorToPixel(BrushColor) | 0xFF000000u;
+    for (int32_t Y = C.Top; Y < C.Bottom; ++Y) std::fill(PixelRow(Image, Y) + C.Left, PixelRow(Image, Y) + C.Right, Px);
+    return;
+  }
   Painter.fillRect(R.ToQRect(), ToQColor(BrushColor));
 }
 
 void TgarCanvas::ApplyPen() {
+  const uint64_t Key = (uint64_t(ColorToRGB(PenColor)) << 16) | (uint64_t(PenStyle) << 8) | PenWidth;
+  if (FPenSet && Key == FPenKey) return;
+  FPenSet = true, FPenKey = Key;
   if (PenStyle == psClear) {
     Painter.setPen(Qt::NoPen);
     return;
@@ -83,9 +110,29 @@ void TgarCanvas::ApplyPen() {
 
 void TgarCanvas::LineTo(int32_t X, int32_t Y) {
   const int32_t DX = (X > FX) - (X < FX), DY = (Y > FY) - (Y < FY);
+  if ((DX || DY) && PenStyle == psSolid && PenWidth <= 1 && (DX == 0 || DY == 0) && DirectPixels()) {
+    // A thin solid line along an axis, its end point left out.
+    const uint32_t Px = ColorToPixel(PenColor) | 0xFF000000u;
+    const int32_t W = Image.width(), H = Image.height();
+    if (DY == 0) {
+      if (FY >= 0 && FY < H) {
+        const int32_t A = std::max(0, std::min(FX, X - DX)), B = std::min(W - 1, std::max(FX, X - DX));
+        if (A <= B) std::fill(PixelRow(Image, FY) + A, PixelRow(Image, FY) + B + 1, Px);
+      }
+    } else if (FX >= 0 && FX < W) {
+      const int32_t A = std::max(0, std::min(FY, Y - DY)), B = std::min(H - 1, std::max(FY, Y - DY));
+      for (int32_t R = A; R <= B; ++R) PixelRow(Image, R)[FX] = Px;
+    }
+    FX = X, FY = Y;
+    return;
+  }
   if ((DX || DY) && PenStyle != psClear) {
     ApplyPen();
-    Painter.drawLine(FX, FY, X - DX, Y - DY);
+    // The painter covers [min, max) of a flat-capped line whichever way it runs; the platform's
+    // LineTo covers the start and leaves the end out.
+    if (DY == 0) Painter.drawLine(std::min(FX, X - DX), FY, std::max(FX, X - DX) + 1, FY);
+    else if (DX == 0) Painter.drawLine(FX, std::min(FY, Y - DY), FX, std::max(FY, Y - DY) + 1);
+    else Painter.drawLine(FX, FY, X, Y);
   }
   FX = X, FY = Y;
 }
@@ -112,49 +159,117 @@ void TgarCanvas::DrawFocusRect(const TgarRect& R) {
   Painter.restore();
 }
 
-QFont TgarCanvas::CurrentFont() {
-  static std::map<std::tuple<std::string, int, uint8_t>, QFont> Fonts;
-  const auto Key = std::make_tuple(FontName, FontSize, FontStyle);
-  if (auto It = Fonts.find(Key); It != Fonts.end()) return It->second;
-  QFont F = FontName.empty() ? QFont() : QFont(QString::fromStdString(FontName));
-  F.setPointSize(std::max(1, FontSize));
-  F.setBold(FontStyle & fsBold);
-  F.setItalic(FontStyle & fsItalic);
-  F.setUnderline(FontStyle & fsUnderline);
-  F.setStrikeOut(FontStyle & fsStrikeOut);
-  Fonts.emplace(Key, F);
-  return F;
-}
+// A font of the canvas with its metrics and the captions drawn in it: cells repeat a few short
+// captions, so each is measured and laid out once.
+struct TgarCanvas::TFontEntry {
+  struct TText {
+    int32_t Width = 0;
+    QStaticText Static;
+    bool Prepared = false;
+  };
+  explicit TFontEntry(const QFont& F) : Font(F), Metrics(F), Height(Metrics.height()), Ascent(Metrics.ascent()) {}
+  QFont Font;
+  QFontMetrics Metrics;
+  int32_t Height, Ascent;
+  std::unordered_map<std::string, TText> Texts;
+  TText& Text(const std::string& S) {
+    if (Texts.size() > 4096) Texts.clear();  // captions of cells are few; free text is not kept for ever
+    auto [It, New] = Texts.try_emplace(S);
+    if (New) It->second.Width = Metrics.horizontalAdvance(QString::fromStdString(S));
+    return It->second;
+  }
+};
 
 namespace {
-// Font metrics are asked for every caption of every cell: keep them per font.
-const QFontMetrics& MetricsOf(const QFont& F) {
-  static std::map<QString, std::unique_ptr<QFontMetrics>> Cache;
-  const QString Key = F.key();
-  auto It = Cache.find(Key);
-  if (It == Cache.end()) It = Cache.emplace(Key, std::make_unique<QFontMetrics>(F)).first;
-  return *It->second;
+std::map<std::tuple<std::string, int, uint8_t>, std::unique_ptr<TgarCanvas::TFontEntry>>& FontTable() {
+  static std::map<std::tuple<std::string, int, uint8_t>, std::unique_ptr<TgarCanvas::TFontEntry>> Fonts;
+  return Fonts;
 }
 }  // namespace
 
-int32_t TgarCanvas::TextWidth(const std::string& Text) {
-  return MetricsOf(CurrentFont()).horizontalAdvance(QString::fromStdString(Text));
+TgarCanvas::TFontEntry& TgarCanvas::CurrentFont() {
+  if (FFont && FFontSize == FontSize && FFontStyle == FontStyle && FFontName == FontName) return *FFont;
+  auto Key = std::make_tuple(FontName, FontSize, FontStyle);
+  auto& Slot = FontTable()[Key];
+  if (!Slot) {
+    QFont F = FontName.empty() ? QFont() : QFont(QString::fromStdString(FontName));
+    F.setPointSize(std::max(1, FontSize));
+    F.setBold(FontStyle & fsBold);
+    F.setItalic(FontStyle & fsItalic);
+    F.setUnderline(FontStyle & fsUnderline);
+    F.setStrikeOut(FontStyle & fsStrikeOut);
+    Slot = std::make_unique<TFontEntry>(F);
+  }
+  FFont = Slot.get(), FFontName = FontName, FFontSize = FontSize, FFontStyle = FontStyle;
+  return *FFont;
 }
 
-int32_t TgarCanvas::TextHeight(const std::string&) { return MetricsOf(CurrentFont()).height(); }
+int32_t TgarCanvas::TextWidth(const std::string& Text) { return CurrentFont().Text(Text).Width; }
+
+int32_t TgarCanvas::TextHeight(const std::string&) { return CurrentFont().Height; }
 
 void TgarCanvas::TextRect(const TgarRect& Clip, int32_t X, int32_t Y, const std::string& Text) {
   if (Clip.IsEmpty()) return;
-  const QFont F = CurrentFont();
-  const QFontMetrics& M = MetricsOf(F);
-  const QString S = QString::fromStdString(Text);
+  TFontEntry& F = CurrentFont();
+  TFontEntry::TText& T = F.Text(Text);
   // Clipped only when the text leaves the clip rectangle.
-  const bool Clip_ = X < Clip.Left || Y < Clip.Top || X + M.horizontalAdvance(S) > Clip.Right || Y + M.height() > Clip.Bottom;
+  const bool Clip_ = X < Clip.Left || Y < Clip.Top || X + T.Width > Clip.Right || Y + F.Height > Clip.Bottom;
   if (Clip_) Painter.setClipRect(Clip.ToQRect());
-  Painter.setFont(F);
+  if (FPainterFont != &F) Painter.setFont(F.Font), FPainterFont = &F;
   Painter.setPen(ToQColor(FontColor));
-  Painter.drawText(X, Y + M.ascent(), S);
+  FPenSet = false;
+  if (!T.Prepared) {
+    T.Static.setText(QString::fromStdString(Text));
+    T.Static.setTextFormat(Qt::PlainText);
+    T.Static.setPerformanceHint(QStaticText::AggressiveCaching);
+    T.Static.prepare(QTransform(), F.Font);
+    T.Prepared = true;
+  }
+  Painter.drawStaticText(X, Y, T.Static);
   if (Clip_) Painter.setClipping(false);
+}
+
+struct TgarTextCache::TImpl {
+  struct TEntry {
+    QStaticText Static;
+    int32_t Width = 0;
+  };
+  QFont Font;
+  bool HasFont = false;
+  int32_t Height = 0;
+  std::unordered_map<QString, TEntry> Texts;
+};
+
+TgarTextCache::TgarTextCache() : F(std::make_unique<TImpl>()) {}
+TgarTextCache::~TgarTextCache() = default;
+
+void TgarTextCache::Draw(QPainter& P, const QRect& R, const QString& Text, int Align) {
+  if (Text.isEmpty() || R.width() <= 0) return;
+  if (!F->HasFont || !(P.font() == F->Font)) {
+    F->Texts.clear();
+    F->Font = P.font(), F->HasFont = true;
+    F->Height = QFontMetrics(F->Font).height();
+  }
+  if (F->Texts.size() > 8192) F->Texts.clear();
+  auto [It, New] = F->Texts.try_emplace(Text);
+  TImpl::TEntry& E = It->second;
+  if (New) {
+    E.Width = QFontMetrics(F->Font).horizontalAdvance(Text);
+    E.Static.setText(Text);
+    E.Static.setTextFormat(Qt::PlainText);
+    E.Static.setPerformanceHint(QStaticText::AggressiveCaching);
+    E.Static.prepare(QTransform(), F->Font);
+  }
+  if (E.Width > R.width()) {
+    P.drawText(R, Align | Qt::TextSingleLine, P.fontMetrics().elidedText(Text, Qt::ElideRight, R.width()));
+    return;
+  }
+  const int32_t X = (Align & Qt::AlignHCenter) ? R.left() + (R.width() - E.Width) / 2 : R.left();
+  const int32_t Y = (Align & Qt::AlignVCenter) ? R.top() + (R.height() - F->Height) / 2 : R.top();
+  const bool Clip = R.height() < F->Height;
+  if (Clip) P.save(), P.setClipRect(R, Qt::IntersectClip);
+  P.drawStaticText(X, Y, E.Static);
+  if (Clip) P.restore();
 }
 
 void TgarCanvas::StretchDraw(const TgarRect& Dest, const QImage& Source, const TgarRect& S, bool Smooth) {
@@ -207,6 +322,7 @@ void InitializeBoardDrawing() {
 
 void FinalizeBoardDrawing() {
   if (GlobalsPtr()) GlobalsPtr()->Canvas.reset();
+  FontTable().clear();
   GlobalsPtr().reset();
 }
 

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "boards/grid/garBlockPool.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,10 +91,42 @@ public:
   void StretchDraw(const TgarRect& Dest, const QImage& Source, const TgarRect& SourceRect, bool Smooth);
   void Draw(int32_t X, int32_t Y, const QImage& Picture);
 
+  // Every fill and line through the painter (tests compare the direct pixel writes with it).
+  bool ForceQtDrawing = false;
+  // Drawing straight on Painter changes its pen and font behind the canvas's back: say so.
+  void ForgetPainterState() { FPenSet = false, FPainterFont = nullptr; }
+
+  struct TFontEntry;
+
 private:
-  QFont CurrentFont();
+  bool DirectPixels();
+  TFontEntry& CurrentFont();
   void ApplyPen();
   int32_t FX = 0, FY = 0;
+  // The pen and font last handed to the painter (setting them again costs as much as a line).
+  uint64_t FPenKey = 0;
+  bool FPenSet = false;
+  const TFontEntry* FPainterFont = nullptr;
+  TFontEntry* FFont = nullptr;
+  std::string FFontName;
+  int FFontSize = -1;
+  uint8_t FFontStyle = 0;
+};
+
+// Single-line texts a widget paints again and again (header captions, row texts), each measured
+// and laid out once for the painter's font; a text wider than its rectangle is elided as usual.
+class TgarTextCache {
+public:
+  TgarTextCache();
+  ~TgarTextCache();
+  TgarTextCache(const TgarTextCache&) = delete;
+  TgarTextCache& operator=(const TgarTextCache&) = delete;
+  // Align: Qt::AlignLeft or Qt::AlignHCenter with Qt::AlignTop or Qt::AlignVCenter.
+  void Draw(QPainter& P, const QRect& R, const QString& Text, int Align);
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> F;
 };
 
 // The saved drawing settings an item changes, restored when it goes out of scope.
@@ -143,7 +177,7 @@ void DrawNineGrid(const QImage* Source, TgarCanvas& Canvas, const TgarRect& Dest
 
 // ---- draw items -------------------------------------------------------------------------------
 
-class TgarDrawItem {
+class TgarDrawItem : public TgarPooled {
 public:
   virtual ~TgarDrawItem() = default;
   int32_t Inset = 0;
@@ -282,7 +316,7 @@ protected:
 
 // ---- lists and painters -------------------------------------------------------------------------
 
-class TgarDrawCellInfo {
+class TgarDrawCellInfo : public TgarPooled {
 public:
   int32_t Inset = 0;
   std::vector<std::unique_ptr<TgarDrawItem>> Items;
@@ -298,7 +332,7 @@ public:
   void Clear() { Items.clear(); }
 };
 
-class TgarCellPainter {
+class TgarCellPainter : public TgarPooled {
 public:
   virtual ~TgarCellPainter() = default;
   // The items of the cell, or nil when it has nothing to draw.

@@ -108,6 +108,12 @@ std::unique_ptr<TgarADateIntervalList> TgarDisabledDateIntervalItems::CollectFor
   return L;
 }
 
+bool TgarDisabledDateIntervalItems::MayHitRow(int32_t RowId) const {
+  if (Common.Count() > 0) return true;
+  const TgarMasterDateIntervalList* R = ByRow.ListOf(RowId);
+  return R && R->Count() > 0;
+}
+
 void TgarDisabledDateIntervalItems::LoadRowLists(TDataSet* Rows, TField* IdField) {
   ByRow.Clear();
   ByRow.Grow(Rows->RecordCount() + 1);
@@ -426,7 +432,7 @@ int32_t TgarDateCellPainter::FindLastItemIdByDay(int32_t Z, TgarDate Date) const
 }
 
 void TgarListCellPainter::RemoveItem(int32_t Id) {
-  std::erase_if(Items, [Id](TgarDateIntervalItem* I) { return I->Id == Id; });
+  Items.RemoveIf([Id](TgarDateIntervalItem* I) { return I->Id == Id; });
 }
 
 std::unique_ptr<TgarDrawCellInfo> TgarListCellPainter::CreateDrawCellInfo() {
@@ -444,6 +450,8 @@ int32_t TgarDateCellPainterContainer::Add(std::unique_ptr<TgarDateCellPainter> P
 
 void TgarDateCellPainterContainer::Clear() {
   if (Grid && Grid->RecordInfos) Grid->RecordInfos->ClearCells();
+  // The cell store holds indexes into this list: they go with it.
+  if (Grid) Grid->ResetCellValues();
   FList.clear();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "boards/grid/garBlockPool.h"
 #include "boards/grid/garDateIntervals.h"
 
 class TDataSet;
@@ -33,7 +34,7 @@ TField* FindIntegerField(TDataSet* DataSet, const std::string& Name);
 // Item flags.
 enum : uint8_t { ifBeginsBeforeBoard = 1, ifEndsAfterBoard = 2 };
 
-class TgarDateIntervalItem : public TgarADateInterval {
+class TgarDateIntervalItem : public TgarADateInterval, public TgarPooled {
 public:
   TgarDateIntervalItem(int32_t Id, int32_t RowId) : Id(Id), RowId(RowId) {}
   int32_t Id;
@@ -86,6 +87,8 @@ public:
   void AddRowInterval(int32_t RowId, TgarADateInterval* Interval);  // takes the interval
   bool IsDisabled(const TgarDateIntervalItem& Item, bool IncludeMarked) const;
   std::unique_ptr<TgarADateIntervalList> CollectForCell(const TgarADateInterval& Column, int32_t RowId) const;
+  // Whether any period could wash the row's cells (none: painting skips them).
+  bool MayHitRow(int32_t RowId) const;
   void LoadRowLists(TDataSet* Rows, TField* IdField);
 };
 
@@ -292,11 +295,50 @@ public:
   int32_t FindLastItemIdByDay(int32_t Z, TgarDate Date) const;
 };
 
+// The items of a cell: one or two almost always, so they are kept in the painter itself.
+class TgarCellItemList {
+public:
+  TgarCellItemList() = default;
+  TgarCellItemList(const TgarCellItemList&) = delete;
+  TgarCellItemList& operator=(const TgarCellItemList&) = delete;
+  ~TgarCellItemList() {
+    if (FData != FInline) delete[] FData;
+  }
+  void push_back(TgarDateIntervalItem* Item) {
+    if (FSize == FCapacity) {
+      auto* Bigger = new TgarDateIntervalItem*[FCapacity * 2];
+      for (uint32_t I = 0; I < FSize; ++I) Bigger[I] = FData[I];
+      if (FData != FInline) delete[] FData;
+      FData = Bigger, FCapacity *= 2;
+    }
+    FData[FSize++] = Item;
+  }
+  template <class Pred>
+  void RemoveIf(Pred P) {
+    uint32_t Out = 0;
+    for (uint32_t I = 0; I < FSize; ++I)
+      if (!P(FData[I])) FData[Out++] = FData[I];
+    FSize = Out;
+  }
+  bool empty() const { return FSize == 0; }
+  size_t size() const { return FSize; }
+  TgarDateIntervalItem* operator[](size_t I) const { return FData[I]; }
+  TgarDateIntervalItem* front() const { return FData[0]; }
+  TgarDateIntervalItem* back() const { return FData[FSize - 1]; }
+  TgarDateIntervalItem* const* begin() const { return FData; }
+  TgarDateIntervalItem* const* end() const { return FData + FSize; }
+
+private:
+  TgarDateIntervalItem* FInline[2] = {};
+  TgarDateIntervalItem** FData = FInline;
+  uint32_t FSize = 0, FCapacity = 2;
+};
+
 // A painter that keeps its items in a list (most boards need no more).
 class TgarListCellPainter : public TgarDateCellPainter {
 public:
   using TgarDateCellPainter::TgarDateCellPainter;
-  std::vector<TgarDateIntervalItem*> Items;
+  TgarCellItemList Items;
   void AddItem(TgarDateIntervalItem* Item) override { Items.push_back(Item); }
   void RemoveItem(int32_t Id) override;
   TgarDateIntervalItem* GetItem(int32_t I) const override {

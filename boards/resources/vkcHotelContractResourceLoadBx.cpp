@@ -104,6 +104,7 @@ void TvkcHotelContractResourceLoadBox::CloseSources() {
   if (FRoot && FRoot->Active()) FRoot->Close();
   FSources.assign(6, nullptr);
   FCells.clear();
+  FCellsIndexed = false;
   FRowInfo.clear();
 }
 
@@ -150,6 +151,8 @@ void TvkcHotelContractResourceLoadBox::LoadFromDataSets(const std::vector<TDataS
 }
 
 void TvkcHotelContractResourceLoadBox::BuildIndex() {
+  FOptionsIndexed = false;
+  FCellsIndexed = false;
   FRowInfo.clear();
   FCells.clear();
   if (TDataSet* R = Rows(); R && R->Active()) {
@@ -163,6 +166,14 @@ void TvkcHotelContractResourceLoadBox::BuildIndex() {
     }
     if (R->BookmarkValid(Mark)) R->GotoBookmark(Mark);
   }
+  // The cells' index serves the checks only: it is built when a check first needs it.
+  FCellsIndexed = false;
+}
+
+const std::vector<TvkcHotelContractResourceLoadBox::TCell>& TvkcHotelContractResourceLoadBox::CellIndex() const {
+  if (FCellsIndexed) return FCells;
+  FCellsIndexed = true;
+  FCells.clear();
   if (TDataSet* C = Cells(); C && C->Active()) {
     TField* Id = C->FindField("Id");
     TField* Row = C->FindField("FirstLevelId");
@@ -175,6 +186,7 @@ void TvkcHotelContractResourceLoadBox::BuildIndex() {
       if (C->BookmarkValid(Mark)) C->GotoBookmark(Mark);
     }
   }
+  return FCells;
 }
 
 void TvkcHotelContractResourceLoadBox::AfterLoad() {
@@ -187,7 +199,10 @@ void TvkcHotelContractResourceLoadBox::AfterLoad() {
 void TvkcHotelContractResourceLoadBox::ClearData() {
   // The sources close; the index goes with them.
   FCells.clear();
+  FCellsIndexed = false;
   FRowInfo.clear();
+  FOptions.clear();
+  FOptionsIndexed = false;
   for (auto& N : FNested) N->Close();
 }
 
@@ -197,7 +212,7 @@ const TvkcHotelContractResourceLoadBox::TRowInfo* TvkcHotelContractResourceLoadB
 
 bool TvkcHotelContractResourceLoadBox::CellExists(const std::function<bool(const TCell&, const TRowInfo&)>& Match) const {
   static const TRowInfo None{Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()};
-  for (const TCell& C : FCells) {
+  for (const TCell& C : CellIndex()) {
     const TRowInfo* R = RowOf(C.RowId);
     if (Match(C, R ? *R : None)) return true;
   }
@@ -257,7 +272,7 @@ void TvkcHotelContractResourceLoadBox::GetCellRange(int32_t RowId, int32_t& Firs
   // An unloaded box has no cells (it used to meet closed datasets and raise).
   if (!Loaded) return;
   int32_t A = -1, B = -1;
-  for (const TCell& C : FCells) {
+  for (const TCell& C : CellIndex()) {
     if (C.RowId != RowId) continue;
     if (A < 0 && std::floor(C.Begin) == std::floor(Begin)) A = C.Id;
     if (B < 0 && std::floor(C.End) == std::floor(End)) B = C.Id;
@@ -279,44 +294,68 @@ std::unique_ptr<TgarCalendarReservationBoardParams> TvkcHotelContractResourceLoa
 
 // ---- hotel tools --------------------------------------------------------------------------------
 
-bool TvkcHotelContractResourceLoadBox::FindOption(const Variant& HotelSetId, TgarDate Day, Variant& CheckIn,
-                                                  Variant& CheckOut) {
+const TvkcHotelContractResourceLoadBox::TOption* TvkcHotelContractResourceLoadBox::FindOption(const Variant& HotelSetId,
+                                                                                             TgarDate Day) {
   TDataSet* O = HotelSetOptions();
-  if (!O || !O->Active()) return false;
-  bool Found = false, Default = false;
+  if (!O || !O->Active()) return nullptr;
+  // Every stay of a board asks: the options are read once, not walked per stay (again when rows
+  // were added or changed since).
+  if (!FOptionsIndexed || OptionsSignature(O) != FOptionsSignature) IndexOptions();
+  const TOption* Found = nullptr;
+  const TOption* Default = nullptr;
   double BestBegin = -1e9;
-  Variant DefIn = Variant::Null(), DefOut = Variant::Null();
-  for (O->First(); !O->Eof(); O->Next()) {
-    if (!VarIsEmptyValue(HotelSetId) && !Same(Value(O, "HotelSetId"), HotelSetId)) continue;
-    if (Value(O, "DateGridId").IsNull()) {
-      if (!Default) DefIn = Value(O, "CheckInTime"), DefOut = Value(O, "CheckOutTime"), Default = true;
+  const bool AnySet = VarIsEmptyValue(HotelSetId);
+  for (const TOption& P : FOptions) {
+    if (!AnySet && !Same(P.HotelSetId, HotelSetId)) continue;
+    if (P.Default) {
+      if (!Default) Default = &P;
       continue;
     }
-    const Variant B = Value(O, "BeginDate"), E = Value(O, "EndDate");
-    const double Begin = B.IsNull() ? -1e9 : DateOf(B);
-    if ((B.IsNull() || Begin <= Day) && (E.IsNull() || Day <= DateOf(E)) && Begin >= BestBegin) {
-      BestBegin = Begin;
-      CheckIn = Value(O, "CheckInTime");
-      CheckOut = Value(O, "CheckOutTime");
-      Found = true;
-    }
+    if ((!P.HasBegin || P.Begin <= Day) && (!P.HasEnd || Day <= P.End) && P.Begin >= BestBegin)
+      BestBegin = P.Begin, Found = &P;
   }
-  if (!Found && Default) CheckIn = DefIn, CheckOut = DefOut;
-  return Found || Default;
+  return Found ? Found : Default;
+}
+
+int64_t TvkcHotelContractResourceLoadBox::OptionsSignature(TDataSet* O) {
+  auto* C = dynamic_cast<TpulCustomClientDataSet*>(O);
+  return (int64_t(O->RecordCount()) << 32) | uint32_t(C && C->LogChanges() ? C->ChangeCount() : 0);
+}
+
+void TvkcHotelContractResourceLoadBox::IndexOptions() {
+  FOptions.clear();
+  FOptionsIndexed = true;
+  TDataSet* O = HotelSetOptions();
+  if (!O || !O->Active()) return;
+  FOptionsSignature = OptionsSignature(O);
+  const TBookmark Mark = O->GetBookmark();
+  for (O->First(); !O->Eof(); O->Next()) {
+    TOption P;
+    P.HotelSetId = Value(O, "HotelSetId");
+    P.Default = Value(O, "DateGridId").IsNull();
+    const Variant B = Value(O, "BeginDate"), E = Value(O, "EndDate");
+    P.HasBegin = !B.IsNull(), P.HasEnd = !E.IsNull();
+    P.Begin = P.HasBegin ? DateOf(B) : -1e9;
+    P.End = P.HasEnd ? DateOf(E) : 0;
+    // An empty time adds nothing (it used to add the no-date value, 700000 days back).
+    const Variant In = Value(O, "CheckInTime"), Out = Value(O, "CheckOutTime");
+    P.CheckIn = In.IsNull() || In.IsEmpty() ? 0.0 : DateOf(In);
+    P.CheckOut = Out.IsNull() || Out.IsEmpty() ? 0.0 : DateOf(Out);
+    FOptions.push_back(std::move(P));
+  }
+  if (O->BookmarkValid(Mark)) O->GotoBookmark(Mark);
 }
 
 void TvkcHotelContractResourceLoadBox::GetHotelSetOption(const Variant& HotelSetId, const Variant&, TgarDate& CheckIn,
                                                          TgarDate& CheckOut) {
   TDataSet* O = HotelSetOptions();
   if (!O || !O->Active()) return;
-  Variant InTime, OutTime, Ignored;
-  if (!FindOption(HotelSetId, CheckIn, InTime, OutTime))
-    throw EgarBoardError("В выгрузке отсутствует набор услуг по умолчанию!");
-  if (CheckOut != CheckIn && !FindOption(HotelSetId, CheckOut, Ignored, OutTime))
-    throw EgarBoardError("В выгрузке отсутствует набор услуг по умолчанию!");
-  // An empty time adds nothing (it used to add the no-date value, 700000 days back).
-  CheckIn += InTime.IsNull() || InTime.IsEmpty() ? 0.0 : DateOf(InTime);
-  CheckOut += OutTime.IsNull() || OutTime.IsEmpty() ? 0.0 : DateOf(OutTime);
+  const TOption* In = FindOption(HotelSetId, CheckIn);
+  if (!In) throw EgarBoardError("В выгрузке отсутствует набор услуг по умолчанию!");
+  const TOption* Out = CheckOut != CheckIn ? FindOption(HotelSetId, CheckOut) : In;
+  if (!Out) throw EgarBoardError("В выгрузке отсутствует набор услуг по умолчанию!");
+  CheckIn += In->CheckIn;
+  CheckOut += Out->CheckOut;
 }
 
 void TvkcHotelContractResourceLoadBox::ApplyCheckTimes(int32_t RowKey, TgarDate& CheckIn, TgarDate& CheckOut) {
@@ -425,10 +464,10 @@ bool TvkcHotelContractResourceLoadBox::FindCellRange(const Variant& Category, co
   for (size_t I = 0; I < FRowInfo.size() && RowId < 0; ++I)
     if (Same(FRowInfo[I].RoomCategoryId, Category) && Same(FRowInfo[I].TimetableId, Timetable)) RowId = int32_t(I);
   if (RowId < 0) return false;
-  for (const TCell& C : FCells)
+  for (const TCell& C : CellIndex())
     if (C.RowId == RowId && First < 0 && SameDay(C.Begin, Begin)) First = C.Id;
   if (First < 0) return false;
-  for (const TCell& C : FCells)
+  for (const TCell& C : CellIndex())
     if (C.RowId == RowId && Last < 0 && SameDay(C.End, End)) Last = C.Id;
   return Last >= 0;
 }

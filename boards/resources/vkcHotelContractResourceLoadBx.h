@@ -150,12 +150,25 @@ private:
   const TRowInfo* RowOf(int32_t RowId) const;
   bool CellExists(const std::function<bool(const TCell&, const TRowInfo&)>& Match) const;
   bool CheckMoment(const Variant& TimetableId, const Variant& Date, bool WithinRecall, bool ByEnd);
-  // The check-in and check-out time of the option in force on the day: the dated option of the set
-  // whose period holds the day (the latest begin wins), else the set's default option.
-  bool FindOption(const Variant& HotelSetId, TgarDate Day, Variant& CheckIn, Variant& CheckOut);
+  // The option in force on the day: the dated option of the set whose period holds the day (the
+  // latest begin wins), else the set's default option; nil when the set has neither.
+  struct TOption {
+    Variant HotelSetId;
+    bool Default = false, HasBegin = false, HasEnd = false;
+    double Begin = 0, End = 0;
+    double CheckIn = 0, CheckOut = 0;  // times of day (0 when empty)
+  };
+  const TOption* FindOption(const Variant& HotelSetId, TgarDate Day);
+  void IndexOptions();
+  static int64_t OptionsSignature(TDataSet* Options);
+  int64_t FOptionsSignature = 0;
+  std::vector<TOption> FOptions;  // the hotel set options in their order, read on first use after a load
+  bool FOptionsIndexed = false;
   std::unique_ptr<TgarClientDataSet> FRoot;
   std::vector<std::unique_ptr<TpulClientDataSet>> FNested;
   std::vector<TDataSet*> FSources = std::vector<TDataSet*>(6, nullptr);
-  std::vector<TCell> FCells;
+  const std::vector<TCell>& CellIndex() const;
+  mutable std::vector<TCell> FCells;
+  mutable bool FCellsIndexed = false;
   std::vector<TRowInfo> FRowInfo;  // by row Id
 };

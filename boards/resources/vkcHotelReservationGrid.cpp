@@ -105,13 +105,14 @@ void TvkcHotelDateIntervalItem::LoadFromFields(const TgarDataSetFieldList& F) {
     if (G && G->HotelTools) G->HotelTools->ApplyCheckTimes(RowId, CheckInMoment, CheckOutMoment);
     if (G && G->GetBoardBeginDate() > CheckInMoment) Flags |= ifBeginsBeforeBoard;
     if (G && G->GetBoardEndDate() < CheckOutMoment) Flags |= ifEndsAfterBoard;
-    auto Int = [&](int I) { return F[I] && !F[I]->IsNull() ? F[I]->AsInteger() : 0; };
-    CleanupDay = F[2] && !F[2]->IsNull() && F[2]->AsBoolean();
+    // A null reads as 0 and false: one read a field.
+    auto Int = [&](int I) { return F[I] ? F[I]->AsInteger() : 0; };
+    CleanupDay = F[2] && F[2]->AsBoolean();
     RoomQuantity = Int(3);
     CanByRequest = Int(4);
     QuotaQuantity = Int(5);
     StopSalePeriod = Int(6);
-    ByRequestAfterStopSale = F[7] && !F[7]->IsNull() && F[7]->AsBoolean();
+    ByRequestAfterStopSale = F[7] && F[7]->AsBoolean();
     StopSaleBlocked = IsStopSaleBlocked();
   } catch (const std::exception& E) {
     throw EgarBoardError(std::string("Ошибка установки свойств HotelDateIntervalItem") + "\n" + E.what());

@@ -209,3 +209,27 @@ TEST(BoardDrawing, CellPainterShiftsItemsToTheCellAndInsetsThem) {
   EXPECT_EQ(Px(I, 5, 1), 0xFFFFFFFFu) << "the inset moves the top down by 2";
   EXPECT_EQ(Px(I, 5, 2), 0xFF000000u);
 }
+
+TEST(BoardDrawing, DirectFillsAndLinesWriteThePixelsThePainterWrites) {
+  struct Case {
+    const char* What;
+    int X1, Y1, X2, Y2;  // a line from 1 to 2, or a fill when Fill
+    bool Fill;
+  } Cases[] = {{"right", 2, 3, 12, 3, false},   {"left", 12, 5, 2, 5, false},   {"down", 4, 1, 4, 9, false},
+               {"up", 6, 9, 6, 1, false},       {"leaves", -3, 2, 30, 2, false}, {"below", 3, 20, 3, -4, false},
+               {"one", 7, 7, 8, 7, false},      {"fill", 2, 2, 9, 6, true},      {"fill out", -2, -3, 40, 5, true},
+               {"empty fill", 5, 5, 5, 9, true}};
+  for (const Case& C : Cases) {
+    QImage Direct = Image(16, 12, 0xFFFFFFFF), Painted = Image(16, 12, 0xFFFFFFFF);
+    for (QImage* I : {&Direct, &Painted}) {
+      TgarCanvas Canvas(*I);
+      Canvas.ForceQtDrawing = I == &Painted;
+      Canvas.PenColor = 0x00336699;
+      Canvas.BrushColor = 0x00112233;
+      if (C.Fill) Canvas.FillRect({C.X1, C.Y1, C.X2, C.Y2});
+      else Canvas.MoveTo(C.X1, C.Y1), Canvas.LineTo(C.X2, C.Y2);
+    }
+    for (int Y = 0; Y < 12; ++Y)
+      for (int X = 0; X < 16; ++X) ASSERT_EQ(Px(Direct, X, Y), Px(Painted, X, Y)) << C.What << " at " << X << "," << Y;
+  }
+}
