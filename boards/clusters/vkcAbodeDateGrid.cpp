@@ -687,6 +687,12 @@ uint16_t TvkcAbodeDateGrid::GetRowOrderStateOf(int32_t RowKey) const {
   return I ? I->RowOrderState : 0;
 }
 
+void TvkcAbodeDateGrid::GetDrawColors(int32_t RowIndex, int32_t Column, TgarDrawStyle& Style) const {
+  TvkcClasterDateGrid::GetDrawColors(RowIndex, Column, Style);
+  if (RowIndex < 0 || RowIndex >= View->RowCount()) return;
+  if (GetRowOrderStateOf(View->RowAt(RowIndex).Key) & 0x100) Style.BrushColor = NotDeletedRowColor, Style.FontStyle |= fsBold;
+}
+
 bool TvkcAbodeDateGrid::IsMarkedCell(const TvkcAbodeDateGridItem* Cell) const {
   auto* S = dynamic_cast<TvkcAbodeClasterItemStorage*>(const_cast<TvkcAbodeDateGrid*>(this)->GetClasterStorage());
   return S && S->WarningCells.IsMarked(Cell);

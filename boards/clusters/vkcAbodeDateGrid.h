@@ -211,4 +211,10 @@ public:
   TgarRect GetSelectionRect(const TgarSelectionState& State) const override;
   void CellMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int32_t X, int32_t Y) override;
   void DrawFixedCell(QPainter& P, const QRect& R, const QString& Text, int32_t RowIndex, int32_t Column) override;
+  // A row an obligatory run lies on is drawn as a row that may not be removed (bold on the
+  // tooltip colour) in its leading columns.
+  void GetDrawColors(int32_t RowIndex, int32_t Column, TgarDrawStyle& Style) const override;
 };
+
+// The look of rows that may not be removed: bold text on the tooltip colour.
+inline constexpr TColor NotDeletedRowColor = 0x00E1FFFF;

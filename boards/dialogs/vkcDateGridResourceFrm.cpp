@@ -1,5 +1,11 @@
 #include "boards/dialogs/vkcDateGridResourceFrm.h"
 
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include <cmath>
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -77,6 +83,7 @@ TvkcDateGridResourceFrame::TvkcDateGridResourceFrame(QWidget* Parent) : QFrame(P
   Main->addWidget(ResourceGridView, 1);
   auto* Tool = new QWidget(this);
   Tool->setObjectName("pTool");
+  pTool = Tool;
   auto* Scale = new QHBoxLayout(Tool);
   Scale->addWidget(new QLabel("Масштаб:", Tool));
   Scale->addWidget(new QLabel("Ширина:", Tool));
@@ -201,6 +208,23 @@ TvkcDateGridAbodeResourceFrame::TvkcDateGridAbodeResourceFrame(QWidget* Parent) 
   L->addWidget(eRoomPlaceEdit, 1);
   static_cast<QVBoxLayout*>(layout())->insertWidget(1, Tourists);
   Tourists->hide();  // the tourist list dialog that fills it is not built yet
+  // The splitter's button at the board's right edge: open, the row list alone; closed, the board.
+  sFullSize = new QToolButton(this);
+  sFullSize->setObjectName("sFullSize");
+  sFullSize->setCheckable(true);
+  sFullSize->setAutoRaise(true);
+  sFullSize->setFixedWidth(10);
+  sFullSize->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  sFullSize->setToolTip("Свернуть или развернуть шахматку");
+  auto* Main = static_cast<QVBoxLayout*>(layout());
+  auto* Row = new QHBoxLayout;
+  Row->setContentsMargins(0, 0, 0, 0);
+  Row->setSpacing(0);
+  Main->removeWidget(ResourceGridView);
+  Row->addWidget(ResourceGridView, 1);
+  Row->addWidget(sFullSize);
+  Main->insertLayout(0, Row, 1);
+  connect(sFullSize, &QToolButton::toggled, this, [this](bool Open) { Open ? Collapse() : Expand(); });
   connect(aEditClaster, &QAction::triggered, this, [this] {
     if (auto* S = dynamic_cast<TvkcAbodeServiceGrid*>(Grid.get())) S->EditAmount();
   });
@@ -247,8 +271,91 @@ void TvkcDateGridAbodeResourceFrame::SetRowOrderState(int32_t, int32_t) {
 
 void TvkcDateGridAbodeResourceFrame::PrepareBoard() {
   TvkcDateGridResourceFrame::PrepareBoard();
+  ChooseViewForm();
   UpdateRoomPlaceTexts();
   if (TvkcAbodeLoadBoxParams* P = GetLoadBoxParams()) Grid->SetReadOnly(P->ReadOnly);
+}
+
+void TvkcDateGridAbodeResourceFrame::ChooseViewForm() {
+  if (AbodeGrid() && AbodeGrid()->HasPartlyOrderedRow()) Expand();
+  else Collapse();
+}
+
+QWidget* TvkcDateGridAbodeResourceFrame::Host() const {
+  // The frame lies on the dialog's panel.
+  QWidget* P = parentWidget();
+  return P && P->parentWidget() ? P->parentWidget() : P;
+}
+
+int32_t TvkcDateGridAbodeResourceFrame::FirstBandWidth() const {
+  return ResourceGridView->FixedColumns.empty() ? 0 : ResourceGridView->FixedWidth();
+}
+
+void TvkcDateGridAbodeResourceFrame::SetFirstBandWidth(int32_t Width) {
+  // The band over the leading columns: the check column keeps its width, the name takes the rest.
+  auto& C = ResourceGridView->FixedColumns;
+  if (C.size() < 2) return;
+  C.back().Width = std::max(20, Width - (FirstBandWidth() - C.back().Width));
+  ResourceGridView->UpdateScrollBars();
+  ResourceGridView->viewport()->update();
+}
+
+void TvkcDateGridAbodeResourceFrame::Collapse() {
+  Expanded = false;
+  if (QWidget* H = Host()) {
+    H->setMinimumWidth(224);
+    H->resize(210, H->height());
+  }
+  if (Grid) Grid->SetDateBandsVisible(false);
+  pTool->hide();
+  if (QCheckBox* C = GetDateGridDlg().GetLegendCheckBox()) C->hide();
+  if (LegendPanel) LegendPanel->Manager.SetVisible(false);
+  if (!sFullSize->isChecked()) {
+    const QSignalBlocker Quiet(sFullSize);
+    sFullSize->setChecked(true);
+  }
+  if (QWidget* H = Host()) HostCanResize(H->width());
+}
+
+void TvkcDateGridAbodeResourceFrame::Expand() {
+  Expanded = true;
+  if (QWidget* H = Host()) {
+    const int32_t W = GetExpandedWidth(), Ht = GetExpandedHeight();
+    H->setMinimumWidth(GetMinimumWidth());
+    H->resize(W, Ht);
+  }
+  if (Grid) Grid->SetDateBandsVisible(true);
+  pTool->show();
+  QCheckBox* C = GetDateGridDlg().GetLegendCheckBox();
+  if (C) C->show();
+  if (LegendPanel) LegendPanel->Manager.SetVisible(!C || C->isChecked());
+  SetFirstBandWidth(184);
+  if (sFullSize->isChecked()) {
+    const QSignalBlocker Quiet(sFullSize);
+    sFullSize->setChecked(false);
+  }
+}
+
+int32_t TvkcDateGridAbodeResourceFrame::GetExpandedWidth() const {
+  QWidget* H = Host();
+  if (H && H->isMaximized() && H->screen()) return H->screen()->availableGeometry().width();
+  const TvkcResourceLoadBoxParams* P = LoadBox.Params.get();
+  const double Length = P ? TvkcResourceDialogLoadBox::GetBoardLength(*P) : 0;
+  const int32_t W = FirstBandWidth() + int32_t(std::trunc(Length + 1)) * ResourceGridView->ColumnWidth + 50;
+  return std::min(650, std::max(GetMinimumWidth(), W));
+}
+
+int32_t TvkcDateGridAbodeResourceFrame::GetExpandedHeight() const {
+  QWidget* H = Host();
+  if (H && H->isMaximized() && H->screen()) return H->screen()->availableGeometry().height();
+  int32_t Rows = 0;
+  for (int32_t R = 0; R < ResourceGridView->RowCount(); ++R) Rows += ResourceGridView->RowHeight(R);
+  const int32_t Ht = Rows + ResourceGridView->HeaderHeight() + pTool->sizeHint().height() + 200;
+  return std::min(600, std::max(250, Ht));
+}
+
+void TvkcDateGridAbodeResourceFrame::HostCanResize(int32_t NewWidth) {
+  if (!Expanded) SetFirstBandWidth(NewWidth - 40);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 class QCheckBox;
 class QLabel;
 class QSlider;
+class QToolButton;
 
 // What a frame needs of the dialog that hosts it.
 class IvkcDateGridDlg {
@@ -57,6 +58,7 @@ public:
   QAction* aEditClaster;
   QAction* aDeleteClaster;
   TvkcLegendPanel* LegendPanel = nullptr;
+  QWidget* pTool = nullptr;  // the scale bars
   std::unique_ptr<TvkcClasterDateGrid> Grid;
   std::string BoardCaption;
 
@@ -91,6 +93,22 @@ public:
   TvkcDateGridResourceLoadBox LoadBox;
   QLabel* lRoomPlace;
   QLabel* eRoomPlaceEdit;
+
+  QToolButton* sFullSize = nullptr;  // checked: the row list alone (collapsed)
+  bool Expanded = true;
+
+  // Collapsed, the frame shows the row list with its check column only, in a narrow host; expanded,
+  // the date board, its scale and legend, the host sized to the board.
+  virtual void ChooseViewForm();
+  void Collapse();
+  void Expand();
+  int32_t GetExpandedWidth() const;
+  int32_t GetExpandedHeight() const;
+  // The host's can-resize event: collapsed, the row list follows the host's width.
+  void HostCanResize(int32_t NewWidth);
+  int32_t FirstBandWidth() const;
+  void SetFirstBandWidth(int32_t Width);
+  QWidget* Host() const;
 
   TvkcDateGridResourceLoadBox& GetLoadBox() override { return LoadBox; }
   std::unique_ptr<TvkcResourceLoadBoxParams> CreateLoadBoxParams() override;
@@ -130,4 +148,5 @@ public:
   std::unique_ptr<TvkcClasterDateGrid> CreateGrid(TgarBoardView* View) override;
   void SetupView() override;
   int32_t GetClasterKind() const override { return 1; }
+  void ChooseViewForm() override { Expand(); }
 };

@@ -1,6 +1,7 @@
 #include "boards/dialogs/vkcDateGridSelectionDlg.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
@@ -52,13 +53,22 @@ void TvkcDateGridSelectionDialog::SetupWithFrame(TvkcDateGridResourceFrame* NewF
   for (QAction* A : {Frame->aAddClaster, Frame->aEditClaster, Frame->aDeleteClaster}) bpmDateGridResourceMenu->addAction(A);
 }
 
+void TvkcDateGridSelectionDialog::resizeEvent(QResizeEvent* E) {
+  TpulForm::resizeEvent(E);
+  if (auto* A = dynamic_cast<TvkcDateGridAbodeResourceFrame*>(Frame)) A->HostCanResize(width());
+}
+
 void TvkcDateGridSelectionDialog::SetCaption(const std::string& Text) { setWindowTitle(QString::fromStdString(Text)); }
 
 void TvkcDateGridSelectionDialog::bOKClick() {
   // A selection that breaks a rule keeps the dialog open; the board said why.
   CanCloseDialog = !Frame || !Frame->Grid || Frame->Grid->ApplySelection();
-  if (CanCloseDialog) SetModalResult(mrOk);
-  else CanCloseDialog = true;
+  if (!CanCloseDialog) {
+    CanCloseDialog = true;
+    return;
+  }
+  if (Modeless && Frame) Frame->GetLoadBox().SaveSelection();
+  SetModalResult(mrOk);
 }
 
 bool ExecuteDateGridSelectionDialog(const TvkcFrameFactory& FrameClass,
@@ -79,4 +89,29 @@ bool ExecuteDateGridSelectionDialog(const TvkcFrameFactory& FrameClass,
   const bool Ok = Dialog->ShowModal() == mrOk;
   if (Ok && Dialog) Dialog->Frame->GetLoadBox().SaveSelection();
   return Ok;
+}
+
+TvkcDateGridSelectionDialog* ShowDateGridSelectionDialog(const TvkcFrameFactory& FrameClass,
+                                                         std::shared_ptr<IvkcDateGridResourceDataProvider> DataProvider,
+                                                         const TvkcResourceLoadBoxParams* Params) {
+  if (!Params || !Params->IsValid()) throw Exception("InvalidLoadBoxParams");
+  auto* Dialog = TpulForm::Create<TvkcDateGridSelectionDialog>();
+  try {
+    Dialog->SetupWithFrame(FrameClass(Dialog->pDateGrid));
+    Dialog->Frame->SetDataProvider(std::move(DataProvider));
+    AssignLoadBoxParams(Dialog->Frame->GetLoadBox(), Params, true);
+    Dialog->Frame->Initialize();
+  } catch (...) {
+    delete Dialog;
+    throw;
+  }
+  Dialog->Modeless = true;
+  Dialog->setModal(false);
+  // Freed once closed (the caller's own handlers of finished() run first), at the latest when the
+  // program ends.
+  QObject::connect(Dialog, &QDialog::finished, Dialog, &QObject::deleteLater);
+  if (QCoreApplication* App = QCoreApplication::instance())
+    QObject::connect(App, &QCoreApplication::aboutToQuit, Dialog, &QObject::deleteLater);
+  Dialog->show();
+  return Dialog;
 }

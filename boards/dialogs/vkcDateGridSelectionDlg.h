@@ -25,11 +25,16 @@ public:
   QMenu* bpmDateGridResourceMenu;
   TvkcDateGridResourceFrame* Frame = nullptr;
   bool CanCloseDialog = true;
+  // Shown without waiting (ShowDateGridSelectionDialog): OK writes the runs back itself.
+  bool Modeless = false;
 
   void SetupWithFrame(TvkcDateGridResourceFrame* NewFrame);
   void SetCaption(const std::string& Text) override;
   QCheckBox* GetLegendCheckBox() override { return cbLegend; }
   void bOKClick();
+
+protected:
+  void resizeEvent(QResizeEvent* E) override;
 };
 
 using TvkcFrameFactory = std::function<TvkcDateGridResourceFrame*(QWidget* Parent)>;
@@ -39,6 +44,13 @@ using TvkcFrameFactory = std::function<TvkcDateGridResourceFrame*(QWidget* Paren
 bool ExecuteDateGridSelectionDialog(const TvkcFrameFactory& FrameClass,
                                     std::shared_ptr<IvkcDateGridResourceDataProvider> DataProvider,
                                     const TvkcResourceLoadBoxParams* Params);
+
+// The same dialog shown without waiting (contract frames): the program owns it until the user closes
+// it (freed then, or at the program's end). After a successful OK the runs are already written back;
+// the caller hears the end through the dialog's finished(int) signal (mrOk or mrCancel).
+TvkcDateGridSelectionDialog* ShowDateGridSelectionDialog(const TvkcFrameFactory& FrameClass,
+                                                         std::shared_ptr<IvkcDateGridResourceDataProvider> DataProvider,
+                                                         const TvkcResourceLoadBoxParams* Params);
 
 template <class TFrame>
 TvkcFrameFactory FrameClass() {

@@ -226,7 +226,9 @@ void TgarBoardView::keyPressEvent(QKeyEvent* E) {
 }
 void TgarBoardView::focusInEvent(QFocusEvent* E) {
   QAbstractScrollArea::focusInEvent(E);
-  if (Grid) Grid->ViewFocus(this, true);
+  if (Grid)
+    Grid->ViewFocus(this, true, E->reason() != Qt::MouseFocusReason && E->reason() != Qt::PopupFocusReason &&
+                                    E->reason() != Qt::ActiveWindowFocusReason);
 }
 void TgarBoardView::focusOutEvent(QFocusEvent* E) {
   QAbstractScrollArea::focusOutEvent(E);
@@ -676,7 +678,15 @@ void TgarDateQuantumGrid::DrawFixedCell(QPainter& P, const QRect& R, const QStri
   P.fillRect(R, ToQColor(S.BrushColor));
   P.setPen(ToQColor(S.FontColor));
   const QRect T = R.adjusted(3, 1, -1, 0);
-  View->FixedTexts.Draw(P, T, Text, Qt::AlignLeft | Qt::AlignTop);
+  if (S.FontStyle & fsBold) {
+    const QFont Saved = P.font();
+    QFont Bold = Saved;
+    Bold.setBold(true);
+    P.setFont(Bold);
+    View->FixedTexts.Draw(P, T, Text, Qt::AlignLeft | Qt::AlignTop);
+    P.setFont(Saved);
+  } else
+    View->FixedTexts.Draw(P, T, Text, Qt::AlignLeft | Qt::AlignTop);
   P.setPen(ToQColor(S.PenColor));
   P.drawLine(R.right(), R.top(), R.right(), R.bottom());
 }
@@ -757,9 +767,60 @@ void TgarDateQuantumGrid::ViewKeyDown(TgarBoardView* V, int& Key, Qt::KeyboardMo
   InView(V, [&] { CellKeyDown(Key, M); });
 }
 
-void TgarDateQuantumGrid::ViewFocus(TgarBoardView* V, bool In) {
+void TgarDateQuantumGrid::ViewFocus(TgarBoardView* V, bool In, bool ByKeyboard) {
   Focused = In;
+  if (V != HomeView && IsLinkedView(V)) InView(V, [&] { In ? LinkedViewEntered(ByKeyboard) : LinkedViewLeft(); });
   if (HasSelectedItem()) InView(V, [&] { InvalidateView(); });
+}
+
+TgarBoardView* TgarDateQuantumGrid::ViewHoldingRow(int32_t RowId) const {
+  if (RowId < 0) return nullptr;
+  if (View->RowIndexOf(RowId) >= 0) return View;
+  for (TgarBoardView* L : LinkedViews)
+    if (L->RowIndexOf(RowId) >= 0) return L;
+  return HomeView->RowIndexOf(RowId) >= 0 ? HomeView : nullptr;
+}
+
+void TgarDateQuantumGrid::SelectedRowChanged(int32_t, int32_t NewRow) {
+  if (!LinkedViews.empty()) ActiveView = ViewHoldingRow(NewRow);
+}
+
+void TgarDateQuantumGrid::LinkedViewEntered(bool ByKeyboard) {
+  TgarDateIntervalItemStorage* S = GetItemStorage();
+  if (HasSelectedItem()) {
+    const int32_t Row = S->SelRowId;
+    if (View->RowIndexOf(Row) >= 0) {
+      // The selection is this view's: show it, nothing more.
+      ActiveView = View;
+      if (TgarDateIntervalItem* C = GetCursorItem()) MakeItemVisible(C);
+      ScrollDateToLeft(GetSelectionRange().Begin);
+      return;
+    }
+    TgarBoardView* Holder = ViewHoldingRow(Row);
+    SelectItem(-1, false);
+    if (Holder) Holder->viewport()->update();
+  }
+  const TSavedSelection Saved = FSaved[View];
+  if (Saved.First < 0) {
+    if (!ByKeyboard || View->FocusedRow < 0 || View->FocusedRow >= View->RowCount()) return;
+    for (TgarDateIntervalItem* I : S->ItemsOfRow(View->RowAt(View->FocusedRow).Key))
+      if (!I->IsDisabled()) {
+        MakeItemVisible(I);
+        SelectItem(I->Id, false);
+        return;
+      }
+    return;
+  }
+  SelectItem(Saved.Cursor >= 0 ? Saved.Cursor : Saved.First, false);
+  SelectItemsAndRepaint(Saved.First, Saved.Last);
+  if (TgarDateIntervalItem* F = S->GetItem(Saved.First)) ScrollDateToLeft(F->GetBeginDate());
+}
+
+void TgarDateQuantumGrid::LinkedViewLeft() {
+  TgarDateIntervalItemStorage* S = GetItemStorage();
+  // A selection on a row of another view is that view's to keep.
+  if (HasSelectedItem() && View->RowIndexOf(S->SelRowId) < 0) return;
+  FSaved[View] = HasSelectedItem() ? TSavedSelection{S->SelFirstIndex, S->SelLastIndex, Cursor} : TSavedSelection{};
 }
 
 void TgarDateQuantumGrid::DragTimerTick() {
@@ -803,6 +864,8 @@ void TgarDateQuantumGrid::AddLinkedView(TgarBoardView* L) {
     L->DayBands = HomeView->DayBands;
     QObject::connect(L, &QObject::destroyed, [this, L] {
       std::erase(LinkedViews, L);
+      FSaved.erase(L);
+      if (ActiveView == L) ActiveView = nullptr;
       if (View == L) View = HomeView;
       if (FDragView == L) FDragView = nullptr, DragTimer.stop();
     });

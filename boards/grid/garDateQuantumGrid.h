@@ -240,7 +240,13 @@ public:
   void ViewMouseUp(TgarBoardView* V);
   void ViewMouseLeave(TgarBoardView* V);
   void ViewKeyDown(TgarBoardView* V, int& Key, Qt::KeyboardModifiers M);
-  void ViewFocus(TgarBoardView* V, bool In);
+  // ByKeyboard: the focus came from the keyboard (a linked view entered so selects its focused row's
+  // first enabled item when it kept no selection).
+  void ViewFocus(TgarBoardView* V, bool In, bool ByKeyboard = false);
+  // The view that holds the selected row (nil: none known); True without linked views.
+  TgarBoardView* ActiveView = nullptr;
+  bool IsActiveView() const { return LinkedViews.empty() || !ActiveView || View == ActiveView; }
+  void SelectedRowChanged(int32_t OldRow, int32_t NewRow) override;
 
 private:
   // Runs with View set to the view an event came from.
@@ -257,6 +263,14 @@ private:
     View = Saved;
   }
   void CopyCellsInto(TgarBoardView* V);
+  // A linked view's selection kept while the user is in another view (item Ids, -1: none).
+  struct TSavedSelection {
+    int32_t First = -1, Last = -1, Cursor = -1;
+  };
+  std::unordered_map<TgarBoardView*, TSavedSelection> FSaved;
+  void LinkedViewEntered(bool ByKeyboard);
+  void LinkedViewLeft();
+  TgarBoardView* ViewHoldingRow(int32_t RowId) const;
   TDataSet* FRows = nullptr;
   TgarBoardView* FDragView = nullptr;
   QPoint FLastMouse{-1, -1};

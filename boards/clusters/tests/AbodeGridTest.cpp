@@ -118,6 +118,19 @@ TEST(AbodeGrid, ObligatoryConfirmedAndReadOnlyRuns) {
           {2, 3, Variant(3), Variant::Null(), Variant(true), Variant(false)},
           {3, 6, Variant(3), Variant::Null(), Variant::Null(), Variant(false), true}});
   auto Run = [&](int32_t Row) { return dynamic_cast<TvkcAbodeClasterItem*>(B.S().GetRowClasters(Row)[0]); };
+  // The row of the obligatory run is drawn as a row that may not be removed; the others are not.
+  struct Look {
+    int32_t Row;
+    TColor Brush;
+    bool Bold;
+  } Looks[] = {{1, NotDeletedRowColor, true}, {2, DefaultDrawStyle.BrushColor, false}, {3, DefaultDrawStyle.BrushColor, false}};
+  for (const Look& L : Looks)
+    for (int32_t Column : {0, 1}) {
+      TgarDrawStyle S;
+      B.Grid.GetDrawColors(B.View.RowIndexOf(L.Row), Column, S);
+      EXPECT_EQ(S.BrushColor, L.Brush) << L.Row;
+      EXPECT_EQ((S.FontStyle & fsBold) != 0, L.Bold) << L.Row;
+    }
   // An obligatory run keeps its span: the selection cannot change it.
   B.S().BeginEditClaster(Run(1));
   ASSERT_EQ(B.S().GetEditedClaster(), Run(1));

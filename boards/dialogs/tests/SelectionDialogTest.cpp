@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -228,4 +231,74 @@ TEST(SelectionDialog, ServiceBoardAndBadParameters) {
   });
   ASSERT_TRUE(ExecuteDateGridSelectionDialog(FrameClass<TvkcDateGridAbodeServiceFrame>(), Provider, P.get()));
   EXPECT_EQ(Provider->Count, 1);
+}
+
+TEST(SelectionDialog, ShownWithoutWaitingItWritesTheRunsBackOnOkAndGoes) {
+  struct Case {
+    const char* What;
+    bool Ok;
+    bool WantApplied;
+  } Cases[] = {{"ok", true, true}, {"cancel", false, false}};
+  for (const Case& C : Cases) {
+    auto Provider = std::make_shared<TProvider>();
+    auto P = Params();
+    QPointer<TvkcDateGridSelectionDialog> D =
+        ShowDateGridSelectionDialog(FrameClass<TvkcDateGridAbodePacketFrame>(), Provider, P.get());
+    ASSERT_TRUE(D);
+    EXPECT_TRUE(D->isVisible()) << C.What;
+    EXPECT_FALSE(D->isModal()) << C.What;
+    int Result = -1;
+    QObject::connect(D, &QDialog::finished, [&](int R) { Result = R; });
+    ASSERT_TRUE(D->Frame->Grid->SelectItemsAndRepaint(Cell(2, 4), Cell(2, 6)));
+    (C.Ok ? D->bOK : D->bCancel)->click();
+    EXPECT_EQ(Result, C.Ok ? mrOk : mrCancel) << C.What;
+    EXPECT_EQ(!Provider->Applied.empty(), C.WantApplied) << C.What;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(D) << C.What << ": the dialog is freed once closed";
+  }
+  EXPECT_THROW(ShowDateGridSelectionDialog(FrameClass<TvkcDateGridAbodePacketFrame>(), nullptr, nullptr), Exception);
+}
+
+TEST(SelectionDialog, ThePacketBoardOpensCollapsedUnlessARowIsPartlyOrdered) {
+  struct Case {
+    const char* What;
+    bool Partly;
+    bool WantExpanded;
+    int WantWidth;
+  } Cases[] = {
+      // The board: from the first day 6.09 to the last 13.09 and a day each side, 9 days long: 10
+      // columns of 25 pixels after the leading band of 190, and 50 more.
+      {"nothing ordered: the row list alone", false, false, 224},
+      {"a row partly ordered: the board", true, true, 190 + 10 * 25 + 50},
+  };
+  for (const Case& C : Cases) {
+    auto Provider = std::make_shared<TProvider>();
+    if (!C.Partly) Provider->Start.clear();
+    auto P = Params();
+    THook Hook([&](TvkcDateGridSelectionDialog& D) {
+      auto* F = dynamic_cast<TvkcDateGridAbodeResourceFrame*>(D.Frame);
+      ASSERT_TRUE(F);
+      ASSERT_TRUE(F->LoadBox.Params);
+      EXPECT_DOUBLE_EQ(TvkcResourceDialogLoadBox::GetBoardLength(*F->LoadBox.Params), 9.0);
+      EXPECT_EQ(F->Expanded, C.WantExpanded) << C.What;
+      EXPECT_EQ(D.width(), C.WantWidth) << C.What;
+      EXPECT_EQ(F->ResourceGridView->DateBandsVisible, C.WantExpanded) << C.What;
+      EXPECT_EQ(F->pTool->isHidden(), !C.WantExpanded) << C.What;
+      EXPECT_EQ(D.cbLegend->isHidden(), !C.WantExpanded) << C.What;
+      if (!C.WantExpanded) {
+        EXPECT_EQ(F->FirstBandWidth(), 224 - 40) << "the row list takes the narrow host's width";
+        EXPECT_FALSE(RenderWidgetToPng(&D, "DateGridSelectionDialogCollapsed").empty());
+        // Opening the board by the splitter's button, and closing it again.
+        F->sFullSize->setChecked(false);
+        EXPECT_TRUE(F->Expanded);
+        EXPECT_EQ(F->FirstBandWidth(), 184);
+        EXPECT_FALSE(D.cbLegend->isHidden());
+        F->sFullSize->setChecked(true);
+        EXPECT_FALSE(F->Expanded);
+        EXPECT_EQ(D.width(), 224);
+      }
+      D.bCancel->click();
+    });
+    EXPECT_FALSE(ExecuteDateGridSelectionDialog(FrameClass<TvkcDateGridAbodePacketFrame>(), Provider, P.get()));
+  }
 }

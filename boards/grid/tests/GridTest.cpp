@@ -211,3 +211,41 @@ TEST(BoardGrid, UnfocusedSelectionIsAGreyWash) {
   EXPECT_EQ(FocusedColour, QColor(10, 36, 106));
   EXPECT_NE(Unfocused, FocusedColour);
 }
+
+TEST(BoardGrid, ALinkedViewKeepsItsSelectionWhileTheUserIsElsewhere) {
+  TBoard B;
+  TgarBoardView Second, Third;
+  for (TgarBoardView* V : {&Second, &Third}) V->resize(500, 150);
+  Second.RowFilter = [](int32_t Key) { return Key == 2; };
+  Third.RowFilter = [](int32_t Key) { return Key == 3; };
+  B.Grid.AddLinkedView(&Second);
+  B.Grid.AddLinkedView(&Third);
+  auto Selected = [&] { return B.Grid.HasSelectedItem() ? B.Grid.GetSelectedItem()->Id : -1; };
+  struct Step {
+    const char* What;
+    TgarBoardView* V;  // nil: select SelectId in the home view
+    bool In, ByKeyboard;
+    int SelectId;
+    int Want;
+  } Steps[] = {
+      {"item 4 of row 2", nullptr, false, false, 4, 4},
+      {"entering the view of row 2 keeps it", &Second, true, false, -1, 4},
+      {"leaving saves it", &Second, false, false, -1, 4},
+      {"item 0 of row 1", nullptr, false, false, 0, 0},
+      {"entering by mouse: row 1 is not here, the saved one comes back", &Second, true, false, -1, 4},
+      {"leaving again", &Second, false, false, -1, 4},
+      {"entering the view of row 3 by mouse: nothing saved, nothing selected", &Third, true, false, -1, -1},
+      {"leaving with nothing", &Third, false, false, -1, -1},
+      {"by keyboard: the focused row's first item", &Third, true, true, -1, 5},
+  };
+  Third.FocusedRow = 0;
+  for (const Step& S : Steps) {
+    if (!S.V) B.Grid.SelectItem(S.SelectId, false);
+    else B.Grid.ViewFocus(S.V, S.In, S.ByKeyboard);
+    EXPECT_EQ(Selected(), S.Want) << S.What;
+  }
+  EXPECT_EQ(B.Grid.ActiveView, &Third);
+  B.Grid.View = &Second;
+  EXPECT_FALSE(B.Grid.IsActiveView());
+  B.Grid.View = B.Grid.HomeView;
+}
