@@ -96,6 +96,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   ExtendTransport(Catalog);
   ExtendOrderBookAvoidance(Catalog);
   ExtendTourServices(Catalog);
+  ExtendAvailability(Catalog);
   RegisterTourismSubsystems(Catalog);
   Catalog.AddDomain(RightsDomain());
   Catalog.BindDescriptors();

@@ -120,4 +120,6 @@ TAppServerDomain RightsDomain();
 // Transport seats: quotas, prices, the seat board, bookings and their annulment conditions
 // (DomainTransport.cpp; after the reference-book and order book domains it extends).
 void ExtendTransport(TAppServerCatalog& Catalog);
+// Hotel availability: the board of hotels, the offer search job and the bookings of rooms.
+void ExtendAvailability(TAppServerCatalog& Catalog);
 void RegisterAppServerDomains(TAppServerCatalog& Catalog);

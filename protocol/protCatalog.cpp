@@ -9,6 +9,7 @@
 #include "protocol/protSession.h"
 #include "protocol/protTourism.h"
 #include "protocol/protTourServices.h"
+#include "protocol/protAvailability.h"
 #include "protocol/protTransport.h"
 #include "protocol/protTours.h"
 #include "protocol/protVkcCommon.h"
@@ -46,7 +47,13 @@ constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices, 
                                                &protTransport::ReservationLine, &protTransport::ReserveTrip,
                                                &protTransport::CancelReservation, &protTransport::AvoidConditions,
                                                &protTransport::AvoidConditionsOfEmployee,
-                                               &protTourServices::SynchronizeCustomOrder};
+                                               &protTourServices::SynchronizeCustomOrder,
+                                               &protAvailability::OfferSearchStart, &protAvailability::OfferSearchPoll,
+                                               &protAvailability::OfferSearchRelease, &protAvailability::SearchStatistics,
+                                               &protAvailability::AbodeReserve, &protAvailability::AbodeCancelReservation,
+                                               &protAvailability::DocumentReserve, &protAvailability::DocumentTourists,
+                                               &protAvailability::DocumentReceived, &protAvailability::AvailabilityRequest,
+                                               &protAvailability::RequestReserve};
 
 constexpr const TprotProvider* CommonProviders[] = {&protAdmin::AS_Role_LookupEx, &protAdmin::AS_Job_LookupEx};
 constexpr const TprotProvider* UsersProviders[] = {&protAdmin::AS_User_View, &protAdmin::AS_Session_Lookup};

@@ -1,6 +1,7 @@
 #include "protocol/protVkoReference.h"
 #include "protocol/protTourServices.h"
 #include "protocol/protSecurity.h"
+#include "protocol/protAvailability.h"
 #include "protocol/protTransport.h"
 
 namespace protVkoReference {
@@ -89,6 +90,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &::protTransport::vko_TranspReservationBoardLoad,
     &::protTransport::vko_TripPath_TripDetailLoad,
     &::protTourServices::vko_TourService_Load,
+    &::protAvailability::vko_ReservationBoard_Load,
 };
 }  // namespace
 

@@ -1,0 +1,925 @@
+// Hotel availability on the stand-in: the hotel reservation board (vko_ReservationBoard_Load: lines of
+// hotel quota rooms, their nightly cells with the rooms left and the night's price, the side tables
+// of quotas, timetables, stay lengths, check times and stop-sales), the offer search as a job that
+// answers its results hotel by hotel in portions, and the bookings of rooms from a reservation-data
+// document (a board or offer booking, a pasted document, an availability request).
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <set>
+#include <tuple>
+
+#include "AppServerSql.h"
+#include "appserver/AppServerCatalog.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerPacketWriter.h"
+#include "appserver/AppServerSession.h"
+#include "protocol/protAvailability.h"
+#include "runtime/pulBase64.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulXmlUtils.h"
+#include "runtime/pulXmlValues.h"
+
+namespace {
+
+namespace PA = protAvailability;
+
+Variant Null() { return Variant::Null(); }
+bool Has(const Variant& V) { return !VarIsEmptyValue(V); }
+double Num(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0.0 : V.AsDouble(); }
+int32_t Int(const Variant& V) { return VarToIntOrZero(V); }
+
+Variant Param(const std::vector<TAppServerParam>& Params, const char* Name) {
+  for (const auto& P : Params)
+    if (strcasecmp(P.Name.c_str(), Name) == 0) return P.Value;
+  return Null();
+}
+
+TAppServerResultSet Table(const TprotDataSet& D) {
+  TAppServerResultSet T;
+  for (const TprotField& F : D.Fields) T.Columns.push_back({F.Name, ""});
+  return T;
+}
+
+// A row of a table by column name.
+struct TRow {
+  TAppServerResultSet& T;
+  std::vector<Variant> V;
+  explicit TRow(TAppServerResultSet& Table) : T(Table), V(Table.Columns.size(), Variant::Null()) {}
+  TRow& Set(const char* Name, const Variant& Value) {
+    for (size_t I = 0; I < T.Columns.size(); ++I)
+      if (strcasecmp(T.Columns[I].Name.c_str(), Name) == 0) {
+        V[I] = Value.IsEmpty() ? Variant::Null() : Value;
+        return *this;
+      }
+    throw Exception(std::string("Нет поля ") + Name);
+  }
+  void Add() { T.Rows.push_back(std::move(V)); }
+};
+
+const TprotDataSet& NestedOf(const TprotDataSet& Root, const char* Name) {
+  for (const TprotField& F : Root.Fields)
+    if (F.Nested && strcasecmp(F.Name, Name) == 0) return *F.Nested;
+  throw Exception(std::string("Нет вложенной таблицы ") + Name);
+}
+
+// The tourists' ages of a search: 32-bit little-endian ages, −1 for an adult.
+struct TAgeMix {
+  int32_t Adults = 0;
+  std::vector<int32_t> Children;
+};
+TAgeMix AgesOf(const Variant& V) {
+  TAgeMix Mix;
+  std::string Bytes;
+  if (VarIsByteArray(V)) {
+    auto View = VarByteArrayBytes(V);
+    Bytes.assign(View.data(), View.size());
+  } else if (VarIsStr(V)) {
+    Bytes = V.AsString();
+  }
+  for (size_t I = 0; I + 4 <= Bytes.size() && I < 4 * 20; I += 4) {
+    const auto* B = reinterpret_cast<const unsigned char*>(Bytes.data() + I);
+    const int32_t Age = static_cast<int32_t>(B[0] | (B[1] << 8) | (B[2] << 16) | (uint32_t(B[3]) << 24));
+    if (Age < 0 || Age >= 18)
+      ++Mix.Adults;
+    else
+      Mix.Children.push_back(Age);
+  }
+  if (Mix.Adults == 0 && Mix.Children.empty()) Mix.Adults = 2;
+  return Mix;
+}
+
+// The demo price of one room and night for the age mix: the hotel's price (for two adults) by the
+// category's rank in its hotel (+25 % a rank), one adult 80 %, each further adult half, children by
+// the age rules.
+struct TPrices {
+  std::map<int32_t, std::pair<Currency, int32_t>> Hotel;  // price, currency
+  std::map<int32_t, int32_t> Rank;                         // room category → rank in its hotel
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> AgeRules;
+  explicit TPrices(TAppServerDatabase& Db) {
+    for (const auto& R : Db.Query("SELECT ObjectId, SalePrice, CurrencyId FROM vko_demoprice WHERE OrderType = 101").Rows)
+      Hotel[Int(R[0])] = {R[1].AsCurrency(), Int(R[2])};
+    for (const auto& R : Db.Query("SELECT Id, (SELECT count(*) FROM vkc_hotelroomcategory o WHERE o.HotelId = c.HotelId "
+                                  "AND o.Id < c.Id) FROM vkc_hotelroomcategory c").Rows)
+      Rank[Int(R[0])] = Int(R[1]);
+    for (const auto& R : Db.Query("SELECT AgeFrom, AgeTill, SharePercent FROM vko_demoagerule ORDER BY Id").Rows)
+      AgeRules.emplace_back(Int(R[0]), Int(R[1]), Int(R[2]));
+  }
+  bool Night(int32_t HotelId, int32_t Category, const TAgeMix& Mix, Currency& Price, int32_t& CurrencyId) const {
+    auto It = Hotel.find(HotelId);
+    if (It == Hotel.end()) return false;
+    const int64_t Base = It->second.first.Value;
+    auto R = Rank.find(Category);
+    const int64_t Room = Base * (100 + 25 * (R == Rank.end() ? 0 : R->second)) / 100;
+    int64_t Sum = Mix.Adults == 1 ? Room * 80 / 100 : Room + (Mix.Adults > 2 ? Room * (Mix.Adults - 2) / 2 : 0);
+    for (int32_t Age : Mix.Children) {
+      int32_t Share = 100;
+      for (const auto& [From, Till, Percent] : AgeRules)
+        if (Age >= From && Age <= Till) {
+          Share = Percent;
+          break;
+        }
+      Sum += Room / 2 * Share / 100;
+    }
+    Price = Currency::FromRaw(Sum / 100 * 100);  // whole kopecks
+    CurrencyId = It->second.second;
+    return true;
+  }
+};
+
+// One board line: a room category of a quota in a visit timetable of a hotel's contract.
+struct TLine {
+  int32_t HotelId = 0, QuotaId = 0, TimetableId = 0, CategoryId = 0, ContractId = 0, HotelSetId = 0, CalendarId = 0;
+  int32_t SupplierId = 0, StopSale = 0, Rooms = 0, Fixed = 0, QuotaStopSale = 0;
+  bool ByRequestAfterStopSale = false, Cleanup = false, QuotaByRequest = false;
+  double QuotaBegin = 0, QuotaEnd = 0, ContractDate = 0;
+  std::string HotelName, QuotaName, TimetableName, CategoryName, ContractName;
+  std::vector<int32_t> Free;  // rooms left per night from the period's first day
+  std::vector<int8_t> Stop;   // 0 open, 1 closed, 2 on request, per night
+};
+
+struct TBoardQuery {
+  Variant HotelId, RoomCategoryId, TownId, CountryId;
+  std::vector<int32_t> HotelIds;  // the hotels of a search (empty: all)
+  double Begin = 0, End = 0;      // whole days, End the last night
+};
+
+std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
+  std::vector<TLine> Lines;
+  const auto Rows = Db.Query(
+      "SELECT h.id, COALESCE(h.ShortName, h.name), q.Id, q.ShortName, t.Id, t.ShortName, r.RoomCategoryId, "
+      "COALESCE(rc.Name, rc.ShortName), c.Id, c.HotelSetId, s.CalendarId, c.DocNumber, c.DocDate, c.SupplierId, t.StopSale, "
+      "t.ByRequestAfterStopSale, r.RoomQuantity, t.FixedDuration, t.CleanupDay, q.BeginDate, q.EndDate, q.StopSalePeriod, "
+      "q.ByRequestAfterStopSale FROM vkc_hotelquotaroom r JOIN vkc_hotelquota q ON q.Id = r.HotelQuotaId "
+      "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId JOIN vkc_hotel h ON h.id = c.HotelId "
+      "JOIN vkc_hotelvisittimetable t ON t.Id = r.HotelVisitTimetableId "
+      "LEFT JOIN vkc_hotelroomcategory rc ON rc.Id = r.RoomCategoryId LEFT JOIN vkc_hotelset s ON s.Id = c.HotelSetId "
+      "WHERE h.Inactive = 0 AND (:H IS NULL OR h.id = :H) AND (:R IS NULL OR r.RoomCategoryId = :R) "
+      "AND (:T IS NULL OR h.TownId = :T) AND q.EndDate >= :B AND q.BeginDate <= :E "
+      "ORDER BY h.id, q.Id, t.Id, r.RoomCategoryId",
+      {{"H", Q.HotelId}, {"R", Q.RoomCategoryId}, {"T", Q.TownId}, {"B", Variant(Q.Begin)}, {"E", Variant(Q.End + 1)}});
+  const std::set<int32_t> Only(Q.HotelIds.begin(), Q.HotelIds.end());
+  const size_t Days = static_cast<size_t>(Q.End - Q.Begin + 1);
+  for (const auto& R : Rows.Rows) {
+    TLine L;
+    L.HotelId = Int(R[0]);
+    if (!Only.empty() && !Only.count(L.HotelId)) continue;
+    L.HotelName = VarToTextDef(R[1], ""), L.QuotaId = Int(R[2]), L.QuotaName = VarToTextDef(R[3], "");
+    L.TimetableId = Int(R[4]), L.TimetableName = VarToTextDef(R[5], ""), L.CategoryId = Int(R[6]);
+    L.CategoryName = VarToTextDef(R[7], ""), L.ContractId = Int(R[8]), L.HotelSetId = Int(R[9]), L.CalendarId = Int(R[10]);
+    L.ContractName = VarToTextDef(R[11], ""), L.ContractDate = Num(R[12]), L.SupplierId = Int(R[13]);
+    L.StopSale = Int(R[14]), L.ByRequestAfterStopSale = Int(R[15]) != 0, L.Rooms = Int(R[16]), L.Fixed = Int(R[17]);
+    L.Cleanup = Int(R[18]) != 0, L.QuotaBegin = Num(R[19]), L.QuotaEnd = Num(R[20]), L.QuotaStopSale = Int(R[21]);
+    L.QuotaByRequest = Int(R[22]) != 0;
+    L.Free.assign(Days, 0);
+    L.Stop.assign(Days, 0);
+    for (size_t D = 0; D < Days; ++D) {
+      const double Day = Q.Begin + double(D);
+      if (Day >= L.QuotaBegin && Day <= L.QuotaEnd) L.Free[D] = L.Rooms;
+    }
+    Lines.push_back(std::move(L));
+  }
+  if (Lines.empty()) return Lines;
+  // Rooms booked from the quotas (bookings, orders of books, held board bookings) over the period.
+  std::map<std::pair<int32_t, int32_t>, std::vector<TLine*>> ByQuota;
+  for (TLine& L : Lines) ByQuota[{L.QuotaId, L.CategoryId}].push_back(&L);
+  auto Subtract = [&](const TAppServerResultSet& Booked) {
+    for (const auto& B : Booked.Rows) {
+      auto It = ByQuota.find({Int(B[0]), Int(B[1])});
+      if (It == ByQuota.end()) continue;
+      for (TLine* L : It->second)
+        for (double Day = std::max(Num(B[2]), Q.Begin); Day < Num(B[3]) && Day <= Q.End; Day += 1)
+          L->Free[size_t(Day - Q.Begin)] -= Int(B[4]);
+    }
+  };
+  const std::vector<TAppServerParam> Period = {{"B", Variant(Q.Begin)}, {"E", Variant(Q.End + 1)}};
+  Subtract(Db.Query("SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, OrderAmount FROM vkc_hotelquotabooking "
+                    "WHERE EndDate > :B AND BeginDate < :E", Period));
+  Subtract(Db.Query("SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, OrderAmount FROM vko_abodeorder "
+                    "WHERE HotelQuotaId IS NOT NULL AND EndDate > :B AND BeginDate < :E", Period));
+  Subtract(Db.Query("SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, OrderAmount FROM vko_abodeboardreservation "
+                    "WHERE EndDate > :B AND BeginDate < :E", Period));
+  for (const auto& S : Db.Query("SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, ByRequest FROM vkc_hotelquotastopsale "
+                                "WHERE EndDate >= :B AND BeginDate <= :E", Period).Rows)
+    for (TLine& L : Lines) {
+      if (L.QuotaId != Int(S[0]) || (!S[1].IsNull() && Int(S[1]) != L.CategoryId)) continue;
+      for (double Day = std::max(Num(S[2]), Q.Begin); Day <= Num(S[3]) && Day <= Q.End; Day += 1)
+        L.Stop[size_t(Day - Q.Begin)] = Int(S[4]) != 0 ? 2 : 1;
+    }
+  for (TLine& L : Lines)
+    for (auto& F : L.Free) F = std::max(0, F);
+  return Lines;
+}
+
+double LocalNow() {
+  const std::time_t T = std::time(nullptr);
+  std::tm L{};
+  localtime_r(&T, &L);
+  return AppServerUtcNow() + double(L.tm_gmtoff) / 86400.0;
+}
+
+// ---- the board ----------------------------------------------------------------------------------
+
+Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
+  std::lock_guard Guard(Db.Lock());
+  const TprotDataSet& Root = PA::vko_ReservationBoard_Load.Rows;
+  namespace B = PA::Board;
+  TAppServerResultSet Top = Table(Root);
+  std::map<std::string, TAppServerResultSet> N;
+  for (const char* Name : {B::RBlines, B::RBcells, B::RBquotas, B::RBvisittimetables, B::RBblockgroups, B::RBvisitdurations,
+                           B::RBhotelsetoptions, B::RBhotelroomnumbers, B::RBstopsaleperiods, B::RBmaster, B::RBactions})
+    N[Name] = Table(NestedOf(Root, Name));
+  auto Write = [&] {
+    return WriteProviderPacket(FieldsOf(Root), "", Top, [&](const TAppServerField& F, const TAppServerResultSet&, size_t) {
+      auto It = N.find(F.Name);
+      return It == N.end() ? TAppServerResultSet{} : It->second;
+    });
+  };
+  TBoardQuery Q;
+  Q.HotelId = Param(Params, "HotelId"), Q.RoomCategoryId = Param(Params, "RoomCategoryId"), Q.TownId = Param(Params, "TownId");
+  const Variant BeginParam = Param(Params, "BoardBeginDate"), EndParam = Param(Params, "BoardEndDate");
+  TRow(Top).Set("Id", Variant(1)).Add();
+  if (!Has(BeginParam) || !Has(EndParam)) return Write();
+  Q.Begin = std::floor(Num(BeginParam)), Q.End = std::floor(Num(EndParam));
+  if (Q.End < Q.Begin) return Write();
+  if (Q.End - Q.Begin > 126)
+    throw Exception("Период шахматки слишком велик: не более 120 дней с дополнительными днями (vko_ReservationBoard_PeriodTooLong)");
+  const TAgeMix Mix = AgesOf(Param(Params, "TouristAgeArray"));
+  const bool NoZero = VarToBoolOrFalse(Param(Params, "NoZero"));
+  const TPrices Prices(Db);
+  std::vector<TLine> Lines = QueryLines(Db, Q);
+  if (Lines.size() > 2000) throw Exception("Слишком много строк шахматки: уточните параметры поиска");
+  const double Now = LocalNow();
+  int32_t LineId = 0, CellId = 0, StopId = 0;
+  std::set<int32_t> Quotas, Timetables, Sets, Hotels;
+  std::map<int32_t, int32_t> HotelLines;
+  for (const TLine& L : Lines) {
+    Currency Night;
+    int32_t CurrencyId = 0;
+    const bool Priced = Prices.Night(L.HotelId, L.CategoryId, Mix, Night, CurrencyId);
+    int32_t Total = 0;
+    for (int32_t F : L.Free) Total += F;
+    if (NoZero && Total == 0) continue;
+    ++LineId;
+    ++HotelLines[L.HotelId];
+    TRow(N[B::RBlines]).Set("Id", Variant(LineId)).Set("RoomCategoryId", Variant(L.CategoryId))
+        .Set("HotelQuotaId", Variant(L.QuotaId)).Set("HotelVisitTimetableId", Variant(L.TimetableId))
+        .Set("HotelSetId", Variant(L.HotelSetId)).Set("HotelId", Variant(L.HotelId)).Set("HotelName", Variant(L.HotelName))
+        .Set("HotelContractName", Variant(L.ContractName)).Set("HotelContractDate", Variant(TDateTime(L.ContractDate)))
+        .Set("SupplierId", Variant(L.SupplierId)).Set("CalendarId", L.CalendarId ? Variant(L.CalendarId) : Null())
+        .Set("NowDatetime", Variant(TDateTime(Now))).Set("StopSale", Variant(L.StopSale))
+        .Set("ByRequestAfterStopSale", Variant(L.ByRequestAfterStopSale)).Set("RoomCategoryName", Variant(L.CategoryName))
+        .Set("QuotaName", Variant(L.QuotaName)).Set("TimetableName", Variant(L.TimetableName)).Add();
+    // Cells: a night each, or the fixed stays of the timetable (with a cleanup day after each).
+    const int32_t Length = L.Fixed > 0 ? L.Fixed : 1, Step = L.Fixed > 0 ? L.Fixed + (L.Cleanup ? 2 : 0) : 1;
+    const double First = std::max(Q.Begin, std::floor(L.QuotaBegin));
+    for (double Day = First; Day + Length <= std::min(Q.End, L.QuotaEnd) + 1; Day += Step) {
+      int32_t Rooms = INT32_MAX;
+      int8_t Stop = 0;
+      for (int32_t D = 0; D < Length; ++D) {
+        const size_t I = size_t(Day - Q.Begin) + size_t(D);
+        Rooms = std::min(Rooms, L.Free[I]);
+        Stop = std::max(Stop, L.Stop[I]);
+      }
+      const bool ByRequest = Stop == 2;
+      if (Stop) Rooms = 0;
+      TRow C(N[B::RBcells]);
+      C.Set("Id", Variant(++CellId)).Set("FirstLevelId", Variant(LineId)).Set("BeginDate", Variant(TDateTime(Day)))
+          .Set("EndDate", Variant(TDateTime(Day + Length))).Set("CleanupDay", Variant(L.Fixed > 0 && L.Cleanup))
+          .Set("RoomQuantity", Variant(Rooms)).Set("CanByRequest", Variant(ByRequest ? 1 : 0))
+          .Set("QuotaQuantity", Variant(L.Rooms)).Set("StopSalePeriod", Variant(L.QuotaStopSale))
+          .Set("ByRequestAfterStopSale", Variant(L.QuotaByRequest)).Set("PriceStatus", Variant(Priced ? 0 : 11));
+      if (Priced) {
+        const Currency Stay = Currency::FromRaw(Night.Value * Length);
+        C.Set("MinPrice", Variant(Stay)).Set("MaxPrice", Variant(Stay));
+      }
+      C.Add();
+      if (Stop == 1)
+        TRow(N[B::RBstopsaleperiods]).Set("Id", Variant(++StopId)).Set("FirstLevelId", Variant(LineId))
+            .Set("BeginDate", Variant(TDateTime(Day))).Set("EndDate", Variant(TDateTime(Day + Length - 1))).Add();
+    }
+    Quotas.insert(L.QuotaId), Timetables.insert(L.TimetableId), Sets.insert(L.HotelSetId), Hotels.insert(L.HotelId);
+  }
+  auto IdList = [](const std::set<int32_t>& S) {
+    std::string T = "-1";
+    for (int32_t I : S) T += "," + std::to_string(I);
+    return T;
+  };
+  // The ids are our own integers: the lists are built from them, never from the request.
+  for (const auto& R : Db.Query("SELECT Id, ShortName, ShortName FROM vkc_hotelquota WHERE Id IN (" + IdList(Quotas) + ")").Rows)
+    TRow(N[B::RBquotas]).Set("HotelQuotaId", R[0]).Set("HotelQuotaShortName", R[1])
+        .Set("Name_multilanguage", MLTextFromReadable(VarToTextDef(R[2], ""))).Set("ExternalOwned", Variant(false)).Add();
+  for (const auto& R : Db.Query("SELECT Id, ShortName, Name_multilanguage, Description_multilanguage FROM vkc_hotelvisittimetable "
+                                "WHERE Id IN (" + IdList(Timetables) + ")").Rows)
+    TRow(N[B::RBvisittimetables]).Set("HotelVisitTimetableId", R[0]).Set("ShortName", R[1])
+        .Set("Name_MultiLanguage", MLTextFromReadable(VarToTextDef(R[2], ""))).Set("ExternalOwned", Variant(false))
+        .Set("Description_multilanguage", MLTextFromReadable(VarToTextDef(R[3], ""))).Add();
+  for (const auto& R : Db.Query("SELECT Id, HotelVisitTimetableId, BeginDate, EndDate, MaxDuration, ExtDuration, VisitDurations, "
+                                "CreationTime FROM vkc_hotelvisitduration WHERE HotelVisitTimetableId IN (" + IdList(Timetables) + ")").Rows)
+    TRow(N[B::RBvisitdurations]).Set("Id", R[0]).Set("HotelVisitTimetableId", R[1]).Set("BeginDate", R[2]).Set("EndDate", R[3])
+        .Set("MaxDuration", R[4]).Set("ExtDuration", R[5]).Set("VisitDurations", R[6]).Set("CreationTime", R[7]).Add();
+  for (const auto& R : Db.Query("SELECT Id, HotelSetId, DateGridId, BeginDate, EndDate, CalendarId, CheckInTime, CheckOutTime "
+                                "FROM vkc_hotelsetoption WHERE HotelSetId IN (" + IdList(Sets) + ")").Rows)
+    TRow(N[B::RBhotelsetoptions]).Set("Id", R[0]).Set("HotelSetId", R[1]).Set("DateGridId", R[2]).Set("BeginDate", R[3])
+        .Set("EndDate", R[4]).Set("CalendarId", R[5]).Set("CheckInTime", R[6]).Set("CheckOutTime", R[7]).Add();
+  int32_t MasterId = 0;
+  for (const auto& [Hotel, Count] : HotelLines) {
+    std::string Name;
+    for (const TLine& L : Lines)
+      if (L.HotelId == Hotel) Name = L.HotelName;
+    TRow(N[B::RBmaster]).Set("Id", Variant(++MasterId)).Set("HotelId", Variant(Hotel)).Set("HotelName", Variant(Name))
+        .Set("LineCount", Variant(Count)).Add();
+  }
+  return Write();
+}
+
+// ---- the offer search ---------------------------------------------------------------------------
+
+struct TSearch {
+  TBoardQuery Board;
+  TAgeMix Mix;
+  int32_t MinNights = 7, MaxNights = 7;
+  Variant PriceFrom, PriceTill;
+};
+
+struct TJob {
+  int32_t SessionId = 0;
+  const TAppServer* Server = nullptr;
+  TSearch Search;
+  std::vector<int32_t> Hotels;  // the hotels to search, a portion's worth at a time
+  size_t Next = 0;
+  int32_t Index = 0;
+  int32_t NextOfferId = 0;
+  int32_t MaxOffers = 10000;  // a portion's size in offers
+  double LastUse = 0;
+};
+
+std::mutex& JobsLock() {
+  static std::mutex M;
+  return M;
+}
+std::map<int32_t, TJob>& Jobs() {
+  static std::map<int32_t, TJob> J;
+  return J;
+}
+int32_t& LastHandle() {
+  static int32_t H = 0;
+  return H;
+}
+
+constexpr size_t HotelsPerPortion = 20;
+constexpr size_t JobsPerSession = 4;
+
+std::string Line(const TLine& L, double Begin, int32_t Nights, const TAgeMix& Mix) {
+  return "ABODE|" + std::to_string(L.HotelId) + "|" + std::to_string(L.QuotaId) + "|" + std::to_string(L.TimetableId) + "|" +
+         std::to_string(L.CategoryId) + "|" + std::to_string(int32_t(Begin)) + "|" + std::to_string(Nights) + "|" +
+         std::to_string(Mix.Adults) + "|" + std::to_string(Mix.Children.size());
+}
+
+void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TPrices& Prices, TAppServerResultSet& Rows);
+
+// The offers of the job's next hotels: hotel after hotel until the portion holds MaxOffers offers
+// (or a portion's number of hotels); Last is set when no hotel is left.
+Variant NextPortion(TAppServerDatabase& Db, TJob& Job, bool& Last) {
+  std::lock_guard Guard(Db.Lock());
+  TAppServerResultSet Rows = Table(PA::OfferPacket);
+  const TPrices Prices(Db);
+  const size_t First = Job.Next;
+  while (Job.Next < Job.Hotels.size() && Job.Next - First < HotelsPerPortion && Rows.Rows.size() < size_t(Job.MaxOffers)) {
+    TBoardQuery Q = Job.Search.Board;
+    Q.HotelIds = {Job.Hotels[Job.Next++]};
+    Q.HotelId = Variant(Q.HotelIds[0]);
+    Q.End += Job.Search.MaxNights;
+    AddOffers(Db, Job, Q, Prices, Rows);
+  }
+  Last = Job.Next >= Job.Hotels.size();
+  return WriteProviderPacket(FieldsOf(PA::OfferPacket), "", Rows);
+}
+
+void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TPrices& Prices, TAppServerResultSet& Rows) {
+  {
+    for (const TLine& L : QueryLines(Db, Q)) {
+      Currency Night;
+      int32_t CurrencyId = 0;
+      if (!Prices.Night(L.HotelId, L.CategoryId, Job.Search.Mix, Night, CurrencyId)) continue;
+      for (double Day = Job.Search.Board.Begin; Day <= Job.Search.Board.End; Day += 1) {
+        if (Day < L.QuotaBegin) continue;
+        for (int32_t Nights = Job.Search.MinNights; Nights <= Job.Search.MaxNights; ++Nights) {
+          if (L.Fixed > 0 && Nights != L.Fixed) continue;
+          if (Day + Nights > L.QuotaEnd + 1) continue;
+          int32_t Rooms = INT32_MAX;
+          bool Closed = false, ByRequest = false;
+          for (int32_t D = 0; D < Nights; ++D) {
+            const size_t I = size_t(Day - Q.Begin) + size_t(D);
+            Rooms = std::min(Rooms, L.Free[I]);
+            Closed = Closed || L.Stop[I] == 1;
+            ByRequest = ByRequest || L.Stop[I] == 2;
+          }
+          if (Closed) continue;
+          const int32_t Quantity = ByRequest || Rooms == 0 ? -1 : Rooms;
+          const Currency Cost = Currency::FromRaw(Night.Value * Nights);
+          if (Has(Job.Search.PriceFrom) && Cost < Job.Search.PriceFrom.AsCurrency()) continue;
+          if (Has(Job.Search.PriceTill) && Job.Search.PriceTill.AsCurrency() < Cost) continue;
+          const std::string Bytes = Line(L, Day, Nights, Job.Search.Mix);
+          TRow(Rows).Set(PA::Offer::Id, Variant(++Job.NextOfferId)).Set(PA::Offer::HotelId, Variant(L.HotelId))
+              .Set(PA::Offer::HotelName, Variant(L.HotelName)).Set(PA::Offer::RoomCategoryId, Variant(L.CategoryId))
+              .Set(PA::Offer::RoomCategoryName, Variant(L.CategoryName)).Set(PA::Offer::HotelContractId, Variant(L.ContractId))
+              .Set(PA::Offer::HotelQuotaId, Variant(L.QuotaId)).Set(PA::Offer::HotelVisitTimetableId, Variant(L.TimetableId))
+              .Set(PA::Offer::HotelSetId, Variant(L.HotelSetId)).Set(PA::Offer::BeginDate, Variant(TDateTime(Day)))
+              .Set(PA::Offer::EndDate, Variant(TDateTime(Day + Nights))).Set(PA::Offer::Nights, Variant(Nights))
+              .Set(PA::Offer::Quantity, Variant(Quantity)).Set(PA::Offer::Cost, Variant(Cost))
+              .Set(PA::Offer::CurrencyId, Variant(CurrencyId)).Set(PA::Offer::OnArrivalPayment, Variant(false))
+              .Set(PA::Offer::Confirm, Variant(ByRequest)).Set(PA::Offer::ReservationLine, VarArrayOfBytes(Bytes.data(), Bytes.size()))
+              .Add();
+        }
+      }
+    }
+  }
+}
+
+int32_t SessionIdOf(const TAppServerCall& C) { return C.Session ? C.Session->Id : 0; }
+
+Variant StartSearch(TAppServerCall& C) {
+  auto& A = C.Args;
+  TSearch S;
+  S.Board.HotelId = A[10], S.Board.TownId = A[7];
+  S.Mix = AgesOf(A[14]);
+  if (!Has(A[15]) || !Has(A[16])) throw Exception("Не заданы даты поиска");
+  S.Board.Begin = std::floor(Num(A[15])), S.Board.End = std::floor(Num(A[16]));
+  if (S.Board.End < S.Board.Begin || S.Board.End - S.Board.Begin > 126) throw Exception("Период поиска: от 1 до 120 дней");
+  S.MinNights = Has(A[17]) ? std::clamp(Int(A[17]), 1, 28) : 7;
+  S.MaxNights = Has(A[18]) ? std::clamp(Int(A[18]), S.MinNights, std::min(28, S.MinNights + 13)) : S.MinNights;
+  S.PriceFrom = A[19], S.PriceTill = A[20];
+  TAppServerDatabase& Db = C.Server.Database();
+  TJob Job;
+  Job.LastUse = AppServerUtcNow();
+  Job.SessionId = SessionIdOf(C);
+  Job.Server = &C.Server;
+  Job.Search = S;
+  Job.MaxOffers = std::clamp(Int(A[40]), 1, 10000);
+  {
+    std::lock_guard Guard(Db.Lock());
+    for (const auto& R : Db.Query("SELECT DISTINCT c.HotelId FROM vkc_hotelcontract c JOIN vkc_hotel h ON h.id = c.HotelId "
+                                  "WHERE h.Inactive = 0 AND (:H IS NULL OR h.id = :H) AND (:T IS NULL OR h.TownId = :T) "
+                                  "AND c.EndDate >= :B AND c.BeginDate <= :E ORDER BY c.HotelId",
+                                  {{"H", S.Board.HotelId}, {"T", S.Board.TownId}, {"B", Variant(S.Board.Begin)},
+                                   {"E", Variant(S.Board.End)}}).Rows)
+      Job.Hotels.push_back(Int(R[0]));
+  }
+  bool Last = false;
+  A[43] = NextPortion(Db, Job, Last);
+  A[44] = Variant(false);
+  A[45] = Variant(std::u16string(u"Поиск предложений: отелей ") + Utf8ToWide(std::to_string(Job.Hotels.size())));
+  // A single-portion search (a portion size below 1) answers its first portion only.
+  if (Last || Int(A[40]) < 1) {
+    A[41] = Variant(0);
+    A[42] = Variant(-1);
+    return Variant();
+  }
+  std::lock_guard Guard(JobsLock());
+  // Jobs nobody asked for half an hour (a client that went away) are dropped.
+  for (auto It = Jobs().begin(); It != Jobs().end();)
+    It = It->second.LastUse < Job.LastUse - 1.0 / 48 ? Jobs().erase(It) : std::next(It);
+  // A session keeps a few jobs; the oldest goes when it starts one more.
+  std::vector<int32_t> Own;
+  for (const auto& [H, J] : Jobs())
+    if (J.Server == &C.Server && J.SessionId == Job.SessionId) Own.push_back(H);
+  if (Own.size() >= JobsPerSession) Jobs().erase(Own.front());
+  const int32_t Handle = ++LastHandle();
+  Job.Index = 0;
+  Jobs()[Handle] = std::move(Job);
+  A[41] = Variant(Handle);
+  A[42] = Variant(0);
+  return Variant();
+}
+
+// The job of the caller's session, or a refusal.
+TJob TakeJob(TAppServerCall& C, int32_t Handle) {
+  std::lock_guard Guard(JobsLock());
+  auto It = Jobs().find(Handle);
+  if (It == Jobs().end() || It->second.Server != &C.Server || It->second.SessionId != SessionIdOf(C))
+    throw Exception("Поиск предложений не найден или уже завершён");
+  TJob Job = It->second;
+  Jobs().erase(It);
+  return Job;
+}
+
+Variant PollSearch(TAppServerCall& C) {
+  const int32_t Handle = Int(C.Args[1]);
+  TJob Job = TakeJob(C, Handle);
+  C.Args[4] = Variant(false);
+  if (Int(C.Args[2]) != Job.Index) {
+    // An answer the client has not seen yet: the same portion index again, nothing new.
+    C.Args[2] = Variant(Job.Index);
+    C.Args[3] = Variant();
+  } else {
+    bool Last = false;
+    C.Args[3] = NextPortion(C.Server.Database(), Job, Last);
+    Job.Index = Last ? -1 : Job.Index + 1;
+    C.Args[2] = Variant(Job.Index);
+  }
+  // Kept, also after its last portion, until the client releases it.
+  Job.LastUse = AppServerUtcNow();
+  std::lock_guard Guard(JobsLock());
+  Jobs()[Handle] = std::move(Job);
+  return Variant();
+}
+
+Variant ReleaseSearch(TAppServerCall& C) {
+  TakeJob(C, Int(C.Args[1]));
+  return Variant();
+}
+
+Variant Statistics(TAppServerCall& C) {
+  TAppServerDatabase& Db = C.Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const auto R = Db.Query("SELECT count(DISTINCT c.HotelId), count(*) FROM vkc_hotelquotaroom r JOIN vkc_hotelquota q ON "
+                          "q.Id = r.HotelQuotaId JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId "
+                          "WHERE (:H IS NULL OR c.HotelId = :H)",
+                          {{"H", C.Args[10]}});
+  C.Args[28] = Variant(Utf8ToWide("Отелей: " + std::to_string(Int(R.Rows[0][0])) + ", строк квот: " + std::to_string(Int(R.Rows[0][1]))));
+  return Variant();
+}
+
+// ---- bookings -----------------------------------------------------------------------------------
+
+struct TBookedLine {
+  int32_t HotelId = 0, QuotaId = 0, TimetableId = 0, CategoryId = 0, Nights = 0, Adults = 0, Children = 0;
+  double Begin = 0;
+  std::vector<TpulXMLNode> Rooms;  // one Reservation element per room
+};
+
+bool ParseLine(const std::string& Bytes, TBookedLine& L) {
+  if (Bytes.rfind("ABODE|", 0) != 0 || Bytes.size() > 200) return false;
+  std::vector<long long> V;
+  std::string Part;
+  for (char Ch : Bytes.substr(6) + "|") {
+    if (Ch == '|') {
+      if (Part.empty() || Part.size() > 9) return false;
+      V.push_back(std::stoll(Part));
+      Part.clear();
+    } else if (Ch >= '0' && Ch <= '9') {
+      Part += Ch;
+    } else {
+      return false;
+    }
+  }
+  if (V.size() != 8 || V[5] < 1 || V[5] > 60) return false;
+  L.HotelId = int32_t(V[0]), L.QuotaId = int32_t(V[1]), L.TimetableId = int32_t(V[2]), L.CategoryId = int32_t(V[3]);
+  L.Begin = double(V[4]), L.Nights = int32_t(V[5]), L.Adults = int32_t(V[6]), L.Children = int32_t(V[7]);
+  return true;
+}
+
+std::string LineBytes(const TpulXMLNode& Reservation) {
+  const Variant B = ReadXMLBytes(Reservation, "Line", "", true);
+  if (!VarIsByteArray(B)) return {};
+  auto View = VarByteArrayBytes(B);
+  return std::string(View.data(), View.size());
+}
+
+struct TBookingResult {
+  int32_t Code = 0;
+  Variant BookId, DocNumber;
+  TAppServerResultSet Orders = Table(PA::BookedOrderPacket), Prices = Table(PA::PricePacket);
+};
+
+// Books the hotel reservations of a document: checks every line's rooms, then (unless Preview)
+// writes a new order book with its tourists, hotel orders, rooms and places in one transaction.
+// Codes: −2 no rooms left, −3 an unknown line, −6 nothing to book, −7 a stay in the past, −8 a stop sale.
+TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool MayAfterStopSale, bool MayExpired, bool Preview,
+                            int32_t Status) {
+  TBookingResult Out;
+  if (Text.size() > 1000000) throw Exception("Документ бронирования слишком велик");
+  TpulXMLDocument Doc;
+  try {
+    Doc = LoadXMLDocumentFromText(Text, false);
+  } catch (const std::exception&) {
+    throw Exception("Некорректные данные для формирования заказов. Бронирование невозможно");
+  }
+  TpulXMLNode Root = Doc.DocumentElement();
+  TpulXMLNode List = Root.IsNull() ? TpulXMLNode() : FindXMLChild(Root, "ReservationList", Root.NamespaceURI());
+  std::vector<TBookedLine> Lines;
+  std::map<std::string, size_t> ByLine;
+  if (!List.IsNull())
+    for (const TpulXMLNode& E : List.ChildElements()) {
+      TpulXMLNode R = E;
+      if (E.LocalName() == "PackageReservation") R = FindXMLChild(E, "Abode", E.NamespaceURI());
+      else if (E.LocalName() != "Reservation") continue;
+      if (R.IsNull()) continue;
+      const std::string Bytes = LineBytes(R);
+      auto It = ByLine.find(Bytes);
+      if (It == ByLine.end()) {
+        TBookedLine L;
+        if (!ParseLine(Bytes, L)) {
+          Out.Code = -3;
+          return Out;
+        }
+        It = ByLine.emplace(Bytes, Lines.size()).first;
+        Lines.push_back(L);
+      }
+      if (Lines[It->second].Rooms.size() >= 50) throw Exception("Слишком много номеров в одном бронировании");
+      Lines[It->second].Rooms.push_back(R);
+    }
+  if (Lines.empty()) {
+    Out.Code = -6;
+    return Out;
+  }
+  TAppServerDatabase& Db = C.Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const TPrices Prices(Db);
+  struct TPriced {
+    TLine Line;
+    Currency Room;
+    int32_t CurrencyId;
+  };
+  std::vector<TPriced> Priced;
+  for (const TBookedLine& B : Lines) {
+    TBoardQuery Q;
+    Q.HotelId = Variant(B.HotelId), Q.RoomCategoryId = Variant(B.CategoryId), Q.Begin = B.Begin, Q.End = B.Begin + B.Nights - 1;
+    const std::vector<TLine> Found = QueryLines(Db, Q);
+    auto It = std::find_if(Found.begin(), Found.end(),
+                           [&](const TLine& L) { return L.QuotaId == B.QuotaId && L.TimetableId == B.TimetableId; });
+    if (It == Found.end() || B.Begin < It->QuotaBegin || B.Begin + B.Nights > It->QuotaEnd + 1) {
+      Out.Code = -3;
+      return Out;
+    }
+    if (!MayExpired && B.Begin < std::floor(LocalNow())) {
+      Out.Code = -7;
+      return Out;
+    }
+    int32_t Free = INT32_MAX;
+    bool Closed = false;
+    for (int32_t D = 0; D < B.Nights; ++D) Free = std::min(Free, It->Free[size_t(D)]), Closed = Closed || It->Stop[size_t(D)] == 1;
+    if (Closed && !MayAfterStopSale) {
+      Out.Code = -8;
+      return Out;
+    }
+    if (Free < int32_t(B.Rooms.size())) {
+      Out.Code = -2;
+      return Out;
+    }
+    TAgeMix Mix;
+    Mix.Adults = B.Adults, Mix.Children.assign(size_t(B.Children), 5);
+    Currency Night;
+    int32_t CurrencyId = 0;
+    if (!Prices.Night(B.HotelId, B.CategoryId, Mix, Night, CurrencyId)) {
+      Out.Code = -3;
+      return Out;
+    }
+    Priced.push_back({*It, Currency::FromRaw(Night.Value * B.Nights), CurrencyId});
+  }
+  const bool Agency = C.Session && C.Session->PartnerId != 0;
+  const std::string User = C.Session ? C.Session->UserName : std::string();
+  const double Now = AppServerUtcNow();
+  int32_t BookId = 0, DocNumber = 0;
+  if (!Preview) {
+    const auto Next = Db.Query("SELECT max(COALESCE((SELECT LastValue FROM vko_keycounter WHERE KeyText = 'vko_orderbook:docnumber'), 0), "
+                               "COALESCE((SELECT max(DocNumber) FROM vko_orderbook), 0)) + 1");
+    DocNumber = Int(Next.Rows[0][0]);
+  }
+  Db.Begin();
+  try {
+    double Begin = 1e9, End = 0;
+    for (const TBookedLine& B : Lines) Begin = std::min(Begin, B.Begin), End = std::max(End, B.Begin + B.Nights);
+    std::map<std::string, int32_t> Tourists;  // TouristID → the book's tourist
+    if (!Preview) {
+      Db.Execute("INSERT INTO vko_keycounter (KeyText, LastValue) VALUES ('vko_orderbook:docnumber', :v) "
+                 "ON CONFLICT(KeyText) DO UPDATE SET LastValue = :v", {{"v", Variant(DocNumber)}});
+      Db.Execute("INSERT INTO vko_orderbook (DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, OrgId, CreationTime, "
+                 "BeginDate, EndDate, Note) VALUES (:n, :s, :a, :cur, 1, 1, :now, :b, :e, :note)",
+                 {{"n", Variant(DocNumber)}, {"s", Variant(Status)}, {"a", Agency ? Variant(int32_t(C.Session->PartnerId)) : Null()},
+                  {"cur", Variant(Priced.front().CurrencyId)}, {"now", Variant(Now)}, {"b", Variant(Begin)}, {"e", Variant(End)},
+                  {"note", Variant(std::string(Status == 9 ? "Запрос наличия" : "Бронирование проживания"))}});
+      BookId = int32_t(Db.LastInsertRowId());
+      TpulXMLNode TouristList = FindXMLChild(Root, "TouristList", Root.NamespaceURI());
+      int32_t Count = 0;
+      if (!TouristList.IsNull())
+        for (const TpulXMLNode& T : TouristList.ChildElements()) {
+          if (T.LocalName() != "Tourist") continue;
+          if (++Count > 100) throw Exception("Слишком много туристов в одном бронировании");
+          const Variant Name = ReadXMLMLText(T, "FullName", "");
+          const TDateTime Birth = ReadXMLDate(T, "BirthDate", "", true, -700000);
+          Db.Execute("INSERT INTO vko_tourist (OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) "
+                     "VALUES (:b, :n, :d, :p, :c, 1)",
+                     {{"b", Variant(BookId)}, {"n", Variant(MLTextToReadable(Name))}, {"d", Birth == -700000 ? Null() : Variant(double(Birth))},
+                      {"p", Variant(ReadXMLString(T, "PassportData", "", true))},
+                      {"c", Variant(ReadXMLBoolean(T, "IsCustomer", "", true, false) ? 1 : 0)}});
+          Tourists[ReadXMLString(T, "TouristID", "", true)] = int32_t(Db.LastInsertRowId());
+        }
+      Db.Execute("INSERT INTO vko_orderbookhistory (OrderBookId, Event, EventDateTime, IsRead) VALUES (:b, 1000, :now, 0)",
+                 {{"b", Variant(BookId)}, {"now", Variant(Now)}});
+    }
+    int32_t OrderNumber = 0;
+    for (size_t I = 0; I < Lines.size(); ++I) {
+      const TBookedLine& B = Lines[I];
+      const TPriced& P = Priced[I];
+      ++OrderNumber;
+      const Currency Total = Currency::FromRaw(P.Room.Value * int64_t(B.Rooms.size()));
+      Variant Key = Null();
+      if (!Preview) {
+        Db.Execute("INSERT INTO vko_abodeorder (OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, HotelId, "
+                   "HotelSetId, RoomCategoryId, BeginDate, EndDate, OrderAmount, HotelQuotaId, CalcByFirstDayPrice) VALUES "
+                   "(:b, :o, :sup, 0, :now, :h, :set, :c, :bd, :ed, :n, :q, 0)",
+                   {{"b", Variant(BookId)}, {"o", Variant(OrderNumber)}, {"sup", Variant(P.Line.SupplierId)}, {"now", Variant(Now)},
+                    {"h", Variant(B.HotelId)}, {"set", Variant(P.Line.HotelSetId)}, {"c", Variant(B.CategoryId)},
+                    {"bd", Variant(B.Begin)}, {"ed", Variant(B.Begin + B.Nights)}, {"n", Variant(int32_t(B.Rooms.size()))},
+                    {"q", Variant(B.QuotaId)}});
+        const int32_t OrderId = int32_t(Db.LastInsertRowId());
+        Key = Variant(OrderId);
+        const auto Placing = Db.Query("SELECT Id FROM vkc_roomplacing ORDER BY Id LIMIT 1");
+        for (const TpulXMLNode& Room : B.Rooms) {
+          Db.Execute("INSERT INTO vko_abodeorderroom (AbodeOrderId, IsAvoided, IsConfirmed, PricePerRoom, RoomPlacingId, Cost, "
+                     "CostCurrencyId) VALUES (:o, 0, 0, 0, :p, :cost, :cur)",
+                     {{"o", Variant(OrderId)}, {"p", Placing.Rows.empty() ? Null() : Placing.Rows[0][0]},
+                      {"cost", Variant(P.Room)}, {"cur", Variant(P.CurrencyId)}});
+          const int32_t RoomId = int32_t(Db.LastInsertRowId());
+          bool Main = true;
+          for (const TpulXMLNode& Place : Room.ChildElements()) {
+            if (Place.LocalName() != "Place") continue;
+            const std::string Kind = ReadXMLString(Place, "PlaceKind", "", true);
+            auto T = Tourists.find(ReadXMLString(Place, "TouristID", "", true));
+            Db.Execute("INSERT INTO vko_abodeorderplace (AbodeOrderRoomId, AbodeOrderId, TouristId, TouristTypeId, IsAdditional, IsMain) "
+                       "VALUES (:r, :o, :t, :tt, :a, :m)",
+                       {{"r", Variant(RoomId)}, {"o", Variant(OrderId)}, {"t", T == Tourists.end() ? Null() : Variant(T->second)},
+                        {"tt", Variant(std::max(1, std::min(9, ReadXMLInteger(Place, "TouristType", "", true, 1))))},
+                        {"a", Kind == "NO_PLACE" ? Null() : Variant(Kind == "EXT" ? 1 : 0)}, {"m", Variant(Main ? 1 : 0)}});
+            Main = false;
+          }
+        }
+      }
+      TRow(Out.Orders).Set("OrderBookId", BookId ? Variant(BookId) : Null()).Set("DocNumber", DocNumber ? Variant(DocNumber) : Null())
+          .Set("OrderNumber", Variant(OrderNumber)).Set("HotelId", Variant(B.HotelId)).Set("RoomCategoryId", Variant(B.CategoryId))
+          .Set("HotelName", Variant(P.Line.HotelName)).Set("RoomCategoryName", Variant(P.Line.CategoryName))
+          .Set("HotelQuotaId", Variant(B.QuotaId)).Set("BeginDate", Variant(TDateTime(B.Begin)))
+          .Set("EndDate", Variant(TDateTime(B.Begin + B.Nights))).Set("RoomCount", Variant(int32_t(B.Rooms.size())))
+          .Set("ReservationKey", Key).Set("SaleCostValue", Variant(Total)).Set("CurrencyId", Variant(P.CurrencyId)).Add();
+      TRow(Out.Prices).Set("OrderNumber", Variant(OrderNumber)).Set("OrderType", Variant(101)).Set("SaleCostValue", Variant(Total))
+          .Set("CurrencyId", Variant(P.CurrencyId)).Add();
+    }
+    Db.Commit();
+  } catch (...) {
+    Db.Rollback();
+    throw;
+  }
+  (void)User;
+  Out.BookId = BookId ? Variant(BookId) : Null();
+  Out.DocNumber = DocNumber ? Variant(DocNumber) : Null();
+  return Out;
+}
+
+Variant PacketOf(const TprotDataSet& D, const TAppServerResultSet& Rows) { return WriteProviderPacket(FieldsOf(D), "", Rows); }
+
+std::string TextArg(const Variant& V) { return VarToTextDef(V, ""); }
+
+Variant Reserve(TAppServerCall& C) {
+  const TBookingResult R = BookDocument(C, TextArg(C.Args[8]), VarToBoolOrFalse(C.Args[11]), VarToBoolOrFalse(C.Args[12]), false, 1);
+  C.Args[15] = Variant(R.Code < 0 ? R.Code : Int(R.BookId));
+  C.Args[16] = R.Code < 0 ? Null() : PacketOf(PA::BookedOrderPacket, R.Orders);
+  C.Args[17] = R.Code < 0 ? Null() : PacketOf(PA::PricePacket, R.Prices);
+  return Variant();
+}
+
+// Cancels a booking made by the caller (any booking for employees): the book it made goes, with its
+// orders, rooms, places and tourists, while it is still new (status 1) and holds no documents.
+Variant CancelReservation(TAppServerCall& C) {
+  const int32_t OrderId = Int(C.Args[1]);
+  TAppServerDatabase& Db = C.Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const auto R = Db.Query("SELECT o.OrderBookId, b.Status, b.TouragencyId FROM vko_abodeorder o JOIN vko_orderbook b ON b.Id = o.OrderBookId "
+                          "WHERE o.Id = :o", {{"o", Variant(OrderId)}});
+  if (R.Rows.empty()) throw Exception("Бронирование не найдено");
+  const bool Own = C.Session && (C.Session->AllPrivileges || C.Session->Employee ||
+                                 (C.Session->PartnerId != 0 && Int(R.Rows[0][2]) == int32_t(C.Session->PartnerId)));
+  if (!Own) throw Exception("Нет прав на отмену этого бронирования");
+  if (Int(R.Rows[0][1]) != 1 && Int(R.Rows[0][1]) != 9) throw Exception("Заявка уже в работе: бронирование не отменяется");
+  const Variant Book = R.Rows[0][0];
+  Db.Begin();
+  try {
+    Db.Execute("DELETE FROM vko_abodeorderplace WHERE AbodeOrderId = :o", {{"o", Variant(OrderId)}});
+    Db.Execute("DELETE FROM vko_abodeorderroom WHERE AbodeOrderId = :o", {{"o", Variant(OrderId)}});
+    Db.Execute("DELETE FROM vko_abodeorder WHERE Id = :o", {{"o", Variant(OrderId)}});
+    if (Db.Query("SELECT 1 FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Book}}).Rows.empty()) {
+      Db.Execute("DELETE FROM vko_tourist WHERE OrderBookId = :b", {{"b", Book}});
+      Db.Execute("DELETE FROM vko_orderbookhistory WHERE OrderBookId = :b", {{"b", Book}});
+      Db.Execute("DELETE FROM vko_orderbook WHERE Id = :b", {{"b", Book}});
+    }
+    Db.Commit();
+  } catch (...) {
+    Db.Rollback();
+    throw;
+  }
+  return Variant();
+}
+
+Variant DocumentReserve(TAppServerCall& C) {
+  const bool Preview = VarToBoolOrFalse(C.Args[12]);
+  const TBookingResult R =
+      BookDocument(C, TextArg(C.Args[9]), VarToBoolOrFalse(C.Args[10]), VarToBoolOrFalse(C.Args[11]), Preview, 1);
+  C.Args[13] = Variant(R.Code);
+  C.Args[14] = R.BookId;
+  C.Args[15] = Null();
+  C.Args[16] = R.Code < 0 ? Null() : PacketOf(PA::BookedOrderPacket, R.Orders);
+  C.Args[17] = Null();
+  return Variant();
+}
+
+// The tourists of a document without them: one per place of its first hotel reservation (two when
+// it names no places), as a TouristList.
+Variant DocumentTourists(TAppServerCall& C) {
+  const std::string Text = TextArg(C.Args[1]);
+  if (Text.size() > 1000000) throw Exception("Документ бронирования слишком велик");
+  int32_t Count = 2;
+  try {
+    TpulXMLDocument Doc = LoadXMLDocumentFromText(Text, false);
+    TpulXMLNode Root = Doc.DocumentElement();
+    TpulXMLNode List = Root.IsNull() ? TpulXMLNode() : FindXMLChild(Root, "ReservationList", "");
+    TpulXMLNode R = List.IsNull() ? TpulXMLNode() : FindXMLChild(List, "Reservation", "");
+    if (!R.IsNull()) {
+      int32_t Places = 0;
+      for (const TpulXMLNode& P : R.ChildElements()) Places += P.LocalName() == "Place" ? 1 : 0;
+      if (Places > 0) Count = std::min(Places, 10);
+    }
+  } catch (const std::exception&) {
+    throw Exception("Некорректные данные для формирования заказов. Бронирование невозможно");
+  }
+  std::string Out = "<TouristList>";
+  for (int32_t I = 1; I <= Count; ++I)
+    Out += "<Tourist TouristID=\"t" + std::to_string(I) + "\"><FullName><MLText Lang=\"RUS\" Text=\"Турист " + std::to_string(I) +
+           "\"/></FullName></Tourist>";
+  C.Args[2] = Variant(Utf8ToWide(Out + "</TouristList>"));
+  return Variant();
+}
+
+Variant DocumentReceived(TAppServerCall& C) {
+  const std::string Text = TextArg(C.Args[1]);
+  TAppServerDatabase& Db = C.Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  Db.Execute("INSERT INTO vko_reservationtextlog (UserName, ReceivedAt, TextLength, Text) VALUES (:u, :now, :n, :t)",
+             {{"u", Variant(C.Session ? C.Session->UserName : std::string())}, {"now", Variant(AppServerUtcNow())},
+              {"n", Variant(int32_t(Text.size()))}, {"t", Variant(Text.substr(0, 65536))}});
+  return Variant();
+}
+
+Variant CreateAvailabilityRequest(TAppServerCall& C) {
+  const TBookingResult R = BookDocument(C, TextArg(C.Args[7]), false, false, false, 9);
+  C.Args[9] = R.Code < 0 ? Variant(R.Code) : R.BookId;
+  C.Args[10] = Variant(std::u16string());
+  C.Args[11] = Variant(R.Code);
+  return Variant();
+}
+
+// Books a request's orders: the request (status 9) becomes a book (status 1) of the caller's.
+Variant ReserveRequest(TAppServerCall& C) {
+  TAppServerDatabase& Db = C.Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const auto R = Db.Query("SELECT Id, Status, TouragencyId FROM vko_orderbook WHERE DocNumber = :n", {{"n", C.Args[1]}});
+  if (R.Rows.empty() || Int(R.Rows[0][1]) != 9) {
+    C.Args[5] = Variant(std::u16string(u"Запрос наличия не найден"));
+    C.Args[6] = Variant(-3);
+    return Variant();
+  }
+  const bool Own = C.Session && (C.Session->AllPrivileges || C.Session->Employee ||
+                                 (C.Session->PartnerId != 0 && Int(R.Rows[0][2]) == int32_t(C.Session->PartnerId)));
+  if (!Own) throw Exception("Нет прав на бронирование этого запроса");
+  Db.Execute("UPDATE vko_orderbook SET Status = 1 WHERE Id = :b", {{"b", R.Rows[0][0]}});
+  C.Args[5] = Variant(std::u16string());
+  C.Args[6] = Variant(0);
+  return Variant();
+}
+
+}  // namespace
+
+void ExtendAvailability(TAppServerCatalog& Catalog) {
+  if (TAppServerDomain* Reference = Catalog.DomainToExtend(PA::BoardModule)) {
+    Reference->Schema += SqlAvailability;
+    Reference->DemoData += SqlAvailabilityDemo;
+    TAppServerProvider Provider{PA::vko_ReservationBoard_Load.Name, "", "", {"Id"}, true};
+    Provider.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) { return ReadBoard(Server.Database(), Params); };
+    Reference->Providers.push_back(std::move(Provider));
+  }
+  if (TAppServerDomain* Book = Catalog.DomainToExtend(PA::Module)) {
+    auto Previous = Book->RegisterCalls;
+    Book->RegisterCalls = [Previous](TAppServerCalls& Calls) {
+      if (Previous) Previous(Calls);
+      Calls.Register(PA::OfferSearchStart, StartSearch);
+      Calls.Register(PA::OfferSearchPoll, PollSearch);
+      Calls.Register(PA::OfferSearchRelease, ReleaseSearch);
+      Calls.Register(PA::SearchStatistics, Statistics);
+      Calls.Register(PA::AbodeReserve, Reserve);
+      Calls.Register(PA::AbodeCancelReservation, CancelReservation);
+      Calls.Register(PA::DocumentReserve, DocumentReserve);
+      Calls.Register(PA::DocumentTourists, DocumentTourists);
+      Calls.Register(PA::DocumentReceived, DocumentReceived);
+      Calls.Register(PA::AvailabilityRequest, CreateAvailabilityRequest);
+      Calls.Register(PA::RequestReserve, ReserveRequest);
+    };
+  }
+}

@@ -1,0 +1,266 @@
+// Hotel availability on the stand-in over its socket front with real sessions: the board of a hotel
+// (lines, nightly cells with rooms and prices for the tourists' ages, side tables), the offer search
+// as a job answered in portions and released once, and the bookings: a reservation document makes an
+// order book that holds its rooms until cancelled, a pasted document is previewed and booked, and
+// its tourists are made when it has none.
+#include <gtest/gtest.h>
+
+#include "appserver/tests/TestFronts.h"
+#include "appserver/tests/TestLogin.h"
+#include "clientdata/pulDBClient.h"
+#include "connection/pulDispatchAppServer.h"
+#include "protocol/protAvailability.h"
+#include "protocol/protCheck.h"
+#include "runtime/pulBase64.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+namespace PA = protAvailability;
+constexpr double June1 = 46539, June5 = 46543;
+
+std::string Ages(std::initializer_list<int32_t> Values) {
+  std::string Out;
+  for (int32_t V : Values)
+    for (int S = 0; S < 32; S += 8) Out.push_back(static_cast<char>((static_cast<uint32_t>(V) >> S) & 0xFF));
+  return Out;
+}
+
+struct TAgent {
+  TFrontClient Client;
+  TrotLinkData Link;
+  std::shared_ptr<IrotDispatch> Book;
+  TAgent(const TFrontServer& S, const std::string& Alias) : Client(S, false) {
+    EXPECT_EQ(Client.Open(Alias, "s3cret", &Link), SessionOpenOk) << Alias;
+    std::vector<Variant> A = {Variant(u"OrderBook"), Variant()};
+    const Variant M = Client.Server->Invoke(DISPID_GetModule, A, {false, true});
+    Book = std::dynamic_pointer_cast<IrotDispatch>(M.AsInterface());
+  }
+  std::vector<Variant> Invoke(const TprotCall& Call, std::vector<Variant> Args) {
+    Args.insert(Args.begin(), WriteLinkData(Link));
+    Book->Invoke(Call.DispID, Args, protByRefFlags(Call));
+    return Args;
+  }
+  // The board of a hotel for a period, opened over the provider.
+  std::unique_ptr<TLinkedClientDataSet> Board(int32_t Hotel, double Begin, double End, const std::string& AgeArray) {
+    auto D = std::make_unique<TLinkedClientDataSet>();
+    D->Link = Link;
+    D->SetAppServer(Client.Broker.GetServer());
+    D->SetProviderName(PA::vko_ReservationBoard_Load.Name);
+    D->Params().CreateParam(ftInteger, "HotelId", ptInput).SetValue(Variant(Hotel));
+    D->Params().CreateParam(ftDateTime, "BoardBeginDate", ptInput).SetValue(Variant(TDateTime(Begin)));
+    D->Params().CreateParam(ftDateTime, "BoardEndDate", ptInput).SetValue(Variant(TDateTime(End)));
+    D->Params().CreateParam(ftBlob, "TouristAgeArray", ptInput).SetValue(VarArrayOfBytes(AgeArray.data(), AgeArray.size()));
+    D->Open();
+    return D;
+  }
+  std::vector<Variant> Search(const Variant& Hotel, double Begin, double End, int32_t Nights, int32_t PortionSize) {
+    std::vector<Variant> A(45, Variant::Null());
+    A[0] = Variant(true);
+    A[9] = Hotel;
+    const std::string Two = Ages({-1, -1});
+    A[13] = VarArrayOfBytes(Two.data(), Two.size());
+    A[14] = Variant(TDateTime(Begin)), A[15] = Variant(TDateTime(End)), A[16] = Variant(Nights), A[17] = Variant(Nights);
+    A[39] = Variant(PortionSize), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
+    A[44] = Variant(std::u16string());
+    return Invoke(PA::OfferSearchStart, A);
+  }
+};
+
+std::unique_ptr<TpulClientDataSet> Nested(TDataSet& Master, const char* Name) {
+  auto N = std::make_unique<TpulClientDataSet>();
+  N->SetDataSetDataSet(dynamic_cast<TpulCustomClientDataSet*>(&Master));
+  N->SetDataSetFieldName(Name);
+  N->Open();
+  return N;
+}
+
+int32_t Rows(const Variant& Packet) {
+  if (VarIsEmptyValue(Packet)) return 0;
+  TpulClientDataSet D;
+  D.SetData(Packet);
+  return D.RecordCount();
+}
+
+// A booking document of one offer's line for a room of two tourists.
+std::string Document(const std::string& Line, int32_t Rooms = 1) {
+  std::u16string Wide(static_cast<size_t>(Base64EncodedLength(int32_t(Line.size()))), u'\0');
+  Base64Encode(Line.data(), int32_t(Line.size()), Wide.data());
+  const std::string B64(Wide.begin(), Wide.end());
+  std::string R;
+  for (int32_t I = 0; I < Rooms; ++I)
+    R += "<Reservation Line=\"" + B64 + "\"><Place PlaceKind=\"BASE\" TouristType=\"1\" TouristID=\"t1\"/>"
+         "<Place PlaceKind=\"BASE\" TouristType=\"1\" TouristID=\"t2\"/></Reservation>";
+  return "<ReservationData PromoCode=\"\" PromoMemberID=\"\" PromoVerificationCode=\"\" SearchToken=\"\"><ReservationList>" + R +
+         "</ReservationList><TouristList><Tourist TouristID=\"t1\" Tourist=\"1\"><FullName><MLText Lang=\"RUS\" "
+         "Text=\"Петров Пётр\"/></FullName></Tourist><Tourist TouristID=\"t2\" Tourist=\"2\"><FullName><MLText Lang=\"RUS\" "
+         "Text=\"Петрова Анна\"/></FullName></Tourist></TouristList></ReservationData>";
+}
+
+// The first offer of quota 7, standard rooms (category 11) by free arrival, for the stay.
+std::string LineOf(const Variant& Packet, int32_t& Quantity, Currency& Cost) {
+  TpulClientDataSet D;
+  D.SetData(Packet);
+  for (D.First(); !D.Eof(); D.Next())
+    if (D.FieldByName("HotelQuotaId")->AsInteger() == 7 && D.FieldByName("RoomCategoryId")->AsInteger() == 11 &&
+        D.FieldByName("HotelVisitTimetableId")->AsInteger() == 1) {
+      Quantity = D.FieldByName("Quantity")->AsInteger();
+      Cost = D.FieldByName("Cost")->Value().AsCurrency();
+      const Variant Line = D.FieldByName("ReservationLine")->Value();
+      return VarIsByteArray(Line) ? std::string(VarByteArrayBytes(Line)) : VarToTextDef(Line, "");
+    }
+  return {};
+}
+
+int32_t FreeOn(TAgent& U, double Day) {
+  auto B = U.Board(1, Day, Day + 1, Ages({-1, -1}));
+  auto Lines = Nested(*B, "RBlines");
+  auto Cells = Nested(*B, "RBcells");
+  for (Lines->First(); !Lines->Eof(); Lines->Next())
+    if (Lines->FieldByName("HotelQuotaId")->AsInteger() == 7 && Lines->FieldByName("RoomCategoryId")->AsInteger() == 11 &&
+        Lines->FieldByName("HotelVisitTimetableId")->AsInteger() == 1) {
+      const int32_t Line = Lines->FieldByName("Id")->AsInteger();
+      for (Cells->First(); !Cells->Eof(); Cells->Next())
+        if (Cells->FieldByName("FirstLevelId")->AsInteger() == Line && Cells->FieldByName("BeginDate")->AsFloat() == Day)
+          return Cells->FieldByName("RoomQuantity")->AsInteger();
+    }
+  return -100;
+}
+
+}  // namespace
+
+TEST(Availability, TheBoardOfAHotelWithNightlyCellsAndPricesForTheAges) {
+  TFrontServer S("availability_board");
+  TAgent U(S, "admin");
+  struct Case {
+    std::string Ages;
+    double Night;  // the standard room's night in hotel 1 (5400 for two adults)
+  } Cases[] = {{Ages({-1, -1}), 5400}, {Ages({-1}), 4320}, {Ages({5, -1, -1}), 5400 + 810}, {Ages({1, -1, -1}), 5400},
+               {Ages({-1, -1, -1}), 8100}};
+  for (const Case& C : Cases) {
+    auto B = U.Board(1, June1, June1 + 19, C.Ages);
+    auto Lines = Nested(*B, "RBlines");
+    auto Cells = Nested(*B, "RBcells");
+    EXPECT_EQ(Lines->RecordCount(), 4);  // quota 7: two categories free, one weekly; the summer block's line
+    EXPECT_GT(Cells->RecordCount(), 60);
+    EXPECT_GT(Nested(*B, "RBvisitdurations")->RecordCount(), 0);
+    EXPECT_GT(Nested(*B, "RBhotelsetoptions")->RecordCount(), 0);
+    EXPECT_EQ(Nested(*B, "RBmaster")->RecordCount(), 1);
+    for (Cells->First(); !Cells->Eof(); Cells->Next())
+      if (Cells->FieldByName("FirstLevelId")->AsInteger() == 1) break;
+    EXPECT_EQ(Cells->FieldByName("MinPrice")->Value().AsCurrency(), Currency::FromDouble(C.Night));
+  }
+  // The demo order book 1520 holds a standard room from the 1st to the 8th of June.
+  EXPECT_EQ(FreeOn(U, June1), 4);
+  EXPECT_EQ(FreeOn(U, June1 + 10), 5);
+  // More than 120 days is refused.
+  EXPECT_THROW(U.Board(1, June1, June1 + 130, Ages({-1, -1})), std::exception);
+}
+
+TEST(Availability, TheOfferSearchAnswersPortionsUntilTheLastAndIsReleasedOnce) {
+  TFrontServer S("availability_search");
+  TAgent U(S, "admin");
+  // One offer a portion at most: a hotel a portion; three demo hotels.
+  auto A = U.Search(Variant::Null(), June1, June1 + 9, 7, 1);
+  const int32_t Job = VarToIntOrZero(A[41]);
+  ASSERT_GT(Job, 0);
+  EXPECT_EQ(VarToIntOrZero(A[42]), 0);
+  int32_t Offers = Rows(A[43]), Index = 0, Portions = 1;
+  // A poll with an index the job has moved past answers the current index and no packet.
+  auto Stale = U.Invoke(PA::OfferSearchPoll, {Variant(Job), Variant(7), Variant(), Variant(false)});
+  EXPECT_EQ(VarToIntOrZero(Stale[2]), 0);
+  EXPECT_TRUE(VarIsEmptyValue(Stale[3]));
+  while (Index >= 0 && Portions < 10) {
+    auto P = U.Invoke(PA::OfferSearchPoll, {Variant(Job), Variant(Index), Variant(), Variant(false)});
+    Index = VarToIntOrZero(P[2]);
+    Offers += Rows(P[3]);
+    ++Portions;
+  }
+  EXPECT_EQ(Index, -1);
+  EXPECT_EQ(Portions, 3);
+  EXPECT_GT(Offers, 20);
+  U.Invoke(PA::OfferSearchRelease, {Variant(Job)});
+  EXPECT_THROW(U.Invoke(PA::OfferSearchRelease, {Variant(Job)}), std::exception);
+  // Another session does not reach the job.
+  auto B = U.Search(Variant::Null(), June1, June1 + 9, 7, 1);
+  TAgent Other(S, "manager");
+  EXPECT_THROW(Other.Invoke(PA::OfferSearchPoll, {B[41], Variant(0), Variant(), Variant(false)}), std::exception);
+  // A search of one hotel in one portion has no job.
+  auto One = U.Search(Variant(1), June5, June5, 7, -1);
+  EXPECT_EQ(VarToIntOrZero(One[41]), 0);
+  EXPECT_EQ(VarToIntOrZero(One[42]), -1);
+}
+
+TEST(Availability, ABookingMakesAnOrderBookThatHoldsItsRoomsUntilCancelled) {
+  TFrontServer S("availability_booking");
+  TAgent U(S, "admin");
+  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
+  int32_t Quantity = 0;
+  Currency Cost;
+  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  ASSERT_FALSE(Line.empty());
+  EXPECT_EQ(Quantity, 4);
+  EXPECT_EQ(Cost, Currency::FromInt(7 * 5400));
+  const int32_t Before = FreeOn(U, June5);
+  auto A = U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                       Variant(Utf8ToWide(Document(Line, 2))), Variant(1), Variant(1), Variant(false),
+                                       Variant(false), Variant(false), Variant(0), Variant(0), Variant(), Variant()});
+  const int32_t BookId = VarToIntOrZero(A[15]);
+  ASSERT_GT(BookId, 0);
+  TpulClientDataSet Booked;
+  Booked.SetData(A[16]);
+  EXPECT_EQ(Booked.FieldByName("OrderBookId")->AsInteger(), BookId);
+  EXPECT_EQ(Booked.FieldByName("RoomCount")->AsInteger(), 2);
+  EXPECT_EQ(Booked.FieldByName("SaleCostValue")->Value().AsCurrency(), Currency::FromInt(2 * 7 * 5400));
+  EXPECT_EQ(FreeOn(U, June5), Before - 2);
+  // More rooms than are left: refused with its code, nothing held.
+  auto Refused = U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                             Variant(Utf8ToWide(Document(Line, 5))), Variant(1), Variant(1), Variant(false),
+                                             Variant(false), Variant(false), Variant(0), Variant(0), Variant(), Variant()});
+  EXPECT_EQ(VarToIntOrZero(Refused[15]), -2);
+  EXPECT_EQ(FreeOn(U, June5), Before - 2);
+  // An agency user may not cancel the operator's booking; the operator may.
+  const Variant Key = Booked.FieldByName("ReservationKey")->Value();
+  TAgent Agency(S, "agency");
+  EXPECT_THROW(Agency.Invoke(PA::AbodeCancelReservation, {Key, Variant(true), Variant(false)}), std::exception);
+  U.Invoke(PA::AbodeCancelReservation, {Key, Variant(true), Variant(false)});
+  EXPECT_EQ(FreeOn(U, June5), Before);
+  // A user without order book rights books nothing.
+  TAgent Nobody(S, "noemployee");
+  EXPECT_THROW(Nobody.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                                Variant(Utf8ToWide(Document(Line))), Variant(1), Variant(1), Variant(false),
+                                                Variant(false), Variant(false), Variant(0), Variant(0), Variant(), Variant()}),
+               std::exception);
+}
+
+TEST(Availability, APastedDocumentIsPreviewedBookedAndGetsItsTourists) {
+  TFrontServer S("availability_pasted");
+  TAgent U(S, "admin");
+  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
+  int32_t Quantity = 0;
+  Currency Cost;
+  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  const std::u16string Text = Utf8ToWide(Document(Line));
+  const int32_t Before = FreeOn(U, June5);
+  auto Args = [&](bool Preview) {
+    return std::vector<Variant>{Variant(1), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                Variant(Text), Variant(false), Variant(false), Variant(Preview), Variant(0), Variant(),
+                                Variant(), Variant(), Variant()};
+  };
+  auto P = U.Invoke(PA::DocumentReserve, Args(true));
+  EXPECT_EQ(VarToIntOrZero(P[13]), 0);
+  EXPECT_TRUE(VarIsEmptyValue(P[14]));
+  EXPECT_EQ(Rows(P[16]), 1);
+  EXPECT_EQ(FreeOn(U, June5), Before);  // a preview holds nothing
+  auto B = U.Invoke(PA::DocumentReserve, Args(false));
+  EXPECT_GT(VarToIntOrZero(B[14]), 0);
+  EXPECT_EQ(FreeOn(U, June5), Before - 1);
+  auto T = U.Invoke(PA::DocumentTourists, {Variant(Text), Variant()});
+  EXPECT_NE(VarToTextDef(T[2], "").find("Турист 2"), std::string::npos);
+  U.Invoke(PA::DocumentReceived, {Variant(Text)});
+  EXPECT_THROW(U.Invoke(PA::DocumentReserve, {Variant(1), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                              Variant(0), Variant(u"<not xml"), Variant(false), Variant(false), Variant(true),
+                                              Variant(0), Variant(), Variant(), Variant(), Variant()}),
+               std::exception);
+}

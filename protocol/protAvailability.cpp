@@ -1,0 +1,120 @@
+#include "protocol/protAvailability.h"
+
+namespace protAvailability {
+namespace {
+
+using F = TprotFieldType;
+
+constinit const TprotField LineFields[] = {
+    {"Id", F::Integer, 0, ffKey},   {"RoomCategoryId", F::Integer},     {"HotelQuotaId", F::Integer},
+    {"HotelVisitTimetableId", F::Integer}, {"HotelRsrvPartnerBlockId", F::Integer}, {"TouragencyAbodeBlockId", F::Integer},
+    {"GroupBlockId", F::Integer},   {"GroupBlockShortName", F::String, 20}, {"HotelSetId", F::Integer},
+    {"HotelId", F::Integer},        {"HotelName", F::String, 100},      {"HotelContractName", F::String, 100},
+    {"HotelContractDate", F::DateTime}, {"SupplierId", F::Integer},     {"CalendarId", F::Integer},
+    {"NowDatetime", F::DateTime},   {"StopSale", F::Integer},           {"ByRequestAfterStopSale", F::Boolean},
+    {"RoomCategoryName", F::String, 100}, {"QuotaName", F::String, 40}, {"TimetableName", F::String, 20}};
+constinit const TprotField CellFields[] = {
+    {"Id", F::Integer, 0, ffKey},   {"FirstLevelId", F::Integer},      {"BeginDate", F::DateTime},
+    {"EndDate", F::DateTime},       {"CleanupDay", F::Boolean},        {"RoomQuantity", F::Integer},
+    {"CanByRequest", F::Integer},   {"QuotaQuantity", F::Integer},     {"MinPrice", F::Currency},
+    {"MaxPrice", F::Currency},      {"PriceStatus", F::Integer},       {"StopSalePeriod", F::Integer},
+    {"ByRequestAfterStopSale", F::Boolean}};
+constinit const TprotField QuotaFields[] = {{"HotelQuotaId", F::Integer, 0, ffKey}, {"HotelQuotaShortName", F::String, 40},
+                                            {"Name_multilanguage", F::MLText, 100}, {"ExternalOwned", F::Boolean},
+                                            {"Description_multilanguage", F::MLText, 200}};
+constinit const TprotField TimetableFields[] = {{"HotelVisitTimetableId", F::Integer, 0, ffKey}, {"ShortName", F::String, 20},
+                                                {"Name_MultiLanguage", F::MLText, 100}, {"ExternalOwned", F::Boolean},
+                                                {"Description_multilanguage", F::MLText, 200}};
+constinit const TprotField BlockGroupFields[] = {{"GroupBlockId", F::Integer, 0, ffKey}, {"TouragencyAbodeBlockGroupId", F::Integer},
+                                                 {"shortname", F::String, 20}, {"Name_multilanguage", F::MLText, 100},
+                                                 {"Description_multilanguage", F::MLText, 200}};
+constinit const TprotField DurationFields[] = {{"Id", F::Integer, 0, ffKey}, {"HotelVisitTimetableId", F::Integer},
+                                               {"BeginDate", F::DateTime},   {"EndDate", F::DateTime},
+                                               {"MaxDuration", F::Integer},  {"ExtDuration", F::Boolean},
+                                               {"VisitDurations", F::Blob}, {"CreationTime", F::DateTime}};
+constinit const TprotField OptionFields[] = {{"Id", F::Integer, 0, ffKey}, {"HotelSetId", F::Integer}, {"DateGridId", F::Integer},
+                                             {"BeginDate", F::DateTime},   {"EndDate", F::DateTime},  {"CalendarId", F::Integer},
+                                             {"CheckInTime", F::DateTime}, {"CheckOutTime", F::DateTime}};
+constinit const TprotField RoomNumberFields[] = {{"Id", F::Integer, 0, ffKey}, {"HotelId", F::Integer}, {"RoomCategoryId", F::Integer},
+                                                 {"RoomNumber", F::String, 20}};
+constinit const TprotField StopSaleFields[] = {{"Id", F::Integer, 0, ffKey}, {"FirstLevelId", F::Integer},
+                                               {"BeginDate", F::DateTime},   {"EndDate", F::DateTime}};
+constinit const TprotField MasterFields[] = {{"Id", F::Integer, 0, ffKey}, {"HotelId", F::Integer}, {"HotelName", F::String, 100},
+                                             {"LineCount", F::Integer}};
+constinit const TprotField ActionFields[] = {{"Id", F::Integer, 0, ffKey}, {"RoomCategoryId", F::Integer},
+                                             {"PromoActionId", F::Integer}, {"Name_multilanguage", F::MLText, 100}};
+
+constinit const TprotDataSet Lines{LineFields};
+constinit const TprotDataSet Cells{CellFields};
+constinit const TprotDataSet Quotas{QuotaFields};
+constinit const TprotDataSet Timetables{TimetableFields};
+constinit const TprotDataSet BlockGroups{BlockGroupFields};
+constinit const TprotDataSet Durations{DurationFields};
+constinit const TprotDataSet Options{OptionFields};
+constinit const TprotDataSet RoomNumbers{RoomNumberFields};
+constinit const TprotDataSet StopSales{StopSaleFields};
+constinit const TprotDataSet Master{MasterFields};
+constinit const TprotDataSet Actions{ActionFields};
+
+constinit const TprotField RootFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {Board::RBlines, F::DataSet, 0, 0, &Lines},
+    {Board::RBcells, F::DataSet, 0, 0, &Cells},
+    {Board::RBquotas, F::DataSet, 0, 0, &Quotas},
+    {Board::RBvisittimetables, F::DataSet, 0, 0, &Timetables},
+    {Board::RBblockgroups, F::DataSet, 0, 0, &BlockGroups},
+    {Board::RBvisitdurations, F::DataSet, 0, 0, &Durations},
+    {Board::RBhotelsetoptions, F::DataSet, 0, 0, &Options},
+    {Board::RBhotelroomnumbers, F::DataSet, 0, 0, &RoomNumbers},
+    {Board::RBstopsaleperiods, F::DataSet, 0, 0, &StopSales},
+    {Board::RBmaster, F::DataSet, 0, 0, &Master},
+    {Board::RBactions, F::DataSet, 0, 0, &Actions}};
+
+constinit const TprotParam BoardParams[] = {
+    {"TourId", F::Integer},         {"DirectionId", F::Integer},     {"TourPointId", F::Integer},
+    {"TourProductType", F::Integer}, {"CountryId", F::Integer},      {"RegionId", F::Integer},
+    {"AreaId", F::Integer},         {"TownId", F::Integer},          {"HotelTypeIdList", F::Blob},
+    {"GroupHotelIdList", F::Blob}, {"HotelId", F::Integer},         {"RoomCategoryId", F::Integer},
+    {"RoomTypeIdList", F::Blob},   {"BaseSeatQuantity", F::Integer}, {"ExtSeatQuantity", F::Integer},
+    {"TouristAgeArray", F::Blob},  {"BoardBeginDate", F::DateTime}, {"BoardEndDate", F::DateTime},
+    {"PriceFrom", F::Currency},     {"PriceTill", F::Currency},      {"TouragencyId", F::Integer},
+    {"SubagencyId", F::Integer},    {"CorporativeClientId", F::Integer}, {"PersonId", F::Integer},
+    {"PersonalCardId", F::Integer}, {"BlocksOnly", F::Boolean},      {"CustomerOrgId", F::Integer},
+    {"CustomerKind", F::Integer},   {"SalesChannelIdList", F::Blob}, {"PriceListId", F::Integer},
+    {"CurrencyId", F::Integer},     {"ExchangeRuleId", F::Integer},  {"PromoActionId", F::Integer},
+    {"NoZero", F::Boolean},         {"WithByRequest", F::Boolean},   {"WithNetworkBlocks", F::Boolean},
+    {"DeskHub", F::Boolean},        {"Flags", F::Integer}};
+
+constinit const TprotField OfferFields[] = {
+    {Offer::Id, F::Integer, 0, ffKey},  {Offer::HotelId, F::Integer},        {Offer::HotelName, F::String, 100},
+    {Offer::RoomCategoryId, F::Integer}, {Offer::RoomCategoryName, F::String, 100}, {Offer::HotelContractId, F::Integer},
+    {Offer::HotelQuotaId, F::Integer},  {Offer::HotelVisitTimetableId, F::Integer}, {Offer::HotelSetId, F::Integer},
+    {Offer::BeginDate, F::DateTime},    {Offer::EndDate, F::DateTime},       {Offer::Nights, F::Integer},
+    {Offer::Quantity, F::Integer},      {Offer::Cost, F::Currency},          {Offer::CurrencyId, F::Integer},
+    {Offer::OnArrivalPayment, F::Boolean}, {Offer::Confirm, F::Boolean},     {Offer::RoomPlacingId, F::Integer},
+    {Offer::ReservationLine, F::Blob}};
+constinit const TprotField BookedFields[] = {
+    {"OrderBookId", F::Integer}, {"DocNumber", F::Integer},      {"OrderNumber", F::Integer, 0, ffKey},
+    {"HotelId", F::Integer},     {"HotelName", F::String, 100},  {"RoomCategoryId", F::Integer},
+    {"RoomCategoryName", F::String, 100}, {"HotelQuotaId", F::Integer},
+    {"BeginDate", F::DateTime},  {"EndDate", F::DateTime},       {"RoomCount", F::Integer},
+    {"ReservationKey", F::Integer}, {"SaleCostValue", F::Currency}, {"CurrencyId", F::Integer}};
+constinit const TprotField PriceFields[] = {{"OrderNumber", F::Integer, 0, ffKey}, {"OrderType", F::Integer},
+                                            {"SaleCostValue", F::Currency}, {"CurrencyId", F::Integer}};
+
+constinit const TprotCall* const AllCalls[] = {&OfferSearchStart, &OfferSearchPoll,  &OfferSearchRelease, &SearchStatistics,
+                                               &AbodeReserve,     &AbodeCancelReservation, &DocumentReserve,
+                                               &DocumentTourists, &DocumentReceived, &AvailabilityRequest, &RequestReserve};
+
+}  // namespace
+
+constinit const TprotProvider vko_ReservationBoard_Load{"vko_ReservationBoard_Load", BoardModule, "", BoardParams,
+                                                        {RootFields}, pfReadOnly, Search};
+
+constinit const TprotDataSet OfferPacket{OfferFields};
+constinit const TprotDataSet BookedOrderPacket{BookedFields};
+constinit const TprotDataSet PricePacket{PriceFields};
+
+std::span<const TprotCall* const> Calls() { return AllCalls; }
+
+}  // namespace protAvailability

@@ -1,0 +1,186 @@
+// Hotel availability: the reservation board of hotels (vko_ReservationBoard_Load, one root row with
+// its nested tables), the offer search that the server runs as a job delivering portions (start,
+// poll, release, statistics), and the bookings: a board booking (320) and its cancellation (367),
+// the availability request (344) and its booking (346), and the clipboard's reservation documents
+// (348 book or preview, 349 their tourists, 350 the pasted text).
+#pragma once
+
+#include "protocol/protDescriptors.h"
+#include "protocol/protSecurity.h"
+
+#include <span>
+
+namespace protAvailability {
+
+using T = TprotArgType;
+inline constexpr uint8_t Ref = afByRef;
+inline constexpr char Module[] = "OrderBook";
+inline constexpr char BoardModule[] = "vkoReferenceBookRemoteData";
+
+// Searching reads order book data; booking adds to order books.
+inline constexpr TprotRight Search = protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument);
+inline constexpr TprotRight Book = protReadRight(protSecurity::adOrderBook.Name, protRightAdd, rfDocument);
+
+// 335: starts a search job; the first portion comes with the answer (job 0: the search is complete).
+inline constexpr TprotArg OfferSearchStartArgs[] = {
+    protLinkArg,           {"AgencyEdition", T::Boolean},
+    {"TourId", T::Any},    {"DirectionId", T::Any},        {"CountryId", T::Any},        {"RegionId", T::Any},
+    {"AreaId", T::Any},    {"TownId", T::Any},             {"HotelTypeIdList", T::Any},  {"GroupHotelIdList", T::Any},
+    {"HotelId", T::Any},   {"RoomTypeIdList", T::Any},     {"BaseSeatQuantity", T::Any}, {"ExtSeatQuantity", T::Any},
+    {"TouristAgeArray", T::Any}, {"BoardBegin", T::Any},   {"BoardEnd", T::Any},         {"MinDuration", T::Any},
+    {"MaxDuration", T::Any}, {"PriceFrom", T::Any},        {"PriceTill", T::Any},        {"Reserved1", T::Any},
+    {"Reserved2", T::Any}, {"TouragencyId", T::Any},       {"SubagencyId", T::Any},      {"CorporativeClientId", T::Any},
+    {"CustomerOrgId", T::Any}, {"CustomerKind", T::Any},   {"SalesChannelIdList", T::Any}, {"PriceListId", T::Any},
+    {"CurrencyId", T::Any}, {"ExchangeRuleId", T::Any},    {"PromoActionId", T::Any},    {"Flags", T::Any},
+    {"TourPointId", T::Any}, {"TourProductType", T::Any},  {"Extra1", T::Any},           {"Extra2", T::Any},
+    {"Extra3", T::Any},    {"Extra4", T::Any},             {"PortionSize", T::Integer},  {"JobHandle", T::Any, Ref},
+    {"PortionIndex", T::Any, Ref}, {"Offers", T::Any, Ref}, {"Overloaded", T::Any, Ref}, {"SearchText", T::Any, Ref}};
+inline constexpr TprotCall OfferSearchStart{Module, 335, "OfferSearchStart", TprotSession::Link, OfferSearchStartArgs,
+                                            T::Any, Search};
+// 336: the next portion after the given index (the same index: nothing new; −1: the last one).
+inline constexpr TprotArg OfferSearchPollArgs[] = {protLinkArg,
+                                                   {"JobHandle", T::Integer},
+                                                   {"PortionIndex", T::Any, Ref},
+                                                   {"Offers", T::Any, Ref},
+                                                   {"Overloaded", T::Any, Ref}};
+inline constexpr TprotCall OfferSearchPoll{Module, 336, "OfferSearchPoll", TprotSession::Link, OfferSearchPollArgs, T::Any,
+                                           Search};
+// 337: releases the job (its results are dropped on the server).
+inline constexpr TprotArg OfferSearchReleaseArgs[] = {protLinkArg, {"JobHandle", T::Integer}};
+inline constexpr TprotCall OfferSearchRelease{Module, 337, "OfferSearchRelease", TprotSession::Link,
+                                              OfferSearchReleaseArgs, T::Any, Search};
+// 339: the statistics text of a board search.
+inline constexpr TprotArg SearchStatisticsArgs[] = {
+    protLinkArg,          {"AgencyEdition", T::Boolean}, {"TourId", T::Any},          {"TourProductType", T::Any},
+    {"CountryId", T::Any}, {"RegionId", T::Any},         {"AreaId", T::Any},          {"TownId", T::Any},
+    {"HotelTypeIdList", T::Any}, {"GroupHotelIdList", T::Any}, {"HotelId", T::Any},   {"RoomTypeIdList", T::Any},
+    {"BaseSeatQuantity", T::Any}, {"ExtSeatQuantity", T::Any}, {"TouristAgeArray", T::Any}, {"BoardBegin", T::Any},
+    {"BoardEnd", T::Any},  {"PriceFrom", T::Any},         {"PriceTill", T::Any},       {"TouragencyId", T::Any},
+    {"SubagencyId", T::Any}, {"CorporativeClientId", T::Any}, {"CustomerOrgId", T::Any}, {"SalesChannelIdList", T::Any},
+    {"PriceListId", T::Any}, {"CurrencyId", T::Any},      {"ExchangeRuleId", T::Any},  {"PromoActionId", T::Any},
+    {"StatisticsText", T::Any, Ref}};
+inline constexpr TprotCall SearchStatistics{Module, 339, "OfferSearchStatistics", TprotSession::Link,
+                                            SearchStatisticsArgs, T::Any, Search};
+
+// 320: books the rooms of a reservation-data document; answers a result code (negative: refused),
+// the booked orders (an order book packet with its nested orders) and their prices.
+inline constexpr TprotArg AbodeReserveArgs[] = {protLinkArg,
+                                                {"EmployeeId", T::Integer},
+                                                {"CorporativeClientContractId", T::Integer},
+                                                {"ContractId", T::Integer},
+                                                {"PhysicalPersonId", T::Integer},
+                                                {"TouragencyContractId", T::Integer},
+                                                {"SubagencyCardId", T::Integer},
+                                                {"CustomerType", T::Integer},
+                                                {"Document", T::Text},
+                                                {"OrderNumber", T::Integer},
+                                                {"HotelVisitTimetableId", T::Any},
+                                                {"MayReserveAfterStopSale", T::Boolean},
+                                                {"MayReserveExpired", T::Boolean},
+                                                {"IncompletePlacing", T::Boolean},
+                                                {"DocNumber", T::Integer},
+                                                {"ResultCode", T::Any, Ref},
+                                                {"BookedOrders", T::Any, Ref},
+                                                {"Prices", T::Any, Ref}};
+inline constexpr TprotCall AbodeReserve{Module, 320, "AbodeReserve", TprotSession::Link, AbodeReserveArgs, T::Any, Book};
+// 367: cancels a board booking by its key.
+inline constexpr TprotArg AbodeCancelReservationArgs[] = {
+    protLinkArg, {"Key", T::Any, Ref}, {"Release", T::Any, Ref}, {"Keep", T::Boolean}};
+inline constexpr TprotCall AbodeCancelReservation{Module, 367, "AbodeCancelReservation", TprotSession::Link,
+                                                  AbodeCancelReservationArgs, T::Any, Book};
+// 348: books (or previews) a pasted reservation document: the result code, the new book's Id, the
+// orders packet and the reservation's GUID.
+inline constexpr TprotArg DocumentReserveArgs[] = {protLinkArg,
+                                                   {"ReservationKind", T::Integer},
+                                                   {"EmployeeId", T::Integer},
+                                                   {"CorporativeClientContractId", T::Integer},
+                                                   {"ContractId", T::Integer},
+                                                   {"PhysicalPersonId", T::Integer},
+                                                   {"TouragencyContractId", T::Integer},
+                                                   {"SubagencyCardId", T::Integer},
+                                                   {"CustomerType", T::Integer},
+                                                   {"Document", T::Text},
+                                                   {"MayReserveAfterStopSale", T::Boolean},
+                                                   {"MayReserveExpired", T::Boolean},
+                                                   {"PreviewOnly", T::Boolean},
+                                                   {"ResultCode", T::Any, Ref},
+                                                   {"OrderBookId", T::Any, Ref},
+                                                   {"Unused", T::Any, Ref},
+                                                   {"Orders", T::Any, Ref},
+                                                   {"ReservationGuid", T::Any, Ref}};
+inline constexpr TprotCall DocumentReserve{Module, 348, "DocumentReserve", TprotSession::Link, DocumentReserveArgs,
+                                           T::Any, Book};
+// 349: the tourists of a document that has none, as a TouristList text.
+inline constexpr TprotArg DocumentTouristsArgs[] = {protLinkArg, {"Document", T::Text}, {"TouristList", T::Any, Ref}};
+inline constexpr TprotCall DocumentTourists{Module, 349, "DocumentTourists", TprotSession::Link, DocumentTouristsArgs,
+                                            T::Any, Search};
+// 350: the pasted text as it arrived (kept by the server for its journal).
+inline constexpr TprotArg DocumentReceivedArgs[] = {protLinkArg, {"Text", T::Text}};
+inline constexpr TprotCall DocumentReceived{Module, 350, "DocumentReceived", TprotSession::Link, DocumentReceivedArgs,
+                                            T::Any, Search};
+// 344: creates an availability request from a reservation-data document; answers its key.
+inline constexpr TprotArg AvailabilityRequestArgs[] = {
+    protLinkArg,         {"EmployeeId", T::Integer}, {"CorporativeClientContractId", T::Integer}, {"ContractId", T::Integer},
+    {"PhysicalPersonId", T::Integer}, {"TouragencyContractId", T::Integer}, {"SubagencyCardId", T::Integer},
+    {"Document", T::Text}, {"Extra", T::Any},  {"RequestKey", T::Any, Ref}, {"Message", T::Any, Ref}, {"Code", T::Any, Ref}};
+inline constexpr TprotCall AvailabilityRequest{Module, 344, "AvailabilityRequestCreate", TprotSession::Link,
+                                               AvailabilityRequestArgs, T::Any, Book};
+// 346: books orders of an availability request.
+inline constexpr TprotArg RequestReserveArgs[] = {protLinkArg,
+                                                  {"DocNumber", T::Integer},
+                                                  {"OrderNumbers", T::Any},
+                                                  {"TouristList", T::Text},
+                                                  {"Extra", T::Any},
+                                                  {"Message", T::Any, Ref},
+                                                  {"ResultCode", T::Any, Ref}};
+inline constexpr TprotCall RequestReserve{Module, 346, "AvailabilityRequestReserve", TprotSession::Link,
+                                          RequestReserveArgs, T::Any, Book};
+
+std::span<const TprotCall* const> Calls();
+
+extern const TprotProvider vko_ReservationBoard_Load;
+
+// Field names of the board's nested tables.
+namespace Board {
+inline constexpr char RBlines[] = "RBlines";
+inline constexpr char RBcells[] = "RBcells";
+inline constexpr char RBquotas[] = "RBquotas";
+inline constexpr char RBvisittimetables[] = "RBvisittimetables";
+inline constexpr char RBblockgroups[] = "RBblockgroups";
+inline constexpr char RBvisitdurations[] = "RBvisitdurations";
+inline constexpr char RBhotelsetoptions[] = "RBhotelsetoptions";
+inline constexpr char RBhotelroomnumbers[] = "RBhotelroomnumbers";
+inline constexpr char RBstopsaleperiods[] = "RBstopsaleperiods";
+inline constexpr char RBmaster[] = "RBmaster";
+inline constexpr char RBactions[] = "RBactions";
+}  // namespace Board
+
+// What the offer search answers: one row per offer (a room category of a quota for a stay).
+namespace Offer {
+inline constexpr char Id[] = "Id";
+inline constexpr char HotelId[] = "HotelId";
+inline constexpr char HotelName[] = "HotelName";
+inline constexpr char RoomCategoryId[] = "RoomCategoryId";
+inline constexpr char RoomCategoryName[] = "RoomCategoryName";
+inline constexpr char HotelContractId[] = "HotelContractId";
+inline constexpr char HotelQuotaId[] = "HotelQuotaId";
+inline constexpr char HotelVisitTimetableId[] = "HotelVisitTimetableId";
+inline constexpr char HotelSetId[] = "HotelSetId";
+inline constexpr char BeginDate[] = "BeginDate";
+inline constexpr char EndDate[] = "EndDate";
+inline constexpr char Nights[] = "Nights";
+inline constexpr char Quantity[] = "Quantity";
+inline constexpr char Cost[] = "Cost";
+inline constexpr char CurrencyId[] = "CurrencyId";
+inline constexpr char OnArrivalPayment[] = "OnArrivalPayment";
+inline constexpr char Confirm[] = "Confirm";
+inline constexpr char RoomPlacingId[] = "RoomPlacingId";
+inline constexpr char ReservationLine[] = "ReservationLine";
+}  // namespace Offer
+extern const TprotDataSet OfferPacket;
+// What a booking answers: the booked hotel orders (with the new book's Id and number when the
+// server made one) and their prices.
+extern const TprotDataSet BookedOrderPacket;
+extern const TprotDataSet PricePacket;
+
+}  // namespace protAvailability
