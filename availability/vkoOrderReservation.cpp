@@ -34,9 +34,9 @@ bool TvkoOrderReservationBooking::ReserveOrders(const std::vector<TvkoReservatio
       for (TvkoReservationParams* Params : List) {
         if (!Params) continue;
         if (!Params->IsValid()) throw EvkoReservationError(ReservationParamsInvalidText);
-        std::unique_ptr<TvkoReservationResults> R = CreateReservationResults(*Params);
+        std::shared_ptr<TvkoReservationResults> R = CreateReservationResults(*Params);
         if (!R) continue;
-        R->Params = Params;
+        if (auto* B = dynamic_cast<TvkoBoardReservationResults*>(R.get())) B->Params = Params;
         ReservationResultCreated(*R);
         Results.push_back(std::move(R));
       }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "orders/boxes/vkoReservationResults.h"
 #include "runtime/Variant.h"
 #include "runtime/pulExceptions.h"
 
@@ -27,25 +28,17 @@ public:
   virtual bool IsValid() const = 0;
 };
 
-// The outcome of booking one order; lives for one run only.
-class TvkoReservationResults {
+// The outcome of booking one order on a board (the results and the owner's receiver are the order
+// boxes' own types): the parameters it was booked for, set by the run; lives for one run only.
+class TvkoBoardReservationResults : public TvkoReservationResults {
 public:
-  virtual ~TvkoReservationResults() = default;
+  using TvkoReservationResults::TvkoReservationResults;
   const TvkoReservationParams* Params = nullptr;  // not owned: the caller's list owns it
-  virtual Variant GetReservationKey() const { return Variant(); }
-  virtual bool IsReserved() const = 0;
-  Variant GetOrderNumber() const { return Params ? Params->OrderKey : Variant(); }
+  Variant GetOrderNumber() const override { return Params ? Params->OrderKey : Variant(); }
   const TvkoReservationParams* GetParams() const { return Params; }
 };
 
-using TvkoReservationResultList = std::vector<std::unique_ptr<TvkoReservationResults>>;
-
-// The owner of a board that takes the results (True: taken; it copies what it keeps).
-class IvkoReservationResultsReceiver {
-public:
-  virtual ~IvkoReservationResultsReceiver() = default;
-  virtual bool ApplyReservationResults(const TvkoReservationResultList& List) = 0;
-};
+using TvkoReservationResultList = TvkoReservationResultsList;
 
 // The booking side of a reservation board.
 class TvkoOrderReservationBooking {
@@ -70,7 +63,7 @@ public:
   virtual void AfterReservationCancelled() {}
   virtual bool ConfirmReservationResults(const TvkoReservationResultList& List) = 0;
   virtual void CancelReservation(const Variant& Key) = 0;
-  virtual std::unique_ptr<TvkoReservationResults> CreateReservationResults(const TvkoReservationParams& Params) = 0;
+  virtual std::shared_ptr<TvkoReservationResults> CreateReservationResults(const TvkoReservationParams& Params) = 0;
   // The board's reload (the load box's Refresh).
   virtual void RefreshBoard() {}
 };

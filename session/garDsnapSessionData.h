@@ -268,8 +268,11 @@ protected:
   friend class TgarPingThread;
   void PingAnswered(const Variant& LinkData);
   void PingFailed(std::exception_ptr Error);
-  // For a call made on another thread: the link data (the session's identity as last set on the
-  // main thread, and the applied tags queued for it) and the server to call.
+
+public:
+  // For a call made on another thread (the ping, the offer search's polling): the link data (the
+  // session's identity as last set on the main thread, and the applied tags queued for it) and the
+  // server to call.
   void ThreadCall(Variant& LinkData, std::shared_ptr<IrotDispatch>& Server);
 
 private:

@@ -25,6 +25,7 @@
 #include "controls/pulVisualLibrary.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "availability/ui/vkoHotelAvailabilityView.h"
 #include "boards/resources/vkcHotelContractResourceDlg.h"
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/common/vkcStartup.h"
@@ -123,6 +124,8 @@ void InitializeVoyadesk() {
   // The tourism layer joins every session after log-in; its start-up warnings use the message box.
   InitializeVkc();
   RegisterBoardViews();
+  // The hotel availability view: the board of hotels, the offer search and the booking.
+  RegisterAvailabilityViews();
   InitializeVkcUI();
   // The air suppliers' tourist profile editors, by the profile CLSID an order keeps.
   RegisterSupplierTouristProfileEditors();

@@ -11,7 +11,7 @@ struct TParams : TvkoReservationParams {
   bool IsValid() const override { return Valid; }
 };
 
-struct TResults : TvkoReservationResults {
+struct TResults : TvkoBoardReservationResults {
   Variant Key;
   Variant GetReservationKey() const override { return Key; }
   bool IsReserved() const override { return true; }
@@ -39,8 +39,8 @@ struct TBoard : TvkoOrderReservationBooking {
       if (F == K) throw EvkoReservationError("refused");
     Cancelled.push_back(K);
   }
-  std::unique_ptr<TvkoReservationResults> CreateReservationResults(const TvkoReservationParams& P) override {
-    auto R = std::make_unique<TResults>();
+  std::shared_ptr<TvkoReservationResults> CreateReservationResults(const TvkoReservationParams& P) override {
+    auto R = std::make_shared<TResults>();
     R->Key = static_cast<const TParams&>(P).Key;
     return R;
   }

@@ -59,6 +59,9 @@ const TView ReferenceViews[] = {
     // A view of its own (registered by the boards): the contracts and the command opening a board.
     {"aeHotelContracts", "Договоры отелей", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E305}", "TvkcHotelContractViewFrame", "",
      "Договоры с отелями: квоты по дням на шахматке", 2, "", "", {}},
+    // The hotel availability view (registered by the availability screens).
+    {"aeHotelAvailability", "Наличие мест в отелях", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E306}", "TvkoHotelAvailabilityViewFrame",
+     "", "Свободные номера отелей на шахматке, поиск предложений с ценами и бронирование", 2, "", "", {}},
 };
 
 // "TbifHotelViewFrame" -> "TbifHotelEditFrame".

@@ -1,0 +1,199 @@
+// Hotel availability against the real stand-in: the desktop's view, the board of a hotel for a
+// period, a stay picked and booked through the reservation dialog (the stand-in makes the order
+// book, its editor opens), and the offer search whose portions the polling thread brings in.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
+#include "availability/ui/vkoHotelAvailabilityView.h"
+#include "availability/vkoReservationDocument.h"
+#include "boards/grid/garAbstractDateGrid.h"
+#include "controls/pulFormRender.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "testkit/pulDialogAnswers.h"
+
+namespace {
+
+TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Caption() == Caption) return I;
+  return nullptr;
+}
+
+TvkoHotelAvailabilityViewFrame* OpenView(TClientOnStandIn& Client) {
+  TbifDesktopForm* D = Client.Desktop();
+  if (!D) return nullptr;
+  TbifNavBarItem* Item = NavItem(D, "Наличие мест в отелях");
+  if (!Item) return nullptr;
+  Item->click();
+  return dynamic_cast<TvkoHotelAvailabilityViewFrame*>(D->GetCurrentFrame());
+}
+
+void PickHotel(TvkoHotelAvailabilityViewFrame* View, int32_t HotelId) {
+  for (int I = 0; I < View->cbHotel->count(); ++I)
+    if (View->cbHotel->itemData(I).isValid() && View->cbHotel->itemData(I).toInt() == HotelId) View->cbHotel->setCurrentIndex(I);
+}
+
+TvkoOrderBookEditFrame* OpenEditor() {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* E = W->findChild<TvkoOrderBookEditFrame*>(); E && W->isVisible()) return E;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpens) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  PickHotel(View, 1);
+  ASSERT_EQ(View->cbHotel->currentData().toInt(), 1);
+  View->deBeginDate->setDate(QDate(2027, 6, 1));
+  View->deEndDate->setDate(QDate(2027, 6, 20));
+  View->seAdults->setValue(2);
+  try {
+    View->OpenBoard();
+  } catch (const std::exception& E) {
+    ADD_FAILURE() << E.what();
+  }
+  TvkoHotelReservationBoardDialog* Board = View->Board;
+  ASSERT_NE(Board, nullptr);
+  ASSERT_TRUE(View->Box->Loaded);
+  EXPECT_GE(Board->ResourceGridView->RowCount(), 3);
+  // Standard rooms of the season quota by free arrival: 5 to 12 June (seven nights).
+  TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
+  TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
+  const double June5 = 46543, June12 = 46550;
+  for (int32_t I = 0; I < S->Count(); ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
+      const int32_t Line = H->RowId;
+      if (VarToIntOrZero(View->Box->LineValue(Line, "RoomCategoryId")) != 11 ||
+          VarToIntOrZero(View->Box->LineValue(Line, "HotelVisitTimetableId")) != 1 ||
+          VarToIntOrZero(View->Box->LineValue(Line, "HotelQuotaId")) != 7)
+        continue;
+      if (H->BeginDate == June5) First = H;
+      if (H->EndDate == June12) Last = H;
+    }
+  ASSERT_NE(First, nullptr);
+  ASSERT_NE(Last, nullptr);
+  const int32_t RoomsBefore = First->RoomQuantity;
+  Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Board, "HotelReservationBoard").empty());
+  Variant Booked;
+  Board->RunDialog = [&](TvkoAbodeReservationDialog& D) {
+    EXPECT_EQ(D.teDaysCount->text().toStdString(), "8 суток");
+    EXPECT_EQ(D.gvMaster->rowCount(), 1);
+    EXPECT_EQ(D.ChosenRooms(), 1);
+    D.gvTourists->item(0, 0)->setText("Петров Пётр");
+    D.gvTourists->item(1, 0)->setText("Петрова Анна");
+    D.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationDialog").empty());
+    const bool Ok = D.Book();
+    Booked = D.BookedOrderBookId;
+    return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  QTest::mouseClick(Board->bOK, Qt::LeftButton);
+  ASSERT_FALSE(VarIsEmptyValue(Booked));
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenEditor()) != nullptr; }, 30000));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "BookedOrderBookEditor").empty());
+  // The board was read again: the booked room is gone from the stay's nights.
+  bool Less = false;
+  for (int32_t I = 0; I < Board->HotelGrid()->GetItemStorage()->Count(); ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(Board->HotelGrid()->GetItemStorage()->GetItem(I)))
+      if (H->BeginDate == June5 && VarToIntOrZero(View->Box->LineValue(H->RowId, "RoomCategoryId")) == 11 &&
+          VarToIntOrZero(View->Box->LineValue(H->RowId, "HotelVisitTimetableId")) == 1 &&
+          VarToIntOrZero(View->Box->LineValue(H->RowId, "HotelQuotaId")) == 7)
+        Less = H->RoomQuantity == RoomsBefore - 1;
+  EXPECT_TRUE(Less);
+  Editor->window()->close();
+  Board->close();
+}
+
+TEST(AvailabilityEndToEnd, TheOfferSearchBringsItsPortionsAndTheViewMergesThem) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  View->deBeginDate->setDate(QDate(2027, 6, 1));
+  View->deEndDate->setDate(QDate(2027, 6, 10));
+  View->seNights->setValue(7);
+  View->Box->OfferPortionSize = 1;  // a hotel a portion: every demo hotel comes in a portion of its own
+  View->Box->PollIntervalMs = 10;
+  try {
+    View->SearchOffers();
+  } catch (const std::exception& E) {
+    ADD_FAILURE() << E.what();
+  }
+  const size_t FirstOffers = View->Box->Offers.size();
+  EXPECT_GT(FirstOffers, 0u);
+  ASSERT_TRUE(WaitUntil([&] { return View->lProgress->text().startsWith("Поиск завершён"); }, 60000))
+      << View->lProgress->text().toStdString();
+  EXPECT_TRUE(View->btShowNew->isEnabled());
+  QTest::mouseClick(View->btShowNew, Qt::LeftButton);
+  EXPECT_GT(View->Box->Offers.size(), FirstOffers);
+  EXPECT_GE(View->gvSummary->rowCount(), 3);
+  EXPECT_FALSE(View->Box->IsOfferPolling());
+  EXPECT_TRUE(View->lProgress->text().endsWith("поиск завершён"));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelAvailabilityOffers").empty());
+}
+
+TEST(AvailabilityEndToEnd, APastedReservationDocumentPreviewsItsOrdersAndBooksThem) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  // Another system's document: a standard room of Морская звезда from the 5th of June, seven nights,
+  // in the reservation namespace, without tourists (the server makes them).
+  TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(46543)), Variant::Null(), Variant(1), 3, Variant(TDateTime(46550)));
+  P.TouristAgeArray = TouristAgeArray(2, {});
+  bool Changed = false;
+  View->Box->Params->AssignIfChanged(P, Changed);
+  std::string Line;
+  for (const TvkoOfferRow& O : View->Box->SearchOffersForStay(46543, 46550))
+    if (O.HotelQuotaId == 7 && O.RoomCategoryId == 11 && O.HotelVisitTimetableId == 1) Line = O.ReservationLine;
+  ASSERT_FALSE(Line.empty());
+  TvkoReservationDocumentInput In;
+  In.Lines = {{Variant(1), 1}};
+  In.FindOffer = [&](const Variant&, TvkoReservationOfferInfo& O) { return O.ReservationLine = Line, true; };
+  bool Incomplete = false;
+  std::string Text = ReservationDocumentText(BuildReservationDocument(In, Incomplete));
+  Text.replace(Text.find("<ReservationData"), 16, "<ReservationData xmlns=\"urn:schemas-kdm-ru:vrs-reservationData\"");
+  TvkoAbodeReservationRegistryClipboardDialog D(View);
+  ASSERT_TRUE(D.LoadReservationText(Text));
+  EXPECT_TRUE(D.GeneratedTourists);
+  EXPECT_EQ(D.ReservationKind, 1);
+  ASSERT_EQ(D.gvAllOrders->rowCount(), 1);
+  EXPECT_TRUE(D.gvAllOrders->item(0, 0)->text().startsWith("Проживание: "));
+  ASSERT_EQ(D.gvTourists->rowCount(), 2);
+  D.gvTourists->item(0, 0)->setText("Сидоров Иван");
+  D.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&D, "ClipboardReservationRegistry").empty());
+  ASSERT_TRUE(D.Book());
+  EXPECT_FALSE(VarIsEmptyValue(D.OrderBookId));
+  // Not XML, and XML without orders: refused with their messages.
+  std::vector<std::string> Errors;
+  AnswerModalFormsYes(Errors);
+  TvkoAbodeReservationRegistryClipboardDialog Bad(View);
+  EXPECT_FALSE(Bad.LoadReservationText("<ReservationData"));
+  EXPECT_FALSE(Bad.LoadReservationText("<ReservationData><ReservationList/></ReservationData>"));
+  FailUnansweredModalForms();
+  // The message box ends a sentence with its full stop.
+  EXPECT_EQ(Errors, (std::vector<std::string>{std::string(ReservationDataBadText) + ".", std::string(ReservationDataNoOrdersText) + "."}));
+}

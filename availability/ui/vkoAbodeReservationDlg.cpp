@@ -1,0 +1,263 @@
+#include "availability/ui/vkoAbodeReservationDlg.h"
+
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "availability/vkoReservationDocument.h"
+#include "controls/pulDialogs.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+QString Q(const std::string& S) { return QString::fromStdString(S); }
+
+std::string DateTimeText(double V) {
+  const QDate D = QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(V)));
+  const int Minutes = static_cast<int>(std::lround((V - std::floor(V)) * 24 * 60));
+  char Buf[32];
+  std::snprintf(Buf, sizeof Buf, "%02d.%02d.%04d %02d:%02d", D.day(), D.month(), D.year(), Minutes / 60, Minutes % 60);
+  return Buf;
+}
+
+std::string MoneyText(const Variant& V) {
+  if (VarIsEmptyValue(V)) return {};
+  const Currency C = V.AsCurrency();
+  char Buf[40];
+  std::snprintf(Buf, sizeof Buf, "%lld.%02lld", static_cast<long long>(C.Value / Currency::Scale),
+                static_cast<long long>((C.Value % Currency::Scale) / 100));
+  return Buf;
+}
+
+}  // namespace
+
+std::string StayDaysText(double BeginDate, double EndDate) {
+  const int32_t Days = std::max<int32_t>(1, int32_t(std::floor(EndDate) - std::floor(BeginDate)) + 1);
+  return SelectPluralForm(Days, "сутки|суток|суток", true);
+}
+
+std::string JoinPriceTexts(const std::vector<std::string>& Parts) {
+  std::string Out;
+  for (const std::string& P : Parts) {
+    if (P.empty()) continue;
+    if (!Out.empty()) Out += ", ";
+    Out += P;
+  }
+  return Out;
+}
+
+TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadBox& Box,
+                                                       const TvkoAbodeReservationDialogRecord& Record, QWidget* Parent)
+    : QDialog(Parent), FBox(Box), FRecord(Record) {
+  setObjectName("vkoAbodeReservationDialog");
+  setWindowTitle(Q("Стоимость и оформление заказа: " + Record.HotelName));
+  auto* Main = new QVBoxLayout(this);
+  auto* Header = new QGridLayout();
+  auto AddRow = [&](int Row, const char* Caption, const char* Name, QLabel*& Value) {
+    Header->addWidget(new QLabel(Caption, this), Row, 0);
+    Value = new QLabel(this);
+    Value->setObjectName(Name);
+    Header->addWidget(Value, Row, 1);
+  };
+  AddRow(0, "Объект размещения:", "infeHotelId", infeHotelId);
+  AddRow(1, "Категория номера:", "cbRoomCategoryId", cbRoomCategoryId);
+  AddRow(2, "Квота:", "cbHotelQuotaId", cbHotelQuotaId);
+  AddRow(3, "Проживание c:", "teTimeFrom", teTimeFrom);
+  AddRow(4, "по:", "teTimeTill", teTimeTill);
+  AddRow(5, "Кол-во суток:", "teDaysCount", teDaysCount);
+  AddRow(6, "Количество доступных номеров:", "teAvailibleRoomQuantity", teAvailibleRoomQuantity);
+  Header->setColumnStretch(1, 1);
+  Main->addLayout(Header);
+  infeHotelId->setText(Q(Record.HotelName));
+  cbRoomCategoryId->setText(Q(Record.RoomCategoryName));
+  cbHotelQuotaId->setText(Q(Record.QuotaName));
+  teTimeFrom->setText(Q(DateTimeText(Record.BeginDateTime ? Record.BeginDateTime : Record.BeginDate)));
+  teTimeTill->setText(Q(DateTimeText(Record.EndDateTime ? Record.EndDateTime : Record.EndDate)));
+  teDaysCount->setText(Q(StayDaysText(Record.BeginDate, Record.EndDate)));
+  teAvailibleRoomQuantity->setText(Record.QuantityUnknown && Record.AvailableQuantity == 0
+                                       ? QString("?")
+                                       : QString::number(Record.AvailableQuantity));
+
+  Main->addWidget(new QLabel("Стоимость заказа", this));
+  gvMaster = new QTableWidget(0, 5, this);
+  gvMaster->setObjectName("gvMaster");
+  gvMaster->setHorizontalHeaderLabels({"Категория номера", "Квота", "Свободно", "Цена за номер", "Номеров"});
+  gvMaster->verticalHeader()->hide();
+  gvMaster->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gvMaster->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  gvMaster->setMinimumHeight(110);
+  Main->addWidget(gvMaster);
+
+  Main->addWidget(new QLabel("Туристы", this));
+  gvTourists = new QTableWidget(0, 2, this);
+  gvTourists->setObjectName("gvTourists");
+  gvTourists->setHorizontalHeaderLabels({"ФИО туриста", "Возраст"});
+  gvTourists->verticalHeader()->hide();
+  gvTourists->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  gvTourists->setMinimumHeight(110);
+  int32_t N = 0;
+  auto AddTourist = [&](const std::string& Age) {
+    const int Row = gvTourists->rowCount();
+    gvTourists->insertRow(Row);
+    gvTourists->setItem(Row, 0, new QTableWidgetItem(Q("Турист " + std::to_string(++N))));
+    auto* A = new QTableWidgetItem(Q(Age));
+    A->setFlags(A->flags() & ~Qt::ItemIsEditable);
+    gvTourists->setItem(Row, 1, A);
+  };
+  for (int32_t I = 0; I < Record.Adults; ++I) AddTourist("взрослый");
+  for (int32_t Age : Record.ChildAges) AddTourist(SelectPluralForm(Age, "год|года|лет", true));
+  Main->addWidget(gvTourists);
+
+  lTotal = new QLabel(this);
+  lTotal->setObjectName("lTotal");
+  Main->addWidget(lTotal);
+  auto* Buttons = new QHBoxLayout();
+  Buttons->addStretch();
+  bOK = new QPushButton("Забронировать", this);
+  bOK->setObjectName("bOK");
+  bCancel = new QPushButton("Закрыть", this);
+  bCancel->setObjectName("bCancel");
+  Buttons->addWidget(bOK);
+  Buttons->addWidget(bCancel);
+  Main->addLayout(Buttons);
+  bOK->setDefault(true);
+  connect(bOK, &QPushButton::clicked, this, [this] {
+    try {
+      if (Book()) accept();
+    } catch (...) {
+      CanClose = false;
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
+  // Esc and "Закрыть" are the same: reject.
+  connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+  resize(720, 520);
+}
+
+void TvkoAbodeReservationDialog::LoadOffers() {
+  Offers.clear();
+  for (TvkoOfferRow& R : FBox.SearchOffersForStay(FRecord.BeginDate, FRecord.EndDate)) {
+    if (!VarIsEmptyValue(FRecord.RoomCategoryId) && R.RoomCategoryId != VarToIntOrZero(FRecord.RoomCategoryId)) continue;
+    if (!VarIsEmptyValue(FRecord.HotelQuotaId) && R.HotelQuotaId != VarToIntOrZero(FRecord.HotelQuotaId)) continue;
+    if (!VarIsEmptyValue(FRecord.HotelVisitTimetableId) &&
+        R.HotelVisitTimetableId != VarToIntOrZero(FRecord.HotelVisitTimetableId))
+      continue;
+    Offers.push_back(std::move(R));
+  }
+  gvMaster->setRowCount(0);
+  for (size_t I = 0; I < Offers.size(); ++I) {
+    const TvkoOfferRow& O = Offers[I];
+    const int Row = gvMaster->rowCount();
+    gvMaster->insertRow(Row);
+    gvMaster->setItem(Row, 0, new QTableWidgetItem(Q(O.RoomCategoryName)));
+    gvMaster->setItem(Row, 1, new QTableWidgetItem(Q(FRecord.QuotaName)));
+    gvMaster->setItem(Row, 2, new QTableWidgetItem(O.Quantity < 0 ? QString("?") : QString::number(O.Quantity)));
+    gvMaster->setItem(Row, 3, new QTableWidgetItem(Q(JoinPriceTexts({MoneyText(O.Cost), O.Confirm ? "требует подтверждения" : ""}))));
+    auto* Spin = new QSpinBox(gvMaster);
+    Spin->setObjectName(Q("seRoomQuantity" + std::to_string(Row)));
+    Spin->setRange(0, O.Quantity > 0 ? O.Quantity : 1);
+    Spin->setValue(Offers.size() == 1 ? 1 : 0);
+    connect(Spin, qOverload<int>(&QSpinBox::valueChanged), this, [this] { UpdateTotal(); });
+    gvMaster->setCellWidget(Row, 4, Spin);
+  }
+  gvMaster->resizeColumnsToContents();
+  gvMaster->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  UpdateTotal();
+}
+
+void TvkoAbodeReservationDialog::SetRoomQuantity(int32_t Row, int32_t Quantity) {
+  if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, 4))) Spin->setValue(Quantity);
+}
+
+int32_t TvkoAbodeReservationDialog::ChosenRooms() const {
+  int32_t N = 0;
+  for (int Row = 0; Row < gvMaster->rowCount(); ++Row)
+    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, 4))) N += Spin->value();
+  return N;
+}
+
+void TvkoAbodeReservationDialog::UpdateTotal() {
+  Currency Sum;
+  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
+    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, 4)); Spin && !VarIsEmptyValue(Offers[size_t(Row)].Cost))
+      Sum = Sum + Currency::FromRaw(Offers[size_t(Row)].Cost.AsCurrency().Value * Spin->value());
+  lTotal->setText(Q("Итого: " + MoneyText(Variant(Sum)) + ", номеров: " + std::to_string(ChosenRooms())));
+}
+
+std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacing) {
+  TvkoReservationDocumentInput In;
+  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
+    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, 4)); Spin && Spin->value() > 0)
+      In.Lines.push_back({Variant(Offers[size_t(Row)].Id), Spin->value()});
+  In.FindOffer = [this](const Variant& Id, TvkoReservationOfferInfo& Info) {
+    for (const TvkoOfferRow& O : Offers)
+      if (O.Id == VarToIntOrZero(Id)) {
+        Info.ReservationLine = O.ReservationLine, Info.Confirm = O.Confirm, Info.RoomPlacingName = O.RoomCategoryName;
+        return true;
+      }
+    return false;
+  };
+  In.Confirm = Confirm ? Confirm : [](const std::string& Q) { return ConfirmWarning(Q); };
+  // The tourists go into the rooms in turn: two main beds a room, then extra beds.
+  const int32_t Rooms = std::max(1, ChosenRooms());
+  std::vector<int32_t> InRoom(size_t(Rooms), 0);
+  for (int Row = 0; Row < gvTourists->rowCount(); ++Row) {
+    TvkoReservationTourist T;
+    T.Id = Row + 1;
+    SetMLText(T.FullName, LanguageCodeToId("RUS"), Utf8ToWide(gvTourists->item(Row, 0)->text().toStdString()));
+    In.Tourists.push_back(T);
+    const int32_t Room = Row % Rooms;
+    const bool Child = Row >= FRecord.Adults;
+    In.Placing.push_back({Room + 1, Variant(InRoom[size_t(Room)] >= 2), Child ? 2 : 1, Variant(T.Id)});
+    ++InRoom[size_t(Room)];
+  }
+  In.CurrentTouristId = 1;
+  bool Incomplete = false;
+  TpulXMLDocument Doc = BuildReservationDocument(In, Incomplete);
+  IncompletePlacing = Incomplete;
+  return ReservationDocumentText(Doc);
+}
+
+bool TvkoAbodeReservationDialog::Book() {
+  CanClose = false;
+  if (ChosenRooms() == 0) {
+    gvMaster->setFocus();
+    ShowWarning("Укажите количество номеров");
+    return false;
+  }
+  bool Incomplete = false;
+  const std::string Text = BuildDocumentText(Incomplete);
+  if (Text.empty()) return false;
+  ResultCode = FBox.Reserve(Text, FRecord.HotelVisitTimetableId, Incomplete, BookedOrders, BookedPrices);
+  if (ResultCode < 0) {
+    ShowError("Бронирование отклонено сервером (код " + std::to_string(ResultCode) + ")");
+    return false;
+  }
+  if (VarIsEmptyValue(BookedOrders)) {
+    ShowError("Операция бронирования завершилась неудачно. Ошибка при сохранении заявки");
+    return false;
+  }
+  BookedOrderBookId = ResultCode > 0 ? Variant(ResultCode) : Variant::Null();
+  CanClose = true;
+  return true;
+}
+
+void TvkoAbodeReservationDialog::reject() {
+  // The first close after a failed booking is refused (the user sees the messages first); the next goes.
+  if (!CanClose) {
+    CanClose = true;
+    return;
+  }
+  QDialog::reject();
+}

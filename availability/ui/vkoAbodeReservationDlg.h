@@ -1,0 +1,77 @@
+// The hotel reservation dialog ("Стоимость и оформление заказа"): the stay picked on the board or
+// among the offers, the offers of that stay with their prices (rooms chosen per offer), the tourists
+// who travel, and the booking: a reservation-data document goes to the server through the board's
+// load box; on success the caller opens the new order book.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "availability/ui/vkoReservationBoardLoadBx.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// What the caller fills to open the dialog.
+struct TvkoAbodeReservationDialogRecord {
+  Variant TourId, HotelId, HotelSetId, RoomCategoryId, HotelQuotaId, HotelVisitTimetableId;
+  double BeginDate = 0, EndDate = 0;          // the stay's first day and its check-out day
+  double BeginDateTime = 0, EndDateTime = 0;  // with the hotel's check-in and check-out times
+  int32_t AvailableQuantity = 0;
+  bool QuantityUnknown = false, AfterStopSale = false;
+  std::string HotelName, RoomCategoryName, QuotaName;
+  int32_t Adults = 2;
+  std::vector<int32_t> ChildAges;
+};
+
+// "3 суток" and the like: a stay of the same day counts one day.
+std::string StayDaysText(double BeginDate, double EndDate);
+// The price texts of an offer line: the parts that have a value, joined by ", " (no separator
+// before, after or between empty parts).
+std::string JoinPriceTexts(const std::vector<std::string>& Parts);
+
+class TvkoAbodeReservationDialog : public QDialog {
+  Q_OBJECT
+public:
+  TvkoAbodeReservationDialog(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& Record,
+                             QWidget* Parent = nullptr);
+
+  QLabel* infeHotelId;
+  QLabel* cbRoomCategoryId;
+  QLabel* cbHotelQuotaId;
+  QLabel* teTimeFrom;
+  QLabel* teTimeTill;
+  QLabel* teDaysCount;
+  QLabel* teAvailibleRoomQuantity;
+  QTableWidget* gvMaster;    // the offers of the stay: rooms chosen per offer
+  QTableWidget* gvTourists;  // who travels
+  QLabel* lTotal;
+  QPushButton* bOK;
+  QPushButton* bCancel;
+
+  std::vector<TvkoOfferRow> Offers;
+  bool CanClose = true;
+  // What the booking answered.
+  Variant BookedOrderBookId, BookedOrders, BookedPrices;
+  int32_t ResultCode = 0;
+  // Asked instead of the user (tests): the confirmation questions.
+  std::function<bool(const std::string&)> Confirm;
+
+  void LoadOffers();
+  void SetRoomQuantity(int32_t Row, int32_t Quantity);
+  int32_t ChosenRooms() const;
+  // Builds the document of the chosen rooms and tourists; empty when refused.
+  std::string BuildDocumentText(bool& IncompletePlacing);
+  // "Забронировать": books; the dialog closes with OK on success.
+  bool Book();
+  void reject() override;
+
+private:
+  void UpdateTotal();
+  TvkoReservationBoardLoadBox& FBox;
+  TvkoAbodeReservationDialogRecord FRecord;
+};

@@ -1,0 +1,206 @@
+#include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "clientdata/pulDBClient.h"
+#include "controls/pulDialogs.h"
+#include "orders/boxes/vkoOrderBoxServer.h"
+#include "protocol/protAvailability.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulXmlValues.h"
+
+namespace PA = protAvailability;
+
+namespace {
+
+QString Q(const std::string& S) { return QString::fromStdString(S); }
+QString DateText(const Variant& V) {
+  if (VarIsEmptyValue(V)) return {};
+  return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(VarToDateDef(V, 0)))).toString("dd.MM.yyyy");
+}
+std::string Name(const Variant& ML) { return VarIsEmptyValue(ML) ? std::string() : WideToUtf8(GetMLText(ML, DefaultLanguageId())); }
+
+}  // namespace
+
+TvkoAbodeReservationRegistryClipboardDialog::TvkoAbodeReservationRegistryClipboardDialog(QWidget* Parent) : QDialog(Parent) {
+  setObjectName("vkoAbodeReservationRegistryClipboardDialog");
+  setWindowTitle("Оформление заявки");
+  CallServer = [](const TprotCall& C, std::vector<Variant>& Args) { CallOrderBookModule(C, Args); };
+  auto* Main = new QVBoxLayout(this);
+  Main->addWidget(new QLabel("Стоимость заявки", this));
+  gvAllOrders = new QTableWidget(0, 3, this);
+  gvAllOrders->setObjectName("gvAllOrders");
+  gvAllOrders->setHorizontalHeaderLabels({"Заказ", "Стоимость", "Заказать"});
+  gvAllOrders->verticalHeader()->hide();
+  gvAllOrders->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gvAllOrders->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  gvAllOrders->setMinimumHeight(120);
+  Main->addWidget(gvAllOrders);
+  lTotal = new QLabel(this);
+  lTotal->setObjectName("lTotal");
+  Main->addWidget(lTotal);
+  Main->addWidget(new QLabel("Туристы", this));
+  gvTourists = new QTableWidget(0, 3, this);
+  gvTourists->setObjectName("gvTourists");
+  gvTourists->setHorizontalHeaderLabels({"ФИО туриста", "Дата рождения", "Паспорт"});
+  gvTourists->verticalHeader()->hide();
+  gvTourists->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  gvTourists->setMinimumHeight(120);
+  Main->addWidget(gvTourists);
+  auto* Buttons = new QHBoxLayout();
+  Buttons->addStretch();
+  bOK = new QPushButton("Забронировать", this);
+  bOK->setObjectName("bOK");
+  bCancel = new QPushButton("Закрыть", this);
+  bCancel->setObjectName("bCancel");
+  Buttons->addWidget(bOK);
+  Buttons->addWidget(bCancel);
+  Main->addLayout(Buttons);
+  connect(bOK, &QPushButton::clicked, this, [this] {
+    try {
+      if (Book()) accept();
+    } catch (...) {
+      CanClose = false;
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
+  connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+  resize(680, 480);
+}
+
+void TvkoAbodeReservationRegistryClipboardDialog::Call(const TprotCall& C, std::vector<Variant>& Args) { CallServer(C, Args); }
+
+bool TvkoAbodeReservationRegistryClipboardDialog::LoadReservationText(const std::string& Text) {
+  if (!IsWellFormedXML(Text)) {
+    ShowError(ReservationDataBadText);
+    return false;
+  }
+  std::vector<Variant> Received = {Variant(), Variant(Utf8ToWide(Text))};
+  Call(PA::DocumentReceived, Received);
+  ReservationText = StripReservationNamespace(Text);
+  ReservationKind = GetReservationKind(ReservationText);
+  if (ReservationKind < 0) {
+    ShowError(ReservationDataNoOrdersText);
+    return false;
+  }
+  TpulXMLDocument Doc = ParseReservationText(ReservationText);
+  Tourists = ReadDocumentTourists(
+      Doc,
+      [this](const std::string& DocumentText) {
+        std::vector<Variant> A = {Variant(), Variant(Utf8ToWide(DocumentText)), Variant()};
+        Call(PA::DocumentTourists, A);
+        return VarToTextDef(A[2], "");
+      },
+      GeneratedTourists);
+  if (GeneratedTourists) ReservationText = ReservationDocumentText(Doc);
+  gvTourists->setRowCount(int(Tourists.size()));
+  for (size_t I = 0; I < Tourists.size(); ++I) {
+    const TvkoDocumentTourist& T = Tourists[I];
+    gvTourists->setItem(int(I), 0, new QTableWidgetItem(Q(Name(T.FullName))));
+    gvTourists->setItem(int(I), 1, new QTableWidgetItem(DateText(T.BirthDate)));
+    gvTourists->setItem(int(I), 2, new QTableWidgetItem(Q(T.PassportData)));
+  }
+  // The preview: what the server would book, nothing held.
+  std::vector<Variant> A = {Variant(), Variant(ReservationKind), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                            Variant(0), Variant(0), Variant(Utf8ToWide(ReservationText)), Variant(false), Variant(false),
+                            Variant(true), Variant(0), Variant(), Variant(), Variant(), Variant()};
+  Call(PA::DocumentReserve, A);
+  if (VarToIntOrZero(A[13]) < 0 || VarIsEmptyValue(A[16])) {
+    ShowError("Бронирование невозможно: сервер не нашёл заказов документа (код " + std::to_string(VarToIntOrZero(A[13])) + ")");
+    return false;
+  }
+  FOrders = A[16];
+  TpulClientDataSet D;
+  D.SetData(FOrders);
+  gvAllOrders->setRowCount(D.RecordCount());
+  Currency Total;
+  int Row = 0;
+  for (D.First(); !D.Eof(); D.Next(), ++Row) {
+    const std::string Text = "Проживание: " + D.FieldByName("HotelName")->AsString() + ", " +
+                             D.FieldByName("RoomCategoryName")->AsString() + ", " +
+                             DateText(D.FieldByName("BeginDate")->Value()).toStdString() + " – " +
+                             DateText(D.FieldByName("EndDate")->Value()).toStdString() + ", номеров: " +
+                             std::to_string(D.FieldByName("RoomCount")->AsInteger());
+    gvAllOrders->setItem(Row, 0, new QTableWidgetItem(Q(Text)));
+    const Currency Cost = D.FieldByName("SaleCostValue")->Value().AsCurrency();
+    Total = Total + Cost;
+    gvAllOrders->setItem(Row, 1, new QTableWidgetItem(QString::number(Cost.ToDouble(), 'f', 2)));
+    auto* Keep = new QCheckBox(gvAllOrders);
+    Keep->setObjectName(Q("chOrder" + std::to_string(Row)));
+    Keep->setChecked(true);
+    gvAllOrders->setCellWidget(Row, 2, Keep);
+  }
+  gvAllOrders->resizeColumnsToContents();
+  gvAllOrders->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  lTotal->setText(Q("Итого: " + QString::number(Total.ToDouble(), 'f', 2).toStdString()));
+  return true;
+}
+
+std::string TvkoAbodeReservationRegistryClipboardDialog::DocumentForServer() {
+  TpulXMLDocument Doc = ParseReservationText(ReservationText);
+  // The hotel order stays when its row is kept (the first order of the preview is the hotel's).
+  const auto* Keep = qobject_cast<QCheckBox*>(gvAllOrders->cellWidget(0, 2));
+  RemoveUnselectedOrders(Doc, !Keep || Keep->isChecked(), true, true);
+  std::vector<TvkoReservationTourist> List;
+  for (int Row = 0; Row < gvTourists->rowCount() && size_t(Row) < Tourists.size(); ++Row) {
+    TvkoReservationTourist T;
+    const Variant Ref = TouristRefToId(Tourists[size_t(Row)].TouristIDREF);
+    T.Id = VarIsEmptyValue(Ref) ? Tourists[size_t(Row)].Id : VarToIntOrZero(Ref);
+    SetMLText(T.FullName, LanguageCodeToId("RUS"), Utf8ToWide(gvTourists->item(Row, 0)->text().toStdString()));
+    T.BirthDate = Tourists[size_t(Row)].BirthDate;
+    const std::string Passport = gvTourists->item(Row, 2) ? gvTourists->item(Row, 2)->text().toStdString() : std::string();
+    if (!Passport.empty()) T.PassportData = Variant(Passport);
+    List.push_back(T);
+  }
+  RewriteDocumentTourists(Doc, List);
+  return ReservationDocumentText(Doc);
+}
+
+bool TvkoAbodeReservationRegistryClipboardDialog::Book() {
+  CanClose = false;
+  const std::string Text = DocumentForServer();
+  if (GetReservationKind(Text) < 0) {
+    ShowError(ReservationDataNoOrdersText);
+    return false;
+  }
+  std::vector<Variant> A = {Variant(), Variant(ReservationKind), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                            Variant(0), Variant(0), Variant(Utf8ToWide(Text)), Variant(false), Variant(false), Variant(false),
+                            Variant(0), Variant(), Variant(), Variant(), Variant()};
+  Call(PA::DocumentReserve, A);
+  const int32_t Code = VarToIntOrZero(A[13]);
+  if (Code < 0 || VarIsEmptyValue(A[14])) {
+    ShowError("Бронирование отклонено сервером (код " + std::to_string(Code) + ")");
+    return false;
+  }
+  OrderBookId = A[14];
+  CanClose = true;
+  return true;
+}
+
+void TvkoAbodeReservationRegistryClipboardDialog::reject() {
+  if (!CanClose) {
+    CanClose = true;
+    return;
+  }
+  QDialog::reject();
+}
+
+bool ExecuteReservationFromClipboardText(const std::string& Text, const std::function<void(const Variant&)>& OnBooked,
+                                         QWidget* Parent) {
+  TvkoAbodeReservationRegistryClipboardDialog Dialog(Parent);
+  if (!Dialog.LoadReservationText(Text)) return false;
+  if (Dialog.exec() != QDialog::Accepted) return false;
+  if (OnBooked) OnBooked(Dialog.OrderBookId);
+  return true;
+}

@@ -1,0 +1,380 @@
+#include "availability/ui/vkoHotelAvailabilityView.h"
+
+#include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "boards/grid/garAbstractDateGrid.h"
+#include "controls/pulDialogs.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/ui/garDocOpen.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+
+namespace {
+
+QString Q(const std::string& S) { return QString::fromStdString(S); }
+double FromQDate(const QDate& D) { return double(QDate(1899, 12, 30).daysTo(D)); }
+QDate ToDate(double V) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(V))); }
+
+std::vector<int32_t> ParseAges(const std::string& Text) {
+  std::vector<int32_t> Ages;
+  std::string Part;
+  for (char Ch : Text + ",") {
+    if (Ch >= '0' && Ch <= '9') {
+      if (Part.size() < 2) Part += Ch;
+    } else if (!Part.empty()) {
+      Ages.push_back(std::stoi(Part));
+      Part.clear();
+    }
+  }
+  if (Ages.size() > 6) Ages.resize(6);
+  return Ages;
+}
+
+void OpenOrderBookEditor(const Variant& OrderBookId) {
+  if (VarIsEmptyValue(OrderBookId)) return;
+  OpenEditFrameByName("TvkoOrderBookEditFrame", OrderBookId, true, false, false, false, nullptr, nullptr);
+}
+
+}  // namespace
+
+// ---- the board ----------------------------------------------------------------------------------
+
+TvkoHotelReservationBoardDialog::TvkoHotelReservationBoardDialog(TvkoReservationBoardLoadBox& Box, QWidget* Parent)
+    : TgarResourceDialog(Parent), Box(Box) {
+  setObjectName("HotelReservationBoardDialog");
+  setWindowTitle("Шахматка отелей");
+  DataProviderTools = &Box;
+  lRowInfo = new QLabel(this);
+  lRowInfo->setObjectName("lRowInfo");
+  lRowInfo->setText("Выберите заезд на шахматке");
+  static_cast<QVBoxLayout*>(layout())->insertWidget(1, lRowInfo);
+  Setup();
+  SetLoadBoxInterface(Box.CalendarToolsRef());
+  HotelGrid()->HotelTools = Box.HotelToolsRef();
+  bOK->setText("Забронировать");
+  bOK->setVisible(true);
+  bCancel->setText("Закрыть");
+  bCancel->setVisible(true);
+  disconnect(bOK, nullptr, nullptr, nullptr);
+  connect(bOK, &QPushButton::clicked, this, [this] {
+    try {
+      ExecuteReservationDialog();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
+  OpenBookedOrderBook = OpenOrderBookEditor;
+  RunDialog = [](TvkoAbodeReservationDialog& D) { return D.exec(); };
+  resize(1000, 520);
+}
+
+TvkoHotelReservationBoardDialog::~TvkoHotelReservationBoardDialog() { Grid.reset(); }
+
+std::unique_ptr<TgarCalendarDateGrid> TvkoHotelReservationBoardDialog::CreateResourceGrid(TgarBoardView* View) {
+  auto G = std::make_unique<TvkcHotelReservationGrid>(View);
+  G->Init();
+  View->FixedColumns = {{"HotelName", "Отель", 130},
+                        {"QuotaName", "Квота", 100},
+                        {"TimetableName", "Заезд", 80},
+                        {"RoomCategoryName", "Категория номера", 210}};
+  return G;
+}
+
+void TvkoHotelReservationBoardDialog::CurrentItemChanged(TgarDateIntervalItem* Item) {
+  auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(Item);
+  lRowInfo->setText(H ? QString::fromStdString(HotelGrid()->SelectionHint()).replace("\r\n", "; ")
+                      : QString("Выберите заезд на шахматке"));
+}
+
+bool TvkoHotelReservationBoardDialog::PickedStay(TvkoAbodeReservationDialogRecord& R) {
+  TgarDateIntervalItemStorage* S = Grid->GetItemStorage();
+  auto* First = dynamic_cast<TvkcHotelDateIntervalItem*>(S->FirstSelected());
+  auto* Last = dynamic_cast<TvkcHotelDateIntervalItem*>(S->LastSelected());
+  if (!First || !Last || First->RowId != Last->RowId) return false;
+  const int32_t Line = First->RowId;
+  R.HotelId = Box.LineValue(Line, "HotelId");
+  R.HotelSetId = Box.LineValue(Line, "HotelSetId");
+  R.RoomCategoryId = Box.LineValue(Line, "RoomCategoryId");
+  R.HotelQuotaId = Box.LineValue(Line, "HotelQuotaId");
+  R.HotelVisitTimetableId = Box.LineValue(Line, "HotelVisitTimetableId");
+  R.HotelName = VarToTextDef(Box.LineValue(Line, "HotelName"), "");
+  R.RoomCategoryName = VarToTextDef(Box.LineValue(Line, "RoomCategoryName"), "");
+  R.QuotaName = VarToTextDef(Box.LineValue(Line, "QuotaName"), "");
+  R.BeginDate = std::floor(First->BeginDate), R.EndDate = std::floor(Last->EndDate);
+  R.BeginDateTime = First->CheckInMoment, R.EndDateTime = Last->CheckOutMoment;
+  int32_t Rooms = INT32_MAX;
+  bool Request = false;
+  for (int32_t I = First->Id; I <= Last->Id; ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
+      Rooms = std::min(Rooms, H->RoomQuantity);
+      Request = Request || H->CanByRequest != 0;
+    }
+  R.AvailableQuantity = Rooms == INT32_MAX ? 0 : Rooms;
+  R.QuantityUnknown = Request;
+  R.TourId = Box.BoardParams().TourId;
+  R.Adults = Adults;
+  R.ChildAges = ChildAges;
+  return true;
+}
+
+bool TvkoHotelReservationBoardDialog::ExecuteReservationDialog() {
+  TvkoAbodeReservationDialogRecord R;
+  if (!PickedStay(R)) {
+    ShowWarning("Выберите заезд на шахматке");
+    return false;
+  }
+  auto* First = Grid->GetItemStorage()->FirstSelected();
+  int32_t FirstCell = 0, LastCell = 0;
+  if (!Box.CheckStayDuration(First->RowId, R.BeginDate, R.EndDate, true)) return false;
+  if (!Box.FindStayCells(First->RowId, R.BeginDate, R.EndDate, FirstCell, LastCell)) return false;
+  TvkoAbodeReservationDialog Dialog(Box, R, this);
+  Dialog.LoadOffers();
+  if (RunDialog(Dialog) != QDialog::Accepted) return false;
+  // No order book here takes the booking: the server made one; its editor opens.
+  if (OpenBookedOrderBook) OpenBookedOrderBook(Dialog.BookedOrderBookId);
+  Box.ClearResources();
+  Box.LoadResources();
+  RefreshBoard();
+  return true;
+}
+
+// ---- the view -----------------------------------------------------------------------------------
+
+TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) : TbifExecutiveFrame(Owner) {
+  setObjectName("vkoHotelAvailabilityViewFrame");
+  Box = std::make_unique<TvkoReservationBoardLoadBox>();
+  Box->CalendarLookup = []() -> TDataSet* {
+    TvkcCommonData* Data = vkcCommonData();
+    return Data ? Data->FindLookup("cdsCalendarLookup") : nullptr;
+  };
+  if (DesktopConnectionBrokerHook()) Box->SetBroker(DesktopConnectionBrokerHook()());
+  Box->OnOffersProgress = [this](int32_t P, bool F, bool O) { OffersProgress(P, F, O); };
+  auto* Main = layout() ? static_cast<QVBoxLayout*>(layout()) : new QVBoxLayout(this);
+  auto* Params = new QWidget(this);
+  auto* PL = new QHBoxLayout(Params);
+  PL->setContentsMargins(4, 4, 4, 0);
+  PL->addWidget(new QLabel("Отель:", Params));
+  cbHotel = new QComboBox(Params);
+  cbHotel->setObjectName("cbHotel");
+  cbHotel->setMinimumWidth(180);
+  cbHotel->addItem("Все отели", QVariant());
+  if (TvkcCommonData* Data = vkcCommonData())
+    if (TgarClientDataSource* Hotels = Data->FindLookup("cdsHotelLookup")) {
+      try {
+        if (!Hotels->Active()) Hotels->Open();
+        for (Hotels->First(); !Hotels->Eof(); Hotels->Next()) {
+          TField* Name = Hotels->FindField("ShortName");
+          cbHotel->addItem(Q(Name ? Name->AsString() : ""), QVariant(Hotels->FieldByName("Id")->AsInteger()));
+        }
+      } catch (...) {
+        // Without the lookup the search goes over all hotels.
+      }
+    }
+  PL->addWidget(cbHotel);
+  PL->addWidget(new QLabel("Заезд с:", Params));
+  deBeginDate = new QDateEdit(Params);
+  deBeginDate->setObjectName("deBeginDate");
+  deBeginDate->setCalendarPopup(true);
+  PL->addWidget(deBeginDate);
+  PL->addWidget(new QLabel("по:", Params));
+  deEndDate = new QDateEdit(Params);
+  deEndDate->setObjectName("deEndDate");
+  deEndDate->setCalendarPopup(true);
+  PL->addWidget(deEndDate);
+  const QDate Today = QDate::currentDate();
+  deBeginDate->setDate(Today.addDays(30));
+  deEndDate->setDate(Today.addDays(60));
+  PL->addWidget(new QLabel("Ночей:", Params));
+  seNights = new QSpinBox(Params);
+  seNights->setObjectName("seNights");
+  seNights->setRange(1, 28);
+  seNights->setValue(7);
+  PL->addWidget(seNights);
+  PL->addWidget(new QLabel("Взрослых:", Params));
+  seAdults = new QSpinBox(Params);
+  seAdults->setObjectName("seAdults");
+  seAdults->setRange(1, 6);
+  seAdults->setValue(2);
+  PL->addWidget(seAdults);
+  PL->addWidget(new QLabel("Возраст детей:", Params));
+  eChildAges = new QLineEdit(Params);
+  eChildAges->setObjectName("eChildAges");
+  eChildAges->setPlaceholderText("5, 10");
+  eChildAges->setMaximumWidth(90);
+  PL->addWidget(eChildAges);
+  PL->addStretch();
+  Main->addWidget(Params);
+  auto* Bar = new QWidget(this);
+  auto* BL = new QHBoxLayout(Bar);
+  BL->setContentsMargins(4, 0, 4, 0);
+  btBoard = new QPushButton("Шахматка", Bar);
+  btBoard->setObjectName("btBoard");
+  btOffers = new QPushButton("Поиск предложений", Bar);
+  btOffers->setObjectName("btOffers");
+  btShowNew = new QPushButton("Показать новые предложения", Bar);
+  btShowNew->setObjectName("btShowNew");
+  btShowNew->setEnabled(false);
+  btFromClipboard = new QPushButton("Заявка из буфера обмена", Bar);
+  btFromClipboard->setObjectName("btFromClipboard");
+  lProgress = new QLabel("Задайте параметры и начните поиск", Bar);
+  lProgress->setObjectName("lProgress");
+  BL->addWidget(btBoard);
+  BL->addWidget(btOffers);
+  BL->addWidget(btShowNew);
+  BL->addWidget(btFromClipboard);
+  BL->addWidget(lProgress, 1);
+  Main->addWidget(Bar);
+  gvSummary = new QTableWidget(0, 5, this);
+  gvSummary->setObjectName("gvSummary");
+  gvSummary->setHorizontalHeaderLabels({"Категория номера", "Номеров", "Наличие", "Мин. цена", "Квот"});
+  gvSummary->verticalHeader()->hide();
+  gvSummary->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gvSummary->setMaximumHeight(160);
+  Main->addWidget(gvSummary);
+  gvOffers = new QTableWidget(0, 7, this);
+  gvOffers->setObjectName("gvOffers");
+  gvOffers->setHorizontalHeaderLabels({"Отель", "Категория номера", "Заезд", "Выезд", "Ночей", "Номеров", "Стоимость"});
+  gvOffers->verticalHeader()->hide();
+  gvOffers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gvOffers->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Main->addWidget(gvOffers, 1);
+  connect(btBoard, &QPushButton::clicked, this, [this] {
+    try {
+      OpenBoard();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
+  connect(btOffers, &QPushButton::clicked, this, [this] {
+    try {
+      SearchOffers();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
+  connect(btShowNew, &QPushButton::clicked, this, [this] { ShowOffers(); });
+  connect(btFromClipboard, &QPushButton::clicked, this, [this] {
+    try {
+      BookFromClipboard();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
+}
+
+TvkoHotelAvailabilityViewFrame::~TvkoHotelAvailabilityViewFrame() {
+  delete Board;
+  Box.reset();
+}
+
+void TvkoHotelAvailabilityViewFrame::ApplyParams() {
+  TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(FromQDate(deBeginDate->date()))), Variant::Null(),
+                                      cbHotel->currentData().isValid() ? Variant(cbHotel->currentData().toInt())
+                                                                       : Variant::Null(),
+                                      Box->GetAdditionalDays(), Variant(TDateTime(FromQDate(deEndDate->date()))));
+  P.TouristAgeArray = TouristAgeArray(seAdults->value(), ParseAges(eChildAges->text().toStdString()));
+  P.MinDuration = P.MaxDuration = Variant(seNights->value());
+  if (!P.IsValid()) throw Exception(PeriodTooLongText);
+  bool Changed = false;
+  Box->Params->AssignIfChanged(P, Changed);
+}
+
+TvkoHotelReservationBoardDialog* TvkoHotelAvailabilityViewFrame::OpenBoard() {
+  ApplyParams();
+  if (!Board) {
+    Board = new TvkoHotelReservationBoardDialog(*Box, window());
+    Board->setAttribute(Qt::WA_DeleteOnClose, false);
+  }
+  Board->Adults = seAdults->value();
+  Board->ChildAges = ParseAges(eChildAges->text().toStdString());
+  Box->ClearResources();
+  Box->LoadResources();
+  Board->RefreshBoard();
+  Board->show();
+  return Board;
+}
+
+void TvkoHotelAvailabilityViewFrame::SearchOffers() {
+  ApplyParams();
+  gvSummary->setRowCount(0);
+  gvOffers->setRowCount(0);
+  lProgress->setText("Идёт поиск...");
+  Box->StartOfferSearch();
+  ShowOffers();
+}
+
+void TvkoHotelAvailabilityViewFrame::OffersProgress(int32_t Pending, bool Finished, bool Overloaded) {
+  std::string Text = Finished ? "Поиск завершён" : "Идёт поиск";
+  if (Pending > 0) Text += ", новых предложений: " + std::to_string(Pending);
+  if (Overloaded) Text += " (сервер перегружен, ответы реже)";
+  lProgress->setText(Q(Text));
+  btShowNew->setEnabled(Pending > 0);
+}
+
+void TvkoHotelAvailabilityViewFrame::ShowOffers() {
+  Box->MergeOfferPortions();
+  btShowNew->setEnabled(false);
+  lProgress->setText(Q("Предложений: " + std::to_string(Box->Offers.size()) +
+                       (Box->IsOfferPolling() ? ", идёт поиск" : ", поиск завершён")));
+  const auto& Rows = Box->Summary.Rows();
+  gvSummary->setRowCount(int(Rows.size()));
+  static const char* const Levels[] = {"Нет свободных", "Только по запросу", "Мало", "Много"};
+  for (size_t I = 0; I < Rows.size(); ++I) {
+    const TvkoACTSummaryRow& R = Rows[I];
+    std::string Name;
+    for (const TvkoOfferRow& O : Box->Offers)
+      if (O.RoomCategoryId == R.RoomCategoryId) {
+        Name = O.HotelName + ": " + O.RoomCategoryName;
+        break;
+      }
+    gvSummary->setItem(int(I), 0, new QTableWidgetItem(Q(Name)));
+    gvSummary->setItem(int(I), 1, new QTableWidgetItem(R.Quantity < 0 ? QString("?") : QString::number(R.Quantity)));
+    auto* Level = new QTableWidgetItem(Levels[std::clamp(R.QuantityValue, 0, 3)]);
+    static const QColor Colors[] = {Qt::red, QColor(192, 192, 192), Qt::yellow, Qt::green};
+    Level->setBackground(Colors[std::clamp(R.QuantityValue, 0, 3)]);
+    gvSummary->setItem(int(I), 2, Level);
+    gvSummary->setItem(int(I), 3, new QTableWidgetItem(VarIsEmptyValue(R.MinPrice) ? QString()
+                                                           : QString::number(R.MinPrice.AsCurrency().ToDouble(), 'f', 2)));
+    gvSummary->setItem(int(I), 4, new QTableWidgetItem(QString::number(R.HotelQuotaList.size() / 2)));
+  }
+  gvSummary->resizeColumnsToContents();
+  const size_t Shown = std::min<size_t>(Box->Offers.size(), 2000);
+  gvOffers->setRowCount(int(Shown));
+  for (size_t I = 0; I < Shown; ++I) {
+    const TvkoOfferRow& O = Box->Offers[I];
+    gvOffers->setItem(int(I), 0, new QTableWidgetItem(Q(O.HotelName)));
+    gvOffers->setItem(int(I), 1, new QTableWidgetItem(Q(O.RoomCategoryName)));
+    gvOffers->setItem(int(I), 2, new QTableWidgetItem(ToDate(O.BeginDate).toString("dd.MM.yyyy")));
+    gvOffers->setItem(int(I), 3, new QTableWidgetItem(ToDate(O.EndDate).toString("dd.MM.yyyy")));
+    gvOffers->setItem(int(I), 4, new QTableWidgetItem(QString::number(O.Nights)));
+    gvOffers->setItem(int(I), 5, new QTableWidgetItem(O.Quantity < 0 ? QString("?") : QString::number(O.Quantity)));
+    gvOffers->setItem(int(I), 6, new QTableWidgetItem(VarIsEmptyValue(O.Cost) ? QString()
+                                                          : QString::number(O.Cost.AsCurrency().ToDouble(), 'f', 2)));
+  }
+  gvOffers->resizeColumnsToContents();
+}
+
+bool TvkoHotelAvailabilityViewFrame::BookFromClipboard() {
+  const std::string Text = QApplication::clipboard()->text().toStdString();
+  return ExecuteReservationFromClipboardText(Text, OpenOrderBookEditor, window());
+}
+
+void RegisterAvailabilityViews() {
+  RegisterExecutiveFrameClass<TvkoHotelAvailabilityViewFrame>("TvkoHotelAvailabilityViewFrame");
+}

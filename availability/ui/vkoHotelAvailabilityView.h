@@ -1,0 +1,80 @@
+// Hotel availability on the desktop ("Наличие мест в отелях"): the search parameters (hotel, stay
+// period, tourists), the hotel reservation board of the period ("Шахматка", a window of its own
+// where a stay is picked and booked) and the offer search whose portions arrive while the user
+// looks at the first ones ("Поиск предложений").
+#pragma once
+
+#include <memory>
+
+#include "availability/ui/vkoAbodeReservationDlg.h"
+#include "boards/resources/vkcHotelContractResourceDlg.h"
+#include "framework/desktop/bifExctvFrame.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+// The board of hotels: rows are quota rooms of the hotels, columns days; "Забронировать" books the
+// picked stay.
+class TvkoHotelReservationBoardDialog : public TgarResourceDialog {
+  Q_OBJECT
+public:
+  TvkoHotelReservationBoardDialog(TvkoReservationBoardLoadBox& Box, QWidget* Parent = nullptr);
+  ~TvkoHotelReservationBoardDialog() override;
+  TvkcHotelReservationGrid* HotelGrid() const { return static_cast<TvkcHotelReservationGrid*>(Grid.get()); }
+  std::unique_ptr<TgarCalendarDateGrid> CreateResourceGrid(TgarBoardView* View) override;
+  void CurrentItemChanged(TgarDateIntervalItem* Item) override;
+  QLabel* lRowInfo;
+  // The record of the picked stay (the first and last selected items of one row); false without one.
+  bool PickedStay(TvkoAbodeReservationDialogRecord& Record);
+  // Opens the reservation dialog for the picked stay (the stay checks first); the booking's dialog
+  // is handed to Run (modal by default).
+  bool ExecuteReservationDialog();
+  std::function<int(TvkoAbodeReservationDialog&)> RunDialog;
+  // After a booking that no order book took: open the new book (default: its editor).
+  std::function<void(const Variant& OrderBookId)> OpenBookedOrderBook;
+  TvkoReservationBoardLoadBox& Box;
+  int32_t Adults = 2;
+  std::vector<int32_t> ChildAges;
+};
+
+class TvkoHotelAvailabilityViewFrame : public TbifExecutiveFrame {
+  Q_OBJECT
+public:
+  explicit TvkoHotelAvailabilityViewFrame(QWidget* Owner = nullptr);
+  ~TvkoHotelAvailabilityViewFrame() override;
+
+  QComboBox* cbHotel;
+  QDateEdit* deBeginDate;
+  QDateEdit* deEndDate;
+  QSpinBox* seAdults;
+  QLineEdit* eChildAges;
+  QSpinBox* seNights;
+  QPushButton* btBoard;
+  QPushButton* btOffers;
+  QPushButton* btShowNew;
+  QPushButton* btFromClipboard;
+  QLabel* lProgress;
+  QTableWidget* gvSummary;
+  QTableWidget* gvOffers;
+  std::unique_ptr<TvkoReservationBoardLoadBox> Box;
+  TvkoHotelReservationBoardDialog* Board = nullptr;
+
+  // The box's parameters from the editors.
+  void ApplyParams();
+  TvkoHotelReservationBoardDialog* OpenBoard();
+  void SearchOffers();
+  void ShowOffers();
+  // "Заявка из буфера обмена": a reservation document of another system becomes a new order book.
+  bool BookFromClipboard();
+
+private:
+  void OffersProgress(int32_t Pending, bool Finished, bool Overloaded);
+};
+
+// Registers the view's frame class (the desktop's item "Наличие мест в отелях" names it).
+void RegisterAvailabilityViews();

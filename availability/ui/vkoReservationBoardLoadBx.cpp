@@ -1,0 +1,479 @@
+#include "availability/ui/vkoReservationBoardLoadBx.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "clientdata/pulDBClient.h"
+#include "connection/pulConnectionBroker.h"
+#include "runtime/pulExceptions.h"
+#include "controls/pulDialogs.h"
+#include "framework/garDBClient.h"
+#include "orders/boxes/vkoOrderBoxServer.h"
+#include "protocol/protAvailability.h"
+#include "protocol/protCheck.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "session/garDsnapSessionData.h"
+
+namespace PA = protAvailability;
+
+namespace {
+
+const char* const Tables[] = {PA::Board::RBlines, PA::Board::RBcells, PA::Board::RBvisittimetables,
+                              PA::Board::RBvisitdurations, PA::Board::RBhotelsetoptions, PA::Board::RBquotas,
+                              PA::Board::RBstopsaleperiods};
+
+bool Same(const Variant& A, const Variant& B) { return VarSameValues(A, B); }
+double Num(const Variant& V) { return VarToDateDef(V, 0); }
+Variant Field(TDataSet* D, const char* Name) {
+  TField* F = D ? D->FindField(Name) : nullptr;
+  return F && !F->IsNull() ? F->AsVariant() : Variant::Null();
+}
+Variant Bytes(const std::string& S) { return S.empty() ? Variant::Null() : VarArrayOfBytes(S.data(), S.size()); }
+
+// The polling thread's calls: the session's server taken for this thread, the module asked by name.
+class TSessionOfferJobServer : public IvkoOfferJobServer {
+public:
+  void Poll(int32_t Job, int32_t& Index, Variant& Packet, bool& Overloaded) override {
+    std::vector<Variant> Args = {Variant(), Variant(Job), Variant(Index), Variant(), Variant(false)};
+    Invoke(PA::OfferSearchPoll, Args);
+    Index = VarToIntOrZero(Args[2]);
+    Packet = Args[3];
+    Overloaded = VarToBoolOrFalse(Args[4]);
+  }
+  void Release(int32_t Job) override {
+    std::vector<Variant> Args = {Variant(), Variant(Job)};
+    Invoke(PA::OfferSearchRelease, Args);
+  }
+
+private:
+  static void Invoke(const TprotCall& Call, std::vector<Variant>& Args) {
+    TgarDsnapSessionData* Session = GetDsnapSessionData();
+    if (!Session) throw Exception("Сессия с сервером приложений не открыта");
+    Variant Link;
+    std::shared_ptr<IrotDispatch> Server;
+    Session->ThreadCall(Link, Server);
+    std::vector<Variant> Name = {Variant(Utf8ToWide(Call.Module)), Variant()};
+    const Variant Module = Server->Invoke(DISPID_GetModule, Name, {false, true});
+    auto Dispatch = std::dynamic_pointer_cast<IrotDispatch>(Module.AsInterface());
+    if (!Dispatch) throw Exception("Модуль сервера приложений недоступен");
+    Args[0] = Link;
+    Dispatch->Invoke(Call.DispID, Args, protByRefFlags(Call));
+  }
+};
+
+}  // namespace
+
+std::string TouristAgeArray(int32_t Adults, const std::vector<int32_t>& ChildAges) {
+  std::string Out;
+  auto Put = [&](int32_t V) {
+    const auto U = static_cast<uint32_t>(V);
+    for (int I = 0; I < 4; ++I) Out.push_back(static_cast<char>((U >> (8 * I)) & 0xFF));
+  };
+  for (int32_t Age : ChildAges) Put(Age);
+  for (int32_t I = 0; I < Adults; ++I) Put(-1);
+  return Out;
+}
+
+int32_t MaxRecordId(TDataSet* D) {
+  if (!D || !D->Active()) return 0;
+  TField* Id = D->FindField("Id");
+  if (!Id) return 0;
+  int32_t Max = 0;
+  const TBookmark Mark = D->GetBookmark();
+  for (D->First(); !D->Eof(); D->Next()) Max = std::max(Max, Id->AsInteger());
+  if (D->BookmarkValid(Mark)) D->GotoBookmark(Mark);
+  return Max;
+}
+
+int32_t AppendBoardRecords(TDataSet& Target, TDataSet& Source, const std::vector<std::string>& Shifted, int32_t Offset,
+                           const char* KeyField) {
+  int32_t Last = 0;
+  if (!Source.Active() || !Target.Active()) return Last;
+  for (int I = 0; I < Target.Fields().Count(); ++I) Target.Fields()[I]->SetReadOnly(false);
+  for (Source.First(); !Source.Eof(); Source.Next()) {
+    if (KeyField) {
+      TField* K = Source.FindField(KeyField);
+      if (K && Target.Locate(KeyField, K->AsVariant(), {})) continue;
+    }
+    Target.Append();
+    for (int I = 0; I < Source.Fields().Count(); ++I) {
+      TField* From = Source.Fields()[I];
+      TField* To = Target.FindField(From->FieldName());
+      if (!To || From->DataType() == ftDataSet) continue;
+      Variant V = From->AsVariant();
+      for (const std::string& S : Shifted)
+        if (From->FieldName() == S && !From->IsNull()) V = Variant(From->AsInteger() + Offset);
+      To->SetAsVariant(V);
+      if (!Shifted.empty() && From->FieldName() == Shifted.front() && !From->IsNull()) Last = std::max(Last, V.AsInteger());
+    }
+    Target.Post();
+  }
+  return Last;
+}
+
+// ---- params -------------------------------------------------------------------------------------
+
+TvkoAbodeReservationLoadBoxParams::TvkoAbodeReservationLoadBoxParams(const Variant& BeginDate, const Variant& TourId,
+                                                                     const Variant& HotelId, int32_t AdditionalDays,
+                                                                     const Variant& EndDate)
+    : TvkcHotelContractResourceLoadBoxParams(Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
+                                             AdditionalDays),
+      TourId(TourId), HotelId(HotelId) {
+  this->BeginDate = BeginDate;
+  this->EndDate = EndDate;
+}
+
+bool TvkoAbodeReservationLoadBoxParams::IsValid() const {
+  if (VarIsEmptyValue(BeginDate) || VarIsEmptyValue(EndDate)) return false;
+  const double Days = std::floor(Num(EndDate)) - std::floor(Num(BeginDate)) + 2.0 * AdditionalDays;
+  PeriodTooLong = Days >= 121;
+  return !PeriodTooLong;
+}
+
+void TvkoAbodeReservationLoadBoxParams::Clear() {
+  TvkcHotelContractResourceLoadBoxParams::Clear();
+  BeginDate = EndDate = Variant::Null();
+}
+
+void TvkoAbodeReservationLoadBoxParams::AssignIfChanged(const TvkcResourceLoadBoxParams& Source, bool& Changed) {
+  TvkcResourceLoadBoxParams::AssignIfChanged(Source, Changed);
+  auto* S = dynamic_cast<const TvkoAbodeReservationLoadBoxParams*>(&Source);
+  if (!S) return;
+  if (!Changed)
+    Changed = !Same(HotelId, S->HotelId) || !Same(TourId, S->TourId) || !Same(TownId, S->TownId) ||
+              !Same(MinDuration, S->MinDuration) || !Same(MaxDuration, S->MaxDuration) || !Same(PriceFrom, S->PriceFrom) ||
+              !Same(PriceTill, S->PriceTill) || !Same(PriceListId, S->PriceListId) || !Same(CurrencyId, S->CurrencyId) ||
+              !Same(ExchangeRuleId, S->ExchangeRuleId) || TouristAgeArray != S->TouristAgeArray || NoZero != S->NoZero ||
+              WithByRequest != S->WithByRequest || PeriodTooLong;
+  TourId = S->TourId, HotelId = S->HotelId, TownId = S->TownId, MinDuration = S->MinDuration, MaxDuration = S->MaxDuration;
+  PriceFrom = S->PriceFrom, PriceTill = S->PriceTill, PriceListId = S->PriceListId, CurrencyId = S->CurrencyId;
+  ExchangeRuleId = S->ExchangeRuleId, TouristAgeArray = S->TouristAgeArray, NoZero = S->NoZero;
+  WithByRequest = S->WithByRequest;
+  PeriodTooLong = false;
+}
+
+// ---- offers -------------------------------------------------------------------------------------
+
+std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet) {
+  std::vector<TvkoOfferRow> Rows;
+  if (VarIsEmptyValue(Packet)) return Rows;
+  TpulClientDataSet D;
+  D.SetData(Packet);
+  namespace O = PA::Offer;
+  for (D.First(); !D.Eof(); D.Next()) {
+    TvkoOfferRow R;
+    R.Id = VarToIntOrZero(Field(&D, O::Id)), R.HotelId = VarToIntOrZero(Field(&D, O::HotelId));
+    R.RoomCategoryId = VarToIntOrZero(Field(&D, O::RoomCategoryId));
+    R.HotelContractId = VarToIntOrZero(Field(&D, O::HotelContractId)), R.HotelQuotaId = VarToIntOrZero(Field(&D, O::HotelQuotaId));
+    R.HotelVisitTimetableId = VarToIntOrZero(Field(&D, O::HotelVisitTimetableId));
+    R.HotelSetId = VarToIntOrZero(Field(&D, O::HotelSetId)), R.Nights = VarToIntOrZero(Field(&D, O::Nights));
+    R.Quantity = VarToIntOrZero(Field(&D, O::Quantity)), R.CurrencyId = VarToIntOrZero(Field(&D, O::CurrencyId));
+    R.HotelName = VarToTextDef(Field(&D, O::HotelName), ""), R.RoomCategoryName = VarToTextDef(Field(&D, O::RoomCategoryName), "");
+    R.BeginDate = VarToDateDef(Field(&D, O::BeginDate), 0), R.EndDate = VarToDateDef(Field(&D, O::EndDate), 0);
+    R.Cost = Field(&D, O::Cost);
+    R.Confirm = VarToBoolOrFalse(Field(&D, O::Confirm)), R.OnArrivalPayment = VarToBoolOrFalse(Field(&D, O::OnArrivalPayment));
+    const Variant Line = Field(&D, O::ReservationLine);
+    if (VarIsByteArray(Line)) R.ReservationLine = std::string(VarByteArrayBytes(Line));
+    else if (VarIsStr(Line)) R.ReservationLine = Line.AsString();
+    Rows.push_back(std::move(R));
+  }
+  return Rows;
+}
+
+TvkoOfferPacketReader OfferPacketReader() {
+  TvkoOfferPacketReader R;
+  R.RecordCount = [](const Variant& P) {
+    TpulClientDataSet D;
+    D.SetData(P);
+    return D.RecordCount();
+  };
+  R.Offers = [](const Variant& P) {
+    std::vector<TvkoACTOffer> Out;
+    for (const TvkoOfferRow& Row : ReadOfferRows(P))
+      Out.push_back({Row.Id, Row.RoomCategoryId, Row.Quantity, Row.Cost, Row.HotelContractId, Row.HotelQuotaId,
+                     Row.OnArrivalPayment});
+    return Out;
+  };
+  return R;
+}
+
+// ---- box ----------------------------------------------------------------------------------------
+
+TvkoReservationBoardLoadBox::TvkoReservationBoardLoadBox() {
+  FBoard = std::make_unique<TgarClientDataSet>();
+  FBoard->SetName("dfRBDataSet");
+  FBoard->SetProviderName(PA::vko_ReservationBoard_Load.Name);
+  for (const TprotParam& P : PA::vko_ReservationBoard_Load.Params) {
+    TFieldType T = ftInteger;
+    switch (P.Type) {
+      case TprotFieldType::DateTime: T = ftDateTime; break;
+      case TprotFieldType::Boolean: T = ftBoolean; break;
+      case TprotFieldType::Currency: T = ftCurrency; break;
+      case TprotFieldType::Blob: T = ftBlob; break;
+      default: break;
+    }
+    FBoard->Params().CreateParam(T, P.Name, ptInput);
+  }
+  // The base made its own parameters: the board's take their place.
+  Params = CreateParams();
+  InitParams();
+  CallServer = [](const TprotCall& C, std::vector<Variant>& Args) { CallOrderBookModule(C, Args); };
+  OfferJobServer = [] { return std::make_shared<TSessionOfferJobServer>(); };
+}
+
+TvkoReservationBoardLoadBox::~TvkoReservationBoardLoadBox() {
+  Results.reset();  // stops polling
+  FTables.clear();
+}
+
+void TvkoReservationBoardLoadBox::SetBroker(TgarConnectionBroker* Broker) {
+  if (!Broker) return;
+  SetConnection(Broker);
+  FBoard->SetConnectionBroker(Broker);
+}
+
+std::unique_ptr<TvkcResourceLoadBoxParams> TvkoReservationBoardLoadBox::CreateParams() {
+  return std::make_unique<TvkoAbodeReservationLoadBoxParams>(Variant::Null(), Variant::Null(), Variant::Null(), 3,
+                                                             Variant::Null());
+}
+
+void TvkoReservationBoardLoadBox::InitParams() {
+  Params->AdditionalDays = 3;
+  // The hotel board updates itself by reloading after a booking only when asked.
+  RefreshAfterReservation = false;
+}
+
+int32_t TvkoReservationBoardLoadBox::GetLoadFlags() const {
+  auto& P = const_cast<TvkoReservationBoardLoadBox*>(this)->BoardParams();
+  int32_t Flags = 0;
+  if (P.NoZero) Flags |= 1 << 2;
+  if (P.WithByRequest) Flags |= 1 << 3;
+  if (AgencyMode) Flags |= 1 << 8;
+  return Flags;
+}
+
+void TvkoReservationBoardLoadBox::Call(const TprotCall& C, std::vector<Variant>& Args) { CallServer(C, Args); }
+
+void TvkoReservationBoardLoadBox::LoadData(TvkcResourceLoadBoxParams& Base) {
+  auto* P = dynamic_cast<TvkoAbodeReservationLoadBoxParams*>(&Base);
+  if (!P) throw EInvalidCast("Invalid class typecast");
+  if (MergeMode && FBoard->Active() && !FTables.empty()) {
+    MergeLoad(*P, std::floor(Num(P->BeginDate)) - P->AdditionalDays, std::floor(Num(P->EndDate)) + P->AdditionalDays);
+    return;
+  }
+  ClearResources();
+  FTables.clear();
+  if (FBoard->Active()) FBoard->Close();
+  const double Begin = std::floor(Num(P->BeginDate)) - P->AdditionalDays, End = std::floor(Num(P->EndDate)) + P->AdditionalDays;
+  // Statistics first (its text only informs), then the board.
+  std::vector<Variant> Stat(29, Variant::Null());
+  Stat[1] = Variant(AgencyEdition), Stat[2] = P->TourId, Stat[7] = P->TownId, Stat[10] = P->HotelId;
+  Stat[14] = Bytes(P->TouristAgeArray), Stat[15] = Variant(TDateTime(Begin)), Stat[16] = Variant(TDateTime(End));
+  Stat[28] = Variant(std::u16string());
+  Call(PA::SearchStatistics, Stat);
+  StatisticsText = VarToTextDef(Stat[28], "");
+  SetBoardParams(*FBoard, *P, Begin, End);
+  FBoard->Open();
+  FBoard->First();
+  std::vector<TDataSet*> Sources;
+  for (const char* Name : Tables) {
+    if (!FBoard->FindField(Name)) throw Exception(std::string("Поле '") + Name + "' не найдено");
+    auto N = std::make_unique<TpulClientDataSet>();
+    N->SetName(Name);
+    N->SetDataSetDataSet(FBoard.get());
+    N->SetDataSetFieldName(Name);
+    N->Open();
+    Sources.push_back(N.get());
+    FTables.push_back(std::move(N));
+  }
+  // Lines, cells, timetables, stay lengths, check times (no room category table).
+  LoadFromDataSets({Sources[0], Sources[1], Sources[2], Sources[3], Sources[4], nullptr});
+  IdCounter = std::max(MaxRecordId(Sources[0]), MaxRecordId(Sources[1]));
+}
+
+void TvkoReservationBoardLoadBox::SetBoardParams(TgarClientDataSet& D, const TvkoAbodeReservationLoadBoxParams& P,
+                                                 double Begin, double End) {
+  auto Set = [&](const char* Name, const Variant& V) { D.Params().ParamByName(Name).SetValue(V); };
+  Set("TourId", P.TourId), Set("HotelId", P.HotelId), Set("TownId", P.TownId);
+  Set("TouristAgeArray", Bytes(P.TouristAgeArray));
+  Set("BoardBeginDate", Variant(TDateTime(Begin))), Set("BoardEndDate", Variant(TDateTime(End)));
+  Set("PriceFrom", P.PriceFrom), Set("PriceTill", P.PriceTill), Set("NoZero", Variant(P.NoZero));
+  Set("WithByRequest", Variant(P.WithByRequest)), Set("Flags", Variant(GetLoadFlags()));
+  // The promo action goes only to the offer search.
+  Set("PromoActionId", Variant::Null());
+}
+
+// A merged load: the answer's lines and cells get Ids after the board's, and every cell keeps
+// pointing at its own line: both are shifted by the same counter from before the merge.
+void TvkoReservationBoardLoadBox::MergeLoad(const TvkoAbodeReservationLoadBoxParams& P, double Begin, double End) {
+  TgarClientDataSet Answer;
+  Answer.SetProviderName(PA::vko_ReservationBoard_Load.Name);
+  Answer.SetConnectionBroker(FBoard->ConnectionBroker());
+  Answer.Params().Assign(FBoard->Params());
+  SetBoardParams(Answer, P, Begin, End);
+  Answer.Open();
+  Answer.First();
+  const int32_t Offset = IdCounter;
+  auto Nested = [&](const char* Name) {
+    auto N = std::make_unique<TpulClientDataSet>();
+    N->SetDataSetDataSet(&Answer);
+    N->SetDataSetFieldName(Name);
+    N->Open();
+    return N;
+  };
+  auto Lines = Nested(PA::Board::RBlines), Cells = Nested(PA::Board::RBcells);
+  const int32_t LastLine = AppendBoardRecords(*FTables[0], *Lines, {"Id"}, Offset);
+  const int32_t LastCell = AppendBoardRecords(*FTables[1], *Cells, {"Id", "FirstLevelId"}, Offset);
+  AppendBoardRecords(*FTables[6], *Nested(PA::Board::RBstopsaleperiods), {"FirstLevelId"}, Offset);
+  AppendBoardRecords(*FTables[2], *Nested(PA::Board::RBvisittimetables), {}, 0, "HotelVisitTimetableId");
+  AppendBoardRecords(*FTables[3], *Nested(PA::Board::RBvisitdurations), {}, 0, "Id");
+  AppendBoardRecords(*FTables[4], *Nested(PA::Board::RBhotelsetoptions), {}, 0, "Id");
+  AppendBoardRecords(*FTables[5], *Nested(PA::Board::RBquotas), {}, 0, "HotelQuotaId");
+  IdCounter = std::max({IdCounter, LastLine, LastCell});
+  LoadFromDataSets({FTables[0].get(), FTables[1].get(), FTables[2].get(), FTables[3].get(), FTables[4].get(), nullptr});
+}
+
+std::unique_ptr<TgarCalendarReservationBoardParams> TvkoReservationBoardLoadBox::CreateBoardParams() {
+  auto P = std::make_unique<TgarCalendarReservationBoardParams>();
+  const auto& B = BoardParams();
+  const double Now = std::floor(BoardNow());
+  const bool Dates = !VarIsEmptyValue(B.BeginDate) && !VarIsEmptyValue(B.EndDate);
+  P->BeginDate = (Dates ? std::floor(Num(B.BeginDate)) : Now) - B.AdditionalDays;
+  P->EndDate = (Dates ? std::floor(Num(B.EndDate)) : Now) + B.AdditionalDays + 1;
+  P->AdditionalDays = B.AdditionalDays;
+  return P;
+}
+
+std::vector<Variant> TvkoReservationBoardLoadBox::SearchArgs(int32_t PortionSize, const Variant& Begin, const Variant& End,
+                                                             const Variant& MinNights, const Variant& MaxNights) {
+  const auto& P = BoardParams();
+  std::vector<Variant> A(46, Variant::Null());
+  A[1] = Variant(AgencyEdition);
+  A[2] = P.TourId, A[7] = P.TownId, A[10] = P.HotelId;
+  A[14] = Bytes(P.TouristAgeArray);
+  A[15] = Begin, A[16] = End, A[17] = MinNights, A[18] = MaxNights, A[19] = P.PriceFrom, A[20] = P.PriceTill;
+  A[29] = P.PriceListId, A[30] = P.CurrencyId, A[31] = P.ExchangeRuleId;
+  A[33] = Variant(GetLoadFlags() | (1 << 10));
+  A[40] = Variant(PortionSize);
+  A[41] = Variant(0), A[42] = Variant(-1), A[43] = Variant(), A[44] = Variant(false);
+  A[45] = Variant(Utf8ToWide(OfferSearchText));
+  return A;
+}
+
+void TvkoReservationBoardLoadBox::StartOfferSearch() {
+  const auto& P = BoardParams();
+  if (!P.IsValid()) throw Exception(PeriodTooLongText);
+  Results.reset();
+  Summary.Clear();
+  Offers.clear();
+  const double Begin = std::floor(Num(P.BeginDate)), End = std::floor(Num(P.EndDate));
+  std::vector<Variant> A = SearchArgs(OfferPortionSize, Variant(TDateTime(Begin)), Variant(TDateTime(End)), P.MinDuration, P.MaxDuration);
+  Call(PA::OfferSearchStart, A);
+  const int32_t Job = VarToIntOrZero(A[41]), Index = VarToIntOrZero(A[42]);
+  OfferSearchText = VarToTextDef(A[45], "");
+  MergeOfferPacket(Summary, OfferPacketReader(), A[43], &LoadedRecords);
+  for (auto& R : ReadOfferRows(A[43])) Offers.push_back(std::move(R));
+  if (Job == 0) {
+    if (OnOffersProgress) OnOffersProgress(0, true, VarToBoolOrFalse(A[44]));
+    return;
+  }
+  Results = std::make_unique<TvkoACTResults>(Job, OfferPacketReader());
+  Results->LastIndex = Index;
+  Results->Overloaded = VarToBoolOrFalse(A[44]);
+  Results->OnPortion = [this](int32_t Pending, bool Finished, bool Overloaded) {
+    if (OnOffersProgress) OnOffersProgress(Pending, Finished, Overloaded);
+  };
+  Results->StartPolling(OfferJobServer(), PollIntervalMs);
+}
+
+void TvkoReservationBoardLoadBox::MergeOfferPortions() {
+  if (!Results) return;
+  Results->MergePortions(
+      Summary,
+      [this](const Variant& Packet) {
+        for (auto& R : ReadOfferRows(Packet)) Offers.push_back(std::move(R));
+      },
+      &LoadedRecords);
+}
+
+std::vector<TvkoOfferRow> TvkoReservationBoardLoadBox::SearchOffersForStay(double BeginDate, double EndDate) {
+  const int32_t Nights = std::max(1, int32_t(std::floor(EndDate) - std::floor(BeginDate)));
+  std::vector<Variant> A = SearchArgs(-1, Variant(TDateTime(std::floor(BeginDate))), Variant(TDateTime(std::floor(BeginDate))),
+                                      Variant(Nights), Variant(Nights));
+  Call(PA::OfferSearchStart, A);
+  // A single portion: no polling follows (a job the server still kept is released at once).
+  if (const int32_t Job = VarToIntOrZero(A[41]); Job != 0) {
+    std::vector<Variant> R = {Variant(), Variant(Job)};
+    Call(PA::OfferSearchRelease, R);
+  }
+  return ReadOfferRows(A[43]);
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+Variant TvkoReservationBoardLoadBox::LineValue(int32_t LineId, const char* Name) {
+  TDataSet* R = Rows();
+  if (!Loaded || !R || !R->Active()) return Variant::Null();
+  const TBookmark Mark = R->GetBookmark();
+  Variant V = Variant::Null();
+  if (R->Locate("Id", Variant(LineId), {})) V = Field(R, Name);
+  if (R->BookmarkValid(Mark)) R->GotoBookmark(Mark);
+  return V;
+}
+
+bool TvkoReservationBoardLoadBox::FindStayCells(int32_t LineId, double BeginDate, double EndDate, int32_t& FirstCell,
+                                                int32_t& LastCell) {
+  FirstCell = LastCell = -1;
+  TDataSet* C = Cells();
+  if (!Loaded || !C || !C->Active()) return false;
+  for (C->First(); !C->Eof(); C->Next()) {
+    if (VarToIntOrZero(Field(C, "FirstLevelId")) != LineId) continue;
+    if (std::floor(VarToDateDef(Field(C, "BeginDate"), 0)) == std::floor(BeginDate)) FirstCell = VarToIntOrZero(Field(C, "Id"));
+    if (std::floor(VarToDateDef(Field(C, "EndDate"), 0)) == std::floor(EndDate)) LastCell = VarToIntOrZero(Field(C, "Id"));
+  }
+  return FirstCell >= 0 && LastCell >= 0 && FirstCell <= LastCell;
+}
+
+bool TvkoReservationBoardLoadBox::CheckStayDuration(int32_t LineId, double BeginDate, double EndDate, bool ShowErrorBox) {
+  if (!Loaded) return false;
+  // Nights of the stay: a night is what the timetables count.
+  const int32_t Days = int32_t(std::floor(EndDate) - std::floor(BeginDate));
+  Variant Durations, Ext, Max;
+  GetVisitDurations(LineId, std::floor(BeginDate), Durations, Ext, Max);
+  if (Durations.IsNull() && Max.IsNull()) return true;
+  if (IsVisitDurationAllowed(Days, Durations, Ext, Max)) return true;
+  if (ShowErrorBox) {
+    std::string Text = StayDurationText;
+    Text.replace(Text.find("%s"), 2, SelectPluralForm(Days, "день|дня|дней", true));
+    Text.replace(Text.find("%s"), 2, FormatVisitDurations(Durations, Ext, Max, ""));
+    ShowError(Text);
+  }
+  return false;
+}
+
+// ---- booking ------------------------------------------------------------------------------------
+
+int32_t TvkoReservationBoardLoadBox::Reserve(const std::string& DocumentText, const Variant& TimetableId,
+                                             bool IncompletePlacing, Variant& Booked, Variant& Prices) {
+  std::vector<Variant> A = {Variant(),  Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                            Variant(AgencyMode ? 1 : 0), Variant(Utf8ToWide(DocumentText)), Variant(1), TimetableId,
+                            Variant(false), Variant(false), Variant(IncompletePlacing), Variant(0), Variant(0), Variant(),
+                            Variant()};
+  Call(PA::AbodeReserve, A);
+  Booked = A[16];
+  Prices = A[17];
+  return VarToIntOrZero(A[15]);
+}
+
+void TvkoReservationBoardLoadBox::CancelReservation(const Variant& Key) {
+  try {
+    std::vector<Variant> A = {Variant(), Key, Variant(true), Variant(false)};
+    Call(PA::AbodeCancelReservation, A);
+  } catch (...) {
+    // Shown and swallowed: the next cancellation of a run still runs.
+    ApplicationHandleException(this, std::current_exception());
+  }
+}

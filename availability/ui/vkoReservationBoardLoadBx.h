@@ -1,0 +1,133 @@
+// The hotel reservation board's load box: loads the board of hotels (vko_ReservationBoard_Load: lines
+// of quota rooms, their nightly cells, the side tables) for the search parameters, or runs the offer
+// search whose portions a polling thread brings in; it answers the hotel grid's questions (through
+// the hotel contract box it extends: the same line and cell fields) and books from the board.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "availability/vkoOfferSearch.h"
+#include "availability/vkoOrderReservation.h"
+#include "boards/resources/vkcHotelContractResourceLoadBx.h"
+
+class TpulClientDataSet;
+struct TprotCall;
+
+// The tourists' ages of a search: the children's ages, then −1 for each adult, as 32-bit
+// little-endian integers; empty without tourists.
+std::string TouristAgeArray(int32_t Adults, const std::vector<int32_t>& ChildAges);
+
+inline constexpr char PeriodTooLongText[] =
+    "Период просмотра наличия мест слишком велик: не более 120 дней вместе с дополнительными днями";
+inline constexpr char PricingSettingsText[] =
+    "Просмотр наличия номеров проживания не возможен. Для Организации, оформляющей заявку не задана Валюта, Правило "
+    "конвертации и Прайс-лист";
+inline constexpr char StayDurationText[] =
+    "Выбранная величина заезда (%s),  не соответствует возможной длительности (дней): %s";
+
+// Appends every record of Source to Target, field by field by name (target fields made writable),
+// adding Offset to the fields named in Shifted; with a KeyField, a record whose key the target
+// already holds is skipped. Answers the highest value of the first shifted field written.
+int32_t AppendBoardRecords(TDataSet& Target, TDataSet& Source, const std::vector<std::string>& Shifted, int32_t Offset,
+                           const char* KeyField = nullptr);
+// The largest Id of a dataset (0 when empty or closed).
+int32_t MaxRecordId(TDataSet* D);
+
+class TvkoAbodeReservationLoadBoxParams : public TvkcHotelContractResourceLoadBoxParams {
+public:
+  TvkoAbodeReservationLoadBoxParams(const Variant& BeginDate, const Variant& TourId, const Variant& HotelId,
+                                    int32_t AdditionalDays, const Variant& EndDate);
+  Variant TourId, HotelId, TownId, MinDuration, MaxDuration, PriceFrom, PriceTill;
+  Variant PriceListId, CurrencyId, ExchangeRuleId;
+  std::string TouristAgeArray;  // packed ages (see TouristAgeArray)
+  bool NoZero = false, WithByRequest = true;
+  mutable bool PeriodTooLong = false;
+  // Both dates set and the board (with the additional days at both ends) shorter than 121 days.
+  bool IsValid() const override;
+  void Clear() override;
+  void AssignIfChanged(const TvkcResourceLoadBoxParams& Source, bool& Changed) override;
+};
+
+// One offer row as the dialogs read it.
+struct TvkoOfferRow {
+  int32_t Id = 0, HotelId = 0, RoomCategoryId = 0, HotelContractId = 0, HotelQuotaId = 0, HotelVisitTimetableId = 0;
+  int32_t HotelSetId = 0, Nights = 0, Quantity = 0, CurrencyId = 0;
+  std::string HotelName, RoomCategoryName, ReservationLine;
+  double BeginDate = 0, EndDate = 0;
+  Variant Cost;
+  bool Confirm = false, OnArrivalPayment = false;
+};
+std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet);
+TvkoOfferPacketReader OfferPacketReader();
+
+class TvkoReservationBoardLoadBox : public TvkcHotelContractResourceLoadBox, public TvkoOrderReservationBooking {
+public:
+  TvkoReservationBoardLoadBox();
+  ~TvkoReservationBoardLoadBox() override;
+
+  // The session's broker for the board and for the hotel contract box's own loads.
+  void SetBroker(TgarConnectionBroker* Broker);
+  TvkoAbodeReservationLoadBoxParams& BoardParams() { return static_cast<TvkoAbodeReservationLoadBoxParams&>(*Params); }
+  bool AgencyMode = false;
+  // Add the answer to the loaded board instead of replacing it; IdCounter: the highest line or
+  // cell Id handed out so far.
+  bool MergeMode = false;
+  int32_t IdCounter = 0;
+  bool AgencyEdition = true;  // the application environment of this system is the agency edition
+  // How the box calls the tour-operator module (the session's call wrapper; tests put their own).
+  std::function<void(const TprotCall& Call, std::vector<Variant>& Args)> CallServer;
+  // The polling thread's server (made from the session when none is given).
+  std::function<std::shared_ptr<IvkoOfferJobServer>()> OfferJobServer;
+  uint32_t PollIntervalMs = 5000;
+  int32_t OfferPortionSize = 10000;  // offers a portion holds at most (the server's unit)
+
+  std::unique_ptr<TvkcResourceLoadBoxParams> CreateParams() override;
+  void InitParams() override;
+  void LoadData(TvkcResourceLoadBoxParams& P) override;
+  std::unique_ptr<TgarCalendarReservationBoardParams> CreateBoardParams() override;
+  int32_t GetLoadFlags() const;
+
+  // ---- the offer search ----
+  TvkoACTSummary Summary;
+  TvkoACTLoadedRecords LoadedRecords;
+  std::unique_ptr<TvkoACTResults> Results;
+  std::vector<TvkoOfferRow> Offers;  // the offers merged so far
+  std::string OfferSearchText, StatisticsText;
+  std::function<void(int32_t PendingCount, bool Finished, bool Overloaded)> OnOffersProgress;
+  // Starts a search for the parameters: the first portion is merged at once; further ones are
+  // counted until MergeOfferPortions.
+  void StartOfferSearch();
+  void MergeOfferPortions();
+  bool IsOfferPolling() const { return Results && Results->Thread; }
+  // The single-portion search of one stay (the reservation dialog's offers).
+  std::vector<TvkoOfferRow> SearchOffersForStay(double BeginDate, double EndDate);
+
+  // ---- queries of the loaded board ----
+  Variant LineValue(int32_t LineId, const char* Field);
+  // The line of a stay and its begin and end cells; false when any is missing.
+  bool FindStayCells(int32_t LineId, double BeginDate, double EndDate, int32_t& FirstCell, int32_t& LastCell);
+  // Whether the stay's length is one the line's visit timetable allows; the error box when not.
+  bool CheckStayDuration(int32_t LineId, double BeginDate, double EndDate, bool ShowError);
+
+  // ---- booking ----
+  // Call 320 with a reservation document; answers the result code (negative: refused) and the
+  // booked orders and prices.
+  int32_t Reserve(const std::string& DocumentText, const Variant& TimetableId, bool IncompletePlacing, Variant& Booked,
+                  Variant& Prices);
+  bool ConfirmReservationResults(const TvkoReservationResultList&) override { return false; }
+  void CancelReservation(const Variant& Key) override;
+  std::shared_ptr<TvkoReservationResults> CreateReservationResults(const TvkoReservationParams&) override { return nullptr; }
+  void RefreshBoard() override { Refresh(); }
+
+private:
+  void Call(const TprotCall& Call, std::vector<Variant>& Args);
+  void SetBoardParams(TgarClientDataSet& D, const TvkoAbodeReservationLoadBoxParams& P, double Begin, double End);
+  void MergeLoad(const TvkoAbodeReservationLoadBoxParams& P, double Begin, double End);
+  std::vector<Variant> SearchArgs(int32_t PortionSize, const Variant& Begin, const Variant& End, const Variant& MinNights,
+                                  const Variant& MaxNights);
+  std::unique_ptr<TgarClientDataSet> FBoard;
+  std::vector<std::unique_ptr<TpulClientDataSet>> FTables;
+};
