@@ -210,24 +210,24 @@ void TvkoACTResults::AddPortion(int32_t Index, bool IsOverloaded, const Variant&
   if (Index == LastIndex) {
     if (OnPortion) OnPortion(PendingOfferCount(), false, Overloaded);
   } else {
-    if (!VarIsEmptyValue(Packet)) FPortions.push_back(Packet);
+    if (!VarIsEmptyValue(Packet)) {
+      FPortions.push_back(Packet);
+      FPendingCount += FReader.RecordCount ? FReader.RecordCount(Packet) : 0;
+    }
     if (OnPortion) OnPortion(PendingOfferCount(), Index < 0, Overloaded);
   }
   if (Index < 0) StopPolling();
   LastIndex = Index;
 }
 
-int32_t TvkoACTResults::PendingOfferCount() const {
-  int32_t Count = 0;
-  for (const Variant& P : FPortions) Count += FReader.RecordCount ? FReader.RecordCount(P) : 0;
-  return Count;
-}
+int32_t TvkoACTResults::PendingOfferCount() const { return FPendingCount; }
 
 void TvkoACTResults::MergePortions(TvkoACTSummary& Summary, const std::function<void(const Variant&)>& Append,
                                    TvkoACTLoadedRecords* LoadedRecords) {
   if (FPortions.empty()) return;
   std::vector<Variant> Portions = std::move(FPortions);
   FPortions.clear();
+  FPendingCount = 0;
   for (const Variant& P : Portions) MergeOfferPacket(Summary, FReader, P, LoadedRecords);
   if (Append)
     for (const Variant& P : Portions) Append(P);

@@ -130,6 +130,7 @@ public:
 private:
   TvkoOfferPacketReader FReader;
   std::vector<Variant> FPortions;
+  int32_t FPendingCount = 0;
 };
 
 // Merges the offers of one packet into the summary (the host's first portion).

@@ -16,6 +16,7 @@
 #include "appserver/tests/TestLogin.h"
 #include "connection/pulDispatchAppServer.h"
 #include "protocol/protCheck.h"
+#include "runtime/pulVariants.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/vkoOfferSearch.h"
 #include "protocol/protAvailability.h"
@@ -92,8 +93,8 @@ static void BM_OfferSearch200Hotels60Nights(benchmark::State& State) {
     auto MergeOne = [&](const Variant& P) {
       const auto M0 = std::chrono::steady_clock::now();
       MergeOfferPacket(Summary, Reader, P, &Loaded);
-      Offers += size_t(Reader.RecordCount(P));
       Merging += std::chrono::steady_clock::now() - M0;
+      Offers += size_t(Reader.RecordCount(P));
     };
     MergeOne(A[43]);
     const int32_t Handle = VarToIntOrZero(A[41]);

@@ -192,9 +192,23 @@ TvkoOfferPacketReader OfferPacketReader() {
   };
   R.Offers = [](const Variant& P) {
     std::vector<TvkoACTOffer> Out;
-    for (const TvkoOfferRow& Row : ReadOfferRows(P))
-      Out.push_back({Row.Id, Row.RoomCategoryId, Row.Quantity, Row.Cost, Row.HotelContractId, Row.HotelQuotaId,
-                     Row.OnArrivalPayment});
+    if (VarIsEmptyValue(P)) return Out;
+    TpulClientDataSet D;
+    D.SetData(P);
+    namespace O = PA::Offer;
+    TField* Id = D.FindField(O::Id);
+    TField* Category = D.FindField(O::RoomCategoryId);
+    TField* Quantity = D.FindField(O::Quantity);
+    TField* Cost = D.FindField(O::Cost);
+    TField* Contract = D.FindField(O::HotelContractId);
+    TField* Quota = D.FindField(O::HotelQuotaId);
+    TField* OnArrival = D.FindField(O::OnArrivalPayment);
+    if (!Id || !Category || !Quantity || !Cost || !Contract || !Quota || !OnArrival) return Out;
+    Out.reserve(size_t(D.RecordCount()));
+    for (D.First(); !D.Eof(); D.Next())
+      Out.push_back({Id->AsInteger(), Category->AsInteger(), Quantity->AsInteger(),
+                     Cost->IsNull() ? Variant() : Cost->AsVariant(), Contract->AsInteger(), Quota->AsInteger(),
+                     !OnArrival->IsNull() && OnArrival->AsBoolean()});
     return Out;
   };
   return R;
