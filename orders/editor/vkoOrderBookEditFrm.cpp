@@ -50,6 +50,8 @@
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/editor/vkoAutoAvoidDateBox.h"
+#include "orders/verify/vkoOrderBookRules.h"
+#include "orders/verify/ui/vkoOrderBookRuleCheck.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/verify/ui/vkoOrderBookErrorLogger.h"
 #include "framework/garLanguageManager.h"
@@ -487,7 +489,11 @@ void TvkoOrderBookEditFrame::BuildForm() {
   };
   actDelete->OnUpdate = [this](QObject*) {
     TvkoOrderBookServiceLinkBox* B = HasCurrentOrderBox() ? GetCurrentOrderBox() : nullptr;
-    actDelete->setEnabled(B && B->IsNewOrder() && !GetFocusedOrderNumber().IsNull());
+    bool Allowed = B && B->IsNewOrder() && !GetFocusedOrderNumber().IsNull();
+    // A transfer order asks the book's rules, silently, whether it may be deleted.
+    if (Allowed && FNavCode == 103)
+      Allowed = CheckOrderBookAction(BookInterface(), obaDelete, FindVkoReferenceBookItem("asdTransferOrder"), true);
+    actDelete->setEnabled(Allowed);
   };
   connect(nbMenu, &QListWidget::itemClicked, this, [this](QListWidgetItem* Item) {
     auto* A = Item->data(Qt::UserRole).value<QAction*>();

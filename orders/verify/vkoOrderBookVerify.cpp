@@ -6,9 +6,12 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "clientdata/pulDBClient.h"
 #include "framework/garDataFrame.h"
+#include "framework/garReferenceLookup.h"
+#include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "runtime/pulVariants.h"
@@ -606,4 +609,134 @@ void TvkoOrdersSupplierInvoiceCommissionRefundRelationBaseCheck::Execute() {
     if (Mode != 2 && IsOrderTouchedBySave(Number)) return;
     Add(1)->SetValue("OrderNumber", Variant(FormatOrderText(Number)));
   });
+}
+
+// ---- code 2 -----------------------------------------------------------------------------------------
+
+namespace {
+
+struct TStayRoom {
+  std::string Number;
+  Variant CategoryId, HotelId, OrderNumber;
+};
+struct TStay {
+  Variant TouristId;
+  int32_t First = 0, Last = 0;
+  std::vector<TStayRoom> Rooms;
+};
+
+}  // namespace
+
+void TvkoOrderTourstPeriodBaseCheck::Execute() {
+  std::vector<TStay> Periods;
+  EachRow(FrameData(DataFrameAccess->GetAbodeOrderDataFrame()), [&](TDataSet& Order) {
+    if (Avoided(Order) || !Set(F(Order, "BeginDate")) || !Set(F(Order, "EndDate"))) return;
+    // The nights of the stay, by day numbers.
+    const int32_t First = static_cast<int32_t>(std::floor(F(Order, "BeginDate").AsDouble()));
+    const int32_t Last = First + VarToIntOrZero(F(Order, "OrderAmount")) - 1;
+    EachNested(Order, dfnAbodeOrderRoom, [&](TDataSet& Room) {
+      if (Avoided(Room)) return;
+      const TStayRoom Text{FormatDesiredRoomText(F(Room, "DesiredRoomNumber"), Variant(Room.RecNo())), F(Order, "RoomCategoryId"),
+                           F(Order, "HotelId"), F(Order, "OrderNumber")};
+      EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) {
+        const Variant Tourist = F(Place, "TouristId");
+        if (!Set(Tourist)) return;
+        TStay* P = nullptr;
+        for (TStay& S : Periods)
+          if (VarSameValues(S.TouristId, Tourist) && First <= S.Last && Last >= S.First) {
+            P = &S;
+            break;
+          }
+        if (P) {
+          P->First = std::min(P->First, First);
+          P->Last = std::max(P->Last, Last);
+        } else {
+          Periods.push_back({Tourist, First, Last, {}});
+          P = &Periods.back();
+        }
+        for (const TStayRoom& R : P->Rooms)
+          if (R.Number == Text.Number && VarSameValues(R.CategoryId, Text.CategoryId) && VarSameValues(R.HotelId, Text.HotelId) &&
+              VarSameValues(R.OrderNumber, Text.OrderNumber))
+            return;
+        P->Rooms.push_back(Text);
+      });
+    });
+  });
+  for (const TStay& P : Periods) {
+    if (P.Rooms.size() < 2) continue;
+    TvkcProtocolRecord* R = Add(1);
+    R->SetValue("TouristName", TouristName(P.TouristId));
+    R->SetValue("OrderNumber", Variant(FormatOrderText(P.Rooms.front().OrderNumber)));
+    std::vector<Variant> Info;
+    // The order number before the hotel, as the record has always held them.
+    for (const TStayRoom& Room : P.Rooms)
+      Info.push_back(VarArrayOf({Variant(Room.Number), Room.CategoryId, Room.OrderNumber, Room.HotelId}));
+    R->SetValue("RoomNumbersInfo", VarArrayOf(Info));
+  }
+}
+
+// ---- code 20 ----------------------------------------------------------------------------------------
+
+namespace {
+
+struct TTripSeat {
+  Variant TripId, OrderNumber;
+};
+struct TTripPeriod {
+  Variant TouristId;
+  double Begin = 0, End = 0;
+  std::vector<TTripSeat> Trips;
+};
+
+}  // namespace
+
+void TvkoOrderTourstTripBaseCheck::Execute() {
+  TpulCustomClientDataSet* Towns = CDSLookup ? CDSLookup->GetTownLookup() : nullptr;
+  // A town's local time in universal time (a town without a zone leaves it as it is).
+  auto ToUTC = [&](const Variant& Local, const Variant& TownId) {
+    double Value = Local.AsDouble();
+    if (!Towns || !Set(TownId)) return Value;
+    try {
+      const Variant Zone = GetTownTimeZoneFrom(*Towns, TownId);
+      if (Set(Zone)) Value = ZoneTimeToUTC(TextToGUID(VarToStr(Zone)), false, TDateTime(Value)).Value;
+    } catch (const std::exception&) {
+    }
+    return Value;
+  };
+  std::vector<TTripPeriod> Periods;
+  EachRow(FrameData(DataFrameAccess->GetTranspOrderDataFrame()), [&](TDataSet& Order) {
+    if (Avoided(Order) || !Set(F(Order, "DepartureDateTime")) || !Set(F(Order, "ArrivalDateTime"))) return;
+    const double Departure = ToUTC(F(Order, "DepartureDateTime"), F(Order, "DeparturePointId"));
+    const double Arrival = ToUTC(F(Order, "ArrivalDateTime"), F(Order, "ArrivalPointId"));
+    const TTripSeat Trip{F(Order, "TripId"), F(Order, "OrderNumber")};
+    EachNested(Order, dfnTranspOrderSeat, [&](TDataSet& Seat) {
+      const Variant Tourist = F(Seat, "TouristId");
+      if (Avoided(Seat) || !Set(Tourist)) return;
+      TTripPeriod* P = nullptr;
+      for (TTripPeriod& T : Periods)
+        if (VarSameValues(T.TouristId, Tourist) && Departure < T.End && Arrival > T.Begin) {
+          P = &T;
+          break;
+        }
+      if (P) {
+        P->Begin = std::min(P->Begin, Departure);
+        P->End = std::max(P->End, Arrival);
+      } else {
+        Periods.push_back({Tourist, Departure, Arrival, {}});
+        P = &Periods.back();
+      }
+      for (const TTripSeat& T : P->Trips)
+        if (VarSameValues(T.TripId, Trip.TripId) && VarSameValues(T.OrderNumber, Trip.OrderNumber)) return;
+      P->Trips.push_back(Trip);
+    });
+  });
+  for (const TTripPeriod& P : Periods) {
+    if (P.Trips.size() < 2) continue;
+    TvkcProtocolRecord* R = Add(1);
+    R->SetValue("TouristName", TouristName(P.TouristId));
+    R->SetValue("OrderNumber", Variant(FormatOrderText(P.Trips.front().OrderNumber)));
+    std::string Orders;
+    for (const TTripSeat& T : P.Trips) Orders += (Orders.empty() ? "" : ", ") + FormatOrderText(T.OrderNumber);
+    R->SetValue("Orders", Variant(Orders));
+  }
 }

@@ -14,6 +14,12 @@
 // Code 1: an order of a non-standard price without its nominal cost or cost.
 VKO_CHECK(TvkoOrderNonStandardCostBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 1)
 };
+// Code 2: a tourist with rooms of different texts in one period.
+VKO_CHECK(TvkoOrderTourstPeriodBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 2)
+};
+// Code 20: a tourist with seats of different trips or orders in one period.
+VKO_CHECK(TvkoOrderTourstTripBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 20)
+};
 // Code 8: a required tour point without an order that is not annulled.
 VKO_CHECK(TvkoRequiredTourPointBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 8)
 };

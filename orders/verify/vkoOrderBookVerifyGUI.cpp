@@ -4,6 +4,8 @@
 
 #include "runtime/pulMultiLanguage.h"
 #include "tourism/common/vkcCommonClientIntf.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"
 
 void InitializeOrderBookVerify() { FixActionCaption() = "Исправить"; }
@@ -79,6 +81,39 @@ TEXT(TvkoOrderNonStandardCostCheck) {
   Text = Pattern ? FillText(Pattern, {S(R.Value("OrderNumber"))}) : std::string();
 }
 FIX(TvkoOrderNonStandardCostCheck) { OpenRecordOrder(R, Navigation); }
+
+TEXT(TvkoOrderTourstPeriodCheck) {
+  // Each room: its number, its category, its order, its hotel.
+  auto Name = [&](const char* Lookup, const Variant& Key, const char* Field) {
+    TpulCustomClientDataSet* D = FindVkcLookup(Lookup);
+    if (!D || VarIsEmptyValue(Key) || !D->FindField(Field)) return std::string();
+    if (!D->Active()) D->Open();
+    Variant Value;
+    return D->LookupValues("Id", Key, Field, 0, Value) ? VerifyMLText(Value, Language) : std::string();
+  };
+  std::string Rooms;
+  const Variant Info = R.Value("RoomNumbersInfo");
+  if (VarIsArray(Info))
+    for (int32_t I = VarArrayLowBound(Info, 1); I <= VarArrayHighBound(Info, 1); ++I) {
+      const Variant Room = VarArrayGet(Info, {I});
+      if (!VarIsArray(Room) || VarArrayElementCount(Room) < 4) continue;
+      const int32_t L = VarArrayLowBound(Room, 1);
+      auto At = [&](int32_t K) { return VarArrayGet(Room, {L + K}); };
+      Rooms += (Rooms.empty() ? "" : ", ") +
+               FillText("%s %s (%s %s)", {S(At(0)), Name("cdsHotelRoomCategoryLookup", At(1), "Name"), S(At(2)),
+                                          Name("cdsHotelLookup", At(3), "Name_MultiLanguage")});
+    }
+  Text = FillText("Для туриста %s на один и тот же период заказано несколько номеров: № %s",
+                  {VerifyMLText(R.Value("TouristName"), Language), Rooms});
+}
+FIX(TvkoOrderTourstPeriodCheck) { OpenRecordOrder(R, Navigation); }
+
+TEXT(TvkoOrderTourstTripCheck) {
+  // The missing blank before the bracket is the message's own.
+  Text = FillText("Для туриста %s на один и тот же период заказано несколько мест перевозки(заказы: № %s)",
+                  {VerifyMLText(R.Value("TouristName"), Language), S(R.Value("Orders"))});
+}
+FIX(TvkoOrderTourstTripCheck) { OpenRecordOrder(R, Navigation); }
 
 TEXT(TvkoRequiredTourPointCheck) {
   Text = FillText("В пункте тура \"%s\" не сделано ни одного заказа", {VerifyMLText(R.Value("TourPointName"), Language)});
@@ -217,6 +252,7 @@ std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks() {
   auto List = std::make_unique<TvkoOrderBookVerifyChecks>();
   // The editor's run order (checks of the other codes are not part of this list yet).
   List->Add(std::make_unique<TvkoOrderNonStandardCostCheck>());
+  List->Add(std::make_unique<TvkoOrderTourstPeriodCheck>());
   List->Add(std::make_unique<TvkoRequiredTourPointCheck>());
   List->Add(std::make_unique<TvkoOrderBookTouristUsesCheck>());
   List->Add(std::make_unique<TvkoOrdersSupplierCheck>());
@@ -225,6 +261,7 @@ std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks() {
   List->Add(std::make_unique<TvkoOrderBookIsConfirmedOrderCheck>());
   List->Add(std::make_unique<TvkoOrdersCustomerInvoiceRelationCheck>());
   List->Add(std::make_unique<TvkoOrdersSupplierInvoiceRelationCheck>());
+  List->Add(std::make_unique<TvkoOrderTourstTripCheck>());
   List->Add(std::make_unique<TvkoOrderBookNegativeTourOperatorBalanceCheck>());
   List->Add(std::make_unique<TvkoOrderBookEmptyTouristDataCheck>());
   List->Add(std::make_unique<TvkoOrdersCustomerInvoiceNegativeProfitCheck>());

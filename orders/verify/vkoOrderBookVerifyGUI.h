@@ -29,6 +29,8 @@ void OpenRecordOrder(TvkcProtocolRecord& Record, const std::shared_ptr<IvkcLogDl
   };
 
 VKO_USER_CHECK(TvkoOrderNonStandardCostCheck, TvkoOrderNonStandardCostBaseCheck)
+VKO_USER_CHECK(TvkoOrderTourstPeriodCheck, TvkoOrderTourstPeriodBaseCheck)
+VKO_USER_CHECK(TvkoOrderTourstTripCheck, TvkoOrderTourstTripBaseCheck)
 VKO_USER_CHECK(TvkoRequiredTourPointCheck, TvkoRequiredTourPointBaseCheck)
 VKO_USER_CHECK(TvkoOrderBookTouristUsesCheck, TvkoOrderBookTouristUsesBaseCheck)
 VKO_USER_CHECK(TvkoOrdersSupplierCheck, TvkoOrdersSupplierBaseCheck)

@@ -74,7 +74,7 @@ protected:
       TRun Item{R->Kind(), {}, {}};
       R->GetText("RU", Item.Text);
       for (int32_t J = 0; J < R->Values().Count(); ++J)
-        Item.Values[R->Values().Strings(J)] = VerifyMLText(R->Values().GetValue(J), "RU");
+        if (!VarIsArray(R->Values().GetValue(J))) Item.Values[R->Values().Strings(J)] = VerifyMLText(R->Values().GetValue(J), "RU");
       std::string Caption;
       R->GetCaption("RU", Caption);
       EXPECT_EQ(Caption, "Исправить");
@@ -89,6 +89,8 @@ protected:
 std::unique_ptr<TvkcCustomProtocolSimpleRecordProcessor> OrderBookChecks::CheckOfCode(int32_t Code) {
   switch (Code) {
     case 1: return std::make_unique<TvkoOrderNonStandardCostCheck>();
+    case 2: return std::make_unique<TvkoOrderTourstPeriodCheck>();
+    case 20: return std::make_unique<TvkoOrderTourstTripCheck>();
     case 8: return std::make_unique<TvkoRequiredTourPointCheck>();
     case 10: return std::make_unique<TvkoOrderBookTouristUsesCheck>();
     case 14: return std::make_unique<TvkoOrderBookCustomerNeedCheck>();
@@ -113,7 +115,7 @@ TEST_F(OrderBookChecks, ApplicabilityByMode) {
   TOrderBookFixture B({{"TouragencyId", V(5)}, {"Status", V(2)}});
   B.Open();
   const std::map<int32_t, std::set<uint8_t>> Expected = {
-      {1, {0, 1, 2}},  {8, {0, 1, 2}},  {10, {0, 1, 2}}, {19, {0, 1, 2}}, {14, {0, 1, 2}}, {15, {0}},
+      {1, {0, 1, 2}},  {2, {0, 1, 2}},  {20, {0, 1, 2}}, {8, {0, 1, 2}},  {10, {0, 1, 2}}, {19, {0, 1, 2}}, {14, {0, 1, 2}}, {15, {0}},
       {16, {0}},       {17, {0, 1, 2}}, {18, {0, 1, 2}}, {22, {0, 1, 2, 3}}, {23, {0, 1, 2}}, {25, {0, 1, 2, 3}}, {26, {0, 1, 2}},
       {27, {0}},       {29, {0, 1, 2}}, {30, {0, 1, 2}}, {32, {0, 1, 2}}, {45, {0, 1, 2}}, {46, {0, 1, 2}},
       {49, {0, 1, 2}}};
@@ -139,7 +141,7 @@ TEST_F(OrderBookChecks, RunOrderFollowsTheEditorsList) {
   auto List = CreateOrderBookVerifyChecks();
   std::vector<int32_t> Codes;
   for (int32_t I = 0; I < List->GetCount(); ++I) Codes.push_back(List->Check(I)->GetCheckCode());
-  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 8, 10, 19, 14, 15, 16, 17, 18, 22, 23, 25, 26, 27, 29, 30, 32, 45, 46, 49}));
+  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 2, 8, 10, 19, 14, 15, 16, 17, 18, 20, 22, 23, 25, 26, 27, 29, 30, 32, 45, 46, 49}));
 }
 
 TEST_F(OrderBookChecks, EmptyListLeavesTheProtocol) {
@@ -502,5 +504,79 @@ TEST(OrderBookCheckFixes, EachCheckGoesWhereItsCauseIsCorrected) {
     for (const auto& [Name, Value] : C.Values) R->SetValue(Name, Value);
     R->ExecuteFixAction(Nav);
     EXPECT_EQ(Nav->Calls, C.Calls);
+  }
+}
+
+// Code 2: one tourist's rooms of one period; stays that only touch are two periods, the same room
+// is counted once.
+TEST_F(OrderBookChecks, Code2RoomsOfOneTouristInOnePeriod) {
+  struct Case {
+    const char* Name;
+    int32_t SecondBegin;  // the second order's first night (the first order: 10 to 14 July, 4 nights)
+    bool TwoRooms;        // the first order holds the tourist in two rooms
+    size_t Records;
+  };
+  const Case Cases[] = {
+      {"a second order sharing a night", 13, false, 1},
+      {"a second order that only touches", 14, false, 0},
+      {"two rooms of one order", 20, true, 1},
+  };
+  for (const Case& C : Cases) {
+    TOrderBookFixture B({{"TouragencyId", V(5)}});
+    B.Row(B.Tourists(), {{"Id", V(1)}, {"FullName_multilanguage", Variant("Иванов Иван")}});
+    B.Row(B.AbodeOrders(), {{"Id", V(10)}, {"OrderNumber", V(1)}, {"HotelId", V(2)}, {"RoomCategoryId", V(12)},
+                            {"BeginDate", D(2027, 7, 10)}, {"EndDate", D(2027, 7, 14)}, {"OrderAmount", V(4)}});
+    B.Row(B.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(10)}});
+    B.Row(B.Places(), {{"Id", V(12)}, {"AbodeOrderRoomId", V(11)}, {"TouristId", V(1)}});
+    if (C.TwoRooms) {
+      B.Row(B.Rooms(), {{"Id", V(13)}, {"AbodeOrderId", V(10)}, {"DesiredRoomNumber", Variant("305")}});
+      B.Row(B.Places(), {{"Id", V(14)}, {"AbodeOrderRoomId", V(13)}, {"TouristId", V(1)}});
+    }
+    B.Row(B.AbodeOrders(), {{"Id", V(20)}, {"OrderNumber", V(2)}, {"HotelId", V(3)}, {"RoomCategoryId", V(12)},
+                            {"BeginDate", D(2027, 7, C.SecondBegin)}, {"EndDate", D(2027, 7, C.SecondBegin + 2)},
+                            {"OrderAmount", V(2)}});
+    B.Row(B.Rooms(), {{"Id", V(21)}, {"AbodeOrderId", V(20)}});
+    B.Row(B.Places(), {{"Id", V(22)}, {"AbodeOrderRoomId", V(21)}, {"TouristId", V(1)}});
+    B.Open();
+    const auto R = Run(B, 1, 2);
+    ASSERT_EQ(R.size(), C.Records) << C.Name;
+    if (R.empty()) continue;
+    EXPECT_EQ(R[0].Kind, 1);
+    EXPECT_EQ(R[0].Values.at("OrderNumber"), "1520/1");
+    EXPECT_EQ(R[0].Text.rfind("Для туриста Иванов Иван на один и тот же период заказано несколько номеров: № (#1) ", 0), 0u)
+        << R[0].Text;
+    EXPECT_NE(R[0].Text.find(C.TwoRooms ? "305 (желательно)" : "(#1)  (2 )"), std::string::npos) << R[0].Text;
+  }
+}
+
+// Code 20: one tourist's seats of one period; a return leaving when the outbound arrives does not
+// overlap.
+TEST_F(OrderBookChecks, Code20SeatsOfOneTouristInOnePeriod) {
+  struct Case {
+    const char* Name;
+    double SecondDeparture, SecondArrival;
+    size_t Records;
+  };
+  const Case Cases[] = {
+      {"the same flight booked twice", 0.375, 0.5, 1},
+      {"a return leaving at the arrival", 0.5, 0.625, 0},
+  };
+  for (const Case& C : Cases) {
+    TOrderBookFixture B({{"TouragencyId", V(5)}});
+    B.Row(B.Tourists(), {{"Id", V(1)}, {"FullName_multilanguage", Variant("Иванов Иван")}});
+    const double Day = D(2027, 7, 9).AsDouble();
+    B.Row(B.TranspOrders(), {{"Id", V(5)}, {"OrderNumber", V(1)}, {"TripId", V(501)},
+                             {"DepartureDateTime", Variant(TDateTime(Day + 0.375))}, {"ArrivalDateTime", Variant(TDateTime(Day + 0.5))}});
+    B.Row(B.Seats(), {{"Id", V(1)}, {"TouristId", V(1)}});
+    B.Row(B.TranspOrders(), {{"Id", V(6)}, {"OrderNumber", V(2)}, {"TripId", V(501)},
+                             {"DepartureDateTime", Variant(TDateTime(Day + C.SecondDeparture))},
+                             {"ArrivalDateTime", Variant(TDateTime(Day + C.SecondArrival))}});
+    B.Row(B.Seats(), {{"Id", V(2)}, {"TouristId", V(1)}});
+    B.Open();
+    const auto R = Run(B, 2, 20);
+    ASSERT_EQ(R.size(), C.Records) << C.Name;
+    if (R.empty()) continue;
+    EXPECT_EQ(R[0].Values.at("Orders"), "1520/1, 1520/2");
+    EXPECT_EQ(R[0].Text, "Для туриста Иванов Иван на один и тот же период заказано несколько мест перевозки(заказы: № 1520/1, 1520/2)");
   }
 }
