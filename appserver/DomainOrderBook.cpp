@@ -20,10 +20,12 @@
 #include "appserver/DomainOrderBookList.h"
 #include "appserver/AppServerRights.h"
 #include "appserver/AppServerSession.h"
+#include "appserver/AppServerTreePackets.h"
 #include "appserver/OrderBookAccess.h"
 #include "runtime/pulCodePage.h"
 #include "clientdata/pulDB.h"
 #include "clientdata/pulDBClient.h"
+#include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "connection/rotInterchange.h"
 
@@ -285,6 +287,7 @@ public:
   explicit TBookSaver(TAppServerDatabase& Db) : FDb(Db) {}
   // The Id given to the book's new row (or the saved book's own).
   Variant BookId;
+  bool NewBook = false;
 
   void Save(TpulCustomClientDataSet& Delta, const std::string& DataSetField, const std::string& Link,
             const Variant& MasterId) {
@@ -357,7 +360,10 @@ private:
     const Variant Temporary = Delta.FieldByName("Id")->Value();
     const Variant Id = NewId(Table);
     if (!Temporary.IsNull() && !Temporary.IsEmpty()) FNewIds[Table][Temporary.AsInteger()] = Id.AsInteger();
-    if (Table == BookTable) BookId = Id;
+    if (Table == BookTable) {
+      BookId = Id;
+      NewBook = true;
+    }
     std::string Names, Values;
     std::vector<TAppServerParam> Params;
     for (const TBookColumn& C : Cols) {
@@ -587,6 +593,15 @@ Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, const 
     if (!Operations.IsEmpty() && !Operations.IsNull()) ApplyInvoiceOperations(Db, Saver.BookId, Operations);
     RecordOrderBookSave(Db, Saver.BookId, OwnerData);
     ApplyOrderBookAvoidance(Db, Saver.BookId, OwnerData);
+    // The server's own event of a new book: it was made, with its number.
+    if (Saver.NewBook) {
+      Db.Execute("INSERT INTO vko_orderbookhistory (OrderBookId, Event, EventDateTime, IsRead) VALUES (:book, 1001, "
+                 ":now, 1)",
+                 {{"book", Saver.BookId}, {"now", Variant(NowUTC())}});
+      Db.Execute("INSERT INTO vko_orderbookhistoryparam (OrderBookHistoryId, ParamNo, ParamValue) SELECT MAX(Id), 1, "
+                 "(SELECT DocNumber FROM vko_orderbook WHERE Id = :book) FROM vko_orderbookhistory WHERE OrderBookId = :book",
+                 {{"book", Saver.BookId}});
+    }
     Db.Commit();
   } catch (...) {
     Db.Rollback();
@@ -594,6 +609,31 @@ Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, const 
   }
   return Variant::Null();
 }
+
+namespace {
+
+// The history of a book: its events with their parameters nested, oldest first.
+TAppServerProvider HistoryProvider() {
+  TAppServerTreeQuery Q;
+  Q.Sql =
+      "SELECT Id, OrderBookId, Event, EventDateTime, CreatorEmployeeId, OrderNumber, IsRead, CreatorGuid, "
+      "CreatorPartnerContactId, cpcPositionId, cpcName_multilanguage, cgName_multilanguage, "
+      "cgDescription_multilanguage FROM vko_orderbookhistory WHERE OrderBookId = :OrderBookId ORDER BY EventDateTime, Id";
+  Q.KeyFields = {"Id"};
+  Q.Nested = {{"vko_OrderBookHistoryParam",
+               "SELECT Id, OrderBookHistoryId, ParamNo, ParamValue, MLParamValueId, MLParamValue_multilanguage "
+               "FROM vko_orderbookhistoryparam WHERE OrderBookHistoryId = :MasterId ORDER BY ParamNo, Id",
+               {}}};
+  TAppServerProvider P;
+  P.Name = protOrderBook::vko_OrderBookHistory_LoadDetailEx.Name;
+  P.TableName = protOrderBook::vko_OrderBookHistory_LoadDetailEx.Table;
+  P.KeyFields = Q.KeyFields;
+  P.ReadOnly = true;
+  P.Tree = std::make_shared<const TAppServerTreeQuery>(std::move(Q));
+  return P;
+}
+
+}  // namespace
 
 TAppServerDomain OrderBookDomain() {
   TAppServerDomain d;
@@ -651,12 +691,10 @@ TAppServerDomain OrderBookDomain() {
        "WHERE TouragencyNetworkId = :TouragencyNetworkId OR TouragencyContractId = :TouragencyContractId "
        "OR SubagencyCardId = :SubagencyCardId ORDER BY Id",
        {"Id"}, true},
-      {"vko_OrderBookHistory_LoadDetailEx", "vko_orderbookhistory",
-       "SELECT Id, OrderBookId, Event, EventDateTime, CreatorEmployeeId, OrderNumber, IsRead FROM vko_orderbookhistory "
-       "WHERE OrderBookId = :OrderBookId ORDER BY EventDateTime, Id",
-       {"Id"}, true},
+      HistoryProvider(),
       {"vko_OrderBookHistoryParam_Load", "vko_orderbookhistoryparam",
-       "SELECT p.Id, p.OrderBookHistoryId, p.ParamNo, p.Value FROM vko_orderbookhistoryparam p "
+       "SELECT p.Id, p.OrderBookHistoryId, p.ParamNo, p.ParamValue, p.MLParamValueId, p.MLParamValue_multilanguage "
+       "FROM vko_orderbookhistoryparam p "
        "JOIN vko_orderbookhistory h ON h.Id = p.OrderBookHistoryId WHERE h.OrderBookId = :OrderBookId ORDER BY p.Id",
        {"Id"}, true},
       {"vko_OrderBookComment_Edit", "vko_orderbookcomment",

@@ -21,7 +21,9 @@ constinit const TprotField vko_OrderBook_EditFields_vko_OrderBookHistory_vko_Ord
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookHistoryId, F::Integer},
     {Field::ParamNo, F::Integer},
-    {Field::Value, F::String, 200},
+    {Field::ParamValue, F::String, 255},
+    {Field::MLParamValueId, F::Integer},
+    {Field::MLParamValue_multilanguage, F::MLText, 255},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_OrderBookHistory_vko_OrderBookHistoryParamSet{vko_OrderBook_EditFields_vko_OrderBookHistory_vko_OrderBookHistoryParam};
 constinit const TprotField vko_OrderBook_EditFields_vko_OrderBookHistory[] = {
@@ -32,6 +34,12 @@ constinit const TprotField vko_OrderBook_EditFields_vko_OrderBookHistory[] = {
     {Field::CreatorEmployeeId, F::Integer},
     {Field::OrderNumber, F::Integer},
     {Field::IsRead, F::Boolean},
+    {Field::CreatorGuid, F::Guid, 38},
+    {Field::CreatorPartnerContactId, F::Integer},
+    {Field::cpcPositionId, F::Integer},
+    {Field::cpcName_multilanguage, F::MLText, 100},
+    {Field::cgName_multilanguage, F::MLText, 100},
+    {Field::cgDescription_multilanguage, F::MLText, 255},
     {Field::vko_OrderBookHistoryParam, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_OrderBookHistory_vko_OrderBookHistoryParamSet},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_OrderBookHistorySet{vko_OrderBook_EditFields_vko_OrderBookHistory};
@@ -954,17 +962,26 @@ constinit const TprotField vko_OrderBookHistory_LoadDetailExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::Event, F::Integer},
-    {Field::EventDateTime, F::String, 255},
+    {Field::EventDateTime, F::DateTime},
     {Field::CreatorEmployeeId, F::Integer},
     {Field::OrderNumber, F::Integer},
     {Field::IsRead, F::Boolean},
+    {Field::CreatorGuid, F::Guid, 38},
+    {Field::CreatorPartnerContactId, F::Integer},
+    {Field::cpcPositionId, F::Integer},
+    {Field::cpcName_multilanguage, F::MLText, 100},
+    {Field::cgName_multilanguage, F::MLText, 100},
+    {Field::cgDescription_multilanguage, F::MLText, 255},
+    {Field::vko_OrderBookHistoryParam, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_OrderBookHistory_vko_OrderBookHistoryParamSet},
 };
 constinit const TprotDataSet vko_OrderBookHistory_LoadDetailExFieldsSet{vko_OrderBookHistory_LoadDetailExFields};
 constinit const TprotField vko_OrderBookHistoryParam_LoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookHistoryId, F::Integer},
     {Field::ParamNo, F::Integer},
-    {Field::Value, F::String, 255},
+    {Field::ParamValue, F::String, 255},
+    {Field::MLParamValueId, F::Integer},
+    {Field::MLParamValue_multilanguage, F::MLText, 255},
 };
 constinit const TprotDataSet vko_OrderBookHistoryParam_LoadFieldsSet{vko_OrderBookHistoryParam_LoadFields};
 constinit const TprotField vko_OrderBookComment_EditFields[] = {

@@ -18,11 +18,16 @@ CREATE TABLE IF NOT EXISTS vko_nonstandardservice (
 
 -- The change history: an event (action in thousands plus the object or value code) and its
 -- parameters, display texts.
+-- The author columns name who wrote the event (a user, his employee or partner contact).
 CREATE TABLE IF NOT EXISTS vko_orderbookhistory (
   Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, Event INTEGER, EventDateTime DATETIME,
-  CreatorEmployeeId INTEGER, OrderNumber INTEGER, IsRead BOOLEAN);
+  CreatorEmployeeId INTEGER, OrderNumber INTEGER, IsRead BOOLEAN, CreatorGuid GUID,
+  CreatorPartnerContactId INTEGER, cpcPositionId INTEGER, cpcName_multilanguage MLTEXT,
+  cgName_multilanguage MLTEXT, cgDescription_multilanguage MLTEXT);
+-- A parameter is a text (ParamValue) or a multi-language value (MLParamValueId set).
 CREATE TABLE IF NOT EXISTS vko_orderbookhistoryparam (
-  Id INTEGER PRIMARY KEY, OrderBookHistoryId INTEGER NOT NULL, ParamNo INTEGER, Value VARCHAR(200));
+  Id INTEGER PRIMARY KEY, OrderBookHistoryId INTEGER NOT NULL, ParamNo INTEGER, ParamValue VARCHAR(255),
+  MLParamValueId INTEGER, MLParamValue_multilanguage MLTEXT);
 
 CREATE TABLE IF NOT EXISTS vko_tourist (
   Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, FullName_multilanguage VARCHAR(100),

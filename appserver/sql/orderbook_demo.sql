@@ -62,7 +62,9 @@ INSERT OR IGNORE INTO vko_serviceordertourist (Id, ServiceOrderId, TouristId, To
   (1, 2, 1, 1, 0, 0),
   (2, 2, 2, 1, 0, 0);
 INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
-  (1, 1, 1000, 46357.5, NULL, 1);
+  (1, 1, 1001, 46357.5, NULL, 1);
+INSERT OR IGNORE INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo, ParamValue) VALUES
+  (30, 1, 1, '1520');
 INSERT OR IGNORE INTO vko_orderbookcomment (Id, OrderBookId, Text, CreatorEmployeeId, CreationTime) VALUES
   (1, 1, 'Просьба о номере с видом на море', 1, 46357.6),
   (2, 1, 'Гостиница подтвердит до пятницы', 2, 46358.4);
@@ -102,11 +104,29 @@ INSERT OR IGNORE INTO vkc_payment (Id, BaseDocumentId, PayDate, PayDocument, Pay
 INSERT OR IGNORE INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total,
   AbodeOrderId) VALUES
   (1, 2, 88, 1, 2, 0, 55300.00, 3);
-INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
-  (2, 2, 1000, 46366.4, NULL, 1),
-  (3, 2, 3005, 46367.3, 1, 1);
-INSERT OR IGNORE INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo, Value) VALUES
-  (1, 3, 1, 'Подтвержден');
+INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead,
+  CreatorEmployeeId, cgName_multilanguage) VALUES
+  (2, 2, 1001, 46366.4, NULL, 1, 1, 'admin'),
+  (3, 2, 3323, 46367.3, 1, 1, 1, 'admin'),
+  (20, 2, 1020, 46367.31, NULL, 1, 1, 'admin'),
+  (21, 2, 3238, 46368.5, NULL, 1, NULL, 'agency'),
+  (22, 2, 3382, 46368.6, NULL, 1, 1, 'admin'),
+  (23, 2, 3387, 46368.7, 1, 1, NULL, 'agency'),
+  (24, 2, 2, 46300.1, NULL, 1, NULL, NULL);
+INSERT OR IGNORE INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo, ParamValue, MLParamValueId,
+  MLParamValue_multilanguage) VALUES
+  (1, 3, 1, '-1', NULL, NULL),
+  (2, 3, 2, '1521/1', NULL, NULL),
+  (3, 2, 1, '1521', NULL, NULL),
+  (4, 20, 1, '1521', NULL, NULL),
+  (5, 21, 1, '21 000,00 руб.', NULL, NULL),
+  (6, 21, 2, '1521', NULL, NULL),
+  (7, 22, 1, 'В-1521-1,В-1521-2', NULL, NULL),
+  (8, 23, 1, NULL, 1, 'RUS=Смирнова Анна|EN=Anna Smirnova'),
+  (9, 23, 2, NULL, 2, 'RUS=Смирнов Павел|EN=Pavel Smirnov'),
+  (10, 23, 3, '101', NULL, NULL),
+  (11, 23, 4, '1521/1', NULL, NULL),
+  (12, 24, 1, 'Удален заказ трансфера (запись прежнего формата)', NULL, NULL);
 
 -- Book 1522: annulled: a transport order whose seat was cancelled with a penalty.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, TourId,
@@ -123,5 +143,8 @@ INSERT OR IGNORE INTO vko_transporderseat (Id, TranspOrderId, TouristId, Tourist
   CustomerPenaltyCurrencyId) VALUES
   (1, 5, 4, 1, 1, 1, 1, 'AB12CD', 46450.4, 9500.00, 1, 950.00, 1);
 INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
-  (4, 3, 1000, 46447.6, NULL, 1),
-  (5, 3, 4002, 46450.4, 1, 0);
+  (4, 3, 1001, 46447.6, NULL, 1),
+  (5, 3, 4004, 46450.4, 1, 0);
+INSERT OR IGNORE INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo, ParamValue) VALUES
+  (31, 4, 1, '1522'),
+  (32, 5, 1, '1522/1');

@@ -61,6 +61,8 @@
 #include "orders/model/vkoOrderBookStates.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoOrderInvoiceStatus.h"
+#include "orders/editor/vkoOrderBookHistoryBx.h"
+#include "orders/model/vkoOrderBookHistoryLogger.h"
 #include "orders/model/vkoOrderHistoryCodes.h"
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/editor/vkoTouristUpload.h"
@@ -295,7 +297,7 @@ TvkoOrderBookEditFrame::~TvkoOrderBookEditFrame() {
   delete FResponsibleSource;
   for (auto& [Kind, Box] : FBoxes) delete Box;
   FBoxes.clear();
-  for (TgarDataGrid* G : {gTourists, gTourPoint, dgAllOrders, gInvoices, gHistory}) TgarDataGridLevel::ReleaseDataFrames(G);
+  for (TgarDataGrid* G : {gTourists, gTourPoint, dgAllOrders, gInvoices}) TgarDataGridLevel::ReleaseDataFrames(G);
   UnhookDataFrame();
   FErrorLogger.reset();
   // Holders of the book's interfaces find it closed from now on.
@@ -682,9 +684,8 @@ void TvkoOrderBookEditFrame::BuildListPages() {
                         {"PrepayValue", "Сумма предоплаты"}});
   TL->addWidget(gInvoices);
   new QVBoxLayout(tsOrderHistory);
-  auto* History = AddGrid(tsOrderHistory, "gHistory", "gvHistory", gHistory);
-  AddColumns(History, {{"EventDateTime", "Дата"}, {"Event", "Событие"}, {"OrderNumber", "№ заказа"}, {"CreatorEmployeeId", "Автор"}});
-  tsOrderHistory->layout()->addWidget(gHistory);
+  vkoOrderBookHistoryBox = new TvkoOrderBookHistoryBox(tsOrderHistory);
+  tsOrderHistory->layout()->addWidget(vkoOrderBookHistoryBox);
   new QVBoxLayout(tsETicket);
   tsETicket->layout()->addWidget(new QLabel("Электронных билетов нет", tsETicket));
   new QVBoxLayout(tsOtherService);
@@ -694,7 +695,6 @@ void TvkoOrderBookEditFrame::BindGrids() {
   gTourists->Levels().front()->SetDataFrame(GarFrame(FBook->GetTouristDataFrame()));
   dgAllOrders->Levels().front()->SetDataFrame(GarFrame(FBook->GetAllOrderDataFrame()));
   gInvoices->Levels().front()->SetDataFrame(GarFrame(FBook->GetBaseDocumentDataFrame()));
-  gHistory->Levels().front()->SetDataFrame(GarFrame(FBook->GetOrderBookHistoryDataFrame()));
 }
 
 // ---- navigation ------------------------------------------------------------------------------------------
@@ -835,7 +835,10 @@ bool TvkoOrderBookEditFrame::NavigateTo(TpulAction* Action) {
     UpdateSubagencyControls();
     UpdateTotals();
     break;
-  case nvHistory: pcOrderBook->setCurrentWidget(tsOrderHistory); break;
+  case nvHistory:
+    pcOrderBook->setCurrentWidget(tsOrderHistory);
+    OpenHistoryPage();
+    break;
   case nvETicket: pcOrderBook->setCurrentWidget(tsETicket); break;
   case nvPrintVoucher:
     FCurrentAction = PreviousAction;
@@ -1116,6 +1119,7 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
                                        (Target != TpulDataFrameState::dsNew && !CanChangeCustomer(false)));
   FCustomerEmptyAtSetup = Target == TpulDataFrameState::dsNew || vkoOrderBookCustomerBox->IsCustomerEmpty();
   vkoAutoAvoidDateBox->BindDataFrame(&FBook->BookFrame(), "vko_OrderBook");
+  BindHistoryBox();
   FAppliedCustomer = BookCustomer();
   UpdateSubagencyControls();
   UpdateTotals();
@@ -1273,54 +1277,48 @@ void TvkoOrderBookEditFrame::DataFrameApply(bool& Allow) {
   FSavingNew = FBook->BookFrame().State() == TpulDataFrameState::dsNew;
   if (Allow) {
     TDataSet* Book = FBook->BookFrame().GetDataSet();
-    WriteSaveHistory();
     const int32_t Status = CalcOrderBookStatus(*Book);
     if (Status > 0 && Book->FieldByName("Status")->AsInteger() != Status) Book->FieldByName("Status")->SetAsInteger(Status);
+    // The events of the save join the changes it sends.
+    HistoryLogger().BeforeApply();
   }
   OrderDateUpdateTimer->stop();
 }
 
-void TvkoOrderBookEditFrame::WriteSaveHistory() {
-  TpulCustomDataFrame* HistoryFrame = FBook->GetOrderBookHistoryDataFrame();
-  TDataSet* History = HistoryFrame ? HistoryFrame->GetDataSet() : nullptr;
-  auto* Book = static_cast<TpulCustomClientDataSet*>(FBook->BookFrame().GetDataSet());
-  if (!History || !History->Active() || !Book) return;
-  const TDateTime Now = EditorNow();
-  const Variant Employee = CurrentEmployeeId();
-  int Written = 0;
-  auto Write = [&](int32_t Event, const Variant& OrderNumber) {
-    if (!HistoryFrame->New()) return;
-    History->FieldByName("Event")->SetAsInteger(Event);
-    History->FieldByName("EventDateTime")->SetValue(Variant(Now));
-    History->FieldByName("CreatorEmployeeId")->SetValue(Employee);
-    History->FieldByName("OrderNumber")->SetValue(OrderNumber);
-    History->FieldByName("IsRead")->SetAsBoolean(true);
-    if (HistoryFrame->Apply()) ++Written;
-  };
-  const bool NewBook = FBook->BookFrame().State() == TpulDataFrameState::dsNew;
-  if (NewBook) Write(1000 + 1, Variant::Null());
-  // Orders added in this edit: "added" and the kind's object code.
-  static const std::pair<int32_t, int32_t> Kinds[] = {{101, 2}, {102, 4}, {103, 3}, {104, 5}, {105, 6}};
-  for (const auto& [Kind, Code] : Kinds) {
-    TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Book, Kind);
-    if (!Orders || Orders->IsEmpty()) continue;
-    TvkoClone C(*Orders);
-    for (C->First(); !C->Eof(); C->Next())
-      if (IsRecordInserted(*C)) Write(1000 + Code, C->FieldByName("OrderNumber")->Value());
+void TvkoOrderBookEditFrame::BindHistoryBox() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  vkoOrderBookHistoryBox->ConnectLike(*FBook->BookFrame().FrameDataSet());
+  // A book not stored yet has no history.
+  TField* Created = Book->FindField("CreationTime");
+  const bool Stored = FBook->BookFrame().State() != TpulDataFrameState::dsNew && (!Created || !Created->IsNull());
+  vkoOrderBookHistoryBox->SetOrderBookId(Stored ? Book->FieldByName("Id")->Value() : Variant::Null());
+  if (pcOrderBook->currentWidget() == tsOrderHistory) OpenHistoryPage();
+}
+
+void TvkoOrderBookEditFrame::OpenHistoryPage() {
+  if (vkoOrderBookHistoryBox->OrderBookId().IsNull()) return;
+  vkoOrderBookHistoryBox->OpenHistory();
+  // A book being edited shows the events its save would write too.
+  if (FBook->BookFrame().State() == TpulDataFrameState::dsEdit) HistoryLogger().BeforeApply();
+}
+
+TvkoOrderBookHistoryLogger& TvkoOrderBookEditFrame::HistoryLogger() {
+  if (!FHistoryLogger) {
+    FHistoryLogger = std::make_unique<TvkoOrderBookHistoryLogger>();
+    auto Author = [this] {
+      TvkoHistoryAuthor A;
+      A.EmployeeId = CurrentEmployeeId();
+      return A;
+    };
+    FHistoryLogger->Setup(Author, FBook.get(), dynamic_cast<IvkoCDSLookup*>(FBook.get()),
+                          vkoOrderBookHistoryBox->History());
   }
-  // Changed values of the book's header, each with its value code.
-  if (!NewBook)
-    for (const auto& F : Book->Fields()) {
-      if (F->FieldKind() != fkData) continue;
-      const int32_t Code = GetOrderHistoryEventCodeByName("adOrderBook", *Book, F->FieldName());
-      if (Code >= 0) Write(3000 + Code, Variant::Null());
-    }
-  // Any other change of the book: the book changed.
-  if (Written == 0 && FBook->BookFrame().IsTreeModified()) Write(3000 + 1, Variant::Null());
+  return *FHistoryLogger;
 }
 
 void TvkoOrderBookEditFrame::DataFrameApplied() {
   UnlockBook();
+  if (FHistoryLogger) FHistoryLogger->AfterApply();
   // A new book is read again by its number: the server gave it its key.
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   static_cast<TvkoOrderBookEditorBook*>(FBook.get())->ClearReservations();
@@ -1338,6 +1336,9 @@ void TvkoOrderBookEditFrame::DataFrameApplied() {
       Root->Params().ParamByName("Id").SetValue(Root->FieldByName("Id")->Value());
       BookOpened(TpulDataFrameState::dsBrowse);
     });
+  } else {
+    // The events of the save are the server's now.
+    vkoOrderBookHistoryBox->RefreshHistory();
   }
   RebuildNavBar();
 }
@@ -1693,4 +1694,7 @@ bool TvkoOrderBookEditFrame::UploadTourists() {
   return true;
 }
 
-void RegisterOrderBookEditFrame() { RegisterEditFrameClass<TvkoOrderBookEditFrame>("TvkoOrderBookEditFrame"); }
+void RegisterOrderBookEditFrame() {
+  RegisterEditFrameClass<TvkoOrderBookEditFrame>("TvkoOrderBookEditFrame");
+  RegisterOrderBookHistoryBox();
+}

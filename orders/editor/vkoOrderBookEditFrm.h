@@ -39,7 +39,9 @@ class TvkoOrderBookServiceLinkBox;
 class TvkoOrderBookEditorBook;
 class TvkoReservationTimeOut;
 class TvkoAutoAvoidDateBox;
+class TvkoOrderBookHistoryBox;
 class TvkoOrderBookErrorLogger;
+class TvkoOrderBookHistoryLogger;
 
 // Navigation codes of the editor's pages.
 enum : int32_t {
@@ -98,7 +100,7 @@ public:
   TgarDataGrid* dgAllOrders;
   TgarGridDBTableView* dgvAllOrders;
   TgarDataGrid* gInvoices;
-  TgarDataGrid* gHistory;
+  TvkoOrderBookHistoryBox* vkoOrderBookHistoryBox;
   TpulActionList *alOrderBook, *alNavigation;
   TpulAction *actAdd, *actSave, *actDelete, *actCancel;
   TpulAction *aNavCommon, *aViewTourPoints, *aNavAllOrders, *aNavTotal, *aNavPrintVoucher, *aETicket, *aNavHistory;
@@ -318,8 +320,17 @@ private:
   void DataFrameValidate(bool& Valid);
   void DataFrameApply(bool& Allow);
   void DataFrameApplied();
-  // The save's history rows: the new book, the orders added, the header values changed.
-  void WriteSaveHistory();
+  // The history page shown: the stored events of the book (and, while it is edited, the events a
+  // save would write).
+  void OpenHistoryPage();
+  // The history box follows the opened book.
+  void BindHistoryBox();
+
+public:
+  // The change history of the save: made on first use, bound to the book and the history page.
+  TvkoOrderBookHistoryLogger& HistoryLogger();
+
+private:
   void DataFrameCancel();
   void DataFrameDelete(bool& Allow);
   void UpdateStatusText();
@@ -339,6 +350,7 @@ private:
   TvkoOrderBookSaveValues FSaveValues;
   std::unique_ptr<TvkoReservationTimeOut> FTimeOut;
   std::unique_ptr<TvkoOrderBookErrorLogger> FErrorLogger;
+  std::unique_ptr<TvkoOrderBookHistoryLogger> FHistoryLogger;
   TGUID FLockGuid{};
   bool FLocked = false;
   bool FSavingNew = false;

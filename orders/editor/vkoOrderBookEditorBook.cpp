@@ -1,4 +1,5 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/model/vkoOrderBookLinksManager.h"
 
 #include <QWidget>
 
@@ -60,10 +61,18 @@ void TvkoOrderBookEditorBook::GetTransferTimeZone(const Variant& OrderId, Varian
 void TvkoOrderBookEditorBook::GetServiceTimeZone(const Variant& OrderId, Variant& TimeZone) {
   TimeZone = Editor().OrderTimeZone(104, OrderId);
 }
-bool TvkoOrderBookEditorBook::HasOrdersLinksToAbodeOrder(const Variant&) { return false; }
-bool TvkoOrderBookEditorBook::HasOrdersLinksToTranspOrder(const Variant&) { return false; }
-void TvkoOrderBookEditorBook::GetAbodeLinkedOrdersDescription(const Variant&, std::string& Text) { Text.clear(); }
-void TvkoOrderBookEditorBook::GetTranspLinkedOrdersDescription(const Variant&, std::string& Text) { Text.clear(); }
+bool TvkoOrderBookEditorBook::HasOrdersLinksToAbodeOrder(const Variant& OrderId) {
+  return TvkoOrderBookLinksManager(*this).HasAbodeLinks(OrderId);
+}
+bool TvkoOrderBookEditorBook::HasOrdersLinksToTranspOrder(const Variant& OrderId) {
+  return TvkoOrderBookLinksManager(*this).HasTranspLinks(OrderId);
+}
+void TvkoOrderBookEditorBook::GetAbodeLinkedOrdersDescription(const Variant& OrderId, std::string& Text) {
+  Text = TvkoOrderBookLinksManager(*this).GetAbodeLinksText(OrderId);
+}
+void TvkoOrderBookEditorBook::GetTranspLinkedOrdersDescription(const Variant& OrderId, std::string& Text) {
+  Text = TvkoOrderBookLinksManager(*this).GetTranspLinkedTransfersText(OrderId);
+}
 
 int32_t TvkoOrderBookEditorBook::GetDocNumber() {
   TDataSet* D = BookFrame().GetDataSet();
