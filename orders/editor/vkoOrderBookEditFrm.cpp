@@ -62,6 +62,10 @@
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoOrderInvoiceStatus.h"
 #include "orders/editor/vkoOrderBookHistoryBx.h"
+#include "orders/editor/vkoRemotingErrorListDlg.h"
+#include "orders/model/vkoRemotingLists.h"
+#include "connection/rotInterchange.h"
+#include "orders/editor/vkoOrderBookExtraValues.h"
 #include "orders/model/vkoOrderBookHistoryLogger.h"
 #include "orders/model/vkoOrderHistoryCodes.h"
 #include "orders/editor/vkoOrderEditBox.h"
@@ -198,6 +202,7 @@ TvkoOrderBookEditFrame::TvkoOrderBookEditFrame(QWidget* Owner) : TgarDBEditFrame
     static_cast<TvkoOrderBookEditorBook*>(FBook.get())->ClearReservations();
     ReservationsChanged();
     ReadOrderBookSaveAnswer(OwnerData, FSaveValues);
+    ShowSaveRemoteErrors(OwnerData);
   };
   Root->BeforeCancelUpdates = [this](TDataSet*, Variant& OwnerData) { WriteCancelValues(OwnerData); };
   FAlive = true;
@@ -1300,6 +1305,16 @@ void TvkoOrderBookEditFrame::OpenHistoryPage() {
   vkoOrderBookHistoryBox->OpenHistory();
   // A book being edited shows the events its save would write too.
   if (FBook->BookFrame().State() == TpulDataFrameState::dsEdit) HistoryLogger().BeforeApply();
+}
+
+void TvkoOrderBookEditFrame::ShowSaveRemoteErrors(const Variant& Answer) {
+  const Variant Errors = GetNamedValue(Answer, odkSaveRemoteErrors);
+  if (VarIsEmptyValue(Errors)) return;
+  TvkoRemotingErrorItemList List;
+  List.LoadFromVariant(Errors);
+  // Agency users (no employee of the operator) are not shown the suppliers' errors.
+  if (List.Count() == 0 || VarIsEmptyValue(CurrentEmployeeId())) return;
+  PostponeCall(this, [List] { ShowRemotingErrorsDialog(List); });
 }
 
 TvkoOrderBookHistoryLogger& TvkoOrderBookEditFrame::HistoryLogger() {

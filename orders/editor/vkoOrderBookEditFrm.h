@@ -325,6 +325,8 @@ private:
   void OpenHistoryPage();
   // The history box follows the opened book.
   void BindHistoryBox();
+  // The remote systems' errors a save's answer brings, shown to the operator's employees.
+  void ShowSaveRemoteErrors(const Variant& Answer);
 
 public:
   // The change history of the save: made on first use, bound to the book and the history page.

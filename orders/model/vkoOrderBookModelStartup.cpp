@@ -1,3 +1,4 @@
+#include "orders/model/vkoRemotingLists.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 
 #include <cmath>
@@ -62,6 +63,7 @@ TDateTime UserLocalTime(TDateTime UtcTime) {
 TDateTime UserLocalDay(TDateTime UtcTime) { return std::floor(static_cast<double>(UserLocalTime(UtcTime))); }
 
 void InitializeOrderBookModel() {
+  RegisterOrderBookRemotingClasses();
   // The order book's reference-book items are the session's, wherever its modules declare them.
   VkoReferenceBookItemResolver() = [](const std::string& Name) { return FindFrameworkItemByName(Name); };
   ObjectKindSecurityObjectHook() = [](uint8_t Kind) {
@@ -79,6 +81,7 @@ void InitializeOrderBookModel() {
 }
 
 void FinalizeOrderBookModel() {
+  UnregisterOrderBookRemotingClasses();
   TouristProfileSeatAnswerHook() = nullptr;
   if (ProfilesRegisteredHere) UnregisterSupplierTouristProfiles();
   ProfilesRegisteredHere = false;
