@@ -629,7 +629,7 @@ private:
     if (H->State() == dsEdit || H->State() == dsInsert) History->InternalChange([&] { H->Post(); });
     // The history page's copy: a pending row (IsNew 1) with the same parameters.
     TpulCustomClientDataSet* View = FView ? *FView : nullptr;
-    if (View && View->Active()) {
+    if (View && View->Active()) try {
       View->Append();
       Fill(*View);
       if (TField* F = View->FindField("Id")) F->SetValue(Id);
@@ -645,6 +645,9 @@ private:
           N->Post();
         }
       }
+    } catch (const std::exception&) {
+      // The page's copy is for the eyes only: a page that refuses it must not stop the save.
+      if (View->State() != dsBrowse) View->Cancel();
     }
     return Id;
   }
@@ -1010,8 +1013,8 @@ class TvkoOrderBookResponsibleLogAlgorithm : public TvkoOrderBookCustomLogAlgori
 public:
   bool Execute() override {
     ClearParams();
-    TField* F = Root().FieldByName("ResponsibleId");
-    if (VarIsEmptyValue(F->OldValue()) || !ValuesDiffer(F)) return true;
+    TField* F = Root().FindField("ResponsibleId");
+    if (!F || VarIsEmptyValue(F->OldValue()) || !ValuesDiffer(F)) return true;
     TpulCustomClientDataSet* L = Lookup(&IvkoCDSLookup::GetEmployeeLookup);
     TField* Name = L && L->Active() ? L->FindField("Name_multilanguage") : nullptr;
     AddParam(MLFrom(Name, LookupValue(L, F->OldValue(), "Name_multilanguage")), true);
@@ -1037,13 +1040,13 @@ public:
           if (AnsiSameText(N->Name(), "vko_BaseDocumentItem") && N->Active() && !N->IsEmpty()) HasItems = true;
         if (!HasItems) continue;
         ClearParams();
-        AddParam(D.FieldByName("DocNumber")->Value(), false);
+        AddParam(FieldValueOrNull(D, "DocNumber"), false);
         if (WriteEvent(1000, 20).IsNull()) return false;
       } else if (Status == usModified) {
-        TField* S = D.FieldByName("DocumentStatus");
-        if (!ValuesDiffer(S)) continue;
+        TField* S = D.FindField("DocumentStatus");
+        if (!S || !ValuesDiffer(S)) continue;
         ClearParams();
-        AddParam(D.FieldByName("DocNumber")->Value(), false);
+        AddParam(FieldValueOrNull(D, "DocNumber"), false);
         int32_t Event = 4022;
         if (VarToIntOrZero(S->Value()) != 6) {
           AddParam(S->OldValue(), false);
@@ -1069,10 +1072,10 @@ public:
     for (D.First(); !D.Eof(); D.Next()) {
       const TvkoUpdateStatus Status = GetRecordUpdateStatus(D);
       if (Status == usModified) {
-        TField* S = D.FieldByName("DocumentStatus");
-        if (ValuesDiffer(S)) {
+        TField* S = D.FindField("DocumentStatus");
+        if (S && ValuesDiffer(S)) {
           ClearParams();
-          AddParam(D.FieldByName("DocNumber")->Value(), false);
+          AddParam(FieldValueOrNull(D, "DocNumber"), false);
           int32_t Event = 4025;
           if (VarToIntOrZero(S->Value()) != 6) {
             AddParam(S->OldValue(), false);
@@ -1081,11 +1084,12 @@ public:
           }
           if (WriteEvent(Event / 1000 * 1000, Event % 1000).IsNull()) return false;
         }
-        TField* Amount = D.FieldByName("PayAmount");
-        if (ValuesDiffer(Amount)) {
+        // The amount paid, where the supplier invoices carry it.
+        TField* Amount = D.FindField("PayAmount");
+        if (Amount && ValuesDiffer(Amount)) {
           ClearParams();
-          AddText(Money(Amount->Value(), D.FieldByName("CurrencyId")->Value()));
-          AddParam(D.FieldByName("DocNumber")->Value(), false);
+          AddText(Money(Amount->Value(), FieldValueOrNull(D, "CurrencyId")));
+          AddParam(FieldValueOrNull(D, "DocNumber"), false);
           if (WriteEvent(3000, 286).IsNull()) return false;
         }
         Variant Id;
@@ -1094,7 +1098,7 @@ public:
                   None, Frame, 3000, Id);
       } else if (Status == usInserted) {
         ClearParams();
-        AddParam(D.FieldByName("DocNumber")->Value(), false);
+        AddParam(FieldValueOrNull(D, "DocNumber"), false);
         if (WriteEvent(1000, 23).IsNull()) return false;
       }
     }
@@ -1129,10 +1133,10 @@ public:
         if (!Locked || VarIsEmptyValue(Locked->OldValue()) || !ValuesDiffer(Locked)) continue;
         ClearParams();
         AddText(VarToBoolOrFalse(Locked->Value()) ? "-1" : "0");
-        AddParam(D.FieldByName("DocNumber")->Value(), false);
-        AddParam(P.FieldByName("PayDocument")->Value(), false);
-        AddParam(P.FieldByName("PayDate")->Value(), false);
-        AddText(Money(P.FieldByName("PayAmount")->Value(), D.FieldByName("CurrencyId")->Value()));
+        AddParam(FieldValueOrNull(D, "DocNumber"), false);
+        AddParam(FieldValueOrNull(P, "PayDocument"), false);
+        AddParam(FieldValueOrNull(P, "PayDate"), false);
+        AddText(Money(FieldValueOrNull(P, "PayAmount"), FieldValueOrNull(D, "CurrencyId")));
         WriteEvent(3000, 350);
       }
     }
@@ -1174,9 +1178,9 @@ public:
       TFrameControlsOff Off(Frame);
       TKeepPosition Keep(D, Frame);
       for (D.First(); !D.Eof(); D.Next()) {
-        if (GetRecordUpdateStatus(D) != usInserted || D.FieldByName("IsConfirmed")->IsNull()) continue;
+        if (GetRecordUpdateStatus(D) != usInserted || VarIsEmptyValue(FieldValueOrNull(D, "IsConfirmed"))) continue;
         ClearParams();
-        FOrderNumber = D.FieldByName("OrderNumber")->Value();
+        FOrderNumber = FieldValueOrNull(D, "OrderNumber");
         AddText(OrderNumberOf(FOrderNumber));
         WriteEvent(1000, 381);
       }
