@@ -367,17 +367,34 @@ protected:
   }
 
   // The display text of a reference record (its key when the lookup is not at hand).
+  // Lookups differ in their columns: the short name and the external mark are used where the
+  // lookup has them, the name alone otherwise, the key when the lookup cannot tell.
   std::string DisplayText(TpulCustomClientDataSet* Lookup, const Variant& Key, const char* NameField) {
     if (VarIsEmptyValue(Key)) return {};
     if (!Lookup || !Lookup->Active()) return TextOf(Key);
-    std::u16string Text;
-    GetReferenceDisplayText(Lookup, Key, true, "shortname", "externalowned", NameField, Text);
-    return WideToUtf8(Text);
+    try {
+      TField* Name = Lookup->FindField(NameField);
+      if (Name && Lookup->FindField("shortname") && Lookup->FindField("externalowned")) {
+        std::u16string Text;
+        GetReferenceDisplayText(Lookup, Key, true, "shortname", "externalowned", NameField, Text);
+        return WideToUtf8(Text);
+      }
+      if (Name) {
+        const Variant V = LookupValue(Lookup, Key, NameField);
+        return Name->DataType() == ftBlob ? MLShown(V) : TextOf(V);
+      }
+    } catch (const std::exception&) {
+    }
+    return TextOf(Key);
   }
   Variant LookupValue(TpulCustomClientDataSet* Lookup, const Variant& Key, const char* Field) {
-    if (VarIsEmptyValue(Key) || !Lookup || !Lookup->Active()) return Variant::Null();
+    if (VarIsEmptyValue(Key) || !Lookup || !Lookup->Active() || !Lookup->FindField(Field)) return Variant::Null();
     Variant Values;
-    LookupReferenceValues(Lookup, Key, Field, Values);
+    try {
+      LookupReferenceValues(Lookup, Key, Field, Values);
+    } catch (const std::exception&) {
+      return Variant::Null();
+    }
     return Values;
   }
   static std::string ValueTextOrNone(const Variant& V) {
