@@ -1360,6 +1360,9 @@ void TvkoOrderBookEditFrame::DataFrameApplied() {
 
 void TvkoOrderBookEditFrame::DataFrameCancel() {
   UnlockBook();
+  // A book still in edit when the window goes is cancelled by its close: the boxes are gone then,
+  // and none may be made for it.
+  if (!FAlive) return;
   if (TvkoOrderBookServiceLinkBox* B = HasCurrentOrderBox() ? GetCurrentOrderBox() : nullptr) B->CancelOrderEdit();
   OrderDateUpdateTimer->stop();
   PostponeCall(this, [this] {
