@@ -1,14 +1,652 @@
 // Invoices and their money on the stand-in: the invoice columns the order book's documents carry
 // (seller, buyer, currency, schemes, payment summary), payments with their systems, locks and
 // transfers, pay schedules, annulment conditions and the wallets (schema and demo data in
-// sql/documents*.sql).
-#include "appserver/AppServerCatalog.h"
+// sql/documents*.sql); the documents register (a changed status, pay date, posting scheme or
+// remark is written into the book's history in the same transaction), the indebtedness report,
+// the wallet's invoices paid in one save under the books' locks, the customer payments, and the
+// actual-payment date of an agency (call 330).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
 #include "AppServerSql.h"
+#include "appserver/AppServerCatalog.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerPacketWriter.h"
+#include "appserver/AppServerRights.h"
+#include "appserver/AppServerSession.h"
+#include "appserver/OrderBookAccess.h"
+#include "clientdata/pulDB.h"
+#include "clientdata/pulDBClient.h"
+#include "connection/rotGuid.h"
+#include "connection/rotInterchange.h"
+#include "protocol/protDocuments.h"
+#include "protocol/protOrderBook.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+Variant Int(int64_t V) { return Variant(static_cast<long long>(V)); }
+
+const TAppServerParam* Param(const std::vector<TAppServerParam>& Params, const char* Name) {
+  for (const auto& P : Params)
+    if (AnsiSameText(P.Name, Name) && !P.Value.IsNull() && !P.Value.IsEmpty()) return &P;
+  return nullptr;
+}
+
+// A list of document numbers: 32-bit integers packed in bytes, or a text of numbers and ranges
+// ("1601-1605, 1609"). At most a thousand numbers: no request of the client's lists more.
+std::vector<int32_t> NumberList(const Variant& V) {
+  std::vector<int32_t> Out;
+  if (VarIsByteArray(V)) {
+    if (VarByteArrayBytes(V).size() % 4 != 0) throw Exception("Неверный список номеров");
+    VarByteArrayToIntegerArray(V, Out);
+  } else {
+    std::vector<std::string> Parts(1);
+    for (char Ch : VarToStr(V)) {
+      if (Ch == ',' || Ch == ';')
+        Parts.emplace_back();
+      else
+        Parts.back() += Ch;
+    }
+    for (const std::string& Part : Parts) {
+      const std::string T = Trim(Part);
+      if (T.empty()) continue;
+      const size_t Dash = T.find('-', 1);
+      int32_t A = 0, B = 0;
+      if (!TryStrToInt(Trim(T.substr(0, Dash)), A) ||
+          (Dash != std::string::npos && !TryStrToInt(Trim(T.substr(Dash + 1)), B)))
+        throw Exception("Неверный список номеров");
+      if (Dash == std::string::npos) B = A;
+      if (B < A || B - A > 1000) throw Exception("Неверный список номеров");
+      for (int32_t N = A; N <= B; ++N) Out.push_back(N);
+    }
+  }
+  if (Out.size() > 1000) throw Exception("Неверный список номеров");
+  return Out;
+}
+
+std::string InList(const std::string& Prefix, const std::vector<int32_t>& Values, std::vector<TAppServerParam>& Bound) {
+  std::string In;
+  for (int32_t V : Values) {
+    const std::string Name = Prefix + std::to_string(Bound.size());
+    In += (In.empty() ? ":" : ", :") + Name;
+    Bound.push_back({Name, Variant(V)});
+  }
+  return In.empty() ? "NULL" : In;
+}
+
+const TprotDataSet& Rows(const TprotProvider& P) { return P.Rows; }
+
+// The nested rows of the register and the wallet packets: lines with their parts, payments.
+TAppServerResultSet ItemRows(TAppServerDatabase& Db, const Variant& DocumentId) {
+  return Db.Query(
+      "SELECT Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, OrderType, NumberPosition, CustomOrderId, OrderClsid, "
+      "OrderTouristRef, OrderData, IsPenalty, TransactionScheme, TaxSchemeId, Quantity, Cost, Worth, Discount, Commission, "
+      "TaxRate, TaxSum, Total, BackPaySum, OnArrivalTotal AS OnArrivalPayment, OnArrivalCurrencyId "
+      "FROM vko_basedocumentitem WHERE BaseDocumentId = :id ORDER BY OrderType, NumberPosition, Id",
+      {{"id", DocumentId}});
+}
+TAppServerResultSet ItemExtRows(TAppServerDatabase& Db, const Variant& ItemId) {
+  return Db.Query("SELECT Id, BaseDocumentItemId, ExtType, TaxId, PercentValue, Value, Worth, CurrencyId "
+                  "FROM vkc_basedocumentitemext WHERE BaseDocumentItemId = :id ORDER BY Id",
+                  {{"id", ItemId}});
+}
+TAppServerResultSet PaymentRows(TAppServerDatabase& Db, const Variant& DocumentId) {
+  return Db.Query(
+      "SELECT Id, BaseDocumentId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CommissionSum, CreationTime, CreatorGuid, "
+      "CreatorEmployeeId, AvoidanceDateTime, AvoiderGuid, AvoiderEmployeeId, Fixed, Locked, IsTransferred, IsTransfer, "
+      "TransferBaseDocumentId, TransferPaymentId, TransferDocumentStatus, TransferOrderbookId, WalletId, Comment_multilanguage "
+      "FROM vkc_payment WHERE BaseDocumentId = :id ORDER BY PayDate, Id",
+      {{"id", DocumentId}});
+}
+
+Variant ValueOf(const TAppServerResultSet& Rows, size_t Row, const char* Column) {
+  for (size_t I = 0; I < Rows.Columns.size(); ++I)
+    if (AnsiSameText(Rows.Columns[I].Name, Column)) return Rows.Rows[Row][I];
+  return Variant::Null();
+}
+
+TAppServerNestedRows InvoiceNested(TAppServerDatabase& Db) {
+  return [&Db](const TAppServerField& Field, const TAppServerResultSet& Master, size_t Row) {
+    if (AnsiSameText(Field.Name, "vko_BaseDocumentItem")) return ItemRows(Db, ValueOf(Master, Row, "Id"));
+    if (AnsiSameText(Field.Name, "vkc_BaseDocumentItemExt")) return ItemExtRows(Db, ValueOf(Master, Row, "Id"));
+    if (AnsiSameText(Field.Name, "vkc_Payment")) return PaymentRows(Db, ValueOf(Master, Row, "Id"));
+    if (AnsiSameText(Field.Name, "vkc_BaseDocument")) {
+      // The wallet's invoices: customer invoices of the books paid from it, not annulled.
+      return Db.Query(
+          "SELECT d.Id, b.WalletId, d.DocNumber, d.DocDate, b.DocNumber AS OrderBookNumber, d.OrderBookId, d.DocumentStatus, d.Total, "
+          "d.PrepayValue, d.PayDate, d.PayDocument, d.OrderBookId AS TransferOrderbookId, d.Id AS TransferBaseDocumentId, "
+          "d.DocumentStatus AS TransferDocumentStatus FROM vko_basedocument d JOIN vko_orderbook b ON b.Id = d.OrderBookId "
+          "WHERE b.WalletId = :wallet AND d.DocumentType = 1 AND d.DocumentStatus NOT IN (1, 6) ORDER BY d.DocNumber, d.Id",
+          {{"wallet", ValueOf(Master, Row, "Id")}});
+    }
+    return TAppServerResultSet{};
+  };
+}
+
+// ---- the register ------------------------------------------------------------------------------------------
+
+Variant ReadRegister(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+  const TAppServerSessionPtr Session = CurrentCallSession();
+  std::vector<TAppServerParam> Bound;
+  std::string Where = "d.DocumentType IN (1, 3)";
+  auto And = [&Where](const std::string& C) { Where += " AND " + C; };
+  auto Bind = [&Bound](const char* Name, const Variant& V) {
+    Bound.push_back({Name, V});
+    return std::string(":") + Name;
+  };
+  if (const auto* P = Param(Params, "Id")) And("d.Id = " + Bind("id", P->Value));
+  if (const auto* P = Param(Params, "IncludeAvoided"); !P || !P->Value.AsBoolean()) And("d.DocumentStatus <> 6");
+  if (const auto* P = Param(Params, "DocNumbers")) And("d.DocNumber IN (" + InList("dn", NumberList(P->Value), Bound) + ")");
+  if (const auto* P = Param(Params, "OrderBookDocNumbers"))
+    And("b.DocNumber IN (" + InList("bn", NumberList(P->Value), Bound) + ")");
+  struct TRange {
+    const char* From;
+    const char* Till;
+    const char* Column;
+  };
+  for (const TRange& R : {TRange{"DocDateBegin", "DocDateEnd", "d.DocDate"}, TRange{"PayDateBegin", "PayDateEnd", "d.PayDate"},
+                          TRange{"OrderBookBeginDateBegin", "OrderBookBeginDateEnd", "b.BeginDate"}}) {
+    if (const auto* P = Param(Params, R.From)) And(std::string(R.Column) + " >= " + Bind(R.From, Variant(std::floor(P->Value.AsDouble()))));
+    if (const auto* P = Param(Params, R.Till)) And(std::string(R.Column) + " < " + Bind(R.Till, Variant(std::floor(P->Value.AsDouble()) + 1)));
+  }
+  for (const char* Column : {"OrgId", "JuridicalPersonId", "PartnerId", "PartnerJuridicalPersonId", "PaymentsControlScheme"})
+    if (const auto* P = Param(Params, Column)) And(std::string("d.") + Column + " = " + Bind(Column, P->Value));
+  if (const auto* P = Param(Params, "TouragencyId")) And("b.TouragencyId = " + Bind("agency", P->Value));
+  if (const auto* P = Param(Params, "DirectionId")) And("b.DirectionId = " + Bind("direction", P->Value));
+  // The statuses chosen: a mask with the bit of each status.
+  if (const auto* P = Param(Params, "DocumentStatus"); P && P->Value.AsInteger() != 0)
+    And("((" + Bind("statuses", P->Value) + " >> d.DocumentStatus) & 1) = 1");
+  if (const auto* P = Param(Params, "PayRateFor"))
+    And("d.Total <> 0 AND d.PrepayValue * 100.0 / d.Total >= " + Bind("ratefor", P->Value));
+  if (const auto* P = Param(Params, "PayRateTo")) And("d.Total <> 0 AND d.PrepayValue * 100.0 / d.Total <= " + Bind("rateto", P->Value));
+  if (const auto* P = Param(Params, "Comment")) And("d.comment_multilanguage LIKE " + Bind("comment", Variant("%" + VarToStr(P->Value) + "%")));
+  if (const auto* P = Param(Params, "PayDocument")) And("d.PayDocument LIKE " + Bind("paydoc", Variant("%" + VarToStr(P->Value) + "%")));
+  if (Session)
+    if (const std::string Own = OrderBookListCondition(*Session, Bound); !Own.empty()) And(Own);
+  int32_t Limit = 100;
+  if (const auto* P = Param(Params, "RowCount")) Limit = std::clamp<int32_t>(P->Value.AsInteger(), 1, 10000);
+  auto& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const TAppServerResultSet Invoices = Db.Query(
+      "SELECT d.Id AS ID, d.DocNumber, d.DocDate, d.OrderBookId, b.DocNumber AS OrderBookDocNumber, d.CurrencyId, d.OrgId, "
+      "d.OrgRequisitesId, d.JuridicalPersonId, d.PartnerId, d.PartnerJuridicalPersonId, d.PersonId, b.CorporativeClientId, "
+      "b.WalletId, d.DocumentStatus, d.DocumentType, d.TransactionScheme, d.PaymentsControlScheme, d.Total, d.PrepayValue, "
+      "d.PayDate, d.PayDocument, d.comment_multilanguage AS Comment_multilanguage "
+      "FROM vko_basedocument d JOIN vko_orderbook b ON b.Id = d.OrderBookId WHERE " +
+          Where + " ORDER BY d.DocNumber, d.Id LIMIT " + std::to_string(Limit),
+      Bound);
+  return WriteProviderPacket(FieldsOf(Rows(protDocuments::vko_BaseDocument_View)), "vko_basedocument", Invoices, InvoiceNested(Db));
+}
+
+// A field of the delta's current row that the client left unchanged (blank) in a modify.
+bool IsBlank(TpulCustomClientDataSet& Delta, const std::string& Name) {
+  std::vector<DSFLDDesc> Descs;
+  Delta.CheckEngineResult(Delta.DSBase()->GetFieldDescs(Descs));
+  for (const DSFLDDesc& D : Descs) {
+    if (D.iFieldIDParent != 0 || !AnsiSameText(std::string(D.szName, strnlen(D.szName, sizeof D.szName)), Name)) continue;
+    if (D.iFldType == int32_t(fldTABLE)) return true;
+    DSProps Props{};
+    Delta.CheckEngineResult(Delta.DSBase()->GetProps(Props));
+    std::vector<uint8_t> Rec(size_t(Props.iRecBufSize)), Value(std::max<size_t>(size_t(Props.iRecBufSize), D.iFldLen + 16));
+    Delta.CheckEngineResult(Delta.DSCursor()->GetCurrentRecord(Rec.data()));
+    uint32_t Indicator = 0;
+    Delta.CheckEngineResult(Delta.DSCursor()->GetField(Rec.data(), D.iFieldID, Value.data(), Indicator));
+    return Indicator == dsIndBlank;
+  }
+  return true;
+}
+
+uint8_t RowAttribute(TpulCustomClientDataSet& Delta) {
+  uint8_t Attr = 0;
+  Delta.CheckEngineResult(Delta.DSCursor()->GetRecordAttribute(Attr));
+  return Attr;
+}
+
+Variant HistoryId(TAppServerDatabase& Db, const char* Table) {
+  return Int(Db.Query(std::string("SELECT COALESCE(MAX(Id), 0) + 1 FROM ") + Table).Rows[0][0].AsInt64());
+}
+
+// One history record of a book with its numbered parameters.
+void WriteHistory(TAppServerDatabase& Db, const Variant& BookId, int32_t Event, const TAppServerSession* Session,
+                  const std::vector<std::string>& Params) {
+  const Variant Id = HistoryId(Db, "vko_orderbookhistory");
+  Variant Employee = Variant::Null();
+  if (Session) {
+    auto R = Db.Query("SELECT Id FROM vkc_employee WHERE UserGUID = :guid", {{"guid", Variant(rotGuidToText(Session->UserGUID))}});
+    if (!R.Rows.empty()) Employee = R.Rows[0][0];
+  }
+  Db.Execute("INSERT INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, CreatorEmployeeId, IsRead) "
+             "VALUES (:id, :book, :event, :time, :employee, 0)",
+             {{"id", Id}, {"book", BookId}, {"event", Variant(Event)}, {"time", Variant(NowUTC().Value)}, {"employee", Employee}});
+  for (size_t I = 0; I < Params.size(); ++I)
+    Db.Execute("INSERT INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo, Value) VALUES (:id, :h, :no, :value)",
+               {{"id", HistoryId(Db, "vko_orderbookhistoryparam")}, {"h", Id}, {"no", Variant(int32_t(I + 1))},
+                {"value", Variant(Params[I])}});
+}
+
+std::string DateParam(const Variant& V) {
+  return VarIsEmptyValue(V) ? std::string("(Нет)") : FormatDateTime("dd.mm.yyyy", TDateTime(V.AsDouble()));
+}
+
+Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& ErrorCount) {
+  ErrorCount = 0;
+  const TAppServerSessionPtr Session = CurrentCallSession();
+  const TAppServerRight Right = AppServerProviderRight(*Server.Catalog().FindProvider(protDocuments::vko_BaseDocument_View.Name));
+  TpulClientDataSet Delta;
+  Delta.SetData(DeltaPacket);
+  auto& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  Db.Begin();
+  try {
+    for (Delta.First(); !Delta.Eof(); Delta.Next()) {
+      const uint8_t Attr = RowAttribute(Delta);
+      if (Attr & (dsRecNew | dsRecDeleted))
+        throw Exception("Счета создаются и удаляются только в заявке");
+      const Variant Id = Delta.FieldByName("ID")->Value();
+      auto Old = Db.Query("SELECT OrderBookId, DocNumber, DocumentStatus, PayDate, comment_multilanguage FROM vko_basedocument "
+                          "WHERE Id = :id AND DocumentType IN (1, 3)",
+                          {{"id", Id}});
+      if (Old.Rows.empty()) throw Exception("Запись изменена или удалена другим пользователем");
+      const Variant Book = Old.Rows[0][0];
+      const std::string Number = VarToStr(Old.Rows[0][1]);
+      Delta.Next();
+      if (Delta.Eof() || !(RowAttribute(Delta) & dsRecModified)) {
+        Delta.Prior();
+        continue;
+      }
+      CheckAppServerRight(Session.get(), Right, Right.Modify);
+      if (Session) CheckOrderBookAccess(Db, *Session, Book, false);
+      const int32_t OldStatus = VarToIntOrZero(Old.Rows[0][2]);
+      if (!IsBlank(Delta, "DocumentStatus")) {
+        const int32_t NewStatus = VarToIntOrZero(Delta.FieldByName("DocumentStatus")->Value());
+        if (OldStatus == 6) throw Exception("Статус аннулированного счета не изменяется");
+        if (NewStatus != OldStatus) {
+          Db.Execute("UPDATE vko_basedocument SET DocumentStatus = :s WHERE Id = :id", {{"s", Variant(NewStatus)}, {"id", Id}});
+          if (NewStatus == 6)
+            WriteHistory(Db, Book, 4022, Session.get(), {Number});
+          else
+            WriteHistory(Db, Book, 3027, Session.get(), {Number, std::to_string(OldStatus), std::to_string(NewStatus)});
+        }
+      }
+      if (!IsBlank(Delta, "PayDate")) {
+        const Variant V = Delta.FieldByName("PayDate")->Value();
+        Db.Execute("UPDATE vko_basedocument SET PayDate = :v WHERE Id = :id", {{"v", VarIsEmptyValue(V) ? Variant::Null() : V}, {"id", Id}});
+        WriteHistory(Db, Book, 3000 + 239, Session.get(), {DateParam(V), Number});
+      }
+      if (!IsBlank(Delta, "TransactionScheme"))
+        Db.Execute("UPDATE vko_basedocument SET TransactionScheme = :v WHERE Id = :id",
+                   {{"v", Delta.FieldByName("TransactionScheme")->Value()}, {"id", Id}});
+      if (!IsBlank(Delta, "Comment_multilanguage")) {
+        const std::string New = MLTextToReadable(Delta.FieldByName("Comment_multilanguage")->Value());
+        Db.Execute("UPDATE vko_basedocument SET comment_multilanguage = :v WHERE Id = :id",
+                   {{"v", New.empty() ? Variant::Null() : Variant(New)}, {"id", Id}});
+        WriteHistory(Db, Book, 3000 + 241, Session.get(), {VarToStr(Old.Rows[0][4]), New, Number});
+      }
+    }
+    Db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'");
+    Db.Commit();
+  } catch (...) {
+    Db.Rollback();
+    throw;
+  }
+  return Variant::Null();
+}
+
+// ---- payments and the wallet -----------------------------------------------------------------------------------
+
+bool IsWallet(const Variant& Guid) {
+  return !VarIsEmptyValue(Guid) && AnsiSameText(Trim(VarToStr(Guid)), protDocuments::WalletPaymentSystemGuid);
+}
+
+// The invoice's paid amount, pay date, documents and status from its payments that are not
+// cancelled, as the client's payment summary computes them.
+void RecomputeInvoice(TAppServerDatabase& Db, const Variant& InvoiceId) {
+  auto Doc = Db.Query("SELECT Total, DocumentStatus FROM vko_basedocument WHERE Id = :id", {{"id", InvoiceId}});
+  if (Doc.Rows.empty()) return;
+  const Currency Total = VarToCurrOrZero(Doc.Rows[0][0]);
+  const int32_t Status = VarToIntOrZero(Doc.Rows[0][1]);
+  auto Pays = Db.Query("SELECT PayAmount, PayDate, PayDocument, Fixed FROM vkc_payment WHERE BaseDocumentId = :id AND AvoidanceDateTime IS NULL "
+                       "ORDER BY PayDate, Id",
+                       {{"id", InvoiceId}});
+  Currency Paid;
+  std::string Documents;
+  Variant Date = Variant::Null();
+  bool Fixed = false, Reached = false;
+  for (const auto& R : Pays.Rows) {
+    Paid = Paid + VarToCurrOrZero(R[0]);
+    const std::string D = VarIsEmptyValue(R[2]) ? std::string() : VarToStr(R[2]);
+    if (!D.empty()) Documents += (Documents.empty() ? "" : ", ") + D;
+    Fixed = Fixed || VarToBoolOrFalse(R[3]);
+    if (Paid < Total) {
+      Date = R[1];
+      Reached = false;
+    } else if (Paid == Total || !Reached) {
+      Date = R[1];
+      Reached = true;
+    }
+  }
+  int32_t New = Status;
+  if (Status != 6) {
+    if (Pays.Rows.empty())
+      New = Total == Currency() ? 5 : 2;
+    else
+      New = Paid >= Total ? 5 : (Paid == Currency() ? 2 : 3);
+    if (Fixed && New == 3) New = 8;
+    if (Fixed && New == 5) New = 9;
+    if (Status == 7 && New == 2) New = 7;
+  }
+  Db.Execute("UPDATE vko_basedocument SET PrepayValue = :paid, PayDate = :date, PayDocument = :docs, DocumentStatus = :status "
+             "WHERE Id = :id",
+             {{"paid", Pays.Rows.empty() ? Variant::Null() : Variant(Paid)},
+              {"date", Date},
+              {"docs", Pays.Rows.empty() ? Variant::Null() : Variant(Documents)},
+              {"status", Variant(New)},
+              {"id", InvoiceId}});
+}
+
+Variant ReadWallet(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+  const TAppServerSessionPtr Session = CurrentCallSession();
+  const auto* P = Param(Params, "Id");
+  auto& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const Variant Wallet = P ? P->Value : Variant::Null();
+  // An agency user reaches its own agency's wallet only.
+  std::string Own;
+  std::vector<TAppServerParam> Bound = {{"id", Wallet}};
+  if (Session && !Session->AllPrivileges && Session->PartnerId) {
+    Own = " AND PartnerId = :own";
+    Bound.push_back({"own", Int(Session->PartnerId)});
+  }
+  const TAppServerResultSet Rows = Db.Query(
+      "SELECT Id, PartnerId, DocNumder, WalletBalance AS Total, CreditBalance, WalletBalance + COALESCE(CreditBalance, 0) AS "
+      "WalletCreditBalance, CreditLimit, CurrencyId FROM vko_democustomer WHERE Id = :id" + Own,
+      Bound);
+  return WriteProviderPacket(FieldsOf(protDocuments::vko_BaseDocumentPayment_Edit.Rows), "vko_democustomer", Rows, InvoiceNested(Db));
+}
+
+struct TNewPayment {
+  Variant InvoiceId;
+  std::map<std::string, Variant> Values;
+};
+
+Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& ErrorCount) {
+  ErrorCount = 0;
+  const TAppServerSessionPtr Session = CurrentCallSession();
+  const TAppServerRight Right =
+      AppServerProviderRight(*Server.Catalog().FindProvider(protDocuments::vko_BaseDocumentPayment_Edit.Name));
+  CheckAppServerRight(Session.get(), Right, Right.Modify);
+  TpulClientDataSet Delta;
+  Delta.SetData(DeltaPacket);
+  auto& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  // What the save does: the payments added, the changed marks of saved ones, per invoice.
+  Variant WalletId = Variant::Null();
+  std::vector<TNewPayment> Added;
+  std::vector<std::pair<Variant, std::map<std::string, Variant>>> Changed;
+  std::set<int64_t> Invoices;
+  std::set<std::string> SeenPayments;
+  for (Delta.First(); !Delta.Eof(); Delta.Next()) {
+    if (RowAttribute(Delta) & (dsRecNew | dsRecDeleted)) throw Exception("Кошелек не создается и не удаляется");
+    if (VarIsEmptyValue(WalletId)) WalletId = Delta.FieldByName("Id")->Value();
+    auto* DocumentsField = dynamic_cast<TDataSetField*>(Delta.FindField("vkc_BaseDocument"));
+    if (!DocumentsField) continue;
+    TpulClientDataSet Documents;
+    Documents.SetDataSetField(DocumentsField);
+    Documents.Open();
+    for (Documents.First(); !Documents.Eof(); Documents.Next()) {
+      if (RowAttribute(Documents) & (dsRecNew | dsRecDeleted)) throw Exception("Счета создаются и удаляются только в заявке");
+      const Variant InvoiceId = Documents.FieldByName("Id")->Value();
+      if (VarIsEmptyValue(InvoiceId)) continue;
+      auto* PaymentsField = dynamic_cast<TDataSetField*>(Documents.FindField("vkc_Payment"));
+      if (!PaymentsField) continue;
+      TpulClientDataSet Payments;
+      Payments.SetDataSetField(PaymentsField);
+      Payments.Open();
+      for (Payments.First(); !Payments.Eof(); Payments.Next()) {
+        const uint8_t Attr = RowAttribute(Payments);
+        if (Attr & dsRecDeleted) throw Exception("Сохраненный платеж не удаляется");
+        if (Attr & dsRecNew) {
+          // A changed invoice comes as its old and its new row: a payment is taken once.
+          const std::string Seen = VarToStr(InvoiceId) + ":" + VarToStr(Payments.FieldByName("Id")->Value());
+          if (!SeenPayments.insert(Seen).second) continue;
+          TNewPayment N{InvoiceId, {}};
+          for (const char* F : {"PaymentSystemGuid", "PayDocument", "PayDate", "PayAmount", "CreationTime", "CreatorGuid",
+                                "CreatorEmployeeId", "Fixed", "Locked", "IsTransferred", "IsTransfer", "Comment_multilanguage"})
+            if (TField* Fld = Payments.FindField(F)) N.Values[F] = Fld->Value();
+          Added.push_back(std::move(N));
+          Invoices.insert(InvoiceId.AsInt64());
+          continue;
+        }
+        const Variant PaymentId = Payments.FieldByName("Id")->Value();
+        Payments.Next();
+        if (Payments.Eof() || !(RowAttribute(Payments) & dsRecModified)) {
+          Payments.Prior();
+          continue;
+        }
+        std::map<std::string, Variant> Marks;
+        for (const char* F : {"Fixed", "Locked", "Comment_multilanguage"})
+          if (!IsBlank(Payments, F)) Marks[F] = Payments.FieldByName(F)->Value();
+        if (!Marks.empty() && SeenPayments.insert("changed:" + VarToStr(PaymentId)).second) {
+          Changed.push_back({PaymentId, Marks});
+          Invoices.insert(InvoiceId.AsInt64());
+        }
+      }
+      Payments.Close();
+      Payments.SetDataSetField(nullptr);
+    }
+    Documents.Close();
+    Documents.SetDataSetField(nullptr);
+  }
+  if (Invoices.empty()) return Variant::Null();
+  // Every invoice is a customer invoice of a book paid from this wallet, which the session may
+  // change and no other session holds.
+  std::map<int64_t, Variant> Books;
+  for (int64_t Invoice : Invoices) {
+    auto R = Db.Query("SELECT d.OrderBookId, b.DocNumber FROM vko_basedocument d JOIN vko_orderbook b ON b.Id = d.OrderBookId "
+                      "WHERE d.Id = :id AND d.DocumentType = 1 AND b.WalletId = :wallet",
+                      {{"id", Int(Invoice)}, {"wallet", WalletId}});
+    if (R.Rows.empty()) throw Exception("Счет не оплачивается из этого кошелька");
+    if (Session) CheckOrderBookAccess(Db, *Session, R.Rows[0][0], false);
+    Books[R.Rows[0][0].AsInt64()] = R.Rows[0][1];
+  }
+  const TGUID Probe = rotNewGuid();
+  if (Session) {
+    std::vector<TAppServerLocks::TRequest> Keys;
+    for (const auto& [Book, Number] : Books) Keys.push_back({FormatNamedValueKey("vko_OrderBook", Int(Book)), true});
+    TrotBlockedInfo Blocked;
+    const bool Taken = Server.Locks().Lock(*Session, Keys, Probe, Blocked);
+    Server.Locks().Release(Session->Id, Probe);
+    if (!Taken) throw Exception("Заявка заблокирована другим пользователем");
+  }
+  Db.Begin();
+  try {
+    Currency Spent;
+    for (const TNewPayment& N : Added) {
+      auto Get = [&N](const char* F) {
+        auto It = N.Values.find(F);
+        return It == N.Values.end() || It->second.IsEmpty() ? Variant::Null() : It->second;
+      };
+      if (!IsWallet(Get("PaymentSystemGuid"))) throw Exception("Из кошелька добавляются только платежи кошелька");
+      if (VarIsEmptyValue(Get("PayAmount")) || VarIsEmptyValue(Get("PayDate"))) throw Exception("Платеж без даты или суммы");
+      const Currency Amount = VarToCurrOrZero(Get("PayAmount"));
+      Spent = Spent + Amount;
+      const Variant Id = HistoryId(Db, "vkc_payment");
+      Db.Execute(
+          "INSERT INTO vkc_payment (Id, BaseDocumentId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CreationTime, "
+          "CreatorGuid, CreatorEmployeeId, Fixed, Locked, IsTransferred, IsTransfer, WalletId, Comment_multilanguage) VALUES "
+          "(:id, :doc, :system, :paydoc, :date, :amount, :created, :creator, :employee, :fixed, :locked, :transferred, :transfer, "
+          ":wallet, :comment)",
+          {{"id", Id},
+           {"doc", N.InvoiceId},
+           {"system", Variant(std::string(protDocuments::WalletPaymentSystemGuid))},
+           {"paydoc", VarIsEmptyValue(Get("PayDocument")) ? Variant(std::string("Кошелек")) : Get("PayDocument")},
+           {"date", Get("PayDate")},
+           {"amount", Variant(Amount)},
+           {"created", VarIsEmptyValue(Get("CreationTime")) ? Variant(NowUTC().Value) : Get("CreationTime")},
+           {"creator", Get("CreatorGuid")},
+           {"employee", Get("CreatorEmployeeId")},
+           {"fixed", Variant(VarToBoolOrFalse(Get("Fixed")) ? 1 : 0)},
+           {"locked", Variant(VarToBoolOrFalse(Get("Locked")) ? 1 : 0)},
+           {"transferred", Variant(VarToBoolOrFalse(Get("IsTransferred")) ? 1 : 0)},
+           {"transfer", Variant(VarToBoolOrFalse(Get("IsTransfer")) ? 1 : 0)},
+           {"wallet", WalletId},
+           {"comment", Get("Comment_multilanguage")}});
+      // The wallet's own movement, as the customer payments view lists it.
+      auto Number = Db.Query("SELECT DocNumber FROM vko_basedocument WHERE Id = :id", {{"id", N.InvoiceId}});
+      Db.Execute("INSERT INTO vkc_customerpayment (Id, WalletId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CreationTime, "
+                 "CreatorEmployeeId, BaseDocumentId, PaymentId) VALUES (:id, :wallet, :system, :paydoc, :date, :amount, :created, "
+                 ":employee, :doc, :payment)",
+                 {{"id", HistoryId(Db, "vkc_customerpayment")},
+                  {"wallet", WalletId},
+                  {"system", Variant(std::string(protDocuments::WalletPaymentSystemGuid))},
+                  {"paydoc", Variant("Счет " + (Number.Rows.empty() ? std::string() : VarToStr(Number.Rows[0][0])))},
+                  {"date", Get("PayDate")},
+                  {"amount", Variant(-Amount)},
+                  {"created", Variant(NowUTC().Value)},
+                  {"employee", Get("CreatorEmployeeId")},
+                  {"doc", N.InvoiceId},
+                  {"payment", Id}});
+    }
+    for (const auto& [PaymentId, Marks] : Changed)
+      for (const auto& [Field, Value] : Marks) {
+        const Variant V = Field == "Comment_multilanguage" ? Value : Variant(VarToBoolOrFalse(Value) ? 1 : 0);
+        Db.Execute("UPDATE vkc_payment SET " + Field + " = :v WHERE Id = :id", {{"v", V}, {"id", PaymentId}});
+      }
+    for (int64_t Invoice : Invoices) RecomputeInvoice(Db, Int(Invoice));
+    // The money leaves the wallet; more than the wallet and its credit limit hold is refused.
+    auto W = Db.Query("SELECT COALESCE(WalletBalance, 0), COALESCE(CreditLimit, 0) FROM vko_democustomer WHERE Id = :id",
+                      {{"id", WalletId}});
+    if (W.Rows.empty()) throw Exception("Кошелек не найден");
+    const Currency Left = VarToCurrOrZero(W.Rows[0][0]) - Spent;
+    if (Left + VarToCurrOrZero(W.Rows[0][1]) < Currency())
+      throw Exception("Недостаточно средств для распределения по выделенным счетам.");
+    Db.Execute("UPDATE vko_democustomer SET WalletBalance = :left WHERE Id = :id", {{"left", Variant(Left)}, {"id", WalletId}});
+    Db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'");
+    Db.Commit();
+  } catch (...) {
+    Db.Rollback();
+    throw;
+  }
+  return Variant::Null();
+}
+
+// ---- the indebtedness report and the customer payments -----------------------------------------------------------
+
+Variant ReadIndebtedness(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+  const TAppServerSessionPtr Session = CurrentCallSession();
+  const auto* Agency = Param(Params, "TouragencyId");
+  if (!Agency) throw Exception("Поле \"Турагентство\" не может быть пустым");
+  std::vector<TAppServerParam> Bound = {{"agency", Agency->Value}};
+  std::string Where = "b.TouragencyId = :agency AND d.DocumentType = 1 AND d.DocumentStatus <> 1";
+  if (const auto* P = Param(Params, "BeginDate")) {
+    Where += " AND d.DocDate >= :from";
+    Bound.push_back({"from", Variant(std::floor(P->Value.AsDouble()))});
+  }
+  if (const auto* P = Param(Params, "EndDate")) {
+    Where += " AND d.DocDate < :till";
+    Bound.push_back({"till", Variant(std::floor(P->Value.AsDouble()) + 1)});
+  }
+  if (const auto* P = Param(Params, "IncludePaid"); !P || !P->Value.AsBoolean())
+    Where += " AND (d.DocumentStatus = 6 AND COALESCE(d.PrepayValue, 0) <> 0 OR d.DocumentStatus <> 6 AND "
+             "COALESCE(d.Total, 0) <> COALESCE(d.PrepayValue, 0))";
+  if (Session)
+    if (const std::string Own = OrderBookListCondition(*Session, Bound); !Own.empty()) Where += " AND " + Own;
+  auto& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const TAppServerResultSet Rows = Db.Query(
+      "SELECT d.Id AS ID, d.OrderBookId, b.DocNumber AS OrderBookNumber, d.DocNumber, d.DocDate, d.DocumentStatus, d.Total, "
+      "d.PrepayValue, d.CurrencyId, b.WalletId, d.PayDocument, d.comment_multilanguage AS Comment_multilanguage "
+      "FROM vko_basedocument d JOIN vko_orderbook b ON b.Id = d.OrderBookId WHERE " +
+          Where + " ORDER BY b.DocNumber, d.DocNumber, d.Id",
+      Bound);
+  return WriteProviderPacket(FieldsOf(protDocuments::vko_Report_BaseDocument_IndebtednessListView.Rows), "vko_basedocument", Rows);
+}
+
+Variant ReadCustomerPayments(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+  const TAppServerSessionPtr Session = CurrentCallSession();
+  std::vector<TAppServerParam> Bound;
+  std::string Where = "1 = 1";
+  if (const auto* P = Param(Params, "WalletId")) {
+    Where += " AND p.WalletId = :wallet";
+    Bound.push_back({"wallet", P->Value});
+  }
+  if (const auto* P = Param(Params, "PartnerId")) {
+    Where += " AND c.PartnerId = :partner";
+    Bound.push_back({"partner", P->Value});
+  }
+  if (const auto* P = Param(Params, "DateBegin")) {
+    Where += " AND p.PayDate >= :from";
+    Bound.push_back({"from", Variant(std::floor(P->Value.AsDouble()))});
+  }
+  if (const auto* P = Param(Params, "DateEnd")) {
+    Where += " AND p.PayDate < :till";
+    Bound.push_back({"till", Variant(std::floor(P->Value.AsDouble()) + 1)});
+  }
+  if (const auto* P = Param(Params, "IncludeAvoided"); !P || !P->Value.AsBoolean()) Where += " AND p.AvoidanceDateTime IS NULL";
+  if (Session && !Session->AllPrivileges && Session->PartnerId) {
+    Where += " AND c.PartnerId = :own";
+    Bound.push_back({"own", Int(Session->PartnerId)});
+  }
+  auto& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const TAppServerResultSet Rows =
+      Db.Query("SELECT p.Id, p.WalletId, p.PaymentSystemGuid, p.PayDocument, p.PayDate, p.PayAmount, p.CreationTime, "
+               "p.CreatorEmployeeId, p.AvoidanceDateTime, p.BaseDocumentId, p.PaymentId, p.Comment_multilanguage "
+               "FROM vkc_customerpayment p JOIN vko_democustomer c ON c.Id = p.WalletId WHERE " +
+                   Where + " ORDER BY p.PayDate, p.Id LIMIT 10000",
+               Bound);
+  return WriteProviderPacket(FieldsOf(protDocuments::vko_CustomerPayment_View.Rows), "vkc_customerpayment", Rows);
+}
+
+}  // namespace
 
 void AddDocumentsDomain(TAppServerCatalog& Catalog) {
   TAppServerDomain d;
-  d.Name = "Documents";
+  d.Name = protDocuments::Module;
   d.Schema = SqlDocuments;
   d.DemoData = SqlDocumentsDemo;
+  TAppServerProvider Register = DeclaredProvider(protDocuments::vko_BaseDocument_View, "");
+  Register.Read = ReadRegister;
+  Register.Apply = [](TAppServer& Server, const Variant& Delta, const Variant&, int32_t& ErrorCount) {
+    return ApplyRegister(Server, Delta, ErrorCount);
+  };
+  TAppServerProvider Wallet = DeclaredProvider(protDocuments::vko_BaseDocumentPayment_Edit, "");
+  Wallet.Read = ReadWallet;
+  Wallet.Apply = [](TAppServer& Server, const Variant& Delta, const Variant&, int32_t& ErrorCount) {
+    return ApplyWallet(Server, Delta, ErrorCount);
+  };
+  TAppServerProvider Indebtedness = DeclaredProvider(protDocuments::vko_Report_BaseDocument_IndebtednessListView, "");
+  Indebtedness.Read = ReadIndebtedness;
+  TAppServerProvider Payments = DeclaredProvider(protDocuments::vko_CustomerPayment_View, "");
+  Payments.Read = ReadCustomerPayments;
+  d.Providers = {Register, Wallet, Indebtedness, Payments};
   Catalog.AddDomain(std::move(d));
+  // The actual-payment date of an agency (call 330 of the order book module): the day of its
+  // first invoice; Null for an agency without invoices.
+  if (TAppServerDomain* OrderBook = Catalog.DomainToExtend(protOrderBook::Module)) {
+    auto Previous = OrderBook->RegisterCalls;
+    OrderBook->RegisterCalls = [Previous](TAppServerCalls& Calls) {
+      if (Previous) Previous(Calls);
+      Calls.Register(protDocuments::ActualPaymentDate, [](TAppServerCall& C) {
+        auto& Db = C.Server.Database();
+        std::lock_guard Guard(Db.Lock());
+        if (C.Session) {
+          if (!C.Session->AllPrivileges && C.Session->PartnerId && VarToIntOrZero(C.Args[1]) != C.Session->PartnerId)
+            throw Exception("as_AccessDenied");
+        }
+        auto R = Db.Query("SELECT MIN(CAST(d.DocDate AS INTEGER)) FROM vko_basedocument d JOIN vko_orderbook b ON b.Id = d.OrderBookId "
+                          "WHERE b.TouragencyId = :agency AND d.DocumentType = 1",
+                          {{"agency", C.Args[1]}});
+        C.Args[2] = R.Rows.empty() || R.Rows[0][0].IsNull() ? Variant::Null() : Variant(R.Rows[0][0].AsDouble());
+        return Variant();
+      });
+    };
+  }
 }

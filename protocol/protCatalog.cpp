@@ -1,6 +1,7 @@
 #include "protocol/protCatalog.h"
 
 #include "protocol/protAdmin.h"
+#include "protocol/protDocuments.h"
 #include "protocol/protHotelContract.h"
 #include "protocol/protHotelSet.h"
 #include "protocol/protOrderBookData.h"
@@ -42,7 +43,7 @@ constexpr const TprotCall* TourismCommonCalls[] = {&protTourism::SubmitPersonIds
 constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices,       &protOrderBook::CustomerBalance,
                                                &protOrderBook::SetCommentsReadTime,   &protOrderBook::EVoucherGatewayOfBook,
                                                &protOrderBook::EVoucherGatewayOfNewBook, &protTourism::CustomerEnvironment,
-                                               &protOrderBook::PromoMemberCode, &protOrderBook::OrderBookAvoidanceData,
+                                               &protOrderBook::PromoMemberCode, &protOrderBook::OrderBookAvoidanceData, &protDocuments::ActualPaymentDate,
                                                &protTransport::PriceContext, &protTransport::SpecifiedPrice,
                                                &protTransport::ReservationLine, &protTransport::ReserveTrip,
                                                &protTransport::CancelReservation, &protTransport::AvoidConditions,
@@ -83,6 +84,7 @@ std::span<const TprotModule> ProtocolModules() {
       {protTours::Module, {}, protTours::Providers()},
       {protOrderBook::Module, OrderBookCalls, protOrderBook::Providers()},
       {protOrderBookList::Module, {}, protOrderBookList::Providers()},
+      {protDocuments::Module, protDocuments::Calls(), protDocuments::Providers()},
       {protVkcCommon::Module, TourismCommonCalls, protVkcCommon::Providers()},
       {protVkcReference::Module, {}, protVkcReference::Providers()},
       {protVkoReference::Module, {}, protVkoReference::Providers()},

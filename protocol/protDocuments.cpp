@@ -1,8 +1,235 @@
 #include "protocol/protDocuments.h"
 
-namespace protDocuments {
+#include "protocol/protOrderBook.h"
 
-std::span<const TprotProvider* const> Providers() { return {}; }
+namespace protDocuments {
+namespace {
+
+using F = TprotFieldType;
+
+constinit const TprotParam ViewParams[] = {
+    {"Id", F::Integer},
+    {"Language", F::String},
+    {"DocNumbers", F::String},
+    {"OrderBookDocNumbers", F::String},
+    {"SPONumber", F::String},
+    {"DocDateBegin", F::DateTime},
+    {"DocDateEnd", F::DateTime},
+    {"OrgId", F::Integer},
+    {"JuridicalPersonId", F::Integer},
+    {"PartnerId", F::Integer},
+    {"PartnerJuridicalPersonId", F::Integer},
+    {"PersonName", F::String},
+    {"DocumentStatus", F::Integer},
+    {"PayRateFor", F::Integer},
+    {"PayRateTo", F::Integer},
+    {"Comment", F::String},
+    {"DirectionId", F::Integer},
+    {"RowCount", F::Integer},
+    {"EmployeeId", F::Integer},
+    {"DocType", F::Integer},
+    {"IncludeAvoided", F::Boolean},
+    {"PayDateBegin", F::DateTime},
+    {"PayDateEnd", F::DateTime},
+    {"OrderBookBeginDateBegin", F::DateTime},
+    {"OrderBookBeginDateEnd", F::DateTime},
+    {"PaymentSytemGuids", F::Blob},
+    {"PaymentSytemIds", F::Blob},
+    {"PayDocument", F::String},
+    {"TouragencyId", F::Integer},
+    {"TouragencyNetworkId", F::Integer},
+    {"PaymentsControlScheme", F::Integer},
+    {"CreatorGuid", F::String},
+};
+
+constinit const TprotField ItemExtFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {"BaseDocumentItemId", F::Integer},
+    {"ExtType", F::Integer},
+    {"TaxId", F::Integer},
+    {"PercentValue", F::Float},
+    {"Value", F::Currency},
+    {"Worth", F::Currency},
+    {Field::CurrencyId, F::Integer},
+};
+constinit const TprotDataSet ItemExtSet{ItemExtFields};
+constinit const TprotField ItemFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {"BaseDocumentId", F::Integer},
+    {"BaseDocumentItemId", F::Integer},
+    {"OrderNumber", F::Integer},
+    {"OrderType", F::Integer},
+    {"NumberPosition", F::Integer},
+    {"CustomOrderId", F::Integer},
+    {"OrderClsid", F::String, 38},
+    {"OrderTouristRef", F::String, 40},
+    {"OrderData", F::String, 200},
+    {"IsPenalty", F::Boolean},
+    {Field::TransactionScheme, F::Integer},
+    {Field::TaxSchemeId, F::Integer},
+    {"Quantity", F::Integer},
+    {"Cost", F::Currency},
+    {"Worth", F::Currency},
+    {"Discount", F::Currency},
+    {Field::Commission, F::Currency},
+    {Field::TaxRate, F::Float},
+    {Field::TaxSum, F::Currency},
+    {"Total", F::Currency},
+    {Field::BackPaySum, F::Currency},
+    {"OnArrivalPayment", F::Currency},
+    {Field::OnArrivalCurrencyId, F::Integer},
+    {"vkc_BaseDocumentItemExt", F::DataSet, 0, 0, &ItemExtSet},
+};
+constinit const TprotDataSet ItemSet{ItemFields};
+constinit const TprotField PaymentFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {"BaseDocumentId", F::Integer},
+    {Field::PaymentSystemGuid, F::String, 38},
+    {Field::PayDocument, F::String, 40},
+    {Field::PayDate, F::DateTime},
+    {"PayAmount", F::Currency},
+    {Field::CommissionSum, F::Currency},
+    {Field::CreationTime, F::DateTime},
+    {Field::CreatorGuid, F::String, 38},
+    {Field::CreatorEmployeeId, F::Integer},
+    {"AvoidanceDateTime", F::DateTime},
+    {Field::AvoiderGuid, F::String, 38},
+    {Field::AvoiderEmployeeId, F::Integer},
+    {"Fixed", F::Boolean},
+    {Field::Locked, F::Boolean},
+    {Field::IsTransferred, F::Boolean},
+    {Field::IsTransfer, F::Boolean},
+    {Field::TransferBaseDocumentId, F::Integer},
+    {Field::TransferPaymentId, F::Integer},
+    {Field::TransferDocumentStatus, F::Integer},
+    {Field::TransferOrderbookId, F::Integer},
+    {Field::WalletId, F::Integer},
+    {Field::Comment_multilanguage, F::String, 255},
+};
+constinit const TprotDataSet PaymentSet{PaymentFields};
+constinit const TprotField ViewFields[] = {
+    {"ID", F::Integer, 0, ffKey},
+    {"DocNumber", F::Integer},
+    {Field::DocDate, F::DateTime},
+    {"OrderBookId", F::Integer},
+    {"OrderBookDocNumber", F::Integer},
+    {Field::CurrencyId, F::Integer},
+    {Field::OrgId, F::Integer},
+    {Field::OrgRequisitesId, F::Integer},
+    {Field::JuridicalPersonId, F::Integer},
+    {Field::PartnerId, F::Integer},
+    {Field::PartnerJuridicalPersonId, F::Integer},
+    {Field::PersonId, F::Integer},
+    {"CorporativeClientId", F::Integer},
+    {Field::WalletId, F::Integer},
+    {"DocumentStatus", F::Integer},
+    {"DocumentType", F::Integer},
+    {Field::TransactionScheme, F::Integer},
+    {Field::PaymentsControlScheme, F::Integer},
+    {"Total", F::Currency},
+    {"PrepayValue", F::Currency},
+    {Field::PayDate, F::DateTime},
+    {Field::PayDocument, F::String, 255},
+    {Field::Comment_multilanguage, F::MLText, 255},
+    {"vko_BaseDocumentItem", F::DataSet, 0, 0, &ItemSet},
+    {"vkc_Payment", F::DataSet, 0, 0, &PaymentSet},
+};
+
+constinit const TprotParam IndebtednessParams[] = {
+    {"DirectionId", F::Integer},         {"TourId", F::Integer},           {"TouragencyId", F::Integer},
+    {"BeginDate", F::DateTime},          {"EndDate", F::DateTime},         {"CanAccessNetworkOrders", F::Integer},
+    {"CanAccessSubagencyOrders", F::Integer}, {"RootOrgId", F::Integer},   {"IncludePaid", F::Boolean},
+    {"ProviderMetadata", F::Boolean},    {"TourProductType", F::Integer},
+};
+constinit const TprotField IndebtednessFields[] = {
+    {"ID", F::Integer, 0, ffKey},
+    {"OrderBookId", F::Integer},
+    {"OrderBookNumber", F::Integer},
+    {"DocNumber", F::Integer},
+    {Field::DocDate, F::DateTime},
+    {"DocumentStatus", F::Integer},
+    {"Total", F::Currency},
+    {"PrepayValue", F::Currency},
+    {Field::CurrencyId, F::Integer},
+    {Field::WalletId, F::Integer},
+    {Field::PayDocument, F::String, 255},
+    {Field::Comment_multilanguage, F::MLText, 255},
+};
+
+constinit const TprotParam WalletParams[] = {{"Id", F::Integer}};
+constinit const TprotField WalletInvoiceFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {"WalletId", F::Integer},
+    {"DocNumber", F::Integer},
+    {Field::DocDate, F::DateTime},
+    {"OrderBookNumber", F::Integer},
+    {"OrderBookId", F::Integer},
+    {"DocumentStatus", F::Integer},
+    {"Total", F::Currency},
+    {"PrepayValue", F::Currency},
+    {Field::PayDate, F::DateTime},
+    {Field::PayDocument, F::String, 255},
+    {Field::TransferOrderbookId, F::Integer},
+    {Field::TransferBaseDocumentId, F::Integer},
+    {Field::TransferDocumentStatus, F::Integer},
+    {"vkc_Payment", F::DataSet, 0, 0, &PaymentSet},
+};
+constinit const TprotDataSet WalletInvoiceSet{WalletInvoiceFields};
+constinit const TprotField WalletFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {Field::PartnerId, F::Integer},
+    {"DocNumder", F::String, 30},
+    {"Total", F::Currency},
+    {"CreditBalance", F::Currency},
+    {"WalletCreditBalance", F::Currency},
+    {"CreditLimit", F::Currency},
+    {Field::CurrencyId, F::Integer},
+    {"vkc_BaseDocument", F::DataSet, 0, 0, &WalletInvoiceSet},
+};
+
+constinit const TprotParam CustomerPaymentParams[] = {
+    {"WalletId", F::Integer}, {"PartnerId", F::Integer}, {"DateBegin", F::DateTime}, {"DateEnd", F::DateTime},
+    {"IncludeAvoided", F::Boolean}};
+constinit const TprotField CustomerPaymentFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {Field::WalletId, F::Integer},
+    {Field::PaymentSystemGuid, F::String, 38},
+    {Field::PayDocument, F::String, 40},
+    {Field::PayDate, F::DateTime},
+    {"PayAmount", F::Currency},
+    {Field::CreationTime, F::DateTime},
+    {Field::CreatorEmployeeId, F::Integer},
+    {"AvoidanceDateTime", F::DateTime},
+    {"BaseDocumentId", F::Integer},
+    {"PaymentId", F::Integer},
+    {Field::Comment_multilanguage, F::String, 255},
+};
+
+}  // namespace
+
+constinit const TprotProvider vko_BaseDocument_View{
+    "vko_BaseDocument_View", Module, "vko_basedocument", ViewParams, {ViewFields}, 0,
+    protChangeRight(protSecurity::adOrderBook.Name, protRightView, 0, protRightEdit, 0, rfDocument | rfOwned)};
+constinit const TprotProvider vko_Report_BaseDocument_IndebtednessListView{
+    "vko_Report_BaseDocument_IndebtednessListView", Module, "vko_basedocument", IndebtednessParams, {IndebtednessFields}, pfReadOnly,
+    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
+constinit const TprotProvider vko_BaseDocumentPayment_Edit{
+    "vko_BaseDocumentPayment_Edit", Module, "vko_democustomer", WalletParams, {WalletFields}, 0,
+    protChangeRight(protSecurity::adOrderBook.Name, protRightView, 0, protRightEdit, 0, rfDocument | rfOwned)};
+constinit const TprotProvider vko_CustomerPayment_View{
+    "vko_CustomerPayment_View", Module, "vkc_customerpayment", CustomerPaymentParams, {CustomerPaymentFields}, pfReadOnly,
+    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
+
+constinit const TprotCall ActualPaymentDate{protOrderBook::Module, 330, "ActualPaymentDate", TprotSession::Link,
+                                            ActualPaymentDateArgs, TprotArgType::Any,
+                                            protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
+
+std::span<const TprotProvider* const> Providers() {
+  static constexpr const TprotProvider* All[] = {&vko_BaseDocument_View, &vko_Report_BaseDocument_IndebtednessListView,
+                                                 &vko_BaseDocumentPayment_Edit, &vko_CustomerPayment_View};
+  return All;
+}
+
 std::span<const TprotCall* const> Calls() { return {}; }
 
 }  // namespace protDocuments

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "protocol/protDescriptors.h"
+#include "protocol/protSecurity.h"
 
 namespace protDocuments {
 
@@ -93,6 +94,24 @@ inline constexpr char TransferOrderbookId[] = "TransferOrderbookId";
 inline constexpr char TransferPaymentId[] = "TransferPaymentId";
 inline constexpr char WalletId[] = "WalletId";
 }  // namespace Field
+
+// The documents register: the customer invoices for the search parameters, each with its lines
+// and payments (read by employees and agency users with the right to view order books; an agency
+// user reads its own agency's invoices); an invoice's status, pay date, posting scheme and remarks
+// change through it, every change written into its book's history.
+extern const TprotProvider vko_BaseDocument_View;
+// The indebtedness report of one agency: its invoices with what each side owes (read only).
+extern const TprotProvider vko_Report_BaseDocument_IndebtednessListView;
+// The invoices of one wallet with their payments, for paying them from the wallet in one save
+// (the wallet's row is the master).
+extern const TprotProvider vko_BaseDocumentPayment_Edit;
+// The payments into and out of one wallet or of the chosen payers (the customer payments view).
+extern const TprotProvider vko_CustomerPayment_View;
+
+// The actual-payment date of an agency: the link data, the agency; the date (Null: none).
+inline constexpr TprotArg ActualPaymentDateArgs[] = {protLinkArg, {"TouragencyId", TprotArgType::Any},
+                                                     {"Date", TprotArgType::Any, afByRef}};
+extern const TprotCall ActualPaymentDate;
 
 // Every provider of the module, for the contract's module list.
 std::span<const TprotProvider* const> Providers();

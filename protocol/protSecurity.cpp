@@ -67,6 +67,16 @@ constinit const TprotSecurityObject OrderBook[] = {
      "Изменение документов для туристов пункта тура Дополнительная услуга"},
     {"asoOrderBookCustomFileEdit", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F18}",
      "Изменение документов для туристов пункта тура Произвольный заказ"},
+    // Invoices and their payments.
+    {"asoClientPayment", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F31}", "Оплата счетов клиентом"},
+    {"asoBaseDocumentManuallyChangePayment", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F32}", "Ручное изменение платежей счета"},
+    {"asoPaymentLock", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F33}", "Блокировка платежей"},
+    {"asoPaymentFixed", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F34}", "Фиксация платежей"},
+    {"asoCustomerInvoiceEdit", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F35}", "Изменение счета покупателю"},
+    {"asoSubCustomerInvoiceEdit", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F36}", "Изменение счета субагентству"},
+    {"asoCreateInvoiceOnDate", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F37}", "Выставление счета по курсу указанной даты"},
+    {"asoBackWalletRemains", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F38}", "Возврат остатка кошельковых средств"},
+    {"asoTransactionSchemeView", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F39}", "Просмотр схемы проводки"},
 };
 
 bool SameText(std::string_view A, std::string_view B) {

@@ -40,6 +40,7 @@
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "documents/vkoOrderBookView.h"
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
+#include "documents/register/vkoBaseDocumentView.h"
 #include "tourism/common/zepConnectionContext.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
@@ -138,6 +139,8 @@ void InitializeVoyadesk() {
   RegisterOrderItemEditBoxes();
   // The editor's invoice boxes, by the class names the editor makes them with.
   RegisterBaseDocumentEditBoxes();
+  // The documents register and the money's items on the navigation bar.
+  InitializeDocumentViews();
   // Every open book's hotel set evaluator.
   RegisterHotelOrders();
   RegisterServiceOrderEditBox();
@@ -167,6 +170,7 @@ void FinalizeVoyadesk() {
   ConfirmWarningHook() = nullptr;
   VkcShowWarningHook() = nullptr;
   UnregisterHotelOrders();
+  FinalizeDocumentViews();
   UnregisterBaseDocumentEditBoxes();
   TvkoOrderBookEditFrame::TouristsDialogHook() = nullptr;
   TvkoOrderBookEditFrame::CheckOrderBookHook() = nullptr;

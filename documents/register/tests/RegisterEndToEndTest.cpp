@@ -1,0 +1,302 @@
+// The money road through the real client against the real stand-in on loopback: "Реестр
+// документов" on the navigation bar lists the demo agency's invoices; a status change and an
+// annulment are saved with their history; an invoice opens in its book, where a payment is added
+// through the invoice box and saved with the book; the wallet pays two invoices in one save.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLayout>
+
+#include <algorithm>
+
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "documents/invoices/vkoBaseDocumentEditBox.h"
+#include "documents/register/vkoBaseDocumentPaymentDlg.h"
+#include "documents/register/vkoBaseDocumentView.h"
+#include "documents/register/vkoIndebtednessView.h"
+#include "documents/register/vkoCustomerPaymentView.h"
+#include <QRadioButton>
+#include <QLabel>
+#include "framework/desktop/bifDesktopForm.h"
+#include "framework/desktop/bifNavBar.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDataFrame.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/verify/ui/vkcLogDlg.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+
+namespace {
+
+TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Caption() == Caption) return I;
+  return nullptr;
+}
+
+void SetParam(TvkoBaseDocumentViewFrame* View, const char* Name, const Variant& V) {
+  TDataSet* P = View->DataFrameParams();
+  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+  P->FieldByName(Name)->SetValue(V);
+}
+
+// The history of a book as the stand-in keeps it: each event with its parameters in order.
+std::vector<std::pair<int32_t, std::vector<std::string>>> History(const Variant& BookId) {
+  std::vector<std::pair<int32_t, std::vector<std::string>>> Out;
+  TvkoOrderBookFrameTree Tree;
+  Tree.SetConnectionBroker(DesktopConnectionBrokerHook()());
+  if (!Tree.Open(BookId)) return Out;
+  TpulCustomClientDataSet* Events = FrameClientDataSet(Tree.GetOrderBookHistoryDataFrame());
+  for (Events->First(); !Events->Eof(); Events->Next()) {
+    std::vector<std::pair<int32_t, std::string>> Params;
+    TpulCustomClientDataSet* P = GetNestedDataSet(*Events, "vko_OrderBookHistoryParam");
+    for (P->First(); !P->Eof(); P->Next())
+      Params.push_back({P->FieldByName("ParamNo")->AsInteger(), P->FieldByName("Value")->AsString()});
+    std::sort(Params.begin(), Params.end());
+    std::vector<std::string> Values;
+    for (auto& [No, V] : Params) Values.push_back(V);
+    Out.push_back({Events->FieldByName("Event")->AsInteger(), Values});
+  }
+  Tree.Close();
+  return Out;
+}
+
+// The invoice as the stand-in keeps it: status, paid amount.
+std::pair<int32_t, Currency> StoredInvoice(const Variant& BookId, int32_t InvoiceId) {
+  TvkoOrderBookFrameTree Tree;
+  Tree.SetConnectionBroker(DesktopConnectionBrokerHook()());
+  if (!Tree.Open(BookId)) return {-1, Currency()};
+  TpulCustomClientDataSet* D = FrameClientDataSet(Tree.GetBaseDocumentDataFrame());
+  std::pair<int32_t, Currency> Out{-1, Currency()};
+  if (D->Locate("Id", Variant(InvoiceId), 0))
+    Out = {D->FieldByName("DocumentStatus")->AsInteger(), VarToCurrOrZero(D->FieldByName("PrepayValue")->Value())};
+  Tree.Close();
+  return Out;
+}
+
+TvkoBaseDocumentViewFrame* OpenRegister(TClientOnStandIn& Client, const char* Numbers) {
+  TbifDesktopForm* D = Client.Desktop();
+  TbifNavBarItem* Item = NavItem(D, "Реестр документов");
+  if (!Item) return nullptr;
+  Item->click();
+  auto* View = dynamic_cast<TvkoBaseDocumentViewFrame*>(D->GetCurrentFrame());
+  if (!View) return nullptr;
+  SetParam(View, "DocNumbers", Variant(std::string(Numbers)));
+  if (!View->SetActivePage(View->tsView)) return nullptr;
+  if (!WaitUntil([&] { return View->DataSet()->Active(); })) return nullptr;
+  return View;
+}
+
+}  // namespace
+
+TEST(RegisterEndToEnd, TheRegisterChangesStatusesAndOpensTheInvoiceWhereAPaymentIsSaved) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  {
+    // Nothing that bounds the selection: refused with "Выберите даты", the view is not read.
+    TbifNavBarItem* Item = NavItem(Client.Desktop(), "Реестр документов");
+    ASSERT_NE(Item, nullptr);
+    Item->click();
+    auto* Empty = dynamic_cast<TvkoBaseDocumentViewFrame*>(Client.Desktop()->GetCurrentFrame());
+    ASSERT_NE(Empty, nullptr);
+    std::vector<std::string> Warnings;
+    SetModalFormTestHook([&](TpulForm& F) {
+      if (auto* L = F.findChild<QLabel*>("Message")) Warnings.push_back(L->text().toStdString());
+      if (auto* B = F.findChild<TpulButton*>("OK")) B->click();
+    });
+    SetParam(Empty, "Comment", Variant(std::string("Оплата")));
+    EXPECT_FALSE(Empty->SetActivePage(Empty->tsView));
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+    ASSERT_EQ(Warnings.size(), 1u);
+    EXPECT_EQ(Warnings[0].rfind("Выберите даты", 0), 0u) << Warnings[0];
+    EXPECT_FALSE(Empty->DataSet()->Active());
+    EXPECT_FALSE(RenderWidgetToPng(Client.Desktop(), "DocumentsRegisterParams").empty());
+  }
+  TvkoBaseDocumentViewFrame* View = OpenRegister(Client, "1601-1609");
+  ASSERT_NE(View, nullptr);
+  // The customer invoices of the nine books, the annulled one left out.
+  EXPECT_EQ(View->DataSet()->RecordCount(), 8);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Client.Desktop(), "DocumentsRegister").empty());
+
+  // 1602 is paid in part (8 000 of 20 000, nothing fixed): 3 and 5 are offered; 3 -> 5.
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1602), 0));
+  EXPECT_EQ(View->OfferedStatuses(), (std::vector<int32_t>{3, 5}));
+  EXPECT_DOUBLE_EQ(View->DataSet()->FieldByName("PayRate")->AsFloat(), 40.0);
+  ASSERT_TRUE(View->DataFrame->Edit());
+  View->DataSet()->FieldByName("DocumentStatus")->SetValue(Variant(5));
+  ASSERT_TRUE(View->DataFrame->Apply());
+  auto H = History(Variant(3002));
+  ASSERT_FALSE(H.empty());
+  EXPECT_EQ(H.back().first, 3027);
+  EXPECT_EQ(H.back().second, (std::vector<std::string>{"1602", "3", "5"}));
+
+  // 1608 annulled from the register: event 4022 with the number alone.
+  std::vector<std::string> Questions;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Questions.push_back(L->text().toStdString());
+    if (auto* B = F.findChild<TpulButton*>("OK")) B->click();
+  });
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1608), 0));
+  View->AvoidFocusedInvoice();
+  ASSERT_EQ(Questions.size(), 1u);
+  EXPECT_EQ(Questions[0].rfind("Вы действительно хотите аннулировать счет покупателю №1608?", 0), 0u) << Questions[0];
+  H = History(Variant(3008));
+  ASSERT_FALSE(H.empty());
+  EXPECT_EQ(H.back().first, 4022);
+  EXPECT_EQ(H.back().second, std::vector<std::string>{"1608"});
+  EXPECT_EQ(StoredInvoice(Variant(3008), 3008).first, 6);
+
+  // 1601 opens in its book on the invoices page; the invoice box adds a payment of 3 600.
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1601), 0));
+  View->OpenFocusedInvoice();
+  ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr; }));
+  auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
+  ASSERT_NE(Editor, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return Editor->tsTotal->isVisible(); }));
+  QWidget* W = CreateRegisteredClass<QWidget>(vkoCustomerInvoiceBoxClass, Editor->tsTotal);
+  auto* Box = dynamic_cast<TvkoBaseDocumentEditBox*>(W);
+  ASSERT_NE(Box, nullptr);
+  Editor->tsTotal->layout()->addWidget(Box);
+  Box->Bind(Editor->BookInterface(), Editor->Book().GetBaseDocumentDataFrame());
+  ASSERT_TRUE(Box->LocateInvoice(Variant(3001)));
+  Box->NewPayment();
+  TDataSet* P = Box->Payments();
+  if (P->State() == dsBrowse) P->Edit();
+  P->FieldByName("PayAmount")->SetValue(Variant(Currency::FromInt(3600)));
+  P->FieldByName("PayDocument")->SetValue(Variant(std::string("п/п 610")));
+  ASSERT_TRUE(Editor->Book().GetPaymentDataFrame()->Apply());
+  EXPECT_EQ(VarToIntOrZero(Box->InvoiceValue("DocumentStatus")), 3);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "InvoiceBoxFromRegister").empty());
+  SetModalFormTestHook([](TpulForm& F) {
+    if (auto* Dlg = dynamic_cast<TvkcLogDialog*>(&F)) {
+      Dlg->bIgnore->click();
+      return;
+    }
+    for (const char* B : {"OK", "Yes"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) {
+        Button->click();
+        return;
+      }
+  });
+  ASSERT_TRUE(Editor->Apply());
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  const auto Stored = StoredInvoice(Variant(3001), 3001);
+  EXPECT_EQ(Stored.first, 3);
+  EXPECT_EQ(Stored.second, Currency::FromInt(3600));
+}
+
+TEST(RegisterEndToEnd, TheWalletPaysTwoInvoicesInOneSave) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoBaseDocumentViewFrame* View = OpenRegister(Client, "1608-1609");
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1608), 0));
+  // The wallet of «Солнечный берег» holds 2 000; 1608 (800) and 1609 (700) are unpaid.
+  bool Shown = false;
+  SetModalFormTestHook([&](TpulForm& F) {
+    auto* Dlg = dynamic_cast<TvkoBaseDocumentPaymentDialog*>(&F);
+    if (!Dlg) {
+      for (const char* Name : {"OK", "Yes"})
+        if (auto* B = F.findChild<TpulButton*>(Name)) {
+          B->click();
+          return;
+        }
+      return;
+    }
+    Shown = true;
+    EXPECT_EQ(Dlg->WalletRemainder(), Currency::FromInt(2000));
+    for (int32_t Id : {3008, 3009}) {
+      ASSERT_TRUE(Dlg->LocateInvoice(Variant(Id)));
+      EXPECT_EQ(Dlg->InvoicePayState(), 0);
+      Dlg->ToggleInvoicePayment();
+      EXPECT_EQ(Dlg->InvoicePayState(), 1) << Id;
+    }
+    EXPECT_EQ(Dlg->WalletRemainder(), Currency::FromInt(500));
+    // Clicking a paid invoice again takes this run's payment back.
+    ASSERT_TRUE(Dlg->LocateInvoice(Variant(3009)));
+    Dlg->ToggleInvoicePayment();
+    EXPECT_EQ(Dlg->InvoicePayState(), 0);
+    EXPECT_EQ(Dlg->WalletRemainder(), Currency::FromInt(1200));
+    Dlg->ToggleInvoicePayment();
+    EXPECT_EQ(Dlg->WalletRemainder(), Currency::FromInt(500));
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Dlg, "WalletInvoicePayment").empty());
+    Dlg->bOK->click();
+  });
+  View->aInvoicePayment->Update();
+  ASSERT_TRUE(View->aInvoicePayment->isEnabled());
+  View->aInvoicePayment->Execute();
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  ASSERT_TRUE(Shown);
+  for (auto [Book, Invoice, Amount] : {std::tuple{3008, 3008, 800}, std::tuple{3009, 3009, 700}}) {
+    const auto Stored = StoredInvoice(Variant(Book), Invoice);
+    EXPECT_EQ(Stored.first, 5) << Invoice;
+    EXPECT_EQ(Stored.second, Currency::FromInt(Amount)) << Invoice;
+  }
+}
+
+TEST(RegisterEndToEnd, TheIndebtednessReportEndsWithTheWallet) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  TbifNavBarItem* Item = NavItem(D, "Отчет по счетам турагентства");
+  ASSERT_NE(Item, nullptr);
+  Item->click();
+  auto* View = dynamic_cast<TvkoBaseDocumentIndebtednessListViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  TDataSet* P = View->DataFrameParams();
+  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+  P->FieldByName("TouragencyId")->SetValue(Variant(3));
+  // The agency's first invoice day moves the "from" date up.
+  EXPECT_FALSE(VarIsEmptyValue(View->ActualPaymentDate()));
+  EXPECT_FALSE(P->FieldByName("BeginDate")->IsNull());
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  TDataSet* Rows = View->DataSet();
+  ASSERT_GT(Rows->RecordCount(), 1);
+  // 1602: 20 000 due, 8 000 paid: the agency owes 12 000.
+  ASSERT_TRUE(Rows->Locate("DocNumber", Variant(1602), 0));
+  EXPECT_EQ(VarToCurrOrZero(Rows->FieldByName("IndebtednessTA")->Value()), Currency::FromInt(12000));
+  EXPECT_EQ(VarToCurrOrZero(Rows->FieldByName("Balance")->Value()), Currency::FromInt(-12000));
+  // The wallet row: 2 000 left in it, the operator's to give.
+  ASSERT_TRUE(Rows->Locate("ID", Variant(-1), 0));
+  EXPECT_TRUE(VarToBoolOrFalse(Rows->FieldByName("IsDummy")->Value()));
+  EXPECT_EQ(VarToCurrOrZero(Rows->FieldByName("IndebtednessTO")->Value()), Currency::FromInt(2000));
+  EXPECT_EQ(VarToCurrOrZero(Rows->FieldByName("Total")->Value()), Currency::FromInt(100000));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "IndebtednessReport").empty());
+}
+
+TEST(RegisterEndToEnd, TheCustomerPaymentsViewShowsAWalletWithItsBalance) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  TbifNavBarItem* Item = NavItem(D, "Платежи клиентов");
+  ASSERT_NE(Item, nullptr);
+  Item->click();
+  auto* View = dynamic_cast<TvkoCustomerPaymentViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  View->rbWallet->setChecked(true);
+  TDataSet* P = View->DataFrameParams();
+  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+  P->FieldByName("WalletId")->SetValue(Variant(3));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  // The hand-made top-up and the two invoice payments; the cancelled top-up is left out.
+  EXPECT_EQ(View->DataSet()->RecordCount(), 3);
+  EXPECT_TRUE(View->lWalletHeader->isVisible());
+  EXPECT_NE(View->lWalletHeader->text().toStdString().find("Остаток средств в кошельке: 2"), std::string::npos)
+      << View->lWalletHeader->text().toStdString();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "CustomerPaymentsWallet").empty());
+}

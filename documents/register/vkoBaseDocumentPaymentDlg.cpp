@@ -1,0 +1,432 @@
+#include "documents/register/vkoBaseDocumentPaymentDlg.h"
+#include "documents/register/vkoIndebtednessView.h"
+#include "runtime/pulExceptions.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "clientdata/pulDBClient.h"
+#include "connection/rotInterchange.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulControls.h"
+#include "controls/pulDialogs.h"
+#include "documents/invoices/vkoBaseDocumentRules.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDataFrame.h"
+#include "orders/model/vkoOrderBookRights.h"
+#include "protocol/protDocuments.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcTextUtils.h"
+
+namespace {
+
+const char* const SvkoNotEnoughMoney =
+    "Недостаточно средств для распределения по выделенным счетам.\nБудут списаны доступные средства из кошелька. Убедитесь, что "
+    "внесенных средств достаточно для отмены автоаннуляции.";
+
+Variant Cell(const TgarGridDBDataController* C, int R, const char* Field) {
+  TDataSet* D = C ? C->DataSet() : nullptr;
+  TField* F = D ? D->FindField(Field) : nullptr;
+  return F ? C->GetFieldValue(R, F) : Variant::Null();
+}
+
+Variant FieldOf(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+
+TgarChildClientDataFrame* AddDetail(TgarCustomDataFrame* Master, const char* FrameName, const char* Field) {
+  auto Child = std::make_unique<TgarChildClientDataFrame>();
+  Child->SetName(FrameName);
+  Child->SetDataSetFieldName(Field);
+  auto* Frame = static_cast<TgarChildClientDataFrame*>(Master->AddDetailFrame(std::move(Child)));
+  Frame->FrameDataSet()->SetName(Field);
+  Frame->FrameDataSet()->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(Master->GetDataSet()));
+  Frame->FrameDataSet()->SetDataSetFieldName(Field);
+  return Frame;
+}
+
+TgarGridDBTableView* AddGrid(QWidget* Owner, const char* Name, const char* ViewName, TgarDataGrid*& Grid) {
+  Grid = new TgarDataGrid(Owner);
+  Grid->setObjectName(Name);
+  auto* View = new TgarGridDBTableView;
+  View->setObjectName(ViewName);
+  View->OptionsData.Inserting = false;
+  View->OptionsData.Deleting = false;
+  View->OptionsData.Editing = false;
+  Grid->AddLevel()->SetView(View);
+  return View;
+}
+
+std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency) {
+  if (VarIsEmptyValue(Amount)) return {};
+  try {
+    return FormatMoneyText(Amount, CurrencyId, ShowCurrency, false);
+  } catch (const std::exception&) {
+    return CurrToStr(VarToCurrOrZero(Amount));
+  }
+}
+
+}  // namespace
+
+TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
+    : TpulForm(Owner), DataFrame(std::make_unique<TgarClientDataFrame>()) {
+  setObjectName("TvkoBaseDocumentPaymentDialog");
+  setWindowTitle("Оплата счетов: ");
+  resize(980, 620);
+  DataFrame->SetName("DataFrame");
+  TgarFrameClientDataset* D = DataFrame->FrameDataSet();
+  D->SetProviderName(protDocuments::vko_BaseDocumentPayment_Edit.Name);
+  D->Params().CreateParam(ftInteger, "Id", ptInput);
+  dfVkc_basedocument = AddDetail(DataFrame.get(), "dfVkc_basedocument", "vkc_BaseDocument");
+  dfVkc_payment = AddDetail(dfVkc_basedocument, "dfVkc_payment", "vkc_Payment");
+  dfVkc_payment->OnNew = [](TpulCustomDataFrame*, TDataSet* P) {
+    P->FieldByName("PaymentSystemGuid")->SetValue(Variant(std::string(protDocuments::WalletPaymentSystemGuid)));
+    P->FieldByName("PayDate")->SetValue(Variant(UTCTimeToLocalTime(NowUTC()).Value));
+    P->FieldByName("CreationTime")->SetValue(Variant(NowUTC().Value));
+    P->FieldByName("Fixed")->SetValue(Variant(false));
+    P->FieldByName("Locked")->SetValue(Variant(false));
+    P->FieldByName("IsTransfer")->SetValue(Variant(true));
+    P->FieldByName("IsTransferred")->SetValue(Variant(true));
+    if (TvkcEnvironment* Env = VkcEnvironment()) {
+      P->FieldByName("CreatorEmployeeId")->SetValue(Env->GetEmployeeId());
+      P->FieldByName("CreatorGuid")->SetValue(Variant(GUIDToString(Env->GetUserGUID())));
+    }
+  };
+  // Changing an invoice locks its book for the session first.
+  dfVkc_basedocument->OnCheckAction = [this](TpulCustomDataFrame*, TpulDataFrameAction Action, TDataSet*, bool& Allow) {
+    if (Action == TpulDataFrameAction::daEdit) Allow = FPayRight && LockInvoiceOrderBook();
+  };
+  DataFrame->OnApply = [this](TpulCustomDataFrame*, TDataSet*, bool& Allow) {
+    const Currency Limit = cbUseCredtLimiit->isChecked() ? FCreditLimit : Currency();
+    Allow = FRemainder + Limit >= Currency();
+    if (!Allow) ShowWarning(SvkoNotEnoughMoney);
+  };
+
+  auto* L = new QVBoxLayout(this);
+  auto* Figures = new QHBoxLayout;
+  Figures->addWidget(new QLabel("Остаток средств в кошельке:", this));
+  eWalletTotal = new QLabel(this);
+  eWalletTotal->setObjectName("eWalletTotal");
+  Figures->addWidget(eWalletTotal);
+  Figures->addSpacing(24);
+  Figures->addWidget(new QLabel("Кредитный баланс:", this));
+  eWalletCreditBalance = new QLabel(this);
+  eWalletCreditBalance->setObjectName("eWalletCreditBalance");
+  Figures->addWidget(eWalletCreditBalance);
+  Figures->addStretch(1);
+  L->addLayout(Figures);
+  auto* Checks = new QHBoxLayout;
+  cbIncludePayment = new QCheckBox("В том числе оплаченные из кошелька", this);
+  cbIncludePayment->setObjectName("cbIncludePayment");
+  cbOrderBookOnly = new QCheckBox("Только счета по заявке", this);
+  cbOrderBookOnly->setObjectName("cbOrderBookOnly");
+  cbUseCredtLimiit = new QCheckBox("Согласие на использование кредитного лимита", this);
+  cbUseCredtLimiit->setObjectName("cbUseCredtLimiit");
+  for (QCheckBox* C : {cbIncludePayment, cbOrderBookOnly, cbUseCredtLimiit}) Checks->addWidget(C);
+  Checks->addStretch(1);
+  L->addLayout(Checks);
+  gvInvoices = AddGrid(this, "gInvoices", "gvInvoices", gInvoices);
+  gvInvoices->OptionsView.Footer = true;
+  TgarGridColumn* Pay = gvInvoices->AddColumn("", "Pay");
+  Pay->Caption = "Оплатить счет";
+  Pay->Width = 120;
+  Pay->EditKind = ekCheck;
+  Pay->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
+    const Currency Total = VarToCurrOrZero(Cell(C, R, "Total")), Paid = VarToCurrOrZero(Cell(C, R, "PrepayValue"));
+    return Paid >= Total ? Variant(true) : Paid > Currency() ? Variant::Null() : Variant(false);
+  };
+  Pay->OnSetUnboundValue = [this](TgarGridDBDataController* C, int R, const Variant&) {
+    if (LocateInvoice(Cell(C, R, "Id"))) ToggleInvoicePayment();
+  };
+  for (const auto& [Field, Caption] : {std::pair{"DocumentStatus", "Статус"}, {"DocNumber", "№ счета"}, {"DocDate", "Дата счета"},
+                                       {"OrderBookNumber", "№ заявки"}, {"Total", "Сумма счета"}, {"PrepayValue", "Предоплата"},
+                                       {"PayDate", "Дата оплаты"}}) {
+    TgarGridColumn* C = gvInvoices->AddColumn(Field);
+    C->Caption = Caption;
+    C->Width = 120;
+    C->Editing = false;
+  }
+  gvInvoices->DataController()->ColumnByFieldName("DocumentStatus")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, "DocumentStatus")));
+  };
+  TgarGridColumn* Reset = gvInvoices->AddColumn("", "ResetAmount");
+  Reset->Caption = "К оплате";
+  Reset->Width = 120;
+  Reset->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
+    return Variant(VarToCurrOrZero(Cell(C, R, "Total")) - VarToCurrOrZero(Cell(C, R, "PrepayValue")));
+  };
+  Reset->OnGetFooterText = [this](const TgarGridColumn*) {
+    TgarGridDBDataController* C = gvInvoices->DataController();
+    Currency Sum;
+    for (int R = 0; R < C->RecordCount(); ++R)
+      if (!C->RecordFilter || C->RecordFilter(C, R))
+        Sum = Sum + VarToCurrOrZero(Cell(C, R, "Total")) - VarToCurrOrZero(Cell(C, R, "PrepayValue"));
+    return MoneyText(Variant(Sum), FieldOf(DataFrame->GetDataSet(), "CurrencyId"), false);
+  };
+  for (const char* Money : {"Total", "PrepayValue"})
+    gvInvoices->DataController()->ColumnByFieldName(Money)->OnGetDisplayText = [this, Money](const TgarGridDBDataController* C, int R) {
+      return MoneyText(Cell(C, R, Money), FieldOf(DataFrame->GetDataSet(), "CurrencyId"), false);
+    };
+  L->addWidget(gInvoices, 3);
+  gvPayments = AddGrid(this, "gPayments", "gvPayments", gPayments);
+  for (const auto& [Field, Caption] : {std::pair{"PayDocument", "Платежный документ"}, {"PayDate", "Дата платежа"},
+                                       {"PayAmount", "Сумма платежа"}, {"CreationTime", "Дата создания"},
+                                       {"Locked", "Заблокированный платеж"}, {"Comment_multilanguage", "Примечание"}}) {
+    TgarGridColumn* C = gvPayments->AddColumn(Field);
+    C->Caption = Caption;
+    C->Width = 150;
+    C->Editing = false;
+  }
+  gvPayments->DataController()->ColumnByFieldName("PayAmount")->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
+    return MoneyText(Cell(C, R, "PayAmount"), FieldOf(DataFrame->GetDataSet(), "CurrencyId"), false);
+  };
+  // Cancelled payments are not listed.
+  gvPayments->DataController()->RecordFilter = [](TgarGridDBDataController* C, int R) {
+    return VarIsEmptyValue(Cell(C, R, "AvoidanceDateTime"));
+  };
+  L->addWidget(gPayments, 2);
+  auto* Note = new QLabel("Важное примечание: При оплате в счет кредитного лимита, сумма использованных кредитных средств по \nвсем "
+                          "счетам будет отображаться как отрицательный остаток средств в кошельке.",
+                          this);
+  Note->setObjectName("lImportantNote");
+  L->addWidget(Note);
+  auto* Buttons = new QHBoxLayout;
+  Buttons->addStretch(1);
+  bOK = new TpulButton(this);
+  bOK->setObjectName("OK");
+  bOK->setText("OK");
+  bCancel = new TpulButton(this);
+  bCancel->setObjectName("Cancel");
+  bCancel->setText("Отмена");
+  Buttons->addWidget(bOK);
+  Buttons->addWidget(bCancel);
+  L->addLayout(Buttons);
+  SetCancelButton(bCancel);
+  connect(bOK, &QPushButton::clicked, this, [this] {
+    if (Save()) SetModalResult(mrOk);
+  });
+  connect(bCancel, &QPushButton::clicked, this, [this] {
+    DataFrame->Cancel();
+    SetModalResult(mrCancel);
+  });
+  connect(cbUseCredtLimiit, &QCheckBox::toggled, this, [this](bool On) {
+    // The consent stays while the wallet already lives on credit.
+    if (!On && FRemainder < Currency()) {
+      ShowWarning(SvkoNotEnoughMoney);
+      cbUseCredtLimiit->setChecked(true);
+    }
+  });
+  for (QCheckBox* C : {cbIncludePayment, cbOrderBookOnly}) connect(C, &QCheckBox::toggled, this, [this] { Refilter(); });
+  gvInvoices->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int R) {
+    const int32_t Status = VarToIntOrZero(Cell(C, R, "DocumentStatus"));
+    if (!cbIncludePayment->isChecked() && (Status == 5 || Status == 9) && FAddedPayments.empty()) return false;
+    return !cbOrderBookOnly->isChecked() || VarSameValues(Cell(C, R, "OrderBookId"), FOrderBookId);
+  };
+}
+
+TvkoBaseDocumentPaymentDialog::~TvkoBaseDocumentPaymentDialog() {
+  // The grids let go of the data frames before they go.
+  delete gInvoices;
+  delete gPayments;
+}
+
+void TvkoBaseDocumentPaymentDialog::Initialize(const Variant& WalletId, const Variant& OrderBookId, bool PayRight) {
+  FOrderBookId = OrderBookId;
+  FPayRight = PayRight;
+  cbOrderBookOnly->setVisible(!VarIsEmptyValue(OrderBookId));
+  cbOrderBookOnly->setChecked(!VarIsEmptyValue(OrderBookId));
+  TgarFrameClientDataset* D = DataFrame->FrameDataSet();
+  if (DesktopConnectionBrokerHook() && !D->AppServer())
+    if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) D->SetConnectionBroker(B);
+  D->Params().ParamByName("Id").SetValue(WalletId);
+  FDistributed = Currency();
+  if (!DataFrame->Open()) return;
+  gInvoices->Levels().front()->SetDataFrame(dfVkc_basedocument);
+  gPayments->Levels().front()->SetDataFrame(dfVkc_payment);
+  TDataSet* W = DataFrame->GetDataSet();
+  FRemainder = VarToCurrOrZero(FieldOf(W, "Total"));
+  FCreditLimit = VarToCurrOrZero(FieldOf(W, "CreditLimit"));
+  FSpendable = VarToCurrOrZero(FieldOf(W, "WalletCreditBalance"));
+  std::string Payer = VarToStr(FieldOf(W, "PartnerId"));
+  if (TpulCustomClientDataSet* Partners = FindVkcLookup("cdsPartnerLookup")) {
+    try {
+      Payer = GetReferenceRecordDisplayName(*Partners, FieldOf(W, "PartnerId"), VkcCurrentLanguage(), true);
+    } catch (const std::exception&) {
+    }
+  }
+  setWindowTitle(QString::fromStdString("Оплата счетов:  " + Payer + ", № договора: " + VarToStr(FieldOf(W, "DocNumder")) + " "));
+  ShowFigures();
+}
+
+void TvkoBaseDocumentPaymentDialog::ShowFigures() {
+  const Variant Currency_ = FieldOf(DataFrame->GetDataSet(), "CurrencyId");
+  eWalletTotal->setText(QString::fromStdString(MoneyText(Variant(FRemainder), Currency_, true)));
+  const Currency Credit = VarToCurrOrZero(FieldOf(DataFrame->GetDataSet(), "CreditBalance"));
+  const Currency Shown = FCreditLimit == Currency() ? Currency() : FRemainder >= Currency() ? Credit : Credit + FRemainder;
+  eWalletCreditBalance->setText(QString::fromStdString(MoneyText(Variant(Shown), Currency_, true)));
+}
+
+void TvkoBaseDocumentPaymentDialog::Refilter() { gvInvoices->DataController()->ColumnsChanged(); }
+
+bool TvkoBaseDocumentPaymentDialog::LocateInvoice(const Variant& Id) {
+  TDataSet* D = dfVkc_basedocument->GetDataSet();
+  return D && D->Active() && (VarSameValues(FieldOf(D, "Id"), Id) || D->Locate("Id", Id, 0));
+}
+
+int32_t TvkoBaseDocumentPaymentDialog::InvoicePayState() {
+  TDataSet* D = dfVkc_basedocument->GetDataSet();
+  if (VarIsEmptyValue(FieldOf(D, "Id"))) return 0;
+  const Currency Total = VarToCurrOrZero(FieldOf(D, "Total")), Paid = VarToCurrOrZero(FieldOf(D, "PrepayValue"));
+  return Paid >= Total ? 1 : Paid > Currency() ? 2 : 0;
+}
+
+bool TvkoBaseDocumentPaymentDialog::LockInvoiceOrderBook() {
+  const int64_t Book = VarToIntOrZero(FieldOf(dfVkc_basedocument->GetDataSet(), "OrderBookId"));
+  if (FLockedBooks.count(Book)) return true;
+  if (!DataFrame->IsEditing() && !DataFrame->Edit()) return false;
+  const std::string Number = VarToStr(FieldOf(dfVkc_basedocument->GetDataSet(), "OrderBookNumber"));
+  if (!DataFrame->RequestLockByKey(FormatNamedValueKey("vko_OrderBook", Variant(static_cast<long long>(Book))), true,
+                                   "Заявка № " + Number, "", false, nullptr))
+    return false;
+  FLockedBooks.insert(Book);
+  return true;
+}
+
+void TvkoBaseDocumentPaymentDialog::ToggleInvoicePayment() {
+  const int32_t State = InvoicePayState();
+  TDataSet* P = dfVkc_payment->GetDataSet();
+  bool LastIsOurs = false;
+  if (P && P->Active() && !P->IsEmpty()) {
+    P->Last();
+    LastIsOurs = FAddedPayments.count(VarToIntOrZero(P->FieldByName("Id")->Value())) > 0;
+  }
+  if (State != 1 && FSpendable + FDistributed > Currency() && !LastIsOurs)
+    PayInvoiceFromWallet();
+  else
+    ReturnInvoicePayment();
+  if (dfVkc_basedocument->IsEditing()) dfVkc_basedocument->Apply();
+  gvInvoices->viewport()->update();
+}
+
+bool TvkoBaseDocumentPaymentDialog::AddPayment(Currency Amount, bool Return) {
+  if (!dfVkc_payment->New()) return false;
+  TDataSet* P = dfVkc_payment->GetDataSet();
+  if (P->State() == dsBrowse) P->Edit();
+  const int32_t Key = FNextKey--;
+  P->FieldByName("Id")->SetValue(Variant(Key));
+  P->FieldByName("PayAmount")->SetValue(Variant(Amount));
+  P->FieldByName("PayDocument")->SetValue(Variant(std::string("Кошелек")));
+  if (Return) P->FieldByName("IsTransfer")->SetValue(Variant(false));
+  if (!dfVkc_payment->Apply()) return false;
+  FAddedPayments.insert(Key);
+  // The money leaves the wallet (a return brings it back).
+  FRemainder = FRemainder - Amount;
+  FDistributed = FDistributed - Amount;
+  RecomputeInvoice();
+  ShowFigures();
+  return true;
+}
+
+void TvkoBaseDocumentPaymentDialog::PayInvoiceFromWallet() {
+  TDataSet* D = dfVkc_basedocument->GetDataSet();
+  Currency Amount = VarToCurrOrZero(FieldOf(D, "Total")) - VarToCurrOrZero(FieldOf(D, "PrepayValue"));
+  const Currency Base = cbUseCredtLimiit->isChecked() ? FSpendable : VarToCurrOrZero(FieldOf(DataFrame->GetDataSet(), "Total"));
+  if (Base + FDistributed - Amount < Currency()) {
+    Amount = Base + FDistributed;
+    ShowWarning(SvkoNotEnoughMoney);
+  }
+  if (Amount > Currency()) AddPayment(Amount, false);
+}
+
+void TvkoBaseDocumentPaymentDialog::ReturnInvoicePayment() {
+  TDataSet* D = dfVkc_basedocument->GetDataSet();
+  auto* P = dynamic_cast<TpulCustomClientDataSet*>(dfVkc_payment->GetDataSet());
+  Currency Rest = VarToCurrOrZero(FieldOf(D, "PrepayValue"));
+  if (P && P->Active()) {
+    for (P->First(); !P->Eof(); P->Next()) {
+      const int32_t Key = VarToIntOrZero(P->FieldByName("Id")->Value());
+      if (FAddedPayments.count(Key)) {
+        // A row of this run: it goes, and its money back to the wallet.
+        const Currency Amount = VarToCurrOrZero(P->FieldByName("PayAmount")->Value());
+        if (!dfVkc_payment->Delete()) return;
+        FAddedPayments.erase(Key);
+        FRemainder = FRemainder + Amount;
+        FDistributed = FDistributed + Amount;
+        RecomputeInvoice();
+        ShowFigures();
+        return;
+      }
+      if (!P->FieldByName("AvoidanceDateTime")->IsNull()) continue;
+      const Currency Amount = VarToCurrOrZero(P->FieldByName("PayAmount")->Value());
+      const bool Locked = VarToBoolOrFalse(P->FieldByName("Locked")->Value());
+      if (IsWalletPaymentSystem(P->FieldByName("PaymentSystemGuid")->Value()) ? Locked : (Amount > Currency() || Locked))
+        Rest = Rest - Amount;
+    }
+  }
+  if (Rest > Currency()) AddPayment(-Rest, true);
+}
+
+void TvkoBaseDocumentPaymentDialog::RecomputeInvoice() {
+  TDataSet* D = dfVkc_basedocument->GetDataSet();
+  auto* P = dynamic_cast<TpulCustomClientDataSet*>(dfVkc_payment->GetDataSet());
+  if (!D || !P) return;
+  const Variant OldPaid = FieldOf(D, "PrepayValue");
+  int32_t State = VarToIntOrZero(FieldOf(D, "DocumentStatus"));
+  const int32_t Before = State;
+  Variant Sum, Date, Text;
+  BuildPaymentDocumentsText(*D, *P, State, Sum, Date, Text);
+  // The status stays when nothing of this run is left on the invoice and the paid sum is as read.
+  bool Ours = false;
+  for (P->First(); !P->Eof() && !Ours; P->Next()) Ours = FAddedPayments.count(VarToIntOrZero(P->FieldByName("Id")->Value())) > 0;
+  // The invoice's own values follow its payments: a change of the frame's record, not the user's.
+  dfVkc_basedocument->InternalChange([&] {
+    if (D->State() != dsEdit && D->State() != dsInsert) D->Edit();
+    D->FieldByName("PayDocument")->SetValue(Text);
+    D->FieldByName("PrepayValue")->SetValue(Sum);
+    D->FieldByName("PayDate")->SetValue(Date);
+    if (Ours || !VarSameValues(OldPaid, Sum)) D->FieldByName("DocumentStatus")->SetValue(Variant(StatusAfterPayments(Before, State)));
+  });
+}
+
+bool TvkoBaseDocumentPaymentDialog::Save() {
+  if (!DataFrame->IsEditing()) return true;
+  bool Applied = false;
+  try {
+    Applied = DataFrame->Apply();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception& E) {
+    // The server refused (the wallet changed meanwhile): its figures are read again, with the
+    // one meaning every screen gives call 302's answer, and the dialog stays open.
+    ShowError(E.what());
+    try {
+      const TvkoWalletFigures F = ReadWalletFigures(FieldOf(DataFrame->GetDataSet(), "Id"));
+      FRemainder = F.WalletBalance + FDistributed;
+      FSpendable = F.WalletBalance + F.CreditBalance;
+      ShowFigures();
+    } catch (const std::exception& Again) {
+      ShowError(Again.what());
+    }
+    return false;
+  }
+  if (Applied) FLockedBooks.clear();
+  return Applied;
+}
+
+bool ExecuteBaseDocumentPaymentDialog(QWidget* Owner, const Variant& WalletId, const Variant& OrderBookId, bool PayRight,
+                                      bool /*ChangeRight*/, bool /*LockRight*/, bool /*FixRight*/) {
+  auto Dialog = std::make_unique<TvkoBaseDocumentPaymentDialog>(Owner);
+  Dialog->Initialize(WalletId, OrderBookId, PayRight);
+  return Dialog->ShowModal() == mrOk;
+}

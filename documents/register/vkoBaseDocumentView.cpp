@@ -1,0 +1,420 @@
+#include "documents/register/vkoBaseDocumentView.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+#include <tuple>
+
+#include "clientdata/pulDBClient.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulActions.h"
+#include "controls/pulDialogs.h"
+#include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/vkoOrderBookView.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garAppFramework.h"
+#include "framework/garDataFrame.h"
+#include "framework/ui/garDocOpen.h"
+#include "framework/ui/garEdFrame.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "protocol/protDocuments.h"
+#include "protocol/protSecurity.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "session/garClientApplication.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcTextUtils.h"
+
+namespace {
+
+struct TViewParam {
+  const char* Name;
+  TFieldType Type;
+};
+// The provider's parameters in their declared order.
+const TViewParam Params[] = {
+    {"Id", ftInteger},          {"Language", ftString},        {"DocNumbers", ftString},         {"OrderBookDocNumbers", ftString},
+    {"SPONumber", ftString},    {"DocDateBegin", ftDateTime},  {"DocDateEnd", ftDateTime},       {"OrgId", ftInteger},
+    {"JuridicalPersonId", ftInteger}, {"PartnerId", ftInteger}, {"PartnerJuridicalPersonId", ftInteger},
+    {"PersonName", ftString},   {"DocumentStatus", ftInteger}, {"PayRateFor", ftInteger},        {"PayRateTo", ftInteger},
+    {"Comment", ftString},      {"DirectionId", ftInteger},    {"RowCount", ftInteger},          {"EmployeeId", ftInteger},
+    {"DocType", ftInteger},     {"IncludeAvoided", ftBoolean}, {"PayDateBegin", ftDateTime},     {"PayDateEnd", ftDateTime},
+    {"OrderBookBeginDateBegin", ftDateTime}, {"OrderBookBeginDateEnd", ftDateTime},
+    {"PaymentSytemGuids", ftBlob}, {"PaymentSytemIds", ftBlob}, {"PayDocument", ftString}, {"TouragencyId", ftInteger},
+    {"TouragencyNetworkId", ftInteger}, {"PaymentsControlScheme", ftInteger}, {"CreatorGuid", ftString},
+};
+
+// Main grid columns in their order.
+const std::pair<const char*, const char*> Columns[] = {
+    {"DocumentStatus", "Статус"},      {"DocNumber", "№ счета"},          {"DocDate", "Дата счета"},
+    {"OrderBookDocNumber", "№ заявки"}, {"CurrencyId", "Валюта"},          {"OrgId", "Продавец"},
+    {"JuridicalPersonId", "Юридическое лицо продавца"}, {"PartnerId", "Покупатель"},
+    {"PartnerJuridicalPersonId", "Юридическое лицо покупателя"}, {"PersonName", "Частный клиент"},
+    {"TransactionScheme", "Схема проводки"}, {"PaymentsControlScheme", "Схема учета"}, {"Total", "К оплате"},
+    {"PrepayValue", "Оплачено"},        {"PayRate", "Процент предоплаты"}, {"PayDate", "Дата оплаты"},
+    {"PayDocument", "Документы оплаты"}, {"Comment_multilanguage", "Примечание"},
+};
+
+Variant Cell(const TgarGridDBDataController* C, int R, const char* Field) {
+  TDataSet* D = C ? C->DataSet() : nullptr;
+  TField* F = D ? D->FindField(Field) : nullptr;
+  return F ? C->GetFieldValue(R, F) : Variant::Null();
+}
+
+std::string LookupText(const char* Lookup, const Variant& Id) {
+  if (VarIsEmptyValue(Id)) return {};
+  if (TpulCustomClientDataSet* D = FindVkcLookup(Lookup)) {
+    try {
+      return GetReferenceRecordDisplayName(*D, Id, VkcCurrentLanguage(), true);
+    } catch (const std::exception&) {
+    }
+  }
+  return VarToStr(Id);
+}
+
+std::string Money(const Variant& Amount, const Variant& CurrencyId) {
+  if (VarIsEmptyValue(Amount)) return {};
+  try {
+    return FormatMoneyText(Amount, CurrencyId, false, false);
+  } catch (const std::exception&) {
+    return CurrToStr(VarToCurrOrZero(Amount));
+  }
+}
+
+Variant FieldOf(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+
+TgarChildClientDataFrame* AddDetail(TgarCustomDataFrame* Master, const char* FrameName, const char* Field, const char* Caption) {
+  auto Child = std::make_unique<TgarChildClientDataFrame>();
+  Child->SetName(FrameName);
+  Child->SetDataSetFieldName(Field);
+  Child->SetCaption(Caption);
+  auto* Frame = static_cast<TgarChildClientDataFrame*>(Master->AddDetailFrame(std::move(Child)));
+  Frame->FrameDataSet()->SetName(Field);
+  Frame->FrameDataSet()->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(Master->GetDataSet()));
+  Frame->FrameDataSet()->SetDataSetFieldName(Field);
+  return Frame;
+}
+
+}  // namespace
+
+std::function<bool(QWidget*, const Variant&, const Variant&, bool, bool, bool, bool)>& TvkoBaseDocumentViewFrame::PayInvoicesHook() {
+  static std::function<bool(QWidget*, const Variant&, const Variant&, bool, bool, bool, bool)> Hook;
+  return Hook;
+}
+
+std::function<void(TgarEditFrame*, const Variant&, const Variant&, bool)>& TvkoBaseDocumentViewFrame::OpenInvoiceHook() {
+  static std::function<void(TgarEditFrame*, const Variant&, const Variant&, bool)> Hook;
+  return Hook;
+}
+
+TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClientParamViewFrame(Owner) {
+  setObjectName("vkoBaseDocumentViewFrame");
+  resize(1100, 640);
+  TgarFrameClientDataset* D = DataSet();
+  D->SetProviderName(protDocuments::vko_BaseDocument_View.Name);
+  D->SetAutoAssignKeyValue(false);
+  for (const TViewParam& P : Params) {
+    TParam& Param = D->Params().CreateParam(P.Type, P.Name, ptInput);
+    if (P.Type == ftString) Param.SetSize(255);
+  }
+  D->Params().ParamByName("RowCount").SetValue(Variant(100));
+  D->Params().ParamByName("IncludeAvoided").SetValue(Variant(false));
+  DataFrame->SetCaption("Реестр документов");
+  // The computed fields of a row: the private client's name and the paid share.
+  for (const auto& [Name, Type, Size] : {std::tuple{"PersonName", ftString, 255}, std::tuple{"PayRate", ftFloat, 0}}) {
+    std::unique_ptr<TField> F = CreateFieldOfType(Type, Size);
+    F->SetFieldName(Name);
+    F->SetFieldKind(fkInternalCalc);
+    D->AddField(std::move(F));
+  }
+  D->OnCalcFields = [](TDataSet* Row) {
+    if (Row->State() != dsInternalCalc && Row->State() != dsCalcFields) return;
+    Row->FieldByName("PayRate")->SetValue(PayRate(Row->FieldByName("Total")->Value(), Row->FieldByName("PrepayValue")->Value()));
+    Row->FieldByName("PersonName")->SetValue(
+        VarIsEmptyValue(Row->FieldByName("PersonId")->Value()) ? Variant::Null()
+                                                                : Variant(LookupText("cdsPersonLookup", Row->FieldByName("PersonId")->Value())));
+  };
+  D->BeforeOpen = [this](TDataSet*) { SetViewParams(); };
+  D->AfterOpen = [this](TDataSet*) { SetupGrid(); };
+  dfVko_basedocumentitem = AddDetail(DataFrame.get(), "dfVko_basedocumentitem", "vko_BaseDocumentItem", "Строки счета");
+  dfVkc_basedocumentitemext =
+      AddDetail(dfVko_basedocumentitem, "dfVkc_basedocumentitemext", "vkc_BaseDocumentItemExt", "В том числе");
+  dfVkc_payment = AddDetail(DataFrame.get(), "dfVkc_payment", "vkc_Payment", "Платежи");
+  for (TgarChildClientDataFrame* F : {dfVko_basedocumentitem, dfVkc_basedocumentitemext})
+    F->SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
+
+  // The main grid's columns; only the status, pay date, posting scheme and remarks change.
+  for (const auto& [Name, Caption] : Columns) {
+    TgarGridColumn* C = GridView->AddColumn(Name);
+    C->Caption = Caption;
+    C->Width = std::max(90, int(QString::fromUtf8(Caption).size()) * 8 + 16);
+    C->Editing = std::string_view(Name) == "DocumentStatus" || std::string_view(Name) == "PayDate" ||
+                 std::string_view(Name) == "TransactionScheme" || std::string_view(Name) == "Comment_multilanguage";
+  }
+  GridView->DataController()->ColumnByFieldName("DocNumber")->SortOrder = soAscending;
+  GridView->DataController()->ColumnByFieldName("DocNumber")->SortIndex = 0;
+  GridView->DataController()->ColumnByFieldName("DocumentStatus")->Width = 170;
+  GridView->DataController()->ColumnByFieldName("DocumentStatus")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, "DocumentStatus")));
+  };
+  for (const char* F : {"Total", "PrepayValue"})
+    GridView->DataController()->ColumnByFieldName(F)->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) {
+      return Money(Cell(C, R, F), Cell(C, R, "CurrencyId"));
+    };
+  GridView->DataController()->ColumnByFieldName("PayRate")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    const Variant V = Cell(C, R, "PayRate");
+    if (VarIsEmptyValue(V)) return std::string();
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%.2f", V.AsDouble());
+    std::string Out = Text;
+    std::replace(Out.begin(), Out.end(), '.', FormatSettings().DecimalSeparator);
+    return Out + " %";
+  };
+  struct TLookupColumn {
+    const char* Field;
+    const char* Lookup;
+  };
+  for (const TLookupColumn& L : {TLookupColumn{"CurrencyId", "cdsCurrencyLookup"}, TLookupColumn{"OrgId", "cdsOrgLookup"},
+                                 TLookupColumn{"JuridicalPersonId", "cdsJuridicalPersonLookup"},
+                                 TLookupColumn{"PartnerId", "cdsPartnerLookup"},
+                                 TLookupColumn{"PartnerJuridicalPersonId", "cdsJuridicalPersonLookup"}})
+    GridView->DataController()->ColumnByFieldName(L.Field)->OnGetDisplayText = [L](const TgarGridDBDataController* C, int R) {
+      return LookupText(L.Lookup, Cell(C, R, L.Field));
+    };
+  // The status editor offers what the paid amount allows; an annulled invoice keeps its status.
+  auto* Status = new TgarImageComboBoxProperties(this);
+  for (int32_t S : {2, 3, 5, 6, 7, 8, 9}) Status->Items().push_back({Variant(S), DocumentStatusCaption(S), -1});
+  Status->OnDropDownFilter = [this](TgarImageComboBox*, const TgarImageComboBoxItem& Item, bool& Accept) {
+    const std::vector<int32_t> Offered = OfferedStatuses();
+    Accept = std::find(Offered.begin(), Offered.end(), VarToIntOrZero(Item.Value)) != Offered.end();
+  };
+  GridView->DataController()->ColumnByFieldName("DocumentStatus")->Properties = Status;
+  DataFrame->OnCheckAction = [this](TpulCustomDataFrame*, TpulDataFrameAction Action, TDataSet*, bool& Allow) {
+    if (Action == TpulDataFrameAction::daEdit) Allow = CanChangeStatus();
+    if (Action == TpulDataFrameAction::daNew || Action == TpulDataFrameAction::daDelete || Action == TpulDataFrameAction::daCopy)
+      Allow = false;
+  };
+  DataFrame->OnValidate = [](TpulCustomDataFrame*, TDataSet* D, bool& Valid) {
+    if (VarToCurrOrZero(D->FieldByName("PrepayValue")->Value()) < Currency()) {
+      ShowInformation("Сумма платежей по счёту не может быть отрицательной");
+      Valid = false;
+    }
+  };
+  BuildParamPage();
+  DataFrameParams()->OnValidate = [this](TgarInternalParamsDataSource*, TDataSet*, bool& Valid) { ParamsValidate(Valid); };
+
+  aOpenOrderBook = new TpulAction(alView);
+  aOpenOrderBook->setObjectName("aOpenOrderBook");
+  aOpenOrderBook->setText("Открыть заявку");
+  aOpenOrderBook->OnUpdate = [this](QObject*) {
+    aOpenOrderBook->setEnabled(ViewPageActive() && DataSet()->Active() && !DataSet()->IsEmpty());
+  };
+  aOpenOrderBook->OnExecute = [this](QObject*) { OpenFocusedInvoice(); };
+  aAvoidBaseDocument = new TpulAction(alView);
+  aAvoidBaseDocument->setObjectName("aAvoidBaseDocument");
+  aAvoidBaseDocument->setText("Аннулировать счет");
+  aAvoidBaseDocument->OnUpdate = [this](QObject*) {
+    const bool Visible = GetApplicationEnvironmentKind() == 0 && HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1);
+    aAvoidBaseDocument->setVisible(Visible);
+    aAvoidBaseDocument->setEnabled(Visible && ViewPageActive() && DataSet()->Active() && !DataSet()->IsEmpty() &&
+                                   VarToIntOrZero(FieldOf(DataSet(), "DocumentStatus")) != 6);
+  };
+  aAvoidBaseDocument->OnExecute = [this](QObject*) { AvoidFocusedInvoice(); };
+  aInvoicePayment = new TpulAction(alView);
+  aInvoicePayment->setObjectName("aInvoicePayment");
+  aInvoicePayment->setText("Оплатить счета");
+  aInvoicePayment->OnUpdate = [this](QObject*) {
+    aInvoicePayment->setEnabled(CanChangePayments() && !VarIsEmptyValue(FieldOf(DataSet(), "WalletId")) &&
+                                static_cast<bool>(PayInvoicesHook()));
+  };
+  aInvoicePayment->OnExecute = [this](QObject*) { PayInvoices(); };
+  connect(GridView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
+    if (DataSet()->Active() && !DataSet()->IsEmpty() && !GridView->DataController()->ColumnByFieldName("DocumentStatus")->Editing)
+      OpenFocusedInvoice();
+  });
+}
+
+TvkoBaseDocumentViewFrame::~TvkoBaseDocumentViewFrame() = default;
+
+TgarCustomEdit* TvkoBaseDocumentViewFrame::ParamEditor(const std::string& Name) const {
+  auto It = FEditors.find(Name);
+  return It == FEditors.end() ? nullptr : It->second;
+}
+
+void TvkoBaseDocumentViewFrame::BuildParamPage() {
+  auto* Page = new QWidget;
+  Page->setObjectName("pParams");
+  auto* G = new QGridLayout(Page);
+  sbParams->setWidget(Page);
+  int Row = 0;
+  auto Add = [&](const char* Name, const char* Caption, TgarCustomEdit* E) {
+    E->setObjectName(QString("e") + Name);
+    if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
+      DB->GetDataBinding()->SetDataSource(DataFrameParamsDataSource);
+      DB->GetDataBinding()->SetDataField(Name);
+    }
+    if (*Caption) G->addWidget(new QLabel(QString::fromUtf8(Caption), Page), Row, 0);
+    G->addWidget(E, Row++, 1);
+    FEditors[Name] = E;
+  };
+  Add("DocNumbers", "№ счета:", new TgarDBTextEdit(Page));
+  Add("OrderBookDocNumbers", "№ заявки:", new TgarDBTextEdit(Page));
+  Add("DocDateBegin", "Дата счета с:", new TgarDBDateEdit(Page));
+  Add("DocDateEnd", "по:", new TgarDBDateEdit(Page));
+  Add("PayDateBegin", "Дата оплаты с:", new TgarDBDateEdit(Page));
+  Add("PayDateEnd", "по:", new TgarDBDateEdit(Page));
+  Add("OrderBookBeginDateBegin", "Дата начала заявки с:", new TgarDBDateEdit(Page));
+  Add("OrderBookBeginDateEnd", "по:", new TgarDBDateEdit(Page));
+  auto* Status = new TgarDBImageComboBox(Page);
+  Status->GetProperties()->Items().push_back({Variant(0), "(Все)", -1});
+  // Statuses 1 and 6 are not offered.
+  for (int32_t S : {2, 3, 5, 7, 8, 9}) Status->GetProperties()->Items().push_back({Variant(1 << S), DocumentStatusCaption(S), -1});
+  Add("DocumentStatus", "Статус:", Status);
+  auto* Avoided = new TgarDBCheckBox(Page);
+  Avoided->GetProperties()->SetCaption("Включая аннулированные");
+  Add("IncludeAvoided", "", Avoided);
+  Add("PersonName", "Частный клиент:", new TgarDBTextEdit(Page));
+  Add("Comment", "Примечание содержит:", new TgarDBTextEdit(Page));
+  Add("PayDocument", "Платежный документ:", new TgarDBTextEdit(Page));
+  for (const auto& [Name, Caption] : {std::pair{"PayRateFor", "Процент предоплаты от:"}, std::pair{"PayRateTo", "до:"}}) {
+    auto* E = new TgarDBSpinEdit(Page);
+    E->GetProperties()->SetMinValue(0);
+    E->GetProperties()->SetMaxValue(100);
+    Add(Name, Caption, E);
+  }
+  auto* Rows = new TgarDBSpinEdit(Page);
+  Rows->GetProperties()->SetMinValue(1);
+  Rows->GetProperties()->SetMaxValue(10000);
+  Add("RowCount", "Количество записей:", Rows);
+  G->setColumnStretch(1, 1);
+  G->setRowStretch(Row, 1);
+}
+
+void TvkoBaseDocumentViewFrame::ParamsValidate(bool& Valid) {
+  TDataSet* P = DataFrameParams();
+  for (const char* N : {"DocNumbers", "OrderBookDocNumbers", "DocDateBegin", "DocDateEnd", "PayDateBegin", "PayDateEnd",
+                        "OrderBookBeginDateBegin", "OrderBookBeginDateEnd"})
+    if (TField* F = P->FindField(N); F && !F->IsNull() && !Trim(F->AsString()).empty()) return;
+  ShowWarning("Выберите даты");
+  Valid = false;
+}
+
+void TvkoBaseDocumentViewFrame::SetViewParams() {
+  TParams& Ps = DataSet()->Params();
+  Ps.ParamByName("DocType").SetValue(Variant(401));
+  TvkcEnvironment* Env = VkcEnvironment();
+  Ps.ParamByName("EmployeeId").SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
+}
+
+bool TvkoBaseDocumentViewFrame::OpenData() {
+  if (DesktopConnectionBrokerHook() && !DataSet()->AppServer())
+    if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) DataSet()->SetConnectionBroker(B);
+  return TgarClientParamViewFrame::OpenData();
+}
+
+void TvkoBaseDocumentViewFrame::SetupGrid() {
+  TDataSet* D = DataSet();
+  for (const auto& F : D->Fields()) F->SetVisible(false);
+  int Index = 0;
+  for (const auto& [Name, Caption] : Columns)
+    if (TField* F = D->FindField(Name)) {
+      F->SetDisplayLabel(Caption);
+      F->SetVisible(true);
+      F->SetIndex(Index++);
+    }
+  // Without the right to see the posting scheme its column stays hidden.
+  if (!HasVkoReferenceBookPrivilege("asoTransactionSchemeView", 1))
+    if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName("TransactionScheme")) GridView->SetColumnVisible(C, false);
+}
+
+bool TvkoBaseDocumentViewFrame::CanChangePayments() {
+  return DataSet()->Active() && !DataSet()->IsEmpty() && HasVkoReferenceBookPrivilege("asoClientPayment", 1) &&
+         VarToIntOrZero(FieldOf(DataSet(), "DocumentStatus")) != 1;
+}
+
+bool TvkoBaseDocumentViewFrame::CanChangeStatus() {
+  return HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1) &&
+         VarToIntOrZero(FieldOf(DataSet(), "DocumentStatus")) != 6;
+}
+
+std::vector<int32_t> TvkoBaseDocumentViewFrame::OfferedStatuses() {
+  bool Fixed = false;
+  if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(dfVkc_payment->GetDataSet()); P && P->Active() && !P->IsEmpty()) {
+    for (P->First(); !P->Eof() && !Fixed; P->Next())
+      Fixed = VarToBoolOrFalse(P->FieldByName("Fixed")->Value()) && P->FieldByName("AvoidanceDateTime")->IsNull();
+  }
+  return OfferedInvoiceStatuses(true, FieldOf(DataSet(), "PrepayValue"), Fixed);
+}
+
+void TvkoBaseDocumentViewFrame::OpenOrderBook(const Variant& Id, std::function<void(TgarEditFrame*)> Init) {
+  auto OnInit = [this, Init](TgarCustomEditFrame* F) {
+    FLastEditor = dynamic_cast<TgarEditFrame*>(F);
+    if (Init && FLastEditor) Init(FLastEditor);
+  };
+  if (TgarApplicationDocument* Doc = OrderBookDocument())
+    EditDocument(Doc, Id, true, false, false, UnownedParentContext(this), OnInit);
+  else
+    OpenEditFrameByName("TvkoOrderBookEditFrame", Id, true, false, false, false, UnownedParentContext(this), OnInit);
+}
+
+void TvkoBaseDocumentViewFrame::OpenFocusedInvoice() {
+  TDataSet* D = DataSet();
+  if (!D->Active() || D->IsEmpty()) return;
+  TDataSet* P = dfVkc_payment->GetDataSet();
+  // A payment moved here from another invoice shows that invoice.
+  const Variant Transferred = FieldOf(P, "TransferBaseDocumentId");
+  const bool PaymentView = Grid->FocusedView() && Grid->FocusedView() != GridView;
+  const Variant Invoice = PaymentView && !VarIsEmptyValue(Transferred) ? Transferred : FieldOf(D, "ID");
+  const Variant Payment = PaymentView ? FieldOf(P, "TransferPaymentId") : Variant(0);
+  const Variant StatusOfTransfer = FieldOf(P, "TransferDocumentStatus");
+  const int32_t Status = VarToIntOrZero(PaymentView && !VarIsEmptyValue(StatusOfTransfer) ? StatusOfTransfer : FieldOf(D, "DocumentStatus"));
+  const Variant Book = PaymentView && !VarIsEmptyValue(FieldOf(P, "TransferOrderbookId")) ? FieldOf(P, "TransferOrderbookId")
+                                                                                           : FieldOf(D, "OrderBookId");
+  OpenOrderBook(Book, [Invoice, Payment, Status](TgarEditFrame* Editor) {
+    QPointer<TgarEditFrame> Keep(Editor);
+    // Once the editor shows its book.
+    QTimer::singleShot(0, Editor, [Keep, Invoice, Payment, Status] {
+      if (Keep && OpenInvoiceHook()) OpenInvoiceHook()(Keep, Invoice, Payment, Status == 6);
+    });
+  });
+}
+
+void TvkoBaseDocumentViewFrame::AvoidFocusedInvoice() {
+  TDataSet* D = DataSet();
+  if (VarIsEmptyValue(FieldOf(D, "ID"))) return;
+  if (!ConfirmWarning("Вы действительно хотите аннулировать счет покупателю №" + VarToStr(FieldOf(D, "DocNumber")) + "?", -1, -1,
+                      mbCancel))
+    return;
+  DataFrame->Cancel();
+  if (!DataFrame->Edit()) return;
+  D->FieldByName("DocumentStatus")->SetValue(Variant(6));
+  DataFrame->Apply();
+}
+
+void TvkoBaseDocumentViewFrame::PayInvoices() {
+  if (DataFrame->IsEditing() && !DataFrame->Apply()) return;
+  const auto& Hook = PayInvoicesHook();
+  if (!Hook) return;
+  if (Hook(this, FieldOf(DataSet(), "WalletId"), Variant::Null(), CanChangePayments(),
+           HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1), HasVkoReferenceBookPrivilege("asoPaymentLock", 1),
+           HasVkoReferenceBookPrivilege("asoPaymentFixed", 1)))
+    DataFrame->Refresh();
+}

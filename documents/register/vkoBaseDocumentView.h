@@ -1,0 +1,78 @@
+// The documents register ("Реестр документов"): a parameter view over vko_BaseDocument_View whose
+// rows are customer invoices with their lines and payments. From it the user opens an invoice's
+// order book, changes an invoice's status (the statuses offered follow what was paid; annulled
+// invoices keep theirs), pay date, posting scheme or remarks (each change goes into the book's
+// history on the server, in the same save), annuls an invoice, and pays the invoices of the
+// focused invoice's wallet.
+#pragma once
+
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/views/garClientVwFrame.h"
+
+class TgarCustomEdit;
+class TgarEditFrame;
+class TgarChildClientDataFrame;
+
+class TvkoBaseDocumentViewFrame : public TgarClientParamViewFrame {
+  Q_OBJECT
+public:
+  explicit TvkoBaseDocumentViewFrame(QWidget* Owner = nullptr);
+  ~TvkoBaseDocumentViewFrame() override;
+
+  // The parameter editors by their parameter names.
+  TgarCustomEdit* ParamEditor(const std::string& Name) const;
+  TgarChildClientDataFrame* dfVko_basedocumentitem;
+  TgarChildClientDataFrame* dfVkc_basedocumentitemext;
+  TgarChildClientDataFrame* dfVkc_payment;
+  TpulAction *aAvoidBaseDocument, *aInvoicePayment, *aOpenOrderBook;
+
+  // The rights the register's commands follow.
+  virtual bool CanChangePayments();
+  virtual bool CanChangeStatus();
+  // The statuses the focused row's status editor offers.
+  std::vector<int32_t> OfferedStatuses();
+  // Writes DocType 401 and the user's employee into the parameters.
+  virtual void SetViewParams();
+  // Opens the order book with that id in the editor; Init sees the editor before it shows.
+  virtual void OpenOrderBook(const Variant& Id, std::function<void(TgarEditFrame*)> Init);
+  // Opens the focused invoice's book positioned on the invoice.
+  void OpenFocusedInvoice();
+  // Annuls the focused invoice (the question first).
+  void AvoidFocusedInvoice();
+  // The invoice payment dialog for the focused invoice's wallet.
+  void PayInvoices();
+  TgarEditFrame* LastEditor() const { return FLastEditor; }
+
+  bool OpenData() override;
+  std::string GetCaption() override { return "Реестр документов"; }
+  TpulActionList* GetToolActions() override { return alView; }
+  uint16_t GetToolbarFlags() override { return 129; }
+
+  // Opens the invoice payment dialog: wallet, order book (Null: all), pay, change, lock and fix
+  // rights; true when paid. The wallet module installs it.
+  static std::function<bool(QWidget* Owner, const Variant& WalletId, const Variant& OrderBookId, bool PayRight, bool ChangeRight,
+                            bool LockRight, bool FixRight)>&
+  PayInvoicesHook();
+  // Shows an invoice of an opened order book editor (the editor installs it: the editor, the
+  // invoice, the payment, the annulled flag).
+  static std::function<void(TgarEditFrame* Editor, const Variant& InvoiceId, const Variant& PaymentId, bool Annulled)>&
+  OpenInvoiceHook();
+
+private:
+  void BuildParamPage();
+  void SetupGrid();
+  void ParamsValidate(bool& Valid);
+  std::map<std::string, TgarCustomEdit*> FEditors;
+  QPointer<TgarEditFrame> FLastEditor;
+};
+
+// The register's name in the class registry and the navigation bar's items of money ("Реестр
+// документов", "Отчет по счетам турагентства", "Платежи клиентов") made after log-in.
+void InitializeDocumentViews();
+void FinalizeDocumentViews();
