@@ -541,9 +541,9 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
 
 Variant ReadIndebtedness(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
   const TAppServerSessionPtr Session = CurrentCallSession();
+  // No agency, no rows (the view asks for one before it reads).
   const auto* Agency = Param(Params, "TouragencyId");
-  if (!Agency) throw Exception("Поле \"Турагентство\" не может быть пустым");
-  std::vector<TAppServerParam> Bound = {{"agency", Agency->Value}};
+  std::vector<TAppServerParam> Bound = {{"agency", Agency ? Agency->Value : Variant::Null()}};
   std::string Where = "b.TouragencyId = :agency AND d.DocumentType = 1 AND d.DocumentStatus <> 1";
   if (const auto* P = Param(Params, "BeginDate")) {
     Where += " AND d.DocDate >= :from";

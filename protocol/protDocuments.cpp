@@ -209,13 +209,13 @@ constinit const TprotField CustomerPaymentFields[] = {
 
 constinit const TprotProvider vko_BaseDocument_View{
     "vko_BaseDocument_View", Module, "vko_basedocument", ViewParams, {ViewFields}, 0,
-    protChangeRight(protSecurity::adOrderBook.Name, protRightView, 0, protRightEdit, 0, rfDocument | rfOwned)};
+    protChangeRight(protSecurity::adOrderBook.Name, protRightView, protRightAdd, protRightEdit, protRightDelete, rfDocument | rfOwned)};
 constinit const TprotProvider vko_Report_BaseDocument_IndebtednessListView{
     "vko_Report_BaseDocument_IndebtednessListView", Module, "vko_basedocument", IndebtednessParams, {IndebtednessFields}, pfReadOnly,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
 constinit const TprotProvider vko_BaseDocumentPayment_Edit{
     "vko_BaseDocumentPayment_Edit", Module, "vko_democustomer", WalletParams, {WalletFields}, 0,
-    protChangeRight(protSecurity::adOrderBook.Name, protRightView, 0, protRightEdit, 0, rfDocument | rfOwned)};
+    protChangeRight(protSecurity::adOrderBook.Name, protRightView, protRightAdd, protRightEdit, protRightDelete, rfDocument | rfOwned)};
 constinit const TprotProvider vko_CustomerPayment_View{
     "vko_CustomerPayment_View", Module, "vkc_customerpayment", CustomerPaymentParams, {CustomerPaymentFields}, pfReadOnly,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};

@@ -59,6 +59,7 @@ std::string LookupText(const char* Lookup, const Variant& Id) {
   if (VarIsEmptyValue(Id)) return {};
   if (TpulCustomClientDataSet* D = FindVkcLookup(Lookup)) {
     try {
+      if (!D->Active()) D->Open();
       return GetReferenceRecordDisplayName(*D, Id, VkcCurrentLanguage(), true);
     } catch (const std::exception&) {
     }

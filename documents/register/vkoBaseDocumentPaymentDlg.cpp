@@ -157,6 +157,8 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
     C->Width = 120;
     C->Editing = false;
   }
+  gvInvoices->DataController()->ColumnByFieldName("DocumentStatus")->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  gvInvoices->DataController()->ColumnByFieldName("DocumentStatus")->Width = 200;
   gvInvoices->DataController()->ColumnByFieldName("DocumentStatus")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, "DocumentStatus")));
   };
@@ -229,8 +231,8 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
   });
   for (QCheckBox* C : {cbIncludePayment, cbOrderBookOnly}) connect(C, &QCheckBox::toggled, this, [this] { Refilter(); });
   gvInvoices->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int R) {
-    const int32_t Status = VarToIntOrZero(Cell(C, R, "DocumentStatus"));
-    if (!cbIncludePayment->isChecked() && (Status == 5 || Status == 9) && FAddedPayments.empty()) return false;
+    // Invoices paid when the dialog opened show only on demand (one paid in this run stays).
+    if (!cbIncludePayment->isChecked() && FPaidAtStart.count(VarToIntOrZero(Cell(C, R, "Id")))) return false;
     return !cbOrderBookOnly->isChecked() || VarSameValues(Cell(C, R, "OrderBookId"), FOrderBookId);
   };
 }
@@ -252,6 +254,13 @@ void TvkoBaseDocumentPaymentDialog::Initialize(const Variant& WalletId, const Va
   D->Params().ParamByName("Id").SetValue(WalletId);
   FDistributed = Currency();
   if (!DataFrame->Open()) return;
+  if (TDataSet* Invoices = dfVkc_basedocument->GetDataSet(); Invoices && Invoices->Active()) {
+    for (Invoices->First(); !Invoices->Eof(); Invoices->Next()) {
+      const int32_t Status = VarToIntOrZero(Invoices->FieldByName("DocumentStatus")->Value());
+      if (Status == 5 || Status == 9) FPaidAtStart.insert(VarToIntOrZero(Invoices->FieldByName("Id")->Value()));
+    }
+    Invoices->First();
+  }
   gInvoices->Levels().front()->SetDataFrame(dfVkc_basedocument);
   gPayments->Levels().front()->SetDataFrame(dfVkc_payment);
   TDataSet* W = DataFrame->GetDataSet();

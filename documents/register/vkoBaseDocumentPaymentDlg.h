@@ -60,7 +60,8 @@ private:
   bool FPayRight = false;
   Currency FRemainder, FDistributed, FCreditLimit, FSpendable;
   std::set<int64_t> FLockedBooks;
-  std::set<int64_t> FAddedPayments;  // the keys the dialog gave its own rows
+  std::set<int64_t> FAddedPayments;
+  std::set<int64_t> FPaidAtStart;  // invoices paid when the dialog opened  // the keys the dialog gave its own rows
   int32_t FNextKey = -1;
 };
 

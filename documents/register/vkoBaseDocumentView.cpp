@@ -80,6 +80,7 @@ std::string LookupText(const char* Lookup, const Variant& Id) {
   if (VarIsEmptyValue(Id)) return {};
   if (TpulCustomClientDataSet* D = FindVkcLookup(Lookup)) {
     try {
+      if (!D->Active()) D->Open();
       return GetReferenceRecordDisplayName(*D, Id, VkcCurrentLanguage(), true);
     } catch (const std::exception&) {
     }
@@ -171,7 +172,9 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
   }
   GridView->DataController()->ColumnByFieldName("DocNumber")->SortOrder = soAscending;
   GridView->DataController()->ColumnByFieldName("DocNumber")->SortIndex = 0;
-  GridView->DataController()->ColumnByFieldName("DocumentStatus")->Width = 170;
+  GridView->DataController()->ColumnByFieldName("DocumentStatus")->Width = 230;
+  // The status shows its caption: aligned as a text.
+  GridView->DataController()->ColumnByFieldName("DocumentStatus")->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   GridView->DataController()->ColumnByFieldName("DocumentStatus")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, "DocumentStatus")));
   };
