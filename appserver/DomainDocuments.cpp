@@ -605,6 +605,21 @@ Variant ReadCustomerPayments(TAppServer& Server, const std::vector<TAppServerPar
   return WriteProviderPacket(FieldsOf(protDocuments::vko_CustomerPayment_View.Rows), "vkc_customerpayment", Rows);
 }
 
+// The annulled invoices of a book the session may read (mode 1; other modes answer none).
+Variant ReadAvoidedInvoices(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+  const TAppServerSessionPtr Session = CurrentCallSession();
+  const auto* Book = Param(Params, "OrderBookId");
+  const auto* Mode = Param(Params, "DocumentStatusLoadMode");
+  auto& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  if (Session && Book) CheckOrderBookAccess(Db, *Session, Book->Value, true);
+  const TAppServerResultSet Rows =
+      Db.Query("SELECT Id, Id AS BaseDocumentId, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, PrepayValue, CurrencyId, "
+               "DocDate FROM vko_basedocument WHERE OrderBookId = :book AND DocumentStatus = 6 AND :mode = 1 ORDER BY DocNumber, Id",
+               {{"book", Book ? Book->Value : Variant::Null()}, {"mode", Mode ? Mode->Value : Variant::Null()}});
+  return WriteProviderPacket(FieldsOf(protDocuments::vko_BaseDocument_OrderBook_Load.Rows), "vko_basedocument", Rows);
+}
+
 }  // namespace
 
 void AddDocumentsDomain(TAppServerCatalog& Catalog) {
@@ -626,7 +641,9 @@ void AddDocumentsDomain(TAppServerCatalog& Catalog) {
   Indebtedness.Read = ReadIndebtedness;
   TAppServerProvider Payments = DeclaredProvider(protDocuments::vko_CustomerPayment_View, "");
   Payments.Read = ReadCustomerPayments;
-  d.Providers = {Register, Wallet, Indebtedness, Payments};
+  TAppServerProvider Avoided = DeclaredProvider(protDocuments::vko_BaseDocument_OrderBook_Load, "");
+  Avoided.Read = ReadAvoidedInvoices;
+  d.Providers = {Register, Wallet, Indebtedness, Payments, Avoided};
   Catalog.AddDomain(std::move(d));
   // The actual-payment date of an agency (call 330 of the order book module): the day of its
   // first invoice; Null for an agency without invoices.

@@ -187,6 +187,20 @@ constinit const TprotField WalletFields[] = {
     {"vkc_BaseDocument", F::DataSet, 0, 0, &WalletInvoiceSet},
 };
 
+constinit const TprotParam AvoidedParams[] = {{"OrderBookId", F::Integer}, {"DocumentStatusLoadMode", F::Integer}};
+constinit const TprotField AvoidedFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {"BaseDocumentId", F::Integer},
+    {"OrderBookId", F::Integer},
+    {"DocNumber", F::Integer},
+    {"DocumentType", F::Integer},
+    {"DocumentStatus", F::Integer},
+    {"Total", F::Currency},
+    {"PrepayValue", F::Currency},
+    {Field::CurrencyId, F::Integer},
+    {Field::DocDate, F::DateTime},
+};
+
 constinit const TprotParam CustomerPaymentParams[] = {
     {"WalletId", F::Integer}, {"PartnerId", F::Integer}, {"DateBegin", F::DateTime}, {"DateEnd", F::DateTime},
     {"IncludeAvoided", F::Boolean}};
@@ -220,13 +234,18 @@ constinit const TprotProvider vko_CustomerPayment_View{
     "vko_CustomerPayment_View", Module, "vkc_customerpayment", CustomerPaymentParams, {CustomerPaymentFields}, pfReadOnly,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
 
+constinit const TprotProvider vko_BaseDocument_OrderBook_Load{
+    "vko_BaseDocument_OrderBook_Load", Module, "vko_basedocument", AvoidedParams, {AvoidedFields}, pfReadOnly,
+    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
+
 constinit const TprotCall ActualPaymentDate{protOrderBook::Module, 330, "ActualPaymentDate", TprotSession::Link,
                                             ActualPaymentDateArgs, TprotArgType::Any,
                                             protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
 
 std::span<const TprotProvider* const> Providers() {
   static constexpr const TprotProvider* All[] = {&vko_BaseDocument_View, &vko_Report_BaseDocument_IndebtednessListView,
-                                                 &vko_BaseDocumentPayment_Edit, &vko_CustomerPayment_View};
+                                                 &vko_BaseDocumentPayment_Edit, &vko_CustomerPayment_View,
+                                                 &vko_BaseDocument_OrderBook_Load};
   return All;
 }
 

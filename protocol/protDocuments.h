@@ -113,6 +113,10 @@ inline constexpr TprotArg ActualPaymentDateArgs[] = {protLinkArg, {"TouragencyId
                                                      {"Date", TprotArgType::Any, afByRef}};
 extern const TprotCall ActualPaymentDate;
 
+// The annulled invoices of one book (DocumentStatusLoadMode 1), which the invoice boxes show
+// beside the book's own when asked to.
+extern const TprotProvider vko_BaseDocument_OrderBook_Load;
+
 // Every provider of the module, for the contract's module list.
 std::span<const TprotProvider* const> Providers();
 std::span<const TprotCall* const> Calls();

@@ -131,8 +131,9 @@ void TvkoCustomBaseDocumentEditBox::RefreshOrderSummary() {
 }
 
 void TvkoCustomBaseDocumentEditBox::LoadAvoidedInvoices(const Variant& OrderBookId) {
-  TDataSet* D = Invoice();
-  auto* Source = dynamic_cast<TpulCustomClientDataSet*>(D);
+  // The book's own connection reads them (the invoices are a nested dataset of the book).
+  TpulCustomDataFrame* Root = BookFrame();
+  auto* Source = dynamic_cast<TpulCustomClientDataSet*>(Root ? Root->GetDataSet() : nullptr);
   if (!Source || !Source->AppServer()) return;
   if (!FAvoided) FAvoided = std::make_unique<TpulClientDataSet>();
   FAvoided->Close();

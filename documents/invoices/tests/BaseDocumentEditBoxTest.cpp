@@ -183,6 +183,10 @@ TEST_F(TInvoiceBoxTest, AnAnnulledInvoiceShowsNoScheduleAndGivesBackTheWalletMon
   TvkoBaseDocumentEditBox* Box = OpenBox(3007, vkoCustomerInvoiceBoxClass, 3007);
   ASSERT_NE(Box, nullptr);
   EXPECT_FALSE(Box->PageVisible(Box->tsPaymentShedule));
+  // The book's annulled invoices are read from the server on demand.
+  Box->SetShowAvoided(Variant(3007), true, false);
+  ASSERT_NE(Box->AvoidedInvoices(), nullptr);
+  EXPECT_EQ(Box->AvoidedInvoices()->RecordCount(), 1);
   Box->ReturnWalletRemainder();
   TDataSet* P = Box->Payments();
   ASSERT_TRUE(P->Locate("PayAmount", Variant(Currency::FromInt(-700)), 0));
