@@ -226,7 +226,7 @@ void WriteHistory(TAppServerDatabase& Db, const Variant& BookId, int32_t Event, 
              "VALUES (:id, :book, :event, :time, :employee, 0)",
              {{"id", Id}, {"book", BookId}, {"event", Variant(Event)}, {"time", Variant(NowUTC().Value)}, {"employee", Employee}});
   for (size_t I = 0; I < Params.size(); ++I)
-    Db.Execute("INSERT INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo, Value) VALUES (:id, :h, :no, :value)",
+    Db.Execute("INSERT INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo, ParamValue) VALUES (:id, :h, :no, :value)",
                {{"id", HistoryId(Db, "vko_orderbookhistoryparam")}, {"h", Id}, {"no", Variant(int32_t(I + 1))},
                 {"value", Variant(Params[I])}});
 }

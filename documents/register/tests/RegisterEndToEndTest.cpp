@@ -59,7 +59,7 @@ std::vector<std::pair<int32_t, std::vector<std::string>>> History(const Variant&
     std::vector<std::pair<int32_t, std::string>> Params;
     TpulCustomClientDataSet* P = GetNestedDataSet(*Events, "vko_OrderBookHistoryParam");
     for (P->First(); !P->Eof(); P->Next())
-      Params.push_back({P->FieldByName("ParamNo")->AsInteger(), P->FieldByName("Value")->AsString()});
+      Params.push_back({P->FieldByName("ParamNo")->AsInteger(), P->FieldByName("ParamValue")->AsString()});
     std::sort(Params.begin(), Params.end());
     std::vector<std::string> Values;
     for (auto& [No, V] : Params) Values.push_back(V);
