@@ -814,9 +814,10 @@ enum TGetResult : uint8_t { grOK, grBOF, grEOF, grError };
 
 // A field value read straight from a record source, without a Variant (the typed getters'
 // shortcut while scrolling). Integer: the integer kinds; Float: plain floats; Text: strings as
-// the Variant path would give them back (UTF-8), valid until the source reads or moves again.
+// the Variant path would give them back (UTF-8), valid until the source reads or moves again;
+// DateTime: dates, times and time stamps as TDateTime days in Float; Boolean: 0 or 1 in Int.
 struct TDirectFieldValue {
-  enum TKind : uint8_t { dvNull, dvInteger, dvFloat, dvText } Kind = dvNull;
+  enum TKind : uint8_t { dvNull, dvInteger, dvFloat, dvText, dvDateTime, dvBoolean } Kind = dvNull;
   int64_t Int = 0;
   double Float = 0;
   std::string_view Text;

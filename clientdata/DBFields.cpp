@@ -212,8 +212,22 @@ double TField::GetAsFloat() const {
   return ReadAs<double>(this, 0.0, [](const Variant& v) { return v.AsDouble(); });
 }
 Currency TField::GetAsCurrency() const { return ReadAs<Currency>(this, Currency(), [](const Variant& v) { return v.AsCurrency(); }); }
-bool TField::GetAsBoolean() const { return ReadAs<bool>(this, false, [](const Variant& v) { return v.AsBoolean(); }); }
-TDateTime TField::GetAsDateTime() const { return ReadAs<TDateTime>(this, TDateTime(0.0), [](const Variant& v) { return v.AsDateTime(); }); }
+bool TField::GetAsBoolean() const {
+  TDirectFieldValue d;
+  if (FDataSet && FDataSet->GetFieldDirect(this, d)) {
+    if (d.Kind == TDirectFieldValue::dvNull) return false;
+    if (d.Kind == TDirectFieldValue::dvBoolean) return d.Int != 0;
+  }
+  return ReadAs<bool>(this, false, [](const Variant& v) { return v.AsBoolean(); });
+}
+TDateTime TField::GetAsDateTime() const {
+  TDirectFieldValue d;
+  if (FDataSet && FDataSet->GetFieldDirect(this, d)) {
+    if (d.Kind == TDirectFieldValue::dvNull) return TDateTime(0.0);
+    if (d.Kind == TDirectFieldValue::dvDateTime) return TDateTime(d.Float);
+  }
+  return ReadAs<TDateTime>(this, TDateTime(0.0), [](const Variant& v) { return v.AsDateTime(); });
+}
 
 void TField::SetAsStringValue(const std::string& V) {
   if (V.empty() && FDataType != ftString && FDataType != ftWideString && FDataType != ftFixedChar)

@@ -796,7 +796,7 @@ private:
   // Where each top-level field's value sits in the record buffer, by field number - 1: worked
   // out with the descriptors, so that typed reads of a scrolled record need not look them up.
   struct TDirectLayout {
-    enum TKind : uint8_t { dkNone, dkInt16, dkUInt16, dkInt32, dkUInt32, dkInt64, dkFloat, dkText } Kind = dkNone;
+    enum TKind : uint8_t { dkNone, dkInt16, dkUInt16, dkInt32, dkUInt32, dkInt64, dkFloat, dkText, dkDate, dkTime, dkTimeStamp, dkBool } Kind = dkNone;
     uint32_t NullOffset = 0, ValueOffset = 0, Length = 0;
   };
   std::vector<TDirectLayout> FDirectLayouts;

@@ -4,11 +4,13 @@
 #include "clientdata/pulDBClient.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "engine/oxVariantConv.h"
 #include "runtime/pulCodePage.h"
 
 namespace {
@@ -106,13 +108,17 @@ void TpulCustomClientDataSet::BuildDirectLayouts() {
       case fldUINT32: l.Kind = TDirectLayout::dkUInt32; break;
       case fldINT64: l.Kind = TDirectLayout::dkInt64; break;
       case fldZSTRING: l.Kind = TDirectLayout::dkText; break;
+      case fldDATE: l.Kind = TDirectLayout::dkDate; break;
+      case fldTIME: l.Kind = TDirectLayout::dkTime; break;
+      case fldTIMESTAMP: l.Kind = TDirectLayout::dkTimeStamp; break;
+      case fldBOOL: l.Kind = TDirectLayout::dkBool; break;
       case fldFLOAT: case fldFLOATIEEE:
         // Money is read as Currency: the long way.
         if (d.iFldSubType != int32_t(fldstMONEY)) l.Kind = TDirectLayout::dkFloat;
         break;
       default: break;
     }
-    static constexpr uint32_t Widths[] = {0, 2, 2, 4, 4, 8, 8, 1};
+    static constexpr uint32_t Widths[] = {0, 2, 2, 4, 4, 8, 8, 1, 4, 4, 8, 2};
     // A descriptor that does not fit the buffer goes the long way.
     if (l.Kind == TDirectLayout::dkNone || size_t(d.iNullOffsInRec) >= size || d.iFldLen < Widths[l.Kind] || d.iFldLen == 0 ||
         size_t(d.iFldOffsInRec) + size_t(d.iFldLen) > size)
@@ -148,6 +154,18 @@ bool TpulCustomClientDataSet::InternalReadFieldDirect(const TField* Field, TDire
       std::memcpy(&Value.Float, v, 8);
       Value.Kind = TDirectFieldValue::dvFloat;
       break;
+    // The same days the Variant path gives (a date's day number, a time's milliseconds, a time
+    // stamp's milliseconds rounded).
+    case TDirectLayout::dkDate: { int32_t x; std::memcpy(&x, v, 4); Value.Float = double(x - DateDelta); Value.Kind = TDirectFieldValue::dvDateTime; break; }
+    case TDirectLayout::dkTime: { int32_t x; std::memcpy(&x, v, 4); Value.Float = x / MSecsPerDay; Value.Kind = TDirectFieldValue::dvDateTime; break; }
+    case TDirectLayout::dkTimeStamp: {
+      double x;
+      std::memcpy(&x, v, 8);
+      Value.Float = std::round(x) / MSecsPerDay - DateDelta;
+      Value.Kind = TDirectFieldValue::dvDateTime;
+      break;
+    }
+    case TDirectLayout::dkBool: { uint16_t x; std::memcpy(&x, v, 2); Value.Int = x != 0; Value.Kind = TDirectFieldValue::dvBoolean; break; }
     default: {
       size_t length = 0;
       const bool survives = ScanStoreText(v, l.Length, FRecBuf.size() - l.ValueOffset, length);

@@ -194,6 +194,77 @@ TEST(DirectFieldRead, TextsOutsideTheCodePageComeBackAsThroughAVariant) {
   EXPECT_EQ(ds.FieldByName("S")->AsString(), "Ёж");
 }
 
+TEST(DirectFieldRead, DatesTimesAndBooleansMatchTheVariantPath) {
+  struct TCase {
+    double Date, Time, Stamp;  // -1e9: Null
+    int Bool;                  // -1: Null
+  };
+  const std::vector<TCase> cases = {
+      {46388, 0.5, 46388.75, 1},                      // 2027-01-01, noon, 18:00 of that day
+      {0, 0, 0, 0},                                   // the zero day
+      {-36522, 1.0 / 86400000, -1.75, 1},             // 1800, one millisecond, before 1899
+      {2958465, 86399999.0 / 86400000, 2958465.999, 0},  // 9999-12-31, the last millisecond
+      {-1e9, -1e9, -1e9, -1},                         // all Null
+  };
+  TpulClientDataSet ds;
+  ds.FieldDefs().Add("D", ftDate);
+  ds.FieldDefs().Add("T", ftTime);
+  ds.FieldDefs().Add("DT", ftDateTime);
+  ds.FieldDefs().Add("B", ftBoolean);
+  ds.CreateDataSet();
+  for (const TCase& c : cases) {
+    ds.Append();
+    if (c.Date != -1e9) ds.FieldByName("D")->SetAsDateTime(c.Date);
+    if (c.Time != -1e9) ds.FieldByName("T")->SetAsDateTime(c.Time);
+    if (c.Stamp != -1e9) ds.FieldByName("DT")->SetAsDateTime(c.Stamp);
+    if (c.Bool >= 0) ds.FieldByName("B")->SetAsBoolean(c.Bool != 0);
+    ds.Post();
+  }
+  int n = 0;
+  for (ds.First(); !ds.Eof(); ds.Next(), ++n) {
+    for (const char* name : {"D", "T", "DT", "B"}) {
+      SCOPED_TRACE(std::string(name) + " row " + std::to_string(n));
+      TField* f = ds.FieldByName(name);
+      ds.Resync();
+      const double date = double(f->AsDateTime());
+      ds.Resync();
+      bool boolean = false, boolRaised = false;
+      try {
+        boolean = f->AsBoolean();
+      } catch (const EDatabaseError&) {
+        boolRaised = true;
+      }
+      ds.Resync();
+      const bool isNull = f->IsNull();
+      const Variant v = f->AsVariant();  // the slot loaded: the Variant path from here
+      EXPECT_EQ(isNull, f->IsNull());
+      if (std::string(name) != "B") {
+        EXPECT_EQ(date, double(f->AsDateTime()));
+      }
+      bool raised = false, vb = false;
+      try {
+        vb = f->AsBoolean();
+      } catch (const EDatabaseError&) {
+        raised = true;
+      }
+      EXPECT_EQ(boolRaised, raised);
+      if (!raised) {
+        EXPECT_EQ(boolean, vb);
+      }
+    }
+  }
+  EXPECT_EQ(n, int(cases.size()));
+  // The exact values of the first row.
+  ds.First();
+  EXPECT_EQ(double(ds.FieldByName("D")->AsDateTime()), 46388.0);
+  EXPECT_EQ(double(ds.FieldByName("T")->AsDateTime()), 0.5);
+  EXPECT_EQ(double(ds.FieldByName("DT")->AsDateTime()), 46388.75);
+  EXPECT_TRUE(ds.FieldByName("B")->AsBoolean());
+  ds.Last();
+  EXPECT_EQ(double(ds.FieldByName("DT")->AsDateTime()), 0.0);
+  EXPECT_FALSE(ds.FieldByName("B")->AsBoolean());
+}
+
 TEST(DirectFieldRead, EditedValuesAreReadFromTheBuffer) {
   TpulClientDataSet ds;
   MakeTable(ds, {{"Рим", 1, 1}});
