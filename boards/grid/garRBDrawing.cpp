@@ -772,7 +772,8 @@ void TgarGradientFillRect::Draw(TgarCanvas& Canvas, const TgarRect& R) {
 void TgarCellPainter::Paint(TgarCanvas& Canvas, const TgarRect& CellRect, const TgarRect& CellOrigin) {
   std::unique_ptr<TgarDrawCellInfo> Info = CreateDrawCellInfo();
   if (!Info) return;
-  for (auto& Item : Info->Items) {
+  for (int32_t I = 0, N = Info->Count(); I < N; ++I) {
+    TgarDrawItem* Item = Info->Item(I);
     Item->Inset = Info->Inset;
     Item->Bounds.Left -= CellOrigin.Left;
     Item->Bounds.Right -= CellOrigin.Left;

@@ -319,17 +319,33 @@ protected:
 class TgarDrawCellInfo : public TgarPooled {
 public:
   int32_t Inset = 0;
-  std::vector<std::unique_ptr<TgarDrawItem>> Items;
-  int32_t Count() const { return int32_t(Items.size()); }
+  int32_t Count() const { return FCount + int32_t(FMore.size()); }
+  TgarDrawItem* Item(int32_t I) const {
+    return I < FCount ? FFirst[size_t(I)].get() : FMore[size_t(I - FCount)].get();
+  }
   TgarDrawItem* Add(std::unique_ptr<TgarDrawItem> Item) {
-    Items.push_back(std::move(Item));
-    return Items.back().get();
+    TgarDrawItem* Added = Item.get();
+    if (FCount < InPlace && FMore.empty()) FFirst[size_t(FCount++)] = std::move(Item);
+    else FMore.push_back(std::move(Item));
+    return Added;
   }
   template <class T>
   T* AddNew() {
     return static_cast<T*>(Add(std::make_unique<T>()));
   }
-  void Clear() { Items.clear(); }
+  void Clear() {
+    for (int32_t I = 0; I < FCount; ++I) FFirst[size_t(I)].reset();
+    FCount = 0;
+    FMore.clear();
+  }
+
+private:
+  // A cell draws a few items: they are kept in place (the info comes from the pool), so that
+  // painting a cell allocates no list; more go to a vector.
+  static constexpr int32_t InPlace = 6;
+  std::unique_ptr<TgarDrawItem> FFirst[InPlace];
+  int32_t FCount = 0;
+  std::vector<std::unique_ptr<TgarDrawItem>> FMore;
 };
 
 class TgarCellPainter : public TgarPooled {

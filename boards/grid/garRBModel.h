@@ -41,6 +41,9 @@ public:
   int32_t RowId;
   bool IsGroupEnd = false;
   uint8_t Flags = 0;
+  // Which derived classes this item is, as bits its constructors set (the deriving units name
+  // them): painting and loading cast by it instead of asking the run-time type for every cell.
+  uint8_t Kinds = 0;
   int32_t ZOrder = 0;
   TgarDateIntervalItemStorage* Storage = nullptr;
 
@@ -235,6 +238,8 @@ public:
   int32_t RowId;
   TgarAbstractDateGrid* Grid;
   uint32_t Flags = 0;
+  // Which derived classes this row's data is, as bits its constructors set (as an item's Kinds).
+  uint8_t Kinds = 0;
   std::vector<TgarDateCellPainter*> Cells;  // not owned
   virtual void Load(TDataSet* Rows);
 };

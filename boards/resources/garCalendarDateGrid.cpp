@@ -148,7 +148,7 @@ bool TgarCalendarDateGrid::IsRestDay(TgarDate Date) {
 }
 
 TgarCalendarRecordInfo* TgarCalendarDateGrid::GetCalendarRecordInfo(int32_t RowKey, bool Create) const {
-  return dynamic_cast<TgarCalendarRecordInfo*>(GetRecordInfo(RowKey, Create));
+  return AsCalendarRecordInfo(GetRecordInfo(RowKey, Create));
 }
 
 TgarDate TgarCalendarDateGrid::GetNowDateTime(int32_t RowKey) const {

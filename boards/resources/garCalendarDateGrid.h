@@ -54,9 +54,12 @@ public:
   virtual Variant GetCalendarId() = 0;
 };
 
+// The bits of a record info's Kinds set by the classes of this unit and the hotel board's.
+enum : uint8_t { rkCalendar = 1, rkHotelReservation = 2 };
+
 class TgarCalendarRecordInfo : public TgarRecordInfo {
 public:
-  using TgarRecordInfo::TgarRecordInfo;
+  TgarCalendarRecordInfo(int32_t RowId, TgarAbstractDateGrid* Grid) : TgarRecordInfo(RowId, Grid) { Kinds |= rkCalendar; }
   TgarDate NowDatetime = BoardNow();
   Variant CalendarId = Variant::Null();
   TgarCalendarDates* CalendarDates = nullptr;
@@ -71,6 +74,11 @@ public:
   bool IsItemInPast(const TgarDateIntervalItem* Item) const;
   bool IsItemInStopSale(const TgarDateIntervalItem* Item) const;
 };
+
+// The row's data as the calendar's, nil when it is another class (no run-time type query).
+inline TgarCalendarRecordInfo* AsCalendarRecordInfo(TgarRecordInfo* R) {
+  return R && (R->Kinds & rkCalendar) ? static_cast<TgarCalendarRecordInfo*>(R) : nullptr;
+}
 
 class TgarCalendarReservationBoardParams : public TgarReservationBoardParams {
 public:

@@ -66,12 +66,12 @@ bool IsVisitDurationAllowed(int32_t Duration, const Variant& VisitDurations, con
 }
 
 bool ItemIsInPast(const TgarDateIntervalItem* Item) {
-  auto* R = Item ? dynamic_cast<TgarCalendarRecordInfo*>(Item->GetRecordInfo()) : nullptr;
+  auto* R = Item ? AsCalendarRecordInfo(Item->GetRecordInfo()) : nullptr;
   return R && R->IsItemInPast(Item);
 }
 
 bool ItemIsInRecallPeriod(const TgarDateIntervalItem* Item) {
-  auto* R = Item ? dynamic_cast<TvkcHotelReservationRecordInfo*>(Item->GetRecordInfo()) : nullptr;
+  auto* R = Item ? AsHotelRecordInfo(Item->GetRecordInfo()) : nullptr;
   if (!R || Item->GetBeginDate() < R->NowDatetime) return false;
   return R->SupplierRecallPeriod == 0 || Item->GetBeginDate() <= R->NowDatetime + R->SupplierRecallPeriod / 24.0;
 }
@@ -245,7 +245,7 @@ void TvkcHotelReservationRecordInfo::Load(TDataSet* Rows) {
 }
 
 TgarPeriod TvkcHotelReservationRecordInfo::GetStopSalePeriod(const TgarDateIntervalItem* Item) const {
-  const auto* H = dynamic_cast<const TvkcHotelDateIntervalItem*>(Item);
+  const auto* H = AsHotelStay(Item);
   const int32_t Hours = H ? H->StopSalePeriod : StopSale;
   return {NowDatetime, NowDatetime + Hours / 24.0};
 }
@@ -280,11 +280,11 @@ public:
 // ---- painter ------------------------------------------------------------------------------------
 
 void TvkcHotelDateCellPainter::AddItem(TgarDateIntervalItem* Item) {
-  if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(Item)) {
+  if (auto* H = AsHotelStay(Item)) {
     if (!Item1) Item1 = H;
     else if (!Item2) Item2 = H;
     Items.push_back(Item);
-  } else if (auto* C = dynamic_cast<TvkcCleanupDateIntervalItem*>(Item)) {
+  } else if (auto* C = AsHotelCleanup(Item)) {
     CleanupItem = C;
     Items.push_back(Item);
   }
@@ -402,7 +402,7 @@ void TvkcHotelReservationGrid::SetLink(const TvkcLinkInfo& Info) {
 
 TgarDate TvkcHotelReservationGrid::StopLineMoment(int32_t RowId, const TvkcHotelDateIntervalItem* Item) const {
   if (Item && Item->RowId == RowId) return Item->LatestBookingMoment();
-  auto* R = dynamic_cast<TgarCalendarRecordInfo*>(GetRecordInfo(RowId, true));
+  auto* R = AsCalendarRecordInfo(GetRecordInfo(RowId, true));
   return R ? R->GetStopSalePeriod(nullptr).End : 0;
 }
 
@@ -410,11 +410,12 @@ void TvkcHotelReservationGrid::DrawCellExtras(TgarCanvas& Canvas, int32_t Column
                                               const TgarRect& Local, int32_t CellValue, int32_t RowId) {
   TgarCalendarDateGrid::DrawCellExtras(Canvas, Column, Cell, Local, CellValue, RowId);
   TgarDateColumnInfo* Info = GetColumnInfo(Column);
-  auto* R = dynamic_cast<TgarCalendarRecordInfo*>(GetRecordInfo(RowId, true));
+  TgarRecordInfo* Row = GetRecordInfo(RowId, true);
+  auto* R = AsCalendarRecordInfo(Row);
   if (!Info || !R) return;
-  auto* Selected = dynamic_cast<TvkcHotelDateIntervalItem*>(GetSelectedItem());
+  auto* Selected = AsHotelStay(GetSelectedItem());
   DrawTimeLine(Canvas, Info, 0x000000FF, psSolid, 2, StopLineMoment(RowId, Selected), Local);
-  auto* H = dynamic_cast<TvkcHotelReservationRecordInfo*>(R);
+  auto* H = AsHotelRecordInfo(Row);
   if (ShowRecallPeriod && H && H->SupplierRecallPeriod > 0)
     DrawTimeLine(Canvas, Info, 0x00FF0000, psSolid, 2, R->NowDatetime + H->SupplierRecallPeriod / 24.0, Local);
 }

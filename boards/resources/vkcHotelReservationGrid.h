@@ -35,9 +35,12 @@ inline TgarDrawStyle NoRoomsDrawStyle{0x000000FF, 0, psSolid, 0, 0x00FFFFFF, 0, 
 inline TgarDrawStyle CleanupDrawStyle{0x00C0C0C0, 0, psSolid, 0, 0x00000000, 0, nullptr};
 inline TgarDrawStyle GapDrawStyle{0x00C0C0C0, 0, psSolid, 0, 0, 0, nullptr};
 
+// The bits of an item's Kinds set by the hotel board's items.
+enum : uint8_t { ikHotelStay = 1, ikHotelCleanup = 2 };
+
 class TvkcHotelDateIntervalItem : public TgarDateIntervalItem {
 public:
-  using TgarDateIntervalItem::TgarDateIntervalItem;
+  TvkcHotelDateIntervalItem(int32_t Id, int32_t RowId) : TgarDateIntervalItem(Id, RowId) { Kinds |= ikHotelStay; }
   ~TvkcHotelDateIntervalItem() override;
   bool StopSaleBlocked = false;
   TgarDate BeginDate = 0, EndDate = 0;
@@ -73,7 +76,9 @@ public:
 class TvkcCleanupDateIntervalItem : public TgarDateIntervalItem {
 public:
   TvkcCleanupDateIntervalItem(int32_t RowId, TvkcHotelDateIntervalItem* Prev, TvkcHotelDateIntervalItem* Next)
-      : TgarDateIntervalItem(-1, RowId), Prev(Prev), Next(Next) {}
+      : TgarDateIntervalItem(-1, RowId), Prev(Prev), Next(Next) {
+    Kinds |= ikHotelCleanup;
+  }
   TvkcHotelDateIntervalItem* Prev;
   TvkcHotelDateIntervalItem* Next;
   TgarDate GetBeginDate() const override { return Prev->CheckOutMoment; }
@@ -86,6 +91,17 @@ public:
   bool IsCurrent() const override { return false; }
   bool IsDisabled() const override { return true; }
 };
+
+// Casts by the Kinds bits (nil for other classes), for the paths that run for every cell or item.
+inline TvkcHotelDateIntervalItem* AsHotelStay(TgarDateIntervalItem* I) {
+  return I && (I->Kinds & ikHotelStay) ? static_cast<TvkcHotelDateIntervalItem*>(I) : nullptr;
+}
+inline const TvkcHotelDateIntervalItem* AsHotelStay(const TgarDateIntervalItem* I) {
+  return I && (I->Kinds & ikHotelStay) ? static_cast<const TvkcHotelDateIntervalItem*>(I) : nullptr;
+}
+inline TvkcCleanupDateIntervalItem* AsHotelCleanup(TgarDateIntervalItem* I) {
+  return I && (I->Kinds & ikHotelCleanup) ? static_cast<TvkcCleanupDateIntervalItem*>(I) : nullptr;
+}
 
 class TvkcHotelDateIntervalItemStorage : public TgarDateIntervalItemStorage {
 public:
@@ -100,12 +116,17 @@ public:
 
 class TvkcHotelReservationRecordInfo : public TgarCalendarRecordInfo {
 public:
-  using TgarCalendarRecordInfo::TgarCalendarRecordInfo;
+  TvkcHotelReservationRecordInfo(int32_t RowId, TgarAbstractDateGrid* Grid) : TgarCalendarRecordInfo(RowId, Grid) {
+    Kinds |= rkHotelReservation;
+  }
   int32_t SupplierRecallPeriod = 0;  // hours
   void Load(TDataSet* Rows) override;
   virtual std::string GetSupplierRecallPeriodFieldName() const { return "SupplierRecallPeriod"; }
   TgarPeriod GetStopSalePeriod(const TgarDateIntervalItem* Item) const override;
 };
+inline TvkcHotelReservationRecordInfo* AsHotelRecordInfo(TgarRecordInfo* R) {
+  return R && (R->Kinds & rkHotelReservation) ? static_cast<TvkcHotelReservationRecordInfo*>(R) : nullptr;
+}
 
 class TvkcHotelMasterRecordInfo : public TgarMasterRecordInfo {
 public:
@@ -173,7 +194,7 @@ public:
   // Rooms over the storage's items First..Last; ByRequest tells whether they are on request.
   int32_t RoomsOverSelection(int32_t First, int32_t Last, bool& ByRequest) const;
   TvkcHotelReservationRecordInfo* HotelRecordInfo(int32_t RowKey) const {
-    return dynamic_cast<TvkcHotelReservationRecordInfo*>(GetRecordInfo(RowKey, true));
+    return AsHotelRecordInfo(GetRecordInfo(RowKey, true));
   }
 
 private:
