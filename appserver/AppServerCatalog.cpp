@@ -7,14 +7,6 @@
 #include "protocol/protCheck.h"
 #include "runtime/pulStrUtils.h"
 
-namespace {
-std::string Lower(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
-} // namespace
-
 TAppServerProvider DeclaredProvider(const TprotProvider& Descriptor, std::string SelectSQL) {
   TAppServerProvider P;
   P.Name = Descriptor.Name;
@@ -41,19 +33,19 @@ void TAppServerCatalog::BindDescriptors() {
 }
 
 const TAppServerProvider* TAppServerCatalog::FindProvider(const std::string& Name) const {
-  std::string key = Lower(Name);
+  std::string key = AsciiLowerCase(Name);
   for (auto& d : FDomains)
     for (auto& p : d.Providers)
-      if (Lower(p.Name) == key) return &p;
+      if (AsciiLowerCase(p.Name) == key) return &p;
   return nullptr;
 }
 
 const TAppServerDomain* TAppServerCatalog::FindDomain(const std::string& Name) const {
-  std::string key = Lower(Name);
+  std::string key = AsciiLowerCase(Name);
   for (auto& d : FDomains) {
-    if (Lower(d.Name) == key) return &d;
+    if (AsciiLowerCase(d.Name) == key) return &d;
     for (auto& a : d.Aliases)
-      if (Lower(a) == key) return &d;
+      if (AsciiLowerCase(a) == key) return &d;
   }
   return nullptr;
 }

@@ -1,15 +1,11 @@
 #include "appserver/AppServerChangeLog.h"
+#include "runtime/pulStrUtils.h"
 
 #include <cctype>
 
 #include "appserver/AppServerSession.h"
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string ValueText(const Variant& V) {
   if (V.IsNull() || V.IsEmpty()) return "(пусто)";
@@ -40,7 +36,7 @@ void TAppServerChangeLog::Write(const std::vector<TAppServerColumn>& Columns, co
   std::vector<Variant> Key;
   for (const std::string& K : KeyFields)
     for (size_t c = 0; c < Columns.size(); ++c)
-      if (Lower(Columns[c].Name) == Lower(K)) {
+      if (AsciiLowerCase(Columns[c].Name) == AsciiLowerCase(K)) {
         Variant V = Insert ? Row.New[c] : Row.Old[c];
         if (Insert && (V.IsEmpty() || V.IsNull()) && KeyFields.size() == 1) V = Variant(static_cast<long long>(InsertedRowId));
         Key.push_back(V);

@@ -87,8 +87,6 @@ namespace {
 
 using K = TAppServerCallKind;
 
-std::string Text(const Variant& V) { return V.IsNull() || V.IsEmpty() ? std::string() : V.AsString(); }
-
 // The lock GUID of a call (by reference): a null one is replaced by a new GUID, which goes back.
 TGUID LockGUID(Variant& Arg) {
   TGUID g{};
@@ -128,11 +126,11 @@ std::string UpperKind(std::string S) {
 Variant LockRecords(TAppServerCall& C) {
   TGUID g = LockGUID(C.Args[4]);
   const bool exclusive = C.Args[3].AsBoolean();
-  std::vector<TAppServerLocks::TRequest> keys = {{Text(C.Args[2]), exclusive}};
+  std::vector<TAppServerLocks::TRequest> keys = {{VarToStr(C.Args[2]), exclusive}};
   TAppServerLockKind expand;
   {
     std::lock_guard guard(LockKindsGuard());
-    auto it = LockKinds().find(UpperKind(Text(C.Args[1])));
+    auto it = LockKinds().find(UpperKind(VarToStr(C.Args[1])));
     if (it != LockKinds().end()) expand = it->second;
   }
   if (expand)
@@ -151,7 +149,7 @@ Variant LockResources(TAppServerCall& C) {
   for (auto& item : Elements(C.Args[2])) {
     auto parts = Elements(item);
     if (parts.empty()) throw Exception("Неверное значение параметра");
-    keys.push_back({Text(parts[0]), all || (parts.size() > 1 && parts[1].AsBoolean())});
+    keys.push_back({VarToStr(parts[0]), all || (parts.size() > 1 && parts[1].AsBoolean())});
   }
   TrotBlockedInfo blocked;
   bool ok = C.Server.Locks().Lock(*C.Session, keys, g, blocked);
@@ -163,7 +161,7 @@ Variant LockResources(TAppServerCall& C) {
 // info (out); the answer is the number of keys taken.
 Variant LockKeys(TAppServerCall& C) {
   TGUID g = LockGUID(C.Args[6]);
-  std::string table = Text(C.Args[2]);
+  std::string table = VarToStr(C.Args[2]);
   auto values = Elements(C.Args[3]);
   std::vector<TAppServerLocks::TRequest> keys;
   for (auto& v : values) keys.push_back({FormatNamedValueKey(table, v), true});

@@ -20,8 +20,6 @@ constexpr double MsPerDay = 86400000.0;
 
 bool Flag(const Variant& V) { return !V.IsNull() && !V.IsEmpty() && V.AsInteger() != 0; }
 
-std::string Text(const Variant& V) { return V.IsNull() || V.IsEmpty() ? std::string() : V.AsString(); }
-
 // How long a restore request's token, and the temporary password it gives, may be used.
 constexpr double RestoreTokenLifetimeDays = 1.0 / 24;
 constexpr double TemporaryPasswordLifetimeDays = 1.0;
@@ -34,15 +32,15 @@ TrotUserProfiles UserProfiles(TAppServerDatabase& Db, int64_t UserId) {
   if (!shared.Rows.empty()) {
     TrotUserProfile p;
     p.ProfileGUID = AppServerSharedProfileGUID;
-    p.ProfileText = Text(shared.Rows[0][0]);
+    p.ProfileText = VarToStr(shared.Rows[0][0]);
     out.push_back(p);
   }
   auto rows = Db.Query("SELECT guid, name, isdefault FROM as_profile WHERE userid = :user ORDER BY name",
                        {{"user", Variant(static_cast<long long>(UserId))}});
   for (auto& r : rows.Rows) {
     TrotUserProfile p;
-    rotTryTextToGuid(Text(r[0]), p.ProfileGUID);
-    p.ProfileName = Text(r[1]);
+    rotTryTextToGuid(VarToStr(r[0]), p.ProfileGUID);
+    p.ProfileName = VarToStr(r[1]);
     p.ProfileFlag = Flag(r[2]); // the user's default; texts are loaded when first used
     out.push_back(p);
   }
@@ -79,7 +77,7 @@ CREATE TABLE IF NOT EXISTS as_outbox (
   auto info = db.Query("PRAGMA table_info(as_user)");
   auto has = [&](const std::string& Name) {
     for (auto& r : info.Rows)
-      if (Text(r[1]) == Name) return true;
+      if (VarToStr(r[1]) == Name) return true;
     return false;
   };
   const char* columns[][2] = {{"internetforbidden", "INTEGER NOT NULL DEFAULT 0"},
@@ -96,7 +94,7 @@ CREATE TABLE IF NOT EXISTS as_outbox (
     }
   if (added) db.ExecScript("UPDATE as_user SET allprivileges = 1, mayignorerestriction = 1 WHERE alias = 'admin';");
   bool tempKey = false;
-  for (auto& r : db.Query("PRAGMA table_info(as_password_restore)").Rows) tempKey = tempKey || Text(r[1]) == "tempkey";
+  for (auto& r : db.Query("PRAGMA table_info(as_password_restore)").Rows) tempKey = tempKey || VarToStr(r[1]) == "tempkey";
   if (!tempKey) db.ExecScript("ALTER TABLE as_password_restore ADD COLUMN tempkey TEXT NOT NULL DEFAULT '';");
   db.ExecScript("INSERT OR IGNORE INTO as_server_state (name, value) VALUES ('dataversion', 1);");
   db.Execute("INSERT OR IGNORE INTO as_server_state (name, value) VALUES ('noncehorizon', :now)",
@@ -113,17 +111,17 @@ std::optional<TAppServerUser> TAppServerLogins::FindUser(const std::string& Alia
   auto& r = rows.Rows[0];
   TAppServerUser u;
   u.Id = r[0].AsInt64();
-  rotTryTextToGuid(Text(r[1]), u.GUID);
-  u.Alias = Text(r[2]);
-  u.Name = Text(r[3]);
-  u.PasswordHash = Text(r[4]);
+  rotTryTextToGuid(VarToStr(r[1]), u.GUID);
+  u.Alias = VarToStr(r[2]);
+  u.Name = VarToStr(r[3]);
+  u.PasswordHash = VarToStr(r[4]);
   u.Active = Flag(r[5]);
   u.InternetForbidden = Flag(r[6]);
   u.MustChangePassword = Flag(r[7]);
   u.MayIgnoreRestriction = Flag(r[8]);
   u.AllPrivileges = Flag(r[9]);
-  u.Contact = Text(r[10]);
-  u.PasswordKey = Text(r[11]);
+  u.Contact = VarToStr(r[10]);
+  u.PasswordKey = VarToStr(r[11]);
   return u;
 }
 
@@ -146,7 +144,7 @@ Variant TAppServerLogins::CurrentRestriction() {
   info.ServerName = FServer.Options().ServerName;
   info.DatabaseName = FServer.Options().DatabaseName;
   Variant reason;
-  SetMLText(reason, LanguageCodeToId("RUS"), Utf8ToWide(Text(r[0])));
+  SetMLText(reason, LanguageCodeToId("RUS"), Utf8ToWide(VarToStr(r[0])));
   info.Reason = reason;
   info.BeginTime = r[1].IsNull() ? 0 : r[1].AsDouble();
   info.EndTime = r[2].IsNull() ? 0 : r[2].AsDouble();
@@ -367,8 +365,8 @@ bool TAppServerLogins::RequestRestore(TAppServerCall& Call) {
   auto& args = Call.Args;
   // Arguments: database, alias, contact (by ref), two texts, two values, two texts and a number
   // (by ref, answered), language.
-  auto user = FindUser(Text(args[1]));
-  std::string contact = Text(args[2]);
+  auto user = FindUser(VarToStr(args[1]));
+  std::string contact = VarToStr(args[2]);
   for (size_t i = 3; i <= 9; ++i) args[i] = Variant();
   if (!user || !user->Active || user->Contact.empty() || UpperText(contact) != UpperText(user->Contact)) return false;
   // A one-time token that the confirmation must bring back; the server keeps only its hash.
@@ -394,15 +392,15 @@ bool TAppServerLogins::RequestRestore(TAppServerCall& Call) {
 
 bool TAppServerLogins::ConfirmRestore(TAppServerCall& Call) {
   auto& args = Call.Args;
-  auto user = FindUser(Text(args[1]));
-  if (!user || !user->Active || user->Contact.empty() || UpperText(Text(args[2])) != UpperText(user->Contact)) return false;
-  std::string token = Text(args[5]);
+  auto user = FindUser(VarToStr(args[1]));
+  if (!user || !user->Active || user->Contact.empty() || UpperText(VarToStr(args[2])) != UpperText(user->Contact)) return false;
+  std::string token = VarToStr(args[5]);
   auto& db = FServer.Database();
   std::lock_guard guard(db.Lock());
   const Variant id(static_cast<long long>(user->Id));
   auto rows = db.Query("SELECT tokenhash, tokenexpires FROM as_password_restore WHERE userid = :user", {{"user", id}});
-  if (rows.Rows.empty() || Text(rows.Rows[0][0]).empty() || rows.Rows[0][1].AsDouble() < AppServerUtcNow() ||
-      Text(rows.Rows[0][0]) != MD5DigestToHex(MD5Buffer(token.data(), token.size())))
+  if (rows.Rows.empty() || VarToStr(rows.Rows[0][0]).empty() || rows.Rows[0][1].AsDouble() < AppServerUtcNow() ||
+      VarToStr(rows.Rows[0][0]) != MD5DigestToHex(MD5Buffer(token.data(), token.size())))
     return false;
   // The temporary password works beside the user's own until one of them is changed, so that a
   // stranger who knows the contact cannot lock the user out.
@@ -425,12 +423,12 @@ std::string TAppServerLogins::TemporaryHash(int64_t UserId) {
   auto rows = FServer.Database().Query(
       "SELECT temphash FROM as_password_restore WHERE userid = :user AND tempexpires >= :now AND temphash <> ''",
       {{"user", Variant(static_cast<long long>(UserId))}, {"now", Variant(AppServerUtcNow())}});
-  return rows.Rows.empty() ? std::string() : Text(rows.Rows[0][0]);
+  return rows.Rows.empty() ? std::string() : VarToStr(rows.Rows[0][0]);
 }
 
 std::string TAppServerLogins::TemporaryKey(int64_t UserId) {
   auto rows = FServer.Database().Query(
       "SELECT tempkey FROM as_password_restore WHERE userid = :user AND tempexpires >= :now AND temphash <> ''",
       {{"user", Variant(static_cast<long long>(UserId))}, {"now", Variant(AppServerUtcNow())}});
-  return rows.Rows.empty() ? std::string() : Text(rows.Rows[0][0]);
+  return rows.Rows.empty() ? std::string() : VarToStr(rows.Rows[0][0]);
 }

@@ -1,4 +1,5 @@
 #include "appserver/AppServerNet.h"
+#include "runtime/pulStrUtils.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -66,11 +67,6 @@ bool ReceiveMore(int Socket, std::string& Buffer, int64_t Deadline) {
     Buffer.append(chunk, static_cast<size_t>(n));
     return true;
   }
-}
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::string Trim(const std::string& s) {
@@ -160,7 +156,7 @@ TAppServerHttpHead ParseHttpRequestHead(const std::string& Head) {
     if (line[0] == ' ' || line[0] == '\t') return Refuse(400, "Неверный заголовок запроса");
     size_t colon = line.find(':');
     if (colon == std::string::npos || colon == 0) return Refuse(400, "Неверный заголовок запроса");
-    std::string name = Lower(line.substr(0, colon)), value = Trim(line.substr(colon + 1));
+    std::string name = AsciiLowerCase(line.substr(0, colon)), value = Trim(line.substr(colon + 1));
     if (name.find_first_of(" \t") != std::string::npos) return Refuse(400, "Неверный заголовок запроса");
     if (name == "content-length") {
       if (value.empty() || value.size() > 12 || value.find_first_not_of("0123456789") != std::string::npos)
@@ -173,10 +169,10 @@ TAppServerHttpHead ParseHttpRequestHead(const std::string& Head) {
     } else if (name == "transfer-encoding") {
       return Refuse(411, "Требуется Content-Length");
     } else if (name == "connection") {
-      std::string v = Lower(value);
+      std::string v = AsciiLowerCase(value);
       if (v.find("close") != std::string::npos) h.Close = true;
       else if (v.find("keep-alive") != std::string::npos) h.Close = false;
-    } else if (name == Lower(pulWebLinkHeader)) {
+    } else if (name == AsciiLowerCase(pulWebLinkHeader)) {
       h.LinkToken = value;
     }
   }

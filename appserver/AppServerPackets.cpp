@@ -1,4 +1,5 @@
 #include "appserver/AppServerPackets.h"
+#include "runtime/pulStrUtils.h"
 #include "appserver/AppServerPacketWriter.h"
 
 #include <cstring>
@@ -17,12 +18,6 @@ void Check(DBResult R) {
   if (R != DBERR_NONE) throw Exception("Ошибка формирования пакета данных (" + std::to_string(R) + ")");
 }
 
-std::string Lower(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
-
 enum class TKind { Int32, Int64, Float, Bool, Text, Bytes };
 
 struct TColumn {
@@ -32,7 +27,7 @@ struct TColumn {
 };
 
 TKind KindOf(const TAppServerColumn& C, const std::vector<std::vector<Variant>>& Rows, size_t Index) {
-  std::string d = Lower(C.DeclType);
+  std::string d = AsciiLowerCase(C.DeclType);
   if (d.find("bool") != std::string::npos) return TKind::Bool;
   if (d.find("int") != std::string::npos) {
     for (auto& r : Rows)
@@ -242,7 +237,7 @@ std::vector<TAppServerField> ProviderFields(const TAppServerProvider& Provider, 
   for (size_t I = 0; I < Rows.Columns.size(); ++I) {
     Fields.push_back(FieldOfColumn(Rows.Columns[I], Rows.Rows, I, true));
     for (const auto& K : Provider.KeyFields)
-      if (Lower(K) == Lower(Rows.Columns[I].Name)) Fields.back().Key = true;
+      if (AsciiLowerCase(K) == AsciiLowerCase(Rows.Columns[I].Name)) Fields.back().Key = true;
   }
   return Fields;
 }
@@ -255,7 +250,7 @@ void ReadableMLValues(const std::vector<TAppServerField>& Fields, const std::vec
                       std::vector<TAppServerDeltaRow>& Rows) {
   for (size_t C = 0; C < Columns.size(); ++C) {
     bool ML = false;
-    for (const auto& F : Fields) ML = ML || (F.Type == TprotFieldType::MLText && Lower(F.Name) == Lower(Columns[C].Name));
+    for (const auto& F : Fields) ML = ML || (F.Type == TprotFieldType::MLText && AsciiLowerCase(F.Name) == AsciiLowerCase(Columns[C].Name));
     if (!ML) continue;
     auto Readable = [](Variant& V) {
       if (V.IsEmpty() || V.IsNull()) return;
@@ -293,9 +288,9 @@ std::vector<TAppServerDeltaRow> ReadDeltaPacket(const Variant& Delta, const std:
   // Packet column -> provider column.
   std::vector<int> map(sink.Columns.size(), -1);
   for (size_t p = 0; p < sink.Columns.size(); ++p) {
-    std::string name = Lower(std::string(sink.Columns[p].szFieldName, strnlen(sink.Columns[p].szFieldName, 32)));
+    std::string name = AsciiLowerCase(std::string(sink.Columns[p].szFieldName, strnlen(sink.Columns[p].szFieldName, 32)));
     for (size_t c = 0; c < Columns.size(); ++c)
-      if (Lower(Columns[c].Name) == name) map[p] = static_cast<int>(c);
+      if (AsciiLowerCase(Columns[c].Name) == name) map[p] = static_cast<int>(c);
   }
   auto spread = [&](const TRowSink::TRow& Row, std::vector<Variant>& Out) {
     Out.assign(Columns.size(), Variant());

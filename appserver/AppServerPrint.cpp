@@ -13,8 +13,6 @@
 namespace {
 
 
-std::string Text(const Variant& V) { return V.IsNull() || V.IsEmpty() ? std::string() : V.AsString(); }
-
 [[noreturn]] void BadParameter() { throw Exception("Неверное значение параметра"); }
 
 std::string GuidText(const Variant& V) {
@@ -61,7 +59,7 @@ Variant NullIfZero(int32_t Id) { return Id ? Variant(Id) : Variant::Null(); }
 std::string FolderCategory(TAppServerDatabase& Db, int32_t Folder) {
   auto rows = Db.Query("SELECT category FROM as_printfolder WHERE id = :id", {{"id", Variant(Folder)}});
   if (rows.Rows.empty()) throw Exception("as_PrintFolderNotFound");
-  return Text(rows.Rows[0][0]);
+  return VarToStr(rows.Rows[0][0]);
 }
 
 // A parent folder (0: the category itself) must exist and belong to the same category.
@@ -126,14 +124,14 @@ Variant GetPrintTree(TAppServerCall& C) {
       TrotPrintForm f;
       f.FormId = static_cast<int32_t>(r[0].AsInt64());
       f.FolderId = r[1].IsNull() ? 0 : static_cast<int32_t>(r[1].AsInt64());
-      rotTryTextToGuid(Text(r[2]), f.FormGUID);
+      rotTryTextToGuid(VarToStr(r[2]), f.FormGUID);
       f.FormName = NameVariant(r[3]);
       f.FormFlag = r[4].AsInt64() != 0;
       f.CategoryGUID = g;
-      rotTryTextToGuid(Text(r[5]), f.TechnologyGUID);
+      rotTryTextToGuid(VarToStr(r[5]), f.TechnologyGUID);
       f.FormVersion = static_cast<int32_t>(r[6].AsInt64());
       f.FormTime = r[7].AsDouble();
-      f.FormDescription = Text(r[8]);
+      f.FormDescription = VarToStr(r[8]);
       f.FormFlag2 = r[9].AsInt64() != 0;
       f.FormFlag3 = r[10].AsInt64() != 0;
       tree.Forms.push_back(std::move(f));
@@ -238,7 +236,7 @@ Variant SavePrintForm(TAppServerCall& C) {
              {{"tech", Variant(GuidText(C.Args[2]))}, {"name", NameOf(C.Args[3])}, {"template", TemplateOf(C.Args[4])},
               {"version", Variant(version)}, {"changed", Variant(now)}, {"author", Variant(C.Session->UserName)},
               {"id", Variant(id)}});
-  AnswerStamp(C, 5, Text(rows.Rows[0][0]), version, now);
+  AnswerStamp(C, 5, VarToStr(rows.Rows[0][0]), version, now);
   return Variant(true);
 }
 

@@ -34,12 +34,6 @@ TAppServerRight FromDescriptor(const TprotRight& D) {
   return r;
 }
 
-std::string Lower(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
-
 } // namespace
 
 const TprotSecurityObject* FindAppServerSecurityObject(const std::string& Name) {
@@ -47,7 +41,7 @@ const TprotSecurityObject* FindAppServerSecurityObject(const std::string& Name) 
 }
 
 TAppServerRight AppServerProviderRight(const TAppServerProvider& Provider) {
-  const std::string name = Lower(Provider.Name);
+  const std::string name = AsciiLowerCase(Provider.Name);
   const bool lookup = name.find("_lookup") != std::string::npos;
   const bool readOnly = Provider.ReadOnly || Provider.Tree || lookup;
   TAppServerRight r;

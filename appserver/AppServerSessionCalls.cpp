@@ -12,8 +12,6 @@ namespace {
 
 using K = TAppServerCallKind;
 
-std::string Text(const Variant& V) { return V.IsNull() || V.IsEmpty() ? std::string() : V.AsString(); }
-
 Variant Id(int64_t V) { return Variant(static_cast<long long>(V)); }
 
 TGUID Guid(const Variant& V) {
@@ -38,19 +36,19 @@ Variant LoadProfile(TAppServerCall& C) {
   auto& db = C.Server.Database();
   if (g == AppServerSharedProfileGUID) {
     auto rows = db.Query("SELECT text FROM as_shared_profile WHERE id = 1");
-    return Variant(Utf8ToWide(rows.Rows.empty() ? std::string() : Text(rows.Rows[0][0])));
+    return Variant(Utf8ToWide(rows.Rows.empty() ? std::string() : VarToStr(rows.Rows[0][0])));
   }
   auto rows = db.Query("SELECT text FROM as_profile WHERE guid = :guid AND userid = :user",
                        {{"guid", Variant(rotGuidToText(g))}, {"user", Id(C.Session->UserId)}});
   if (rows.Rows.empty()) throw Exception("as_ProfileNotFound");
-  return Variant(Utf8ToWide(Text(rows.Rows[0][0])));
+  return Variant(Utf8ToWide(VarToStr(rows.Rows[0][0])));
 }
 
 Variant SaveProfile(TAppServerCall& C) {
   TGUID g = Guid(C.Args[1]);
   CheckOwnProfile(C.Server, *C.Session, g);
   C.Server.Database().Execute("UPDATE as_profile SET name = :name, text = :text WHERE guid = :guid",
-                              {{"name", Variant(Text(C.Args[2]))}, {"text", Variant(Text(C.Args[3]))},
+                              {{"name", Variant(VarToStr(C.Args[2]))}, {"text", Variant(VarToStr(C.Args[3]))},
                                {"guid", Variant(rotGuidToText(g))}});
   return Variant();
 }
@@ -61,8 +59,8 @@ Variant CreateProfile(TAppServerCall& C) {
   TGUID g = rotNewGuid();
   C.Server.Database().Execute(
       "INSERT INTO as_profile (guid, userid, name, text, isdefault) VALUES (:guid, :user, :name, :text, 0)",
-      {{"guid", Variant(rotGuidToText(g))}, {"user", Id(C.Session->UserId)}, {"name", Variant(Text(C.Args[1]))},
-       {"text", Variant(Text(C.Args[2]))}});
+      {{"guid", Variant(rotGuidToText(g))}, {"user", Id(C.Session->UserId)}, {"name", Variant(VarToStr(C.Args[1]))},
+       {"text", Variant(VarToStr(C.Args[2]))}});
   return rotGuidToVariant(g);
 }
 
@@ -87,12 +85,12 @@ Variant SaveSharedProfile(TAppServerCall& C) {
   // Every user reads the shared profile; only an administrator writes it (the rights table).
   C.Server.Database().Execute(
       "INSERT INTO as_shared_profile (id, text) VALUES (1, :text) ON CONFLICT (id) DO UPDATE SET text = :text",
-      {{"text", Variant(Text(C.Args[1]))}});
+      {{"text", Variant(VarToStr(C.Args[1]))}});
   return Variant();
 }
 
 Variant UserProfileNames(TAppServerCall& C) {
-  auto user = C.Server.Logins().FindUser(Text(C.Args[1]));
+  auto user = C.Server.Logins().FindUser(VarToStr(C.Args[1]));
   std::vector<Variant> list;
   // A user's profile names are the user's: only a link that holds a session of that user learns
   // them (before the log-in nobody does, and nobody learns which aliases exist).
@@ -101,8 +99,8 @@ Variant UserProfileNames(TAppServerCall& C) {
                                           {{"user", Id(user->Id)}});
     for (auto& r : rows.Rows) {
       TGUID g{};
-      rotTryTextToGuid(Text(r[0]), g);
-      list.push_back(VarArrayOf({rotGuidToVariant(g), Variant(Utf8ToWide(Text(r[1])))}));
+      rotTryTextToGuid(VarToStr(r[0]), g);
+      list.push_back(VarArrayOf({rotGuidToVariant(g), Variant(Utf8ToWide(VarToStr(r[1])))}));
     }
   }
   return VarArrayOf(list);
@@ -111,7 +109,7 @@ Variant UserProfileNames(TAppServerCall& C) {
 // The logged object: a provider is kept under the catalogue's spelling of its name, which the
 // saves write the log under.
 std::string LogObjectName(TAppServerCall& C) {
-  const std::string Name = Text(C.Args[1]);
+  const std::string Name = VarToStr(C.Args[1]);
   const TAppServerProvider* P = C.Server.Catalog().FindProvider(Name);
   return P ? P->Name : Name;
 }
@@ -158,7 +156,7 @@ void RegisterSessionCalls(TAppServerCalls& Calls) {
   Calls.Register(protSession::GetUserProfileNames, UserProfileNames);
   Calls.Register(protSession::GetServerTime, [](TAppServerCall&) { return Variant(TDateTime(AppServerUtcNow())); });
   Calls.Register(protSession::ChangeUserPassword, [](TAppServerCall& C) {
-    return Variant(C.Server.Logins().ChangePassword(C, Text(C.Args[1]), C.Args[2], C.Args[3]));
+    return Variant(C.Server.Logins().ChangePassword(C, VarToStr(C.Args[1]), C.Args[2], C.Args[3]));
   });
   Calls.Register(protSession::RequestPasswordRestore, [](TAppServerCall& C) { return Variant(C.Server.Logins().RequestRestore(C)); });
   Calls.Register(protSession::RestorePassword, [](TAppServerCall& C) { return Variant(C.Server.Logins().ConfirmRestore(C)); });

@@ -3,6 +3,7 @@
 // book in one transaction with the invoice operations of its extra values, and the flat
 // providers of the book's history and comments.
 #include <algorithm>
+#include "runtime/pulStrUtils.h"
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -88,14 +89,9 @@ const TBookNode BookTree[] = {
 
 const char* const BookTable = "vko_orderbook";
 
-std::string Lower(std::string S) {
-  for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  return S;
-}
+bool Same(const std::string& A, const std::string& B) { return AsciiLowerCase(A) == AsciiLowerCase(B); }
 
-bool Same(const std::string& A, const std::string& B) { return Lower(A) == Lower(B); }
-
-std::string TableOf(const std::string& DataSetField) { return DataSetField.empty() ? BookTable : Lower(DataSetField); }
+std::string TableOf(const std::string& DataSetField) { return DataSetField.empty() ? BookTable : AsciiLowerCase(DataSetField); }
 
 // The nodes under a master, found once per master name: reading a book asks for every row.
 const std::vector<const TBookNode*>& ChildrenOf(const std::string& Master) {
@@ -103,13 +99,13 @@ const std::vector<const TBookNode*>& ChildrenOf(const std::string& Master) {
     std::map<std::string, std::vector<const TBookNode*>> Out;
     Out[""];
     for (const TBookNode& N : BookTree) {
-      Out[Lower(N.DataSetField)];
-      Out[Lower(N.Master)].push_back(&N);
+      Out[AsciiLowerCase(N.DataSetField)];
+      Out[AsciiLowerCase(N.Master)].push_back(&N);
     }
     return Out;
   }();
   static const std::vector<const TBookNode*> None;
-  const auto It = Children.find(Lower(Master));
+  const auto It = Children.find(AsciiLowerCase(Master));
   return It == Children.end() ? None : It->second;
 }
 
@@ -123,7 +119,7 @@ struct TBookColumn {
 };
 
 TBookColumn ColumnOf(const std::string& Name, const std::string& Decl) {
-  const std::string D = Lower(Decl);
+  const std::string D = AsciiLowerCase(Decl);
   TBookColumn C{Name};
   if (D.rfind("varchar", 0) == 0) {
     C.Type = ftString;
@@ -416,7 +412,7 @@ private:
     // A row names the rows above it besides its master (a place its order): those are the
     // ancestors' own Ids, whatever key the client gave them.
     for (const auto& [AncestorTable, AncestorId] : FAncestors)
-      if (Lower(Column) == AncestorColumn(AncestorTable) && !V.IsNull()) return AncestorId;
+      if (AsciiLowerCase(Column) == AncestorColumn(AncestorTable) && !V.IsNull()) return AncestorId;
     // Rows of this save point at each other by the keys the client gave them: a tourist service
     // its packet, a transfer or service order the hotel order and transport legs it goes with.
     static const std::map<std::string, std::string> Targets = {
@@ -428,7 +424,7 @@ private:
         {"linkedarrivalabodeorderid", "vko_abodeorder"},
         {"linkeddeparturetransporderid", "vko_transporder"},
         {"linkedarrivaltransporderid", "vko_transporder"}};
-    auto T = Targets.find(Lower(Column));
+    auto T = Targets.find(AsciiLowerCase(Column));
     if (T == Targets.end() || V.IsNull()) return V;
     const auto& Map = FNewIds[T->second];
     auto It = Map.find(V.AsInteger());

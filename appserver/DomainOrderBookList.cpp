@@ -3,6 +3,7 @@
 // row per book, the columns the list shows and computes from. Every value of the caller is bound;
 // the statement's text comes only from this file's table of filters.
 #include <algorithm>
+#include "runtime/pulStrUtils.h"
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -24,11 +25,6 @@
 #include "runtime/pulVariants.h"
 
 namespace {
-
-std::string Lower(std::string S) {
-  for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  return S;
-}
 
 // The columns of a row of the list; computed ones carry their declared type.
 const char* const ListColumns =
@@ -61,7 +57,7 @@ bool IsGivenId(const Variant& V) {
 
 bool IsTrue(const Variant& V) {
   if (!IsGiven(V)) return false;
-  if (VarIsStr(V)) return Lower(V.AsString()) == "true" || V.AsString() == "1";
+  if (VarIsStr(V)) return AsciiLowerCase(V.AsString()) == "true" || V.AsString() == "1";
   return V.AsInt64() != 0;
 }
 
@@ -104,9 +100,9 @@ std::vector<TOrderBookNumberRange> ParseOrderBookNumbers(const std::string& Text
 
 TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& Params, const TAppServerSession* Session) {
   std::map<std::string, Variant> P;
-  for (const auto& Param : Params) P[Lower(Param.Name)] = Param.Value;
+  for (const auto& Param : Params) P[AsciiLowerCase(Param.Name)] = Param.Value;
   auto Get = [&](const char* Name) {
-    auto It = P.find(Lower(Name));
+    auto It = P.find(AsciiLowerCase(Name));
     return It == P.end() ? Variant() : It->second;
   };
   TOrderBookListQuery Q;
@@ -278,10 +274,6 @@ TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& 
   return Q;
 }
 
-namespace {
-
-}  // namespace
-
 Variant ReadOrderBookList(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
   const TAppServerSessionPtr Session = CurrentCallSession();
   const TOrderBookListQuery Q = BuildOrderBookListQuery(Params, Session.get());
@@ -343,7 +335,7 @@ Variant NextOrderBookNumber(TAppServerDatabase& Db) {
 void ExtendOrderBookEditing(TAppServerDomain& OrderBook) {
   for (TAppServerProvider& P : OrderBook.Providers) {
     // Compared as a view: an optimised build warned of the literal's length in the string compare.
-    const std::string Name = Lower(P.Name);
+    const std::string Name = AsciiLowerCase(P.Name);
     if (std::string_view(Name) != std::string_view("vko_orderbook_edit")) continue;
     P.DataRequest = [](TAppServer& Server, const Variant& Data) {
       // A cancel's values are kept like a save's.
@@ -351,7 +343,7 @@ void ExtendOrderBookEditing(TAppServerDomain& OrderBook) {
       Variant Answer = Data;
       const Variant Ask = VarIsArray(Data) ? GetNamedValue(Data, NewKeyValueKey) : Variant();
       if (!VarIsArray(Ask) || VarArrayElementCount(Ask) < 1) return Answer;
-      const std::string Key = Lower(VarToStr(VarArrayGet(Ask, {VarArrayLowBound(Ask, 1)})));
+      const std::string Key = AsciiLowerCase(VarToStr(VarArrayGet(Ask, {VarArrayLowBound(Ask, 1)})));
       // Only the book's number is generated here; any other key is refused as unknown.
       const bool DocNumber = Key == "vko_orderbook:docnumber" || Key == ":docnumber";
       if (!DocNumber) throw Exception("Неизвестный ключ нумерации: " + Key);

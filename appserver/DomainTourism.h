@@ -12,6 +12,9 @@
 
 // The version answered for the tourism modules and reported for both subsystems (the client
 // modules accept 3.0.60.0 to 3.0.60.99, like the server's own version).
+// A call argument left out: Empty or Null.
+inline bool Missing(const Variant& V) { return V.IsEmpty() || V.IsNull(); }
+
 inline constexpr TrotVersion TourismModuleVersion{3, 0, 60, 1};
 inline constexpr TGUID TourismSubsystemGUID = {0x5734BEEE, 0x7495, 0x4ACB, {0xA1, 0x70, 0x1B, 0x3C, 0x08, 0x69, 0xDE, 0xFA}};
 inline constexpr TGUID TourOperatorSubsystemGUID = {0x745AC2B8, 0xAACC, 0x4558, {0xAD, 0xBC, 0x34, 0xF7, 0xCB, 0xFF, 0x31, 0xE4}};

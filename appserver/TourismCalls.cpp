@@ -13,8 +13,6 @@
 
 namespace {
 
-bool Missing(const Variant& V) { return V.IsEmpty() || V.IsNull(); }
-
 [[noreturn]] void BadArgument(const std::string& What) { throw Exception("Неверное значение параметра: " + What); }
 
 // An integer argument; nothing for Empty and Null; a value that is no integer is refused.

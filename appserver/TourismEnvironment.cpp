@@ -11,8 +11,6 @@
 
 namespace {
 
-bool Missing(const Variant& V) { return V.IsEmpty() || V.IsNull(); }
-
 // An id argument; a value that is no integer is refused, 0 counts as none.
 std::optional<int64_t> Id(const Variant& V, const char* What) {
   if (Missing(V)) return std::nullopt;

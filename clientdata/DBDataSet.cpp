@@ -13,7 +13,6 @@ using namespace pul_db;
 namespace {
 
 const char* const kNotEditing = "Набор данных не находится в режиме редактирования или вставки";
-const char* const kClosed = "Не могу выполнить эту операцию для закрытого набора данных (dataset)";
 
 bool IsWriteState(TDataSetState S) {
   return S == dsEdit || S == dsInsert || S == dsSetKey || S == dsCalcFields || S == dsFilter ||
@@ -82,7 +81,7 @@ TField* TDataSet::FieldByName(const std::string& Name) const {
 }
 
 void TDataSet::CheckActive() const {
-  if (!Active()) DatabaseError(kClosed, this);
+  if (!Active()) DatabaseError(pul_db::kClosedDataSet, this);
 }
 
 void TDataSet::CheckInactive() const {
@@ -682,7 +681,7 @@ void TDataSet::SetFieldData(TField* Field, const Variant& Value) {
     DatabaseError(Fmt1("Поле '%s' не может быть изменено", Field->DisplayLabel()), this);
   const int slot = Field->BufferSlot();
   std::vector<Variant>& buffer = FState == dsSetKey ? FKeyBuffer : FBuffer;
-  if (slot < 0 || size_t(slot) >= buffer.size()) DatabaseError(kClosed, this);
+  if (slot < 0 || size_t(slot) >= buffer.size()) DatabaseError(pul_db::kClosedDataSet, this);
   if (FState == dsEdit || FState == dsInsert) {
     // Validation sees the new value in the buffer; a rejection puts the old one back.
     Variant old = buffer[size_t(slot)];

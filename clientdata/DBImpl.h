@@ -16,6 +16,9 @@ std::string FmtS(const char* Pattern, std::initializer_list<std::string> Args);
 inline std::string Fmt1(const char* Pattern, const std::string& A) { return FmtS(Pattern, {A}); }
 inline std::string Fmt2(const char* Pattern, const std::string& A, const std::string& B) { return FmtS(Pattern, {A, B}); }
 
+// The refusal of every operation that needs an open dataset.
+inline constexpr char kClosedDataSet[] = "Не могу выполнить эту операцию для закрытого набора данных (dataset)";
+
 inline bool IsNullValue(const Variant& V) { return V.IsEmpty() || V.IsNull(); }
 
 }  // namespace pul_db

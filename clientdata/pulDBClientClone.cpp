@@ -1,6 +1,7 @@
 // Clones (datasets showing one store through cursors of their own), the datasets that share a
 // store, change notification between them, and opening by clone.
 #include "clientdata/pulDBClient.h"
+#include "clientdata/DBImpl.h"
 #include "clientdata/pulDBClientImpl.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ using namespace pul_dbclient;
 
 namespace {
 const char* const kCyclicLinks = "Циклические связи данных не разрешены";
-const char* const kClosedDataSet = "Не могу выполнить эту операцию для закрытого набора данных (dataset)";
 
 // Sets a flag for the duration of a scope.
 struct TFlagScope {
@@ -134,7 +134,7 @@ void TpulCustomClientDataSet::CloneCursor(TDataSet* Source, bool Reset, bool Kee
   if (!src) throw EInvalidCast("Неверное приведение типа класса");
   if (src == this) DatabaseError(kCyclicLinks, this);
   src->CheckActive();
-  if (!src->FDSCursor) DatabaseError(kClosedDataSet, src);
+  if (!src->FDSCursor) DatabaseError(pul_db::kClosedDataSet, src);
   TFlagScope cloning(FCloning);
   Close();
   if (Reset) {
@@ -179,7 +179,7 @@ void TpulCustomClientDataSet::CloneCursor(TDataSet* Source, bool Reset, bool Kee
 void TpulCustomClientDataSet::OpenClone() {
   TpulCustomClientDataSet* src = FCloneSource;
   // A source closed meanwhile (it was this dataset's own clone) has nothing to show.
-  if (!src->FDSCursor || !src->FDSBase) DatabaseError(kClosedDataSet, src);
+  if (!src->FDSCursor || !src->FDSBase) DatabaseError(pul_db::kClosedDataSet, src);
   // Fields computed into the store cannot be computed by a dataset that shares it.
   for (const auto& f : Fields())
     if (f->FieldKind() == fkInternalCalc)

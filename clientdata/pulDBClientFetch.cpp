@@ -1,4 +1,5 @@
 #include "clientdata/pulDBClient.h"
+#include "clientdata/DBImpl.h"
 #include "clientdata/pulDBClientImpl.h"
 
 #include "engine/DSEngineRegistry.h"
@@ -246,7 +247,6 @@ void TpulCustomClientDataSet::SetParamFromFieldValues(TParam& Param, const std::
 // ---- details and blobs not sent yet --------------------------------------------------------------
 
 namespace {
-const char* const kClosedDataSet = "Не могу выполнить эту операцию для закрытого набора данных (dataset)";
 
 bool HasPrimaryKey(IDSBase* Store) {
   std::vector<DSIDXDesc> indexes;
@@ -292,7 +292,7 @@ Variant TpulCustomClientDataSet::DoRowRequest(const Variant& Row, int32_t Reques
 }
 
 void TpulCustomClientDataSet::FetchData(bool Blobs, bool Details, bool Resynchronise) {
-  if (!FDSCursor) DatabaseError(kClosedDataSet, this);
+  if (!FDSCursor) DatabaseError(pul_db::kClosedDataSet, this);
   // A record being inserted is not in the store yet: it has nothing to fetch.
   if (State() == dsInsert || !RecordPresent()) return;
   TpulCustomClientDataSet* root = this;

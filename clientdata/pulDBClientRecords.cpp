@@ -1,4 +1,5 @@
 #include "clientdata/pulDBClient.h"
+#include "clientdata/DBImpl.h"
 #include "clientdata/pulDBClientImpl.h"
 
 #include "engine/oxDBError.h"
@@ -10,7 +11,6 @@ using namespace pul_dbclient;
 // ---- records by sequence number ------------------------------------------------------------------
 
 namespace {
-const char* const kClosed = "Не могу выполнить эту операцию для закрытого набора данных (dataset)";
 const char* const kEmpty = "Не могу выполнить эту операцию для пустого набора данных (dataset)";
 const char* const kCountChanged =
     "Данная операция не должна приводить к изменению количества записей в источнике данных (DataSet)";
@@ -27,7 +27,7 @@ std::vector<TField*> UpToNull(const std::vector<TField*>& Fields) {
 }  // namespace
 
 IDSCursor* TpulCustomClientDataSet::CursorOrOwn(IDSCursor* Cursor) {
-  if (!FDSCursor || !FDSBase) DatabaseError(kClosed, this);
+  if (!FDSCursor || !FDSBase) DatabaseError(pul_db::kClosedDataSet, this);
   return Cursor ? Cursor : FDSCursor.get();
 }
 
@@ -390,19 +390,15 @@ std::string TpulCustomClientDataSet::MasterLinkKey() const {
   return KeyToText(VarArrayOf(values));
 }
 
-namespace {
-const char* const kClosedDataSet = "Не могу выполнить эту операцию для закрытого набора данных (dataset)";
-}
-
 bool TpulCustomClientDataSet::GetDetailsWanted() const {
-  if (!FDSBase) DatabaseError(kClosedDataSet, this);
+  if (!FDSBase) DatabaseError(pul_db::kClosedDataSet, this);
   int32_t v = 0;
   CheckEngineResult(FDSBase->GetProp(dspropDETAILSWANTED, &v));
   return v != 0;
 }
 
 void TpulCustomClientDataSet::SetDetailsWanted(bool V) {
-  if (!FDSBase) DatabaseError(kClosedDataSet, this);
+  if (!FDSBase) DatabaseError(pul_db::kClosedDataSet, this);
   CheckEngineResult(FDSBase->SetProp(dspropDETAILSWANTED, V ? 1 : 0));
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "clientdata/DBImpl.h"
 #include "clientdata/pulDBClientImpl.h"
 
 #include "engine/DSEngineRegistry.h"
@@ -668,7 +669,7 @@ void TpulCustomClientDataSet::GetBufferFieldValues(const std::string& FieldNames
 
 void TpulCustomClientDataSet::CreateCursor(bool LinkToMaster, std::shared_ptr<IDSCursor>& Cursor) {
   Cursor.reset();
-  if (!FDSBase) DatabaseError("Не могу выполнить эту операцию для закрытого набора данных (dataset)", this);
+  if (!FDSBase) DatabaseError(pul_db::kClosedDataSet, this);
   std::shared_ptr<IDSCursor> cursor = CreateEngineCursor();
   if (!cursor) throw EDatabaseError("Ядро данных не установлено");
   CheckEngineResult(cursor->InitCursor(FDSBase));
@@ -681,7 +682,7 @@ void TpulCustomClientDataSet::CreateCursor(bool LinkToMaster, std::shared_ptr<ID
 void TpulCustomClientDataSet::ExchangeCursor(const std::shared_ptr<IDSCursor>& Cursor,
                                              std::shared_ptr<IDSCursor>& Previous) {
   CheckBrowseMode();
-  if (!Cursor) DatabaseError("Не могу выполнить эту операцию для закрытого набора данных (dataset)", this);
+  if (!Cursor) DatabaseError(pul_db::kClosedDataSet, this);
   UpdateAggregates(true);
   Previous = FDSCursor;
   // The change notice follows the cursor the dataset works on.

@@ -1,4 +1,5 @@
 #include "connection/bifConnectionContext.h"
+#include "runtime/pulStrUtils.h"
 
 #include <algorithm>
 
@@ -12,11 +13,6 @@ namespace {
 const char* const ListSection = "ConnectionContextList";
 const char* const ContextElement = "ConnectionContext";
 const char* const FormatNames[] = {"jpg", "gif", "bmp"};
-
-std::string Lower(std::string S) {
-  std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-  return S;
-}
 
 TGUID ElementID(const TpulXMLNode& Element) { return ReadXMLGUID(Element, "ID", "", true, GUID_NULL); }
 
@@ -54,7 +50,7 @@ void TbifConnectionContextData::ReadFromXML(const TpulXMLNode& Element) {
   Deleted = ReadXMLBoolean(Element, "Deleted", "", true, false);
   ApplicationTitle = ReadXMLString(Element, "ApplicationTitle", "", false, ApplicationTitle);
   if (TpulXMLNode Logo = FindXMLChild(Element, "LogoPicture", "")) {
-    const std::string Format = Lower(ReadXMLString(Logo, "Format", "", true));
+    const std::string Format = AsciiLowerCase(ReadXMLString(Logo, "Format", "", true));
     for (int i = 0; i < 3; ++i)
       if (Format == FormatNames[i]) LogoFormat = static_cast<TbifLogoFormat>(i);
     if (!Logo.HasAttribute("Data")) throw EpulXMLReadError("Ошибка чтения данных узла 'LogoPicture/@Data' XML документа");

@@ -1,4 +1,5 @@
 #include "connection/pulConnection.h"
+#include "runtime/pulStrUtils.h"
 
 #include <algorithm>
 #include <map>
@@ -10,12 +11,6 @@
 #include "connection/rotRemoteDispatch.h"
 
 namespace {
-
-std::string LowerAscii(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
 
 struct TInprocEntry {
   std::string Path, Options, ProgID;
@@ -164,7 +159,7 @@ bool FindInprocServerByProgID(const std::string& ProgID, TGUID& ClassID) {
   auto& r = Inproc();
   std::lock_guard guard(r.Lock);
   for (auto& [id, e] : r.Items)
-    if (!e.ProgID.empty() && LowerAscii(e.ProgID) == LowerAscii(ProgID)) {
+    if (!e.ProgID.empty() && AsciiLowerCase(e.ProgID) == AsciiLowerCase(ProgID)) {
       ClassID = id;
       return true;
     }
@@ -401,7 +396,7 @@ void TpulStreamedConnectionProperties::SetInterceptGUID(const std::string& Value
 
 void TpulStreamedConnectionProperties::SetInterceptName(const std::string& Value) {
   // The only interceptor known by name is the system's own.
-  FInterceptGUID = LowerAscii(Value) == "rotdatainterceptor" ? garDataInterceptorClassID : TGUID{};
+  FInterceptGUID = AsciiLowerCase(Value) == "rotdatainterceptor" ? garDataInterceptorClassID : TGUID{};
   FInterceptName = Value;
 }
 
@@ -543,13 +538,13 @@ std::unique_ptr<TpulConnectionProperties> TgarWebConnectionProperties::Clone() c
 void RegisterConnectionPropertiesClass(const std::string& Name, TpulConnectionPropertiesFactory Factory) {
   auto& r = PropertiesClasses();
   std::lock_guard guard(r.Lock);
-  r.Items[LowerAscii(Name)] = std::move(Factory);
+  r.Items[AsciiLowerCase(Name)] = std::move(Factory);
 }
 
 TpulConnectionPropertiesFactory FindConnectionPropertiesClass(const std::string& Name) {
   auto& r = PropertiesClasses();
   std::lock_guard guard(r.Lock);
-  auto it = r.Items.find(LowerAscii(Name));
+  auto it = r.Items.find(AsciiLowerCase(Name));
   return it == r.Items.end() ? nullptr : it->second;
 }
 

@@ -1,4 +1,5 @@
 #include "connection/pulWebTransport.h"
+#include "runtime/pulStrUtils.h"
 
 #include <chrono>
 #include <mutex>
@@ -19,11 +20,6 @@ void GlobalInit() {
 [[noreturn]] void RaiseURLForm() {
   throw Exception("URL должен быть http- или https-адресом HTTP-модуля сервера приложений, например "
                   "https://server.example/appserver");
-}
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 size_t Collect(char* Data, size_t Size, size_t Count, void* User) {
@@ -49,7 +45,7 @@ size_t HeaderLine(char* Data, size_t Size, size_t Count, void* User) {
     auto sp2 = sp1 == std::string::npos ? sp1 : line.find(' ', sp1 + 1);
     head->Reason = sp2 == std::string::npos ? "" : line.substr(sp2 + 1);
     head->Link.clear();
-  } else if (auto colon = line.find(':'); colon != std::string::npos && Lower(line.substr(0, colon)) == Lower(pulWebLinkHeader)) {
+  } else if (auto colon = line.find(':'); colon != std::string::npos && AsciiLowerCase(line.substr(0, colon)) == AsciiLowerCase(pulWebLinkHeader)) {
     auto value = line.substr(colon + 1);
     value.erase(0, value.find_first_not_of(" \t"));
     // A token is hexadecimal: nothing else is echoed into the next requests' headers.
@@ -105,7 +101,7 @@ TpulParsedURL SplitURL(const std::string& URL) {
   };
   bool ok = Curl.url_set(h, CURLUPART_URL, URL.c_str(), 0) == CURLUE_OK;
   if (ok) {
-    u.Scheme = Lower(part(CURLUPART_SCHEME));
+    u.Scheme = AsciiLowerCase(part(CURLUPART_SCHEME));
     u.Host = part(CURLUPART_HOST);
     u.Path = part(CURLUPART_PATH);
     std::string query = part(CURLUPART_QUERY);

@@ -1,4 +1,5 @@
 #include "connection/rotInterchange.h"
+#include "runtime/pulStrUtils.h"
 
 #include <cmath>
 #include <cstdio>
@@ -350,12 +351,6 @@ Variant NameBytes(const std::string& Name) {
   return a;
 }
 
-std::string LowerAscii(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
-
 } // namespace
 
 #define ROT_RECORD_IMPL(Type, Name)                                                                                      \
@@ -488,11 +483,11 @@ std::string rotVarToKeyText(const Variant& Value) {
 }
 
 std::string FormatNamedValueKey(const std::string& Name, const Variant& Value) {
-  return LowerAscii(Name) + ":" + rotVarToKeyText(Value);
+  return AsciiLowerCase(Name) + ":" + rotVarToKeyText(Value);
 }
 
 std::string FormatNamedValueKeyEx(const std::string& TableName, const std::string& ItemName, const Variant& Value) {
-  std::string key = LowerAscii(TableName) + ":" + LowerAscii(ItemName);
+  std::string key = AsciiLowerCase(TableName) + ":" + AsciiLowerCase(ItemName);
   if (!Value.IsEmpty() && !Value.IsNull()) key += ":" + rotVarToKeyText(Value);
   return key;
 }

@@ -1,4 +1,5 @@
 #include "connection/rotInterchangeErrors.h"
+#include "runtime/pulStrUtils.h"
 
 #include <cstdio>
 #include <map>
@@ -22,19 +23,6 @@ TRegistry& Registry() {
   return r;
 }
 
-std::string Lower(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
-
-std::string Format1(const char* Pattern, const std::string& Arg) {
-  std::string out(Pattern);
-  auto p = out.find("%s");
-  if (p != std::string::npos) out.replace(p, 2, Arg);
-  return out;
-}
-
 bool IsEndPunct(char c) { return c == '!' || c == '-' || c == '.' || c == ':' || c == ';' || c == '?'; }
 
 // Right-trims blanks and control characters, ends the text with "." unless it is empty or already
@@ -48,7 +36,7 @@ std::string EndSentence(std::string s) {
 bool Lookup(const std::string& Id, std::string& Message) {
   auto& r = Registry();
   std::shared_lock guard(r.Lock);
-  auto it = r.Items.find(Lower(Id));
+  auto it = r.Items.find(AsciiLowerCase(Id));
   if (it == r.Items.end()) return false;
   Message = it->second.Message;
   return true;
@@ -60,7 +48,7 @@ void RegisterInterchangeErrors(const TrotInterchangeError* Table, int HighIndex,
   auto& r = Registry();
   std::unique_lock guard(r.Lock);
   for (int i = 0; i <= HighIndex; ++i) {
-    auto [it, added] = r.Items.emplace(Lower(Table[i].Id), TEntry{Table[i].Message, Module});
+    auto [it, added] = r.Items.emplace(AsciiLowerCase(Table[i].Id), TEntry{Table[i].Message, Module});
     if (!added) throw Exception(Format1("Дублируется идентификатор %s кросс-серверной ошибки", Table[i].Id));
   }
 }

@@ -79,7 +79,7 @@ void PutU32(TBytes& b, uint32_t v) {
 }
 
 // A cursor that refuses to read past the end of the data.
-struct TReader {
+struct TSecurityReader {
   const TBytes& Data;
   size_t Pos;
   uint32_t U32() {
@@ -239,12 +239,12 @@ TBytes PackLoginData(const std::string& UserName, const std::string& Password) {
 void UnpackLoginData(const TBytes& Data, std::string& UserName, std::string& Password) {
   UserName.clear();
   Password.clear();
-  if (Data.empty()) TReader::Fail();
+  if (Data.empty()) TSecurityReader::Fail();
   uint8_t format = Data[0];
   if (format > 2) throw Exception("Примененный алгоритм шифрации паролей не поддерживается");
   TBytes plain = Data;
   if (format != 0) UnscrambleBuffer(rotScrambleSeed, plain.data() + 1, plain.size() - 1);
-  TReader r{plain, 1};
+  TSecurityReader r{plain, 1};
   if (format == 2) {
     UserName = r.Wide();
     Password = r.Wide();

@@ -22,7 +22,7 @@ using namespace DSPacketDetail;
 
 namespace {
 
-[[noreturn]] void Mismatch() { RaiseEngineCode(DBERR_DATAPACKETMISMATCH); }
+using PacketReaderDetail::Mismatch;
 
 // How a present value of a packet column goes into its field.
 enum class TPutKind : uint8_t { Fixed, Sized, String, Wide, VarBytes, Bcd, Blob, None };

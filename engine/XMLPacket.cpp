@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/CanExpr.h"
+#include "engine/PacketReader_p.h"
 #include "engine/oxBcd.h"
 #include "engine/oxDBError.h"
 #include "engine/oxFieldTypes.h"
@@ -14,7 +15,7 @@ static_assert(sizeof(XMLPacketPrologue) - 1 == XMLPacketPrologueLength);
 
 namespace {
 
-[[noreturn]] void Mismatch() { RaiseEngineCode(DBERR_DATAPACKETMISMATCH); }
+using PacketReaderDetail::Mismatch;
 
 template <typename T>
 T Load(const uint8_t* P) {

@@ -27,10 +27,6 @@ bool FindReference(TpulCustomClientDataSet* DataSet, const Variant& Key, const s
   return DataSet->LookupValues(KeyFieldsMarker, Key, Fields, 0, Values);
 }
 
-Variant Element(const Variant& Values, int32_t Index) {
-  return VarArrayGet(Values, {VarArrayLowBound(Values, 1) + Index});
-}
-
 std::u16string Deleted() { return VarToWideStr(Variant(SReferenceDeleted)); }
 
 }  // namespace
@@ -59,10 +55,10 @@ void GetReferenceDisplayText(TpulCustomClientDataSet* DataSet, const Variant& Ke
     Text = VarToWideStr(Values);
     return;
   }
-  if (VarToBoolOrFalse(Element(Values, 1)))
-    Text = GetMLText(Element(Values, 2), CurrentDataLanguage());
+  if (VarToBoolOrFalse(VarArrayElement(Values, 1)))
+    Text = GetMLText(VarArrayElement(Values, 2), CurrentDataLanguage());
   else
-    Text = VarToWideStr(Element(Values, 0));
+    Text = VarToWideStr(VarArrayElement(Values, 0));
 }
 
 void GetReferenceName(TpulCustomClientDataSet* DataSet, const Variant& Key, TpulLanguageId Language,
@@ -84,9 +80,9 @@ void GetReferenceName(TpulCustomClientDataSet* DataSet, const Variant& Key, Tpul
       Text = Deleted();
       return;
     }
-    const Variant ML = Element(Values, 1);
+    const Variant ML = VarArrayElement(Values, 1);
     if (!VarIsEmptyValue(ML)) Text = NameText(ML);
-    if (Text.empty()) Text = VarToWideStr(Element(Values, 0));
+    if (Text.empty()) Text = VarToWideStr(VarArrayElement(Values, 0));
     return;
   }
   if (!FindReference(DataSet, Key, MultiLanguageField, Values)) {

@@ -305,6 +305,8 @@ TVarType VarArrayElementType(const Variant& A);  // element kind of the array
 size_t VarArrayElementCount(const Variant& A);
 Variant VarArrayGet(const Variant& A, std::initializer_list<int32_t> Indices);
 Variant VarArrayGet(const Variant& A, const int32_t* Indices, int Count);
+// The element at a zero-based position of a one-dimensional array, whatever its low bound.
+inline Variant VarArrayElement(const Variant& A, int32_t Index) { return VarArrayGet(A, {VarArrayLowBound(A, 1) + Index}); }
 void VarArrayPut(Variant& A, const Variant& Value, std::initializer_list<int32_t> Indices);
 void VarArrayPut(Variant& A, const Variant& Value, const int32_t* Indices, int Count);
 // Changes the high bound of the last dimension, keeping the elements that remain.

@@ -7,32 +7,32 @@
 
 namespace {
 
-struct TEntry {
+struct TClassEntry {
   std::string Name;
   const std::type_info* Base;
   TpulClassFactory Factory;
 };
 
-struct TRegistry {
+struct TClassRegistryState {
   std::mutex Lock;
-  std::map<std::string, TEntry> Entries;  // by upper-case name
+  std::map<std::string, TClassEntry> Entries;  // by upper-case name
 };
 
-TRegistry& Registry() {
-  static TRegistry R;
+TClassRegistryState& ClassRegistry() {
+  static TClassRegistryState R;
   return R;
 }
 
 }  // namespace
 
 void RegisterClassFactory(const std::string& Name, const std::type_info& Base, TpulClassFactory Factory) {
-  auto& R = Registry();
+  auto& R = ClassRegistry();
   std::lock_guard<std::mutex> Guard(R.Lock);
-  R.Entries[AnsiUpperCase(Name)] = TEntry{Name, &Base, std::move(Factory)};
+  R.Entries[AnsiUpperCase(Name)] = TClassEntry{Name, &Base, std::move(Factory)};
 }
 
 void UnregisterClassFactory(const std::string& Name) {
-  auto& R = Registry();
+  auto& R = ClassRegistry();
   std::lock_guard<std::mutex> Guard(R.Lock);
   R.Entries.erase(AnsiUpperCase(Name));
 }
@@ -40,7 +40,7 @@ void UnregisterClassFactory(const std::string& Name) {
 bool IsClassRegistered(const std::string& Name) { return !RegisteredClassName(Name).empty(); }
 
 std::string RegisteredClassName(const std::string& Name) {
-  auto& R = Registry();
+  auto& R = ClassRegistry();
   std::lock_guard<std::mutex> Guard(R.Lock);
   auto It = R.Entries.find(AnsiUpperCase(Name));
   return It == R.Entries.end() ? std::string() : It->second.Name;
@@ -49,7 +49,7 @@ std::string RegisteredClassName(const std::string& Name) {
 void* CreateRegisteredInstance(const std::string& Name, const std::type_info& Base, void* Owner) {
   TpulClassFactory Factory;
   {
-    auto& R = Registry();
+    auto& R = ClassRegistry();
     std::lock_guard<std::mutex> Guard(R.Lock);
     auto It = R.Entries.find(AnsiUpperCase(Name));
     if (It == R.Entries.end() || *It->second.Base != Base) return nullptr;

@@ -31,18 +31,18 @@ int CompareExceptionHandlerClasses(const TpulExceptionClass& A, const TpulExcept
 
 namespace {
 
-struct TEntry {
+struct THandlerEntry {
   TpulExceptionClass Class;
   TpulExceptionHandler Handler;
 };
 
-struct TRegistry {
+struct THandlerRegistry {
   std::mutex Lock;
-  std::vector<TEntry> Entries;
+  std::vector<THandlerEntry> Entries;
 };
 
-TRegistry& Registry() {
-  static TRegistry registry;
+THandlerRegistry& HandlerRegistry() {
+  static THandlerRegistry registry;
   return registry;
 }
 
@@ -93,13 +93,13 @@ std::string FormatWithText(const std::string& Format, const std::string& Text) {
 
 void RegisterExceptionHandler(const TpulExceptionClass& ExceptionClass, const TpulExceptionHandler& Handler) {
   if (!ExceptionClass) return;
-  auto& r = Registry();
+  auto& r = HandlerRegistry();
   std::lock_guard guard(r.Lock);
   for (auto& e : r.Entries)
     if (e.Class == ExceptionClass) return;
   // Before the first entry of a base class, so that subclasses are offered an exception first.
   auto pos = std::find_if(r.Entries.begin(), r.Entries.end(),
-                          [&](const TEntry& e) { return ExceptionClass.InheritsFrom(e.Class); });
+                          [&](const THandlerEntry& e) { return ExceptionClass.InheritsFrom(e.Class); });
   r.Entries.insert(pos, {ExceptionClass, Handler});
 }
 
@@ -108,9 +108,9 @@ void RegisterExceptionHandlerProc(const TpulExceptionClass& ExceptionClass, Tpul
 }
 
 void UnregisterExceptionHandler(const TpulExceptionHandler& Handler) {
-  auto& r = Registry();
+  auto& r = HandlerRegistry();
   std::lock_guard guard(r.Lock);
-  std::erase_if(r.Entries, [&](const TEntry& e) { return e.Handler == Handler; });
+  std::erase_if(r.Entries, [&](const THandlerEntry& e) { return e.Handler == Handler; });
 }
 
 void UnregisterExceptionHandlerProc(TpulExceptionHandlerRoutine Routine) {
@@ -118,16 +118,16 @@ void UnregisterExceptionHandlerProc(TpulExceptionHandlerRoutine Routine) {
 }
 
 void FinalizeExceptionHandlers() {
-  auto& r = Registry();
+  auto& r = HandlerRegistry();
   std::lock_guard guard(r.Lock);
   r.Entries.clear();
 }
 
 bool HandleRegisteredException(std::exception_ptr E, bool FromReraise, const std::string& MessageFormat) {
   if (!E) return false;
-  std::vector<TEntry> entries;
+  std::vector<THandlerEntry> entries;
   {
-    auto& r = Registry();
+    auto& r = HandlerRegistry();
     std::lock_guard guard(r.Lock);
     entries = r.Entries;
   }

@@ -60,13 +60,13 @@ void FillGenders(std::array<TpulWordForms, N>& Words) {
       if (f[g].empty()) f[g] = f[0];
 }
 
-struct TState {
+struct TInWordsState {
   std::mutex Lock;
   std::shared_ptr<const TpulNumberWordsTable> Numbers;
   std::shared_ptr<const TpulCurrencyWordsTable> Currencies = std::make_shared<TpulCurrencyWordsTable>();
   TpulNumberWordsMissingHook OnNumberWordsMissing;
   TpulCurrencyWordsMissingHook OnCurrencyWordsMissing;
-  TState() {
+  TInWordsState() {
     TpulNumberWordsTable builtIn;
     AddNumberWords(builtIn, RussianNumberWords());
     AddNumberWords(builtIn, EnglishNumberWords());
@@ -74,19 +74,19 @@ struct TState {
   }
 };
 
-TState& State() {
-  static TState state;
+TInWordsState& InWordsState() {
+  static TInWordsState state;
   return state;
 }
 
 std::shared_ptr<const TpulNumberWordsTable> CurrentNumbers() {
-  auto& s = State();
+  auto& s = InWordsState();
   std::lock_guard guard(s.Lock);
   return s.Numbers;
 }
 
 std::shared_ptr<const TpulCurrencyWordsTable> CurrentCurrencies() {
-  auto& s = State();
+  auto& s = InWordsState();
   std::lock_guard guard(s.Lock);
   return s.Currencies;
 }
@@ -268,7 +268,7 @@ void AddNumberWords(TpulNumberWordsTable& Table, const TpulNumberWords& Words) {
 
 void SetNumberWords(TpulNumberWordsTable Table) {
   auto fresh = std::make_shared<const TpulNumberWordsTable>(std::move(Table));
-  auto& s = State();
+  auto& s = InWordsState();
   std::lock_guard guard(s.Lock);
   s.Numbers.swap(fresh);
 }
@@ -282,7 +282,7 @@ void AddCurrencyWords(TpulCurrencyWordsTable& Table, const TpulCurrencyWords& Wo
 
 void SetCurrencyWords(TpulCurrencyWordsTable Table) {
   auto fresh = std::make_shared<const TpulCurrencyWordsTable>(std::move(Table));
-  auto& s = State();
+  auto& s = InWordsState();
   std::lock_guard guard(s.Lock);
   s.Currencies.swap(fresh);
 }
@@ -304,25 +304,25 @@ const TpulNumberWords& EnglishNumberWords() {
 }
 
 TpulNumberWordsMissingHook OnNumberWordsMissing() {
-  auto& s = State();
+  auto& s = InWordsState();
   std::lock_guard guard(s.Lock);
   return s.OnNumberWordsMissing;
 }
 
 TpulCurrencyWordsMissingHook OnCurrencyWordsMissing() {
-  auto& s = State();
+  auto& s = InWordsState();
   std::lock_guard guard(s.Lock);
   return s.OnCurrencyWordsMissing;
 }
 
 void SetOnNumberWordsMissing(TpulNumberWordsMissingHook Hook) {
-  auto& s = State();
+  auto& s = InWordsState();
   std::lock_guard guard(s.Lock);
   s.OnNumberWordsMissing = std::move(Hook);
 }
 
 void SetOnCurrencyWordsMissing(TpulCurrencyWordsMissingHook Hook) {
-  auto& s = State();
+  auto& s = InWordsState();
   std::lock_guard guard(s.Lock);
   s.OnCurrencyWordsMissing = std::move(Hook);
 }

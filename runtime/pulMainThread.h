@@ -47,6 +47,14 @@ bool HasApplicationExceptionHandler();
 // Offers Error to the exception handler registry first (RegisterExceptionHandler); what no
 // registered handler takes goes to the application's handler. The silent abort is never shown.
 void ApplicationHandleException(const void* Sender, std::exception_ptr Error);
+// Runs Work; what it throws goes to the application's handler (the body of an event handler).
+template <class F> void RunGuarded(F&& Work) {
+  try {
+    Work();
+  } catch (...) {
+    ApplicationHandleException(nullptr, std::current_exception());
+  }
+}
 
 // The replaceable routine through which threads and units hand an exception to the application's
 // exception handler. The default passes it to ApplicationHandleException without a sender.

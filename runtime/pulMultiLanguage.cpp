@@ -27,7 +27,7 @@ void WriteU32(std::string& B, int64_t Offset, uint32_t V) {
 }
 
 // One whole entry header found by a walk; Text* tells whether its text is whole too.
-struct TEntry {
+struct TLanguageEntry {
   int64_t Offset = 0;
   TpulLanguageId Id = 0;
   int32_t Count = 0;
@@ -43,7 +43,7 @@ void WalkEntries(const std::string& B, F&& Visit) {
   int64_t offset = 0;
   int index = 0;
   while (offset + kHeader <= size) {
-    TEntry e;
+    TLanguageEntry e;
     e.Offset = offset;
     e.Id = ReadU32(B, offset);
     e.Count = int32_t(ReadU32(B, offset + 4));
@@ -55,7 +55,7 @@ void WalkEntries(const std::string& B, F&& Visit) {
   }
 }
 
-std::u16string EntryText(const std::string& B, const TEntry& E) {
+std::u16string EntryText(const std::string& B, const TLanguageEntry& E) {
   std::u16string text(size_t(E.Count), u'\0');
   const auto* p = reinterpret_cast<const unsigned char*>(B.data()) + E.Offset + kHeader;
   for (int32_t i = 0; i < E.Count; ++i) text[size_t(i)] = char16_t(p[2 * i] | p[2 * i + 1] << 8);
@@ -95,12 +95,12 @@ bool AgreeOn(const TCode& A, const TCode& B, int N) {
 }
 
 // The language-code lookup: exact-length match first, then the preferred candidate.
-bool LookupEntry(const std::string& B, TpulLanguageId Lang, TEntry& Found, int& FoundIndex) {
+bool LookupEntry(const std::string& B, TpulLanguageId Lang, TLanguageEntry& Found, int& FoundIndex) {
   const TCode want(Lang);
   bool haveResult = false, haveCandidate = false;
-  TEntry candidate;
+  TLanguageEntry candidate;
   int candidateIndex = -1;
-  WalkEntries(B, [&](int index, const TEntry& e) {
+  WalkEntries(B, [&](int index, const TLanguageEntry& e) {
     const TCode code(e.Id);
     if (!AgreeOn(want, code, 2)) return true;
     if (want.Len == 3) {
@@ -130,17 +130,17 @@ bool LookupEntry(const std::string& B, TpulLanguageId Lang, TEntry& Found, int& 
 // Where the last entry that can be read whole ends: the start of any broken tail.
 int64_t WholeEntriesEnd(const std::string& B) {
   int64_t end = 0;
-  WalkEntries(B, [&](int, const TEntry& e) {
+  WalkEntries(B, [&](int, const TLanguageEntry& e) {
     if (e.TextWhole) end = e.Offset + kHeader + 2 * int64_t(e.Count);
     return true;
   });
   return end;
 }
 
-bool FindById(const std::string& B, TpulLanguageId LangId, TEntry& Found, int& FoundIndex) {
+bool FindById(const std::string& B, TpulLanguageId LangId, TLanguageEntry& Found, int& FoundIndex) {
   bool found = false;
   FoundIndex = -1;
-  WalkEntries(B, [&](int index, const TEntry& e) {
+  WalkEntries(B, [&](int index, const TLanguageEntry& e) {
     if (e.Id != LangId) return true;
     Found = e, FoundIndex = index, found = true;
     return false;
@@ -149,12 +149,12 @@ bool FindById(const std::string& B, TpulLanguageId LangId, TEntry& Found, int& F
 }
 
 // The entry a comparison or a reading uses: the language, then "EN", then the first entry.
-bool ChooseEntry(const std::string& B, TpulLanguageId Lang, TEntry& E) {
+bool ChooseEntry(const std::string& B, TpulLanguageId Lang, TLanguageEntry& E) {
   int index;
   if (LookupEntry(B, Lang, E, index) && E.TextWhole) return true;
   if (LookupEntry(B, DefaultLanguageId(), E, index) && E.TextWhole) return true;
   bool first = false;
-  WalkEntries(B, [&](int, const TEntry& e) {
+  WalkEntries(B, [&](int, const TLanguageEntry& e) {
     E = e, first = e.TextWhole;
     return false;
   });
@@ -184,14 +184,14 @@ TpulLanguageId DefaultLanguageId() { return 0x00004E45; }  // "EN"
 // ---- byte-level operations -----------------------------------------------------------
 
 std::u16string MLGetTextBytes(const std::string& Bytes, TpulLanguageId Lang, bool ExactOnly) {
-  TEntry e;
+  TLanguageEntry e;
   int index;
   bool found = LookupEntry(Bytes, Lang, e, index);
   if (!found && !ExactOnly) found = LookupEntry(Bytes, DefaultLanguageId(), e, index);
   if (found && e.TextWhole) return EntryText(Bytes, e);
   if (ExactOnly) return {};
   std::u16string text;
-  WalkEntries(Bytes, [&](int, const TEntry& first) {
+  WalkEntries(Bytes, [&](int, const TLanguageEntry& first) {
     if (first.TextWhole) text = EntryText(Bytes, first);
     return false;
   });
@@ -203,7 +203,7 @@ bool MLGetTextByIndexBytes(const std::string& Bytes, int Index, TpulLanguageId& 
   Text.clear();
   if (Index < 0) return false;
   bool found = false;
-  WalkEntries(Bytes, [&](int index, const TEntry& e) {
+  WalkEntries(Bytes, [&](int index, const TLanguageEntry& e) {
     if (index < Index) return true;
     if (e.TextWhole) {
       LangId = e.Id;
@@ -216,18 +216,18 @@ bool MLGetTextByIndexBytes(const std::string& Bytes, int Index, TpulLanguageId& 
 }
 
 bool MLFindEntryByIdBytes(const std::string& Bytes, TpulLanguageId LangId, int& Index) {
-  TEntry e;
+  TLanguageEntry e;
   return FindById(Bytes, LangId, e, Index);
 }
 
 bool MLFindEntryBytes(const std::string& Bytes, TpulLanguageId Lang, int& Index) {
-  TEntry e;
+  TLanguageEntry e;
   return LookupEntry(Bytes, Lang, e, Index);
 }
 
 void MLSetTextBytes(std::string& Bytes, TpulLanguageId LangId, const std::u16string& Text) {
   const int64_t L = int64_t(Text.size());
-  TEntry e;
+  TLanguageEntry e;
   int index;
   if (FindById(Bytes, LangId, e, index) && !e.TextWhole) {
     // A broken entry (its text runs past the end): drop it and everything after it,
@@ -265,7 +265,7 @@ void MLSetTextBytes(std::string& Bytes, TpulLanguageId LangId, const std::u16str
 
 void MLAppendTextBytes(std::string& Bytes, TpulLanguageId LangId, const std::u16string& Text) {
   if (Text.empty()) return;
-  TEntry e;
+  TLanguageEntry e;
   int index;
   if (FindById(Bytes, LangId, e, index) && e.TextWhole) {
     MLSetTextBytes(Bytes, LangId, EntryText(Bytes, e) + Text);
@@ -319,7 +319,7 @@ int MLCompareTexts(const std::u16string& A, const std::u16string& B, bool Ignore
 
 int MLCompareBytes(const std::string& A, const std::string& B, TpulLanguageId Lang, bool IgnoreCase) {
   if (A.empty() || B.empty()) return A.empty() ? (B.empty() ? 0 : -1) : 1;
-  TEntry ea, eb;
+  TLanguageEntry ea, eb;
   const std::u16string ta = ChooseEntry(A, Lang, ea) ? EntryText(A, ea) : std::u16string();
   const std::u16string tb = ChooseEntry(B, Lang, eb) ? EntryText(B, eb) : std::u16string();
   return MLCompareTexts(ta, tb, IgnoreCase);

@@ -341,6 +341,18 @@ int32_t Utf8Length(std::string_view S) {
   return N;
 }
 
+std::string Format1(std::string Pattern, const std::string& Arg) {
+  auto p = Pattern.find("%s");
+  if (p != std::string::npos) Pattern.replace(p, 2, Arg);
+  return Pattern;
+}
+
+std::string AsciiLowerCase(std::string S) {
+  for (auto& c : S)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return S;
+}
+
 std::string AnsiLowerCase(std::string_view S) {
   std::string Out;
   Out.reserve(S.size());

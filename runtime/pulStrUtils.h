@@ -54,6 +54,10 @@ bool ForEachWord(std::string_view S, TCharSet Delimiters, const std::function<bo
 // Character counts and case for the texts of the system (Latin and Cyrillic letters).
 int32_t Utf8Length(std::string_view S);
 std::string AnsiLowerCase(std::string_view S);
+// The message with its first "%s" replaced by the argument.
+std::string Format1(std::string Pattern, const std::string& Arg);
+// Only the Latin letters A-Z lowered: names, keys and protocol words.
+std::string AsciiLowerCase(std::string S);
 std::string AnsiUpperCase(std::string_view S);
 bool AnsiSameText(std::string_view A, std::string_view B);
 int AnsiCompareText(std::string_view A, std::string_view B);

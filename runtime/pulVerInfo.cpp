@@ -1,4 +1,5 @@
 #include "runtime/pulVerInfo.h"
+#include "runtime/pulStrUtils.h"
 
 #include "runtime/Variant.h"
 #include "runtime/pulExceptions.h"
@@ -24,12 +25,6 @@ std::string SystemError(int Code) {
 
 [[noreturn]] void RaiseSystemError(int Code, const std::string& FileName) {
   throw EpulError(SystemError(Code) + ": \"" + FileName + "\"");
-}
-
-std::string Lower(std::string S) {
-  for (auto& c : S)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return S;
 }
 
 std::string Trim(const std::string& S) {
@@ -196,7 +191,7 @@ void TpulVersionInfo::Load() {
                           {"FileDescription", "voyadesk"},
                           {"InternalName", "voyadesk"},
                           {"ProductName", "voyadesk"}})
-      block->Strings[Lower(k)] = {k, val};
+      block->Strings[AsciiLowerCase(k)] = {k, val};
     uint64_t packed = 0;
     TryTextToVersion(v, packed);
     SetFixed(packed, block->Fixed.FileVersionMS, block->Fixed.FileVersionLS);
@@ -227,7 +222,7 @@ void TpulVersionInfo::Load() {
     if (eq == std::string::npos) fail("нет знака \"=\"");
     std::string key = Trim(t.substr(0, eq)), value = Trim(t.substr(eq + 1));
     if (key.empty()) fail("пустой ключ");
-    std::string lk = Lower(key);
+    std::string lk = AsciiLowerCase(key);
     if (lk == "translation") {
       if (!ParseHex8(value, block->Translation)) fail("перевод должен быть восемью шестнадцатеричными цифрами");
       continue;
@@ -286,7 +281,7 @@ std::string TpulVersionInfo::TranslationText() {
 
 std::string TpulVersionInfo::GetVersionString(const std::string& Key) {
   const TBlock& b = Block();
-  auto it = b.Strings.find(Lower(Key));
+  auto it = b.Strings.find(AsciiLowerCase(Key));
   return it == b.Strings.end() ? std::string() : it->second.second;
 }
 

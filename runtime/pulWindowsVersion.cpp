@@ -334,14 +334,14 @@ const TLanguage kLanguages[] = {
     {0x0412, "KOR", "ko_KR", "Korean"},
 };
 
-struct TResources {
+struct TVersionResources {
   std::mutex Lock;
   std::string Folder;
   std::map<std::string, std::string> Modules; // module -> chosen resource module
 };
 
-TResources& Resources() {
-  static TResources r;
+TVersionResources& VersionResources() {
+  static TVersionResources r;
   return r;
 }
 
@@ -477,13 +477,13 @@ bool IsModuleLocale(const std::string& Module, uint32_t Locale) {
 }
 
 void SetResourceModuleFolder(const std::string& Folder) {
-  auto& r = Resources();
+  auto& r = VersionResources();
   std::lock_guard guard(r.Lock);
   r.Folder = Folder;
 }
 
 std::string ResourceModuleFolder() {
-  auto& r = Resources();
+  auto& r = VersionResources();
   std::lock_guard guard(r.Lock);
   return r.Folder;
 }
@@ -518,13 +518,13 @@ void SetResourceLanguage(TpulLanguageId Lang) {
   const std::string program = GetProgramFileName();
   std::string chosen = LoadResourceModuleForLanguage(Lang, program);
   if (chosen.empty()) chosen = program;
-  auto& r = Resources();
+  auto& r = VersionResources();
   std::lock_guard guard(r.Lock);
   r.Modules[program] = chosen;
 }
 
 std::string ResourceModule(const std::string& Module) {
-  auto& r = Resources();
+  auto& r = VersionResources();
   std::lock_guard guard(r.Lock);
   auto it = r.Modules.find(Module);
   return it == r.Modules.end() ? Module : it->second;

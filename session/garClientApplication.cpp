@@ -1,4 +1,5 @@
 #include "session/garClientApplication.h"
+#include "runtime/pulStrUtils.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -27,12 +28,6 @@ TRegistries& Registries() {
 TgarCustomClientApplication*& CurrentApplication() {
   static TgarCustomClientApplication* app = nullptr;
   return app;
-}
-
-std::string Format1(std::string Pattern, const std::string& Arg) {
-  auto p = Pattern.find("%s");
-  if (p != std::string::npos) Pattern.replace(p, 2, Arg);
-  return Pattern;
 }
 
 std::string Format2(std::string Pattern, const std::string& A, const std::string& B) {

@@ -2,6 +2,7 @@
 // transaction-log switch, the local database's exchange, the values print forms ask for, and the
 // hooks through which the client datasets reach the session.
 #include <cmath>
+#include "runtime/pulStrUtils.h"
 
 #include "framework/garAppFramework.h"
 #include "framework/garCommonClientDm.h"
@@ -66,14 +67,6 @@ Variant CallDeclared(TgarDsnapSessionData& Session, const TprotCall& Call, std::
 
 namespace {
 
-std::string Format1(std::string Pattern, const std::string& Arg) {
-  auto p = Pattern.find("%s");
-  if (p != std::string::npos) Pattern.replace(p, 2, Arg);
-  return Pattern;
-}
-
-std::string Text(const Variant& V) { return V.IsNull() || V.IsEmpty() ? std::string() : V.AsString(); }
-
 std::vector<Variant> Elements(const Variant& List) {
   std::vector<Variant> out;
   if (!VarIsArray(List) || VarArrayDimCount(List) != 1) return out;
@@ -101,7 +94,7 @@ void ReadGUIDList(const Variant& Answer, TgarGUIDList& List) {
   for (auto& item : Elements(Answer)) {
     auto parts = Elements(item);
     if (parts.size() < 2) continue;
-    List.push_back({Text(parts[1]), GuidOf(parts[0])});
+    List.push_back({VarToStr(parts[1]), GuidOf(parts[0])});
   }
 }
 
@@ -121,7 +114,7 @@ void PlaceNumberWords(TpulNumberWords& Words, const std::vector<Variant>& Item) 
   if (Item.size() < 5) return;
   uint32_t low = static_cast<uint32_t>(Item[0].AsInteger());
   uint64_t number = static_cast<uint64_t>(static_cast<uint32_t>(Item[1].AsInteger())) << 32 | low;
-  TpulWordForms forms = {Text(Item[2]), Text(Item[3]), Text(Item[4])};
+  TpulWordForms forms = {VarToStr(Item[2]), VarToStr(Item[3]), VarToStr(Item[4])};
   if (low < 20) {
     Words.Units[low] = forms;
   } else if (low <= 90) {
@@ -215,7 +208,7 @@ void TgarDsnapSessionData::LoadUserProfiles(const Variant& PackedProfiles) {
 
 std::string TgarDsnapSessionData::LoadProfile(const TGUID& Profile) {
   std::vector<Variant> args = {rotGuidToVariant(Profile)};
-  return Text(CallDeclared(*this, protSession::LoadProfile, args));
+  return VarToStr(CallDeclared(*this, protSession::LoadProfile, args));
 }
 
 void TgarDsnapSessionData::SaveProfile(const TGUID& Profile, const std::string& Name, const std::string& XML) {

@@ -1,4 +1,5 @@
 #include "session/garDsnapSessionData.h"
+#include "runtime/pulStrUtils.h"
 
 #include <chrono>
 #include <cmath>
@@ -25,12 +26,6 @@
 namespace {
 
 constexpr double MsPerDay = 86400000.0;
-
-std::string Format1(std::string Pattern, const std::string& Arg) {
-  auto p = Pattern.find("%s");
-  if (p != std::string::npos) Pattern.replace(p, 2, Arg);
-  return Pattern;
-}
 
 std::string ExceptionText(std::exception_ptr E) {
   try {

@@ -1,4 +1,5 @@
 #include "updater/pulUpdater.h"
+#include "runtime/pulStrUtils.h"
 
 #include "runtime/Variant.h"
 #include "updater/pulCabinet.h"
@@ -75,13 +76,8 @@ void CheckUpdateFolder(const std::string& Folder) {
 // Makes a downloaded program of the update folder runnable by its owner.
 void MakeRunnable(const std::string& File) { chmod(File.c_str(), 0700); }
 
-std::string Lower(std::string S) {
-  for (char& c : S) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return S;
-}
-
 bool EndsWithCab(const std::string& Name) {
-  const std::string l = Lower(Name);
+  const std::string l = AsciiLowerCase(Name);
   return l.size() >= 4 && l.compare(l.size() - 4, 4, ".cab") == 0;
 }
 
@@ -92,7 +88,7 @@ std::vector<std::string> FindUpdateFiles(const std::string& Folder) {
   if (!d) return names;
   while (dirent* e = readdir(d)) {
     const std::string name = e->d_name;
-    if (Lower(name).rfind("update.", 0) == 0 && FileExists(JoinPath(Folder, name))) names.push_back(name);
+    if (AsciiLowerCase(name).rfind("update.", 0) == 0 && FileExists(JoinPath(Folder, name))) names.push_back(name);
   }
   closedir(d);
   std::sort(names.begin(), names.end());

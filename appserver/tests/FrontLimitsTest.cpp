@@ -12,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "appserver/tests/TestSockets.h"
 #include "appserver/AppServerNet.h"
 #include "connection/pulBlockTransport.h"
 #include "connection/pulWebTransport.h"
@@ -24,18 +25,8 @@ int64_t MsSince(TClock::time_point Start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - Start).count();
 }
 
-std::optional<TpulDataBlock> Echo(const TpulDataBlock& Request, TAppServerLink&) {
-  if (Request.Kind == TpulBlockKind::Release) return std::nullopt;
-  TpulDataBlock b;
-  b.Body.assign(Request.Body.rbegin(), Request.Body.rend());
-  return b;
-}
-
 std::unique_ptr<TAppServerLink> PlainLink() { return std::make_unique<TAppServerLink>(); }
 
-struct TSessionLink : TAppServerLink {
-  bool HasSession() const override { return true; }
-};
 std::unique_ptr<TAppServerLink> SessionLink() { return std::make_unique<TSessionLink>(); }
 
 TpulDataBlock Block(TpulBlockKind Kind, std::vector<uint8_t> Body = {}) {
@@ -43,16 +34,6 @@ TpulDataBlock Block(TpulBlockKind Kind, std::vector<uint8_t> Body = {}) {
   b.Kind = Kind;
   b.Body = std::move(Body);
   return b;
-}
-
-int RawConnect(int Port) {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(Port));
-  a.sin_addr.s_addr = htonl(0x7F000001);
-  EXPECT_EQ(connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  return s;
 }
 
 // A header announcing Size body bytes.

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "appserver/tests/TestSockets.h"
 #include "appserver/AppServerNet.h"
 #include "connection/pulBlockTransport.h"
 #include "connection/pulWebTransport.h"
@@ -13,7 +14,7 @@
 namespace {
 
 // Answers every invoke with its body reversed.
-std::optional<TpulDataBlock> Echo(const TpulDataBlock& Request, TAppServerLink&) {
+std::optional<TpulDataBlock> EchoOrFail(const TpulDataBlock& Request, TAppServerLink&) {
   if (Request.Kind == TpulBlockKind::Release) return std::nullopt;
   if (Request.Body.size() == 1 && Request.Body[0] == '!') throw Exception("Сбой обработчика");
   TpulDataBlock b;
@@ -31,20 +32,10 @@ TpulDataBlock Invoke(std::vector<uint8_t> Body) {
   return b;
 }
 
-int RawConnect(int Port) {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(Port));
-  a.sin_addr.s_addr = htonl(0x7F000001);
-  EXPECT_EQ(connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  return s;
-}
-
 } // namespace
 
 TEST(AppServerFronts, SocketRoundTripBothModes) {
-  TAppServerFront front(TAppServerFront::TKind::Socket, Echo, NewLink);
+  TAppServerFront front(TAppServerFront::TKind::Socket, EchoOrFail, NewLink);
   front.Start("127.0.0.1", 0);
   std::vector<uint8_t> body(1000);
   for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i % 7);
@@ -72,7 +63,7 @@ TEST(AppServerFronts, SocketRoundTripBothModes) {
 }
 
 TEST(AppServerFronts, SocketRejectsMalformedAndKeepsServing) {
-  TAppServerFront front(TAppServerFront::TKind::Socket, Echo, NewLink);
+  TAppServerFront front(TAppServerFront::TKind::Socket, EchoOrFail, NewLink);
   front.Start("127.0.0.1", 0);
   TpulSocketTransport good("", "127.0.0.1", front.Port(), false);
   good.Open();
@@ -104,7 +95,7 @@ TEST(AppServerFronts, SocketErrors) {
     EXPECT_STREQ(e.what(), "Не определен адрес");
   }
   // A port nobody listens on.
-  TAppServerFront front(TAppServerFront::TKind::Socket, Echo, NewLink);
+  TAppServerFront front(TAppServerFront::TKind::Socket, EchoOrFail, NewLink);
   front.Start("127.0.0.1", 0);
   int port = front.Port();
   front.Stop();
@@ -113,7 +104,7 @@ TEST(AppServerFronts, SocketErrors) {
 }
 
 TEST(AppServerFronts, HttpRoundTripAndStatus) {
-  TAppServerFront front(TAppServerFront::TKind::Http, Echo, NewLink);
+  TAppServerFront front(TAppServerFront::TKind::Http, EchoOrFail, NewLink);
   front.Start("127.0.0.1", 0);
   std::vector<uint8_t> body(300, 'z');
   body[0] = 'a';

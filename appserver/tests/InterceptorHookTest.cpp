@@ -12,7 +12,7 @@ namespace {
 
 // Answers whether the request came compressed (the front expands it before the handler; the body
 // says how long the wire form was).
-struct TServer {
+struct THookServer {
   TAppServerFront Front{TAppServerFront::TKind::Socket,
                         [](const TpulDataBlock& R, TAppServerLink&) -> std::optional<TpulDataBlock> {
                           TpulDataBlock b;
@@ -20,7 +20,7 @@ struct TServer {
                           return b;
                         },
                         [] { return std::make_unique<TAppServerLink>(); }};
-  TServer() { Front.Start("127.0.0.1", 0); }
+  THookServer() { Front.Start("127.0.0.1", 0); }
 };
 
 struct TCounting : IDataIntercept {
@@ -51,7 +51,7 @@ TpulDataBlock Invoke(size_t Size) {
 
 TEST(InterceptorHook, TransportsTakeTheirInterceptorFromTheHook) {
   THookScope scope;
-  TServer server;
+  THookServer server;
   auto counting = std::make_shared<TCounting>();
   TGUID asked{};
   SetDataInterceptHook([&](const TGUID& ClassID) -> std::shared_ptr<IDataIntercept> {
@@ -102,7 +102,7 @@ TEST(InterceptorHook, NoLibraryNoInterceptor) {
   DataInterceptLibraryPath() = "/nonexistent/librotit.so";
   EXPECT_EQ(DefaultDataInterceptHook(DataInterceptorClassID()), nullptr);
   THookScope scope;
-  TServer server;
+  THookServer server;
   TpulSocketTransport t("localhost", "", server.Front.Port(), true);
   EXPECT_EQ(t.Exchange(Invoke(100)).Body.size(), 100u);
   EXPECT_FALSE(t.UsesInterceptor());

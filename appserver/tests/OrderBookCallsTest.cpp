@@ -44,17 +44,17 @@ Variant Header(int32_t OrderType, int32_t Id, const std::string& Lines) {
   return VarArrayOf(Slots);
 }
 
-struct TServer {
+struct TBookCallsServer {
   std::string File;
   std::unique_ptr<TAppServer> Server;
-  TServer() {
+  TBookCallsServer() {
     File = (std::filesystem::temp_directory_path() / ("voya_obcalls_" + std::to_string(getpid()) + ".db")).string();
     std::filesystem::remove(File);
     TAppServerOptions O;
     O.DatabaseFile = File;
     Server = std::make_unique<TAppServer>(O);
   }
-  ~TServer() {
+  ~TBookCallsServer() {
     Server.reset();
     std::filesystem::remove(File);
   }
@@ -129,7 +129,7 @@ TEST(OrderBookPricing, MalformedRequestsAreRefused) {
 }
 
 TEST(OrderBookCalls, PricesAnswerOrderTotalsAndLineResults) {
-  TServer S;
+  TBookCallsServer S;
   // Two places of hotel 1 and a cancelled service a year ahead (no penalty yet); an order without prices.
   const Variant Requests = VarArrayOf({Header(101, 7, Line(0, 100, 106, 0, 1, 0) + Line(1, 100, 106, 0, 1, 0) +
                                                          Line(2, 100, 106, 0, 1, 0, 0, true)),
@@ -154,7 +154,7 @@ TEST(OrderBookCalls, PricesAnswerOrderTotalsAndLineResults) {
 }
 
 TEST(OrderBookCalls, BalanceCommentsAndGateway) {
-  TServer S;
+  TBookCallsServer S;
   const Variant Balance = CustomerBalance(S.Db(), Variant::Null(), Variant(3));
   ASSERT_EQ(VarArrayElementCount(Balance), 6u);
   EXPECT_EQ(VarArrayGet(Balance, {0}).AsCurrency(), Currency::FromInt(48600));
@@ -205,7 +205,7 @@ TEST(OrderBookCalls, InvoiceOperationListsAreChecked) {
 }
 
 TEST(OrderBookCalls, TheEditorsLoadersAnswerTariffsAccountsAndContacts) {
-  TServer S;
+  TBookCallsServer S;
   auto Load = [&](const std::string& Provider, std::vector<std::pair<std::string, Variant>> Params) {
     std::vector<Variant> List;
     for (auto& [Name, Value] : Params) List.push_back(VarArrayOf({Variant(Name), Value}));

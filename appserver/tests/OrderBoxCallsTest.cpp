@@ -37,17 +37,17 @@ Variant Request(int32_t Id, const std::string& Lines, const Variant& Discount, c
   return VarArrayOf(Slots);
 }
 
-struct TServer {
+struct TBoxCallsServer {
   std::string File;
   std::unique_ptr<TAppServer> Server;
-  TServer() {
+  TBoxCallsServer() {
     File = (std::filesystem::temp_directory_path() / ("voya_obox_" + std::to_string(getpid()) + ".db")).string();
     std::filesystem::remove(File);
     TAppServerOptions O;
     O.DatabaseFile = File;
     Server = std::make_unique<TAppServer>(O);
   }
-  ~TServer() {
+  ~TBoxCallsServer() {
     Server.reset();
     std::filesystem::remove(File);
   }
@@ -58,7 +58,7 @@ Currency Money(TDataSet& D, const char* Field) { return D.FieldByName(Field)->Va
 }  // namespace
 
 TEST(OrderBoxCalls, TheCompletedTariffsPriceDiscountAndCommission) {
-  TServer S;
+  TBoxCallsServer S;
   // Hotel 1 (5400 a day) for two days: 10800. Tariffs: 2 discount 5 %, 3 commission 8 %, 4 closed.
   struct Case {
     Variant Discount, Commission;
@@ -101,7 +101,7 @@ TEST(OrderBoxCalls, TheCompletedTariffsPriceDiscountAndCommission) {
 }
 
 TEST(OrderBoxCalls, DetailsByKindDayAndMonth) {
-  TServer S;
+  TBoxCallsServer S;
   // Two days at the end of a month and one at the start of the next: 31 Jan and 1 Feb 2027 (46418, 46419).
   const Variant Answer = CalculateOrderPrices(
       S.Server->Database(), VarArrayOf({Request(7, HotelLine(0, 46418, 46419, 1), Variant(2), Variant(3))}), 1);

@@ -18,13 +18,13 @@
 
 namespace {
 
-struct TServer {
+struct TCatalogServer {
   std::string File;
   std::unique_ptr<TAppServer> Server;
   std::unique_ptr<TAppServerFront> Front;
   std::unique_ptr<TgarConnectionBroker> Broker;
   std::shared_ptr<IrotDispatch> Root;
-  TServer() {
+  TCatalogServer() {
     File = (std::filesystem::temp_directory_path() / ("voya_protocol_" + std::to_string(getpid()) + ".db")).string();
     std::filesystem::remove(File);
     TAppServerOptions O;
@@ -44,7 +44,7 @@ struct TServer {
     Broker->Open();
     Root = Broker->AppServerDispatch();
   }
-  ~TServer() {
+  ~TCatalogServer() {
     Root.reset();
     Broker.reset();
     Front.reset();
@@ -202,7 +202,7 @@ TEST(ProtocolCatalog, EveryServedProviderIsDeclared) {
 }
 
 TEST(ProtocolCatalog, EveryDeclaredProviderAnswersWithItsDeclaredFields) {
-  TServer S;
+  TCatalogServer S;
   const TrotLinkData Link = LogIn(*S.Root, "admin", "admin");
   for (const TprotModule& M : ProtocolModules())
     for (const TprotProvider* P : M.Providers) {
@@ -220,7 +220,7 @@ TEST(ProtocolCatalog, EveryDeclaredProviderAnswersWithItsDeclaredFields) {
 }
 
 TEST(ProtocolCatalog, EveryDeclaredCallTakesItsArgumentsAndRefusesOthers) {
-  TServer S;
+  TCatalogServer S;
   for (const TprotModule& M : ProtocolModules())
     for (const TprotCall* C : M.Calls) {
       SCOPED_TRACE(C->Name);
@@ -258,7 +258,7 @@ TEST(ProtocolCatalog, EveryDeclaredCallTakesItsArgumentsAndRefusesOthers) {
 }
 
 TEST(ProtocolCatalog, ArgumentsPassedByReferenceWhereTheContractPassesThemByValueAreRefused) {
-  TServer S;
+  TCatalogServer S;
   const TrotLinkData Link = LogIn(*S.Root, "admin", "admin");
   const TprotCall& C = protSession::IsTransactionLogEnabled;
   std::vector<Variant> Args = {WriteLinkData(Link), Variant(u"AS_Role_View"), Variant(false)};

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <thread>
 
+#include "appserver/tests/TestSockets.h"
 #include "connection/pulBlockTransport.h"
 #include "runtime/pulVerInfo.h"
 #include "connection/pulWebTransport.h"
@@ -77,16 +78,6 @@ std::string ExchangeError(IpulBlockTransport& T, const TpulDataBlock& B) {
   return "";
 }
 
-int RawConnect(int Port) {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(Port));
-  a.sin_addr.s_addr = htonl(0x7F000001);
-  EXPECT_EQ(connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  return s;
-}
-
 // Everything the peer sends until it closes (deadline only against a hang).
 std::string ReadToEnd(int Socket) {
   std::string got;
@@ -111,17 +102,6 @@ bool WaitFor(F Condition) {
   }
   return true;
 }
-
-std::optional<TpulDataBlock> Echo(const TpulDataBlock& Request, TAppServerLink&) {
-  if (Request.Kind == TpulBlockKind::Release) return std::nullopt;
-  TpulDataBlock b;
-  b.Body.assign(Request.Body.rbegin(), Request.Body.rend());
-  return b;
-}
-
-struct TSessionLink : TAppServerLink {
-  bool HasSession() const override { return true; }
-};
 
 } // namespace
 

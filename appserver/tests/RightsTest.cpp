@@ -1,5 +1,6 @@
 // Who may log in and who may do what on the stand-in, over its real fronts.
 #include <gtest/gtest.h>
+#include "runtime/pulStrUtils.h"
 
 #include <map>
 #include <set>
@@ -66,12 +67,6 @@ struct TUser {
 std::string Outcome(const std::function<void()>& F) { return ServerErrorOf(F); }
 
 const char* const Denied = "as_AccessDenied";
-
-std::string Lower(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
 
 } // namespace
 
@@ -325,7 +320,7 @@ TEST(Rights, EveryProviderAndCallDeclaresItsRights) {
 TEST(Rights, TheClientsSecurityObjectsAreTheServers) {
   std::set<std::string> names, guids;
   for (const TprotSecurityObject* o : protSecurity::SecurityObjects()) {
-    EXPECT_TRUE(names.insert(Lower(o->Name)).second) << o->Name;
+    EXPECT_TRUE(names.insert(AsciiLowerCase(o->Name)).second) << o->Name;
     TGUID g{};
     EXPECT_TRUE(rotTryTextToGuid(o->GUID, g)) << o->Name;
     EXPECT_EQ(rotGuidToText(g), o->GUID) << o->Name << ": braced upper-case text";

@@ -18,12 +18,12 @@ std::string BinaryDir() { return std::filesystem::read_symlink("/proc/self/exe")
 // How long a stopping server may take.
 constexpr int StopMilliseconds = 10000;
 
-struct TServer {
+struct TSignalServer {
   pid_t Pid = -1;
   int Port = 0;
   std::string Database;
 
-  TServer() {
+  TSignalServer() {
     Database = (std::filesystem::temp_directory_path() / ("voya_signal_" + std::to_string(getpid()) + ".db")).string();
     std::filesystem::remove(Database);
     int out[2];
@@ -43,7 +43,7 @@ struct TServer {
     if (fgets(line, sizeof line, f)) std::sscanf(line, "appserver: socket 127.0.0.1:%d", &Port);
     fclose(f);
   }
-  ~TServer() {
+  ~TSignalServer() {
     if (Pid > 0) {
       kill(Pid, SIGKILL);
       waitpid(Pid, nullptr, 0);
@@ -69,7 +69,7 @@ struct TServer {
 TEST(AppServerProgram, OneSignalStopsItWhileAClientIsConnected) {
   RegisterConnectionPropertiesClasses();
   for (int sig : {SIGTERM, SIGINT}) {
-    TServer server;
+    TSignalServer server;
     ASSERT_GT(server.Port, 0) << "appserver did not start";
     TgarConnectionBroker broker;
     broker.SetPropertiesClassName("TgarSocketConnectionProperties");

@@ -6,11 +6,11 @@
 
 namespace {
 
-struct Document {
+struct TCalcDocument {
   TpulClientDataSet Orders, Lines;
   int OrderCalcs = 0, LineCalcs = 0;
 
-  Document() {
+  TCalcDocument() {
     Orders.SetName("Orders");
     Orders.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
     TFieldDef& lines = Orders.FieldDefs().Add("Lines", ftDataSet);
@@ -60,7 +60,7 @@ struct Document {
 }  // namespace
 
 TEST(CalcByDetails, MasterShowsTheTotalsOfItsOwnDetailsAfterAScroll) {
-  Document d;
+  TCalcDocument d;
   EXPECT_EQ(d.Total(), 300.0);
   d.Orders.Next();
   EXPECT_EQ(d.Total(), 75.0);
@@ -69,7 +69,7 @@ TEST(CalcByDetails, MasterShowsTheTotalsOfItsOwnDetailsAfterAScroll) {
 }
 
 TEST(CalcByDetails, DetailPostAndDeleteRecalculateTheMastersCurrentRecord) {
-  Document d;
+  TCalcDocument d;
   d.Lines.First();
   d.Lines.Edit();
   d.Lines.FieldByName("Price")->SetAsInteger(1000);
@@ -82,7 +82,7 @@ TEST(CalcByDetails, DetailPostAndDeleteRecalculateTheMastersCurrentRecord) {
 }
 
 TEST(CalcByDetails, MasterBeingEditedRecalculatesItsEditBufferOnly) {
-  Document d;
+  TCalcDocument d;
   d.Orders.Edit();
   d.Lines.Append();
   d.Lines.FieldByName("Price")->SetAsInteger(5);
@@ -94,7 +94,7 @@ TEST(CalcByDetails, MasterBeingEditedRecalculatesItsEditBufferOnly) {
 }
 
 TEST(CalcByDetails, SuspensionCoversTheDetailsAndNeedsEveryEnd) {
-  Document d;
+  TCalcDocument d;
   d.Orders.BeginCalcFieldsUpdate();
   d.Orders.BeginCalcFieldsUpdate();
   EXPECT_TRUE(d.Lines.IsCalcFieldsUpdating());
@@ -115,7 +115,7 @@ TEST(CalcByDetails, SuspensionCoversTheDetailsAndNeedsEveryEnd) {
 }
 
 TEST(CalcByDetails, ForcedRecalculationWorksWhileSuspendedAndAStrayEndIsIgnored) {
-  Document d;
+  TCalcDocument d;
   d.Orders.EndCalcFieldsUpdate();  // no begin: nothing to resume
   d.Orders.BeginCalcFieldsUpdate();
   EXPECT_TRUE(d.Orders.IsCalcFieldsUpdating());
@@ -132,7 +132,7 @@ TEST(CalcByDetails, ForcedRecalculationWorksWhileSuspendedAndAStrayEndIsIgnored)
 }
 
 TEST(CalcByDetails, ADetailsOwnDataSetChangeRecalculatesItsMastersActiveRecord) {
-  Document d;
+  TCalcDocument d;
   int byDetails = 0;
   bool fail = false;
   const auto calc = d.Orders.OnCalcFields;
@@ -159,7 +159,7 @@ TEST(CalcByDetails, ADetailsOwnDataSetChangeRecalculatesItsMastersActiveRecord) 
 }
 
 TEST(CalcByDetails, AMasterChangeRecalculatesFromTheDetailsItShowsAfterwards) {
-  Document d;
+  TCalcDocument d;
   // Suspended meanwhile, the master's stored view is stale; the change event shows the details
   // of the new record first and only then computes from them.
   d.Orders.Next();

@@ -363,7 +363,7 @@ TEST(ClientDataSet, RefusedChangesAreReconciledAndKept) {
 
 namespace {
 // A provider that answers the records of one city.
-struct CityServer : TpulLocalAppServer {
+struct ClientCityServer : TpulLocalAppServer {
   std::map<int, std::unique_ptr<TpulClientDataSet>> ByCity;
   Variant AS_GetRecords(const std::string&, int32_t, int32_t& RecsOut, int32_t, const std::string&, Variant& Params,
                         Variant&) override {
@@ -378,7 +378,7 @@ struct CityServer : TpulLocalAppServer {
 }  // namespace
 
 TEST(ClientDataSet, AppendedFetchesByParameter) {
-  auto provider = std::make_shared<CityServer>();
+  auto provider = std::make_shared<ClientCityServer>();
   for (int city : {1, 2}) {
     auto t = std::make_unique<TpulClientDataSet>();
     t->FieldDefs().Add("City", ftInteger);

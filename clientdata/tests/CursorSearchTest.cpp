@@ -44,8 +44,8 @@ struct Tours {
   }
 };
 
-struct Document : TOrderLinesDocument {
-  Document() : TOrderLinesDocument(false) {}
+struct TSearchDocument : TOrderLinesDocument {
+  TSearchDocument() : TOrderLinesDocument(false) {}
 };
 
 }  // namespace
@@ -154,7 +154,7 @@ TEST(CursorSearch, ASecondCursorMovesAloneAndSeesEveryRecord) {
 }
 
 TEST(CursorSearch, NestedCursorsLinkedOrNot) {
-  Document d;
+  TSearchDocument d;
   std::shared_ptr<IDSCursor> linked, all;
   d.Lines.CreateCursor(true, linked);
   d.Lines.CreateCursor(false, all);
@@ -241,7 +241,7 @@ TEST(CursorSearch, LocateMovesOnlyWhenFound) {
   EXPECT_TRUE(t.DS.Locate("Twice", Variant(160), 0));
   EXPECT_EQ(t.DS.FieldByName("Id")->AsInteger(), 3);
 
-  Document d;
+  TSearchDocument d;
   EXPECT_TRUE(d.Orders.Locate("Id", Variant(2), 0));
   EXPECT_EQ(Prices(d.Lines), (std::vector<int>{50}));
 }

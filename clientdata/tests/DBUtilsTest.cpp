@@ -11,8 +11,8 @@
 #include "runtime/pulXmlUtils.h"
 
 namespace {
-struct Hotels : TTestDataSet {
-  Hotels() {
+struct TUtilsHotels : TTestDataSet {
+  TUtilsHotels() {
     SetName("Hotels");
     AddColumn("Id", ftInteger, 0, false, pfInKey);
     AddColumn("Name", ftString, 20);
@@ -97,7 +97,7 @@ TEST(DBUtils, PackAndUnpackParams) {
 }
 
 TEST(DBUtils, KeyParamsAndApplyDataSetParams) {
-  Hotels ds;
+  TUtilsHotels ds;
   ds.Open();
   TParams params;
   try {
@@ -125,7 +125,7 @@ TEST(DBUtils, KeyParamsAndApplyDataSetParams) {
 }
 
 TEST(DBUtils, FieldChecks) {
-  Hotels ds;
+  TUtilsHotels ds;
   ds.AddColumn("From", ftDateTime);
   ds.AddColumn("To", ftDateTime);
   for (auto& r : ds.Rows) r.Values.resize(5, Variant::Null());
@@ -167,7 +167,7 @@ TEST(DBUtils, IntegerArraysAndNameLists) {
 }
 
 TEST(DBUtils, SnapshotLeavesReadOnlyFieldsOut) {
-  Hotels ds;
+  TUtilsHotels ds;
   ds.Open();
   ds.FieldByName("Id")->SetReadOnly(true);
   ds.First();
@@ -182,7 +182,7 @@ TEST(DBUtils, SnapshotLeavesReadOnlyFieldsOut) {
   EXPECT_EQ(ds.Rows[2].Values[1].AsString(), "Альфа");
   EXPECT_EQ(ds.Rows[2].Values[2].RawAnsi(), "x");
 
-  Hotels empty;
+  TUtilsHotels empty;
   empty.Rows.clear();
   empty.Open();
   TpulStoredDataSet none(&empty, 0);
@@ -190,7 +190,7 @@ TEST(DBUtils, SnapshotLeavesReadOnlyFieldsOut) {
 }
 
 TEST(DBUtils, BookmarksAndControlsThroughNestedDataSets) {
-  Hotels master, detail;
+  TUtilsHotels master, detail;
   master.Open();
   detail.Open();
   // Bind the detail as nested under a dataset field of the master.
@@ -220,7 +220,7 @@ TEST(DBUtils, BookmarksAndControlsThroughNestedDataSets) {
   EXPECT_FALSE(detail.ControlsDisabled());
 
   // A nested dataset destroyed in between: the others are still re-enabled.
-  auto gone = std::make_unique<Hotels>();
+  auto gone = std::make_unique<TUtilsHotels>();
   gone->Open();
   auto field2 = std::make_unique<TDataSetField>();
   field2->SetFieldName("Gone");
@@ -241,7 +241,7 @@ TEST(DBUtils, BookmarksAndControlsThroughNestedDataSets) {
 }
 
 TEST(DBUtils, SetFieldValueAndPostCancelsOnError) {
-  Hotels ds;
+  TUtilsHotels ds;
   ds.Open();
   EXPECT_THROW(SetFieldValueAndPost(&ds, "Id", Variant("x")), EDatabaseError);
   EXPECT_EQ(ds.State(), dsBrowse);
@@ -254,7 +254,7 @@ TEST(DBUtils, SetFieldValueAndPostCancelsOnError) {
 }
 
 TEST(DBUtils, FormattedErrorsNameTheDataSet) {
-  Hotels ds;
+  TUtilsHotels ds;
   ds.Open();
   struct Case {
     std::function<void()> Raise;
@@ -276,7 +276,7 @@ TEST(DBUtils, FormattedErrorsNameTheDataSet) {
 }
 
 TEST(DBUtils, CloneFieldCopiesTheShapeOntoAnotherDataSet) {
-  Hotels source;
+  TUtilsHotels source;
   auto name = std::make_unique<TStringField>(35);
   name->SetFieldName("Title");
   name->SetFixedChar(true);
@@ -311,8 +311,8 @@ TEST(DBUtils, CloneFieldCopiesTheShapeOntoAnotherDataSet) {
 }
 
 TEST(DBUtils, AHolderKeepsTheDataSetsOfItsDataSetUntilOneGoes) {
-  Hotels master;
-  auto detail = std::make_unique<Hotels>();
+  TUtilsHotels master;
+  auto detail = std::make_unique<TUtilsHotels>();
   master.Open();
   detail->Open();
   auto field = std::make_unique<TDataSetField>();
@@ -329,7 +329,7 @@ TEST(DBUtils, AHolderKeepsTheDataSetsOfItsDataSetUntilOneGoes) {
   EXPECT_EQ(FindNestedDataSetsHolder(&master), nullptr);
   {
     // The holder goes with its dataset.
-    Hotels gone;
+    TUtilsHotels gone;
     CreateNestedDataSetsHolder(&gone);
   }
 }

@@ -9,8 +9,8 @@ namespace {
 using S = TpulDataFrameState;
 using A = TpulDataFrameAction;
 
-struct Table : TTestDataSet {
-  explicit Table(int FirstId = 1) {
+struct TFrameTable : TTestDataSet {
+  explicit TFrameTable(int FirstId = 1) {
     AddColumn("Id", ftInteger, 0, false, pfInKey);
     AddColumn("Name", ftString, 20);
     for (int i = 0; i < 3; ++i) AddRow({Variant(FirstId + i), Variant("r" + std::to_string(FirstId + i))});
@@ -40,11 +40,11 @@ struct Frame : TpulCustomDataFrame {
     OnRecordDiscarded = [this](TpulCustomDataFrame*, TDataSet*) { Log->push_back(this->Name() + ".Discarded"); };
     OnChangeState = [this](TpulCustomDataFrame*, S s, TDataSet*) { Log->push_back(this->Name() + "=" + StateName(s)); };
   }
-  Table& Data() { return *static_cast<Table*>(GetDataSet()); }
+  TFrameTable& Data() { return *static_cast<TFrameTable*>(GetDataSet()); }
 
 protected:
   std::unique_ptr<TDataSet> CreateDataSet() override {
-    auto t = std::make_unique<Table>(FirstId);
+    auto t = std::make_unique<TFrameTable>(FirstId);
     t->SetName(Name() + "DataSet");
     return t;
   }

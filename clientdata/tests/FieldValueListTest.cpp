@@ -13,8 +13,8 @@ std::string Hex(const Variant& V) {
   return out;
 }
 
-struct Table : TpulClientDataSet {
-  Table() {
+struct TValueListTable : TpulClientDataSet {
+  TValueListTable() {
     FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
     FieldDefs().Add("City", ftInteger);
     FieldDefs().Add("Big", ftLargeint);
@@ -35,7 +35,7 @@ struct Table : TpulClientDataSet {
 }  // namespace
 
 TEST(FieldValueList, ExactBytesByFieldType) {
-  Table t;
+  TValueListTable t;
   t.Add(3, Variant(5), -1, "{00112233-4455-6677-8899-AABBCCDDEEFF}");
   t.Add(1, Variant(2), 2, nullptr);
   t.Add(2, Variant(5), 2, "{00000001-0000-0000-0000-000000000000}");
@@ -67,7 +67,7 @@ TEST(FieldValueList, ExactBytesByFieldType) {
 }
 
 TEST(FieldValueList, NoRecordsGiveNullAndClearTheParameter) {
-  Table t;
+  TValueListTable t;
   Variant v(1);
   t.GetFieldValueList("Id", false, v);
   EXPECT_TRUE(v.IsNull());

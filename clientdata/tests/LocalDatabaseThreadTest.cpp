@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const TGUID kServer = StringToGUID("{11111111-2222-3333-4444-555555555555}");
-const TGUID kDatabase = StringToGUID("{0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}");
-const TGUID kLocalId = StringToGUID("{3C6A1F0E-5B2D-4E8A-9F71-0D2C4B6A8E13}");
+const TGUID kThreadServer = StringToGUID("{11111111-2222-3333-4444-555555555555}");
+const TGUID kThreadDatabase = StringToGUID("{0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}");
+const TGUID kThreadLocalId = StringToGUID("{3C6A1F0E-5B2D-4E8A-9F71-0D2C4B6A8E13}");
 
 Variant OneRowPacket(const std::string& Name) {
   TpulClientDataSet T;
@@ -100,14 +100,14 @@ struct TMtLocalDb : ::testing::Test {
   }
   void Setup(TMtDatabase& Db, TpulCustomClientDataSet& Ds, bool WithContext = true) {
     Db.SetMultithreaded(true);
-    Db.SetLocalDatabaseID(kLocalId);
+    Db.SetLocalDatabaseID(kThreadLocalId);
     Db.SetDataFolder(Folder);
-    if (WithContext) Db.SetSyncContext(kServer, kDatabase, 8, "srv", "db");
+    if (WithContext) Db.SetSyncContext(kThreadServer, kThreadDatabase, 8, "srv", "db");
     Ds.SetProviderName("AS_Country_LookupEx");
     Ds.SetLocalDatabase(&Db);
   }
   std::string StorageFile() const {
-    return Folder + "/" + GUIDToBracedString(kDatabase) + ".8/" + GUIDToBracedString(kLocalId);
+    return Folder + "/" + GUIDToBracedString(kThreadDatabase) + ".8/" + GUIDToBracedString(kThreadLocalId);
   }
 };
 
@@ -151,7 +151,7 @@ TEST_F(TMtLocalDb, SynchronizeWorksOnTheCallersServerDatabase) {
   TpulClientDataSet Ds1, Ds2;
   Setup(Db1, Ds1);
   Setup(Db2, Ds2, false);
-  Db2.SetSyncContext(kServer, kOther, 2, "srv", "другая");
+  Db2.SetSyncContext(kThreadServer, kOther, 2, "srv", "другая");
   Ds1.Open();
   Ds2.Open();  // the shared instance now stands on the other database
   EXPECT_EQ(NameOf(Ds1), "v1");
@@ -164,7 +164,7 @@ TEST_F(TMtLocalDb, SynchronizeWorksOnTheCallersServerDatabase) {
   Ds2.Open();
   EXPECT_EQ(NameOf(Ds1), "v3");
   EXPECT_EQ(NameOf(Ds2), "v2");
-  EXPECT_TRUE(fs::exists(Folder + "/" + GUIDToBracedString(kOther) + ".2/" + GUIDToBracedString(kLocalId)));
+  EXPECT_TRUE(fs::exists(Folder + "/" + GUIDToBracedString(kOther) + ".2/" + GUIDToBracedString(kThreadLocalId)));
 }
 
 TEST_F(TMtLocalDb, MissingDatabaseProviderOrConnectionAreErrors) {
@@ -176,7 +176,7 @@ TEST_F(TMtLocalDb, MissingDatabaseProviderOrConnectionAreErrors) {
       Ds.Open();
       ADD_FAILURE();
     } catch (const EDatabaseError& E) {
-      EXPECT_NE(std::string(E.what()).find("Для потока локальной базы данных " + GUIDToBracedString(kLocalId) +
+      EXPECT_NE(std::string(E.what()).find("Для потока локальной базы данных " + GUIDToBracedString(kThreadLocalId) +
                                            " не определена удаленная база данных"),
                 std::string::npos);
     }
@@ -188,15 +188,15 @@ TEST_F(TMtLocalDb, MissingDatabaseProviderOrConnectionAreErrors) {
     TpulClientDataSet Ds;
     Ds.SetProviderName("AS_Job_LookupEx");
     Ds.SetLocalDatabase(&Db);
-    Db.SetLocalDatabaseID(kLocalId);
+    Db.SetLocalDatabaseID(kThreadLocalId);
     Db.SetDataFolder(Folder);
-    Db.SetSyncContext(kServer, kDatabase, 8, "srv", "db");
+    Db.SetSyncContext(kThreadServer, kThreadDatabase, 8, "srv", "db");
     Db.SetMultithreaded(true);
     try {
       Ds.Open();
       ADD_FAILURE();
     } catch (const EDatabaseError& E) {
-      EXPECT_NE(std::string(E.what()).find("Локальный источник данных (DataSet) " + GUIDToBracedString(kLocalId) +
+      EXPECT_NE(std::string(E.what()).find("Локальный источник данных (DataSet) " + GUIDToBracedString(kThreadLocalId) +
                                            ".AS_Job_LookupEx не зарегистрирован"),
                 std::string::npos);
     }
@@ -248,7 +248,7 @@ TEST_F(TMtLocalDb, DamagedStorageAndBusyLockOnTheSharedPath) {
     TpulClientDataSet Ds;
     Db.SetLockTimeout(100);
     Setup(Db, Ds);
-    const std::string LockFile = Folder + "/LocalDB." + GUIDToBracedString(kDatabase) + ".lock";
+    const std::string LockFile = Folder + "/LocalDB." + GUIDToBracedString(kThreadDatabase) + ".lock";
     const int Fd = ::open(LockFile.c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(Fd, 0);
     ASSERT_EQ(::flock(Fd, LOCK_EX), 0);
@@ -278,8 +278,8 @@ TEST_F(TMtLocalDb, TheWorkerKeepsReadDatabasesFreshAndForgetsUnreadOnes) {
   TpulLocalDatabase* Shared = Db.Shared();
   ASSERT_NE(Shared, nullptr);
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (Shared->KnowsDatabase(kDatabase) && std::chrono::steady_clock::now() < Deadline) CheckSynchronize(5);
-  ASSERT_FALSE(Shared->KnowsDatabase(kDatabase));
+  while (Shared->KnowsDatabase(kThreadDatabase) && std::chrono::steady_clock::now() < Deadline) CheckSynchronize(5);
+  ASSERT_FALSE(Shared->KnowsDatabase(kThreadDatabase));
   const int Calls = Db.Server->CallsNow();
   EXPECT_GE(Calls, 4);
   EXPECT_LE(Calls, 6);

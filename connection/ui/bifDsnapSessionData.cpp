@@ -1,4 +1,5 @@
 #include "connection/ui/bifDsnapSessionData.h"
+#include "runtime/pulStrUtils.h"
 
 #include "connection/ui/garSystemClockWatch.h"
 
@@ -32,12 +33,6 @@
 #include "connection/rotWireVariant.h"
 
 namespace {
-
-std::string Format1(std::string Pattern, const std::string& Arg) {
-  auto p = Pattern.find("%s");
-  if (p != std::string::npos) Pattern.replace(p, 2, Arg);
-  return Pattern;
-}
 
 // The switch "login" on the command line ("-login" or "/login", any case).
 bool HasLoginSwitch() {

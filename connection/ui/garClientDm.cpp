@@ -15,7 +15,6 @@
 
 namespace {
 
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
 
 bool Flag(const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean(); }
 
@@ -86,7 +85,7 @@ void TgarClientData::CreateRepository() {
   erRowCount->GetProperties()->SetMinValue(0);
   erRowCount->GetProperties()->SetMaxValue(RowCountMax);
   erRowCount->GetProperties()->OnValidate = [](QObject*, Variant& Value, std::string& ErrorText, bool& Error) {
-    if (!Empty(Value)) return;
+    if (!VarIsEmptyValue(Value)) return;
     Error = true;
     ErrorText = "Поле не может быть пустым";
   };
@@ -116,14 +115,14 @@ void TgarClientData::SetRowCountMax(int Value) {
 }
 
 std::string TgarClientData::UTCDateTimeDisplayText(const Variant& Value, bool ShowTime, const std::string& EmptyText) {
-  if (Empty(Value)) return EmptyText;
+  if (VarIsEmptyValue(Value)) return EmptyText;
   TDateTime local = UTCTimeToLocalTime(TDateTime(Value.AsDouble()));
   auto& fs = FormatSettings();
   return FormatDateTime(ShowTime ? fs.ShortDateFormat + " " + fs.LongTimeFormat : fs.ShortDateFormat, local);
 }
 
 std::string TgarClientData::UTCDateTimeHint(const Variant& Value, bool ShowTime) {
-  if (Empty(Value)) return "";
+  if (VarIsEmptyValue(Value)) return "";
   TFormatSettings fs = FormatSettings();
   // The short time format when the editor shows time, else the long one.
   if (ShowTime) fs.LongTimeFormat = "hh:nn";
@@ -131,7 +130,7 @@ std::string TgarClientData::UTCDateTimeHint(const Variant& Value, bool ShowTime)
 }
 
 std::string TgarClientData::UTCInputDateTimeHint(const Variant& LocalValue, bool ShowTime, const TGUID& Zone) {
-  if (Empty(LocalValue)) return "";
+  if (VarIsEmptyValue(LocalValue)) return "";
   TDateTime local(LocalValue.AsDouble());
   TDateTime utc = IsNullGUID(Zone) ? LocalTimeToUTCTime(false, local)
                                    : ZoneTimeToUTC(Zone, false, local, &dsTimezoneLookup);
@@ -139,14 +138,14 @@ std::string TgarClientData::UTCInputDateTimeHint(const Variant& LocalValue, bool
 }
 
 std::string TgarClientData::TimezoneHint(const Variant& Key, TpulLanguageId Language) {
-  if (Empty(Key)) return "";
+  if (VarIsEmptyValue(Key)) return "";
   std::u16string text;
   GetReferenceName(&dsTimezoneLookup, Key, Language, true, "name_multilanguage", "shortname", text);
   return WideToUtf8(text);
 }
 
 std::string TgarClientData::RemotingHint(const Variant& Key) {
-  if (Empty(Key)) return "";
+  if (VarIsEmptyValue(Key)) return "";
   Variant values;
   LookupReferenceValues(&dsRemotingLookup, Key, "active;allowincoming;allowoutgoing", values);
   auto item = [&](int i) { return VarIsArray(values) ? VarArrayGet(values, {i}) : Variant::Null(); };
@@ -156,7 +155,7 @@ std::string TgarClientData::RemotingHint(const Variant& Key) {
 }
 
 void TgarClientData::ValidateRowCount(const Variant& Value) {
-  if (Empty(Value)) throw Exception("Поле не может быть пустым");
+  if (VarIsEmptyValue(Value)) throw Exception("Поле не может быть пустым");
 }
 
 TgarClientData* GetClientData() {

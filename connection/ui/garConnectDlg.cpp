@@ -37,14 +37,6 @@ QCheckBox* Check(QWidget* Owner, const char* Name, const char* Caption) {
   return c;
 }
 
-template <class F> void Guarded(F&& Work) {
-  try {
-    Work();
-  } catch (...) {
-    ApplicationHandleException(nullptr, std::current_exception());
-  }
-}
-
 } // namespace
 
 // ---- broker box --------------------------------------------------------------------------------------
@@ -374,7 +366,7 @@ void TgarConnectDialog::UpdateControls() {
 
 void TgarConnectDialog::lvConfigsChange() {
   if (FUpdating) return;
-  Guarded([&] {
+  RunGuarded([&] {
     if (FCurrent) StoreConfiguration();
     FCurrent = Selected();
     FCurrentTab = 0;
@@ -562,7 +554,7 @@ void TgarConnectDialog::bOkClick() {
     ShowError(EmptyName);
     return;
   }
-  Guarded([&] {
+  RunGuarded([&] {
     StoreConfiguration();
     FList.Store();
     SetModalResult(mrOk);

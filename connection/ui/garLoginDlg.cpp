@@ -17,16 +17,7 @@
 
 namespace {
 
-const char* const DefaultItem = "По умолчанию";
-
-// Errors of an event handler go where every unhandled error goes.
-template <class F> void Guarded(F&& Work) {
-  try {
-    Work();
-  } catch (...) {
-    ApplicationHandleException(nullptr, std::current_exception());
-  }
-}
+const char* const DefaultProfileItem = "По умолчанию";
 
 } // namespace
 
@@ -184,7 +175,7 @@ void TgarLoginDialog::ResetLanguages() {
   int32_t code = cbLanguage->currentIndex() > 0 ? cbLanguage->currentData().toInt() : 0;
   QString text = cbLanguage->currentIndex() > 0 ? cbLanguage->currentText() : QString();
   cbLanguage->clear();
-  cbLanguage->addItem(DefaultItem, 0);
+  cbLanguage->addItem(DefaultProfileItem, 0);
   if (code != 0) {
     cbLanguage->addItem(text, code);
     cbLanguage->setCurrentIndex(1);
@@ -194,7 +185,7 @@ void TgarLoginDialog::ResetLanguages() {
 
 void TgarLoginDialog::ResetProfiles() {
   cbProfile->clear();
-  cbProfile->addItem(DefaultItem, QString());
+  cbProfile->addItem(DefaultProfileItem, QString());
   cbProfile->setCurrentIndex(0);
   FProfilesStale = true;
 }
@@ -208,13 +199,13 @@ void TgarLoginDialog::Fill(const TgarLoginParams& P) {
   FFilling = false;
   FillConnections();
   cbLanguage->clear();
-  cbLanguage->addItem(DefaultItem, 0);
+  cbLanguage->addItem(DefaultProfileItem, 0);
   if (P.Language != 0) {
     cbLanguage->addItem(UIText(P.LanguageName), P.Language);
     cbLanguage->setCurrentIndex(1);
   }
   cbProfile->clear();
-  cbProfile->addItem(DefaultItem, QString());
+  cbProfile->addItem(DefaultProfileItem, QString());
   if (!IsNullGUID(P.Profile)) {
     cbProfile->addItem(UIText(P.ProfileName), UIText(GUIDToBracedString(P.Profile)));
     cbProfile->setCurrentIndex(1);
@@ -258,7 +249,7 @@ void TgarLoginDialog::cbLanguagePopup() {
   FSession->GetServerLanguages(languages);
   int32_t current = cbLanguage->currentIndex() > 0 ? cbLanguage->currentData().toInt() : 0;
   cbLanguage->clear();
-  cbLanguage->addItem(DefaultItem, 0);
+  cbLanguage->addItem(DefaultProfileItem, 0);
   for (auto& l : languages) {
     cbLanguage->addItem(UIText(l.Name), l.Code);
     if (l.Code == current) cbLanguage->setCurrentIndex(cbLanguage->count() - 1);
@@ -277,7 +268,7 @@ void TgarLoginDialog::cbProfilePopup() {
   FSession->GetUserProfileNames(eName->text().toStdString(), profiles);
   QString current = cbProfile->currentIndex() > 0 ? cbProfile->currentData().toString() : QString();
   cbProfile->clear();
-  cbProfile->addItem(DefaultItem, QString());
+  cbProfile->addItem(DefaultProfileItem, QString());
   for (auto& p : profiles) {
     QString id = UIText(GUIDToBracedString(p.GUID));
     cbProfile->addItem(UIText(p.Name), id);
@@ -290,7 +281,7 @@ void TgarLoginDialog::cbConnectionChange() {
   if (FFilling || !FSession || cbConnection->currentIndex() < 0) return;
   auto* chosen = static_cast<TgarConnectionConfiguration*>(cbConnection->currentData().value<void*>());
   if (chosen == FSession->ConnectionConfiguration()) return;
-  Guarded([&] {
+  RunGuarded([&] {
     if (FSession->IsConnected()) FSession->Disconnect();
     FSession->SetConnectionConfiguration(chosen);
     ResetLanguages();
@@ -301,7 +292,7 @@ void TgarLoginDialog::cbConnectionChange() {
 
 void TgarLoginDialog::bConnectionSettingsClick() {
   if (!FSession) return;
-  Guarded([&] {
+  RunGuarded([&] {
     // Filled again either way: Cancel read the list again, so the entries the box knew are gone.
     FSession->EditConnectionSettings();
     FillConnections();
@@ -310,7 +301,7 @@ void TgarLoginDialog::bConnectionSettingsClick() {
 
 void TgarLoginDialog::bRestorePasswordClick() {
   if (!FSession) return;
-  Guarded([&] {
+  RunGuarded([&] {
     std::string alias = eName->text().toStdString();
     if (FSession->RestorePassword(alias)) {
       eName->setText(UIText(alias));

@@ -1,4 +1,5 @@
 #include "controls/grid/garDataCommon.h"
+#include "runtime/pulStrUtils.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -358,11 +359,6 @@ QString QtFilter(const std::string& Filter) {
   return Lines.join(QStringLiteral(";;"));
 }
 
-std::string Format1(const char* Pattern, const std::string& Arg) {
-  std::string T = Pattern;
-  if (auto P = T.find("%s"); P != std::string::npos) T.replace(P, 2, Arg);
-  return T;
-}
 }  // namespace
 
 std::function<bool(const TgarSaveFileRequest&, std::string&)>& SaveFileDialogHook() {

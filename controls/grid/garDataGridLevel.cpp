@@ -17,7 +17,7 @@
 #include "controls/pulVclUtils.h"
 
 namespace {
-using S = TpulDataFrameState;
+using FrameState = TpulDataFrameState;
 using A = TpulDataFrameAction;
 
 }  // namespace
@@ -294,7 +294,7 @@ bool TgarDataGridLevel::IsEditing() {
 bool TgarDataGridLevel::IsInserting() {
   if (!IsEditing()) return false;
   return FindLevelView()->DataController()->IsInserting() ||
-         (FDataFrame && (FDataFrame->State() == S::dsNew || FDataFrame->State() == S::dsCopy));
+         (FDataFrame && (FDataFrame->State() == FrameState::dsNew || FDataFrame->State() == FrameState::dsCopy));
 }
 
 bool TgarDataGridLevel::PostEditing(bool Post) {
@@ -421,8 +421,8 @@ bool TgarDataGridLevel::ConfirmCellEdit(const TgarGridColumn* Column) {
   if (!V || (Column && Column->ShowEditButtons)) return true;
   TgarGridDBDataController* C = V->DataController();
   A Action = C->IsInserting() ? A::daNew : A::daEdit;
-  if (FDataFrame && FDataFrame->State() == S::dsNew) Action = A::daNew;
-  if (FDataFrame && FDataFrame->State() == S::dsCopy) Action = A::daCopy;
+  if (FDataFrame && FDataFrame->State() == FrameState::dsNew) Action = A::daNew;
+  if (FDataFrame && FDataFrame->State() == FrameState::dsCopy) Action = A::daCopy;
   if (!FDataFrame) return true;
   bool Ok = GetCurrentActionMode(Action) == amInplace;
   if (Ok && !IsTopLevel() && GetDocumentKind() != 1)

@@ -1,11 +1,12 @@
 #include "controls/grid/garDocumentControl.h"
+#include "runtime/pulStrUtils.h"
 
 #include "framework/ui/garDocOpen.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/pulDialogs.h"
 
 namespace {
-using S = TpulDataFrameState;
+using FrameState = TpulDataFrameState;
 using A = TpulDataFrameAction;
 
 const char* RefusalText(A Action) {
@@ -18,11 +19,6 @@ const char* RefusalText(A Action) {
   }
 }
 
-std::string Format1(const char* Pattern, const std::string& Arg) {
-  std::string T = Pattern;
-  if (auto P = T.find("%s"); P != std::string::npos) T.replace(P, 2, Arg);
-  return T;
-}
 }  // namespace
 
 TgarApplicationDocument* TgarDocumentControl::CurrentRecordDocument(bool RequireFocused) {
@@ -153,7 +149,7 @@ bool TgarDocumentControl::DeleteThroughFrame(TgarGridDBDataController* Records, 
 }
 
 bool DataFrameEditing(const TpulCustomDataFrame* Frame) {
-  return Frame && (Frame->State() == S::dsEdit || Frame->State() == S::dsNew || Frame->State() == S::dsCopy);
+  return Frame && (Frame->State() == FrameState::dsEdit || Frame->State() == FrameState::dsNew || Frame->State() == FrameState::dsCopy);
 }
 
 bool DocumentActionAllowed(TgarCustomDataFrame* Frame, TgarApplicationDocument* Document, TpulDataFrameAction Action,

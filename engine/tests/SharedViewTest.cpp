@@ -9,16 +9,16 @@
 
 namespace {
 
-int32_t PassAll(void*, TRecBuf) { return 1; }
+int32_t PassEveryRecord(void*, TRecBuf) { return 1; }
 
 // A table with an index on (NAME, ID) and a client cursor in that order; with Own, the cursor is
 // given a filter that passes everything, so that it keeps a view of its own.
-struct TWorld {
+struct TViewWorld {
   TTestTable T;
   std::shared_ptr<TDSCursor> C = std::make_shared<TDSCursor>();
   int Notices = 0;  // the cursor's change notifications
 
-  TWorld(int Rows, bool Own) {
+  TViewWorld(int Rows, bool Own) {
     for (int i = 0; i < Rows; ++i) T.Insert(i, ("n" + std::to_string(i % 97)).c_str());
     EXPECT_EQ(T.Store->CreateIndex(MakeIndex("BYNAME", {2, 1})), 0);
     EXPECT_EQ(C->InitCursor(T.Store), 0);
@@ -26,15 +26,15 @@ struct TWorld {
     C->SetNotifyCallBack(&Notices, [](void* N) { ++*static_cast<int*>(N); });
     uint32_t handle;
     if (Own) {
-      EXPECT_EQ(C->AddFilterCallBack(nullptr, PassAll, handle), 0);
+      EXPECT_EQ(C->AddFilterCallBack(nullptr, PassEveryRecord, handle), 0);
     }
   }
   std::pair<int64_t, int32_t> Place();
 };
 
-std::pair<int64_t, int32_t> TWorld::Place() { return CursorPlace(*C, T.Buf); }
+std::pair<int64_t, int32_t> TViewWorld::Place() { return CursorPlace(*C, T.Buf); }
 
-void ExpectAlike(TWorld& A, TWorld& B, const std::string& Where) {
+void ExpectViewsAlike(TViewWorld& A, TViewWorld& B, const std::string& Where) {
   ASSERT_EQ(A.C->View().ToVector(), B.C->View().ToVector()) << Where;
   ASSERT_EQ(A.Place(), B.Place()) << Where;
   int32_t a = -1, b = -2;
@@ -49,7 +49,7 @@ void ExpectAlike(TWorld& A, TWorld& B, const std::string& Where) {
 TEST(EngineSharedView, FollowsChangesAsAViewOfItsOwnWould) {
   // 40 rows keep the views plain arrays; 3000 make the index's a tree.
   for (int rows : {40, 3000}) {
-    TWorld shared(rows, false), own(rows, true);
+    TViewWorld shared(rows, false), own(rows, true);
     ASSERT_TRUE(shared.C->SharesIndexView());
     ASSERT_FALSE(own.C->SharesIndexView());
     shared.Notices = own.Notices = 0;
@@ -67,7 +67,7 @@ TEST(EngineSharedView, FollowsChangesAsAViewOfItsOwnWould) {
       const int32_t id = nextId++;
       // The same steps in both tables: the ordered cursor stands somewhere (a record, before the
       // first, after the last), then a change goes through it or through the default-order cursor.
-      for (TWorld* w : {&shared, &own}) {
+      for (TViewWorld* w : {&shared, &own}) {
         if (pick == 0) w->C->MoveToBOF();
         else if (pick == 1) w->C->MoveToEOF();
         else if (seq > 0) w->C->MoveToSeqNo(seq);
@@ -79,23 +79,23 @@ TEST(EngineSharedView, FollowsChangesAsAViewOfItsOwnWould) {
         } else if (op < 8) through->DeleteRecord();
         else w->T.Cursor->UndoLastChange(true);
       }
-      ASSERT_NO_FATAL_FAILURE(ExpectAlike(shared, own, where + " (op " + std::to_string(op) + ")"));
+      ASSERT_NO_FATAL_FAILURE(ExpectViewsAlike(shared, own, where + " (op " + std::to_string(op) + ")"));
       ASSERT_TRUE(shared.C->SharesIndexView()) << where;
     }
     // Rolling back half the changes and accepting the rest go through every cursor at once.
-    for (TWorld* w : {&shared, &own}) {
+    for (TViewWorld* w : {&shared, &own}) {
       w->C->MoveToSeqNo(3);
       ASSERT_EQ(w->T.Store->RollBack(w->T.Store->SavePoint() / 2), 0);
     }
-    ASSERT_NO_FATAL_FAILURE(ExpectAlike(shared, own, "roll back"));
-    for (TWorld* w : {&shared, &own}) ASSERT_EQ(w->T.Store->AcceptChanges(), 0);
-    ASSERT_NO_FATAL_FAILURE(ExpectAlike(shared, own, "accept"));
+    ASSERT_NO_FATAL_FAILURE(ExpectViewsAlike(shared, own, "roll back"));
+    for (TViewWorld* w : {&shared, &own}) ASSERT_EQ(w->T.Store->AcceptChanges(), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectViewsAlike(shared, own, "accept"));
     ASSERT_TRUE(shared.C->SharesIndexView());
   }
 }
 
 TEST(EngineSharedView, FiltersRangesAndTheIndexGoingAwayGiveAViewOfItsOwn) {
-  TWorld t(2000, false);
+  TViewWorld t(2000, false);
   const std::vector<int32_t> all = t.T.Ids(t.C.get());
   ASSERT_EQ(all.size(), 2000u);
 
@@ -148,7 +148,7 @@ TEST(EngineSharedView, FiltersRangesAndTheIndexGoingAwayGiveAViewOfItsOwn) {
 }
 
 TEST(EngineSharedView, ClonesShareTheViewAndKeepTheirOwnPlaces) {
-  TWorld t(1500, false);
+  TViewWorld t(1500, false);
   ASSERT_EQ(t.C->MoveToSeqNo(10), 0);
   auto clone = std::make_shared<TDSCursor>();
   ASSERT_EQ(clone->CloneCursor(t.C.get()), 0);

@@ -25,7 +25,7 @@ TgarClientAddonData*& Instance() {
   return P;
 }
 
-enum : int { evSaveDataToFile = 1022, evLogEnable = 1023, evLogDisable = 1024, evLogView = 1025, evLogDeleted = 1026,
+enum : int { evAddonSaveDataToFile = 1022, evLogEnable = 1023, evLogDisable = 1024, evLogView = 1025, evLogDeleted = 1026,
              evLog = 1027 };
 
 TpulAction* NewAction(TpulActionList* List, const char* Name, const char* Caption, const char* Hint, int Image,
@@ -250,7 +250,7 @@ TgarDsnapSessionData* Session() { return GetDsnapSessionData(); }
 void AddChangeLogActions(TpulActionList* List, bool WithSaveToFile) {
   NewAction(List, "aLog", "Журнал изменений", "Журнал изменений документа|Работа с журналом изменений документа", -1,
             evLog);
-  if (WithSaveToFile) NewAction(List, "aSaveDataToFile", "Сохранить данные в файле...", "", 15, evSaveDataToFile);
+  if (WithSaveToFile) NewAction(List, "aSaveDataToFile", "Сохранить данные в файле...", "", 15, evAddonSaveDataToFile);
   NewAction(List, "aLogEnable", "Включить запись изменений", "", 16, evLogEnable, "aLog");
   NewAction(List, "aLogView", "История изменений документа...", "", 17, evLogView, "aLog");
   NewAction(List, "aLogDeleted", "Удаленные документы...", "", 19, evLogDeleted, "aLog");

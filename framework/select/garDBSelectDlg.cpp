@@ -1,4 +1,5 @@
 #include "framework/select/garDBSelectDlg.h"
+#include "controls/grid/garDocumentControl.h"
 
 #include "controls/grid/garLookupComboBox.h"
 
@@ -14,12 +15,7 @@
 
 namespace {
 
-using S = TpulDataFrameState;
 using A = TpulDataFrameAction;
-
-bool FrameEditing(const TpulCustomDataFrame* F) {
-  return F && (F->State() == S::dsEdit || F->State() == S::dsNew || F->State() == S::dsCopy);
-}
 
 bool IsValue(const Variant& V) { return !V.IsNull() && !V.IsEmpty(); }
 
@@ -103,7 +99,7 @@ void TgarDBSelectDialog::Initialize(const Variant& Value, bool AMultiSelect, Tga
     for (int I = 0; I <= HighIndex && I < int(StoreParams.size()); ++I) {
       const TgarDBSelectDialogStoreParam& P = StoreParams[size_t(I)];
       // A store being edited is saved first: the dialog works on what is stored.
-      if (FrameEditing(P.DataFrame) && !P.DataFrame->Apply()) SilentAbort();
+      if (DataFrameEditing(P.DataFrame) && !P.DataFrame->Apply()) SilentAbort();
       TgarDBSelectDialogLevelRecord* L = AddLevelRecord(nullptr);
       L->StoreDataFrame = P.DataFrame;
       L->StoreKeyFields = P.StoreKeyFields;
@@ -299,7 +295,7 @@ bool TgarDBSelectDialog::DeleteFromStore(TDC* Controller, int) {
 
 bool TgarDBSelectDialog::PostStore(TDC* Controller) {
   TgarDBSelectDialogLevelRecord* L = FindLevelRecord(Controller);
-  if (!L || !L->StoreDataFrame || !FrameEditing(L->StoreDataFrame)) return true;
+  if (!L || !L->StoreDataFrame || !DataFrameEditing(L->StoreDataFrame)) return true;
   return L->StoreDataFrame->Apply();
 }
 
@@ -317,7 +313,7 @@ bool TgarDBSelectDialog::ApplyLevel(TDC* Controller) {
   TgarCustomDataFrame* Store = GetStoreDataFrame(Controller);
   if (!Store) return TgarSelectDialog::ApplyLevel(Controller);
   auto* Root = static_cast<TgarCustomDataFrame*>(Store->GetRootFrame());
-  if (Root && Root != Store && !FrameEditing(Root) && !Root->Edit()) return false;
+  if (Root && Root != Store && !DataFrameEditing(Root) && !Root->Edit()) return false;
   const TpulDataFrameActions Allowed = Store->AllowedActions();
   Store->SetAllowedActions(Allowed | ActionBit(A::daNew) | ActionBit(A::daDelete));
   TpulCustomDataFrame::DisableFrameControls(Store);

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool IsValue(const Variant& V) { return !V.IsNull() && !V.IsEmpty(); }
+bool HasValue(const Variant& V) { return !V.IsNull() && !V.IsEmpty(); }
 
 }  // namespace
 
@@ -134,7 +134,7 @@ void TgarSelectDialog::SetParams(const Variant& Params) {
   FParamNames.clear();
   FParamValues.clear();
   Variant Element = Params;
-  while (IsValue(Element)) {
+  while (HasValue(Element)) {
     if (!VarIsArray(Element) || VarArrayHighBound(Element, 1) - VarArrayLowBound(Element, 1) < 2)
       throw Exception("Неверный список параметров диалога выбора");
     const int32_t Low = VarArrayLowBound(Element, 1);
@@ -160,7 +160,7 @@ Variant TgarSelectDialog::GetParam(const std::string& Name) const {
 
 void* TgarSelectDialog::GetParamObject(const std::string& Name) const {
   const Variant V = GetParam(Name);
-  return IsValue(V) ? reinterpret_cast<void*>(intptr_t(V.AsInt64())) : nullptr;
+  return HasValue(V) ? reinterpret_cast<void*>(intptr_t(V.AsInt64())) : nullptr;
 }
 
 void TgarSelectDialog::ApplyParams() {
@@ -284,7 +284,7 @@ TgarSelectDialog::TDC* TgarSelectDialog::FirstMarkableLevel(TDC* From) {
 }
 
 bool TgarSelectDialog::HasSelection() {
-  if (!FMultiSelect) return IsValue(GetFocusedKey());
+  if (!FMultiSelect) return HasValue(GetFocusedKey());
   for (TDC* C = FirstMarkableLevel(GetFocusedDataController()); C; C = FirstMarkableLevel(GetMasterDataController(C))) {
     const int Item = GetMarkItemIndex(C);
     auto It = ValuesOf(C).Items.find(ItemID(C, Item));
@@ -522,7 +522,7 @@ void TgarSelectDialog::LoadMarks(const Variant& Value) {
         V->CollapseAllRows();
         if (V->DataController()->rowCount() > 0) V->setCurrentIndex(V->DataController()->index(0, 0));
       }
-      if (IsValue(Value) || VarIsArray(Value)) LocateValue(C, Value);
+      if (HasValue(Value) || VarIsArray(Value)) LocateValue(C, Value);
     }
   }
 }

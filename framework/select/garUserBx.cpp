@@ -1,4 +1,5 @@
 #include "framework/select/garUserBx.h"
+#include "controls/grid/garDocumentControl.h"
 
 #include "clientdata/DB.h"
 #include "controls/grid/garCustomEdit.h"
@@ -11,11 +12,6 @@
 
 namespace {
 
-using S = TpulDataFrameState;
-
-bool FrameEditing(const TpulCustomDataFrame* F) {
-  return F && (F->State() == S::dsEdit || F->State() == S::dsNew || F->State() == S::dsCopy);
-}
 
 // The search frame (or a widget above it) as a user select frame.
 IgarUserSelectFrame* SelectFrameOf(QObject* Frame) {
@@ -186,7 +182,7 @@ void TgarDataFrameUserControl::CreateProvider(IgarUserInfoProviderPtr& Provider)
 
 bool TgarDataFrameUserControl::SetUser(const TgarUserInfo& Info) {
   if (!TgarCustomUserControl::SetUser(Info)) return false;
-  if (Options().AutoApply && FDataFrame && FrameEditing(FDataFrame)) FDataFrame->Apply();
+  if (Options().AutoApply && FDataFrame && DataFrameEditing(FDataFrame)) FDataFrame->Apply();
   return true;
 }
 
@@ -244,7 +240,7 @@ void TgarDataFrameDCUserColumn::UserChosenInColumn(QObject* Sender, TgarApplicat
   P->GetUserInfo(Info);
   TgarCustomDataFrameUserInfoProvider Writer(FDataFrame, GuidColumn()->FieldName, NameColumn()->FieldName,
                                              DescriptionColumn()->FieldName);
-  if (Writer.SetUserInfo(Info) && FOptions.AutoApply && FrameEditing(FDataFrame)) FDataFrame->Apply();
+  if (Writer.SetUserInfo(Info) && FOptions.AutoApply && DataFrameEditing(FDataFrame)) FDataFrame->Apply();
 }
 
 // ---- the box -----------------------------------------------------------------------------------------------------

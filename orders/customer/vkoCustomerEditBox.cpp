@@ -39,7 +39,6 @@ void SetList(TgarDBLookupComboBox* E, TDataSource* List, TDataSource* DropDown =
   P->SetListFieldNames("Name");
 }
 
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
 
 }  // namespace
 
@@ -130,7 +129,7 @@ bool TvkoCustomerEditBox::HasValue(TgarCustomEdit* Editor) const {
     if (D && D->Active() && !D->IsEmpty()) return !F->IsNull();
     return false;
   }
-  return !Empty(Editor->EditValue());
+  return !VarIsEmptyValue(Editor->EditValue());
 }
 
 // A bound lookup's value is its field's (the editor may show it a moment later).
@@ -185,7 +184,7 @@ QRadioButton* TvkoCustomerEditBox::GetKindButtonOfValues() const {
 void TvkoCustomerEditBox::SetOrderOrgId(const Variant& OrgId) {
   FOrderOrgId = OrgId;
   FOrderPersonWorkRuleId = Variant::Null();
-  if (Empty(OrgId)) return;
+  if (VarIsEmptyValue(OrgId)) return;
   TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
   if (Orgs && Orgs->Active() && Orgs->FindField("PersonWorkRuleId"))
     FOrderPersonWorkRuleId = Orgs->Lookup("Id", OrgId, "PersonWorkRuleId");
@@ -194,7 +193,7 @@ void TvkoCustomerEditBox::SetOrderOrgId(const Variant& OrgId) {
 
 bool TvkoCustomerEditBox::SubagencyAllowed() const {
   const Variant Touragency = TouragencyValue();
-  if (Empty(Touragency)) return false;
+  if (VarIsEmptyValue(Touragency)) return false;
   TvkcCommonData* Vkc = vkcCommonData();
   if (!Vkc) return false;
   try {
@@ -211,7 +210,7 @@ void TvkoCustomerEditBox::RebuildSubagencies() {
   const Variant Touragency = TouragencyValue();
   TvkcCommonData* Vkc = vkcCommonData();
   TgarClientDataSource* Partners = Vkc ? Vkc->FindLookup("cdsPartnerLookup") : nullptr;
-  if (!Empty(Touragency) && Partners && Partners->Active()) {
+  if (!VarIsEmptyValue(Touragency) && Partners && Partners->Active()) {
     try {
       TvkcPartnerContractLoadData& C = Vkc->PartnerContracts();
       C.EnsureLoaded();

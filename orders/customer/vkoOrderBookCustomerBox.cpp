@@ -37,7 +37,6 @@
 
 namespace {
 
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
 
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text) {
   auto* L = new QLabel(Text, Parent);
@@ -201,7 +200,7 @@ void TvkoOrderBookCustomerBox::SetDataSource(TDataSource* Source) {
   // The persons of the book's customer are named from the first search's list.
   if (Source) {
     const Variant Person = PersonValue();
-    if (!Empty(Person) && !FPersons->Locate("Id", Person, {})) SearchPersons("");
+    if (!VarIsEmptyValue(Person) && !FPersons->Locate("Id", Person, {})) SearchPersons("");
   }
   FPrevTouragency = TouragencyValue();
   FPrevSubagency = SubagencyValue();
@@ -240,7 +239,7 @@ void TvkoOrderBookCustomerBox::SearchPersons(const std::string& Text) {
   std::string ChosenName;
   int ChosenCard = 0;
   std::string ChosenCardNumber;
-  if (!Empty(Chosen) && FPersons->Locate("Id", Chosen, {})) {
+  if (!VarIsEmptyValue(Chosen) && FPersons->Locate("Id", Chosen, {})) {
     ChosenName = FPersons->FieldByName("Name")->AsString();
     ChosenCard = FPersons->FieldByName("PersonalCardId")->AsInteger();
     ChosenCardNumber = FPersons->FieldByName("PersonalCardNumber")->AsString();
@@ -260,7 +259,7 @@ void TvkoOrderBookCustomerBox::SearchPersons(const std::string& Text) {
     FPersons->Post();
     HasChosen = HasChosen || VarSameValues(Search.FieldByName("Id")->Value(), Chosen);
   }
-  if (!Empty(Chosen) && !HasChosen && !ChosenName.empty()) {
+  if (!VarIsEmptyValue(Chosen) && !HasChosen && !ChosenName.empty()) {
     FPersons->Append();
     FPersons->FieldByName("Id")->SetValue(Chosen);
     FPersons->FieldByName("Name")->SetAsString(ChosenName);
@@ -323,9 +322,9 @@ void TvkoOrderBookCustomerBox::Init(bool DisplayOnly, TpulCustomDataFrame* Frame
       Visible = !IsSameCustomerInfo(GetCustomerInfo(), Own);
     } else if (!Visible) {
       std::shared_ptr<IvkoEnvironment> Own = GetVkoEnvironment();
-      const bool Sub = !Empty(Safe([&] { return Own->GetSubagencyId(); }));
+      const bool Sub = !VarIsEmptyValue(Safe([&] { return Own->GetSubagencyId(); }));
       const bool Owner = SubagencyAllowed();
-      const bool Network = !Empty(Safe([&] { return Own->GetTouragencyNetworkId(); })) &&
+      const bool Network = !VarIsEmptyValue(Safe([&] { return Own->GetTouragencyNetworkId(); })) &&
                            VarToBoolOrFalse(Safe([&] { return Own->GetCanAccessNetworkOrders(); }));
       Visible = !Sub && (Owner || Network);
     }
@@ -406,12 +405,12 @@ void TvkoOrderBookCustomerBox::rbPersonClick() {
   try {
     DoCustomerChanged(rbPerson);
     Variant Org = OrderBookOrgId;
-    if (Empty(Org)) Org = VkcEnvironment()->GetOrgId();
+    if (VarIsEmptyValue(Org)) Org = VkcEnvironment()->GetOrgId();
     Variant Rule = Variant::Null();
     TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
-    if (!Empty(Org) && Orgs && Orgs->Active() && Orgs->FindField("PersonWorkRuleId"))
+    if (!VarIsEmptyValue(Org) && Orgs && Orgs->Active() && Orgs->FindField("PersonWorkRuleId"))
       Rule = Orgs->Lookup("Id", Org, "PersonWorkRuleId");
-    if (Empty(Rule)) {
+    if (VarIsEmptyValue(Rule)) {
       if (!FRestoring) {
         ShowWarning(vkoNoPersonWorkRuleMessage);
         FHoldClicks = true;
@@ -488,7 +487,7 @@ void TvkoOrderBookCustomerBox::TouragencyChanged() {
   if (!Loading()) {
     const Variant Touragency = TouragencyValue();
     TvkcCommonData* Vkc = vkcCommonData();
-    if (Editing && !Empty(Touragency) && Vkc && Vkc->PartnerContracts().IsTouragencyContractSuspended(Touragency)) {
+    if (Editing && !VarIsEmptyValue(Touragency) && Vkc && Vkc->PartnerContracts().IsTouragencyContractSuspended(Touragency)) {
       ShowWarning(vkoSuspendedTouragencyMessage);
       FSetting = true;
       F->SetValue(FPrevTouragency);
@@ -509,7 +508,7 @@ void TvkoOrderBookCustomerBox::SubagencyChanged() {
     const Variant Subagency = SubagencyValue();
     TvkcCommonData* Vkc = vkcCommonData();
     if (Guard && Guard->HasTouragencyBlockBooking() &&
-        !(Vkc && !Empty(Subagency) &&
+        !(Vkc && !VarIsEmptyValue(Subagency) &&
           Vkc->PartnerContracts().CheckPartnerContract(TouragencyValue(), VarToIntDef(Subagency, 0), true, false))) {
       ShowWarning(vkoBlockBookingCustomerChangeMessage);
       if (TField* F = BoundField(eSubagencyId)) {
@@ -532,7 +531,7 @@ void TvkoOrderBookCustomerBox::CorporativeClientChanged() {
 
 void TvkoOrderBookCustomerBox::UpdatePersonCard() {
   const Variant Person = PersonValue();
-  const bool Located = !Empty(Person) && FPersons->Locate("Id", Person, {});
+  const bool Located = !VarIsEmptyValue(Person) && FPersons->Locate("Id", Person, {});
   ePersonalCardId->setText(Located ? QString::fromStdString(FPersons->FieldByName("PersonalCardNumber")->AsString())
                                    : QString());
 }
@@ -618,7 +617,7 @@ std::shared_ptr<IvkoEnvironment> TvkoOrderBookCustomerBox::GetEnvironment() {
   }
   if (Kind == ckPrivatePerson && FPersonLoad) {
     const Variant Person = PersonValue();
-    const Variant Card = !Empty(Person) && FPersons->Locate("Id", Person, {}) ? FPersons->FieldByName("PersonalCardId")->Value()
+    const Variant Card = !VarIsEmptyValue(Person) && FPersons->Locate("Id", Person, {}) ? FPersons->FieldByName("PersonalCardId")->Value()
                                                                                 : Variant::Null();
     if (LoadPersonEnvironment(FPersonLoad, Card, FOrderPersonWorkRuleId, Person)) return FPersonLoad;
   }
@@ -630,7 +629,7 @@ void TvkoOrderBookCustomerBox::GetCustomerData(TvkoCustomerData& Data) {
   GetCustomerDataFromEnvironment(EnvironmentValues(*Env), Data);
   if (Data.Customer.Kind == ckNone) Data.Customer.Kind = GetCustomerKind();
   // A private person without a personal card is the box's own person.
-  if (Data.Customer.Kind == ckPrivatePerson && Empty(Data.Customer.PhysicalPersonId))
+  if (Data.Customer.Kind == ckPrivatePerson && VarIsEmptyValue(Data.Customer.PhysicalPersonId))
     Data.Customer.PhysicalPersonId = PersonValue();
 }
 
@@ -740,7 +739,7 @@ bool TvkoOrderBookCustomerBox::IsPrivatePersonOnly() const {
   if (IsAgencyEdition()) return false;
   try {
     const Variant Org = VkcEnvironment()->GetOrgId(), Employee = VkcEnvironment()->GetEmployeeId();
-    if (Empty(Org) || Empty(Employee)) return false;
+    if (VarIsEmptyValue(Org) || VarIsEmptyValue(Employee)) return false;
     TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
     if (!Orgs || !Orgs->Active() || !Orgs->FindField("OrgType")) return false;
     return VarToIntDef(Orgs->Lookup("Id", Org, "OrgType"), 0) == 2;
@@ -776,7 +775,7 @@ void TvkoOrderBookCustomerBox::SetReadOnly(bool ReadOnly) {
 }
 
 void TvkoOrderBookCustomerBox::AddFilterId(const Variant& Id) {
-  if (!Empty(Id)) FCollectedIds.push_back(VarToIntDef(Id, 0));
+  if (!VarIsEmptyValue(Id)) FCollectedIds.push_back(VarToIntDef(Id, 0));
 }
 
 void TvkoOrderBookCustomerBox::ApplyCollectedIds() {
@@ -873,24 +872,24 @@ void TvkoOrderBookCustomerBox::UpdateContractView() {
     if (LoadTouragencyEnvironment(FTouragencyLoad, TouragencyValue(), SubagencyValue())) {
       const Variant Number = Safe([&] { return FTouragencyLoad->GetContractDocumentNumber(); });
       const Variant Date = Safe([&] { return FTouragencyLoad->GetContractDocumentDate(); });
-      std::string Text = Empty(Number) ? "" : "№ " + Number.AsString();
-      if (!Empty(Date)) Text += " от " + FormatDateTime("dd.mm.yyyy", TDateTime(Date.AsDouble()));
+      std::string Text = VarIsEmptyValue(Number) ? "" : "№ " + Number.AsString();
+      if (!VarIsEmptyValue(Date)) Text += " от " + FormatDateTime("dd.mm.yyyy", TDateTime(Date.AsDouble()));
       eContractView->setText(QString::fromStdString(Text));
       eContractStatus->setText(DocumentStatusText(Safe([&] { return FTouragencyLoad->GetContractDocumentStatus(); })));
       const Variant Network = Safe([&] { return FTouragencyLoad->GetTouragencyNetworkId(); });
-      if (!Empty(Network) && vkoCommonData()) {
+      if (!VarIsEmptyValue(Network) && vkoCommonData()) {
         TDataSet& Networks = vkoCommonData()->cdsTouragencyNetworkLookup;
         const Variant Name = Networks.Active() ? Networks.Lookup("Id", Network, Networks.FindField("Name") ? "Name" : "ShortName")
                                                : Variant::Null();
-        eTouragencyNetworkId->setText(QString::fromStdString(Empty(Name) ? Network.AsString() : Name.AsString()));
+        eTouragencyNetworkId->setText(QString::fromStdString(VarIsEmptyValue(Name) ? Network.AsString() : Name.AsString()));
       }
     }
   } else if (Kind == ckCorporativeClient && HasValue(eCorporativeClientId)) {
     if (LoadCorporativeClientEnvironment(FCorporativeClientLoad, CorporativeClientValue())) {
       const Variant Number = Safe([&] { return FCorporativeClientLoad->GetContractDocumentNumber(); });
       const Variant Date = Safe([&] { return FCorporativeClientLoad->GetContractDocumentDate(); });
-      std::string Text = Empty(Number) ? "" : "№ " + Number.AsString();
-      if (!Empty(Date)) Text += " от " + FormatDateTime("dd.mm.yyyy", TDateTime(Date.AsDouble()));
+      std::string Text = VarIsEmptyValue(Number) ? "" : "№ " + Number.AsString();
+      if (!VarIsEmptyValue(Date)) Text += " от " + FormatDateTime("dd.mm.yyyy", TDateTime(Date.AsDouble()));
       eContractView->setText(QString::fromStdString(Text));
       eContractStatus->setText(DocumentStatusText(Safe([&] { return FCorporativeClientLoad->GetContractDocumentStatus(); })));
     }

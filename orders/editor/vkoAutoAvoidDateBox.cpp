@@ -18,8 +18,7 @@
 
 namespace {
 
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
-bool True(const Variant& V) { return !Empty(V) && V.AsBoolean(); }
+bool True(const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean(); }
 TDateTime Day(TDateTime D) { return std::floor(D); }
 
 Variant RowValue(TDataSet* D, const char* Field) {
@@ -106,8 +105,8 @@ void TvkoAutoAvoidDateBox::BindDataFrame(TpulCustomDataFrame* Frame, const std::
   const Variant Override = RowValue(D, "OverrideAvoidDate");
   const bool Inserting = D->State() == dsInsert;
   int Mode = 0;
-  if (!Inserting && !(Empty(FRuleDate) && Empty(Override)) && (!Empty(Override) || FCancelAvoid) &&
-      (Empty(Override) || Empty(FRuleDate) || Override.AsDouble() > FRuleDate.AsDouble()))
+  if (!Inserting && !(VarIsEmptyValue(FRuleDate) && VarIsEmptyValue(Override)) && (!VarIsEmptyValue(Override) || FCancelAvoid) &&
+      (VarIsEmptyValue(Override) || VarIsEmptyValue(FRuleDate) || Override.AsDouble() > FRuleDate.AsDouble()))
     Mode = 1;
   SetMode(Mode);
   // A row being inserted has no rule date yet: no toggle.
@@ -126,7 +125,7 @@ void TvkoAutoAvoidDateBox::ShowValue() {
   TDataSet* D = FBound && FFrame ? FFrame->GetDataSet() : nullptr;
   const Variant Utc = !D ? Variant::Null() : FMode == 1 ? RowValue(D, "OverrideAvoidDate") : RowValue(D, "AutoAvoidDate");
   FShowing = true;
-  deAutoAvoidDate->SetEditValue(Empty(Utc) ? Variant::Null() : Variant(UtcToLocalHook()(Utc.AsDouble())));
+  deAutoAvoidDate->SetEditValue(VarIsEmptyValue(Utc) ? Variant::Null() : Variant(UtcToLocalHook()(Utc.AsDouble())));
   FShowing = false;
 }
 
@@ -138,7 +137,7 @@ void TvkoAutoAvoidDateBox::UpdateAvoidDateButtons(int Mode) {
     bOverride->setChecked(true);
   } else if (Right) {
     deAutoAvoidDate->Properties()->SetReadOnly(true);
-    bOverride->setVisible(!Empty(FRuleDate));
+    bOverride->setVisible(!VarIsEmptyValue(FRuleDate));
     bOverride->setChecked(false);
   } else {
     deAutoAvoidDate->Properties()->SetReadOnly(true);
@@ -171,7 +170,7 @@ void TvkoAutoAvoidDateBox::ToggleClick() {
   int NewMode = FMode;
   if (FMode == 0) {
     // To the manual date: the rule's next day, or the rule's date when that is too late already.
-    if (Empty(RowValue(D, "OverrideAvoidDate")) && !Empty(FRuleDate)) {
+    if (VarIsEmptyValue(RowValue(D, "OverrideAvoidDate")) && !VarIsEmptyValue(FRuleDate)) {
       TDateTime Proposal = FRuleDate.AsDouble() + 1;
       if (IsAvoidDateOutOfRange(Proposal)) Proposal = FRuleDate.AsDouble();
       if (!PutRowInEdit()) return;
@@ -180,7 +179,7 @@ void TvkoAutoAvoidDateBox::ToggleClick() {
     NewMode = 1;
   } else {
     // Back to the rule's date: the manual date and the cancel go.
-    if (!Empty(RowValue(D, "OverrideAvoidDate")) || True(RowValue(D, "CancelAvoid"))) {
+    if (!VarIsEmptyValue(RowValue(D, "OverrideAvoidDate")) || True(RowValue(D, "CancelAvoid"))) {
       if (!PutRowInEdit()) return;
       FBusy = true;
       D->FieldByName("OverrideAvoidDate")->SetValue(Variant::Null());
@@ -200,16 +199,16 @@ void TvkoAutoAvoidDateBox::StoreAvoidDate() {
     return;
   }
   const Variant Local = GetAvoidDateValue();
-  D->FieldByName("CancelAvoid")->SetValue(Variant(Empty(Local)));
-  D->FieldByName("OverrideAvoidDate")->SetValue(Empty(Local) ? Variant::Null() : Variant(LocalToUtcHook()(Local.AsDouble())));
+  D->FieldByName("CancelAvoid")->SetValue(Variant(VarIsEmptyValue(Local)));
+  D->FieldByName("OverrideAvoidDate")->SetValue(VarIsEmptyValue(Local) ? Variant::Null() : Variant(LocalToUtcHook()(Local.AsDouble())));
   bOverride->setToolTip(QString::fromStdString(GetHintText()));
   if (OnModeChanged) OnModeChanged(this);
 }
 
 std::string TvkoAutoAvoidDateBox::GetHintText() const {
-  if (!Empty(deAutoAvoidDate->EditValue())) {
+  if (!VarIsEmptyValue(deAutoAvoidDate->EditValue())) {
     if (FMode == 1) return "При нажатии кнопки дата автоматической аннуляции будет определена по правилу предоплаты и аннуляции.";
-    if (!Empty(FRuleDate))
+    if (!VarIsEmptyValue(FRuleDate))
       return "Для ввода вручную даты автоматической аннуляции, либо её отмены нажмите кнопку и введите (удалите) дату.";
     return "Ввод вручную даты автоматической аннуляции недоступен.";
   }
@@ -223,9 +222,9 @@ Variant TvkoAutoAvoidDateBox::GetStartLimit() const {
   if (!D) return Variant::Null();
   Variant Earliest = Variant::Null();
   auto Take = [&](const Variant& V) {
-    if (Empty(V)) return;
+    if (VarIsEmptyValue(V)) return;
     const TDateTime T = Day(V.AsDouble());
-    if (Empty(Earliest) || T < Earliest.AsDouble()) Earliest = Variant(T);
+    if (VarIsEmptyValue(Earliest) || T < Earliest.AsDouble()) Earliest = Variant(T);
   };
   auto Walk = [&](TpulCustomClientDataSet* Rows, const char* Field, bool SkipAvoided) {
     if (!Rows || !Rows->Active() || !Rows->FindField(Field)) return;
@@ -245,17 +244,17 @@ Variant TvkoAutoAvoidDateBox::GetStartLimit() const {
       Walk(Services, "BeginDate", false);
   }
   // The local midnight of the day, in UTC.
-  return Empty(Earliest) ? Earliest : Variant(LocalToUtcHook()(Earliest.AsDouble()));
+  return VarIsEmptyValue(Earliest) ? Earliest : Variant(LocalToUtcHook()(Earliest.AsDouble()));
 }
 
 bool TvkoAutoAvoidDateBox::IsAvoidDateOutOfRange(TDateTime UtcDate) const {
-  if (!Empty(FRuleDate) && UtcDate <= FRuleDate.AsDouble()) return true;
+  if (!VarIsEmptyValue(FRuleDate) && UtcDate <= FRuleDate.AsDouble()) return true;
   const Variant Limit = GetStartLimit();
-  return !Empty(Limit) && UtcDate >= Limit.AsDouble();
+  return !VarIsEmptyValue(Limit) && UtcDate >= Limit.AsDouble();
 }
 
 bool TvkoAutoAvoidDateBox::ValidateEnteredDate(const Variant& LocalDate, std::string& ErrorText) {
-  if (Empty(FRuleDate) || Empty(LocalDate)) return true;
+  if (VarIsEmptyValue(FRuleDate) || VarIsEmptyValue(LocalDate)) return true;
   if (!IsAvoidDateOutOfRange(LocalToUtcHook()(LocalDate.AsDouble()))) return true;
   if (FKind == "vko_OrderBook") ErrorText = vkoAutoAvoidBookOutOfRangeText;
   else if (FKind == "vko_TransferOrder" || FKind == "vko_ServiceOrder") ErrorText = vkoAutoAvoidOrderOutOfRangeText;

@@ -33,7 +33,6 @@
 
 namespace {
 
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
 
 // An environment that does not know a value answers none.
 Variant Safe(const std::function<Variant()>& Read) {
@@ -102,7 +101,7 @@ std::vector<TvkoHeaderValue> CustomerEnvironmentValues(IvkoEnvironment& E, bool 
 bool IsResponsibleListed(const Variant& EmployeeId, const Variant& OwnEmployeeId, const Variant& CurrentValue,
                          bool MayChooseOthers) {
   if (MayChooseOthers) return true;
-  auto Same = [&](const Variant& Other) { return !Empty(Other) && !Empty(EmployeeId) && VarSameValues(EmployeeId, Other); };
+  auto Same = [&](const Variant& Other) { return !VarIsEmptyValue(Other) && !VarIsEmptyValue(EmployeeId) && VarSameValues(EmployeeId, Other); };
   return Same(OwnEmployeeId) || Same(CurrentValue);
 }
 
@@ -161,7 +160,7 @@ void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) {
     // The book's tour must be sold to the new customer; a new book without orders loses it.
     const Variant Tour = Book->FieldByName("TourId")->Value();
     TgarClientDataSource* Tours = vkcCommonData() ? vkcCommonData()->FindLookup("cdsTourLookup") : nullptr;
-    if (!Empty(Tour) && Tours && Tours->Active() && Tours->FindField("DocumentStatus") && Tours->FindField("Internal") &&
+    if (!VarIsEmptyValue(Tour) && Tours && Tours->Active() && Tours->FindField("DocumentStatus") && Tours->FindField("Internal") &&
         Tours->FindField("SaleRuleId")) {
       const Variant T = Tours->Lookup("Id", Tour, "DocumentStatus;Internal;SaleRuleId");
       if (VarIsArray(T) && !IsSaleRuleAvailableForOrg(T.GetElement(0), T.GetElement(1), T.GetElement(2), NewOrg, false)) {
@@ -185,7 +184,7 @@ void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) {
 void TvkoOrderBookEditFrame::UpdateSubagencyControls() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   // A closed book counts as one without a subagency card.
-  const bool Card = Book && Book->Active() && !Book->IsEmpty() && !Empty(Book->FieldByName("SubagencyCardId")->Value());
+  const bool Card = Book && Book->Active() && !Book->IsEmpty() && !VarIsEmptyValue(Book->FieldByName("SubagencyCardId")->Value());
   eCalcFrom->setCurrentIndex(Card ? 1 : 0);
   lCalcFrom->setVisible(Card);
   eCalcFrom->setVisible(Card);
@@ -205,16 +204,16 @@ void TvkoOrderBookEditFrame::UpdateTotals() {
 }
 
 std::string TvkoOrderBookEditFrame::CommissionTariffHint(bool Subagency) {
-  if (!vkoOrderBookCustomerBox->eSubagencyId->isVisible() || Empty(vkoOrderBookCustomerBox->SubagencyValue())) return {};
+  if (!vkoOrderBookCustomerBox->eSubagencyId->isVisible() || VarIsEmptyValue(vkoOrderBookCustomerBox->SubagencyValue())) return {};
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   const Variant Tariff = Book && Book->Active()
                              ? Book->FieldByName(Subagency ? "SubagencyCommissionTariffId" : "CommissionTariffId")->Value()
                              : Variant::Null();
   std::string Name;
   if (TgarClientDataSource* L = vkcCommonData() ? vkcCommonData()->FindLookup("cdsCommonTariffLookup") : nullptr;
-      L && L->Active() && !Empty(Tariff)) {
+      L && L->Active() && !VarIsEmptyValue(Tariff)) {
     const Variant V = L->Lookup("Id", Tariff, L->FindField("Name_multilanguage") ? "Name_multilanguage" : "ShortName");
-    if (!Empty(V)) Name = V.VarType() == varString ? V.AsString() : WideToUtf8(GetMLText(V, 0));
+    if (!VarIsEmptyValue(V)) Name = V.VarType() == varString ? V.AsString() : WideToUtf8(GetMLText(V, 0));
   }
   return std::string(Subagency ? "Комиссионный тариф субагентства" : "Комиссионный тариф турагентства") + "\r\n" + Name;
 }
@@ -270,14 +269,14 @@ void TvkoOrderBookEditFrame::SetDefaultResponsible() {
 bool TvkoOrderBookEditFrame::ValidateCommonPage() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   for (const char* F : {"TourId", "BeginDate", "EndDate", "ResponsibleId", "OrgId"}) CheckFieldByNameNotEmpty(Book, F);
-  if (!Empty(Book->FieldByName("PersonId")->Value()) && Empty(Book->FieldByName("PersonWorkRuleId")->Value())) {
+  if (!VarIsEmptyValue(Book->FieldByName("PersonId")->Value()) && VarIsEmptyValue(Book->FieldByName("PersonWorkRuleId")->Value())) {
     if (FBook->BookFrame().IsEditing()) {
       std::shared_ptr<IvkoEnvironment> E = vkoOrderBookCustomerBox->GetEnvironment();
       const Variant Rule = vkoOrderBookCustomerBox->GetCustomerKind() == ckPrivatePerson ? Safe([&] { return E->GetWorkRuleId(); })
                                                                                           : Variant::Null();
       Book->FieldByName("PersonWorkRuleId")->SetValue(Rule);
     }
-    if (Empty(Book->FieldByName("PersonWorkRuleId")->Value())) throw Exception("vko_OrderBook_PersonWorkRuleNotFound");
+    if (VarIsEmptyValue(Book->FieldByName("PersonWorkRuleId")->Value())) throw Exception("vko_OrderBook_PersonWorkRuleNotFound");
   }
   TDataSet* Tourists = FBook->GetTouristDataFrame() ? FBook->GetTouristDataFrame()->GetDataSet() : nullptr;
   if (!Tourists || !Tourists->Active() || Tourists->RecordCount() == 0) {
@@ -294,7 +293,7 @@ bool TvkoOrderBookEditFrame::CheckOrgCanWork() {
   std::shared_ptr<IvkoEnvironment> E = vkoOrderBookCustomerBox->GetEnvironment();
   // The environment's values, or the book's own where the environment was applied to it before.
   auto Has = [&](const char* Field, const std::function<Variant()>& Read) {
-    return !Empty(Safe(Read)) || !Empty(Book->FieldByName(Field)->Value());
+    return !VarIsEmptyValue(Safe(Read)) || !VarIsEmptyValue(Book->FieldByName(Field)->Value());
   };
   if (!Has("PriceListId", [&] { return E->GetPriceListId(); }) || !Has("ExchangeRuleId", [&] { return E->GetExchangeRuleId(); }) ||
       !Has("CurrencyId", [&] { return E->GetCurrencyId(); })) {

@@ -1,6 +1,7 @@
 // The hotel accommodation step of the calculation request: the live split of every place's stay
 // into packet periods and free ranges, then the lines of the annulled rows, which carry penalties.
 #include <algorithm>
+#include "orders/model/vkoFieldShortcuts_p.h"
 
 #include "clientdata/pulDB.h"
 #include "tourism/common/vkcCommonClientClasses.h"
@@ -19,7 +20,7 @@ struct TPeriod {
       SupplierPenaltyCurrencyId;
 };
 
-bool IsTrue(const Variant& V) { return VarToBoolOrFalse(V); }
+using vko_fields::IsTrue;
 
 struct TAbode {
   TContext& C;

@@ -1,4 +1,5 @@
 #include "orders/model/vkoAbodeOrderHelpers.h"
+#include "orders/model/vkoFieldShortcuts_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +18,8 @@
 
 namespace {
 
-Variant F(const TDataSet& Row, const char* Name) { return FieldValueOrNull(Row, Name); }
-bool IsTrue(const Variant& V) { return VarToBoolOrFalse(V); }
+using vko_fields::F;
+using vko_fields::IsTrue;
 int32_t Day(const Variant& V) { return VarIsEmptyValue(V) ? 0 : int32_t(std::floor(V.AsDateTime().Value)); }
 
 struct TLive {

@@ -1,4 +1,5 @@
 #include "orders/model/vkoAvoidanceCalcRequests.h"
+#include "orders/model/vkoFieldShortcuts_p.h"
 
 #include <cmath>
 
@@ -12,8 +13,8 @@
 
 namespace {
 
-Variant F(const TDataSet& Row, const char* Name) { return FieldValueOrNull(Row, Name); }
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
+using vko_fields::F;
+using vko_fields::Empty;
 
 // The line fields an annulment line carries under the same names.
 void ReadSameNames(TvkoOrderLineRecord& L, const TDataSet& Row) {

@@ -1,4 +1,5 @@
 #include "orders/model/vkoCommonClientOrderBookClasses.h"
+#include "orders/model/vkoFieldShortcuts_p.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,8 +13,8 @@
 
 namespace {
 
-Variant F(const TDataSet& Row, const char* Name) { return FieldValueOrNull(Row, Name); }
-bool IsTrue(const Variant& V) { return VarToBoolOrFalse(V); }
+using vko_fields::F;
+using vko_fields::IsTrue;
 
 TgarCustomClientDataSet* Checked(TpulCustomDataFrame* Frame) {
   if (!Frame) return nullptr;

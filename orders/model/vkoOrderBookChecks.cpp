@@ -1,4 +1,5 @@
 #include "orders/model/vkoOrderBookChecks.h"
+#include "orders/model/vkoFieldShortcuts_p.h"
 #include "orders/model/vkoOrderModelHooks.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@
 
 namespace {
 
-bool IsTrue(const Variant& V) { return VarToBoolOrFalse(V); }
+using vko_fields::IsTrue;
 
 // Whether the tourist takes part in the order the kind's dataset stands on (annulled rows count
 // when Live is off).

@@ -1,4 +1,5 @@
 #include "orders/model/vkoOrderBookStates.h"
+#include "orders/model/vkoFieldShortcuts_p.h"
 
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"
@@ -11,13 +12,13 @@ bool Exists(TpulCustomClientDataSet& DataSet, const char* Expression, const std:
   return RowExists(DataSet, Expression, Values);
 }
 
-bool Empty(TpulCustomClientDataSet& DataSet) { return !DataSet.Active() || DataSet.IsEmpty(); }
+bool IsEmptySet(TpulCustomClientDataSet& DataSet) { return !DataSet.Active() || DataSet.IsEmpty(); }
 
 bool HasAvoidedValue(TpulCustomClientDataSet& DataSet, bool Value) {
   return Exists(DataSet, Value ? "IsAvoided = True" : "IsAvoided = False");
 }
 
-bool IsTrue(const Variant& V) { return !V.IsNull() && !V.IsEmpty() && VarToBoolOrFalse(V); }
+using vko_fields::IsTrue;
 bool IsNullState(const Variant& V) { return V.IsNull(); }
 
 Variant StateOf(bool True, bool False) {
@@ -35,7 +36,7 @@ const Variant Mixed = Variant(1000);
 bool IsMixed(const Variant& V) { return V.VarType() == varInteger && V.AsInteger() == 1000; }
 
 void Accumulate(TpulCustomClientDataSet& DataSet, Variant& Acc, bool Total) {
-  if (IsMixed(Acc) || Empty(DataSet)) return;
+  if (IsMixed(Acc) || IsEmptySet(DataSet)) return;
   const char* First = Total ? "IsConfirmed is not Null" : "IsConfirmed is not Null and IsAvoided = False";
   const char* Other = Total ? "IsConfirmed is not Null and IsConfirmed = ?"
                             : "IsConfirmed is not Null and IsConfirmed = ? and IsAvoided = False";
@@ -61,17 +62,17 @@ bool HasOpenNeedAvoidanceRow(TpulCustomClientDataSet& DataSet) {
 }
 
 Variant GetConfirmedState(TpulCustomClientDataSet& DataSet) {
-  if (Empty(DataSet)) return Variant();
+  if (IsEmptySet(DataSet)) return Variant();
   return StateOf(Exists(DataSet, "IsAvoided = False and IsConfirmed = True"), Exists(DataSet, "IsAvoided = False and IsConfirmed = False"));
 }
 
 Variant GetTotalConfirmedState(TpulCustomClientDataSet& DataSet) {
-  if (Empty(DataSet)) return Variant();
+  if (IsEmptySet(DataSet)) return Variant();
   return StateOf(Exists(DataSet, "IsConfirmed = True"), Exists(DataSet, "IsConfirmed = False"));
 }
 
 Variant GetConfirmedStateEx(TpulCustomClientDataSet& DataSet, bool NeedOnly) {
-  if (Empty(DataSet)) return Variant();
+  if (IsEmptySet(DataSet)) return Variant();
   const bool C1 = Exists(DataSet, "IsAvoided = False and IsConfirmed = True");
   const bool C0 = Exists(DataSet, "IsAvoided = False and IsConfirmed = False");
   bool U = Exists(DataSet, NeedOnly ? "IsAvoided = False and IsConfirmed is null and IsNeedConfirm = True"
@@ -86,7 +87,7 @@ Variant GetConfirmedStateEx(TpulCustomClientDataSet& DataSet, bool NeedOnly) {
 }
 
 Variant GetTotalConfirmedStateEx(TpulCustomClientDataSet& DataSet) {
-  if (Empty(DataSet)) return Variant();
+  if (IsEmptySet(DataSet)) return Variant();
   if (Exists(DataSet, "IsConfirmed is null")) return Variant::Null();
   const bool C1 = Exists(DataSet, "IsConfirmed = True"), C0 = Exists(DataSet, "IsConfirmed = False");
   if (!C1 && !C0) return Variant();
@@ -94,12 +95,12 @@ Variant GetTotalConfirmedStateEx(TpulCustomClientDataSet& DataSet) {
 }
 
 Variant GetAvoidedState(TpulCustomClientDataSet& DataSet) {
-  if (Empty(DataSet)) return Variant();
+  if (IsEmptySet(DataSet)) return Variant();
   return StateOf(HasAvoidedValue(DataSet, true), HasAvoidedValue(DataSet, false));
 }
 
 Variant GetAvoidedStateEx(TpulCustomClientDataSet& DataSet) {
-  if (Empty(DataSet)) return Variant();
+  if (IsEmptySet(DataSet)) return Variant();
   if (Exists(DataSet, "IsAvoided is null")) return Variant::Null();
   return GetAvoidedState(DataSet);
 }
@@ -126,7 +127,7 @@ void MaxDateField(TField* Field, const Variant& Other) {
 }
 
 void MaxDateOverRows(TField* Field, TpulCustomClientDataSet& DataSet, const char* SourceField) {
-  if (!Field || Empty(DataSet) || !DataSet.FindField(SourceField)) return;
+  if (!Field || IsEmptySet(DataSet) || !DataSet.FindField(SourceField)) return;
   for (int32_t I = 1; I <= DataSet.RecordCount(); ++I) MaxDateField(Field, DataSet.GetRecordValues(I, SourceField));
 }
 
@@ -143,7 +144,7 @@ void CalcAbodeOrderStates(TpulCustomClientDataSet& Orders) {
   TpulCustomClientDataSet* TouristServices = GetNestedDataSet(*Places, dfnAbodeOrderTouristService);
   TpulCustomClientDataSet* Packets = GetNestedDataSet(*Places, dfnAbodeOrderPacket);
   Variant Conf = Variant::Null(), Total = Variant::Null();
-  bool IsAvoided = !Empty(*Rooms);
+  bool IsAvoided = !IsEmptySet(*Rooms);
   if (Exists(*Rooms, "IsAvoided is null or IsAvoided = False")) IsAvoided = false;
   TField* Reservation = Orders.FindField("ReservationDateTime");
   TField* Avoidance = Orders.FindField("AvoidanceDateTime");
@@ -212,7 +213,7 @@ void SeatFlags(TpulCustomClientDataSet& Clone, TvkoOrderFlags& F) {
 bool ConfirmationFlags(TpulCustomClientDataSet& Clone, TvkoOrderFlags& F) {
   TpulCustomClientDataSet* Seats = GetTranspOrderSeatDataSet(Clone);
   TpulCustomClientDataSet* Services = GetNestedDataSet(*Seats, dfnTranspOrderService);
-  if (!Seats->LocateExpression("(IsAvoided is null) or (IsAvoided = False)", {}, 0) || Empty(*Seats)) {
+  if (!Seats->LocateExpression("(IsAvoided is null) or (IsAvoided = False)", {}, 0) || IsEmptySet(*Seats)) {
     F.IsAvoided = Variant(true);
     F.IsConfirmed = Variant::Null();
     F.IsNeedConfirm = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include "orders/model/vkoFieldShortcuts_p.h"
 
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"
@@ -21,8 +22,8 @@ struct TContext {
   bool CustomerFlag = false;  // LineFlags value 8: a corporate client or private person
 };
 
-inline Variant F(const TDataSet& Row, const char* Name) { return FieldValueOrNull(Row, Name); }
-inline bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
+using vko_fields::F;
+using vko_fields::Empty;
 
 // A new line with the next running number, the book's tour and the customer's flag.
 TvkoOrderLineRecord NewLine(TContext& C, const std::string& DataSetFieldName);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include "orders/model/vkoFieldShortcuts_p.h"
 
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulStrUtils.h"
@@ -16,9 +17,9 @@
 
 namespace vko_detail_texts {
 
-inline Variant F(const TDataSet& Row, const char* Name) { return FieldValueOrNull(Row, Name); }
-inline bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
-inline bool IsTrue(const Variant& V) { return VarToBoolOrFalse(V); }
+using vko_fields::F;
+using vko_fields::Empty;
+using vko_fields::IsTrue;
 
 inline Variant LookupValue(const char* Lookup, const Variant& Key, const char* Field) {
   TpulCustomClientDataSet* DataSet = FindVkcLookup(Lookup);

@@ -1,4 +1,5 @@
 #include "orders/model/vkoOrderInvoiceLists.h"
+#include "orders/model/vkoFieldShortcuts_p.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -13,8 +14,8 @@
 
 namespace {
 
-bool IsTrue(const Variant& V) { return VarToBoolOrFalse(V); }
-Variant F(const TDataSet& Row, const char* Name) { return FieldValueOrNull(Row, Name); }
+using vko_fields::IsTrue;
+using vko_fields::F;
 
 bool SameRequests(const Variant& Kept, const Variant& Current, std::initializer_list<int> Blanked) {
   const bool KeptEmpty = VarIsEmptyValue(Kept), CurrentEmpty = VarIsEmptyValue(Current);

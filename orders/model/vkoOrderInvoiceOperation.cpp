@@ -1,4 +1,5 @@
 #include "orders/model/vkoOrderInvoiceOperation.h"
+#include "orders/model/vkoFieldShortcuts_p.h"
 
 #include <algorithm>
 #include <functional>
@@ -12,8 +13,8 @@
 
 namespace {
 
-bool IsTrue(const Variant& V) { return VarToBoolOrFalse(V); }
-Variant F(const TDataSet& Row, const char* Name) { return FieldValueOrNull(Row, Name); }
+using vko_fields::IsTrue;
+using vko_fields::F;
 Variant Old(const TDataSet& Row, const char* Name) { return FieldOldValue(Row, Name); }
 
 void AddUnique(std::vector<int32_t>& List, int32_t Value) {

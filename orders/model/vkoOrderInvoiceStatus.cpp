@@ -1,4 +1,5 @@
 #include "orders/model/vkoOrderInvoiceStatus.h"
+#include "orders/model/vkoFieldShortcuts_p.h"
 
 #include <cmath>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-bool IsTrue(const Variant& V) { return VarToBoolOrFalse(V); }
+using vko_fields::IsTrue;
 
 // Some row of the dataset (each row the dataset shows) answers the test.
 bool AnyRow(TpulCustomClientDataSet& DataSet, const std::function<bool(TDataSet&)>& Test) {

@@ -82,7 +82,7 @@ void AddTourist(std::vector<Variant>& List, const Variant& Id) {
   List.push_back(Id);
 }
 
-bool Avoided(TDataSet& D) { return VarToBoolOrFalse(FieldValueOrNull(D, "IsAvoided")); }
+bool IsAvoidedRow(TDataSet& D) { return VarToBoolOrFalse(FieldValueOrNull(D, "IsAvoided")); }
 
 // The tourists of the detail rows (by the path of nested dataset names) of every live master row.
 void CollectFrom(TpulCustomClientDataSet* Orders, const std::vector<const char*>& Path, std::vector<Variant>& List) {
@@ -92,7 +92,7 @@ void CollectFrom(TpulCustomClientDataSet* Orders, const std::vector<const char*>
     TpulCustomClientDataSet* D = GetNestedDataSet(Master, Path[Level]);
     if (!D) return;
     for (D->First(); !D->Eof(); D->Next()) {
-      if (Avoided(*D)) continue;
+      if (IsAvoidedRow(*D)) continue;
       if (Level + 1 < Path.size()) Walk(*D, Level + 1);
       else AddTourist(List, FieldValueOrNull(*D, "TouristId"));
     }
@@ -100,7 +100,7 @@ void CollectFrom(TpulCustomClientDataSet* Orders, const std::vector<const char*>
   for (C->First(); !C->Eof(); C->Next()) {
     // The rooms of an abode order are the masters of its places: an annulled order's rooms are
     // annulled with it, so only the masters of the places are judged.
-    if (Path.size() == 1 && Avoided(*C)) continue;
+    if (Path.size() == 1 && IsAvoidedRow(*C)) continue;
     Walk(*C, 0);
   }
 }

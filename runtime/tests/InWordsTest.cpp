@@ -7,7 +7,7 @@ namespace {
 
 using G = TpulGrammaticalGender;
 const TpulLanguageId RU = LanguageCodeToId("RUS");
-const TpulLanguageId EN = LanguageCodeToId("ENU");
+const TpulLanguageId ENU = LanguageCodeToId("ENU");
 
 ::Currency Money(int64_t Raw) { return ::Currency::FromRaw(Raw); }
 
@@ -72,7 +72,7 @@ TEST(InWords, RussianNumbers) {
       {-5, G::Male, "минус пять"},
   };
   for (auto& c : cases) EXPECT_EQ(NumberToWords(RU, c.Gender, c.N), c.Text) << c.N;
-  EXPECT_EQ(NumberToWords(EN, G::Male, 1234), "one thousand two hundred thirty four");
+  EXPECT_EQ(NumberToWords(ENU, G::Male, 1234), "one thousand two hundred thirty four");
 }
 
 TEST(InWords, TooLargeNumbersRaise) {

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "runtime/pulMultiLanguage.h"
+#include "runtime/tests/TestLanguages.h"
 
 namespace {
-
-const TpulLanguageId RUS = LanguageCodeToId("RUS");
-const TpulLanguageId EN = LanguageCodeToId("EN");
 
 std::string Entry(const std::string& Code, const std::u16string& Text) {
   std::string b;

@@ -2,10 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/pulMultiLanguage.h"
+#include "runtime/tests/TestLanguages.h"
 
 namespace {
-const TpulLanguageId RUS = LanguageCodeToId("RUS");
-const TpulLanguageId EN = LanguageCodeToId("EN");
 
 std::string BytesOf(const Variant& V) {
   std::string b;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::string kNs = "urn:x";
+const std::string kValueNs = "urn:x";
 
 TpulXMLNode Root(const std::string& Xml) { return LoadXMLDocumentFromText(Xml, false).DocumentElement(); }
 
@@ -72,18 +72,18 @@ TEST(XmlValues, ReadingGivesDefaultsAndNamesThePathOnErrors) {
       "<u:Flag>TRUE</u:Flag><u:One>1</u:One></Variables></Env>");
   TpulXMLNode vars = FindXMLChildElement(env, "Variables", "");
   ASSERT_TRUE(vars);
-  EXPECT_EQ(ReadXMLInteger(vars, "Count", kNs, false, -1), 12);
-  EXPECT_EQ(ReadXMLInteger(vars, "Missing", kNs, false, -1), -1);
-  EXPECT_EQ(ReadXMLInteger(vars, "Nil", kNs, false, -1), -1);
-  EXPECT_EQ(ReadError([&] { ReadXMLInteger(vars, "Empty", kNs, false, -1); }),
+  EXPECT_EQ(ReadXMLInteger(vars, "Count", kValueNs, false, -1), 12);
+  EXPECT_EQ(ReadXMLInteger(vars, "Missing", kValueNs, false, -1), -1);
+  EXPECT_EQ(ReadXMLInteger(vars, "Nil", kValueNs, false, -1), -1);
+  EXPECT_EQ(ReadError([&] { ReadXMLInteger(vars, "Empty", kValueNs, false, -1); }),
             "Ошибка чтения данных узла '/Env/Variables/{urn:x}Empty' XML документа");
-  EXPECT_EQ(ReadError([&] { ReadXMLInteger(vars, "Bad", kNs, false, -1); }),
+  EXPECT_EQ(ReadError([&] { ReadXMLInteger(vars, "Bad", kValueNs, false, -1); }),
             "Ошибка чтения данных узла '/Env/Variables/{urn:x}Bad' XML документа");
-  EXPECT_TRUE(ReadXMLBoolean(vars, "Flag", kNs, false, false));
-  EXPECT_NE(ReadError([&] { ReadXMLBoolean(vars, "One", kNs, false, false); }), "(none)");
-  EXPECT_EQ(ReadXMLString(vars, "Empty", kNs, false, "d"), "");
-  EXPECT_EQ(ReadXMLString(vars, "Missing", kNs, false, "d"), "d");
-  EXPECT_EQ(ReadError([&] { GetXMLChild(vars, "Missing", kNs); }),
+  EXPECT_TRUE(ReadXMLBoolean(vars, "Flag", kValueNs, false, false));
+  EXPECT_NE(ReadError([&] { ReadXMLBoolean(vars, "One", kValueNs, false, false); }), "(none)");
+  EXPECT_EQ(ReadXMLString(vars, "Empty", kValueNs, false, "d"), "");
+  EXPECT_EQ(ReadXMLString(vars, "Missing", kValueNs, false, "d"), "d");
+  EXPECT_EQ(ReadError([&] { GetXMLChild(vars, "Missing", kValueNs); }),
             "Ошибка чтения данных узла '/Env/Variables/{urn:x}Missing' XML документа");
   // A node of the name that is no element (a profile held a processing instruction "Width") is
   // the read error too, even for text.
@@ -93,47 +93,47 @@ TEST(XmlValues, ReadingGivesDefaultsAndNamesThePathOnErrors) {
 
 TEST(XmlValues, AttributesInTheElementsOwnNamespace) {
   TpulXMLNode root = Root("<r:Root xmlns:r='urn:x' Count='3' Flag='false' Bad='1x'/>");
-  EXPECT_EQ(ReadXMLInteger(root, "Count", kNs, true, 0), 3);
-  EXPECT_FALSE(ReadXMLBoolean(root, "Flag", kNs, true, true));
-  EXPECT_EQ(ReadError([&] { ReadXMLInteger(root, "Bad", kNs, true, 0); }),
+  EXPECT_EQ(ReadXMLInteger(root, "Count", kValueNs, true, 0), 3);
+  EXPECT_FALSE(ReadXMLBoolean(root, "Flag", kValueNs, true, true));
+  EXPECT_EQ(ReadError([&] { ReadXMLInteger(root, "Bad", kValueNs, true, 0); }),
             "Ошибка чтения данных узла '/r:Root/@{urn:x}Bad' XML документа");
   // Written in the element's own namespace: no namespace on the attribute.
-  WriteXMLInteger(root, "Size", kNs, 7, true);
+  WriteXMLInteger(root, "Size", kValueNs, 7, true);
   EXPECT_EQ(root.GetAttribute("Size"), "7");
   WriteXMLString(root, "Other", "urn:o", "v", true);
   EXPECT_EQ(FindXMLAttribute(root, "Other", "urn:o").NamespaceURI(), "urn:o");
-  AddXMLString(root, "Name", kNs, "a", true);
-  AddXMLString(root, "Name", kNs, "b", true);
+  AddXMLString(root, "Name", kValueNs, "a", true);
+  AddXMLString(root, "Name", kValueNs, "b", true);
   EXPECT_EQ(root.GetAttribute("Name"), "b");
   EXPECT_EQ(root.Attributes().size(), 6u);
-  AddXMLString(root, "r:Item", kNs, "a");
-  AddXMLString(root, "r:Item", kNs, "b");
+  AddXMLString(root, "r:Item", kValueNs, "a");
+  AddXMLString(root, "r:Item", kValueNs, "b");
   EXPECT_EQ(root.ChildElements().size(), 2u);
-  SetXMLChildPresent(root, "Size", kNs, true, false);
+  SetXMLChildPresent(root, "Size", kValueNs, true, false);
   EXPECT_FALSE(root.HasAttribute("Size"));
 }
 
 TEST(XmlValues, WritingReplacesTextAndRemovesNil) {
-  TpulXMLDocument doc = CreateXMLDocumentEx("Root", "UTF-8", {""}, {nullptr}, {kNs});
+  TpulXMLDocument doc = CreateXMLDocumentEx("Root", "UTF-8", {""}, {nullptr}, {kValueNs});
   TpulXMLNode root = doc.DocumentElement();
-  TpulXMLNode nilled = AddXMLChild(root, "When", kNs);
+  TpulXMLNode nilled = AddXMLChild(root, "When", kValueNs);
   nilled.AddAttribute("xsi:nil", XMLSchemaInstanceNamespace, "true");
   EXPECT_TRUE(IsXMLNil(nilled));
   TDateTime when = DT(2024, 3, 5, 7, 8, 9, 10);
-  EXPECT_EQ(WriteXMLDateTime(root, "When", kNs, when), nilled);
+  EXPECT_EQ(WriteXMLDateTime(root, "When", kValueNs, when), nilled);
   EXPECT_FALSE(IsXMLNil(nilled));
-  EXPECT_EQ(ReadXMLDateTime(root, "When", kNs, false, NoDate).Value, when.Value);
-  WriteXMLDate(root, "Day", kNs, when);
-  EXPECT_EQ(ReadXMLDate(root, "Day", kNs, false, NoDate).Value, EncodeDate(2024, 3, 5).Value);
-  WriteXMLInt64(root, "Big", kNs, 1234567890123LL);
-  EXPECT_EQ(ReadXMLString(root, "Big", kNs, false), "1234567890123");
-  WriteXMLBoolean(root, "Flag", kNs, true);
-  WriteXMLBoolean(root, "Flag", kNs, false);
-  EXPECT_EQ(FindXMLChildElement(root, "Flag", kNs).XML(), "<Flag>false</Flag>");
+  EXPECT_EQ(ReadXMLDateTime(root, "When", kValueNs, false, NoDate).Value, when.Value);
+  WriteXMLDate(root, "Day", kValueNs, when);
+  EXPECT_EQ(ReadXMLDate(root, "Day", kValueNs, false, NoDate).Value, EncodeDate(2024, 3, 5).Value);
+  WriteXMLInt64(root, "Big", kValueNs, 1234567890123LL);
+  EXPECT_EQ(ReadXMLString(root, "Big", kValueNs, false), "1234567890123");
+  WriteXMLBoolean(root, "Flag", kValueNs, true);
+  WriteXMLBoolean(root, "Flag", kValueNs, false);
+  EXPECT_EQ(FindXMLChildElement(root, "Flag", kValueNs).XML(), "<Flag>false</Flag>");
 
   TGUID g{0x1336E77E, 0xAB30, 0x4F27, {0x9D, 0x01, 0x1A, 0x50, 0xD8, 0xBC, 0xEC, 0x54}};
-  WriteXMLGUID(root, "Id", kNs, g);
-  EXPECT_EQ(ReadXMLString(root, "Id", kNs, false), "{1336E77E-AB30-4F27-9D01-1A50D8BCEC54}");
+  WriteXMLGUID(root, "Id", kValueNs, g);
+  EXPECT_EQ(ReadXMLString(root, "Id", kValueNs, false), "{1336E77E-AB30-4F27-9D01-1A50D8BCEC54}");
   for (const char* text : {"{1336E77E-AB30-4F27-9D01-1A50D8BCEC54}", "1336e77eab304f279d011a50d8bcec54",
                            "1336E77E-AB30-4F27-9D011A50D8BCEC54}tail"}) {
     TGUID r;
@@ -142,7 +142,7 @@ TEST(XmlValues, WritingReplacesTextAndRemovesNil) {
   }
   TGUID r;
   EXPECT_FALSE(TryXMLTextToGUID("{1336E77E-AB30-4F27-9D01}", r));
-  EXPECT_EQ(ReadXMLGUID(root, "NoId", kNs, false), GUID_NULL);
+  EXPECT_EQ(ReadXMLGUID(root, "NoId", kValueNs, false), GUID_NULL);
 
   Currency c = ReadXMLCurrency(Root("<r><A>12.3456</A></r>"), "A", "", false, Currency());
   EXPECT_EQ(c.Value, 123456);
@@ -182,34 +182,34 @@ TEST(XmlValues, BinaryValues) {
 }
 
 TEST(XmlValues, MultiLanguageTexts) {
-  TpulXMLDocument doc = CreateXMLDocumentEx("Root", "", {""}, {nullptr}, {kNs});
+  TpulXMLDocument doc = CreateXMLDocumentEx("Root", "", {""}, {nullptr}, {kValueNs});
   TpulXMLNode root = doc.DocumentElement();
-  TpulXMLNode name = AddXMLChild(root, "Name", kNs);
-  AddXMLChild(name, "Old", kNs);
+  TpulXMLNode name = AddXMLChild(root, "Name", kValueNs);
+  AddXMLChild(name, "Old", kValueNs);
   name.AddAttribute("Junk", "", "1");
   Variant value = Variant::Null();
   SetMLText(value, LanguageCodeToId("RUS"), u"Имя");
   SetMLText(value, LanguageCodeToId("EN"), u"Name");
-  WriteXMLMLText(root, "Name", kNs, value);
+  WriteXMLMLText(root, "Name", kValueNs, value);
   auto entries = name.ChildNodes();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].NodeName(), "MLText");
-  EXPECT_EQ(entries[0].NamespaceURI(), kNs);
+  EXPECT_EQ(entries[0].NamespaceURI(), kValueNs);
   EXPECT_TRUE(name.Attributes().empty());
-  Variant back = ReadXMLMLText(root, "Name", kNs);
+  Variant back = ReadXMLMLText(root, "Name", kValueNs);
   EXPECT_TRUE(SameMLText(back, value));
 
   TpulXMLNode r = Root(
       "<r xmlns='urn:x'><V><MLText Lang='EN' Text=''/><MLText Lang='RU' Text='а'/><MLText Lang='RU' Text='б'/></V>"
       "<W><MLText Lang='ENGL' Text='x'/></W></r>");
-  Variant v = ReadXMLMLText(r, "V", kNs);
+  Variant v = ReadXMLMLText(r, "V", kValueNs);
   EXPECT_EQ(GetMLText(v, LanguageCodeToId("RU"), true), u"б");
   EXPECT_EQ(GetMLText(v, LanguageCodeToId("EN"), true), u"");
-  EXPECT_EQ(ReadError([&] { ReadXMLMLText(r, "W", kNs); }),
+  EXPECT_EQ(ReadError([&] { ReadXMLMLText(r, "W", kValueNs); }),
             "Ошибка чтения данных узла '/r/W/MLText/@{urn:x}Lang' XML документа");
-  EXPECT_TRUE(ReadXMLMLText(r, "Missing", kNs).IsNull());
+  EXPECT_TRUE(ReadXMLMLText(r, "Missing", kValueNs).IsNull());
   Variant def = 5;
-  EXPECT_EQ(ReadXMLMLText(r, "Missing", kNs, &def).AsInteger(), 5);
+  EXPECT_EQ(ReadXMLMLText(r, "Missing", kValueNs, &def).AsInteger(), 5);
 }
 
 TEST(XmlValues, ContentCopyAndRemoval) {

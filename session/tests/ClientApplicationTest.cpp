@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "testkit/pulThrownText.h"
 
 #include "session/garClientApplication.h"
 #include "runtime/pulMainThread.h"
@@ -72,15 +73,6 @@ struct TRegistered {
     A::Depends = B::Depends = [](const TgarSessionDataClass&) { return false; };
   }
 };
-
-std::string What(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "testkit/pulThrownText.h"
 
 #include <atomic>
 #include <thread>
@@ -14,15 +15,6 @@
 #include "runtime/pulXmlValues.h"
 
 namespace {
-
-std::string What(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
 
 struct TSkew {
   explicit TSkew(int64_t Ms) {

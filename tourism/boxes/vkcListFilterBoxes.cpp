@@ -21,16 +21,12 @@
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcPartnerContractLoadDm.h"
 #include "tourism/common/vkoCommonDm.h"
+#include "tourism/boxes/vkcBoxParts_p.h"
 
 namespace {
 
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
 
-TgarClientDataSource* VkcLookup(const char* Name) {
-  TvkcCommonData* Vkc = vkcCommonData();
-  return Vkc ? Vkc->FindLookup(Name) : nullptr;
-}
-
+using vkc_box_parts::VkcLookup;
 TvkcPartnerContractLoadData* Contracts() {
   TvkcCommonData* Vkc = vkcCommonData();
   if (!Vkc) return nullptr;
@@ -40,12 +36,7 @@ TvkcPartnerContractLoadData* Contracts() {
 }
 
 // The editor's value (its handlers run before the field takes it); Null when empty.
-Variant ValueOf(TgarCustomEdit* E) {
-  if (!E) return Variant::Null();
-  const Variant V = E->EditValue();
-  return Empty(V) ? Variant::Null() : V;
-}
-
+using vkc_box_parts::ValueOf;
 void Bind(TgarCustomEdit* E, TDataSource* Source, const std::string& Field) {
   if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
     DB->GetDataBinding()->SetDataSource(Source);
@@ -53,16 +44,8 @@ void Bind(TgarCustomEdit* E, TDataSource* Source, const std::string& Field) {
   }
 }
 
-void Placeholder(TgarCustomEdit* E) {
-  if (auto* Line = qobject_cast<QLineEdit*>(E->InnerControl())) Line->setPlaceholderText(vkcAllText);
-}
-
-QLabel* Label(QWidget* Parent, const char* Name, const char* Caption) {
-  auto* L = new QLabel(Caption, Parent);
-  L->setObjectName(Name);
-  return L;
-}
-
+using vkc_box_parts::Placeholder;
+using vkc_box_parts::Label;
 // The packed group list of the parameter record: the checked ids as text, "1,2,5".
 void KeysToText(const TgarCheckedKeyValues& Keys, Variant& Value) {
   std::string Text;
@@ -72,7 +55,7 @@ void KeysToText(const TgarCheckedKeyValues& Keys, Variant& Value) {
 
 void TextToKeys(const Variant& Value, TgarCheckedKeyValues& Keys) {
   Keys.Clear();
-  if (Empty(Value)) return;
+  if (VarIsEmptyValue(Value)) return;
   const std::string Text = VarToStr(Value);
   size_t From = 0;
   while (From <= Text.size()) {
@@ -238,23 +221,23 @@ bool TvkcPartnerGeoGroupBox::IsFilterEditing() const {
 }
 
 void TvkcPartnerGeoGroupBox::ClearEdit(TgarCustomEdit* Editor) {
-  if (!Editor || !IsFilterEditing() || Empty(ValueOf(Editor))) return;
+  if (!Editor || !IsFilterEditing() || VarIsEmptyValue(ValueOf(Editor))) return;
   SetEditValueAsUser(Editor, dynamic_cast<TgarCheckBox*>(Editor) ? Variant(false) : Variant::Null());
 }
 
 void TvkcPartnerGeoGroupBox::GetSelectGeography(TgarCustomEdit*, Variant& Value) const {
-  Value = Empty(eLocation->EditValue()) ? Variant::Null() : eLocation->EditValue();
+  Value = VarIsEmptyValue(eLocation->EditValue()) ? Variant::Null() : eLocation->EditValue();
 }
 
 void TvkcPartnerGeoGroupBox::FilterPartner(TDataSet* DataSet, bool& Accept) {
   if (Accept) FilterByLocation(DataSet, Accept);
   if (Accept) FilterHook(DataSet, Accept);
-  if (Accept && !Empty(eGroupIds->EditValue())) FilterByGroups(DataSet, Accept);
+  if (Accept && !VarIsEmptyValue(eGroupIds->EditValue())) FilterByGroups(DataSet, Accept);
 }
 
 void TvkcPartnerGeoGroupBox::FilterByLocation(TDataSet* DataSet, bool& Accept) {
   const Variant Chosen = eLocation->EditValue();
-  if (Empty(Chosen)) {
+  if (VarIsEmptyValue(Chosen)) {
     Accept = true;
     return;
   }
@@ -283,7 +266,7 @@ void TvkcPartnerGeoGroupBox::eLocationEditing() {
 void TvkcPartnerGeoGroupBox::StoreLocation() {
   TDataSet* D = GetEditorDataSet(vkcPartnerBox->ePartnerId);
   if (!D) return;
-  const Variant Chosen = Empty(eLocation->EditValue()) ? Variant::Null() : eLocation->EditValue();
+  const Variant Chosen = VarIsEmptyValue(eLocation->EditValue()) ? Variant::Null() : eLocation->EditValue();
   if (!FLocationField.empty()) {
     D->FieldByName(FLocationField)->SetValue(Chosen);
     return;
@@ -305,13 +288,13 @@ void TvkcPartnerGeoGroupBox::eLocationPropertiesEditValueChanged() {
 }
 
 void TvkcPartnerGeoGroupBox::eGroupIdsPropertiesEditValueChanged() {
-  if (IsFilterEditing() && !Empty(ValueOf(vkcPartnerBox->ePartnerId)))
+  if (IsFilterEditing() && !VarIsEmptyValue(ValueOf(vkcPartnerBox->ePartnerId)))
     SetEditValueAsUser(vkcPartnerBox->ePartnerId, Variant::Null());
   vkcPartnerBox->ClosePartnerList();
 }
 
 void TvkcPartnerGeoGroupBox::ClearEdits() {
-  if (IsFilterEditing() && !Empty(eLocation->EditValue())) SetEditValueAsUser(eLocation, Variant::Null());
+  if (IsFilterEditing() && !VarIsEmptyValue(eLocation->EditValue())) SetEditValueAsUser(eLocation, Variant::Null());
   ClearEdit(eGroupIds);
   ClearEdit(vkcPartnerBox->ePartnerId);
 }
@@ -411,7 +394,7 @@ void TvkoTouragencyGeoGroupBox::ClearEdits() {
 
 void TvkoTouragencyGeoGroupBox::eTouragencyNetworkIdPropertiesEditValueChanged() {
   // Every network change drops the chosen agency (not a record's values as they are shown).
-  if (IsUserChange(eTouragencyNetworkId) && !Empty(ValueOf(vkcPartnerBox->ePartnerId))) SetEditValueAsUser(vkcPartnerBox->ePartnerId, Variant::Null());
+  if (IsUserChange(eTouragencyNetworkId) && !VarIsEmptyValue(ValueOf(vkcPartnerBox->ePartnerId))) SetEditValueAsUser(vkcPartnerBox->ePartnerId, Variant::Null());
   RefreshPartners();
 }
 
@@ -450,8 +433,8 @@ void TvkoTouragencyRatingGeoGroupBox::ClearEdits() {
 
 void TvkoTouragencyRatingGeoGroupBox::eTouragencyNetworkIdPropertiesEditValueChanged() {
   TvkoTouragencyGeoGroupBox::eTouragencyNetworkIdPropertiesEditValueChanged();
-  if (Empty(ValueOf(eTouragencyNetworkId))) {
-    if (!Empty(ValueOf(cbOnlyCurrentTouragencyNetwork)) && IsFilterEditing())
+  if (VarIsEmptyValue(ValueOf(eTouragencyNetworkId))) {
+    if (!VarIsEmptyValue(ValueOf(cbOnlyCurrentTouragencyNetwork)) && IsFilterEditing())
       SetEditValueAsUser(cbOnlyCurrentTouragencyNetwork, Variant::Null());
     cbOnlyCurrentTouragencyNetwork->setEnabled(false);
   } else {
@@ -500,9 +483,9 @@ void TvkoTouragencyOwnerGeoGroupBox::FilterSubagency(TDataSet* DataSet, bool& Ac
 
 void TvkoTouragencyOwnerGeoGroupBox::eTouragencyNetworkIdPropertiesEditValueChanged() {
   if (IsFilterEditing() && IsUserChange(eTouragencyNetworkId)) {
-    if (!Empty(ValueOf(vkcPartnerBox->ePartnerId))) SetEditValueAsUser(vkcPartnerBox->ePartnerId, Variant::Null());
+    if (!VarIsEmptyValue(ValueOf(vkcPartnerBox->ePartnerId))) SetEditValueAsUser(vkcPartnerBox->ePartnerId, Variant::Null());
     vkcPartnerBox->ClosePartnerList();
-    if (!Empty(ValueOf(vkcSubagencyBox->ePartnerId))) SetEditValueAsUser(vkcSubagencyBox->ePartnerId, Variant::Null());
+    if (!VarIsEmptyValue(ValueOf(vkcSubagencyBox->ePartnerId))) SetEditValueAsUser(vkcSubagencyBox->ePartnerId, Variant::Null());
     vkcSubagencyBox->ClosePartnerList();
   }
   if (OnNetworkChanged) OnNetworkChanged();
@@ -510,13 +493,13 @@ void TvkoTouragencyOwnerGeoGroupBox::eTouragencyNetworkIdPropertiesEditValueChan
 
 void TvkoTouragencyOwnerGeoGroupBox::vkcPartnerBoxePartnerIdPropertiesEditValueChanged() {
   const Variant Agency = GetTouragencyValue();
-  TvkcPartnerContractLoadData* Loader = Empty(Agency) ? nullptr : Contracts();
+  TvkcPartnerContractLoadData* Loader = VarIsEmptyValue(Agency) ? nullptr : Contracts();
   // The subagency row follows the agency also when a record is shown.
   vkcSubagencyBox->ePartnerId->setEnabled(Loader && Loader->IsSubagencyNetworkOwnerPartner(Agency, 0));
   if (!IsFilterEditing() || !IsUserChange(vkcPartnerBox->ePartnerId)) return;
-  if (!Empty(ValueOf(vkcSubagencyBox->ePartnerId))) SetEditValueAsUser(vkcSubagencyBox->ePartnerId, Variant::Null());
+  if (!VarIsEmptyValue(ValueOf(vkcSubagencyBox->ePartnerId))) SetEditValueAsUser(vkcSubagencyBox->ePartnerId, Variant::Null());
   vkcSubagencyBox->ClosePartnerList();
-  if (ClearLocationOnOwnerChange && !Empty(eLocation->EditValue())) SetEditValueAsUser(eLocation, Variant::Null());
+  if (ClearLocationOnOwnerChange && !VarIsEmptyValue(eLocation->EditValue())) SetEditValueAsUser(eLocation, Variant::Null());
 }
 
 void TvkoTouragencyOwnerGeoGroupBox::RefreshPartners() {

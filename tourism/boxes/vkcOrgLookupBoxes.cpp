@@ -19,13 +19,12 @@
 
 namespace {
 
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
 
 // The value of an editor (its handlers run before the field takes it); Null when empty.
 Variant EditorValue(TgarCustomEdit* E) {
   if (!E) return Variant::Null();
   const Variant V = E->EditValue();
-  return Empty(V) ? Variant::Null() : V;
+  return VarIsEmptyValue(V) ? Variant::Null() : V;
 }
 
 TpulCustomClientDataSet* ClientOf(TDataSet* D) { return dynamic_cast<TpulCustomClientDataSet*>(D); }
@@ -38,8 +37,8 @@ bool IsUserChange(TgarCustomEdit* Editor) {
   TField* F = Editor ? GetEditorField(Editor) : nullptr;
   if (!F || !F->DataSet() || !F->DataSet()->Active()) return true;
   const Variant Field = F->Value(), Value = Editor->EditValue();
-  if (Empty(Field) && Empty(Value)) return false;
-  return Empty(Field) != Empty(Value) || !VarSameValues(Field, Value);
+  if (VarIsEmptyValue(Field) && VarIsEmptyValue(Value)) return false;
+  return VarIsEmptyValue(Field) != VarIsEmptyValue(Value) || !VarSameValues(Field, Value);
 }
 
 Variant VkcUserRootOrgId() {
@@ -80,7 +79,7 @@ void TvkcOrgTreeCache::Build(TDataSet& DataSet) {
   const int32_t Count = C ? C->RecordCount() : 0;
   for (int32_t I = 1; C && I <= Count; ++I) {
     const Variant V = C->GetRecordValues(I, "Id;ParentId;RootOrgId");
-    if (Empty(At(V, 0))) continue;
+    if (VarIsEmptyValue(At(V, 0))) continue;
     Rows.push_back({VarToIntDef(At(V, 0), 0), VarToIntDef(At(V, 1), 0), VarToIntDef(At(V, 2), 0)});
   }
   if (Rows.empty()) return;
@@ -103,7 +102,7 @@ const TvkcOrgTreeCache::TNode* TvkcOrgTreeCache::Node(int32_t Id) const {
 }
 
 bool TvkcOrgTreeCache::IsDescendant(const Variant& OrgId, int32_t AncestorId) const {
-  if (!FLoaded || Empty(OrgId)) return false;
+  if (!FLoaded || VarIsEmptyValue(OrgId)) return false;
   int32_t Id = VarToIntDef(OrgId, 0);
   // At most one step per node: a cycle ends the walk.
   for (size_t Steps = 0; Id != 0 && Steps <= FNodes.size(); ++Steps) {
@@ -187,12 +186,12 @@ bool TvkcOrgDependedControl::OrgOfRecord(TDataSet& List, Variant& OrgId, Variant
 }
 
 bool TvkcOrgDependedControl::FilterRecord(TDataSet& List) {
-  if (FNoFilter || Empty(FBox->GetOrgId())) return true;
+  if (FNoFilter || VarIsEmptyValue(FBox->GetOrgId())) return true;
   if (FCallback) return true;
   Initialise();
   Variant OrgId, Min, Max;
   if (!OrgOfRecord(List, OrgId, Min, Max)) return true;
-  if (!Empty(Min) && !Empty(Max) && !VarSameValues(Min, Max)) {
+  if (!VarIsEmptyValue(Min) && !VarIsEmptyValue(Max) && !VarSameValues(Min, Max)) {
     // A range record: accepted when some record of its range is of the organisation.
     TpulCustomClientDataSet* Org = ClientOf(FOrgSource);
     const int32_t From = VarToIntDef(Min, 0), Till = VarToIntDef(Max, -1);
@@ -206,7 +205,7 @@ bool TvkcOrgDependedControl::FilterRecord(TDataSet& List) {
 }
 
 Variant TvkcOrgDependedControl::RootOrgOf(const Variant& Id) {
-  if (Empty(Id)) return Variant::Null();
+  if (VarIsEmptyValue(Id)) return Variant::Null();
   if (FCallback) {
     Variant Root = Variant::Null();
     bool Flag = false;
@@ -229,9 +228,9 @@ void TvkcOrgDependedControl::Refilter() {
 void TvkcOrgDependedControl::ValueChanged(TgarCustomEdit* Sender) {
   const Variant Value = EditorValue(FEdit);
   Initialise();
-  if (IsUserChange(FEdit) && Empty(FBox->GetOrgId()) && ((FHasOrgField && FHasRootOrgId) || FCallback) && !Empty(Value)) {
+  if (IsUserChange(FEdit) && VarIsEmptyValue(FBox->GetOrgId()) && ((FHasOrgField && FHasRootOrgId) || FCallback) && !VarIsEmptyValue(Value)) {
     const Variant Root = RootOrgOf(Value), Own = VkcUserRootOrgId();
-    if (!Empty(Root) && !Empty(Own) && !VarSameValues(Root, Own) && !ConfirmWarning(vkcForeignCustomerQuestion)) {
+    if (!VarIsEmptyValue(Root) && !VarIsEmptyValue(Own) && !VarSameValues(Root, Own) && !ConfirmWarning(vkcForeignCustomerQuestion)) {
       const Variant Previous = FPrevValue;
       FEdit->SetEditValueAsTyped(Previous, true);
       return;
@@ -277,16 +276,16 @@ bool TvkcOrgLookupBox::HostEditing() {
 
 Variant TvkcOrgLookupBox::GetOrgId() const { return EditorValue(const_cast<TvkcOrgLookupBox*>(this)->GetOrgEdit()); }
 
-bool TvkcOrgLookupBox::IsOrgAccepted(const Variant& OrgId) { return Empty(GetOrgId()) || IsOrgAllowed(OrgId); }
+bool TvkcOrgLookupBox::IsOrgAccepted(const Variant& OrgId) { return VarIsEmptyValue(GetOrgId()) || IsOrgAllowed(OrgId); }
 
 bool TvkcOrgLookupBox::IsOrgAllowed(const Variant& OrgId) {
   const Variant Chosen = GetOrgId();
-  return !Empty(OrgId) && !Empty(Chosen) && VarSameValues(OrgId, Chosen);
+  return !VarIsEmptyValue(OrgId) && !VarIsEmptyValue(Chosen) && VarSameValues(OrgId, Chosen);
 }
 
 void TvkcOrgLookupBox::ClearDependents() {
   for (auto& D : FDependents)
-    if (!Empty(EditorValue(D->Edit()))) D->Edit()->SetEditValueAsTyped(Variant::Null(), true);
+    if (!VarIsEmptyValue(EditorValue(D->Edit()))) D->Edit()->SetEditValueAsTyped(Variant::Null(), true);
 }
 
 void TvkcOrgLookupBox::Changed() {
@@ -299,7 +298,7 @@ void TvkcOrgLookupBox::OrgEditValueChanged(TgarCustomEdit* Sender) {
   TgarCustomEdit* E = GetOrgEdit();
   const Variant Org = EditorValue(E);
   if (HostEditing() && IsUserChange(E)) {
-    if (!Empty(Org)) {
+    if (!VarIsEmptyValue(Org)) {
       ClearDependents();
     } else if (!VkcCanAccessFullOrgList()) {
       ShowError("Поле не может быть пустым");

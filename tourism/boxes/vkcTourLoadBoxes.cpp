@@ -17,24 +17,18 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/boxes/vkcBoxParts_p.h"
 
 namespace {
 
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
 
 // A provider dataset of the tourism reference-book module.
-std::unique_ptr<TgarClientDataSet> ReferenceDataSet(const char* Provider) {
-  auto D = std::make_unique<TgarClientDataSet>();
-  D->SetProviderName(Provider);
-  D->SetChildConnection(&GetVkcReferenceBookData().ccReferenceBook);
-  return D;
-}
-
+using vkc_box_parts::ReferenceDataSet;
 void Param(TDataSet& D, const char* Name, TFieldType Type, const Variant& Value) {
   auto& C = dynamic_cast<TpulCustomClientDataSet&>(D);
   TParam* P = C.Params().FindParam(Name);
   if (!P) P = &C.Params().CreateParam(Type, Name, ptInput);
-  P->SetValue(Empty(Value) ? Variant::Null() : Value);
+  P->SetValue(VarIsEmptyValue(Value) ? Variant::Null() : Value);
 }
 
 Variant ParamValue(TDataSet& D, const char* Name) {
@@ -44,8 +38,7 @@ Variant ParamValue(TDataSet& D, const char* Name) {
 
 bool IsTourTag(const std::string& Tag) { return AnsiSameText(Tag, "vkc_Tour"); }
 
-Variant Values(const std::vector<Variant>& V) { return V.size() == 1 ? V[0] : VarArrayOf(V); }
-
+using vkc_box_parts::Values;
 }  // namespace
 
 // ---- the tour load box ---------------------------------------------------------------------------------
@@ -92,7 +85,7 @@ TDataSet* TvkcTourLoadBox::GetTourServiceList(const Variant& TourId, const Varia
   bool Same = true;
   for (auto [Name, V] : Params) {
     const Variant Current = ParamValue(D, Name);
-    Same = Same && !Current.IsEmpty() && VarSameValues(Current, Empty(*V) ? Variant::Null() : *V);
+    Same = Same && !Current.IsEmpty() && VarSameValues(Current, VarIsEmptyValue(*V) ? Variant::Null() : *V);
   }
   if (!Same) {
     D.Close();
@@ -109,7 +102,7 @@ TDataSet* TvkcTourLoadBox::GetTourServiceList(const Variant& TourId, const Varia
 
 TDataSet* TvkcTourLoadBox::GetTourServices(const Variant& TourId, const Variant& TourPointId) {
   TDataSet* Points = GetTourPointData(TourId);
-  if (Empty(TourPointId) || !Points->Locate("Id", TourPointId, 0)) return nullptr;
+  if (VarIsEmptyValue(TourPointId) || !Points->Locate("Id", TourPointId, 0)) return nullptr;
   // The nested services follow the point the tour's points stand on.
   if (!FTourServices) {
     FTourServices = std::make_unique<TpulClientDataSet>();
@@ -124,7 +117,7 @@ bool TvkcTourLoadBox::LocateTourPointHotel(const Variant& TourId, const Variant&
                                            const Variant& BeginDate, const Variant& EndDate,
                                            const Variant& NeedSaleTariff, const Variant& CustomerOrgId) {
   TDataSet* D = GetTourServiceList(TourId, BeginDate, EndDate, NeedSaleTariff, CustomerOrgId);
-  if (Empty(TourPointId)) return D->Locate("HotelId", HotelId, 0);
+  if (VarIsEmptyValue(TourPointId)) return D->Locate("HotelId", HotelId, 0);
   return D->Locate("TourPointId;HotelId", VarArrayOf({TourPointId, HotelId}), 0);
 }
 
@@ -212,12 +205,12 @@ bool TvkcTourPointLoadBox::LocateDirection(const Variant& DirectionId) {
 }
 
 bool TvkcTourPointLoadBox::LocateTrip(const Variant& TourId, const Variant& TripId, const Variant& BackTripId) {
-  if (Empty(BackTripId)) return Find(cdsTourPointLoad.get(), "TourId;TripId;Inactive", {TourId, TripId, Variant(false)});
+  if (VarIsEmptyValue(BackTripId)) return Find(cdsTourPointLoad.get(), "TourId;TripId;Inactive", {TourId, TripId, Variant(false)});
   return Find(cdsTourPointLoad.get(), "TourId;TripId;BackTripId;Inactive", {TourId, TripId, BackTripId, Variant(false)});
 }
 
 bool TvkcTourPointLoadBox::LocateTourHotel(const Variant& TourId, const Variant& TourPointId, const Variant& HotelId) {
-  if (Empty(TourPointId)) return Find(cdsTourPointLoad.get(), "TourId;HotelId", {TourId, HotelId});
+  if (VarIsEmptyValue(TourPointId)) return Find(cdsTourPointLoad.get(), "TourId;HotelId", {TourId, HotelId});
   return Find(cdsTourPointLoad.get(), "TourId;TourPointId;HotelId", {TourId, TourPointId, HotelId});
 }
 
@@ -227,7 +220,7 @@ bool TvkcTourPointLoadBox::LocateTourPoint(const Variant& TourId, const Variant&
 
 bool TvkcTourPointLoadBox::LocateTripTourPoint(const Variant& TourId, const Variant& TripId, const Variant& BackTripId,
                                                const Variant& TourPointId) {
-  if (Empty(BackTripId))
+  if (VarIsEmptyValue(BackTripId))
     return Find(cdsTourPointLoad.get(), "TourId;TripId;TourPointId;Inactive", {TourId, TripId, TourPointId, Variant(false)});
   return Find(cdsTourPointLoad.get(), "TourId;TripId;BackTripId;TourPointId;Inactive",
               {TourId, TripId, BackTripId, TourPointId, Variant(false)});
@@ -235,14 +228,14 @@ bool TvkcTourPointLoadBox::LocateTripTourPoint(const Variant& TourId, const Vari
 
 bool TvkcTourPointLoadBox::LocateTransportTourPoint(const Variant& TourId, const Variant& TourPointId,
                                                     const Variant& TransportTypeId) {
-  if (Empty(TourPointId)) return Find(cdsTourPointLoad.get(), "TourId;TransportTypeId", {TourId, TransportTypeId});
+  if (VarIsEmptyValue(TourPointId)) return Find(cdsTourPointLoad.get(), "TourId;TransportTypeId", {TourId, TransportTypeId});
   return Find(cdsTourPointLoad.get(), "TourId;TourPointId;TransportTypeId", {TourId, TourPointId, TransportTypeId});
 }
 
 bool TvkcTourPointLoadBox::LocateDepartureTourPoint(const Variant& TourId, const Variant& TourPointId,
                                                     const Variant& TransportTypeId, const Variant& DeparturePointId) {
   if (!IsLoaded()) return false;
-  if (Empty(TourPointId)) {
+  if (VarIsEmptyValue(TourPointId)) {
     if (!cdsTourDeparturePoint->Active()) cdsTourDeparturePoint->CloneCursor(cdsTourPointLoad.get(), true);
     cdsTourDeparturePoint->SetIndexFieldNames("TourId;TransportTypeId;DeparturePointId;ArrivalPointId");
     return Find(cdsTourDeparturePoint.get(), "TourId;TransportTypeId;DeparturePointId",
@@ -256,7 +249,7 @@ bool TvkcTourPointLoadBox::LocateRouteTourPoint(const Variant& TourId, const Var
                                                 const Variant& TransportTypeId, const Variant& DeparturePointId,
                                                 const Variant& ArrivalPointId) {
   if (!IsLoaded()) return false;
-  if (Empty(TourPointId)) {
+  if (VarIsEmptyValue(TourPointId)) {
     if (!cdsTourDeparturePoint->Active()) cdsTourDeparturePoint->CloneCursor(cdsTourPointLoad.get(), true);
     cdsTourDeparturePoint->SetIndexFieldNames("TourId;TransportTypeId;DeparturePointId;ArrivalPointId");
     return Find(cdsTourDeparturePoint.get(), "TourId;TransportTypeId;DeparturePointId;ArrivalPointId",
@@ -272,7 +265,7 @@ void TvkcTourPointLoadBox::SetParams(const Variant& TourId, const Variant& Servi
                                      const Variant& HotelId) {
   bool Changed = false;
   auto Store = [&](Variant& Slot, const Variant& V) {
-    const Variant N = Empty(V) ? Variant::Null() : V;
+    const Variant N = VarIsEmptyValue(V) ? Variant::Null() : V;
     if (!VarSameValues(Slot, N)) Changed = true;
     Slot = N;
   };
@@ -285,8 +278,8 @@ void TvkcTourPointLoadBox::SetParams(const Variant& TourId, const Variant& Servi
   Store(FParams.TransportTypeId, TransportTypeId);
   Store(FParams.HotelId, HotelId);
   // Only a service type or a mode would load every tour point: the box is cleared instead.
-  if (Empty(FParams.TransportTypeId) && Empty(FParams.ArrivalPointId) && Empty(FParams.DeparturePointId) &&
-      Empty(FParams.HotelId) && Empty(FParams.TourId) && Empty(FParams.CustomerOrgId)) {
+  if (VarIsEmptyValue(FParams.TransportTypeId) && VarIsEmptyValue(FParams.ArrivalPointId) && VarIsEmptyValue(FParams.DeparturePointId) &&
+      VarIsEmptyValue(FParams.HotelId) && VarIsEmptyValue(FParams.TourId) && VarIsEmptyValue(FParams.CustomerOrgId)) {
     cdsTourDeparturePoint->Close();
     cdsTourPointLoad->Close();
     return;
@@ -312,7 +305,7 @@ void TvkcTourPointLoadBox::Reload() {
 }
 
 void TvkcTourPointLoadBox::ClearHotel() {
-  if (Empty(FParams.HotelId)) return;
+  if (VarIsEmptyValue(FParams.HotelId)) return;
   FParams.HotelId = Variant::Null();
   Reload();
 }
@@ -431,7 +424,7 @@ bool TvkcTourSelectBox::Editing() const {
 void TvkcTourSelectBox::ClearTourIfNot(const char* Field, const Variant& Value) {
   const Variant Tour = eTourId->EditValue();
   TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup");
-  if (Empty(Value) || Empty(Tour) || !Editing() || !Tours || !Tours->FindField(Field)) return;
+  if (VarIsEmptyValue(Value) || VarIsEmptyValue(Tour) || !Editing() || !Tours || !Tours->FindField(Field)) return;
   if (!VarSameValues(Tours->Lookup("Id", Tour, Field), Value)) eTourId->SetEditValueAsTyped(Variant::Null(), true);
 }
 
@@ -448,9 +441,9 @@ void TvkcTourSelectBox::eTourProductTypePropertiesEditValueChanged() {
 void TvkcTourSelectBox::eTourIdPropertiesEditValueChanged() {
   const Variant Tour = eTourId->EditValue();
   TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup");
-  if (Empty(Tour) || !Editing() || !Tours) return;
+  if (VarIsEmptyValue(Tour) || !Editing() || !Tours) return;
   // A tour chosen first brings its direction when the direction is shown and empty.
-  if (eDirectionid->isVisibleTo(this) && Empty(eDirectionid->EditValue()))
+  if (eDirectionid->isVisibleTo(this) && VarIsEmptyValue(eDirectionid->EditValue()))
     if (TField* F = FSource->DataSet()->FindField("DirectionId"))
       F->SetValue(Tours->Lookup("Id", Tour, "DirectionId"));
 }
@@ -462,7 +455,7 @@ bool TvkcTourSelectBox::TourAccepted(TDataSet& Tour) {
   if (Tour.FindField("TourProductType")) {
     if (!IsTourMatching(Id, Direction, Product, FProductTypes, FStatuses)) return false;
   } else {
-    if (!Empty(Direction) && !VarSameValues(Tour.FieldByName("DirectionId")->Value(), Direction)) return false;
+    if (!VarIsEmptyValue(Direction) && !VarSameValues(Tour.FieldByName("DirectionId")->Value(), Direction)) return false;
     if (FStatuses != 0 && Tour.FindField("DocumentStatus") &&
         (FStatuses & CodeBit(uint8_t(VarToIntDef(Tour.FieldByName("DocumentStatus")->Value(), 0)))) == 0)
       return false;
@@ -474,7 +467,7 @@ bool TvkcTourSelectBox::TourAccepted(TDataSet& Tour) {
 }
 
 bool TvkcTourSelectBox::ProductTypeAccepted(const Variant& Value) {
-  if (Empty(Value)) return !ExcludeEmptyProductType;
+  if (VarIsEmptyValue(Value)) return !ExcludeEmptyProductType;
   if (FProductTypes == 0) return true;
   const int Code = RaiseTourProductTypeUnknown(VarToIntDef(Value, 0));
   return Code <= 7 && (FProductTypes & CodeBit(uint8_t(Code))) != 0;

@@ -27,6 +27,7 @@
 #include "tourism/reference/vkoAviaCenterTouristProfile.h"
 #include "tourism/reference/vkoBerinAviaTouristProfile.h"
 #include "tourism/reference/vkoVIPServiceTouristProfile.h"
+#include "tourism/boxes/vkcBoxParts_p.h"
 
 namespace {
 
@@ -206,13 +207,7 @@ E* Editor(QWidget* Parent, const char* Name) {
   return Ed;
 }
 
-QLabel* Label(QWidget* Parent, const char* Name, const char* Text, QWidget* Buddy) {
-  auto* L = new QLabel(Text, Parent);
-  L->setObjectName(Name);
-  L->setBuddy(Buddy);
-  return L;
-}
-
+using vkc_box_parts::Label;
 std::string Str(const TgarCustomEdit* E) { return Trim(VarText(E->EditValue())); }
 
 }  // namespace

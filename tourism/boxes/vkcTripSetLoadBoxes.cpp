@@ -10,18 +10,12 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/boxes/vkcBoxParts_p.h"
 
 namespace {
 
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
 
-std::unique_ptr<TgarClientDataSet> ReferenceDataSet(const char* Provider) {
-  auto D = std::make_unique<TgarClientDataSet>();
-  D->SetProviderName(Provider);
-  D->SetChildConnection(&GetVkcReferenceBookData().ccReferenceBook);
-  return D;
-}
-
+using vkc_box_parts::ReferenceDataSet;
 // The nested datasets of a loader, made on first use and opened with their master.
 TpulCustomClientDataSet* NestedOf(TgarClientDataSet& Master, std::vector<std::unique_ptr<TgarClientDataSet>>& Made,
                                   const std::string& Name) {
@@ -40,9 +34,8 @@ TpulCustomClientDataSet* NestedOf(TgarClientDataSet& Master, std::vector<std::un
   return D;
 }
 
-Variant Values(const std::vector<Variant>& V) { return V.size() == 1 ? V[0] : VarArrayOf(V); }
-
-bool IsTrue(const Variant& V) { return !Empty(V) && VarToBoolDef(V, false); }
+using vkc_box_parts::Values;
+bool IsTrue(const Variant& V) { return !VarIsEmptyValue(V) && VarToBoolDef(V, false); }
 
 // Fetches one value of a parameter through the fetch memory: a value read before is not read
 // again unless asked. The other parameters of the provider are Null.
@@ -93,13 +86,13 @@ void TvkcTripSetLoadBox::AutoRefresh(const std::string& Tag, uint8_t Kind, const
 }
 
 bool TvkcTripSetLoadBox::EnsureTripLoaded(const Variant& TripId, bool Refetch) {
-  if (Empty(TripId)) return false;
+  if (VarIsEmptyValue(TripId)) return false;
   if (Append(*cdsLoadTrip, "Id", TripId, Refetch)) ++FFetches;
   return cdsLoadTrip->Active() && cdsLoadTrip->Locate("Id", TripId, 0);
 }
 
 bool TvkcTripSetLoadBox::EnsureCarrierLoaded(const Variant& CarrierId) {
-  if (Empty(CarrierId)) return false;
+  if (VarIsEmptyValue(CarrierId)) return false;
   if (Append(*cdsLoadTrip, "CarrierId", CarrierId, false)) ++FFetches;
   return cdsLoadTrip->Active() && cdsLoadTrip->RecordExists("CarrierId", CarrierId, 0);
 }
@@ -108,7 +101,7 @@ TDataSet* TvkcTripSetLoadBox::GetNestedList(const std::string& Name) { return Ne
 
 bool TvkcTripSetLoadBox::Exists(const char* List, const std::string& Fields, const std::vector<Variant>& V) {
   for (const Variant& Value : V)
-    if (Empty(Value)) return false;
+    if (VarIsEmptyValue(Value)) return false;
   TpulCustomClientDataSet* D = NestedOf(*cdsLoadTrip, FNested, List);
   return D && D->RecordExists(Fields, Values(V), 0);
 }
@@ -123,10 +116,10 @@ bool TvkcTripSetLoadBox::FindTripPath(const Variant& ArrivalGeoId, const Variant
     for (Paths->First(); !Paths->Eof() && !Found; Paths->Next()) {
       const Variant From = Paths->FieldByName("DepartureTownId")->Value();
       const Variant To = Paths->FieldByName("ArrivalTownId")->Value();
-      if (!Empty(DepartureGeoId))
-        Found = !Empty(From) && IsGeographyWithin(DepartureGeoId, From, 4);
+      if (!VarIsEmptyValue(DepartureGeoId))
+        Found = !VarIsEmptyValue(From) && IsGeographyWithin(DepartureGeoId, From, 4);
       else
-        Found = !Empty(From) && !Empty(To) && VarSameValues(From, DepartureTownId) &&
+        Found = !VarIsEmptyValue(From) && !VarIsEmptyValue(To) && VarSameValues(From, DepartureTownId) &&
                 IsGeographyWithin(ArrivalGeoId, To, 4);
     }
   } catch (...) {
@@ -138,7 +131,7 @@ bool TvkcTripSetLoadBox::FindTripPath(const Variant& ArrivalGeoId, const Variant
 }
 
 bool TvkcTripSetLoadBox::HasPath(const Variant& ArrivalGeoId, const Variant& DepartureTownId, const Variant& TripId) {
-  if (Empty(ArrivalGeoId) || Empty(DepartureTownId) || !EnsureTripLoaded(TripId)) return false;
+  if (VarIsEmptyValue(ArrivalGeoId) || VarIsEmptyValue(DepartureTownId) || !EnsureTripLoaded(TripId)) return false;
   return FindTripPath(ArrivalGeoId, DepartureTownId, Variant::Null());
 }
 
@@ -148,7 +141,7 @@ bool TvkcTripSetLoadBox::HasPathBetweenGeography(const Variant& ArrivalTownId, c
 }
 
 bool TvkcTripSetLoadBox::HasPathFromTown(const Variant& DepartureGeoId, const Variant& TripId) {
-  if (Empty(DepartureGeoId) || !EnsureTripLoaded(TripId)) return false;
+  if (VarIsEmptyValue(DepartureGeoId) || !EnsureTripLoaded(TripId)) return false;
   return FindTripPath(Variant::Null(), Variant::Null(), DepartureGeoId);
 }
 
@@ -180,7 +173,7 @@ bool TvkcTripSetLoadBox::HasServiceForTransportClass(const Variant& TransportCla
 bool TvkcTripSetLoadBox::HasServiceForTouristType(const Variant& TouristTypeId, const Variant& TransportClassId,
                                                   const Variant& TripId, const Variant& ServiceId) {
   if (!EnsureTripLoaded(TripId)) return false;
-  if (Empty(TransportClassId))
+  if (VarIsEmptyValue(TransportClassId))
     return Exists("vkc_TPSServiceList", "ServiceId;TouristTypeId", {ServiceId, TouristTypeId});
   return Exists("vkc_TPSServiceList", "ServiceId;TransportClassId;TouristTypeId",
                 {ServiceId, TransportClassId, TouristTypeId});
@@ -219,7 +212,7 @@ bool TvkcTripSetLoadBox::IsServiceIncludedToVoucher(const Variant& TripId, const
 
 bool TvkcTripSetLoadBox::IsClassNeedConfirm(const Variant& TripId, const Variant& TripSetId,
                                             const Variant& TransportClassId) {
-  if (Empty(TripSetId) || Empty(TransportClassId) || !EnsureTripLoaded(TripId)) return false;
+  if (VarIsEmptyValue(TripSetId) || VarIsEmptyValue(TransportClassId) || !EnsureTripLoaded(TripId)) return false;
   TpulCustomClientDataSet* D = NestedOf(*cdsLoadTrip, FNested, "vkc_TPSClassList");
   Variant Value;
   return D && D->LookupValues("TripSetId;TransportClassId", VarArrayOf({TripSetId, TransportClassId}), "IsNeedConfirm",
@@ -228,7 +221,7 @@ bool TvkcTripSetLoadBox::IsClassNeedConfirm(const Variant& TripId, const Variant
 }
 
 bool TvkcTripSetLoadBox::HasService(const Variant& ServiceId, const Variant& CarrierId) {
-  if (Empty(ServiceId) || !EnsureCarrierLoaded(CarrierId)) return false;
+  if (VarIsEmptyValue(ServiceId) || !EnsureCarrierLoaded(CarrierId)) return false;
   TpulCustomClientDataSet* D = NestedOf(*cdsLoadTrip, FNested, "vkc_TPSServiceList");
   if (!D) return false;
   // Every trip's services, on a cursor of ours (the current records do not move).
@@ -247,7 +240,7 @@ void TvkcTripSetLoadBox::CollectNecessaryServices(const Variant& TripId, const V
   try {
     for (D->First(); !D->Eof(); D->Next()) {
       const Variant Class = D->FieldByName("TransportClassId")->Value();
-      const bool SameClass = Empty(Class) ? Empty(TransportClassId) : VarSameValues(Class, TransportClassId);
+      const bool SameClass = VarIsEmptyValue(Class) ? VarIsEmptyValue(TransportClassId) : VarSameValues(Class, TransportClassId);
       if (!VarSameValues(D->FieldByName("TripSetId")->Value(), TripSetId) || !SameClass ||
           !IsTrue(D->FieldByName("IsNecessary")->Value()))
         continue;
@@ -270,7 +263,7 @@ void TvkcTripSetLoadBox::FillTripServices(const Variant& TripId, const Variant& 
                                           const Variant& BackTripId) {
   TpulClientDataSet& L = *FServiceList;
   L.EmptyDataSet();
-  if (Empty(BackTripId) || Empty(BackTripSetId)) {
+  if (VarIsEmptyValue(BackTripId) || VarIsEmptyValue(BackTripSetId)) {
     CollectNecessaryServices(TripId, TripSetId, false, TransportClassId);
     return;
   }
@@ -282,7 +275,7 @@ void TvkcTripSetLoadBox::FillTripServices(const Variant& TripId, const Variant& 
     Trips->LookupValues("Id", BackTripId, "CarrierId", 0, BackCarrier);
   }
   // Another carrier charges its own services: the return leg's stay as they are.
-  if (Empty(Carrier) || !VarSameValues(Carrier, BackCarrier)) return;
+  if (VarIsEmptyValue(Carrier) || !VarSameValues(Carrier, BackCarrier)) return;
   CollectNecessaryServices(TripId, TripSetId, false, TransportClassId);
   // One carrier both ways: what is charged once for the round trip is charged on the outward leg.
   std::vector<std::pair<Variant, Variant>> OnceOutward;
@@ -309,7 +302,7 @@ void TvkcTripSetLoadBox::GetTouristTypeServices(const Variant& TouristTypeId, st
   TpulClientDataSet& L = *FServiceList;
   for (L.First(); !L.Eof(); L.Next()) {
     const Variant Type = L.FieldByName("TouristTypeId")->Value();
-    if (Empty(Type) || VarSameValues(Type, TouristTypeId))
+    if (VarIsEmptyValue(Type) || VarSameValues(Type, TouristTypeId))
       Services.push_back(VarToIntDef(L.FieldByName("ServiceId")->Value(), 0));
   }
 }
@@ -334,7 +327,7 @@ void TvkcTransferLoadBox::AutoRefresh(const std::string& Tag, uint8_t Kind, cons
 }
 
 bool TvkcTransferLoadBox::EnsureTransferLoaded(const Variant& TransferId, bool Refetch) {
-  if (Empty(TransferId)) return false;
+  if (VarIsEmptyValue(TransferId)) return false;
   if (Append(*dsLoadTransfer, "Id", TransferId, Refetch)) ++FFetches;
   return dsLoadTransfer->Active() && dsLoadTransfer->Locate("Id", TransferId, 0);
 }
@@ -342,7 +335,7 @@ bool TvkcTransferLoadBox::EnsureTransferLoaded(const Variant& TransferId, bool R
 TDataSet* TvkcTransferLoadBox::GetNestedList(const std::string& Name) { return NestedOf(*dsLoadTransfer, FNested, Name); }
 
 bool TvkcTransferLoadBox::HasTransferZone(const Variant& ZoneId, const Variant& TransferId) {
-  if (Empty(ZoneId) || !EnsureTransferLoaded(TransferId)) return false;
+  if (VarIsEmptyValue(ZoneId) || !EnsureTransferLoaded(TransferId)) return false;
   TpulCustomClientDataSet* D = NestedOf(*dsLoadTransfer, FNested, "vkc_TransferZoneList");
   return D && D->RecordExists("TransferZoneId", ZoneId, 0);
 }
@@ -352,7 +345,7 @@ bool TvkcTransferLoadBox::HasTransferZones(const Variant& Zone1, const Variant& 
 }
 
 bool TvkcTransferLoadBox::IsTouristTypeAvailable(const Variant& TouristTypeId, const Variant& TransferId) {
-  if (VarToIntDef(TouristTypeId, 0) == vkcNoSeatTouristType || Empty(TouristTypeId) ||
+  if (VarToIntDef(TouristTypeId, 0) == vkcNoSeatTouristType || VarIsEmptyValue(TouristTypeId) ||
       !EnsureTransferLoaded(TransferId))
     return false;
   TpulCustomClientDataSet* D = NestedOf(*dsLoadTransfer, FNested, "vkc_TouristTypeAvailList");

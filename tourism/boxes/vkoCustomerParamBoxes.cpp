@@ -20,23 +20,14 @@
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcPartnerContractLoadDm.h"
 #include "tourism/common/vkoCommonDm.h"
+#include "tourism/boxes/vkcBoxParts_p.h"
 
 namespace {
 
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
 
-TgarClientDataSource* VkcLookup(const char* Name) {
-  TvkcCommonData* Vkc = vkcCommonData();
-  return Vkc ? Vkc->FindLookup(Name) : nullptr;
-}
-
+using vkc_box_parts::VkcLookup;
 // The editor's value (its handlers run before the field takes it); Null when empty.
-Variant ValueOf(TgarCustomEdit* E) {
-  if (!E) return Variant::Null();
-  const Variant V = E->EditValue();
-  return Empty(V) ? Variant::Null() : V;
-}
-
+using vkc_box_parts::ValueOf;
 void BindTo(TgarCustomEdit* E, TDataSource* Source, const std::string& Field) {
   if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
     DB->GetDataBinding()->SetDataSource(Source);
@@ -48,17 +39,8 @@ void Unbind(TgarCustomEdit* E) {
   if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) DB->GetDataBinding()->SetDataSource(nullptr);
 }
 
-QLabel* Label(QWidget* Parent, const char* Name, const char* Caption, QWidget* Buddy = nullptr) {
-  auto* L = new QLabel(Caption, Parent);
-  L->setObjectName(Name);
-  if (Buddy) L->setBuddy(Buddy);
-  return L;
-}
-
-void Placeholder(TgarCustomEdit* E, const char* Text = vkcAllText) {
-  if (auto* Line = qobject_cast<QLineEdit*>(E->InnerControl())) Line->setPlaceholderText(Text);
-}
-
+using vkc_box_parts::Label;
+using vkc_box_parts::Placeholder;
 TgarDBCheckBox* Check(QWidget* Parent, const char* Name, const char* Caption) {
   auto* C = new TgarDBCheckBox(Parent);
   C->setObjectName(Name);
@@ -166,14 +148,14 @@ bool TvkcRootOrgExtLookupBox::IncludesChildOrgs() {
 bool TvkcRootOrgExtLookupBox::IsOrgAllowed(const Variant& OrgId) {
   if (!FOrgMode) return TvkcRootOrgLookupBox::IsOrgAllowed(OrgId);
   const Variant Chosen = GetOrgId();
-  if (Empty(Chosen) || (!Empty(OrgId) && VarSameValues(OrgId, Chosen))) return true;
+  if (VarIsEmptyValue(Chosen) || (!VarIsEmptyValue(OrgId) && VarSameValues(OrgId, Chosen))) return true;
   return IncludesChildOrgs() && FTreeCache.Loaded() && FTreeCache.IsDescendant(OrgId, VarToIntDef(Chosen, 0));
 }
 
 void TvkcRootOrgExtLookupBox::eOrgIdPropertiesEditValueChanged() {
   const Variant Value = ValueOf(eOrgId);
   const Variant Own = VkcUserRootOrgId();
-  if (IsUserChange(eOrgId) && !Empty(Value) && !Empty(Own) && !VarSameValues(Value, Own)) {
+  if (IsUserChange(eOrgId) && !VarIsEmptyValue(Value) && !VarIsEmptyValue(Own) && !VarSameValues(Value, Own)) {
     Variant Root;
     TgarClientDataSource* Orgs = VkcLookup("cdsOrgLookup");
     if (Orgs && Orgs->LookupValues("Id", Value, "RootOrgId", 0, Root) && !VarSameValues(Root, Own) &&
@@ -188,7 +170,7 @@ void TvkcRootOrgExtLookupBox::eOrgIdPropertiesEditValueChanged() {
 bool TvkcRootOrgExtLookupBox::eOrgIdPropertiesDropDownFilterRecord(const Variant& OrgId) {
   if (VkcCanAccessFullOrgList()) return true;
   const Variant Own = VkcUserRootOrgId();
-  if (Empty(Own) || Empty(OrgId)) return false;
+  if (VarIsEmptyValue(Own) || VarIsEmptyValue(OrgId)) return false;
   if (VarSameValues(OrgId, Own)) return true;
   Variant Root;
   TgarClientDataSource* Orgs = VkcLookup("cdsOrgLookup");
@@ -256,7 +238,7 @@ TvkoCustomerParamExtEditBox::TvkoCustomerParamExtEditBox(QWidget* Parent)
     connect(Line, &QLineEdit::textEdited, this, [this] { ePersonLocationEditing(); });
   vkoTouragencyGeoGroupBox->OnSubagencyChanged = [this] { vkoTouragencyGeoGroupBoxeSubagencyIdPropertiesEditValueChanged(); };
   vkoTouragencyGeoGroupBox->OnNetworkChanged = [this] {
-    eOnlySelectNetwork->setEnabled(!Empty(ValueOf(vkoTouragencyGeoGroupBox->eTouragencyNetworkId)));
+    eOnlySelectNetwork->setEnabled(!VarIsEmptyValue(ValueOf(vkoTouragencyGeoGroupBox->eTouragencyNetworkId)));
   };
   eIsNotPenaltyAvoided->OnEditValueChanged = [this](TgarCustomEdit*) { eIsNotPenaltyAvoidedPropertiesEditValueChanged(); };
 
@@ -314,7 +296,7 @@ void TvkoCustomerParamExtEditBox::LinkRootOrg(TvkcOrgLookupBox* Box) {
   auto RootOf = [](bool Touragency) {
     return [Touragency](TgarCustomEdit*, TvkcOrgLookupBox*, Variant& RootOrgId, bool&, const Variant& Id) {
       TvkcCommonData* Vkc = vkcCommonData();
-      if (!Vkc || Empty(Id)) return;
+      if (!Vkc || VarIsEmptyValue(Id)) return;
       bool Found = false;
       TvkcPartnerContractLoadData& C = Vkc->PartnerContracts();
       C.EnsureLoaded();
@@ -370,7 +352,7 @@ void TvkoCustomerParamExtEditBox::eTypePartnerPropertiesEditValueChanged() {
 void TvkoCustomerParamExtEditBox::ClearCustomerEdits() {
   vkoTouragencyGeoGroupBox->ClearEdits();
   vkcCorporativeClientGeoGroupBox->ClearEdits();
-  if (vkoTouragencyGeoGroupBox->IsFilterEditing() && !Empty(ePersonLocation->EditValue()))
+  if (vkoTouragencyGeoGroupBox->IsFilterEditing() && !VarIsEmptyValue(ePersonLocation->EditValue()))
     SetEditValueAsUser(ePersonLocation, Variant::Null());
   ClearLocationFields();
 }
@@ -393,7 +375,7 @@ void TvkoCustomerParamExtEditBox::ePersonLocationPropertiesEditValueChanged() {
   ePersonLocationEditing();
   TDataSet* D = ParamRecord();
   if (!D || D->State() != dsEdit) return;
-  const Variant Chosen = Empty(ePersonLocation->EditValue()) ? Variant::Null() : ePersonLocation->EditValue();
+  const Variant Chosen = VarIsEmptyValue(ePersonLocation->EditValue()) ? Variant::Null() : ePersonLocation->EditValue();
   if (!FPersonLocationField.empty()) {
     D->FieldByName(FPersonLocationField)->SetValue(Chosen);
     return;
@@ -405,7 +387,7 @@ void TvkoCustomerParamExtEditBox::ePersonLocationPropertiesEditValueChanged() {
 }
 
 void TvkoCustomerParamExtEditBox::vkoTouragencyGeoGroupBoxeSubagencyIdPropertiesEditValueChanged() {
-  const bool Chosen = !Empty(vkoTouragencyGeoGroupBox->GetSubagencyValue());
+  const bool Chosen = !VarIsEmptyValue(vkoTouragencyGeoGroupBox->GetSubagencyValue());
   eIsOnlySubagency->setEnabled(!Chosen);
   TDataSet* D = ParamRecord();
   if (!D || D->State() != dsEdit) return;
@@ -501,7 +483,7 @@ void TvkoOrderBookCustomerParamExtEditBox::ClearCustomerEdits() {
 void TvkoOrderBookCustomerParamExtEditBox::ClearResponsibles() {
   // All three edit one field: it is emptied once.
   for (TgarCustomEdit* E : {ePersonalCardResponsibleId, eCorporativeClientResponsibleContractId, eTouragencyResponsibleContractId})
-    if (!Empty(ValueOf(E)) && RecordEditing()) SetEditValueAsUser(E, Variant::Null());
+    if (!VarIsEmptyValue(ValueOf(E)) && RecordEditing()) SetEditValueAsUser(E, Variant::Null());
 }
 
 void TvkoOrderBookCustomerParamExtEditBox::eTypePartnerPropertiesEditValueChanged() {
@@ -563,10 +545,10 @@ void TvkoOrderBookCreaterBox::Bind(TDataSource* Source) {
 
 void TvkoOrderBookCreaterBox::eOrderedByInternetPropertiesEditValueChanged() {
   const Variant Method = ValueOf(eOrderedByInternet);
-  const bool ByOperator = !Empty(Method) && !VarToBoolDef(Method, true);
+  const bool ByOperator = !VarIsEmptyValue(Method) && !VarToBoolDef(Method, true);
   eDesignEmploeeId->setVisible(ByOperator);
   lDesignEmploeeId->setVisible(ByOperator);
-  if (!Empty(ValueOf(eDesignEmploeeId))) SetEditValueAsUser(eDesignEmploeeId, Variant::Null());
+  if (!VarIsEmptyValue(ValueOf(eDesignEmploeeId))) SetEditValueAsUser(eDesignEmploeeId, Variant::Null());
   ArrangeControls();
 }
 

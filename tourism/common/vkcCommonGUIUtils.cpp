@@ -18,12 +18,6 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcVisitText.h"
 
-namespace {
-
-Variant Element(const Variant& A, int32_t Index) { return VarArrayGet(A, {VarArrayLowBound(A, 1) + Index}); }
-
-}  // namespace
-
 // ---- server requests -----------------------------------------------------------------------------
 
 void RequestCurrencyRates(const Variant& CurrencyIds, int32_t CurrencyId, int32_t ConversionRuleId, TDateTime Date,
@@ -59,9 +53,9 @@ bool LoadCurrencyRates(const Variant& CurrencyId, const Variant& ConversionRuleI
   for (int32_t K = VarArrayLowBound(Answer, 1) + 1; K <= VarArrayHighBound(Answer, 1); ++K) {
     const Variant Row = VarArrayGet(Answer, {K});
     Rates.Append();
-    Rates.FieldByName("SrcCurrencyId")->SetValue(Element(Row, 0));
-    Rates.FieldByName("DstCurrencyId")->SetValue(Element(Row, 1));
-    Rates.FieldByName("Rate")->SetValue(Element(Row, 2));
+    Rates.FieldByName("SrcCurrencyId")->SetValue(VarArrayElement(Row, 0));
+    Rates.FieldByName("DstCurrencyId")->SetValue(VarArrayElement(Row, 1));
+    Rates.FieldByName("Rate")->SetValue(VarArrayElement(Row, 2));
     Rates.Post();
   }
   return true;
@@ -107,11 +101,11 @@ void GetGeographyEditPath(const Variant& CalcId, Variant& Path) {
   Variant Values;
   TpulCustomClientDataSet& Geography = VkcOpenLookup("cdsGeographyLookup");
   if (!Geography.LookupValues("calcid", CalcId, "level;CountryId;RegionId;AreaId;Id", 0, Values)) return;
-  switch (VarToIntOrZero(Element(Values, 0))) {
-    case 1: Path = VarArrayOf({Element(Values, 1), Null, Null, Null}); break;
-    case 2: Path = VarArrayOf({Null, Element(Values, 2), Null, Null}); break;
-    case 3: Path = VarArrayOf({Null, Null, Element(Values, 3), Null}); break;
-    case 4: Path = VarArrayOf({Null, Null, Null, Element(Values, 4)}); break;
+  switch (VarToIntOrZero(VarArrayElement(Values, 0))) {
+    case 1: Path = VarArrayOf({VarArrayElement(Values, 1), Null, Null, Null}); break;
+    case 2: Path = VarArrayOf({Null, VarArrayElement(Values, 2), Null, Null}); break;
+    case 3: Path = VarArrayOf({Null, Null, VarArrayElement(Values, 3), Null}); break;
+    case 4: Path = VarArrayOf({Null, Null, Null, VarArrayElement(Values, 4)}); break;
     default: break;
   }
 }
@@ -128,7 +122,7 @@ bool IsGeographyPathMatch(const Variant& Country, const Variant& Region, const V
   if (!Geography.LookupValues("calcid", MakeGeographyCalcId(Id, Level), "countryid;regionid;areaid", 0, Own)) return false;
   auto Empty = [](const Variant& V) { return VarIsEmptyValue(V); };
   auto Same = [](const Variant& A, const Variant& B) { return !VarIsEmptyValue(A) && !VarIsEmptyValue(B) && VarSameValues(A, B); };
-  const Variant OwnCountry = Element(Own, 0), OwnRegion = Element(Own, 1), OwnArea = Element(Own, 2);
+  const Variant OwnCountry = VarArrayElement(Own, 0), OwnRegion = VarArrayElement(Own, 1), OwnArea = VarArrayElement(Own, 2);
   // Up from the candidate's deepest part: without a region the country decides, else the region.
   auto ByCountryOrRegion = [&] { return Empty(Region) ? Same(Country, OwnCountry) : Same(Region, OwnRegion); };
   switch (Level) {
@@ -151,7 +145,7 @@ bool IsGeographyPathMatch(const Variant& Country, const Variant& Region, const V
 bool IsGeographyWithin(const Variant& CandidateCalcId, const Variant& Id, int32_t Level) {
   Variant Ids;
   if (VarIsEmptyValue(CandidateCalcId) || !GetGeographyIds(CandidateCalcId, Ids)) return false;
-  return IsGeographyPathMatch(Element(Ids, 0), Element(Ids, 1), Element(Ids, 2), Element(Ids, 3), Id, Level);
+  return IsGeographyPathMatch(VarArrayElement(Ids, 0), VarArrayElement(Ids, 1), VarArrayElement(Ids, 2), VarArrayElement(Ids, 3), Id, Level);
 }
 
 // ---- print forms ---------------------------------------------------------------------------------------
@@ -250,8 +244,8 @@ void RegisterReportTextFunctions() {
           Result = Variant::Null();
           return;
         }
-        Result = Variant(FormatDateGridText(VarToIntOrZero(Element(Value, 0)), VarToIntOrZero(Element(Value, 1)),
-                                            Element(Value, 2), Element(Value, 3), Element(Value, 4), Element(Value, 5),
+        Result = Variant(FormatDateGridText(VarToIntOrZero(VarArrayElement(Value, 0)), VarToIntOrZero(VarArrayElement(Value, 1)),
+                                            VarArrayElement(Value, 2), VarArrayElement(Value, 3), VarArrayElement(Value, 4), VarArrayElement(Value, 5),
                                             LanguageText(FormatLanguage), 0));
       },
       "");
@@ -277,8 +271,8 @@ void RegisterReportTextFunctions() {
   M.RegisterPrintFormatFunction(
       ReportFunctionNames[4], "Вояжник",
       [](const Variant& Value, const Variant&, TpulLanguageId, TpulLanguageId, Variant& Result) {
-        Result = Variant(FormatMoneyText(Element(Value, 0), Element(Value, 1), VarToBoolOrFalse(Element(Value, 2)),
-                                         VarToBoolOrFalse(Element(Value, 3))));
+        Result = Variant(FormatMoneyText(VarArrayElement(Value, 0), VarArrayElement(Value, 1), VarToBoolOrFalse(VarArrayElement(Value, 2)),
+                                         VarToBoolOrFalse(VarArrayElement(Value, 3))));
       },
       "");
 }

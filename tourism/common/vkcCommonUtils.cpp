@@ -16,8 +16,6 @@
 
 namespace {
 
-Variant Element(const Variant& Values, int32_t Index) { return VarArrayGet(Values, {VarArrayLowBound(Values, 1) + Index}); }
-
 void OpenIfClosed(TDataSet& DataSet) {
   if (!DataSet.Active()) DataSet.Open();
 }
@@ -117,8 +115,8 @@ Variant GetTownTimeZoneFrom(TpulCustomClientDataSet& Towns, const Variant& TownI
   OpenIfClosed(Towns);
   Variant Values;
   if (!Towns.LookupValues("TownId", TownId, "TimeZone;ParentTimeZone", 0, Values)) return Variant::Null();
-  if (!VarIsEmptyValue(Element(Values, 0))) return Element(Values, 0);
-  if (!VarIsEmptyValue(Element(Values, 1))) return Element(Values, 1);
+  if (!VarIsEmptyValue(VarArrayElement(Values, 0))) return VarArrayElement(Values, 0);
+  if (!VarIsEmptyValue(VarArrayElement(Values, 1))) return VarArrayElement(Values, 1);
   return Variant::Null();
 }
 
@@ -126,8 +124,8 @@ Variant GetRecordTimeZone(TpulCustomClientDataSet& Records, TpulCustomClientData
   OpenIfClosed(Records);
   Variant Values;
   if (!Records.LookupValues(KeyFieldsMarker, Key, "TimeZone;TownId", 0, Values)) return Variant::Null();
-  if (!VarIsEmptyValue(Element(Values, 0))) return Element(Values, 0);
-  return GetTownTimeZoneFrom(Towns, Element(Values, 1));
+  if (!VarIsEmptyValue(VarArrayElement(Values, 0))) return VarArrayElement(Values, 0);
+  return GetTownTimeZoneFrom(Towns, VarArrayElement(Values, 1));
 }
 
 Variant ConvertToTownLocalTime(TpulCustomClientDataSet& Towns, const Variant& TownId, const Variant& DateTime,
@@ -194,7 +192,7 @@ bool IsTouristTypeValidForAge(const Variant& BirthDate, const Variant& TouristTy
   if (Age == -1) return false;
   Variant Values;
   if (!TouristTypes.LookupValues("Id", TouristTypeId, "AgeFrom;AgeTo", 0, Values)) return false;
-  const Variant From = Element(Values, 0), To = Element(Values, 1);
+  const Variant From = VarArrayElement(Values, 0), To = VarArrayElement(Values, 1);
   if (!From.IsNull() && VarToIntOrZero(From) > Age) return false;
   if (To.IsNull()) return true;
   return VarToIntOrZero(To) > Age;
@@ -218,9 +216,9 @@ void FindTouristTypeByAgeIn(const Variant& Date1, const Variant& Date2, int32_t 
   const int32_t Count = TouristTypes.RecordCount();
   for (int32_t I = 1; I <= Count; ++I) {
     const Variant Values = TouristTypes.GetRecordValues(I, "Id;AgeFrom;AgeTo");
-    const Variant Id = Element(Values, 0);
-    const int32_t From = Element(Values, 1).IsNull() ? -1 : VarToIntOrZero(Element(Values, 1));
-    const int32_t To = Element(Values, 2).IsNull() ? -1 : VarToIntOrZero(Element(Values, 2));
+    const Variant Id = VarArrayElement(Values, 0);
+    const int32_t From = VarArrayElement(Values, 1).IsNull() ? -1 : VarToIntOrZero(VarArrayElement(Values, 1));
+    const int32_t To = VarArrayElement(Values, 2).IsNull() ? -1 : VarToIntOrZero(VarArrayElement(Values, 2));
     const bool Fits = Age == -1 ? From == -1 && To == -1 : (To == -1 || Age < To) && (From == -1 || From <= Age);
     if (!Fits || !Allowed(Id) || !(Lower < Age && Age < Upper)) continue;
     TouristTypeId = Id;
@@ -230,8 +228,8 @@ void FindTouristTypeByAgeIn(const Variant& Date1, const Variant& Date2, int32_t 
   }
   if (TouristTypeId.IsNull()) return;
   Variant Limits;
-  if (TouristTypes.LookupValues("Id", TouristTypeId, "AgeFrom;AgeTo", 0, Limits) && Element(Limits, 0).IsNull() &&
-      Element(Limits, 1).IsNull() && Allowed(Variant(1)) && VarToIntDef(TouristTypeId, 0) != 1)
+  if (TouristTypes.LookupValues("Id", TouristTypeId, "AgeFrom;AgeTo", 0, Limits) && VarArrayElement(Limits, 0).IsNull() &&
+      VarArrayElement(Limits, 1).IsNull() && Allowed(Variant(1)) && VarToIntDef(TouristTypeId, 0) != 1)
     TouristTypeId = Variant(1);
 }
 
@@ -269,8 +267,8 @@ bool CheckTourAndServiceTypeAvailability(TpulCustomClientDataSet& AvailRecords, 
       while (!Result && Walked.insert(VarToStr(Current)).second) {
         Variant Row;
         if (List.Rows().LookupValues("OrgId", Current, "Excluded;IncludeChildrenOrg", 0, Row) &&
-            VarToBoolOrFalse(Element(Row, 1))) {
-          Result = !VarToBoolOrFalse(Element(Row, 0));
+            VarToBoolOrFalse(VarArrayElement(Row, 1))) {
+          Result = !VarToBoolOrFalse(VarArrayElement(Row, 0));
           break;
         }
         const Variant Parent = Orgs->FieldByName("ParentId")->Value();
@@ -368,7 +366,7 @@ Variant FindBaseTariffOfGroup(TpulCustomClientDataSet& Tariffs, const Variant& T
   OpenIfClosed(Tariffs);
   Variant Values;
   if (!Tariffs.LookupValues("Id", TariffId, "BaseTariffId;TariffType", 0, Values)) return Variant::Null();
-  const int32_t Group = VarToIntOrZero(Element(Values, 1)) / 100 * 100;
+  const int32_t Group = VarToIntOrZero(VarArrayElement(Values, 1)) / 100 * 100;
   int32_t BaseType = 0;
   switch (Group) {
     case 0: BaseType = 1; break;
@@ -378,7 +376,7 @@ Variant FindBaseTariffOfGroup(TpulCustomClientDataSet& Tariffs, const Variant& T
     default: BaseType = 0; break;
   }
   Variant Id;
-  if (!Tariffs.LookupValues("Id;TariffType", VarArrayOf({Element(Values, 0), Variant(BaseType)}), "Id", 0, Id))
+  if (!Tariffs.LookupValues("Id;TariffType", VarArrayOf({VarArrayElement(Values, 0), Variant(BaseType)}), "Id", 0, Id))
     return Variant::Null();
   return Id;
 }
@@ -396,9 +394,9 @@ void CalcRealInactive(TpulCustomClientDataSet& Tree, const std::string& KeyField
   std::vector<std::string> Keys;
   for (int32_t I = 1; I <= Count; ++I) {
     const Variant Values = Tree.GetRecordValues(I, KeyField + ";" + ParentField + ";Inactive");
-    const std::string Key = KeyValueToText(Element(Values, 0));
-    const Variant Parent = Element(Values, 1);
-    Nodes[Key] = TNode{VarIsEmptyValue(Parent) ? std::string() : KeyValueToText(Parent), VarToBoolOrFalse(Element(Values, 2))};
+    const std::string Key = KeyValueToText(VarArrayElement(Values, 0));
+    const Variant Parent = VarArrayElement(Values, 1);
+    Nodes[Key] = TNode{VarIsEmptyValue(Parent) ? std::string() : KeyValueToText(Parent), VarToBoolOrFalse(VarArrayElement(Values, 2))};
     Keys.push_back(Key);
   }
   // Along the chain of parents; a parent met again on the way (a loop) adds nothing more.

@@ -16,8 +16,6 @@ namespace {
 
 const char* const kMoneyFields = "AbsoluteValue;AddValue;PercentValue;CurrencyId";
 
-Variant Element(const Variant& Values, int32_t Index) { return VarArrayGet(Values, {VarArrayLowBound(Values, 1) + Index}); }
-
 // The packet of one row holding the four values (an empty value leaves its field null).
 Variant BuildPacketBytes(const Variant& AbsoluteValue, const Variant& AddValue, const Variant& PercentValue,
                          const Variant& CurrencyId) {
@@ -152,9 +150,9 @@ std::string FormatCurrencyValue(TpulCustomClientDataSet& Currencies, const Varia
     Variant Values;
     LookupReferenceValues(&Currencies, CurrencyId, "DisplayDigitsAfterDecimal;ShortName;ISOCode", Values);
     if (!VarIsEmptyValue(Values)) {
-      Digits = std::clamp(VarToIntOrZero(Element(Values, 0)), 0, 18);
-      ShortName = VarToStr(Element(Values, 1));
-      ISOCode = VarToStr(Element(Values, 2));
+      Digits = std::clamp(VarToIntOrZero(VarArrayElement(Values, 0)), 0, 18);
+      ShortName = VarToStr(VarArrayElement(Values, 1));
+      ISOCode = VarToStr(VarArrayElement(Values, 2));
     }
   }
   // Rounded here, half away from zero, so that the number format has nothing left to round.

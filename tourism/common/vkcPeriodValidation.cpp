@@ -24,8 +24,6 @@ TDateTime MaxAllowedDate() { return EncodeDate(9999, 12, 31) + EncodeTime(23, 59
 
 namespace {
 
-Variant Element(const Variant& Values, int32_t Index) { return VarArrayGet(Values, {VarArrayLowBound(Values, 1) + Index}); }
-
 double DateOf(const Variant& V) { return VarToDateOrNoDate(V).Value; }
 
 std::string ShortDate(TDateTime Date) { return FormatDateTime(FormatSettings().ShortDateFormat, Date); }
@@ -142,7 +140,7 @@ void FindPeriodForDate(TpulCustomClientDataSet& SeasonPeriods, Variant& Period, 
   Variant Found;
   if (SeasonPeriods.LookupExpression("(BeginDate <= ?) and (? <= EndDate)", {Variant(Date), Variant(Date)},
                                      "BeginDate;EndDate", 0, Found)) {
-    Period = VarArrayOf({Element(Found, 0), Element(Found, 1)});
+    Period = VarArrayOf({VarArrayElement(Found, 0), VarArrayElement(Found, 1)});
     return;
   }
   Variant Future, Past;
@@ -150,7 +148,7 @@ void FindPeriodForDate(TpulCustomClientDataSet& SeasonPeriods, Variant& Period, 
   const int32_t Count = SeasonPeriods.RecordCount();
   for (int32_t I = 1; I <= Count; ++I) {
     const Variant Values = SeasonPeriods.GetRecordValues(I, "BeginDate;EndDate");
-    const double Distance = DateOf(Element(Values, 0)) - Date;
+    const double Distance = DateOf(VarArrayElement(Values, 0)) - Date;
     if (Distance > 0) {
       if (Future.IsEmpty() || Distance <= FutureD) {
         Future = Values;
@@ -162,7 +160,7 @@ void FindPeriodForDate(TpulCustomClientDataSet& SeasonPeriods, Variant& Period, 
     }
   }
   const Variant& Chosen = Future.IsEmpty() ? Past : Future;
-  if (!Chosen.IsEmpty()) Period = VarArrayOf({Element(Chosen, 0), Element(Chosen, 1)});
+  if (!Chosen.IsEmpty()) Period = VarArrayOf({VarArrayElement(Chosen, 0), VarArrayElement(Chosen, 1)});
 }
 
 void GetTourPeriodDates(const Variant& TourId, Variant& Period, TDateTime Date) {
@@ -170,15 +168,15 @@ void GetTourPeriodDates(const Variant& TourId, Variant& Period, TDateTime Date) 
   if (VarIsEmptyValue(TourId)) return;
   Variant Tour;
   if (!VkcOpenLookup("cdsTourLookup").LookupValues("ID", TourId, "BeginDate;EndDate;EventId;SeasonId", 0, Tour)) return;
-  const Variant EventId = Element(Tour, 2), SeasonId = Element(Tour, 3);
+  const Variant EventId = VarArrayElement(Tour, 2), SeasonId = VarArrayElement(Tour, 3);
   if (!VarIsEmptyValue(EventId)) {
     Variant Dates;
     if (VkcOpenLookup("cdsEventLookup").LookupValues("Id", EventId, "BeginDate;EndDate", 0, Dates))
-      Period = VarArrayOf({Element(Dates, 0), Element(Dates, 1)});
+      Period = VarArrayOf({VarArrayElement(Dates, 0), VarArrayElement(Dates, 1)});
     return;
   }
   if (VarIsEmptyValue(SeasonId)) {
-    Period = VarArrayOf({Element(Tour, 0), Element(Tour, 1)});
+    Period = VarArrayOf({VarArrayElement(Tour, 0), VarArrayElement(Tour, 1)});
     return;
   }
   TpulCustomClientDataSet& Seasons = VkcOpenLookup("cdsSeasonLookup");
@@ -249,9 +247,9 @@ void CheckAdjacentPeriodDates(TpulCustomDataFrame* DetailFrame, const std::strin
   for (int32_t I = 1; I <= Count; ++I) {
     const Variant V = DataSet->GetRecordValues(I, Fields);
     int32_t Next = 2;
-    double End = DateOf(Element(V, 1));
-    if (HasCleanup && VarToBoolOrFalse(Element(V, Next++))) End += 1;
-    Rows.push_back({DateOf(Element(V, 0)), End, Group.empty() ? Variant() : Element(V, Next)});
+    double End = DateOf(VarArrayElement(V, 1));
+    if (HasCleanup && VarToBoolOrFalse(VarArrayElement(V, Next++))) End += 1;
+    Rows.push_back({DateOf(VarArrayElement(V, 0)), End, Group.empty() ? Variant() : VarArrayElement(V, Next)});
   }
   for (size_t I = 0; I < Rows.size(); ++I)
     for (size_t J = I + 1; J < Rows.size(); ++J) {
@@ -313,8 +311,8 @@ void ResolveEventPeriod(TvkcDatePeriodInfo& Info) {
   if (GetDatePeriodKind(Info) != dpkEvent) return;
   Variant Dates;
   if (VkcOpenLookup("cdsEventLookup").LookupValues("Id", Info.EventId, "BeginDate;EndDate", 0, Dates)) {
-    Info.BeginDate = Element(Dates, 0);
-    Info.EndDate = Element(Dates, 1);
+    Info.BeginDate = VarArrayElement(Dates, 0);
+    Info.EndDate = VarArrayElement(Dates, 1);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkcStartup.h"
 
 #include "session/garClientApplication.h"
 #include "framework/garCommonClientDm.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-const char* const TourismSubsystem = "{5734BEEE-7495-4ACB-A170-1B3C0869DEFA}";
 const char* const TourOperatorSubsystem = "{745AC2B8-AACC-4558-ADBC-34F7CBFF31E4}";
 
 template <class T>
@@ -46,7 +46,7 @@ TvkcReferenceBookData::TvkcReferenceBookData(TComponent* Owner) : TComponent(Own
   SetupChild(ccReferenceBook, "vkcReferenceBookRemoteData");
   amOptions = new TvkcApplicationModule(this);
   amOptions->SetName("amOptions");
-  amOptions->AddDependence(TourismSubsystem);
+  amOptions->AddDependence(vkcTourismSubsystem);
   for (const TprotSecurityObject& S : protSecurity::TourismReferenceBookObjects()) {
     auto* Item = new TgarApplicationSecurityObject(this);
     Item->SetName(S.Name);
@@ -96,7 +96,7 @@ TvkcReferenceBookData& GetVkcReferenceBookData() { return SessionComponent<TvkcR
 
 void VkcReferenceBookAddonProc(TgarCustomClientSession&, std::unique_ptr<TComponent>& Component) {
   Component.reset();
-  if (!vkcCommonData() || !Resolves(TourismSubsystem)) return;
+  if (!vkcCommonData() || !Resolves(vkcTourismSubsystem)) return;
   auto Data = std::make_unique<TvkcReferenceBookData>();
   Data->DataModuleCreate();
   Component = std::move(Data);

@@ -21,8 +21,6 @@
 
 namespace {
 
-Variant Element(const Variant& Values, int32_t Index) { return VarArrayGet(Values, {VarArrayLowBound(Values, 1) + Index}); }
-
 Variant LookupField(const char* LookupName, const Variant& Key, const std::string& Fields) {
   Variant Values;
   LookupReferenceValues(&VkcLookup(LookupName), Key, Fields, Values);
@@ -145,8 +143,8 @@ bool IsServiceTypeInactive(const Variant& ServiceTypeId) {
 bool IsServiceInactive(const Variant& ServiceId) {
   const Variant Values = LookupField("cdsServiceLookup", ServiceId, "ServiceTypeId;Inactive");
   if (VarIsEmptyValue(Values)) return false;
-  if (VarToBoolOrFalse(Element(Values, 1))) return true;
-  return IsServiceTypeInactive(Element(Values, 0));
+  if (VarToBoolOrFalse(VarArrayElement(Values, 1))) return true;
+  return IsServiceTypeInactive(VarArrayElement(Values, 0));
 }
 
 bool IsTariffLookupRecordVisible(TDataSet& DataSet) {
@@ -166,12 +164,12 @@ bool IsTourMatching(const Variant& TourId, const Variant& DirectionId, const Var
   Variant Tour;
   if (VarIsEmptyValue(TourId) || !Tours.LookupKeyValues(TourId, "DirectionId;TourProductType;DocumentStatus", 0, Tour))
     return false;
-  if (!DirectionId.IsNull() && !DirectionId.IsEmpty() && !VarSameValues(Element(Tour, 0), DirectionId)) return false;
-  if (!ProductType.IsNull() && !ProductType.IsEmpty() && !VarSameValues(Element(Tour, 1), ProductType)) return false;
-  if (ProductTypes != 0 && (ProductTypes & CodeBit(RaiseTourProductTypeUnknown(VarToIntDef(Element(Tour, 1), 0)))) == 0)
+  if (!DirectionId.IsNull() && !DirectionId.IsEmpty() && !VarSameValues(VarArrayElement(Tour, 0), DirectionId)) return false;
+  if (!ProductType.IsNull() && !ProductType.IsEmpty() && !VarSameValues(VarArrayElement(Tour, 1), ProductType)) return false;
+  if (ProductTypes != 0 && (ProductTypes & CodeBit(RaiseTourProductTypeUnknown(VarToIntDef(VarArrayElement(Tour, 1), 0)))) == 0)
     return false;
   if (Statuses == 0) return true;
-  return (Statuses & CodeBit(RaiseDocumentStatusUnknown(VarToIntDef(Element(Tour, 2), 0)))) != 0;
+  return (Statuses & CodeBit(RaiseDocumentStatusUnknown(VarToIntDef(VarArrayElement(Tour, 2), 0)))) != 0;
 }
 
 void FillPaymentSystemGuids(TDataSet& DataSet) {
@@ -451,7 +449,7 @@ void CollectRoomPlacings(TpulCustomClientDataSet& RoomPlacings, TpulList& Touris
   Rows.Rows.ForEachCursorRecord(All.get(), [&](IDSCursor* C) {
     Variant V;
     Rows.Rows.GetCursorFieldValues(C, "RoomPlacingId;TouristTypeId", false, nullptr, true, V);
-    if (Placings.count(VarToIntDef(Element(V, 0), 0))) TouristTypes.Add(IntToItem(VarToIntDef(Element(V, 1), 0)));
+    if (Placings.count(VarToIntDef(VarArrayElement(V, 0), 0))) TouristTypes.Add(IntToItem(VarToIntDef(VarArrayElement(V, 1), 0)));
     return false;
   });
 }

@@ -19,8 +19,6 @@
 
 namespace {
 
-const char* const TourismSubsystem = "{5734BEEE-7495-4ACB-A170-1B3C0869DEFA}";
-
 // The change log's functions for the tourism objects.
 void SPOLogIdentity(const std::string&, TDataSet* Packet, std::string& Text) {
   if (Packet) Text = SPOIdentityText(*Packet);
@@ -62,7 +60,7 @@ std::string EmployeeContextWarning() {
 void VkcCommonAddonProc(TgarCustomClientSession& Session, std::unique_ptr<TComponent>& Component) {
   Component.reset();
   TgarCustomApplicationFramework* Framework = GetApplicationFramework();
-  if (!Framework || !Framework->ResolveName(TourismSubsystem)) return;
+  if (!Framework || !Framework->ResolveName(vkcTourismSubsystem)) return;
   auto Data = std::make_unique<TvkcCommonData>();
   Data->DeclareModule();
   if (vkcCommonData() != Data.get()) return;

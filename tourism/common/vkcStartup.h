@@ -11,6 +11,9 @@
 #include "runtime/Classes.h"
 #include "runtime/Variant.h"
 
+// The tourism subsystem's node of the application tree.
+inline constexpr char vkcTourismSubsystem[] = "{5734BEEE-7495-4ACB-A170-1B3C0869DEFA}";
+
 class TgarCustomClientSession;
 class TvkcCommonData;
 class TgarDsnapSessionData;

@@ -24,12 +24,6 @@ std::string GetDisplayNameText(const Variant& Name, const std::string& ShortName
   return WideToUtf8(GetMLText(Name, Language));
 }
 
-namespace {
-
-Variant Element(const Variant& Values, int32_t Index) { return VarArrayGet(Values, {VarArrayLowBound(Values, 1) + Index}); }
-
-}  // namespace
-
 std::string GetReferenceRecordDisplayNameWorker(TpulCustomClientDataSet& Reference, const Variant& Id,
                                                 TpulLanguageId Language, bool ShortNameWhenNameEmpty,
                                                 const std::string& NameField, const std::string& ShortNameField,
@@ -42,10 +36,10 @@ std::string GetReferenceRecordDisplayNameWorker(TpulCustomClientDataSet& Referen
   LookupReferenceValues(&Reference, Id,
                         NameField + ";" + ShortNameField + (HasFlag ? ";" + ExternalOwnedField : std::string()), Values);
   if (Values.IsNull()) return "(Удалено)";
-  const Variant Name = Element(Values, 0);
+  const Variant Name = VarArrayElement(Values, 0);
   NameText = VarIsEmptyValue(Name) ? std::string() : WideToUtf8(GetMLText(Name, Language));
-  const bool ShowName = HasFlag && VarToBoolOrFalse(Element(Values, 2));
-  return GetDisplayNameText(Name, VarToStr(Element(Values, 1)), Language, ShowName, ShortNameWhenNameEmpty);
+  const bool ShowName = HasFlag && VarToBoolOrFalse(VarArrayElement(Values, 2));
+  return GetDisplayNameText(Name, VarToStr(VarArrayElement(Values, 1)), Language, ShowName, ShortNameWhenNameEmpty);
 }
 
 std::string GetReferenceRecordDisplayName(TpulCustomClientDataSet& Reference, const Variant& Id, TpulLanguageId Language,

@@ -17,8 +17,6 @@ uint32_t WeekDayBit(TDateTime Date) { return 1u << (7 - VkcDayOfWeek(Date)); }
 
 namespace {
 
-Variant Element(const Variant& Values, int32_t Index) { return VarArrayGet(Values, {VarArrayLowBound(Values, 1) + Index}); }
-
 void OpenIfClosed(TDataSet& DataSet) {
   if (!DataSet.Active()) DataSet.Open();
 }
@@ -245,8 +243,8 @@ bool EventsOverlap(TpulCustomClientDataSet& Events, const Variant& First, const 
   if (!Events.LookupValues("Id", First, "BeginDate;EndDate", 0, A) ||
       !Events.LookupValues("Id", Second, "BeginDate;EndDate", 0, B))
     return false;
-  return VarToDateOrNoDate(Element(A, 0)) <= VarToDateOrNoDate(Element(B, 1)) &&
-         VarToDateOrNoDate(Element(A, 1)) >= VarToDateOrNoDate(Element(B, 0));
+  return VarToDateOrNoDate(VarArrayElement(A, 0)) <= VarToDateOrNoDate(VarArrayElement(B, 1)) &&
+         VarToDateOrNoDate(VarArrayElement(A, 1)) >= VarToDateOrNoDate(VarArrayElement(B, 0));
 }
 
 namespace {

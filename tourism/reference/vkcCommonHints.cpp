@@ -22,8 +22,6 @@ namespace {
 
 TpulLanguageId LanguageOf(const std::string& Code) { return Code.empty() ? VkcCurrentLanguage() : LanguageCodeToId(Code); }
 
-Variant Element(const Variant& Values, int32_t Index) { return VarArrayGet(Values, {VarArrayLowBound(Values, 1) + Index}); }
-
 bool IsNullValue(const Variant& V) { return V.IsNull() || V.IsEmpty(); }
 
 // Name(L, F): the name in the language, the short name when it is empty; "(Удалено)" when missing.
@@ -84,8 +82,8 @@ void GetGeographyPathText(const Variant& Id, int32_t Levels, const std::string& 
     std::string Part = "(Удалено)";
     const bool Found = Geography.LookupValues("calcid", Key, "shortname;name_multilanguage;calcparentid", 0, Row);
     if (Found) {
-      const Variant ML = Element(Row, 1);
-      Part = VarIsEmptyValue(ML) ? VarToStr(Element(Row, 0)) : WideToUtf8(GetMLText(ML, Lang));
+      const Variant ML = VarArrayElement(Row, 1);
+      Part = VarIsEmptyValue(ML) ? VarToStr(VarArrayElement(Row, 0)) : WideToUtf8(GetMLText(ML, Lang));
       if (Level == 1 && WithISO && Geography.FindField("ISOCode")) {
         Variant ISO;
         Geography.LookupValues("calcid", Key, "ISOCode", 0, ISO);
@@ -94,7 +92,7 @@ void GetGeographyPathText(const Variant& Id, int32_t Levels, const std::string& 
     }
     Text = Text.empty() ? Part : Format("%s, %s", {Variant(Text), Variant(Part)});
     if (!Found) break;
-    const Variant Parent = Element(Row, 2);
+    const Variant Parent = VarArrayElement(Row, 2);
     if (IsNullValue(Parent)) break;
     const int32_t Next = GeographyLevelFromCalcId(Parent);
     if (Next >= Level) break;
@@ -169,8 +167,8 @@ void GetTransferHint(const Variant& Value, const std::string& Language, std::str
   Variant Row;
   Values("cdsTransferLookup", Value, "Individual;TransferClassId", Row);
   const std::string Transfer = Name("cdsTransferLookup", Value, Language);
-  if (!Row.IsNull() && VarToBoolOrFalse(Element(Row, 0)))
-    Text = Transfer + " (" + "Индивидуальный" + ", " + Name("cdsTransferClassLookup", Element(Row, 1), Language) + ")";
+  if (!Row.IsNull() && VarToBoolOrFalse(VarArrayElement(Row, 0)))
+    Text = Transfer + " (" + "Индивидуальный" + ", " + Name("cdsTransferClassLookup", VarArrayElement(Row, 1), Language) + ")";
   else
     Text = Transfer + " (" + "Групповой" + ")";
 }
@@ -180,10 +178,10 @@ void GetTranspCodeHint(const Variant& Value, const std::string& Language, bool W
   Variant Row;
   const bool Found = Values("cdsPortLookup", Value, "TranspCode;TransportTypeId;TownId", Row);
   std::string Port = Name("cdsPortLookup", Value, Language);
-  const std::string Code = Found ? VarToStr(Element(Row, 0)) : std::string();
+  const std::string Code = Found ? VarToStr(VarArrayElement(Row, 0)) : std::string();
   if (WithCode && !Code.empty()) Port = Format("%s (%s)", {Variant(Port), Variant(Code)});
-  Text = Port + "\n\r" + Geo(Found ? Element(Row, 2) : Variant::Null(), Language) + "\n\r" + "Тип транспорта" + ": " +
-         Name("cdsTransportTypeLookup", Found ? Element(Row, 1) : Variant::Null(), Language);
+  Text = Port + "\n\r" + Geo(Found ? VarArrayElement(Row, 2) : Variant::Null(), Language) + "\n\r" + "Тип транспорта" + ": " +
+         Name("cdsTransportTypeLookup", Found ? VarArrayElement(Row, 1) : Variant::Null(), Language);
 }
 
 void GetTripSetHint(const Variant& Value, const std::string& Language, std::string& Text) {
@@ -199,9 +197,9 @@ namespace {
 void ServiceHint(const Variant& ServiceId, const std::string& ServiceName, const std::string& Language, std::string& Text) {
   Variant Row;
   if (!Values("cdsServiceLookup", ServiceId, "ServiceMethod;ServiceTypeId;IsIndividual", Row)) return;
-  Text = Name("cdsServiceTypeLookup", Element(Row, 1), Language) + ": " + ServiceName + "\n\r" + "Предоставляется:" + " " +
-         GetServiceMethodText(Element(Row, 0));
-  if (VarToBoolOrFalse(Element(Row, 2))) Text += std::string(" ") + "индивидуально";
+  Text = Name("cdsServiceTypeLookup", VarArrayElement(Row, 1), Language) + ": " + ServiceName + "\n\r" + "Предоставляется:" + " " +
+         GetServiceMethodText(VarArrayElement(Row, 0));
+  if (VarToBoolOrFalse(VarArrayElement(Row, 2))) Text += std::string(" ") + "индивидуально";
 }
 
 }  // namespace
@@ -226,8 +224,8 @@ void GetServiceHint(const Variant& ServiceId, const Variant& ServiceSetId, const
     if (List.FindExpressionOnCursor(Cursor.get(), "(ServiceSetId = ?) and (ServiceId = ?)", {ServiceSetId, ServiceId})) {
       Variant Risk;
       List.GetCursorFieldValues(Cursor.get(), "AmountAtRisk;AmountAtRiskCurrencyId", false, nullptr, true, Risk);
-      if (!VarIsEmptyValue(Element(Risk, 0)))
-        ServiceName += " (" + FormatMoneyText(Element(Risk, 0), Element(Risk, 1), true, false) + ")";
+      if (!VarIsEmptyValue(VarArrayElement(Risk, 0)))
+        ServiceName += " (" + FormatMoneyText(VarArrayElement(Risk, 0), VarArrayElement(Risk, 1), true, false) + ")";
     }
   }
   ServiceHint(ServiceId, ServiceName, Language, Text);
@@ -255,7 +253,7 @@ void GetTripHint(const Variant& Value, const std::string& Language, std::string&
     return;
   Variant Row;
   if (!Values("cdsTripLookup", Value, "Number;CarrierId;TransportTypeId;DepartureTownId;ArrivalTownId", Row)) return;
-  TripText(Element(Row, 0), Element(Row, 1), Element(Row, 2), Element(Row, 3), Element(Row, 4), Language, Text);
+  TripText(VarArrayElement(Row, 0), VarArrayElement(Row, 1), VarArrayElement(Row, 2), VarArrayElement(Row, 3), VarArrayElement(Row, 4), Language, Text);
 }
 
 void GetTripShortHint(const Variant& TripId, const Variant& DepartureTownId, const Variant& ArrivalTownId, std::string& Text,
@@ -263,7 +261,7 @@ void GetTripShortHint(const Variant& TripId, const Variant& DepartureTownId, con
   if (IsNullValue(TripId) || !LookupsPresent({"cdsPartnerLookup", "cdsTransportTypeLookup", "cdsTownLookup"})) return;
   Variant Row;
   if (!Values("cdsTripLookup", TripId, "Number;CarrierId;TransportTypeId", Row)) return;
-  TripText(Element(Row, 0), Element(Row, 1), Element(Row, 2), DepartureTownId, ArrivalTownId, Language, Text);
+  TripText(VarArrayElement(Row, 0), VarArrayElement(Row, 1), VarArrayElement(Row, 2), DepartureTownId, ArrivalTownId, Language, Text);
 }
 
 void GetRoomCategoryHint(const Variant& Value, const std::string& Language, TpulCustomClientDataSet* Lookup,
@@ -280,8 +278,8 @@ void GetRoomCategoryHint(const Variant& Value, const std::string& Language, Tpul
   Variant Seats;
   if (Categories.LookupValues(KeyFieldsMarker, Value, "BaseSeatQuantity;ExtSeatQuantity", 0, Seats)) {
     if (!Text.empty()) Text += "\r\n";
-    Text += std::string("Основных мест") + ": " + VarToStr(Element(Seats, 0)) + "\r\n" + "Дополнительных мест" + ": " +
-            VarToStr(Element(Seats, 1));
+    Text += std::string("Основных мест") + ": " + VarToStr(VarArrayElement(Seats, 0)) + "\r\n" + "Дополнительных мест" + ": " +
+            VarToStr(VarArrayElement(Seats, 1));
   }
 }
 
@@ -317,14 +315,14 @@ void GetTariffHint(const Variant& Value, TpulCustomClientDataSet& Lookup, const 
   Text = NameIn(Lookup, Value, Language);
   Variant Row;
   if (!Lookup.LookupValues(KeyFieldsMarker, Value, "BaseTariffId;SupplierId;TariffType", 0, Row)) return;
-  if (VarToIntDef(Element(Row, 2), 0) != 1001) {
-    if (VarIsEmptyValue(Element(Row, 0)))
+  if (VarToIntDef(VarArrayElement(Row, 2), 0) != 1001) {
+    if (VarIsEmptyValue(VarArrayElement(Row, 0)))
       Text += std::string(" ") + "(Базовый)";
     else
-      Text += " " + Format("(Производный от: %s)", {Variant(NameIn(Lookup, Element(Row, 0), Language))});
+      Text += " " + Format("(Производный от: %s)", {Variant(NameIn(Lookup, VarArrayElement(Row, 0), Language))});
   }
-  if (!VarIsEmptyValue(Element(Row, 1)))
-    Text += "\n\r" + std::string("Поставщик") + ": " + Name("cdsPartnerLookup", Element(Row, 1), Language, "Name");
+  if (!VarIsEmptyValue(VarArrayElement(Row, 1)))
+    Text += "\n\r" + std::string("Поставщик") + ": " + Name("cdsPartnerLookup", VarArrayElement(Row, 1), Language, "Name");
 }
 
 void GetTimetableHint(const Variant& Timetable, const std::string& Language, int32_t Mode, std::string& Text) {
@@ -375,15 +373,15 @@ void GetPersonHint(const Variant& Value, const std::string& Language, std::strin
     return;
   }
   std::string FullName;
-  if (VarIsEmptyValue(Element(Row, 0))) {
-    FullName = MLText(Element(Row, 5), Language);
+  if (VarIsEmptyValue(VarArrayElement(Row, 0))) {
+    FullName = MLText(VarArrayElement(Row, 5), Language);
   } else {
-    for (int32_t I : {1, 0, 2, 3, 4}) AppendNonEmpty(FullName, MLText(Element(Row, I), Language), " ");
+    for (int32_t I : {1, 0, 2, 3, 4}) AppendNonEmpty(FullName, MLText(VarArrayElement(Row, I), Language), " ");
   }
   AppendNonEmpty(Text, FullName, "\r\n");
-  if (!VarIsEmptyValue(Element(Row, 6)))
-    AppendNonEmpty(Text, std::string("Организация") + ": " + Name("cdsOrgLookup", Element(Row, 6), Language), "\r\n");
-  const std::string Position = MLText(Element(Row, 7), Language);
+  if (!VarIsEmptyValue(VarArrayElement(Row, 6)))
+    AppendNonEmpty(Text, std::string("Организация") + ": " + Name("cdsOrgLookup", VarArrayElement(Row, 6), Language), "\r\n");
+  const std::string Position = MLText(VarArrayElement(Row, 7), Language);
   if (!Position.empty()) AppendNonEmpty(Text, std::string("Должность") + ": " + Position, "\r\n");
 }
 
@@ -392,8 +390,8 @@ void GetOrgHint(const Variant& Value, const std::string& Language, std::string& 
   if (IsNullValue(Value)) return;
   Variant Row;
   Values("cdsOrgLookup", Value, "TownId;OrgType", Row);
-  Text = Name("cdsOrgLookup", Value, Language) + "\r\n" + Geo(Row.IsNull() ? Row : Element(Row, 0), Language) + "\r\n" +
-         "Тип" + ": " + GetOrgTypeName(Row.IsNull() ? Row : Element(Row, 1));
+  Text = Name("cdsOrgLookup", Value, Language) + "\r\n" + Geo(Row.IsNull() ? Row : VarArrayElement(Row, 0), Language) + "\r\n" +
+         "Тип" + ": " + GetOrgTypeName(Row.IsNull() ? Row : VarArrayElement(Row, 1));
 }
 
 void GetCurrencyRateHint(const Variant& ExchangeRuleId, const std::string& Language, std::string& Text) {
@@ -401,8 +399,8 @@ void GetCurrencyRateHint(const Variant& ExchangeRuleId, const std::string& Langu
   if (IsNullValue(ExchangeRuleId)) return;
   Variant Row;
   if (!Values("cdsExchangeRuleLookup", ExchangeRuleId, "Name_multilanguage;CurrRateTypeId", Row)) return;
-  Text = JoinNonEmpty(MLText(Element(Row, 0), Language),
-                      VarIsEmptyValue(Element(Row, 1)) ? std::string() : Name("cdsCurrRateTypeLookup", Element(Row, 1), Language),
+  Text = JoinNonEmpty(MLText(VarArrayElement(Row, 0), Language),
+                      VarIsEmptyValue(VarArrayElement(Row, 1)) ? std::string() : Name("cdsCurrRateTypeLookup", VarArrayElement(Row, 1), Language),
                       "\r\n");
 }
 
@@ -415,10 +413,10 @@ void GetHotelHint(const Variant& Value, const std::string& Language, std::string
   if (IsNullValue(Value)) return;
   Variant Row;
   const bool Found = Values("cdsHotelLookup", Value, "TownId;TypeId;CategoryId", Row);
-  Text = Name("cdsHotelLookup", Value, Language) + "\r\n" + Geo(Found ? Element(Row, 0) : Variant::Null(), Language) + "\r\n" +
-         "Тип" + ": " + Name("cdsHotelTypeLookup", Found ? Element(Row, 1) : Variant::Null(), Language);
-  if (Found && !VarIsEmptyValue(Element(Row, 2)))
-    Text += "\r\n" + std::string("Категория") + ": " + Name("cdsHotelCategoryLookup", Element(Row, 2), Language);
+  Text = Name("cdsHotelLookup", Value, Language) + "\r\n" + Geo(Found ? VarArrayElement(Row, 0) : Variant::Null(), Language) + "\r\n" +
+         "Тип" + ": " + Name("cdsHotelTypeLookup", Found ? VarArrayElement(Row, 1) : Variant::Null(), Language);
+  if (Found && !VarIsEmptyValue(VarArrayElement(Row, 2)))
+    Text += "\r\n" + std::string("Категория") + ": " + Name("cdsHotelCategoryLookup", VarArrayElement(Row, 2), Language);
 }
 
 void GetPartnerHint(const Variant& Value, const std::string& Language, std::string& Text) {
@@ -426,8 +424,8 @@ void GetPartnerHint(const Variant& Value, const std::string& Language, std::stri
   if (IsNullValue(Value)) return;
   Variant Row;
   const bool Found = Values("cdsPartnerLookup", Value, "TownId;TypeId", Row);
-  Text = Name("cdsPartnerLookup", Value, Language, "Name") + "\r\n" + Geo(Found ? Element(Row, 0) : Variant::Null(), Language) +
-         "\r\n" + "Тип" + ": " + Name("cdsPartnerTypeLookup", Found ? Element(Row, 1) : Variant::Null(), Language);
+  Text = Name("cdsPartnerLookup", Value, Language, "Name") + "\r\n" + Geo(Found ? VarArrayElement(Row, 0) : Variant::Null(), Language) +
+         "\r\n" + "Тип" + ": " + Name("cdsPartnerTypeLookup", Found ? VarArrayElement(Row, 1) : Variant::Null(), Language);
 }
 
 void GetTransportItemHint(const Variant& Value, const std::string& Language, std::string& Text) {
@@ -448,14 +446,14 @@ void GetTourHint(const Variant& Value, const std::string& Language, std::string&
     return;
   }
   std::string Period;
-  if (!VarIsEmptyValue(Element(Row, 1)))
-    Period = std::string("Сезон") + ": " + Name("cdsSeasonLookup", Element(Row, 1), Language);
-  else if (!VarIsEmptyValue(Element(Row, 2)))
-    Period = std::string("Событие") + ": " + NameML("cdsEventLookup", Element(Row, 2), Language, "Description_multilanguage");
+  if (!VarIsEmptyValue(VarArrayElement(Row, 1)))
+    Period = std::string("Сезон") + ": " + Name("cdsSeasonLookup", VarArrayElement(Row, 1), Language);
+  else if (!VarIsEmptyValue(VarArrayElement(Row, 2)))
+    Period = std::string("Событие") + ": " + NameML("cdsEventLookup", VarArrayElement(Row, 2), Language, "Description_multilanguage");
   else
-    Period = FormatValidityPeriodText(Element(Row, 3), Element(Row, 4), false, true);
+    Period = FormatValidityPeriodText(VarArrayElement(Row, 3), VarArrayElement(Row, 4), false, true);
   Text.clear();
-  if (!VarIsEmptyValue(Element(Row, 0))) Text = Name("cdsDirectionLookup", Element(Row, 0), Language) + ": ";
+  if (!VarIsEmptyValue(VarArrayElement(Row, 0))) Text = Name("cdsDirectionLookup", VarArrayElement(Row, 0), Language) + ": ";
   Text += Name("cdsTourLookup", Value, Language) + " (" + Period + ")";
 }
 
@@ -473,8 +471,8 @@ void GetJuridicalPersonHint(const Variant& Value, const std::string& Language, s
   Variant Row;
   if (Values("cdsJuridicalPersonLookup", Value, "TownId;TIN;KPP", Row))
     Text = Format("%s\n\rн/п: %s\n\rИНН: %s\n\rКПП: %s",
-                  {Variant(Text), Variant(VarIsEmptyValue(Element(Row, 0)) ? std::string() : Name("cdsTownLookup", Element(Row, 0), Language)),
-                   Variant(VarToStr(Element(Row, 1))), Variant(VarToStr(Element(Row, 2)))});
+                  {Variant(Text), Variant(VarIsEmptyValue(VarArrayElement(Row, 0)) ? std::string() : Name("cdsTownLookup", VarArrayElement(Row, 0), Language)),
+                   Variant(VarToStr(VarArrayElement(Row, 1))), Variant(VarToStr(VarArrayElement(Row, 2)))});
 }
 
 void GetBankHint(const Variant& Value, const std::string& Language, std::string& Text) {
@@ -483,7 +481,7 @@ void GetBankHint(const Variant& Value, const std::string& Language, std::string&
   Variant Row;
   if (Values("cdsBankLookup", Value, "Bic;CorrAccount", Row))
     Text = Format("%s\n\rБИК: %s\n\rк/с: %s", {Variant(NameML("cdsBankLookup", Value, Language, "Name")),
-                                                Variant(VarToStr(Element(Row, 0))), Variant(VarToStr(Element(Row, 1)))});
+                                                Variant(VarToStr(VarArrayElement(Row, 0))), Variant(VarToStr(VarArrayElement(Row, 1)))});
 }
 
 void GetBankAccountHint(TpulCustomClientDataSet& Lookup, const Variant& Value, const std::string& Language, std::string& Text) {
@@ -493,13 +491,13 @@ void GetBankAccountHint(TpulCustomClientDataSet& Lookup, const Variant& Value, c
   Variant Row;
   if (!Lookup.LookupValues(KeyFieldsMarker, Value, "Account;BankId;JuridicalPersonId", 0, Row)) return;
   std::string Bank;
-  GetBankHint(Element(Row, 1), Language, Bank);
-  Text = Format("%s\n\rр/с: %s", {Variant(Bank), Variant(VarToStr(Element(Row, 0)))});
+  GetBankHint(VarArrayElement(Row, 1), Language, Bank);
+  Text = Format("%s\n\rр/с: %s", {Variant(Bank), Variant(VarToStr(VarArrayElement(Row, 0)))});
   std::u16string Description;
   GetReferenceName(&Lookup, Value, LanguageOf(Language), false, "Description_multilanguage", "shortname", Description);
   if (!Description.empty()) Text += Format("\n\r%s", {Variant(WideToUtf8(Description))});
-  if (!VarIsEmptyValue(Element(Row, 2))) {
-    const std::string Person = NameML("cdsJuridicalPersonLookup", Element(Row, 2), Language, "Name");
+  if (!VarIsEmptyValue(VarArrayElement(Row, 2))) {
+    const std::string Person = NameML("cdsJuridicalPersonLookup", VarArrayElement(Row, 2), Language, "Name");
     if (!Person.empty()) Text += Format("\n\r%s", {Variant(Person)});
   }
 }
@@ -525,8 +523,8 @@ void GetBonusSchemeHint(const Variant& Value, const std::string& Language, std::
   if (IsNullValue(Value)) return;
   Variant Row;
   Values("cdsBonusSchemeLookup", Value, "Name_multilanguage;IsDefault", Row);
-  Text = Row.IsNull() ? std::string("(Удалено)") : MLText(Element(Row, 0), Language);
-  if (!Row.IsNull() && VarToBoolOrFalse(Element(Row, 1))) Text += std::string(" ") + "(По умолчанию)";
+  Text = Row.IsNull() ? std::string("(Удалено)") : MLText(VarArrayElement(Row, 0), Language);
+  if (!Row.IsNull() && VarToBoolOrFalse(VarArrayElement(Row, 1))) Text += std::string(" ") + "(По умолчанию)";
 }
 
 void GetBonusSchemeLevelHint(const Variant& Value, const std::string& Language, std::string& Text) {

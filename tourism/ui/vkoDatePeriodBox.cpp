@@ -14,7 +14,6 @@
 
 namespace {
 
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
 
 bool Editing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
 
@@ -81,7 +80,7 @@ void TvkoDatePeriodBox::rgDatesPropertiesEditValueChanged() {
   if (TField* Option = D->FindField(DatesOptionField)) {
     if (FDatesOptionEnabled) {
       const auto& Items = rgDates->GetProperties()->Items();
-      const Variant Chosen = Index >= 0 && Index < int(Items.size()) && !Empty(Items[size_t(Index)].Value)
+      const Variant Chosen = Index >= 0 && Index < int(Items.size()) && !VarIsEmptyValue(Items[size_t(Index)].Value)
                                  ? Items[size_t(Index)].Value
                                  : Variant(int32_t(Index + 1));
       if (D->State() == dsEdit && (Option->IsNull() || !VarSameValues(Option->Value(), Chosen))) Option->SetValue(Chosen);
@@ -128,7 +127,7 @@ void TvkoDatePeriodBox::SetDatesOption(bool Enabled) {
 }
 
 void TvkoDatePeriodBox::CheckDateFromRequired() {
-  if (IndexOf(rgDates) != 0 && !Empty(vkcDateFromTillBox->deDateTill->EditValue())) return;
+  if (IndexOf(rgDates) != 0 && !VarIsEmptyValue(vkcDateFromTillBox->deDateTill->EditValue())) return;
   GetRequiredEditValue(vkcDateFromTillBox->deDateFrom);
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-void TypeText(QWidget* W, const QString& Text) {
+void PressKeys(QWidget* W, const QString& Text) {
   for (QChar C : Text) {
     QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(C));
     QApplication::sendEvent(W, &Press);
@@ -70,7 +70,7 @@ TEST_F(TGridFixture, TypingInABoundEditorStartsTheFramesEdit) {
   Client->InnerControl()->setFocus();
   ASSERT_TRUE(SpinUntil([&] { return Client->Focused(); }));
   Client->InnerEdit()->selectAll();
-  TypeText(Client->InnerEdit(), QStringLiteral("Петрова-Водкина"));
+  PressKeys(Client->InnerEdit(), QStringLiteral("Петрова-Водкина"));
   EXPECT_EQ(Root->State(), TpulDataFrameState::dsEdit);  // the frame, not only the dataset
   EXPECT_TRUE(Client->EditModified());
   // Saving takes the typed text first.
@@ -94,7 +94,7 @@ TEST_F(TGridFixture, WithoutTheEditRightABoundEditorIsReadOnly) {
   EXPECT_FALSE(Amount->CanModify());
   EXPECT_TRUE(Amount->InnerEdit()->isReadOnly());
   Amount->InnerControl()->setFocus();
-  TypeText(Amount->InnerEdit(), QStringLiteral("5"));
+  PressKeys(Amount->InnerEdit(), QStringLiteral("5"));
   EXPECT_EQ(Root->State(), TpulDataFrameState::dsBrowse);
   EXPECT_EQ(Orders()->FieldByName("Amount")->AsFloat(), 1500.5);
 }

@@ -5,6 +5,7 @@
 // The session kit names its server class like the in-memory provider of the picker tests; it is
 // renamed here so that the two classes stay apart in one test program.
 #define TTestServer TUserBoxTestAppServer
+#include "controls/select/tests/TestUsers.h"
 #include "testkit/SessionTestKit.h"
 #undef TTestServer
 
@@ -27,7 +28,6 @@
 namespace {
 
 const char* const Admin = "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}";
-const char* const Petrov = "{1C7A6D4B-2E3F-4061-9BAC-D1E2F3A4B5C6}";
 const char* const Sidorova = "{2D8B7E5C-3F40-4172-ACBD-E2F3A4B5C6D7}";
 
 struct TUsersEndToEnd : ::testing::Test {

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "controls/select/tests/TestUsers.h"
 #include "clientdata/DB.h"
 #include "framework/tests/TestServer.h"
 #include "controls/grid/garCustomEdit.h"
@@ -25,10 +26,8 @@
 
 namespace {
 
-const char* const Ivanov = "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}";
-const char* const Petrov = "{1C7A6D4B-2E3F-4061-9BAC-D1E2F3A4B5C6}";
 
-Variant ML(const char* Text) {
+Variant RussianML(const char* Text) {
   Variant V = Variant::Null();
   SetMLText(V, LanguageCodeToId("RUS"), Utf8ToWide(Text));
   return V;
@@ -51,8 +50,8 @@ struct TUserBoxFixture : ::testing::Test {
       Users.Append();
       Users.FieldByName("guid")->SetAsString(R[0]);
       Users.FieldByName("alias")->SetAsString(R[1]);
-      Users.FieldByName("name_multilanguage")->SetAsVariant(ML(R[2]));
-      Users.FieldByName("description_multilanguage")->SetAsVariant(ML(R[3]));
+      Users.FieldByName("name_multilanguage")->SetAsVariant(RussianML(R[2]));
+      Users.FieldByName("description_multilanguage")->SetAsVariant(RussianML(R[3]));
       Users.Post();
     }
     Users.MergeChangeLog();
@@ -66,7 +65,7 @@ struct TUserBoxFixture : ::testing::Test {
       Notices.FieldByName("Id")->SetAsInteger(Id);
       if (Id == 1) {
         Notices.FieldByName("userguid")->SetAsString(Ivanov);
-        Notices.FieldByName("ugName")->SetAsVariant(ML("Иванов И.И."));
+        Notices.FieldByName("ugName")->SetAsVariant(RussianML("Иванов И.И."));
       }
       Notices.Post();
     }

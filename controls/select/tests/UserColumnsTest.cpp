@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "controls/select/tests/TestUsers.h"
 #include "clientdata/DB.h"
 #include "framework/tests/TestServer.h"
 #include "controls/grid/garCustomEdit.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-const char* const Ivanov = "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}";
-const char* const Petrov = "{1C7A6D4B-2E3F-4061-9BAC-D1E2F3A4B5C6}";
 
 // A multi-language text in Russian (no entry for an empty text).
 Variant ML(const char* Text) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-TpulCustomClientDataSet& DataSet(TvkoOrderBookFrameTree& Tree, const char* Name) {
+TpulCustomClientDataSet& TreeDataSet(TvkoOrderBookFrameTree& Tree, const char* Name) {
   return *FrameClientDataSet(*Name ? Tree.Frame(Name) : Tree.GetOrderBookDataFrame());
 }
 
@@ -54,7 +54,7 @@ TEST(OrderStructureServer, MoneyValuesArePackedFromTheRowsOfARealBook) {
   for (const Case& C : Cases) {
     auto Tree = OpenBook(S, C.Book);
     ASSERT_TRUE(Tree) << C.Book;
-    TpulCustomClientDataSet& Rows = DataSet(*Tree, C.DataSetName);
+    TpulCustomClientDataSet& Rows = TreeDataSet(*Tree, C.DataSetName);
     ASSERT_FALSE(Rows.IsEmpty()) << C.DataSetName;
     TField* Blob = Rows.FindField(C.Blob);
     ASSERT_TRUE(Blob) << C.DataSetName << "." << C.Blob;
@@ -160,7 +160,7 @@ TEST(OrderStructureServer, ASaveAnnulsAndReissuesTheInvoiceOfAChangedOrder) {
   ASSERT_TRUE(Root->Apply());
 
   auto Again = OpenBook(S, 2);
-  auto& Documents = DataSet(*Again, dfnBaseDocument);
+  auto& Documents = TreeDataSet(*Again, dfnBaseDocument);
   ASSERT_EQ(Documents.RecordCount(), 2);
   ASSERT_TRUE(Documents.Locate("Id", Variant(1), 0));
   EXPECT_EQ(Documents.FieldByName("DocumentStatus")->AsInteger(), 6);
@@ -168,7 +168,7 @@ TEST(OrderStructureServer, ASaveAnnulsAndReissuesTheInvoiceOfAChangedOrder) {
   ASSERT_TRUE(Documents.Locate("DocumentStatus", Variant(1), 0));
   EXPECT_EQ(Documents.FieldByName("DocumentType")->AsInteger(), 1);
   EXPECT_EQ(Documents.FieldByName("Total")->Value().AsCurrency(), Currency::FromInt(70000));
-  auto& Items = DataSet(*Again, dfnBaseDocumentItem);
+  auto& Items = TreeDataSet(*Again, dfnBaseDocumentItem);
   ASSERT_EQ(Items.RecordCount(), 1);
   EXPECT_EQ(Items.FieldByName("OrderNumber")->AsInteger(), 1);
   EXPECT_FALSE(Items.FieldByName("BaseDocumentItemId")->IsNull());
@@ -219,7 +219,7 @@ TEST(OrderStructureServer, APlaceTakesItsConfirmationAndPacketClustersFromItsPac
   for (const Case& C : {Case{2, true}, Case{1, false}}) {
     auto Tree = OpenBook(S, C.Book);
     ASSERT_TRUE(Tree);
-    TpulCustomClientDataSet& Places = DataSet(*Tree, dfnAbodeOrderPlace);
+    TpulCustomClientDataSet& Places = TreeDataSet(*Tree, dfnAbodeOrderPlace);
     ASSERT_FALSE(Places.IsEmpty());
     EXPECT_TRUE(VarSameValues(Places.FieldByName("IsConfirmed")->Value(), Variant(C.Confirmed))) << C.Book;
     EXPECT_FALSE(Places.FieldByName("AbodePacketsValue")->IsNull()) << C.Book;
@@ -231,7 +231,7 @@ TEST(OrderStructureServer, APlaceTakesItsConfirmationAndPacketClustersFromItsPac
   Packets->GetDataSet()->FieldByName("IsConfirmed")->SetValue(Variant(true));
   Packets->GetDataSet()->FieldByName("ConfirmationDateTime")->SetValue(Variant(TDateTime(46360.25)));
   ASSERT_TRUE(Packets->Apply());
-  TpulCustomClientDataSet& Places = DataSet(*Tree, dfnAbodeOrderPlace);
+  TpulCustomClientDataSet& Places = TreeDataSet(*Tree, dfnAbodeOrderPlace);
   EXPECT_TRUE(VarSameValues(Places.FieldByName("IsConfirmed")->Value(), Variant(true)));
   EXPECT_EQ(Places.FieldByName("ConfirmationDateTime")->Value().AsDateTime(), 46360.25);
 }

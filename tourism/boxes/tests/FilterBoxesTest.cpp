@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <filesystem>
 
+#include "tourism/boxes/tests/TourismClient.h"
 #include "testkit/SessionTestKit.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
@@ -24,23 +25,6 @@
 #include "tourism/common/vkoCommonDm.h"
 
 namespace {
-
-struct TTourismClient {
-  std::string CacheFolder;
-  TTourismClient() {
-    CacheFolder = (std::filesystem::temp_directory_path() / ("voya_filterboxes_" + std::to_string(getpid()))).string();
-    std::filesystem::remove_all(CacheFolder);
-    setenv("XDG_DATA_HOME", CacheFolder.c_str(), 1);
-    InitializeClientApplication();
-    InitializeVkc();
-  }
-  ~TTourismClient() {
-    FinalizeVkc();
-    FinalizeClientApplication();
-    unsetenv("XDG_DATA_HOME");
-    std::filesystem::remove_all(CacheFolder);
-  }
-};
 
 // A list's one-row parameter record.
 struct TParamRecord {
@@ -74,14 +58,13 @@ std::vector<int> Ids(TDataSet& D) {
   return L;
 }
 
-Variant Geo(int32_t Id, int32_t Level) { return Variant(int64_t(Id) + int64_t(Level) * 10000000000LL); }
 std::string Text(const Variant& V) { return V.IsNull() ? "Null" : VarToStr(V); }
 
 class TFilterBoxes : public testing::Test {
 protected:
   static void SetUpTestSuite() {
     Server = new TTestServer("filter_boxes");
-    Tourism = new TTourismClient;
+    Tourism = new TTourismClient("filterboxes");
     Client = new TClient(Server->Port);
     Client->Session().Logins = {{"admin", "s3cret"}};
     Client->App.Session->Open();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <filesystem>
 
+#include "tourism/boxes/tests/TourismClient.h"
 #include "testkit/SessionTestKit.h"
 #include "clientdata/DB.h"
 #include "framework/garAutoRefresh.h"
@@ -23,28 +24,11 @@
 
 namespace {
 
-struct TTourismClient {
-  std::string CacheFolder;
-  TTourismClient() {
-    CacheFolder = (std::filesystem::temp_directory_path() / ("voya_tourboxes_" + std::to_string(getpid()))).string();
-    std::filesystem::remove_all(CacheFolder);
-    setenv("XDG_DATA_HOME", CacheFolder.c_str(), 1);
-    InitializeClientApplication();
-    InitializeVkc();
-  }
-  ~TTourismClient() {
-    FinalizeVkc();
-    FinalizeClientApplication();
-    unsetenv("XDG_DATA_HOME");
-    std::filesystem::remove_all(CacheFolder);
-  }
-};
-
 class TTourBoxes : public testing::Test {
 protected:
   static void SetUpTestSuite() {
     Server = new TTestServer("tour_boxes");
-    Tourism = new TTourismClient;
+    Tourism = new TTourismClient("tourboxes");
     Client = new TClient(Server->Port);
     Client->Session().Logins = {{"admin", "s3cret"}};
     Client->App.Session->Open();
@@ -193,7 +177,6 @@ TEST_F(TTourBoxes, TheTourChooserKeepsDirectionAndTourTogether) {
 // ---- trip sets and transfers ----------------------------------------------------------------------------
 
 namespace {
-Variant Geo(int32_t Id, int32_t Level) { return Variant(int64_t(Id) + int64_t(Level) * 10000000000LL); }
 Variant N() { return Variant::Null(); }
 }  // namespace
 

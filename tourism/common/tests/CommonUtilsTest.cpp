@@ -8,13 +8,6 @@
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcIdLists.h"
 
-namespace {
-
-const Variant N = Variant::Null();
-Variant Dv(int Y, int M, int Day) { return Variant(D(Y, M, Day)); }
-
-}  // namespace
-
 TEST(TouristAge, ModesAndBirthdays) {
   struct Case {
     Variant Date1, Date2;

@@ -1,5 +1,6 @@
 // Display texts of money, dates, periods, week days, ages and date grids.
 #include <gtest/gtest.h>
+#include "tourism/common/tests/TourismTables.h"
 
 #include "tourism/common/tests/TimetableData.h"
 #include "tourism/common/vkcDisplayTexts.h"
@@ -7,9 +8,6 @@
 #include "tourism/common/vkcValuePackets.h"
 
 namespace {
-
-const Variant N = Variant::Null();
-Variant Dv(int Day, int Month = 6) { return Variant(D(2024, Month, Day)); }
 
 struct TDisplayData : TTimetableData {
   TTestLookup& Currencies = Make("cdsCurrencyLookup", {{"Id", ftInteger}, {"DisplayDigitsAfterDecimal", ftInteger},

@@ -10,8 +10,8 @@ namespace {
 std::vector<int32_t> Ints(const Variant& Packed) { return UnpackIds(Packed); }
 
 // A data frame over a dataset the test owns.
-struct TFrame : TpulCustomDataFrame {
-  explicit TFrame(const std::string& Name, TDataSet* DataSet) {
+struct TIdListFrame : TpulCustomDataFrame {
+  explicit TIdListFrame(const std::string& Name, TDataSet* DataSet) {
     SetName(Name);
     SetDataSet(DataSet, false);
   }
@@ -200,8 +200,8 @@ TEST(PackedIdLists, AFirstRowWithoutAValueCountsAsZero) {
 
 TEST(PackedIdLists, SyncFrameWithTheList) {
   TOrders Doc({{2, 3}});
-  TFrame Root("Orders", &Doc.Orders);
-  auto* Child = static_cast<TFrame*>(Root.AddDetailFrame(std::make_unique<TFrame>("Types", &Doc.Types)));
+  TIdListFrame Root("Orders", &Doc.Orders);
+  auto* Child = static_cast<TIdListFrame*>(Root.AddDetailFrame(std::make_unique<TIdListFrame>("Types", &Doc.Types)));
   ASSERT_TRUE(Root.Open());
   ASSERT_TRUE(Child->Open());
   SyncChildFrameWithIdList(PackedIdsToText({1, 2}), Child, "TouristTypeId");

@@ -9,9 +9,6 @@
 
 namespace {
 
-const Variant N = Variant::Null();
-const TpulLanguageId RU = LanguageCodeToId("RU"), EN = LanguageCodeToId("EN");
-
 struct TNames : TTourismTables {
   TTestLookup& Types = Make("cdsTouristTypeLookup", {{"Id", ftInteger}, {"shortname", ftString, 10}, {"name_multilanguage", ftBlob}});
   TTestLookup& Packets = Make("cdsAbodePacketLookup", {{"Id", ftInteger}, {"ShortName", ftString, 10}, {"Name", ftBlob},

@@ -23,8 +23,6 @@ const std::vector<TCol> ContractCols = {
     {"IsSubagencyNetworkOwner", ftBoolean}, {"AllowReserveInOwnerBlocks", ftBoolean}, {"Suspended", ftBoolean},
     {"ResponsibleId", ftInteger}};
 
-const Variant N = Variant::Null();
-
 struct TContracts {
   TTourismTables T;
   TTestLookup& Partners = T.Make("vkc_Partner_LookupEx", PartnerCols);

@@ -1,5 +1,6 @@
 // Date and period checks, period comparison, period texts, person names and unique codes.
 #include <gtest/gtest.h>
+#include "tourism/common/tests/TourismTables.h"
 
 #include "tourism/common/tests/TimetableData.h"
 #include "clientdata/pulDB.h"
@@ -9,11 +10,8 @@
 
 namespace {
 
-const Variant N = Variant::Null();
-Variant Dv(int Day, int Month = 6) { return Variant(D(2024, Month, Day)); }
-
-struct TFrame : TpulCustomDataFrame {
-  TFrame(const std::string& Name, TDataSet* DataSet) {
+struct TPeriodFrame : TpulCustomDataFrame {
+  TPeriodFrame(const std::string& Name, TDataSet* DataSet) {
     SetName(Name);
     SetCaption(Name);
     SetDataSet(DataSet, false);
@@ -173,7 +171,7 @@ TEST(PeriodRecords, FieldsParentsAndNeighbours) {
   Detail.FieldByName("EndDate")->SetValue(Dv(10));
   Detail.Post();
   CheckDataSetBeginEndDates(Detail);
-  TFrame ParentFrame("Договор", &Parent), DetailFrame("Периоды", &Detail);
+  TPeriodFrame ParentFrame("Договор", &Parent), DetailFrame("Периоды", &Detail);
   CheckPeriodWithinParent(&ParentFrame, &DetailFrame, "вне договора", true);
   Detail.Edit();
   Detail.FieldByName("EndDate")->SetValue(Dv(25));

@@ -8,15 +8,14 @@
 
 namespace {
 
-struct TCurrencies : TTourismTables {
+struct TPriceCurrencies : TTourismTables {
   TTestLookup& Currencies = Make("Currencies", {{"Id", ftInteger}, {"DigitsAfterDecimal", ftInteger}, {"ShortName", ftString, 10}});
-  TCurrencies() {
+  TPriceCurrencies() {
     Currencies.Add({Variant(1), Variant(2), Variant("руб")});
     Currencies.Add({Variant(2), Variant(0), Variant("йена")});
   }
 };
 
-const Variant N = Variant::Null();
 Variant M(double Amount) { return Variant(Currency::FromDouble(Amount)); }
 
 enum TEditor { Ex, PriceOnly, Penalty, Commission, NoPercent };
@@ -38,7 +37,7 @@ TvkcPriceTextOptions Options(TEditor Editor, Variant Current, Variant DefaultCur
 }  // namespace
 
 TEST(PriceText, TypedValues) {
-  TCurrencies C;
+  TPriceCurrencies C;
   const Variant Absolute = BuildAbsoluteMoneyValuePacket(M(3), Variant(1));
   const Variant Percent = BuildMoneyValuePacket(N, N, Variant(7.0), N);
   struct Case {
@@ -92,7 +91,7 @@ TEST(PriceText, TypedValues) {
 }
 
 TEST(PriceText, EmptyAndBasePrice) {
-  TCurrencies C;
+  TPriceCurrencies C;
   int Asked = 0;
   TvkcPriceTextOptions O = Options(Ex, N);
   O.GetDefaultKind = [&](int32_t& Kind, Variant&) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-const Variant N = Variant::Null();
-
 struct TFrame : TpulCustomDataFrame {
   TFrame(const std::string& Name, TDataSet* DataSet) {
     SetName(Name);

@@ -10,8 +10,6 @@
 
 namespace {
 
-const TpulLanguageId RU = LanguageCodeToId("RU"), EN = LanguageCodeToId("EN");
-
 std::string Bytes(TpulMemoryStream& S) { return std::string(static_cast<const char*>(S.Memory()), size_t(S.Size())); }
 
 }  // namespace

@@ -1,13 +1,11 @@
 // Timetable rows ranked for a date, the best row, and conflicts of schedule rows.
 #include <gtest/gtest.h>
+#include "tourism/common/tests/TourismTables.h"
 
 #include "tourism/common/tests/TimetableData.h"
 #include "tourism/common/vkcTimetableRank.h"
 
 namespace {
-
-const Variant N = Variant::Null();
-Variant Dv(int Day, int Month = 6) { return Variant(D(2024, Month, Day)); }
 
 int32_t Rank(TTimetableData& T, TTimetable& Table, int Day, Variant Calendar = Variant(1), int Month = 6) {
   return GetTimetableRecordRank(Table.Rows, Calendar, T.Events.Lookup, D(2024, Month, Day), T.Seasons.Lookup,

@@ -1,14 +1,12 @@
 // Timetable objects: period items, children ranked for a date, parameters.
 #include <gtest/gtest.h>
+#include "tourism/common/tests/TourismTables.h"
 
 #include "tourism/common/tests/TimetableData.h"
 #include "tourism/common/vkcTimetable.h"
 #include "tourism/common/vkcTimetableRank.h"
 
 namespace {
-
-const Variant N = Variant::Null();
-Variant Dv(int Day, int Month = 6) { return Variant(D(2024, Month, Day)); }
 
 struct TTree {
   TTimetableData& Data;

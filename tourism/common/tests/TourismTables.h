@@ -132,3 +132,11 @@ struct TTourismTables {
 
 // A date from its parts.
 inline TDateTime D(int Y, int M, int Day) { return EncodeDate(Y, M, Day); }
+// The same as a variant; with two parts, a day of 2024 (June unless said).
+inline Variant Dv(int Y, int M, int Day) { return Variant(D(Y, M, Day)); }
+inline Variant Dv(int Day, int Month = 6) { return Variant(D(2024, Month, Day)); }
+
+// A value left out, and the languages of the texts.
+inline const Variant N = Variant::Null();
+inline const TpulLanguageId RU = LanguageCodeToId("RU");
+inline const TpulLanguageId EN = LanguageCodeToId("EN");

@@ -1,5 +1,6 @@
 // Timetable, visit and time-delta packets, money value kinds, and hotel visit periods.
 #include <gtest/gtest.h>
+#include "tourism/common/tests/TourismTables.h"
 
 #include "tourism/common/tests/TimetableData.h"
 #include "tourism/common/vkcIdLists.h"
@@ -7,8 +8,6 @@
 #include "tourism/common/vkcValuePackets.h"
 
 namespace {
-
-const Variant N = Variant::Null();
 
 struct TBlobRow {
   TpulClientDataSet Row;

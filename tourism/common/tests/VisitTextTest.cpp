@@ -8,9 +8,6 @@
 
 namespace {
 
-const Variant N = Variant::Null();
-Variant Dv(int Y, int M, int Day) { return Variant(D(Y, M, Day)); }
-
 // The five values of a visit packet (all Null for an empty value).
 std::vector<Variant> VisitOf(const Variant& Packet) {
   std::vector<Variant> Out(5, N);

@@ -11,7 +11,6 @@
 
 namespace {
 
-const Variant N = Variant::Null();
 Variant Big(int64_t V) { return Variant(V); }
 const int64_t F = GeographyLevelFactor;
 
