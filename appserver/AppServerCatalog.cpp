@@ -83,6 +83,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   AddDocumentsDomain(Catalog);
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendOrderBookEditing(*OrderBook);
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendTourOperatorDomain(*OrderBook);
+  ExtendAbodeReservation(Catalog);
   ExtendOrderBoxes(Catalog);
   AddOrderBoxLinksDomain(Catalog);
   ExtendTransport(Catalog);

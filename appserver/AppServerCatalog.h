@@ -122,4 +122,6 @@ TAppServerDomain RightsDomain();
 void ExtendTransport(TAppServerCatalog& Catalog);
 // Hotel availability: the board of hotels, the offer search job and the bookings of rooms.
 void ExtendAvailability(TAppServerCatalog& Catalog);
+// Hotel rooms booked from contract quotas (calls 381, 320, 367).
+void ExtendAbodeReservation(TAppServerCatalog& Catalog);
 void RegisterAppServerDomains(TAppServerCatalog& Catalog);

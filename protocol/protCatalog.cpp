@@ -1,5 +1,6 @@
 #include "protocol/protCatalog.h"
 
+#include "protocol/protAbodeReservation.h"
 #include "protocol/protAdmin.h"
 #include "protocol/protDocuments.h"
 #include "protocol/protHotelContract.h"
@@ -55,6 +56,8 @@ constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices, 
                                                &protAvailability::DocumentReserve, &protAvailability::DocumentTourists,
                                                &protAvailability::DocumentReceived, &protAvailability::AvailabilityRequest,
                                                &protAvailability::RequestReserve};
+                                               &protAbodeReservation::QuotaChoices, &protAbodeReservation::Reserve,
+                                               &protAbodeReservation::CancelReservation};
 
 constexpr const TprotProvider* CommonProviders[] = {&protAdmin::AS_Role_LookupEx, &protAdmin::AS_Job_LookupEx};
 constexpr const TprotProvider* UsersProviders[] = {&protAdmin::AS_User_View, &protAdmin::AS_Session_Lookup};

@@ -176,6 +176,10 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {Field::AbodeOrderId, F::Integer},
     {Field::RoomQuantity, F::Integer},
     {Field::RoomQuantityByRequest, F::Integer},
+    {Field::HotelVisitTimetableId, F::Integer},
+    {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},
+    {Field::HotelReservationId, F::Integer},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderReservationSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderReservation};
 constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFile[] = {

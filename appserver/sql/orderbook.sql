@@ -78,7 +78,8 @@ CREATE TABLE IF NOT EXISTS vko_abodeorderroomservice (
   CommissionPercent REAL, CustomerPenaltySum CURRENCY, CustomerPenaltyCurrencyId INTEGER,
   SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
 CREATE TABLE IF NOT EXISTS vko_abodeorderreservation (
-  Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, RoomQuantity INTEGER, RoomQuantityByRequest INTEGER);
+  Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, RoomQuantity INTEGER, RoomQuantityByRequest INTEGER,
+  HotelVisitTimetableId INTEGER, BeginDate DATETIME, EndDate DATETIME, HotelReservationId INTEGER);
 CREATE TABLE IF NOT EXISTS vko_abodeorderattachmentfile (
   Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, FileName VARCHAR(100));
 

@@ -167,8 +167,11 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   cbRoomPlacing = new QComboBox(gbTop);
   cbRoomPlacing->setObjectName("cbRoomPlacing");
   cbRoomPlacing->setMinimumWidth(260);
-  bReserve = new QPushButton("Добавить номер", gbTop);
+  bAddRoom = new QPushButton("Добавить номер", gbTop);
+  bAddRoom->setObjectName("bAddRoom");
+  bReserve = new QPushButton("Забронировать", gbTop);
   bReserve->setObjectName("bReserve");
+  bReserve->setToolTip("Бронирование номеров из квот отеля");
   bAddTouristNP = new QPushButton("Турист без места", gbTop);
   bAddTouristNP->setObjectName("bAddTouristNP");
   bDeleteRoom = new QPushButton("Удалить номер", gbTop);
@@ -190,6 +193,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   G->addWidget(cbRoomPlacing, 2, 5, 1, 3);
   auto* Buttons = new QHBoxLayout();
   Buttons->addWidget(bReserve);
+  Buttons->addWidget(bAddRoom);
   Buttons->addWidget(bAddTouristNP);
   Buttons->addWidget(bDeleteRoom);
   lStatus = new QLabel(gbTop);
@@ -234,10 +238,10 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     return VarIsEmptyValue(V) ? std::string("Не требует подтверждения")
                               : V.AsBoolean() ? std::string("Да") : std::string("Ожидает");
   });
-  DisplayBy(Column(gbvVko_abodeordertourist, "IsAdditional", "Место", 130), "IsAdditional", [](const Variant& V) {
+  DisplayBy(Column(gbvVko_abodeordertourist, "IsAdditional", "Место", 105), "IsAdditional", [](const Variant& V) {
     return VarIsEmptyValue(V) ? std::string("(Без места)") : V.AsBoolean() ? std::string("Дополнительное") : std::string("Основное");
   });
-  DisplayBy(Column(gbvVko_abodeordertourist, "TouristTypeId", "Тип туриста", 170), "TouristTypeId",
+  DisplayBy(Column(gbvVko_abodeordertourist, "TouristTypeId", "Тип туриста", 95), "TouristTypeId",
             [](const Variant& V) { return LookupName("cdsTouristTypeLookup", V, "Name_MultiLanguage"); });
   DisplayBy(Column(gbvVko_abodeordertourist, "TouristId", "Турист", 260), "TouristId",
             [this](const Variant& V) { return TouristName(V); });
@@ -314,6 +318,15 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   deDateTill->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateTill);
   eHotelSetId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::HotelSet);
   connect(bReserve, &QPushButton::clicked, this, [this] {
+    try {
+      ReserveFromQuota();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ReportError(E.what());
+    }
+    UpdateReserveButton();
+  });
+  connect(bAddRoom, &QPushButton::clicked, this, [this] {
     std::string Error;
     if (!AddRoom(Variant::Null(), Error) && !Error.empty()) ReportError(Error);
   });
@@ -353,6 +366,12 @@ std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoOrderBookAbodeOrderEditBox::Ac
         return nullptr;
       }
     }
+  return nullptr;
+}
+
+std::shared_ptr<IInterface> TvkoOrderBookAbodeOrderEditBox::EditorBook() {
+  for (QObject* P = parent(); P; P = P->parent())
+    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) return E->BookInterface();
   return nullptr;
 }
 
@@ -519,6 +538,7 @@ void TvkoOrderBookAbodeOrderEditBox::HeaderChanged(TvkoAbodeHeaderChange Change,
 
 bool TvkoOrderBookAbodeOrderEditBox::AddOrder() {
   if (!TvkoOrderItemEditBox::AddOrder()) return false;
+  FNewOrder = true;
   TDataSet* D = Order();
   for (const char* Name : {"HotelId", "HotelQuotaId"}) SetField(*D, Name, Variant::Null());
   SetField(*D, "IncludeBonusSchema", Variant(true));
@@ -534,6 +554,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddOrder() {
 
 bool TvkoOrderBookAbodeOrderEditBox::LocateOrder(const Variant& OrderNumber) {
   const bool R = TvkoOrderItemEditBox::LocateOrder(OrderNumber);
+  FNewOrder = IsNewOrder();
   FTouristNames.clear();
   if (!FBound) BindDetails();
   RememberHeader();
@@ -553,6 +574,9 @@ void TvkoOrderBookAbodeOrderEditBox::RefreshOrderView() {
 }
 
 void TvkoOrderBookAbodeOrderEditBox::CancelOrderEdit() {
+  // A booking of this edit goes back to its quota.
+  if (FNewOrder && HasStoredReservation()) ReleaseBoardReservation();
+  ReservationCancelled = false;
   TvkoOrderItemEditBox::CancelOrderEdit();
   RememberHeader();
   FilterHotelLists();
@@ -609,8 +633,9 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
                                                                   deDateTill})
     E->Properties()->SetReadOnly(Reserved);
-  bReserve->setEnabled(cbRoomPlacing->count() > 0);
+  bAddRoom->setEnabled(cbRoomPlacing->count() > 0);
   bDeleteRoom->setEnabled(Reserved);
+  UpdateReserveButton();
   // The boards need a room; the tourist's services a main place.
   bPackets->setEnabled(Reserved);
   bRoomServices->setEnabled(Reserved);
@@ -655,7 +680,7 @@ void TvkoOrderBookAbodeOrderEditBox::FillRoomPlacings() {
       lStatus->setText(QString::fromStdString(E.what()));
     }
   }
-  bReserve->setEnabled(cbRoomPlacing->count() > 0);
+  bAddRoom->setEnabled(cbRoomPlacing->count() > 0);
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::SeatTourist(TDataSet& Places, const Variant& RoomId, const Variant& TouristTypeId,
@@ -672,6 +697,7 @@ bool TvkoOrderBookAbodeOrderEditBox::SeatTourist(TDataSet& Places, const Variant
       if (!VarIsEmptyValue(FieldValue(&Clone, "TouristId"))) Taken.push_back(FieldValue(&Clone, "TouristId"));
   }
   (void)RoomId;
+  Taken.insert(Taken.end(), FSeated.begin(), FSeated.end());
   TDataSet* D = Order();
   for (T->First(); !T->Eof(); T->Next()) {
     const Variant Id = FieldValue(T, "Id");
@@ -687,6 +713,7 @@ bool TvkoOrderBookAbodeOrderEditBox::SeatTourist(TDataSet& Places, const Variant
     C.Ages = Ages;
     if (CheckTouristForPlace(C, *Types)) {
       Places.FieldByName("TouristId")->SetValue(Id);
+      FSeated.push_back(Id);
       return true;
     }
   }
@@ -717,6 +744,7 @@ void TvkoOrderBookAbodeOrderEditBox::RefreshViews() {
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, std::string& Error) {
+  FSeated.clear();
   TDataSet* D = Order();
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame();
   if (!D || !Rooms || !Places || !Packets) return false;
@@ -874,6 +902,12 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
                     Placing, Category, Variant(2));
   UpdateReservedState();
   return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::AddNecessaryPackets(TvkcHotelSetLoad& Loader, TpulCustomDataFrame& Packets,
+                                                         double Begin, int32_t Nights, const Variant& Placing,
+                                                         const Variant& Category, const Variant& TouristTypeId) {
+  return AddPlacePackets(Loader, Packets, Begin, Nights, Placing, Category, TouristTypeId);
 }
 
 void RegisterAbodeOrderEditBox() {

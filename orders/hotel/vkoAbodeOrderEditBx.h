@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+#include <functional>
 
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
@@ -28,6 +30,7 @@ class TvkcHotelSetLoad;
 class IvkoOrderBookDataFrameAccess;
 class TgarCustomClientDataSet;
 class TvkcAbodeLoadBoxParams;
+class TvkoAbodeReservationDialog;
 
 class TvkoOrderBookAbodeOrderEditBox : public TvkoOrderItemEditBox {
   Q_OBJECT
@@ -42,6 +45,10 @@ public:
   void RefreshOrderView() override;
   void CancelOrderEdit() override;
   bool ValidateOrder(std::string& Message) override;
+  // The whole order annulled with its penalties: the transfer and service orders linked to it
+  // with it (the user keeps those he may annul; new ones must be deleted first), through the
+  // order book's annulment (the server's penalties in the annulment dialog).
+  bool ExecuteOrderAvoidance() override;
 
   // A header editor's value changed (before its binding writes the field): the value goes into the
   // order and the cascade runs, only while the order is edited and only when the value really
@@ -88,6 +95,27 @@ public:
   QPushButton *bPackets = nullptr, *bTouristServices = nullptr, *bRoomServices = nullptr;
   TgarGridDBTableView *gbvVko_abodeordertouristservice = nullptr, *gbvVko_abodeorderroomservice = nullptr;
 
+  // ---- booking from the hotel's quotas (vkoAbodeOrderReservation.cpp) ----
+  // "Забронировать": the hotel reservation dialog books rooms of a quota for the stay; pressed
+  // again ("Забронировано") while the order is new, it releases the booking and the rooms.
+  bool ReserveFromQuota();
+  // Writes the server's booked order into the order (rooms, places, reservation rows), keeps the
+  // reservation in the editor until the save, seats the book's tourists and adds the packets.
+  bool ApplyReservationPacket(const Variant& Packet);
+  bool ReleaseReservation();
+  // The editor forgets the order's booking (the server releases it) and its reservation rows go.
+  void ReleaseBoardReservation();
+  bool HasStoredReservation();
+  // Each place without a tourist takes the first tourist of the book whose age fits it and who has
+  // no place in the order yet; a place without packets gets the set's necessary ones.
+  void PlaceTouristsInRooms();
+  void UpdateReserveButton();
+  // The dialog's run (tests answer it); the dialog's own modal run when unset.
+  std::function<bool(TvkoAbodeReservationDialog& Dialog)> OnExecuteReservationDialog;
+  bool ReservationCancelled = false;
+  Variant LastVisitTimetableId;
+  QPushButton* bAddRoom = nullptr;
+
   QGroupBox* gbTop = nullptr;
   TgarDBLookupComboBox *eHotelId = nullptr, *eRoomCategoryId = nullptr, *eHotelSetId = nullptr;
   TgarDBDateEdit *deDateFrom = nullptr, *deDateTill = nullptr;
@@ -105,12 +133,22 @@ protected:
 
 private:
   std::shared_ptr<IvkoOrderBookDataFrameAccess> Access();
+  // The open book as the editor hands it out (its reservation storage, its interchange).
+  std::shared_ptr<IInterface> EditorBook();
   TDataSet* Order();
   TpulCustomDataFrame* RoomFrame();
   TpulCustomDataFrame* PlaceFrame();
   TpulCustomDataFrame* PacketFrame();
   TpulCustomDataFrame* TouristServiceFrame();
   TpulCustomDataFrame* RoomServiceFrame();
+  Variant FieldValueOf(const char* Name);
+  bool AddNecessaryPackets(TvkcHotelSetLoad& Loader, TpulCustomDataFrame& Packets, double Begin, int32_t Nights,
+                           const Variant& Placing, const Variant& Category, const Variant& TouristTypeId);
+  bool FApplyingReservationPacket = false;
+  // The order shown was never saved (known when it is located or added: asking the dataset while
+  // its details are edited would resync them).
+  bool FNewOrder = false;
+  std::vector<Variant> FSeated;  // tourists seated in other rooms while a booking is written
   bool ReplaceLines(TpulCustomDataFrame& Frame, TDataSet& Clusters, bool Packets, const std::string& Question);
   TDataSet* Tourists();
   bool OrderEditing();
@@ -139,3 +177,5 @@ private:
 // Installs the accommodation box as the order book editor's box of kind 101 (other kinds keep
 // the maker installed before).
 void RegisterAbodeOrderEditBox();
+// Releases held hotel bookings on the server (an error is shown, the rooms then stay held).
+void ReleaseAbodeReservations(const Variant& ReservationIds);

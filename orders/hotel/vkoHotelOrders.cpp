@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/garDataFrame.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "runtime/pulVariants.h"
@@ -63,6 +64,14 @@ void RegisterHotelOrders() {
     return std::make_unique<TvkoBookHotelSetLoad>(ConnectLikeBook(&Book.BookFrame()));
   };
   RegisterAbodeOrderEditBox();
+  auto Previous = TvkoOrderBookEditorBook::ReleaseAtBoardHook();
+  TvkoOrderBookEditorBook::ReleaseAtBoardHook() = [Previous](int32_t Kind, const Variant& Ids) {
+    if (Kind == 101) ReleaseAbodeReservations(Ids);
+    else if (Previous) Previous(Kind, Ids);
+  };
 }
 
-void UnregisterHotelOrders() { HotelSetLoadFactory() = nullptr; }
+void UnregisterHotelOrders() {
+  HotelSetLoadFactory() = nullptr;
+  TvkoOrderBookEditorBook::ReleaseAtBoardHook() = nullptr;
+}

@@ -17,7 +17,16 @@
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "orders/verify/ui/vkcLogDlg.h"
+#include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "boards/dialogs/vkcDateGridSelectionDlg.h"
+#include "appserver/tests/TestLogin.h"
+#include "connection/pulConnectionBroker.h"
+#include "connection/pulDispatchAppServer.h"
+#include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/hotel/vkoAbodeReservationDlg.h"
+#include "protocol/protCheck.h"
+#include <QSpinBox>
+#include <QTableWidget>
 #include "boards/clusters/vkcDataSetStructInfo.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
@@ -39,9 +48,21 @@ struct TAbodeBoxTest : ::testing::Test {
   // How message boxes are answered (the first button found), and the boards.
   std::vector<std::string> Answers{"OK", "Yes"};
   std::function<void(TvkcDateGridSelectionDialog&)> OnBoard;
+  int AvoidanceDialogs = 0;
   std::vector<std::pair<std::string, std::unique_ptr<TpulClientDataSet>>> Lookups;
+  std::shared_ptr<IrotDispatch> Root, BookModule;
+  TrotLinkData Link;
   void SetUp() override {
     OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+    // The tour-operator module's calls go to the stand-in as the logged-in administrator.
+    Root = Server.Server->NewRoot();
+    Link = LogIn(*Root, "admin", "admin");
+    std::vector<Variant> A = {Variant(u"OrderBook"), Variant()};
+    BookModule = std::dynamic_pointer_cast<IrotDispatch>(Root->Invoke(DISPID_GetModule, A, {false, true}).AsInterface());
+    OrderBookModuleHook() = [this](const TprotCall& Call, std::vector<Variant>& Args) {
+      Args[0] = WriteLinkData(Link);
+      BookModule->Invoke(Call.DispID, Args, protByRefFlags(Call));
+    };
     for (auto [Name, Provider] : {std::pair{"cdsHotelLookup", "vkc_Hotel_LookupEx"},
                                   {"cdsHotelRoomCategoryLookup", "vkc_HotelRoomCategory_LookupEx"},
                                   {"cdsRoomPlacingLookup", "vkc_RoomPlacing_LookupEx"},
@@ -63,6 +84,13 @@ struct TAbodeBoxTest : ::testing::Test {
         if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
         return;
       }
+      if (auto* Avoidance = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F)) {
+        ++AvoidanceDialogs;
+        Avoidance->resize(760, 500);
+        QApplication::processEvents();
+        EXPECT_FALSE(RenderWidgetToPng(Avoidance, "AbodeOrderAvoidance").empty());
+        return Avoidance->bOKClick();
+      }
       if (auto* Board = dynamic_cast<TvkcDateGridSelectionDialog*>(&F)) {
         if (OnBoard) return OnBoard(*Board);
         ADD_FAILURE() << "unexpected board";
@@ -80,6 +108,7 @@ struct TAbodeBoxTest : ::testing::Test {
     Editor.reset();
     for (auto& [Name, L] : Lookups) UnregisterVkcLookup(Name);
     OrderBookConnectHook() = nullptr;
+    OrderBookModuleHook() = nullptr;
     SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
   }
   TvkoOrderBookAbodeOrderEditBox* OpenHotelBox() {
@@ -342,4 +371,145 @@ TEST_F(TAbodeBoxTest, PacketsAndServicesAreChosenOnTheBoards) {
                   "JOIN vko_abodeorder o ON o.Id = p.AbodeOrderId WHERE o.OrderBookId = 1001 AND o.HotelSetId = 1 "
                   "AND k.AbodePacketId = 35 AND k.OrderAmount = 2"),
             1);
+}
+
+TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(20))), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(24))), true);
+  EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировать");
+  auto Holds = [&](const char* Where) {
+    return Count(std::string("SELECT COALESCE(SUM(RoomQuantity), 0) FROM vko_abodereservation WHERE HotelQuotaId = 7 AND ") + Where);
+  };
+
+  // The dialog offers the quota's lines (visit timetable and placing) with the rooms left; two
+  // double rooms are booked from the free arrival.
+  int Dialogs = 0;
+  Box->OnExecuteReservationDialog = [&](TvkoAbodeReservationDialog& D) {
+    ++Dialogs;
+    EXPECT_NE(D.windowTitle().toStdString().find("Стоимость и оформление заказа: "), std::string::npos);
+    EXPECT_EQ(D.tvChoices->rowCount(), 4);  // two timetables × two placings of the standard room
+    EXPECT_EQ(D.tvChoices->item(0, 0)->text().toStdString(), "Квота сезона");
+    EXPECT_EQ(D.tvChoices->item(0, 4)->text().toStdString(), "5");
+    D.tvChoices->selectRow(0);
+    D.seRoomCount->setValue(2);
+    EXPECT_EQ(D.lState->text().toStdString(), "Свободно номеров: 5");
+    D.seRoomCount->setValue(9);
+    EXPECT_FALSE(D.bReserve->isEnabled()) << "more rooms than left, and the free arrival books nothing by request";
+    D.seRoomCount->setValue(2);
+    EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationDialog").empty());
+    return D.Reserve();
+  };
+  ASSERT_TRUE(Box->ReserveFromQuota()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Dialogs, 1);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  EXPECT_EQ(Box->RoomCount(), 2);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "HotelQuotaId")), 7);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "HotelSetId")), 1);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "OrderAmount")), 4);
+  EXPECT_NEAR(VarToFloatOrZero(Field(Order, "BeginDate")), Jan(20) + 14.0 / 24, 1e-6);
+  EXPECT_EQ(Holds("Released = 0"), 2) << "the stand-in holds the rooms";
+  // The book's one tourist has the first place; the set's breakfast on every place.
+  {
+    TpulClientDataSet Rooms;
+    Rooms.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Access->GetAbodeOrderRoomDataFrame()->GetDataSet()), true);
+    int Seated = 0, Places = 0;
+    for (Rooms.First(); !Rooms.Eof(); Rooms.Next()) {
+      TpulClientDataSet P;
+      P.SetDataSetField(dynamic_cast<TDataSetField*>(Rooms.FieldByName("vko_AbodeOrderPlace")));
+      P.Open();
+      for (P.First(); !P.Eof(); P.Next()) {
+        ++Places;
+        if (!P.FieldByName("TouristId")->IsNull()) ++Seated;
+      }
+      P.Close();
+      P.SetDataSetField(nullptr);
+    }
+    EXPECT_EQ(Places, 4);
+    EXPECT_EQ(Seated, 1) << "a tourist is seated once in the order";
+  }
+  EXPECT_EQ(VarToIntOrZero(Field(Access->GetAbodeOrderPacketDataFrame()->GetDataSet(), "AbodePacketId")), 31);
+  EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировано");
+  EXPECT_TRUE(Box->eHotelId->Properties()->ReadOnly());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderBookedFromQuota").empty());
+
+  // Pressed again while the order is new: the booking is released and the rooms go.
+  ASSERT_TRUE(Box->ReserveFromQuota());
+  EXPECT_EQ(Box->RoomCount(), 0);
+  EXPECT_EQ(Holds("Released = 0"), 0);
+  EXPECT_EQ(Holds("Released = 1"), 2);
+  EXPECT_FALSE(Box->eHotelId->Properties()->ReadOnly());
+
+  // Booked again (one room) and saved: the order keeps its quota, room and reservation.
+  Box->OnExecuteReservationDialog = [&](TvkoAbodeReservationDialog& D) {
+    D.tvChoices->selectRow(0);
+    D.seRoomCount->setValue(1);
+    return D.Reserve();
+  };
+  ASSERT_TRUE(Box->ReserveFromQuota()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Holds("Released = 0"), 1);
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder o JOIN vko_abodeorderroom r ON r.AbodeOrderId = o.Id "
+                  "WHERE o.OrderBookId = 1001 AND o.HotelQuotaId = 7 AND r.RoomPlacingId = 21"),
+            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderreservation v JOIN vko_abodeorder o ON o.Id = v.AbodeOrderId "
+                  "JOIN vko_abodereservation h ON h.Id = v.HotelReservationId WHERE o.OrderBookId = 1001 AND h.Released = 0"),
+            1);
+  EXPECT_EQ(Holds("Released = 0"), 1) << "a saved booking stays held";
+}
+
+TEST_F(TAbodeBoxTest, RoomsBeyondWhatIsLeftAreBookedByRequest) {
+  // The New Year's stop sale of the standard rooms books on request only.
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(13))), true);
+  Box->OnExecuteReservationDialog = [&](TvkoAbodeReservationDialog& D) {
+    D.tvChoices->selectRow(0);
+    EXPECT_EQ(D.tvChoices->item(0, 4)->text().toStdString(), "0");
+    EXPECT_EQ(D.lState->text().toStdString(), "Свободно номеров: 0, остальные — по запросу");
+    return D.Reserve();
+  };
+  Messages.clear();
+  ASSERT_TRUE(Box->ReserveFromQuota());
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.back().rfind("Недостаточно номеров для бронирования. Номера будут забронированы \"По запросу\"", 0), 0u);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Room = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  EXPECT_FALSE(VarToBoolDef(Field(Room, "IsConfirmed"), true)) << "a room by request waits for its confirmation";
+  EXPECT_EQ(Count("SELECT RoomQuantityByRequest FROM vko_abodereservation WHERE Released = 0"), 1);
+}
+
+TEST_F(TAbodeBoxTest, AStoredHotelOrderIsAnnulledWithItsPenalties) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  ASSERT_NE(Box, nullptr);
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  const Variant Id = Field(Order, "Id");
+  ASSERT_FALSE(Id.IsNull());
+  ASSERT_GT(Box->RoomCount(), 0);
+  EXPECT_FALSE(Box->IsNewOrder());
+  Box->OnHasRight = [](const std::string&) { return true; };  // the administrator's rights
+  // The annulment dialog shows the server's penalties; OK, then "yes" to the save.
+  ASSERT_TRUE(Box->AvoidOrder()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(AvoidanceDialogs, 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroom WHERE AbodeOrderId = " + VarToStr(Id) + " AND COALESCE(IsAvoided, 0) = 0"), 0);
+  EXPECT_GT(Count("SELECT count(*) FROM vko_abodeorderroom WHERE AbodeOrderId = " + VarToStr(Id) + " AND IsAvoided = 1"), 0);
 }

@@ -1,0 +1,91 @@
+// A hotel order added to a demo book against the real stand-in over its socket: the accommodation
+// box's header, rooms booked from the hotel's quota in the hotel reservation dialog (the stand-in
+// holds them), the book's tourist seated, and the book saved with the order, its rooms and its
+// reservation, as a logged-in user does in the running program.
+#include <QLabel>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <mutex>
+
+#include "appserver/AppServerDatabase.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeReservationDlg.h"
+#include "orders/hotel/vkoHotelOrders.h"
+#include "orders/verify/ui/vkcLogDlg.h"
+#include "testkit/DesktopTestKit.h"
+#include "tourism/common/vkcStartup.h"
+
+TEST(HotelOrderEndToEnd, AHotelOrderIsBookedFromTheQuotaAndSaved) {
+  InitializeVkc();
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifClientApplication* App = Client.App;
+  RegisterOrderItemEditBoxes();
+  RegisterHotelOrders();
+  std::vector<std::string> Shown;
+  SetModalFormTestHook([&Shown](TpulForm& F) {
+    // The protocol of the save's checks: passed over as far as it allows.
+    if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
+      if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
+      return;
+    }
+    if (auto* L = F.findChild<QLabel*>("Message")) Shown.push_back(L->text().toStdString());
+    for (const char* B : {"OK", "Yes"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) return Button->click();
+    ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString();
+  });
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+    Editor->show();
+    TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Editor->AddNewOrder());
+    // Морская звезда, a standard room, 20 to 24 January 2027.
+    Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+    Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46407.0)), true);
+    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46411.0)), true);
+    int Rows = 0;
+    Box->OnExecuteReservationDialog = [&](TvkoAbodeReservationDialog& D) {
+      Rows = D.tvChoices->rowCount();
+      D.tvChoices->selectRow(0);
+      D.seRoomCount->setValue(1);
+      return D.Reserve();
+    };
+    Box->bReserve->click();
+    ASSERT_GT(Rows, 0);
+    ASSERT_EQ(Box->RoomCount(), 1) << (Shown.empty() ? std::string() : Shown.back());
+    EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировано");
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "HotelOrderEndToEndBooked").empty());
+    ASSERT_TRUE(Editor->Apply()) << (Shown.empty() ? std::string() : Shown.back());
+  }
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    auto Count = [&](const std::string& Sql) { return Db.Query(Sql).Rows[0][0].AsInt64(); };
+    EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder o JOIN vko_abodeorderroom r ON r.AbodeOrderId = o.Id "
+                    "JOIN vko_abodeorderplace p ON p.AbodeOrderRoomId = r.Id AND p.AbodeOrderId = o.Id "
+                    "WHERE o.OrderBookId = 1001 AND o.HotelQuotaId = 7 AND o.HotelId = 1 AND p.TouristId = 10001"),
+              1);
+    EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderreservation v JOIN vko_abodeorder o ON o.Id = v.AbodeOrderId "
+                    "JOIN vko_abodereservation h ON h.Id = v.HotelReservationId "
+                    "WHERE o.OrderBookId = 1001 AND h.Released = 0 AND h.RoomQuantity = 1"),
+              1);
+  }
+  SetModalFormTestHook(nullptr);
+  App->Stop();
+  FinalizeVkc();
+}

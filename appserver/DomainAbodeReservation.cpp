@@ -1,0 +1,397 @@
+// Hotel rooms booked from contract quotas on the stand-in: what a hotel's quotas offer a room
+// category over a stay (381: per quota, visit timetable and room placing, the rooms left every night
+// and a reservation line for the booking), the booking of a ReservationData document's rooms (320:
+// the rooms held on the quota, rooms beyond what is left by request where the quota allows it, the
+// hotel order answered with its rooms, places and reservations) and the release of held bookings
+// (367). Holds are rows of vko_abodereservation; the rooms left are the quota's rooms less the
+// placed rooms of the contract boards and the holds not released.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "appserver/AppServerCalls.h"
+#include "appserver/AppServerCatalog.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerPacketWriter.h"
+#include "appserver/AppServerSession.h"
+#include "AppServerSql.h"
+#include "protocol/protAbodeReservation.h"
+#include "runtime/pulBase64.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulXmlUtils.h"
+
+namespace {
+
+using F = TprotFieldType;
+
+Variant Null() { return Variant::Null(); }
+int32_t Int(const Variant& V) { return VarToIntOrZero(V); }
+double Num(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0.0 : V.AsDouble(); }
+
+TAppServerField Fld(const std::string& Name, F Type, bool Key = false, std::vector<TAppServerField> Nested = {}) {
+  TAppServerField Out;
+  Out.Name = Name;
+  Out.Type = Type;
+  Out.Size = Type == F::String ? 60 : 0;
+  Out.Key = Key;
+  Out.Nested = std::move(Nested);
+  return Out;
+}
+
+std::vector<TAppServerColumn> ColumnsOf(const std::vector<TAppServerField>& Fields) {
+  std::vector<TAppServerColumn> C;
+  for (const auto& F : Fields)
+    if (F.Type != TprotFieldType::DataSet) C.push_back({F.Name, ""});
+  return C;
+}
+
+// ---- the reservation line: what one booked room stands for ------------------------------------------
+
+struct TAbodeLine {
+  int32_t QuotaId = 0, TimetableId = 0, CategoryId = 0, PlacingId = 0;
+  int32_t FirstDay = 0, LastNight = 0;  // whole days: the check-in day and the last night
+};
+
+std::string WriteLine(const TAbodeLine& L) {
+  const std::string Text = "Q=" + std::to_string(L.QuotaId) + ";V=" + std::to_string(L.TimetableId) +
+                           ";C=" + std::to_string(L.CategoryId) + ";P=" + std::to_string(L.PlacingId) +
+                           ";B=" + std::to_string(L.FirstDay) + ";E=" + std::to_string(L.LastNight);
+  return Base64EncodeToString(Text.data(), Text.size());
+}
+
+TAbodeLine ReadLine(const std::string& Base64) {
+  if (Base64.size() > 400) throw Exception("Неверная строка бронирования");
+  std::string Text(static_cast<size_t>(Base64DecodedLength(static_cast<int32_t>(Base64.size()))), '\0');
+  const int32_t N = Base64Decode(Base64.data(), static_cast<int32_t>(Base64.size()), reinterpret_cast<uint8_t*>(Text.data()), false);
+  if (N < 0) throw Exception("Неверная строка бронирования");
+  Text.resize(static_cast<size_t>(N));
+  TAbodeLine L;
+  std::map<char, int32_t*> Slots = {{'Q', &L.QuotaId}, {'V', &L.TimetableId}, {'C', &L.CategoryId},
+                                    {'P', &L.PlacingId}, {'B', &L.FirstDay},   {'E', &L.LastNight}};
+  size_t Pos = 0;
+  while (Pos < Text.size()) {
+    const size_t End = std::min(Text.find(';', Pos), Text.size());
+    const std::string Part = Text.substr(Pos, End - Pos);
+    if (Part.size() < 3 || Part[1] != '=' || Part.size() > 12 || !Slots.count(Part[0]))
+      throw Exception("Неверная строка бронирования");
+    for (size_t I = 2; I < Part.size(); ++I)
+      if (Part[I] < '0' || Part[I] > '9') throw Exception("Неверная строка бронирования");
+    *Slots[Part[0]] = std::stoi(Part.substr(2));
+    Pos = End + 1;
+  }
+  if (!L.QuotaId || !L.CategoryId || !L.PlacingId || L.LastNight < L.FirstDay) throw Exception("Неверная строка бронирования");
+  return L;
+}
+
+// ---- rooms left ---------------------------------------------------------------------------------------
+
+struct TQuotaNights {
+  int32_t Free = 0;           // rooms left every night of the stay
+  bool ByRequest = false;     // beyond them the quota books by request
+  bool StopSale = false;      // a night of the stay is closed
+};
+
+TQuotaNights QuotaNights(TAppServerDatabase& Db, int32_t Quota, int32_t Category, int32_t Timetable, int32_t First,
+                         int32_t Last) {
+  TQuotaNights N;
+  const auto Q = Db.Query("SELECT q.ByRequestAfterStopSale, t.ByRequestAfterStopSale, r.RoomQuantity FROM vkc_hotelquota q "
+                          "JOIN vkc_hotelquotaroom r ON r.HotelQuotaId = q.Id "
+                          "JOIN vkc_hotelvisittimetable t ON t.Id = r.HotelVisitTimetableId "
+                          "WHERE q.Id = :q AND r.RoomCategoryId = :c AND r.HotelVisitTimetableId = :v "
+                          "AND q.BeginDate <= :b AND q.EndDate >= :e",
+                          {{"q", Variant(Quota)}, {"c", Variant(Category)}, {"v", Variant(Timetable)},
+                           {"b", Variant(First)}, {"e", Variant(Last)}});
+  if (Q.Rows.empty()) return N;
+  N.ByRequest = Int(Q.Rows[0][0]) != 0 || Int(Q.Rows[0][1]) != 0;
+  N.Free = 1 << 20;
+  for (int32_t Night = First; Night <= Last; ++Night) {
+    const auto Placed = Db.Query(
+        "SELECT COALESCE((SELECT SUM(OrderAmount) FROM vkc_hotelquotabooking WHERE HotelQuotaId = :q AND RoomCategoryId = :c "
+        "AND BeginDate <= :d AND EndDate > :d), 0) + COALESCE((SELECT SUM(RoomQuantity) FROM vko_abodereservation "
+        "WHERE HotelQuotaId = :q AND RoomCategoryId = :c AND Released = 0 AND BeginDate <= :d AND EndDate > :d), 0)",
+        {{"q", Variant(Quota)}, {"c", Variant(Category)}, {"d", Variant(Night)}});
+    int32_t Free = Int(Q.Rows[0][2]) - Int(Placed.Rows[0][0]);
+    const auto Stop = Db.Query("SELECT ByRequest FROM vkc_hotelquotastopsale WHERE HotelQuotaId = :q AND "
+                               "(RoomCategoryId IS NULL OR RoomCategoryId = :c) AND BeginDate <= :d AND EndDate >= :d",
+                               {{"q", Variant(Quota)}, {"c", Variant(Category)}, {"d", Variant(Night)}});
+    for (const auto& S : Stop.Rows) {
+      Free = 0;
+      if (Int(S[0]) != 0) N.ByRequest = true;
+      else N.StopSale = true;
+    }
+    N.Free = std::min(N.Free, std::max(0, Free));
+  }
+  return N;
+}
+
+int32_t DayOf(const Variant& V) { return static_cast<int32_t>(std::floor(Num(V))); }
+
+// ---- 381: what the quotas offer ------------------------------------------------------------------------
+
+const std::vector<TAppServerField>& ChoiceFields() {
+  static const std::vector<TAppServerField> Fields = {
+      Fld("Id", F::Integer, true),        Fld("HotelQuotaId", F::Integer),     Fld("HotelQuotaShortName", F::String),
+      Fld("DocNumber", F::String),        Fld("HotelContractId", F::Integer),  Fld("HotelSetId", F::Integer),
+      Fld("HotelVisitTimetableId", F::Integer), Fld("VisitTimetableShortName", F::String),
+      Fld("RoomPlacingId", F::Integer),   Fld("FreeRooms", F::Integer),        Fld("ByRequest", F::Boolean),
+      Fld("StopSale", F::Boolean),        Fld("ReservationLine", F::String)};
+  return Fields;
+}
+
+Variant QuotaChoices(TAppServerCall& C) {
+  TAppServerDatabase& Db = C.Server.Database();
+  const int32_t Hotel = Int(C.Args[1]), Category = Int(C.Args[2]);
+  const int32_t First = DayOf(C.Args[3]), Last = DayOf(C.Args[4]) - 1;
+  TAppServerResultSet Rows;
+  Rows.Columns = ColumnsOf(ChoiceFields());
+  if (Last >= First && Last - First < 366) {
+    std::lock_guard Guard(Db.Lock());
+    const auto Quotas = Db.Query(
+        "SELECT q.Id, q.ShortName, c.DocNumber, c.Id, c.HotelSetId, t.Id, t.ShortName FROM vkc_hotelquota q "
+        "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId JOIN vkc_hotelquotaroom r ON r.HotelQuotaId = q.Id "
+        "JOIN vkc_hotelvisittimetable t ON t.Id = r.HotelVisitTimetableId "
+        "WHERE c.HotelId = :h AND r.RoomCategoryId = :c AND q.BeginDate <= :b AND q.EndDate >= :e ORDER BY q.Id, t.Id",
+        {{"h", Variant(Hotel)}, {"c", Variant(Category)}, {"b", Variant(First)}, {"e", Variant(Last)}});
+    int32_t Id = 0;
+    for (const auto& Q : Quotas.Rows) {
+      const TQuotaNights N = QuotaNights(Db, Int(Q[0]), Category, Int(Q[5]), First, Last);
+      const auto Placings = Db.Query("SELECT RoomPlacingId FROM vkc_hsroomplacinglist WHERE HotelSetId = :s AND "
+                                     "HotelRoomCategoryId = :c AND COALESCE(DefaultAvailable, 1) <> 0 ORDER BY Id",
+                                     {{"s", Q[4]}, {"c", Variant(Category)}});
+      for (const auto& P : Placings.Rows) {
+        TAbodeLine L{Int(Q[0]), Int(Q[5]), Category, Int(P[0]), First, Last};
+        Rows.Rows.push_back({Variant(++Id), Q[0], Q[1], Q[2], Q[3], Q[4], Q[5], Q[6], P[0], Variant(N.Free),
+                             Variant(N.ByRequest), Variant(N.StopSale), Variant(WriteLine(L))});
+      }
+    }
+  }
+  C.Args[5] = WriteProviderPacket(ChoiceFields(), "", Rows);
+  return Variant();
+}
+
+// ---- 320: the booking ---------------------------------------------------------------------------------
+
+struct TBookedRoom {
+  TAbodeLine Line;
+  std::vector<std::pair<int32_t, Variant>> Places;  // tourist type, IsAdditional (Null: without a place)
+};
+
+std::vector<TBookedRoom> RoomsOfDocument(const std::string& Text) {
+  if (Text.size() > 1024 * 1024) throw Exception("Слишком большой документ бронирования");
+  TpulXMLDocument Doc = LoadXMLDocumentFromText(Text, false);
+  TpulXMLNode Root = Doc.DocumentElement();
+  if (Root.IsNull() || Root.LocalName() != "ReservationData") throw Exception("Неверный документ бронирования");
+  TpulXMLNode List = FindXMLChild(Root, "ReservationList", "");
+  if (List.IsNull()) throw Exception("Неверный документ бронирования");
+  std::vector<TBookedRoom> Rooms;
+  for (TpulXMLNode R = List.FirstChild(); !R.IsNull(); R = R.NextSibling()) {
+    if (R.LocalName() != "Reservation") continue;
+    if (Rooms.size() >= 50) throw Exception("Слишком много номеров в одном бронировании");
+    TBookedRoom Room;
+    Room.Line = ReadLine(R.GetAttribute("Line"));
+    for (TpulXMLNode P = R.FirstChild(); !P.IsNull(); P = P.NextSibling()) {
+      if (P.LocalName() != "Place") continue;
+      if (Room.Places.size() >= 20) throw Exception("Слишком много мест в номере");
+      const std::string Kind = P.GetAttribute("PlaceKind");
+      const std::string Type = P.GetAttribute("TouristType");
+      if (Type.empty() || Type.size() > 9 || Type.find_first_not_of("0123456789") != std::string::npos)
+        throw Exception("Неверный документ бронирования");
+      Room.Places.emplace_back(std::stoi(Type), Kind == "NO_PLACE" ? Null() : Variant(Kind == "EXT"));
+    }
+    Rooms.push_back(std::move(Room));
+  }
+  if (Rooms.empty()) throw Exception("Неверный документ бронирования");
+  return Rooms;
+}
+
+// The places of a placing as its composition gives them (main places first), when the document
+// names none.
+std::vector<std::pair<int32_t, Variant>> PlacesOfPlacing(TAppServerDatabase& Db, int32_t Placing) {
+  std::vector<std::pair<int32_t, Variant>> Out;
+  for (const auto& R : Db.Query("SELECT TouristTypeId, IsAdditional, Quantity FROM vkc_roomtouristplacing "
+                                "WHERE RoomPlacingId = :p ORDER BY IsAdditional, Id",
+                                {{"p", Variant(Placing)}})
+                           .Rows)
+    for (int32_t I = 0; I < std::min(Int(R[2]), 10); ++I) Out.emplace_back(Int(R[0]), Variant(Int(R[1]) != 0));
+  return Out;
+}
+
+Variant Reserve(TAppServerCall& C) {
+  TAppServerDatabase& Db = C.Server.Database();
+  auto Refuse = [&](int32_t Code) {
+    C.Args[15] = Variant(Code);
+    C.Args[16] = Null();
+    C.Args[17] = Null();
+    return Variant();
+  };
+  std::vector<TBookedRoom> Rooms = RoomsOfDocument(VarToTextDef(C.Args[8], ""));
+  const int32_t OrderNumber = std::max(1, Int(C.Args[9]));
+  const bool MayAfterStopSale = VarToBoolOrFalse(C.Args[11]), MayExpired = VarToBoolOrFalse(C.Args[12]);
+  // One order: every room of the same quota line's stay and category.
+  const TAbodeLine& First = Rooms.front().Line;
+  for (const TBookedRoom& R : Rooms)
+    if (R.Line.QuotaId != First.QuotaId || R.Line.CategoryId != First.CategoryId || R.Line.FirstDay != First.FirstDay ||
+        R.Line.LastNight != First.LastNight || R.Line.TimetableId != First.TimetableId)
+      return Refuse(-3);
+  std::lock_guard Guard(Db.Lock());
+  if (!MayExpired && First.FirstDay < std::floor(AppServerUtcNow())) return Refuse(-7);
+  const auto Q = Db.Query(
+      "SELECT c.HotelId, c.HotelSetId, c.DocNumber, c.SupplierId, q.ShortName, q.StopSalePeriod, q.ByRequestAfterStopSale, "
+      "t.ShortName FROM vkc_hotelquota q JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId "
+      "JOIN vkc_hotelvisittimetable t ON t.Id = :v AND t.HotelContractId = c.Id WHERE q.Id = :q",
+      {{"q", Variant(First.QuotaId)}, {"v", Variant(First.TimetableId)}});
+  if (Q.Rows.empty()) return Refuse(-3);
+  const auto& H = Q.Rows[0];
+  for (const TBookedRoom& R : Rooms)
+    if (Db.Query("SELECT 1 FROM vkc_hsroomplacinglist WHERE HotelSetId = :s AND HotelRoomCategoryId = :c AND RoomPlacingId = :p",
+                 {{"s", H[1]}, {"c", Variant(R.Line.CategoryId)}, {"p", Variant(R.Line.PlacingId)}})
+            .Rows.empty())
+      return Refuse(-3);
+  const TQuotaNights N = QuotaNights(Db, First.QuotaId, First.CategoryId, First.TimetableId, First.FirstDay, First.LastNight);
+  if (N.StopSale && !MayAfterStopSale) return Refuse(-8);
+  const int32_t Count = static_cast<int32_t>(Rooms.size());
+  const int32_t Reserved = std::min(N.Free, Count), ByRequest = Count - Reserved;
+  if (ByRequest > 0 && !N.ByRequest) return Refuse(-6);
+  // Hold the rooms.
+  int64_t ReservationId = 0;
+  Db.Begin();
+  try {
+    Db.Execute("INSERT INTO vko_abodereservation (HotelQuotaId, RoomCategoryId, HotelVisitTimetableId, BeginDate, EndDate, "
+               "RoomQuantity, RoomQuantityByRequest, UserName, CreationTime, Released) VALUES "
+               "(:q, :c, :v, :b, :e, :n, :r, :u, :now, 0)",
+               {{"q", Variant(First.QuotaId)}, {"c", Variant(First.CategoryId)}, {"v", Variant(First.TimetableId)},
+                {"b", Variant(First.FirstDay)}, {"e", Variant(First.LastNight + 1)}, {"n", Variant(Reserved)},
+                {"r", Variant(ByRequest)}, {"u", Variant(C.Session ? C.Session->UserName : std::string())},
+                {"now", Variant(AppServerUtcNow())}});
+    ReservationId = Db.LastInsertRowId();
+    Db.Commit();
+  } catch (...) {
+    Db.Rollback();
+    throw;
+  }
+  // The hotel's hours ride on the stay's days (the set's default option).
+  const auto Hours = Db.Query("SELECT CheckInTime, CheckOutTime FROM vkc_hotelsetoption WHERE HotelSetId = :s AND "
+                              "DateGridId IS NULL ORDER BY Id LIMIT 1",
+                              {{"s", H[1]}});
+  const double In = Hours.Rows.empty() ? 0.5 : Num(Hours.Rows[0][0]), Out = Hours.Rows.empty() ? 0.5 : Num(Hours.Rows[0][1]);
+  const std::vector<TAppServerField> PlaceFields = {Fld("Id", F::Integer, true), Fld("AbodeOrderId", F::Integer),
+                                                    Fld("AbodeOrderRoomId", F::Integer), Fld("TouristTypeId", F::Integer),
+                                                    Fld("IsAdditional", F::Boolean), Fld("IsMain", F::Boolean)};
+  const std::vector<TAppServerField> RoomFields = {
+      Fld("Id", F::Integer, true),        Fld("AbodeOrderId", F::Integer),  Fld("RoomPlacingId", F::Integer),
+      Fld("PricePerRoom", F::Boolean),    Fld("IsReserved", F::Boolean),    Fld("IsConfirmed", F::Boolean),
+      Fld("IsAvoided", F::Boolean),       Fld("DesiredRoomNumber", F::String),
+      Fld("vko_AbodeOrderPlace", F::DataSet, false, PlaceFields)};
+  const std::vector<TAppServerField> ReservationFields = {
+      Fld("Id", F::Integer, true),           Fld("AbodeOrderId", F::Integer), Fld("HotelVisitTimetableId", F::Integer),
+      Fld("HotelVisitTimetableShortName", F::String), Fld("BeginDate", F::DateTime), Fld("EndDate", F::DateTime),
+      Fld("RoomQuantity", F::Integer),       Fld("RoomQuantityByRequest", F::Integer),
+      Fld("HotelReservationId", F::Integer)};
+  const std::vector<TAppServerField> OrderFields = {
+      Fld("Id", F::Integer, true),        Fld("OrderNumber", F::Integer),     Fld("HotelId", F::Integer),
+      Fld("HotelSetId", F::Integer),      Fld("RoomCategoryId", F::Integer),  Fld("BeginDate", F::DateTime),
+      Fld("EndDate", F::DateTime),        Fld("OrderAmount", F::Integer),     Fld("RoomCount", F::Integer),
+      Fld("HotelQuotaId", F::Integer),    Fld("HotelQuotaShortName", F::String), Fld("DocNumber", F::String),
+      Fld("SupplierId", F::Integer),      Fld("StopSalePeriod", F::Integer),  Fld("ByRequestAfterStopSale", F::Boolean),
+      Fld("vko_AbodeOrderRoom", F::DataSet, false, RoomFields),
+      Fld("vko_AbodeOrderReservation", F::DataSet, false, ReservationFields)};
+  const std::vector<TAppServerField> ServiceOrderFields = {Fld("Id", F::Integer, true), Fld("OrderNumber", F::Integer)};
+  TAppServerResultSet Orders, RoomRows, Reservations, ServiceOrders;
+  Orders.Columns = ColumnsOf(OrderFields);
+  RoomRows.Columns = ColumnsOf(RoomFields);
+  Reservations.Columns = ColumnsOf(ReservationFields);
+  ServiceOrders.Columns = ColumnsOf(ServiceOrderFields);
+  std::vector<TAppServerResultSet> PlaceRows(Rooms.size());
+  const int32_t OrderId = -1;
+  Orders.Rows.push_back({Variant(OrderId), Variant(OrderNumber), H[0], H[1], Variant(First.CategoryId),
+                         Variant(TDateTime(First.FirstDay + In)), Variant(TDateTime(First.LastNight + 1 + Out)),
+                         Variant(First.LastNight - First.FirstDay + 1), Variant(Count), Variant(First.QuotaId), H[4], H[2], H[3],
+                         H[5], Variant(Int(H[6]) != 0)});
+  int32_t PlaceId = 0;
+  for (size_t I = 0; I < Rooms.size(); ++I) {
+    const int32_t RoomId = -static_cast<int32_t>(I + 1);
+    const bool FromQuota = static_cast<int32_t>(I) < Reserved;
+    RoomRows.Rows.push_back({Variant(RoomId), Variant(OrderId), Variant(Rooms[I].Line.PlacingId), Variant(false),
+                             Variant(FromQuota), FromQuota ? Null() : Variant(false), Variant(false),
+                             Variant(std::to_string(I + 1))});
+    PlaceRows[I].Columns = ColumnsOf(PlaceFields);
+    const auto Places = Rooms[I].Places.empty() ? PlacesOfPlacing(Db, Rooms[I].Line.PlacingId) : Rooms[I].Places;
+    for (const auto& [Type, Additional] : Places)
+      PlaceRows[I].Rows.push_back({Variant(-(++PlaceId)), Variant(OrderId), Variant(RoomId), Variant(Type), Additional,
+                                   Variant(true)});
+  }
+  Reservations.Rows.push_back({Variant(-1), Variant(OrderId), Variant(First.TimetableId), H[7],
+                               Variant(TDateTime(First.FirstDay)), Variant(TDateTime(First.LastNight + 1)), Variant(Reserved),
+                               Variant(ByRequest), Variant(static_cast<int32_t>(ReservationId))});
+  const std::vector<TAppServerField> RootFields = {Fld("Id", F::Integer, true),
+                                                   Fld("vko_AbodeOrder", F::DataSet, false, OrderFields),
+                                                   Fld("vko_ServiceOrder", F::DataSet, false, ServiceOrderFields)};
+  TAppServerResultSet Root;
+  Root.Columns = {{"Id", ""}};
+  Root.Rows.push_back({Variant(0)});
+  C.Args[16] = WriteProviderPacket(RootFields, "", Root, [&](const TAppServerField& Field, const TAppServerResultSet&, size_t Row) {
+    if (Field.Name == "vko_AbodeOrder") return Orders;
+    if (Field.Name == "vko_ServiceOrder") return ServiceOrders;
+    if (Field.Name == "vko_AbodeOrderRoom") return RoomRows;
+    if (Field.Name == "vko_AbodeOrderReservation") return Reservations;
+    return PlaceRows.at(Row);
+  });
+  C.Args[17] = Null();
+  C.Args[15] = Variant(0);
+  return Variant();
+}
+
+// ---- 367: release -------------------------------------------------------------------------------------
+
+// Releases held bookings by their ids (an array, one id, or ids joined by commas). An agency's user
+// releases only what it booked itself.
+Variant CancelReservation(TAppServerCall& C) {
+  std::vector<int32_t> Ids;
+  const Variant Key = C.Args[1];
+  if (VarIsArray(Key)) {
+    if (VarArrayDimCount(Key) != 1 || VarArrayElementCount(Key) > 1000) throw Exception("Слишком много броней в одном запросе");
+    for (int32_t I = VarArrayLowBound(Key, 1); I <= VarArrayHighBound(Key, 1); ++I) Ids.push_back(Int(VarArrayGet(Key, {I})));
+  } else if (VarIsStr(Key)) {
+    std::string Part;
+    for (char Ch : Key.AsString() + ",")
+      if (Ch == ',') {
+        if (!Part.empty()) Ids.push_back(std::stoi(Part));
+        Part.clear();
+      } else if (Ch >= '0' && Ch <= '9' && Part.size() < 9) {
+        Part += Ch;
+      }
+  } else if (!VarIsEmptyValue(Key)) {
+    Ids.push_back(Int(Key));
+  }
+  if (Ids.size() > 1000) throw Exception("Слишком много броней в одном запросе");
+  TAppServerDatabase& Db = C.Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const bool Any = C.Session && (C.Session->AllPrivileges || C.Session->Employee);
+  int32_t Released = 0;
+  for (int32_t Id : Ids)
+    Released += Db.Execute("UPDATE vko_abodereservation SET Released = 1 WHERE Id = :id AND Released = 0 AND "
+                           "(:any = 1 OR UserName = :u)",
+                           {{"id", Variant(Id)}, {"any", Variant(Any ? 1 : 0)},
+                            {"u", Variant(C.Session ? C.Session->UserName : std::string())}});
+  C.Args[2] = Variant(Released);
+  return Variant();
+}
+
+}  // namespace
+
+void ExtendAbodeReservation(TAppServerCatalog& Catalog) {
+  if (TAppServerDomain* Book = Catalog.DomainToExtend("OrderBook")) {
+    Book->Schema += SqlAbodereservation;
+    auto Previous = Book->RegisterCalls;
+    Book->RegisterCalls = [Previous](TAppServerCalls& Calls) {
+      if (Previous) Previous(Calls);
+      Calls.Register(protAbodeReservation::QuotaChoices, QuotaChoices);
+      Calls.Register(protAbodeReservation::Reserve, Reserve);
+      Calls.Register(protAbodeReservation::CancelReservation, CancelReservation);
+    };
+  }
+}

@@ -1,0 +1,350 @@
+// The accommodation box's booking from the hotel's contract quotas: "Забронировать" opens the
+// hotel reservation dialog for the order's hotel, room category and stay; the server holds the
+// rooms and answers the booked order, which is written into the order (its rooms, places and
+// reservation rows), the book's tourists seated by age and the set's necessary packets added; the
+// editor keeps the reservation until the book is saved. Pressed again while the order is new, the
+// button releases the booking and takes the rooms away.
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+
+#include <QPushButton>
+
+#include <cmath>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulDialogs.h"
+#include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/hotel/vkoAbodeReservationDlg.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
+#include "framework/garLanguageManager.h"
+#include "runtime/pulMultiLanguage.h"
+#include <algorithm>
+#include "protocol/protAbodeReservation.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTextUtils.h"
+
+namespace {
+
+Variant FieldValue(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+
+Variant Value(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+
+bool Editing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
+
+// The row's plain fields into the target's fields of the same names, read-only ones too; keys and
+// the links to the rows above are the target's own.
+void CopyFields(TDataSet& Source, TDataSet& Target, std::initializer_list<const char*> Skip) {
+  for (int I = 0; I < Source.Fields().Count(); ++I) {
+    TField* F = Source.Fields()[I];
+    if (dynamic_cast<TDataSetField*>(F)) continue;
+    bool Skipped = false;
+    for (const char* S : Skip) Skipped = Skipped || AnsiSameText(F->FieldName(), S);
+    if (Skipped) continue;
+    if (TField* T = Target.FindField(F->FieldName()); T && !dynamic_cast<TDataSetField*>(T)) SetFieldValueForced(T, F->Value());
+  }
+}
+
+// The rows of a nested dataset of the current source row.
+std::unique_ptr<TpulClientDataSet> NestedRows(TDataSet& Source, const char* Name) {
+  auto* F = dynamic_cast<TDataSetField*>(Source.FindField(Name));
+  if (!F) return nullptr;
+  auto Rows = std::make_unique<TpulClientDataSet>();
+  Rows->SetDataSetField(F);
+  Rows->Open();
+  return Rows;
+}
+
+}  // namespace
+
+bool TvkoOrderBookAbodeOrderEditBox::HasStoredReservation() {
+  auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(EditorBook());
+  if (!Storage) return false;
+  Variant Ids;
+  Storage->GetReservationIds(FieldValueOf("OrderNumber"), Ids);
+  return !VarIsEmptyValue(Ids);
+}
+
+Variant TvkoOrderBookAbodeOrderEditBox::FieldValueOf(const char* Name) { return Value(Order(), Name); }
+
+void TvkoOrderBookAbodeOrderEditBox::UpdateReserveButton() {
+  TDataSet* D = Order();
+  const bool Reserved = RoomCount() > 0;
+  bReserve->setText(Reserved ? "Забронировано" : "Забронировать");
+  bReserve->setCheckable(true);
+  bReserve->setChecked(Reserved);
+  // A saved order keeps its rooms: they are annulled, not released.
+  const bool NewOrder = D && (D->State() == dsInsert || FNewOrder);
+  bReserve->setEnabled(D && D->Active() && !D->IsEmpty() && (Reserved ? NewOrder && HasStoredReservation() : true));
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota() {
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty()) return false;
+  if (RoomCount() > 0) return ReleaseReservation();
+  if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
+  for (auto [Field, Text] : {std::pair{"HotelId", "Не выбран объект размещения"},
+                             {"RoomCategoryId", "Не выбрана категория номера"},
+                             {"BeginDate", "Не указаны даты проживания"}})
+    if (VarIsEmptyValue(Value(D, Field))) {
+      ReportError(Text);
+      return false;
+    }
+  if (VarIsEmptyValue(Value(D, "EndDate"))) return false;
+  TvkoAbodeReservationRequest R;
+  R.HotelId = Value(D, "HotelId");
+  R.RoomCategoryId = Value(D, "RoomCategoryId");
+  R.BeginDate = Variant(TDateTime(std::floor(VarToFloatOrZero(Value(D, "BeginDate")))));
+  R.EndDate = Variant(TDateTime(std::floor(VarToFloatOrZero(Value(D, "EndDate")))));
+  R.HotelQuotaId = Value(D, "HotelQuotaId");
+  R.HotelVisitTimetableId = LastVisitTimetableId;
+  R.OrderNumber = VarToIntDef(Value(D, "OrderNumber"), 1);
+  if (auto Interchange = GetOrderBookInterchange(EditorBook())) R.DocNumber = Interchange->GetDocNumber();
+  if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup"))
+    R.HotelName = GetReferenceRecordDisplayName(*Hotels, R.HotelId, VkcCurrentLanguage(), true, "Name_MultiLanguage");
+  TvkoAbodeReservationDialog Dialog(this);
+  if (!Dialog.Load(R)) {
+    ShowWarning("Квоты отеля не предлагают номеров этой категории на эти даты");
+    return false;
+  }
+  const bool Booked = OnExecuteReservationDialog ? OnExecuteReservationDialog(Dialog) : Dialog.ShowModal() == mrOk;
+  if (!Booked || VarIsEmptyValue(Dialog.BookedData)) return false;
+  return ApplyReservationPacket(Dialog.BookedData);
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packet) {
+  TDataSet* D = Order();
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame();
+  auto* Tree = dynamic_cast<TvkoOrderBookFrameTree*>(Access().get());
+  TpulCustomDataFrame* Reservations = Tree ? Tree->Frame(dfnAbodeOrderReservation) : nullptr;
+  if (!D || !Rooms || !Places || !Packets) return false;
+  TpulClientDataSet Booked;
+  Booked.SetData(Packet);
+  std::unique_ptr<TpulClientDataSet> Orders = NestedRows(Booked, "vko_AbodeOrder");
+  if (!Orders || Orders->IsEmpty()) return false;
+  if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
+  const Variant OrderNumber = Value(D, "OrderNumber");
+  std::vector<Variant> ReservationIds;
+  bool ByRequest = false;
+  struct TFlag {
+    bool& F;
+    ~TFlag() { F = false; }
+  } Lower{FApplyingReservationPacket};
+  FApplyingReservationPacket = true;
+  FCascading = true;
+  try {
+    // The order's own row takes the booking's header; its number stays the order's.
+    CopyFields(*Orders, *D, {"Id", "OrderNumber", "OrderBookId"});
+    SetFieldValueForced(D->FindField("OrderNumber"), OrderNumber);
+    const Variant OrderId = Value(D, "Id");
+    if (GetDataFrame()->IsEditing() && !GetDataFrame()->Apply()) throw Exception("Заказ проживания не сохранён");
+    if (!GetDataFrame()->Edit()) throw Exception("Заказ проживания не сохранён");
+    std::unique_ptr<TpulClientDataSet> RoomRows = NestedRows(*Orders, "vko_AbodeOrderRoom");
+    if (!RoomRows) throw Exception("Бронирование без номеров");
+    for (RoomRows->First(); !RoomRows->Eof(); RoomRows->Next()) {
+      if (!Rooms->New()) throw Exception("Номер не добавлен");
+      TDataSet* R = Rooms->GetDataSet();
+      CopyFields(*RoomRows, *R, {"Id", "AbodeOrderId"});
+      SetFieldValueForced(R->FindField("AbodeOrderId"), OrderId);
+      if (!Rooms->Apply()) throw Exception("Номер не добавлен");
+      const Variant RoomId = Value(R, "Id");
+      std::unique_ptr<TpulClientDataSet> PlaceRows = NestedRows(*RoomRows, "vko_AbodeOrderPlace");
+      if (!PlaceRows) continue;
+      for (PlaceRows->First(); !PlaceRows->Eof(); PlaceRows->Next()) {
+        if (!Places->New()) throw Exception("Место не добавлено");
+        TDataSet* P = Places->GetDataSet();
+        CopyFields(*PlaceRows, *P, {"Id", "AbodeOrderId", "AbodeOrderRoomId", "TouristId"});
+        SetFieldValueForced(P->FindField("AbodeOrderId"), OrderId);
+        SetFieldValueForced(P->FindField("AbodeOrderRoomId"), RoomId);
+        if (!Places->Apply()) throw Exception("Место не добавлено");
+      }
+      if (Rooms->IsEditing() && !Rooms->Apply()) throw Exception("Номер не добавлен");
+    }
+    if (std::unique_ptr<TpulClientDataSet> Rows = NestedRows(*Orders, "vko_AbodeOrderReservation"))
+      for (Rows->First(); !Rows->Eof(); Rows->Next()) {
+        ReservationIds.push_back(Value(Rows.get(), "HotelReservationId"));
+        ByRequest = ByRequest || VarToIntOrZero(Value(Rows.get(), "RoomQuantityByRequest")) > 0;
+        if (!Reservations || !Reservations->New()) continue;
+        TDataSet* T = Reservations->GetDataSet();
+        CopyFields(*Rows, *T, {"Id", "AbodeOrderId"});
+        SetFieldValueForced(T->FindField("AbodeOrderId"), OrderId);
+        if (!Reservations->Apply()) throw Exception("Бронирование не записано");
+      }
+    // The editor keeps the booking until the book is saved (or releases it).
+    if (auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(EditorBook()); Storage && !ReservationIds.empty())
+      Storage->AddReservation(OrderId, OrderNumber, VarArrayOf(ReservationIds), 101);
+  } catch (...) {
+    FCascading = false;
+    ReservationCancelled = true;
+    RefreshViews();
+    throw;
+  }
+  FCascading = false;
+  // The book's tourists take the places by age; every place gets the packets its set makes necessary.
+  PlaceTouristsInRooms();
+  if (ByRequest) ShowWarning("Недостаточно номеров для бронирования. Номера будут забронированы \"По запросу\"");
+  if (GetDataFrame()->IsEditing()) GetDataFrame()->Apply();
+  GetDataFrame()->Edit();
+  ReservationCancelled = true;
+  LastVisitTimetableId = Variant::Null();
+  RememberHeader();
+  FillRoomPlacings();
+  UpdateReservedState();
+  RefreshViews();
+  return true;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::PlaceTouristsInRooms() {
+  TDataSet* D = Order();
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame();
+  if (!D || !Rooms || !Places || !Packets) return;
+  TvkcHotelSetLoad& L = HotelSetLoader();
+  const Variant Set = Value(D, "HotelSetId"), Category = Value(D, "RoomCategoryId");
+  const double Begin = VarToFloatOrZero(Value(D, "BeginDate")), End = VarToFloatOrZero(Value(D, "EndDate"));
+  if (VarIsEmptyValue(Set) || !L.LoadHotelSet(Set, Begin, End)) return;
+  const TvkoHotelSetTouristAgeInfo Ages = GetHotelSetTouristAgeData();
+  const int32_t Nights = VarToIntDef(Value(D, "OrderAmount"), 1);
+  // Tourists seated in a room are seated in no other.
+  FSeated.clear();
+  TDataSet* R = Rooms->GetDataSet();
+  TDataSet* P = Places->GetDataSet();
+  std::vector<Variant> RoomIds;
+  {
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(R), true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next()) RoomIds.push_back(Value(&Clone, "Id"));
+  }
+  for (const Variant& RoomId : RoomIds) {
+    if (!R->Locate("Id", RoomId, 0)) continue;
+    const Variant Placing = Value(R, "RoomPlacingId");
+    // The room's places read on a clone (moving the frame's cursor recalculates the order).
+    bool NoAdditional = true;
+    std::vector<std::pair<Variant, Variant>> Free;  // place, tourist type
+    {
+      TpulClientDataSet Clone;
+      Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(P), true);
+      for (Clone.First(); !Clone.Eof(); Clone.Next()) {
+        NoAdditional = NoAdditional && !VarToBoolDef(Value(&Clone, "IsAdditional"), false);
+        if (!VarIsEmptyValue(Value(&Clone, "TouristId"))) FSeated.push_back(Value(&Clone, "TouristId"));
+        else Free.emplace_back(Value(&Clone, "Id"), Value(&Clone, "TouristTypeId"));
+      }
+    }
+    for (const auto& [PlaceId, TouristTypeId] : Free) {
+      if (!P->Locate("Id", PlaceId, 0) || !Places->Edit()) continue;
+      SeatTourist(*P, RoomId, TouristTypeId, NoAdditional, Ages);
+      if (!Places->Apply()) continue;
+      if (Packets->GetDataSet()->Active() && !Packets->GetDataSet()->IsEmpty()) continue;
+      AddNecessaryPackets(L, *Packets, std::floor(Begin), Nights, Placing, Category, TouristTypeId);
+      // The place took the packets: applied before the next one is located.
+      if (Places->IsEditing() && !Places->Apply()) break;
+    }
+    // The room is applied before the next one is taken.
+    if (Rooms->IsEditing()) Rooms->Apply();
+  }
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ReleaseReservation() {
+  TDataSet* D = Order();
+  if (!D || !HasStoredReservation() || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
+  auto* Tree = dynamic_cast<TvkoOrderBookFrameTree*>(Access().get());
+  TpulCustomDataFrame* Reservations = Tree ? Tree->Frame(dfnAbodeOrderReservation) : nullptr;
+  if (Reservations && Reservations->GetDataSet()->Active() && !Reservations->GetDataSet()->IsEmpty())
+    LastVisitTimetableId = Value(Reservations->GetDataSet(), "HotelVisitTimetableId");
+  ReleaseBoardReservation();
+  // The rooms go with the booking.
+  TpulCustomDataFrame* Rooms = RoomFrame();
+  while (Rooms && Rooms->GetDataSet()->Active() && !Rooms->GetDataSet()->IsEmpty())
+    if (!Rooms->Delete()) break;
+  if (D->FindField("RoomCount") && Editing(D)) D->FieldByName("RoomCount")->SetValue(Variant::Null());
+  ReservationCancelled = true;
+  UpdateReservedState();
+  RefreshViews();
+  return true;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::ReleaseBoardReservation() {
+  // The editor forgets the booking and the server releases it.
+  if (auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(EditorBook())) {
+    Variant Ids;
+    Storage->GetReservationIds(Value(Order(), "OrderNumber"), Ids);
+    if (Storage->ReleaseReservation(Value(Order(), "OrderNumber")) && !VarIsEmptyValue(Ids))
+      ReleaseAbodeReservations(Ids);
+  }
+  auto* Tree = dynamic_cast<TvkoOrderBookFrameTree*>(Access().get());
+  if (TpulCustomDataFrame* Reservations = Tree ? Tree->Frame(dfnAbodeOrderReservation) : nullptr)
+    while (Reservations->GetDataSet()->Active() && !Reservations->GetDataSet()->IsEmpty())
+      if (!Reservations->Delete()) break;
+}
+
+void ReleaseAbodeReservations(const Variant& ReservationIds) {
+  std::vector<Variant> Args = {Variant(), ReservationIds, Variant(), Variant(false)};
+  try {
+    CallOrderBookModule(protAbodeReservation::CancelReservation, Args);
+  } catch (const std::exception& E) {
+    // The edit goes on; the user learns that the rooms stay held.
+    ShowError(E.what());
+  }
+}
+
+
+bool TvkoOrderBookAbodeOrderEditBox::ExecuteOrderAvoidance() {
+  TDataSet* D = Order();
+  auto A = Access();
+  TpulCustomDataFrame* BookFrame = A ? A->GetOrderBookDataFrame() : nullptr;
+  if (!D || !BookFrame) return false;
+  const bool Agency = GetApplicationEnvironmentKind() == 1;
+  if (Agency && (VarToBoolDef(FieldValue(D, "IsNonStandard"), false) ||
+                 VarToBoolDef(FieldValue(D, "IsNonStandardServiceActivExists"), false))) {
+    ShowError("Аннуляция нестандартных услуг, заказов запрещена.\n\rДля получения более подробной информации обратитесь в компанию туроператор.");
+    Abort();
+  }
+  // The transfer and service orders that go with this hotel order are annulled with it.
+  const Variant Id = FieldValue(D, "Id");
+  std::vector<Variant> Numbers;
+  std::vector<int32_t> NewNumbers;
+  auto Scan = [&](int32_t Kind, std::initializer_list<const char*> Links) {
+    TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*BookFrame->GetDataSet(), Kind);
+    if (!Orders || !Orders->Active() || Orders->IsEmpty()) return;
+    TpulClientDataSet C;
+    C.CloneCursor(Orders, true);
+    for (C.First(); !C.Eof(); C.Next()) {
+      if (VarToBoolDef(FieldValue(&C, "IsAvoided"), false)) continue;
+      bool Linked = false;
+      for (const char* L : Links) Linked = Linked || (C.FindField(L) && VarSameValues(FieldValue(&C, L), Id));
+      if (!Linked) continue;
+      const Variant Number = FieldValue(&C, "OrderNumber");
+      bool Listed = false;
+      for (const Variant& N : Numbers) Listed = Listed || VarSameValues(N, Number);
+      if (!Listed) Numbers.push_back(Number);
+      if (IsRecordInserted(C)) NewNumbers.push_back(VarToIntOrZero(Number));
+    }
+  };
+  Scan(103, {"LinkedDepartureAbodeOrderId", "LinkedArrivalAbodeOrderId"});
+  Scan(104, {"LinkedAbodeOrderId"});
+  if (!Numbers.empty()) {
+    if (!PrepareAvoidanceOrders(Numbers)) Abort();
+    for (const Variant& N : Numbers)
+      if (std::find(NewNumbers.begin(), NewNumbers.end(), VarToIntOrZero(N)) != NewNumbers.end()) {
+        ShowError("В заявке есть новые заказы. Для выполнения аннуляции их необходимо удалить.");
+        return false;
+      }
+  }
+  std::vector<int32_t> Orders;
+  for (const Variant& N : Numbers) Orders.push_back(VarToIntOrZero(N));
+  Orders.push_back(VarToIntOrZero(FieldValue(D, "OrderNumber")));
+  return ExecuteOrderBookAvoidance(Orders, *A, Agency, LanguageIdToCode(GetCurrentLanguage()));
+}
