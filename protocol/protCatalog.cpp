@@ -55,7 +55,7 @@ constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices, 
                                                &protAvailability::AbodeReserve, &protAvailability::AbodeCancelReservation,
                                                &protAvailability::DocumentReserve, &protAvailability::DocumentTourists,
                                                &protAvailability::DocumentReceived, &protAvailability::AvailabilityRequest,
-                                               &protAvailability::RequestReserve};
+                                               &protAvailability::RequestReserve,
                                                &protAbodeReservation::QuotaChoices, &protAbodeReservation::Reserve,
                                                &protAbodeReservation::CancelReservation};
 

@@ -30,7 +30,7 @@ class TvkcHotelSetLoad;
 class IvkoOrderBookDataFrameAccess;
 class TgarCustomClientDataSet;
 class TvkcAbodeLoadBoxParams;
-class TvkoAbodeReservationDialog;
+class TvkoAbodeQuotaReservationDialog;
 
 class TvkoOrderBookAbodeOrderEditBox : public TvkoOrderItemEditBox {
   Q_OBJECT
@@ -111,7 +111,7 @@ public:
   void PlaceTouristsInRooms();
   void UpdateReserveButton();
   // The dialog's run (tests answer it); the dialog's own modal run when unset.
-  std::function<bool(TvkoAbodeReservationDialog& Dialog)> OnExecuteReservationDialog;
+  std::function<bool(TvkoAbodeQuotaReservationDialog& Dialog)> OnExecuteReservationDialog;
   bool ReservationCancelled = false;
   Variant LastVisitTimetableId;
   QPushButton* bAddRoom = nullptr;

@@ -116,7 +116,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota() {
   if (auto Interchange = GetOrderBookInterchange(EditorBook())) R.DocNumber = Interchange->GetDocNumber();
   if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup"))
     R.HotelName = GetReferenceRecordDisplayName(*Hotels, R.HotelId, VkcCurrentLanguage(), true, "Name_MultiLanguage");
-  TvkoAbodeReservationDialog Dialog(this);
+  TvkoAbodeQuotaReservationDialog Dialog(this);
   if (!Dialog.Load(R)) {
     ShowWarning("Квоты отеля не предлагают номеров этой категории на эти даты");
     return false;

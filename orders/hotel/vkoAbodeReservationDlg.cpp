@@ -64,7 +64,7 @@ std::string BuildAbodeReservationDocument(const std::string& Line, int32_t Count
   return GetXMLDocumentText(Doc);
 }
 
-TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(QWidget* Owner) : TpulForm(Owner) {
+TvkoAbodeQuotaReservationDialog::TvkoAbodeQuotaReservationDialog(QWidget* Owner) : TpulForm(Owner) {
   setObjectName("vkoAbodeReservationDialog");
   setWindowTitle("Диалог бронирования номеров");
   resize(900, 360);
@@ -111,11 +111,11 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(QWidget* Owner) : TpulFor
   connect(bCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 }
 
-TvkoAbodeReservationDialog::~TvkoAbodeReservationDialog() = default;
+TvkoAbodeQuotaReservationDialog::~TvkoAbodeQuotaReservationDialog() = default;
 
-int32_t TvkoAbodeReservationDialog::Count() const { return seRoomCount->value(); }
+int32_t TvkoAbodeQuotaReservationDialog::Count() const { return seRoomCount->value(); }
 
-bool TvkoAbodeReservationDialog::Load(const TvkoAbodeReservationRequest& Request) {
+bool TvkoAbodeQuotaReservationDialog::Load(const TvkoAbodeReservationRequest& Request) {
   FRequest = Request;
   setWindowTitle(QString::fromStdString("Стоимость и оформление заказа: " + Request.HotelName));
   std::vector<Variant> Args = {Variant(), Variant(VarToIntOrZero(Request.HotelId)), Variant(VarToIntOrZero(Request.RoomCategoryId)),
@@ -148,7 +148,7 @@ bool TvkoAbodeReservationDialog::Load(const TvkoAbodeReservationRequest& Request
   return tvChoices->rowCount() > 0;
 }
 
-void TvkoAbodeReservationDialog::ChoiceChanged() {
+void TvkoAbodeQuotaReservationDialog::ChoiceChanged() {
   const int Row = tvChoices->currentRow();
   if (Row < 0 || !FChoices || !FChoices->Locate("Id", Variant(Row + 1), 0)) {
     lState->setText(tvChoices->rowCount() ? QString() : QString("Квоты отеля не предлагают номеров этой категории на эти даты"));
@@ -169,7 +169,7 @@ void TvkoAbodeReservationDialog::ChoiceChanged() {
   }
 }
 
-std::string TvkoAbodeReservationDialog::ReserveErrorText(int32_t Code) {
+std::string TvkoAbodeQuotaReservationDialog::ReserveErrorText(int32_t Code) {
   switch (Code) {
     case -3: return "Бронирование невозможно: квота не предлагает выбранные номера на эти даты";
     case -6: return "Недостаточно номеров для бронирования, а бронирование по запросу квота не допускает";
@@ -179,7 +179,7 @@ std::string TvkoAbodeReservationDialog::ReserveErrorText(int32_t Code) {
   return "Операция бронирования завершилась неудачно (код " + std::to_string(Code) + ")";
 }
 
-bool TvkoAbodeReservationDialog::Reserve() {
+bool TvkoAbodeQuotaReservationDialog::Reserve() {
   const int Row = tvChoices->currentRow();
   if (Row < 0 || !FChoices || !FChoices->Locate("Id", Variant(Row + 1), 0)) return false;
   std::vector<std::pair<int32_t, bool>> Places;

@@ -34,11 +34,11 @@ struct TvkoAbodeReservationRequest {
 std::string BuildAbodeReservationDocument(const std::string& Line, int32_t Count,
                                           const std::vector<std::pair<int32_t, bool>>& Places);
 
-class TvkoAbodeReservationDialog : public TpulForm {
+class TvkoAbodeQuotaReservationDialog : public TpulForm {
   Q_OBJECT
 public:
-  explicit TvkoAbodeReservationDialog(QWidget* Owner = nullptr);
-  ~TvkoAbodeReservationDialog() override;
+  explicit TvkoAbodeQuotaReservationDialog(QWidget* Owner = nullptr);
+  ~TvkoAbodeQuotaReservationDialog() override;
 
   // Reads what the quotas offer (call 381) and shows it; False when they offer nothing.
   bool Load(const TvkoAbodeReservationRequest& Request);

@@ -58,7 +58,7 @@ TEST(HotelOrderEndToEnd, AHotelOrderIsBookedFromTheQuotaAndSaved) {
     Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46407.0)), true);
     Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46411.0)), true);
     int Rows = 0;
-    Box->OnExecuteReservationDialog = [&](TvkoAbodeReservationDialog& D) {
+    Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
       Rows = D.tvChoices->rowCount();
       D.tvChoices->selectRow(0);
       D.seRoomCount->setValue(1);

@@ -393,7 +393,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
   // The dialog offers the quota's lines (visit timetable and placing) with the rooms left; two
   // double rooms are booked from the free arrival.
   int Dialogs = 0;
-  Box->OnExecuteReservationDialog = [&](TvkoAbodeReservationDialog& D) {
+  Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
     ++Dialogs;
     EXPECT_NE(D.windowTitle().toStdString().find("Стоимость и оформление заказа: "), std::string::npos);
     EXPECT_EQ(D.tvChoices->rowCount(), 4);  // two timetables × two placings of the standard room
@@ -450,7 +450,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
   EXPECT_FALSE(Box->eHotelId->Properties()->ReadOnly());
 
   // Booked again (one room) and saved: the order keeps its quota, room and reservation.
-  Box->OnExecuteReservationDialog = [&](TvkoAbodeReservationDialog& D) {
+  Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
     D.tvChoices->selectRow(0);
     D.seRoomCount->setValue(1);
     return D.Reserve();
@@ -479,7 +479,7 @@ TEST_F(TAbodeBoxTest, RoomsBeyondWhatIsLeftAreBookedByRequest) {
   Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
   Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
   Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(13))), true);
-  Box->OnExecuteReservationDialog = [&](TvkoAbodeReservationDialog& D) {
+  Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
     D.tvChoices->selectRow(0);
     EXPECT_EQ(D.tvChoices->item(0, 4)->text().toStdString(), "0");
     EXPECT_EQ(D.lState->text().toStdString(), "Свободно номеров: 0, остальные — по запросу");
