@@ -3,7 +3,8 @@
 // and a reservation line for the booking), the booking of a ReservationData document's rooms (320:
 // the rooms held on the quota, rooms beyond what is left by request where the quota allows it, the
 // hotel order answered with its rooms, places and reservations) and the release of held bookings
-// (367). Holds are rows of vko_abodereservation; the rooms left are the quota's rooms less the
+// (367; both calls are served with the board's offer bookings, which hand quota lines here).
+// Holds are rows of vko_abodereservation; the rooms left are the quota's rooms less the
 // placed rooms of the contract boards and the holds not released.
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "appserver/AbodeQuotaReservation.h"
 #include "appserver/AppServerCalls.h"
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
@@ -61,6 +63,16 @@ std::string WriteLine(const TAbodeLine& L) {
                            ";C=" + std::to_string(L.CategoryId) + ";P=" + std::to_string(L.PlacingId) +
                            ";B=" + std::to_string(L.FirstDay) + ";E=" + std::to_string(L.LastNight);
   return Base64EncodeToString(Text.data(), Text.size());
+}
+
+// The decoded text of a line; empty when it is no base64 of a sane size.
+std::string LineText(const std::string& Base64) {
+  if (Base64.size() > 400) return {};
+  std::string Text(static_cast<size_t>(Base64DecodedLength(static_cast<int32_t>(Base64.size()))), '\0');
+  const int32_t N = Base64Decode(Base64.data(), static_cast<int32_t>(Base64.size()), reinterpret_cast<uint8_t*>(Text.data()), false);
+  if (N < 0) return {};
+  Text.resize(static_cast<size_t>(N));
+  return Text;
 }
 
 TAbodeLine ReadLine(const std::string& Base64) {
@@ -220,7 +232,7 @@ std::vector<std::pair<int32_t, Variant>> PlacesOfPlacing(TAppServerDatabase& Db,
   return Out;
 }
 
-Variant Reserve(TAppServerCall& C) {
+Variant ReserveRooms(TAppServerCall& C) {
   TAppServerDatabase& Db = C.Server.Database();
   auto Refuse = [&](int32_t Code) {
     C.Args[15] = Variant(Code);
@@ -349,7 +361,7 @@ Variant Reserve(TAppServerCall& C) {
 
 // Releases held bookings by their ids (an array, one id, or ids joined by commas). An agency's user
 // releases only what it booked itself.
-Variant CancelReservation(TAppServerCall& C) {
+Variant ReleaseHolds(TAppServerCall& C) {
   std::vector<int32_t> Ids;
   const Variant Key = C.Args[1];
   if (VarIsArray(Key)) {
@@ -383,6 +395,27 @@ Variant CancelReservation(TAppServerCall& C) {
 
 }  // namespace
 
+bool IsQuotaReservationDocument(const std::string& Text) {
+  if (Text.size() > 1024 * 1024) return false;
+  try {
+    TpulXMLDocument Doc = LoadXMLDocumentFromText(Text, false);
+    TpulXMLNode Root = Doc.DocumentElement();
+    TpulXMLNode List = Root.IsNull() ? TpulXMLNode() : FindXMLChild(Root, "ReservationList", "");
+    if (List.IsNull()) return false;
+    for (TpulXMLNode R = List.FirstChild(); !R.IsNull(); R = R.NextSibling())
+      if (R.LocalName() == "Reservation") return LineText(R.GetAttribute("Line")).rfind("Q=", 0) == 0;
+  } catch (const std::exception&) {
+    // Not a document of quota lines: the offer booking reports what is wrong with it.
+  }
+  return false;
+}
+
+bool IsQuotaReservationKey(const Variant& Key) { return VarIsArray(Key) || VarIsStr(Key); }
+
+void ReserveQuotaRooms(TAppServerCall& C) { ReserveRooms(C); }
+
+void ReleaseQuotaRooms(TAppServerCall& C) { ReleaseHolds(C); }
+
 void ExtendAbodeReservation(TAppServerCatalog& Catalog) {
   if (TAppServerDomain* Book = Catalog.DomainToExtend("OrderBook")) {
     Book->Schema += SqlAbodereservation;
@@ -390,8 +423,6 @@ void ExtendAbodeReservation(TAppServerCatalog& Catalog) {
     Book->RegisterCalls = [Previous](TAppServerCalls& Calls) {
       if (Previous) Previous(Calls);
       Calls.Register(protAbodeReservation::QuotaChoices, QuotaChoices);
-      Calls.Register(protAbodeReservation::Reserve, Reserve);
-      Calls.Register(protAbodeReservation::CancelReservation, CancelReservation);
     };
   }
 }

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "AppServerSql.h"
+#include "appserver/AbodeQuotaReservation.h"
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
@@ -780,6 +781,11 @@ Variant PacketOf(const TprotDataSet& D, const TAppServerResultSet& Rows) { retur
 std::string TextArg(const Variant& V) { return VarToTextDef(V, ""); }
 
 Variant Reserve(TAppServerCall& C) {
+  // A hotel order's booking of a quota line: held on the quota for the open book.
+  if (IsQuotaReservationDocument(TextArg(C.Args[8]))) {
+    ReserveQuotaRooms(C);
+    return Variant();
+  }
   const TBookingResult R = BookDocument(C, TextArg(C.Args[8]), VarToBoolOrFalse(C.Args[11]), VarToBoolOrFalse(C.Args[12]), false, 1);
   C.Args[15] = Variant(R.Code < 0 ? R.Code : Int(R.BookId));
   C.Args[16] = R.Code < 0 ? Null() : PacketOf(PA::BookedOrderPacket, R.Orders);
@@ -790,6 +796,11 @@ Variant Reserve(TAppServerCall& C) {
 // Cancels a booking made by the caller (any booking for employees): the book it made goes, with its
 // orders, rooms, places and tourists, while it is still new (status 1) and holds no documents.
 Variant CancelReservation(TAppServerCall& C) {
+  // The holds of hotel orders' quota bookings are released by their ids.
+  if (IsQuotaReservationKey(C.Args[1])) {
+    ReleaseQuotaRooms(C);
+    return Variant();
+  }
   const int32_t OrderId = Int(C.Args[1]);
   TAppServerDatabase& Db = C.Server.Database();
   std::lock_guard Guard(Db.Lock());

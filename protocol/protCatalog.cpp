@@ -56,8 +56,7 @@ constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices, 
                                                &protAvailability::DocumentReserve, &protAvailability::DocumentTourists,
                                                &protAvailability::DocumentReceived, &protAvailability::AvailabilityRequest,
                                                &protAvailability::RequestReserve,
-                                               &protAbodeReservation::QuotaChoices, &protAbodeReservation::Reserve,
-                                               &protAbodeReservation::CancelReservation};
+                                               &protAbodeReservation::QuotaChoices};
 
 constexpr const TprotProvider* CommonProviders[] = {&protAdmin::AS_Role_LookupEx, &protAdmin::AS_Job_LookupEx};
 constexpr const TprotProvider* UsersProviders[] = {&protAdmin::AS_User_View, &protAdmin::AS_Session_Lookup};

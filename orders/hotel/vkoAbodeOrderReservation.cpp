@@ -24,7 +24,7 @@
 #include "framework/garLanguageManager.h"
 #include "runtime/pulMultiLanguage.h"
 #include <algorithm>
-#include "protocol/protAbodeReservation.h"
+#include "protocol/protAvailability.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulStrUtils.h"
@@ -293,7 +293,7 @@ void TvkoOrderBookAbodeOrderEditBox::ReleaseBoardReservation() {
 void ReleaseAbodeReservations(const Variant& ReservationIds) {
   std::vector<Variant> Args = {Variant(), ReservationIds, Variant(), Variant(false)};
   try {
-    CallOrderBookModule(protAbodeReservation::CancelReservation, Args);
+    CallOrderBookModule(protAvailability::AbodeCancelReservation, Args);
   } catch (const std::exception& E) {
     // The edit goes on; the user learns that the rooms stay held.
     ShowError(E.what());

@@ -15,6 +15,7 @@
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
 #include "protocol/protAbodeReservation.h"
+#include "protocol/protAvailability.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
@@ -200,7 +201,7 @@ bool TvkoAbodeQuotaReservationDialog::Reserve() {
                                Variant(),
                                Variant(),
                                Variant()};
-  CallOrderBookModule(protAbodeReservation::Reserve, Args);
+  CallOrderBookModule(protAvailability::AbodeReserve, Args);
   const int32_t Code = VarToIntOrZero(Args[15]);
   if (Code < 0) {
     ShowError(ReserveErrorText(Code));

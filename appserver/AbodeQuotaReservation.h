@@ -1,0 +1,19 @@
+// Bookings of hotel rooms from a contract quota line (a hotel order's own booking, held on the quota
+// until its book is saved) beside the board's offer bookings: both come through the same booking
+// (320) and release (367) calls, which hand a quota line's document and a hold's ids here.
+#pragma once
+
+#include <string>
+
+#include "runtime/pulVariants.h"
+
+struct TAppServerCall;
+
+// Whether a reservation document books quota lines (its first reservation's line is a quota line).
+bool IsQuotaReservationDocument(const std::string& Text);
+// Whether the key of a release names held quota bookings (a list of hold ids, not an order's id).
+bool IsQuotaReservationKey(const Variant& Key);
+// The booking call's answer for a quota line document: the result code, the booked order packet.
+void ReserveQuotaRooms(TAppServerCall& C);
+// The release call's answer for held quota bookings: the count released.
+void ReleaseQuotaRooms(TAppServerCall& C);
