@@ -12,23 +12,12 @@
 #include "clientdata/pulDBClient.h"
 #include "connection/rotInterchange.h"
 #include "runtime/pulVariants.h"
+#include "testkit/OrderBookServerTest.h"
 
 namespace {
 
-struct TServer {
-  std::string File;
-  std::unique_ptr<TAppServer> Server;
-  TServer() {
-    File = (std::filesystem::temp_directory_path() / ("voya_avoid_" + std::to_string(getpid()) + ".db")).string();
-    std::filesystem::remove(File);
-    TAppServerOptions O;
-    O.DatabaseFile = File;
-    Server = std::make_unique<TAppServer>(O);
-  }
-  ~TServer() {
-    Server.reset();
-    std::filesystem::remove(File);
-  }
+struct TServer : TStandInServer {
+  TServer() : TStandInServer("avoid") {}
   TAppServerDatabase& Db() { return Server->Database(); }
   Variant One(const std::string& Sql) { return Db().Query(Sql).Rows.at(0).at(0); }
 };

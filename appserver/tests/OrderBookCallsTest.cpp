@@ -12,29 +12,10 @@
 #include "appserver/AppServerPackets.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"
+#include "testkit/OrderBookServerTest.h"
+#include "appserver/tests/TestCalcLines.h"
 
 namespace {
-
-struct TLineBytes {
-  std::string Bytes = std::string(OrderCalcLineSize, '\0');
-  void Int(size_t At, int32_t V) { std::memcpy(Bytes.data() + At, &V, 4); }
-  void Short(size_t At, int16_t V) { std::memcpy(Bytes.data() + At, &V, 2); }
-};
-
-// A line of the stream with the values the stand-in reads (offsets of the line layout).
-std::string Line(int32_t Number, int32_t Begin, int32_t End, int32_t Amount, int32_t HotelId, int32_t ServiceId,
-                 int16_t Avoided = 0, bool Packet = false) {
-  TLineBytes L;
-  L.Int(0, Number);
-  L.Int(26, Begin);
-  L.Int(30, End);
-  L.Int(34, Amount);
-  L.Int(52, HotelId);
-  L.Int(148, ServiceId);
-  L.Short(216, Avoided);
-  L.Int(234, Packet ? 1 : 0);
-  return L.Bytes;
-}
 
 Variant Header(int32_t OrderType, int32_t Id, const std::string& Lines) {
   std::vector<Variant> Slots(27);
@@ -44,20 +25,8 @@ Variant Header(int32_t OrderType, int32_t Id, const std::string& Lines) {
   return VarArrayOf(Slots);
 }
 
-struct TBookCallsServer {
-  std::string File;
-  std::unique_ptr<TAppServer> Server;
-  TBookCallsServer() {
-    File = (std::filesystem::temp_directory_path() / ("voya_obcalls_" + std::to_string(getpid()) + ".db")).string();
-    std::filesystem::remove(File);
-    TAppServerOptions O;
-    O.DatabaseFile = File;
-    Server = std::make_unique<TAppServer>(O);
-  }
-  ~TBookCallsServer() {
-    Server.reset();
-    std::filesystem::remove(File);
-  }
+struct TBookCallsServer : TStandInServer {
+  TBookCallsServer() : TStandInServer("obcalls") {}
   TAppServerDatabase& Db() { return Server->Database(); }
 };
 
@@ -122,7 +91,7 @@ TEST(OrderBookPricing, MalformedRequestsAreRefused) {
   std::vector<Variant> Slots(27);
   Slots[11] = Variant(std::string("text"));
   EXPECT_THROW(ReadOrderCalcRequests(VarArrayOf({VarArrayOf(Slots)})), EOrderCalcRequestError);
-  const auto Read = ReadOrderCalcRequests(VarArrayOf({Header(101, 7, Line(0, 100, 106, 0, 1, 0) + Line(1, 100, 106, 0, 1, 0))}));
+  const auto Read = ReadOrderCalcRequests(VarArrayOf({Header(101, 7, CalcLine(0, 100, 106, 0, 1, 0) + CalcLine(1, 100, 106, 0, 1, 0))}));
   ASSERT_EQ(Read.size(), 1u);
   EXPECT_EQ(Read[0].Lines.size(), 2u);
   EXPECT_EQ(Read[0].Lines[1].NumberLine, 1);
@@ -131,9 +100,9 @@ TEST(OrderBookPricing, MalformedRequestsAreRefused) {
 TEST(OrderBookCalls, PricesAnswerOrderTotalsAndLineResults) {
   TBookCallsServer S;
   // Two places of hotel 1 and a cancelled service a year ahead (no penalty yet); an order without prices.
-  const Variant Requests = VarArrayOf({Header(101, 7, Line(0, 100, 106, 0, 1, 0) + Line(1, 100, 106, 0, 1, 0) +
-                                                         Line(2, 100, 106, 0, 1, 0, 0, true)),
-                                       Header(104, 8, Line(3, 100000, 100000, 1, 0, 99))});
+  const Variant Requests = VarArrayOf({Header(101, 7, CalcLine(0, 100, 106, 0, 1, 0) + CalcLine(1, 100, 106, 0, 1, 0) +
+                                                         CalcLine(2, 100, 106, 0, 1, 0, 0, true)),
+                                       Header(104, 8, CalcLine(3, 100000, 100000, 1, 0, 99))});
   const Variant Answer = CalculateOrderPrices(S.Db(), Requests, 0);
   TpulClientDataSet Totals, Lines;
   Totals.SetData(VarArrayGet(Answer, {0}));

@@ -11,23 +11,12 @@
 #include "appserver/DomainOrderBookList.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"
+#include "testkit/OrderBookServerTest.h"
 
 namespace {
 
-struct TListServer {
-  std::string File;
-  std::unique_ptr<TAppServer> Server;
-  TListServer() {
-    File = (std::filesystem::temp_directory_path() / ("voya_booklist_" + std::to_string(getpid()) + ".db")).string();
-    std::filesystem::remove(File);
-    TAppServerOptions O;
-    O.DatabaseFile = File;
-    Server = std::make_unique<TAppServer>(O);
-  }
-  ~TListServer() {
-    Server.reset();
-    std::filesystem::remove(File);
-  }
+struct TListServer : TStandInServer {
+  TListServer() : TStandInServer("booklist") {}
   // The list as the client reads it.
   std::unique_ptr<TpulClientDataSet> List(const std::vector<std::pair<std::string, Variant>>& Params) {
     std::vector<Variant> Items;

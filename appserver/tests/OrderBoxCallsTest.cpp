@@ -13,19 +13,10 @@
 #include "appserver/OrderBoxCalls.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"
+#include "testkit/OrderBookServerTest.h"
+#include "appserver/tests/TestCalcLines.h"
 
 namespace {
-
-std::string HotelLine(int32_t Number, int32_t Begin, int32_t End, int32_t HotelId) {
-  std::string B(OrderCalcLineSize, '\0');
-  auto Int = [&B](size_t At, int32_t V) { std::memcpy(B.data() + At, &V, 4); };
-  Int(0, Number);
-  Int(26, Begin);
-  Int(30, End);
-  Int(34, 1);
-  Int(52, HotelId);
-  return B;
-}
 
 Variant Request(int32_t Id, const std::string& Lines, const Variant& Discount, const Variant& Commission) {
   std::vector<Variant> Slots(27);
@@ -37,28 +28,12 @@ Variant Request(int32_t Id, const std::string& Lines, const Variant& Discount, c
   return VarArrayOf(Slots);
 }
 
-struct TBoxCallsServer {
-  std::string File;
-  std::unique_ptr<TAppServer> Server;
-  TBoxCallsServer() {
-    File = (std::filesystem::temp_directory_path() / ("voya_obox_" + std::to_string(getpid()) + ".db")).string();
-    std::filesystem::remove(File);
-    TAppServerOptions O;
-    O.DatabaseFile = File;
-    Server = std::make_unique<TAppServer>(O);
-  }
-  ~TBoxCallsServer() {
-    Server.reset();
-    std::filesystem::remove(File);
-  }
-};
-
 Currency Money(TDataSet& D, const char* Field) { return D.FieldByName(Field)->Value().AsCurrency(); }
 
 }  // namespace
 
 TEST(OrderBoxCalls, TheCompletedTariffsPriceDiscountAndCommission) {
-  TBoxCallsServer S;
+  TStandInServer S("obox");
   // Hotel 1 (5400 a day) for two days: 10800. Tariffs: 2 discount 5 %, 3 commission 8 %, 4 closed.
   struct Case {
     Variant Discount, Commission;
@@ -72,7 +47,7 @@ TEST(OrderBoxCalls, TheCompletedTariffsPriceDiscountAndCommission) {
   };
   for (const Case& C : Cases) {
     const Variant Answer = CalculateOrderPrices(S.Server->Database(),
-                                                VarArrayOf({Request(7, HotelLine(0, 100, 101, 1), C.Discount, C.Commission)}), 0);
+                                                VarArrayOf({Request(7, CalcLine(0, 100, 101, 1, 1, 0), C.Discount, C.Commission)}), 0);
     TpulClientDataSet Totals, Lines;
     Totals.SetData(VarArrayGet(Answer, {0}));
     Lines.SetData(VarArrayGet(Answer, {1}));
@@ -91,7 +66,7 @@ TEST(OrderBoxCalls, TheCompletedTariffsPriceDiscountAndCommission) {
   }
   // A hotel without a price: its codes say "price not found" (2).
   const Variant Answer = CalculateOrderPrices(S.Server->Database(),
-                                              VarArrayOf({Request(8, HotelLine(0, 100, 101, 99), Variant(), Variant())}), 0);
+                                              VarArrayOf({Request(8, CalcLine(0, 100, 101, 1, 99, 0), Variant(), Variant())}), 0);
   TpulClientDataSet Lines;
   Lines.SetData(VarArrayGet(Answer, {1}));
   ASSERT_EQ(Lines.RecordCount(), 1);
@@ -101,10 +76,10 @@ TEST(OrderBoxCalls, TheCompletedTariffsPriceDiscountAndCommission) {
 }
 
 TEST(OrderBoxCalls, DetailsByKindDayAndMonth) {
-  TBoxCallsServer S;
+  TStandInServer S("obox");
   // Two days at the end of a month and one at the start of the next: 31 Jan and 1 Feb 2027 (46418, 46419).
   const Variant Answer = CalculateOrderPrices(
-      S.Server->Database(), VarArrayOf({Request(7, HotelLine(0, 46418, 46419, 1), Variant(2), Variant(3))}), 1);
+      S.Server->Database(), VarArrayOf({Request(7, CalcLine(0, 46418, 46419, 1, 1, 0), Variant(2), Variant(3))}), 1);
   TpulClientDataSet Rows, Months;
   Rows.SetData(VarArrayGet(Answer, {0}));
   Months.SetData(VarArrayGet(Answer, {1}));
