@@ -90,6 +90,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   ExtendOrderBookAvoidance(Catalog);
   ExtendTourServices(Catalog);
   ExtendAvailability(Catalog);
+  ExtendTransfer(Catalog);
   RegisterTourismSubsystems(Catalog);
   Catalog.AddDomain(RightsDomain());
   Catalog.BindDescriptors();

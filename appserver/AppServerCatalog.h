@@ -124,4 +124,6 @@ void ExtendTransport(TAppServerCatalog& Catalog);
 void ExtendAvailability(TAppServerCatalog& Catalog);
 // Hotel rooms booked from contract quotas (calls 381, 320, 367).
 void ExtendAbodeReservation(TAppServerCatalog& Catalog);
+// The transfer offers of a transfer order (DomainTransfer.cpp).
+void ExtendTransfer(TAppServerCatalog& Catalog);
 void RegisterAppServerDomains(TAppServerCatalog& Catalog);

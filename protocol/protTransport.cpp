@@ -92,6 +92,62 @@ constinit const TprotField TripPathFields[] = {
     {"TripSetId", F::Integer},    {"TZOffset", F::Float}};
 constinit const TprotParam TripPathParams[] = {{"TripId", F::Integer}, {"ADate", F::DateTime}};
 
+constinit const TprotField TransferTransportFields[] = {
+    {"Id", F::Integer, 0, ffKey}, {"TransferId", F::Integer}, {"TransportId", F::Integer}, {"IsNeedConfirm", F::Boolean},
+    {"MaxSeatQuantity", F::Integer}};
+constinit const TprotDataSet TransferTransportSet{TransferTransportFields};
+constinit const TprotField TransferZoneHotelFields[] = {
+    {"Id", F::Integer, 0, ffKey}, {"TransferZoneId", F::Integer}, {"HotelId", F::Integer}};
+constinit const TprotDataSet TransferZoneHotelSet{TransferZoneHotelFields};
+constinit const TprotField TransferZonePortFields[] = {
+    {"Id", F::Integer, 0, ffKey}, {"TransferZoneId", F::Integer}, {"PortId", F::Integer}};
+constinit const TprotDataSet TransferZonePortSet{TransferZonePortFields};
+constinit const TprotField TransferZoneListFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {"TransferId", F::Integer},
+    {"TransferZoneId", F::Integer},
+    {"IsNeedConfirm", F::Boolean},
+    {"vkc_TransferZoneHotel", F::DataSet, 0, 0, &TransferZoneHotelSet},
+    {"vkc_TransferZonePort", F::DataSet, 0, 0, &TransferZonePortSet}};
+constinit const TprotDataSet TransferZoneListSet{TransferZoneListFields};
+constinit const TprotField TransferContractFields[] = {
+    {"Id", F::Integer, 0, ffKey}, {"TransferId", F::Integer},     {"SupplierId", F::Integer},
+    {"OrgId", F::Integer},        {"NominalTariffId", F::Integer}, {"InitialTariffId", F::Integer},
+    {"DocNumber", F::String, 20}, {"DocDate", F::DateTime},        {"BeginDate", F::DateTime},
+    {"EndDate", F::DateTime},     {"StopSalePeriod", F::Integer},  {"ByRequestAfterStopSale", F::Boolean}};
+constinit const TprotDataSet TransferContractSet{TransferContractFields};
+constinit const TprotField TransferTouristTypeFields[] = {
+    {"Id", F::Integer, 0, ffKey}, {"TransferId", F::Integer}, {"TouristTypeId", F::Integer}};
+constinit const TprotDataSet TransferTouristTypeSet{TransferTouristTypeFields};
+// The offer row also carries what the box needs of the transfer itself (individual, seats,
+// meeting conditions, the linked orders it needs, the tourist ages), so one call answers it.
+constinit const TprotField TransferOfferFields[] = {
+    {"RowId", F::Integer, 0, ffKey},
+    {"Id", F::Integer},
+    {"TransferContractId", F::Integer},
+    {"SaleTariffId", F::Integer},
+    {"StopSalePeriod", F::Integer},
+    {"ByRequestAfterStopSale", F::Boolean},
+    {"ShortName", F::String, 20},
+    {"Name_multilanguage", F::MLText, 100},
+    {"TransferClassId", F::Integer},
+    {"Individual", F::Boolean},
+    {"MaxSeatQuantity", F::Integer},
+    {"AbodeTranspNecessary", F::Integer},
+    {"TaxSchemeId", F::Integer},
+    {"MeetingConditions_multilanguage", F::MLText, 250},
+    {"TouristAgeMethod", F::Integer},
+    {"InitialAge", F::Float},
+    {"NoSeatAge", F::Float},
+    {"vkc_TransferTransport", F::DataSet, 0, 0, &TransferTransportSet},
+    {"vkc_TransferZoneList", F::DataSet, 0, 0, &TransferZoneListSet},
+    {"vkc_TransferTransferContract", F::DataSet, 0, 0, &TransferContractSet},
+    {"vkc_TransferTouristTypeAvail", F::DataSet, 0, 0, &TransferTouristTypeSet}};
+constinit const TprotParam TransferOfferParams[] = {
+    {"TourPointId", F::Integer},  {"DepartureDate", F::DateTime}, {"DeparturePortId", F::Integer},
+    {"DepartureHotelId", F::Integer}, {"ArrivalPortId", F::Integer}, {"ArrivalHotelId", F::Integer},
+    {"CustomerOrgId", F::Integer}, {"CustomerKind", F::Integer}};
+constinit const TprotDataSet TransferOfferSet{TransferOfferFields};
 constinit const TprotDataSet QuotaPriceSet{QuotaPriceFields};
 constinit const TprotDataSet BoardSet{BoardFields};
 constinit const TprotDataSet TripPathSet{TripPathFields};
@@ -104,12 +160,15 @@ constinit const TprotProvider vko_TranspReservationBoardLoad{
     "vko_TranspReservationBoardLoad", ReferenceModule, "", BoardParams, BoardSet, pfReadOnly, ReadSeats};
 constinit const TprotProvider vko_TripPath_TripDetailLoad{
     "vko_TripPath_TripDetailLoad", ReferenceModule, "", TripPathParams, TripPathSet, pfReadOnly};
+constinit const TprotProvider vko_Transfer_OrderLoadEx{
+    "vko_Transfer_OrderLoadEx", ReferenceModule, "", TransferOfferParams, TransferOfferSet, pfReadOnly, ReadSeats};
 
 namespace {
 constinit const TprotCall* const AllCalls[] = {&PriceContext, &SpecifiedPrice, &ReservationLine, &ReserveTrip,
                                                &CancelReservation, &AvoidConditions, &AvoidConditionsOfEmployee};
 constinit const TprotProvider* const AllProviders[] = {&vko_TranspRsrvSeatQuota_QuotaPriceList_Around,
-                                                       &vko_TranspReservationBoardLoad, &vko_TripPath_TripDetailLoad};
+                                                       &vko_TranspReservationBoardLoad, &vko_TripPath_TripDetailLoad,
+                                                       &vko_Transfer_OrderLoadEx};
 }  // namespace
 
 std::span<const TprotCall* const> Calls() { return AllCalls; }

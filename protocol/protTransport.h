@@ -119,6 +119,9 @@ std::span<const TprotCall* const> Calls();
 extern const TprotProvider vko_TranspRsrvSeatQuota_QuotaPriceList_Around;
 extern const TprotProvider vko_TranspReservationBoardLoad;
 extern const TprotProvider vko_TripPath_TripDetailLoad;
+// The transfers offered for a transfer order's endpoints and start: one row per transfer and
+// contract, with the transfer's vehicles, zones (their hotels and ports), contracts and tourist types.
+extern const TprotProvider vko_Transfer_OrderLoadEx;
 std::span<const TprotProvider* const> Providers();
 
 }  // namespace protTransport

@@ -44,6 +44,7 @@
 #include "tourism/common/zepConnectionContext.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
+#include "orders/transfer/vkoTransferOrderEditBx.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 
 namespace {
@@ -146,6 +147,7 @@ void InitializeVoyadesk() {
   RegisterServiceOrderEditBox();
   RegisterCustomOrderEditBox();
   RegisterTransportOrderBoxes();
+  RegisterTransferOrderBoxes();
   // The editor's tourists open in the order boxes' tourists dialog.
   TvkoOrderBookEditFrame::TouristsDialogHook() = [](TvkoOrderBookEditFrame& Editor) {
     return ShowOrderBookTouristsDialog(BookTouristListEdit(Editor.BookInterface()), false, &Editor);

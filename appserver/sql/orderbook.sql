@@ -96,7 +96,7 @@ CREATE TABLE IF NOT EXISTS vko_transporder (
   BackTranspOrderId INTEGER, IsBackTranspOrder BOOLEAN, DeparturePointId INTEGER, ArrivalPointId INTEGER,
   DeparturePortId INTEGER, ArrivalPortId INTEGER, DepartureDate DATETIME, DepartureDateTime DATETIME,
   ArrivalDateTime DATETIME, CarrierId INTEGER, TripId INTEGER, TransportClassId INTEGER, TranspQuotaId INTEGER,
-  TripTimetableId INTEGER, Timelimit DATETIME, TQCalcRoundTripByDeparturePrice BOOLEAN);
+  TripTimetableId INTEGER, Timelimit DATETIME, TQCalcRoundTripByDeparturePrice BOOLEAN, TransportTypeId INTEGER);
 CREATE TABLE IF NOT EXISTS vko_transporderseat (
   Id INTEGER PRIMARY KEY, TranspOrderId INTEGER NOT NULL, TouristId INTEGER, TouristTypeId INTEGER,
   IsAvoided BOOLEAN, IsConfirmed BOOLEAN, IsReserved INTEGER, ReservationNumber VARCHAR(20),
@@ -133,7 +133,14 @@ CREATE TABLE IF NOT EXISTS vko_transferorder (
   OverrideAvoidDate DATETIME, AutoAvoidDate DATETIME, CancelAvoid BOOLEAN, SeatQuantity INTEGER,
   InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY, NominalCurrencyId INTEGER,
   Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY, CommissionCurrencyId INTEGER,
-  CommissionPercent REAL);
+  CommissionPercent REAL, DepartureTripId INTEGER, DepartureTripNumber VARCHAR(20),
+  DepartureTripInfo_multilanguage VARCHAR(200), ArrivalTripId INTEGER, ArrivalTripNumber VARCHAR(20),
+  ArrivalTripInfo_multilanguage VARCHAR(200), DepartHotelName_multilanguage VARCHAR(100),
+  ArrivalHotelName_multilanguage VARCHAR(100), DepartureCheckoutTime DATETIME, ArrivalCheckInTime DATETIME,
+  DesiredTransportId INTEGER, GiveByContractId INTEGER, TaxSchemeId INTEGER, DocNumber VARCHAR(20), DocDate DATETIME,
+  ContractBeginDate DATETIME, ContractEndDate DATETIME, ForConnect VARCHAR(100), Nameboard VARCHAR(100),
+  OrderWishes_multilanguage VARCHAR(250), TransportIsNeedConfirm BOOLEAN, DepTransferZoneIsNeedConfirm BOOLEAN,
+  ArrTransferZoneIsNeedConfirm BOOLEAN, NoticeAvoidDate DATETIME);
 CREATE TABLE IF NOT EXISTS vko_transferordertourist (
   Id INTEGER PRIMARY KEY, TransferOrderId INTEGER NOT NULL, TouristId INTEGER, TouristTypeId INTEGER,
   IsConfirmed BOOLEAN, IsAvoided BOOLEAN, ConfirmationDateTime DATETIME, AvoidanceDateTime DATETIME,

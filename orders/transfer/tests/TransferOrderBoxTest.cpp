@@ -1,0 +1,295 @@
+// The transfer order box in the order book editor over the stand-in's demo book 1520 in process:
+// a round trip flight is booked first (the transport box and its seat dialog); then a transfer
+// from the arrival airport to the book's hotel takes its endpoints from the linked orders, is
+// offered the one group transfer of that route, ordered for the linked tourists and saved; the
+// transfer back is offered once and ordered once.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "appserver/tests/TestLogin.h"
+#include "clientdata/pulDataFrame.h"
+#include "connection/pulConnectionBroker.h"
+#include "connection/pulDispatchAppServer.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulControls.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/transfer/vkoTransferOrderEditBx.h"
+#include "orders/transport/vkoOrderBookTripOrderEditBx.h"
+#include "orders/verify/ui/vkcLogDlg.h"
+#include "protocol/protCheck.h"
+#include "runtime/pulVariants.h"
+#include "testkit/OrderBookServerTest.h"
+#include "tourism/common/vkcCommonLookups.h"
+
+namespace {
+
+Variant Field(TDataSet* D, const char* Name) { return D->FieldByName(Name)->Value(); }
+
+struct TTransferBoxTest : ::testing::Test {
+  TStandInServer Server{"transfer_box"};
+  std::shared_ptr<IrotDispatch> Root, Book;
+  TrotLinkData Link;
+  std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+  std::vector<std::string> Messages;
+  std::vector<std::pair<std::string, std::unique_ptr<TpulClientDataSet>>> Lookups;
+  void SetUp() override {
+    Root = Server.Server->NewRoot();
+    Link = LogIn(*Root, "admin", "admin");
+    std::vector<Variant> A = {Variant(u"OrderBook"), Variant()};
+    Book = std::dynamic_pointer_cast<IrotDispatch>(Root->Invoke(DISPID_GetModule, A, {false, true}).AsInterface());
+    OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& B) { B.SetAppServer(P); };
+    OrderBookModuleHook() = [this](const TprotCall& Call, std::vector<Variant>& Args) {
+      Args[0] = WriteLinkData(Link);
+      Book->Invoke(Call.DispID, Args, protByRefFlags(Call));
+    };
+    TranspQuotaListHook() = [this](const std::vector<std::pair<std::string, Variant>>& Params) {
+      TpulClientDataSet D;
+      D.SetAppServer(Server.Providers);
+      D.SetProviderName("vko_TranspRsrvSeatQuota_QuotaPriceList_Around");
+      for (const auto& [Name, Value] : Params)
+        D.Params().CreateParam(Name == "Date" || Name == "DateBack" ? ftDateTime : ftInteger, Name, ptInput).SetValue(Value);
+      D.Open();
+      return D.Data();
+    };
+    for (auto [Name, Provider] : {std::pair{"cdsTownLookup", "vkc_Geography_LookupEx"},
+                                  {"cdsHotelLookup", "vkc_Hotel_LookupEx"},
+                                  {"cdsPortLookup", "vkc_Port_LookupEx"},
+                                  {"cdsTripLookup", "vkc_Trip_LookupEx"},
+                                  {"cdsTransferLookup", "vkc_Transfer_LookupEx"},
+                                  {"cdsPartnerLookup", "vkc_Partner_LookupEx"},
+                                  {"cdsOrgLookup", "vkc_Org_LookupEx"},
+                                  {"cdsTouristTypeLookup", "vkc_TouristType_LookupEx"}}) {
+      auto L = std::make_unique<TpulClientDataSet>();
+      L->SetAppServer(Server.Providers);
+      L->SetProviderName(Provider);
+      L->Open();
+      RegisterVkcLookup(Name, L.get());
+      Lookups.emplace_back(Name, std::move(L));
+    }
+    SetModalFormTestHook([this](TpulForm& F) {
+      // The protocol of the save's checks: passed over as far as it allows.
+      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
+        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
+        return;
+      }
+      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+      for (const char* B : {"OK", "Yes"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+    });
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 860);
+  }
+  void TearDown() override {
+    Editor.reset();
+    for (auto& [Name, L] : Lookups) UnregisterVkcLookup(Name);
+    OrderBookConnectHook() = nullptr;
+    OrderBookModuleHook() = nullptr;
+    TranspQuotaListHook() = nullptr;
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  }
+  template <class TBox>
+  TBox* Open(int32_t Kind) {
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == Kind && Editor->NavigateTo(A)) return dynamic_cast<TBox*>(Editor->GetCurrentOrderBox());
+    return nullptr;
+  }
+  int64_t Count(const std::string& Sql) { return Server.Server->Database().Query(Sql).Rows[0][0].AsInt64(); }
+  // The round trip SU1136 / SU1137 of the book's first and last day, two seats each way.
+  void BookRoundTrip() {
+    auto* Trip = Open<TvkoOrderBookTripOrderEditBox>(102);
+    ASSERT_NE(Trip, nullptr);
+    ASSERT_TRUE(Editor->AddNewOrder());
+    TDataSet* Orders = Trip->GetDataFrame()->GetDataSet();
+    for (auto [Name, Value] : {std::pair{"TripId", Variant(501)}, {"DepartureDate", Variant(TDateTime(46539))},
+                               {"TransportClassId", Variant(1)}, {"CarrierId", Variant(44)}, {"DeparturePointId", Variant(11)},
+                               {"ArrivalPointId", Variant(7)}})
+      Orders->FieldByName(Name)->SetValue(Value);
+    Trip->eHasBackTranspOrder->setChecked(true);
+    Trip->OnExecuteReservationDialog = [](TvkoTranspReservationDialog& D) {
+      D.ThereGrid->item(0, 9)->setText("2");
+      D.BackGrid->item(0, 9)->setText("2");
+      return D.Reserve();
+    };
+    Trip->bReserve->click();
+    ASSERT_TRUE(Messages.empty()) << Messages.front();
+    ASSERT_FALSE(VarIsEmptyValue(Field(Orders, "BackTranspOrderId")));
+  }
+  int Rows(TvkoOrderBookTransferOrderEditBox* Box) { return Box->dgTransfer->DataController()->RecordCount(); }
+};
+
+}  // namespace
+
+TEST_F(TTransferBoxTest, ATransferFromTheAirportToTheHotelAndItsWayBack) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  BookRoundTrip();
+  auto* Box = Open<TvkoOrderBookTransferOrderEditBox>(103);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  ASSERT_TRUE(Order->State() == dsInsert || Order->State() == dsEdit);
+
+  // Port to hotel: the route shows the departure port and the arrival hotel.
+  Box->eRoute->setCurrentIndex(2);
+  EXPECT_TRUE(Box->pnlDepPort->isVisibleTo(Box));
+  EXPECT_FALSE(Box->pnlDepHotel->isVisibleTo(Box));
+  EXPECT_TRUE(Box->pnlArrivalHotel->isVisibleTo(Box));
+  EXPECT_EQ(Box->gfDeparture->title().toStdString(), "Порт встречи");
+  EXPECT_EQ(Box->gfArrival->title().toStdString(), "Отель назначения");
+  EXPECT_FALSE(Box->eTransferId->isEnabled());
+
+  // The outbound flight fills the departure side, the hotel order the arrival side.
+  Variant Outbound, Return;
+  {
+    auto A = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    TDataSet* T = A->GetTranspOrderDataFrame()->GetDataSet();
+    for (T->First(); !T->Eof(); T->Next())
+      if (VarToIntOrZero(Field(T, "TripId")) == 501) {
+        Outbound = Field(T, "Id");
+        Return = Field(T, "BackTranspOrderId");
+      }
+  }
+  ASSERT_FALSE(VarIsEmptyValue(Outbound));
+  Box->eLinkedDepTranspOrder->SetEditValueAsTyped(Outbound, true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "DeparturePointId")), 7);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "DeparturePortId")), 1);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "DepartureTripId")), 501);
+  EXPECT_TRUE(VarSameValues(Field(Order, "LinkedDepartureTranspOrderId"), Outbound));
+  // A group transfer starts on the day of the arrival.
+  const double Start = Field(Order, "DepartureDateTime").AsDouble();
+  EXPECT_EQ(Start, 46539.0);
+  Box->eLinkedArrivalAbodeOrder->SetEditValueAsTyped(Variant(1), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "ArrivalHotelId")), 1);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "ArrivalPointId")), 8);
+
+  // The route is complete: of the transfers serving the airport and the hotel, the one group
+  // transfer is offered and chosen; both its contract partners are listed.
+  EXPECT_TRUE(Box->eTransferId->isEnabled());
+  ASSERT_TRUE(Box->Offers().Active());
+  EXPECT_EQ(Box->OfferedTransfers(), std::vector<int32_t>{601});
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "TransferId")), 601);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "ArrivalTransferZoneId")), 2);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "DepartureTransferZoneId")), 1);
+  EXPECT_FALSE(Box->IsIndividualTransfer());
+  EXPECT_EQ(Box->GetMaxSeatQuantity(), 40);
+  bool ByRequest = true;
+  EXPECT_FALSE(Box->IsTransferInStopSale(Variant(601), ByRequest));
+  EXPECT_FALSE(ByRequest);
+  Box->eSupplierId->SetEditValueAsTyped(Variant(42), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "SupplierId")), 42);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "GiveByContractId")), 6011);
+  EXPECT_EQ(VarToStr(Field(Order, "DocNumber")), "ТР-601");
+  EXPECT_TRUE(VarIsEmptyValue(Field(Order, "OrgId")));
+
+  // A save without seats is refused.
+  std::string Message;
+  EXPECT_FALSE(Box->ValidateOrder(Message));
+  EXPECT_EQ(Message, "Невозможно сохранение заказа трансфера без мест");
+
+  // Ordered: the two tourists of the linked orders take the seats, once.
+  Box->eSeatQuantity->SetEditValueAsTyped(Variant(2), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "SeatQuantity")), 2);
+  ASSERT_TRUE(Box->bDoOrder->isEnabled());
+  Box->bDoOrder->click();
+  ASSERT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_TRUE(Box->IsOrdered());
+  EXPECT_EQ(Box->bDoOrder->text().toStdString(), "Заказано");
+  ASSERT_EQ(Rows(Box), 2);
+  TDataSet* Tourists = Box->GetTouristDataFrame()->GetDataSet();
+  std::set<int32_t> Seated;
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+    Seated.insert(VarToIntOrZero(Field(Tourists, "TouristId")));
+    EXPECT_EQ(VarToIntOrZero(Field(Tourists, "TouristTypeId")), 1);
+  }
+  EXPECT_EQ(Seated, (std::set<int32_t>{1, 2}));
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "SeatQuantity")), 2);
+  // A contact is needed for the driver.
+  EXPECT_FALSE(Box->ValidateOrder(Message));
+  EXPECT_EQ(Message, "Не заполнено поле \"Для связи\"");
+  Box->eForContact->SetEditValueAsTyped(Variant("+7 900 100-20-30"), true);
+  Order->FieldByName("ForConnect")->SetValue(Variant("+7 900 100-20-30"));
+  EXPECT_TRUE(Box->ValidateOrder(Message)) << Message;
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsOrderDataDetail);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransferOrderEditBox").empty());
+
+  // Saved; then the transfer back is offered once, made hotel to port on the return flight and
+  // ordered once for the same two tourists.
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_transferorder WHERE OrderBookId = 1 AND TransferId = 601 AND SupplierId = 42 "
+                  "AND DeparturePortId = 1 AND ArrivalHotelId = 1 AND ForConnect = '+7 900 100-20-30'"),
+            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_transferordertourist t JOIN vko_transferorder o ON o.Id = t.TransferOrderId "
+                  "WHERE o.OrderBookId = 1 AND o.DeparturePortId = 1"),
+            2);
+  Messages.clear();
+  for (int I = 0; I < 5; ++I) QApplication::processEvents();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Создать заказ группового трансфера для заказа перевозки обратно?");
+  Box = dynamic_cast<TvkoOrderBookTransferOrderEditBox*>(Editor->GetCurrentOrderBox());
+  ASSERT_NE(Box, nullptr);
+  Order = Box->GetDataFrame()->GetDataSet();
+  EXPECT_EQ(Box->Route(), 0);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "LinkedDepartureAbodeOrderId")), 1);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "DepartureHotelId")), 1);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "ArrivalPortId")), 1);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "ArrivalTripId")), 502);
+  // The return leg stands for its outbound order.
+  EXPECT_TRUE(VarSameValues(Field(Order, "LinkedArrivalTranspOrderId"), Outbound));
+  EXPECT_TRUE(VarSameValues(Box->eLinkedArrivalTranspOrder->EditValue(), Return));
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "TransferId")), 601);
+  EXPECT_TRUE(Box->IsOrdered());
+  EXPECT_EQ(Rows(Box), 2);
+  // Ordering it again places nobody twice.
+  Box->CreateReturnTransfer();
+  EXPECT_EQ(Rows(Box), 2);
+  Box->eSupplierId->SetEditValueAsTyped(Variant(42), true);
+  Order->FieldByName("ForConnect")->SetValue(Variant("+7 900 100-20-30"));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransferOrderEditBoxReturn").empty());
+  Messages.clear();
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  for (int I = 0; I < 5; ++I) QApplication::processEvents();
+  // No third transfer is offered: the way back has its transfer.
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_transferorder WHERE OrderBookId = 1 AND TransferId = 601"), 2);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_transferordertourist t JOIN vko_transferorder o ON o.Id = t.TransferOrderId "
+                  "WHERE o.OrderBookId = 1 AND o.ArrivalPortId = 1 AND o.DepartureHotelId = 1"),
+            2);
+}
+
+TEST_F(TTransferBoxTest, AStoredTransferOpensWithItsRouteAndType) {
+  // Book 1521's transfer from Adler to Sochi, stored with its hotel and port.
+  Server.Server->Database().ExecScript("UPDATE vko_transferorder SET DeparturePortId = 1, ArrivalHotelId = 1 WHERE Id = 4;");
+  ASSERT_TRUE(Editor->Edit(Variant(2), false));
+  Editor->show();
+  QApplication::processEvents();
+  auto* Box = Open<TvkoOrderBookTransferOrderEditBox>(103);
+  ASSERT_NE(Box, nullptr);
+  EXPECT_EQ(Box->Route(), 2);
+  EXPECT_EQ(Box->eRoute->currentText().toStdString(), "Порт -> Отель");
+  EXPECT_EQ(Box->GetTransferType(), 0);
+  EXPECT_TRUE(Box->IsOrdered());
+  EXPECT_EQ(Rows(Box), 1);
+  EXPECT_FALSE(Box->eRoute->isEnabled());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderEditBoxStored").empty());
+}

@@ -1,0 +1,1718 @@
+#include "orders/transfer/vkoTransferOrderEditBx.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/pulDialogs.h"
+#include "framework/garDBClient.h"
+#include "framework/garDataFrame.h"
+#include "orders/editor/vkoMeetingConditionsDlg.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/hotel/vkoHotelOrders.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoLinkedOrderCheckers.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "orders/transfer/vkoTransferLinks.h"
+#include "orders/transfer/vkoTransferRoutes.h"
+#include "orders/transfer/vkoTransferRules.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcReferenceUtils.h"
+#include "tourism/common/vkcTextUtils.h"
+
+namespace {
+
+Variant FieldOf(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+
+bool Editing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
+bool Has(const Variant& V) { return !VarIsEmptyValue(V); }
+int32_t IntOf(const Variant& V) { return VarToIntOrZero(V); }
+bool Same(const Variant& A, const Variant& B) {
+  return (!Has(A) && !Has(B)) || (Has(A) && Has(B) && VarSameValues(A, B));
+}
+
+std::string TextOf(const Variant& V) {
+  if (!Has(V)) return std::string();
+  if (VarIsStr(V)) return V.AsString();
+  return WideToUtf8(GetMLText(V, VkcCurrentLanguage()));
+}
+
+// A multi-language value in the user's language.
+std::string MLTextOf(const Variant& V) {
+  if (!Has(V)) return std::string();
+  try {
+    return WideToUtf8(GetMLText(V, VkcCurrentLanguage()));
+  } catch (const std::exception&) {
+    return VarToStr(V);
+  }
+}
+
+// A list of our own: the fields given, created empty.
+std::unique_ptr<TpulClientDataSet> MakeList(std::initializer_list<std::pair<const char*, TFieldType>> Fields) {
+  auto L = std::make_unique<TpulClientDataSet>();
+  for (auto [Name, Type] : Fields) L->FieldDefs().Add(Name, Type, Type == ftString ? 200 : 0);
+  L->CreateDataSet();
+  return L;
+}
+
+void ClearList(TpulClientDataSet& L) {
+  L.First();
+  while (!L.IsEmpty()) L.Delete();
+}
+
+// The only row of a lookup whose field has the value (Null unless exactly one).
+Variant OnlyRow(TpulCustomClientDataSet* Lookup, const char* Field, const Variant& Value, const char* Extra = nullptr,
+                const Variant& ExtraValue = Variant::Null()) {
+  if (!Lookup || !Has(Value)) return Variant::Null();
+  if (!Lookup->Active()) Lookup->Open();
+  TField* F = Lookup->FindField(Field);
+  TField* Id = Lookup->FindField("Id");
+  TField* E = Extra ? Lookup->FindField(Extra) : nullptr;
+  TField* Inactive = Lookup->FindField("Inactive");
+  if (!F || !Id) return Variant::Null();
+  Variant Found = Variant::Null();
+  int Count = 0;
+  const TBookmark Mark = Lookup->GetBookmark();
+  for (Lookup->First(); !Lookup->Eof(); Lookup->Next()) {
+    if (!Same(F->Value(), Value)) continue;
+    if (E && Has(ExtraValue) && !Same(E->Value(), ExtraValue)) continue;
+    if (Inactive && VarToBoolOrFalse(Inactive->Value())) continue;
+    Found = Id->Value();
+    ++Count;
+  }
+  Lookup->GotoBookmark(Mark);
+  return Count == 1 ? Found : Variant::Null();
+}
+
+Variant LookupValue(const char* Lookup, const Variant& Id, const char* Field) {
+  TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
+  if (!L || !Has(Id)) return Variant::Null();
+  if (!L->Active()) L->Open();
+  if (!L->FindField(Field)) return Variant::Null();
+  return L->Lookup("Id", Id, Field);
+}
+
+std::string LookupText(const char* Lookup, const Variant& Id) {
+  TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
+  if (!L || !Has(Id)) return Has(Id) ? VarToStr(Id) : std::string();
+  if (!L->Active()) L->Open();
+  return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, "Name_MultiLanguage");
+}
+
+double TimePart(const Variant& V) {
+  const double D = VarToFloatOrZero(V);
+  return D - std::floor(D);
+}
+
+// A filtered clone of a lookup: the records the drop-down of a side offers.
+std::unique_ptr<TpulClientDataSet> CloneOf(const char* Lookup) {
+  TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
+  if (!L) return nullptr;
+  if (!L->Active()) L->Open();
+  auto C = std::make_unique<TpulClientDataSet>();
+  C->CloneCursor(L, true);
+  return C;
+}
+
+void SetFilter(TpulClientDataSet* L, const std::string& Filter) {
+  if (!L) return;
+  L->SetFilter(Filter);
+  L->SetFiltered(true);
+}
+
+std::string IdFilter(const char* Field, const Variant& V) {
+  return std::string(Field) + " = " + (Has(V) ? std::to_string(IntOf(V)) : std::string("-1"));
+}
+
+}  // namespace
+
+TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Owner) : TvkoOrderItemEditBox(103, Owner) {
+  setObjectName("vkoOrderBookTransferOrderEditBox");
+  FHiddenHost = new QWidget(this);
+  FHiddenHost->hide();
+  FHiddenFields = new QGridLayout(FHiddenHost);
+  pcOrderDataDetail->setTabText(pcOrderDataDetail->indexOf(tsOrderDataDetail), "Трансфер");
+  auto* Page = new QVBoxLayout();
+  if (auto* G = static_cast<QGridLayout*>(tsOrderDataDetail->layout())) {
+    auto* Host = new QWidget(tsOrderDataDetail);
+    Host->setLayout(Page);
+    G->addWidget(Host, 0, 0, 1, 2);
+    G->setRowStretch(0, 1);
+    G->setColumnStretch(1, 1);
+  }
+  StopSaleRight = HasRight("asoOrderBookStopSalseOrder");
+
+  auto Source = [this](TDataSet* D) {
+    FSources.push_back(std::make_unique<TDataSource>());
+    FSources.back()->SetDataSet(D);
+    return FSources.back().get();
+  };
+  // The transport links are not fields of the row: their edits are plain lookups.
+  auto LinkLookup = [](QWidget* Parent, const char* Name, TDataSource* List) {
+    auto* E = new TgarLookupComboBox(Parent);
+    E->setObjectName(Name);
+    E->GetProperties()->SetListSource(List);
+    E->GetProperties()->SetKeyFieldNames("Id");
+    E->GetProperties()->SetListFieldNames("Name");
+    E->setMinimumWidth(180);
+    return E;
+  };
+  auto Lookup = [](QWidget* Parent, const char* Name, TDataSource* List, TDataSource* Drop, const char* Text) {
+    auto* E = new TgarDBLookupComboBox(Parent);
+    E->setObjectName(Name);
+    E->GetProperties()->SetListSource(List);
+    if (Drop) E->GetProperties()->SetDropDownListSource(Drop);
+    E->GetProperties()->SetKeyFieldNames("Id");
+    E->GetProperties()->SetListFieldNames(Text);
+    E->setMinimumWidth(180);
+    return E;
+  };
+  auto LookupSource = [&](const char* Name) {
+    TpulCustomClientDataSet* L = FindVkcLookup(Name);
+    if (L && !L->Active()) L->Open();
+    return Source(L);
+  };
+  auto Label = [](QWidget* Parent, const char* Name, const char* Text) {
+    auto* L = new QLabel(Text, Parent);
+    L->setObjectName(Name);
+    return L;
+  };
+
+  // Lists of this box: the transfers offered, the contract partners, the book's orders to link,
+  // and the hotels, ports and trips of each side.
+  FTransferList = MakeList({{"Id", ftInteger}});
+  FSupplierList = MakeList({{"Id", ftInteger}});
+  FOrgList = MakeList({{"Id", ftInteger}});
+  FAbodeOrders = MakeList({{"Id", ftInteger}, {"OrderNumber", ftInteger}, {"HotelId", ftInteger}, {"BeginDate", ftDateTime},
+                           {"EndDate", ftDateTime}, {"IsAvoided", ftBoolean}, {"Name", ftString}});
+  FTranspOrders = MakeList({{"Id", ftInteger}, {"OrderNumber", ftInteger}, {"BackTranspOrderId", ftInteger},
+                            {"IsBackTranspOrder", ftBoolean}, {"DeparturePointId", ftInteger}, {"DeparturePortId", ftInteger},
+                            {"ArrivalPointId", ftInteger}, {"ArrivalPortId", ftInteger}, {"TripId", ftInteger},
+                            {"DepartureDateTime", ftDateTime}, {"ArrivalDateTime", ftDateTime}, {"IsAvoided", ftBoolean},
+                            {"Name", ftString}});
+  FDepHotels = CloneOf("cdsHotelLookup");
+  FArrHotels = CloneOf("cdsHotelLookup");
+  FDepPorts = CloneOf("cdsPortLookup");
+  FArrPorts = CloneOf("cdsPortLookup");
+  FDepTrips = CloneOf("cdsTripLookup");
+  FArrTrips = CloneOf("cdsTripLookup");
+  FOffers = std::make_unique<TgarClientDataSet>();
+  FOffers->SetProviderName("vko_Transfer_OrderLoadEx");
+
+  // Route and type.
+  auto* Top = new QGridLayout();
+  eRoute = new QComboBox(tsOrderDataDetail);
+  eRoute->setObjectName("eRoute");
+  for (const std::string& T : TransferRouteTexts()) eRoute->addItem(QString::fromStdString(T));
+  eTransferType = new QComboBox(tsOrderDataDetail);
+  eTransferType->setObjectName("eTransferType");
+  eTransferType->addItem(QString::fromStdString(TransferTypeTexts()[0]), 0);
+  eTransferType->addItem(QString::fromStdString(TransferTypeTexts()[1]), 1);
+  // "Не по договору" only for those who may order a non-standard transfer.
+  if (HasRight("asoNonStandardTransferOrderCreate")) eTransferType->addItem(QString::fromStdString(TransferTypeTexts()[2]), 2);
+  Top->addWidget(Label(tsOrderDataDetail, "lRoute", "Маршрут:"), 0, 0);
+  Top->addWidget(eRoute, 0, 1);
+  Top->addWidget(Label(tsOrderDataDetail, "lTransferType", "Тип:"), 0, 2);
+  Top->addWidget(eTransferType, 0, 3);
+  Top->setColumnStretch(4, 1);
+  Page->addLayout(Top);
+
+  // The two endpoints, each a hotel panel and a port panel of which the route shows one.
+  auto* Sides = new QHBoxLayout();
+  gfDeparture = new QGroupBox("Отправление", tsOrderDataDetail);
+  gfDeparture->setObjectName("gfDeparture");
+  gfArrival = new QGroupBox("Прибытие", tsOrderDataDetail);
+  gfArrival->setObjectName("gfArrival");
+  auto* Towns = LookupSource("cdsTownLookup");
+  auto Panel = [&](QGroupBox* Box, const char* Name) {
+    auto* P = new QWidget(Box);
+    P->setObjectName(Name);
+    auto* G = new QGridLayout(P);
+    G->setContentsMargins(0, 0, 0, 0);
+    G->setColumnStretch(1, 1);
+    return std::make_pair(P, G);
+  };
+  auto* Hotels = LookupSource("cdsHotelLookup");
+  auto* Ports = LookupSource("cdsPortLookup");
+  auto* Trips = LookupSource("cdsTripLookup");
+  {
+    auto [P, G] = Panel(gfDeparture, "pnlDepHotel");
+    pnlDepHotel = P;
+    eLinkedDepAbodeOrder = Lookup(P, "eLinkedDepAbodeOrder", Source(FAbodeOrders.get()), nullptr, "Name");
+    eDepartureHotelPoint = Lookup(P, "eDepartureHotelPoint", Towns, nullptr, "ShortName");
+    eDepHotelId = Lookup(P, "eDepHotelId", Hotels, Source(FDepHotels.get()), "ShortName");
+    eDepartureDateTime = new TgarDBDateEdit(P);
+    eDepartureDateTime->setObjectName("eDepartureDateTime");
+    G->addWidget(Label(P, "lLinkedDepAbodeOrder", "Заказ проживания:"), 0, 0);
+    G->addWidget(eLinkedDepAbodeOrder, 0, 1);
+    G->addWidget(Label(P, "lDepartureHotelPoint", "Пункт встречи:"), 1, 0);
+    G->addWidget(eDepartureHotelPoint, 1, 1);
+    G->addWidget(Label(P, "lDepHotelId", "Объект размещ.:"), 2, 0);
+    G->addWidget(eDepHotelId, 2, 1);
+    G->addWidget(Label(P, "lDepartureDateTime", "Начало трансфера:"), 3, 0);
+    G->addWidget(eDepartureDateTime, 3, 1);
+  }
+  {
+    auto [P, G] = Panel(gfDeparture, "pnlDepPort");
+    pnlDepPort = P;
+    eLinkedDepTranspOrder = LinkLookup(P, "eLinkedDepTranspOrder", Source(FTranspOrders.get()));
+    eDeparturePortPoint = Lookup(P, "eDeparturePortPoint", Towns, nullptr, "ShortName");
+    eDepPort = Lookup(P, "eDepPort", Ports, Source(FDepPorts.get()), "ShortName");
+    eDepTripId = Lookup(P, "eDepTripId", Trips, Source(FDepTrips.get()), "Number");
+    eDepTime = new TgarDBDateEdit(P);
+    eDepTime->setObjectName("eDepTime");
+    G->addWidget(Label(P, "lLinkedDepTranspOrder", "Заказ перевозки:"), 0, 0);
+    G->addWidget(eLinkedDepTranspOrder, 0, 1);
+    G->addWidget(Label(P, "lDeparturePortPoint", "Пункт встречи:"), 1, 0);
+    G->addWidget(eDeparturePortPoint, 1, 1);
+    G->addWidget(Label(P, "lDepPort", "Порт:"), 2, 0);
+    G->addWidget(eDepPort, 2, 1);
+    G->addWidget(Label(P, "lDepTripId", "Рейс:"), 3, 0);
+    G->addWidget(eDepTripId, 3, 1);
+    G->addWidget(Label(P, "lDepTime", "Начало трансфера:"), 4, 0);
+    G->addWidget(eDepTime, 4, 1);
+  }
+  {
+    auto [P, G] = Panel(gfArrival, "pnlArrivalHotel");
+    pnlArrivalHotel = P;
+    eLinkedArrivalAbodeOrder = Lookup(P, "eLinkedArrivalAbodeOrder", Source(FAbodeOrders.get()), nullptr, "Name");
+    eArrivalHotelPoint = Lookup(P, "eArrivalHotelPoint", Towns, nullptr, "ShortName");
+    eArrivalHotelId = Lookup(P, "eArrivalHotelId", Hotels, Source(FArrHotels.get()), "ShortName");
+    G->addWidget(Label(P, "lLinkedArrivalAbodeOrder", "Заказ проживания:"), 0, 0);
+    G->addWidget(eLinkedArrivalAbodeOrder, 0, 1);
+    G->addWidget(Label(P, "lArrivalHotelPoint", "Пункт назначения:"), 1, 0);
+    G->addWidget(eArrivalHotelPoint, 1, 1);
+    G->addWidget(Label(P, "lArrivalHotelId", "Объект размещ.:"), 2, 0);
+    G->addWidget(eArrivalHotelId, 2, 1);
+    G->setRowStretch(3, 1);
+  }
+  {
+    auto [P, G] = Panel(gfArrival, "pnlArrivalPort");
+    pnlArrivalPort = P;
+    eLinkedArrivalTranspOrder = LinkLookup(P, "eLinkedArrivalTranspOrder", Source(FTranspOrders.get()));
+    eArrivalPortPoint = Lookup(P, "eArrivalPortPoint", Towns, nullptr, "ShortName");
+    eArrivalPort = Lookup(P, "eArrivalPort", Ports, Source(FArrPorts.get()), "ShortName");
+    eArrivalTripId = Lookup(P, "eArrivalTripId", Trips, Source(FArrTrips.get()), "Number");
+    G->addWidget(Label(P, "lLinkedArrivalTranspOrder", "Заказ перевозки:"), 0, 0);
+    G->addWidget(eLinkedArrivalTranspOrder, 0, 1);
+    G->addWidget(Label(P, "lArrivalPortPoint", "Пункт назначения:"), 1, 0);
+    G->addWidget(eArrivalPortPoint, 1, 1);
+    G->addWidget(Label(P, "lArrivalPort", "Порт:"), 2, 0);
+    G->addWidget(eArrivalPort, 2, 1);
+    G->addWidget(Label(P, "lArrivalTripId", "Рейс:"), 3, 0);
+    G->addWidget(eArrivalTripId, 3, 1);
+    G->setRowStretch(4, 1);
+  }
+  for (QGroupBox* B : {gfDeparture, gfArrival}) {
+    auto* V = new QVBoxLayout(B);
+    for (QWidget* P : B->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) V->addWidget(P);
+    V->addStretch(1);
+    Sides->addWidget(B, 1);
+  }
+  Page->addLayout(Sides);
+
+  // The transfer and whom it is bought from.
+  auto* Choice = new QGridLayout();
+  eTransferId = Lookup(tsOrderDataDetail, "eTransferId", LookupSource("cdsTransferLookup"), Source(FTransferList.get()),
+                       "ShortName");
+  eTransferId->setMinimumWidth(200);
+  pnlContract = new QWidget(tsOrderDataDetail);
+  pnlContract->setObjectName("pnlContract");
+  {
+    auto* G = new QHBoxLayout(pnlContract);
+    G->setContentsMargins(0, 0, 0, 0);
+    eSupplierId = Lookup(pnlContract, "eSupplierId", LookupSource("cdsPartnerLookup"), Source(FSupplierList.get()), "ShortName");
+    eContractOrgId = Lookup(pnlContract, "eContractOrgId", LookupSource("cdsOrgLookup"), Source(FOrgList.get()), "ShortName");
+    G->addWidget(Label(pnlContract, "lSupplierId", "Поставщик:"));
+    G->addWidget(eSupplierId, 1);
+    G->addWidget(Label(pnlContract, "lContractOrgId", "Организация:"));
+    G->addWidget(eContractOrgId, 1);
+  }
+  pnlNoContract = new QWidget(tsOrderDataDetail);
+  pnlNoContract->setObjectName("pnlNoContract");
+  {
+    auto* G = new QHBoxLayout(pnlNoContract);
+    G->setContentsMargins(0, 0, 0, 0);
+    eOnceOnlySupplierId = Lookup(pnlNoContract, "eOnceOnlySupplierId", LookupSource("cdsOnceOnlySupplierCardLookup"), nullptr,
+                                 "ShortName");
+    G->addWidget(Label(pnlNoContract, "lOnceOnlySupplierId", "Разовый поставщик:"));
+    G->addWidget(eOnceOnlySupplierId, 1);
+  }
+  pnlNoContract->hide();
+  eSeatQuantity = new TgarDBTextEdit(tsOrderDataDetail);
+  eSeatQuantity->setObjectName("eSeatQuantity");
+  eSeatQuantity->setMaximumWidth(70);
+  bDoOrder = new QPushButton("Заказать", tsOrderDataDetail);
+  bDoOrder->setObjectName("bDoOrder");
+  bDoOrder->setCheckable(true);
+  lStopSale = Label(tsOrderDataDetail, "lStopSale", "");
+  Choice->addWidget(Label(tsOrderDataDetail, "lTransferId", "Трансфер:"), 0, 0);
+  Choice->addWidget(eTransferId, 0, 1, 1, 2);
+  Choice->addWidget(Label(tsOrderDataDetail, "lSeatQuantity", "Количество мест:"), 0, 3);
+  Choice->addWidget(eSeatQuantity, 0, 4);
+  Choice->addWidget(bDoOrder, 0, 5);
+  Choice->addWidget(lStopSale, 0, 6);
+  Choice->addWidget(pnlContract, 1, 0, 1, 7);
+  Choice->addWidget(pnlNoContract, 2, 0, 1, 7);
+  Choice->setColumnStretch(6, 1);
+  Page->addLayout(Choice);
+
+  // Contact and meeting.
+  auto* Link = new QGridLayout();
+  eForContact = new TgarDBTextEdit(tsOrderDataDetail);
+  eForContact->setObjectName("eForContact");
+  eTable = new TgarDBTextEdit(tsOrderDataDetail);
+  eTable->setObjectName("eTable");
+  eOrderWishes = new TgarDBTextEdit(tsOrderDataDetail);
+  eOrderWishes->setObjectName("eOrderWishes");
+  eMeetingConditions = Label(tsOrderDataDetail, "eMeetingConditions", "");
+  eMeetingConditions->setWordWrap(true);
+  Link->addWidget(Label(tsOrderDataDetail, "lForContact", "Для связи:"), 0, 0);
+  Link->addWidget(eForContact, 0, 1);
+  Link->addWidget(Label(tsOrderDataDetail, "lTable", "Табличка:"), 0, 2);
+  Link->addWidget(eTable, 0, 3);
+  Link->addWidget(Label(tsOrderDataDetail, "lOrderWishes", "Пожелания:"), 1, 0);
+  Link->addWidget(eOrderWishes, 1, 1, 1, 3);
+  Link->addWidget(Label(tsOrderDataDetail, "lMeetingConditions", "Условия встречи:"), 2, 0);
+  Link->addWidget(eMeetingConditions, 2, 1, 1, 3);
+  Link->setColumnStretch(1, 1);
+  Link->setColumnStretch(3, 1);
+  Page->addLayout(Link);
+
+  // The seats.
+  auto* Buttons = new QHBoxLayout();
+  bAddTourist = new QPushButton("Добавить туриста", tsOrderDataDetail);
+  bAddTourist->setObjectName("aAddTourist");
+  bAddTouristNoSeat = new QPushButton("Добавить туриста без места", tsOrderDataDetail);
+  bAddTouristNoSeat->setObjectName("aAddTouristNoSeat");
+  bDeleteTouristSeat = new QPushButton("Удалить", tsOrderDataDetail);
+  bDeleteTouristSeat->setObjectName("aDeleteTouristSeat");
+  Buttons->addWidget(bAddTourist);
+  Buttons->addWidget(bAddTouristNoSeat);
+  Buttons->addWidget(bDeleteTouristSeat);
+  Buttons->addStretch(1);
+  Page->addLayout(Buttons);
+  dgTransfer = new TgarGridDBTableView(tsOrderDataDetail);
+  dgTransfer->setObjectName("dgTransfer");
+  dgTransfer->OptionsData.Inserting = false;
+  dgTransfer->OptionsData.Deleting = false;
+  dgTransfer->OptionsData.DeletingConfirmation = false;
+  auto Column = [this](const char* Field, const char* Caption, int Width, std::function<std::string(const Variant&, int)> Text) {
+    TgarGridColumn* C = dgTransfer->AddColumn(Field, std::string("gvVko_transferordertourist") + Field);
+    C->Caption = Caption;
+    C->Width = Width;
+    C->Editing = false;
+    C->EditKind = ekText;
+    C->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const std::string Name = Field;
+    C->OnGetDisplayText = [Name, Text](const TgarGridDBDataController* Ctl, int R) {
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(Name) : nullptr;
+      return F ? Text(Ctl->GetFieldValue(R, F), R) : std::string();
+    };
+  };
+  // "Место": the row's number, or that it has no seat.
+  Column("Id", "Место", 90, [this](const Variant&, int R) {
+    TgarGridDBDataController* Ctl = dgTransfer->DataController();
+    TField* Type = Ctl->DataSet() ? Ctl->DataSet()->FindField("TouristTypeId") : nullptr;
+    TField* Avoided = Ctl->DataSet() ? Ctl->DataSet()->FindField("IsAvoided") : nullptr;
+    return TransferDisplaySeat(R + 1, Type ? IntOf(Ctl->GetFieldValue(R, Type)) : 1,
+                               Avoided && VarToBoolOrFalse(Ctl->GetFieldValue(R, Avoided)));
+  });
+  Column("TouristTypeId", "Тип туриста", 170, [](const Variant& V, int) {
+    const Variant Name = LookupValue("cdsTouristTypeLookup", V, "Name_MultiLanguage");
+    return Has(Name) ? MLTextOf(Name) : LookupText("cdsTouristTypeLookup", V);
+  });
+  Column("TouristId", "Турист", 280, [this](const Variant& V, int) { return TouristName(V); });
+  Column("IsConfirmed", "Подтверждено", 150, [](const Variant& V, int) {
+    return !Has(V) ? std::string("Не требуется") : VarToBoolOrFalse(V) ? std::string("Да") : std::string("Ожидает");
+  });
+  Page->addWidget(dgTransfer, 1);
+
+  // Reactions.
+  connect(eRoute, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int I) {
+    if (FInternal) return;
+    SetRoute(I);
+    if (OrderEditing()) RouteEndpointsChanged();
+  });
+  connect(eTransferType, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) {
+    if (FInternal) return;
+    SetTransferType(GetTransferType());
+  });
+  const std::pair<TgarCustomEdit*, const char*> Endpoints[] = {
+      {eDepartureHotelPoint, "DeparturePointId"}, {eDeparturePortPoint, "DeparturePointId"}, {eDepHotelId, "DepartureHotelId"},
+      {eDepPort, "DeparturePortId"},              {eDepTripId, "DepartureTripId"},          {eDepartureDateTime, "DepartureDateTime"},
+      {eDepTime, "DepartureDateTime"},            {eArrivalHotelPoint, "ArrivalPointId"},   {eArrivalPortPoint, "ArrivalPointId"},
+      {eArrivalHotelId, "ArrivalHotelId"},        {eArrivalPort, "ArrivalPortId"},          {eArrivalTripId, "ArrivalTripId"}};
+  for (auto [E, Field] : Endpoints) E->OnEditValueChanged = [this, Field](TgarCustomEdit* S) { EndpointChanged(Field, S->EditValue()); };
+  eLinkedDepAbodeOrder->OnEditValueChanged = [this](TgarCustomEdit* S) { LinkChanged(true, true, S->EditValue()); };
+  eLinkedArrivalAbodeOrder->OnEditValueChanged = [this](TgarCustomEdit* S) { LinkChanged(false, true, S->EditValue()); };
+  eLinkedDepTranspOrder->OnEditValueChanged = [this](TgarCustomEdit* S) { LinkChanged(true, false, S->EditValue()); };
+  eLinkedArrivalTranspOrder->OnEditValueChanged = [this](TgarCustomEdit* S) { LinkChanged(false, false, S->EditValue()); };
+  eTransferId->OnEditValueChanged = [this](TgarCustomEdit* S) { TransferChanged(S->EditValue()); };
+  eSupplierId->OnEditValueChanged = [this](TgarCustomEdit* S) { SupplierChanged(S->EditValue(), false); };
+  eContractOrgId->OnEditValueChanged = [this](TgarCustomEdit* S) { SupplierChanged(S->EditValue(), true); };
+  eTable->OnEditValueChanged = [this](TgarCustomEdit*) {
+    eMeetingConditions->setText(QString::fromStdString(MeetingConditionsText()));
+  };
+  eSeatQuantity->OnEditValueChanged = [this](TgarCustomEdit* S) {
+    if (FInternal || !OrderEditing()) return;
+    const Variant Typed = Has(S->EditValue()) ? Variant(IntOf(S->EditValue())) : Variant::Null();
+    if (!Same(Typed, Value("SeatQuantity"))) {
+      FInternal = true;
+      Set("SeatQuantity", Typed);
+      FInternal = false;
+    }
+    const int32_t Max = GetMaxSeatQuantity();
+    if (IsIndividualTransfer() && Max > 0 && IntOf(Typed) > Max) {
+      ShowWarning("Количество мест для данного трансфера не может превышать " + std::to_string(Max));
+      FInternal = true;
+      Set("SeatQuantity", Variant(Max));
+      FInternal = false;
+    }
+    UpdateTouristButtons();
+  };
+  auto Guarded = [this](std::function<void()> Work) {
+    return [this, Work] {
+      try {
+        Work();
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ShowError(E.what());
+      }
+      UpdateTouristButtons();
+    };
+  };
+  connect(bDoOrder, &QPushButton::clicked, this, Guarded([this] { ReserveClick(); }));
+  connect(bAddTourist, &QPushButton::clicked, this, Guarded([this] { AddTourist(false, Variant::Null(), Variant::Null()); }));
+  connect(bAddTouristNoSeat, &QPushButton::clicked, this, Guarded([this] { AddTourist(true, Variant::Null(), Variant::Null()); }));
+  connect(bDeleteTouristSeat, &QPushButton::clicked, this, Guarded([this] {
+            TpulCustomDataFrame* F = GetTouristDataFrame();
+            TDataSet* T = TouristRows();
+            if (!F || !T || T->IsEmpty()) return;
+            TvkoTransferSeatRow Row;
+            Row.TransferType = GetTransferType();
+            Row.IsConfirmed = FieldOf(T, "IsConfirmed");
+            Row.IsAvoided = VarToBoolOrFalse(FieldOf(T, "IsAvoided"));
+            Row.OrderStored = IsOrderStored();
+            Row.HasCostValue = Has(Value("Cost"));
+            const int32_t Invoice = GetOrderInvoiceState();
+            Row.Invoiced = Invoice >= 3 && Invoice <= 8;
+            Row.LastRow = T->RecordCount() == 1;
+            const TvkoTransferSeatDelete D = CanDeleteTransferSeat(Row);
+            if (!D.Allowed) {
+              ShowWarning(D.OnlyAnnul ? "Данное место можно только аннулировать." : "Нельзя удалить или аннулировать место");
+              return;
+            }
+            if (IsOrderStored() && IntOf(Value("SeatQuantity")) == 1 && IntOf(FieldOf(T, "TouristTypeId")) != 2) {
+              ShowWarning("Удаление последнего места в заказе запрещено. Удалите или аннулируйте заказ.");
+              return;
+            }
+            if (!GetDataFrame()->IsEditing() && !GetDataFrame()->Edit()) return;
+            const bool Seat = IntOf(FieldOf(T, "TouristTypeId")) != 2;
+            F->Delete();
+            if (Seat && IntOf(Value("SeatQuantity")) > 0) Set("SeatQuantity", Variant(IntOf(Value("SeatQuantity")) - 1));
+            if (T->IsEmpty()) CancelOrder();
+          }));
+  FInternal = true;
+  eRoute->setCurrentIndex(0);
+  FInternal = false;
+  SetRoute(0);
+}
+
+TvkoOrderBookTransferOrderEditBox::~TvkoOrderBookTransferOrderEditBox() {
+  for (TgarCustomEdit* E : findChildren<TgarCustomEdit*>()) {
+    E->OnEditValueChanged = nullptr;
+    if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) DB->GetDataBinding()->SetDataSource(nullptr);
+    if (auto* L = dynamic_cast<TgarLookupComboBox*>(E)) {
+      L->GetProperties()->SetDropDownListSource(nullptr);
+      L->GetProperties()->SetListSource(nullptr);
+    }
+  }
+  dgTransfer->DataController()->SetDataSource(nullptr);
+  ReleaseOwnedNestedDataSets(FOffers.get());
+}
+
+std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoOrderBookTransferOrderEditBox::Access() {
+  for (QObject* P = parent(); P; P = P->parent())
+    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
+      try {
+        return GetOrderBookDataFrameAccess(E->BookInterface());
+      } catch (const std::exception&) {
+        return nullptr;
+      }
+    }
+  return nullptr;
+}
+
+TDataSet* TvkoOrderBookTransferOrderEditBox::Order() { return GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr; }
+
+TpulCustomDataFrame* TvkoOrderBookTransferOrderEditBox::GetTouristDataFrame() {
+  return GetDataFrame() ? GetNestedFrame(GetDataFrame(), dfnTransferOrderTourist) : nullptr;
+}
+
+TDataSet* TvkoOrderBookTransferOrderEditBox::TouristRows() {
+  TpulCustomDataFrame* F = GetTouristDataFrame();
+  return F ? F->GetDataSet() : nullptr;
+}
+
+bool TvkoOrderBookTransferOrderEditBox::OrderEditing() { return Editing(Order()); }
+Variant TvkoOrderBookTransferOrderEditBox::Value(const char* Field) { return FieldOf(Order(), Field); }
+
+void TvkoOrderBookTransferOrderEditBox::Set(const char* Field, const Variant& V) {
+  TDataSet* D = Order();
+  if (!D || !Editing(D)) return;
+  if (TField* F = D->FindField(Field)) {
+    if (!Same(F->Value(), V)) F->SetValue(Has(V) ? V : Variant::Null());
+  }
+  FLast[Field] = V;
+}
+
+void TvkoOrderBookTransferOrderEditBox::Remember() {
+  for (const char* Field : {"DeparturePointId", "DepartureHotelId", "DeparturePortId", "DepartureTripId", "DepartureDateTime",
+                            "ArrivalPointId", "ArrivalHotelId", "ArrivalPortId", "ArrivalTripId", "TransferId", "SupplierId", "OrgId"})
+    FLast[Field] = Value(Field);
+  FLast["DepAbode"] = Value("LinkedDepartureAbodeOrderId");
+  FLast["ArrAbode"] = Value("LinkedArrivalAbodeOrderId");
+  FLast["DepTransp"] = eLinkedDepTranspOrder->EditValue();
+  FLast["ArrTransp"] = eLinkedArrivalTranspOrder->EditValue();
+}
+
+void TvkoOrderBookTransferOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
+                                                   std::function<Variant()> CurrentTourPoint,
+                                                   std::function<void()> RebuildAllOrders) {
+  TvkoOrderItemEditBox::Initialize(OrderFrame, std::move(NextOrderNumber), std::move(CurrentTourPoint),
+                                   std::move(RebuildAllOrders));
+  TDataSource* Source = DataSource();
+  TDataSet* D = Source ? Source->DataSet() : nullptr;
+  const std::pair<TgarCustomEdit*, const char*> Bindings[] = {
+      {eDepartureHotelPoint, "DeparturePointId"}, {eDeparturePortPoint, "DeparturePointId"}, {eDepHotelId, "DepartureHotelId"},
+      {eDepPort, "DeparturePortId"},              {eDepTripId, "DepartureTripId"},          {eDepartureDateTime, "DepartureDateTime"},
+      {eDepTime, "DepartureDateTime"},            {eArrivalHotelPoint, "ArrivalPointId"},   {eArrivalPortPoint, "ArrivalPointId"},
+      {eArrivalHotelId, "ArrivalHotelId"},        {eArrivalPort, "ArrivalPortId"},          {eArrivalTripId, "ArrivalTripId"},
+      {eLinkedDepAbodeOrder, "LinkedDepartureAbodeOrderId"}, {eLinkedArrivalAbodeOrder, "LinkedArrivalAbodeOrderId"},
+      {eTransferId, "TransferId"},                {eSupplierId, "SupplierId"},              {eContractOrgId, "OrgId"},
+      {eOnceOnlySupplierId, "OnceOnlySupplierId"}, {eSeatQuantity, "SeatQuantity"},         {eForContact, "ForConnect"},
+      {eTable, "Nameboard"},                      {eOrderWishes, "OrderWishes_multilanguage"}};
+  for (auto [E, Field] : Bindings)
+    if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
+      const bool Bound = D && D->FindField(Field);
+      DB->GetDataBinding()->SetDataSource(Bound ? Source : nullptr);
+      DB->GetDataBinding()->SetDataField(Bound ? Field : "");
+    }
+  eDepartureDateTime->GetProperties()->SetShowTime(true);
+  eDepTime->GetProperties()->SetShowTime(true);
+  // The offers come from where the book comes from.
+  auto A = Access();
+  ConnectLikeBook(A ? dynamic_cast<TgarClientDataFrame*>(A->GetOrderBookDataFrame()) : nullptr)(*FOffers);
+  FTouristSource = FSources.emplace_back(std::make_unique<TDataSource>()).get();
+  FTouristSource->SetDataSet(TouristRows());
+  dgTransfer->DataController()->SetDataSource(FTouristSource);
+  RefreshOrderView();
+}
+
+// ---- the order's life ------------------------------------------------------------------------------
+
+bool TvkoOrderBookTransferOrderEditBox::AddOrder() {
+  if (!TvkoOrderItemEditBox::AddOrder()) return false;
+  CloseOffers();
+  FReturnOffered = false;
+  FInternal = true;
+  eTransferType->setCurrentIndex(std::max(0, eTransferType->findData(FPresetType)));
+  FInternal = false;
+  FPresetType = 0;
+  Set("IsAvoided", Variant(false));
+  SetOrderedState(false);
+  const int32_t Route = FPresetRoute >= 0 ? FPresetRoute : this->Route();
+  FPresetRoute = -1;
+  FInternal = true;
+  eRoute->setCurrentIndex(Route);
+  FInternal = false;
+  FRoute = -1;
+  SetRoute(Route);
+  FillLinkedOrderLists();
+  Remember();
+  RouteEndpointsChanged();
+  return true;
+}
+
+bool TvkoOrderBookTransferOrderEditBox::LocateOrder(const Variant& OrderNumber) {
+  const bool Found = TvkoOrderItemEditBox::LocateOrder(OrderNumber);
+  RefreshOrderView();
+  return Found;
+}
+
+void TvkoOrderBookTransferOrderEditBox::RefreshOrderView() {
+  TvkoOrderItemEditBox::RefreshOrderView();
+  if (FTouristSource) FTouristSource->SetDataSet(TouristRows());
+  FillLinkedOrderLists();
+  TDataSet* D = Order();
+  const bool Open = D && D->Active() && !D->IsEmpty();
+  if (Open && (IsOrderStored() || (TouristRows() && !TouristRows()->IsEmpty())))
+    LoadStoredOrderState();
+  else
+    SetOrderedState(false);
+  UpdateRouteControls();
+  FilterEndpointLists();
+  FillTransferList();
+  FillPartnerLists();
+  Remember();
+  eMeetingConditions->setText(QString::fromStdString(MeetingConditionsText()));
+  UpdateTouristButtons();
+}
+
+void TvkoOrderBookTransferOrderEditBox::LoadStoredOrderState() {
+  TvkoTransferStoredEndpoints E;
+  E.DeparturePort = Has(Value("DeparturePortId"));
+  E.DepartureHotel = Has(Value("DepartureHotelId")) || Has(Value("DepartHotelName_multilanguage"));
+  E.ArrivalPort = Has(Value("ArrivalPortId"));
+  E.ArrivalHotel = Has(Value("ArrivalHotelId")) || Has(Value("ArrivalHotelName_multilanguage"));
+  const int32_t Route = StoredTransferRoute(E, this->Route());
+  const Variant Transfer = Value("TransferId");
+  const int32_t Type = StoredTransferType(Has(Transfer), VarToBoolOrFalse(LookupValue("cdsTransferLookup", Transfer, "Individual")));
+  FInternal = true;
+  eRoute->setCurrentIndex(Route);
+  const int Index = eTransferType->findData(Type);
+  if (Index >= 0) eTransferType->setCurrentIndex(Index);
+  FInternal = false;
+  // A stored order keeps its endpoints: the route object changes without clearing them.
+  FRoute = Route;
+  pnlContract->setVisible(Type != 2);
+  pnlNoContract->setVisible(Type == 2);
+  SetOrderedState(true);
+  // The transport links show the leg the stored endpoints came from.
+  auto ShowLeg = [this](TgarLookupComboBox* Edit, const char* Link, const char* Trip) {
+    const Variant Stored = Value(Link);
+    Variant Shown = Stored;
+    if (Has(Stored) && FTranspOrders->Locate("Id", Stored, {}) &&
+        !Same(FTranspOrders->FieldByName("TripId")->Value(), Value(Trip)) &&
+        Has(FTranspOrders->FieldByName("BackTranspOrderId")->Value()))
+      Shown = FTranspOrders->FieldByName("BackTranspOrderId")->Value();
+    FInternal = true;
+    Edit->SetEditValue(Shown);
+    FInternal = false;
+  };
+  ShowLeg(eLinkedDepTranspOrder, "LinkedDepartureTranspOrderId", "DepartureTripId");
+  ShowLeg(eLinkedArrivalTranspOrder, "LinkedArrivalTranspOrderId", "ArrivalTripId");
+}
+
+void TvkoOrderBookTransferOrderEditBox::SetOrderedState(bool Ordered) {
+  FOrdered = Ordered;
+  FInternal = true;
+  bDoOrder->setChecked(Ordered);
+  bDoOrder->setText(Ordered ? "Заказано" : "Заказать");
+  FInternal = false;
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eTransferId, eSeatQuantity})
+    E->Properties()->SetReadOnly(Ordered);
+  eRoute->setEnabled(!Ordered);
+  eTransferType->setEnabled(!Ordered);
+}
+
+bool TvkoOrderBookTransferOrderEditBox::IsOrdered() const { return FOrdered; }
+
+void TvkoOrderBookTransferOrderEditBox::CancelOrderEdit() {
+  TvkoOrderItemEditBox::CancelOrderEdit();
+  FReturnOffered = false;
+  RefreshOrderView();
+}
+
+bool TvkoOrderBookTransferOrderEditBox::PostOrder() {
+  TDataSet* D = Order();
+  const bool Inserted = IsNewOrder() && !FReturnOffered;
+  const Variant OutboundLeg = eLinkedDepTranspOrder->EditValue();
+  if (!TvkoOrderItemEditBox::PostOrder()) return false;
+  // A new transfer from a transport order with a return leg: the transfer back is offered once,
+  // after the post (the save that posted it goes on first).
+  if (Inserted && D && Has(OutboundLeg)) {
+    FReturnOffered = true;
+    QPointer<TvkoOrderBookTransferOrderEditBox> Self(this);
+    QTimer::singleShot(0, this, [Self] {
+      if (!Self) return;
+      try {
+        Self->OfferLinkedTransferOrder();
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ShowError(E.what());
+      }
+    });
+  }
+  return true;
+}
+
+// ---- route kinds -------------------------------------------------------------------------------
+
+int32_t TvkoOrderBookTransferOrderEditBox::Route() const { return eRoute->currentIndex(); }
+
+int32_t TvkoOrderBookTransferOrderEditBox::GetTransferType() const {
+  const QVariant D = eTransferType->currentData();
+  return D.isValid() ? D.toInt() : 0;
+}
+
+void TvkoOrderBookTransferOrderEditBox::SetCreationPreset(int32_t TransferType, int32_t Route) {
+  FPresetType = TransferType;
+  FPresetRoute = Route;
+}
+
+void TvkoOrderBookTransferOrderEditBox::ClearEndpoint(bool Departure, bool Hotel) {
+  for (const char* Field : TransferEndpointFields(Departure, Hotel)) Set(Field, Variant::Null());
+  if (!Hotel) {
+    FInternal = true;
+    (Departure ? eLinkedDepTranspOrder : eLinkedArrivalTranspOrder)->SetEditValue(Variant::Null());
+    FInternal = false;
+  }
+}
+
+void TvkoOrderBookTransferOrderEditBox::SetRoute(int32_t Route) {
+  const TvkoTransferRouteKind New = TransferRouteKind(Route);
+  // An unknown value keeps the route kind there is.
+  if (!New.Known || Route == FRoute) {
+    UpdateRouteControls();
+    return;
+  }
+  const TvkoTransferRouteKind Old = TransferRouteKind(FRoute);
+  // Leaving a kind clears its endpoints on an order being edited.
+  if (Old.Known && OrderEditing() && !FInternal) {
+    ClearEndpoint(true, Old.DepartureHotel);
+    ClearEndpoint(false, Old.ArrivalHotel);
+    Set("TransferId", Variant::Null());
+  }
+  FRoute = Route;
+  UpdateRouteControls();
+  FilterEndpointLists();
+  Remember();
+}
+
+void TvkoOrderBookTransferOrderEditBox::SetTransferType(int32_t Type) {
+  TpulCustomDataFrame* F = GetDataFrame();
+  if (F && Order() && Order()->Active() && !Order()->IsEmpty()) {
+    if (!F->IsEditing() && !F->Edit()) return;
+    Set("OnceOnlySupplierId", Variant::Null());
+    Set("TransferId", Variant::Null());
+    Set("Cost", Variant::Null());
+    Set("CommissionSum", Variant::Null());
+    Set("NominalCost", Variant::Null());
+    Set("InitialCost", Variant::Null());
+  }
+  pnlContract->setVisible(Type != 2);
+  pnlNoContract->setVisible(Type == 2);
+  const int32_t Max = GetMaxSeatQuantity();
+  if (OrderEditing() && Max > 0 && IntOf(Value("SeatQuantity")) > Max) Set("SeatQuantity", Variant(Max));
+  if (OrderEditing()) RouteEndpointsChanged();
+  UpdateRouteControls();
+}
+
+void TvkoOrderBookTransferOrderEditBox::UpdateRouteControls() {
+  const TvkoTransferRouteKind K = TransferRouteKind(FRoute);
+  if (K.Known) {
+    pnlDepHotel->setVisible(K.DepartureHotel);
+    pnlDepPort->setVisible(!K.DepartureHotel);
+    pnlArrivalHotel->setVisible(K.ArrivalHotel);
+    pnlArrivalPort->setVisible(!K.ArrivalHotel);
+    gfDeparture->setTitle(K.DepartureCaption);
+    gfArrival->setTitle(K.ArrivalCaption);
+  }
+  TpulCustomDataFrame* F = GetDataFrame();
+  const bool New = IsNewOrder() || (F && F->State() == TpulDataFrameState::dsNew);
+  const bool Annulled = VarToBoolOrFalse(Value("IsAvoided"));
+  const bool DepTransp = Has(eLinkedDepTranspOrder->EditValue()), ArrTransp = Has(eLinkedArrivalTranspOrder->EditValue());
+  const bool DepAbode = Has(Value("LinkedDepartureAbodeOrderId")), ArrAbode = Has(Value("LinkedArrivalAbodeOrderId"));
+  auto Editable = [](TgarCustomEdit* E, bool V) { E->Properties()->SetReadOnly(!V); };
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eLinkedDepTranspOrder, eLinkedArrivalTranspOrder,
+                                                                  eLinkedDepAbodeOrder, eLinkedArrivalAbodeOrder})
+    Editable(E, New);
+  Editable(eDeparturePortPoint, !DepTransp && New);
+  Editable(eDepPort, !DepTransp && New);
+  Editable(eArrivalPortPoint, !ArrTransp && New);
+  Editable(eArrivalPort, !ArrTransp && New);
+  Editable(eDepTripId, !DepTransp && !Annulled);
+  Editable(eArrivalTripId, !ArrTransp && !Annulled);
+  Editable(eDepTime, !Annulled);
+  Editable(eDepartureDateTime, !Annulled);
+  Editable(eForContact, !Annulled);
+  Editable(eDepartureHotelPoint, !DepAbode && New);
+  Editable(eArrivalHotelPoint, !ArrAbode && New);
+  Editable(eDepHotelId, !DepAbode && !Annulled && New);
+  Editable(eArrivalHotelId, !ArrAbode && !Annulled && New);
+}
+
+void TvkoOrderBookTransferOrderEditBox::FilterEndpointLists() {
+  SetFilter(FDepHotels.get(), IdFilter("TownId", Value("DeparturePointId")));
+  SetFilter(FArrHotels.get(), IdFilter("TownId", Value("ArrivalPointId")));
+  SetFilter(FDepPorts.get(), IdFilter("TownId", Value("DeparturePointId")) + " and Inactive = 0");
+  SetFilter(FArrPorts.get(), IdFilter("TownId", Value("ArrivalPointId")) + " and Inactive = 0");
+  // A trip brings the tourists to the departure port, or takes them from the arrival port.
+  SetFilter(FDepTrips.get(), IdFilter("ArrivalPortId", Value("DeparturePortId")) + " and Inactive = 0");
+  SetFilter(FArrTrips.get(), IdFilter("DeparturePortId", Value("ArrivalPortId")) + " and Inactive = 0");
+}
+
+// ---- endpoints ------------------------------------------------------------------------------------------
+
+void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const Variant& NewValue) {
+  if (FInternal || !OrderEditing()) return;
+  const Variant V = Has(NewValue) ? NewValue : Variant::Null();
+  if (Same(FLast[Field], V)) return;
+  const TvkoTransferRouteKind K = TransferRouteKind(FRoute);
+  FInternal = true;
+  try {
+    Set(Field, V);
+    const std::string F = Field;
+    if (F == "DeparturePointId" || F == "ArrivalPointId") {
+      const bool Departure = F == "DeparturePointId";
+      const bool Hotel = Departure ? K.DepartureHotel : K.ArrivalHotel;
+      if (Hotel) {
+        Set(Departure ? "DepartureHotelId" : "ArrivalHotelId",
+            OnlyRow(FindVkcLookup("cdsHotelLookup"), "TownId", V));
+      } else {
+        const Variant Port = OnlyRow(FindVkcLookup("cdsPortLookup"), "TownId", V);
+        Set(Departure ? "DeparturePortId" : "ArrivalPortId", Port);
+        Set(Departure ? "DepartureTripId" : "ArrivalTripId",
+            OnlyRow(FindVkcLookup("cdsTripLookup"), Departure ? "ArrivalPortId" : "DeparturePortId", Port));
+      }
+    } else if (F == "DepartureHotelId" || F == "ArrivalHotelId") {
+      const bool Departure = F == "DepartureHotelId";
+      Set(Departure ? "DepartureCheckoutTime" : "ArrivalCheckInTime", Variant::Null());
+      if (Has(V)) Set(Departure ? "DeparturePointId" : "ArrivalPointId", GetHotelTownId(V));
+    } else if (F == "DeparturePortId" || F == "ArrivalPortId") {
+      const bool Departure = F == "DeparturePortId";
+      const bool Linked = Has((Departure ? eLinkedDepTranspOrder : eLinkedArrivalTranspOrder)->EditValue());
+      Set(Departure ? "DepartureTripId" : "ArrivalTripId",
+          Has(V) && !Linked ? OnlyRow(FindVkcLookup("cdsTripLookup"), Departure ? "ArrivalPortId" : "DeparturePortId", V)
+                            : Variant::Null());
+    } else if (F == "DepartureDateTime") {
+      // A new start: the seats need their confirmations again.
+      if (TDataSet* T = TouristRows(); T && T->Active() && !T->IsEmpty()) {
+        TpulCustomDataFrame* TF = GetTouristDataFrame();
+        for (T->First(); !T->Eof(); T->Next())
+          if (Has(FieldOf(T, "IsConfirmed")) && TF->Edit()) {
+            T->FieldByName("IsConfirmed")->SetValue(Variant(false));
+            TF->Apply();
+          }
+      }
+    }
+  } catch (...) {
+    FInternal = false;
+    throw;
+  }
+  FInternal = false;
+  FilterEndpointLists();
+  Remember();
+  RouteEndpointsChanged();
+}
+
+void TvkoOrderBookTransferOrderEditBox::LinkChanged(bool Departure, bool Abode, const Variant& NewValue) {
+  if (FInternal || !OrderEditing()) return;
+  const Variant V = Has(NewValue) ? NewValue : Variant::Null();
+  // The edits show their values again after every change: only a new choice counts.
+  const std::string Key = std::string(Departure ? "Dep" : "Arr") + (Abode ? "Abode" : "Transp");
+  if (Same(FLast[Key], V)) return;
+  FLast[Key] = V;
+  const bool Stored = IsOrderStored();
+  FInternal = true;
+  try {
+    if (Abode) {
+      Set(Departure ? "LinkedDepartureAbodeOrderId" : "LinkedArrivalAbodeOrderId", V);
+      if (!Stored && Has(V) && FAbodeOrders->Locate("Id", V, {})) {
+        const Variant Hotel = FAbodeOrders->FieldByName("HotelId")->Value();
+        if (Departure) {
+          const Variant End = FAbodeOrders->FieldByName("EndDate")->Value();
+          Set("DeparturePointId", GetHotelTownId(Hotel));
+          Set("DepartureHotelId", Hotel);
+          Set("DepartureCheckoutTime", Variant(TDateTime(TimePart(End))));
+          Set("DepartureDateTime", GetTransferType() == 0 ? Variant(TDateTime(std::floor(VarToFloatOrZero(End)))) : End);
+        } else {
+          const Variant Begin = FAbodeOrders->FieldByName("BeginDate")->Value();
+          Set("ArrivalPointId", GetHotelTownId(Hotel));
+          Set("ArrivalHotelId", Hotel);
+          Set("ArrivalCheckInTime", Variant(TDateTime(TimePart(Begin))));
+        }
+      }
+    } else {
+      std::vector<TvkoTransferTranspRow> Rows;
+      for (FTranspOrders->First(); !FTranspOrders->Eof(); FTranspOrders->Next())
+        Rows.push_back({IntOf(FTranspOrders->FieldByName("Id")->Value()), FTranspOrders->FieldByName("BackTranspOrderId")->Value(),
+                        VarToBoolOrFalse(FTranspOrders->FieldByName("IsBackTranspOrder")->Value()),
+                        VarToBoolOrFalse(FTranspOrders->FieldByName("IsAvoided")->Value())});
+      const char* Link = Departure ? "LinkedDepartureTranspOrderId" : "LinkedArrivalTranspOrderId";
+      if (!Has(V)) {
+        Set(Link, Variant::Null());
+      } else if (FTranspOrders->Locate("Id", V, {})) {
+        Set(Link, LinkedTranspOrderIdOf(IntOf(V), Rows));
+        if (!Stored) {
+          auto Row = [this](const char* F) { return FTranspOrders->FieldByName(F)->Value(); };
+          if (Departure) {
+            const Variant Arrives = Row("ArrivalDateTime");
+            Set("DeparturePointId", Row("ArrivalPointId"));
+            Set("DeparturePortId", Row("ArrivalPortId"));
+            Set("DepartureTripId", Row("TripId"));
+            Set("DepartureDateTime",
+                GetTransferType() == 0 && Has(Arrives) ? Variant(TDateTime(std::floor(VarToFloatOrZero(Arrives)))) : Arrives);
+            Set("DepartureCheckoutTime", Has(Arrives) ? Variant(TDateTime(TimePart(Arrives))) : Variant::Null());
+          } else {
+            const Variant Leaves = Row("DepartureDateTime");
+            Set("ArrivalPointId", Row("DeparturePointId"));
+            Set("ArrivalPortId", Row("DeparturePortId"));
+            Set("ArrivalTripId", Row("TripId"));
+            Set("ArrivalCheckInTime", Has(Leaves) ? Variant(TDateTime(TimePart(Leaves))) : Variant::Null());
+          }
+        }
+      }
+    }
+  } catch (...) {
+    FInternal = false;
+    throw;
+  }
+  FInternal = false;
+  FilterEndpointLists();
+  Remember();
+  UpdateRouteControls();
+  RouteEndpointsChanged();
+}
+
+// ---- the book's orders to link ------------------------------------------------------------------------
+
+void TvkoOrderBookTransferOrderEditBox::FillLinkedOrderLists() {
+  ClearList(*FAbodeOrders);
+  ClearList(*FTranspOrders);
+  auto A = Access();
+  if (!A) return;
+  const Variant BookNumber = FieldOf(BookDataSet(), "DocNumber");
+  // A new order is linked to the orders that are not annulled.
+  const bool Stored = IsOrderStored();
+  auto Walk = [Stored](TpulCustomDataFrame* F, const std::function<void(TDataSet&)>& Row) {
+    TDataSet* D = F ? F->GetDataSet() : nullptr;
+    if (!D || !D->Active() || D->IsEmpty()) return;
+    const TBookmark Mark = D->GetBookmark();
+    for (D->First(); !D->Eof(); D->Next())
+      if (Stored || !VarToBoolOrFalse(FieldOf(D, "IsAvoided"))) Row(*D);
+    D->GotoBookmark(Mark);
+  };
+  Walk(A->GetAbodeOrderDataFrame(), [&](TDataSet& D) {
+    FAbodeOrders->Append();
+    for (const char* F : {"Id", "OrderNumber", "HotelId", "BeginDate", "EndDate", "IsAvoided"})
+      if (TField* S = D.FindField(F)) FAbodeOrders->FieldByName(F)->SetValue(S->Value());
+    FAbodeOrders->FieldByName("Name")->SetValue(Variant("№ " + FormatOrderNumber(BookNumber, FieldOf(&D, "OrderNumber"), Variant::Null()) +
+                                                        " " + LookupText("cdsHotelLookup", FieldOf(&D, "HotelId"))));
+    FAbodeOrders->Post();
+  });
+  Walk(A->GetTranspOrderDataFrame(), [&](TDataSet& D) {
+    FTranspOrders->Append();
+    for (const char* F : {"Id", "OrderNumber", "BackTranspOrderId", "IsBackTranspOrder", "DeparturePointId", "DeparturePortId",
+                          "ArrivalPointId", "ArrivalPortId", "TripId", "DepartureDateTime", "ArrivalDateTime", "IsAvoided"})
+      if (TField* S = D.FindField(F)) FTranspOrders->FieldByName(F)->SetValue(S->Value());
+    const std::string Trip = LookupText("cdsTripLookup", FieldOf(&D, "TripId"));
+    FTranspOrders->FieldByName("Name")->SetValue(Variant("№ " + FormatOrderNumber(BookNumber, FieldOf(&D, "OrderNumber"), Variant::Null()) +
+                                                         " " + Trip));
+    FTranspOrders->Post();
+  });
+}
+
+bool TvkoOrderBookTransferOrderEditBox::HasLinkedTourists() {
+  TDataSet* D = Order();
+  return D && D->Active() && !D->IsEmpty() && HasLinkedOrders(*D);
+}
+
+std::vector<int32_t> TvkoOrderBookTransferOrderEditBox::LinkedTourists() {
+  std::vector<int32_t> Out;
+  auto A = Access();
+  if (!A || !HasLinkedTourists()) return Out;
+  TvkoLinkedOrder L;
+  L.Id = Value("Id");
+  L.OrderNumber = Value("OrderNumber");
+  L.LinkedDepartureAbodeOrderId = Value("LinkedDepartureAbodeOrderId");
+  L.LinkedDepartureTranspOrderId = Value("LinkedDepartureTranspOrderId");
+  L.LinkedArrivalAbodeOrderId = Value("LinkedArrivalAbodeOrderId");
+  L.LinkedArrivalTranspOrderId = Value("LinkedArrivalTranspOrderId");
+  L.TransferId = Value("TransferId");
+  TvkoTouristIdSet Ids;
+  GetLinkedOrderTourists(L, *A, Ids);
+  // In the book's order of tourists.
+  TDataSet* T = A->GetTouristDataFrame() ? A->GetTouristDataFrame()->GetDataSet() : nullptr;
+  if (T && T->Active()) {
+    const TBookmark Mark = T->GetBookmark();
+    for (T->First(); !T->Eof(); T->Next())
+      if (Ids.count(IntOf(FieldOf(T, "Id")))) Out.push_back(IntOf(FieldOf(T, "Id")));
+    T->GotoBookmark(Mark);
+  }
+  return Out;
+}
+
+bool TvkoOrderBookTransferOrderEditBox::CheckLinkedOrderDates() {
+  auto DateOf = [](TpulClientDataSet& L, const Variant& Id, const char* Field) {
+    return Has(Id) && L.Locate("Id", Id, {}) ? L.FieldByName(Field)->Value() : Variant::Null();
+  };
+  const bool Group = GetTransferType() == 0;
+  Variant A = DateOf(*FAbodeOrders, Value("LinkedDepartureAbodeOrderId"), "EndDate");
+  if (Group && Has(A)) A = Variant(TDateTime(std::floor(VarToFloatOrZero(A))));
+  const Variant B = Has(Value("LinkedDepartureTranspOrderId")) ? DateOf(*FTranspOrders, eLinkedDepTranspOrder->EditValue(), "ArrivalDateTime")
+                                                               : Variant::Null();
+  const Variant C = !Has(B) ? DateOf(*FAbodeOrders, Value("LinkedArrivalAbodeOrderId"), "BeginDate") : Variant::Null();
+  Variant D = Has(Value("LinkedArrivalTranspOrderId")) && !Has(A)
+                  ? DateOf(*FTranspOrders, eLinkedArrivalTranspOrder->EditValue(), "DepartureDateTime")
+                  : Variant::Null();
+  if (Has(D)) D = Variant(TDateTime(std::floor(VarToFloatOrZero(D))));
+  const Variant Start = Value("DepartureDateTime");
+  const TvkoTransferDateCheck Check = CheckTransferLinkedDates(Start, A, B, C, D);
+  if (!Check.Agree) {
+    if (ConfirmWarning(TransferDateQuestion())) {
+      const double To = VarToFloatOrZero(Check.CorrectTo);
+      Set("DepartureDateTime", Variant(TDateTime(Group ? std::floor(To) : To)));
+      Remember();
+      return false;
+    }
+  }
+  if (NeedsTransferTimeReminder(GetTransferType(), Value("DepartureDateTime")))
+    ShowWarning("Обратите внимание на время начала трансфера.");
+  return Check.Agree;
+}
+
+// ---- offers ---------------------------------------------------------------------------------------------
+
+void TvkoOrderBookTransferOrderEditBox::LoadTransferOffers() {
+  if (FLoadingOffers || GetTransferType() == 2) return;
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty()) return;
+  const TvkoTransferRouteKind K = TransferRouteKind(FRoute);
+  const std::pair<const char*, Variant> Params[] = {
+      {"TourPointId", Value("TourPointId")},
+      {"DepartureDate", Value("DepartureDateTime")},
+      {"DeparturePortId", K.DepartureHotel ? Variant::Null() : Value("DeparturePortId")},
+      {"DepartureHotelId", K.DepartureHotel ? Value("DepartureHotelId") : Variant::Null()},
+      {"ArrivalPortId", K.ArrivalHotel ? Variant::Null() : Value("ArrivalPortId")},
+      {"ArrivalHotelId", K.ArrivalHotel ? Value("ArrivalHotelId") : Variant::Null()},
+      {"CustomerOrgId", Variant::Null()},
+      {"CustomerKind", Variant::Null()}};
+  std::string Key;
+  for (const auto& [Name, V] : Params) Key += std::string(Name) + "=" + (Has(V) ? VarToStr(V) : std::string()) + ";";
+  if (FOffers->Active() && Key == FOfferKey) return;
+  FLoadingOffers = true;
+  try {
+    CloseOffers();
+    FOffers->Params().Clear();
+    for (const auto& [Name, V] : Params)
+      FOffers->Params()
+          .CreateParam(std::string(Name) == "DepartureDate" ? ftDateTime : ftInteger, Name, ptInput)
+          .SetValue(Has(V) ? (std::string(Name) == "DepartureDate" ? V : Variant(IntOf(V))) : Variant::Null());
+    FOffers->Open();
+    FOfferKey = Key;
+  } catch (...) {
+    FLoadingOffers = false;
+    FOfferKey.clear();
+    throw;
+  }
+  FLoadingOffers = false;
+}
+
+void TvkoOrderBookTransferOrderEditBox::CloseOffers() {
+  // The nested datasets read from the offers go with them.
+  ReleaseOwnedNestedDataSets(FOffers.get());
+  if (FOffers->Active()) FOffers->Close();
+  FOfferKey.clear();
+}
+
+bool TvkoOrderBookTransferOrderEditBox::LocateOffer(const Variant& TransferId) {
+  return FOffers->Active() && Has(TransferId) && FOffers->Locate("Id", Variant(IntOf(TransferId)), {});
+}
+
+Variant TvkoOrderBookTransferOrderEditBox::OfferValue(const Variant& TransferId, const char* Field) {
+  return LocateOffer(TransferId) ? FOffers->FieldByName(Field)->Value() : Variant::Null();
+}
+
+bool TvkoOrderBookTransferOrderEditBox::IsTransferInStopSale(const Variant& TransferId, bool& ByRequest) {
+  ByRequest = false;
+  if (!FOffers->Active() || !Has(TransferId)) return false;
+  std::vector<int32_t> Periods;
+  bool Request = false;
+  const TBookmark Mark = FOffers->GetBookmark();
+  for (FOffers->First(); !FOffers->Eof(); FOffers->Next())
+    if (IntOf(FOffers->FieldByName("Id")->Value()) == IntOf(TransferId)) {
+      Periods.push_back(IntOf(FOffers->FieldByName("StopSalePeriod")->Value()));
+      Request = Request || VarToBoolOrFalse(FOffers->FieldByName("ByRequestAfterStopSale")->Value());
+    }
+  FOffers->GotoBookmark(Mark);
+  const int32_t Period = TransferStopSalePeriod(Periods);
+  const Variant Start = Value("DepartureDateTime");
+  if (Period == 0 || !Has(Start)) return false;
+  const bool In = IsTransferWithinStopSale(Period, OrderBookNowUTC().Value, VarToFloatOrZero(Start));
+  ByRequest = In && Request;
+  return In;
+}
+
+void TvkoOrderBookTransferOrderEditBox::FillTransferList() {
+  ClearList(*FTransferList);
+  if (!FOffers->Active()) return;
+  TvkoTransferLinks L;
+  L.DepartureAbode = Has(Value("LinkedDepartureAbodeOrderId"));
+  L.ArrivalAbode = Has(Value("LinkedArrivalAbodeOrderId"));
+  L.DepartureTransp = Has(Value("LinkedDepartureTranspOrderId"));
+  L.ArrivalTransp = Has(Value("LinkedArrivalTranspOrderId"));
+  std::vector<std::pair<int32_t, int32_t>> Seen;  // transfer, AbodeTranspNecessary
+  std::vector<bool> Individual;
+  for (FOffers->First(); !FOffers->Eof(); FOffers->Next()) {
+    const int32_t Id = IntOf(FOffers->FieldByName("Id")->Value());
+    if (std::any_of(Seen.begin(), Seen.end(), [Id](const auto& S) { return S.first == Id; })) continue;
+    Seen.push_back({Id, IntOf(FOffers->FieldByName("AbodeTranspNecessary")->Value())});
+    Individual.push_back(VarToBoolOrFalse(FOffers->FieldByName("Individual")->Value()));
+  }
+  for (size_t I = 0; I < Seen.size(); ++I) {
+    bool ByRequest = false;
+    const bool Stop = IsTransferInStopSale(Variant(Seen[I].first), ByRequest);
+    if (!IsTransferOfferedForType(GetTransferType(), Individual[I], Stop, ByRequest, StopSaleRight)) continue;
+    if (!IsTransferAllowedByLinks(Seen[I].second, L)) continue;
+    FTransferList->Append();
+    FTransferList->FieldByName("Id")->SetValue(Variant(Seen[I].first));
+    FTransferList->Post();
+  }
+}
+
+std::vector<int32_t> TvkoOrderBookTransferOrderEditBox::OfferedTransfers() {
+  std::vector<int32_t> Out;
+  for (FTransferList->First(); !FTransferList->Eof(); FTransferList->Next())
+    Out.push_back(IntOf(FTransferList->FieldByName("Id")->Value()));
+  return Out;
+}
+
+void TvkoOrderBookTransferOrderEditBox::RouteEndpointsChanged() {
+  const Variant Seats = Value("SeatQuantity");
+  TvkoTransferRouteValues V;
+  V.DeparturePoint = Has(Value("DeparturePointId"));
+  V.ArrivalPoint = Has(Value("ArrivalPointId"));
+  V.Start = Has(Value("DepartureDateTime"));
+  V.DepartureHotel = Has(Value("DepartureHotelId"));
+  V.DepartureHotelName = Has(Value("DepartHotelName_multilanguage"));
+  V.DeparturePort = Has(Value("DeparturePortId"));
+  V.ArrivalHotel = Has(Value("ArrivalHotelId"));
+  V.ArrivalHotelName = Has(Value("ArrivalHotelName_multilanguage"));
+  V.ArrivalPort = Has(Value("ArrivalPortId"));
+  const bool Complete = IsTransferRouteComplete(FRoute, IsNonStandardTransfer(), V);
+  eTransferId->setEnabled(Complete);
+  if (OrderEditing() && !IsOrdered() && Has(Value("TransferId"))) {
+    FInternal = true;
+    Set("TransferId", Variant::Null());
+    Set("SupplierId", Variant::Null());
+    Set("OrgId", Variant::Null());
+    FInternal = false;
+  }
+  if (Complete) LoadTransferOffers();
+  FillTransferList();
+  eSeatQuantity->setEnabled(IsNonStandardTransfer() ? Complete : Has(Value("TransferId")));
+  if (Complete && OrderEditing() && !Has(Value("TransferId")) && GetTransferType() != 2) {
+    const std::vector<int32_t> Offered = OfferedTransfers();
+    bool ByRequest = false;
+    if (Offered.size() == 1 && !IsTransferInStopSale(Variant(Offered[0]), ByRequest)) {
+      TransferChanged(Variant(Offered[0]));
+      if (Has(Seats) && !Same(Seats, Value("SeatQuantity"))) Set("SeatQuantity", Seats);
+    }
+  }
+  FillPartnerLists();
+}
+
+void TvkoOrderBookTransferOrderEditBox::CheckStopSale(const Variant& TransferId) {
+  bool ByRequest = false;
+  if (!IsTransferInStopSale(TransferId, ByRequest)) return;
+  if (ByRequest) {
+    if (!ConfirmWarning("По данному трансферу наступила остановка продажи, заказанные места будут требовать подтверждения. "
+                        "Продолжить?"))
+      Abort();
+  } else if (StopSaleRight) {
+    if (!ConfirmWarning("По данному трансферу наступила остановка продажи. Продолжить?")) Abort();
+  } else {
+    ShowWarning("По данному трансферу наступила остановка продажи. Продолжить?");
+    Abort();
+  }
+}
+
+void TvkoOrderBookTransferOrderEditBox::TransferChanged(const Variant& NewValue) {
+  if (!OrderEditing()) return;
+  const Variant V = Has(NewValue) ? Variant(IntOf(NewValue)) : Variant::Null();
+  if (Same(Value("TransferId"), V) && (FInternal || Same(FLast["TransferId"], V))) return;
+  const bool Was = FInternal;
+  FInternal = true;
+  try {
+    if (Has(V)) CheckStopSale(V);
+  } catch (const EAbort&) {
+    // Refused: the transfer chosen before stays.
+    eTransferId->SetEditValue(FLast["TransferId"]);
+    FInternal = Was;
+    return;
+  }
+  Set("TransferId", V);
+  Set("SupplierId", Variant::Null());
+  Set("OrgId", Variant::Null());
+  if (!Has(V)) {
+    for (const char* F : {"SeatQuantity", "SaleTariffId", "DepartureTransferZoneId", "ArrivalTransferZoneId", "OnceOnlySupplierId"})
+      Set(F, Variant::Null());
+  } else {
+    Set("SaleTariffId", OfferValue(V, "SaleTariffId"));
+    Set("TaxSchemeId", OfferValue(V, "TaxSchemeId"));
+    // The zones of the endpoints, from the transfer's zones.
+    if (LocateOffer(V)) {
+      TpulCustomClientDataSet* Zones = GetNestedDataSet(*FOffers, "vkc_TransferZoneList");
+      auto ZoneOf = [&](const char* Nested, const char* Field, const Variant& Id) {
+        if (!Zones || !Has(Id)) return Variant::Null();
+        for (Zones->First(); !Zones->Eof(); Zones->Next()) {
+          TpulCustomClientDataSet* Rows = GetNestedDataSet(*Zones, Nested);
+          for (Rows->First(); Rows && !Rows->Eof(); Rows->Next())
+            if (IntOf(Rows->FieldByName(Field)->Value()) == IntOf(Id)) return Zones->FieldByName("TransferZoneId")->Value();
+        }
+        return Variant::Null();
+      };
+      const TvkoTransferRouteKind K = TransferRouteKind(FRoute);
+      Set("DepartureTransferZoneId", K.DepartureHotel ? ZoneOf("vkc_TransferZoneHotel", "HotelId", Value("DepartureHotelId"))
+                                                      : ZoneOf("vkc_TransferZonePort", "PortId", Value("DeparturePortId")));
+      Set("ArrivalTransferZoneId", K.ArrivalHotel ? ZoneOf("vkc_TransferZoneHotel", "HotelId", Value("ArrivalHotelId"))
+                                                  : ZoneOf("vkc_TransferZonePort", "PortId", Value("ArrivalPortId")));
+    }
+  }
+  FInternal = Was;
+  FLast["TransferId"] = V;
+  FillPartnerLists();
+  eSeatQuantity->setEnabled(Has(V));
+  // The only partner with a contract is chosen: an organisation when no supplier has one, else
+  // the supplier when no organisation has one.
+  if (Has(V) && GetTransferType() != 2) {
+    if (FSupplierList->RecordCount() == 0 && FOrgList->RecordCount() == 1) {
+      FOrgList->First();
+      SupplierChanged(FOrgList->FieldByName("Id")->Value(), true);
+    } else if (FOrgList->RecordCount() == 0 && FSupplierList->RecordCount() == 1) {
+      FSupplierList->First();
+      SupplierChanged(FSupplierList->FieldByName("Id")->Value(), false);
+    }
+  }
+  eMeetingConditions->setText(QString::fromStdString(MeetingConditionsText()));
+  UpdateTouristButtons();
+}
+
+void TvkoOrderBookTransferOrderEditBox::FillPartnerLists() {
+  ClearList(*FSupplierList);
+  ClearList(*FOrgList);
+  const Variant Transfer = Value("TransferId");
+  if (!LocateOffer(Transfer)) return;
+  TpulCustomClientDataSet* Contracts = GetNestedDataSet(*FOffers, "vkc_TransferTransferContract");
+  if (!Contracts) return;
+  bool TransferByRequest = false;
+  const bool TransferStop = IsTransferInStopSale(Transfer, TransferByRequest);
+  LocateOffer(Transfer);
+  Contracts = GetNestedDataSet(*FOffers, "vkc_TransferTransferContract");
+  const Variant Start = Value("DepartureDateTime");
+  for (Contracts->First(); !Contracts->Eof(); Contracts->Next()) {
+    const Variant Supplier = Contracts->FieldByName("SupplierId")->Value(), Org = Contracts->FieldByName("OrgId")->Value();
+    const int32_t Period = IntOf(Contracts->FieldByName("StopSalePeriod")->Value());
+    const bool Stop = Has(Start) && IsTransferWithinStopSale(Period, OrderBookNowUTC().Value, VarToFloatOrZero(Start)) &&
+                      (Period > 0 || OrderBookNowUTC().Value >= VarToFloatOrZero(Start));
+    const bool After = VarToBoolOrFalse(Contracts->FieldByName("ByRequestAfterStopSale")->Value());
+    if (!IsTransferPartnerOffered(IsOrdered(), Stop, After, TransferStop, StopSaleRight)) continue;
+    TpulClientDataSet& L = Has(Supplier) ? *FSupplierList : *FOrgList;
+    const Variant Id = Has(Supplier) ? Supplier : Org;
+    if (!Has(Id) || L.Locate("Id", Id, {})) continue;
+    L.Append();
+    L.FieldByName("Id")->SetValue(Id);
+    L.Post();
+  }
+}
+
+void TvkoOrderBookTransferOrderEditBox::SupplierChanged(const Variant& NewValue, bool Organisation) {
+  if (!OrderEditing()) return;
+  const Variant V = Has(NewValue) ? Variant(IntOf(NewValue)) : Variant::Null();
+  const char* Field = Organisation ? "OrgId" : "SupplierId";
+  if (FInternal && Same(Value(Field), V)) return;
+  if (Same(FLast[Field], V) && Same(Value(Field), V)) return;
+  const bool Was = FInternal;
+  FInternal = true;
+  Set(Field, V);
+  const Variant Transfer = Value("TransferId");
+  Variant Contract = Variant::Null();
+  if (Has(V) && LocateOffer(Transfer)) {
+    TpulCustomClientDataSet* Contracts = GetNestedDataSet(*FOffers, "vkc_TransferTransferContract");
+    for (Contracts->First(); !Contracts->Eof(); Contracts->Next()) {
+      const Variant S = Contracts->FieldByName("SupplierId")->Value(), O = Contracts->FieldByName("OrgId")->Value();
+      if (Organisation ? (Same(O, V) && !Has(S)) : Same(S, V)) {
+        Contract = Contracts->FieldByName("Id")->Value();
+        for (const auto& [To, From] : {std::pair{"NominalTariffId", "NominalTariffId"}, {"InitialTariffId", "InitialTariffId"},
+                                       {"DocNumber", "DocNumber"}, {"DocDate", "DocDate"}, {"ContractBeginDate", "BeginDate"},
+                                       {"ContractEndDate", "EndDate"}})
+          Set(To, Contracts->FieldByName(From)->Value());
+        break;
+      }
+    }
+  }
+  Set("GiveByContractId", Contract);
+  if (!Has(Contract))
+    for (const char* F : {"NominalTariffId", "InitialTariffId", "DocNumber", "DocDate", "ContractBeginDate", "ContractEndDate"})
+      Set(F, Variant::Null());
+  if (!Organisation && Has(V)) Set("OnceOnlySupplierId", Variant::Null());
+  // One partner: the supplier or the organisation.
+  if (Has(V)) {
+    Set(Organisation ? "SupplierId" : "OrgId", Variant::Null());
+    (Organisation ? eSupplierId : eContractOrgId)->SetEditValue(Variant::Null());
+  }
+  FInternal = Was;
+  FLast[Field] = V;
+}
+
+int32_t TvkoOrderBookTransferOrderEditBox::GetMaxSeatQuantity() {
+  const Variant Transfer = Value("TransferId");
+  const Variant Vehicle = Value("DesiredTransportId");
+  if (Has(Vehicle) && LocateOffer(Transfer)) {
+    TpulCustomClientDataSet* Vehicles = GetNestedDataSet(*FOffers, "vkc_TransferTransport");
+    for (Vehicles->First(); !Vehicles->Eof(); Vehicles->Next())
+      if (Same(Vehicles->FieldByName("TransportId")->Value(), Vehicle)) return IntOf(Vehicles->FieldByName("MaxSeatQuantity")->Value());
+  }
+  return IntOf(OfferValue(Transfer, "MaxSeatQuantity"));
+}
+
+bool TvkoOrderBookTransferOrderEditBox::IsIndividualTransfer() {
+  const Variant Transfer = Value("TransferId");
+  if (!Has(Transfer)) return false;
+  const Variant Offer = OfferValue(Transfer, "Individual");
+  return Has(Offer) ? VarToBoolOrFalse(Offer) : VarToBoolOrFalse(LookupValue("cdsTransferLookup", Transfer, "Individual"));
+}
+
+std::string TvkoOrderBookTransferOrderEditBox::MeetingConditionsText() {
+  const Variant Transfer = Value("TransferId");
+  const std::string Conditions = MLTextOf(OfferValue(Transfer, "MeetingConditions_multilanguage"));
+  if (Conditions.empty()) return std::string();
+  return ApplyNameBoard(Conditions, TextOf(Value("Nameboard")));
+}
+
+// ---- seats and tourists ------------------------------------------------------------------------------
+
+std::string TvkoOrderBookTransferOrderEditBox::TouristName(const Variant& TouristId) {
+  auto A = Access();
+  TDataSet* T = A && A->GetTouristDataFrame() ? A->GetTouristDataFrame()->GetDataSet() : nullptr;
+  if (!T || !T->Active() || !Has(TouristId)) return std::string();
+  const TBookmark Mark = T->GetBookmark();
+  std::string Name;
+  for (T->First(); !T->Eof(); T->Next())
+    if (IntOf(FieldOf(T, "Id")) == IntOf(TouristId)) {
+      Name = TextOf(FieldOf(T, "FullName_multilanguage"));
+      break;
+    }
+  T->GotoBookmark(Mark);
+  return Name;
+}
+
+Variant TvkoOrderBookTransferOrderEditBox::FindFreeTourist(bool NoSeat) {
+  std::vector<int32_t> Seated;
+  if (TDataSet* T = TouristRows(); T && T->Active()) {
+    const TBookmark Mark = T->GetBookmark();
+    for (T->First(); !T->Eof(); T->Next())
+      if (!VarToBoolOrFalse(FieldOf(T, "IsAvoided")) && Has(FieldOf(T, "TouristId"))) Seated.push_back(IntOf(FieldOf(T, "TouristId")));
+    T->GotoBookmark(Mark);
+  }
+  std::vector<int32_t> Candidates = LinkedTourists();
+  if (Candidates.empty() && !HasLinkedTourists()) {
+    auto A = Access();
+    TDataSet* T = A && A->GetTouristDataFrame() ? A->GetTouristDataFrame()->GetDataSet() : nullptr;
+    if (T && T->Active()) {
+      const TBookmark Mark = T->GetBookmark();
+      for (T->First(); !T->Eof(); T->Next()) Candidates.push_back(IntOf(FieldOf(T, "Id")));
+      T->GotoBookmark(Mark);
+    }
+  }
+  for (int32_t Id : TransferTouristsToSeat(Candidates, Seated)) {
+    // A tourist without a seat must be young enough for it.
+    if (NoSeat) {
+      const Variant Age = OfferValue(Value("TransferId"), "NoSeatAge");
+      if (!Has(Age)) continue;
+      if (IntOf(TouristTypeOf(Variant(Id))) != 2) continue;
+    }
+    return Variant(Id);
+  }
+  return Variant::Null();
+}
+
+Variant TvkoOrderBookTransferOrderEditBox::TouristTypeOf(const Variant& TouristId) {
+  auto A = Access();
+  TDataSet* T = A && A->GetTouristDataFrame() ? A->GetTouristDataFrame()->GetDataSet() : nullptr;
+  Variant Birth = Variant::Null();
+  if (T && T->Active() && Has(TouristId)) {
+    const TBookmark Mark = T->GetBookmark();
+    for (T->First(); !T->Eof(); T->Next())
+      if (IntOf(FieldOf(T, "Id")) == IntOf(TouristId)) {
+        Birth = FieldOf(T, "BirthDate");
+        break;
+      }
+    T->GotoBookmark(Mark);
+  }
+  Variant Type = Variant::Null();
+  const Variant Transfer = Value("TransferId");
+  if (Has(Birth) && LocateOffer(Transfer)) {
+    try {
+      const Variant Start = Value("DepartureDateTime");
+      FindTouristTypeByAge(Start, Start, IntOf(FOffers->FieldByName("TouristAgeMethod")->Value()), Birth,
+                           GetNestedDataSet(*FOffers, "vkc_TransferTouristTypeAvail"), "TouristTypeId", Type);
+    } catch (const std::exception&) {
+      Type = Variant::Null();
+    }
+  }
+  // Without an age rule the tourist takes an adult seat.
+  return Has(Type) ? Type : Variant(1);
+}
+
+bool TvkoOrderBookTransferOrderEditBox::CheckPlaceCount(int32_t Position, std::string& ErrorText) {
+  const int32_t Max = GetMaxSeatQuantity();
+  if (IntOf(Value("SeatQuantity")) != Max) return true;
+  ErrorText = TransferPlaceCountText(Max, Position);
+  return false;
+}
+
+bool TvkoOrderBookTransferOrderEditBox::AddTourist(bool NoSeat, const Variant& TouristId, const Variant& TouristTypeId) {
+  TpulCustomDataFrame* F = GetDataFrame();
+  TpulCustomDataFrame* TF = GetTouristDataFrame();
+  if (!F || !TF || !Order() || !Order()->Active() || Order()->IsEmpty()) return false;
+  if (!F->IsEditing() && !F->Edit()) return false;
+  if (GetTransferType() != 2 && !Has(Value("TransferId"))) return false;
+  int32_t NoSeatCount = 0;
+  if (TDataSet* T = TouristRows(); T && T->Active())
+    for (T->First(); !T->Eof(); T->Next())
+      if (IntOf(FieldOf(T, "TouristTypeId")) == 2) ++NoSeatCount;
+  const int32_t Seats = IntOf(Value("SeatQuantity"));
+  if (!NoSeat && IsIndividualTransfer() && !FMakingOrder && Seats >= GetMaxSeatQuantity()) {
+    ShowWarning("Количество мест для данного трансфера не может превышать " + std::to_string(GetMaxSeatQuantity()));
+    return false;
+  }
+  if (NoSeat && NoSeatCount >= Seats) {
+    ShowWarning("Число туристов без места не может превышать число туристов с местом!");
+    return false;
+  }
+  Variant Tourist = Has(TouristId) ? TouristId : FindFreeTourist(NoSeat);
+  if (!Has(Tourist)) {
+    if (NoSeat) {
+      ShowWarning("В заявке больше нет туристов, подходящих по возрасту под категорию \"Турист без места\"!");
+      return false;
+    }
+    if (!ConfirmWarning(HasLinkedTourists() ? "Все возможные туристы заказа размещены, необходимо указать туриста самостоятельно. "
+                                            : "Все туристы заявки размещены, необходимо указать туриста самостоятельно."))
+      return false;
+  }
+  if (!TF->New()) return false;
+  TDataSet* T = TF->GetDataSet();
+  T->FieldByName("TransferOrderId")->SetValue(Value("Id"));
+  T->FieldByName("IsAvoided")->SetValue(Variant(false));
+  bool ByRequest = false;
+  // A seat ordered after the stop, by request, awaits its confirmation.
+  if (!NoSeat && IsTransferInStopSale(Value("TransferId"), ByRequest) && ByRequest) T->FieldByName("IsConfirmed")->SetValue(Variant(false));
+  if (Has(Tourist)) T->FieldByName("TouristId")->SetValue(Tourist);
+  T->FieldByName("TouristTypeId")->SetValue(NoSeat ? Variant(2) : Has(TouristTypeId) ? TouristTypeId : TouristTypeOf(Tourist));
+  if (!TF->Apply()) return false;
+  if (!FMakingOrder && !NoSeat) Set("SeatQuantity", Variant(Seats + 1));
+  return true;
+}
+
+bool TvkoOrderBookTransferOrderEditBox::MakeOrder() {
+  if (GetTransferType() != 2 && !Has(Value("TransferId"))) {
+    ShowError("Необходимо указать трансфер");
+    return false;
+  }
+  if (GetTransferType() == 2 && !Has(Value("OnceOnlySupplierId"))) {
+    ShowError("Необходимо указать разового поставщика");
+    return false;
+  }
+  TpulCustomDataFrame* F = GetDataFrame();
+  if (!F->IsEditing() && !F->Edit()) return false;
+  const int32_t Wanted = IntOf(Value("SeatQuantity"));
+  if (Wanted <= 0) return false;
+  int32_t Added = 0;
+  FMakingOrder = true;
+  try {
+    while (Added < Wanted && AddTourist(false, Variant::Null(), Variant::Null())) ++Added;
+  } catch (...) {
+    FMakingOrder = false;
+    throw;
+  }
+  FMakingOrder = false;
+  if (Added == 0) return false;
+  Set("SeatQuantity", Variant(Added));
+  SetOrderedState(true);
+  // An individual transfer meets its tourists by the first one's name.
+  if (IsIndividualTransfer() && MeetingConditionsText().find('%') != std::string::npos && !Has(Value("Nameboard"))) {
+    TDataSet* T = TouristRows();
+    T->First();
+    Set("Nameboard", Variant(NameBoardOf(TouristName(FieldOf(T, "TouristId")))));
+  }
+  Set("OrderDateTime", Variant(OrderBookNowUTC()));
+  UpdateTouristButtons();
+  return true;
+}
+
+bool TvkoOrderBookTransferOrderEditBox::CancelOrder() {
+  TpulCustomDataFrame* TF = GetTouristDataFrame();
+  TDataSet* T = TouristRows();
+  if (TF && T && T->Active())
+    while (!T->IsEmpty()) {
+      T->First();
+      if (!TF->Delete()) return false;
+    }
+  SetOrderedState(false);
+  Set("OrderDateTime", Variant::Null());
+  Set("SeatQuantity", Variant::Null());
+  UpdateTouristButtons();
+  return true;
+}
+
+void TvkoOrderBookTransferOrderEditBox::ReserveClick() {
+  if (IsOrdered()) {
+    SetOrderedState(true);  // the button stays down until the order is cancelled
+    if (ConfirmWarning("Отменить заказ №" + FormatOrderNumber(FieldOf(BookDataSet(), "DocNumber"), Value("OrderNumber"), Variant::Null()) +
+                       "?"))
+      CancelOrder();
+    return;
+  }
+  SetOrderedState(false);
+  CheckLinkedOrderDates();
+  MakeOrder();
+}
+
+void TvkoOrderBookTransferOrderEditBox::UpdateTouristButtons() {
+  const bool Open = Order() && Order()->Active() && !Order()->IsEmpty();
+  const bool Annulled = VarToBoolOrFalse(Value("IsAvoided"));
+  bAddTourist->setEnabled(Open && IsOrdered() && !Annulled);
+  bAddTouristNoSeat->setEnabled(Open && IsOrdered() && !Annulled && GetTransferType() != 2 &&
+                                Has(OfferValue(Value("TransferId"), "NoSeatAge")));
+  bDeleteTouristSeat->setEnabled(Open && TouristRows() && !TouristRows()->IsEmpty());
+  const bool HasOffer = Has(Value("TransferId")) || Has(Value("OnceOnlySupplierId"));
+  bDoOrder->setEnabled(Open && !Annulled && (IsOrdered() || (HasOffer && IntOf(Value("SeatQuantity")) > 0)));
+  bool ByRequest = false;
+  const bool Stop = Has(Value("TransferId")) && FOffers->Active() && IsTransferInStopSale(Value("TransferId"), ByRequest);
+  lStopSale->setText(Stop ? (ByRequest ? "Остановка продажи: места под запрос" : "Остановка продажи") : "");
+}
+
+// ---- checks of a save ----------------------------------------------------------------------------------
+
+bool TvkoOrderBookTransferOrderEditBox::IsSupplierMissing() {
+  return !Has(Value("SupplierId")) && !Has(Value("OrgId")) && !Has(Value("OnceOnlySupplierId"));
+}
+
+bool TvkoOrderBookTransferOrderEditBox::ValidateOrder(std::string& Message) {
+  if (!TvkoOrderItemEditBox::ValidateOrder(Message)) return false;
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty() || !Editing(D)) return true;
+  const TvkoTransferRouteKind K = TransferRouteKind(FRoute);
+  const bool NonStandard = IsNonStandardTransfer();
+  auto Missing = [&](const char* Text) {
+    Message = Text;
+    return false;
+  };
+  if (K.DepartureHotel && Has(Value("DeparturePointId")) && !Has(Value("DepartureHotelId")) &&
+      !(NonStandard && Has(Value("DepartHotelName_multilanguage"))))
+    return Missing("Не указан отель отправления");
+  if (!K.DepartureHotel && Has(Value("DeparturePointId")) && !Has(Value("DeparturePortId")))
+    return Missing("Не указан порт отправления");
+  if (K.ArrivalHotel && Has(Value("ArrivalPointId")) && !Has(Value("ArrivalHotelId")) &&
+      !(NonStandard && Has(Value("ArrivalHotelName_multilanguage"))))
+    return Missing("Не указан отель прибытия");
+  if (!K.ArrivalHotel && Has(Value("ArrivalPointId")) && !Has(Value("ArrivalPortId"))) return Missing("Не указан порт прибытия");
+  if (!Has(Value("DepartureDateTime"))) return Missing("Не указано начало трансфера");
+  TDataSet* T = TouristRows();
+  if (T && T->Active())
+    for (T->First(); !T->Eof(); T->Next())
+      if (!Has(FieldOf(T, "TouristTypeId"))) return Missing("Поле не может быть пустым");
+  if (NonStandard ? !Has(Value("OnceOnlySupplierId")) : !Has(Value("TransferId")))
+    return Missing(NonStandard ? "Не указан разовый поставщик" : "Не указан трансфер");
+  if (!T || !T->Active() || T->IsEmpty()) return Missing("Невозможно сохранение заказа трансфера без мест");
+  if (!Has(Value("ForConnect"))) return Missing("Не заполнено поле \"Для связи\"");
+  if ((IsIndividualTransfer() || (NonStandard && GetApplicationEnvironmentKind() != 1)) && MeetingConditionsText().find('%') != std::string::npos &&
+      !Has(Value("Nameboard")))
+    return Missing("Не заполнено поле \"Табличка\"");
+  if (!Has(Value("SeatQuantity"))) return Missing("Не указано количество мест");
+  return true;
+}
+
+// ---- the transfer back -----------------------------------------------------------------------------
+
+bool TvkoOrderBookTransferOrderEditBox::OfferLinkedTransferOrder() {
+  FillLinkedOrderLists();
+  std::vector<TvkoTransferTranspRow> Transport;
+  for (FTranspOrders->First(); !FTranspOrders->Eof(); FTranspOrders->Next())
+    Transport.push_back({IntOf(FTranspOrders->FieldByName("Id")->Value()), FTranspOrders->FieldByName("BackTranspOrderId")->Value(),
+                         VarToBoolOrFalse(FTranspOrders->FieldByName("IsBackTranspOrder")->Value()),
+                         VarToBoolOrFalse(FTranspOrders->FieldByName("IsAvoided")->Value())});
+  std::vector<TvkoTransferRow> Transfers;
+  TDataSet* D = Order();
+  if (D && D->Active()) {
+    const TBookmark Mark = D->GetBookmark();
+    for (D->First(); !D->Eof(); D->Next())
+      Transfers.push_back({IntOf(FieldOf(D, "OrderNumber")), FieldOf(D, "LinkedDepartureTranspOrderId"),
+                           FieldOf(D, "LinkedArrivalTranspOrderId"), VarToBoolOrFalse(FieldOf(D, "IsAvoided"))});
+    D->GotoBookmark(Mark);
+  }
+  if (!OfferReturnTransfer(Value("LinkedDepartureTranspOrderId"), Transport, Transfers)) return false;
+  const int32_t Type = GetTransferType();
+  if (!ConfirmWarning(ReturnTransferQuestion(Type))) return false;
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  for (QObject* P = parent(); P && !Editor; P = P->parent()) Editor = dynamic_cast<TvkoOrderBookEditFrame*>(P);
+  FPresetType = Type;
+  FPresetRoute = 0;
+  if (!(Editor ? Editor->AddNewOrder() : AddOrder())) return false;
+  // The new order is not offered a transfer back of its own.
+  FReturnOffered = true;
+  return CreateReturnTransfer();
+}
+
+bool TvkoOrderBookTransferOrderEditBox::CreateReturnTransfer() {
+  FInternal = true;
+  eRoute->setCurrentIndex(0);
+  FInternal = false;
+  SetRoute(0);
+  FillLinkedOrderLists();
+  if (FAbodeOrders->RecordCount() == 1) {
+    FAbodeOrders->First();
+    eLinkedDepAbodeOrder->SetEditValue(FAbodeOrders->FieldByName("Id")->Value());
+  }
+  // The return leg of the first transport order that has one.
+  Variant Return = Variant::Null();
+  for (FTranspOrders->First(); !FTranspOrders->Eof(); FTranspOrders->Next())
+    if (Has(FTranspOrders->FieldByName("BackTranspOrderId")->Value())) {
+      Return = FTranspOrders->FieldByName("BackTranspOrderId")->Value();
+      break;
+    }
+  if (Has(Return)) eLinkedArrivalTranspOrder->SetEditValue(Return);
+  if (!Has(Value("LinkedDepartureAbodeOrderId"))) {
+    ShowWarning("Необходимо указать проживание");
+    return false;
+  }
+  if (!Has(Value("LinkedArrivalTranspOrderId"))) {
+    ShowWarning("Необходимо указать рейс");
+    return false;
+  }
+  Set("SeatQuantity", Variant(static_cast<int32_t>(LinkedTourists().size())));
+  // Ordered once: a second ordering would place the same tourists again.
+  if (IsOrdered()) return true;
+  CheckLinkedOrderDates();
+  return MakeOrder();
+}
+
+void RegisterTransferOrderBoxes() {
+  auto Previous = OrderBoxFactory();
+  OrderBoxFactory() = [Previous](int32_t OrderType, QWidget* Parent) -> TvkoOrderBookServiceLinkBox* {
+    if (OrderType == 103) return new TvkoOrderBookTransferOrderEditBox(Parent);
+    return Previous ? Previous(OrderType, Parent) : nullptr;
+  };
+}

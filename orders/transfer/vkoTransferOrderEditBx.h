@@ -1,0 +1,169 @@
+// The transfer order box (order kind 103) of the order book editor: a ride that takes tourists of
+// the book from a hotel or a port to a hotel or a port on a day. The route kind decides which
+// endpoints are edited; the endpoints and the start decide which transfers the server offers
+// (vko_Transfer_OrderLoadEx); a transfer with its supplier's contract, or a once-only supplier
+// without a contract, is ordered by turning the seat count into tourist rows. Each side may be
+// linked to a hotel or transport order of the book, which fills the endpoint; after the first
+// post of a transfer linked to a transport order with a return leg, the transfer back is offered
+// once.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "orders/boxes/vkoOrderItemEditBox.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class TDataSource;
+class TgarClientDataSet;
+class TgarDBDateEdit;
+class TgarDBLookupComboBox;
+class TgarLookupComboBox;
+class TgarDBTextEdit;
+class TgarGridDBTableView;
+class TpulClientDataSet;
+class IvkoOrderBookDataFrameAccess;
+
+class TvkoOrderBookTransferOrderEditBox : public TvkoOrderItemEditBox {
+  Q_OBJECT
+public:
+  explicit TvkoOrderBookTransferOrderEditBox(QWidget* Owner = nullptr);
+  ~TvkoOrderBookTransferOrderEditBox() override;
+
+  void Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
+                  std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders) override;
+  bool AddOrder() override;
+  bool PostOrder() override;
+  bool LocateOrder(const Variant& OrderNumber) override;
+  void RefreshOrderView() override;
+  void CancelOrderEdit() override;
+  bool ValidateOrder(std::string& Message) override;
+  bool IsSupplierMissing() override;
+  TpulCustomDataFrame* GetTouristDataFrame() override;
+  bool HasLinkedTourists() override;
+  bool CheckPlaceCount(int32_t Position, std::string& ErrorText) override;
+  bool AddTourist(bool NoSeat, const Variant& TouristId, const Variant& TouristTypeId) override;
+
+  // The transfer type of eTransferType (0 group, 1 individual, 2 without a contract).
+  int32_t GetTransferType() const;
+  bool IsNonStandardTransfer() const { return GetTransferType() == 2; }
+  bool IsIndividualTransfer();
+  bool IsOrdered() const;
+  int32_t Route() const;
+  // The route kind: the panels of its endpoints; an order being edited loses the endpoints of
+  // the kind it leaves.
+  void SetRoute(int32_t Route);
+  void SetTransferType(int32_t Type);
+  // The type and route of the next new order (the editor's transfer for a transport order).
+  void SetCreationPreset(int32_t TransferType, int32_t Route);
+  void UpdateRouteControls();
+  // After an endpoint or the start changed: the chosen transfer goes, the offers are asked
+  // again, and a single offered transfer is chosen.
+  void RouteEndpointsChanged();
+  void LoadTransferOffers();
+  // The transfers the list offers now (their ids).
+  std::vector<int32_t> OfferedTransfers();
+  bool IsTransferInStopSale(const Variant& TransferId, bool& ByRequest);
+  int32_t GetMaxSeatQuantity();
+  // The seat count becomes tourist rows (the linked tourists first, then the book's); the order
+  // is ordered. False when nothing was added.
+  bool MakeOrder();
+  // The tourist rows go; the order is not ordered any more.
+  bool CancelOrder();
+  // "Заказать" / "Заказано".
+  void ReserveClick();
+  // The start against the linked orders before ordering (asks to correct it).
+  bool CheckLinkedOrderDates();
+  // The tourists common to the linked orders of the transfer.
+  std::vector<int32_t> LinkedTourists();
+  // Asks for the transfer back after the first post of a transfer to a transport order with a
+  // return leg; True when one was made.
+  bool OfferLinkedTransferOrder();
+  // The transfer back on the new current order: hotel to port, linked to the book's only hotel
+  // order and the return leg, ordered once.
+  bool CreateReturnTransfer();
+  // The meeting conditions of the chosen transfer with the name board filled in.
+  std::string MeetingConditionsText();
+  // The transfer offers (one row per transfer and contract).
+  TgarClientDataSet& Offers() { return *FOffers; }
+
+  QComboBox *eRoute = nullptr, *eTransferType = nullptr;
+  QGroupBox *gfDeparture = nullptr, *gfArrival = nullptr;
+  QWidget *pnlDepHotel = nullptr, *pnlDepPort = nullptr, *pnlArrivalHotel = nullptr, *pnlArrivalPort = nullptr;
+  TgarDBLookupComboBox *eLinkedDepAbodeOrder = nullptr, *eDepartureHotelPoint = nullptr, *eDepHotelId = nullptr;
+  TgarLookupComboBox* eLinkedDepTranspOrder = nullptr;
+  TgarDBLookupComboBox *eDeparturePortPoint = nullptr, *eDepPort = nullptr, *eDepTripId = nullptr;
+  TgarDBLookupComboBox *eLinkedArrivalAbodeOrder = nullptr, *eArrivalHotelPoint = nullptr, *eArrivalHotelId = nullptr;
+  TgarLookupComboBox* eLinkedArrivalTranspOrder = nullptr;
+  TgarDBLookupComboBox *eArrivalPortPoint = nullptr, *eArrivalPort = nullptr, *eArrivalTripId = nullptr;
+  TgarDBDateEdit *eDepartureDateTime = nullptr, *eDepTime = nullptr;
+  TgarDBLookupComboBox *eTransferId = nullptr, *eSupplierId = nullptr, *eContractOrgId = nullptr,
+                       *eOnceOnlySupplierId = nullptr;
+  TgarDBTextEdit *eSeatQuantity = nullptr, *eForContact = nullptr, *eTable = nullptr, *eOrderWishes = nullptr;
+  QLabel *eMeetingConditions = nullptr, *lStopSale = nullptr;
+  QWidget *pnlContract = nullptr, *pnlNoContract = nullptr;
+  QPushButton *bDoOrder = nullptr, *bAddTourist = nullptr, *bDeleteTouristSeat = nullptr, *bAddTouristNoSeat = nullptr;
+  TgarGridDBTableView* dgTransfer = nullptr;
+  // The right to sell after the stop (asoOrderBookStopSalseOrder), read at creation; tests set it.
+  bool StopSaleRight = false;
+
+protected:
+  // The plain order fields of the base stay hidden: the box shows its own editors.
+  QGridLayout* FieldLayout() override { return FHiddenFields; }
+
+private:
+  std::shared_ptr<IvkoOrderBookDataFrameAccess> Access();
+  TDataSet* Order();
+  TDataSet* TouristRows();
+  bool OrderEditing();
+  Variant Value(const char* Field);
+  void Set(const char* Field, const Variant& V);
+  void EndpointChanged(const char* Field, const Variant& Value);
+  void LinkChanged(bool Departure, bool Abode, const Variant& Value);
+  void TransferChanged(const Variant& Value);
+  void SupplierChanged(const Variant& Value, bool Organisation);
+  void FillTransferList();
+  void FillPartnerLists();
+  void FillLinkedOrderLists();
+  void FilterEndpointLists();
+  void LoadStoredOrderState();
+  void SetOrderedState(bool Ordered);
+  void UpdateTouristButtons();
+  bool SeatTourist(const Variant& TouristId, bool NoSeat);
+  Variant FindFreeTourist(bool NoSeat);
+  Variant TouristTypeOf(const Variant& TouristId);
+  bool LocateOffer(const Variant& TransferId);
+  Variant OfferValue(const Variant& TransferId, const char* Field);
+  std::string TouristName(const Variant& TouristId);
+  void ClearEndpoint(bool Departure, bool Hotel);
+  void Remember();
+  void CheckStopSale(const Variant& TransferId);
+  void CloseOffers();
+
+  QWidget* FHiddenHost = nullptr;
+  QGridLayout* FHiddenFields = nullptr;
+  std::unique_ptr<TgarClientDataSet> FOffers;
+  std::unique_ptr<TpulClientDataSet> FTransferList, FSupplierList, FOrgList, FAbodeOrders, FTranspOrders;
+  std::unique_ptr<TpulClientDataSet> FDepHotels, FArrHotels, FDepPorts, FArrPorts, FDepTrips, FArrTrips;
+  std::vector<std::unique_ptr<TDataSource>> FSources;
+  TDataSource* FTouristSource = nullptr;
+  int32_t FRoute = -1;
+  int32_t FPresetType = 0, FPresetRoute = -1;
+  bool FInternal = false;
+  bool FLoadingOffers = false;
+  bool FReturnOffered = false;  // the transfer back was offered for this box's new order
+  bool FMakingOrder = false;
+  bool FOrdered = false;  // the button is down (its check flips on a click before the handler runs)
+  std::map<std::string, Variant> FLast;  // the edited values last seen
+  std::string FOfferKey;                   // the parameters the offers were loaded with
+};
+
+// Installs the transfer box as the editor's box of order kind 103 (other kinds keep their maker).
+void RegisterTransferOrderBoxes();
