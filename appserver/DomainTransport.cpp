@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -23,6 +24,7 @@
 #include "protocol/protTransport.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlUtils.h"
 #include "runtime/pulXmlValues.h"
@@ -662,6 +664,341 @@ std::string ConditionsOf(TAppServerDatabase& Db, const std::string& Text) {
   return Xml + "</AvoidConditions>";
 }
 
+
+// ---- the remote check, the queued booking, the offer cache, the reservation info -----------------------------
+
+TAppServerField Field(const char* Name, TprotFieldType Type, bool Key = false) {
+  TAppServerField F;
+  F.Name = Name;
+  F.Type = Type;
+  F.Key = Key;
+  F.Size = Type == TprotFieldType::String ? 100 : 0;
+  return F;
+}
+
+TAppServerResultSet ResultOf(std::initializer_list<const char*> Names) {
+  TAppServerResultSet R;
+  for (const char* N : Names) R.Columns.push_back({N, ""});
+  return R;
+}
+
+// No remote reservation system stands behind the stand-in's quotas: nothing is remote, and the
+// choice seats as it is (result code 0, no remote price).
+Variant RemoteCheck(TAppServerCall& C) {
+  const Variant& Lines = C.Args[19];
+  if (VarIsByteArray(Lines) && VarByteArrayBytes(Lines).size() > MaxSeatStream) throw Exception("Слишком много мест в одном бронировании");
+  C.Args[20] = Null();
+  C.Args[21] = Null();
+  C.Args[22] = Variant(0);
+  return Variant();
+}
+
+// A queued booking of one leg: the seats of each tourist type (type, round-trip mark, quantity as
+// three 32-bit integers) are held together or not at all; each row answers its reservation id, or
+// the error code that refused the leg.
+Variant QueuedReserve(TAppServerCall& C) {
+  if (VarToTextDef(C.Args[1], "") !=
+      "@TouragencyTranspBlockId;@TranspQuotaId;@DepartureDate;@TransportClassId;@TouristTypeSeatQuantities;@UserKind")
+    throw Exception("Неверный список параметров бронирования");
+  const Variant& Values = C.Args[2];
+  if (!VarIsArray(Values) || VarArrayDimCount(Values) != 1 || VarArrayElementCount(Values) != 6)
+    throw Exception("Неверные значения параметров бронирования");
+  const int32_t Low = VarArrayLowBound(Values, 1);
+  auto At = [&](int32_t I) { return VarArrayGet(Values, {Low + I}); };
+  const Variant Block = Has(At(0)) ? Variant(Int(At(0))) : Null();
+  const int32_t Quota = Int(At(1)), Kind = Int(At(5));
+  const double Date = std::floor(Num(At(2)));
+  const Variant Seats = At(4);
+  const std::string_view Bytes = VarIsByteArray(Seats) ? VarByteArrayBytes(Seats) : std::string_view();
+  if (Bytes.empty() || Bytes.size() % 12 != 0 || Bytes.size() > 12 * 32) throw Exception("Неверные количества мест по типам туристов");
+  struct TWant {
+    int32_t Type = 0, Quantity = 0;
+    bool RoundTrip = false;
+  };
+  std::vector<TWant> Wants;
+  TReader R(Bytes);
+  while (!R.AtEnd()) {
+    TWant W;
+    W.Type = R.I32();
+    W.RoundTrip = R.I32() != 0;
+    W.Quantity = R.I32();
+    if (W.Quantity < 0 || W.Quantity > 1000) throw Exception("Неверные количества мест по типам туристов");
+    Wants.push_back(W);
+  }
+  TAppServerDatabase& Db = C.Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  int32_t Code = 0;
+  const auto Q = Db.Query("SELECT CanByRequest, TransportClassId FROM vko_transpquota WHERE Id = :q AND :d BETWEEN "
+                          "CAST(BeginDate AS INTEGER) AND CAST(EndDate AS INTEGER)",
+                          {{"q", Variant(Quota)}, {"d", Variant(Date)}});
+  if (Q.Rows.empty() || (Has(At(3)) && Int(Q.Rows[0][1]) != Int(At(3)))) Code = -3;
+  const TQuotaDay Day0 = Code ? TQuotaDay{} : QuotaDay(Db, Quota, Block, Date);
+  int32_t Wanted = 0;
+  for (const TWant& W : Wants)
+    if (W.Type != 2) Wanted += W.Quantity;  // a tourist without a seat takes none
+  const int32_t Free = std::max(0, Day0.Seats - Day0.Reserved);
+  const bool ByRequest = !Code && Int(Q.Rows[0][0]) != 0;
+  if (!Code && Date < std::floor(AppServerUtcNow()) && !(Kind & 2)) Code = -7;
+  if (!Code && Day0.StopSale && !Day0.ByRequestAfterStopSale && !(Kind & 1)) Code = -8;
+  if (!Code && Wanted > Free && !ByRequest) Code = -6;
+  TAppServerResultSet Rows = ResultOf({"Id", "TranspReservationId", "TranspQuotaId", "TouragencyTranspBlockId", "DepartureDate",
+                                       "TouristTypeId", "IsRoundTrip", "SeatQuantity", "SeatQuantityByRequest", "ErrorCode"});
+  int32_t Left = Free;
+  Db.Begin();
+  try {
+    int32_t RowId = 0;
+    for (const TWant& W : Wants) {
+      // A tourist without a seat is booked with the leg but holds no seat of the quota.
+      const int32_t Seated = W.Type == 2 ? 0 : std::min(Left, W.Quantity);
+      const int32_t Requested = W.Type == 2 ? 0 : W.Quantity - Seated;
+      if (W.Type != 2) Left -= Seated;
+      Variant Id = Null();
+      if (!Code) {
+        Db.Execute("INSERT INTO vko_transpreservation (TranspQuotaId, TouragencyTranspBlockId, DepartureDate, TouristTypeId, "
+                   "IsRoundTrip, SeatQuantity, SeatQuantityByRequest, UserName, CreationTime) VALUES "
+                   "(:q, :b, :d, :t, :rt, :n, :r, :u, :now)",
+                   {{"q", Variant(Quota)}, {"b", Block}, {"d", Variant(Date)}, {"t", Variant(W.Type)},
+                    {"rt", Variant(W.RoundTrip ? 1 : 0)}, {"n", Variant(Seated)}, {"r", Variant(Requested)},
+                    {"u", Variant(C.Session ? C.Session->UserName : std::string())}, {"now", Variant(AppServerUtcNow())}});
+        Id = Variant(static_cast<int32_t>(Db.LastInsertRowId()));
+      }
+      Rows.Rows.push_back({Variant(++RowId), Id, Variant(Quota), Block, Day(Date), Variant(W.Type), Variant(W.RoundTrip),
+                           Variant(Code ? 0 : W.Type == 2 ? W.Quantity : Seated), Variant(Code ? 0 : Requested), Variant(Code)});
+    }
+    Db.Commit();
+  } catch (...) {
+    Db.Rollback();
+    throw;
+  }
+  using F = TprotFieldType;
+  const Variant Packet = WriteProviderPacket(
+      {Field("Id", F::Integer, true), Field("TranspReservationId", F::Integer), Field("TranspQuotaId", F::Integer),
+       Field("TouragencyTranspBlockId", F::Integer), Field("DepartureDate", F::DateTime), Field("TouristTypeId", F::Integer),
+       Field("IsRoundTrip", F::Boolean), Field("SeatQuantity", F::Integer), Field("SeatQuantityByRequest", F::Integer),
+       Field("ErrorCode", F::Integer)},
+      "", Rows);
+  C.Args[3] = VarArrayOf({Packet});
+  return Variant();
+}
+
+// ---- the offer cache ------------------------------------------------------------------------------------
+
+std::string Attr(const char* Name, const Variant& V) {
+  if (!Has(V)) return std::string();
+  std::string Text = VarIsStr(V) ? V.AsString() : VarToStr(V);
+  std::string Escaped;
+  for (char Ch : Text) {
+    if (Ch == '"') Escaped += "&quot;";
+    else if (Ch == '&') Escaped += "&amp;";
+    else if (Ch == '<') Escaped += "&lt;";
+    else Escaped += Ch;
+  }
+  return std::string(" ") + Name + "=\"" + Escaped + "\"";
+}
+
+// The ages of the tourists an offer is for: their text ("35,33,7") as bytes or text; adults are 12
+// and older. Two adults when none is given.
+std::pair<int32_t, int32_t> AdultsAndChildren(const Variant& Ages) {
+  std::string Text = VarIsByteArray(Ages) ? std::string(VarByteArrayBytes(Ages)) : VarToTextDef(Ages, "");
+  if (Text.size() > 1024) throw Exception("Слишком длинный список возрастов туристов");
+  int32_t Adults = 0, Children = 0;
+  std::string Part;
+  for (char Ch : Text + ",") {
+    if (Ch >= '0' && Ch <= '9' && Part.size() < 3) {
+      Part += Ch;
+    } else if (!Part.empty()) {
+      (std::stoi(Part) >= 12 ? Adults : Children)++;
+      Part.clear();
+    }
+  }
+  if (Adults + Children == 0) Adults = 2;
+  if (Adults + Children > 100) throw Exception("Количество пассажиров не может превышать 100");
+  return {Adults, Children};
+}
+
+// The search (316): the description the load reads back, and a token.
+Variant CacheSearch(TAppServerCall& C) {
+  const auto A = [&](int I) -> const Variant& { return C.Args[static_cast<size_t>(I)]; };
+  if (!Has(A(4)) || !Has(A(6)) || !Has(A(8)) || !Has(A(12))) throw Exception("Не заданы параметры поиска предложений перевозки");
+  const double Begin = std::floor(Num(A(12))), End = Has(A(13)) ? std::floor(Num(A(13))) : Begin;
+  const bool RoundTrip = VarToBoolOrFalse(A(10));
+  if (RoundTrip && End < Begin) throw Exception("Дата обратно раньше даты туда");
+  const auto [Adults, Children] = AdultsAndChildren(A(20));
+  std::string Xml = "<TranspCacheSearch" + Attr("TransportTypeId", Variant(Int(A(4)))) + Attr("TransportClassId", A(5)) +
+                    Attr("DeparturePointId", Variant(Int(A(6)))) + Attr("ArrivalPointId", Variant(Int(A(8)))) +
+                    Attr("IsRoundTrip", Variant(RoundTrip ? 1 : 0)) + Attr("BeginDate", Variant(static_cast<int32_t>(Begin))) +
+                    Attr("EndDate", Variant(static_cast<int32_t>(End))) + Attr("TourId", A(2)) + Attr("TouragencyId", A(14)) +
+                    Attr("BaggageFilter", A(11)) + Attr("Adults", Variant(Adults)) + Attr("Children", Variant(Children)) + "/>";
+  C.Args[24] = Variant(Xml);
+  C.Args[25] = Variant(GUIDToString(CreateGUIDValue()));
+  return Variant();
+}
+
+// The offers of a search description: each outbound quota of the first day with seats for the
+// tourists (by request counts), paired for a round trip with each return quota of the last day;
+// the price is the quota's fare for every tourist (round-trip fares for a pair), children at the
+// child fare when the quota has one.
+Variant ReadCacheTable(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
+  const std::string Text = VarToTextDef(Param(Params, "SearchParamsXML"), "");
+  if (Text.size() > 64 * 1024) throw Exception("Неверное описание поиска предложений");
+  // Without a description there is nothing to search: an empty answer.
+  TpulXMLDocument Doc = Text.empty() ? TpulXMLDocument() : LoadXMLDocumentFromText(Text, false);
+  TpulXMLNode Root = Text.empty() ? TpulXMLNode() : Doc.DocumentElement();
+  if (!Text.empty() && (Root.IsNull() || Root.LocalName() != "TranspCacheSearch")) throw Exception("Неверное описание поиска предложений");
+  auto IntAttr = [&](const char* Name) {
+    const std::string V = Root.IsNull() ? std::string() : Root.GetAttribute(Name);
+    return V.empty() ? Null() : Variant(static_cast<int32_t>(std::atoi(V.c_str())));
+  };
+  const Variant Type = IntAttr("TransportTypeId"), Class = IntAttr("TransportClassId"), From = IntAttr("DeparturePointId"),
+                To = IntAttr("ArrivalPointId"), Baggage = IntAttr("BaggageFilter");
+  const bool RoundTrip = Int(IntAttr("IsRoundTrip")) != 0, AcceptStopSaled = VarToBoolOrFalse(Param(Params, "AcceptStopSaled"));
+  const double Begin = Num(IntAttr("BeginDate")), End = Num(IntAttr("EndDate"));
+  const int32_t Adults = Int(IntAttr("Adults")), Children = Int(IntAttr("Children"));
+  std::lock_guard Guard(Db.Lock());
+  struct TLeg {
+    int32_t Quota = 0, Trip = 0, Class = 0, Carrier = 0, DepPort = 0, ArrPort = 0;
+    std::string Number;
+    double Departure = 0, Arrival = 0;
+    Currency Adult, Child;
+    bool HasChild = false, WithBaggage = false, Refundable = false, StopSale = false, ByRequest = false;
+  };
+  auto Legs = [&](const Variant& Dep, const Variant& Arr, double Date, bool Fare) {
+    std::vector<TLeg> Out;
+    const auto Q = Db.Query(
+        "SELECT q.Id, q.TripId, q.TransportClassId, t.CarrierId, t.Number, t.DeparturePortId, t.ArrivalPortId, q.DepartureTime, "
+        "q.ArrivalTime, q.ArrivalDeltaDay, q.CanByRequest FROM vko_transpquota q JOIN vkc_trip t ON t.Id = q.TripId "
+        "WHERE t.DepartureTownId = :dep AND t.ArrivalTownId = :arr AND t.TransportTypeId = :type AND t.Inactive = 0 "
+        "AND (:cls IS NULL OR q.TransportClassId = :cls) AND :d BETWEEN CAST(q.BeginDate AS INTEGER) AND CAST(q.EndDate AS INTEGER) "
+        "ORDER BY q.Id",
+        {{"dep", Dep}, {"arr", Arr}, {"type", Type}, {"cls", Class}, {"d", Variant(Date)}});
+    for (const auto& Row : Q.Rows) {
+      TLeg L;
+      L.Quota = Int(Row[0]), L.Trip = Int(Row[1]), L.Class = Int(Row[2]), L.Carrier = Int(Row[3]);
+      L.Number = VarToTextDef(Row[4], "");
+      L.DepPort = Int(Row[5]), L.ArrPort = Int(Row[6]);
+      L.Departure = Date + (Row[7].IsNull() ? 0 : Num(Row[7]));
+      L.Arrival = Date + Int(Row[9]) + (Row[8].IsNull() ? 0 : Num(Row[8]));
+      const TQuotaDay D = QuotaDay(Db, L.Quota, Null(), Date);
+      L.StopSale = D.StopSale && !D.ByRequestAfterStopSale;
+      L.ByRequest = Int(Row[10]) != 0;
+      if (L.StopSale && !AcceptStopSaled) continue;
+      if (D.Seats - D.Reserved < Adults + Children && !L.ByRequest) continue;
+      const auto P = Db.Query("SELECT TouristTypeId, SaleCost, WithBaggage, Refundable FROM vko_transpquotaprice "
+                              "WHERE TranspQuotaId = :q AND IsRoundTrip = :rt ORDER BY Id",
+                              {{"q", Variant(L.Quota)}, {"rt", Variant(Fare ? 1 : 0)}});
+      bool Priced = false;
+      for (const auto& Price : P.Rows) {
+        if (Int(Price[0]) == 1 && !Priced) {
+          Priced = true;
+          L.Adult = VarToCurrOrZero(Price[1]);
+          L.WithBaggage = VarToBoolOrFalse(Price[2]);
+          L.Refundable = VarToBoolOrFalse(Price[3]);
+        } else if (Int(Price[0]) == 3 && !L.HasChild) {
+          L.HasChild = true;
+          L.Child = VarToCurrOrZero(Price[1]);
+        }
+      }
+      if (!Priced) continue;
+      if (Has(Baggage) && L.WithBaggage != (Int(Baggage) == 1)) continue;
+      Out.push_back(L);
+    }
+    return Out;
+  };
+  const std::vector<TLeg> There = Legs(From, To, Begin, RoundTrip);
+  const std::vector<TLeg> Back = RoundTrip ? Legs(To, From, End, true) : std::vector<TLeg>{};
+  TAppServerResultSet Offers = ResultOf(
+      {"Id", "TourId", "TranspQuotaId", "BlockId", "TransportClassId", "CarrierId", "DepartureDatetime", "ArrivalDatetime",
+       "TravelTimeMinutes", "Stopovers", "ServiceList", "TimeLimit", "IsRemoting", "OnArrivalPayment", "BackTripId",
+       "BackTranspQuotaId", "BackBlockId", "BackTransportClassId", "BackCarrierId", "BackDepartureDatetime", "BackArrivalDatetime",
+       "BackTravelTimeMinutes", "BackStopovers", "BackServiceList", "BackTimeLimit", "BackIsRemoting", "BackOnArrivalPayment",
+       "IsRoundTrip", "Cost", "CurrencyId", "Inaccurate", "IsNeedConfirm"});
+  TAppServerResultSet Trips = ResultOf({"Id", "OfferId", "TripId", "CarrierId", "TripNumber", "DepartureDateTime", "DeparturePortId",
+                                        "ArrivalDateTime", "ArrivalPortId", "TravelTimeMinutes", "StopoverTownId", "WaitingTimeMinutes",
+                                        "WithBaggage", "Refundable", "SpecConditions_Multilanguage"});
+  TAppServerResultSet BackTrips = Trips, Tourists = ResultOf({"Id", "OfferId", "IsBack", "TouristTypeId", "Quantity", "Refundable",
+                                                               "WithBaggage"});
+  Variant MinCost = Null();
+  int32_t OfferId = 0, TripRow = 0, TouristRow = 0;
+  auto Minutes = [](const TLeg& L) { return Variant(static_cast<int32_t>(std::lround((L.Arrival - L.Departure) * 1440))); };
+  auto Price = [&](const TLeg& L) {
+    return Currency::FromRaw(L.Adult.Value * Adults + (L.HasChild ? L.Child : L.Adult).Value * Children);
+  };
+  auto AddTrip = [&](TAppServerResultSet& Set, const TLeg& L) {
+    Set.Rows.push_back({Variant(++TripRow), Variant(OfferId), Variant(L.Trip), Variant(L.Carrier), Variant(L.Number),
+                        Variant(TDateTime(L.Departure)), Variant(L.DepPort), Variant(TDateTime(L.Arrival)), Variant(L.ArrPort),
+                        Minutes(L), Null(), Null(), Variant(L.WithBaggage), Variant(L.Refundable), Null()});
+  };
+  auto AddTourists = [&](const TLeg& L, bool IsBack) {
+    if (Adults) Tourists.Rows.push_back({Variant(++TouristRow), Variant(OfferId), Variant(IsBack), Variant(1), Variant(Adults),
+                                         Variant(L.Refundable), Variant(L.WithBaggage)});
+    if (Children) Tourists.Rows.push_back({Variant(++TouristRow), Variant(OfferId), Variant(IsBack), Variant(L.HasChild ? 3 : 1),
+                                           Variant(Children), Variant(L.Refundable), Variant(L.WithBaggage)});
+  };
+  for (const TLeg& Out : There) {
+    const std::vector<const TLeg*> Returns = [&] {
+      std::vector<const TLeg*> R;
+      if (!RoundTrip) R.push_back(nullptr);
+      for (const TLeg& B : Back) R.push_back(&B);
+      return R;
+    }();
+    for (const TLeg* Ret : Returns) {
+      if (Offers.Rows.size() >= 200) break;
+      ++OfferId;
+      const Currency Cost = Ret ? Currency::FromRaw(Price(Out).Value + Price(*Ret).Value) : Price(Out);
+      if (MinCost.IsNull() || Cost.Value < VarToCurrOrZero(MinCost).Value) MinCost = Variant(Cost);
+      auto& O = Offers.Rows.emplace_back(Offers.Columns.size(), Null());
+      const std::vector<Variant> Values = {
+          Variant(OfferId), Null(), Variant(Out.Quota), Null(), Variant(Out.Class), Variant(Out.Carrier),
+          Variant(TDateTime(Out.Departure)), Variant(TDateTime(Out.Arrival)), Minutes(Out), Variant(0), Variant(std::string()), Null(),
+          Variant(false), Variant(false), Ret ? Variant(Ret->Trip) : Null(), Ret ? Variant(Ret->Quota) : Null(), Null(),
+          Ret ? Variant(Ret->Class) : Null(), Ret ? Variant(Ret->Carrier) : Null(), Ret ? Variant(TDateTime(Ret->Departure)) : Null(),
+          Ret ? Variant(TDateTime(Ret->Arrival)) : Null(), Ret ? Minutes(*Ret) : Null(), Ret ? Variant(0) : Null(), Null(), Null(),
+          Variant(false), Variant(false), Variant(Ret != nullptr), Variant(Cost), Variant(1), Variant(false),
+          Variant(Out.ByRequest || (Ret && Ret->ByRequest))};
+      O = Values;
+      AddTrip(Trips, Out);
+      AddTourists(Out, false);
+      if (Ret) {
+        AddTrip(BackTrips, *Ret);
+        AddTourists(*Ret, true);
+      }
+    }
+  }
+  const TprotProvider& P = protTransport::vko_TranspCacheTable_Load;
+  TAppServerResultSet RootRow = ResultOf({"Id", "MinCost"});
+  RootRow.Rows.push_back({Variant(1), MinCost});
+  return WriteProviderPacket(FieldsOf(P.Rows), "", RootRow, [&](const TAppServerField& Fld, const TAppServerResultSet&, size_t) {
+    if (strcasecmp(Fld.Name.c_str(), "Offers") == 0) return Offers;
+    if (strcasecmp(Fld.Name.c_str(), "Trip") == 0) return Trips;
+    if (strcasecmp(Fld.Name.c_str(), "BackTrip") == 0) return BackTrips;
+    return Tourists;
+  });
+}
+
+// ---- a trip's timetables --------------------------------------------------------------------------------
+
+Variant ReadTimetables(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
+  std::lock_guard Guard(Db.Lock());
+  const TprotProvider& P = protTransport::vkc_TripTimeTable_TripLoad;
+  TRows Rows(P.Rows);
+  const auto Q = Db.Query("SELECT TripTimetableId, TripId, MIN(TripSetId), MIN(DepartureTime), MIN(ArrivalTime), MIN(ArrivalDeltaDay), "
+                          "MIN(BeginDate), MAX(EndDate) FROM vko_transpquota WHERE TripId = :t AND TripTimetableId IS NOT NULL "
+                          "GROUP BY TripTimetableId, TripId ORDER BY TripTimetableId",
+                          {{"t", Param(Params, "TripId")}});
+  for (const auto& T : Q.Rows) {
+    auto& R = Rows.Add();
+    Rows.Set(R, "Id", T[0]);
+    Rows.Set(R, "TripId", T[1]);
+    Rows.Set(R, "TripSetId", T[2]);
+    Rows.Set(R, "DepartureTime", T[3].IsNull() ? Null() : Variant(TDateTime(Num(T[3]))));
+    Rows.Set(R, "ArrivalTime", T[4].IsNull() ? Null() : Variant(TDateTime(Num(T[4]))));
+    Rows.Set(R, "ArrivalDeltaDay", T[5]);
+    Rows.Set(R, "BeginDate", Day(Num(T[6])));
+    Rows.Set(R, "EndDate", Day(Num(T[7])));
+  }
+  return WriteProviderPacket(FieldsOf(P.Rows), "", Rows.Result());
+}
+
 }  // namespace
 
 void ExtendTransport(TAppServerCatalog& Catalog) {
@@ -676,6 +1013,8 @@ void ExtendTransport(TAppServerCatalog& Catalog) {
     Add(protTransport::vko_TranspRsrvSeatQuota_QuotaPriceList_Around, ReadQuotaPriceList);
     Add(protTransport::vko_TranspReservationBoardLoad, ReadBoard);
     Add(protTransport::vko_TripPath_TripDetailLoad, ReadTripPath);
+    Add(protTransport::vko_TranspCacheTable_Load, ReadCacheTable);
+    Add(protTransport::vkc_TripTimeTable_TripLoad, ReadTimetables);
   }
   if (TAppServerDomain* Book = Catalog.DomainToExtend("OrderBook")) {
     auto Previous = Book->RegisterCalls;
@@ -690,6 +1029,9 @@ void ExtendTransport(TAppServerCatalog& Catalog) {
       Calls.Register(protTransport::ReservationLine, MakeLine);
       Calls.Register(protTransport::ReserveTrip, Reserve);
       Calls.Register(protTransport::CancelReservation, Cancel);
+      Calls.Register(protTransport::RemoteCheck, RemoteCheck);
+      Calls.Register(protTransport::QueuedReserve, QueuedReserve);
+      Calls.Register(protTransport::CacheSearch, CacheSearch);
       Calls.Register(protTransport::AvoidConditions, [](TAppServerCall& C) {
         C.Args[13] = Variant(ConditionsOf(C.Server.Database(), VarToTextDef(C.Args[12], "")));
         return Variant();

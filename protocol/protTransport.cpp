@@ -148,6 +148,47 @@ constinit const TprotParam TransferOfferParams[] = {
     {"DepartureHotelId", F::Integer}, {"ArrivalPortId", F::Integer}, {"ArrivalHotelId", F::Integer},
     {"CustomerOrgId", F::Integer}, {"CustomerKind", F::Integer}};
 constinit const TprotDataSet TransferOfferSet{TransferOfferFields};
+constinit const TprotField CacheOfferFields[] = {
+    {"Id", F::Integer, 0, ffKey},  {"TourId", F::Integer},          {"TranspQuotaId", F::Integer},
+    {"BlockId", F::Integer},       {"TransportClassId", F::Integer}, {"CarrierId", F::Integer},
+    {"DepartureDatetime", F::DateTime}, {"ArrivalDatetime", F::DateTime}, {"TravelTimeMinutes", F::Integer},
+    {"Stopovers", F::Integer},     {"ServiceList", F::String, 100},  {"TimeLimit", F::DateTime},
+    {"IsRemoting", F::Boolean},    {"OnArrivalPayment", F::Boolean}, {"BackTripId", F::Integer},
+    {"BackTranspQuotaId", F::Integer}, {"BackBlockId", F::Integer},  {"BackTransportClassId", F::Integer},
+    {"BackCarrierId", F::Integer}, {"BackDepartureDatetime", F::DateTime}, {"BackArrivalDatetime", F::DateTime},
+    {"BackTravelTimeMinutes", F::Integer}, {"BackStopovers", F::Integer}, {"BackServiceList", F::String, 100},
+    {"BackTimeLimit", F::DateTime}, {"BackIsRemoting", F::Boolean}, {"BackOnArrivalPayment", F::Boolean},
+    {"IsRoundTrip", F::Boolean},   {"Cost", F::Currency},            {"CurrencyId", F::Integer},
+    {"Inaccurate", F::Boolean},    {"IsNeedConfirm", F::Boolean}};
+constinit const TprotDataSet CacheOfferSet{CacheOfferFields};
+constinit const TprotField CacheTripFields[] = {
+    {"Id", F::Integer, 0, ffKey},  {"OfferId", F::Integer},          {"TripId", F::Integer},
+    {"CarrierId", F::Integer},     {"TripNumber", F::String, 20},    {"DepartureDateTime", F::DateTime},
+    {"DeparturePortId", F::Integer}, {"ArrivalDateTime", F::DateTime}, {"ArrivalPortId", F::Integer},
+    {"TravelTimeMinutes", F::Integer}, {"StopoverTownId", F::Integer}, {"WaitingTimeMinutes", F::Integer},
+    {"WithBaggage", F::Boolean},   {"Refundable", F::Boolean},       {"SpecConditions_Multilanguage", F::MLText, 200}};
+constinit const TprotDataSet CacheTripSet{CacheTripFields};
+constinit const TprotField CacheTouristFields[] = {
+    {"Id", F::Integer, 0, ffKey}, {"OfferId", F::Integer}, {"IsBack", F::Boolean}, {"TouristTypeId", F::Integer},
+    {"Quantity", F::Integer},     {"Refundable", F::Boolean}, {"WithBaggage", F::Boolean}};
+constinit const TprotDataSet CacheTouristSet{CacheTouristFields};
+constinit const TprotField CacheFields[] = {{"Id", F::Integer, 0, ffKey},
+                                            {"MinCost", F::Currency},
+                                            {"Offers", F::DataSet, 0, 0, &CacheOfferSet},
+                                            {"Trip", F::DataSet, 0, 0, &CacheTripSet},
+                                            {"BackTrip", F::DataSet, 0, 0, &CacheTripSet},
+                                            {"Tourists", F::DataSet, 0, 0, &CacheTouristSet}};
+constinit const TprotParam CacheParams[] = {{"SearchParamsXML", F::Memo},
+                                            {"AcceptNoPriceOffers", F::Boolean},
+                                            {"AcceptStopSaled", F::Boolean},
+                                            {"CustomerKind", F::Integer}};
+constinit const TprotDataSet CacheSet{CacheFields};
+constinit const TprotField TimetableFields[] = {
+    {"Id", F::Integer, 0, ffKey},     {"TripId", F::Integer},          {"TripSetId", F::Integer},
+    {"DepartureTime", F::DateTime},   {"ArrivalTime", F::DateTime},    {"ArrivalDeltaDay", F::Integer},
+    {"BeginDate", F::DateTime},       {"EndDate", F::DateTime},        {"SpecConditions_multilanguage", F::MLText, 200}};
+constinit const TprotParam TimetableParams[] = {{"TripId", F::Integer}};
+constinit const TprotDataSet TimetableSet{TimetableFields};
 constinit const TprotDataSet QuotaPriceSet{QuotaPriceFields};
 constinit const TprotDataSet BoardSet{BoardFields};
 constinit const TprotDataSet TripPathSet{TripPathFields};
@@ -160,15 +201,21 @@ constinit const TprotProvider vko_TranspReservationBoardLoad{
     "vko_TranspReservationBoardLoad", ReferenceModule, "", BoardParams, BoardSet, pfReadOnly, ReadSeats};
 constinit const TprotProvider vko_TripPath_TripDetailLoad{
     "vko_TripPath_TripDetailLoad", ReferenceModule, "", TripPathParams, TripPathSet, pfReadOnly};
+constinit const TprotProvider vko_TranspCacheTable_Load{
+    "vko_TranspCacheTable_Load", ReferenceModule, "", CacheParams, CacheSet, pfReadOnly, ReadSeats};
+constinit const TprotProvider vkc_TripTimeTable_TripLoad{
+    "vkc_TripTimeTable_TripLoad", ReferenceModule, "", TimetableParams, TimetableSet, pfReadOnly};
 constinit const TprotProvider vko_Transfer_OrderLoadEx{
     "vko_Transfer_OrderLoadEx", ReferenceModule, "", TransferOfferParams, TransferOfferSet, pfReadOnly, ReadSeats};
 
 namespace {
 constinit const TprotCall* const AllCalls[] = {&PriceContext, &SpecifiedPrice, &ReservationLine, &ReserveTrip,
-                                               &CancelReservation, &AvoidConditions, &AvoidConditionsOfEmployee};
+                                               &CancelReservation, &AvoidConditions, &AvoidConditionsOfEmployee,
+                                               &RemoteCheck, &QueuedReserve, &CacheSearch};
 constinit const TprotProvider* const AllProviders[] = {&vko_TranspRsrvSeatQuota_QuotaPriceList_Around,
                                                        &vko_TranspReservationBoardLoad, &vko_TripPath_TripDetailLoad,
-                                                       &vko_Transfer_OrderLoadEx};
+                                                       &vko_Transfer_OrderLoadEx, &vko_TranspCacheTable_Load,
+                                                       &vkc_TripTimeTable_TripLoad};
 }  // namespace
 
 std::span<const TprotCall* const> Calls() { return AllCalls; }

@@ -113,6 +113,40 @@ inline constexpr TprotArg AvoidConditionsOfEmployeeArgs[] = {
 inline constexpr TprotCall AvoidConditionsOfEmployee{Module, 343, "TranspAvoidConditionsOfEmployee", TprotSession::Link,
                                                      AvoidConditionsOfEmployeeArgs, T::Any, ReadSeats};
 
+// The remote seat and price check of a choice: the lines of both directions, answered with the
+// remote price packet (Null when no chosen row is remote), a second value and a result code
+// (negative: the remote system cannot seat the choice). The stand-in has no remote system.
+inline constexpr TprotArg RemoteCheckArgs[] = {
+    protLinkArg,           {"TourId", T::Any},          {"DeparturePointId", T::Integer}, {"ArrivalPointId", T::Integer},
+    {"TranspQuotaId", T::Any}, {"TouragencyTranspBlockId", T::Any}, {"TripId", T::Integer}, {"TransportClassId", T::Integer},
+    {"Date", T::DateTime},  {"TouristSeats", T::Any},     {"TranspQuotaIdBack", T::Any}, {"TouragencyTranspBlockIdBack", T::Any},
+    {"TripIdBack", T::Any}, {"TransportClassIdBack", T::Any}, {"DateBack", T::Any}, {"TouristSeatsBack", T::Any},
+    {"PriceListId", T::Any}, {"CustomerOrgId", T::Any},   {"RoundTrip", T::Boolean}, {"Lines", T::Any},
+    {"RemotePrice", T::Any, Ref}, {"Second", T::Any, Ref}, {"ResultCode", T::Any, Ref}, {"HasStateFlags", T::Boolean}};
+inline constexpr TprotCall RemoteCheck{Module, 307, "TranspRemoteCheck", TprotSession::Link, RemoteCheckArgs, T::Any,
+                                       BookSeats};
+
+// A queued booking of one leg: the parameter names "@TouragencyTranspBlockId;@TranspQuotaId;
+// @DepartureDate;@TransportClassId;@TouristTypeSeatQuantities;@UserKind" and their values; the
+// result array's first element is the packet of the held seats (one row per tourist type, with
+// its reservation id and error code).
+inline constexpr TprotArg QueuedReserveArgs[] = {
+    protLinkArg, {"ParamNames", T::Text}, {"Values", T::Array}, {"Result", T::Any, Ref}};
+inline constexpr TprotCall QueuedReserve{Module, 312, "TranspQueuedReserve", TprotSession::Link, QueuedReserveArgs, T::Any,
+                                         BookSeats};
+
+// The search of ready-made offers in the offer cache: answers the search description (XML text)
+// that vko_TranspCacheTable_Load then reads, and a search token.
+inline constexpr TprotArg CacheSearchArgs[] = {
+    protLinkArg,           {"AgencyEdition", T::Boolean}, {"TourId", T::Any},      {"TourPointId", T::Any},
+    {"TransportTypeId", T::Integer}, {"TransportClassId", T::Any}, {"DeparturePointId", T::Integer}, {"DeparturePortId", T::Any},
+    {"ArrivalPointId", T::Integer}, {"ArrivalPortId", T::Any}, {"IsRoundTrip", T::Boolean}, {"BaggageFilter", T::Any},
+    {"BeginDate", T::DateTime}, {"EndDate", T::Any},      {"TouragencyId", T::Any}, {"SubagencyId", T::Any},
+    {"CorporativeClientId", T::Any}, {"CustomerOrgId", T::Any}, {"TourProductType", T::Any}, {"SearchValue", T::Integer},
+    {"TouristAges", T::Any}, {"PriceListId", T::Any},    {"CurrencyId", T::Any},   {"ExchangeRuleId", T::Any},
+    {"SearchParamsXML", T::Any, Ref}, {"SearchToken", T::Any, Ref}};
+inline constexpr TprotCall CacheSearch{Module, 316, "TranspCacheSearch", TprotSession::Link, CacheSearchArgs, T::Any, ReadSeats};
+
 std::span<const TprotCall* const> Calls();
 
 // Providers of the reference-book module.
@@ -122,6 +156,11 @@ extern const TprotProvider vko_TripPath_TripDetailLoad;
 // The transfers offered for a transfer order's endpoints and start: one row per transfer and
 // contract, with the transfer's vehicles, zones (their hotels and ports), contracts and tourist types.
 extern const TprotProvider vko_Transfer_OrderLoadEx;
+// The offers of a cache search (316): a root row with the lowest price and the nested offers, their
+// outbound and return trips and the tourists each is for.
+extern const TprotProvider vko_TranspCacheTable_Load;
+// A trip's timetables: times, trip set, period and special conditions.
+extern const TprotProvider vkc_TripTimeTable_TripLoad;
 std::span<const TprotProvider* const> Providers();
 
 }  // namespace protTransport

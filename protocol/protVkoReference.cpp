@@ -92,6 +92,8 @@ constinit const TprotProvider* const AllProviders[] = {
     &::protTourServices::vko_TourService_Load,
     &::protAvailability::vko_ReservationBoard_Load,
     &::protTransport::vko_Transfer_OrderLoadEx,
+    &::protTransport::vko_TranspCacheTable_Load,
+    &::protTransport::vkc_TripTimeTable_TripLoad,
 };
 }  // namespace
 

@@ -265,3 +265,122 @@ TEST(Transport, BookingNeedsTheRightToAddBooks) {
   const std::string Error = ServerErrorOf([&] { LineOf(Reader, false, 1, July7, 0, 0, 1, 0); });
   EXPECT_NE(Error.find("as_AccessDenied"), std::string::npos) << Error;
 }
+
+TEST(Transport, AQueuedBookingHoldsEveryTypeOrNone) {
+  TFrontServer S("transport_queued");
+  TSeller U(S, "admin");
+  const std::string Names = "@TouragencyTranspBlockId;@TranspQuotaId;@DepartureDate;@TransportClassId;@TouristTypeSeatQuantities;@UserKind";
+  auto Seats = [](std::initializer_list<int32_t> Triples) {
+    const std::string B = Le32(Triples);
+    return BufferToVarByteArray(B.data(), B.size());
+  };
+  struct Case {
+    const char* Name;
+    int32_t Quota;
+    double Date;
+    Variant Seats;
+    int32_t Kind;
+    int32_t Code;
+    int32_t Held;
+  } Cases[] = {
+      {"two adults and a child without a seat", 1, July7, Seats({1, 0, 2, 2, 0, 1}), 0, 0, 2},
+      {"more than the free seats", 1, July7, Seats({1, 0, 13}), 0, -6, 0},
+      {"business beyond the quota by request", 3, July7, Seats({1, 0, 6}), 0, 0, 4},
+      {"stop sale without the right", 1, 46614, Seats({1, 0, 1}), 0, -8, 0},
+      {"stop sale with the right", 1, 46614, Seats({1, 0, 1}), 1, 0, 1},
+      {"a day outside the quota", 1, 46800, Seats({1, 0, 1}), 0, -3, 0},
+  };
+  for (const auto& C : Cases) {
+    const int64_t Before = S.Server->Database().Query("SELECT COALESCE(SUM(SeatQuantity), 0) FROM vko_transpreservation").Rows[0][0].AsInt64();
+    auto A = U.Invoke(protTransport::QueuedReserve,
+                      {Variant(Names), VarArrayOf({Variant::Null(), C.Quota, Variant(C.Date), Variant::Null(), C.Seats, C.Kind}), Variant()});
+    ASSERT_TRUE(VarIsArray(A[3])) << C.Name;
+    TpulClientDataSet R;
+    R.SetData(VarArrayGet(A[3], {VarArrayLowBound(A[3], 1)}));
+    R.Open();
+    ASSERT_GT(R.RecordCount(), 0) << C.Name;
+    for (R.First(); !R.Eof(); R.Next()) {
+      EXPECT_EQ(R.FieldByName("ErrorCode")->AsInteger(), C.Code) << C.Name;
+      EXPECT_EQ(R.FieldByName("TranspReservationId")->IsNull(), C.Code != 0) << C.Name;
+    }
+    const int64_t After = S.Server->Database().Query("SELECT COALESCE(SUM(SeatQuantity), 0) FROM vko_transpreservation").Rows[0][0].AsInt64();
+    // The tourist without a seat has a row of its own but takes no seat of the quota.
+    EXPECT_EQ(After - Before, C.Held) << C.Name;
+  }
+  // A damaged seat list or parameter list is refused.
+  EXPECT_NE(ServerErrorOf([&] {
+              U.Invoke(protTransport::QueuedReserve, {Variant(Names), VarArrayOf({Variant::Null(), 1, Variant(July7), Variant::Null(),
+                                                                                  Seats({1, 0}), 0}),
+                                                      Variant()});
+            }),
+            "");
+  EXPECT_NE(ServerErrorOf([&] { U.Invoke(protTransport::QueuedReserve, {Variant("@X"), VarArrayOf({1}), Variant()}); }), "");
+}
+
+TEST(Transport, TheRemoteCheckFindsNothingRemote) {
+  TFrontServer S("transport_remote");
+  TSeller U(S, "admin");
+  std::vector<Variant> Args(23, Variant::Null());
+  Args[1] = 11, Args[2] = 7, Args[5] = 501, Args[6] = 1, Args[7] = Variant(July7), Args[17] = Variant(false);
+  Args[19] = Variant(), Args[20] = Variant(), Args[21] = Variant(), Args[22] = Variant(true);
+  auto A = U.Invoke(protTransport::RemoteCheck, Args);
+  EXPECT_TRUE(A[20].IsNull());
+  EXPECT_EQ(A[22].AsInteger(), 0);
+}
+
+TEST(Transport, OffersOfTheCacheSearch) {
+  TFrontServer S("transport_cache");
+  TSeller U(S, "admin");
+  auto Search = [&](bool RoundTrip, const Variant& Ages) {
+    std::vector<Variant> Args = {Variant(false), Variant::Null(), Variant::Null(), 1, Variant::Null(), 11, Variant::Null(), 7,
+                                 Variant::Null(), Variant(RoundTrip), Variant::Null(), Variant(July7),
+                                 RoundTrip ? Variant(July14) : Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
+                                 Variant::Null(), Variant::Null(), 12000, Ages, 1, 1, 1, Variant(), Variant()};
+    auto A = U.Invoke(protTransport::CacheSearch, Args);
+    EXPECT_FALSE(VarToTextDef(A[25], "").empty());
+    auto D = std::make_unique<TLinkedClientDataSet>();
+    D->Link = U.Link;
+    D->SetAppServer(U.Client.Broker.GetServer());
+    D->SetProviderName("vko_TranspCacheTable_Load");
+    D->Params().CreateParam(ftMemo, "SearchParamsXML", ptInput).SetValue(A[24]);
+    D->Params().CreateParam(ftBoolean, "AcceptNoPriceOffers", ptInput).SetValue(Variant(true));
+    D->Params().CreateParam(ftBoolean, "AcceptStopSaled", ptInput).SetValue(Variant(false));
+    D->Params().CreateParam(ftInteger, "CustomerKind", ptInput).SetValue(Variant(2));
+    D->Open();
+    return D;
+  };
+  const std::string AgesText = "35,33";
+  auto R = Search(true, BufferToVarByteArray(AgesText.data(), AgesText.size()));
+  ASSERT_EQ(R->RecordCount(), 1);
+  auto Offers = Nested(*R, "Offers");
+  // Economy and business there, each with economy and business back; two adults at round-trip fares.
+  ASSERT_EQ(Offers->RecordCount(), 4);
+  EXPECT_EQ(R->FieldByName("MinCost")->AsCurrency().Value, Currency::FromRaw(340000000).Value);
+  std::vector<int64_t> Costs;
+  for (Offers->First(); !Offers->Eof(); Offers->Next()) {
+    Costs.push_back(Offers->FieldByName("Cost")->AsCurrency().Value / Currency::Scale);
+    EXPECT_EQ(Offers->FieldByName("BackTripId")->AsInteger(), 502);
+  }
+  EXPECT_EQ(Costs, (std::vector<int64_t>{34000, 59000, 59000, 84000}));
+  EXPECT_EQ(Nested(*R, "Trip")->RecordCount(), 4);
+  EXPECT_EQ(Nested(*R, "BackTrip")->RecordCount(), 4);
+  auto Tourists = Nested(*R, "Tourists");
+  EXPECT_EQ(Tourists->RecordCount(), 8);
+  EXPECT_EQ(Tourists->FieldByName("Quantity")->AsInteger(), 2);
+  // One way: the one-way fares, no return trip.
+  auto One = Search(false, Variant::Null());
+  auto OneOffers = Nested(*One, "Offers");
+  ASSERT_EQ(OneOffers->RecordCount(), 2);
+  EXPECT_TRUE(OneOffers->FieldByName("BackTripId")->IsNull());
+  EXPECT_EQ(OneOffers->FieldByName("Cost")->AsCurrency().Value / Currency::Scale, 19000);
+  // A description that is not the server's is refused.
+  EXPECT_NE(ServerErrorOf([&] {
+              TLinkedClientDataSet D;
+              D.Link = U.Link;
+              D.SetAppServer(U.Client.Broker.GetServer());
+              D.SetProviderName("vko_TranspCacheTable_Load");
+              D.Params().CreateParam(ftMemo, "SearchParamsXML", ptInput).SetValue(Variant("<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>"));
+              D.Open();
+            }),
+            "");
+}

@@ -34,6 +34,8 @@
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
+#include "framework/garLanguageManager.h"
 #include "orders/transfer/vkoTransferLinks.h"
 #include "orders/transfer/vkoTransferRoutes.h"
 #include "orders/transfer/vkoTransferRules.h"
@@ -1707,6 +1709,17 @@ bool TvkoOrderBookTransferOrderEditBox::CreateReturnTransfer() {
   if (IsOrdered()) return true;
   CheckLinkedOrderDates();
   return MakeOrder();
+}
+
+bool TvkoOrderBookTransferOrderEditBox::ExecuteOrderAvoidance() {
+  const bool Agency = GetApplicationEnvironmentKind() == 1;
+  if (Agency && IsNonStandardTransfer()) {
+    ShowError(TransferAgencyAnnulRefusal());
+    Abort();
+  }
+  auto A = Access();
+  if (!A || !Order() || !Order()->Active() || Order()->IsEmpty()) return false;
+  return ExecuteOrderBookAvoidance({IntOf(Value("OrderNumber"))}, *A, Agency, LanguageIdToCode(GetCurrentLanguage()));
 }
 
 void RegisterTransferOrderBoxes() {

@@ -50,6 +50,9 @@ public:
   bool HasLinkedTourists() override;
   bool CheckPlaceCount(int32_t Position, std::string& ErrorText) override;
   bool AddTourist(bool NoSeat, const Variant& TouristId, const Variant& TouristTypeId) override;
+  // The annulment of the order through the order book's annulment; the agency edition may not annul
+  // a transfer without a contract.
+  bool ExecuteOrderAvoidance() override;
 
   // The transfer type of eTransferType (0 group, 1 individual, 2 without a contract).
   int32_t GetTransferType() const;

@@ -13,6 +13,11 @@
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulDialogs.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
+#include "framework/garLanguageManager.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/transport/vkoTranspResultWriter.h"
@@ -361,6 +366,17 @@ void TvkoOrderBookTripOrderEditBox::CancelOrderEdit() {
   }
   TvkoOrderItemEditBox::CancelOrderEdit();
   RefreshSeats();
+}
+
+bool TvkoOrderBookTripOrderEditBox::ExecuteOrderAvoidance() {
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!D || !D->Active() || D->IsEmpty()) return false;
+  std::shared_ptr<IvkoOrderBookDataFrameAccess> Access;
+  for (QObject* P = parent(); P && !Access; P = P->parent())
+    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) Access = GetOrderBookDataFrameAccess(E->BookInterface());
+  if (!Access) return false;
+  return ExecuteOrderBookAvoidance({VarToIntOrZero(FieldOf(D, "OrderNumber"))}, *Access, GetApplicationEnvironmentKind() == 1,
+                                   LanguageIdToCode(GetCurrentLanguage()));
 }
 
 void RegisterTransportOrderBoxes() {

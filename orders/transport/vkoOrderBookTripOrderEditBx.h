@@ -26,6 +26,9 @@ public:
   void RefreshOrderView() override;
   // Cancelling the edit of a booking made in it releases the seats the server holds for it.
   void CancelOrderEdit() override;
+  // The annulment of the shown leg (the outbound or the return order) with the penalties the
+  // server computes, through the order book's annulment.
+  bool ExecuteOrderAvoidance() override;
   // The server's reservations of the bookings made in this edit (released on cancel).
   const std::vector<Variant>& ReservationIds() const { return FReservationIds; }
 

@@ -2,19 +2,22 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "boards/grid/garDateQuantumGrid.h"
 #include "framework/garDBClient.h"
 #include "orders/model/vkoOrderBookDataSets.h"
-#include "runtime/pulFormat.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/transport/vkoTranspSeatGrid.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 
 namespace {
@@ -24,14 +27,6 @@ Variant FieldOf(TDataSet* D, const char* Name) {
   return F ? F->Value() : Variant::Null();
 }
 
-std::string DayText(double Date) {
-  int Y = 0, M = 0, D = 0;
-  DecodeDate(TDateTime(Date), Y, M, D);
-  char B[16];
-  std::snprintf(B, sizeof B, "%02d.%02d", D, M);
-  return B;
-}
-
 std::string ClassText(const Variant& Class) {
   switch (VarToIntOrZero(Class)) {
     case 1: return "Эконом";
@@ -39,6 +34,29 @@ std::string ClassText(const Variant& Class) {
     default: return "Класс " + VarToTextDef(Class, "");
   }
 }
+
+// A port's name in the user's language, from the tourism lookup (its id when there is none).
+std::string PortName(const Variant& Id) {
+  if (VarIsEmptyValue(Id)) return std::string();
+  TpulCustomClientDataSet* L = FindVkcLookup("cdsPortLookup");
+  if (!L) return VarToStr(Id);
+  if (!L->Active()) L->Open();
+  const Variant Name = L->FindField("Name_multilanguage") ? L->Lookup("Id", Id, "Name_multilanguage") : Variant::Null();
+  if (VarIsEmptyValue(Name)) return VarToStr(L->Lookup("Id", Id, "ShortName"));
+  try {
+    return WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
+  } catch (const std::exception&) {
+    return VarToStr(Name);
+  }
+}
+
+// The cell fields of the board provider the grid reads, in its order.
+const std::pair<const char*, TFieldType> CellFields[] = {
+    {"Id", ftInteger},           {"FirstLevelId", ftInteger},         {"DepartureDate", ftDateTime},
+    {"SeatQuantity", ftInteger}, {"CanByRequest", ftInteger},         {"StopSaledSeatQuantity", ftInteger},
+    {"ZeroQuantityQuota", ftBoolean}, {"EnabledQuotaQuantity", ftInteger}, {"HasStopSaled", ftInteger},
+    {"HasByRequestAfterStopSale", ftInteger}, {"TouristTypeAvailId", ftInteger}, {"TripTimetableId", ftInteger},
+    {"HasRemoting", ftInteger},  {"DepartureTime", ftDateTime},       {"ArrivalTime", ftDateTime}};
 
 }  // namespace
 
@@ -59,19 +77,40 @@ TvkoTranspReservationBoardDialog::TvkoTranspReservationBoardDialog(QWidget* Pare
   Top->addWidget(lThere, 1);
   Top->addWidget(cbTurnAround);
   L->addLayout(Top);
-  auto Grid = [this](const char* Name) {
-    auto* G = new QTableWidget(this);
-    G->setObjectName(Name);
-    G->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    G->setSelectionMode(QAbstractItemView::SingleSelection);
-    G->horizontalHeader()->setDefaultSectionSize(44);
-    return G;
+  auto Board = [this](const char* Name, std::unique_ptr<TvkoTranspReservationGrid>& Grid) {
+    auto* V = new TgarBoardView(this);
+    V->setObjectName(Name);
+    V->FixedColumns = {{"TripName", "Рейс", 80}, {"ClassName", "Класс", 80}};
+    V->ColumnWidth = 34;
+    Grid = std::make_unique<TvkoTranspReservationGrid>(V);
+    Grid->Init();
+    Grid->Now = OrderBookNowUTC().Value;
+    Grid->OnRowHint = [this](const TvkoTranspSeatItem& Item) {
+      TvkoTranspSeatHintRow Row;
+      const TLine* Line = LineOf(Item.RowId);
+      if (!Line) return Row;
+      Row.Present = true;
+      Row.NowDatetime = Line->NowDatetime;
+      // The trip's ports from the board's timetable details.
+      if (TDataSet* Details = cdsBoard.Active() ? GetNestedDataSet(cdsBoard, "RBtripdetail") : nullptr) {
+        for (Details->First(); !Details->Eof(); Details->Next())
+          if (VarToIntOrZero(FieldOf(Details, "TripTimetableId")) == Item.Cell.TripTimetableId) {
+            Row.HasTimetable = true;
+            Row.TimetableText = TranspTimetableText(PortName(FieldOf(Details, "DeparturePortId")), std::string(),
+                                                    Item.Cell.DepartureTime, PortName(FieldOf(Details, "ArrivalPortId")),
+                                                    std::string(), Item.Cell.ArrivalTime);
+            break;
+          }
+      }
+      return Row;
+    };
+    return V;
   };
-  gThere = Grid("gThere");
+  gThere = Board("gThere", FThereGrid);
   L->addWidget(gThere, 1);
   lBack = new QLabel("Обратно:", this);
   L->addWidget(lBack);
-  gBack = Grid("gBack");
+  gBack = Board("gBack", FBackGrid);
   L->addWidget(gBack, 1);
   auto* B = new QHBoxLayout;
   bReserve = new QPushButton("Забронировать", this);
@@ -89,6 +128,14 @@ TvkoTranspReservationBoardDialog::TvkoTranspReservationBoardDialog(QWidget* Pare
   connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
   SetRoundTrip(false);
 }
+
+TvkoTranspReservationBoardDialog::~TvkoTranspReservationBoardDialog() {
+  // The grids go before their views and the datasets they read.
+  FThereGrid.reset();
+  FBackGrid.reset();
+}
+
+TvkoTranspReservationGrid& TvkoTranspReservationBoardDialog::Grid(bool Back) const { return Back ? *FBackGrid : *FThereGrid; }
 
 void TvkoTranspReservationBoardDialog::Load(const TvkoTranspBoardParams& P) {
   FParams = P;
@@ -111,61 +158,95 @@ void TvkoTranspReservationBoardDialog::Load(const TvkoTranspBoardParams& P) {
     Board.Open();
     Data = Board.Data();
   }
+  ReleaseOwnedNestedDataSets(&cdsBoard);
   cdsBoard.Close();
   cdsBoard.SetData(Data);
   cdsBoard.Open();
   FLines.clear();
-  FCells.clear();
-  const int Days = static_cast<int>(std::max(0.0, std::floor(P.EndDate) - std::floor(P.BeginDate) + 1));
   TDataSet* Lines = GetNestedDataSet(cdsBoard, "RBlines");
-  TDataSet* Cells = GetNestedDataSet(cdsBoard, "RBcells");
-  for (Lines->First(); !Lines->Eof(); Lines->Next()) {
-    TLine Line{FieldOf(Lines, "Id"), FieldOf(Lines, "TripId"), FieldOf(Lines, "TransportClassId"), FieldOf(Lines, "CarrierId"),
-               VarToBoolOrFalse(FieldOf(Lines, "IsBack")), VarToTextDef(FieldOf(Lines, "TripName"), "")};
-    Line.Name += " " + ClassText(Line.ClassId);
-    FLines.push_back(Line);
-    FCells.emplace_back(static_cast<size_t>(Days), TCell{-1, false, false});
-  }
-  for (Cells->First(); !Cells->Eof(); Cells->Next()) {
-    const int32_t LineId = VarToIntOrZero(FieldOf(Cells, "FirstLevelId"));
-    const int Day = static_cast<int>(std::floor(VarToDateOrNoDate(FieldOf(Cells, "DepartureDate")).Value) - std::floor(P.BeginDate));
-    for (size_t K = 0; K < FLines.size(); ++K)
-      if (VarToIntOrZero(FLines[K].Id) == LineId && Day >= 0 && Day < Days)
-        FCells[K][static_cast<size_t>(Day)] = {VarToIntOrZero(FieldOf(Cells, "SeatQuantity")),
-                                               VarToIntOrZero(FieldOf(Cells, "CanByRequest")) == 1,
-                                               VarToIntOrZero(FieldOf(Cells, "HasStopSaled")) > 0};
-  }
-  Fill(gThere, false);
-  Fill(gBack, true);
+  for (Lines->First(); !Lines->Eof(); Lines->Next())
+    FLines.push_back({FieldOf(Lines, "Id"), FieldOf(Lines, "TripId"), FieldOf(Lines, "TransportClassId"), FieldOf(Lines, "CarrierId"),
+                      FieldOf(Lines, "NowDatetime"), VarToBoolOrFalse(FieldOf(Lines, "IsBack"))});
+  Fill(false);
+  Fill(true);
 }
 
-void TvkoTranspReservationBoardDialog::Fill(QTableWidget* Grid, bool Back) {
-  const int Days = FCells.empty() ? 0 : static_cast<int>(FCells.front().size());
-  std::vector<size_t> Rows;
-  for (size_t K = 0; K < FLines.size(); ++K)
-    if (FLines[K].Back == Back) Rows.push_back(K);
-  Grid->clear();
-  Grid->setRowCount(static_cast<int>(Rows.size()));
-  Grid->setColumnCount(Days);
-  QStringList Header, Names;
-  for (int D = 0; D < Days; ++D) Header << QString::fromStdString(DayText(std::floor(FParams.BeginDate) + D));
-  for (size_t R : Rows) Names << QString::fromStdString(FLines[R].Name);
-  Grid->setHorizontalHeaderLabels(Header);
-  Grid->setVerticalHeaderLabels(Names);
-  for (int R = 0; R < static_cast<int>(Rows.size()); ++R)
-    for (int D = 0; D < Days; ++D) {
-      const TCell& C = FCells[Rows[static_cast<size_t>(R)]][static_cast<size_t>(D)];
-      auto* Item = new QTableWidgetItem;
-      if (C.Seats >= 0) {
-        Item->setText(C.Seats > 0 ? QString::number(C.Seats) : C.ByRequest ? QString("?") : QString("0"));
-        Item->setBackground(C.StopSale || (C.Seats == 0 && !C.ByRequest) ? QColor(255, 120, 120) : QColor(200, 230, 200));
-        Item->setToolTip(C.StopSale ? "Остановка продажи" : C.Seats > 0 ? "Свободные места" : "Места по запросу");
-      } else {
-        Item->setFlags(Qt::NoItemFlags);
-      }
-      Item->setTextAlignment(Qt::AlignCenter);
-      Grid->setItem(R, D, Item);
+void TvkoTranspReservationBoardDialog::Fill(bool Back) {
+  const int K = Back ? 1 : 0;
+  // The rows of the direction: one per trip and class.
+  auto Rows = std::make_unique<TpulClientDataSet>();
+  Rows->FieldDefs().Add("Id", ftInteger);
+  Rows->FieldDefs().Add("TripName", ftString, 40);
+  Rows->FieldDefs().Add("ClassName", ftString, 40);
+  Rows->CreateDataSet();
+  TDataSet* Lines = GetNestedDataSet(cdsBoard, "RBlines");
+  for (Lines->First(); !Lines->Eof(); Lines->Next()) {
+    if (VarToBoolOrFalse(FieldOf(Lines, "IsBack")) != Back) continue;
+    Rows->Append();
+    Rows->FieldByName("Id")->SetValue(FieldOf(Lines, "Id"));
+    Rows->FieldByName("TripName")->SetValue(Variant(VarToTextDef(FieldOf(Lines, "TripName"), "")));
+    Rows->FieldByName("ClassName")->SetValue(Variant(ClassText(FieldOf(Lines, "TransportClassId"))));
+    Rows->Post();
+  }
+  // Its cells, numbered row by row as the grid keeps them.
+  auto Cells = std::make_unique<TpulClientDataSet>();
+  for (const auto& [Name, Type] : CellFields) Cells->FieldDefs().Add(Name, Type);
+  Cells->CreateDataSet();
+  TDataSet* Source = GetNestedDataSet(cdsBoard, "RBcells");
+  int32_t Id = 0;
+  for (Rows->First(); !Rows->Eof(); Rows->Next()) {
+    const int32_t Row = VarToIntOrZero(Rows->FieldByName("Id")->Value());
+    std::vector<std::pair<double, TBookmark>> Days;
+    for (Source->First(); !Source->Eof(); Source->Next())
+      if (VarToIntOrZero(FieldOf(Source, "FirstLevelId")) == Row)
+        Days.push_back({VarToFloatOrZero(FieldOf(Source, "DepartureDate")), Source->GetBookmark()});
+    std::stable_sort(Days.begin(), Days.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& [Date, Mark] : Days) {
+      Source->GotoBookmark(Mark);
+      Cells->Append();
+      for (const auto& [Name, Type] : CellFields)
+        if (TField* F = Source->FindField(Name)) Cells->FieldByName(Name)->SetValue(F->Value());
+      Cells->FieldByName("Id")->SetValue(Variant(++Id));
+      Cells->Post();
     }
+  }
+  TgarReservationBoardParams P;
+  P.BeginDate = std::floor(FParams.BeginDate);
+  P.EndDate = std::floor(FParams.EndDate);
+  Grid(Back).LoadBoard(P, {Rows.get(), Cells.get()});
+  FRows[K] = std::move(Rows);
+  FCells[K] = std::move(Cells);
+}
+
+const TvkoTranspReservationBoardDialog::TLine* TvkoTranspReservationBoardDialog::LineOf(int32_t RowId) const {
+  for (const TLine& L : FLines)
+    if (VarToIntOrZero(L.Id) == RowId) return &L;
+  return nullptr;
+}
+
+int32_t TvkoTranspReservationBoardDialog::RowIdOf(bool Back, int Line) const {
+  int Seen = 0;
+  for (const TLine& L : FLines)
+    if (L.Back == Back && Seen++ == Line) return VarToIntOrZero(L.Id);
+  return -1;
+}
+
+int TvkoTranspReservationBoardDialog::RowCount(bool Back) const {
+  return static_cast<int>(std::count_if(FLines.begin(), FLines.end(), [Back](const TLine& L) { return L.Back == Back; }));
+}
+
+int TvkoTranspReservationBoardDialog::DayCount() const {
+  return static_cast<int>(std::max(0.0, std::floor(FParams.EndDate) - std::floor(FParams.BeginDate) + 1));
+}
+
+std::string TvkoTranspReservationBoardDialog::CellText(bool Back, int Line, int Day) const {
+  const TvkoTranspSeatItem* Item = Grid(Back).ItemAt(RowIdOf(Back, Line), std::floor(FParams.BeginDate) + Day);
+  return Item ? Item->GetCaption() : std::string();
+}
+
+std::string TvkoTranspReservationBoardDialog::CellHint(bool Back, int Line, int Day) const {
+  const TvkoTranspSeatItem* Item = Grid(Back).ItemAt(RowIdOf(Back, Line), std::floor(FParams.BeginDate) + Day);
+  return Item ? Item->GetHintText() : std::string();
 }
 
 void TvkoTranspReservationBoardDialog::SetRoundTrip(bool Value) {
@@ -174,27 +255,23 @@ void TvkoTranspReservationBoardDialog::SetRoundTrip(bool Value) {
   gBack->setVisible(Value);
 }
 
-void TvkoTranspReservationBoardDialog::Choose(bool Back, int Line, int Day) {
-  QTableWidget* G = Back ? gBack : gThere;
-  G->setCurrentCell(Line, Day);
+bool TvkoTranspReservationBoardDialog::Choose(bool Back, int Line, int Day) {
+  TvkoTranspReservationGrid& G = Grid(Back);
+  TvkoTranspSeatItem* Item = G.ItemAt(RowIdOf(Back, Line), std::floor(FParams.BeginDate) + Day);
+  if (!Item || Item->IsDisabled()) return false;
+  G.SelectItemsAndRepaint(Item->Id, Item->Id);
+  return G.GetSelectedItem() == Item;
 }
 
 TvkoTripRecord TvkoTranspReservationBoardDialog::Chosen(bool Back) const {
   TvkoTripRecord T;
-  const QTableWidget* G = Back ? gBack : gThere;
-  const int Row = G->currentRow(), Day = G->currentColumn();
-  if (Row < 0 || Day < 0) return T;
-  int Seen = 0;
-  for (size_t K = 0; K < FLines.size(); ++K) {
-    if (FLines[K].Back != Back) continue;
-    if (Seen++ != Row) continue;
-    if (FCells[K][static_cast<size_t>(Day)].Seats < 0) return T;
-    T.TourId = FParams.TourId;
-    T.TripId = FLines[K].TripId;
-    T.TransportClassId = FLines[K].ClassId;
-    T.CarrierId = FLines[K].CarrierId;
-    T.Date = Variant(TDateTime(std::floor(FParams.BeginDate) + Day));
-    return T;
-  }
+  const auto* Item = dynamic_cast<const TvkoTranspSeatItem*>(Grid(Back).GetSelectedItem());
+  const TLine* Line = Item ? LineOf(Item->RowId) : nullptr;
+  if (!Line || Item->IsDisabled()) return T;
+  T.TourId = FParams.TourId;
+  T.TripId = Line->TripId;
+  T.TransportClassId = Line->ClassId;
+  T.CarrierId = Line->CarrierId;
+  T.Date = Variant(TDateTime(std::floor(Item->Cell.DepartureDate)));
   return T;
 }

@@ -1,11 +1,13 @@
 // "Наличие мест": the seats of a route per trip, class and day, outbound and (for a round trip)
-// return, as the stand-in's board provider gives them. Choosing a day of a trip in each direction
-// gives the trips the seat reservation dialog books.
+// return, as the stand-in's board provider gives them, on the program's board widget (one grid
+// per direction). Choosing a day of a trip in each direction gives the trips the seat reservation
+// dialog books.
 #pragma once
 
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +19,8 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class TgarBoardView;
+class TvkoTranspReservationGrid;
 
 struct TvkoTranspBoardParams {
   Variant TourId, TourPointId, TransportTypeId, DeparturePointId, ArrivalPointId, TouragencyId;
@@ -28,32 +31,38 @@ class TvkoTranspReservationBoardDialog : public QDialog {
   Q_OBJECT
 public:
   explicit TvkoTranspReservationBoardDialog(QWidget* Parent = nullptr);
+  ~TvkoTranspReservationBoardDialog() override;
   void Load(const TvkoTranspBoardParams& Params);
   void SetRoundTrip(bool Value);
   // The chosen trip of a direction (an empty record when no day is chosen).
   TvkoTripRecord Chosen(bool Back) const;
-  // Chooses the cell of a line and day, as a click does.
-  void Choose(bool Back, int Line, int Day);
+  // Chooses the cell of a line and day, as a click does (False when the cell has no seats item or
+  // may not be chosen).
+  bool Choose(bool Back, int Line, int Day);
+  // What the board shows: its lines of a direction, its days, a cell's caption and hint.
+  int RowCount(bool Back) const;
+  int DayCount() const;
+  std::string CellText(bool Back, int Line, int Day) const;
+  std::string CellHint(bool Back, int Line, int Day) const;
+  TvkoTranspReservationGrid& Grid(bool Back) const;
 
   QCheckBox* cbTurnAround = nullptr;
   QLabel *lThere = nullptr, *lBack = nullptr;
-  QTableWidget *gThere = nullptr, *gBack = nullptr;
+  TgarBoardView *gThere = nullptr, *gBack = nullptr;
   QPushButton *bReserve = nullptr, *bCancel = nullptr;
   TpulClientDataSet cdsBoard;
 
 private:
   struct TLine {
-    Variant Id, TripId, ClassId, CarrierId;
+    Variant Id, TripId, ClassId, CarrierId, NowDatetime;
     bool Back = false;
-    std::string Name;
   };
-  struct TCell {
-    int32_t Seats = 0;
-    bool ByRequest = false, StopSale = false;
-  };
-  void Fill(QTableWidget* Grid, bool Back);
+  void Fill(bool Back);
+  const TLine* LineOf(int32_t RowId) const;
+  int32_t RowIdOf(bool Back, int Line) const;
   std::vector<TLine> FLines;
-  std::vector<std::vector<TCell>> FCells;  // per line, per day (Seats −1: no cell)
+  std::unique_ptr<TvkoTranspReservationGrid> FThereGrid, FBackGrid;
+  std::unique_ptr<TpulClientDataSet> FRows[2], FCells[2];
   TvkoTranspBoardParams FParams;
 };
 

@@ -150,12 +150,18 @@ TEST_F(TTripBoxTest, TheBoardChoosesTheDaysAndTheSeatDialogBooksThem) {
   Box->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
     ++Boards;
     B.SetRoundTrip(true);
-    EXPECT_EQ(B.gThere->rowCount(), 2);  // SU1136 in economy and business
-    EXPECT_EQ(B.gBack->rowCount(), 2);
-    EXPECT_EQ(B.gThere->columnCount(), 14);
-    EXPECT_EQ(B.gThere->item(0, 3)->text().toStdString(), "14");
-    B.Choose(false, 0, 3);   // 1 June, the book's first day
-    B.Choose(true, 0, 10);   // 8 June, its last
+    EXPECT_EQ(B.RowCount(false), 2);  // SU1136 in economy and business
+    EXPECT_EQ(B.RowCount(true), 2);
+    EXPECT_EQ(B.DayCount(), 14);
+    EXPECT_EQ(B.CellText(false, 0, 3), "14");
+    EXPECT_EQ(B.CellText(false, 1, 3), "4");
+    // The hint: the seats, and the trip's ports and times from the board's timetable details.
+    const std::string Hint = B.CellHint(false, 0, 3);
+    EXPECT_EQ(Hint.rfind("Количество мест: 14\n", 0), 0u) << Hint;
+    EXPECT_NE(Hint.find("в 09:00"), std::string::npos) << Hint;
+    EXPECT_NE(Hint.find("Прибытие: "), std::string::npos) << Hint;
+    EXPECT_TRUE(B.Choose(false, 0, 3));   // 1 June, the book's first day
+    EXPECT_TRUE(B.Choose(true, 0, 10));   // 8 June, its last
     B.show();
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&B, "TranspReservationBoard").empty());

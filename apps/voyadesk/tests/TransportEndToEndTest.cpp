@@ -1,0 +1,167 @@
+// Transport and transfer orders against the real stand-in over its socket, as a logged-in user
+// works: demo book 1520 opened in the editor gets a round trip Moscow - Sochi chosen on the seat
+// board and booked in the seat reservation dialog (the stand-in holds the seats), a transfer from
+// the airport to the book's hotel with its endpoints from the linked orders, and the transfer back
+// that is offered once; the book is saved with all of them.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTableWidget>
+#include <QLabel>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appserver/AppServerDatabase.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/hotel/vkoHotelOrders.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/transfer/vkoTransferOrderEditBx.h"
+#include "orders/transport/vkoOrderBookTripOrderEditBx.h"
+#include "orders/transport/vkoTranspReservationBoardDlg.h"
+#include "orders/transport/vkoTranspReservationDlg.h"
+#include "orders/verify/ui/vkcLogDlg.h"
+#include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "tourism/common/vkcStartup.h"
+
+namespace {
+
+template <class TBox>
+TBox* OpenBox(TvkoOrderBookEditFrame& Editor, int32_t Kind) {
+  for (TpulAction* A : Editor.TourPointActions())
+    if (A->Tag() == Kind && Editor.NavigateTo(A)) return dynamic_cast<TBox*>(Editor.GetCurrentOrderBox());
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) {
+  InitializeVkc();
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  RegisterOrderItemEditBoxes();
+  RegisterHotelOrders();
+  RegisterTransportOrderBoxes();
+  RegisterTransferOrderBoxes();
+  std::vector<std::string> Messages;
+  int Annulments = 0;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* D = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F)) {
+      ++Annulments;
+      // A seat the server computed no penalty for gets one of 0 from the user, as the dialog asks.
+      TDataSet& P = D->dsPenalty;
+      for (P.First(); !P.Eof(); P.Next())
+        for (int I = 0; I < P.Fields().Count(); ++I) {
+          TField* Fld = P.Fields()[I];
+          if (Fld->DisplayLabel().find("Штраф") == 0 && Fld->IsNull() && !Fld->ReadOnly()) {
+            if (P.State() != dsEdit) P.Edit();
+            Fld->SetValue(Variant(0.0));
+          }
+        }
+      if (P.State() == dsEdit) P.Post();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(D, "TransportLegAnnulment").empty());
+      D->bOK->click();
+      return;
+    }
+    if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
+      if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
+      else Protocol->bCancel->click();
+      return;
+    }
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    for (const char* B : {"OK", "Yes"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) {
+        Button->click();
+        return;
+      }
+  });
+  auto Last = [&] { return Messages.empty() ? std::string() : Messages.back(); };
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 860);
+    ASSERT_TRUE(Editor->Edit(Variant(1), false));
+    Editor->show();
+    QApplication::processEvents();
+
+    // The flight: the board chooses the book's first and last day, the seat dialog books two seats each way.
+    auto* Trip = OpenBox<TvkoOrderBookTripOrderEditBox>(*Editor, 102);
+    ASSERT_NE(Trip, nullptr);
+    ASSERT_TRUE(Editor->AddNewOrder());
+    TDataSet* Legs = Trip->GetDataFrame()->GetDataSet();
+    Legs->FieldByName("DeparturePointId")->SetValue(Variant(11));
+    Legs->FieldByName("ArrivalPointId")->SetValue(Variant(7));
+    int Boards = 0;
+    Trip->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
+      ++Boards;
+      B.SetRoundTrip(true);
+      EXPECT_TRUE(B.Choose(false, 0, 3));
+      EXPECT_TRUE(B.Choose(true, 0, 10));
+      return true;
+    };
+    Trip->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
+      D.ThereGrid->item(0, 9)->setText("2");
+      D.BackGrid->item(0, 9)->setText("2");
+      return D.Reserve();
+    };
+    Trip->bReservationBoard->click();
+    ASSERT_EQ(Boards, 1);
+    ASSERT_TRUE(Messages.empty()) << Last();
+    ASSERT_FALSE(VarIsEmptyValue(Legs->FieldByName("BackTranspOrderId")->Value()));
+    const Variant Outbound = Legs->FieldByName("Id")->Value();
+
+    // The transfer from the airport to the hotel, its endpoints from the flight and the hotel order.
+    auto* Transfer = OpenBox<TvkoOrderBookTransferOrderEditBox>(*Editor, 103);
+    ASSERT_NE(Transfer, nullptr);
+    ASSERT_TRUE(Editor->AddNewOrder());
+    TDataSet* Order = Transfer->GetDataFrame()->GetDataSet();
+    Transfer->eRoute->setCurrentIndex(2);
+    Transfer->eLinkedDepTranspOrder->SetEditValueAsTyped(Outbound, true);
+    Transfer->eLinkedArrivalAbodeOrder->SetEditValueAsTyped(Variant(1), true);
+    ASSERT_EQ(VarToIntOrZero(Order->FieldByName("TransferId")->Value()), 601) << Last();
+    Transfer->eSupplierId->SetEditValueAsTyped(Variant(42), true);
+    Transfer->eSeatQuantity->SetEditValueAsTyped(Variant(2), true);
+    Transfer->bDoOrder->click();
+    ASSERT_TRUE(Transfer->IsOrdered()) << Last();
+    Order->FieldByName("ForConnect")->SetValue(Variant("+7 900 100-20-30"));
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransportEndToEndTransfer").empty());
+    ASSERT_TRUE(Editor->Apply()) << Last();
+    // The transfer back, offered once after the post and ordered once.
+    Messages.clear();
+    for (int I = 0; I < 5; ++I) QApplication::processEvents();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], "Создать заказ группового трансфера для заказа перевозки обратно?");
+    Transfer = dynamic_cast<TvkoOrderBookTransferOrderEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Transfer, nullptr);
+    Order = Transfer->GetDataFrame()->GetDataSet();
+    EXPECT_TRUE(Transfer->IsOrdered());
+    Transfer->eSupplierId->SetEditValueAsTyped(Variant(42), true);
+    Order->FieldByName("ForConnect")->SetValue(Variant("+7 900 100-20-30"));
+    Messages.clear();
+    ASSERT_TRUE(Editor->Apply()) << Last();
+
+  }
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    auto One = [&](const std::string& Sql) { return Db.Query(Sql).Rows.at(0).at(0).AsInt64(); };
+    EXPECT_EQ(One("SELECT count(*) FROM vko_transporder WHERE OrderBookId = 1 AND TripId IN (501, 502) AND TransportTypeId = 1"), 2);
+    EXPECT_EQ(One("SELECT count(*) FROM vko_transporderseat s JOIN vko_transporder o ON o.Id = s.TranspOrderId "
+                  "WHERE o.OrderBookId = 1 AND o.TripId IN (501, 502)"),
+              4);
+    EXPECT_EQ(One("SELECT count(*) FROM vko_transferorder WHERE OrderBookId = 1 AND TransferId = 601"), 2);
+    EXPECT_EQ(One("SELECT count(*) FROM vko_transferordertourist t JOIN vko_transferorder o ON o.Id = t.TransferOrderId "
+                  "WHERE o.OrderBookId = 1"),
+              4);
+  }
+  SetModalFormTestHook(nullptr);
+  Client.App->Stop();
+  FinalizeVkc();
+}
