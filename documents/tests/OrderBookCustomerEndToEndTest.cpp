@@ -25,6 +25,7 @@
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/transfer/vkoTransferOrderEditBx.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
@@ -176,8 +177,15 @@ TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromThe
     ASSERT_TRUE(Editor->NavigateTo(Transfers));
     ASSERT_TRUE(Editor->AddNewOrder());
     TDataSet* Transfer = Editor->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
-    Transfer->FieldByName("TransferId")->SetAsInteger(601);
+    // The transfer is ordered in its box as a user orders it: the start (which clears a chosen
+    // transfer), the transfer, a seat for the book's tourist, and the contact for the driver.
+    auto* TransferBox = dynamic_cast<TvkoOrderBookTransferOrderEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(TransferBox, nullptr);
     Transfer->FieldByName("DepartureDateTime")->SetValue(Variant(46600.5));
+    Transfer->FieldByName("TransferId")->SetAsInteger(601);
+    Transfer->FieldByName("SeatQuantity")->SetAsInteger(1);
+    ASSERT_TRUE(TransferBox->MakeOrder());
+    Transfer->FieldByName("ForConnect")->SetValue(Variant("+7 900 100-20-30"));
     ASSERT_TRUE(Editor->Apply());
     Editor->Close();
   }

@@ -23,6 +23,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/transfer/vkoTransferOrderEditBx.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "documents/vkoOrderBookView.h"
@@ -194,8 +195,15 @@ TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
   ASSERT_TRUE(New->NavigateTo(TransferPoint));
   ASSERT_TRUE(New->AddNewOrder());
   TDataSet* Transfer = New->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
-  Transfer->FieldByName("TransferId")->SetAsInteger(601);
+  // The transfer is ordered in its box as a user orders it: the start (which clears a chosen
+  // transfer), the transfer, a seat for the book's tourist, and the contact for the driver.
+  auto* TransferBox = dynamic_cast<TvkoOrderBookTransferOrderEditBox*>(New->GetCurrentOrderBox());
+  ASSERT_NE(TransferBox, nullptr);
   Transfer->FieldByName("DepartureDateTime")->SetValue(Variant(46600.5));
+  Transfer->FieldByName("TransferId")->SetAsInteger(601);
+  Transfer->FieldByName("SeatQuantity")->SetAsInteger(1);
+  ASSERT_TRUE(TransferBox->MakeOrder());
+  Transfer->FieldByName("ForConnect")->SetValue(Variant("+7 900 100-20-30"));
   // The new book's protocol (the tour's other points have no orders yet) is passed over.
   std::vector<std::string> NewTexts;
   SetModalFormTestHook([&](TpulForm& F) {

@@ -1356,6 +1356,7 @@ void TvkoOrderBookEditFrame::DataFrameApplied() {
     vkoOrderBookHistoryBox->RefreshHistory();
   }
   RebuildNavBar();
+  for (auto& [Kind, Box] : FBoxes) Box->BookApplied();
 }
 
 void TvkoOrderBookEditFrame::DataFrameCancel() {

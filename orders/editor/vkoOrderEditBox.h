@@ -70,6 +70,8 @@ public:
   virtual void UpdateOrderDate(TDateTime Date);
   virtual bool IsOrderModified();
   virtual bool IsNewOrder();
+  // The book was saved: what a box has to do after the save (it runs once the save is over).
+  virtual void BookApplied() {}
   // Annulled lines shown or hidden (the editor's "Отображать аннулированные услуги").
   virtual void SetShowAvoided(bool Value) { FShowAvoided = Value; }
   bool ShowAvoided() const { return FShowAvoided; }

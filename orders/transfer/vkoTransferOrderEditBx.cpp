@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
+#include "controls/pulVclUtils.h"
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
 #include "orders/editor/vkoMeetingConditionsDlg.h"
@@ -749,23 +749,32 @@ bool TvkoOrderBookTransferOrderEditBox::PostOrder() {
   TDataSet* D = Order();
   const bool Inserted = IsNewOrder() && !FReturnOffered;
   const Variant OutboundLeg = eLinkedDepTranspOrder->EditValue();
+  const Variant Number = Value("OrderNumber");
   if (!TvkoOrderItemEditBox::PostOrder()) return false;
   // A new transfer from a transport order with a return leg: the transfer back is offered once,
-  // after the post (the save that posted it goes on first).
+  // when the save that posted it is over.
   if (Inserted && D && Has(OutboundLeg)) {
     FReturnOffered = true;
-    QPointer<TvkoOrderBookTransferOrderEditBox> Self(this);
-    QTimer::singleShot(0, this, [Self] {
-      if (!Self) return;
-      try {
-        Self->OfferLinkedTransferOrder();
-      } catch (const EAbort&) {
-      } catch (const std::exception& E) {
-        ShowError(E.what());
-      }
-    });
+    FReturnArmed = Number;
   }
   return true;
+}
+
+void TvkoOrderBookTransferOrderEditBox::BookApplied() {
+  if (!Has(FReturnArmed)) return;
+  const Variant Number = FReturnArmed;
+  FReturnArmed = Variant::Null();
+  // Postponed: the save (and the reading again of a new book) ends first.
+  QPointer<TvkoOrderBookTransferOrderEditBox> Self(this);
+  PostponeCall(this, [Self, Number] {
+    if (!Self) return;
+    try {
+      if (Self->LocateOrder(Number)) Self->OfferLinkedTransferOrder();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
 }
 
 // ---- route kinds -------------------------------------------------------------------------------

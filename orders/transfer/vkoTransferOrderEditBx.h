@@ -41,6 +41,7 @@ public:
                   std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders) override;
   bool AddOrder() override;
   bool PostOrder() override;
+  void BookApplied() override;
   bool LocateOrder(const Variant& OrderNumber) override;
   void RefreshOrderView() override;
   void CancelOrderEdit() override;
@@ -162,6 +163,7 @@ private:
   bool FInternal = false;
   bool FLoadingOffers = false;
   bool FReturnOffered = false;  // the transfer back was offered for this box's new order
+  Variant FReturnArmed;          // the number of the new order whose transfer back the save's end offers
   bool FMakingOrder = false;
   bool FOrdered = false;  // the button is down (its check flips on a click before the handler runs)
   std::map<std::string, Variant> FLast;  // the edited values last seen
