@@ -303,9 +303,18 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
         C.Set("MinPrice", Variant(Stay)).Set("MaxPrice", Variant(Stay));
       }
       C.Add();
-      if (Stop == 1)
-        TRow(N[B::RBstopsaleperiods]).Set("Id", Variant(++StopId)).Set("FirstLevelId", Variant(LineId))
-            .Set("BeginDate", Variant(TDateTime(Day))).Set("EndDate", Variant(TDateTime(Day + Length - 1))).Add();
+    }
+    // Closed nights as periods: from the first closed night to the check-out day after the last.
+    for (size_t D = 0; D < L.Stop.size();) {
+      if (L.Stop[D] != 1) {
+        ++D;
+        continue;
+      }
+      size_t E = D;
+      while (E + 1 < L.Stop.size() && L.Stop[E + 1] == 1) ++E;
+      TRow(N[B::RBstopsaleperiods]).Set("Id", Variant(++StopId)).Set("FirstLevelId", Variant(LineId))
+          .Set("BeginDate", Variant(TDateTime(Q.Begin + double(D)))).Set("EndDate", Variant(TDateTime(Q.Begin + double(E) + 1))).Add();
+      D = E + 1;
     }
     Quotas.insert(L.QuotaId), Timetables.insert(L.TimetableId), Sets.insert(L.HotelSetId), Hotels.insert(L.HotelId);
   }
@@ -916,6 +925,8 @@ void ExtendAvailability(TAppServerCatalog& Catalog) {
     Provider.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) { return ReadBoard(Server.Database(), Params); };
     Reference->Providers.push_back(std::move(Provider));
   }
+  // The demo world's hotels go in with the hotel contracts' tables they fill.
+  if (TAppServerDomain* Contracts = Catalog.DomainToExtend("vkcHotelContractRemoteData")) Contracts->DemoData += SqlAvailabilityWorldDemo;
   if (TAppServerDomain* Book = Catalog.DomainToExtend(PA::Module)) {
     auto Previous = Book->RegisterCalls;
     Book->RegisterCalls = [Previous](TAppServerCalls& Calls) {

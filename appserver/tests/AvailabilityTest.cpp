@@ -5,6 +5,9 @@
 // its tourists are made when it has none.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "appserver/tests/TestFronts.h"
 #include "appserver/tests/TestLogin.h"
 #include "clientdata/pulDBClient.h"
@@ -158,10 +161,69 @@ TEST(Availability, TheBoardOfAHotelWithNightlyCellsAndPricesForTheAges) {
   EXPECT_THROW(U.Board(1, June1, June1 + 130, Ages({-1, -1})), std::exception);
 }
 
+TEST(Availability, TheDemoWorldFillsTheBoardOfATownWithVariedRoomsAndClosedPeriods) {
+  TFrontServer S("availability_world");
+  TAgent U(S, "admin");
+  // Sochi (town 8) over two months of the winter: the generated hotels with their placed rooms.
+  TLinkedClientDataSet B;
+  B.Link = U.Link;
+  B.SetAppServer(U.Client.Broker.GetServer());
+  B.SetProviderName(PA::vko_ReservationBoard_Load.Name);
+  B.Params().CreateParam(ftInteger, "TownId", ptInput).SetValue(Variant(8));
+  B.Params().CreateParam(ftDateTime, "BoardBeginDate", ptInput).SetValue(Variant(TDateTime(46388)));
+  B.Params().CreateParam(ftDateTime, "BoardEndDate", ptInput).SetValue(Variant(TDateTime(46388 + 59)));
+  B.Open();
+  auto Lines = Nested(B, "RBlines");
+  auto Cells = Nested(B, "RBcells");
+  auto Stops = Nested(B, "RBstopsaleperiods");
+  std::set<int32_t> Hotels, Quantities;
+  for (Lines->First(); !Lines->Eof(); Lines->Next()) Hotels.insert(Lines->FieldByName("HotelId")->AsInteger());
+  EXPECT_GE(Hotels.size(), 9u);
+  EXPECT_GT(Cells->RecordCount(), 1000);
+  std::map<std::pair<int32_t, int32_t>, int32_t> Rooms;  // (line, night) → rooms left
+  for (Cells->First(); !Cells->Eof(); Cells->Next()) {
+    Quantities.insert(Cells->FieldByName("RoomQuantity")->AsInteger());
+    if (Cells->FieldByName("EndDate")->AsFloat() - Cells->FieldByName("BeginDate")->AsFloat() == 1)
+      Rooms[{Cells->FieldByName("FirstLevelId")->AsInteger(), int32_t(Cells->FieldByName("BeginDate")->AsFloat())}] =
+          Cells->FieldByName("RoomQuantity")->AsInteger();
+  }
+  EXPECT_GE(Quantities.size(), 5u) << "rooms left vary from night to night";
+  // Every closed period is a whole run of closed nights: closed inside, open (or off the board) around.
+  ASSERT_GT(Stops->RecordCount(), 3);
+  for (Stops->First(); !Stops->Eof(); Stops->Next()) {
+    const int32_t Line = Stops->FieldByName("FirstLevelId")->AsInteger();
+    const int32_t Begin = int32_t(Stops->FieldByName("BeginDate")->AsFloat()), End = int32_t(Stops->FieldByName("EndDate")->AsFloat());
+    ASSERT_LT(Begin, End);
+    for (int32_t D = Begin; D < End; ++D) EXPECT_EQ(Rooms[std::make_pair(Line, D)], 0) << Line << " " << D;
+    for (int32_t D : {Begin - 1, End})
+      if (auto It = Rooms.find({Line, D}); It != Rooms.end() && It->second == 0) {
+        bool Other = false;
+        for (Stops->First(); !Stops->Eof(); Stops->Next())
+          Other = Other || (Stops->FieldByName("FirstLevelId")->AsInteger() == Line &&
+                            int32_t(Stops->FieldByName("BeginDate")->AsFloat()) <= D &&
+                            D < int32_t(Stops->FieldByName("EndDate")->AsFloat()));
+        EXPECT_FALSE(Other) << "two periods of one run on line " << Line;
+        break;
+      }
+  }
+  // Hotel 1: sea-view rooms closed from the 20th to the 25th of February, one period to the check-out day.
+  auto H = U.Board(1, 46430, 46450, Ages({-1, -1}));
+  auto HLines = Nested(*H, "RBlines");
+  auto HStops = Nested(*H, "RBstopsaleperiods");
+  int32_t SeaView = 0;
+  for (HLines->First(); !HLines->Eof(); HLines->Next())
+    if (HLines->FieldByName("RoomCategoryId")->AsInteger() == 13 && HLines->FieldByName("HotelQuotaId")->AsInteger() == 7)
+      SeaView = HLines->FieldByName("Id")->AsInteger();
+  ASSERT_EQ(HStops->RecordCount(), 1);
+  EXPECT_EQ(HStops->FieldByName("FirstLevelId")->AsInteger(), SeaView);
+  EXPECT_EQ(HStops->FieldByName("BeginDate")->AsFloat(), 46438);
+  EXPECT_EQ(HStops->FieldByName("EndDate")->AsFloat(), 46444);
+}
+
 TEST(Availability, TheOfferSearchAnswersPortionsUntilTheLastAndIsReleasedOnce) {
   TFrontServer S("availability_search");
   TAgent U(S, "admin");
-  // One offer a portion at most: a hotel a portion; three demo hotels.
+  // One offer a portion at most: a hotel a portion; the three demo hotels and the 24 of the demo world.
   auto A = U.Search(Variant::Null(), June1, June1 + 9, 7, 1);
   const int32_t Job = VarToIntOrZero(A[41]);
   ASSERT_GT(Job, 0);
@@ -171,14 +233,14 @@ TEST(Availability, TheOfferSearchAnswersPortionsUntilTheLastAndIsReleasedOnce) {
   auto Stale = U.Invoke(PA::OfferSearchPoll, {Variant(Job), Variant(7), Variant(), Variant(false)});
   EXPECT_EQ(VarToIntOrZero(Stale[2]), 0);
   EXPECT_TRUE(VarIsEmptyValue(Stale[3]));
-  while (Index >= 0 && Portions < 10) {
+  while (Index >= 0 && Portions < 40) {
     auto P = U.Invoke(PA::OfferSearchPoll, {Variant(Job), Variant(Index), Variant(), Variant(false)});
     Index = VarToIntOrZero(P[2]);
     Offers += Rows(P[3]);
     ++Portions;
   }
   EXPECT_EQ(Index, -1);
-  EXPECT_EQ(Portions, 3);
+  EXPECT_EQ(Portions, 27);
   EXPECT_GT(Offers, 20);
   U.Invoke(PA::OfferSearchRelease, {Variant(Job)});
   EXPECT_THROW(U.Invoke(PA::OfferSearchRelease, {Variant(Job)}), std::exception);

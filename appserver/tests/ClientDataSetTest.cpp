@@ -80,7 +80,7 @@ TEST_P(ClientDataSets, EditApplyAndReconcileOverTheBroker) {
   b.SetProviderName("vkc_Hotel_View");
   a.Open();
   b.Open();
-  ASSERT_EQ(a.RecordCount(), 3);
+  ASSERT_EQ(a.RecordCount(), 27);  // the three demo hotels and the 24 of the availability world
   EXPECT_EQ(a.FieldByName("name")->AsString(), "Морская звезда");
 
   a.Edit();

@@ -92,7 +92,7 @@ TEST_P(EndToEnd, ProvidersEditConflictAndRestart) {
   owner = OwnerDataWithLink(linkA);
   Variant ownerB = OwnerDataWithLink(linkB);
   Variant packet = sa->AS_GetRecords("vkc_Hotel_View", -1, recs, 0, "", params, owner);
-  ASSERT_EQ(recs, 3);
+  ASSERT_EQ(recs, 27);  // the three demo hotels and the 24 of the availability world
   EXPECT_EQ(Row(packet, 0)[1].AsString(), "Морская звезда");
 
   // Parameters are bound: a quote in the value is data, not SQL.

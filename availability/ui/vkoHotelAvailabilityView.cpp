@@ -1,6 +1,7 @@
 #include "availability/ui/vkoHotelAvailabilityView.h"
 
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
+#include "availability/ui/vkoHotelReservationBoardDlg.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -87,8 +88,10 @@ TvkoHotelReservationBoardDialog::TvkoHotelReservationBoardDialog(TvkoReservation
 TvkoHotelReservationBoardDialog::~TvkoHotelReservationBoardDialog() { Grid.reset(); }
 
 std::unique_ptr<TgarCalendarDateGrid> TvkoHotelReservationBoardDialog::CreateResourceGrid(TgarBoardView* View) {
-  auto G = std::make_unique<TvkcHotelReservationGrid>(View);
+  auto G = std::make_unique<TvkoHotelReservationGrid>(View);
   G->Init();
+  G->StopSalePeriods = [this] { return Box.GetStopSalePeriods(); };
+  G->StopSaleOption = [this] { return Box.GetStopSaleOption(); };
   View->FixedColumns = {{"HotelName", "Отель", 130},
                         {"QuotaName", "Квота", 100},
                         {"TimetableName", "Заезд", 80},
@@ -141,8 +144,11 @@ bool TvkoHotelReservationBoardDialog::ExecuteReservationDialog() {
   }
   auto* First = Grid->GetItemStorage()->FirstSelected();
   int32_t FirstCell = 0, LastCell = 0;
-  if (!Box.CheckStayDuration(First->RowId, R.BeginDate, R.EndDate, true)) return false;
+  // The stay's cells end on their check-out day: its length runs to the last night.
+  if (!Box.CheckStayDuration(R.HotelVisitTimetableId, R.BeginDate, true, R.EndDate - 1)) return false;
   if (!Box.FindStayCells(First->RowId, R.BeginDate, R.EndDate, FirstCell, LastCell)) return false;
+  if (!Box.CheckStopSale(Box.LineOfVisitTimetable(R.HotelVisitTimetableId), FirstCell, R.BeginDateTime, R.AfterStopSale))
+    return false;
   TvkoAbodeReservationDialog Dialog(Box, R, this);
   Dialog.LoadOffers();
   if (RunDialog(Dialog) != QDialog::Accepted) return false;

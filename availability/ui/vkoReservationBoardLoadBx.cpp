@@ -16,6 +16,7 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "session/garDsnapSessionData.h"
+#include "tourism/common/vkcNameTexts.h"
 
 namespace PA = protAvailability;
 
@@ -266,6 +267,8 @@ int32_t TvkoReservationBoardLoadBox::GetLoadFlags() const {
   if (P.NoZero) Flags |= 1 << 2;
   if (P.WithByRequest) Flags |= 1 << 3;
   if (AgencyMode) Flags |= 1 << 8;
+  if (CanReserveAfterStopSale()) Flags |= 1 << 12;
+  if (CanReserveExpiredOrder()) Flags |= 1 << 13;
   return Flags;
 }
 
@@ -280,6 +283,7 @@ void TvkoReservationBoardLoadBox::LoadData(TvkcResourceLoadBoxParams& Base) {
   }
   ClearResources();
   FTables.clear();
+  FStopSales = nullptr;
   if (FBoard->Active()) FBoard->Close();
   const double Begin = std::floor(Num(P->BeginDate)) - P->AdditionalDays, End = std::floor(Num(P->EndDate)) + P->AdditionalDays;
   // Statistics first (its text only informs), then the board.
@@ -451,13 +455,23 @@ bool TvkoReservationBoardLoadBox::FindStayCells(int32_t LineId, double BeginDate
   return FirstCell >= 0 && LastCell >= 0 && FirstCell <= LastCell;
 }
 
-bool TvkoReservationBoardLoadBox::CheckStayDuration(int32_t LineId, double BeginDate, double EndDate, bool ShowErrorBox) {
-  if (!Loaded) return false;
-  // Nights of the stay: a night is what the timetables count.
-  const int32_t Days = int32_t(std::floor(EndDate) - std::floor(BeginDate));
+int32_t TvkoReservationBoardLoadBox::LineOfVisitTimetable(const Variant& TimetableId) {
+  TDataSet* R = Rows();
+  if (!Loaded || !R || !R->Active() || VarIsEmptyValue(TimetableId)) return -1;
+  const TBookmark Mark = R->GetBookmark();
+  int32_t Line = -1;
+  if (R->Locate("HotelVisitTimetableId", TimetableId, {})) Line = VarToIntOrZero(Field(R, "Id"));
+  if (R->BookmarkValid(Mark)) R->GotoBookmark(Mark);
+  return Line;
+}
+
+bool TvkoReservationBoardLoadBox::CheckStayDuration(const Variant& TimetableId, double BeginDate, bool ShowErrorBox,
+                                                    double EndDate) {
+  if (VarIsEmptyValue(TimetableId) || BeginDate == 0 || EndDate == 0) return false;
+  const int32_t Days = int32_t(std::trunc(EndDate) - std::trunc(BeginDate) + 1);
   Variant Durations, Ext, Max;
-  GetVisitDurations(LineId, std::floor(BeginDate), Durations, Ext, Max);
-  if (Durations.IsNull() && Max.IsNull()) return true;
+  const int32_t Line = LineOfVisitTimetable(TimetableId);
+  if (Line >= 0) GetVisitDurations(Line, std::trunc(BeginDate), Durations, Ext, Max);
   if (IsVisitDurationAllowed(Days, Durations, Ext, Max)) return true;
   if (ShowErrorBox) {
     std::string Text = StayDurationText;
@@ -466,6 +480,33 @@ bool TvkoReservationBoardLoadBox::CheckStayDuration(int32_t LineId, double Begin
     ShowError(Text);
   }
   return false;
+}
+
+TDataSet* TvkoReservationBoardLoadBox::GetStopSalePeriods() {
+  if (!Loaded) return nullptr;
+  if (FStopSales) return FStopSales;
+  return FTables.size() > 6 && FTables[6]->Active() ? FTables[6].get() : nullptr;
+}
+
+bool TvkoReservationBoardLoadBox::CheckStopSale(int32_t LineId, int32_t BeginCellId, double BeginDateTime,
+                                                bool& AfterStopSale) {
+  AfterStopSale = false;
+  if (LineId < 0) throw Exception("Не найден MasterId для параметров бронирования");
+  const Variant LineNow = LineValue(LineId, "NowDatetime");
+  const double Now = VarIsEmptyValue(LineNow) ? BoardNow() : double(VarToDateDef(LineNow, 0));
+  Variant Hours = LineValue(LineId, "StopSale"), ByRequest = LineValue(LineId, "ByRequestAfterStopSale");
+  TDataSet* C = Cells();
+  if (C && C->Active() && C->FindField("StopSalePeriod") && C->FindField("ByRequestAfterStopSale")) {
+    const TBookmark Mark = C->GetBookmark();
+    // A cell without values of its own keeps the line's.
+    if (C->Locate("Id", Variant(BeginCellId), {}) && !Field(C, "StopSalePeriod").IsNull())
+      Hours = Field(C, "StopSalePeriod"), ByRequest = Field(C, "ByRequestAfterStopSale");
+    if (C->BookmarkValid(Mark)) C->GotoBookmark(Mark);
+  }
+  if (Now + VarToIntOrZero(Hours) / 24.0 < BeginDateTime) return true;
+  AfterStopSale = true;
+  if (VarToBoolOrFalse(ByRequest)) return Confirm ? Confirm(AfterStopSaleText) : ConfirmContinue(AfterStopSaleText, true);
+  return CanReserveAfterStopSale();
 }
 
 // ---- booking ------------------------------------------------------------------------------------

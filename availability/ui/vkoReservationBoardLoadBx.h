@@ -25,6 +25,8 @@ inline constexpr char PeriodTooLongText[] =
 inline constexpr char PricingSettingsText[] =
     "Просмотр наличия номеров проживания не возможен. Для Организации, оформляющей заявку не задана Валюта, Правило "
     "конвертации и Прайс-лист";
+inline constexpr char AfterStopSaleText[] =
+    "При бронировании после остановки продажи номера будут требовать подтверждения.";
 inline constexpr char StayDurationText[] =
     "Выбранная величина заезда (%s),  не соответствует возможной длительности (дней): %s";
 
@@ -109,8 +111,30 @@ public:
   Variant LineValue(int32_t LineId, const char* Field);
   // The line of a stay and its begin and end cells; false when any is missing.
   bool FindStayCells(int32_t LineId, double BeginDate, double EndDate, int32_t& FirstCell, int32_t& LastCell);
-  // Whether the stay's length is one the line's visit timetable allows; the error box when not.
-  bool CheckStayDuration(int32_t LineId, double BeginDate, double EndDate, bool ShowError);
+  // Whether a stay from BeginDate to EndDate (its last night), counted in days with both ends, is a
+  // length the visit timetable allows on BeginDate; the error box when not and ShowError. False when
+  // the timetable or a date is empty.
+  bool CheckStayDuration(const Variant& HotelVisitTimetableId, double BeginDate, bool ShowError, double EndDate);
+  // The first line with the timetable (−1 when none or not loaded).
+  int32_t LineOfVisitTimetable(const Variant& HotelVisitTimetableId);
+  // The closed periods of the lines (FirstLevelId, BeginDate, EndDate: the check-out day after the
+  // last closed night); nil while not loaded.
+  TDataSet* GetStopSalePeriods();
+  // In place of the loaded table (a board loaded from datasets).
+  void SetStopSalePeriods(TDataSet* Periods) { FStopSales = Periods; }
+  // Whether the user may sell through a stop-sale (then its periods are only marked "E" on the
+  // board), book after the stop-sale moment, and book dates already past: never in agency mode,
+  // and in the agency edition only on request.
+  bool GetStopSaleOption() const { return !AgencyMode && !AgencyEdition; }
+  bool CanReserveAfterStopSale() const { return !AgencyEdition; }
+  bool CanReserveExpiredOrder() const { return !AgencyMode && !AgencyEdition; }
+  // The stop-sale check of a picked stay: AfterStopSale tells whether BeginDateTime lies within the
+  // stop-sale period from the line's now (the begin cell's period and by-request flag when the cells
+  // carry them, else the line's). False when the booking may not go on: the user declined the
+  // on-request question, or the period is closed to the user.
+  bool CheckStopSale(int32_t LineId, int32_t BeginCellId, double BeginDateTime, bool& AfterStopSale);
+  // Asked instead of the user (tests): the questions.
+  std::function<bool(const std::string&)> Confirm;
 
   // ---- booking ----
   // Call 320 with a reservation document; answers the result code (negative: refused) and the
@@ -130,4 +154,5 @@ private:
                                   const Variant& MaxNights);
   std::unique_ptr<TgarClientDataSet> FBoard;
   std::vector<std::unique_ptr<TpulClientDataSet>> FTables;
+  TDataSet* FStopSales = nullptr;
 };

@@ -51,7 +51,7 @@ TEST(BoardsEndToEnd, AHotelContractsBoardFromTheDesktop) {
   Contracts->click();
   auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
   ASSERT_NE(View, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 27; }));
   ASSERT_TRUE(View->DataSet()->Locate("Id", Variant(1), {}));
   auto* Button = View->findChild<QPushButton*>("btBoard");
   ASSERT_NE(Button, nullptr);

@@ -14,6 +14,7 @@
 
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
+#include "availability/ui/vkoHotelReservationBoardDlg.h"
 #include "availability/vkoReservationDocument.h"
 #include "boards/grid/garAbstractDateGrid.h"
 #include "controls/pulFormRender.h"
@@ -121,6 +122,75 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpen
         Less = H->RoomQuantity == RoomsBefore - 1;
   EXPECT_TRUE(Less);
   Editor->window()->close();
+  Board->close();
+}
+
+TEST(AvailabilityEndToEnd, TheBoardDrawsClosedPeriodsAndRefusesAStayTooShortForItsTimetable) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  PickHotel(View, 1);
+  View->deBeginDate->setDate(QDate(2027, 2, 12));
+  View->deEndDate->setDate(QDate(2027, 2, 28));
+  try {
+    View->OpenBoard();
+  } catch (const std::exception& E) {
+    ADD_FAILURE() << E.what();
+  }
+  TvkoHotelReservationBoardDialog* Board = View->Board;
+  ASSERT_NE(Board, nullptr);
+  ASSERT_TRUE(View->Box->Loaded);
+  // Sea-view rooms of the season quota are closed from the 20th to the 25th of February: one period
+  // from the check-in of the first night to the check-out after the last, in the stop-sale colours.
+  int32_t SeaView = -1;
+  for (int32_t Row = 1; Row < 20 && SeaView < 0; ++Row)
+    if (VarToIntOrZero(View->Box->LineValue(Row, "RoomCategoryId")) == 13 && VarToIntOrZero(View->Box->LineValue(Row, "HotelQuotaId")) == 7)
+      SeaView = Row;
+  ASSERT_GT(SeaView, 0);
+  TgarMasterDateIntervalList* Closed = Board->HotelGrid()->GetDisabledIntervals().ByRow.ListOf(SeaView);
+  ASSERT_NE(Closed, nullptr);
+  const TgarADateInterval* Period = nullptr;
+  for (int32_t I = 0; I < Closed->Count(); ++I) {
+    TgarDrawStyle Style;
+    Closed->GetItem(I)->GetDrawStyle(Style);
+    if (Style.BrushColor == BoardStopSaleDrawStyle.BrushColor) Period = Closed->GetItem(I);
+  }
+  ASSERT_NE(Period, nullptr);
+  EXPECT_NEAR(Period->GetBeginDate(), 46438 + 14.0 / 24, 1e-6);
+  EXPECT_NEAR(Period->GetEndDate(), 46444 + 12.0 / 24, 1e-6);
+  EXPECT_EQ(Period->GetCaption(), "") << "the agency edition sells nothing through a stop-sale";
+  // Its nights cannot be picked.
+  TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
+  int32_t Blocked = 0;
+  for (int32_t I = 0; I < S->Count(); ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I)); H && H->RowId == SeaView && H->BeginDate >= 46438 &&
+                                                                            H->BeginDate <= 46443)
+      Blocked += S->DisabledIntervals.IsDisabled(*H, true) ? 1 : 0;
+  EXPECT_EQ(Blocked, 6);
+  Board->HotelGrid()->ScrollDateToLeft(46433);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Board, "HotelBoardStopSale").empty());
+  // A single night of standard rooms where the timetable asks three or seven nights and more.
+  TvkcHotelDateIntervalItem* Night = nullptr;
+  for (int32_t I = 0; I < S->Count() && !Night; ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I)); H && H->BeginDate == 46445 &&
+        VarToIntOrZero(View->Box->LineValue(H->RowId, "RoomCategoryId")) == 11 &&
+        VarToIntOrZero(View->Box->LineValue(H->RowId, "HotelVisitTimetableId")) == 1)
+      Night = H;
+  ASSERT_NE(Night, nullptr);
+  Board->HotelGrid()->SelectItemsAndRepaint(Night->Id, Night->Id);
+  std::vector<std::string> Errors;
+  AnswerModalFormsYes(Errors);
+  Board->RunDialog = [&](TvkoAbodeReservationDialog&) {
+    ADD_FAILURE() << "the dialog opened for a stay the timetable does not allow";
+    return int(QDialog::Rejected);
+  };
+  QTest::mouseClick(Board->bOK, Qt::LeftButton);
+  FailUnansweredModalForms();
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0].rfind("Выбранная величина заезда (1 день),  не соответствует возможной длительности (дней): 3,7 и более", 0), 0u)
+      << Errors[0];
   Board->close();
 }
 

@@ -1,0 +1,32 @@
+#include "availability/ui/vkoHotelReservationBoardDlg.h"
+
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
+
+void AddBoardStopSalePeriods(TgarCalendarDateGrid& Grid, TDataSet* Periods, bool Option, IvkcHotelTools* HotelTools) {
+  if (!Periods || !Periods->Active() || Periods->IsEmpty()) return;
+  TField* Line = Periods->FindField("FirstLevelId");
+  TField* Begin = Periods->FindField("BeginDate");
+  TField* End = Periods->FindField("EndDate");
+  if (!Line || !Begin || !End) return;
+  const TBookmark Mark = Periods->GetBookmark();
+  for (Periods->First(); !Periods->Eof(); Periods->Next()) {
+    if (Line->IsNull() || Begin->IsNull() || End->IsNull()) continue;
+    const int32_t Row = Line->AsInteger();
+    TgarDate B = Begin->AsDateTime(), E = End->AsDateTime();
+    if (HotelTools)
+      HotelTools->ApplyCheckTimes(Row, B, E);
+    else
+      E = E + 1 - 1.0 / 86400000;
+    Grid.GetDisabledIntervals().AddRowInterval(Row, new TgarDateInterval(BoardStopSaleDrawStyle, B, E, Option ? "E" : ""));
+    if (!Option && B <= Grid.GetBoardBeginDate() && E >= Grid.GetBoardEndDate())
+      if (TgarRecordInfo* Info = Grid.GetRecordInfo(Row, true)) Info->Flags |= RowClosedOverBoardFlag;
+  }
+  if (Periods->BookmarkValid(Mark)) Periods->GotoBookmark(Mark);
+}
+
+void TvkoHotelReservationGrid::Prepare() {
+  TvkcHotelReservationGrid::Prepare();
+  if (HideStopSale || !StopSalePeriods) return;
+  AddBoardStopSalePeriods(*this, StopSalePeriods(), StopSaleOption && StopSaleOption(), HotelTools.get());
+}

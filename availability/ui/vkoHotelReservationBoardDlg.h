@@ -1,0 +1,31 @@
+// The hotel board's grid: the hotel date grid that also draws the closed periods the board load
+// received, one free interval per period on its line.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "boards/resources/vkcHotelReservationGrid.h"
+
+class TDataSet;
+
+// A stop-sale period: sky blue with 60 in the highest byte, no pen, silver text.
+inline constexpr TgarDrawStyle BoardStopSaleDrawStyle{0x3CF0CAA6, 0x000000FF, psClear, 1, 0x00C0C0C0, 0, nullptr};
+// The record info flag of a row closed over the whole board.
+inline constexpr uint32_t RowClosedOverBoardFlag = 2;
+
+// Adds the periods of Periods (FirstLevelId, BeginDate, EndDate) to Grid's free intervals by row:
+// records without a line or a begin date, or without an end date, are skipped; with HotelTools the
+// period runs from the check-in time of its first day to the check-out time of its end day, else to
+// the end of the end day. The caption is "E" when Option (the user may sell through a stop-sale);
+// without it a period covering the whole board marks its row with RowClosedOverBoardFlag.
+void AddBoardStopSalePeriods(TgarCalendarDateGrid& Grid, TDataSet* Periods, bool Option, IvkcHotelTools* HotelTools);
+
+class TvkoHotelReservationGrid : public TvkcHotelReservationGrid {
+public:
+  using TvkcHotelReservationGrid::TvkcHotelReservationGrid;
+  // The load box's closed periods and its stop-sale option, asked at every preparation.
+  std::function<TDataSet*()> StopSalePeriods;
+  std::function<bool()> StopSaleOption;
+  void Prepare() override;
+};
