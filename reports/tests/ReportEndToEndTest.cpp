@@ -108,10 +108,12 @@ TEST(ReportEndToEnd, TwoStoredFormsOverTheHotelsListIntoOnePdfAndAWorkbook) {
   // What a user sees: the preview of both forms and their pages as pictures.
   {
     std::unique_ptr<TgarFRXReport> Prepared = ReportTech()->Prepare({List, Invoice}, false);
-    ASSERT_EQ(Prepared->PreparedPages().Count(), 2);
+    // The list of the 27 demo hotels takes three pages, the invoice one.
+    ASSERT_EQ(Prepared->PreparedPages().Count(), 4);
     QDir().mkpath(QString::fromStdString(RenderFolder()));
+    const int Shown[] = {0, 3};  // the list's first page and the invoice
     for (int I = 0; I < 2; ++I)
-      EXPECT_TRUE(Prepared->PreparedPages().RenderPage(I, 110).save(
+      EXPECT_TRUE(Prepared->PreparedPages().RenderPage(Shown[I], 110).save(
           QString::fromStdString(RenderFolder() + "/ReportDemoPage" + std::to_string(I + 1) + ".png")));
     TgarReportPreviewForm Preview(std::move(Prepared));
     Preview.show();

@@ -283,7 +283,9 @@ TEST_F(TDatesTest, TheBooksListsComeFromTheServerAndFollowChosenTariffs) {
 
   // The hotel sets are those of the book's hotel orders: every set while no order names one, then
   // only the named ones (the server honours the list).
-  EXPECT_EQ(Ids(Lookups->GetHotelSetLookup()), (std::vector<int32_t>{1, 2, 3}));
+  std::vector<int32_t> EverySet = {1, 2, 3};  // the demo hotels' sets, then those of the availability world
+  for (int32_t Set = 201; Set <= 224; ++Set) EverySet.push_back(Set);
+  EXPECT_EQ(Ids(Lookups->GetHotelSetLookup()), EverySet);
   TpulCustomDataFrame* Abode = OrderFrame(101);
   ASSERT_TRUE(Abode->Edit());
   Abode->GetDataSet()->FieldByName("HotelSetId")->SetAsInteger(2);
