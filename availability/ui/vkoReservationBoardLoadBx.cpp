@@ -143,16 +143,34 @@ void TvkoAbodeReservationLoadBoxParams::AssignIfChanged(const TvkcResourceLoadBo
   TvkcResourceLoadBoxParams::AssignIfChanged(Source, Changed);
   auto* S = dynamic_cast<const TvkoAbodeReservationLoadBoxParams*>(&Source);
   if (!S) return;
-  if (!Changed)
-    Changed = !Same(HotelId, S->HotelId) || !Same(TourId, S->TourId) || !Same(TownId, S->TownId) ||
-              !Same(MinDuration, S->MinDuration) || !Same(MaxDuration, S->MaxDuration) || !Same(PriceFrom, S->PriceFrom) ||
-              !Same(PriceTill, S->PriceTill) || !Same(PriceListId, S->PriceListId) || !Same(CurrencyId, S->CurrencyId) ||
-              !Same(ExchangeRuleId, S->ExchangeRuleId) || TouristAgeArray != S->TouristAgeArray || NoZero != S->NoZero ||
-              WithByRequest != S->WithByRequest || PeriodTooLong;
-  TourId = S->TourId, HotelId = S->HotelId, TownId = S->TownId, MinDuration = S->MinDuration, MaxDuration = S->MaxDuration;
-  PriceFrom = S->PriceFrom, PriceTill = S->PriceTill, PriceListId = S->PriceListId, CurrencyId = S->CurrencyId;
-  ExchangeRuleId = S->ExchangeRuleId, TouristAgeArray = S->TouristAgeArray, NoZero = S->NoZero;
-  WithByRequest = S->WithByRequest;
+  Variant TvkoAbodeReservationLoadBoxParams::*const Values[] = {
+      &TvkoAbodeReservationLoadBoxParams::HotelId,          &TvkoAbodeReservationLoadBoxParams::TouragencyId,
+      &TvkoAbodeReservationLoadBoxParams::SubagencyId,      &TvkoAbodeReservationLoadBoxParams::CorporativeClientId,
+      &TvkoAbodeReservationLoadBoxParams::PersonId,         &TvkoAbodeReservationLoadBoxParams::PersonalCardId,
+      &TvkoAbodeReservationLoadBoxParams::TourId,           &TvkoAbodeReservationLoadBoxParams::TourPointId,
+      &TvkoAbodeReservationLoadBoxParams::TourProductType,  &TvkoAbodeReservationLoadBoxParams::MinDuration,
+      &TvkoAbodeReservationLoadBoxParams::MaxDuration,      &TvkoAbodeReservationLoadBoxParams::DirectionId,
+      &TvkoAbodeReservationLoadBoxParams::CountryId,        &TvkoAbodeReservationLoadBoxParams::RegionId,
+      &TvkoAbodeReservationLoadBoxParams::AreaId,           &TvkoAbodeReservationLoadBoxParams::TownId,
+      &TvkoAbodeReservationLoadBoxParams::BaseSeatQuantity, &TvkoAbodeReservationLoadBoxParams::ExtSeatQuantity,
+      &TvkoAbodeReservationLoadBoxParams::PriceFrom,        &TvkoAbodeReservationLoadBoxParams::PriceTill,
+      &TvkoAbodeReservationLoadBoxParams::PriceListId,      &TvkoAbodeReservationLoadBoxParams::CurrencyId,
+      &TvkoAbodeReservationLoadBoxParams::ExchangeRuleId,   &TvkoAbodeReservationLoadBoxParams::RemotingGuid,
+      &TvkoAbodeReservationLoadBoxParams::ResponsibleOrgId, &TvkoAbodeReservationLoadBoxParams::CustomerOrgId,
+      &TvkoAbodeReservationLoadBoxParams::PromoActionId};
+  if (!Changed) {
+    for (auto V : Values) Changed = Changed || !Same(this->*V, S->*V);
+    Changed = Changed || NoZero != S->NoZero || WithByRequest != S->WithByRequest || TouristAgeArray != S->TouristAgeArray ||
+              WithNetworkBlocks != S->WithNetworkBlocks || ControlRemainsMode != S->ControlRemainsMode ||
+              ShowEmptyRoomCategory != S->ShowEmptyRoomCategory || ShowEmptyPeriodsMode != S->ShowEmptyPeriodsMode ||
+              CustomerKind != S->CustomerKind || PeriodTooLong;
+  }
+  for (auto V : Values) this->*V = S->*V;
+  TouristAgeArray = S->TouristAgeArray, HotelTypeIdList = S->HotelTypeIdList, GroupHotelIdList = S->GroupHotelIdList;
+  RoomTypeIdList = S->RoomTypeIdList, SalesChannelIdList = S->SalesChannelIdList;
+  NoZero = S->NoZero, WithByRequest = S->WithByRequest, WithNetworkBlocks = S->WithNetworkBlocks;
+  ControlRemainsMode = S->ControlRemainsMode, ShowEmptyRoomCategory = S->ShowEmptyRoomCategory;
+  ShowEmptyPeriodsMode = S->ShowEmptyPeriodsMode, CustomerKind = S->CustomerKind;
   PeriodTooLong = false;
 }
 
@@ -264,9 +282,15 @@ void TvkoReservationBoardLoadBox::InitParams() {
 int32_t TvkoReservationBoardLoadBox::GetLoadFlags() const {
   auto& P = const_cast<TvkoReservationBoardLoadBox*>(this)->BoardParams();
   int32_t Flags = 0;
+  if (BlocksOnly) Flags |= 1 << 1;
   if (P.NoZero) Flags |= 1 << 2;
   if (P.WithByRequest) Flags |= 1 << 3;
+  if (P.WithNetworkBlocks) Flags |= 1 << 4;
+  if (P.ControlRemainsMode) Flags |= 1 << 5;
   if (AgencyMode) Flags |= 1 << 8;
+  if (OffersMode) Flags |= 1 << 10;
+  if (FirstLevelReload) Flags |= 1 << 15;
+  if (CategoryExpansionFirst) Flags |= 1 << 16;
   if (CanReserveAfterStopSale()) Flags |= 1 << 12;
   if (CanReserveExpiredOrder()) Flags |= 1 << 13;
   return Flags;
@@ -274,23 +298,42 @@ int32_t TvkoReservationBoardLoadBox::GetLoadFlags() const {
 
 void TvkoReservationBoardLoadBox::Call(const TprotCall& C, std::vector<Variant>& Args) { CallServer(C, Args); }
 
+void TvkoReservationBoardLoadBox::CheckPricingSettings() const {
+  auto& P = const_cast<TvkoReservationBoardLoadBox*>(this)->BoardParams();
+  if (VarIsEmptyValue(P.PriceListId) || VarIsEmptyValue(P.ExchangeRuleId) || VarIsEmptyValue(P.CurrencyId))
+    throw Exception(PricingSettingsText);
+}
+
+Variant TvkoReservationBoardLoadBox::CustomerOrg(const TvkoAbodeReservationLoadBoxParams& P) const {
+  if (!VarIsEmptyValue(P.CustomerOrgId) || !DefaultCustomerOrgId) return P.CustomerOrgId;
+  return DefaultCustomerOrgId();
+}
+
+double TvkoReservationBoardLoadBox::BoardBeginDate(const TvkoAbodeReservationLoadBoxParams& P, double Today) const {
+  const double Begin = std::floor(Num(P.BeginDate)) - P.AdditionalDays;
+  return (AgencyMode || !CanReserveExpiredOrder()) && std::floor(Today) > Begin ? std::floor(Today) : Begin;
+}
+
 void TvkoReservationBoardLoadBox::LoadData(TvkcResourceLoadBoxParams& Base) {
   auto* P = dynamic_cast<TvkoAbodeReservationLoadBoxParams*>(&Base);
   if (!P) throw EInvalidCast("Invalid class typecast");
+  CheckPricingSettings();
+  const double Begin = BoardBeginDate(*P, BoardNow()), End = std::floor(Num(P->EndDate)) + P->AdditionalDays;
   if (MergeMode && FBoard->Active() && !FTables.empty()) {
-    MergeLoad(*P, std::floor(Num(P->BeginDate)) - P->AdditionalDays, std::floor(Num(P->EndDate)) + P->AdditionalDays);
+    MergeLoad(*P, Begin, End);
     return;
   }
   ClearResources();
   FTables.clear();
   FStopSales = nullptr;
   if (FBoard->Active()) FBoard->Close();
-  const double Begin = std::floor(Num(P->BeginDate)) - P->AdditionalDays, End = std::floor(Num(P->EndDate)) + P->AdditionalDays;
   // Statistics first (its text only informs), then the board.
-  std::vector<Variant> Stat(29, Variant::Null());
-  Stat[1] = Variant(AgencyEdition), Stat[2] = P->TourId, Stat[7] = P->TownId, Stat[10] = P->HotelId;
-  Stat[14] = Bytes(P->TouristAgeArray), Stat[15] = Variant(TDateTime(Begin)), Stat[16] = Variant(TDateTime(End));
-  Stat[28] = Variant(std::u16string());
+  std::vector<Variant> Stat = {Variant(), Variant(AgencyEdition), P->TourId, P->TourProductType, P->CountryId, P->RegionId,
+                               P->AreaId, P->TownId, Bytes(P->HotelTypeIdList), Bytes(P->GroupHotelIdList), P->HotelId,
+                               Bytes(P->RoomTypeIdList), P->BaseSeatQuantity, P->ExtSeatQuantity, Bytes(P->TouristAgeArray),
+                               Variant(TDateTime(Begin)), Variant(TDateTime(End)), P->PriceFrom, P->PriceTill, P->TouragencyId,
+                               P->SubagencyId, P->CorporativeClientId, CustomerOrg(*P), Bytes(P->SalesChannelIdList),
+                               P->PriceListId, P->CurrencyId, P->ExchangeRuleId, P->PromoActionId, Variant(std::u16string())};
   Call(PA::SearchStatistics, Stat);
   StatisticsText = VarToTextDef(Stat[28], "");
   SetBoardParams(*FBoard, *P, Begin, End);
@@ -314,14 +357,52 @@ void TvkoReservationBoardLoadBox::LoadData(TvkcResourceLoadBoxParams& Base) {
 
 void TvkoReservationBoardLoadBox::SetBoardParams(TgarClientDataSet& D, const TvkoAbodeReservationLoadBoxParams& P,
                                                  double Begin, double End) {
-  auto Set = [&](const char* Name, const Variant& V) { D.Params().ParamByName(Name).SetValue(V); };
-  Set("TourId", P.TourId), Set("HotelId", P.HotelId), Set("TownId", P.TownId);
-  Set("TouristAgeArray", Bytes(P.TouristAgeArray));
-  Set("BoardBeginDate", Variant(TDateTime(Begin))), Set("BoardEndDate", Variant(TDateTime(End)));
-  Set("PriceFrom", P.PriceFrom), Set("PriceTill", P.PriceTill), Set("NoZero", Variant(P.NoZero));
-  Set("WithByRequest", Variant(P.WithByRequest)), Set("Flags", Variant(GetLoadFlags()));
-  // The promo action goes only to the offer search.
-  Set("PromoActionId", Variant::Null());
+  // Every parameter of the board, in the provider's order; an empty list goes as an empty value.
+  const int32_t Flags = GetLoadFlags();
+  const Variant Org = CustomerOrg(P);
+  const std::pair<const char*, Variant> Values[] = {
+      {"TourId", P.TourId},
+      {"DirectionId", P.DirectionId},
+      {"TourPointId", P.TourPointId},
+      {"TourProductType", P.TourProductType},
+      {"CountryId", P.CountryId},
+      {"RegionId", P.RegionId},
+      {"AreaId", P.AreaId},
+      {"TownId", P.TownId},
+      {"HotelTypeIdList", Bytes(P.HotelTypeIdList)},
+      {"GroupHotelIdList", Bytes(P.GroupHotelIdList)},
+      {"HotelId", P.HotelId},
+      {"RoomCategoryId", RoomCategoryGiven ? RoomCategoryId : Variant::Null()},
+      {"RoomTypeIdList", Bytes(P.RoomTypeIdList)},
+      {"BaseSeatQuantity", P.BaseSeatQuantity},
+      {"ExtSeatQuantity", P.ExtSeatQuantity},
+      {"TouristAgeArray", Bytes(P.TouristAgeArray)},
+      {"BoardBeginDate", Variant(TDateTime(Begin))},
+      {"BoardEndDate", Variant(TDateTime(End))},
+      {"PriceFrom", P.PriceFrom},
+      {"PriceTill", P.PriceTill},
+      {"TouragencyId", P.TouragencyId},
+      {"SubagencyId", P.SubagencyId},
+      {"CorporativeClientId", P.CorporativeClientId},
+      {"PersonId", P.PersonId},
+      {"PersonalCardId", P.PersonalCardId},
+      {"BlocksOnly", Variant((Flags & (1 << 1)) != 0)},
+      {"CustomerOrgId", Org},
+      {"CustomerKind", Variant(P.CustomerKind)},
+      {"SalesChannelIdList", Bytes(P.SalesChannelIdList)},
+      {"PriceListId", P.PriceListId},
+      {"CurrencyId", P.CurrencyId},
+      {"ExchangeRuleId", P.ExchangeRuleId},
+      // The promo action goes only to the offer search.
+      {"PromoActionId", Variant::Null()},
+      {"NoZero", Variant((Flags & (1 << 2)) != 0)},
+      {"WithByRequest", Variant((Flags & (1 << 3)) != 0)},
+      {"WithNetworkBlocks", Variant((Flags & (1 << 4)) != 0)},
+      {"DeskHub", Variant((Flags & (1 << 8)) != 0)},
+      {"Flags", Variant(Flags)},
+  };
+  for (const auto& [Name, Value] : Values)
+    if (TParam* Param = D.Params().FindParam(Name)) Param->SetValue(Value);
 }
 
 // A merged load: the answer's lines and cells get Ids after the board's, and every cell keeps
@@ -370,11 +451,15 @@ std::vector<Variant> TvkoReservationBoardLoadBox::SearchArgs(int32_t PortionSize
   const auto& P = BoardParams();
   std::vector<Variant> A(46, Variant::Null());
   A[1] = Variant(AgencyEdition);
-  A[2] = P.TourId, A[7] = P.TownId, A[10] = P.HotelId;
-  A[14] = Bytes(P.TouristAgeArray);
+  A[2] = P.TourId, A[3] = P.DirectionId, A[4] = P.CountryId, A[5] = P.RegionId, A[6] = P.AreaId, A[7] = P.TownId;
+  A[8] = Bytes(P.HotelTypeIdList), A[9] = Bytes(P.GroupHotelIdList), A[10] = P.HotelId, A[11] = Bytes(P.RoomTypeIdList);
+  A[12] = P.BaseSeatQuantity, A[13] = P.ExtSeatQuantity, A[14] = Bytes(P.TouristAgeArray);
   A[15] = Begin, A[16] = End, A[17] = MinNights, A[18] = MaxNights, A[19] = P.PriceFrom, A[20] = P.PriceTill;
-  A[29] = P.PriceListId, A[30] = P.CurrencyId, A[31] = P.ExchangeRuleId;
+  A[23] = P.TouragencyId, A[24] = P.SubagencyId, A[25] = P.CorporativeClientId, A[26] = CustomerOrg(P);
+  A[27] = Variant(P.CustomerKind), A[28] = Bytes(P.SalesChannelIdList);
+  A[29] = P.PriceListId, A[30] = P.CurrencyId, A[31] = P.ExchangeRuleId, A[32] = P.PromoActionId;
   A[33] = Variant(GetLoadFlags() | (1 << 10));
+  A[34] = P.TourPointId, A[35] = P.TourProductType;
   A[40] = Variant(PortionSize);
   A[41] = Variant(0), A[42] = Variant(-1), A[43] = Variant(), A[44] = Variant(false);
   A[45] = Variant(Utf8ToWide(OfferSearchText));
@@ -384,6 +469,7 @@ std::vector<Variant> TvkoReservationBoardLoadBox::SearchArgs(int32_t PortionSize
 void TvkoReservationBoardLoadBox::StartOfferSearch() {
   const auto& P = BoardParams();
   if (!P.IsValid()) throw Exception(PeriodTooLongText);
+  CheckPricingSettings();
   Results.reset();
   Summary.Clear();
   Offers.clear();

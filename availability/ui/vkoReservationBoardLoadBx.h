@@ -44,8 +44,15 @@ public:
                                     int32_t AdditionalDays, const Variant& EndDate);
   Variant TourId, HotelId, TownId, MinDuration, MaxDuration, PriceFrom, PriceTill;
   Variant PriceListId, CurrencyId, ExchangeRuleId;
+  Variant DirectionId, AreaId, RegionId, CountryId, BaseSeatQuantity, ExtSeatQuantity, CustomerOrgId;
+  Variant TouragencyId, SubagencyId, CorporativeClientId, PersonId, PersonalCardId, TourPointId, TourProductType;
+  Variant RemotingGuid, ResponsibleOrgId, PromoActionId;
+  int32_t CustomerKind = 0;
   std::string TouristAgeArray;  // packed ages (see TouristAgeArray)
-  bool NoZero = false, WithByRequest = true;
+  // Packed lists of 32-bit integers (empty: no restriction).
+  std::string HotelTypeIdList, GroupHotelIdList, RoomTypeIdList, SalesChannelIdList;
+  bool NoZero = false, WithByRequest = true, WithNetworkBlocks = false, ControlRemainsMode = false;
+  bool ShowEmptyRoomCategory = false, ShowEmptyPeriodsMode = true;
   mutable bool PeriodTooLong = false;
   // Both dates set and the board (with the additional days at both ends) shorter than 121 days.
   bool IsValid() const override;
@@ -74,6 +81,12 @@ public:
   void SetBroker(TgarConnectionBroker* Broker);
   TvkoAbodeReservationLoadBoxParams& BoardParams() { return static_cast<TvkoAbodeReservationLoadBoxParams&>(*Params); }
   bool AgencyMode = false;
+  // Options the host sets before a load (sent in the Flags): only agency blocks, the first level
+  // reloaded, categories expanded first; OffersMode: search through the offer search.
+  bool BlocksOnly = false, FirstLevelReload = false, CategoryExpansionFirst = false, OffersMode = false;
+  // Restrict a load to one room category.
+  bool RoomCategoryGiven = false;
+  Variant RoomCategoryId;
   // Add the answer to the loaded board instead of replacing it; IdCounter: the highest line or
   // cell Id handed out so far.
   bool MergeMode = false;
@@ -91,6 +104,13 @@ public:
   void LoadData(TvkcResourceLoadBoxParams& P) override;
   std::unique_ptr<TgarCalendarReservationBoardParams> CreateBoardParams() override;
   int32_t GetLoadFlags() const;
+  // Raises the pricing settings message when the params lack a price list, an exchange rule or a currency.
+  void CheckPricingSettings() const;
+  // The board's first day: the params' begin less the additional days, not before today when the
+  // user may not book dates already past.
+  double BoardBeginDate(const TvkoAbodeReservationLoadBoxParams& P, double Today) const;
+  // The customer's organisation when the params have none (the session's organisation).
+  std::function<Variant()> DefaultCustomerOrgId;
 
   // ---- the offer search ----
   TvkoACTSummary Summary;
@@ -148,6 +168,7 @@ public:
 
 private:
   void Call(const TprotCall& Call, std::vector<Variant>& Args);
+  Variant CustomerOrg(const TvkoAbodeReservationLoadBoxParams& P) const;
   void SetBoardParams(TgarClientDataSet& D, const TvkoAbodeReservationLoadBoxParams& P, double Begin, double End);
   void MergeLoad(const TvkoAbodeReservationLoadBoxParams& P, double Begin, double End);
   std::vector<Variant> SearchArgs(int32_t PortionSize, const Variant& Begin, const Variant& End, const Variant& MinNights,

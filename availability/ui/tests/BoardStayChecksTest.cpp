@@ -3,6 +3,8 @@
 // stop-sale moment (the begin cell's period, on request or closed).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "boards/resources/vkcHotelReservationGrid.h"
 #include "clientdata/pulDBClient.h"
@@ -139,4 +141,104 @@ TEST(BoardStayChecks, FlagsCarryTheOptionsOfTheBoxAndItsParams) {
   EXPECT_EQ(Box.GetLoadFlags(), (1 << 2) | (1 << 3) | (1 << 8));
   Box.AgencyMode = false, Box.AgencyEdition = false;
   EXPECT_EQ(Box.GetLoadFlags(), (1 << 2) | (1 << 3) | (1 << 12) | (1 << 13));
+  // Each option on its own bit; bits 0, 6, 7, 9, 11 and 14 are never set.
+  struct Case {
+    std::function<void(TvkoReservationBoardLoadBox&, bool)> Set;
+    int32_t Bit;
+  } Cases[] = {{[](auto& B, bool V) { B.BlocksOnly = V; }, 1},
+               {[](auto& B, bool V) { B.BoardParams().NoZero = V; }, 2},
+               {[](auto& B, bool V) { B.BoardParams().WithByRequest = V; }, 3},
+               {[](auto& B, bool V) { B.BoardParams().WithNetworkBlocks = V; }, 4},
+               {[](auto& B, bool V) { B.BoardParams().ControlRemainsMode = V; }, 5},
+               {[](auto& B, bool V) { B.AgencyMode = V; }, 8},
+               {[](auto& B, bool V) { B.OffersMode = V; }, 10},
+               {[](auto& B, bool V) { B.FirstLevelReload = V; }, 15},
+               {[](auto& B, bool V) { B.CategoryExpansionFirst = V; }, 16}};
+  for (const Case& C : Cases) {
+    TvkoReservationBoardLoadBox B;
+    B.AgencyEdition = true;
+    B.BoardParams().WithByRequest = false;
+    C.Set(B, true);
+    EXPECT_EQ(B.GetLoadFlags(), 1 << C.Bit) << C.Bit;
+    C.Set(B, false);
+    EXPECT_EQ(B.GetLoadFlags(), 0) << C.Bit;
+  }
+}
+
+TEST(BoardStayChecks, TheBoardBeginsNotBeforeTodayUnlessPastDatesMayBeBooked) {
+  struct Case {
+    bool Agency, AgencyMode;
+    double Begin, Today, Expected;
+  } Cases[] = {{true, false, Day, Day - 5, Day - 3},      {true, false, Day, Day - 3, Day - 3},
+               {true, false, Day, Day - 1, Day - 1},      {true, false, Day, Day + 5, Day + 5},
+               {false, false, Day, Day + 5, Day - 3},     {false, true, Day, Day + 5, Day + 5},
+               {true, false, Day, Day - 2 + 0.9, Day - 2}};
+  for (const Case& C : Cases) {
+    TvkoReservationBoardLoadBox Box;
+    Box.AgencyEdition = C.Agency, Box.AgencyMode = C.AgencyMode;
+    TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(C.Begin)), Null, Null, 3, Variant(TDateTime(C.Begin + 10)));
+    EXPECT_EQ(Box.BoardBeginDate(P, C.Today), C.Expected) << C.Today - C.Begin;
+  }
+}
+
+TEST(BoardStayChecks, ALoadWithoutPriceListCurrencyOrExchangeRuleIsRefused) {
+  struct Case {
+    Variant PriceList, Currency, Rule;
+    bool Refused;
+  } Cases[] = {{Variant(1), Variant(1), Variant(1), false},
+               {Null, Variant(1), Variant(1), true},
+               {Variant(1), Null, Variant(1), true},
+               {Variant(1), Variant(1), Null, true}};
+  for (const Case& C : Cases) {
+    TvkoReservationBoardLoadBox Box;
+    auto& P = Box.BoardParams();
+    P.PriceListId = C.PriceList, P.CurrencyId = C.Currency, P.ExchangeRuleId = C.Rule;
+    if (!C.Refused) {
+      EXPECT_NO_THROW(Box.CheckPricingSettings());
+      continue;
+    }
+    try {
+      Box.CheckPricingSettings();
+      ADD_FAILURE() << "not refused";
+    } catch (const std::exception& E) {
+      EXPECT_STREQ(E.what(), PricingSettingsText);
+    }
+  }
+}
+
+TEST(BoardStayChecks, ParamsTellEveryChangeAndTakeEveryValue) {
+  auto Make = [] {
+    auto P = std::make_unique<TvkoAbodeReservationLoadBoxParams>(Variant(TDateTime(Day)), Variant(10), Variant(1), 3,
+                                                                 Variant(TDateTime(Day + 10)));
+    P->TouragencyId = Variant(11), P->CustomerKind = 1, P->HotelTypeIdList = "ab";
+    return P;
+  };
+  struct Case {
+    const char* What;
+    std::function<void(TvkoAbodeReservationLoadBoxParams&)> Change;
+    bool Changed;
+  } Cases[] = {{"nothing", [](auto&) {}, false},
+               {"TouragencyId", [](auto& P) { P.TouragencyId = Variant(12); }, true},
+               {"SubagencyId", [](auto& P) { P.SubagencyId = Variant(5); }, true},
+               {"TourPointId", [](auto& P) { P.TourPointId = Variant(5); }, true},
+               {"CountryId", [](auto& P) { P.CountryId = Variant(5); }, true},
+               {"BaseSeatQuantity", [](auto& P) { P.BaseSeatQuantity = Variant(2); }, true},
+               {"RemotingGuid", [](auto& P) { P.RemotingGuid = Variant(std::string("{A}")); }, true},
+               {"PromoActionId", [](auto& P) { P.PromoActionId = Variant(3); }, true},
+               {"CustomerKind", [](auto& P) { P.CustomerKind = 2; }, true},
+               {"WithNetworkBlocks", [](auto& P) { P.WithNetworkBlocks = true; }, true},
+               {"ShowEmptyPeriodsMode", [](auto& P) { P.ShowEmptyPeriodsMode = false; }, true},
+               // A list compares by its text only where the ages do; the lists are still taken.
+               {"HotelTypeIdList", [](auto& P) { P.HotelTypeIdList = "cd"; }, false}};
+  for (const Case& C : Cases) {
+    auto Target = Make(), Source = Make();
+    C.Change(*Source);
+    bool Changed = false;
+    Target->AssignIfChanged(*Source, Changed);
+    EXPECT_EQ(Changed, C.Changed) << C.What;
+    EXPECT_EQ(Target->HotelTypeIdList, Source->HotelTypeIdList) << C.What;
+    EXPECT_TRUE(VarSameValues(Target->TouragencyId, Source->TouragencyId)) << C.What;
+    EXPECT_EQ(Target->CustomerKind, Source->CustomerKind) << C.What;
+    EXPECT_EQ(Target->WithNetworkBlocks, Source->WithNetworkBlocks) << C.What;
+  }
 }
