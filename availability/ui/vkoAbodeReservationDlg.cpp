@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "availability/ui/vkoReservationTouristGrid.h"
 #include "availability/vkoReservationDocument.h"
 #include "controls/pulDialogs.h"
 #include "runtime/pulCodePage.h"
@@ -99,24 +100,10 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   gvMaster->setMinimumHeight(110);
   Main->addWidget(gvMaster);
 
-  Main->addWidget(new QLabel("Туристы", this));
-  gvTourists = new QTableWidget(0, 2, this);
-  gvTourists->setObjectName("gvTourists");
-  gvTourists->setHorizontalHeaderLabels({"ФИО туриста", "Возраст"});
-  gvTourists->verticalHeader()->hide();
-  gvTourists->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-  gvTourists->setMinimumHeight(110);
-  int32_t N = 0;
-  auto AddTourist = [&](const std::string& Age) {
-    const int Row = gvTourists->rowCount();
-    gvTourists->insertRow(Row);
-    gvTourists->setItem(Row, 0, new QTableWidgetItem(Q("Турист " + std::to_string(++N))));
-    auto* A = new QTableWidgetItem(Q(Age));
-    A->setFlags(A->flags() & ~Qt::ItemIsEditable);
-    gvTourists->setItem(Row, 1, A);
-  };
-  for (int32_t I = 0; I < Record.Adults; ++I) AddTourist("взрослый");
-  for (int32_t Age : Record.ChildAges) AddTourist(SelectPluralForm(Age, "год|года|лет", true));
+  lTourists = new QLabel("Туристы", this);
+  Main->addWidget(lTourists);
+  gvTourists = new TvkoReservationTouristGrid({TvkoReservationTouristGrid::tcName, TvkoReservationTouristGrid::tcAge}, this);
+  gvTourists->SetAnonymousTourists(Record.Adults, Record.ChildAges);
   Main->addWidget(gvTourists);
 
   lTotal = new QLabel(this);
@@ -212,12 +199,9 @@ std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacin
   // The tourists go into the rooms in turn: two main beds a room, then extra beds.
   const int32_t Rooms = std::max(1, ChosenRooms());
   std::vector<int32_t> InRoom(size_t(Rooms), 0);
-  for (int Row = 0; Row < gvTourists->rowCount(); ++Row) {
-    TvkoReservationTourist T;
-    T.Id = Row + 1;
-    SetMLText(T.FullName, LanguageCodeToId("RUS"), Utf8ToWide(gvTourists->item(Row, 0)->text().toStdString()));
-    In.Tourists.push_back(T);
-    const int32_t Room = Row % Rooms;
+  In.Tourists = TouristGrid()->ReservationTourists([](int32_t Row) { return Row + 1; }, {});
+  for (const TvkoReservationTourist& T : In.Tourists) {
+    const int32_t Row = T.Id - 1, Room = Row % Rooms;
     const bool Child = Row >= FRecord.Adults;
     In.Placing.push_back({Room + 1, Variant(InRoom[size_t(Room)] >= 2), Child ? 2 : 1, Variant(T.Id)});
     ++InRoom[size_t(Room)];
@@ -236,6 +220,7 @@ bool TvkoAbodeReservationDialog::Book() {
     ShowWarning("Укажите количество номеров");
     return false;
   }
+  if (!BeforeBooking()) return false;
   bool Incomplete = false;
   const std::string Text = BuildDocumentText(Incomplete);
   if (Text.empty()) return false;
@@ -250,6 +235,7 @@ bool TvkoAbodeReservationDialog::Book() {
   }
   BookedOrderBookId = ResultCode > 0 ? Variant(ResultCode) : Variant::Null();
   CanClose = true;
+  AfterBooking();
   return true;
 }
 

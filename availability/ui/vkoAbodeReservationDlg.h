@@ -15,6 +15,7 @@
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class TvkoReservationTouristGrid;
 
 // What the caller fills to open the dialog.
 struct TvkoAbodeReservationDialogRecord {
@@ -48,7 +49,8 @@ public:
   QLabel* teDaysCount;
   QLabel* teAvailibleRoomQuantity;
   QTableWidget* gvMaster;    // the offers of the stay: rooms chosen per offer
-  QTableWidget* gvTourists;  // who travels
+  QLabel* lTourists;
+  TvkoReservationTouristGrid* gvTourists;  // who travels
   QLabel* lTotal;
   QPushButton* bOK;
   QPushButton* bCancel;
@@ -69,6 +71,14 @@ public:
   // "Забронировать": books; the dialog closes with OK on success.
   bool Book();
   void reject() override;
+
+protected:
+  // The tourists the document takes (the registry dialog's light editor has its own).
+  virtual TvkoReservationTouristGrid* TouristGrid() { return gvTourists; }
+  // Before the document is built: false refuses the booking; after a successful one.
+  virtual bool BeforeBooking() { return true; }
+  virtual void AfterBooking() {}
+  const TvkoAbodeReservationDialogRecord& Record() const { return FRecord; }
 
 private:
   void UpdateTotal();

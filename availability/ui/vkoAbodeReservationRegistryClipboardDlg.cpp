@@ -9,8 +9,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
+#include "availability/ui/vkoReservationTouristGrid.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/pulDialogs.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
@@ -29,7 +31,6 @@ QString DateText(const Variant& V) {
   if (VarIsEmptyValue(V)) return {};
   return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(VarToDateDef(V, 0)))).toString("dd.MM.yyyy");
 }
-std::string Name(const Variant& ML) { return VarIsEmptyValue(ML) ? std::string() : WideToUtf8(GetMLText(ML, DefaultLanguageId())); }
 
 }  // namespace
 
@@ -51,12 +52,8 @@ TvkoAbodeReservationRegistryClipboardDialog::TvkoAbodeReservationRegistryClipboa
   lTotal->setObjectName("lTotal");
   Main->addWidget(lTotal);
   Main->addWidget(new QLabel("Туристы", this));
-  gvTourists = new QTableWidget(0, 3, this);
-  gvTourists->setObjectName("gvTourists");
-  gvTourists->setHorizontalHeaderLabels({"ФИО туриста", "Дата рождения", "Паспорт"});
-  gvTourists->verticalHeader()->hide();
-  gvTourists->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-  gvTourists->setMinimumHeight(120);
+  gvTourists = new TvkoReservationTouristGrid(
+      {TvkoReservationTouristGrid::tcName, TvkoReservationTouristGrid::tcBirthDate, TvkoReservationTouristGrid::tcPassport}, this);
   Main->addWidget(gvTourists);
   auto* Buttons = new QHBoxLayout();
   Buttons->addStretch();
@@ -104,13 +101,7 @@ bool TvkoAbodeReservationRegistryClipboardDialog::LoadReservationText(const std:
       },
       GeneratedTourists);
   if (GeneratedTourists) ReservationText = ReservationDocumentText(Doc);
-  gvTourists->setRowCount(int(Tourists.size()));
-  for (size_t I = 0; I < Tourists.size(); ++I) {
-    const TvkoDocumentTourist& T = Tourists[I];
-    gvTourists->setItem(int(I), 0, new QTableWidgetItem(Q(Name(T.FullName))));
-    gvTourists->setItem(int(I), 1, new QTableWidgetItem(DateText(T.BirthDate)));
-    gvTourists->setItem(int(I), 2, new QTableWidgetItem(Q(T.PassportData)));
-  }
+  gvTourists->SetDocumentTourists(Tourists);
   // The preview: what the server would book, nothing held.
   std::vector<Variant> A = {Variant(), Variant(ReservationKind), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
                             Variant(0), Variant(0), Variant(Utf8ToWide(ReservationText)), Variant(false), Variant(false),
@@ -152,18 +143,14 @@ std::string TvkoAbodeReservationRegistryClipboardDialog::DocumentForServer() {
   // The hotel order stays when its row is kept (the first order of the preview is the hotel's).
   const auto* Keep = qobject_cast<QCheckBox*>(gvAllOrders->cellWidget(0, 2));
   RemoveUnselectedOrders(Doc, !Keep || Keep->isChecked(), true, true);
-  std::vector<TvkoReservationTourist> List;
-  for (int Row = 0; Row < gvTourists->rowCount() && size_t(Row) < Tourists.size(); ++Row) {
-    TvkoReservationTourist T;
-    const Variant Ref = TouristRefToId(Tourists[size_t(Row)].TouristIDREF);
-    T.Id = VarIsEmptyValue(Ref) ? Tourists[size_t(Row)].Id : VarToIntOrZero(Ref);
-    SetMLText(T.FullName, LanguageCodeToId("RUS"), Utf8ToWide(gvTourists->item(Row, 0)->text().toStdString()));
-    T.BirthDate = Tourists[size_t(Row)].BirthDate;
-    const std::string Passport = gvTourists->item(Row, 2) ? gvTourists->item(Row, 2)->text().toStdString() : std::string();
-    if (!Passport.empty()) T.PassportData = Variant(Passport);
-    List.push_back(T);
-  }
-  RewriteDocumentTourists(Doc, List);
+  // A tourist keeps the Id its document gave it (its reference, else its position).
+  gvTourists->SetTouristCount(std::min<int32_t>(gvTourists->TouristCount(), int32_t(Tourists.size())));
+  RewriteDocumentTourists(Doc, gvTourists->ReservationTourists(
+                                   [this](int32_t Row) {
+                                     const Variant Ref = TouristRefToId(Tourists[size_t(Row)].TouristIDREF);
+                                     return VarIsEmptyValue(Ref) ? Tourists[size_t(Row)].Id : VarToIntOrZero(Ref);
+                                   },
+                                   [this](int32_t Row) { return Tourists[size_t(Row)].BirthDate; }));
   return ReservationDocumentText(Doc);
 }
 

@@ -15,6 +15,7 @@
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class TvkoReservationTouristGrid;
 struct TprotCall;
 
 class TvkoAbodeReservationRegistryClipboardDialog : public QDialog {
@@ -26,7 +27,7 @@ public:
   std::function<void(const TprotCall& Call, std::vector<Variant>& Args)> CallServer;
 
   QTableWidget* gvAllOrders;  // the previewed orders: text, cost, "Заказать"
-  QTableWidget* gvTourists;   // the light editor's tourists
+  TvkoReservationTouristGrid* gvTourists;  // the tourists as they go into the document
   QLabel* lTotal;
   QPushButton* bOK;
   QPushButton* bCancel;

@@ -1,6 +1,7 @@
 #include "availability/ui/vkoHotelAvailabilityView.h"
 
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
+#include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
 
 #include <QApplication>
@@ -24,7 +25,9 @@
 #include "framework/ui/garDocOpen.h"
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulVariants.h"
+#include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkoEnvironment.h"
 
 namespace {
 
@@ -149,7 +152,17 @@ bool TvkoHotelReservationBoardDialog::ExecuteReservationDialog() {
   if (!Box.FindStayCells(First->RowId, R.BeginDate, R.EndDate, FirstCell, LastCell)) return false;
   if (!Box.CheckStopSale(Box.LineOfVisitTimetable(R.HotelVisitTimetableId), FirstCell, R.BeginDateTime, R.AfterStopSale))
     return false;
-  TvkoAbodeReservationDialog Dialog(Box, R, this);
+  // No order book is open here: the booking makes a new one from the registry dialog's header.
+  TvkoAbodeReservationRegistryDialog Dialog(Box, R, this);
+  try {
+    TvkcTourPointLoadBox Tours;
+    Tours.SetParams(R.TourId, Variant(1), false, Variant::Null(),
+                    Box.DefaultCustomerOrgId ? Box.DefaultCustomerOrgId() : Variant::Null(), Variant::Null(), Variant::Null(),
+                    Variant::Null(), R.HotelId);
+    Dialog.SetTours(LightToursOf(Tours, Tours.cdsTourPointLoad.get()), Box.BoardParams().TourProductType, Box.BoardParams().TourPointId);
+  } catch (const std::exception&) {
+    // Without the tour lists the header page offers no tour; the booking asks for one.
+  }
   Dialog.LoadOffers();
   if (RunDialog(Dialog) != QDialog::Accepted) return false;
   // No order book here takes the booking: the server made one; its editor opens.
@@ -170,6 +183,13 @@ TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) :
     return Data ? Data->FindLookup("cdsCalendarLookup") : nullptr;
   };
   if (DesktopConnectionBrokerHook()) Box->SetBroker(DesktopConnectionBrokerHook()());
+  Box->DefaultCustomerOrgId = []() -> Variant {
+    try {
+      return GetVkoEnvironment()->GetOrgId();
+    } catch (const std::exception&) {
+      return Variant::Null();
+    }
+  };
   Box->OnOffersProgress = [this](int32_t P, bool F, bool O) { OffersProgress(P, F, O); };
   auto* Main = layout() ? static_cast<QVBoxLayout*>(layout()) : new QVBoxLayout(this);
   auto* Params = new QWidget(this);
@@ -296,6 +316,13 @@ void TvkoHotelAvailabilityViewFrame::ApplyParams() {
                                       Box->GetAdditionalDays(), Variant(TDateTime(FromQDate(deEndDate->date()))));
   P.TouristAgeArray = TouristAgeArray(seAdults->value(), ParseAges(eChildAges->text().toStdString()));
   P.MinDuration = P.MaxDuration = Variant(seNights->value());
+  // Prices in the customer's terms: the session's price list, currency and exchange rule.
+  try {
+    std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
+    P.PriceListId = Env->GetPriceListId(), P.CurrencyId = Env->GetCurrencyId(), P.ExchangeRuleId = Env->GetExchangeRuleId();
+  } catch (const std::exception&) {
+    // Without an environment the box refuses with its pricing message.
+  }
   if (!P.IsValid()) throw Exception(PeriodTooLongText);
   bool Changed = false;
   Box->Params->AssignIfChanged(P, Changed);

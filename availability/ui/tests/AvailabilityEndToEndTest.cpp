@@ -15,6 +15,8 @@
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
+#include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "availability/ui/vkoReservationTouristGrid.h"
 #include "availability/vkoReservationDocument.h"
 #include "boards/grid/garAbstractDateGrid.h"
 #include "controls/pulFormRender.h"
@@ -93,16 +95,45 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpen
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Board, "HotelReservationBoard").empty());
   Variant Booked;
-  Board->RunDialog = [&](TvkoAbodeReservationDialog& D) {
+  Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    // No order book is open: the registry dialog, its header page with the light editor.
+    auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    EXPECT_EQ(D.pcMain->currentWidget(), D.tsOffers) << "a board booking starts on the offers";
     EXPECT_EQ(D.teDaysCount->text().toStdString(), "8 суток");
     EXPECT_EQ(D.gvMaster->rowCount(), 1);
     EXPECT_EQ(D.ChosenRooms(), 1);
-    D.gvTourists->item(0, 0)->setText("Петров Пётр");
-    D.gvTourists->item(1, 0)->setText("Петрова Анна");
     D.show();
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationDialog").empty());
-    const bool Ok = D.Book();
+    TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+    EXPECT_EQ(E->gvTourists->TouristCount(), 2);
+    EXPECT_EQ(E->BeginDate(), June5);
+    // Without a tour the booking is refused and the header page shows.
+    std::vector<std::string> Refusals;
+    AnswerModalFormsYes(Refusals);
+    E->SelectTour(Variant::Null());
+    QTest::mouseClick(D.bOK, Qt::LeftButton);
+    FailUnansweredModalForms();
+    EXPECT_EQ(Refusals, std::vector<std::string>{std::string(RequiredValueText) + "."});
+    EXPECT_EQ(D.pcMain->currentWidget(), D.tsOrderBookParams);
+    EXPECT_TRUE(D.isVisible());
+    EXPECT_GT(E->epTourId->count(), 1) << "the hotel's tours are offered";
+    E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
+    if (VarIsEmptyValue(E->TourPointId()) && E->epTourpointid->count() > 1) E->epTourpointid->setCurrentIndex(1);
+    E->gvTourists->item(0, 0)->setText("Петров Пётр");
+    E->gvTourists->item(1, 0)->setText("Петрова Анна");
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationRegistryHeader").empty());
+    std::vector<std::string> Said;
+    AnswerModalFormsYes(Said);
+    bool Ok = false;
+    try {
+      Ok = D.Book();
+    } catch (const std::exception& X) {
+      ADD_FAILURE() << X.what();
+    }
+    FailUnansweredModalForms();
+    EXPECT_TRUE(Said.empty()) << Said.front();
     Booked = D.BookedOrderBookId;
     return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
   };

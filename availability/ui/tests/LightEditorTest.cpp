@@ -1,0 +1,117 @@
+// The light order book editor and the tourist grid the reservation dialogs share: tours offered by
+// their period, the only tour point taken, the tourist count and rows following each other, the
+// refusals without tourists or header, and a person created and not used released once.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QSpinBox>
+
+#include "availability/ui/vkoOrderBookCommonLightEditBx.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+constexpr double Day = 46543;  // 5 June 2027
+
+std::vector<TvkoLightTour> Tours() {
+  return {{10, "Сочи: море", Variant(TDateTime(Day - 30)), Variant(TDateTime(Day + 60)), {{101, "Сочи"}}},
+          {11, "Сочи: июнь", Variant(TDateTime(Day)), Variant(TDateTime(Day + 3)), {{102, "Сочи"}}},
+          {12, "Круглый год", Variant::Null(), Variant::Null(), {{103, "Адлер"}, {104, "Сочи"}}},
+          {13, "Только начало", Variant(TDateTime(Day - 5)), Variant::Null(), {}}};
+}
+
+}  // namespace
+
+TEST(LightEditor, ToursAreOfferedWhenTheirPeriodCoversTheStay) {
+  TvkoOrderBookCommonLightEditBox E;
+  E.TourFilterBegin = Variant(TDateTime(Day)), E.TourFilterEnd = Variant(TDateTime(Day + 7));
+  E.SetTourSource(Tours());
+  std::vector<int> Offered;
+  for (int I = 1; I < E.epTourId->count(); ++I) Offered.push_back(E.epTourId->itemData(I).toInt());
+  // The June tour ends before the stay does; tours without dates cover everything.
+  EXPECT_EQ(Offered, (std::vector<int>{10, 12, 13}));
+  E.ExtraTourFilter = [](const TvkoLightTour& T) { return T.Id != 12; };
+  E.RefreshTours();
+  EXPECT_EQ(E.epTourId->count(), 3);
+  struct Case {
+    int32_t Tour;
+    QVariant Point;  // the point taken, invalid: none
+  } Cases[] = {{10, QVariant(101)}, {13, QVariant()}};
+  for (const Case& C : Cases) {
+    int Changes = 0;
+    E.OnTourChanged = [&] { ++Changes; };
+    E.SelectTour(Variant(C.Tour));
+    EXPECT_EQ(VarToIntOrZero(E.TourId()), C.Tour);
+    EXPECT_EQ(E.epTourpointid->currentData(), C.Point) << C.Tour;
+    EXPECT_EQ(Changes, 1);
+  }
+  E.ExtraTourFilter = nullptr;
+  E.RefreshTours();
+  E.SelectTour(Variant(12));
+  EXPECT_TRUE(VarIsEmptyValue(E.TourPointId())) << "two points: none is taken";
+  E.SelectTourPoint(Variant(104));
+  EXPECT_EQ(VarToIntOrZero(E.TourPointId()), 104);
+}
+
+TEST(LightEditor, TouristsAndHeaderAreRequiredForABooking) {
+  TvkoOrderBookCommonLightEditBox E;
+  E.SetTourSource(Tours());
+  E.SetPeriod(Day, Day + 7, true);
+  EXPECT_TRUE(E.deDateFrom->isReadOnly());
+  EXPECT_EQ(E.BeginDate(), Day);
+  EXPECT_EQ(E.EndDate(), Day + 7);
+  auto Refusal = [&](bool Header) -> std::string {
+    try {
+      E.CheckTourists(Header);
+      return {};
+    } catch (const std::exception& X) {
+      return X.what();
+    }
+  };
+  EXPECT_EQ(Refusal(false), NoTouristsText);
+  E.seTouristcount->setValue(3);
+  EXPECT_EQ(E.gvTourists->TouristCount(), 3);
+  EXPECT_EQ(E.gvTourists->TouristName(2), "Турист 3");
+  E.SetTouristCount(2);
+  EXPECT_EQ(E.gvTourists->TouristCount(), 2);
+  EXPECT_EQ(E.seTouristcount->value(), 2);
+  EXPECT_EQ(Refusal(false), "");
+  EXPECT_EQ(Refusal(true), RequiredValueText) << "no tour";
+  E.SelectTour(Variant(11));
+  E.SelectTour(Variant(10));
+  EXPECT_EQ(Refusal(true), "");
+  E.gvTourists->item(0, 0)->setText("Петров Пётр");
+  E.gvTourists->item(0, 2)->setText("45 01 123456");
+  const auto List = E.gvTourists->ReservationTourists([](int32_t Row) { return Row + 1; }, {});
+  ASSERT_EQ(List.size(), 2u);
+  EXPECT_EQ(VarToTextDef(List[0].PassportData, ""), "45 01 123456");
+  EXPECT_TRUE(VarIsEmptyValue(List[1].PassportData));
+  E.resize(560, 420);
+  E.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&E, "LightOrderBookEditor").empty());
+}
+
+TEST(LightEditor, APersonCreatedAndNotUsedIsReleasedOnce) {
+  TvkoOrderBookCommonLightEditBox E;
+  std::vector<std::vector<int32_t>> Sent;
+  E.SubmitPersonIds = [&](const Variant& Ids) {
+    std::vector<int32_t> Values;
+    VarByteArrayToIntegerArray(Ids, Values);
+    Sent.push_back(Values);
+  };
+  E.ReleaseNewPerson();
+  EXPECT_TRUE(Sent.empty());
+  E.RememberNewPerson(Variant(77));
+  E.ReleaseNewPerson();
+  E.ReleaseNewPerson();
+  EXPECT_EQ(Sent, (std::vector<std::vector<int32_t>>{{77}}));
+  // The person a booking used is forgotten, not released.
+  E.RememberNewPerson(Variant(78));
+  E.ForgetNewPerson();
+  E.ReleaseNewPerson();
+  EXPECT_EQ(Sent.size(), 1u);
+}

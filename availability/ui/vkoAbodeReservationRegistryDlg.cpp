@@ -1,0 +1,160 @@
+#include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "availability/ui/vkoReservationTouristGrid.h"
+#include "clientdata/DB.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "tourism/boxes/vkcTourLoadBoxes.h"
+
+namespace {
+
+std::string TextOf(TDataSet& D) {
+  for (const char* Name : {"Name", "ShortName"})
+    if (TField* F = D.FindField(Name); F && !F->IsNull()) return F->AsString();
+  return {};
+}
+
+Variant ValueOf(TDataSet& D, const char* Name) {
+  TField* F = D.FindField(Name);
+  return F && !F->IsNull() ? F->AsVariant() : Variant::Null();
+}
+
+}  // namespace
+
+std::vector<TvkoLightTour> LightToursOf(IvkcTourPointLoadBoxTools& Tools, TDataSet* PointRows) {
+  std::vector<TvkoLightTour> Out;
+  TDataSet* Tours = Tools.GetTourLookup();
+  if (!Tours) return Out;
+  // The lookups open on first use.
+  if (!Tours->Active()) Tours->Open();
+  for (Tours->First(); !Tours->Eof(); Tours->Next()) {
+    const Variant Id = ValueOf(*Tours, "Id");
+    if (VarIsEmptyValue(Id) || !Tools.LocateTour(Id)) continue;
+    TvkoLightTour T;
+    T.Id = VarToIntOrZero(Id), T.Name = TextOf(*Tours);
+    T.BeginDate = ValueOf(*Tours, "BeginDate"), T.EndDate = ValueOf(*Tours, "EndDate");
+    T.ProductType = VarToIntOrZero(ValueOf(*Tours, "TourProductType"));
+    TDataSet* Points = Tools.GetTourPointLookup();
+    if (Points && !Points->Active()) {
+      try {
+        Points->Open();
+      } catch (const std::exception&) {
+        Points = nullptr;
+      }
+    }
+    if (Points && Points->Active())
+      for (Points->First(); !Points->Eof(); Points->Next()) {
+        const Variant Owner = ValueOf(*Points, "TourId"), Point = ValueOf(*Points, "Id");
+        if ((!VarIsEmptyValue(Owner) && !VarSameValues(Owner, Id)) || VarIsEmptyValue(Point)) continue;
+        if (Tools.LocateTourPoint(Id, Point)) T.TourPoints.emplace_back(VarToIntOrZero(Point), TextOf(*Points));
+      }
+    // Without a tour point lookup the load box's rows (TourId, TourPointId) name the points by number.
+    if (!Points && PointRows && PointRows->Active() && PointRows->FindField("TourId") && PointRows->FindField("TourPointId")) {
+      const TBookmark Mark = PointRows->GetBookmark();
+      for (PointRows->First(); !PointRows->Eof(); PointRows->Next()) {
+        if (!VarSameValues(ValueOf(*PointRows, "TourId"), Id)) continue;
+        const int32_t Point = VarToIntOrZero(ValueOf(*PointRows, "TourPointId"));
+        bool Listed = false;
+        for (const auto& P : T.TourPoints) Listed = Listed || P.first == Point;
+        if (!Listed && Point) T.TourPoints.emplace_back(Point, "Пункт тура " + std::to_string(Point));
+      }
+      if (PointRows->BookmarkValid(Mark)) PointRows->GotoBookmark(Mark);
+    }
+    Out.push_back(std::move(T));
+  }
+  return Out;
+}
+
+TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReservationBoardLoadBox& Box,
+                                                                       const TvkoAbodeReservationDialogRecord& Record,
+                                                                       QWidget* Parent)
+    : TvkoAbodeReservationDialog(Box, Record, Parent) {
+  setObjectName("vkoAbodeReservationRegistryDialog");
+  auto* Main = static_cast<QVBoxLayout*>(layout());
+  // The offers part of the dialog moves onto its page; the buttons stay below the pages.
+  tsOffers = new QWidget(this);
+  tsOffers->setObjectName("tsOffers");
+  auto* OL = new QVBoxLayout(tsOffers);
+  while (Main->count() > 1) {
+    QLayoutItem* Item = Main->takeAt(0);
+    if (QWidget* W = Item->widget()) {
+      delete Item;
+      OL->addWidget(W);
+    } else if (QLayout* L = Item->layout()) {
+      L->setParent(nullptr);
+      OL->addLayout(L);
+    } else {
+      OL->addItem(Item);
+    }
+  }
+  // The tourists are the editor's.
+  lTourists->hide();
+  gvTourists->hide();
+  tsOrderBookParams = new QWidget(this);
+  tsOrderBookParams->setObjectName("tsOrderBookParams");
+  auto* PL = new QVBoxLayout(tsOrderBookParams);
+  auto* HotelRow = new QHBoxLayout();
+  HotelRow->addWidget(new QLabel("Объект размещения:", tsOrderBookParams));
+  epHotelid = new QLabel(QString::fromStdString(Record.HotelName), tsOrderBookParams);
+  epHotelid->setObjectName("epHotelid");
+  HotelRow->addWidget(epHotelid, 1);
+  PL->addLayout(HotelRow);
+  vkoOrderBookCommonLightEditBox = new TvkoOrderBookCommonLightEditBox(tsOrderBookParams);
+  PL->addWidget(vkoOrderBookCommonLightEditBox, 1);
+  auto* E = vkoOrderBookCommonLightEditBox;
+  E->TourFilterBegin = Variant(TDateTime(Record.BeginDate)), E->TourFilterEnd = Variant(TDateTime(Record.EndDate));
+  E->SetPeriod(Record.BeginDate, Record.EndDate, true);
+  E->SetTouristCount(Record.Adults + int32_t(Record.ChildAges.size()));
+  pcMain = new QTabWidget(this);
+  pcMain->setObjectName("pcMain");
+  pcMain->addTab(tsOrderBookParams, "Оформление заказа");
+  pcMain->addTab(tsOffers, "Стоимость заказа >>");
+  // A board booking starts on the offers.
+  pcMain->setCurrentWidget(tsOffers);
+  Main->insertWidget(0, pcMain, 1);
+  resize(760, 600);
+}
+
+void TvkoAbodeReservationRegistryDialog::SetTours(std::vector<TvkoLightTour> Tours, const Variant& TourProductType,
+                                                  const Variant& TourPointId) {
+  auto* E = vkoOrderBookCommonLightEditBox;
+  const int32_t Type = VarToIntOrZero(TourProductType);
+  // A tour whose lookup gives no product type counts as an ordinary one.
+  E->ExtraTourFilter = [Type](const TvkoLightTour& T) {
+    return Type == 0 ? T.ProductType == 0 || T.ProductType == 1 || T.ProductType == 2 : T.ProductType == Type;
+  };
+  E->SetTourSource(std::move(Tours));
+  if (!VarIsEmptyValue(Record().TourId))
+    E->SelectTour(Record().TourId);
+  else if (E->epTourId->count() == 2)
+    E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
+  E->SelectTourPoint(TourPointId);
+  E->epTourpointid->setEnabled(VarIsEmptyValue(Record().TourId));
+}
+
+TvkoReservationTouristGrid* TvkoAbodeReservationRegistryDialog::TouristGrid() { return vkoOrderBookCommonLightEditBox->gvTourists; }
+
+bool TvkoAbodeReservationRegistryDialog::BeforeBooking() {
+  try {
+    vkoOrderBookCommonLightEditBox->CheckTourists(true);
+  } catch (...) {
+    // The header page shows the editor that needs a value.
+    pcMain->setCurrentWidget(tsOrderBookParams);
+    throw;
+  }
+  return true;
+}
+
+void TvkoAbodeReservationRegistryDialog::AfterBooking() { vkoOrderBookCommonLightEditBox->ForgetNewPerson(); }
+
+void TvkoAbodeReservationRegistryDialog::done(int Result) {
+  vkoOrderBookCommonLightEditBox->ReleaseNewPerson();
+  TvkoAbodeReservationDialog::done(Result);
+}

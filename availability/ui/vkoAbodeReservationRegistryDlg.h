@@ -1,0 +1,42 @@
+// The hotel reservation dialog for a booking that starts a new order book: beside the offers page
+// ("Стоимость заказа >>") the page "Оформление заказа" holds the light order book editor, where the
+// tour, tour point and tourists are given; the booking takes its tourists, and a person created
+// there and not used is released when the dialog closes.
+#pragma once
+
+#include <vector>
+
+#include "availability/ui/vkoAbodeReservationDlg.h"
+#include "availability/ui/vkoOrderBookCommonLightEditBx.h"
+
+class IvkcTourPointLoadBoxTools;
+class TDataSet;
+class QTabWidget;
+
+// The tours of a tour point load box the editor may offer: those the box holds, with the points it
+// holds of each (from the tour point lookup, else from the box's rows PointRows).
+std::vector<TvkoLightTour> LightToursOf(IvkcTourPointLoadBoxTools& Tools, TDataSet* PointRows = nullptr);
+
+class TvkoAbodeReservationRegistryDialog : public TvkoAbodeReservationDialog {
+  Q_OBJECT
+public:
+  TvkoAbodeReservationRegistryDialog(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& Record,
+                                     QWidget* Parent = nullptr);
+
+  QTabWidget* pcMain;
+  QWidget* tsOrderBookParams;
+  QWidget* tsOffers;
+  QLabel* epHotelid;
+  TvkoOrderBookCommonLightEditBox* vkoOrderBookCommonLightEditBox;
+
+  // The tours to choose from. Without a product type of the board's search only tours of types 1
+  // and 2 (or of none) are offered, else only tours of that type; the record's tour is selected, or
+  // the only one.
+  void SetTours(std::vector<TvkoLightTour> Tours, const Variant& TourProductType, const Variant& TourPointId);
+  void done(int Result) override;
+
+protected:
+  TvkoReservationTouristGrid* TouristGrid() override;
+  bool BeforeBooking() override;
+  void AfterBooking() override;
+};

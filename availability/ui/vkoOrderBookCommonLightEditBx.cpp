@@ -1,0 +1,187 @@
+#include "availability/ui/vkoOrderBookCommonLightEditBx.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcPersonIds.h"
+
+namespace {
+
+QDate ToDate(double V) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(V))); }
+double FromDate(const QDate& D) { return double(QDate(1899, 12, 30).daysTo(D)); }
+
+}  // namespace
+
+TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent) : QWidget(Parent) {
+  setObjectName("vkoOrderBookCommonLightEditBox");
+  auto* Main = new QVBoxLayout(this);
+  Main->setContentsMargins(0, 0, 0, 0);
+  auto* TourBox = new QGroupBox("Выбор тура", this);
+  auto* TL = new QGridLayout(TourBox);
+  TL->addWidget(new QLabel("Тур:", TourBox), 0, 0);
+  epTourId = new QComboBox(TourBox);
+  epTourId->setObjectName("epTourId");
+  epTourId->setMinimumWidth(260);
+  TL->addWidget(epTourId, 0, 1);
+  TL->addWidget(new QLabel("Пункт тура:", TourBox), 1, 0);
+  epTourpointid = new QComboBox(TourBox);
+  epTourpointid->setObjectName("epTourpointid");
+  TL->addWidget(epTourpointid, 1, 1);
+  TL->setColumnStretch(1, 1);
+  Main->addWidget(TourBox);
+  auto* PeriodBox = new QGroupBox("Период поездки", this);
+  auto* PL = new QHBoxLayout(PeriodBox);
+  PL->addWidget(new QLabel("Дата с:", PeriodBox));
+  deDateFrom = new QDateEdit(PeriodBox);
+  deDateFrom->setObjectName("deDateFrom");
+  deDateFrom->setDisplayFormat("dd.MM.yyyy");
+  PL->addWidget(deDateFrom);
+  PL->addWidget(new QLabel("Дата по:", PeriodBox));
+  deDateTill = new QDateEdit(PeriodBox);
+  deDateTill->setObjectName("deDateTill");
+  deDateTill->setDisplayFormat("dd.MM.yyyy");
+  PL->addWidget(deDateTill);
+  PL->addStretch();
+  Main->addWidget(PeriodBox);
+  auto* CountRow = new QHBoxLayout();
+  lTouristcount = new QLabel("Количество туристов:", this);
+  lTouristcount->setObjectName("lTouristcount");
+  seTouristcount = new QSpinBox(this);
+  seTouristcount->setObjectName("seTouristcount");
+  seTouristcount->setRange(0, 1000);
+  CountRow->addWidget(lTouristcount);
+  CountRow->addWidget(seTouristcount);
+  CountRow->addStretch();
+  Main->addLayout(CountRow);
+  gvTourists = new TvkoReservationTouristGrid(
+      {TvkoReservationTouristGrid::tcName, TvkoReservationTouristGrid::tcBirthDate, TvkoReservationTouristGrid::tcPassport}, this);
+  Main->addWidget(gvTourists, 1);
+  connect(seTouristcount, qOverload<int>(&QSpinBox::valueChanged), this, [this](int N) {
+    if (!FSetting) gvTourists->SetTouristCount(N);
+  });
+  connect(epTourId, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { TourIndexChanged(); });
+  SubmitPersonIds = [](const Variant& Ids) { ::SubmitPersonIds(Ids); };
+}
+
+void TvkoOrderBookCommonLightEditBox::SetTourSource(std::vector<TvkoLightTour> Tours) {
+  FTours = std::move(Tours);
+  RefreshTours();
+}
+
+void TvkoOrderBookCommonLightEditBox::RefreshTours() {
+  const Variant Current = TourId();
+  FSetting = true;
+  epTourId->clear();
+  epTourId->addItem("", QVariant());
+  for (const TvkoLightTour& T : FTours) {
+    // The tour's period covers the stay (an empty date covers its side).
+    if (!VarIsEmptyValue(TourFilterBegin) && !VarIsEmptyValue(T.BeginDate) &&
+        VarToDateDef(T.BeginDate, 0) > VarToDateDef(TourFilterBegin, 0))
+      continue;
+    if (!VarIsEmptyValue(TourFilterEnd) && !VarIsEmptyValue(T.EndDate) && VarToDateDef(T.EndDate, 0) < VarToDateDef(TourFilterEnd, 0))
+      continue;
+    if (ExtraTourFilter && !ExtraTourFilter(T)) continue;
+    epTourId->addItem(QString::fromStdString(T.Name), QVariant(T.Id));
+  }
+  FSetting = false;
+  SelectTour(Current);
+}
+
+Variant TvkoOrderBookCommonLightEditBox::TourId() const {
+  const QVariant V = epTourId->currentData();
+  return V.isValid() ? Variant(V.toInt()) : Variant::Null();
+}
+
+Variant TvkoOrderBookCommonLightEditBox::TourPointId() const {
+  const QVariant V = epTourpointid->currentData();
+  return V.isValid() ? Variant(V.toInt()) : Variant::Null();
+}
+
+void TvkoOrderBookCommonLightEditBox::SelectTour(const Variant& Tour) {
+  const int Index = VarIsEmptyValue(Tour) ? 0 : epTourId->findData(QVariant(VarToIntOrZero(Tour)));
+  FSetting = true;
+  epTourId->setCurrentIndex(Index < 0 ? 0 : Index);
+  FSetting = false;
+  TourIndexChanged();
+}
+
+void TvkoOrderBookCommonLightEditBox::SelectTourPoint(const Variant& Point) {
+  if (VarIsEmptyValue(Point)) return;
+  const int Index = epTourpointid->findData(QVariant(VarToIntOrZero(Point)));
+  if (Index >= 0) epTourpointid->setCurrentIndex(Index);
+}
+
+void TvkoOrderBookCommonLightEditBox::TourIndexChanged() {
+  if (FSetting) return;
+  epTourpointid->clear();
+  epTourpointid->addItem("", QVariant());
+  const Variant Tour = TourId();
+  for (const TvkoLightTour& T : FTours)
+    if (!VarIsEmptyValue(Tour) && T.Id == VarToIntOrZero(Tour))
+      for (const auto& [Id, Name] : T.TourPoints) epTourpointid->addItem(QString::fromStdString(Name), QVariant(Id));
+  // The only tour point is taken.
+  if (epTourpointid->count() == 2) epTourpointid->setCurrentIndex(1);
+  if (OnTourChanged) OnTourChanged();
+}
+
+void TvkoOrderBookCommonLightEditBox::SetPeriod(double Begin, double End, bool ReadOnly) {
+  deDateFrom->setDate(ToDate(Begin));
+  deDateTill->setDate(ToDate(End));
+  deDateFrom->setReadOnly(ReadOnly);
+  deDateTill->setReadOnly(ReadOnly);
+}
+
+double TvkoOrderBookCommonLightEditBox::BeginDate() const { return FromDate(deDateFrom->date()); }
+double TvkoOrderBookCommonLightEditBox::EndDate() const { return FromDate(deDateTill->date()); }
+
+void TvkoOrderBookCommonLightEditBox::SetTouristCount(int32_t Count) {
+  FSetting = true;
+  seTouristcount->setValue(Count);
+  FSetting = false;
+  gvTourists->SetTouristCount(Count);
+}
+
+void TvkoOrderBookCommonLightEditBox::CheckTourists(bool RequireHeader) {
+  if (RequireHeader) {
+    // The common refusal of an empty required editor, the editor focused.
+    auto Require = [](QWidget* Editor, bool Filled) {
+      if (Filled) return;
+      Editor->setFocus();
+      throw Exception(RequiredValueText);
+    };
+    Require(epTourId, !VarIsEmptyValue(TourId()));
+    Require(epTourpointid, !VarIsEmptyValue(TourPointId()));
+    Require(deDateFrom, deDateFrom->date().isValid());
+    Require(deDateTill, deDateTill->date().isValid());
+  }
+  if (seTouristcount->value() == 0 || gvTourists->TouristCount() == 0) {
+    seTouristcount->setFocus();
+    throw Exception(NoTouristsText);
+  }
+}
+
+void TvkoOrderBookCommonLightEditBox::ReleaseNewPerson() {
+  if (VarIsEmptyValue(FNewPerson)) return;
+  const Variant Person = FNewPerson;
+  FNewPerson = Variant::Null();
+  try {
+    SubmitPersonIds(IntegerArrayToVarByteArray({VarToIntOrZero(Person)}));
+  } catch (...) {
+    // Shown; the editor goes on.
+    ApplicationHandleException(this, std::current_exception());
+  }
+}

@@ -1,0 +1,82 @@
+// The light order book editor: the header of an order book that a booking is about to create (tour,
+// tour point, travel period) and its tourists, held in memory only. The reservation registry
+// dialogs put it on their "Оформление заказа" page; the booking hands its data to the server,
+// which creates the order book.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "availability/ui/vkoReservationTouristGrid.h"
+#include "runtime/Variant.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QSpinBox;
+
+inline constexpr char NoTouristsText[] = "Не заданы туристы";
+inline constexpr char RequiredValueText[] = "Поле не может быть пустым";
+inline constexpr char TourNotForCustomerText[] = "Тур недоступен для выбранного покупателя ";
+
+// A tour the editor may offer, with its tour points.
+struct TvkoLightTour {
+  int32_t Id = 0;
+  std::string Name;
+  Variant BeginDate, EndDate;  // Null: open on that side
+  std::vector<std::pair<int32_t, std::string>> TourPoints;
+  int32_t ProductType = 0;
+};
+
+class TvkoOrderBookCommonLightEditBox : public QWidget {
+  Q_OBJECT
+public:
+  explicit TvkoOrderBookCommonLightEditBox(QWidget* Parent = nullptr);
+
+  QComboBox* epTourId;
+  QComboBox* epTourpointid;
+  QDateEdit* deDateFrom;
+  QDateEdit* deDateTill;
+  QLabel* lTouristcount;
+  QSpinBox* seTouristcount;
+  TvkoReservationTouristGrid* gvTourists;
+
+  // The tours to choose from; a tour is offered when its period covers the TourFilter's (an
+  // empty tour date covers anything) and the host's extra filter admits it.
+  void SetTourSource(std::vector<TvkoLightTour> Tours);
+  Variant TourFilterBegin, TourFilterEnd;
+  std::function<bool(const TvkoLightTour&)> ExtraTourFilter;
+  std::function<void()> OnTourChanged;
+  // Lists the admitted tours again (after a change of the filters).
+  void RefreshTours();
+  // Selects a tour (Null: none); its only tour point is taken.
+  void SelectTour(const Variant& TourId);
+  void SelectTourPoint(const Variant& TourPointId);
+  Variant TourId() const;
+  Variant TourPointId() const;
+  void SetPeriod(double BeginDate, double EndDate, bool ReadOnly);
+  double BeginDate() const;
+  double EndDate() const;
+  // The tourist count editor and the rows follow each other.
+  void SetTouristCount(int32_t Count);
+  // Refuses a booking without tourists ("Не заданы туристы", the count editor focused) and, with
+  // RequireHeader, without tour, tour point or dates (the editor focused).
+  void CheckTourists(bool RequireHeader);
+
+  // A private person created in the person editor and not used yet: released on the server when
+  // the host closes without booking, forgotten when a booking used it.
+  void RememberNewPerson(const Variant& PersonId) { FNewPerson = PersonId; }
+  void ReleaseNewPerson();
+  void ForgetNewPerson() { FNewPerson = Variant::Null(); }
+  // How a released person reaches the server (the tourism server's person ids call by default).
+  std::function<void(const Variant& Ids)> SubmitPersonIds;
+
+private:
+  void TourIndexChanged();
+  std::vector<TvkoLightTour> FTours;
+  Variant FNewPerson = Variant::Null();
+  bool FSetting = false;
+};

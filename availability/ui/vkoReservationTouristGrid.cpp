@@ -1,0 +1,105 @@
+#include "availability/ui/vkoReservationTouristGrid.h"
+
+#include <QDate>
+#include <QHeaderView>
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+QString Q(const std::string& S) { return QString::fromStdString(S); }
+QString DateText(const Variant& V) {
+  if (VarIsEmptyValue(V)) return {};
+  return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(VarToDateDef(V, 0)))).toString("dd.MM.yyyy");
+}
+
+}  // namespace
+
+TvkoReservationTouristGrid::TvkoReservationTouristGrid(std::vector<TColumn> Columns, QWidget* Parent)
+    : QTableWidget(0, int(Columns.size()), Parent), FColumns(std::move(Columns)) {
+  setObjectName("gvTourists");
+  QStringList Captions;
+  for (TColumn C : FColumns)
+    Captions << (C == tcName ? "ФИО туриста" : C == tcAge ? "Возраст" : C == tcBirthDate ? "Дата рождения" : "Паспорт");
+  setHorizontalHeaderLabels(Captions);
+  verticalHeader()->hide();
+  horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int I = 1; I < columnCount(); ++I) horizontalHeader()->setSectionResizeMode(I, QHeaderView::ResizeToContents);
+  setMinimumHeight(110);
+}
+
+int TvkoReservationTouristGrid::ColumnOf(TColumn C) const {
+  auto It = std::find(FColumns.begin(), FColumns.end(), C);
+  return It == FColumns.end() ? -1 : int(It - FColumns.begin());
+}
+
+void TvkoReservationTouristGrid::AddRow(const std::string& Name, const std::string& Age, const Variant& BirthDate,
+                                        const std::string& Passport) {
+  const int Row = rowCount();
+  insertRow(Row);
+  for (int Col = 0; Col < columnCount(); ++Col) {
+    auto* Item = new QTableWidgetItem;
+    switch (FColumns[size_t(Col)]) {
+      case tcName: Item->setText(Q(Name)); break;
+      case tcAge:
+        Item->setText(Q(Age));
+        Item->setFlags(Item->flags() & ~Qt::ItemIsEditable);
+        break;
+      case tcBirthDate: Item->setText(DateText(BirthDate)); break;
+      case tcPassport: Item->setText(Q(Passport)); break;
+    }
+    setItem(Row, Col, Item);
+  }
+}
+
+void TvkoReservationTouristGrid::SetAnonymousTourists(int32_t Adults, const std::vector<int32_t>& ChildAges) {
+  setRowCount(0);
+  int32_t N = 0;
+  for (int32_t I = 0; I < Adults; ++I) AddRow("Турист " + std::to_string(++N), "взрослый", Variant::Null(), "");
+  for (int32_t Age : ChildAges)
+    AddRow("Турист " + std::to_string(++N), SelectPluralForm(Age, "год|года|лет", true), Variant::Null(), "");
+}
+
+void TvkoReservationTouristGrid::SetDocumentTourists(const std::vector<TvkoDocumentTourist>& Tourists) {
+  setRowCount(0);
+  for (const TvkoDocumentTourist& T : Tourists)
+    AddRow(VarIsEmptyValue(T.FullName) ? std::string() : WideToUtf8(GetMLText(T.FullName, DefaultLanguageId())), "",
+           T.BirthDate, T.PassportData);
+}
+
+void TvkoReservationTouristGrid::SetTouristCount(int32_t Count) {
+  Count = std::max(0, Count);
+  while (rowCount() > Count) removeRow(rowCount() - 1);
+  while (rowCount() < Count) AddRow("Турист " + std::to_string(rowCount() + 1), "", Variant::Null(), "");
+}
+
+std::string TvkoReservationTouristGrid::TouristName(int32_t Row) const {
+  const QTableWidgetItem* I = item(Row, ColumnOf(tcName));
+  return I ? I->text().trimmed().toStdString() : std::string();
+}
+
+std::string TvkoReservationTouristGrid::Passport(int32_t Row) const {
+  const int Col = ColumnOf(tcPassport);
+  const QTableWidgetItem* I = Col < 0 ? nullptr : item(Row, Col);
+  return I ? I->text().trimmed().toStdString() : std::string();
+}
+
+std::vector<TvkoReservationTourist> TvkoReservationTouristGrid::ReservationTourists(
+    const std::function<int32_t(int32_t Row)>& IdOf, const std::function<Variant(int32_t Row)>& BirthDateOf) const {
+  std::vector<TvkoReservationTourist> List;
+  for (int32_t Row = 0; Row < rowCount(); ++Row) {
+    TvkoReservationTourist T;
+    T.Id = IdOf(Row);
+    SetMLText(T.FullName, LanguageCodeToId("RUS"), Utf8ToWide(TouristName(Row)));
+    if (BirthDateOf) T.BirthDate = BirthDateOf(Row);
+    if (const std::string P = Passport(Row); !P.empty()) T.PassportData = Variant(P);
+    List.push_back(T);
+  }
+  return List;
+}
