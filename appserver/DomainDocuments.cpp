@@ -12,6 +12,7 @@
 #include <set>
 
 #include "AppServerSql.h"
+#include "appserver/DomainDocuments.h"
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
@@ -33,11 +34,7 @@ namespace {
 
 Variant Int(int64_t V) { return Variant(static_cast<long long>(V)); }
 
-const TAppServerParam* Param(const std::vector<TAppServerParam>& Params, const char* Name) {
-  for (const auto& P : Params)
-    if (AnsiSameText(P.Name, Name) && !P.Value.IsNull() && !P.Value.IsEmpty()) return &P;
-  return nullptr;
-}
+const TAppServerParam* Param(const std::vector<TAppServerParam>& Params, const char* Name) { return DocumentsParam(Params, Name); }
 
 // A list of document numbers: 32-bit integers packed in bytes, or a text of numbers and ranges
 // ("1601-1605, 1609"). At most a thousand numbers: no request of the client's lists more.
@@ -83,6 +80,27 @@ std::string InList(const std::string& Prefix, const std::vector<int32_t>& Values
 
 const TprotDataSet& Rows(const TprotProvider& P) { return P.Rows; }
 
+// Invoices with their book: every statement of the register, the wallet and the report reads them so.
+const std::string InvoicesOfBooks = " FROM vko_basedocument d JOIN vko_orderbook b ON b.Id = d.OrderBookId ";
+
+// A save's statements in one transaction that raises the data version; all or nothing.
+template <class TWork>
+void InSaveTransaction(TAppServerDatabase& Db, TWork&& Work) {
+  Db.Begin();
+  try {
+    Work();
+    Db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'");
+    Db.Commit();
+  } catch (...) {
+    Db.Rollback();
+    throw;
+  }
+}
+
+// A changed row of a delta comes as its original and its change: steps onto the change and
+// answers true; false (staying on the original) when the next row is no change of it.
+bool StepToChange(TpulCustomClientDataSet& Delta);
+
 // The nested rows of the register and the wallet packets: lines with their parts, payments.
 TAppServerResultSet ItemRows(TAppServerDatabase& Db, const Variant& DocumentId) {
   return Db.Query(
@@ -106,11 +124,7 @@ TAppServerResultSet PaymentRows(TAppServerDatabase& Db, const Variant& DocumentI
       {{"id", DocumentId}});
 }
 
-Variant ValueOf(const TAppServerResultSet& Rows, size_t Row, const char* Column) {
-  for (size_t I = 0; I < Rows.Columns.size(); ++I)
-    if (AnsiSameText(Rows.Columns[I].Name, Column)) return Rows.Rows[Row][I];
-  return Variant::Null();
-}
+Variant ValueOf(const TAppServerResultSet& Rows, size_t Row, const char* Column) { return DocumentsValue(Rows, Row, Column); }
 
 TAppServerNestedRows InvoiceNested(TAppServerDatabase& Db) {
   return [&Db](const TAppServerField& Field, const TAppServerResultSet& Master, size_t Row) {
@@ -122,7 +136,7 @@ TAppServerNestedRows InvoiceNested(TAppServerDatabase& Db) {
       return Db.Query(
           "SELECT d.Id, b.WalletId, d.DocNumber, d.DocDate, b.DocNumber AS OrderBookNumber, d.OrderBookId, d.DocumentStatus, d.Total, "
           "d.PrepayValue, d.PayDate, d.PayDocument, d.OrderBookId AS TransferOrderbookId, d.Id AS TransferBaseDocumentId, "
-          "d.DocumentStatus AS TransferDocumentStatus FROM vko_basedocument d JOIN vko_orderbook b ON b.Id = d.OrderBookId "
+          "d.DocumentStatus AS TransferDocumentStatus" + InvoicesOfBooks +
           "WHERE b.WalletId = :wallet AND d.DocumentType = 1 AND d.DocumentStatus NOT IN (1, 6) ORDER BY d.DocNumber, d.Id",
           {{"wallet", ValueOf(Master, Row, "Id")}});
     }
@@ -178,8 +192,7 @@ Variant ReadRegister(TAppServer& Server, const std::vector<TAppServerParam>& Par
       "SELECT d.Id AS ID, d.DocNumber, d.DocDate, d.OrderBookId, b.DocNumber AS OrderBookDocNumber, d.CurrencyId, d.OrgId, "
       "d.OrgRequisitesId, d.JuridicalPersonId, d.PartnerId, d.PartnerJuridicalPersonId, d.PersonId, b.CorporativeClientId, "
       "b.WalletId, d.DocumentStatus, d.DocumentType, d.TransactionScheme, d.PaymentsControlScheme, d.Total, d.PrepayValue, "
-      "d.PayDate, d.PayDocument, d.comment_multilanguage AS Comment_multilanguage "
-      "FROM vko_basedocument d JOIN vko_orderbook b ON b.Id = d.OrderBookId WHERE " +
+      "d.PayDate, d.PayDocument, d.comment_multilanguage AS Comment_multilanguage" + InvoicesOfBooks + "WHERE " +
           Where + " ORDER BY d.DocNumber, d.Id LIMIT " + std::to_string(Limit),
       Bound);
   return WriteProviderPacket(FieldsOf(Rows(protDocuments::vko_BaseDocument_View)), "vko_basedocument", Invoices, InvoiceNested(Db));
@@ -207,6 +220,13 @@ uint8_t RowAttribute(TpulCustomClientDataSet& Delta) {
   uint8_t Attr = 0;
   Delta.CheckEngineResult(Delta.DSCursor()->GetRecordAttribute(Attr));
   return Attr;
+}
+
+bool StepToChange(TpulCustomClientDataSet& Delta) {
+  Delta.Next();
+  if (!Delta.Eof() && (RowAttribute(Delta) & dsRecModified)) return true;
+  Delta.Prior();
+  return false;
 }
 
 Variant HistoryId(TAppServerDatabase& Db, const char* Table) {
@@ -243,8 +263,7 @@ Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& E
   Delta.SetData(DeltaPacket);
   auto& Db = Server.Database();
   std::lock_guard Guard(Db.Lock());
-  Db.Begin();
-  try {
+  InSaveTransaction(Db, [&] {
     for (Delta.First(); !Delta.Eof(); Delta.Next()) {
       const uint8_t Attr = RowAttribute(Delta);
       if (Attr & (dsRecNew | dsRecDeleted))
@@ -256,11 +275,7 @@ Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& E
       if (Old.Rows.empty()) throw Exception("Запись изменена или удалена другим пользователем");
       const Variant Book = Old.Rows[0][0];
       const std::string Number = VarToStr(Old.Rows[0][1]);
-      Delta.Next();
-      if (Delta.Eof() || !(RowAttribute(Delta) & dsRecModified)) {
-        Delta.Prior();
-        continue;
-      }
+      if (!StepToChange(Delta)) continue;
       CheckAppServerRight(Session.get(), Right, Right.Modify);
       if (Session) CheckOrderBookAccess(Db, *Session, Book, false);
       const int32_t OldStatus = VarToIntOrZero(Old.Rows[0][2]);
@@ -290,12 +305,7 @@ Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& E
         WriteHistory(Db, Book, 3000 + 241, Session.get(), {VarToStr(Old.Rows[0][4]), New, Number});
       }
     }
-    Db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'");
-    Db.Commit();
-  } catch (...) {
-    Db.Rollback();
-    throw;
-  }
+  });
   return Variant::Null();
 }
 
@@ -425,11 +435,7 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
           continue;
         }
         const Variant PaymentId = Payments.FieldByName("Id")->Value();
-        Payments.Next();
-        if (Payments.Eof() || !(RowAttribute(Payments) & dsRecModified)) {
-          Payments.Prior();
-          continue;
-        }
+        if (!StepToChange(Payments)) continue;
         std::map<std::string, Variant> Marks;
         for (const char* F : {"Fixed", "Locked", "Comment_multilanguage"})
           if (!IsBlank(Payments, F)) Marks[F] = Payments.FieldByName(F)->Value();
@@ -449,7 +455,7 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
   // change and no other session holds.
   std::map<int64_t, Variant> Books;
   for (int64_t Invoice : Invoices) {
-    auto R = Db.Query("SELECT d.OrderBookId, b.DocNumber FROM vko_basedocument d JOIN vko_orderbook b ON b.Id = d.OrderBookId "
+    auto R = Db.Query("SELECT d.OrderBookId, b.DocNumber" + InvoicesOfBooks +
                       "WHERE d.Id = :id AND d.DocumentType = 1 AND b.WalletId = :wallet",
                       {{"id", Int(Invoice)}, {"wallet", WalletId}});
     if (R.Rows.empty()) throw Exception("Счет не оплачивается из этого кошелька");
@@ -465,8 +471,7 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
     Server.Locks().Release(Session->Id, Probe);
     if (!Taken) throw Exception("Заявка заблокирована другим пользователем");
   }
-  Db.Begin();
-  try {
+  InSaveTransaction(Db, [&] {
     Currency Spent;
     for (const TNewPayment& N : Added) {
       auto Get = [&N](const char* F) {
@@ -528,12 +533,7 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
     if (Left + VarToCurrOrZero(W.Rows[0][1]) < Currency())
       throw Exception("Недостаточно средств для распределения по выделенным счетам.");
     Db.Execute("UPDATE vko_democustomer SET WalletBalance = :left WHERE Id = :id", {{"left", Variant(Left)}, {"id", WalletId}});
-    Db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'");
-    Db.Commit();
-  } catch (...) {
-    Db.Rollback();
-    throw;
-  }
+  });
   return Variant::Null();
 }
 
@@ -562,8 +562,8 @@ Variant ReadIndebtedness(TAppServer& Server, const std::vector<TAppServerParam>&
   std::lock_guard Guard(Db.Lock());
   const TAppServerResultSet Rows = Db.Query(
       "SELECT d.Id AS ID, d.OrderBookId, b.DocNumber AS OrderBookNumber, d.DocNumber, d.DocDate, d.DocumentStatus, d.Total, "
-      "d.PrepayValue, d.CurrencyId, b.WalletId, d.PayDocument, d.comment_multilanguage AS Comment_multilanguage "
-      "FROM vko_basedocument d JOIN vko_orderbook b ON b.Id = d.OrderBookId WHERE " +
+      "d.PrepayValue, d.CurrencyId, b.WalletId, d.PayDocument, d.comment_multilanguage AS Comment_multilanguage" + InvoicesOfBooks +
+          "WHERE " +
           Where + " ORDER BY b.DocNumber, d.DocNumber, d.Id",
       Bound);
   return WriteProviderPacket(FieldsOf(protDocuments::vko_Report_BaseDocument_IndebtednessListView.Rows), "vko_basedocument", Rows);
@@ -622,6 +622,18 @@ Variant ReadAvoidedInvoices(TAppServer& Server, const std::vector<TAppServerPara
 
 }  // namespace
 
+const TAppServerParam* DocumentsParam(const std::vector<TAppServerParam>& Params, const char* Name) {
+  for (const auto& P : Params)
+    if (AnsiSameText(P.Name, Name) && !P.Value.IsNull() && !P.Value.IsEmpty()) return &P;
+  return nullptr;
+}
+
+Variant DocumentsValue(const TAppServerResultSet& Rows, size_t Row, const char* Column) {
+  for (size_t I = 0; I < Rows.Columns.size(); ++I)
+    if (AnsiSameText(Rows.Columns[I].Name, Column)) return Rows.Rows[Row][I];
+  return Variant::Null();
+}
+
 void AddDocumentsDomain(TAppServerCatalog& Catalog) {
   TAppServerDomain d;
   d.Name = protDocuments::Module;
@@ -644,6 +656,7 @@ void AddDocumentsDomain(TAppServerCatalog& Catalog) {
   TAppServerProvider Avoided = DeclaredProvider(protDocuments::vko_BaseDocument_OrderBook_Load, "");
   Avoided.Read = ReadAvoidedInvoices;
   d.Providers = {Register, Wallet, Indebtedness, Payments, Avoided};
+  AddDocumentsCalcDetails(d);
   Catalog.AddDomain(std::move(d));
   // The actual-payment date of an agency (call 330 of the order book module): the day of its
   // first invoice; Null for an agency without invoices.
@@ -651,6 +664,7 @@ void AddDocumentsDomain(TAppServerCatalog& Catalog) {
     auto Previous = OrderBook->RegisterCalls;
     OrderBook->RegisterCalls = [Previous](TAppServerCalls& Calls) {
       if (Previous) Previous(Calls);
+      RegisterDocumentsCalcDetailCalls(Calls);
       Calls.Register(protDocuments::ActualPaymentDate, [](TAppServerCall& C) {
         auto& Db = C.Server.Database();
         std::lock_guard Guard(Db.Lock());
@@ -658,7 +672,7 @@ void AddDocumentsDomain(TAppServerCatalog& Catalog) {
           if (!C.Session->AllPrivileges && C.Session->PartnerId && VarToIntOrZero(C.Args[1]) != C.Session->PartnerId)
             throw Exception("as_AccessDenied");
         }
-        auto R = Db.Query("SELECT MIN(CAST(d.DocDate AS INTEGER)) FROM vko_basedocument d JOIN vko_orderbook b ON b.Id = d.OrderBookId "
+        auto R = Db.Query("SELECT MIN(CAST(d.DocDate AS INTEGER))" + InvoicesOfBooks +
                           "WHERE b.TouragencyId = :agency AND d.DocumentType = 1",
                           {{"agency", C.Args[1]}});
         C.Args[2] = R.Rows.empty() || R.Rows[0][0].IsNull() ? Variant::Null() : Variant(R.Rows[0][0].AsDouble());

@@ -219,7 +219,93 @@ constinit const TprotField CustomerPaymentFields[] = {
     {Field::Comment_multilanguage, F::String, 255},
 };
 
+constinit const TprotParam PenaltyDetailParams[] = {
+    {"CustomerInvoice", F::Integer}, {"SupplierInvoice", F::Integer}, {"AvoidanceDateTime", F::DateTime}};
+constinit const TprotField PenaltyCalcItemFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {"PenaltyScheduleId", F::Integer},
+    {"DateDay", F::DateTime},
+    {"Value", F::Currency},
+    {"InvoiceValue", F::Currency},
+    {"Rate", F::Float},
+    {"NumberPosition", F::Integer},
+};
+constinit const TprotDataSet PenaltyCalcItemSet{PenaltyCalcItemFields};
+constinit const TprotField PenaltyDetailFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {"AvoidanceDateTime", F::DateTime},
+    {"PenaltySum", F::Currency},
+    {Field::CurrencyId, F::Integer},
+    {"InvoiceValue", F::Currency},
+    {"InvoiceCurrencyId", F::Integer},
+    {"Rate", F::Float},
+    {"BeforeVisitPeriod", F::Integer},
+    {"AfterOrderPeriod", F::Integer},
+    {"OrderAmount", F::Integer},
+    {"ServiceTypeId", F::Integer},
+    {"Refundable", F::Boolean},
+    {Field::PercentValue, F::Float},
+    {"AbsoluteValue", F::Currency},
+    {"OrderNumber", F::Integer},
+    {"CustomOrderId", F::Integer},
+    {"OrderClsid", F::String, 38},
+    {"CustomOrderServiceTypeId", F::Integer},
+    {"vko_PenaltyCalcDetail", F::DataSet, 0, 0, &PenaltyCalcItemSet},
+};
+
+constinit const TprotParam SupplierScheduleParams[] = {{"SupplierInvoice", F::Integer}};
+constinit const TprotField SupplierScheduleFields[] = {
+    {"PaymentDate", F::DateTime, 0, ffKey},
+    {"PaymentPercent", F::Float},
+    {"Amount", F::Currency},
+};
+constinit const TprotField SupplierItemFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {"SupplierInvoiceId", F::Integer},
+    {"NumberPosition", F::Integer},
+    {"Quantity", F::Integer},
+    {"Initial", F::Currency},
+    {"Accrued", F::Currency},
+    {Field::CurrencyId, F::Integer},
+    {"OrderTouristRef", F::Integer},
+    {Field::RoomPlacingName_multilanguage, F::String, 100},
+};
+constinit const TprotDataSet SupplierItemSet{SupplierItemFields};
+constinit const TprotField AvoidedSupplierFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {"OrderBookId", F::Integer},
+    {"DocNumber", F::Integer},
+    {"OrderNumber", F::Integer},
+    {"DocumentStatus", F::Integer},
+    {"Total", F::Currency},
+    {"PayAmount", F::Currency},
+    {Field::CurrencyId, F::Integer},
+    {Field::DocDate, F::DateTime},
+    {"AbodeOrderId", F::Integer},
+    {"TranspOrderId", F::Integer},
+    {"TransferOrderId", F::Integer},
+    {"ServiceOrderId", F::Integer},
+    {"CustomOrderId", F::Integer},
+    {"vko_SupplierInvoiceItem", F::DataSet, 0, 0, &SupplierItemSet},
+};
+
 }  // namespace
+
+constinit const TprotProvider vko_SupplierPaySchedule_GetDetail{
+    "vko_SupplierPaySchedule_GetDetail", Module, "vko_supplierpayschedule", SupplierScheduleParams, {SupplierScheduleFields}, pfReadOnly,
+    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
+constinit const TprotProvider vko_SupplierInvoce_OrderBook_Load{
+    "vko_SupplierInvoce_OrderBook_Load", Module, "vko_supplierinvoice", AvoidedParams, {AvoidedSupplierFields}, pfReadOnly,
+    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
+
+constinit const TprotCall InvoiceCalcDetail{protOrderBook::Module, 324, "InvoiceCalcDetail", TprotSession::Link, InvoiceCalcDetailArgs,
+                                            TprotArgType::Any, protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
+constinit const TprotCall SupplierInvoiceCalcDetail{protOrderBook::Module, 325, "SupplierInvoiceCalcDetail", TprotSession::Link,
+                                                    InvoiceCalcDetailArgs, TprotArgType::Any,
+                                                    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
+constinit const TprotProvider vko_PenaltyCondition_GetDetail{
+    "vko_PenaltyCondition_GetDetail", Module, "vko_penaltyconditiondetail", PenaltyDetailParams, {PenaltyDetailFields}, pfReadOnly,
+    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
 
 constinit const TprotProvider vko_BaseDocument_View{
     "vko_BaseDocument_View", Module, "vko_basedocument", ViewParams, {ViewFields}, 0,
@@ -245,7 +331,8 @@ constinit const TprotCall ActualPaymentDate{protOrderBook::Module, 330, "ActualP
 std::span<const TprotProvider* const> Providers() {
   static constexpr const TprotProvider* All[] = {&vko_BaseDocument_View, &vko_Report_BaseDocument_IndebtednessListView,
                                                  &vko_BaseDocumentPayment_Edit, &vko_CustomerPayment_View,
-                                                 &vko_BaseDocument_OrderBook_Load};
+                                                 &vko_BaseDocument_OrderBook_Load, &vko_PenaltyCondition_GetDetail,
+                                                 &vko_SupplierPaySchedule_GetDetail, &vko_SupplierInvoce_OrderBook_Load};
   return All;
 }
 

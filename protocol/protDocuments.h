@@ -113,6 +113,26 @@ inline constexpr TprotArg ActualPaymentDateArgs[] = {protLinkArg, {"TouragencyId
                                                      {"Date", TprotArgType::Any, afByRef}};
 extern const TprotCall ActualPaymentDate;
 
+// The cost calculation of an invoice (324: a customer or sub-agency invoice; 325: a supplier
+// invoice with its order's key and kind): the link data, the parameter names ("@InvoiceId", or
+// "@InvoiceId;@OrderId;@OrderType"), their values (the key, or an array of the three), and by
+// reference the answer: two data packets, the tariff rows of the lines (by day where a line has
+// days) and the totals per month.
+inline constexpr TprotArg InvoiceCalcDetailArgs[] = {protLinkArg, {"ParamNames", TprotArgType::Text},
+                                                     {"ParamValues", TprotArgType::Any}, {"Result", TprotArgType::Any, afByRef}};
+extern const TprotCall InvoiceCalcDetail;
+extern const TprotCall SupplierInvoiceCalcDetail;
+
+// How the annulment penalties of a customer invoice (CustomerInvoice) or a supplier invoice
+// (SupplierInvoice) are calculated at an annulment moment (AvoidanceDateTime; Null: every
+// condition of the invoice): one row per condition with its day items (vko_PenaltyCalcDetail).
+extern const TprotProvider vko_PenaltyCondition_GetDetail;
+
+// The supplier's pay schedule of a supplier invoice (SupplierInvoice): payment date, percent and
+// amount; and a book's annulled supplier invoices with their items (DocumentStatusLoadMode 1).
+extern const TprotProvider vko_SupplierPaySchedule_GetDetail;
+extern const TprotProvider vko_SupplierInvoce_OrderBook_Load;
+
 // The annulled invoices of one book (DocumentStatusLoadMode 1), which the invoice boxes show
 // beside the book's own when asked to.
 extern const TprotProvider vko_BaseDocument_OrderBook_Load;

@@ -853,11 +853,20 @@ constinit const TprotDataSet vko_OrderBook_EditFields_vko_BaseDocumentSet{vko_Or
 constinit const TprotField vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierInvoiceItem[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::SupplierInvoiceId, F::Integer},
+    {"NumberPosition", F::Integer},
+    {"Quantity", F::Integer},
+    {"Initial", F::Currency},
+    {"Accrued", F::Currency},
+    {"CurrencyId", F::Integer},
+    {"OrderTouristRef", F::Integer},
+    {"RoomPlacingName_multilanguage", F::String, 100},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierInvoiceItemSet{vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierInvoiceItem};
 constinit const TprotField vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierPenaltyCondition[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::SupplierInvoiceId, F::Integer},
+    {"CalcDate", F::DateTime},
+    {"CalcSum", F::Currency},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierPenaltyConditionSet{vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierPenaltyCondition};
 constinit const TprotField vko_OrderBook_EditFields_vko_SupplierInvoice[] = {
@@ -874,6 +883,31 @@ constinit const TprotField vko_OrderBook_EditFields_vko_SupplierInvoice[] = {
     {Field::TransferOrderId, F::Integer},
     {Field::ServiceOrderId, F::Integer},
     {Field::CustomOrderId, F::Integer},
+    // What the supplier invoice page keeps by hand and shows.
+    {"DocDate", F::DateTime},
+    {"CurrencyId", F::Integer},
+    {"CreatorId", F::Integer},
+    {"PayAmount", F::Currency},
+    {"PayDate", F::DateTime},
+    {"PayDocument", F::String, 255},
+    {"PaySent", F::Boolean},
+    {"VerifiedWithSupplier", F::Boolean},
+    {"TransactionScheme", F::Integer},
+    {"PaymentScheme", F::Integer},
+    {"SupplierOrderNumber", F::String, 30},
+    {"SupplierInvoiceNumber", F::String, 30},
+    {"SupplierId", F::Integer},
+    {"HotelSupplierId", F::Integer},
+    {"OnceOnlySupplierCard", F::String, 100},
+    {"ContractNumber", F::String, 30},
+    {"ContractDate", F::DateTime},
+    {"SupplierJuridicalPersonId", F::Integer},
+    {"SupplierRequisitesId", F::Integer},
+    {"SupplierBankAccountId", F::Integer},
+    {"OrgId", F::Integer},
+    {"OrgJuridicalPersonId", F::Integer},
+    {"OrgRequisitesId", F::Integer},
+    {"OrderData", F::String, 255},
     {Field::vko_SupplierInvoiceItem, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierInvoiceItemSet},
     {Field::vko_SupplierPenaltyCondition, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierPenaltyConditionSet},
 };

@@ -77,6 +77,7 @@ constinit const TprotSecurityObject OrderBook[] = {
     {"asoCreateInvoiceOnDate", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F37}", "Выставление счета по курсу указанной даты"},
     {"asoBackWalletRemains", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F38}", "Возврат остатка кошельковых средств"},
     {"asoTransactionSchemeView", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F39}", "Просмотр схемы проводки"},
+    {"asoSupplierInvoiceEdit", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F3A}", "Изменение счета поставщика"},
 };
 
 bool SameText(std::string_view A, std::string_view B) {

@@ -56,3 +56,37 @@ CREATE TABLE IF NOT EXISTS vkc_customerpayment (
   Id INTEGER PRIMARY KEY, WalletId INTEGER NOT NULL, PaymentSystemGuid VARCHAR(38), PayDocument VARCHAR(40),
   PayDate DATETIME, PayAmount CURRENCY, CreationTime DATETIME, CreatorEmployeeId INTEGER, AvoidanceDateTime DATETIME,
   BaseDocumentId INTEGER, PaymentId INTEGER, Comment_multilanguage VARCHAR(255));
+
+-- How the annulment penalties of an invoice are calculated: a condition per order (and moment)
+-- of a customer invoice (CustomerInvoiceId) or a supplier invoice (SupplierInvoiceId), and the
+-- day items of each condition (PenaltyScheduleId).
+CREATE TABLE IF NOT EXISTS vko_penaltyconditiondetail (
+  Id INTEGER PRIMARY KEY, CustomerInvoiceId INTEGER, SupplierInvoiceId INTEGER, AvoidanceDateTime DATETIME,
+  PenaltySum CURRENCY, CurrencyId INTEGER, InvoiceValue CURRENCY, InvoiceCurrencyId INTEGER, Rate REAL,
+  BeforeVisitPeriod INTEGER, AfterOrderPeriod INTEGER, OrderAmount INTEGER, ServiceTypeId INTEGER, Refundable BOOLEAN,
+  PercentValue REAL, AbsoluteValue CURRENCY, OrderNumber INTEGER, CustomOrderId INTEGER, OrderClsid VARCHAR(38),
+  CustomOrderServiceTypeId INTEGER);
+CREATE TABLE IF NOT EXISTS vko_penaltycalcdetail (
+  Id INTEGER PRIMARY KEY, PenaltyScheduleId INTEGER NOT NULL, DateDay DATETIME, Value CURRENCY, InvoiceValue CURRENCY,
+  Rate REAL, NumberPosition INTEGER);
+
+-- Supplier invoices as the supplier invoice box keeps them: the supplier, its contract and
+-- requisites, the contracting organisation, what was paid and when, the payment sent mark and the
+-- reconciliation with the supplier; their items and the supplier's pay schedule.
+CREATE TABLE IF NOT EXISTS vko_supplierinvoice (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, DocNumber INTEGER, OrderNumber INTEGER,
+  DocumentStatus INTEGER, SupplierPaymentScheme INTEGER, IsPenalty BOOLEAN, Total CURRENCY,
+  AbodeOrderId INTEGER, TranspOrderId INTEGER, TransferOrderId INTEGER, ServiceOrderId INTEGER,
+  CustomOrderId INTEGER, DocDate DATETIME, CurrencyId INTEGER, CreatorId INTEGER, PayAmount CURRENCY, PayDate DATETIME,
+  PayDocument VARCHAR(255), PaySent BOOLEAN, VerifiedWithSupplier BOOLEAN, TransactionScheme INTEGER, PaymentScheme INTEGER,
+  SupplierOrderNumber VARCHAR(30), SupplierInvoiceNumber VARCHAR(30), SupplierId INTEGER, HotelSupplierId INTEGER,
+  OnceOnlySupplierCard VARCHAR(100), ContractNumber VARCHAR(30), ContractDate DATETIME, SupplierJuridicalPersonId INTEGER,
+  SupplierRequisitesId INTEGER, SupplierBankAccountId INTEGER, OrgId INTEGER, OrgJuridicalPersonId INTEGER,
+  OrgRequisitesId INTEGER, OrderData VARCHAR(255));
+CREATE TABLE IF NOT EXISTS vko_supplierinvoiceitem (
+  Id INTEGER PRIMARY KEY, SupplierInvoiceId INTEGER NOT NULL, NumberPosition INTEGER, Quantity INTEGER, Initial CURRENCY,
+  Accrued CURRENCY, CurrencyId INTEGER, OrderTouristRef INTEGER, RoomPlacingName_multilanguage VARCHAR(100));
+CREATE TABLE IF NOT EXISTS vko_supplierpayschedule (
+  Id INTEGER PRIMARY KEY, SupplierInvoiceId INTEGER NOT NULL, PaymentDate DATETIME, PaymentPercent REAL, Amount CURRENCY);
+CREATE TABLE IF NOT EXISTS vko_supplierpenaltycondition (
+  Id INTEGER PRIMARY KEY, SupplierInvoiceId INTEGER NOT NULL, CalcDate DATETIME, CalcSum CURRENCY);

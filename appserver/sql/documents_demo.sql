@@ -110,9 +110,34 @@ INSERT OR IGNORE INTO vko_customerpenaltycondition (Id, BaseDocumentId, CalcDate
   (3013, 3001, 46600, 12000.00),
   (3021, 3002, 46580, 0);
 
-INSERT OR IGNORE INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total, CustomOrderId) VALUES
-  (3001, 3001, 9601, 1, 2, 0, 9000.00, 3001),
-  (3002, 3002, 9602, 1, 3, 0, 15000.00, 3002);
+-- Supplier invoices: the excursion of book 1601 is billed by «Экскурс» three times (one of them
+-- annulled), the wine tasting of 1602 once, in part paid.
+INSERT OR IGNORE INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total, CustomOrderId,
+  DocDate, CurrencyId, CreatorId, PayAmount, PayDate, PayDocument, PaySent, VerifiedWithSupplier, TransactionScheme, SupplierPaymentScheme,
+  PaymentScheme, SupplierOrderNumber, SupplierInvoiceNumber, SupplierId, ContractNumber, ContractDate, SupplierJuridicalPersonId,
+  OrgId, OrgJuridicalPersonId, OrderData) VALUES
+  (3001, 3001, 9601, 1, 2, 0, 9000.00, 3001, 46362, 1, 1, NULL, NULL, NULL, 0, 0, 1, 1, 1, 'Э-118', 'СЧ-7741', 41, 'Д-41/2026',
+   46023, 1, 1, 1, 'Обзорная экскурсия'),
+  (3002, 3002, 9602, 1, 3, 0, 15000.00, 3002, 46363, 1, 1, 5000.00, 46364, 'п/п 88', 1, 0, 1, 1, 1, 'Э-120', 'СЧ-7750', 41,
+   'Д-41/2026', 46023, 1, 1, 1, 'Дегустация вин'),
+  (3003, 3001, 9603, 1, 2, 0, 1000.00, 3001, 46362, 1, 1, NULL, NULL, NULL, 0, 0, 1, 1, 1, 'Э-119', 'СЧ-7742', 41, 'Д-41/2026',
+   46023, 1, 1, 1, 'Обзорная экскурсия, доплата'),
+  (3004, 3001, 9604, 1, 6, 0, 500.00, 3001, 46361, 1, 1, NULL, NULL, NULL, 0, 0, 1, 1, 1, NULL, NULL, 41, 'Д-41/2026', 46023, 1,
+   1, 1, 'Обзорная экскурсия');
+INSERT OR IGNORE INTO vko_supplierinvoiceitem (Id, SupplierInvoiceId, NumberPosition, Quantity, Initial, Accrued, CurrencyId,
+  RoomPlacingName_multilanguage) VALUES
+  (30011, 3001, 1, 1, 5000.00, 5000.00, 1, 'взрослый'),
+  (30012, 3001, 2, 1, 4000.00, 4000.00, 1, 'ребенок'),
+  (30021, 3002, 1, 1, 15000.00, 15000.00, 1, NULL),
+  (30031, 3003, 1, 1, 1000.00, 1000.00, 1, NULL),
+  (30041, 3004, 1, 1, 500.00, 500.00, 1, NULL);
+INSERT OR IGNORE INTO vko_supplierpenaltycondition (Id, SupplierInvoiceId, CalcDate, CalcSum) VALUES
+  (30011, 3001, 46594, 2700.00),
+  (30012, 3001, 46600, 9000.00),
+  (30021, 3002, 46580, 0);
+INSERT OR IGNORE INTO vko_supplierpayschedule (Id, SupplierInvoiceId, PaymentDate, PaymentPercent, Amount) VALUES
+  (30011, 3001, 46590, 30, 2700.00),
+  (30012, 3001, 46598, 100, 6300.00);
 
 -- Money put into the wallet of «Солнечный берег» by hand and its movements to invoices.
 INSERT OR IGNORE INTO vkc_customerpayment (Id, WalletId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CreationTime,
@@ -121,3 +146,23 @@ INSERT OR IGNORE INTO vkc_customerpayment (Id, WalletId, PaymentSystemGuid, PayD
   (2, 3, '{D3A6D0B1-2F00-421A-9A2F-73DBB8EBDDED}', 'Счет 1606', 46367.4375, -6000.00, 46367.4375, 1, NULL, 3006, 3061, NULL),
   (3, 3, '{D3A6D0B1-2F00-421A-9A2F-73DBB8EBDDED}', 'Счет 1607', 46368.5, -700.00, 46368.5, 1, NULL, 3007, 3072, NULL),
   (4, 3, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'п/п 80', 46355, 500.00, 46355.4, 1, 46356, NULL, NULL, 'Отменен');
+
+-- How the penalties of invoice 1601 (customer) and of supplier invoice 9601 are calculated: the
+-- excursion's conditions 30 and 6 days before it (one in euros at the rate of 100), and one of
+-- the supplier's with no penalty.
+INSERT OR IGNORE INTO vko_penaltyconditiondetail (Id, CustomerInvoiceId, SupplierInvoiceId, AvoidanceDateTime, PenaltySum, CurrencyId,
+  InvoiceValue, InvoiceCurrencyId, Rate, BeforeVisitPeriod, AfterOrderPeriod, OrderAmount, ServiceTypeId, Refundable, PercentValue,
+  AbsoluteValue, OrderNumber, CustomOrderId, OrderClsid, CustomOrderServiceTypeId) VALUES
+  (3011, 3001, NULL, 46594, 3600.00, 1, 3600.00, 1, 1, 7, NULL, NULL, 100, NULL, 30, NULL, 1, 3001, NULL, NULL),
+  (3012, 3001, NULL, 46594, 15.00, 2, 1500.00, 1, 100, 7, 24, 3, 1, 1, NULL, 15.00, 1, NULL, NULL, NULL),
+  (3013, 3001, NULL, 46600, 12000.00, 1, 12000.00, 1, 1, 1, NULL, NULL, 2, 0, 100, NULL, 1, 3001, NULL, NULL),
+  (9601, NULL, 3001, 46594, 2700.00, 1, 2700.00, 1, 1, 7, NULL, NULL, 100, NULL, 30, NULL, 1, 3001, NULL, NULL),
+  (9602, NULL, 3001, 46600, 9000.00, 1, 9000.00, 1, 1, 1, NULL, NULL, 100, NULL, 100, NULL, 1, 3001, NULL, NULL),
+  (9603, NULL, 3002, 46580, 0, 1, 0, 1, 1, 30, NULL, NULL, 100, NULL, 0, NULL, 1, 3002, NULL, NULL);
+INSERT OR IGNORE INTO vko_penaltycalcdetail (Id, PenaltyScheduleId, DateDay, Value, InvoiceValue, Rate, NumberPosition) VALUES
+  (30111, 3011, 46601, 2100.00, 2100.00, 1, 2),
+  (30112, 3011, 46601, 1500.00, 1500.00, 1, 3),
+  (30121, 3012, 46601, 15.00, 1500.00, 100, 4),
+  (30131, 3013, 46601, 12000.00, 12000.00, 1, 1),
+  (96011, 9601, 46601, 2700.00, 2700.00, 1, 1),
+  (96021, 9602, 46601, 9000.00, 9000.00, 1, 1);

@@ -21,6 +21,8 @@
 #include "controls/pulActions.h"
 #include "controls/pulDialogs.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/invoices/vkoInvoiceCalcDetail.h"
+#include "documents/invoices/vkoSupplierInvoiceEditBox.h"
 #include "framework/garDataFrame.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
@@ -110,6 +112,7 @@ TvkoBaseDocumentEditBox::TvkoBaseDocumentEditBox(QWidget* Owner) : TvkoCustomBas
     aCustomerPenaltyCondition->setVisible(Visible);
     aCustomerPenaltyCondition->setEnabled(Visible && D && D->Active() && !D->IsEmpty());
   };
+  aCustomerPenaltyCondition->OnExecute = [this](QObject*) { ShowCustomerPenaltyConditionDetail(); };
 }
 
 TvkoBaseDocumentEditBox::~TvkoBaseDocumentEditBox() {
@@ -398,8 +401,7 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
     P->SortIndex = 1;
     TgarGridColumn* D = AddColumn(V, "OrderData", "Описание", 260);
     D->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-      const Variant Data = Cell(C, R, "OrderData");
-      return VarIsEmptyValue(Data) ? "Заказ №" + VarToStr(Cell(C, R, "OrderNumber")) : VarToStr(Data);
+      return InvoiceLineDescription(Cell(C, R, "OrderData"), Cell(C, R, "OrderNumber"));
     };
     AddColumn(V, "TransactionScheme", "Схема проводки")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
       return LookupText("cdsTransactionSchemeLookup", Cell(C, R, "TransactionScheme"));
@@ -804,28 +806,10 @@ bool TvkoBaseDocumentEditBox::StatusRightsPass() {
   // Invoices with a fixed payment are annulled only with the right to change them after fixing.
   int32_t Status = VarToIntOrZero(InvoiceValue("DocumentStatus"));
   if (GetDocumentType() != 1) {
-    Status = 0;
-    auto* Source = dynamic_cast<TpulCustomClientDataSet*>(Invoice());
     TDataSet* Items = FItemFrame ? FItemFrame->GetDataSet() : nullptr;
-    const Variant Order = FieldOf(Items, "OrderNumber");
-    if (Source && !VarIsEmptyValue(Order)) {
-      TvkoClone Walk(*Source);
-      for (Walk->First(); !Walk->Eof(); Walk->Next()) {
-        if (VarToIntOrZero(Walk->FieldByName("DocumentType")->Value()) != 1 ||
-            VarToIntOrZero(Walk->FieldByName("DocumentStatus")->Value()) == dsAnnulled)
-          continue;
-        TpulCustomClientDataSet* Lines = GetNestedDataSet(*Walk, "vko_BaseDocumentItem");
-        if (Lines && RowExists(*Lines, "OrderNumber = ?", {Order})) {
-          Status = VarToIntOrZero(Walk->FieldByName("DocumentStatus")->Value());
-          break;
-        }
-      }
-    }
+    Status = CustomerInvoiceStatusOfOrder(dynamic_cast<TpulCustomClientDataSet*>(Invoice()), FieldOf(Items, "OrderNumber"));
   }
-  if (Status != dsPartlyPaidFixed && Status != dsPaidFixed) return true;
-  TgarCustomApplicationFramework* Framework = GetApplicationFramework();
-  return Framework && (Framework->FullAccess() ||
-                       HasPrivileges(Framework, TextToGUID("{B9B093D1-D114-4CFF-B2E6-6C8B0D7E8C65}"), 1, 0));
+  return FixedStatusRightPass(Status);
 }
 
 std::vector<int32_t> TvkoBaseDocumentEditBox::CollectCancelIds() {
@@ -875,13 +859,16 @@ void TvkoBaseDocumentEditBox::ShowCalcDetail() {
     ShowWarning("Просмотр деталей стоимости возможен только после сохранения заявки.");
     return;
   }
-  CalcDetailHook()(*this, CalcDetailKind(), InvoiceValue("Id"), VarToStr(InvoiceValue("DocNumber")));
+  CalcDetailLinkBox()->ShowCalcDetails(CalcDetailKind(), InvoiceValue("Id"), VarToStr(InvoiceValue("DocNumber")), Variant::Null(),
+                                       Variant::Null(), CDSLookup());
 }
 
-std::function<void(TvkoBaseDocumentEditBox&, int32_t, const Variant&, const std::string&)>& TvkoBaseDocumentEditBox::CalcDetailHook() {
-  static std::function<void(TvkoBaseDocumentEditBox&, int32_t, const Variant&, const std::string&)> Hook =
-      [](TvkoBaseDocumentEditBox&, int32_t, const Variant&, const std::string&) {};
-  return Hook;
+void TvkoBaseDocumentEditBox::ShowCustomerPenaltyConditionDetail() {
+  TDataSet* Conditions = FPenaltyFrame ? FPenaltyFrame->GetDataSet() : nullptr;
+  if (!Conditions || !Conditions->Active() || Conditions->IsEmpty()) return;
+  TDataSet* Lines = FItemFrame ? FItemFrame->GetDataSet() : nullptr;
+  ShowPenaltyConditionCalcDetail(BookConnection(), InvoiceValue("Id"), Variant::Null(), Conditions->FieldByName("CalcDate")->Value(),
+                                 BookValue("DocNumber"), VarToStr(InvoiceValue("DocNumber")), Lines);
 }
 
 // ---- rights --------------------------------------------------------------------------------------------------
@@ -955,9 +942,11 @@ void TvkoBaseDocumentSubCustomerEditBox::SetupReadOnlyControls() {
 void RegisterBaseDocumentEditBoxes() {
   RegisterClass<TvkoBaseDocumentCustomerEditBox, QWidget, QWidget>(vkoCustomerInvoiceBoxClass);
   RegisterClass<TvkoBaseDocumentSubCustomerEditBox, QWidget, QWidget>(vkoSubCustomerInvoiceBoxClass);
+  RegisterSupplierInvoiceEditBox();
 }
 
 void UnregisterBaseDocumentEditBoxes() {
   UnregisterClassFactory(vkoCustomerInvoiceBoxClass);
   UnregisterClassFactory(vkoSubCustomerInvoiceBoxClass);
+  UnregisterSupplierInvoiceEditBox();
 }

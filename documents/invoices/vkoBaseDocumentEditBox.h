@@ -97,10 +97,8 @@ public:
   void ShowCalcDetail() override;
   // The details of the variant (kind 1 customer, 2 sub-agency).
   virtual int32_t CalcDetailKind() const = 0;
-  // Shows the calculation details of an invoice (kind, key, number); the calculation details
-  // module installs it (nothing without it).
-  static std::function<void(TvkoBaseDocumentEditBox& Box, int32_t Kind, const Variant& InvoiceId, const std::string& Number)>&
-  CalcDetailHook();
+  // "Детали расчета условий аннуляции" of the focused annulment condition.
+  void ShowCustomerPenaltyConditionDetail();
   // The invoice payment and wallet dialogs the payment commands open; the wallet module installs
   // them. PayInvoicesHook: wallet, order book, pay right, change right, lock right, fix right;
   // true when paid. WalletPaymentHook: wallet, proposed amount, the payments frame; true when a
@@ -188,8 +186,8 @@ public:
   int32_t CalcDetailKind() const override { return 2; }
 };
 
-// Registers the two boxes by their class names (vkoCustomerInvoiceBoxClass,
-// vkoSubCustomerInvoiceBoxClass); the program calls it at start, UnregisterBaseDocumentEditBoxes
-// at its end.
+// Registers the boxes by their class names (vkoCustomerInvoiceBoxClass,
+// vkoSubCustomerInvoiceBoxClass, vkoSupplierInvoiceBoxClass); the program calls it at start,
+// UnregisterBaseDocumentEditBoxes at its end.
 void RegisterBaseDocumentEditBoxes();
 void UnregisterBaseDocumentEditBoxes();

@@ -86,6 +86,10 @@ std::string PrepayPercentHint(const Variant& Total, const Variant& PrepayValue) 
   return "Процент предоплаты: " + Hundredths(RatioHundredths(P, T, 100)) + "%";
 }
 
+std::string InvoiceLineDescription(const Variant& OrderData, const Variant& OrderNumber) {
+  return VarIsEmptyValue(OrderData) ? "Заказ №" + VarToStr(OrderNumber) : VarToStr(OrderData);
+}
+
 std::string PayPercentMarginText(const Variant& Margin) {
   if (VarIsEmptyValue(Margin)) return "(Нет)";
   return FloatToStr(Margin.AsDouble()) + " %";

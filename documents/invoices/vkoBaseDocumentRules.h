@@ -45,6 +45,8 @@ int32_t StatusAfterPayments(int32_t StatusBefore, int32_t Computed);
 std::string PrepayPercentHint(const Variant& Total, const Variant& PrepayValue);
 // "(Нет)" for no margin, else "0,5 %".
 std::string PayPercentMarginText(const Variant& Margin);
+// The description of an invoice line: its order's text, else "Заказ №" and the order's number.
+std::string InvoiceLineDescription(const Variant& OrderData, const Variant& OrderNumber);
 
 // The paid share in percent, two decimals, halves away from zero like every rounding of money in
 // the system; Null when the total is 0 or empty.

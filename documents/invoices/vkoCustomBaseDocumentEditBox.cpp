@@ -7,9 +7,12 @@
 #include "controls/pulActions.h"
 #include "controls/pulDialogs.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/invoices/vkoInvoiceCalcDetail.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "framework/garAppFramework.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 
 namespace {
@@ -30,6 +33,7 @@ TvkoCustomBaseDocumentEditBox::TvkoCustomBaseDocumentEditBox(QWidget* Owner) : T
     auto* G = new QGridLayout(this);
     G->setContentsMargins(0, 0, 0, 0);
   }
+  FCalcDetailLinkBox = new TvkoInvoiceCalcDetailLinkBox(this);
   SetupActions();
 }
 
@@ -130,14 +134,38 @@ void TvkoCustomBaseDocumentEditBox::RefreshOrderSummary() {
   if (auto AllOrder = std::dynamic_pointer_cast<IvkoOrderBookAllOrder>(FBook.lock())) AllOrder->RefreshAllOrders();
 }
 
-void TvkoCustomBaseDocumentEditBox::LoadAvoidedInvoices(const Variant& OrderBookId) {
-  // The book's own connection reads them (the invoices are a nested dataset of the book).
+int32_t TvkoCustomBaseDocumentEditBox::CustomerInvoiceStatusOfOrder(TpulCustomClientDataSet* Invoices, const Variant& OrderNumber) {
+  if (!Invoices || !Invoices->Active() || VarIsEmptyValue(OrderNumber)) return 0;
+  TvkoClone Walk(*Invoices);
+  for (Walk->First(); !Walk->Eof(); Walk->Next()) {
+    if (VarToIntOrZero(Walk->FieldByName("DocumentType")->Value()) != 1 ||
+        VarToIntOrZero(Walk->FieldByName("DocumentStatus")->Value()) == dsAnnulled)
+      continue;
+    TpulCustomClientDataSet* Lines = GetNestedDataSet(*Walk, "vko_BaseDocumentItem");
+    if (Lines && RowExists(*Lines, "OrderNumber = ?", {OrderNumber})) return VarToIntOrZero(Walk->FieldByName("DocumentStatus")->Value());
+  }
+  return 0;
+}
+
+bool TvkoCustomBaseDocumentEditBox::FixedStatusRightPass(int32_t Status) {
+  if (Status != dsPartlyPaidFixed && Status != dsPaidFixed) return true;
+  TgarCustomApplicationFramework* Framework = GetApplicationFramework();
+  return Framework && (Framework->FullAccess() || HasPrivileges(Framework, TextToGUID("{B9B093D1-D114-4CFF-B2E6-6C8B0D7E8C65}"), 1, 0));
+}
+
+std::shared_ptr<IAppServer> TvkoCustomBaseDocumentEditBox::BookConnection() const {
   TpulCustomDataFrame* Root = BookFrame();
   auto* Source = dynamic_cast<TpulCustomClientDataSet*>(Root ? Root->GetDataSet() : nullptr);
-  if (!Source || !Source->AppServer()) return;
+  return Source ? Source->AppServer() : nullptr;
+}
+
+void TvkoCustomBaseDocumentEditBox::LoadAvoidedInvoices(const Variant& OrderBookId) {
+  // The book's own connection reads them (the invoices are a nested dataset of the book).
+  const std::shared_ptr<IAppServer> Connection = BookConnection();
+  if (!Connection) return;
   if (!FAvoided) FAvoided = std::make_unique<TpulClientDataSet>();
   FAvoided->Close();
-  FAvoided->SetAppServer(Source->AppServer());
+  FAvoided->SetAppServer(Connection);
   FAvoided->SetProviderName("vko_BaseDocument_OrderBook_Load");
   FAvoided->Params().Clear();
   FAvoided->Params().CreateParam(ftInteger, "OrderBookId", ptInput).SetValue(OrderBookId);

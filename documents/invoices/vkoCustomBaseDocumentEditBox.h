@@ -19,6 +19,8 @@ class IvkoCDSLookup;
 class IvkoOrderBookInterchange;
 class IvkoOrderBookInvoiceCommands;
 class IvkoOrderBookDataFrameAccess;
+class IAppServer;
+class TvkoInvoiceCalcDetailLinkBox;
 
 class TvkoCustomBaseDocumentEditBox : public TgarClientEditSubFrame, public IvkoBaseDocumentEditBox {
   Q_OBJECT
@@ -77,6 +79,10 @@ public:
   // The book's root frame (the order book record), nullptr when the box is not bound.
   TpulCustomDataFrame* BookFrame() const;
   Variant BookValue(const char* Field) const;
+  // The connection the book was read over (nullptr when the box is not bound).
+  std::shared_ptr<IAppServer> BookConnection() const;
+  // The hidden frame that shows an invoice's cost calculation.
+  TvkoInvoiceCalcDetailLinkBox* CalcDetailLinkBox() const { return FCalcDetailLinkBox; }
   // Asks the editor to rebuild its summary of orders (nothing without an editor).
   void RefreshOrderSummary();
 
@@ -85,9 +91,15 @@ public:
   TpulCustomClientDataSet* AvoidedInvoices() const { return FAvoided.get(); }
 
 protected:
+  // The status of the first customer invoice that is not annulled and bills the order (0: none).
+  static int32_t CustomerInvoiceStatusOfOrder(TpulCustomClientDataSet* Invoices, const Variant& OrderNumber);
+  // An invoice in a status with a fixed payment is annulled only with the right to change it.
+  static bool FixedStatusRightPass(int32_t Status);
+
   std::weak_ptr<IInterface> FBook;
   bool FShowAvoided = false;
   std::unique_ptr<TpulCustomClientDataSet> FAvoided;
+  TvkoInvoiceCalcDetailLinkBox* FCalcDetailLinkBox;
 
 private:
   void SetupActions();

@@ -208,7 +208,11 @@ void TvkoOrderCalcPriceDialog::FilterCalcRows() {
       Kind10->insert(VarToIntDef(FCalc->FieldByName("NumberLine")->Value(), 0));
   FCalc->EnableControls();
   const bool ShowNominal = FShowNominal;
-  FCalc->SetOnFilterRecord([Kind10, ShowNominal](TDataSet* D, bool& Accept) {
+  FCalc->SetOnFilterRecord([Kind10, ShowNominal, Extra = ExtraCalcRowFilter](TDataSet* D, bool& Accept) {
+    if (Extra && !Extra(D)) {
+      Accept = false;
+      return;
+    }
     // A line's own rows (no day) are its calculation; the rows of its days are the detail.
     if (TField* Day = D->FindField("DateDay"); Day && !Day->IsNull()) {
       Accept = false;

@@ -5,11 +5,13 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class TDataSet;
 class TDataSource;
 class TgarGridDBTableView;
 class TpulClientDataSet;
@@ -30,6 +32,9 @@ public:
   QTabWidget* gCost = nullptr;
   TgarGridDBTableView *gvCost = nullptr, *gvDayCost = nullptr, *gvMonthCost = nullptr;
   QPushButton* bOK = nullptr;
+  // A further rule for the calculation rows (the invoices' details keep only some tariffs); set
+  // before Setup.
+  std::function<bool(TDataSet*)> ExtraCalcRowFilter;
 
 private:
   void FilterCalcRows();

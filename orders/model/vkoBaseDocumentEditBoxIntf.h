@@ -20,13 +20,17 @@ class TpulCustomDataFrame;
 // The registered class names: the customer invoice box and the sub-agency invoice box.
 inline constexpr const char* vkoCustomerInvoiceBoxClass = "TvkoBaseDocumentCustomerEditBox";
 inline constexpr const char* vkoSubCustomerInvoiceBoxClass = "TvkoBaseDocumentSubCustomerEditBox";
+// The supplier invoices page (GetInvoiceKind 2): bound to the book's supplier invoice frame; it keeps
+// no payments (the payment commands answer false and do nothing); the editor calls
+// UpdateWarningOrders after making it and whenever the book is opened.
+inline constexpr const char* vkoSupplierInvoiceBoxClass = "TvkoSupplierInvoiceEditBox";
 
 class IvkoBaseDocumentEditBox {
 public:
   virtual ~IvkoBaseDocumentEditBox() = default;
   // The book (the editor's BookInterface()) and the book's invoice frame.
   virtual void Bind(const std::shared_ptr<IInterface>& Book, TpulCustomDataFrame* InvoiceFrame) = 0;
-  // 0 customer invoices, 1 sub-agency invoices.
+  // 0 customer invoices, 1 sub-agency invoices, 2 supplier invoices.
   virtual int32_t GetInvoiceKind() = 0;
   // Makes the invoice with that Id current after applying pending changes; false when refused or
   // not found (the current invoice stays).
@@ -52,4 +56,6 @@ public:
   virtual void PayInvoices() = 0;
   virtual void PayInvoicesFromWallet() = 0;
   virtual void ReturnWalletRemainder() = 0;
+  // The supplier page lists again the orders that still lack a supplier invoice (others: nothing).
+  virtual void UpdateWarningOrders() {}
 };

@@ -16,6 +16,11 @@
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
+#include "documents/invoices/vkoInvoiceCalcDetail.h"
+#include "documents/invoices/vkoSupplierInvoiceEditBox.h"
+#include "orders/boxes/vkoOrderCalcPriceDlg.h"
+#include "orders/model/vkoOrderBookModuleCall.h"
+#include "protocol/protDocuments.h"
 #include "documents/register/vkoBaseDocumentPaymentDlg.h"
 #include "documents/register/vkoBaseDocumentView.h"
 #include "documents/register/vkoIndebtednessView.h"
@@ -299,4 +304,94 @@ TEST(RegisterEndToEnd, TheCustomerPaymentsViewShowsAWalletWithItsBalance) {
       << View->lWalletHeader->text().toStdString();
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(D, "CustomerPaymentsWallet").empty());
+}
+
+TEST(RegisterEndToEnd, AnInvoiceOpenedFromTheRegisterShowsHowItsMoneyWasCalculated) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoBaseDocumentViewFrame* View = OpenRegister(Client, "1601");
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1601), 0));
+  View->OpenFocusedInvoice();
+  ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr; }));
+  auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
+  ASSERT_NE(Editor, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return Editor->tsTotal->isVisible(); }));
+  QWidget* W = CreateRegisteredClass<QWidget>(vkoCustomerInvoiceBoxClass, Editor->tsTotal);
+  auto* Box = dynamic_cast<TvkoBaseDocumentEditBox*>(W);
+  ASSERT_NE(Box, nullptr);
+  Editor->tsTotal->layout()->addWidget(Box);
+  Box->Bind(Editor->BookInterface(), Editor->Book().GetBaseDocumentDataFrame());
+  ASSERT_TRUE(Box->LocateInvoice(Variant(3001)));
+  // Call 324 over loopback: the adult's and the child's excursion, each with its commission.
+  Box->ShowCalcDetail();
+  TvkoOrderCalcPriceDialog* Dialog = Box->CalcDetailLinkBox()->Dialog();
+  ASSERT_NE(Dialog, nullptr);
+  EXPECT_EQ(Dialog->windowTitle().toStdString(), "Детали расчета стоимости счета покупателю № 1601");
+  EXPECT_EQ(Dialog->gvCost->DataController()->RecordCount(), 4);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Dialog, "InvoiceCalcDetailFromServer").empty());
+  // The penalty calculation of the conditions of 7 days before the excursion.
+  TvkoPenaltyConditionCalcDetailDialog Penalty;
+  Penalty.Setup(Box->BookConnection(), Variant(3001), Variant::Null(), Variant(46594.0), Variant(1601), "1601", nullptr);
+  EXPECT_EQ(Penalty.gvPenaltyConditionCalcDetail->DataController()->RecordCount(), 2);
+  // A supplier invoice's conditions over the same connection: two with a penalty.
+  TvkoPenaltyConditionDialog Supplier;
+  Supplier.Setup(Box->BookConnection(), Variant(3001), Variant(1601), "9601", nullptr);
+  EXPECT_EQ(Supplier.lImportantNote->text().toStdString(), SupplierPenaltyNote(true));
+
+  // The supplier page of the same book: 9601 and 9603 bill the excursion (9604 is annulled).
+  QWidget* SW = CreateRegisteredClass<QWidget>(vkoSupplierInvoiceBoxClass, Editor->tsTotal);
+  auto* Suppliers = dynamic_cast<TvkoSupplierInvoiceEditBox*>(SW);
+  ASSERT_NE(Suppliers, nullptr);
+  Editor->tsTotal->layout()->addWidget(Suppliers);
+  Suppliers->Bind(Editor->BookInterface(), Editor->Book().GetSupplierInvoiceDataFrame());
+  Suppliers->UpdateWarningOrders();
+  ASSERT_TRUE(Suppliers->LocateInvoice(Variant(3001)));
+  EXPECT_TRUE(Suppliers->IsEditableInvoice());
+  // Declined: no invoice changes.
+  std::vector<std::string> Questions;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Questions.push_back(L->text().toStdString());
+    if (auto* B = F.findChild<TpulButton*>("Cancel")) B->click();
+  });
+  EXPECT_FALSE(Suppliers->SetVerifiedWithSupplier(true));
+  ASSERT_EQ(Questions.size(), 1u);
+  EXPECT_EQ(Questions[0], "Признак будет установлен у всех счетов заказа № 1601/1. Продолжить ?");
+  // Accepted: both invoices of the order carry the mark, saved with the book.
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* Dlg = dynamic_cast<TvkcLogDialog*>(&F)) {
+      Dlg->bIgnore->click();
+      return;
+    }
+    for (const char* B : {"OK", "Yes"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) {
+        Button->click();
+        return;
+      }
+  });
+  ASSERT_TRUE(Suppliers->SetVerifiedWithSupplier(true));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "SupplierInvoicesFromRegister").empty());
+  ASSERT_TRUE(Editor->Apply());
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  TvkoOrderBookFrameTree Tree;
+  Tree.SetConnectionBroker(DesktopConnectionBrokerHook()());
+  ASSERT_TRUE(Tree.Open(Variant(3001)));
+  TpulCustomClientDataSet* Stored = FrameClientDataSet(Tree.GetSupplierInvoiceDataFrame());
+  for (auto [Id, Verified] : {std::pair{3001, true}, {3003, true}, {3004, false}}) {
+    ASSERT_TRUE(Stored->Locate("Id", Variant(Id), 0)) << Id;
+    EXPECT_EQ(VarToBoolOrFalse(Stored->FieldByName("VerifiedWithSupplier")->Value()), Verified) << Id;
+  }
+  Tree.Close();
+}
+
+TEST(RegisterEndToEnd, AUserWithoutDocumentsReadsNoInvoiceDetails) {
+  TClientOnStandIn Client(u"noemployee");
+  ASSERT_TRUE(Client.Started());
+  std::vector<Variant> Args = {Variant(), Variant(std::string("@InvoiceId;@OrderId;@OrderType")),
+                               VarArrayOf({Variant(3001), Variant(3001), Variant(105)}), Variant()};
+  EXPECT_ANY_THROW(CallOrderBookModule(protDocuments::SupplierInvoiceCalcDetail, Args));
+  Args = {Variant(), Variant(std::string("@InvoiceId")), Variant(3001), Variant()};
+  EXPECT_ANY_THROW(CallOrderBookModule(protDocuments::InvoiceCalcDetail, Args));
 }

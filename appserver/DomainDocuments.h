@@ -1,0 +1,28 @@
+// What the stand-in's documents files share: the provider parameters and result columns by name,
+// and the parts of the documents domain that live in files of their own.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "appserver/AppServerDatabase.h"
+#include "runtime/Variant.h"
+
+class TAppServerCalls;
+class TAppServerCatalog;
+struct TAppServerDomain;
+struct TAppServerSession;
+
+// The parameter of that name with a value (nullptr when absent, Null or Empty).
+const TAppServerParam* DocumentsParam(const std::vector<TAppServerParam>& Params, const char* Name);
+// A result row's value of a column (Null when the column is missing).
+Variant DocumentsValue(const TAppServerResultSet& Rows, size_t Row, const char* Column);
+
+// The invoices' cost calculation (calls 324 and 325), the penalty calculation details and the
+// supplier invoices' pay schedule and annulled invoices: the providers go into the documents
+// domain, the calls into the order book module.
+void AddDocumentsCalcDetails(TAppServerDomain& Documents);
+void RegisterDocumentsCalcDetailCalls(TAppServerCalls& Calls);
+// The answer of call 324 or 325 (two data packets) for the session (nullptr: no access check).
+Variant InvoiceCalcDetailAnswer(TAppServerDatabase& Db, const TAppServerSession* Session, int32_t DispID, const Variant& Names,
+                                const Variant& Values);
