@@ -740,3 +740,148 @@ void TvkoOrderTourstTripBaseCheck::Execute() {
     R->SetValue("Orders", Variant(Orders));
   }
 }
+
+// ---- code 5 -----------------------------------------------------------------------------------------
+
+namespace {
+
+struct TTypeMismatch {
+  Variant TouristId, TouristTypeId;
+  std::vector<Variant> Orders;
+};
+
+// The age method, initial age and no-seat age of a lookup's record (false without one, or when the
+// lookup carries no ages: nothing is tested then).
+bool AgeSettings(TpulCustomClientDataSet* Lookup, const Variant& Key, Variant& Method, Variant& Initial, Variant& NoSeat) {
+  if (!Lookup || VarIsEmptyValue(Key)) return false;
+  if (!Lookup->Active()) Lookup->Open();
+  for (const char* Name : {"TouristAgeMethod", "InitialAge", "NoSeatAge"})
+    if (!Lookup->FindField(Name)) return false;
+  TvkoClone C(*Lookup);
+  if (!C->Locate("Id", Key, 0)) return false;
+  Method = F(*C, "TouristAgeMethod");
+  Initial = F(*C, "InitialAge");
+  NoSeat = F(*C, "NoSeatAge");
+  return true;
+}
+
+}  // namespace
+
+void TvkoOrderTouristTypeBaseCheck::Execute() {
+  TpulCustomClientDataSet* People = FrameData(DataFrameAccess->GetTouristDataFrame());
+  TpulCustomClientDataSet* Types = CDSLookup ? CDSLookup->GetTouristTypeLookup() : nullptr;
+  auto BirthDate = [&](const Variant& TouristId) {
+    Variant Value = Variant::Null();
+    EachRow(People, [&](TDataSet& T) {
+      if (VarSameValues(F(T, "Id"), TouristId)) Value = F(T, "BirthDate");
+    });
+    return Value;
+  };
+  // Whether the tourist's age fits the type (a type 2, without a seat, fits the set's age range).
+  auto Fits = [&](const Variant& TouristId, const Variant& TypeId, const Variant& Method, const Variant& Initial,
+                  const Variant& NoSeat, const Variant& Date1, const Variant& Date2) {
+    const Variant Birth = BirthDate(TouristId);
+    try {
+      if (VarToIntOrZero(TypeId) == 2) return IsTouristAgeInRange(Birth, Initial, NoSeat, Date1, Date2, VarToIntOrZero(Method));
+      return !Types || IsTouristTypeValidForAge(Birth, TypeId, Date1, Date2, VarToIntOrZero(Method), *Types);
+    } catch (const Exception&) {
+      // A birth date after the order's date is reported by the age check (code 26).
+      return true;
+    }
+  };
+  // One pass: the mismatches of its orders, then their records.
+  auto Pass = [&](bool Abode, const std::function<void(const std::function<void(const Variant&, const Variant&, const Variant&,
+                                                                              bool)>&)>& Walk) {
+    std::vector<TTypeMismatch> Mismatches;
+    Walk([&](const Variant& Tourist, const Variant& Type, const Variant& OrderNumber, bool Failed) {
+      TTypeMismatch* M = nullptr;
+      for (TTypeMismatch& X : Mismatches)
+        if (VarSameValues(X.TouristId, Tourist) && VarSameValues(X.TouristTypeId, Type)) M = &X;
+      if (!M) {
+        if (!Failed) return;
+        Mismatches.push_back({Tourist, Type, {}});
+        M = &Mismatches.back();
+      }
+      for (const Variant& O : M->Orders)
+        if (VarSameValues(O, OrderNumber)) return;
+      M->Orders.push_back(OrderNumber);
+    });
+    for (const TTypeMismatch& M : Mismatches) {
+      TvkcProtocolRecord* R = Add(Abode && !Set(M.TouristId) ? 3 : 2);
+      R->SetValue("TouristName", Set(M.TouristId) ? TouristName(M.TouristId) : Variant::Null());
+      R->SetValue("OrderNumber", Variant(FormatOrderText(M.Orders.front())));
+      std::string Orders;
+      for (const Variant& O : M.Orders) Orders += (Orders.empty() ? "" : ", ") + FormatOrderText(O);
+      R->SetValue("DisplayOrderNumbers", Variant(Orders));
+    }
+  };
+  using TVisit = std::function<void(const Variant&, const Variant&, const Variant&, bool)>;
+  // Hotel places; a place without a tourist is always reported (an error).
+  Pass(true, [&](const TVisit& Visit) {
+    EachRow(FrameData(DataFrameAccess->GetAbodeOrderDataFrame()), [&](TDataSet& Order) {
+      if (Avoided(Order)) return;
+      Variant Method, Initial, NoSeat;
+      const bool Known = AgeSettings(CDSLookup ? CDSLookup->GetHotelSetLookup() : nullptr, F(Order, "HotelSetId"), Method, Initial, NoSeat);
+      EachNested(Order, dfnAbodeOrderRoom, [&](TDataSet& Room) {
+        if (Avoided(Room)) return;
+        EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) {
+          const Variant T = F(Place, "TouristId"), Y = F(Place, "TouristTypeId");
+          const bool Failed =
+              !Set(T) || (Known && !Fits(T, Y, Method, Initial, NoSeat, F(Order, "BeginDate"), F(Order, "EndDate")));
+          Visit(T, Y, F(Order, "OrderNumber"), Failed);
+        });
+      });
+    });
+  });
+  // Transport seats; a return order counts under its outbound order's number.
+  Pass(false, [&](const TVisit& Visit) {
+    TpulCustomClientDataSet* Orders = FrameData(DataFrameAccess->GetTranspOrderDataFrame());
+    EachRow(Orders, [&](TDataSet& Order) {
+      if (Avoided(Order)) return;
+      Variant Number = F(Order, "OrderNumber");
+      EachRow(Orders, [&](TDataSet& Other) {
+        if (VarSameValues(F(Other, "BackTranspOrderId"), F(Order, "Id"))) Number = F(Other, "OrderNumber");
+      });
+      Variant Method, Initial, NoSeat;
+      const bool Known = AgeSettings(CDSLookup ? CDSLookup->GetTripSetLookup() : nullptr, F(Order, "TripSetId"), Method, Initial, NoSeat);
+      const Variant Departure = F(Order, "DepartureDateTime");
+      const Variant Arrival = Set(F(Order, "ArrivalDateTime")) ? F(Order, "ArrivalDateTime") : Departure;
+      EachNested(Order, dfnTranspOrderSeat, [&](TDataSet& Seat) {
+        const Variant T = F(Seat, "TouristId");
+        if (Avoided(Seat) || !Set(T)) return;
+        const Variant Y = F(Seat, "TouristTypeId");
+        Visit(T, Y, Number, Known && !Fits(T, Y, Method, Initial, NoSeat, Departure, Arrival));
+      });
+    });
+  });
+  // Transfer tourists.
+  Pass(false, [&](const TVisit& Visit) {
+    EachRow(FrameData(DataFrameAccess->GetTransferOrderDataFrame()), [&](TDataSet& Order) {
+      if (Avoided(Order) || !Set(F(Order, "TransferId"))) return;
+      Variant Method, Initial, NoSeat;
+      const bool Known = AgeSettings(CDSLookup ? CDSLookup->GetTransferLookup() : nullptr, F(Order, "TransferId"), Method, Initial, NoSeat);
+      const Variant Departure = F(Order, "DepartureDateTime");
+      EachNested(Order, dfnTransferOrderTourist, [&](TDataSet& Tourist) {
+        const Variant T = F(Tourist, "TouristId");
+        if (Avoided(Tourist) || !Set(T)) return;
+        const Variant Y = F(Tourist, "TouristTypeId");
+        Visit(T, Y, F(Order, "OrderNumber"), Known && !Fits(T, Y, Method, Initial, NoSeat, Departure, Departure));
+      });
+    });
+  });
+  // Service tourists of orders without a once-only supplier.
+  Pass(false, [&](const TVisit& Visit) {
+    EachRow(FrameData(DataFrameAccess->GetServiceOrderDataFrame()), [&](TDataSet& Order) {
+      if (Avoided(Order) || Set(F(Order, "OnceOnlySupplierId"))) return;
+      Variant Method, Initial, NoSeat;
+      const bool Known =
+          AgeSettings(CDSLookup ? CDSLookup->GetServiceSetLookup() : nullptr, F(Order, "ServiceSetId"), Method, Initial, NoSeat);
+      EachNested(Order, dfnServiceOrderTourist, [&](TDataSet& Tourist) {
+        const Variant T = F(Tourist, "TouristId");
+        if (Avoided(Tourist) || !Set(T)) return;
+        const Variant Y = F(Tourist, "TouristTypeId");
+        Visit(T, Y, F(Order, "OrderNumber"), Known && !Fits(T, Y, Method, Initial, NoSeat, F(Order, "BeginDate"), F(Order, "EndDate")));
+      });
+    });
+  });
+}

@@ -17,6 +17,9 @@ VKO_CHECK(TvkoOrderNonStandardCostBaseCheck, TvkoCustomOrderBookVerifyBaseCheckN
 // Code 2: a tourist with rooms of different texts in one period.
 VKO_CHECK(TvkoOrderTourstPeriodBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 2)
 };
+// Code 5: a tourist whose type in an order does not fit the tourist's age (or a place without a tourist).
+VKO_CHECK(TvkoOrderTouristTypeBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 5)
+};
 // Code 20: a tourist with seats of different trips or orders in one period.
 VKO_CHECK(TvkoOrderTourstTripBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 20)
 };

@@ -115,6 +115,15 @@ TEXT(TvkoOrderTourstTripCheck) {
 }
 FIX(TvkoOrderTourstTripCheck) { OpenRecordOrder(R, Navigation); }
 
+TEXT(TvkoOrderTouristTypeCheck) {
+  const std::string Name = VerifyMLText(R.Value("TouristName"), Language);
+  if (Name.empty())
+    Text = FillText("Не все туристы указаны в заказе: № %s", {S(R.Value("DisplayOrderNumbers"))});
+  else
+    Text = FillText("У туриста %s возраст не соответствует типу туриста в заказе: № %s", {Name, S(R.Value("DisplayOrderNumbers"))});
+}
+FIX(TvkoOrderTouristTypeCheck) { OpenRecordOrder(R, Navigation); }
+
 TEXT(TvkoRequiredTourPointCheck) {
   Text = FillText("В пункте тура \"%s\" не сделано ни одного заказа", {VerifyMLText(R.Value("TourPointName"), Language)});
 }
@@ -253,6 +262,7 @@ std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks() {
   // The editor's run order (checks of the other codes are not part of this list yet).
   List->Add(std::make_unique<TvkoOrderNonStandardCostCheck>());
   List->Add(std::make_unique<TvkoOrderTourstPeriodCheck>());
+  List->Add(std::make_unique<TvkoOrderTouristTypeCheck>());
   List->Add(std::make_unique<TvkoRequiredTourPointCheck>());
   List->Add(std::make_unique<TvkoOrderBookTouristUsesCheck>());
   List->Add(std::make_unique<TvkoOrdersSupplierCheck>());

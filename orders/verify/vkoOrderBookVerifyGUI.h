@@ -31,6 +31,7 @@ void OpenRecordOrder(TvkcProtocolRecord& Record, const std::shared_ptr<IvkcLogDl
 VKO_USER_CHECK(TvkoOrderNonStandardCostCheck, TvkoOrderNonStandardCostBaseCheck)
 VKO_USER_CHECK(TvkoOrderTourstPeriodCheck, TvkoOrderTourstPeriodBaseCheck)
 VKO_USER_CHECK(TvkoOrderTourstTripCheck, TvkoOrderTourstTripBaseCheck)
+VKO_USER_CHECK(TvkoOrderTouristTypeCheck, TvkoOrderTouristTypeBaseCheck)
 VKO_USER_CHECK(TvkoRequiredTourPointCheck, TvkoRequiredTourPointBaseCheck)
 VKO_USER_CHECK(TvkoOrderBookTouristUsesCheck, TvkoOrderBookTouristUsesBaseCheck)
 VKO_USER_CHECK(TvkoOrdersSupplierCheck, TvkoOrdersSupplierBaseCheck)

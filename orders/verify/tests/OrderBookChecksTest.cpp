@@ -90,6 +90,7 @@ std::unique_ptr<TvkcCustomProtocolSimpleRecordProcessor> OrderBookChecks::CheckO
   switch (Code) {
     case 1: return std::make_unique<TvkoOrderNonStandardCostCheck>();
     case 2: return std::make_unique<TvkoOrderTourstPeriodCheck>();
+    case 5: return std::make_unique<TvkoOrderTouristTypeCheck>();
     case 20: return std::make_unique<TvkoOrderTourstTripCheck>();
     case 8: return std::make_unique<TvkoRequiredTourPointCheck>();
     case 10: return std::make_unique<TvkoOrderBookTouristUsesCheck>();
@@ -115,7 +116,7 @@ TEST_F(OrderBookChecks, ApplicabilityByMode) {
   TOrderBookFixture B({{"TouragencyId", V(5)}, {"Status", V(2)}});
   B.Open();
   const std::map<int32_t, std::set<uint8_t>> Expected = {
-      {1, {0, 1, 2}},  {2, {0, 1, 2}},  {20, {0, 1, 2}}, {8, {0, 1, 2}},  {10, {0, 1, 2}}, {19, {0, 1, 2}}, {14, {0, 1, 2}}, {15, {0}},
+      {1, {0, 1, 2}},  {2, {0, 1, 2}},  {5, {0, 1, 2}},  {20, {0, 1, 2}}, {8, {0, 1, 2}},  {10, {0, 1, 2}}, {19, {0, 1, 2}}, {14, {0, 1, 2}}, {15, {0}},
       {16, {0}},       {17, {0, 1, 2}}, {18, {0, 1, 2}}, {22, {0, 1, 2, 3}}, {23, {0, 1, 2}}, {25, {0, 1, 2, 3}}, {26, {0, 1, 2}},
       {27, {0}},       {29, {0, 1, 2}}, {30, {0, 1, 2}}, {32, {0, 1, 2}}, {45, {0, 1, 2}}, {46, {0, 1, 2}},
       {49, {0, 1, 2}}};
@@ -141,7 +142,7 @@ TEST_F(OrderBookChecks, RunOrderFollowsTheEditorsList) {
   auto List = CreateOrderBookVerifyChecks();
   std::vector<int32_t> Codes;
   for (int32_t I = 0; I < List->GetCount(); ++I) Codes.push_back(List->Check(I)->GetCheckCode());
-  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 2, 8, 10, 19, 14, 15, 16, 17, 18, 20, 22, 23, 25, 26, 27, 29, 30, 32, 45, 46, 49}));
+  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 2, 5, 8, 10, 19, 14, 15, 16, 17, 18, 20, 22, 23, 25, 26, 27, 29, 30, 32, 45, 46, 49}));
 }
 
 TEST_F(OrderBookChecks, EmptyListLeavesTheProtocol) {
@@ -579,4 +580,39 @@ TEST_F(OrderBookChecks, Code20SeatsOfOneTouristInOnePeriod) {
     EXPECT_EQ(R[0].Values.at("Orders"), "1520/1, 1520/2");
     EXPECT_EQ(R[0].Text, "Для туриста Иванов Иван на один и тот же период заказано несколько мест перевозки(заказы: № 1520/1, 1520/2)");
   }
+}
+
+// Code 5: a child on an adult's seat is reported once for all its orders; a place without a
+// tourist is an error; a tourist without a seat is judged by the set's no-seat ages.
+TEST_F(OrderBookChecks, Code5TouristTypeAgainstAge) {
+  // Adults 12 and over (type 1), children 2 to 12 (type 3); the transfer's no-seat ages 0 to 2.
+  auto& Types = Lookups->Make("TouristType", {"Id", "AgeFrom", "AgeTo"});
+  TTestLookups::Add(Types, {V(1), V(12), V(200)});
+  TTestLookups::Add(Types, {V(3), V(2), V(12)});
+  auto& Transfers = Lookups->Make("Transfer", {"Id", "TouristAgeMethod", "InitialAge", "NoSeatAge"});
+  TTestLookups::Add(Transfers, {V(601), V(1), V(0), V(2)});
+  TOrderBookFixture B({{"TouragencyId", V(5)}});
+  B.Row(B.Tourists(), {{"Id", V(1)}, {"FullName_multilanguage", Variant("Иванов Иван")}, {"BirthDate", D(1980, 5, 1)}});
+  B.Row(B.Tourists(), {{"Id", V(2)}, {"FullName_multilanguage", Variant("Иванова Катя")}, {"BirthDate", D(2020, 5, 1)}});
+  B.Row(B.Tourists(), {{"Id", V(3)}, {"FullName_multilanguage", Variant("Иванов Миша")}, {"BirthDate", D(2026, 1, 1)}});
+  for (int32_t Order : {20, 21}) {
+    B.Row(B.TransferOrders(), {{"Id", V(Order)}, {"OrderNumber", V(Order - 18)}, {"TransferId", V(601)},
+                               {"DepartureDateTime", D(2027, 7, 9)}});
+    B.Row(B.TransferTourists(), {{"Id", V(Order * 10 + 1)}, {"TouristId", V(1)}, {"TouristTypeId", V(1)}});
+    // The child of seven on an adult's seat, the baby without a seat.
+    B.Row(B.TransferTourists(), {{"Id", V(Order * 10 + 2)}, {"TouristId", V(2)}, {"TouristTypeId", V(1)}});
+    B.Row(B.TransferTourists(), {{"Id", V(Order * 10 + 3)}, {"TouristId", V(3)}, {"TouristTypeId", V(2)}});
+  }
+  B.Row(B.AbodeOrders(), {{"Id", V(10)}, {"OrderNumber", V(1)}});
+  B.Row(B.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(10)}});
+  B.Row(B.Places(), {{"Id", V(12)}, {"AbodeOrderRoomId", V(11)}});
+  B.Open();
+  const auto R = Run(B, 1, 5);
+  ASSERT_EQ(R.size(), 2u);
+  // The hotel pass comes first: its empty place is an error.
+  EXPECT_EQ(R[0].Kind, 3);
+  EXPECT_EQ(R[0].Text, "Не все туристы указаны в заказе: № 1520/1");
+  EXPECT_EQ(R[1].Kind, 2);
+  EXPECT_EQ(R[1].Values.at("OrderNumber"), "1520/2");
+  EXPECT_EQ(R[1].Text, "У туриста Иванова Катя возраст не соответствует типу туриста в заказе: № 1520/2, 1520/3");
 }
