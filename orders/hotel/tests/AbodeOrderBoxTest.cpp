@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
@@ -135,6 +136,33 @@ struct TAbodeBoxTest : ::testing::Test {
     return Box;
   }
   int64_t Count(const std::string& Sql) { return Server.Server->Database().Query(Sql).Rows[0][0].AsInt64(); }
+  // A hotel place without a tourist is an error of the save's checks: a new adult of the book takes
+  // every place of the order still empty.
+  void SeatAdultInEmptyPlaces() {
+    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    TpulCustomDataFrame* TouristFrame = Access->GetTouristDataFrame();
+    ASSERT_TRUE(TouristFrame->New());
+    TouristFrame->GetDataSet()->FieldByName("FullName_multilanguage")->SetValue(Variant("Иванов Пётр"));
+    TouristFrame->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(1985, 3, 1))));
+    ASSERT_TRUE(TouristFrame->Apply());
+    const Variant Adult = TouristFrame->GetDataSet()->FieldByName("Id")->Value();
+    TpulCustomDataFrame* PlaceFrame = Access->GetAbodeOrderPlaceDataFrame();
+    TDataSet* Places = PlaceFrame->GetDataSet();
+    // The empty places, found on a cursor of their own: each apply moves the frame's.
+    std::vector<Variant> Empty;
+    {
+      TpulClientDataSet Clone;
+      Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Places), true);
+      for (Clone.First(); !Clone.Eof(); Clone.Next())
+        if (Clone.FieldByName("TouristId")->Value().IsNull()) Empty.push_back(Clone.FieldByName("Id")->Value());
+    }
+    for (const Variant& Id : Empty) {
+      ASSERT_TRUE(Places->Locate("Id", Id, 0));
+      ASSERT_TRUE(PlaceFrame->Edit());
+      Places->FieldByName("TouristId")->SetValue(Adult);
+      ASSERT_TRUE(PlaceFrame->Apply());
+    }
+  }
 };
 
 Variant Field(TDataSet* D, const char* Name) { return D->FieldByName(Name)->Value(); }
@@ -259,6 +287,7 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderEditBox").empty());
 
   // Saved: the order with its room, places and packets reach the server.
+  SeatAdultInEmptyPlaces();
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = 1001 AND HotelSetId = 1 AND RoomCategoryId = 11"), 1);
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
@@ -366,6 +395,7 @@ TEST_F(TAbodeBoxTest, PacketsAndServicesAreChosenOnTheBoards) {
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderBoxWithPackets").empty());
 
   // Saved with its packets.
+  SeatAdultInEmptyPlaces();
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
                   "JOIN vko_abodeorder o ON o.Id = p.AbodeOrderId WHERE o.OrderBookId = 1001 AND o.HotelSetId = 1 "
