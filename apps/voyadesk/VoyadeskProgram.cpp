@@ -27,6 +27,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "boards/resources/vkcHotelContractResourceDlg.h"
+#include "tourism/ui/vkcPricePopups.h"
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/common/vkcStartup.h"
 #include "tourism/boxes/vkcTouristProfileEditStartup.h"
@@ -158,6 +159,12 @@ void InitializeVoyadesk() {
   TvkoOrderBookEditFrame::CheckOrderBookHook() = [](TvkoOrderBookEditFrame& Editor) { Editor.aCheckOrderBook->trigger(); };
   // The annulment of order details confirms in the annulment dialog.
   InitializeOrderBookAvoidanceDialogs();
+  // Its penalties are typed in a cell or picked in the money popup.
+  AvoidancePenaltyEditPropertiesHook() = [](QObject* Owner) -> TgarEditProperties* {
+    auto* Money = new TvkcPriceEditProperties(Owner);
+    Money->SetKind(pbkPrice);
+    return Money;
+  };
   TvkoOrderBookEditFrame::AvoidOrderBookHook() = [](TvkoOrderBookEditFrame& Editor) { AvoidOrderBookInEditor(Editor); };
   VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
   ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
@@ -177,6 +184,7 @@ void FinalizeVoyadesk() {
   TvkoOrderBookEditFrame::TouristsDialogHook() = nullptr;
   TvkoOrderBookEditFrame::CheckOrderBookHook() = nullptr;
   TvkoOrderBookEditFrame::AvoidOrderBookHook() = nullptr;
+  AvoidancePenaltyEditPropertiesHook() = nullptr;
   FinalizeOrderBookAvoidanceDialogs();
   FinalizeOrderBookVerify();
   FinalizeOrderBookModel();

@@ -4,6 +4,8 @@
 // keeps the penalties, and the book read again shows its annulled rows.
 #include <QApplication>
 #include <QLabel>
+#include <QKeyEvent>
+#include <QTest>
 
 #include <map>
 #include <memory>
@@ -22,8 +24,12 @@
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "runtime/pulVariants.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "testkit/DesktopTestKit.h"
 #include "tourism/common/vkcStartup.h"
+#include "tourism/ui/vkcPricePopups.h"
 
 TEST(OrderBookAvoidanceEndToEnd, ABookIsAnnulledWithThePenaltiesShownAndReadBack) {
   InitializeVkc();
@@ -95,4 +101,104 @@ TEST(OrderBookAvoidanceEndToEnd, ABookIsAnnulledWithThePenaltiesShownAndReadBack
   EXPECT_DOUBLE_EQ(Rooms->FieldByName("CustomerPenaltySum")->AsFloat(), Shown[101].first);
   Editor.reset();
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  FinalizeVkc();
+}
+
+// Demo book 1530 holds one custom order, which the server cannot price: its penalties are typed
+// into the dialog's money cells, the save carries them, and the order is annulled with them.
+TEST(OrderBookAvoidanceEndToEnd, ACustomOrderIsAnnulledWithPenaltiesTypedInTheDialog) {
+  InitializeVkc();
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  RegisterOrderItemEditBoxes();
+  // The money editor of the penalty cells, as the program installs it.
+  AvoidancePenaltyEditPropertiesHook() = [](QObject* Owner) -> TgarEditProperties* {
+    auto* Money = new TvkcPriceEditProperties(Owner);
+    Money->SetKind(pbkPrice);
+    return Money;
+  };
+  std::vector<std::string> Messages;
+  int Dialogs = 0;
+  // Types a text into a penalty cell of the record's row and takes it with Enter.
+  auto Type = [](TvkoOrderBookAvoidanceDialog& D, int Record, TgarGridColumn* Column, const char* Text) {
+    auto* C = D.gvObject->DataController();
+    // Standing on the row rebuilds the rows: the cell's index is taken again.
+    D.gvObject->setCurrentIndex(C->IndexOfRecord(Record, C->IndexOfColumn(Column)));
+    static_cast<QAbstractItemView*>(D.gvObject)->edit(C->IndexOfRecord(Record, C->IndexOfColumn(Column)));
+    // Enter on the cell before may have opened this one's editor already.
+    auto* Editor = qobject_cast<TvkcPriceEdit*>(D.gvObject->CellEditor());
+    if (!Editor || !Editor->isVisible()) return false;
+    QTest::keyClick(Editor->InnerControl(), Qt::Key_A, Qt::ControlModifier);
+    // Key by key, with the text each key gives (Cyrillic too).
+    for (QChar Ch : QString::fromUtf8(Text)) {
+      QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(Ch));
+      QApplication::sendEvent(Editor->InnerControl(), &Press);
+    }
+    QTest::keyClick(Editor->InnerControl(), Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+  };
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* D = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F)) {
+      ++Dialogs;
+      D->resize(760, 500);
+      QApplication::processEvents();
+      auto* C = D->gvObject->DataController();
+      ASSERT_EQ(C->RecordCount(), 1);
+      // Nothing computed: the warning tells so, OK is refused until both penalties are there.
+      EXPECT_TRUE(D->pWarning->isVisible());
+      EXPECT_TRUE(Type(*D, 0, D->gvObjectRealSupplierValue, "700 руб."));
+      EXPECT_TRUE(Type(*D, 0, D->gvObjectRealCustomerValue, "1200 руб."));
+      EXPECT_FALSE(RenderWidgetToPng(D, "OrderBookAvoidanceTypedPenaltyEndToEnd").empty());
+      D->bOK->click();
+      if (D->ModalResult() != mrOk) D->bCancel->click();
+      return;
+    }
+    if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
+      if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
+      else Protocol->bCancel->click();
+      return;
+    }
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    for (const char* B : {"OK", "Yes"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) {
+        Button->click();
+        return;
+      }
+  });
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    ASSERT_TRUE(Editor->Edit(Variant(21), false));
+    Editor->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(AvoidOrderBookInEditor(*Editor)) << (Messages.empty() ? std::string() : Messages.front());
+    EXPECT_EQ(Dialogs, 1);
+  }
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    const auto Row = Db.Query("SELECT IsAvoided, SupplierPenaltySum, SupplierPenaltyCurrencyId, CustomerPenaltySum, "
+                              "CustomerPenaltyCurrencyId FROM vko_customorder WHERE Id = 101").Rows.at(0);
+    EXPECT_EQ(Row[0].AsInt64(), 1);
+    EXPECT_DOUBLE_EQ(Row[1].AsDouble(), 700.0);
+    EXPECT_EQ(Row[2].AsInt64(), 1);
+    EXPECT_DOUBLE_EQ(Row[3].AsDouble(), 1200.0);
+    EXPECT_EQ(Row[4].AsInt64(), 1);
+    EXPECT_EQ(Db.Query("SELECT Status FROM vko_orderbook WHERE Id = 21").Rows.at(0).at(0).AsInt64(), 5);
+  }
+  // Read again, the order is annulled with its penalties.
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  ASSERT_TRUE(Editor->Edit(Variant(21), false));
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  ASSERT_TRUE(Access);
+  TDataSet* Orders = Access->GetCustomOrderDataFrame()->GetDataSet();
+  ASSERT_TRUE(Orders->Active());
+  Orders->First();
+  EXPECT_TRUE(Orders->FieldByName("IsAvoided")->AsBoolean());
+  EXPECT_DOUBLE_EQ(Orders->FieldByName("CustomerPenaltySum")->AsFloat(), 1200.0);
+  Editor.reset();
+  AvoidancePenaltyEditPropertiesHook() = nullptr;
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  FinalizeVkc();
 }

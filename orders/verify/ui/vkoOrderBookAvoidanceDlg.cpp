@@ -55,6 +55,35 @@ Variant FieldOf(TDataSet& D, const char* Name) {
 
 bool IsTrue(const Variant& V) { return !VarIsEmptyValue(V) && VarToBoolOrFalse(V); }
 
+// The grid of the penalties: a penalty cell opens its editor only where the user may enter the
+// penalty (the calculation gave none); its close posts the value.
+class TvkoAvoidancePenaltyView : public TgarGridDBTableView {
+public:
+  TvkoAvoidancePenaltyView(TvkoOrderBookAvoidanceDialog* Dialog, QWidget* Parent)
+      : TgarGridDBTableView(Parent), FDialog(Dialog) {}
+
+protected:
+  bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override {
+    if (state() != EditingState && Index.isValid() && DataController()->RowKind(Index) == rkData) {
+      const TgarGridColumn* Column = DataController()->Column(Index.column());
+      const bool Customer = Column == FDialog->gvObjectRealCustomerValue;
+      if (Customer || Column == FDialog->gvObjectRealSupplierValue) {
+        if (!FDialog->CanEditPenalty(DataController()->RecordIndexOf(Index), Customer)) return false;
+        FEditingCustomer = Customer;
+      }
+    }
+    return TgarGridDBTableView::edit(Index, Trigger, Event);
+  }
+  void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override {
+    TgarGridDBTableView::closeEditor(Editor, Hint);
+    FDialog->PenaltyEditDone(FEditingCustomer);
+  }
+
+private:
+  TvkoOrderBookAvoidanceDialog* FDialog;
+  bool FEditingCustomer = false;
+};
+
 std::string MoneyText(const Variant& Packet) {
   if (VarIsEmptyValue(Packet)) return {};
   Variant Amount, CurrencyId;
@@ -109,9 +138,10 @@ TvkoOrderBookAvoidanceDialog::TvkoOrderBookAvoidanceDialog(QWidget* Owner) : Tga
   gObject->setObjectName("gObject");
   auto* G = new QVBoxLayout(gObject);
   G->setContentsMargins(0, 0, 0, 0);
-  gvObject = new TgarGridDBTableView(gObject);
+  gvObject = new TvkoAvoidancePenaltyView(this, gObject);
   gvObject->setObjectName("gvObject");
-  gvObject->OptionsData.Editing = false;
+  // Only the penalty columns are ever edited, and only where no penalty was computed.
+  gvObject->OptionsData.Editing = true;
   gvObject->OptionsData.Inserting = false;
   gvObject->OptionsData.Deleting = false;
   gvObject->OptionsView.Footer = true;
@@ -181,6 +211,13 @@ TvkoOrderBookAvoidanceDialog::TvkoOrderBookAvoidanceDialog(QWidget* Owner) : Tga
       Penalty("RealSupplierValue", "gvObjectRealSupplierValue", "Штраф поставщика", "SupplierNoPenalty", "SupplierValue");
   gvObjectRealCustomerValue =
       Penalty("RealCustomerValue", "gvObjectRealCustomerValue", "Штраф покупателя", "CustomerNoPenalty", "CustomerValue");
+  if (AvoidancePenaltyEditPropertiesHook())
+    if (TgarEditProperties* Money = AvoidancePenaltyEditPropertiesHook()(this)) {
+      for (TgarGridColumn* C : {gvObjectRealSupplierValue, gvObjectRealCustomerValue}) {
+        C->Properties = Money;
+        C->Editing = true;
+      }
+    }
   // The grouping columns after the shown ones: a group row spans from the first column, which
   // must be a shown one to carry its text.
   gvObjectOrderDescription = Col("OrderDescription", "gvObjectOrderDescription", "Заказ", 200);
@@ -529,20 +566,37 @@ bool TvkoOrderBookAvoidanceDialog::EnterPenalty(int32_t RecordIndex, bool Custom
   if (!CanEditPenalty(RecordIndex, Customer)) return false;
   auto* C = gvObject->DataController();
   C->LocateRecord(RecordIndex);
-  Variant Packet = BuildAbsoluteMoneyValuePacket(Variant(Amount), CurrencyId);
-  if (dsRate.Active() && !VarSameValues(CurrencyId, FCurrencyId)) {
-    Variant Found;
-    if (!dsRate.LookupValues("SrcCurrencyId;DstCurrencyId", VarArrayOf({CurrencyId, FCurrencyId}), "Rate", 0, Found) ||
-        VarIsEmptyValue(Found)) {
-      ShowError(SvkoAvoidRateNotFound);
-      Packet = BuildAbsoluteMoneyValuePacket(Variant(::Currency()), FCurrencyId);
-    }
-  }
+  const char* RealField = Customer ? "RealCustomerValue" : "RealSupplierValue";
   FRows->Edit();
-  FRows->FieldByName(Customer ? "RealCustomerValue" : "RealSupplierValue")->SetValue(Packet);
+  FRows->FieldByName(RealField)->SetValue(BuildAbsoluteMoneyValuePacket(Variant(Amount), CurrencyId));
+  CheckPenaltyCurrencyRate(RealField);
   FRows->Post();
   RefreshView();
   return true;
+}
+
+void TvkoOrderBookAvoidanceDialog::CheckPenaltyCurrencyRate(const char* RealField) {
+  if (!FRows || !dsRate.Active()) return;
+  const Variant CurrencyId = PacketCurrency(FieldOf(*FRows, RealField));
+  if (VarIsEmptyValue(CurrencyId) || VarSameValues(CurrencyId, FCurrencyId)) return;
+  Variant Found;
+  if (dsRate.LookupValues("SrcCurrencyId;DstCurrencyId", VarArrayOf({CurrencyId, FCurrencyId}), "Rate", 0, Found) &&
+      !VarIsEmptyValue(Found))
+    return;
+  ShowError(SvkoAvoidRateNotFound);
+  if (FRows->State() != dsEdit && FRows->State() != dsInsert) FRows->Edit();
+  FRows->FieldByName(RealField)->SetValue(BuildAbsoluteMoneyValuePacket(Variant(::Currency()), FCurrencyId));
+}
+
+void TvkoOrderBookAvoidanceDialog::PenaltyEditDone(bool Customer) {
+  if (!FRows || !FRows->Active()) return;
+  if (FRows->State() == dsEdit || FRows->State() == dsInsert) {
+    CheckPenaltyCurrencyRate(Customer ? "RealCustomerValue" : "RealSupplierValue");
+    FRows->Post();
+  }
+  // The footers sum the new value; the rows keep their grouping and place.
+  gvObject->viewport()->update();
+  if (QWidget* F = reinterpret_cast<QWidget*>(gvObject->Footer())) F->update();
 }
 
 void TvkoOrderBookAvoidanceDialog::bOKClick() {
@@ -595,6 +649,11 @@ bool ConfirmAvoidLinesWithDialog(TpulClientDataSet& Lines, const std::string& Ca
   }
   Dialog->Free();
   return Result;
+}
+
+std::function<TgarEditProperties*(QObject* Owner)>& AvoidancePenaltyEditPropertiesHook() {
+  static std::function<TgarEditProperties*(QObject*)> Hook;
+  return Hook;
 }
 
 void InitializeOrderBookAvoidanceDialogs() {

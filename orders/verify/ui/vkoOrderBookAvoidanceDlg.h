@@ -8,6 +8,7 @@
 // warning).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QObject;
+class TgarEditProperties;
 class TgarGridColumn;
 class TgarGridDBTableView;
 class IvkoOrderBookDataFrameAccess;
@@ -81,6 +84,9 @@ public:
   // Enters a penalty (amount in a currency); a currency without a rate to the book's is refused
   // with a message and the penalty becomes 0 in the book's currency. False when not editable.
   bool EnterPenalty(int32_t RecordIndex, bool Customer, Currency Amount, const Variant& CurrencyId);
+  // A penalty cell's editor has closed: the value typed or taken from its popup is checked for a
+  // rate (as EnterPenalty does), posted and summed in the footers.
+  void PenaltyEditDone(bool Customer);
   // OK: the checks, then the dialog closes with OK; a failed check is shown and the dialog stays.
   void bOKClick();
 
@@ -99,10 +105,17 @@ private:
   std::unique_ptr<TDataSource> FSource;
 
   void ShowRows(TDataSet* DataSet);
+  // The current row's penalty in a currency without a rate to the book's: refused with a message
+  // and set to 0 in the book's currency.
+  void CheckPenaltyCurrencyRate(const char* RealField);
   void LoadRates();
   bool IsAgency() const;
   void RefreshView();
 };
+
+// The editor of the penalty cells (the money popup of the tourism repository, made for the dialog
+// that owns it; the program installs it at start). Without it the cells are not edited in place.
+std::function<TgarEditProperties*(QObject* Owner)>& AvoidancePenaltyEditPropertiesHook();
 
 // Shows the dialog in order book mode; True on OK with PenaltyInfo filled.
 bool ShowOrderBookAvoidanceDialog(const TvkoOrderBookAvoidanceData& Data, std::string& PenaltyInfo);

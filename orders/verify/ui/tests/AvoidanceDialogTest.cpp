@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -23,7 +25,9 @@
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "orders/verify/vkoOrderAvoidance.h"
 #include "orders/verify/vkoOrderDetailPredicates.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcMoneyValues.h"
+#include "tourism/ui/vkcPricePopups.h"
 #include "testkit/pulDialogAnswers.h"
 
 namespace {
@@ -241,4 +245,102 @@ TEST_F(TAvoidanceDialog, LineModeShowsTheLinesOfADetailAnnulment) {
   Dialog->bOK->click();
   EXPECT_TRUE(Messages.empty());
   EXPECT_EQ(Dialog->ModalResult(), mrOk);
+}
+
+// The custom order the server could not price: its customer penalty is typed into the grid's
+// money editor; a computed penalty's cell does not open; a currency without a rate to the book's
+// is refused and becomes 0 in the book's currency.
+TEST_F(TAvoidanceDialog, APenaltyIsTypedWhereNoneWasComputed) {
+  TpulClientDataSet Currencies;
+  // The key of the reference, as the server's packets flag it.
+  Currencies.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Currencies.FieldDefs().Add("ShortName", ftString, 10);
+  for (const char* N : {"DigitsAfterDecimal", "DisplayDigitsAfterDecimal"}) Currencies.FieldDefs().Add(N, ftInteger);
+  Currencies.CreateDataSet();
+  for (auto [Id, Name] : {std::pair{1, "руб."}, {2, "EUR"}}) {
+    Currencies.Append();
+    Currencies.FieldByName("Id")->SetAsInteger(Id);
+    Currencies.FieldByName("ShortName")->SetAsString(Name);
+    Currencies.FieldByName("DigitsAfterDecimal")->SetAsInteger(2);
+    Currencies.FieldByName("DisplayDigitsAfterDecimal")->SetAsInteger(2);
+    Currencies.Post();
+  }
+  RegisterVkcLookup("cdsCurrencyLookup", &Currencies);
+  AvoidancePenaltyEditPropertiesHook() = [](QObject* Owner) -> TgarEditProperties* {
+    auto* P = new TvkcPriceEditProperties(Owner);
+    P->SetKind(pbkPrice);
+    return P;
+  };
+  Open();
+  // The rates of the annulment date: roubles only.
+  Dialog->dsRate.Close();
+  Dialog->dsRate.FieldDefs().Clear();
+  for (const char* N : {"SrcCurrencyId", "DstCurrencyId"}) Dialog->dsRate.FieldDefs().Add(N, ftInteger);
+  Dialog->dsRate.FieldDefs().Add("Rate", ftFloat);
+  Dialog->dsRate.CreateDataSet();
+  Dialog->dsRate.Append();
+  Dialog->dsRate.FieldByName("SrcCurrencyId")->SetAsInteger(1);
+  Dialog->dsRate.FieldByName("DstCurrencyId")->SetAsInteger(1);
+  Dialog->dsRate.FieldByName("Rate")->SetValue(Variant(1.0));
+  Dialog->dsRate.Post();
+  auto Cell = [&](int32_t Id, TgarGridColumn* Column) {
+    return Grid()->IndexOfRecord(Record(Id), Grid()->IndexOfColumn(Column));
+  };
+  // Types a text into the cell's editor and takes it with Enter; false when no editor opened.
+  auto Type = [&](int32_t Id, TgarGridColumn* Column, const char* Text) {
+    // Standing on the row rebuilds the rows: the cell's index is taken again.
+    Dialog->gvObject->setCurrentIndex(Cell(Id, Column));
+    static_cast<QAbstractItemView*>(Dialog->gvObject)->edit(Cell(Id, Column));
+    auto* Editor = qobject_cast<TvkcPriceEdit*>(Dialog->gvObject->CellEditor());
+    if (!Editor || !Editor->isVisible()) return false;
+    QTest::keyClick(Editor->InnerControl(), Qt::Key_A, Qt::ControlModifier);
+    // Key by key, with the text each key gives (Cyrillic too).
+    for (QChar C : QString::fromUtf8(Text)) {
+      QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(C));
+      QApplication::sendEvent(Editor->InnerControl(), &Press);
+    }
+    QTest::keyClick(Editor->InnerControl(), Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+  };
+  auto Penalty = [&](int32_t Id, const char* Field) {
+    TvkoClone C(Dialog->dsPenalty);
+    EXPECT_TRUE(C->Locate("Id", V(Id), 0));
+    Variant Amount, CurrencyId;
+    GetMoneyValueAbsolute(C->FieldByName(Field)->Value(), Amount, CurrencyId);
+    return std::pair{VarIsEmptyValue(Amount) ? -1.0 : Amount.AsDouble(), VarToIntOrZero(CurrencyId)};
+  };
+  // A computed penalty stays as the server gave it.
+  EXPECT_FALSE(Type(1, Dialog->gvObjectRealCustomerValue, "1 руб."));
+  EXPECT_EQ(Penalty(1, "RealCustomerValue"), (std::pair{3430.0, 1}));
+  struct Case {
+    const char* Typed;
+    std::pair<double, int32_t> Taken;
+    size_t Messages;
+  };
+  const Case Cases[] = {{"20 EUR", {0.0, 1}, 1}, {"150 руб.", {150.0, 1}, 1}};
+  for (const Case& C : Cases) {
+    ASSERT_TRUE(Type(3, Dialog->gvObjectRealCustomerValue, C.Typed)) << C.Typed;
+    EXPECT_EQ(Penalty(3, "RealCustomerValue"), C.Taken) << C.Typed;
+    EXPECT_EQ(Messages.size(), C.Messages) << C.Typed;
+    EXPECT_EQ(Dialog->dsPenalty.State(), dsBrowse);
+  }
+  EXPECT_EQ(Messages.at(0), SvkoAvoidRateNotFound);
+  EXPECT_EQ(Text(3, Dialog->gvObjectRealCustomerValue).rfind("150", 0), 0u) << Text(3, Dialog->gvObjectRealCustomerValue);
+  // The footer sums the typed penalty with the computed ones.
+  EXPECT_NE(Dialog->GetPenaltySummaryText("CustomerValue").find("3"), std::string::npos);
+  Dialog->resize(760, 500);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Dialog, "OrderBookAvoidanceDialogTypedPenalty").empty());
+  // Now every row has its penalties: OK closes, and the entered one goes with the penalty info.
+  Dialog->bOK->click();
+  EXPECT_EQ(Dialog->ModalResult(), mrOk);
+  EXPECT_EQ(Messages.size(), 1u);
+  const std::string Info = Dialog->GetPenaltyInfo();
+  // Three records (the custom order's with its customer part alone), then the orders 1, 2, 3.
+  ASSERT_GE(Info.size(), 12u);
+  EXPECT_EQ(Info.substr(Info.size() - 12), std::string("\x01\0\0\0\x02\0\0\0\x03\0\0\0", 12));
+  AvoidancePenaltyEditPropertiesHook() = nullptr;
+  UnregisterVkcLookup("cdsCurrencyLookup");
 }
