@@ -31,6 +31,7 @@
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/common/vkcStartup.h"
 #include "tourism/boxes/vkcTouristProfileEditStartup.h"
+#include "tourism/boxes/vkcTouristProfileEditors.h"
 #include "orders/verify/vkoOrderBookVerifyGUI.h"
 #include "orders/editor/vkoOrderBookAvoidCommand.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
@@ -153,8 +154,12 @@ void InitializeVoyadesk() {
   TvkoOrderBookEditFrame::TouristsDialogHook() = [](TvkoOrderBookEditFrame& Editor) {
     return ShowOrderBookTouristsDialog(BookTouristListEdit(Editor.BookInterface()), false, &Editor);
   };
-  // The order book checks' links ("Исправить").
+  // The order book checks' links ("Исправить"), and the names of the tourist profile kinds.
   InitializeOrderBookVerify();
+  TouristProfileKindNameHook() = [](const TGUID& Clsid) {
+    const TvkcTouristProfileEditHelper* Kind = FindTouristProfileEditorEntry(Clsid);
+    return Kind ? Kind->GetCaption() : std::string();
+  };
   // The order book list's "Проверить" and "Аннулировать" run in the book's editor once it is shown.
   TvkoOrderBookEditFrame::CheckOrderBookHook() = [](TvkoOrderBookEditFrame& Editor) { Editor.aCheckOrderBook->trigger(); };
   // The annulment of order details confirms in the annulment dialog.
@@ -186,6 +191,7 @@ void FinalizeVoyadesk() {
   TvkoOrderBookEditFrame::AvoidOrderBookHook() = nullptr;
   AvoidancePenaltyEditPropertiesHook() = nullptr;
   FinalizeOrderBookAvoidanceDialogs();
+  TouristProfileKindNameHook() = nullptr;
   FinalizeOrderBookVerify();
   FinalizeOrderBookModel();
   FinalizeOrderBookDocuments();

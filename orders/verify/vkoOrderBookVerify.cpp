@@ -14,8 +14,10 @@
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
+#include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonUtils.h"
+#include "tourism/reference/vkcTouristProfile.h"
 
 namespace {
 
@@ -573,6 +575,145 @@ void TvkoOrderBookCustomOrdersExistsBaseCheck::Execute() {
   for (int32_t I = 0; I < static_cast<int32_t>(Tourists.size()); ++I)
     if ((I < First || I >= Last) && !InCustomOrders.count(VarToStr(Tourists[I])))
       Add(Kind)->SetValue("TouristName", TouristName(Tourists[I]));
+}
+
+// ---- code 28 ----------------------------------------------------------------------------------------
+void TvkoOrderBookTourPacketOrdersExistsBaseCheck::Execute() {
+  if (IsBookAvoided() || TourProductType(*CDSLookup, BookValue("TourId")) != 2) return;
+  const uint8_t Kind = Mode == 0 ? 2 : 1;
+  int32_t First = 0, Last = 0;
+  const std::vector<Variant> Tourists = CollectOrderTourists(1, First, Last);
+  // The seats of all transport orders (TranspOrderId, TouristId, annulled) and the orders
+  // (Id → annulled, departure and arrival points), read once.
+  struct TSeat {
+    int32_t Order;
+    Variant Tourist;
+    bool Avoided;
+  };
+  struct TOrder {
+    bool Avoided;
+    Variant Departure, Arrival;
+  };
+  std::vector<TSeat> Seats;
+  std::map<int32_t, TOrder> Orders;
+  EachRow(FrameData(DataFrameAccess->GetTranspOrderDataFrame()), [&](TDataSet& Order) {
+    const int32_t Id = VarToIntOrZero(F(Order, "Id"));
+    Orders[Id] = {Avoided(Order), F(Order, "DeparturePointId"), F(Order, "ArrivalPointId")};
+    EachNested(Order, dfnTranspOrderSeat, [&](TDataSet& Seat) {
+      Seats.push_back({VarToIntOrZero(F(Seat, "TranspOrderId")) ? VarToIntOrZero(F(Seat, "TranspOrderId")) : Id,
+                       F(Seat, "TouristId"), Avoided(Seat)});
+    });
+  });
+  // The lowest order after Above on which the tourist has a seat (annulled seats too unless
+  // Live); 0 when none.
+  auto NextSeatOrder = [&](const Variant& Tourist, int32_t Above, bool Live) {
+    int32_t Best = 0;
+    for (const TSeat& S : Seats)
+      if (VarSameValues(S.Tourist, Tourist) && S.Order > Above && (!Live || !S.Avoided) && (Best == 0 || S.Order < Best))
+        Best = S.Order;
+    return Best;
+  };
+  auto HasLiveSeat = [&](const Variant& Tourist, int32_t Order) {
+    for (const TSeat& S : Seats)
+      if (!S.Avoided && S.Order == Order && VarSameValues(S.Tourist, Tourist)) return true;
+    return false;
+  };
+  for (int32_t I = 0; I < static_cast<int32_t>(Tourists.size()); ++I) {
+    const Variant& T = Tourists[I];
+    auto Report = [&](int32_t ServiceType) {
+      TvkcProtocolRecord* R = Add(Kind);
+      R->SetValue("TouristName", TouristName(T));
+      R->SetValue("ServiceType", Variant(ServiceType));
+    };
+    if (I < First || I >= Last) Report(1);
+    std::vector<int32_t> Paired;
+    bool Found = true;
+    int32_t Back = 0;
+    int32_t B = NextSeatOrder(T, 0, true);
+    while (Found && B > 0) {
+      if (auto It = Orders.find(B); It != Orders.end() && !It->second.Avoided) {
+        // The next order back to this one's departure point (by Id, after the previous match) on
+        // which the tourist has a seat.
+        int32_t C = Back;
+        for (;;) {
+          int32_t Next = 0;
+          for (const auto& [Id, O] : Orders)
+            if (!O.Avoided && Id > C && VarSameValues(O.Arrival, It->second.Departure)) {
+              Next = Id;
+              break;
+            }
+          C = Next;
+          if (C == 0 || HasLiveSeat(T, C)) break;
+        }
+        Back = C;
+        Found = C > 0;
+        if (Found) {
+          Paired.push_back(B);
+          Paired.push_back(C);
+        }
+      }
+      do
+        B = NextSeatOrder(T, B, false);
+      while (B > 0 && std::find(Paired.begin(), Paired.end(), B) != Paired.end());
+    }
+    if (!Found || Paired.empty()) Report(2);
+  }
+}
+
+// ---- code 31 ----------------------------------------------------------------------------------------
+void TvkoOrderBookTouristProfileBaseCheck::Execute() {
+  if (IsBookAvoided()) return;
+  const uint8_t Kind = Mode == 1 ? 1 : 2;
+  TpulCustomClientDataSet* People = FrameData(DataFrameAccess->GetTouristDataFrame());
+  std::vector<Variant> Reported;
+  auto Validate = [&](const TvkcTouristProfile& Profile, const std::string& Clsid, const Variant& TouristId) {
+    if (!Set(TouristId)) return;
+    for (const Variant& X : Reported)
+      if (VarSameValues(X, TouristId)) return;
+    std::string Data;
+    EachRow(People, [&](TDataSet& T) {
+      if (VarSameValues(F(T, "Id"), TouristId)) Data = VarToStr(F(T, "ProfileData"));
+    });
+    TvkcTouristProfileVerificationArray Results;
+    Profile.Verify(Data, Results);
+    if (Results.empty()) return;
+    for (const TvkcTouristProfileVerificationType& E : Results) {
+      TvkcProtocolRecord* R = Add(Kind);
+      R->SetValue("TouristName", TouristName(TouristId));
+      R->SetValue("TouristProfileClsid", Variant(Clsid));
+      R->SetValue("XPath", Variant(E.Path));
+      R->SetValue("ErrorCode", Variant(E.Code));
+      R->SetValue("TouristId", TouristId);
+    }
+    Reported.push_back(TouristId);
+  };
+  // The orders of a frame with a profile class, and their tourist rows.
+  auto Orders = [&](TpulCustomDataFrame* Frame, const std::function<void(TDataSet&, const std::function<void(const Variant&)>&)>& Rows) {
+    EachRow(FrameData(Frame), [&](TDataSet& Order) {
+      if (Avoided(Order) || !Set(F(Order, "TouristProfileClsid"))) return;
+      const TGUID Clsid = StringToGUID(VarToStr(F(Order, "TouristProfileClsid")));
+      const TvkcTouristProfile& Profile = GetTouristProfileClass(Clsid);
+      const std::string Text = GUIDToString(Clsid);
+      Rows(Order, [&](const Variant& TouristId) { Validate(Profile, Text, TouristId); });
+    });
+  };
+  // Hotel places of rooms not annulled (annulled places too).
+  Orders(DataFrameAccess->GetAbodeOrderDataFrame(), [&](TDataSet& Order, const std::function<void(const Variant&)>& Take) {
+    EachNested(Order, dfnAbodeOrderRoom, [&](TDataSet& Room) {
+      if (Avoided(Room)) return;
+      EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) { Take(F(Place, "TouristId")); });
+    });
+  });
+  const std::pair<TpulCustomDataFrame*, const char*> Others[] = {
+      {DataFrameAccess->GetTranspOrderDataFrame(), dfnTranspOrderSeat},
+      {DataFrameAccess->GetTransferOrderDataFrame(), dfnTransferOrderTourist},
+      {DataFrameAccess->GetServiceOrderDataFrame(), dfnServiceOrderTourist}};
+  for (const auto& [Frame, Nested] : Others)
+    Orders(Frame, [&, N = Nested](TDataSet& Order, const std::function<void(const Variant&)>& Take) {
+      EachNested(Order, N, [&](TDataSet& Row) {
+        if (!Avoided(Row)) Take(F(Row, "TouristId"));
+      });
+    });
 }
 
 // ---- code 49 ----------------------------------------------------------------------------------------

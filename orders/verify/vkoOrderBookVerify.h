@@ -80,6 +80,12 @@ VKO_CHECK(TvkoAbodeRemotingSentToSupplierBaseCheck, TvkoCustomOrderBookVerifyBas
 VKO_CHECK(TvkoCustomRemotingSentToSupplierBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 46)
   bool IsApplicable() override { return Mode < 3 && !IsAgencyEdition(); }
 };
+// Code 28: a tourist of a tour packet without accommodation, or without a transport order and its return.
+VKO_CHECK(TvkoOrderBookTourPacketOrdersExistsBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 28)
+};
+// Code 31: a tourist whose profile data do not satisfy the profile rules of an order's supplier.
+VKO_CHECK(TvkoOrderBookTouristProfileBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 31)
+};
 // Codes 32 and 45: a tourist without the accommodation or custom order the tour product requires.
 VKO_CHECK(TvkoOrderBookAbodeOrdersExistsBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 32)
 };

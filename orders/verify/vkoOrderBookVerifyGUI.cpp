@@ -6,6 +6,7 @@
 #include "tourism/common/vkcCommonClientIntf.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "clientdata/pulDBClient.h"
+#include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 
 void InitializeOrderBookVerify() { FixActionCaption() = "Исправить"; }
@@ -25,7 +26,72 @@ bool IsMLBytes(const std::string& B) {
   return Pos == B.size();
 }
 std::string S(const Variant& V) { return VarToStr(V); }
+
+struct TProfileError {
+  const char* Code;
+  const char* Text;
+  const char* Caption;
+};
+// The texts as the profile rules have always written them (two blanks where they have two; the
+// last-name format code ends with a blank).
+const TProfileError ProfileErrors[] = {
+    {"PROFILE_MISSING", "не заполнены обязательные поля", ""},
+    {"TOURIST_READONLY", "редактирование профиля туриста запрещено", ""},
+    {"PERSON_GENDER_MISSING", "отсутствует обязательное поле \"Пол\"", "Пол"},
+    {"PERSON_FIRSTNAME_LAT_MISSING", "отсутствует обязательное поле \"Имя латиницей\"", "Имя"},
+    {"PERSON_LASTNAME_LAT_MISSING", "отсутствует обязательное поле \"Фамилия латиницей\"", "Фамилия"},
+    {"PERSON_MIDDLENAME_LAT_MISSING", "отсутствует обязательное поле \"Отчество латиницей\"", "Отчество"},
+    {"PERSON_BIRTHDAY_MISSING", "отсутствует обязательное поле \"Дата рождения\"", "Дата рождения"},
+    {"DOCUMENT_TYPE_MISSING", "отсутствует обязательное поле \"Тип проездного документа\"", "Тип документа"},
+    {"DOCUMENT_NUMBER_MISSING", "отсутствует обязательное поле \"Номер проездного документа\"", "Номер документа"},
+    {"DOCUMENT_NAME_MISSING", "отсутствует обязательное поле \"Название документа\"", "Название документа"},
+    {"DOCUMENT_ISSUED_MISSING", "отсутствует обязательное для внутреннего паспорта РФ поле \"Дата выдачи\"", "Дата выдачи"},
+    {"DOCUMENT_EXPIRED_MISSING", "отсутствует обязательное для загранпаспорта РФ поле \"Действителен до\"", "Срок окончания"},
+    {"DOCUMENT_ISSUECOUNTRY_MISSING", "отсутствует обязательное поле \"Гражданство\"", "Гражданство"},
+    {"CONTACT_TYPE_MISSING", "отсутствует обязательное поле \"Тип контакта\"", "Контактная информация"},
+    {"CONTACT_ADDRESS_MISSING", "отсутствует обязательное поле \"Контакт\"", "Контактная информация"},
+    {"PERSON_FIRSTNAME_LAT_INVALID_FORMAT", "неверный формат поля \"Имя латиницей\". Допускаются только латинские буквы", "Имя"},
+    {"PERSON_MIDDLENAME_LAT_INVALID_FORMAT", "неверный формат поля \"Отчество латиницей\". Допускаются только латинские буквы",
+     "Отчество"},
+    {"PERSON_LASTNAME_LAT_INVALID_FORMAT ", "неверный формат поля \"Фамилия латиницей\" Допускаются только латинские буквы",
+     "Фамилия"},
+    {"DOCUMENT_NUMBER_INVALID_FORMAT",
+     "неверный формат поля \"Номер документа\". Поле паспорта РФ должно иметь 10 цифр, для загранпаспорта РФ должно иметь 9 "
+     "цифр, для свидетельства о рождении иметь длину от 3 до 15 символов, латинские буквы вначале затем две кириллические "
+     "буквы и шесть цифр",
+     "Номер документа"},
+    {"CONTACT_ADDRESS_INVALID_FORMAT",
+     "неверный формат поля \"Контакт\".  Для типа \"Телефон\" допустимое значение должно не менее 1 и не более 15 цифр без "
+     "пробелов и спецсимволов.  Для типа \"E-mail\" допустимое значение должно иметь корректный формат",
+     "Контактная информация"},
+    {"PERSON_GENDER_INVALID_VALUE", "поле \"Пол\" содержит значение, отсутствующее в справочнике", "Пол"},
+    {"DOCUMENT_TYPE_INVALID_VALUE", "поле \"Тип проездного документа\" содержит значение, отсутствующее в справочнике",
+     "Тип документа"},
+    {"DOCUMENT_TYPE_NOT_FIT_TO_CITIZENSHIP", "тип документа не соответствует гражданству", "Тип документа"},
+    {"CONTACT_TYPE_INVALID_VALUE", "поле \"Тип контакта\" содержит значение, отсутствующее в справочнике",
+     "Контактная информация"},
+    {"PERSON_BIRTHDAY_INVALID_VALUE", "дата рождения туриста больше либо равна текущей дате", "Дата рождения"},
+    {"DOCUMENT_ISSUED_INVALID_VALUE",
+     "дата выдачи проездного документа меньше или равна  дате рождения туриста или больше текущей даты", "Дата выдачи"},
+    {"DOCUMENT_EXPIRED_INVALID_VALUE", "дата истечения срока действия проездного документа меньше либо равна текущей дате",
+     "Срок окончания"}};
 }  // namespace
+
+std::function<std::string(const TGUID& Clsid)>& TouristProfileKindNameHook() {
+  static std::function<std::string(const TGUID&)> Hook;
+  return Hook;
+}
+
+void TouristProfileErrorTexts(const std::string& Code, std::string& ErrorText, std::string& FieldCaption) {
+  ErrorText.clear();
+  FieldCaption.clear();
+  for (const TProfileError& E : ProfileErrors)
+    if (Code == E.Code) {
+      ErrorText = E.Text;
+      FieldCaption = E.Caption;
+      return;
+    }
+}
 
 std::string VerifyMLText(const Variant& Value, const std::string& Language) {
   if (VarIsEmptyValue(Value)) return {};
@@ -224,6 +290,30 @@ TEXT(TvkoAbodeRemotingSentToSupplierCheck) {
 }
 FIX(TvkoAbodeRemotingSentToSupplierCheck) { AsOrderBookNavigation(Navigation)->OpenOrder(R.Value("OrderNumber"), 0); }
 
+TEXT(TvkoOrderBookTourPacketOrdersExistsCheck) {
+  const int32_t Type = VarToIntOrZero(R.Value("ServiceType"));
+  const std::string Kind = Type == 1 ? "\"Проживание\"" : Type == 2 ? "\"Перевозка\"" : "";
+  Text = FillText("У туриста %s отсутствует заказ в пункте тура с типом %s в заявке по туру с типом турпродукта \"Турпакет\"",
+                  {VerifyMLText(R.Value("TouristName"), Language), Kind});
+}
+FIX(TvkoOrderBookTourPacketOrdersExistsCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenCommonPage(); }
+
+TEXT(TvkoOrderBookTouristProfileCheck) {
+  std::string Profile;
+  const std::string Clsid = S(R.Value("TouristProfileClsid"));
+  if (TouristProfileKindNameHook() && !Clsid.empty()) Profile = TouristProfileKindNameHook()(StringToGUID(Clsid));
+  std::string Error, Caption;
+  TouristProfileErrorTexts(S(R.Value("ErrorCode")), Error, Caption);
+  const std::string Name = VerifyMLText(R.Value("TouristName"), Language);
+  if (!Caption.empty()) {
+    std::string Quoted;
+    for (char C : Caption) Quoted += C == '\'' ? std::string("''") : std::string(1, C);
+    Text = FillText("В дополнительных данных туриста %s для %s в %s %s", {Name, Profile, "'" + Quoted + "'", Error});
+  } else
+    Text = FillText("В дополнительных данных туриста %s для %s %s", {Name, Profile, Error});
+}
+FIX(TvkoOrderBookTouristProfileCheck) { AsOrderBookNavigation(Navigation)->OpenTouristProfile(R.Value("TouristId")); }
+
 TEXT(TvkoOrderBookAbodeOrdersExistsCheck) {
   Text = FillText("У туриста %s отсутствует заказ в пункте тура с типом \"Проживание\" в заявке по туру с типом турпродукта "
                   "\"Проживание\"",
@@ -277,8 +367,10 @@ std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks() {
   List->Add(std::make_unique<TvkoOrdersCustomerInvoiceNegativeProfitCheck>());
   List->Add(std::make_unique<TvkoOrderBookAgeNotAllowedInitialAgeCheck>());
   List->Add(std::make_unique<TvkoOrderBookAvailabilityRequestStatusCheck>());
+  List->Add(std::make_unique<TvkoOrderBookTourPacketOrdersExistsCheck>());
   List->Add(std::make_unique<TvkoOrderBookTripOrdersExistsCheck>());
   List->Add(std::make_unique<TvkoAbodeRemotingSentToSupplierCheck>());
+  List->Add(std::make_unique<TvkoOrderBookTouristProfileCheck>());
   List->Add(std::make_unique<TvkoOrderBookAbodeOrdersExistsCheck>());
   List->Add(std::make_unique<TvkoOrderBookCustomOrdersExistsCheck>());
   List->Add(std::make_unique<TvkoCustomRemotingSentToSupplierCheck>());

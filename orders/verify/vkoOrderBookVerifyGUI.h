@@ -3,6 +3,7 @@
 // where the cause is corrected (through the editor's IvkoOrderBookNavigation).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,12 +48,21 @@ VKO_USER_CHECK(TvkoOrderBookAgeNotAllowedInitialAgeCheck, TvkoOrderBookAgeNotAll
 VKO_USER_CHECK(TvkoOrderBookAvailabilityRequestStatusCheck, TvkoOrderBookAvailabilityRequestStatusBaseCheck)
 VKO_USER_CHECK(TvkoOrderBookTripOrdersExistsCheck, TvkoOrderBookTripOrdersExistsBaseCheck)
 VKO_USER_CHECK(TvkoAbodeRemotingSentToSupplierCheck, TvkoAbodeRemotingSentToSupplierBaseCheck)
+VKO_USER_CHECK(TvkoOrderBookTourPacketOrdersExistsCheck, TvkoOrderBookTourPacketOrdersExistsBaseCheck)
+VKO_USER_CHECK(TvkoOrderBookTouristProfileCheck, TvkoOrderBookTouristProfileBaseCheck)
 VKO_USER_CHECK(TvkoOrderBookAbodeOrdersExistsCheck, TvkoOrderBookAbodeOrdersExistsBaseCheck)
 VKO_USER_CHECK(TvkoOrderBookCustomOrdersExistsCheck, TvkoOrderBookCustomOrdersExistsBaseCheck)
 VKO_USER_CHECK(TvkoCustomRemotingSentToSupplierCheck, TvkoCustomRemotingSentToSupplierBaseCheck)
 VKO_USER_CHECK(TvkoOrdersSupplierInvoiceCommissionRefundRelationCheck, TvkoOrdersSupplierInvoiceCommissionRefundRelationBaseCheck)
 
 #undef VKO_USER_CHECK
+
+// The display name of the registered tourist-profile kind of a class GUID (the tourist profile
+// editors' registry, which the program installs); empty when none is registered.
+std::function<std::string(const TGUID& Clsid)>& TouristProfileKindNameHook();
+// The error text and the field caption of a tourist profile result code (both empty for an
+// unknown code).
+void TouristProfileErrorTexts(const std::string& Code, std::string& ErrorText, std::string& FieldCaption);
 
 // The editor's checks in run order (the user-side classes); the list owns them.
 std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks();

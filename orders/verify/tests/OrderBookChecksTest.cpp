@@ -14,6 +14,8 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/vkoOrderBookVerifyGUI.h"
 #include "runtime/pulMultiLanguage.h"
+#include "runtime/pulSysUtils.h"
+#include "tourism/reference/vkcTouristProfile.h"
 
 namespace {
 
@@ -99,7 +101,10 @@ std::unique_ptr<TvkcCustomProtocolSimpleRecordProcessor> OrderBookChecks::CheckO
     case 19: return std::make_unique<TvkoOrdersSupplierCheck>();
     case 25: return std::make_unique<TvkoOrdersCustomerInvoiceNegativeProfitCheck>();
     case 26: return std::make_unique<TvkoOrderBookAgeNotAllowedInitialAgeCheck>();
+    case 22: return std::make_unique<TvkoOrderBookNegativeTourOperatorBalanceCheck>();
     case 27: return std::make_unique<TvkoOrderBookAvailabilityRequestStatusCheck>();
+    case 28: return std::make_unique<TvkoOrderBookTourPacketOrdersExistsCheck>();
+    case 31: return std::make_unique<TvkoOrderBookTouristProfileCheck>();
     case 29: return std::make_unique<TvkoOrderBookTripOrdersExistsCheck>();
     case 30: return std::make_unique<TvkoAbodeRemotingSentToSupplierCheck>();
     case 32: return std::make_unique<TvkoOrderBookAbodeOrdersExistsCheck>();
@@ -118,7 +123,7 @@ TEST_F(OrderBookChecks, ApplicabilityByMode) {
   const std::map<int32_t, std::set<uint8_t>> Expected = {
       {1, {0, 1, 2}},  {2, {0, 1, 2}},  {5, {0, 1, 2}},  {20, {0, 1, 2}}, {8, {0, 1, 2}},  {10, {0, 1, 2}}, {19, {0, 1, 2}}, {14, {0, 1, 2}}, {15, {0}},
       {16, {0}},       {17, {0, 1, 2}}, {18, {0, 1, 2}}, {22, {0, 1, 2, 3}}, {23, {0, 1, 2}}, {25, {0, 1, 2, 3}}, {26, {0, 1, 2}},
-      {27, {0}},       {29, {0, 1, 2}}, {30, {0, 1, 2}}, {32, {0, 1, 2}}, {45, {0, 1, 2}}, {46, {0, 1, 2}},
+      {27, {0}},       {28, {0, 1, 2}}, {29, {0, 1, 2}}, {31, {0, 1, 2}}, {30, {0, 1, 2}}, {32, {0, 1, 2}}, {45, {0, 1, 2}}, {46, {0, 1, 2}},
       {49, {0, 1, 2}}};
   const std::set<int32_t> NotInAgency = {18, 22, 30, 46, 49};
   for (int32_t Agency = 0; Agency <= 1; ++Agency) {
@@ -142,7 +147,7 @@ TEST_F(OrderBookChecks, RunOrderFollowsTheEditorsList) {
   auto List = CreateOrderBookVerifyChecks();
   std::vector<int32_t> Codes;
   for (int32_t I = 0; I < List->GetCount(); ++I) Codes.push_back(List->Check(I)->GetCheckCode());
-  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 2, 5, 8, 10, 19, 14, 15, 16, 17, 18, 20, 22, 23, 25, 26, 27, 29, 30, 32, 45, 46, 49}));
+  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 2, 5, 8, 10, 19, 14, 15, 16, 17, 18, 20, 22, 23, 25, 26, 27, 28, 29, 30, 31, 32, 45, 46, 49}));
 }
 
 TEST_F(OrderBookChecks, EmptyListLeavesTheProtocol) {
@@ -615,4 +620,221 @@ TEST_F(OrderBookChecks, Code5TouristTypeAgainstAge) {
   EXPECT_EQ(R[1].Kind, 2);
   EXPECT_EQ(R[1].Values.at("OrderNumber"), "1520/2");
   EXPECT_EQ(R[1].Text, "У туриста Иванова Катя возраст не соответствует типу туриста в заказе: № 1520/2, 1520/3");
+}
+
+// Code 28: in a tour packet every tourist needs a hotel place and, for every transport order the
+// walk reaches, a live seat on an order back to its departure point.
+TEST_F(OrderBookChecks, Code28TourPacketWithoutAccommodationOrReturn) {
+  Lookups->AddTour(100, 2);
+  TOrderBookFixture B({{"TourId", V(100)}});
+  const char* Names[] = {"", "Иванов Иван", "Петров Пётр", "Сидоров Семён", "Орлова Ольга"};
+  for (int32_t T = 1; T <= 4; ++T) B.Row(B.Tourists(), {{"Id", V(T)}, {"FullName_multilanguage", Variant(Names[T])}});
+  B.Row(B.AbodeOrders(), {{"Id", V(10)}, {"OrderNumber", V(1)}});
+  B.Row(B.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(10)}});
+  for (int32_t T : {1, 2, 4}) B.Row(B.Places(), {{"Id", V(20 + T)}, {"AbodeOrderRoomId", V(11)}, {"TouristId", V(T)}});
+  // The third tourist has only a transfer.
+  B.Row(B.TransferOrders(), {{"Id", V(60)}, {"OrderNumber", V(4)}});
+  B.Row(B.TransferTourists(), {{"Id", V(61)}, {"TouristId", V(3)}});
+  // Out from town 1 to town 2, and back.
+  struct Seat {
+    int32_t Tourist;
+    bool Avoided;
+  };
+  const struct {
+    int32_t Id, Number, From, To;
+    std::vector<Seat> Seats;
+  } Orders[] = {{40, 2, 1, 2, {{1, false}, {2, false}, {4, false}}}, {41, 3, 2, 1, {{1, false}, {4, true}}}};
+  for (const auto& O : Orders) {
+    B.Row(B.TranspOrders(), {{"Id", V(O.Id)}, {"OrderNumber", V(O.Number)}, {"DeparturePointId", V(O.From)},
+                             {"ArrivalPointId", V(O.To)}});
+    for (const Seat& S : O.Seats)
+      B.Row(B.Seats(), {{"Id", V(O.Id * 10 + S.Tourist)}, {"TranspOrderId", V(O.Id)}, {"TouristId", V(S.Tourist)},
+                        {"IsAvoided", Variant(S.Avoided)}});
+  }
+  B.Open();
+  const struct {
+    uint8_t Mode, Kind;
+  } Modes[] = {{0, 2}, {1, 1}, {2, 1}};
+  for (const auto& M : Modes) {
+    const auto R = Run(B, M.Mode, 28);
+    // In the order of the book's tourists (hotel places first): the one-way tourist, the tourist
+    // whose return seat is annulled, the tourist with neither (twice).
+    const std::vector<std::pair<std::string, std::string>> Expected = {
+        {"Петров Пётр", "2"}, {"Орлова Ольга", "2"}, {"Сидоров Семён", "1"}, {"Сидоров Семён", "2"}};
+    ASSERT_EQ(R.size(), Expected.size()) << int(M.Mode);
+    for (size_t I = 0; I < R.size(); ++I) {
+      EXPECT_EQ(R[I].Kind, M.Kind);
+      EXPECT_EQ(R[I].Values.at("TouristName"), Expected[I].first) << I;
+      EXPECT_EQ(R[I].Values.at("ServiceType"), Expected[I].second) << I;
+    }
+    EXPECT_EQ(R[0].Text, "У туриста Петров Пётр отсутствует заказ в пункте тура с типом \"Перевозка\" в заявке по туру с "
+                         "типом турпродукта \"Турпакет\"");
+    EXPECT_EQ(R[2].Text, "У туриста Сидоров Семён отсутствует заказ в пункте тура с типом \"Проживание\" в заявке по туру с "
+                         "типом турпродукта \"Турпакет\"");
+  }
+  // Another product type is not examined.
+  Lookups->AddTour(101, 1);
+  TOrderBookFixture Other({{"TourId", V(101)}});
+  Other.Row(Other.Tourists(), {{"Id", V(1)}, {"FullName_multilanguage", Variant("Иванов Иван")}});
+  Other.Open();
+  EXPECT_TRUE(Run(Other, 1, 28).empty());
+}
+
+namespace {
+// Profile rules of one supplier: an empty profile misses everything, "male" lacks the Latin
+// names, anything else passes.
+class TTestProfile : public TvkcTouristProfile {
+public:
+  std::string ClassName() const override { return "TTestProfile"; }
+  TGUID GetProfileClsid() const override { return StringToGUID("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}"); }
+  void Verify(const std::string& Text, TvkcTouristProfileVerificationArray& Results) const override {
+    if (Text.empty()) Results.push_back({"PROFILE_MISSING", ""});
+    if (Text == "male") {
+      Results.push_back({"PERSON_LASTNAME_LAT_INVALID_FORMAT ", "/TouristProfile/Person/@LastNameLat"});
+      Results.push_back({"PERSON_LASTNAME_LAT_INVALID_FORMAT", "/TouristProfile/Person/@LastNameLat"});
+    }
+  }
+  bool LocksTouristAfterReservation() const override { return false; }
+  bool LocksTouristAfterTicketing() const override { return false; }
+};
+}  // namespace
+
+// Code 31: each tourist is validated once, by the first order (in walk order) whose profile rules
+// find faults; a result code outside the table gives an empty error text.
+TEST_F(OrderBookChecks, Code31TouristProfileData) {
+  TTestProfile Profile;
+  RegisterTouristProfileClass(&Profile);
+  TouristProfileKindNameHook() = [](const TGUID&) { return std::string("Авиабилеты"); };
+  const Variant Clsid("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
+  TOrderBookFixture B({{"TouragencyId", V(5)}});
+  const struct {
+    int32_t Id;
+    const char* Name;
+    const char* Profile;
+  } People[] = {{1, "Иванов Иван", ""}, {2, "Петров Пётр", "male"}, {3, "Сидоров Семён", "ok"}};
+  for (const auto& P : People)
+    B.Row(B.Tourists(), {{"Id", V(P.Id)}, {"FullName_multilanguage", Variant(P.Name)}, {"ProfileData", Variant(P.Profile)}});
+  // The hotel order has no profile rules; the flight has, and so has the transfer (tourist 1 again).
+  B.Row(B.AbodeOrders(), {{"Id", V(10)}, {"OrderNumber", V(1)}});
+  B.Row(B.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(10)}});
+  B.Row(B.Places(), {{"Id", V(12)}, {"AbodeOrderRoomId", V(11)}, {"TouristId", V(2)}});
+  B.Row(B.TranspOrders(), {{"Id", V(40)}, {"OrderNumber", V(2)}, {"TouristProfileClsid", Clsid}});
+  for (int32_t T : {1, 2, 3}) B.Row(B.Seats(), {{"Id", V(40 + T)}, {"TranspOrderId", V(40)}, {"TouristId", V(T)}});
+  B.Row(B.TransferOrders(), {{"Id", V(50)}, {"OrderNumber", V(3)}, {"TouristProfileClsid", Clsid}});
+  B.Row(B.TransferTourists(), {{"Id", V(51)}, {"TouristId", V(1)}});
+  B.Open();
+  const struct {
+    uint8_t Mode, Kind;
+  } Modes[] = {{0, 2}, {1, 1}, {2, 2}};
+  for (const auto& M : Modes) {
+    const auto R = Run(B, M.Mode, 31);
+    ASSERT_EQ(R.size(), 3u) << int(M.Mode);
+    for (const auto& X : R) {
+      EXPECT_EQ(X.Kind, M.Kind);
+      EXPECT_EQ(X.Values.at("TouristProfileClsid"), "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
+    }
+    EXPECT_EQ(R[0].Values.at("TouristId"), "1");
+    EXPECT_EQ(R[0].Values.at("ErrorCode"), "PROFILE_MISSING");
+    EXPECT_EQ(R[0].Values.at("XPath"), "");
+    EXPECT_EQ(R[0].Text, "В дополнительных данных туриста Иванов Иван для Авиабилеты не заполнены обязательные поля");
+    EXPECT_EQ(R[1].Values.at("XPath"), "/TouristProfile/Person/@LastNameLat");
+    EXPECT_EQ(R[1].Text, "В дополнительных данных туриста Петров Пётр для Авиабилеты в 'Фамилия' неверный формат поля "
+                         "\"Фамилия латиницей\" Допускаются только латинские буквы");
+    // Without its trailing blank the code is not in the table.
+    EXPECT_EQ(R[2].Text, "В дополнительных данных туриста Петров Пётр для Авиабилеты ");
+  }
+  // An order of a class nobody registered ends the run with its error.
+  UnregisterTouristProfileClass(&Profile);
+  EXPECT_THROW(Run(B, 1, 31), std::exception);
+  TouristProfileKindNameHook() = nullptr;
+}
+
+// The profile result codes' texts, with the spacing the rules have always had.
+TEST(OrderBookCheckTexts, TouristProfileErrorTexts) {
+  const struct {
+    const char* Code;
+    const char* Text;
+    const char* Caption;
+  } Cases[] = {
+      {"PERSON_GENDER_MISSING", "отсутствует обязательное поле \"Пол\"", "Пол"},
+      {"DOCUMENT_EXPIRED_MISSING", "отсутствует обязательное для загранпаспорта РФ поле \"Действителен до\"", "Срок окончания"},
+      {"DOCUMENT_ISSUED_INVALID_VALUE",
+       "дата выдачи проездного документа меньше или равна  дате рождения туриста или больше текущей даты", "Дата выдачи"},
+      {"CONTACT_ADDRESS_INVALID_FORMAT",
+       "неверный формат поля \"Контакт\".  Для типа \"Телефон\" допустимое значение должно не менее 1 и не более 15 цифр без "
+       "пробелов и спецсимволов.  Для типа \"E-mail\" допустимое значение должно иметь корректный формат",
+       "Контактная информация"},
+      {"TOURIST_READONLY", "редактирование профиля туриста запрещено", ""},
+      {"person_gender_missing", "", ""},
+      {"PERSON_LASTNAME_LAT_INVALID_FORMAT", "", ""}};
+  for (const auto& C : Cases) {
+    std::string Text, Caption;
+    TouristProfileErrorTexts(C.Code, Text, Caption);
+    EXPECT_EQ(Text, C.Text) << C.Code;
+    EXPECT_EQ(Caption, C.Caption) << C.Code;
+  }
+}
+
+// Code 22: a customer document line whose supplier invoices (converted at their date's rates)
+// leave the operator less than nothing; a currency pair without a rate is reported, never
+// converted by another pair's rate.
+TEST_F(OrderBookChecks, Code22NegativeOperatorBalance) {
+  TOrderBookFixture B({{"TouragencyId", V(5)}, {"ExchangeRuleId", V(1)}});
+  // Customer documents in roubles: lines of orders 1 (10000 less 1000 commission), 2 (5000), 3 (800).
+  B.Row(B.Documents(), {{"Id", V(70)}, {"DocumentType", V(1)}, {"DocumentStatus", V(2)}, {"CurrencyId", V(1)},
+                        {"OrderBookNumber", V(1520)}});
+  const struct {
+    int32_t Id, Order;
+    double Worth, Commission;
+    bool Penalty;
+  } Lines[] = {{71, 1, 10000, 1000, false}, {72, 2, 5000, 0, false}, {73, 3, 800, 0, false}, {74, 4, 10, 0, true}};
+  for (const auto& L : Lines)
+    B.Row(B.DocumentItems(), {{"Id", V(L.Id)}, {"OrderNumber", V(L.Order)}, {"Worth", Money(L.Worth)},
+                              {"Commission", Money(L.Commission)}, {"IsPenalty", Variant(L.Penalty)}});
+  // A cancelled document is never read.
+  B.Row(B.Documents(), {{"Id", V(80)}, {"DocumentType", V(1)}, {"DocumentStatus", V(6)}, {"CurrencyId", V(1)},
+                        {"OrderBookNumber", V(1520)}});
+  B.Row(B.DocumentItems(), {{"Id", V(81)}, {"OrderNumber", V(1)}, {"Worth", Money(1)}});
+  // Supplier invoices: order 1 in euros (95 at 100 = 9500, more than 9000), order 2 in roubles
+  // (4000), order 3 in dollars (no rate), order 4 a penalty line's order.
+  const struct {
+    int32_t Id, Order, Currency;
+    std::vector<double> Accrued;
+  } Invoices[] = {{90, 1, 2, {50, 45}}, {91, 2, 1, {4000}}, {92, 3, 3, {10}}, {93, 4, 1, {99999}}};
+  for (const auto& I : Invoices) {
+    B.Row(B.SupplierInvoices(), {{"Id", V(I.Id)}, {"OrderNumber", V(I.Order)}, {"DocumentStatus", V(2)},
+                                 {"CurrencyId", V(I.Currency)}, {"DocDate", D(2026, 6, 1)}, {"IsPenalty", Variant(false)}});
+    int32_t N = 0;
+    for (double A : I.Accrued)
+      B.Row(B.Nested({dfnSupplierInvoice, dfnSupplierInvoiceItem}), {{"Id", V(I.Id * 10 + ++N)}, {"Accrued", Money(A)}});
+  }
+  B.Open();
+  int Loads = 0;
+  B.Tree->CurrencyRatesLoader = [&](const Variant& Currency, const Variant& Rule, TpulCustomClientDataSet& Rates, TDateTime) {
+    ++Loads;
+    EXPECT_EQ(VarToIntOrZero(Currency), 1);
+    EXPECT_EQ(VarToIntOrZero(Rule), 1);
+    Rates.Append();
+    Rates.FieldByName("SrcCurrencyId")->SetAsInteger(2);
+    Rates.FieldByName("DstCurrencyId")->SetAsInteger(1);
+    Rates.FieldByName("Rate")->SetValue(Variant(100.0));
+    Rates.Post();
+    return true;
+  };
+  for (uint8_t Mode : {0, 1, 2, 3}) {
+    const auto R = Run(B, Mode, 22);
+    ASSERT_EQ(R.size(), 2u) << int(Mode);
+    EXPECT_EQ(R[0].Kind, 1);
+    EXPECT_EQ(R[0].Values.at("OrderNumber"), "1520/1");
+    EXPECT_EQ(R[0].Values.at("InvoiceId"), "70");
+    EXPECT_EQ(R[0].Text, "Отрицательная прибыль туроператора в заказе №1520/1");
+    EXPECT_EQ(R[1].Values.at("OrderNumber"), "1520/3");
+    EXPECT_EQ(R[1].Values.at("SrcCurrencyId"), "3");
+    EXPECT_EQ(R[1].Values.at("DstCurrencyId"), "1");
+  }
+  // The rates of the document's currency and the invoice date are read once per run.
+  EXPECT_EQ(Loads, 4);
+  // Not in the agency edition.
+  ApplicationEnvironmentKindHook() = [] { return 1; };
+  EXPECT_TRUE(Run(B, 1, 22).empty());
 }
