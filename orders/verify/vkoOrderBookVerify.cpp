@@ -577,6 +577,254 @@ void TvkoOrderBookCustomOrdersExistsBaseCheck::Execute() {
       Add(Kind)->SetValue("TouristName", TouristName(Tourists[I]));
 }
 
+// ---- codes 6 and 7 ----------------------------------------------------------------------------------
+TvkoCustomLinkedOrderDataBaseCheck::~TvkoCustomLinkedOrderDataBaseCheck() = default;
+
+void TvkoCustomLinkedOrderDataBaseCheck::Init() {
+  TvkoCustomOrderBookVerifyBaseCheckNonApplyMode::Init();
+  // The checker outlives the runs: it is made by the first binding.
+  if (!Checker) Checker = CreateChecker();
+}
+
+bool TvkoCustomLinkedOrderDataBaseCheck::IsLinkedOrderMismatched(const TvkoLinkedOrder& Order) {
+  if (Checker->HasForeignTourists(Order)) return true;
+  TvkoTouristIdSet Own, Linked;
+  Checker->CollectTouristIds(Order, Own);
+  LinkedTourists(Order, Linked);
+  return Linked.size() < Own.size();
+}
+
+void TvkoCustomLinkedOrderDataBaseCheck::Execute() {
+  TvkoLinkedOrderList List;
+  EachRow(FrameData(GetLinkedOrderFrame()), [&](TDataSet& Row) {
+    TvkoLinkedOrder Order;
+    if (GetLinkedOrderRecord(Row, Order)) List.push_back(Order);
+  });
+  if (List.empty()) return;
+  // The groups: one per linked transport order and one per linked abode order; a group names its
+  // record only while it has one.
+  struct TGroup {
+    Variant AbodeOrderId, TranspOrderId;
+    int32_t Count;
+    size_t ListPos;
+  };
+  constexpr size_t NoPos = static_cast<size_t>(-1);
+  std::vector<TGroup> Groups;
+  auto Join = [&](const Variant& Id, bool Abode, size_t Pos) {
+    if (!Set(Id)) return;
+    for (TGroup& G : Groups)
+      if (VarSameValues(Abode ? G.AbodeOrderId : G.TranspOrderId, Id)) {
+        ++G.Count;
+        G.ListPos = NoPos;
+        return;
+      }
+    Groups.push_back({Abode ? Id : Variant::Null(), Abode ? Variant::Null() : Id, 1, Pos});
+  };
+  for (size_t I = 0; I < List.size(); ++I) {
+    Join(GetLinkedTranspOrderId(List[I]), false, I);
+    Join(GetLinkedAbodeOrderId(List[I]), true, I);
+  }
+  TpulCustomClientDataSet* Abode = FrameData(DataFrameAccess->GetAbodeOrderDataFrame());
+  TpulCustomClientDataSet* Transp = FrameData(DataFrameAccess->GetTranspOrderDataFrame());
+  auto NumberOf = [](TpulCustomClientDataSet* Orders, const Variant& Id) {
+    Variant Number = Variant::Null();
+    if (Set(Id))
+      EachRow(Orders, [&](TDataSet& O) {
+        if (VarSameValues(F(O, "Id"), Id)) Number = F(O, "OrderNumber");
+      });
+    return Number;
+  };
+  // A return transport order counts under its outbound order.
+  auto Outbound = [&](const Variant& Id) {
+    Variant Result = Id;
+    bool IsBack = false;
+    EachRow(Transp, [&](TDataSet& O) {
+      if (VarSameValues(F(O, "Id"), Id)) IsBack = True(F(O, "IsBackTranspOrder"));
+    });
+    if (IsBack)
+      EachRow(Transp, [&](TDataSet& O) {
+        if (VarSameValues(F(O, "BackTranspOrderId"), Id)) Result = F(O, "Id");
+      });
+    return Result;
+  };
+  auto Text = [&](const Variant& Number) { return Set(Number) ? Variant(FormatOrderText(Number)) : Variant(); };
+  for (const TGroup& G : Groups) {
+    Variant A = G.AbodeOrderId, T = G.TranspOrderId;
+    if (G.Count == 1) {
+      const TvkoLinkedOrder& Order = List[G.ListPos];
+      if (!Set(A)) A = GetLinkedAbodeOrderId(Order);
+      if (!Set(T)) T = GetLinkedTranspOrderId(Order);
+      if (Set(T)) T = Outbound(T);
+      if (!IsLinkedOrderMismatched(Order)) continue;
+      const Variant OrderText = Text(Order.OrderNumber), AbodeText = Text(NumberOf(Abode, A)),
+                    TranspText = Text(NumberOf(Transp, T));
+      // A record alone in both of its groups is reported once.
+      if (FindLinkedOrderRecord(2, OrderText, AbodeText, TranspText)) continue;
+      TvkcProtocolRecord* R = Add(2);
+      R->SetValue("OrderNumber", OrderText);
+      if (Set(AbodeText)) R->SetValue("AbodeOrderNumber", AbodeText);
+      if (Set(TranspText)) R->SetValue("TranspOrderNumber", TranspText);
+      continue;
+    }
+    int32_t ErrorType = -1;
+    const TvkoMainOrderId Key{G.AbodeOrderId, G.TranspOrderId};
+    if (!Checker->Check(List, Key, ErrorType)) continue;
+    bool Any = false;
+    for (const TvkoLinkedOrder& O : List) Any = Any || IsLinkedOrderMismatched(O);
+    if (!Any) continue;
+    TvkcProtocolRecord* R = Add(2);
+    std::string Numbers;
+    for (const TvkoLinkedOrder& O : List) {
+      if (!IsLinkedOrderMismatched(O) || !IsLinkedToMainOrder(Key, O)) continue;
+      const std::string OrderText = FormatOrderText(O.OrderNumber);
+      if (VarIsEmptyValue(R->Value("OrderNumber"))) R->SetValue("OrderNumber", Variant(OrderText));
+      Numbers += (Numbers.empty() ? "" : ", ") + OrderText;
+    }
+    R->SetValue("OrderNumbers", Variant(Numbers));
+    R->SetValue("GroupErrorType", Variant(ErrorType));
+    if (Set(T)) T = Outbound(T);
+    if (const Variant AbodeText = Text(NumberOf(Abode, A)); Set(AbodeText)) R->SetValue("AbodeOrderNumber", AbodeText);
+    if (const Variant TranspText = Text(NumberOf(Transp, T)); Set(TranspText)) R->SetValue("TranspOrderNumber", TranspText);
+  }
+}
+
+std::unique_ptr<TvkoCustomLinkedOrderDataChecker> TvkoLinkedTransferOrderDataBaseCheck::CreateChecker() {
+  return std::make_unique<TvkoLinkedTransferOrderDataChecker>(DataFrameAccess, CDSLookup);
+}
+TpulCustomDataFrame* TvkoLinkedTransferOrderDataBaseCheck::GetLinkedOrderFrame() {
+  return DataFrameAccess->GetTransferOrderDataFrame();
+}
+bool TvkoLinkedTransferOrderDataBaseCheck::GetLinkedOrderRecord(TDataSet& Row, TvkoLinkedOrder& Order) {
+  if (!HasLinkedOrders(Row)) return false;
+  Order = {F(Row, "Id"), F(Row, "OrderNumber"), F(Row, "LinkedDepartureAbodeOrderId"), F(Row, "LinkedDepartureTranspOrderId"),
+           F(Row, "LinkedArrivalAbodeOrderId"), F(Row, "LinkedArrivalTranspOrderId"), F(Row, "TransferId")};
+  return true;
+}
+void TvkoLinkedTransferOrderDataBaseCheck::LinkedTourists(const TvkoLinkedOrder& Order, TvkoTouristIdSet& List) {
+  GetLinkedOrderTourists(Order, *DataFrameAccess, List);
+}
+
+std::unique_ptr<TvkoCustomLinkedOrderDataChecker> TvkoLinkedServiceOrderDataBaseCheck::CreateChecker() {
+  return std::make_unique<TvkoLinkedServiceOrderDataChecker>(DataFrameAccess, CDSLookup);
+}
+TpulCustomDataFrame* TvkoLinkedServiceOrderDataBaseCheck::GetLinkedOrderFrame() {
+  return DataFrameAccess->GetServiceOrderDataFrame();
+}
+bool TvkoLinkedServiceOrderDataBaseCheck::GetLinkedOrderRecord(TDataSet& Row, TvkoLinkedOrder& Order) {
+  // A service order's stay is its LinkedDepartureAbodeOrderId (LinkedAbodeOrderId where a row has that).
+  Variant Stay = F(Row, "LinkedDepartureAbodeOrderId");
+  if (!Set(Stay)) Stay = F(Row, "LinkedAbodeOrderId");
+  if (!Set(Stay) || Avoided(Row)) return false;
+  Order = {F(Row, "Id"), F(Row, "OrderNumber"), Stay, Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()};
+  return true;
+}
+void TvkoLinkedServiceOrderDataBaseCheck::LinkedTourists(const TvkoLinkedOrder& Order, TvkoTouristIdSet& List) {
+  GetLinkedAbodeOrderTourists(Order, *DataFrameAccess, List);
+}
+
+// ---- code 24 ----------------------------------------------------------------------------------------
+TpulCustomDataFrame* TvkoOrderPromoActionTariffMatchBaseCheck::OrderFrame(int32_t OrderType) {
+  switch (OrderType) {
+    case 1: return DataFrameAccess->GetAbodeOrderDataFrame();
+    case 2: return DataFrameAccess->GetTranspOrderDataFrame();
+    case 3: return DataFrameAccess->GetTransferOrderDataFrame();
+    case 100: return DataFrameAccess->GetServiceOrderDataFrame();
+    case 104: return DataFrameAccess->GetCustomOrderDataFrame();
+    default: return nullptr;
+  }
+}
+
+void TvkoOrderPromoActionTariffMatchBaseCheck::Execute() {
+  const int32_t Types[] = {1, 2, 3, 100, 104};
+  bool AnyOrder = false;
+  for (int32_t T : Types)
+    if (TpulCustomClientDataSet* D = FrameData(OrderFrame(T)); D && !D->IsEmpty()) AnyOrder = true;
+  if (!AnyOrder) return;
+  TpulCustomClientDataSet* Summary = FrameData(DataFrameAccess->GetAllOrderDataFrame());
+  TpulCustomClientDataSet* Promos = CDSLookup->GetPromoActionLookup();
+  TpulCustomClientDataSet* Tariffs = CDSLookup->GetTariffLookup();
+  const bool Person = CommonData->HasPerson();
+  // An order whose customer invoice is past its first states keeps its tariffs.
+  auto Invoiced = [&](const Variant& Number) {
+    bool Result = false;
+    EachRow(Summary, [&](TDataSet& Row) {
+      const int32_t State = VarToIntOrZero(F(Row, "CustomerInvoiceStatus"));
+      if (VarSameValues(F(Row, "OrderNumber"), Number) && State >= 3 && State <= 8) Result = true;
+    });
+    return Result;
+  };
+  auto TariffName = [&](const Variant& Id) {
+    if (!Tariffs || !Set(Id) || !Tariffs->FindField("Name_multilanguage")) return Variant::Null();
+    if (!Tariffs->Active()) Tariffs->Open();
+    return Tariffs->Lookup("Id", Id, "Name_multilanguage");
+  };
+  // Two empty values are the same; an empty and a set one differ.
+  auto Differ = [](const Variant& A, const Variant& B) { return Set(A) != Set(B) || (Set(A) && !VarSameValues(A, B)); };
+  Variant PromoId, PromoCommission, PromoDiscount;
+  bool Looked = false;
+  for (int32_t Type : Types)
+    EachRow(FrameData(OrderFrame(Type)), [&](TDataSet& Order) {
+      const Variant Promo = F(Order, "PromoActionId");
+      if (Avoided(Order) || !Set(Promo) || True(F(Order, "SentToSupplier"))) return;
+      if (Invoiced(F(Order, "OrderNumber"))) return;
+      if (!Looked || !VarSameValues(Promo, PromoId)) {
+        PromoId = Promo;
+        PromoCommission = PromoDiscount = Variant::Null();
+        if (Promos) {
+          if (!Promos->Active()) Promos->Open();
+          TvkoClone C(*Promos);
+          if (C->Locate("Id", Promo, 0)) {
+            PromoCommission = F(*C, "CommissionTariffId");
+            PromoDiscount = F(*C, "DiscountTariffId");
+          }
+        }
+        Looked = true;
+      }
+      const bool Commission = !Person && Differ(PromoCommission, F(Order, "SpecCommissionTariffId"));
+      const bool Discount = Differ(PromoDiscount, F(Order, "SpecDiscountTariffId"));
+      if (!Commission && !Discount) return;
+      TvkcProtocolRecord* R = Add(3);
+      R->SetValue("DisplayOrderNumber", Variant(FormatOrderText(F(Order, "OrderNumber"))));
+      R->SetValue("OrderNumber", F(Order, "OrderNumber"));
+      R->SetValue("OrderType", Variant(Type));
+      if (Commission) R->SetValue("CommissionTariff", TariffName(F(Order, "SpecCommissionTariffId")));
+      if (Discount) R->SetValue("DiscountTariff", TariffName(F(Order, "SpecDiscountTariffId")));
+    });
+}
+
+void TvkoOrderPromoActionTariffMatchBaseCheck::ApplyPromoActionTariffs(const Variant& OrderNumber, int32_t OrderType) {
+  TpulCustomDataFrame* Frame = OrderFrame(OrderType);
+  if (!Frame) return;
+  using S = TpulDataFrameState;
+  const S State = Frame->State();
+  if (State == S::dsEdit || State == S::dsNew || State == S::dsCopy) {
+    if (!Frame->Apply()) return;
+  } else if (State != S::dsBrowse || !Frame->GetDataSet()->Locate("OrderNumber", OrderNumber, 0)) {
+    return;
+  }
+  if (!Frame->Edit()) return;
+  TpulCustomDataFrame::DisableFrameControls(Frame);
+  try {
+    TDataSet& Order = *Frame->GetDataSet();
+    Variant Commission, Discount;
+    if (TpulCustomClientDataSet* Promos = CDSLookup->GetPromoActionLookup()) {
+      if (!Promos->Active()) Promos->Open();
+      TvkoClone C(*Promos);
+      if (C->Locate("Id", F(Order, "PromoActionId"), 0)) {
+        Commission = F(*C, "CommissionTariffId");
+        Discount = F(*C, "DiscountTariffId");
+      }
+    }
+    if (!CommonData->HasPerson()) Order.FieldByName("SpecCommissionTariffId")->SetValue(Commission);
+    Order.FieldByName("SpecDiscountTariffId")->SetValue(Discount);
+    Frame->Apply();
+  } catch (...) {
+    TpulCustomDataFrame::EnableFrameControlsAndNotify(Frame, 255);
+    throw;
+  }
+  TpulCustomDataFrame::EnableFrameControlsAndNotify(Frame, 255);
+}
+
 // ---- code 28 ----------------------------------------------------------------------------------------
 void TvkoOrderBookTourPacketOrdersExistsBaseCheck::Execute() {
   if (IsBookAvoided() || TourProductType(*CDSLookup, BookValue("TourId")) != 2) return;

@@ -3,6 +3,9 @@
 // texts and fix actions). Each check has a fixed code; the list runs them in the editor's order.
 #pragma once
 
+#include <memory>
+
+#include "orders/model/vkoLinkedOrderCheckers.h"
 #include "orders/verify/vkoOrderBookVerifyBase.h"
 
 #define VKO_CHECK(Name, Base, Code)                           \
@@ -20,6 +23,39 @@ VKO_CHECK(TvkoOrderTourstPeriodBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonA
 // Code 5: a tourist whose type in an order does not fit the tourist's age (or a place without a tourist).
 VKO_CHECK(TvkoOrderTouristTypeBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 5)
 };
+// Codes 6 and 7: linked transfer or service orders whose tourists disagree with the hotel stay or
+// the transport order they serve, alone or as a group. The checker lives as long as the check.
+class TvkoCustomLinkedOrderDataBaseCheck : public TvkoCustomOrderBookVerifyBaseCheckNonApplyMode {
+public:
+  ~TvkoCustomLinkedOrderDataBaseCheck() override;
+  void Init() override;
+  void Execute() override;
+
+protected:
+  virtual std::unique_ptr<TvkoCustomLinkedOrderDataChecker> CreateChecker() = 0;
+  virtual TpulCustomDataFrame* GetLinkedOrderFrame() = 0;
+  // The linked-order record of an order row (false for a row not annulled without links).
+  virtual bool GetLinkedOrderRecord(TDataSet& Row, TvkoLinkedOrder& Order) = 0;
+  // The tourists of the orders the record is linked to.
+  virtual void LinkedTourists(const TvkoLinkedOrder& Order, TvkoTouristIdSet& List) = 0;
+  // Some tourist of the order is not among those of the orders it is linked to, or those are fewer.
+  virtual bool IsLinkedOrderMismatched(const TvkoLinkedOrder& Order);
+  std::unique_ptr<TvkoCustomLinkedOrderDataChecker> Checker;
+};
+#define VKO_LINKED_CHECK(Name, Code)                                                          \
+  class Name : public TvkoCustomLinkedOrderDataBaseCheck {                                    \
+  public:                                                                                     \
+    int32_t GetCheckCode() override { return Code; }                                          \
+                                                                                              \
+  protected:                                                                                  \
+    std::unique_ptr<TvkoCustomLinkedOrderDataChecker> CreateChecker() override;               \
+    TpulCustomDataFrame* GetLinkedOrderFrame() override;                                      \
+    bool GetLinkedOrderRecord(TDataSet& Row, TvkoLinkedOrder& Order) override;                \
+    void LinkedTourists(const TvkoLinkedOrder& Order, TvkoTouristIdSet& List) override;       \
+  };
+VKO_LINKED_CHECK(TvkoLinkedTransferOrderDataBaseCheck, 6)
+VKO_LINKED_CHECK(TvkoLinkedServiceOrderDataBaseCheck, 7)
+#undef VKO_LINKED_CHECK
 // Code 20: a tourist with seats of different trips or orders in one period.
 VKO_CHECK(TvkoOrderTourstTripBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 20)
 };
@@ -58,6 +94,14 @@ VKO_CHECK(TvkoOrderBookNegativeTourOperatorBalanceBaseCheck, TvkoCustomOrderBook
 // Code 23: a tourist of a service order with a service of type 103 without a birth date.
 VKO_CHECK(TvkoOrderBookEmptyTouristDataBaseCheck, TvkoCustomOrderBookVerifyBaseCheck, 23)
   bool IsApplicable() override { return Mode < 3; }
+};
+// Code 24: an order of a promo action whose special tariffs differ from the promo action's.
+VKO_CHECK(TvkoOrderPromoActionTariffMatchBaseCheck, TvkoCustomOrderBookVerifyBaseCheck, 24)
+  bool IsApplicable() override { return Mode < 3; }
+  // Puts the promo action's special tariffs into the order (of kind 1, 2, 3, 100 or 104) and
+  // applies it; nothing when the order's frame cannot be put into editing.
+  void ApplyPromoActionTariffs(const Variant& OrderNumber, int32_t OrderType);
+  TpulCustomDataFrame* OrderFrame(int32_t OrderType);
 };
 // Code 25: a supplier invoice of scheme 3 with a positive total.
 VKO_CHECK(TvkoOrdersCustomerInvoiceNegativeProfitBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 25)

@@ -190,6 +190,64 @@ TEXT(TvkoOrderTouristTypeCheck) {
 }
 FIX(TvkoOrderTouristTypeCheck) { OpenRecordOrder(R, Navigation); }
 
+TEXT(TvkoLinkedTransferOrderDataCheck) {
+  (void)Language;
+  const std::string A = S(R.Value("AbodeOrderNumber")), T = S(R.Value("TranspOrderNumber")), N = S(R.Value("OrderNumbers")),
+                    Order = S(R.Value("OrderNumber"));
+  if (N.empty()) {
+    if (A.empty())
+      Text = FillText("Несогласованность списка туристов заказа трансфера №%s со связанным заказом перевозки №%s", {Order, T});
+    else if (T.empty())
+      Text = FillText("Несогласованность списка туристов заказа трансфера №%s со связанным заказом проживания №%s", {Order, A});
+    else
+      Text = FillText("Несогласованность списка туристов заказа трансфера №%s со связанными заказами №№%s", {Order, A + ", " + T});
+    return;
+  }
+  switch (VarToIntOrZero(R.Value("GroupErrorType"))) {
+    case 0:
+      if (!A.empty())
+        Text = FillText("Сумма мест заказов трансфера №№%s превышает количество мест в связанном с ними заказе проживания №%s", {N, A});
+      else if (!T.empty())
+        Text = FillText("Сумма мест заказов трансфера №№%s превышает количество мест в связанном с ними заказе перевозки №%s", {N, T});
+      else
+        Text.clear();
+      break;
+    case 1:
+      if (!A.empty())
+        Text = FillText("Несогласованность списка туристов заказов трансфера №№%s со связанным заказом проживания №%s", {N, A});
+      else if (!T.empty())
+        Text = FillText("Несогласованность списка туристов заказов трансфера №№%s со связанным заказом перевозки №%s", {N, T});
+      else
+        Text.clear();
+      break;
+    default: Text = FillText("Несогласованность списка туристов между заказами трансфера №№%s и связанными заказами", {N});
+  }
+}
+FIX(TvkoLinkedTransferOrderDataCheck) { OpenRecordOrder(R, Navigation); }
+
+TEXT(TvkoLinkedServiceOrderDataCheck) {
+  (void)Language;
+  const std::string A = S(R.Value("AbodeOrderNumber")), N = S(R.Value("OrderNumbers"));
+  if (N.empty()) {
+    Text = FillText("Несогласованность списка туристов заказа дополнительной услуги №%s со связанными заказами №№%s",
+                    {S(R.Value("OrderNumber")), A});
+    return;
+  }
+  switch (VarToIntOrZero(R.Value("GroupErrorType"))) {
+    case 0:
+      Text = FillText("Сумма мест заказов дополнительной услуги №№%s превышает количество мест в связанном с ними заказе "
+                      "проживания №%s",
+                      {N, A});
+      break;
+    case 1:
+      Text = FillText("Несогласованность списка туристов заказов дополнительной услуги №№%s со связанным заказом проживания №%s",
+                      {N, A});
+      break;
+    default: Text = FillText("Несогласованность списка туристов между заказами доп.услуг №№%s и связанными заказами", {N});
+  }
+}
+FIX(TvkoLinkedServiceOrderDataCheck) { OpenRecordOrder(R, Navigation); }
+
 TEXT(TvkoRequiredTourPointCheck) {
   Text = FillText("В пункте тура \"%s\" не сделано ни одного заказа", {VerifyMLText(R.Value("TourPointName"), Language)});
 }
@@ -252,6 +310,18 @@ TEXT(TvkoOrderBookEmptyTouristDataCheck) {
   Text = FillText("Не заполнена дата рождения туриста, участвующего в заказе дополнительных услуг №%s", {S(R.Value("OrderNumber"))});
 }
 FIX(TvkoOrderBookEmptyTouristDataCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenCommonPage(); }
+
+TEXT(TvkoOrderPromoActionTariffMatchCheck) {
+  std::string Tariffs = VerifyMLText(R.Value("DiscountTariff"), Language);
+  const std::string Commission = CommonData && !CommonData->HasPerson() ? VerifyMLText(R.Value("CommissionTariff"), Language) : "";
+  // No blank after "и", nor between the tariffs and "заказа": the message has always read so.
+  if (!Commission.empty()) Tariffs += " и" + Commission;
+  Text = FillText("Специальный тариф %sзаказа %s не соответствует промоакции", {Tariffs, S(R.Value("DisplayOrderNumber"))});
+}
+FIX(TvkoOrderPromoActionTariffMatchCheck) {
+  (void)Navigation;
+  ApplyPromoActionTariffs(R.Value("OrderNumber"), VarToIntOrZero(R.Value("OrderType")));
+}
 
 TEXT(TvkoOrdersCustomerInvoiceNegativeProfitCheck) {
   (void)Language;
@@ -353,6 +423,8 @@ std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks() {
   List->Add(std::make_unique<TvkoOrderNonStandardCostCheck>());
   List->Add(std::make_unique<TvkoOrderTourstPeriodCheck>());
   List->Add(std::make_unique<TvkoOrderTouristTypeCheck>());
+  List->Add(std::make_unique<TvkoLinkedTransferOrderDataCheck>());
+  List->Add(std::make_unique<TvkoLinkedServiceOrderDataCheck>());
   List->Add(std::make_unique<TvkoRequiredTourPointCheck>());
   List->Add(std::make_unique<TvkoOrderBookTouristUsesCheck>());
   List->Add(std::make_unique<TvkoOrdersSupplierCheck>());
@@ -364,6 +436,7 @@ std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks() {
   List->Add(std::make_unique<TvkoOrderTourstTripCheck>());
   List->Add(std::make_unique<TvkoOrderBookNegativeTourOperatorBalanceCheck>());
   List->Add(std::make_unique<TvkoOrderBookEmptyTouristDataCheck>());
+  List->Add(std::make_unique<TvkoOrderPromoActionTariffMatchCheck>());
   List->Add(std::make_unique<TvkoOrdersCustomerInvoiceNegativeProfitCheck>());
   List->Add(std::make_unique<TvkoOrderBookAgeNotAllowedInitialAgeCheck>());
   List->Add(std::make_unique<TvkoOrderBookAvailabilityRequestStatusCheck>());

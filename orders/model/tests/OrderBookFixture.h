@@ -69,7 +69,8 @@ inline std::vector<TColumn> OrderColumns() {
           {"SupplierInvoiceNumber", ftString, 30},
           {"SupplierOrderNumber", ftString, 30},
           {"RemotingInteractId"},
-          {"TouristProfileClsid", ftString, 38}};
+          {"TouristProfileClsid", ftString, 38},
+          {"PromoActionId"}};
 }
 inline std::vector<TColumn> Attachments(const char* Name) { return {{Name, ftDataSet, 0, {{"Id"}, {"FileName", ftString, 100}}}}; }
 inline std::vector<TColumn> ServiceRow(std::vector<TColumn> Extra) {

@@ -93,12 +93,15 @@ std::unique_ptr<TvkcCustomProtocolSimpleRecordProcessor> OrderBookChecks::CheckO
     case 1: return std::make_unique<TvkoOrderNonStandardCostCheck>();
     case 2: return std::make_unique<TvkoOrderTourstPeriodCheck>();
     case 5: return std::make_unique<TvkoOrderTouristTypeCheck>();
+    case 6: return std::make_unique<TvkoLinkedTransferOrderDataCheck>();
+    case 7: return std::make_unique<TvkoLinkedServiceOrderDataCheck>();
     case 20: return std::make_unique<TvkoOrderTourstTripCheck>();
     case 8: return std::make_unique<TvkoRequiredTourPointCheck>();
     case 10: return std::make_unique<TvkoOrderBookTouristUsesCheck>();
     case 14: return std::make_unique<TvkoOrderBookCustomerNeedCheck>();
     case 15: return std::make_unique<TvkoOrderBookCustomerContractInWorkCheck>();
     case 19: return std::make_unique<TvkoOrdersSupplierCheck>();
+    case 24: return std::make_unique<TvkoOrderPromoActionTariffMatchCheck>();
     case 25: return std::make_unique<TvkoOrdersCustomerInvoiceNegativeProfitCheck>();
     case 26: return std::make_unique<TvkoOrderBookAgeNotAllowedInitialAgeCheck>();
     case 22: return std::make_unique<TvkoOrderBookNegativeTourOperatorBalanceCheck>();
@@ -121,8 +124,8 @@ TEST_F(OrderBookChecks, ApplicabilityByMode) {
   TOrderBookFixture B({{"TouragencyId", V(5)}, {"Status", V(2)}});
   B.Open();
   const std::map<int32_t, std::set<uint8_t>> Expected = {
-      {1, {0, 1, 2}},  {2, {0, 1, 2}},  {5, {0, 1, 2}},  {20, {0, 1, 2}}, {8, {0, 1, 2}},  {10, {0, 1, 2}}, {19, {0, 1, 2}}, {14, {0, 1, 2}}, {15, {0}},
-      {16, {0}},       {17, {0, 1, 2}}, {18, {0, 1, 2}}, {22, {0, 1, 2, 3}}, {23, {0, 1, 2}}, {25, {0, 1, 2, 3}}, {26, {0, 1, 2}},
+      {1, {0, 1, 2}},  {2, {0, 1, 2}},  {5, {0, 1, 2}},  {6, {0, 1, 2}},  {7, {0, 1, 2}},  {20, {0, 1, 2}}, {8, {0, 1, 2}},  {10, {0, 1, 2}}, {19, {0, 1, 2}}, {14, {0, 1, 2}}, {15, {0}},
+      {16, {0}},       {17, {0, 1, 2}}, {18, {0, 1, 2}}, {22, {0, 1, 2, 3}}, {23, {0, 1, 2}}, {24, {0, 1, 2}}, {25, {0, 1, 2, 3}}, {26, {0, 1, 2}},
       {27, {0}},       {28, {0, 1, 2}}, {29, {0, 1, 2}}, {31, {0, 1, 2}}, {30, {0, 1, 2}}, {32, {0, 1, 2}}, {45, {0, 1, 2}}, {46, {0, 1, 2}},
       {49, {0, 1, 2}}};
   const std::set<int32_t> NotInAgency = {18, 22, 30, 46, 49};
@@ -147,7 +150,7 @@ TEST_F(OrderBookChecks, RunOrderFollowsTheEditorsList) {
   auto List = CreateOrderBookVerifyChecks();
   std::vector<int32_t> Codes;
   for (int32_t I = 0; I < List->GetCount(); ++I) Codes.push_back(List->Check(I)->GetCheckCode());
-  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 2, 5, 8, 10, 19, 14, 15, 16, 17, 18, 20, 22, 23, 25, 26, 27, 28, 29, 30, 31, 32, 45, 46, 49}));
+  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 2, 5, 6, 7, 8, 10, 19, 14, 15, 16, 17, 18, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 45, 46, 49}));
 }
 
 TEST_F(OrderBookChecks, EmptyListLeavesTheProtocol) {
@@ -837,4 +840,183 @@ TEST_F(OrderBookChecks, Code22NegativeOperatorBalance) {
   // Not in the agency edition.
   ApplicationEnvironmentKindHook() = [] { return 1; };
   EXPECT_TRUE(Run(B, 1, 22).empty());
+}
+
+// Codes 6 and 7: transfer and service orders linked to a hotel stay or a transport order whose
+// tourists the stay or the trip lacks, alone (a return trip named by its outbound order) or as a
+// group that holds more tourists than its stay.
+TEST_F(OrderBookChecks, Code6And7LinkedOrders) {
+  TOrderBookFixture B({{"TouragencyId", V(5)}});
+  for (int32_t T = 1; T <= 3; ++T) B.Row(B.Tourists(), {{"Id", V(T)}, {"FullName_multilanguage", Variant("Турист")}});
+  // Stay 10 (order 1) of tourists 1 and 2; stay 11 (order 8) of tourist 1 alone.
+  const struct {
+    int32_t Id, Number;
+    std::vector<int32_t> Tourists;
+  } Stays[] = {{10, 1, {1, 2}}, {11, 8, {1}}};
+  for (const auto& S : Stays) {
+    B.Row(B.AbodeOrders(), {{"Id", V(S.Id)}, {"OrderNumber", V(S.Number)}});
+    B.Row(B.Rooms(), {{"Id", V(S.Id * 10)}, {"AbodeOrderId", V(S.Id)}});
+    for (int32_t T : S.Tourists)
+      B.Row(B.Places(), {{"Id", V(S.Id * 10 + T)}, {"AbodeOrderRoomId", V(S.Id * 10)}, {"TouristId", V(T)}});
+  }
+  // The flight out (order 3) and back (order 4) of tourists 1 and 2.
+  B.Row(B.TranspOrders(), {{"Id", V(40)}, {"OrderNumber", V(3)}, {"BackTranspOrderId", V(41)}});
+  for (int32_t T : {1, 2}) B.Row(B.Seats(), {{"Id", V(400 + T)}, {"TranspOrderId", V(40)}, {"TouristId", V(T)}});
+  B.Row(B.TranspOrders(), {{"Id", V(41)}, {"OrderNumber", V(4)}, {"IsBackTranspOrder", Variant(true)}});
+  for (int32_t T : {1, 2}) B.Row(B.Seats(), {{"Id", V(410 + T)}, {"TranspOrderId", V(41)}, {"TouristId", V(T)}});
+  const struct {
+    int32_t Id, Number;
+    const char* Link;
+    int32_t LinkedId;
+    std::vector<int32_t> Tourists;
+  } Transfers[] = {
+      {20, 2, "LinkedDepartureAbodeOrderId", 10, {1, 3}},  // tourist 3 is not in the stay
+      {21, 5, "LinkedArrivalTranspOrderId", 41, {3}},      // nor on the flight back
+      {22, 6, "LinkedDepartureAbodeOrderId", 11, {1}},     // stay 11 has one tourist, its two
+      {23, 7, "LinkedDepartureAbodeOrderId", 11, {2}}};    // transfers to one port two
+  for (const auto& T : Transfers) {
+    B.Row(B.TransferOrders(), {{"Id", V(T.Id)}, {"OrderNumber", V(T.Number)}, {T.Link, V(T.LinkedId)},
+                               {"ArrivalPortId", T.Id >= 22 ? V(5) : Variant::Null()}});
+    for (int32_t Tourist : T.Tourists) B.Row(B.TransferTourists(), {{"Id", V(T.Id * 10 + Tourist)}, {"TouristId", V(Tourist)}});
+  }
+  // A service of stay 10 for tourist 3.
+  B.Row(B.ServiceOrders(), {{"Id", V(30)}, {"OrderNumber", V(9)}, {"LinkedDepartureAbodeOrderId", V(10)}});
+  B.Row(B.ServiceTourists(), {{"Id", V(301)}, {"TouristId", V(3)}});
+  B.Open();
+  for (uint8_t Mode : {0, 1, 2}) {
+    const auto R = Run(B, Mode, 6);
+    ASSERT_EQ(R.size(), 3u) << int(Mode);
+    struct Case {
+      const char* OrderNumber;
+      const char* Text;
+    };
+    const Case Cases[] = {
+        {"1520/2", "Несогласованность списка туристов заказа трансфера №1520/2 со связанным заказом проживания №1520/1"},
+        {"1520/5", "Несогласованность списка туристов заказа трансфера №1520/5 со связанным заказом перевозки №1520/3"},
+        {"1520/7", "Сумма мест заказов трансфера №№1520/7 превышает количество мест в связанном с ними заказе проживания №1520/8"}};
+    std::map<std::string, std::string> Got;
+    for (const auto& X : R) {
+      EXPECT_EQ(X.Kind, 2);
+      Got[X.Values.at("OrderNumber")] = X.Text;
+    }
+    for (const Case& C : Cases) EXPECT_EQ(Got[C.OrderNumber], C.Text) << C.OrderNumber;
+    const auto S = Run(B, Mode, 7);
+    ASSERT_EQ(S.size(), 1u);
+    EXPECT_EQ(S[0].Kind, 2);
+    EXPECT_EQ(S[0].Text, "Несогласованность списка туристов заказа дополнительной услуги №1520/9 со связанными заказами №№1520/1");
+  }
+}
+
+// The linked orders' texts of every branch, from the records' values alone.
+TEST_F(OrderBookChecks, LinkedOrderTexts) {
+  TvkoLinkedTransferOrderDataCheck Transfer;
+  TvkoLinkedServiceOrderDataCheck Service;
+  struct Case {
+    TvkcCustomProtocolRecordProcessor* Check;
+    std::map<std::string, Variant> Values;
+    const char* Text;
+  };
+  const Case Cases[] = {
+      {&Transfer, {{"OrderNumber", Variant("1/2")}, {"TranspOrderNumber", Variant("1/3")}},
+       "Несогласованность списка туристов заказа трансфера №1/2 со связанным заказом перевозки №1/3"},
+      {&Transfer, {{"OrderNumber", Variant("1/2")}, {"AbodeOrderNumber", Variant("1/1")}, {"TranspOrderNumber", Variant("1/3")}},
+       "Несогласованность списка туристов заказа трансфера №1/2 со связанными заказами №№1/1, 1/3"},
+      {&Transfer, {{"OrderNumbers", Variant("1/2, 1/4")}, {"TranspOrderNumber", Variant("1/3")}, {"GroupErrorType", V(0)}},
+       "Сумма мест заказов трансфера №№1/2, 1/4 превышает количество мест в связанном с ними заказе перевозки №1/3"},
+      {&Transfer, {{"OrderNumbers", Variant("1/2, 1/4")}, {"AbodeOrderNumber", Variant("1/1")}, {"GroupErrorType", V(1)}},
+       "Несогласованность списка туристов заказов трансфера №№1/2, 1/4 со связанным заказом проживания №1/1"},
+      {&Transfer, {{"OrderNumbers", Variant("1/2")}, {"GroupErrorType", V(0)}}, ""},
+      {&Transfer, {{"OrderNumbers", Variant("1/2")}, {"GroupErrorType", V(7)}},
+       "Несогласованность списка туристов между заказами трансфера №№1/2 и связанными заказами"},
+      {&Service, {{"OrderNumbers", Variant("1/5, 1/6")}, {"AbodeOrderNumber", Variant("1/1")}, {"GroupErrorType", V(0)}},
+       "Сумма мест заказов дополнительной услуги №№1/5, 1/6 превышает количество мест в связанном с ними заказе проживания №1/1"},
+      {&Service, {{"OrderNumbers", Variant("1/5")}, {"AbodeOrderNumber", Variant("1/1")}, {"GroupErrorType", V(1)}},
+       "Несогласованность списка туристов заказов дополнительной услуги №№1/5 со связанным заказом проживания №1/1"},
+      {&Service, {{"OrderNumbers", Variant("1/5")}, {"GroupErrorType", V(3)}},
+       "Несогласованность списка туристов между заказами доп.услуг №№1/5 и связанными заказами"}};
+  for (const Case& C : Cases) {
+    TvkcProtocol P;
+    TvkcProtocolRecord* R = P.AddRecord(2, C.Check);
+    for (const auto& [Name, Value] : C.Values) R->SetValue(Name, Value);
+    std::string Text;
+    R->GetText("RU", Text);
+    EXPECT_EQ(Text, C.Text);
+  }
+}
+
+// Code 24: the special tariffs of an order of a promo action against the promo action's (the
+// commission only outside a private person's book); its fix puts the promo action's in.
+TEST_F(OrderBookChecks, Code24PromoActionTariffs) {
+  auto& Promos = Lookups->Make("PromoAction", {"Id", "CommissionTariffId", "DiscountTariffId"});
+  TTestLookups::Add(Promos, {V(7), V(71), V(72)});
+  auto& Tariffs = Lookups->Make("Tariff", {"Id", "Name_multilanguage:s"});
+  for (auto [Id, Name] : {std::pair{71, "Комиссия 5%"}, {72, "Скидка 3%"}, {98, "Комиссия 9%"}, {99, "Скидка 10%"}})
+    TTestLookups::Add(Tariffs, {V(Id), Variant(Name)});
+  struct Order {
+    int32_t Number;
+    Variant Commission, Discount;
+    bool Sent;
+    bool Invoiced;
+  };
+  auto Book = [&](const TValues& Customer, const std::vector<Order>& Orders) {
+    auto B = std::make_unique<TOrderBookFixture>(Customer);
+    for (const Order& O : Orders) {
+      const TValues Row = {{"Id", V(O.Number * 10)}, {"OrderNumber", V(O.Number)}, {"PromoActionId", V(7)},
+                           {"SpecCommissionTariffId", O.Commission}, {"SpecDiscountTariffId", O.Discount},
+                           {"SentToSupplier", Variant(O.Sent)}};
+      switch (O.Number % 3) {
+        case 1: B->Row(B->AbodeOrders(), Row); break;
+        case 2: B->Row(B->TransferOrders(), Row); break;
+        default: B->Row(B->ServiceOrders(), Row); break;
+      }
+    }
+    // A customer invoice issued for the orders of an invoice state past the first ones.
+    B->Row(B->Documents(), {{"Id", V(70)}, {"DocumentType", V(1)}, {"DocumentStatus", V(2)}});
+    for (const Order& O : Orders)
+      if (O.Invoiced) B->Row(B->DocumentItems(), {{"Id", V(700 + O.Number)}, {"OrderNumber", V(O.Number)}, {"Worth", Money(10)}});
+    B->Open();
+    return B;
+  };
+  const Variant None = Variant::Null();
+  // Orders 1 (discount), 2 (commission), 3 (both), 4 sent to its supplier, 5 invoiced, 6 matching.
+  const std::vector<Order> Orders = {{1, V(71), V(99), false, false}, {2, V(98), V(72), false, false},
+                                     {3, V(98), V(99), false, false}, {4, V(98), None, true, false},
+                                     {5, None, None, false, true},    {6, V(71), V(72), false, false}};
+  auto Agency = Book({{"TouragencyId", V(5)}}, Orders);
+  for (uint8_t Mode : {0, 1, 2}) {
+    const auto R = Run(*Agency, Mode, 24);
+    ASSERT_EQ(R.size(), 3u) << int(Mode);
+    // Abode orders first, then transfers, then services.
+    const std::vector<std::string> Texts = {"Специальный тариф Скидка 10%заказа 1520/1 не соответствует промоакции",
+                                            "Специальный тариф  иКомиссия 9%заказа 1520/2 не соответствует промоакции",
+                                            "Специальный тариф Скидка 10% иКомиссия 9%заказа 1520/3 не соответствует промоакции"};
+    const std::vector<std::string> Types = {"1", "3", "100"};
+    for (size_t I = 0; I < R.size(); ++I) {
+      EXPECT_EQ(R[I].Kind, 3);
+      EXPECT_EQ(R[I].Text, Texts[I]);
+      EXPECT_EQ(R[I].Values.at("OrderType"), Types[I]);
+      EXPECT_EQ(R[I].Values.at("OrderNumber"), std::to_string(I + 1));
+    }
+  }
+  EXPECT_TRUE(Run(*Agency, 3, 24).empty());
+  // A private person's book compares the discount only.
+  auto Person = Book({{"PersonId", V(8)}}, Orders);
+  const auto P = Run(*Person, 1, 24);
+  ASSERT_EQ(P.size(), 2u);
+  EXPECT_EQ(P[0].Text, "Специальный тариф Скидка 10%заказа 1520/1 не соответствует промоакции");
+  EXPECT_EQ(P[1].Text, "Специальный тариф Скидка 10%заказа 1520/3 не соответствует промоакции");
+  // The fix: the promo action's tariffs go into the order, which then passes.
+  TvkoOrderPromoActionTariffMatchCheck Check;
+  TvkcProtocol Protocol;
+  Check.Bind(&Protocol, Agency->Tree, Lookups, "RU");
+  Check.Mode = 1;
+  Check.ApplyPromoActionTariffs(V(3), 100);
+  auto Access = GetOrderBookDataFrameAccess(Agency->Tree);
+  TvkoClone Services(*dynamic_cast<TpulCustomClientDataSet*>(Access->GetServiceOrderDataFrame()->GetDataSet()));
+  ASSERT_TRUE(Services->Locate("OrderNumber", V(3), 0));
+  EXPECT_EQ(VarToIntOrZero(Services->FieldByName("SpecCommissionTariffId")->Value()), 71);
+  EXPECT_EQ(VarToIntOrZero(Services->FieldByName("SpecDiscountTariffId")->Value()), 72);
+  const auto After = Run(*Agency, 1, 24);
+  ASSERT_EQ(After.size(), 2u);
+  EXPECT_EQ(After[1].Values.at("OrderNumber"), "2");
 }
