@@ -3,6 +3,7 @@
 #include "framework/garAppFramework.h"
 #include "orders/model/vkoOrderModelHooks.h"
 #include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
 
 TvkoReferenceBookItemResolver& VkoReferenceBookItemResolver() { return OrderModelHooks().ReferenceBookItem; }
 
@@ -25,6 +26,10 @@ std::string VkoReferenceBookCaption(const std::string& Name, const std::string& 
 bool HasVkoReferenceBookPrivilege(const std::string& Name, uint32_t Privileges) {
   TgarCustomApplicationFramework* Framework = GetApplicationFramework();
   if (!Framework) return false;
+  // A right asked by its object's identifier ("{76169F3B-…}") is the session's privilege on that
+  // object, not an item of that name (none has one: only full access passed).
+  if (TGUID ObjectID; !Name.empty() && Name.front() == '{' && TryTextToGUID(Name, ObjectID))
+    return HasPrivileges(Framework, ObjectID, Privileges, 0);
   TgarApplicationItem* Item = FindVkoReferenceBookItem(Name);
   if (!Item) return Framework->FullAccess();
   return HasPrivileges(Framework, Item->ObjectGUID(), Privileges, 0);

@@ -220,3 +220,30 @@ TEST(ModelStartup, TheServicesAreMembersOfOneHooksStructure) {
   FinalizeOrderBookModel();
   EXPECT_FALSE(H.ReferenceBookItem || H.ObjectKindSecurityObject || H.TouristProfileSeatAnswer);
 }
+
+// A right asked by its security object's identifier is the session's privilege on that object
+// (the annulment of other suppliers' orders); full access holds it too.
+TEST(ModelStartup, ARightAskedByItsIdentifierIsThePrivilegeOnThatObject) {
+  TStartedModel Model;
+  TFramework F;
+  const char* Avoid = "{76169F3B-6B1B-4019-9364-FB578A385994}";
+  struct Case {
+    TgarSecurityPrivileges Granted;
+    bool Full, Expected;
+  };
+  const Case Cases[] = {{0, false, false}, {1, false, true}, {2, false, false}, {3, false, true}, {0, true, true}};
+  for (const Case& C : Cases) {
+    F.Fw.ClearPrivileges();
+    F.Fw.SetFullAccess(C.Full);
+    if (C.Granted) F.Fw.AddPrivileges(TextToGUID(Avoid), C.Granted);
+    EXPECT_EQ(HasVkoReferenceBookPrivilege(Avoid, 1), C.Expected) << C.Granted << " " << C.Full;
+  }
+  // A right of another object does not count, and a name keeps its item's rule.
+  F.Fw.SetFullAccess(false);
+  F.Fw.ClearPrivileges();
+  F.Fw.AddPrivileges(TextToGUID("{76169F3B-6B1B-4019-9364-FB578A385995}"), 1);
+  EXPECT_FALSE(HasVkoReferenceBookPrivilege(Avoid, 1));
+  F.Grant("asoOrderBookChangeCost", 1);
+  EXPECT_TRUE(HasVkoReferenceBookPrivilege("asoOrderBookChangeCost", 1));
+  EXPECT_FALSE(HasVkoReferenceBookPrivilege("asoOrderBookBackdating", 1));
+}
