@@ -7,8 +7,10 @@
 #include <QTableWidget>
 
 #include <mutex>
+#include <vector>
 
 #include "appserver/AppServerDatabase.h"
+#include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/pulControls.h"
@@ -19,6 +21,8 @@
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/hotel/vkoAbodeReservationDlg.h"
 #include "orders/hotel/vkoHotelOrders.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "runtime/pulFormat.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "testkit/DesktopTestKit.h"
 #include "tourism/common/vkcStartup.h"
@@ -70,6 +74,31 @@ TEST(HotelOrderEndToEnd, AHotelOrderIsBookedFromTheQuotaAndSaved) {
     EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировано");
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "HotelOrderEndToEndBooked").empty());
+    // A place without a tourist is an error of the save's checks: a second adult takes it.
+    {
+      auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+      TpulCustomDataFrame* Tourists = Access->GetTouristDataFrame();
+      ASSERT_TRUE(Tourists->New());
+      Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetValue(Variant("Иванов Пётр"));
+      Tourists->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(1985, 3, 1))));
+      ASSERT_TRUE(Tourists->Apply());
+      const Variant Adult = Tourists->GetDataSet()->FieldByName("Id")->Value();
+      TpulCustomDataFrame* PlaceFrame = Access->GetAbodeOrderPlaceDataFrame();
+      TDataSet* Places = PlaceFrame->GetDataSet();
+      std::vector<Variant> Empty;
+      {
+        TpulClientDataSet Clone;
+        Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Places), true);
+        for (Clone.First(); !Clone.Eof(); Clone.Next())
+          if (Clone.FieldByName("TouristId")->Value().IsNull()) Empty.push_back(Clone.FieldByName("Id")->Value());
+      }
+      for (const Variant& Id : Empty) {
+        ASSERT_TRUE(Places->Locate("Id", Id, 0));
+        ASSERT_TRUE(PlaceFrame->Edit());
+        Places->FieldByName("TouristId")->SetValue(Adult);
+        ASSERT_TRUE(PlaceFrame->Apply());
+      }
+    }
     ASSERT_TRUE(Editor->Apply()) << (Shown.empty() ? std::string() : Shown.back());
   }
   {

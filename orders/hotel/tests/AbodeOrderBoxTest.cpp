@@ -487,6 +487,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
   };
   ASSERT_TRUE(Box->ReserveFromQuota()) << (Messages.empty() ? std::string() : Messages.back());
   EXPECT_EQ(Holds("Released = 0"), 1);
+  SeatAdultInEmptyPlaces();
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder o JOIN vko_abodeorderroom r ON r.AbodeOrderId = o.Id "
                   "WHERE o.OrderBookId = 1001 AND o.HotelQuotaId = 7 AND r.RoomPlacingId = 21"),
