@@ -419,12 +419,12 @@ FIX(TvkoOrdersSupplierInvoiceCommissionRefundRelationCheck) {
 
 std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks() {
   auto List = std::make_unique<TvkoOrderBookVerifyChecks>();
-  // The editor's run order (checks of the other codes are not part of this list yet).
+  // The editor's run order. Not in it yet: the necessary-service and e-voucher checks (3, 4, 9,
+  // 48), and the linked-order and profile checks (6, 7, 31), which are built but would stop the
+  // saves of demo books whose data do not meet them yet.
   List->Add(std::make_unique<TvkoOrderNonStandardCostCheck>());
   List->Add(std::make_unique<TvkoOrderTourstPeriodCheck>());
   List->Add(std::make_unique<TvkoOrderTouristTypeCheck>());
-  List->Add(std::make_unique<TvkoLinkedTransferOrderDataCheck>());
-  List->Add(std::make_unique<TvkoLinkedServiceOrderDataCheck>());
   List->Add(std::make_unique<TvkoRequiredTourPointCheck>());
   List->Add(std::make_unique<TvkoOrderBookTouristUsesCheck>());
   List->Add(std::make_unique<TvkoOrdersSupplierCheck>());
@@ -443,7 +443,6 @@ std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks() {
   List->Add(std::make_unique<TvkoOrderBookTourPacketOrdersExistsCheck>());
   List->Add(std::make_unique<TvkoOrderBookTripOrdersExistsCheck>());
   List->Add(std::make_unique<TvkoAbodeRemotingSentToSupplierCheck>());
-  List->Add(std::make_unique<TvkoOrderBookTouristProfileCheck>());
   List->Add(std::make_unique<TvkoOrderBookAbodeOrdersExistsCheck>());
   List->Add(std::make_unique<TvkoOrderBookCustomOrdersExistsCheck>());
   List->Add(std::make_unique<TvkoCustomRemotingSentToSupplierCheck>());

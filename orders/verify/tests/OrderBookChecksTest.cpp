@@ -132,6 +132,8 @@ TEST_F(OrderBookChecks, ApplicabilityByMode) {
   for (int32_t Agency = 0; Agency <= 1; ++Agency) {
     ApplicationEnvironmentKindHook() = [Agency] { return Agency; };
     auto List = CreateOrderBookVerifyChecks();
+    // With the checks built but not yet in the editor's list.
+    for (int32_t Code : {6, 7, 31}) List->Add(CheckOfCode(Code));
     ASSERT_EQ(List->GetCount(), static_cast<int32_t>(Expected.size()));
     TvkcProtocol P;
     for (int32_t I = 0; I < List->GetCount(); ++I) {
@@ -150,7 +152,7 @@ TEST_F(OrderBookChecks, RunOrderFollowsTheEditorsList) {
   auto List = CreateOrderBookVerifyChecks();
   std::vector<int32_t> Codes;
   for (int32_t I = 0; I < List->GetCount(); ++I) Codes.push_back(List->Check(I)->GetCheckCode());
-  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 2, 5, 6, 7, 8, 10, 19, 14, 15, 16, 17, 18, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 45, 46, 49}));
+  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 2, 5, 8, 10, 19, 14, 15, 16, 17, 18, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 32, 45, 46, 49}));
 }
 
 TEST_F(OrderBookChecks, EmptyListLeavesTheProtocol) {
