@@ -267,7 +267,12 @@ void TgarGridDBTableView::FitColumnsToTexts(int MaxRows, int MaxWidth) {
       W = std::max(W, 24);
     } else {
       std::vector<std::string> Texts;
-      FController->ReadColumn(C, Records, &Texts, nullptr);
+      if (C->Field) {
+        FController->ReadColumn(C, Records, &Texts, nullptr);
+      } else {
+        // A column of computed texts has no stored values to read: its texts are asked for.
+        for (int R : Records) Texts.push_back(FController->GetDisplayText(R, C));
+      }
       for (const std::string& T : Texts) W = std::max(W, Cells.horizontalAdvance(QString::fromStdString(T)) + CellExtra);
     }
     C->Width = std::min(W, MaxWidth);

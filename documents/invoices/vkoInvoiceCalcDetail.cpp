@@ -302,15 +302,17 @@ TvkoPenaltyConditionCalcDetailDialog::TvkoPenaltyConditionCalcDetailDialog(QWidg
     return [this, F](const TgarGridDBDataController*, int R) { return ItemText(R, F); };
   };
   for (const auto& [Field, Caption, Width] : std::vector<std::tuple<const char*, const char*, int>>{{"NumberPosition", "Услуга", 300},
-                                                                                                 {"DateDay", "Дата", 100},
+                                                                                                 {"DateDay", "Дата", 130},
                                                                                                  {"PriceKind", "Цена", 130},
                                                                                                  {"Value", "Штраф", 120},
                                                                                                  {"InvoiceValue", "В валюте счета", 130},
                                                                                                  {"Rate", "Курс валюты", 100}}) {
     TgarGridColumn* C = Col(gvPCCDetailItem, std::string(Field) == "PriceKind" ? "" : Field, Caption, Width);
     C->OnGetDisplayText = ItemTextOf(Field);
-    if (std::string(Field) == "NumberPosition")
+    if (std::string(Field) == "NumberPosition") {
       C->OnGetHint = ItemTextOf(Field);
+      C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
   }
 }
 

@@ -57,7 +57,9 @@ std::string LookupText(const char* Lookup, const Variant& Id) {
   if (TpulCustomClientDataSet* D = FindVkcLookup(Lookup)) {
     try {
       if (!D->Active()) D->Open();
-      return GetReferenceRecordDisplayName(*D, Id, VkcCurrentLanguage(), true);
+      // The server's reference lists name their multi-language name field by its suffix.
+      const char* Name = D->FindField("Name") ? "Name" : "Name_multilanguage";
+      return GetReferenceRecordDisplayName(*D, Id, VkcCurrentLanguage(), true, Name);
     } catch (const std::exception&) {
     }
   }

@@ -30,6 +30,8 @@ TEST_F(TInvoiceBoxTest, TheCustomerInvoiceShowsItsHeaderLinesScheduleAndConditio
   EXPECT_EQ(Text(Box, "eDocNumber"), "1601");
   EXPECT_NE(Text(Box, "eTotal").find("12"), std::string::npos) << Text(Box, "eTotal");
   EXPECT_EQ(Text(Box, "ePayPercentMargin"), "0,5 %");
+  // A currency shows by its short name, not by its number.
+  EXPECT_EQ(Text(Box, "eCurrencyId"), "руб.");
   // The lines: two order-level lines; the first has two service lines under it.
   EXPECT_EQ(Rows(Box->gvBaseDocumentItem), 2);
   Box->gvBaseDocumentItem->FocusRecord(0);

@@ -18,6 +18,7 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "runtime/pulClassRegistry.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "testkit/OrderBookServerTest.h"
 #include "testkit/pulDialogAnswers.h"
 
@@ -25,7 +26,14 @@ struct TInvoiceBoxTest : ::testing::Test {
   TStandInServer Server{"invoice_boxes"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::string> Messages;
+  // The stand-in's currencies, registered as the program's common data registers them, so that
+  // currencies show their short names and money its digits.
+  TpulClientDataSet Currencies;
   void SetUp() override {
+    Currencies.SetAppServer(Server.Providers);
+    Currencies.SetProviderName("vkc_Currency_Lookup");
+    Currencies.Open();
+    RegisterVkcLookup("cdsCurrencyLookup", &Currencies);
     OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1280, 860);
@@ -34,6 +42,8 @@ struct TInvoiceBoxTest : ::testing::Test {
   void TearDown() override {
     Editor.reset();
     OrderBookConnectHook() = nullptr;
+    UnregisterVkcLookup("cdsCurrencyLookup");
+    Currencies.Close();
     FailUnansweredModalForms();
   }
   // The box of a class made by its registered name on the editor's invoice page, on the invoice.

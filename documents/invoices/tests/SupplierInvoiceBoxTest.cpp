@@ -155,6 +155,11 @@ TEST_F(TSupplierBoxTest, TheSupplierPageListsEditsAndReconcilesTheBooksSupplierI
   EXPECT_EQ(Box->GetInvoiceKind(), 2);
   // Three invoices of the excursion; the annulled one shows only when asked for.
   EXPECT_EQ(VisibleRows(Box->gvVko_SupplierInvoice), 2);
+  {
+    // A currency shows by its short name, not by its number.
+    TgarGridDBDataController* C = Box->gvVko_SupplierInvoice->DataController();
+    EXPECT_EQ(C->GetDisplayText(0, C->ColumnByFieldName("CurrencyId")), "руб.");
+  }
   Box->SetShowAvoided(Variant(3001), true, true);
   EXPECT_EQ(VisibleRows(Box->gvVko_SupplierInvoice), 3);
   Box->SetShowAvoided(Variant(3001), false, true);
