@@ -10,6 +10,7 @@
 #include "engine/PacketReader.h"
 #include "engine/oxDBError.h"
 #include "engine/oxFieldTypes.h"
+#include "clientdata/pulDBClient.h"
 #include "runtime/pulCodePage.h"
 
 namespace {
@@ -382,3 +383,21 @@ std::vector<TAppServerReconcileError> ReadErrorPacket(const Variant& Packet) {
   }
   return out;
 }
+
+bool DeltaFieldIsBlank(TpulCustomClientDataSet& Delta, const std::string& Name) {
+  std::vector<DSFLDDesc> Descs;
+  Delta.CheckEngineResult(Delta.DSBase()->GetFieldDescs(Descs));
+  for (const DSFLDDesc& D : Descs) {
+    if (D.iFieldIDParent != 0 || !AnsiSameText(std::string(D.szName, strnlen(D.szName, sizeof D.szName)), Name)) continue;
+    if (D.iFldType == int32_t(fldTABLE)) return true;
+    DSProps Props{};
+    Delta.CheckEngineResult(Delta.DSBase()->GetProps(Props));
+    std::vector<uint8_t> Rec(size_t(Props.iRecBufSize)), Value(std::max<size_t>(size_t(Props.iRecBufSize), D.iFldLen + 16));
+    Delta.CheckEngineResult(Delta.DSCursor()->GetCurrentRecord(Rec.data()));
+    uint32_t Indicator = 0;
+    Delta.CheckEngineResult(Delta.DSCursor()->GetField(Rec.data(), D.iFieldID, Value.data(), Indicator));
+    return Indicator == dsIndBlank;
+  }
+  return true;
+}
+

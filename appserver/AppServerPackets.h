@@ -10,6 +10,8 @@
 #include "appserver/AppServerPacketWriter.h"
 #include "runtime/Variant.h"
 
+class TpulCustomClientDataSet;
+
 // A data packet of the rows, written by the one packet writer over the provider's declared fields
 // (or, for a provider not declared yet, the fields its query's columns give); key fields flagged.
 Variant MakeDataPacket(const TAppServerResultSet& Rows, const TAppServerProvider& Provider);
@@ -47,3 +49,7 @@ struct TAppServerReconcileError {
 Variant MakeErrorPacket(const std::vector<TAppServerReconcileError>& Errors, const std::vector<TAppServerColumn>& Columns);
 // Reads an error packet back (tests, tools).
 std::vector<TAppServerReconcileError> ReadErrorPacket(const Variant& Packet);
+
+// Whether a field of a delta's current row was left unchanged (blank) by the client in a modify; a
+// nested table counts as unchanged.
+bool DeltaFieldIsBlank(TpulCustomClientDataSet& Delta, const std::string& Name);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "appserver/DomainValues.h"
 #include "appserver/AbodeQuotaReservation.h"
 #include "appserver/AppServerCalls.h"
 #include "appserver/AppServerCatalog.h"
@@ -28,11 +29,12 @@
 
 namespace {
 
+using domain_values::Num;
+using domain_values::Int;
+
 using F = TprotFieldType;
 
 Variant Null() { return Variant::Null(); }
-int32_t Int(const Variant& V) { return VarToIntOrZero(V); }
-double Num(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0.0 : V.AsDouble(); }
 
 TAppServerField Fld(const std::string& Name, F Type, bool Key = false, std::vector<TAppServerField> Nested = {}) {
   TAppServerField Out;

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "AppServerSql.h"
+#include "appserver/DomainValues.h"
 #include "appserver/AbodeQuotaReservation.h"
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
@@ -31,18 +32,16 @@
 
 namespace {
 
+using domain_values::Param;
+using domain_values::Has;
+using domain_values::Num;
+using domain_values::Int;
+using domain_values::LocalNow;
+
 namespace PA = protAvailability;
 
 Variant Null() { return Variant::Null(); }
-bool Has(const Variant& V) { return !VarIsEmptyValue(V); }
-double Num(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0.0 : V.AsDouble(); }
-int32_t Int(const Variant& V) { return VarToIntOrZero(V); }
 
-Variant Param(const std::vector<TAppServerParam>& Params, const char* Name) {
-  for (const auto& P : Params)
-    if (strcasecmp(P.Name.c_str(), Name) == 0) return P.Value;
-  return Null();
-}
 
 TAppServerResultSet Table(const TprotDataSet& D) {
   TAppServerResultSet T;
@@ -218,13 +217,6 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
   for (TLine& L : Lines)
     for (auto& F : L.Free) F = std::max(0, F);
   return Lines;
-}
-
-double LocalNow() {
-  const std::time_t T = std::time(nullptr);
-  std::tm L{};
-  localtime_r(&T, &L);
-  return AppServerUtcNow() + double(L.tm_gmtoff) / 86400.0;
 }
 
 // ---- the board ----------------------------------------------------------------------------------

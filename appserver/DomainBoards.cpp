@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "appserver/DomainValues.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPackets.h"
 #include "appserver/AppServerSession.h"
@@ -22,23 +23,11 @@
 
 namespace {
 
-// The server's clock as a local date and time (the board's "now" of every row).
-double LocalNow() {
-  const std::time_t T = std::time(nullptr);
-  std::tm L{};
-  localtime_r(&T, &L);
-  return AppServerUtcNow() + double(L.tm_gmtoff) / 86400.0;
-}
-
-Variant Param(const std::vector<TAppServerParam>& Params, const char* Name) {
-  for (const auto& P : Params)
-    if (strcasecmp(P.Name.c_str(), Name) == 0) return P.Value;
-  return Variant::Null();
-}
-
-bool Has(const Variant& V) { return !VarIsEmptyValue(V); }
-double Num(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0.0 : V.AsDouble(); }
-int32_t Int(const Variant& V) { return VarToIntOrZero(V); }
+using domain_values::Param;
+using domain_values::Has;
+using domain_values::Num;
+using domain_values::Int;
+using domain_values::LocalNow;
 
 namespace RD = protHotelContract::Resource;
 

@@ -13,6 +13,7 @@
 
 #include "AppServerSql.h"
 #include "appserver/DomainDocuments.h"
+#include "appserver/AppServerPackets.h"
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
@@ -198,24 +199,6 @@ Variant ReadRegister(TAppServer& Server, const std::vector<TAppServerParam>& Par
   return WriteProviderPacket(FieldsOf(Rows(protDocuments::vko_BaseDocument_View)), "vko_basedocument", Invoices, InvoiceNested(Db));
 }
 
-// A field of the delta's current row that the client left unchanged (blank) in a modify.
-bool IsBlank(TpulCustomClientDataSet& Delta, const std::string& Name) {
-  std::vector<DSFLDDesc> Descs;
-  Delta.CheckEngineResult(Delta.DSBase()->GetFieldDescs(Descs));
-  for (const DSFLDDesc& D : Descs) {
-    if (D.iFieldIDParent != 0 || !AnsiSameText(std::string(D.szName, strnlen(D.szName, sizeof D.szName)), Name)) continue;
-    if (D.iFldType == int32_t(fldTABLE)) return true;
-    DSProps Props{};
-    Delta.CheckEngineResult(Delta.DSBase()->GetProps(Props));
-    std::vector<uint8_t> Rec(size_t(Props.iRecBufSize)), Value(std::max<size_t>(size_t(Props.iRecBufSize), D.iFldLen + 16));
-    Delta.CheckEngineResult(Delta.DSCursor()->GetCurrentRecord(Rec.data()));
-    uint32_t Indicator = 0;
-    Delta.CheckEngineResult(Delta.DSCursor()->GetField(Rec.data(), D.iFieldID, Value.data(), Indicator));
-    return Indicator == dsIndBlank;
-  }
-  return true;
-}
-
 uint8_t RowAttribute(TpulCustomClientDataSet& Delta) {
   uint8_t Attr = 0;
   Delta.CheckEngineResult(Delta.DSCursor()->GetRecordAttribute(Attr));
@@ -279,7 +262,7 @@ Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& E
       CheckAppServerRight(Session.get(), Right, Right.Modify);
       if (Session) CheckOrderBookAccess(Db, *Session, Book, false);
       const int32_t OldStatus = VarToIntOrZero(Old.Rows[0][2]);
-      if (!IsBlank(Delta, "DocumentStatus")) {
+      if (!DeltaFieldIsBlank(Delta, "DocumentStatus")) {
         const int32_t NewStatus = VarToIntOrZero(Delta.FieldByName("DocumentStatus")->Value());
         if (OldStatus == 6) throw Exception("Статус аннулированного счета не изменяется");
         if (NewStatus != OldStatus) {
@@ -290,15 +273,15 @@ Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& E
             WriteHistory(Db, Book, 3027, Session.get(), {Number, std::to_string(OldStatus), std::to_string(NewStatus)});
         }
       }
-      if (!IsBlank(Delta, "PayDate")) {
+      if (!DeltaFieldIsBlank(Delta, "PayDate")) {
         const Variant V = Delta.FieldByName("PayDate")->Value();
         Db.Execute("UPDATE vko_basedocument SET PayDate = :v WHERE Id = :id", {{"v", VarIsEmptyValue(V) ? Variant::Null() : V}, {"id", Id}});
         WriteHistory(Db, Book, 3000 + 239, Session.get(), {DateParam(V), Number});
       }
-      if (!IsBlank(Delta, "TransactionScheme"))
+      if (!DeltaFieldIsBlank(Delta, "TransactionScheme"))
         Db.Execute("UPDATE vko_basedocument SET TransactionScheme = :v WHERE Id = :id",
                    {{"v", Delta.FieldByName("TransactionScheme")->Value()}, {"id", Id}});
-      if (!IsBlank(Delta, "Comment_multilanguage")) {
+      if (!DeltaFieldIsBlank(Delta, "Comment_multilanguage")) {
         const std::string New = MLTextToReadable(Delta.FieldByName("Comment_multilanguage")->Value());
         Db.Execute("UPDATE vko_basedocument SET comment_multilanguage = :v WHERE Id = :id",
                    {{"v", New.empty() ? Variant::Null() : Variant(New)}, {"id", Id}});
@@ -438,7 +421,7 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
         if (!StepToChange(Payments)) continue;
         std::map<std::string, Variant> Marks;
         for (const char* F : {"Fixed", "Locked", "Comment_multilanguage"})
-          if (!IsBlank(Payments, F)) Marks[F] = Payments.FieldByName(F)->Value();
+          if (!DeltaFieldIsBlank(Payments, F)) Marks[F] = Payments.FieldByName(F)->Value();
         if (!Marks.empty() && SeenPayments.insert("changed:" + VarToStr(PaymentId)).second) {
           Changed.push_back({PaymentId, Marks});
           Invoices.insert(InvoiceId.AsInt64());

@@ -241,24 +241,6 @@ private:
 
 // ---- saving ----------------------------------------------------------------------------------
 
-// Whether a field of the delta's current row is blank (unchanged in a modify) rather than Null.
-bool IsBlank(TpulCustomClientDataSet& Delta, const std::string& Name) {
-  std::vector<DSFLDDesc> Descs;
-  Delta.CheckEngineResult(Delta.DSBase()->GetFieldDescs(Descs));
-  for (const DSFLDDesc& D : Descs) {
-    if (D.iFieldIDParent != 0 || !Same(std::string(D.szName, strnlen(D.szName, sizeof D.szName)), Name)) continue;
-    if (D.iFldType == int32_t(fldBLOB) || D.iFldType == int32_t(fldTABLE)) return false;
-    DSProps Props{};
-    Delta.CheckEngineResult(Delta.DSBase()->GetProps(Props));
-    std::vector<uint8_t> Rec(size_t(Props.iRecBufSize)), Value(std::max<size_t>(size_t(Props.iRecBufSize), D.iFldLen + 16));
-    Delta.CheckEngineResult(Delta.DSCursor()->GetCurrentRecord(Rec.data()));
-    uint32_t Indicator = 0;
-    Delta.CheckEngineResult(Delta.DSCursor()->GetField(Rec.data(), D.iFieldID, Value.data(), Indicator));
-    return Indicator == dsIndBlank;
-  }
-  return true;
-}
-
 bool IsMultiLanguageName(const std::string& Name) {
   static const std::string Suffix = "_multilanguage";
   if (Name.size() < Suffix.size()) return false;
@@ -387,7 +369,7 @@ private:
     std::vector<TAppServerParam> Params;
     for (const TBookColumn& C : Cols) {
       TField* F = Delta.FindField(C.Name);
-      if (!F || C.Name == "Id" || IsBlank(Delta, C.Name)) continue;
+      if (!F || C.Name == "Id" || DeltaFieldIsBlank(Delta, C.Name)) continue;
       if (F->DataType() == ftBlob && F->IsNull()) continue;
       Sets += (Sets.empty() ? "" : ", ") + Quoted(C.Name) + " = :p" + std::to_string(Params.size());
       Params.push_back({"p" + std::to_string(Params.size()), Reference(C.Name, BoundValue(F))});

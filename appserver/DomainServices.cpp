@@ -5,6 +5,7 @@
 // necessary services of the book the request describes (OrderData): a service tied to hotel stays
 // gets one order per stay of a hotel it serves, with that stay's tourists; another one order for
 // the trip with every tourist.
+#include "appserver/DomainValues.h"
 #include "appserver/DomainServices.h"
 
 #include <strings.h>
@@ -27,16 +28,13 @@
 
 namespace {
 
+using domain_values::Param;
+using domain_values::Has;
+using domain_values::Num;
+using domain_values::Int;
+
 namespace TS = protTourServices;
 
-Variant Param(const std::vector<TAppServerParam>& Params, const char* Name) {
-  for (const auto& P : Params)
-    if (strcasecmp(P.Name.c_str(), Name) == 0) return P.Value;
-  return Variant::Null();
-}
-bool Has(const Variant& V) { return !VarIsEmptyValue(V); }
-int32_t Int(const Variant& V) { return VarToIntOrZero(V); }
-double Num(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0.0 : V.AsDouble(); }
 Variant Date(const Variant& V) { return Has(V) ? Variant(TDateTime(Num(V))) : Variant::Null(); }
 Variant Bool(const Variant& V) { return Has(V) ? Variant(Int(V) != 0) : Variant::Null(); }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 
+#include "appserver/DomainValues.h"
 #include "appserver/AppServerCalls.h"
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
@@ -31,15 +32,11 @@
 
 namespace {
 
-Variant Param(const std::vector<TAppServerParam>& Params, const char* Name) {
-  for (const auto& P : Params)
-    if (strcasecmp(P.Name.c_str(), Name) == 0) return P.Value;
-  return Variant::Null();
-}
+using domain_values::Param;
+using domain_values::Has;
+using domain_values::Num;
+using domain_values::Int;
 
-bool Has(const Variant& V) { return !VarIsEmptyValue(V); }
-double Num(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0.0 : V.AsDouble(); }
-int32_t Int(const Variant& V) { return VarToIntOrZero(V); }
 Variant Null() { return Variant::Null(); }
 Variant Day(double Date) { return Variant(TDateTime(std::floor(Date))); }
 // Day numbers count from 1 January 1900 (day 0); date-times from 30 December 1899.

@@ -1,3 +1,4 @@
+#include "boards/clusters/vkcClusterFields_p.h"
 #include "boards/clusters/vkcAbodeDateGrid.h"
 
 #include <QPainter>
@@ -15,22 +16,17 @@
 #include "tourism/common/vkcNameTexts.h"
 
 namespace {
+using vkc_cluster_fields::FieldValue;
+using vkc_cluster_fields::SetField;
+using vkc_cluster_fields::Given;
+using vkc_cluster_fields::Day;
 const char* const DaysWords = "сутки|суток|суток";
 const char* const EnterToFinish = "Для завершения нажмите Enter";
 
-Variant FieldValue(TDataSet* D, const char* Name) {
-  TField* F = D ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
 bool FieldFlag(TDataSet* D, const char* Name) {
   TField* F = D ? D->FindField(Name) : nullptr;
   return F && !F->IsNull() && F->AsBoolean();
 }
-void SetField(TDataSet* D, const char* Name, const Variant& V) {
-  if (TField* F = D->FindField(Name)) F->SetAsVariant(VarIsEmptyValue(V) && !V.IsNull() && V.IsEmpty() ? Variant::Null() : V);
-}
-bool Given(const Variant& V) { return !VarIsEmptyValue(V); }
-int32_t Day(TgarDate D) { return int32_t(std::trunc(D)); }
 
 TvkcAbodeDateGrid* GridOf(const TgarDateIntervalItem* I) {
   auto* S = I ? dynamic_cast<TvkcClasterDateGridItemStorage*>(I->Storage) : nullptr;

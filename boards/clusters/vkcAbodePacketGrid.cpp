@@ -1,3 +1,4 @@
+#include "boards/clusters/vkcClusterFields_p.h"
 #include "boards/clusters/vkcAbodePacketGrid.h"
 
 #include "runtime/pulStrUtils.h"
@@ -5,11 +6,8 @@
 #include "tourism/common/vkcNameTexts.h"
 
 namespace {
+using vkc_cluster_fields::AddLine;
 std::string Days(const Variant& V) { return SelectPluralForm(std::max(1, VarToIntOrZero(V)), "сутки|суток|суток", true); }
-void AddLine(std::string& Text, const std::string& Line) {
-  if (!Text.empty()) Text += "\n";
-  Text += Line;
-}
 }  // namespace
 
 void TvkcAbodePacketGridItem::GetDrawStyle(TgarDrawStyle& S) const {

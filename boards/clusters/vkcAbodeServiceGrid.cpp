@@ -1,3 +1,4 @@
+#include "boards/clusters/vkcClusterFields_p.h"
 #include "boards/clusters/vkcAbodeServiceGrid.h"
 
 #include <QEvent>
@@ -19,21 +20,13 @@
 #include "tourism/common/vkcNameTexts.h"
 
 namespace {
+using vkc_cluster_fields::Given;
+using vkc_cluster_fields::AddLine;
+using vkc_cluster_fields::FieldValue;
+using vkc_cluster_fields::SetField;
 const char* const NoRowInfo = "Не найден AbodeServiceRecordInfo";
-bool Given(const Variant& V) { return !VarIsEmptyValue(V); }
 int32_t AtLeastOne(const Variant& V) { return std::max(1, VarToIntOrZero(V)); }
 std::string Days(int32_t N) { return SelectPluralForm(N, "сутки|суток|суток", true); }
-void AddLine(std::string& Text, const std::string& Line) {
-  if (!Text.empty()) Text += "\n";
-  Text += Line;
-}
-Variant FieldValue(TDataSet* D, const char* Name) {
-  TField* F = D ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
-void SetField(TDataSet* D, const char* Name, const Variant& V) {
-  if (TField* F = D->FindField(Name)) F->SetAsVariant(V);
-}
 Currency ToCurrency(const Variant& V) { return Given(V) ? V.AsCurrency() : Currency(); }
 TvkcAbodeServiceGrid* ServiceGridOf(const TgarDateIntervalItem* I) {
   auto* S = I ? dynamic_cast<TvkcClasterDateGridItemStorage*>(I->Storage) : nullptr;

@@ -1,3 +1,4 @@
+#include "boards/clusters/vkcClusterFields_p.h"
 #include "boards/clusters/vkcClastersDifference.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@
 #include "tourism/common/vkcCommonUtils.h"
 
 namespace {
-int32_t Day(double D) { return int32_t(std::trunc(D)); }
+using vkc_cluster_fields::Day;
 }  // namespace
 
 void TvkcDateArrayTool::Add(int32_t BeginDay, int32_t EndDay, int32_t Amount) {

@@ -1,7 +1,7 @@
 // The hotel accommodation step of the calculation request: the live split of every place's stay
 // into packet periods and free ranges, then the lines of the annulled rows, which carry penalties.
 #include <algorithm>
-#include "orders/model/vkoFieldShortcuts_p.h"
+#include "orders/model/vkoFieldShortcuts.h"
 
 #include "clientdata/pulDB.h"
 #include "tourism/common/vkcCommonClientClasses.h"

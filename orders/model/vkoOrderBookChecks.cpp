@@ -1,5 +1,5 @@
 #include "orders/model/vkoOrderBookChecks.h"
-#include "orders/model/vkoFieldShortcuts_p.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderModelHooks.h"
 
 #include <algorithm>

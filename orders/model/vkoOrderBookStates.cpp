@@ -1,5 +1,5 @@
 #include "orders/model/vkoOrderBookStates.h"
-#include "orders/model/vkoFieldShortcuts_p.h"
+#include "orders/model/vkoFieldShortcuts.h"
 
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <string>
-#include "orders/model/vkoFieldShortcuts_p.h"
+#include "orders/model/vkoFieldShortcuts.h"
 
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"

@@ -1,5 +1,5 @@
 #include "orders/model/vkoOrderInvoiceLists.h"
-#include "orders/model/vkoFieldShortcuts_p.h"
+#include "orders/model/vkoFieldShortcuts.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,3 +1,4 @@
+#include "orders/model/vkoFieldShortcuts.h"
 #include "orders/verify/vkoOrderAvoidance.h"
 
 #include <cmath>
@@ -28,12 +29,10 @@
 
 namespace {
 
-Variant F(TDataSet& D, const char* Name) { return FieldValueOrNull(D, Name); }
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
-bool IsTrue(const Variant& V) { return !Empty(V) && VarToBoolOrFalse(V); }
-void Set(TDataSet& D, const char* Name, const Variant& V) {
-  if (TField* Field = D.FindField(Name)) Field->SetValue(Empty(V) ? Variant::Null() : V);
-}
+using vko_fields::F;
+using vko_fields::Empty;
+using vko_fields::IsTrue;
+using vko_fields::Set;
 Variant DayOf(const Variant& V) { return Empty(V) ? Variant::Null() : Variant(TDateTime(std::floor(V.AsDouble()))); }
 
 }  // namespace

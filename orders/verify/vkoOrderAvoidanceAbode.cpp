@@ -7,20 +7,20 @@
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "orders/verify/vkoFrameSteps_p.h"
 #include "orders/verify/vkoOrderAvoidance.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcMoneyValues.h"
 
 namespace {
 
-Variant F(TDataSet& D, const char* Name) { return FieldValueOrNull(D, Name); }
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
-bool IsTrue(const Variant& V) { return !Empty(V) && VarToBoolOrFalse(V); }
-void Set(TDataSet& D, const char* Name, const Variant& V) {
-  if (TField* Field = D.FindField(Name)) Field->SetValue(Empty(V) ? Variant::Null() : V);
-}
+using vko_fields::F;
+using vko_fields::Empty;
+using vko_fields::IsTrue;
+using vko_fields::Set;
 int32_t Day(const Variant& V) { return Empty(V) ? 0 : static_cast<int32_t>(std::floor(V.AsDouble())); }
 Variant DayValue(int32_t D) { return Variant(TDateTime(D)); }
 const char* const RoomFrameName = "dfVko_abodeorderroom";
@@ -245,12 +245,8 @@ bool GatherRoomLines(TDataSet& Room, TpulClientDataSet& Lines, TvkoOrderAvoidPar
 
 namespace {
 
-bool EditFrame(TpulCustomDataFrame* Frame) { return Frame && (Frame->IsEditing() || Frame->Edit()); }
-bool ApplyIfEditing(TpulCustomDataFrame* Frame) {
-  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
-  if (!D || (D->State() != dsEdit && D->State() != dsInsert)) return true;
-  return Frame->Apply();
-}
+using vko_frame_steps::ApplyIfEditing;
+using vko_frame_steps::EditFrame;
 // Deletes every row of the frame (the frame stays where it is).
 bool DeleteAll(TpulCustomDataFrame* Frame) {
   TDataSet& D = *Frame->GetDataSet();

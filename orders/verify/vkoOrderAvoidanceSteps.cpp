@@ -4,29 +4,24 @@
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderBookChecks.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/verify/vkoFrameSteps_p.h"
 #include "orders/verify/vkoOrderAvoidance.h"
 #include "runtime/pulVariants.h"
 
 namespace {
 
-Variant F(TDataSet& D, const char* Name) { return FieldValueOrNull(D, Name); }
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
-bool IsTrue(const Variant& V) { return !Empty(V) && VarToBoolOrFalse(V); }
-void Set(TDataSet& D, const char* Name, const Variant& V) {
-  if (TField* Field = D.FindField(Name)) Field->SetValue(Empty(V) ? Variant::Null() : V);
-}
+using vko_fields::F;
+using vko_fields::Empty;
+using vko_fields::IsTrue;
+using vko_fields::Set;
 bool Locate(TDataSet& Lines, const char* Fields, std::initializer_list<Variant> Values) {
   return Lines.Active() && !Lines.IsEmpty() && Lines.Locate(Fields, VarArrayOf(std::vector<Variant>(Values)), 0);
 }
-// A frame in editing (a frame already editing stays so).
-bool EditFrame(TpulCustomDataFrame* Frame) { return Frame && (Frame->IsEditing() || Frame->Edit()); }
-bool ApplyIfEditing(TpulCustomDataFrame* Frame) {
-  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
-  if (!D || (D->State() != dsEdit && D->State() != dsInsert)) return true;
-  return Frame->Apply();
-}
+using vko_frame_steps::ApplyIfEditing;
+using vko_frame_steps::EditFrame;
 // A frame's cursor moves only with its row posted (a frame refuses to drop an edit by a move).
 bool Settle(std::initializer_list<TpulCustomDataFrame*> Frames) {
   for (TpulCustomDataFrame* F : Frames)

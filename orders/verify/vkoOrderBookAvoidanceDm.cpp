@@ -1,3 +1,4 @@
+#include "orders/model/vkoFieldShortcuts.h"
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
 
 #include "clientdata/pulDBClient.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-Variant F(TDataSet& D, const char* Name) { return FieldValueOrNull(D, Name); }
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
+using vko_fields::F;
+using vko_fields::Empty;
 
 void ShowAvoidError(const std::string& Text) {
   if (AvoidErrorHook()) AvoidErrorHook()(Text);

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double D0 = 46539;  // 1 June 2027
+constexpr double June1 = 46539;  // 1 June 2027
 
 TvkoSvcReference Ref() {
   TvkoSvcReference R;
@@ -16,7 +16,7 @@ TvkoSvcReference Ref() {
   return R;
 }
 
-TvkoSvcSale Sale(int32_t ServiceId, TvkoOptInt Contract, double From = D0 - 100, double Till = D0 + 100) {
+TvkoSvcSale Sale(int32_t ServiceId, TvkoOptInt Contract, double From = June1 - 100, double Till = June1 + 100) {
   TvkoSvcSale S;
   S.TourPointId = 1;
   S.ServiceSetId = 5;
@@ -54,8 +54,8 @@ std::vector<uint8_t> Ints(std::initializer_list<int32_t> L) {
 
 TEST(TourServicesStream, TouristsAndHotelOrdersAsTheServerReadsThem) {
   TvkoSvcBook B;
-  B.BeginDate = D0 + 0.5;
-  B.EndDate = D0 + 7;
+  B.BeginDate = June1 + 0.5;
+  B.EndDate = June1 + 7;
   B.Tourists = {{1, 29221.0}, {2, std::nullopt}};
   auto S = BuildOrderDataStream(B);
   EXPECT_EQ(S, Ints({46539, 46546, 2, 1, 29221, 2, -1}));
@@ -65,8 +65,8 @@ TEST(TourServicesStream, TouristsAndHotelOrdersAsTheServerReadsThem) {
   H.Id = 10;
   H.OrderNumber = 1;
   H.HotelId = 3;
-  H.BeginDate = D0 + 14.0 / 24;  // 1 June 2027 14:00
-  H.EndDate = D0 + 7 + 0.5;      // 8 June 2027 12:00
+  H.BeginDate = June1 + 14.0 / 24;  // 1 June 2027 14:00
+  H.EndDate = June1 + 7 + 0.5;      // 8 June 2027 12:00
   H.OrderAmount = 7;
   H.Places = {{1, false}, {2, std::nullopt}, {1, true}, {2, true}};
   B.Tourists = {};
@@ -97,7 +97,7 @@ TEST(TourServicesDaily, TheTourIsRememberedOnlyOnceItsPacketArrived) {
   EXPECT_TRUE(E.NeedsLoad(10, false));
   // The request failed: nothing was stored, the next call asks again.
   EXPECT_TRUE(E.NeedsLoad(10, false));
-  E.SetPacket(10, {}, D0, D0 + 3);
+  E.SetPacket(10, {}, June1, June1 + 3);
   EXPECT_FALSE(E.NeedsLoad(10, false));
   EXPECT_TRUE(E.NeedsLoad(10, true));
   EXPECT_TRUE(E.NeedsLoad(11, false));
@@ -118,11 +118,11 @@ TEST(TourServicesDaily, DaysOfServicesByTheirRecords) {
   A.Id = 501;
   A.DateGridId = 1;
   A.OrderFixedDate = true;
-  A.BeginDate = D0 + 2;
-  A.EndDate = D0 + 4;
+  A.BeginDate = June1 + 2;
+  A.EndDate = June1 + 4;
   Fixed.Avail = {A};
   TvkoSvcService FixedLong = Fixed;
-  FixedLong.Avail[0].EndDate = D0 + 9;  // reaches past the period's end
+  FixedLong.Avail[0].EndDate = June1 + 9;  // reaches past the period's end
   TvkoSvcService FixedMin = Fixed;
   FixedMin.Avail[0].Attrs.MinOrderPeriod = 3;  // exactly three days: not added
   TvkoSvcService FixedMin2 = Fixed;
@@ -132,13 +132,13 @@ TEST(TourServicesDaily, DaysOfServicesByTheirRecords) {
   Day.OrderFixedDate = false;
   Daily.Avail = {Day};
   const Case Cases[] = {
-      {"default available every day", Default, D0, D0 + 6, 7, D0, D0},
-      {"missing from the active services", Inactive, D0, D0 + 6, 0, 0, 0},
-      {"fixed window taken whole", Fixed, D0, D0 + 6, 1, D0 + 2, D0 + 4},
-      {"fixed window past the period end", FixedLong, D0, D0 + 6, 0, 0, 0},
-      {"window of exactly the minimum", FixedMin, D0, D0 + 6, 0, 0, 0},
-      {"window above the minimum", FixedMin2, D0, D0 + 6, 1, D0 + 2, D0 + 4},
-      {"record's days only", Daily, D0, D0 + 6, 3, D0 + 2, D0 + 2},
+      {"default available every day", Default, June1, June1 + 6, 7, June1, June1},
+      {"missing from the active services", Inactive, June1, June1 + 6, 0, 0, 0},
+      {"fixed window taken whole", Fixed, June1, June1 + 6, 1, June1 + 2, June1 + 4},
+      {"fixed window past the period end", FixedLong, June1, June1 + 6, 0, 0, 0},
+      {"window of exactly the minimum", FixedMin, June1, June1 + 6, 0, 0, 0},
+      {"window above the minimum", FixedMin2, June1, June1 + 6, 1, June1 + 2, June1 + 4},
+      {"record's days only", Daily, June1, June1 + 6, 3, June1 + 2, June1 + 2},
   };
   for (const auto& C : Cases) {
     TvkoTourServices E(Ref());
@@ -162,19 +162,19 @@ TEST(TourServicesDaily, VoidedRecordLeavesTheDayEmptyWhenTheHotelConditionHolds)
   V.Id = 1;
   V.DateGridId = 1;
   V.Voided = true;
-  V.BeginDate = D0 + 1;
-  V.EndDate = D0 + 1;
+  V.BeginDate = June1 + 1;
+  V.EndDate = June1 + 1;
   V.Attrs.IsAnyAbodeNecessary = true;
   S.Avail = {V};
   TvkoSvcPacket P;
   P.Services = {S};
-  E.SetPacket(10, P, D0, D0 + 2);
+  E.SetPacket(10, P, June1, June1 + 2);
   // No hotel filter and no hotel orders: the voided record does not apply, the default does.
   EXPECT_EQ(E.DateList().size(), 3u);
   // With hotel orders the voided record applies and empties its day.
-  E.SetHotelContext(true, std::nullopt, D0, D0 + 2);
+  E.SetHotelContext(true, std::nullopt, June1, June1 + 2);
   ASSERT_EQ(E.DateList().size(), 2u);
-  EXPECT_EQ(E.DateList()[1].BeginDate, D0 + 2);
+  EXPECT_EQ(E.DateList()[1].BeginDate, June1 + 2);
 }
 
 TEST(TourServicesDaily, WithoutAHotelFilterOnlyRecordsOfStaysApply) {
@@ -183,8 +183,8 @@ TEST(TourServicesDaily, WithoutAHotelFilterOnlyRecordsOfStaysApply) {
   TvkoSvcAvail A;
   A.Id = 1;
   A.DateGridId = 1;
-  A.BeginDate = D0;
-  A.EndDate = D0 + 2;
+  A.BeginDate = June1;
+  A.EndDate = June1 + 2;
   TvkoSvcAvail Stay = A;
   Stay.Id = 2;
   Stay.DateGridId = 2;
@@ -193,15 +193,15 @@ TEST(TourServicesDaily, WithoutAHotelFilterOnlyRecordsOfStaysApply) {
   S.Avail = {A, Stay};
   TvkoSvcPacket P;
   P.Services = {S};
-  E.SetPacket(10, P, D0, D0 + 2);
+  E.SetPacket(10, P, June1, June1 + 2);
   EXPECT_EQ(E.DateList().size(), 0u);
-  E.SetHotelContext(true, std::nullopt, D0, D0 + 2);
+  E.SetHotelContext(true, std::nullopt, June1, June1 + 2);
   ASSERT_EQ(E.DateList().size(), 3u);
   EXPECT_EQ(E.DateList()[0].OptionId, 2);
   // The filter's hotel: records of other hotels' stays give way to the plain one.
-  E.SetHotelContext(true, 3, D0, D0 + 2);
+  E.SetHotelContext(true, 3, June1, June1 + 2);
   EXPECT_EQ(E.DateList()[0].OptionId, 1);
-  E.SetHotelContext(true, 4, D0, D0 + 2);
+  E.SetHotelContext(true, 4, June1, June1 + 2);
   ASSERT_EQ(E.DateList().size(), 3u);
 }
 
@@ -209,12 +209,12 @@ TEST(TourServicesDaily, PeriodInsideTheStoredOneDoesNotRebuildUnlessForced) {
   TvkoTourServices E(Ref());
   TvkoSvcPacket P;
   P.Services = {Service(70)};
-  E.SetPacket(10, P, D0, D0 + 6);
-  EXPECT_FALSE(E.SetDailyPeriod(D0 + 1, D0 + 5, false));
+  E.SetPacket(10, P, June1, June1 + 6);
+  EXPECT_FALSE(E.SetDailyPeriod(June1 + 1, June1 + 5, false));
   EXPECT_EQ(E.DateList().size(), 7u);
-  EXPECT_TRUE(E.SetDailyPeriod(D0 + 1, D0 + 5, true));
+  EXPECT_TRUE(E.SetDailyPeriod(June1 + 1, June1 + 5, true));
   EXPECT_EQ(E.DateList().size(), 5u);
-  EXPECT_TRUE(E.SetDailyPeriod(D0, D0 + 9, false));
+  EXPECT_TRUE(E.SetDailyPeriod(June1, June1 + 9, false));
   EXPECT_EQ(E.DateList().size(), 10u);
 }
 
@@ -225,8 +225,8 @@ TEST(TourServicesDaily, ContractMasksAndTheFirstMatchingContract) {
   // Contracts 100..133: index 33 of the list is contract 132 (index 0 is 0).
   for (int32_t C = 100; C < 134; ++C) P.Sales.push_back(Sale(C == 132 ? 70 : 71, C));
   P.Sales.push_back(Sale(70, std::nullopt));  // no contract: bit 0
-  P.Sales.push_back(Sale(70, 200, D0 + 3, D0 + 100));  // not valid on the first day
-  E.SetPacket(10, P, D0, D0);
+  P.Sales.push_back(Sale(70, 200, June1 + 3, June1 + 100));  // not valid on the first day
+  E.SetPacket(10, P, June1, June1);
   ASSERT_EQ(E.ContractList().size(), 36u);
   EXPECT_EQ(E.ContractList()[0], 0);
   EXPECT_EQ(E.ContractList()[33], 132);
@@ -263,8 +263,8 @@ TvkoSvcPreliminary Prelim(int32_t ServiceId, std::vector<int32_t> Tourists, Tvko
   P.ServiceSetId = 5;
   P.ServiceId = ServiceId;
   P.OrderNumber = HotelOrder;
-  P.BeginDate = D0;
-  P.EndDate = D0 + 6;
+  P.BeginDate = June1;
+  P.EndDate = June1 + 6;
   P.OrderAmount = 7;
   P.ContractId = 100;
   for (int32_t T : Tourists) P.Tourists.push_back({T, 1});
@@ -273,8 +273,8 @@ TvkoSvcPreliminary Prelim(int32_t ServiceId, std::vector<int32_t> Tourists, Tvko
 
 TvkoSvcBook BookOf(int32_t Tourists) {
   TvkoSvcBook B;
-  B.BeginDate = D0;
-  B.EndDate = D0 + 6;
+  B.BeginDate = June1;
+  B.EndDate = June1 + 6;
   for (int32_t i = 1; i <= Tourists; ++i) B.Tourists.push_back({i, std::nullopt});
   B.NextOrderNumber = 3;
   return B;
@@ -289,8 +289,8 @@ TvkoSvcOrder OrderWith(int32_t Id, int32_t Number, int32_t ServiceId, std::vecto
   TvkoSvcOrderLine L;
   L.Id = Id * 10;
   L.ServiceId = ServiceId;
-  L.BeginDate = D0;
-  L.EndDate = D0 + 6;
+  L.BeginDate = June1;
+  L.EndDate = June1 + 6;
   L.OrderAmount = 7;
   L.IsNecessary = Necessary;
   O.Lines = {L};
@@ -314,7 +314,7 @@ TvkoTourServices Engine(std::vector<TvkoSvcPreliminary> Prelims, int32_t Service
   S.Preliminary = std::move(Prelims);
   P.Services = {S};
   P.Sales = {Sale(ServiceId, 100)};
-  E.SetPacket(10, P, D0, D0 + 6);
+  E.SetPacket(10, P, June1, June1 + 6);
   return E;
 }
 
@@ -327,7 +327,7 @@ TEST(TourServicesReservation, RowsPerTouristAndPreliminaryOrder) {
   H.OrderNumber = 1;
   B.HotelOrders = {H};
   auto E = Engine({Prelim(71, {1, 2}), Prelim(71, {1}, 1)});
-  E.SetTourPeriod(B, D0, D0 + 6, false, true);
+  E.SetTourPeriod(B, June1, June1 + 6, false, true);
   ASSERT_EQ(E.Reservation().size(), 3u);
   EXPECT_FALSE(E.Reservation()[0].LinkedAbodeOrderId);
   EXPECT_EQ(E.Reservation()[0].OrderNumber, 1);
@@ -340,7 +340,7 @@ TEST(TourServicesReservation, RowsPerTouristAndPreliminaryOrder) {
   EXPECT_EQ(E.PreliminaryOrders()[0].Tourists.size(), 2u);
   EXPECT_EQ(E.PreliminaryOrders()[1].Tourists.size(), 1u);
   // A second period leaves each tourist's rows once.
-  E.SetTourPeriod(B, D0, D0 + 5, false, false);
+  E.SetTourPeriod(B, June1, June1 + 5, false, false);
   EXPECT_EQ(E.Reservation().size(), 3u);
   EXPECT_TRUE(E.HasUndecidedRows());
 }
@@ -368,7 +368,7 @@ TEST(TourServicesReservation, ExistingSentAndDeletedOrders) {
     B.Orders[0].SentToSupplier = C.Sent;
     if (C.Deleted) B.DeletedOrders = {OrderWith(6, 8, 71, {1})};
     auto E = Engine({Prelim(71, {1})});
-    E.SetTourPeriod(B, D0, D0 + 6, C.CheckDeleted, true);
+    E.SetTourPeriod(B, June1, June1 + 6, C.CheckDeleted, true);
     const auto& R = E.Reservation().at(0);
     EXPECT_EQ(R.IsOrder, C.IsOrder) << C.Name;
     EXPECT_EQ(R.NeedStore, C.NeedStore) << C.Name;
@@ -380,8 +380,8 @@ TEST(TourServicesReservation, ExistingSentAndDeletedOrders) {
 TEST(TourServicesReservation, ChoicesCompareDatesByDay) {
   TvkoSvcBook B = BookOf(1);
   auto E = Engine({Prelim(71, {1})});
-  E.SetTourPeriod(B, D0, D0 + 6, false, true);
-  E.MarkTouristServices(1, 5, 71, D0 + 10.0 / 24, D0 + 6, std::nullopt, 1, false);
+  E.SetTourPeriod(B, June1, June1 + 6, false, true);
+  E.MarkTouristServices(1, 5, 71, June1 + 10.0 / 24, June1 + 6, std::nullopt, 1, false);
   EXPECT_FALSE(E.Reservation()[0].NeedStore);
   EXPECT_TRUE(E.Reservation()[0].IsRejection);
   EXPECT_FALSE(E.HasRowsToStore());
@@ -405,7 +405,7 @@ TEST(TourServicesReservation, UncoveredTouristsAndSentOrders) {
   TvkoSvcBook B = BookOf(2);
   B.Orders = {OrderWith(5, 7, 71, {1})};
   auto E = Engine({Prelim(71, {2})});
-  E.SetTourPeriod(B, D0, D0 + 6, false, true);
+  E.SetTourPeriod(B, June1, June1 + 6, false, true);
   // Tourist 1 keeps a necessary order without a stay, a seat or another service: not justified.
   EXPECT_TRUE(E.CheckTouristsNecessaryServices(B));
   TvkoSvcBookSeat Seat;
@@ -426,8 +426,8 @@ TEST(TourServicesStore, GroupsSplitByTheirLimitAndNumberedAfterTheBook) {
   auto P = Prelim(70, {1, 2, 3, 4, 5});
   P.MaxGroup = 2;
   auto E = Engine({P}, 70);
-  E.SetTourPeriod(B, D0, D0 + 6, false, true);
-  ASSERT_TRUE(E.StoreOrders(B, D0 - 10));
+  E.SetTourPeriod(B, June1, June1 + 6, false, true);
+  ASSERT_TRUE(E.StoreOrders(B, June1 - 10));
   ASSERT_EQ(B.Orders.size(), 3u);
   const int32_t Sizes[] = {2, 2, 1};
   for (size_t i = 0; i < 3; ++i) {
@@ -449,8 +449,8 @@ TEST(TourServicesStore, UnsavedNecessaryOrderOfANewBookIsReplacedAndItsNumberReu
   B.Orders[0].Inserted = true;
   B.NextOrderNumber = 5;
   auto E = Engine({Prelim(71, {1})});
-  E.SetTourPeriod(B, D0, D0 + 6, false, true);
-  ASSERT_TRUE(E.StoreOrders(B, D0));
+  E.SetTourPeriod(B, June1, June1 + 6, false, true);
+  ASSERT_TRUE(E.StoreOrders(B, June1));
   ASSERT_EQ(B.Orders.size(), 1u);
   EXPECT_EQ(B.Orders[0].OrderNumber, 4);
   EXPECT_NE(B.Orders[0].Id, -5);
@@ -463,9 +463,9 @@ TEST(TourServicesStore, TouristOfAnExistingOrderTakesTheRowsTouristType) {
   auto P = Prelim(71, {1});
   P.IsConfirm = true;
   auto E = Engine({P});
-  E.SetTourPeriod(B, D0, D0 + 6, false, true);
+  E.SetTourPeriod(B, June1, June1 + 6, false, true);
   ASSERT_FALSE(E.Reservation()[0].IsOrder);  // another tourist type
-  ASSERT_TRUE(E.StoreOrders(B, D0));
+  ASSERT_TRUE(E.StoreOrders(B, June1));
   ASSERT_EQ(B.Orders.size(), 1u);
   ASSERT_EQ(B.Orders[0].Tourists.size(), 1u);
   EXPECT_EQ(B.Orders[0].Tourists[0].TouristTypeId, 1);
@@ -481,8 +481,8 @@ TEST(TourServicesStore, ReleaseAnnulsTheGroupAndFreesTheNumber) {
   B.Orders = {OrderWith(5, 7, 70, {1, 2, 3})};
   for (auto& T : B.Orders[0].Tourists) T.IsAvoided.reset();
   auto E = Engine({Prelim(70, {1})}, 70);
-  E.SetTourPeriod(B, D0, D0 + 6, false, true);
-  ASSERT_TRUE(E.ReleaseNecessaryOrders(B, D0));
+  E.SetTourPeriod(B, June1, June1 + 6, false, true);
+  ASSERT_TRUE(E.ReleaseNecessaryOrders(B, June1));
   const auto& O = B.Orders[0];
   ASSERT_EQ(O.Tourists.size(), 2u);
   EXPECT_TRUE(*O.Tourists[0].IsAvoided);
@@ -496,13 +496,13 @@ TEST(TourServicesStore, ReleaseAnnulsTheGroupAndFreesTheNumber) {
 TEST(TourServicesStore, AStopLeavesTheBookAsItWas) {
   TvkoSvcBook B = BookOf(2);
   auto E = Engine({Prelim(71, {1, 2})});
-  E.SetTourPeriod(B, D0, D0 + 6, false, true);
+  E.SetTourPeriod(B, June1, June1 + 6, false, true);
   E.CanStoreOrders = [](TvkoSvcBook& Book) {
     Book.Orders.clear();
     return false;  // the annulment was refused
   };
   TvkoSvcBook Before = B;
-  EXPECT_FALSE(E.CreateNecessaryServiceOrders(B, D0));
+  EXPECT_FALSE(E.CreateNecessaryServiceOrders(B, June1));
   EXPECT_TRUE(B.Orders.empty());
   EXPECT_EQ(B.NextOrderNumber, Before.NextOrderNumber);
 }
@@ -517,24 +517,24 @@ TEST(TourServicesChoice, CharacteristicOfTheOrdersLines) {
   TvkoSvcAvail A;
   A.Id = 1;
   A.DateGridId = 1;
-  A.BeginDate = D0;
-  A.EndDate = D0 + 6;
+  A.BeginDate = June1;
+  A.EndDate = June1 + 6;
   A.TouristTypes = {1, 2};
   TvkoSvcAvail Child = A;
   A.EndDate.reset();  // open end: the dated child outranks it on its days
   Child.Id = 2;
   Child.DateGridId = 2;
-  Child.BeginDate = D0 + 4;  // type 3 only on the last three days
+  Child.BeginDate = June1 + 4;  // type 3 only on the last three days
   Child.TouristTypes = {1, 3};
   Ind.Avail = {A, Child};
   Group.Attrs.MaxGroup = 8;
   P.Services = {Group, Ind};
   P.Sales = {Sale(70, 100), Sale(71, 101)};
   P.Sales[0].ServiceStopSalePeriod = 24;
-  E.SetPacket(10, P, D0, D0 + 6);
-  E.SetHotelContext(false, 3, D0, D0 + 6);
+  E.SetPacket(10, P, June1, June1 + 6);
+  E.SetHotelContext(false, 3, June1, June1 + 6);
 
-  E.ComputeOrderCharacteristic(5, {{70, D0, D0 + 2}});
+  E.ComputeOrderCharacteristic(5, {{70, June1, June1 + 2}});
   EXPECT_EQ(E.Characteristic().CountGroupService, 1);
   EXPECT_FALSE(E.Characteristic().IsIncludeIndividualService);
   EXPECT_EQ(E.Characteristic().MaxTouristCount, 8);
@@ -544,11 +544,11 @@ TEST(TourServicesChoice, CharacteristicOfTheOrdersLines) {
   EXPECT_EQ(E.CurrentContracts()[0].StopSalePeriod, 24);
 
   // Type 3 covers fewer days than the line spans; type 2 is absent where type 3 is.
-  E.ComputeOrderCharacteristic(5, {{71, D0, D0 + 6}});
+  E.ComputeOrderCharacteristic(5, {{71, June1, June1 + 6}});
   EXPECT_EQ(E.CurrentTouristTypes(), std::vector<int32_t>{1});
-  E.ComputeOrderCharacteristic(5, {{71, D0, D0 + 3}});
+  E.ComputeOrderCharacteristic(5, {{71, June1, June1 + 3}});
   EXPECT_EQ(E.CurrentTouristTypes(), (std::vector<int32_t>{1, 2}));
-  E.ComputeOrderCharacteristic(5, {{71, D0, D0 + 3}, {71, D0 + 4, D0 + 6}});
+  E.ComputeOrderCharacteristic(5, {{71, June1, June1 + 3}, {71, June1 + 4, June1 + 6}});
   EXPECT_EQ(E.CurrentTouristTypes(), std::vector<int32_t>{1});
 }
 
@@ -565,20 +565,20 @@ TEST(TourServicesChoice, SingleContractAndStopSale) {
     return S;
   };
   const Case Cases[] = {
-      {"one contract", {Sale(70, 100)}, D0 - 5, 100},
-      {"two contracts", {Sale(70, 100), Sale(70, 101)}, D0 - 5, std::nullopt},
-      {"stop-sale longer than the hours left", {WithStop(Sale(70, 100), 48, false)}, D0 - 1, std::nullopt},
-      {"stop-sale but by request", {WithStop(Sale(70, 100), 48, true)}, D0 - 1, 100},
-      {"today after the begin", {Sale(70, 100)}, D0 + 1, std::nullopt},
+      {"one contract", {Sale(70, 100)}, June1 - 5, 100},
+      {"two contracts", {Sale(70, 100), Sale(70, 101)}, June1 - 5, std::nullopt},
+      {"stop-sale longer than the hours left", {WithStop(Sale(70, 100), 48, false)}, June1 - 1, std::nullopt},
+      {"stop-sale but by request", {WithStop(Sale(70, 100), 48, true)}, June1 - 1, 100},
+      {"today after the begin", {Sale(70, 100)}, June1 + 1, std::nullopt},
   };
   for (const auto& C : Cases) {
     TvkoTourServices E(Ref());
     TvkoSvcPacket P;
     P.Services = {Service(70)};
     P.Sales = C.Sales;
-    E.SetPacket(10, P, D0, D0 + 6);
-    E.ComputeOrderCharacteristic(5, {{70, D0, D0 + 2}});
-    auto Found = E.SelectSingleContract(D0, D0 + 2, C.Now);
+    E.SetPacket(10, P, June1, June1 + 6);
+    E.ComputeOrderCharacteristic(5, {{70, June1, June1 + 2}});
+    auto Found = E.SelectSingleContract(June1, June1 + 2, C.Now);
     if (C.Contract) {
       ASSERT_TRUE(Found) << C.Name;
       EXPECT_EQ(E.CurrentContracts()[*Found].ContractId, C.Contract) << C.Name;
@@ -592,16 +592,16 @@ TEST(TourServicesChoice, ServiceStopSaleNeedsStrictlyWiderPeriods) {
   TvkoTourServices E(Ref());
   TvkoSvcPacket P;
   P.Services = {Service(70)};
-  P.Sales = {Sale(70, 100, D0, D0 + 100), Sale(70, 101)};
+  P.Sales = {Sale(70, 100, June1, June1 + 100), Sale(70, 101)};
   P.Sales[0].ServiceStopSalePeriod = 2;
   P.Sales[1].ServiceStopSalePeriod = 12;
   P.Sales[1].ByRequestAfterStopSale = true;
-  E.SetPacket(10, P, D0, D0 + 6);
-  auto S = E.GetServiceStopSale(70, 5, D0, D0 + 2);
+  E.SetPacket(10, P, June1, June1 + 6);
+  auto S = E.GetServiceStopSale(70, 5, June1, June1 + 2);
   ASSERT_TRUE(S);  // the contract beginning on the service's day does not count
   EXPECT_EQ(S->ServiceStopSalePeriod, 12);
   EXPECT_TRUE(S->ByRequestAfterStopSale);
-  EXPECT_FALSE(E.GetServiceStopSale(70, 5, D0 - 100, D0));
+  EXPECT_FALSE(E.GetServiceStopSale(70, 5, June1 - 100, June1));
 }
 
 TEST(TourServicesChoice, BoardServicesWithinTheStayAndTheirFilters) {
@@ -620,18 +620,18 @@ TEST(TourServicesChoice, BoardServicesWithinTheStayAndTheirFilters) {
   P.Sales[1].ServiceStopSalePeriod = 48;
   P.Sales[1].ByRequestAfterStopSale = true;
   P.Sales[2].SaleTariffId.reset();
-  E.SetPacket(10, P, D0, D0 + 9);
+  E.SetPacket(10, P, June1, June1 + 9);
   TvkoSvcBook B = BookOf(1);
   TvkoSvcBookHotelOrder H;
   H.Id = 77;
   H.HotelId = 3;
-  H.BeginDate = D0 + 2 + 14.0 / 24;
-  H.EndDate = D0 + 6 + 12.0 / 24;
+  H.BeginDate = June1 + 2 + 14.0 / 24;
+  H.EndDate = June1 + 6 + 12.0 / 24;
   H.OrderAmount = 4;
   B.HotelOrders = {H};
   std::vector<TvkoSvcBoardService> Services;
   std::vector<TvkoSvcBoardDate> Dates;
-  E.FillAvailableServices(B, true, 1, 77, [](int32_t) { return D0 + 0.5; }, Services, Dates);
+  E.FillAvailableServices(B, true, 1, 77, [](int32_t) { return June1 + 0.5; }, Services, Dates);
   ASSERT_EQ(Services.size(), 3u);
   // The stay's service: from the day after arrival (FirstLast 2) to the day before departure
   // (a twenty-four-hour service whose stay has an additional day).
@@ -640,7 +640,7 @@ TEST(TourServicesChoice, BoardServicesWithinTheStayAndTheirFilters) {
   std::vector<double> Days;
   for (const auto& D : Dates)
     if (D.MasterId == Services[0].Id) Days.push_back(D.BeginDate);
-  EXPECT_EQ(Days, (std::vector<double>{D0 + 3, D0 + 4, D0 + 5}));
+  EXPECT_EQ(Days, (std::vector<double>{June1 + 3, June1 + 4, June1 + 5}));
   // A service not tied to stays is not offered with a linked hotel order.
   EXPECT_TRUE(Services[1].Filtered);
   // Without a sale tariff the service is offered filtered.
@@ -648,10 +648,10 @@ TEST(TourServicesChoice, BoardServicesWithinTheStayAndTheirFilters) {
 
   Services.clear();
   Dates.clear();
-  E.FillAvailableServices(B, true, 1, std::nullopt, [](int32_t) { return D0 + 0.5; }, Services, Dates);
+  E.FillAvailableServices(B, true, 1, std::nullopt, [](int32_t) { return June1 + 0.5; }, Services, Dates);
   ASSERT_GE(Services.size(), 2u);
   EXPECT_FALSE(Services[1].Filtered);
-  EXPECT_EQ(Services[1].ServiceNow, D0 + 0.5);
+  EXPECT_EQ(Services[1].ServiceNow, June1 + 0.5);
   // Within the 48 hours of stop-sale of a by-request contract the day asks for confirmation.
   std::vector<bool> Confirm;
   for (const auto& D : Dates)
