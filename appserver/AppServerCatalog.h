@@ -43,6 +43,9 @@ struct TAppServerProvider {
   // A provider that answers data requests itself (new key values of its documents); without it a
   // data request gets back what it sent.
   std::function<Variant(TAppServer& Server, const Variant& Data)> DataRequest = {};
+  // Runs before the data request's answer, with the asking session (a cancel's values that
+  // release what the session holds).
+  std::function<void(TAppServer& Server, const Variant& Data, const TAppServerSession* Session)> BeforeDataRequest = {};
 };
 
 // A provider bound to its descriptor: name, table, key, read-only and administrators' marks come

@@ -450,6 +450,7 @@ Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, 
 
 Variant TAppServer::DataRequest(const std::string& Name, const Variant& Data, const TAppServerSession* Session) {
   const TAppServerProvider& p = Provider(Name, Session, true);
+  if (p.BeforeDataRequest) p.BeforeDataRequest(*this, Data, Session);
   if (p.DataRequest) return p.DataRequest(*this, Data);
   return Data; // the stand-in's other providers answer a data request with what they got
 }

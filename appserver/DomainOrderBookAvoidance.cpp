@@ -96,7 +96,8 @@ public:
                                    "WHERE OrderBookId = :b ORDER BY OrderNumber, Id",
                                    {{"b", Book}}).Rows) {
       if (!Wanted(O[1])) continue;
-      for (const auto& S : FDb.Query("SELECT Id, TouristId, TouristTypeId, Refundable FROM vko_transporderseat "
+      for (const auto& S : FDb.Query("SELECT Id, TouristId, TouristTypeId, Refundable, Cost, CostCurrencyId, NominalCost "
+                                     "FROM vko_transporderseat "
                                      "WHERE TranspOrderId = :o AND COALESCE(IsAvoided, 0) = 0 ORDER BY Id",
                                      {{"o", O[0]}}).Rows) {
         TPenaltyRow R = Order(102, O);
@@ -115,7 +116,15 @@ public:
         TOrderCalcLine L;
         L.TripId = IntOf(O[4]);
         L.BeginDate = L.EndDate = static_cast<int32_t>(std::floor(DayOf(O[5])));
-        Price(R, L);
+        // A seat booked from a quota carries the fare it was sold at: a trip without a row in the
+        // price list is charged by that fare.
+        std::optional<TDemoPrice> Fare;
+        if (!VarIsEmptyValue(S[4]) && !VarIsEmptyValue(S[5])) {
+          const Currency Sale = VarToCurrOrZero(S[4]);
+          const Currency Nominal = VarIsEmptyValue(S[6]) ? Sale : VarToCurrOrZero(S[6]);
+          Fare = TDemoPrice{IntOf(S[5]), Nominal, Sale, false};
+        }
+        Price(R, L, Fare);
         Rows.push_back(R);
       }
     }
@@ -203,9 +212,13 @@ private:
     R.OrderDateTime = DayOf(O[3]);
     return R;
   }
-  void Price(TPenaltyRow& R, TOrderCalcLine L) {
+  void Price(TPenaltyRow& R, TOrderCalcLine L, const std::optional<TDemoPrice>& Fallback = std::nullopt) {
     L.IsAvoided = 1;
-    const TOrderCalcLineResult P = PriceOrderCalcLine(R.OrderType == 105 ? 0 : R.OrderType, L, FPrices, FRules, FToday);
+    TOrderCalcLineResult P = PriceOrderCalcLine(R.OrderType == 105 ? 0 : R.OrderType, L, FPrices, FRules, FToday);
+    if (!P.Priced && Fallback) {
+      const TDemoPriceLookup Own = [&](int32_t, int32_t) { return Fallback; };
+      P = PriceOrderCalcLine(R.OrderType, L, Own, FRules, FToday);
+    }
     if (P.Priced) R.Price = P;
   }
 };

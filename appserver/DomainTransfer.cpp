@@ -135,4 +135,6 @@ void ExtendTransfer(TAppServerCatalog& Catalog) {
   TAppServerProvider Provider{protTransport::vko_Transfer_OrderLoadEx.Name, "", "", {"RowId"}, true};
   Provider.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) { return ReadOffers(Server.Database(), Params); };
   Reference->Providers.push_back(std::move(Provider));
+  // The books' transfers get their endpoints once the books are there.
+  if (TAppServerDomain* Books = Catalog.DomainToExtend("OrderBookList")) Books->DemoData += SqlTransferBooksDemo;
 }

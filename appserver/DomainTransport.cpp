@@ -22,6 +22,7 @@
 #include "appserver/AppServerSession.h"
 #include "AppServerSql.h"
 #include "clientdata/pulDBClient.h"
+#include "connection/rotInterchange.h"
 #include "protocol/protTransport.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulExceptions.h"
@@ -595,8 +596,17 @@ Variant Reserve(TAppServerCall& C) {
   return Variant();
 }
 
-// Releases the seats of reservation ids (an array, one id, or ids joined by commas). An agency's
-// user releases only what it booked itself.
+// Releases the seats of reservation ids. An agency's user releases only what it booked itself.
+void ReleaseReservations(TAppServerDatabase& Db, const TAppServerSession* Session, const std::vector<int32_t>& Ids) {
+  if (Ids.size() > 1000) throw Exception("Слишком много броней в одном запросе");
+  std::lock_guard Guard(Db.Lock());
+  const bool Any = Session && (Session->AllPrivileges || Session->Employee);
+  for (int32_t Id : Ids)
+    Db.Execute("UPDATE vko_transpreservation SET Released = 1 WHERE Id = :id AND (:any = 1 OR UserName = :u)",
+               {{"id", Variant(Id)}, {"any", Variant(Any ? 1 : 0)}, {"u", Variant(Session ? Session->UserName : std::string())}});
+}
+
+// Releases the seats of reservation ids (an array, one id, or ids joined by commas).
 Variant Cancel(TAppServerCall& C) {
   std::vector<int32_t> Ids;
   const Variant& Key = C.Args[1];
@@ -615,14 +625,32 @@ Variant Cancel(TAppServerCall& C) {
   } else if (Has(Key)) {
     Ids.push_back(Int(Key));
   }
-  if (Ids.size() > 1000) throw Exception("Слишком много броней в одном запросе");
-  TAppServerDatabase& Db = C.Server.Database();
-  std::lock_guard Guard(Db.Lock());
-  const bool Any = C.Session && (C.Session->AllPrivileges || C.Session->Employee);
-  for (int32_t Id : Ids)
-    Db.Execute("UPDATE vko_transpreservation SET Released = 1 WHERE Id = :id AND (:any = 1 OR UserName = :u)",
-               {{"id", Variant(Id)}, {"any", Variant(Any ? 1 : 0)}, {"u", Variant(C.Session ? C.Session->UserName : std::string())}});
+  ReleaseReservations(C.Server.Database(), C.Session.get(), Ids);
   return Variant();
+}
+
+// The transport reservations a cancelled (or closed unsaved) order book hands back with its
+// cancel: [responsible, [reservation ids]] under its key, in the bag or the bag it wraps.
+const char* const CancelTranspReservationsKey = "{67747E25-FBCF-49B3-95E1-C8A913A78320}";
+const char* const WrappedOwnerDataKey = "{A9DC5080-41F6-4023-A212-28365D7FB978}";
+
+void ReleaseCancelledReservations(TAppServer& Server, const Variant& Data, const TAppServerSession* Session) {
+  if (!Session || !VarIsArray(Data)) return;
+  Variant Value = GetNamedValue(Data, CancelTranspReservationsKey);
+  if (!VarIsArray(Value)) {
+    const Variant Inner = GetNamedValue(Data, WrappedOwnerDataKey);
+    if (VarIsArray(Inner)) Value = GetNamedValue(Inner, CancelTranspReservationsKey);
+  }
+  if (!VarIsArray(Value) || VarArrayDimCount(Value) != 1 || VarArrayElementCount(Value) < 2) return;
+  const Variant List = VarArrayGet(Value, {VarArrayLowBound(Value, 1) + 1});
+  if (!VarIsArray(List) || VarArrayDimCount(List) != 1) return;
+  if (VarArrayElementCount(List) > 1000) throw Exception("Слишком много броней в одном запросе");
+  std::vector<int32_t> Ids;
+  for (int32_t I = VarArrayLowBound(List, 1); I <= VarArrayHighBound(List, 1); ++I) {
+    const Variant Id = VarArrayGet(List, {I});
+    if (Has(Id)) Ids.push_back(Int(Id));
+  }
+  ReleaseReservations(Server.Database(), Session, Ids);
 }
 
 // The annulment conditions of a document's seats: nothing 30 days before departure, then a share of
@@ -1014,6 +1042,14 @@ void ExtendTransport(TAppServerCatalog& Catalog) {
     Add(protTransport::vkc_TripTimeTable_TripLoad, ReadTimetables);
   }
   if (TAppServerDomain* Book = Catalog.DomainToExtend("OrderBook")) {
+    for (TAppServerProvider& P : Book->Providers) {
+      if (strcasecmp(P.Name.c_str(), "vko_OrderBook_Edit") != 0) continue;
+      auto Before = P.BeforeDataRequest;
+      P.BeforeDataRequest = [Before](TAppServer& Server, const Variant& Data, const TAppServerSession* Session) {
+        if (Before) Before(Server, Data, Session);
+        ReleaseCancelledReservations(Server, Data, Session);
+      };
+    }
     auto Previous = Book->RegisterCalls;
     Book->RegisterCalls = [Previous](TAppServerCalls& Calls) {
       if (Previous) Previous(Calls);

@@ -20,5 +20,3 @@ INSERT OR IGNORE INTO vko_transferinfo (TransferId, MaxSeatQuantity, AbodeTransp
 INSERT OR IGNORE INTO vko_transfertransport (Id, TransferId, TransportId, IsNeedConfirm, MaxSeatQuantity) VALUES
   (1, 602, 21, 0, 3),
   (2, 602, 22, 1, 7);
--- The transport orders of the demo books are flights.
-UPDATE vko_transporder SET TransportTypeId = 1 WHERE TransportTypeId IS NULL;

@@ -162,3 +162,40 @@ TEST(OrderBookAvoidance, ASaveOfOperationFourAnnulsTheOrdersOfItsPenaltyInfo) {
   Db.Execute("UPDATE vko_orderbook SET OrderBookOperation = 4 WHERE Id = 1");
   EXPECT_THROW(ApplyOrderBookAvoidance(Db, Variant(1), Variant()), Exception);
 }
+
+TEST(OrderBookAvoidance, ASeatBookedFromAQuotaIsChargedByItsFare) {
+  TServer S;
+  // Book 1521 gets a flight back on trip 502, which the demo price list does not price: one seat
+  // booked from the quota at its fare, one without a fare.
+  S.Db().Execute("INSERT INTO vko_transporder (Id, OrderBookId, OrderNumber, SupplierId, OrderDateTime, TripId, "
+                 "DepartureDateTime, ArrivalDateTime, DeparturePointId, ArrivalPointId, TransportClassId) "
+                 "VALUES (90, 2, 7, 45, 46366.4, 502, 46582.6, 46582.7, 7, 11, 1)");
+  S.Db().Execute("INSERT INTO vko_transporderseat (Id, TranspOrderId, TouristId, TouristTypeId, Cost, CostCurrencyId) "
+                 "VALUES (91, 90, 3, 1, 8500, 1), (92, 90, NULL, 1, NULL, NULL)");
+  Variant Texts;
+  const Variant Seven = BufferToVarByteArray(I32(7).data(), 4);
+  TpulClientDataSet D;
+  D.SetData(OrderBookAvoidancePenalties(S.Db(), nullptr, Variant(2), Seven, Variant(46371.5), Texts));
+  D.Open();
+  ASSERT_EQ(D.RecordCount(), 2);
+  struct Case {
+    int32_t Seat;
+    bool Priced;
+    int64_t Cost, Customer, Supplier;
+  };
+  // Within a year of the flight the transport rule charges its fixed fees on a priced seat.
+  const Case Cases[] = {{91, true, 8500, 1500, 1000}, {92, false, 0, 0, 0}};
+  D.First();
+  for (const Case& C : Cases) {
+    EXPECT_EQ(D.FieldByName("OrderType")->AsInteger(), 102);
+    EXPECT_EQ(D.FieldByName("ReferenceId2")->AsInteger(), C.Seat);
+    EXPECT_EQ(!D.FieldByName("CustomerPenaltySum")->IsNull(), C.Priced) << C.Seat;
+    if (C.Priced) {
+      EXPECT_EQ(D.FieldByName("Cost")->AsCurrency(), Currency::FromInt(C.Cost));
+      EXPECT_EQ(D.FieldByName("CustomerPenaltySum")->AsCurrency(), Currency::FromInt(C.Customer));
+      EXPECT_EQ(D.FieldByName("SupplierPenaltySum")->AsCurrency(), Currency::FromInt(C.Supplier));
+      EXPECT_EQ(D.FieldByName("CustomerPenaltyCurrencyId")->AsInteger(), 1);
+    }
+    D.Next();
+  }
+}

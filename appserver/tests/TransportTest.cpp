@@ -4,7 +4,10 @@
 // annulment conditions of a choice.
 #include <gtest/gtest.h>
 
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerSession.h"
 #include "appserver/tests/TestFronts.h"
+#include "connection/rotInterchange.h"
 #include "appserver/tests/TestLogin.h"
 #include "connection/pulDispatchAppServer.h"
 #include "protocol/protCheck.h"
@@ -383,4 +386,44 @@ TEST(Transport, OffersOfTheCacheSearch) {
               D.Open();
             }),
             "");
+}
+
+TEST(Transport, TheCancelOfABookReleasesTheSeatsItHandsBack) {
+  TFrontServer S("transport_cancel");
+  TSeller U(S, "admin");
+  const int32_t Before = Free(U, July7, 1);
+  auto A = Book(U, LineOf(U, false, 1, July7, 0, 0, 2, 0));
+  ASSERT_EQ(A[14].AsInteger(), 0);
+  TpulClientDataSet Packet;
+  Packet.SetData(A[15]);
+  auto Orders = Nested(Packet, "vko_TranspOrder");
+  auto Reservations = Nested(*Orders, "vko_TranspOrderReservation");
+  std::vector<Variant> Ids;
+  for (Reservations->First(); !Reservations->Eof(); Reservations->Next())
+    Ids.push_back(Reservations->FieldByName("TranspReservationId")->Value());
+  ASSERT_FALSE(Ids.empty());
+  ASSERT_EQ(Free(U, July7, 1), Before - 2);
+  // The cancel's values as the editor sends them: wrapped in the bag of the client's dataset.
+  Variant Inner, Outer;
+  AddNamedValue(Inner, "{67747E25-FBCF-49B3-95E1-C8A913A78320}", VarArrayOf({Variant::Null(), VarArrayOf(Ids)}));
+  AddNamedValue(Outer, "{A9DC5080-41F6-4023-A212-28365D7FB978}", Inner);
+  TAppServerSession Stranger;
+  Stranger.UserName = "stranger";
+  TAppServerSession Admin;
+  Admin.UserName = "admin";
+  Admin.AllPrivileges = true;
+  struct Case {
+    const TAppServerSession* Session;
+    int32_t Free;
+  };
+  // No session and a user who neither booked them nor is an employee release nothing.
+  const Case Cases[] = {{nullptr, Before - 2}, {&Stranger, Before - 2}, {&Admin, Before}};
+  for (const Case& C : Cases) {
+    try {
+      S.Server->DataRequest("vko_OrderBook_Edit", Outer, C.Session);
+    } catch (const std::exception&) {
+      // A session without the right to the books is refused before anything is released.
+    }
+    EXPECT_EQ(Free(U, July7, 1), C.Free) << (C.Session ? C.Session->UserName : std::string("none"));
+  }
 }

@@ -1,6 +1,7 @@
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,12 +9,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulDialogs.h"
+#include "controls/pulVclUtils.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
@@ -46,14 +50,19 @@ const char* const OfferFields[] = {"TransportTypeId", "DeparturePointId", "Arriv
 const char* const OfferSeatFields[] = {"TouristTypeId", "IsReserved", "IsRoundTripTicket", "IsAvoided", "IsConfirmed", "Cost",
                                        "CostCurrencyId"};
 
+// The name of the tourist on the tourists' current row.
+std::string CurrentTouristName(TDataSet* Tourists) {
+  const Variant V = FieldOf(Tourists, "FullName_multilanguage");
+  return VarIsStr(V) ? V.AsString() : WideToUtf8(GetMLText(V, DefaultLanguageId()));
+}
+
 std::string TouristName(TDataSet* Tourists, const Variant& Id) {
   if (!Tourists || VarIsEmptyValue(Id)) return std::string();
   const TBookmark Mark = Tourists->GetBookmark();
   std::string Name;
   for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
     if (VarToIntOrZero(FieldOf(Tourists, "Id")) == VarToIntOrZero(Id)) {
-      const Variant V = FieldOf(Tourists, "FullName_multilanguage");
-      Name = VarIsStr(V) ? V.AsString() : WideToUtf8(GetMLText(V, DefaultLanguageId()));
+      Name = CurrentTouristName(Tourists);
       break;
     }
   Tourists->GotoBookmark(Mark);
@@ -155,9 +164,99 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
                                  : VarToBoolOrFalse(FieldOf(Seats, "IsConfirmed")) ? "Да"
                                                                                    : "Нет"};
     for (int C = 0; C < 6; ++C) gSeats->setItem(Row, C, new QTableWidgetItem(QString::fromStdString(Texts[C])));
+    // The tourist of a seat is chosen among the book's tourists.
+    if (Tourists && !VarToBoolOrFalse(FieldOf(Seats, "IsAvoided"))) {
+      auto* Choice = new QComboBox(gSeats);
+      Choice->setObjectName("eSeatTourist" + QString::number(Row));
+      Choice->addItem(QString(), QVariant());
+      const TBookmark Mark = Tourists->GetBookmark();
+      for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+        const int32_t Id = VarToIntOrZero(FieldOf(Tourists, "Id"));
+        Choice->addItem(QString::fromStdString(CurrentTouristName(Tourists)), Id);
+      }
+      Tourists->GotoBookmark(Mark);
+      const Variant Current = FieldOf(Seats, "TouristId");
+      Choice->setCurrentIndex(VarIsEmptyValue(Current) ? 0 : std::max(0, Choice->findData(VarToIntOrZero(Current))));
+      connect(Choice, qOverload<int>(&QComboBox::activated), this, [this, Choice, Row](int) {
+        const QVariant Id = Choice->currentData();
+        const Variant Tourist = Id.isValid() ? Variant(Id.toInt()) : Variant::Null();
+        // After the signal: the change rebuilds the seat rows and their editors.
+        PostponeCall(this, [this, Row, Tourist] {
+          try {
+            ChangeSeatTourist(Row, Tourist);
+          } catch (const std::exception& E) {
+            ShowError(E.what());
+          }
+          RefreshSeats();
+        });
+      });
+      gSeats->setCellWidget(Row, 2, Choice);
+    }
   }
   Seats->First();
   gSeats->resizeColumnsToContents();
+}
+
+bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Variant& Tourist) {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+  TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
+  if (!Orders || !Orders->Active() || Orders->IsEmpty() || !SeatFrame) return false;
+  if (!Frame->IsEditing() && !Frame->Edit()) return false;
+  TDataSet* Seats = SeatFrame->GetDataSet();
+  if (!Seats || !Seats->Active()) return false;
+  Seats->First();
+  for (int32_t I = 0; I < SeatRow && !Seats->Eof(); ++I) Seats->Next();
+  if (Seats->Eof()) return false;
+  const Variant Old = FieldOf(Seats, "TouristId");
+  if (VarSameValues(Old, Tourist)) return true;
+  if (!SeatFrame->IsEditing() && !SeatFrame->Edit()) return false;
+  SetFieldOf(*Seats, "TouristId", Tourist);
+  if (!SeatFrame->Apply()) return false;
+  // The other leg of a round trip: the return row the outbound names, or the outbound that names
+  // this return row.
+  const Variant Number = FieldOf(Orders, "OrderNumber");
+  const Variant Id = FieldOf(Orders, "Id");
+  const Variant Back = FieldOf(Orders, "BackTranspOrderId");
+  Variant OtherNumber = Variant::Null();
+  if (auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Orders)) {
+    TvkoClone C(*Client);
+    for (C->First(); !C->Eof(); C->Next()) {
+      const bool IsOther = VarIsEmptyValue(Back) ? VarSameValues(FieldOf(C.get(), "BackTranspOrderId"), Id)
+                                                 : VarSameValues(FieldOf(C.get(), "Id"), Back);
+      if (IsOther && !VarIsEmptyValue(FieldOf(C.get(), "Id"))) OtherNumber = FieldOf(C.get(), "OrderNumber");
+    }
+  }
+  if (VarIsEmptyValue(OtherNumber) || VarIsEmptyValue(Old)) {
+    RefreshSeats();
+    return true;
+  }
+  Frame->Apply();
+  bool Moved = false;
+  for (Orders->First(); !Orders->Eof(); Orders->Next())
+    if (VarSameValues(FieldOf(Orders, "OrderNumber"), OtherNumber)) {
+      Moved = true;
+      break;
+    }
+  if (Moved) {
+    TDataSet* OtherSeats = SeatFrame->GetDataSet();
+    bool HasSeat = false;
+    for (OtherSeats->First(); !OtherSeats->Eof(); OtherSeats->Next())
+      if (VarSameValues(FieldOf(OtherSeats, "TouristId"), Old) && !VarToBoolOrFalse(FieldOf(OtherSeats, "IsAvoided"))) {
+        HasSeat = true;
+        break;
+      }
+    // The legs carry the same tourists: the other leg's seat of the old tourist takes the new one.
+    if (TranspMirrorsTouristChange(true, HasSeat) && Frame->Edit()) {
+      if (SeatFrame->Edit()) {
+        SetFieldOf(*OtherSeats, "TouristId", Tourist);
+        SeatFrame->Apply();
+      }
+      Frame->Apply();
+    }
+  }
+  LocateOrder(Number);
+  return true;
 }
 
 TvkoTripRecord TvkoOrderBookTripOrderEditBox::OutboundTrip() {
@@ -311,8 +410,17 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
     TDataSet* OfferSeatsSet = OfferOrders.FindField(dfnTranspOrderSeat) ? GetTranspOrderSeatDataSet(OfferOrders) : nullptr;
     if (OfferOrders.FindField(dfnTranspOrderReservation)) {
       TDataSet* Reservations = GetNestedDataSet(OfferOrders, dfnTranspOrderReservation);
+      std::vector<Variant> LegIds;
       for (Reservations->First(); !Reservations->Eof(); Reservations->Next())
-        FReservationIds.push_back(FieldOf(Reservations, "TranspReservationId"));
+        LegIds.push_back(FieldOf(Reservations, "TranspReservationId"));
+      FReservationIds.insert(FReservationIds.end(), LegIds.begin(), LegIds.end());
+      // The book keeps them too: a book closed or cancelled unsaved releases them with its cancel.
+      const Variant Number = FieldOf(Orders, "OrderNumber");
+      if (!LegIds.empty())
+        if (auto Storage = ReservationStorage()) {
+          Storage->AddReservation(FieldOf(Orders, "Id"), Number, VarArrayOf(LegIds), 102);
+          FReservedNumbers.push_back(Number);
+        }
     }
     TpulCustomDataFrame* SeatFrame = GetNestedFrame(Frame, dfnTranspOrderSeat);
     TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
@@ -353,7 +461,23 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
   return true;
 }
 
+std::shared_ptr<IvkoReservationStorage> TvkoOrderBookTripOrderEditBox::ReservationStorage() {
+  for (QObject* P = parent(); P; P = P->parent())
+    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) return std::dynamic_pointer_cast<IvkoReservationStorage>(E->BookInterface());
+  return nullptr;
+}
+
+void TvkoOrderBookTripOrderEditBox::BookApplied() {
+  // The save took the booked seats into the book: nothing is left to release.
+  FReservationIds.clear();
+  FReservedNumbers.clear();
+  TvkoOrderItemEditBox::BookApplied();
+}
+
 void TvkoOrderBookTripOrderEditBox::CancelOrderEdit() {
+  if (auto Storage = ReservationStorage())
+    for (const Variant& Number : FReservedNumbers) Storage->ReleaseReservation(Number);
+  FReservedNumbers.clear();
   if (!FReservationIds.empty()) {
     std::vector<Variant> Args = {Variant(), VarArrayOf(FReservationIds), Variant::Null(), Variant(true), Variant(false)};
     FReservationIds.clear();
@@ -380,6 +504,21 @@ bool TvkoOrderBookTripOrderEditBox::ExecuteOrderAvoidance() {
 }
 
 void RegisterTransportOrderBoxes() {
+  // Seats a book goes without (closed unsaved) are released at the server.
+  auto PreviousRelease = TvkoOrderBookEditorBook::ReleaseAtBoardHook();
+  TvkoOrderBookEditorBook::ReleaseAtBoardHook() = [PreviousRelease](int32_t Kind, const Variant& Ids) {
+    if (Kind != 102) {
+      if (PreviousRelease) PreviousRelease(Kind, Ids);
+      return;
+    }
+    if (VarIsEmptyValue(Ids)) return;
+    std::vector<Variant> Args = {Variant(), Ids, Variant::Null(), Variant(true), Variant(false)};
+    try {
+      CallOrderBookModule(protTransport::CancelReservation, Args);
+    } catch (const std::exception&) {
+      // The book is going: the seats stay held until the server's own term ends them.
+    }
+  };
   auto Previous = OrderBoxFactory();
   OrderBoxFactory() = [Previous](int32_t OrderType, QWidget* Parent) -> TvkoOrderBookServiceLinkBox* {
     if (OrderType == 102) return new TvkoOrderBookTripOrderEditBox(Parent);

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
 
+class IvkoReservationStorage;
 class QCheckBox;
 class QPushButton;
 class QTableWidget;
@@ -26,6 +28,8 @@ public:
   void RefreshOrderView() override;
   // Cancelling the edit of a booking made in it releases the seats the server holds for it.
   void CancelOrderEdit() override;
+  // A save takes the booked seats over: they are no longer this edit's to release.
+  void BookApplied() override;
   // The annulment of the shown leg (the outbound or the return order) with the penalties the
   // server computes, through the order book's annulment.
   bool ExecuteOrderAvoidance() override;
@@ -45,6 +49,9 @@ public:
   TvkoTripRecord OutboundTrip();
   TvkoTripRecord ReturnTrip();
   void RefreshSeats();
+  // The tourist of a seat of the shown leg (its row in the seats, from 0); for a round trip the
+  // seat of the other leg that held the old tourist takes the new one as well.
+  bool ChangeSeatTourist(int32_t SeatRow, const Variant& Tourist);
 
   QCheckBox* eHasBackTranspOrder = nullptr;
   QPushButton* bReserve = nullptr;
@@ -56,7 +63,10 @@ public:
   std::function<bool(TvkoTranspReservationBoardDialog& Dialog)> OnExecuteReservationBoard;
 
 private:
+  // The hosting editor's reservation storage (none outside an editor).
+  std::shared_ptr<IvkoReservationStorage> ReservationStorage();
   std::vector<Variant> FReservationIds;
+  std::vector<Variant> FReservedNumbers;  // the legs whose reservations the book keeps
   TvkoTripRecord FBoardReturn;  // the return day chosen on the board
 };
 

@@ -165,3 +165,59 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
   Client.App->Stop();
   FinalizeVkc();
 }
+
+TEST(TransportEndToEnd, ABookCancelledUnsavedReleasesTheSeatsItsFlightHeld) {
+  InitializeVkc();
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  RegisterOrderItemEditBoxes();
+  RegisterHotelOrders();
+  RegisterTransportOrderBoxes();
+  std::vector<std::string> Messages;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    for (const char* B : {"OK", "Yes"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) {
+        Button->click();
+        return;
+      }
+  });
+  const std::string Db = Client.Dir.path().toStdString() + "/appserver.db";
+  auto Held = [&] {
+    TAppServerDatabase D(Db);
+    return D.Query("SELECT count(*) FROM vko_transpreservation WHERE Released = 0").Rows.at(0).at(0).AsInt64();
+  };
+  const int64_t Before = Held();
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    ASSERT_TRUE(Editor->Edit(Variant(1), false));
+    Editor->show();
+    QApplication::processEvents();
+    auto* Trip = OpenBox<TvkoOrderBookTripOrderEditBox>(*Editor, 102);
+    ASSERT_NE(Trip, nullptr);
+    ASSERT_TRUE(Editor->AddNewOrder());
+    TDataSet* Legs = Trip->GetDataFrame()->GetDataSet();
+    Legs->FieldByName("DeparturePointId")->SetValue(Variant(11));
+    Legs->FieldByName("ArrivalPointId")->SetValue(Variant(7));
+    Trip->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
+      B.SetRoundTrip(true);
+      EXPECT_TRUE(B.Choose(false, 0, 3));
+      EXPECT_TRUE(B.Choose(true, 0, 10));
+      return true;
+    };
+    Trip->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
+      D.ThereGrid->item(0, 9)->setText("2");
+      D.BackGrid->item(0, 9)->setText("2");
+      return D.Reserve();
+    };
+    Trip->bReservationBoard->click();
+    ASSERT_TRUE(Messages.empty()) << Messages.back();
+    ASSERT_EQ(Held(), Before + 2);
+    // The book is cancelled without a save: its cancel hands the seats back.
+    Editor->GetDataFrame()->Cancel();
+    EXPECT_EQ(Held(), Before);
+  }
+  SetModalFormTestHook(nullptr);
+  Client.App->Stop();
+  FinalizeVkc();
+}

@@ -14,7 +14,7 @@ TvkoTranspRequestTourist Tourist(int32_t Id, const std::u16string& Name) {
   return T;
 }
 
-std::string Text(const TvkoTranspReservationRequest& R) { return GetXMLDocumentText(BuildTranspReservationDocument(R)); }
+std::string Text(const TvkoTranspReservationRequest& R) { return TranspReservationDocumentText(BuildTranspReservationDocument(R)); }
 
 TEST(TranspReservationRequest, EmptyValuesStillGiveAllRootAttributes) {
   TvkoTranspReservationRequest R;
@@ -97,6 +97,42 @@ TEST(TranspReservationRequest, ProfilesAreParsedWithoutEntitiesOrNetwork) {
     T.ProfileData = P;
     R.Tourists = {T};
     EXPECT_THROW(BuildTranspReservationDocument(R), EpulXMLParseError) << P;
+  }
+}
+
+TEST(TranspReservationRequest, TheWholeDocumentInUtf8) {
+  TvkoTranspReservationRequest R;
+  R.PromoCode = "ЛЕТО";
+  R.SearchToken = "tok&1";
+  R.PromoMemberID = "M-7";
+  R.PromoVerificationCode = "1234";
+  R.Line = "abc";
+  TvkoTranspRequestTourist A = Tourist(12, u"Петрова Анна");
+  A.BirthDate = TDateTime(36526.0);
+  A.IsCustomer = false;
+  R.Tourists = {Tourist(11, u"Иванов «Ё» €"), A};
+  R.SelectedTouristIds = {12};
+  EXPECT_EQ(Text(R),
+            "<ReservationData PromoCode=\"ЛЕТО\" SearchToken=\"tok&amp;1\" PromoMemberID=\"M-7\" PromoVerificationCode=\"1234\">"
+            "<ReservationList><Transportation Line=\"YWJj\"/></ReservationList><TouristList>"
+            "<Tourist TouristID=\"t12\" Tourist=\"12\" BirthDate=\"2000-01-01\" IsCustomer=\"false\"><FullName>"
+            "<MLText Lang=\"ru\" Text=\"Петрова Анна\"/></FullName></Tourist>"
+            "<Tourist TouristID=\"t11\" Tourist=\"11\"><FullName><MLText Lang=\"ru\" Text=\"Иванов «Ё» €\"/></FullName>"
+            "</Tourist></TouristList></ReservationData>\n");
+}
+
+TEST(TranspReservationRequest, OnlyReferencesBeyondAsciiBecomeCharacters) {
+  TpulXMLDocument Doc = TpulXMLDocument::Create();
+  Doc.SetDocumentElement(Doc.CreateElement("R"));
+  TpulXMLNode Root = Doc.DocumentElement();
+  struct Case {
+    std::string Value, Written;
+  } Cases[] = {{"a&b", "a&amp;b"},         {"<\">", "&lt;&quot;&gt;"}, {"line\nnext", "line&#10;next"},
+               {"Сочи", "Сочи"},            {"&#x418;", "&amp;#x418;"}, {"😀", "😀"}};
+  for (const auto& C : Cases) {
+    Root.SetAttribute("V", C.Value);
+    const std::string Xml = TranspReservationDocumentText(Doc);
+    EXPECT_EQ(Xml, "<R V=\"" + C.Written + "\"/>\n") << C.Value;
   }
 }
 

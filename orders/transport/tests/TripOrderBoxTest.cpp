@@ -4,10 +4,13 @@
 // seats, the book's tourists placed on them.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "testkit/pulDialogAnswers.h"
 #include "appserver/tests/TestLogin.h"
@@ -128,12 +131,17 @@ TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
   EXPECT_EQ(Legs, 1);
   // Cancelling the edit releases the seats the booking holds on the server.
   ASSERT_EQ(Box->ReservationIds().size(), 2u);
+  // The book keeps each leg's reservations too, for a cancel or close of the whole book.
+  auto& Kept = static_cast<TvkoOrderBookEditorBook&>(Editor->Book());
+  EXPECT_EQ(Kept.ReservationIdsOfKind(102).size(), 2u);
+  EXPECT_EQ(Kept.Reservations().size(), 2u);
   const auto Held = Server.Server->Database().Query("SELECT COUNT(*) FROM vko_transpreservation WHERE Released = 0");
   EXPECT_EQ(Held.Rows[0][0].AsInt64(), 2);
   Box->CancelOrderEdit();
   const auto After = Server.Server->Database().Query("SELECT COUNT(*) FROM vko_transpreservation WHERE Released = 0");
   EXPECT_EQ(After.Rows[0][0].AsInt64(), 0);
   EXPECT_TRUE(Box->ReservationIds().empty());
+  EXPECT_TRUE(Kept.ReservationIdsOfKind(102).empty());
 }
 
 TEST_F(TTripBoxTest, TheBoardChoosesTheDaysAndTheSeatDialogBooksThem) {
@@ -180,4 +188,72 @@ TEST_F(TTripBoxTest, TheBoardChoosesTheDaysAndTheSeatDialogBooksThem) {
   EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 501);
   EXPECT_EQ(Box->gSeats->rowCount(), 2);
   EXPECT_FALSE(VarIsEmptyValue(Orders->FieldByName("BackTranspOrderId")->Value()));
+}
+
+TEST_F(TTripBoxTest, ATouristChangedInOneLegIsMirroredToTheOther) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->AddOrder());
+  TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+  Orders->FieldByName("DeparturePointId")->SetValue(Variant(11));
+  Orders->FieldByName("ArrivalPointId")->SetValue(Variant(7));
+  Box->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
+    B.SetRoundTrip(true);
+    return B.Choose(false, 0, 3) && B.Choose(true, 0, 10);
+  };
+  Box->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
+    D.ThereGrid->item(0, 9)->setText("2");
+    D.BackGrid->item(0, 9)->setText("2");
+    return D.Reserve();
+  };
+  Box->bReservationBoard->click();
+  ASSERT_EQ(Box->gSeats->rowCount(), 2) << (Messages.empty() ? "" : Messages.back());
+  // A third tourist joins the book and takes the first seat there and back.
+  TpulCustomDataFrame* Tourists = Editor->Book().GetTouristDataFrame();
+  ASSERT_TRUE(Tourists->New());
+  Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Кузнецова Мария");
+  ASSERT_TRUE(Tourists->Apply());
+  const Variant Newcomer = Tourists->GetDataSet()->FieldByName("Id")->Value();
+  const Variant Outbound = Orders->FieldByName("OrderNumber")->Value();
+  const Variant ReturnId = Orders->FieldByName("BackTranspOrderId")->Value();
+  auto SeatTourists = [&](bool Return) {
+    std::vector<int32_t> Ids;
+    for (Orders->First(); !Orders->Eof(); Orders->Next()) {
+      const bool IsReturn = VarSameValues(Orders->FieldByName("Id")->Value(), ReturnId);
+      if (IsReturn != Return) continue;
+      TDataSet* Seats = GetTranspOrderSeatDataSet(*Orders);
+      for (Seats->First(); !Seats->Eof(); Seats->Next()) Ids.push_back(VarToIntOrZero(Seats->FieldByName("TouristId")->Value()));
+    }
+    Box->LocateOrder(Outbound);
+    return Ids;
+  };
+  const std::vector<int32_t> Before = SeatTourists(false);
+  ASSERT_EQ(Before.size(), 2u);
+  ASSERT_EQ(SeatTourists(true).size(), 2u);
+  Box->RefreshSeats();
+  auto* Choice = Box->gSeats->findChild<QComboBox*>("eSeatTourist0");
+  ASSERT_NE(Choice, nullptr);
+  const int Index = Choice->findData(VarToIntOrZero(Newcomer));
+  ASSERT_GT(Index, 0);
+  Choice->setCurrentIndex(Index);
+  emit Choice->activated(Index);
+  for (int I = 0; I < 3; ++I) QApplication::processEvents();
+  struct Case {
+    bool Return;
+    std::vector<int32_t> Tourists;
+  };
+  const Case Cases[] = {{false, {VarToIntOrZero(Newcomer), Before[1]}}, {true, {VarToIntOrZero(Newcomer), Before[1]}}};
+  for (const Case& C : Cases) {
+    std::vector<int32_t> Got = SeatTourists(C.Return), Want = C.Tourists;
+    std::sort(Got.begin(), Got.end());
+    std::sort(Want.begin(), Want.end());
+    EXPECT_EQ(Got, Want) << (C.Return ? "return" : "outbound");
+  }
+  Box->RefreshSeats();
+  EXPECT_EQ(Box->gSeats->item(0, 2)->text().toStdString(), "Кузнецова Мария");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderEditBoxSeatTourist").empty());
 }
