@@ -234,7 +234,8 @@ TEST_F(TTripBoxTest, ATouristChangedInOneLegIsMirroredToTheOther) {
   ASSERT_EQ(Before.size(), 2u);
   ASSERT_EQ(SeatTourists(true).size(), 2u);
   Box->RefreshSeats();
-  auto* Choice = Box->gSeats->findChild<QComboBox*>("eSeatTourist0");
+  // The first row's editor (rows rebuilt before leave their old editors to be deleted later).
+  auto* Choice = qobject_cast<QComboBox*>(Box->gSeats->cellWidget(0, 2));
   ASSERT_NE(Choice, nullptr);
   const int Index = Choice->findData(VarToIntOrZero(Newcomer));
   ASSERT_GT(Index, 0);
