@@ -141,6 +141,12 @@ public:
   void SetLogChanges(bool Value) { FLogChanges = Value; }
   bool ReadOnly() const { return FReadOnly; }
   bool IsDelta() const { return FIsDelta; }
+  // The store or one above it is a delta: a nested store of a delta shows its deleted rows too.
+  bool InDelta() const {
+    for (const TDSBase* S = this; S; S = S->FParent)
+      if (S->FIsDelta) return true;
+    return false;
+  }
   void SetIsDelta(bool Value) { FIsDelta = Value; }
   bool ConstraintsFlag() const { return FConstraints; }
   void SetConstraintsFlag(bool Value) { FConstraints = Value; }

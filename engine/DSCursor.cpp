@@ -277,7 +277,7 @@ bool TDSCursor::PassesTests(const uint8_t* Rec) const {
                                                                : 0;
       if (!(kind & FChangeKinds)) return false;
     }
-  } else if ((st & dsRecDeleted) && !FBase->IsDelta()) {
+  } else if ((st & dsRecDeleted) && !FBase->InDelta()) {
     return false;
   }
   if (FKind == ckIndex || FKind == ckAutoInc) return true;
@@ -522,7 +522,7 @@ void TDSCursor::RebuildView(bool KeepPosition, bool Force) {
     } else if (!FChangeIndex && !FMaster && FPinnedMaster.empty() && !FHasRange && !HasFilters()) {
       // Only the status decides: one pass over the records, which also tells whether they stand
       // in record-id order already.
-      const uint8_t hidden = uint8_t(dsRecOrg | dsUnused | (FBase->IsDelta() ? 0 : dsRecDeleted));
+      const uint8_t hidden = uint8_t(dsRecOrg | dsUnused | (FBase->InDelta() ? 0 : dsRecDeleted));
       view.resize(recs.size());
       size_t kept = 0;
       int32_t lastId = INT32_MIN;
