@@ -33,6 +33,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/services/vkoTourServicesLoad.h"
+#include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
@@ -774,17 +775,7 @@ bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentService() {
   if (!IsOrderStored() || !CanAvoidOrderDetail(Lines)) return false;
   const std::string Name = LookupName("cdsServiceLookup", FieldValueOrNull(*L, "ServiceId"), "Name_MultiLanguage");
   if (!ConfirmWarning("Аннулировать услугу \"" + Name + "\"?")) return false;
-  // The line's number in the calculation request: its place among the order's lines.
   const Variant LineId = FieldValueOrNull(*L, "Id");
-  int32_t NumberLine = 0;
-  {
-    TvkoClone C(*FrameClientDataSet(Lines));
-    int32_t N = 0;
-    for (C->First(); !C->Eof(); C->Next()) {
-      ++N;
-      if (VarSameValues(FieldValueOrNull(*C, "Id"), LineId)) NumberLine = N;
-    }
-  }
   // An annulment edits orders that are otherwise closed to edits (confirmed, in the agency edition).
   struct THold {
     bool& Flag;
@@ -792,33 +783,15 @@ bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentService() {
     ~THold() { Flag = Was; }
   } Hold{AvoidInProgress, AvoidInProgress};
   AvoidInProgress = true;
-  if (!EnsureOrderEditing() || !L->Locate("Id", LineId, 0) || !Lines->Edit()) return false;
-  SetField(*L, "IsAvoided", Variant(true));
-  SetField(*L, "AvoidanceDateTime", Variant(TDateTime(NowUTC())));
-  if (!Lines->Apply()) return false;
-  // The penalty of the annulled line as the server prices it.
-  FillCostPage();
-  Variant LineKeys, Request;
-  if (BuildOrderCalcRequest(LineKeys, Request)) {
-    Variant Requests = VarArrayOf({Request});
-    if (vkoOrderCalcPriceBox->RequestOrderPriceCalculation(Requests, LineKeys, 0, true, false)) {
-      TpulClientDataSet& Cost = vkoOrderCalcPriceBox->dsServiceCost;
-
-      // The answer's row of the line (the only row of a one-line order), when it carries a penalty.
-      const bool Found = Cost.Active() && (Cost.Locate("NumberLine", Variant(NumberLine), 0) || Cost.RecordCount() == 1);
-      if (Found && Cost.RecordCount() == 1) Cost.First();
-      if (Found && !VarIsEmptyValue(FieldValueOrNull(Cost, "CustomerPenaltyValue")) && L->Locate("Id", LineId, 0) &&
-          Lines->Edit()) {
-        SetField(*L, "CustomerPenaltySum", FieldValueOrNull(Cost, "CustomerPenaltyValue"));
-        SetField(*L, "SupplierPenaltySum", FieldValueOrNull(Cost, "SupplierPenaltyValue"));
-        for (const char* F : {"CustomerPenaltyCurrencyId", "SupplierPenaltyCurrencyId"})
-          SetField(*L, F, FieldValueOrNull(Cost, "CurrencyId"));
-        if (!Lines->Apply()) return false;
-      }
-    }
-  }
+  if (!EnsureOrderEditing() || !L->Locate("Id", LineId, 0)) return false;
+  // The shared line annulment: the server prices the line as annulled (its penalty), the user
+  // confirms, and the line leaves the order as an annulled service of its tourists with the moment
+  // and the penalties; the save sends them.
+  const auto BookAccess = Access();
+  auto* Lookup = dynamic_cast<IvkoCDSLookup*>(BookAccess.get());
+  const bool Done = AvoidServiceOrderService(Lines, IsAgencyOwnSupplier(), Lookup, FrameClientDataSet(Lines));
   RefreshHeader();
-  return true;
+  return Done;
 }
 
 // ---- necessary services ----------------------------------------------------------------------------

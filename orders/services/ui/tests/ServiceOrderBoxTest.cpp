@@ -27,6 +27,8 @@
 #include "orders/services/ui/vkoNecessaryServiceDlg.h"
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
 #include "orders/services/vkoTourServicesLoad.h"
+#include "orders/verify/vkoOrderBookAvoidanceDm.h"
+#include "orders/verify/vkoOrderDetailPredicates.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
@@ -261,16 +263,30 @@ TEST_F(TServiceBoxTest, AStoredLineIsAnnulledWithItsPenalty) {
   Box->OnHasRight = [](const std::string&) { return true; };
   ASSERT_TRUE(Box->LocateOrder(Variant(2)));
   ASSERT_EQ(Box->LineCount(), 1);
-  ASSERT_TRUE(Box->AvoidCurrentService());
+  std::vector<std::string> Errors;
+  AvoidErrorHook() = [&](const std::string& Text) { Errors.push_back(Text); };
+  // The user may annul orders of other suppliers.
+  OrderBookRightHook() = [](const std::string&) { return true; };
+  ASSERT_TRUE(Box->AvoidCurrentService()) << (Errors.empty() ? std::string() : Errors.back());
+  AvoidErrorHook() = nullptr;
+  OrderBookRightHook() = nullptr;
   auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
-  TDataSet* Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
-  EXPECT_TRUE(Field(Lines, "IsAvoided").AsBoolean());
-  EXPECT_FALSE(Field(Lines, "AvoidanceDateTime").IsNull());
-  // The order was priced again with the annulled line (the price page shows it).
-  EXPECT_TRUE(Box->vkoOrderCalcPriceBox->dsServiceCost.Active());
-  // Annulled once is enough.
+  // The line leaves the order as an annulled service of its tourists, with the moment and the
+  // penalty the server charges for it: the arboretum, 2 days for 2 (1200 a day each, 900 to the
+  // supplier) 10% and 5% more than a week and within a year before the start.
+  EXPECT_EQ(Box->LineCount(), 0);
+  EXPECT_EQ(Access->GetServiceOrderServiceDataFrame()->GetDataSet()->RecordCount(), 0);
+  // Annulled once is enough: nothing is left to annul.
   EXPECT_FALSE(Box->AvoidCurrentService());
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
-  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorderservice WHERE Id = 1 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT NULL"),
-            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorderservice WHERE Id = 1"), 0);
+  auto Voided = Server.Server->Database().Query(
+      "SELECT v.ServiceId, v.AvoidanceDateTime IS NOT NULL, v.CustomerPenaltySum, v.SupplierPenaltySum, t.Id FROM "
+      "vko_serviceordervoidedservice v JOIN vko_serviceordertourist t ON t.Id = v.ServiceOrderTouristId WHERE "
+      "t.ServiceOrderId = 2 ORDER BY t.Id");
+  ASSERT_EQ(Voided.Rows.size(), 1u);
+  EXPECT_EQ(Voided.Rows[0][0].AsInteger(), 70);
+  EXPECT_EQ(Voided.Rows[0][1].AsInteger(), 1);
+  EXPECT_EQ(Voided.Rows[0][2].AsDouble(), 480.0);
+  EXPECT_EQ(Voided.Rows[0][3].AsDouble(), 180.0);
 }
