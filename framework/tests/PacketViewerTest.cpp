@@ -129,21 +129,39 @@ TEST_F(PacketViewer, InsertedAndDeletedRowsCarryOneSideOfTheirValues) {
   Orders.Delete();
   TakeDelta();
   Viewer.ShowDelta(&Delta);
-  ASSERT_EQ(Controls->Records.size(), 2u);
-  std::vector<uint8_t> Kinds{Rec(1)->Kind, Rec(2)->Kind};
-  std::sort(Kinds.begin(), Kinds.end());
-  EXPECT_EQ(Kinds, (std::vector<uint8_t>{pkInserted, pkDeleted}));
-  for (int32_t Id : {1, 2}) {
+  // Deleting order 1 deleted its line too, and the delta carries that deletion under the order (the
+  // server deletes the line from it): three records, the line a deleted child of the deleted order.
+  ASSERT_EQ(Controls->Records.size(), 3u);
+  int Inserted = 0, DeletedOrders = 0, DeletedLines = 0;
+  for (int32_t Id : {1, 2, 3}) {
     TgarPacketDataSetRecord* R = Rec(Id);
+    if (R->Name == "Lines") {
+      ++DeletedLines;
+      EXPECT_EQ(R->Kind, pkDeleted);
+      ASSERT_NE(R->ParentId, 0);
+      EXPECT_EQ(Rec(R->ParentId)->Kind, pkDeleted);
+      EXPECT_EQ(VarToStr(Rec(R->ParentId)->Values[size_t(ValueIndex(Rec(R->ParentId), "Client"))].OldValue), "Клиент 1");
+      const auto& S = R->Values[size_t(ValueIndex(R, "Service"))];
+      EXPECT_EQ(VarToStr(S.OldValue), "Трансфер");
+      EXPECT_TRUE(S.NewValue.IsNull());
+      continue;
+    }
+    EXPECT_EQ(R->ParentId, 0);
     const auto& V = R->Values[size_t(ValueIndex(R, "Client"))];
     if (R->Kind == pkInserted) {
+      ++Inserted;
       EXPECT_TRUE(V.OldValue.IsNull());
       EXPECT_EQ(VarToStr(V.NewValue), "Вставлен");
     } else {
+      ++DeletedOrders;
+      EXPECT_EQ(R->Kind, pkDeleted);
       EXPECT_EQ(VarToStr(V.OldValue), "Клиент 1");
       EXPECT_TRUE(V.NewValue.IsNull());
     }
   }
+  EXPECT_EQ(Inserted, 1);
+  EXPECT_EQ(DeletedOrders, 1);
+  EXPECT_EQ(DeletedLines, 1);
 }
 
 TEST_F(PacketViewer, ANestedChangeUnderAnUnchangedMasterHangsBelowIt) {
