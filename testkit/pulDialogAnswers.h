@@ -12,17 +12,21 @@
 #include "controls/pulControls.h"
 #include "controls/pulForms.h"
 
-// Every modal form is answered with the first of its buttons "OK" and "Yes"; the text of its
-// "Message" label is appended to Messages (which must outlive the hook).
+// One modal form answered with the first of its buttons "OK" and "Yes"; the text of its "Message"
+// label is appended to Messages. False when the form has neither button.
+inline bool AnswerModalFormYes(TpulForm& F, std::vector<std::string>& Messages) {
+  if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+  for (const char* B : {"OK", "Yes"})
+    if (auto* Button = F.findChild<TpulButton*>(B)) {
+      Button->click();
+      return true;
+    }
+  return false;
+}
+
+// Every modal form is answered as AnswerModalFormYes does (Messages must outlive the hook).
 inline void AnswerModalFormsYes(std::vector<std::string>& Messages) {
-  SetModalFormTestHook([&Messages](TpulForm& F) {
-    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-    for (const char* B : {"OK", "Yes"})
-      if (auto* Button = F.findChild<TpulButton*>(B)) {
-        Button->click();
-        return;
-      }
-  });
+  SetModalFormTestHook([&Messages](TpulForm& F) { AnswerModalFormYes(F, Messages); });
 }
 
 // The test program's default: a modal form nobody answers fails the test.

@@ -31,6 +31,7 @@
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "controls/pulActions.h"
+#include "testkit/vkcSaveCheckAnswers.h"
 
 TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromTheServer) {
   TClientOnStandIn Client;
@@ -38,17 +39,8 @@ TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromThe
   TbifClientApplication* App = Client.App;
   std::vector<std::string> Messages;
   SetModalFormTestHook([&](TpulForm& F) {
-    // The protocol of the save's checks: passed over as far as it allows.
-    if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
-      if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
-      return;
-    }
-    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-    for (const char* B : {"OK", "Yes"})
-      if (auto* Button = F.findChild<TpulButton*>(B)) {
-        Button->click();
-        return;
-      }
+    if (PassOverSaveChecks(F)) return;
+    if (AnswerModalFormYes(F, Messages)) return;
   });
 
   {

@@ -18,6 +18,7 @@
 #include "runtime/pulVariants.h"
 #include "testkit/TestServer.h"
 #include "tourism/boxes/vkoCustomerParamBoxes.h"
+#include "testkit/pulDialogAnswers.h"
 
 namespace {
 
@@ -39,12 +40,7 @@ TEST(OrderBookCustomerFilterEndToEnd, TheCustomerTabFiltersTheListOnTheServer) {
   ASSERT_TRUE(App->Started());
   std::vector<std::string> Messages;
   SetModalFormTestHook([&](TpulForm& F) {
-    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-    for (const char* B : {"OK", "Yes"})
-      if (auto* Button = F.findChild<TpulButton*>(B)) {
-        Button->click();
-        return;
-      }
+    if (AnswerModalFormYes(F, Messages)) return;
   });
   {
     auto* View = new TvkoOrderBookView(GetDesktopForms().at(0));

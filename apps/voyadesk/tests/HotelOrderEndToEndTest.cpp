@@ -26,6 +26,7 @@
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "testkit/DesktopTestKit.h"
 #include "tourism/common/vkcStartup.h"
+#include "testkit/vkcSaveCheckAnswers.h"
 
 TEST(HotelOrderEndToEnd, AHotelOrderIsBookedFromTheQuotaAndSaved) {
   InitializeVkc();
@@ -36,14 +37,7 @@ TEST(HotelOrderEndToEnd, AHotelOrderIsBookedFromTheQuotaAndSaved) {
   RegisterHotelOrders();
   std::vector<std::string> Shown;
   SetModalFormTestHook([&Shown](TpulForm& F) {
-    // The protocol of the save's checks: passed over as far as it allows.
-    if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
-      if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
-      return;
-    }
-    if (auto* L = F.findChild<QLabel*>("Message")) Shown.push_back(L->text().toStdString());
-    for (const char* B : {"OK", "Yes"})
-      if (auto* Button = F.findChild<TpulButton*>(B)) return Button->click();
+    if (PassOverSaveChecks(F) || AnswerModalFormYes(F, Shown)) return;
     ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString();
   });
   {

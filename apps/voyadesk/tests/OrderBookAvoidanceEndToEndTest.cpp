@@ -30,6 +30,7 @@
 #include "testkit/DesktopTestKit.h"
 #include "tourism/common/vkcStartup.h"
 #include "tourism/ui/vkcPricePopups.h"
+#include "testkit/vkcSaveCheckAnswers.h"
 
 TEST(OrderBookAvoidanceEndToEnd, ABookIsAnnulledWithThePenaltiesShownAndReadBack) {
   InitializeVkc();
@@ -54,17 +55,8 @@ TEST(OrderBookAvoidanceEndToEnd, ABookIsAnnulledWithThePenaltiesShownAndReadBack
       return;
     }
     // The save's checks: passed over as far as they allow.
-    if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
-      if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
-      else Protocol->bCancel->click();
-      return;
-    }
-    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-    for (const char* B : {"OK", "Yes"})
-      if (auto* Button = F.findChild<TpulButton*>(B)) {
-        Button->click();
-        return;
-      }
+    if (PassOverSaveChecks(F, {.CancelWhenBlocked = true})) return;
+    if (AnswerModalFormYes(F, Messages)) return;
   });
   {
     auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
@@ -155,17 +147,8 @@ TEST(OrderBookAvoidanceEndToEnd, ACustomOrderIsAnnulledWithPenaltiesTypedInTheDi
       if (D->ModalResult() != mrOk) D->bCancel->click();
       return;
     }
-    if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
-      if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
-      else Protocol->bCancel->click();
-      return;
-    }
-    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-    for (const char* B : {"OK", "Yes"})
-      if (auto* Button = F.findChild<TpulButton*>(B)) {
-        Button->click();
-        return;
-      }
+    if (PassOverSaveChecks(F, {.CancelWhenBlocked = true})) return;
+    if (AnswerModalFormYes(F, Messages)) return;
   });
   {
     auto Editor = std::make_unique<TvkoOrderBookEditFrame>();

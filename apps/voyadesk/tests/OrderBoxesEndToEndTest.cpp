@@ -31,6 +31,7 @@
 #include <mutex>
 
 #include "appserver/AppServerDatabase.h"
+#include "testkit/vkcSaveCheckAnswers.h"
 
 // Demo book 1001 opened in an editor, on its hotel order's box (nullptr when it does not get there).
 TvkoOrderItemEditBox* OpenHotelBox(TvkoOrderBookEditFrame& Editor) {
@@ -160,11 +161,7 @@ TEST(OrderBoxesEndToEnd, DemoBook2001IsChangedAndSavedThroughItsBox) {
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Box, "OrderBoxesEndToEndBook2001").empty());
     SetModalFormTestHook([](TpulForm& F) {
-      // The protocol of the save's checks: passed over as far as it allows.
-      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
-        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
-        return;
-      }
+      if (PassOverSaveChecks(F)) return;
       ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString();
     });
     ASSERT_TRUE(Editor->Apply());

@@ -30,6 +30,7 @@
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "tourism/common/vkcStartup.h"
+#include "testkit/vkcSaveCheckAnswers.h"
 
 namespace {
 
@@ -71,17 +72,8 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
       D->bOK->click();
       return;
     }
-    if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
-      if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
-      else Protocol->bCancel->click();
-      return;
-    }
-    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-    for (const char* B : {"OK", "Yes"})
-      if (auto* Button = F.findChild<TpulButton*>(B)) {
-        Button->click();
-        return;
-      }
+    if (PassOverSaveChecks(F, {.CancelWhenBlocked = true})) return;
+    if (AnswerModalFormYes(F, Messages)) return;
   });
   auto Last = [&] { return Messages.empty() ? std::string() : Messages.back(); };
   {
@@ -175,12 +167,7 @@ TEST(TransportEndToEnd, ABookCancelledUnsavedReleasesTheSeatsItsFlightHeld) {
   RegisterTransportOrderBoxes();
   std::vector<std::string> Messages;
   SetModalFormTestHook([&](TpulForm& F) {
-    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-    for (const char* B : {"OK", "Yes"})
-      if (auto* Button = F.findChild<TpulButton*>(B)) {
-        Button->click();
-        return;
-      }
+    if (AnswerModalFormYes(F, Messages)) return;
   });
   const std::string Db = Client.Dir.path().toStdString() + "/appserver.db";
   auto Held = [&] {

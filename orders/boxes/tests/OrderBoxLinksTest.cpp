@@ -22,6 +22,7 @@
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/boxes/vkoLinkedOrderCorrectDlg.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
+#include "testkit/vkcSaveCheckAnswers.h"
 
 namespace {
 
@@ -70,11 +71,7 @@ struct TLinksTest : ::testing::Test {
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1200, 760);
     SetModalFormTestHook([this](TpulForm& F) {
-      // The protocol of the save's checks: passed over as far as it allows.
-      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
-        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
-        return;
-      }
+      if (PassOverSaveChecks(F)) return;
       if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
       std::vector<std::string> Try = {"OK", "Yes"};
       if (!Answers.empty()) {

@@ -25,6 +25,7 @@
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
+#include "testkit/pulDialogAnswers.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ struct TMessages {
   std::vector<std::string> Shown;
   TMessages() {
     SetModalFormTestHook([this](TpulForm& F) {
-      if (auto* L = F.findChild<QLabel*>("Message")) Shown.push_back(L->text().toStdString());
-      for (const char* B : {"OK", "Yes"})
-        if (auto* Button = F.findChild<TpulButton*>(B)) {
-          Button->click();
-          return;
-        }
+      if (AnswerModalFormYes(F, Shown)) return;
     });
   }
   ~TMessages() {

@@ -34,6 +34,7 @@
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "controls/grid/garCustomEdit.h"
 #include "runtime/pulCodePage.h"
+#include "testkit/vkcSaveCheckAnswers.h"
 
 namespace {
 
@@ -46,21 +47,8 @@ struct TEditorTest : ::testing::Test {
     OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1200, 760);
-    SetModalFormTestHook([this](TpulForm& F) {
-      // The protocol of the save's checks: its texts noted, passed over as far as it allows.
-      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
-        for (int32_t I = 0; I < Protocol->DataSource()->GetRecordCount(); ++I)
-          Protocols.push_back(VarToStr(Protocol->DataSource()->GetValue(I, 2)));
-        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
-        return;
-      }
-      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-      for (const char* B : {"OK", "Yes"})
-        if (auto* Button = F.findChild<TpulButton*>(B)) {
-          Button->click();
-          return;
-        }
-    });
+    // The protocol of the save's checks: its texts noted, passed over as far as it allows.
+    SetModalFormTestHook([this](TpulForm& F) { AnswerModalFormsOfSave(F, Messages, {.Protocols = &Protocols}); });
   }
   void TearDown() override {
     Editor.reset();

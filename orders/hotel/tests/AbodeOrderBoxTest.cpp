@@ -37,6 +37,7 @@
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "testkit/vkcSaveCheckAnswers.h"
 
 namespace {
 
@@ -80,11 +81,7 @@ struct TAbodeBoxTest : ::testing::Test {
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1280, 820);
     SetModalFormTestHook([this](TpulForm& F) {
-      // The protocol of the save's checks: passed over as far as it allows.
-      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
-        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
-        return;
-      }
+      if (PassOverSaveChecks(F)) return;
       if (auto* Avoidance = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F)) {
         ++AvoidanceDialogs;
         Avoidance->resize(760, 500);

@@ -34,6 +34,7 @@
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "testkit/vkcSaveCheckAnswers.h"
 
 namespace {
 
@@ -81,17 +82,8 @@ struct TTransferBoxTest : ::testing::Test {
       Lookups.emplace_back(Name, std::move(L));
     }
     SetModalFormTestHook([this](TpulForm& F) {
-      // The protocol of the save's checks: passed over as far as it allows.
-      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
-        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
-        return;
-      }
-      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-      for (const char* B : {"OK", "Yes"})
-        if (auto* Button = F.findChild<TpulButton*>(B)) {
-          Button->click();
-          return;
-        }
+      if (PassOverSaveChecks(F)) return;
+      if (AnswerModalFormYes(F, Messages)) return;
     });
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1280, 860);

@@ -24,6 +24,7 @@
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "testkit/vkcSaveCheckAnswers.h"
 
 namespace {
 
@@ -96,16 +97,8 @@ struct TCustomBoxTest : ::testing::Test {
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1280, 820);
     SetModalFormTestHook([this](TpulForm& F) {
-      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
-        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
-        return;
-      }
-      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-      for (const char* B : {"OK", "Yes"})
-        if (auto* Button = F.findChild<TpulButton*>(B)) {
-          Button->click();
-          return;
-        }
+      if (PassOverSaveChecks(F)) return;
+      if (AnswerModalFormYes(F, Messages)) return;
     });
     OtherServiceOrderDialogHook() = [](TvkcOtherServiceOrder& O) {
       O = {u"Фотосессия на набережной", u"Сочи, Морской вокзал", u"Два часа"};

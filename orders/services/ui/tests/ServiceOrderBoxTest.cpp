@@ -33,6 +33,7 @@
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "testkit/vkcSaveCheckAnswers.h"
 
 namespace {
 
@@ -71,16 +72,8 @@ struct TServiceBoxTest : ::testing::Test {
         if (OnBoard) OnBoard(*D);
         return;
       }
-      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
-        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
-        return;
-      }
-      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-      for (const char* B : {"OK", "Yes"})
-        if (auto* Button = F.findChild<TpulButton*>(B)) {
-          Button->click();
-          return;
-        }
+      if (PassOverSaveChecks(F)) return;
+      if (AnswerModalFormYes(F, Messages)) return;
     });
   }
   void TearDown() override {
