@@ -88,6 +88,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   AddOrderBoxLinksDomain(Catalog);
   ExtendTransport(Catalog);
   ExtendOrderBookAvoidance(Catalog);
+  ExtendOrderBookPrinting(Catalog);
   ExtendTourServices(Catalog);
   ExtendAvailability(Catalog);
   ExtendTransfer(Catalog);

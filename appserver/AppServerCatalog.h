@@ -109,6 +109,13 @@ void ExtendOrderBookEditing(TAppServerDomain& OrderBook);
 TAppServerDomain AdminDomain();
 // The print store's demo forms (DomainReports.cpp); DemoReportTemplate(i) is the i-th form's template.
 TAppServerDomain ReportsDomain();
+// A demo print form's row of the print store (the name in Russian and English, the template as
+// the report layer reads it).
+std::string DemoPrintFormSql(int Id, const char* Category, const char* TemplateGUID, const char* Russian,
+                             const char* English, const char* Template, bool IsDefault);
+// The order book's demo print forms (vouchers, invoice, book) and the history event a document
+// issue writes (call 391).
+void ExtendOrderBookPrinting(TAppServerCatalog& Catalog);
 const char* DemoReportTemplate(int Index);
 TAppServerDomain AdminSystemsDomain();
 TAppServerDomain UsersDomain();

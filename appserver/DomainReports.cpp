@@ -201,14 +201,19 @@ const TDemoForm Forms[] = {
 std::string DemoData() {
   std::string Sql;
   for (const TDemoForm& F : Forms)
-    Sql += "INSERT OR REPLACE INTO as_printform (id, folderid, category, technology, templateguid, name, template, "
-           "version, changed, author, visible, flag, isdefault) VALUES (" +
-           std::to_string(F.Id) + ", NULL, '" + F.Category + "', '" + ReportTechnology + "', '" + F.TemplateGUID +
-           "', " + Name(F.Russian, F.English) + ", " + Hex(F.Template) + ", 1, 46000.5, 'admin', 1, 0, 0);\n";
+    Sql += DemoPrintFormSql(F.Id, F.Category, F.TemplateGUID, F.Russian, F.English, F.Template, false);
   return Sql;
 }
 
 }  // namespace
+
+std::string DemoPrintFormSql(int Id, const char* Category, const char* TemplateGUID, const char* Russian,
+                             const char* English, const char* Template, bool IsDefault) {
+  return "INSERT OR REPLACE INTO as_printform (id, folderid, category, technology, templateguid, name, template, "
+         "version, changed, author, visible, flag, isdefault) VALUES (" +
+         std::to_string(Id) + ", NULL, '" + Category + "', '" + ReportTechnology + "', '" + TemplateGUID + "', " +
+         Name(Russian, English) + ", " + Hex(Template) + ", 1, 46000.5, 'admin', 1, 0, " + (IsDefault ? "1" : "0") + ");\n";
+}
 
 const char* DemoReportTemplate(int Index) {
   return Index >= 0 && Index < static_cast<int>(std::size(Forms)) ? Forms[Index].Template : nullptr;

@@ -1,4 +1,5 @@
 #include "documents/vkoOrderBookView.h"
+#include "orders/model/vkoOrderBookReportsDm.h"
 #include "documents/vkoOrderBookListFields.h"
 #include "tourism/boxes/vkoCustomerParamBoxes.h"
 #include "orders/model/vkoOrderBookTexts.h"
@@ -279,6 +280,10 @@ public:
     // without the privilege on its object may not do it).
     for (const TprotSecurityObject& S : protSecurity::OrderBookObjects())
       Item<TgarApplicationSecurityObject>(this, S.Name, S.Caption, S.GUID, View);
+    // The book's print forms: the vouchers of each order kind, its invoices, the agent report and
+    // the book itself.
+    for (const TvkoOrderBookPrintCategory& C : OrderBookPrintCategories())
+      Item<TgarApplicationPrintCategory>(this, C.Name, C.Caption, C.GUID, Document);
     CurrentDocument() = Document;
     if (TgarCustomApplicationFramework* F = GetApplicationFramework()) Module->AttachToTree(F, nullptr);
   }

@@ -44,7 +44,7 @@ constexpr const TprotCall* TourismCommonCalls[] = {&protTourism::SubmitPersonIds
 constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices,       &protOrderBook::CustomerBalance,
                                                &protOrderBook::SetCommentsReadTime,   &protOrderBook::EVoucherGatewayOfBook,
                                                &protOrderBook::EVoucherGatewayOfNewBook, &protTourism::CustomerEnvironment,
-                                               &protOrderBook::PromoMemberCode, &protOrderBook::OrderBookAvoidanceData, &protDocuments::ActualPaymentDate,
+                                               &protOrderBook::PromoMemberCode, &protOrderBook::OrderBookAvoidanceData, &protOrderBook::WriteHistoryEvent, &protDocuments::ActualPaymentDate,
                                                &protDocuments::InvoiceCalcDetail, &protDocuments::SupplierInvoiceCalcDetail,
                                                &protTransport::PriceContext, &protTransport::SpecifiedPrice,
                                                &protTransport::ReservationLine, &protTransport::ReserveTrip,

@@ -57,4 +57,11 @@ inline constexpr TprotArg PromoMemberCodeArgs[] = {protLinkArg,          {"Conte
 inline constexpr TprotCall PromoMemberCode{Module, 329, "PromoMemberCode", TprotSession::Link, PromoMemberCodeArgs, T::Any,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
 
+// A history event the client writes outside a save: the book's Id, the event (only the document
+// issue, 3382, is taken) and its one parameter's text; the event's Id.
+inline constexpr TprotArg WriteHistoryEventArgs[] = {protLinkArg, {"OrderBookId", T::Integer}, {"Event", T::Integer},
+                                                     {"ParamValue", T::Text}};
+inline constexpr TprotCall WriteHistoryEvent{Module, 391, "WriteHistoryEvent", TprotSession::Link, WriteHistoryEventArgs, T::Any,
+    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
+
 }  // namespace protOrderBook

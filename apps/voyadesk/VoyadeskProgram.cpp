@@ -40,6 +40,7 @@
 #include "orders/services/ui/vkoCustomOrderEditBx.h"
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/model/vkoOrderBookReportsDm.h"
 #include "documents/vkoOrderBookView.h"
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
 #include "documents/register/vkoBaseDocumentView.h"
@@ -171,6 +172,9 @@ void InitializeVoyadesk() {
     return Money;
   };
   TvkoOrderBookEditFrame::AvoidOrderBookHook() = [](TvkoOrderBookEditFrame& Editor) { AvoidOrderBookInEditor(Editor); };
+  // The list's print commands print the focused book through a hidden editor.
+  TvkoOrderBookView::PrintHook() = [](TvkoOrderBookView&, int32_t Kind, const Variant& Id) { PrintOrderBookFromList(Id, Kind); };
+  TvkoOrderBookEditFrame::PrintDocumentHook() = [] { return static_cast<TgarApplicationItem*>(OrderBookDocument()); };
   VkcShowWarningHook() = [](const std::string& Text) { ShowWarning(Text); };
   ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
   // Print forms see the tourism lookups and text functions while a frame prints.
@@ -190,6 +194,9 @@ void FinalizeVoyadesk() {
   TvkoOrderBookEditFrame::CheckOrderBookHook() = nullptr;
   TvkoOrderBookEditFrame::AvoidOrderBookHook() = nullptr;
   AvoidancePenaltyEditPropertiesHook() = nullptr;
+  TvkoOrderBookView::PrintHook() = nullptr;
+  TvkoOrderBookEditFrame::PrintDocumentHook() = nullptr;
+  FinalizeOrderBookReportsData();
   FinalizeOrderBookAvoidanceDialogs();
   TouristProfileKindNameHook() = nullptr;
   FinalizeOrderBookVerify();

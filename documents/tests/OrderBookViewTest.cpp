@@ -316,7 +316,9 @@ TEST_F(TViewTest, CheckAndAnnulOpenTheBookAndRunOnceItIsEntered) {
   SetParam("DocNumbers", Variant("2003"));
   ASSERT_TRUE(View->SetActivePage(View->tsView));
   ASSERT_EQ(View->DataSet()->RecordCount(), 1);
-  // No print module here: its commands are not offered.
+  // Without a print module its commands are not offered (the program's module is put back below).
+  const auto ProgramPrint = TvkoOrderBookView::PrintHook();
+  TvkoOrderBookView::PrintHook() = nullptr;
   View->aPrintOrderBook->Update();
   EXPECT_FALSE(View->aPrintOrderBook->isVisible());
   View->aCheckUp->Update();
@@ -338,7 +340,7 @@ TEST_F(TViewTest, CheckAndAnnulOpenTheBookAndRunOnceItIsEntered) {
   EXPECT_TRUE(View->aPrintOrderBook->isVisible());
   View->aPrintOrderBook->Execute();
   EXPECT_EQ(Printed, (std::vector<int32_t>{1}));
-  TvkoOrderBookView::PrintHook() = nullptr;
+  TvkoOrderBookView::PrintHook() = ProgramPrint;
   TvkoOrderBookEditFrame::CheckOrderBookHook() = nullptr;
   TvkoOrderBookEditFrame::AvoidOrderBookHook() = nullptr;
 }

@@ -182,7 +182,15 @@ TbifClientApplication::TbifClientApplication()
   });
 }
 
+void TbifClientApplication::UnregisterTemplates() {
+  if (!FTemplatesRegistered) return;
+  UnregisterActionTemplates<TgarDesktopActions>();
+  UnregisterActionTemplates<TpulCommonActions>();
+  FTemplatesRegistered = false;
+}
+
 TbifClientApplication::~TbifClientApplication() {
+  UnregisterTemplates();
   if (FTerminateProc) RemoveTerminateProc(FTerminateProc);
   SetOnApplicationException(nullptr);
 }
@@ -238,8 +246,11 @@ void TbifClientApplication::Start(const std::u16string& UserAlias, const std::u1
   if (!FTerminateProc) FTerminateProc = AddTerminateProc(CanTerminateApplication);
   LoadCommonCursors();
   // 11: the action templates.
-  RegisterActionTemplates<TpulCommonActions>();
-  RegisterActionTemplates<TgarDesktopActions>();
+  if (!FTemplatesRegistered) {
+    RegisterActionTemplates<TpulCommonActions>();
+    RegisterActionTemplates<TgarDesktopActions>();
+    FTemplatesRegistered = true;
+  }
   // 12: the input form asks with the framework's text editor.
   UseTextEditInInputForm(true);
   StartTraceStamp("cursors and action templates");
@@ -301,8 +312,7 @@ void TbifClientApplication::StopHook() {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (qobject_cast<TpulForm*>(W)) W->deleteLater();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  UnregisterActionTemplates<TgarDesktopActions>();
-  UnregisterActionTemplates<TpulCommonActions>();
+  UnregisterTemplates();
   if (FTerminateProc) {
     RemoveTerminateProc(FTerminateProc);
     FTerminateProc = 0;

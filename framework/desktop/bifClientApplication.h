@@ -54,6 +54,10 @@ private:
   std::unique_ptr<TbifApplicationEvents> FEvents;
   int32_t FTerminateProc = 0;
   bool FSectionsRegistered = false;
+  // The action templates this start registered: a start that failed half-way (log-in refused,
+  // aborted) leaves them to its destructor, so that the next start in the process registers anew.
+  bool FTemplatesRegistered = false;
+  void UnregisterTemplates();
   bool FSavePending = false;
 };
 

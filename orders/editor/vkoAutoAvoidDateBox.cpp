@@ -151,7 +151,7 @@ Variant TvkoAutoAvoidDateBox::GetAvoidDateValue() const { return deAutoAvoidDate
 
 bool TvkoAutoAvoidDateBox::CanEditAvoidDate() const {
   const char* Right = RightOfKind(FKind);
-  return *Right && RightHook()(Right);
+  return *Right && RightHook() && RightHook()(Right);
 }
 
 bool TvkoAutoAvoidDateBox::PutRowInEdit() {

@@ -1,4 +1,5 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookAvoidCommand.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -457,6 +458,21 @@ void TvkoOrderBookEditFrame::BuildForm() {
     if (HasCurrentOrderBox() && !CanLeaveOrderBox(true)) return;
     VerifyOrderBook(1);
   };
+  // The annulment of the whole book with its penalty.
+  aAvoid = MakeAction(alDocument, "aAvoid", "Аннулировать заявку", "Аннулировать заявку");
+  aAvoid->OnUpdate = [this](QObject*) {
+    const TpulDataFrameState S = FBook->BookFrame().State();
+    TDataSet* Book = FBook->BookFrame().GetDataSet();
+    aAvoid->setEnabled(FBook->BookFrame().GetActive() && S != TpulDataFrameState::dsNew && S != TpulDataFrameState::dsCopy &&
+                       !(Book && VarToBoolDef(FieldValueOrNull(*Book, "IsAvoided"), false)));
+  };
+  aAvoid->OnExecute = [this](QObject*) { AvoidOrderBookInEditor(*this); };
+  // "Выдача документов" of the stored book (its status beyond the first).
+  aPrintVoucher = MakeAction(alDocument, "aPrintVoucher", "Выдача документов", "Выдача ваучеров по заказам");
+  aPrintVoucher->OnUpdate = [this](QObject*) {
+    aPrintVoucher->setEnabled(FBook->BookFrame().GetActive() && FBook->IsStatusBeyondFirst());
+  };
+  aPrintVoucher->OnExecute = [this](QObject*) { PrintOrderBookVouchers(0); };
   aShowAvoidedServices =
       MakeAction(alDocument, "aShowAvoidedServices", "Отображать аннулированные услуги", "Отображать аннулированные услуги");
   aShowAvoidedServices->setCheckable(true);
@@ -849,11 +865,13 @@ bool TvkoOrderBookEditFrame::NavigateTo(TpulAction* Action) {
     FCurrentAction = PreviousAction;
     FNavCode = PreviousCode;
     FTourPointId = PreviousPoint;
+    UpdateNavBarSelection();
     if (!FBook->IsStatusBeyondFirst()) {
       ShowError("Для выдачи документов необходимо выписать счет на заявку");
       pcOrderBook->setCurrentWidget(tsTotal);
+    } else {
+      PrintOrderBookVouchers(0);
     }
-    UpdateNavBarSelection();
     return true;
   default:
     if (Code >= 101 && Code <= 105) {

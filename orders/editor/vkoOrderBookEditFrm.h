@@ -21,6 +21,7 @@
 #include "orders/model/vkoOrderBookPostponedWork.h"
 
 class IvkoEnvironment;
+class TgarApplicationItem;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -190,6 +191,8 @@ public:
   // ---- verification ----
   // "Проверить заявку": the checks in mode 1 and the modeless protocol dialog.
   TpulAction* aCheckOrderBook;
+  // "Аннулировать заявку" (AvoidOrderBookInEditor) and "Выдача документов" (PrintOrderBookVouchers).
+  TpulAction *aAvoid, *aPrintVoucher;
   // Runs the checks (0 save with document changes, 1 explicit, 2 save without); a save goes on
   // only on True.
   bool VerifyOrderBook(uint8_t Mode);
@@ -278,6 +281,30 @@ public:
   // The totals of the book's orders for the chosen side (touragency or subagency).
   void UpdateTotals();
 
+  // ---- printing ----
+  // "Выдача документов": the vouchers of the book's orders (OrderNumber 0: of every order) through
+  // the book's print forms, then the history event of the issue. A book with changes is saved
+  // first (when the user agrees); nothing to issue raises with the reason.
+  void PrintOrderBookVouchers(int32_t OrderNumber);
+  // Vouchers of annulled orders are issued too (and no issue event is written).
+  bool PrintAvoidedVouchers = false;
+  // How a print run prints its forms: the preview by default; tests and the list's printing write
+  // files instead.
+  static std::function<void(TvkoOrderBookEditFrame& Editor, const std::vector<TgarPrintForm*>& Forms)>& PrintRunHook();
+  // The application document whose print categories hold the book's forms (the order book list's
+  // module installs it; none: the reference-book item "adOrderBook").
+  static std::function<TgarApplicationItem*()>& PrintDocumentHook();
+  // Prints the default form of one of the book's print categories ("apOrderBookPrint", ...).
+  void PrintDefaultForm(const std::string& Category);
+  // The history event of a document issue (event 3382, the printed voucher numbers); nothing for
+  // no numbers.
+  void WriteVoucherIssueEvent(const std::vector<std::u16string>& Texts);
+  // The voucher numbers of the runs since the last issue began.
+  const std::vector<std::u16string>& PrintedTexts() const { return FPrintedTexts; }
+  // The book's print data are filled for the forms of a run and taken back after it.
+  void DoBeforePrint(bool Designing, bool Preview, const std::vector<TgarPrintForm*>& Forms) override;
+  void DoAfterPrint(bool Designing, bool Preview, const std::vector<TgarPrintForm*>& Forms) override;
+
   // ---- work asked before the editor is entered (the list's check and annulment) ----
   void RequestOnEnter(TvkoOrderBookPostponedWork Work) override;
   // The book's check and annulment as the verification module installs them (none: nothing runs).
@@ -358,7 +385,15 @@ private:
   bool FSavingNew = false;
   std::vector<int32_t> FKeptIds;
   bool FShowAvoided = false;
+  std::vector<std::u16string> FPrintedTexts;
+  // The order the vouchers of a run are issued for (0: every order).
+  int32_t FPrintOrderNumber = 0;
 };
+
+// The order book list's printing of a book that is not open: a hidden editor reads the book and
+// prints its book form (kind 1), issues its documents (2), prints its invoice (3) or its agent
+// report (4), and goes.
+void PrintOrderBookFromList(const Variant& BookId, int32_t Kind);
 
 // The class registry's entry of the editor ("TvkoOrderBookEditFrame").
 void RegisterOrderBookEditFrame();

@@ -1,0 +1,194 @@
+// The order book's printing on the stand-in: demo print forms of the order book document (a
+// voucher per order kind over the print data the editor offers, "cdsAbodeOrder" ..., the payment
+// scheme of the book's invoices and the book itself), and the history event of a document issue
+// (call 391), written for a book the session may read.
+#include <string>
+
+#include "appserver/AppServerCalls.h"
+#include "appserver/AppServerCatalog.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerDatabase.h"
+#include "appserver/AppServerSession.h"
+#include "appserver/OrderBookAccess.h"
+#include "protocol/protOrderBook.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+// The order book document's print categories (as the client declares them).
+const char* const AbodeCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A01}";
+const char* const TranspCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A02}";
+const char* const TransferCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A03}";
+const char* const ServiceCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A04}";
+const char* const CustomCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A05}";
+const char* const InvoiceCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A06}";
+const char* const BookCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A08}";
+
+// The frame of every voucher: the base template's head, a title and the book's number.
+std::string Voucher(const char* Name, const char* Title, const char* DataSet, const std::string& Body,
+                    const std::string& Detail = {}) {
+  return std::string(R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<Report Version="1" Name=")XML") + Name + R"XML(" FormatLanguage="RUS" BaseTemplate="{B0A5E000-0000-4000-8000-000000000001}">
+  <Page Name="Main">
+    <PageHeader Name="Head" Height="16">
+      <Text Name="Title" Left="125" Top="0" Width="60" Height="12" FontSize="9" HAlign="Right">Ваучер</Text>
+    </PageHeader>
+    <MasterData Name="Voucher" DataSet=")XML" + DataSet + R"XML(" Height="62" StartNewPage="1">
+      <Rect Left="0" Top="2" Width="185" Height="58" LineWidth="0.6" Color="#FF1F4E8C"/>
+      <Text Left="5" Top="5" Width="175" Height="9" FontSize="15" FontStyle="B" HAlign="Center">ВАУЧЕР № [vko_OrderBook_Lookup(null, 'DocNumber')]/[)XML" +
+         DataSet + R"XML(.OrderNumber]</Text>
+      <Text Left="5" Top="15" Width="175" Height="6" HAlign="Center" FontStyle="I">)XML" + Title + R"XML(</Text>
+)XML" + Body + R"XML(      <Text Left="10" Top="50" Width="60" Height="5" FontSize="8">Телефон: [)XML" + DataSet + R"XML(.Phone]</Text>
+      <Text Left="75" Top="50" Width="105" Height="5" FontSize="8">E-mail: [)XML" + DataSet + R"XML(.eMail]</Text>
+)XML" + Detail + R"XML(    </MasterData>
+  </Page>
+</Report>
+)XML";
+}
+
+std::string Line(int Top, const char* Caption, const std::string& Expression) {
+  return "      <Text Left=\"10\" Top=\"" + std::to_string(Top) + "\" Width=\"50\" Height=\"6\" FontStyle=\"B\">" + Caption +
+         "</Text>\n      <Text Left=\"60\" Top=\"" + std::to_string(Top) + "\" Width=\"120\" Height=\"6\">" + Expression +
+         "</Text>\n";
+}
+
+std::string Tourists(const char* DataSet) {
+  return std::string("      <DetailData Name=\"Tourists\" DataSet=\"") + DataSet +
+         "\" Height=\"6\">\n"
+         "        <Text Left=\"10\" Width=\"15\" Height=\"6\" Frame=\"1\" HAlign=\"Center\">[" + DataSet +
+         ".Id]</Text>\n"
+         "        <Text Left=\"25\" Width=\"80\" Height=\"6\" Frame=\"1\">Паспорт: [" + DataSet +
+         ".PasportName]</Text>\n"
+         "        <Text Left=\"105\" Width=\"75\" Height=\"6\" Frame=\"1\" DisplayFormat=\"dd.mm.yyyy\">[" + DataSet +
+         ".BirthDate]</Text>\n"
+         "      </DetailData>\n";
+}
+
+const std::string AbodeVoucher = Voucher(
+    "Ваучер на проживание", "на размещение в гостинице", "cdsAbodeOrder",
+    Line(24, "Заезд:", "[FormatDateTimeF('dd.mm.yyyy', cdsAbodeOrder.BeginDate)] — [FormatDateTimeF('dd.mm.yyyy', cdsAbodeOrder.EndDate)]") +
+        Line(31, "Ночей:", "[cdsAbodeOrder.DaysCount]") + Line(38, "Номеров:", "[cdsAbodeOrder.RoomCountText]"),
+    "      <DetailData Name=\"Rooms\" DataSet=\"cdsAbodeOrderRoom\" Height=\"6\">\n"
+    "        <Text Left=\"10\" Width=\"170\" Height=\"6\" Frame=\"1\">Номер [cdsAbodeOrderRoom.RoomId] [cdsAbodeOrderRoom.DesiredRoomNumber]</Text>\n"
+    "      </DetailData>\n");
+
+const std::string TranspVoucher = Voucher(
+    "Ваучер на перевозку", "на перевозку", "cdsTranspOrder",
+    Line(24, "Отправление:", "[FormatDateTimeF('dd.mm.yyyy hh:nn', cdsTranspOrder.DepartureDateTime)]") +
+        Line(31, "Прибытие:", "[FormatDateTimeF('dd.mm.yyyy hh:nn', cdsTranspOrder.ArrivalDateTime)]") +
+        Line(38, "Мест:", "[cdsTranspOrder.SeatQuantity]"),
+    Tourists("cdsTranspOrderTourist"));
+
+const std::string TransferVoucher = Voucher(
+    "Ваучер на трансфер", "на трансфер", "cdsTransferOrder",
+    Line(24, "Трансфер:", "[cdsTransferOrder.TransferTypeText]") +
+        Line(31, "Отправление:", "[FormatDateTimeF('dd.mm.yyyy hh:nn', cdsTransferOrder.DepartureDateTime)]"),
+    Tourists("cdsTransferOrderTourist"));
+
+const std::string ServiceVoucher = Voucher(
+    "Ваучер на услугу", "на дополнительную услугу", "cdsServiceOrder",
+    Line(24, "Номер ваучера:", "[cdsServiceOrder.DisplayVoucherNumber]"),
+    "      <DetailData Name=\"Services\" DataSet=\"cdsServiceOrderService\" Height=\"6\">\n"
+    "        <Text Left=\"10\" Width=\"100\" Height=\"6\" Frame=\"1\">Услуга [cdsServiceOrderService.ServiceId]</Text>\n"
+    "        <Text Left=\"110\" Width=\"70\" Height=\"6\" Frame=\"1\" HAlign=\"Right\">[cdsServiceOrderService.OrderAmount]</Text>\n"
+    "      </DetailData>\n");
+
+const std::string CustomVoucher = Voucher("Ваучер произвольного заказа", "на произвольный заказ", "cdsCustomOrder",
+                                          Line(24, "Номер ваучера:", "[cdsCustomOrder.DisplayVoucherNumber]"));
+
+const char* const PaymentScheme = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<Report Version="1" Name="Схема оплаты заявки" FormatLanguage="RUS" BaseTemplate="{B0A5E000-0000-4000-8000-000000000001}">
+  <Page Name="Main">
+    <PageHeader Name="Head" Height="16">
+      <Text Name="Title" Left="125" Top="0" Width="60" Height="12" FontSize="9" HAlign="Right">Счет</Text>
+    </PageHeader>
+    <ReportTitle Name="InvoiceTitle" Height="24">
+      <Text Left="0" Top="2" Width="185" Height="10" FontSize="15" FontStyle="B">Счет за заявку № [vko_OrderBook_Lookup(null, 'DocNumber')]</Text>
+      <Text Left="0" Top="16" Width="25" Height="7" FontStyle="B" Frame="1" Fill="#FFE8EEF6" HAlign="Center">Заказ</Text>
+      <Text Left="25" Top="16" Width="60" Height="7" FontStyle="B" Frame="1" Fill="#FFE8EEF6">Оплата</Text>
+      <Text Left="85" Top="16" Width="50" Height="7" FontStyle="B" Frame="1" Fill="#FFE8EEF6" HAlign="Right">Сумма</Text>
+      <Text Left="135" Top="16" Width="50" Height="7" FontStyle="B" Frame="1" Fill="#FFE8EEF6" HAlign="Center">Валюта</Text>
+    </ReportTitle>
+    <MasterData Name="Lines" DataSet="cdsOrdersPaymentSchemeResult" Height="7">
+      <Text Left="0" Width="25" Height="7" Frame="1" HAlign="Center">[cdsOrdersPaymentSchemeResult.OrderNumber]</Text>
+      <Text Left="25" Width="60" Height="7" Frame="1">[SumTypeText(cdsOrdersPaymentSchemeResult.PaymentSumType)]</Text>
+      <Text Left="85" Width="50" Height="7" Frame="1" HAlign="Right" DisplayFormat="#,##0.00">[cdsOrdersPaymentSchemeResult.Summ]</Text>
+      <Text Left="135" Width="50" Height="7" Frame="1" HAlign="Center">[cdsOrdersPaymentSchemeResult.CurrencyId]</Text>
+    </MasterData>
+  </Page>
+  <Script>function SumTypeText(t) { return t == 1 ? 'Полная оплата' : t == 2 ? 'Предоплата' : 'Оплата на месте'; }</Script>
+</Report>
+)XML";
+
+struct TForm {
+  int Id;
+  const char* Category;
+  const char* TemplateGUID;
+  const char* Russian;
+  const char* English;
+  const std::string* Template;
+  const char* Plain;
+};
+
+std::string DemoData() {
+  const TForm Forms[] = {
+      {101, AbodeCategory, "{B0A5E000-0000-4000-8000-000000000101}", "Ваучер на проживание", "Accommodation voucher", &AbodeVoucher, nullptr},
+      {102, TranspCategory, "{B0A5E000-0000-4000-8000-000000000102}", "Ваучер на перевозку", "Transport voucher", &TranspVoucher, nullptr},
+      {103, TransferCategory, "{B0A5E000-0000-4000-8000-000000000103}", "Ваучер на трансфер", "Transfer voucher", &TransferVoucher, nullptr},
+      {104, ServiceCategory, "{B0A5E000-0000-4000-8000-000000000104}", "Ваучер на услугу", "Service voucher", &ServiceVoucher, nullptr},
+      {105, CustomCategory, "{B0A5E000-0000-4000-8000-000000000105}", "Ваучер произвольного заказа", "Custom order voucher", &CustomVoucher, nullptr},
+      {106, InvoiceCategory, "{B0A5E000-0000-4000-8000-000000000106}", "Схема оплаты заявки", "Payment scheme", nullptr, PaymentScheme},
+      {107, BookCategory, "{B0A5E000-0000-4000-8000-000000000107}", "Схема оплаты заявки", "Payment scheme", nullptr, PaymentScheme},
+  };
+  std::string Sql;
+  for (const TForm& F : Forms)
+    Sql += DemoPrintFormSql(F.Id, F.Category, F.TemplateGUID, F.Russian, F.English, F.Template ? F.Template->c_str() : F.Plain,
+                            true);
+  return Sql;
+}
+
+// Only the document issue is written from outside a save; the parameter is its voucher numbers.
+Variant WriteHistoryEvent(TAppServerDatabase& Db, const TAppServerSession* Session, const Variant& BookId, const Variant& Event,
+                          const Variant& Param) {
+  if (VarToIntDef(Event, 0) != 3382) throw Exception("Недопустимое событие истории заявки");
+  if (VarIsEmptyValue(BookId)) throw Exception("Не указана заявка");
+  if (!Session) throw Exception("as_AccessDenied");
+  CheckOrderBookAccess(Db, *Session, BookId, true);
+  const std::string Text = VarToStr(Param);
+  std::lock_guard Guard(Db.Lock());
+  if (Db.Query("SELECT Id FROM vko_orderbook WHERE Id = :book", {{"book", BookId}}).Rows.empty())
+    throw Exception("Заявка не найдена");
+  Db.Begin();
+  try {
+    Db.Execute("INSERT INTO vko_orderbookhistory (OrderBookId, Event, EventDateTime, IsRead) VALUES (:book, 3382, :now, 0)",
+               {{"book", BookId}, {"now", Variant(NowUTC())}});
+    const Variant Id = Db.Query("SELECT MAX(Id) FROM vko_orderbookhistory WHERE OrderBookId = :book", {{"book", BookId}}).Rows[0][0];
+    if (!Text.empty())
+      Db.Execute("INSERT INTO vko_orderbookhistoryparam (OrderBookHistoryId, ParamNo, ParamValue) VALUES (:id, 1, :text)",
+                 {{"id", Id}, {"text", Variant(Text.substr(0, 255))}});
+    Db.Commit();
+    return Id;
+  } catch (...) {
+    Db.Rollback();
+    throw;
+  }
+}
+
+}  // namespace
+
+void ExtendOrderBookPrinting(TAppServerCatalog& Catalog) {
+  if (TAppServerDomain* Reports = Catalog.DomainToExtend("Reports")) Reports->DemoData += DemoData();
+  if (TAppServerDomain* Book = Catalog.DomainToExtend(protOrderBook::Module)) {
+    auto Previous = Book->RegisterCalls;
+    Book->RegisterCalls = [Previous](TAppServerCalls& Calls) {
+      if (Previous) Previous(Calls);
+      // Link data, the book, the event, the parameter's text; the event's Id.
+      Calls.Register(protOrderBook::WriteHistoryEvent, [](TAppServerCall& C) {
+        return WriteHistoryEvent(C.Server.Database(), C.Session.get(), C.Args[1], C.Args[2], C.Args[3]);
+      });
+    };
+  }
+}
