@@ -2,6 +2,7 @@
 // seats become print rows, the payment scheme's sums and the voucher numbers of the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@ namespace {
 // The fixture's book with the columns the print data read and the fixture leaves out.
 void AddColumns(std::vector<TColumn>& Columns, const std::vector<std::string>& Path, const std::vector<TColumn>& Extra) {
   if (Path.empty()) {
-    Columns.insert(Columns.end(), Extra.begin(), Extra.end());
+    // Columns the shared fixture has by now are kept as they are.
+    for (const TColumn& E : Extra)
+      if (std::none_of(Columns.begin(), Columns.end(), [&](const TColumn& C) { return C.Name == E.Name; })) Columns.push_back(E);
     return;
   }
   for (TColumn& C : Columns)
