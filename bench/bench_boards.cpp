@@ -3,8 +3,14 @@
 // the same run: the first full view (load, build the cells, paint) and a scroll by one screen.
 // Goals: first view under 150 ms and a screen's scroll under 16 ms, each within 3x of the plain
 // rectangles ("board_over_plain", "scroll_over_plain"); the board's memory under 50 MB ("board_MB").
+// Hit tests: the items under every point of a screen (ItemsAtPoint, what a click and a hint ask),
+// against finding the cell under each point by plain arithmetic over the same cell store
+// ("hit_over_plain"). The demo world's season: the "Шахматка" dialog of the stand-in's contract 1
+// (quotas, weekly stays with cleanup days, stop-sales over 365 days) opened as the desktop opens it
+// and painted, against reading the same provider call into a plain client dataset and painting as
+// many plain rectangles ("open_over_read"); its scroll by one screen against plain rectangles.
 // Times are the main thread's CPU time (the machine is shared).
-// links: boards_resources boards_grid tourism_common framework clientdata controls engine runtime Qt6::Widgets
+// links: boards_resources boards_grid tourism_common framework clientdata controls engine runtime appserverlib Qt6::Widgets
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,7 +27,10 @@
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulFormat.h"
 #include "boards/grid/garBlockPool.h"
+#include "boards/resources/vkcHotelContractResourceDlg.h"
 #include "boards/resources/vkcHotelContractResourceLoadBx.h"
+#include "protocol/protHotelContract.h"
+#include "testkit/OrderBookServerTest.h"
 
 namespace {
 
@@ -208,5 +217,125 @@ void BM_HotelBoardScrollOneScreen(benchmark::State& State) {
   State.counters["scroll_over_plain"] = Board / Plain;
 }
 BENCHMARK(BM_HotelBoardScrollOneScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_HotelBoardHitTest(benchmark::State& State) {
+  App();
+  TBoard B;
+  B.Paint();
+  const int Left = B.View.FixedWidth(), Top = B.View.HeaderHeight();
+  const int Step = 3;  // every third pixel each way: several points a cell, fractions inside cells
+  double Board = 0, Plain = 0;
+  size_t Found = 0, PlainFound = 0;
+  for (auto _ : State) {
+    double T0 = CpuSeconds();
+    for (int Y = Top; Y < Height; Y += Step)
+      for (int X = Left; X < Width; X += Step) Found += B.Grid.ItemsAtPoint(X, Y).size();
+    const double T = CpuSeconds() - T0;
+    // The peer: the cell under each point by division and one read of the view's cell store.
+    T0 = CpuSeconds();
+    for (int Y = Top; Y < Height; Y += Step)
+      for (int X = Left; X < Width; X += Step) {
+        const int R = (Y - Top) / B.View.DataRowHeight, C = (X - Left) / B.View.ColumnWidth;
+        PlainFound += B.View.CellValue(R, C) >= 0;
+      }
+    const double Peer = CpuSeconds() - T0;
+    State.SetIterationTime(T);
+    Board += T, Plain += Peer;
+  }
+  benchmark::DoNotOptimize(Found + PlainFound);
+  const int Points = ((Height - Top + Step - 1) / Step) * ((Width - Left + Step - 1) / Step);
+  State.counters["hit_us_per_point"] = Board * 1e6 / double(State.iterations()) / Points;
+  State.counters["plain_us_per_point"] = Plain * 1e6 / double(State.iterations()) / Points;
+  State.counters["hit_over_plain"] = Board / Plain;
+  if (!Found) State.SkipWithError("no item was hit");
+}
+BENCHMARK(BM_HotelBoardHitTest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---- the demo world's season on the stand-in ------------------------------------------------------
+
+TStandInServer& DemoServer() {
+  static TStandInServer S("bench_boards");
+  return S;
+}
+
+constexpr int32_t DemoContract = 1;
+
+int DemoVisibleCells(TvkcHotelContractResourceDialog& D) {
+  TgarBoardView* V = D.ResourceGridView;
+  const int Cols = (V->viewport()->width() - V->FixedWidth()) / V->ColumnWidth + 1;
+  const int Lines = std::min(V->RowCount(), (V->viewport()->height() - V->HeaderHeight()) / V->DataRowHeight + 1);
+  return Cols * Lines;
+}
+
+void BM_DemoSeasonBoardOpen(benchmark::State& State) {
+  App();
+  TStandInServer& S = DemoServer();
+  {  // fonts, styles and the stand-in's first statements load once
+    TvkcHotelContractResourceDialog Warm;
+    Warm.resize(Width, Height);
+    Warm.Open(Variant(DemoContract), "ДГ-2027/01", nullptr, S.Providers);
+  }
+  double Board = 0, Peer = 0;
+  int Days = 0, Rows = 0;
+  for (auto _ : State) {
+    QImage Image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    double T0 = CpuSeconds();
+    auto D = std::make_unique<TvkcHotelContractResourceDialog>();
+    D->resize(Width, Height);
+    D->Open(Variant(DemoContract), "ДГ-2027/01", nullptr, S.Providers);
+    D->render(&Image);
+    const double T = CpuSeconds() - T0;
+    Days = int(D->ResourceGridView->DateColumns().size()), Rows = D->ResourceGridView->RowCount();
+    const int Cells = DemoVisibleCells(*D);
+    const int W = D->ResourceGridView->ColumnWidth, H = D->ResourceGridView->DataRowHeight;
+    D.reset();
+    // The peer: the same provider call read into one plain client dataset, and the visible cells as
+    // plain rectangles.
+    T0 = CpuSeconds();
+    {
+      int32_t Recs = 0;
+      Variant Params = VarArrayOf({VarArrayOf({Variant(std::string("HotelContractId")), Variant(DemoContract)})});
+      TpulClientDataSet Plain;
+      Plain.SetData(S.Server->GetRecords(protHotelContract::vkc_HotelContractResourceDataLoad.Name, -1, Recs, 0, Params));
+      benchmark::DoNotOptimize(Plain.RecordCount());
+    }
+    const double Read = CpuSeconds() - T0;
+    const double P = Read + PlainRectangles(Cells, W, H);
+    State.SetIterationTime(T);
+    Board += T, Peer += P;
+  }
+  State.counters["open_ms"] = Board * 1000 / double(State.iterations());
+  State.counters["read_and_plain_ms"] = Peer * 1000 / double(State.iterations());
+  State.counters["open_over_read"] = Board / Peer;
+  State.counters["days"] = Days;
+  State.counters["rows"] = Rows;
+  if (Days < 365) State.SkipWithError("the demo board does not cover the season");
+}
+BENCHMARK(BM_DemoSeasonBoardOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_DemoSeasonBoardScroll(benchmark::State& State) {
+  App();
+  TvkcHotelContractResourceDialog D;
+  D.resize(Width, Height);
+  D.Open(Variant(DemoContract), "ДГ-2027/01", nullptr, DemoServer().Providers);
+  QImage Image(D.ResourceGridView->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  D.ResourceGridView->viewport()->render(&Image);
+  double Board = 0, Plain = 0;
+  int Step = 0;
+  for (auto _ : State) {
+    const double T0 = CpuSeconds();
+    const int Page = D.ResourceGridView->horizontalScrollBar()->pageStep();
+    D.ResourceGridView->SetLeftPos((++Step % 8) * Page);
+    D.ResourceGridView->viewport()->render(&Image);
+    const double T = CpuSeconds() - T0;
+    const double Peer = PlainRectangles(DemoVisibleCells(D), D.ResourceGridView->ColumnWidth, D.ResourceGridView->DataRowHeight);
+    State.SetIterationTime(T);
+    Board += T, Plain += Peer;
+  }
+  State.counters["scroll_ms"] = Board * 1000 / double(State.iterations());
+  State.counters["plain_ms"] = Plain * 1000 / double(State.iterations());
+  State.counters["scroll_over_plain"] = Board / Plain;
+}
+BENCHMARK(BM_DemoSeasonBoardScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
