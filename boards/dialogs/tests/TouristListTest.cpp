@@ -93,7 +93,7 @@ struct TRoom {
   int32_t Id, Placing;
   std::string Name;
   bool PricePerRoom = false, Tick = false;
-  std::vector<TPlace> Places;
+  std::vector<TPlace> Places = {};
   Variant Services = Variant::Null();
 };
 
