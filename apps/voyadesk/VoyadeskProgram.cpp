@@ -26,6 +26,7 @@
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
+#include "availability/ui/zepOrderBookAbodeOrderEditBx.h"
 #include "boards/resources/vkcHotelContractResourceDlg.h"
 #include "tourism/ui/vkcPricePopups.h"
 #include "tourism/ui/vkcReferenceViews.h"
@@ -147,6 +148,8 @@ void InitializeVoyadesk() {
   InitializeDocumentViews();
   // Every open book's hotel set evaluator.
   RegisterHotelOrders();
+  // The agency edition's hotel orders are booked from the board and only looked at afterwards.
+  RegisterAgencyAbodeOrderEditBox();
   RegisterServiceOrderEditBox();
   RegisterCustomOrderEditBox();
   RegisterTransportOrderBoxes();
@@ -187,6 +190,7 @@ void FinalizeVoyadesk() {
   UnregisterBeforePrintHandler(&PrintTag);
   ConfirmWarningHook() = nullptr;
   VkcShowWarningHook() = nullptr;
+  UnregisterAgencyAbodeOrderEditBox();
   UnregisterHotelOrders();
   FinalizeDocumentViews();
   UnregisterBaseDocumentEditBoxes();

@@ -60,7 +60,7 @@ public:
   // A tourist without a place in the current room (the first tourist whose age fits).
   bool AddNoPlaceTourist(std::string& Error);
   // The header is frozen while the order has rooms.
-  void UpdateReservedState();
+  virtual void UpdateReservedState();
   // The placings of the order's set for its room category into cbRoomPlacing.
   void FillRoomPlacings();
   TvkoHotelSetTouristAgeInfo GetHotelSetTouristAgeData();

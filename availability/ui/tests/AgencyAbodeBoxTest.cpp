@@ -1,0 +1,71 @@
+// The agency edition's hotel order box against the real stand-in: the editor makes it by class
+// for hotel orders, the quota booking and the hotel set are hidden, the stay and room category are
+// read only, the hotel too once the order has rooms; a new order with a hotel and no rooms reloads
+// the board on every state update; an order without a block shows neither the block nor its label.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "availability/ui/zepOrderBookAbodeOrderEditBx.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulClassRegistry.h"
+#include "testkit/DesktopTestKit.h"
+
+TEST(AgencyAbodeBox, TheAgencyEditionLooksAtItsHotelOrdersReadOnly) {
+  // The program's start registered the box.
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  EXPECT_TRUE(IsClassRegistered("TzepOrderBookAbodeOrderEditBox"));
+  ApplicationEnvironmentKindHook() = [] { return 1; };
+  SetModalFormTestHook([](TpulForm& F) {
+    for (const char* B : {"OK", "Yes"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) return Button->click();
+    ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString();
+  });
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+    Editor->show();
+    TzepOrderBookAbodeOrderEditBox* Box = nullptr;
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TzepOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Box, nullptr) << "the agency edition's box for hotel orders";
+    EXPECT_TRUE(Box->BoardLoadBox->AgencyMode);
+    int Reloads = 0;
+    Box->OnReloadBoard = [&] { ++Reloads; };
+    ASSERT_TRUE(Editor->AddNewOrder());
+    QApplication::processEvents();
+    EXPECT_FALSE(Box->bReserve->isVisibleTo(Box)) << "no quota booking";
+    EXPECT_FALSE(Box->eHotelSetId->isVisibleTo(Box)) << "no hotel set of the agency's choice";
+    EXPECT_FALSE(Box->eGroupBlockId->isVisibleTo(Box)) << "an order without a block";
+    EXPECT_FALSE(Box->lGroupBlockId->isVisibleTo(Box));
+    EXPECT_TRUE(Box->eJuridicalPersonId->isVisibleTo(Box)) << "the supplier is shown when not hidden";
+    EXPECT_TRUE(Box->eJuridicalPersonId->Properties()->ReadOnly());
+    for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{Box->deDateFrom, Box->deDateTill, Box->eRoomCategoryId,
+                                                                    Box->eRoomCount})
+      EXPECT_TRUE(E->Properties()->ReadOnly()) << E->objectName().toStdString();
+    EXPECT_FALSE(Box->eHotelId->Properties()->ReadOnly()) << "no rooms yet";
+    // A hotel and no rooms: every update of the state reloads the board.
+    Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+    const int After = Reloads;
+    EXPECT_GT(After, 0);
+    Box->UpdateReservedState();
+    EXPECT_EQ(Reloads, After + 1);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AgencyAbodeOrderBox").empty());
+    Editor->CancelCurrentOrder();
+  }
+  ApplicationEnvironmentKindHook() = nullptr;
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+}

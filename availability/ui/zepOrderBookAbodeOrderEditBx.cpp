@@ -1,0 +1,104 @@
+#include "availability/ui/zepOrderBookAbodeOrderEditBx.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDBCtrls.h"
+#include "orders/editor/vkoOrderEditBox.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulVariants.h"
+
+TzepOrderBookAbodeOrderEditBox::TzepOrderBookAbodeOrderEditBox(QWidget* Owner) : TvkoOrderBookAbodeOrderEditBox(Owner) {
+  setObjectName("zepOrderBookAbodeOrderEditBox");
+  resize(800, height());
+  BoardLoadBox = std::make_unique<TvkoReservationBoardLoadBox>();
+  BoardLoadBox->AgencyMode = true;
+  // An agency books from the board: no quota booking, no hotel set of its own choice.
+  bReserve->hide();
+  eHotelSetId->hide();
+  if (QWidget* L = gbTop->findChild<QLabel*>("lHotelSetId")) L->hide();
+  // The supplier (read only) and the block of the order, on a row of their own.
+  auto* Row = new QHBoxLayout();
+  lJuridicalPersonId = new QLabel("Поставщик:", gbTop);
+  lJuridicalPersonId->setObjectName("lJuridicalPersonId");
+  eJuridicalPersonId = new TgarDBTextEdit(gbTop);
+  eJuridicalPersonId->setObjectName("eJuridicalPersonId");
+  eJuridicalPersonId->Properties()->SetReadOnly(true);
+  lGroupBlockId = new QLabel("Блок:", gbTop);
+  lGroupBlockId->setObjectName("lGroupBlockId");
+  eGroupBlockId = new TgarDBTextEdit(gbTop);
+  eGroupBlockId->setObjectName("eGroupBlockId");
+  eGroupBlockId->setMaximumWidth(120);
+  Row->addWidget(lJuridicalPersonId);
+  Row->addWidget(eJuridicalPersonId, 1);
+  Row->addSpacing(8);
+  Row->addWidget(lGroupBlockId);
+  Row->addWidget(eGroupBlockId);
+  // The no-seat tourist button follows the block editor (at its place when there is no block).
+  Row->addSpacing(8);
+  Row->addWidget(bAddTouristNP);
+  if (auto* G = qobject_cast<QGridLayout*>(gbTop->layout())) G->addLayout(Row, 4, 0, 1, 8);
+}
+
+TzepOrderBookAbodeOrderEditBox::~TzepOrderBookAbodeOrderEditBox() = default;
+
+Variant TzepOrderBookAbodeOrderEditBox::OrderValue(const char* Name) {
+  TpulCustomDataFrame* F = GetDataFrame();
+  TDataSet* D = F ? F->GetDataSet() : nullptr;
+  TField* Field = D && D->Active() ? D->FindField(Name) : nullptr;
+  return Field ? Field->Value() : Variant::Null();
+}
+
+void TzepOrderBookAbodeOrderEditBox::ApplySupplier() {
+  const bool Hide = VarToBoolOrFalse(OrderValue("HideSupplier"));
+  lJuridicalPersonId->setVisible(!Hide);
+  eJuridicalPersonId->setVisible(!Hide);
+  eJuridicalPersonId->SetEditValue(OrderValue("JuridicalPersonId"));
+}
+
+void TzepOrderBookAbodeOrderEditBox::RefreshOrderView() {
+  TvkoOrderBookAbodeOrderEditBox::RefreshOrderView();
+  ApplySupplier();
+}
+
+void TzepOrderBookAbodeOrderEditBox::UpdateReservedState() {
+  // The base keeps the room commands and the no-seat tourist button up to date; the booking data
+  // are then locked as an agency sees them.
+  TvkoOrderBookAbodeOrderEditBox::UpdateReservedState();
+  if (!eJuridicalPersonId) return;  // the base's constructor runs before this box exists
+  const bool Rooms = RoomCount() > 0;
+  if (!VarIsEmptyValue(OrderValue("HotelId")) && !Rooms) {
+    ++BoardReloads;
+    if (OnReloadBoard) OnReloadBoard();
+    else if (BoardLoadBox->Params && BoardLoadBox->Params->IsValid()) BoardLoadBox->LoadResources();
+  }
+  eHotelId->Properties()->SetReadOnly(Rooms);
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{deDateFrom, deDateTill, eRoomCategoryId, eRoomCount})
+    E->Properties()->SetReadOnly(true);
+  eGroupBlockId->Properties()->SetReadOnly(true);
+  const Variant Block = OrderValue("GroupBlockId");
+  eGroupBlockId->SetEditValue(Block);
+  const bool HasBlock = !VarIsEmptyValue(Block);
+  lGroupBlockId->setVisible(HasBlock);
+  eGroupBlockId->setVisible(HasBlock);
+  ApplySupplier();
+}
+
+void RegisterAgencyAbodeOrderEditBox() {
+  RegisterClass<TzepOrderBookAbodeOrderEditBox, QWidget, QWidget>("TzepOrderBookAbodeOrderEditBox");
+  TvkoOrderBoxFactory Previous = OrderBoxFactory();
+  OrderBoxFactory() = [Previous](int32_t OrderType, QWidget* Parent) -> TvkoOrderBookServiceLinkBox* {
+    if (OrderType == 101 && GetApplicationEnvironmentKind() == 1) return new TzepOrderBookAbodeOrderEditBox(Parent);
+    return Previous ? Previous(OrderType, Parent) : nullptr;
+  };
+}
+
+void UnregisterAgencyAbodeOrderEditBox() { UnregisterClassFactory("TzepOrderBookAbodeOrderEditBox"); }

@@ -1,0 +1,45 @@
+// The hotel order as an agency sees it: booked from the hotel board and afterwards only looked at.
+// The box keeps the rooms but locks the booking data (stay, room category, room count; the hotel
+// once rooms exist), hides the supplier's booking details, the quota booking and the hotel set,
+// shows the block only when the order has one and the supplier only when the order does not hide
+// it, and keeps a hotel board load box in agency mode, reloaded while the order has a hotel and no
+// rooms. The editor makes it by class name for hotel orders of the agency edition.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+
+class QLabel;
+class TgarDBTextEdit;
+class TvkoReservationBoardLoadBox;
+
+class TzepOrderBookAbodeOrderEditBox : public TvkoOrderBookAbodeOrderEditBox {
+  Q_OBJECT
+public:
+  explicit TzepOrderBookAbodeOrderEditBox(QWidget* Owner = nullptr);
+  ~TzepOrderBookAbodeOrderEditBox() override;
+
+  void RefreshOrderView() override;
+  void UpdateReservedState() override;
+
+  QLabel* lJuridicalPersonId = nullptr;  // "Поставщик:"
+  TgarDBTextEdit* eJuridicalPersonId = nullptr;
+  QLabel* lGroupBlockId = nullptr;  // "Блок:"
+  TgarDBTextEdit* eGroupBlockId = nullptr;
+  // The board's load box, in agency mode.
+  std::unique_ptr<TvkoReservationBoardLoadBox> BoardLoadBox;
+  // Reloads the board from the box's parameters (the board's own load when unset).
+  std::function<void()> OnReloadBoard;
+  int32_t BoardReloads = 0;
+
+private:
+  void ApplySupplier();
+  Variant OrderValue(const char* Name);
+};
+
+// Registers the class by name and makes it the editor's hotel order box in the agency edition
+// (the application environment of kind 1); other kinds and editions keep the maker installed before.
+void RegisterAgencyAbodeOrderEditBox();
+void UnregisterAgencyAbodeOrderEditBox();
