@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -636,6 +637,27 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
   }
   TAppServerDatabase& Db = C.Server.Database();
   std::lock_guard Guard(Db.Lock());
+  // The header of a new book: its tour and the tour point its orders belong to, when the document
+  // names them; a tour that does not exist or a point of another tour refuses the document.
+  Variant TourId = Null(), TourPointId = Null();
+  for (auto [Name, Target] : {std::pair{"TourId", &TourId}, {"TourPointId", &TourPointId}}) {
+    const std::string Text = ReadXMLString(Root, Name, "", true);
+    if (Text.empty()) continue;
+    int32_t Value = 0;
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    if (Error != std::errc() || End != Text.data() + Text.size() || Value <= 0) {
+      Out.Code = -3;
+      return Out;
+    }
+    *Target = Variant(Value);
+  }
+  if ((Has(TourPointId) && !Has(TourId)) ||
+      (Has(TourId) && Db.Query("SELECT 1 FROM vkc_tour WHERE Id = :t", {{"t", TourId}}).Rows.empty()) ||
+      (Has(TourPointId) &&
+       Db.Query("SELECT 1 FROM vkc_tourpoint WHERE Id = :p AND TourId = :t", {{"p", TourPointId}, {"t", TourId}}).Rows.empty())) {
+    Out.Code = -3;
+    return Out;
+  }
   const TPrices Prices(Db);
   struct TPriced {
     TLine Line;
@@ -696,8 +718,8 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       Db.Execute("INSERT INTO vko_keycounter (KeyText, LastValue) VALUES ('vko_orderbook:docnumber', :v) "
                  "ON CONFLICT(KeyText) DO UPDATE SET LastValue = :v", {{"v", Variant(DocNumber)}});
       Db.Execute("INSERT INTO vko_orderbook (DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, OrgId, CreationTime, "
-                 "BeginDate, EndDate, Note) VALUES (:n, :s, :a, :cur, 1, 1, :now, :b, :e, :note)",
-                 {{"n", Variant(DocNumber)}, {"s", Variant(Status)}, {"a", Agency ? Variant(int32_t(C.Session->PartnerId)) : Null()},
+                 "BeginDate, EndDate, Note, TourId) VALUES (:n, :s, :a, :cur, 1, 1, :now, :b, :e, :note, :tour)",
+                 {{"tour", TourId}, {"n", Variant(DocNumber)}, {"s", Variant(Status)}, {"a", Agency ? Variant(int32_t(C.Session->PartnerId)) : Null()},
                   {"cur", Variant(Priced.front().CurrencyId)}, {"now", Variant(Now)}, {"b", Variant(Begin)}, {"e", Variant(End)},
                   {"note", Variant(std::string(Status == 9 ? "Запрос наличия" : "Бронирование проживания"))}});
       BookId = int32_t(Db.LastInsertRowId());
@@ -728,9 +750,9 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       Variant Key = Null();
       if (!Preview) {
         Db.Execute("INSERT INTO vko_abodeorder (OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, HotelId, "
-                   "HotelSetId, RoomCategoryId, BeginDate, EndDate, OrderAmount, HotelQuotaId, CalcByFirstDayPrice) VALUES "
-                   "(:b, :o, :sup, 0, :now, :h, :set, :c, :bd, :ed, :n, :q, 0)",
-                   {{"b", Variant(BookId)}, {"o", Variant(OrderNumber)}, {"sup", Variant(P.Line.SupplierId)}, {"now", Variant(Now)},
+                   "HotelSetId, RoomCategoryId, BeginDate, EndDate, OrderAmount, HotelQuotaId, CalcByFirstDayPrice, TourPointId) VALUES "
+                   "(:b, :o, :sup, 0, :now, :h, :set, :c, :bd, :ed, :n, :q, 0, :point)",
+                   {{"point", TourPointId}, {"b", Variant(BookId)}, {"o", Variant(OrderNumber)}, {"sup", Variant(P.Line.SupplierId)}, {"now", Variant(Now)},
                     {"h", Variant(B.HotelId)}, {"set", Variant(P.Line.HotelSetId)}, {"c", Variant(B.CategoryId)},
                     {"bd", Variant(B.Begin)}, {"ed", Variant(B.Begin + B.Nights)}, {"n", Variant(int32_t(B.Rooms.size()))},
                     {"q", Variant(B.QuotaId)}});

@@ -134,6 +134,8 @@ TpulXMLDocument BuildReservationDocument(const TvkoReservationDocumentInput& In,
   if (Raw && !Raw->encoding) Raw->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
   WriteReservationPromo(Root, In.Promo);
   SetAttr(Root, "SearchToken", In.SearchToken);
+  if (!VarIsEmptyValue(In.TourId)) SetAttr(Root, "TourId", std::to_string(VarToIntOrZero(In.TourId)));
+  if (!VarIsEmptyValue(In.TourPointId)) SetAttr(Root, "TourPointId", std::to_string(VarToIntOrZero(In.TourPointId)));
   TpulXMLNode List = AddXMLChild(Root, "ReservationList", "");
   int32_t Room = 0;
   for (const TvkoReservationChosenLine& Line : In.Lines) {

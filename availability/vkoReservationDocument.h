@@ -67,6 +67,9 @@ struct TvkoReservationDocumentInput {
   std::function<bool(const std::string& Question)> Confirm;
   // Appends the ServiceReservationList (when services were chosen).
   std::function<void(const TpulXMLNode& ReservationList)> WriteServices;
+  // The tour and tour point of a booking that makes a new order book (its header); written as the
+  // root's "TourId" and "TourPointId" when given, so that the new book and its orders get them.
+  Variant TourId = Variant::Null(), TourPointId = Variant::Null();
 };
 
 // Builds the document of a booking; a null document when the user refused a question.

@@ -296,6 +296,47 @@ TEST(Availability, ABookingMakesAnOrderBookThatHoldsItsRoomsUntilCancelled) {
                std::exception);
 }
 
+TEST(Availability, ABookingOfANewBookTakesTheTourAndTourPointOfItsHeader) {
+  TFrontServer S("availability_tour");
+  TAgent U(S, "admin");
+  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
+  int32_t Quantity = 0;
+  Currency Cost;
+  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  ASSERT_FALSE(Line.empty());
+  auto WithHeader = [&](const std::string& Header) {
+    std::string D = Document(Line);
+    D.insert(D.find("><ReservationList>"), Header);
+    return U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                       Variant(Utf8ToWide(D)), Variant(1), Variant(1), Variant(false), Variant(false),
+                                       Variant(false), Variant(0), Variant(0), Variant(), Variant()});
+  };
+  struct Case {
+    const char* Header;
+    int32_t Code;  // 1: booked
+  } Cases[] = {{" TourId=\"10\" TourPointId=\"1\"", 1},
+               {" TourId=\"10\" TourPointId=\"2\"", -3},   // a point of another tour
+               {" TourPointId=\"1\"", -3},                  // a point without its tour
+               {" TourId=\"999\"", -3},                     // no such tour
+               {" TourId=\"10 OR 1=1\"", -3},               // not a number
+               {" TourId=\"-10\"", -3}};
+  for (const Case& C : Cases) {
+    auto A = WithHeader(C.Header);
+    const int32_t Result = VarToIntOrZero(A[15]);
+    if (C.Code < 0) {
+      EXPECT_EQ(Result, C.Code) << C.Header;
+      continue;
+    }
+    ASSERT_GT(Result, 0) << C.Header;
+    std::lock_guard G(S.Server->Database().Lock());
+    const auto Book = S.Server->Database().Query("SELECT TourId FROM vko_orderbook WHERE Id = :b", {{"b", Variant(Result)}});
+    EXPECT_EQ(VarToIntOrZero(Book.Rows.at(0)[0]), 10);
+    const auto Order =
+        S.Server->Database().Query("SELECT TourPointId FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Variant(Result)}});
+    EXPECT_EQ(VarToIntOrZero(Order.Rows.at(0)[0]), 1);
+  }
+}
+
 TEST(Availability, APastedDocumentIsPreviewedBookedAndGetsItsTourists) {
   TFrontServer S("availability_pasted");
   TAgent U(S, "admin");

@@ -68,6 +68,18 @@ TEST(ReservationDocument, BuildsRoomsPlacesAndTouristsAsTheGoldenFile) {
   ExpectGolden("booking.xml", ReservationDocumentText(Doc));
 }
 
+TEST(ReservationDocument, ABookingOfANewOrderBookCarriesItsTourAndTourPoint) {
+  TvkoReservationDocumentInput In = TwoLines();
+  In.TourId = Variant(int32_t(12)), In.TourPointId = Variant(int32_t(34));
+  bool Incomplete = false;
+  const std::string Text = ReservationDocumentText(BuildReservationDocument(In, Incomplete));
+  EXPECT_EQ(Text.rfind("<ReservationData PromoCode=\"SUMMER\" PromoMemberID=\"M-7\" PromoVerificationCode=\"4411\" "
+                       "SearchToken=\"tok-1\" TourId=\"12\" TourPointId=\"34\">",
+                       0),
+            0u)
+      << Text;
+}
+
 TEST(ReservationDocument, AConfirmationRefusedDiscardsTheDocument) {
   auto In = TwoLines();
   In.FindOffer = [](const Variant&, TvkoReservationOfferInfo& O) {

@@ -207,6 +207,7 @@ std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacin
     ++InRoom[size_t(Room)];
   }
   In.CurrentTouristId = 1;
+  GetBookHeader(In.TourId, In.TourPointId);
   bool Incomplete = false;
   TpulXMLDocument Doc = BuildReservationDocument(In, Incomplete);
   IncompletePlacing = Incomplete;

@@ -77,6 +77,8 @@ protected:
   virtual TvkoReservationTouristGrid* TouristGrid() { return gvTourists; }
   // Before the document is built: false refuses the booking; after a successful one.
   virtual bool BeforeBooking() { return true; }
+  // The tour and tour point of the order book a booking makes (Null: the booking adds to an open one).
+  virtual void GetBookHeader(Variant& TourId, Variant& TourPointId) { TourId = TourPointId = Variant::Null(); }
   virtual void AfterBooking() {}
   const TvkoAbodeReservationDialogRecord& Record() const { return FRecord; }
 

@@ -152,6 +152,11 @@ bool TvkoAbodeReservationRegistryDialog::BeforeBooking() {
   return true;
 }
 
+void TvkoAbodeReservationRegistryDialog::GetBookHeader(Variant& TourId, Variant& TourPointId) {
+  TourId = vkoOrderBookCommonLightEditBox->TourId();
+  TourPointId = vkoOrderBookCommonLightEditBox->TourPointId();
+}
+
 void TvkoAbodeReservationRegistryDialog::AfterBooking() { vkoOrderBookCommonLightEditBox->ForgetNewPerson(); }
 
 void TvkoAbodeReservationRegistryDialog::done(int Result) {

@@ -38,5 +38,7 @@ public:
 protected:
   TvkoReservationTouristGrid* TouristGrid() override;
   bool BeforeBooking() override;
+  // The light editor's tour and tour point go with the booking to the new order book.
+  void GetBookHeader(Variant& TourId, Variant& TourPointId) override;
   void AfterBooking() override;
 };

@@ -17,6 +17,7 @@
 #include "runtime/pulVariants.h"
 #include "session/garDsnapSessionData.h"
 #include "tourism/common/vkcNameTexts.h"
+#include "tourism/common/vkoEnvironment.h"
 
 namespace PA = protAvailability;
 
@@ -597,12 +598,39 @@ bool TvkoReservationBoardLoadBox::CheckStopSale(int32_t LineId, int32_t BeginCel
 
 // ---- booking ------------------------------------------------------------------------------------
 
+std::vector<Variant> TvkoReservationBoardLoadBox::ReserveArgs(IvkoEnvironment* E, const std::string& DocumentText,
+                                                             int32_t OrderNumber, const Variant& TimetableId,
+                                                             bool MayAfterStopSale, bool MayExpired,
+                                                             bool IncompletePlacing, int32_t BookNumber) {
+  auto Int = [](const Variant& V) { return Variant(VarToIntOrZero(V)); };
+  const bool Person = E && !VarIsEmptyValue(E->GetPhysicalPersonId());
+  return {Variant(),
+          E ? Int(E->GetEmployeeId()) : Variant(0),
+          E ? Int(E->GetCorporativeClientContractId()) : Variant(0),
+          Person ? Int(E->GetContractId()) : Variant(0),
+          E ? Int(E->GetPhysicalPersonId()) : Variant(0),
+          E ? Int(E->GetTouragencyContractId()) : Variant(0),
+          E ? Int(E->GetSubagencyCardId()) : Variant(0),
+          Variant(E ? E->GetCustomerType() : 0),
+          Variant(Utf8ToWide(DocumentText)),
+          Variant(OrderNumber),
+          TimetableId,
+          Variant(MayAfterStopSale),
+          Variant(MayExpired),
+          Variant(IncompletePlacing),
+          Variant(BookNumber),
+          Variant(0),
+          Variant(),
+          Variant()};
+}
+
 int32_t TvkoReservationBoardLoadBox::Reserve(const std::string& DocumentText, const Variant& TimetableId,
-                                             bool IncompletePlacing, Variant& Booked, Variant& Prices) {
-  std::vector<Variant> A = {Variant(),  Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
-                            Variant(AgencyMode ? 1 : 0), Variant(Utf8ToWide(DocumentText)), Variant(1), TimetableId,
-                            Variant(false), Variant(false), Variant(IncompletePlacing), Variant(0), Variant(0), Variant(),
-                            Variant()};
+                                             bool IncompletePlacing, Variant& Booked, Variant& Prices,
+                                             std::shared_ptr<IvkoEnvironment> Environment, int32_t OrderNumber,
+                                             int32_t BookNumber) {
+  if (!Environment) Environment = GetVkoEnvironment();
+  std::vector<Variant> A = ReserveArgs(Environment.get(), DocumentText, OrderNumber, TimetableId,
+                                       CanReserveAfterStopSale(), CanReserveExpiredOrder(), IncompletePlacing, BookNumber);
   Call(PA::AbodeReserve, A);
   Booked = A[16];
   Prices = A[17];

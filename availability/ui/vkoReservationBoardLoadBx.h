@@ -13,6 +13,7 @@
 #include "availability/vkoOrderReservation.h"
 #include "boards/resources/vkcHotelContractResourceLoadBx.h"
 
+class IvkoEnvironment;
 class TpulClientDataSet;
 struct TprotCall;
 
@@ -158,9 +159,15 @@ public:
 
   // ---- booking ----
   // Call 320 with a reservation document; answers the result code (negative: refused) and the
-  // booked orders and prices.
+  // booked orders and prices. The customer's environment gives the employee, contracts, person and
+  // subagency card (the session's environment when none is given); the options are the box's.
   int32_t Reserve(const std::string& DocumentText, const Variant& TimetableId, bool IncompletePlacing, Variant& Booked,
-                  Variant& Prices);
+                  Variant& Prices, std::shared_ptr<IvkoEnvironment> Environment = nullptr, int32_t OrderNumber = 1,
+                  int32_t BookNumber = 0);
+  // The arguments of call 320 after the link data, as Reserve sends them.
+  static std::vector<Variant> ReserveArgs(IvkoEnvironment* Environment, const std::string& DocumentText,
+                                          int32_t OrderNumber, const Variant& TimetableId, bool MayAfterStopSale,
+                                          bool MayExpired, bool IncompletePlacing, int32_t BookNumber);
   bool ConfirmReservationResults(const TvkoReservationResultList&) override { return false; }
   void CancelReservation(const Variant& Key) override;
   std::shared_ptr<TvkoReservationResults> CreateReservationResults(const TvkoReservationParams&) override { return nullptr; }

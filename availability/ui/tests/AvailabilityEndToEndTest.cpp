@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "appserver/AppServerDatabase.h"
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
@@ -94,7 +95,7 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpen
   Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Board, "HotelReservationBoard").empty());
-  Variant Booked;
+  Variant Booked, Tour, TourPoint;
   Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
     // No order book is open: the registry dialog, its header page with the light editor.
     auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
@@ -120,6 +121,7 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpen
     EXPECT_GT(E->epTourId->count(), 1) << "the hotel's tours are offered";
     E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
     if (VarIsEmptyValue(E->TourPointId()) && E->epTourpointid->count() > 1) E->epTourpointid->setCurrentIndex(1);
+    Tour = E->TourId(), TourPoint = E->TourPointId();
     E->gvTourists->item(0, 0)->setText("Петров Пётр");
     E->gvTourists->item(1, 0)->setText("Петрова Анна");
     QApplication::processEvents();
@@ -139,6 +141,18 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpen
   };
   QTest::mouseClick(Board->bOK, Qt::LeftButton);
   ASSERT_FALSE(VarIsEmptyValue(Booked));
+  {
+    // The new book has the header's tour, its hotel order the tour point.
+    ASSERT_FALSE(VarIsEmptyValue(Tour));
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    const auto Book = Db.Query("SELECT TourId FROM vko_orderbook WHERE Id = :b", {{"b", Booked}});
+    ASSERT_EQ(Book.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), VarToIntOrZero(Tour));
+    const auto Orders = Db.Query("SELECT TourPointId FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Booked}});
+    ASSERT_EQ(Orders.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][0]), VarToIntOrZero(TourPoint));
+  }
   TvkoOrderBookEditFrame* Editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenEditor()) != nullptr; }, 30000));
   QApplication::processEvents();

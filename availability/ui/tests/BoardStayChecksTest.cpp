@@ -9,6 +9,7 @@
 #include "boards/resources/vkcHotelReservationGrid.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkoEnvironment.h"
 #include "testkit/pulDialogAnswers.h"
 
 namespace {
@@ -240,5 +241,44 @@ TEST(BoardStayChecks, ParamsTellEveryChangeAndTakeEveryValue) {
     EXPECT_TRUE(VarSameValues(Target->TouragencyId, Source->TouragencyId)) << C.What;
     EXPECT_EQ(Target->CustomerKind, Source->CustomerKind) << C.What;
     EXPECT_EQ(Target->WithNetworkBlocks, Source->WithNetworkBlocks) << C.What;
+  }
+}
+
+namespace {
+// A customer's environment: a private person (with a contract) or a touragency's.
+struct TCustomerEnvironment : TvkoEnvironment {
+  bool Person = false;
+  int32_t GetCustomerType() override { return Person ? 4 : 1; }
+  Variant GetEmployeeId() override { return Variant(7); }
+  Variant GetCorporativeClientContractId() override { return Variant::Null(); }
+  Variant GetContractId() override { return Variant(31); }
+  Variant GetPhysicalPersonId() override { return Person ? Variant(41) : Variant::Null(); }
+  Variant GetTouragencyContractId() override { return Variant(51); }
+  Variant GetSubagencyCardId() override { return Variant(61); }
+};
+}  // namespace
+
+TEST(BoardStayChecks, TheBookingCallCarriesTheCustomersEnvironmentAndTheBoxsOptions) {
+  TCustomerEnvironment Agency, Person;
+  Person.Person = true;
+  struct Case {
+    const char* Name;
+    IvkoEnvironment* Environment;
+    std::vector<int32_t> Customer;  // employee, corporate contract, contract, person, agency contract, card, type
+  } Cases[] = {{"a touragency: no person's contract", &Agency, {7, 0, 0, 0, 51, 61, 1}},
+               {"a private person: the person's contract", &Person, {7, 0, 31, 41, 51, 61, 4}},
+               {"no environment", nullptr, {0, 0, 0, 0, 0, 0, 0}}};
+  for (const Case& C : Cases) {
+    const std::vector<Variant> A =
+        TvkoReservationBoardLoadBox::ReserveArgs(C.Environment, "<ReservationData/>", 2, Variant(9), true, false, true, 1001);
+    ASSERT_EQ(A.size(), 18u) << C.Name;
+    for (size_t I = 0; I < C.Customer.size(); ++I) EXPECT_EQ(VarToIntOrZero(A[I + 1]), C.Customer[I]) << C.Name << " " << I;
+    EXPECT_EQ(VarToTextDef(A[8], ""), "<ReservationData/>");
+    EXPECT_EQ(VarToIntOrZero(A[9]), 2);
+    EXPECT_EQ(VarToIntOrZero(A[10]), 9);
+    EXPECT_TRUE(VarToBoolOrFalse(A[11]));
+    EXPECT_FALSE(VarToBoolOrFalse(A[12]));
+    EXPECT_TRUE(VarToBoolOrFalse(A[13]));
+    EXPECT_EQ(VarToIntOrZero(A[14]), 1001);
   }
 }
