@@ -1,5 +1,6 @@
 #include "appserver/AppServerCatalog.h"
 #include "appserver/OrderBookAvoidance.h"
+#include "appserver/DomainGroup.h"
 #include "appserver/DomainServices.h"
 #include "appserver/OrderBoxCalls.h"
 
@@ -89,6 +90,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   ExtendTransport(Catalog);
   ExtendOrderBookAvoidance(Catalog);
   ExtendOrderBookPrinting(Catalog);
+  ExtendOrderBookGroup(Catalog);
   ExtendTourServices(Catalog);
   ExtendAvailability(Catalog);
   ExtendTransfer(Catalog);

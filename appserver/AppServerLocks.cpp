@@ -116,6 +116,11 @@ std::map<std::string, TAppServerLockKind>& LockKinds() {
   return kinds;
 }
 
+std::map<std::string, TAppServerLockKeysProvider>& LockKeysProviders() {
+  static std::map<std::string, TAppServerLockKeysProvider> providers;
+  return providers;
+}
+
 std::string UpperKind(std::string S) {
   for (char& c : S)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -163,8 +168,15 @@ Variant LockKeys(TAppServerCall& C) {
   TGUID g = LockGUID(C.Args[6]);
   std::string table = VarToStr(C.Args[2]);
   auto values = Elements(C.Args[3]);
+  TAppServerLockKeysProvider provider;
+  {
+    std::lock_guard guard(LockKindsGuard());
+    auto it = LockKeysProviders().find(UpperKind(Text(C.Args[1])));
+    if (it != LockKeysProviders().end()) provider = it->second;
+  }
   std::vector<TAppServerLocks::TRequest> keys;
-  for (auto& v : values) keys.push_back({FormatNamedValueKey(table, v), true});
+  for (auto& v : values)
+    keys.push_back({provider ? provider(C.Server, C.Session.get(), table, v) : FormatNamedValueKey(table, v), true});
   TrotBlockedInfo blocked;
   auto taken = C.Server.Locks().LockEach(*C.Session, keys, g, blocked);
   std::vector<Variant> lockable;
@@ -186,6 +198,11 @@ Variant ReleaseLocks(TAppServerCall& C) {
 void RegisterLockKind(const std::string& Name, TAppServerLockKind Expand) {
   std::lock_guard guard(LockKindsGuard());
   LockKinds()[UpperKind(Name)] = std::move(Expand);
+}
+
+void RegisterLockKeysProvider(const std::string& Name, TAppServerLockKeysProvider Provider) {
+  std::lock_guard guard(LockKindsGuard());
+  LockKeysProviders()[UpperKind(Name)] = std::move(Provider);
 }
 
 void RegisterLockCalls(TAppServerCalls& Calls) {

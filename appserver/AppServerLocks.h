@@ -48,5 +48,12 @@ class TAppServer;
 using TAppServerLockKind = std::function<std::vector<std::string>(TAppServer& Server, const std::string& Key)>;
 void RegisterLockKind(const std::string& Name, TAppServerLockKind Expand);
 
+// A lock-key provider of call 338 (by its name, any case): the key of one value of the call's
+// table; it raises when the session may not change what the value names. Without a provider of
+// the call's name, a value's key is the table's name and the value.
+using TAppServerLockKeysProvider = std::function<std::string(TAppServer& Server, const TAppServerSession* Session,
+                                                             const std::string& Table, const Variant& Value)>;
+void RegisterLockKeysProvider(const std::string& Name, TAppServerLockKeysProvider Provider);
+
 // Calls 311, 312, 320 and 338.
 void RegisterLockCalls(TAppServerCalls& Calls);

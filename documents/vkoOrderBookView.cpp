@@ -469,6 +469,8 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
     if (!ConfirmWarning(Format("Заявку №%s можно только аннулировать. Продолжить?", {Number}))) return;
     EditOrderBook(DataSet()->FieldByName("Id")->Value(), nullptr);
   };
+  for (const auto& Extend : ExtensionHooks())
+    if (Extend) Extend(*this);
 }
 
 TvkoOrderBookView::~TvkoOrderBookView() {
@@ -816,6 +818,11 @@ TgarEditFrame* TvkoOrderBookView::LastEditor() const { return FLastEditor.data()
 std::function<void(TvkoOrderBookView&, int32_t, const Variant&)>& TvkoOrderBookView::PrintHook() {
   static std::function<void(TvkoOrderBookView&, int32_t, const Variant&)> Hook;
   return Hook;
+}
+
+std::vector<std::function<void(TvkoOrderBookView&)>>& TvkoOrderBookView::ExtensionHooks() {
+  static std::vector<std::function<void(TvkoOrderBookView&)>> Hooks;
+  return Hooks;
 }
 
 TvkoOrderBookListState TvkoOrderBookView::CommandState() {

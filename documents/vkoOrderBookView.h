@@ -68,6 +68,9 @@ public:
   // The order book's print forms (kind 1 the book, 2 the vouchers, 3 an invoice, 4 the agent's
   // report) as the print module installs them; without one the print commands are not offered.
   static std::function<void(TvkoOrderBookView& View, int32_t Kind, const Variant& Id)>& PrintHook();
+  // What higher layers add to every list they make (the group commands): each is called at the
+  // end of the list's construction.
+  static std::vector<std::function<void(TvkoOrderBookView& View)>>& ExtensionHooks();
 
   // Refreshes every tab's marker in the order common, customer, the orders group, additional.
   void MarkParamTabs();

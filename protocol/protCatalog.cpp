@@ -7,6 +7,7 @@
 #include "protocol/protHotelSet.h"
 #include "protocol/protOrderBookData.h"
 #include "protocol/protOrderBookList.h"
+#include "protocol/protOrderBookGroup.h"
 #include "protocol/protPrint.h"
 #include "protocol/protSession.h"
 #include "protocol/protTourism.h"
@@ -58,7 +59,9 @@ constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices, 
                                                &protAvailability::DocumentReserve, &protAvailability::DocumentTourists,
                                                &protAvailability::DocumentReceived, &protAvailability::AvailabilityRequest,
                                                &protAvailability::RequestReserve,
-                                               &protAbodeReservation::QuotaChoices};
+                                               &protAbodeReservation::QuotaChoices,
+                                               &protOrderBookGroup::SetExtStatuses, &protOrderBookGroup::ChangeAutoAvoidDate,
+                                               &protOrderBookGroup::PrepareTickets, &protOrderBookGroup::AvoidOrderBook};
 
 constexpr const TprotProvider* CommonProviders[] = {&protAdmin::AS_Role_LookupEx, &protAdmin::AS_Job_LookupEx};
 constexpr const TprotProvider* UsersProviders[] = {&protAdmin::AS_User_View, &protAdmin::AS_Session_Lookup};
@@ -88,6 +91,7 @@ std::span<const TprotModule> ProtocolModules() {
       {protTours::Module, {}, protTours::Providers()},
       {protOrderBook::Module, OrderBookCalls, protOrderBook::Providers()},
       {protOrderBookList::Module, {}, protOrderBookList::Providers()},
+      {protOrderBookGroup::Module, {}, protOrderBookGroup::Providers()},
       {protDocuments::Module, protDocuments::Calls(), protDocuments::Providers()},
       {protVkcCommon::Module, TourismCommonCalls, protVkcCommon::Providers()},
       {protVkcReference::Module, {}, protVkcReference::Providers()},

@@ -323,10 +323,10 @@ int32_t TgarDsnapSessionData::LockKeys(const std::string& TableName, const Varia
   std::vector<Variant> args = {Variant(Utf8ToWide(LockKeysProvider)), Variant(Utf8ToWide(TableName)), Keys,
                                Variant(Flag1), Variant(Flag2), rotGuidToVariant(OperationGUID), Variant(), Variant()};
   int32_t answer = CallDeclared(*this, protSession::LockKeys, args).AsInteger();
-  if (answer != 0) {
-    LockableKeys = args[6];
-    if (VarIsArray(args[7])) ReadBlockedInfo(args[7], Blocked);
-  }
+  // The blocked keys come back whatever the answer: with every key held by others nothing is
+  // taken, and the caller must still learn which.
+  LockableKeys = args[6];
+  if (VarIsArray(args[7])) ReadBlockedInfo(args[7], Blocked);
   return answer;
 }
 

@@ -45,6 +45,7 @@
 #include "documents/vkoOrderBookView.h"
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
 #include "documents/register/vkoBaseDocumentView.h"
+#include "documents/group/vkoOrderBookGroupOperations.h"
 #include "tourism/common/zepConnectionContext.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
@@ -146,6 +147,8 @@ void InitializeVoyadesk() {
   RegisterBaseDocumentEditBoxes();
   // The documents register and the money's items on the navigation bar.
   InitializeDocumentViews();
+  // The order book list's group commands.
+  InitializeOrderBookGroupOperations();
   // Every open book's hotel set evaluator.
   RegisterHotelOrders();
   // The agency edition's hotel orders are booked from the board and only looked at afterwards.
@@ -192,6 +195,7 @@ void FinalizeVoyadesk() {
   VkcShowWarningHook() = nullptr;
   UnregisterAgencyAbodeOrderEditBox();
   UnregisterHotelOrders();
+  FinalizeOrderBookGroupOperations();
   FinalizeDocumentViews();
   UnregisterBaseDocumentEditBoxes();
   TvkoOrderBookEditFrame::TouristsDialogHook() = nullptr;
