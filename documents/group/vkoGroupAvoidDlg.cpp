@@ -159,7 +159,8 @@ TvkoGroupAvoidOrderBookReportDialog::TvkoGroupAvoidOrderBookReportDialog(QWidget
   bkClose->setObjectName("bkClose");
   bkClose->setText("Закрыть");
   bkClose->setVisible(false);
-  ButtonRow()->addWidget(bkClose);
+  // In the place of OK and Cancel, which are hidden when it shows.
+  ButtonRow()->insertWidget(ButtonRow()->indexOf(bOK), bkClose);
   bOK->SetModalResult(mrNone);
   QObject::connect(bOK, &QAbstractButton::clicked, this, [this] { bOKClick(); });
   QObject::connect(bkClose, &QAbstractButton::clicked, this, [this] { SetModalResult(FAvoided > 0 ? mrOk : mrCancel); });
