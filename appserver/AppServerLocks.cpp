@@ -171,7 +171,7 @@ Variant LockKeys(TAppServerCall& C) {
   TAppServerLockKeysProvider provider;
   {
     std::lock_guard guard(LockKindsGuard());
-    auto it = LockKeysProviders().find(UpperKind(Text(C.Args[1])));
+    auto it = LockKeysProviders().find(UpperKind(VarToStr(C.Args[1])));
     if (it != LockKeysProviders().end()) provider = it->second;
   }
   std::vector<TAppServerLocks::TRequest> keys;
