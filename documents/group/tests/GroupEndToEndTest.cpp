@@ -275,8 +275,8 @@ TEST_F(GroupEndToEnd, HeldBooksAreReportedTheOthersChangeAndNoLockIsLeft) {
   OnDialog = nullptr;
   ASSERT_EQ(Outcomes.size(), 6u);
   EXPECT_EQ(Outcomes[1], "2002 | Заявка № 2002 не аннулирована: Документ заблокирован другим пользователем.");
-  // 2003's penalty cannot be computed: its row stays unchecked and is not sent.
-  EXPECT_EQ(Outcomes[2], "2003 | Невозможно рассчитать штраф поставщика - не определена схема штрафования");
+  // 2003's seats are priced by their fare now, so it is sent too and refused as 2002 is.
+  EXPECT_EQ(Outcomes[2], "2003 | Заявка № 2003 не аннулирована: Документ заблокирован другим пользователем.");
   EXPECT_EQ(Scalar("SELECT count(*) FROM vko_orderbook WHERE Id IN (1002, 1003) AND Status = 5"), "0");
   EXPECT_GE(std::stoi(Scalar("SELECT count(*) FROM vko_orderbook WHERE Id IN (1001, 1004, 1011, 1012) AND Status = 5")), 1);
 
