@@ -28,6 +28,7 @@ using domain_values::Has;
 using domain_values::Num;
 using domain_values::Int;
 using domain_values::LocalNow;
+using domain_values::PackedIds;
 
 namespace RD = protHotelContract::Resource;
 
@@ -163,21 +164,7 @@ Variant ReadContractResources(TAppServerDatabase& Db, const std::vector<TAppServ
 
 // The bytes of a packed id list parameter (4 bytes an id, least significant first), as a byte
 // array or as the raw bytes of a string; a length that is no multiple of 4 is refused.
-std::vector<int32_t> PackedIdParam(const Variant& V) {
-  std::vector<int32_t> Ids;
-  if (!Has(V)) return Ids;
-  std::string Bytes;
-  if (VarIsArray(V)) Bytes = std::string(VarByteArrayBytes(V));
-  else if (V.VarType() == varString) Bytes = V.RawAnsi();
-  else Bytes = V.AsAnsiString();
-  if (Bytes.size() % 4 != 0) throw Exception("Неверный список наборов услуг отеля");
-  for (size_t I = 0; I + 4 <= Bytes.size(); I += 4) {
-    uint32_t U = 0;
-    for (int K = 3; K >= 0; --K) U = U << 8 | static_cast<uint8_t>(Bytes[I + static_cast<size_t>(K)]);
-    Ids.push_back(static_cast<int32_t>(U));
-  }
-  return Ids;
-}
+std::vector<int32_t> PackedIdParam(const Variant& V) { return PackedIds(V, "Неверный список наборов услуг отеля"); }
 
 // The hotel sets the order book's editor names: one set (Id), a hotel's sets (HotelId), the sets of
 // a list (HotelSetIdList); the conditions given all hold, and none given lists every set.

@@ -20,6 +20,7 @@
 #include "appserver/AppServerPackets.h"
 #include "appserver/AppServerRights.h"
 #include "appserver/AppServerSession.h"
+#include "appserver/DomainValues.h"
 #include "appserver/OrderBookAccess.h"
 #include "appserver/OrderBookAvoidance.h"
 #include "clientdata/pulDBClient.h"
@@ -41,17 +42,9 @@ int32_t IntOf(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0 : static_
 
 // A byte array of 32-bit little-endian integers (Null: none).
 std::vector<int32_t> IdList(const Variant& V) {
-  std::vector<int32_t> Out;
-  if (V.IsNull() || V.IsEmpty()) return Out;
+  if (V.IsNull() || V.IsEmpty()) return {};
   if (!VarIsByteArray(V)) throw Exception("Список идентификаторов должен быть массивом байтов");
-  const std::string Bytes(VarByteArrayBytes(V));
-  if (Bytes.size() % 4 != 0 || Bytes.size() / 4 > MaxBooks) throw Exception("Неверный список идентификаторов");
-  for (size_t I = 0; I < Bytes.size(); I += 4) {
-    uint32_t X = 0;
-    for (int K = 3; K >= 0; --K) X = (X << 8) | static_cast<unsigned char>(Bytes[I + K]);
-    Out.push_back(static_cast<int32_t>(X));
-  }
-  return Out;
+  return domain_values::PackedIds(V, "Неверный список идентификаторов", MaxBooks);
 }
 
 // The Russian text of a multi-language value as the tables keep it ("RUS=...|EN=...").
