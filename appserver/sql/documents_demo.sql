@@ -166,3 +166,6 @@ INSERT OR IGNORE INTO vko_penaltycalcdetail (Id, PenaltyScheduleId, DateDay, Val
   (30131, 3013, 46601, 12000.00, 12000.00, 1, 1),
   (96011, 9601, 46601, 2700.00, 2700.00, 1, 1),
   (96021, 9602, 46601, 9000.00, 9000.00, 1, 1);
+
+-- The agency's invoices name its juridical person as the buyer's.
+UPDATE vko_basedocument SET PartnerJuridicalPersonId = 10 WHERE PartnerId = 3 AND PartnerJuridicalPersonId IS NULL;

@@ -27,6 +27,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoOrderBookRights.h"
+#include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protDocuments.h"
 #include "runtime/pulClassRegistry.h"
@@ -53,22 +54,6 @@ Variant Cell(const TgarGridDBDataController* C, int Record, const char* Field) {
 Variant FieldOf(TDataSet* D, const char* Field) {
   TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Field) : nullptr;
   return F ? F->Value() : Variant::Null();
-}
-
-// The name of a reference record in a tourism lookup; the number itself where the lookup is not
-// loaded (a box without the tourism data still shows what it holds).
-std::string LookupText(const char* Lookup, const Variant& Id) {
-  if (VarIsEmptyValue(Id)) return {};
-  if (TpulCustomClientDataSet* D = FindVkcLookup(Lookup)) {
-    try {
-      if (!D->Active()) D->Open();
-      // The server's reference lists name their multi-language name field by its suffix.
-      const char* Name = D->FindField("Name") ? "Name" : "Name_multilanguage";
-      return GetReferenceRecordDisplayName(*D, Id, VkcCurrentLanguage(), true, Name);
-    } catch (const std::exception&) {
-    }
-  }
-  return VarToStr(Id);
 }
 
 TgarGridDBTableView* AddGridLevel(QWidget* Parent, const char* GridName, const char* ViewName, TgarDataGrid*& Grid) {
@@ -180,7 +165,7 @@ void TvkoBaseDocumentEditBox::BuildHeader() {
     return E;
   };
   auto Lookup = [&](const char* Name, const char* Caption, const char* Field, const char* LookupName, TPlace P, int Span = 1) {
-    return Shown(Name, Caption, Field, P, [LookupName](const Variant& V) { return LookupText(LookupName, V); }, Span);
+    return Shown(Name, Caption, Field, P, [LookupName](const Variant& V) { return ReferenceNameOf(LookupName, V); }, Span);
   };
   auto Money = [&](const char* Name, const char* Caption, const char* Field, TPlace P) {
     return Shown(Name, Caption, Field, P, [this](const Variant& V) { return MoneyText(V, InvoiceValue("CurrencyId"), true); });
@@ -223,13 +208,13 @@ void TvkoBaseDocumentEditBox::BuildHeader() {
   Lookup("eOwnerHotelId", "Продавец: ", "OwnerHotelId", "cdsHotelLookup", {2, 0});
   Lookup("eJuridicalPersonId", "Юр. лицо продавца:", "JuridicalPersonId", "cdsJuridicalPersonLookup", {2, 2});
   Shown("eBankAccountId", "Банковский счет продавца:", "BankAccountId", {2, 4}, [](const Variant& V) {
-    return LookupText("cdsBankAccountLookup", V);
+    return ReferenceNameOf("cdsBankAccountLookup", V);
   });
   Lookup("ePartnerId", "Покупатель:", "PartnerId", "cdsPartnerLookup", {3, 0});
   Lookup("ePersonId", "Частный клиент:", "PersonId", "cdsPersonLookup", {3, 0});
   Lookup("ePartnerJuridicalPersonId", "Юр. лицо покупателя:", "PartnerJuridicalPersonId", "cdsJuridicalPersonLookup", {3, 2});
   Shown("ePartnerBankAccountId", "Банковский счет покупателя:", "PartnerBankAccountId", {3, 4},
-        [](const Variant& V) { return LookupText("cdsBankAccountLookup", V); });
+        [](const Variant& V) { return ReferenceNameOf("cdsBankAccountLookup", V); });
   Money("ePrepayValue", "Оплачено:", "PrepayValue", {4, 0});
   Money("eTotal", "К оплате:", "Total", {4, 2});
   Shown("ePayDate", "Дата оплаты:", "PayDate", {4, 4}, DateText);
@@ -242,12 +227,12 @@ void TvkoBaseDocumentEditBox::BuildHeader() {
   });
   Text("ePayDocument", "Документ оплаты:", "PayDocument", {5, 2}, 3);
   Shown("eTransactionScheme", "Схема проводки: ", "TransactionScheme", {6, 0},
-        [](const Variant& V) { return LookupText("cdsTransactionSchemeLookup", V); });
+        [](const Variant& V) { return GetTransactionSchemeText(V); });
   Shown("ePaymentScheme", "Схема оплаты клиентом: ", "PaymentScheme", {6, 2},
-        [](const Variant& V) { return LookupText("cdsPaymentSchemeLookup", V); });
+        [](const Variant& V) { return ClientPaymentSchemeText(V); });
   Shown("ePayPercentMargin", "Погрешность оплаты счета:", "PayPercentMargin", {6, 4}, &PayPercentMarginText);
   Shown("ePaymentsControlScheme", "Схема учета: ", "PaymentsControlScheme", {7, 0},
-        [](const Variant& V) { return LookupText("cdsPaymentsControlSchemeLookup", V); });
+        [](const Variant& V) { return PaymentsControlSchemeText(V); });
   Check("eCommissionContract", "Комиссионный договор", "CommissionContract", {7, 2});
   Check("eDeductCommission", "Вычитать комиссионное вознаграждение", "DeductCommission", {7, 4});
   {
@@ -271,6 +256,14 @@ void TvkoBaseDocumentEditBox::BuildHeader() {
   PL->addStretch(1);
   G->addWidget(PrintPanel, 9, 0, 1, 6);
   for (int C : {1, 3, 5}) G->setColumnStretch(C, 1);
+  // The longest status and a date with its time stay whole in a narrow editor window.
+  eDocumentStatus->setMinimumWidth(eDocumentStatus->fontMetrics().horizontalAdvance(
+                                       QString::fromUtf8(DocumentStatusCaption(dsPartlyPaidFixed))) + 40);
+  for (auto& [Name, E] : FEditors)
+    if (Name == "eCreationtime" || Name == "eDocDate" || Name == "ePayDate")
+      E->setMinimumWidth(E->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 16);
+    else if (Name == "ePaymentScheme" || Name == "ePaymentsControlScheme")
+      E->setMinimumWidth(E->fontMetrics().horizontalAdvance(QString::fromUtf8(ClientPaymentSchemeText(Variant(1)))) + 16);
   Outer->addWidget(Header, 0, 0, 1, 2);
 
   // Layout rules of the creation: the owner editors take the seller's place, the private customer
@@ -406,9 +399,14 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
       return InvoiceLineDescription(Cell(C, R, "OrderData"), Cell(C, R, "OrderNumber"));
     };
     AddColumn(V, "TransactionScheme", "Схема проводки")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-      return LookupText("cdsTransactionSchemeLookup", Cell(C, R, "TransactionScheme"));
+      return GetTransactionSchemeText(Cell(C, R, "TransactionScheme"));
     };
-    AddColumn(V, "TaxSchemeId", "Схема налогообложения");
+    AddColumn(V, "TaxSchemeId", "Схема налогообложения")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+      return ReferenceNameOf("cdsTaxSchemeLookup", Cell(C, R, "TaxSchemeId"));
+    };
+    // Names read from the left like every text.
+    for (const char* Named : {"TransactionScheme", "TaxSchemeId"})
+      V->DataController()->ColumnByFieldName(Named)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
     AddColumn(V, "Quantity", "Количество")->Visible = false;
     Money(AddColumn(V, "Cost", "Цена"), "Cost");
     V->DataController()->ColumnByFieldName("Cost")->Visible = false;
@@ -448,7 +446,7 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
       return Text;
     };
     AddColumn(V, "OnArrivalCurrencyId", "Валюта поставщика")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-      return LookupText("cdsCurrencyLookup", Cell(C, R, "OnArrivalCurrencyId"));
+      return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, "OnArrivalCurrencyId"));
     };
     TgarGridColumn* Bk = AddColumn(V, "BackPaySum", "Возврат вознаграждения", 170);
     Money(Bk, "BackPaySum");
@@ -514,7 +512,7 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
     return MoneyText(Cell(C, R, "Worth"), Cell(C, R, "CurrencyId"), false);
   };
   AddColumn(gvVkc_BaseDocumentItemExt, "CurrencyId", "Валюта")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return LookupText("cdsCurrencyLookup", Cell(C, R, "CurrencyId"));
+    return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, "CurrencyId"));
   };
   // "Детализация по услугам" of the focused order line: a cursor of its own on the lines.
   auto* DetailPanel = new QWidget(Split);
@@ -568,11 +566,11 @@ void TvkoBaseDocumentEditBox::BuildPaymentsGrid() {
     return FormatVariantDateTimeText(Cell(C, R, "CreationTime"), false);
   };
   AddColumn(gvVkc_payment, "CreatorEmployeeId", "Создатель", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return LookupText("cdsEmployeeLookup", Cell(C, R, "CreatorEmployeeId"));
+    return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, "CreatorEmployeeId"));
   };
   AddColumn(gvVkc_payment, "AvoiderEmployeeId", "Отменил сотрудник", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C,
                                                                                                    int R) {
-    return LookupText("cdsEmployeeLookup", Cell(C, R, "AvoiderEmployeeId"));
+    return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, "AvoiderEmployeeId"));
   };
   AddColumn(gvVkc_payment, "AvoidanceDateTime", "Дата отмены", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return FormatVariantDateTimeText(Cell(C, R, "AvoidanceDateTime"), false);

@@ -9,6 +9,9 @@
 #include "runtime/pulFormat.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcTextUtils.h"
 
 namespace {
 
@@ -41,6 +44,38 @@ std::string GuidText(const Variant& V) {
 }
 
 }  // namespace
+
+std::string ReferenceNameOf(const char* Lookup, const Variant& Id) {
+  if (VarIsEmptyValue(Id)) return {};
+  if (TpulCustomClientDataSet* D = FindVkcLookup(Lookup)) {
+    try {
+      if (!D->Active()) D->Open();
+      // The server's reference lists name their multi-language name field by its suffix.
+      const char* Name = D->FindField("Name") ? "Name" : "Name_multilanguage";
+      return GetReferenceRecordDisplayName(*D, Id, VkcCurrentLanguage(), true, Name);
+    } catch (const std::exception&) {
+    }
+  }
+  return VarToStr(Id);
+}
+
+std::string ClientPaymentSchemeText(const Variant& Scheme) {
+  if (VarIsEmptyValue(Scheme)) return "(По договору)";
+  switch (VarToIntOrZero(Scheme)) {
+  case 1: return "Оплата туроператору";
+  case 2: return "Оплата на месте";
+  default: return VarToStr(Scheme);
+  }
+}
+
+std::string PaymentsControlSchemeText(const Variant& Scheme) {
+  if (VarIsEmptyValue(Scheme)) return {};
+  switch (VarToIntOrZero(Scheme)) {
+  case 1: return "Юридическое лицо";
+  case 2: return "Физическое лицо";
+  default: return VarToStr(Scheme);
+  }
+}
 
 std::string DocumentStatusCaption(int32_t Status) {
   switch (Status) {

@@ -45,6 +45,13 @@ int32_t StatusAfterPayments(int32_t StatusBefore, int32_t Computed);
 std::string PrepayPercentHint(const Variant& Total, const Variant& PrepayValue);
 // "(Нет)" for no margin, else "0,5 %".
 std::string PayPercentMarginText(const Variant& Margin);
+// The captions of the client payment scheme ("(По договору)" when empty) and of the accounting
+// scheme (empty when none).
+std::string ClientPaymentSchemeText(const Variant& Scheme);
+// The name of a reference record in a tourism lookup (whichever of "Name" and
+// "Name_multilanguage" it has); the number itself where the lookup is not loaded or fails.
+std::string ReferenceNameOf(const char* Lookup, const Variant& Id);
+std::string PaymentsControlSchemeText(const Variant& Scheme);
 // The description of an invoice line: its order's text, else "Заказ №" and the order's number.
 std::string InvoiceLineDescription(const Variant& OrderData, const Variant& OrderNumber);
 

@@ -22,6 +22,7 @@
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protDocuments.h"
 #include "runtime/pulClassRegistry.h"
@@ -52,20 +53,6 @@ std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool Sho
 }
 
 // The name of a reference record in a tourism lookup; the number where the lookup is not loaded.
-std::string LookupText(const char* Lookup, const Variant& Id) {
-  if (VarIsEmptyValue(Id)) return {};
-  if (TpulCustomClientDataSet* D = FindVkcLookup(Lookup)) {
-    try {
-      if (!D->Active()) D->Open();
-      // The server's reference lists name their multi-language name field by its suffix.
-      const char* Name = D->FindField("Name") ? "Name" : "Name_multilanguage";
-      return GetReferenceRecordDisplayName(*D, Id, VkcCurrentLanguage(), true, Name);
-    } catch (const std::exception&) {
-    }
-  }
-  return VarToStr(Id);
-}
-
 TgarGridDBTableView* AddGrid(QWidget* Owner, const char* Name, const char* ViewName, TgarDataGrid*& Grid) {
   Grid = new TgarDataGrid(Owner);
   Grid->setObjectName(Name);
@@ -209,7 +196,7 @@ void TvkoSupplierInvoiceEditBox::BuildGrids() {
   Order->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   Order->OnGetDisplayText = [this](const TgarGridDBDataController*, int R) { return InvoiceCellText(R, "Order"); };
   Col(V, "CurrencyId", "Валюта", 80)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return LookupText("cdsCurrencyLookup", Cell(C, R, "CurrencyId"));
+    return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, "CurrencyId"));
   };
   for (const auto& [Field, Caption] : {std::pair{"Total", "К оплате"}, {"PayAmount", "Оплачено"}})
     Col(V, Field, Caption, 130)->OnGetDisplayText = [F = Field](const TgarGridDBDataController* C, int R) {
@@ -239,13 +226,13 @@ void TvkoSupplierInvoiceEditBox::BuildGrids() {
   };
   Col(V, "PaySent", "Оплата отправлена", 150);
   Col(V, "TransactionScheme", "Схема проводки", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return LookupText("cdsTransactionSchemeLookup", Cell(C, R, "TransactionScheme"));
+    return GetTransactionSchemeText(Cell(C, R, "TransactionScheme"));
   };
   Col(V, "SupplierPaymentScheme", "Схема оплаты поставщику", 190)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return LookupText("cdsPaymentSchemeLookup", Cell(C, R, "SupplierPaymentScheme"));
+    return GetSupplierPaymentSchemeText(Cell(C, R, "SupplierPaymentScheme"));
   };
   Col(V, "PaymentScheme", "Схема оплаты клиентом", 180)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return LookupText("cdsPaymentSchemeLookup", Cell(C, R, "PaymentScheme"));
+    return ClientPaymentSchemeText(Cell(C, R, "PaymentScheme"));
   };
   Col(V, "SupplierOrderNumber", "№ заказа поставщика", 160);
   Col(V, "SupplierInvoiceNumber", "№ счета поставщика", 160);
@@ -257,19 +244,19 @@ void TvkoSupplierInvoiceEditBox::BuildGrids() {
   }
   Col(V, "SupplierJuridicalPersonId", "Юридическое лицо поставщика", 220)->OnGetDisplayText = [](const TgarGridDBDataController* C,
                                                                                                    int R) {
-    return LookupText("cdsJuridicalPersonLookup", Cell(C, R, "SupplierJuridicalPersonId"));
+    return ReferenceNameOf("cdsJuridicalPersonLookup", Cell(C, R, "SupplierJuridicalPersonId"));
   };
   Col(V, "SupplierBankAccountId", "Банковский счет поставщика", 210)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return LookupText("cdsBankAccountLookup", Cell(C, R, "SupplierBankAccountId"));
+    return ReferenceNameOf("cdsBankAccountLookup", Cell(C, R, "SupplierBankAccountId"));
   };
   Col(V, "OrgId", "Организация, заключ. договор", 220)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return LookupText("cdsOrgLookup", Cell(C, R, "OrgId"));
+    return ReferenceNameOf("cdsOrgLookup", Cell(C, R, "OrgId"));
   };
   Col(V, "OrgJuridicalPersonId", "Юридическое лицо организации", 230)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return LookupText("cdsJuridicalPersonLookup", Cell(C, R, "OrgJuridicalPersonId"));
+    return ReferenceNameOf("cdsJuridicalPersonLookup", Cell(C, R, "OrgJuridicalPersonId"));
   };
   Col(V, "CreatorId", "Создатель", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return LookupText("cdsEmployeeLookup", Cell(C, R, "CreatorId"));
+    return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, "CreatorId"));
   };
   // Annulled invoices are listed only while asked for, and drawn inactive.
   V->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int R) {
@@ -623,7 +610,7 @@ std::string TvkoSupplierInvoiceEditBox::InvoiceCellText(int R, const std::string
   if (Column == "Contract") return SupplierContractText(Cell(C, R, "ContractNumber"), Cell(C, R, "ContractDate"), Cell(C, R, "OnceOnlySupplierCard"));
   if (Column == "Supplier") {
     const Variant Partner = Cell(C, R, "SupplierId");
-    return VarIsEmptyValue(Partner) ? LookupText("cdsHotelLookup", Cell(C, R, "HotelSupplierId")) : LookupText("cdsPartnerLookup", Partner);
+    return VarIsEmptyValue(Partner) ? ReferenceNameOf("cdsHotelLookup", Cell(C, R, "HotelSupplierId")) : ReferenceNameOf("cdsPartnerLookup", Partner);
   }
   if (Column == "Order") {
     const Variant Data = Cell(C, R, "OrderData");

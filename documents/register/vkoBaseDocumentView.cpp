@@ -27,6 +27,7 @@
 #include "framework/ui/garDocOpen.h"
 #include "framework/ui/garEdFrame.h"
 #include "framework/ui/garWinAppFramework.h"
+#include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protDocuments.h"
 #include "protocol/protSecurity.h"
@@ -74,18 +75,6 @@ Variant Cell(const TgarGridDBDataController* C, int R, const char* Field) {
   TDataSet* D = C ? C->DataSet() : nullptr;
   TField* F = D ? D->FindField(Field) : nullptr;
   return F ? C->GetFieldValue(R, F) : Variant::Null();
-}
-
-std::string LookupText(const char* Lookup, const Variant& Id) {
-  if (VarIsEmptyValue(Id)) return {};
-  if (TpulCustomClientDataSet* D = FindVkcLookup(Lookup)) {
-    try {
-      if (!D->Active()) D->Open();
-      return GetReferenceRecordDisplayName(*D, Id, VkcCurrentLanguage(), true);
-    } catch (const std::exception&) {
-    }
-  }
-  return VarToStr(Id);
 }
 
 std::string Money(const Variant& Amount, const Variant& CurrencyId) {
@@ -151,7 +140,7 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
     Row->FieldByName("PayRate")->SetValue(PayRate(Row->FieldByName("Total")->Value(), Row->FieldByName("PrepayValue")->Value()));
     Row->FieldByName("PersonName")->SetValue(
         VarIsEmptyValue(Row->FieldByName("PersonId")->Value()) ? Variant::Null()
-                                                                : Variant(LookupText("cdsPersonLookup", Row->FieldByName("PersonId")->Value())));
+                                                                : Variant(ReferenceNameOf("cdsPersonLookup", Row->FieldByName("PersonId")->Value())));
   };
   D->BeforeOpen = [this](TDataSet*) { SetViewParams(); };
   D->AfterOpen = [this](TDataSet*) { SetupGrid(); };
@@ -172,7 +161,20 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
   }
   GridView->DataController()->ColumnByFieldName("DocNumber")->SortOrder = soAscending;
   GridView->DataController()->ColumnByFieldName("DocNumber")->SortIndex = 0;
-  GridView->DataController()->ColumnByFieldName("DocumentStatus")->Width = 230;
+  GridView->DataController()->ColumnByFieldName("DocumentStatus")->Width = 250;
+  GridView->DataController()->ColumnByFieldName("TransactionScheme")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return GetTransactionSchemeText(Cell(C, R, "TransactionScheme"));
+  };
+  GridView->DataController()->ColumnByFieldName("PaymentsControlScheme")->OnGetDisplayText = [](const TgarGridDBDataController* C,
+                                                                                                 int R) {
+    return PaymentsControlSchemeText(Cell(C, R, "PaymentsControlScheme"));
+  };
+  for (const char* Named : {"TransactionScheme", "PaymentsControlScheme", "CurrencyId", "OrgId", "JuridicalPersonId", "PartnerId",
+                            "PartnerJuridicalPersonId"})
+    GridView->DataController()->ColumnByFieldName(Named)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  for (const char* Wide : {"JuridicalPersonId", "PartnerJuridicalPersonId", "PayDocument", "Comment_multilanguage"})
+    GridView->DataController()->ColumnByFieldName(Wide)->Width = 230;
+  GridView->DataController()->ColumnByFieldName("PaymentsControlScheme")->Width = 150;
   // The status shows its caption: aligned as a text.
   GridView->DataController()->ColumnByFieldName("DocumentStatus")->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   GridView->DataController()->ColumnByFieldName("DocumentStatus")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
@@ -200,7 +202,7 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
                                  TLookupColumn{"PartnerId", "cdsPartnerLookup"},
                                  TLookupColumn{"PartnerJuridicalPersonId", "cdsJuridicalPersonLookup"}})
     GridView->DataController()->ColumnByFieldName(L.Field)->OnGetDisplayText = [L](const TgarGridDBDataController* C, int R) {
-      return LookupText(L.Lookup, Cell(C, R, L.Field));
+      return ReferenceNameOf(L.Lookup, Cell(C, R, L.Field));
     };
   // The status editor offers what the paid amount allows; an annulled invoice keeps its status.
   auto* Status = new TgarImageComboBoxProperties(this);

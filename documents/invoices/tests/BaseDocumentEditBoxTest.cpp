@@ -1,6 +1,7 @@
 // The invoice boxes inside the order book editor over the stand-in's demo books in process: the
 // header, the lines grid with its detail and footers, the pages each invoice shows, the payment
 // commands with the statuses they bring, the commission-contract marks and the annulment question.
+#include <cctype>
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -32,6 +33,21 @@ TEST_F(TInvoiceBoxTest, TheCustomerInvoiceShowsItsHeaderLinesScheduleAndConditio
   EXPECT_EQ(Text(Box, "ePayPercentMargin"), "0,5 %");
   // A currency shows by its short name, not by its number.
   EXPECT_EQ(Text(Box, "eCurrencyId"), "руб.");
+  // The people, the seller, the buyer and the schemes show by their names, not by their numbers.
+  struct Named {
+    const char* Editor;
+    const char* Text;
+  };
+  for (const Named& N : {Named{"eResponsibleId", "Админ"}, Named{"eOrgId", "Вояж"}, Named{"eJuridicalPersonId", "Вояж"},
+                         Named{"ePartnerId", "Солн.берег"}, Named{"ePaymentScheme", "Оплата туроператору"},
+                         Named{"ePaymentsControlScheme", "Юридическое лицо"}})
+    EXPECT_EQ(Text(Box, N.Editor), N.Text) << N.Editor;
+  for (const char* Field : {"TransactionScheme", "TaxSchemeId"}) {
+    TgarGridColumn* C = Box->gvBaseDocumentItem->DataController()->ColumnByFieldName(Field);
+    ASSERT_TRUE(C && C->OnGetDisplayText) << Field;
+    const std::string Shown = C->OnGetDisplayText(Box->gvBaseDocumentItem->DataController(), 0);
+    EXPECT_FALSE(Shown.empty() || std::isdigit(static_cast<unsigned char>(Shown[0]))) << Field << ": " << Shown;
+  }
   // The lines: two order-level lines; the first has two service lines under it.
   EXPECT_EQ(Rows(Box->gvBaseDocumentItem), 2);
   Box->gvBaseDocumentItem->FocusRecord(0);

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,11 +30,28 @@ struct TInvoiceBoxTest : ::testing::Test {
   // The stand-in's currencies, registered as the program's common data registers them, so that
   // currencies show their short names and money its digits.
   TpulClientDataSet Currencies;
+  // The reference lists the header names its records by, as the common data serves them.
+  struct TLookup {
+    const char* Name;
+    const char* Provider;
+  };
+  static constexpr TLookup Lookups[] = {{"cdsEmployeeLookup", "vkc_Employee_LookupEx"},
+                                        {"cdsOrgLookup", "vkc_Org_LookupEx"},
+                                        {"cdsPartnerLookup", "vkc_Partner_LookupEx"},
+                                        {"cdsJuridicalPersonLookup", "vkc_JuridicalPerson_LookupEx"},
+                                        {"cdsTaxSchemeLookup", "vkc_TaxScheme_LookupEx"}};
+  TpulClientDataSet References[std::size(Lookups)];
   void SetUp() override {
     Currencies.SetAppServer(Server.Providers);
     Currencies.SetProviderName("vkc_Currency_Lookup");
     Currencies.Open();
     RegisterVkcLookup("cdsCurrencyLookup", &Currencies);
+    for (size_t I = 0; I < std::size(Lookups); ++I) {
+      References[I].SetAppServer(Server.Providers);
+      References[I].SetProviderName(Lookups[I].Provider);
+      References[I].Open();
+      RegisterVkcLookup(Lookups[I].Name, &References[I]);
+    }
     OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1280, 860);
@@ -44,6 +62,10 @@ struct TInvoiceBoxTest : ::testing::Test {
     OrderBookConnectHook() = nullptr;
     UnregisterVkcLookup("cdsCurrencyLookup");
     Currencies.Close();
+    for (size_t I = 0; I < std::size(Lookups); ++I) {
+      UnregisterVkcLookup(Lookups[I].Name);
+      References[I].Close();
+    }
     FailUnansweredModalForms();
   }
   // The box of a class made by its registered name on the editor's invoice page, on the invoice.

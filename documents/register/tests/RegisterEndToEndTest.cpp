@@ -129,6 +129,8 @@ TEST(RegisterEndToEnd, TheRegisterChangesStatusesAndOpensTheInvoiceWhereAPayment
   ASSERT_NE(View, nullptr);
   // The customer invoices of the nine books, the annulled one left out.
   EXPECT_EQ(View->DataSet()->RecordCount(), 8);
+  // Wide enough for every column of an invoice.
+  Client.Desktop()->resize(2200, 640);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Client.Desktop(), "DocumentsRegister").empty());
 
@@ -180,6 +182,8 @@ TEST(RegisterEndToEnd, TheRegisterChangesStatusesAndOpensTheInvoiceWhereAPayment
   P->FieldByName("PayDocument")->SetValue(Variant(std::string("п/п 610")));
   ASSERT_TRUE(Editor->Book().GetPaymentDataFrame()->Apply());
   EXPECT_EQ(VarToIntOrZero(Box->InvoiceValue("DocumentStatus")), 3);
+  // The editor's window as wide as the header's three columns of labels and values need.
+  Editor->window()->resize(std::max(Editor->window()->width(), 1300), Editor->window()->height());
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "InvoiceBoxFromRegister").empty());
   SetModalFormTestHook([](TpulForm& F) {
