@@ -33,7 +33,12 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/services/vkoTourServicesLoad.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "orders/verify/vkoOrderAvoidance.h"
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
+#include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
+#include "framework/garLanguageManager.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
@@ -41,6 +46,7 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcTextUtils.h"
 
 namespace {
@@ -106,6 +112,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   }
   FLineSource = std::make_unique<TDataSource>();
   FTouristSource = std::make_unique<TDataSource>();
+  FVoidedSource = std::make_unique<TDataSource>();
 
   gbTop = new QGroupBox(tsOrderDataDetail);
   gbTop->setObjectName("gbTop");
@@ -157,9 +164,11 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   bDelTourist->setObjectName("bDelTourist");
   bAvoidService = new QPushButton("Аннулировать услугу", gbTop);
   bAvoidService->setObjectName("bAvoidService");
+  bAvoidPlace = new QPushButton("Аннулировать место", gbTop);
+  bAvoidPlace->setObjectName("bAvoidPlace");
   bNecessary = new QPushButton("Обязательные услуги", gbTop);
   bNecessary->setObjectName("bNecessary");
-  for (QPushButton* B : {bNecessary, bOrder, bAddTourist, bTouristNoPlace1, bDelTourist, bAvoidService}) Buttons->addWidget(B);
+  for (QPushButton* B : {bNecessary, bOrder, bAddTourist, bTouristNoPlace1, bDelTourist, bAvoidService, bAvoidPlace}) Buttons->addWidget(B);
   lStatus = new QLabel(gbTop);
   lStatus->setObjectName("lStatus");
   Buttons->addWidget(lStatus, 1);
@@ -177,6 +186,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   };
   gvServiceOrderService = MakeView("gvServiceOrderService");
   gvVko_serviceordertourist = MakeView("gvVko_serviceordertourist");
+  gvVko_serviceordervoidedservice = MakeView("gvVko_serviceordervoidedservice");
   auto Column = [](TgarGridDBTableView* V, const char* Field, const char* Caption, int Width) {
     TgarGridColumn* C = V->AddColumn(Field, V->objectName().toStdString() + Field);
     C->Caption = Caption;
@@ -208,10 +218,25 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
     return VarIsEmptyValue(V) ? std::string("Не требует подтверждения") : V.AsBoolean() ? std::string("Да") : std::string("Ожидает");
   });
   DisplayBy(Column(gvVko_serviceordertourist, "IsAvoided", "Аннулирован", 110), "IsAvoided", YesNo);
+  // The annulled services of the current tourist: what, when, and the penalties.
+  DisplayBy(Column(gvVko_serviceordervoidedservice, "ServiceId", "Услуга", 200), "ServiceId",
+            [](const Variant& V) { return LookupName("cdsServiceLookup", V, "Name_MultiLanguage"); });
+  DisplayBy(Column(gvVko_serviceordervoidedservice, "BeginDate", "Дата с", 90), "BeginDate", DateText);
+  DisplayBy(Column(gvVko_serviceordervoidedservice, "EndDate", "Дата по", 90), "EndDate", DateText);
+  Column(gvVko_serviceordervoidedservice, "OrderAmount", "Величина заказа", 120);
+  DisplayBy(Column(gvVko_serviceordervoidedservice, "AvoidanceDateTime", "Дата аннуляции", 130), "AvoidanceDateTime",
+            [](const Variant& V) {
+              return VarIsEmptyValue(V) ? std::string() : FormatDateTime("dd.mm.yyyy hh:nn", TDateTime(VarToFloatOrZero(V)));
+            });
+  auto Money = [](const Variant& V) { return VarIsEmptyValue(V) ? std::string() : FormatMoneyText(V, Variant::Null(), false, false); };
+  DisplayBy(Column(gvVko_serviceordervoidedservice, "CustomerPenaltySum", "Сумма штрафа", 110), "CustomerPenaltySum", Money);
+  DisplayBy(Column(gvVko_serviceordervoidedservice, "SupplierPenaltySum", "Сумма штрафа поставщику", 190), "SupplierPenaltySum",
+            Money);
   auto* Split = new QSplitter(Qt::Vertical, tsOrderDataDetail);
   Split->setObjectName("spLines");
   Split->addWidget(gvServiceOrderService);
   Split->addWidget(gvVko_serviceordertourist);
+  Split->addWidget(gvVko_serviceordervoidedservice);
   Page->addWidget(Split, 1);
 
   connect(bOrder, &QPushButton::clicked, this, [this] { OrderServicesOnBoard(); });
@@ -235,6 +260,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
     RefreshHeader();
   });
   connect(bAvoidService, &QPushButton::clicked, this, [this] { AvoidCurrentService(); });
+  connect(bAvoidPlace, &QPushButton::clicked, this, [this] { AvoidCurrentPlace(); });
   connect(eLinkedAbodeOrderId, &QComboBox::activated, this, [this](int Index) {
     if (FFilling) return;
     SetLinkedAbodeOrder(eLinkedAbodeOrderId->itemData(Index).isValid() ? Variant(eLinkedAbodeOrderId->itemData(Index).toInt())
@@ -243,7 +269,8 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
 }
 
 TvkoOrderBookServiceOrderEditBox::~TvkoOrderBookServiceOrderEditBox() {
-  for (TgarGridDBTableView* V : {gvServiceOrderService, gvVko_serviceordertourist}) V->DataController()->SetDataSource(nullptr);
+  for (TgarGridDBTableView* V : {gvServiceOrderService, gvVko_serviceordertourist, gvVko_serviceordervoidedservice})
+    V->DataController()->SetDataSource(nullptr);
 }
 
 std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoOrderBookServiceOrderEditBox::Access() {
@@ -266,6 +293,10 @@ TpulCustomDataFrame* TvkoOrderBookServiceOrderEditBox::LineFrame() {
 TpulCustomDataFrame* TvkoOrderBookServiceOrderEditBox::TouristFrame() {
   auto A = Access();
   return A ? A->GetServiceOrderTouristDataFrame() : nullptr;
+}
+TpulCustomDataFrame* TvkoOrderBookServiceOrderEditBox::VoidedFrame() {
+  auto A = Access();
+  return A ? A->GetServiceOrderVoidedServiceDataFrame() : nullptr;
 }
 bool TvkoOrderBookServiceOrderEditBox::OrderEditing() { return IsEditing(Order()); }
 bool TvkoOrderBookServiceOrderEditBox::EnsureOrderEditing() {
@@ -320,6 +351,8 @@ void TvkoOrderBookServiceOrderEditBox::BindDetails() {
   FTouristSource->SetDataSet(TouristFrame() ? TouristFrame()->GetDataSet() : nullptr);
   gvServiceOrderService->DataController()->SetDataSource(LineFrame() ? FLineSource.get() : nullptr);
   gvVko_serviceordertourist->DataController()->SetDataSource(TouristFrame() ? FTouristSource.get() : nullptr);
+  FVoidedSource->SetDataSet(VoidedFrame() ? VoidedFrame()->GetDataSet() : nullptr);
+  gvVko_serviceordervoidedservice->DataController()->SetDataSource(VoidedFrame() ? FVoidedSource.get() : nullptr);
 }
 
 Variant TvkoOrderBookServiceOrderEditBox::ServiceSetOfPoint(const Variant& TourPointId) {
@@ -403,7 +436,9 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   bAddTourist->setEnabled(HasOrder && LineCount() > 0);
   bTouristNoPlace1->setEnabled(HasOrder && LineCount() > 0);
   bDelTourist->setEnabled(HasOrder && TouristCount() > 0);
-  bAvoidService->setEnabled(HasOrder && LineCount() > 0 && IsOrderStored());
+  bAvoidService->setEnabled(HasOrder && LineCount() > 0 && IsOrderStored() && !HasNecessaryService());
+  bAvoidPlace->setEnabled(HasOrder && TouristCount() > 0 && IsOrderStored() && !HasNecessaryService() &&
+                          HasIndividualService());
 }
 
 void TvkoOrderBookServiceOrderEditBox::ReportError(const std::string& Text) {
@@ -764,32 +799,212 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::strin
 
 // ---- annulment of a line ------------------------------------------------------------------------------
 
+namespace {
+
+bool IsTrueValue(const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean(); }
+
+// A flag held for a scope and given back.
+struct THold {
+  bool& Flag;
+  bool Was;
+  explicit THold(bool& F) : Flag(F), Was(F) { Flag = true; }
+  ~THold() { Flag = Was; }
+};
+
+}  // namespace
+
+bool TvkoOrderBookServiceOrderEditBox::HasNecessaryService() {
+  TpulCustomDataFrame* F = LineFrame();
+  auto* L = F ? FrameClientDataSet(F) : nullptr;
+  if (!L || !L->Active()) return false;
+  TvkoClone C(*L);
+  for (C->First(); !C->Eof(); C->Next())
+    if (IsTrueValue(FieldValueOrNull(*C, "IsNecessary"))) return true;
+  return false;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::HasIndividualService() {
+  TpulCustomDataFrame* F = LineFrame();
+  auto* L = F ? FrameClientDataSet(F) : nullptr;
+  if (!L || !L->Active()) return false;
+  TpulCustomClientDataSet* Services = FindVkcLookup("cdsServiceLookup");
+  TvkoClone C(*L);
+  for (C->First(); !C->Eof(); C->Next()) {
+    if (IsTrueValue(FieldValueOrNull(*C, "IsIndividual"))) return true;
+    if (Services && Services->FindField("IsIndividual")) {
+      TvkoClone S(*Services);
+      if (S->Locate("Id", FieldValueOrNull(*C, "ServiceId"), 0) && IsTrueValue(FieldValueOrNull(*S, "IsIndividual"))) return true;
+    }
+  }
+  return false;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::ByContract() { return VarIsEmptyValue(FieldValue(Order(), "OnceOnlySupplierId")); }
+
+bool TvkoOrderBookServiceOrderEditBox::BookHasCustomer() {
+  try {
+    for (QObject* P = parent(); P; P = P->parent())
+      if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
+        if (auto Common = GetOrderBookCommonData(E->BookInterface())) return !Common->IsCustomerEmpty();
+        break;
+      }
+  } catch (const std::exception&) {
+  }
+  return true;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::AvoidRefused() {
+  if (HasNecessaryService() && !HasRight("asoOrderBookDeleteNecessaryService")) {
+    ShowError("Аннуляция обязательных услуг запрещена.");
+    return true;
+  }
+  if (!ByContract() && GetApplicationEnvironmentKind() == 1) {
+    ShowError("Аннуляция нестандартных услуг, заказов запрещена.\n\rДля получения более подробной информации обратитесь в "
+              "компанию туроператор.");
+    return true;
+  }
+  return false;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::IsOrderAvoidable() {
+  return TvkoOrderItemEditBox::IsOrderAvoidable() && !HasNecessaryService() && BookHasCustomer();
+}
+
+bool TvkoOrderBookServiceOrderEditBox::ExecuteOrderAvoidance() {
+  if (AvoidRefused()) return false;
+  auto A = Access();
+  if (!A) return false;
+  const Variant Number = FieldValue(Order(), "OrderNumber");
+  if (VarIsEmptyValue(Number)) return false;
+  return ExecuteOrderBookAvoidance({VarToIntOrZero(Number)}, *A, GetApplicationEnvironmentKind() == 1,
+                                   LanguageIdToCode(GetCurrentLanguage()));
+}
+
 bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentService() {
   TpulCustomDataFrame* Lines = LineFrame();
   if (!Lines || LineCount() == 0) return false;
   TDataSet* L = Lines->GetDataSet();
-  if (!FieldValueOrNull(*L, "IsAvoided").IsNull() && FieldValueOrNull(*L, "IsAvoided").AsBoolean()) {
+  if (IsTrueValue(FieldValueOrNull(*L, "IsAvoided"))) {
     ShowWarning("Услуга уже аннулирована");
     return false;
   }
+  // The refusals come before the question (the box's button is off in their cases anyway).
+  if (AvoidRefused()) return false;
   if (!IsOrderStored() || !CanAvoidOrderDetail(Lines)) return false;
-  const std::string Name = LookupName("cdsServiceLookup", FieldValueOrNull(*L, "ServiceId"), "Name_MultiLanguage");
-  if (!ConfirmWarning("Аннулировать услугу \"" + Name + "\"?")) return false;
+  // The only line annulled takes the order with it: asked first, and the editor hears of it after.
+  bool WholeOrder = false;
+  if (LineCount() == 1) {
+    const std::string Number = FormatOrderNumber(FieldValue(BookDataSet(), "DocNumber"), FieldValue(Order(), "OrderNumber"), Variant(""));
+    if (!ConfirmWarning(Format("Заказ %s будет аннулирован. Продолжить?", {Variant(Number)}))) return false;
+    WholeOrder = true;
+  }
   const Variant LineId = FieldValueOrNull(*L, "Id");
   // An annulment edits orders that are otherwise closed to edits (confirmed, in the agency edition).
-  struct THold {
-    bool& Flag;
-    bool Was;
-    ~THold() { Flag = Was; }
-  } Hold{AvoidInProgress, AvoidInProgress};
-  AvoidInProgress = true;
+  THold Hold(AvoidInProgress);
   if (!EnsureOrderEditing() || !L->Locate("Id", LineId, 0)) return false;
   // The shared line annulment: the server prices the line as annulled (its penalty), the user
   // confirms, and the line leaves the order as an annulled service of its tourists with the moment
   // and the penalties; the save sends them.
   const auto BookAccess = Access();
   auto* Lookup = dynamic_cast<IvkoCDSLookup*>(BookAccess.get());
-  const bool Done = AvoidServiceOrderService(Lines, IsAgencyOwnSupplier(), Lookup, FrameClientDataSet(Lines));
+  bool Done = false;
+  try {
+    Done = AvoidServiceOrderService(Lines, IsAgencyOwnSupplier(), Lookup, FrameClientDataSet(Lines));
+  } catch (...) {
+    RefreshHeader();
+    if (WholeOrder && OnOrderAvoided) OnOrderAvoided();
+    throw;
+  }
+  RefreshHeader();
+  if (WholeOrder && OnOrderAvoided) OnOrderAvoided();
+  return Done;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentPlace() {
+  TpulCustomDataFrame* Tourists = TouristFrame();
+  TpulCustomDataFrame* LinesFrame = LineFrame();
+  if (!Tourists || !LinesFrame || TouristCount() == 0 || !IsOrderStored()) return false;
+  TDataSet* T = Tourists->GetDataSet();
+  if (IsTrueValue(FieldValueOrNull(*T, "IsAvoided"))) {
+    ShowWarning("Турист уже аннулирован");
+    return false;
+  }
+  const Variant Confirmed = FieldValueOrNull(*T, "IsConfirmed");
+  if (!VarIsEmptyValue(Confirmed) && !Confirmed.AsBoolean()) return false;
+  if (AvoidRefused()) return false;
+  const Variant TouristRowId = FieldValueOrNull(*T, "Id");
+  THold Hold(AvoidInProgress);
+  if (!EnsureOrderEditing() || !T->Locate("Id", TouristRowId, 0)) return false;
+  // One annulment line per service line the tourist's place is taken from: a group service keeps
+  // the place unless the tourist holds the order's last seat.
+  TDataSet* O = Order();
+  auto A = Access();
+  TDataSet* B = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
+  const int32_t Seats = VarToIntOrZero(FieldValue(O, "TouristQuantity"));
+  int32_t NoSeat = 0, Alive = 0;
+  {
+    TvkoClone C(*FrameClientDataSet(Tourists));
+    for (C->First(); !C->Eof(); C->Next()) {
+      if (IsTrueValue(FieldValueOrNull(*C, "IsAvoided"))) continue;
+      ++Alive;
+      if (IsTrueValue(FieldValueOrNull(*C, "IsNoSeat"))) ++NoSeat;
+    }
+  }
+  const bool LastSeat = (Seats > 0 ? Seats : Alive) - NoSeat == 1;
+  TpulCustomClientDataSet* ServiceLookup = FindVkcLookup("cdsServiceLookup");
+  auto Individual = [&](TDataSet& Line) {
+    if (IsTrueValue(FieldValueOrNull(Line, "IsIndividual"))) return true;
+    if (!ServiceLookup || !ServiceLookup->FindField("IsIndividual")) return false;
+    TvkoClone S(*ServiceLookup);
+    return S->Locate("Id", FieldValueOrNull(Line, "ServiceId"), 0) && IsTrueValue(FieldValueOrNull(*S, "IsIndividual"));
+  };
+  auto First = [](const Variant& A1, const Variant& A2) { return VarIsEmptyValue(A1) ? A2 : A1; };
+  std::unique_ptr<TpulClientDataSet> List = CreateAvoidLines();
+  {
+    TvkoClone C(*FrameClientDataSet(LinesFrame));
+    for (C->First(); !C->Eof(); C->Next()) {
+      if (IsTrueValue(FieldValueOrNull(*C, "IsAvoided"))) continue;
+      if (!Individual(*C) && !LastSeat) continue;
+      List->Append();
+      auto Put = [&](const char* Name, const Variant& V) {
+        if (TField* F = List->FindField(Name)) F->SetValue(V);
+      };
+      Put("Id", Variant(List->RecordCount() + 1));
+      Put("OrderType", Variant(104));
+      Put("AvoidNow", Variant(true));
+      for (const char* N : {"ServiceId", "ServiceTypeId", "ServiceMethod", "BeginDate", "EndDate", "OrderAmount", "IsNecessary",
+                            "InitialCostValue", "NominalCostValue", "CostValue", "CommissionValue"})
+        Put(N, FieldValueOrNull(*C, N));
+      Put("NonStandardServiceId", FieldValueOrNull(*C, "NonstandardServiceId"));
+      Put("DocumentId", FieldValueOrNull(*C, "Id"));
+      Put("GroupLineId", FieldValueOrNull(*C, "Id"));
+      Put("DataFrameName", Variant(LinesFrame->Name()));
+      Put("TouristPlaceId", TouristRowId);
+      Put("TouristId", FieldValueOrNull(*T, "TouristId"));
+      Put("TouristTypeId", FieldValueOrNull(*T, "TouristTypeId"));
+      Put("OrderId", FieldValue(O, "Id"));
+      Put("OrderNumber", FieldValue(O, "OrderNumber"));
+      Put("OrderBeginDate", FieldValue(O, "BeginDate"));
+      Put("OrderEndDate", FieldValue(O, "EndDate"));
+      Put("OrderDateTime", FieldValue(O, "OrderDateTime"));
+      Put("ServiceSetId", FieldValue(O, "ServiceSetId"));
+      Put("SaleTariffId", FieldValue(O, "SaleTariffId"));
+      Put("NominalTariffId", FieldValue(O, "NominalTariffId"));
+      Put("InitialTariffId", FieldValue(O, "InitialTariffId"));
+      Put("DiscountTariffId", First(FieldValue(O, "SpecDiscountTariffId"), FieldValue(B, "DiscountTariffId")));
+      Put("CommissionTariffId", First(FieldValue(O, "SpecCommissionTariffId"), FieldValue(B, "CommissionTariffId")));
+      Put("TourId", FieldValue(B, "TourId"));
+      Put("ExchangeRuleId", FieldValue(B, "ExchangeRuleId"));
+      Put("CurrencyId", FieldValue(B, "CurrencyId"));
+      List->Post();
+    }
+  }
+  if (List->IsEmpty()) {
+    ShowWarning("Нет услуг для аннуляции места");
+    return false;
+  }
+  auto* Lookup = dynamic_cast<IvkoCDSLookup*>(A.get());
+  const bool Done = AvoidServiceOrderPlaces(Tourists, IsAgencyOwnSupplier(), Lookup, List.get());
   RefreshHeader();
   return Done;
 }

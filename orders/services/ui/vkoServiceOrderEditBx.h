@@ -52,6 +52,19 @@ public:
   // "Аннулировать услугу": the current line annulled for every tourist of the order, with the
   // penalty the server computes; False when refused or cancelled.
   bool AvoidCurrentService();
+  // "Аннулировать место": the current tourist's places in the order's lines annulled with their
+  // penalties (a group service keeps the place unless the tourist holds the last seat); False when
+  // refused or cancelled.
+  bool AvoidCurrentPlace();
+  // The whole order: stored, not annulled, without a necessary line, the book with a customer.
+  bool IsOrderAvoidable() override;
+  // The whole order annulled through the order book's annulment (its penalties priced by the server).
+  bool ExecuteOrderAvoidance() override;
+  void AvoidSelectedDetails() override { AvoidCurrentPlace(); }
+  // A line of the order is necessary / individual; the order is in contract mode (no one-off supplier).
+  bool HasNecessaryService();
+  bool HasIndividualService();
+  bool ByContract();
   // "Обязательные услуги": the necessary services proposed for the book's tourists and stays,
   // offered in their dialog; the chosen ones are stored as service orders of the book (new orders
   // in groups of their limit, tourists joining orders that already hold the service). False when
@@ -81,8 +94,10 @@ public:
   QCheckBox* cbOnContract = nullptr;
   QComboBox* eLinkedAbodeOrderId = nullptr;
   QPushButton *bNecessary = nullptr, *bOrder = nullptr, *bAddTourist = nullptr, *bTouristNoPlace1 = nullptr, *bDelTourist = nullptr,
-              *bAvoidService = nullptr;
-  TgarGridDBTableView *gvServiceOrderService = nullptr, *gvVko_serviceordertourist = nullptr;
+              *bAvoidService = nullptr, *bAvoidPlace = nullptr;
+  // The lines, the tourists, and the annulled services of the current tourist with their penalties.
+  TgarGridDBTableView *gvServiceOrderService = nullptr, *gvVko_serviceordertourist = nullptr,
+                      *gvVko_serviceordervoidedservice = nullptr;
 
 protected:
   QGridLayout* FieldLayout() override { return FHiddenFields; }
@@ -92,6 +107,10 @@ private:
   TDataSet* Order();
   TpulCustomDataFrame* LineFrame();
   TpulCustomDataFrame* TouristFrame();
+  TpulCustomDataFrame* VoidedFrame();
+  // The refusals every annulment of the box shares (shown; True when refused).
+  bool AvoidRefused();
+  bool BookHasCustomer();
   bool OrderEditing();
   bool EnsureOrderEditing();
   Variant ServiceSetOfPoint(const Variant& TourPointId);
@@ -106,7 +125,7 @@ private:
   QWidget* FHiddenHost = nullptr;
   QGridLayout* FHiddenFields = nullptr;
   std::unique_ptr<TvkoTourServicesLoadData> FServices;
-  std::unique_ptr<TDataSource> FLineSource, FTouristSource;
+  std::unique_ptr<TDataSource> FLineSource, FTouristSource, FVoidedSource;
   std::shared_ptr<IvkcDateGridResourceDataProvider> FSelf;
   std::vector<int32_t> FBoardServiceIds;  // board row Id -> ServiceId (index Id - 1)
   bool FFilling = false;

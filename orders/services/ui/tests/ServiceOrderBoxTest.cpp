@@ -13,6 +13,8 @@
 #include "boards/dialogs/vkcDateGridSelectionDlg.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/pulControls.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulFormRender.h"
@@ -260,9 +262,16 @@ TEST_F(TServiceBoxTest, AStoredLineIsAnnulledWithItsPenalty) {
   AvoidErrorHook() = [&](const std::string& Text) { Errors.push_back(Text); };
   // The user may annul orders of other suppliers.
   OrderBookRightHook() = [](const std::string&) { return true; };
+  int Avoided = 0;
+  Box->OnOrderAvoided = [&] { ++Avoided; };
+  Messages.clear();
   ASSERT_TRUE(Box->AvoidCurrentService()) << (Errors.empty() ? std::string() : Errors.back());
   AvoidErrorHook() = nullptr;
   OrderBookRightHook() = nullptr;
+  // The only line: the order goes with it, asked first, and the editor hears of it.
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.front(), "Заказ 1520/2 будет аннулирован. Продолжить?");
+  EXPECT_EQ(Avoided, 1);
   auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
   // The line leaves the order as an annulled service of its tourists, with the moment and the
   // penalty the server charges for it: the arboretum, 2 days for 2 (1200 a day each, 900 to the
@@ -282,4 +291,93 @@ TEST_F(TServiceBoxTest, AStoredLineIsAnnulledWithItsPenalty) {
   EXPECT_EQ(Voided.Rows[0][1].AsInteger(), 1);
   EXPECT_EQ(Voided.Rows[0][2].AsDouble(), 480.0);
   EXPECT_EQ(Voided.Rows[0][3].AsDouble(), 180.0);
+}
+
+TEST_F(TServiceBoxTest, ATouristsPlaceIsAnnulledWithItsPenalty) {
+  // The arboretum sold per tourist, its line and the tourists needing no confirmation.
+  Server.Server->Database().ExecScript(
+      "UPDATE vkc_service SET IsIndividual = 1 WHERE Id = 70; UPDATE vko_serviceorderservice SET IsConfirmed = NULL "
+      "WHERE Id = 1; UPDATE vko_serviceordertourist SET IsConfirmed = NULL WHERE ServiceOrderId = 2;");
+  for (auto& [Name, L] : Lookups)
+    if (Name == "cdsServiceLookup") L->Refresh();
+  OrderBookModuleHook() = [this](const TprotCall& Call, std::vector<Variant>& Args) {
+    ASSERT_EQ(Call.DispID, protOrderBook::CalculatePrices.DispID);
+    Args[3] = CalculateOrderPrices(Server.Server->Database(), Args[1], Args[2].AsInteger());
+  };
+  struct TUnhook {
+    ~TUnhook() { OrderBookModuleHook() = nullptr; }
+  } Unhook;
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  ASSERT_EQ(Box->TouristCount(), 2);
+  EXPECT_TRUE(Box->HasIndividualService());
+  EXPECT_TRUE(Box->bAvoidPlace->isEnabled());
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Tourists = Access->GetServiceOrderTouristDataFrame()->GetDataSet();
+  ASSERT_TRUE(Tourists->Locate("TouristId", Variant(1), 0));
+  std::vector<std::string> Errors;
+  AvoidErrorHook() = [&](const std::string& Text) { Errors.push_back(Text); };
+  OrderBookRightHook() = [](const std::string&) { return true; };
+  ASSERT_TRUE(Box->AvoidCurrentPlace()) << (Errors.empty() ? std::string() : Errors.back());
+  AvoidErrorHook() = nullptr;
+  OrderBookRightHook() = nullptr;
+  // The first tourist is annulled with the arboretum among his annulled services; the line stays
+  // for the second.
+  ASSERT_TRUE(Tourists->Locate("TouristId", Variant(1), 0));
+  EXPECT_TRUE(Tourists->FieldByName("IsAvoided")->AsBoolean());
+  EXPECT_EQ(Box->LineCount(), 1);
+  TDataSet* Voided = Access->GetServiceOrderVoidedServiceDataFrame()->GetDataSet();
+  ASSERT_EQ(Voided->RecordCount(), 1);
+  EXPECT_EQ(Voided->FieldByName("ServiceId")->AsInteger(), 70);
+  EXPECT_EQ(Box->gvVko_serviceordervoidedservice->DataController()->RecordCount(), 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "ServiceOrderPlaceAnnulled").empty());
+  // Annulled once is enough.
+  EXPECT_FALSE(Box->AvoidCurrentPlace());
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorderservice WHERE Id = 1"), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordertourist WHERE Id = 1 AND IsAvoided = 1"), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordertourist WHERE Id = 2 AND COALESCE(IsAvoided, 0) = 0"), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordervoidedservice WHERE ServiceOrderTouristId = 1 AND ServiceId = 70 "
+                  "AND CustomerPenaltySum > 0"),
+            1);
+}
+
+// With a necessary line and without the right to refuse necessary services, every annulment of
+// the box refuses; an order with a necessary line, or one added in this edit, is not annulled whole.
+TEST_F(TServiceBoxTest, NecessaryLinesRefuseEveryAnnulment) {
+  Server.Server->Database().ExecScript(
+      "UPDATE vko_serviceorderservice SET IsNecessary = 1, IsConfirmed = NULL WHERE Id = 1; UPDATE vko_serviceordertourist "
+      "SET IsConfirmed = NULL WHERE ServiceOrderId = 2;");
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string& Right) { return Right != "asoOrderBookDeleteNecessaryService"; };
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  EXPECT_TRUE(Box->HasNecessaryService());
+  EXPECT_FALSE(Box->IsOrderAvoidable());
+  EXPECT_FALSE(Box->bAvoidService->isEnabled());
+  EXPECT_FALSE(Box->bAvoidPlace->isEnabled());
+  struct Case {
+    const char* Name;
+    std::function<bool()> Run;
+  };
+  const Case Cases[] = {{"service", [&] { return Box->AvoidCurrentService(); }},
+                        {"place", [&] { return Box->AvoidCurrentPlace(); }},
+                        {"order", [&] { return Box->ExecuteOrderAvoidance(); }}};
+  for (const Case& C : Cases) {
+    Messages.clear();
+    EXPECT_FALSE(C.Run()) << C.Name;
+    ASSERT_FALSE(Messages.empty()) << C.Name;
+    EXPECT_EQ(Messages.back(), "Аннуляция обязательных услуг запрещена.") << C.Name;
+  }
+  EXPECT_EQ(Box->LineCount(), 1);
+  // A new order is not annulled as a whole.
+  ASSERT_TRUE(Editor->AddNewOrder());
+  EXPECT_FALSE(Box->IsOrderAvoidable());
 }
