@@ -251,6 +251,7 @@ TvkcClasterItem* TvkcClasterItemStorage::AddClaster(TvkcClasterDateGridItem* Fir
   const TvkcCellList Cells = CellsBetween(FirstCell, LastCell);
   if (Cells.empty() || !CheckCellList(Cells)) return nullptr;
   const int32_t Row = FirstCell->RowId;
+  if (!CanAddClaster(Row, Cells.front()->Begin, Cells.back()->End)) return nullptr;
   TgarStorageEditor& E = Editor();
   TvkcClasterItem* Result = nullptr;
   try {

@@ -208,6 +208,9 @@ public:
   virtual bool CheckCells(const TvkcCellList& Cells) const;
   virtual bool CheckCellList(const TvkcCellList& Cells) { return CheckCells(Cells); }
   virtual bool CanEditClaster(TvkcClasterItem*) { return true; }
+  // A new run is to be made on the row over [Begin, End]: asked before it is made (a board's rule
+  // may refuse it, or change other runs first).
+  virtual bool CanAddClaster(int32_t /*RowKey*/, TgarDate /*Begin*/, TgarDate /*End*/) { return true; }
   virtual void AfterCellRangeChanged(TvkcClasterDateGridItem*, TvkcClasterDateGridItem*) {}
   // Action 1 add, 2 change, 3 delete.
   virtual bool IsActionAllowed(int32_t) { return true; }

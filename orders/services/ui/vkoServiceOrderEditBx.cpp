@@ -1,5 +1,6 @@
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
 
+#include "orders/services/ui/vkoDateGridServiceFrm.h"
 #include "orders/services/ui/vkoNecessaryServiceDlg.h"
 
 #include <QCheckBox>
@@ -538,7 +539,18 @@ bool TvkoOrderBookServiceOrderEditBox::OrderServicesOnBoard() {
   TvkcAbodeLoadBoxParams Params(Variant(TDateTime(std::floor(VarToFloatOrZero(Begin)))), 1,
                                 Variant(TDateTime(std::floor(VarToFloatOrZero(End)))));
   if (OnOrderOnBoard) return OnOrderOnBoard(*this, Params);
-  return ExecuteDateGridSelectionDialog(FrameClass<TvkcDateGridAbodeServiceFrame>(), FSelf, &Params);
+  // The board's groups: those of the rows offered, named by the service set group lookup.
+  TvkoDateGridServiceFrame::GroupSource() = [this](std::vector<std::pair<int32_t, std::string>>& Groups) {
+    if (!FServices) return;
+    for (const auto& S : FServices->Engine().Packet().Services)
+      if (S.ServiceSetGroupId)
+        Groups.emplace_back(*S.ServiceSetGroupId,
+                            LookupName("cdsServiceSetGroupLookup", Variant(*S.ServiceSetGroupId), "ShortName"));
+  };
+  struct TUnset {
+    ~TUnset() { TvkoDateGridServiceFrame::GroupSource() = nullptr; }
+  } Unset;
+  return ExecuteDateGridSelectionDialog(FrameClass<TvkoDateGridServiceFrame>(), FSelf, &Params);
 }
 
 void TvkoOrderBookServiceOrderEditBox::FillBoardData(TvkcResourceLoadBoxParams&, TgarCustomClientDataSet& Lines,
@@ -546,6 +558,18 @@ void TvkoOrderBookServiceOrderEditBox::FillBoardData(TvkcResourceLoadBoxParams&,
   CreateDataSets<TvkcAbodeServiceCellInfo>(&Lines, &Cells);
   Lines.Close();
   Lines.FieldDefs().Add("Name", ftString, 80);
+  // What the service board reads of a row besides the service.
+  Lines.FieldDefs().Add("ServiceSetId", ftInteger);
+  Lines.FieldDefs().Add("ServiceSetGroupId", ftInteger);
+  Lines.FieldDefs().Add("VoucherNumberPrefix", ftString, 20);
+  Lines.FieldDefs().Add("ContractMask", ftInteger);
+  Lines.FieldDefs().Add("TimeCheckIn", ftDateTime);
+  Lines.FieldDefs().Add("TimeCheckOut", ftDateTime);
+  Lines.FieldDefs().Add("IsAdditionalDay", ftBoolean);
+  Lines.FieldDefs().Add("Filtered", ftBoolean);
+  Lines.FieldDefs().Add("ServiceNow", ftDateTime);
+  Lines.FieldDefs().Add("ServiceStopSalePeriod", ftInteger);
+  Lines.FieldDefs().Add("ByRequestAfterStopSale", ftBoolean);
   Lines.CreateDataSet();
   TDataSet* D = Order();
   const Variant Linked = FieldValue(D, "LinkedAbodeOrderId");
@@ -570,6 +594,17 @@ void TvkoOrderBookServiceOrderEditBox::FillBoardData(TvkcResourceLoadBoxParams&,
     Lines.FieldByName("ServiceMethod")->SetAsInteger(R.ServiceMethod);
     Lines.FieldByName("ServiceTypeId")->SetAsInteger(R.ServiceTypeId);
     Lines.FieldByName("Name")->SetAsString(LookupName("cdsServiceLookup", Variant(R.ServiceId), "Name_MultiLanguage"));
+    Lines.FieldByName("ServiceSetId")->SetAsInteger(R.ServiceSetId);
+    if (R.ServiceSetGroupId) Lines.FieldByName("ServiceSetGroupId")->SetAsInteger(*R.ServiceSetGroupId);
+    if (!R.VoucherNumberPrefix.empty()) Lines.FieldByName("VoucherNumberPrefix")->SetAsString(R.VoucherNumberPrefix);
+    Lines.FieldByName("ContractMask")->SetAsInteger(int32_t(R.ContractMask));
+    if (R.TimeCheckIn) Lines.FieldByName("TimeCheckIn")->SetAsDateTime(*R.TimeCheckIn);
+    if (R.TimeCheckOut) Lines.FieldByName("TimeCheckOut")->SetAsDateTime(*R.TimeCheckOut);
+    Lines.FieldByName("IsAdditionalDay")->SetAsBoolean(R.IsAdditionalDay);
+    Lines.FieldByName("Filtered")->SetAsBoolean(false);
+    if (R.ServiceNow) Lines.FieldByName("ServiceNow")->SetAsDateTime(*R.ServiceNow);
+    if (R.ServiceStopSalePeriod) Lines.FieldByName("ServiceStopSalePeriod")->SetAsInteger(*R.ServiceStopSalePeriod);
+    Lines.FieldByName("ByRequestAfterStopSale")->SetAsBoolean(R.ByRequestAfterStopSale);
     Lines.Post();
   }
   std::stable_sort(Dates.begin(), Dates.end(), [&](const TvkoSvcBoardDate& A, const TvkoSvcBoardDate& B) {
