@@ -1,14 +1,18 @@
 #include "orders/services/vkoTourServicesLoad.h"
 
 #include <cmath>
+#include <memory>
 
 #include "clientdata/pulDataFrame.h"
+#include "framework/garAutoRefresh.h"
 #include "framework/garDBClient.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "protocol/protTourServices.h"
+#include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTimetableRank.h"
 
 namespace {
 
@@ -73,9 +77,82 @@ TvkoTourServicesLoadData::TvkoTourServicesLoadData(TpulCustomDataFrame* BookFram
   FServices->Params().CreateParam(ftDateTime, TS::Field::EndDate, ptInput);
   FServices->Params().CreateParam(ftBlob, TS::Field::OrderData, ptInput);
   FServices->Params().CreateParam(ftSmallint, TS::Field::CustomerKind, ptInput);
+  // A changed service set or tour reloads the services (the next question sees the new ones).
+  RegisterAutoRefreshHandler(this, [this](const void*, const std::string& Tag, Variant&, TgarAutoRefreshKind) {
+    HandleAutoRefresh(Tag);
+  });
 }
 
-TvkoTourServicesLoadData::~TvkoTourServicesLoadData() = default;
+TvkoTourServicesLoadData::~TvkoTourServicesLoadData() { UnregisterAutoRefreshHandler(this); }
+
+bool TvkoTourServicesLoadData::HandleAutoRefresh(const std::string& Tag) {
+  const std::string Lower = AnsiLowerCase(Tag);
+  if (Lower != "vkc_serviceset" && Lower != "vkc_tour") return false;
+  if (!FServices->Active()) return false;
+  FServices->Close();
+  try {
+    return LoadForBook(FEngine->Mode(), true);
+  } catch (const std::exception&) {
+    return false;  // the next question asks again
+  }
+}
+
+namespace {
+
+// One timetable row in memory: each question writes the record into it and ranks it.
+struct TTimetableRanker {
+  TpulClientDataSet Row, NoEvents, NoSeasons, NoCalendars;
+  TpulCustomClientDataSet *Events = nullptr, *Seasons = nullptr, *Calendars = nullptr;
+  TField *DateGridId = nullptr, *Type = nullptr, *Mask = nullptr, *BeginDate = nullptr, *EndDate = nullptr,
+         *EventId = nullptr, *SeasonId = nullptr;
+  TTimetableRanker() {
+    for (const char* N : {"DateGridId", "Type", "Mask", "EventId", "SeasonId"}) Row.FieldDefs().Add(N, ftInteger);
+    Row.FieldDefs().Add("BeginDate", ftDateTime);
+    Row.FieldDefs().Add("EndDate", ftDateTime);
+    Row.CreateDataSet();
+    Row.SetLogChanges(false);
+    Row.Append();
+    Row.Post();
+    DateGridId = Row.FieldByName("DateGridId"), Type = Row.FieldByName("Type"), Mask = Row.FieldByName("Mask");
+    BeginDate = Row.FieldByName("BeginDate"), EndDate = Row.FieldByName("EndDate");
+    EventId = Row.FieldByName("EventId"), SeasonId = Row.FieldByName("SeasonId");
+    NoEvents.FieldDefs().Add("Id", ftInteger);
+    NoEvents.FieldDefs().Add("BeginDate", ftDateTime);
+    NoEvents.FieldDefs().Add("EndDate", ftDateTime);
+    NoEvents.CreateDataSet();
+    NoSeasons.FieldDefs().Add("Id", ftInteger);
+    NoSeasons.CreateDataSet();
+    NoCalendars.FieldDefs().Add("Id", ftInteger);
+    NoCalendars.FieldDefs().Add("WeekEnd", ftInteger);
+    NoCalendars.CreateDataSet();
+  }
+  int32_t Rank(const TvkoSvcAvail& R, TvkoOptInt CalendarId, double Day) {
+    Row.Edit();
+    DateGridId->SetAsInteger(R.DateGridId);
+    Type->SetAsInteger(R.Type);
+    Mask->SetAsInteger(R.Mask);
+    auto Date = [](TField* F, const TvkoOptDate& V) { V ? F->SetAsDateTime(*V) : F->Clear(); };
+    auto Int = [](TField* F, const TvkoOptInt& V) { V ? F->SetAsInteger(*V) : F->Clear(); };
+    Date(BeginDate, R.BeginDate);
+    Date(EndDate, R.EndDate);
+    Int(EventId, R.EventId);
+    Int(SeasonId, R.SeasonId);
+    Row.Post();
+    return GetTimetableRecordRank(Row, CalendarId ? Variant(*CalendarId) : Variant::Null(), Events ? *Events : NoEvents,
+                                  TDateTime(std::floor(Day)), Seasons ? *Seasons : NoSeasons,
+                                  Calendars ? *Calendars : NoCalendars);
+  }
+};
+
+}  // namespace
+
+std::function<int32_t(const TvkoSvcAvail&, TvkoOptInt, double)> MakeTimetableRank(TpulCustomClientDataSet* Events,
+                                                                                  TpulCustomClientDataSet* Seasons,
+                                                                                  TpulCustomClientDataSet* Calendars) {
+  auto R = std::make_shared<TTimetableRanker>();
+  R->Events = Events, R->Seasons = Seasons, R->Calendars = Calendars;
+  return [R](const TvkoSvcAvail& Record, TvkoOptInt CalendarId, double Day) { return R->Rank(Record, CalendarId, Day); };
+}
 
 TvkoSvcReference TvkoTourServicesLoadData::ReadReference() {
   TvkoSvcReference R;
@@ -107,6 +184,9 @@ TvkoSvcReference TvkoTourServicesLoadData::ReadReference() {
       R.ServiceSets[VarToIntOrZero(Value(*C, "Id"))] = I;
     }
   }
+  // Records are ranked by the timetable rules (week days, calendars, seasons and events included).
+  R.Rank = MakeTimetableRank(FindVkcLookup("cdsEventLookup"), FindVkcLookup("cdsSeasonLookup"),
+                             FindVkcLookup("cdsCalendarLookup"));
   if (TpulCustomClientDataSet* Events = FindVkcLookup("cdsEventLookup")) {
     if (!Events->Active()) Events->Open();
     TvkoClone C(*Events);

@@ -17,7 +17,16 @@
 
 class TDataSet;
 class TgarClientDataSet;
+class TpulCustomClientDataSet;
 class TpulCustomDataFrame;
+
+// The rank of an availability record on a day by the timetable rules of the tourism subsystem:
+// single dates, events, periods with open ends, seasons, no dates; week days, odd or even days, a
+// calendar's working or rest days (CalendarId is the service set's). The lookups are those of events
+// (Id, BeginDate, EndDate), seasons (Id, nested "vkc_SeasonPeriod") and calendars (Id, WeekEnd,
+// nested "vkc_RestDay"); a missing one is an empty one.
+std::function<int32_t(const TvkoSvcAvail& Record, TvkoOptInt CalendarId, double Day)> MakeTimetableRank(
+    TpulCustomClientDataSet* Events, TpulCustomClientDataSet* Seasons, TpulCustomClientDataSet* Calendars);
 
 class TvkoTourServicesLoadData {
 public:
@@ -42,6 +51,10 @@ public:
   static TvkoSvcReference ReadReference();
   // The packet's rows as the engine reads them.
   static TvkoSvcPacket ReadPacket(TgarClientDataSet& Services);
+
+  // An auto-refresh notice: "vkc_ServiceSet" or "vkc_Tour" (in any case) reloads an open packet with
+  // the book's values; True when it was reloaded.
+  bool HandleAutoRefresh(const std::string& Tag);
 
   // The hotel context of a service order (its linked hotel order's hotel and stay, else the
   // book's period) for the service board.

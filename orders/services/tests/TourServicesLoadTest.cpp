@@ -5,6 +5,7 @@
 
 #include "appserver/DomainServices.h"
 #include "clientdata/pulDBClient.h"
+#include "framework/garAutoRefresh.h"
 #include "framework/garDataFrame.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/services/vkoTourServicesLoad.h"
@@ -149,4 +150,33 @@ TEST_F(TTourServicesLoad, TheDemoBooksServicesAndItsNecessaryOrders) {
   const size_t Rows = E.DateList().size();
   ASSERT_TRUE(Load.LoadForBook(1, false));
   EXPECT_EQ(E.DateList().size(), Rows);
+}
+
+// A changed service set or tour, announced by an auto-refresh notice, reloads the open services;
+// other notices leave them.
+TEST_F(TTourServicesLoad, AServiceSetNoticeReloadsTheServices) {
+  TvkoOrderBookFrameTree Tree;
+  Tree.SetAppServer(Server.Providers);
+  ASSERT_TRUE(Tree.Open(Variant(1)));
+  TvkoTourServicesLoadData Load(&Tree.BookFrame(), [&](TgarClientDataSet& D) { D.SetAppServer(Server.Providers); });
+  ASSERT_TRUE(Load.LoadForBook(0, true));
+  auto Ids = [&] {
+    std::vector<int32_t> R;
+    for (const auto& S : Load.Engine().Packet().Services) R.push_back(S.ServiceId);
+    return R;
+  };
+  ASSERT_EQ(Ids(), (std::vector<int32_t>{70, 74, 180, 181, 71}));
+  // The yacht cruise is no longer sold at the point.
+  Server.Server->Database().ExecScript("DELETE FROM vkc_tourservicerule WHERE Id = 2;");
+  struct Case {
+    const char* Tag;
+    bool Reloads;
+  };
+  const Case Cases[] = {{"vkc_Hotel", false}, {"VKC_SERVICESET", true}, {"vkc_Tour", true}};
+  std::vector<int32_t> Expected = {70, 74, 180, 181, 71};
+  for (const Case& C : Cases) {
+    BroadcastAutoRefresh(nullptr, C.Tag, Variant::Null(), arkModified, false);
+    if (C.Reloads) Expected = {70, 74, 181, 71};
+    EXPECT_EQ(Ids(), Expected) << C.Tag;
+  }
 }
