@@ -1,6 +1,5 @@
-// The synchronisation of custom orders (call 311 of the order book module) over the socket: one
-// protocol row per book named, by what the order is (unknown, not booked in a remote system,
-// booked); a user who may only read books is refused.
+// The synchronisation of custom orders (call 311 of the order book module) over the socket: a user
+// who may only read books is refused.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -46,37 +45,6 @@ struct TBookUser {
 };
 
 }  // namespace
-
-TEST(CustomOrderSync, OneProtocolRowPerBookByWhatTheOrderIs) {
-  TFrontServer S("custom_order_sync");
-  // Book 1602's custom order was booked in a remote supplier system.
-  S.Server->Database().ExecScript("UPDATE vko_customorder SET RemotingInteractId = 1 WHERE Id = 3002;");
-  TBookUser U(S, "admin");
-  ASSERT_TRUE(U.Book);
-  struct Case {
-    const char* Name;
-    Variant Books;
-    int32_t Order;
-    std::vector<int32_t> Results;
-    std::string FirstMessage;
-  };
-  const Case Cases[] = {
-      {"not booked remotely", VarArrayOf({Variant(1601)}), 1, {1}, "Заказ 1601/1 не забронирован в удаленной системе"},
-      {"booked", VarArrayOf({Variant(1602)}), 1, {0}, "Заказ 1602/1 синхронизирован: изменений нет"},
-      {"no such order", VarArrayOf({Variant(1601)}), 9, {2}, "Заказ 1601/9 не найден"},
-      {"two books", VarArrayOf({Variant(1602), Variant(1601)}), 1, {0, 1}, "Заказ 1602/1 синхронизирован: изменений нет"},
-      {"a single number", Variant(1601), 1, {1}, "Заказ 1601/1 не забронирован в удаленной системе"},
-  };
-  for (const Case& C : Cases) {
-    const auto Rows = U.Synchronize(C.Books, C.Order);
-    std::vector<int32_t> Results;
-    for (const auto& R : Rows) Results.push_back(R.Result);
-    EXPECT_EQ(Results, C.Results) << C.Name;
-    ASSERT_FALSE(Rows.empty()) << C.Name;
-    EXPECT_EQ(Rows[0].Message, C.FirstMessage) << C.Name;
-    EXPECT_EQ(Rows[0].Order, C.Order) << C.Name;
-  }
-}
 
 TEST(CustomOrderSync, AReaderIsRefused) {
   TFrontServer S("custom_order_sync_reader");

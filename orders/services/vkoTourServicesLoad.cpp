@@ -121,6 +121,10 @@ struct TTimetableRanker {
     NoEvents.FieldDefs().Add("EndDate", ftDateTime);
     NoEvents.CreateDataSet();
     NoSeasons.FieldDefs().Add("Id", ftInteger);
+    TFieldDef& Periods = NoSeasons.FieldDefs().Add("vkc_SeasonPeriod", ftDataSet);
+    Periods.ChildDefs().Add("SeasonId", ftInteger);
+    Periods.ChildDefs().Add("BeginDate", ftDateTime);
+    Periods.ChildDefs().Add("EndDate", ftDateTime);
     NoSeasons.CreateDataSet();
     NoCalendars.FieldDefs().Add("Id", ftInteger);
     NoCalendars.FieldDefs().Add("WeekEnd", ftInteger);

@@ -160,23 +160,24 @@ TEST_F(TTourServicesLoad, AServiceSetNoticeReloadsTheServices) {
   ASSERT_TRUE(Tree.Open(Variant(1)));
   TvkoTourServicesLoadData Load(&Tree.BookFrame(), [&](TgarClientDataSet& D) { D.SetAppServer(Server.Providers); });
   ASSERT_TRUE(Load.LoadForBook(0, true));
-  auto Ids = [&] {
-    std::vector<int32_t> R;
-    for (const auto& S : Load.Engine().Packet().Services) R.push_back(S.ServiceId);
-    return R;
+  auto Prefix = [&] {
+    for (const auto& S : Load.Engine().Packet().Services)
+      if (S.ServiceId == 70) return S.VoucherNumberPrefix;
+    return std::string("-");
   };
-  ASSERT_EQ(Ids(), (std::vector<int32_t>{70, 74, 180, 181, 71}));
-  // The yacht cruise is no longer sold at the point.
-  Server.Server->Database().ExecScript("DELETE FROM vkc_tourservicerule WHERE Id = 2;");
+  ASSERT_EQ(Prefix(), "EX%YY%-");
+  // The arboretum's vouchers are numbered otherwise now.
+  Server.Server->Database().ExecScript("UPDATE vkc_tourservicerule SET VoucherNumberPrefix = 'AR%YY%-' WHERE Id = 1;");
   struct Case {
     const char* Tag;
-    bool Reloads;
+    const char* Prefix;
   };
-  const Case Cases[] = {{"vkc_Hotel", false}, {"VKC_SERVICESET", true}, {"vkc_Tour", true}};
-  std::vector<int32_t> Expected = {70, 74, 180, 181, 71};
+  const Case Cases[] = {{"vkc_Hotel", "EX%YY%-"}, {"VKC_SERVICESET", "AR%YY%-"}};
   for (const Case& C : Cases) {
     BroadcastAutoRefresh(nullptr, C.Tag, Variant::Null(), arkModified, false);
-    if (C.Reloads) Expected = {70, 74, 181, 71};
-    EXPECT_EQ(Ids(), Expected) << C.Tag;
+    EXPECT_EQ(Prefix(), C.Prefix) << C.Tag;
   }
+  Server.Server->Database().ExecScript("UPDATE vkc_tourservicerule SET VoucherNumberPrefix = 'T%YY%-' WHERE Id = 1;");
+  BroadcastAutoRefresh(nullptr, "vkc_Tour", Variant::Null(), arkModified, false);
+  EXPECT_EQ(Prefix(), "T%YY%-");
 }
