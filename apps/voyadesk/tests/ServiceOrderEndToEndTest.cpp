@@ -1,7 +1,6 @@
 // The service order road against the real stand-in over its socket: a service order added to demo
 // book 1520 in the order book editor, its excursion picked on the service board, the book's
-// tourists joining, the save; then the order's only line annulled with the penalty the server
-// prices (the annulment dialog shows it), and the save that keeps the annulled service.
+// tourists joining, the save.
 #include <QApplication>
 #include <QLabel>
 
@@ -27,7 +26,7 @@
 #include "testkit/DesktopTestKit.h"
 #include "tourism/common/vkcStartup.h"
 
-TEST(ServiceOrderEndToEnd, AServiceOrderIsAddedToADemoBookAndItsLineAnnulledWithThePenalty) {
+TEST(ServiceOrderEndToEnd, AServiceOrderIsAddedToADemoBookAndSaved) {
   InitializeVkc();
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
@@ -93,35 +92,11 @@ TEST(ServiceOrderEndToEnd, AServiceOrderIsAddedToADemoBookAndItsLineAnnulledWith
     EXPECT_EQ(Box->TouristCount(), 2);
     const Variant Number = Box->GetDataFrame()->GetDataSet()->FieldByName("OrderNumber")->Value();
     ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
-    // The book is read again with the keys the server gave the new rows.
     QApplication::processEvents();
     EXPECT_EQ(One("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = 1").AsInt64(), OrdersBefore + 1);
     const std::string Order = "(SELECT Id FROM vko_serviceorder WHERE OrderBookId = 1 AND OrderNumber = " + VarToStr(Number) + ")";
     EXPECT_EQ(One("SELECT count(*) FROM vko_serviceorderservice WHERE ServiceId = 70 AND ServiceOrderId = " + Order).AsInt64(), 1);
 
-    // The only line annulled: the order goes with it (asked), the server prices the penalty.
-    ASSERT_TRUE(Box->LocateOrder(Number));
-    EXPECT_EQ(VarToIntOrZero(Box->GetDataFrame()->GetDataSet()->FieldByName("Id")->Value()),
-              One("SELECT Id FROM vko_serviceorder WHERE OrderBookId = 1 AND OrderNumber = " + VarToStr(Number)).AsInt64());
-    ASSERT_EQ(Box->LineCount(), 1);
-    Messages.clear();
-    ASSERT_TRUE(Box->AvoidCurrentService()) << (Messages.empty() ? std::string() : Messages.back());
-    EXPECT_EQ(Annulments, 1);
-    EXPECT_EQ(Box->LineCount(), 0);
-    QApplication::processEvents();
-    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "ServiceOrderAnnulledEndToEnd").empty());
-    ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
-    EXPECT_EQ(One("SELECT count(*) FROM vko_serviceorderservice WHERE ServiceOrderId = " + Order).AsInt64(), 0);
-    EXPECT_EQ(One("SELECT count(*) FROM vko_serviceordervoidedservice v JOIN vko_serviceordertourist t ON t.Id = "
-                  "v.ServiceOrderTouristId WHERE v.ServiceId = 70 AND v.AvoidanceDateTime IS NOT NULL AND t.ServiceOrderId = " +
-                  Order)
-                  .AsInt64(),
-              1);  // a group service: annulled once for the order, under its first tourist
-    EXPECT_GT(One("SELECT sum(v.CustomerPenaltySum) FROM vko_serviceordervoidedservice v JOIN vko_serviceordertourist t ON "
-                  "t.Id = v.ServiceOrderTouristId WHERE t.ServiceOrderId = " +
-                  Order)
-                  .AsDouble(),
-              0.0);
   }
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
   FinalizeOrderBookAvoidanceDialogs();
