@@ -1,13 +1,13 @@
-// Small fixtures of the report tests: templates written in code, an in-memory hotels dataset, and
-// the text of PDF files through pdftotext.
+// Small fixtures of the report tests: templates written in code and an in-memory hotels dataset
+// (the text of PDF files and workbook parts: testkit/pulToolOutput.h).
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
+#include "testkit/pulToolOutput.h"
 
 // A template document around the given body.
 inline std::string ReportXml(const std::string& Body, const std::string& Attributes = std::string()) {
@@ -36,28 +36,4 @@ inline std::unique_ptr<TpulClientDataSet> MakeHotels(int Count, const std::strin
   }
   D->First();
   return D;
-}
-
-// The text pdftotext reads from a PDF file (layout kept).
-inline std::string PdfText(const std::string& File) {
-  std::string Out;
-  FILE* P = popen(("pdftotext -layout '" + File + "' - 2>/dev/null").c_str(), "r");
-  if (!P) return Out;
-  char Buf[4096];
-  size_t N;
-  while ((N = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
-  pclose(P);
-  return Out;
-}
-
-// A file of a zip archive (a workbook's part), through unzip.
-inline std::string ZipPart(const std::string& File, const std::string& Part) {
-  std::string Out;
-  FILE* P = popen(("unzip -p '" + File + "' '" + Part + "' 2>/dev/null").c_str(), "r");
-  if (!P) return Out;
-  char Buf[4096];
-  size_t N;
-  while ((N = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
-  pclose(P);
-  return Out;
 }

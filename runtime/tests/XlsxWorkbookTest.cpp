@@ -10,6 +10,7 @@
 
 #include "runtime/pulExceptions.h"
 #include "runtime/pulXlsxWorkbook.h"
+#include "testkit/pulToolOutput.h"
 
 namespace {
 
@@ -17,17 +18,6 @@ std::string TempFolder() {
   char Pattern[] = "/tmp/voyaxlsxXXXXXX";
   const char* D = mkdtemp(Pattern);
   return D ? D : "/tmp";
-}
-
-std::string Unzipped(const std::string& File, const std::string& Part) {
-  std::string Out;
-  FILE* P = popen(("unzip -p '" + File + "' '" + Part + "' 2>/dev/null").c_str(), "r");
-  if (!P) return Out;
-  char Buf[4096];
-  size_t N;
-  while ((N = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
-  pclose(P);
-  return Out;
 }
 
 }  // namespace
@@ -49,10 +39,10 @@ TEST(XlsxWorkbook, WritesCellsWithTheirFormats) {
     Book.Close();
     Book.Close();  // once closed, nothing more happens
   }
-  EXPECT_NE(Unzipped(File, "xl/sharedStrings.xml").find("Отель"), std::string::npos);
-  const std::string Sheet = Unzipped(File, "xl/worksheets/sheet1.xml");
+  EXPECT_NE(ZipPart(File, "xl/sharedStrings.xml").find("Отель"), std::string::npos);
+  const std::string Sheet = ZipPart(File, "xl/worksheets/sheet1.xml");
   EXPECT_NE(Sheet.find("<v>1234.5</v>"), std::string::npos);
-  EXPECT_NE(Unzipped(File, "xl/styles.xml").find("#,##0.00"), std::string::npos);
+  EXPECT_NE(ZipPart(File, "xl/styles.xml").find("#,##0.00"), std::string::npos);
   std::remove(File.c_str());
   std::remove(Folder.c_str());
 }

@@ -24,22 +24,8 @@
 #include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/pulToolOutput.h"
 #include "tourism/common/vkcStartup.h"
-
-namespace {
-
-std::string PdfText(const std::string& Pdf) {
-  std::string Out;
-  if (FILE* P = popen(("pdftotext -layout '" + Pdf + "' - 2>/dev/null").c_str(), "r")) {
-    char Buf[4096];
-    size_t N;
-    while ((N = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
-    pclose(P);
-  }
-  return Out;
-}
-
-}  // namespace
 
 TEST(OrderBookPrintEndToEnd, TheVouchersOfABookPrintToOnePdfAndTheIssueIsInTheHistory) {
   // The print technology and the order book document with its print categories, as in the program.

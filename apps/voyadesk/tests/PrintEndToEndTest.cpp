@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "testkit/DesktopTestKit.h"
+#include "testkit/pulToolOutput.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
 #include "framework/desktop/bifDesktopForm.h"
@@ -39,17 +40,6 @@ TgarReportPreviewForm* OpenPreview() {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (auto* F = qobject_cast<TgarReportPreviewForm*>(W); F && F->isVisible()) return F;
   return nullptr;
-}
-
-std::string CommandOutput(const std::string& Command) {
-  std::string Out;
-  if (FILE* P = popen(Command.c_str(), "r")) {
-    char Buf[4096];
-    size_t N;
-    while ((N = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
-    pclose(P);
-  }
-  return Out;
 }
 
 }  // namespace
@@ -95,12 +85,12 @@ TEST(PrintEndToEnd, TheHotelsListPreviewsAStoredFormPrintsItToPdfAndExportsAWork
   TgarReportPreviewForm::PrintDialogHook() = nullptr;
   ASSERT_TRUE(QFile::exists(Book));
   ASSERT_TRUE(QFile::exists(Pdf));
-  const std::string Text = CommandOutput("pdftotext -layout '" + Pdf.toStdString() + "' - 2>/dev/null");
+  const std::string Text = PdfText(Pdf.toStdString());
   EXPECT_NE(Text.find("Отели по городам"), std::string::npos) << Text;
   EXPECT_NE(Text.find("Морская звезда"), std::string::npos) << Text;
   EXPECT_NE(Text.find("Всего отелей:"), std::string::npos) << Text;
-  EXPECT_NE(CommandOutput("unzip -p '" + Book.toStdString() + "' xl/sharedStrings.xml").find("Морская звезда"), std::string::npos);
-  EXPECT_NE(CommandOutput("unzip -p '" + Book.toStdString() + "' xl/worksheets/sheet1.xml").find("<v>5400</v>"), std::string::npos);
+  EXPECT_NE(ZipPart(Book.toStdString(), "xl/sharedStrings.xml").find("Морская звезда"), std::string::npos);
+  EXPECT_NE(ZipPart(Book.toStdString(), "xl/worksheets/sheet1.xml").find("<v>5400</v>"), std::string::npos);
   EXPECT_FALSE(RenderWidgetToPng(Preview, "DesktopReportPreview").empty());
   Preview->close();
   App->Stop();
