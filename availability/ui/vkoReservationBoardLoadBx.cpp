@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "clientdata/pulDBClient.h"
 #include "connection/pulConnectionBroker.h"
@@ -315,6 +316,19 @@ double TvkoReservationBoardLoadBox::BoardBeginDate(const TvkoAbodeReservationLoa
   return (AgencyMode || !CanReserveExpiredOrder()) && std::floor(Today) > Begin ? std::floor(Today) : Begin;
 }
 
+void TvkoReservationBoardLoadBox::AfterLoad() {
+  TvkcHotelContractResourceLoadBox::AfterLoad();
+  FStayCellsDone = false;  // the stays are read again from the new cells
+  FEndDays = TvkoIsAllowedEndDateOptimizer();
+}
+
+void TvkoReservationBoardLoadBox::ClearData() {
+  TvkcHotelContractResourceLoadBox::ClearData();
+  FStayCells.clear();
+  FStayCellsDone = false;
+  FEndDays = TvkoIsAllowedEndDateOptimizer();
+}
+
 void TvkoReservationBoardLoadBox::LoadData(TvkcResourceLoadBoxParams& Base) {
   auto* P = dynamic_cast<TvkoAbodeReservationLoadBoxParams*>(&Base);
   if (!P) throw EInvalidCast("Invalid class typecast");
@@ -527,6 +541,74 @@ Variant TvkoReservationBoardLoadBox::LineValue(int32_t LineId, const char* Name)
   if (R->Locate("Id", Variant(LineId), {})) V = Field(R, Name);
   if (R->BookmarkValid(Mark)) R->GotoBookmark(Mark);
   return V;
+}
+
+const std::vector<TvkoReservationBoardLoadBox::TStayCell>& TvkoReservationBoardLoadBox::StayCells() {
+  if (FStayCellsDone) return FStayCells;
+  FStayCells.clear();
+  TDataSet *R = Rows(), *C = Cells();
+  if (!Loaded || !R || !C || !R->Active() || !C->Active()) return FStayCells;
+  std::map<int32_t, std::pair<int32_t, int32_t>> Lines;  // line → category, quota
+  for (R->First(); !R->Eof(); R->Next())
+    Lines[VarToIntOrZero(Field(R, "Id"))] = {VarToIntOrZero(Field(R, "RoomCategoryId")), VarToIntOrZero(Field(R, "HotelQuotaId"))};
+  for (C->First(); !C->Eof(); C->Next()) {
+    TStayCell S;
+    S.LineId = VarToIntOrZero(Field(C, "FirstLevelId"));
+    auto L = Lines.find(S.LineId);
+    if (L != Lines.end()) S.RoomCategoryId = L->second.first, S.HotelQuotaId = L->second.second;
+    S.BeginDate = VarToFloatOrZero(Field(C, "BeginDate"));
+    // The stay really ends at the check-out time of the line's hotel set on its last day.
+    TgarDate In = S.BeginDate, Out = VarToFloatOrZero(Field(C, "EndDate"));
+    ApplyCheckTimes(S.LineId, In, Out);
+    S.CorrectedEndDate = std::trunc(Out);
+    FStayCells.push_back(S);
+  }
+  FStayCellsDone = true;
+  return FStayCells;
+}
+
+bool TvkoReservationBoardLoadBox::IsRoomCategoryLoaded(const Variant& RoomCategoryId) {
+  TDataSet* R = Rows();
+  if (!Loaded || !R || !R->Active() || VarIsEmptyValue(RoomCategoryId)) return false;
+  const TBookmark Mark = R->GetBookmark();
+  const bool Found = R->Locate("RoomCategoryId", RoomCategoryId, {});
+  if (R->BookmarkValid(Mark)) R->GotoBookmark(Mark);
+  return Found;
+}
+
+bool TvkoReservationBoardLoadBox::IsStayAllowed(const Variant& RoomCategoryId, const Variant& BeginDate, bool CheckEnd,
+                                                const Variant& EndDate) {
+  if (!Loaded || !Params) return false;
+  const Variant Tested = CheckEnd ? EndDate : BeginDate;
+  if (VarIsEmptyValue(Params->BeginDate) || VarIsEmptyValue(Params->EndDate) || VarIsEmptyValue(Tested)) return false;
+  const double Day = VarToFloatOrZero(Tested);
+  if (Day < VarToFloatOrZero(Params->BeginDate) - Params->AdditionalDays ||
+      Day > VarToFloatOrZero(Params->EndDate) + Params->AdditionalDays)
+    return false;
+  const int32_t Category = VarToIntOrZero(RoomCategoryId);
+  const double Begin = std::trunc(VarToFloatOrZero(BeginDate));
+  const std::vector<TStayCell>& Cells = StayCells();
+  const bool Found = std::any_of(Cells.begin(), Cells.end(), [&](const TStayCell& C) {
+    return C.RoomCategoryId == Category && std::trunc(C.BeginDate) == Begin;
+  });
+  if (VarIsEmptyValue(EndDate) || !Found || !CheckEnd) return Found;
+  std::vector<TvkoStayCell> Plain(Cells.begin(), Cells.end());
+  return FEndDays.IsAllowedEndDate(Category, Plain, VarToFloatOrZero(EndDate), std::trunc(VarToFloatOrZero(Params->EndDate)),
+                                   Begin);
+}
+
+bool TvkoReservationBoardLoadBox::IsQuotaStay(const Variant& RoomCategoryId, const Variant& BeginDate,
+                                              const Variant& HotelQuotaId, const Variant& EndDate) {
+  if (!Loaded) return false;
+  const int32_t Category = VarToIntOrZero(RoomCategoryId), Quota = VarToIntOrZero(HotelQuotaId);
+  const std::vector<TStayCell>& Cells = StayCells();
+  auto Any = [&](auto Test) {
+    return std::any_of(Cells.begin(), Cells.end(), [&](const TStayCell& C) {
+      return C.RoomCategoryId == Category && C.HotelQuotaId == Quota && Test(C);
+    });
+  };
+  return Any([&](const TStayCell& C) { return C.BeginDate == VarToFloatOrZero(BeginDate); }) &&
+         Any([&](const TStayCell& C) { return C.CorrectedEndDate == VarToFloatOrZero(EndDate); });
 }
 
 bool TvkoReservationBoardLoadBox::FindStayCells(int32_t LineId, double BeginDate, double EndDate, int32_t& FirstCell,

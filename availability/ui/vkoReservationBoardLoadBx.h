@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "availability/vkoAllowedStays.h"
 #include "availability/vkoOfferSearch.h"
 #include "availability/vkoOrderReservation.h"
 #include "boards/resources/vkcHotelContractResourceLoadBx.h"
@@ -103,6 +104,8 @@ public:
   std::unique_ptr<TvkcResourceLoadBoxParams> CreateParams() override;
   void InitParams() override;
   void LoadData(TvkcResourceLoadBoxParams& P) override;
+  void AfterLoad() override;
+  void ClearData() override;
   std::unique_ptr<TgarCalendarReservationBoardParams> CreateBoardParams() override;
   int32_t GetLoadFlags() const;
   // Raises the pricing settings message when the params lack a price list, an exchange rule or a currency.
@@ -130,6 +133,15 @@ public:
 
   // ---- queries of the loaded board ----
   Variant LineValue(int32_t LineId, const char* Field);
+  // A line of the room category is loaded.
+  bool IsRoomCategoryLoaded(const Variant& RoomCategoryId);
+  // A stay of the category may begin on BeginDate (a cell of the category begins that day) and, with
+  // CheckEnd, end on EndDate (the corrected end of that cell or of a later cell of its line, not
+  // after the params' end); the day tested lies in the board with its additional days.
+  bool IsStayAllowed(const Variant& RoomCategoryId, const Variant& BeginDate, bool CheckEnd, const Variant& EndDate);
+  // A cell of the category and quota begins on BeginDate and one ends (corrected) on EndDate.
+  bool IsQuotaStay(const Variant& RoomCategoryId, const Variant& BeginDate, const Variant& HotelQuotaId,
+                   const Variant& EndDate);
   // The line of a stay and its begin and end cells; false when any is missing.
   bool FindStayCells(int32_t LineId, double BeginDate, double EndDate, int32_t& FirstCell, int32_t& LastCell);
   // Whether a stay from BeginDate to EndDate (its last night), counted in days with both ends, is a
@@ -175,6 +187,14 @@ public:
 
 private:
   void Call(const TprotCall& Call, std::vector<Variant>& Args);
+  // The cells with their line's category and quota and their end with the check-out time, once a load.
+  struct TStayCell : TvkoStayCell {
+    int32_t HotelQuotaId = 0;
+  };
+  const std::vector<TStayCell>& StayCells();
+  std::vector<TStayCell> FStayCells;
+  bool FStayCellsDone = false;
+  TvkoIsAllowedEndDateOptimizer FEndDays;
   Variant CustomerOrg(const TvkoAbodeReservationLoadBoxParams& P) const;
   void SetBoardParams(TgarClientDataSet& D, const TvkoAbodeReservationLoadBoxParams& P, double Begin, double End);
   void MergeLoad(const TvkoAbodeReservationLoadBoxParams& P, double Begin, double End);

@@ -282,3 +282,34 @@ TEST(BoardStayChecks, TheBookingCallCarriesTheCustomersEnvironmentAndTheBoxsOpti
     EXPECT_EQ(VarToIntOrZero(A[14]), 1001);
   }
 }
+
+TEST(BoardStayChecks, AStayMayEndWhereItsLineStillRunsWithinTheBoard) {
+  TvkoReservationBoardLoadBox Empty;
+  EXPECT_FALSE(Empty.IsStayAllowed(Variant(11), Variant(TDateTime(Day)), false, Null)) << "nothing loaded";
+  TBoard B;
+  B.Box.Params->BeginDate = Variant(TDateTime(Day));
+  B.Box.Params->EndDate = Variant(TDateTime(Day + 2));
+  B.Box.Params->AdditionalDays = 0;
+  EXPECT_TRUE(B.Box.IsRoomCategoryLoaded(Variant(11)));
+  EXPECT_FALSE(B.Box.IsRoomCategoryLoaded(Variant(13)));
+  struct Case {
+    const char* Name;
+    int32_t Category;
+    double Begin;
+    bool CheckEnd;
+    Variant End;
+    bool Allowed;
+  } Cases[] = {
+      {"the first cell's end", 11, Day, true, Variant(TDateTime(Day + 1)), true},
+      {"a later cell of the line", 11, Day, true, Variant(TDateTime(Day + 2)), true},
+      {"past the board's end", 11, Day, true, Variant(TDateTime(Day + 3)), false},
+      {"the other category's line has one night", 12, Day, true, Variant(TDateTime(Day + 2)), false},
+      {"a begin day alone", 11, Day + 1, false, Null, true},
+      {"no cell of the category begins that day", 12, Day + 1, false, Null, false},
+      {"before the board", 11, Day - 1, false, Null, false},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(B.Box.IsStayAllowed(Variant(C.Category), Variant(TDateTime(C.Begin)), C.CheckEnd, C.End), C.Allowed) << C.Name;
+  EXPECT_TRUE(B.Box.IsQuotaStay(Variant(11), Variant(TDateTime(Day)), Variant(7), Variant(TDateTime(Day + 2))));
+  EXPECT_FALSE(B.Box.IsQuotaStay(Variant(11), Variant(TDateTime(Day)), Variant(8), Variant(TDateTime(Day + 1))));
+}
