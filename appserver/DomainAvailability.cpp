@@ -588,6 +588,12 @@ std::string LineBytes(const TpulXMLNode& Reservation) {
   return std::string(View.data(), View.size());
 }
 
+// The customer a new book is made for (an employee's booking names it by its contracts and person).
+struct TBookCustomer {
+  Variant TouragencyId = Variant::Null(), SubagencyId = Variant::Null(), CorporativeClientId = Variant::Null();
+  Variant PersonId = Variant::Null(), TouragencyContractId = Variant::Null(), CorporativeClientContractId = Variant::Null();
+};
+
 struct TBookingResult {
   int32_t Code = 0;
   Variant BookId, DocNumber;
@@ -598,7 +604,7 @@ struct TBookingResult {
 // writes a new order book with its tourists, hotel orders, rooms and places in one transaction.
 // Codes: −2 no rooms left, −3 an unknown line, −6 nothing to book, −7 a stay in the past, −8 a stop sale.
 TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool MayAfterStopSale, bool MayExpired, bool Preview,
-                            int32_t Status) {
+                            int32_t Status, const TBookCustomer& Customer = {}) {
   TBookingResult Out;
   if (Text.size() > 1000000) throw Exception("Документ бронирования слишком велик");
   TpulXMLDocument Doc;
@@ -718,8 +724,13 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       Db.Execute("INSERT INTO vko_keycounter (KeyText, LastValue) VALUES ('vko_orderbook:docnumber', :v) "
                  "ON CONFLICT(KeyText) DO UPDATE SET LastValue = :v", {{"v", Variant(DocNumber)}});
       Db.Execute("INSERT INTO vko_orderbook (DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, OrgId, CreationTime, "
-                 "BeginDate, EndDate, Note, TourId) VALUES (:n, :s, :a, :cur, 1, 1, :now, :b, :e, :note, :tour)",
-                 {{"tour", TourId}, {"n", Variant(DocNumber)}, {"s", Variant(Status)}, {"a", Agency ? Variant(int32_t(C.Session->PartnerId)) : Null()},
+                 "BeginDate, EndDate, Note, TourId, SubagencyId, CorporativeClientId, PersonId, TouragencyContractId, "
+                 "CorporativeClientContractId) VALUES (:n, :s, :a, :cur, 1, 1, :now, :b, :e, :note, :tour, :sub, :corp, :person, "
+                 ":agcontract, :corpcontract)",
+                 {{"tour", TourId}, {"sub", Customer.SubagencyId}, {"corp", Customer.CorporativeClientId},
+                  {"person", Customer.PersonId}, {"agcontract", Customer.TouragencyContractId},
+                  {"corpcontract", Customer.CorporativeClientContractId}, {"n", Variant(DocNumber)}, {"s", Variant(Status)},
+                  {"a", Agency ? Variant(int32_t(C.Session->PartnerId)) : Customer.TouragencyId},
                   {"cur", Variant(Priced.front().CurrencyId)}, {"now", Variant(Now)}, {"b", Variant(Begin)}, {"e", Variant(End)},
                   {"note", Variant(std::string(Status == 9 ? "Запрос наличия" : "Бронирование проживания"))}});
       BookId = int32_t(Db.LastInsertRowId());
@@ -809,7 +820,39 @@ Variant Reserve(TAppServerCall& C) {
     ReserveQuotaRooms(C);
     return Variant();
   }
-  const TBookingResult R = BookDocument(C, TextArg(C.Args[8]), VarToBoolOrFalse(C.Args[11]), VarToBoolOrFalse(C.Args[12]), false, 1);
+  // An employee books for the customer the environment names; an agency user for its own agency.
+  TBookCustomer Customer;
+  if (!(C.Session && C.Session->PartnerId != 0)) {
+    TAppServerDatabase& Db = C.Server.Database();
+    std::lock_guard Guard(Db.Lock());
+    auto Id = [&](size_t Arg) { return VarToIntOrZero(C.Args[Arg]); };
+    auto One = [&](const std::string& Sql, int32_t Key, Variant& Out) {
+      const auto R = Db.Query(Sql, {{"k", Variant(Key)}});
+      if (R.Rows.empty()) return false;
+      Out = R.Rows[0][0];
+      return true;
+    };
+    bool Known = true;
+    if (Id(5) > 0) {
+      Known = One("SELECT TouragencyId FROM vko_touragencycontract WHERE Id = :k", Id(5), Customer.TouragencyId) && Known;
+      Customer.TouragencyContractId = Variant(Id(5));
+      if (Id(6) > 0)
+        Known = One("SELECT SubagencyId FROM vko_subagencycard WHERE Id = :k", Id(6), Customer.SubagencyId) && Known;
+    }
+    if (Id(2) > 0) {
+      Known = One("SELECT CorporativeClientId FROM vkc_corporativeclientcontract WHERE Id = :k", Id(2),
+                  Customer.CorporativeClientId) && Known;
+      Customer.CorporativeClientContractId = Variant(Id(2));
+    }
+    if (Id(4) > 0) Known = One("SELECT Id FROM vkc_physicalperson WHERE Id = :k", Id(4), Customer.PersonId) && Known;
+    if (!Known) {
+      C.Args[15] = Variant(-3);
+      C.Args[16] = Null(), C.Args[17] = Null();
+      return Variant();
+    }
+  }
+  const TBookingResult R =
+      BookDocument(C, TextArg(C.Args[8]), VarToBoolOrFalse(C.Args[11]), VarToBoolOrFalse(C.Args[12]), false, 1, Customer);
   C.Args[15] = Variant(R.Code < 0 ? R.Code : Int(R.BookId));
   C.Args[16] = R.Code < 0 ? Null() : PacketOf(PA::BookedOrderPacket, R.Orders);
   C.Args[17] = R.Code < 0 ? Null() : PacketOf(PA::PricePacket, R.Prices);

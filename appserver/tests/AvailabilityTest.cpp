@@ -337,6 +337,44 @@ TEST(Availability, ABookingOfANewBookTakesTheTourAndTourPointOfItsHeader) {
   }
 }
 
+TEST(Availability, AnEmployeesBookingIsForTheCustomerItsEnvironmentNames) {
+  TFrontServer S("availability_customer");
+  TAgent U(S, "admin");
+  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
+  int32_t Quantity = 0;
+  Currency Cost;
+  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  ASSERT_FALSE(Line.empty());
+  struct Case {
+    const char* Name;
+    int32_t CorporateContract, Person, AgencyContract;
+    int32_t Code;  // 1: booked
+    std::vector<int32_t> Book;  // TouragencyId, CorporativeClientId, PersonId (0: none)
+  } Cases[] = {{"a touragency's contract", 0, 0, 7, 1, {3, 0, 0}},
+               {"a corporate client's contract", 1, 0, 0, 1, {0, 9, 0}},
+               {"a private person", 0, 1, 0, 1, {0, 0, 1}},
+               {"no customer", 0, 0, 0, 1, {0, 0, 0}},
+               {"an unknown contract", 0, 0, 999, -3, {}},
+               {"an unknown person", 0, 999, 0, -3, {}}};
+  for (const Case& C : Cases) {
+    auto A = U.Invoke(PA::AbodeReserve, {Variant(1), Variant(C.CorporateContract), Variant(0), Variant(C.Person),
+                                         Variant(C.AgencyContract), Variant(0), Variant(1), Variant(Utf8ToWide(Document(Line))),
+                                         Variant(1), Variant(1), Variant(false), Variant(false), Variant(false), Variant(0),
+                                         Variant(0), Variant(), Variant()});
+    const int32_t Result = VarToIntOrZero(A[15]);
+    if (C.Code < 0) {
+      EXPECT_EQ(Result, C.Code) << C.Name;
+      continue;
+    }
+    ASSERT_GT(Result, 0) << C.Name;
+    std::lock_guard G(S.Server->Database().Lock());
+    const auto Book = S.Server->Database().Query(
+        "SELECT TouragencyId, CorporativeClientId, PersonId FROM vko_orderbook WHERE Id = :b", {{"b", Variant(Result)}});
+    ASSERT_EQ(Book.Rows.size(), 1u);
+    for (size_t I = 0; I < 3; ++I) EXPECT_EQ(VarToIntOrZero(Book.Rows[0][I]), C.Book[I]) << C.Name << " " << I;
+  }
+}
+
 TEST(Availability, APastedDocumentIsPreviewedBookedAndGetsItsTourists) {
   TFrontServer S("availability_pasted");
   TAgent U(S, "admin");

@@ -225,7 +225,8 @@ bool TvkoAbodeReservationDialog::Book() {
   bool Incomplete = false;
   const std::string Text = BuildDocumentText(Incomplete);
   if (Text.empty()) return false;
-  ResultCode = FBox.Reserve(Text, FRecord.HotelVisitTimetableId, Incomplete, BookedOrders, BookedPrices);
+  ResultCode = FBox.Reserve(Text, FRecord.HotelVisitTimetableId, Incomplete, BookedOrders, BookedPrices,
+                            GetCustomerEnvironment());
   if (ResultCode < 0) {
     ShowError("Бронирование отклонено сервером (код " + std::to_string(ResultCode) + ")");
     return false;

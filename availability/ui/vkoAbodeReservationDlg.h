@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ protected:
   virtual bool BeforeBooking() { return true; }
   // The tour and tour point of the order book a booking makes (Null: the booking adds to an open one).
   virtual void GetBookHeader(Variant& TourId, Variant& TourPointId) { TourId = TourPointId = Variant::Null(); }
+  // The customer the booking is for (none: the session's environment).
+  virtual std::shared_ptr<IvkoEnvironment> GetCustomerEnvironment() { return nullptr; }
   virtual void AfterBooking() {}
   const TvkoAbodeReservationDialogRecord& Record() const { return FRecord; }
 

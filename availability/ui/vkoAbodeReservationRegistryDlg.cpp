@@ -1,6 +1,7 @@
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayoutItem>
@@ -9,9 +10,12 @@
 
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "clientdata/DB.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
+#include "tourism/common/vkoEnvironment.h"
 
 namespace {
 
@@ -112,6 +116,8 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
   E->TourFilterBegin = Variant(TDateTime(Record.BeginDate)), E->TourFilterEnd = Variant(TDateTime(Record.EndDate));
   E->SetPeriod(Record.BeginDate, Record.EndDate, true);
   E->SetTouristCount(Record.Adults + int32_t(Record.ChildAges.size()));
+  // The operator chooses the buyer; the agency edition's buyer is the agency itself.
+  E->InitCustomerBox(GetApplicationEnvironmentKind() == 1);
   pcMain = new QTabWidget(this);
   pcMain->setObjectName("pcMain");
   pcMain->addTab(tsOrderBookParams, "Оформление заказа");
@@ -155,6 +161,12 @@ bool TvkoAbodeReservationRegistryDialog::BeforeBooking() {
 void TvkoAbodeReservationRegistryDialog::GetBookHeader(Variant& TourId, Variant& TourPointId) {
   TourId = vkoOrderBookCommonLightEditBox->TourId();
   TourPointId = vkoOrderBookCommonLightEditBox->TourPointId();
+}
+
+std::shared_ptr<IvkoEnvironment> TvkoAbodeReservationRegistryDialog::GetCustomerEnvironment() {
+  TvkoOrderBookCommonLightEditBox* E = vkoOrderBookCommonLightEditBox;
+  if (!E->vkoOrderBookCustomerBox || !E->pBuyer->isVisibleTo(this)) return nullptr;
+  return E->vkoOrderBookCustomerBox->GetEnvironment();
 }
 
 void TvkoAbodeReservationRegistryDialog::AfterBooking() { vkoOrderBookCommonLightEditBox->ForgetNewPerson(); }

@@ -40,5 +40,7 @@ protected:
   bool BeforeBooking() override;
   // The light editor's tour and tour point go with the booking to the new order book.
   void GetBookHeader(Variant& TourId, Variant& TourPointId) override;
+  // The buyer chosen on the header page (the session's own in the agency edition).
+  std::shared_ptr<IvkoEnvironment> GetCustomerEnvironment() override;
   void AfterBooking() override;
 };

@@ -13,7 +13,10 @@
 
 #include <cmath>
 
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
 #include "controls/pulDialogs.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMainThread.h"
 #include "runtime/pulVariants.h"
@@ -75,6 +78,40 @@ TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent
   });
   connect(epTourId, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { TourIndexChanged(); });
   SubmitPersonIds = [](const Variant& Ids) { ::SubmitPersonIds(Ids); };
+}
+
+TvkoOrderBookCommonLightEditBox::~TvkoOrderBookCommonLightEditBox() {
+  // The box lets go of the header before the header goes.
+  if (vkoOrderBookCustomerBox) vkoOrderBookCustomerBox->SetDataSource(nullptr);
+}
+
+TDataSet* TvkoOrderBookCommonLightEditBox::Header() const { return FHeader.get(); }
+
+void TvkoOrderBookCommonLightEditBox::InitCustomerBox(bool AgencyEdition) {
+  if (vkoOrderBookCustomerBox) return;
+  FHeader = std::make_unique<TpulClientDataSet>();
+  for (const char* F : {"Id", "TouragencyId", "SubagencyId", "CorporativeClientId", "PersonId", "PersonalCardId",
+                        "TouragencyContractId", "CorporativeClientContractId", "CurrencyId", "ExchangeRuleId"})
+    FHeader->FieldDefs().Add(F, ftInteger);
+  FHeader->CreateDataSet();
+  FHeader->Append();
+  FHeader->FieldByName("Id")->SetAsInteger(1);
+  FHeader->Post();
+  FHeaderSource = std::make_unique<TDataSource>();
+  FHeaderSource->SetDataSet(FHeader.get());
+  pBuyer = new QWidget(this);
+  pBuyer->setObjectName("pBuyer");
+  auto* BL = new QVBoxLayout(pBuyer);
+  BL->setContentsMargins(0, 0, 0, 0);
+  vkoOrderBookCustomerBox = new TvkoOrderBookCustomerBox(pBuyer);
+  vkoOrderBookCustomerBox->setObjectName("vkoOrderBookCustomerBox");
+  BL->addWidget(vkoOrderBookCustomerBox);
+  // Below the travel period, above the tourist count.
+  if (auto* Main = qobject_cast<QVBoxLayout*>(layout())) Main->insertWidget(2, pBuyer);
+  vkoOrderBookCustomerBox->SetDataSource(FHeaderSource.get());
+  vkoOrderBookCustomerBox->Init(false, nullptr, nullptr, nullptr, &FCustomerLoading, nullptr, false, false);
+  vkoOrderBookCustomerBox->SelectDefaultKind();
+  pBuyer->setVisible(!AgencyEdition);
 }
 
 void TvkoOrderBookCommonLightEditBox::SetTourSource(std::vector<TvkoLightTour> Tours) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,13 @@
 
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QSpinBox;
+class TDataSet;
+class TDataSource;
+class TpulClientDataSet;
+class TvkoOrderBookCustomerBox;
 
 inline constexpr char NoTouristsText[] = "Не заданы туристы";
 inline constexpr char RequiredValueText[] = "Поле не может быть пустым";
@@ -35,6 +41,7 @@ class TvkoOrderBookCommonLightEditBox : public QWidget {
   Q_OBJECT
 public:
   explicit TvkoOrderBookCommonLightEditBox(QWidget* Parent = nullptr);
+  ~TvkoOrderBookCommonLightEditBox() override;
 
   QComboBox* epTourId;
   QComboBox* epTourpointid;
@@ -43,6 +50,13 @@ public:
   QLabel* lTouristcount;
   QSpinBox* seTouristcount;
   TvkoReservationTouristGrid* gvTourists;
+  // The buyer: the customer box over the header record (touragency, subagency, corporate client,
+  // private person and card, their contracts). Made by InitCustomerBox; hidden in the agency edition,
+  // whose buyer is the agency itself.
+  QWidget* pBuyer = nullptr;  // the box draws its own "Покупатель" group
+  TvkoOrderBookCustomerBox* vkoOrderBookCustomerBox = nullptr;
+  void InitCustomerBox(bool AgencyEdition);
+  TDataSet* Header() const;
 
   // The tours to choose from; a tour is offered when its period covers the TourFilter's (an
   // empty tour date covers anything) and the host's extra filter admits it.
@@ -77,6 +91,9 @@ public:
 private:
   void TourIndexChanged();
   std::vector<TvkoLightTour> FTours;
+  std::unique_ptr<TpulClientDataSet> FHeader;
+  std::unique_ptr<TDataSource> FHeaderSource;
+  bool FCustomerLoading = false;
   Variant FNewPerson = Variant::Null();
   bool FSetting = false;
 };

@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -19,6 +20,9 @@
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "availability/vkoReservationDocument.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garDBCtrls.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "boards/grid/garAbstractDateGrid.h"
 #include "controls/pulFormRender.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
@@ -122,6 +126,14 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpen
     E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
     if (VarIsEmptyValue(E->TourPointId()) && E->epTourpointid->count() > 1) E->epTourpointid->setCurrentIndex(1);
     Tour = E->TourId(), TourPoint = E->TourPointId();
+    // The operator books for a touragency.
+    EXPECT_NE(E->vkoOrderBookCustomerBox, nullptr);
+    if (E->vkoOrderBookCustomerBox) {
+      EXPECT_TRUE(E->pBuyer->isVisibleTo(&D));
+      E->vkoOrderBookCustomerBox->rbTouragency->click();
+      E->vkoOrderBookCustomerBox->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+      EXPECT_EQ(VarToIntOrZero(E->Header()->FieldByName("TouragencyId")->Value()), 3);
+    }
     E->gvTourists->item(0, 0)->setText("Петров Пётр");
     E->gvTourists->item(1, 0)->setText("Петрова Анна");
     QApplication::processEvents();
@@ -146,9 +158,11 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpen
     ASSERT_FALSE(VarIsEmptyValue(Tour));
     TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
     std::lock_guard G(Db.Lock());
-    const auto Book = Db.Query("SELECT TourId FROM vko_orderbook WHERE Id = :b", {{"b", Booked}});
+    const auto Book = Db.Query("SELECT TourId, TouragencyId, TouragencyContractId FROM vko_orderbook WHERE Id = :b", {{"b", Booked}});
     ASSERT_EQ(Book.Rows.size(), 1u);
     EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), VarToIntOrZero(Tour));
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), 3) << "the buyer chosen on the header page";
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][2]), 7) << "its contract";
     const auto Orders = Db.Query("SELECT TourPointId FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Booked}});
     ASSERT_EQ(Orders.Rows.size(), 1u);
     EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][0]), VarToIntOrZero(TourPoint));
