@@ -327,6 +327,28 @@ int32_t LeadingInt(const std::string& S) {
   int32_t v = 0;
   return TryStrToInt(S, v) ? v : 0;
 }
+
+// One line of the multi-language mapping: "field=companion,length" or "field,length".
+struct TMLMapping {
+  std::string Name, Companion;
+  int32_t Length = 0;
+};
+
+TMLMapping ParseMLMapping(const std::string& Line) {
+  TMLMapping m;
+  if (const size_t eq = Line.find('='); eq != std::string::npos) {
+    m.Name = Line.substr(0, eq);
+    const std::string rest = Line.substr(eq + 1);
+    const size_t comma = rest.find(',');
+    m.Companion = rest.substr(0, comma);
+    if (comma != std::string::npos) m.Length = LeadingInt(rest.substr(comma + 1));
+  } else {
+    const size_t comma = Line.find(',');
+    m.Name = Line.substr(0, comma);
+    if (comma != std::string::npos) m.Length = LeadingInt(Line.substr(comma + 1));
+  }
+  return m;
+}
 }  // namespace
 
 std::string TpulCustomClientDataSet::OptText(const char* Name) const {
@@ -353,6 +375,25 @@ void TpulCustomClientDataSet::AddMultiLanguageFieldDef(const std::string& Name, 
 
 std::unique_ptr<TField> TpulCustomClientDataSet::CreateFieldForDef(const TFieldDef& Def) {
   if (FForcedFieldClass) return FForcedFieldClass();
+  // A column the packet maps as multi-language or wide text gets its field class wherever the
+  // field is made from its definition: also when the dataset adds the data fields beside fields
+  // of its own (a frame's dataset declaring calculated fields), where CreateFields never runs.
+  if (FDSBase && !Def.InternalCalcField() && IsBlobType(Def.DataType())) {
+    std::vector<std::string> lines;
+    GetMultiLanguageFields(lines);
+    for (const auto& line : lines) {
+      const TMLMapping m = ParseMLMapping(line);
+      if (!SameName(m.Name, Def.Name())) continue;
+      auto f = std::make_unique<TpulMultiLanguageField>();
+      f->SetCompanionFieldName(m.Companion);
+      f->SetMLSize(m.Length);
+      return f;
+    }
+    std::vector<std::string> extra;
+    GetExtraFieldList(extra);
+    for (const auto& name : extra)
+      if (SameName(name, Def.Name())) return std::make_unique<TpulWideMemoField>();
+  }
   return TDataSet::CreateFieldForDef(Def);
 }
 
@@ -378,23 +419,13 @@ void TpulCustomClientDataSet::CreateMultiLanguageFields() {
   GetMultiLanguageFields(lines);
   for (const auto& line : lines) {
     if (line.empty()) continue;
-    std::string name, companion;
-    int32_t length = 0;
-    if (const size_t eq = line.find('='); eq != std::string::npos) {
-      name = line.substr(0, eq);
-      const std::string rest = line.substr(eq + 1);
-      const size_t comma = rest.find(',');
-      companion = rest.substr(0, comma);
-      if (comma != std::string::npos) length = LeadingInt(rest.substr(comma + 1));
-    } else {
-      const size_t comma = line.find(',');
-      name = line.substr(0, comma);
-      if (comma != std::string::npos) length = LeadingInt(line.substr(comma + 1));
-    }
-    auto* f = static_cast<TpulMultiLanguageField*>(
-        ReplaceField(name, [] { return std::make_unique<TpulMultiLanguageField>(); }));
-    f->SetCompanionFieldName(companion);
-    f->SetMLSize(length);
+    const TMLMapping m = ParseMLMapping(line);
+    auto* f = dynamic_cast<TpulMultiLanguageField*>(FieldByName(m.Name));
+    if (!f)
+      f = static_cast<TpulMultiLanguageField*>(
+          ReplaceField(m.Name, [] { return std::make_unique<TpulMultiLanguageField>(); }));
+    f->SetCompanionFieldName(m.Companion);
+    f->SetMLSize(m.Length);
   }
 }
 
@@ -402,7 +433,8 @@ void TpulCustomClientDataSet::CreateExtraFields() {
   std::vector<std::string> names;
   GetExtraFieldList(names);
   for (const auto& name : names)
-    if (!name.empty()) ReplaceField(name, [] { return std::make_unique<TpulWideMemoField>(); });
+    if (!name.empty() && !dynamic_cast<TpulWideMemoField*>(FieldByName(name)))
+      ReplaceField(name, [] { return std::make_unique<TpulWideMemoField>(); });
 }
 
 void TpulCustomClientDataSet::UnwrapAfterFailedCall(Variant& OwnerData) {
