@@ -9,6 +9,11 @@
 
 struct TAppServerCall;
 
+// The rooms taken from contract quotas, a sub-select of (HotelQuotaId, RoomCategoryId, BeginDay,
+// EndDay, Rooms) over whole days (EndDay the day the stay ends): the quota bookings, the saved hotel
+// orders' rooms, the board's bookings and the holds not released; every board and booking reads
+// the rooms left through it.
+std::string QuotaRoomsTakenSql();
 // Whether a reservation document books quota lines (its first reservation's line is a quota line).
 bool IsQuotaReservationDocument(const std::string& Text);
 // Whether the key of a release names held quota bookings (a list of hold ids, not an order's id).

@@ -20,10 +20,12 @@
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerSession.h"
+#include "appserver/DomainOrderBook.h"
 #include "AppServerSql.h"
 #include "protocol/protAbodeReservation.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlUtils.h"
 
@@ -122,12 +124,10 @@ TQuotaNights QuotaNights(TAppServerDatabase& Db, int32_t Quota, int32_t Category
   if (Q.Rows.empty()) return N;
   N.ByRequest = Int(Q.Rows[0][0]) != 0 || Int(Q.Rows[0][1]) != 0;
   N.Free = 1 << 20;
+  const std::string Taken = "SELECT COALESCE(SUM(Rooms), 0) FROM (" + QuotaRoomsTakenSql() +
+                            ") WHERE HotelQuotaId = :q AND RoomCategoryId = :c AND BeginDay <= :d AND EndDay > :d";
   for (int32_t Night = First; Night <= Last; ++Night) {
-    const auto Placed = Db.Query(
-        "SELECT COALESCE((SELECT SUM(OrderAmount) FROM vkc_hotelquotabooking WHERE HotelQuotaId = :q AND RoomCategoryId = :c "
-        "AND BeginDate <= :d AND EndDate > :d), 0) + COALESCE((SELECT SUM(RoomQuantity) FROM vko_abodereservation "
-        "WHERE HotelQuotaId = :q AND RoomCategoryId = :c AND Released = 0 AND BeginDate <= :d AND EndDate > :d), 0)",
-        {{"q", Variant(Quota)}, {"c", Variant(Category)}, {"d", Variant(Night)}});
+    const auto Placed = Db.Query(Taken, {{"q", Variant(Quota)}, {"c", Variant(Category)}, {"d", Variant(Night)}});
     int32_t Free = Int(Q.Rows[0][2]) - Int(Placed.Rows[0][0]);
     const auto Stop = Db.Query("SELECT ByRequest FROM vkc_hotelquotastopsale WHERE HotelQuotaId = :q AND "
                                "(RoomCategoryId IS NULL OR RoomCategoryId = :c) AND BeginDate <= :d AND EndDate >= :d",
@@ -361,14 +361,16 @@ Variant ReserveRooms(TAppServerCall& C) {
 
 // ---- 367: release -------------------------------------------------------------------------------------
 
-// Releases held bookings by their ids (an array, one id, or ids joined by commas). An agency's user
-// releases only what it booked itself.
-Variant ReleaseHolds(TAppServerCall& C) {
+// The ids of held bookings in a key: an array, one id, or ids joined by commas. What is no number
+// names no hold.
+std::vector<int32_t> HoldIds(const Variant& Key) {
   std::vector<int32_t> Ids;
-  const Variant Key = C.Args[1];
   if (VarIsArray(Key)) {
     if (VarArrayDimCount(Key) != 1 || VarArrayElementCount(Key) > 1000) throw Exception("Слишком много броней в одном запросе");
-    for (int32_t I = VarArrayLowBound(Key, 1); I <= VarArrayHighBound(Key, 1); ++I) Ids.push_back(Int(VarArrayGet(Key, {I})));
+    for (int32_t I = VarArrayLowBound(Key, 1); I <= VarArrayHighBound(Key, 1); ++I) {
+      const Variant Id = VarArrayGet(Key, {I});
+      if (VarIsOrdinal(Id)) Ids.push_back(Int(Id));
+    }
   } else if (VarIsStr(Key)) {
     std::string Part;
     for (char Ch : Key.AsString() + ",")
@@ -378,22 +380,35 @@ Variant ReleaseHolds(TAppServerCall& C) {
       } else if (Ch >= '0' && Ch <= '9' && Part.size() < 9) {
         Part += Ch;
       }
-  } else if (!VarIsEmptyValue(Key)) {
+  } else if (VarIsOrdinal(Key)) {
     Ids.push_back(Int(Key));
   }
   if (Ids.size() > 1000) throw Exception("Слишком много броней в одном запросе");
-  TAppServerDatabase& Db = C.Server.Database();
+  return Ids;
+}
+
+// Releases held bookings by their ids; an agency's user releases only what it booked itself, and a
+// hold its saved order stands on stays.
+int32_t ReleaseHoldIds(TAppServerDatabase& Db, const std::vector<int32_t>& Ids, const TAppServerSession* Session) {
   std::lock_guard Guard(Db.Lock());
-  const bool Any = C.Session && (C.Session->AllPrivileges || C.Session->Employee);
+  const bool Any = Session && (Session->AllPrivileges || Session->Employee);
   int32_t Released = 0;
   for (int32_t Id : Ids)
     Released += Db.Execute("UPDATE vko_abodereservation SET Released = 1 WHERE Id = :id AND Released = 0 AND "
-                           "(:any = 1 OR UserName = :u)",
+                           "(:any = 1 OR UserName = :u) AND NOT EXISTS (SELECT 1 FROM vko_abodeorderreservation "
+                           "WHERE HotelReservationId = :id)",
                            {{"id", Variant(Id)}, {"any", Variant(Any ? 1 : 0)},
-                            {"u", Variant(C.Session ? C.Session->UserName : std::string())}});
-  C.Args[2] = Variant(Released);
+                            {"u", Variant(Session ? Session->UserName : std::string())}});
+  return Released;
+}
+
+Variant ReleaseHolds(TAppServerCall& C) {
+  C.Args[2] = Variant(ReleaseHoldIds(C.Server.Database(), HoldIds(C.Args[1]), C.Session.get()));
   return Variant();
 }
+
+// The cancel of a book's edit names the hotel holds it gave up among its extra values.
+const char* const CancelHotelReservationsKey = "{C4FA26A4-9B45-496E-B052-26149E64AEAE}";
 
 }  // namespace
 
@@ -412,6 +427,22 @@ bool IsQuotaReservationDocument(const std::string& Text) {
   return false;
 }
 
+std::string QuotaRoomsTakenSql() {
+  // Days are whole: a stay takes the nights from its first day up to the day it ends. A saved
+  // order takes its rooms not annulled, less those ordered by request; a hold counts until it is
+  // released or its order is saved with it.
+  return "SELECT HotelQuotaId, RoomCategoryId, CAST(BeginDate AS INTEGER) AS BeginDay, CAST(EndDate AS INTEGER) AS EndDay, "
+         "OrderAmount AS Rooms FROM vkc_hotelquotabooking "
+         "UNION ALL SELECT o.HotelQuotaId, o.RoomCategoryId, CAST(o.BeginDate AS INTEGER), CAST(o.EndDate AS INTEGER), "
+         "MAX(0, (SELECT COUNT(*) FROM vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id AND COALESCE(r.IsAvoided, 0) = 0) - "
+         "COALESCE((SELECT SUM(x.RoomQuantityByRequest) FROM vko_abodeorderreservation x WHERE x.AbodeOrderId = o.Id), 0)) "
+         "FROM vko_abodeorder o WHERE o.HotelQuotaId IS NOT NULL AND o.BeginDate IS NOT NULL AND o.EndDate IS NOT NULL "
+         "UNION ALL SELECT HotelQuotaId, RoomCategoryId, CAST(BeginDate AS INTEGER), CAST(EndDate AS INTEGER), OrderAmount "
+         "FROM vko_abodeboardreservation "
+         "UNION ALL SELECT h.HotelQuotaId, h.RoomCategoryId, h.BeginDate, h.EndDate, h.RoomQuantity FROM vko_abodereservation h "
+         "WHERE h.Released = 0 AND NOT EXISTS (SELECT 1 FROM vko_abodeorderreservation x WHERE x.HotelReservationId = h.Id)";
+}
+
 bool IsQuotaReservationKey(const Variant& Key) { return VarIsArray(Key) || VarIsStr(Key); }
 
 void ReserveQuotaRooms(TAppServerCall& C) { ReserveRooms(C); }
@@ -419,6 +450,11 @@ void ReserveQuotaRooms(TAppServerCall& C) { ReserveRooms(C); }
 void ReleaseQuotaRooms(TAppServerCall& C) { ReleaseHolds(C); }
 
 void ExtendAbodeReservation(TAppServerCatalog& Catalog) {
+  // After the domains whose demo books hold hotel orders, and the quotas they stand on.
+  TAppServerDomain Fill;
+  Fill.Name = "AbodeOrderBooking";
+  Fill.DemoData = SqlAbodereservationDemo;
+  Catalog.AddDomain(std::move(Fill));
   if (TAppServerDomain* Book = Catalog.DomainToExtend("OrderBook")) {
     Book->Schema += SqlAbodereservation;
     auto Previous = Book->RegisterCalls;
@@ -426,5 +462,15 @@ void ExtendAbodeReservation(TAppServerCatalog& Catalog) {
       if (Previous) Previous(Calls);
       Calls.Register(protAbodeReservation::QuotaChoices, QuotaChoices);
     };
+    // Cancelling a book's edit gives up the holds of its new hotel orders.
+    for (TAppServerProvider& P : Book->Providers) {
+      if (!AnsiSameText(P.Name, "vko_OrderBook_Edit")) continue;
+      P.BeforeDataRequest = [Before = P.BeforeDataRequest](TAppServer& Server, const Variant& Data,
+                                                            const TAppServerSession* Session) {
+        if (Before) Before(Server, Data, Session);
+        const Variant Held = ExtraValue(Data, CancelHotelReservationsKey);
+        if (!VarIsEmptyValue(Held)) ReleaseHoldIds(Server.Database(), HoldIds(Held), Session);
+      };
+    }
   }
 }

@@ -202,12 +202,8 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
     }
   };
   const std::vector<TAppServerParam> Period = {{"B", Variant(Q.Begin)}, {"E", Variant(Q.End + 1)}};
-  Subtract(Db.Query("SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, OrderAmount FROM vkc_hotelquotabooking "
-                    "WHERE EndDate > :B AND BeginDate < :E", Period));
-  Subtract(Db.Query("SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, OrderAmount FROM vko_abodeorder "
-                    "WHERE HotelQuotaId IS NOT NULL AND EndDate > :B AND BeginDate < :E", Period));
-  Subtract(Db.Query("SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, OrderAmount FROM vko_abodeboardreservation "
-                    "WHERE EndDate > :B AND BeginDate < :E", Period));
+  Subtract(Db.Query("SELECT HotelQuotaId, RoomCategoryId, BeginDay, EndDay, Rooms FROM (" + QuotaRoomsTakenSql() +
+                    ") WHERE EndDay > :B AND BeginDay < :E", Period));
   for (const auto& S : Db.Query("SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, ByRequest FROM vkc_hotelquotastopsale "
                                 "WHERE EndDate >= :B AND BeginDate <= :E", Period).Rows)
     for (TLine& L : Lines) {
@@ -765,7 +761,7 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
                    "(:b, :o, :sup, 0, :now, :h, :set, :c, :bd, :ed, :n, :q, 0, :point)",
                    {{"point", TourPointId}, {"b", Variant(BookId)}, {"o", Variant(OrderNumber)}, {"sup", Variant(P.Line.SupplierId)}, {"now", Variant(Now)},
                     {"h", Variant(B.HotelId)}, {"set", Variant(P.Line.HotelSetId)}, {"c", Variant(B.CategoryId)},
-                    {"bd", Variant(B.Begin)}, {"ed", Variant(B.Begin + B.Nights)}, {"n", Variant(int32_t(B.Rooms.size()))},
+                    {"bd", Variant(B.Begin)}, {"ed", Variant(B.Begin + B.Nights)}, {"n", Variant(B.Nights)},
                     {"q", Variant(B.QuotaId)}});
         const int32_t OrderId = int32_t(Db.LastInsertRowId());
         Key = Variant(OrderId);

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "appserver/DomainValues.h"
+#include "appserver/AbodeQuotaReservation.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPackets.h"
 #include "appserver/AppServerSession.h"
@@ -94,10 +95,8 @@ Variant ReadContractResources(TAppServerDatabase& Db, const std::vector<TAppServ
       "AND (:R IS NULL OR r.RoomCategoryId = :R) ORDER BY q.Id, t.Id, r.RoomCategoryId",
       {{"C", Variant(ContractId)}, {"Q", QuotaParam}, {"T", TimetableParam}, {"R", CategoryParam}});
   const auto Stops = Db.Query("SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, ByRequest FROM vkc_hotelquotastopsale");
-  const auto Booked = Db.Query(
-      "SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, OrderAmount FROM vkc_hotelquotabooking UNION ALL "
-      "SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, OrderAmount FROM vko_abodeorder "
-      "WHERE HotelQuotaId IS NOT NULL AND BeginDate IS NOT NULL AND EndDate IS NOT NULL");
+  // Rooms, not nights: what the quota bookings, saved orders and holds take, over whole days.
+  const auto Booked = Db.Query("SELECT HotelQuotaId, RoomCategoryId, BeginDay, EndDay, Rooms FROM (" + QuotaRoomsTakenSql() + ")");
   int32_t RowId = 0, CellId = 0;
   for (const auto& R : Rooms.Rows) {
     ++RowId;

@@ -44,7 +44,10 @@ CREATE TABLE IF NOT EXISTS vko_abodeorder (
   SpecCommissionTariffId INTEGER, SupplierInvoiceNumber VARCHAR(30), SupplierOrderNumber VARCHAR(30),
   RemotingInteractId INTEGER, TouristProfileClsid VARCHAR(38),
   HotelId INTEGER, HotelSetId INTEGER, RoomCategoryId INTEGER, BeginDate DATETIME, EndDate DATETIME,
-  OrderAmount INTEGER, HotelQuotaId INTEGER, CalcByFirstDayPrice BOOLEAN);
+  OrderAmount INTEGER, HotelQuotaId INTEGER, CalcByFirstDayPrice BOOLEAN,
+  -- the rooms, the quota's name, the contract's number and the quota's stop-sale rule, as booked
+  RoomCount INTEGER, HotelQuotaShortName VARCHAR(40), DocNumber VARCHAR(30), StopSalePeriod INTEGER,
+  ByRequestAfterStopSale BOOLEAN);
 CREATE TABLE IF NOT EXISTS vko_abodeorderroom (
   Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, IsAvoided BOOLEAN, IsConfirmed BOOLEAN,
   ConfirmationDateTime DATETIME, AvoidanceDateTime DATETIME, PricePerRoom BOOLEAN, RoomPlacingId INTEGER,

@@ -28,43 +28,77 @@
 #include "tourism/common/vkcStartup.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 
-TEST(HotelOrderEndToEnd, AHotelOrderIsBookedFromTheQuotaAndSaved) {
-  InitializeVkc();
+namespace {
+
+// The program's run with the hotel orders over the stand-in; modal questions answered "yes", the
+// save's checks passed over.
+struct THotelRun {
+  // The tourism layer first: the program starts over it.
+  struct TVkc {
+    TVkc() { InitializeVkc(); }
+  } Vkc;
   TClientOnStandIn Client;
-  ASSERT_TRUE(Client.Started());
-  TbifClientApplication* App = Client.App;
-  RegisterOrderItemEditBoxes();
-  RegisterHotelOrders();
   std::vector<std::string> Shown;
-  SetModalFormTestHook([&Shown](TpulForm& F) {
-    if (PassOverSaveChecks(F) || AnswerModalFormYes(F, Shown)) return;
-    ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString();
-  });
+  THotelRun() {
+    RegisterOrderItemEditBoxes();
+    RegisterHotelOrders();
+    SetModalFormTestHook([this](TpulForm& F) {
+      if (PassOverSaveChecks(F) || AnswerModalFormYes(F, Shown)) return;
+      ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString();
+    });
+  }
+  ~THotelRun() {
+    SetModalFormTestHook(nullptr);
+    if (Client.App) Client.App->Stop();
+    FinalizeVkc();
+  }
+  std::string LastShown() const { return Shown.empty() ? std::string() : Shown.back(); }
+  int64_t Count(const std::string& Sql) {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    return Db.Query(Sql).Rows[0][0].AsInt64();
+  }
+};
+
+// A new hotel order of demo book 1001 with a room booked from the quota: Морская звезда, a standard
+// room, 20 to 24 January 2027.
+TvkoOrderBookAbodeOrderEditBox* BookARoom(TvkoOrderBookEditFrame& Editor, THotelRun& Run) {
+  TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
+  for (TpulAction* A : Editor.TourPointActions())
+    if (A->Tag() == 101 && Editor.NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor.GetCurrentOrderBox());
+  EXPECT_NE(Box, nullptr);
+  if (!Box || !Editor.AddNewOrder()) return nullptr;
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46407.0)), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46411.0)), true);
+  int Rows = 0;
+  Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
+    Rows = D.tvChoices->rowCount();
+    D.tvChoices->selectRow(0);
+    D.seRoomCount->setValue(1);
+    return D.Reserve();
+  };
+  Box->bReserve->click();
+  EXPECT_GT(Rows, 0);
+  EXPECT_EQ(Box->RoomCount(), 1) << Run.LastShown();
+  return Box->RoomCount() == 1 ? Box : nullptr;
+}
+
+const char* const HeldRooms = "SELECT COALESCE(SUM(RoomQuantity), 0) FROM vko_abodereservation WHERE Released = 0";
+
+}  // namespace
+
+TEST(HotelOrderEndToEnd, AHotelOrderIsBookedFromTheQuotaAndSaved) {
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
   {
     auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1280, 820);
     ASSERT_TRUE(Editor->Edit(Variant(1001), false));
     Editor->show();
-    TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
-    for (TpulAction* A : Editor->TourPointActions())
-      if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+    TvkoOrderBookAbodeOrderEditBox* Box = BookARoom(*Editor, Run);
     ASSERT_NE(Box, nullptr);
-    ASSERT_TRUE(Editor->AddNewOrder());
-    // Морская звезда, a standard room, 20 to 24 January 2027.
-    Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
-    Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
-    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46407.0)), true);
-    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46411.0)), true);
-    int Rows = 0;
-    Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
-      Rows = D.tvChoices->rowCount();
-      D.tvChoices->selectRow(0);
-      D.seRoomCount->setValue(1);
-      return D.Reserve();
-    };
-    Box->bReserve->click();
-    ASSERT_GT(Rows, 0);
-    ASSERT_EQ(Box->RoomCount(), 1) << (Shown.empty() ? std::string() : Shown.back());
     EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировано");
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "HotelOrderEndToEndBooked").empty());
@@ -93,22 +127,37 @@ TEST(HotelOrderEndToEnd, AHotelOrderIsBookedFromTheQuotaAndSaved) {
         ASSERT_TRUE(PlaceFrame->Apply());
       }
     }
-    ASSERT_TRUE(Editor->Apply()) << (Shown.empty() ? std::string() : Shown.back());
+    ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
   }
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorder o JOIN vko_abodeorderroom r ON r.AbodeOrderId = o.Id "
+                      "JOIN vko_abodeorderplace p ON p.AbodeOrderRoomId = r.Id AND p.AbodeOrderId = o.Id "
+                      "WHERE o.OrderBookId = 1001 AND o.HotelQuotaId = 7 AND o.HotelId = 1 AND p.TouristId = 10001"),
+            1);
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderreservation v JOIN vko_abodeorder o ON o.Id = v.AbodeOrderId "
+                      "JOIN vko_abodereservation h ON h.Id = v.HotelReservationId "
+                      "WHERE o.OrderBookId = 1001 AND h.Released = 0 AND h.RoomQuantity = 1"),
+            1);
+  // The order keeps what the booking wrote on it: its rooms, the quota's name, the contract's number.
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorder o JOIN vkc_hotelquota q ON q.Id = o.HotelQuotaId "
+                      "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId WHERE o.OrderBookId = 1001 AND o.RoomCount = 1 "
+                      "AND o.HotelQuotaShortName = q.ShortName AND o.DocNumber = c.DocNumber AND o.OrderAmount = 4"),
+            1);
+}
+
+TEST(HotelOrderEndToEnd, CancellingTheBooksEditGivesTheHeldRoomBack) {
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  const int64_t Before = Run.Count(HeldRooms);
   {
-    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
-    std::lock_guard G(Db.Lock());
-    auto Count = [&](const std::string& Sql) { return Db.Query(Sql).Rows[0][0].AsInt64(); };
-    EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder o JOIN vko_abodeorderroom r ON r.AbodeOrderId = o.Id "
-                    "JOIN vko_abodeorderplace p ON p.AbodeOrderRoomId = r.Id AND p.AbodeOrderId = o.Id "
-                    "WHERE o.OrderBookId = 1001 AND o.HotelQuotaId = 7 AND o.HotelId = 1 AND p.TouristId = 10001"),
-              1);
-    EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderreservation v JOIN vko_abodeorder o ON o.Id = v.AbodeOrderId "
-                    "JOIN vko_abodereservation h ON h.Id = v.HotelReservationId "
-                    "WHERE o.OrderBookId = 1001 AND h.Released = 0 AND h.RoomQuantity = 1"),
-              1);
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+    Editor->show();
+    ASSERT_NE(BookARoom(*Editor, Run), nullptr);
+    EXPECT_EQ(Run.Count(HeldRooms), Before + 1);
+    Editor->GetDataFrame()->Cancel();
+    EXPECT_FALSE(Editor->GetDataFrame()->IsEditing());
   }
-  SetModalFormTestHook(nullptr);
-  App->Stop();
-  FinalizeVkc();
+  EXPECT_EQ(Run.Count(HeldRooms), Before);
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = 1001 AND HotelQuotaId = 7 AND BeginDate >= 46407"), 0);
 }

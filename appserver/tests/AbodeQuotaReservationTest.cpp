@@ -1,0 +1,233 @@
+// Hotel rooms held on contract quotas, over the socket front with real sessions: the contract board,
+// the availability board and the quota choices read the same rooms left (rooms, never nights); a
+// quota line's booking holds rooms until released by its ids or by the cancel of a book's edit that
+// names them, each session releasing only its own unless it is the operator's.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+
+#include "appserver/tests/TestFronts.h"
+#include "appserver/tests/TestLogin.h"
+#include "clientdata/pulDBClient.h"
+#include "connection/pulDispatchAppServer.h"
+#include "protocol/protAbodeReservation.h"
+#include "protocol/protAvailability.h"
+#include "protocol/protCheck.h"
+#include "protocol/protHotelContract.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+namespace PA = protAvailability;
+// A night of quota 7 (hotel 1, standard rooms: category 11, free arrival: timetable 1).
+constexpr double June5 = 46543;
+constexpr int32_t Hotel = 1, Quota = 7, Category = 11, Timetable = 1;
+const char* const CancelHotelReservations = "{C4FA26A4-9B45-496E-B052-26149E64AEAE}";
+
+struct TUser {
+  TFrontClient Client;
+  TrotLinkData Link;
+  std::shared_ptr<IrotDispatch> Book;
+  TUser(const TFrontServer& S, const std::string& Alias) : Client(S, false) {
+    EXPECT_EQ(Client.Open(Alias, "s3cret", &Link), SessionOpenOk) << Alias;
+    std::vector<Variant> A = {Variant(u"OrderBook"), Variant()};
+    Book = std::dynamic_pointer_cast<IrotDispatch>(Client.Server->Invoke(DISPID_GetModule, A, {false, true}).AsInterface());
+  }
+  std::vector<Variant> Invoke(const TprotCall& Call, std::vector<Variant> Args) {
+    Args.insert(Args.begin(), WriteLinkData(Link));
+    Book->Invoke(Call.DispID, Args, protByRefFlags(Call));
+    return Args;
+  }
+  // The cancel of a book's edit naming held hotel bookings.
+  void CancelEdit(const std::vector<Variant>& Holds) {
+    Variant Inner = Variant::Null();
+    AddNamedValue(Inner, CancelHotelReservations, VarArrayOf(Holds));
+    Client.Broker.GetServer()->AS_DataRequest("vko_OrderBook_Edit", OwnerDataWithLink(Link, Inner));
+  }
+};
+
+std::unique_ptr<TpulClientDataSet> Nested(TDataSet& Master, const char* Name) {
+  auto N = std::make_unique<TpulClientDataSet>();
+  N->SetDataSetDataSet(dynamic_cast<TpulCustomClientDataSet*>(&Master));
+  N->SetDataSetFieldName(Name);
+  N->Open();
+  return N;
+}
+
+// The rooms left on the night by the contract board's cell.
+int32_t ContractBoardFree(TUser& U) {
+  auto D = std::make_unique<TLinkedClientDataSet>();
+  D->Link = U.Link;
+  D->SetAppServer(U.Client.Broker.GetServer());
+  D->SetProviderName(protHotelContract::vkc_HotelContractResourceDataLoad.Name);
+  D->Params().CreateParam(ftInteger, "HotelQuotaId", ptInput).SetValue(Variant(Quota));
+  D->Params().CreateParam(ftInteger, "RoomCategoryId", ptInput).SetValue(Variant(Category));
+  D->Open();
+  auto Lines = Nested(*D, "RBline");
+  auto Cells = Nested(*D, "RBcell");
+  for (Lines->First(); !Lines->Eof(); Lines->Next())
+    if (Lines->FieldByName("HotelVisitTimetableId")->AsInteger() == Timetable) {
+      const int32_t Line = Lines->FieldByName("Id")->AsInteger();
+      for (Cells->First(); !Cells->Eof(); Cells->Next())
+        if (Cells->FieldByName("FirstLevelId")->AsInteger() == Line && Cells->FieldByName("BeginDate")->AsFloat() == June5)
+          return Cells->FieldByName("RoomQuantity")->AsInteger();
+    }
+  return -100;
+}
+
+// The rooms left on the night by the availability board.
+int32_t AvailabilityBoardFree(TUser& U) {
+  auto D = std::make_unique<TLinkedClientDataSet>();
+  D->Link = U.Link;
+  D->SetAppServer(U.Client.Broker.GetServer());
+  D->SetProviderName(PA::vko_ReservationBoard_Load.Name);
+  D->Params().CreateParam(ftInteger, "HotelId", ptInput).SetValue(Variant(Hotel));
+  D->Params().CreateParam(ftDateTime, "BoardBeginDate", ptInput).SetValue(Variant(TDateTime(June5)));
+  D->Params().CreateParam(ftDateTime, "BoardEndDate", ptInput).SetValue(Variant(TDateTime(June5 + 1)));
+  const std::string Two(8, '\xFF');
+  D->Params().CreateParam(ftBlob, "TouristAgeArray", ptInput).SetValue(VarArrayOfBytes(Two.data(), Two.size()));
+  D->Open();
+  auto Lines = Nested(*D, "RBlines");
+  auto Cells = Nested(*D, "RBcells");
+  for (Lines->First(); !Lines->Eof(); Lines->Next())
+    if (Lines->FieldByName("HotelQuotaId")->AsInteger() == Quota && Lines->FieldByName("RoomCategoryId")->AsInteger() == Category &&
+        Lines->FieldByName("HotelVisitTimetableId")->AsInteger() == Timetable) {
+      const int32_t Line = Lines->FieldByName("Id")->AsInteger();
+      for (Cells->First(); !Cells->Eof(); Cells->Next())
+        if (Cells->FieldByName("FirstLevelId")->AsInteger() == Line && Cells->FieldByName("BeginDate")->AsFloat() == June5)
+          return Cells->FieldByName("RoomQuantity")->AsInteger();
+    }
+  return -100;
+}
+
+// The quota choice of the night's stay (381): its rooms left and its reservation line.
+int32_t ChoiceFree(TUser& U, std::string* Line = nullptr) {
+  auto A = U.Invoke(protAbodeReservation::QuotaChoices, {Variant(Hotel), Variant(Category), Variant(TDateTime(June5)),
+                                                         Variant(TDateTime(June5 + 1)), Variant()});
+  TpulClientDataSet D;
+  D.SetData(A[5]);
+  for (D.First(); !D.Eof(); D.Next())
+    if (D.FieldByName("HotelQuotaId")->AsInteger() == Quota && D.FieldByName("HotelVisitTimetableId")->AsInteger() == Timetable) {
+      if (Line) *Line = D.FieldByName("ReservationLine")->AsString();
+      return D.FieldByName("FreeRooms")->AsInteger();
+    }
+  return -100;
+}
+
+// Holds a room of the night's quota line; answers the hold's id.
+int32_t Hold(TUser& U, const std::string& Line) {
+  const std::string Document = "<ReservationData><ReservationList><Reservation Line=\"" + Line +
+                               "\"/></ReservationList><TouristList/></ReservationData>";
+  auto A = U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                       Variant(Utf8ToWide(Document)), Variant(1), Variant(Timetable), Variant(false),
+                                       Variant(false), Variant(true), Variant(0), Variant(0), Variant(), Variant()});
+  EXPECT_EQ(VarToIntOrZero(A[15]), 0);
+  TpulClientDataSet Booked;
+  Booked.SetData(A[16]);
+  auto Orders = Nested(Booked, "vko_AbodeOrder");
+  auto Reservations = Nested(*Orders, "vko_AbodeOrderReservation");
+  EXPECT_EQ(Orders->FieldByName("HotelQuotaId")->AsInteger(), Quota);
+  return Reservations->FieldByName("HotelReservationId")->AsInteger();
+}
+
+// A saved hotel order of the quota over the night's week: its rooms, the annulled ones marked.
+int32_t SaveOrder(TFrontServer& S, std::initializer_list<bool> RoomsAnnulled, int32_t HoldId = 0) {
+  TAppServerDatabase& Db = S.Server->Database();
+  Db.Execute("INSERT INTO vko_abodeorder (OrderBookId, OrderNumber, HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, "
+             "HotelQuotaId) VALUES (1, 90, :h, :c, :b, :e, 7, :q)",
+             {{"h", Variant(Hotel)}, {"c", Variant(Category)}, {"b", Variant(June5 - 2 + 0.58)}, {"e", Variant(June5 + 5 + 0.5)},
+              {"q", Variant(Quota)}});
+  const int32_t Order = static_cast<int32_t>(Db.LastInsertRowId());
+  for (bool Annulled : RoomsAnnulled)
+    Db.Execute("INSERT INTO vko_abodeorderroom (AbodeOrderId, IsAvoided, RoomPlacingId) VALUES (:o, :a, 21)",
+               {{"o", Variant(Order)}, {"a", Variant(Annulled ? 1 : 0)}});
+  if (HoldId)
+    Db.Execute("INSERT INTO vko_abodeorderreservation (AbodeOrderId, RoomQuantity, RoomQuantityByRequest, HotelReservationId) "
+               "VALUES (:o, 1, 0, :h)",
+               {{"o", Variant(Order)}, {"h", Variant(HoldId)}});
+  return Order;
+}
+
+}  // namespace
+
+TEST(AbodeQuotaReservation, TheBoardsAndTheQuotaChoicesCountRoomsNotNights) {
+  TFrontServer S("abode_quota_rooms");
+  TUser U(S, "admin");
+  std::string Line;
+  const int32_t Before = ChoiceFree(U, &Line);
+  ASSERT_GT(Before, 3);
+  ASSERT_FALSE(Line.empty());
+  int32_t HoldId = 0;
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    int32_t Taken;  // rooms taken since the start
+  } Steps[] = {
+      {"a saved order of two rooms for seven nights", [&] { SaveOrder(S, {false, false}); }, 2},
+      {"a saved order with one of its two rooms annulled", [&] { SaveOrder(S, {false, true}); }, 3},
+      {"a room held by a quota line's booking", [&] { HoldId = Hold(U, Line); }, 4},
+      {"the held room saved with its order", [&] { SaveOrder(S, {false}, HoldId); }, 4},
+  };
+  for (const Step& St : Steps) {
+    St.Do();
+    SCOPED_TRACE(St.What);
+    EXPECT_EQ(ChoiceFree(U), Before - St.Taken);
+    EXPECT_EQ(ContractBoardFree(U), Before - St.Taken);
+    EXPECT_EQ(AvailabilityBoardFree(U), Before - St.Taken);
+  }
+  // A hold its saved order stands on is not released.
+  auto R = U.Invoke(PA::AbodeCancelReservation, {VarArrayOf({Variant(HoldId)}), Variant(), Variant(false)});
+  EXPECT_EQ(VarToIntOrZero(R[2]), 0);
+  EXPECT_EQ(ChoiceFree(U), Before - 4);
+}
+
+TEST(AbodeQuotaReservation, TheDemoOrdersCarryTheirRoomsQuotaAndContract) {
+  TFrontServer S("abode_quota_demo");
+  TAppServerDatabase& Db = S.Server->Database();
+  std::lock_guard Guard(Db.Lock());
+  const auto Wrong = Db.Query(
+      "SELECT o.Id FROM vko_abodeorder o JOIN vkc_hotelquota q ON q.Id = o.HotelQuotaId "
+      "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId WHERE o.HotelQuotaShortName IS NOT q.ShortName "
+      "OR o.DocNumber IS NOT c.DocNumber OR o.RoomCount IS NOT (SELECT COUNT(*) FROM vko_abodeorderroom r "
+      "WHERE r.AbodeOrderId = o.Id AND COALESCE(r.IsAvoided, 0) = 0)");
+  EXPECT_TRUE(Wrong.Rows.empty());
+  EXPECT_FALSE(Db.Query("SELECT 1 FROM vko_abodeorder WHERE HotelQuotaId IS NOT NULL").Rows.empty());
+}
+
+TEST(AbodeQuotaReservation, ACancelledEditReleasesTheHoldsItNamesOfTheSessionsOwn) {
+  TFrontServer S("abode_quota_cancel");
+  TUser Operator(S, "admin");
+  TUser Agency(S, "agency");
+  std::string Line;
+  const int32_t Before = ChoiceFree(Operator, &Line);
+  const int32_t OperatorHold = Hold(Operator, Line), AgencyHold = Hold(Agency, Line);
+  ASSERT_NE(OperatorHold, AgencyHold);
+  EXPECT_EQ(ChoiceFree(Operator), Before - 2);
+  struct Step {
+    const char* What;
+    TUser& Who;
+    int32_t Hold;
+    int32_t Taken;
+  } Steps[] = {
+      {"the agency names the operator's hold", Agency, OperatorHold, 2},
+      {"the agency names its own hold", Agency, AgencyHold, 1},
+      {"the operator names its own hold", Operator, OperatorHold, 0},
+      {"a released hold named again", Operator, OperatorHold, 0},
+  };
+  for (const Step& St : Steps) {
+    SCOPED_TRACE(St.What);
+    St.Who.CancelEdit({Variant(St.Hold)});
+    EXPECT_EQ(ChoiceFree(Operator), Before - St.Taken);
+    EXPECT_EQ(ContractBoardFree(Operator), Before - St.Taken);
+  }
+  // A cancel without holds and one with ids that are no numbers change nothing and fail nothing.
+  const int32_t Again = Hold(Operator, Line);
+  Operator.CancelEdit({});
+  EXPECT_EQ(ChoiceFree(Operator), Before - 1);
+  Operator.CancelEdit({Variant(u"x")});
+  EXPECT_EQ(ChoiceFree(Operator), Before - 1);
+  Operator.CancelEdit({Variant(Again)});
+  EXPECT_EQ(ChoiceFree(Operator), Before);
+}
