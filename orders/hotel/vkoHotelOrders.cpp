@@ -58,20 +58,35 @@ std::function<void(TgarClientDataSet&)> ConnectLikeBook(TgarClientDataFrame* Boo
   };
 }
 
+namespace {
+
+// Whether the hotel orders release their holds through the editor's hook. The hook is chained once
+// and stays: others chain theirs after it, so taking it away would drop theirs too.
+bool& HotelReleaseActive() {
+  static bool Active = false;
+  return Active;
+}
+
+}  // namespace
+
 void RegisterHotelOrders() {
   // The set comes from where the book comes from.
   HotelSetLoadFactory() = [](TvkoOrderBookFrameTree& Book) -> std::unique_ptr<IvkcHotelSetLoad> {
     return std::make_unique<TvkoBookHotelSetLoad>(ConnectLikeBook(&Book.BookFrame()));
   };
   RegisterAbodeOrderEditBox();
+  static bool Chained = false;
+  HotelReleaseActive() = true;
+  if (Chained) return;
+  Chained = true;
   auto Previous = TvkoOrderBookEditorBook::ReleaseAtBoardHook();
   TvkoOrderBookEditorBook::ReleaseAtBoardHook() = [Previous](int32_t Kind, const Variant& Ids) {
-    if (Kind == 101) ReleaseAbodeReservations(Ids);
+    if (Kind == 101 && HotelReleaseActive()) ReleaseAbodeReservations(Ids);
     else if (Previous) Previous(Kind, Ids);
   };
 }
 
 void UnregisterHotelOrders() {
   HotelSetLoadFactory() = nullptr;
-  TvkoOrderBookEditorBook::ReleaseAtBoardHook() = nullptr;
+  HotelReleaseActive() = false;
 }

@@ -2,6 +2,7 @@
 // its necessary breakfast and resort fee, and the program's start-up gives every book one.
 #include <gtest/gtest.h>
 
+#include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/tests/OrderBookFixture.h"
 #include "orders/model/tests/TestLookups.h"
@@ -79,4 +80,29 @@ TEST(BookHotelSet, StartUpGivesEveryBookAnEvaluator) {
     EXPECT_FALSE(Load->LoadHotelSet(Variant::Null(), Variant(), Variant()));
   }
   UnregisterHotelOrders();
+}
+
+// Taking the hotel orders away leaves the other kinds' release of their holds in place, and
+// registering again chains nothing twice.
+TEST(BookHotelSet, UnregisteringKeepsTheOtherKindsRelease) {
+  auto& Hook = TvkoOrderBookEditorBook::ReleaseAtBoardHook();
+  const auto Saved = Hook;
+  std::vector<int32_t> Released;
+  auto Inner = Hook;
+  Hook = [Inner, &Released](int32_t Kind, const Variant& Ids) {
+    if (Kind == 102) Released.push_back(Kind);
+    else if (Inner) Inner(Kind, Ids);
+  };
+  UnregisterHotelOrders();
+  ASSERT_TRUE(Hook);
+  Hook(102, Variant(7));
+  EXPECT_EQ(Released, std::vector<int32_t>{102});
+  // An unregistered kind 101 reaches no server.
+  Hook(101, Variant(7));
+  RegisterHotelOrders();
+  RegisterHotelOrders();
+  ASSERT_TRUE(Hook);
+  Hook(102, Variant(8));
+  EXPECT_EQ(Released, (std::vector<int32_t>{102, 102}));
+  Hook = Saved;
 }
