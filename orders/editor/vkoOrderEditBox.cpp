@@ -44,7 +44,8 @@ const std::vector<TvkoOrderBoxField> AbodeFields = {
     {"OrderNumber", "№ заказа:", true, ""},       {"HotelId", "Объект размещения:", false, "cdsHotelLookup"},
     {"RoomCategoryId", "Категория номера:", false, "cdsHotelRoomCategoryLookup"},
     {"BeginDate", "Дата заезда:", false, ""},     {"EndDate", "Дата выезда:", false, ""},
-    {"OrderAmount", "Количество номеров:", false, ""}, {"SupplierOrderNumber", "№ заказа поставщика:", false, ""},
+    {"OrderAmount", "Кол-во суток:", true, ""},     {"RoomCount", "Количество номеров:", true, ""},
+    {"SupplierOrderNumber", "№ заказа поставщика:", false, ""},
     {"SentToSupplier", "Отправлено поставщику", true, ""},
 };
 const std::vector<TvkoOrderBoxField> TranspFields = {
