@@ -88,6 +88,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   ExtendOrderBoxes(Catalog);
   AddOrderBoxLinksDomain(Catalog);
   ExtendTransport(Catalog);
+  ExtendTransportInfo(Catalog);
   ExtendOrderBookAvoidance(Catalog);
   ExtendOrderBookPrinting(Catalog);
   ExtendOrderBookGroup(Catalog);

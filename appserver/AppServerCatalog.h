@@ -15,6 +15,7 @@
 #include "connection/rotInterchange.h"
 
 class TAppServer;
+struct TAppServerSession;
 
 struct TAppServerProvider {
   std::string Name;      // e.g. "AS_Role_LookupEx"
@@ -28,6 +29,10 @@ struct TAppServerProvider {
   // (OwnerData). Without them the provider runs SelectSQL and applies deltas to TableName.
   std::function<Variant(TAppServer& Server, const std::vector<TAppServerParam>& Params)> Read = {};
   std::function<Variant(TAppServer& Server, const Variant& Delta, const Variant& OwnerData, int32_t& ErrorCount)> Apply = {};
+  // A Read whose answer depends on who asks (what an agency user may see of others' bookings);
+  // the session is null for the server's own reads.
+  std::function<Variant(TAppServer& Server, const std::vector<TAppServerParam>& Params, const TAppServerSession* Session)>
+      ReadForSession = {};
   // Read and changed by administrators only (user accounts, the change log, server state).
   bool AdminOnly = false;
   // A read-only provider whose rows carry nested datasets and typed fields (reference lookups and
@@ -130,6 +135,8 @@ TAppServerDomain RightsDomain();
 // Transport seats: quotas, prices, the seat board, bookings and their annulment conditions
 // (DomainTransport.cpp; after the reference-book and order book domains it extends).
 void ExtendTransport(TAppServerCatalog& Catalog);
+// Who booked the seats of a transport board cell.
+void ExtendTransportInfo(TAppServerCatalog& Catalog);
 // Hotel availability: the board of hotels, the offer search job and the bookings of rooms.
 void ExtendAvailability(TAppServerCatalog& Catalog);
 // Hotel rooms booked from contract quotas (calls 381, 320, 367).

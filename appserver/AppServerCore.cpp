@@ -339,8 +339,8 @@ Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& 
   if (p.Tree)
     return ReadTreePacket(*FDatabase, *p.Tree, params, maxRows < 0 ? -1 : maxRows, RecsOut,
                           p.Declared ? &p.Declared->Rows : nullptr, p.Declared ? p.TableName : std::string());
-  if (p.Read) {
-    Variant packet = p.Read(*this, params);
+  if (p.Read || p.ReadForSession) {
+    Variant packet = p.ReadForSession ? p.ReadForSession(*this, params, Session) : p.Read(*this, params);
     RecsOut = 1;  // the one book, whole
     return packet;
   }

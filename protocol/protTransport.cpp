@@ -189,6 +189,48 @@ constinit const TprotField TimetableFields[] = {
     {"BeginDate", F::DateTime},       {"EndDate", F::DateTime},        {"SpecConditions_multilanguage", F::MLText, 200}};
 constinit const TprotParam TimetableParams[] = {{"TripId", F::Integer}};
 constinit const TprotDataSet TimetableSet{TimetableFields};
+// Who booked the seats of a board cell: one row per owner, quota, block and order book status
+// with the seats, the order books of each row nested, and the owners and creators.
+constinit const TprotField InfoOrderBookFields[] = {
+    {"Id", F::Integer, 0, ffKey},      {"AuthorId", F::Integer},       {"TranspQuotaId", F::Integer},
+    {"TranspBlockGroupId", F::Integer}, {"OrderBookId", F::Integer},   {"DocNumber", F::Integer},
+    {"StatusWithCISAbsent", F::Integer}, {"AvoidDate", F::DateTime},  {"NoticeAvoidDate", F::DateTime}};
+constinit const TprotDataSet InfoOrderBookSet{InfoOrderBookFields};
+constinit const TprotField InfoFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {"AuthorId", F::Integer},
+    {"TranspQuotaId", F::Integer},
+    {"TranspBlockGroupId", F::Integer},
+    {"TranspQuotaShortName", F::String, 20},
+    {"GroupBlockShortName", F::String, 20},
+    {"TQname_multilanguage", F::MLText, 100},
+    {"DocNumber", F::String, 20},
+    {"DocDate", F::DateTime},
+    {"Description_multilanguage", F::MLText, 200},
+    {"Name_multilanguage", F::MLText, 100},
+    {"Status", F::Integer},
+    {"Quantity", F::Integer},
+    {"RoomQuantity", F::Integer},
+    {"vko_OrderBook", F::DataSet, 0, 0, &InfoOrderBookSet}};
+constinit const TprotDataSet InfoSet{InfoFields};
+constinit const TprotField AuthorFields[] = {
+    {"AuthorId", F::Integer, 0, ffKey},  {"OrgId", F::Integer},           {"TouragencyContractId", F::Integer},
+    {"TouragencyId", F::Integer},        {"SubagencyCardId", F::Integer}, {"SubagencyId", F::Integer},
+    {"PersonalCardId", F::Integer},      {"pcDocNumber", F::String, 20},  {"pcOrgId", F::Integer},
+    {"PersonId", F::Integer},            {"CreatorGuid", F::String, 38},  {"cgName_multilanguage", F::MLText, 100},
+    {"cgDescription_multilanguage", F::MLText, 200}, {"CreatorEmployeeId", F::Integer},
+    {"CreatorPartnerContactId", F::Integer}, {"cpcName_multilanguage", F::MLText, 100}, {"cpcPositionId", F::Integer}};
+constinit const TprotDataSet AuthorSet{AuthorFields};
+constinit const TprotField ReservationInfoFields[] = {{"Id", F::Integer, 0, ffKey},
+                                                      {"vko_TranspReservationInfo", F::DataSet, 0, 0, &InfoSet},
+                                                      {"vko_AuthorLookup", F::DataSet, 0, 0, &AuthorSet}};
+constinit const TprotDataSet ReservationInfoSet{ReservationInfoFields};
+// The parameter of the departure day is spelt so on the wire.
+constinit const TprotParam ReservationInfoParams[] = {
+    {"TransportClassId", F::Integer}, {"DeparureDate", F::DateTime}, {"DeparturePointId", F::Integer},
+    {"ArrivalPointId", F::Integer},   {"TripId", F::Integer},        {"TranspQuotaId", F::Integer},
+    {"TouragencyTranspBlockId", F::Integer}, {"TripTimetableId", F::Integer}};
+
 constinit const TprotDataSet QuotaPriceSet{QuotaPriceFields};
 constinit const TprotDataSet BoardSet{BoardFields};
 constinit const TprotDataSet TripPathSet{TripPathFields};
@@ -205,6 +247,9 @@ constinit const TprotProvider vko_TranspCacheTable_Load{
     "vko_TranspCacheTable_Load", ReferenceModule, "", CacheParams, CacheSet, pfReadOnly, ReadSeats};
 constinit const TprotProvider vkc_TripTimeTable_TripLoad{
     "vkc_TripTimeTable_TripLoad", ReferenceModule, "", TimetableParams, TimetableSet, pfReadOnly};
+constinit const TprotProvider vko_TranspReservation_GetReservationInfo{
+    "vko_TranspReservation_GetReservationInfo", ReferenceModule, "", ReservationInfoParams, ReservationInfoSet, pfReadOnly,
+    ReadSeats};
 constinit const TprotProvider vko_Transfer_OrderLoadEx{
     "vko_Transfer_OrderLoadEx", ReferenceModule, "", TransferOfferParams, TransferOfferSet, pfReadOnly, ReadSeats};
 
@@ -215,7 +260,8 @@ constinit const TprotCall* const AllCalls[] = {&PriceContext, &SpecifiedPrice, &
 constinit const TprotProvider* const AllProviders[] = {&vko_TranspRsrvSeatQuota_QuotaPriceList_Around,
                                                        &vko_TranspReservationBoardLoad, &vko_TripPath_TripDetailLoad,
                                                        &vko_Transfer_OrderLoadEx, &vko_TranspCacheTable_Load,
-                                                       &vkc_TripTimeTable_TripLoad};
+                                                       &vkc_TripTimeTable_TripLoad,
+                                                       &vko_TranspReservation_GetReservationInfo};
 }  // namespace
 
 std::span<const TprotCall* const> Calls() { return AllCalls; }

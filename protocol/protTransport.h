@@ -161,6 +161,9 @@ extern const TprotProvider vko_Transfer_OrderLoadEx;
 extern const TprotProvider vko_TranspCacheTable_Load;
 // A trip's timetables: times, trip set, period and special conditions.
 extern const TprotProvider vkc_TripTimeTable_TripLoad;
+// Who booked the seats of a board cell (trip, class, day): per owner, quota, block and book
+// status the seats and the books, and the owners' and creators' ids.
+extern const TprotProvider vko_TranspReservation_GetReservationInfo;
 std::span<const TprotProvider* const> Providers();
 
 }  // namespace protTransport

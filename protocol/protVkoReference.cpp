@@ -94,6 +94,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &::protTransport::vko_Transfer_OrderLoadEx,
     &::protTransport::vko_TranspCacheTable_Load,
     &::protTransport::vkc_TripTimeTable_TripLoad,
+    &::protTransport::vko_TranspReservation_GetReservationInfo,
 };
 }  // namespace
 

@@ -899,9 +899,16 @@ bool TvkoOrderBookEditFrame::SelectTourPoint(const Variant& TourPointId) {
 void TvkoOrderBookEditFrame::ShowOrderKindBoxes() {
   TpulCustomDataFrame* Frame = FBook->Frame(OrderFrameName(FNavCode));
   glTourPoint->SetDataFrame(GarFrame(Frame));
-  gvTourPoint->DataController()->ColumnsChanged();
   for (auto& [Kind, Box] : FBoxes) Box->setVisible(Kind == FNavCode);
   TvkoOrderBookServiceLinkBox* Box = GetOrderBox(FNavCode);
+  // The grid shows the kind's own columns, not those of the kind shown before.
+  if (Box)
+    Box->SetupOrderGrid(gvTourPoint, [this] {
+      TDataSet* D = FBook ? FBook->BookFrame().GetDataSet() : nullptr;
+      TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField("DocNumber") : nullptr;
+      return F ? F->Value() : Variant::Null();
+    });
+  gvTourPoint->DataController()->ColumnsChanged();
   const bool Any = gvTourPoint->DataController()->FilteredRecordCount() > 0;
   lNoOrders->setVisible(!Any);
   if (Box) Box->setVisible(true);

@@ -1,14 +1,23 @@
 #include "orders/editor/vkoOrderEditBox.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
+#include <QString>
 #include <QLabel>
 
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulActions.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonDm.h"
+#include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "clientdata/pulDBClient.h"
 
@@ -79,6 +88,65 @@ TgarClientDataSource* FindLookup(const char* Name) {
   return Data && *Name ? Data->FindLookup(Name) : nullptr;
 }
 
+// The grid columns of each kind: the order number first, the kind's own, the marks last.
+const std::vector<TvkoOrderGridColumn> AbodeColumns = {
+    {"OrderNumber", "№ заказа", "", ""},
+    {"HotelId", "Объект размещения", "cdsHotelLookup", "ShortName"},
+    {"RoomCategoryId", "Категория номера", "cdsHotelRoomCategoryLookup", ""},
+    {"BeginDate", "Дата заезда", "", ""},
+    {"EndDate", "Дата выезда", "", ""},
+    {"OrderAmount", "Номеров", "", ""},
+    {"IsConfirmed", "Подтверждено", "", ""},
+    {"IsAvoided", "Аннулировано", "", ""},
+    {"SentToSupplier", "Отправлено", "", ""},
+};
+const std::vector<TvkoOrderGridColumn> TranspColumns = {
+    {"OrderNumber", "№ заказа", "", ""},
+    {"TripId", "Рейс", "cdsTripLookup", "Number"},
+    {"DeparturePointId", "Откуда", "cdsTownLookup", "ShortName"},
+    {"ArrivalPointId", "Куда", "cdsTownLookup", "ShortName"},
+    {"DepartureDateTime", "Отправление", "", ""},
+    {"ArrivalDateTime", "Прибытие", "", ""},
+    {"CarrierId", "Перевозчик", "cdsCarrierActiveLookup", ""},
+    {"IsBackTranspOrder", "Обратно", "", ""},
+    {"SentToSupplier", "Отправлено", "", ""},
+};
+const std::vector<TvkoOrderGridColumn> TransferColumns = {
+    {"OrderNumber", "№ заказа", "", ""},
+    {"TransferId", "Трансфер", "cdsTransferLookup", ""},
+    {"DepartureDateTime", "Время подачи", "", ""},
+    {"DeparturePointId", "Откуда", "cdsTownLookup", "ShortName"},
+    {"ArrivalPointId", "Куда", "cdsTownLookup", "ShortName"},
+    {"SeatQuantity", "Мест", "", ""},
+    {"IsAvoided", "Аннулировано", "", ""},
+    {"SentToSupplier", "Отправлено", "", ""},
+};
+const std::vector<TvkoOrderGridColumn> ServiceColumns = {
+    {"OrderNumber", "№ заказа", "", ""},
+    {"ServiceSetId", "Набор услуг", "cdsServiceSetLookup", ""},
+    {"SupplierId", "Поставщик", "cdsPartnerLookup", ""},
+    {"SupplierOrderNumber", "№ заказа поставщика", "", ""},
+    {"SentToSupplier", "Отправлено", "", ""},
+};
+const std::vector<TvkoOrderGridColumn> CustomColumns = {
+    {"OrderNumber", "№ заказа", "", ""},
+    {"ServiceTypeId", "Тип услуги", "cdsServiceTypeLookup", ""},
+    {"OrderData", "Описание", "", ""},
+    {"BeginDate", "Дата с", "", ""},
+    {"EndDate", "Дата по", "", ""},
+    {"OrderAmount", "Количество", "", ""},
+    {"IsConfirmed", "Подтверждено", "", ""},
+    {"IsAvoided", "Аннулировано", "", ""},
+    {"SentToSupplier", "Отправлено", "", ""},
+};
+
+// The field a lookup shows: the given one, else its short name, else its name.
+std::string ShownFieldOf(TDataSet* Lookup, const char* Wanted) {
+  for (const char* Name : {Wanted, "ShortName", "Name", "Name_multilanguage", "Number"})
+    if (*Name && Lookup->FindField(Name)) return Name;
+  return {};
+}
+
 }  // namespace
 
 TvkoOrderBoxFactory& OrderBoxFactory() {
@@ -107,6 +175,62 @@ const std::vector<TvkoOrderBoxField>& TvkoOrderBookServiceLinkBox::FieldsOf(int3
   case 105: return CustomFields;
   default: return None;
   }
+}
+
+const std::vector<TvkoOrderGridColumn>& TvkoOrderBookServiceLinkBox::GridColumnsOf(int32_t OrderType) {
+  static const std::vector<TvkoOrderGridColumn> None;
+  switch (OrderType) {
+  case 101: return AbodeColumns;
+  case 102: return TranspColumns;
+  case 103: return TransferColumns;
+  case 104: return ServiceColumns;
+  case 105: return CustomColumns;
+  default: return None;
+  }
+}
+
+void TvkoOrderBookServiceLinkBox::SetupOrderGrid(TgarGridDBTableView* View, std::function<Variant()> BookNumber) {
+  TgarGridDBDataController* C = View->DataController();
+  TDataSet* D = DataSource() ? DataSource()->DataSet() : nullptr;
+  // The old columns go after the new ones are in, so that the grid never stands without columns
+  // (it would make one of every field again).
+  std::vector<TgarGridColumn*> Old;
+  for (int I = 0; I < C->ColumnCount(); ++I) Old.push_back(C->Column(I));
+  for (const TvkoOrderGridColumn& Col : OrderGridColumns()) {
+    if (D && D->Active() && !D->FindField(Col.Name)) continue;
+    TgarGridColumn* G = View->AddColumn(Col.Name);
+    G->Caption = Col.Caption;
+    G->Width = std::max<int>(70, int(QString::fromUtf8(Col.Caption).size()) * 8 + 16);
+    // A date with its time is as wide as its text.
+    if (QString::fromUtf8(Col.Name).endsWith("DateTime", Qt::CaseInsensitive)) G->Width = std::max(G->Width, 140);
+    if (TgarClientDataSource* L = FindLookup(Col.Lookup)) {
+      if (!L->Active()) L->Open();
+      if (L->Active()) {
+        G->LookupDataSet = L;
+        G->LookupKeyFieldNames = L->FindField("Id") ? "Id" : "ID";
+        G->LookupListFieldName = ShownFieldOf(L, Col.ListField);
+        // A name in several languages shows in the user's.
+        if (QString::fromStdString(G->LookupListFieldName).endsWith("_multilanguage", Qt::CaseInsensitive))
+          G->OnGetDisplayText = [G, L, Lang = GetLanguage()](const TgarGridDBDataController* Controller, int Record) {
+            TField* F = Controller->DataSet() ? Controller->DataSet()->FindField(G->FieldName) : nullptr;
+            const Variant Key = F ? Controller->GetFieldValue(Record, F) : Variant::Null();
+            if (VarIsEmptyValue(Key)) return std::string();
+            return WideToUtf8(GetMLText(L->Lookup(G->LookupKeyFieldNames, Key, G->LookupListFieldName), Lang));
+          };
+      }
+    }
+    if (std::string(Col.Name) == "OrderNumber" && BookNumber)
+      G->OnGetDisplayText = [BookNumber](const TgarGridDBDataController* Controller, int Record) {
+        TDataSet* DS = Controller->DataSet();
+        TField* F = DS ? DS->FindField("OrderNumber") : nullptr;
+        const Variant Number = F ? Controller->GetFieldValue(Record, F) : Variant::Null();
+        const Variant Book = BookNumber();
+        if (VarIsEmptyValue(Number)) return std::string();
+        return VarIsEmptyValue(Book) ? VarToStr(Number) : FormatOrderNumber(Book, Number, Variant::Null());
+      };
+  }
+  for (TgarGridColumn* G : Old) C->RemoveColumn(G);
+  View->SyncHeader();
 }
 
 TvkoOrderBookServiceLinkBox::TvkoOrderBookServiceLinkBox(int32_t OrderType, QWidget* Owner)

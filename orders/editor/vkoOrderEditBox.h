@@ -13,6 +13,7 @@
 #include "framework/edit/garDBEdFrame.h"
 
 class TgarCustomEdit;
+class TgarGridDBTableView;
 class QGridLayout;
 class QLabel;
 
@@ -43,6 +44,15 @@ struct TvkoOrderBoxField {
   const char* Caption;
   bool ReadOnly;
   const char* Lookup;  // a tourism lookup of the field's ids ("" for none)
+};
+
+// A column of the editor's grid of a kind's orders: the field, its caption, and for an id the
+// tourism lookup and its field that show the id by name.
+struct TvkoOrderGridColumn {
+  const char* Name;
+  const char* Caption;
+  const char* Lookup;     // "" for none
+  const char* ListField;  // the lookup's shown field ("" : ShortName, else Name)
 };
 
 class TvkoOrderBookServiceLinkBox : public TgarClientEditSubFrame {
@@ -80,6 +90,12 @@ public:
   TgarCustomEdit* FieldEditor(const std::string& Name) const;
   // The order's own fields of a kind (101 abode ... 105 custom).
   static const std::vector<TvkoOrderBoxField>& FieldsOf(int32_t OrderType);
+  // The columns the editor's grid shows of a kind's orders.
+  static const std::vector<TvkoOrderGridColumn>& GridColumnsOf(int32_t OrderType);
+  virtual std::vector<TvkoOrderGridColumn> OrderGridColumns() const { return GridColumnsOf(FOrderType); }
+  // Makes the view show this kind's orders: its columns with their captions, ids by their names
+  // and the order number as the book's "book/order" text.
+  void SetupOrderGrid(TgarGridDBTableView* View, std::function<Variant()> BookNumber);
 
 protected:
   // Where the order's own fields go (the kind boxes put them on a page of their own).

@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,6 +30,7 @@
 #include "orders/transport/vkoTranspResultWriter.h"
 #include "protocol/protTransport.h"
 #include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 
@@ -85,11 +89,22 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
   bReservationBoard->setObjectName("bReservationBoard");
   H->addWidget(eHasBackTranspOrder);
   H->addStretch(1);
+  bOfferSearch = new QPushButton("Поиск предложений", Bar);
+  bOfferSearch->setObjectName("bOfferSearch");
+  H->addWidget(bOfferSearch);
   H->addWidget(bReservationBoard);
   H->addWidget(bReserve);
   connect(bReservationBoard, &QPushButton::clicked, this, [this] {
     try {
       ShowReservationBoard();
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+  connect(bOfferSearch, &QPushButton::clicked, this, [this] {
+    try {
+      ShowOfferSearch();
+    } catch (const EAbort&) {
     } catch (const std::exception& E) {
       ShowError(E.what());
     }
@@ -328,6 +343,58 @@ void TvkoOrderBookTripOrderEditBox::ShowReservationBoard() {
   SetFieldOf(*D, "CarrierId", Out.CarrierId);
   eHasBackTranspOrder->setChecked(Dialog.cbTurnAround->isChecked());
   FBoardReturn = Dialog.cbTurnAround->isChecked() ? Dialog.Chosen(true) : TvkoTripRecord();
+  ReserveTrip();
+}
+
+void TvkoOrderBookTripOrderEditBox::ShowOfferSearch() {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
+  if (!D || !D->Active() || D->IsEmpty()) return;
+  TpulCustomDataFrame* BookFrame = Frame->GetMasterFrame();
+  TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
+  if (VarIsEmptyValue(FieldOf(D, "DeparturePointId")) || VarIsEmptyValue(FieldOf(D, "ArrivalPointId"))) {
+    ShowWarning("Укажите пункт отправления и пункт прибытия");
+    return;
+  }
+  TvkoTranspCacheTableDialog Dialog(this);
+  TvkoTranspCacheTableLoadBox* Box = Dialog.Box;
+  Box->OnGetParams = [D, Book] {
+    TvkoTranspCacheTableLoadParams P;
+    P.TourId = FieldOf(Book, "TourId");
+    P.TourPointId = FieldOf(D, "TourPointId");
+    P.TransportTypeId = D->FindField("TransportTypeId") && !VarIsEmptyValue(FieldOf(D, "TransportTypeId")) ? FieldOf(D, "TransportTypeId")
+                                                                                                         : Variant(1);
+    P.DeparturePointId = FieldOf(D, "DeparturePointId");
+    P.ArrivalPointId = FieldOf(D, "ArrivalPointId");
+    P.TouragencyId = FieldOf(Book, "TouragencyId");
+    P.SubagencyId = FieldOf(Book, "SubagencyId");
+    P.CorporativeClientId = FieldOf(Book, "CorporativeClientId");
+    P.CustomerOrgId = FieldOf(Book, "PartnerOrgId");
+    P.PriceListId = FieldOf(Book, "PriceListId");
+    P.CurrencyId = FieldOf(Book, "CurrencyId");
+    P.ExchangeRuleId = FieldOf(Book, "ExchangeRuleId");
+    return P;
+  };
+  // The book's first and last days, the round trip as the order has it, its tourists' count.
+  const QDate Epoch(1899, 12, 30);
+  const Variant Begin = FieldOf(Book, "BeginDate"), End = FieldOf(Book, "EndDate");
+  const double Today = std::floor(OrderBookNowUTC().Value);
+  Box->deDateFrom->setDate(Epoch.addDays(qint64(VarIsEmptyValue(Begin) ? Today : std::floor(Begin.AsDouble()))));
+  Box->deDateTill->setDate(Epoch.addDays(qint64(VarIsEmptyValue(End) ? Today + 7 : std::floor(End.AsDouble()))));
+  Box->SetRoundTripMode(eHasBackTranspOrder->isChecked());
+  if (TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr; Tourists && Tourists->Active() && !Tourists->IsEmpty())
+    Box->seAdultQuantity->setValue(Tourists->RecordCount());
+  const bool Chosen = OnExecuteOfferSearch ? OnExecuteOfferSearch(Dialog) : Dialog.exec() == QDialog::Accepted;
+  if (!Chosen) return;
+  TvkoTripRecord Out, Back;
+  if (!Box->GetSelectedOffer(Out, Back)) return;
+  if (!Frame->IsEditing() && !Frame->Edit()) return;
+  SetFieldOf(*D, "TripId", Out.TripId);
+  SetFieldOf(*D, "DepartureDate", Out.Date);
+  SetFieldOf(*D, "TransportClassId", Out.TransportClassId);
+  SetFieldOf(*D, "CarrierId", Out.CarrierId);
+  eHasBackTranspOrder->setChecked(Back.IsValid());
+  FBoardReturn = Back;
   ReserveTrip();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
 
@@ -41,6 +42,9 @@ public:
   // "Наличие мест": the seats of the order's route by trip and day; the chosen days become the
   // order's trips and the seat reservation dialog follows.
   void ShowReservationBoard();
+  // "Поиск предложений": the ready-made offers of the order's route around the book's days; the
+  // chosen offer's trips are booked in the seat reservation dialog.
+  void ShowOfferSearch();
   // "Условия аннуляции" of the order's seats as booked.
   // Writes the booked orders of a packet into the order: the first row into the current order,
   // a second into a new return order of the book; the book's tourists are placed on the seats.
@@ -56,11 +60,13 @@ public:
   QCheckBox* eHasBackTranspOrder = nullptr;
   QPushButton* bReserve = nullptr;
   QPushButton* bReservationBoard = nullptr;
+  QPushButton* bOfferSearch = nullptr;
   QTableWidget* gSeats = nullptr;
   QWidget* pTrip = nullptr;  // the round-trip choice, the reserve button and the seats
   // How the dialog is shown (modally by default; tests drive it themselves). True: booked.
   std::function<bool(TvkoTranspReservationDialog& Dialog)> OnExecuteReservationDialog;
   std::function<bool(TvkoTranspReservationBoardDialog& Dialog)> OnExecuteReservationBoard;
+  std::function<bool(TvkoTranspCacheTableDialog& Dialog)> OnExecuteOfferSearch;
 
 private:
   // The hosting editor's reservation storage (none outside an editor).

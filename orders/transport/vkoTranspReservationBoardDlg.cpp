@@ -13,7 +13,9 @@
 #include "framework/garDBClient.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/transport/vkoTranspReservationInfoDlg.h"
 #include "orders/transport/vkoTranspSeatGrid.h"
+#include "controls/pulDialogs.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
@@ -117,6 +119,9 @@ TvkoTranspReservationBoardDialog::TvkoTranspReservationBoardDialog(QWidget* Pare
   bReserve->setObjectName("bReserve");
   bCancel = new QPushButton("Закрыть", this);
   bCancel->setObjectName("bCancel");
+  bReservationInfo = new QPushButton("Информация о бронировании", this);
+  bReservationInfo->setObjectName("bReservationInfo");
+  B->addWidget(bReservationInfo);
   B->addStretch(1);
   B->addWidget(bReserve);
   B->addWidget(bCancel);
@@ -126,6 +131,7 @@ TvkoTranspReservationBoardDialog::TvkoTranspReservationBoardDialog(QWidget* Pare
     if (Chosen(false).IsValid() && (!cbTurnAround->isChecked() || Chosen(true).IsValid())) accept();
   });
   connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(bReservationInfo, &QPushButton::clicked, this, [this] { ShowInfoOfChosenCell(); });
   SetRoundTrip(false);
 }
 
@@ -274,4 +280,48 @@ TvkoTripRecord TvkoTranspReservationBoardDialog::Chosen(bool Back) const {
   T.CarrierId = Line->CarrierId;
   T.Date = Variant(TDateTime(std::floor(Item->Cell.DepartureDate)));
   return T;
+}
+
+TvkoTranspReservationInfoDialog* TvkoTranspReservationBoardDialog::ShowReservationInfo(bool Back, int Line, int Day) {
+  const TvkoTranspSeatItem* Item = Grid(Back).ItemAt(RowIdOf(Back, Line), std::floor(FParams.BeginDate) + Day);
+  const TLine* Row = Item ? LineOf(Item->RowId) : nullptr;
+  if (!Row) return nullptr;
+  TvkoTranspInfoCell Cell;
+  Cell.TripId = Row->TripId;
+  Cell.TransportClassId = Row->ClassId;
+  Cell.CarrierId = Row->CarrierId;
+  Cell.DeparturePointId = Back ? FParams.ArrivalPointId : FParams.DeparturePointId;
+  Cell.ArrivalPointId = Back ? FParams.DeparturePointId : FParams.ArrivalPointId;
+  Cell.Date = std::floor(Item->Cell.DepartureDate);
+  // One dialog for the cell: asked again, it comes to the front.
+  if (FInfo && FInfo->IsSameRow(Cell)) {
+    FInfo->showNormal();
+    FInfo->raise();
+    FInfo->activateWindow();
+    return FInfo;
+  }
+  if (!FInfo) {
+    FInfo = new TvkoTranspReservationInfoDialog(this);
+    FInfo->setModal(false);
+  }
+  FInfo->ShowRowInfo(Cell);
+  return FInfo;
+}
+
+void TvkoTranspReservationBoardDialog::ShowInfoOfChosenCell() {
+  try {
+    for (bool Back : {false, true}) {
+      if (Back && !cbTurnAround->isChecked()) break;
+      const auto* Item = dynamic_cast<const TvkoTranspSeatItem*>(Grid(Back).GetSelectedItem());
+      if (!Item) continue;
+      for (int Line = 0; Line < RowCount(Back); ++Line)
+        if (RowIdOf(Back, Line) == Item->RowId) {
+          ShowReservationInfo(Back, Line, static_cast<int>(std::floor(Item->Cell.DepartureDate) - std::floor(FParams.BeginDate)));
+          return;
+        }
+    }
+    ShowInformation("Выберите день рейса на доске");
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+  }
 }

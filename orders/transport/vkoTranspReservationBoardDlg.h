@@ -21,6 +21,7 @@ class QLabel;
 class QPushButton;
 class TgarBoardView;
 class TvkoTranspReservationGrid;
+class TvkoTranspReservationInfoDialog;
 
 struct TvkoTranspBoardParams {
   Variant TourId, TourPointId, TransportTypeId, DeparturePointId, ArrivalPointId, TouragencyId;
@@ -45,11 +46,16 @@ public:
   std::string CellText(bool Back, int Line, int Day) const;
   std::string CellHint(bool Back, int Line, int Day) const;
   TvkoTranspReservationGrid& Grid(bool Back) const;
+  // "Информация о бронировании": who booked the seats of a cell (the chosen one of the shown
+  // directions by the button), in a modeless dialog kept for the cell. nullptr when the cell has
+  // no seats item.
+  TvkoTranspReservationInfoDialog* ShowReservationInfo(bool Back, int Line, int Day);
+  TvkoTranspReservationInfoDialog* ReservationInfoDialog() const { return FInfo; }
 
   QCheckBox* cbTurnAround = nullptr;
   QLabel *lThere = nullptr, *lBack = nullptr;
   TgarBoardView *gThere = nullptr, *gBack = nullptr;
-  QPushButton *bReserve = nullptr, *bCancel = nullptr;
+  QPushButton *bReserve = nullptr, *bCancel = nullptr, *bReservationInfo = nullptr;
   TpulClientDataSet cdsBoard;
 
 private:
@@ -64,6 +70,8 @@ private:
   std::unique_ptr<TvkoTranspReservationGrid> FThereGrid, FBackGrid;
   std::unique_ptr<TpulClientDataSet> FRows[2], FCells[2];
   TvkoTranspBoardParams FParams;
+  TvkoTranspReservationInfoDialog* FInfo = nullptr;
+  void ShowInfoOfChosenCell();
 };
 
 using TvkoTranspBoardHook = std::function<Variant(const std::vector<std::pair<std::string, Variant>>& Params)>;

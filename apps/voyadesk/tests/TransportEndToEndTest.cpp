@@ -57,8 +57,14 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
     if (auto* D = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F)) {
       ++Annulments;
       // A seat the server computed no penalty for gets one of 0 from the user, as the dialog asks.
+      // Each row is visited by its bookmark (a posted row may move in the dataset's order), with
+      // the dialog's grid detached (it would put the cursor back on its focused row).
       TDataSet& P = D->dsPenalty;
-      for (P.First(); !P.Eof(); P.Next())
+      P.DisableControls();
+      std::vector<TBookmark> Rows;
+      for (P.First(); !P.Eof(); P.Next()) Rows.push_back(P.GetBookmark());
+      for (const TBookmark& Row : Rows) {
+        P.GotoBookmark(Row);
         for (int I = 0; I < P.Fields().Count(); ++I) {
           TField* Fld = P.Fields()[I];
           if (Fld->DisplayLabel().find("Штраф") == 0 && Fld->IsNull() && !Fld->ReadOnly()) {
@@ -66,7 +72,10 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
             Fld->SetValue(Variant(0.0));
           }
         }
-      if (P.State() == dsEdit) P.Post();
+        if (P.State() == dsEdit) P.Post();
+      }
+      P.EnableControls();
+      D->resize(900, 500);
       QApplication::processEvents();
       EXPECT_FALSE(RenderWidgetToPng(D, "TransportLegAnnulment").empty());
       D->bOK->click();
@@ -108,6 +117,8 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
     ASSERT_TRUE(Messages.empty()) << Last();
     ASSERT_FALSE(VarIsEmptyValue(Legs->FieldByName("BackTranspOrderId")->Value()));
     const Variant Outbound = Legs->FieldByName("Id")->Value();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransportEndToEndTrip").empty());
 
     // The transfer from the airport to the hotel, its endpoints from the flight and the hotel order.
     auto* Transfer = OpenBox<TvkoOrderBookTransferOrderEditBox>(*Editor, 103);
@@ -140,6 +151,19 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
     Messages.clear();
     ASSERT_TRUE(Editor->Apply()) << Last();
 
+    // The return leg is annulled: its conditions in the annulment dialog, the question, the save.
+    Trip = OpenBox<TvkoOrderBookTripOrderEditBox>(*Editor, 102);
+    ASSERT_NE(Trip, nullptr);
+    Legs = Trip->GetDataFrame()->GetDataSet();
+    ASSERT_TRUE(Legs->Locate("IsBackTranspOrder", Variant(true), 0));
+    ASSERT_TRUE(Trip->LocateOrder(Legs->FieldByName("OrderNumber")->Value()));
+    QApplication::processEvents();
+    Trip->UpdateAvoidActions();
+    ASSERT_TRUE(Trip->bAvoidOrder->isEnabled());
+    Messages.clear();
+    Trip->bAvoidOrder->click();
+    EXPECT_EQ(Annulments, 1) << Last();
+    EXPECT_FALSE(Editor->GetDataFrame()->IsModified()) << Last();
   }
   {
     TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
@@ -148,6 +172,14 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
     EXPECT_EQ(One("SELECT count(*) FROM vko_transporderseat s JOIN vko_transporder o ON o.Id = s.TranspOrderId "
                   "WHERE o.OrderBookId = 1 AND o.TripId IN (501, 502)"),
               4);
+    // The return leg's seats are annulled with their penalties held; the outbound leg's are not.
+    EXPECT_EQ(One("SELECT count(*) FROM vko_transporderseat s JOIN vko_transporder o ON o.Id = s.TranspOrderId "
+                  "WHERE o.OrderBookId = 1 AND o.TripId = 502 AND s.IsAvoided = 1 AND s.AvoidanceDateTime IS NOT NULL "
+                  "AND s.CustomerPenaltySum IS NOT NULL"),
+              2);
+    EXPECT_EQ(One("SELECT count(*) FROM vko_transporderseat s JOIN vko_transporder o ON o.Id = s.TranspOrderId "
+                  "WHERE o.OrderBookId = 1 AND o.TripId = 501 AND COALESCE(s.IsAvoided, 0) = 0"),
+              2);
     EXPECT_EQ(One("SELECT count(*) FROM vko_transferorder WHERE OrderBookId = 1 AND TransferId = 601"), 2);
     EXPECT_EQ(One("SELECT count(*) FROM vko_transferordertourist t JOIN vko_transferorder o ON o.Id = t.TransferOrderId "
                   "WHERE o.OrderBookId = 1"),

@@ -634,3 +634,32 @@ TEST(OrderBookHeaderRules, TheResponsibleListHoldsTheUserAndTheChosenOne) {
   for (const Case& C : Cases)
     EXPECT_EQ(IsResponsibleListed(C.Employee, C.Own, C.Current, C.Others), C.Listed) << VarToStr(C.Employee);
 }
+
+TEST_F(TEditorTest, TheTourPointGridShowsEachKindsColumnsWithTheirCaptions) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  QApplication::processEvents();
+  // Book 2001's kinds, each after another: the grid keeps no column of the kind shown before.
+  for (int32_t Kind : {101, 103, 105, 101}) {
+    SCOPED_TRACE(Kind);
+    ASSERT_TRUE(Editor->NavigateTo(KindAction(Kind)));
+    TgarGridDBDataController* C = Editor->gvTourPoint->DataController();
+    TDataSet* D = C->DataSet();
+    ASSERT_NE(D, nullptr);
+    std::vector<std::string> Expected, Shown;
+    for (const TvkoOrderGridColumn& Col : TvkoOrderBookServiceLinkBox::GridColumnsOf(Kind))
+      if (D->FindField(Col.Name)) Expected.push_back(Col.Caption);
+    for (int I = 0; I < C->ColumnCount(); ++I) {
+      Shown.push_back(C->Column(I)->EffectiveCaption());
+      EXPECT_NE(C->Column(I)->EffectiveCaption(), C->Column(I)->FieldName);
+    }
+    EXPECT_EQ(Shown, Expected);
+    ASSERT_GT(C->FilteredRecordCount(), 0);
+    // The order number as the book's "book/order" text.
+    int Record = Editor->gvTourPoint->FocusedRecordIndex();
+    if (Record < 0) Record = C->CurrentRecordIndex();
+    ASSERT_GE(Record, 0);
+    const std::string Number = C->GetDisplayText(Record, C->Column(0));
+    EXPECT_EQ(Number.rfind("2001/", 0), 0u) << Number;
+  }
+}

@@ -27,6 +27,12 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
+#include "orders/transport/vkoTranspReservationBoardDlg.h"
+#include "orders/transport/vkoTranspReservationInfoDlg.h"
+#include <QDate>
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include "protocol/protCheck.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
@@ -257,4 +263,146 @@ TEST_F(TTripBoxTest, ATouristChangedInOneLegIsMirroredToTheOther) {
   EXPECT_EQ(Box->gSeats->item(0, 2)->text().toStdString(), "Кузнецова Мария");
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderEditBoxSeatTourist").empty());
+}
+
+TEST_F(TTripBoxTest, TheBoardTellsWhoBookedTheSeatsOfADay) {
+  // A book of the agency «Солнечный берег» flies on 1 June with two seats, paid; the manager holds
+  // one seat more for a book not saved yet.
+  auto& Db = Server.Server->Database();
+  Db.Execute("INSERT INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, CurrencyId, BeginDate, EndDate) VALUES "
+             "(9201, 9201, 4, 3, 1, 46539, 46546)");
+  Db.Execute("INSERT INTO vko_transporder (Id, OrderBookId, OrderNumber, TripId, TransportClassId, DepartureDate, TranspQuotaId) "
+             "VALUES (9201, 9201, 1, 501, 1, 46539, 1)");
+  Db.Execute("INSERT INTO vko_transporderseat (Id, TranspOrderId, TouristTypeId, IsAvoided) VALUES (9201, 9201, 1, 0), (9202, 9201, 1, 0)");
+  Db.Execute("INSERT INTO vko_transpreservation (TranspQuotaId, DepartureDate, TouristTypeId, SeatQuantity, UserName, Released) "
+             "VALUES (1, 46539, 1, 2, 'admin', 0), (1, 46539, 1, 1, 'manager', 0)");
+  TranspReservationInfoHook() = [this](const std::vector<std::pair<std::string, Variant>>& Params) {
+    TpulClientDataSet D;
+    D.SetAppServer(Server.Providers);
+    D.SetProviderName("vko_TranspReservation_GetReservationInfo");
+    for (const auto& [Name, Value] : Params)
+      D.Params().CreateParam(Name == "DeparureDate" ? ftDateTime : ftInteger, Name, ptInput).SetValue(Value);
+    D.Open();
+    return D.Data();
+  };
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->AddOrder());
+  TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+  Orders->FieldByName("DeparturePointId")->SetValue(Variant(11));
+  Orders->FieldByName("ArrivalPointId")->SetValue(Variant(7));
+  int Shown = 0;
+  Box->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
+    B.show();
+    // No day chosen: the button asks for one.
+    Messages.clear();
+    B.bReservationInfo->click();
+    EXPECT_EQ(Messages.size(), 1u);
+    // 1 June of the economy line: the paid book's two seats and the manager's one.
+    EXPECT_TRUE(B.Choose(false, 0, 3));
+    B.bReservationInfo->click();
+    TvkoTranspReservationInfoDialog* D = B.ReservationInfoDialog();
+    if (!D) {
+      ADD_FAILURE() << "no info dialog";
+      return false;
+    }
+    ++Shown;
+    EXPECT_TRUE(D->isVisible());
+    EXPECT_FALSE(D->isModal());
+    EXPECT_EQ(D->windowTitle().toStdString().rfind("О бронировании: ", 0), 0u);
+    EXPECT_NE(D->windowTitle().toStdString().find("01.06.2027"), std::string::npos) << D->windowTitle().toStdString();
+    const auto& Lines = D->Lines();
+    EXPECT_EQ(Lines.size(), 2u);
+    int32_t Paid = 0, DrawnUp = 0;
+    size_t Books = 0;
+    for (const auto& L : Lines) {
+      Paid += VarToIntOrZero(L.Quantities[4]);
+      DrawnUp += VarToIntOrZero(L.Quantities[0]);
+      Books += L.Books.size();
+    }
+    EXPECT_EQ(Paid, 2);
+    EXPECT_EQ(DrawnUp, 1);
+    EXPECT_EQ(Books, 1u);
+    EXPECT_EQ(D->grReservationInfo->topLevelItemCount(), 2);
+    EXPECT_TRUE(D->grReservationInfo->isColumnHidden(1));  // no blocks
+    // Asked again for the same cell: the same dialog.
+    EXPECT_EQ(B.ShowReservationInfo(false, 0, 3), D);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(D, "TranspReservationInfoDialog").empty());
+    return false;
+  };
+  Box->bReservationBoard->click();
+  EXPECT_EQ(Shown, 1);
+  TranspReservationInfoHook() = nullptr;
+}
+
+TEST_F(TTripBoxTest, AnOfferOfTheSearchIsBookedRoundTrip) {
+  int Loads = 0;
+  TranspCacheTableHook() = [this, &Loads](const std::vector<std::pair<std::string, Variant>>& Params) {
+    ++Loads;
+    TpulClientDataSet D;
+    D.SetAppServer(Server.Providers);
+    D.SetProviderName("vko_TranspCacheTable_Load");
+    for (const auto& [Name, Value] : Params)
+      D.Params().CreateParam(Name == "SearchParamsXML" ? ftWideString : Name == "CustomerKind" ? ftInteger : ftBoolean, Name, ptInput)
+          .SetValue(Value);
+    D.Open();
+    return D.Data();
+  };
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->AddOrder());
+  TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+  Orders->FieldByName("DeparturePointId")->SetValue(Variant(11));
+  Orders->FieldByName("ArrivalPointId")->SetValue(Variant(7));
+  Box->eHasBackTranspOrder->setChecked(true);
+  int Searches = 0, Dialogs = 0;
+  Box->OnExecuteOfferSearch = [&](TvkoTranspCacheTableDialog& D) {
+    TvkoTranspCacheTableLoadBox* S = D.Box;
+    EXPECT_TRUE(S->RoundTripMode());
+    EXPECT_EQ(S->deDateFrom->date(), QDate(2027, 6, 1));
+    // The passenger limit refuses the search.
+    S->seAdultQuantity->setValue(60);
+    S->seChildQuantity->setValue(41);
+    Messages.clear();
+    S->bFind->click();
+    EXPECT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(S->SearchCount(), 0);
+    S->seChildQuantity->setValue(0);
+    S->seAdultQuantity->setValue(2);
+    // Two clicks with the same parameters search once.
+    S->bFind->click();
+    S->bFind->click();
+    Searches = S->SearchCount();
+    EXPECT_EQ(Loads, 1);
+    EXPECT_GT(S->OfferCount(), 0);
+    EXPECT_FALSE(S->SearchToken().empty());
+    TvkoTripRecord Out, Back;
+    EXPECT_TRUE(S->GetSelectedOffer(Out, Back));
+    EXPECT_EQ(VarToIntOrZero(Out.TripId), 501);
+    EXPECT_EQ(VarToIntOrZero(Back.TripId), 502);
+    EXPECT_EQ(VarToIntOrZero(Back.Date), 46546);
+    D.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "TranspOfferSearchDialog").empty());
+    return true;
+  };
+  Box->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
+    ++Dialogs;
+    D.ThereGrid->item(0, 9)->setText("2");
+    D.BackGrid->item(0, 9)->setText("2");
+    return D.Reserve();
+  };
+  Box->bOfferSearch->click();
+  EXPECT_EQ(Searches, 1);
+  ASSERT_EQ(Dialogs, 1) << (Messages.empty() ? "" : Messages.back());
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 501);
+  EXPECT_FALSE(VarIsEmptyValue(Orders->FieldByName("BackTranspOrderId")->Value()));
+  TranspCacheTableHook() = nullptr;
 }

@@ -1,0 +1,127 @@
+// Who booked the seats of a transport board cell: the books' seats by owner and status, the held
+// seats no saved book accounts for, and what an agency user may see of the other owners.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "appserver/tests/TestFronts.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+constexpr int32_t Day = 46700;
+
+// The nested rows of the master's current record.
+std::unique_ptr<TpulClientDataSet> NestedRows(TpulClientDataSet& Master, const char* Field) {
+  auto D = std::make_unique<TpulClientDataSet>();
+  D->SetDataSetDataSet(&Master);
+  D->SetDataSetFieldName(Field);
+  D->Open();
+  return D;
+}  // a day of the Sochi quota no demo book flies on
+
+struct TInfoRow {
+  int32_t AuthorId, Quota, Status, Quantity, Books;
+  bool operator==(const TInfoRow&) const = default;
+};
+
+// The rows of the answer, in their order, and the owners' agencies by author.
+struct TInfo {
+  std::vector<TInfoRow> Rows;
+  std::map<int32_t, int32_t> AgencyOf;
+  std::map<int32_t, std::string> UserOf;
+};
+
+TInfo ReadInfo(TFrontServer& S, const char* Alias) {
+  TFrontClient Client(S, false);
+  TrotLinkData Link;
+  EXPECT_EQ(Client.Open(Alias, "s3cret", &Link), SessionOpenOk) << Alias;
+  TLinkedClientDataSet D;
+  D.Link = Link;
+  D.SetAppServer(Client.Broker.GetServer());
+  D.SetProviderName("vko_TranspReservation_GetReservationInfo");
+  D.Params().CreateParam(ftInteger, "TransportClassId", ptInput).SetValue(Variant(1));
+  D.Params().CreateParam(ftDateTime, "DeparureDate", ptInput).SetValue(Variant(TDateTime(Day)));
+  D.Params().CreateParam(ftInteger, "TripId", ptInput).SetValue(Variant(501));
+  D.Open();
+  TInfo Out;
+  auto InfoRows = NestedRows(D, "vko_TranspReservationInfo");
+  TpulClientDataSet* Info = InfoRows.get();
+  for (Info->First(); !Info->Eof(); Info->Next()) {
+    auto Books = NestedRows(*Info, "vko_OrderBook");
+    Out.Rows.push_back({VarToIntOrZero(Info->FieldByName("AuthorId")->Value()), VarToIntOrZero(Info->FieldByName("TranspQuotaId")->Value()),
+                        Info->FieldByName("Status")->IsNull() ? -1 : VarToIntOrZero(Info->FieldByName("Status")->Value()),
+                        VarToIntOrZero(Info->FieldByName("Quantity")->Value()), Books ? Books->RecordCount() : 0});
+  }
+  auto Authors = NestedRows(D, "vko_AuthorLookup");
+  for (Authors->First(); !Authors->Eof(); Authors->Next()) {
+    const int32_t Id = VarToIntOrZero(Authors->FieldByName("AuthorId")->Value());
+    Out.AgencyOf[Id] = VarToIntOrZero(Authors->FieldByName("TouragencyId")->Value());
+    Out.UserOf[Id] = WideToUtf8(GetMLText(Authors->FieldByName("cgName_multilanguage")->Value(), DefaultLanguageId()));
+  }
+  Client.Call(DISPID_SessionClose, Link);
+  return Out;
+}
+
+}  // namespace
+
+TEST(TransportInfo, ABoardCellTellsWhoBookedItsSeatsAndAnAgencySeesOnlyItsOwn) {
+  TFrontServer S("transport_info");
+  auto& Db = S.Server->Database();
+  // Three books on the Sochi flight of the day: two of the agency «Солнечный берег» (3), booked
+  // (1) and paid (4), one of another agency (4) booked; an annulled seat counts nowhere.
+  Db.Execute("INSERT INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, CurrencyId, BeginDate, EndDate) VALUES "
+             "(9101, 9101, 1, 3, 1, 46700, 46707), (9102, 9102, 4, 3, 1, 46700, 46707), (9103, 9103, 1, 4, 1, 46700, 46707)");
+  Db.Execute("INSERT INTO vko_transporder (Id, OrderBookId, OrderNumber, TripId, TransportClassId, DepartureDate, TranspQuotaId) "
+             "VALUES (9101, 9101, 1, 501, 1, 46700, 1), (9102, 9102, 1, 501, 1, 46700, 1), (9103, 9103, 1, 501, 1, 46700, NULL)");
+  Db.Execute("INSERT INTO vko_transporderseat (Id, TranspOrderId, TouristTypeId, IsAvoided) VALUES "
+             "(9101, 9101, 1, 0), (9102, 9101, 1, 0), (9103, 9102, 1, 0), (9104, 9103, 1, 0), (9105, 9103, 1, 0), "
+             "(9106, 9103, 1, 0), (9107, 9103, 1, 1)");
+  // The seats held: the books' six, and two more the manager holds for a book not saved yet.
+  Db.Execute("INSERT INTO vko_transpreservation (TranspQuotaId, DepartureDate, TouristTypeId, SeatQuantity, UserName, Released) "
+             "VALUES (1, 46700, 1, 6, 'admin', 0), (1, 46700, 1, 2, 'manager', 0), (1, 46700, 1, 5, 'manager', 1)");
+
+  const TInfo Admin = ReadInfo(S, "admin");
+  // Lines by owner: agency 3 booked 2 (one book) and paid 1 (one book), agency 4 booked 3; the
+  // manager's 2 being drawn up.
+  ASSERT_EQ(Admin.Rows.size(), 4u);
+  std::map<std::pair<int32_t, int32_t>, TInfoRow> ByAgencyStatus;
+  for (const TInfoRow& R : Admin.Rows) ByAgencyStatus[{Admin.AgencyOf.at(R.AuthorId), R.Status}] = R;
+  struct Case {
+    int32_t Agency, Status, Quantity, Books;
+  } Cases[] = {{3, 1, 2, 1}, {3, 4, 1, 1}, {4, 1, 3, 1}, {0, -1, 2, 0}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Agency) + "/" + std::to_string(C.Status));
+    const auto It = ByAgencyStatus.find(std::make_pair(C.Agency, C.Status));
+    ASSERT_NE(It, ByAgencyStatus.end());
+    EXPECT_EQ(It->second.Quantity, C.Quantity);
+    EXPECT_EQ(It->second.Books, C.Books);
+    EXPECT_EQ(It->second.Quota, 1);
+  }
+  const auto Held = ByAgencyStatus.find(std::make_pair(0, -1));
+  ASSERT_NE(Held, ByAgencyStatus.end());
+  EXPECT_EQ(Admin.UserOf.at(Held->second.AuthorId), "manager");
+
+  // The agency sees its own books; the other agency's seats and the manager's count under an
+  // owner of no one, without books.
+  const TInfo Agency = ReadInfo(S, "agency");
+  int32_t Own = 0, Others = 0, OthersBooks = 0;
+  for (const TInfoRow& R : Agency.Rows) {
+    if (R.AuthorId == 0) {
+      Others += R.Quantity;
+      OthersBooks += R.Books;
+    } else {
+      EXPECT_EQ(Agency.AgencyOf.at(R.AuthorId), 3);
+      Own += R.Quantity;
+    }
+  }
+  EXPECT_EQ(Own, 3);
+  EXPECT_EQ(Others, 5);
+  EXPECT_EQ(OthersBooks, 0);
+  for (const auto& [Author, AgencyId] : Agency.AgencyOf) EXPECT_NE(AgencyId, 4);
+}
