@@ -141,8 +141,22 @@ std::unique_ptr<TgarCustomClientDataSet> CreateAbodeClasterDataSet(int32_t Kind)
   return nullptr;
 }
 
+namespace {
+// The rooms with their places open as the nested dataset of "PlaceDataSet", so that a box can write
+// a room's places and a board or a dialog read them (the field's nested dataset is this one).
+class TvkcAbodeOrderRoomsDataSet : public TgarCustomClientDataSet {
+public:
+  TpulClientDataSet Places;
+};
+}  // namespace
+
 std::unique_ptr<TgarCustomClientDataSet> CreateAbodeOrderRoomsDataSet() {
-  return MakeDataSet(&TvkcAbodeOrderRoomsInfo::DefineFields);
+  auto D = std::make_unique<TvkcAbodeOrderRoomsDataSet>();
+  BuildDataSet(D.get(), &TvkcAbodeOrderRoomsInfo::DefineFields);
+  D->Places.SetDataSetField(dynamic_cast<TDataSetField*>(D->FindField("PlaceDataSet")));
+  D->Places.Open();
+  D->Places.SetLogChanges(false);
+  return D;
 }
 
 bool IsNotAddedClaster(TDataSet* DataSet) {

@@ -78,6 +78,7 @@ void CreateDataSets(TDataSet* Master, TDataSet* Detail) {
 
 // A new dataset after the packet (Kind 0) or service (Kind 1) cluster layout; nil for any other kind.
 std::unique_ptr<TgarCustomClientDataSet> CreateAbodeClasterDataSet(int32_t Kind);
+// The rooms layout with its places open as the nested dataset of "PlaceDataSet" (following the room).
 std::unique_ptr<TgarCustomClientDataSet> CreateAbodeOrderRoomsDataSet();
 
 // A record filter over a cluster dataset: the current record was not added on the board

@@ -125,6 +125,28 @@ TEST(ClasterLayouts, CreatingByKind) {
   auto Rooms = CreateAbodeOrderRoomsDataSet();
   ASSERT_TRUE(Rooms);
   EXPECT_TRUE(Rooms->FindField("PlaceDataSet"));
+  // The places are open under their room and follow it.
+  auto* Field = dynamic_cast<TDataSetField*>(Rooms->FindField("PlaceDataSet"));
+  ASSERT_NE(Field, nullptr);
+  TDataSet* Places = Field->NestedDataSet();
+  ASSERT_NE(Places, nullptr);
+  for (int32_t Room : {1, 2}) {
+    Rooms->Append();
+    Rooms->FieldByName("Id")->SetAsInteger(Room);
+    Rooms->Post();
+    Rooms->Edit();
+    for (int32_t Place = 0; Place < Room; ++Place) {
+      Places->Append();
+      Places->FieldByName("MasterId")->SetAsInteger(Room);
+      Places->FieldByName("Id")->SetAsInteger(Room * 10 + Place);
+      Places->Post();
+    }
+    Rooms->Post();
+  }
+  Rooms->First();
+  EXPECT_EQ(Places->RecordCount(), 1);
+  Rooms->Next();
+  EXPECT_EQ(Places->RecordCount(), 2);
 }
 
 TEST(ClasterLayouts, TheAddedClusterFilter) {

@@ -123,8 +123,7 @@ struct TAnswers {
 
 struct TList {
   std::unique_ptr<TgarCustomClientDataSet> Rooms = CreateAbodeOrderRoomsDataSet();
-  TpulClientDataSet PlaceRows;  // the rooms' nested places
-  TDataSet* Places = &PlaceRows;
+  TDataSet* Places = nullptr;  // the rooms' nested places
   std::unique_ptr<TgarCustomClientDataSet> BoardRuns;
   std::shared_ptr<TTools> Tools = std::make_shared<TTools>();
   TvkcAbodeTouristListParams P;
@@ -132,8 +131,7 @@ struct TList {
 
   TList(int32_t Mode, const std::vector<TRoom>& RoomRows, const std::vector<TItem>& BoardItems, const Variant& RoomId,
         const Variant& PlaceId) {
-    PlaceRows.SetDataSetField(dynamic_cast<TDataSetField*>(Rooms->FindField("PlaceDataSet")));
-    PlaceRows.Open();
+    Places = dynamic_cast<TDataSetField*>(Rooms->FindField("PlaceDataSet"))->NestedDataSet();
     for (const TRoom& R : RoomRows) {
       Rooms->Append();
       Rooms->FieldByName("Id")->SetAsInteger(R.Id);
