@@ -19,6 +19,7 @@
 #include "boards/clusters/vkcAbodeServiceGrid.h"
 #include "boards/clusters/vkcDataSetStructInfo.h"
 #include "boards/dialogs/vkcAbodePacketDescriptionDlg.h"
+#include "boards/dialogs/vkcAbodeResourceTouristListDlg.h"
 #include "clientdata/DB.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
@@ -206,8 +207,14 @@ TvkcDateGridAbodeResourceFrame::TvkcDateGridAbodeResourceFrame(QWidget* Parent) 
   eRoomPlaceEdit->setObjectName("eRoomPlaceEdit");
   L->addWidget(lRoomPlace);
   L->addWidget(eRoomPlaceEdit, 1);
+  bTouristList = new QToolButton(Tourists);
+  bTouristList->setObjectName("bTouristList");
+  bTouristList->setText("Список туристов");
+  L->addWidget(bTouristList);
   static_cast<QVBoxLayout*>(layout())->insertWidget(1, Tourists);
-  Tourists->hide();  // the tourist list dialog that fills it is not built yet
+  pTourists = Tourists;
+  Tourists->hide();  // shown when the order box gave its rooms and answers the hotel set's checks
+  connect(bTouristList, &QToolButton::clicked, this, [this] { ShowTouristList(); });
   // The splitter's button at the board's right edge: open, the row list alone; closed, the board.
   sFullSize = new QToolButton(this);
   sFullSize->setObjectName("sFullSize");
@@ -370,8 +377,59 @@ std::string NameOf(TDataSet* D, const Variant& Id, const char* Field) {
 }
 }  // namespace
 
+IvkcHotelSetLoadBoxTools* TvkcDateGridAbodeResourceFrame::HotelSetTools() const {
+  return dynamic_cast<IvkcHotelSetLoadBoxTools*>(LoadBox.DataProvider.get());
+}
+
+bool TvkcDateGridAbodeResourceFrame::ShowTouristList() {
+  TvkcAbodeLoadBoxParams* P = GetLoadBoxParams();
+  IvkcHotelSetLoadBoxTools* Tools = HotelSetTools();
+  if (!P || !P->RoomsDataSet || !Tools) return false;
+  LoadBox.TakeGridRuns();
+  TvkcAbodeTouristListParams T;
+  T.Mode = GetClasterKind();
+  T.HotelSetId = P->HotelSetId, T.RoomCategoryId = P->RoomCategoryId;
+  T.BeginDate = P->BeginDate, T.EndDate = P->EndDate;
+  T.RoomId = P->RoomId, T.PlaceId = P->PlaceId;
+  T.Rooms = P->RoomsDataSet, T.Places = P->PlaceDataSet;
+  T.Runs = &LoadBox.dsResourceData;
+  T.Tools = std::shared_ptr<IvkcHotelSetLoadBoxTools>(LoadBox.DataProvider, Tools);
+  T.MayCancelNecessary = P->DeleteNecessaryRight;
+  // An invoiced order keeps what it replaces as annulled items.
+  T.AnnulReplaced = P->IsInvoiced();
+  try {
+    ExecuteAbodeResourceTouristListDialog(T);
+  } catch (const EAbort&) {
+    return false;
+  }
+  UpdateRoomPlaceTexts();
+  return true;
+}
+
 void TvkcDateGridAbodeResourceFrame::UpdateRoomPlaceTexts() {
   TvkcAbodeLoadBoxParams* P = GetLoadBoxParams();
+  pTourists->setVisible(P && P->RoomsDataSet && HotelSetTools());
+  // The rooms or places the runs also go to (ticked other than the board's own).
+  std::string Also;
+  if (P && P->RoomsDataSet && P->RoomsDataSet->Active()) {
+    TDataSet* R = P->RoomsDataSet;
+    const bool Rooms = VarIsEmptyValue(P->PlaceId);
+    const TBookmark Mark = R->GetBookmark();
+    for (R->First(); !R->Eof(); R->Next()) {
+      auto Ticked = [](TDataSet* D) { return D->FindField("EntryPoint") && VarToBoolDef(D->FieldByName("EntryPoint")->Value(), false); };
+      if (Rooms) {
+        if (Ticked(R) && !VarSameValues(R->FieldByName("Id")->Value(), P->RoomId))
+          Also += (Also.empty() ? "" : ", ") + VarToStr(R->FieldByName("RoomName")->Value());
+        continue;
+      }
+      if (TDataSet* Pl = P->PlaceDataSet; Pl && Pl->Active())
+        for (Pl->First(); !Pl->Eof(); Pl->Next())
+          if (Ticked(Pl) && !VarSameValues(Pl->FieldByName("Id")->Value(), P->PlaceId))
+            Also += (Also.empty() ? "" : ", ") + VarToStr(Pl->FieldByName("TouristName")->Value());
+    }
+    if (R->BookmarkValid(Mark)) R->GotoBookmark(Mark);
+  }
+  eRoomPlaceEdit->setText(QString::fromStdString(Also));
   if (!P || !P->RoomsDataSet) {
     ResourceGridView->FirstBandCaption =
         "В новом варианте размещения всем туристам номера должны быть заказаны одинаковые пакеты.";

@@ -15,6 +15,7 @@
 #include "boards/clusters/vkcAbodeDateGrid.h"
 #include "boards/dialogs/vkcDateGridResourceLoadBx.h"
 
+class IvkcHotelSetLoadBoxTools;
 class QCheckBox;
 class QLabel;
 class QSlider;
@@ -93,6 +94,13 @@ public:
   TvkcDateGridResourceLoadBox LoadBox;
   QLabel* lRoomPlace;
   QLabel* eRoomPlaceEdit;
+  QWidget* pTourists;
+  QToolButton* bTouristList;  // "Список туристов"
+  // The hotel set's checks of the tourist list: the order box's data provider answers them.
+  IvkcHotelSetLoadBoxTools* HotelSetTools() const;
+  // The tourist list over the order's rooms and places with the board's runs so far; the ticks stay
+  // in the rooms dataset for the order box. False when cancelled or when the box gave no rooms.
+  bool ShowTouristList();
 
   QToolButton* sFullSize = nullptr;  // checked: the row list alone (collapsed)
   bool Expanded = true;

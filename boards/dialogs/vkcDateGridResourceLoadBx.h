@@ -81,6 +81,8 @@ public:
   virtual void CheckKeyFields();
   void SaveSelection();
   void ReloadKeepingClasters(int32_t Days);
+  // The board's runs so far into dsResourceData (the cluster layout).
+  void TakeGridRuns();
 
   std::unique_ptr<TvkcResourceLoadBoxParams> CreateParams() override;
   void LoadData(TvkcResourceLoadBoxParams& Params) override;
@@ -96,7 +98,6 @@ public:
 private:
   void PrepareResourceData();
   void LoadRows();
-  void TakeGridRuns();
   int32_t AppendRow(const std::function<void()>& Fill);
 };
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -16,9 +17,13 @@
 #include <vector>
 
 #include "boards/clusters/vkcDataSetStructInfo.h"
+#include "boards/dialogs/vkcAbodeResourceTouristListDlg.h"
+#include "boards/dialogs/vkcDateGridResourceFrm.h"
 #include "boards/dialogs/vkcDateGridSelectionDlg.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
+#include "controls/pulControls.h"
+#include "controls/pulForms.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
@@ -301,4 +306,83 @@ TEST(SelectionDialog, ThePacketBoardOpensCollapsedUnlessARowIsPartlyOrdered) {
     });
     EXPECT_FALSE(ExecuteDateGridSelectionDialog(FrameClass<TvkcDateGridAbodePacketFrame>(), Provider, P.get()));
   }
+}
+
+namespace {
+// An order box that gives its rooms and answers the hotel set's checks (every place may have them).
+struct TRoomsProvider : TProvider, IvkcHotelSetLoadBoxTools {
+  int32_t Checks = 0;
+  bool CheckAbodePacketForRoomPlacing(const Variant&, const Variant&, const Variant&, const Variant&, const Variant&,
+                                      const Variant&, double, double, int32_t) override {
+    return ++Checks, true;
+  }
+  bool CheckServiceOrder(const Variant&, const Variant&, const Variant&, const Variant&, const Variant&, const Variant&,
+                         double, double, int32_t) override {
+    return ++Checks, true;
+  }
+  bool CheckAbodePacket(const Variant&, const Variant&, const Variant&, const Variant&, const Variant&, const Variant&,
+                        int32_t, double, double, int32_t) override {
+    return ++Checks, true;
+  }
+  bool CheckServicePeriod(const Variant&, const Variant&, const Variant&, const Variant&, const Variant&, const Variant&,
+                          const Variant&, double, double, const Variant&, int32_t) override {
+    return ++Checks, true;
+  }
+};
+}  // namespace
+
+TEST(SelectionDialog, TheTouristListGivesTheRunsToOtherPlacesOfTheOrder) {
+  auto Provider = std::make_shared<TRoomsProvider>();
+  auto P = Params();
+  auto Rooms = CreateAbodeOrderRoomsDataSet();
+  TDataSet* Places = dynamic_cast<TDataSetField*>(Rooms->FindField("PlaceDataSet"))->NestedDataSet();
+  Rooms->Append();
+  Rooms->FieldByName("Id")->SetAsInteger(5);
+  Rooms->FieldByName("RoomName")->SetAsString("Номер 1");
+  Rooms->FieldByName("EntryPoint")->SetAsBoolean(true);
+  Rooms->Post();
+  Rooms->Edit();
+  for (auto [Id, Name] : {std::pair{51, "Иванов Иван"}, {52, "Иванова Мария"}}) {
+    Places->Append();
+    Places->FieldByName("MasterId")->SetAsInteger(5);
+    Places->FieldByName("Id")->SetAsInteger(Id);
+    Places->FieldByName("TouristName")->SetAsString(Name);
+    Places->FieldByName("TouristTypeId")->SetAsInteger(1);
+    Places->FieldByName("EntryPoint")->SetAsBoolean(Id == 51);
+    Places->Post();
+  }
+  Rooms->Post();
+  P->SetRoomsDataSet(Rooms.get());
+  P->RoomId = 5, P->PlaceId = 51;
+  ConfirmWarningHook() = [](const std::string&, int32_t) { return true; };
+  bool Listed = false;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* List = dynamic_cast<TvkcAbodeResourceTouristListDialog*>(&F)) {
+      Listed = true;
+      QTreeWidgetItem* Other = List->PlaceItem(Variant(5), Variant(52));
+      EXPECT_NE(Other, nullptr);
+      if (Other) Other->setCheckState(0, Qt::Checked);
+      return List->bOK->click();
+    }
+    if (auto* D = dynamic_cast<TvkcDateGridSelectionDialog*>(&F)) {
+      auto* Frame = dynamic_cast<TvkcDateGridAbodeResourceFrame*>(D->Frame);
+      EXPECT_NE(Frame, nullptr);
+      if (!Frame) return D->bCancel->click();
+      EXPECT_TRUE(Frame->pTourists->isVisibleTo(D)) << "the order gave its rooms";
+      Frame->bTouristList->click();
+      EXPECT_EQ(Frame->eRoomPlaceEdit->text().toStdString(), "Иванова Мария");
+      return D->bOK->click();
+    }
+    ADD_FAILURE() << "unexpected form " << F.objectName().toStdString();
+  });
+  ASSERT_TRUE(ExecuteDateGridSelectionDialog(FrameClass<TvkcDateGridAbodePacketFrame>(), Provider, P.get()));
+  EXPECT_TRUE(Listed);
+  EXPECT_GT(Provider->Checks, 0) << "the places were checked against the hotel set";
+  Rooms->First();
+  bool Ticked = false;
+  for (Places->First(); !Places->Eof(); Places->Next())
+    if (Places->FieldByName("Id")->AsInteger() == 52) Ticked = Places->FieldByName("EntryPoint")->AsBoolean();
+  EXPECT_TRUE(Ticked) << "the tick stays in the rooms dataset for the order box";
+  ConfirmWarningHook() = nullptr;
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
 }
