@@ -22,6 +22,7 @@
 #include "framework/garDBClient.h"
 #include "runtime/pulFormat.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "testkit/vkcQuestionAnswers.h"
 
 inline const double A0 = EncodeDate(2027, 7, 5);
 constexpr int AbodeDays = 10;
@@ -43,29 +44,7 @@ struct TRowRules {
 };
 
 // Answers: the questions (ConfirmContinue) from a queue, "yes" when it is empty; errors are noted.
-struct TAnswers {
-  std::vector<std::string> Questions, Errors;
-  std::deque<bool> Replies;
-  TAnswers() {
-    ConfirmWarningHook() = [this](const std::string& Text, int32_t) {
-      Questions.push_back(Text);
-      if (Replies.empty()) return true;
-      const bool R = Replies.front();
-      Replies.pop_front();
-      return R;
-    };
-    SetModalFormTestHook([this](TpulForm& F) {
-      for (QLabel* L : F.findChildren<QLabel*>())
-        if (L->objectName() == "Message") Errors.push_back(L->text().toStdString());
-      if (auto* B = F.findChild<TpulButton*>("OK")) B->click();
-    });
-  }
-  ~TAnswers() {
-    ConfirmWarningHook() = nullptr;
-    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
-  }
-  void Clear() { Questions.clear(), Errors.clear(), Replies.clear(); }
-};
+using TAnswers = TQueuedAnswers;
 
 struct TAbodeBoard {
   TAnswers Answers;

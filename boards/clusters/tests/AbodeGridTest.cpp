@@ -28,7 +28,7 @@ TEST(AbodeGrid, MinimumPeriodAndStep) {
     TAbodeBoard B({{Variant(3), Variant(), Variant(2)}});
     TvkcAbodeClasterItem* Run = B.Order(1, 0, C.Days - 1);
     EXPECT_EQ(Run != nullptr, C.Error.empty()) << C.Days;
-    EXPECT_EQ(B.Answers.Errors, C.Error.empty() ? std::vector<std::string>{} : std::vector<std::string>{C.Error})
+    EXPECT_EQ(B.Answers.Messages, C.Error.empty() ? std::vector<std::string>{} : std::vector<std::string>{C.Error})
         << C.Days;
     if (!C.Error.empty()) {
       EXPECT_TRUE(B.Grid.HasSelectedItem()) << "the selection stays for correction";
@@ -44,7 +44,7 @@ TEST(AbodeGrid, TheMaximumPeriodStopsTheSelection) {
   EXPECT_TRUE(VarIsEmptyValue(B.Cell(2, 0)->MaxOrderPeriod)) << "above 50000: no maximum";
   EXPECT_EQ(VarToIntOrZero(B.Cell(3, 0)->MaxOrderPeriod), 50000);
   EXPECT_TRUE(B.Order(2, 0, 9));
-  EXPECT_TRUE(B.Answers.Errors.empty());
+  EXPECT_TRUE(B.Answers.Messages.empty());
 }
 
 TEST(AbodeGrid, ARunTakesItsConfirmationFromItsCells) {
@@ -228,7 +228,7 @@ TEST(AbodeGrid, ARowOfReadOnlyRunsKeepsThemQuietly) {
   B.ClickCheck(3);
   EXPECT_EQ(B.S().GetRowClasters(3).size(), 1u);
   EXPECT_TRUE(B.Answers.Questions.empty());
-  EXPECT_TRUE(B.Answers.Errors.empty());
+  EXPECT_TRUE(B.Answers.Messages.empty());
 }
 
 TEST(AbodeGrid, OnePacketADay) {

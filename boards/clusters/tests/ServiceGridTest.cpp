@@ -162,8 +162,8 @@ TEST(ServiceGrid, TheAmountEditorKeepsTheStep) {
   // 5 is off the step: refused with the message, the editor stays open on the run.
   Editor->setValue(5);
   Key(Editor, Qt::Key_Return);
-  ASSERT_EQ(B.Answers.Errors.size(), 1u);
-  EXPECT_EQ(B.Answers.Errors[0].rfind("Введенное значение не соответствует шагу заказа (", 0), 0u) << B.Answers.Errors[0];
+  ASSERT_EQ(B.Answers.Messages.size(), 1u);
+  EXPECT_EQ(B.Answers.Messages[0].rfind("Введенное значение не соответствует шагу заказа (", 0), 0u) << B.Answers.Messages[0];
   EXPECT_TRUE(Editor->isVisible());
   EXPECT_EQ(VarToIntOrZero(Run->OrderAmount), 2);
   // 4 is taken: the run changes, and the host hears of it so that the order saves it.

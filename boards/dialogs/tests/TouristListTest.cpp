@@ -28,6 +28,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcMoneyValues.h"
+#include "testkit/vkcQuestionAnswers.h"
 
 namespace {
 
@@ -97,29 +98,6 @@ struct TRoom {
   Variant Services = Variant::Null();
 };
 
-// Answers: the questions from a queue ("yes" when empty), warnings noted.
-struct TAnswers {
-  std::vector<std::string> Questions, Warnings;
-  std::deque<bool> Replies;
-  TAnswers() {
-    ConfirmWarningHook() = [this](const std::string& Text, int32_t) {
-      Questions.push_back(Text);
-      if (Replies.empty()) return true;
-      const bool R = Replies.front();
-      Replies.pop_front();
-      return R;
-    };
-    SetModalFormTestHook([this](TpulForm& F) {
-      for (QLabel* L : F.findChildren<QLabel*>())
-        if (L->objectName() == "Message") Warnings.push_back(L->text().toStdString());
-      if (auto* Ok = F.findChild<TpulButton*>("OK")) Ok->click();
-    });
-  }
-  ~TAnswers() {
-    ConfirmWarningHook() = nullptr;
-    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
-  }
-};
 
 struct TList {
   std::unique_ptr<TgarCustomClientDataSet> Rooms = CreateAbodeOrderRoomsDataSet();
@@ -200,7 +178,7 @@ std::vector<TRoom> PacketRooms() {
 }  // namespace
 
 TEST(TouristList, RowsAndWhatTheHotelSetRefuses) {
-  TAnswers A;
+  TQueuedAnswers A;
   TList L(0, PacketRooms(), {{7, 0, 7}}, Variant(1), Variant(11));
   ASSERT_EQ(L.Dialog->gTourist->topLevelItemCount(), 3);
   EXPECT_EQ(L.Room(2)->text(1).toStdString(), "Номер 2 (Цена на номер)");
@@ -235,7 +213,7 @@ TEST(TouristList, PacketTicks) {
       {"unless the user may cancel necessary packets", 3, 31, true, {1, 11, 3, 31}, {}},
   };
   for (const Case& C : Cases) {
-    TAnswers A;
+    TQueuedAnswers A;
     TList L(0, PacketRooms(), {{7, 0, 7}}, Variant(1), Variant(11));
     if (C.MayCancelNecessary) {
       L.P.MayCancelNecessary = true;
@@ -243,7 +221,7 @@ TEST(TouristList, PacketTicks) {
     }
     TList::Click(L.Place(C.Room, C.Place));
     EXPECT_EQ(L.Stored(), C.Stored) << C.Name;
-    EXPECT_EQ(A.Warnings, C.Warnings) << C.Name;
+    EXPECT_EQ(A.Messages, C.Warnings) << C.Name;
     for (int32_t Id : {11, 12, 21, 22, 31}) {
       const int32_t Room = Id / 10;
       EXPECT_EQ(TList::Ticked(L.Place(Room, Id)), C.Stored.count(Id) > 0) << C.Name << ": place " << Id;
@@ -252,7 +230,7 @@ TEST(TouristList, PacketTicks) {
 }
 
 TEST(TouristList, TicksThatCannotBeTakenBack) {
-  TAnswers A;
+  TQueuedAnswers A;
   // The board opened for room 2 (priced per room), place 21: no place of that room can be unticked.
   std::vector<TRoom> Rooms = PacketRooms();
   Rooms[1].Tick = true, Rooms[1].Places[0].Tick = Rooms[1].Places[1].Tick = true;
@@ -270,7 +248,7 @@ TEST(TouristList, TicksThatCannotBeTakenBack) {
 
   // Room services: the board's room cannot be unticked, a refused room not ticked, others freely.
   std::vector<TRoom> ServiceRooms = {{1, 21, "Номер 1", false, true}, {2, 99, "Номер 2"}, {3, 21, "Номер 3"}};
-  TAnswers B2;
+  TQueuedAnswers B2;
   TList S(1, ServiceRooms, {{40, 0, 3}}, Variant(1), Variant::Null());
   ASSERT_TRUE(S.Room(1)->data(0, Qt::CheckStateRole).isValid());
   EXPECT_EQ(S.Room(1)->childCount(), 0) << "no places on a board of room services";
@@ -278,7 +256,7 @@ TEST(TouristList, TicksThatCannotBeTakenBack) {
   TList::Click(S.Room(2));
   TList::Click(S.Room(3));
   EXPECT_EQ(S.Stored(), (std::set<int32_t>{1, 3}));
-  EXPECT_EQ(B2.Warnings, (std::vector<std::string>{"Невозможно назначить набор услуг на данного туриста!"}));
+  EXPECT_EQ(B2.Messages, (std::vector<std::string>{"Невозможно назначить набор услуг на данного туриста!"}));
   TList::Click(S.Room(3));
   EXPECT_EQ(S.Stored(), (std::set<int32_t>{1}));
 }
@@ -301,7 +279,7 @@ TEST(TouristList, ReplacedPacketsAndServicesAreConfirmed) {
       {"the same packets replace nothing", {{7, 0, 7, true}}, false, ""},
   };
   for (const Case& C : Cases) {
-    TAnswers A;
+    TQueuedAnswers A;
     TList L(0, PacketRooms(), {{7, 0, 7}}, Variant(1), Variant(11));
     L.P.AnnulReplaced = C.AnnulReplaced;
     L.Dialog->Setup(L.P);
@@ -310,7 +288,7 @@ TEST(TouristList, ReplacedPacketsAndServicesAreConfirmed) {
         << C.Name;
   }
   // A "no" removes the tick.
-  TAnswers A;
+  TQueuedAnswers A;
   A.Replies = {false};
   std::vector<TRoom> Rooms = PacketRooms();
   Rooms[2].Places[0].Packets = Blob(0, {{7, 0, 10}});
@@ -328,7 +306,7 @@ TEST(TouristList, ReplacedPacketsAndServicesAreConfirmed) {
       .Add({Variant(41), Variant("EXC"), ML({{"RUS", "Экскурсия"}}), Variant(1), Variant(3)});
   Tables.Make("cdsServiceTypeLookup", {{"Id", ftInteger}, {"shortname", ftString, 20}, {"name_multilanguage", ftBlob}})
       .Add({Variant(3), Variant("ДОП"), ML({{"RUS", "Дополнительные"}})});
-  TAnswers S;
+  TQueuedAnswers S;
   TList SL(1, {{1, 21, "Номер 1", false, true}}, {{40, 0, 3}}, Variant(1), Variant::Null());
   EXPECT_TRUE(SL.Dialog->ConfirmServiceReplacement(Blob(1, {{41, 0, 2, true}, {40, 0, 5}})));
   ASSERT_EQ(S.Questions.size(), 1u);
@@ -347,7 +325,7 @@ TEST(TouristList, CancelAbortsAndOkReturns) {
   Tables.Make("cdsTouristTypeLookup", {{"Id", ftInteger}, {"shortname", ftString, 20}, {"name_multilanguage", ftBlob}})
       .Add({Variant(1), Variant("ADL"), ML({{"RUS", "Взрослый"}, {"EN", "Adult"}})})
       .Add({Variant(9), Variant("CHD"), ML({{"RUS", "Ребёнок"}, {"EN", "Child"}})});
-  TAnswers A;
+  TQueuedAnswers A;
   TList L(0, PacketRooms(), {{7, 0, 7}}, Variant(1), Variant(11));
   L.Rooms->First();
   L.Rooms->Next();  // on room 2
