@@ -382,6 +382,15 @@ Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, 
   if (Session)
     for (auto& r : rows)
       CheckAppServerRight(Session, right, r.Kind == 4 ? right.Insert : r.Kind == 2 ? right.Delete : right.Modify);
+  // Rows of an order book (its comments, ...) are changed only on a book the session may change:
+  // the book a row belongs to, and the book a changed row is moved to.
+  if (Session && right.Owned)
+    for (size_t k = 0; k < columns.size(); ++k)
+      if (AnsiSameText(columns[k].Name, "OrderBookId"))
+        for (auto& r : rows) {
+          if (r.Kind != 4) CheckOrderBookAccess(db, *Session, r.Old[k], false);
+          if (r.Kind != 2 && !r.New[k].IsEmpty()) CheckOrderBookAccess(db, *Session, r.New[k], false);
+        }
   std::vector<TAppServerReconcileError> errors;
   TAppServerChangeLog log(db, p.Name, Session);
   db.Begin();

@@ -636,10 +636,11 @@ TAppServerDomain OrderBookDomain() {
     // A customer's balance: link data, the payment reference date, the wallet.
     Calls.Register(protOrderBook::CustomerBalance, [](TAppServerCall& C) { return CustomerBalance(C.Server.Database(), C.Args[1], C.Args[2]); });
     // Comment read times: link data, the comments' Ids as 32-bit integers, the read time (Null: unread).
-    Calls.Register(protOrderBook::SetCommentsReadTime, [](TAppServerCall& C) { return SetCommentsReadTime(C.Server.Database(), C.Args[1], C.Args[2]); });
+    Calls.Register(protOrderBook::SetCommentsReadTime, [](TAppServerCall& C) { return SetCommentsReadTime(C.Server.Database(), C.Args[1], C.Args[2], C.Session.get()); });
     // The e-voucher gateway of a stored book: link data, the book's Id, the gateway and a code (by reference).
     Calls.Register(protOrderBook::EVoucherGatewayOfBook, [](TAppServerCall& C) {
       int32_t Code = 0;
+      if (C.Session) CheckOrderBookAccess(C.Server.Database(), *C.Session, C.Args[1], true);
       C.Args[2] = EVoucherGatewayOfBook(C.Server.Database(), C.Args[1], Code);
       C.Args[3] = Variant(Code);
       return Variant();

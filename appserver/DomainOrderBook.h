@@ -49,7 +49,9 @@ Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, in
 Variant CustomerBalance(TAppServerDatabase& Db, const Variant& ReferenceDate, const Variant& WalletId);
 // Call 309: marks comments read (a Null time: unread) and answers the stored times: a 32-bit count,
 // then per comment its Id and seven 16-bit words of the time.
-Variant SetCommentsReadTime(TAppServerDatabase& Db, const Variant& Ids, const Variant& ReadTime);
+// A session (when given) must reach every comment's book for changing, else nothing is marked.
+Variant SetCommentsReadTime(TAppServerDatabase& Db, const Variant& Ids, const Variant& ReadTime,
+                            const TAppServerSession* Session = nullptr);
 // Calls 355 and 356: the e-voucher gateway of a stored book, or of a new one by its hotels; Code
 // is 0 when a gateway is answered.
 Variant EVoucherGatewayOfBook(TAppServerDatabase& Db, const Variant& BookId, int32_t& Code);

@@ -6,6 +6,7 @@
 #include "appserver/DomainOrderBook.h"
 #include "appserver/OrderBookPricing.h"
 #include "appserver/OrderBoxCalls.h"
+#include "appserver/OrderBookAccess.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulTimezone.h"
@@ -143,7 +144,7 @@ Variant CustomerBalance(TAppServerDatabase& Db, const Variant&, const Variant& W
   return VarArrayOf(Values);
 }
 
-Variant SetCommentsReadTime(TAppServerDatabase& Db, const Variant& Ids, const Variant& ReadTime) {
+Variant SetCommentsReadTime(TAppServerDatabase& Db, const Variant& Ids, const Variant& ReadTime, const TAppServerSession* Session) {
   std::vector<int32_t> List;
   if (!Ids.IsNull() && !Ids.IsEmpty()) {
     if (!VarIsByteArray(Ids) || VarByteArrayBytes(Ids).size() % 4 != 0)
@@ -154,6 +155,11 @@ Variant SetCommentsReadTime(TAppServerDatabase& Db, const Variant& Ids, const Va
   std::string Out(4, '\0');
   int32_t Count = 0;
   std::lock_guard Guard(Db.Lock());
+  if (Session)
+    for (int32_t Id : List) {
+      auto Book = Db.Query("SELECT OrderBookId FROM vko_orderbookcomment WHERE Id = :id", {{"id", Variant(Id)}});
+      if (!Book.Rows.empty()) CheckOrderBookAccess(Db, *Session, Book.Rows[0][0], false);
+    }
   for (int32_t Id : List) {
     if (Db.Execute("UPDATE vko_orderbookcomment SET ReadTime = :time WHERE Id = :id", {{"time", Time}, {"id", Variant(Id)}}) != 1)
       continue;

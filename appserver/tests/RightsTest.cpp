@@ -440,7 +440,37 @@ TEST(Rights, EmployeesReachBooksByTheirAccessRules) {
                 }),
                 c.Change)
           << c.Alias << " changes " << c.Book;
+      // A comment is a change of its book: written only where the book may be changed.
+      const int64_t Comments = db.Query("SELECT COUNT(*) FROM vko_orderbookcomment").Rows[0][0].AsInt64();
+      EXPECT_EQ(Outcome([&] {
+                  auto d = u.Open("vko_OrderBookComment_Edit", {{"OrderBookId", Variant(c.Book)}});
+                  d->Append();
+                  d->FieldByName("Id")->SetValue(Variant(static_cast<int32_t>(20000 + Comments)));
+                  d->FieldByName("OrderBookId")->SetValue(Variant(c.Book));
+                  d->FieldByName("Text")->SetAsString(std::string("Комментарий ") + c.Alias);
+                  d->Post();
+                  if (d->ApplyUpdates(0) != 0) throw std::runtime_error("the comment was not saved");
+                }),
+                c.Change)
+          << c.Alias << " comments " << c.Book;
+      EXPECT_EQ(db.Query("SELECT COUNT(*) FROM vko_orderbookcomment").Rows[0][0].AsInt64(), Comments + (c.Change.empty() ? 1 : 0))
+          << c.Alias << " comments " << c.Book;
     }
+  }
+  // Marking comments read is refused on a book the session may only read (book 1005's comment),
+  // and nothing is marked.
+  db.Execute("INSERT INTO vko_orderbookcomment (Id, OrderBookId, Text) VALUES (9001, 1005, 'Прочитать')");
+  {
+    TUser manager(local, false, "manager");
+    EXPECT_EQ(Outcome([&] {
+                std::vector<Variant> name = {Variant(u"OrderBook"), Variant()};
+                auto module = std::dynamic_pointer_cast<IrotDispatch>(
+                    manager.Client.Server->Invoke(DISPID_GetModule, name, {false, true}).AsInterface());
+                std::vector<Variant> args = {WriteLinkData(manager.Link), IntegerArrayToVarByteArray({9001}), Variant(46369.5)};
+                module->Invoke(309, args, {true, false, false});
+              }),
+              denied);
+    EXPECT_TRUE(db.Query("SELECT ReadTime FROM vko_orderbookcomment WHERE Id = 9001").Rows[0][0].IsNull());
   }
   // Handing a book to an employee whose books the manager may not change is refused as well.
   TUser manager(local, false, "manager");
