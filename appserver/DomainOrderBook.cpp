@@ -569,6 +569,7 @@ Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, const 
     Saver.Save(Delta, "", "", Variant::Null());
     const Variant Operations = ExtraValue(OwnerData, InvoiceOperationsKey);
     if (!Operations.IsEmpty() && !Operations.IsNull()) ApplyInvoiceOperations(Db, Saver.BookId, Operations);
+    Db.Execute("UPDATE vko_orderbook SET StoreInvoice = NULL WHERE Id = :id", {{"id", Saver.BookId}});
     RecordOrderBookSave(Db, Saver.BookId, OwnerData);
     ApplyOrderBookAvoidance(Db, Saver.BookId, OwnerData);
     // The server's own event of a new book: it was made, with its number.

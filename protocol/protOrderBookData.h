@@ -130,6 +130,7 @@ inline constexpr char NominalTariffId[] = "NominalTariffId";
 inline constexpr char NonStandardServiceId[] = "NonStandardServiceId";
 inline constexpr char Note[] = "Note";
 inline constexpr char OrderBookOperation[] = "OrderBookOperation";
+inline constexpr char StoreInvoice[] = "StoreInvoice";
 inline constexpr char NumberPosition[] = "NumberPosition";
 inline constexpr char OnceOnlySupplierId[] = "OnceOnlySupplierId";
 inline constexpr char Order[] = "Order";

@@ -8,7 +8,9 @@ CREATE TABLE IF NOT EXISTS vko_orderbook (
   -- automatic annulment (the rule's date, a manual date, the annulment cancelled).
   PriceListId INTEGER, WorkRuleId INTEGER, PersonWorkRuleId INTEGER, ContractDocNumber VARCHAR(30), ContractStatus INTEGER,
   ContractDocDate DATETIME, CorporativeClientContractId INTEGER, TouragencyNetworkId INTEGER, WalletId INTEGER,
-  AutoAvoidDate DATETIME, OverrideAvoidDate DATETIME, CancelAvoid BOOLEAN);
+  AutoAvoidDate DATETIME, OverrideAvoidDate DATETIME, CancelAvoid BOOLEAN,
+  -- A save that also makes the invoices its operation lists (the flag lives for that save only).
+  StoreInvoice BOOLEAN);
 
 -- What the list shows of a book's state beside the book itself (the editor computes these from the
 -- orders; the list reads them as the server keeps them).

@@ -1,7 +1,9 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookAvoidCommand.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -672,9 +674,20 @@ void TvkoOrderBookEditFrame::BuildListPages() {
                             {"IsAvoided", "Аннулировано"},
                             {"SentToSupplier", "Отправлено"}});
   tsAllOrders->layout()->addWidget(dgAllOrders);
-  auto* TL = new QVBoxLayout(tsTotal);
+  auto* PageLayout = new QVBoxLayout(tsTotal);
+  pcTotal = new QTabWidget(tsTotal);
+  pcTotal->setObjectName("pcTotal");
+  PageLayout->addWidget(pcTotal);
+  tsCalcTotal = new QWidget(pcTotal);
+  tsCalcTotal->setObjectName("tsCalcTotal");
+  pcTotal->addTab(tsCalcTotal, "Стоимость итого");
+  tsBaseDoc = new QWidget(pcTotal);
+  tsBaseDoc->setObjectName("tsBaseDoc");
+  new QVBoxLayout(tsBaseDoc);
+  pcTotal->addTab(tsBaseDoc, "Счет");
+  auto* TL = new QVBoxLayout(tsCalcTotal);
   // The side the totals are calculated for: the touragency, or the subagency of the book's card.
-  pTotal = new QWidget(tsTotal);
+  pTotal = new QWidget(tsCalcTotal);
   pTotal->setObjectName("pTotal");
   auto* PL = new QHBoxLayout(pTotal);
   PL->setContentsMargins(0, 0, 0, 0);
@@ -694,15 +707,39 @@ void TvkoOrderBookEditFrame::BuildListPages() {
   connect(bCalcDetail, &QPushButton::clicked, this, [this] { NavigateTo(aNavAllOrders); });
   connect(eCalcFrom, &QComboBox::currentIndexChanged, this, [this] { UpdateTotals(); });
   TL->addWidget(pTotal);
-  lTotals = new QLabel(tsTotal);
+  auto* Commands = new QWidget(tsCalcTotal);
+  Commands->setObjectName("pInvoiceCommands");
+  auto* CL = new QHBoxLayout(Commands);
+  CL->setContentsMargins(0, 0, 0, 0);
+  BuildInvoiceCommands(Commands);
+  CL->addStretch(1);
+  TL->addWidget(Commands);
+  lTotals = new QLabel(tsCalcTotal);
   lTotals->setObjectName("lTotals");
   TL->addWidget(lTotals);
-  auto* Invoices = AddGrid(tsTotal, "gInvoices", "gvInvoices", gInvoices);
+  auto* Invoices = AddGrid(tsCalcTotal, "gInvoices", "gvInvoices", gInvoices);
   AddColumns(Invoices, {{"DocNumber", "№ счета"},
                         {"DocumentType", "Тип"},
                         {"DocumentStatus", "Статус счета"},
                         {"Total", "Сумма счета"},
                         {"PrepayValue", "Сумма предоплаты"}});
+  // The invoice's kind and state read as their names.
+  if (TgarGridColumn* C = Invoices->DataController()->ColumnByFieldName("DocumentType")) {
+    C->Width = 170;
+    C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField("DocumentType") : nullptr;
+      return F ? GetBaseDocumentTypeText(Ctl->GetFieldValue(R, F)) : std::string();
+    };
+  }
+  if (TgarGridColumn* C = Invoices->DataController()->ColumnByFieldName("DocumentStatus")) {
+    C->Width = 170;
+    C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField("DocumentStatus") : nullptr;
+      return F ? GetBaseDocumentStatusText(Ctl->GetFieldValue(R, F)) : std::string();
+    };
+  }
   TL->addWidget(gInvoices);
   new QVBoxLayout(tsOrderHistory);
   vkoOrderBookHistoryBox = new TvkoOrderBookHistoryBox(tsOrderHistory);
@@ -1150,6 +1187,12 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
   FCustomerEmptyAtSetup = Target == TpulDataFrameState::dsNew || vkoOrderBookCustomerBox->IsCustomerEmpty();
   vkoAutoAvoidDateBox->BindDataFrame(&FBook->BookFrame(), "vko_OrderBook");
   BindHistoryBox();
+  // No invoice work is asked of a book just opened.
+  FInvoiceMode = 0;
+  FInvoiceDocumentIds.clear();
+  FInvoiceOrders.clear();
+  eNotSave->setChecked(false);
+  UpdateInvoiceButtons();
   FAppliedCustomer = BookCustomer();
   UpdateSubagencyControls();
   UpdateTotals();
@@ -1292,7 +1335,7 @@ void TvkoOrderBookEditFrame::DataFrameValidate(bool& Valid) {
   if (!Begin->IsNull() && !End->IsNull() && End->AsFloat() < Begin->AsFloat())
     throw Exception("Дата окончания поездки не может быть раньше даты начала");
   // The book's checks: the save goes on only as the protocol dialog allows.
-  Valid = VerifyOrderBook(FBook->HasCustomerDocumentChanges() ? 0 : 2);
+  Valid = RunInvoiceChecks();
 }
 
 bool TvkoOrderBookEditFrame::VerifyOrderBook(uint8_t Mode) { return FErrorLogger && FErrorLogger->Run(Mode); }

@@ -19,10 +19,13 @@
 #include "orders/editor/vkoOrderBookExtraValues.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoOrderBookPostponedWork.h"
+#include "orders/model/vkoOrderInvoiceOperation.h"
 
 class IvkoEnvironment;
 class TgarApplicationItem;
+class QCheckBox;
 class QComboBox;
+class QTabWidget;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -305,6 +308,39 @@ public:
   void DoBeforePrint(bool Designing, bool Preview, const std::vector<TgarPrintForm*>& Forms) override;
   void DoAfterPrint(bool Designing, bool Preview, const std::vector<TgarPrintForm*>& Forms) override;
 
+  // ---- invoices ----
+  // The totals page's pages: the book's cost with its invoice list, and the invoice edit box of the
+  // documents library (made on first use, bound to the book's invoices).
+  QTabWidget* pcTotal = nullptr;
+  QWidget *tsCalcTotal = nullptr, *tsBaseDoc = nullptr;
+  QPushButton *bGenerateBD = nullptr, *bRecreateBD = nullptr, *bOpenInvoice = nullptr;
+  QCheckBox* eNotSave = nullptr;
+  // "Сформировать счет" (mode 7), "Перевыставить все счета" (mode 1), "Открыть счет".
+  TpulAction *aGenerateBD = nullptr, *aRegenerateBD = nullptr, *aOpenInvoice = nullptr;
+  // The invoice mode of the next save (0: none): the kind of its invoice operation and the
+  // questions it asks. Refusals of a new invoice, of the save before invoicing and of the book's
+  // checks reset it; a refused question about the invoices keeps it for the next save.
+  uint8_t InvoiceMode() const { return FInvoiceMode; }
+  // Saves the book under the mode (on the totals page); true when it was saved.
+  bool ApplyWithInvoiceMode(uint8_t Mode);
+  // Invoices for the orders of those numbers that still need one (mode 6).
+  void MakeInvoicesForOrders(const std::vector<int32_t>& OrderNumbers);
+  void StoreInvoiceForIds(int32_t Mode, const std::vector<int32_t>& Ids);
+  // Supplier invoices for the orders of those numbers (mode 9, the supplier invoice box's command).
+  void StoreSupplierInvoicesForOrders(const std::vector<int32_t>& OrderNumbers);
+  void UpdateInvoiceButtons();
+  bool CanIssueNewInvoice(bool Report);
+  int32_t GetOrderInvoiceState(int32_t OrderNumber);
+  bool ConfirmAnnulInvoices(const std::string& Fmt);
+  bool ConfirmSaveBeforeInvoice();
+  int ConfirmMakeInvoices();
+  bool NeedsInvoiceConfirmation();
+  bool ConfirmInvoiceImpact();
+  // The customer invoice box (nullptr while the documents library registered none).
+  QWidget* GetCustomerInvoiceBox();
+  // Shows the invoice with that Id in the invoice box; false (the cost page shown) when none.
+  bool OpenInvoice(const Variant& DocumentId);
+
   // ---- work asked before the editor is entered (the list's check and annulment) ----
   void RequestOnEnter(TvkoOrderBookPostponedWork Work) override;
   // The book's check and annulment as the verification module installs them (none: nothing runs).
@@ -386,9 +422,25 @@ private:
   std::vector<int32_t> FKeptIds;
   bool FShowAvoided = false;
   std::vector<std::u16string> FPrintedTexts;
+  uint8_t FInvoiceMode = 0;
+  std::vector<int32_t> FInvoiceDocumentIds;
+  std::vector<TvkoOrderInvoiceItem> FInvoiceOrders;
+  QWidget* FCustomerInvoiceBox = nullptr;
+  bool AnnulledInThisSave();
+  // The invoice part of the save's checks (after the book's own).
+  bool RunInvoiceChecks();
+  void ShowNewestInvoice();
+  void BuildInvoiceCommands(QWidget* Panel);
   // The order the vouchers of a run are issued for (0: every order).
   int32_t FPrintOrderNumber = 0;
 };
+
+// The kind of invoice operation a save under an invoice mode (0 to 11) makes: 0 none, 1 invoices of
+// the undocumented orders, 2 reissue, 3 reissue of the listed documents, 4 their supplier invoices,
+// 5 the listed orders, 7 and 8 annul the listed documents.
+uint8_t InvoiceOperationKindOfMode(uint8_t Mode);
+// Whether a save under the mode first checks that a new invoice may be made (1, 2, 3, 10).
+bool InvoiceModeChecksNewInvoice(uint8_t Mode);
 
 // The order book list's printing of a book that is not open: a hidden editor reads the book and
 // prints its book form (kind 1), issues its documents (2), prints its invoice (3) or its agent

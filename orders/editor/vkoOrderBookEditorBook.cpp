@@ -1,4 +1,6 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
+
+#include <QTabWidget>
 #include "orders/model/vkoOrderBookLinksManager.h"
 
 #include <QWidget>
@@ -124,7 +126,25 @@ bool TvkoOrderBookEditorBook::OpenTotalPage() {
 }
 bool TvkoOrderBookEditorBook::OpenSupplierInvoicePage() { return OpenTotalPage(); }
 void TvkoOrderBookEditorBook::OpenSupplierInvoiceDocNumber(int32_t) { OpenTotalPage(); }
-bool TvkoOrderBookEditorBook::SelectInvoiceTab(const Variant&) { return OpenTotalPage(); }
+bool TvkoOrderBookEditorBook::SelectInvoiceTab(const Variant& DocumentId) { return Editor().OpenInvoice(DocumentId); }
+
+// ---- IvkoOrderBookInvoiceCommands ----------------------------------------------------------------------------
+
+bool TvkoOrderBookEditorBook::IsCustomerInvoiceSelected() {
+  TvkoOrderBookEditFrame& E = Editor();
+  return E.NavCode() == nvTotal && E.pcTotal->currentWidget() == E.tsBaseDoc;
+}
+void TvkoOrderBookEditorBook::UpdateInvoiceButtons() { Editor().UpdateInvoiceButtons(); }
+void TvkoOrderBookEditorBook::StoreInvoiceOnSelection(int32_t Mode, const std::vector<int32_t>& Ids) {
+  TvkoOrderBookEditFrame& E = Editor();
+  // The order being edited is posted first; its refusal does not stop the command.
+  if (E.HasCurrentOrderBox()) E.CanLeaveOrderBox(false);
+  E.StoreInvoiceForIds(Mode, Ids);
+}
+void TvkoOrderBookEditorBook::StoreInvoiceForOrders(int32_t Mode, const std::vector<int32_t>& OrderNumbers) {
+  if (Mode == 9) Editor().StoreSupplierInvoicesForOrders(OrderNumbers);
+}
+void TvkoOrderBookEditorBook::StoreInvoiceForIds(int32_t Mode, const std::vector<int32_t>& Ids) { Editor().StoreInvoiceForIds(Mode, Ids); }
 void TvkoOrderBookEditorBook::OpenTouristProfile(const Variant&) { OpenCommonPage(); }
 
 // ---- IvkoOrderBookActions -----------------------------------------------------------------------------------

@@ -32,7 +32,8 @@ class TvkoOrderBookEditorBook : public TvkoOrderBookFrameTree,
                                 public IvkoReservationTimeOut,
                                 public IvkoCDSLookup,
                                 public IvkoOrderBookDataSetRegistry,
-                                public IvkoOrderBookEditBoxFrames {
+                                public IvkoOrderBookEditBoxFrames,
+                                public IvkoOrderBookInvoiceCommands {
 public:
   explicit TvkoOrderBookEditorBook(TvkoOrderBookEditFrame* Editor);
   ~TvkoOrderBookEditorBook() override;
@@ -65,6 +66,15 @@ public:
   void GetOrderBookEnvironment(std::shared_ptr<IInterface>& Environment) override;
   bool CanChangeOrder(const Variant& OrderNumber, bool ShowMessage, uint8_t Mode) override;
   int32_t GetCustomerKind() override;
+
+  // IvkoOrderBookInvoiceCommands: the invoice boxes' commands run as saves under an invoice mode.
+  bool IsCustomerInvoiceSelected() override;
+  bool IsSubagencyInvoiceSelected() override { return false; }
+  bool IsSupplierInvoiceSelected() override { return false; }
+  void UpdateInvoiceButtons() override;
+  void StoreInvoiceOnSelection(int32_t Mode, const std::vector<int32_t>& Ids) override;
+  void StoreInvoiceForOrders(int32_t Mode, const std::vector<int32_t>& OrderNumbers) override;
+  void StoreInvoiceForIds(int32_t Mode, const std::vector<int32_t>& Ids) override;
 
   // IvkoOrderBookNavigation
   TvkcLogDialog* GetLogDialog() override { return FLogDialog; }

@@ -63,6 +63,13 @@ std::string GetBaseDocumentStatusText(const Variant& Value) {
   return CaptionOf(Items, VarToIntOrZero(Value));
 }
 
+std::string GetBaseDocumentTypeText(const Variant& Value) {
+  if (VarIsEmptyValue(Value)) return {};
+  static const std::map<int32_t, const char*> Items = {
+      {1, "Счет покупателю"}, {2, "Счет субагентству"}, {3, "Счет покупателю (прочий)"}, {4, "Счет (прочий)"}};
+  return CaptionOf(Items, VarToIntOrZero(Value));
+}
+
 std::string GetPriceCalcErrorText(const Variant& ErrorCode) {
   switch (std::abs(VarToIntOrZero(ErrorCode))) {
   case 1: return "Ошибка расчета!";

@@ -18,6 +18,8 @@ std::string GetOrderBookStatusText(const Variant& Status);
 std::string GetTransactionSchemeText(const Variant& Value);
 std::string GetSupplierPaymentSchemeText(const Variant& Value);
 std::string GetBaseDocumentStatusText(const Variant& Value);
+// The kind of a customer-side document: customer, subagency or other customer invoice.
+std::string GetBaseDocumentTypeText(const Variant& Value);
 std::string GetPriceCalcErrorText(const Variant& ErrorCode);
 std::string FormatExchangeRateNotFound(const Variant& FirstCurrencyId, const Variant& SecondCurrencyId,
                                        const Variant& ExchangeRuleId);

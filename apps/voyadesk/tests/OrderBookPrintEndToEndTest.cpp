@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "appserver/AppServerDatabase.h"
 #include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "documents/vkoOrderBookView.h"
 #include "framework/garAppFramework.h"
@@ -68,17 +70,23 @@ TEST(OrderBookPrintEndToEnd, TheVouchersOfABookPrintToOnePdfAndTheIssueIsInTheHi
     ASSERT_TRUE(Editor->Open(Variant(2), true, false));
     Editor->show();
     QApplication::processEvents();
-    // The demo book's summary refuses the transfer's voucher (its supplier invoice is not made)
-    // and the stay's (the prepayment rule): the test gives both orders the permission that paid
-    // invoices would give them.
+    // Both orders of the demo book are invoiced by their suppliers: the transfer's voucher may be
+    // issued as the book stands; the stay's waits for its prepayment, which the test gives it.
     TpulCustomDataFrame* Summary = Editor->Book().Frame("vko_AllOrder");
     TDataSet* S = Summary->GetDataSet();
-    for (S->First(); !S->Eof(); S->Next())
-      Summary->InternalChange([&] {
-        S->Edit();
-        S->FieldByName("AllowPrintVoucher")->SetValue(Variant(true));
-        S->Post();
-      });
+    for (S->First(); !S->Eof(); S->Next()) {
+      const int32_t Number = VarToIntDef(S->FieldByName("OrderNumber")->Value(), 0);
+      EXPECT_EQ(VarToIntDef(S->FieldByName("SupplierInvoiceStatus")->Value(), 0), 3) << Number;
+      if (Number == 2) {
+        EXPECT_TRUE(VarToBoolOrFalse(S->FieldByName("AllowPrintVoucher")->Value()));
+      }
+      if (Number == 1)
+        Summary->InternalChange([&] {
+          S->Edit();
+          S->FieldByName("AllowPrintVoucher")->SetValue(Variant(true));
+          S->Post();
+        });
+    }
     Editor->PrintOrderBookVouchers(0);
     EXPECT_TRUE(Messages.empty()) << Messages.front();
     // One run of the default forms: the hotel voucher and the transfer voucher.
@@ -89,6 +97,9 @@ TEST(OrderBookPrintEndToEnd, TheVouchersOfABookPrintToOnePdfAndTheIssueIsInTheHi
   }
   TvkoOrderBookEditFrame::PrintRunHook() = nullptr;
   const std::string Text = PdfText(Pdf);
+  // The first page as a picture beside the screens' renders.
+  const std::string Png = RenderFolder() + "/OrderBookVouchersPdf";
+  EXPECT_EQ(std::system(("pdftoppm -png -r 70 -f 1 -l 1 -singlefile '" + Pdf + "' '" + Png + "'").c_str()), 0);
   EXPECT_NE(Text.find("ВАУЧЕР № 1521/1"), std::string::npos) << Text;
   EXPECT_NE(Text.find("ВАУЧЕР № 1521/2"), std::string::npos) << Text;
   EXPECT_NE(Text.find("Групповой"), std::string::npos) << Text;

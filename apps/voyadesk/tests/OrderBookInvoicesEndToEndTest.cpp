@@ -1,0 +1,127 @@
+// The invoices of an order book against the real stand-in over its socket: demo book 1520, its
+// orders confirmed and nothing invoiced yet, is saved under the invoice mode of "Сформировать
+// счет" (customer and supplier invoices, so the questions name no kind). Refusing the save before
+// invoicing resets the mode; refusing the question about new invoices keeps it for the next save;
+// agreeing makes the customer invoice on the server, the book is read again with it, the cost
+// page lists it by its kind's and state's names and the invoice edit box of the documents library
+// shows it.
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appserver/AppServerDatabase.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "documents/invoices/vkoBaseDocumentEditBox.h"
+#include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/verify/ui/vkcLogDlg.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "tourism/common/vkcStartup.h"
+
+TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) {
+  InitializeVkc();
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  RegisterOrderItemEditBoxes();
+  // The invoice edit boxes of the documents library, as the program registers them.
+  RegisterBaseDocumentEditBoxes();
+  struct TEnd {
+    ~TEnd() { UnregisterBaseDocumentEditBoxes(); }
+  } End;
+  // The answer to each question by the start of its text (the protocol dialog is passed over).
+  std::vector<std::pair<std::string, const char*>> Answers;
+  std::vector<std::string> Asked;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
+      if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
+      else Protocol->bCancel->click();
+      return;
+    }
+    const std::string Text = F.findChild<QLabel*>("Message") ? F.findChild<QLabel*>("Message")->text().toStdString() : "";
+    Asked.push_back(Text);
+    const char* Button = "OK";
+    for (const auto& [Start, B] : Answers)
+      if (Text.rfind(Start, 0) == 0) Button = B;
+    if (auto* B = F.findChild<TpulButton*>(Button)) B->click();
+    else ADD_FAILURE() << "no button " << Button << " for " << Text;
+  });
+  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+  auto Invoices = [&] {
+    return Db.Query("SELECT COUNT(*) FROM vko_basedocument WHERE OrderBookId = 1").Rows.at(0).at(0).AsInt64();
+  };
+  // The hotel has confirmed the stay and the excursion of book 1520: both may be invoiced.
+  for (const char* Sql : {"UPDATE vko_abodeorderroom SET IsConfirmed = 1, ConfirmationDateTime = 46358.5 WHERE AbodeOrderId = 1",
+                          "UPDATE vko_abodeorderpacket SET IsConfirmed = 1, ConfirmationDateTime = 46358.5 WHERE AbodeOrderPlaceId IN (1, 2)",
+                          "UPDATE vko_serviceorderservice SET IsConfirmed = 1 WHERE ServiceOrderId = 2",
+                          "UPDATE vko_serviceordertourist SET IsConfirmed = 1 WHERE ServiceOrderId = 2"})
+    Db.Execute(Sql);
+  const int64_t Before = Invoices();
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1200, 760);
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<std::string, const char*>> Answers;
+    bool Saved;
+    uint8_t ModeAfter;
+  };
+  const Case Cases[] = {
+      {"the save before invoicing refused: the mode goes back to none",
+       {{"После выставления счета  заявка будет сохранена", "Cancel"}}, false, 0},
+      {"the new invoices refused: the mode stays for the next save",
+       {{"Сформировать новые счета ?", "Cancel"}}, false, 7},
+      {"agreed: the invoices are made and the book is read again, with no invoice mode",
+       {{"Сформировать новые счета ?", "Yes"}}, true, 0},
+  };
+  for (const Case& C : Cases) {
+    Answers = C.Answers;
+    Asked.clear();
+    const bool Saved = Editor->ApplyWithInvoiceMode(7);
+    std::string Questions;
+    for (const std::string& Q : Asked) Questions += "\n  " + Q;
+    EXPECT_EQ(Saved, C.Saved) << C.Name << Questions;
+    EXPECT_EQ(Editor->InvoiceMode(), C.ModeAfter) << C.Name << Questions;
+    EXPECT_FALSE(Asked.empty()) << C.Name;
+    EXPECT_EQ(Invoices(), Before + (C.Saved ? 1 : 0)) << C.Name;
+    // A refused save leaves the book in its edit, as the user left it.
+  }
+  // The cost page's invoice list names the invoice's kind and state.
+  TgarGridDBDataController* InvoiceList = Editor->gInvoices->Levels().front()->View()->DataController();
+  std::vector<std::string> Kinds, States;
+  for (int R = 0; R < InvoiceList->RecordCount(); ++R) {
+    Kinds.push_back(InvoiceList->GetDisplayText(R, InvoiceList->ColumnByFieldName("DocumentType")));
+    States.push_back(InvoiceList->GetDisplayText(R, InvoiceList->ColumnByFieldName("DocumentStatus")));
+  }
+  EXPECT_EQ(Kinds, std::vector<std::string>(Kinds.size(), "Счет покупателю"));
+  EXPECT_FALSE(States.empty());
+  for (const std::string& State : States) EXPECT_FALSE(State.empty() || std::isdigit(static_cast<unsigned char>(State[0])));
+  Editor->pcTotal->setCurrentWidget(Editor->tsCalcTotal);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookInvoicesCostPage").empty());
+  // The new invoice in the invoice box of the totals page.
+  const Variant Newest = Db.Query("SELECT MAX(Id) FROM vko_basedocument WHERE OrderBookId = 1").Rows.at(0).at(0);
+  ASSERT_TRUE(Editor->OpenInvoice(Newest));
+  EXPECT_EQ(Editor->pcTotal->currentWidget(), Editor->tsBaseDoc);
+  QWidget* Box = Editor->GetCustomerInvoiceBox();
+  ASSERT_TRUE(Box);
+  EXPECT_TRUE(dynamic_cast<TvkoBaseDocumentEditBox*>(Box));
+  EXPECT_TRUE(Box->isVisible());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookInvoicesEndToEnd").empty());
+  Editor.reset();
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+}

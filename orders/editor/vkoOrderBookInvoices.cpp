@@ -1,0 +1,365 @@
+// The order book editor's invoices: the invoice mode under which a save also makes, reissues or
+// annuls invoices, the questions asked before such a save (and which refusals reset the mode), the
+// invoice commands of the totals page, and the invoice edit box of the documents library on it.
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "clientdata/pulDBClient.h"
+#include "controls/pulActions.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulForms.h"
+#include "framework/garDataFrame.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoBaseDocumentEditBoxIntf.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderInvoiceOperation.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+
+uint8_t InvoiceOperationKindOfMode(uint8_t Mode) {
+  static const uint8_t Kinds[] = {0, 2, 3, 3, 4, 4, 5, 1, 1, 5, 7, 8};
+  return Mode < sizeof Kinds ? Kinds[Mode] : 0;
+}
+
+bool InvoiceModeChecksNewInvoice(uint8_t Mode) { return Mode == 1 || Mode == 2 || Mode == 3 || Mode == 10; }
+
+namespace {
+
+int32_t OrderKindOfServiceType(const Variant& ServiceTypeId) {
+  switch (VarToIntDef(ServiceTypeId, 0)) {
+    case 1: return 101;
+    case 2: return 102;
+    case 3: return 103;
+    case 100: return 104;
+    case 104: return 105;
+    default: return 0;
+  }
+}
+
+// "покупателя" for customer invoices alone, "поcтавщика" (as the system writes it) for supplier
+// invoices alone, nothing for both.
+std::string KindText(bool Customer, bool Supplier) {
+  if (Customer && !Supplier) return "покупателя";
+  if (Supplier && !Customer) return "поcтавщика";
+  return "";
+}
+
+int Ask(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
+  return MessageFormPosHelp(Text, Type, Buttons, 0, -1, -1, "");
+}
+
+}  // namespace
+
+bool TvkoOrderBookEditFrame::AnnulledInThisSave() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  return FBook->InvoiceOperation().IsAvoidedSet() ||
+         (Book && VarToBoolDef(FieldValueOrNull(*Book, "IsAvoided"), false) && !VarToBoolDef(FieldOldValue(*Book, "IsAvoided"), false));
+}
+
+bool TvkoOrderBookEditFrame::ConfirmAnnulInvoices(const std::string& Fmt) {
+  const auto& Op = FBook->InvoiceOperation();
+  const bool Customer = Op.HasIssuedDocumentChanges(), Supplier = Op.HasItemFlag20();
+  if (!Customer && !Supplier) return false;
+  return Ask(Format(Fmt, {Variant(KindText(Customer, Supplier))}), mtWarning, MsgDlgButtons({mbOK, mbCancel})) == mrOk;
+}
+
+bool TvkoOrderBookEditFrame::ConfirmSaveBeforeInvoice() {
+  const auto& Op = FBook->InvoiceOperation();
+  const bool Customer = Op.HasDocumentChanges(), Supplier = Op.HasCommonDocumentChanges();
+  if (!Customer && !Supplier) {
+    ShowWarning("В заявке нет заказов, по которым можно сформировать счёт");
+    return false;
+  }
+  return Ask(Format("После выставления счета %s заявка будет сохранена", {Variant(KindText(Customer, Supplier))}), mtWarning,
+             MsgDlgButtons({mbOK, mbCancel})) == mrOk;
+}
+
+int TvkoOrderBookEditFrame::ConfirmMakeInvoices() {
+  const auto& Op = FBook->InvoiceOperation();
+  const bool Customer = Op.HasDocumentChanges(), Supplier = Op.HasCommonDocumentChanges();
+  if (Customer) {
+    const std::string Text =
+        Format("Сформировать новые счета %s?", {Variant(KindText(Customer, Supplier))}) +
+        "\n\nНажмите \"Да\", если вы закончили изменения заявки и хотите сформировать счета.\n"
+        "Нажмите \"Нет\", если вы закончили изменения заявки и не хотите формировать счета.\n"
+        "Нажмите \"Отмена\", если вы хотите продолжить бронирование.";
+    return Ask(Text, mtConfirmation, MsgDlgButtons({mbYes, mbNo, mbCancel}));
+  }
+  if (Supplier) {
+    if (GetApplicationEnvironmentKind() != 1)
+      Ask(Op.HasItemFlag20() ? "По измененным заказам будут перевыставленны счета поставщиков."
+                             : "По измененным заказам будут выставлены счета поставщиков.",
+          mtConfirmation, MsgDlgButtons({mbOK}));
+    return mrYes;
+  }
+  return mrCancel;
+}
+
+bool TvkoOrderBookEditFrame::NeedsInvoiceConfirmation() {
+  // The book annulled now, or the operation changes some invoice.
+  return AnnulledInThisSave() || FBook->InvoiceOperation().HasAnyFlags();
+}
+
+bool TvkoOrderBookEditFrame::ConfirmInvoiceImpact() {
+  auto& Op = FBook->InvoiceOperation();
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  const bool Annulled = Book && VarToBoolDef(FieldValueOrNull(*Book, "IsAvoided"), false);
+  auto Ok = [](const char* Text) { return Ask(Text, mtInformation, MsgDlgButtons({mbOK, mbCancel})) == mrOk; };
+  if (Annulled) {
+    if (AnnulledInThisSave()) {
+      if (Op.HasAnyIssuedChanges())
+        return Ok("Заявка была аннулирована вместе с ранее выписанными счетами. Если есть услуги, аннулированные со штрафом, "
+                  "будет выписан счет на его оплату.");
+      if (Op.HasAnyDocumentChanges()) return Ok("Заявка была аннулирована со штрафом. Будет выписан счет на его оплату.");
+      return true;
+    }
+    return Ok("По измененным заказам будет выставлен счет.");
+  }
+  if (Op.HasAnyIssuedChanges() && !(Op.HasCommonDocumentChanges() && !Op.HasDocumentChanges()) &&
+      !ConfirmAnnulInvoices("По измененным заказам ранее выставленные счета %s будут аннулированы."))
+    return false;
+  if (Op.HasAnyDocumentChanges()) {
+    const int Answer = ConfirmMakeInvoices();
+    if (Answer == mrNo) {
+      Op.ClearMakeCustomerFlags();
+      return true;
+    }
+    return Answer == mrYes;
+  }
+  return true;
+}
+
+bool TvkoOrderBookEditFrame::CanIssueNewInvoice(bool Report) {
+  const auto& Op = FBook->InvoiceOperation();
+  if (Op.GetCount() == 0) return true;
+  bool Paid = false;
+  for (int32_t I = 0; I < Op.GetCount(); ++I) {
+    const int32_t State = GetOrderInvoiceState(Op.GetItem(I).OrderNumber);
+    if (State != 3 && State != 4 && State != 5 && State != 7 && State != 8) return true;
+    Paid = Paid || State == 7 || State == 8;
+  }
+  // Orders paid for: a new invoice only with the right to change paid books.
+  if (!Paid || HasVkoReferenceBookPrivilege("asoOrderBookEditAfterPrepaidPaidFixed", 1)) return true;
+  if (Report) ShowError("По заказу произошли оплаты, выставление нового счета невозможно.");
+  return false;
+}
+
+int32_t TvkoOrderBookEditFrame::GetOrderInvoiceState(int32_t OrderNumber) {
+  TpulCustomClientDataSet& Summary = *FrameClientDataSet(FBook->Frame(dfnAllOrder));
+  Variant V;
+  if (!Summary.Active() || !Summary.LookupValues("OrderNumber", Variant(OrderNumber), "CustomerInvoiceStatus", 0, V)) return 2;
+  return VarToIntDef(V, 2);
+}
+
+bool TvkoOrderBookEditFrame::RunInvoiceChecks() {
+  // An ordinary save keeps the checks it had: only a save asked to make, reissue or annul
+  // invoices analyses them and asks its questions.
+  if (FInvoiceMode == 0) {
+    FBook->InvoiceOperation().Clear();
+    return VerifyOrderBook(FBook->HasCustomerDocumentChanges() ? 0 : 2);
+  }
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  auto& Op = FBook->InvoiceOperation();
+  Op.SetOrderBook(FrameClientDataSet(&FBook->BookFrame()));
+  Op.Analyze(InvoiceOperationKindOfMode(FInvoiceMode), FInvoiceDocumentIds, FInvoiceOrders);
+  if (InvoiceModeChecksNewInvoice(FInvoiceMode) && !CanIssueNewInvoice(true)) {
+    FInvoiceMode = 0;
+    return false;
+  }
+  if (AnnulledInThisSave() && !Op.HasDocumentChanges()) Book->FieldByName("Status")->SetValue(Variant(5));
+  if (!eNotSave->isChecked() && FInvoiceMode != 0 && FInvoiceMode != 10 && FInvoiceMode != 11 && !ConfirmSaveBeforeInvoice()) {
+    FInvoiceMode = 0;
+    return false;
+  }
+  // A refused question keeps the mode: the next save asks again.
+  if (NeedsInvoiceConfirmation() && !ConfirmInvoiceImpact()) return false;
+  if (!IsAvailabilityRequestStatus() && !VerifyOrderBook(Op.HasAnyDocumentChanges() ? 0 : 2)) {
+    FInvoiceMode = 0;
+    return false;
+  }
+  return true;
+}
+
+bool TvkoOrderBookEditFrame::ApplyWithInvoiceMode(uint8_t Mode) {
+  if (FNavCode != nvTotal) NavigateTo(aNavTotal);
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  if (!Frame->IsEditing() && !Frame->Edit()) return false;
+  FInvoiceMode = Mode;
+  TDataSet* Book = Frame->GetDataSet();
+  SetFieldIfExists(*Book, "StoreInvoice", Variant(!eNotSave->isChecked()));
+  bool Saved = false;
+  try {
+    Saved = Apply();
+  } catch (...) {
+    if (Book->State() == dsEdit || Book->State() == dsInsert) SetFieldIfExists(*Book, "StoreInvoice", Variant::Null());
+    UpdateInvoiceButtons();
+    throw;
+  }
+  if (!Saved && (Book->State() == dsEdit || Book->State() == dsInsert)) SetFieldIfExists(*Book, "StoreInvoice", Variant::Null());
+  // The server made or annulled the documents: the book is read again to show them (a new
+  // opening, with no invoice mode).
+  if (Saved && FBook->InvoiceOperation().HasAnyFlags()) {
+    const Variant Id = FieldValueOrNull(*Book, "Id");
+    if (!VarIsEmptyValue(Id) && FBook->Open(Id)) BookOpened(TpulDataFrameState::dsBrowse);
+  }
+  UpdateInvoiceButtons();
+  if (Saved) ShowNewestInvoice();
+  return Saved;
+}
+
+void TvkoOrderBookEditFrame::MakeInvoicesForOrders(const std::vector<int32_t>& OrderNumbers) {
+  FInvoiceOrders.clear();
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  if (!Frame->IsEditing() && !Frame->Edit()) return;
+  if (HasCurrentOrderBox() && !CanLeaveOrderBox(true)) return;
+  TpulCustomClientDataSet& Summary = *FrameClientDataSet(FBook->Frame(dfnAllOrder));
+  const bool Subagency = !VarIsEmptyValue(FieldValueOrNull(*Frame->GetDataSet(), "SubagencyId"));
+  for (int32_t Number : OrderNumbers) {
+    Variant V;
+    if (!Summary.LookupValues("OrderNumber", Variant(Number),
+                              "OrderId;OrderNumber;ServiceTypeId;CustomerInvoiceStatus;SupplierInvoiceStatus", 0, V) ||
+        !V.IsArray())
+      continue;
+    uint8_t Flags = 0;
+    if (VarToIntDef(V.GetElement(3), 0) == 2) Flags |= Subagency ? 5 : 1;
+    if (VarToIntDef(V.GetElement(4), 0) == 2) Flags |= 16;
+    if (Flags)
+      FInvoiceOrders.push_back({OrderKindOfServiceType(V.GetElement(2)), VarToIntDef(V.GetElement(0), 0), Number, Flags});
+  }
+  if (FInvoiceOrders.empty()) {
+    Ask("По выбранным заказам уже выставлены счета либо не требуется выставления счета", mtWarning,
+        MsgDlgButtons({mbOK, mbCancel}));
+    return;
+  }
+  ApplyWithInvoiceMode(6);
+}
+
+void TvkoOrderBookEditFrame::StoreInvoiceForIds(int32_t Mode, const std::vector<int32_t>& Ids) {
+  FInvoiceDocumentIds = Ids;
+  ApplyWithInvoiceMode(static_cast<uint8_t>(Mode));
+}
+
+void TvkoOrderBookEditFrame::UpdateInvoiceButtons() {
+  if (!bGenerateBD) return;
+  TpulCustomClientDataSet& Summary = *FrameClientDataSet(FBook->Frame(dfnAllOrder));
+  bool Two = false, One = false, Other = false;
+  if (Summary.Active()) {
+    TvkoClone C(Summary);
+    for (C->First(); !C->Eof(); C->Next()) {
+      const int32_t S = VarToIntDef(FieldValueOrNull(*C, "CustomerInvoiceStatus"), 0);
+      Two = Two || S == 2;
+      One = One || S == 1;
+      Other = Other || S != 1;
+    }
+  }
+  const bool Empty = !Summary.Active() || Summary.IsEmpty();
+  bGenerateBD->setVisible(Two || (One && !Other));
+  aGenerateBD->setEnabled(!Empty && !IsAvailabilityRequestStatus());
+  bool Issued = false;
+  TpulCustomClientDataSet& Documents = *FrameClientDataSet(FBook->Frame(dfnBaseDocument));
+  if (Documents.Active()) {
+    TvkoClone C(Documents);
+    for (C->First(); !C->Eof(); C->Next())
+      if (VarToIntDef(FieldValueOrNull(*C, "DocumentStatus"), 0) != 6) Issued = true;
+  }
+  bRecreateBD->setVisible(GetApplicationEnvironmentKind() != 1 && Issued);
+  aRegenerateBD->setEnabled(!Empty);
+}
+
+QWidget* TvkoOrderBookEditFrame::GetCustomerInvoiceBox() {
+  if (FCustomerInvoiceBox) return FCustomerInvoiceBox;
+  if (!IsClassRegistered(vkoCustomerInvoiceBoxClass)) return nullptr;
+  QWidget* Box = CreateRegisteredClass<QWidget>(vkoCustomerInvoiceBoxClass, tsBaseDoc);
+  if (!Box) return nullptr;
+  tsBaseDoc->layout()->addWidget(Box);
+  if (auto* B = dynamic_cast<IvkoBaseDocumentEditBox*>(Box)) B->Bind(BookInterface(), FBook->Frame(dfnBaseDocument));
+  FCustomerInvoiceBox = Box;
+  UpdateInvoiceButtons();
+  return Box;
+}
+
+bool TvkoOrderBookEditFrame::OpenInvoice(const Variant& DocumentId) {
+  if (FNavCode != nvTotal) NavigateTo(aNavTotal);
+  QWidget* Box = GetCustomerInvoiceBox();
+  auto* B = dynamic_cast<IvkoBaseDocumentEditBox*>(Box);
+  if (!B || VarIsEmptyValue(DocumentId) || !B->LocateInvoice(DocumentId)) {
+    pcTotal->setCurrentWidget(tsCalcTotal);
+    return false;
+  }
+  pcTotal->setCurrentWidget(tsBaseDoc);
+  B->RefreshView();
+  return true;
+}
+
+void TvkoOrderBookEditFrame::ShowNewestInvoice() {
+  TpulCustomClientDataSet& Documents = *FrameClientDataSet(FBook->Frame(dfnBaseDocument));
+  int32_t Newest = 0;
+  if (Documents.Active()) {
+    TvkoClone C(Documents);
+    for (C->First(); !C->Eof(); C->Next()) {
+      const int32_t Type = VarToIntDef(FieldValueOrNull(*C, "DocumentType"), 0);
+      if (VarToIntDef(FieldValueOrNull(*C, "DocumentStatus"), 0) != 6 && (Type == 1 || Type == 3))
+        Newest = std::max(Newest, VarToIntDef(FieldValueOrNull(*C, "Id"), 0));
+    }
+  }
+  if (Newest) OpenInvoice(Variant(Newest));
+  else pcTotal->setCurrentWidget(tsCalcTotal);
+}
+
+void TvkoOrderBookEditFrame::BuildInvoiceCommands(QWidget* Panel) {
+  auto* L = qobject_cast<QHBoxLayout*>(Panel->layout());
+  aGenerateBD = new TpulAction(alDocument);
+  aGenerateBD->setObjectName("aGenerateBD");
+  aGenerateBD->setText("Сформировать счет");
+  aGenerateBD->OnExecute = [this](QObject*) { ApplyWithInvoiceMode(7); };
+  aRegenerateBD = new TpulAction(alDocument);
+  aRegenerateBD->setObjectName("aRegenerateBD");
+  aRegenerateBD->setText("Перевыставить все счета");
+  aRegenerateBD->OnExecute = [this](QObject*) { ApplyWithInvoiceMode(1); };
+  aOpenInvoice = new TpulAction(alDocument);
+  aOpenInvoice->setObjectName("aOpenInvoice");
+  aOpenInvoice->setText("Открыть счет");
+  aOpenInvoice->OnUpdate = [this](QObject*) {
+    TDataSet* D = FBook->Frame(dfnBaseDocument)->GetDataSet();
+    aOpenInvoice->setEnabled(D && D->Active() && !D->IsEmpty() && IsClassRegistered(vkoCustomerInvoiceBoxClass));
+  };
+  aOpenInvoice->OnExecute = [this](QObject*) {
+    OpenInvoice(FieldValueOrNull(*FBook->Frame(dfnBaseDocument)->GetDataSet(), "Id"));
+  };
+  auto Button = [&](const char* Name, TpulAction* Action) {
+    auto* B = new QPushButton(Action->text(), Panel);
+    B->setObjectName(Name);
+    connect(B, &QPushButton::clicked, this, [Action] { Action->trigger(); });
+    connect(Action, &QAction::changed, B, [B, Action] { B->setEnabled(Action->isEnabled()); });
+    L->addWidget(B);
+    return B;
+  };
+  bGenerateBD = Button("bGenerateBD", aGenerateBD);
+  bRecreateBD = Button("bRecreateBD", aRegenerateBD);
+  bOpenInvoice = Button("bOpenInvoice", aOpenInvoice);
+  eNotSave = new QCheckBox("Не сохранять заявку при выставлении счета", Panel);
+  eNotSave->setObjectName("eNotSave");
+  L->addWidget(eNotSave);
+}
+
+void TvkoOrderBookEditFrame::StoreSupplierInvoicesForOrders(const std::vector<int32_t>& OrderNumbers) {
+  FInvoiceOrders.clear();
+  TpulCustomClientDataSet& Summary = *FrameClientDataSet(FBook->Frame(dfnAllOrder));
+  for (int32_t Number : OrderNumbers) {
+    Variant V;
+    if (Summary.LookupValues("OrderNumber", Variant(Number), "OrderId;OrderNumber;ServiceTypeId", 0, V) && V.IsArray())
+      FInvoiceOrders.push_back({OrderKindOfServiceType(V.GetElement(2)), VarToIntDef(V.GetElement(0), 0), Number, 16});
+  }
+  ApplyWithInvoiceMode(9);
+}
