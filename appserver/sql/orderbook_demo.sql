@@ -102,8 +102,10 @@ INSERT OR IGNORE INTO vko_basedocumentitem (Id, BaseDocumentId, OrderNumber, Abo
 INSERT OR IGNORE INTO vkc_payment (Id, BaseDocumentId, PayDate, PayDocument, PayAmount, Fixed) VALUES
   (1, 1, 46368, 'п/п 117', 21000.00, 1);
 INSERT OR IGNORE INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total,
-  AbodeOrderId) VALUES
-  (1, 2, 88, 1, 2, 0, 55300.00, 3);
+  AbodeOrderId, TransferOrderId) VALUES
+  (1, 2, 88, 1, 2, 0, 55300.00, 3, NULL),
+  -- The transfer's supplier has invoiced it too: both orders' vouchers may be issued.
+  (2, 2, 89, 2, 2, 0, 900.00, NULL, 4);
 INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead,
   CreatorEmployeeId, cgName_multilanguage) VALUES
   (2, 2, 1001, 46366.4, NULL, 1, 1, 'admin'),
