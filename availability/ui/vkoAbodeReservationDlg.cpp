@@ -14,10 +14,13 @@
 
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "availability/vkoReservationDocument.h"
+#include "clientdata/pulDBClient.h"
 #include "controls/pulDialogs.h"
+#include "orders/boxes/vkoPriceChangedDlg.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
+#include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 
 namespace {
@@ -214,6 +217,47 @@ std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacin
   return ReservationDocumentText(Doc);
 }
 
+Variant TvkoAbodeReservationDialog::ChosenCost(Variant& CurrencyId) const {
+  Currency Sum;
+  CurrencyId = Variant::Null();
+  bool Any = false;
+  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
+    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, 4)); Spin && Spin->value() > 0) {
+      const TvkoOfferRow& O = Offers[size_t(Row)];
+      if (VarIsEmptyValue(O.Cost)) return Variant::Null();  // a room without a price: nothing to compare
+      if (Any && VarToIntOrZero(CurrencyId) != O.CurrencyId) return Variant::Null();
+      CurrencyId = Variant(O.CurrencyId);
+      Sum = Sum + Currency::FromRaw(O.Cost.AsCurrency().Value * Spin->value());
+      Any = true;
+    }
+  return Any ? Variant(Sum) : Variant::Null();
+}
+
+std::unique_ptr<TvkoPriceChangedOrderList> BookedHotelPriceChanges(const Variant& PriceData, const Variant& RequestCost,
+                                                                   const Variant& CurrencyId, const std::string& Description,
+                                                                   double Now) {
+  if (VarIsEmptyValue(PriceData) || VarIsEmptyValue(RequestCost)) return nullptr;
+  TpulClientDataSet Prices;
+  Prices.SetData(PriceData);
+  // Several offers make several hotel orders: their sum is what the request cost.
+  Currency Booked;
+  bool Any = false;
+  for (Prices.First(); !Prices.Eof(); Prices.Next()) {
+    TField* Type = Prices.FindField("OrderType");
+    TField* Cost = Prices.FindField("SaleCostValue");
+    if (!Type || !Cost || VarToIntOrZero(Type->Value()) != 101) continue;
+    if (Cost->IsNull()) return nullptr;
+    if (TField* Cur = Prices.FindField("CurrencyId"); Cur && !VarSameValues(Cur->Value(), CurrencyId)) return nullptr;
+    Booked = Booked + Cost->Value().AsCurrency();
+    Any = true;
+  }
+  if (!Any || Booked == RequestCost.AsCurrency()) return nullptr;
+  auto List = std::make_unique<TvkoPriceChangedOrderList>();
+  List->Add(std::make_unique<TvkoOrderPriceChangedItem>(1, Variant(TDateTime(Now)), Variant(TDateTime(Now)), CurrencyId,
+                                                        RequestCost, Variant(Booked), Description));
+  return List;
+}
+
 bool TvkoAbodeReservationDialog::Book() {
   CanClose = false;
   if (ChosenRooms() == 0) {
@@ -237,6 +281,14 @@ bool TvkoAbodeReservationDialog::Book() {
   }
   BookedOrderBookId = ResultCode > 0 ? Variant(ResultCode) : Variant::Null();
   CanClose = true;
+  // The price the booking found against the one the user chose by.
+  Variant CurrencyId;
+  const Variant Cost = ChosenCost(CurrencyId);
+  if (auto Changes = BookedHotelPriceChanges(BookedPrices, Cost, CurrencyId,
+                                              FRecord.HotelName + ", " + FRecord.RoomCategoryName, double(NowUTC()))) {
+    if (ShowPriceChanges) ShowPriceChanges(std::move(Changes));
+    else TvkoPriceChangedOrderList::Execute(std::move(Changes), this);
+  }
   AfterBooking();
   return true;
 }

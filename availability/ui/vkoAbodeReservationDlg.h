@@ -36,6 +36,15 @@ std::string StayDaysText(double BeginDate, double EndDate);
 // before, after or between empty parts).
 std::string JoinPriceTexts(const std::vector<std::string>& Parts);
 
+class TvkoPriceChangedOrderList;
+
+// The hotel price the booking found against the price the user saw: the hotel orders (order type
+// 101) of the booking's price data summed in the request's currency. Empty when they agree or the
+// price data holds none; else one hotel item with the old and new cost at the moment Now.
+std::unique_ptr<TvkoPriceChangedOrderList> BookedHotelPriceChanges(const Variant& PriceData, const Variant& RequestCost,
+                                                                   const Variant& CurrencyId, const std::string& Description,
+                                                                   double Now);
+
 class TvkoAbodeReservationDialog : public QDialog {
   Q_OBJECT
 public:
@@ -63,6 +72,10 @@ public:
   int32_t ResultCode = 0;
   // Asked instead of the user (tests): the confirmation questions.
   std::function<bool(const std::string&)> Confirm;
+  // Shows the prices that changed since the search ("Изменение цены"; tests look instead).
+  std::function<void(std::unique_ptr<TvkoPriceChangedOrderList>)> ShowPriceChanges;
+  // The cost of the chosen rooms as the offers showed it, and its currency (Null: no price).
+  Variant ChosenCost(Variant& CurrencyId) const;
 
   void LoadOffers();
   void SetRoomQuantity(int32_t Row, int32_t Quantity);

@@ -22,6 +22,7 @@
 #include "availability/vkoReservationDocument.h"
 #include "clientdata/DB.h"
 #include "controls/grid/garDBCtrls.h"
+#include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "boards/grid/garAbstractDateGrid.h"
 #include "controls/pulFormRender.h"
@@ -141,6 +142,8 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpen
     std::vector<std::string> Said;
     AnswerModalFormsYes(Said);
     bool Ok = false;
+    int PriceChanges = 0;
+    D.ShowPriceChanges = [&](std::unique_ptr<TvkoPriceChangedOrderList>) { ++PriceChanges; };
     try {
       Ok = D.Book();
     } catch (const std::exception& X) {
@@ -148,6 +151,7 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpen
     }
     FailUnansweredModalForms();
     EXPECT_TRUE(Said.empty()) << Said.front();
+    EXPECT_EQ(PriceChanges, 0) << "the stand-in booked at the price the offer showed";
     Booked = D.BookedOrderBookId;
     return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
   };

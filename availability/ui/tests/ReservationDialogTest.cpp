@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "availability/ui/vkoAbodeReservationDlg.h"
+#include "clientdata/pulDBClient.h"
+#include "orders/boxes/vkoPriceChangedDlg.h"
 #include "testkit/pulDialogAnswers.h"
 
 TEST(ReservationDialog, StayDaysCountTheFirstAndTheLastDay) {
@@ -53,4 +55,54 @@ TEST(ReservationDialog, TheFirstCloseAfterAFailedBookingIsRefusedAndEscCloses) {
     EXPECT_FALSE(D.isVisible());
   }
   FailUnansweredModalForms();
+}
+
+TEST(ReservationDialog, ABookingThatFoundAnotherHotelPriceListsTheChange) {
+  struct TRow {
+    int32_t Type;
+    double Cost;
+    int32_t Currency;
+  };
+  auto Prices = [](const std::vector<TRow>& Rows) {
+    TpulClientDataSet D;
+    D.FieldDefs().Add("OrderNumber", ftInteger);
+    D.FieldDefs().Add("OrderType", ftInteger);
+    D.FieldDefs().Add("SaleCostValue", ftCurrency);
+    D.FieldDefs().Add("CurrencyId", ftInteger);
+    D.CreateDataSet();
+    int32_t N = 0;
+    for (const TRow& R : Rows) {
+      D.Append();
+      D.FieldByName("OrderNumber")->SetAsInteger(++N);
+      D.FieldByName("OrderType")->SetAsInteger(R.Type);
+      D.FieldByName("SaleCostValue")->SetValue(Variant(Currency::FromDouble(R.Cost)));
+      D.FieldByName("CurrencyId")->SetAsInteger(R.Currency);
+      D.Post();
+    }
+    return D.Data();
+  };
+  struct Case {
+    const char* Name;
+    std::vector<TRow> Rows;
+    Variant Request;
+    bool Changed;
+  } Cases[] = {
+      {"the same price", {{101, 1000, 1}}, Variant(Currency::FromInt(1000)), false},
+      {"a higher price", {{101, 1200, 1}}, Variant(Currency::FromInt(1000)), true},
+      {"two offers make two orders: their sum", {{101, 500, 1}, {101, 500, 1}}, Variant(Currency::FromInt(1000)), false},
+      {"services do not count", {{101, 1000, 1}, {104, 300, 1}}, Variant(Currency::FromInt(1000)), false},
+      {"no price was shown", {{101, 1000, 1}}, Variant::Null(), false},
+      {"another currency is no comparison", {{101, 90, 2}}, Variant(Currency::FromInt(1000)), false},
+  };
+  for (const Case& C : Cases) {
+    auto List = BookedHotelPriceChanges(Prices(C.Rows), C.Request, Variant(1), "Морская звезда, Стандарт", 46543.5);
+    EXPECT_EQ(List != nullptr, C.Changed) << C.Name;
+    if (!List) continue;
+    ASSERT_EQ(List->Count(), 1);
+    const TvkoCustomOrderPriceChangedItem* I = List->Item(0);
+    EXPECT_EQ(I->GetServiceTypeId(), 1);
+    EXPECT_EQ(I->OldPrice.AsCurrency(), Currency::FromInt(1000));
+    EXPECT_EQ(I->NewPrice.AsCurrency(), Currency::FromInt(1200));
+    EXPECT_EQ(I->GetDescription(), "Морская звезда, Стандарт");
+  }
 }
