@@ -483,7 +483,7 @@ bool TvkoTranspCacheTableLoadBox::GetSelectedOffer(TvkoTripRecord& Outbound, Tvk
 TvkoTranspCacheTableDialog::TvkoTranspCacheTableDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("vkoTranspCacheTableDialog");
   setWindowTitle("Поиск предложений");
-  resize(1100, 560);
+  resize(1280, 600);
   auto* L = new QVBoxLayout(this);
   Box = new TvkoTranspCacheTableLoadBox(this);
   L->addWidget(Box, 1);

@@ -7,6 +7,7 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/garDBClient.h"
@@ -236,7 +237,13 @@ void TvkoTranspReservationInfoDialog::Fill() {
   }
   grReservationInfo->setColumnHidden(1, !AnyBlock);
   grReservationInfo->expandAll();
-  for (int C = 0; C < grReservationInfo->columnCount(); ++C) grReservationInfo->resizeColumnToContents(C);
+  int Width = 0;
+  for (int C = 0; C < grReservationInfo->columnCount(); ++C) {
+    grReservationInfo->resizeColumnToContents(C);
+    if (!grReservationInfo->isColumnHidden(C)) Width += grReservationInfo->columnWidth(C);
+  }
+  // Every column in sight when the screen allows.
+  resize(std::max(width(), std::min(Width + 60, 1600)), height());
 }
 
 std::string TvkoTranspReservationInfoDialog::OwnerText(const Variant& AuthorId) const {

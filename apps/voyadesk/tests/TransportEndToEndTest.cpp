@@ -25,6 +25,7 @@
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
+#include "orders/transport/vkoTranspReservationInfoDlg.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "runtime/pulVariants.h"
@@ -190,6 +191,7 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
   FinalizeVkc();
 }
 
+// The flight is the cheapest round-trip offer of the offer search; the board tells who holds it.
 TEST(TransportEndToEnd, ABookCancelledUnsavedReleasesTheSeatsItsFlightHeld) {
   InitializeVkc();
   TClientOnStandIn Client;
@@ -218,10 +220,16 @@ TEST(TransportEndToEnd, ABookCancelledUnsavedReleasesTheSeatsItsFlightHeld) {
     TDataSet* Legs = Trip->GetDataFrame()->GetDataSet();
     Legs->FieldByName("DeparturePointId")->SetValue(Variant(11));
     Legs->FieldByName("ArrivalPointId")->SetValue(Variant(7));
-    Trip->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
-      B.SetRoundTrip(true);
-      EXPECT_TRUE(B.Choose(false, 0, 3));
-      EXPECT_TRUE(B.Choose(true, 0, 10));
+    // The round trip is the cheapest offer of the offer search.
+    Trip->eHasBackTranspOrder->setChecked(true);
+    int Searches = 0;
+    Trip->OnExecuteOfferSearch = [&](TvkoTranspCacheTableDialog& D) {
+      D.Box->bFind->click();
+      Searches = D.Box->SearchCount();
+      EXPECT_GT(D.Box->OfferCount(), 0);
+      D.show();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(&D, "TransportEndToEndOfferSearch").empty());
       return true;
     };
     Trip->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
@@ -229,9 +237,31 @@ TEST(TransportEndToEnd, ABookCancelledUnsavedReleasesTheSeatsItsFlightHeld) {
       D.BackGrid->item(0, 9)->setText("2");
       return D.Reserve();
     };
-    Trip->bReservationBoard->click();
+    Trip->bOfferSearch->click();
+    ASSERT_EQ(Searches, 1);
     ASSERT_TRUE(Messages.empty()) << Messages.back();
     ASSERT_EQ(Held(), Before + 2);
+    EXPECT_EQ(VarToIntOrZero(Legs->FieldByName("TripId")->Value()), 501);
+    // The board tells who holds the seats of the day (this session's book among them).
+    {
+      TvkoTranspReservationBoardDialog B(Editor.get());
+      TvkoTranspBoardParams P;
+      P.TransportTypeId = 1;
+      P.DeparturePointId = 11;
+      P.ArrivalPointId = 7;
+      P.BeginDate = 46536;
+      P.EndDate = 46549;
+      B.Load(P);
+      TvkoTranspReservationInfoDialog* Info = B.ShowReservationInfo(false, 0, 3);
+      ASSERT_NE(Info, nullptr);
+      int32_t Seats = 0;
+      for (const auto& L : Info->Lines())
+        for (const Variant& Q : L.Quantities) Seats += VarToIntOrZero(Q);
+      EXPECT_GE(Seats, 2);
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Info, "TransportEndToEndReservationInfo").empty());
+      Info->close();
+    }
     // The book is cancelled without a save: its cancel hands the seats back.
     Editor->GetDataFrame()->Cancel();
     EXPECT_EQ(Held(), Before);
