@@ -5,6 +5,7 @@
 #include "appserver/OrderBoxCalls.h"
 
 #include "appserver/DomainTourism.h"
+#include "appserver/DomainTouristProfiles.h"
 #include "protocol/protCheck.h"
 #include "runtime/pulStrUtils.h"
 
@@ -96,6 +97,8 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   ExtendAvailability(Catalog);
   ExtendTransfer(Catalog);
   RegisterTourismSubsystems(Catalog);
+  // After every domain whose demo data add tourists.
+  AddTouristProfileDemoDomain(Catalog);
   Catalog.AddDomain(RightsDomain());
   Catalog.BindDescriptors();
 }

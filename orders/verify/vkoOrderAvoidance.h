@@ -241,7 +241,7 @@ bool InsertAvoidedServiceCopy(TDataSet& Lines, TpulCustomDataFrame* Frame, TDate
 
 // ---- the kinds' steps -----------------------------------------------------------------------------
 
-// Hotel accommodation (the tourist services are not cut along the packets yet).
+// Hotel accommodation.
 bool GatherRoomLines(TDataSet& Source, TpulClientDataSet& Lines, TvkoOrderAvoidParam& Param);
 bool GatherRoomServiceLine(TDataSet& Source, TpulClientDataSet& Lines, TvkoOrderAvoidParam& Param);
 bool GatherPacketLine(TDataSet& Source, TpulClientDataSet& Lines, TvkoOrderAvoidParam& Param);
@@ -254,6 +254,21 @@ bool PostPacketAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, T
 // gap): every day of the stay belongs to exactly one period.
 std::vector<std::pair<std::pair<int32_t, int32_t>, Variant>> GetAbodePacketPeriods(TDataSet& Packets, int32_t StayBegin,
                                                                                    int32_t StayAmount);
+// Cuts the service lines of a place (and of its room when priced per room) at the first day and
+// after the last day of every packet of the place that is not annulled, so that no line runs
+// across a packet's border, and gives every line of the place the packet that covers it (Null
+// without one). Of the pieces of a cut the first keeps its costs, later pieces cost 0 (the
+// amounts zeroed, the currencies kept); daily lines (methods 2 and 3) count their days again.
+// A packet's last day is its EndDate when the packet row has one, else its first day plus its
+// nights (the check-out day); a packet that runs to the end of the stay (StayEnd) keeps the
+// check-out day. Lines needs Id, BeginDate, EndDate, ServiceMethod, OrderAmount, PlaceId, RoomId
+// and AbodePacketId; the cost value blobs are optional.
+void SplitLinesByPackets(const Variant& PlaceId, const Variant& RoomId, const Variant& PricePerRoom, TDateTime StayEnd,
+                         TpulCustomClientDataSet& Lines, TDataSet* Packets);
+// The amounts of the current line's cost values set to 0 (their other parts kept).
+void ZeroLineCostAmounts(TDataSet& Lines);
+// The whole days from BeginDate to EndDate, both counted.
+int32_t InclusiveDayCount(const Variant& EndDate, const Variant& BeginDate);
 
 // Transport and transfer.
 bool GatherSeatLines(TDataSet& Source, TpulClientDataSet& Lines, TvkoOrderAvoidParam& Param);

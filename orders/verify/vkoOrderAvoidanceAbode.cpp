@@ -2,6 +2,7 @@
 // and services, one room service, one packet of a place, one tourist service of a place.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,112 @@ std::vector<std::pair<std::pair<int32_t, int32_t>, Variant>> GetAbodePacketPerio
   return Out;
 }
 
+int32_t InclusiveDayCount(const Variant& EndDate, const Variant& BeginDate) { return Day(EndDate) - Day(BeginDate) + 1; }
+
+void ZeroLineCostAmounts(TDataSet& Lines) {
+  for (const char* Name : {"InitialCostValue", "NominalCostValue", "CostValue", "CommissionValue"}) {
+    TField* Field = Lines.FindField(Name);
+    if (!Field || Field->IsNull() || Field->AsString().empty()) continue;
+    Variant Absolute, Add, CurrencyId, Percent;
+    ReadMoneyValueBlob(Field, Absolute, Add, CurrencyId, Percent);
+    // The commission is rewritten only when it has an amount of its own.
+    if (std::string(Name) == "CommissionValue" && Empty(Absolute)) continue;
+    StoreMoneyValueBlob(Field, Variant(Currency()), Add, Percent, CurrencyId, true);
+  }
+}
+
+void SplitLinesByPackets(const Variant& PlaceId, const Variant& RoomId, const Variant& PricePerRoom, TDateTime StayEnd,
+                         TpulCustomClientDataSet& Lines, TDataSet* Packets) {
+  if (!Lines.Active()) return;
+  if (Lines.State() == dsEdit || Lines.State() == dsInsert) Lines.Post();
+  const bool ByRoom = IsTrue(PricePerRoom);
+  const double LastMoment = 1.0 - 1.0 / 86400000.0;  // the last millisecond of a day
+  auto OfPlace = [&](TDataSet& L) {
+    const Variant Place = F(L, "PlaceId");
+    if (!Empty(Place)) return VarSameValues(Place, PlaceId);
+    return ByRoom && VarSameValues(F(L, "RoomId"), RoomId);
+  };
+  // The line that began before day D and still runs on it (False: none).
+  auto FindRunning = [&](int32_t D) {
+    for (Lines.First(); !Lines.Eof(); Lines.Next()) {
+      const Variant B = F(Lines, "BeginDate"), E = F(Lines, "EndDate");
+      if (Empty(B) || Empty(E) || !OfPlace(Lines)) continue;
+      if (B.AsDouble() < D && E.AsDouble() >= D + LastMoment) return true;
+    }
+    return false;
+  };
+  std::vector<std::string> Names;
+  for (const auto& Field : Lines.Fields())
+    if (Field->FieldName() != "Id" && (Field->FieldKind() == fkData || Field->FieldKind() == fkInternalCalc))
+      Names.push_back(Field->FieldName());
+  auto Daily = [&](TDataSet& L) {
+    const int32_t Method = VarToIntOrZero(F(L, "ServiceMethod"));
+    return Method == 2 || Method == 3;
+  };
+  auto Recount = [&](TDataSet& L) {
+    if (Daily(L)) Set(L, "OrderAmount", Variant(InclusiveDayCount(F(L, "EndDate"), F(L, "BeginDate"))));
+  };
+  int32_t Counter = 0;
+  for (Lines.First(); !Lines.Eof(); Lines.Next()) Counter = std::max(Counter, VarToIntOrZero(F(Lines, "Id")));
+  // Cuts the running line: it keeps [From, ..] of itself, a new piece takes the rest.
+  auto Cut = [&](bool& Split, const char* Kept, const Variant& KeptValue, const char* Piece, const Variant& PieceValue) {
+    std::vector<Variant> Values;
+    for (const std::string& N : Names) Values.push_back(Lines.FieldByName(N)->Value());
+    Lines.Edit();
+    Set(Lines, Kept, KeptValue);
+    Recount(Lines);
+    if (Split) ZeroLineCostAmounts(Lines);
+    Lines.Post();
+    Split = true;
+    Lines.Append();
+    Set(Lines, "Id", Variant(++Counter));
+    for (size_t I = 0; I < Names.size(); ++I) Lines.FieldByName(Names[I])->SetValue(Values[I]);
+    Set(Lines, Piece, PieceValue);
+    Recount(Lines);
+    ZeroLineCostAmounts(Lines);
+    Lines.Post();
+  };
+  struct TCover {
+    int32_t Begin, End;  // the packet's first day and its last day (check-out) as the rows give it
+    Variant PacketId;
+  };
+  std::vector<TCover> Covers;
+  // The packets are read on a cursor of their own: the editor's row stays.
+  std::unique_ptr<TvkoClone> PacketClone;
+  if (auto* C = dynamic_cast<TpulCustomClientDataSet*>(Packets); C && C->Active()) {
+    PacketClone = std::make_unique<TvkoClone>(*C);
+    Packets = PacketClone->get();
+  }
+  if (Packets && Packets->Active())
+    for (Packets->First(); !Packets->Eof(); Packets->Next()) {
+      if (IsTrue(F(*Packets, "IsAvoided")) || Empty(F(*Packets, "BeginDate"))) continue;
+      const int32_t B = Day(F(*Packets, "BeginDate"));
+      const int32_t Nights = VarToIntOrZero(F(*Packets, "OrderAmount"));
+      const Variant EndValue = F(*Packets, "EndDate");
+      Covers.push_back({B, Empty(EndValue) ? B + Nights : Day(EndValue), F(*Packets, "AbodePacketId")});
+      bool Split = false;
+      for (int32_t D = B; FindRunning(D);) Cut(Split, "BeginDate", DayValue(D), "EndDate", DayValue(D - 1));
+      int32_t E = B + Nights - 1;
+      if (Day(Variant(StayEnd)) == Covers.back().End) ++E;
+      for (; FindRunning(E);) Cut(Split, "EndDate", DayValue(E), "BeginDate", DayValue(E + 1));
+    }
+  // Every line of the place takes the packet that covers it.
+  for (Lines.First(); !Lines.Eof(); Lines.Next()) {
+    if (!OfPlace(Lines) || Empty(F(Lines, "BeginDate")) || Empty(F(Lines, "EndDate"))) continue;
+    const double From = Day(F(Lines, "BeginDate")) + LastMoment;
+    const int32_t To = Day(F(Lines, "EndDate"));
+    Variant Packet = Variant::Null();
+    for (const TCover& C : Covers)
+      if (C.Begin <= From && C.End >= To) {
+        Packet = C.PacketId;
+        break;
+      }
+    Lines.Edit();
+    Set(Lines, "AbodePacketId", Packet);
+    Lines.Post();
+  }
+}
+
 bool GatherRoomServiceLine(TDataSet& Service, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
   if (IsTrue(F(Service, "IsAvoided"))) return true;
   Lines.Append();
@@ -144,6 +251,8 @@ bool GatherTouristServiceLine(TDataSet& Service, TpulClientDataSet& Lines, TvkoO
   if (VarIsEmptyValue(F(Lines, "DataFrameName"))) Set(Lines, "DataFrameName", Variant("dfVko_abodeordertouristservice"));
   FillLineDescription(Service, Lines, P);
   Lines.Post();
+  SplitLinesByPackets(P.PlaceId, P.RoomId, P.PricePerRoom, Empty(P.PeriodEnd) ? TDateTime(0) : P.PeriodEnd.AsDateTime(), Lines,
+                      P.PacketDataSet);
   return true;
 }
 

@@ -13,7 +13,9 @@
 #include "framework/garReferenceLookup.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoNecessaryServicesDiff.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonUtils.h"
@@ -1273,4 +1275,121 @@ void TvkoOrderTouristTypeBaseCheck::Execute() {
       });
     });
   });
+}
+
+// ---- code 4 -----------------------------------------------------------------------------------------
+void TvkoOrderAbodeOrderExactNecessaryBaseCheck::Execute() {
+  TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder Builder(Interchange(), Language(), Lookup());
+  // A stay whose hotel set cannot be loaded (a placing or set the lookups lack) cannot be compared:
+  // the check then reports nothing rather than ending the save's verification.
+  try {
+    Builder.BuildDifference();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception&) {
+    return;
+  }
+  TgarClientDataSet& Missing = Builder.DifferenceTable();
+  if (!Missing.Active() || Missing.IsEmpty()) return;
+  const uint8_t Kind = Mode == 0 ? 2 : 1;
+  for (Missing.First(); !Missing.Eof(); Missing.Next()) {
+    TvkcProtocolRecord* R = Add(Kind);
+    R->SetValue("OrderNumber", Variant(FormatOrderText(F(Missing, "OrderNumber"))));
+    if (Set(F(Missing, "AbodePacketId"))) R->SetValue("AbodePacketId", F(Missing, "AbodePacketId"));
+    R->SetValue("ServiceId", F(Missing, "ServiceId"));
+    R->SetValue("ServiceTypeId", F(Missing, "ServiceTypeId"));
+    R->SetValue("RoomName", F(Missing, "RoomName"));
+    const Variant Tourist = F(Missing, "TouristId");
+    R->SetValue("TouristId", Tourist);
+    if (Set(Tourist)) R->SetValue("TouristName", TouristName(Tourist));
+    R->SetValue("BeginDate", F(Missing, "BeginDate"));
+    R->SetValue("EndDate", F(Missing, "EndDate"));
+  }
+}
+
+// ---- code 48 ----------------------------------------------------------------------------------------
+namespace {
+// The country of a town: its CountryId, else the key of the top row of its geography branch (the
+// town lookup is the towns' level of the geography tree; ids repeat across levels, keys do not).
+Variant TownCountry(TpulCustomClientDataSet* Towns, const Variant& TownId) {
+  if (!Towns || !Towns->Active() || !Set(TownId)) return Variant::Null();
+  TvkoClone C(*Towns);
+  const bool Leveled = C->FindField("level") != nullptr;
+  if (!(Leveled ? C->Locate("Id;level", VarArrayOf({TownId, Variant(4)}), 0) : C->Locate("Id", TownId, 0)))
+    return Variant::Null();
+  if (C->FindField("CountryId")) return F(*C, "CountryId");
+  if (!C->FindField("calcid") || !C->FindField("calcparentid")) return Variant::Null();
+  Variant Key = F(*C, "calcid");
+  C->SetFiltered(false);
+  // The tree is at most four deep; a broken branch ends at its last row found.
+  for (int Depth = 0; Depth < 4 && C->Locate("calcid", Key, 0); ++Depth) {
+    const Variant Parent = F(*C, "calcparentid");
+    if (!Set(Parent) || !C->Locate("calcid", Parent, 0)) break;
+    Key = Parent;
+  }
+  return Key;
+}
+}  // namespace
+
+bool IsEVoucherRequired(IvkoOrderBookDataFrameAccess& Access, IvkoCDSLookup& Lookups) {
+  auto Data = [](TpulCustomDataFrame* Frame) -> TpulCustomClientDataSet* {
+    TpulCustomClientDataSet* D = Frame ? dynamic_cast<TpulCustomClientDataSet*>(Frame->GetDataSet()) : nullptr;
+    return D && D->Active() ? D : nullptr;
+  };
+  TpulCustomClientDataSet* Hotels = Lookups.GetHotelLookup();
+  TpulCustomClientDataSet* Towns = Lookups.GetTownLookup();
+  // The countries each tourist stays in.
+  std::map<int64_t, std::vector<Variant>> Stays;
+  EachRow(Data(Access.GetAbodeOrderDataFrame()), [&](TDataSet& Order) {
+    if (Avoided(Order)) return;
+    Variant TownId;
+    if (Hotels && Hotels->Active()) {
+      TvkoClone H(*Hotels);
+      if (H->Locate("Id", F(Order, "HotelId"), 0)) TownId = F(*H, "TownId");
+    }
+    const Variant Country = TownCountry(Towns, TownId);
+    if (!Set(Country)) return;
+    EachNested(Order, dfnAbodeOrderRoom, [&](TDataSet& Room) {
+      if (Avoided(Room)) return;
+      EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) {
+        if (!Avoided(Place) && Set(F(Place, "TouristId"))) Stays[VarToInt64OrZero(F(Place, "TouristId"))].push_back(Country);
+      });
+    });
+  });
+  if (Stays.empty()) return false;
+  bool Required = false;
+  EachRow(Data(Access.GetTranspOrderDataFrame()), [&](TDataSet& Order) {
+    if (Required || Avoided(Order)) return;
+    const Variant Countries[] = {TownCountry(Towns, F(Order, "DeparturePointId")), TownCountry(Towns, F(Order, "ArrivalPointId"))};
+    EachNested(Order, dfnTranspOrderSeat, [&](TDataSet& Seat) {
+      if (Required || Avoided(Seat) || !Set(F(Seat, "TouristId"))) return;
+      auto It = Stays.find(VarToInt64OrZero(F(Seat, "TouristId")));
+      if (It == Stays.end()) return;
+      for (const Variant& Stay : It->second)
+        for (const Variant& Country : Countries)
+          if (Set(Country) && VarSameValues(Stay, Country)) Required = true;
+    });
+  });
+  return Required;
+}
+
+void TvkoOrderBookEVoucherDataExistsBaseCheck::Execute() {
+  TpulCustomClientDataSet* Abode = FrameData(DataFrameAccess->GetAbodeOrderDataFrame());
+  TpulCustomClientDataSet* Transp = FrameData(DataFrameAccess->GetTranspOrderDataFrame());
+  if (!Abode || Abode->IsEmpty() || !Transp || Transp->IsEmpty() || IsBookAvoided()) return;
+  TDataSet& Book = BookRow();
+  TpulCustomClientDataSet* Vouchers = Book.FindField(dfnEVoucher) ? GetNestedDataSet(Book, dfnEVoucher) : nullptr;
+  if (Vouchers && !Vouchers->Active()) Vouchers = nullptr;
+  const bool NoVoucher = !Vouchers || Vouchers->IsEmpty();
+  const bool IsEVoucher = True(BookValue("IsEVoucher"));
+  auto* BookData = dynamic_cast<TpulCustomClientDataSet*>(&Book);
+  if (BookData && GetRecordUpdateStatus(*BookData) == usInserted && !IsEVoucher) {
+    if (!CDSLookup || !NoVoucher || !IsEVoucherRequired(*DataFrameAccess, *CDSLookup)) return;
+  } else {
+    if (!IsEVoucher) return;
+    if (!NoVoucher && Set(F(*Vouchers, "EVoucherNumber"))) return;
+  }
+  const int32_t Customer = GetCustomerKind();
+  const uint8_t Kind = Customer == 1 || Customer == 2 || Customer == 4 ? 1 : 2;
+  if (NoVoucher || !Set(F(*Vouchers, "EVoucherNumber"))) Add(Kind);
 }

@@ -135,9 +135,21 @@ VKO_CHECK(TvkoOrderBookAbodeOrdersExistsBaseCheck, TvkoCustomOrderBookVerifyBase
 };
 VKO_CHECK(TvkoOrderBookCustomOrdersExistsBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 45)
 };
+// Code 4: a necessary packet or service of a hotel stay the book lacks (by the necessary-services
+// comparison of the book's abode orders).
+VKO_CHECK(TvkoOrderAbodeOrderExactNecessaryBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 4)
+};
+// Code 48: a book that needs its electronic voucher has none, or one without its number.
+VKO_CHECK(TvkoOrderBookEVoucherDataExistsBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 48)
+};
 // Code 49: an ended order of supplier scheme 3 without its commission refund invoice.
 VKO_CHECK(TvkoOrdersSupplierInvoiceCommissionRefundRelationBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 49)
   bool IsApplicable() override;
 };
 
 #undef VKO_CHECK
+
+// Some tourist stays in a hotel of a country and has a transport seat that leaves from or arrives in
+// a town of that country (annulled orders, rooms, places and seats count for nothing). A town's
+// country is its CountryId where the town lookup has one, else the top of its geography branch.
+bool IsEVoucherRequired(IvkoOrderBookDataFrameAccess& Access, IvkoCDSLookup& Lookups);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/pulFormat.h"
 #include "runtime/pulMultiLanguage.h"
 #include "tourism/common/vkcCommonClientIntf.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -414,17 +415,66 @@ FIX(TvkoOrdersSupplierInvoiceCommissionRefundRelationCheck) {
   AsOrderBookNavigation(Navigation)->OpenSupplierInvoicePage();
 }
 
+
+namespace {
+// The display name of a lookup row by Id (Null or an unknown Id give an empty text).
+std::string LookupName(const char* Lookup, const Variant& Key, const char* Field, const std::string& Language) {
+  TpulCustomClientDataSet* D = VarIsEmptyValue(Key) ? nullptr : FindVkcLookup(Lookup);
+  if (!D || !D->FindField(Field)) return {};
+  if (!D->Active()) D->Open();
+  Variant Value;
+  return D->LookupValues("Id", Key, Field, 0, Value) ? VerifyMLText(Value, Language) : std::string();
+}
+std::string DateText(const Variant& V) {
+  if (VarIsEmptyValue(V)) return {};
+  return FormatDateTime(FormatSettings().ShortDateFormat, V.AsDateTime());
+}
+}  // namespace
+
+TEXT(TvkoOrderAbodeOrderExactNecessaryCheck) {
+  const std::string Packet = LookupName("cdsAbodePacketLookup", R.Value("AbodePacketId"), "Name", Language);
+  const std::string Type = LookupName("cdsServiceTypeLookup", R.Value("ServiceTypeId"), "Name_MultiLanguage", Language);
+  const std::string Service = LookupName("cdsServiceLookup", R.Value("ServiceId"), "Name_MultiLanguage", Language);
+  const std::string Order = S(R.Value("OrderNumber")), Begin = DateText(R.Value("BeginDate")),
+                    End = DateText(R.Value("EndDate"));
+  if (!Packet.empty())
+    Text = FillText("В заказе №%s для %s обязательный пакет %s должен быть заказан на период (с %s по %s).",
+                    {Order, VerifyMLText(R.Value("TouristName"), Language), Packet, Begin, End});
+  else if (VarIsEmptyValue(R.Value("TouristId")))
+    Text = FillText("В заказе №%s для номера %s обязательная услуга %s: %s должна быть заказана на период (с %s по %s).",
+                    {Order, S(R.Value("RoomName")), Type, Service, Begin, End});
+  else
+    Text = FillText("В заказе №%s для %s обязательная услуга %s: %s должна быть заказана на период (с %s по %s).",
+                    {Order, VerifyMLText(R.Value("TouristName"), Language), Type, Service, Begin, End});
+}
+FIX(TvkoOrderAbodeOrderExactNecessaryCheck) {
+  (void)R;
+  AsOrderBookNavigation(Navigation)->ShowAbodeNecessaryServices(nullptr);
+}
+
+TEXT(TvkoOrderBookEVoucherDataExistsCheck) {
+  (void)R;
+  (void)Language;
+  Text = "В заявке не введены обязательные для заполнения данные Электронной путевки, требуемые для передачи в ЕИС ЭП.";
+}
+FIX(TvkoOrderBookEVoucherDataExistsCheck) {
+  (void)R;
+  AsOrderBookNavigation(Navigation)->ShowEVouchers();
+}
+
 #undef TEXT
 #undef FIX
 
 std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks() {
   auto List = std::make_unique<TvkoOrderBookVerifyChecks>();
-  // The editor's run order. Not in it yet: the necessary-service and e-voucher checks (3, 4, 9,
-  // 48), and the linked-order and profile checks (6, 7, 31), which are built but would stop the
-  // saves of demo books whose data do not meet them yet.
+  // The editor's run order. Not in it yet: the necessary-period check of hotel stays (3) and the
+  // necessary tour services check (9).
   List->Add(std::make_unique<TvkoOrderNonStandardCostCheck>());
   List->Add(std::make_unique<TvkoOrderTourstPeriodCheck>());
+  List->Add(std::make_unique<TvkoOrderAbodeOrderExactNecessaryCheck>());
   List->Add(std::make_unique<TvkoOrderTouristTypeCheck>());
+  List->Add(std::make_unique<TvkoLinkedTransferOrderDataCheck>());
+  List->Add(std::make_unique<TvkoLinkedServiceOrderDataCheck>());
   List->Add(std::make_unique<TvkoRequiredTourPointCheck>());
   List->Add(std::make_unique<TvkoOrderBookTouristUsesCheck>());
   List->Add(std::make_unique<TvkoOrdersSupplierCheck>());
@@ -443,9 +493,11 @@ std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks() {
   List->Add(std::make_unique<TvkoOrderBookTourPacketOrdersExistsCheck>());
   List->Add(std::make_unique<TvkoOrderBookTripOrdersExistsCheck>());
   List->Add(std::make_unique<TvkoAbodeRemotingSentToSupplierCheck>());
+  List->Add(std::make_unique<TvkoOrderBookTouristProfileCheck>());
   List->Add(std::make_unique<TvkoOrderBookAbodeOrdersExistsCheck>());
   List->Add(std::make_unique<TvkoOrderBookCustomOrdersExistsCheck>());
   List->Add(std::make_unique<TvkoCustomRemotingSentToSupplierCheck>());
+  List->Add(std::make_unique<TvkoOrderBookEVoucherDataExistsCheck>());
   List->Add(std::make_unique<TvkoOrdersSupplierInvoiceCommissionRefundRelationCheck>());
   return List;
 }

@@ -107,6 +107,10 @@ TEST_F(TPagesTest, TheTouristsDialogShowsTheProfilePagesTheOrdersNeed) {
   auto Owner = BookTouristListEdit(Editor->BookInterface());
   ASSERT_TRUE(Owner);
   TpulCustomDataFrame* Tourists = Owner->GetTouristDataFrame();
+  // The demo tourists carry their profiles: the focused one's is cleared, as a new tourist's is.
+  ASSERT_TRUE(Tourists->IsEditing() || Tourists->Edit());
+  Tourists->GetDataSet()->FieldByName("ProfileData")->SetValue(Variant(""));
+  ASSERT_TRUE(Tourists->Apply());
   TvkoOrderBookTouristsEditDialog D;
   D.Prepare(Owner, false);
   D.show();

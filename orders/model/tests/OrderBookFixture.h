@@ -198,6 +198,7 @@ inline std::vector<TColumn> OrderBookColumns() {
           {"BeginDate", ftDateTime},
           {"EndDate", ftDateTime},
           {"OrderBookOperation"},
+          {"IsEVoucher", ftBoolean},
           {dfnNonstandardService, ftDataSet, 0,
            {{"Id"}, {"ServiceTypeId"}, {"ServiceMethod"}, {"IsIndividual", ftBoolean}, {"Name_multilanguage", ftString, 100}}},
           {dfnOrderBookHistory, ftDataSet, 0,
@@ -230,7 +231,7 @@ inline std::vector<TColumn> OrderBookColumns() {
           {dfnOrderExtStatusList, ftDataSet, 0, {{"Id"}, {"ExtStatusId"}}},
           {dfnBaseDocumentContact, ftDataSet, 0, {{"Id"}}},
           {dfnETicket, ftDataSet, 0, {{"Id"}}},
-          {dfnEVoucher, ftDataSet, 0, {{"Id"}}}};
+          {dfnEVoucher, ftDataSet, 0, {{"Id"}, {"EVoucherNumber", ftString, 30}}}};
 }
 
 inline void DefineColumns(TFieldDefs& Defs, const std::vector<TColumn>& Columns) {

@@ -6,6 +6,7 @@
 // marked).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -314,4 +315,83 @@ TEST_F(TDetailAvoidance, ARoomIsAnnulledWithItsPlacesAndServices) {
   // The service came back as its annulled copy with the penalty of its line (2).
   EXPECT_TRUE(Services.FieldByName("IsAvoided")->AsBoolean());
   EXPECT_DOUBLE_EQ(Services.FieldByName("CustomerPenaltySum")->AsFloat(), 200);
+}
+
+// A place's daily service lines cut along its packet: the first piece of a cut keeps the costs,
+// later pieces cost 0; a packet that runs to the end of the stay keeps the check-out day; every
+// piece names the packet that covers it.
+TEST(OrderAvoidanceLines, ServiceLinesAreCutAlongThePlacesPackets) {
+  struct TPiece {
+    int32_t Begin, End, Amount;
+    bool Costs;      // the piece keeps its cost
+    int32_t Packet;  // 0: no packet covers it
+  };
+  struct Case {
+    const char* Name;
+    int32_t PacketBegin, PacketNights, StayEnd;
+    int32_t LineBegin, LineEnd;
+    std::vector<TPiece> Pieces;
+  };
+  const Case Cases[] = {
+      {"a line from the packet's first day", 4, 3, 11, 4, 10, {{4, 6, 3, true, 31}, {7, 10, 4, false, 0}}},
+      {"a line up to the packet's last day", 4, 3, 11, 1, 6, {{1, 3, 3, false, 0}, {4, 6, 3, true, 31}}},
+      {"a line across the whole packet", 4, 3, 11, 1, 10, {{1, 3, 3, false, 0}, {4, 6, 3, false, 31}, {7, 10, 4, false, 0}}},
+      {"a line inside the packet", 4, 3, 11, 5, 6, {{5, 6, 2, true, 31}}},
+      {"a packet to the end of the stay", 5, 3, 8, 1, 8, {{1, 4, 4, false, 0}, {5, 8, 4, true, 31}}},
+  };
+  for (const Case& C : Cases) {
+    TpulClientDataSet Packets;
+    Packets.FieldDefs().Add("AbodePacketId", ftInteger, 0);
+    Packets.FieldDefs().Add("BeginDate", ftDateTime, 0);
+    Packets.FieldDefs().Add("OrderAmount", ftInteger, 0);
+    Packets.FieldDefs().Add("IsAvoided", ftBoolean, 0);
+    Packets.CreateDataSet();
+    Packets.Append();
+    Packets.FieldByName("AbodePacketId")->SetAsInteger(31);
+    Packets.FieldByName("BeginDate")->SetValue(Variant(TDateTime(C.PacketBegin)));
+    Packets.FieldByName("OrderAmount")->SetAsInteger(C.PacketNights);
+    Packets.FieldByName("IsAvoided")->SetAsBoolean(false);
+    Packets.Post();
+    auto Lines = CreateAvoidLines();
+    // The place's line, and a line of another place that stays whole.
+    for (int32_t Place : {7, 8}) {
+      Lines->Append();
+      Lines->FieldByName("Id")->SetAsInteger(Place - 6);
+      Lines->FieldByName("PlaceId")->SetAsInteger(Place);
+      Lines->FieldByName("RoomId")->SetAsInteger(3);
+      Lines->FieldByName("ServiceMethod")->SetAsInteger(2);
+      Lines->FieldByName("BeginDate")->SetValue(Variant(TDateTime(C.LineBegin)));
+      Lines->FieldByName("EndDate")->SetValue(Variant(TDateTime(C.LineEnd)));
+      Lines->FieldByName("OrderAmount")->SetAsInteger(C.LineEnd - C.LineBegin + 1);
+      StoreAbsoluteMoneyValueBlob(Lines->FieldByName("CostValue"), Money(1000), V(1), true);
+      Lines->Post();
+    }
+    SplitLinesByPackets(V(7), V(3), Variant(false), TDateTime(C.StayEnd), *Lines, &Packets);
+    std::vector<TPiece> Got;
+    int32_t Others = 0;
+    for (Lines->First(); !Lines->Eof(); Lines->Next()) {
+      if (Lines->FieldByName("PlaceId")->AsInteger() != 7) {
+        ++Others;
+        EXPECT_EQ(Lines->FieldByName("EndDate")->AsDateTime().Value, C.LineEnd) << C.Name;
+        continue;
+      }
+      Variant Amount, Currency;
+      GetMoneyValueBlobAbsolute(Lines->FieldByName("CostValue"), Amount, Currency);
+      EXPECT_EQ(VarToIntOrZero(Currency), 1) << C.Name;
+      Got.push_back({static_cast<int32_t>(Lines->FieldByName("BeginDate")->AsDateTime().Value),
+                     static_cast<int32_t>(Lines->FieldByName("EndDate")->AsDateTime().Value),
+                     Lines->FieldByName("OrderAmount")->AsInteger(), Amount.AsDouble() != 0.0,
+                     VarToIntOrZero(Lines->FieldByName("AbodePacketId")->Value())});
+    }
+    EXPECT_EQ(Others, 1) << C.Name;
+    std::sort(Got.begin(), Got.end(), [](const TPiece& A, const TPiece& B) { return A.Begin < B.Begin; });
+    ASSERT_EQ(Got.size(), C.Pieces.size()) << C.Name;
+    for (size_t I = 0; I < Got.size(); ++I) {
+      EXPECT_EQ(Got[I].Begin, C.Pieces[I].Begin) << C.Name << " " << I;
+      EXPECT_EQ(Got[I].End, C.Pieces[I].End) << C.Name << " " << I;
+      EXPECT_EQ(Got[I].Amount, C.Pieces[I].Amount) << C.Name << " " << I;
+      EXPECT_EQ(Got[I].Costs, C.Pieces[I].Costs) << C.Name << " " << I;
+      EXPECT_EQ(Got[I].Packet, C.Pieces[I].Packet) << C.Name << " " << I;
+    }
+  }
 }

@@ -10,11 +10,13 @@
 
 #include "orders/model/tests/OrderBookFixture.h"
 #include "orders/model/tests/TestLookups.h"
+#include "orders/model/vkcHotelSetLoadIntf.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/vkoOrderBookVerifyGUI.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulSysUtils.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/reference/vkcTouristProfile.h"
 
 namespace {
@@ -113,6 +115,8 @@ std::unique_ptr<TvkcCustomProtocolSimpleRecordProcessor> OrderBookChecks::CheckO
     case 32: return std::make_unique<TvkoOrderBookAbodeOrdersExistsCheck>();
     case 45: return std::make_unique<TvkoOrderBookCustomOrdersExistsCheck>();
     case 46: return std::make_unique<TvkoCustomRemotingSentToSupplierCheck>();
+    case 4: return std::make_unique<TvkoOrderAbodeOrderExactNecessaryCheck>();
+    case 48: return std::make_unique<TvkoOrderBookEVoucherDataExistsCheck>();
     default: return nullptr;
   }
 }
@@ -127,13 +131,11 @@ TEST_F(OrderBookChecks, ApplicabilityByMode) {
       {1, {0, 1, 2}},  {2, {0, 1, 2}},  {5, {0, 1, 2}},  {6, {0, 1, 2}},  {7, {0, 1, 2}},  {20, {0, 1, 2}}, {8, {0, 1, 2}},  {10, {0, 1, 2}}, {19, {0, 1, 2}}, {14, {0, 1, 2}}, {15, {0}},
       {16, {0}},       {17, {0, 1, 2}}, {18, {0, 1, 2}}, {22, {0, 1, 2, 3}}, {23, {0, 1, 2}}, {24, {0, 1, 2}}, {25, {0, 1, 2, 3}}, {26, {0, 1, 2}},
       {27, {0}},       {28, {0, 1, 2}}, {29, {0, 1, 2}}, {31, {0, 1, 2}}, {30, {0, 1, 2}}, {32, {0, 1, 2}}, {45, {0, 1, 2}}, {46, {0, 1, 2}},
-      {49, {0, 1, 2}}};
+      {49, {0, 1, 2}}, {4, {0, 1, 2}}, {48, {0, 1, 2}}};
   const std::set<int32_t> NotInAgency = {18, 22, 30, 46, 49};
   for (int32_t Agency = 0; Agency <= 1; ++Agency) {
     ApplicationEnvironmentKindHook() = [Agency] { return Agency; };
     auto List = CreateOrderBookVerifyChecks();
-    // With the checks built but not yet in the editor's list.
-    for (int32_t Code : {6, 7, 31}) List->Add(CheckOfCode(Code));
     ASSERT_EQ(List->GetCount(), static_cast<int32_t>(Expected.size()));
     TvkcProtocol P;
     for (int32_t I = 0; I < List->GetCount(); ++I) {
@@ -152,7 +154,8 @@ TEST_F(OrderBookChecks, RunOrderFollowsTheEditorsList) {
   auto List = CreateOrderBookVerifyChecks();
   std::vector<int32_t> Codes;
   for (int32_t I = 0; I < List->GetCount(); ++I) Codes.push_back(List->Check(I)->GetCheckCode());
-  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 2, 5, 8, 10, 19, 14, 15, 16, 17, 18, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 32, 45, 46, 49}));
+  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 2, 4, 5, 6, 7, 8, 10, 19, 14, 15, 16, 17, 18, 20, 22, 23, 24, 25, 26, 27, 28, 29,
+                                         30, 31, 32, 45, 46, 48, 49}));
 }
 
 TEST_F(OrderBookChecks, EmptyListLeavesTheProtocol) {
@@ -1021,4 +1024,206 @@ TEST_F(OrderBookChecks, Code24PromoActionTariffs) {
   const auto After = Run(*Agency, 1, 24);
   ASSERT_EQ(After.size(), 2u);
   EXPECT_EQ(After[1].Values.at("OrderNumber"), "2");
+}
+
+namespace {
+// A hotel set that makes one service necessary for a room over a stay and one packet for each
+// tourist (every set but a null one loads).
+class TNecessarySet : public IvkcHotelSetLoad {
+public:
+  std::vector<TServicePeriod> RoomPeriods;
+  struct TPacket {
+    int32_t PacketId;
+    Variant Begin, End;
+  };
+  std::vector<TPacket> Packets;
+  bool Broken = false;  // the set's data cannot be read
+  bool LoadHotelSet(const Variant& HotelSetId, const Variant&, const Variant&) override {
+    if (Broken) throw Exception("Не найден указанный вариант размещения");
+    return !VarIsEmptyValue(HotelSetId);
+  }
+  Variant GetNoSeatAge() override { return Variant::Null(); }
+  Variant GetTouristAgeMethod() override { return Variant::Null(); }
+  Variant GetInitialAge() override { return Variant::Null(); }
+  int32_t GetRoomPlacingData(const Variant&, const Variant&) override { return 0; }
+  void AddNecessaryAbodePackets(const Variant&, const Variant&, const Variant&, const Variant&, const Variant&, const Variant&,
+                                const Variant&, TpulCustomClientDataSet& List) override {
+    for (const TPacket& P : Packets) {
+      List.Append();
+      List.FieldByName("AbodePacketId")->SetValue(Variant(P.PacketId));
+      List.FieldByName("BeginDate")->SetValue(P.Begin);
+      List.FieldByName("EndDate")->SetValue(P.End);
+      List.FieldByName("TouristTypeId")->SetValue(Variant(1));
+      List.Post();
+    }
+  }
+  void CollectServicePeriods(const Variant&, const Variant&, const Variant&, const Variant& Clusters,
+                             std::vector<TServicePeriod>& Periods) override {
+    Periods = VarIsEmptyValue(Clusters) ? RoomPeriods : std::vector<TServicePeriod>{};
+  }
+};
+}  // namespace
+
+// Code 4: the necessary packets and services the stays lack, a record per missing item with its
+// order, room or tourist and period; the texts name the packet, or the service type and service.
+TEST_F(OrderBookChecks, Code4NecessaryServicesMissing) {
+  TpulClientDataSet Services, Types, Packets;
+  for (TpulClientDataSet* D : {&Services, &Types, &Packets}) {
+    D->FieldDefs().Add("Id", ftInteger, 0);
+    D->FieldDefs().Add(D == &Packets ? "Name" : "Name_MultiLanguage", ftString, 60);
+    if (D == &Services) {
+      D->FieldDefs().Add("ServiceTypeId", ftInteger, 0);
+      D->FieldDefs().Add("ServiceMethod", ftInteger, 0);
+      D->FieldDefs().Add("IsIndividual", ftBoolean, 0);
+    }
+    D->CreateDataSet();
+  }
+  TTestLookups::Add(Services, {V(70), Variant("Завтрак"), V(101), V(2), Variant(false)});
+  TTestLookups::Add(Types, {V(101), Variant("Питание")});
+  TTestLookups::Add(Packets, {V(5), Variant("Оздоровительный")});
+  RegisterVkcLookup("cdsServiceLookup", &Services);
+  RegisterVkcLookup("cdsServiceTypeLookup", &Types);
+  RegisterVkcLookup("cdsAbodePacketLookup", &Packets);
+  TTestLookups::Add(Lookups->Make("Service", {"Id", "ServiceTypeId"}), {V(70), V(101)});
+  struct Case {
+    const char* Name;
+    bool RoomServiceCovers;  // a breakfast over the whole stay
+    bool PacketCovers;       // the tourist's packet over the whole stay
+    bool Annulled;           // the order is annulled
+    bool Broken;             // the hotel set cannot be loaded: nothing to compare
+    std::vector<std::string> Texts;
+  };
+  const Case Cases[] = {
+      {"nothing ordered", false, false, false, false,
+       {"В заказе №1520/1 для номера (#1) обязательная услуга Питание: Завтрак должна быть заказана на период (с 01.06.2027 "
+        "по 07.06.2027).",
+        "В заказе №1520/1 для Иванов Иван обязательный пакет Оздоровительный должен быть заказан на период (с 01.06.2027 по "
+        "07.06.2027)."}},
+      {"the service ordered", true, false, false, false,
+       {"В заказе №1520/1 для Иванов Иван обязательный пакет Оздоровительный должен быть заказан на период (с 01.06.2027 по "
+        "07.06.2027)."}},
+      {"both ordered", true, true, false, false, {}},
+      {"an annulled order", false, false, true, false, {}},
+      {"a hotel set that cannot be loaded", false, false, false, true, {}},
+  };
+  for (const Case& C : Cases) {
+    TNecessarySet Set;
+    Set.RoomPeriods = {{V(70), D(2027, 6, 1), D(2027, 6, 7), V(1)}};
+    Set.Packets = {{5, D(2027, 6, 1), D(2027, 6, 7)}};
+    Set.Broken = C.Broken;
+    TOrderBookFixture B({{"TouragencyId", V(5)}});
+    B.Tree->SetHotelSetLoad(&Set);
+    B.Row(B.Tourists(), {{"Id", V(1)}, {"FullName_multilanguage", Variant("Иванов Иван")}});
+    B.Row(B.AbodeOrders(), {{"Id", V(10)}, {"OrderNumber", V(1)}, {"HotelSetId", V(9)}, {"RoomCategoryId", V(3)},
+                            {"BeginDate", D(2027, 6, 1)}, {"EndDate", D(2027, 6, 7)}, {"OrderAmount", V(6)}});
+    // An order is annulled with its only room.
+    B.Row(B.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(10)}, {"RoomPlacingId", V(2)}, {"IsAvoided", Variant(C.Annulled)}});
+    B.Row(B.Places(), {{"Id", V(12)}, {"AbodeOrderRoomId", V(11)}, {"AbodeOrderId", V(10)}, {"TouristId", V(1)},
+                       {"TouristTypeId", V(1)}, {"IsMain", Variant(true)}});
+    if (C.PacketCovers)
+      B.Row(B.Packets(), {{"Id", V(13)}, {"AbodePacketId", V(5)}, {"BeginDate", D(2027, 6, 1)}, {"OrderAmount", V(7)}});
+    if (C.RoomServiceCovers)
+      B.Row(B.RoomServices(), {{"Id", V(14)}, {"ServiceId", V(70)}, {"BeginDate", D(2027, 6, 1)}, {"EndDate", D(2027, 6, 7)}});
+    B.Open();
+    for (uint8_t Mode : {0, 1, 2}) {
+      const auto R = Run(B, Mode, 4);
+      ASSERT_EQ(R.size(), C.Texts.size()) << C.Name << " " << int(Mode);
+      for (size_t I = 0; I < R.size(); ++I) {
+        EXPECT_EQ(R[I].Kind, Mode == 0 ? 2 : 1) << C.Name;
+        EXPECT_EQ(R[I].Text, C.Texts[I]) << C.Name;
+        EXPECT_EQ(R[I].Values.at("OrderNumber"), "1520/1");
+        const bool Packet = R[I].Values.count("AbodePacketId") > 0;
+        EXPECT_EQ(R[I].Values.count("TouristName") > 0, Packet) << C.Name;
+      }
+    }
+  }
+  UnregisterVkcLookup("cdsServiceLookup");
+  UnregisterVkcLookup("cdsServiceTypeLookup");
+  UnregisterVkcLookup("cdsAbodePacketLookup");
+}
+
+// Code 48: a stored book that keeps an electronic voucher must have its number; the kind depends
+// on the customer (a warning for agencies and corporate clients, critical otherwise).
+TEST_F(OrderBookChecks, Code48ElectronicVoucherData) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<std::string, Variant>> Book;
+    bool Hotel, Flight;
+    bool Annulled;        // every order annulled (so is the book)
+    const char* Voucher;  // nullptr: no voucher row
+    int Kind;             // 0: no record
+  };
+  const Case Cases[] = {
+      {"an agency's voucher without its number", {{"TouragencyId", V(5)}, {"IsEVoucher", Variant(true)}}, true, true, false, "",
+       1},
+      {"a corporate client's book without a voucher", {{"CorporativeClientId", V(5)}, {"IsEVoucher", Variant(true)}}, true, true,
+       false, nullptr, 1},
+      {"a private person's voucher without its number", {{"PersonId", V(5)}, {"IsEVoucher", Variant(true)}}, true, true, false, "", 2},
+      {"no customer", {{"IsEVoucher", Variant(true)}}, true, true, false, nullptr, 2},
+      {"a voucher with its number", {{"PersonId", V(5)}, {"IsEVoucher", Variant(true)}}, true, true, false, "ЭП-000127", 0},
+      {"a book without a voucher flag", {{"PersonId", V(5)}}, true, true, false, nullptr, 0},
+      {"an annulled book", {{"PersonId", V(5)}, {"IsEVoucher", Variant(true)}}, true, true, true, nullptr, 0},
+      {"no transport order", {{"PersonId", V(5)}, {"IsEVoucher", Variant(true)}}, true, false, false, nullptr, 0},
+      {"no hotel order", {{"PersonId", V(5)}, {"IsEVoucher", Variant(true)}}, false, true, false, nullptr, 0},
+  };
+  for (const Case& C : Cases) {
+    TOrderBookFixture B(C.Book);
+    // Orders are annulled with their only room or seat.
+    if (C.Hotel) {
+      B.Row(B.AbodeOrders(), {{"Id", V(10)}, {"OrderNumber", V(1)}});
+      B.Row(B.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(10)}, {"IsAvoided", Variant(C.Annulled)}});
+    }
+    if (C.Flight) {
+      B.Row(B.TranspOrders(), {{"Id", V(20)}, {"OrderNumber", V(2)}});
+      B.Row(B.Seats(), {{"Id", V(21)}, {"TranspOrderId", V(20)}, {"IsAvoided", Variant(C.Annulled)}});
+    }
+    if (C.Voucher) B.Row(B.Nested({dfnEVoucher}), {{"Id", V(1)}, {"EVoucherNumber", Variant(C.Voucher)}});
+    B.Open();
+    for (uint8_t Mode : {0, 1, 2}) {
+      const auto R = Run(B, Mode, 48);
+      ASSERT_EQ(R.size(), C.Kind ? 1u : 0u) << C.Name;
+      if (R.empty()) continue;
+      EXPECT_EQ(R[0].Kind, C.Kind) << C.Name;
+      EXPECT_TRUE(R[0].Values.empty());
+      EXPECT_EQ(R[0].Text, "В заявке не введены обязательные для заполнения данные Электронной путевки, требуемые для передачи в "
+                           "ЕИС ЭП.");
+    }
+  }
+}
+
+// Whether a book needs an electronic voucher: a tourist stays in a hotel of a country and flies
+// from or to a town of that country (the town's country by its geography branch).
+TEST_F(OrderBookChecks, ElectronicVoucherRequiredByCountries) {
+  // Geography: Russia (key 1) with Sochi (town 10, under a region), Turkey (key 2) with Antalya (town 20).
+  TpulClientDataSet& Towns = Lookups->Make("Town", {"calcid", "calcparentid", "Id", "level"});
+  const std::vector<std::vector<Variant>> Geography = {{V(1), Variant::Null(), V(1), V(1)}, {V(2), Variant::Null(), V(2), V(1)},
+                                                       {V(3), V(1), V(7), V(2)},            {V(4), V(3), V(10), V(4)},
+                                                       {V(5), V(2), V(20), V(4)},           {V(6), V(1), V(20), V(2)}};
+  for (const auto& G : Geography) TTestLookups::Add(Towns, G);
+  TTestLookups::Add(Lookups->Make("Hotel", {"Id", "TownId"}), {V(100), V(10)});
+  struct Case {
+    const char* Name;
+    int32_t From, To;        // the flight's towns
+    int32_t SeatTourist;     // the tourist on the flight
+    bool RoomAnnulled;
+    bool Required;
+  };
+  const Case Cases[] = {
+      {"arrives in the hotel's country", 20, 10, 1, false, true},
+      {"leaves from the hotel's country", 10, 20, 1, false, true},
+      {"another tourist flies", 20, 10, 2, false, false},
+      {"a flight abroad only", 20, 20, 1, false, false},
+      {"the stay annulled", 20, 10, 1, true, false},
+  };
+  for (const Case& C : Cases) {
+    TOrderBookFixture B({{"PersonId", V(5)}});
+    B.Row(B.AbodeOrders(), {{"Id", V(10)}, {"OrderNumber", V(1)}, {"HotelId", V(100)}});
+    B.Row(B.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(10)}, {"IsAvoided", Variant(C.RoomAnnulled)}});
+    B.Row(B.Places(), {{"Id", V(12)}, {"AbodeOrderRoomId", V(11)}, {"TouristId", V(1)}});
+    B.Row(B.TranspOrders(), {{"Id", V(20)}, {"OrderNumber", V(2)}, {"DeparturePointId", V(C.From)}, {"ArrivalPointId", V(C.To)}});
+    B.Row(B.Seats(), {{"Id", V(21)}, {"TranspOrderId", V(20)}, {"TouristId", V(C.SeatTourist)}});
+    B.Open();
+    auto Access = GetOrderBookDataFrameAccess(B.Tree);
+    EXPECT_EQ(IsEVoucherRequired(*Access, *Lookups), C.Required) << C.Name;
+  }
 }
