@@ -381,6 +381,13 @@ void TgarGridDBDataController::ReadColumn(const TgarGridColumn* Column, const st
   if (Values) Values->assign(Records.size(), Variant::Null());
   TField* F = Column ? Column->Field : nullptr;
   if (!F || Records.empty()) return;
+  // A column that makes its own texts (a text event, edit properties) is read as its cells show it:
+  // the stored display text is another text (a date-time's, a code's), too short to fit or filter by.
+  if (Texts && (Column->OnGetDisplayText || Column->Properties)) {
+    for (size_t I = 0; I < Records.size(); ++I) (*Texts)[I] = GetDisplayText(Records[I], Column);
+    if (!Values) return;
+    Texts = nullptr;
+  }
   const TgarControlLanguageScope Language(DisplayLanguage());
   const int Current = CurrentRecordIndex();
   const bool Stored = InPlace() && F->DataType() != ftDataSet;

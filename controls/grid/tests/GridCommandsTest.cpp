@@ -101,6 +101,10 @@ TEST_F(TGridCommands, ColumnsFitTheirTexts) {
   Server.Post();
   Server.MergeChangeLog();
   OpenGrid();
+  // A column whose cells show texts of their own is fitted to those, not to the stored ones.
+  Ctl()->ColumnByFieldName("Country")->OnGetDisplayText = [](const TgarGridDBDataController*, int R) {
+    return "Страна назначения № " + std::to_string(R) + " (Турецкая Республика)";
+  };
   View()->FitColumnsToTexts();
   const QFontMetrics M(View()->font());
   for (const char* Field : {"Client", "Country", "Amount"}) {
