@@ -25,6 +25,7 @@
 #include "controls/pulVisualLibrary.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "availability/ui/vkoAbodeQuotaReservationDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/zepOrderBookAbodeOrderEditBx.h"
 #include "boards/resources/vkcHotelContractResourceDlg.h"
@@ -151,6 +152,7 @@ void InitializeVoyadesk() {
   InitializeOrderBookGroupOperations();
   // Every open book's hotel set evaluator.
   RegisterHotelOrders();
+  RegisterAbodeQuotaReservationDialog();
   // The agency edition's hotel orders are booked from the board and only looked at afterwards.
   RegisterAgencyAbodeOrderEditBox();
   RegisterServiceOrderEditBox();
@@ -194,6 +196,7 @@ void FinalizeVoyadesk() {
   ConfirmWarningHook() = nullptr;
   VkcShowWarningHook() = nullptr;
   UnregisterAgencyAbodeOrderEditBox();
+  UnregisterAbodeQuotaReservationDialog();
   UnregisterHotelOrders();
   FinalizeOrderBookGroupOperations();
   FinalizeDocumentViews();

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "availability/ui/vkoReservationTouristGrid.h"
@@ -136,27 +137,33 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
 }
 
 void TvkoAbodeReservationDialog::LoadOffers() {
-  Offers.clear();
+  std::vector<TvkoOfferRow> Rows;
   for (TvkoOfferRow& R : FBox.SearchOffersForStay(FRecord.BeginDate, FRecord.EndDate)) {
     if (!VarIsEmptyValue(FRecord.RoomCategoryId) && R.RoomCategoryId != VarToIntOrZero(FRecord.RoomCategoryId)) continue;
     if (!VarIsEmptyValue(FRecord.HotelQuotaId) && R.HotelQuotaId != VarToIntOrZero(FRecord.HotelQuotaId)) continue;
     if (!VarIsEmptyValue(FRecord.HotelVisitTimetableId) &&
         R.HotelVisitTimetableId != VarToIntOrZero(FRecord.HotelVisitTimetableId))
       continue;
-    Offers.push_back(std::move(R));
+    Rows.push_back(std::move(R));
   }
+  LoadOffers(std::move(Rows));
+}
+
+void TvkoAbodeReservationDialog::LoadOffers(std::vector<TvkoOfferRow> Rows) {
+  Offers = std::move(Rows);
   gvMaster->setRowCount(0);
   for (size_t I = 0; I < Offers.size(); ++I) {
     const TvkoOfferRow& O = Offers[I];
     const int Row = gvMaster->rowCount();
     gvMaster->insertRow(Row);
     gvMaster->setItem(Row, 0, new QTableWidgetItem(Q(O.RoomCategoryName)));
-    gvMaster->setItem(Row, 1, new QTableWidgetItem(Q(FRecord.QuotaName)));
+    gvMaster->setItem(Row, 1, new QTableWidgetItem(Q(O.QuotaName.empty() ? FRecord.QuotaName : O.QuotaName)));
     gvMaster->setItem(Row, 2, new QTableWidgetItem(O.Quantity < 0 ? QString("?") : QString::number(O.Quantity)));
     gvMaster->setItem(Row, 3, new QTableWidgetItem(Q(JoinPriceTexts({MoneyText(O.Cost), O.Confirm ? "требует подтверждения" : ""}))));
     auto* Spin = new QSpinBox(gvMaster);
     Spin->setObjectName(Q("seRoomQuantity" + std::to_string(Row)));
-    Spin->setRange(0, O.Quantity > 0 ? O.Quantity : 1);
+    // Rooms beyond what is left go by request where the line allows it.
+    Spin->setRange(0, O.ByRequest ? std::max(O.Quantity, 50) : O.Quantity > 0 ? O.Quantity : 1);
     Spin->setValue(Offers.size() == 1 ? 1 : 0);
     connect(Spin, qOverload<int>(&QSpinBox::valueChanged), this, [this] { UpdateTotal(); });
     gvMaster->setCellWidget(Row, 4, Spin);
@@ -168,6 +175,15 @@ void TvkoAbodeReservationDialog::LoadOffers() {
 
 void TvkoAbodeReservationDialog::SetRoomQuantity(int32_t Row, int32_t Quantity) {
   if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, 4))) Spin->setValue(Quantity);
+}
+
+int32_t TvkoAbodeReservationDialog::RoomQuantity(int32_t Row) const {
+  auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, 4));
+  return Spin ? Spin->value() : 0;
+}
+
+std::string TvkoAbodeReservationDialog::ReserveErrorText(int32_t Code) const {
+  return "Бронирование отклонено сервером (код " + std::to_string(Code) + ")";
 }
 
 int32_t TvkoAbodeReservationDialog::ChosenRooms() const {
@@ -270,9 +286,9 @@ bool TvkoAbodeReservationDialog::Book() {
   const std::string Text = BuildDocumentText(Incomplete);
   if (Text.empty()) return false;
   ResultCode = FBox.Reserve(Text, FRecord.HotelVisitTimetableId, Incomplete, BookedOrders, BookedPrices,
-                            GetCustomerEnvironment());
+                            GetCustomerEnvironment(), FRecord.OrderNumber, FRecord.DocNumber);
   if (ResultCode < 0) {
-    ShowError("Бронирование отклонено сервером (код " + std::to_string(ResultCode) + ")");
+    ShowError(ReserveErrorText(ResultCode));
     return false;
   }
   if (VarIsEmptyValue(BookedOrders)) {

@@ -28,6 +28,8 @@ struct TvkoAbodeReservationDialogRecord {
   std::string HotelName, RoomCategoryName, QuotaName;
   int32_t Adults = 2;
   std::vector<int32_t> ChildAges;
+  // The order the booking is for and its book's number (0 for a new book).
+  int32_t OrderNumber = 1, DocNumber = 0;
 };
 
 // "3 суток" and the like: a stay of the same day counts one day.
@@ -78,10 +80,15 @@ public:
   Variant ChosenCost(Variant& CurrencyId) const;
 
   void LoadOffers();
+  // Shows the given offers in place of the stay's search.
+  void LoadOffers(std::vector<TvkoOfferRow> Rows);
   void SetRoomQuantity(int32_t Row, int32_t Quantity);
+  int32_t RoomQuantity(int32_t Row) const;
   int32_t ChosenRooms() const;
   // Builds the document of the chosen rooms and tourists; empty when refused.
-  std::string BuildDocumentText(bool& IncompletePlacing);
+  virtual std::string BuildDocumentText(bool& IncompletePlacing);
+  // The text of the server's refusal of a booking.
+  virtual std::string ReserveErrorText(int32_t Code) const;
   // "Забронировать": books; the dialog closes with OK on success.
   bool Book();
   void reject() override;

@@ -70,6 +70,10 @@ struct TvkoOfferRow {
   double BeginDate = 0, EndDate = 0;
   Variant Cost;
   bool Confirm = false, OnArrivalPayment = false;
+  // A quota line of an order's booking: its quota's name, and whether rooms beyond Quantity go by
+  // request.
+  std::string QuotaName;
+  bool ByRequest = false;
 };
 std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet);
 TvkoOfferPacketReader OfferPacketReader();

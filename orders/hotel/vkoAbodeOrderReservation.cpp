@@ -16,7 +16,7 @@
 #include "controls/pulDialogs.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
-#include "orders/hotel/vkoAbodeReservationDlg.h"
+#include "orders/hotel/vkoAbodeQuotaBooking.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookIntf.h"
@@ -42,6 +42,18 @@ Variant FieldValue(TDataSet* D, const char* Name) {
 Variant Value(TDataSet* D, const char* Name) {
   TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
   return F ? F->Value() : Variant::Null();
+}
+
+// The name of a lookup's row (its short name when it has no name); empty when not found.
+std::string LookupName(TpulCustomClientDataSet* Lookup, const Variant& Id) {
+  if (!Lookup || VarIsEmptyValue(Id)) return {};
+  if (!Lookup->Active()) Lookup->Open();
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(Lookup, true);
+  if (!Clone.Locate("Id", Id, 0)) return {};
+  for (const char* Name : {"Name", "ShortName"})
+    if (TField* F = Clone.FindField(Name); F && !F->IsNull()) return VarToStr(F->Value());
+  return {};
 }
 
 bool Editing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
@@ -108,22 +120,26 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota() {
   TvkoAbodeReservationRequest R;
   R.HotelId = Value(D, "HotelId");
   R.RoomCategoryId = Value(D, "RoomCategoryId");
-  R.BeginDate = Variant(TDateTime(std::floor(VarToFloatOrZero(Value(D, "BeginDate")))));
-  R.EndDate = Variant(TDateTime(std::floor(VarToFloatOrZero(Value(D, "EndDate")))));
+  R.HotelSetId = Value(D, "HotelSetId");
+  R.BeginDateTime = VarToFloatOrZero(Value(D, "BeginDate"));
+  R.EndDateTime = VarToFloatOrZero(Value(D, "EndDate"));
+  R.BeginDate = std::floor(R.BeginDateTime);
+  R.EndDate = std::floor(R.EndDateTime);
   R.HotelQuotaId = Value(D, "HotelQuotaId");
   R.HotelVisitTimetableId = LastVisitTimetableId;
   R.OrderNumber = VarToIntDef(Value(D, "OrderNumber"), 1);
   if (auto Interchange = GetOrderBookInterchange(EditorBook())) R.DocNumber = Interchange->GetDocNumber();
   if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup"))
     R.HotelName = GetReferenceRecordDisplayName(*Hotels, R.HotelId, VkcCurrentLanguage(), true, "Name_MultiLanguage");
-  TvkoAbodeQuotaReservationDialog Dialog(this);
-  if (!Dialog.Load(R)) {
-    ShowWarning("Квоты отеля не предлагают номеров этой категории на эти даты");
+  R.RoomCategoryName = LookupName(FindVkcLookup("cdsHotelRoomCategoryLookup"), R.RoomCategoryId);
+  // The hotel reservation dialog belongs to the availability screens, which install it.
+  if (!AbodeReservationDialogHook()) {
+    ShowError("Бронирование из квот отеля недоступно");
     return false;
   }
-  const bool Booked = OnExecuteReservationDialog ? OnExecuteReservationDialog(Dialog) : Dialog.ShowModal() == mrOk;
-  if (!Booked || VarIsEmptyValue(Dialog.BookedData)) return false;
-  return ApplyReservationPacket(Dialog.BookedData);
+  const Variant Booked = AbodeReservationDialogHook()(*this, R);
+  if (VarIsEmptyValue(Booked)) return false;
+  return ApplyReservationPacket(Booked);
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packet) {

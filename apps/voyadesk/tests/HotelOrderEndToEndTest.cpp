@@ -19,7 +19,7 @@
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
-#include "orders/hotel/vkoAbodeReservationDlg.h"
+#include "availability/ui/vkoAbodeQuotaReservationDlg.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "runtime/pulFormat.h"
@@ -42,6 +42,7 @@ struct THotelRun {
   THotelRun() {
     RegisterOrderItemEditBoxes();
     RegisterHotelOrders();
+    RegisterAbodeQuotaReservationDialog();
     SetModalFormTestHook([this](TpulForm& F) {
       if (PassOverSaveChecks(F) || AnswerModalFormYes(F, Shown)) return;
       ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString();
@@ -74,10 +75,9 @@ TvkoOrderBookAbodeOrderEditBox* BookARoom(TvkoOrderBookEditFrame& Editor, THotel
   Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46411.0)), true);
   int Rows = 0;
   Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
-    Rows = D.tvChoices->rowCount();
-    D.tvChoices->selectRow(0);
-    D.seRoomCount->setValue(1);
-    return D.Reserve();
+    Rows = D.gvMaster->rowCount();
+    D.SetRoomQuantity(0, 1);
+    return D.Book();
   };
   Box->bReserve->click();
   EXPECT_GT(Rows, 0);

@@ -24,7 +24,8 @@
 #include "connection/pulConnectionBroker.h"
 #include "connection/pulDispatchAppServer.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
-#include "orders/hotel/vkoAbodeReservationDlg.h"
+#include "availability/ui/vkoAbodeQuotaReservationDlg.h"
+#include "availability/ui/vkoReservationTouristGrid.h"
 #include "protocol/protCheck.h"
 #include <QSpinBox>
 #include <QTableWidget>
@@ -423,17 +424,18 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
   Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
     ++Dialogs;
     EXPECT_NE(D.windowTitle().toStdString().find("Стоимость и оформление заказа: "), std::string::npos);
-    EXPECT_EQ(D.tvChoices->rowCount(), 4);  // two timetables × two placings of the standard room
-    EXPECT_EQ(D.tvChoices->item(0, 0)->text().toStdString(), "Квота сезона");
-    EXPECT_EQ(D.tvChoices->item(0, 4)->text().toStdString(), "5");
-    D.tvChoices->selectRow(0);
-    D.seRoomCount->setValue(2);
-    EXPECT_EQ(D.lState->text().toStdString(), "Свободно номеров: 5");
-    D.seRoomCount->setValue(9);
-    EXPECT_FALSE(D.bReserve->isEnabled()) << "more rooms than left, and the free arrival books nothing by request";
-    D.seRoomCount->setValue(2);
+    EXPECT_EQ(D.gvMaster->rowCount(), 4);  // two timetables × two placings of the standard room
+    EXPECT_EQ(D.gvMaster->item(0, 1)->text().toStdString().rfind("Квота сезона", 0), 0u);
+    EXPECT_EQ(D.gvMaster->item(0, 2)->text().toStdString(), "5");
+    EXPECT_EQ(D.gvMaster->item(0, 3)->text().toStdString(), "Из квоты");
+    EXPECT_FALSE(D.gvTourists->isVisible()) << "the book's tourists are seated after the booking";
+    EXPECT_EQ(D.RoomQuantity(0), 1) << "one room on the first line to start with";
+    D.SetRoomQuantity(0, 9);
+    EXPECT_EQ(D.RoomQuantity(0), 5) << "more rooms than left, and the free arrival books nothing by request";
+    D.SetRoomQuantity(0, 2);
+    EXPECT_EQ(D.ChosenRooms(), 2);
     EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationDialog").empty());
-    return D.Reserve();
+    return D.Book();
   };
   ASSERT_TRUE(Box->ReserveFromQuota()) << (Messages.empty() ? std::string() : Messages.back());
   EXPECT_EQ(Dialogs, 1);
@@ -478,9 +480,8 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
 
   // Booked again (one room) and saved: the order keeps its quota, room and reservation.
   Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
-    D.tvChoices->selectRow(0);
-    D.seRoomCount->setValue(1);
-    return D.Reserve();
+    D.SetRoomQuantity(0, 1);
+    return D.Book();
   };
   ASSERT_TRUE(Box->ReserveFromQuota()) << (Messages.empty() ? std::string() : Messages.back());
   EXPECT_EQ(Holds("Released = 0"), 1);
@@ -508,10 +509,10 @@ TEST_F(TAbodeBoxTest, RoomsBeyondWhatIsLeftAreBookedByRequest) {
   Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
   Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(13))), true);
   Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
-    D.tvChoices->selectRow(0);
-    EXPECT_EQ(D.tvChoices->item(0, 4)->text().toStdString(), "0");
-    EXPECT_EQ(D.lState->text().toStdString(), "Свободно номеров: 0, остальные — по запросу");
-    return D.Reserve();
+    EXPECT_EQ(D.gvMaster->item(0, 2)->text().toStdString(), "0");
+    EXPECT_EQ(D.gvMaster->item(0, 3)->text().toStdString(), "Из квоты, сверх — по запросу");
+    EXPECT_EQ(D.RoomQuantity(0), 1) << "rooms by request may be asked for where none is left";
+    return D.Book();
   };
   Messages.clear();
   ASSERT_TRUE(Box->ReserveFromQuota());

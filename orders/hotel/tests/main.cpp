@@ -1,5 +1,6 @@
 // The hotel orders' test program: the framework's registrations, the editor, the order boxes and
 // the accommodation box.
+#include "availability/ui/vkoAbodeQuotaReservationDlg.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
@@ -13,8 +14,10 @@ int main(int argc, char** argv) {
     RegisterOrderBookEditFrame();
     RegisterOrderItemEditBoxes();
     RegisterHotelOrders();
+    RegisterAbodeQuotaReservationDialog();
   };
   Program.Teardown = [] {
+    UnregisterAbodeQuotaReservationDialog();
     UnregisterHotelOrders();
     FinalizeProgram();
   };

@@ -1,0 +1,185 @@
+#include "availability/ui/vkoAbodeQuotaReservationDlg.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QTableWidget>
+
+#include <cmath>
+
+#include "availability/ui/vkoReservationTouristGrid.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/pulDialogs.h"
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeOrderRules.h"
+#include "protocol/protAbodeReservation.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTextUtils.h"
+
+namespace {
+
+Variant Value(TDataSet& D, const char* Name) {
+  TField* F = D.FindField(Name);
+  return F ? F->Value() : Variant::Null();
+}
+
+std::string PlacingName(const Variant& Id) {
+  TpulCustomClientDataSet* L = FindVkcLookup("cdsRoomPlacingLookup");
+  if (!L || VarIsEmptyValue(Id)) return VarToStr(Id);
+  return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, "Name_MultiLanguage");
+}
+
+}  // namespace
+
+TvkoAbodeQuotaReservationDialog::TvkoAbodeQuotaReservationDialog(TvkoReservationBoardLoadBox& Box,
+                                                                 const TvkoAbodeReservationDialogRecord& Record,
+                                                                 bool MayReserveAfterStopSale, QWidget* Parent)
+    : TvkoAbodeReservationDialog(Box, Record, Parent), FBoard(Box), FMayReserveAfterStopSale(MayReserveAfterStopSale) {
+  // The book's tourists take the places after the booking: none are asked for here.
+  lTourists->hide();
+  gvTourists->hide();
+  gvMaster->setHorizontalHeaderLabels({"Вариант размещения", "Квота", "Свободно", "Бронирование", "Номеров"});
+  resize(780, 440);
+}
+
+std::vector<TvkoOfferRow> TvkoAbodeQuotaReservationDialog::OfferRowsOf(const std::vector<TvkoAbodeQuotaLine>& Lines,
+                                                                       const std::string& CategoryName,
+                                                                       bool MayReserveAfterStopSale) {
+  std::vector<TvkoOfferRow> Rows;
+  int32_t Id = 0;
+  for (const TvkoAbodeQuotaLine& L : Lines) {
+    ++Id;
+    if (L.StopSale && !MayReserveAfterStopSale) continue;
+    TvkoOfferRow R;
+    R.Id = Id;
+    R.HotelQuotaId = L.HotelQuotaId;
+    R.HotelVisitTimetableId = L.HotelVisitTimetableId;
+    R.Quantity = L.FreeRooms;
+    R.ByRequest = L.ByRequest;
+    R.Confirm = L.StopSale;
+    R.ReservationLine = L.ReservationLine;
+    R.RoomCategoryName = CategoryName.empty() ? PlacingName(Variant(L.RoomPlacingId))
+                                              : CategoryName + ", " + PlacingName(Variant(L.RoomPlacingId));
+    R.QuotaName = L.QuotaName;
+    if (!L.TimetableName.empty()) R.QuotaName += " (" + L.TimetableName + ")";
+    Rows.push_back(std::move(R));
+  }
+  return Rows;
+}
+
+bool TvkoAbodeQuotaReservationDialog::LoadQuotaLines() {
+  const TvkoAbodeReservationDialogRecord& R = Record();
+  std::vector<Variant> Args = {Variant(), Variant(VarToIntOrZero(R.HotelId)), Variant(VarToIntOrZero(R.RoomCategoryId)),
+                               Variant(TDateTime(std::floor(R.BeginDate))), Variant(TDateTime(std::floor(R.EndDate))),
+                               Variant()};
+  FBoard.CallServer(protAbodeReservation::QuotaChoices, Args);
+  TpulClientDataSet Choices;
+  Choices.SetData(Args[5]);
+  std::vector<TvkoAbodeQuotaLine> All;
+  for (Choices.First(); !Choices.Eof(); Choices.Next()) {
+    TvkoAbodeQuotaLine L;
+    L.HotelQuotaId = VarToIntOrZero(Value(Choices, "HotelQuotaId"));
+    L.HotelVisitTimetableId = VarToIntOrZero(Value(Choices, "HotelVisitTimetableId"));
+    L.RoomPlacingId = VarToIntOrZero(Value(Choices, "RoomPlacingId"));
+    L.FreeRooms = VarToIntOrZero(Value(Choices, "FreeRooms"));
+    L.ByRequest = VarToBoolDef(Value(Choices, "ByRequest"), false);
+    L.StopSale = VarToBoolDef(Value(Choices, "StopSale"), false);
+    L.QuotaName = VarToStr(Value(Choices, "HotelQuotaShortName"));
+    L.DocNumber = VarToStr(Value(Choices, "DocNumber"));
+    L.TimetableName = VarToStr(Value(Choices, "VisitTimetableShortName"));
+    L.ReservationLine = VarToStr(Value(Choices, "ReservationLine"));
+    All.push_back(std::move(L));
+  }
+  std::vector<TvkoOfferRow> Rows = OfferRowsOf(All, R.RoomCategoryName, FMayReserveAfterStopSale);
+  Lines.clear();
+  for (const TvkoOfferRow& O : Rows) Lines.push_back(All[size_t(O.Id - 1)]);
+  LoadOffers(std::move(Rows));
+  for (int Row = 0; Row < gvMaster->rowCount(); ++Row)
+    if (auto* Item = gvMaster->item(Row, 3)) {
+      const TvkoAbodeQuotaLine& L = Lines[size_t(Row)];
+      Item->setText(QString::fromStdString(L.StopSale ? "Остановка продаж"
+                                           : L.ByRequest ? "Из квоты, сверх — по запросу"
+                                                         : "Из квоты"));
+    }
+  // One room on the line the order stands on (else the first).
+  int Start = -1;
+  for (int Row = 0; Row < int(Lines.size()) && Start < 0; ++Row)
+    if (VarToIntOrZero(R.HotelQuotaId) == Lines[size_t(Row)].HotelQuotaId &&
+        (VarIsEmptyValue(R.HotelVisitTimetableId) ||
+         VarToIntOrZero(R.HotelVisitTimetableId) == Lines[size_t(Row)].HotelVisitTimetableId))
+      Start = Row;
+  if (!Lines.empty() && ChosenRooms() == 0) SetRoomQuantity(Start < 0 ? 0 : Start, 1);
+  // The header tells the line started on: its quota and the rooms it has left.
+  if (!Lines.empty()) {
+    const TvkoAbodeQuotaLine& L = Lines[size_t(Start < 0 ? 0 : Start)];
+    cbHotelQuotaId->setText(QString::fromStdString(L.DocNumber.empty() ? L.QuotaName
+                                                                       : L.QuotaName + " (договор " + L.DocNumber + ")"));
+    teAvailibleRoomQuantity->setText(QString::number(L.FreeRooms));
+  }
+  gvMaster->resizeColumnsToContents();
+  return !Lines.empty();
+}
+
+std::string TvkoAbodeQuotaReservationDialog::BuildDocumentText(bool& IncompletePlacing) {
+  IncompletePlacing = false;
+  TpulCustomClientDataSet* Placings = FindVkcLookup("cdsRoomPlacingLookup");
+  // Every chosen line's rooms in one document: the server books them as one order.
+  std::vector<TvkoAbodeReservationRooms> Rooms;
+  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Lines.size(); ++Row) {
+    const int32_t Count = RoomQuantity(Row);
+    if (Count <= 0) continue;
+    TvkoAbodeReservationRooms R{Lines[size_t(Row)].ReservationLine, Count, {}};
+    if (Placings)
+      for (const TvkoPlaceRow& P : PlacesOfPlacing(*Placings, Variant(Lines[size_t(Row)].RoomPlacingId)))
+        R.Places.emplace_back(P.TouristTypeId, P.IsAdditional);
+    Rooms.push_back(std::move(R));
+  }
+  return BuildAbodeReservationDocument(Rooms);
+}
+
+std::string TvkoAbodeQuotaReservationDialog::ReserveErrorText(int32_t Code) const {
+  switch (Code) {
+    case -3: return "Бронирование невозможно: квота не предлагает выбранные номера на эти даты";
+    case -6: return "Недостаточно номеров для бронирования, а бронирование по запросу квота не допускает";
+    case -7: return "Бронирование на прошедшие даты невозможно";
+    case -8: return "Продажа номеров по квоте остановлена";
+  }
+  return "Операция бронирования завершилась неудачно (код " + std::to_string(Code) + ")";
+}
+
+TvkoAbodeReservationDialogRecord TvkoAbodeQuotaReservationDialog::RecordOf(const TvkoAbodeReservationRequest& Request) {
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelId = Request.HotelId;
+  R.RoomCategoryId = Request.RoomCategoryId;
+  R.HotelSetId = Request.HotelSetId;
+  R.BeginDate = Request.BeginDate;
+  R.EndDate = Request.EndDate;
+  R.BeginDateTime = Request.BeginDateTime;
+  R.EndDateTime = Request.EndDateTime;
+  R.HotelQuotaId = Request.HotelQuotaId;
+  R.HotelVisitTimetableId = Request.HotelVisitTimetableId;
+  R.OrderNumber = Request.OrderNumber;
+  R.DocNumber = Request.DocNumber;
+  R.HotelName = Request.HotelName;
+  R.RoomCategoryName = Request.RoomCategoryName;
+  // The book's tourists are seated after the booking: the dialog asks for none.
+  R.Adults = 0;
+  return R;
+}
+
+void RegisterAbodeQuotaReservationDialog() {
+  AbodeReservationDialogHook() = [](TvkoOrderBookAbodeOrderEditBox& Box, const TvkoAbodeReservationRequest& Request) {
+    TvkoReservationBoardLoadBox Board;
+    TvkoAbodeQuotaReservationDialog Dialog(Board, TvkoAbodeQuotaReservationDialog::RecordOf(Request),
+                                           Board.CanReserveAfterStopSale(), &Box);
+    if (!Dialog.LoadQuotaLines()) {
+      ShowWarning("Квоты отеля не предлагают номеров этой категории на эти даты");
+      return Variant();
+    }
+    const bool Booked = Box.OnExecuteReservationDialog ? Box.OnExecuteReservationDialog(Dialog)
+                                                       : Dialog.exec() == QDialog::Accepted;
+    return Booked ? Dialog.BookedOrders : Variant();
+  };
+}
+
+void UnregisterAbodeQuotaReservationDialog() { AbodeReservationDialogHook() = nullptr; }

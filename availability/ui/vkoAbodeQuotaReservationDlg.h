@@ -1,0 +1,50 @@
+// The hotel reservation dialog as an accommodation order opens it: the hotel's reservation dialog
+// over the lines its contract quotas offer the order's room category for the stay (per quota,
+// visit timetable and room placing, the rooms left every night). The rooms booked get the places
+// of their placing; the book's tourists are seated in them after the booking, so the dialog asks
+// for none. Rooms beyond what is left go by request where the quota allows it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "availability/ui/vkoAbodeReservationDlg.h"
+#include "orders/hotel/vkoAbodeQuotaBooking.h"
+
+// One line of the quotas' offer: what call 381 answers for it.
+struct TvkoAbodeQuotaLine {
+  int32_t HotelQuotaId = 0, HotelVisitTimetableId = 0, RoomPlacingId = 0, FreeRooms = 0;
+  bool ByRequest = false, StopSale = false;
+  std::string QuotaName, DocNumber, TimetableName, ReservationLine;
+};
+
+class TvkoAbodeQuotaReservationDialog : public TvkoAbodeReservationDialog {
+  Q_OBJECT
+public:
+  TvkoAbodeQuotaReservationDialog(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& Record,
+                                  bool MayReserveAfterStopSale, QWidget* Parent = nullptr);
+
+  // Reads what the quotas offer (call 381 through the board) and shows it, one room chosen on the
+  // line of the record's quota and visit timetable (else the first); False when they offer nothing.
+  bool LoadQuotaLines();
+  // The offer lines of the quotas' answer; lines under a stop sale only when the user may book
+  // after it.
+  static std::vector<TvkoOfferRow> OfferRowsOf(const std::vector<TvkoAbodeQuotaLine>& Lines, const std::string& CategoryName,
+                                               bool MayReserveAfterStopSale);
+  std::string BuildDocumentText(bool& IncompletePlacing) override;
+  std::string ReserveErrorText(int32_t Code) const override;
+
+  std::vector<TvkoAbodeQuotaLine> Lines;  // as shown, row by row
+  // The dialog's record of a hotel order's booking.
+  static TvkoAbodeReservationDialogRecord RecordOf(const TvkoAbodeReservationRequest& Request);
+
+private:
+  TvkoReservationBoardLoadBox& FBoard;
+  bool FMayReserveAfterStopSale;
+};
+
+// Makes the accommodation order box book through this dialog (the box's OnExecuteReservationDialog
+// answers it in tests).
+void RegisterAbodeQuotaReservationDialog();
+void UnregisterAbodeQuotaReservationDialog();
