@@ -238,6 +238,175 @@ std::string DateParam(const Variant& V) {
   return VarIsEmptyValue(V) ? std::string("(Нет)") : FormatDateTime("dd.mm.yyyy", TDateTime(V.AsDouble()));
 }
 
+bool IsWallet(const Variant& Guid) {
+  return !VarIsEmptyValue(Guid) && AnsiSameText(Trim(VarToStr(Guid)), protDocuments::WalletPaymentSystemGuid);
+}
+bool IsManual(const Variant& Guid) {
+  return !VarIsEmptyValue(Guid) && AnsiSameText(Trim(VarToStr(Guid)), protDocuments::ManualPaymentSystemGuid);
+}
+void RecomputeInvoice(TAppServerDatabase& Db, const Variant& InvoiceId);
+
+bool Granted(const TAppServerSession* Session, const char* Object) { return !Session || AppServerGranted(*Session, Object, 1); }
+
+// Money between a wallet and an invoice: Spent leaves the wallet (a negative amount comes back);
+// more than the wallet and its credit limit hold is refused. The movement is listed among the
+// customer payments.
+void MoveWalletMoney(TAppServerDatabase& Db, const Variant& WalletId, Currency Spent, const Variant& InvoiceId, const Variant& PaymentId,
+                     const Variant& PayDate, const Variant& Employee) {
+  auto W = Db.Query("SELECT COALESCE(WalletBalance, 0), COALESCE(CreditLimit, 0) FROM vko_democustomer WHERE Id = :id",
+                    {{"id", WalletId}});
+  if (W.Rows.empty()) throw Exception("Кошелек не найден");
+  const Currency Left = VarToCurrOrZero(W.Rows[0][0]) - Spent;
+  if (Spent > Currency() && Left + VarToCurrOrZero(W.Rows[0][1]) < Currency())
+    throw Exception("В кошельке нет достаточной суммы.");
+  Db.Execute("UPDATE vko_democustomer SET WalletBalance = :left WHERE Id = :id", {{"left", Variant(Left)}, {"id", WalletId}});
+  auto Number = Db.Query("SELECT DocNumber FROM vko_basedocument WHERE Id = :id", {{"id", InvoiceId}});
+  Db.Execute("INSERT INTO vkc_customerpayment (Id, WalletId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CreationTime, "
+             "CreatorEmployeeId, BaseDocumentId, PaymentId) VALUES (:id, :wallet, :system, :paydoc, :date, :amount, :created, "
+             ":employee, :doc, :payment)",
+             {{"id", HistoryId(Db, "vkc_customerpayment")},
+              {"wallet", WalletId},
+              {"system", Variant(std::string(protDocuments::WalletPaymentSystemGuid))},
+              {"paydoc", Variant("Счет " + (Number.Rows.empty() ? std::string() : VarToStr(Number.Rows[0][0])))},
+              {"date", VarIsEmptyValue(PayDate) ? Variant(NowUTC().Value) : PayDate},
+              {"amount", Variant(-Spent)},
+              {"created", Variant(NowUTC().Value)},
+              {"employee", Employee},
+              {"doc", InvoiceId},
+              {"payment", PaymentId}});
+}
+
+// The payments of one invoice that a register save carries (its nested vkc_Payment): new manual
+// payments for who may change payments by hand, new wallet payments for who may pay from the
+// wallet (the money leaves the book's wallet), cancellations, fixed and locked marks for who holds
+// those rights (a changed lock goes into the book's history, event 3350), remarks. A saved
+// payment is never deleted nor its amount changed. A changed invoice comes as its old and its new
+// row: Seen takes each payment once. True when a payment changed.
+bool ApplyInvoicePayments(TAppServerDatabase& Db, const TAppServerSession* Session, const Variant& InvoiceId, const Variant& Book,
+                          const std::string& Number, TpulCustomClientDataSet& Delta, std::set<std::string>& Seen) {
+  auto* Field = dynamic_cast<TDataSetField*>(Delta.FindField("vkc_Payment"));
+  if (!Field) return false;
+  TpulClientDataSet Payments;
+  Payments.SetDataSetField(Field);
+  Payments.Open();
+  bool Changed = false;
+  int Index = 0;
+  Variant Employee = Variant::Null();
+  if (Session) {
+    auto R = Db.Query("SELECT Id FROM vkc_employee WHERE UserGUID = :guid", {{"guid", Variant(rotGuidToText(Session->UserGUID))}});
+    if (!R.Rows.empty()) Employee = R.Rows[0][0];
+  }
+  for (Payments.First(); !Payments.Eof(); Payments.Next(), ++Index) {
+    const uint8_t Attr = RowAttribute(Payments);
+    if (Attr & dsRecDeleted) throw Exception("Сохраненный платеж не удаляется");
+    auto Get = [&Payments](const char* F) {
+      TField* Fld = Payments.FindField(F);
+      return Fld && !Fld->IsNull() ? Fld->Value() : Variant::Null();
+    };
+    if (Attr & dsRecNew) {
+      if (!Seen.insert("new#" + std::to_string(Index)).second) continue;
+      const Variant System = Get("PaymentSystemGuid");
+      if (VarIsEmptyValue(System) || VarIsEmptyValue(Get("PayDate")) || VarIsEmptyValue(Get("PayAmount")))
+        throw Exception("Платеж без платежной системы, даты или суммы");
+      const bool Wallet = IsWallet(System);
+      if (!Wallet && !IsManual(System)) throw Exception("Неизвестная платежная система");
+      if (!Granted(Session, Wallet ? "asoClientPayment" : "asoBaseDocumentManuallyChangePayment")) throw Exception("as_AccessDenied");
+      if (VarToBoolOrFalse(Get("Fixed")) && !Granted(Session, "asoPaymentFixed")) throw Exception("as_AccessDenied");
+      if (VarToBoolOrFalse(Get("Locked")) && !Granted(Session, "asoPaymentLock") && !Wallet) throw Exception("as_AccessDenied");
+      const Currency Amount = VarToCurrOrZero(Get("PayAmount"));
+      if (!Wallet && !VarIsEmptyValue(Get("CommissionSum")) && VarToCurrOrZero(Get("CommissionSum")) <= Currency())
+        throw Exception("Значение должно быть больше нуля");
+      Variant WalletId = Variant::Null();
+      if (Wallet) {
+        auto W = Db.Query("SELECT WalletId FROM vko_orderbook WHERE Id = :book", {{"book", Book}});
+        if (W.Rows.empty() || VarIsEmptyValue(W.Rows[0][0])) throw Exception("У заявки нет кошелька");
+        WalletId = W.Rows[0][0];
+      }
+      const Variant Id = HistoryId(Db, "vkc_payment");
+      Db.Execute(
+          "INSERT INTO vkc_payment (Id, BaseDocumentId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CommissionSum, CreationTime, "
+          "CreatorGuid, CreatorEmployeeId, Fixed, Locked, IsTransferred, IsTransfer, WalletId, Comment_multilanguage) VALUES "
+          "(:id, :doc, :system, :paydoc, :date, :amount, :commission, :created, :creator, :employee, :fixed, :locked, :transferred, "
+          ":transfer, :wallet, :comment)",
+          {{"id", Id},
+           {"doc", InvoiceId},
+           {"system", Variant(std::string(Wallet ? protDocuments::WalletPaymentSystemGuid : protDocuments::ManualPaymentSystemGuid))},
+           {"paydoc", Wallet && VarIsEmptyValue(Get("PayDocument")) ? Variant(std::string("Кошелек")) : Get("PayDocument")},
+           {"date", Get("PayDate")},
+           {"amount", Variant(Amount)},
+           {"commission", Get("CommissionSum")},
+           {"created", Variant(NowUTC().Value)},
+           {"creator", Session ? Variant(rotGuidToText(Session->UserGUID)) : Get("CreatorGuid")},
+           {"employee", Employee},
+           {"fixed", Variant(VarToBoolOrFalse(Get("Fixed")) ? 1 : 0)},
+           {"locked", Variant(VarToBoolOrFalse(Get("Locked")) ? 1 : 0)},
+           {"transferred", Variant(Wallet ? 1 : 0)},
+           {"transfer", Variant(Wallet && Amount > Currency() ? 1 : 0)},
+           {"wallet", WalletId},
+           {"comment", Get("Comment_multilanguage")}});
+      if (Wallet) MoveWalletMoney(Db, WalletId, Amount, InvoiceId, Id, Get("PayDate"), Employee);
+      Changed = true;
+      continue;
+    }
+    const Variant PaymentId = Get("Id");
+    if (!StepToChange(Payments)) continue;
+    ++Index;
+    if (!Seen.insert("changed:" + VarToStr(PaymentId)).second) continue;
+    auto Stored = Db.Query("SELECT PaymentSystemGuid, PayAmount, AvoidanceDateTime, Fixed, Locked, PayDocument, PayDate, WalletId "
+                           "FROM vkc_payment WHERE Id = :id AND BaseDocumentId = :doc",
+                           {{"id", PaymentId}, {"doc", InvoiceId}});
+    if (Stored.Rows.empty()) throw Exception("Платеж изменен или удален другим пользователем");
+    const auto& S = Stored.Rows[0];
+    for (const char* Fixed : {"PayAmount", "PaymentSystemGuid", "PayDate", "PayDocument"})
+      if (!DeltaFieldIsBlank(Payments, Fixed)) throw Exception("Сохраненный платеж не изменяется");
+    const bool WasCancelled = !VarIsEmptyValue(S[2]);
+    bool Locked = VarToBoolOrFalse(S[4]);
+    const bool Fixed = VarToBoolOrFalse(S[3]);
+    if (!DeltaFieldIsBlank(Payments, "Fixed")) {
+      const bool V = VarToBoolOrFalse(Get("Fixed"));
+      if (V != Fixed) {
+        if (WasCancelled || !Granted(Session, "asoPaymentFixed")) throw Exception("as_AccessDenied");
+        Db.Execute("UPDATE vkc_payment SET Fixed = :v WHERE Id = :id", {{"v", Variant(V ? 1 : 0)}, {"id", PaymentId}});
+        Changed = true;
+      }
+    }
+    if (!DeltaFieldIsBlank(Payments, "Locked")) {
+      const bool V = VarToBoolOrFalse(Get("Locked"));
+      if (V != Locked) {
+        if (WasCancelled || !Granted(Session, "asoPaymentLock")) throw Exception("as_AccessDenied");
+        Db.Execute("UPDATE vkc_payment SET Locked = :v WHERE Id = :id", {{"v", Variant(V ? 1 : 0)}, {"id", PaymentId}});
+        WriteHistory(Db, Book, 3000 + 350, Session,
+                     {V ? "True" : "False", Number, VarToStr(S[5]), DateParam(S[6]), CurrToStr(VarToCurrOrZero(S[1]))});
+        Locked = V;
+        Changed = true;
+      }
+    }
+    if (!DeltaFieldIsBlank(Payments, "AvoidanceDateTime") && !VarIsEmptyValue(Get("AvoidanceDateTime"))) {
+      if (WasCancelled) throw Exception("Платеж уже отменен");
+      if (Fixed || Locked) throw Exception("Фиксированный или заблокированный платеж не отменяется");
+      const bool Wallet = IsWallet(S[0]);
+      if (!Granted(Session, "asoBaseDocumentManuallyChangePayment") && !(Wallet && Granted(Session, "asoClientPayment")))
+        throw Exception("as_AccessDenied");
+      Db.Execute("UPDATE vkc_payment SET AvoidanceDateTime = :t, AvoiderGuid = :g, AvoiderEmployeeId = :e WHERE Id = :id",
+                 {{"t", Variant(NowUTC().Value)},
+                  {"g", Session ? Variant(rotGuidToText(Session->UserGUID)) : Variant::Null()},
+                  {"e", Employee},
+                  {"id", PaymentId}});
+      // A cancelled wallet payment gives its money back to the wallet.
+      if (Wallet && !VarIsEmptyValue(S[7])) MoveWalletMoney(Db, S[7], -VarToCurrOrZero(S[1]), InvoiceId, PaymentId, Variant::Null(), Employee);
+      Changed = true;
+    }
+    if (!DeltaFieldIsBlank(Payments, "Comment_multilanguage")) {
+      Db.Execute("UPDATE vkc_payment SET Comment_multilanguage = :v WHERE Id = :id",
+                 {{"v", Get("Comment_multilanguage")}, {"id", PaymentId}});
+      Changed = true;
+    }
+  }
+  Payments.Close();
+  Payments.SetDataSetField(nullptr);
+  return Changed;
+}
+
 Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& ErrorCount) {
   ErrorCount = 0;
   const TAppServerSessionPtr Session = CurrentCallSession();
@@ -258,9 +427,15 @@ Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& E
       if (Old.Rows.empty()) throw Exception("Запись изменена или удалена другим пользователем");
       const Variant Book = Old.Rows[0][0];
       const std::string Number = VarToStr(Old.Rows[0][1]);
-      if (!StepToChange(Delta)) continue;
       CheckAppServerRight(Session.get(), Right, Right.Modify);
       if (Session) CheckOrderBookAccess(Db, *Session, Book, false);
+      std::set<std::string> SeenPayments;
+      bool PaymentsChanged = ApplyInvoicePayments(Db, Session.get(), Id, Book, Number, Delta, SeenPayments);
+      if (!StepToChange(Delta)) {
+        if (PaymentsChanged) RecomputeInvoice(Db, Id);
+        continue;
+      }
+      PaymentsChanged = ApplyInvoicePayments(Db, Session.get(), Id, Book, Number, Delta, SeenPayments) || PaymentsChanged;
       const int32_t OldStatus = VarToIntOrZero(Old.Rows[0][2]);
       if (!DeltaFieldIsBlank(Delta, "DocumentStatus")) {
         const int32_t NewStatus = VarToIntOrZero(Delta.FieldByName("DocumentStatus")->Value());
@@ -287,16 +462,13 @@ Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& E
                    {{"v", New.empty() ? Variant::Null() : Variant(New)}, {"id", Id}});
         WriteHistory(Db, Book, 3000 + 241, Session.get(), {VarToStr(Old.Rows[0][4]), New, Number});
       }
+      // The payments decide what was paid: the invoice follows them.
+      if (PaymentsChanged) RecomputeInvoice(Db, Id);
     }
   });
   return Variant::Null();
 }
 
-// ---- payments and the wallet -----------------------------------------------------------------------------------
-
-bool IsWallet(const Variant& Guid) {
-  return !VarIsEmptyValue(Guid) && AnsiSameText(Trim(VarToStr(Guid)), protDocuments::WalletPaymentSystemGuid);
-}
 
 // The invoice's paid amount, pay date, documents and status from its payments that are not
 // cancelled, as the client's payment summary computes them.

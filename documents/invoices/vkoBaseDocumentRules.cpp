@@ -215,3 +215,11 @@ std::vector<std::string> StatusHistoryParams(const std::string& DocNumber, int32
   if (NewStatus == dsAnnulled) return {DocNumber};
   return {DocNumber, std::to_string(OldStatus), std::to_string(NewStatus)};
 }
+
+bool PaymentCellEditable(const std::string& Field, bool Inserted, bool Cancelled, bool Manual, bool Fixed, bool CanFix, bool CanLock) {
+  if (Field == "PayDocument" || Field == "PayDate" || Field == "PayAmount" || Field == "CommissionSum")
+    return Inserted && !Cancelled && Manual;
+  if (Field == "Fixed") return !Cancelled && CanFix;
+  if (Field == "Locked") return !Cancelled && !Fixed && CanLock;
+  return true;
+}

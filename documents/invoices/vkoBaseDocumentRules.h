@@ -90,6 +90,11 @@ std::vector<int32_t> ReissueKeys(TpulCustomClientDataSet& Invoices);
 // Whether the payment system text names the wallet (braces and case do not matter).
 bool IsWalletPaymentSystem(const Variant& PaymentSystemGuid);
 bool IsManualPaymentSystem(const Variant& PaymentSystemGuid);
+// Whether a payment's cell (by its field) may be edited in the register: the document, date,
+// amount and commission of a manual payment added in this edit; the fixed mark with its right;
+// the lock of a payment not fixed with its right; nothing of a cancelled payment's marks. Other
+// cells as the grid decides (true).
+bool PaymentCellEditable(const std::string& Field, bool Inserted, bool Cancelled, bool Manual, bool Fixed, bool CanFix, bool CanLock);
 
 // Amounts of lines in other currencies summed per currency, in the order the currencies first
 // appear; the footer shows them joined by "; ".

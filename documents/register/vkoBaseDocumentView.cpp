@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garCtrls.h"
@@ -16,10 +17,12 @@
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulActions.h"
 #include "controls/pulDialogs.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/register/vkoWalletPaymentAddDlg.h"
 #include "documents/vkoOrderBookView.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/garAppFramework.h"
@@ -27,6 +30,8 @@
 #include "framework/ui/garDocOpen.h"
 #include "framework/ui/garEdFrame.h"
 #include "framework/ui/garWinAppFramework.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookRights.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protDocuments.h"
@@ -34,6 +39,7 @@
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulStrUtils.h"
+#include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "session/garClientApplication.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -217,12 +223,30 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
     if (Action == TpulDataFrameAction::daNew || Action == TpulDataFrameAction::daDelete || Action == TpulDataFrameAction::daCopy)
       Allow = false;
   };
-  DataFrame->OnValidate = [](TpulCustomDataFrame*, TDataSet* D, bool& Valid) {
+  DataFrame->OnValidate = [this](TpulCustomDataFrame*, TDataSet* D, bool& Valid) {
+    // A payment added in this edit: the user confirms the save.
+    if (FNewPaymentApplied && !ConfirmWarning("Сохранить изменения в платежах?", -1, -1, mbCancel)) {
+      Valid = false;
+      return;
+    }
     if (VarToCurrOrZero(D->FieldByName("PrepayValue")->Value()) < Currency()) {
       ShowInformation("Сумма платежей по счёту не может быть отрицательной");
       Valid = false;
     }
   };
+  DataFrame->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) {
+    FNewPaymentApplied = false;
+    // Saved payments take the keys the server gave them, and the invoice what it computed.
+    if (std::exchange(FPaymentsChanged, false)) {
+      const Variant Key = FieldOf(DataSet(), "ID");
+      QTimer::singleShot(0, this, [this, Key] {
+        if (DataFrame->IsEditing()) return;
+        DataFrame->Refresh();
+        if (!VarIsEmptyValue(Key)) DataSet()->Locate("ID", Key, 0);
+      });
+    }
+  };
+  SetupPayments();
   BuildParamPage();
   DataFrameParams()->OnValidate = [this](TgarInternalParamsDataSource*, TDataSet*, bool& Valid) { ParamsValidate(Valid); };
 
@@ -345,6 +369,7 @@ void TvkoBaseDocumentViewFrame::SetupGrid() {
       F->SetVisible(true);
       F->SetIndex(Index++);
     }
+  SetupPaymentView();
   // Without the right to see the posting scheme its column stays hidden.
   if (!HasVkoReferenceBookPrivilege("asoTransactionSchemeView", 1))
     if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName("TransactionScheme")) GridView->SetColumnVisible(C, false);
@@ -422,4 +447,262 @@ void TvkoBaseDocumentViewFrame::PayInvoices() {
            HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1), HasVkoReferenceBookPrivilege("asoPaymentLock", 1),
            HasVkoReferenceBookPrivilege("asoPaymentFixed", 1)))
     DataFrame->Refresh();
+}
+
+// ---- the payments of an invoice -------------------------------------------------------------------------------
+
+bool TvkoBaseDocumentViewFrame::CanAddPayment() { return HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1); }
+bool TvkoBaseDocumentViewFrame::CanAvoidPayment() { return HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1); }
+bool TvkoBaseDocumentViewFrame::CanFixPayment() { return DataSet()->Active() && HasVkoReferenceBookPrivilege("asoPaymentFixed", 1); }
+bool TvkoBaseDocumentViewFrame::CanLockPayment() { return DataSet()->Active() && HasVkoReferenceBookPrivilege("asoPaymentLock", 1); }
+
+bool TvkoBaseDocumentViewFrame::PaymentLevelFocused() const {
+  TgarGridDBTableView* V = Grid ? Grid->FocusedView() : nullptr;
+  return V && V->Level() && V->Level()->DataFrame() == dfVkc_payment;
+}
+
+TDataSet* TvkoBaseDocumentViewFrame::Payments() const { return dfVkc_payment ? dfVkc_payment->GetDataSet() : nullptr; }
+
+bool TvkoBaseDocumentViewFrame::PaymentCellEditable(const std::string& Field) {
+  auto* P = dynamic_cast<TpulCustomClientDataSet*>(Payments());
+  if (!P || !P->Active() || P->IsEmpty()) return false;
+  return ::PaymentCellEditable(Field, IsRecordInserted(*P), !FieldOf(P, "AvoidanceDateTime").IsNull(),
+                               IsManualPaymentSystem(FieldOf(P, "PaymentSystemGuid")), VarToBoolOrFalse(FieldOf(P, "Fixed")),
+                               CanFixPayment(), CanLockPayment());
+}
+
+void TvkoBaseDocumentViewFrame::SetupPayments() {
+  auto Author = [](TDataSet& P, bool Avoider) {
+    TvkcEnvironment* Env = VkcEnvironment();
+    P.FieldByName(Avoider ? "AvoiderEmployeeId" : "CreatorEmployeeId")->SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
+    P.FieldByName(Avoider ? "AvoiderGuid" : "CreatorGuid")
+        ->SetValue(Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null());
+  };
+  dfVkc_payment->OnGetAllowedActions = [this](TpulCustomDataFrame*, TDataSet*, TpulDataFrameActions& Actions) {
+    Actions = ActionBit(TpulDataFrameAction::daView) | ActionBit(TpulDataFrameAction::daEdit);
+    if (CanChangePayments()) Actions = Actions | ActionBit(TpulDataFrameAction::daNew);
+  };
+  dfVkc_payment->OnNew = [this, Author](TpulCustomDataFrame*, TDataSet* P) {
+    // The new row's own key until the server gives it one.
+    P->FieldByName("Id")->SetValue(Variant(FNextPaymentKey--));
+    P->FieldByName("PaymentSystemGuid")->SetValue(Variant(std::string(protDocuments::ManualPaymentSystemGuid)));
+    P->FieldByName("PayDate")->SetValue(Variant(UTCTimeToLocalTime(NowUTC()).Value));
+    P->FieldByName("CreationTime")->SetValue(Variant(NowUTC().Value));
+    Author(*P, false);
+    P->FieldByName("Fixed")->SetValue(Variant(false));
+    P->FieldByName("Locked")->SetValue(Variant(false));
+  };
+  dfVkc_payment->OnApply = [](TpulCustomDataFrame*, TDataSet* P, bool& Allow) {
+    for (const auto& [Field, Caption] : {std::pair{"PaymentSystemGuid", "Платежная система"}, std::pair{"PayDate", "Дата платежа"},
+                                         std::pair{"PayAmount", "Сумма платежа"}})
+      if (P->FieldByName(Field)->IsNull()) throw Exception(std::string("Поле \"") + Caption + "\" должно быть заполнено");
+    Allow = true;
+  };
+  dfVkc_payment->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) { PaymentApplied(); };
+
+  aAddPayment = new TpulAction(alView);
+  aAddPayment->setObjectName("aAddPayment");
+  aAddPayment->setText("Добавить платеж");
+  aAddPayment->OnUpdate = [this](QObject*) {
+    aAddPayment->setEnabled(CanAddPayment() && PaymentLevelFocused() && AllowsManualPayment() && CanChangePayments());
+  };
+  aAddPayment->OnExecute = [this](QObject*) { NewPayment(); };
+  aAddWalletPayment = new TpulAction(alView);
+  aAddWalletPayment->setObjectName("aAddWalletPayment");
+  aAddWalletPayment->setText("Добавить платеж из кошелька");
+  aAddWalletPayment->OnUpdate = [this](QObject*) {
+    aAddWalletPayment->setEnabled(CanChangePayments() && PaymentLevelFocused() && !VarIsEmptyValue(FieldOf(DataSet(), "WalletId")));
+  };
+  aAddWalletPayment->OnExecute = [this](QObject*) { AddWalletPayment(); };
+  aBackWalletPayment = new TpulAction(alView);
+  aBackWalletPayment->setObjectName("aBackWalletPayment");
+  aBackWalletPayment->setText("Вернуть платеж");
+  aBackWalletPayment->OnUpdate = [this](QObject*) {
+    TDataSet* P = Payments();
+    aBackWalletPayment->setEnabled(CanChangePayments() && PaymentLevelFocused() && P && P->Active() && !P->IsEmpty() &&
+                                   IsWalletPaymentSystem(FieldOf(P, "PaymentSystemGuid")) &&
+                                   VarToCurrOrZero(FieldOf(P, "PayAmount")) > Currency());
+  };
+  aBackWalletPayment->OnExecute = [this](QObject*) { ReturnWalletPayment(); };
+  aAvoidPayment = new TpulAction(alView);
+  aAvoidPayment->setObjectName("aAvoidPayment");
+  aAvoidPayment->setText("Отменить платеж");
+  aAvoidPayment->OnUpdate = [this](QObject*) {
+    TDataSet* P = Payments();
+    bool Enabled = CanAvoidPayment() && PaymentLevelFocused() && P && P->Active() && !P->IsEmpty();
+    // Cancelled, fixed and locked payments are not cancelled.
+    Enabled = Enabled && CanAvoidFocusedPayment() && FieldOf(P, "AvoidanceDateTime").IsNull() &&
+              !VarToBoolOrFalse(FieldOf(P, "Fixed")) && !VarToBoolOrFalse(FieldOf(P, "Locked"));
+    aAvoidPayment->setEnabled(Enabled);
+  };
+  aAvoidPayment->OnExecute = [this](QObject*) { AvoidPayment(); };
+}
+
+TgarGridDBTableView* TvkoBaseDocumentViewFrame::PaymentView() const {
+  for (TgarDataGridLevel* Top : Grid->Levels())
+    for (TgarDataGridLevel* L : Top->ChildLevels())
+      if (L->DataFrame() == dfVkc_payment) return L->View();
+  return nullptr;
+}
+
+void TvkoBaseDocumentViewFrame::SetupPaymentView() {
+  // The lines' fields in their order with their captions: the level's columns follow them.
+  if (TDataSet* L = dfVko_basedocumentitem->GetDataSet(); L && L->Active()) {
+    const std::pair<const char*, const char*> Columns[] = {
+        {"OrderNumber", "Номер заказа"}, {"OrderData", "Описание"},       {"TransactionScheme", "Схема проводки"},
+        {"TaxSchemeId", "Схема налогообложения"}, {"Worth", "Сумма"},    {"Discount", "Скидка"},
+        {"Commission", "Комиссионное вознаграждение"}, {"TaxSum", "Налог"}, {"Total", "К оплате"},
+        {"BackPaySum", "Возврат вознаграждения"}, {"IsPenalty", "Штраф"}, {"OnArrivalPayment", "К оплате на месте"}};
+    for (const auto& F : L->Fields()) F->SetVisible(false);
+    int Index = 0;
+    for (const auto& [Name, Caption] : Columns)
+      if (TField* F = L->FindField(Name)) {
+        F->SetDisplayLabel(Caption);
+        F->SetVisible(true);
+        F->SetIndex(Index++);
+      }
+  }
+  // The payment's fields in their order with their captions: the level's columns follow them.
+  if (TDataSet* P = Payments(); P && P->Active()) {
+    const std::pair<const char*, const char*> Columns[] = {
+        {"IsTransferred", " "},          {"PaymentSystemGuid", "Платежная система"}, {"PayDocument", "Платежный документ"},
+        {"PayDate", "Дата платежа"},    {"PayAmount", "Сумма платежа"},            {"CommissionSum", "Комиссия за платёж"},
+        {"CreationTime", "Дата создания"}, {"CreatorEmployeeId", "Создатель"},      {"AvoiderEmployeeId", "Отменил сотрудник"},
+        {"AvoidanceDateTime", "Дата отмены"}, {"Fixed", "Фиксированный платеж"}, {"Locked", "Заблокированный платеж"},
+        {"Comment_multilanguage", "Примечание"}};
+    for (const auto& F : P->Fields()) F->SetVisible(false);
+    int Index = 0;
+    for (const auto& [Name, Caption] : Columns)
+      if (TField* F = P->FindField(Name)) {
+        F->SetDisplayLabel(Caption);
+        F->SetVisible(true);
+        F->SetIndex(Index++);
+      }
+  }
+  // The columns' texts once the level has made them.
+  QTimer::singleShot(0, this, [this] { SetupPaymentColumns(); });
+}
+
+void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
+  for (TgarDataGridLevel* Top : Grid->Levels())
+    for (TgarDataGridLevel* L : Top->ChildLevels())
+      if (L->DataFrame() == dfVko_basedocumentitem && L->View()) {
+        TgarGridDBTableView* Lines = L->View();
+        for (int I = 0; TgarGridColumn* Col = Lines->ColumnAtVisibleIndex(I); ++I)
+          Col->Width = std::max(90, int(QString::fromStdString(Col->EffectiveCaption()).size()) * 8 + 16);
+        TgarGridDBDataController* C = Lines->DataController();
+        if (TgarGridColumn* Col = C->ColumnByFieldName("OrderData")) Col->Width = 260;
+        if (TgarGridColumn* Col = C->ColumnByFieldName("TransactionScheme")) {
+          Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+          Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return GetTransactionSchemeText(Cell(D, R, "TransactionScheme")); };
+        }
+        if (TgarGridColumn* Col = C->ColumnByFieldName("TaxSchemeId")) {
+          Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+          Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return ReferenceNameOf("cdsTaxSchemeLookup", Cell(D, R, "TaxSchemeId")); };
+        }
+        for (const char* Money : {"Worth", "Discount", "Commission", "TaxSum", "Total", "BackPaySum"})
+          if (TgarGridColumn* Col = C->ColumnByFieldName(Money))
+            Col->OnGetDisplayText = [this, Money](const TgarGridDBDataController* D, int R) {
+              return ::Money(Cell(D, R, Money), FieldOf(DataSet(), "CurrencyId"));
+            };
+        if (TgarGridColumn* Col = C->ColumnByFieldName("OnArrivalPayment"))
+          Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
+            return ::Money(Cell(D, R, "OnArrivalPayment"), Cell(D, R, "OnArrivalCurrencyId"));
+          };
+        Lines->SyncHeader();
+      }
+  TgarGridDBTableView* V = PaymentView();
+  if (!V) return;
+  TgarGridDBDataController* C = V->DataController();
+  for (int I = 0; TgarGridColumn* Col = V->ColumnAtVisibleIndex(I); ++I)
+    Col->Width = std::max(90, int(QString::fromStdString(Col->EffectiveCaption()).size()) * 8 + 16);
+  if (TgarGridColumn* Col = C->ColumnByFieldName("IsTransferred")) Col->Width = 30;
+  V->SyncHeader();
+  if (TgarGridColumn* Col = C->ColumnByFieldName("PaymentSystemGuid"))
+    Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
+      const Variant G = Cell(D, R, "PaymentSystemGuid");
+      return IsWalletPaymentSystem(G) ? std::string("Кошелек") : IsManualPaymentSystem(G) ? std::string("Ручной ввод") : VarToStr(G);
+    };
+  if (TgarGridColumn* Col = C->ColumnByFieldName("IsTransferred"))
+    Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
+      return VarToBoolOrFalse(Cell(D, R, "IsTransferred")) ? std::string("↔") : std::string();
+    };
+  for (const char* Money : {"PayAmount", "CommissionSum"})
+    if (TgarGridColumn* Col = C->ColumnByFieldName(Money))
+      Col->OnGetDisplayText = [this, Money](const TgarGridDBDataController* D, int R) {
+        return ::Money(Cell(D, R, Money), FieldOf(DataSet(), "CurrencyId"));
+      };
+  for (const char* Who : {"CreatorEmployeeId", "AvoiderEmployeeId"})
+    if (TgarGridColumn* Col = C->ColumnByFieldName(Who)) {
+      Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+      Col->OnGetDisplayText = [Who](const TgarGridDBDataController* D, int R) { return ReferenceNameOf("cdsEmployeeLookup", Cell(D, R, Who)); };
+    }
+  // A cell opens for editing only where the payment's rules let it.
+  V->OnInitEdit = [this](TgarGridDBTableView*, const TgarGridColumn* Column, TgarCustomEdit* Edit, int) {
+    if (Column && Edit && !PaymentCellEditable(Column->FieldName)) Edit->Properties()->SetReadOnly(true);
+  };
+}
+
+void TvkoBaseDocumentViewFrame::PaymentApplied() {
+  TDataSet* D = DataSet();
+  auto* P = dynamic_cast<TpulCustomClientDataSet*>(Payments());
+  if (!D || !P) return;
+  if (IsRecordInserted(*P)) FNewPaymentApplied = true;
+  FPaymentsChanged = true;
+  int32_t State = VarToIntOrZero(FieldOf(D, "DocumentStatus"));
+  // The status the invoice had before this edit (a held invoice stays held).
+  const Variant Old = D->FieldByName("DocumentStatus")->OldValue();
+  const int32_t Before = VarIsEmptyValue(Old) ? State : VarToIntOrZero(Old);
+  Variant Sum, Date, Text;
+  BuildPaymentDocumentsText(*D, *P, State, Sum, Date, Text);
+  State = StatusAfterPayments(Before, State);
+  if (D->State() != dsEdit && D->State() != dsInsert) D->Edit();
+  D->FieldByName("DocumentStatus")->SetValue(Variant(State));
+  D->FieldByName("PayDocument")->SetValue(Text);
+  D->FieldByName("PrepayValue")->SetValue(Sum);
+  D->FieldByName("PayDate")->SetValue(Date);
+}
+
+void TvkoBaseDocumentViewFrame::NewPayment() {
+  if (!DataFrame->IsEditing() && !DataFrame->Edit()) return;
+  dfVkc_payment->New();
+}
+
+void TvkoBaseDocumentViewFrame::AddWalletPayment() {
+  if (dfVkc_payment->IsEditing() && !dfVkc_payment->Apply()) return;
+  if (!DataFrame->IsEditing() && !DataFrame->Edit()) return;
+  const Currency Wanted = VarToCurrOrZero(FieldOf(DataSet(), "Total")) - VarToCurrOrZero(FieldOf(DataSet(), "PrepayValue"));
+  ExecuteWalletPaymentAddDialog(this, FieldOf(DataSet(), "WalletId"), Wanted, dfVkc_payment);
+}
+
+void TvkoBaseDocumentViewFrame::ReturnWalletPayment() {
+  TDataSet* P = Payments();
+  if (!P) return;
+  if (dfVkc_payment->IsEditing() && !dfVkc_payment->Apply()) return;
+  if (VarToBoolOrFalse(FieldOf(P, "Locked"))) {
+    ShowWarning("Нельзя вернуть заблокированный платеж");
+    return;
+  }
+  const Currency Amount = VarToCurrOrZero(FieldOf(P, "PayAmount"));
+  if (!DataFrame->IsEditing() && !DataFrame->Edit()) return;
+  if (!dfVkc_payment->New()) return;
+  P->FieldByName("PaymentSystemGuid")->SetValue(Variant(std::string(protDocuments::WalletPaymentSystemGuid)));
+  P->FieldByName("PayAmount")->SetValue(Variant(-Amount));
+  P->FieldByName("IsTransferred")->SetValue(Variant(true));
+  P->FieldByName("IsTransfer")->SetValue(Variant(false));
+  P->FieldByName("WalletId")->SetValue(FieldOf(DataSet(), "WalletId"));
+  dfVkc_payment->Apply();
+}
+
+void TvkoBaseDocumentViewFrame::AvoidPayment() {
+  if (!ConfirmWarning("Вы действительно хотите отменить платеж?", -1, -1, mbCancel)) return;
+  TDataSet* P = Payments();
+  if (!P) return;
+  if (!DataFrame->IsEditing() && !DataFrame->Edit()) return;
+  if (!dfVkc_payment->IsEditing() && !dfVkc_payment->Edit()) return;
+  P->FieldByName("AvoidanceDateTime")->SetValue(Variant(NowUTC().Value));
+  TvkcEnvironment* Env = VkcEnvironment();
+  P->FieldByName("AvoiderEmployeeId")->SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
+  P->FieldByName("AvoiderGuid")->SetValue(Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null());
+  dfVkc_payment->Apply();
 }

@@ -15,8 +15,10 @@
 
 #include "framework/views/garClientVwFrame.h"
 
+class TDataSet;
 class TgarCustomEdit;
 class TgarEditFrame;
+class TgarGridDBTableView;
 class TgarChildClientDataFrame;
 
 class TvkoBaseDocumentViewFrame : public TgarClientParamViewFrame {
@@ -31,10 +33,32 @@ public:
   TgarChildClientDataFrame* dfVkc_basedocumentitemext;
   TgarChildClientDataFrame* dfVkc_payment;
   TpulAction *aAvoidBaseDocument, *aInvoicePayment, *aOpenOrderBook;
+  // The payments of an invoice: a manual payment, a payment from the wallet, the return of a
+  // wallet payment, the cancellation of a payment.
+  TpulAction *aAddPayment, *aAddWalletPayment, *aBackWalletPayment, *aAvoidPayment;
 
   // The rights the register's commands follow.
   virtual bool CanChangePayments();
   virtual bool CanChangeStatus();
+  virtual bool CanAddPayment();
+  virtual bool CanAvoidPayment();
+  virtual bool CanFixPayment();
+  virtual bool CanLockPayment();
+  virtual bool CanAvoidFocusedPayment() { return true; }
+  virtual bool AllowsManualPayment() { return true; }
+  // The focused view is the payments of an invoice (a payment row or the empty level).
+  bool PaymentLevelFocused() const;
+  // The payments of the focused invoice.
+  TDataSet* Payments() const;
+  // The commands on the focused invoice's payments (each asks what the user must confirm).
+  void NewPayment();
+  void AddWalletPayment();
+  void ReturnWalletPayment();
+  void AvoidPayment();
+  // Whether a payment cell of the focused payment may be edited (the editing rules of the level).
+  bool PaymentCellEditable(const std::string& Field);
+  // A payment was added since the invoice was last saved: the save asks first.
+  bool NewPaymentApplied() const { return FNewPaymentApplied; }
   // The statuses the focused row's status editor offers.
   std::vector<int32_t> OfferedStatuses();
   // Writes DocType 401 and the user's employee into the parameters.
@@ -68,6 +92,14 @@ private:
   void BuildParamPage();
   void SetupGrid();
   void ParamsValidate(bool& Valid);
+  void SetupPayments();
+  void SetupPaymentView();
+  void SetupPaymentColumns();
+  TgarGridDBTableView* PaymentView() const;
+  void PaymentApplied();
+  bool FNewPaymentApplied = false;
+  bool FPaymentsChanged = false;
+  int32_t FNextPaymentKey = -1;
   std::map<std::string, TgarCustomEdit*> FEditors;
   QPointer<TgarEditFrame> FLastEditor;
 };

@@ -8,6 +8,7 @@
 #include "documents/register/vkoBaseDocumentView.h"
 #include "documents/register/vkoIndebtednessView.h"
 #include "documents/register/vkoCustomerPaymentView.h"
+#include "documents/register/vkoWalletPaymentAddDlg.h"
 #include "framework/desktop/bifExctvFrame.h"
 #include "framework/garAppFramework.h"
 #include "framework/ui/garWinAppFramework.h"
@@ -90,6 +91,10 @@ void InitializeDocumentViews() {
                                                   bool Change, bool Lock, bool Fix) {
     return ExecuteBaseDocumentPaymentDialog(&Box, Wallet, Book, Pay, Change, Lock, Fix);
   };
+  TvkoBaseDocumentEditBox::WalletPaymentHook() = [](TvkoBaseDocumentEditBox& Box, const Variant& Wallet, Currency Wanted,
+                                                    TpulCustomDataFrame* Payments) {
+    return ExecuteWalletPaymentAddDialog(&Box, Wallet, Wanted, Payments);
+  };
 }
 
 void FinalizeDocumentViews() {
@@ -97,6 +102,7 @@ void FinalizeDocumentViews() {
   TvkoBaseDocumentViewFrame::PayInvoicesHook() = nullptr;
   TvkoBaseDocumentViewFrame::OpenInvoiceHook() = nullptr;
   TvkoBaseDocumentEditBox::PayInvoicesHook() = nullptr;
+  TvkoBaseDocumentEditBox::WalletPaymentHook() = nullptr;
   UnregisterClassFactory("TvkoBaseDocumentViewFrame");
   UnregisterClassFactory("TvkoBaseDocumentIndebtednessListViewFrame");
   UnregisterClassFactory("TvkoCustomerPaymentViewFrame");

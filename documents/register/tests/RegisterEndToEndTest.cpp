@@ -25,6 +25,9 @@
 #include "documents/register/vkoBaseDocumentView.h"
 #include "documents/register/vkoIndebtednessView.h"
 #include "documents/register/vkoCustomerPaymentView.h"
+#include "documents/register/vkoWalletPaymentAddDlg.h"
+#include <QLineEdit>
+#include <QTabBar>
 #include <QRadioButton>
 #include <QLabel>
 #include "framework/desktop/bifDesktopForm.h"
@@ -98,6 +101,19 @@ TvkoBaseDocumentViewFrame* OpenRegister(TClientOnStandIn& Client, const char* Nu
   if (!View->SetActivePage(View->tsView)) return nullptr;
   if (!WaitUntil([&] { return View->DataSet()->Active(); })) return nullptr;
   return View;
+}
+
+// The register shows invoice 1609 again with its payments as saved (every key the server's).
+bool PaymentsSaved(TvkoBaseDocumentViewFrame* View) {
+  QApplication::processEvents();
+  if (View->DataFrame->IsEditing() || !View->DataSet()->Locate("DocNumber", Variant(1609), 0)) return false;
+  auto* P = dynamic_cast<TpulCustomClientDataSet*>(View->Payments());
+  if (!P || !P->Active() || P->IsEmpty()) return false;
+  TvkoClone Walk(*P);
+  for (Walk->First(); !Walk->Eof(); Walk->Next()) {
+    if (VarToIntOrZero(Walk->FieldByName("Id")->Value()) <= 0) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -252,6 +268,142 @@ TEST(RegisterEndToEnd, TheWalletPaysTwoInvoicesInOneSave) {
     EXPECT_EQ(Stored.first, 5) << Invoice;
     EXPECT_EQ(Stored.second, Currency::FromInt(Amount)) << Invoice;
   }
+}
+
+// The payments level of the register: a manual payment and a wallet payment saved with the
+// invoice (the save asks first), one cancelled, a lock written into the book's history; a locked
+// wallet payment is not returned. The stand-in recomputes the invoice and moves the wallet's money.
+TEST(RegisterEndToEnd, PaymentsAreAddedCancelledAndLockedInTheRegister) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoBaseDocumentViewFrame* View = OpenRegister(Client, "1609");
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1609), 0));
+  const Currency WalletBefore = ReadWalletFigures(Variant(3)).WalletBalance;
+  // The invoice's payments level gets the focus.
+  const int Record = View->GridView->FocusedRecordIndex();
+  ASSERT_GE(Record, 0);
+  View->GridView->ExpandMasterRecord(Record, true);
+  QApplication::processEvents();
+  TgarGridDBTableView* PaymentsView = nullptr;
+  for (TgarDataGridLevel* Top : View->Grid->Levels())
+    for (TgarDataGridLevel* L : Top->ChildLevels())
+      if (L->DataFrame() == View->dfVkc_payment) PaymentsView = View->GridView->DetailViewOfRecord(Record, L);
+  ASSERT_NE(PaymentsView, nullptr);
+  View->Grid->SetFocusedView(PaymentsView);
+  ASSERT_TRUE(View->PaymentLevelFocused());
+  for (TpulAction* A : {View->aAddPayment, View->aAddWalletPayment}) {
+    A->Update();
+    EXPECT_TRUE(A->isEnabled()) << A->objectName().toStdString();
+  }
+
+  // A manual payment of 300: its amount, date and document may be edited until it is saved.
+  std::vector<std::string> Messages;
+  auto Answer = [&](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    for (const char* B : {"OK", "Yes"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) {
+        Button->click();
+        return;
+      }
+  };
+  SetModalFormTestHook(Answer);
+  View->NewPayment();
+  TDataSet* P = View->Payments();
+  ASSERT_NE(P, nullptr);
+  P->FieldByName("PayAmount")->SetValue(Variant(Currency::FromInt(300)));
+  P->FieldByName("PayDocument")->SetValue(Variant(std::string("п/п 77")));
+  for (const char* F : {"PayAmount", "PayDate", "PayDocument", "CommissionSum"}) EXPECT_TRUE(View->PaymentCellEditable(F)) << F;
+  ASSERT_TRUE(View->dfVkc_payment->Apply());
+  EXPECT_EQ(VarToIntOrZero(View->DataSet()->FieldByName("DocumentStatus")->Value()), 3);
+  EXPECT_TRUE(View->NewPaymentApplied());
+  ASSERT_TRUE(View->DataFrame->Apply());
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.back(), "Сохранить изменения в платежах?");
+  EXPECT_FALSE(View->NewPaymentApplied());
+  // The saved payment takes the server's key once the register reads the invoice again.
+  ASSERT_TRUE(WaitUntil([&] { return PaymentsSaved(View); }));
+  auto Stored = StoredInvoice(Variant(3009), 3009);
+  EXPECT_EQ(Stored.first, 3);
+  EXPECT_EQ(Stored.second, Currency::FromInt(300));
+
+  // From the wallet: the dialog proposes what is still due (400) and the wallet pays it.
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1609), 0));
+  bool Shown = false;
+  SetModalFormTestHook([&](TpulForm& F) {
+    auto* Dlg = dynamic_cast<TvkoWalletPaymentAddDialog*>(&F);
+    if (!Dlg) return Answer(F);
+    Shown = true;
+    EXPECT_EQ(Dlg->eAbsoluteValue->text().toStdString(), CurrToStr(Currency::FromInt(400)));
+    EXPECT_FALSE(Dlg->cbLocked->isVisibleTo(Dlg));
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Dlg, "WalletPaymentAddDialog").empty());
+    Dlg->bOK->click();
+  });
+  View->AddWalletPayment();
+  ASSERT_TRUE(Shown);
+  ASSERT_TRUE(View->DataFrame->Apply());
+  Stored = StoredInvoice(Variant(3009), 3009);
+  EXPECT_EQ(Stored.first, 5);
+  EXPECT_EQ(Stored.second, Currency::FromInt(700));
+  EXPECT_EQ(ReadWalletFigures(Variant(3)).WalletBalance, WalletBefore - Currency::FromInt(400));
+  ASSERT_TRUE(WaitUntil([&] { return PaymentsSaved(View); }));
+
+  // The manual payment cancelled: only the wallet's 400 counts.
+  SetModalFormTestHook(Answer);
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1609), 0));
+  P = View->Payments();
+  ASSERT_TRUE(P->Locate("PayDocument", Variant(std::string("п/п 77")), 0));
+  View->aAvoidPayment->Update();
+  EXPECT_TRUE(View->aAvoidPayment->isEnabled());
+  // A saved payment's amount is not edited any more.
+  EXPECT_FALSE(View->PaymentCellEditable("PayAmount"));
+  Messages.clear();
+  View->AvoidPayment();
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.front(), "Вы действительно хотите отменить платеж?");
+  ASSERT_TRUE(View->DataFrame->Apply());
+  Stored = StoredInvoice(Variant(3009), 3009);
+  EXPECT_EQ(Stored.first, 3);
+  EXPECT_EQ(Stored.second, Currency::FromInt(400));
+  ASSERT_TRUE(WaitUntil([&] { return PaymentsSaved(View); }));
+
+  // The wallet payment locked: event 3350 with the mark, the invoice, the document, date, amount.
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1609), 0));
+  P = View->Payments();
+  ASSERT_TRUE(P->Locate("PaymentSystemGuid", Variant(std::string(protDocuments::WalletPaymentSystemGuid)), 0));
+  EXPECT_TRUE(View->PaymentCellEditable("Locked"));
+  ASSERT_TRUE(View->DataFrame->Edit());
+  ASSERT_TRUE(View->dfVkc_payment->Edit());
+  P->FieldByName("Locked")->SetValue(Variant(true));
+  ASSERT_TRUE(View->dfVkc_payment->Apply());
+  ASSERT_TRUE(View->DataFrame->Apply());
+  const auto H = History(Variant(3009));
+  ASSERT_FALSE(H.empty());
+  EXPECT_EQ(H.back().first, 3350);
+  ASSERT_EQ(H.back().second.size(), 5u);
+  EXPECT_EQ(H.back().second[0], "True");
+  EXPECT_EQ(H.back().second[1], "1609");
+
+  // A locked wallet payment goes back to no wallet.
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1609), 0));
+  P = View->Payments();
+  ASSERT_TRUE(P->Locate("PaymentSystemGuid", Variant(std::string(protDocuments::WalletPaymentSystemGuid)), 0));
+  Messages.clear();
+  View->ReturnWalletPayment();
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.back().rfind("Нельзя вернуть заблокированный платеж", 0), 0u) << Messages.back();
+  View->DataFrame->Cancel();
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  Client.Desktop()->resize(2200, 640);
+  View->GridView->ExpandMasterRecord(View->GridView->FocusedRecordIndex(), true);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Client.Desktop(), "DocumentsRegisterLines").empty());
+  for (QTabBar* Tabs : View->Grid->findChildren<QTabBar*>())
+    for (int I = 0; I < Tabs->count(); ++I)
+      if (Tabs->tabText(I) == "Платежи") Tabs->setCurrentIndex(I);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Client.Desktop(), "DocumentsRegisterPayments").empty());
 }
 
 TEST(RegisterEndToEnd, TheIndebtednessReportEndsWithTheWallet) {
