@@ -32,12 +32,13 @@ int64_t NextId(TAppServerDatabase& Db, const std::string& Table) {
   return Db.Query("SELECT COALESCE(MAX(Id), 0) + 1 FROM " + Table).Rows[0][0].AsInt64();
 }
 
-// Makes a customer (type 1) or subagency (type 2) invoice of the orders, a draft.
+// Makes a customer (type 1) or subagency (type 2) invoice of the orders, issued and unpaid (a
+// draft, status 1, is the client's own document that no save has stored yet).
 void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNumber, int32_t Type,
                   const std::vector<int32_t>& Orders) {
   const int64_t DocId = NextId(Db, "vko_basedocument");
   Db.Execute("INSERT INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, CreationTime) "
-             "VALUES (:id, :book, :number, :type, 1, 0, :now)",
+             "VALUES (:id, :book, :number, :type, 2, 0, :now)",
              {{"id", Int(DocId)}, {"book", BookId}, {"number", Variant(BookNumber)}, {"type", Variant(Type)},
               {"now", Variant(NowUTC().Value)}});
   int32_t Position = 0;

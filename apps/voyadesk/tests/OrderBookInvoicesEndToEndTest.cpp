@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QTabWidget>
 
-#include <cctype>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,8 +107,8 @@ TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) 
     States.push_back(InvoiceList->GetDisplayText(R, InvoiceList->ColumnByFieldName("DocumentStatus")));
   }
   EXPECT_EQ(Kinds, std::vector<std::string>(Kinds.size(), "Счет покупателю"));
-  EXPECT_FALSE(States.empty());
-  for (const std::string& State : States) EXPECT_FALSE(State.empty() || std::isdigit(static_cast<unsigned char>(State[0])));
+  // The server issues it: it waits for its payment.
+  EXPECT_EQ(States, std::vector<std::string>(std::max<size_t>(States.size(), 1), "К исполнению"));
   Editor->pcTotal->setCurrentWidget(Editor->tsCalcTotal);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookInvoicesCostPage").empty());
