@@ -116,8 +116,9 @@ TEST(OrderBookServer, ReissuedInvoicesAreAnnulledAndMadeAgainInTheSave) {
   ASSERT_EQ(Documents.RecordCount(), 2);
   ASSERT_TRUE(Documents.Locate("Id", Variant(1), 0));
   EXPECT_EQ(Documents.FieldByName("DocumentStatus")->AsInteger(), 6);
-  // The new document (a draft; its Id is the next free one of the server's documents).
-  ASSERT_TRUE(Documents.Locate("DocumentStatus", Variant(1), 0));
+  // The new document (issued, waiting for payment; its Id is the next free one of the server's
+  // documents).
+  ASSERT_TRUE(Documents.Locate("DocumentStatus", Variant(2), 0));
   EXPECT_NE(Documents.FieldByName("Id")->AsInteger(), 1);
   EXPECT_EQ(Documents.FieldByName("DocumentType")->AsInteger(), 1);
   EXPECT_EQ(Documents.FieldByName("Total")->Value().AsCurrency(), Currency::FromInt(69600));

@@ -164,8 +164,8 @@ TEST(OrderStructureServer, ASaveAnnulsAndReissuesTheInvoiceOfAChangedOrder) {
   ASSERT_EQ(Documents.RecordCount(), 2);
   ASSERT_TRUE(Documents.Locate("Id", Variant(1), 0));
   EXPECT_EQ(Documents.FieldByName("DocumentStatus")->AsInteger(), 6);
-  // The new one is a draft of the changed order alone.
-  ASSERT_TRUE(Documents.Locate("DocumentStatus", Variant(1), 0));
+  // The new one is issued (waiting for payment) for the changed order alone.
+  ASSERT_TRUE(Documents.Locate("DocumentStatus", Variant(2), 0));
   EXPECT_EQ(Documents.FieldByName("DocumentType")->AsInteger(), 1);
   EXPECT_EQ(Documents.FieldByName("Total")->Value().AsCurrency(), Currency::FromInt(70000));
   auto& Items = TreeDataSet(*Again, dfnBaseDocumentItem);
