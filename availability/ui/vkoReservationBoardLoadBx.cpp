@@ -10,6 +10,7 @@
 #include "controls/pulDialogs.h"
 #include "framework/garDBClient.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protAvailability.h"
 #include "protocol/protCheck.h"
 #include "runtime/pulCodePage.h"
@@ -238,6 +239,7 @@ TvkoOfferPacketReader OfferPacketReader() {
 // ---- box ----------------------------------------------------------------------------------------
 
 TvkoReservationBoardLoadBox::TvkoReservationBoardLoadBox() {
+  AgencyEdition = GetApplicationEnvironmentKind() == 1;
   FBoard = std::make_unique<TgarClientDataSet>();
   FBoard->SetName("dfRBDataSet");
   FBoard->SetProviderName(PA::vko_ReservationBoard_Load.Name);

@@ -97,7 +97,9 @@ public:
   // cell Id handed out so far.
   bool MergeMode = false;
   int32_t IdCounter = 0;
-  bool AgencyEdition = true;  // the application environment of this system is the agency edition
+  // The agency edition of the program (its application environment): no booking after a stop-sale
+  // or of an expired order. Taken from the environment when the box is made.
+  bool AgencyEdition = false;
   // How the box calls the tour-operator module (the session's call wrapper; tests put their own).
   std::function<void(const TprotCall& Call, std::vector<Variant>& Args)> CallServer;
   // The polling thread's server (made from the session when none is given).

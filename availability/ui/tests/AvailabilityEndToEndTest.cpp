@@ -27,6 +27,7 @@
 #include "boards/grid/garAbstractDateGrid.h"
 #include "controls/pulFormRender.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
@@ -189,6 +190,11 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpen
 }
 
 TEST(AvailabilityEndToEnd, TheBoardDrawsClosedPeriodsAndRefusesAStayTooShortForItsTimetable) {
+  // The agency edition of the program: its board sells nothing through a stop-sale.
+  ApplicationEnvironmentKindHook() = [] { return 1; };
+  struct TBack {
+    ~TBack() { ApplicationEnvironmentKindHook() = nullptr; }
+  } Back;
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
