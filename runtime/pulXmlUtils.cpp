@@ -309,18 +309,26 @@ void SetAttrValue(TpulXMLDocumentData& Data, XmlNode Attr, const std::string& Va
   LinkChild(Attr, t, nullptr);
 }
 
-// Serialises a node (not a document) to UTF-8 text.
+// Serialises a node (not a document) to UTF-8 text. Characters beyond ASCII are written as
+// themselves: the library writes those of attribute values as character references while its
+// document names no encoding (every document made here rather than read), which the text's
+// readers then had to undo.
 std::string DumpNode(xmlDocPtr Doc, XmlNode Node) {
   xmlBufferPtr buf = xmlBufferCreate();
   if (!buf) throw std::bad_alloc();
+  const bool NoEncoding = Doc && !Doc->encoding;
+  if (NoEncoding) Doc->encoding = xmlStrdup(BAD_CAST "UTF-8");
   xmlSaveCtxtPtr save = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_NO_DECL);
   if (save) {
     xmlSaveTree(save, Node);
     xmlSaveClose(save);
   }
+  if (NoEncoding) {
+    xmlFree(const_cast<xmlChar*>(Doc->encoding));
+    Doc->encoding = nullptr;
+  }
   std::string s(reinterpret_cast<const char*>(xmlBufferContent(buf)), static_cast<size_t>(xmlBufferLength(buf)));
   xmlBufferFree(buf);
-  (void)Doc;
   return s;
 }
 

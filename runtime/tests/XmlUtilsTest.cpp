@@ -7,6 +7,10 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
 #include <sstream>
 
 namespace {
@@ -256,4 +260,58 @@ TEST(XmlDocuments, SaveAndLoadFiles) {
   std::stringstream s("<a/>");
   s.get();
   EXPECT_EQ(ReadOleStreamAsString(s), "<a/>");
+}
+
+TEST(XmlDocuments, TextIsWrittenAsUtf8AndReadBackWhateverTheEarlierForm) {
+  // Attribute values and texts of a made document: characters beyond ASCII as themselves, the
+  // five markup characters and the white space of attributes as the library escapes them.
+  struct Case {
+    const char* Value;
+    const char* Attribute;
+    const char* Text;
+  } Cases[] = {
+      {"Сочи", "Сочи", "Сочи"},
+      {"Отель «Жемчужина» & <спа>", "Отель «Жемчужина» &amp; &lt;спа&gt;", "Отель «Жемчужина» &amp; &lt;спа&gt;"},
+      {"\"quoted\" 'single'", "&quot;quoted&quot; 'single'", "\"quoted\" 'single'"},
+      {"строка\nвторая\tтаб", "строка&#10;вторая&#9;таб", "строка\nвторая\tтаб"},
+      {"€ 😀", "€ 😀", "€ 😀"},
+      {"&#x418;", "&amp;#x418;", "&amp;#x418;"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Value);
+    TpulXMLDocument Doc = CreateXMLDocument("Root", "UTF-8");
+    TpulXMLNode Root = Doc.DocumentElement();
+    Root.SetAttribute("Name", C.Value);
+    TpulXMLNode Child = Doc.CreateElement("Text");
+    Child.SetText(C.Value);
+    Root.AppendChild(Child);
+    const std::string Expected = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root Name=\"") + C.Attribute +
+                                 "\"><Text>" + C.Text + "</Text></Root>\n";
+    EXPECT_EQ(GetXMLDocumentText(Doc), Expected);
+    EXPECT_EQ(Child.XML(), std::string("<Text>") + C.Text + "</Text>");
+    // A document without a declaration writes the same.
+    TpulXMLDocument Bare = CreateXMLDocument("Root", "");
+    Bare.DocumentElement().SetAttribute("Name", C.Value);
+    EXPECT_EQ(Bare.DocumentElement().XML(), std::string("<Root Name=\"") + C.Attribute + "\"/>");
+    TpulXMLDocument Back = LoadXMLDocumentFromText(GetXMLDocumentText(Doc), false);
+    EXPECT_EQ(Back.DocumentElement().GetAttribute("Name"), C.Value);
+    EXPECT_EQ(Back.DocumentElement().FirstChild().Text(), C.Value);
+  }
+  // Texts written before with character references read as they did.
+  const TpulXMLDocument Old = LoadXMLDocumentFromText(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root Name=\"&#x421;&#x43E;&#x447;&#x438; &amp; &#x1F600;\"/>\n", false);
+  EXPECT_EQ(Old.DocumentElement().GetAttribute("Name"), "Сочи & 😀");
+  // Saved to a file: UTF-8 bytes under the declared encoding, read back alike.
+  char Name[] = "/tmp/xmlutf8XXXXXX";
+  const int Fd = mkstemp(Name);
+  ASSERT_GE(Fd, 0);
+  close(Fd);
+  TpulXMLDocument Doc = CreateXMLDocument("Root", "UTF-8");
+  Doc.DocumentElement().SetAttribute("Name", "Сочи & 😀");
+  Doc.SaveToFile(Name);
+  std::ifstream In(Name, std::ios::binary);
+  const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(Bytes, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root Name=\"Сочи &amp; 😀\"/>\n");
+  EXPECT_EQ(LoadXMLDocumentFromFile(Name, false).DocumentElement().GetAttribute("Name"), "Сочи & 😀");
+  std::remove(Name);
 }
