@@ -1,4 +1,5 @@
 #include "clientdata/pulDB.h"
+#include "clientdata/pulFieldText.h"
 
 #include "runtime/pulCodePage.h"
 
@@ -120,6 +121,12 @@ Variant GetMultiLanguageFieldValue(const TField* Field) {
   const std::string bytes = StoredBytes(Field);
   if (bytes.empty()) return Variant::Null();
   return Variant(BytesToWide(bytes));
+}
+
+std::string GetFieldTextIn(const TField* Field, TpulLanguageId Lang) {
+  if (!Field) return {};
+  if (dynamic_cast<const TpulMultiLanguageField*>(Field)) return WideToUtf8(MLGetTextBytes(StoredBytes(Field), Lang, false));
+  return Field->AsString();
 }
 
 std::u16string GetFieldWideText(const TField* Field) {

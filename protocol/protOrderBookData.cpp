@@ -46,7 +46,7 @@ constinit const TprotDataSet vko_OrderBook_EditFields_vko_OrderBookHistorySet{vk
 constinit const TprotField vko_OrderBook_EditFields_vko_Tourist[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
-    {Field::FullName_multilanguage, F::String, 100},
+    {Field::FullName_multilanguage, F::MLText, 100},
     {Field::BirthDate, F::DateTime},
     {Field::PassportData, F::String, 40},
     {Field::IsCustomer, F::Boolean},

@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "clientdata/pulFieldText.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
@@ -68,17 +69,6 @@ TgarDBLookupComboBox* MakeLookup(QWidget* Parent, const char* Name, TDataSource*
   E->GetProperties()->SetKeyFieldNames(Key);
   E->GetProperties()->SetListFieldNames(Text);
   return E;
-}
-
-// A tourist's name as the book holds it: plain text, or a multi-language value.
-std::string TouristNameText(const Variant& Name) {
-  if (VarIsEmptyValue(Name)) return {};
-  if (VarIsStr(Name)) return VarToStr(Name);
-  try {
-    return WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
-  } catch (const std::exception&) {
-    return VarToStr(Name);
-  }
 }
 
 // The display name of a record of a tourism lookup (its id when the lookup lacks it).
@@ -614,7 +604,7 @@ std::string TvkoOrderBookAbodeOrderEditBox::TouristName(const Variant& TouristId
       TField* NameField = Clone.FindField("FullName_multilanguage");
       if (IdField && NameField)
         for (Clone.First(); !Clone.Eof(); Clone.Next())
-          FTouristNames[VarToIntOrZero(IdField->Value())] = TouristNameText(NameField->Value());
+          FTouristNames[VarToIntOrZero(IdField->Value())] = GetFieldTextIn(NameField, VkcCurrentLanguage());
     }
     It = FTouristNames.find(Id);
     if (It == FTouristNames.end()) return std::string();

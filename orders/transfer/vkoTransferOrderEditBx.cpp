@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "clientdata/pulFieldText.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
@@ -1422,7 +1423,7 @@ std::string TvkoOrderBookTransferOrderEditBox::TouristName(const Variant& Touris
   std::string Name;
   for (T->First(); !T->Eof(); T->Next())
     if (IntOf(FieldOf(T, "Id")) == IntOf(TouristId)) {
-      Name = TextOf(FieldOf(T, "FullName_multilanguage"));
+      Name = GetFieldTextIn(T->FindField("FullName_multilanguage"), VkcCurrentLanguage());
       break;
     }
   T->GotoBookmark(Mark);

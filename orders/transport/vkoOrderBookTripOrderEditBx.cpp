@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clientdata/pulFieldText.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulVclUtils.h"
@@ -56,8 +57,7 @@ const char* const OfferSeatFields[] = {"TouristTypeId", "IsReserved", "IsRoundTr
 
 // The name of the tourist on the tourists' current row.
 std::string CurrentTouristName(TDataSet* Tourists) {
-  const Variant V = FieldOf(Tourists, "FullName_multilanguage");
-  return VarIsStr(V) ? V.AsString() : WideToUtf8(GetMLText(V, DefaultLanguageId()));
+  return GetFieldTextIn(Tourists ? Tourists->FindField("FullName_multilanguage") : nullptr, GetCurrentLanguage());
 }
 
 std::string TouristName(TDataSet* Tourists, const Variant& Id) {

@@ -107,7 +107,7 @@ TEST(HotelOrderEndToEnd, AHotelOrderIsBookedFromTheQuotaAndSaved) {
       auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
       TpulCustomDataFrame* Tourists = Access->GetTouristDataFrame();
       ASSERT_TRUE(Tourists->New());
-      Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetValue(Variant("Иванов Пётр"));
+      Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Иванов Пётр");
       Tourists->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(1985, 3, 1))));
       ASSERT_TRUE(Tourists->Apply());
       const Variant Adult = Tourists->GetDataSet()->FieldByName("Id")->Value();

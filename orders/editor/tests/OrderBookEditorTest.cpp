@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "testkit/OrderBookServerTest.h"
+#include "appserver/AppServerPacketWriter.h"
+#include "runtime/pulMultiLanguage.h"
 #include "session/garDsnapSessionData.h"
 #include "runtime/pulSysUtils.h"
 #include "controls/grid/garCustomEdit.h"
@@ -497,9 +499,18 @@ TEST_F(TEditorTest, TouristsComeFromAFilledTemplate) {
   ASSERT_TRUE(Editor->UploadTourists());
   ASSERT_TRUE(Editor->Apply());
   EXPECT_EQ(Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1002"), Before + 2);
-  EXPECT_EQ(Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1002 AND FullName_multilanguage = 'Соколова Анна "
-                  "Петровна' AND PassportData = '4510 111222' AND Phone = '+7 900 000-00-00'"),
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1002 AND PassportData = '4510 111222' AND Phone = "
+                  "'+7 900 000-00-00'"),
             1);
+  {
+    // The name is a multi-language value, kept in the language it was read in.
+    auto& Db = Server.Server->Database();
+    std::lock_guard G(Db.Lock());
+    const auto Rows = Db.Query("SELECT FullName_multilanguage FROM vko_tourist WHERE OrderBookId = 1002 AND PassportData = "
+                               "'4510 111222'").Rows;
+    ASSERT_EQ(Rows.size(), 1u);
+    EXPECT_EQ(WideToUtf8(GetMLText(MLTextFromReadable(VarToStr(Rows[0][0])), DefaultLanguageId())), "Соколова Анна Петровна");
+  }
   // A file with a wrong line adds nobody and names the line.
   Write("Один Два Три Четыре;;32.13.2000;;\r\nИванов Иван;;01.01.2000;;\r\n");
   try {

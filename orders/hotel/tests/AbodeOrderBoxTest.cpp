@@ -140,7 +140,7 @@ struct TAbodeBoxTest : ::testing::Test {
     auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
     TpulCustomDataFrame* TouristFrame = Access->GetTouristDataFrame();
     ASSERT_TRUE(TouristFrame->New());
-    TouristFrame->GetDataSet()->FieldByName("FullName_multilanguage")->SetValue(Variant("Иванов Пётр"));
+    TouristFrame->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Иванов Пётр");
     TouristFrame->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(1985, 3, 1))));
     ASSERT_TRUE(TouristFrame->Apply());
     const Variant Adult = TouristFrame->GetDataSet()->FieldByName("Id")->Value();
@@ -217,7 +217,7 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
   auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
   TpulCustomDataFrame* TouristFrame = Access->GetTouristDataFrame();
   ASSERT_TRUE(TouristFrame->New());
-  TouristFrame->GetDataSet()->FieldByName("FullName_multilanguage")->SetValue(Variant("Иванова Алиса"));
+  TouristFrame->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Иванова Алиса");
   TouristFrame->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(2026, 6, 1))));
   ASSERT_TRUE(TouristFrame->Apply());
   const Variant Infant = TouristFrame->GetDataSet()->FieldByName("Id")->Value();

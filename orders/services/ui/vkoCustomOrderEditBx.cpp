@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "clientdata/pulFieldText.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garGridColumn.h"
@@ -193,8 +194,7 @@ std::string TvkoOrderBookCustomOrderEditBox::TouristName(const Variant& TouristI
   if (!T || !T->Active()) return VarToStr(TouristId);
   TvkoClone C(*T);
   if (!C->Locate("Id", TouristId, 0)) return VarToStr(TouristId);
-  const Variant Name = FieldValueOrNull(*C, "FullName_multilanguage");
-  return VarIsStr(Name) ? VarToStr(Name) : WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
+  return GetFieldTextIn(C->FindField("FullName_multilanguage"), VkcCurrentLanguage());
 }
 
 void TvkoOrderBookCustomOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,

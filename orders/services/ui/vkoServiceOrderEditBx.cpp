@@ -1,5 +1,6 @@
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
 
+#include "clientdata/pulFieldText.h"
 #include "orders/services/ui/vkoDateGridServiceFrm.h"
 #include "orders/services/ui/vkoNecessaryServiceDlg.h"
 
@@ -334,8 +335,7 @@ std::string TvkoOrderBookServiceOrderEditBox::TouristName(const Variant& Tourist
   if (!C->Locate("Id", TouristId, 0)) return VarToStr(TouristId);
   TField* N = C->FindField("FullName_multilanguage");
   if (!N) return VarToStr(TouristId);
-  const Variant Name = N->Value();
-  return VarIsStr(Name) ? VarToStr(Name) : WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
+  return GetFieldTextIn(N, VkcCurrentLanguage());
 }
 
 void TvkoOrderBookServiceOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
