@@ -18,6 +18,7 @@
 #include "appserver/OrderBookAvoidance.h"
 #include "protocol/protOrderBook.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protNewKeys.h"
 #include "appserver/DomainOrderBookList.h"
 #include "appserver/AppServerRights.h"
 #include "appserver/AppServerSession.h"
@@ -360,6 +361,7 @@ private:
       Params.push_back({"p" + std::to_string(Params.size()), V});
     }
     FDb.Execute("INSERT INTO " + Quoted(Table) + " (" + Names + ") VALUES (" + Values + ")", Params);
+    NoteSummary(Delta, Table, Id);
     return Id;
   }
 
@@ -378,6 +380,15 @@ private:
     Params.push_back({"id", Id});
     if (FDb.Execute("UPDATE " + Quoted(Table) + " SET " + Sets + " WHERE Id = :id", Params) != 1)
       throw Exception("Запись изменена или удалена другим пользователем");
+    NoteSummary(Delta, Table, Id);
+  }
+
+  void NoteSummary(TpulCustomClientDataSet& Delta, const std::string& Table, const Variant& Id) {
+    if (Table != "vko_allorder") return;
+    TField* Type = Delta.FindField("ServiceTypeId");
+    TField* Order = Delta.FindField("OrderId");
+    if (!Type || !Order || Type->IsNull() || Order->IsNull()) return;
+    FSummaries.push_back({Id, Type->AsInteger(), Order->AsInteger()});
   }
 
   // A row and everything under it.
@@ -394,29 +405,49 @@ private:
     // A row names the rows above it besides its master (a place its order): those are the
     // ancestors' own Ids, whatever key the client gave them.
     for (const auto& [AncestorTable, AncestorId] : FAncestors)
-      if (AsciiLowerCase(Column) == AncestorColumn(AncestorTable) && !V.IsNull()) return AncestorId;
-    // Rows of this save point at each other by the keys the client gave them: a tourist service
-    // its packet, a transfer or service order the hotel order and transport legs it goes with.
-    static const std::map<std::string, std::string> Targets = {
-        {"touristid", "vko_tourist"},
-        {"backtransporderid", "vko_transporder"},
-        {"abodeorderpacketid", "vko_abodeorderpacket"},
-        {"linkedabodeorderid", "vko_abodeorder"},
-        {"linkeddepartureabodeorderid", "vko_abodeorder"},
-        {"linkedarrivalabodeorderid", "vko_abodeorder"},
-        {"linkeddeparturetransporderid", "vko_transporder"},
-        {"linkedarrivaltransporderid", "vko_transporder"}};
-    auto T = Targets.find(AsciiLowerCase(Column));
-    if (T == Targets.end() || V.IsNull()) return V;
-    const auto& Map = FNewIds[T->second];
+      if (AsciiLowerCase(Column) == OrderBookAncestorColumn(AncestorTable) && !V.IsNull()) return AncestorId;
+    // Rows of this save point at each other by the keys the client gave them (the client
+    // follows the same rules when it takes the new keys).
+    const char* Target = OrderBookReferencedTable(Column);
+    if (!Target || V.IsNull() || V.IsEmpty()) return V;
+    return NewKeyOf(Target, V);
+  }
+
+  Variant NewKeyOf(const std::string& Table, const Variant& V) {
+    const auto& Map = FNewIds[Table];
     auto It = Map.find(V.AsInteger());
     return It == Map.end() ? V : Variant(It->second);
   }
 
-  // "vko_abodeorder" → "abodeorderid": the column by which rows below name an ancestor.
-  static std::string AncestorColumn(const std::string& Table) {
-    return (Table.rfind("vko_", 0) == 0 ? Table.substr(4) : Table) + "id";
+public:
+  // The keys given to the new rows, for the client's copy.
+  std::vector<TprotNewKey> NewKeys() const {
+    std::vector<TprotNewKey> Out;
+    for (const auto& [Table, Map] : FNewIds)
+      for (const auto& [Temporary, Key] : Map) Out.push_back({Table, Temporary, Key});
+    return Out;
   }
+
+  // The book's summary rows are saved before the transport, transfer, service and custom orders
+  // they name: their OrderId takes the new key of the order of their service type afterwards.
+  void FollowSummaryOrders() {
+    if (BookId.IsNull() || BookId.IsEmpty()) return;
+    for (const auto& Row : FSummaries) {
+      const char* Table = OrderBookSummaryOrderTable(Row.ServiceType);
+      if (!Table) continue;
+      const Variant Key = NewKeyOf(Table, Variant(Row.Order));
+      if (Key.AsInteger() != Row.Order)
+        FDb.Execute("UPDATE vko_allorder SET OrderId = :key WHERE Id = :id", {{"key", Key}, {"id", Row.Id}});
+    }
+  }
+
+private:
+  struct TSummary {
+    Variant Id;
+    int32_t ServiceType;
+    int32_t Order;
+  };
+  std::vector<TSummary> FSummaries;  // the summary rows this save wrote, with the order they name
 
   TAppServerDatabase& FDb;
   std::map<std::string, std::map<int32_t, int32_t>> FNewIds;
@@ -562,11 +593,14 @@ Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, const 
   ErrorCount = 0;
   TpulClientDataSet Delta;
   Delta.SetData(DeltaPacket);
+  std::vector<TprotNewKey> NewKeys;
   std::lock_guard Guard(Db.Lock());
   Db.Begin();
   try {
     TBookSaver Saver(Db);
     Saver.Save(Delta, "", "", Variant::Null());
+    Saver.FollowSummaryOrders();
+    NewKeys = Saver.NewKeys();
     const Variant Operations = ExtraValue(OwnerData, InvoiceOperationsKey);
     if (!Operations.IsEmpty() && !Operations.IsNull()) ApplyInvoiceOperations(Db, Saver.BookId, Operations);
     Db.Execute("UPDATE vko_orderbook SET StoreInvoice = NULL WHERE Id = :id", {{"id", Saver.BookId}});
@@ -586,7 +620,8 @@ Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, const 
     Db.Rollback();
     throw;
   }
-  return Variant::Null();
+  // The client's copy takes the new rows' keys from the answer (its own were temporary).
+  return NewKeys.empty() ? Variant::Null() : WriteNewKeysAnswer(NewKeys);
 }
 
 namespace {

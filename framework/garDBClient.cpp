@@ -219,6 +219,15 @@ void TgarCustomClientDataSet::UnwrapOwnerData(Variant& OwnerData) {
 }
 
 bool TgarCustomClientDataSet::HandleUpdateResults(const Variant& Results) {
+  std::vector<TprotNewKey> Keys;
+  if (ReadNewKeysAnswer(Results, Keys)) {
+    // Everything was saved: the new rows take the server's keys before the log is merged.
+    TpulCustomClientDataSet* Top = this;
+    while (auto* Parent = dynamic_cast<TpulCustomClientDataSet*>(Top->ParentDataSet())) Top = Parent;
+    if (OnNewKeys) OnNewKeys(Top, Keys);
+    Top->MergeChangeLog();
+    return true;
+  }
   if (!IsArray(Results) || VarArrayDimCount(Results) != 1 ||
       VarArrayHighBound(Results, 1) - VarArrayLowBound(Results, 1) < 1)
     return false;

@@ -15,6 +15,7 @@
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulLocalDB.h"
 #include "connection/rotInterchange.h"
+#include "protocol/protNewKeys.h"
 
 // ---- OwnerData named values ---------------------------------------------------------------------
 inline const std::string odkDesignTime = "{E912BC78-8BAE-44F5-8F0C-31614B4C2134}";
@@ -87,6 +88,9 @@ public:
   EgarLockCancel() : Exception("") {}
 };
 
+// A save's answer gave the rows it added the server's keys: Top is the saved tree's root, whose
+// change log is merged right after the handler.
+using TgarNewKeysEvent = std::function<void(TpulCustomClientDataSet* Top, const std::vector<TprotNewKey>& Keys)>;
 using TgarUpdateErrorEvent = std::function<void(TgarCustomClientDataSet* Sender, const std::string& ErrorId,
                                                 std::string& ErrorMessage, const Variant& ErrorData, bool& Handled)>;
 
@@ -114,6 +118,7 @@ public:
   void SetLinkTag(const TGUID& Tag) { FLinkTag = Tag; }
   const TGUID& LinkTag() const { return FLinkTag; }
   TgarUpdateErrorEvent OnUpdateError;
+  TgarNewKeysEvent OnNewKeys;
 
   void WrapOwnerData(Variant& OwnerData) override;
   void UnwrapOwnerData(Variant& OwnerData) override;

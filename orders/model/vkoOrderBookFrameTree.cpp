@@ -20,6 +20,7 @@
 #include "orders/model/vkoOrderBookChecks.h"
 #include "orders/model/vkoOrderBookCalcFields.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookNewKeys.h"
 #include "orders/model/vkoOrderDetailTexts.h"
 #include "orders/model/vkoOrderInvoiceStatus.h"
 #include "orders/model/vkoOrderKinds.h"
@@ -250,6 +251,8 @@ void TvkoOrderBookFrameTree::BuildTree() {
     AddCalcField(*Book, F);
   TgarClientDataFrame* Root = FRoot.get();
   Book->OnCalcFields = [Root](TDataSet* Ds) { CalcOrderBookInternalFields(Root, *static_cast<TpulCustomClientDataSet*>(Ds)); };
+  // A save that added rows answers their server keys: the copy takes them (no reading again).
+  Book->OnNewKeys = [](TpulCustomClientDataSet* Top, const std::vector<TprotNewKey>& Keys) { ApplyOrderBookNewKeys(*Top, Keys); };
   Book->BeforeApplyUpdates = [this](TDataSet*, Variant& OwnerData) {
     const Variant Operations = FInvoiceOperation.BuildExtraValue(RateDateText);
     if (!Operations.IsEmpty()) AddNamedValue(OwnerData, InvoiceOperationsExtraValueKey, Operations);

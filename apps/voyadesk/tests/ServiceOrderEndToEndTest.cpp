@@ -1,6 +1,8 @@
 // The service order road against the real stand-in over its socket: a service order added to demo
 // book 1520 in the order book editor, its excursion picked on the service board, the book's
-// tourists joining, the save.
+// tourists joining, the save; then the order's only line annulled with the penalty the server
+// prices (the annulment dialog shows it), and the save that keeps the annulled service. A line
+// changed after the save that added it is changed on the server, under the key the server gave it.
 #include <QApplication>
 #include <QLabel>
 
@@ -18,6 +20,8 @@
 #include "controls/pulForms.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
 #include "orders/verify/ui/vkcLogDlg.h"
@@ -26,80 +30,159 @@
 #include "testkit/DesktopTestKit.h"
 #include "tourism/common/vkcStartup.h"
 
-TEST(ServiceOrderEndToEnd, AServiceOrderIsAddedToADemoBookAndSaved) {
-  InitializeVkc();
+namespace {
+
+// The client on the stand-in with the service order box and the dialogs answered: the board picks
+// the arboretum on 3 and 4 June, the annulment dialog is accepted (and rendered), a check protocol
+// ignored when it may be, any other message box accepted (its text kept).
+struct TServiceRoad {
+  struct TVkc {
+    TVkc() { InitializeVkc(); }
+  } Vkc;  // before the client starts
   TClientOnStandIn Client;
-  ASSERT_TRUE(Client.Started());
-  RegisterOrderItemEditBoxes();
-  RegisterServiceOrderEditBox();
-  InitializeOrderBookAvoidanceDialogs();
   std::vector<std::string> Messages;
   int Boards = 0, Annulments = 0;
-  SetModalFormTestHook([&](TpulForm& F) {
-    if (auto* D = dynamic_cast<TvkcDateGridSelectionDialog*>(&F)) {
-      ++Boards;
-      // The arboretum (the board's first row) on 3 and 4 June.
-      TvkcClasterDateGrid& G = *D->Frame->Grid;
-      EXPECT_TRUE(G.SelectItemsAndRepaint(3, 4));
-      EXPECT_TRUE(G.ApplySelection());
-      D->bOK->click();
-      return;
-    }
-    if (auto* D = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F)) {
-      ++Annulments;
-      D->resize(760, 420);
-      QApplication::processEvents();
-      EXPECT_FALSE(RenderWidgetToPng(D, "ServiceLineAnnulmentEndToEnd").empty());
-      D->bOK->click();
-      return;
-    }
-    if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
-      if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
-      else Protocol->bCancel->click();
-      return;
-    }
-    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-    for (const char* B : {"OK", "Yes"})
-      if (auto* Button = F.findChild<TpulButton*>(B)) {
-        Button->click();
+  std::string Db;
+
+  TServiceRoad() {
+    RegisterOrderItemEditBoxes();
+    RegisterServiceOrderEditBox();
+    InitializeOrderBookAvoidanceDialogs();
+    Db = Client.Dir.path().toStdString() + "/appserver.db";
+    SetModalFormTestHook([this](TpulForm& F) {
+      if (auto* D = dynamic_cast<TvkcDateGridSelectionDialog*>(&F)) {
+        ++Boards;
+        TvkcClasterDateGrid& G = *D->Frame->Grid;
+        EXPECT_TRUE(G.SelectItemsAndRepaint(3, 4));
+        EXPECT_TRUE(G.ApplySelection());
+        D->bOK->click();
         return;
       }
-  });
-  const std::string Db = Client.Dir.path().toStdString() + "/appserver.db";
-  auto One = [&](const std::string& Sql) {
+      if (auto* D = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F)) {
+        ++Annulments;
+        D->resize(760, 420);
+        QApplication::processEvents();
+        EXPECT_FALSE(RenderWidgetToPng(D, "ServiceLineAnnulmentEndToEnd").empty());
+        D->bOK->click();
+        return;
+      }
+      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
+        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
+        else Protocol->bCancel->click();
+        return;
+      }
+      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+      for (const char* B : {"OK", "Yes"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+    });
+  }
+  ~TServiceRoad() {
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+    FinalizeOrderBookAvoidanceDialogs();
+    Client.App->Stop();
+    FinalizeVkc();
+  }
+  std::string Last() const { return Messages.empty() ? std::string() : Messages.back(); }
+  Variant One(const std::string& Sql) {
     TAppServerDatabase D(Db);
     return D.Query(Sql).Rows.at(0).at(0);
-  };
-  const int64_t OrdersBefore = One("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = 1").AsInt64();
-  {
-    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    Editor->resize(1280, 820);
-    ASSERT_TRUE(Editor->Edit(Variant(1), false));
-    Editor->show();
+  }
+  // Demo book 1520 in the editor with a new service order of one excursion for its two tourists,
+  // saved; the order's number.
+  Variant AddServiceOrder(TvkoOrderBookEditFrame& Editor, TvkoOrderBookServiceOrderEditBox*& Box) {
+    Box = nullptr;
+    Editor.resize(1280, 820);
+    if (!Editor.Edit(Variant(1), false)) return Variant();
+    Editor.show();
     QApplication::processEvents();
-    TvkoOrderBookServiceOrderEditBox* Box = nullptr;
-    for (TpulAction* A : Editor->TourPointActions())
-      if (A->Tag() == 104 && Editor->NavigateTo(A)) {
-        Box = dynamic_cast<TvkoOrderBookServiceOrderEditBox*>(Editor->GetCurrentOrderBox());
+    for (TpulAction* A : Editor.TourPointActions())
+      if (A->Tag() == 104 && Editor.NavigateTo(A)) {
+        Box = dynamic_cast<TvkoOrderBookServiceOrderEditBox*>(Editor.GetCurrentOrderBox());
         if (Box) break;
       }
-    ASSERT_NE(Box, nullptr);
+    if (!Box) return Variant();
     Box->OnHasRight = [](const std::string&) { return true; };
-    ASSERT_TRUE(Editor->AddNewOrder());
-    ASSERT_TRUE(Box->OrderServicesOnBoard());
+    EXPECT_TRUE(Editor.AddNewOrder());
+    EXPECT_TRUE(Box->OrderServicesOnBoard());
     EXPECT_EQ(Boards, 1);
-    ASSERT_EQ(Box->LineCount(), 1);
+    EXPECT_EQ(Box->LineCount(), 1);
     EXPECT_EQ(Box->TouristCount(), 2);
     const Variant Number = Box->GetDataFrame()->GetDataSet()->FieldByName("OrderNumber")->Value();
-    ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+    EXPECT_TRUE(Editor.Apply()) << Last();
     QApplication::processEvents();
-    EXPECT_EQ(One("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = 1").AsInt64(), OrdersBefore + 1);
-    const std::string Order = "(SELECT Id FROM vko_serviceorder WHERE OrderBookId = 1 AND OrderNumber = " + VarToStr(Number) + ")";
-    EXPECT_EQ(One("SELECT count(*) FROM vko_serviceorderservice WHERE ServiceId = 70 AND ServiceOrderId = " + Order).AsInt64(), 1);
-
+    return Number;
   }
-  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
-  FinalizeOrderBookAvoidanceDialogs();
-  Client.App->Stop();
-  FinalizeVkc();
+};
+
+}  // namespace
+
+TEST(ServiceOrderEndToEnd, AServiceOrderIsAddedToADemoBookAndItsLineAnnulledWithThePenalty) {
+  TServiceRoad R;
+  ASSERT_TRUE(R.Client.Started());
+  const int64_t OrdersBefore = R.One("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = 1").AsInt64();
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    TvkoOrderBookServiceOrderEditBox* Box = nullptr;
+    const Variant Number = R.AddServiceOrder(*Editor, Box);
+    ASSERT_NE(Box, nullptr);
+    ASSERT_FALSE(VarIsEmptyValue(Number));
+    EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = 1").AsInt64(), OrdersBefore + 1);
+    const std::string Order = "(SELECT Id FROM vko_serviceorder WHERE OrderBookId = 1 AND OrderNumber = " + VarToStr(Number) + ")";
+    EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorderservice WHERE ServiceId = 70 AND ServiceOrderId = " + Order).AsInt64(), 1);
+
+    // The editor holds the keys the server gave the new rows (the book is not read again).
+    ASSERT_TRUE(Box->LocateOrder(Number));
+    EXPECT_EQ(VarToIntOrZero(Box->GetDataFrame()->GetDataSet()->FieldByName("Id")->Value()),
+              R.One("SELECT Id FROM vko_serviceorder WHERE OrderBookId = 1 AND OrderNumber = " + VarToStr(Number)).AsInt64());
+    ASSERT_EQ(Box->LineCount(), 1);
+    // The only line annulled: the order goes with it (asked), the server prices the penalty.
+    R.Messages.clear();
+    ASSERT_TRUE(Box->AvoidCurrentService()) << R.Last();
+    EXPECT_EQ(R.Annulments, 1);
+    EXPECT_EQ(Box->LineCount(), 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "ServiceOrderAnnulledEndToEnd").empty());
+    ASSERT_TRUE(Editor->Apply()) << R.Last();
+    EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorderservice WHERE ServiceOrderId = " + Order).AsInt64(), 0);
+    EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceordervoidedservice v JOIN vko_serviceordertourist t ON t.Id = "
+                    "v.ServiceOrderTouristId WHERE v.ServiceId = 70 AND v.AvoidanceDateTime IS NOT NULL AND t.ServiceOrderId = " +
+                    Order)
+                  .AsInt64(),
+              1);  // a group service: annulled once for the order, under its first tourist
+    EXPECT_GT(R.One("SELECT sum(v.CustomerPenaltySum) FROM vko_serviceordervoidedservice v JOIN vko_serviceordertourist t ON "
+                    "t.Id = v.ServiceOrderTouristId WHERE t.ServiceOrderId = " +
+                    Order)
+                  .AsDouble(),
+              0.0);
+  }
+}
+
+TEST(ServiceOrderEndToEnd, ALineChangedAfterTheSaveThatAddedItIsChangedOnTheServer) {
+  TServiceRoad R;
+  ASSERT_TRUE(R.Client.Started());
+  const int64_t LinesBefore = R.One("SELECT count(*) FROM vko_serviceorderservice").AsInt64();
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  TvkoOrderBookServiceOrderEditBox* Box = nullptr;
+  const Variant Number = R.AddServiceOrder(*Editor, Box);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_FALSE(VarIsEmptyValue(Number));
+  const std::string Order = "(SELECT Id FROM vko_serviceorder WHERE OrderBookId = 1 AND OrderNumber = " + VarToStr(Number) + ")";
+  const std::string Lines = "SELECT count(*) FROM vko_serviceorderservice WHERE ServiceOrderId = " + Order;
+  ASSERT_EQ(R.One(Lines).AsInt64(), 1);
+  // The new line, changed in a second edit of the book and saved again.
+  ASSERT_TRUE(Box->LocateOrder(Number));
+  TpulCustomDataFrame* Line = Editor->Book().Frame(dfnServiceOrderService);
+  ASSERT_NE(Line, nullptr);
+  ASSERT_TRUE(Line->Edit());
+  Line->GetDataSet()->FieldByName("CommissionPercent")->SetValue(Variant(7.5));
+  ASSERT_TRUE(Line->Apply());
+  ASSERT_TRUE(Editor->Apply()) << R.Last();
+  // Read back from the stand-in: one line, changed; no line added, no other line touched.
+  EXPECT_EQ(R.One(Lines).AsInt64(), 1);
+  EXPECT_DOUBLE_EQ(R.One("SELECT CommissionPercent FROM vko_serviceorderservice WHERE ServiceOrderId = " + Order).AsDouble(), 7.5);
+  EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorderservice").AsInt64(), LinesBefore + 1);
+  EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorderservice WHERE CommissionPercent = 7.5").AsInt64(), 1);
 }
