@@ -64,9 +64,13 @@ bool HasLinkedOrders(const TDataSet& Order) {
   return false;
 }
 
+Variant GetServiceOrderStayId(const TDataSet& Order) {
+  const Variant Stay = FieldValueOrNull(Order, "LinkedAbodeOrderId");
+  return VarIsEmptyValue(Stay) ? FieldValueOrNull(Order, "LinkedDepartureAbodeOrderId") : Stay;
+}
+
 bool HasLinkedAbodeOrder(const TDataSet& Order) {
-  return !VarIsEmptyValue(FieldValueOrNull(Order, "LinkedAbodeOrderId")) &&
-         !IsTrueValue(FieldValueOrNull(Order, "IsAvoided"));
+  return !VarIsEmptyValue(GetServiceOrderStayId(Order)) && !IsTrueValue(FieldValueOrNull(Order, "IsAvoided"));
 }
 
 void CollectOrderTouristIds(const Variant& OrderId, TpulCustomDataFrame* OrderFrame, const std::string& DetailName,

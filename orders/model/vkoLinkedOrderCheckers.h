@@ -89,6 +89,10 @@ Variant GetLinkedTranspOrderId(const TvkoLinkedOrder& Order);
 bool IsLinkedToMainOrder(const TvkoMainOrderId& MainId, const TvkoLinkedOrder& Order);
 // The current row of an order dataset names a linked order (and is not annulled).
 bool HasLinkedOrders(const TDataSet& Order);
+// The hotel order a service order row belongs to: its LinkedAbodeOrderId; a row stored before the
+// stand-in kept that column names its stay in LinkedDepartureAbodeOrderId.
+Variant GetServiceOrderStayId(const TDataSet& Order);
+// A service order row names its hotel order (and is not annulled).
 bool HasLinkedAbodeOrder(const TDataSet& Order);
 
 // The TouristId of every live row of the order's detail dataset (named by its dataset field),

@@ -147,3 +147,25 @@ TEST(LinkedOrders, TheSidesOfALinkedOrder) {
   EXPECT_TRUE(IsLinkedToMainOrder(TvkoMainOrderId{Null(), V(9)},
                                   TvkoLinkedOrder{V(5), V(5), Null(), Null(), Null(), V(9), Null()}));
 }
+
+TEST(LinkedOrders, AServiceOrdersHotelStay) {
+  struct Case {
+    Variant Linked, Departure;
+    int32_t Stay;
+  };
+  const std::vector<Case> Cases = {
+      {V(4), Null(), 4},    // the service order's own field
+      {Null(), V(6), 6},    // a row stored under the former column
+      {V(4), V(6), 4},      // its own field first
+      {Null(), Null(), 0},  // no stay
+  };
+  for (const Case& C : Cases) {
+    TOrderBookFixture B;
+    B.Row(B.ServiceOrders(),
+          {{"Id", V(1)}, {"OrderNumber", V(1)}, {"LinkedAbodeOrderId", C.Linked}, {"LinkedDepartureAbodeOrderId", C.Departure}});
+    B.Open();
+    TDataSet& Order = B.Client(dfnServiceOrder);
+    EXPECT_EQ(VarToIntOrZero(GetServiceOrderStayId(Order)), C.Stay) << VarToStr(C.Linked) << "/" << VarToStr(C.Departure);
+    EXPECT_EQ(HasLinkedAbodeOrder(Order), C.Stay != 0) << VarToStr(C.Linked) << "/" << VarToStr(C.Departure);
+  }
+}

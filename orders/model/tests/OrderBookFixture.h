@@ -138,7 +138,7 @@ inline std::vector<TColumn> OrderBookColumns() {
                 Penalties())}},
           Attachments(dfnTransferOrderAttachmentFile)));
   const std::vector<TColumn> Service = Cat(
-      Cat(OrderColumns(), {{"ServiceSetId"}, {"GiveByContractId"}, {"LinkedDepartureAbodeOrderId"}, {"TouristQuantity"},
+      Cat(OrderColumns(), {{"ServiceSetId"}, {"GiveByContractId"}, {"LinkedDepartureAbodeOrderId"}, {"LinkedAbodeOrderId"}, {"TouristQuantity"},
                            {"OverrideAvoidDate", ftDateTime}, {"AutoAvoidDate", ftDateTime}, {"CancelAvoid", ftBoolean}}),
       Cat({{dfnServiceOrderService, ftDataSet, 0, ServiceRow({{"IsNecessary", ftBoolean}, {"TouristId"}, {"IsIndividual", ftBoolean}})},
            {dfnServiceOrderTourist, ftDataSet, 0,
