@@ -239,6 +239,16 @@ TEST_F(TTransferBoxTest, ATransferFromTheAirportToTheHotelAndItsWayBack) {
   Box = dynamic_cast<TvkoOrderBookTransferOrderEditBox*>(Editor->GetCurrentOrderBox());
   ASSERT_NE(Box, nullptr);
   Order = Box->GetDataFrame()->GetDataSet();
+  // The save gave the flights the server's keys.
+  {
+    auto A = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    TDataSet* T = A->GetTranspOrderDataFrame()->GetDataSet();
+    for (T->First(); !T->Eof(); T->Next())
+      if (VarToIntOrZero(Field(T, "TripId")) == 501) {
+        Outbound = Field(T, "Id");
+        Return = Field(T, "BackTranspOrderId");
+      }
+  }
   EXPECT_EQ(Box->Route(), 0);
   EXPECT_EQ(VarToIntOrZero(Field(Order, "LinkedDepartureAbodeOrderId")), 1);
   EXPECT_EQ(VarToIntOrZero(Field(Order, "DepartureHotelId")), 1);
