@@ -134,3 +134,24 @@ TEST(BaseDocumentRules, PaymentSystemsAndHistoryOfStatusChanges) {
   EXPECT_EQ(Totals[0].Amount, Currency::FromInt(1510));
   EXPECT_EQ(Totals[1].Amount, Currency::FromInt(40));
 }
+
+TEST(BaseDocumentRules, WhichPaymentCellsTheRegisterEdits) {
+  struct Case {
+    const char* Field;
+    bool Inserted, Cancelled, Manual, Fixed, CanFix, CanLock, Editable;
+  };
+  const Case Cases[] = {
+      {"PayAmount", true, false, true, false, false, false, true},    // a new manual payment
+      {"PayAmount", false, false, true, false, true, true, false},    // saved: no more
+      {"PayDate", true, false, false, false, true, true, false},      // a wallet payment's date is the wallet's
+      {"CommissionSum", true, true, true, false, true, true, false},  // cancelled
+      {"Fixed", false, false, false, false, true, false, true},
+      {"Fixed", false, false, false, false, false, true, false},
+      {"Fixed", false, true, false, false, true, true, false},
+      {"Locked", false, false, false, false, false, true, true},
+      {"Locked", false, false, false, true, true, true, false},  // a fixed payment stays locked
+      {"Comment_multilanguage", false, true, false, true, false, false, true},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(PaymentCellEditable(C.Field, C.Inserted, C.Cancelled, C.Manual, C.Fixed, C.CanFix, C.CanLock), C.Editable) << C.Field;
+}
