@@ -387,23 +387,6 @@ Variant ReadResponsible(TAppServer& Server, const std::vector<TAppServerParam>& 
   return MakeDataPacket(Rows, *Server.Catalog().FindProvider(protOrderBookGroup::vko_OrderBookResponsible_Edit.Name));
 }
 
-// Whether the delta row leaves a field unchanged.
-bool IsBlank(TpulCustomClientDataSet& Delta, const std::string& Name) {
-  std::vector<DSFLDDesc> Descs;
-  Delta.CheckEngineResult(Delta.DSBase()->GetFieldDescs(Descs));
-  for (const DSFLDDesc& D : Descs) {
-    if (D.iFieldIDParent != 0 || !AnsiSameText(std::string(D.szName, strnlen(D.szName, sizeof D.szName)), Name)) continue;
-    DSProps Props{};
-    Delta.CheckEngineResult(Delta.DSBase()->GetProps(Props));
-    std::vector<uint8_t> Rec(size_t(Props.iRecBufSize)), Value(std::max<size_t>(size_t(Props.iRecBufSize), D.iFldLen + 16));
-    Delta.CheckEngineResult(Delta.DSCursor()->GetCurrentRecord(Rec.data()));
-    uint32_t Indicator = 0;
-    Delta.CheckEngineResult(Delta.DSCursor()->GetField(Rec.data(), D.iFieldID, Value.data(), Indicator));
-    return Indicator == dsIndBlank;
-  }
-  return true;
-}
-
 uint8_t RowAttribute(TpulCustomClientDataSet& Delta) {
   uint8_t Attr = 0;
   Delta.CheckEngineResult(Delta.DSCursor()->GetRecordAttribute(Attr));
@@ -430,7 +413,7 @@ Variant ApplyResponsible(TAppServer& Server, const Variant& DeltaPacket, int32_t
       CheckAppServerRight(Session.get(), Right, Right.Modify);
       if (Session) CheckOrderBookAccess(Db, *Session, Variant(Id), false);
       if (HeldByOther(Server, Session.get(), Id)) throw Exception("Заявка заблокирована другим пользователем");
-      if (IsBlank(Delta, "ResponsibleId")) continue;
+      if (DeltaFieldIsBlank(Delta, "ResponsibleId")) continue;
       const Variant New = Delta.FieldByName("ResponsibleId")->Value();
       if (!New.IsNull() && Db.Query("SELECT 1 FROM vkc_employee WHERE Id = :id", {{"id", New}}).Rows.empty())
         throw Exception("Сотрудник не найден");
