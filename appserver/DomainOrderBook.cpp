@@ -352,7 +352,7 @@ private:
       } else if (!Link.empty() && Same(C.Name, Link)) {
         V = MasterId;
       } else if (TField* F = Delta.FindField(C.Name)) {
-        V = Reference(C.Name, BoundValue(F));
+        V = Reference(Table, Id, C.Name, BoundValue(F));
       } else {
         continue;
       }
@@ -374,7 +374,7 @@ private:
       if (!F || C.Name == "Id" || DeltaFieldIsBlank(Delta, C.Name)) continue;
       if (F->DataType() == ftBlob && F->IsNull()) continue;
       Sets += (Sets.empty() ? "" : ", ") + Quoted(C.Name) + " = :p" + std::to_string(Params.size());
-      Params.push_back({"p" + std::to_string(Params.size()), Reference(C.Name, BoundValue(F))});
+      Params.push_back({"p" + std::to_string(Params.size()), Reference(Table, Id, C.Name, BoundValue(F))});
     }
     if (Sets.empty()) return;
     Params.push_back({"id", Id});
@@ -401,7 +401,8 @@ private:
     FDb.Execute("DELETE FROM " + Quoted(TableOf(DataSetField)) + " WHERE Id = :id", {{"id", Id}});
   }
 
-  Variant Reference(const std::string& Column, const Variant& V) {
+  // Column's value of the row Id of Table as the server stores it.
+  Variant Reference(const std::string& Table, const Variant& Id, const std::string& Column, const Variant& V) {
     // A row names the rows above it besides its master (a place its order): those are the
     // ancestors' own Ids, whatever key the client gave them.
     for (const auto& [AncestorTable, AncestorId] : FAncestors)
@@ -410,7 +411,11 @@ private:
     // follows the same rules when it takes the new keys).
     const char* Target = OrderBookReferencedTable(Column);
     if (!Target || V.IsNull() || V.IsEmpty()) return V;
-    return NewKeyOf(Target, V);
+    const Variant Key = NewKeyOf(Target, V);
+    // A row saved before the row it names (an outbound leg before its return leg) keeps the
+    // client's key until the save has given the named row its own.
+    if (Key.AsInteger() == V.AsInteger()) FForward.push_back({Table, Id, Column, Target, V.AsInteger()});
+    return Key;
   }
 
   Variant NewKeyOf(const std::string& Table, const Variant& V) {
@@ -441,7 +446,25 @@ public:
     }
   }
 
+  // Values that named rows saved after them take those rows' new keys.
+  void FollowForwardReferences() {
+    for (const auto& R : FForward) {
+      const Variant Key = NewKeyOf(R.Target, Variant(R.Temporary));
+      if (Key.AsInteger() != R.Temporary)
+        FDb.Execute("UPDATE " + Quoted(R.Table) + " SET " + Quoted(R.Column) + " = :key WHERE Id = :id",
+                    {{"key", Key}, {"id", R.Id}});
+    }
+  }
+
 private:
+  struct TForward {
+    std::string Table;
+    Variant Id;
+    std::string Column;
+    std::string Target;
+    int32_t Temporary;
+  };
+  std::vector<TForward> FForward;  // references to keys no row of the save had taken when written
   struct TSummary {
     Variant Id;
     int32_t ServiceType;
@@ -600,6 +623,7 @@ Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, const 
     TBookSaver Saver(Db);
     Saver.Save(Delta, "", "", Variant::Null());
     Saver.FollowSummaryOrders();
+    Saver.FollowForwardReferences();
     NewKeys = Saver.NewKeys();
     const Variant Operations = ExtraValue(OwnerData, InvoiceOperationsKey);
     if (!Operations.IsEmpty() && !Operations.IsNull()) ApplyInvoiceOperations(Db, Saver.BookId, Operations);

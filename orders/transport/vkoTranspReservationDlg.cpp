@@ -457,7 +457,7 @@ std::string TvkoTranspReservationDialog::BuildRequest() {
   const std::string_view Line = VarIsByteArray(Args[19]) ? VarByteArrayBytes(Args[19]) : std::string_view();
   Request.Line.assign(Line.data(), Line.size());
   Request.Tourists = Tourists;
-  return TranspReservationDocumentText(BuildTranspReservationDocument(Request));
+  return GetXMLDocumentText(BuildTranspReservationDocument(Request));
 }
 
 bool TvkoTranspReservationDialog::Reserve() {

@@ -82,37 +82,3 @@ TpulXMLDocument BuildTranspReservationDocument(const TvkoTranspReservationReques
   return Doc;
 }
 
-std::string TranspReservationDocumentText(const TpulXMLDocument& Doc) {
-  // The serialiser writes characters beyond ASCII in attributes as references (the document has
-  // no declared encoding): they go back to themselves, so the server reads plain UTF-8. A "&#"
-  // in the text always starts a reference, as a literal "&" is written "&amp;".
-  const std::string Text = GetXMLDocumentText(Doc);
-  std::string Out;
-  Out.reserve(Text.size());
-  for (size_t I = 0; I < Text.size();) {
-    if (Text.compare(I, 2, "&#") == 0) {
-      const bool Hex = I + 2 < Text.size() && Text[I + 2] == 'x';
-      size_t J = I + (Hex ? 3 : 2);
-      char32_t Code = 0;
-      bool Digits = false;
-      for (; J < Text.size() && Code <= 0x10FFFF; ++J) {
-        const char C = Text[J];
-        int D = -1;
-        if (C >= '0' && C <= '9') D = C - '0';
-        else if (Hex && C >= 'a' && C <= 'f') D = C - 'a' + 10;
-        else if (Hex && C >= 'A' && C <= 'F') D = C - 'A' + 10;
-        if (D < 0) break;
-        Code = Code * (Hex ? 16 : 10) + static_cast<char32_t>(D);
-        Digits = true;
-      }
-      // Only references beyond ASCII: "&#38;", "&#10;" and the like keep their meaning as written.
-      if (Digits && J < Text.size() && Text[J] == ';' && Code >= 0x80 && Code <= 0x10FFFF && !(Code >= 0xD800 && Code <= 0xDFFF)) {
-        AppendUtf8(Out, Code);
-        I = J + 1;
-        continue;
-      }
-    }
-    Out += Text[I++];
-  }
-  return Out;
-}

@@ -37,9 +37,5 @@ struct TvkoTranspReservationRequest {
 // error; profiles are parsed without network access and without entity expansion.
 TpulXMLDocument BuildTranspReservationDocument(const TvkoTranspReservationRequest& Request);
 
-// The document's text as the server gets it: UTF-8, every character as itself (no character
-// references beyond ASCII), no declaration.
-std::string TranspReservationDocumentText(const TpulXMLDocument& Doc);
-
 // One Tourist element under TouristList.
 void AddTranspReservationTourist(const TpulXMLNode& TouristList, const TvkoTranspRequestTourist& Tourist);

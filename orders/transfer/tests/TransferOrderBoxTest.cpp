@@ -249,6 +249,17 @@ TEST_F(TTransferBoxTest, ATransferFromTheAirportToTheHotelAndItsWayBack) {
         Return = Field(T, "BackTranspOrderId");
       }
   }
+  // The stand-in stores the outbound leg naming its return leg by the return leg's own key,
+  // although the outbound leg was saved first, and the client holds the same keys.
+  {
+    auto Legs = Server.Server->Database().Query(
+        "SELECT o.Id, o.BackTranspOrderId, b.Id FROM vko_transporder o JOIN vko_transporder b ON b.TripId = 502 "
+        "AND b.OrderBookId = 1 AND b.IsBackTranspOrder = 1 WHERE o.OrderBookId = 1 AND o.TripId = 501");
+    ASSERT_EQ(Legs.Rows.size(), 1u);
+    EXPECT_EQ(Legs.Rows[0][1].AsInt64(), Legs.Rows[0][2].AsInt64());
+    EXPECT_EQ(Legs.Rows[0][0].AsInt64(), Outbound.AsInt64());
+    EXPECT_EQ(Legs.Rows[0][1].AsInt64(), Return.AsInt64());
+  }
   EXPECT_EQ(Box->Route(), 0);
   EXPECT_EQ(VarToIntOrZero(Field(Order, "LinkedDepartureAbodeOrderId")), 1);
   EXPECT_EQ(VarToIntOrZero(Field(Order, "DepartureHotelId")), 1);

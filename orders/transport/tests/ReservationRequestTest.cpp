@@ -14,7 +14,7 @@ TvkoTranspRequestTourist Tourist(int32_t Id, const std::u16string& Name) {
   return T;
 }
 
-std::string Text(const TvkoTranspReservationRequest& R) { return TranspReservationDocumentText(BuildTranspReservationDocument(R)); }
+std::string Text(const TvkoTranspReservationRequest& R) { return GetXMLDocumentText(BuildTranspReservationDocument(R)); }
 
 TEST(TranspReservationRequest, EmptyValuesStillGiveAllRootAttributes) {
   TvkoTranspReservationRequest R;
@@ -121,7 +121,7 @@ TEST(TranspReservationRequest, TheWholeDocumentInUtf8) {
             "</Tourist></TouristList></ReservationData>\n");
 }
 
-TEST(TranspReservationRequest, OnlyReferencesBeyondAsciiBecomeCharacters) {
+TEST(TranspReservationRequest, TheTextWritesCharactersBeyondAsciiAsThemselves) {
   TpulXMLDocument Doc = TpulXMLDocument::Create();
   Doc.SetDocumentElement(Doc.CreateElement("R"));
   TpulXMLNode Root = Doc.DocumentElement();
@@ -131,7 +131,7 @@ TEST(TranspReservationRequest, OnlyReferencesBeyondAsciiBecomeCharacters) {
                {"Сочи", "Сочи"},            {"&#x418;", "&amp;#x418;"}, {"😀", "😀"}};
   for (const auto& C : Cases) {
     Root.SetAttribute("V", C.Value);
-    const std::string Xml = TranspReservationDocumentText(Doc);
+    const std::string Xml = GetXMLDocumentText(Doc);
     EXPECT_EQ(Xml, "<R V=\"" + C.Written + "\"/>\n") << C.Value;
   }
 }
