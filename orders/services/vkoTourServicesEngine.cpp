@@ -792,6 +792,32 @@ bool TvkoTourServices::ReleaseNecessaryOrders(TvkoSvcBook& Book, double UtcNow) 
   return true;
 }
 
+std::vector<TvkoTourServices::TUnjustified> TvkoTourServices::UnjustifiedTourists(const TvkoSvcBook& Book) const {
+  std::vector<TUnjustified> Result;
+  for (const auto& O : Book.Orders) {
+    if (!NotAvoided(O.IsAvoided) || !O.IsNecessaryOrder()) continue;
+    // The order's service: its (first) necessary line.
+    auto L = std::find_if(O.Lines.begin(), O.Lines.end(), [](const auto& X) { return X.IsNecessary; });
+    if (L == O.Lines.end()) continue;
+    const bool Individual = IsIndividualService(L->ServiceId);
+    const bool Linked = IsAbodeLinked(L->ServiceId);
+    const TvkoOptDate Begin = O.BeginDate(), End = O.EndDate();
+    for (const auto& T : O.Tourists) {
+      if (T.IsAvoided.value_or(false) || !T.TouristId) continue;
+      const bool Asked = std::any_of(FRows.begin(), FRows.end(), [&](const TvkoSvcReservationRow& R) {
+        if (R.ServiceSetId != O.ServiceSetId || R.ServiceId != L->ServiceId || R.TouristId != *T.TouristId) return false;
+        if (Linked) return R.LinkedAbodeOrderId == O.LinkedAbodeOrderId;
+        return Begin && End && R.BeginDate == *Begin && R.EndDate == *End;
+      });
+      const bool Unjustified = !Asked || (TouristHasOrderOfKind(Book, *T.TouristId) &&
+                                          !IsTouristCovered(Book, *T.TouristId, O.LinkedAbodeOrderId));
+      if (!Unjustified) continue;
+      Result.push_back({O.Id, T.Id, *T.TouristId, !Individual && O.Tourists.size() > 1});
+    }
+  }
+  return Result;
+}
+
 bool TvkoTourServices::CreateNecessaryServiceOrders(TvkoSvcBook& Book, double UtcNow) {
   if (!IsNecessaryMode()) throw EvkoSvcModeError{};
   for (auto& R : FRows) R.NeedStore = !R.IsRejection;

@@ -416,6 +416,15 @@ public:
   bool ReleaseNecessaryOrders(TvkoSvcBook& Book, double UtcNow);
   // The editor's instance annuls unjustified tourists; the plain engine stores always.
   std::function<bool(TvkoSvcBook& Book)> CanStoreOrders;
+  // The tourists of the book's necessary orders whose service no reservation row justifies any
+  // more (or who have an order of the kind elsewhere and are not covered for the order's stay):
+  // a tourist of a group service in an order of several tourist rows is deleted, any other one is
+  // annulled with its penalties. Tourists already annulled are left alone.
+  struct TUnjustified {
+    int32_t OrderId = 0, TouristRowId = 0, TouristId = 0;
+    bool Delete = false;
+  };
+  std::vector<TUnjustified> UnjustifiedTourists(const TvkoSvcBook& Book) const;
   const std::vector<int32_t>& ReleasedNumbers() const { return FReleased; }
 
   // ---- service choice ----

@@ -300,6 +300,7 @@ TvkoSvcBook TvkoTourServicesLoadData::ReadBook() {
   B.Status = VarToIntDef(Value(*Root, "Status"), 1);
   B.StatusBefore = VarToIntDef(FieldOldValue(*Root, "Status"), B.Status);
   B.NextOrderNumber = GetNextOrderNumber(*Root);
+  B.IsNew = FBook->State() == TpulDataFrameState::dsNew;
   if (auto* Tourists = GetTouristDataSet(*Root)) {
     TvkoClone C(*Tourists);
     for (C->First(); !C->Eof(); C->Next())

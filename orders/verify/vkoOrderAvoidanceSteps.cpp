@@ -467,13 +467,21 @@ bool PostNecessaryServicePlacesAvoidance(TpulCustomDataFrame* Frame, TpulClientD
   TpulCustomDataFrame* OrderFrame = Frame->GetMasterFrame();
   TServiceFrames S(OrderFrame);
   TDataSet& Orders = S.OrderRow();
+  // The tourists to annul are listed first: writing an annulment applies its order, which moves
+  // the cursors, so a walk over the live rows visited the same order again without end.
+  std::vector<std::pair<Variant, Variant>> Targets;  // order Id, tourist row Id
   for (Orders.First(); !Orders.Eof(); Orders.Next()) {
     TDataSet& T = S.TouristRow();
     for (T.First(); !T.Eof(); T.Next()) {
       if (IsTrue(F(T, "IsAvoided"))) continue;
-      if (!Locate(Lines, "DocumentId;OrderId;TouristId", {F(S.ServiceRow(), "Id"), F(Orders, "Id"), F(T, "TouristId")})) continue;
-      if (!PostServiceOrderTouristAvoidance(S.Tourists, Lines, Moment)) return false;
+      if (Locate(Lines, "DocumentId;OrderId;TouristId", {F(S.ServiceRow(), "Id"), F(Orders, "Id"), F(T, "TouristId")}))
+        Targets.emplace_back(F(Orders, "Id"), F(T, "Id"));
     }
+  }
+  for (const auto& [OrderId, TouristRowId] : Targets) {
+    if (!Orders.Locate("Id", OrderId, 0) || !S.TouristRow().Locate("Id", TouristRowId, 0)) return false;
+    if (IsTrue(F(S.TouristRow(), "IsAvoided"))) continue;
+    if (!PostServiceOrderTouristAvoidance(S.Tourists, Lines, Moment)) return false;
   }
   return true;
 }

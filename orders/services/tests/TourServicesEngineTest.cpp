@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "orders/services/vkoTourServicesEngine.h"
@@ -505,6 +507,45 @@ TEST(TourServicesStore, AStopLeavesTheBookAsItWas) {
   EXPECT_FALSE(E.CreateNecessaryServiceOrders(B, June1));
   EXPECT_TRUE(B.Orders.empty());
   EXPECT_EQ(B.NextOrderNumber, Before.NextOrderNumber);
+}
+
+TEST(TourServicesStore, UnjustifiedTouristsAreDeletedFromGroupsOrAnnulled) {
+  struct Case {
+    const char* Name;
+    int32_t ServiceId;
+    std::vector<int32_t> InOrder, Asked, Seated;
+    std::vector<int32_t> Annulled;  // tourist rows already annulled (tourist ids)
+    std::vector<std::pair<int32_t, bool>> Expected;  // tourist, deleted (else annulled)
+  };
+  const Case Cases[] = {
+      {"group service, two rows: deleted", 70, {1, 2}, {1}, {1, 2}, {}, {{2, true}}},
+      {"individual service: annulled", 71, {1, 2}, {1}, {1, 2}, {}, {{2, false}}},
+      {"group service, the only row: annulled", 70, {2}, {1}, {1, 2}, {}, {{2, false}}},
+      {"asked but covered by nothing: annulled", 71, {1}, {1}, {}, {}, {{1, false}}},
+      {"asked and seated: kept", 71, {1}, {1}, {1}, {}, {}},
+      {"already annulled: left alone", 71, {1, 2}, {1}, {1}, {2}, {}},
+  };
+  for (const auto& C : Cases) {
+    TvkoSvcBook B = BookOf(3);
+    B.Orders = {OrderWith(5, 7, C.ServiceId, C.InOrder)};
+    for (auto& T : B.Orders[0].Tourists)
+      if (std::count(C.Annulled.begin(), C.Annulled.end(), *T.TouristId)) T.IsAvoided = true;
+    for (int32_t T : C.Seated) {
+      TvkoSvcBookSeat Seat;
+      Seat.TouristId = T;
+      B.Seats.push_back(Seat);
+    }
+    auto E = Engine({Prelim(C.ServiceId, C.Asked)}, C.ServiceId);
+    E.SetTourPeriod(B, June1, June1 + 6, false, true);
+    const auto Found = E.UnjustifiedTourists(B);
+    ASSERT_EQ(Found.size(), C.Expected.size()) << C.Name;
+    for (size_t i = 0; i < Found.size(); ++i) {
+      EXPECT_EQ(Found[i].OrderId, 5) << C.Name;
+      EXPECT_EQ(Found[i].TouristId, C.Expected[i].first) << C.Name;
+      EXPECT_EQ(Found[i].Delete, C.Expected[i].second) << C.Name;
+      EXPECT_GT(Found[i].TouristRowId, 500) << C.Name;
+    }
+  }
 }
 
 // ---- the service choice ----

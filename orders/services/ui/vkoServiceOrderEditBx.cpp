@@ -972,8 +972,27 @@ bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentPlace() {
   if (!EnsureOrderEditing() || !T->Locate("Id", TouristRowId, 0)) return false;
   // One annulment line per service line the tourist's place is taken from: a group service keeps
   // the place unless the tourist holds the order's last seat.
-  TDataSet* O = Order();
   auto A = Access();
+  std::unique_ptr<TpulClientDataSet> List = CreateAvoidLines();
+  AppendPlaceAvoidLines(*List, false);
+  if (List->IsEmpty()) {
+    ShowWarning("Нет услуг для аннуляции места");
+    return false;
+  }
+  auto* Lookup = dynamic_cast<IvkoCDSLookup*>(A.get());
+  const bool Done = AvoidServiceOrderPlaces(Tourists, IsAgencyOwnSupplier(), Lookup, List.get());
+  RefreshHeader();
+  return Done;
+}
+
+void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TpulClientDataSet& List, bool EveryLine) {
+  TpulCustomDataFrame* Tourists = TouristFrame();
+  TpulCustomDataFrame* LinesFrame = LineFrame();
+  if (!Tourists || !LinesFrame) return;
+  TDataSet* T = Tourists->GetDataSet();
+  const Variant TouristRowId = FieldValueOrNull(*T, "Id");
+  auto A = Access();
+  TDataSet* O = Order();
   TDataSet* B = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
   const int32_t Seats = VarToIntOrZero(FieldValue(O, "TouristQuantity"));
   int32_t NoSeat = 0, Alive = 0;
@@ -994,17 +1013,16 @@ bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentPlace() {
     return S->Locate("Id", FieldValueOrNull(Line, "ServiceId"), 0) && IsTrueValue(FieldValueOrNull(*S, "IsIndividual"));
   };
   auto First = [](const Variant& A1, const Variant& A2) { return VarIsEmptyValue(A1) ? A2 : A1; };
-  std::unique_ptr<TpulClientDataSet> List = CreateAvoidLines();
   {
     TvkoClone C(*FrameClientDataSet(LinesFrame));
     for (C->First(); !C->Eof(); C->Next()) {
       if (IsTrueValue(FieldValueOrNull(*C, "IsAvoided"))) continue;
-      if (!Individual(*C) && !LastSeat) continue;
-      List->Append();
+      if (!EveryLine && !Individual(*C) && !LastSeat) continue;
+      List.Append();
       auto Put = [&](const char* Name, const Variant& V) {
-        if (TField* F = List->FindField(Name)) F->SetValue(V);
+        if (TField* F = List.FindField(Name)) F->SetValue(V);
       };
-      Put("Id", Variant(List->RecordCount() + 1));
+      Put("Id", Variant(List.RecordCount() + 1));
       Put("OrderType", Variant(104));
       Put("AvoidNow", Variant(true));
       for (const char* N : {"ServiceId", "ServiceTypeId", "ServiceMethod", "BeginDate", "EndDate", "OrderAmount", "IsNecessary",
@@ -1031,17 +1049,9 @@ bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentPlace() {
       Put("TourId", FieldValue(B, "TourId"));
       Put("ExchangeRuleId", FieldValue(B, "ExchangeRuleId"));
       Put("CurrencyId", FieldValue(B, "CurrencyId"));
-      List->Post();
+      List.Post();
     }
   }
-  if (List->IsEmpty()) {
-    ShowWarning("Нет услуг для аннуляции места");
-    return false;
-  }
-  auto* Lookup = dynamic_cast<IvkoCDSLookup*>(A.get());
-  const bool Done = AvoidServiceOrderPlaces(Tourists, IsAgencyOwnSupplier(), Lookup, List.get());
-  RefreshHeader();
-  return Done;
 }
 
 // ---- necessary services ----------------------------------------------------------------------------
@@ -1092,40 +1102,186 @@ bool TvkoOrderBookServiceOrderEditBox::OfferNecessaryServices() {
                           C.TouristId, C.Accept);
   }
   TvkoSvcBook Stored = Book;
-  if (!E.StoreOrders(Stored, NowUTC())) {
+  bool StoreDone = false;
+  if (Book.IsNew) {
+    StoreDone = E.StoreOrders(Stored, NowUTC());
+  } else {
+    // A stored book: the necessary orders it holds are adjusted first, and tourists nothing
+    // justifies any more leave them (annulled with their penalties where the user agrees).
+    E.CanStoreOrders = [this](TvkoSvcBook& B) { return AnnulUnjustifiedTourists(B); };
+    struct TReset {
+      TvkoTourServices& E;
+      ~TReset() { E.CanStoreOrders = nullptr; }
+    } Reset{E};
+    try {
+      StoreDone = E.CreateNecessaryServiceOrders(Stored, NowUTC());
+    } catch (const EvkoSvcModeError& X) {
+      ReportError(X.Message);
+      return false;
+    }
+  }
+  if (!StoreDone) {
+    RefreshOrderView();
     ReportError("Обязательные услуги не сохранены");
     return false;
   }
-  const bool Written = WriteStoredOrders(Stored);
+  const bool Written = WriteStoredOrders(S.ReadBook(), Stored);
   RefreshOrderView();
   return Written;
 }
 
-// The orders the store added (negative ids) go into the book through the order, line and tourist
-// frames; tourists it added to orders of the book join them the same way.
-bool TvkoOrderBookServiceOrderEditBox::WriteStoredOrders(const TvkoSvcBook& Book) {
+bool TvkoOrderBookServiceOrderEditBox::AnnulUnjustifiedTourists(TvkoSvcBook& Book) {
+  auto& S = Services();
+  const auto Found = S.Engine().UnjustifiedTourists(Book);
+  if (Found.empty()) return true;
+  TpulCustomDataFrame* F = GetDataFrame();
+  TpulCustomDataFrame* Tourists = TouristFrame();
+  if (!F || !Tourists) return false;
+  TDataSet* D = F->GetDataSet();
+  TDataSet* T = Tourists->GetDataSet();
+  THold Hold(AvoidInProgress);
+  // A tourist of a group service leaves an order that keeps other tourists.
+  for (const auto& U : Found) {
+    if (!U.Delete) continue;
+    if (!D->Locate("Id", Variant(U.OrderId), 0) || !F->Edit()) return false;
+    if (T->Locate("Id", Variant(U.TouristRowId), 0) && !Tourists->Delete()) return false;
+    if (!F->Apply()) return false;
+  }
+  // The others are annulled with their penalties, all in one annulment the user confirms.
+  std::unique_ptr<TpulClientDataSet> List = CreateAvoidLines();
+  for (const auto& U : Found) {
+    if (U.Delete) continue;
+    if (!D->Locate("Id", Variant(U.OrderId), 0) || !T->Locate("Id", Variant(U.TouristRowId), 0)) continue;
+    AppendPlaceAvoidLines(*List, true);
+  }
+  bool Done = true;
+  if (!List->IsEmpty()) {
+    auto A = Access();
+    List->First();
+    // The annulment walks every order of the book itself, editing what it annuls.
+    if (D->Locate("Id", FieldValueOrNull(*List, "OrderId"), 0)) {
+      auto* Lookup = dynamic_cast<IvkoCDSLookup*>(A.get());
+      Done = AvoidNecessaryServicePlaces(Tourists, IsAgencyOwnSupplier(), Lookup, List.get());
+    } else {
+      Done = false;
+    }
+    if (Done && OrderEditing()) Done = F->Apply();
+  }
+  Book = S.ReadBook();
+  return Done;
+}
+
+// What the store changed goes into the book through the order, line, tourist and annulled-service
+// frames: orders it added (ids the book does not know), lines and tourists it changed, added or
+// removed in the book's orders, tourists it annulled with their annulled services, and orders it
+// dropped.
+bool TvkoOrderBookServiceOrderEditBox::WriteStoredOrders(const TvkoSvcBook& Base, const TvkoSvcBook& Book) {
   TpulCustomDataFrame* F = GetDataFrame();
   TpulCustomDataFrame* Lines = LineFrame();
   TpulCustomDataFrame* Tourists = TouristFrame();
+  TpulCustomDataFrame* Voided = VoidedFrame();
   if (!F || !Lines || !Tourists) return false;
   TDataSet* D = F->GetDataSet();
+  TDataSet* LD = Lines->GetDataSet();
+  TDataSet* TD = Tourists->GetDataSet();
+  auto ById = [](const auto& List, int32_t Id) {
+    auto It = std::find_if(List.begin(), List.end(), [Id](const auto& X) { return X.Id == Id; });
+    return It == List.end() ? nullptr : &*It;
+  };
+  auto PutTourist = [&](const TvkoSvcOrderTourist& T) {
+    SetField(*TD, "TouristId", FromOpt(T.TouristId));
+    SetField(*TD, "TouristTypeId", FromOpt(T.TouristTypeId));
+    SetField(*TD, "IsConfirmed", T.IsConfirmed ? Variant(*T.IsConfirmed) : Variant::Null());
+    SetField(*TD, "IsAvoided", Variant(T.IsAvoided.value_or(false)));
+  };
+  auto WriteVoided = [&](const TvkoSvcVoidedService& V) {
+    if (!Voided || !Voided->New()) return false;
+    TDataSet* X = Voided->GetDataSet();
+    SetField(*X, "ServiceOrderTouristId", FieldValueOrNull(*TD, "Id"));
+    SetField(*X, "ServiceId", Variant(V.ServiceId));
+    SetField(*X, "IsNecessary", Variant(V.IsNecessary));
+    SetField(*X, "BeginDate", FromOpt(V.BeginDate));
+    SetField(*X, "EndDate", FromOpt(V.EndDate));
+    SetField(*X, "IncludeToVoucher", Variant(V.IncludeToVoucher));
+    SetField(*X, "OrderAmount", FromOpt(V.OrderAmount));
+    SetField(*X, "AvoidanceDateTime", Variant(TDateTime(V.AvoidanceDateTime)));
+    return Voided->Apply();
+  };
   auto WriteTourist = [&](const TvkoSvcOrderTourist& T) {
     if (!Tourists->New()) return false;
-    TDataSet* X = Tourists->GetDataSet();
-    SetField(*X, "ServiceOrderId", FieldValue(D, "Id"));
-    SetField(*X, "TouristId", FromOpt(T.TouristId));
-    SetField(*X, "TouristTypeId", FromOpt(T.TouristTypeId));
-    SetField(*X, "IsConfirmed", T.IsConfirmed ? Variant(*T.IsConfirmed) : Variant::Null());
-    SetField(*X, "IsAvoided", Variant(false));
+    SetField(*TD, "ServiceOrderId", FieldValue(D, "Id"));
+    PutTourist(T);
+    for (const auto& V : T.Voided)
+      if (!WriteVoided(V)) return false;
     return Tourists->Apply();
   };
+  auto PutLine = [&](const TvkoSvcOrderLine& L) {
+    SetField(*LD, "BeginDate", FromOpt(L.BeginDate));
+    SetField(*LD, "EndDate", FromOpt(L.EndDate));
+    SetField(*LD, "OrderAmount", FromOpt(L.OrderAmount));
+  };
+  auto WriteLine = [&](const TvkoSvcOrderLine& L) {
+    if (!Lines->New()) return false;
+    SetField(*LD, "ServiceOrderId", FieldValue(D, "Id"));
+    SetField(*LD, "ServiceId", Variant(L.ServiceId));
+    PutLine(L);
+    SetField(*LD, "IsNecessary", Variant(L.IsNecessary));
+    SetField(*LD, "IncludeToVoucher", Variant(L.IncludeToVoucher));
+    SetField(*LD, "ServiceTypeId", FromOpt(L.ServiceTypeId));
+    SetField(*LD, "IsAvoided", Variant(false));
+    SetField(*LD, "IsConfirmed", L.IsNeedConfirm ? Variant(false) : Variant::Null());
+    return Lines->Apply();
+  };
+  // Orders the store dropped (unsaved necessary orders of a new book it replaced).
+  for (const auto& W : Base.Orders)
+    if (!ById(Book.Orders, W.Id) && D->Locate("Id", Variant(W.Id), 0) && !F->Delete()) return false;
   for (const auto& O : Book.Orders) {
-    if (O.Id > 0) {
-      // An order of the book that took tourists.
-      const bool Adds = std::any_of(O.Tourists.begin(), O.Tourists.end(), [](const auto& T) { return T.Id < 0; });
-      if (!Adds || !D->Locate("Id", Variant(O.Id), 0) || !F->Edit()) continue;
+    if (const TvkoSvcOrder* W = ById(Base.Orders, O.Id)) {
+      // An order of the book: only what changed is written.
+      auto SameLine = [](const TvkoSvcOrderLine& A, const TvkoSvcOrderLine& B) {
+        return A.BeginDate == B.BeginDate && A.EndDate == B.EndDate && A.OrderAmount == B.OrderAmount;
+      };
+      auto SameTourist = [](const TvkoSvcOrderTourist& A, const TvkoSvcOrderTourist& B) {
+        return A.TouristId == B.TouristId && A.TouristTypeId == B.TouristTypeId && A.IsConfirmed == B.IsConfirmed &&
+               A.IsAvoided.value_or(false) == B.IsAvoided.value_or(false) && A.Voided.size() == B.Voided.size();
+      };
+      bool Changed = O.TouristQuantity != W->TouristQuantity || O.Lines.size() != W->Lines.size() ||
+                     O.Tourists.size() != W->Tourists.size();
+      for (const auto& L : O.Lines)
+        if (const auto* X = ById(W->Lines, L.Id); !X || !SameLine(*X, L)) Changed = true;
       for (const auto& T : O.Tourists)
-        if (T.Id < 0 && !WriteTourist(T)) return false;
+        if (const auto* X = ById(W->Tourists, T.Id); !X || !SameTourist(*X, T)) Changed = true;
+      if (!Changed) continue;
+      if (!D->Locate("Id", Variant(O.Id), 0) || !F->Edit()) return false;
+      for (const auto& WL : W->Lines) {
+        const auto* L = ById(O.Lines, WL.Id);
+        if (!LD->Locate("Id", Variant(WL.Id), 0)) continue;
+        if (!L) {
+          if (!Lines->Delete()) return false;
+        } else if (!SameLine(WL, *L)) {
+          if (!Lines->Edit()) return false;
+          PutLine(*L);
+          if (!Lines->Apply()) return false;
+        }
+      }
+      for (const auto& L : O.Lines)
+        if (!ById(W->Lines, L.Id) && !WriteLine(L)) return false;
+      for (const auto& WT : W->Tourists) {
+        const auto* T = ById(O.Tourists, WT.Id);
+        if (!TD->Locate("Id", Variant(WT.Id), 0)) continue;
+        if (!T) {
+          if (!Tourists->Delete()) return false;
+        } else if (!SameTourist(WT, *T)) {
+          if (!Tourists->Edit()) return false;
+          PutTourist(*T);
+          for (size_t i = WT.Voided.size(); i < T->Voided.size(); ++i)
+            if (!WriteVoided(T->Voided[i])) return false;
+          if (!Tourists->Apply()) return false;
+        }
+      }
+      for (const auto& T : O.Tourists)
+        if (!ById(W->Tourists, T.Id) && !WriteTourist(T)) return false;
+      SetField(*D, "TouristQuantity", Variant(O.TouristQuantity));
       if (!F->Apply()) return false;
       continue;
     }
@@ -1143,23 +1299,16 @@ bool TvkoOrderBookServiceOrderEditBox::WriteStoredOrders(const TvkoSvcBook& Book
     SetField(*D, "InitialTariffId", FromOpt(O.Contract.InitialTariffId));
     SetField(*D, "NominalTariffId", FromOpt(O.Contract.NominalTariffId));
     SetField(*D, "SaleTariffId", FromOpt(O.Contract.SaleTariffId));
+    SetField(*D, "ContractDocNumber",
+             O.Contract.ContractDocNumber.empty() ? Variant::Null() : Variant(O.Contract.ContractDocNumber));
+    SetField(*D, "ContractDocDate", FromOpt(O.Contract.ContractDocDate));
+    SetField(*D, "ContractBeginDate", FromOpt(O.Contract.ContractBeginDate));
+    SetField(*D, "ContractEndDate", FromOpt(O.Contract.ContractEndDate));
     SetField(*D, "TouristQuantity", Variant(O.TouristQuantity));
     SetField(*D, "VoucherNumberPrefix", O.VoucherNumberPrefix.empty() ? Variant::Null() : Variant(O.VoucherNumberPrefix));
-    for (const auto& L : O.Lines) {
-      if (!Lines->New()) return false;
-      TDataSet* X = Lines->GetDataSet();
-      SetField(*X, "ServiceOrderId", FieldValue(D, "Id"));
-      SetField(*X, "ServiceId", Variant(L.ServiceId));
-      SetField(*X, "BeginDate", FromOpt(L.BeginDate));
-      SetField(*X, "EndDate", FromOpt(L.EndDate));
-      SetField(*X, "OrderAmount", FromOpt(L.OrderAmount));
-      SetField(*X, "IsNecessary", Variant(L.IsNecessary));
-      SetField(*X, "IncludeToVoucher", Variant(L.IncludeToVoucher));
-      SetField(*X, "ServiceTypeId", FromOpt(L.ServiceTypeId));
-      SetField(*X, "IsAvoided", Variant(false));
-      SetField(*X, "IsConfirmed", L.IsNeedConfirm ? Variant(false) : Variant::Null());
-      if (!Lines->Apply()) return false;
-    }
+    if (!O.OrderWishes.empty()) SetField(*D, "OrderWishes_multilanguage", Variant(O.OrderWishes));
+    for (const auto& L : O.Lines)
+      if (!WriteLine(L)) return false;
     for (const auto& T : O.Tourists)
       if (!WriteTourist(T)) return false;
     if (!F->Apply()) return false;

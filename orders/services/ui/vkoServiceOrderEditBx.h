@@ -20,6 +20,7 @@ class QLabel;
 class QPushButton;
 class TDataSource;
 class TgarGridDBTableView;
+class TpulClientDataSet;
 class TvkoServiceNecessaryDialog;
 class TvkoTourServicesLoadData;
 struct TvkoSvcBook;
@@ -118,7 +119,16 @@ private:
   void RefreshHeader();
   void FillLinkedOrders();
   void ReportError(const std::string& Text);
-  bool WriteStoredOrders(const TvkoSvcBook& Book);
+  // What the store changed in the book (Base: the book as it stands) goes into the book's
+  // datasets through the order, line, tourist and annulled-service frames.
+  bool WriteStoredOrders(const TvkoSvcBook& Base, const TvkoSvcBook& Book);
+  // The editor's check before necessary services of a stored book are stored: tourists whose
+  // necessary service nothing justifies any more leave a group order, or are annulled with their
+  // penalties (shown to the user); False when the annulment was refused. Book is read again.
+  bool AnnulUnjustifiedTourists(TvkoSvcBook& Book);
+  // The annulment lines of the current tourist's place in the current order: every line not
+  // annulled (EveryLine), or those whose place the tourist frees (individual services, the last seat).
+  void AppendPlaceAvoidLines(TpulClientDataSet& List, bool EveryLine);
   Variant FindFreeTourist(bool NoSeat);
   std::string TouristName(const Variant& TouristId);
 

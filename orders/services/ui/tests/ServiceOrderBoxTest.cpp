@@ -239,6 +239,51 @@ TEST_F(TServiceBoxTest, TheNecessaryServicesOfTheStayAreOfferedAndStored) {
   EXPECT_EQ(Offered, 1);
 }
 
+TEST_F(TServiceBoxTest, ATouristNothingJustifiesAnyMoreIsAnnulledBeforeTheNecessaryServicesAreStored) {
+  // Tourist 2 of book 1520 keeps a necessary insurance of 2..5 June; the trip (1..8 June) asks for
+  // another one, so the old one is no longer justified.
+  Server.Server->Database().ExecScript(
+      "INSERT INTO vko_serviceorder (Id, OrderBookId, OrderNumber, OrgId, SentToSupplier, OrderDateTime, TourPointId, "
+      "ServiceSetId, GiveByContractId, SaleTariffId) VALUES (3, 1, 3, 1, 0, 46357.5, 6, 6, 902, 1);"
+      "INSERT INTO vko_serviceorderservice (Id, ServiceOrderId, ServiceId, BeginDate, EndDate, OrderAmount, IsConfirmed, "
+      "IsAvoided, IsNecessary) VALUES (3, 3, 71, 46540, 46543, 4, NULL, 0, 1);"
+      "INSERT INTO vko_serviceordertourist (Id, ServiceOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided) VALUES "
+      "(3, 3, 2, 1, NULL, 0);");
+  OrderBookModuleHook() = [this](const TprotCall& Call, std::vector<Variant>& Args) {
+    ASSERT_EQ(Call.DispID, protOrderBook::CalculatePrices.DispID);
+    Args[3] = CalculateOrderPrices(Server.Server->Database(), Args[1], Args[2].AsInteger());
+  };
+  std::vector<std::string> Errors;
+  AvoidErrorHook() = [&](const std::string& Text) { Errors.push_back(Text); };
+  OrderBookRightHook() = [](const std::string&) { return true; };
+  struct TUnhook {
+    ~TUnhook() {
+      OrderBookModuleHook() = nullptr;
+      AvoidErrorHook() = nullptr;
+      OrderBookRightHook() = nullptr;
+    }
+  } Unhook;
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->OnNecessaryDialog = [](TvkoServiceNecessaryDialog&) { return true; };
+  ASSERT_TRUE(Box->OfferNecessaryServices()) << (Errors.empty() ? std::string() : Errors.back());
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  // The old order's tourist is annulled, the insurance his annulled service; the trip's insurance
+  // is a new order holding him.
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordertourist WHERE Id = 3 AND IsAvoided = 1"), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordervoidedservice WHERE ServiceOrderTouristId = 3 AND ServiceId = 71 "
+                  "AND AvoidanceDateTime IS NOT NULL"),
+            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordertourist t JOIN vko_serviceorderservice l ON l.ServiceOrderId = "
+                  "t.ServiceOrderId WHERE l.ServiceId = 71 AND l.IsNecessary = 1 AND l.BeginDate = 46539 AND "
+                  "t.TouristId = 2 AND t.ServiceOrderId <> 3 AND (t.IsAvoided = 0 OR t.IsAvoided IS NULL)"),
+            1);
+}
+
 TEST_F(TServiceBoxTest, AStoredLineIsAnnulledWithItsPenalty) {
   // Book 1520's order 2 holds the arboretum; a line that needs no confirmation is annulled.
   Server.Server->Database().ExecScript("UPDATE vko_serviceorderservice SET IsConfirmed = NULL WHERE Id = 1;");
