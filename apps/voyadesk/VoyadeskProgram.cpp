@@ -41,6 +41,7 @@
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/services/ui/vkoCustomOrderEditBx.h"
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
+#include "orders/services/vkoTourServicesLoad.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoOrderBookReportsDm.h"
 #include "documents/vkoOrderBookView.h"
@@ -152,6 +153,8 @@ void InitializeVoyadesk() {
   InitializeOrderBookGroupOperations();
   // Every open book's hotel set evaluator.
   RegisterHotelOrders();
+  // Every open book's tour services loader (the necessary tour services check reads it).
+  RegisterTourServicesLoad();
   RegisterAbodeQuotaReservationDialog();
   // The agency edition's hotel orders are booked from the board and only looked at afterwards.
   RegisterAgencyAbodeOrderEditBox();
@@ -198,6 +201,7 @@ void FinalizeVoyadesk() {
   UnregisterAgencyAbodeOrderEditBox();
   UnregisterAbodeQuotaReservationDialog();
   UnregisterHotelOrders();
+  UnregisterTourServicesLoad();
   FinalizeOrderBookGroupOperations();
   FinalizeDocumentViews();
   UnregisterBaseDocumentEditBoxes();

@@ -3,7 +3,8 @@
 -- board on request of at least three nights, a resort fee per tourist and day, parking per day and
 -- spa only with half board; a single in a standard room needs confirmation over New Year
 -- (26.12.2026 = 46382 to 10.01.2027 = 46397). Горный воздух: half board necessary. Old Town: full
--- board necessary, the family room priced per room.
+-- board necessary, the family room priced per room. The meals a set requires come with its necessary
+-- packets (a packet period is necessary), so no set asks for a separate meal service.
 INSERT OR IGNORE INTO vkc_abodepacket (Id, HotelId, ShortName, Name, Name_MultiLanguage, Inactive) VALUES
   (35, 1, 'HB', 'Полупансион', 'RUS=Полупансион|EN=Half board', 0);
 INSERT OR IGNORE INTO vkc_service (Id, ShortName, Name_MultiLanguage, ServiceTypeId, ServiceSetId, HotelId, ServiceMethod,
@@ -17,9 +18,9 @@ INSERT OR IGNORE INTO vkc_hotelsetrules (HotelSetId, NoSeatAge, InitialAge, Tour
   (3, 2, 0, 1, NULL);
 INSERT OR IGNORE INTO vkc_hotelsetoptionrules (HotelSetOptionId, Name, IsPacketNecessary, IsFoodNecessary,
   IsTreatmentNecessary, EventId, SeasonId, Type, Mask) VALUES
-  (1, 'Основные условия', 1, 1, 0, NULL, NULL, NULL, NULL),
-  (2, 'Лето', 1, 1, 0, NULL, NULL, 3, 0),
-  (3, 'Основные условия', 1, 1, 0, NULL, NULL, NULL, NULL),
+  (1, 'Основные условия', 1, 0, 0, NULL, NULL, NULL, NULL),
+  (2, 'Лето', 1, 0, 0, NULL, NULL, 3, 0),
+  (3, 'Основные условия', 1, 0, 0, NULL, NULL, NULL, NULL),
   (4, 'Основные условия', 1, 0, 0, NULL, NULL, NULL, NULL);
 INSERT OR IGNORE INTO vkc_hsservicesequence (Id, HotelSetOptionId, NumberPosition, ServiceId, FirstLast) VALUES
   (1, 1, 0, 77, 1), (2, 1, 1, 76, 2), (3, 2, 0, 77, 1), (4, 2, 1, 76, 2);

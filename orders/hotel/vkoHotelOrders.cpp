@@ -45,17 +45,25 @@ void TvkoBookHotelSetLoad::CollectServicePeriods(const Variant& RoomCategoryId, 
                        Variant(P.OrderAmount)});
 }
 
-std::function<void(TgarClientDataSet&)> ConnectLikeBook(TgarClientDataFrame* Book) {
-  return [Book](TgarClientDataSet& DataSet) {
-    TgarFrameClientDataset* BookData = Book ? Book->FrameDataSet() : nullptr;
-    if (!BookData) return;
-    if (BookData->AppServer())
-      DataSet.SetAppServer(BookData->AppServer());
-    else if (BookData->ConnectionBroker())
-      DataSet.SetConnectionBroker(BookData->ConnectionBroker());
-    else if (BookData->ChildConnection())
-      DataSet.SetChildConnection(BookData->ChildConnection());
+void TvkoBookHotelSetLoad::GetNecessaryData(double BeginDate, double EndDate, TNecessaryData& Data) {
+  Data = {};
+  const auto Periods = FLoad.Options().GetIsNecessaryData(BeginDate, EndDate);
+  if (!Periods) return;
+  auto Copy = [](const TvkcIsNecessaryPeriods& From, std::vector<TNecessaryPeriod>& To) {
+    for (const TvkcIsNecessaryPeriod& P : From.Items) To.push_back({P.PacketBeginDate, P.PacketEndDate, P.BeginDate, P.EndDate});
   };
+  Copy(Periods->PacketPeriods, Data.Packet);
+  Copy(Periods->FoodPeriods, Data.Food);
+  Copy(Periods->TreatmentPeriods, Data.Treatment);
+}
+
+Variant TvkoBookHotelSetLoad::GetServiceTypeId(const Variant& ServiceId, const Variant& AbodePacketId) {
+  if (const TvkcServiceTimetableItem* Item = FLoad.Services().FindByService(ServiceId))
+    return Variant(Item->ServiceTypeId);
+  if (!VarIsEmptyValue(AbodePacketId))
+    if (const TvkcAbodePacketTimetableItem* Packet = FLoad.AbodePackets().FindByPacket(AbodePacketId))
+      return Packet->Services.GetServiceTypeId(ServiceId);
+  return Variant::Null();
 }
 
 namespace {

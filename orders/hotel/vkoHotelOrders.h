@@ -7,6 +7,7 @@
 
 #include "orders/hotel/vkcHotelSetLoad.h"
 #include "orders/model/vkcHotelSetLoadIntf.h"
+#include "orders/model/vkoBookConnect.h"
 
 class TgarClientDataFrame;
 
@@ -26,14 +27,21 @@ public:
                                 const Variant& RoomPlacingId, TpulCustomClientDataSet& NecessaryList) override;
   void CollectServicePeriods(const Variant& RoomCategoryId, const Variant& RoomPlacingId, const Variant& TouristTypeId,
                              const Variant& Clusters, std::vector<TServicePeriod>& Periods) override;
+  void GetNecessaryData(double BeginDate, double EndDate, TNecessaryData& Data) override;
+  Variant GetServiceTypeId(const Variant& ServiceId, const Variant& AbodePacketId) override;
+  bool IsServedOnArrivalDay(const Variant& ServiceId, double Date) override {
+    return FLoad.Options().IsServiceFromFirst(ServiceId, Date);
+  }
+  bool IsServedOnDepartureDay(const Variant& ServiceId, double Date) override {
+    return FLoad.Options().IsServiceUpToLast(ServiceId, Date);
+  }
+  double GetCheckInTime(double Date) override { return FLoad.GetCheckInTime(Date); }
+  double GetCheckOutTime(double Date) override { return FLoad.GetCheckOutTime(Date); }
+  int32_t GetOverDayCount(double Date) override { return FLoad.GetOverDayCount(Date); }
 
 private:
   TvkcHotelSetLoad FLoad;
 };
-
-// How a dataset of the hotel orders reaches the server: the way the book does (its application
-// server, connection broker or child connection; nothing without a book).
-std::function<void(TgarClientDataSet&)> ConnectLikeBook(TgarClientDataFrame* Book);
 
 // Every open book's evaluator, and the accommodation box as the editor's box of kind 101.
 void RegisterHotelOrders();

@@ -35,6 +35,50 @@ public:
   virtual void CollectServicePeriods(const Variant& RoomCategoryId, const Variant& RoomPlacingId,
                                      const Variant& TouristTypeId, const Variant& Clusters,
                                      std::vector<TServicePeriod>& Periods) = 0;
+
+  // What the necessary-period check of a stay asks of the set last loaded. An evaluator that
+  // does not answer them finds nothing necessary.
+  struct TNecessaryPeriod {
+    double DayBegin = 0, DayEnd = 0;  // the first day and the last night, whole dates
+    double BeginDate = 0, EndDate = 0;  // with the check-in and check-out hours
+  };
+  struct TNecessaryData {
+    std::vector<TNecessaryPeriod> Packet, Food, Treatment;
+  };
+  // The periods of the stay in which the options require a packet, meals or treatment.
+  virtual void GetNecessaryData(double /*BeginDate*/, double /*EndDate*/, TNecessaryData& Data) { Data = {}; }
+  // The service type of a service of the set (its timetable item), else of the service among the
+  // services of the packet's timetable item; Null when neither knows it.
+  virtual Variant GetServiceTypeId(const Variant& ServiceId, const Variant& AbodePacketId) {
+    (void)ServiceId;
+    (void)AbodePacketId;
+    return Variant::Null();
+  }
+  // The option in force on the date serves the service on the day of arrival (departure).
+  virtual bool IsServedOnArrivalDay(const Variant& ServiceId, double Date) {
+    (void)ServiceId;
+    (void)Date;
+    return false;
+  }
+  virtual bool IsServedOnDepartureDay(const Variant& ServiceId, double Date) {
+    (void)ServiceId;
+    (void)Date;
+    return false;
+  }
+  // Check-in and check-out hours of the option in force on the date (the check-out's whole part
+  // counts extra days), and 1 when check-out falls on the next day.
+  virtual double GetCheckInTime(double Date) {
+    (void)Date;
+    return 0;
+  }
+  virtual double GetCheckOutTime(double Date) {
+    (void)Date;
+    return 0;
+  }
+  virtual int32_t GetOverDayCount(double Date) {
+    (void)Date;
+    return 0;
+  }
 };
 
 class TvkoOrderBookFrameTree;

@@ -1,5 +1,6 @@
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookTexts.h"
+#include "orders/model/vkoBookConnect.h"
 
 #include <algorithm>
 #include <cctype>
@@ -662,6 +663,32 @@ void TvkoOrderBookFrameTree::SetInvoiceRateDate(const Variant& Date) { RateDateT
 std::function<std::unique_ptr<IvkcHotelSetLoad>(TvkoOrderBookFrameTree&)>& HotelSetLoadFactory() {
   static std::function<std::unique_ptr<IvkcHotelSetLoad>(TvkoOrderBookFrameTree&)> Factory;
   return Factory;
+}
+
+std::function<void(TgarClientDataSet&)> ConnectLikeBook(TgarClientDataFrame* Book) {
+  return [Book](TgarClientDataSet& DataSet) {
+    TgarFrameClientDataset* BookData = Book ? Book->FrameDataSet() : nullptr;
+    if (!BookData) return;
+    if (BookData->AppServer())
+      DataSet.SetAppServer(BookData->AppServer());
+    else if (BookData->ConnectionBroker())
+      DataSet.SetConnectionBroker(BookData->ConnectionBroker());
+    else if (BookData->ChildConnection())
+      DataSet.SetChildConnection(BookData->ChildConnection());
+  };
+}
+
+std::function<std::unique_ptr<IvkoTourServicesLoad>(TvkoOrderBookFrameTree&)>& TourServicesLoadFactory() {
+  static std::function<std::unique_ptr<IvkoTourServicesLoad>(TvkoOrderBookFrameTree&)> Factory;
+  return Factory;
+}
+
+IvkoTourServicesLoad* TvkoOrderBookFrameTree::GetTourServicesLoad() {
+  if (!FTourServicesLoad && TourServicesLoadFactory()) {
+    FOwnedTourServicesLoad = TourServicesLoadFactory()(*this);
+    FTourServicesLoad = FOwnedTourServicesLoad.get();
+  }
+  return FTourServicesLoad;
 }
 
 IvkcHotelSetLoad* TvkoOrderBookFrameTree::GetHotelSetLoad() {

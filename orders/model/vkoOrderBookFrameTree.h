@@ -16,6 +16,7 @@
 
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoOrderInvoiceOperation.h"
+#include "orders/model/vkoTourServicesLoadIntf.h"
 
 class IAppServer;
 class TgarClientDataFrame;
@@ -166,9 +167,10 @@ public:
   // Told after a refresh whether tourist profiles are offered (some order needs one).
   std::function<void(bool Offered)> OnTouristProfilesChanged;
 
-  // IvkoOrderBookServiceSet: the tour services loader, installed by the editor (nullptr until then).
-  TvkoTourServicesLoadData* GetTourServicesLoad() override { return FTourServicesLoad; }
-  void SetTourServicesLoad(TvkoTourServicesLoadData* Value) { FTourServicesLoad = Value; }
+  // IvkoOrderBookServiceSet: the tour services loader: the one set, else the book's own made by
+  // TourServicesLoadFactory() on first use (nullptr without either).
+  IvkoTourServicesLoad* GetTourServicesLoad() override;
+  void SetTourServicesLoad(IvkoTourServicesLoad* Value) { FTourServicesLoad = Value; }
 
   // IvkoOrderBookExchangeRuleParam: the currency and exchange rule of the customer's environment
   // (the customer box's; Null without one).
@@ -218,7 +220,8 @@ private:
   TDataSource *FHistorySource = nullptr, *FHistoryParamSource = nullptr;
   bool FTouristProfilesKnown = false;
   TvkcTouristProfileListArray FTouristProfiles;
-  TvkoTourServicesLoadData* FTourServicesLoad = nullptr;
+  IvkoTourServicesLoad* FTourServicesLoad = nullptr;
+  std::unique_ptr<IvkoTourServicesLoad> FOwnedTourServicesLoad;
   Variant FTicketOrderNumber;
   void* FDateRangeBox = nullptr;
   std::string FTicketFolder, FLastTicketFile;

@@ -22,7 +22,7 @@ class TField;
 class TpulCustomDataFrame;
 class TpulCustomClientDataSet;
 class IvkcHotelSetLoad;
-class TvkoTourServicesLoadData;  // the tour services loader of the order item boxes
+class IvkoTourServicesLoad;  // the tour services loader (vkoTourServicesLoadIntf.h)
 class TvkcTourLoadBox;           // the editor's tour load box (a control)
 class TvkcLogDialog;             // the check-result dialog (a window)
 struct TvkoCustomerInfo;
@@ -115,7 +115,7 @@ public:
 // {7EC7BBAE-E635-46D8-A68B-4748913C5F0E}
 class IvkoOrderBookServiceSet : public virtual IInterface {
 public:
-  virtual TvkoTourServicesLoadData* GetTourServicesLoad() = 0;
+  virtual IvkoTourServicesLoad* GetTourServicesLoad() = 0;
 };
 
 // {74E5D1BE-2241-419E-B2CA-75B83373D3D3}

@@ -6,7 +6,10 @@
 #include "clientdata/pulDataFrame.h"
 #include "framework/garAutoRefresh.h"
 #include "framework/garDBClient.h"
+#include "framework/garDataFrame.h"
+#include "orders/model/vkoBookConnect.h"
 #include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "protocol/protTourServices.h"
 #include "runtime/pulStrUtils.h"
@@ -415,6 +418,36 @@ bool TvkoTourServicesLoadData::LoadTourServices(uint8_t Mode, const Variant& Tou
   FEngine->SetDailyPeriod(Begin, End, Force);
   return FServices->Active();
 }
+
+void TvkoTourServicesLoadData::SetTourPeriod(const Variant& BeginDate, const Variant& EndDate, bool Force) {
+  const TvkoSvcBook Book = ReadBook();
+  FEngine->SetTourPeriod(Book, VarToFloatOrZero(BeginDate), VarToFloatOrZero(EndDate), false, Force);
+  // An order added or annulled since the last build is seen without building the table again.
+  FEngine->MarkExistingOrders(Book);
+}
+
+void TvkoTourServicesLoadData::GetReservationTable(std::vector<TvkoTourReservationItem>& Rows) {
+  Rows.clear();
+  for (const TvkoSvcReservationRow& R : FEngine->Reservation()) {
+    TvkoTourReservationItem Item;
+    Item.Id = R.Id;
+    Item.IsOrder = R.IsOrder;
+    Item.GroupId = R.OrderNumber;
+    Item.TourPointId = R.TourPointId;
+    Item.ServiceSetId = R.ServiceSetId;
+    Item.ServiceId = R.ServiceId;
+    Item.TouristId = R.TouristId;
+    Rows.push_back(Item);
+  }
+}
+
+void RegisterTourServicesLoad() {
+  TourServicesLoadFactory() = [](TvkoOrderBookFrameTree& Book) -> std::unique_ptr<IvkoTourServicesLoad> {
+    return std::make_unique<TvkoTourServicesLoadData>(&Book.BookFrame(), ConnectLikeBook(&Book.BookFrame()));
+  };
+}
+
+void UnregisterTourServicesLoad() { TourServicesLoadFactory() = nullptr; }
 
 bool TvkoTourServicesLoadData::LoadForBook(uint8_t Mode, bool Force) {
   TDataSet* Root = FBook ? FBook->GetDataSet() : nullptr;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "orders/model/vkoTourServicesLoadIntf.h"
 #include "orders/services/vkoTourServicesEngine.h"
 #include "runtime/Variant.h"
 
@@ -28,11 +29,11 @@ class TpulCustomDataFrame;
 std::function<int32_t(const TvkoSvcAvail& Record, TvkoOptInt CalendarId, double Day)> MakeTimetableRank(
     TpulCustomClientDataSet* Events, TpulCustomClientDataSet* Seasons, TpulCustomClientDataSet* Calendars);
 
-class TvkoTourServicesLoadData {
+class TvkoTourServicesLoadData : public IvkoTourServicesLoad {
 public:
   // The book's root frame; Connect gives the service dataset the book's connection.
   TvkoTourServicesLoadData(TpulCustomDataFrame* BookFrame, std::function<void(TgarClientDataSet&)> Connect);
-  ~TvkoTourServicesLoadData();
+  ~TvkoTourServicesLoadData() override;
 
   TvkoTourServices& Engine() { return *FEngine; }
   // The service packet as it came (cdsServices).
@@ -41,7 +42,11 @@ public:
   // Loads the tour's services when needed and rebuilds the daily list when needed; whether the
   // packet is open (False for a null tour). The tour is remembered only after its packet arrived.
   bool LoadTourServices(uint8_t Mode, const Variant& TourId, const Variant& PartnerOrgId, const Variant& BeginDate,
-                        const Variant& EndDate, bool Force, const Variant& CustomerKind);
+                        const Variant& EndDate, bool Force, const Variant& CustomerKind) override;
+  // The reservation table over the period from the book as it is now (built again when the period
+  // changed or Force; otherwise only the rows' order marks are taken again from the book).
+  void SetTourPeriod(const Variant& BeginDate, const Variant& EndDate, bool Force) override;
+  void GetReservationTable(std::vector<TvkoTourReservationItem>& Rows) override;
   // The book's tour, partner and period, in the given mode.
   bool LoadForBook(uint8_t Mode, bool Force);
   // The book as the engine sees it: tourists, hotel orders with their places, seats, transfer
@@ -66,3 +71,7 @@ private:
   std::unique_ptr<TvkoTourServices> FEngine;
   std::unique_ptr<TgarClientDataSet> FServices;
 };
+
+// Every open book's loader (through the model's TourServicesLoadFactory), connected as the book is.
+void RegisterTourServicesLoad();
+void UnregisterTourServicesLoad();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -15,9 +16,12 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoNecessaryServicesDiff.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/model/vkoTourServicesLoadIntf.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "orders/model/vkcHotelSetLoadIntf.h"
+#include "tourism/common/vkcCommonClientClasses.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/reference/vkcTouristProfile.h"
 
@@ -1304,6 +1308,178 @@ void TvkoOrderAbodeOrderExactNecessaryBaseCheck::Execute() {
     if (Set(Tourist)) R->SetValue("TouristName", TouristName(Tourist));
     R->SetValue("BeginDate", F(Missing, "BeginDate"));
     R->SetValue("EndDate", F(Missing, "EndDate"));
+  }
+}
+
+// ---- code 3 -----------------------------------------------------------------------------------------
+namespace {
+using TNecessary = IvkcHotelSetLoad::TNecessaryPeriod;
+double DayOf(const Variant& V) { return std::floor(VarToFloatOrZero(V)); }
+}  // namespace
+
+void TvkoOrderAbodeOrderNotExactNecessaryBaseCheck::Execute() {
+  TpulCustomClientDataSet* Orders = FrameData(DataFrameAccess->GetAbodeOrderDataFrame());
+  if (!Orders || Orders->IsEmpty()) return;
+  const uint8_t Kind = Mode == 0 ? 2 : 1;
+  IvkcHotelSetLoad* Load = HotelSet ? HotelSet->GetHotelSetLoad() : nullptr;
+  if (!Load) return;
+  // Kept over the whole run: what a room without a main place leaves is reported with the next
+  // main place walked.
+  TvkcEmptyDateRecordList Food, Treatment, Packets;
+  auto AddPeriods = [](TvkcEmptyDateRecordList& List, const std::vector<TNecessary>& Periods, bool Days) {
+    for (const TNecessary& P : Periods)
+      List.Add(Days ? TvkcDateRecord{P.DayBegin, P.DayEnd} : TvkcDateRecord{P.BeginDate, P.EndDate}, true);
+  };
+  EachRow(Orders, [&](TDataSet& Order) {
+    if (Avoided(Order) || IsOrderUntouchedBySave(F(Order, "OrderNumber"))) return;
+    const Variant OrderBegin = F(Order, "BeginDate"), OrderEnd = F(Order, "EndDate");
+    bool Loaded = false;
+    try {
+      Loaded = Load->LoadHotelSet(F(Order, "HotelSetId"), OrderBegin, OrderEnd);
+    } catch (const EAbort&) {
+      throw;
+    } catch (const std::exception&) {
+      Loaded = false;  // a set that cannot be loaded: the next order
+    }
+    if (!Loaded) return;
+    IvkcHotelSetLoad::TNecessaryData Data;
+    Load->GetNecessaryData(VarToFloatOrZero(OrderBegin), VarToFloatOrZero(OrderEnd), Data);
+    if (Data.Packet.empty() && Data.Food.empty() && Data.Treatment.empty()) return;
+    const std::string OrderText = FormatOrderText(F(Order, "OrderNumber"));
+
+    // A service row cuts what it covers out of the list of its type.
+    auto CoverByService = [&](TvkcEmptyDateRecordList& List, int32_t ListType, TDataSet& Row) {
+      const Variant ServiceId = F(Row, "ServiceId");
+      Variant Type = Row.FindField("ServiceTypeId") ? F(Row, "ServiceTypeId") : Variant::Null();
+      if (!Set(Type)) Type = Load->GetServiceTypeId(ServiceId, Row.FindField("AbodePacketId") ? F(Row, "AbodePacketId") : Variant::Null());
+      if (!Set(Type) || VarToIntOrZero(Type) != ListType) return;
+      const double Begin = VarToFloatOrZero(F(Row, "BeginDate")), End = VarToFloatOrZero(F(Row, "EndDate"));
+      const double StayBegin = VarToFloatOrZero(OrderBegin), StayEnd = VarToFloatOrZero(OrderEnd);
+      // A service that starts the day after arrival because the option does not serve it on the
+      // arrival day covers that day; so for the departure day.
+      if (std::floor(Begin) == std::floor(StayBegin) + 1 && !Load->IsServedOnArrivalDay(ServiceId, Begin))
+        List.ExcludeDayPeriod(StayBegin, Begin);
+      if (std::floor(End) == std::floor(StayEnd) - 1 && !Load->IsServedOnDepartureDay(ServiceId, End))
+        List.ExcludeDayPeriod(End, StayEnd);
+      double From = Begin, Till = End;
+      if (VarToIntOrZero(F(Row, "ServiceMethod")) == 3) {
+        From = std::floor(From);
+        Till = std::floor(Till);
+      }
+      List.ExcludeDayPeriod(From + Load->GetCheckInTime(From), Till + Load->GetCheckOutTime(Till));
+    };
+    auto CoverByServices = [&](TDataSet& Master, const char* Nested) {
+      EachNested(Master, Nested, [&](TDataSet& Row) {
+        if (Avoided(Row)) return;
+        CoverByService(Food, 101, Row);
+        CoverByService(Treatment, 102, Row);
+      });
+    };
+    auto Report = [&](TvkcEmptyDateRecordList& List, int32_t Type, const Variant& TouristId) {
+      if (!List.GetCount()) return;
+      for (const TvkcDateRecord& Range : List.Ranges()) {
+        TvkcProtocolRecord* R = Add(Kind);
+        R->SetValue("OrderNumber", Variant(OrderText));
+        R->SetValue("TouristName", TouristName(TouristId));
+        R->SetValue("NecessaryServiceType", Variant(Type));
+        R->SetValue("BeginDate", Variant(TDateTime(Range.BeginDate)));
+        const double RangeEnd = static_cast<double>(Range.EndDate);
+        const double End = Type == 98 ? RangeEnd + Load->GetOverDayCount(RangeEnd) : RangeEnd;
+        R->SetValue("EndDate", Variant(TDateTime(End)));
+      }
+      List.Clear();
+    };
+
+    EachNested(Order, dfnAbodeOrderRoom, [&](TDataSet& Room) {
+      if (Avoided(Room)) return;
+      AddPeriods(Food, Data.Food, false);
+      AddPeriods(Treatment, Data.Treatment, false);
+      CoverByServices(Room, dfnAbodeOrderRoomService);
+      // Annulled places count: an annulled main place of a room that is not annulled is reported.
+      EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) {
+        if (VarToIntOrZero(F(Place, "TouristTypeId")) == 2 || !True(F(Place, "IsMain"))) return;
+        AddPeriods(Food, Data.Food, false);
+        AddPeriods(Treatment, Data.Treatment, false);
+        CoverByServices(Place, dfnAbodeOrderTouristService);
+        AddPeriods(Packets, Data.Packet, true);
+        EachNested(Place, dfnAbodeOrderPacket, [&](TDataSet& Packet) {
+          if (Avoided(Packet) || !Set(F(Packet, "BeginDate"))) return;
+          // A packet row without its end (the server keeps none) ends on its check-out day.
+          const Variant EndValue = F(Packet, "EndDate");
+          const double End = Set(EndValue) ? VarToFloatOrZero(EndValue)
+                                           : DayOf(F(Packet, "BeginDate")) + VarToIntOrZero(F(Packet, "OrderAmount"));
+          Packets.ExcludePeriod(DayOf(F(Packet, "BeginDate")), std::floor(End) - Load->GetOverDayCount(End));
+        });
+        const Variant Tourist = F(Place, "TouristId");
+        Report(Food, 101, Tourist);
+        Report(Treatment, 102, Tourist);
+        Report(Packets, 98, Tourist);
+      });
+    });
+  });
+}
+
+// ---- code 9 -----------------------------------------------------------------------------------------
+void TvkoOrderServiceOrderExactNecessaryBaseCheck::Execute() {
+  const Variant Begin = BookValue("BeginDate"), End = BookValue("EndDate"), TourId = BookValue("TourId");
+  if (!Set(Begin) || !Set(End)) return;
+  // A book without the service orders' loader (no module installed it) has nothing to compare.
+  IvkoTourServicesLoad* Load = ServiceSet ? ServiceSet->GetTourServicesLoad() : nullptr;
+  if (!Load) return;
+  Variant CustomerOrgId;
+  CommonData->GetPartnerOrgId(CustomerOrgId);
+  Load->LoadTourServices(1, TourId, CustomerOrgId, Begin, End, false, Variant(GetCustomerKind()));
+  Load->SetTourPeriod(Begin, End, false);
+  std::vector<TvkoTourReservationItem> Table;
+  Load->GetReservationTable(Table);
+  if (Table.empty()) return;
+  struct TMissing {
+    std::optional<int32_t> TourPointId, TouristId;
+    int32_t ServiceId = 0;
+  };
+  std::vector<TMissing> Missing;
+  std::optional<int32_t> PreviousGroup;
+  bool GroupReported = false;
+  for (const TvkoTourReservationItem& Row : Table) {
+    if (Row.IsOrder) continue;
+    if (!PreviousGroup || *PreviousGroup != Row.GroupId) {
+      const bool Ordered = std::any_of(Table.begin(), Table.end(), [&](const TvkoTourReservationItem& O) {
+        return O.IsOrder && O.TourPointId == Row.TourPointId && O.ServiceSetId == Row.ServiceSetId &&
+               O.ServiceId == Row.ServiceId && O.GroupId == Row.GroupId && O.Id != Row.Id;
+      });
+      GroupReported = false;
+      if (!Ordered) {
+        Missing.push_back({Row.TourPointId, std::nullopt, Row.ServiceId});
+        GroupReported = true;
+      }
+    }
+    if (!GroupReported) {
+      const bool Known = std::any_of(Missing.begin(), Missing.end(), [&](const TMissing& M) {
+        return M.ServiceId == Row.ServiceId && M.TouristId == Row.TouristId && !M.TourPointId;
+      });
+      if (!Known) Missing.push_back({std::nullopt, Row.TouristId, Row.ServiceId});
+    }
+    PreviousGroup = Row.GroupId;
+  }
+  for (const TMissing& M : Missing) {
+    TvkcProtocolRecord* R = Add(1);
+    if (!M.TourPointId) {
+      R->SetValue("WarningType", Variant(1));
+      R->SetValue("TouristName", Variant(VerifyMLText(TouristName(Variant(*M.TouristId)), Language())));
+    } else {
+      Variant Name;
+      TpulCustomClientDataSet* Tours = CDSLookup->GetTourLookup();
+      if (Tours && Tours->Active() && Set(TourId) && Tours->FindField("vkc_TourPoint")) {
+        TvkoClone C(*Tours);
+        if (C->Locate("Id", TourId, 0))
+          EachNested(*C, "vkc_TourPoint", [&](TDataSet& Point) {
+            if (VarToIntOrZero(F(Point, "Id")) == *M.TourPointId && !Set(Name)) Name = F(Point, "Name_multilanguage");
+          });
+      }
+      R->SetValue("WarningType", Variant(2));
+      R->SetValue("TourPointName", Variant(VerifyMLText(Name, Language())));
+    }
+    R->SetValue("ServiceId", Variant(M.ServiceId));
   }
 }
 

@@ -135,9 +135,18 @@ VKO_CHECK(TvkoOrderBookAbodeOrdersExistsBaseCheck, TvkoCustomOrderBookVerifyBase
 };
 VKO_CHECK(TvkoOrderBookCustomOrdersExistsBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 45)
 };
+// Code 3: a period of a hotel stay in which its set requires meals, treatment or a packet that the
+// services of a main place's room, its own services or its packets leave uncovered.
+VKO_CHECK(TvkoOrderAbodeOrderNotExactNecessaryBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 3)
+};
 // Code 4: a necessary packet or service of a hotel stay the book lacks (by the necessary-services
 // comparison of the book's abode orders).
 VKO_CHECK(TvkoOrderAbodeOrderExactNecessaryBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 4)
+};
+// Code 9: a necessary service of the tour that no order of the book holds for a tourist (a whole
+// group of the tour services' reservation table without an ordered row is named by its tour point).
+VKO_CHECK(TvkoOrderServiceOrderExactNecessaryBaseCheck, TvkoCustomOrderBookVerifyBaseCheck, 9)
+  bool IsApplicable() override { return Mode == 1 || Mode == 2; }
 };
 // Code 48: a book that needs its electronic voucher has none, or one without its number.
 VKO_CHECK(TvkoOrderBookEVoucherDataExistsBaseCheck, TvkoCustomOrderBookVerifyBaseCheckNonApplyMode, 48)

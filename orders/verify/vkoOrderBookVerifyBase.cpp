@@ -1,6 +1,7 @@
 #include "orders/verify/vkoOrderBookVerifyBase.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "clientdata/pulDBClient.h"
@@ -8,7 +9,36 @@
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
+
+namespace {
+// The bytes are a whole number of multi-language entries.
+bool IsMLBytes(const std::string& B) {
+  if (B.empty()) return false;
+  size_t Pos = 0;
+  while (Pos + 8 <= B.size()) {
+    int32_t N = 0;
+    std::memcpy(&N, B.data() + Pos + 4, 4);
+    if (N < 0 || Pos + 8 + 2 * static_cast<size_t>(N) > B.size()) return false;
+    Pos += 8 + 2 * static_cast<size_t>(N);
+  }
+  return Pos == B.size();
+}
+}  // namespace
+
+std::string VerifyMLText(const Variant& Value, const std::string& Language) {
+  if (VarIsEmptyValue(Value)) return {};
+  std::string Bytes;
+  try {
+    MLVariantBytes(Value, Bytes);
+  } catch (const EVariantBadVarTypeError&) {
+    return VarToStr(Value);  // a number or a date
+  }
+  if (!IsMLBytes(Bytes)) return VarToStr(Value);
+  const TpulLanguageId Lang = Language.empty() ? DefaultLanguageId() : LanguageCodeToId(Language);
+  return VarToStr(Variant(GetMLText(Value, Lang)));
+}
 
 std::string& FixActionCaption() {
   static std::string Caption;

@@ -17,6 +17,9 @@ class TDataSet;
 class TpulCustomClientDataSet;
 class TpulCustomDataFrame;
 
+// A multi-language value in the language (a plain text stays as it is).
+std::string VerifyMLText(const Variant& Value, const std::string& Language);
+
 // The caption of every record's link ("Исправить" once the user side is initialised).
 std::string& FixActionCaption();
 

@@ -14,18 +14,6 @@ void InitializeOrderBookVerify() { FixActionCaption() = "Исправить"; }
 void FinalizeOrderBookVerify() { FixActionCaption().clear(); }
 
 namespace {
-// The bytes are a whole number of multi-language entries.
-bool IsMLBytes(const std::string& B) {
-  if (B.empty()) return false;
-  size_t Pos = 0;
-  while (Pos + 8 <= B.size()) {
-    int32_t N = 0;
-    std::memcpy(&N, B.data() + Pos + 4, 4);
-    if (N < 0 || Pos + 8 + 2 * static_cast<size_t>(N) > B.size()) return false;
-    Pos += 8 + 2 * static_cast<size_t>(N);
-  }
-  return Pos == B.size();
-}
 std::string S(const Variant& V) { return VarToStr(V); }
 
 struct TProfileError {
@@ -92,19 +80,6 @@ void TouristProfileErrorTexts(const std::string& Code, std::string& ErrorText, s
       FieldCaption = E.Caption;
       return;
     }
-}
-
-std::string VerifyMLText(const Variant& Value, const std::string& Language) {
-  if (VarIsEmptyValue(Value)) return {};
-  std::string Bytes;
-  try {
-    MLVariantBytes(Value, Bytes);
-  } catch (const EVariantBadVarTypeError&) {
-    return VarToStr(Value);  // a number or a date
-  }
-  if (!IsMLBytes(Bytes)) return VarToStr(Value);
-  const TpulLanguageId Lang = Language.empty() ? DefaultLanguageId() : LanguageCodeToId(Language);
-  return VarToStr(Variant(GetMLText(Value, Lang)));
 }
 
 std::string FillText(const std::string& Pattern, const std::vector<std::string>& Values) {
@@ -431,6 +406,19 @@ std::string DateText(const Variant& V) {
 }
 }  // namespace
 
+TEXT(TvkoOrderAbodeOrderNotExactNecessaryCheck) {
+  const char* Pattern = nullptr;
+  switch (VarToIntOrZero(R.Value("NecessaryServiceType"))) {
+    case 98: Pattern = "В заказе №%s для %s должен быть заказан пакет с %s по %s."; break;
+    case 102: Pattern = "В заказе №%s для %s должна быть заказана услуга типа лечение на период с %s по %s."; break;
+    case 101: Pattern = "В заказе №%s для %s должна быть заказана услуга типа питания на период с %s по %s."; break;
+    default: Text.clear(); return;
+  }
+  Text = FillText(Pattern, {S(R.Value("OrderNumber")), VerifyMLText(R.Value("TouristName"), Language),
+                            DateText(R.Value("BeginDate")), DateText(R.Value("EndDate"))});
+}
+FIX(TvkoOrderAbodeOrderNotExactNecessaryCheck) { OpenRecordOrder(R, Navigation); }
+
 TEXT(TvkoOrderAbodeOrderExactNecessaryCheck) {
   const std::string Packet = LookupName("cdsAbodePacketLookup", R.Value("AbodePacketId"), "Name", Language);
   const std::string Type = LookupName("cdsServiceTypeLookup", R.Value("ServiceTypeId"), "Name_MultiLanguage", Language);
@@ -452,6 +440,28 @@ FIX(TvkoOrderAbodeOrderExactNecessaryCheck) {
   AsOrderBookNavigation(Navigation)->ShowAbodeNecessaryServices(nullptr);
 }
 
+TEXT(TvkoOrderServiceOrderExactNecessaryCheck) {
+  const Variant ServiceId = R.Value("ServiceId");
+  Variant TypeId;
+  if (TpulCustomClientDataSet* Services = VarIsEmptyValue(ServiceId) ? nullptr : FindVkcLookup("cdsServiceLookup");
+      Services && Services->FindField("ServiceTypeId")) {
+    if (!Services->Active()) Services->Open();
+    Services->LookupValues("Id", ServiceId, "ServiceTypeId", 0, TypeId);
+  }
+  const std::string Type = LookupName("cdsServiceTypeLookup", TypeId, "Name_MultiLanguage", Language);
+  const std::string Service = LookupName("cdsServiceLookup", ServiceId, "Name_MultiLanguage", Language);
+  const std::string Name = Type.empty() ? Service : Service.empty() ? Type : Type + ": " + Service;
+  // Both names are texts the data side already made in the run's language.
+  if (VarToIntOrZero(R.Value("WarningType")) == 2)
+    Text = FillText("В пункте тура \"%s\" не заказана обязательная услуга %s", {S(R.Value("TourPointName")), Name});
+  else
+    Text = FillText("Туристу %s не заказана обязательная услуга %s", {S(R.Value("TouristName")), Name});
+}
+FIX(TvkoOrderServiceOrderExactNecessaryCheck) {
+  (void)R;
+  AsOrderBookNavigation(Navigation)->OrderNecessaryServices();
+}
+
 TEXT(TvkoOrderBookEVoucherDataExistsCheck) {
   (void)R;
   (void)Language;
@@ -467,15 +477,16 @@ FIX(TvkoOrderBookEVoucherDataExistsCheck) {
 
 std::unique_ptr<TvkoOrderBookVerifyChecks> CreateOrderBookVerifyChecks() {
   auto List = std::make_unique<TvkoOrderBookVerifyChecks>();
-  // The editor's run order. Not in it yet: the necessary-period check of hotel stays (3) and the
-  // necessary tour services check (9).
+  // The editor's run order.
   List->Add(std::make_unique<TvkoOrderNonStandardCostCheck>());
   List->Add(std::make_unique<TvkoOrderTourstPeriodCheck>());
+  List->Add(std::make_unique<TvkoOrderAbodeOrderNotExactNecessaryCheck>());
   List->Add(std::make_unique<TvkoOrderAbodeOrderExactNecessaryCheck>());
   List->Add(std::make_unique<TvkoOrderTouristTypeCheck>());
   List->Add(std::make_unique<TvkoLinkedTransferOrderDataCheck>());
   List->Add(std::make_unique<TvkoLinkedServiceOrderDataCheck>());
   List->Add(std::make_unique<TvkoRequiredTourPointCheck>());
+  List->Add(std::make_unique<TvkoOrderServiceOrderExactNecessaryCheck>());
   List->Add(std::make_unique<TvkoOrderBookTouristUsesCheck>());
   List->Add(std::make_unique<TvkoOrdersSupplierCheck>());
   List->Add(std::make_unique<TvkoOrderBookCustomerNeedCheck>());

@@ -13,8 +13,6 @@
 void InitializeOrderBookVerify();
 void FinalizeOrderBookVerify();
 
-// A multi-language value in the language (a plain text stays as it is).
-std::string VerifyMLText(const Variant& Value, const std::string& Language);
 // The pattern with its "%s" places filled in order.
 std::string FillText(const std::string& Pattern, const std::vector<std::string>& Values);
 
@@ -57,7 +55,9 @@ VKO_USER_CHECK(TvkoOrderBookAbodeOrdersExistsCheck, TvkoOrderBookAbodeOrdersExis
 VKO_USER_CHECK(TvkoOrderBookCustomOrdersExistsCheck, TvkoOrderBookCustomOrdersExistsBaseCheck)
 VKO_USER_CHECK(TvkoCustomRemotingSentToSupplierCheck, TvkoCustomRemotingSentToSupplierBaseCheck)
 VKO_USER_CHECK(TvkoOrdersSupplierInvoiceCommissionRefundRelationCheck, TvkoOrdersSupplierInvoiceCommissionRefundRelationBaseCheck)
+VKO_USER_CHECK(TvkoOrderAbodeOrderNotExactNecessaryCheck, TvkoOrderAbodeOrderNotExactNecessaryBaseCheck)
 VKO_USER_CHECK(TvkoOrderAbodeOrderExactNecessaryCheck, TvkoOrderAbodeOrderExactNecessaryBaseCheck)
+VKO_USER_CHECK(TvkoOrderServiceOrderExactNecessaryCheck, TvkoOrderServiceOrderExactNecessaryBaseCheck)
 VKO_USER_CHECK(TvkoOrderBookEVoucherDataExistsCheck, TvkoOrderBookEVoucherDataExistsBaseCheck)
 
 #undef VKO_USER_CHECK

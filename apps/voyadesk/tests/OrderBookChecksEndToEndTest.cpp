@@ -12,6 +12,7 @@
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/services/vkoTourServicesLoad.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/verify/vkoOrderBookVerifyGUI.h"
 #include "tourism/boxes/vkcTouristProfileEditStartup.h"
@@ -92,5 +93,38 @@ TEST(OrderBookChecksEndToEnd, DemoTouristsMeetTheirSuppliersProfiles) {
   FinalizeOrderBookVerify();
   UnregisterSupplierTouristProfileEditors();
   UnregisterSupplierTouristProfiles();
+  FinalizeVkc();
+}
+
+// The editor's verification reads the book's tour services: demo book 1520 orders neither the
+// breakfast its stay needs nor the insurance of its tour, and the check command names both.
+TEST(OrderBookChecksEndToEnd, TheCheckNamesTheTourServicesNotOrdered) {
+  InitializeVkc();
+  InitializeOrderBookVerify();
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  RegisterOrderItemEditBoxes();
+  RegisterTourServicesLoad();
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1200, 760);
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  const auto Texts = CheckTexts(*Editor);
+  std::vector<std::string> Necessary;
+  for (const std::string& T : Texts)
+    if (T.find("не заказана обязательная услуга") != std::string::npos) Necessary.push_back(T);
+  ASSERT_EQ(Necessary.size(), 2u) << ::testing::PrintToString(Texts);
+  for (const std::string& T : Necessary) EXPECT_EQ(T.rfind("В пункте тура \"", 0), 0u) << T;
+  if (auto* Protocol = std::dynamic_pointer_cast<IvkcLogDlgNavigation>(Editor->BookInterface())->GetLogDialog()) {
+    Protocol->resize(900, 360);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Protocol, "OrderBookProtocolTourServices").empty());
+    Protocol->bCancelClick();
+  }
+  QApplication::processEvents();
+  Editor.reset();
+  UnregisterTourServicesLoad();
+  FinalizeOrderBookVerify();
   FinalizeVkc();
 }

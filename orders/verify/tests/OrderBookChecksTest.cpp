@@ -2,6 +2,7 @@
 // mode, and for each code its record kinds, values and texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 #include "orders/model/vkcHotelSetLoadIntf.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "orders/model/vkoTourServicesLoadIntf.h"
 #include "orders/verify/vkoOrderBookVerifyGUI.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulSysUtils.h"
@@ -117,6 +119,8 @@ std::unique_ptr<TvkcCustomProtocolSimpleRecordProcessor> OrderBookChecks::CheckO
     case 46: return std::make_unique<TvkoCustomRemotingSentToSupplierCheck>();
     case 4: return std::make_unique<TvkoOrderAbodeOrderExactNecessaryCheck>();
     case 48: return std::make_unique<TvkoOrderBookEVoucherDataExistsCheck>();
+    case 9: return std::make_unique<TvkoOrderServiceOrderExactNecessaryCheck>();
+    case 3: return std::make_unique<TvkoOrderAbodeOrderNotExactNecessaryCheck>();
     default: return nullptr;
   }
 }
@@ -131,7 +135,7 @@ TEST_F(OrderBookChecks, ApplicabilityByMode) {
       {1, {0, 1, 2}},  {2, {0, 1, 2}},  {5, {0, 1, 2}},  {6, {0, 1, 2}},  {7, {0, 1, 2}},  {20, {0, 1, 2}}, {8, {0, 1, 2}},  {10, {0, 1, 2}}, {19, {0, 1, 2}}, {14, {0, 1, 2}}, {15, {0}},
       {16, {0}},       {17, {0, 1, 2}}, {18, {0, 1, 2}}, {22, {0, 1, 2, 3}}, {23, {0, 1, 2}}, {24, {0, 1, 2}}, {25, {0, 1, 2, 3}}, {26, {0, 1, 2}},
       {27, {0}},       {28, {0, 1, 2}}, {29, {0, 1, 2}}, {31, {0, 1, 2}}, {30, {0, 1, 2}}, {32, {0, 1, 2}}, {45, {0, 1, 2}}, {46, {0, 1, 2}},
-      {49, {0, 1, 2}}, {4, {0, 1, 2}}, {48, {0, 1, 2}}};
+      {49, {0, 1, 2}}, {4, {0, 1, 2}}, {48, {0, 1, 2}}, {9, {1, 2}}, {3, {0, 1, 2}}};
   const std::set<int32_t> NotInAgency = {18, 22, 30, 46, 49};
   for (int32_t Agency = 0; Agency <= 1; ++Agency) {
     ApplicationEnvironmentKindHook() = [Agency] { return Agency; };
@@ -154,7 +158,7 @@ TEST_F(OrderBookChecks, RunOrderFollowsTheEditorsList) {
   auto List = CreateOrderBookVerifyChecks();
   std::vector<int32_t> Codes;
   for (int32_t I = 0; I < List->GetCount(); ++I) Codes.push_back(List->Check(I)->GetCheckCode());
-  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 2, 4, 5, 6, 7, 8, 10, 19, 14, 15, 16, 17, 18, 20, 22, 23, 24, 25, 26, 27, 28, 29,
+  EXPECT_EQ(Codes, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 19, 14, 15, 16, 17, 18, 20, 22, 23, 24, 25, 26, 27, 28, 29,
                                          30, 31, 32, 45, 46, 48, 49}));
 }
 
@@ -1226,4 +1230,247 @@ TEST_F(OrderBookChecks, ElectronicVoucherRequiredByCountries) {
     auto Access = GetOrderBookDataFrameAccess(B.Tree);
     EXPECT_EQ(IsEVoucherRequired(*Access, *Lookups), C.Required) << C.Name;
   }
+}
+
+namespace {
+// The tour services loader of a book: the reservation table it is given, and what it was asked.
+class TFakeTourServices : public IvkoTourServicesLoad {
+public:
+  std::vector<TvkoTourReservationItem> Rows;
+  int32_t Loads = 0, Periods = 0;
+  uint8_t LoadMode = 0;
+  Variant Tour, OrgId, CustomerKind;
+  bool LoadForced = true, PeriodForced = true;
+  bool LoadTourServices(uint8_t Mode, const Variant& TourId, const Variant& PartnerOrgId, const Variant&,
+                        const Variant&, bool Force, const Variant& Kind) override {
+    ++Loads;
+    LoadMode = Mode;
+    Tour = TourId;
+    OrgId = PartnerOrgId;
+    CustomerKind = Kind;
+    LoadForced = Force;
+    return true;
+  }
+  void SetTourPeriod(const Variant&, const Variant&, bool Force) override {
+    ++Periods;
+    PeriodForced = Force;
+  }
+  void GetReservationTable(std::vector<TvkoTourReservationItem>& Result) override { Result = Rows; }
+};
+TvkoTourReservationItem Item(int32_t Id, bool IsOrder, int32_t Group, int32_t Point, int32_t Service, int32_t Tourist) {
+  TvkoTourReservationItem R;
+  R.Id = Id;
+  R.IsOrder = IsOrder;
+  R.GroupId = Group;
+  R.TourPointId = Point;
+  R.ServiceSetId = 7;
+  R.ServiceId = Service;
+  R.TouristId = Tourist;
+  return R;
+}
+}  // namespace
+
+// Code 9: a group of the reservation table without an ordered row is named once by its tour point;
+// in a group with one, each tourist's unordered service is named once.
+TEST_F(OrderBookChecks, Code9NecessaryTourServicesNotOrdered) {
+  TpulClientDataSet Services, Types;
+  for (TpulClientDataSet* D : {&Services, &Types}) {
+    D->FieldDefs().Add("Id", ftInteger, 0);
+    D->FieldDefs().Add("Name_MultiLanguage", ftString, 60);
+    if (D == &Services) D->FieldDefs().Add("ServiceTypeId", ftInteger, 0);
+    D->CreateDataSet();
+  }
+  TTestLookups::Add(Services, {V(70), Variant("Экскурсия по городу"), V(100)});
+  TTestLookups::Add(Services, {V(71), Variant("Страховка"), Variant::Null()});
+  TTestLookups::Add(Types, {V(100), Variant("Экскурсии")});
+  RegisterVkcLookup("cdsServiceLookup", &Services);
+  RegisterVkcLookup("cdsServiceTypeLookup", &Types);
+  Lookups->AddTour(100, 1);
+  Lookups->AddPoint(3, 100, true, false, Variant("Экскурсии в Сочи"));
+  struct Case {
+    const char* Name;
+    std::vector<TvkoTourReservationItem> Rows;
+    bool Dates;
+    std::vector<std::string> Texts;
+    std::vector<int32_t> WarningTypes;
+  };
+  const Case Cases[] = {
+      {"nothing ordered: the group once, for its point",
+       {Item(1, false, 1, 3, 70, 1), Item(2, false, 1, 3, 70, 2)},
+       true,
+       {"В пункте тура \"Экскурсии в Сочи\" не заказана обязательная услуга Экскурсии: Экскурсия по городу"},
+       {2}},
+      {"a group with an ordered row: each tourist left",
+       {Item(1, true, 1, 3, 70, 1), Item(2, false, 1, 3, 70, 2)},
+       true,
+       {"Туристу Петров Пётр не заказана обязательная услуга Экскурсии: Экскурсия по городу"},
+       {1}},
+      {"two rows of one tourist and service in such a group: one record",
+       {Item(1, true, 1, 3, 70, 1), Item(2, false, 1, 3, 70, 2), Item(3, false, 1, 3, 70, 2)},
+       true,
+       {"Туристу Петров Пётр не заказана обязательная услуга Экскурсии: Экскурсия по городу"},
+       {1}},
+      {"two groups: the unordered one by its point, a service without a type by its name",
+       {Item(1, true, 1, 3, 70, 1), Item(2, true, 1, 3, 70, 2), Item(3, false, 2, 3, 71, 1)},
+       true,
+       {"В пункте тура \"Экскурсии в Сочи\" не заказана обязательная услуга Страховка"},
+       {2}},
+      {"everything ordered", {Item(1, true, 1, 3, 70, 1), Item(2, true, 1, 3, 70, 2)}, true, {}, {}},
+      {"an empty table", {}, true, {}, {}},
+      {"a book without its dates", {Item(1, false, 1, 3, 70, 1)}, false, {}, {}},
+  };
+  for (const Case& C : Cases) {
+    for (uint8_t Mode : {0, 1, 2, 3}) {
+      TFakeTourServices Load;
+      Load.Rows = C.Rows;
+      TOrderBookFixture B({{"TourId", V(100)}, {"TouragencyId", V(5)}, {"OrgId", V(8)},
+                           {"BeginDate", C.Dates ? D(2027, 6, 1) : Variant::Null()},
+                           {"EndDate", C.Dates ? D(2027, 6, 8) : Variant::Null()}});
+      B.Tree->SetTourServicesLoad(&Load);
+      B.Row(B.Tourists(), {{"Id", V(1)}, {"FullName_multilanguage", Variant("Иванов Иван")}});
+      B.Row(B.Tourists(), {{"Id", V(2)}, {"FullName_multilanguage", Variant("Петров Пётр")}});
+      B.Open();
+      const auto R = Run(B, Mode, 9);
+      const bool Runs = Mode == 1 || Mode == 2;
+      ASSERT_EQ(R.size(), Runs ? C.Texts.size() : 0u) << C.Name << " mode " << int(Mode);
+      for (size_t I = 0; I < R.size(); ++I) {
+        EXPECT_EQ(R[I].Kind, 1) << C.Name;
+        EXPECT_EQ(R[I].Text, C.Texts[I]) << C.Name;
+        EXPECT_EQ(R[I].Values.at("WarningType"), std::to_string(C.WarningTypes[I])) << C.Name;
+      }
+      if (Runs && C.Dates) {
+        // The tour's services of the book's customer, in the necessary-services mode, not forced.
+        EXPECT_EQ(Load.Loads, 1) << C.Name;
+        EXPECT_EQ(Load.LoadMode, 1);
+        EXPECT_EQ(VarToIntOrZero(Load.Tour), 100);
+        EXPECT_EQ(VarToIntOrZero(Load.CustomerKind), 1);
+        EXPECT_FALSE(Load.LoadForced);
+        EXPECT_EQ(Load.Periods, 1);
+        EXPECT_FALSE(Load.PeriodForced);
+      } else
+        EXPECT_EQ(Load.Loads, 0) << C.Name << " mode " << int(Mode);
+    }
+  }
+  UnregisterVkcLookup("cdsServiceLookup");
+  UnregisterVkcLookup("cdsServiceTypeLookup");
+}
+
+namespace {
+// A hotel set that requires meals and a packet over the whole stay (1.06.2027 14:00 to 8.06.2027
+// 12:00): check-in at 14:00, check-out at 12:00 the same day; service 70 is a meal (type 101), 71
+// a treatment (102).
+class TNecessaryPeriodsSet : public TNecessarySet {
+public:
+  bool ServedOnArrival = false;
+  void GetNecessaryData(double BeginDate, double EndDate, TNecessaryData& Data) override {
+    Data = {};
+    Data.Food.push_back({std::floor(BeginDate), std::floor(EndDate), BeginDate, EndDate});
+    Data.Packet.push_back({std::floor(BeginDate), std::floor(EndDate) - 1, BeginDate, EndDate});
+  }
+  Variant GetServiceTypeId(const Variant& ServiceId, const Variant&) override {
+    const int32_t Id = VarToIntOrZero(ServiceId);
+    return Id == 70 ? Variant(101) : Id == 71 ? Variant(102) : Variant::Null();
+  }
+  bool IsServedOnArrivalDay(const Variant&, double) override { return ServedOnArrival; }
+  double GetCheckInTime(double) override { return 14.0 / 24; }
+  double GetCheckOutTime(double) override { return 12.0 / 24; }
+};
+Variant At(int32_t Year, int32_t Month, int32_t Day, int32_t Hour) {
+  return Variant(TDateTime(D(Year, Month, Day).AsDateTime() + Hour / 24.0));
+}
+}  // namespace
+
+// Code 3: the meal and packet periods a main place's room services, tourist services and packets
+// leave uncovered, reported for the place's tourist.
+TEST_F(OrderBookChecks, Code3NecessaryPeriodsNotCovered) {
+  const std::string Meals = "В заказе №1520/1 для Иванов Иван должна быть заказана услуга типа питания на период с ";
+  const std::string Packet = "В заказе №1520/1 для Иванов Иван должен быть заказан пакет с 01.06.2027 по 07.06.2027.";
+  struct TService {
+    const char* Where;  // "room" or "place"
+    int32_t ServiceId;
+    Variant Begin, End;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<TService> Services;
+    bool PacketRow, ServedOnArrival, Main, Annulled;
+    std::vector<std::string> Texts;
+  };
+  const Case Cases[] = {
+      {"nothing ordered", {}, false, false, true, false,
+       {Meals + "01.06.2027 по 08.06.2027.", Packet}},
+      // The main place adds the periods again: a period whose start a room's meal covered is back in
+      // full for it, and only the place's own services cover it.
+      {"a room meal over the stay, taken again for the main place", {{"room", 70, D(2027, 6, 1), D(2027, 6, 8)}}, true,
+       false, true, false, {Meals + "01.06.2027 по 08.06.2027."}},
+      {"a tourist's meal over the stay", {{"place", 70, D(2027, 6, 1), D(2027, 6, 8)}}, true, false, true, false, {}},
+      {"a treatment covers no meals", {{"room", 71, D(2027, 6, 1), D(2027, 6, 8)}}, true, false, true, false,
+       {Meals + "01.06.2027 по 08.06.2027."}},
+      {"meals from the day after arrival, not served on it", {{"place", 70, D(2027, 6, 2), D(2027, 6, 8)}}, true, false,
+       true, false, {}},
+      {"meals from the day after arrival, served on it", {{"place", 70, D(2027, 6, 2), D(2027, 6, 8)}}, true, true,
+       true, false, {Meals + "01.06.2027 по 02.06.2027."}},
+      {"meals ending a day early", {{"place", 70, D(2027, 6, 1), D(2027, 6, 6)}}, true, false, true, false,
+       {Meals + "06.06.2027 по 08.06.2027."}},
+      {"no main place", {}, false, false, false, false, {}},
+      {"an annulled room", {}, false, false, true, true, {}},
+  };
+  for (const Case& C : Cases) {
+    for (uint8_t Mode : {0, 1, 2}) {
+      TNecessaryPeriodsSet Set;
+      Set.ServedOnArrival = C.ServedOnArrival;
+      TOrderBookFixture B({{"TouragencyId", V(5)}});
+      B.Tree->SetHotelSetLoad(&Set);
+      B.Row(B.Tourists(), {{"Id", V(1)}, {"FullName_multilanguage", Variant("Иванов Иван")}});
+      B.Row(B.AbodeOrders(), {{"Id", V(10)}, {"OrderNumber", V(1)}, {"HotelSetId", V(9)}, {"RoomCategoryId", V(3)},
+                              {"BeginDate", At(2027, 6, 1, 14)}, {"EndDate", At(2027, 6, 8, 12)}, {"OrderAmount", V(7)}});
+      B.Row(B.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(10)}, {"RoomPlacingId", V(2)}, {"IsAvoided", Variant(C.Annulled)}});
+      B.Row(B.Places(), {{"Id", V(12)}, {"AbodeOrderRoomId", V(11)}, {"AbodeOrderId", V(10)}, {"TouristId", V(1)},
+                         {"TouristTypeId", V(1)}, {"IsMain", Variant(C.Main)}});
+      if (C.PacketRow)
+        B.Row(B.Packets(), {{"Id", V(13)}, {"AbodePacketId", V(5)}, {"BeginDate", D(2027, 6, 1)}, {"OrderAmount", V(7)}});
+      int32_t Id = 20;
+      for (const TService& S : C.Services)
+        B.Row(std::string(S.Where) == "room" ? B.RoomServices() : B.TouristServices(),
+              {{"Id", V(Id++)}, {"ServiceId", V(S.ServiceId)}, {"BeginDate", S.Begin}, {"EndDate", S.End}});
+      B.Open();
+      const auto R = Run(B, Mode, 3);
+      // A save skips the orders it does not touch: the stored book's order is not.
+      const size_t Expected = Mode == 0 ? 0u : C.Texts.size();
+      ASSERT_EQ(R.size(), Expected) << C.Name << " mode " << int(Mode);
+      for (size_t I = 0; I < R.size(); ++I) {
+        EXPECT_EQ(R[I].Kind, 1) << C.Name;
+        EXPECT_EQ(R[I].Text, C.Texts[I]) << C.Name;
+        EXPECT_EQ(R[I].Values.at("OrderNumber"), "1520/1");
+      }
+    }
+  }
+}
+
+TEST(OrderBookCheckTexts, NecessaryPeriodOfAnUnknownKindGivesNoText) {
+  InitializeOrderBookVerify();
+  struct Case {
+    int32_t Type;
+    std::string Text;
+  };
+  const Case Cases[] = {
+      {98, "В заказе №7/1 для Иванов должен быть заказан пакет с 01.06.2027 по 07.06.2027."},
+      {101, "В заказе №7/1 для Иванов должна быть заказана услуга типа питания на период с 01.06.2027 по 07.06.2027."},
+      {102, "В заказе №7/1 для Иванов должна быть заказана услуга типа лечение на период с 01.06.2027 по 07.06.2027."},
+      {99, ""},
+  };
+  for (const Case& C : Cases) {
+    TvkcProtocol P;
+    TvkoOrderAbodeOrderNotExactNecessaryCheck Check;
+    TvkcProtocolRecord* R = P.AddRecord(1, &Check);
+    R->SetValue("OrderNumber", Variant("7/1"));
+    R->SetValue("TouristName", Variant("Иванов"));
+    R->SetValue("NecessaryServiceType", Variant(C.Type));
+    R->SetValue("BeginDate", D(2027, 6, 1));
+    R->SetValue("EndDate", D(2027, 6, 7));
+    std::string Text = "x";
+    R->GetText("RU", Text);
+    EXPECT_EQ(Text, C.Text) << C.Type;
+  }
+  FinalizeOrderBookVerify();
 }
