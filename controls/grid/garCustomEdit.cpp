@@ -339,7 +339,11 @@ Variant TgarCustomTextEdit::ValueOfText(const std::string& Text) const {
 void TgarCustomTextEdit::DisplayValue() {
   FDisplaying = true;
   const QString T = UIText(TextOfValue(EditValue(), Focused()));
-  if (!EditModified() && FEdit->text() != T) FEdit->setText(T);
+  if (!EditModified() && FEdit->text() != T) {
+    FEdit->setText(T);
+    // A text longer than the box shows its beginning until the user enters it.
+    if (!Focused()) FEdit->setCursorPosition(0);
+  }
   FEdit->setReadOnly(!CanModify() || Properties()->EditingStyle() == esFixedList ||
                      Properties()->EditingStyle() == esNoEdit);
   FDisplaying = false;

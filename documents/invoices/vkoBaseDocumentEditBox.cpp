@@ -207,14 +207,16 @@ void TvkoBaseDocumentEditBox::BuildHeader() {
   Lookup("eOwnerPartnerId", "Продавец: ", "OwnerPartnerId", "cdsPartnerLookup", {2, 0});
   Lookup("eOwnerHotelId", "Продавец: ", "OwnerHotelId", "cdsHotelLookup", {2, 0});
   Lookup("eJuridicalPersonId", "Юр. лицо продавца:", "JuridicalPersonId", "cdsJuridicalPersonLookup", {2, 2});
-  Shown("eBankAccountId", "Банковский счет продавца:", "BankAccountId", {2, 4}, [](const Variant& V) {
-    return ReferenceNameOf("cdsBankAccountLookup", V);
-  });
+  // Bank accounts are the book's own list (the editor loads it), named by bank and number.
+  auto Account = [this](const Variant& V) {
+    const std::shared_ptr<IvkoCDSLookup> L = CDSLookup();
+    return BankAccountText(L ? L->GetBankAccountLookup() : nullptr, V);
+  };
+  Shown("eBankAccountId", "Банковский счет продавца:", "BankAccountId", {2, 4}, Account);
   Lookup("ePartnerId", "Покупатель:", "PartnerId", "cdsPartnerLookup", {3, 0});
   Lookup("ePersonId", "Частный клиент:", "PersonId", "cdsPersonLookup", {3, 0});
   Lookup("ePartnerJuridicalPersonId", "Юр. лицо покупателя:", "PartnerJuridicalPersonId", "cdsJuridicalPersonLookup", {3, 2});
-  Shown("ePartnerBankAccountId", "Банковский счет покупателя:", "PartnerBankAccountId", {3, 4},
-        [](const Variant& V) { return ReferenceNameOf("cdsBankAccountLookup", V); });
+  Shown("ePartnerBankAccountId", "Банковский счет покупателя:", "PartnerBankAccountId", {3, 4}, Account);
   Money("ePrepayValue", "Оплачено:", "PrepayValue", {4, 0});
   Money("eTotal", "К оплате:", "Total", {4, 2});
   Shown("ePayDate", "Дата оплаты:", "PayDate", {4, 4}, DateText);
@@ -499,13 +501,7 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
   TgarGridColumn* Kind = AddColumn(gvVkc_BaseDocumentItemExt, "ExtType", "Тип");
   Kind->SortOrder = soAscending;
   Kind->SortIndex = 0;
-  Kind->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    switch (VarToIntOrZero(Cell(C, R, "ExtType"))) {
-    case 2: return std::string("Комиссия");
-    case 3: return std::string("Скидка");
-    default: return std::string("Налог");
-    }
-  };
+  Kind->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) { return BaseDocumentItemExtTypeText(Cell(C, R, "ExtType")); };
   AddColumn(gvVkc_BaseDocumentItemExt, "TaxId", "Налог");
   AddColumn(gvVkc_BaseDocumentItemExt, "PercentValue", "Процент");
   AddColumn(gvVkc_BaseDocumentItemExt, "Worth", "Сумма")->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {

@@ -59,6 +59,34 @@ std::string ReferenceNameOf(const char* Lookup, const Variant& Id) {
   return VarToStr(Id);
 }
 
+std::string BankAccountText(TpulCustomClientDataSet* Accounts, const Variant& Id) {
+  if (VarIsEmptyValue(Id)) return {};
+  if (Accounts) {
+    try {
+      if (!Accounts->Active()) Accounts->Open();
+      // A clone keeps the list's own position for whoever else walks it.
+      TvkoClone Walk(*Accounts);
+      if (Walk->Locate("Id", Id, 0)) {
+        std::string Text = Trim(VarToStr(FieldValueOrNull(*Walk, "Name")));
+        const std::string Number = Trim(VarToStr(FieldValueOrNull(*Walk, "AccountNumber")));
+        if (!Number.empty()) Text += (Text.empty() ? "" : ", ") + Number;
+        if (!Text.empty()) return Text;
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  return VarToStr(Id);
+}
+
+std::string BaseDocumentItemExtTypeText(const Variant& ExtType) {
+  if (VarIsEmptyValue(ExtType)) return {};
+  switch (VarToIntOrZero(ExtType)) {
+  case 2: return "Комиссия";
+  case 3: return "Скидка";
+  default: return "Налог";
+  }
+}
+
 std::string ClientPaymentSchemeText(const Variant& Scheme) {
   if (VarIsEmptyValue(Scheme)) return "(По договору)";
   switch (VarToIntOrZero(Scheme)) {

@@ -51,7 +51,13 @@ std::string ClientPaymentSchemeText(const Variant& Scheme);
 // The name of a reference record in a tourism lookup (whichever of "Name" and
 // "Name_multilanguage" it has); the number itself where the lookup is not loaded or fails.
 std::string ReferenceNameOf(const char* Lookup, const Variant& Id);
+// A bank account as the book's bank accounts name it ("Name, AccountNumber"); empty for no
+// account, the number itself when the list is missing or lacks that account.
+class TpulCustomClientDataSet;
+std::string BankAccountText(TpulCustomClientDataSet* Accounts, const Variant& Id);
 std::string PaymentsControlSchemeText(const Variant& Scheme);
+// The kind of a part of an invoice line ("В том числе"): 2 commission, 3 discount, else a tax.
+std::string BaseDocumentItemExtTypeText(const Variant& ExtType);
 // The description of an invoice line: its order's text, else "Заказ №" and the order's number.
 std::string InvoiceLineDescription(const Variant& OrderData, const Variant& OrderNumber);
 

@@ -246,8 +246,10 @@ void TvkoSupplierInvoiceEditBox::BuildGrids() {
                                                                                                    int R) {
     return ReferenceNameOf("cdsJuridicalPersonLookup", Cell(C, R, "SupplierJuridicalPersonId"));
   };
-  Col(V, "SupplierBankAccountId", "Банковский счет поставщика", 210)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return ReferenceNameOf("cdsBankAccountLookup", Cell(C, R, "SupplierBankAccountId"));
+  Col(V, "SupplierBankAccountId", "Банковский счет поставщика", 210)->OnGetDisplayText = [this](const TgarGridDBDataController* C,
+                                                                                                 int R) {
+    const std::shared_ptr<IvkoCDSLookup> L = CDSLookup();
+    return BankAccountText(L ? L->GetBankAccountLookup() : nullptr, Cell(C, R, "SupplierBankAccountId"));
   };
   Col(V, "OrgId", "Организация, заключ. договор", 220)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return ReferenceNameOf("cdsOrgLookup", Cell(C, R, "OrgId"));

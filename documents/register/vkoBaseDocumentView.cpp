@@ -247,6 +247,10 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
     }
   };
   SetupPayments();
+  // The levels under an invoice exist from the start, with their columns named: a row expanded
+  // before anything else copies them.
+  for (TgarDataGridLevel* L : Grid->Levels()) L->SyncWithDataFrame();
+  SetupPaymentView();
   BuildParamPage();
   DataFrameParams()->OnValidate = [this](TgarInternalParamsDataSource*, TDataSet*, bool& Valid) { ParamsValidate(Valid); };
 
@@ -545,53 +549,120 @@ TgarGridDBTableView* TvkoBaseDocumentViewFrame::PaymentView() const {
   return nullptr;
 }
 
+namespace {
+
+struct TLevelColumn {
+  const char* Field;
+  const char* Caption;
+};
+
+// The level's columns, named and in their order: the grid would otherwise make one per field of
+// whatever the nested dataset holds when the level is first shown, captioned by field names.
+void DefineLevelColumns(TgarGridDBTableView* V, std::initializer_list<TLevelColumn> Columns) {
+  TgarGridDBDataController* C = V->DataController();
+  C->ClearColumns();
+  for (const TLevelColumn& L : Columns) {
+    TgarGridColumn* Col = V->AddColumn(L.Field);
+    Col->Caption = L.Caption;
+    Col->Width = std::max(90, int(QString::fromUtf8(L.Caption).size()) * 8 + 16);
+    Col->Editing = false;
+  }
+}
+
+void ForEachLevel(const std::vector<TgarDataGridLevel*>& Levels, const std::function<void(TgarDataGridLevel*)>& Do) {
+  for (TgarDataGridLevel* L : Levels) {
+    Do(L);
+    ForEachLevel(L->ChildLevels(), Do);
+  }
+}
+
+}  // namespace
+
 void TvkoBaseDocumentViewFrame::SetupPaymentView() {
-  // The lines' fields in their order with their captions: the level's columns follow them.
-  if (TDataSet* L = dfVko_basedocumentitem->GetDataSet(); L && L->Active()) {
-    const std::pair<const char*, const char*> Columns[] = {
-        {"OrderNumber", "Номер заказа"}, {"OrderData", "Описание"},       {"TransactionScheme", "Схема проводки"},
-        {"TaxSchemeId", "Схема налогообложения"}, {"Worth", "Сумма"},    {"Discount", "Скидка"},
-        {"Commission", "Комиссионное вознаграждение"}, {"TaxSum", "Налог"}, {"Total", "К оплате"},
-        {"BackPaySum", "Возврат вознаграждения"}, {"IsPenalty", "Штраф"}, {"OnArrivalPayment", "К оплате на месте"}};
-    for (const auto& F : L->Fields()) F->SetVisible(false);
-    int Index = 0;
-    for (const auto& [Name, Caption] : Columns)
-      if (TField* F = L->FindField(Name)) {
-        F->SetDisplayLabel(Caption);
-        F->SetVisible(true);
-        F->SetIndex(Index++);
-      }
-  }
-  // The payment's fields in their order with their captions: the level's columns follow them.
-  if (TDataSet* P = Payments(); P && P->Active()) {
-    const std::pair<const char*, const char*> Columns[] = {
-        {"IsTransferred", " "},          {"PaymentSystemGuid", "Платежная система"}, {"PayDocument", "Платежный документ"},
-        {"PayDate", "Дата платежа"},    {"PayAmount", "Сумма платежа"},            {"CommissionSum", "Комиссия за платёж"},
-        {"CreationTime", "Дата создания"}, {"CreatorEmployeeId", "Создатель"},      {"AvoiderEmployeeId", "Отменил сотрудник"},
-        {"AvoidanceDateTime", "Дата отмены"}, {"Fixed", "Фиксированный платеж"}, {"Locked", "Заблокированный платеж"},
-        {"Comment_multilanguage", "Примечание"}};
-    for (const auto& F : P->Fields()) F->SetVisible(false);
-    int Index = 0;
-    for (const auto& [Name, Caption] : Columns)
-      if (TField* F = P->FindField(Name)) {
-        F->SetDisplayLabel(Caption);
-        F->SetVisible(true);
-        F->SetIndex(Index++);
-      }
-  }
-  // The columns' texts once the level has made them.
-  QTimer::singleShot(0, this, [this] { SetupPaymentColumns(); });
+  if (FLevelsDefined) return;
+  ForEachLevel(Grid->Levels(), [this](TgarDataGridLevel* L) {
+    if (!L->View()) return;
+    if (L->DataFrame() == dfVko_basedocumentitem) {
+      FLevelsDefined = true;
+      DefineLevelColumns(L->View(), {{"OrderNumber", "Номер заказа"},
+                                     {"OrderData", "Описание"},
+                                     {"TransactionScheme", "Схема проводки"},
+                                     {"TaxSchemeId", "Схема налогообложения"},
+                                     {"Quantity", "Количество"},
+                                     {"Cost", "Цена"},
+                                     {"Worth", "Сумма"},
+                                     {"Discount", "Скидка"},
+                                     {"Commission", "Комиссионное вознаграждение"},
+                                     {"TaxSum", "Налог"},
+                                     {"Total", "К оплате"},
+                                     {"BackPaySum", "Возврат вознаграждения"},
+                                     {"IsPenalty", "Штраф"},
+                                     {"OnArrivalPayment", "К оплате на месте"}});
+    } else if (L->DataFrame() == dfVkc_basedocumentitemext) {
+      DefineLevelColumns(L->View(), {{"ExtType", "Тип"},
+                                     {"TaxId", "Налог"},
+                                     {"PercentValue", "Процент"},
+                                     {"Value", "Значение"},
+                                     {"Worth", "Сумма"},
+                                     {"CurrencyId", "Валюта"}});
+    } else if (L->DataFrame() == dfVkc_payment) {
+      DefineLevelColumns(L->View(), {{"IsTransferred", " "},
+                                     {"PaymentSystemGuid", "Платежная система"},
+                                     {"PayDocument", "Платежный документ"},
+                                     {"PayDate", "Дата платежа"},
+                                     {"PayAmount", "Сумма платежа"},
+                                     {"CommissionSum", "Комиссия за платёж"},
+                                     {"CreationTime", "Дата создания"},
+                                     {"CreatorEmployeeId", "Создатель"},
+                                     {"AvoiderEmployeeId", "Отменил сотрудник"},
+                                     {"AvoidanceDateTime", "Дата отмены"},
+                                     {"Fixed", "Фиксированный платеж"},
+                                     {"Locked", "Заблокированный платеж"},
+                                     {"Comment_multilanguage", "Примечание"}});
+    }
+  });
+  SetupPaymentColumns();
 }
 
 void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
+  ForEachLevel(Grid->Levels(), [this](TgarDataGridLevel* L) {
+    if (L->DataFrame() != dfVkc_basedocumentitemext || !L->View()) return;
+    TgarGridDBDataController* C = L->View()->DataController();
+    if (TgarGridColumn* Col = C->ColumnByFieldName("ExtType")) {
+      Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+      Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return BaseDocumentItemExtTypeText(Cell(D, R, "ExtType")); };
+    }
+    if (TgarGridColumn* Col = C->ColumnByFieldName("TaxId")) {
+      Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+      Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return ReferenceNameOf("cdsTaxLookup", Cell(D, R, "TaxId")); };
+    }
+    for (const char* Money : {"Worth", "Value"})
+      if (TgarGridColumn* Col = C->ColumnByFieldName(Money))
+        Col->OnGetDisplayText = [Money](const TgarGridDBDataController* D, int R) {
+          return ::Money(Cell(D, R, Money), Cell(D, R, "CurrencyId"));
+        };
+    if (TgarGridColumn* Col = C->ColumnByFieldName("PercentValue"))
+      Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
+        const Variant V = Cell(D, R, "PercentValue");
+        return VarIsEmptyValue(V) ? std::string() : FloatToStr(V.AsDouble()) + " %";
+      };
+    if (TgarGridColumn* Col = C->ColumnByFieldName("CurrencyId")) {
+      Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+      Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return ReferenceNameOf("cdsCurrencyLookup", Cell(D, R, "CurrencyId")); };
+    }
+    L->View()->SyncHeader();
+  });
   for (TgarDataGridLevel* Top : Grid->Levels())
     for (TgarDataGridLevel* L : Top->ChildLevels())
       if (L->DataFrame() == dfVko_basedocumentitem && L->View()) {
         TgarGridDBTableView* Lines = L->View();
-        for (int I = 0; TgarGridColumn* Col = Lines->ColumnAtVisibleIndex(I); ++I)
-          Col->Width = std::max(90, int(QString::fromStdString(Col->EffectiveCaption()).size()) * 8 + 16);
         TgarGridDBDataController* C = Lines->DataController();
-        if (TgarGridColumn* Col = C->ColumnByFieldName("OrderData")) Col->Width = 260;
+        if (TgarGridColumn* Col = C->ColumnByFieldName("OrderData")) {
+          Col->Width = 260;
+          Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
+            return InvoiceLineDescription(Cell(D, R, "OrderData"), Cell(D, R, "OrderNumber"));
+          };
+        }
         if (TgarGridColumn* Col = C->ColumnByFieldName("TransactionScheme")) {
           Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
           Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return GetTransactionSchemeText(Cell(D, R, "TransactionScheme")); };
@@ -600,7 +671,7 @@ void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
           Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
           Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return ReferenceNameOf("cdsTaxSchemeLookup", Cell(D, R, "TaxSchemeId")); };
         }
-        for (const char* Money : {"Worth", "Discount", "Commission", "TaxSum", "Total", "BackPaySum"})
+        for (const char* Money : {"Cost", "Worth", "Discount", "Commission", "TaxSum", "Total", "BackPaySum"})
           if (TgarGridColumn* Col = C->ColumnByFieldName(Money))
             Col->OnGetDisplayText = [this, Money](const TgarGridDBDataController* D, int R) {
               return ::Money(Cell(D, R, Money), FieldOf(DataSet(), "CurrencyId"));
@@ -609,13 +680,15 @@ void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
           Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
             return ::Money(Cell(D, R, "OnArrivalPayment"), Cell(D, R, "OnArrivalCurrencyId"));
           };
+        if (TgarGridColumn* Col = C->ColumnByFieldName("IsPenalty"))
+          Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
+            return VarToBoolOrFalse(Cell(D, R, "IsPenalty")) ? std::string("Да") : std::string();
+          };
         Lines->SyncHeader();
       }
   TgarGridDBTableView* V = PaymentView();
   if (!V) return;
   TgarGridDBDataController* C = V->DataController();
-  for (int I = 0; TgarGridColumn* Col = V->ColumnAtVisibleIndex(I); ++I)
-    Col->Width = std::max(90, int(QString::fromStdString(Col->EffectiveCaption()).size()) * 8 + 16);
   if (TgarGridColumn* Col = C->ColumnByFieldName("IsTransferred")) Col->Width = 30;
   V->SyncHeader();
   if (TgarGridColumn* Col = C->ColumnByFieldName("PaymentSystemGuid"))
@@ -632,12 +705,21 @@ void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
       Col->OnGetDisplayText = [this, Money](const TgarGridDBDataController* D, int R) {
         return ::Money(Cell(D, R, Money), FieldOf(DataSet(), "CurrencyId"));
       };
+  for (const char* When : {"PayDate", "CreationTime", "AvoidanceDateTime"})
+    if (TgarGridColumn* Col = C->ColumnByFieldName(When)) {
+      Col->Width = std::max(Col->Width, 130);
+      Col->OnGetDisplayText = [When](const TgarGridDBDataController* D, int R) {
+        return FormatVariantDateTimeText(Cell(D, R, When), false);
+      };
+    }
   for (const char* Who : {"CreatorEmployeeId", "AvoiderEmployeeId"})
     if (TgarGridColumn* Col = C->ColumnByFieldName(Who)) {
       Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
       Col->OnGetDisplayText = [Who](const TgarGridDBDataController* D, int R) { return ReferenceNameOf("cdsEmployeeLookup", Cell(D, R, Who)); };
     }
-  // A cell opens for editing only where the payment's rules let it.
+  // A cell opens for editing only where the payment's rules let it; a saved payment keeps most.
+  for (const char* Edited : {"PayDocument", "PayDate", "PayAmount", "CommissionSum", "Fixed", "Locked", "Comment_multilanguage"})
+    if (TgarGridColumn* Col = C->ColumnByFieldName(Edited)) Col->Editing = true;
   V->OnInitEdit = [this](TgarGridDBTableView*, const TgarGridColumn* Column, TgarCustomEdit* Edit, int) {
     if (Column && Edit && !PaymentCellEditable(Column->FieldName)) Edit->Properties()->SetReadOnly(true);
   };

@@ -99,6 +99,7 @@ private:
   void PaymentApplied();
   bool FNewPaymentApplied = false;
   bool FPaymentsChanged = false;
+  bool FLevelsDefined = false;
   int32_t FNextPaymentKey = -1;
   std::map<std::string, TgarCustomEdit*> FEditors;
   QPointer<TgarEditFrame> FLastEditor;

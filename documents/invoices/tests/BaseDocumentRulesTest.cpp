@@ -1,6 +1,7 @@
 // The money rules of the invoices, with the exact vectors of their definitions.
 #include <gtest/gtest.h>
 
+#include "clientdata/pulDBClient.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
 #include "runtime/pulVariants.h"
 
@@ -154,4 +155,39 @@ TEST(BaseDocumentRules, WhichPaymentCellsTheRegisterEdits) {
   };
   for (const Case& C : Cases)
     EXPECT_EQ(PaymentCellEditable(C.Field, C.Inserted, C.Cancelled, C.Manual, C.Fixed, C.CanFix, C.CanLock), C.Editable) << C.Field;
+}
+
+TEST(BaseDocumentRules, ABankAccountIsNamedByItsBankAndNumber) {
+  TpulClientDataSet Accounts;
+  Accounts.FieldDefs().Add("Id", ftInteger);
+  Accounts.FieldDefs().Add("Name", ftString, 255);
+  Accounts.FieldDefs().Add("AccountNumber", ftString, 255);
+  Accounts.CreateDataSet();
+  struct Row {
+    int32_t Id;
+    const char *Name, *Number;
+  };
+  for (const Row& R : {Row{1, "ПАО «Северный банк»", "40702810900000001234"}, Row{2, "", "40702978900000005678"},
+                       Row{3, "АО «Южный банк»", ""}}) {
+    Accounts.Append();
+    Accounts.FieldByName("Id")->SetValue(Variant(R.Id));
+    Accounts.FieldByName("Name")->SetValue(Variant(std::string(R.Name)));
+    Accounts.FieldByName("AccountNumber")->SetValue(Variant(std::string(R.Number)));
+    Accounts.Post();
+  }
+  Accounts.First();
+  struct Case {
+    Variant Id;
+    TpulCustomClientDataSet* List;
+    const char* Text;
+  };
+  const Case Cases[] = {{Variant(1), &Accounts, "ПАО «Северный банк», 40702810900000001234"},
+                        {Variant(2), &Accounts, "40702978900000005678"},
+                        {Variant(3), &Accounts, "АО «Южный банк»"},
+                        {Variant(9), &Accounts, "9"},
+                        {Variant(1), nullptr, "1"},
+                        {Variant::Null(), &Accounts, ""}};
+  for (const Case& C : Cases) EXPECT_EQ(BankAccountText(C.List, C.Id), C.Text) << VarToStr(C.Id);
+  // The list keeps its position.
+  EXPECT_EQ(Accounts.FieldByName("Id")->AsInteger(), 1);
 }

@@ -398,6 +398,41 @@ TEST(RegisterEndToEnd, PaymentsAreAddedCancelledAndLockedInTheRegister) {
   Client.Desktop()->resize(2200, 640);
   View->GridView->ExpandMasterRecord(View->GridView->FocusedRecordIndex(), true);
   QApplication::processEvents();
+  // Every level under an invoice names its columns, whatever its dataset held when it was made.
+  const std::vector<std::string> Raw = {"Id", "BaseDocumentId", "BaseDocumentItemId", "OrderType", "ExtType", "PayAmount"};
+  auto CaptionsOf = [](TgarGridDBTableView* V) {
+    std::vector<std::string> Out;
+    for (int I = 0; TgarGridColumn* C = V->ColumnAtVisibleIndex(I); ++I) Out.push_back(C->EffectiveCaption());
+    return Out;
+  };
+  TgarGridDBTableView *LinesView = nullptr, *PaymentsCopy = nullptr;
+  for (TgarDataGridLevel* Top : View->Grid->Levels())
+    for (TgarDataGridLevel* L : Top->ChildLevels()) {
+      TgarGridDBTableView* Copy = View->GridView->DetailViewOfRecord(View->GridView->FocusedRecordIndex(), L);
+      ASSERT_NE(Copy, nullptr) << L->Caption();
+      if (L->DataFrame() == View->dfVko_basedocumentitem) LinesView = Copy;
+      if (L->DataFrame() == View->dfVkc_payment) PaymentsCopy = Copy;
+      const std::vector<std::string> Captions = CaptionsOf(Copy);
+      ASSERT_FALSE(Captions.empty()) << L->Caption();
+      for (const std::string& C : Captions)
+        EXPECT_EQ(std::find(Raw.begin(), Raw.end(), C), Raw.end()) << L->Caption() << ": " << C;
+    }
+  ASSERT_NE(LinesView, nullptr);
+  EXPECT_EQ(CaptionsOf(LinesView).front(), "Номер заказа");
+  ASSERT_NE(PaymentsCopy, nullptr);
+  EXPECT_EQ(CaptionsOf(PaymentsCopy)[1], "Платежная система");
+  // A line's parts ("В том числе") under it, named too.
+  ASSERT_GT(LinesView->DataController()->RecordCount(), 0);
+  LinesView->ExpandMasterRecord(0, true);
+  QApplication::processEvents();
+  for (TgarDataGridLevel* Top : View->Grid->Levels())
+    for (TgarDataGridLevel* L : Top->ChildLevels())
+      for (TgarDataGridLevel* Parts : L->ChildLevels())
+        if (TgarGridDBTableView* Copy = LinesView->DetailViewOfRecord(0, Parts)) {
+          const std::vector<std::string> Captions = CaptionsOf(Copy);
+          ASSERT_FALSE(Captions.empty());
+          EXPECT_EQ(Captions.front(), "Тип");
+        }
   EXPECT_FALSE(RenderWidgetToPng(Client.Desktop(), "DocumentsRegisterLines").empty());
   for (QTabBar* Tabs : View->Grid->findChildren<QTabBar*>())
     for (int I = 0; I < Tabs->count(); ++I)
