@@ -90,6 +90,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   AddOrderBoxLinksDomain(Catalog);
   ExtendTransport(Catalog);
   ExtendTransportInfo(Catalog);
+  ExtendSaleCheck(Catalog);
   ExtendOrderBookAvoidance(Catalog);
   ExtendOrderBookPrinting(Catalog);
   ExtendOrderBookGroup(Catalog);

@@ -137,6 +137,8 @@ TAppServerDomain RightsDomain();
 void ExtendTransport(TAppServerCatalog& Catalog);
 // Who booked the seats of a transport board cell.
 void ExtendTransportInfo(TAppServerCatalog& Catalog);
+// The check of an order book's booked objects against another customer.
+void ExtendSaleCheck(TAppServerCatalog& Catalog);
 // Hotel availability: the board of hotels, the offer search job and the bookings of rooms.
 void ExtendAvailability(TAppServerCatalog& Catalog);
 // Hotel rooms booked from contract quotas (calls 381, 320, 367).

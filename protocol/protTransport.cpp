@@ -254,6 +254,20 @@ constinit const TprotProvider vko_Transfer_OrderLoadEx{
     "vko_Transfer_OrderLoadEx", ReferenceModule, "", TransferOfferParams, TransferOfferSet, pfReadOnly, ReadSeats};
 
 namespace {
+constinit const TprotParam CheckOrgParams[] = {{"CheckingOrgId", F::Integer}, {"HotelQuotaIds", F::Blob},
+                                               {"TranspQuotaIds", F::Blob},   {"TransferIds", F::Blob},
+                                               {"ServiceSetIds", F::Blob}};
+constinit const TprotField CheckOrgFields[] = {
+    {"Id", F::Integer, 0, ffKey}, {"HotelQuotaId", F::Integer}, {"TranspQuotaId", F::Integer},
+    {"TransferId", F::Integer},   {"DepartureDateTime", F::DateTime}, {"ServiceSetId", F::Integer},
+    {"BeginDate", F::DateTime},   {"SaleTariffId", F::Integer},      {"OrgAvail", F::Integer}};
+constinit const TprotDataSet CheckOrgSet{CheckOrgFields};
+}  // namespace
+
+constinit const TprotProvider vko_OrderBook_CheckOrg{
+    "vko_OrderBook_CheckOrg", ReferenceModule, "", CheckOrgParams, CheckOrgSet, pfReadOnly, ReadSeats};
+
+namespace {
 constinit const TprotCall* const AllCalls[] = {&PriceContext, &SpecifiedPrice, &ReservationLine, &ReserveTrip,
                                                &CancelReservation, &AvoidConditions, &AvoidConditionsOfEmployee,
                                                &RemoteCheck, &QueuedReserve, &CacheSearch};
@@ -261,7 +275,7 @@ constinit const TprotProvider* const AllProviders[] = {&vko_TranspRsrvSeatQuota_
                                                        &vko_TranspReservationBoardLoad, &vko_TripPath_TripDetailLoad,
                                                        &vko_Transfer_OrderLoadEx, &vko_TranspCacheTable_Load,
                                                        &vkc_TripTimeTable_TripLoad,
-                                                       &vko_TranspReservation_GetReservationInfo};
+                                                       &vko_TranspReservation_GetReservationInfo, &vko_OrderBook_CheckOrg};
 }  // namespace
 
 std::span<const TprotCall* const> Calls() { return AllCalls; }

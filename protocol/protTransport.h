@@ -164,6 +164,11 @@ extern const TprotProvider vkc_TripTimeTable_TripLoad;
 // Who booked the seats of a board cell (trip, class, day): per owner, quota, block and book
 // status the seats and the books, and the owners' and creators' ids.
 extern const TprotProvider vko_TranspReservation_GetReservationInfo;
+// Whether the objects booked in an order book stay on sale to another customer (the organisation
+// CheckingOrgId): hotel and transport quota ids (4-byte integers), transfers and service sets with
+// their days (4-byte id, 4-byte day from 1 Jan 1900); one row per object (and day) with the sale
+// tariff the customer gets (Null: not sold to it) and OrgAvail (Null: its sale is stopped).
+extern const TprotProvider vko_OrderBook_CheckOrg;
 std::span<const TprotProvider* const> Providers();
 
 }  // namespace protTransport

@@ -37,6 +37,7 @@
 #include "orders/verify/vkoOrderBookVerifyGUI.h"
 #include "orders/editor/vkoOrderBookAvoidCommand.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
+#include "orders/verify/ui/vkoOrderBookChangeCustomerCheckBx.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/services/ui/vkoCustomOrderEditBx.h"
@@ -174,6 +175,11 @@ void InitializeVoyadesk() {
   };
   // The order book list's "Проверить" and "Аннулировать" run in the book's editor once it is shown.
   TvkoOrderBookEditFrame::CheckOrderBookHook() = [](TvkoOrderBookEditFrame& Editor) { Editor.aCheckOrderBook->trigger(); };
+  // A book with orders takes another customer only while its booked objects stay on sale to it.
+  TvkoOrderBookEditFrame::ChangeCustomerCheckHook() = [](TvkoOrderBookEditFrame& Editor, const Variant& NewOrgId) {
+    TvkoOrderBookChangeCustomerCheckBox Check(Editor.BookInterface());
+    return Check.CheckOrderBookCustomer(NewOrgId);
+  };
   // The annulment of order details confirms in the annulment dialog.
   InitializeOrderBookAvoidanceDialogs();
   // Its penalties are typed in a cell or picked in the money popup.
@@ -207,6 +213,7 @@ void FinalizeVoyadesk() {
   UnregisterBaseDocumentEditBoxes();
   TvkoOrderBookEditFrame::TouristsDialogHook() = nullptr;
   TvkoOrderBookEditFrame::CheckOrderBookHook() = nullptr;
+  TvkoOrderBookEditFrame::ChangeCustomerCheckHook() = nullptr;
   TvkoOrderBookEditFrame::AvoidOrderBookHook() = nullptr;
   AvoidancePenaltyEditPropertiesHook() = nullptr;
   TvkoOrderBookView::PrintHook() = nullptr;

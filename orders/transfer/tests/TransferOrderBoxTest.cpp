@@ -3,6 +3,9 @@
 // from the arrival airport to the book's hotel takes its endpoints from the linked orders, is
 // offered the one group transfer of that route, ordered for the linked tourists and saved; the
 // transfer back is offered once and ordered once.
+#include <map>
+#include <set>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +33,7 @@
 #include "orders/transfer/vkoTransferOrderEditBx.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "orders/verify/ui/vkcLogDlg.h"
+#include "orders/verify/ui/vkoOrderBookChangeCustomerCheckBx.h"
 #include "protocol/protCheck.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
@@ -305,4 +309,116 @@ TEST_F(TTransferBoxTest, AStoredTransferOpensWithItsRouteAndType) {
   EXPECT_FALSE(Box->eRoute->isEnabled());
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderEditBoxStored").empty());
+}
+
+// A book with orders takes another customer only while its booked objects stay on sale to the new
+// customer's organisation: refused with the first order it would lose, else every order takes the
+// sale tariff the new customer gets.
+TEST_F(TTransferBoxTest, ACustomerChangeKeepsTheBookedObjectsOnSale) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  BookRoundTrip();
+  auto A = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  auto Tariffs = [&] {
+    std::map<std::string, int32_t> Out;
+    auto Read = [&](const char* Kind, TpulCustomDataFrame* Frame) {
+      TDataSet* D = Frame->GetDataSet();
+      for (D->First(); !D->Eof(); D->Next())
+        Out[std::string(Kind) + " " + VarToStr(Field(D, "OrderNumber"))] = VarToIntOrZero(Field(D, "SaleTariffId"));
+    };
+    Read("hotel", A->GetAbodeOrderDataFrame());
+    Read("trip", A->GetTranspOrderDataFrame());
+    Read("service", A->GetServiceOrderDataFrame());
+    return Out;
+  };
+  const auto Before = Tariffs();
+  TvkoOrderBookChangeCustomerCheckBox Check(Editor->BookInterface());
+  Check.cdsCheckOrders.SetAppServer(Server.Providers);
+
+  // The Antalya office does not sell the Moscow - Sochi economy seats: the outbound leg is named.
+  Messages.clear();
+  EXPECT_FALSE(Check.CheckOrderBookCustomer(Variant(4)));
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Оформленный заказ № 1520/3 по правилам продажи не доступен для данного покупателя.");
+  EXPECT_EQ(Tariffs(), Before);
+  // Each object once: the hotel quota, the two seat quotas, the service set on its first day.
+  EXPECT_EQ(Check.cdsCheckOrders.RecordCount(), 4);
+
+  // The Sochi branch sells them at its own tariff; the return seats, the stay and the services at
+  // the price list's.
+  Messages.clear();
+  EXPECT_TRUE(Check.CheckOrderBookCustomer(Variant(3)));
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  const std::map<std::string, int32_t> Expected = {{"hotel 1", 21}, {"service 2", 24}, {"trip 3", 25}, {"trip 4", 22}};
+  EXPECT_EQ(Tariffs(), Expected);
+  IvkoSaleTariffIdDataSetProvider* Provider = nullptr;
+  Check.CheckTranspQuotas(A->GetTranspOrderDataFrame()->GetDataSet(), Variant(2), Provider);
+  ASSERT_EQ(Provider, &Check);
+  Variant Tariff;
+  Provider->GetTranspQuotaSaleTariff(Variant(1), Tariff);
+  EXPECT_EQ(VarToIntOrZero(Tariff), 22);
+  EXPECT_TRUE(Provider->AllHaveSaleTariff());
+  // A tariff the server still offers for the object stays.
+  EXPECT_TRUE(Check.CheckOrderBookCustomer(Variant(2)));
+  EXPECT_EQ(Tariffs()["trip 3"], 22);
+}
+
+TEST_F(TTransferBoxTest, ACustomerChangeIsRefusedWhileATransferIsStopped) {
+  ASSERT_TRUE(Editor->Edit(Variant(2), false));
+  TvkoOrderBookChangeCustomerCheckBox Check(Editor->BookInterface());
+  Check.cdsCheckOrders.SetAppServer(Server.Providers);
+  Messages.clear();
+  EXPECT_FALSE(Check.CheckOrderBookCustomer(Variant(3)));
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "По объекту размещения заказа № 1521/2 остановлена продажа.");
+  Variant Hotel;
+  Check.CheckHotelQuotas(Variant(8), Variant(3), Hotel);
+  EXPECT_EQ(VarToIntOrZero(Hotel), 21);
+  Check.CheckHotelQuotas(Variant(), Variant(3), Hotel);
+  EXPECT_TRUE(Hotel.IsNull());
+}
+
+// The parameters: distinct ids ascending, 4 bytes each; distinct (id, day) pairs in the rows'
+// order, 8 bytes each, days from 1 January 1900; the empty text when nothing is booked.
+TEST(ChangeCustomerCheck, TheParametersOfTheBookedObjects) {
+  TpulClientDataSet D;
+  D.FieldDefs().Add("Id", ftInteger);
+  D.FieldDefs().Add("QuotaId", ftInteger);
+  D.FieldDefs().Add("Day", ftDateTime);
+  D.CreateDataSet();
+  auto Bytes = [](const Variant& V) { return VarIsStr(V) ? std::string("text:") + VarToStr(V) : std::string(VarByteArrayBytes(V)); };
+  EXPECT_EQ(Bytes(TvkoOrderBookChangeCustomerCheckBox::CollectFieldIds(D, "QuotaId")), "text:");
+  struct Row {
+    int32_t Quota;
+    double Day;
+  } Rows[] = {{7, 2.25}, {3, 2.75}, {7, 3.5}, {0, 4}};
+  int32_t Id = 0;
+  for (const Row& R : Rows) {
+    D.Append();
+    D.FieldByName("Id")->SetValue(Variant(++Id));
+    if (R.Quota) D.FieldByName("QuotaId")->SetValue(Variant(R.Quota));
+    D.FieldByName("Day")->SetValue(Variant(TDateTime(R.Day)));
+    D.Post();
+  }
+  EXPECT_EQ(Bytes(TvkoOrderBookChangeCustomerCheckBox::CollectFieldIds(D, "QuotaId")), std::string("\x03\0\0\0\x07\0\0\0", 8));
+  // Quota 7 on day 0 (twice, at two times), quota 3 on day 0, quota 7 on day 1.
+  EXPECT_EQ(Bytes(TvkoOrderBookChangeCustomerCheckBox::CollectFieldIdDatePairs(D, "QuotaId", "Day")),
+            std::string("\x07\0\0\0\0\0\0\0\x03\0\0\0\0\0\0\0\x07\0\0\0\x01\0\0\0", 24));
+  std::string Error;
+  try {
+    TvkoOrderBookChangeCustomerCheckBox::CollectFieldIds(D, "TranspQuotaId");
+  } catch (const std::exception& E) {
+    Error = E.what();
+  }
+  EXPECT_EQ(Error, SCheckParamFieldMissing);
+  // The provider's answers need a check first.
+  TvkoOrderBookChangeCustomerCheckBox Check;
+  Error.clear();
+  try {
+    Check.AllHaveSaleTariff();
+  } catch (const std::exception& E) {
+    Error = E.what();
+  }
+  EXPECT_EQ(Error, "Невозможно использовать IvkoSaleTariffIdDataSetProvider. SaleTariffDataSet не открыт");
 }
