@@ -28,12 +28,15 @@
 #include "availability/ui/vkoAbodeQuotaReservationDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/zepOrderBookAbodeOrderEditBx.h"
+#include "boards/clusters/vkcClastersDifference.h"
+#include "boards/clusters/vkcDataSetStructInfo.h"
 #include "boards/resources/vkcHotelContractResourceDlg.h"
 #include "tourism/ui/vkcPricePopups.h"
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/common/vkcStartup.h"
 #include "tourism/boxes/vkcTouristProfileEditStartup.h"
 #include "tourism/boxes/vkcTouristProfileEditors.h"
+#include "orders/verify/vkoAvoidObjects.h"
 #include "orders/verify/vkoOrderBookVerifyGUI.h"
 #include "orders/editor/vkoOrderBookAvoidCommand.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
@@ -182,6 +185,11 @@ void InitializeVoyadesk() {
   };
   // The annulment of order details confirms in the annulment dialog.
   InitializeOrderBookAvoidanceDialogs();
+  // The annulment objects count the days a re-planned order loses with the boards' day difference.
+  AvoidDayDifferenceHook() = [](TDataSet* Rows, TDataSet* NewRows, TDataSet* Lines, const std::string& Key, bool Service,
+                                const Variant& Begin, const Variant& End) {
+    return ComputeClastersDifference(Rows, NewRows, Lines, Key, Service, Begin, End, IsNotAddedClaster);
+  };
   // Its penalties are typed in a cell or picked in the money popup.
   AvoidancePenaltyEditPropertiesHook() = [](QObject* Owner) -> TgarEditProperties* {
     auto* Money = new TvkcPriceEditProperties(Owner);
@@ -220,6 +228,7 @@ void FinalizeVoyadesk() {
   TvkoOrderBookEditFrame::PrintDocumentHook() = nullptr;
   FinalizeOrderBookReportsData();
   FinalizeOrderBookAvoidanceDialogs();
+  AvoidDayDifferenceHook() = nullptr;
   TouristProfileKindNameHook() = nullptr;
   FinalizeOrderBookVerify();
   FinalizeOrderBookModel();
