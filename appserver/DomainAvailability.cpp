@@ -356,7 +356,6 @@ struct TJob {
   std::vector<int32_t> Hotels;  // the hotels to search, a portion's worth at a time
   size_t Next = 0;
   int32_t Index = 0;
-  int32_t NextOfferId = 0;
   int32_t MaxOffers = 10000;  // a portion's size in offers
   double LastUse = 0;
 };
@@ -384,6 +383,89 @@ std::string Line(const TLine& L, double Begin, int32_t Nights, const TAgeMix& Mi
 }
 
 void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TPrices& Prices, TAppServerResultSet& Rows);
+
+// The reservation lines of the offers each session was given, by offer Id: an availability request
+// names its offers by Id and asks their lines back (vko_Reservation_GetOfferReservationLine). Ids
+// run on across a session's searches. A session keeps its latest lines up to a limit; past a limit
+// over all sessions the store used least recently goes.
+struct TOfferLineStore {
+  int32_t LastId = 0;
+  double LastUse = 0;
+  std::map<int32_t, std::string> Lines;
+};
+constexpr size_t LinesPerSession = 200000, LinesInAll = 600000;
+
+std::mutex& OfferLinesLock() {
+  static std::mutex M;
+  return M;
+}
+std::map<std::pair<const TAppServer*, int32_t>, TOfferLineStore>& OfferLines() {
+  static std::map<std::pair<const TAppServer*, int32_t>, TOfferLineStore> S;
+  return S;
+}
+
+// A new offer of the job's session with its line: its Id.
+int32_t RememberOfferLine(const TJob& Job, const std::string& Line) {
+  std::lock_guard Guard(OfferLinesLock());
+  auto& All = OfferLines();
+  TOfferLineStore& S = All[{Job.Server, Job.SessionId}];
+  const int32_t Id = S.LastId == INT32_MAX ? (S.LastId = 1) : ++S.LastId;
+  S.LastUse = Job.LastUse;
+  S.Lines[Id] = Line;
+  if (S.Lines.size() > LinesPerSession) S.Lines.erase(S.Lines.begin());
+  size_t Total = 0;
+  for (const auto& [Key, Store] : All) Total += Store.Lines.size();
+  while (Total > LinesInAll && All.size() > 1) {
+    auto Oldest = All.begin();
+    for (auto It = All.begin(); It != All.end(); ++It)
+      if (It->second.LastUse < Oldest->second.LastUse) Oldest = It;
+    if (&Oldest->second == &S) break;
+    Total -= Oldest->second.Lines.size();
+    All.erase(Oldest);
+  }
+  return Id;
+}
+
+// The lines of the offers an "OfferList" document names, as the session was given them; offers
+// it was not given have no row.
+Variant ReadOfferLines(TAppServer& Server, const std::vector<TAppServerParam>& Params, const TAppServerSession* Session) {
+  const TprotDataSet& D = PA::vko_Reservation_GetOfferReservationLine.Rows;
+  TAppServerResultSet Rows = Table(D);
+  const Variant Text = Param(Params, "OfferListXML");
+  const std::string Xml = VarToTextDef(Text, "");
+  if (Xml.size() > 1000000) throw Exception("Список предложений слишком велик");
+  std::vector<int32_t> Ids;
+  if (!Xml.empty()) {
+    TpulXMLDocument Doc;
+    try {
+      Doc = LoadXMLDocumentFromText(Xml, false);
+    } catch (const std::exception&) {
+      throw Exception("Некорректный список предложений");
+    }
+    const TpulXMLNode Root = Doc.DocumentElement();
+    if (!Root.IsNull() && Root.LocalName() == "OfferList")
+      for (const TpulXMLNode& E : Root.ChildElements()) {
+        if (E.LocalName() != "Offer") continue;
+        const std::string Id = ReadXMLString(E, "Id", "", true);
+        int32_t Value = 0;
+        const auto [End, Error] = std::from_chars(Id.data(), Id.data() + Id.size(), Value);
+        if (Error == std::errc() && End == Id.data() + Id.size() && Value > 0) Ids.push_back(Value);
+      }
+  }
+  {
+    std::lock_guard Guard(OfferLinesLock());
+    auto It = OfferLines().find({&Server, Session ? Session->Id : 0});
+    if (It != OfferLines().end()) {
+      std::set<int32_t> Written;
+      for (int32_t Id : Ids) {
+        auto Line = It->second.Lines.find(Id);
+        if (Line == It->second.Lines.end() || !Written.insert(Id).second) continue;
+        TRow(Rows).Set("OfferId", Variant(Id)).Set("Line", VarArrayOfBytes(Line->second.data(), Line->second.size())).Add();
+      }
+    }
+  }
+  return WriteProviderPacket(FieldsOf(D), "", Rows);
+}
 
 // The offers of the job's next hotels: hotel after hotel until the portion holds MaxOffers offers
 // (or a portion's number of hotels); Last is set when no hotel is left.
@@ -428,7 +510,7 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
           if (Has(Job.Search.PriceFrom) && Cost < Job.Search.PriceFrom.AsCurrency()) continue;
           if (Has(Job.Search.PriceTill) && Job.Search.PriceTill.AsCurrency() < Cost) continue;
           const std::string Bytes = Line(L, Day, Nights, Job.Search.Mix);
-          TRow(Rows).Set(PA::Offer::Id, Variant(++Job.NextOfferId)).Set(PA::Offer::HotelId, Variant(L.HotelId))
+          TRow(Rows).Set(PA::Offer::Id, Variant(RememberOfferLine(Job, Bytes))).Set(PA::Offer::HotelId, Variant(L.HotelId))
               .Set(PA::Offer::HotelName, Variant(L.HotelName)).Set(PA::Offer::RoomCategoryId, Variant(L.CategoryId))
               .Set(PA::Offer::RoomCategoryName, Variant(L.CategoryName)).Set(PA::Offer::HotelContractId, Variant(L.ContractId))
               .Set(PA::Offer::HotelQuotaId, Variant(L.QuotaId)).Set(PA::Offer::HotelVisitTimetableId, Variant(L.TimetableId))
@@ -810,42 +892,47 @@ Variant PacketOf(const TprotDataSet& D, const TAppServerResultSet& Rows) { retur
 
 std::string TextArg(const Variant& V) { return VarToTextDef(V, ""); }
 
+// The customer a booking is for: an employee's booking (320, 344) names it by its contracts and
+// person in arguments 2 to 6; an agency user's is its own agency's (left to BookDocument). False
+// when a named contract, card or person is unknown.
+bool BookCustomerOf(TAppServerCall& C, TBookCustomer& Customer) {
+  if (C.Session && C.Session->PartnerId != 0) return true;
+  TAppServerDatabase& Db = C.Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  auto Id = [&](size_t Arg) { return VarToIntOrZero(C.Args[Arg]); };
+  auto One = [&](const std::string& Sql, int32_t Key, Variant& Out) {
+    const auto R = Db.Query(Sql, {{"k", Variant(Key)}});
+    if (R.Rows.empty()) return false;
+    Out = R.Rows[0][0];
+    return true;
+  };
+  bool Known = true;
+  if (Id(5) > 0) {
+    Known = One("SELECT TouragencyId FROM vko_touragencycontract WHERE Id = :k", Id(5), Customer.TouragencyId) && Known;
+    Customer.TouragencyContractId = Variant(Id(5));
+    if (Id(6) > 0)
+      Known = One("SELECT SubagencyId FROM vko_subagencycard WHERE Id = :k", Id(6), Customer.SubagencyId) && Known;
+  }
+  if (Id(2) > 0) {
+    Known = One("SELECT CorporativeClientId FROM vkc_corporativeclientcontract WHERE Id = :k", Id(2),
+                Customer.CorporativeClientId) && Known;
+    Customer.CorporativeClientContractId = Variant(Id(2));
+  }
+  if (Id(4) > 0) Known = One("SELECT Id FROM vkc_physicalperson WHERE Id = :k", Id(4), Customer.PersonId) && Known;
+  return Known;
+}
+
 Variant Reserve(TAppServerCall& C) {
   // A hotel order's booking of a quota line: held on the quota for the open book.
   if (IsQuotaReservationDocument(TextArg(C.Args[8]))) {
     ReserveQuotaRooms(C);
     return Variant();
   }
-  // An employee books for the customer the environment names; an agency user for its own agency.
   TBookCustomer Customer;
-  if (!(C.Session && C.Session->PartnerId != 0)) {
-    TAppServerDatabase& Db = C.Server.Database();
-    std::lock_guard Guard(Db.Lock());
-    auto Id = [&](size_t Arg) { return VarToIntOrZero(C.Args[Arg]); };
-    auto One = [&](const std::string& Sql, int32_t Key, Variant& Out) {
-      const auto R = Db.Query(Sql, {{"k", Variant(Key)}});
-      if (R.Rows.empty()) return false;
-      Out = R.Rows[0][0];
-      return true;
-    };
-    bool Known = true;
-    if (Id(5) > 0) {
-      Known = One("SELECT TouragencyId FROM vko_touragencycontract WHERE Id = :k", Id(5), Customer.TouragencyId) && Known;
-      Customer.TouragencyContractId = Variant(Id(5));
-      if (Id(6) > 0)
-        Known = One("SELECT SubagencyId FROM vko_subagencycard WHERE Id = :k", Id(6), Customer.SubagencyId) && Known;
-    }
-    if (Id(2) > 0) {
-      Known = One("SELECT CorporativeClientId FROM vkc_corporativeclientcontract WHERE Id = :k", Id(2),
-                  Customer.CorporativeClientId) && Known;
-      Customer.CorporativeClientContractId = Variant(Id(2));
-    }
-    if (Id(4) > 0) Known = One("SELECT Id FROM vkc_physicalperson WHERE Id = :k", Id(4), Customer.PersonId) && Known;
-    if (!Known) {
-      C.Args[15] = Variant(-3);
-      C.Args[16] = Null(), C.Args[17] = Null();
-      return Variant();
-    }
+  if (!BookCustomerOf(C, Customer)) {
+    C.Args[15] = Variant(-3);
+    C.Args[16] = Null(), C.Args[17] = Null();
+    return Variant();
   }
   const TBookingResult R =
       BookDocument(C, TextArg(C.Args[8]), VarToBoolOrFalse(C.Args[11]), VarToBoolOrFalse(C.Args[12]), false, 1, Customer);
@@ -941,11 +1028,24 @@ Variant DocumentReceived(TAppServerCall& C) {
   return Variant();
 }
 
+// An availability request: a book in the status "Запрос наличия" (9) with the offers' hotel orders,
+// for the customer the environment names. A refusal is an error with its reason; the key of the
+// new request otherwise.
 Variant CreateAvailabilityRequest(TAppServerCall& C) {
-  const TBookingResult R = BookDocument(C, TextArg(C.Args[7]), false, false, false, 9);
-  C.Args[9] = R.Code < 0 ? Variant(R.Code) : R.BookId;
+  TBookCustomer Customer;
+  if (!BookCustomerOf(C, Customer)) throw Exception("Запрос наличия не создан: покупатель не найден");
+  const TBookingResult R = BookDocument(C, TextArg(C.Args[7]), false, false, false, 9, Customer);
+  if (R.Code < 0) {
+    const char* Reason = R.Code == -2   ? "нет свободных номеров"
+                         : R.Code == -6 ? "в запросе нет предложений"
+                         : R.Code == -7 ? "дата заезда уже прошла"
+                         : R.Code == -8 ? "продажа остановлена"
+                                        : "предложение не найдено";
+    throw Exception(std::string("Запрос наличия не создан: ") + Reason);
+  }
+  C.Args[9] = R.BookId;
   C.Args[10] = Variant(std::u16string());
-  C.Args[11] = Variant(R.Code);
+  C.Args[11] = Variant(0);
   return Variant();
 }
 
@@ -977,6 +1077,9 @@ void ExtendAvailability(TAppServerCatalog& Catalog) {
     TAppServerProvider Provider{PA::vko_ReservationBoard_Load.Name, "", "", {"Id"}, true};
     Provider.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) { return ReadBoard(Server.Database(), Params); };
     Reference->Providers.push_back(std::move(Provider));
+    TAppServerProvider Lines{PA::vko_Reservation_GetOfferReservationLine.Name, "", "", {"OfferId"}, true};
+    Lines.ReadForSession = ReadOfferLines;
+    Reference->Providers.push_back(std::move(Lines));
   }
   // The demo world's hotels go in with the hotel contracts' tables they fill.
   if (TAppServerDomain* Contracts = Catalog.DomainToExtend("vkcHotelContractRemoteData")) Contracts->DemoData += SqlAvailabilityWorldDemo;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "orders/model/vkoOrderKinds.h"
 #include "runtime/Variant.h"
 #include "runtime/pulExceptions.h"
 
@@ -37,6 +38,8 @@ public:
   // The dialog's offer rows (by "Id"): a deleted offer's row goes too. Not owned.
   TDataSet* OffersDataSet = nullptr;
   Variant TouristAgeArray = Variant::Null();
+  // The customer the calling view had chosen (kind none: the dialog's default).
+  TvkoCustomerInfo Customer;
 
   // Refuses an offer of another tour or tour point (EvkoAvailabilityRequestError), the list unchanged.
   void AddOffer(int32_t TourId, int32_t TourPointId, int64_t Id, double BeginDate, double EndDate,

@@ -102,6 +102,10 @@ constinit const TprotField BookedFields[] = {
 constinit const TprotField PriceFields[] = {{"OrderNumber", F::Integer, 0, ffKey}, {"OrderType", F::Integer},
                                             {"SaleCostValue", F::Currency}, {"CurrencyId", F::Integer}};
 
+constinit const TprotParam OfferLineParams[] = {
+    {"TourId", F::Integer}, {"OfferListXML", F::Memo}, {"TouristAgeArray", F::Blob}};
+constinit const TprotField OfferLineFields[] = {{"OfferId", F::Integer, 0, ffKey}, {"Line", F::Blob}};
+
 constinit const TprotCall* const AllCalls[] = {&OfferSearchStart, &OfferSearchPoll,  &OfferSearchRelease, &SearchStatistics,
                                                &AbodeReserve,     &AbodeCancelReservation, &DocumentReserve,
                                                &DocumentTourists, &DocumentReceived, &AvailabilityRequest, &RequestReserve};
@@ -110,6 +114,9 @@ constinit const TprotCall* const AllCalls[] = {&OfferSearchStart, &OfferSearchPo
 
 constinit const TprotProvider vko_ReservationBoard_Load{"vko_ReservationBoard_Load", BoardModule, "", BoardParams,
                                                         {RootFields}, pfReadOnly, Search};
+
+constinit const TprotProvider vko_Reservation_GetOfferReservationLine{
+    "vko_Reservation_GetOfferReservationLine", BoardModule, "", OfferLineParams, {OfferLineFields}, pfReadOnly, Search};
 
 constinit const TprotDataSet OfferPacket{OfferFields};
 constinit const TprotDataSet BookedOrderPacket{BookedFields};

@@ -139,6 +139,10 @@ inline constexpr TprotCall RequestReserve{Module, 346, "AvailabilityRequestReser
 std::span<const TprotCall* const> Calls();
 
 extern const TprotProvider vko_ReservationBoard_Load;
+// The reservation lines of offers the session's searches delivered: parameters "TourId",
+// "OfferListXML" (an "OfferList" of "Offer" elements with their "Id") and "TouristAgeArray"; rows
+// "OfferId" and "Line".
+extern const TprotProvider vko_Reservation_GetOfferReservationLine;
 
 // Field names of the board's nested tables.
 namespace Board {

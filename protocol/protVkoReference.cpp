@@ -91,6 +91,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &::protTransport::vko_TripPath_TripDetailLoad,
     &::protTourServices::vko_TourService_Load,
     &::protAvailability::vko_ReservationBoard_Load,
+    &::protAvailability::vko_Reservation_GetOfferReservationLine,
     &::protTransport::vko_Transfer_OrderLoadEx,
     &::protTransport::vko_TranspCacheTable_Load,
     &::protTransport::vkc_TripTimeTable_TripLoad,

@@ -405,3 +405,69 @@ TEST(Availability, APastedDocumentIsPreviewedBookedAndGetsItsTourists) {
                                               Variant(0), Variant(), Variant(), Variant(), Variant()}),
                std::exception);
 }
+
+std::string BytesOf(const Variant& V) { return VarIsByteArray(V) ? std::string(VarByteArrayBytes(V)) : VarToTextDef(V, ""); }
+
+TEST(Availability, AnAvailabilityRequestNamesTheSessionsOffersAndBecomesARequestBook) {
+  TFrontServer S("availability_request");
+  TAgent U(S, "admin");
+  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
+  TpulClientDataSet O;
+  O.SetData(Offers[43]);
+  ASSERT_GE(O.RecordCount(), 2);
+  std::map<int32_t, std::string> Given;
+  for (O.First(); !O.Eof(); O.Next()) Given[O.FieldByName("Id")->AsInteger()] = BytesOf(O.FieldByName("ReservationLine")->Value());
+  // A second search of the session goes on numbering its offers: both searches' lines are kept.
+  auto Again = U.Search(Variant(1), June5, June5, 7, -1);
+  TpulClientDataSet O2;
+  O2.SetData(Again[43]);
+  for (O2.First(); !O2.Eof(); O2.Next()) EXPECT_EQ(Given.count(O2.FieldByName("Id")->AsInteger()), 0u);
+  const int32_t First = Given.begin()->first, Second = std::next(Given.begin())->first;
+  auto Lines = [&](TAgent& A, const std::string& Xml) {
+    TLinkedClientDataSet D;
+    D.Link = A.Link;
+    D.SetAppServer(A.Client.Broker.GetServer());
+    D.SetProviderName(PA::vko_Reservation_GetOfferReservationLine.Name);
+    D.Params().CreateParam(ftInteger, "TourId", ptInput).SetValue(Variant(10));
+    D.Params().CreateParam(ftMemo, "OfferListXML", ptInput).SetValue(Variant(Xml));
+    D.Params().CreateParam(ftBlob, "TouristAgeArray", ptInput).SetValue(Variant::Null());
+    D.Open();
+    std::map<int32_t, std::string> Out;
+    for (D.First(); !D.Eof(); D.Next())
+      Out[D.FieldByName("OfferId")->AsInteger()] = BytesOf(D.FieldByName("Line")->Value());
+    return Out;
+  };
+  const std::string Xml = "<OfferList><Offer Id=\"" + std::to_string(First) + "\"/><Offer Id=\"999999\"/><Offer Id=\"" +
+                          std::to_string(Second) + "\"/><Offer Id=\"x1\"/></OfferList>";
+  // Offers the session was not given have no row.
+  EXPECT_EQ(Lines(U, Xml), (std::map<int32_t, std::string>{{First, Given[First]}, {Second, Given[Second]}}));
+  TAgent Manager(S, "manager");
+  EXPECT_TRUE(Lines(Manager, Xml).empty());
+  EXPECT_THROW(Lines(U, "<OfferList"), std::exception);
+  TAgent Nobody(S, "noemployee");
+  EXPECT_THROW(Lines(Nobody, Xml), std::exception);
+  // The request: a book of status 9 for the touragency of contract 7 with the offer's hotel order.
+  auto Request = [&](const std::string& Line, int32_t AgencyContract) {
+    std::u16string Wide(static_cast<size_t>(Base64EncodedLength(int32_t(Line.size()))), u'\0');
+    Base64Encode(Line.data(), int32_t(Line.size()), Wide.data());
+    const std::string Doc = "<ReservationData><ReservationList><Reservation Line=\"" + std::string(Wide.begin(), Wide.end()) +
+                            "\"/></ReservationList></ReservationData>";
+    return U.Invoke(PA::AvailabilityRequest, {Variant(1), Variant(0), Variant(0), Variant(0), Variant(AgencyContract), Variant(0),
+                                              Variant(Utf8ToWide(Doc)), Variant(std::u16string()), Variant(0),
+                                              Variant(std::u16string()), Variant(0)});
+  };
+  auto A = Request(Given[First], 7);
+  const int32_t Key = VarToIntOrZero(A[9]);
+  ASSERT_GT(Key, 0);
+  {
+    std::lock_guard G(S.Server->Database().Lock());
+    const auto Book = S.Server->Database().Query("SELECT Status, TouragencyId FROM vko_orderbook WHERE Id = :b", {{"b", Variant(Key)}});
+    ASSERT_EQ(Book.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 9);
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), 3);
+    EXPECT_EQ(S.Server->Database().Query("SELECT Id FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Variant(Key)}}).Rows.size(), 1u);
+  }
+  // A line the server never gave, and an unknown customer: refused with a reason.
+  EXPECT_THROW(Request("ABODE|1|2", 7), std::exception);
+  EXPECT_THROW(Request(Given[First], 999), std::exception);
+}

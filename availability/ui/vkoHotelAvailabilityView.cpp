@@ -2,6 +2,7 @@
 
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
 
 #include <QApplication>
@@ -17,7 +18,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "boards/grid/garAbstractDateGrid.h"
 #include "controls/pulDialogs.h"
@@ -258,12 +261,16 @@ TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) :
   btShowNew->setEnabled(false);
   btFromClipboard = new QPushButton("Заявка из буфера обмена", Bar);
   btFromClipboard->setObjectName("btFromClipboard");
+  btRequest = new QPushButton("Запрос наличия", Bar);
+  btRequest->setObjectName("btRequest");
+  btRequest->setToolTip("Выбранные предложения в запрос наличия");
   lProgress = new QLabel("Задайте параметры и начните поиск", Bar);
   lProgress->setObjectName("lProgress");
   BL->addWidget(btBoard);
   BL->addWidget(btOffers);
   BL->addWidget(btShowNew);
   BL->addWidget(btFromClipboard);
+  BL->addWidget(btRequest);
   BL->addWidget(lProgress, 1);
   Main->addWidget(Bar);
   gvSummary = new QTableWidget(0, 5, this);
@@ -302,6 +309,26 @@ TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) :
       ShowExceptionMessage(std::current_exception());
     }
   });
+  connect(btRequest, &QPushButton::clicked, this, [this] {
+    try {
+      RequestAvailability();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
+  OpenOrderBook = OpenOrderBookEditor;
+  TourOfHotel = [this](int32_t HotelId, Variant& TourId, Variant& TourPointId) {
+    TvkcTourPointLoadBox Tours;
+    Tours.SetParams(Variant::Null(), Variant(1), false, Variant::Null(),
+                    Box->DefaultCustomerOrgId ? Box->DefaultCustomerOrgId() : Variant::Null(), Variant::Null(),
+                    Variant::Null(), Variant::Null(), Variant(HotelId));
+    for (const TvkoLightTour& T : LightToursOf(Tours, Tours.cdsTourPointLoad.get()))
+      if ((T.ProductType == 0 || T.ProductType == 1 || T.ProductType == 2) && !T.TourPoints.empty()) {
+        TourId = Variant(T.Id), TourPointId = Variant(T.TourPoints.front().first);
+        return true;
+      }
+    return false;
+  };
 }
 
 TvkoHotelAvailabilityViewFrame::~TvkoHotelAvailabilityViewFrame() {
@@ -406,6 +433,47 @@ void TvkoHotelAvailabilityViewFrame::ShowOffers() {
 bool TvkoHotelAvailabilityViewFrame::BookFromClipboard() {
   const std::string Text = QApplication::clipboard()->text().toStdString();
   return ExecuteReservationFromClipboardText(Text, OpenOrderBookEditor, window());
+}
+
+bool TvkoHotelAvailabilityViewFrame::RequestAvailability() {
+  std::vector<int> Rows;
+  for (const QModelIndex& I : gvOffers->selectionModel()->selectedRows())
+    if (size_t(I.row()) < Box->Offers.size()) Rows.push_back(I.row());
+  std::sort(Rows.begin(), Rows.end());
+  if (Rows.empty()) {
+    ShowWarning("Выберите предложения для запроса наличия");
+    return false;
+  }
+  TvkoAvailabilityRequestOfferDataList List;
+  std::map<int32_t, std::pair<Variant, Variant>> Tours;  // hotel → tour and tour point
+  for (int Row : Rows) {
+    const TvkoOfferRow& O = Box->Offers[size_t(Row)];
+    auto It = Tours.find(O.HotelId);
+    if (It == Tours.end()) {
+      Variant Tour = Variant::Null(), Point = Variant::Null();
+      if (!TourOfHotel || !TourOfHotel(O.HotelId, Tour, Point))
+        throw Exception("Отель «" + O.HotelName + "» не продаётся ни в одном туре: запрос наличия невозможен");
+      It = Tours.emplace(O.HotelId, std::make_pair(Tour, Point)).first;
+    }
+    const std::string Description = O.HotelName + ", " + O.RoomCategoryName + ", " +
+                                    ToDate(O.BeginDate).toString("dd.MM.yyyy").toStdString() + " - " +
+                                    ToDate(O.EndDate).toString("dd.MM.yyyy").toStdString() + ", ночей: " +
+                                    std::to_string(O.Nights) +
+                                    (VarIsEmptyValue(O.Cost) ? std::string()
+                                                             : ", " + QString::number(O.Cost.AsCurrency().ToDouble(), 'f', 2).toStdString());
+    // The lines come from the server when the request is sent.
+    List.AddOffer(VarToIntOrZero(It->second.first), VarToIntOrZero(It->second.second), O.Id, O.BeginDate, O.EndDate,
+                  Description, std::string(), 1, O.OnArrivalPayment);
+  }
+  const std::string& Ages = Box->BoardParams().TouristAgeArray;
+  List.TouristAgeArray = Ages.empty() ? Variant::Null() : VarArrayOfBytes(Ages.data(), Ages.size());
+  const Variant Result = ShowAvailabilityRequestOfferListDialog(List, window());
+  if (VarIsEmptyValue(Result)) return false;
+  // "Отменить запрос" drops the picked offers; a new request opens.
+  gvOffers->clearSelection();
+  if (VarToIntOrZero(Result) == 0) return false;
+  if (OpenOrderBook) OpenOrderBook(Result);
+  return true;
 }
 
 void RegisterAvailabilityViews() {

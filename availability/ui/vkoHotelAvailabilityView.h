@@ -58,6 +58,7 @@ public:
   QPushButton* btOffers;
   QPushButton* btShowNew;
   QPushButton* btFromClipboard;
+  QPushButton* btRequest;
   QLabel* lProgress;
   QTableWidget* gvSummary;
   QTableWidget* gvOffers;
@@ -71,6 +72,14 @@ public:
   void ShowOffers();
   // "Заявка из буфера обмена": a reservation document of another system becomes a new order book.
   bool BookFromClipboard();
+  // "Запрос наличия": the selected offers (of one tour and tour point) reviewed in the request
+  // dialog and sent; a new request opens in its editor. False when nothing was requested.
+  bool RequestAvailability();
+  // The tour and tour point through which the hotel is sold (the first ordinary tour that has a
+  // point at the hotel); false when none.
+  std::function<bool(int32_t HotelId, Variant& TourId, Variant& TourPointId)> TourOfHotel;
+  // Opens an order book or request by its key (default: its editor).
+  std::function<void(const Variant& OrderBookId)> OpenOrderBook;
 
 private:
   void OffersProgress(int32_t Pending, bool Finished, bool Overloaded);

@@ -15,6 +15,7 @@
 
 #include "appserver/AppServerDatabase.h"
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
+#include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
@@ -335,4 +336,84 @@ TEST(AvailabilityEndToEnd, APastedReservationDocumentPreviewsItsOrdersAndBooksTh
   FailUnansweredModalForms();
   // The message box ends a sentence with its full stop.
   EXPECT_EQ(Errors, (std::vector<std::string>{std::string(ReservationDataBadText) + ".", std::string(ReservationDataNoOrdersText) + "."}));
+}
+
+TEST(AvailabilityEndToEnd, SelectedOffersBecomeAnAvailabilityRequestOfTheChosenCustomer) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  PickHotel(View, 1);
+  View->deBeginDate->setDate(QDate(2027, 6, 5));
+  View->deEndDate->setDate(QDate(2027, 6, 6));
+  View->seNights->setValue(7);
+  try {
+    View->SearchOffers();
+  } catch (const std::exception& E) {
+    ADD_FAILURE() << E.what();
+  }
+  ASSERT_GE(View->gvOffers->rowCount(), 3);
+  // Nothing selected: refused.
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  View->gvOffers->clearSelection();
+  EXPECT_FALSE(View->RequestAvailability());
+  FailUnansweredModalForms();
+  EXPECT_EQ(Said, std::vector<std::string>{"Выберите предложения для запроса наличия."});
+  // Three offers with rooms left.
+  View->gvOffers->setSelectionMode(QAbstractItemView::MultiSelection);
+  int Picked = 0;
+  for (int Row = 0; Row < View->gvOffers->rowCount() && Picked < 3; ++Row)
+    if (View->gvOffers->item(Row, 5)->text().toInt() > 0) View->gvOffers->selectRow(Row), ++Picked;
+  ASSERT_EQ(Picked, 3);
+  Variant Opened;
+  View->OpenOrderBook = [&](const Variant& Id) { Opened = Id; };
+  bool Ran = false;
+  AvailabilityRequestDialogRunHook() = [&](TvkoAvailabilityRequestOfferListDialog& D) -> int {
+    Ran = true;
+    EXPECT_TRUE(D.epTourId->isReadOnly());
+    EXPECT_FALSE(D.epTourId->text().isEmpty());
+    EXPECT_FALSE(D.epTourpointid->text().isEmpty());
+    EXPECT_EQ(D.deDateFrom->date(), QDate(2027, 6, 5));
+    EXPECT_TRUE(D.deDateFrom->isReadOnly());
+    EXPECT_EQ(D.gvOffers->rowCount(), 3);
+    EXPECT_TRUE(D.bOK->isEnabled());
+    // The third offer's link drops it with its row.
+    auto* Link = D.gvOffers->cellWidget(2, 3);
+    if (!Link) return ADD_FAILURE() << "no link", 0;
+    QMetaObject::invokeMethod(Link, "linkActivated", Q_ARG(QString, "delete"));
+    EXPECT_EQ(D.gvOffers->rowCount(), 2);
+    EXPECT_EQ(D.OffersData().RecordCount(), 2);
+    D.show();
+    QApplication::processEvents();
+    // Without a customer nothing is sent and the dialog stays.
+    std::vector<std::string> Refusals;
+    AnswerModalFormsYes(Refusals);
+    QTest::mouseClick(D.bOK, Qt::LeftButton);
+    FailUnansweredModalForms();
+    EXPECT_EQ(Refusals, std::vector<std::string>{std::string(ChooseCustomerText) + "."});
+    EXPECT_TRUE(D.isVisible());
+    EXPECT_TRUE(VarIsEmptyValue(D.Result));
+    // The operator asks for a touragency.
+    D.vkoOrderBookCustomerBox->rbTouragency->click();
+    D.vkoOrderBookCustomerBox->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "AvailabilityRequestOfferList").empty());
+    QTest::mouseClick(D.bOK, Qt::LeftButton);
+    EXPECT_FALSE(D.isVisible());
+    return int(D.result());
+  };
+  const bool Requested = View->RequestAvailability();
+  AvailabilityRequestDialogRunHook() = nullptr;
+  EXPECT_TRUE(Ran);
+  ASSERT_TRUE(Requested);
+  ASSERT_FALSE(VarIsEmptyValue(Opened));
+  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+  std::lock_guard G(Db.Lock());
+  const auto Book = Db.Query("SELECT Status, TouragencyId FROM vko_orderbook WHERE Id = :b", {{"b", Opened}});
+  ASSERT_EQ(Book.Rows.size(), 1u);
+  EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 9) << "a book in the status of an availability request";
+  EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), 3);
+  EXPECT_EQ(Db.Query("SELECT Id FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Opened}}).Rows.size(), 2u)
+      << "the two offers left";
 }
