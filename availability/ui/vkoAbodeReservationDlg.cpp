@@ -8,6 +8,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -95,9 +100,13 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
                                        : QString::number(Record.AvailableQuantity));
 
   Main->addWidget(new QLabel("Стоимость заказа", this));
-  gvMaster = new QTableWidget(0, 5, this);
+  gvMaster = new QTableWidget(0, 6, this);
   gvMaster->setObjectName("gvMaster");
-  gvMaster->setHorizontalHeaderLabels({"Категория номера", "Квота", "Свободно", "Цена за номер", "Номеров"});
+  gvMaster->setHorizontalHeaderLabels({"Категория номера", "Квота", "Свободно", "Цена за номер", "Цена при поиске", "Номеров"});
+  gvMaster->setColumnHidden(SearchPriceColumn, true);
+  gvMaster->setMouseTracking(true);
+  gvMaster->viewport()->setMouseTracking(true);
+  gvMaster->viewport()->installEventFilter(this);
   gvMaster->verticalHeader()->hide();
   gvMaster->setEditTriggers(QAbstractItemView::NoEditTriggers);
   gvMaster->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -150,8 +159,10 @@ void TvkoAbodeReservationDialog::LoadOffers() {
 }
 
 void TvkoAbodeReservationDialog::LoadOffers(std::vector<TvkoOfferRow> Rows) {
+  HideHint();
   Offers = std::move(Rows);
   gvMaster->setRowCount(0);
+  bool ChangedPrices = false;
   for (size_t I = 0; I < Offers.size(); ++I) {
     const TvkoOfferRow& O = Offers[I];
     const int Row = gvMaster->rowCount();
@@ -159,26 +170,214 @@ void TvkoAbodeReservationDialog::LoadOffers(std::vector<TvkoOfferRow> Rows) {
     gvMaster->setItem(Row, 0, new QTableWidgetItem(Q(O.RoomCategoryName)));
     gvMaster->setItem(Row, 1, new QTableWidgetItem(Q(O.QuotaName.empty() ? FRecord.QuotaName : O.QuotaName)));
     gvMaster->setItem(Row, 2, new QTableWidgetItem(O.Quantity < 0 ? QString("?") : QString::number(O.Quantity)));
-    gvMaster->setItem(Row, 3, new QTableWidgetItem(Q(JoinPriceTexts({MoneyText(O.Cost), O.Confirm ? "требует подтверждения" : ""}))));
+    gvMaster->setItem(Row, CostColumn,
+                      new QTableWidgetItem(Q(JoinPriceTexts({MoneyText(O.Cost), O.Confirm ? "требует подтверждения" : ""}))));
+    // The search-time price after the cost; the column shows only when a price changed.
+    const Variant Found = SearchPrices.FindPrice(O.ReservationLine);
+    gvMaster->setItem(Row, SearchPriceColumn, new QTableWidgetItem(Q(MoneyText(Found))));
+    if (!VarIsEmptyValue(Found) && !VarIsEmptyValue(O.Cost) && Found.AsCurrency() != O.Cost.AsCurrency()) {
+      ChangedPrices = true;
+      gvMaster->item(Row, CostColumn)->setForeground(QColor(0, 0, 0xFF));  // the info style
+    }
     auto* Spin = new QSpinBox(gvMaster);
     Spin->setObjectName(Q("seRoomQuantity" + std::to_string(Row)));
     // Rooms beyond what is left go by request where the line allows it.
     Spin->setRange(0, O.ByRequest ? std::max(O.Quantity, 50) : O.Quantity > 0 ? O.Quantity : 1);
     Spin->setValue(Offers.size() == 1 ? 1 : 0);
     connect(Spin, qOverload<int>(&QSpinBox::valueChanged), this, [this] { UpdateTotal(); });
-    gvMaster->setCellWidget(Row, 4, Spin);
+    gvMaster->setCellWidget(Row, RoomsColumn, Spin);
   }
+  gvMaster->setColumnHidden(SearchPriceColumn, !ChangedPrices);
   gvMaster->resizeColumnsToContents();
   gvMaster->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   UpdateTotal();
 }
 
+void TvkoAbodeReservationDialog::SetSearchPrices(const std::vector<TvkoOfferRow>& Found, double Time) {
+  SearchPrices.Clear();
+  for (const TvkoOfferRow& O : Found)
+    if (!VarIsEmptyValue(O.Cost)) SearchPrices.Add(O.ReservationLine, Variant(O.CurrencyId), O.Cost);
+  PriceTime = Time;
+}
+
+// ---- the price-change hint ------------------------------------------------------------------------
+
+void TvkoOfferPriceDataList::Add(const std::string& Line, const Variant& CurrencyId, const Variant& Cost) {
+  for (TPrice& P : FPrices)
+    if (P.Line == Line) {
+      P.CurrencyId = CurrencyId, P.Cost = Cost;
+      return;
+    }
+  FPrices.push_back({Line, CurrencyId, Cost});
+}
+
+Variant TvkoOfferPriceDataList::FindPrice(const std::string& Line, Variant* CurrencyId) const {
+  for (const TPrice& P : FPrices)
+    if (P.Line == Line) {
+      if (CurrencyId) *CurrencyId = P.CurrencyId;
+      return P.Cost;
+    }
+  return Variant::Null();
+}
+
+TvkoCustomDetailsHintWindow::TvkoCustomDetailsHintWindow(QWidget* Parent) : QWidget(Parent, Qt::ToolTip) {
+  setObjectName("DetailsHintWindow");
+  setMouseTracking(true);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  resize(200, 60);
+}
+
+void TvkoCustomDetailsHintWindow::paintEvent(QPaintEvent*) {
+  QPainter P(this);
+  P.fillRect(rect(), QColor(0xFF, 0xFF, 0xE1));
+  P.setPen(QColor(0x76, 0x76, 0x76));
+  P.drawRect(rect().adjusted(0, 0, -1, -1));
+  QFont F = font();
+  P.setFont(F);
+  P.setPen(Qt::black);
+  const QFontMetrics M1(F);
+  const QString First = "Произошло изменение цены", Link = "Подробнее...";
+  P.drawText(QRect(8, 8, width() - 8, M1.height()), Qt::AlignLeft | Qt::AlignTop, First);
+  F.setUnderline(true);
+  P.setFont(F);
+  P.setPen(QColor(0, 0, 0xFF));
+  const QFontMetrics M2(F);
+  const int H1 = M1.height();
+  P.drawText(QRect(8, 8 + H1, width() - 8, M2.height()), Qt::AlignLeft | Qt::AlignTop, Link);
+  LinkRect = QRect(QPoint(8, H1 + 8), QPoint(M2.horizontalAdvance(Link) + 7, H1 + M2.height() + 7));
+}
+
+void TvkoCustomDetailsHintWindow::HitTest(const QPoint& Point, bool LeftButtonDown) {
+  LastPoint = Point;
+  if (LinkRect.isNull()) {
+    // Not painted yet: the link's place from the font.
+    const QFontMetrics M(font());
+    LinkRect = QRect(QPoint(8, M.height() + 8), QPoint(M.horizontalAdvance("Подробнее...") + 7, 2 * M.height() + 7));
+  }
+  Hovered = LinkRect.contains(Point);
+  setCursor(Hovered ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  HoverChanged(Hovered);
+  if (LeftButtonDown && Hovered) LinkClicked();
+}
+
+void TvkoCustomDetailsHintWindow::mouseMoveEvent(QMouseEvent* E) { HitTest(E->position().toPoint(), E->buttons() & Qt::LeftButton); }
+
+void TvkoCustomDetailsHintWindow::mousePressEvent(QMouseEvent* E) {
+  HitTest(E->position().toPoint(), E->button() == Qt::LeftButton);
+}
+
+void TvkoCustomDetailsHintWindow::leaveEvent(QEvent*) {
+  Hovered = false;
+  unsetCursor();
+  HoverChanged(false);
+}
+
+TvkoAbodeDetailsHintWindow::TvkoAbodeDetailsHintWindow(TvkoAbodeReservationDialog& Dialog)
+    : TvkoCustomDetailsHintWindow(&Dialog), FDialog(Dialog) {}
+
+TvkoAbodeDetailsHintWindow::~TvkoAbodeDetailsHintWindow() { unsetCursor(); }
+
+void TvkoAbodeDetailsHintWindow::HoverChanged(bool Over) { FDialog.LinkHovered = Over; }
+
+void TvkoAbodeDetailsHintWindow::LinkClicked() {
+  // After the click's event: the action hides this window.
+  QPointer<TvkoAbodeReservationDialog> D(&FDialog);
+  QTimer::singleShot(0, &FDialog, [D] {
+    if (D) D->HintLinkAction();
+  });
+}
+
+TvkoAbodeReservationDialog::~TvkoAbodeReservationDialog() {
+  if (HintDialog() == this) HintDialog() = nullptr;
+}
+
+void TvkoAbodeReservationDialog::hideEvent(QHideEvent* Event) {
+  HideHint();
+  QDialog::hideEvent(Event);
+}
+
+TvkoAbodeReservationDialog*& TvkoAbodeReservationDialog::HintDialog() {
+  static TvkoAbodeReservationDialog* Dialog = nullptr;
+  return Dialog;
+}
+
+bool TvkoAbodeReservationDialog::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == gvMaster->viewport()) {
+    if (Event->type() == QEvent::MouseMove) MasterMouseMoved(static_cast<QMouseEvent*>(Event)->position().toPoint());
+    else if (Event->type() == QEvent::Leave && HintShown) {
+      // Into the hint (it lies over the trigger area) or out of the grid.
+      const QPoint P = gvMaster->viewport()->mapFromGlobal(QCursor::pos());
+      if (!TriggerRect.contains(P) && !(FHint && FHint->geometry().contains(QCursor::pos()))) HideHint();
+    }
+  }
+  return QDialog::eventFilter(Watched, Event);
+}
+
+void TvkoAbodeReservationDialog::MasterMouseMoved(const QPoint& P) {
+  const QModelIndex Cell = gvMaster->indexAt(P);
+  const int Row = Cell.row(), Column = Cell.column();
+  const bool OverPrice = Cell.isValid() && (Column == CostColumn || Column == SearchPriceColumn) && size_t(Row) < Offers.size() &&
+                         gvMaster->item(Row, Column) && !gvMaster->item(Row, Column)->text().isEmpty();
+  if (OverPrice) {
+    if (HintShown && (Row == HintRow || TriggerRect.contains(P))) return;
+    const TvkoOfferRow& O = Offers[size_t(Row)];
+    const Variant Found = SearchPrices.FindPrice(O.ReservationLine);
+    if (VarIsEmptyValue(O.Cost) || VarIsEmptyValue(Found) || Found.AsCurrency() == O.Cost.AsCurrency()) {
+      HideHint();
+      return;
+    }
+    const QRect CellRect = gvMaster->visualRect(Cell);
+    TriggerRect = CellRect.adjusted(0, -2 * CellRect.height(), 0, 0);
+    if (HintDialog() && HintDialog() != this) HintDialog()->HideHint();
+    HintDialog() = this;
+    HintRow = Row;
+    if (!FHint) FHint = new TvkoAbodeDetailsHintWindow(*this);
+    // Its lower left corner at the cell's: the hint covers the cell and the rows above it.
+    const QPoint Corner = gvMaster->viewport()->mapToGlobal(CellRect.bottomLeft());
+    FHint->move(Corner.x(), Corner.y() - FHint->height() + 1);
+    FHint->show();
+    FHint->update();
+    HintShown = true;
+    return;
+  }
+  if (!HintShown || !TriggerRect.contains(P)) HideHint();
+}
+
+void TvkoAbodeReservationDialog::HideHint() {
+  if (FHint) {
+    FHint->hide();
+    FHint->unsetCursor();
+  }
+  if (HintDialog() == this) HintDialog() = nullptr;
+  HintShown = false;
+  LinkHovered = false;
+  HintRow = -1;
+  TriggerRect = QRect();
+}
+
+void TvkoAbodeReservationDialog::HintLinkAction() {
+  if (!HintShown || !LinkHovered) return;
+  const int Row = HintRow;
+  HideHint();
+  if (Row < 0 || size_t(Row) >= Offers.size()) return;
+  const TvkoOfferRow& O = Offers[size_t(Row)];
+  const Variant Found = SearchPrices.FindPrice(O.ReservationLine);
+  auto List = std::make_unique<TvkoPriceChangedOrderList>();
+  const std::string Description = (O.RoomCategoryName.empty() ? FRecord.RoomCategoryName : O.RoomCategoryName) + ", " +
+                                  DateTimeText(O.BeginDate ? O.BeginDate : FRecord.BeginDate).substr(0, 10) + " - " +
+                                  DateTimeText(O.EndDate ? O.EndDate : FRecord.EndDate).substr(0, 10);
+  List->Add(std::make_unique<TvkoOrderPriceChangedItem>(1, Variant(TDateTime(PriceTime)), Variant(TDateTime(double(NowUTC()))),
+                                                        Variant(O.CurrencyId), Found, O.Cost, Description));
+  if (ShowPriceChanges) ShowPriceChanges(std::move(List));
+  else TvkoPriceChangedOrderList::Execute(std::move(List), this);
+}
+
 void TvkoAbodeReservationDialog::SetRoomQuantity(int32_t Row, int32_t Quantity) {
-  if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, 4))) Spin->setValue(Quantity);
+  if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn))) Spin->setValue(Quantity);
 }
 
 int32_t TvkoAbodeReservationDialog::RoomQuantity(int32_t Row) const {
-  auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, 4));
+  auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn));
   return Spin ? Spin->value() : 0;
 }
 
@@ -189,14 +388,14 @@ std::string TvkoAbodeReservationDialog::ReserveErrorText(int32_t Code) const {
 int32_t TvkoAbodeReservationDialog::ChosenRooms() const {
   int32_t N = 0;
   for (int Row = 0; Row < gvMaster->rowCount(); ++Row)
-    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, 4))) N += Spin->value();
+    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn))) N += Spin->value();
   return N;
 }
 
 void TvkoAbodeReservationDialog::UpdateTotal() {
   Currency Sum;
   for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
-    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, 4)); Spin && !VarIsEmptyValue(Offers[size_t(Row)].Cost))
+    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn)); Spin && !VarIsEmptyValue(Offers[size_t(Row)].Cost))
       Sum = Sum + Currency::FromRaw(Offers[size_t(Row)].Cost.AsCurrency().Value * Spin->value());
   lTotal->setText(Q("Итого: " + MoneyText(Variant(Sum)) + ", номеров: " + std::to_string(ChosenRooms())));
 }
@@ -204,7 +403,7 @@ void TvkoAbodeReservationDialog::UpdateTotal() {
 std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacing) {
   TvkoReservationDocumentInput In;
   for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
-    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, 4)); Spin && Spin->value() > 0)
+    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn)); Spin && Spin->value() > 0)
       In.Lines.push_back({Variant(Offers[size_t(Row)].Id), Spin->value()});
   In.FindOffer = [this](const Variant& Id, TvkoReservationOfferInfo& Info) {
     for (const TvkoOfferRow& O : Offers)
@@ -238,7 +437,7 @@ Variant TvkoAbodeReservationDialog::ChosenCost(Variant& CurrencyId) const {
   CurrencyId = Variant::Null();
   bool Any = false;
   for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
-    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, 4)); Spin && Spin->value() > 0) {
+    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn)); Spin && Spin->value() > 0) {
       const TvkoOfferRow& O = Offers[size_t(Row)];
       if (VarIsEmptyValue(O.Cost)) return Variant::Null();  // a room without a price: nothing to compare
       if (Any && VarToIntOrZero(CurrencyId) != O.CurrencyId) return Variant::Null();

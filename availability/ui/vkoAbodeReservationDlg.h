@@ -17,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 class TvkoReservationTouristGrid;
+class TvkoAbodeReservationDialog;
 
 // What the caller fills to open the dialog.
 struct TvkoAbodeReservationDialogRecord {
@@ -40,6 +41,61 @@ std::string JoinPriceTexts(const std::vector<std::string>& Parts);
 
 class TvkoPriceChangedOrderList;
 
+// The offers' prices when they were found (the search the user chose from), by offer: an offer found
+// again (the dialog searches its stay anew) is the same offer when its reservation line is.
+class TvkoOfferPriceDataList {
+public:
+  void Add(const std::string& OfferLine, const Variant& CurrencyId, const Variant& Cost);
+  void Clear() { FPrices.clear(); }
+  bool Empty() const { return FPrices.empty(); }
+  // The search-time price of the offer (Null when absent) and its currency.
+  Variant FindPrice(const std::string& OfferLine, Variant* CurrencyId = nullptr) const;
+
+private:
+  struct TPrice {
+    std::string Line;
+    Variant CurrencyId, Cost;
+  };
+  std::vector<TPrice> FPrices;
+};
+
+// The hint that announces a changed price: "Произошло изменение цены" and a blue "Подробнее..." link,
+// 200 by 60 pixels. Hovering the link shows the hand and tells HoverChanged; a left click on it tells
+// LinkClicked.
+class TvkoCustomDetailsHintWindow : public QWidget {
+  Q_OBJECT
+public:
+  explicit TvkoCustomDetailsHintWindow(QWidget* Parent = nullptr);
+  QPoint LastPoint;  // client coordinates of the last mouse position
+  QRect LinkRect;    // the link's text
+  bool Hovered = false;
+  virtual void LinkClicked() {}
+  virtual void HoverChanged(bool) {}
+  // The mouse at a client point (what a hit test of the platform's hint did): the hover state, the
+  // cursor, and with the left button down the link's click.
+  void HitTest(const QPoint& P, bool LeftButtonDown);
+
+protected:
+  void paintEvent(QPaintEvent* E) override;
+  void mouseMoveEvent(QMouseEvent* E) override;
+  void mousePressEvent(QMouseEvent* E) override;
+  void leaveEvent(QEvent* E) override;
+};
+
+// The reservation dialog's hint: the hover goes to the dialog, a click runs the dialog's link action
+// once the event that carried it is done.
+class TvkoAbodeDetailsHintWindow : public TvkoCustomDetailsHintWindow {
+  Q_OBJECT
+public:
+  explicit TvkoAbodeDetailsHintWindow(TvkoAbodeReservationDialog& Dialog);
+  ~TvkoAbodeDetailsHintWindow() override;
+  void LinkClicked() override;
+  void HoverChanged(bool Over) override;
+
+private:
+  TvkoAbodeReservationDialog& FDialog;
+};
+
 // The hotel price the booking found against the price the user saw: the hotel orders (order type
 // 101) of the booking's price data summed in the request's currency. Empty when they agree or the
 // price data holds none; else one hotel item with the old and new cost at the moment Now.
@@ -52,6 +108,7 @@ class TvkoAbodeReservationDialog : public QDialog {
 public:
   TvkoAbodeReservationDialog(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& Record,
                              QWidget* Parent = nullptr);
+  ~TvkoAbodeReservationDialog() override;
 
   QLabel* infeHotelId;
   QLabel* cbRoomCategoryId;
@@ -82,6 +139,27 @@ public:
   void LoadOffers();
   // Shows the given offers in place of the stay's search.
   void LoadOffers(std::vector<TvkoOfferRow> Rows);
+  // The prices the offers had when the user found them (at PriceTime): an offer whose price is now
+  // another shows the search-time price beside its cost and hints the change.
+  void SetSearchPrices(const std::vector<TvkoOfferRow>& Found, double PriceTime);
+  TvkoOfferPriceDataList SearchPrices;
+  double PriceTime = 0;
+  // The offers grid's columns: the cost, the search-time price written after it (shown only when a
+  // row's price changed), the rooms chosen.
+  static constexpr int CostColumn = 3, SearchPriceColumn = 4, RoomsColumn = 5;
+
+  // ---- the price-change hint over the cost ----
+  // The mouse over gvMaster's viewport at P (viewport coordinates).
+  void MasterMouseMoved(const QPoint& P);
+  void HideHint();
+  // The hint's link: the change of the hint's offer in the price change list.
+  void HintLinkAction();
+  bool HintShown = false, LinkHovered = false;
+  int HintRow = -1;  // the offer row of the hint
+  QRect TriggerRect; // viewport coordinates: the cell and twice its height above it
+  TvkoAbodeDetailsHintWindow* HintWindow() const { return FHint; }
+  // The dialog whose hint is open (one in the process).
+  static TvkoAbodeReservationDialog*& HintDialog();
   void SetRoomQuantity(int32_t Row, int32_t Quantity);
   int32_t RoomQuantity(int32_t Row) const;
   int32_t ChosenRooms() const;
@@ -105,8 +183,12 @@ protected:
   virtual void AfterBooking() {}
   const TvkoAbodeReservationDialogRecord& Record() const { return FRecord; }
 
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
+
 private:
   void UpdateTotal();
+  TvkoAbodeDetailsHintWindow* FHint = nullptr;
   TvkoReservationBoardLoadBox& FBox;
   TvkoAbodeReservationDialogRecord FRecord;
 };

@@ -27,6 +27,7 @@
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/ui/garDocOpen.h"
 #include "runtime/pulClassRegistry.h"
+#include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "tourism/common/vkcCommonDm.h"
@@ -155,8 +156,19 @@ bool TvkoHotelReservationBoardDialog::ExecuteReservationDialog() {
   if (!Box.FindStayCells(First->RowId, R.BeginDate, R.EndDate, FirstCell, LastCell)) return false;
   if (!Box.CheckStopSale(Box.LineOfVisitTimetable(R.HotelVisitTimetableId), FirstCell, R.BeginDateTime, R.AfterStopSale))
     return false;
+  if (!ExecuteStayReservation(Box, R, this, RunDialog, OpenBookedOrderBook)) return false;
+  Box.ClearResources();
+  Box.LoadResources();
+  RefreshBoard();
+  return true;
+}
+
+bool ExecuteStayReservation(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& R, QWidget* Parent,
+                            const std::function<int(TvkoAbodeReservationDialog&)>& Run,
+                            const std::function<void(const Variant&)>& OpenBooked, const std::vector<TvkoOfferRow>* Found,
+                            double PriceTime) {
   // No order book is open here: the booking makes a new one from the registry dialog's header.
-  TvkoAbodeReservationRegistryDialog Dialog(Box, R, this);
+  TvkoAbodeReservationRegistryDialog Dialog(Box, R, Parent);
   try {
     TvkcTourPointLoadBox Tours;
     Tours.SetParams(R.TourId, Variant(1), false, Variant::Null(),
@@ -166,13 +178,11 @@ bool TvkoHotelReservationBoardDialog::ExecuteReservationDialog() {
   } catch (const std::exception&) {
     // Without the tour lists the header page offers no tour; the booking asks for one.
   }
+  if (Found) Dialog.SetSearchPrices(*Found, PriceTime);
   Dialog.LoadOffers();
-  if (RunDialog(Dialog) != QDialog::Accepted) return false;
+  if ((Run ? Run(Dialog) : Dialog.exec()) != QDialog::Accepted) return false;
   // No order book here takes the booking: the server made one; its editor opens.
-  if (OpenBookedOrderBook) OpenBookedOrderBook(Dialog.BookedOrderBookId);
-  Box.ClearResources();
-  Box.LoadResources();
-  RefreshBoard();
+  if (OpenBooked) OpenBooked(Dialog.BookedOrderBookId);
   return true;
 }
 
@@ -317,6 +327,13 @@ TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) :
     }
   });
   OpenOrderBook = OpenOrderBookEditor;
+  connect(gvOffers, &QTableWidget::cellDoubleClicked, this, [this](int Row, int) {
+    try {
+      OpenOffer(Row);
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
   TourOfHotel = [this](int32_t HotelId, Variant& TourId, Variant& TourPointId) {
     TvkcTourPointLoadBox Tours;
     Tours.SetParams(Variant::Null(), Variant(1), false, Variant::Null(),
@@ -375,6 +392,7 @@ void TvkoHotelAvailabilityViewFrame::SearchOffers() {
   gvSummary->setRowCount(0);
   gvOffers->setRowCount(0);
   lProgress->setText("Идёт поиск...");
+  OffersFoundAt = double(NowUTC());
   Box->StartOfferSearch();
   ShowOffers();
 }
@@ -433,6 +451,22 @@ void TvkoHotelAvailabilityViewFrame::ShowOffers() {
 bool TvkoHotelAvailabilityViewFrame::BookFromClipboard() {
   const std::string Text = QApplication::clipboard()->text().toStdString();
   return ExecuteReservationFromClipboardText(Text, OpenOrderBookEditor, window());
+}
+
+bool TvkoHotelAvailabilityViewFrame::OpenOffer(int Row) {
+  if (Row < 0 || size_t(Row) >= Box->Offers.size()) return false;
+  const TvkoOfferRow& O = Box->Offers[size_t(Row)];
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelId = Variant(O.HotelId), R.HotelSetId = Variant(O.HotelSetId), R.RoomCategoryId = Variant(O.RoomCategoryId);
+  R.HotelQuotaId = Variant(O.HotelQuotaId), R.HotelVisitTimetableId = Variant(O.HotelVisitTimetableId);
+  R.HotelName = O.HotelName, R.RoomCategoryName = O.RoomCategoryName, R.QuotaName = O.QuotaName;
+  R.BeginDate = std::floor(O.BeginDate), R.EndDate = std::floor(O.EndDate);
+  R.AvailableQuantity = std::max(0, O.Quantity), R.QuantityUnknown = O.Quantity < 0;
+  R.TourId = Box->BoardParams().TourId;
+  R.Adults = seAdults->value();
+  R.ChildAges = ParseAges(eChildAges->text().toStdString());
+  // The dialog searches the stay again; the prices the user chose by are the search's.
+  return ExecuteStayReservation(*Box, R, window(), RunDialog, OpenOrderBook, &Box->Offers, OffersFoundAt);
 }
 
 bool TvkoHotelAvailabilityViewFrame::RequestAvailability() {

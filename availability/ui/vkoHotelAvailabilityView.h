@@ -42,6 +42,14 @@ public:
   std::vector<int32_t> ChildAges;
 };
 
+// The registry dialog of a stay (a new order book): the hotel's tours, the stay's offers and, with
+// Found, the prices the user found them at (at PriceTime). True when booked: OpenBooked has the
+// new book.
+bool ExecuteStayReservation(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& R, QWidget* Parent,
+                            const std::function<int(TvkoAbodeReservationDialog&)>& Run,
+                            const std::function<void(const Variant&)>& OpenBooked,
+                            const std::vector<TvkoOfferRow>* Found = nullptr, double PriceTime = 0);
+
 class TvkoHotelAvailabilityViewFrame : public TbifExecutiveFrame {
   Q_OBJECT
 public:
@@ -75,6 +83,11 @@ public:
   // "Запрос наличия": the selected offers (of one tour and tour point) reviewed in the request
   // dialog and sent; a new request opens in its editor. False when nothing was requested.
   bool RequestAvailability();
+  // An offer's stay in the reservation dialog (double click on the offer): its offers searched again,
+  // a price changed since the search hinted; true when booked.
+  bool OpenOffer(int Row);
+  std::function<int(TvkoAbodeReservationDialog&)> RunDialog;
+  double OffersFoundAt = 0;  // when the offers were searched (UTC)
   // The tour and tour point through which the hotel is sold (the first ordinary tour that has a
   // point at the hotel); false when none.
   std::function<bool(int32_t HotelId, Variant& TourId, Variant& TourPointId)> TourOfHotel;

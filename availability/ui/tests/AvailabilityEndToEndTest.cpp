@@ -291,6 +291,17 @@ TEST(AvailabilityEndToEnd, TheOfferSearchBringsItsPortionsAndTheViewMergesThem) 
   EXPECT_TRUE(View->lProgress->text().endsWith("поиск завершён"));
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "HotelAvailabilityOffers").empty());
+  // An offer opened from the list: its stay in the reservation dialog, priced as the search found it.
+  int Dialogs = 0;
+  View->RunDialog = [&](TvkoAbodeReservationDialog& D) {
+    ++Dialogs;
+    EXPECT_GE(D.gvMaster->rowCount(), 1);
+    EXPECT_FALSE(D.SearchPrices.Empty());
+    EXPECT_TRUE(D.gvMaster->isColumnHidden(TvkoAbodeReservationDialog::SearchPriceColumn)) << "the price did not change";
+    return int(QDialog::Rejected);
+  };
+  EXPECT_FALSE(View->OpenOffer(0));
+  EXPECT_EQ(Dialogs, 1);
 }
 
 TEST(AvailabilityEndToEnd, APastedReservationDocumentPreviewsItsOrdersAndBooksThem) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTableWidget>
 #include <QTest>
 
 #include "availability/ui/vkoAbodeReservationDlg.h"
 #include "clientdata/pulDBClient.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
+#include "controls/pulFormRender.h"
 #include "testkit/pulDialogAnswers.h"
 
 TEST(ReservationDialog, StayDaysCountTheFirstAndTheLastDay) {
@@ -105,4 +107,72 @@ TEST(ReservationDialog, ABookingThatFoundAnotherHotelPriceListsTheChange) {
     EXPECT_EQ(I->NewPrice.AsCurrency(), Currency::FromInt(1200));
     EXPECT_EQ(I->GetDescription(), "Морская звезда, Стандарт");
   }
+}
+
+TEST(ReservationDialog, APriceChangedSinceTheSearchIsHintedOverItsCostAndListedFromTheLink) {
+  TvkoReservationBoardLoadBox Box;
+  Box.CallServer = [](const TprotCall&, std::vector<Variant>&) { FAIL() << "no server call expected"; };
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  auto Offer = [](int32_t Id, const char* Line, int64_t Cost) {
+    TvkoOfferRow O;
+    O.Id = Id, O.ReservationLine = Line, O.RoomCategoryName = Id == 1 ? "Стандарт" : "Люкс", O.CurrencyId = 1;
+    O.BeginDate = 46543, O.EndDate = 46550, O.Quantity = 3, O.Cost = Variant(Currency::FromInt(Cost));
+    return O;
+  };
+  TvkoAbodeReservationDialog D(Box, R);
+  // Found at 37 800 and 50 000; now the standard room costs 39 900, the suite the same.
+  D.SetSearchPrices({Offer(11, "L1", 37800), Offer(12, "L2", 50000)}, 46500.25);
+  D.LoadOffers({Offer(1, "L1", 39900), Offer(2, "L2", 50000)});
+  EXPECT_FALSE(D.gvMaster->isColumnHidden(TvkoAbodeReservationDialog::SearchPriceColumn));
+  EXPECT_EQ(D.gvMaster->item(0, TvkoAbodeReservationDialog::SearchPriceColumn)->text().toStdString(), "37800.00");
+  D.resize(760, 520);
+  D.show();
+  QApplication::processEvents();
+  const QRect Cost0 = D.gvMaster->visualRect(D.gvMaster->model()->index(0, TvkoAbodeReservationDialog::CostColumn));
+  const QRect Cost1 = D.gvMaster->visualRect(D.gvMaster->model()->index(1, TvkoAbodeReservationDialog::CostColumn));
+  const QRect Name0 = D.gvMaster->visualRect(D.gvMaster->model()->index(0, 0));
+  // The unchanged suite hints nothing.
+  D.MasterMouseMoved(Cost1.center());
+  EXPECT_FALSE(D.HintShown);
+  D.MasterMouseMoved(Cost0.center());
+  ASSERT_TRUE(D.HintShown);
+  ASSERT_NE(D.HintWindow(), nullptr);
+  EXPECT_TRUE(D.HintWindow()->isVisible());
+  EXPECT_EQ(D.HintWindow()->size(), QSize(200, 60));
+  EXPECT_EQ(D.HintRow, 0);
+  EXPECT_EQ(TvkoAbodeReservationDialog::HintDialog(), &D);
+  // Up from the cost into the hint's area it stays; out of it, it goes.
+  D.MasterMouseMoved(QPoint(Cost0.center().x(), Cost0.top() - Cost0.height()));
+  EXPECT_TRUE(D.HintShown);
+  D.MasterMouseMoved(Name0.center());
+  EXPECT_FALSE(D.HintShown);
+  EXPECT_FALSE(D.HintWindow()->isVisible());
+  EXPECT_EQ(TvkoAbodeReservationDialog::HintDialog(), nullptr);
+  // Again, and the link: the change of that offer in the price change list.
+  D.MasterMouseMoved(Cost0.center());
+  ASSERT_TRUE(D.HintShown);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D.HintWindow(), "PriceChangeHint").empty());
+  std::unique_ptr<TvkoPriceChangedOrderList> Listed;
+  D.ShowPriceChanges = [&](std::unique_ptr<TvkoPriceChangedOrderList> L) { Listed = std::move(L); };
+  D.HintWindow()->HitTest(QPoint(2, 2), true);  // outside the link: nothing
+  EXPECT_FALSE(D.LinkHovered);
+  QApplication::processEvents();
+  EXPECT_EQ(Listed, nullptr);
+  D.HintWindow()->HitTest(D.HintWindow()->LinkRect.center(), true);
+  EXPECT_TRUE(D.LinkHovered);
+  QApplication::processEvents();
+  ASSERT_NE(Listed, nullptr);
+  ASSERT_EQ(Listed->Count(), 1);
+  const TvkoCustomOrderPriceChangedItem* I = Listed->Item(0);
+  EXPECT_EQ(I->GetServiceTypeId(), 1);
+  EXPECT_EQ(I->OldPrice.AsCurrency(), Currency::FromInt(37800));
+  EXPECT_EQ(I->NewPrice.AsCurrency(), Currency::FromInt(39900));
+  EXPECT_EQ(I->OldPriceDate.AsDouble(), 46500.25);
+  EXPECT_EQ(I->GetDescription(), "Стандарт, 05.06.2027 - 12.06.2027");
+  EXPECT_FALSE(D.HintShown) << "the link hides the hint";
+  // Prices that did not change keep the search price's column hidden.
+  D.LoadOffers({Offer(2, "L2", 50000)});
+  EXPECT_TRUE(D.gvMaster->isColumnHidden(TvkoAbodeReservationDialog::SearchPriceColumn));
 }
