@@ -1,4 +1,6 @@
 // The documents a save of an order book makes and annuls, as its invoice operations list them.
+#include <cmath>
+
 #include "appserver/AppServerDatabase.h"
 #include "appserver/DomainOrderBook.h"
 #include "runtime/pulTimezone.h"
@@ -37,10 +39,13 @@ int64_t NextId(TAppServerDatabase& Db, const std::string& Table) {
 void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNumber, int32_t Type,
                   const std::vector<int32_t>& Orders) {
   const int64_t DocId = NextId(Db, "vko_basedocument");
-  Db.Execute("INSERT INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, CreationTime) "
-             "VALUES (:id, :book, :number, :type, 2, 0, :now)",
+  // Dated the day it is issued, in the book's currency.
+  const double Now = NowUTC().Value;
+  Db.Execute("INSERT INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, CreationTime, "
+             "DocDate, CurrencyId) VALUES (:id, :book, :number, :type, 2, 0, :now, :today, "
+             "(SELECT CurrencyId FROM vko_orderbook WHERE Id = :book))",
              {{"id", Int(DocId)}, {"book", BookId}, {"number", Variant(BookNumber)}, {"type", Variant(Type)},
-              {"now", Variant(NowUTC().Value)}});
+              {"now", Variant(Now)}, {"today", Variant(std::floor(Now))}});
   int32_t Position = 0;
   for (int32_t Number : Orders)
     for (const TOrderKind& K : OrderKinds) {
@@ -124,8 +129,11 @@ void ApplyInvoiceOperations(TAppServerDatabase& Db, const Variant& BookId, const
   if (!Lists[0].OrderNumbers.empty()) MakeDocument(Db, BookId, BookNumber, 1, Lists[0].OrderNumbers);
   if (!Lists[1].OrderNumbers.empty()) MakeDocument(Db, BookId, BookNumber, 2, Lists[1].OrderNumbers);
   for (int32_t Number : Lists[2].OrderNumbers)
-    Db.Execute("INSERT INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total) "
-               "VALUES (:id, :book, :doc, :n, 1, 0, 0)",
+    // Issued (status 2) and dated like a customer invoice: status 1 is the client's draft, which
+    // the editor takes out of a book before its next save.
+    Db.Execute("INSERT INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total, "
+               "DocDate, CurrencyId) VALUES (:id, :book, :doc, :n, 2, 0, 0, :today, "
+               "(SELECT CurrencyId FROM vko_orderbook WHERE Id = :book))",
                {{"id", Int(NextId(Db, "vko_supplierinvoice"))}, {"book", BookId}, {"doc", Int(NextId(Db, "vko_supplierinvoice"))},
-                {"n", Variant(Number)}});
+                {"n", Variant(Number)}, {"today", Variant(std::floor(NowUTC().Value))}});
 }

@@ -1,4 +1,5 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderbookInvoiceNavigate.h"
 #include "orders/editor/vkoOrderBookAvoidCommand.h"
 
 #include <QCheckBox>
@@ -191,6 +192,16 @@ TvkoOrderBookEditFrame::TvkoOrderBookEditFrame(QWidget* Owner) : TgarDBEditFrame
       });
   };
   BuildForm();
+  // Draft invoices are deleted from frames that may otherwise refuse it.
+  for (const char* Name : {dfnBaseDocument, dfnBaseDocumentItemExt, dfnSupplierInvoice, dfnSupplierInvoiceItem})
+    if (TpulCustomDataFrame* Frame = FBook->Frame(Name)) {
+      auto Previous = Frame->OnGetAllowedActions;
+      Frame->OnGetAllowedActions = [this, Previous](TpulCustomDataFrame* Sender, TDataSet* D, TpulDataFrameActions& Actions) {
+        if (Previous) Previous(Sender, D, Actions);
+        if (FDraftRemoval > 0)
+          Actions |= ActionBit(TpulDataFrameAction::daNew) | ActionBit(TpulDataFrameAction::daDelete);
+      };
+    }
   FErrorLogger = std::make_unique<TvkoOrderBookErrorLogger>(
       [this] { return BookInterface(); },
       [this]() -> std::shared_ptr<IvkcLogDlgNavigation> { return std::static_pointer_cast<TvkoOrderBookEditorBook>(FBook); },
@@ -674,17 +685,7 @@ void TvkoOrderBookEditFrame::BuildListPages() {
                             {"IsAvoided", "Аннулировано"},
                             {"SentToSupplier", "Отправлено"}});
   tsAllOrders->layout()->addWidget(dgAllOrders);
-  auto* PageLayout = new QVBoxLayout(tsTotal);
-  pcTotal = new QTabWidget(tsTotal);
-  pcTotal->setObjectName("pcTotal");
-  PageLayout->addWidget(pcTotal);
-  tsCalcTotal = new QWidget(pcTotal);
-  tsCalcTotal->setObjectName("tsCalcTotal");
-  pcTotal->addTab(tsCalcTotal, "Стоимость итого");
-  tsBaseDoc = new QWidget(pcTotal);
-  tsBaseDoc->setObjectName("tsBaseDoc");
-  new QVBoxLayout(tsBaseDoc);
-  pcTotal->addTab(tsBaseDoc, "Счет");
+  BuildInvoicePages(new QVBoxLayout(tsTotal));
   auto* TL = new QVBoxLayout(tsCalcTotal);
   // The side the totals are calculated for: the touragency, or the subagency of the book's card.
   pTotal = new QWidget(tsCalcTotal);
@@ -1194,6 +1195,7 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
   eNotSave->setChecked(false);
   UpdateInvoiceButtons();
   FAppliedCustomer = BookCustomer();
+  InvoicesOpened();
   UpdateSubagencyControls();
   UpdateTotals();
   if (Target == TpulDataFrameState::dsNew) {
@@ -1429,6 +1431,7 @@ void TvkoOrderBookEditFrame::DataFrameApplied() {
 
 void TvkoOrderBookEditFrame::DataFrameCancel() {
   UnlockBook();
+  if (FAlive && FBook->BookFrame().IsEditing()) RemoveDraftInvoices();
   // A book still in edit when the window goes is cancelled by its close: the boxes are gone then,
   // and none may be made for it.
   if (!FAlive) return;

@@ -24,6 +24,7 @@
 class IvkoEnvironment;
 class TgarApplicationItem;
 class QCheckBox;
+class QVBoxLayout;
 class QComboBox;
 class QTabWidget;
 class QLabel;
@@ -46,6 +47,10 @@ class TvkoAutoAvoidDateBox;
 class TvkoOrderBookHistoryBox;
 class TvkoOrderBookErrorLogger;
 class TvkoOrderBookHistoryLogger;
+class TgarTabControl;
+class TvkoOrderbookInvoiceNavigate;
+struct TvkoInvoiceTabRecord;
+class IvkoBaseDocumentEditBox;
 
 // Navigation codes of the editor's pages.
 enum : int32_t {
@@ -336,10 +341,46 @@ public:
   int ConfirmMakeInvoices();
   bool NeedsInvoiceConfirmation();
   bool ConfirmInvoiceImpact();
-  // The customer invoice box (nullptr while the documents library registered none).
+  // The invoice boxes of the documents library, each made on first use (nullptr while the library
+  // registered none): customer invoices on "Счет", subagency invoices on "Счета субагентству",
+  // the supplier invoices page on "Счета поставщика".
   QWidget* GetCustomerInvoiceBox();
-  // Shows the invoice with that Id in the invoice box; false (the cost page shown) when none.
-  bool OpenInvoice(const Variant& DocumentId);
+  QWidget* GetSubCustomerInvoiceBox();
+  QWidget* GetSupplierInvoiceBox();
+  // The invoice tabs above the totals page's pages, and the subagency invoices' tabs.
+  TgarTabControl *tcTotalInvoice = nullptr, *tcSubCustomerInvoice = nullptr;
+  QWidget *tsSupplierInvoice = nullptr, *tsSubCustomerInvoice = nullptr;
+  TvkoOrderbookInvoiceNavigate& InvoiceNavigate() { return *FInvoiceNavigate; }
+  // Shows the page of a tab's record and makes it the current one.
+  void ShowInvoiceEntry(const TvkoInvoiceTabRecord& Entry);
+  // Shows the invoice with that Id (its tab; the total cost tab and false when none has it); with a
+  // payment, that payment on the invoice's payments page (then the box's answer). Refresh shows or
+  // hides the annulled invoices again first.
+  bool OpenInvoice(const Variant& DocumentId, const Variant& PaymentId = Variant(), bool Refresh = false);
+  // The invoice's tab alone (true when a tab past the first is selected).
+  bool SelectInvoiceTab(const Variant& DocumentId);
+  // The subagency invoice (a subagency customer), else the first customer invoice, else the first
+  // of DocumentType 3, else the total cost.
+  void OpenFirstInvoiceTab();
+  // The selected tab's kind (IvkoOrderBookInvoiceCommands): 5 to 7, 3 or 4, 2, on the totals page only.
+  bool IsCustomerInvoiceSelected();
+  bool IsSubagencyInvoiceSelected();
+  bool IsSupplierInvoiceSelected();
+  // "Отображать аннулированные счета", "Добавить платеж", "Отменить платеж".
+  TpulAction *aShowAvoidedInvoice = nullptr, *aAddPayment = nullptr, *aAvoidPayment = nullptr;
+  // The box a payment command works on: the subagency box for a subagency invoice, the customer
+  // box for a customer invoice (DocumentType 1); none for the other tabs.
+  IvkoBaseDocumentEditBox* PaymentTarget();
+  // Commands of the invoice boxes that work on a rate date (modes 3, 5 and 8) ask it first;
+  // nothing runs without one. The date goes with that save only.
+  void StoreInvoiceOnSelection(int32_t Mode, const std::vector<int32_t>& Ids);
+  static std::function<Variant()>& ChooseRateDateHook();
+  // Invoices no save has stored (status 1) are taken out of the book without a trace in the save's
+  // changes, before a save and when an edit is cancelled.
+  void RemoveDraftCustomerInvoices();
+  void RemoveDraftSupplierInvoices();
+  void RemoveDraftInvoices();
+  bool IsRemovingDraftInvoices() const { return FDraftRemoval > 0; }
 
   // ---- work asked before the editor is entered (the list's check and annulment) ----
   void RequestOnEnter(TvkoOrderBookPostponedWork Work) override;
@@ -426,6 +467,16 @@ private:
   std::vector<int32_t> FInvoiceDocumentIds;
   std::vector<TvkoOrderInvoiceItem> FInvoiceOrders;
   QWidget* FCustomerInvoiceBox = nullptr;
+  QWidget* FSubCustomerInvoiceBox = nullptr;
+  QWidget* FSupplierInvoiceBox = nullptr;
+  QWidget* pSubCustomerInvoice = nullptr;
+  std::unique_ptr<TvkoOrderbookInvoiceNavigate> FInvoiceNavigate;
+  int32_t FDraftRemoval = 0;
+  QWidget* MakeInvoiceBox(const char* ClassName, QWidget* Page, TpulCustomDataFrame* Frame);
+  void RemoveDrafts(const char* Master, std::initializer_list<const char*> Logged);
+  void BuildInvoicePages(QVBoxLayout* PageLayout);
+  void InvoicesOpened();
+  void ShowAvoidedInvoices(bool Show);
   bool AnnulledInThisSave();
   // The invoice part of the save's checks (after the book's own).
   bool RunInvoiceChecks();

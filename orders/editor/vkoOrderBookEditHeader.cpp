@@ -197,7 +197,8 @@ void TvkoOrderBookEditFrame::UpdateTotals() {
     return;
   }
   const int32_t Orders = OrderCount();
-  const bool Subagency = eCalcFrom->isVisible() && eCalcFrom->currentIndex() == 1;
+  // Whether it is shown on its page, whichever page the totals show now.
+  const bool Subagency = !eCalcFrom->isHidden() && eCalcFrom->currentIndex() == 1;
   lTotals->setText(QString::fromUtf8("Заказов: %1. Расчет для: %2")
                        .arg(Orders)
                        .arg(QString::fromUtf8(Subagency ? "Субагенство" : "Турагенство")));

@@ -11,6 +11,8 @@
 #include "tourism/common/vkcCommonDm.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderEditBox.h"
+#include "orders/editor/vkoOrderbookInvoiceNavigate.h"
+#include "controls/grid/garCtrls.h"
 
 std::function<void(TvkoOrderBookFrameTree& Book)>& OrderBookConnectHook() {
   static std::function<void(TvkoOrderBookFrameTree&)> Hook = [](TvkoOrderBookFrameTree& Book) {
@@ -124,22 +126,24 @@ bool TvkoOrderBookEditorBook::OpenTotalPage() {
   E.NavigateTo(E.aNavTotal);
   return E.NavCode() == nvTotal;
 }
-bool TvkoOrderBookEditorBook::OpenSupplierInvoicePage() { return OpenTotalPage(); }
-void TvkoOrderBookEditorBook::OpenSupplierInvoiceDocNumber(int32_t) { OpenTotalPage(); }
+bool TvkoOrderBookEditorBook::OpenSupplierInvoicePage() {
+  TvkoOrderBookEditFrame& E = Editor();
+  if (!OpenTotalPage()) return false;
+  const bool Found = E.InvoiceNavigate().SelectSupplierInvoices();
+  E.ShowInvoiceEntry(E.InvoiceNavigate().TabRecord(E.tcTotalInvoice, E.tcTotalInvoice->currentIndex()));
+  return Found;
+}
+void TvkoOrderBookEditorBook::OpenSupplierInvoiceDocNumber(int32_t) { OpenSupplierInvoicePage(); }
 bool TvkoOrderBookEditorBook::SelectInvoiceTab(const Variant& DocumentId) { return Editor().OpenInvoice(DocumentId); }
 
 // ---- IvkoOrderBookInvoiceCommands ----------------------------------------------------------------------------
 
-bool TvkoOrderBookEditorBook::IsCustomerInvoiceSelected() {
-  TvkoOrderBookEditFrame& E = Editor();
-  return E.NavCode() == nvTotal && E.pcTotal->currentWidget() == E.tsBaseDoc;
-}
+bool TvkoOrderBookEditorBook::IsCustomerInvoiceSelected() { return Editor().IsCustomerInvoiceSelected(); }
+bool TvkoOrderBookEditorBook::IsSubagencyInvoiceSelected() { return Editor().IsSubagencyInvoiceSelected(); }
+bool TvkoOrderBookEditorBook::IsSupplierInvoiceSelected() { return Editor().IsSupplierInvoiceSelected(); }
 void TvkoOrderBookEditorBook::UpdateInvoiceButtons() { Editor().UpdateInvoiceButtons(); }
 void TvkoOrderBookEditorBook::StoreInvoiceOnSelection(int32_t Mode, const std::vector<int32_t>& Ids) {
-  TvkoOrderBookEditFrame& E = Editor();
-  // The order being edited is posted first; its refusal does not stop the command.
-  if (E.HasCurrentOrderBox()) E.CanLeaveOrderBox(false);
-  E.StoreInvoiceForIds(Mode, Ids);
+  Editor().StoreInvoiceOnSelection(Mode, Ids);
 }
 void TvkoOrderBookEditorBook::StoreInvoiceForOrders(int32_t Mode, const std::vector<int32_t>& OrderNumbers) {
   if (Mode == 9) Editor().StoreSupplierInvoicesForOrders(OrderNumbers);

@@ -69,8 +69,8 @@ public:
 
   // IvkoOrderBookInvoiceCommands: the invoice boxes' commands run as saves under an invoice mode.
   bool IsCustomerInvoiceSelected() override;
-  bool IsSubagencyInvoiceSelected() override { return false; }
-  bool IsSupplierInvoiceSelected() override { return false; }
+  bool IsSubagencyInvoiceSelected() override;
+  bool IsSupplierInvoiceSelected() override;
   void UpdateInvoiceButtons() override;
   void StoreInvoiceOnSelection(int32_t Mode, const std::vector<int32_t>& Ids) override;
   void StoreInvoiceForOrders(int32_t Mode, const std::vector<int32_t>& OrderNumbers) override;

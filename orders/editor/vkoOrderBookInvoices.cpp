@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -15,8 +17,11 @@
 #include "controls/pulActions.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulForms.h"
+#include "controls/grid/garCtrls.h"
 #include "framework/garDataFrame.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookSmallDlgs.h"
+#include "orders/editor/vkoOrderbookInvoiceNavigate.h"
 #include "orders/model/vkoBaseDocumentEditBoxIntf.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
@@ -166,6 +171,7 @@ bool TvkoOrderBookEditFrame::RunInvoiceChecks() {
   // An ordinary save keeps the checks it had: only a save asked to make, reissue or annul
   // invoices analyses them and asks its questions.
   if (FInvoiceMode == 0) {
+    RemoveDraftInvoices();
     FBook->InvoiceOperation().Clear();
     return VerifyOrderBook(FBook->HasCustomerDocumentChanges() ? 0 : 2);
   }
@@ -182,6 +188,7 @@ bool TvkoOrderBookEditFrame::RunInvoiceChecks() {
     FInvoiceMode = 0;
     return false;
   }
+  RemoveDraftInvoices();
   // A refused question keeps the mode: the next save asks again.
   if (NeedsInvoiceConfirmation() && !ConfirmInvoiceImpact()) return false;
   if (!IsAvailabilityRequestStatus() && !VerifyOrderBook(Op.HasAnyDocumentChanges() ? 0 : 2)) {
@@ -214,7 +221,11 @@ bool TvkoOrderBookEditFrame::ApplyWithInvoiceMode(uint8_t Mode) {
     if (!VarIsEmptyValue(Id) && FBook->Open(Id)) BookOpened(TpulDataFrameState::dsBrowse);
   }
   UpdateInvoiceButtons();
-  if (Saved) ShowNewestInvoice();
+  if (Saved && (Mode == 4 || Mode == 5 || Mode == 9 || Mode == 11)) {
+    FInvoiceNavigate->Rebuild();
+    FInvoiceNavigate->SelectSupplierInvoices();
+    ShowInvoiceEntry(FInvoiceNavigate->TabRecord(tcTotalInvoice, tcTotalInvoice->currentIndex()));
+  } else if (Saved) ShowNewestInvoice();
   return Saved;
 }
 
@@ -277,29 +288,261 @@ void TvkoOrderBookEditFrame::UpdateInvoiceButtons() {
   aRegenerateBD->setEnabled(!Empty);
 }
 
-QWidget* TvkoOrderBookEditFrame::GetCustomerInvoiceBox() {
-  if (FCustomerInvoiceBox) return FCustomerInvoiceBox;
-  if (!IsClassRegistered(vkoCustomerInvoiceBoxClass)) return nullptr;
-  QWidget* Box = CreateRegisteredClass<QWidget>(vkoCustomerInvoiceBoxClass, tsBaseDoc);
+QWidget* TvkoOrderBookEditFrame::MakeInvoiceBox(const char* ClassName, QWidget* Page, TpulCustomDataFrame* Frame) {
+  if (!IsClassRegistered(ClassName)) return nullptr;
+  QWidget* Box = CreateRegisteredClass<QWidget>(ClassName, Page);
   if (!Box) return nullptr;
-  tsBaseDoc->layout()->addWidget(Box);
-  if (auto* B = dynamic_cast<IvkoBaseDocumentEditBox*>(Box)) B->Bind(BookInterface(), FBook->Frame(dfnBaseDocument));
-  FCustomerInvoiceBox = Box;
-  UpdateInvoiceButtons();
+  Page->layout()->addWidget(Box);
+  if (auto* B = dynamic_cast<IvkoBaseDocumentEditBox*>(Box)) B->Bind(BookInterface(), Frame);
   return Box;
 }
 
-bool TvkoOrderBookEditFrame::OpenInvoice(const Variant& DocumentId) {
-  if (FNavCode != nvTotal) NavigateTo(aNavTotal);
-  QWidget* Box = GetCustomerInvoiceBox();
-  auto* B = dynamic_cast<IvkoBaseDocumentEditBox*>(Box);
-  if (!B || VarIsEmptyValue(DocumentId) || !B->LocateInvoice(DocumentId)) {
-    pcTotal->setCurrentWidget(tsCalcTotal);
-    return false;
+QWidget* TvkoOrderBookEditFrame::GetCustomerInvoiceBox() {
+  if (!FCustomerInvoiceBox) {
+    FCustomerInvoiceBox = MakeInvoiceBox(vkoCustomerInvoiceBoxClass, tsBaseDoc, FBook->Frame(dfnBaseDocument));
+    if (FCustomerInvoiceBox) UpdateInvoiceButtons();
   }
-  pcTotal->setCurrentWidget(tsBaseDoc);
-  B->RefreshView();
-  return true;
+  return FCustomerInvoiceBox;
+}
+
+QWidget* TvkoOrderBookEditFrame::GetSubCustomerInvoiceBox() {
+  if (!FSubCustomerInvoiceBox) {
+    FSubCustomerInvoiceBox = MakeInvoiceBox(vkoSubCustomerInvoiceBoxClass, pSubCustomerInvoice, FBook->Frame(dfnBaseDocument));
+    if (FSubCustomerInvoiceBox) UpdateInvoiceButtons();
+  }
+  return FSubCustomerInvoiceBox;
+}
+
+QWidget* TvkoOrderBookEditFrame::GetSupplierInvoiceBox() {
+  if (!FSupplierInvoiceBox) {
+    FSupplierInvoiceBox = MakeInvoiceBox(vkoSupplierInvoiceBoxClass, tsSupplierInvoice, FBook->Frame(dfnSupplierInvoice));
+    if (auto* B = dynamic_cast<IvkoBaseDocumentEditBox*>(FSupplierInvoiceBox)) {
+      TDataSet* Book = FBook->BookFrame().GetDataSet();
+      if (Book && Book->Active()) B->SetShowAvoided(FieldValueOrNull(*Book, "Id"), aShowAvoidedInvoice->isChecked(), false);
+      B->UpdateWarningOrders();
+    }
+  }
+  return FSupplierInvoiceBox;
+}
+
+namespace {
+IvkoBaseDocumentEditBox* AsBox(QWidget* W) { return dynamic_cast<IvkoBaseDocumentEditBox*>(W); }
+}  // namespace
+
+void TvkoOrderBookEditFrame::BuildInvoicePages(QVBoxLayout* PageLayout) {
+  // The tabs of the book's documents above the pages; the pages' own tabs are not shown.
+  auto* Top = new QHBoxLayout;
+  tcTotalInvoice = new TgarTabControl(tsTotal);
+  tcTotalInvoice->setObjectName("tcTotalInvoice");
+  tcTotalInvoice->setDrawBase(false);
+  Top->addWidget(tcTotalInvoice, 1);
+  aShowAvoidedInvoice = new TpulAction(alDocument);
+  aShowAvoidedInvoice->setObjectName("aShowAvoidedInvoice");
+  aShowAvoidedInvoice->setText("Отображать аннулированные счета");
+  aShowAvoidedInvoice->setCheckable(true);
+  aAddPayment = new TpulAction(alDocument);
+  aAddPayment->setObjectName("aAddPayment");
+  aAddPayment->setText("Добавить платеж");
+  aAvoidPayment = new TpulAction(alDocument);
+  aAvoidPayment->setObjectName("aAvoidPayment");
+  aAvoidPayment->setText("Отменить платеж");
+  for (TpulAction* A : {aShowAvoidedInvoice, aAddPayment, aAvoidPayment}) {
+    auto* B = new QToolButton(tsTotal);
+    B->setObjectName(QString("b") + A->objectName().mid(1));
+    B->setDefaultAction(A);
+    B->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The button goes with its action's visibility (a tool button only greys out).
+    connect(A, &QAction::changed, B, [A, B] { B->setVisible(A->isVisible()); });
+    B->setVisible(false);
+    Top->addWidget(B);
+  }
+  PageLayout->addLayout(Top);
+  pcTotal = new QTabWidget(tsTotal);
+  pcTotal->setObjectName("pcTotal");
+  pcTotal->tabBar()->hide();
+  PageLayout->addWidget(pcTotal);
+  tsCalcTotal = new QWidget(pcTotal);
+  tsCalcTotal->setObjectName("tsCalcTotal");
+  pcTotal->addTab(tsCalcTotal, "Стоимость итого");
+  tsBaseDoc = new QWidget(pcTotal);
+  tsBaseDoc->setObjectName("tsBaseDoc");
+  new QVBoxLayout(tsBaseDoc);
+  pcTotal->addTab(tsBaseDoc, "Счет");
+  tsSupplierInvoice = new QWidget(pcTotal);
+  tsSupplierInvoice->setObjectName("tsSupplierInvoice");
+  new QVBoxLayout(tsSupplierInvoice);
+  pcTotal->addTab(tsSupplierInvoice, "Счета поставщика");
+  tsSubCustomerInvoice = new QWidget(pcTotal);
+  tsSubCustomerInvoice->setObjectName("tsSubCustomerInvoice");
+  auto* SL = new QVBoxLayout(tsSubCustomerInvoice);
+  tcSubCustomerInvoice = new TgarTabControl(tsSubCustomerInvoice);
+  tcSubCustomerInvoice->setObjectName("tcSubCustomerInvoice");
+  tcSubCustomerInvoice->setDrawBase(false);
+  SL->addWidget(tcSubCustomerInvoice);
+  pSubCustomerInvoice = new QWidget(tsSubCustomerInvoice);
+  pSubCustomerInvoice->setObjectName("pSubCustomerInvoice");
+  new QVBoxLayout(pSubCustomerInvoice);
+  pSubCustomerInvoice->layout()->setContentsMargins(0, 0, 0, 0);
+  SL->addWidget(pSubCustomerInvoice, 1);
+  pcTotal->addTab(tsSubCustomerInvoice, "Счета субагентству");
+  // The book's documents as the tabs read them (a clone: the current invoice stays).
+  FInvoiceNavigate = std::make_unique<TvkoOrderbookInvoiceNavigate>(
+      false, tcSubCustomerInvoice, tcTotalInvoice,
+      [this] {
+        std::vector<TvkoInvoiceTabDocument> Out;
+        TpulCustomClientDataSet* Documents = FrameClientDataSet(FBook->Frame(dfnBaseDocument));
+        if (!Documents || !Documents->Active() || Documents->IsEmpty()) return Out;
+        TvkoClone C(*Documents);
+        for (C->First(); !C->Eof(); C->Next())
+          Out.push_back({FieldValueOrNull(*C, "DocumentType"), FieldValueOrNull(*C, "Id"), FieldValueOrNull(*C, "DocumentStatus"),
+                         FieldValueOrNull(*C, "DocNumber"), FieldValueOrNull(*C, "DocDate")});
+        return Out;
+      },
+      false);
+  connect(tcTotalInvoice, &QTabBar::currentChanged, this,
+          [this](int Index) { ShowInvoiceEntry(FInvoiceNavigate->TabRecord(tcTotalInvoice, Index)); });
+  connect(tcSubCustomerInvoice, &QTabBar::currentChanged, this,
+          [this](int Index) { ShowInvoiceEntry(FInvoiceNavigate->TabRecord(tcSubCustomerInvoice, Index)); });
+  aShowAvoidedInvoice->OnUpdate = [this](QObject*) {
+    const bool On = FBook->BookFrame().GetActive() && FNavCode == nvTotal &&
+                    (FCustomerInvoiceBox || FSubCustomerInvoiceBox || FSupplierInvoiceBox);
+    aShowAvoidedInvoice->setVisible(On);
+    aShowAvoidedInvoice->setEnabled(On);
+  };
+  connect(aShowAvoidedInvoice, &QAction::toggled, this, [this](bool Show) { ShowAvoidedInvoices(Show); });
+  aAddPayment->OnUpdate = [this](QObject*) {
+    IvkoBaseDocumentEditBox* Box = FBook->BookFrame().GetActive() && FNavCode == nvTotal ? PaymentTarget() : nullptr;
+    const bool On = Box && Box->CanAddPayment();
+    aAddPayment->setVisible(On);
+    aAddPayment->setEnabled(On);
+  };
+  aAddPayment->OnExecute = [this](QObject*) {
+    if (IvkoBaseDocumentEditBox* Box = PaymentTarget()) Box->NewPayment();
+  };
+  aAvoidPayment->OnUpdate = [this](QObject*) {
+    IvkoBaseDocumentEditBox* Box = FBook->BookFrame().GetActive() && FNavCode == nvTotal ? PaymentTarget() : nullptr;
+    const bool On = Box && Box->CanCancelPayment();
+    aAvoidPayment->setVisible(On);
+    aAvoidPayment->setEnabled(On);
+  };
+  aAvoidPayment->OnExecute = [this](QObject*) {
+    if (IvkoBaseDocumentEditBox* Box = PaymentTarget()) Box->CancelPayment();
+  };
+}
+
+void TvkoOrderBookEditFrame::ShowAvoidedInvoices(bool Show) {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  const Variant Id = Book && Book->Active() ? FieldValueOrNull(*Book, "Id") : Variant::Null();
+  for (QWidget* W : {FCustomerInvoiceBox, FSubCustomerInvoiceBox, FSupplierInvoiceBox})
+    if (IvkoBaseDocumentEditBox* B = AsBox(W)) B->SetShowAvoided(Id, Show, false);
+  FInvoiceNavigate->SetShowAnnulled(Show);
+}
+
+void TvkoOrderBookEditFrame::ShowInvoiceEntry(const TvkoInvoiceTabRecord& Entry) {
+  if (Entry.Kind == 0) return;
+  // The invoice being edited keeps its changes before another one is shown.
+  const int32_t Current = FInvoiceNavigate->Current().Kind;
+  if (Current == 4) {
+    if (IvkoBaseDocumentEditBox* B = AsBox(FSubCustomerInvoiceBox)) B->IsEditing();
+  } else if (Current >= 5 && Current <= 7) {
+    if (IvkoBaseDocumentEditBox* B = AsBox(FCustomerInvoiceBox)) B->IsEditing();
+  }
+  switch (Entry.Kind) {
+    case 1: pcTotal->setCurrentWidget(tsCalcTotal); break;
+    case 2:
+      pcTotal->setCurrentWidget(tsSupplierInvoice);
+      GetSupplierInvoiceBox();
+      break;
+    case 3: {
+      pcTotal->setCurrentWidget(tsSubCustomerInvoice);
+      const TvkoInvoiceTabRecord Sub = FInvoiceNavigate->TabRecord(tcSubCustomerInvoice, tcSubCustomerInvoice->currentIndex());
+      if (Sub.Kind == 4) {
+        ShowInvoiceEntry(Sub);
+        return;
+      }
+      break;
+    }
+    case 4: {
+      pcTotal->setCurrentWidget(tsSubCustomerInvoice);
+      IvkoBaseDocumentEditBox* B = AsBox(GetSubCustomerInvoiceBox());
+      if (B && B->LocateInvoice(Entry.DocumentId)) B->RefreshView();
+      break;
+    }
+    default: {
+      // Without the documents library's box the cost page's list shows the invoice.
+      IvkoBaseDocumentEditBox* B = AsBox(GetCustomerInvoiceBox());
+      if (B && B->LocateInvoice(Entry.DocumentId)) {
+        pcTotal->setCurrentWidget(tsBaseDoc);
+        B->RefreshView();
+      } else {
+        pcTotal->setCurrentWidget(tsCalcTotal);
+        if (TDataSet* D = FBook->Frame(dfnBaseDocument)->GetDataSet(); D && D->Active())
+          D->Locate("Id", Entry.DocumentId, 0);
+      }
+      break;
+    }
+  }
+  FInvoiceNavigate->SetCurrent(Entry);
+  for (TpulAction* A : {aShowAvoidedInvoice, aAddPayment, aAvoidPayment}) A->Update();
+}
+
+bool TvkoOrderBookEditFrame::SelectInvoiceTab(const Variant& DocumentId) {
+  const bool Found = FInvoiceNavigate->SelectDocument(DocumentId);
+  // The same tab selected again raises no change: its page is shown all the same.
+  ShowInvoiceEntry(FInvoiceNavigate->TabRecord(tcTotalInvoice, tcTotalInvoice->currentIndex()));
+  return Found;
+}
+
+bool TvkoOrderBookEditFrame::OpenInvoice(const Variant& DocumentId, const Variant& PaymentId, bool Refresh) {
+  if (FNavCode != nvTotal) NavigateTo(aNavTotal);
+  if (Refresh) aShowAvoidedInvoice->trigger();
+  bool Found = SelectInvoiceTab(DocumentId);
+  if (Found && !VarIsEmptyValue(PaymentId) && VarToIntDef(PaymentId, 0) != 0) {
+    const int32_t Kind = FInvoiceNavigate->Current().Kind;
+    IvkoBaseDocumentEditBox* B = Kind == 4 ? AsBox(FSubCustomerInvoiceBox) : Kind >= 5 ? AsBox(FCustomerInvoiceBox) : nullptr;
+    Found = B && B->ShowPayment(PaymentId);
+  }
+  // A tab that shows no box: the invoice could not be shown where its box would be.
+  if (Found && pcTotal->currentWidget() == tsCalcTotal) Found = false;
+  return Found;
+}
+
+void TvkoOrderBookEditFrame::OpenFirstInvoiceTab() {
+  auto& N = *FInvoiceNavigate;
+  TvkoInvoiceTabRecord R = N.GetLastRecordOfKind(4);
+  bool SubagencyMode = vkoOrderBookCustomerBox && vkoOrderBookCustomerBox->GetCustomerKind() == 2;
+  if (!SubagencyMode || R.Kind == 0) {
+    R = {};
+    for (int32_t Kind : {5, 6})
+      for (const TvkoInvoiceTabRecord& Each : N.Records())
+        if (R.Kind == 0 && Each.Kind == Kind && (N.ShowAnnulled() || Each.DocumentStatus != 6)) R = Each;
+  }
+  if (R.Kind == 0 || !SelectInvoiceTab(R.DocumentId)) {
+    N.SelectTotal();
+    ShowInvoiceEntry(N.TabRecord(tcTotalInvoice, tcTotalInvoice->currentIndex()));
+  }
+}
+
+bool TvkoOrderBookEditFrame::IsCustomerInvoiceSelected() { return FNavCode == nvTotal && FInvoiceNavigate->IsCustomerInvoiceTab(); }
+bool TvkoOrderBookEditFrame::IsSubagencyInvoiceSelected() { return FNavCode == nvTotal && FInvoiceNavigate->IsSubagencyInvoiceTab(); }
+bool TvkoOrderBookEditFrame::IsSupplierInvoiceSelected() { return FNavCode == nvTotal && FInvoiceNavigate->IsSupplierInvoiceTab(); }
+
+IvkoBaseDocumentEditBox* TvkoOrderBookEditFrame::PaymentTarget() {
+  // Kinds 6 and 7 take no payments here.
+  switch (FInvoiceNavigate->Current().Kind) {
+    case 4: return AsBox(FSubCustomerInvoiceBox);
+    case 5: return AsBox(FCustomerInvoiceBox);
+    default: return nullptr;
+  }
+}
+
+void TvkoOrderBookEditFrame::InvoicesOpened() {
+  // The tabs of the opened book, the subagency invoices in the main row for a subagency customer.
+  FInvoiceNavigate->SetSubagencyCustomer(vkoOrderBookCustomerBox && vkoOrderBookCustomerBox->GetCustomerKind() == 2);
+  FInvoiceNavigate->Rebuild();
+  FInvoiceNavigate->SelectDefaultTab();
+  ShowInvoiceEntry(FInvoiceNavigate->TabRecord(tcTotalInvoice, tcTotalInvoice->currentIndex()));
+  if (IvkoBaseDocumentEditBox* B = AsBox(FSupplierInvoiceBox)) B->UpdateWarningOrders();
 }
 
 void TvkoOrderBookEditFrame::ShowNewestInvoice() {
@@ -313,8 +556,90 @@ void TvkoOrderBookEditFrame::ShowNewestInvoice() {
         Newest = std::max(Newest, VarToIntDef(FieldValueOrNull(*C, "Id"), 0));
     }
   }
-  if (Newest) OpenInvoice(Variant(Newest));
-  else pcTotal->setCurrentWidget(tsCalcTotal);
+  FInvoiceNavigate->Rebuild();
+  if (Newest) SelectInvoiceTab(Variant(Newest));
+  else {
+    FInvoiceNavigate->SelectTotal();
+    ShowInvoiceEntry(FInvoiceNavigate->TabRecord(tcTotalInvoice, tcTotalInvoice->currentIndex()));
+  }
+}
+
+std::function<Variant()>& TvkoOrderBookEditFrame::ChooseRateDateHook() {
+  static std::function<Variant()> Hook;
+  return Hook;
+}
+
+void TvkoOrderBookEditFrame::StoreInvoiceOnSelection(int32_t Mode, const std::vector<int32_t>& Ids) {
+  // The order being edited is posted first; its refusal does not stop the command.
+  if (HasCurrentOrderBox()) CanLeaveOrderBox(false);
+  FInvoiceDocumentIds = Ids;
+  if (Mode != 3 && Mode != 5 && Mode != 8) {
+    ApplyWithInvoiceMode(static_cast<uint8_t>(Mode));
+    return;
+  }
+  const Variant Date = ChooseRateDateHook() ? ChooseRateDateHook()() : ChooseRateDate();
+  if (VarIsEmptyValue(Date)) return;
+  FBook->SetInvoiceRateDate(Date);
+  try {
+    ApplyWithInvoiceMode(static_cast<uint8_t>(Mode));
+  } catch (...) {
+    FBook->SetInvoiceRateDate(Variant::Null());
+    throw;
+  }
+  FBook->SetInvoiceRateDate(Variant::Null());
+}
+
+void TvkoOrderBookEditFrame::RemoveDrafts(const char* Master, std::initializer_list<const char*> Logged) {
+  TpulCustomDataFrame* Frame = FBook->Frame(Master);
+  TpulCustomClientDataSet* Data = FrameClientDataSet(Frame);
+  if (!Frame || !Data || !Data->Active() || Data->IsEmpty()) return;
+  ++FDraftRemoval;
+  std::vector<std::pair<TpulCustomClientDataSet*, bool>> Logs;
+  for (const char* Name : Logged)
+    if (TpulCustomClientDataSet* D = FrameClientDataSet(FBook->Frame(Name))) {
+      Logs.emplace_back(D, D->LogChanges());
+      D->SetLogChanges(false);
+    }
+  Data->DisableControls();
+  try {
+    Data->First();
+    while (!Data->Eof()) {
+      if (VarToIntDef(FieldValueOrNull(*Data, "DocumentStatus"), 0) != 1) {
+        Data->Next();
+        continue;
+      }
+      const int Before = Data->RecordCount();
+      if (!Frame->Delete() || Data->RecordCount() == Before) break;
+    }
+  } catch (...) {
+    for (auto& [D, Was] : Logs) D->SetLogChanges(Was);
+    Data->EnableControls();
+    --FDraftRemoval;
+    throw;
+  }
+  for (auto& [D, Was] : Logs) D->SetLogChanges(Was);
+  Data->EnableControls();
+  --FDraftRemoval;
+}
+
+void TvkoOrderBookEditFrame::RemoveDraftCustomerInvoices() {
+  RemoveDrafts(dfnBaseDocument, {dfnBaseDocument, dfnBaseDocumentItem, dfnBaseDocumentItemExt});
+}
+
+void TvkoOrderBookEditFrame::RemoveDraftSupplierInvoices() {
+  RemoveDrafts(dfnSupplierInvoice, {dfnSupplierInvoice, dfnSupplierInvoiceItem});
+}
+
+void TvkoOrderBookEditFrame::RemoveDraftInvoices() {
+  ++FDraftRemoval;
+  try {
+    RemoveDraftCustomerInvoices();
+    RemoveDraftSupplierInvoices();
+  } catch (...) {
+    --FDraftRemoval;
+    throw;
+  }
+  --FDraftRemoval;
 }
 
 void TvkoOrderBookEditFrame::BuildInvoiceCommands(QWidget* Panel) {

@@ -25,6 +25,9 @@
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/pulActions.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
@@ -122,6 +125,51 @@ TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) 
   EXPECT_TRUE(Box->isVisible());
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookInvoicesEndToEnd").empty());
+  // The invoice's tab above the pages: the total cost, the supplier invoices, then the invoice.
+  std::vector<std::string> Tabs;
+  for (int I = 0; I < Editor->tcTotalInvoice->count(); ++I) Tabs.push_back(Editor->tcTotalInvoice->tabText(I).toStdString());
+  ASSERT_GE(Tabs.size(), 3u);
+  EXPECT_EQ(Tabs[0], "Стоимость итого");
+  EXPECT_EQ(Tabs[1], "Счета поставщика");
+  EXPECT_TRUE(Editor->IsCustomerInvoiceSelected());
+  // The supplier invoices' tab shows the supplier page, where no payment is taken.
+  Editor->tcTotalInvoice->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_EQ(Editor->pcTotal->currentWidget(), Editor->tsSupplierInvoice);
+  EXPECT_TRUE(Editor->GetSupplierInvoiceBox());
+  EXPECT_TRUE(Editor->IsSupplierInvoiceSelected());
+  Editor->aAddPayment->Update();
+  EXPECT_FALSE(Editor->aAddPayment->isVisible());
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookInvoicesSupplierPage").empty());
+  // Paid from the editor: "Добавить платеж" on the invoice's payments, the book saved with it.
+  ASSERT_TRUE(Editor->OpenInvoice(Newest, Variant(-1)));
+  auto* InvoiceBox = dynamic_cast<TvkoBaseDocumentEditBox*>(Editor->GetCustomerInvoiceBox());
+  ASSERT_TRUE(InvoiceBox);
+  Editor->activateWindow();
+  QApplication::processEvents();
+  InvoiceBox->gvVkc_payment->setFocus();
+  QApplication::processEvents();
+  Editor->aAddPayment->Update();
+  ASSERT_TRUE(Editor->aAddPayment->isEnabled());
+  EXPECT_TRUE(Editor->aAddPayment->isVisible());
+  Answers.clear();
+  Editor->aAddPayment->trigger();
+  TDataSet* Payments = InvoiceBox->Payments();
+  ASSERT_TRUE(Payments);
+  ASSERT_TRUE(InvoiceBox->PaymentIsNew());
+  if (Payments->State() == dsBrowse) Payments->Edit();
+  Payments->FieldByName("PayAmount")->SetValue(Variant(Currency::FromInt(1000)));
+  Payments->FieldByName("PayDocument")->SetValue(Variant(std::string("п/п 41")));
+  ASSERT_TRUE(Editor->Book().GetPaymentDataFrame()->Apply());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookInvoicesPayment").empty());
+  ASSERT_TRUE(Editor->Apply());
+  EXPECT_EQ(Db.Query("SELECT COUNT(*) FROM vkc_payment WHERE BaseDocumentId = " + std::to_string(Newest.AsInt64()) +
+                     " AND PayDocument = 'п/п 41'")
+                .Rows.at(0)
+                .at(0)
+                .AsInt64(),
+            1);
   Editor.reset();
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
 }

@@ -28,6 +28,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/editor/vkoOrderbookInvoiceNavigate.h"
 #include "orders/editor/vkoOrderBookHeader.h"
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/editor/vkoReservationTimeOut.h"
@@ -619,7 +620,10 @@ TEST_F(TEditorTest, TheTotalsPanelCalculatesForTheSubagencyOfTheBooksCard) {
     ASSERT_TRUE(E->Open(Variant(C.Book), true, false)) << C.Book;
     E->show();
     ASSERT_TRUE(E->NavigateTo(E->aNavTotal));
+    // The book opens on its newest invoice's tab; the panel is on the total cost's.
+    E->InvoiceNavigate().SelectTotal();
     QApplication::processEvents();
+    EXPECT_EQ(E->pcTotal->currentWidget(), E->tsCalcTotal) << C.Book;
     EXPECT_EQ(E->eCalcFrom->isVisible(), C.Shown) << C.Book;
     EXPECT_EQ(E->lCalcFrom->isVisible(), C.Shown) << C.Book;
     EXPECT_EQ(E->eCalcFrom->currentText().toStdString(), C.Side) << C.Book;
@@ -673,4 +677,37 @@ TEST_F(TEditorTest, TheTourPointGridShowsEachKindsColumnsWithTheirCaptions) {
     const std::string Number = C->GetDisplayText(Record, C->Column(0));
     EXPECT_EQ(Number.rfind("2001/", 0), 0u) << Number;
   }
+}
+
+TEST_F(TEditorTest, DraftInvoicesGoWithoutATraceAndADatedCommandWaitsForItsDate) {
+  ASSERT_TRUE(Editor->Edit(Variant(21), false));
+  TpulCustomClientDataSet* Documents = FrameClientDataSet(Editor->Book().Frame(dfnBaseDocument));
+  ASSERT_TRUE(Documents && Documents->Active());
+  const int Before = Documents->RecordCount();
+  const int32_t Changes = Documents->ChangeCount();
+  // A draft as a box makes it for a look (no save stored it): status 1, outside the change log.
+  TpulCustomDataFrame* Frame = Editor->Book().Frame(dfnBaseDocument);
+  Documents->SetLogChanges(false);
+  ASSERT_TRUE(Frame->New());
+  Documents->FieldByName("Id")->SetValue(Variant(-77));
+  Documents->FieldByName("DocumentType")->SetValue(Variant(1));
+  Documents->FieldByName("DocumentStatus")->SetValue(Variant(1));
+  Documents->FieldByName("DocNumber")->SetValue(Variant(77));
+  ASSERT_TRUE(Frame->Apply());
+  Documents->SetLogChanges(true);
+  ASSERT_EQ(Documents->RecordCount(), Before + 1);
+  Editor->RemoveDraftInvoices();
+  EXPECT_FALSE(Editor->IsRemovingDraftInvoices());
+  EXPECT_EQ(Documents->RecordCount(), Before);
+  EXPECT_FALSE(Documents->Locate("Id", Variant(-77), 0));
+  EXPECT_EQ(Documents->ChangeCount(), Changes) << "the removal is no change the save sends";
+  // A command on a rate date without a date does nothing: no mode, no date, no save.
+  const int64_t Stored = Count("SELECT COUNT(*) FROM vko_basedocument");
+  TvkoOrderBookEditFrame::ChooseRateDateHook() = [] { return Variant::Null(); };
+  Editor->StoreInvoiceOnSelection(3, {1});
+  TvkoOrderBookEditFrame::ChooseRateDateHook() = nullptr;
+  EXPECT_EQ(Editor->InvoiceMode(), 0);
+  EXPECT_TRUE(Editor->Book().RateDateText.empty());
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_basedocument"), Stored);
+  EXPECT_TRUE(Editor->GetDataFrame()->IsEditing());
 }
