@@ -8,8 +8,11 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "boards/clusters/vkcDataSetStructInfo.h"
+#include "boards/dialogs/vkcAbodeResourceTouristListDlg.h"
 #include "boards/dialogs/vkcDateGridSelectionDlg.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
@@ -43,8 +46,9 @@ std::string NameOf(const char* Lookup, const Variant& Id) {
   return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, "Name_MultiLanguage");
 }
 
-// The order box as the dialog's data provider for one board kind.
-class TAbodeBoardProvider : public IvkcDateGridResourceDataProvider {
+// The order box as the dialog's data provider for one board kind, and the hotel set's checks of
+// the board's tourist list (the box's evaluator, loaded for the order's stay).
+class TAbodeBoardProvider : public IvkcDateGridResourceDataProvider, public IvkcHotelSetLoadBoxTools {
 public:
   TAbodeBoardProvider(TvkoOrderBookAbodeOrderEditBox& Box, int32_t Kind) : FBox(Box), FKind(Kind) {}
   void FillBoardData(TvkcResourceLoadBoxParams& Params, TgarCustomClientDataSet& Lines,
@@ -56,12 +60,46 @@ public:
   void PrepareBoardSelection(TvkcResourceLoadBoxParams&, TgarCustomClientDataSet& Clusters) override {
     FBox.PrepareBoardSelection(FKind, Clusters);
   }
-  void ApplyBoardSelection(TvkcResourceLoadBoxParams&, TgarCustomClientDataSet& Clusters) override {
+  void ApplyBoardSelection(TvkcResourceLoadBoxParams& Params, TgarCustomClientDataSet& Clusters) override {
+    // The rooms and places ticked in the tourist list take the runs too.
+    auto* P = dynamic_cast<TvkcAbodeLoadBoxParams*>(&Params);
+    TDataSet* Rooms = P ? P->RoomsDataSet : nullptr;
     // A declined question or a refused row: the dialog has closed, the lines stay as they were.
-    if (FKind == TvkoOrderBookAbodeOrderEditBox::bkPackets) Applied = FBox.ApplyPacketBoardResult(Clusters);
-    else Applied = FBox.ApplyServiceBoardResult(Clusters, FKind == TvkoOrderBookAbodeOrderEditBox::bkTouristServices);
+    if (FKind == TvkoOrderBookAbodeOrderEditBox::bkPackets) Applied = FBox.ApplyPacketBoardResult(Clusters, Rooms);
+    else
+      Applied = FBox.ApplyServiceBoardResult(Clusters, FKind == TvkoOrderBookAbodeOrderEditBox::bkTouristServices, Rooms);
   }
   bool Applied = false;
+
+  // The checks answer for the stay (period begin and end); the run's own days do not change them.
+  bool CheckAbodePacketForRoomPlacing(const Variant& HotelSetId, const Variant& PeriodBegin, const Variant& PeriodEnd,
+                                      const Variant& AbodePacketId, const Variant& RoomCategoryId,
+                                      const Variant& RoomPlacingId, double, double, int32_t) override {
+    return FBox.HotelSetLoader().CheckAbodePacketForRoomPlacing(HotelSetId, VarToFloatOrZero(PeriodBegin),
+                                                               VarToFloatOrZero(PeriodEnd), RoomPlacingId,
+                                                               RoomCategoryId, AbodePacketId);
+  }
+  bool CheckServiceOrder(const Variant& HotelSetId, const Variant& PeriodBegin, const Variant& PeriodEnd,
+                         const Variant& RoomPlacingId, const Variant& RoomCategoryId, const Variant& ServiceId, double,
+                         double, int32_t) override {
+    return FBox.HotelSetLoader().CheckServiceOrder(HotelSetId, VarToFloatOrZero(PeriodBegin),
+                                                  VarToFloatOrZero(PeriodEnd), ServiceId, RoomCategoryId,
+                                                  RoomPlacingId);
+  }
+  bool CheckAbodePacket(const Variant& HotelSetId, const Variant& PeriodBegin, const Variant& PeriodEnd,
+                        const Variant& RoomCategoryId, const Variant& AbodePacketId, const Variant& RoomPlacingId,
+                        int32_t TouristTypeId, double, double, int32_t) override {
+    return FBox.HotelSetLoader().CheckAbodePacketPeriod(HotelSetId, VarToFloatOrZero(PeriodBegin),
+                                                       VarToFloatOrZero(PeriodEnd), RoomPlacingId, RoomCategoryId,
+                                                       Variant(TouristTypeId), AbodePacketId);
+  }
+  bool CheckServicePeriod(const Variant& HotelSetId, const Variant& PeriodBegin, const Variant& PeriodEnd,
+                          const Variant& RoomPlacingId, const Variant& RoomCategoryId, const Variant& TouristTypeId,
+                          const Variant& ServiceId, double, double, const Variant& Packets, int32_t) override {
+    return FBox.HotelSetLoader().CheckServicePeriod(HotelSetId, VarToFloatOrZero(PeriodBegin),
+                                                   VarToFloatOrZero(PeriodEnd), ServiceId, TouristTypeId,
+                                                   RoomCategoryId, RoomPlacingId, Packets);
+  }
 
 private:
   TvkoOrderBookAbodeOrderEditBox& FBox;
@@ -74,6 +112,46 @@ void LineRun(TDataSet& Line, double& FirstDay, int32_t& Days) {
   const Variant End = Value(&Line, "EndDate");
   Days = VarIsEmptyValue(End) ? std::max(1, VarToIntOrZero(Value(&Line, "OrderAmount")))
                               : std::max(1, int32_t(std::floor(VarToFloatOrZero(End)) - FirstDay) + 1);
+}
+
+// A place's packet lines that are not annulled as the runs a place keeps (AbodePacketId, first and
+// last day, days), as a data packet; Null without any.
+Variant PacketRunsOf(TDataSet& Lines) {
+  auto Runs = CreateAbodeClasterDataSet(0);
+  for (Lines.First(); !Lines.Eof(); Lines.Next()) {
+    if (VarToBoolDef(Value(&Lines, "IsAvoided"), false)) continue;
+    double First = 0;
+    int32_t Days = 1;
+    LineRun(Lines, First, Days);
+    Runs->Append();
+    Put(*Runs, "AbodePacketId", Value(&Lines, "AbodePacketId"));
+    Put(*Runs, "BeginDate", Variant(TDateTime(First)));
+    Put(*Runs, "EndDate", Variant(TDateTime(First + Days - 1)));
+    Put(*Runs, "OrderAmount", Variant(Days));
+    Runs->Post();
+  }
+  return Runs->IsEmpty() ? Variant::Null() : Runs->Data();
+}
+
+// The rooms (room level) or places the board's runs go to: those ticked in the board's rooms
+// dataset (the board's own among them), as room and place ids.
+std::vector<std::pair<Variant, Variant>> TickedTargets(TDataSet& Rooms, bool PlaceLevel) {
+  std::vector<std::pair<Variant, Variant>> Targets;
+  auto* Nested = dynamic_cast<TDataSetField*>(Rooms.FindField("PlaceDataSet"));
+  TDataSet* Places = Nested ? Nested->NestedDataSet() : nullptr;
+  auto Ticked = [](TDataSet& D) { return D.FindField("EntryPoint") && VarToBoolDef(D.FieldByName("EntryPoint")->Value(), false); };
+  const TBookmark Mark = Rooms.GetBookmark();
+  for (Rooms.First(); !Rooms.Eof(); Rooms.Next()) {
+    if (!PlaceLevel) {
+      if (Ticked(Rooms)) Targets.emplace_back(Value(&Rooms, "Id"), Variant::Null());
+      continue;
+    }
+    if (Places && Places->Active())
+      for (Places->First(); !Places->Eof(); Places->Next())
+        if (Ticked(*Places)) Targets.emplace_back(Value(&Rooms, "Id"), Value(Places, "Id"));
+  }
+  if (Rooms.BookmarkValid(Mark)) Rooms.GotoBookmark(Mark);
+  return Targets;
 }
 
 // The full name of a packet or service for a board's row (its short name, else its id).
@@ -150,6 +228,15 @@ void TvkoOrderBookAbodeOrderEditBox::CopyRoom(TvkcAbodeLoadBoxParams& Params, Tg
       Put(*PlaceData, "TouristName", Variant(TouristName(Value(&RoomPlaces, "TouristId"))));
       Put(*PlaceData, "TouristTypeId", Value(&RoomPlaces, "TouristTypeId"));
       Put(*PlaceData, "EntryPoint", Variant(WithPlace && Current && VarSameValues(Value(&RoomPlaces, "Id"), Params.PlaceId)));
+      // The place's packets decide what its tourist list may give it.
+      if (auto* PacketRows = dynamic_cast<TDataSetField*>(RoomPlaces.FindField("vko_AbodeOrderPacket"))) {
+        TpulClientDataSet PlacePackets;
+        PlacePackets.SetDataSetField(PacketRows);
+        PlacePackets.Open();
+        Put(*PlaceData, "PlacePacketBlob", PacketRunsOf(PlacePackets));
+        PlacePackets.Close();
+        PlacePackets.SetDataSetField(nullptr);
+      }
       PlaceData->Post();
     }
     RoomsData.Post();
@@ -212,20 +299,7 @@ void TvkoOrderBookAbodeOrderEditBox::FillBoardData(int32_t Kind, TvkcAbodeLoadBo
       if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet())) {
         TpulClientDataSet Clone;
         Clone.CloneCursor(P, true);
-        auto Runs = CreateAbodeClasterDataSet(0);
-        for (Clone.First(); !Clone.Eof(); Clone.Next()) {
-          if (VarToBoolDef(Value(&Clone, "IsAvoided"), false)) continue;
-          double First = 0;
-          int32_t Days = 1;
-          LineRun(Clone, First, Days);
-          Runs->Append();
-          Put(*Runs, "AbodePacketId", Value(&Clone, "AbodePacketId"));
-          Put(*Runs, "BeginDate", Variant(TDateTime(First)));
-          Put(*Runs, "EndDate", Variant(TDateTime(First + Days - 1)));
-          Put(*Runs, "OrderAmount", Variant(Days));
-          Runs->Post();
-        }
-        if (!Runs->IsEmpty()) Packets = Runs->Data();
+        Packets = PacketRunsOf(Clone);
       }
   L.FillServiceAvailabilityBoard(Params.HotelSetId, Begin, End, Cells, Lines, Params.RoomCategoryId,
                                  Params.RoomPlacingId, Params.TouristTypeId, Packets);
@@ -290,25 +364,47 @@ bool TvkoOrderBookAbodeOrderEditBox::AssignBoard(int32_t Kind) {
   return Provider->Applied;
 }
 
-bool TvkoOrderBookAbodeOrderEditBox::ReplaceLines(TpulCustomDataFrame& Frame, TDataSet& Clusters, bool Packets,
-                                                  const std::string& Question) {
+bool TvkoOrderBookAbodeOrderEditBox::ConfirmUnconfirmedRuns(TDataSet& Clusters, int32_t Kind) {
+  // Runs added on the board that wait for a confirmation are asked about before anything changes:
+  // a "no" leaves every line as it was. The runs are the same for every room or place they go to,
+  // so each is asked about once.
+  bool Unconfirmed = false;
+  for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
+    if (VarIsEmptyValue(Value(&Clusters, "IsConfirmed")) || VarToBoolDef(Value(&Clusters, "IsConfirmed"), true) ||
+        VarToIntDef(Value(&Clusters, "ClasterState"), 0) != 1)
+      continue;
+    std::string Question;
+    if (Kind == bkPackets) {
+      Question = Format("Заказ пакета %s требует подтверждения. Продолжить?",
+                        {Variant(NameOf("cdsAbodePacketLookup", Value(&Clusters, "AbodePacketId")))});
+    } else {
+      const Variant Service = Value(&Clusters, "ServiceId");
+      Variant Type = Value(&Clusters, "ServiceTypeId");
+      if (VarIsEmptyValue(Type))
+        if (TpulCustomClientDataSet* S = FindVkcLookup("cdsServiceLookup")) {
+          TpulClientDataSet Clone;
+          Clone.CloneCursor(S, true);
+          if (Clone.Locate("Id", Service, 0)) Type = Value(&Clone, "ServiceTypeId");
+        }
+      Question = Format(Kind == bkRoomServices ? "Заказ услуги на номер %s: %s требует подтверждения. Продолжить?"
+                                               : "Заказ услуги на туриста %s: %s требует подтверждения. Продолжить?",
+                        {Variant(NameOf("cdsServiceTypeLookup", Type)), Variant(NameOf("cdsServiceLookup", Service))});
+    }
+    if (!ConfirmWarning(Question)) return false;
+    Unconfirmed = true;
+  }
+  // The user knows that the order will wait for a confirmation.
+  if (TDataSet* D = Order(); Unconfirmed && D->FindField("IgnoreValidateOnIsNeedConfirm"))
+    D->FieldByName("IgnoreValidateOnIsNeedConfirm")->SetValue(Variant(true));
+  return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ReplaceLines(TpulCustomDataFrame& Frame, TDataSet& Clusters, bool Packets) {
   TDataSet* Lines = Frame.GetDataSet();
   TvkcHotelSetLoad& L = HotelSetLoader();
   TDataSet* D = Order();
-  // Runs added on the board that wait for a confirmation are asked about first: a "no" leaves
-  // every line as it was.
-  bool Unconfirmed = false;
-  for (Clusters.First(); !Clusters.Eof(); Clusters.Next())
-    if (!VarIsEmptyValue(Value(&Clusters, "IsConfirmed")) && !VarToBoolDef(Value(&Clusters, "IsConfirmed"), true) &&
-        VarToIntDef(Value(&Clusters, "ClasterState"), 0) == 1) {
-      const Variant Key = Value(&Clusters, Packets ? "AbodePacketId" : "ServiceId");
-      const std::string Name = Packets ? NameOf("cdsAbodePacketLookup", Key) : NameOf("cdsServiceLookup", Key);
-      if (!ConfirmWarning(Format(Question, {Variant(Name)}))) return false;
-      Unconfirmed = true;
-    }
-  // The user knows that the order will wait for a confirmation.
-  if (Unconfirmed && D->FindField("IgnoreValidateOnIsNeedConfirm"))
-    D->FieldByName("IgnoreValidateOnIsNeedConfirm")->SetValue(Variant(true));
+  TDataSet* Room = RoomFrame()->GetDataSet();
+  TDataSet* Place = PlaceFrame()->GetDataSet();
   // The lines of the hotel set that the board showed go; non-standard and packet services stay.
   auto OnBoard = [&] {
     if (VarToBoolDef(Value(Lines, "IsAvoided"), false)) return false;
@@ -323,18 +419,25 @@ bool TvkoOrderBookAbodeOrderEditBox::ReplaceLines(TpulCustomDataFrame& Frame, TD
       }
     if (Found && !Frame.Delete()) return false;
   }
+  // A tourist without a place takes only the packets the set sells to his type.
+  const bool NoPlaceTourist = Packets && VarToIntDef(Value(Place, "TouristTypeId"), 0) == 2;
   for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
     const double First = std::floor(VarToFloatOrZero(Value(&Clusters, "BeginDate")));
     const double Last = VarIsEmptyValue(Value(&Clusters, "EndDate"))
                             ? First + std::max(1, VarToIntOrZero(Value(&Clusters, "OrderAmount"))) - 1
                             : std::floor(VarToFloatOrZero(Value(&Clusters, "EndDate")));
+    const Variant Key = Value(&Clusters, Packets ? "AbodePacketId" : "ServiceId");
+    if (NoPlaceTourist &&
+        !L.CheckAbodePacketPeriod(Value(D, "HotelSetId"), VarToFloatOrZero(Value(D, "BeginDate")),
+                                  VarToFloatOrZero(Value(D, "EndDate")), Value(Room, "RoomPlacingId"),
+                                  Value(D, "RoomCategoryId"), Variant(int32_t(2)), Key))
+      continue;
     const bool Unchanged = VarToIntDef(Value(&Clusters, "ClasterState"), 0) == 0;
     if (!Frame.New()) return false;
-    const Variant Key = Value(&Clusters, Packets ? "AbodePacketId" : "ServiceId");
     Put(*Lines, Packets ? "AbodePacketId" : "ServiceId", Key);
     if (!Packets) {
       Put(*Lines, "AbodeOrderId", Value(D, "Id"));
-      Put(*Lines, "AbodeOrderRoomId", Value(RoomFrame()->GetDataSet(), "Id"));
+      Put(*Lines, "AbodeOrderRoomId", Value(Room, "Id"));
       Put(*Lines, "ServiceTypeId", Value(&Clusters, "ServiceTypeId"));
       const Variant Voucher = Value(&Clusters, "IncludeToVoucher");
       Put(*Lines, "IncludeToVoucher", VarIsEmptyValue(Voucher) ? Variant(L.GetServiceItemFlag(Key)) : Voucher);
@@ -355,38 +458,58 @@ bool TvkoOrderBookAbodeOrderEditBox::ReplaceLines(TpulCustomDataFrame& Frame, TD
   return true;
 }
 
-bool TvkoOrderBookAbodeOrderEditBox::ApplyPacketBoardResult(TDataSet& Clusters) {
-  TpulCustomDataFrame* Packets = PacketFrame();
-  TpulCustomDataFrame* Rooms = RoomFrame();
-  if (!Packets || !Rooms || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
+bool TvkoOrderBookAbodeOrderEditBox::MergeBoardResult(TpulCustomDataFrame& Frame, TDataSet& Clusters, int32_t Kind,
+                                                      TDataSet* BoardRooms) {
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
+  if (!Rooms || !Places || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
   if (Editing(Rooms->GetDataSet()) && !Rooms->Apply()) return false;
+  TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
+  const Variant RoomId = Value(R, "Id"), PlaceId = Value(P, "Id");
+  // The board's own room or place, and those its tourist list ticked; without the board's rooms
+  // the current ones.
+  std::vector<std::pair<Variant, Variant>> Targets;
+  if (BoardRooms && BoardRooms->Active()) Targets = TickedTargets(*BoardRooms, Kind != bkRoomServices);
+  if (Targets.empty()) Targets.emplace_back(RoomId, Kind == bkRoomServices ? Variant::Null() : PlaceId);
+  if (!ConfirmUnconfirmedRuns(Clusters, Kind)) return false;
+  // Moving to another room or place is refused while the frames edit: what was written is
+  // applied before the cursor moves.
+  auto Settle = [&] { return (!Places->IsEditing() || Places->Apply()) && (!Rooms->IsEditing() || Rooms->Apply()); };
+  auto At = [&](const Variant& Room, const Variant& Place) {
+    return VarSameValues(Value(R, "Id"), Room) && (VarIsEmptyValue(Place) || VarSameValues(Value(P, "Id"), Place));
+  };
+  auto MoveTo = [&](const Variant& Room, const Variant& Place) {
+    if (At(Room, Place)) return true;
+    if (!Settle() || !R->Locate("Id", Room, 0)) return false;
+    return VarIsEmptyValue(Place) || P->Locate("Id", Place, 0);
+  };
+  bool Done = true;
   try {
-    if (!ReplaceLines(*Packets, Clusters, true, "Заказ пакета %s требует подтверждения. Продолжить?")) {
-      Packets->Cancel();
-      return false;
+    for (const auto& [Room, Place] : Targets) {
+      if (!MoveTo(Room, Place)) continue;
+      // Only a tourist's main place carries his services.
+      if (Kind == bkTouristServices && !VarToBoolDef(Value(P, "IsMain"), false)) continue;
+      if (!ReplaceLines(Frame, Clusters, Kind == bkPackets)) {
+        Frame.Cancel();
+        Done = false;
+        break;
+      }
     }
   } catch (...) {
-    Packets->Cancel();
+    Frame.Cancel();
     throw;
   }
-  return true;
+  // The cursor goes back to the room and place the board was opened for.
+  if (Done) MoveTo(RoomId, Kind == bkRoomServices ? Variant::Null() : PlaceId);
+  return Done;
 }
 
-bool TvkoOrderBookAbodeOrderEditBox::ApplyServiceBoardResult(TDataSet& Clusters, bool TouristLevel) {
+bool TvkoOrderBookAbodeOrderEditBox::ApplyPacketBoardResult(TDataSet& Clusters, TDataSet* BoardRooms) {
+  TpulCustomDataFrame* Packets = PacketFrame();
+  return Packets && MergeBoardResult(*Packets, Clusters, bkPackets, BoardRooms);
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ApplyServiceBoardResult(TDataSet& Clusters, bool TouristLevel,
+                                                             TDataSet* BoardRooms) {
   TpulCustomDataFrame* Services = TouristLevel ? TouristServiceFrame() : RoomServiceFrame();
-  TpulCustomDataFrame* Rooms = RoomFrame();
-  if (!Services || !Rooms || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
-  if (Editing(Rooms->GetDataSet()) && !Rooms->Apply()) return false;
-  const std::string Question = TouristLevel ? "Заказ услуги на туриста %s требует подтверждения. Продолжить?"
-                                            : "Заказ услуги на номер %s требует подтверждения. Продолжить?";
-  try {
-    if (!ReplaceLines(*Services, Clusters, false, Question)) {
-      Services->Cancel();
-      return false;
-    }
-  } catch (...) {
-    Services->Cancel();
-    throw;
-  }
-  return true;
+  return Services && MergeBoardResult(*Services, Clusters, TouristLevel ? bkTouristServices : bkRoomServices, BoardRooms);
 }

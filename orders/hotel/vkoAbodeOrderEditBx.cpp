@@ -166,6 +166,9 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   bAddTouristNP->setObjectName("bAddTouristNP");
   bDeleteRoom = new QPushButton("Удалить номер", gbTop);
   bDeleteRoom->setObjectName("bDeleteRoom");
+  bChangePlacing = new QPushButton("Сменить размещение", gbTop);
+  bChangePlacing->setObjectName("bChangePlacing");
+  bChangePlacing->setToolTip("Текущий номер получает выбранный вариант размещения");
   G->addWidget(Label("lHotelId", "Объект размещения:"), 0, 0);
   G->addWidget(eHotelId, 0, 1, 1, 3);
   G->addWidget(Label("lRoomCategoryId", "Категория номера:"), 0, 4);
@@ -185,6 +188,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   Buttons->addWidget(bReserve);
   Buttons->addWidget(bAddRoom);
   Buttons->addWidget(bAddTouristNP);
+  Buttons->addWidget(bChangePlacing);
   Buttons->addWidget(bDeleteRoom);
   lStatus = new QLabel(gbTop);
   lStatus->setObjectName("lStatus");
@@ -319,6 +323,17 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   connect(bAddRoom, &QPushButton::clicked, this, [this] {
     std::string Error;
     if (!AddRoom(Variant::Null(), Error) && !Error.empty()) ReportError(Error);
+  });
+  connect(bChangePlacing, &QPushButton::clicked, this, [this] {
+    std::string Error;
+    try {
+      if (cbRoomPlacing->currentIndex() >= 0 && !ChangeRoomPlacing(Variant(cbRoomPlacing->currentData().toInt()), Error) &&
+          !Error.empty())
+        ReportError(Error);
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ReportError(E.what());
+    }
   });
   connect(bAddTouristNP, &QPushButton::clicked, this, [this] {
     std::string Error;
@@ -625,6 +640,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
     E->Properties()->SetReadOnly(Reserved);
   bAddRoom->setEnabled(cbRoomPlacing->count() > 0);
   bDeleteRoom->setEnabled(Reserved);
+  bChangePlacing->setEnabled(Reserved && cbRoomPlacing->count() > 0);
   UpdateReserveButton();
   // The boards need a room; the tourist's services a main place.
   bPackets->setEnabled(Reserved);

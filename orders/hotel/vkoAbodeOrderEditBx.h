@@ -59,6 +59,12 @@ public:
   bool AddRoom(const Variant& RoomPlacingId, std::string& Error);
   // A tourist without a place in the current room (the first tourist whose age fits).
   bool AddNoPlaceTourist(std::string& Error);
+  // The current room takes another placing of the set ("Сменить размещение", the placing chosen in
+  // cbRoomPlacing): its tourists seated again by type and age, the packets and services the set
+  // still allows moved to their new places, what waits for a confirmation and does not move
+  // deleted once the user agrees, and the rest kept in an annulled copy of the room. False with
+  // nothing changed when refused (the reason in Error unless already shown) or declined.
+  bool ChangeRoomPlacing(const Variant& NewPlacing, std::string& Error);
   // The header is frozen while the order has rooms.
   virtual void UpdateReservedState();
   // The placings of the order's set for its room category into cbRoomPlacing.
@@ -88,10 +94,12 @@ public:
   // (the current room, and with WithPlace its current place, marked as the board's entry point).
   void CopyRoom(TvkcAbodeLoadBoxParams& Params, TgarCustomClientDataSet& RoomsData, bool WithPlace);
   // The runs the user confirmed replace the current place's packets (or the level's services of
-  // the hotel set): unchanged runs come back without a history entry, added runs that wait for
-  // confirmation are asked about. False when the user declined or a row was refused.
-  bool ApplyPacketBoardResult(TDataSet& Clusters);
-  bool ApplyServiceBoardResult(TDataSet& Clusters, bool TouristLevel);
+  // the hotel set), and those of every room or place ticked in the board's rooms (BoardRooms, the
+  // board's tourist list): unchanged runs come back without a history entry, added runs that wait
+  // for confirmation are asked about once before anything changes. False when the user declined
+  // or a row was refused.
+  bool ApplyPacketBoardResult(TDataSet& Clusters, TDataSet* BoardRooms = nullptr);
+  bool ApplyServiceBoardResult(TDataSet& Clusters, bool TouristLevel, TDataSet* BoardRooms = nullptr);
   QPushButton *bPackets = nullptr, *bTouristServices = nullptr, *bRoomServices = nullptr;
   TgarGridDBTableView *gbvVko_abodeordertouristservice = nullptr, *gbvVko_abodeorderroomservice = nullptr;
 
@@ -121,7 +129,7 @@ public:
   TgarDBDateEdit *deDateFrom = nullptr, *deDateTill = nullptr;
   TgarDBTextEdit *eOrderAmount = nullptr, *eRoomCount = nullptr;
   QComboBox* cbRoomPlacing = nullptr;
-  QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr, *bDeleteRoom = nullptr;
+  QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr, *bDeleteRoom = nullptr, *bChangePlacing = nullptr;
   QLabel* lStatus = nullptr;
   TgarGridDBTableView *gbvVko_abodeorderroom = nullptr, *gbvVko_abodeordertourist = nullptr,
                       *gbvVko_abodeorderpacket = nullptr;
@@ -149,7 +157,9 @@ private:
   // its details are edited would resync them).
   bool FNewOrder = false;
   std::vector<Variant> FSeated;  // tourists seated in other rooms while a booking is written
-  bool ReplaceLines(TpulCustomDataFrame& Frame, TDataSet& Clusters, bool Packets, const std::string& Question);
+  bool ConfirmUnconfirmedRuns(TDataSet& Clusters, int32_t Kind);
+  bool ReplaceLines(TpulCustomDataFrame& Frame, TDataSet& Clusters, bool Packets);
+  bool MergeBoardResult(TpulCustomDataFrame& Frame, TDataSet& Clusters, int32_t Kind, TDataSet* BoardRooms);
   TDataSet* Tourists();
   bool OrderEditing();
   bool AddRoomWork(const Variant& RoomPlacingId, std::string& Error);

@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <vector>
@@ -15,10 +18,13 @@
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/pulControls.h"
+#include "controls/pulDialogs.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
+#include "boards/dialogs/vkcAbodeResourceTouristListDlg.h"
+#include "boards/dialogs/vkcDateGridResourceFrm.h"
 #include "boards/dialogs/vkcDateGridSelectionDlg.h"
 #include "appserver/tests/TestLogin.h"
 #include "connection/pulConnectionBroker.h"
@@ -35,6 +41,8 @@
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "tourism/common/vkcTextUtils.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -51,6 +59,7 @@ struct TAbodeBoxTest : ::testing::Test {
   // How message boxes are answered (the first button found), and the boards.
   std::vector<std::string> Answers{"OK", "Yes"};
   std::function<void(TvkcDateGridSelectionDialog&)> OnBoard;
+  std::function<void(TvkcAbodeResourceTouristListDialog&)> OnTouristList;
   int AvoidanceDialogs = 0;
   std::vector<std::pair<std::string, std::unique_ptr<TpulClientDataSet>>> Lookups;
   std::shared_ptr<IrotDispatch> Root, BookModule;
@@ -79,6 +88,8 @@ struct TAbodeBoxTest : ::testing::Test {
       RegisterVkcLookup(Name, L.get());
       Lookups.emplace_back(Name, std::move(L));
     }
+    // The tourism layer's questions as the program asks them.
+    ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1280, 820);
     SetModalFormTestHook([this](TpulForm& F) {
@@ -89,6 +100,11 @@ struct TAbodeBoxTest : ::testing::Test {
         QApplication::processEvents();
         EXPECT_FALSE(RenderWidgetToPng(Avoidance, "AbodeOrderAvoidance").empty());
         return Avoidance->bOKClick();
+      }
+      if (auto* List = dynamic_cast<TvkcAbodeResourceTouristListDialog*>(&F)) {
+        if (OnTouristList) return OnTouristList(*List);
+        ADD_FAILURE() << "unexpected tourist list";
+        return List->bCancel->click();
       }
       if (auto* Board = dynamic_cast<TvkcDateGridSelectionDialog*>(&F)) {
         if (OnBoard) return OnBoard(*Board);
@@ -105,6 +121,7 @@ struct TAbodeBoxTest : ::testing::Test {
   }
   void TearDown() override {
     Editor.reset();
+    ConfirmWarningHook() = nullptr;
     for (auto& [Name, L] : Lookups) UnregisterVkcLookup(Name);
     OrderBookConnectHook() = nullptr;
     OrderBookModuleHook() = nullptr;
@@ -132,6 +149,16 @@ struct TAbodeBoxTest : ::testing::Test {
     std::string Error;
     EXPECT_TRUE(Box->AddRoom(Variant(21), Error)) << Error;
     return Box;
+  }
+  // What the box wrote is applied, as moving to another row in a grid would.
+  void Settle() {
+    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    for (TpulCustomDataFrame* F : {Access->GetAbodeOrderPacketDataFrame(), Access->GetAbodeOrderTouristServiceDataFrame(),
+                                   Access->GetAbodeOrderPlaceDataFrame(), Access->GetAbodeOrderRoomServiceDataFrame(),
+                                   Access->GetAbodeOrderRoomDataFrame()})
+      if (F->IsEditing()) {
+        ASSERT_TRUE(F->Apply());
+      }
   }
   int64_t Count(const std::string& Sql) { return Server.Server->Database().Query(Sql).Rows[0][0].AsInt64(); }
   // A hotel place without a tourist is an error of the save's checks: a new adult of the book takes
@@ -541,4 +568,227 @@ TEST_F(TAbodeBoxTest, AStoredHotelOrderIsAnnulledWithItsPenalties) {
   EXPECT_EQ(AvoidanceDialogs, 1);
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroom WHERE AbodeOrderId = " + VarToStr(Id) + " AND COALESCE(IsAvoided, 0) = 0"), 0);
   EXPECT_GT(Count("SELECT count(*) FROM vko_abodeorderroom WHERE AbodeOrderId = " + VarToStr(Id) + " AND IsAvoided = 1"), 0);
+}
+
+TEST_F(TAbodeBoxTest, TheBoardsTouristListGivesTheRunsToTheTickedPlaces) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Places = Access->GetAbodeOrderPlaceDataFrame()->GetDataSet();
+  ASSERT_EQ(Places->RecordCount(), 2);
+  Settle();
+  Places->First();
+  const Variant First = Field(Places, "Id");
+  Places->Next();
+  const Variant Second = Field(Places, "Id");
+  // The packets of a place as (packet, nights) pairs.
+  auto PacketsOf = [&](const Variant& Place) {
+    Settle();
+    std::vector<std::pair<int32_t, int32_t>> Got;
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Places), true);
+    EXPECT_TRUE(Clone.Locate("Id", Place, 0));
+    TpulClientDataSet Rows;
+    Rows.SetDataSetField(dynamic_cast<TDataSetField*>(Clone.FieldByName("vko_AbodeOrderPacket")));
+    Rows.Open();
+    for (Rows.First(); !Rows.Eof(); Rows.Next())
+      Got.emplace_back(VarToIntOrZero(Field(&Rows, "AbodePacketId")), VarToIntOrZero(Field(&Rows, "OrderAmount")));
+    Rows.Close();
+    Rows.SetDataSetField(nullptr);
+    std::sort(Got.begin(), Got.end());
+    return Got;
+  };
+  using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+  ASSERT_EQ(PacketsOf(Second), (Pairs{{31, 4}}));
+  SeatAdultInEmptyPlaces();
+
+  // The first place alone gets breakfast for two nights and half board for the last two.
+  auto Runs = CreateAbodeClasterDataSet(0);
+  for (auto [Packet, FirstDay, Days] : {std::tuple{31, 11, 2}, {35, 13, 2}}) {
+    Runs->Append();
+    Runs->FieldByName("AbodePacketId")->SetAsInteger(Packet);
+    Runs->FieldByName("BeginDate")->SetValue(Variant(TDateTime(Jan(FirstDay))));
+    Runs->FieldByName("EndDate")->SetValue(Variant(TDateTime(Jan(FirstDay + Days - 1))));
+    Runs->FieldByName("OrderAmount")->SetAsInteger(Days);
+    Runs->FieldByName("ClasterState")->SetAsInteger(2);
+    Runs->Post();
+  }
+  Settle();
+  ASSERT_TRUE(Places->Locate("Id", First, 0));
+  ASSERT_TRUE(Box->ApplyPacketBoardResult(*Runs));
+  EXPECT_EQ(PacketsOf(First), (Pairs{{31, 2}, {35, 2}}));
+  EXPECT_EQ(PacketsOf(Second), (Pairs{{31, 4}})) << "no rooms dataset: the current place only";
+
+  // "Пакеты..." on the first place: the board's "Список туристов" lists the room's places, checked
+  // against the hotel set; the second place ticked takes the board's runs as well.
+  Settle();
+  ASSERT_TRUE(Places->Locate("Id", First, 0));
+  int Lists = 0;
+  OnBoard = [&](TvkcDateGridSelectionDialog& D) {
+    auto* Frame = dynamic_cast<TvkcDateGridAbodeResourceFrame*>(D.Frame);
+    ASSERT_NE(Frame, nullptr);
+    EXPECT_TRUE(Frame->pTourists->isVisibleTo(&D)) << "the box answers the hotel set's checks";
+    OnTouristList = [&](TvkcAbodeResourceTouristListDialog& D) {
+      TvkcAbodeResourceTouristListDialog* List = &D;
+      ++Lists;
+      QTreeWidgetItem* Own = List->PlaceItem(Field(Access->GetAbodeOrderRoomDataFrame()->GetDataSet(), "Id"), First);
+      QTreeWidgetItem* Other = List->PlaceItem(Field(Access->GetAbodeOrderRoomDataFrame()->GetDataSet(), "Id"), Second);
+      ASSERT_NE(Own, nullptr);
+      ASSERT_NE(Other, nullptr);
+      EXPECT_EQ(Own->checkState(0), Qt::Checked);
+      EXPECT_FALSE(List->IsWrong(Other)) << "the set sells both packets to the second place";
+      List->resize(640, 300);
+      Other->setCheckState(0, Qt::Checked);
+      QApplication::processEvents();
+      EXPECT_EQ(Other->checkState(0), Qt::Checked);
+      // What the runs replace on the second place is listed for the user to agree.
+      ASSERT_FALSE(Messages.empty());
+      EXPECT_EQ(Messages.back().rfind("Будут удалены пакеты:", 0), 0u) << Messages.back();
+      EXPECT_FALSE(RenderWidgetToPng(List, "AbodeOrderBoardTouristList").empty());
+      List->bOK->click();
+    };
+    Frame->bTouristList->click();
+    EXPECT_EQ(Frame->eRoomPlaceEdit->text().toStdString(), "Иванов Пётр") << "the label names the ticked place";
+    D.bOK->click();
+  };
+  Box->bPackets->click();
+  QApplication::processEvents();
+  EXPECT_EQ(Lists, 1);
+  EXPECT_EQ(PacketsOf(First), (Pairs{{31, 2}, {35, 2}}));
+  EXPECT_EQ(PacketsOf(Second), (Pairs{{31, 2}, {35, 2}})) << "the ticked place took the runs";
+}
+
+TEST_F(TAbodeBoxTest, ARoomChangesItsPlacing) {
+  // Half board (the set's packet list 2) is sold only with the single placing of the standard room.
+  Server.Server->Database().ExecScript(
+      "INSERT INTO vkc_hslimit (Id, OwnerKind, OwnerId, LimitKind, HotelRoomCategoryId, RoomPlacingId) "
+      "VALUES (90, 'P', 2, 'R', 11, 22);");
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+  std::string Error;
+  // A single room: the book's adult with breakfast, and half board for the last three nights.
+  ASSERT_TRUE(Box->AddRoom(Variant(22), Error)) << Error;
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  TDataSet* Places = Access->GetAbodeOrderPlaceDataFrame()->GetDataSet();
+  auto Runs = CreateAbodeClasterDataSet(0);
+  for (auto [Packet, FirstDay, Days, State, Confirmed] :
+       {std::tuple{31, 11, 4, 0, Variant::Null()}, {35, 12, 3, 1, Variant(false)}}) {
+    Runs->Append();
+    Runs->FieldByName("AbodePacketId")->SetAsInteger(Packet);
+    Runs->FieldByName("BeginDate")->SetValue(Variant(TDateTime(Jan(FirstDay))));
+    Runs->FieldByName("EndDate")->SetValue(Variant(TDateTime(Jan(FirstDay + Days - 1))));
+    Runs->FieldByName("OrderAmount")->SetAsInteger(Days);
+    Runs->FieldByName("ClasterState")->SetAsInteger(State);
+    Runs->FieldByName("IsConfirmed")->SetValue(Confirmed);
+    Runs->Post();
+  }
+  ASSERT_TRUE(Box->ApplyPacketBoardResult(*Runs));
+  const Variant RoomId = Field(Rooms, "Id");
+  // The room's places as (tourist type, tourist, packets) and the rooms as (placing, annulled).
+  // Read on cursors of their own: moving the frames' cursors recalculates the order.
+  auto PlacesNow = [&] {
+    Settle();
+    std::vector<std::tuple<int32_t, int32_t, std::vector<int32_t>>> Got;
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Places), true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next()) {
+      std::vector<int32_t> Ids;
+      TpulClientDataSet Rows;
+      Rows.SetDataSetField(dynamic_cast<TDataSetField*>(Clone.FieldByName("vko_AbodeOrderPacket")));
+      Rows.Open();
+      for (Rows.First(); !Rows.Eof(); Rows.Next())
+        Ids.push_back(VarToIntOrZero(Field(&Rows, "AbodePacketId")) * (VarToBoolDef(Field(&Rows, "IsAvoided"), false) ? -1 : 1));
+      Rows.Close();
+      Rows.SetDataSetField(nullptr);
+      std::sort(Ids.begin(), Ids.end());
+      Got.emplace_back(VarToIntOrZero(Field(&Clone, "TouristTypeId")), VarToIntOrZero(Field(&Clone, "TouristId")), Ids);
+    }
+    return Got;
+  };
+  auto RoomsNow = [&] {
+    std::vector<std::pair<int32_t, bool>> Got;
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Rooms), true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next())
+      Got.emplace_back(VarToIntOrZero(Field(&Clone, "RoomPlacingId")), VarToBoolDef(Field(&Clone, "IsAvoided"), false));
+    return Got;
+  };
+  using TPlaces = std::vector<std::tuple<int32_t, int32_t, std::vector<int32_t>>>;
+  using TRooms = std::vector<std::pair<int32_t, bool>>;
+  ASSERT_EQ(PlacesNow(), (TPlaces{{1, 10001, {31, 35}}}));
+
+  // The placing the room has, or none, changes nothing; the double room cannot take the half
+  // board, which waits for its confirmation: the user is asked before it goes, and a "no" keeps
+  // the room as it was.
+  EXPECT_FALSE(Box->ChangeRoomPlacing(Variant(22), Error));
+  EXPECT_FALSE(Box->ChangeRoomPlacing(Variant::Null(), Error));
+  EXPECT_FALSE(Box->ChangeRoomPlacing(Variant(23), Error));
+  EXPECT_EQ(Error, "Вариант размещения не входит в набор услуг объекта размещения");
+  const std::string Question = "Будут удалены услуги и пакеты:\n\rПакеты: \n\r  HB - " +
+                               GetReferenceRecordDisplayName(*FindVkcLookup("cdsTouristTypeLookup"), Variant(1),
+                                                             VkcCurrentLanguage(), true, "Name_MultiLanguage") +
+                               ": " + Box->TouristName(Variant(10001)) + "\n\rПродолжить?";
+  const struct {
+    const char* Answer;
+    bool Changed;
+    TPlaces Places;
+  } Cases[] = {{"Cancel", false, {{1, 10001, {31, 35}}}}, {"OK", true, {{1, 10001, {31}}, {1, 0, {31}}}}};
+  for (const auto& C : Cases) {
+    Messages.clear();
+    Answers = {C.Answer};
+    EXPECT_EQ(Box->ChangeRoomPlacing(Variant(21), Error), C.Changed) << C.Answer << " " << Error;
+    ASSERT_EQ(Messages.size(), 1u) << C.Answer;
+    EXPECT_EQ(Messages[0], Question);
+    Settle();
+    ASSERT_TRUE(Rooms->Locate("Id", RoomId, 0));
+    EXPECT_EQ(VarToIntOrZero(Field(Rooms, "RoomPlacingId")), C.Changed ? 21 : 22) << C.Answer;
+    EXPECT_EQ(PlacesNow(), C.Places) << C.Answer;
+    EXPECT_EQ(RoomsNow(), (TRooms{{C.Changed ? 21 : 22, false}})) << "nothing to annul: " << C.Answer;
+  }
+  Answers = {"OK", "Yes"};
+  // A place without a tourist stops a change.
+  EXPECT_FALSE(Box->ChangeRoomPlacing(Variant(22), Error));
+  EXPECT_EQ(Error, "В номере \"" + FormatDesiredRoomText(Field(Rooms, "DesiredRoomNumber"), Variant(1)) +
+                       "\" указаны не все туристы");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderPlacingChanged").empty());
+
+  // Saved as a single room with half board; the stored order's change keeps what the double room
+  // cannot take in an annulled copy of the room.
+  Settle();
+  Places->Last();
+  ASSERT_TRUE(Access->GetAbodeOrderPlaceDataFrame()->Delete());
+  ASSERT_TRUE(Box->ChangeRoomPlacing(Variant(22), Error)) << Error;
+  Runs->First();
+  Runs->Next();
+  Runs->Edit();
+  Runs->FieldByName("IsConfirmed")->SetValue(Variant::Null());
+  Runs->Post();
+  ASSERT_TRUE(Box->ApplyPacketBoardResult(*Runs));
+  ASSERT_EQ(PlacesNow(), (TPlaces{{1, 10001, {31, 35}}}));
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  ASSERT_TRUE(Box->LocateOrder(Field(Box->GetDataFrame()->GetDataSet(), "OrderNumber")));
+  ASSERT_TRUE(Box->GetDataFrame()->Edit());
+  Settle();
+  ASSERT_TRUE(Rooms->Locate("RoomPlacingId", Variant(22), 0));
+  Messages.clear();
+  ASSERT_TRUE(Box->ChangeRoomPlacing(Variant(21), Error)) << Error;
+  EXPECT_TRUE(Messages.empty()) << "a stored order asks nothing: " << Messages.front();
+  EXPECT_EQ(RoomsNow(), (TRooms{{21, false}, {22, true}}));
+  Settle();
+  ASSERT_TRUE(Rooms->Locate("IsAvoided", Variant(true), 0));
+  EXPECT_EQ(PlacesNow(), (TPlaces{{1, 10001, {-35}}})) << "the copy keeps the half board, annulled";
+  Settle();
+  ASSERT_TRUE(Rooms->Locate("IsAvoided", Variant(false), 0));
+  EXPECT_EQ(PlacesNow(), (TPlaces{{1, 10001, {31}}, {1, 0, {31}}}));
 }

@@ -1,0 +1,518 @@
+// The placing change of a room: the room is rebuilt for another placing of the hotel set, its
+// tourists seated again by type and age, the packets and services the set still allows carried
+// over to the tourists' new places, and what the room loses either deleted (lines waiting for a
+// confirmation, after the user agrees) or kept in an annulled copy of the room. Everything the
+// change needs to know is worked out and asked before the first row changes, so a refusal or a
+// "no" leaves the room as it was.
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulDialogs.h"
+#include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulTimezone.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTextUtils.h"
+
+namespace {
+
+using TRow = std::map<std::string, Variant>;
+
+Variant Get(const TRow& R, const char* Name) {
+  auto It = R.find(Name);
+  return It == R.end() ? Variant::Null() : It->second;
+}
+
+Variant Value(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+
+void Put(TDataSet& D, const char* Name, const Variant& V) {
+  if (TField* F = D.FindField(Name)) F->SetValue(V);
+}
+
+// A row's stored fields (nested datasets left out).
+TRow ReadRow(TDataSet& D) {
+  TRow R;
+  for (int I = 0; I < D.Fields().Count(); ++I) {
+    TField* F = D.Fields()[I];
+    if (F->DataType() == ftDataSet) continue;
+    R[F->FieldName()] = F->Value();
+  }
+  return R;
+}
+
+// The rows of a nested dataset of the master's current row, read on a cursor of their own.
+std::vector<TRow> ReadNested(TDataSet& Master, const char* Field) {
+  std::vector<TRow> Rows;
+  auto* Nested = dynamic_cast<TDataSetField*>(Master.FindField(Field));
+  if (!Nested) return Rows;
+  TpulClientDataSet D;
+  D.SetDataSetField(Nested);
+  D.Open();
+  for (D.First(); !D.Eof(); D.Next()) Rows.push_back(ReadRow(D));
+  D.Close();
+  D.SetDataSetField(nullptr);
+  return Rows;
+}
+
+// Writes a row's data fields into the current record, keys and the names in Skip left out.
+void WriteRow(TDataSet& D, const TRow& R, std::initializer_list<const char*> Skip) {
+  for (const auto& [Name, V] : R) {
+    if (Name == "Id") continue;
+    bool Skipped = false;
+    for (const char* S : Skip) Skipped = Skipped || Name == S;
+    if (Skipped) continue;
+    TField* F = D.FindField(Name);
+    if (F && F->FieldKind() == fkData && F->DataType() != ftDataSet && !F->ReadOnly()) F->SetValue(V);
+  }
+}
+
+bool Avoided(const TRow& R) { return VarToBoolDef(Get(R, "IsAvoided"), false); }
+bool WaitsForConfirmation(const TRow& R) {
+  const Variant C = Get(R, "IsConfirmed");
+  return !VarIsEmptyValue(C) && !VarToBoolDef(C, true);
+}
+double Day(const Variant& V) { return std::floor(VarToFloatOrZero(V)); }
+
+std::string NameOf(const char* Lookup, const Variant& Id, const char* NameField = "Name_MultiLanguage") {
+  TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
+  if (!L || VarIsEmptyValue(Id)) return VarIsEmptyValue(Id) ? std::string() : VarToStr(Id);
+  return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, NameField);
+}
+
+struct TOldPlace {
+  TRow Place;
+  std::vector<TRow> Packets, Services;
+  std::vector<bool> PacketMoved, ServiceMoved;
+};
+
+struct TNewPlace {
+  int32_t TouristTypeId = 0;
+  bool IsAdditional = false;
+  Variant TouristId;
+  int Old = -1;  // the old place of its tourist
+  std::vector<TRow> Packets, Services;
+};
+
+}  // namespace
+
+bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing, std::string& Error) {
+  Error.clear();
+  TDataSet* D = Order();
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame(),
+                      *TouristServices = TouristServiceFrame(), *RoomServices = RoomServiceFrame();
+  if (!D || !Rooms || !Places || !Packets || !TouristServices || !RoomServices) return false;
+  TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
+  // Picking no placing or the room's own changes nothing; an annulled room keeps its placing.
+  if (!R->Active() || R->IsEmpty() || VarIsEmptyValue(NewPlacing)) return false;
+  if (VarSameValues(Value(R, "RoomPlacingId"), NewPlacing) || VarToBoolDef(Value(R, "IsAvoided"), false)) return false;
+  const Variant Set = Value(D, "HotelSetId"), Category = Value(D, "RoomCategoryId");
+  const double Begin = VarToFloatOrZero(Value(D, "BeginDate")), End = VarToFloatOrZero(Value(D, "EndDate"));
+  TvkcHotelSetLoad& L = HotelSetLoader();
+  if (VarIsEmptyValue(Set) || !L.LoadHotelSet(Set, Begin, End)) return false;
+  if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
+  // The editor's refusal (an invoiced order it may not change) ends the change: it shows why.
+  if (auto Interchange = GetOrderBookInterchange(EditorBook()))
+    if (!Interchange->CanChangeOrder(Value(D, "OrderNumber"), true, 0)) return false;
+  if (R->State() == dsEdit || R->State() == dsInsert)
+    if (!Rooms->Apply()) return false;
+  if (!L.RoomPlacings().Find(Category, NewPlacing)) {
+    Error = "Вариант размещения не входит в набор услуг объекта размещения";
+    return false;
+  }
+  TpulCustomClientDataSet* PlacingLookup = FindVkcLookup("cdsRoomPlacingLookup");
+  const std::vector<TvkoPlaceRow> PlaceRows =
+      PlacingLookup ? PlacesOfPlacing(*PlacingLookup, NewPlacing) : std::vector<TvkoPlaceRow>{};
+  if (PlaceRows.empty()) {
+    Error = "Не найден указанный вариант размещения";
+    return false;
+  }
+
+  // ---- the room as it is ----
+  const TRow Room = ReadRow(*R);
+  const Variant RoomId = Get(Room, "Id");
+  const std::vector<TRow> OldRoomServices = ReadNested(*R, "vko_AbodeOrderRoomService");
+  std::vector<TOldPlace> Old;
+  {
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(P), true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next()) {
+      TOldPlace O;
+      O.Place = ReadRow(Clone);
+      O.Packets = ReadNested(Clone, "vko_AbodeOrderPacket");
+      O.Services = ReadNested(Clone, "vko_AbodeOrderTouristService");
+      O.PacketMoved.assign(O.Packets.size(), false);
+      O.ServiceMoved.assign(O.Services.size(), false);
+      Old.push_back(std::move(O));
+    }
+  }
+  const std::string RoomText = "\"" + FormatDesiredRoomText(Get(Room, "DesiredRoomNumber"), Variant(R->RecNo())) + "\"";
+  for (const TOldPlace& O : Old)
+    if (!Avoided(O.Place) && VarIsEmptyValue(Get(O.Place, "TouristId"))) {
+      Error = Format("В номере %s указаны не все туристы", {Variant(RoomText)});
+      return false;
+    }
+  const std::string PlacingName = NameOf("cdsRoomPlacingLookup", NewPlacing);
+  const bool NeedsConfirmation = L.IsRoomPlacingConfirmNeeded(Category, NewPlacing, Begin, End);
+  if (NeedsConfirmation &&
+      !ConfirmWarning(Format("Заказ варианта размещения %s требует подтверждения. Продолжить?", {Variant(PlacingName)})))
+    return false;
+
+  // ---- the new places and who takes them ----
+  TDataSet* T = Tourists();
+  TpulCustomClientDataSet* Types = FindVkcLookup("cdsTouristTypeLookup");
+  const TvkoHotelSetTouristAgeInfo Ages = GetHotelSetTouristAgeData();
+  bool NoAdditional = true;
+  for (const TvkoPlaceRow& Row : PlaceRows) NoAdditional = NoAdditional && !Row.IsAdditional;
+  auto BirthDate = [&](const Variant& TouristId) {
+    if (!T || !T->Active()) return Variant::Null();
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(T), true);
+    return Clone.Locate("Id", TouristId, 0) ? Value(&Clone, "BirthDate") : Variant::Null();
+  };
+  // The room's tourists on places (each once, by his main place) and those without a place.
+  std::vector<int> Seated, NoPlace;
+  for (int I = 0; I < int(Old.size()); ++I) {
+    const TRow& Pl = Old[I].Place;
+    if (Avoided(Pl)) continue;
+    if (VarToIntDef(Get(Pl, "TouristTypeId"), 0) == 2) {
+      NoPlace.push_back(I);
+      continue;
+    }
+    bool Known = false;
+    for (int J : Seated) Known = Known || VarSameValues(Get(Old[J].Place, "TouristId"), Get(Pl, "TouristId"));
+    if (!Known) Seated.push_back(I);
+  }
+  std::vector<TNewPlace> New;
+  std::vector<bool> Taken(Old.size(), false);
+  for (const TvkoPlaceRow& Row : PlaceRows) {
+    TNewPlace N;
+    N.TouristTypeId = Row.TouristTypeId;
+    N.IsAdditional = Row.IsAdditional;
+    for (int I : Seated) {
+      if (Taken[I] || !Types) continue;
+      TvkoTouristPlaceCheck C;
+      C.BirthDate = BirthDate(Get(Old[I].Place, "TouristId"));
+      C.NoAdditionalPlace = NoAdditional;
+      C.TouristTypeId = Variant(Row.TouristTypeId);
+      C.BeginDate = Value(D, "BeginDate");
+      C.EndDate = Value(D, "EndDate");
+      C.Ages = Ages;
+      if (CheckTouristForPlace(C, *Types)) {
+        Taken[I] = true;
+        N.TouristId = Get(Old[I].Place, "TouristId");
+        N.Old = I;
+        break;
+      }
+    }
+    New.push_back(std::move(N));
+  }
+  std::string Unseated;
+  for (int I : Seated)
+    if (!Taken[I]) Unseated += (Unseated.empty() ? "" : ", ") + TouristName(Get(Old[I].Place, "TouristId"));
+  if (!Unseated.empty()) {
+    Error = "Туристам не хватает подходящих мест в варианте размещения " + PlacingName + ": " + Unseated;
+    return false;
+  }
+  // The tourists without a place keep theirs, as many as the new placing allows.
+  if (int32_t(NoPlace.size()) > L.GetMaxNoSeatCount(Category, NewPlacing) && !NoPlace.empty()) {
+    Error = "Количество туристов без места в номере " + RoomText + " не может превышать " +
+            std::to_string(L.GetMaxNoSeatCount(Category, NewPlacing));
+    return false;
+  }
+  for (int I : NoPlace) {
+    TNewPlace N;
+    N.TouristTypeId = 2;
+    N.TouristId = Get(Old[I].Place, "TouristId");
+    N.Old = I;
+    New.push_back(std::move(N));
+  }
+
+  // ---- what each new place takes over ----
+  const bool PerRoom = L.IsRoomPlacingPricePerRoom(Category, NewPlacing);
+  const int32_t Nights = std::max(1, VarToIntOrZero(Value(D, "OrderAmount")));
+  // A room priced per room has one set of packets: the first place's that the placing allows.
+  std::vector<TRow> RoomPackets;
+  if (PerRoom && !Old.empty())
+    for (size_t K = 0; K < Old[0].Packets.size(); ++K) {
+      const TRow& Pk = Old[0].Packets[K];
+      if (Avoided(Pk)) continue;
+      if (L.CheckAbodePacketForRoomPlacing(Set, Begin, End, NewPlacing, Category, Get(Pk, "AbodePacketId")))
+        RoomPackets.push_back(Pk);
+    }
+  for (TNewPlace& N : New) {
+    // The set's necessary packets of the place's type.
+    TpulClientDataSet Necessary;
+    for (auto [Name, Type] : {std::pair{"AbodePacketId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime},
+                              {"OrderAmount", ftInteger}, {"IsNecessary", ftBoolean}, {"IsConfirmed", ftBoolean},
+                              {"IsAvoided", ftBoolean}, {"ClasterState", ftInteger}})
+      Necessary.FieldDefs().Add(Name, Type);
+    Necessary.CreateDataSet();
+    L.AddNecessaryAbodePackets(std::floor(Begin), Nights, NewPlacing, Category, Necessary,
+                               Variant(PerRoom ? 1 : N.TouristTypeId), true);
+    for (Necessary.First(); !Necessary.Eof(); Necessary.Next()) N.Packets.push_back(ReadRow(Necessary));
+    if (N.Old < 0) continue;
+    TOldPlace& O = Old[N.Old];
+    // Packets compare by their days (first day and nights): the hours ride on the dates.
+    auto LastDay = [](const TRow& A) { return Day(Get(A, "BeginDate")) + std::max(1, VarToIntOrZero(Get(A, "OrderAmount"))) - 1; };
+    auto SameDays = [&](const TRow& A, const TRow& B) {
+      return VarSameValues(Get(A, "AbodePacketId"), Get(B, "AbodePacketId")) && Day(Get(A, "BeginDate")) == Day(Get(B, "BeginDate")) &&
+             LastDay(A) == LastDay(B);
+    };
+    const size_t NecessaryCount = N.Packets.size();
+    for (size_t K = 0; K < O.Packets.size(); ++K) {
+      const TRow& Pk = O.Packets[K];
+      if (Avoided(Pk)) continue;
+      bool Listed = false, Overlaps = false;
+      for (size_t J = 0; J < NecessaryCount; ++J) {
+        Listed = Listed || SameDays(Pk, N.Packets[J]);
+        Overlaps = Overlaps || (LastDay(N.Packets[J]) >= Day(Get(Pk, "BeginDate")) &&
+                                Day(Get(N.Packets[J], "BeginDate")) <= LastDay(Pk));
+      }
+      if (Listed) {
+        O.PacketMoved[K] = true;  // the necessary packet stands for it
+        continue;
+      }
+      bool Allowed = false;
+      if (PerRoom) {
+        for (const TRow& Rp : RoomPackets) Allowed = Allowed || SameDays(Pk, Rp);
+      } else {
+        Allowed = !Overlaps && L.CheckAbodePacketPeriod(Set, Begin, End, NewPlacing, Category, Variant(N.TouristTypeId),
+                                                         Get(Pk, "AbodePacketId"));
+      }
+      if (!Allowed) continue;
+      N.Packets.push_back(Pk);
+      O.PacketMoved[K] = true;
+    }
+    // A per-room packet the first place had goes to every place.
+    if (PerRoom)
+      for (const TRow& Rp : RoomPackets) {
+        bool Has = false;
+        for (const TRow& Pk : N.Packets) Has = Has || SameDays(Pk, Rp);
+        if (!Has) N.Packets.push_back(Rp);
+      }
+    for (size_t K = 0; K < O.Services.size(); ++K) {
+      const TRow& S = O.Services[K];
+      if (Avoided(S) || !VarIsEmptyValue(Get(S, "AbodeOrderPacketId"))) continue;
+      if (!VarIsEmptyValue(Get(S, "ServiceId")) &&
+          !L.CheckServicePeriod(Set, Begin, End, Get(S, "ServiceId"), Variant(N.TouristTypeId), Category, NewPlacing,
+                                Variant::Null()))
+        continue;
+      N.Services.push_back(S);
+      O.ServiceMoved[K] = true;
+    }
+  }
+  std::vector<TRow> MovedRoomServices, LeftRoomServices;
+  for (const TRow& S : OldRoomServices) {
+    if (Avoided(S)) continue;
+    if (VarIsEmptyValue(Get(S, "ServiceId")) ||
+        L.CheckServiceOrder(Set, Begin, End, Get(S, "ServiceId"), Category, NewPlacing))
+      MovedRoomServices.push_back(S);
+    else
+      LeftRoomServices.push_back(S);
+  }
+
+  // ---- what the room loses: deleted after the user agrees, or kept in an annulled copy ----
+  const bool MustAnnul = GetOrderInvoiceState() >= 3 || !FNewOrder;
+  const bool WasConfirmed = VarToBoolDef(Get(Room, "IsConfirmed"), false);
+  const std::string Break = "\n\r";
+  std::string PacketLines, ServiceLines;
+  struct TCopyPlace {
+    TRow Place;
+    std::vector<TRow> Packets, Services;
+  };
+  std::vector<TCopyPlace> Copy;
+  for (TOldPlace& O : Old) {
+    if (Avoided(O.Place)) continue;
+    TCopyPlace C;
+    C.Place = O.Place;
+    const std::string TypeName = NameOf("cdsTouristTypeLookup", Get(O.Place, "TouristTypeId"));
+    const std::string Tourist = TouristName(Get(O.Place, "TouristId"));
+    for (size_t K = 0; K < O.Packets.size(); ++K) {
+      const TRow& Pk = O.Packets[K];
+      if (O.PacketMoved[K] || Avoided(Pk)) continue;
+      if (!MustAnnul && !WasConfirmed && WaitsForConfirmation(Pk)) {
+        PacketLines += "  " + Format("%s - %s: %s", {Variant(NameOf("cdsAbodePacketLookup", Get(Pk, "AbodePacketId"))),
+                                                      Variant(TypeName), Variant(Tourist)}) + Break;
+        continue;
+      }
+      C.Packets.push_back(Pk);
+    }
+    for (size_t K = 0; K < O.Services.size(); ++K) {
+      const TRow& S = O.Services[K];
+      // A packet's services go with their packet.
+      if (O.ServiceMoved[K] || Avoided(S) || !VarIsEmptyValue(Get(S, "AbodeOrderPacketId"))) continue;
+      if (!MustAnnul && WaitsForConfirmation(S)) {
+        ServiceLines += "  " + Format("%s: %s - %s: %s", {Variant(NameOf("cdsServiceTypeLookup", Get(S, "ServiceTypeId"))),
+                                                           Variant(NameOf("cdsServiceLookup", Get(S, "ServiceId"))),
+                                                           Variant(TypeName), Variant(Tourist)}) + Break;
+        continue;
+      }
+      C.Services.push_back(S);
+    }
+    if (!C.Packets.empty() || !C.Services.empty()) Copy.push_back(std::move(C));
+  }
+  std::vector<TRow> CopyRoomServices;
+  for (const TRow& S : LeftRoomServices) {
+    if (!MustAnnul && WaitsForConfirmation(S)) {
+      ServiceLines += "  " + Format("%s: %s", {Variant(NameOf("cdsServiceTypeLookup", Get(S, "ServiceTypeId"))),
+                                               Variant(NameOf("cdsServiceLookup", Get(S, "ServiceId")))}) + Break;
+      continue;
+    }
+    CopyRoomServices.push_back(S);
+  }
+  if (!PacketLines.empty() || !ServiceLines.empty()) {
+    std::string Question = "Будут удалены услуги и пакеты:" + Break;
+    if (!PacketLines.empty()) Question += "Пакеты: " + Break + PacketLines;
+    if (!ServiceLines.empty()) Question += "Услуги: " + Break + ServiceLines;
+    if (!ConfirmWarning(Question + "Продолжить?")) return false;
+  }
+  if (NeedsConfirmation && D->FindField("IgnoreValidateOnIsNeedConfirm"))
+    D->FieldByName("IgnoreValidateOnIsNeedConfirm")->SetValue(Variant(true));
+
+  // ---- the rows change ----
+  const bool WasInternal = InternalChange;
+  InternalChange = true;
+  // The cursor moves between rooms only once what was written is applied.
+  auto Settle = [&] {
+    for (TpulCustomDataFrame* F : {TouristServices, Packets, Places, RoomServices, Rooms})
+      if (F->IsEditing() && !F->Apply()) throw EAbort();
+  };
+  try {
+    Settle();
+    const Variant Now(NowUTC());
+    const bool CopyNeeded = !Copy.empty() || !CopyRoomServices.empty();
+    if (CopyNeeded) {
+      // The annulled copy of the room with what it loses.
+      if (!Rooms->New()) throw EAbort();
+      WriteRow(*R, Room, {"IsConfirmed", "ConfirmationDateTime"});
+      Put(*R, "IsConfirmed", Get(Room, "IsConfirmed"));
+      Put(*R, "ConfirmationDateTime", Get(Room, "ConfirmationDateTime"));
+      Put(*R, "IsReserved", Variant(VarToBoolDef(Get(Room, "IsReserved"), false)));
+      Put(*R, "IsAvoided", Variant(true));
+      Put(*R, "AvoidanceDateTime", Now);
+      if (!Rooms->Apply()) throw EAbort();
+      const Variant CopyId = Value(R, "Id");
+      for (const TRow& S : CopyRoomServices) {
+        if (!RoomServices->New()) throw EAbort();
+        TDataSet* Sd = RoomServices->GetDataSet();
+        WriteRow(*Sd, S, {"AbodeOrderRoomId"});
+        Put(*Sd, "AbodeOrderRoomId", CopyId);
+        Put(*Sd, "IsAvoided", Variant(true));
+        Put(*Sd, "AvoidanceDateTime", Now);
+        Put(*Sd, "NeedHistoryLog", Variant(false));
+        if (!RoomServices->Apply()) throw EAbort();
+      }
+      for (const TCopyPlace& C : Copy) {
+        if (!Places->New()) throw EAbort();
+        WriteRow(*P, C.Place, {"AbodeOrderRoomId"});
+        Put(*P, "AbodeOrderRoomId", CopyId);
+        Put(*P, "IsAvoided", Variant(true));
+        Put(*P, "NeedHistoryLog", Variant(false));
+        if (!Places->Apply()) throw EAbort();
+        for (const TRow& Pk : C.Packets) {
+          if (!Packets->New()) throw EAbort();
+          TDataSet* Pd = Packets->GetDataSet();
+          WriteRow(*Pd, Pk, {"AbodeOrderPlaceId"});
+          Put(*Pd, "IsAvoided", Variant(true));
+          Put(*Pd, "AvoidanceDateTime", Now);
+          Put(*Pd, "NeedHistoryLog", Variant(false));
+          if (!Packets->Apply()) throw EAbort();
+        }
+        for (const TRow& S : C.Services) {
+          if (!TouristServices->New()) throw EAbort();
+          TDataSet* Sd = TouristServices->GetDataSet();
+          WriteRow(*Sd, S, {"AbodeOrderRoomId", "AbodeOrderPlaceId", "AbodeOrderPacketId"});
+          Put(*Sd, "AbodeOrderRoomId", CopyId);
+          Put(*Sd, "IsAvoided", Variant(true));
+          Put(*Sd, "AvoidanceDateTime", Now);
+          Put(*Sd, "NeedHistoryLog", Variant(false));
+          if (!TouristServices->Apply()) throw EAbort();
+        }
+      }
+      Settle();
+      if (!R->Locate("Id", RoomId, 0)) throw EAbort();
+    }
+    // The room's places and room services go; the room takes the new placing.
+    while (P->Active() && !P->IsEmpty())
+      if (!Places->Delete()) throw EAbort();
+    while (RoomServices->GetDataSet()->Active() && !RoomServices->GetDataSet()->IsEmpty())
+      if (!RoomServices->Delete()) throw EAbort();
+    if (!Rooms->Edit()) throw EAbort();
+    Put(*R, "RoomPlacingId", NewPlacing);
+    Put(*R, "PricePerRoom", Variant(PerRoom));
+    // A room booked from the quota needs no confirmation unless its placing or a booking by request does.
+    bool ByRequest = false;
+    for (const TRow& Row : ReadNested(*D, "vko_AbodeOrderReservation"))
+      ByRequest = ByRequest || VarToIntOrZero(Get(Row, "RoomQuantityByRequest")) > 0;
+    const bool NoConfirmation = !NeedsConfirmation && VarToBoolDef(Get(Room, "IsReserved"), false) && !ByRequest;
+    Put(*R, "IsConfirmed", NoConfirmation ? Variant::Null() : Variant(false));
+    Put(*R, "ConfirmationDateTime", Variant::Null());
+    if (!Rooms->Apply()) throw EAbort();
+    for (const TRow& S : MovedRoomServices) {
+      if (!RoomServices->New()) throw EAbort();
+      TDataSet* Sd = RoomServices->GetDataSet();
+      WriteRow(*Sd, S, {"AbodeOrderRoomId", "IsAvoided"});
+      Put(*Sd, "AbodeOrderRoomId", RoomId);
+      Put(*Sd, "IsAvoided", Variant(false));
+      if (!RoomServices->Apply()) throw EAbort();
+    }
+    for (const TNewPlace& N : New) {
+      if (!Places->New()) throw EAbort();
+      Put(*P, "AbodeOrderId", Value(D, "Id"));
+      Put(*P, "AbodeOrderRoomId", RoomId);
+      Put(*P, "TouristTypeId", Variant(N.TouristTypeId));
+      Put(*P, "IsAdditional", N.TouristTypeId == 2 ? Variant::Null() : Variant(N.IsAdditional));
+      Put(*P, "IsMain", Variant(true));
+      Put(*P, "TouristId", N.TouristId);
+      Put(*P, "IsAvoided", Variant(false));
+      if (!Places->Apply()) throw EAbort();
+      for (const TRow& Pk : N.Packets) {
+        if (!Packets->New()) throw EAbort();
+        TDataSet* Pd = Packets->GetDataSet();
+        WriteRow(*Pd, Pk, {"AbodeOrderPlaceId", "IsAvoided", "AvoidanceDateTime"});
+        Put(*Pd, "IsAvoided", Variant(false));
+        if (!Packets->Apply()) throw EAbort();
+      }
+      for (const TRow& S : N.Services) {
+        if (!TouristServices->New()) throw EAbort();
+        TDataSet* Sd = TouristServices->GetDataSet();
+        WriteRow(*Sd, S, {"AbodeOrderRoomId", "AbodeOrderPlaceId", "AbodeOrderPacketId", "IsAvoided"});
+        Put(*Sd, "AbodeOrderId", Value(D, "Id"));
+        Put(*Sd, "AbodeOrderRoomId", RoomId);
+        Put(*Sd, "IsAvoided", Variant(false));
+        if (!TouristServices->Apply()) throw EAbort();
+      }
+    }
+    Settle();
+  } catch (...) {
+    InternalChange = WasInternal;
+    for (TpulCustomDataFrame* F : {TouristServices, Packets, Places, RoomServices, Rooms})
+      if (F->IsEditing()) F->Cancel();
+    if (!VarSameValues(Value(R, "Id"), RoomId)) R->Locate("Id", RoomId, 0);
+    RefreshViews();
+    throw;
+  }
+  InternalChange = WasInternal;
+  if (!VarSameValues(Value(R, "Id"), RoomId)) R->Locate("Id", RoomId, 0);
+  RefreshViews();
+  UpdateReservedState();
+  lStatus->setText(QString::fromStdString("Вариант размещения изменён: " + PlacingName));
+  return true;
+}
