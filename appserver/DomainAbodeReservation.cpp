@@ -36,7 +36,7 @@ using domain_values::Int;
 
 using F = TprotFieldType;
 
-Variant Null() { return Variant::Null(); }
+using domain_values::Null;
 
 TAppServerField Fld(const std::string& Name, F Type, bool Key = false, std::vector<TAppServerField> Nested = {}) {
   TAppServerField Out;

@@ -41,7 +41,7 @@ using domain_values::LocalNow;
 
 namespace PA = protAvailability;
 
-Variant Null() { return Variant::Null(); }
+using domain_values::Null;
 
 
 TAppServerResultSet Table(const TprotDataSet& D) {

@@ -35,7 +35,6 @@ namespace {
 
 Variant Int(int64_t V) { return Variant(static_cast<long long>(V)); }
 
-const TAppServerParam* Param(const std::vector<TAppServerParam>& Params, const char* Name) { return DocumentsParam(Params, Name); }
 
 // A list of document numbers: 32-bit integers packed in bytes, or a text of numbers and ranges
 // ("1601-1605, 1609"). At most a thousand numbers: no request of the client's lists more.
@@ -156,10 +155,10 @@ Variant ReadRegister(TAppServer& Server, const std::vector<TAppServerParam>& Par
     Bound.push_back({Name, V});
     return std::string(":") + Name;
   };
-  if (const auto* P = Param(Params, "Id")) And("d.Id = " + Bind("id", P->Value));
-  if (const auto* P = Param(Params, "IncludeAvoided"); !P || !P->Value.AsBoolean()) And("d.DocumentStatus <> 6");
-  if (const auto* P = Param(Params, "DocNumbers")) And("d.DocNumber IN (" + InList("dn", NumberList(P->Value), Bound) + ")");
-  if (const auto* P = Param(Params, "OrderBookDocNumbers"))
+  if (const auto* P = DocumentsParam(Params, "Id")) And("d.Id = " + Bind("id", P->Value));
+  if (const auto* P = DocumentsParam(Params, "IncludeAvoided"); !P || !P->Value.AsBoolean()) And("d.DocumentStatus <> 6");
+  if (const auto* P = DocumentsParam(Params, "DocNumbers")) And("d.DocNumber IN (" + InList("dn", NumberList(P->Value), Bound) + ")");
+  if (const auto* P = DocumentsParam(Params, "OrderBookDocNumbers"))
     And("b.DocNumber IN (" + InList("bn", NumberList(P->Value), Bound) + ")");
   struct TRange {
     const char* From;
@@ -168,25 +167,25 @@ Variant ReadRegister(TAppServer& Server, const std::vector<TAppServerParam>& Par
   };
   for (const TRange& R : {TRange{"DocDateBegin", "DocDateEnd", "d.DocDate"}, TRange{"PayDateBegin", "PayDateEnd", "d.PayDate"},
                           TRange{"OrderBookBeginDateBegin", "OrderBookBeginDateEnd", "b.BeginDate"}}) {
-    if (const auto* P = Param(Params, R.From)) And(std::string(R.Column) + " >= " + Bind(R.From, Variant(std::floor(P->Value.AsDouble()))));
-    if (const auto* P = Param(Params, R.Till)) And(std::string(R.Column) + " < " + Bind(R.Till, Variant(std::floor(P->Value.AsDouble()) + 1)));
+    if (const auto* P = DocumentsParam(Params, R.From)) And(std::string(R.Column) + " >= " + Bind(R.From, Variant(std::floor(P->Value.AsDouble()))));
+    if (const auto* P = DocumentsParam(Params, R.Till)) And(std::string(R.Column) + " < " + Bind(R.Till, Variant(std::floor(P->Value.AsDouble()) + 1)));
   }
   for (const char* Column : {"OrgId", "JuridicalPersonId", "PartnerId", "PartnerJuridicalPersonId", "PaymentsControlScheme"})
-    if (const auto* P = Param(Params, Column)) And(std::string("d.") + Column + " = " + Bind(Column, P->Value));
-  if (const auto* P = Param(Params, "TouragencyId")) And("b.TouragencyId = " + Bind("agency", P->Value));
-  if (const auto* P = Param(Params, "DirectionId")) And("b.DirectionId = " + Bind("direction", P->Value));
+    if (const auto* P = DocumentsParam(Params, Column)) And(std::string("d.") + Column + " = " + Bind(Column, P->Value));
+  if (const auto* P = DocumentsParam(Params, "TouragencyId")) And("b.TouragencyId = " + Bind("agency", P->Value));
+  if (const auto* P = DocumentsParam(Params, "DirectionId")) And("b.DirectionId = " + Bind("direction", P->Value));
   // The statuses chosen: a mask with the bit of each status.
-  if (const auto* P = Param(Params, "DocumentStatus"); P && P->Value.AsInteger() != 0)
+  if (const auto* P = DocumentsParam(Params, "DocumentStatus"); P && P->Value.AsInteger() != 0)
     And("((" + Bind("statuses", P->Value) + " >> d.DocumentStatus) & 1) = 1");
-  if (const auto* P = Param(Params, "PayRateFor"))
+  if (const auto* P = DocumentsParam(Params, "PayRateFor"))
     And("d.Total <> 0 AND d.PrepayValue * 100.0 / d.Total >= " + Bind("ratefor", P->Value));
-  if (const auto* P = Param(Params, "PayRateTo")) And("d.Total <> 0 AND d.PrepayValue * 100.0 / d.Total <= " + Bind("rateto", P->Value));
-  if (const auto* P = Param(Params, "Comment")) And("d.comment_multilanguage LIKE " + Bind("comment", Variant("%" + VarToStr(P->Value) + "%")));
-  if (const auto* P = Param(Params, "PayDocument")) And("d.PayDocument LIKE " + Bind("paydoc", Variant("%" + VarToStr(P->Value) + "%")));
+  if (const auto* P = DocumentsParam(Params, "PayRateTo")) And("d.Total <> 0 AND d.PrepayValue * 100.0 / d.Total <= " + Bind("rateto", P->Value));
+  if (const auto* P = DocumentsParam(Params, "Comment")) And("d.comment_multilanguage LIKE " + Bind("comment", Variant("%" + VarToStr(P->Value) + "%")));
+  if (const auto* P = DocumentsParam(Params, "PayDocument")) And("d.PayDocument LIKE " + Bind("paydoc", Variant("%" + VarToStr(P->Value) + "%")));
   if (Session)
     if (const std::string Own = OrderBookListCondition(*Session, Bound); !Own.empty()) And(Own);
   int32_t Limit = 100;
-  if (const auto* P = Param(Params, "RowCount")) Limit = std::clamp<int32_t>(P->Value.AsInteger(), 1, 10000);
+  if (const auto* P = DocumentsParam(Params, "RowCount")) Limit = std::clamp<int32_t>(P->Value.AsInteger(), 1, 10000);
   auto& Db = Server.Database();
   std::lock_guard Guard(Db.Lock());
   const TAppServerResultSet Invoices = Db.Query(
@@ -518,7 +517,7 @@ void RecomputeInvoice(TAppServerDatabase& Db, const Variant& InvoiceId) {
 
 Variant ReadWallet(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
   const TAppServerSessionPtr Session = CurrentCallSession();
-  const auto* P = Param(Params, "Id");
+  const auto* P = DocumentsParam(Params, "Id");
   auto& Db = Server.Database();
   std::lock_guard Guard(Db.Lock());
   const Variant Wallet = P ? P->Value : Variant::Null();
@@ -697,18 +696,18 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
 Variant ReadIndebtedness(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
   const TAppServerSessionPtr Session = CurrentCallSession();
   // No agency, no rows (the view asks for one before it reads).
-  const auto* Agency = Param(Params, "TouragencyId");
+  const auto* Agency = DocumentsParam(Params, "TouragencyId");
   std::vector<TAppServerParam> Bound = {{"agency", Agency ? Agency->Value : Variant::Null()}};
   std::string Where = "b.TouragencyId = :agency AND d.DocumentType = 1 AND d.DocumentStatus <> 1";
-  if (const auto* P = Param(Params, "BeginDate")) {
+  if (const auto* P = DocumentsParam(Params, "BeginDate")) {
     Where += " AND d.DocDate >= :from";
     Bound.push_back({"from", Variant(std::floor(P->Value.AsDouble()))});
   }
-  if (const auto* P = Param(Params, "EndDate")) {
+  if (const auto* P = DocumentsParam(Params, "EndDate")) {
     Where += " AND d.DocDate < :till";
     Bound.push_back({"till", Variant(std::floor(P->Value.AsDouble()) + 1)});
   }
-  if (const auto* P = Param(Params, "IncludePaid"); !P || !P->Value.AsBoolean())
+  if (const auto* P = DocumentsParam(Params, "IncludePaid"); !P || !P->Value.AsBoolean())
     Where += " AND (d.DocumentStatus = 6 AND COALESCE(d.PrepayValue, 0) <> 0 OR d.DocumentStatus <> 6 AND "
              "COALESCE(d.Total, 0) <> COALESCE(d.PrepayValue, 0))";
   if (Session)
@@ -728,23 +727,23 @@ Variant ReadCustomerPayments(TAppServer& Server, const std::vector<TAppServerPar
   const TAppServerSessionPtr Session = CurrentCallSession();
   std::vector<TAppServerParam> Bound;
   std::string Where = "1 = 1";
-  if (const auto* P = Param(Params, "WalletId")) {
+  if (const auto* P = DocumentsParam(Params, "WalletId")) {
     Where += " AND p.WalletId = :wallet";
     Bound.push_back({"wallet", P->Value});
   }
-  if (const auto* P = Param(Params, "PartnerId")) {
+  if (const auto* P = DocumentsParam(Params, "PartnerId")) {
     Where += " AND c.PartnerId = :partner";
     Bound.push_back({"partner", P->Value});
   }
-  if (const auto* P = Param(Params, "DateBegin")) {
+  if (const auto* P = DocumentsParam(Params, "DateBegin")) {
     Where += " AND p.PayDate >= :from";
     Bound.push_back({"from", Variant(std::floor(P->Value.AsDouble()))});
   }
-  if (const auto* P = Param(Params, "DateEnd")) {
+  if (const auto* P = DocumentsParam(Params, "DateEnd")) {
     Where += " AND p.PayDate < :till";
     Bound.push_back({"till", Variant(std::floor(P->Value.AsDouble()) + 1)});
   }
-  if (const auto* P = Param(Params, "IncludeAvoided"); !P || !P->Value.AsBoolean()) Where += " AND p.AvoidanceDateTime IS NULL";
+  if (const auto* P = DocumentsParam(Params, "IncludeAvoided"); !P || !P->Value.AsBoolean()) Where += " AND p.AvoidanceDateTime IS NULL";
   if (Session && !Session->AllPrivileges && Session->PartnerId) {
     Where += " AND c.PartnerId = :own";
     Bound.push_back({"own", Int(Session->PartnerId)});
@@ -763,8 +762,8 @@ Variant ReadCustomerPayments(TAppServer& Server, const std::vector<TAppServerPar
 // The annulled invoices of a book the session may read (mode 1; other modes answer none).
 Variant ReadAvoidedInvoices(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
   const TAppServerSessionPtr Session = CurrentCallSession();
-  const auto* Book = Param(Params, "OrderBookId");
-  const auto* Mode = Param(Params, "DocumentStatusLoadMode");
+  const auto* Book = DocumentsParam(Params, "OrderBookId");
+  const auto* Mode = DocumentsParam(Params, "DocumentStatusLoadMode");
   auto& Db = Server.Database();
   std::lock_guard Guard(Db.Lock());
   if (Session && Book) CheckOrderBookAccess(Db, *Session, Book->Value, true);

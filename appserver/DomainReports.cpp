@@ -74,7 +74,7 @@ const char* const HotelList = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 </Report>
 )XML";
 
-const char* const Voucher = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+const char* const VoucherTemplate = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 <Report Version="1" Name="Ваучер на проживание" FormatLanguage="RUS" BaseTemplate="{B0A5E000-0000-4000-8000-000000000001}">
   <Page Name="Main">
     <PageHeader Name="Head" Height="16">
@@ -193,7 +193,7 @@ struct TDemoForm {
 const TDemoForm Forms[] = {
     {1, TemplatesCategory, "{B0A5E000-0000-4000-8000-000000000001}", "Базовый шаблон", "Base template", BaseTemplate},
     {2, HotelsCategory, "{B0A5E000-0000-4000-8000-000000000002}", "Отели по городам", "Hotels by city", HotelList},
-    {3, HotelsCategory, "{B0A5E000-0000-4000-8000-000000000003}", "Ваучер на проживание", "Accommodation voucher", Voucher},
+    {3, HotelsCategory, "{B0A5E000-0000-4000-8000-000000000003}", "Ваучер на проживание", "Accommodation voucher", VoucherTemplate},
     {4, HotelsCategory, "{B0A5E000-0000-4000-8000-000000000004}", "Счёт на оплату", "Invoice", Invoice},
     {5, HotelsCategory, "{B0A5E000-0000-4000-8000-000000000005}", "Сводка по отелям", "Hotel summary", Summary},
 };

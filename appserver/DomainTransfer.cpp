@@ -15,17 +15,13 @@
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
 #include "protocol/protTransport.h"
+#include "appserver/DomainValues.h"
 #include "runtime/pulVariants.h"
 
 namespace {
 
-Variant Param(const std::vector<TAppServerParam>& Params, const char* Name) {
-  for (const auto& P : Params)
-    if (strcasecmp(P.Name.c_str(), Name) == 0) return P.Value;
-  return Variant::Null();
-}
-
-bool Has(const Variant& V) { return !VarIsEmptyValue(V); }
+using domain_values::Has;
+using domain_values::Param;
 
 // A result set whose columns are a dataset's fields, rows filled from queries of the same order.
 TAppServerResultSet Rows(const TprotDataSet& Set, const std::vector<std::vector<Variant>>& Data) {

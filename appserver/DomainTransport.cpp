@@ -38,7 +38,7 @@ using domain_values::Has;
 using domain_values::Num;
 using domain_values::Int;
 
-Variant Null() { return Variant::Null(); }
+using domain_values::Null;
 Variant Day(double Date) { return Variant(TDateTime(std::floor(Date))); }
 // Day numbers count from 1 January 1900 (day 0); date-times from 30 December 1899.
 int32_t DayInt(double Date) { return static_cast<int32_t>(std::floor(Date)) - 2; }

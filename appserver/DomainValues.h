@@ -21,6 +21,7 @@ inline Variant Param(const std::vector<TAppServerParam>& Params, const char* Nam
     if (strcasecmp(P.Name.c_str(), Name) == 0) return P.Value;
   return Variant::Null();
 }
+inline Variant Null() { return Variant::Null(); }
 inline bool Has(const Variant& V) { return !VarIsEmptyValue(V); }
 inline double Num(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0.0 : V.AsDouble(); }
 inline int32_t Int(const Variant& V) { return VarToIntOrZero(V); }

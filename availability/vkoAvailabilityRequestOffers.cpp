@@ -10,7 +10,6 @@
 
 namespace {
 
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
 
 std::string XmlText(const TpulXMLDocument& Doc) {
   return Doc.IsNull() || Doc.DocumentElement().IsNull() ? std::string() : Doc.DocumentElement().XML();
@@ -22,15 +21,15 @@ void TvkoAvailabilityRequestOfferDataList::AddOffer(int32_t Tour, int32_t TourPo
                                                    double End, const std::string& Description,
                                                    const std::string& ReservationLine, int32_t Quantity,
                                                    bool OnArrivalPayment) {
-  if (!Empty(TourId) && VarToIntOrZero(TourId) != Tour)
+  if (!VarIsEmptyValue(TourId) && VarToIntOrZero(TourId) != Tour)
     throw EvkoAvailabilityRequestError("В запросе наличия могут быть предложения только из одного и того же тура");
-  if (!Empty(TourPointId) && VarToIntOrZero(TourPointId) != TourPoint)
+  if (!VarIsEmptyValue(TourPointId) && VarToIntOrZero(TourPointId) != TourPoint)
     throw EvkoAvailabilityRequestError(
         "В запросе наличия могут быть предложения только из одного и того же пункта тура");
   TourId = Variant(Tour);
   TourPointId = Variant(TourPoint);
-  if (Empty(BeginDate) || Begin < VarToFloatOrZero(BeginDate)) BeginDate = Variant(TDateTime(Begin));
-  if (Empty(EndDate) || End > VarToFloatOrZero(EndDate)) EndDate = Variant(TDateTime(End));
+  if (VarIsEmptyValue(BeginDate) || Begin < VarToFloatOrZero(BeginDate)) BeginDate = Variant(TDateTime(Begin));
+  if (VarIsEmptyValue(EndDate) || End > VarToFloatOrZero(EndDate)) EndDate = Variant(TDateTime(End));
   auto O = std::make_unique<TvkoAvailabilityRequestOfferData>();
   O->Id = Id;
   O->Description = Description;
@@ -98,10 +97,10 @@ void TvkoAvailabilityRequestOfferDataList::SetReservationLines(TDataSet& Lines) 
 
 bool IsRequestCustomerChosen(const TvkoRequestCustomer& C) {
   switch (C.Kind) {
-  case 1: return !Empty(C.TouragencyId);
-  case 2: return !Empty(C.TouragencyId) && !Empty(C.SubagencyId);
-  case 3: return !Empty(C.CorporativeClientId);
-  case 4: return !Empty(C.PhysicalPersonId);
+  case 1: return !VarIsEmptyValue(C.TouragencyId);
+  case 2: return !VarIsEmptyValue(C.TouragencyId) && !VarIsEmptyValue(C.SubagencyId);
+  case 3: return !VarIsEmptyValue(C.CorporativeClientId);
+  case 4: return !VarIsEmptyValue(C.PhysicalPersonId);
   default: return false;
   }
 }

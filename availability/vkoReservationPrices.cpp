@@ -17,24 +17,23 @@
 
 namespace {
 
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
 
-Currency AsMoney(const Variant& V) { return Empty(V) ? Currency() : V.AsCurrency(); }
+Currency AsMoney(const Variant& V) { return VarIsEmptyValue(V) ? Currency() : V.AsCurrency(); }
 
 }  // namespace
 
 int32_t TvkoPriceInfo::State() const {
-  if (!Empty(Value)) return 0;
-  return !Empty(CurrencyId) && VarToIntDef(CurrencyId, 0) != 0 ? 1 : 2;
+  if (!VarIsEmptyValue(Value)) return 0;
+  return !VarIsEmptyValue(CurrencyId) && VarToIntDef(CurrencyId, 0) != 0 ? 1 : 2;
 }
 
 void TvkoPrice::AddPrice(const Variant& CurrencyId, const Variant& Value, const Variant& ErrorCode) {
   for (TvkoPriceInfo& E : Entries)
-    if (Empty(E.CurrencyId) == Empty(CurrencyId) && (Empty(CurrencyId) || VarSameValues(E.CurrencyId, CurrencyId))) {
-      if (!Empty(Value)) E.Value = Variant(AsMoney(E.Value) + AsMoney(Value));
+    if (VarIsEmptyValue(E.CurrencyId) == VarIsEmptyValue(CurrencyId) && (VarIsEmptyValue(CurrencyId) || VarSameValues(E.CurrencyId, CurrencyId))) {
+      if (!VarIsEmptyValue(Value)) E.Value = Variant(AsMoney(E.Value) + AsMoney(Value));
       return;
     }
-  Entries.push_back({CurrencyId, Empty(Value) ? Variant::Null() : Variant(AsMoney(Value)), ErrorCode});
+  Entries.push_back({CurrencyId, VarIsEmptyValue(Value) ? Variant::Null() : Variant(AsMoney(Value)), ErrorCode});
 }
 
 void TvkoPrice::AddPrices(const TvkoPrice& Other) {
@@ -151,7 +150,7 @@ TpulCustomClientDataSet* ServiceLookup() {
 
 std::string TvkoServiceItem::GetName(const Variant& ServiceId) const {
   TpulCustomClientDataSet* L = ServiceLookup();
-  if (!L || Empty(ServiceId)) return std::string();
+  if (!L || VarIsEmptyValue(ServiceId)) return std::string();
   std::u16string Text;
   GetReferenceDisplayText(L, ServiceId, true, "shortname", "externalowned", "name_multilanguage", Text);
   return WideToUtf8(Text);
@@ -159,7 +158,7 @@ std::string TvkoServiceItem::GetName(const Variant& ServiceId) const {
 
 std::string TvkoServiceItem::GetNameInLanguage(const Variant& ServiceId, TpulLanguageId Language) const {
   TpulCustomClientDataSet* L = ServiceLookup();
-  if (!L || Empty(ServiceId)) return std::string();
+  if (!L || VarIsEmptyValue(ServiceId)) return std::string();
   std::u16string Text;
   GetReferenceName(L, ServiceId, Language, true, "name_multilanguage", "shortname", Text);
   return WideToUtf8(Text);
@@ -167,8 +166,8 @@ std::string TvkoServiceItem::GetNameInLanguage(const Variant& ServiceId, TpulLan
 
 std::string TvkoServiceItem::GetPeriodText() const {
   Variant Method = Variant::Null();
-  if (TpulCustomClientDataSet* L = ServiceLookup(); L && !Empty(Id)) Method = L->Lookup("Id", Id, "ServiceMethod");
-  if (Empty(Method) || IsTwentyFourHourServiceMethod(Method)) return TvkoPeriodItem::GetPeriodText();
+  if (TpulCustomClientDataSet* L = ServiceLookup(); L && !VarIsEmptyValue(Id)) Method = L->Lookup("Id", Id, "ServiceMethod");
+  if (VarIsEmptyValue(Method) || IsTwentyFourHourServiceMethod(Method)) return TvkoPeriodItem::GetPeriodText();
   return FormatDateText(TDateTime(BeginDate)) + " - " + FormatDateText(TDateTime(std::trunc(EndDate)));
 }
 
@@ -189,7 +188,7 @@ void TvkoPeriodItemList::GetIdsText(TpulLanguageId Language, std::string& Text) 
   Text.clear();
   std::vector<Variant> Seen;
   for (const auto& I : FItems) {
-    if (Empty(I->Id)) continue;
+    if (VarIsEmptyValue(I->Id)) continue;
     if (std::any_of(Seen.begin(), Seen.end(), [&](const Variant& S) { return VarSameValues(S, I->Id); })) continue;
     Seen.push_back(I->Id);
     std::string Name;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "boards/resources/garCalendarDateGrid.h"
+#include "controls/pulVclUtils.h"
 #include "runtime/Variant.h"
 
 class TvkcClasterDateGrid;
@@ -368,7 +369,6 @@ private:
 // ---- the grid ----------------------------------------------------------------------------------------
 
 inline constexpr TColor ReadOnlyWashColor = 0x00D8E9EC;
-inline constexpr int32_t crSizeWE = -9;
 
 class TvkcClasterDateGrid : public TgarCalendarDateGrid {
 public:

@@ -40,11 +40,10 @@ Variant Value(TDataSet* D, const char* Name) {
   return F ? F->Value() : Variant::Null();
 }
 
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
 
 // The rows of a blob field's data packet; false (and nothing read) for an empty or unreadable one.
 bool ReadPacket(const Variant& Blob, TpulClientDataSet& Rows) {
-  if (Empty(Blob)) return false;
+  if (VarIsEmptyValue(Blob)) return false;
   try {
     Rows.SetData(PacketTextToBytes(Blob));
   } catch (const std::exception&) {
@@ -59,7 +58,7 @@ bool HasRows(const Variant& Blob) {
 }
 
 std::string LookupName(const char* Lookup, const Variant& Id, const std::string& NameField = "name_multilanguage") {
-  if (Empty(Id)) return std::string();
+  if (VarIsEmptyValue(Id)) return std::string();
   TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
   if (!L) return VarToStr(Id);
   if (!L->Active()) L->Open();
@@ -68,14 +67,14 @@ std::string LookupName(const char* Lookup, const Variant& Id, const std::string&
   return WideToUtf8(Text);
 }
 
-std::string ShortDate(const Variant& V) { return Empty(V) ? std::string() : FormatDateText(VarToDateOrNoDate(V)); }
+std::string ShortDate(const Variant& V) { return VarIsEmptyValue(V) ? std::string() : FormatDateText(VarToDateOrNoDate(V)); }
 
 // Keys that compare runs and items (missing fields compare as Null).
 bool SameValues(TDataSet* A, TDataSet* B, const std::vector<const char*>& Fields) {
   for (const char* F : Fields) {
     Variant X = Value(A, F), Y = Value(B, F);
-    if (Empty(X) != Empty(Y)) return false;
-    if (!Empty(X) && !VarSameValues(X, Y)) return false;
+    if (VarIsEmptyValue(X) != VarIsEmptyValue(Y)) return false;
+    if (!VarIsEmptyValue(X) && !VarSameValues(X, Y)) return false;
   }
   return true;
 }
@@ -140,7 +139,7 @@ void TvkcAbodeResourceTouristListDialog::Setup(const TvkcAbodeTouristListParams&
   P = Params;
   if (!P.Rooms || !P.Runs || !P.Tools) throw Exception("Список туристов: не заданы данные доски");
   LoadRows();
-  gTourist->setColumnHidden(colPackets, P.Mode != 0 || Empty(P.PlaceId));
+  gTourist->setColumnHidden(colPackets, P.Mode != 0 || VarIsEmptyValue(P.PlaceId));
   if (gTourist->topLevelItemCount() > 0) gTourist->topLevelItem(0)->setExpanded(true);
 }
 
@@ -150,7 +149,7 @@ bool TvkcAbodeResourceTouristListDialog::IsCurrentRoom(const QTreeWidgetItem* Ro
 
 bool TvkcAbodeResourceTouristListDialog::TestRoom() {
   const bool PricePerRoom = VarToBoolDef(Value(P.Rooms, "PricePerRoom"), false);
-  if (!(P.Mode == 0 ? PricePerRoom : Empty(P.PlaceId))) return true;
+  if (!(P.Mode == 0 ? PricePerRoom : VarIsEmptyValue(P.PlaceId))) return true;
   for (P.Runs->First(); !P.Runs->Eof(); P.Runs->Next()) {
     const double B = VarToFloatOrZero(Value(P.Runs, "BeginDate")), E = VarToFloatOrZero(Value(P.Runs, "EndDate"));
     const bool Ok = P.Mode == 0 ? P.Tools->CheckAbodePacketForRoomPlacing(P.HotelSetId, P.BeginDate, P.EndDate,
@@ -195,15 +194,15 @@ std::string ServicesHint(const Variant& Blob) {
     Variant TypeId = Value(&Rows, "ServiceTypeId"), Method = Variant::Null();
     if (TpulCustomClientDataSet* L = FindVkcLookup("cdsServiceLookup")) {
       Variant Row;
-      if (!Empty(ServiceId) && L->LookupValues("Id", ServiceId, "ServiceTypeId;ServiceMethod", 0, Row)) {
-        if (Empty(TypeId)) TypeId = Row.GetElement(0);
+      if (!VarIsEmptyValue(ServiceId) && L->LookupValues("Id", ServiceId, "ServiceTypeId;ServiceMethod", 0, Row)) {
+        if (VarIsEmptyValue(TypeId)) TypeId = Row.GetElement(0);
         Method = Row.GetElement(1);
       }
     }
     // Twenty-four-hour services show their moments, the others their days.
     auto Moment = [&](const char* F) {
       const Variant V = Value(&Rows, F);
-      if (Empty(V)) return std::string();
+      if (VarIsEmptyValue(V)) return std::string();
       return IsTwentyFourHourServiceMethod(Method) ? FormatDateTimeText(false, VarToDateOrNoDate(V)) : ShortDate(V);
     };
     if (!Text.empty()) Text += "\r\n";
@@ -246,7 +245,7 @@ void StyleRow(QTreeWidgetItem* Item, bool NotDeleted, bool Wrong) {
 void TvkcAbodeResourceTouristListDialog::LoadRows() {
   FChanging = true;
   gTourist->clear();
-  const bool WithPlaces = !Empty(P.PlaceId);
+  const bool WithPlaces = !VarIsEmptyValue(P.PlaceId);
   const QIcon Exists = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
   for (P.Rooms->First(); !P.Rooms->Eof(); P.Rooms->Next()) {
     const Variant RoomId = Value(P.Rooms, "Id");
@@ -275,7 +274,7 @@ void TvkcAbodeResourceTouristListDialog::LoadRows() {
     StyleRow(Room, CurrentRoom, Wrong);
     if (!WithPlaces || !P.Places) continue;
     for (P.Places->First(); !P.Places->Eof(); P.Places->Next()) {
-      if (!Empty(Value(P.Places, "MasterId")) && !VarSameValues(Value(P.Places, "MasterId"), RoomId)) continue;
+      if (!VarIsEmptyValue(Value(P.Places, "MasterId")) && !VarSameValues(Value(P.Places, "MasterId"), RoomId)) continue;
       auto* Place = new QTreeWidgetItem(Room);
       const Variant PlaceId = Value(P.Places, "Id");
       Place->setData(0, RoleId, VarToIntOrZero(PlaceId));
@@ -484,8 +483,8 @@ bool TvkcAbodeResourceTouristListDialog::ConfirmServiceReplacement(const Variant
   for (List.First(); !List.Eof(); List.Next()) {
     const Variant ServiceId = Value(&List, "ServiceId");
     Variant TypeId = Value(&List, "ServiceTypeId");
-    if (Empty(TypeId))
-      if (TpulCustomClientDataSet* L = FindVkcLookup("cdsServiceLookup"); L && !Empty(ServiceId)) {
+    if (VarIsEmptyValue(TypeId))
+      if (TpulCustomClientDataSet* L = FindVkcLookup("cdsServiceLookup"); L && !VarIsEmptyValue(ServiceId)) {
         Variant Row;
         if (L->LookupValues("Id", ServiceId, "ServiceTypeId", 0, Row)) TypeId = Row;
       }

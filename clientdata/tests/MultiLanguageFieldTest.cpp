@@ -4,11 +4,10 @@
 #include "clientdata/tests/TestDataSet.h"
 #include "clientdata/pulDB.h"
 #include "clientdata/pulDBClient.h"
+#include "runtime/tests/TestLanguages.h"
 
 namespace {
 
-const TpulLanguageId RUS = LanguageCodeToId("RUS");
-const TpulLanguageId EN = LanguageCodeToId("EN");
 
 struct Cities : TTestDataSet {
   TpulMultiLanguageField* Name = nullptr;

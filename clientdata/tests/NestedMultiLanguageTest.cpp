@@ -12,10 +12,10 @@
 #include "clientdata/pulDBClientImpl.h"
 #include "engine/oxVariantConv.h"
 #include "runtime/pulMultiLanguage.h"
+#include "runtime/tests/TestLanguages.h"
 
 namespace {
 
-const TpulLanguageId RUS = LanguageCodeToId("RUS");
 
 void AddMapping(TpulCustomClientDataSet& DataSet, const char* Name, const std::string& Text) {
   uint32_t TypeWord = 0;

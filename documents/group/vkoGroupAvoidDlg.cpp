@@ -20,6 +20,7 @@
 #include "controls/pulProgressDlg.h"
 #include "documents/group/vkcGroupRowsGrid.h"
 #include "documents/group/vkoOrderBookGroupOperations.h"
+#include "documents/group/vkoGroupValues.h"
 #include "orders/model/vkoOrderBookModuleCall.h"
 #include "protocol/protOrderBook.h"
 #include "protocol/protOrderBookGroup.h"
@@ -43,7 +44,7 @@ int32_t GroupStrToInt(const std::string& Text, int32_t Default) {
   }
 }
 
-bool NoValue(const Variant& V) { return V.IsNull() || V.IsEmpty(); }
+using vko_group::NoValue;
 
 Variant FieldOf(TDataSet& D, const char* Name) {
   TField* F = D.FindField(Name);

@@ -20,6 +20,7 @@
 #include "controls/pulDialogs.h"
 #include "framework/garAppFramework.h"
 #include "documents/group/vkcGroupRowsGrid.h"
+#include "documents/group/vkoGroupValues.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-bool NoValue(const Variant& V) { return V.IsNull() || V.IsEmpty(); }
+using vko_group::NoValue;
 
 QHBoxLayout* LabelRow(QWidget* Parent, QLabel* Label, QWidget* Editor) {
   auto* Row = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include "documents/group/vkoGroupAvoidDlg.h"
 #include "documents/group/vkoGroupOperationDialogs.h"
 #include "documents/group/vkoGroupPrintDialogs.h"
+#include "documents/group/vkoGroupValues.h"
 #include "documents/vkoOrderBookView.h"
 #include "framework/garDBClient.h"
 #include "orders/model/vkoOrderBookModuleCall.h"
@@ -50,7 +51,7 @@ int32_t GroupStrToInt(const std::string& Text, int32_t Default) {
 
 const char* const EmployeeExtraKey = "{A9B09B19-0B8A-4A76-AAC6-613E6FA04382}";
 
-bool NoValue(const Variant& V) { return V.IsNull() || V.IsEmpty(); }
+using vko_group::NoValue;
 
 std::string Text(const Variant& V) { return NoValue(V) ? std::string() : VarToStr(V); }
 

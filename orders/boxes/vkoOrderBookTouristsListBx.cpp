@@ -18,6 +18,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoFieldShortcuts.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ std::string NameText(TpulLanguageId Language, const Variant& V) {
     return VarToStr(V);
   }
 }
-
-bool AsBool(const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean(); }
 
 // A name field holds a multi-language value when it is a blob, else the text itself (the book's
 // tourists travel with plain names).
@@ -111,7 +110,7 @@ TvkoOrderBookTouristsListBox::TvkoOrderBookTouristsListBox(QWidget* Parent) : QW
     if (std::string(C.Field) == "IsCustomer")
       Col->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
         TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField("IsCustomer") : nullptr;
-        return F && AsBool(Ctl->GetFieldValue(R, F)) ? std::string("Является покупателем") : std::string();
+        return F && vko_fields::IsTrue(Ctl->GetFieldValue(R, F)) ? std::string("Является покупателем") : std::string();
       };
   }
   L->addWidget(garLabel1, 0, 0);
@@ -169,7 +168,7 @@ bool TvkoOrderBookTouristsListBox::CheckTouristDelete(IvkoOrderBookTouristListEd
                                                       bool Allow) {
   if (!Allow) {
     ShowWarning("Удаление невозможно! В заказе должен быть хотябы один турист.");
-  } else if (TField* C = D.FindField("IsCustomer"); C && AsBool(C->Value())) {
+  } else if (TField* C = D.FindField("IsCustomer"); C && vko_fields::IsTrue(C->Value())) {
     Allow = false;
     ShowWarning("Нельзя удалить туриста, являющегося покупателем");
   } else if (Owner) {
@@ -196,7 +195,7 @@ void TvkoOrderBookTouristsListBox::UpdateTouristCountEdit(QSpinBox* Count, TData
     bool Any = false;
     if (TField* C = D.FindField("IsCustomer")) {
       TgarGridDBDataController* Ctl = View->DataController();
-      for (int R = 0; R < Ctl->RecordCount() && !Any; ++R) Any = AsBool(Ctl->GetFieldValue(R, C));
+      for (int R = 0; R < Ctl->RecordCount() && !Any; ++R) Any = vko_fields::IsTrue(Ctl->GetFieldValue(R, C));
     }
     View->SetColumnVisible(IsCustomerColumn, Any);
   }
@@ -230,9 +229,9 @@ bool TvkoOrderBookTouristsListBox::MatchTouristRowsToCount(QSpinBox* Count, Tpul
   } else if (Current > Target) {
     D.Last();
     for (int32_t K = 0; K < Current - Target; ++K) {
-      if (TField* C = D.FindField("IsCustomer"); C && AsBool(C->Value())) D.Prior();
+      if (TField* C = D.FindField("IsCustomer"); C && vko_fields::IsTrue(C->Value())) D.Prior();
       if (D.Bof() && D.IsEmpty()) break;
-      if (TField* C = D.FindField("IsCustomer"); C && AsBool(C->Value())) break;  // only the customer is left
+      if (TField* C = D.FindField("IsCustomer"); C && vko_fields::IsTrue(C->Value())) break;  // only the customer is left
       if (!CheckTouristDelete(Owner, D, Count, true)) break;
       const bool Deleted = Frame ? Frame->Delete() : (D.Delete(), true);
       if (!Deleted) break;

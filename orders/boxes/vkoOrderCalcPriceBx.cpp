@@ -41,6 +41,7 @@
 #include "orders/boxes/vkoOrderCalcPriceRules.h"
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
+#include "orders/model/vkoFieldShortcuts.h"
 
 namespace {
 
@@ -110,7 +111,6 @@ std::string MoneyText(const Variant& Amount, const Variant& CurrencyId) {
   }
 }
 
-bool AsBool(const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean(); }
 
 const TgarContentStyle* StyleOf(TvkoNoPriceStyle S) {
   static const TgarContentStyle Warning{0xFF7A4B00, 0xFFFFF2C2};
@@ -379,7 +379,7 @@ void TvkoOrderCalcPriceBox::BuildViews() {
       if (Derived) C->OnGetUnboundValue = [Field](TgarGridDBDataController* Ctl, int R) { return RecordValue(Ctl, R, Field); };
       C->OnGetDisplayText = [Field, Code, Service](const TgarGridDBDataController* Ctl, int R) {
         const Variant Cur = Value(Ctl, R, "CurrencyId");
-        const bool Agreed = AsBool(Value(Ctl, R, "SubagencyCommissionAsAgreed"));
+        const bool Agreed = vko_fields::IsTrue(Value(Ctl, R, "SubagencyCommissionAsAgreed"));
         if (Field == "DiscountValue" && VarIsEmptyValue(Value(Ctl, R, "DiscountTariffValue"))) return std::string();
         if (Field == "CommissionValue" && !Agreed && VarIsEmptyValue(Value(Ctl, R, "CommissionTariffValue")))
           return std::string();
@@ -397,7 +397,7 @@ void TvkoOrderCalcPriceBox::BuildViews() {
       };
       if (Field == "CommissionValue")
         C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
-          return AsBool(Value(Ctl, R, "SubagencyCommissionAsAgreed"))
+          return vko_fields::IsTrue(Value(Ctl, R, "SubagencyCommissionAsAgreed"))
                      ? std::string("Окончательно величина должна быть согласованна с поставщиком")
                      : std::string();
         };
@@ -818,7 +818,7 @@ std::string TvkoOrderCalcPriceBox::SummaryText(TgarGridDBTableView* View, TpulCl
     Variant V = RecordValue(C, R, Field);
     if (VarIsEmptyValue(V)) continue;
     if (dsRate.Active()) V = Variant(ToBoxCurrency(Value(C, R, "CurrencyId"), V.AsCurrency()));
-    const bool RowAgreed = AsBool(Value(C, R, "SubagencyCommissionAsAgreed"));
+    const bool RowAgreed = vko_fields::IsTrue(Value(C, R, "SubagencyCommissionAsAgreed"));
     Agreed = Agreed || RowAgreed;
     bool Comparable = true;
     if (Field == "DiscountValue") Comparable = !VarIsEmptyValue(Value(C, R, "DiscountTariffValue"));

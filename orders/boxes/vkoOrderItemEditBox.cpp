@@ -26,6 +26,7 @@
 #include "orders/boxes/vkoMemberVerificationDlg.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "framework/garAppFramework.h"
 #include "runtime/pulSysUtils.h"
 
@@ -68,7 +69,6 @@ Variant FieldValue(TDataSet* D, const char* Name) {
   return F ? F->Value() : Variant::Null();
 }
 
-bool AsBool(const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean(); }
 
 }  // namespace
 
@@ -273,7 +273,7 @@ void TvkoOrderItemEditBox::CheckOrderEditAllowed() {
   C.MayEditPast = OnMayEditPast ? OnMayEditPast() : MayEditPastOrders();
   C.ContractStatus = FieldValue(D, "ContractStatus");
   C.MayChangeClosedContract = false;
-  C.IsConfirmed = AsBool(FieldValue(D, "IsConfirmed"));
+  C.IsConfirmed = vko_fields::IsTrue(FieldValue(D, "IsConfirmed"));
   C.SupplierContractText = VarToStr(FieldValue(D, "DocNumber"));
   const std::string Message = CheckOrderEdit(C);
   if (!Message.empty()) throw Exception(Message);
@@ -311,8 +311,8 @@ bool TvkoOrderItemEditBox::ValidateOrder(std::string& Message) {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!D || !D->Active() || D->IsEmpty()) return true;
   TvkoOrderSaveCheck C;
-  C.SentToSupplier = AsBool(FieldValue(D, "SentToSupplier"));
-  C.IsNeedConfirm = AsBool(FieldValue(D, "IsNeedConfirm"));
+  C.SentToSupplier = vko_fields::IsTrue(FieldValue(D, "SentToSupplier"));
+  C.IsNeedConfirm = vko_fields::IsTrue(FieldValue(D, "IsNeedConfirm"));
   C.IsConfirmed = FieldValue(D, "IsConfirmed");
   C.SupplierMissing = (C.SentToSupplier || C.IsNeedConfirm) && IsSupplierMissing();
   Message = CheckOrderSave(C);

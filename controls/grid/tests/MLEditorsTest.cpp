@@ -20,10 +20,10 @@
 #include "controls/pulFormRender.h"
 #include "runtime/pulVariants.h"
 #include "controls/pulVclUtils.h"
+#include "runtime/tests/TestLanguages.h"
 
 namespace {
 
-const TpulLanguageId RUS = LanguageCodeToId("RUS");
 const TpulLanguageId ENU = LanguageCodeToId("ENU");
 const TpulLanguageId DEU = LanguageCodeToId("DEU");
 
