@@ -252,7 +252,7 @@ void TvkoCustomerEditBox::ClearCustomerLookup(TgarCustomEdit* Editor) {
     }
     return;
   }
-  Editor->SetEditValue(Variant::Null());
+  if (HasValue(Editor)) Editor->SetEditValue(Variant::Null());
 }
 
 void TvkoCustomerEditBox::rbClick(QRadioButton* Sender) {

@@ -560,7 +560,13 @@ static bool SameInfo(const TvkoCustomerInfo& A, const TvkoCustomerInfo& B) {
 }
 
 void TvkoOrderBookCustomerBox::NotifyCustomerChanged() {
-  if (FRestoring) return;
+  // Clearing the other kinds' lookups changes values again: those changes are this one's.
+  if (FRestoring || FNotifying) return;
+  FNotifying = true;
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } Reset{FNotifying};
   const TvkoCustomerInfo Info = GetCustomerInfo();
   if (!SameInfo(Info, FLastAccepted)) {
     TvkoCustomerData Data;

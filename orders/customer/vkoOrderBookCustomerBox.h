@@ -152,7 +152,7 @@ private:
   bool* FLoadingFlag = nullptr;
   TIntEvent FOnPersonChanged, FOnKindChanged;
   TEditingEvent FOnCustomerEditing;
-  bool FRestoring = false, FSetting = false, FTouristOptionHidden = false, FReadOnly = false;
+  bool FRestoring = false, FSetting = false, FNotifying = false, FTouristOptionHidden = false, FReadOnly = false;
   bool FHoldClicks = false;
   std::shared_ptr<TvkoOrderBookTouragencyLoad> FTouragencyLoad;
   std::shared_ptr<TvkoOrderBookCorporativeClientLoad> FCorporativeClientLoad;

@@ -309,6 +309,43 @@ TEST_F(TCustomerBox, KindButtonsClearTheOtherKindsAndTellTheHost) {
   EXPECT_FALSE(RenderWidgetToPng(Box, "CustomerBoxEditing").empty());
 }
 
+// A box that clears the other kinds itself (no data frame does it for it): the clearing's own
+// changes must not start another round of clearing.
+TEST_F(TCustomerBox, ABoxThatClearsTheOtherKindsClearsThemOnce) {
+  Book.Set("TouragencyId", Variant(4));
+  Book.D.Post();
+  Box->ClearOtherKinds = true;
+  Box->Init(false, nullptr, nullptr, nullptr, &Loading, nullptr, true, false);
+  Host->show();
+  QApplication::processEvents();
+  Book.D.Edit();
+  Box->rbCorporativeClient->click();
+  Pick(Box->eCorporativeClientId, Variant(9));
+  EXPECT_EQ(Box->GetCustomerKind(), ckCorporativeClient);
+  EXPECT_TRUE(Book.Get("TouragencyId").IsNull());
+  EXPECT_EQ(VarToIntDef(Book.Get("CorporativeClientId"), 0), 9);
+  Box->rbPerson->click();
+  Pick(Box->ePersonId, Variant(1));
+  EXPECT_EQ(Box->GetCustomerKind(), ckPrivatePerson);
+  EXPECT_TRUE(Book.Get("CorporativeClientId").IsNull());
+  EXPECT_EQ(VarToIntDef(Book.Get("PersonId"), 0), 1);
+  ASSERT_FALSE(Host->Told.empty());
+  EXPECT_EQ(Host->Told.back().Kind, ckPrivatePerson);
+}
+
+// A box over no record (a filter's or a dialog's chooser) that clears the other kinds: its
+// editors' clearing tells it of a change each time, which must not start another round.
+TEST_F(TCustomerBox, ABoxOverNoRecordChangesItsKind) {
+  Box->SetDataSource(nullptr);
+  Box->ClearOtherKinds = true;
+  Box->Init(false, nullptr, nullptr, nullptr, &Loading, nullptr, true, false);
+  Host->show();
+  QApplication::processEvents();
+  for (QRadioButton* B : {Box->rbCorporativeClient, Box->rbTouragency, Box->rbPerson}) B->click();
+  EXPECT_EQ(Box->GetCustomerKind(), ckPrivatePerson);
+  EXPECT_EQ(Box->LastAcceptedCustomer().Kind, ckPrivatePerson);
+}
+
 TEST_F(TCustomerBox, ABlockBookingOrASuspendedTouragencyKeepsTheCustomer) {
   Book.Set("TouragencyId", Variant(4));
   Book.D.Post();
