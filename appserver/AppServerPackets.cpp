@@ -384,6 +384,12 @@ std::vector<TAppServerReconcileError> ReadErrorPacket(const Variant& Packet) {
   return out;
 }
 
+uint8_t DeltaRowAttribute(TpulCustomClientDataSet& Delta) {
+  uint8_t Attr = 0;
+  Delta.CheckEngineResult(Delta.DSCursor()->GetRecordAttribute(Attr));
+  return Attr;
+}
+
 bool DeltaFieldIsBlank(TpulCustomClientDataSet& Delta, const std::string& Name) {
   std::vector<DSFLDDesc> Descs;
   Delta.CheckEngineResult(Delta.DSBase()->GetFieldDescs(Descs));

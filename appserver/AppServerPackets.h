@@ -53,3 +53,6 @@ std::vector<TAppServerReconcileError> ReadErrorPacket(const Variant& Packet);
 // Whether a field of a delta's current row was left unchanged (blank) by the client in a modify; a
 // nested table counts as unchanged.
 bool DeltaFieldIsBlank(TpulCustomClientDataSet& Delta, const std::string& Name);
+
+// The change attribute (dsRecNew, dsRecModified, ...) of a delta's current row.
+uint8_t DeltaRowAttribute(TpulCustomClientDataSet& Delta);

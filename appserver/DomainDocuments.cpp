@@ -198,15 +198,10 @@ Variant ReadRegister(TAppServer& Server, const std::vector<TAppServerParam>& Par
   return WriteProviderPacket(FieldsOf(Rows(protDocuments::vko_BaseDocument_View)), "vko_basedocument", Invoices, InvoiceNested(Db));
 }
 
-uint8_t RowAttribute(TpulCustomClientDataSet& Delta) {
-  uint8_t Attr = 0;
-  Delta.CheckEngineResult(Delta.DSCursor()->GetRecordAttribute(Attr));
-  return Attr;
-}
 
 bool StepToChange(TpulCustomClientDataSet& Delta) {
   Delta.Next();
-  if (!Delta.Eof() && (RowAttribute(Delta) & dsRecModified)) return true;
+  if (!Delta.Eof() && (DeltaRowAttribute(Delta) & dsRecModified)) return true;
   Delta.Prior();
   return false;
 }
@@ -296,7 +291,7 @@ bool ApplyInvoicePayments(TAppServerDatabase& Db, const TAppServerSession* Sessi
     if (!R.Rows.empty()) Employee = R.Rows[0][0];
   }
   for (Payments.First(); !Payments.Eof(); Payments.Next(), ++Index) {
-    const uint8_t Attr = RowAttribute(Payments);
+    const uint8_t Attr = DeltaRowAttribute(Payments);
     if (Attr & dsRecDeleted) throw Exception("Сохраненный платеж не удаляется");
     auto Get = [&Payments](const char* F) {
       TField* Fld = Payments.FindField(F);
@@ -416,7 +411,7 @@ Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& E
   std::lock_guard Guard(Db.Lock());
   InSaveTransaction(Db, [&] {
     for (Delta.First(); !Delta.Eof(); Delta.Next()) {
-      const uint8_t Attr = RowAttribute(Delta);
+      const uint8_t Attr = DeltaRowAttribute(Delta);
       if (Attr & (dsRecNew | dsRecDeleted))
         throw Exception("Счета создаются и удаляются только в заявке");
       const Variant Id = Delta.FieldByName("ID")->Value();
@@ -557,7 +552,7 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
   std::set<int64_t> Invoices;
   std::set<std::string> SeenPayments;
   for (Delta.First(); !Delta.Eof(); Delta.Next()) {
-    if (RowAttribute(Delta) & (dsRecNew | dsRecDeleted)) throw Exception("Кошелек не создается и не удаляется");
+    if (DeltaRowAttribute(Delta) & (dsRecNew | dsRecDeleted)) throw Exception("Кошелек не создается и не удаляется");
     if (VarIsEmptyValue(WalletId)) WalletId = Delta.FieldByName("Id")->Value();
     auto* DocumentsField = dynamic_cast<TDataSetField*>(Delta.FindField("vkc_BaseDocument"));
     if (!DocumentsField) continue;
@@ -565,7 +560,7 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
     Documents.SetDataSetField(DocumentsField);
     Documents.Open();
     for (Documents.First(); !Documents.Eof(); Documents.Next()) {
-      if (RowAttribute(Documents) & (dsRecNew | dsRecDeleted)) throw Exception("Счета создаются и удаляются только в заявке");
+      if (DeltaRowAttribute(Documents) & (dsRecNew | dsRecDeleted)) throw Exception("Счета создаются и удаляются только в заявке");
       const Variant InvoiceId = Documents.FieldByName("Id")->Value();
       if (VarIsEmptyValue(InvoiceId)) continue;
       auto* PaymentsField = dynamic_cast<TDataSetField*>(Documents.FindField("vkc_Payment"));
@@ -574,7 +569,7 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
       Payments.SetDataSetField(PaymentsField);
       Payments.Open();
       for (Payments.First(); !Payments.Eof(); Payments.Next()) {
-        const uint8_t Attr = RowAttribute(Payments);
+        const uint8_t Attr = DeltaRowAttribute(Payments);
         if (Attr & dsRecDeleted) throw Exception("Сохраненный платеж не удаляется");
         if (Attr & dsRecNew) {
           // A changed invoice comes as its old and its new row: a payment is taken once.

@@ -36,9 +36,7 @@
 namespace {
 
 constexpr size_t MaxBooks = 20000;
-const char* const AvoidanceKey = "{E4F5D453-B203-489C-B09C-E47559EE154E}";
 
-int32_t IntOf(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0 : static_cast<int32_t>(V.AsInt64()); }
 
 // A byte array of 32-bit little-endian integers (Null: none).
 std::vector<int32_t> IdList(const Variant& V) {
@@ -123,7 +121,7 @@ void InTransaction(TAppServerDatabase& Db, F&& Body) {
 void StoreExtStatusMask(TAppServerDatabase& Db, int32_t BookId) {
   int64_t Mask = 0;
   for (const auto& R : Db.Query("SELECT ExtStatusId FROM vko_orderextstatuslist WHERE OrderBookId = :b", {{"b", Variant(BookId)}}).Rows) {
-    const int32_t S = IntOf(R[0]);
+    const int32_t S = domain_values::Int(R[0]);
     if (S >= 1 && S <= 31) Mask |= int64_t(1) << (S - 1);
   }
   const Variant Value = Mask ? Variant(static_cast<long long>(Mask)) : Variant::Null();
@@ -248,13 +246,13 @@ Variant PrepareTickets(TAppServerCall& C) {
       }
       for (const auto& S : Seats.Rows) {
         const Variant Name = S[4].IsNull() ? Variant::Null() : Variant(RussianText(S[4]));
-        if (IntOf(S[5])) continue;  // an annulled seat gets no ticket
+        if (domain_values::Int(S[5])) continue;  // an annulled seat gets no ticket
         if (!S[2].IsNull() && !VarToStr(S[2]).empty()) {
           Row(Number, S[1], S[2], S[3], Name, 2, "");
         } else if (S[3].IsNull() || VarToStr(S[3]).empty()) {
           Row(Number, S[1], Variant::Null(), Variant::Null(), Name, 4, "");
         } else {
-          const std::string Ticket = "555-" + std::to_string(IntOf(Number)) + "-" + std::to_string(IntOf(S[0]));
+          const std::string Ticket = "555-" + std::to_string(domain_values::Int(Number)) + "-" + std::to_string(domain_values::Int(S[0]));
           Db.Execute("UPDATE vko_transporderseat SET TicketNumber = :t WHERE Id = :id", {{"t", Variant(Ticket)}, {"id", S[0]}});
           Row(Number, S[1], Variant(Ticket), S[3], Name, 0, "");
         }
@@ -282,7 +280,7 @@ std::string PenaltyInfoOf(TpulClientDataSet& Rows, bool& Computable) {
   Computable = true;
   for (Rows.First(); !Rows.Eof(); Rows.Next()) {
     auto V = [&](const char* N) { return Rows.FieldByName(N)->Value(); };
-    const int32_t Order = IntOf(V("OrderNumber"));
+    const int32_t Order = domain_values::Int(V("OrderNumber"));
     Numbers.insert(Order);
     const bool NoSupplier = VarToBoolDef(V("SupplierNoPenalty"), false);
     if (V("CustomerPenaltySum").IsNull() || (!NoSupplier && V("SupplierPenaltySum").IsNull())) Computable = false;
@@ -294,15 +292,15 @@ std::string PenaltyInfoOf(TpulClientDataSet& Rows, bool& Computable) {
     Records.push_back(static_cast<char>(Flags));
     if (Flags & 1) {
       PutI64(Records, VarToCurrOrZero(V("SupplierPenaltySum")).Value);
-      PutI32(Records, IntOf(V("SupplierPenaltyCurrencyId")));
+      PutI32(Records, domain_values::Int(V("SupplierPenaltyCurrencyId")));
     }
     if (Flags & 2) {
       PutI64(Records, VarToCurrOrZero(V("CustomerPenaltySum")).Value);
-      PutI32(Records, IntOf(V("CustomerPenaltyCurrencyId")));
+      PutI32(Records, domain_values::Int(V("CustomerPenaltyCurrencyId")));
     }
-    PutI32(Records, IntOf(V("ReferenceId1")));
-    PutI32(Records, IntOf(V("ReferenceId2")));
-    PutI32(Records, IntOf(V("ReferenceId3")));
+    PutI32(Records, domain_values::Int(V("ReferenceId1")));
+    PutI32(Records, domain_values::Int(V("ReferenceId2")));
+    PutI32(Records, domain_values::Int(V("ReferenceId3")));
   }
   std::string Out;
   PutI32(Out, static_cast<int32_t>(4 + Records.size()));
@@ -321,7 +319,7 @@ std::string MomentText(TDateTime T) {
 }
 
 Variant AvoidOrderBook(TAppServerCall& C) {
-  const int32_t Book = IntOf(C.Args[1]);
+  const int32_t Book = domain_values::Int(C.Args[1]);
   auto& Db = C.Server.Database();
   std::lock_guard Guard(Db.Lock());
   C.Args[5] = Variant(0);
@@ -335,7 +333,7 @@ Variant AvoidOrderBook(TAppServerCall& C) {
     C.Args[7] = Variant(9);
     return Variant();
   }
-  if (IntOf(B.Rows[0][0]) == 5) {
+  if (domain_values::Int(B.Rows[0][0]) == 5) {
     C.Args[7] = Variant(8);
     return Variant();
   }
@@ -350,7 +348,7 @@ Variant AvoidOrderBook(TAppServerCall& C) {
     return Variant();
   }
   Variant OwnerData;
-  AddNamedValue(OwnerData, AvoidanceKey, VarArrayOf({Variant(MomentText(Moment)), BufferToVarByteArray(Info.data(), Info.size())}));
+  AddNamedValue(OwnerData, domain_values::AvoidanceKey, VarArrayOf({Variant(MomentText(Moment)), BufferToVarByteArray(Info.data(), Info.size())}));
   InTransaction(Db, [&] {
     Db.Execute("UPDATE vko_orderbook SET OrderBookOperation = 4 WHERE Id = :id", {{"id", Variant(Book)}});
     ApplyOrderBookAvoidance(Db, Variant(Book), OwnerData);
@@ -387,11 +385,6 @@ Variant ReadResponsible(TAppServer& Server, const std::vector<TAppServerParam>& 
   return MakeDataPacket(Rows, *Server.Catalog().FindProvider(protOrderBookGroup::vko_OrderBookResponsible_Edit.Name));
 }
 
-uint8_t RowAttribute(TpulCustomClientDataSet& Delta) {
-  uint8_t Attr = 0;
-  Delta.CheckEngineResult(Delta.DSCursor()->GetRecordAttribute(Attr));
-  return Attr;
-}
 
 Variant ApplyResponsible(TAppServer& Server, const Variant& DeltaPacket, int32_t& ErrorCount) {
   ErrorCount = 0;
@@ -403,10 +396,10 @@ Variant ApplyResponsible(TAppServer& Server, const Variant& DeltaPacket, int32_t
   std::lock_guard Guard(Db.Lock());
   InTransaction(Db, [&] {
     for (Delta.First(); !Delta.Eof(); Delta.Next()) {
-      if (RowAttribute(Delta) & (dsRecNew | dsRecDeleted)) throw Exception("Заявки создаются и удаляются только в редакторе заявки");
-      const int32_t Id = IntOf(Delta.FieldByName("Id")->Value());
+      if (DeltaRowAttribute(Delta) & (dsRecNew | dsRecDeleted)) throw Exception("Заявки создаются и удаляются только в редакторе заявки");
+      const int32_t Id = domain_values::Int(Delta.FieldByName("Id")->Value());
       Delta.Next();
-      if (Delta.Eof() || !(RowAttribute(Delta) & dsRecModified)) {
+      if (Delta.Eof() || !(DeltaRowAttribute(Delta) & dsRecModified)) {
         Delta.Prior();
         continue;
       }

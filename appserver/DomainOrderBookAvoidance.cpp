@@ -18,6 +18,7 @@
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/DomainOrderBook.h"
+#include "appserver/DomainValues.h"
 #include "appserver/OrderBookAccess.h"
 #include "appserver/OrderBookAvoidance.h"
 #include "appserver/OrderBookPricing.h"
@@ -30,9 +31,6 @@
 
 namespace {
 
-const char* const AvoidanceKey = "{E4F5D453-B203-489C-B09C-E47559EE154E}";
-
-int32_t IntOf(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0 : static_cast<int32_t>(V.AsInt64()); }
 double DayOf(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0 : V.AsDouble(); }
 
 struct TPenaltyRow {
@@ -59,7 +57,7 @@ public:
     auto Wanted = [&](const Variant& Number) {
       if (Numbers.empty()) return true;
       for (int32_t N : Numbers)
-        if (N == IntOf(Number)) return true;
+        if (N == domain_values::Int(Number)) return true;
       return false;
     };
     const Variant Book = Variant(BookId);
@@ -72,8 +70,8 @@ public:
                                      "AND COALESCE(r.IsAvoided, 0) = 0 ORDER BY r.Id, p.Id",
                                      {{"o", O[0]}}).Rows) {
         TPenaltyRow R = Order(101, O);
-        R.Ref2 = IntOf(P[3]);
-        R.Ref3 = IntOf(P[0]);
+        R.Ref2 = domain_values::Int(P[3]);
+        R.Ref3 = domain_values::Int(P[0]);
         R.TouristId = P[1];
         R.TouristTypeId = P[2];
         R.HotelId = O[4];
@@ -83,7 +81,7 @@ public:
         R.EndDate = O[7];
         R.Begin = DayOf(O[6]);
         TOrderCalcLine L;
-        L.HotelId = IntOf(O[4]);
+        L.HotelId = domain_values::Int(O[4]);
         L.BeginDate = static_cast<int32_t>(DayOf(O[6]));
         // The nights of the stay: the check-out day is not paid.
         L.EndDate = std::max(L.BeginDate, static_cast<int32_t>(DayOf(O[7])) - 1);
@@ -101,8 +99,8 @@ public:
                                      "WHERE TranspOrderId = :o AND COALESCE(IsAvoided, 0) = 0 ORDER BY Id",
                                      {{"o", O[0]}}).Rows) {
         TPenaltyRow R = Order(102, O);
-        R.Ref2 = IntOf(S[0]);
-        R.Ref3 = IntOf(S[1]);
+        R.Ref2 = domain_values::Int(S[0]);
+        R.Ref3 = domain_values::Int(S[1]);
         R.TouristId = S[1];
         R.TouristTypeId = S[2];
         R.Refundable = S[3];
@@ -114,7 +112,7 @@ public:
         R.TransportClassId = O[9];
         R.Begin = DayOf(O[5]);
         TOrderCalcLine L;
-        L.TripId = IntOf(O[4]);
+        L.TripId = domain_values::Int(O[4]);
         L.BeginDate = L.EndDate = static_cast<int32_t>(std::floor(DayOf(O[5])));
         // A seat booked from a quota carries the fare it was sold at: a trip without a row in the
         // price list is charged by that fare.
@@ -122,7 +120,7 @@ public:
         if (!VarIsEmptyValue(S[4]) && !VarIsEmptyValue(S[5])) {
           const Currency Sale = VarToCurrOrZero(S[4]);
           const Currency Nominal = VarIsEmptyValue(S[6]) ? Sale : VarToCurrOrZero(S[6]);
-          Fare = TDemoPrice{IntOf(S[5]), Nominal, Sale, false};
+          Fare = TDemoPrice{domain_values::Int(S[5]), Nominal, Sale, false};
         }
         Price(R, L, Fare);
         Rows.push_back(R);
@@ -137,8 +135,8 @@ public:
                                      "WHERE TransferOrderId = :o AND COALESCE(IsAvoided, 0) = 0 ORDER BY Id",
                                      {{"o", O[0]}}).Rows) {
         TPenaltyRow R = Order(103, O);
-        R.Ref2 = IntOf(T[0]);
-        R.Ref3 = IntOf(T[1]);
+        R.Ref2 = domain_values::Int(T[0]);
+        R.Ref3 = domain_values::Int(T[1]);
         R.TouristId = T[1];
         R.TouristTypeId = T[2];
         R.TransferId = O[4];
@@ -147,7 +145,7 @@ public:
         R.ArrivalPointId = O[7];
         R.Begin = DayOf(O[5]);
         TOrderCalcLine L;
-        L.TransferId = IntOf(O[4]);
+        L.TransferId = domain_values::Int(O[4]);
         L.Amount = 1;
         L.BeginDate = L.EndDate = static_cast<int32_t>(std::floor(DayOf(O[5])));
         Price(R, L);
@@ -162,8 +160,8 @@ public:
                                      "WHERE ServiceOrderId = :o AND COALESCE(IsAvoided, 0) = 0 ORDER BY Id",
                                      {{"o", O[0]}}).Rows) {
         TPenaltyRow R = Order(104, O);
-        R.Ref2 = IntOf(S[0]);
-        R.Ref3 = IntOf(S[5]);
+        R.Ref2 = domain_values::Int(S[0]);
+        R.Ref3 = domain_values::Int(S[5]);
         R.TouristId = S[5];
         R.ServiceId = S[1];
         R.ServiceSetId = O[4];
@@ -172,10 +170,10 @@ public:
         R.OrderAmount = S[4];
         R.Begin = DayOf(S[2]);
         TOrderCalcLine L;
-        L.ServiceId = IntOf(S[1]);
+        L.ServiceId = domain_values::Int(S[1]);
         L.BeginDate = static_cast<int32_t>(std::floor(DayOf(S[2])));
         L.EndDate = std::max(L.BeginDate, static_cast<int32_t>(std::floor(DayOf(S[3]))));
-        L.Amount = std::max(1, IntOf(S[4]));
+        L.Amount = std::max(1, domain_values::Int(S[4]));
         Price(R, L);
         Rows.push_back(R);
       }
@@ -187,7 +185,7 @@ public:
                                    {{"b", Book}}).Rows) {
       if (!Wanted(O[1])) continue;
       TPenaltyRow R = Order(105, O);
-      R.Ref2 = IntOf(O[0]);
+      R.Ref2 = domain_values::Int(O[0]);
       R.BeginDate = O[4];
       R.EndDate = O[5];
       R.OrderClsid = O[6];
@@ -206,8 +204,8 @@ private:
   static TPenaltyRow Order(int32_t Type, const std::vector<Variant>& O) {
     TPenaltyRow R;
     R.OrderType = Type;
-    R.Ref1 = IntOf(O[0]);
-    R.OrderNumber = IntOf(O[1]);
+    R.Ref1 = domain_values::Int(O[0]);
+    R.OrderNumber = domain_values::Int(O[1]);
     R.SupplierNoPenalty = O[2].IsNull() || O[2].IsEmpty();
     R.OrderDateTime = DayOf(O[3]);
     return R;
@@ -252,7 +250,7 @@ Variant OrderBookAvoidancePenalties(TAppServerDatabase& Db, const TAppServerSess
   const auto& B = Book.Rows[0];
   const bool CustomerExists = !(B[2].IsNull() && B[3].IsNull() && B[4].IsNull() && B[5].IsNull());
   TAvoidanceReader Reader(Db, At);
-  Reader.ReadBook(IntOf(BookId), Numbers);
+  Reader.ReadBook(domain_values::Int(BookId), Numbers);
 
   TpulClientDataSet D;
   for (const char* N : {"Id", "TouristId", "TouristTypeId", "OrderNumber", "OrderbookNumber", "OrderType", "ReferenceId1",
@@ -377,7 +375,7 @@ namespace {
 
 // The extra value of the save's annulment: [the moment's text, the penalty info bytes].
 bool ReadAvoidanceValue(const Variant& OwnerData, std::string& MomentText, std::string& Info) {
-  const Variant Value = ExtraValue(OwnerData, AvoidanceKey);
+  const Variant Value = ExtraValue(OwnerData, domain_values::AvoidanceKey);
   if (!VarIsArray(Value) || VarArrayElementCount(Value) < 2) return false;
   const int32_t Low = VarArrayLowBound(Value, 1);
   const Variant Moment = VarArrayGet(Value, {Low});
@@ -412,7 +410,7 @@ void AddPenalty(TAppServerDatabase& Db, const char* Table, int32_t RowId, const 
 void ApplyOrderBookAvoidance(TAppServerDatabase& Db, const Variant& BookId, const Variant& OwnerData) {
   if (BookId.IsNull() || BookId.IsEmpty()) return;
   const auto Op = Db.Query("SELECT OrderBookOperation FROM vko_orderbook WHERE Id = :id", {{"id", BookId}});
-  if (Op.Rows.empty() || IntOf(Op.Rows[0][0]) != 4) return;
+  if (Op.Rows.empty() || domain_values::Int(Op.Rows[0][0]) != 4) return;
   std::string MomentText, Info;
   // The operation lives for the save that asked for it.
   Db.Execute("UPDATE vko_orderbook SET OrderBookOperation = NULL WHERE Id = :id", {{"id", BookId}});
@@ -496,7 +494,7 @@ void ApplyOrderBookAvoidance(TAppServerDatabase& Db, const Variant& BookId, cons
       "vko_serviceorder o ON o.Id = s.ServiceOrderId WHERE o.OrderBookId = :b AND COALESCE(s.IsAvoided, 0) = 0) + "
       "(SELECT count(*) FROM vko_customorder WHERE OrderBookId = :b AND COALESCE(IsAvoided, 0) = 0)",
       {{"b", BookId}});
-  if (!Alive.Rows.empty() && IntOf(Alive.Rows[0][0]) == 0)
+  if (!Alive.Rows.empty() && domain_values::Int(Alive.Rows[0][0]) == 0)
     Db.Execute("UPDATE vko_orderbook SET Status = 5 WHERE Id = :b", {{"b", BookId}});
 }
 

@@ -133,7 +133,7 @@ struct TForm {
   const char* Plain;
 };
 
-std::string DemoData() {
+std::string PrintFormsDemoData() {
   const TForm Forms[] = {
       {101, AbodeCategory, "{B0A5E000-0000-4000-8000-000000000101}", "Ваучер на проживание", "Accommodation voucher", &AbodeVoucher, nullptr},
       {102, TranspCategory, "{B0A5E000-0000-4000-8000-000000000102}", "Ваучер на перевозку", "Transport voucher", &TranspVoucher, nullptr},
@@ -180,7 +180,7 @@ Variant WriteHistoryEvent(TAppServerDatabase& Db, const TAppServerSession* Sessi
 }  // namespace
 
 void ExtendOrderBookPrinting(TAppServerCatalog& Catalog) {
-  if (TAppServerDomain* Reports = Catalog.DomainToExtend("Reports")) Reports->DemoData += DemoData();
+  if (TAppServerDomain* Reports = Catalog.DomainToExtend("Reports")) Reports->DemoData += PrintFormsDemoData();
   if (TAppServerDomain* Book = Catalog.DomainToExtend(protOrderBook::Module)) {
     auto Previous = Book->RegisterCalls;
     Book->RegisterCalls = [Previous](TAppServerCalls& Calls) {

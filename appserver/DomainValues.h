@@ -22,6 +22,9 @@ inline Variant Param(const std::vector<TAppServerParam>& Params, const char* Nam
   return Variant::Null();
 }
 inline Variant Null() { return Variant::Null(); }
+
+// The named value an annulled book's owner data keeps its annulment moment and details under.
+inline const char* const AvoidanceKey = "{E4F5D453-B203-489C-B09C-E47559EE154E}";
 inline bool Has(const Variant& V) { return !VarIsEmptyValue(V); }
 inline double Num(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0.0 : V.AsDouble(); }
 inline int32_t Int(const Variant& V) { return VarToIntOrZero(V); }

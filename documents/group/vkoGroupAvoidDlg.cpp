@@ -34,22 +34,11 @@
 namespace {
 
 // A whole number written in a text; Default for anything else.
-int32_t GroupStrToInt(const std::string& Text, int32_t Default) {
-  try {
-    size_t End = 0;
-    const long V = std::stol(Text, &End);
-    return End == Text.size() ? static_cast<int32_t>(V) : Default;
-  } catch (const std::exception&) {
-    return Default;
-  }
-}
+using vko_group::GroupStrToInt;
 
 using vko_group::NoValue;
 
-Variant FieldOf(TDataSet& D, const char* Name) {
-  TField* F = D.FindField(Name);
-  return F ? F->Value() : Variant::Null();
-}
+using vko_group::FieldOf;
 
 bool SomeRecord(TDataSet& D, const std::function<bool()>& Test) {
   for (D.First(); !D.Eof(); D.Next())

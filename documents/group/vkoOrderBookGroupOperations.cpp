@@ -38,16 +38,7 @@
 
 namespace {
 
-// A whole number written in a text; Default for anything else.
-int32_t GroupStrToInt(const std::string& Text, int32_t Default) {
-  try {
-    size_t End = 0;
-    const long V = std::stol(Text, &End);
-    return End == Text.size() ? static_cast<int32_t>(V) : Default;
-  } catch (const std::exception&) {
-    return Default;
-  }
-}
+using vko_group::GroupStrToInt;
 
 const char* const EmployeeExtraKey = "{A9B09B19-0B8A-4A76-AAC6-613E6FA04382}";
 
@@ -64,10 +55,7 @@ void OpenAnswer(TpulClientDataSet& D, const Variant& Packet) {
   D.Open();
 }
 
-Variant FieldOf(TDataSet& D, const char* Name) {
-  TField* F = D.FindField(Name);
-  return F ? F->Value() : Variant::Null();
-}
+using vko_group::FieldOf;
 
 std::vector<QPointer<TvkoOrderBookGroupOperations>>& Instances() {
   static std::vector<QPointer<TvkoOrderBookGroupOperations>> List;
@@ -508,4 +496,14 @@ void FinalizeOrderBookGroupOperations() {
                                return F && *F == AttachGroupOperations;
                              }),
               Hooks.end());
+}
+
+int32_t vko_group::GroupStrToInt(const std::string& Text, int32_t Default) {
+  try {
+    size_t End = 0;
+    const long V = std::stol(Text, &End);
+    return End == Text.size() ? static_cast<int32_t>(V) : Default;
+  } catch (const std::exception&) {
+    return Default;
+  }
 }

@@ -51,10 +51,6 @@ Variant Cell(const TgarGridDBDataController* C, int Record, const char* Field) {
   return F ? C->GetFieldValue(Record, F) : Variant::Null();
 }
 
-Variant FieldOf(TDataSet* D, const char* Field) {
-  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Field) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
 
 TgarGridDBTableView* AddGridLevel(QWidget* Parent, const char* GridName, const char* ViewName, TgarDataGrid*& Grid) {
   Grid = new TgarDataGrid(Parent);
@@ -803,7 +799,7 @@ bool TvkoBaseDocumentEditBox::StatusRightsPass() {
   int32_t Status = VarToIntOrZero(InvoiceValue("DocumentStatus"));
   if (GetDocumentType() != 1) {
     TDataSet* Items = FItemFrame ? FItemFrame->GetDataSet() : nullptr;
-    Status = CustomerInvoiceStatusOfOrder(dynamic_cast<TpulCustomClientDataSet*>(Invoice()), FieldOf(Items, "OrderNumber"));
+    Status = CustomerInvoiceStatusOfOrder(dynamic_cast<TpulCustomClientDataSet*>(Invoice()), DocumentFieldValue(Items, "OrderNumber"));
   }
   return FixedStatusRightPass(Status);
 }
@@ -812,7 +808,7 @@ std::vector<int32_t> TvkoBaseDocumentEditBox::CollectCancelIds() {
   std::vector<int32_t> Ids = TvkoCustomBaseDocumentEditBox::CollectCancelIds();
   auto* Source = dynamic_cast<TpulCustomClientDataSet*>(Invoice());
   TDataSet* Items = FItemFrame ? FItemFrame->GetDataSet() : nullptr;
-  const Variant Order = FieldOf(Items, "OrderNumber");
+  const Variant Order = DocumentFieldValue(Items, "OrderNumber");
   if (!Source || VarIsEmptyValue(Order)) return Ids;
   // The document of the other side that holds the same order goes with it.
   const int32_t Type = GetDocumentType();
@@ -945,4 +941,9 @@ void UnregisterBaseDocumentEditBoxes() {
   UnregisterClassFactory(vkoCustomerInvoiceBoxClass);
   UnregisterClassFactory(vkoSubCustomerInvoiceBoxClass);
   UnregisterSupplierInvoiceEditBox();
+}
+
+Variant DocumentFieldValue(TDataSet* D, const char* Field) {
+  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Field) : nullptr;
+  return F ? F->Value() : Variant::Null();
 }

@@ -27,6 +27,11 @@ class TgarDBImageComboBox;
 class TgarDBSpinEdit;
 class TgarCustomEdit;
 class TpulClientDataSet;
+class TDataSet;
+
+// A field's value in a dataset's current record; Null for a closed or empty dataset or a missing
+// field.
+Variant DocumentFieldValue(TDataSet* D, const char* Field);
 
 class TvkoBaseDocumentEditBox : public TvkoCustomBaseDocumentEditBox {
   Q_OBJECT

@@ -19,10 +19,6 @@
 
 namespace {
 
-Variant FieldOf(TDataSet* D, const char* Field) {
-  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Field) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
 
 bool RootEditing(TpulCustomDataFrame* Root) {
   if (!Root) return false;
@@ -76,7 +72,7 @@ bool TvkoBaseDocumentEditBox::CanCancelPayment() {
   TDataSet* P = Payments();
   if (!PaymentsGridFocused() || !SupportsWalletPayments() || !CanCancelPaymentManually() || !P || !P->Active() || P->IsEmpty())
     return false;
-  return FieldOf(P, "AvoidanceDateTime").IsNull() && !VarToBoolOrFalse(FieldOf(P, "Fixed")) && !VarToBoolOrFalse(FieldOf(P, "Locked"));
+  return DocumentFieldValue(P, "AvoidanceDateTime").IsNull() && !VarToBoolOrFalse(DocumentFieldValue(P, "Fixed")) && !VarToBoolOrFalse(DocumentFieldValue(P, "Locked"));
 }
 
 bool TvkoBaseDocumentEditBox::CanAddWalletPayment() {
@@ -88,8 +84,8 @@ bool TvkoBaseDocumentEditBox::CanPayInvoices() { return CanAddWalletPayment(); }
 bool TvkoBaseDocumentEditBox::CanReturnPayment() {
   TDataSet* P = Payments();
   if (!CanAddWalletPayment() || !P || !P->Active() || P->IsEmpty()) return false;
-  return IsWalletPaymentSystem(FieldOf(P, "PaymentSystemGuid")) && VarToCurrOrZero(FieldOf(P, "PayAmount")) > Currency() &&
-         !VarToBoolOrFalse(FieldOf(P, "Locked")) && FieldOf(P, "AvoidanceDateTime").IsNull();
+  return IsWalletPaymentSystem(DocumentFieldValue(P, "PaymentSystemGuid")) && VarToCurrOrZero(DocumentFieldValue(P, "PayAmount")) > Currency() &&
+         !VarToBoolOrFalse(DocumentFieldValue(P, "Locked")) && DocumentFieldValue(P, "AvoidanceDateTime").IsNull();
 }
 
 bool TvkoBaseDocumentEditBox::CanReturnWalletRemainder() {
@@ -111,7 +107,7 @@ void TvkoBaseDocumentEditBox::PaymentApplied() {
   TDataSet* D = Invoice();
   auto* P = dynamic_cast<TpulCustomClientDataSet*>(Payments());
   if (!D || !P) return;
-  int32_t State = VarToIntOrZero(FieldOf(D, "DocumentStatus"));
+  int32_t State = VarToIntOrZero(DocumentFieldValue(D, "DocumentStatus"));
   // The status the invoice had before this edit (a held invoice stays held).
   const Variant Old = D->FieldByName("DocumentStatus")->OldValue();
   const int32_t Before = VarIsEmptyValue(Old) ? State : VarToIntOrZero(Old);
@@ -131,10 +127,10 @@ void TvkoBaseDocumentEditBox::CancelPayment() {
   if (!ConfirmWarning("Вы действительно хотите отменить платеж?", -1, -1, mbCancel)) return;
   TDataSet* P = Payments();
   if (!P || !FPaymentFrame) return;
-  const Variant Key = FieldOf(P, "Id");
+  const Variant Key = DocumentFieldValue(P, "Id");
   if (IsAnnulled()) {
     if (!RootEditing(BookFrame())) return;
-    if (!VarSameValues(FieldOf(P, "Id"), Key)) P->Locate("Id", Key, 0);
+    if (!VarSameValues(DocumentFieldValue(P, "Id"), Key)) P->Locate("Id", Key, 0);
   }
   if (!FPaymentFrame->IsEditing() && !FPaymentFrame->Edit()) return;
   P->FieldByName("AvoidanceDateTime")->SetValue(Variant(NowUTC().Value));
@@ -189,11 +185,11 @@ void TvkoBaseDocumentEditBox::PayInvoicesFromWallet() {
   TDataSet* P = Payments();
   if (!P || !FPaymentFrame) return;
   if (FPaymentFrame->IsEditing()) FPaymentFrame->Apply();
-  if (VarToBoolOrFalse(FieldOf(P, "Locked"))) {
+  if (VarToBoolOrFalse(DocumentFieldValue(P, "Locked"))) {
     ShowWarning("Нельзя вернуть заблокированный платеж");
     return;
   }
-  const Currency Amount = VarToCurrOrZero(FieldOf(P, "PayAmount"));
+  const Currency Amount = VarToCurrOrZero(DocumentFieldValue(P, "PayAmount"));
   if (!FPaymentFrame->New()) return;
   P->FieldByName("PaymentSystemGuid")->SetValue(Variant(std::string(protDocuments::WalletPaymentSystemGuid)));
   P->FieldByName("PayAmount")->SetValue(Variant(-Amount));

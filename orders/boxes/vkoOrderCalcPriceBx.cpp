@@ -37,6 +37,7 @@
 #include "orders/boxes/vkoOrderCalcPriceTariffs.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "clientdata/pulDataFrame.h"
+#include "controls/grid/garGridFieldValue.h"
 #include <QCheckBox>
 #include "orders/boxes/vkoOrderCalcPriceRules.h"
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
@@ -81,23 +82,19 @@ TgarClientDataSource* CommonLookup(const char* Name) {
   return L && L->Active() ? L : nullptr;
 }
 
-Variant Value(const TgarGridDBDataController* C, int R, const char* Field) {
-  TField* F = C->DataSet() ? C->DataSet()->FindField(Field) : nullptr;
-  return F ? C->GetFieldValue(R, F) : Variant::Null();
-}
 
 Variant RecordValue(const TgarGridDBDataController* C, int R, const std::string& Field) {
   if (Field == "DiscountValue") {
-    if (VarIsEmptyValue(Value(C, R, "SaleTariffValue")) && VarIsEmptyValue(Value(C, R, "DiscountTariffValue")))
+    if (VarIsEmptyValue(GridFieldValue(C, R, "SaleTariffValue")) && VarIsEmptyValue(GridFieldValue(C, R, "DiscountTariffValue")))
       return Variant::Null();
-    return Variant(CalcDiscountValue(Value(C, R, "SaleTariffValue"), Value(C, R, "DiscountTariffValue")));
+    return Variant(CalcDiscountValue(GridFieldValue(C, R, "SaleTariffValue"), GridFieldValue(C, R, "DiscountTariffValue")));
   }
   if (Field == "CommissionValue") {
-    if (VarIsEmptyValue(Value(C, R, "SaleTariffValue"))) return Variant::Null();
-    return Variant(CalcCommissionValue(Value(C, R, "SaleTariffValue"), Value(C, R, "DiscountTariffValue"),
-                                       Value(C, R, "CommissionTariffValue")));
+    if (VarIsEmptyValue(GridFieldValue(C, R, "SaleTariffValue"))) return Variant::Null();
+    return Variant(CalcCommissionValue(GridFieldValue(C, R, "SaleTariffValue"), GridFieldValue(C, R, "DiscountTariffValue"),
+                                       GridFieldValue(C, R, "CommissionTariffValue")));
   }
-  return Value(C, R, Field.c_str());
+  return GridFieldValue(C, R, Field.c_str());
 }
 
 std::string MoneyText(const Variant& Amount, const Variant& CurrencyId) {
@@ -331,13 +328,13 @@ void TvkoOrderCalcPriceBox::BuildViews() {
       N->Caption = "Услуга";
       N->Width = 90;
       N->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
-        const Variant Info = Value(C, R, "OrderInfo");
-        return Variant("Услуга " + VarToStr(Value(C, R, "NumberLine")) + (VarIsEmptyValue(Info) ? "" : ", " + VarToStr(Info)));
+        const Variant Info = GridFieldValue(C, R, "OrderInfo");
+        return Variant("Услуга " + VarToStr(GridFieldValue(C, R, "NumberLine")) + (VarIsEmptyValue(Info) ? "" : ", " + VarToStr(Info)));
       };
       N->OnGetContentStyle = [](const TgarGridDBDataController* C, int R, const TgarGridColumn*) {
         TvkoNoPriceStyle S = TvkoNoPriceStyle::None;
         for (const char* Code : NoPriceCodes)
-          if (!VarIsEmptyValue(Value(C, R, Code))) S = GetNoPriceStyle(Value(C, R, Code));
+          if (!VarIsEmptyValue(GridFieldValue(C, R, Code))) S = GetNoPriceStyle(GridFieldValue(C, R, Code));
         return StyleOf(S);
       };
     }
@@ -346,7 +343,7 @@ void TvkoOrderCalcPriceBox::BuildViews() {
     Cur->Width = 70;
     Cur->FooterKind = skCount;
     Cur->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-      const Variant Id = Value(C, R, "CurrencyId");
+      const Variant Id = GridFieldValue(C, R, "CurrencyId");
       if (VarIsEmptyValue(Id)) return std::string();
       if (TgarClientDataSource* L = CommonLookup("cdsCurrencyLookup")) {
         Variant Name;
@@ -378,14 +375,14 @@ void TvkoOrderCalcPriceBox::BuildViews() {
       const std::string Code = A.Code;
       if (Derived) C->OnGetUnboundValue = [Field](TgarGridDBDataController* Ctl, int R) { return RecordValue(Ctl, R, Field); };
       C->OnGetDisplayText = [Field, Code, Service](const TgarGridDBDataController* Ctl, int R) {
-        const Variant Cur = Value(Ctl, R, "CurrencyId");
-        const bool Agreed = vko_fields::IsTrue(Value(Ctl, R, "SubagencyCommissionAsAgreed"));
-        if (Field == "DiscountValue" && VarIsEmptyValue(Value(Ctl, R, "DiscountTariffValue"))) return std::string();
-        if (Field == "CommissionValue" && !Agreed && VarIsEmptyValue(Value(Ctl, R, "CommissionTariffValue")))
+        const Variant Cur = GridFieldValue(Ctl, R, "CurrencyId");
+        const bool Agreed = vko_fields::IsTrue(GridFieldValue(Ctl, R, "SubagencyCommissionAsAgreed"));
+        if (Field == "DiscountValue" && VarIsEmptyValue(GridFieldValue(Ctl, R, "DiscountTariffValue"))) return std::string();
+        if (Field == "CommissionValue" && !Agreed && VarIsEmptyValue(GridFieldValue(Ctl, R, "CommissionTariffValue")))
           return std::string();
         std::string Text;
         if (Service) {
-          if (auto P = GetServiceCostProblemText(Value(Ctl, R, Code.c_str()), Cur))
+          if (auto P = GetServiceCostProblemText(GridFieldValue(Ctl, R, Code.c_str()), Cur))
             Text = *P;
           else
             Text = MoneyText(RecordValue(Ctl, R, Field), Cur);
@@ -397,13 +394,13 @@ void TvkoOrderCalcPriceBox::BuildViews() {
       };
       if (Field == "CommissionValue")
         C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
-          return vko_fields::IsTrue(Value(Ctl, R, "SubagencyCommissionAsAgreed"))
+          return vko_fields::IsTrue(GridFieldValue(Ctl, R, "SubagencyCommissionAsAgreed"))
                      ? std::string("Окончательно величина должна быть согласованна с поставщиком")
                      : std::string();
         };
       if (Service)
         C->OnGetContentStyle = [Code](const TgarGridDBDataController* Ctl, int R, const TgarGridColumn*) {
-          return StyleOf(GetNoPriceStyle(Value(Ctl, R, Code.c_str())));
+          return StyleOf(GetNoPriceStyle(GridFieldValue(Ctl, R, Code.c_str())));
         };
       C->OnGetFooterText = [this, V, Field](const TgarGridColumn*) {
         return FFootersShown ? SummaryText(V, V == gvCost ? dsCost : dsServiceCost, Field) : std::string();
@@ -729,14 +726,14 @@ void TvkoOrderCalcPriceBox::ApplyCalculationResult(const Variant& Answer, int32_
 bool TvkoOrderCalcPriceBox::LocateErrorLine() {
   TgarGridDBDataController* C = gvServiceCost->DataController();
   for (int R = 0; R < C->RecordCount(); ++R) {
-    bool Error = IsErrorCode(Value(C, R, "IsErrorNoPrice"));
+    bool Error = IsErrorCode(GridFieldValue(C, R, "IsErrorNoPrice"));
     for (const char* Code : NoPriceCodes)
-      if (std::string(Code) != "IsInitialNoPrice") Error = Error || IsErrorCode(Value(C, R, Code));
+      if (std::string(Code) != "IsInitialNoPrice") Error = Error || IsErrorCode(GridFieldValue(C, R, Code));
     if (!Error) continue;
     gCost->setCurrentWidget(gvServiceCost);
     gvServiceCost->ExpandAllRows();
     gvServiceCost->FocusRecord(R);
-    ShowError(VarIsEmptyValue(Value(C, R, "CurrencyId")) ? "Ошибка расчета!" : "Не найден курс валюты");
+    ShowError(VarIsEmptyValue(GridFieldValue(C, R, "CurrencyId")) ? "Ошибка расчета!" : "Не найден курс валюты");
     return true;
   }
   return false;
@@ -755,7 +752,7 @@ bool TvkoOrderCalcPriceBox::LoadExchangeRates() {
   const int32_t N = dsCost.RecordCount();
   Variant Ids = VarArrayCreate({0, N}, varVariant);
   TgarGridDBDataController* C = gvCost->DataController();
-  for (int32_t I = 0; I < N && I < C->RecordCount(); ++I) VarArrayPut(Ids, Value(C, I, "CurrencyId"), {I + 1});
+  for (int32_t I = 0; I < N && I < C->RecordCount(); ++I) VarArrayPut(Ids, GridFieldValue(C, I, "CurrencyId"), {I + 1});
   const int32_t Box = VarIsEmptyValue(eCurrency->EditValue()) ? 0 : eCurrency->EditValue().AsInteger();
   const int32_t Rule = VarIsEmptyValue(eConvertationRuleId->EditValue()) ? 0 : eConvertationRuleId->EditValue().AsInteger();
   const TDateTime Date(VarIsEmptyValue(eDate->EditValue()) ? 0.0 : eDate->EditValue().AsDouble());
@@ -817,12 +814,12 @@ std::string TvkoOrderCalcPriceBox::SummaryText(TgarGridDBTableView* View, TpulCl
   for (int R = 0; R < C->RecordCount(); ++R) {
     Variant V = RecordValue(C, R, Field);
     if (VarIsEmptyValue(V)) continue;
-    if (dsRate.Active()) V = Variant(ToBoxCurrency(Value(C, R, "CurrencyId"), V.AsCurrency()));
-    const bool RowAgreed = vko_fields::IsTrue(Value(C, R, "SubagencyCommissionAsAgreed"));
+    if (dsRate.Active()) V = Variant(ToBoxCurrency(GridFieldValue(C, R, "CurrencyId"), V.AsCurrency()));
+    const bool RowAgreed = vko_fields::IsTrue(GridFieldValue(C, R, "SubagencyCommissionAsAgreed"));
     Agreed = Agreed || RowAgreed;
     bool Comparable = true;
-    if (Field == "DiscountValue") Comparable = !VarIsEmptyValue(Value(C, R, "DiscountTariffValue"));
-    if (Field == "CommissionValue") Comparable = RowAgreed || !VarIsEmptyValue(Value(C, R, "CommissionTariffValue"));
+    if (Field == "DiscountValue") Comparable = !VarIsEmptyValue(GridFieldValue(C, R, "DiscountTariffValue"));
+    if (Field == "CommissionValue") Comparable = RowAgreed || !VarIsEmptyValue(GridFieldValue(C, R, "CommissionTariffValue"));
     Sum.Add(V, Derived, Comparable);
   }
   if (!Sum.Shown()) return {};

@@ -15,6 +15,7 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "clientdata/pulDBClient.h"
+#include "controls/grid/garGridFieldValue.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
@@ -38,10 +39,6 @@ const char* TariffKindText(int32_t Kind) {
   }
 }
 
-Variant Value(const TgarGridDBDataController* C, int R, const char* Field) {
-  TField* F = C->DataSet() ? C->DataSet()->FindField(Field) : nullptr;
-  return F ? C->GetFieldValue(R, F) : Variant::Null();
-}
 
 std::string Money(const Variant& V, const Variant& Currency) {
   if (VarIsEmptyValue(V)) return {};
@@ -69,7 +66,7 @@ TgarGridColumn* MoneyCol(TgarGridDBTableView* V, const char* Field, const char* 
   TgarGridColumn* C = Col(V, Field, Caption, 110);
   const std::string F = Field;
   C->OnGetDisplayText = [F](const TgarGridDBDataController* Ctl, int R) {
-    return Money(Value(Ctl, R, F.c_str()), Value(Ctl, R, "CurrencyId"));
+    return Money(GridFieldValue(Ctl, R, F.c_str()), GridFieldValue(Ctl, R, "CurrencyId"));
   };
   return C;
 }
@@ -117,16 +114,16 @@ TvkoOrderCalcPriceDialog::TvkoOrderCalcPriceDialog(QWidget* Parent) : QDialog(Pa
   TgarGridColumn* Line = Col(gvCost, "", "Услуга", 90);
   Line->Name = "gvCostNameNumberLine";
   Line->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
-    return Variant("Услуга " + VarToStr(Value(C, R, "NumberLine")));
+    return Variant("Услуга " + VarToStr(GridFieldValue(C, R, "NumberLine")));
   };
   TgarGridColumn* Kind = Col(gvCost, "", "Тариф", 260);
   Kind->Name = "gvCostTariffId";
   Kind->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
-    std::string Text = TariffKindText(VarToIntDef(Value(C, R, "TariffKind"), -1));
-    const Variant Tariff = Value(C, R, "TariffId");
+    std::string Text = TariffKindText(VarToIntDef(GridFieldValue(C, R, "TariffKind"), -1));
+    const Variant Tariff = GridFieldValue(C, R, "TariffId");
     if (!VarIsEmptyValue(Tariff)) Text += ": тариф " + VarToStr(Tariff);
-    if (VarToIntDef(Value(C, R, "ResultMode"), 0) == 1) Text = "Нестандартно. " + Text;
-    const Variant Code = Value(C, R, "IsErrorNoPrice");
+    if (VarToIntDef(GridFieldValue(C, R, "ResultMode"), 0) == 1) Text = "Нестандартно. " + Text;
+    const Variant Code = GridFieldValue(C, R, "IsErrorNoPrice");
     if (!VarIsEmptyValue(Code)) Text += " (" + GetPriceCalcErrorText(Code) + ")";
     return Variant(Text);
   };
@@ -140,7 +137,7 @@ TvkoOrderCalcPriceDialog::TvkoOrderCalcPriceDialog(QWidget* Parent) : QDialog(Pa
   Col(gvDayCost, "OrderAmount", "Количество", 90);
   MoneyCol(gvDayCost, "ResultValue", "Результат");
   Col(gvMonthCost, "FirstDayOfMonth", "Месяц", 90)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    const Variant V = Value(C, R, "FirstDayOfMonth");
+    const Variant V = GridFieldValue(C, R, "FirstDayOfMonth");
     if (VarIsEmptyValue(V)) return std::string();
     int Y = 0, M = 0, D = 0;
     DecodeDate(TDateTime(V.AsDouble()), Y, M, D);
@@ -234,9 +231,9 @@ void TvkoOrderCalcPriceDialog::FilterDayRows() {
   Variant Line = Variant::Null(), Tariff = Variant::Null();
   int32_t Kind = -1;
   if (R >= 0 && R < C->RecordCount()) {
-    Line = Value(C, R, "NumberLine");
-    Tariff = Value(C, R, "TariffId");
-    Kind = VarToIntDef(Value(C, R, "TariffKind"), -1);
+    Line = GridFieldValue(C, R, "NumberLine");
+    Tariff = GridFieldValue(C, R, "TariffId");
+    Kind = VarToIntDef(GridFieldValue(C, R, "TariffKind"), -1);
   }
   FDay->SetFiltered(false);
   FDay->SetOnFilterRecord([Line, Tariff, Kind](TDataSet* D, bool& Accept) {

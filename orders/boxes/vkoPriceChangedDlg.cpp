@@ -12,6 +12,7 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridFieldValue.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
@@ -52,10 +53,6 @@ std::string DateTimeText(const Variant& V) {
   return B;
 }
 
-Variant Value(const TgarGridDBDataController* C, int R, const char* Field) {
-  TField* F = C->DataSet() ? C->DataSet()->FindField(Field) : nullptr;
-  return F ? C->GetFieldValue(R, F) : Variant::Null();
-}
 
 const char* KindCaption(int32_t ServiceType) {
   switch (ServiceType) {
@@ -104,7 +101,7 @@ TvkoPriceChangedDialog::TvkoPriceChangedDialog(QWidget* Parent) : QDialog(Parent
   Kind->Caption = "Тип заказа";
   Kind->Width = 140;
   Kind->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
-    return Variant(std::string(KindCaption(VarToIntDef(Value(C, R, "OrderTypeId"), 0))));
+    return Variant(std::string(KindCaption(VarToIntDef(GridFieldValue(C, R, "OrderTypeId"), 0))));
   };
   TgarGridColumn* Description = gvOffer->AddColumn("OrderDescription", "gvOrdersOrderDescription");
   Description->Caption = "Описание заказа";
@@ -132,8 +129,8 @@ TvkoPriceChangedDialog::TvkoPriceChangedDialog(QWidget* Parent) : QDialog(Parent
     const std::string Field = C.Field;
     const bool Price = C.Price;
     Col->OnGetDisplayText = [Field, Price](const TgarGridDBDataController* Ctl, int R) {
-      const Variant V = Value(Ctl, R, Field.c_str());
-      return Price ? PriceChangedCellText(V, Value(Ctl, R, "CurrencyId")) : DateTimeText(V);
+      const Variant V = GridFieldValue(Ctl, R, Field.c_str());
+      return Price ? PriceChangedCellText(V, GridFieldValue(Ctl, R, "CurrencyId")) : DateTimeText(V);
     };
     if (C.Old) Col->OnGetContentStyle = [](const TgarGridDBDataController*, int, const TgarGridColumn*) { return &StrikeOut; };
   }

@@ -16,6 +16,7 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridFieldValue.h"
 #include "controls/pulDialogs.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -43,10 +44,6 @@ namespace {
 
 const char* const PlaceFrame = "dfVko_abodeorderplace";
 
-Variant Value(const TgarGridDBDataController* C, int R, const char* Field) {
-  TField* F = C->DataSet() ? C->DataSet()->FindField(Field) : nullptr;
-  return F ? C->GetFieldValue(R, F) : Variant::Null();
-}
 
 Variant FieldOf(TDataSet& D, const char* Name) {
   TField* F = D.FindField(Name);
@@ -182,27 +179,27 @@ TvkoOrderBookAvoidanceDialog::TvkoOrderBookAvoidanceDialog(QWidget* Owner) : Tga
   };
   gvObjectBeforeVisitPeriod = Col("BeforeVisitPeriod", "gvObjectBeforeVisitPeriod", "Срок до начала заезда", 150);
   gvObjectBeforeVisitPeriod->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    const Variant V = Value(C, R, "BeforeVisitPeriod");
+    const Variant V = GridFieldValue(C, R, "BeforeVisitPeriod");
     return VarIsEmptyValue(V) ? std::string() : SelectPluralForm(VarToIntOrZero(V), "день|дня|дней", true);
   };
   // The caption's first letter is the Latin C, as the system has always written it.
   gvObjectAfterOrderPeriod = Col("AfterOrderPeriod", "gvObjectAfterOrderPeriod", "Cрок заказа", 120);
   gvObjectAfterOrderPeriod->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    const Variant V = Value(C, R, "AfterOrderPeriod");
+    const Variant V = GridFieldValue(C, R, "AfterOrderPeriod");
     return VarIsEmptyValue(V) ? std::string() : SelectPluralForm(VarToIntOrZero(V), "час|часа|часов", true);
   };
   gvObjectRefundable = Col("Refundable", "gvObjectRefundable", "Возвратный", 90);
   gvObjectRefundable->Visible = false;
   gvObjectRefundable->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    const Variant V = Value(C, R, "Refundable");
+    const Variant V = GridFieldValue(C, R, "Refundable");
     return VarIsEmptyValue(V) ? std::string() : (VarToBoolOrFalse(V) ? "Да" : "Нет");
   };
   auto Penalty = [&](const char* Field, const char* Name, const char* Caption, const char* NoPenalty, const char* ValueField) {
     TgarGridColumn* C = Col(Field, Name, Caption, 150);
     const std::string F = Field, N = NoPenalty, V = ValueField;
     C->OnGetDisplayText = [F, N](const TgarGridDBDataController* Ctl, int R) {
-      if (IsTrue(Value(Ctl, R, N.c_str()))) return std::string("(Без штрафа)");
-      return MoneyText(Value(Ctl, R, F.c_str()));
+      if (IsTrue(GridFieldValue(Ctl, R, N.c_str()))) return std::string("(Без штрафа)");
+      return MoneyText(GridFieldValue(Ctl, R, F.c_str()));
     };
     C->OnGetFooterText = [this, V](const TgarGridColumn*) { return GetPenaltySummaryText(V.c_str()); };
     return C;
@@ -224,17 +221,17 @@ TvkoOrderBookAvoidanceDialog::TvkoOrderBookAvoidanceDialog(QWidget* Owner) : Tga
   gvObjectId = Col("Id", "gvObjectId", "Услуга", 200);
   // The service's group row reads the service's text.
   gvObjectId->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return VarToStr(Value(C, R, "DescriptionText"));
+    return VarToStr(GridFieldValue(C, R, "DescriptionText"));
   };
   gvObjectId->OnGetHint = [](const TgarGridDBDataController* C, int R) {
-    return VarToStr(Value(C, R, "DescriptionTextHint"));
+    return VarToStr(GridFieldValue(C, R, "DescriptionTextHint"));
   };
   gvObjectTouristId = Col("TouristId", "gvObjectTouristId", "Турист", 140);
   gvObjectTouristId->Visible = false;
   gvObjectTouristId->SortOrder = soAscending;
   // Place rows of a room carry their room's share; the room's row stands for them.
   gvObject->DataController()->RecordFilter = [](TgarGridDBDataController* C, int R) {
-    return VarToStr(Value(C, R, "DataFrameName")) != PlaceFrame;
+    return VarToStr(GridFieldValue(C, R, "DataFrameName")) != PlaceFrame;
   };
 
   connect(cbNullAllSupplierPenalty, &QCheckBox::toggled, this,
@@ -556,10 +553,10 @@ bool TvkoOrderBookAvoidanceDialog::CanEditPenalty(int32_t RecordIndex, bool Cust
   auto* C = gvObject->DataController();
   if (RecordIndex < 0 || RecordIndex >= C->RecordCount()) return false;
   if (Customer)
-    return IsTrue(Value(C, RecordIndex, "CustomerExists")) && VarIsEmptyValue(Value(C, RecordIndex, "CustomerValue")) &&
-           !IsTrue(Value(C, RecordIndex, "CustomerNoPenalty")) && HasOrderBookRight("asoOrderBookCustomerPenalty");
-  return gvObjectRealSupplierValue->Visible && VarIsEmptyValue(Value(C, RecordIndex, "SupplierValue")) &&
-         !IsTrue(Value(C, RecordIndex, "SupplierNoPenalty")) && HasOrderBookRight("asoOrderBookSupplierPenalty");
+    return IsTrue(GridFieldValue(C, RecordIndex, "CustomerExists")) && VarIsEmptyValue(GridFieldValue(C, RecordIndex, "CustomerValue")) &&
+           !IsTrue(GridFieldValue(C, RecordIndex, "CustomerNoPenalty")) && HasOrderBookRight("asoOrderBookCustomerPenalty");
+  return gvObjectRealSupplierValue->Visible && VarIsEmptyValue(GridFieldValue(C, RecordIndex, "SupplierValue")) &&
+         !IsTrue(GridFieldValue(C, RecordIndex, "SupplierNoPenalty")) && HasOrderBookRight("asoOrderBookSupplierPenalty");
 }
 
 bool TvkoOrderBookAvoidanceDialog::EnterPenalty(int32_t RecordIndex, bool Customer, Currency Amount, const Variant& CurrencyId) {
