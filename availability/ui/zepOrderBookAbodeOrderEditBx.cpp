@@ -5,12 +5,21 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "orders/boxes/vkoOrderCalcPriceBx.h"
+#include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulClassRegistry.h"
@@ -46,6 +55,44 @@ TzepOrderBookAbodeOrderEditBox::TzepOrderBookAbodeOrderEditBox(QWidget* Owner) :
   Row->addSpacing(8);
   Row->addWidget(bAddTouristNP);
   if (auto* G = qobject_cast<QGridLayout*>(gbTop->layout())) G->addLayout(Row, 4, 0, 1, 8);
+  // The supplier's order and invoice numbers and whether the order went to the supplier are the
+  // operator's.
+  for (QWidget* W : std::initializer_list<QWidget*>{eSupplierOrderNumber, eSupplierInvoiceNumber, eSentToSupplier})
+    if (W) W->hide();
+  if (pMain)
+    for (QLabel* L : pMain->findChildren<QLabel*>())
+      if (L->text() == "№№ поставщика:") L->hide();
+  ApplyAgencyPriceView();
+}
+
+void TzepOrderBookAbodeOrderEditBox::ApplyAgencyPriceView() {
+  TvkoOrderCalcPriceBox* P = vkoOrderCalcPriceBox;
+  if (!P) return;
+  for (TgarGridDBTableView* V : {P->gvCost, P->gvServiceCost}) {
+    if (!V) continue;
+    TgarGridDBDataController* C = V->DataController();
+    const std::string Prefix = V == P->gvCost ? "gvCost" : "gvServiceCost";
+    if (TgarGridColumn* Penalty = C->ColumnByName(Prefix + "CustomerPenaltyValue")) Penalty->Caption = "Штраф";
+    std::vector<std::string> Hidden = {"NominalTariffValue", "SupplierPenaltyValue"};
+    if (V == P->gvServiceCost) Hidden.push_back("InitialTariffValue");
+    for (const std::string& F : Hidden)
+      if (TgarGridColumn* Column = C->ColumnByName(Prefix + F); Column && Column->Visible) V->SetColumnVisible(Column, false);
+    V->viewport()->update();
+  }
+  // The levels' tabs are no agency's business.
+  if (P->gCost) P->gCost->tabBar()->hide();
+  for (QWidget* W : std::initializer_list<QWidget*>{P->eSaleTariffId, P->eDiscountTariffId, P->eCommissionTariffId,
+                                                    P->eSpecDiscountTariffId, P->eSpecCommissionTariffId,
+                                                    P->chSpecDiscountTariff, P->chSpecCommissionTariff, P->eCurrency,
+                                                    P->eDate, P->eConvertationRuleId, P->bRecalc})
+    if (W) W->hide();
+  if (P->gbBottom)
+    for (QLabel* L : P->gbBottom->findChildren<QLabel*>()) {
+      const QString T = L->text().trimmed();
+      if (T == "Тариф продажи:" || T == "Скидки:" || T == "Комиссионный:" || T == "Валюта:" ||
+          T == "Правило конвертации:" || T == "Дата курса:")
+        L->hide();
+    }
 }
 
 TzepOrderBookAbodeOrderEditBox::~TzepOrderBookAbodeOrderEditBox() = default;
@@ -67,6 +114,8 @@ void TzepOrderBookAbodeOrderEditBox::ApplySupplier() {
 void TzepOrderBookAbodeOrderEditBox::RefreshOrderView() {
   TvkoOrderBookAbodeOrderEditBox::RefreshOrderView();
   ApplySupplier();
+  // The price box's own rules show its tariff editors again: hidden once more.
+  ApplyAgencyPriceView();
 }
 
 void TzepOrderBookAbodeOrderEditBox::UpdateReservedState() {

@@ -34,6 +34,11 @@ public:
   std::function<void()> OnReloadBoard;
   int32_t BoardReloads = 0;
 
+  // The price box as an agency sees it: the customer's penalty as "Штраф", no nominal price, no
+  // supplier's penalty, no initial price of the services, no tariffs, currency, rate date,
+  // conversion rule or recalculation, and no tabs of the price levels.
+  void ApplyAgencyPriceView();
+
 private:
   void ApplySupplier();
   Variant OrderValue(const char* Name);

@@ -15,6 +15,9 @@
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -56,6 +59,36 @@ TEST(AgencyAbodeBox, TheAgencyEditionLooksAtItsHotelOrdersReadOnly) {
                                                                     Box->eRoomCount})
       EXPECT_TRUE(E->Properties()->ReadOnly()) << E->objectName().toStdString();
     EXPECT_FALSE(Box->eHotelId->Properties()->ReadOnly()) << "no rooms yet";
+    // The price box without the supplier's and the tariffs' details.
+    TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
+    ASSERT_NE(Price, nullptr);
+    struct Case {
+      TgarGridDBTableView* View;
+      const char* Column;
+      bool Visible;
+      const char* Caption;
+    } Cases[] = {{Price->gvCost, "gvCostCustomerPenaltyValue", true, "Штраф"},
+                 {Price->gvServiceCost, "gvServiceCostCustomerPenaltyValue", true, "Штраф"},
+                 {Price->gvCost, "gvCostNominalTariffValue", false, nullptr},
+                 {Price->gvServiceCost, "gvServiceCostNominalTariffValue", false, nullptr},
+                 {Price->gvCost, "gvCostSupplierPenaltyValue", false, nullptr},
+                 {Price->gvServiceCost, "gvServiceCostSupplierPenaltyValue", false, nullptr},
+                 {Price->gvServiceCost, "gvServiceCostInitialTariffValue", false, nullptr},
+                 {Price->gvCost, "gvCostSaleTariffValue", true, "Стоимость"}};
+    for (const Case& C : Cases) {
+      TgarGridColumn* Column = C.View->DataController()->ColumnByName(C.Column);
+      ASSERT_NE(Column, nullptr) << C.Column;
+      EXPECT_EQ(Column->Visible, C.Visible) << C.Column;
+      if (C.Caption) {
+        EXPECT_EQ(Column->Caption, C.Caption) << C.Column;
+      }
+    }
+    for (QWidget* W : std::initializer_list<QWidget*>{Price->eSaleTariffId, Price->eDiscountTariffId, Price->eCommissionTariffId,
+                                                      Price->eCurrency, Price->eDate, Price->eConvertationRuleId, Price->bRecalc})
+      EXPECT_FALSE(W->isVisibleTo(Price)) << W->objectName().toStdString();
+    EXPECT_TRUE(Price->bCalcCost->isVisibleTo(Price));
+    for (QWidget* W : std::initializer_list<QWidget*>{Box->eSupplierOrderNumber, Box->eSupplierInvoiceNumber, Box->eSentToSupplier})
+      EXPECT_FALSE(W->isVisibleTo(Box)) << W->objectName().toStdString();
     // A hotel and no rooms: every update of the state reloads the board.
     Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
     const int After = Reloads;
