@@ -132,7 +132,8 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
     const double Date = std::floor(Num(L.Date));
     const auto Quotas = Db.Query(
         "SELECT q.Id, q.ShortName, q.Name_multilanguage, q.Description_multilanguage, q.TranspContractId, q.DocNumber, "
-        "q.DocDate, q.SupplierId, q.SeatQuantity, q.CanByRequest, q.TripSetId, q.TripTimetableId, t.Name_MultiLanguage "
+        "q.DocDate, q.SupplierId, q.SeatQuantity, q.CanByRequest, q.TripSetId, q.TripTimetableId, t.Name_MultiLanguage, "
+        "q.RemotingGuid "
         "FROM vko_transpquota q JOIN vkc_trip t ON t.Id = q.TripId WHERE q.TripId = :trip AND :d BETWEEN q.BeginDate AND q.EndDate "
         "AND (:cls IS NULL OR q.TransportClassId = :cls) AND (:quota IS NULL OR q.Id = :quota) ORDER BY q.Id",
         {{"trip", L.Trip}, {"d", Variant(Date)}, {"cls", Has(L.Class) ? L.Class : Null()}, {"quota", Has(L.Quota) ? L.Quota : Null()}});
@@ -187,6 +188,7 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
           Rows.Set(R, "OnArrivalPayment", Variant(false));
           Rows.Set(R, "TripDescription_multilanguage", Q[12]);
           Rows.Set(R, "TripSetId", Q[10]);
+          Rows.Set(R, "RemotingGuid", Q[13]);
           Rows.Set(R, "TripTimetableId", Q[11]);
           Rows.Set(R, "DateInt", Variant(DayInt(Num(Legs[0].Date))));
           Rows.Set(R, "DateIntBack", Has(Legs[1].Date) ? Variant(DayInt(Num(Legs[1].Date))) : Null());
@@ -707,14 +709,75 @@ TAppServerResultSet ResultOf(std::initializer_list<const char*> Names) {
   return R;
 }
 
-// No remote reservation system stands behind the stand-in's quotas: nothing is remote, and the
-// choice seats as it is (result code 0, no remote price).
+// The remote booking system behind a quota with a RemotingGuid: it seats what the quota has free
+// and asks its own fare, the quota's one-way fare plus a fuel surcharge.
+const Currency RemoteFuelSurcharge = Currency::FromRaw(700 * Currency::Scale);
+
+// The seats and fares of the chosen lines in the remote systems: a row per line of a remote quota
+// (its trip, tourist type, baggage and refund marks, cost and currency); result code -6 when a
+// remote quota has too few free seats; Null and 0 when no line is remote.
 Variant RemoteCheck(TAppServerCall& C) {
   const Variant& Lines = C.Args[19];
-  if (VarIsByteArray(Lines) && VarByteArrayBytes(Lines).size() > MaxSeatStream) throw Exception("Слишком много мест в одном бронировании");
+  const std::string_view Bytes = VarIsByteArray(Lines) ? VarByteArrayBytes(Lines) : std::string_view();
+  if (Bytes.size() > MaxSeatStream) throw Exception("Слишком много мест в одном бронировании");
   C.Args[20] = Null();
   C.Args[21] = Null();
   C.Args[22] = Variant(0);
+  if (Bytes.empty()) return Variant();
+  struct TLeg {
+    Variant Trip, Quota, Block, Date;
+  } Legs[] = {{C.Args[6], C.Args[4], C.Args[5], C.Args[8]}, {C.Args[12], C.Args[10], C.Args[11], C.Args[14]}};
+  TReader R(Bytes);
+  const int32_t Count = R.I32();
+  if (Count < 0 || Count > 1000) throw Exception("Неверная строка бронирования");
+  TAppServerDatabase& Db = C.Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  TAppServerResultSet Answer = ResultOf({"TouristTypeId", "TripId", "Refundable", "WithBaggage", "BaggageInfo", "ServiceId",
+                                         "IsRemoting", "Cost", "CostCurrencyId"});
+  std::map<int32_t, int32_t> Wanted;  // seats asked of each remote quota
+  bool AnyRemote = false;
+  for (int32_t I = 0; I < Count; ++I) {
+    const int32_t Trip = R.I32(), Type = R.I32(), Quantity = R.I32();
+    const int16_t Refundable = R.I16(), Baggage = R.I16();
+    if (Quantity < 0 || Quantity > 1000) throw Exception("Неверная строка бронирования");
+    const TLeg* Leg = nullptr;
+    for (const TLeg& L : Legs)
+      if (Has(L.Trip) && Int(L.Trip) == Trip && Has(L.Quota)) Leg = &L;
+    if (!Leg) continue;
+    const auto Q = Db.Query("SELECT RemotingGuid FROM vko_transpquota WHERE Id = :q AND RemotingGuid IS NOT NULL",
+                            {{"q", Variant(Int(Leg->Quota))}});
+    if (Q.Rows.empty()) continue;
+    AnyRemote = true;
+    Wanted[Int(Leg->Quota)] += Quantity;
+    const auto P = Db.Query("SELECT Refundable, WithBaggage, BaggageInfo, SaleCost, CurrencyId FROM vko_transpquotaprice "
+                            "WHERE TranspQuotaId = :q AND TouristTypeId = :t AND IsRoundTrip = 0 "
+                            "AND (:r < 0 OR Refundable = :r) AND (:b < 0 OR WithBaggage = :b) ORDER BY Id LIMIT 1",
+                            {{"q", Variant(Int(Leg->Quota))}, {"t", Variant(Type)}, {"r", Variant(int32_t(Refundable))},
+                             {"b", Variant(int32_t(Baggage))}});
+    if (P.Rows.empty()) continue;  // the remote system has no fare for this tourist type
+    Answer.Rows.push_back({Variant(Type), Variant(Trip), P.Rows[0][0].IsNull() ? Null() : Variant(Int(P.Rows[0][0]) != 0),
+                           P.Rows[0][1].IsNull() ? Null() : Variant(Int(P.Rows[0][1]) != 0), P.Rows[0][2], Null(), Variant(true),
+                           Variant(VarToCurrOrZero(P.Rows[0][3]) + RemoteFuelSurcharge), P.Rows[0][4]});
+  }
+  if (!AnyRemote) return Variant();
+  for (const auto& [Quota, Seats] : Wanted) {
+    const TLeg& L = Int(Legs[0].Quota) == Quota ? Legs[0] : Legs[1];
+    const TQuotaDay D = QuotaDay(Db, Quota, Has(L.Block) ? L.Block : Null(), std::floor(Num(L.Date)));
+    if (Seats > D.Seats - D.Reserved) {
+      C.Args[22] = Variant(-6);
+      return Variant();
+    }
+  }
+  const std::vector<TAppServerField> Fields = {Field("TouristTypeId", TprotFieldType::Integer),
+                                               Field("TripId", TprotFieldType::Integer),
+                                               Field("Refundable", TprotFieldType::Boolean),
+                                               Field("WithBaggage", TprotFieldType::Boolean),
+                                               Field("BaggageInfo", TprotFieldType::String),
+                                               Field("ServiceId", TprotFieldType::Integer),
+                                               Field("IsRemoting", TprotFieldType::Boolean),
+                                               Field("Cost", TprotFieldType::Currency),
+                                               Field("CostCurrencyId", TprotFieldType::Integer)};
+  C.Args[20] = WriteProviderPacket(Fields, "", Answer);
   return Variant();
 }
 

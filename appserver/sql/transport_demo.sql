@@ -30,6 +30,9 @@ INSERT INTO vko_transpquotaprice (Id, TranspQuotaId, TouristTypeId, IsRoundTrip,
   (8, 4, 1, 1, 1, 1, '2 места багажа до 32 кг', 21000.00, 1),
   (9, 5, 1, 0, 0, 0, 'Ручная кладь', 7800.00, 1),
   (10, 6, 1, 0, 0, 1, '1 место багажа до 20 кг', 15500.00, 1);
+-- The Antalya charter's seats are sold through the carrier's own booking system: a booking asks it
+-- for the seats and their fare first (its fares carry a fuel surcharge the quota's do not).
+UPDATE vko_transpquota SET RemotingGuid = '{5E0C1F4A-7B2D-4C11-9A3E-2F6B8D4C7A10}' WHERE Id = 6;
 INSERT INTO vko_transpstopsale (Id, TranspQuotaId, BeginDate, EndDate, ByRequest) VALUES
   (1, 1, 46613, 46615, 0),
   (2, 3, 46623, 46628, 1);

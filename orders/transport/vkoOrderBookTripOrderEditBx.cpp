@@ -412,6 +412,9 @@ void TvkoOrderBookTripOrderEditBox::ReserveTrip() {
   TvkoTranspReservationDialog Dialog(this);
   TvkoTranspCustomer Customer;
   Customer.TouragencyId = FieldOf(Book, "TouragencyId");
+  Customer.SubagencyId = FieldOf(Book, "SubagencyId");
+  Customer.CorporativeClientId = FieldOf(Book, "CorporativeClientId");
+  Customer.CustomerOrgId = FieldOf(Book, "PartnerOrgId");
   Customer.CurrencyId = FieldOf(Book, "CurrencyId");
   Customer.ExchangeRuleId = FieldOf(Book, "ExchangeRuleId");
   Customer.PriceListId = FieldOf(Book, "PriceListId");

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -16,13 +17,17 @@
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/transport/vkoAvoidConditionsDlg.h"
 #include "orders/transport/vkoTranspBookingTexts.h"
+#include "orders/transport/vkoTranspPriceCheck.h"
 #include "orders/transport/vkoTranspReservationLines.h"
 #include "orders/transport/vkoTranspSeatTexts.h"
+#include "orders/transport/vkoTranspTripDetailDlg.h"
 #include "protocol/protTransport.h"
 #include "runtime/pulCodePage.h"
+#include "runtime/pulFormat.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlUtils.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcReferenceBookDm.h"
@@ -128,6 +133,8 @@ TvkoTranspReservationDialog::TvkoTranspReservationDialog(QWidget* Parent) : QDia
   auto* ThereHeader = new QHBoxLayout;
   lThere = new QLabel(this);
   lThere->setObjectName("lThere");
+  lThere->setTextFormat(Qt::RichText);
+  connect(lThere, &QLabel::linkActivated, this, [this] { ShowTripDetail(false); });
   cbAround = new QCheckBox("Тариф туда и обратно", this);
   cbAround->setObjectName("cbAround");
   ThereHeader->addWidget(lThere, 1);
@@ -137,6 +144,8 @@ TvkoTranspReservationDialog::TvkoTranspReservationDialog(QWidget* Parent) : QDia
   L->addWidget(ThereGrid, 1);
   lBack = new QLabel(this);
   lBack->setObjectName("lBack");
+  lBack->setTextFormat(Qt::RichText);
+  connect(lBack, &QLabel::linkActivated, this, [this] { ShowTripDetail(true); });
   L->addWidget(lBack);
   BackGrid = MakeGrid("BackGrid");
   L->addWidget(BackGrid, 1);
@@ -181,6 +190,8 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
   FReturn = Return;
   FCustomer = Customer;
   const bool Back = HasReturnTrip();
+  SendPriceContext();
+  const Variant Specified = Outbound.IsRemoting || (Back && Return.IsRemoting) ? RequestSpecifiedPrice() : Variant::Null();
   std::vector<std::pair<std::string, Variant>> Params = {
       {"TourId", TourId}, {"DeparturePointId", DeparturePointId}, {"ArrivalPointId", ArrivalPointId},
       {"TranspQuotaId", Outbound.TranspQuotaId}, {"BlockId", Outbound.BlockId}, {"TripId", Outbound.TripId},
@@ -189,7 +200,7 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
       {"TripIdBack", Back ? Return.TripId : Variant::Null()}, {"DateBack", Back ? Return.Date : Variant::Null()},
       {"TransportClassIdBack", Back ? Return.TransportClassId : Variant::Null()}, {"TouragencyId", Customer.TouragencyId},
       {"CurrencyId", Customer.CurrencyId}, {"ExchangeRuleId", Customer.ExchangeRuleId}, {"CustomerOrgId", Customer.CustomerOrgId},
-      {"PricelistId", Customer.PriceListId}};
+      {"PricelistId", Customer.PriceListId}, {"SpecifiedPrice", Specified}};
   Variant Data;
   if (TranspQuotaListHook()) {
     Data = TranspQuotaListHook()(Params);
@@ -199,7 +210,8 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
     List.SetChildConnection(&GetVkoReferenceBookData().ccReferenceBook);
     for (const auto& [Name, Value] : Params) {
       const bool IsDate = Name == "Date" || Name == "DateBack";
-      List.Params().CreateParam(IsDate ? ftDateTime : ftInteger, Name, ptInput).SetValue(VarIsEmptyValue(Value) ? Variant::Null() : Value);
+      const TFieldType Type = IsDate ? ftDateTime : Name == "SpecifiedPrice" ? ftBlob : ftInteger;
+      List.Params().CreateParam(Type, Name, ptInput).SetValue(VarIsEmptyValue(Value) ? Variant::Null() : Value);
     }
     List.Open();
     Data = List.Data();
@@ -235,10 +247,23 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
     R.CanByRequest = VarToBoolOrFalse(Field(D, "CanByRequest"));
     R.ByRequestAfterStopSale = VarToBoolOrFalse(Field(D, "ByRequestAfterStopSale"));
     R.QuotaState = VarToIntOrZero(Field(D, "QuotaState"));
+    if (D.FindField("RemotingGuid")) R.RemotingGuid = Field(D, "RemotingGuid");
     FRows.push_back(R);
   }
-  lThere->setText(QString::fromStdString("Рейс туда: " + VarToTextDef(Outbound.TripId, "")));
-  lBack->setText(QString::fromStdString(Back ? "Рейс обратно: " + VarToTextDef(Return.TripId, "") : std::string()));
+  // The captions name the trips; a click shows a trip's stops.
+  auto Caption = [](const char* Direction, const TvkoTripRecord& T) {
+    std::string Number = VarToTextDef(T.TripId, "");
+    if (TpulCustomClientDataSet* Trips = FindVkcLookup("cdsTripLookup"); Trips && Trips->Active() && Trips->FindField("Number")) {
+      const Variant N = Trips->Lookup("Id", T.TripId, "Number");
+      if (!VarIsEmptyValue(N)) Number = VarToStr(N);
+    }
+    return std::string(Direction) + Number + (VarIsEmptyValue(T.Date) ? std::string() : " " + FormatDateTime("dd.mm.yyyy", TDateTime(T.Date.AsDouble())));
+  };
+  auto Link = [](const std::string& Text) {
+    return QString("<a href=\"trip\">%1</a>").arg(QString::fromStdString(Text).toHtmlEscaped());
+  };
+  lThere->setText(Link(Caption("Рейс туда: ", Outbound)));
+  lBack->setText(Back ? Link(Caption("Рейс обратно: ", Return)) : QString());
   lBack->setVisible(Back);
   BackGrid->setVisible(Back);
   cbAround->setEnabled(Back);
@@ -460,11 +485,217 @@ std::string TvkoTranspReservationDialog::BuildRequest() {
   return GetXMLDocumentText(BuildTranspReservationDocument(Request));
 }
 
+void TvkoTranspReservationDialog::ShowTripDetail(bool Back) {
+  const TvkoTripRecord& T = Back ? FReturn : FOutbound;
+  if (VarIsEmptyValue(T.TripId)) return;
+  TvkoTranspReservationBoardTripDetailDialog Detail(this);
+  if (TripDetailHook()) TripDetailHook()(Detail);
+  Detail.Load(T.TripId, (Back ? lBack : lThere)->text().remove(QRegularExpression("<[^>]*>")).toStdString(), T.Date);
+  if (OnTripDetail) OnTripDetail(Detail);
+  else Detail.exec();
+}
+
+std::function<void(TvkoTranspReservationBoardTripDetailDialog&)>& TvkoTranspReservationDialog::TripDetailHook() {
+  static std::function<void(TvkoTranspReservationBoardTripDetailDialog&)> Hook;
+  return Hook;
+}
+
+void TvkoTranspReservationDialog::SendPriceContext() {
+  const bool Back = HasReturnTrip();
+  auto BackValue = [&](const Variant& V) { return Back && !VarIsEmptyValue(V) ? V : Variant(); };
+  std::vector<Variant> Args = {Variant(),
+                               FTourId,
+                               Variant(VarToIntOrZero(FDeparturePointId)),
+                               Variant(VarToIntOrZero(FArrivalPointId)),
+                               Variant(VarToIntOrZero(FOutbound.TransportClassId)),
+                               BackValue(FReturn.TransportClassId),
+                               VarIsEmptyValue(FOutbound.Date) ? Variant::Null() : FOutbound.Date,
+                               BackValue(FReturn.Date),
+                               Variant(VarToIntOrZero(FOutbound.TripId)),
+                               BackValue(FReturn.TripId),
+                               FCustomer.TouragencyId,
+                               FCustomer.SubagencyId,
+                               FCustomer.CorporativeClientId,
+                               FCustomer.CustomerOrgId,
+                               FCustomer.PriceListId,
+                               FCustomer.CurrencyId,
+                               FCustomer.ExchangeRuleId,
+                               Variant::Null(),
+                               Variant(FOutbound.SearchToken)};
+  CallOrderBookModule(protTransport::PriceContext, Args);
+}
+
+Variant TvkoTranspReservationDialog::RequestSpecifiedPrice() {
+  const bool Back = HasReturnTrip();
+  auto BackValue = [&](const Variant& V) { return Back && !VarIsEmptyValue(V) ? V : Variant(); };
+  std::vector<Variant> Args = {Variant(),
+                               FTourId,
+                               Variant(VarToIntOrZero(FDeparturePointId)),
+                               Variant(VarToIntOrZero(FArrivalPointId)),
+                               Variant(VarToIntOrZero(FOutbound.TripId)),
+                               VarIsEmptyValue(FOutbound.Date) ? Variant::Null() : FOutbound.Date,
+                               Variant(VarToIntOrZero(FOutbound.TransportClassId)),
+                               Variant::Null(),
+                               BackValue(FReturn.TripId),
+                               BackValue(FReturn.Date),
+                               BackValue(FReturn.TransportClassId),
+                               Variant::Null(),
+                               FCustomer.TouragencyId,
+                               Variant(VarToIntOrZero(FCustomer.PriceListId)),
+                               Variant(VarToIntOrZero(FCustomer.CustomerOrgId)),
+                               Variant::Null(),
+                               Variant::Null(),
+                               Variant(),
+                               Variant(),
+                               Variant(false)};
+  CallOrderBookModule(protTransport::SpecifiedPrice, Args);
+  return Args[17];
+}
+
+namespace {
+
+std::vector<TvkoTranspSeatPair> ChosenPairs(const std::vector<TvkoTranspQuotaRow*>& Rows) {
+  std::vector<TvkoTranspSeatPair> Out;
+  for (auto* R : Rows) {
+    if (R->Quantity <= 0) continue;
+    TvkoTranspSeatPair P;
+    P.RowId = R->Id;
+    P.TouristTypeId = VarToIntOrZero(R->TouristTypeId);
+    P.Quantity = R->Quantity;
+    P.IsRoundTrip = R->IsRoundTrip;
+    P.WithBaggage = R->WithBaggage;
+    P.Refundable = R->Refundable;
+    P.DateInt = R->DateInt;
+    P.DateIntBack = R->DateIntBack;
+    Out.push_back(P);
+  }
+  return Out;
+}
+
+const TvkoTranspQuotaRow* LastChosen(const std::vector<TvkoTranspQuotaRow*>& Rows) {
+  const TvkoTranspQuotaRow* Last = nullptr;
+  for (auto* R : Rows)
+    if (R->Quantity > 0) Last = R;
+  return Last;
+}
+
+bool AnyRemoteChosen(const std::vector<TvkoTranspQuotaRow*>& Rows) {
+  for (auto* R : Rows)
+    if (R->Quantity > 0 && !VarIsEmptyValue(R->RemotingGuid)) return true;
+  return false;
+}
+
+}  // namespace
+
+int32_t TvkoTranspReservationDialog::CheckRemoteAvailability() {
+  const bool Back = HasReturnTrip();
+  const auto OutRows = ShownRows(false);
+  const auto BackRows = Back ? ShownRows(true) : std::vector<TvkoTranspQuotaRow*>();
+  const std::vector<TvkoTranspSeatPair> Out = ChosenPairs(OutRows), Ret = ChosenPairs(BackRows);
+  const TvkoTranspQuotaRow* OutRow = LastChosen(OutRows);
+  const TvkoTranspQuotaRow* BackRow = LastChosen(BackRows);
+  const std::string Lines = WriteTranspRemoteCheckLines(Out, VarToIntOrZero(FOutbound.TripId), Ret, VarToIntOrZero(FReturn.TripId));
+  std::vector<Variant> Args = {Variant(),
+                               FTourId,
+                               Variant(VarToIntOrZero(FDeparturePointId)),
+                               Variant(VarToIntOrZero(FArrivalPointId)),
+                               OutRow ? OutRow->TranspQuotaId : Variant::Null(),
+                               OutRow ? OutRow->BlockId : Variant::Null(),
+                               Variant(VarToIntOrZero(FOutbound.TripId)),
+                               Variant(VarToIntOrZero(FOutbound.TransportClassId)),
+                               VarIsEmptyValue(FOutbound.Date) ? Variant::Null() : FOutbound.Date,
+                               TranspTouristTypeSeats(Out),
+                               BackRow ? BackRow->TranspQuotaId : Variant(),
+                               BackRow ? BackRow->BlockId : Variant(),
+                               Back ? FReturn.TripId : Variant(),
+                               Back ? FReturn.TransportClassId : Variant(),
+                               Back ? FReturn.Date : Variant(),
+                               TranspTouristTypeSeats(Ret),
+                               Variant(VarToIntOrZero(FCustomer.PriceListId)),
+                               Variant(VarToIntOrZero(FCustomer.CustomerOrgId)),
+                               Variant(Back && cbAround->isChecked()),
+                               BufferToVarByteArray(Lines.data(), Lines.size()),
+                               Variant(),
+                               Variant(),
+                               Variant(),
+                               Variant(false)};
+  CallOrderBookModule(protTransport::RemoteCheck, Args);
+  RemotePrice = Args[20];
+  return VarToIntOrZero(Args[22]);
+}
+
+bool TvkoTranspReservationDialog::CompareRemotePrices(const Variant& Answer) {
+  std::vector<TvkoTranspRemotePrice> Prices;
+  if (!VarIsEmptyValue(Answer)) {
+    TpulClientDataSet D;
+    D.SetData(Answer);
+    D.Open();
+    auto Value = [&](const char* Name) { return D.FindField(Name) ? D.FieldByName(Name)->Value() : Variant::Null(); };
+    for (D.First(); !D.Eof(); D.Next()) {
+      TvkoTranspRemotePrice P;
+      P.TouristTypeId = VarToIntOrZero(Value("TouristTypeId"));
+      P.TripId = VarToIntOrZero(Value("TripId"));
+      P.Refundable = Value("Refundable");
+      P.WithBaggage = Value("WithBaggage");
+      P.BaggageInfo = Value("BaggageInfo");
+      P.ServiceId = Value("ServiceId");
+      P.Cost = VarToCurrOrZero(Value("Cost"));
+      P.CostCurrencyId = Value("CostCurrencyId");
+      Prices.push_back(P);
+    }
+  }
+  auto Priced = [](const std::vector<TvkoTranspQuotaRow*>& Rows) {
+    std::vector<TvkoTranspPricedPair> Out;
+    for (auto* R : Rows) {
+      if (R->Quantity <= 0) continue;
+      TvkoTranspPricedPair P;
+      P.TouristTypeId = VarToIntOrZero(R->TouristTypeId);
+      P.Quantity = R->Quantity;
+      P.SaleTariffValue = R->SaleTariffValue;
+      P.IsRemote = !VarIsEmptyValue(R->RemotingGuid);
+      P.Refundable = R->Refundable;
+      P.WithBaggage = R->WithBaggage;
+      P.BaggageInfo = R->BaggageInfo;
+      Out.push_back(P);
+    }
+    return Out;
+  };
+  const bool Back = HasReturnTrip();
+  const auto Out = Priced(ShownRows(false));
+  const auto Ret = Back ? Priced(ShownRows(true)) : std::vector<TvkoTranspPricedPair>();
+  const TvkoTranspPriceComparison C =
+      CompareTranspRemotePrices(Out, VarToIntOrZero(FOutbound.TripId), Ret, VarToIntOrZero(FReturn.TripId), Prices);
+  if (C.Verdict == TvkoTranspPriceVerdict::MissingPrice) {
+    ShowError(STranspRemotePriceMissing);
+    return false;
+  }
+  if (C.Verdict == TvkoTranspPriceVerdict::Same) return true;
+  auto TripNumber = [](const Variant& TripId) {
+    if (TpulCustomClientDataSet* Trips = FindVkcLookup("cdsTripLookup"); Trips && Trips->Active() && Trips->FindField("Number")) {
+      const Variant Number = Trips->Lookup("Id", TripId, "Number");
+      if (!VarIsEmptyValue(Number)) return VarToStr(Number);
+    }
+    return VarToTextDef(TripId, "");
+  };
+  const std::string Question =
+      TranspPriceChangedQuestion(MoneyText(C.OutboundCost, C.CurrencyId), MoneyText(C.ReturnCost, C.CurrencyId), !Ret.empty(),
+                                 TripNumber(FOutbound.TripId), TripNumber(FReturn.TripId));
+  return ConfirmWarning(Question);
+}
+
 bool TvkoTranspReservationDialog::Reserve() {
   if (!CheckChoice()) return false;
+  RemotePrice = Variant::Null();
+  if (AnyRemoteChosen(ShownRows(false)) || (HasReturnTrip() && AnyRemoteChosen(ShownRows(true)))) {
+    if (CheckRemoteAvailability() < 0) {
+      ShowError("Недостаточно мест для бронирования в удаленной системе");
+      return false;
+    }
+    if (!CompareRemotePrices(RemotePrice)) return false;
+  }
   const std::string Document = BuildRequest();
   std::vector<Variant> Args = {Variant(),  Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
-                               Variant(FCustomer.CustomerType), Variant(Utf8ToWide(Document)), Variant::Null(),
+                               Variant(FCustomer.CustomerType), Variant(Utf8ToWide(Document)), RemotePrice,
                                Variant(1), Variant(false), Variant(false), Variant(VarToIntOrZero(FCustomer.DocNumber)),
                                Variant(), Variant(), Variant()};
   CallOrderBookModule(protTransport::ReserveTrip, Args);

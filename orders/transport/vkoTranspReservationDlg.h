@@ -17,6 +17,7 @@
 #include "runtime/Variant.h"
 
 class QCheckBox;
+class TvkoTranspReservationBoardTripDetailDialog;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -25,12 +26,13 @@ class QTableWidget;
 struct TvkoTripRecord {
   Variant TourId, TranspQuotaId, BlockId, TripId, Date, TransportClassId, CarrierId, Cost, CurrencyId;
   std::string SearchToken;
+  bool IsRemoting = false;  // the trip comes from a remote reservation system
   bool IsValid() const;
 };
 
 // The customer the prices and the booking are for.
 struct TvkoTranspCustomer {
-  Variant TouragencyId, CurrencyId, ExchangeRuleId, PriceListId, CustomerOrgId;
+  Variant TouragencyId, SubagencyId, CorporativeClientId, CurrencyId, ExchangeRuleId, PriceListId, CustomerOrgId;
   int32_t CustomerType = 1;
   Variant DocNumber;  // the hosting book's number (0 outside a book)
 };
@@ -40,7 +42,8 @@ struct TvkoTranspQuotaRow {
   int32_t Id = 0;
   bool IsBack = false, IsRoundTrip = false;
   Variant TranspQuotaId, BlockId, TouristTypeId, ContractId, QuotaName, BlockName, SeatQuantity, ReservedSum, Reserved,
-      SeatPercent, SaleTariffValue, CurrencyId, Refundable, WithBaggage, BaggageInfo, TripTimetableId, DateInt, DateIntBack;
+      SeatPercent, SaleTariffValue, CurrencyId, Refundable, WithBaggage, BaggageInfo, TripTimetableId, DateInt, DateIntBack,
+      RemotingGuid;
   bool CanByRequest = false, ByRequestAfterStopSale = false;
   int32_t QuotaState = 0;
   int32_t Quantity = 0;  // "Заказать мест"
@@ -71,6 +74,22 @@ public:
   std::vector<TvkoTranspRequestTourist> Tourists;
   // What a booking answered: the booked orders and their prices.
   Variant BookedOrderBook, BookedPrices;
+  // The server calls around the quota list and a booking of remote seats: the price context sent
+  // before each load, the specified price of remote trips, and the remote seat and fare check of
+  // the choice (its result code; the remote price packet in RemotePrice, which the booking sends).
+  void SendPriceContext();
+  Variant RequestSpecifiedPrice();
+  int32_t CheckRemoteAvailability();
+  // The remote fares against the chosen ones: false when a fare is missing (after the error) or the
+  // user refuses the changed cost.
+  bool CompareRemotePrices(const Variant& Answer);
+  Variant RemotePrice;
+  // The stops of the outbound or return trip (a click on its caption).
+  void ShowTripDetail(bool Back);
+  // Tests: instead of showing the trip detail dialog modally, hand it over.
+  std::function<void(TvkoTranspReservationBoardTripDetailDialog&)> OnTripDetail;
+  // Tests: prepares each trip detail dialog before it loads (its server).
+  static std::function<void(TvkoTranspReservationBoardTripDetailDialog&)>& TripDetailHook();
 
   QLabel *lThere = nullptr, *lBack = nullptr;
   QTableWidget *ThereGrid = nullptr, *BackGrid = nullptr;

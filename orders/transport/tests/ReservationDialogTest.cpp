@@ -167,3 +167,51 @@ TEST_F(TDialogTest, ABookingHoldsTheSeatsAndAnswersTheOrders) {
   EXPECT_EQ(Again.ThereGrid->item(0, 8)->text().toStdString(), "12");
   EXPECT_EQ(Again.BackGrid->item(0, 8)->text().toStdString(), "12");
 }
+
+// The Antalya charter is sold through the carrier's own booking system: a booking asks it for the
+// seats and the fare first; its fare carries a fuel surcharge, so the user is asked whether to go
+// on at the new cost, and the booking sends the remote prices.
+TEST_F(TDialogTest, ARemoteCharterAsksItsSystemForTheSeatsAndTheFare) {
+  TvkoTranspReservationDialog D;
+  D.Load(Variant::Null(), 11, 13, Trip(504, July7), TvkoTripRecord(), Customer());
+  ASSERT_EQ(D.ThereGrid->rowCount(), 1);
+  const std::string Free = D.ThereGrid->item(0, 8)->text().toStdString();
+  // More seats than the remote system has: refused before any booking.
+  Order(D, false, 0, 31);
+  EXPECT_FALSE(D.Reserve());
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.back(), "Недостаточно мест для бронирования в удаленной системе.");
+  // Two seats at 15 500 each here, 16 200 there: the question names the new cost; a refusal books nothing.
+  Order(D, false, 0, 2);
+  Messages.clear();
+  SetModalFormTestHook([this](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    for (const char* B : {"Cancel", "No"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) {
+        Button->click();
+        return;
+      }
+  });
+  EXPECT_FALSE(D.Reserve());
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].rfind("В процессе бронирования произошло изменение стоимости.", 0), 0u) << Messages[0];
+  EXPECT_NE(Messages[0].find("Текущая стоимость составляет: 32"), std::string::npos) << Messages[0];
+  EXPECT_NE(Messages[0].find("400"), std::string::npos) << Messages[0];
+  EXPECT_TRUE(VarIsEmptyValue(D.BookedOrderBook));
+  {
+    TvkoTranspReservationDialog Again;
+    Again.Load(Variant::Null(), 11, 13, Trip(504, July7), TvkoTripRecord(), Customer());
+    EXPECT_EQ(Again.ThereGrid->item(0, 8)->text().toStdString(), Free);
+  }
+  // Accepted: booked with the remote fares, and the seats are held.
+  AnswerModalFormsYes(Messages);
+  ASSERT_TRUE(D.Reserve()) << Messages.back();
+  EXPECT_FALSE(VarIsEmptyValue(D.BookedOrderBook));
+  TpulClientDataSet Remote;
+  Remote.SetData(D.RemotePrice);
+  ASSERT_EQ(Remote.RecordCount(), 1);
+  EXPECT_EQ(VarToCurrOrZero(Remote.FieldByName("Cost")->Value()), Currency::FromRaw(16200 * Currency::Scale));
+  TvkoTranspReservationDialog Held;
+  Held.Load(Variant::Null(), 11, 13, Trip(504, July7), TvkoTripRecord(), Customer());
+  EXPECT_NE(Held.ThereGrid->item(0, 8)->text().toStdString(), Free);
+}

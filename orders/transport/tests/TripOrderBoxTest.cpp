@@ -27,6 +27,8 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
+#include "orders/transport/vkoTranspTripDetailDlg.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationInfoDlg.h"
 #include <QDate>
@@ -83,6 +85,7 @@ struct TTripBoxTest : ::testing::Test {
     OrderBookModuleHook() = nullptr;
     TranspQuotaListHook() = nullptr;
     TranspBoardHook() = nullptr;
+    TvkoTranspReservationDialog::TripDetailHook() = nullptr;
     FailUnansweredModalForms();
   }
   TvkoOrderBookTripOrderEditBox* OpenTransport() {
@@ -118,6 +121,36 @@ TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
     D.show();
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "TranspReservationDialogFromBox").empty());
+    // The outbound trip's caption shows its stops and time in transit.
+    TvkoTranspReservationDialog::TripDetailHook() = [this](TvkoTranspReservationBoardTripDetailDialog& T) {
+      T.cdsTripPath.SetAppServer(Server.Providers);
+    };
+    std::vector<std::unique_ptr<TpulClientDataSet>> Lookups;
+    for (auto [Name, Provider] : {std::pair{"cdsTownLookup", "vkc_Geography_LookupEx"}, {"cdsPortLookup", "vkc_Port_LookupEx"}}) {
+      auto L = std::make_unique<TpulClientDataSet>();
+      L->SetAppServer(Server.Providers);
+      L->SetProviderName(Provider);
+      L->Open();
+      RegisterVkcLookup(Name, L.get());
+      Lookups.push_back(std::move(L));
+    }
+    bool Detailed = false;
+    D.OnTripDetail = [&](TvkoTranspReservationBoardTripDetailDialog& T) {
+      Detailed = true;
+      EXPECT_EQ(T.Grid->rowCount(), 2);
+      EXPECT_NE(T.Grid->item(0, 0)->text().toStdString(), "11");  // the town's name, not its id
+      EXPECT_EQ(T.Grid->item(0, 2)->text().toStdString(), "09:00");
+      EXPECT_EQ(T.Grid->item(1, 3)->text().toStdString(), "12:00");
+      EXPECT_EQ(T.lTimeInTrip->text().toStdString(), "Время в пути: 3 часа ");
+      EXPECT_NE(T.windowTitle().toStdString().find("Рейс туда: "), std::string::npos);
+      T.show();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(&T, "TranspTripDetailDialog").empty());
+    };
+    D.ShowTripDetail(false);
+    EXPECT_TRUE(Detailed);
+    UnregisterVkcLookup("cdsTownLookup");
+    UnregisterVkcLookup("cdsPortLookup");
     return D.Reserve();
   };
   Box->bReserve->click();
@@ -183,7 +216,8 @@ TEST_F(TTripBoxTest, TheBoardChoosesTheDaysAndTheSeatDialogBooksThem) {
   };
   Box->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
     ++Dialogs;
-    EXPECT_EQ(D.lBack->text().toStdString(), "Рейс обратно: 502");
+    // The return trip's caption (a link to its stops) names the trip and its day.
+    EXPECT_EQ(D.lBack->text().toStdString(), "<a href=\"trip\">Рейс обратно: 502 08.06.2027</a>");
     D.ThereGrid->item(0, 9)->setText("2");
     D.BackGrid->item(0, 9)->setText("2");
     return D.Reserve();

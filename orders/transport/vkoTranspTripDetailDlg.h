@@ -1,0 +1,40 @@
+// The stops of a trip on a day ("Пункт маршрута", "Порт", "Отправление", "Прибытие") with its time
+// in transit, opened from a trip's caption in the seat reservation dialog.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/garDBClient.h"
+#include "runtime/Variant.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// A stop's time: "hh:nn", and " +N" after it when it falls N days after the departure day.
+std::string TranspStopTimeText(const Variant& Time, const Variant& DeltaDay);
+// The time in transit from the first stop's departure to the last stop's arrival, in days: the day
+// offsets and times of both, less the difference of their time zone offsets (hours as days).
+double TranspTimeInTransit(const Variant& DepartureDeltaDay, const Variant& DepartureTime, const Variant& FirstTZOffset,
+                           const Variant& ArrivalDeltaDay, const Variant& ArrivalTime, const Variant& LastTZOffset);
+// "1 день 2 часа 5 минут": whole days, hours and minutes, each only when not 0.
+std::string TranspTimeInTransitText(double Days);
+
+class TvkoTranspReservationBoardTripDetailDialog : public QDialog {
+  Q_OBJECT
+public:
+  explicit TvkoTranspReservationBoardTripDetailDialog(QWidget* Parent = nullptr);
+  // Reads the trip's stops on the date and fills the dialog; errors pass out.
+  void Load(const Variant& TripId, const std::string& Text, const Variant& Date);
+  int Execute(const Variant& TripId, const std::string& Text, const Variant& Date);
+
+  TgarClientDataSet cdsTripPath;  // vko_TripPath_TripDetailLoad (tests may give it a server)
+  QTableWidget* Grid = nullptr;
+  QLabel* lTimeInTrip = nullptr;
+  QPushButton *bOK = nullptr, *bCancel = nullptr;
+};
