@@ -1,0 +1,186 @@
+// An order annulled from its box through the annulment dialog survives the save and a reload: the
+// stand-in keeps the annulled rows with their penalties, and the book opened again shows them.
+#include <QApplication>
+#include <QLabel>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appserver/AppServerDatabase.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/hotel/vkoHotelOrders.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/transfer/vkoTransferOrderEditBx.h"
+#include "orders/transport/vkoOrderBookTripOrderEditBx.h"
+#include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "testkit/vkcSaveCheckAnswers.h"
+#include "tourism/boxes/vkcTouristProfileEditStartup.h"
+#include "tourism/common/vkcStartup.h"
+#include "tourism/reference/vkoSupplierTouristProfiles.h"
+
+namespace {
+
+TvkoOrderItemEditBox* OpenKind(TvkoOrderBookEditFrame& Editor, int32_t Kind) {
+  for (TpulAction* A : Editor.TourPointActions())
+    if (A->Tag() == Kind && Editor.NavigateTo(A)) return dynamic_cast<TvkoOrderItemEditBox*>(Editor.GetCurrentOrderBox());
+  return nullptr;
+}
+
+// The rows of a detail frame of the order the box stands on, as (annulled, customer penalty set).
+std::vector<std::pair<bool, bool>> DetailRows(TvkoOrderBookEditFrame& Editor, const char* Frame) {
+  std::vector<std::pair<bool, bool>> Rows;
+  auto Access = GetOrderBookDataFrameAccess(Editor.BookInterface());
+  TpulCustomDataFrame* F = std::string(Frame) == dfnTranspOrderSeat ? Access->GetTranspOrderSeatDataFrame()
+                                                                    : Access->GetTransferOrderTouristDataFrame();
+  if (F && F->IsEditing()) F->Apply();
+  TDataSet* D = F ? F->GetDataSet() : nullptr;
+  if (!D || !D->Active()) return Rows;
+  for (D->First(); !D->Eof(); D->Next())
+    Rows.emplace_back(VarToBoolOrFalse(FieldValueOrNull(*D, "IsAvoided")),
+                      !VarIsEmptyValue(FieldValueOrNull(*D, "CustomerPenaltySum")));
+  return Rows;
+}
+
+}  // namespace
+
+TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalties) {
+  InitializeVkc();
+  // The carrier of book 1531 keeps tourist profiles: their classes, as the program registers them.
+  RegisterSupplierTouristProfiles();
+  RegisterSupplierTouristProfileEditors();
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  RegisterOrderItemEditBoxes();
+  RegisterHotelOrders();
+  RegisterTransportOrderBoxes();
+  RegisterTransferOrderBoxes();
+  InitializeOrderBookAvoidanceDialogs();
+  std::vector<std::string> Messages;
+  int Annulments = 0;
+  const char* Render = nullptr;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* D = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F)) {
+      ++Annulments;
+      // A row the server computed no penalty for gets one of 0 from the user, as the dialog asks
+      // (each row by its bookmark, with the grid detached: it would put the cursor back).
+      TDataSet& P = D->dsPenalty;
+      P.DisableControls();
+      std::vector<TBookmark> Rows;
+      for (P.First(); !P.Eof(); P.Next()) Rows.push_back(P.GetBookmark());
+      for (const TBookmark& Row : Rows) {
+        P.GotoBookmark(Row);
+        for (int I = 0; I < P.Fields().Count(); ++I) {
+          TField* Fld = P.Fields()[I];
+          if (Fld->DisplayLabel().find("Штраф") == 0 && Fld->IsNull() && !Fld->ReadOnly()) {
+            if (P.State() != dsEdit) P.Edit();
+            Fld->SetValue(Variant(0.0));
+          }
+        }
+        if (P.State() == dsEdit) P.Post();
+      }
+      P.EnableControls();
+      D->resize(900, 480);
+      QApplication::processEvents();
+      if (Render) {
+        EXPECT_FALSE(RenderWidgetToPng(D, Render).empty());
+      }
+      D->bOK->click();
+      return;
+    }
+    // The texts of message boxes (their label has no name) for the failure messages.
+    for (QLabel* Lbl : F.findChildren<QLabel*>())
+      if (!Lbl->text().isEmpty()) Messages.push_back(Lbl->text().toStdString());
+    // The save's protocol (warnings of the demo book's invoices) passed over.
+    if (PassOverSaveChecks(F, {.CancelWhenBlocked = true})) return;
+    std::vector<std::string> Ignored;
+    AnswerModalFormYes(F, Ignored);
+  });
+  auto Last = [&] { return Messages.empty() ? std::string() : Messages.back(); };
+  struct Case {
+    const char* Name;
+    int32_t BookId;
+    int32_t Kind;  // the box (102 transport)
+    const char* Locate;  // the order row to stand on: field and value
+    Variant Value;
+    const char* Frame;   // its detail rows
+    const char* Sql;     // the annulled rows on the stand-in, with their penalties
+    int64_t Rows;
+    const char* Render;
+  };
+  const Case Cases[] = {
+      {"the return leg of book 1531's round trip", 22, 102, "IsBackTranspOrder", Variant(true), dfnTranspOrderSeat,
+       "SELECT count(*) FROM vko_transporderseat WHERE TranspOrderId = 102 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT "
+       "NULL AND CustomerPenaltySum IS NOT NULL",
+       2, "TransportLegAnnulmentReload"},
+  };
+  for (const Case& C : Cases) {
+    Render = C.Render;
+    Annulments = 0;
+    {
+      auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+      Editor->resize(1280, 860);
+      ASSERT_TRUE(Editor->Edit(Variant(C.BookId), false)) << C.Name;
+      Editor->show();
+      QApplication::processEvents();
+      TvkoOrderItemEditBox* Box = OpenKind(*Editor, C.Kind);
+      ASSERT_NE(Box, nullptr) << C.Name;
+      TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+      ASSERT_TRUE(Orders->Locate(C.Locate, C.Value, 0)) << C.Name;
+      ASSERT_TRUE(Box->LocateOrder(Orders->FieldByName("OrderNumber")->Value())) << C.Name;
+      QApplication::processEvents();
+      Box->UpdateAvoidActions();
+      ASSERT_TRUE(Box->bAvoidOrder->isEnabled()) << C.Name;
+      Messages.clear();
+      Box->bAvoidOrder->click();
+      EXPECT_EQ(Annulments, 1) << C.Name << ": " << ::testing::PrintToString(Messages);
+      // The annulment is saved with the book.
+      if (Editor->GetDataFrame()->IsModified()) {
+        ASSERT_TRUE(Editor->Apply()) << C.Name << ": " << Last();
+      }
+      EXPECT_FALSE(Editor->GetDataFrame()->IsModified()) << C.Name;
+      QApplication::processEvents();
+    }
+    {
+      TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+      const int64_t Held = Db.Query(C.Sql).Rows.at(0).at(0).AsInt64();
+      if (C.Rows >= 0) {
+        EXPECT_EQ(Held, C.Rows) << C.Name;
+      } else {
+        EXPECT_GT(Held, 0) << C.Name;
+      }
+    }
+    // Opened again: the order's rows come from the stand-in as the save left them.
+    auto Again = std::make_unique<TvkoOrderBookEditFrame>();
+    Again->resize(1280, 860);
+    ASSERT_TRUE(Again->Edit(Variant(C.BookId), false)) << C.Name;
+    Again->show();
+    QApplication::processEvents();
+    TvkoOrderItemEditBox* Box = OpenKind(*Again, C.Kind);
+    ASSERT_NE(Box, nullptr) << C.Name;
+    TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+    ASSERT_TRUE(Orders->Locate(C.Locate, C.Value, 0)) << C.Name;
+    ASSERT_TRUE(Box->LocateOrder(Orders->FieldByName("OrderNumber")->Value())) << C.Name;
+    QApplication::processEvents();
+    const auto Reloaded = DetailRows(*Again, C.Frame);
+    ASSERT_FALSE(Reloaded.empty()) << C.Name;
+    for (const auto& [IsAvoided, Penalty] : Reloaded) {
+      EXPECT_TRUE(IsAvoided) << C.Name;
+      EXPECT_TRUE(Penalty) << C.Name;
+    }
+    Again.reset();
+    QApplication::processEvents();
+  }
+  SetModalFormTestHook(nullptr);
+  FinalizeOrderBookAvoidanceDialogs();
+  UnregisterSupplierTouristProfileEditors();
+  UnregisterSupplierTouristProfiles();
+  FinalizeVkc();
+}
