@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
 #include <QSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,6 +30,7 @@
 #include "framework/garLanguageManager.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/transport/vkoAddTicketDlg.h"
 #include "orders/transport/vkoTranspResultWriter.h"
 #include "protocol/protTransport.h"
 #include "runtime/pulCodePage.h"
@@ -92,6 +95,9 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
   bOfferSearch = new QPushButton("Поиск предложений", Bar);
   bOfferSearch->setObjectName("bOfferSearch");
   H->addWidget(bOfferSearch);
+  bAddTicket = new QPushButton("Добавить билет", Bar);
+  bAddTicket->setObjectName("bAddTicket");
+  H->addWidget(bAddTicket);
   H->addWidget(bReservationBoard);
   H->addWidget(bReserve);
   connect(bReservationBoard, &QPushButton::clicked, this, [this] {
@@ -125,6 +131,14 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
   V->addWidget(Bar);
   V->addWidget(gSeats, 1);
   Fields->addWidget(pTrip, Fields->rowCount(), 0, 1, -1);
+  connect(bAddTicket, &QPushButton::clicked, this, [this] {
+    try {
+      AddSeatTicket(std::max(0, gSeats->currentRow()));
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
   connect(bReserve, &QPushButton::clicked, this, [this] {
     try {
       ReserveTrip();
@@ -210,6 +224,48 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
   }
   Seats->First();
   gSeats->resizeColumnsToContents();
+}
+
+bool TvkoOrderBookTripOrderEditBox::AddSeatTicket(int32_t SeatRow) {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+  TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
+  if (!Orders || !Orders->Active() || Orders->IsEmpty() || !SeatFrame) return false;
+  TDataSet* Seats = SeatFrame->GetDataSet();
+  if (!Seats || !Seats->Active() || Seats->IsEmpty()) {
+    ShowWarning("В заказе нет мест");
+    return false;
+  }
+  Seats->First();
+  for (int32_t I = 0; I < SeatRow && !Seats->Eof(); ++I) Seats->Next();
+  if (Seats->Eof()) return false;
+  if (VarToBoolOrFalse(FieldOf(Seats, "IsAvoided"))) {
+    ShowWarning("Место аннулировано");
+    return false;
+  }
+  std::string Number = VarToTextDef(FieldOf(Seats, "TicketNumber"), ""), File;
+  if (!ExecuteAddTicketDialog(Number, File, std::string(), this)) return false;
+  std::string Data;
+  if (!File.empty()) {
+    QFile Source(QString::fromStdString(File));
+    if (!Source.open(QIODevice::ReadOnly)) throw Exception("Не удалось открыть файл билета " + File);
+    const QByteArray Bytes = Source.readAll();
+    Data.assign(Bytes.constData(), static_cast<size_t>(Bytes.size()));
+  }
+  if (!Frame->IsEditing() && !Frame->Edit()) return false;
+  if (!SeatFrame->IsEditing() && !SeatFrame->Edit()) return false;
+  SetFieldOf(*Seats, "TicketNumber", Number.empty() ? Variant::Null() : Variant(Number));
+  if (!File.empty() && Seats->FindField("TicketData")) {
+    SetFieldOf(*Seats, "TicketData", VarArrayOfBytes(Data.data(), Data.size()));
+    // The format names the file kind when the ticket is shown again: letters and digits only.
+    std::string Format;
+    for (QChar C : QFileInfo(QString::fromStdString(File)).suffix().toLower())
+      if (C.isLetterOrNumber() && C.unicode() < 128 && Format.size() < 10) Format += static_cast<char>(C.unicode());
+    if (Seats->FindField("TicketFormat")) SetFieldOf(*Seats, "TicketFormat", Format.empty() ? Variant::Null() : Variant(Format));
+  }
+  const bool Applied = SeatFrame->Apply();
+  RefreshSeats();
+  return Applied;
 }
 
 bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Variant& Tourist) {

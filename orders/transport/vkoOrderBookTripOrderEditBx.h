@@ -56,6 +56,10 @@ public:
   // The tourist of a seat of the shown leg (its row in the seats, from 0); for a round trip the
   // seat of the other leg that held the old tourist takes the new one as well.
   bool ChangeSeatTourist(int32_t SeatRow, const Variant& Tourist);
+  // "Добавить билет": the ticket number (and the ticket's file, where the seat keeps one) of a
+  // seat of the shown leg, asked in the add-ticket dialog. True when the seat took it.
+  bool AddSeatTicket(int32_t SeatRow);
+  QPushButton* bAddTicket = nullptr;
 
   QCheckBox* eHasBackTranspOrder = nullptr;
   QPushButton* bReserve = nullptr;

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -28,6 +31,7 @@
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "orders/transport/vkoTranspTripDetailDlg.h"
+#include "orders/transport/vkoAddTicketDlg.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationInfoDlg.h"
@@ -168,6 +172,38 @@ TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
   for (Orders->First(); !Orders->Eof(); Orders->Next())
     if (VarToIntOrZero(Orders->FieldByName("TripId")->Value()) == 502) ++Legs;
   EXPECT_EQ(Legs, 1);
+  // A ticket for the first seat: a file without a number is refused, then the number is taken.
+  {
+    const QString File = QDir::current().absoluteFilePath("ticket-555.pdf");
+    QFile Ticket(File);
+    ASSERT_TRUE(Ticket.open(QIODevice::WriteOnly));
+    Ticket.write("%PDF-1.4 ticket");
+    Ticket.close();
+    int Asked = 0;
+    AddTicketDialogHook() = [&](TvkoAddTicketDialog& T) {
+      ++Asked;
+      EXPECT_EQ(T.windowTitle().toStdString(), "Добавление билета");
+      EXPECT_TRUE(T.eTicketNumber->text().isEmpty());
+      T.eTicketFile->setText(File);
+      Messages.clear();
+      T.bOK->click();
+      EXPECT_TRUE(T.isVisible());
+      ASSERT_EQ(Messages.size(), 1u);
+      EXPECT_EQ(Messages[0], "Не заполнено поле \"№ билета\".");
+      T.eTicketNumber->setText("  555 2104567890 ");
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(&T, "AddTicketDialog").empty());
+      T.bOK->click();
+    };
+    Box->gSeats->setCurrentCell(0, 0);
+    Box->bAddTicket->click();
+    AddTicketDialogHook() = nullptr;
+    EXPECT_EQ(Asked, 1);
+    // The seat row keeps the number (the grid reads it back from the seat).
+    EXPECT_EQ(Box->gSeats->item(0, 3)->text().toStdString(), "555 2104567890");
+    EXPECT_TRUE(Box->gSeats->item(1, 3)->text().isEmpty());
+    QFile::remove(File);
+  }
   // Cancelling the edit releases the seats the booking holds on the server.
   ASSERT_EQ(Box->ReservationIds().size(), 2u);
   // The book keeps each leg's reservations too, for a cancel or close of the whole book.
