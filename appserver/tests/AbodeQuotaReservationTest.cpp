@@ -9,6 +9,7 @@
 
 #include "appserver/tests/TestFronts.h"
 #include "appserver/tests/TestLogin.h"
+#include "appserver/tests/TestNested.h"
 #include "clientdata/pulDBClient.h"
 #include "connection/pulDispatchAppServer.h"
 #include "protocol/protAbodeReservation.h"
@@ -22,7 +23,7 @@ namespace {
 
 namespace PA = protAvailability;
 // A night of quota 7 (hotel 1, standard rooms: category 11, free arrival: timetable 1).
-constexpr double June5 = 46543;
+constexpr double QuotaNight = 46543;
 constexpr int32_t Hotel = 1, Quota = 7, Category = 11, Timetable = 1;
 const char* const CancelHotelReservations = "{C4FA26A4-9B45-496E-B052-26149E64AEAE}";
 
@@ -48,14 +49,6 @@ struct TUser {
   }
 };
 
-std::unique_ptr<TpulClientDataSet> Nested(TDataSet& Master, const char* Name) {
-  auto N = std::make_unique<TpulClientDataSet>();
-  N->SetDataSetDataSet(dynamic_cast<TpulCustomClientDataSet*>(&Master));
-  N->SetDataSetFieldName(Name);
-  N->Open();
-  return N;
-}
-
 // The rooms left on the night by the contract board's cell.
 int32_t ContractBoardFree(TUser& U) {
   auto D = std::make_unique<TLinkedClientDataSet>();
@@ -71,7 +64,7 @@ int32_t ContractBoardFree(TUser& U) {
     if (Lines->FieldByName("HotelVisitTimetableId")->AsInteger() == Timetable) {
       const int32_t Line = Lines->FieldByName("Id")->AsInteger();
       for (Cells->First(); !Cells->Eof(); Cells->Next())
-        if (Cells->FieldByName("FirstLevelId")->AsInteger() == Line && Cells->FieldByName("BeginDate")->AsFloat() == June5)
+        if (Cells->FieldByName("FirstLevelId")->AsInteger() == Line && Cells->FieldByName("BeginDate")->AsFloat() == QuotaNight)
           return Cells->FieldByName("RoomQuantity")->AsInteger();
     }
   return -100;
@@ -84,8 +77,8 @@ int32_t AvailabilityBoardFree(TUser& U) {
   D->SetAppServer(U.Client.Broker.GetServer());
   D->SetProviderName(PA::vko_ReservationBoard_Load.Name);
   D->Params().CreateParam(ftInteger, "HotelId", ptInput).SetValue(Variant(Hotel));
-  D->Params().CreateParam(ftDateTime, "BoardBeginDate", ptInput).SetValue(Variant(TDateTime(June5)));
-  D->Params().CreateParam(ftDateTime, "BoardEndDate", ptInput).SetValue(Variant(TDateTime(June5 + 1)));
+  D->Params().CreateParam(ftDateTime, "BoardBeginDate", ptInput).SetValue(Variant(TDateTime(QuotaNight)));
+  D->Params().CreateParam(ftDateTime, "BoardEndDate", ptInput).SetValue(Variant(TDateTime(QuotaNight + 1)));
   const std::string Two(8, '\xFF');
   D->Params().CreateParam(ftBlob, "TouristAgeArray", ptInput).SetValue(VarArrayOfBytes(Two.data(), Two.size()));
   D->Open();
@@ -96,7 +89,7 @@ int32_t AvailabilityBoardFree(TUser& U) {
         Lines->FieldByName("HotelVisitTimetableId")->AsInteger() == Timetable) {
       const int32_t Line = Lines->FieldByName("Id")->AsInteger();
       for (Cells->First(); !Cells->Eof(); Cells->Next())
-        if (Cells->FieldByName("FirstLevelId")->AsInteger() == Line && Cells->FieldByName("BeginDate")->AsFloat() == June5)
+        if (Cells->FieldByName("FirstLevelId")->AsInteger() == Line && Cells->FieldByName("BeginDate")->AsFloat() == QuotaNight)
           return Cells->FieldByName("RoomQuantity")->AsInteger();
     }
   return -100;
@@ -104,8 +97,8 @@ int32_t AvailabilityBoardFree(TUser& U) {
 
 // The quota choice of the night's stay (381): its rooms left and its reservation line.
 int32_t ChoiceFree(TUser& U, std::string* Line = nullptr) {
-  auto A = U.Invoke(protAbodeReservation::QuotaChoices, {Variant(Hotel), Variant(Category), Variant(TDateTime(June5)),
-                                                         Variant(TDateTime(June5 + 1)), Variant()});
+  auto A = U.Invoke(protAbodeReservation::QuotaChoices, {Variant(Hotel), Variant(Category), Variant(TDateTime(QuotaNight)),
+                                                         Variant(TDateTime(QuotaNight + 1)), Variant()});
   TpulClientDataSet D;
   D.SetData(A[5]);
   for (D.First(); !D.Eof(); D.Next())
@@ -137,7 +130,7 @@ int32_t SaveOrder(TFrontServer& S, std::initializer_list<bool> RoomsAnnulled, in
   TAppServerDatabase& Db = S.Server->Database();
   Db.Execute("INSERT INTO vko_abodeorder (OrderBookId, OrderNumber, HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, "
              "HotelQuotaId) VALUES (1, 90, :h, :c, :b, :e, 7, :q)",
-             {{"h", Variant(Hotel)}, {"c", Variant(Category)}, {"b", Variant(June5 - 2 + 0.58)}, {"e", Variant(June5 + 5 + 0.5)},
+             {{"h", Variant(Hotel)}, {"c", Variant(Category)}, {"b", Variant(QuotaNight - 2 + 0.58)}, {"e", Variant(QuotaNight + 5 + 0.5)},
               {"q", Variant(Quota)}});
   const int32_t Order = static_cast<int32_t>(Db.LastInsertRowId());
   for (bool Annulled : RoomsAnnulled)

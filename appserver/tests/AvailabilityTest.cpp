@@ -10,6 +10,7 @@
 
 #include "appserver/tests/TestFronts.h"
 #include "appserver/tests/TestLogin.h"
+#include "appserver/tests/TestNested.h"
 #include "clientdata/pulDBClient.h"
 #include "connection/pulDispatchAppServer.h"
 #include "protocol/protAvailability.h"
@@ -70,14 +71,6 @@ struct TAgent {
     return Invoke(PA::OfferSearchStart, A);
   }
 };
-
-std::unique_ptr<TpulClientDataSet> Nested(TDataSet& Master, const char* Name) {
-  auto N = std::make_unique<TpulClientDataSet>();
-  N->SetDataSetDataSet(dynamic_cast<TpulCustomClientDataSet*>(&Master));
-  N->SetDataSetFieldName(Name);
-  N->Open();
-  return N;
-}
 
 int32_t Rows(const Variant& Packet) {
   if (VarIsEmptyValue(Packet)) return 0;

@@ -9,6 +9,7 @@
 #include "appserver/tests/TestFronts.h"
 #include "connection/rotInterchange.h"
 #include "appserver/tests/TestLogin.h"
+#include "appserver/tests/TestNested.h"
 #include "connection/pulDispatchAppServer.h"
 #include "protocol/protCheck.h"
 #include "protocol/protTransport.h"
@@ -97,15 +98,6 @@ Variant LineOf(TSeller& U, bool RoundTrip, int32_t Quota, double Date, int32_t Q
 std::vector<Variant> Book(TSeller& U, const Variant& Line, bool MayAfterStopSale = false) {
   return U.Invoke(protTransport::ReserveTrip, {0, 0, 0, 0, 0, 0, 1, Variant(Utf8ToWide(Document(Line))), Variant::Null(), 3,
                                                Variant(MayAfterStopSale), Variant(false), 1531, Variant(), Variant(), Variant()});
-}
-
-// The nested rows of a master's dataset field.
-std::unique_ptr<TpulClientDataSet> Nested(TpulClientDataSet& Master, const char* Field) {
-  auto D = std::make_unique<TpulClientDataSet>();
-  D->SetDataSetDataSet(&Master);
-  D->SetDataSetFieldName(Field);
-  D->Open();
-  return D;
 }
 
 int32_t Free(TSeller& U, double Date, int32_t Quota) {

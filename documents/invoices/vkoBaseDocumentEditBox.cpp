@@ -21,6 +21,7 @@
 #include "controls/pulActions.h"
 #include "controls/pulDialogs.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/invoices/vkoInvoiceGrids.h"
 #include "documents/invoices/vkoInvoiceCalcDetail.h"
 #include "documents/invoices/vkoSupplierInvoiceEditBox.h"
 #include "framework/garDataFrame.h"
@@ -42,15 +43,9 @@
 
 namespace {
 
-TgarCustomDataFrame* GarFrame(TpulCustomDataFrame* F) { return dynamic_cast<TgarCustomDataFrame*>(F); }
-
-// A record's value of a field as the grid's controller holds it (Null when the field is missing).
-Variant Cell(const TgarGridDBDataController* C, int Record, const char* Field) {
-  TDataSet* D = C ? C->DataSet() : nullptr;
-  TField* F = D ? D->FindField(Field) : nullptr;
-  return F ? C->GetFieldValue(Record, F) : Variant::Null();
-}
-
+using vko_invoice_grids::Cell;
+using vko_invoice_grids::GarFrame;
+using vko_invoice_grids::InactiveStyle;
 
 TgarGridDBTableView* AddGridLevel(QWidget* Parent, const char* GridName, const char* ViewName, TgarDataGrid*& Grid) {
   Grid = new TgarDataGrid(Parent);
@@ -71,11 +66,6 @@ TgarGridColumn* AddColumn(TgarGridDBTableView* View, const char* Field, const ch
   C->Width = Width > 0 ? Width : std::max(90, int(QString::fromUtf8(Caption).size()) * 8 + 16);
   C->Editing = false;
   return C;
-}
-
-const TgarContentStyle& InactiveStyle() {
-  static const TgarContentStyle S{0xFF808080u, 0, false, false, false, false};
-  return S;
 }
 
 }  // namespace

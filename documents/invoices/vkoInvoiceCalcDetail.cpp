@@ -18,6 +18,7 @@
 #include "controls/pulActions.h"
 #include "controls/pulDialogs.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/invoices/vkoInvoiceGrids.h"
 #include "orders/boxes/vkoOrderCalcPriceDlg.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -31,11 +32,9 @@
 
 namespace {
 
-Variant Cell(const TgarGridDBDataController* C, int R, const char* Field) {
-  TDataSet* D = C ? C->DataSet() : nullptr;
-  TField* F = D ? D->FindField(Field) : nullptr;
-  return F && R >= 0 && R < C->RecordCount() ? C->GetFieldValue(R, F) : Variant::Null();
-}
+using vko_invoice_grids::AddGrid;
+using vko_invoice_grids::Cell;
+using vko_invoice_grids::Col;
 
 std::string MoneyText(const Variant& Amount, const Variant& CurrencyId) {
   if (VarIsEmptyValue(Amount)) return {};
@@ -55,26 +54,6 @@ std::string Fill(std::string Format, const std::vector<std::string>& Values) {
     At += V.size();
   }
   return Format;
-}
-
-TgarGridDBTableView* AddGrid(QWidget* Owner, const char* Name, const char* ViewName, TgarDataGrid*& Grid) {
-  Grid = new TgarDataGrid(Owner);
-  Grid->setObjectName(Name);
-  auto* View = new TgarGridDBTableView;
-  View->setObjectName(ViewName);
-  View->OptionsData.Inserting = false;
-  View->OptionsData.Deleting = false;
-  View->OptionsData.Editing = false;
-  Grid->AddLevel()->SetView(View);
-  return View;
-}
-
-TgarGridColumn* Col(TgarGridDBTableView* V, const char* Field, const char* Caption, int Width) {
-  TgarGridColumn* C = V->AddColumn(Field, V->objectName().toStdString() + Field);
-  C->Caption = Caption;
-  C->Width = Width;
-  C->Editing = false;
-  return C;
 }
 
 Variant FieldValue(const TDataSet& D, const char* Name) {

@@ -15,6 +15,7 @@
 #include "controls/pulActions.h"
 #include "controls/pulDialogs.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/invoices/vkoInvoiceGrids.h"
 #include "documents/invoices/vkoInvoiceCalcDetail.h"
 #include "documents/invoices/vkoSupplierInvoiceRules.h"
 #include "framework/garDataFrame.h"
@@ -35,13 +36,11 @@
 
 namespace {
 
-TgarCustomDataFrame* GarFrame(TpulCustomDataFrame* F) { return dynamic_cast<TgarCustomDataFrame*>(F); }
-
-Variant Cell(const TgarGridDBDataController* C, int R, const char* Field) {
-  TDataSet* D = C ? C->DataSet() : nullptr;
-  TField* F = D ? D->FindField(Field) : nullptr;
-  return F && R >= 0 && R < C->RecordCount() ? C->GetFieldValue(R, F) : Variant::Null();
-}
+using vko_invoice_grids::AddGrid;
+using vko_invoice_grids::Cell;
+using vko_invoice_grids::Col;
+using vko_invoice_grids::GarFrame;
+using vko_invoice_grids::InactiveStyle;
 
 std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency) {
   if (VarIsEmptyValue(Amount)) return {};
@@ -53,30 +52,6 @@ std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool Sho
 }
 
 // The name of a reference record in a tourism lookup; the number where the lookup is not loaded.
-TgarGridDBTableView* AddGrid(QWidget* Owner, const char* Name, const char* ViewName, TgarDataGrid*& Grid) {
-  Grid = new TgarDataGrid(Owner);
-  Grid->setObjectName(Name);
-  auto* View = new TgarGridDBTableView;
-  View->setObjectName(ViewName);
-  View->OptionsData.Inserting = false;
-  View->OptionsData.Deleting = false;
-  View->OptionsData.Editing = false;
-  Grid->AddLevel()->SetView(View);
-  return View;
-}
-
-TgarGridColumn* Col(TgarGridDBTableView* V, const char* Field, const char* Caption, int Width = 0) {
-  TgarGridColumn* C = V->AddColumn(Field, V->objectName().toStdString() + Field);
-  C->Caption = Caption;
-  C->Width = Width > 0 ? Width : std::max(90, int(QString::fromUtf8(Caption).size()) * 8 + 16);
-  C->Editing = false;
-  return C;
-}
-
-const TgarContentStyle& InactiveStyle() {
-  static const TgarContentStyle S{0xFF808080u, 0, false, false, false, false};
-  return S;
-}
 
 // The columns of an invoice a user may change (while the invoice is editable).
 const char* const EditableColumns[] = {"SupplierJuridicalPersonId", "SupplierBankAccountId", "OrgId",      "OrgJuridicalPersonId",
