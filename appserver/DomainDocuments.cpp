@@ -35,6 +35,14 @@ namespace {
 
 Variant Int(int64_t V) { return Variant(static_cast<long long>(V)); }
 
+// A multi-language value from a delta in the readable form the tables keep ("RUS=...|EN=..."),
+// null for none.
+Variant ReadableText(const Variant& V) {
+  if (VarIsEmptyValue(V)) return Variant::Null();
+  const std::string Text = MLTextToReadable(V);
+  return Text.empty() ? Variant::Null() : Variant(Text);
+}
+
 
 // A list of document numbers: 32-bit integers packed in bytes, or a text of numbers and ranges
 // ("1601-1605, 1609"). At most a thousand numbers: no request of the client's lists more.
@@ -337,7 +345,7 @@ bool ApplyInvoicePayments(TAppServerDatabase& Db, const TAppServerSession* Sessi
            {"transferred", Variant(Wallet ? 1 : 0)},
            {"transfer", Variant(Wallet && Amount > Currency() ? 1 : 0)},
            {"wallet", WalletId},
-           {"comment", Get("Comment_multilanguage")}});
+           {"comment", ReadableText(Get("Comment_multilanguage"))}});
       if (Wallet) MoveWalletMoney(Db, WalletId, Amount, InvoiceId, Id, Get("PayDate"), Employee);
       Changed = true;
       continue;
@@ -392,7 +400,7 @@ bool ApplyInvoicePayments(TAppServerDatabase& Db, const TAppServerSession* Sessi
     }
     if (!DeltaFieldIsBlank(Payments, "Comment_multilanguage")) {
       Db.Execute("UPDATE vkc_payment SET Comment_multilanguage = :v WHERE Id = :id",
-                 {{"v", Get("Comment_multilanguage")}, {"id", PaymentId}});
+                 {{"v", ReadableText(Get("Comment_multilanguage"))}, {"id", PaymentId}});
       Changed = true;
     }
   }
@@ -651,7 +659,7 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
            {"transferred", Variant(VarToBoolOrFalse(Get("IsTransferred")) ? 1 : 0)},
            {"transfer", Variant(VarToBoolOrFalse(Get("IsTransfer")) ? 1 : 0)},
            {"wallet", WalletId},
-           {"comment", Get("Comment_multilanguage")}});
+           {"comment", ReadableText(Get("Comment_multilanguage"))}});
       // The wallet's own movement, as the customer payments view lists it.
       auto Number = Db.Query("SELECT DocNumber FROM vko_basedocument WHERE Id = :id", {{"id", N.InvoiceId}});
       Db.Execute("INSERT INTO vkc_customerpayment (Id, WalletId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CreationTime, "
@@ -670,7 +678,7 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
     }
     for (const auto& [PaymentId, Marks] : Changed)
       for (const auto& [Field, Value] : Marks) {
-        const Variant V = Field == "Comment_multilanguage" ? Value : Variant(VarToBoolOrFalse(Value) ? 1 : 0);
+        const Variant V = Field == "Comment_multilanguage" ? ReadableText(Value) : Variant(VarToBoolOrFalse(Value) ? 1 : 0);
         Db.Execute("UPDATE vkc_payment SET " + Field + " = :v WHERE Id = :id", {{"v", V}, {"id", PaymentId}});
       }
     for (int64_t Invoice : Invoices) RecomputeInvoice(Db, Int(Invoice));

@@ -2,6 +2,7 @@
 #include "clientdata/pulFieldText.h"
 
 #include "runtime/pulCodePage.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 
@@ -127,6 +128,22 @@ std::string GetFieldTextIn(const TField* Field, TpulLanguageId Lang) {
   if (!Field) return {};
   if (dynamic_cast<const TpulMultiLanguageField*>(Field)) return WideToUtf8(MLGetTextBytes(StoredBytes(Field), Lang, false));
   return Field->AsString();
+}
+
+std::string GetFieldValueTextIn(const TField* Field, const Variant& Value, TpulLanguageId Lang) {
+  if (VarIsEmptyValue(Value)) return {};
+  if (dynamic_cast<const TpulMultiLanguageField*>(Field)) return WideToUtf8(GetMLText(Value, Lang));
+  return VarToStr(Value);
+}
+
+Variant GetFieldMLValue(const TField* Field, TpulLanguageId Lang) {
+  if (!Field || Field->IsNull()) return Variant::Null();
+  if (dynamic_cast<const TpulMultiLanguageField*>(Field)) return Field->Value();
+  const std::string Text = Field->AsString();
+  if (Text.empty()) return Variant::Null();
+  Variant V = Variant::Null();
+  SetMLText(V, Lang, Utf8ToWide(Text));
+  return V;
 }
 
 std::u16string GetFieldWideText(const TField* Field) {

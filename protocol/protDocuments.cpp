@@ -104,7 +104,7 @@ constinit const TprotField PaymentFields[] = {
     {Field::TransferDocumentStatus, F::Integer},
     {Field::TransferOrderbookId, F::Integer},
     {Field::WalletId, F::Integer},
-    {Field::Comment_multilanguage, F::String, 255},
+    {Field::Comment_multilanguage, F::MLText, 255},
 };
 constinit const TprotDataSet PaymentSet{PaymentFields};
 constinit const TprotField ViewFields[] = {
@@ -216,7 +216,7 @@ constinit const TprotField CustomerPaymentFields[] = {
     {"AvoidanceDateTime", F::DateTime},
     {"BaseDocumentId", F::Integer},
     {"PaymentId", F::Integer},
-    {Field::Comment_multilanguage, F::String, 255},
+    {Field::Comment_multilanguage, F::MLText, 255},
 };
 
 constinit const TprotParam PenaltyDetailParams[] = {
@@ -268,7 +268,7 @@ constinit const TprotField SupplierItemFields[] = {
     {"Accrued", F::Currency},
     {Field::CurrencyId, F::Integer},
     {"OrderTouristRef", F::Integer},
-    {Field::RoomPlacingName_multilanguage, F::String, 100},
+    {Field::RoomPlacingName_multilanguage, F::MLText, 100},
 };
 constinit const TprotDataSet SupplierItemSet{SupplierItemFields};
 constinit const TprotField AvoidedSupplierFields[] = {

@@ -4,7 +4,9 @@
 #include "clientdata/tests/TestDataSet.h"
 #include "clientdata/pulDB.h"
 #include "clientdata/pulDBClient.h"
+#include "clientdata/pulFieldText.h"
 #include "runtime/tests/TestLanguages.h"
+#include "runtime/pulCodePage.h"
 
 namespace {
 
@@ -220,4 +222,63 @@ TEST(ExpressionFields, AClientFilterGoesThroughTheSameResolution) {
   ds.SetFiltered(false);
   ds.SetFilter("Nope = 1");
   EXPECT_NE(ErrorOf([&] { ds.SetFiltered(true); }).find("Поле 'Nope' не найдено"), std::string::npos);
+}
+
+namespace {
+
+// A name column as a multi-language field, and the same name kept as plain text.
+struct Names : TTestDataSet {
+  Names() {
+    AddColumn("Name_multilanguage", ftBlob);
+    AddColumn("Plain", ftString, 40);
+    Variant v;
+    SetMLText(v, RUS, u"Рим");
+    SetMLText(v, EN, u"Rome");
+    AddRow({v, Variant(std::string("Рим"))});
+    AddRow({Variant::Null(), Variant::Null()});
+    auto name = std::make_unique<TpulMultiLanguageField>();
+    name->SetFieldName("Name_multilanguage");
+    AddField(std::move(name));
+    auto plain = std::make_unique<TStringField>(40);
+    plain->SetFieldName("Plain");
+    AddField(std::move(plain));
+  }
+};
+
+}  // namespace
+
+// The one reader of a field's text in a language, the same for the current row and for a value
+// read from another row, and the value carried on as multi-language whichever class the field is.
+TEST(FieldTextIn, TakesAMultiLanguageFieldsEntryAndAPlainFieldsText) {
+  HookGuard guard;
+  SetDataLanguageHook([] { return LanguageCodeToId("EN"); });  // the field's own language must not matter
+  Names ds;
+  ds.Open();
+  TField* ML = ds.FieldByName("Name_multilanguage");
+  TField* Plain = ds.FieldByName("Plain");
+  struct Case {
+    TField* Field;
+    TpulLanguageId Lang;
+    std::string Text;
+  };
+  const Case Cases[] = {{ML, RUS, "Рим"}, {ML, EN, "Rome"}, {Plain, RUS, "Рим"}, {Plain, EN, "Рим"}, {nullptr, RUS, ""}};
+  for (const Case& c : Cases) {
+    EXPECT_EQ(GetFieldTextIn(c.Field, c.Lang), c.Text) << (c.Field ? c.Field->FieldName() : "none");
+    if (!c.Field) continue;
+    EXPECT_EQ(GetFieldValueTextIn(c.Field, c.Field->Value(), c.Lang), c.Text) << c.Field->FieldName();
+    // Carried on as a multi-language value, the text reads back in the language it was taken in.
+    EXPECT_EQ(WideToUtf8(GetMLText(GetFieldMLValue(c.Field, c.Lang), c.Lang)), c.Text) << c.Field->FieldName();
+  }
+  // The plain text becomes the entry of the language asked, and only that.
+  const Variant Carried = GetFieldMLValue(Plain, EN);
+  EXPECT_EQ(WideToUtf8(GetMLText(Carried, EN, true)), "Рим");
+  EXPECT_EQ(WideToUtf8(GetMLText(Carried, RUS, true)), "");
+  // The multi-language field's value is carried whole.
+  EXPECT_TRUE(SameMLText(GetFieldMLValue(ML, RUS), ML->Value()));
+  ds.Next();
+  for (TField* F : {ML, Plain}) {
+    EXPECT_EQ(GetFieldTextIn(F, RUS), "") << F->FieldName();
+    EXPECT_EQ(GetFieldValueTextIn(F, F->Value(), RUS), "") << F->FieldName();
+    EXPECT_TRUE(GetFieldMLValue(F, RUS).IsNull()) << F->FieldName();
+  }
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "clientdata/pulDataFrame.h"
+#include "clientdata/pulFieldText.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
@@ -41,6 +42,13 @@ using vko_invoice_grids::Cell;
 using vko_invoice_grids::Col;
 using vko_invoice_grids::GarFrame;
 using vko_invoice_grids::InactiveStyle;
+
+// A cell's text in the user's language (a multi-language cell's own language entry).
+std::string CellText(const TgarGridDBDataController* C, int R, const char* Field) {
+  TDataSet* D = C ? C->DataSet() : nullptr;
+  TField* F = D ? D->FindField(Field) : nullptr;
+  return F ? GetFieldValueTextIn(F, Cell(C, R, Field), VkcCurrentLanguage()) : std::string();
+}
 
 std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency) {
   if (VarIsEmptyValue(Amount)) return {};
@@ -249,9 +257,9 @@ void TvkoSupplierInvoiceEditBox::BuildGrids() {
   Col(I, "NumberPosition", "Порядковый номер", 130)->Visible = false;
   TgarGridColumn* Service = Col(I, "RoomPlacingName_multilanguage", "Услуга", 360);
   Service->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-    const Variant Placing = Cell(C, R, "RoomPlacingName_multilanguage");
+    const std::string Placing = CellText(C, R, "RoomPlacingName_multilanguage");
     const std::string Order = InvoiceLineDescription(InvoiceValue("OrderData"), InvoiceValue("OrderNumber"));
-    return VarIsEmptyValue(Placing) ? Order : Order + ", " + VarToStr(Placing);
+    return Placing.empty() ? Order : Order + ", " + Placing;
   };
   Service->OnGetHint = Service->OnGetDisplayText;
   Col(I, "Quantity", "Количество", 100);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clientdata/pulDBClient.h"
+#include "clientdata/pulFieldText.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -34,11 +35,7 @@ void AddInternalCalcField(TDataSet& DataSet, const char* Name, TFieldType Type, 
   DataSet.AddField(std::move(Field));
 }
 
-std::string MLText(const Variant& Value) {
-  if (VarIsEmptyValue(Value)) return {};
-  const TpulLanguageId Language = DataLanguageHook() ? DataLanguageHook()() : DefaultLanguageId();
-  return WideToUtf8(GetMLText(Value, Language));
-}
+TpulLanguageId DataLanguage() { return DataLanguageHook() ? DataLanguageHook()() : DefaultLanguageId(); }
 
 std::string CategoryText(int32_t Category) {
   switch (Category) {
@@ -166,7 +163,7 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
     if (!D) return std::string();
     auto Text = [&](const char* Name) {
       TField* F = D->FindField(Name);
-      return F ? MLText(C->GetFieldValue(Row, F)) : std::string();
+      return F ? GetFieldValueTextIn(F, C->GetFieldValue(Row, F), DataLanguage()) : std::string();
     };
     std::string Name = Text("cpcName_multilanguage");
     if (Name.empty()) Name = Text("cgName_multilanguage");
@@ -174,7 +171,7 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
   };
   Author->OnGetHint = [](const TgarGridDBDataController* C, int Row) {
     TField* F = C->DataSet() ? C->DataSet()->FindField("cgDescription_multilanguage") : nullptr;
-    return F ? MLText(C->GetFieldValue(Row, F)) : std::string();
+    return F ? GetFieldValueTextIn(F, C->GetFieldValue(Row, F), DataLanguage()) : std::string();
   };
   Column("gvInnerEvent", "Event", "Событие", 60, false);
   Level->SetDataFrame(FHistory.get());
@@ -264,7 +261,7 @@ void TvkoOrderBookHistoryBox::CalcFields(TpulCustomClientDataSet& DataSet) {
       TField* MLId = Rows->FindField("MLParamValueId");
       if (MLId && !MLId->IsNull()) {
         P.IsML = true;
-        P.Text = MLText(Rows->FieldByName("MLParamValue_multilanguage")->Value());
+        P.Text = GetFieldTextIn(Rows->FieldByName("MLParamValue_multilanguage"), DataLanguage());
       } else {
         P.Value = Rows->FieldByName("ParamValue")->Value();
       }

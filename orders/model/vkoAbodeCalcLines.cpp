@@ -4,6 +4,8 @@
 #include "orders/model/vkoFieldShortcuts.h"
 
 #include "clientdata/pulDB.h"
+#include "clientdata/pulFieldText.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonClientClasses.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderCalcRequests_p.h"
@@ -82,12 +84,9 @@ struct TAbode {
     return R;
   }
 
-  // The room's own placing name as the line keeps it: the multi-language value itself, or a plain
-  // text as wide text.
+  // The room's own placing name as the line keeps it: a multi-language value.
   static Variant PlacingName(TDataSet& Rooms) {
-    TField* Field = Rooms.FindField("RoomPlacingName_multilanguage");
-    if (dynamic_cast<TpulMultiLanguageField*>(Field)) return Field->Value();
-    return Variant(VarToWideStr(F(Rooms, "RoomPlacingName_multilanguage")));
+    return GetFieldMLValue(Rooms.FindField("RoomPlacingName_multilanguage"), VkcCurrentLanguage());
   }
 
   void Add(TvkoOrderLineRecord& R, const Variant& TouristServiceId, const Variant& RoomServiceId, bool WithPlace) {

@@ -2,6 +2,8 @@
 
 #include "runtime/pulStreams.h"
 #include "runtime/pulSysUtils.h"
+#include "clientdata/pulFieldText.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcDataSetUtils.h"
 #include "tourism/common/vkcStreamUtils.h"
@@ -261,8 +263,9 @@ void BuildTransferLines(TContext& C) {
                     {F(O, "Id"), PerTourist ? F(*Tourists, "Id") : Variant::Null(),
                      PerTourist ? F(*Tourists, "TouristId") : Variant::Null(), F(O, "DeparturePortId"), F(O, "ArrivalPortId"),
                      F(O, "DepartureHotelId"), F(O, "ArrivalHotelId"), F(O, "DepartHotelNameId"), F(O, "ArrivalHotelNameId"),
-                     Variant(VarToWideStr(F(O, "DepartHotelName_multilanguage"))),
-                     Variant(VarToWideStr(F(O, "ArrivalHotelName_multilanguage"))), F(O, "SupplierInvoiceNumber")});
+                     GetFieldMLValue(O.FindField("DepartHotelName_multilanguage"), VkcCurrentLanguage()),
+                     GetFieldMLValue(O.FindField("ArrivalHotelName_multilanguage"), VkcCurrentLanguage()),
+                     F(O, "SupplierInvoiceNumber")});
     AddOrderLine(C.Lines, R);
   });
 }

@@ -7,6 +7,7 @@
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "clientdata/pulFieldText.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulStreams.h"
 #include "runtime/pulVariants.h"
@@ -175,7 +176,7 @@ std::string GetTransferOrderDetailText(bool FullNames, TDataSet& Orders, TpulLan
   auto Side = [&](const char* Point, const char* Port, const char* Hotel, const char* HotelName, const char* Trip) {
     std::string Where = Name("cdsPortLookup", F(Orders, Port), FullNames, Language);
     if (Where.empty()) Where = Name("cdsHotelLookup", F(Orders, Hotel), FullNames, Language);
-    if (Where.empty()) Where = VarToStr(Variant(GetMLText(F(Orders, HotelName), Language)));
+    if (Where.empty()) Where = GetFieldTextIn(Orders.FindField(HotelName), Language);
     const Variant TripId = F(Orders, Trip);
     if (!Empty(TripId)) {
       Where += ", " + GetTripNumberText(TripId);

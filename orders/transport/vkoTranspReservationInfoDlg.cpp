@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clientdata/pulFieldText.h"
 #include "framework/garDBClient.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookTexts.h"
@@ -96,6 +97,9 @@ std::string MLText(const Variant& V) {
     return VarToStr(V);
   }
 }
+
+// A field's text in the user's language (a multi-language field's entry of that language).
+std::string TextIn(TDataSet* D, const char* Name) { return GetFieldTextIn(D ? D->FindField(Name) : nullptr, VkcCurrentLanguage()); }
 
 // A name from a tourism lookup: its short name, else its name in the user's language, else the id.
 std::string LookupName(const char* Lookup, const Variant& Id, std::initializer_list<const char*> Fields = {"ShortName", "Name_multilanguage", "Name"}) {
@@ -202,14 +206,14 @@ void TvkoTranspReservationInfoDialog::Fill() {
     R.QuotaShortName = VarToTextDef(FieldOf(Info, "TranspQuotaShortName"), "");
     R.BlockShortName = VarToTextDef(FieldOf(Info, "GroupBlockShortName"), "");
     // The quota's hint is its contract; the block's its description and name.
-    R.QuotaHint = MLText(FieldOf(Info, "TQname_multilanguage"));
+    R.QuotaHint = TextIn(Info, "TQname_multilanguage");
     if (const Variant N = FieldOf(Info, "DocNumber"); !VarIsEmptyValue(N)) {
       R.QuotaHint += (R.QuotaHint.empty() ? "" : ", ") + std::string("договор № ") + VarToStr(N);
       if (const Variant D = FieldOf(Info, "DocDate"); !VarIsEmptyValue(D))
         R.QuotaHint += " от " + FormatDateTime("dd.mm.yyyy", TDateTime(D.AsDouble()));
     }
-    R.BlockHint = MLText(FieldOf(Info, "Description_multilanguage"));
-    if (const std::string Name = MLText(FieldOf(Info, "Name_multilanguage")); !Name.empty())
+    R.BlockHint = TextIn(Info, "Description_multilanguage");
+    if (const std::string Name = TextIn(Info, "Name_multilanguage"); !Name.empty())
       R.BlockHint += (R.BlockHint.empty() ? "" : "\n") + Name;
     AnyBlock = AnyBlock || !VarIsEmptyValue(R.BlockId);
     if (TDataSet* Books = GetNestedDataSet(*Info, "vko_OrderBook"))
@@ -268,7 +272,7 @@ std::string TvkoTranspReservationInfoDialog::OwnerText(const Variant& AuthorId) 
 std::string TvkoTranspReservationInfoDialog::CreatorText(const Variant& AuthorId) const {
   TDataSet* Authors = cdsReservationInfo.Active() ? GetNestedDataSet(const_cast<TpulClientDataSet&>(cdsReservationInfo), "vko_AuthorLookup") : nullptr;
   if (!Authors || VarIsEmptyValue(AuthorId) || !Authors->Locate("AuthorId", AuthorId, 0)) return {};
-  if (const std::string User = MLText(FieldOf(Authors, "cgName_multilanguage")); !User.empty()) return User;
+  if (const std::string User = TextIn(Authors, "cgName_multilanguage"); !User.empty()) return User;
   if (const Variant E = FieldOf(Authors, "CreatorEmployeeId"); !VarIsEmptyValue(E)) return LookupName("cdsEmployeeLookup", E);
-  return MLText(FieldOf(Authors, "cpcName_multilanguage"));
+  return TextIn(Authors, "cpcName_multilanguage");
 }

@@ -7,6 +7,7 @@
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "clientdata/pulFieldText.h"
 #include "framework/garDBClient.h"
 #include "framework/garReferenceLookup.h"
 #include "orders/model/vkoAvoidanceCalcRequests.h"
@@ -22,6 +23,7 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcMoneyValues.h"
@@ -119,7 +121,7 @@ void TvkoOrderAvoidParam::ReadRoom(TDataSet& Room) {
   RoomId = F(Room, "Id");
   RoomPlacingId = F(Room, "RoomPlacingId");
   RoomPlacingNameId = F(Room, "RoomPlacingNameId");
-  RoomPlacingName = F(Room, "RoomPlacingName_multilanguage");
+  RoomPlacingName = GetFieldMLValue(Room.FindField("RoomPlacingName_multilanguage"), VkcCurrentLanguage());
 }
 
 void TvkoOrderAvoidParam::SetBackOrderDataSet(TDataSet* DataSet) {
@@ -224,10 +226,11 @@ void TvkoTransferOrderAvoidParam::ReadKindMembers(TDataSet& Order) {
        {std::pair{&DepartureTransferZoneId, "DepartureTransferZoneId"}, {&ArrivalTransferZoneId, "ArrivalTransferZoneId"},
         {&DepartureDateTime, "DepartureDateTime"}, {&DeparturePointId, "DeparturePointId"}, {&ArrivalPointId, "ArrivalPointId"},
         {&DeparturePortId, "DeparturePortId"}, {&ArrivalPortId, "ArrivalPortId"}, {&DepartureHotelId, "DepartureHotelId"},
-        {&DepartHotelName_multilanguage, "DepartHotelName_multilanguage"}, {&ArrivalHotelId, "ArrivalHotelId"},
-        {&ArrivalHotelName_multilanguage, "ArrivalHotelName_multilanguage"}, {&OnceOnlySupplierId, "OnceOnlySupplierId"},
-        {&TaxSchemeId, "TaxSchemeId"}})
+        {&ArrivalHotelId, "ArrivalHotelId"}, {&OnceOnlySupplierId, "OnceOnlySupplierId"}, {&TaxSchemeId, "TaxSchemeId"}})
     *Member = F(Order, Name);
+  // The hotel names are multi-language values, carried whole into the lines.
+  DepartHotelName_multilanguage = GetFieldMLValue(Order.FindField("DepartHotelName_multilanguage"), VkcCurrentLanguage());
+  ArrivalHotelName_multilanguage = GetFieldMLValue(Order.FindField("ArrivalHotelName_multilanguage"), VkcCurrentLanguage());
 }
 void TvkoTransferOrderAvoidParam::GetEventSetId(Variant& Value) {
   Value = Empty(OnceOnlySupplierId) ? LookupField("Transfer", TransferId, "EventSetId")

@@ -8,12 +8,14 @@
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "clientdata/pulFieldText.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/vkoFrameSteps_p.h"
 #include "orders/verify/vkoOrderAvoidance.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcMoneyValues.h"
 
 namespace {
@@ -312,7 +314,7 @@ bool GatherRoomLines(TDataSet& Room, TpulClientDataSet& Lines, TvkoOrderAvoidPar
   Set(Lines, "RoomId", Variant(-1));
   Set(Lines, "RoomPlacingId", F(Room, "RoomPlacingId"));
   Set(Lines, "RoomPlacingNameId", F(Room, "RoomPlacingNameId"));
-  Set(Lines, "RoomPlacingName_multilanguage", F(Room, "RoomPlacingName_multilanguage"));
+  Set(Lines, "RoomPlacingName_multilanguage", GetFieldMLValue(Room.FindField("RoomPlacingName_multilanguage"), VkcCurrentLanguage()));
   Set(Lines, "RoomName", Variant(RoomParam.RoomName));
   Set(Lines, "RoomIsConfirmed", F(Room, "IsConfirmed"));
   Set(Lines, "IsConfirmed", F(Room, "IsConfirmed"));

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "protocol/protSecurity.h"
 #include "protocol/protCatalog.h"
 #include "protocol/protCheck.h"
@@ -142,4 +147,29 @@ TEST(ProtocolSecurity, TheOrderBooksGuardedActionsAreDeclared) {
   // The administration's systems have objects of their own.
   for (const char* Name : {"aeLanguage", "aeRemoting", "aeRESTTarget", "adPerson"})
     EXPECT_NE(protSecurity::FindSecurityObject(Name), nullptr) << Name;
+}
+
+// A field named as multi-language is one on the wire at every level of every provider, so that
+// the client always makes a multi-language field of it and reads its text in a language (a plain
+// text field of that name would show the stored entries' bytes, or be parsed as entries).
+TEST(ProtocolCheck, EveryMultiLanguageFieldIsTypedAsOne) {
+  auto EndsMultiLanguage = [](std::string_view Name) {
+    constexpr std::string_view Suffix = "_multilanguage";
+    if (Name.size() < Suffix.size()) return false;
+    for (size_t I = 0; I < Suffix.size(); ++I)
+      if (std::tolower(static_cast<unsigned char>(Name[Name.size() - Suffix.size() + I])) != Suffix[I]) return false;
+    return true;
+  };
+  int Seen = 0;
+  std::function<void(const std::string&, const TprotDataSet&)> Walk = [&](const std::string& Path, const TprotDataSet& Set) {
+    for (const TprotField& F : Set.Fields) {
+      if (F.Nested) Walk(Path + "." + F.Name, *F.Nested);
+      if (!EndsMultiLanguage(F.Name)) continue;
+      ++Seen;
+      EXPECT_EQ(F.Type, TprotFieldType::MLText) << Path << "." << F.Name;
+    }
+  };
+  for (const TprotModule& M : ProtocolModules())
+    for (const TprotProvider* P : M.Providers) Walk(P->Name, P->Rows);
+  EXPECT_GT(Seen, 0);
 }
