@@ -235,17 +235,25 @@ void TgarDataTree::SyncWithDataFrame() {
 
 // ---- rows -------------------------------------------------------------------------------------------------
 
+void TgarDataTree::SetSmartRefresh(bool V) {
+  FOptionsData.SmartRefresh = V;
+}
+
 void TgarDataTree::SaveExpansion() {
   FExpandedKeys.clear();
-  for (int R = 0; R < FController->RecordCount(); ++R)
+  // The nodes are still the ones built before the records reset: named by their own keys.
+  for (int R = 0; R < FController->NodeCount(); ++R)
     if (FController->HasChildren(R) && isExpanded(FController->IndexOfRecord(R)))
-      FExpandedKeys.push_back(FController->GetRecordKey(R));
+      FExpandedKeys.push_back(FController->NodeKey(R));
 }
 
 void TgarDataTree::TreeRebuilt() {
   TgarGridDBDataController* Records = FController->Records();
   const int Current = Records->CurrentRecordIndex();
-  const bool Full = FSyncing || FRefreshing || FFirstLoad;
+  // A full reload is the first load and a new synchronisation; with smart refresh a refresh of the
+  // data (after a save too) only renews the nodes, so that the user's expansion stays, without it
+  // every rebuild of the nodes is a full reload.
+  const bool Full = FSyncing || FFirstLoad || !FOptionsData.SmartRefresh;
   QModelIndex Focus;
   if (Full) {
     // After a full reload: collapsed, the first node focused, a single top node opened one level.

@@ -79,6 +79,11 @@ public:
   TgarTreeOptionsBehavior OptionsBehavior;
   TgarTreeOptionsView OptionsView;
   void SetContinueEditingOnExit(bool V) { FOptionsData.ContinueEditingOnExit = V; }
+  // Smart refresh (on by default): a refresh of the data or a change of its hierarchy (a node
+  // added, moved or deleted) keeps the user's expanded nodes and focus; off, each shows the nodes
+  // as a full reload does (collapsed, the first node focused). Changed texts alone never reload
+  // the nodes.
+  void SetSmartRefresh(bool V);
   void SetCancelOnExit(bool V) { FOptionsData.CancelOnExit = V; }
   // How the tree sorts its siblings (AnsiSort, CaseInsensitive, SortByDisplayText).
   void SetSortOptions(bool AnsiSort, bool CaseInsensitive, bool SortByDisplayText);

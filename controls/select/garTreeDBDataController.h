@@ -43,6 +43,12 @@ public:
   void CollectLeaves(int RecordIndex, std::vector<int>& Leaves) const;
   int LeafCount() const;
   Variant GetRecordKey(int RecordIndex) const { return FRecords->GetRecordKey(RecordIndex); }
+  // The key a node had when the nodes were built: while the records reset (a refresh reads them
+  // again, maybe in another order) the nodes are still the old ones, and only this names them.
+  int NodeCount() const { return int(FTree.Keys.size()); }
+  Variant NodeKey(int RecordIndex) const {
+    return RecordIndex >= 0 && size_t(RecordIndex) < FTree.Keys.size() ? FTree.Keys[size_t(RecordIndex)] : Variant::Null();
+  }
   int FindRecordIndexByKey(const Variant& Key) const { return FRecords->FindRecordIndexByKey(Key); }
   // Sorts the siblings by a column's texts (soNone: dataset order).
   void SortBy(TgarGridColumn* Column, TgarSortOrder Order);

@@ -430,3 +430,44 @@ TEST_F(DataTree, ADragCarriesTheNodesTextsWhenAsked) {
     }
   }
 }
+
+// Smart refresh keeps what the user opened while the data is saved and read again under the tree
+// (a node moved elsewhere); without it the nodes show as after a full reload. A renamed node keeps
+// them either way.
+struct TSmartRefreshCase {
+  bool Smart;
+  bool MoveANode;  // a change of the hierarchy, else of a name only
+};
+struct DataTreeSmartRefresh : DataTree, testing::WithParamInterface<TSmartRefreshCase> {};
+
+TEST_P(DataTreeSmartRefresh, KeepsTheUsersNodesOpenOnlyWhenOn) {
+  const TSmartRefreshCase c = GetParam();
+  Geography();
+  Tree->SetSmartRefresh(c.Smart);
+  EXPECT_EQ(Tree->OptionsData().SmartRefresh, c.Smart);
+  Tree->collapseAll();
+  Tree->expand(Ctl()->IndexOfRecord(RecordOf(7)));  // Турция
+  Tree->setCurrentIndex(Cell(9, "Name"));           // Кемер
+  QApplication::processEvents();
+  if (c.MoveANode) {
+    // Сочи straight under Россия: saved, and the list read again.
+    TDataSet* D = Frame->GetDataSet();
+    ASSERT_TRUE(D->Locate("Id", Variant(6), 0));
+    ASSERT_TRUE(Frame->Edit());
+    D->FieldByName("ParentId")->SetAsInteger(1);
+    ASSERT_TRUE(Frame->Apply());
+    EXPECT_EQ(Ctl()->ParentRecord(RecordOf(6)), RecordOf(1));
+  } else {
+    ASSERT_TRUE(Ctl()->setData(Cell(10, "Name"), QStringLiteral("Аланья-Махмутлар")));
+    ASSERT_TRUE(Tree->PostEditing(true));
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(Tree->isExpanded(Ctl()->IndexOfRecord(RecordOf(7))), c.Smart || !c.MoveANode);
+  if (!c.MoveANode) {
+    EXPECT_EQ(ServerName(10), "Аланья-Махмутлар");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataTreeSmartRefresh,
+                         testing::Values(TSmartRefreshCase{true, false}, TSmartRefreshCase{true, true},
+                                         TSmartRefreshCase{false, false}, TSmartRefreshCase{false, true}));
