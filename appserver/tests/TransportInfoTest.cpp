@@ -125,3 +125,46 @@ TEST(TransportInfo, ABoardCellTellsWhoBookedItsSeatsAndAnAgencySeesOnlyItsOwn) {
   EXPECT_EQ(OthersBooks, 0);
   for (const auto& [Author, AgencyId] : Agency.AgencyOf) EXPECT_NE(AgencyId, 4);
 }
+
+// Whether a book's objects stay on sale to another customer's organisation: each object (and day)
+// once, its tariff for that organisation, a stopped sale without tariff or availability; lists of
+// the wrong length are refused.
+TEST(TransportInfo, TheSaleOfBookedObjectsToAnotherCustomer) {
+  TFrontServer S("sale_check");
+  TFrontClient Client(S, false);
+  TrotLinkData Link;
+  ASSERT_EQ(Client.Open("admin", "s3cret", &Link), SessionOpenOk);
+  auto Bytes = [](std::initializer_list<int32_t> Ints) {
+    std::string B;
+    for (int32_t I : Ints)
+      for (int K = 0; K < 4; ++K) B += static_cast<char>((static_cast<uint32_t>(I) >> (8 * K)) & 0xFF);
+    return VarArrayOfBytes(B.data(), B.size());
+  };
+  auto Check = [&](const Variant& Org, const Variant& Quotas, const Variant& Transfers) {
+    TLinkedClientDataSet D;
+    D.Link = Link;
+    D.SetAppServer(Client.Broker.GetServer());
+    D.SetProviderName("vko_OrderBook_CheckOrg");
+    D.Params().CreateParam(ftInteger, "CheckingOrgId", ptInput).SetValue(Org);
+    D.Params().CreateParam(ftBlob, "HotelQuotaIds", ptInput).SetValue(Variant(std::string()));
+    D.Params().CreateParam(ftBlob, "TranspQuotaIds", ptInput).SetValue(Quotas);
+    D.Params().CreateParam(ftBlob, "TransferIds", ptInput).SetValue(Transfers);
+    D.Params().CreateParam(ftBlob, "ServiceSetIds", ptInput).SetValue(Variant(std::string()));
+    D.Open();
+    std::vector<std::string> Rows;
+    for (D.First(); !D.Eof(); D.Next())
+      Rows.push_back(VarToStr(D.FieldByName("TranspQuotaId")->Value()) + "/" + VarToStr(D.FieldByName("TransferId")->Value()) + ":" +
+                     VarToStr(D.FieldByName("SaleTariffId")->Value()) + ":" + VarToStr(D.FieldByName("OrgAvail")->Value()));
+    return Rows;
+  };
+  // Quotas 1 (twice) and 6, the Adler transfer on day 46576 (twice): the Sochi branch's own tariff,
+  // the price list's, and the transfer's stopped sale.
+  EXPECT_EQ(Check(Variant(3), Bytes({6, 1, 1}), Bytes({601, 46576, 601, 46576})),
+            (std::vector<std::string>{"1/:25:1", "6/:22:1", "/601::"}));
+  // The Antalya office does not sell the Sochi seats; a customer of no organisation gets nothing.
+  EXPECT_EQ(Check(Variant(4), Bytes({1}), Variant(std::string())), (std::vector<std::string>{"1/::1"}));
+  EXPECT_EQ(Check(Variant::Null(), Bytes({6}), Variant(std::string())), (std::vector<std::string>{"6/::1"}));
+  EXPECT_NE(ServerErrorOf([&] { Check(Variant(3), Variant(std::string("\x01\x02\x03", 3)), Variant(std::string())); }), "");
+  EXPECT_NE(ServerErrorOf([&] { Check(Variant(3), Variant(std::string()), Bytes({601})); }), "");
+  Client.Call(DISPID_SessionClose, Link);
+}
