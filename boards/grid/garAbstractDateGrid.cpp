@@ -1,5 +1,6 @@
 #include "boards/grid/garAbstractDateGrid.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -462,9 +463,58 @@ void TgarAbstractDateGrid::DrawDateCell(QPainter& Target, int32_t Column, const 
     }
   }
   // The copy ignores the alpha byte, as a bit-block transfer does.
+  if (FRaster.Image) {
+    // Straight into the target's pixels within its clip: opaque pixels read the same in the 32-bit
+    // formats the target may have.
+    const int32_t DX = Cell.Left + FRaster.OffsetX, DY = Cell.Top + FRaster.OffsetY;
+    const int32_t X0 = std::max(DX, FRaster.Left), X1 = std::min(DX + W - 1, FRaster.Right);
+    const int32_t Y0 = std::max(DY, FRaster.Top), Y1 = std::min(DY + H - 1, FRaster.Bottom);
+    if (X0 > X1 || Y0 > Y1) return;
+    const QImage& Source = Buffer;
+    const uchar* SourceBits = Source.constBits();
+    const qsizetype SourceStride = Source.bytesPerLine();
+    uchar* Bits = FRaster.Image->bits();
+    const qsizetype Stride = FRaster.Image->bytesPerLine();
+    for (int32_t Y = Y0; Y <= Y1; ++Y) {
+      const auto* From = reinterpret_cast<const uint32_t*>(SourceBits + SourceStride * (Y - DY)) + (X0 - DX);
+      auto* To = reinterpret_cast<uint32_t*>(Bits + Stride * Y) + X0;
+      for (int32_t X = 0; X <= X1 - X0; ++X) To[X] = From[X] | 0xFF000000u;
+    }
+    return;
+  }
   for (int32_t Y = 0; Y < H; ++Y) {
     auto* L = reinterpret_cast<uint32_t*>(const_cast<uchar*>(static_cast<const QImage&>(Buffer).constScanLine(Y)));
     for (int32_t X = 0; X < W; ++X) L[X] |= 0xFF000000u;
   }
   Target.drawImage(Cell.Left, Cell.Top, Buffer, 0, 0, W, H);
+}
+
+bool TgarAbstractDateGrid::BeginRasterTarget(QPainter& Target) {
+  FRaster = TRasterTarget();
+  QPaintEngine* Engine = Target.paintEngine();
+  if (!Engine || Engine->type() != QPaintEngine::Raster) return false;
+  auto* Image = dynamic_cast<QImage*>(Engine->paintDevice());
+  if (!Image || Image->isNull() || Image->devicePixelRatio() != 1.0) return false;
+  const QImage::Format F = Image->format();
+  if (F != QImage::Format_RGB32 && F != QImage::Format_ARGB32 && F != QImage::Format_ARGB32_Premultiplied) return false;
+  if (Target.opacity() != 1.0 || Target.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+  const QTransform T = Target.deviceTransform();
+  if (T.type() > QTransform::TxTranslate || T.dx() != std::floor(T.dx()) || T.dy() != std::floor(T.dy())) return false;
+  QRect Allowed = Image->rect();
+  if (Target.hasClipping()) {
+    const QRegion Clip = Target.clipRegion();
+    if (Clip.rectCount() != 1) return false;
+    Allowed &= T.mapRect(Clip.boundingRect());
+  }
+  // What the paint event may touch (the region to repaint; empty: everything).
+  const QRegion System = Engine->systemClip();
+  if (!System.isEmpty()) {
+    if (System.rectCount() != 1) return false;
+    Allowed &= System.boundingRect();
+  }
+  if (Allowed.isEmpty()) return false;
+  FRaster.Image = Image;
+  FRaster.OffsetX = int32_t(T.dx()), FRaster.OffsetY = int32_t(T.dy());
+  FRaster.Left = Allowed.left(), FRaster.Top = Allowed.top(), FRaster.Right = Allowed.right(), FRaster.Bottom = Allowed.bottom();
+  return true;
 }

@@ -110,7 +110,20 @@ public:
                               int32_t CellValue, int32_t RowId);
   virtual void DrawCellExtras(TgarCanvas&, int32_t, const TgarRect&, const TgarRect&, int32_t, int32_t) {}
   virtual void DrawDateCell(QPainter& Target, int32_t Column, const TgarRect& Cell, int32_t CellValue, int32_t RowId);
+  // While a view paints its date cells: the 32-bit raster image the painter writes to, when it only
+  // translates (Offset) and clips to one rectangle (Allowed, device coordinates). Cells are then
+  // copied into it row by row, as the painter's own copy of an opaque image would, without its
+  // per-image set-up. Off (Image null) for any other painter.
+  struct TRasterTarget {
+    QImage* Image = nullptr;
+    int32_t OffsetX = 0, OffsetY = 0;
+    int32_t Left = 0, Top = 0, Right = -1, Bottom = -1;  // inclusive
+  };
+  // Takes the painter as it stands (its clip set); false (and off) when it does not qualify.
+  bool BeginRasterTarget(QPainter& Target);
+  void EndRasterTarget() { FRaster = TRasterTarget(); }
   virtual void InitDefaults() {}
+  TRasterTarget FRaster;
 
   // ---- loading -------------------------------------------------------------------------------------
   void LoadBoard(const TgarReservationBoardParams& Params, const TgarDataSetArray& DataSets);

@@ -710,11 +710,13 @@ void TgarDateQuantumGrid::ViewPaint(TgarBoardView* V, QPainter& P, const QRect& 
       const int32_t Key = V->RowAt(R).Key;
       // Date cells, clipped to the scrolling part.
       P.setClipRect(QRect(Fixed, Header, std::max(0, V->viewport()->width() - Fixed), V->viewport()->height()));
+      BeginRasterTarget(P);
       for (int32_t C = C0; C < NCols; ++C) {
         const int32_t L = V->ColumnLeft(C);
         if (L >= ClipRight) break;
         DrawDateCell(P, First + C, {L, Top, L + V->ColumnWidth - 1, Top + H - 2}, V->CellValue(R, C), Key);
       }
+      EndRasterTarget();
       P.setClipping(false);
       P.fillRect(QRect(std::max(Fixed, Clip.left()), Top + H - 1, Clip.width(), 1), GridLine);
       // The frozen cells.

@@ -64,6 +64,14 @@ namespace {
 uint32_t* PixelRow(QImage& I, int Y) {
   return reinterpret_cast<uint32_t*>(const_cast<uchar*>(static_cast<const QImage&>(I).constScanLine(Y)));
 }
+// The rows of an image from its first: one look-up of the bits for a whole rectangle.
+struct TPixelRows {
+  uchar* Base;
+  qsizetype Stride;
+  explicit TPixelRows(QImage& I)
+      : Base(const_cast<uchar*>(static_cast<const QImage&>(I).constBits())), Stride(I.bytesPerLine()) {}
+  uint32_t* operator[](int Y) const { return reinterpret_cast<uint32_t*>(Base + Stride * Y); }
+};
 }  // namespace
 
 bool TgarCanvas::DirectPixels() {
@@ -81,7 +89,8 @@ void TgarCanvas::FillRect(const TgarRect& R) {
     TgarRect C;
     if (!IntersectRect(C, R, TgarRect{0, 0, Image.width(), Image.height()})) return;
     const uint32_t Px = ColorToPixel(BrushColor) | 0xFF000000u;
-    for (int32_t Y = C.Top; Y < C.Bottom; ++Y) std::fill(PixelRow(Image, Y) + C.Left, PixelRow(Image, Y) + C.Right, Px);
+    const TPixelRows Rows(Image);
+    for (int32_t Y = C.Top; Y < C.Bottom; ++Y) std::fill(Rows[Y] + C.Left, Rows[Y] + C.Right, Px);
     return;
   }
   Painter.fillRect(R.ToQRect(), ToQColor(BrushColor));
@@ -121,7 +130,8 @@ void TgarCanvas::LineTo(int32_t X, int32_t Y) {
       }
     } else if (FX >= 0 && FX < W) {
       const int32_t A = std::max(0, std::min(FY, Y - DY)), B = std::min(H - 1, std::max(FY, Y - DY));
-      for (int32_t R = A; R <= B; ++R) PixelRow(Image, R)[FX] = Px;
+      const TPixelRows Rows(Image);
+      for (int32_t R = A; R <= B; ++R) Rows[R][FX] = Px;
     }
     FX = X, FY = Y;
     return;
