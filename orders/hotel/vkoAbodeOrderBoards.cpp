@@ -40,10 +40,15 @@ void Put(TDataSet& D, const char* Name, const Variant& V) {
 
 bool Editing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
 
+// A lookup record's name in the user's language (its multi-language name, else its name); the id
+// when the lookup lacks it.
 std::string NameOf(const char* Lookup, const Variant& Id) {
   TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
   if (!L || VarIsEmptyValue(Id)) return VarToStr(Id);
-  return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, "Name_MultiLanguage");
+  if (!L->Active()) L->Open();
+  const char* NameField = L->FindField("Name_MultiLanguage") ? "Name_MultiLanguage" : "Name";
+  if (!L->FindField(NameField)) return VarToStr(Id);
+  return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, NameField);
 }
 
 // The order box as the dialog's data provider for one board kind, and the hotel set's checks of
@@ -114,9 +119,9 @@ void LineRun(TDataSet& Line, double& FirstDay, int32_t& Days) {
                               : std::max(1, int32_t(std::floor(VarToFloatOrZero(End)) - FirstDay) + 1);
 }
 
-// A place's packet lines that are not annulled as the runs a place keeps (AbodePacketId, first and
-// last day, days), as a data packet; Null without any.
-Variant PacketRunsOf(TDataSet& Lines) {
+}  // namespace
+
+Variant AbodePacketRuns(TDataSet& Lines) {
   auto Runs = CreateAbodeClasterDataSet(0);
   for (Lines.First(); !Lines.Eof(); Lines.Next()) {
     if (VarToBoolDef(Value(&Lines, "IsAvoided"), false)) continue;
@@ -132,6 +137,8 @@ Variant PacketRunsOf(TDataSet& Lines) {
   }
   return Runs->IsEmpty() ? Variant::Null() : Runs->Data();
 }
+
+namespace {
 
 // The rooms (room level) or places the board's runs go to: those ticked in the board's rooms
 // dataset (the board's own among them), as room and place ids.
@@ -233,7 +240,7 @@ void TvkoOrderBookAbodeOrderEditBox::CopyRoom(TvkcAbodeLoadBoxParams& Params, Tg
         TpulClientDataSet PlacePackets;
         PlacePackets.SetDataSetField(PacketRows);
         PlacePackets.Open();
-        Put(*PlaceData, "PlacePacketBlob", PacketRunsOf(PlacePackets));
+        Put(*PlaceData, "PlacePacketBlob", AbodePacketRuns(PlacePackets));
         PlacePackets.Close();
         PlacePackets.SetDataSetField(nullptr);
       }
@@ -299,7 +306,7 @@ void TvkoOrderBookAbodeOrderEditBox::FillBoardData(int32_t Kind, TvkcAbodeLoadBo
       if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet())) {
         TpulClientDataSet Clone;
         Clone.CloneCursor(P, true);
-        Packets = PacketRunsOf(Clone);
+        Packets = AbodePacketRuns(Clone);
       }
   L.FillServiceAvailabilityBoard(Params.HotelSetId, Begin, End, Cells, Lines, Params.RoomCategoryId,
                                  Params.RoomPlacingId, Params.TouristTypeId, Packets);

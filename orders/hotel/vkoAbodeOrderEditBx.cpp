@@ -1,5 +1,6 @@
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -128,6 +129,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   FPacketSource = std::make_unique<TDataSource>();
   FTouristServiceSource = std::make_unique<TDataSource>();
   FRoomServiceSource = std::make_unique<TDataSource>();
+  FSupplierCardSource = std::make_unique<TDataSource>();
 
   gbTop = new QGroupBox(tsOrderDataDetail);
   gbTop->setObjectName("gbTop");
@@ -166,6 +168,9 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   bAddTouristNP->setObjectName("bAddTouristNP");
   bDeleteRoom = new QPushButton("Удалить номер", gbTop);
   bDeleteRoom->setObjectName("bDeleteRoom");
+  bTransmigration = new QPushButton("Переселение...", gbTop);
+  bTransmigration->setObjectName("bTransmigration");
+  bTransmigration->setToolTip("Переселение туристов между номерами заказов проживания заявки");
   bChangePlacing = new QPushButton("Сменить размещение", gbTop);
   bChangePlacing->setObjectName("bChangePlacing");
   bChangePlacing->setToolTip("Текущий номер получает выбранный вариант размещения");
@@ -184,16 +189,23 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   G->addWidget(eHotelSetId, 2, 1, 1, 3);
   G->addWidget(Label("lRoomPlacing", "Вариант размещения:"), 2, 4);
   G->addWidget(cbRoomPlacing, 2, 5, 1, 3);
+  eIsNonStandard = new QCheckBox("Не по договору", gbTop);
+  eIsNonStandard->setObjectName("eIsNonStandard");
+  eOnceOnlySupplierId = MakeLookup(gbTop, "eOnceOnlySupplierId", FSupplierCardSource.get(), "Id", "ShortName");
+  G->addWidget(eIsNonStandard, 3, 0, 1, 2);
+  G->addWidget(Label("lOnceOnlySupplierId", "Разовый поставщик:"), 3, 4);
+  G->addWidget(eOnceOnlySupplierId, 3, 5, 1, 3);
   auto* Buttons = new QHBoxLayout();
   Buttons->addWidget(bReserve);
   Buttons->addWidget(bAddRoom);
   Buttons->addWidget(bAddTouristNP);
   Buttons->addWidget(bChangePlacing);
+  Buttons->addWidget(bTransmigration);
   Buttons->addWidget(bDeleteRoom);
   lStatus = new QLabel(gbTop);
   lStatus->setObjectName("lStatus");
   Buttons->addWidget(lStatus, 1);
-  G->addLayout(Buttons, 3, 0, 1, 8);
+  G->addLayout(Buttons, 4, 0, 1, 8);
   G->setColumnStretch(3, 1);
   Page->addWidget(gbTop);
 
@@ -311,9 +323,21 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   deDateFrom->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateFrom);
   deDateTill->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateTill);
   eHotelSetId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::HotelSet);
+  connect(eIsNonStandard, &QCheckBox::clicked, this, [this](bool On) { SetNonStandard(On); });
+  // The room count and the one-off supplier decide whether the rooms may be made: looked at once
+  // the editor has written its value.
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eRoomCount, eOnceOnlySupplierId})
+    E->OnEditValueChanged = [this](TgarCustomEdit*) {
+      QMetaObject::invokeMethod(this, [this] { UpdateReserveButton(); }, Qt::QueuedConnection);
+    };
   connect(bReserve, &QPushButton::clicked, this, [this] {
     try {
-      ReserveFromQuota();
+      std::string Error;
+      if (IsNonStandardOrder()) {
+        if (!ReserveWithoutContract(Error) && !Error.empty()) ReportError(Error);
+      } else {
+        ReserveFromQuota();
+      }
     } catch (const EAbort&) {
     } catch (const std::exception& E) {
       ReportError(E.what());
@@ -335,6 +359,14 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       ReportError(E.what());
     }
   });
+  connect(bTransmigration, &QPushButton::clicked, this, [this] {
+    try {
+      ExecuteTransmigration();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ReportError(E.what());
+    }
+  });
   connect(bAddTouristNP, &QPushButton::clicked, this, [this] {
     std::string Error;
     if (!AddNoPlaceTourist(Error) && !Error.empty()) ReportError(Error);
@@ -351,7 +383,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
 
 TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
-                                                                  deDateTill, eOrderAmount, eRoomCount}) {
+                                                                  deDateTill, eOrderAmount, eRoomCount, eOnceOnlySupplierId}) {
     E->OnEditValueChanged = nullptr;
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) DB->GetDataBinding()->SetDataSource(nullptr);
   }
@@ -360,6 +392,7 @@ TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
     V->DataController()->SetDataSource(nullptr);
   eRoomCategoryId->GetProperties()->SetDropDownListSource(nullptr);
   eHotelSetId->GetProperties()->SetDropDownListSource(nullptr);
+  if (auto* DB = dynamic_cast<IgarDBEditor*>(eOnceOnlySupplierId)) DB->GetDataBinding()->SetDataSource(nullptr);
 }
 
 std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoOrderBookAbodeOrderEditBox::Access() {
@@ -427,7 +460,7 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
   const std::pair<TgarCustomEdit*, const char*> Bindings[] = {
       {eHotelId, "HotelId"},     {eRoomCategoryId, "RoomCategoryId"}, {eHotelSetId, "HotelSetId"},
       {deDateFrom, "BeginDate"}, {deDateTill, "EndDate"},             {eOrderAmount, "OrderAmount"},
-      {eRoomCount, "RoomCount"}};
+      {eRoomCount, "RoomCount"}, {eOnceOnlySupplierId, "OnceOnlySupplierId"}};
   TDataSet* D = Source ? Source->DataSet() : nullptr;
   for (auto [E, Field] : Bindings)
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
@@ -443,6 +476,10 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
     }
   // Lists: hotels, the hotel's room categories, its service sets.
   if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup")) FHotelSource->SetDataSet(Hotels);
+  if (TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup")) {
+    if (!Cards->Active()) Cards->Open();
+    FSupplierCardSource->SetDataSet(Cards);
+  }
   if (TpulCustomClientDataSet* Categories = FindVkcLookup("cdsHotelRoomCategoryLookup")) {
     if (!Categories->Active()) Categories->Open();
     FCategorySource->SetDataSet(Categories);
@@ -641,6 +678,15 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   bAddRoom->setEnabled(cbRoomPlacing->count() > 0);
   bDeleteRoom->setEnabled(Reserved);
   bChangePlacing->setEnabled(Reserved && cbRoomPlacing->count() > 0);
+  bTransmigration->setEnabled(Reserved);
+  // Without contract: the mode is chosen before the rooms, the rooms counted by the user.
+  const bool Ns = IsNonStandardOrder();
+  eIsNonStandard->setChecked(Ns);
+  eIsNonStandard->setEnabled(!Reserved && HasRight("asoNonStandardAbodeOrderCreate"));
+  eOnceOnlySupplierId->setVisible(Ns);
+  if (auto* L = gbTop->findChild<QLabel*>("lOnceOnlySupplierId")) L->setVisible(Ns);
+  eOnceOnlySupplierId->Properties()->SetReadOnly(Reserved);
+  eRoomCount->Properties()->SetReadOnly(!Ns || Reserved);
   UpdateReserveButton();
   // The boards need a room; the tourist's services a main place.
   bPackets->setEnabled(Reserved);
@@ -841,15 +887,17 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
         return false;
       }
     }
-    SetField(*D, "RoomCount", Variant(RoomCount()));
-    // The stay's hours follow the set; the nights are the stay's.
-    double B = Begin, E = End;
-    L.ApplyCheckTimes(B, E);
-    FCascading = true;
-    SetField(*D, "BeginDate", Variant(TDateTime(B)));
-    SetField(*D, "EndDate", Variant(TDateTime(E)));
-    SetField(*D, "OrderAmount", Nights);
-    FCascading = false;
+    if (!FKeepStay) {
+      SetField(*D, "RoomCount", Variant(RoomCount()));
+      // The stay's hours follow the set; the nights are the stay's.
+      double B = Begin, E = End;
+      L.ApplyCheckTimes(B, E);
+      FCascading = true;
+      SetField(*D, "BeginDate", Variant(TDateTime(B)));
+      SetField(*D, "EndDate", Variant(TDateTime(E)));
+      SetField(*D, "OrderAmount", Nights);
+      FCascading = false;
+    }
   } catch (const std::exception& Ex) {
     FCascading = false;
     Error = Ex.what();

@@ -15,6 +15,7 @@
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -31,6 +32,9 @@ class IvkoOrderBookDataFrameAccess;
 class TgarCustomClientDataSet;
 class TvkcAbodeLoadBoxParams;
 class TvkoAbodeQuotaReservationDialog;
+struct TvkoTransmigrationRoom;
+struct TvkoTransmigrationPlace;
+struct TvkoTransmigrationService;
 
 class TvkoOrderBookAbodeOrderEditBox : public TvkoOrderItemEditBox {
   Q_OBJECT
@@ -49,6 +53,9 @@ public:
   // with it (the user keeps those he may annul; new ones must be deleted first), through the
   // order book's annulment (the server's penalties in the annulment dialog).
   bool ExecuteOrderAvoidance() override;
+  // Zeroes the side's penalties ("Customer" or "Supplier") of every room of the order, its places'
+  // packets and tourist services and its room services: the same side all the way down.
+  void ClearOrderPenalties(const std::string& Prefix) override;
 
   // A header editor's value changed (before its binding writes the field): the value goes into the
   // order and the cascade runs, only while the order is edited and only when the value really
@@ -102,6 +109,39 @@ public:
   bool ApplyServiceBoardResult(TDataSet& Clusters, bool TouristLevel, TDataSet* BoardRooms = nullptr);
   QPushButton *bPackets = nullptr, *bTouristServices = nullptr, *bRoomServices = nullptr;
   TgarGridDBTableView *gbvVko_abodeordertouristservice = nullptr, *gbvVko_abodeorderroomservice = nullptr;
+
+  // ---- tourist transmigration (vkoAbodeOrderTransmigration.cpp) ----
+  // "Переселение...": the transmigration dialog on the current place (its tourist the source) or,
+  // without a tourist there, on the current room.
+  bool ExecuteTransmigration();
+  QPushButton* bTransmigration = nullptr;
+  // Applies the rows written and the order (False when a frame refuses).
+  bool ApplyPendingRows();
+  // The rooms of the book's accommodation orders of the current order's set and stay, with their
+  // places that have tourists and a main place's free services and packets.
+  std::vector<TvkoTransmigrationRoom> TransmigrationRooms();
+  // Two places change tourists (unless ServicesOnly) and their ticked services; the packets go
+  // when either side's packet row is ticked.
+  bool TransmigrateExchange(const TvkoTransmigrationRoom& RoomA, const TvkoTransmigrationPlace& A,
+                            const std::vector<const TvkoTransmigrationService*>& TickedA,
+                            const TvkoTransmigrationRoom& RoomB, const TvkoTransmigrationPlace& B,
+                            const std::vector<const TvkoTransmigrationService*>& TickedB, bool ServicesOnly);
+  // A tourist without a place leaves his room for a room of another order, with his services and packets.
+  bool TransmigrateIntoRoom(const TvkoTransmigrationRoom& From, const TvkoTransmigrationPlace& Place,
+                            const TvkoTransmigrationRoom& Into);
+
+  // ---- booking without contract (vkoAbodeOrderReservation.cpp) ----
+  // "Не по договору": the order books no quota; its rooms ("Номеров:" editable) are made by the box
+  // for a one-off supplier card ("Разовый поставщик:"). Switching on clears the room category,
+  // switching off the hotel; only while the order is edited and has no rooms.
+  QCheckBox* eIsNonStandard = nullptr;
+  TgarDBLookupComboBox* eOnceOnlySupplierId = nullptr;
+  void SetNonStandard(bool On);
+  bool IsNonStandardOrder();
+  // "Забронировать" without contract: the stay takes the set's hours (NonContractStay), then the
+  // order's RoomCount rooms of the placing chosen are made; pressed again while the order is new,
+  // the rooms go. The reason of a refusal in Error.
+  bool ReserveWithoutContract(std::string& Error);
 
   // ---- booking from the hotel's quotas (vkoAbodeOrderReservation.cpp) ----
   // "Забронировать": the hotel reservation dialog books rooms of a quota for the stay; pressed
@@ -157,6 +197,12 @@ private:
   // its details are edited would resync them).
   bool FNewOrder = false;
   std::vector<Variant> FSeated;  // tourists seated in other rooms while a booking is written
+  bool LocateTransmigrationPlace(const Variant& OrderNumber, const Variant& RoomId, const Variant& PlaceId);
+  bool AddTransmigratedService(const TvkoTransmigrationService& S);
+  bool WriteTransmigratedPackets(const Variant& Packets);
+  bool TransmigrateSide(const TvkoTransmigrationRoom& Room, const TvkoTransmigrationPlace& Place,
+                        const std::vector<const TvkoTransmigrationService*>& Own, const TvkoTransmigrationPlace& Other,
+                        const std::vector<const TvkoTransmigrationService*>& Others, bool ServicesOnly);
   bool ConfirmUnconfirmedRuns(TDataSet& Clusters, int32_t Kind);
   bool ReplaceLines(TpulCustomDataFrame& Frame, TDataSet& Clusters, bool Packets);
   bool MergeBoardResult(TpulCustomDataFrame& Frame, TDataSet& Clusters, int32_t Kind, TDataSet* BoardRooms);
@@ -182,7 +228,13 @@ private:
   std::map<int32_t, std::string> FTouristNames;
   bool FCascading = false;
   bool FBound = false;
+  bool FKeepStay = false;  // rooms made without contract keep the stay written before
+  std::unique_ptr<TDataSource> FSupplierCardSource;
 };
+
+// A place's packet lines that are not annulled as the runs a place keeps (AbodePacketId, first and
+// last day, days), as a data packet; Null without any.
+Variant AbodePacketRuns(TDataSet& Lines);
 
 // Installs the accommodation box as the order book editor's box of kind 101 (other kinds keep
 // the maker installed before).

@@ -90,9 +90,14 @@ bool WaitsForConfirmation(const TRow& R) {
 }
 double Day(const Variant& V) { return std::floor(VarToFloatOrZero(V)); }
 
-std::string NameOf(const char* Lookup, const Variant& Id, const char* NameField = "Name_MultiLanguage") {
+// A lookup record's name in the user's language (its multi-language name, else its name); the id
+// when the lookup lacks it.
+std::string NameOf(const char* Lookup, const Variant& Id) {
   TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
   if (!L || VarIsEmptyValue(Id)) return VarIsEmptyValue(Id) ? std::string() : VarToStr(Id);
+  if (!L->Active()) L->Open();
+  const char* NameField = L->FindField("Name_MultiLanguage") ? "Name_MultiLanguage" : "Name";
+  if (!L->FindField(NameField)) return VarToStr(Id);
   return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, NameField);
 }
 

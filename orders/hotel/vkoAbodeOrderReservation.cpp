@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <vector>
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDBUtils.h"
@@ -16,6 +17,7 @@
 #include "controls/pulDialogs.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/hotel/vkoAbodeOrderRules.h"
 #include "orders/hotel/vkoAbodeQuotaBooking.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
@@ -58,6 +60,10 @@ std::string LookupName(TpulCustomClientDataSet* Lookup, const Variant& Id) {
 
 bool Editing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
 
+void SetField(TDataSet& D, const char* Name, const Variant& V) {
+  if (TField* F = D.FindField(Name)) F->SetValue(V);
+}
+
 // The row's plain fields into the target's fields of the same names, read-only ones too; keys and
 // the links to the rows above are the target's own.
 void CopyFields(TDataSet& Source, TDataSet& Target, std::initializer_list<const char*> Skip) {
@@ -93,6 +99,98 @@ bool TvkoOrderBookAbodeOrderEditBox::HasStoredReservation() {
 
 Variant TvkoOrderBookAbodeOrderEditBox::FieldValueOf(const char* Name) { return Value(Order(), Name); }
 
+bool TvkoOrderBookAbodeOrderEditBox::IsNonStandardOrder() {
+  return VarToBoolDef(Value(Order(), "IsNonStandard"), false);
+}
+
+void TvkoOrderBookAbodeOrderEditBox::SetNonStandard(bool On) {
+  TDataSet* D = Order();
+  if (!D || !OrderEditing() || RoomCount() > 0) {
+    UpdateReservedState();
+    return;
+  }
+  FCascading = true;
+  SetFieldValueForced(D->FindField("IsNonStandard"), Variant(On));
+  // Switching on keeps the hotel and clears the category; switching off the other way round.
+  if (TField* F = D->FindField(On ? "RoomCategoryId" : "HotelId")) F->Clear();
+  if (!On)
+    if (TField* F = D->FindField("OnceOnlySupplierId")) F->Clear();
+  FCascading = false;
+  RememberHeader();
+  FilterHotelLists();
+  FillRoomPlacings();
+  UpdateReservedState();
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ReserveWithoutContract(std::string& Error) {
+  Error.clear();
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty()) return false;
+  const bool NewOrder = D->State() == dsInsert || FNewOrder;
+  if (RoomCount() > 0) {
+    // Pressed again while the order is new: its rooms go (no server holds them).
+    if (!NewOrder || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
+    TpulCustomDataFrame* Rooms = RoomFrame();
+    while (Rooms && Rooms->GetDataSet()->Active() && !Rooms->GetDataSet()->IsEmpty())
+      if (!Rooms->Delete()) break;
+    SetField(*D, "StopSalePeriod", Variant::Null());
+    RememberHeader();
+    UpdateReservedState();
+    RefreshViews();
+    return true;
+  }
+  if (VarIsEmptyValue(Value(D, "BeginDate")) || VarIsEmptyValue(Value(D, "EndDate"))) {
+    Error = "Поле не может быть пустым";
+    return false;
+  }
+  if (VarIsEmptyValue(Value(D, "OnceOnlySupplierId"))) {
+    Error = "Не выбран разовый поставщик";
+    return false;
+  }
+  if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
+  TvkcHotelSetLoad& L = HotelSetLoader();
+  const double Begin = VarToFloatOrZero(Value(D, "BeginDate")), End = VarToFloatOrZero(Value(D, "EndDate"));
+  if (VarIsEmptyValue(Value(D, "HotelSetId")) || !L.LoadHotelSet(Value(D, "HotelSetId"), Begin, End)) return false;
+  // The supplier is the one-off card's (its partner, else its organisation).
+  if (TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup")) {
+    TpulClientDataSet Card;
+    Card.CloneCursor(Cards, true);
+    if (Card.Locate("Id", Value(D, "OnceOnlySupplierId"), 0)) {
+      const Variant Supplier = Value(&Card, "SupplierId");
+      SetField(*D, "SupplierId", VarIsEmptyValue(Supplier) ? Value(&Card, "OrgId") : Supplier);
+    }
+  }
+  const TvkoAbodeStay Stay =
+      NonContractStay(Begin, End, L.GetCheckInTime(std::floor(Begin)), L.GetCheckOutTime(std::floor(End)));
+  const int32_t Count = VarToIntOrZero(Value(D, "RoomCount"));
+  FCascading = true;
+  SetField(*D, "BeginDate", Variant(TDateTime(Stay.BeginDate)));
+  SetField(*D, "EndDate", Variant(TDateTime(Stay.EndDate)));
+  SetField(*D, "OrderAmount", Variant(Stay.OrderAmount));
+  FCascading = false;
+  RememberHeader();
+  bool Made = true;
+  FKeepStay = true;
+  try {
+    for (int32_t I = 0; I < Count && Made; ++I) {
+      // The room before is applied with its places before the next one is started.
+      for (TpulCustomDataFrame* F : {TouristServiceFrame(), PacketFrame(), PlaceFrame(), RoomServiceFrame(), RoomFrame()})
+        if (F && F->IsEditing() && !F->Apply()) Made = false;
+      Made = Made && AddRoomWork(Variant::Null(), Error);
+    }
+  } catch (...) {
+    FKeepStay = false;
+    throw;
+  }
+  FKeepStay = false;
+  // The rooms made so far stay; the header is frozen only once all are made.
+  if (Made) SetField(*D, "StopSalePeriod", Variant::Null());
+  RememberHeader();
+  UpdateReservedState();
+  RefreshViews();
+  return Made;
+}
+
 void TvkoOrderBookAbodeOrderEditBox::UpdateReserveButton() {
   TDataSet* D = Order();
   const bool Reserved = RoomCount() > 0;
@@ -102,6 +200,12 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReserveButton() {
   // A saved order keeps its rooms: they are annulled, not released.
   const bool NewOrder = D && (D->State() == dsInsert || FNewOrder);
   bReserve->setEnabled(D && D->Active() && !D->IsEmpty() && (Reserved ? NewOrder && HasStoredReservation() : true));
+  // Without contract: the rooms need the hotel, the set, their count and the one-off supplier.
+  if (IsNonStandardOrder())
+    bReserve->setEnabled(D && D->Active() && !D->IsEmpty() && NewOrder &&
+                         (Reserved || (!VarIsEmptyValue(Value(D, "HotelId")) && !VarIsEmptyValue(Value(D, "HotelSetId")) &&
+                                       VarToIntOrZero(Value(D, "RoomCount")) > 0 &&
+                                       !VarIsEmptyValue(Value(D, "OnceOnlySupplierId")))));
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota() {
@@ -363,4 +467,38 @@ bool TvkoOrderBookAbodeOrderEditBox::ExecuteOrderAvoidance() {
   for (const Variant& N : Numbers) Orders.push_back(VarToIntOrZero(N));
   Orders.push_back(VarToIntOrZero(FieldValue(D, "OrderNumber")));
   return ExecuteOrderBookAvoidance(Orders, *A, Agency, LanguageIdToCode(GetCurrentLanguage()));
+}
+
+void TvkoOrderBookAbodeOrderEditBox::ClearOrderPenalties(const std::string& Prefix) {
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
+  if (!Rooms || !Places || !ApplyPendingRows()) return;
+  if (!OrderEditing() && !GetDataFrame()->Edit()) return;
+  TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
+  std::vector<Variant> RoomIds;
+  {
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(R), true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next()) RoomIds.push_back(Value(&Clone, "Id"));
+  }
+  const Variant Current = Value(R, "Id");
+  for (const Variant& RoomId : RoomIds) {
+    if (!ApplyPendingRows() || (!OrderEditing() && !GetDataFrame()->Edit())) return;
+    if (!R->Locate("Id", RoomId, 0)) continue;
+    ResetOrderPenalty(Rooms, true, Prefix, nullptr);
+    ResetOrderPenalty(RoomServiceFrame(), false, Prefix, nullptr);
+    std::vector<Variant> PlaceIds;
+    {
+      TpulClientDataSet Clone;
+      Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(P), true);
+      for (Clone.First(); !Clone.Eof(); Clone.Next()) PlaceIds.push_back(Value(&Clone, "Id"));
+    }
+    for (const Variant& PlaceId : PlaceIds) {
+      if (Places->IsEditing() && !Places->Apply()) return;
+      if (!P->Locate("Id", PlaceId, 0)) continue;
+      ResetOrderPenalty(PacketFrame(), false, Prefix, nullptr);
+      ResetOrderPenalty(TouristServiceFrame(), false, Prefix, nullptr);
+    }
+  }
+  if (ApplyPendingRows() && (OrderEditing() || GetDataFrame()->Edit())) R->Locate("Id", Current, 0);
+  RefreshViews();
 }

@@ -172,3 +172,17 @@ Currency DivideGroupPrice(Currency Price, int32_t Tourists, int32_t MaxGroup) {
   const int64_t Q = V / Groups, R = V % Groups;
   return Currency::FromRaw(Q + (2 * (R < 0 ? -R : R) >= Groups ? (V < 0 ? -1 : 1) : 0));
 }
+
+TvkoAbodeStay NonContractStay(double BeginDate, double EndDate, double CheckIn, double CheckOut) {
+  const double B = std::floor(BeginDate), E = std::floor(EndDate);
+  TvkoAbodeStay S;
+  if (CheckOut >= 1) {
+    S.OrderAmount = int32_t(E - B);
+    S.EndDate = E + CheckOut - 1;
+  } else {
+    S.OrderAmount = int32_t(E - B) + 1;
+    S.EndDate = E + CheckOut;
+  }
+  S.BeginDate = B + CheckIn;
+  return S;
+}

@@ -26,6 +26,16 @@ std::vector<std::string> ApplyAbodeHeaderChange(TDataSet& Order, TvkoAbodeHeader
 // after the begin.
 Variant AbodeOrderNights(const Variant& BeginDate, const Variant& EndDate);
 
+// The stay of rooms booked without a contract: the begin day takes the set's check-in time, the end
+// day its check-out time CheckOut (a day offset with the hour: 1.5 is noon of the next day, whose
+// whole days are extra days), and the nights follow: d(End) - d(Begin) when CheckOut >= 1, one more
+// when the guest leaves on the end day itself.
+struct TvkoAbodeStay {
+  double BeginDate = 0, EndDate = 0;
+  int32_t OrderAmount = 0;
+};
+TvkoAbodeStay NonContractStay(double BeginDate, double EndDate, double CheckIn, double CheckOut);
+
 // A hotel set chosen for a stay of one calendar day must let the guest leave that day: raises
 // "Даты проживания не соответствуют расчетному часу заезда/выезда набора услуг" otherwise.
 void CheckHotelSetStay(TvkcHotelSetLoad& Loader, const Variant& HotelSetId, const Variant& BeginDate,

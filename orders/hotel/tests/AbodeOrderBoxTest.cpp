@@ -2,6 +2,7 @@
 // of a demo book built through its header (each change clearing what depends on it), a room of a
 // placing of the hotel set with its places, tourists and necessary packets, and the book saved.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -39,6 +40,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoDocumentNumbers.h"
@@ -60,6 +62,8 @@ struct TAbodeBoxTest : ::testing::Test {
   std::vector<std::string> Answers{"OK", "Yes"};
   std::function<void(TvkcDateGridSelectionDialog&)> OnBoard;
   std::function<void(TvkcAbodeResourceTouristListDialog&)> OnTouristList;
+  // A test's own answer to a form, before the fixture's (True: answered).
+  std::function<bool(TpulForm&)> OnForm;
   int AvoidanceDialogs = 0;
   std::vector<std::pair<std::string, std::unique_ptr<TpulClientDataSet>>> Lookups;
   std::shared_ptr<IrotDispatch> Root, BookModule;
@@ -80,7 +84,8 @@ struct TAbodeBoxTest : ::testing::Test {
                                   {"cdsRoomPlacingLookup", "vkc_RoomPlacing_LookupEx"},
                                   {"cdsServiceLookup", "vkc_Service_LookupEx"},
                                   {"cdsTouristTypeLookup", "vkc_TouristType_LookupEx"},
-                                  {"cdsAbodePacketLookup", "vkc_AbodePacket_LookupEx"}}) {
+                                  {"cdsAbodePacketLookup", "vkc_AbodePacket_LookupEx"},
+                                  {"cdsOnceOnlySupplierCardLookup", "vkc_OnceOnlySupplierCard_Lookup"}}) {
       auto L = std::make_unique<TpulClientDataSet>();
       L->SetAppServer(Server.Providers);
       L->SetProviderName(Provider);
@@ -93,6 +98,7 @@ struct TAbodeBoxTest : ::testing::Test {
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1280, 820);
     SetModalFormTestHook([this](TpulForm& F) {
+      if (OnForm && OnForm(F)) return;
       if (PassOverSaveChecks(F)) return;
       if (auto* Avoidance = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F)) {
         ++AvoidanceDialogs;
@@ -568,6 +574,51 @@ TEST_F(TAbodeBoxTest, AStoredHotelOrderIsAnnulledWithItsPenalties) {
   EXPECT_EQ(AvoidanceDialogs, 1);
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroom WHERE AbodeOrderId = " + VarToStr(Id) + " AND COALESCE(IsAvoided, 0) = 0"), 0);
   EXPECT_GT(Count("SELECT count(*) FROM vko_abodeorderroom WHERE AbodeOrderId = " + VarToStr(Id) + " AND IsAvoided = 1"), 0);
+
+  // Zeroing one side's penalties leaves the other side's: on the rooms and on every line below.
+  ASSERT_TRUE(Box->LocateOrder(Field(Order, "OrderNumber")));
+  Box->OnMayEditPast = [] { return true; };
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  auto Sums = [&](const char* Side) {
+    Settle();
+    double Total = 0;
+    TpulClientDataSet Rooms;
+    Rooms.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Access->GetAbodeOrderRoomDataFrame()->GetDataSet()), true);
+    for (Rooms.First(); !Rooms.Eof(); Rooms.Next()) Total += VarToFloatOrZero(Field(&Rooms, (std::string(Side) + "PenaltySum").c_str()));
+    return Total;
+  };
+  // The rooms' penalties as the user may type them: 100 for the customer, 60 for the supplier.
+  {
+    Settle();
+    ASSERT_TRUE(Box->GetDataFrame()->Edit());
+    TpulCustomDataFrame* RoomFrame = Access->GetAbodeOrderRoomDataFrame();
+    TDataSet* Rooms = RoomFrame->GetDataSet();
+    std::vector<Variant> Ids;
+    {
+      TpulClientDataSet Clone;
+      Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Rooms), true);
+      for (Clone.First(); !Clone.Eof(); Clone.Next()) Ids.push_back(Field(&Clone, "Id"));
+    }
+    for (const Variant& RoomId : Ids) {
+      ASSERT_TRUE(Rooms->Locate("Id", RoomId, 0));
+      ASSERT_TRUE(RoomFrame->Edit());
+      Rooms->FieldByName("CustomerPenaltySum")->SetAsFloat(100);
+      Rooms->FieldByName("SupplierPenaltySum")->SetAsFloat(60);
+      ASSERT_TRUE(RoomFrame->Apply());
+    }
+  }
+  const double Customer = Sums("Customer"), Supplier = Sums("Supplier");
+  ASSERT_GT(Customer, 0);
+  ASSERT_GT(Supplier, 0);
+  const struct {
+    const char* Side;
+    double Customer, Supplier;
+  } Cases[] = {{"Supplier", Customer, 0}, {"Customer", 0, 0}};
+  for (const auto& C : Cases) {
+    Box->ClearOrderPenalties(C.Side);
+    EXPECT_EQ(Sums("Customer"), C.Customer) << C.Side;
+    EXPECT_EQ(Sums("Supplier"), C.Supplier) << C.Side;
+  }
 }
 
 TEST_F(TAbodeBoxTest, TheBoardsTouristListGivesTheRunsToTheTickedPlaces) {
@@ -791,4 +842,174 @@ TEST_F(TAbodeBoxTest, ARoomChangesItsPlacing) {
   Settle();
   ASSERT_TRUE(Rooms->Locate("IsAvoided", Variant(false), 0));
   EXPECT_EQ(PlacesNow(), (TPlaces{{1, 10001, {31}}, {1, 0, {31}}}));
+}
+
+TEST_F(TAbodeBoxTest, TouristsMoveBetweenTheRoomsOfTheBooksHotelOrders) {
+  // Two orders of the same set and stay: a double room (the book's adult and an infant without a
+  // place) and a single room of a second adult.
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TpulCustomDataFrame* TouristFrame = Access->GetTouristDataFrame();
+  auto NewTourist = [&](const char* Name, int Year) {
+    EXPECT_TRUE(TouristFrame->New());
+    TouristFrame->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString(Name);
+    TouristFrame->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(Year, 6, 1))));
+    EXPECT_TRUE(TouristFrame->Apply());
+    return TouristFrame->GetDataSet()->FieldByName("Id")->Value();
+  };
+  const Variant Infant = NewTourist("Иванова Алиса", 2026);
+  std::string Error;
+  ASSERT_TRUE(Box->AddNoPlaceTourist(Error)) << Error;
+  const Variant Second = NewTourist("Петров Олег", 1980);
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  const Variant OrderA = Field(Order, "OrderNumber");
+  Settle();
+  ASSERT_TRUE(Box->ApplyPendingRows());
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+  ASSERT_TRUE(Box->AddRoom(Variant(22), Error)) << Error;
+  const Variant OrderB = Field(Order, "OrderNumber");
+  ASSERT_FALSE(VarSameValues(OrderA, OrderB));
+  // The single room is Petrov's (the book's first adult is seated in the first order already).
+  {
+    Settle();
+    TpulCustomDataFrame* PlaceFrame = Access->GetAbodeOrderPlaceDataFrame();
+    ASSERT_TRUE(PlaceFrame->Edit());
+    PlaceFrame->GetDataSet()->FieldByName("TouristId")->SetValue(Second);
+    ASSERT_TRUE(PlaceFrame->Apply());
+    ASSERT_TRUE(Box->ApplyPendingRows());
+  }
+  // Who stays in which order: (order number, tourist type, tourist) of every place with a tourist.
+  auto Who = [&] {
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> Got;
+    for (const TvkoTransmigrationRoom& R : Box->TransmigrationRooms())
+      for (const TvkoTransmigrationPlace& P : R.Places)
+        Got.emplace_back(VarToIntOrZero(R.OrderNumber), VarToIntOrZero(P.TouristTypeId), VarToIntOrZero(P.TouristId));
+    std::sort(Got.begin(), Got.end());
+    return Got;
+  };
+  using TWho = std::vector<std::tuple<int32_t, int32_t, int32_t>>;
+  const int32_t A = VarToIntOrZero(OrderA), B = VarToIntOrZero(OrderB), Adult = 10001;
+  const int32_t I = VarToIntOrZero(Infant), P = VarToIntOrZero(Second);
+  Settle();
+  // The second order's single room holds the first tourist not seated yet: Petrov.
+  ASSERT_EQ(Who(), (TWho{{A, 1, Adult}, {A, 2, I}, {B, 1, P}}));
+
+  // On the first order's adult: the second order's adult may change places with him; the infant
+  // (without a place) moves into the single room. Cancel gives everything back.
+  ASSERT_TRUE(Box->LocateOrder(OrderA));
+  Settle();
+  struct Step {
+    bool Exchange;
+    TWho After;
+  };
+  const Step Steps[] = {{true, {{A, 1, P}, {A, 2, I}, {B, 1, Adult}}}, {false, {{A, 1, P}, {B, 1, Adult}, {B, 2, I}}}};
+  for (const char* Close : {"Cancel", "OK"}) {
+    int Runs = 0;
+    OnForm = [&](TpulForm& F) {
+      auto* D = dynamic_cast<TvkoOrderBookAbodeOrderTouristTransmigrationDialog*>(&F);
+      if (!D) return false;
+      ++Runs;
+      EXPECT_EQ(D->windowTitle().toStdString(), "Переселение туристов");
+      [&] {
+      for (const Step& S : Steps) {
+        QTreeWidgetItem* Source = nullptr;
+        for (int R = 0; R < D->gFrom->topLevelItemCount(); ++R)
+          for (int K = 0; K < D->gFrom->topLevelItem(R)->childCount(); ++K) {
+            QTreeWidgetItem* It = D->gFrom->topLevelItem(R)->child(K);
+            if (It->text(1).toStdString() == Box->TouristName(Variant(S.Exchange ? Adult : I))) Source = It;
+          }
+        ASSERT_NE(Source, nullptr);
+        if (Source->checkState(0) != Qt::Checked) Source->setCheckState(0, Qt::Checked);
+        QTreeWidgetItem* Target = nullptr;
+        for (int R = 0; R < D->gTo->topLevelItemCount(); ++R) {
+          QTreeWidgetItem* Room = D->gTo->topLevelItem(R);
+          if (!S.Exchange && Room->text(1).toStdString().find("/" + std::to_string(B)) != std::string::npos) Target = Room;
+          for (int K = 0; S.Exchange && K < Room->childCount(); ++K)
+            if (Room->child(K)->text(1).toStdString() == Box->TouristName(Variant(P))) Target = Room->child(K);
+        }
+        ASSERT_NE(Target, nullptr);
+        ASSERT_TRUE(Target->flags() & Qt::ItemIsUserCheckable) << "the target may be ticked";
+        Target->setCheckState(0, Qt::Checked);
+        ASSERT_TRUE(D->bTransmigration->isEnabled());
+        if (S.Exchange) {
+          QApplication::processEvents();
+          EXPECT_FALSE(RenderWidgetToPng(D, "AbodeOrderTransmigrationDialog").empty());
+        }
+        D->bTransmigration->click();
+        EXPECT_EQ(Who(), S.After) << (S.Exchange ? "exchange" : "into a room");
+      }
+      }();
+      (std::string(Close) == "OK" ? D->bOK : D->bCancel)->click();
+      return true;
+    };
+    Messages.clear();
+    EXPECT_EQ(Box->ExecuteTransmigration(), std::string(Close) == "OK") << Close;
+    EXPECT_EQ(Runs, 1);
+    Settle();
+    EXPECT_EQ(Who(), std::string(Close) == "OK" ? Steps[1].After : (TWho{{A, 1, Adult}, {A, 2, I}, {B, 1, P}})) << Close;
+    Settle();
+    ASSERT_TRUE(Box->ApplyPendingRows());
+    ASSERT_TRUE(Box->LocateOrder(OrderA));
+  }
+  OnForm = nullptr;
+}
+
+TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };  // the administrator's rights
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->UpdateReservedState();
+  ASSERT_TRUE(Box->eIsNonStandard->isEnabled());
+  EXPECT_FALSE(Box->eOnceOnlySupplierId->isVisibleTo(Box));
+  // "Не по договору" keeps the hotel and clears the room category.
+  Box->eIsNonStandard->click();
+  EXPECT_TRUE(VarToBoolDef(Field(Order, "IsNonStandard"), false));
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "HotelId")), 1);
+  EXPECT_TRUE(Field(Order, "RoomCategoryId").IsNull());
+  EXPECT_TRUE(Box->eOnceOnlySupplierId->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eRoomCount->Properties()->ReadOnly());
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+  ASSERT_GE(Box->cbRoomPlacing->findData(21), 0);
+  Box->cbRoomPlacing->setCurrentIndex(Box->cbRoomPlacing->findData(21));
+  // Without the room count and the one-off supplier no room can be made.
+  QApplication::processEvents();
+  EXPECT_FALSE(Box->bReserve->isEnabled());
+  Box->eRoomCount->SetEditValueAsTyped(Variant(2), true);
+  Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(1), true);
+  QApplication::processEvents();
+  ASSERT_TRUE(Box->bReserve->isEnabled());
+  Box->bReserve->click();
+  QApplication::processEvents();
+  // Two double rooms, no quota; the stay carries the set's hours: in at 14:00 on the 11th, out at
+  // noon on the 15th, which leaves five nights by the rule of rooms made without contract.
+  EXPECT_EQ(Box->RoomCount(), 2) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_NEAR(VarToFloatOrZero(Field(Order, "BeginDate")), Jan(11) + 14.0 / 24, 1e-6);
+  EXPECT_NEAR(VarToFloatOrZero(Field(Order, "EndDate")), Jan(15) + 0.5, 1e-6);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "OrderAmount")), 5);
+  EXPECT_TRUE(Field(Order, "HotelQuotaId").IsNull());
+  EXPECT_FALSE(Box->eIsNonStandard->isEnabled()) << "the mode is fixed while the order has rooms";
+  EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировано");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderWithoutContract").empty());
+  // Pressed again while the order is new: the rooms go; then they are made again.
+  Box->bReserve->click();
+  EXPECT_EQ(Box->RoomCount(), 0);
+  Box->bReserve->click();
+  EXPECT_EQ(Box->RoomCount(), 2);
 }

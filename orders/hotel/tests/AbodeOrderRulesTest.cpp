@@ -233,3 +233,23 @@ TEST(AbodeOrderRules, GroupsOfGroupSoldServices) {
     EXPECT_EQ(DivideGroupPrice(Currency::FromDouble(P.Price), P.Tourists, P.Max).Value, Currency::FromDouble(P.Divided).Value)
         << P.Price << "/" << P.Tourists;
 }
+
+TEST(AbodeOrderRules, TheStayOfRoomsBookedWithoutAContract) {
+  const double June1 = EncodeDate(2027, 6, 1), June5 = EncodeDate(2027, 6, 5);
+  const struct {
+    double CheckIn, CheckOut, End;
+    int32_t Nights;
+  } Cases[] = {
+      {0.5, 1.5, June5 + 0.5, 4},   // noon of the following day: the last day is no night of its own
+      {0.5, 0.5, June5 + 0.5, 5},   // noon of the same day
+      {0.625, 1.0, June5, 4},       // midnight after the end day
+      {0.0, 2.25, June5 + 1.25, 4}, // a whole extra day
+  };
+  for (const auto& C : Cases) {
+    // The times typed with the dates play no part: the days do.
+    const TvkoAbodeStay S = NonContractStay(June1 + 0.3, June5 + 0.9, C.CheckIn, C.CheckOut);
+    EXPECT_EQ(S.OrderAmount, C.Nights) << C.CheckOut;
+    EXPECT_DOUBLE_EQ(S.BeginDate, June1 + C.CheckIn) << C.CheckOut;
+    EXPECT_DOUBLE_EQ(S.EndDate, C.End) << C.CheckOut;
+  }
+}

@@ -1,0 +1,315 @@
+// The accommodation box's side of the tourist transmigration: the rooms of the book's orders of
+// one hotel set and stay as the dialog lists them, and the two moves written through the box's
+// frames (an exchange of two places' tourists and ticked services, a tourist without a place moved
+// into a room of another order).
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
+
+#include <cmath>
+
+#include "boards/clusters/vkcDataSetStructInfo.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTextUtils.h"
+
+namespace {
+
+Variant Value(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+
+void Put(TDataSet& D, const char* Name, const Variant& V) {
+  if (TField* F = D.FindField(Name)) F->SetValue(V);
+}
+
+// Runs a visitor over the nested rows of the master's current row, on a cursor of their own.
+template <class F>
+void EachNested(TDataSet& Master, const char* Field, F&& Visit) {
+  auto* Nested = dynamic_cast<TDataSetField*>(Master.FindField(Field));
+  if (!Nested) return;
+  TpulClientDataSet D;
+  D.SetDataSetField(Nested);
+  D.Open();
+  for (D.First(); !D.Eof(); D.Next()) Visit(D);
+  D.Close();
+  D.SetDataSetField(nullptr);
+}
+
+std::map<std::string, Variant> ReadRow(TDataSet& D) {
+  std::map<std::string, Variant> R;
+  for (int I = 0; I < D.Fields().Count(); ++I)
+    if (TField* F = D.Fields()[I]; F->DataType() != ftDataSet) R[F->FieldName()] = F->Value();
+  return R;
+}
+
+Variant Get(const std::map<std::string, Variant>& R, const char* Name) {
+  auto It = R.find(Name);
+  return It == R.end() ? Variant::Null() : It->second;
+}
+
+// A lookup record's name in the user's language (its multi-language name, else its name); the id
+// when the lookup lacks it.
+std::string NameOf(const char* Lookup, const Variant& Id) {
+  TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
+  if (!L || VarIsEmptyValue(Id)) return VarIsEmptyValue(Id) ? std::string() : VarToStr(Id);
+  if (!L->Active()) L->Open();
+  const char* NameField = L->FindField("Name_MultiLanguage") ? "Name_MultiLanguage" : "Name";
+  if (!L->FindField(NameField)) return VarToStr(Id);
+  return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, NameField);
+}
+
+const char* const CopiedServiceFields[] = {"ServiceId",     "ServiceTypeId",  "BeginDate",         "EndDate",
+                                           "OrderAmount",   "IsConfirmed",    "ConfirmationDateTime", "ClasterState",
+                                           "IncludeToVoucher", "NonStandardServiceId", "NominalCost", "NominalCurrencyId",
+                                           "Cost",          "CostCurrencyId", "CommissionSum",     "CommissionCurrencyId",
+                                           "CommissionPercent", "IsNecessary", "ServiceMethod"};
+
+}  // namespace
+
+std::vector<TvkoTransmigrationRoom> TvkoOrderBookAbodeOrderEditBox::TransmigrationRooms() {
+  std::vector<TvkoTransmigrationRoom> Rooms;
+  auto* Orders = dynamic_cast<TpulCustomClientDataSet*>(Order());
+  if (!Orders || !Orders->Active() || Orders->IsEmpty()) return Rooms;
+  const Variant Set = Value(Orders, "HotelSetId"), Begin = Value(Orders, "BeginDate"), End = Value(Orders, "EndDate");
+  const Variant DocNumber = [&] {
+    auto Interchange = GetOrderBookInterchange(EditorBook());
+    return Interchange ? Variant(Interchange->GetDocNumber()) : Variant::Null();
+  }();
+  TDataSet* T = Tourists();
+  auto BirthDate = [&](const Variant& Id) {
+    if (!T || !T->Active() || VarIsEmptyValue(Id)) return Variant::Null();
+    TpulClientDataSet C;
+    C.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(T), true);
+    return C.Locate("Id", Id, 0) ? Value(&C, "BirthDate") : Variant::Null();
+  };
+  TpulClientDataSet O;
+  O.CloneCursor(Orders, true);
+  for (O.First(); !O.Eof(); O.Next()) {
+    // Only orders of the same set and stay take part.
+    if (VarToBoolDef(Value(&O, "IsAvoided"), false) || !VarSameValues(Value(&O, "HotelSetId"), Set) ||
+        VarToFloatOrZero(Value(&O, "BeginDate")) != VarToFloatOrZero(Begin) ||
+        VarToFloatOrZero(Value(&O, "EndDate")) != VarToFloatOrZero(End))
+      continue;
+    int32_t Position = 0;
+    EachNested(O, "vko_AbodeOrderRoom", [&](TDataSet& R) {
+      ++Position;
+      if (VarToBoolDef(Value(&R, "IsAvoided"), false)) return;
+      TvkoTransmigrationRoom Room;
+      Room.OrderNumber = Value(&O, "OrderNumber");
+      Room.OrderId = Value(&O, "Id");
+      Room.RoomId = Value(&R, "Id");
+      Room.RoomPlacingId = Value(&R, "RoomPlacingId");
+      Room.RoomCategoryId = Value(&O, "RoomCategoryId");
+      Room.Description = "Заказ № " + FormatOrderNumber(DocNumber, Room.OrderNumber, Variant::Null()) + ": номер " +
+                         FormatDesiredRoomText(Value(&R, "DesiredRoomNumber"), Variant(Position)) + " " +
+                         NameOf("cdsHotelRoomCategoryLookup", Room.RoomCategoryId) + " (" +
+                         NameOf("cdsRoomPlacingLookup", Room.RoomPlacingId) + ")";
+      EachNested(R, "vko_AbodeOrderPlace", [&](TDataSet& P) {
+        if (VarToBoolDef(Value(&P, "IsAvoided"), false) || VarIsEmptyValue(Value(&P, "TouristId"))) return;
+        TvkoTransmigrationPlace Place;
+        Place.Id = Value(&P, "Id");
+        Place.TouristId = Value(&P, "TouristId");
+        Place.TouristTypeId = Value(&P, "TouristTypeId");
+        Place.BirthDate = BirthDate(Place.TouristId);
+        Place.IsAdditional = VarToBoolDef(Value(&P, "IsAdditional"), false);
+        Place.IsMain = VarToBoolDef(Value(&P, "IsMain"), true);
+        if (Place.IsMain) {
+          Variant Packets = Variant::Null();
+          if (auto* Nested = dynamic_cast<TDataSetField*>(P.FindField("vko_AbodeOrderPacket"))) {
+            TpulClientDataSet Lines;
+            Lines.SetDataSetField(Nested);
+            Lines.Open();
+            Packets = AbodePacketRuns(Lines);
+            Lines.Close();
+            Lines.SetDataSetField(nullptr);
+          }
+          if (!VarIsEmptyValue(Packets)) {
+            TvkoTransmigrationService S;
+            S.Packet = true;
+            S.Packets = Packets;
+            S.Necessary = VarToBoolDef(Value(&R, "PricePerRoom"), false);
+            Place.Services.push_back(std::move(S));
+          }
+          EachNested(P, "vko_AbodeOrderTouristService", [&](TDataSet& L) {
+            if (VarToBoolDef(Value(&L, "IsAvoided"), false) || !VarIsEmptyValue(Value(&L, "AbodeOrderPacketId"))) return;
+            TvkoTransmigrationService S;
+            S.Row = ReadRow(L);
+            S.Necessary = VarToBoolDef(Value(&L, "IsNecessary"), false);
+            Place.Services.push_back(std::move(S));
+          });
+        }
+        Room.Places.push_back(std::move(Place));
+      });
+      Rooms.push_back(std::move(Room));
+    });
+  }
+  return Rooms;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::LocateTransmigrationPlace(const Variant& OrderNumber, const Variant& RoomId,
+                                                               const Variant& PlaceId) {
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
+  TDataSet* O = Order();
+  if (!O || !Rooms || !Places) return false;
+  // Written rows are applied before another order, room or place becomes current.
+  for (TpulCustomDataFrame* F : {TouristServiceFrame(), PacketFrame(), Places, RoomServiceFrame(), Rooms})
+    if (F && F->IsEditing() && !F->Apply()) return false;
+  if (!VarSameValues(Value(O, "OrderNumber"), OrderNumber)) {
+    if (GetDataFrame()->IsEditing() && !GetDataFrame()->Apply()) return false;
+    if (!O->Locate("OrderNumber", OrderNumber, 0)) return false;
+  }
+  if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
+  TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
+  if (!VarSameValues(Value(R, "Id"), RoomId) && !R->Locate("Id", RoomId, 0)) return false;
+  return VarIsEmptyValue(PlaceId) || VarSameValues(Value(P, "Id"), PlaceId) || P->Locate("Id", PlaceId, 0);
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ApplyPendingRows() {
+  for (TpulCustomDataFrame* F : {TouristServiceFrame(), PacketFrame(), PlaceFrame(), RoomServiceFrame(), RoomFrame()})
+    if (F && F->IsEditing() && !F->Apply()) return false;
+  return !GetDataFrame()->IsEditing() || GetDataFrame()->Apply();
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::AddTransmigratedService(const TvkoTransmigrationService& S) {
+  TpulCustomDataFrame* Services = TouristServiceFrame();
+  if (!Services || !Services->New()) return false;
+  TDataSet* L = Services->GetDataSet();
+  for (const char* Name : CopiedServiceFields) Put(*L, Name, Get(S.Row, Name));
+  Put(*L, "AbodeOrderId", Value(Order(), "Id"));
+  Put(*L, "AbodeOrderRoomId", Value(RoomFrame()->GetDataSet(), "Id"));
+  Put(*L, "IsAvoided", Variant(false));
+  return Services->Apply();
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::WriteTransmigratedPackets(const Variant& Packets) {
+  auto Runs = CreateAbodeClasterDataSet(0);
+  if (!VarIsEmptyValue(Packets)) {
+    TpulClientDataSet Rows;
+    Rows.SetData(Packets);
+    for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+      Runs->Append();
+      for (const char* Name : {"AbodePacketId", "BeginDate", "EndDate", "OrderAmount"}) Put(*Runs, Name, Value(&Rows, Name));
+      Put(*Runs, "ClasterState", Variant(int32_t(2)));
+      Runs->Post();
+    }
+  }
+  return ApplyPacketBoardResult(*Runs);
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::TransmigrateSide(const TvkoTransmigrationRoom& Room,
+                                                      const TvkoTransmigrationPlace& Place,
+                                                      const std::vector<const TvkoTransmigrationService*>& Own,
+                                                      const TvkoTransmigrationPlace& Other,
+                                                      const std::vector<const TvkoTransmigrationService*>& Others,
+                                                      bool ServicesOnly) {
+  if (!LocateTransmigrationPlace(Room.OrderNumber, Room.RoomId, Place.Id)) return false;
+  // The packets of the place that takes the other's: written as the other place had them.
+  bool PacketTicked = false;
+  for (const auto* S : Own) PacketTicked = PacketTicked || S->Packet;
+  for (const auto* S : Others) PacketTicked = PacketTicked || S->Packet;
+  if (PacketTicked) {
+    Variant OtherPackets = Variant::Null();
+    for (const auto* S : Others)
+      if (S->Packet) OtherPackets = S->Packets;
+    if (!WriteTransmigratedPackets(OtherPackets)) return false;
+  }
+  // The place's ticked services go; the other's ticked ones come.
+  TpulCustomDataFrame* Services = TouristServiceFrame();
+  TDataSet* L = Services->GetDataSet();
+  for (const auto* S : Own) {
+    if (S->Packet) continue;
+    if (L->Locate("Id", Get(S->Row, "Id"), 0) && !Services->Delete()) return false;
+  }
+  for (const auto* S : Others)
+    if (!S->Packet && !AddTransmigratedService(*S)) return false;
+  TpulCustomDataFrame* Places = PlaceFrame();
+  if (Places->IsEditing() && !Places->Apply()) return false;
+  if (ServicesOnly) return true;
+  // Every place of the room the tourist holds (main and additional) takes the other tourist.
+  TDataSet* P = Places->GetDataSet();
+  std::vector<Variant> Held;
+  {
+    TpulClientDataSet C;
+    C.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(P), true);
+    for (C.First(); !C.Eof(); C.Next())
+      if (VarSameValues(Value(&C, "TouristId"), Place.TouristId)) Held.push_back(Value(&C, "Id"));
+  }
+  for (const Variant& Id : Held) {
+    if (Places->IsEditing() && !Places->Apply()) return false;
+    if (!P->Locate("Id", Id, 0) || !Places->Edit()) return false;
+    Put(*P, "TouristId", Other.TouristId);
+    if (!Places->Apply()) return false;
+  }
+  return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::TransmigrateExchange(const TvkoTransmigrationRoom& RoomA,
+                                                          const TvkoTransmigrationPlace& A,
+                                                          const std::vector<const TvkoTransmigrationService*>& TickedA,
+                                                          const TvkoTransmigrationRoom& RoomB,
+                                                          const TvkoTransmigrationPlace& B,
+                                                          const std::vector<const TvkoTransmigrationService*>& TickedB,
+                                                          bool ServicesOnly) {
+  const bool WasInternal = InternalChange;
+  InternalChange = true;
+  struct TRestore {
+    bool& F;
+    bool V;
+    ~TRestore() { F = V; }
+  } Restore{InternalChange, WasInternal};
+  return TransmigrateSide(RoomA, A, TickedA, B, TickedB, ServicesOnly) &&
+         TransmigrateSide(RoomB, B, TickedB, A, TickedA, ServicesOnly) &&
+         LocateTransmigrationPlace(RoomA.OrderNumber, RoomA.RoomId, Variant::Null());
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::TransmigrateIntoRoom(const TvkoTransmigrationRoom& From,
+                                                          const TvkoTransmigrationPlace& Place,
+                                                          const TvkoTransmigrationRoom& Into) {
+  const bool WasInternal = InternalChange;
+  InternalChange = true;
+  struct TRestore {
+    bool& F;
+    bool V;
+    ~TRestore() { F = V; }
+  } Restore{InternalChange, WasInternal};
+  TpulCustomDataFrame* Places = PlaceFrame();
+  if (!LocateTransmigrationPlace(From.OrderNumber, From.RoomId, Place.Id) || !Places->Delete()) return false;
+  if (!LocateTransmigrationPlace(Into.OrderNumber, Into.RoomId, Variant::Null()) || !Places->New()) return false;
+  TDataSet* P = Places->GetDataSet();
+  Put(*P, "AbodeOrderId", Into.OrderId);
+  Put(*P, "AbodeOrderRoomId", Into.RoomId);
+  Put(*P, "TouristId", Place.TouristId);
+  Put(*P, "TouristTypeId", Place.TouristTypeId);
+  Put(*P, "IsAdditional", VarToIntOrZero(Place.TouristTypeId) == 2 ? Variant::Null() : Variant(Place.IsAdditional));
+  Put(*P, "IsMain", Variant(Place.IsMain));
+  Put(*P, "IsAvoided", Variant(false));
+  if (!Places->Apply()) return false;
+  // The tourist's services go with him; his packets stay packets (the packet row is no service).
+  for (const TvkoTransmigrationService& S : Place.Services) {
+    if (S.Packet) {
+      if (!WriteTransmigratedPackets(S.Packets)) return false;
+      continue;
+    }
+    if (!AddTransmigratedService(S)) return false;
+  }
+  return LocateTransmigrationPlace(Into.OrderNumber, Into.RoomId, Variant::Null());
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ExecuteTransmigration() {
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
+  if (!Rooms || !Places || RoomCount() == 0) return false;
+  TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
+  const bool OnPlace = P->Active() && !P->IsEmpty() && !VarIsEmptyValue(Value(P, "TouristId"));
+  const Variant RoomId = Value(R, "Id"), PlaceId = OnPlace ? Value(P, "Id") : Variant::Null();
+  const bool Done = ExecuteTouristTransmigrationDialog(*this, RoomId, PlaceId);
+  RefreshViews();
+  UpdateReservedState();
+  return Done;
+}
