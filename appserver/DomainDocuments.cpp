@@ -755,8 +755,11 @@ Variant ReadCustomerPayments(TAppServer& Server, const std::vector<TAppServerPar
   std::lock_guard Guard(Db.Lock());
   const TAppServerResultSet Rows =
       Db.Query("SELECT p.Id, p.WalletId, p.PaymentSystemGuid, p.PayDocument, p.PayDate, p.PayAmount, p.CreationTime, "
-               "p.CreatorEmployeeId, p.AvoidanceDateTime, p.BaseDocumentId, p.PaymentId, p.Comment_multilanguage "
-               "FROM vkc_customerpayment p JOIN vko_democustomer c ON c.Id = p.WalletId WHERE " +
+               "p.CreatorEmployeeId, p.AvoidanceDateTime, p.BaseDocumentId, p.PaymentId, p.Comment_multilanguage, c.PartnerId, "
+               "c.CurrencyId, p.CreatorGuid, p.AvoiderGuid, p.AvoiderEmployeeId, d.DocNumber AS InvoiceNumber, d.OrderBookId, "
+               "b.DocNumber AS OrderBookNumber "
+               "FROM vkc_customerpayment p JOIN vko_democustomer c ON c.Id = p.WalletId "
+               "LEFT JOIN vko_basedocument d ON d.Id = p.BaseDocumentId LEFT JOIN vko_orderbook b ON b.Id = d.OrderBookId WHERE " +
                    Where + " ORDER BY p.PayDate, p.Id LIMIT 10000",
                Bound);
   return WriteProviderPacket(FieldsOf(protDocuments::vko_CustomerPayment_View.Rows), "vkc_customerpayment", Rows);
@@ -814,6 +817,7 @@ void AddDocumentsDomain(TAppServerCatalog& Catalog) {
   Avoided.Read = ReadAvoidedInvoices;
   d.Providers = {Register, Wallet, Indebtedness, Payments, Avoided};
   AddDocumentsCalcDetails(d);
+  AddDocumentsWalletProviders(d);
   Catalog.AddDomain(std::move(d));
   // The actual-payment date of an agency (call 330 of the order book module): the day of its
   // first invoice; Null for an agency without invoices.

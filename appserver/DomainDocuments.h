@@ -26,3 +26,7 @@ void RegisterDocumentsCalcDetailCalls(TAppServerCalls& Calls);
 // The answer of call 324 or 325 (two data packets) for the session (nullptr: no access check).
 Variant InvoiceCalcDetailAnswer(TAppServerDatabase& Db, const TAppServerSession* Session, int32_t DispID, const Variant& Names,
                                 const Variant& Values);
+
+// Payments put into a wallet by hand and their cancellation (the customer payments' save), and
+// the wallet payments report; the documents domain's customer payments provider gets its save.
+void AddDocumentsWalletProviders(TAppServerDomain& Documents);

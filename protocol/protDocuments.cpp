@@ -217,6 +217,52 @@ constinit const TprotField CustomerPaymentFields[] = {
     {"BaseDocumentId", F::Integer},
     {"PaymentId", F::Integer},
     {Field::Comment_multilanguage, F::MLText, 255},
+    {Field::PartnerId, F::Integer},
+    {Field::CurrencyId, F::Integer},
+    {Field::CreatorGuid, F::String, 38},
+    {Field::AvoiderGuid, F::String, 38},
+    {Field::AvoiderEmployeeId, F::Integer},
+    {"InvoiceNumber", F::Integer},
+    {"OrderBookId", F::Integer},
+    {"OrderBookNumber", F::Integer},
+};
+
+constinit const TprotParam WalletPaymentReportParams[] = {
+    {"Language", F::String},  {"RootOrgId", F::Integer},          {"DateFrom", F::DateTime},
+    {"DateTill", F::DateTime},   {"TouragencyOrNetwork", F::Boolean}, {"DocNumbers", F::Blob},
+    {"ResponsibleCustomerContractIds", F::Blob}, {"TouragencyNetworkId", F::Integer}, {"TouragencyId", F::Integer},
+    {"TouragencyGroupIds", F::Blob}, {"IncludeClosed", F::Boolean},   {"WalletId", F::Integer},
+    {"NegativeBalanceOnly", F::Boolean}, {"ApplicationType", F::Integer}, {"UserGUID", F::String},
+    {"ProviderMetadata", F::Boolean}};
+constinit const TprotField WalletPaymentReportFields[] = {
+    {"RowId", F::Integer, 0, ffKey},
+    {Field::WalletId, F::Integer},
+    {"NetworkId", F::Integer},
+    {"TouragencyId", F::Integer},
+    {"TouragencyContractId", F::Integer},
+    {"TouragencyContractDocNumber", F::String, 30},
+    {Field::CurrencyId, F::Integer},
+    {"RowType", F::Integer},
+    {"OperationType", F::Integer},
+    {Field::PayDate, F::DateTime},
+    {Field::CreationTime, F::DateTime},
+    {"PaymentId", F::Integer},
+    {"OrderBookId", F::Integer},
+    {"OrderBookNumber", F::Integer},
+    {"OrderBookTouragencyId", F::Integer},
+    {"InvoiceId", F::Integer},
+    {"InvoiceNumber", F::Integer},
+    {"DocumentStatus", F::Integer},
+    {"PaySum", F::Currency},
+    {"CreditLine", F::Currency},
+    {"Balance", F::Currency},
+    {"CreditLimit", F::Currency},
+    {"BalanceTotal", F::Currency},
+    {Field::PartnerId, F::Integer},
+    {Field::CreatorGuid, F::String, 38},
+    {Field::CreatorEmployeeId, F::Integer},
+    {Field::ResponsibleId, F::Integer},
+    {"PhoneAndEMail", F::String, 255},
 };
 
 constinit const TprotParam PenaltyDetailParams[] = {
@@ -317,7 +363,10 @@ constinit const TprotProvider vko_BaseDocumentPayment_Edit{
     "vko_BaseDocumentPayment_Edit", Module, "vko_democustomer", WalletParams, {WalletFields}, 0,
     protChangeRight(protSecurity::adOrderBook.Name, protRightView, protRightAdd, protRightEdit, protRightDelete, rfDocument | rfOwned)};
 constinit const TprotProvider vko_CustomerPayment_View{
-    "vko_CustomerPayment_View", Module, "vkc_customerpayment", CustomerPaymentParams, {CustomerPaymentFields}, pfReadOnly,
+    "vko_CustomerPayment_View", Module, "vkc_customerpayment", CustomerPaymentParams, {CustomerPaymentFields}, 0,
+    protChangeRight(protSecurity::adOrderBook.Name, protRightView, protRightAdd, protRightEdit, protRightDelete, rfDocument | rfOwned)};
+constinit const TprotProvider vko_Report_WalletPayment_View{
+    "vko_Report_WalletPayment_View", Module, "vkc_customerpayment", WalletPaymentReportParams, {WalletPaymentReportFields}, pfReadOnly,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
 
 constinit const TprotProvider vko_BaseDocument_OrderBook_Load{
@@ -330,7 +379,7 @@ constinit const TprotCall ActualPaymentDate{protOrderBook::Module, 330, "ActualP
 
 std::span<const TprotProvider* const> Providers() {
   static constexpr const TprotProvider* All[] = {&vko_BaseDocument_View, &vko_Report_BaseDocument_IndebtednessListView,
-                                                 &vko_BaseDocumentPayment_Edit, &vko_CustomerPayment_View,
+                                                 &vko_BaseDocumentPayment_Edit, &vko_CustomerPayment_View, &vko_Report_WalletPayment_View,
                                                  &vko_BaseDocument_OrderBook_Load, &vko_PenaltyCondition_GetDetail,
                                                  &vko_SupplierPaySchedule_GetDetail, &vko_SupplierInvoce_OrderBook_Load};
   return All;

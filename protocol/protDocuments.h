@@ -106,7 +106,12 @@ extern const TprotProvider vko_Report_BaseDocument_IndebtednessListView;
 // (the wallet's row is the master).
 extern const TprotProvider vko_BaseDocumentPayment_Edit;
 // The payments into and out of one wallet or of the chosen payers (the customer payments view).
+// In wallet mode a payment put into the wallet by hand is added (the money joins the wallet) and
+// a payment is cancelled (its money leaves the wallet again); the server refuses other changes.
 extern const TprotProvider vko_CustomerPayment_View;
+// The wallet payments report: per wallet of the period the opening balance (operation 0), every
+// expense (1) and income (2), and the current balance (3), with the books and invoices paid.
+extern const TprotProvider vko_Report_WalletPayment_View;
 
 // The actual-payment date of an agency: the link data, the agency; the date (Null: none).
 inline constexpr TprotArg ActualPaymentDateArgs[] = {protLinkArg, {"TouragencyId", TprotArgType::Any},

@@ -3,7 +3,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <string_view>
+#include <tuple>
 
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garDBCtrls.h"
@@ -17,11 +21,16 @@
 #include "documents/register/vkoIndebtednessView.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/garDataFrame.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protDocuments.h"
 #include "runtime/pulFormat.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcEnvironment.h"
 
 namespace {
 
@@ -52,23 +61,76 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
     D->Params().CreateParam(Type, Name, ptInput);
   D->Params().ParamByName("IncludeAvoided").SetValue(Variant(false));
   DataFrame->SetCaption("Платежи клиентов");
-  DataFrame->SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
-  for (const auto& [Field, Caption] : {std::pair{"PayDate", "Дата платежа"}, {"PayDocument", "Платежный документ"},
-                                       {"PaymentSystemGuid", "Платежная система"}, {"PayAmount", "Сумма платежа"},
-                                       {"CreationTime", "Дата создания"}, {"AvoidanceDateTime", "Дата отмены"},
-                                       {"Comment_multilanguage", "Примечание"}}) {
+  // Payments change only in wallet mode (or while one is being cancelled).
+  DataFrame->OnGetAllowedActions = [this](TpulCustomDataFrame*, TDataSet*, TpulDataFrameActions& Actions) {
+    Actions = ActionBit(TpulDataFrameAction::daView);
+    if ((WalletMode() && CanClientPayment()) || FCancelling)
+      Actions = Actions | ActionBit(TpulDataFrameAction::daEdit) | ActionBit(TpulDataFrameAction::daNew);
+  };
+  for (const auto& [Field, Caption, Width] :
+       {std::tuple{"OrderBookNumber", "№ заявки", 80}, {"InvoiceNumber", "№ счета", 80}, {"PayAmount", "Сумма платежа", 120},
+        {"CurrencyId", "Валюта", 70}, {"PayDate", "Дата платежа", 130}, {"PaymentSystemGuid", "Платежная система", 130},
+        {"PayDocument", "Платежный документ", 150}, {"CreationTime", "Дата создания", 130}, {"CreatorEmployeeId", "Создатель", 110},
+        {"AvoidanceDateTime", "Дата отмены", 130}, {"AvoiderEmployeeId", "Отменил сотрудник", 140},
+        {"Comment_multilanguage", "Примечание", 220}}) {
     TgarGridColumn* C = GridView->AddColumn(Field);
     C->Caption = Caption;
-    C->Width = 150;
-    C->Editing = false;
+    C->Width = Width;
+    C->Editing = std::string_view(Field) == "PayAmount" || std::string_view(Field) == "PayDate" ||
+                 std::string_view(Field) == "PayDocument" || std::string_view(Field) == "Comment_multilanguage";
   }
   TgarGridDBDataController* Ctl = GridView->DataController();
   Ctl->ColumnByFieldName("PaymentSystemGuid")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     const Variant G = Cell(C, R, "PaymentSystemGuid");
     return IsWalletPaymentSystem(G) ? std::string("Кошелек") : IsManualPaymentSystem(G) ? std::string("Ручной ввод") : VarToStr(G);
   };
+  // Money that came into the wallet is marked with a plus.
   Ctl->ColumnByFieldName("PayAmount")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return MoneyText(Cell(C, R, "PayAmount"), Variant(1), false);
+    const Variant Amount = Cell(C, R, "PayAmount");
+    const std::string Text = MoneyText(Amount, Cell(C, R, "CurrencyId"), false);
+    return VarToCurrOrZero(Amount) > Currency() ? "+" + Text : Text;
+  };
+  Ctl->ColumnByFieldName("CurrencyId")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, "CurrencyId"));
+  };
+  for (const char* When : {"PayDate", "CreationTime", "AvoidanceDateTime"})
+    Ctl->ColumnByFieldName(When)->OnGetDisplayText = [When](const TgarGridDBDataController* C, int R) {
+      return FormatVariantDateTimeText(Cell(C, R, When), false);
+    };
+  for (const char* Who : {"CreatorEmployeeId", "AvoiderEmployeeId"})
+    Ctl->ColumnByFieldName(Who)->OnGetDisplayText = [Who](const TgarGridDBDataController* C, int R) {
+      return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, Who));
+    };
+  for (const char* Named : {"CurrencyId", "CreatorEmployeeId", "AvoiderEmployeeId", "PaymentSystemGuid"})
+    Ctl->ColumnByFieldName(Named)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  GridView->OnInitEdit = [this](TgarGridDBTableView*, const TgarGridColumn* Column, TgarCustomEdit* Edit, int) {
+    if (Column && Edit && !PaymentCellEditable(Column->FieldName)) Edit->Properties()->SetReadOnly(true);
+  };
+  DataFrame->OnNew = [this](TpulCustomDataFrame*, TDataSet* P) {
+    TvkcEnvironment* Env = VkcEnvironment();
+    P->FieldByName("Id")->SetValue(Variant(FNextKey--));
+    P->FieldByName("PaymentSystemGuid")->SetValue(Variant(std::string(protDocuments::ManualPaymentSystemGuid)));
+    P->FieldByName("PayDate")->SetValue(Variant(UTCTimeToLocalTime(NowUTC()).Value));
+    P->FieldByName("CreationTime")->SetValue(Variant(NowUTC().Value));
+    P->FieldByName("WalletId")->SetValue(DataFrameParams()->FieldByName("WalletId")->Value());
+    P->FieldByName("CreatorEmployeeId")->SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
+    P->FieldByName("CreatorGuid")->SetValue(Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null());
+  };
+  DataFrame->OnApply = [](TpulCustomDataFrame*, TDataSet* P, bool& Allow) {
+    for (const auto& [Field, Caption] : {std::pair{"PayDate", "Дата платежа"}, std::pair{"PayAmount", "Сумма платежа"},
+                                         std::pair{"CreationTime", "Дата создания"}})
+      if (P->FieldByName(Field)->IsNull()) throw Exception(std::string("Поле \"") + Caption + "\" должно быть заполнено");
+    if (VarToCurrOrZero(P->FieldByName("PayAmount")->Value()) == Currency())
+      throw Exception("Поле \"Сумма платежа\" должно быть заполнено");
+    Allow = true;
+  };
+  // The server gave the payment its key and moved the wallet's money: both are read again.
+  DataFrame->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) {
+    QTimer::singleShot(0, this, [this] {
+      if (DataFrame->IsEditing()) return;
+      DataFrame->Refresh();
+      RefreshWalletHeader();
+    });
   };
   // The wallet's header above the grid.
   lWalletHeader = new QLabel(tsView);
@@ -116,18 +178,40 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
     Valid = true;
   };
   D->AfterOpen = [this](TDataSet*) { RefreshWalletHeader(); };
+  aPayAdd = new TpulAction(alView);
+  aPayAdd->setObjectName("aPayAdd");
+  aPayAdd->setText("Добавить платеж");
+  aPayAdd->OnUpdate = [this](QObject*) { aPayAdd->setEnabled(DataSet()->Active() && ViewPageActive() && CanAddPayment()); };
+  aPayAdd->OnExecute = [this](QObject*) { AddPayment(); };
+  aPayAvoided = new TpulAction(alView);
+  aPayAvoided->setObjectName("aPayAvoided");
+  aPayAvoided->setText("Отменить платеж");
+  aPayAvoided->OnUpdate = [this](QObject*) {
+    TDataSet* D = DataSet();
+    aPayAvoided->setEnabled(CanCancelPayment() && D->Active() && !D->IsEmpty() && ViewPageActive() &&
+                            D->FieldByName("AvoidanceDateTime")->IsNull());
+  };
+  aPayAvoided->OnExecute = [this](QObject*) { CancelPayment(); };
   aInvoicePayment = new TpulAction(alView);
   aInvoicePayment->setObjectName("aInvoicePayment");
   aInvoicePayment->setText("Оплатить счета");
   aInvoicePayment->OnUpdate = [this](QObject*) {
-    aInvoicePayment->setEnabled(WalletMode() && ViewPageActive() && HasVkoReferenceBookPrivilege("asoClientPayment", 1));
+    aInvoicePayment->setEnabled(DataSet()->Active() && ViewPageActive() && CanClientPayment());
   };
   aInvoicePayment->OnExecute = [this](QObject*) {
+    if (!WalletMode()) {
+      ShowWarning("Оплата счетов возможна только при выбранном кошельке.");
+      return;
+    }
+    if (DataFrame->IsEditing() && !DataFrame->Apply()) return;
     if (ExecuteBaseDocumentPaymentDialog(this, DataFrameParams()->FieldByName("WalletId")->Value(), Variant::Null(),
                                          HasVkoReferenceBookPrivilege("asoClientPayment", 1),
                                          HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1),
                                          HasVkoReferenceBookPrivilege("asoPaymentLock", 1), HasVkoReferenceBookPrivilege("asoPaymentFixed", 1)))
+    {
       DataFrame->Refresh();
+      RefreshWalletHeader();
+    }
   };
 }
 
@@ -149,4 +233,48 @@ bool TvkoCustomerPaymentViewFrame::OpenData() {
   if (DesktopConnectionBrokerHook() && !DataSet()->AppServer())
     if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) DataSet()->SetConnectionBroker(B);
   return TgarClientParamViewFrame::OpenData();
+}
+
+bool TvkoCustomerPaymentViewFrame::CanClientPayment() { return HasVkoReferenceBookPrivilege("asoClientPayment", 1); }
+bool TvkoCustomerPaymentViewFrame::CanAddPayment() { return HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1); }
+bool TvkoCustomerPaymentViewFrame::CanCancelPayment() {
+  return HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1);
+}
+
+bool TvkoCustomerPaymentViewFrame::PaymentCellEditable(const std::string& Field) {
+  auto* D = dynamic_cast<TpulCustomClientDataSet*>(DataSet());
+  if (!WalletMode() || !D || !D->Active() || D->IsEmpty()) return false;
+  if (IsRecordInserted(*D))
+    return Field == "PayDocument" || Field == "PayDate" || Field == "PayAmount" || Field == "CreationTime" ||
+           Field == "Comment_multilanguage";
+  return Field == "Comment_multilanguage" && CanClientPayment();
+}
+
+void TvkoCustomerPaymentViewFrame::AddPayment() {
+  if (!WalletMode()) {
+    ShowWarning("Добавление платежей возможно только при выбранном кошельке.");
+    return;
+  }
+  if (DataFrame->IsEditing() && !DataFrame->Apply()) return;
+  DataFrame->New();
+}
+
+void TvkoCustomerPaymentViewFrame::CancelPayment() {
+  if (!WalletMode()) {
+    ShowInformation("Отмена платежей возможна только при выбранном кошельке.");
+    return;
+  }
+  if (!ConfirmWarning("Вы действительно хотите отменить платеж?", -1, -1, mbCancel)) return;
+  FCancelling = true;
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } Reset{FCancelling};
+  if (!DataFrame->IsEditing() && !DataFrame->Edit()) return;
+  TDataSet* D = DataSet();
+  TvkcEnvironment* Env = VkcEnvironment();
+  D->FieldByName("AvoidanceDateTime")->SetValue(Variant(NowUTC().Value));
+  D->FieldByName("AvoiderEmployeeId")->SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
+  D->FieldByName("AvoiderGuid")->SetValue(Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null());
+  DataFrame->Apply();
 }

@@ -9,6 +9,7 @@
 #include "documents/register/vkoIndebtednessView.h"
 #include "documents/register/vkoCustomerPaymentView.h"
 #include "documents/register/vkoWalletPaymentAddDlg.h"
+#include "documents/register/vkoWalletPaymentView.h"
 #include "framework/desktop/bifExctvFrame.h"
 #include "framework/garAppFramework.h"
 #include "framework/ui/garWinAppFramework.h"
@@ -50,6 +51,10 @@ public:
                                                     "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E73}", Folder);
     Payments->SetExecutiveFrame("TvkoCustomerPaymentViewFrame");
     Payments->SetDescription("Платежи покупателей и движение средств кошелька");
+    auto* WalletReport = Item<TgarApplicationExecutive>(this, "aeWalletPayment", "Движение средств кошельков",
+                                                        "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E74}", Folder);
+    WalletReport->SetExecutiveFrame("TvkoWalletPaymentViewFrame");
+    WalletReport->SetDescription("Остатки кошельков за период: приход, расход, оплаченные счета");
     if (TgarCustomApplicationFramework* F = GetApplicationFramework()) Module->AttachToTree(F, nullptr);
   }
 };
@@ -81,6 +86,7 @@ void InitializeDocumentViews() {
   NoteViewClassKind("TvkoBaseDocumentIndebtednessListViewFrame", true, true);
   RegisterClass<TvkoCustomerPaymentViewFrame, QWidget, QWidget>("TvkoCustomerPaymentViewFrame");
   NoteViewClassKind("TvkoCustomerPaymentViewFrame", true, true);
+  RegisterWalletPaymentView();
   RegisterAddonPermanentComponentProc(DocumentsAddonProc);
   TvkoBaseDocumentViewFrame::PayInvoicesHook() = [](QWidget* Owner, const Variant& Wallet, const Variant& Book, bool Pay,
                                                     bool Change, bool Lock, bool Fix) {
@@ -106,4 +112,5 @@ void FinalizeDocumentViews() {
   UnregisterClassFactory("TvkoBaseDocumentViewFrame");
   UnregisterClassFactory("TvkoBaseDocumentIndebtednessListViewFrame");
   UnregisterClassFactory("TvkoCustomerPaymentViewFrame");
+  UnregisterWalletPaymentView();
 }

@@ -1,0 +1,275 @@
+#include "documents/register/vkoWalletPaymentView.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <tuple>
+
+#include "clientdata/pulDBClient.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulActions.h"
+#include "controls/pulDialogs.h"
+#include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/register/vkoBaseDocumentView.h"
+#include "documents/vkoOrderBookView.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDataFrame.h"
+#include "framework/ui/garDocOpen.h"
+#include "framework/ui/garEdFrame.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "protocol/protDocuments.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkoEnvironment.h"
+
+namespace {
+
+Variant Cell(const TgarGridDBDataController* C, int R, const char* Field) {
+  TDataSet* D = C ? C->DataSet() : nullptr;
+  TField* F = D ? D->FindField(Field) : nullptr;
+  return F ? C->GetFieldValue(R, F) : Variant::Null();
+}
+
+std::string Money(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency = false) {
+  if (VarIsEmptyValue(Amount)) return {};
+  try {
+    return FormatMoneyText(Amount, CurrencyId, ShowCurrency, false);
+  } catch (const std::exception&) {
+    return CurrToStr(VarToCurrOrZero(Amount));
+  }
+}
+
+Variant FieldOf(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+
+const char* const Params[] = {"Language", "RootOrgId", "DateFrom", "DateTill", "TouragencyOrNetwork", "DocNumbers",
+                              "ResponsibleCustomerContractIds", "TouragencyNetworkId", "TouragencyId", "TouragencyGroupIds",
+                              "IncludeClosed", "WalletId", "NegativeBalanceOnly", "ApplicationType", "UserGUID"};
+
+TFieldType ParamType(const std::string& Name) {
+  if (Name == "DateFrom" || Name == "DateTill") return ftDateTime;
+  if (Name == "TouragencyOrNetwork" || Name == "IncludeClosed" || Name == "NegativeBalanceOnly") return ftBoolean;
+  if (Name == "Language" || Name == "UserGUID") return ftString;
+  if (Name == "DocNumbers" || Name == "ResponsibleCustomerContractIds" || Name == "TouragencyGroupIds") return ftBlob;
+  return ftInteger;
+}
+
+}  // namespace
+
+std::string TvkoWalletPaymentViewFrame::OperationTypeText(const Variant& OperationType) {
+  if (VarIsEmptyValue(OperationType)) return "Не определено";
+  switch (VarToIntOrZero(OperationType)) {
+  case 0: return "Начальный остаток";
+  case 1: return "Расход";
+  case 2: return "Приход";
+  case 3: return "Текущий остаток";
+  default: return "Не определено";
+  }
+}
+
+std::string TvkoWalletPaymentViewFrame::PeriodError(const Variant& DateFrom, const Variant& DateTill) {
+  if (VarIsEmptyValue(DateFrom)) return "Поле \"Дата платежа с\" должно быть заполнено";
+  if (VarIsEmptyValue(DateTill)) return "Поле \"Дата платежа по\" должно быть заполнено";
+  const double Begin = std::floor(DateFrom.AsDouble()), End = std::floor(DateTill.AsDouble());
+  if (Begin > End) return "Начальная дата больше конечной";
+  // The wallets keep their records from 5 October 2023 on.
+  if (Begin < EncodeDate(2023, 10, 5).Value) return "Дата платежа не может быть раньше 05.10.2023";
+  if (End - Begin > 365) return "Период не может превышать один год";
+  return {};
+}
+
+TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarClientParamViewFrame(Owner) {
+  setObjectName("vkoWalletPaymentViewFrame");
+  resize(1100, 600);
+  TgarFrameClientDataset* D = DataSet();
+  D->SetProviderName(protDocuments::vko_Report_WalletPayment_View.Name);
+  for (const char* P : Params) {
+    TParam& Param = D->Params().CreateParam(ParamType(P), P, ptInput);
+    if (ParamType(P) == ftString) Param.SetSize(40);
+  }
+  D->Params().ParamByName("TouragencyOrNetwork").SetValue(Variant(false));
+  D->Params().ParamByName("IncludeClosed").SetValue(Variant(false));
+  D->Params().ParamByName("NegativeBalanceOnly").SetValue(Variant(false));
+  D->Params().ParamByName("ApplicationType").SetValue(Variant(2));
+  if (TvkcEnvironment* Env = VkcEnvironment()) D->Params().ParamByName("UserGUID").SetValue(Variant(GUIDToString(Env->GetUserGUID())));
+  DataFrame->SetCaption("Движение средств кошельков");
+  // A report: nothing changes in it.
+  DataFrame->SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
+  DataFrame->OnGetAllowedActions = [](TpulCustomDataFrame*, TDataSet*, TpulDataFrameActions& Actions) {
+    Actions = ActionBit(TpulDataFrameAction::daView);
+  };
+
+  for (const auto& [Field, Caption, Width] :
+       {std::tuple{"PayDate", "Дата платежа", 130}, {"OperationType", "Тип операции", 140},
+        {"OrderBookNumber", "№ заявки", 80}, {"InvoiceNumber", "№ счета", 80}, {"PaySum", "Сумма", 110},
+        {"CreditLine", "Кредитная линия", 130}, {"Balance", "Баланс кошелька", 130}, {"CreditLimit", "Кредитный остаток", 140},
+        {"PartnerId", "Турагентство", 140}, {"CreatorEmployeeId", "Создатель", 120}}) {
+    TgarGridColumn* C = GridView->AddColumn(Field);
+    C->Caption = Caption;
+    C->Width = Width;
+    C->Editing = false;
+  }
+  TgarGridDBDataController* Ctl = GridView->DataController();
+  Ctl->ColumnByFieldName("PayDate")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return FormatVariantDateTimeText(Cell(C, R, "PayDate"), false);
+  };
+  Ctl->ColumnByFieldName("OperationType")->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  Ctl->ColumnByFieldName("OperationType")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return OperationTypeText(Cell(C, R, "OperationType"));
+  };
+  for (const char* F : {"PaySum", "CreditLine", "Balance", "CreditLimit"})
+    Ctl->ColumnByFieldName(F)->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) {
+      return Money(Cell(C, R, F), Cell(C, R, "CurrencyId"));
+    };
+  // The agency shows for a network's wallet only; a wallet of one agency names it in its group.
+  Ctl->ColumnByFieldName("PartnerId")->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  Ctl->ColumnByFieldName("PartnerId")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return VarIsEmptyValue(Cell(C, R, "NetworkId")) ? std::string() : ReferenceNameOf("cdsPartnerLookup", Cell(C, R, "PartnerId"));
+  };
+  Ctl->ColumnByFieldName("CreatorEmployeeId")->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  Ctl->ColumnByFieldName("CreatorEmployeeId")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, "CreatorEmployeeId"));
+  };
+  for (const char* F : {"OrderBookNumber", "InvoiceNumber"})
+    Ctl->ColumnByFieldName(F)->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) {
+      const Variant V = Cell(C, R, F);
+      return VarIsEmptyValue(V) ? std::string() : VarToStr(V);
+    };
+  D->AfterOpen = [this](TDataSet*) { RefreshHeader(); };
+  connect(GridView, &TgarGridDBTableView::FocusedRecordChanged, this, [this](int) { RefreshHeader(); });
+
+  // The header of the focused row's wallet.
+  lWalletHeader = new QLabel(tsView);
+  lWalletHeader->setObjectName("lWalletHeader");
+  if (auto* L = qobject_cast<QBoxLayout*>(tsView->layout())) L->insertWidget(0, lWalletHeader);
+
+  auto* Page = new QWidget;
+  auto* G = new QGridLayout(Page);
+  sbParams->setWidget(Page);
+  auto Bind = [this](TgarCustomEdit* E, const char* Field) {
+    if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
+      DB->GetDataBinding()->SetDataSource(DataFrameParamsDataSource);
+      DB->GetDataBinding()->SetDataField(Field);
+    }
+    E->setObjectName(QString("e") + Field);
+    return E;
+  };
+  rbTouragencyWallets = new QRadioButton("Кошельки турагентств", Page);
+  rbTouragencyWallets->setObjectName("rbTouragencyWallets");
+  rbNetworkWallets = new QRadioButton("Кошельки сетей", Page);
+  rbNetworkWallets->setObjectName("rbNetworkWallets");
+  rbTouragencyWallets->setChecked(true);
+  G->addWidget(rbTouragencyWallets, 0, 0);
+  G->addWidget(rbNetworkWallets, 0, 1);
+  G->addWidget(new QLabel("Дата платежа с:", Page), 1, 0);
+  eDateFrom = Bind(new TgarDBDateEdit(Page), "DateFrom");
+  G->addWidget(eDateFrom, 1, 1);
+  G->addWidget(new QLabel("по:", Page), 2, 0);
+  eDateTill = Bind(new TgarDBDateEdit(Page), "DateTill");
+  G->addWidget(eDateTill, 2, 1);
+  G->addWidget(new QLabel("Турагентство:", Page), 3, 0);
+  eTouragencyId = Bind(new TgarDBSpinEdit(Page), "TouragencyId");
+  G->addWidget(eTouragencyId, 3, 1);
+  G->addWidget(new QLabel("Кошелек:", Page), 4, 0);
+  eWalletId = Bind(new TgarDBSpinEdit(Page), "WalletId");
+  G->addWidget(eWalletId, 4, 1);
+  auto* Closed = new TgarDBCheckBox(Page);
+  Closed->GetProperties()->SetCaption("Включая закрытые");
+  cbIncludeClosed = Bind(Closed, "IncludeClosed");
+  G->addWidget(cbIncludeClosed, 5, 1);
+  G->addWidget(new QLabel("Финансовые параметры:", Page), 6, 0);
+  auto* Negative = new TgarDBCheckBox(Page);
+  Negative->GetProperties()->SetCaption("Показать кошельки только с отрицательным балансом");
+  cbNegativeBalanceOnly = Bind(Negative, "NegativeBalanceOnly");
+  G->addWidget(cbNegativeBalanceOnly, 6, 1);
+  G->setRowStretch(7, 1);
+  G->setColumnStretch(1, 1);
+  DataFrameParams()->OnValidate = [this](TgarInternalParamsDataSource*, TDataSet* P, bool& Valid) {
+    P->FieldByName("TouragencyOrNetwork")->SetValue(Variant(rbNetworkWallets->isChecked()));
+    const std::string Error = PeriodError(P->FieldByName("DateFrom")->Value(), P->FieldByName("DateTill")->Value());
+    if (!Error.empty()) {
+      ShowWarning(Error);
+      Valid = false;
+      return;
+    }
+    Valid = true;
+  };
+
+  aOpenOrderBook = new TpulAction(alView);
+  aOpenOrderBook->setObjectName("aOpenOrderBook");
+  aOpenOrderBook->setText("Открыть счет");
+  aOpenOrderBook->OnUpdate = [this](QObject*) {
+    aOpenOrderBook->setEnabled(ViewPageActive() && DataSet()->Active() && !VarIsEmptyValue(FieldOf(DataSet(), "OrderBookId")));
+  };
+  aOpenOrderBook->OnExecute = [this](QObject*) { OpenOrderBook(true); };
+  connect(GridView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
+    if (DataSet()->Active() && !VarIsEmptyValue(FieldOf(DataSet(), "OrderBookId"))) OpenOrderBook(true);
+  });
+}
+
+void TvkoWalletPaymentViewFrame::RefreshHeader() {
+  TDataSet* D = DataSet();
+  if (!D->Active() || D->IsEmpty()) {
+    lWalletHeader->clear();
+    return;
+  }
+  const Variant Agency = FieldOf(D, "TouragencyId");
+  std::string Text = "Клиент: " + ReferenceNameOf("cdsPartnerLookup", Agency) + "    № договора: " +
+                     VarToStr(FieldOf(D, "TouragencyContractDocNumber")) +
+                     "    Валюта: " + ReferenceNameOf("cdsCurrencyLookup", FieldOf(D, "CurrencyId")) +
+                     "    Баланс кошелька: " + Money(FieldOf(D, "BalanceTotal"), FieldOf(D, "CurrencyId"));
+  lWalletHeader->setText(QString::fromStdString(Text));
+}
+
+bool TvkoWalletPaymentViewFrame::OpenData() {
+  if (DesktopConnectionBrokerHook() && !DataSet()->AppServer())
+    if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) DataSet()->SetConnectionBroker(B);
+  return TgarClientParamViewFrame::OpenData();
+}
+
+void TvkoWalletPaymentViewFrame::OpenOrderBook(bool LocateInvoice) {
+  TDataSet* D = DataSet();
+  const Variant Book = FieldOf(D, "OrderBookId");
+  if (VarIsEmptyValue(Book) || VarToIntOrZero(FieldOf(D, "PaymentId")) == -1) return;
+  // A book of another agency opens only for who may see the network's books.
+  if (auto Env = GetVkoEnvironment(); Env && !VarIsEmptyValue(Env->GetTouragencyId()) &&
+                                      VarToIntOrZero(Env->GetTouragencyId()) != VarToIntOrZero(FieldOf(D, "OrderBookTouragencyId")) &&
+                                      !VarToBoolOrFalse(Env->GetCanAccessNetworkOrders()))
+    return;
+  const Variant Invoice = FieldOf(D, "InvoiceId");
+  const Variant Payment = FieldOf(D, "PaymentId");
+  const bool Annulled = VarToIntOrZero(FieldOf(D, "DocumentStatus")) == 6;
+  auto OnInit = [LocateInvoice, Invoice, Payment, Annulled](TgarCustomEditFrame* F) {
+    auto* Editor = dynamic_cast<TgarEditFrame*>(F);
+    if (!LocateInvoice || !Editor) return;
+    QPointer<TgarEditFrame> Keep(Editor);
+    QTimer::singleShot(0, Editor, [Keep, Invoice, Payment, Annulled] {
+      if (Keep && TvkoBaseDocumentViewFrame::OpenInvoiceHook()) TvkoBaseDocumentViewFrame::OpenInvoiceHook()(Keep, Invoice, Payment, Annulled);
+    });
+  };
+  if (TgarApplicationDocument* Doc = OrderBookDocument())
+    EditDocument(Doc, Book, true, false, false, UnownedParentContext(this), OnInit);
+  else
+    OpenEditFrameByName("TvkoOrderBookEditFrame", Book, true, false, false, false, UnownedParentContext(this), OnInit);
+}
+
+void RegisterWalletPaymentView() {
+  RegisterClass<TvkoWalletPaymentViewFrame, QWidget, QWidget>("TvkoWalletPaymentViewFrame");
+  NoteViewClassKind("TvkoWalletPaymentViewFrame", true, true);
+}
+
+void UnregisterWalletPaymentView() { UnregisterClassFactory("TvkoWalletPaymentViewFrame"); }
