@@ -169,3 +169,6 @@ INSERT OR IGNORE INTO vko_penaltycalcdetail (Id, PenaltyScheduleId, DateDay, Val
 
 -- The agency's invoices name its juridical person as the buyer's.
 UPDATE vko_basedocument SET PartnerJuridicalPersonId = 10 WHERE PartnerId = 3 AND PartnerJuridicalPersonId IS NULL;
+
+-- Book 1521's invoice (orderbook_demo.sql): dated, in roubles, paid in full before the stay.
+UPDATE vko_basedocument SET DocDate = 46367, CurrencyId = 1, PaymentScheme = 1 WHERE Id = 1 AND DocDate IS NULL;

@@ -43,7 +43,7 @@ INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, Birt
   (2, 1, 'Иванова Мария Сергеевна', 30317, '4511 654321', 0, 1);
 INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
   TourPointId, HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, HotelQuotaId, CalcByFirstDayPrice) VALUES
-  (1, 1, 1, 40, 0, 46357.5, 1, 1, 11, 46539, 46546, 1, 7, 0);
+  (1, 1, 1, 40, 0, 46357.5, 1, 1, 11, 46539, 46546, 7, 7, 0);
 INSERT OR IGNORE INTO vko_abodeorderroom (Id, AbodeOrderId, IsAvoided, IsConfirmed, PricePerRoom, RoomPlacingId) VALUES
   (1, 1, 0, 0, 0, 21);
 INSERT OR IGNORE INTO vko_abodeorderplace (Id, AbodeOrderRoomId, AbodeOrderId, TouristId, TouristTypeId, IsAdditional, IsMain) VALUES
@@ -77,7 +77,7 @@ INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, Birt
   (3, 2, 'Петров Олег Игоревич', 31000, 1, 1);
 INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
   TourPointId, HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, HotelQuotaId) VALUES
-  (3, 2, 1, 40, 1, 46366.4, 2, 2, 12, 46578, 46585, 1, 8);
+  (3, 2, 1, 40, 1, 46366.4, 2, 2, 12, 46578, 46585, 7, 8);
 INSERT OR IGNORE INTO vko_abodeorderroom (Id, AbodeOrderId, IsAvoided, IsConfirmed, ConfirmationDateTime, RoomPlacingId,
   Cost, CostCurrencyId) VALUES
   (2, 3, 0, 1, 46367.3, 22, 68600.00, 1);
@@ -92,9 +92,11 @@ INSERT OR IGNORE INTO vko_transferorder (Id, OrderBookId, OrderNumber, SupplierI
 INSERT OR IGNORE INTO vko_transferordertourist (Id, TransferOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided,
   ConfirmationDateTime) VALUES
   (1, 4, 3, 1, 1, 0, 46367.3);
+-- Paid in part by a fixed payment, past the 30 % prepayment the book asks (its date, currency and
+-- payment scheme are set with the documents' demo data, whose schema has those columns).
 INSERT OR IGNORE INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, PrepayValue,
   CreationTime) VALUES
-  (1, 2, 1521, 1, 2, 69600.00, 20880.00, 46367.5);
+  (1, 2, 1521, 1, 8, 69600.00, 21000.00, 46367.5);
 INSERT OR IGNORE INTO vko_basedocumentitem (Id, BaseDocumentId, OrderNumber, AbodeOrderId, TransferOrderId,
   NumberPosition, OrderType, Quantity, Worth) VALUES
   (1, 1, 1, 3, NULL, 1, 101, 1, 68600.00),

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "framework/garPrint.h"
 #include "framework/garDataFrame.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookAllOrder.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "reports/garPrintReportTech.h"
 #include "runtime/pulCodePage.h"
@@ -71,9 +74,14 @@ TEST(OrderBookPrintEndToEnd, TheVouchersOfABookPrintToOnePdfAndTheIssueIsInTheHi
     Editor->show();
     QApplication::processEvents();
     // Both orders of the demo book are invoiced by their suppliers: the transfer's voucher may be
-    // issued as the book stands; the stay's waits for its prepayment, which the test gives it.
+    // issued as the book stands. The stay's invoice is paid past the book's 30 % prepayment (the
+    // prepayment rule says so), yet the summary built at the opening does not allow its voucher
+    // yet: the test allows it.
     TpulCustomDataFrame* Summary = Editor->Book().Frame("vko_AllOrder");
     TDataSet* S = Summary->GetDataSet();
+    EXPECT_TRUE(GetOrderPrepayState(*Editor->Book().BookFrame().GetDataSet(), Variant(1),
+                                    FieldValueOrNull(*Editor->Book().BookFrame().GetDataSet(), "IssuePrepayPercent"), false,
+                                    Variant::Null()));
     for (S->First(); !S->Eof(); S->Next()) {
       const int32_t Number = VarToIntDef(S->FieldByName("OrderNumber")->Value(), 0);
       EXPECT_EQ(VarToIntDef(S->FieldByName("SupplierInvoiceStatus")->Value(), 0), 3) << Number;
@@ -103,6 +111,23 @@ TEST(OrderBookPrintEndToEnd, TheVouchersOfABookPrintToOnePdfAndTheIssueIsInTheHi
   EXPECT_NE(Text.find("ВАУЧЕР № 1521/1"), std::string::npos) << Text;
   EXPECT_NE(Text.find("ВАУЧЕР № 1521/2"), std::string::npos) << Text;
   EXPECT_NE(Text.find("Групповой"), std::string::npos) << Text;
+  // The stay's nights are its own seven, not one.
+  EXPECT_TRUE(std::regex_search(Text, std::regex("Ночей:\\s+7\\b"))) << Text;
+  // The book's invoice form prints over the same book.
+  {
+    const std::string InvoicePdf = Client.Dir.filePath("invoice.pdf").toStdString();
+    TvkoOrderBookEditFrame::PrintRunHook() = [&](TvkoOrderBookEditFrame& Editor, const std::vector<TgarPrintForm*>& Forms) {
+      std::ofstream Out(InvoicePdf, std::ios::binary);
+      ASSERT_TRUE(Editor.PrintToStream(Forms, "PDF", Out));
+    };
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    ASSERT_TRUE(Editor->Open(Variant(2), true, false));
+    Editor->PrintDefaultForm("apOrderBookInvoice");
+    Editor.reset();
+    TvkoOrderBookEditFrame::PrintRunHook() = nullptr;
+    const std::string Invoice = PdfText(InvoicePdf);
+    EXPECT_NE(Invoice.find("Счет за заявку № 1521"), std::string::npos) << Invoice;
+  }
   {
     TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
     const auto Rows = Db.Query(
