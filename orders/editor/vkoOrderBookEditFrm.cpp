@@ -1350,6 +1350,10 @@ void TvkoOrderBookEditFrame::DataFrameApply(bool& Allow) {
   TDataSet* All = FBook->GetAllOrderDataFrame()->GetDataSet();
   if (All && All->Active() && !All->IsEmpty()) FCurrentOrderNumber = VarToIntOrZero(All->FieldByName("OrderNumber")->Value());
   FSavingNew = FBook->BookFrame().State() == TpulDataFrameState::dsNew;
+  {
+    TField* Operation = FBook->BookFrame().GetDataSet()->FindField("OrderBookOperation");
+    FSavingAvoidance = Allow && Operation && VarToIntOrZero(Operation->Value()) == 4;
+  }
   if (Allow) {
     TDataSet* Book = FBook->BookFrame().GetDataSet();
     const int32_t Status = CalcOrderBookStatus(*Book);
@@ -1410,7 +1414,15 @@ void TvkoOrderBookEditFrame::DataFrameApplied() {
   ReservationsChanged();
   const bool WasNew = FSavingNew;
   FSavingNew = false;
-  if (WasNew && !Book->FieldByName("DocNumber")->IsNull()) {
+  const bool WasAvoidance = FSavingAvoidance;
+  FSavingAvoidance = false;
+  if (WasAvoidance && !WasNew && !Book->FieldByName("Id")->IsNull()) {
+    // The server annulled the rows and priced their penalties: the book is read again so the open
+    // editor shows what was stored. Only the rows are read; the boxes' after-save offers below run
+    // once, for this save.
+    const Variant Id = Book->FieldByName("Id")->Value();
+    PostponeCall(this, [this, Id] { ReadBookAgain(Id); });
+  } else if (WasNew && !Book->FieldByName("DocNumber")->IsNull()) {
     const Variant Number = Book->FieldByName("DocNumber")->Value();
     PostponeCall(this, [this, Number] {
       TgarFrameClientDataset* Root = FBook->BookFrame().FrameDataSet();
@@ -1427,6 +1439,18 @@ void TvkoOrderBookEditFrame::DataFrameApplied() {
   }
   RebuildNavBar();
   for (auto& [Kind, Box] : FBoxes) Box->BookApplied();
+}
+
+void TvkoOrderBookEditFrame::ReadBookAgain(const Variant& Id) {
+  if (!FAlive || FBook->BookFrame().IsEditing()) return;
+  const int32_t OrderNumber = FCurrentOrderNumber;
+  if (!FBook->Open(Id)) return;
+  BookOpened(TpulDataFrameState::dsBrowse);
+  RebuildNavBar();
+  vkoOrderBookHistoryBox->RefreshHistory();
+  // The order the user stood on stays the current one.
+  if (OrderNumber != 0) OpenOrder(Variant(OrderNumber), 0);
+  if (TvkoOrderBookServiceLinkBox* B = HasCurrentOrderBox() ? GetCurrentOrderBox() : nullptr) B->RefreshOrderView();
 }
 
 void TvkoOrderBookEditFrame::DataFrameCancel() {

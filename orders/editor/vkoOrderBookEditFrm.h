@@ -424,6 +424,8 @@ private:
   void DataFrameValidate(bool& Valid);
   void DataFrameApply(bool& Allow);
   void DataFrameApplied();
+  // After a save that annulled orders: the book as the server stored it.
+  void ReadBookAgain(const Variant& Id);
   // The history page shown: the stored events of the book (and, while it is edited, the events a
   // save would write).
   void OpenHistoryPage();
@@ -460,6 +462,8 @@ private:
   TGUID FLockGuid{};
   bool FLocked = false;
   bool FSavingNew = false;
+  // The save carries an annulment: the stand-in writes the annulled rows and their penalties.
+  bool FSavingAvoidance = false;
   std::vector<int32_t> FKeptIds;
   bool FShowAvoided = false;
   std::vector<std::u16string> FPrintedTexts;

@@ -147,6 +147,22 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
       }
       EXPECT_FALSE(Editor->GetDataFrame()->IsModified()) << C.Name;
       QApplication::processEvents();
+      // The open editor shows what the stand-in stored at once: the order's rows annulled, with
+      // their penalties.
+      {
+        auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+        TpulCustomDataFrame* Orders = std::string(C.Frame) == dfnTranspOrderSeat ? Access->GetTranspOrderDataFrame()
+                                                                                 : Access->GetTransferOrderDataFrame();
+        ASSERT_TRUE(Orders && Orders->GetDataSet()->Locate(C.Locate, C.Value, 0)) << C.Name;
+      }
+      const auto Shown = DetailRows(*Editor, C.Frame);
+      ASSERT_FALSE(Shown.empty()) << C.Name;
+      for (const auto& [IsAvoided, Penalty] : Shown) {
+        EXPECT_TRUE(IsAvoided) << C.Name;
+        EXPECT_TRUE(Penalty) << C.Name;
+      }
+      Editor.reset();
+      QApplication::processEvents();
     }
     {
       TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
